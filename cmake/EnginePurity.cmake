@@ -1,0 +1,13 @@
+# The engine must build without Qt: fail the build as soon as an engine file includes a Qt header.
+add_custom_target(vantor_engine_purity ALL
+  COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR}/engine -P ${CMAKE_SOURCE_DIR}/cmake/CheckNoQt.cmake
+  COMMENT "Checking that the engine includes no Qt header"
+  VERBATIM)
+
+# vantor_add_engine_library(name SOURCES ...): one library per engine folder, checked for purity.
+function(vantor_add_engine_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/engine)
+  add_dependencies(${name} vantor_engine_purity)
+endfunction()

@@ -1,0 +1,58 @@
+#pragma once
+// One outgoing device frame, held from creation through the send queue to its reply.
+//
+// Frame (little-endian): int32 channel, int32 object, int32 method, uint32 payload length, payload.
+
+#include <cstdint>
+#include <memory>
+
+inline constexpr int32_t DEVICE_ACK_VALUE = 2222;
+inline constexpr int32_t KEEP_ALIVE_METHOD = 1066;
+inline constexpr uint32_t COMMS_HEADER_SIZE = 16;
+inline constexpr uint32_t COMMS_MAX_FRAME_PAYLOAD = 4096;
+
+// Shared method ids of the device protocol.
+enum EDeviceMethod : int32_t
+{
+    START_FIRMWARE_LOAD = 100,
+    SEND_FIRMWARE_BLOCK = 101,
+    END_FIRMWARE_LOAD = 102,
+    FIRMWARE_LOAD_ERROR = 103,
+    DEVICE_INFO_METHOD = 104,
+    STATUS_METERS_METHOD = 111,
+    IDENTIFY_METHOD = 112,
+    SET_GLOBAL_MUTE = 123,
+    REMOTE_PAGE_CHANGE = 135,
+    CONTROL_PANEL_GET_GAINS = 136,
+    CONTROL_PANEL_GET_MUTES = 139,
+    RESET_IP_TO_DHCP = 193,
+    SET_IP_SETTINGS_BROADCAST_ACK = 195,
+    BARE_ACK_METHOD = 2222,
+};
+
+class CCommsMessage
+{
+public:
+    CCommsMessage() = default;
+    ~CCommsMessage() = default;
+    CCommsMessage(const CCommsMessage&) = delete;
+    CCommsMessage& operator=(const CCommsMessage&) = delete;
+
+    void vSetMessage(int32_t lChannel, int32_t lObject, int32_t ulMethod, uint32_t ulLength,
+                     const void* pPayload, bool bExpectingReply);
+
+    const uint8_t* pchGetPayload() const { return m_pchBuffer ? m_pchBuffer.get() + COMMS_HEADER_SIZE : nullptr; }
+
+    uint32_t m_ulSize = 0;
+    std::unique_ptr<uint8_t[]> m_pchBuffer;
+    bool m_bExpectingReply = false;
+    bool m_bNoRepeatCheck = false;
+    int32_t m_ulTimeout = 30;
+    int32_t m_lChannel = 0;
+    int32_t m_lObject = 0;
+    int32_t m_ulMethod = 0;
+    int32_t m_ulLength = 0;
+};
+
+// True when the queued message is superseded by the newer one and must be dropped.
+bool bIsRepeatMessage(const CCommsMessage& queued, const CCommsMessage& newer);

@@ -1,0 +1,86 @@
+#pragma once
+// Binary archive over a file or a memory block. Every persistent record serialises itself through one
+// method that reads (load mode, m_iMode 1) or writes (store mode, m_iMode 0) its fields in a fixed
+// order. Integers are little-endian; the archive itself knows no record types.
+//
+// Reads never throw and never read past the data: a read that finds too few bytes leaves its
+// destination unchanged and marks the archive failed, after which every read fails.
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+class membuf;
+
+class CXPArchive
+{
+public:
+    enum { eStore = 0, eLoad = 1 };
+
+    CXPArchive(const std::wstring& path, int mode); // file archive
+    CXPArchive(const void* data, int len);           // memory-load archive over the caller's block
+    CXPArchive();                                     // memory-store archive
+    virtual ~CXPArchive();
+
+    CXPArchive(const CXPArchive&) = delete;
+    CXPArchive& operator=(const CXPArchive&) = delete;
+
+    uint32_t ulGetPosition() const;
+    // Memory-store only: new[] copy of len bytes from offset; null otherwise or when out of range.
+    uint8_t* pchGetBuffer(unsigned len, unsigned offset) const;
+    // The whole stream content, header included; new[] array, length in outLen.
+    uint8_t* pchCopyStreamData(int32_t& outLen) const;
+
+    bool bIsLoading() const { return m_iMode == eLoad; }
+    bool bIsStoring() const { return m_iMode == eStore; }
+    // False once a read ran short, a file could not be opened or a write failed.
+    bool bIsGood() const;
+    // Load mode: bytes left to read (0 when failed). Lets readers check a length before allocating.
+    uint64_t ullGetRemaining() const;
+
+    // Raw writes (store mode; dropped otherwise or after a failure).
+    void vWriteBytes(const void* p, size_t n);
+    void vWriteInt32(int32_t v);
+    void vWriteUInt32(uint32_t v);
+    void vWriteInt64(int64_t v);
+    void vWriteUInt8(uint8_t v);
+    void vWriteBool(bool v);
+
+    // Raw reads (load mode): true when the value was read; false leaves the destination unchanged.
+    bool bReadBytes(void* p, size_t n);
+    bool bReadInt32(int32_t& v);
+    bool bReadUInt32(uint32_t& v);
+    bool bReadInt64(int64_t& v);
+    bool bReadUInt8(uint8_t& v);
+    bool bReadBool(bool& v);
+
+    // Mode-dependent transfer: writes in store mode, reads in load mode.
+    bool bXfer(int32_t& v);
+    bool bXfer(uint32_t& v);
+    bool bXfer(int64_t& v);
+    bool bXfer(uint8_t& v);
+    bool bXfer(int8_t& v);
+    bool bXfer(bool& v);
+    bool bXferBytes(void* p, size_t n);
+
+    int m_iMode = eStore;
+    uint32_t m_ulHeader = 0;
+    std::unique_ptr<std::istream> m_pcInStream;
+    std::unique_ptr<std::ostream> m_pcOutStream;
+    std::unique_ptr<membuf> m_pcMemoryBuffer;
+
+private:
+    bool m_bFailed = false;
+    bool m_bMemoryStore = false;
+    uint64_t m_ullSize = 0; // load mode: total size of the data
+};
+
+void vArchiveWriteString(CXPArchive& ar, const std::string& s);
+// Reads an int32 length and the bytes; a length beyond the remaining data fails the archive and
+// leaves the string unchanged.
+void vArchiveReadString(CXPArchive& ar, std::string& s);
+void vArchiveWriteWString(CXPArchive& ar, const std::wstring& s);
+// Throws std::range_error on invalid UTF-8 (the caller's record catches it).
+void vArchiveReadWString(CXPArchive& ar, std::wstring& s);

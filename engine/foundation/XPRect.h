@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+struct CXPRect
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    bool bIsEmpty() const { return left == right || top == bottom; }
+    bool operator==(const CXPRect&) const = default;
+};
+
+// Smallest rectangle holding both; an empty input is ignored. True when the result is not empty.
+bool bUnionRect(CXPRect& out, const CXPRect& a, const CXPRect& b);

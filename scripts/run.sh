@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the application (release) and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vantor-ccache}
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_BENCH=OFF
+cmake --build build/release -j "$(nproc)" --target vantor
+exec build/release/app/vantor "$@"
