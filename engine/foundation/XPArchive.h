@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -39,6 +40,10 @@ public:
     bool bIsGood() const;
     // Load mode: bytes left to read (0 when failed). Lets readers check a length before allocating.
     uint64_t ullGetRemaining() const;
+    // Marks the archive failed (a reader found data it cannot accept); every later read fails.
+    void vSetFailed() { m_bFailed = true; }
+    // File store: flushes and closes the file. True when every byte reached it.
+    bool bClose();
 
     // Raw writes (store mode; dropped otherwise or after a failure).
     void vWriteBytes(const void* p, size_t n);
@@ -75,6 +80,9 @@ private:
     bool m_bFailed = false;
     bool m_bMemoryStore = false;
     uint64_t m_ullSize = 0; // load mode: total size of the data
+    uint64_t m_ullPos = 0;  // bytes read or written so far, header included
+    const uint8_t* m_pchMemory = nullptr; // memory load: the caller's block
+    std::string m_strFilePath;            // file archives: the path in file-system form
 };
 
 void vArchiveWriteString(CXPArchive& ar, const std::string& s);
@@ -84,3 +92,8 @@ void vArchiveReadString(CXPArchive& ar, std::string& s);
 void vArchiveWriteWString(CXPArchive& ar, const std::wstring& s);
 // Throws std::range_error on invalid UTF-8 (the caller's record catches it).
 void vArchiveReadWString(CXPArchive& ar, std::wstring& s);
+
+// Stores a file so that a failure never leaves the old file half overwritten: the writer fills a
+// store archive on a temporary file next to path, which replaces path only when the writer returned
+// true and every byte was written. False leaves path as it was.
+bool bStoreFileSafely(const std::wstring& path, const std::function<bool(CXPArchive&)>& writer);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class CXPArchive;
+
 struct CXPRect
 {
     int32_t left = 0;
@@ -10,6 +12,10 @@ struct CXPRect
 
     bool bIsEmpty() const { return left == right || top == bottom; }
     bool operator==(const CXPRect&) const = default;
+
+    // Archive form: int32 version 1, then left, right, top, bottom (left and right first).
+    // A load of another version reads nothing more.
+    void vSerialize(CXPArchive& ar);
 };
 
 // Smallest rectangle holding both; an empty input is ignored. True when the result is not empty.

@@ -1,0 +1,61 @@
+#pragma once
+// The user's application settings, kept in the preferences file. The record's version has grown from
+// 1 to 12; a load reads every older version and fills in what that version lacks.
+
+#include "foundation/GUID.h"
+#include "foundation/NetworkAdapterInfo.h"
+#include "foundation/XPWindowPosition.h"
+
+#include <cstdint>
+#include <string>
+
+class CXPArchive;
+
+class CAppPreferences
+{
+public:
+    static constexpr int32_t CURRENT_VERSION = 12;
+
+    CAppPreferences();
+    CAppPreferences(const CAppPreferences& o) = default;
+    CAppPreferences& operator=(const CAppPreferences& o) = default;
+    virtual ~CAppPreferences() = default;
+
+    // Store writes version 12 and returns true when every byte was written. Load returns true only
+    // when a whole record of a known version was read; a version outside 1..12 shows a warning and
+    // returns false. A record that ends early or holds invalid UTF-8 returns false. Either way a
+    // failed load leaves every field as it was, so that a damaged file never yields a half-read
+    // mixture that is later saved over the user's settings.
+    bool vSerialize(CXPArchive& ar);
+
+    // Preferences file helpers. A missing or empty file returns false without a message and leaves
+    // the record alone. Saving writes a temporary file and replaces the old one only when all of it
+    // was written.
+    bool bLoadFromFile(const std::wstring& path);
+    bool bSaveToFile(const std::wstring& path) const;
+
+    uint32_t m_ulAutosaveTime = 0;          // minutes; 0 off
+    uint32_t m_ulLoadLastFileOnStartup = 0;
+    uint32_t m_ulCheckForUpdates = 1;
+    bool m_bDisplayQasBandwidth = false;
+    CXPWindowPosition m_cWinPos;
+    uint32_t m_ulGoOnlineDefault = 2;
+    uint32_t m_ulDelayUnits = 0;            // 0 time, 1 metres, 2 feet
+    bool m_bTextBoxesWorkAsFaders = true;
+    bool m_bShowFIRConfig = false;
+    bool m_bShowGlobalMuteButton = true;
+    bool m_bShowLinkingManagerButton = false;
+    bool m_bShowSnapshotManagerButton = false;
+    std::string m_strLastRunVersion = "0.0.0";
+    std::wstring m_strErrorLogDirectory;
+    std::wstring m_strUserModuleDirectory;
+    CNetworkAdapterInfo m_cPrimaryInterface;
+    CNetworkAdapterInfo m_cSecondaryInterface;
+    CGUID m_cTarnGUID;                      // this program copy's identifier towards its peers
+    uint32_t m_ulTextBoxFaderSize = 100;
+
+private:
+    void vStore(CXPArchive& ar);
+    // Reads the fields a file of this version holds; may throw std::range_error.
+    void vLoadFields(CXPArchive& ar, int32_t lVersion);
+};

@@ -1,0 +1,479 @@
+#include "foundation/XPArchive.h"
+
+#include "foundation/GUID.h"
+#include "foundation/PlatformServices.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <istream>
+#include <limits>
+#include <sstream>
+#include <streambuf>
+#include <vector>
+
+// Read-only stream buffer over a caller's memory block (not copied).
+class membuf : public std::streambuf
+{
+public:
+    membuf(const char* p, size_t n)
+    {
+        char* b = const_cast<char*>(p);
+        setg(b, b, b + n);
+    }
+
+protected:
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override
+    {
+        if (!(which & std::ios_base::in))
+            return pos_type(off_type(-1));
+        off_type base = 0;
+        if (dir == std::ios_base::cur)
+            base = gptr() - eback();
+        else if (dir == std::ios_base::end)
+            base = egptr() - eback();
+        const off_type target = base + off;
+        if (target < 0 || target > egptr() - eback())
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + target, egptr());
+        return pos_type(target);
+    }
+    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override
+    {
+        return seekoff(off_type(pos), std::ios_base::beg, which);
+    }
+};
+
+namespace
+{
+void vPutLE32(uint8_t* b, uint32_t v)
+{
+    b[0] = uint8_t(v);
+    b[1] = uint8_t(v >> 8);
+    b[2] = uint8_t(v >> 16);
+    b[3] = uint8_t(v >> 24);
+}
+
+uint32_t ulGetLE32(const uint8_t* b)
+{
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+// Whole content of a file, or false when it cannot be read.
+bool bReadWholeFile(const std::string& path, std::vector<char>& out)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return !f.bad();
+}
+
+uint8_t* pchNewCopy(const void* p, size_t n)
+{
+    uint8_t* pch = new uint8_t[n ? n : 1];
+    if (n)
+        std::memcpy(pch, p, n);
+    return pch;
+}
+} // namespace
+
+CXPArchive::CXPArchive(const std::wstring& path, int mode)
+{
+    m_strFilePath = CFileSystemPath(path).pchGetPath();
+    if (mode == eLoad)
+    {
+        m_iMode = eLoad;
+        auto pcFile = std::make_unique<std::ifstream>(m_strFilePath, std::ios::binary);
+        if (pcFile->is_open())
+        {
+            pcFile->seekg(0, std::ios::end);
+            const std::streamoff size = pcFile->tellg();
+            pcFile->seekg(0, std::ios::beg);
+            if (size >= 0 && *pcFile)
+                m_ullSize = uint64_t(size);
+            else
+                m_bFailed = true;
+        }
+        else
+        {
+            m_bFailed = true;
+        }
+        m_pcInStream = std::move(pcFile);
+        bReadUInt32(m_ulHeader);
+    }
+    else
+    {
+        m_iMode = eStore;
+        auto pcFile = std::make_unique<std::ofstream>(m_strFilePath, std::ios::binary | std::ios::trunc);
+        if (!pcFile->is_open())
+            m_bFailed = true;
+        m_pcOutStream = std::move(pcFile);
+        m_ulHeader = 2;
+        vWriteUInt32(m_ulHeader);
+    }
+}
+
+CXPArchive::CXPArchive(const void* data, int len)
+{
+    m_iMode = eLoad;
+    if (!data || len < 0)
+    {
+        data = "";
+        len = 0;
+    }
+    m_pchMemory = static_cast<const uint8_t*>(data);
+    m_ullSize = uint64_t(len);
+    m_pcMemoryBuffer = std::make_unique<membuf>(static_cast<const char*>(data), size_t(len));
+    m_pcInStream = std::make_unique<std::istream>(m_pcMemoryBuffer.get());
+    bReadUInt32(m_ulHeader);
+}
+
+CXPArchive::CXPArchive()
+{
+    m_iMode = eStore;
+    m_bMemoryStore = true;
+    m_pcOutStream = std::make_unique<std::ostringstream>(std::ios::out | std::ios::binary);
+    m_ulHeader = 2;
+    vWriteUInt32(m_ulHeader);
+}
+
+CXPArchive::~CXPArchive()
+{
+    if (auto* pcFile = dynamic_cast<std::ofstream*>(m_pcOutStream.get()))
+        pcFile->close();
+    // The stream refers to the buffer, so it goes first.
+    m_pcInStream.reset();
+    m_pcOutStream.reset();
+    m_pcMemoryBuffer.reset();
+}
+
+bool CXPArchive::bIsGood() const
+{
+    if (m_bFailed)
+        return false;
+    if (m_iMode == eLoad)
+        return m_pcInStream != nullptr;
+    if (m_iMode == eStore)
+        return m_pcOutStream != nullptr;
+    return false;
+}
+
+uint32_t CXPArchive::ulGetPosition() const
+{
+    if (!bIsGood())
+        return 0;
+    return m_ullPos > std::numeric_limits<uint32_t>::max() ? 0 : uint32_t(m_ullPos);
+}
+
+uint64_t CXPArchive::ullGetRemaining() const
+{
+    if (m_iMode != eLoad || !bIsGood() || m_ullPos > m_ullSize)
+        return 0;
+    return m_ullSize - m_ullPos;
+}
+
+bool CXPArchive::bClose()
+{
+    if (auto* pcFile = dynamic_cast<std::ofstream*>(m_pcOutStream.get()))
+    {
+        if (pcFile->is_open())
+        {
+            pcFile->flush();
+            if (!*pcFile)
+                m_bFailed = true;
+            pcFile->close();
+            if (pcFile->fail())
+                m_bFailed = true;
+        }
+    }
+    return !m_bFailed;
+}
+
+uint8_t* CXPArchive::pchGetBuffer(unsigned len, unsigned offset) const
+{
+    if (!m_bMemoryStore || !m_pcOutStream)
+        return nullptr;
+    const std::string_view content = static_cast<std::ostringstream*>(m_pcOutStream.get())->view();
+    if (offset > content.size() || len > content.size() - offset)
+        return nullptr;
+    return pchNewCopy(content.data() + offset, len);
+}
+
+uint8_t* CXPArchive::pchCopyStreamData(int32_t& outLen) const
+{
+    outLen = 0;
+    const auto pchFrom = [&outLen](const void* p, size_t n) -> uint8_t* {
+        if (n > size_t(std::numeric_limits<int32_t>::max()))
+            return nullptr;
+        outLen = int32_t(n);
+        return pchNewCopy(p, n);
+    };
+
+    if (m_bMemoryStore && m_pcOutStream)
+    {
+        const std::string_view content = static_cast<std::ostringstream*>(m_pcOutStream.get())->view();
+        return pchFrom(content.data(), content.size());
+    }
+    if (m_pchMemory)
+        return pchFrom(m_pchMemory, size_t(m_ullSize));
+
+    // File archives: read the file itself, leaving this archive's position alone.
+    if (m_pcOutStream)
+    {
+        auto* pcFile = dynamic_cast<std::ofstream*>(m_pcOutStream.get());
+        if (!pcFile || !pcFile->is_open())
+            return nullptr;
+        pcFile->flush();
+    }
+    else
+    {
+        auto* pcFile = dynamic_cast<std::ifstream*>(m_pcInStream.get());
+        if (!pcFile || !pcFile->is_open())
+            return nullptr;
+    }
+    std::vector<char> content;
+    if (!bReadWholeFile(m_strFilePath, content))
+        return nullptr;
+    return pchFrom(content.data(), content.size());
+}
+
+void CXPArchive::vWriteBytes(const void* p, size_t n)
+{
+    if (m_iMode != eStore || m_bFailed || !m_pcOutStream || n == 0)
+        return;
+    m_pcOutStream->write(static_cast<const char*>(p), std::streamsize(n));
+    if (!*m_pcOutStream)
+        m_bFailed = true;
+    else
+        m_ullPos += n;
+}
+
+void CXPArchive::vWriteInt32(int32_t v)
+{
+    vWriteUInt32(uint32_t(v));
+}
+
+void CXPArchive::vWriteUInt32(uint32_t v)
+{
+    uint8_t b[4];
+    vPutLE32(b, v);
+    vWriteBytes(b, 4);
+}
+
+void CXPArchive::vWriteInt64(int64_t v)
+{
+    uint8_t b[8];
+    vPutLE32(b, uint32_t(uint64_t(v)));
+    vPutLE32(b + 4, uint32_t(uint64_t(v) >> 32));
+    vWriteBytes(b, 8);
+}
+
+void CXPArchive::vWriteUInt8(uint8_t v)
+{
+    vWriteBytes(&v, 1);
+}
+
+void CXPArchive::vWriteBool(bool v)
+{
+    vWriteUInt8(v ? 1 : 0);
+}
+
+bool CXPArchive::bReadBytes(void* p, size_t n)
+{
+    if (m_iMode != eLoad || m_bFailed || !m_pcInStream)
+        return false;
+    if (n == 0)
+        return true;
+    if (n > ullGetRemaining())
+    {
+        // Too few bytes left: the destination stays as it was and the archive is finished.
+        m_bFailed = true;
+        return false;
+    }
+    m_pcInStream->read(static_cast<char*>(p), std::streamsize(n));
+    if (size_t(m_pcInStream->gcount()) != n)
+    {
+        m_bFailed = true;
+        return false;
+    }
+    m_ullPos += n;
+    return true;
+}
+
+bool CXPArchive::bReadInt32(int32_t& v)
+{
+    uint32_t ul;
+    if (!bReadUInt32(ul))
+        return false;
+    v = int32_t(ul);
+    return true;
+}
+
+bool CXPArchive::bReadUInt32(uint32_t& v)
+{
+    uint8_t b[4];
+    if (!bReadBytes(b, 4))
+        return false;
+    v = ulGetLE32(b);
+    return true;
+}
+
+bool CXPArchive::bReadInt64(int64_t& v)
+{
+    uint8_t b[8];
+    if (!bReadBytes(b, 8))
+        return false;
+    v = int64_t(uint64_t(ulGetLE32(b)) | uint64_t(ulGetLE32(b + 4)) << 32);
+    return true;
+}
+
+bool CXPArchive::bReadUInt8(uint8_t& v)
+{
+    return bReadBytes(&v, 1);
+}
+
+bool CXPArchive::bReadBool(bool& v)
+{
+    uint8_t b;
+    if (!bReadUInt8(b))
+        return false;
+    v = b != 0;
+    return true;
+}
+
+bool CXPArchive::bXfer(int32_t& v)
+{
+    if (m_iMode == eLoad)
+        return bReadInt32(v);
+    vWriteInt32(v);
+    return bIsGood();
+}
+
+bool CXPArchive::bXfer(uint32_t& v)
+{
+    if (m_iMode == eLoad)
+        return bReadUInt32(v);
+    vWriteUInt32(v);
+    return bIsGood();
+}
+
+bool CXPArchive::bXfer(int64_t& v)
+{
+    if (m_iMode == eLoad)
+        return bReadInt64(v);
+    vWriteInt64(v);
+    return bIsGood();
+}
+
+bool CXPArchive::bXfer(uint8_t& v)
+{
+    if (m_iMode == eLoad)
+        return bReadUInt8(v);
+    vWriteUInt8(v);
+    return bIsGood();
+}
+
+bool CXPArchive::bXfer(int8_t& v)
+{
+    uint8_t b = uint8_t(v);
+    if (!bXfer(b))
+        return false;
+    v = int8_t(b);
+    return true;
+}
+
+bool CXPArchive::bXfer(bool& v)
+{
+    if (m_iMode == eLoad)
+        return bReadBool(v);
+    vWriteBool(v);
+    return bIsGood();
+}
+
+bool CXPArchive::bXferBytes(void* p, size_t n)
+{
+    if (m_iMode == eLoad)
+        return bReadBytes(p, n);
+    vWriteBytes(p, n);
+    return bIsGood();
+}
+
+void vArchiveWriteString(CXPArchive& ar, const std::string& s)
+{
+    const size_t n = std::min(s.size(), size_t(std::numeric_limits<int32_t>::max()));
+    ar.vWriteInt32(int32_t(n));
+    ar.vWriteBytes(s.data(), n);
+}
+
+namespace
+{
+// Reads an int32 length and that many bytes. A negative length or one beyond the data fails the
+// archive before anything is allocated.
+bool bReadCountedBytes(CXPArchive& ar, std::string& out)
+{
+    int32_t len = 0;
+    if (!ar.bReadInt32(len))
+        return false;
+    if (len < 0 || uint64_t(len) > ar.ullGetRemaining())
+    {
+        ar.vSetFailed();
+        return false;
+    }
+    std::string tmp(size_t(len), '\0');
+    if (!ar.bReadBytes(tmp.data(), tmp.size()))
+        return false;
+    out = std::move(tmp);
+    return true;
+}
+} // namespace
+
+void vArchiveReadString(CXPArchive& ar, std::string& s)
+{
+    std::string tmp;
+    if (bReadCountedBytes(ar, tmp))
+        s = std::move(tmp);
+}
+
+void vArchiveWriteWString(CXPArchive& ar, const std::wstring& s)
+{
+    vArchiveWriteString(ar, sWideToUTF8(s));
+}
+
+void vArchiveReadWString(CXPArchive& ar, std::wstring& s)
+{
+    std::string utf8;
+    if (bReadCountedBytes(ar, utf8))
+        s = wstrFromUTF8(utf8);
+}
+
+bool bStoreFileSafely(const std::wstring& path, const std::function<bool(CXPArchive&)>& writer)
+{
+    // A random name next to the target, so that two copies of the program never share it and the
+    // final rename stays within one file system.
+    std::wstring strTemp = path + L".";
+    for (char c : strGuidToString(CGUID(0)).substr(0, 8))
+        strTemp += wchar_t(c);
+    strTemp += L".tmp";
+    const CFileSystemPath cTemp(strTemp);
+
+    bool bOk = false;
+    {
+        CXPArchive ar(strTemp, CXPArchive::eStore);
+        try
+        {
+            bOk = ar.bIsGood() && writer(ar) && ar.bIsGood();
+        }
+        catch (const std::exception&)
+        {
+            bOk = false;
+        }
+        bOk = ar.bClose() && bOk;
+    }
+    if (bOk && std::rename(cTemp.pchGetPath(), CFileSystemPath(path).pchGetPath()) == 0)
+        return true;
+    std::remove(cTemp.pchGetPath());
+    return false;
+}
