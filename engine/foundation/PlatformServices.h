@@ -14,6 +14,43 @@
 class CCore;
 class CXPArchive;
 
+// Interface message ids (1000-1049). Data words are plain numbers, engine objects that stay the
+// engine's, or blocks allocated for the message which the handler frees (marked "owned").
+enum EUIMessage : uint32_t
+{
+    UIMSG_ADD_DEVICE = 1000,                 // data1 CDevice*
+    UIMSG_DELETE_DEVICE = 1001,              // data1 CBaseControlPanel*
+    UIMSG_SHOW_DEVICE_PANEL = 1005,          // data1 CBaseControlPanel*
+    UIMSG_SHOW_PROCOBJ_PANEL = 1007,         // data1 CBaseControlPanel*
+    UIMSG_CLOSE_PROCOBJ_PANEL = 1008,        // data1 CBaseControlPanel*
+    UIMSG_PANEL_WINDOW_CLOSING = 1010,       // data1 CBaseControlPanel*
+    UIMSG_BRING_PANEL_TO_FRONT = 1011,       // data1 CBaseControlPanel*
+    UIMSG_REDRAW_PANEL_ALL = 1012,           // data1 CBaseControlPanel*
+    UIMSG_REDRAW_PANEL_RECT = 1013,          // data1 CBaseControlPanel*, data2 owned CXPRect*
+    UIMSG_BATCH_FIRMWARE_PROGRESS = 1014,    // data1 percent, data2 device id
+    UIMSG_DEVICE_CONNECTED = 1016,           // data1 CDevice*
+    UIMSG_DEVICE_OFFLINE = 1017,             // data1 CDevice*
+    UIMSG_MULTI_UPDATE_PARAMETER = 1019,     // data1 owned std::vector<CParamValue*>* (records owned too)
+    UIMSG_METER_UPDATE_PARAMETER = 1020,     // data1 owned std::vector<CParamValue*>* (records owned too)
+    UIMSG_UPDATE_SYSMON_METERS = 1021,       // data1 CDevice* or 0, data2 full-redraw flag
+    UIMSG_REDRAW_RACK = 1022,
+    UIMSG_REDRAW_TOOLBAR = 1023,
+    UIMSG_REDRAW_PANEL_ALL_2 = 1025,         // data1 CBaseControlPanel*
+    UIMSG_REDRAW_MAIN_VIEW = 1026,
+    UIMSG_REDRAW_MAIN_VIEW_RECT = 1027,      // data2 owned CXPRect*
+    UIMSG_UPDATE_REMOTE_PANELS = 1036,
+    UIMSG_UPDATE_SYSMON_METER_LAYERS = 1037,
+    UIMSG_UPDATE_SYSVIEW_METERS = 1040,      // data1 CDevice* or 0, data2 full-redraw flag
+    UIMSG_UPDATE_SYSVIEW_METER_LAYERS = 1041,
+    UIMSG_FACTORY_FIRMWARE_RESET = 1042,     // data1 error code
+    UIMSG_CONNECTION_LOST_IN_TRANSFER = 1043,
+    UIMSG_SYNC_GROUPS_AND_LINKS = 1044,      // data1 CDevice*
+    UIMSG_SHOW_OK_MESSAGE_BOX = 1045,        // data1 owned CXPString*
+    UIMSG_RESET_ACTIVE_PAGE = 1046,          // data1 CBaseControlPanel*
+    UIMSG_ERASE_FIRMWARE_DIALOG = 1047,      // data1 CDevice*, data2 owned CXPString* "a,b,c"
+    UIMSG_NETWORK_RECEIVING_DIALOG = 1049,
+};
+
 // Result of the go-online dialog.
 struct CGoOnlineChoice
 {
@@ -32,7 +69,9 @@ public:
     virtual void vSendUIMessage(uint32_t id, uint64_t data1, uint64_t data2) = 0;
     virtual void vPostUIMessage(uint32_t id, uint64_t data1, uint64_t data2) = 0;
 
-    // Message boxes and questions. Buttons are given in order; the result is the index pressed.
+    // Message boxes and questions. The title is the alert's message text, the text its informative
+    // text; buttons are given in order (none: the platform's single default button). The result is
+    // the index of the button pressed, or -1 when the alert could not be shown.
     virtual int32_t nShowAlert(const std::string& title, const std::string& text,
                                const std::vector<std::string>& buttons) = 0;
     virtual CGoOnlineChoice cRunGoOnlineDialog() = 0;
@@ -65,11 +104,15 @@ IPlatformServices* pcGetPlatformServices();
 void SendUIMessage(CCore* pCore, uint32_t id, uint64_t data1, uint64_t data2);
 void PostUIMessage(CCore* pCore, uint32_t id, uint64_t data1, uint64_t data2);
 
+// Any alert (see IPlatformServices::nShowAlert); -1 with no implementation installed.
+int32_t nShowAlert(const std::string& title, const std::string& text, const std::vector<std::string>& buttons);
 // Warning box: type 1 "OK"/"Cancel", type 0 "OK". True when the first button was pressed.
 bool bShowMessageBox(const CXPString& text, int32_t type);
 bool bShowMessageBox2(const CXPString& text, int32_t type);
 // "Create New" 1, "Overwrite" 2, "Cancel" 0.
 int32_t nAskSnapshotOverwrite(const std::string& text);
+CGoOnlineChoice cRunGoOnlineDialog();
+int32_t nRunGlobalPresetDialog();
 std::wstring strChooseFolder(CCore* pCore);
 void vSetCursor(CCore* pCore, uint32_t index);
 int32_t nRunLockCodeDialog(CCore* pCore, const std::string& title);
@@ -81,6 +124,7 @@ void vShowPreferencesDialog();
 void vShowColourDialog();
 void vSetMainWindowPanel();
 
+// Application data folder, created with its parents; empty when the platform gives none.
 std::wstring strGetAppDataFolder();
 std::wstring strGetTempFilePath();
 std::wstring strGetFirmwareFolderPath();
@@ -101,6 +145,8 @@ private:
 
 std::string sWideToUTF8(const std::wstring& s);     // invalid code points become U+FFFD
 std::wstring wstrFromUTF8(const std::string& s);    // throws std::range_error on invalid UTF-8
+bool bIsValidUTF8(const std::string& s);             // strict: no overlong forms, surrogates or > U+10FFFF
+// The text when it is valid UTF-8, else its longest valid prefix (empty when there is none).
 std::string sMakeValidUTF8(const std::string& s);
 
 // Whole-file blob.
