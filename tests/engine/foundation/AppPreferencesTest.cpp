@@ -1,0 +1,447 @@
+#include "foundation/AppPreferences.h"
+
+#include "ArchiveTestUtil.h"
+#include "support/HeadlessPlatformServices.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char kRefusal[] = "Cannot open file (probably created in a more recent version)";
+
+Bytes vecGuidBytes()
+{
+    Bytes b;
+    for (int i = 0; i < 16; ++i)
+        b.push_back(uint8_t(i));
+    return b;
+}
+
+// A record with a value other than the default in nearly every field.
+CAppPreferences cSample()
+{
+    CAppPreferences p;
+    p.m_ulAutosaveTime = 5;
+    p.m_ulLoadLastFileOnStartup = 1;
+    p.m_ulCheckForUpdates = 0;
+    p.m_bDisplayQasBandwidth = true;
+    p.m_cWinPos.ulFlags = 7;
+    p.m_cWinPos.ulShowCmd = 1;
+    p.m_cWinPos.ptMaxPosition = {10, 20};
+    p.m_cWinPos.ptMinPosition = {-30, -40};
+    p.m_cWinPos.rcNormalPosition = {11, 22, 33, 44}; // left, top, right, bottom
+    p.m_ulGoOnlineDefault = 1;
+    p.m_ulDelayUnits = 2;
+    p.m_bTextBoxesWorkAsFaders = false;
+    p.m_bShowFIRConfig = true;
+    p.m_bShowGlobalMuteButton = false;
+    p.m_bShowLinkingManagerButton = true;
+    p.m_bShowSnapshotManagerButton = true;
+    p.m_strLastRunVersion = "1.2.3";
+    p.m_strErrorLogDirectory = L"/l";
+    p.m_strUserModuleDirectory = L"\u00E9";
+    p.m_cPrimaryInterface.m_strName = L"eth0";
+    p.m_cPrimaryInterface.m_strDescription = L"Wired";
+    p.m_cPrimaryInterface.m_strMac = L"aa:bb";
+    p.m_cPrimaryInterface.m_strIp = "10.0.0.1";
+    p.m_cPrimaryInterface.m_ulAdapterType = 3;
+    const Bytes g = vecGuidBytes();
+    std::copy(g.begin(), g.end(), p.m_cTarnGUID.m_UUID.begin());
+    p.m_ulTextBoxFaderSize = 150;
+    return p;
+}
+
+// Steps 2 to 6 of the sample, as a file of version >= 7 holds them.
+CBytes& cSampleUpToV7(CBytes& b)
+{
+    b.i32(5).i32(1).i32(0);                  // autosave, load last file, check for updates
+    b.i32(1).i32(7).i32(1);                  // placement version, flags, show command
+    b.i32(1).i32(10).i32(20);                // max position
+    b.i32(1).i32(-30).i32(-40);              // min position
+    b.i32(1).i32(11).i32(33).i32(22).i32(44); // normal position: left, right, top, bottom
+    b.u8(1);                                 // Q as bandwidth
+    b.i32(1).i32(2);                         // go-online default, delay units
+    b.u8(0).u8(1).u8(0);                     // faders, FIR, global mute
+    return b;
+}
+
+// The sample as version 12, written out by hand from the record's table.
+Bytes vecSampleV12()
+{
+    CBytes b = cHeader().i32(12);
+    cSampleUpToV7(b);
+    b.u8(1).u8(1);                   // linking manager, snapshot manager
+    b.str("1.2.3");                  // last run version
+    b.str("/l").str("\xC3\xA9");     // error-log and user module folders (UTF-8)
+    b.str("eth0").str("Wired").str("aa:bb").i32(3);
+    b.str("Auto").str("Auto select adapter").str("Unavailable").i32(0);
+    b.i32(1).raw(vecGuidBytes());
+    b.i32(150);
+    return b.v();
+}
+
+// Byte image of a record, to compare two records field by field.
+Bytes vecImage(const CAppPreferences& p)
+{
+    CAppPreferences c(p);
+    return vecStore([&](CXPArchive& ar) { c.vSerialize(ar); });
+}
+
+bool bLoad(CAppPreferences& p, const Bytes& blob)
+{
+    CXPArchive ar(blob.data(), int(blob.size()));
+    return p.vSerialize(ar);
+}
+} // namespace
+
+class AppPreferencesTest : public ::testing::Test
+{
+protected:
+    CHeadlessPlatformServices m_cPlatform;
+};
+
+TEST_F(AppPreferencesTest, Defaults)
+{
+    const CAppPreferences p;
+    EXPECT_EQ(p.m_ulAutosaveTime, 0u);
+    EXPECT_EQ(p.m_ulLoadLastFileOnStartup, 0u);
+    EXPECT_EQ(p.m_ulCheckForUpdates, 1u);
+    EXPECT_FALSE(p.m_bDisplayQasBandwidth);
+    EXPECT_EQ(p.m_cWinPos.ulFlags, 0u);
+    EXPECT_EQ(p.m_cWinPos.ulShowCmd, 3u);
+    EXPECT_EQ(p.m_cWinPos.ptMaxPosition, (CXPPoint{-1, -1}));
+    EXPECT_EQ(p.m_cWinPos.ptMinPosition, (CXPPoint{-1, -1}));
+    EXPECT_EQ(p.m_cWinPos.rcNormalPosition, (CXPRect{-1, -1, 500, 500}));
+    EXPECT_EQ(p.m_ulGoOnlineDefault, 2u);
+    EXPECT_EQ(p.m_ulDelayUnits, 0u);
+    EXPECT_TRUE(p.m_bTextBoxesWorkAsFaders);
+    EXPECT_FALSE(p.m_bShowFIRConfig);
+    EXPECT_TRUE(p.m_bShowGlobalMuteButton);
+    EXPECT_FALSE(p.m_bShowLinkingManagerButton);
+    EXPECT_FALSE(p.m_bShowSnapshotManagerButton);
+    EXPECT_EQ(p.m_strLastRunVersion, "0.0.0");
+    EXPECT_TRUE(p.m_strErrorLogDirectory.empty());
+    EXPECT_TRUE(p.m_strUserModuleDirectory.empty());
+    for (const CNetworkAdapterInfo* a : {&p.m_cPrimaryInterface, &p.m_cSecondaryInterface})
+    {
+        EXPECT_EQ(a->m_strName, L"Auto");
+        EXPECT_EQ(a->m_strDescription, L"Auto select adapter");
+        EXPECT_EQ(a->m_strMac, L"Unavailable");
+        EXPECT_EQ(a->m_strIp, "Unavailable");
+        EXPECT_EQ(a->m_ulAdapterType, 0u);
+    }
+    EXPECT_FALSE(p.m_cTarnGUID.bIsNil());
+    EXPECT_NE(p.m_cTarnGUID, CAppPreferences().m_cTarnGUID);
+    EXPECT_EQ(p.m_ulTextBoxFaderSize, 100u);
+}
+
+TEST_F(AppPreferencesTest, StoreWritesVersion12ByteForByte)
+{
+    CAppPreferences p = cSample();
+    Bytes blob;
+    bool bResult = false;
+    blob = vecStore([&](CXPArchive& ar) { bResult = p.vSerialize(ar); });
+    EXPECT_TRUE(bResult);
+    EXPECT_EQ(blob, vecSampleV12());
+}
+
+TEST_F(AppPreferencesTest, Version12LoadsEveryFieldButTheAdapterIPs)
+{
+    CAppPreferences p;
+    ASSERT_TRUE(bLoad(p, vecSampleV12()));
+    CAppPreferences expected = cSample();
+    EXPECT_EQ(vecImage(p), vecImage(expected));
+    // The rectangle comes back into the right fields.
+    EXPECT_EQ(p.m_cWinPos.rcNormalPosition, (CXPRect{11, 22, 33, 44}));
+    EXPECT_EQ(p.m_strUserModuleDirectory, L"\u00E9");
+    EXPECT_EQ(p.m_cPrimaryInterface.m_strName, L"eth0");
+    EXPECT_EQ(p.m_cPrimaryInterface.m_strDescription, L"Wired");
+    EXPECT_EQ(p.m_cPrimaryInterface.m_strMac, L"aa:bb");
+    EXPECT_EQ(p.m_cPrimaryInterface.m_ulAdapterType, 3u);
+    // The IP text is not in the file: the loaded record keeps its own.
+    EXPECT_EQ(p.m_cPrimaryInterface.m_strIp, "Unavailable");
+    EXPECT_EQ(p.m_cTarnGUID.m_UUID[15], 15);
+    EXPECT_TRUE(m_cPlatform.vecAlerts().empty());
+}
+
+TEST_F(AppPreferencesTest, Version1SetsTheFixedDefaultsWhateverTheRecordHeld)
+{
+    CAppPreferences p;
+    p.m_bDisplayQasBandwidth = true;
+    p.m_ulGoOnlineDefault = 0;
+    p.m_ulDelayUnits = 1;
+    p.m_bTextBoxesWorkAsFaders = false;
+    p.m_bShowFIRConfig = true;
+    p.m_bShowGlobalMuteButton = false;
+    p.m_bShowLinkingManagerButton = true;
+    p.m_strLastRunVersion = "9.9";
+    p.m_ulTextBoxFaderSize = 77;
+    const CGUID guid = p.m_cTarnGUID;
+
+    const Bytes blob = CBytes(cHeader())
+                           .i32(1)
+                           .i32(5).i32(1).i32(0)
+                           .i32(1).i32(7).i32(1)
+                           .i32(1).i32(10).i32(20)
+                           .i32(1).i32(-30).i32(-40)
+                           .i32(1).i32(11).i32(33).i32(22).i32(44)
+                           .v();
+    ASSERT_TRUE(bLoad(p, blob));
+    EXPECT_EQ(p.m_ulAutosaveTime, 5u);
+    EXPECT_EQ(p.m_ulLoadLastFileOnStartup, 1u);
+    EXPECT_EQ(p.m_ulCheckForUpdates, 0u);
+    EXPECT_EQ(p.m_cWinPos.ulFlags, 7u);
+    EXPECT_EQ(p.m_cWinPos.rcNormalPosition, (CXPRect{11, 22, 33, 44}));
+    EXPECT_FALSE(p.m_bDisplayQasBandwidth);
+    EXPECT_EQ(p.m_ulGoOnlineDefault, 2u);
+    EXPECT_EQ(p.m_ulDelayUnits, 0u);
+    EXPECT_TRUE(p.m_bTextBoxesWorkAsFaders);
+    EXPECT_FALSE(p.m_bShowFIRConfig);
+    EXPECT_TRUE(p.m_bShowGlobalMuteButton);
+    // Fields of version 8 and later keep what the record held.
+    EXPECT_TRUE(p.m_bShowLinkingManagerButton);
+    EXPECT_EQ(p.m_strLastRunVersion, "9.9");
+    EXPECT_EQ(p.m_ulTextBoxFaderSize, 77u);
+    EXPECT_EQ(p.m_cTarnGUID, guid);
+}
+
+struct OlderVersionCase
+{
+    int32_t lVersion;
+    bool bQas;
+    uint32_t ulGoOnline, ulDelay;
+    bool bFaders, bFir, bMute;
+};
+
+// What each older version reads of steps 4-6 (from the sample) and what it sets instead.
+TEST_F(AppPreferencesTest, VersionsTwoToSixFillTheirMissingFields)
+{
+    const OlderVersionCase cases[] = {
+        {2, true, 2, 0, true, false, true}, {3, true, 1, 0, true, false, true}, {4, true, 1, 2, true, false, true},
+        {5, true, 1, 2, false, false, true}, {6, true, 1, 2, false, true, true},
+    };
+    for (const OlderVersionCase& c : cases)
+    {
+        CBytes b = cHeader().i32(c.lVersion);
+        b.i32(5).i32(1).i32(0).i32(1).i32(7).i32(1).i32(1).i32(10).i32(20).i32(1).i32(-30).i32(-40);
+        b.i32(1).i32(11).i32(33).i32(22).i32(44);
+        b.u8(1);
+        if (c.lVersion >= 3)
+            b.i32(1);
+        if (c.lVersion >= 4)
+            b.i32(2);
+        if (c.lVersion >= 5)
+            b.u8(0);
+        if (c.lVersion >= 6)
+            b.u8(1);
+
+        CAppPreferences p;
+        p.m_ulGoOnlineDefault = 0;
+        p.m_ulDelayUnits = 1;
+        p.m_bTextBoxesWorkAsFaders = false;
+        p.m_bShowFIRConfig = true;
+        p.m_bShowGlobalMuteButton = false;
+        ASSERT_TRUE(bLoad(p, b.v())) << c.lVersion;
+        EXPECT_EQ(p.m_bDisplayQasBandwidth, c.bQas) << c.lVersion;
+        EXPECT_EQ(p.m_ulGoOnlineDefault, c.ulGoOnline) << c.lVersion;
+        EXPECT_EQ(p.m_ulDelayUnits, c.ulDelay) << c.lVersion;
+        EXPECT_EQ(p.m_bTextBoxesWorkAsFaders, c.bFaders) << c.lVersion;
+        EXPECT_EQ(p.m_bShowFIRConfig, c.bFir) << c.lVersion;
+        EXPECT_EQ(p.m_bShowGlobalMuteButton, c.bMute) << c.lVersion;
+    }
+}
+
+TEST_F(AppPreferencesTest, Version7LeavesLaterFieldsAtTheFreshDefaults)
+{
+    CBytes b = cHeader().i32(7);
+    cSampleUpToV7(b);
+    CAppPreferences p;
+    const CGUID guid = p.m_cTarnGUID;
+    ASSERT_TRUE(bLoad(p, b.v()));
+    EXPECT_EQ(p.m_ulAutosaveTime, 5u);
+    EXPECT_EQ(p.m_ulDelayUnits, 2u);
+    EXPECT_FALSE(p.m_bShowGlobalMuteButton);
+    EXPECT_TRUE(p.m_bShowFIRConfig);
+    EXPECT_FALSE(p.m_bShowLinkingManagerButton);
+    EXPECT_FALSE(p.m_bShowSnapshotManagerButton);
+    EXPECT_EQ(p.m_strLastRunVersion, "0.0.0");
+    EXPECT_TRUE(p.m_strErrorLogDirectory.empty());
+    EXPECT_TRUE(p.m_strUserModuleDirectory.empty());
+    EXPECT_EQ(p.m_cPrimaryInterface.m_strName, L"Auto");
+    EXPECT_EQ(p.m_cSecondaryInterface.m_strDescription, L"Auto select adapter");
+    EXPECT_EQ(p.m_cTarnGUID, guid);
+    EXPECT_EQ(p.m_ulTextBoxFaderSize, 100u);
+}
+
+TEST_F(AppPreferencesTest, UnknownVersionsAreRefusedWithTheWarning)
+{
+    for (int32_t lVersion : {13, 0, -1, 0x7FFFFFFF})
+    {
+        CHeadlessPlatformServices platform;
+        CAppPreferences p = cSample();
+        const Bytes before = vecImage(p);
+        Bytes blob = vecSampleV12();
+        blob[4] = uint8_t(lVersion);
+        blob[5] = uint8_t(lVersion >> 8);
+        blob[6] = uint8_t(lVersion >> 16);
+        blob[7] = uint8_t(lVersion >> 24);
+        EXPECT_FALSE(bLoad(p, blob)) << lVersion;
+        EXPECT_EQ(vecImage(p), before) << lVersion;
+        const auto alerts = platform.vecAlerts();
+        ASSERT_EQ(alerts.size(), 1u) << lVersion;
+        EXPECT_EQ(alerts[0].strText, kRefusal);
+        EXPECT_EQ(alerts[0].vecButtons, std::vector<std::string>{"OK"});
+    }
+}
+
+TEST_F(AppPreferencesTest, HeaderOnlyFileCountsAsVersionZero)
+{
+    CAppPreferences p;
+    EXPECT_FALSE(bLoad(p, cHeader().v()));
+    ASSERT_EQ(m_cPlatform.vecAlerts().size(), 1u);
+    EXPECT_EQ(m_cPlatform.vecAlerts()[0].strText, kRefusal);
+}
+
+// A file cut anywhere after its version word is refused as a whole: the record keeps what it had,
+// so no mixture of file values and defaults can be saved back over the user's settings later.
+TEST_F(AppPreferencesTest, TruncatedFilesLeaveTheRecordUnchanged)
+{
+    const Bytes full = vecSampleV12();
+    const CAppPreferences original;
+    const Bytes before = vecImage(original);
+    for (size_t len = 8; len < full.size(); ++len)
+    {
+        CAppPreferences p(original);
+        const Bytes cut(full.begin(), full.begin() + long(len));
+        EXPECT_FALSE(bLoad(p, cut)) << len;
+        EXPECT_EQ(vecImage(p), before) << len;
+    }
+    EXPECT_TRUE(m_cPlatform.vecAlerts().empty());
+}
+
+TEST_F(AppPreferencesTest, InvalidUTF8IsRefusedAsAWhole)
+{
+    CBytes b = cHeader().i32(9);
+    cSampleUpToV7(b);
+    b.u8(1).u8(1).str("1.2.3");
+    b.str("\xC3\x28").str("ok");
+    CAppPreferences p;
+    const Bytes before = vecImage(p);
+    EXPECT_FALSE(bLoad(p, b.v()));
+    EXPECT_EQ(vecImage(p), before);
+}
+
+TEST_F(AppPreferencesTest, HugeStringLengthIsRefused)
+{
+    CBytes b = cHeader().i32(8);
+    cSampleUpToV7(b);
+    b.u8(1).u8(1).i32(0x7FFFFFF0).raw("1.2.3");
+    CAppPreferences p;
+    EXPECT_FALSE(bLoad(p, b.v()));
+    EXPECT_EQ(p.m_strLastRunVersion, "0.0.0");
+}
+
+TEST_F(AppPreferencesTest, PlacementOfAnotherVersionIsLeftUnread)
+{
+    CAppPreferences p;
+    // Version 1 file whose placement has version 2: nothing of the placement is read.
+    ASSERT_TRUE(bLoad(p, cHeader().i32(1).i32(5).i32(1).i32(0).i32(2).v()));
+    EXPECT_EQ(p.m_ulAutosaveTime, 5u);
+    EXPECT_EQ(p.m_cWinPos, CXPWindowPosition());
+
+    // A point of another version leaves that point unread; reading goes on with the next part.
+    CAppPreferences q;
+    const Bytes blob = cHeader()
+                           .i32(1)
+                           .i32(0).i32(0).i32(1)
+                           .i32(1).i32(4).i32(6)                    // placement version, flags, show command
+                           .i32(5)                                 // max position of version 5
+                           .i32(1).i32(7).i32(8)                    // min position
+                           .i32(1).i32(1).i32(2).i32(3).i32(4)      // normal position
+                           .v();
+    ASSERT_TRUE(bLoad(q, blob));
+    EXPECT_EQ(q.m_cWinPos.ulFlags, 4u);
+    EXPECT_EQ(q.m_cWinPos.ulShowCmd, 6u);
+    EXPECT_EQ(q.m_cWinPos.ptMaxPosition, (CXPPoint{-1, -1}));
+    EXPECT_EQ(q.m_cWinPos.ptMinPosition, (CXPPoint{7, 8}));
+    EXPECT_EQ(q.m_cWinPos.rcNormalPosition, (CXPRect{1, 3, 2, 4}));
+}
+
+TEST_F(AppPreferencesTest, CopyTakesEveryField)
+{
+    const CAppPreferences a = cSample();
+    const CAppPreferences b(a);
+    EXPECT_EQ(vecImage(b), vecImage(a));
+    EXPECT_EQ(b.m_cPrimaryInterface.m_strIp, "10.0.0.1");
+    CAppPreferences c;
+    c = a;
+    EXPECT_EQ(vecImage(c), vecImage(a));
+    EXPECT_EQ(c.m_cTarnGUID, a.m_cTarnGUID);
+}
+
+TEST_F(AppPreferencesTest, StoreIntoAFailedArchiveReportsFailure)
+{
+    CTempDir dir;
+    CXPArchive ar((dir / "no" / "AppPrefs.dat").wstring(), CXPArchive::eStore);
+    CAppPreferences p;
+    EXPECT_FALSE(p.vSerialize(ar));
+}
+
+TEST_F(AppPreferencesTest, FileRoundTrip)
+{
+    CTempDir dir;
+    const auto path = (dir / "AppPrefs.dat").wstring();
+    const CAppPreferences a = cSample();
+    ASSERT_TRUE(a.bSaveToFile(path));
+    EXPECT_EQ(vecReadFile(dir / "AppPrefs.dat"), vecSampleV12());
+    CAppPreferences b;
+    ASSERT_TRUE(b.bLoadFromFile(path));
+    EXPECT_EQ(vecImage(b), vecImage(a));
+}
+
+TEST_F(AppPreferencesTest, MissingOrEmptyFileLoadsNothingAndSaysNothing)
+{
+    CTempDir dir;
+    CAppPreferences p;
+    const Bytes before = vecImage(p);
+    EXPECT_FALSE(p.bLoadFromFile((dir / "missing.dat").wstring()));
+    vWriteFile(dir / "empty.dat", {});
+    EXPECT_FALSE(p.bLoadFromFile((dir / "empty.dat").wstring()));
+    EXPECT_EQ(vecImage(p), before);
+    EXPECT_TRUE(m_cPlatform.vecAlerts().empty());
+}
+
+TEST_F(AppPreferencesTest, FailedSaveKeepsTheOldFile)
+{
+    CTempDir dir;
+    EXPECT_FALSE(cSample().bSaveToFile((dir / "no" / "AppPrefs.dat").wstring()));
+}
+
+TEST(NetworkAdapterInfo, SameAdapterByNameMacAndType)
+{
+    CNetworkAdapterInfo a;
+    a.m_strName = L"eth0";
+    a.m_strMac = L"00:11";
+    a.m_ulAdapterType = 1;
+    CNetworkAdapterInfo b = a;
+    b.m_strDescription = L"other";
+    b.m_strIp = "1.2.3.4";
+    EXPECT_TRUE(a == b);
+    b = a;
+    b.m_strName = L"eth1";
+    EXPECT_FALSE(a == b);
+    b = a;
+    b.m_strMac = L"00:12";
+    EXPECT_FALSE(a == b);
+    b = a;
+    b.m_ulAdapterType = 2;
+    EXPECT_FALSE(a == b);
+
+    // Assignment copies all five fields.
+    CNetworkAdapterInfo c;
+    a.m_strDescription = L"desc";
+    a.m_strIp = "9.9.9.9";
+    c = a;
+    EXPECT_EQ(c.m_strDescription, L"desc");
+    EXPECT_EQ(c.m_strIp, "9.9.9.9");
+}

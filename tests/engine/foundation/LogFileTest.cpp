@@ -1,0 +1,202 @@
+#include "foundation/EventLogFile.h"
+#include "foundation/LogFile.h"
+
+#include "ArchiveTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace
+{
+std::string strRead(const std::filesystem::path& p)
+{
+    const Bytes b = vecReadFile(p);
+    return std::string(b.begin(), b.end());
+}
+
+void vWriteText(const std::filesystem::path& p, const std::string& s)
+{
+    vWriteFile(p, Bytes(s.begin(), s.end()));
+}
+
+const std::string kStamp = R"(\d{4}-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\d{2} \d{2}:\d{2}:\d{2})";
+} // namespace
+
+class LogFileTest : public ::testing::Test
+{
+protected:
+    CTempDir m_cDir;
+    std::filesystem::path m_cPath = m_cDir / "Logfile.txt";
+};
+
+TEST_F(LogFileTest, DefaultsAndTimeStampForm)
+{
+    CLogFile log;
+    EXPECT_EQ(log.m_ulMaxSizeKB, 50u);
+    EXPECT_TRUE(log.m_strText.bIsEmpty());
+    EXPECT_TRUE(log.m_strPath.empty());
+
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 10;
+    t.tm_hour = 12;
+    t.tm_min = 24;
+    t.tm_sec = 0;
+    EXPECT_EQ(CLogFile::strFormatTimeStamp(t), "2026-Dec-10 12:24:00");
+    t.tm_mon = 0;
+    t.tm_mday = 2;
+    t.tm_hour = 3;
+    t.tm_min = 4;
+    t.tm_sec = 5;
+    EXPECT_EQ(CLogFile::strFormatTimeStamp(t), "2026-Jan-02 03:04:05");
+}
+
+TEST_F(LogFileTest, LimitZeroReadsAndWritesNothing)
+{
+    vWriteText(m_cPath, "existing\r\n");
+    CLogFile log;
+    log.m_strPath = m_cPath.wstring();
+    log.m_ulMaxSizeKB = 0;
+    log.vAddEntry(CXPString("entry"));
+    EXPECT_TRUE(log.m_strText.bIsEmpty());
+    EXPECT_EQ(strRead(m_cPath), "existing\r\n");
+
+    CEventLogFile ev;
+    ev.m_strPath = (m_cDir / "events.txt").wstring();
+    ev.m_ulMaxSizeKB = 0;
+    ev.vAddEntry(CXPString("entry"));
+    EXPECT_FALSE(std::filesystem::exists(m_cDir / "events.txt"));
+}
+
+TEST_F(LogFileTest, EntryLineFeedsBecomeCRLF)
+{
+    CLogFile log;
+    log.m_strPath = m_cPath.wstring();
+    log.vAddEntry(CXPString("a\nb"));
+    const std::string text = strRead(m_cPath);
+    EXPECT_TRUE(std::regex_match(text, std::regex(kStamp + " - a\r\nb\r\n"))) << text;
+    EXPECT_EQ(log.m_strText.sGetString(), text);
+}
+
+TEST_F(LogFileTest, EntriesAppendToWhatTheFileHeld)
+{
+    vWriteText(m_cPath, "old line\r\n");
+    CLogFile log;
+    log.m_strPath = m_cPath.wstring();
+    log.vAddEntry(CXPString("one"));
+    log.vAddEntry(CXPString("two"));
+    EXPECT_TRUE(std::regex_match(strRead(m_cPath),
+                                 std::regex("old line\r\n" + kStamp + " - one\r\n" + kStamp + " - two\r\n")));
+}
+
+TEST_F(LogFileTest, CacheIsReloadedOnlyWhenEmpty)
+{
+    CEventLogFile log;
+    log.m_strPath = m_cPath.wstring();
+    log.vAddEntry(CXPString("first"));
+    vWriteText(m_cPath, "written by someone else\r\n");
+    log.vAddEntry(CXPString("second"));
+    EXPECT_EQ(strRead(m_cPath), "first\r\nsecond\r\n");
+}
+
+TEST_F(LogFileTest, OversizedLogIsCutByWholeOldestLines)
+{
+    // 60 KB of numbered 100-byte lines.
+    std::string content;
+    for (int i = 0; content.size() < 60 * 1024; ++i)
+    {
+        std::string line = "line " + std::to_string(i) + " ";
+        line.resize(98, '.');
+        content += line + "\r\n";
+    }
+    vWriteText(m_cPath, content);
+
+    CLogFile log;
+    log.m_strPath = m_cPath.wstring();
+    log.vAddEntry(CXPString("new"));
+    const std::string text = strRead(m_cPath);
+    const size_t limit = 50 * 1024;
+    EXPECT_LT(text.size(), limit);
+    // Only as many lines as needed went: one more line would have reached the limit.
+    EXPECT_GE(text.size() + 100, limit);
+    // The rest starts at the beginning of a line and keeps the new entry at its end.
+    EXPECT_TRUE(std::regex_search(text, std::regex("^line \\d+ \\.")));
+    EXPECT_TRUE(std::regex_search(text, std::regex(" - new\r\n$")));
+    // What is kept before the new entry is the newest part of the old file.
+    const std::string kept = text.substr(0, text.rfind("\r\n", text.size() - 3) + 2);
+    ASSERT_LE(kept.size(), content.size());
+    EXPECT_EQ(content.substr(content.size() - kept.size()), kept);
+}
+
+TEST_F(LogFileTest, EntryLongerThanTheLimitEmptiesTheLog)
+{
+    CEventLogFile log;
+    log.m_strPath = m_cPath.wstring();
+    log.m_ulMaxSizeKB = 1;
+    log.vAddEntry(CXPString(std::string(3000, 'x')));
+    EXPECT_EQ(strRead(m_cPath), "");
+    log.vAddEntry(CXPString("small"));
+    EXPECT_EQ(strRead(m_cPath), "small\r\n");
+}
+
+TEST_F(LogFileTest, ClearStartsANewLog)
+{
+    CEventLogFile log;
+    log.m_strPath = m_cPath.wstring();
+    log.vAddEntry(CXPString("before"));
+    log.vClear();
+    EXPECT_TRUE(log.m_strText.bIsEmpty());
+    EXPECT_EQ(strRead(m_cPath), "");
+    log.vAddEntry(CXPString("after"));
+    EXPECT_EQ(strRead(m_cPath), "after\r\n");
+}
+
+TEST_F(LogFileTest, ClearThatCannotOpenChangesNothing)
+{
+    CEventLogFile log;
+    log.m_strPath = (m_cDir / "no" / "such.txt").wstring();
+    log.vAddEntry(CXPString("kept"));
+    EXPECT_EQ(log.m_strText.sGetString(), "kept\r\n"); // unwritable: the cache keeps the entry
+    log.vClear();
+    EXPECT_EQ(log.m_strText.sGetString(), "kept\r\n");
+}
+
+TEST_F(LogFileTest, UnwritableEntryIsWrittenWithTheNextOne)
+{
+    const auto folder = m_cDir / "later";
+    CEventLogFile log;
+    log.m_strPath = (folder / "log.txt").wstring();
+    log.vAddEntry(CXPString("one"));
+    std::filesystem::create_directories(folder);
+    log.vAddEntry(CXPString("two"));
+    EXPECT_EQ(strRead(folder / "log.txt"), "one\r\ntwo\r\n");
+}
+
+TEST(EventLogFile, NoTimeStampAndItsOwnLimit)
+{
+    CTempDir dir;
+    CEventLogFile log;
+    EXPECT_EQ(log.m_ulMaxSizeKB, 1024u);
+    log.m_strPath = (dir / "EventLoggingFile.txt").wstring();
+    log.vAddEntry(CXPString("12:00:00 01/02 Fan Startup INFO 0\nx"));
+    EXPECT_EQ(strRead(dir / "EventLoggingFile.txt"), "12:00:00 01/02 Fan Startup INFO 0\r\nx\r\n");
+}
+
+TEST(EventLogFile, Vocabulary)
+{
+    EXPECT_EQ(CEventLogFile::EVENT_NAME_COUNT, 24);
+    EXPECT_STREQ(CEventLogFile::pszGetEventName(0), "AES12 Startup");
+    EXPECT_STREQ(CEventLogFile::pszGetEventName(7), "FRAM Startup");
+    EXPECT_STREQ(CEventLogFile::pszGetEventName(12), "EVE Flash Startup");
+    EXPECT_STREQ(CEventLogFile::pszGetEventName(19), "Fan not spinning");
+    EXPECT_STREQ(CEventLogFile::pszGetEventName(23), "RTC Freq Offset Setting");
+    EXPECT_STREQ(CEventLogFile::pszGetEventName(24), "");
+    EXPECT_STREQ(CEventLogFile::pszGetEventName(-1), "");
+    EXPECT_STREQ(CEventLogFile::pszGetEventGrade(0), "NO ERROR");
+    EXPECT_STREQ(CEventLogFile::pszGetEventGrade(1), "ERROR");
+    EXPECT_STREQ(CEventLogFile::pszGetEventGrade(2), "WARNING");
+    EXPECT_STREQ(CEventLogFile::pszGetEventGrade(3), "INFO");
+    EXPECT_STREQ(CEventLogFile::pszGetEventGrade(4), "");
+}

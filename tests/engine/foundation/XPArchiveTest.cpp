@@ -1,0 +1,445 @@
+#include "foundation/XPArchive.h"
+
+#include "ArchiveTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace
+{
+std::wstring wPath(const std::filesystem::path& p)
+{
+    return p.wstring();
+}
+} // namespace
+
+// ---------------------------------------------------------------- memory archives
+
+TEST(XPArchiveMemory, FreshStoreHoldsOnlyTheHeader)
+{
+    CXPArchive ar;
+    EXPECT_TRUE(ar.bIsStoring());
+    EXPECT_EQ(ar.m_ulHeader, 2u);
+    EXPECT_EQ(ar.ulGetPosition(), 4u);
+    int32_t len = -1;
+    uint8_t* p = ar.pchCopyStreamData(len);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Bytes(p, p + len), cHeader().v());
+    delete[] p;
+}
+
+TEST(XPArchiveMemory, RawEncodingsAreLittleEndian)
+{
+    const Bytes blob = vecStore([](CXPArchive& ar) {
+        ar.vWriteInt32(-2);
+        ar.vWriteUInt32(0x11223344);
+        ar.vWriteInt64(0x0102030405060708LL);
+        ar.vWriteUInt8(0xAB);
+        ar.vWriteBool(true);
+        ar.vWriteBool(false);
+        ar.vWriteBytes("xyz", 3);
+    });
+    const Bytes expected = {0x02, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0x44, 0x33, 0x22, 0x11,
+                            0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 0xAB, 0x01, 0x00, 'x',
+                            'y',  'z'};
+    EXPECT_EQ(blob, expected);
+
+    CXPArchive ar(blob.data(), int(blob.size()));
+    EXPECT_TRUE(ar.bIsLoading());
+    EXPECT_EQ(ar.m_ulHeader, 2u);
+    int32_t l = 0;
+    uint32_t ul = 0;
+    int64_t ll = 0;
+    uint8_t uc = 0;
+    bool b1 = false, b2 = true;
+    char ach[3] = {};
+    EXPECT_TRUE(ar.bReadInt32(l));
+    EXPECT_TRUE(ar.bReadUInt32(ul));
+    EXPECT_TRUE(ar.bReadInt64(ll));
+    EXPECT_TRUE(ar.bReadUInt8(uc));
+    EXPECT_TRUE(ar.bReadBool(b1));
+    EXPECT_TRUE(ar.bReadBool(b2));
+    EXPECT_TRUE(ar.bReadBytes(ach, 3));
+    EXPECT_EQ(l, -2);
+    EXPECT_EQ(ul, 0x11223344u);
+    EXPECT_EQ(ll, 0x0102030405060708LL);
+    EXPECT_EQ(uc, 0xAB);
+    EXPECT_TRUE(b1);
+    EXPECT_FALSE(b2);
+    EXPECT_EQ(std::string(ach, 3), "xyz");
+    EXPECT_EQ(ar.ullGetRemaining(), 0u);
+    EXPECT_EQ(ar.ulGetPosition(), blob.size());
+    EXPECT_TRUE(ar.bIsGood());
+}
+
+TEST(XPArchiveMemory, XferWritesInStoreModeAndReadsInLoadMode)
+{
+    int32_t l = 5;
+    uint32_t ul = 6;
+    int64_t ll = -7;
+    uint8_t uc = 8;
+    int8_t c = -9;
+    bool b = true;
+    const Bytes blob = vecStore([&](CXPArchive& ar) {
+        EXPECT_TRUE(ar.bXfer(l));
+        EXPECT_TRUE(ar.bXfer(ul));
+        EXPECT_TRUE(ar.bXfer(ll));
+        EXPECT_TRUE(ar.bXfer(uc));
+        EXPECT_TRUE(ar.bXfer(c));
+        EXPECT_TRUE(ar.bXfer(b));
+    });
+    EXPECT_EQ(blob.size(), 4u + 4 + 4 + 8 + 1 + 1 + 1);
+    l = 0, ul = 0, ll = 0, uc = 0, c = 0, b = false;
+    CXPArchive ar(blob.data(), int(blob.size()));
+    EXPECT_TRUE(ar.bXfer(l) && ar.bXfer(ul) && ar.bXfer(ll) && ar.bXfer(uc) && ar.bXfer(c) && ar.bXfer(b));
+    EXPECT_EQ(l, 5);
+    EXPECT_EQ(ul, 6u);
+    EXPECT_EQ(ll, -7);
+    EXPECT_EQ(uc, 8);
+    EXPECT_EQ(c, -9);
+    EXPECT_TRUE(b);
+    EXPECT_FALSE(ar.bXfer(l)); // nothing left
+}
+
+TEST(XPArchiveMemory, HeaderIsNotChecked)
+{
+    const Bytes blob = CBytes().i32(0x12345678).i32(42).v();
+    CXPArchive ar(blob.data(), int(blob.size()));
+    EXPECT_EQ(ar.m_ulHeader, 0x12345678u);
+    int32_t v = 0;
+    EXPECT_TRUE(ar.bReadInt32(v));
+    EXPECT_EQ(v, 42);
+}
+
+TEST(XPArchiveMemory, ShortReadLeavesTargetAndFailsEveryLaterRead)
+{
+    const Bytes blob = cHeader().u8(1).u8(2).v();
+    CXPArchive ar(blob.data(), int(blob.size()));
+    EXPECT_EQ(ar.ullGetRemaining(), 2u);
+    int32_t v = 77;
+    EXPECT_FALSE(ar.bReadInt32(v));
+    EXPECT_EQ(v, 77);
+    EXPECT_FALSE(ar.bIsGood());
+    // The two bytes are still there, but a failed archive reads nothing more.
+    uint8_t uc = 9;
+    EXPECT_FALSE(ar.bReadUInt8(uc));
+    EXPECT_EQ(uc, 9);
+    EXPECT_EQ(ar.ullGetRemaining(), 0u);
+    EXPECT_EQ(ar.ulGetPosition(), 0u);
+}
+
+TEST(XPArchiveMemory, BlocksShorterThanTheHeader)
+{
+    for (int len : {0, 3})
+    {
+        const uint8_t data[4] = {2, 0, 0, 0};
+        CXPArchive ar(data, len);
+        EXPECT_FALSE(ar.bIsGood()) << len;
+        int32_t v = 5;
+        EXPECT_FALSE(ar.bReadInt32(v));
+        EXPECT_EQ(v, 5);
+    }
+    CXPArchive arNull(nullptr, 100);
+    EXPECT_FALSE(arNull.bIsGood());
+    CXPArchive arNegative("abcd", -1);
+    EXPECT_FALSE(arNegative.bIsGood());
+}
+
+TEST(XPArchiveMemory, HugeRawReadDoesNotTouchTheBuffer)
+{
+    const Bytes blob = cHeader().i32(1).v();
+    CXPArchive ar(blob.data(), int(blob.size()));
+    uint8_t buf[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_FALSE(ar.bReadBytes(buf, size_t(1) << 40));
+    EXPECT_EQ(buf[0], 1);
+    EXPECT_FALSE(ar.bIsGood());
+}
+
+TEST(XPArchiveMemory, WritesToALoadArchiveAreDropped)
+{
+    const Bytes blob = cHeader().i32(3).v();
+    CXPArchive ar(blob.data(), int(blob.size()));
+    ar.vWriteInt32(99);
+    int32_t v = 0;
+    EXPECT_TRUE(ar.bReadInt32(v));
+    EXPECT_EQ(v, 3);
+    // And a store archive reads nothing.
+    CXPArchive st;
+    EXPECT_FALSE(st.bReadInt32(v));
+    EXPECT_EQ(st.ullGetRemaining(), 0u);
+}
+
+TEST(XPArchiveMemory, GetBuffer)
+{
+    CXPArchive ar;
+    ar.vWriteInt32(0x0A0B0C0D);
+    ASSERT_EQ(ar.ulGetPosition(), 8u);
+    uint8_t* p = ar.pchGetBuffer(ar.ulGetPosition(), 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Bytes(p, p + 8), cHeader().i32(0x0A0B0C0D).v());
+    delete[] p;
+
+    p = ar.pchGetBuffer(2, 5);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Bytes(p, p + 2), (Bytes{0x0C, 0x0B}));
+    delete[] p;
+
+    EXPECT_EQ(ar.pchGetBuffer(9, 0), nullptr);
+    EXPECT_EQ(ar.pchGetBuffer(1, 8), nullptr);
+    EXPECT_EQ(ar.pchGetBuffer(1, 0xFFFFFFFF), nullptr);
+    EXPECT_EQ(ar.pchGetBuffer(0xFFFFFFFF, 2), nullptr);
+
+    // Only a memory-store archive has a buffer to give.
+    const Bytes blob = cHeader().v();
+    CXPArchive load(blob.data(), int(blob.size()));
+    EXPECT_EQ(load.pchGetBuffer(4, 0), nullptr);
+}
+
+TEST(XPArchiveMemory, CopyStreamDataTakesEverythingWhateverThePosition)
+{
+    const Bytes blob = cHeader().i32(1).i32(2).v();
+    CXPArchive ar(blob.data(), int(blob.size()));
+    int32_t v;
+    ar.bReadInt32(v);
+    int32_t len = 0;
+    uint8_t* p = ar.pchCopyStreamData(len);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Bytes(p, p + len), blob);
+    delete[] p;
+    // Reading goes on where it was.
+    EXPECT_TRUE(ar.bReadInt32(v));
+    EXPECT_EQ(v, 2);
+}
+
+// ---------------------------------------------------------------- strings
+
+TEST(XPArchiveStrings, ByteStringForm)
+{
+    const Bytes blob = vecStore([](CXPArchive& ar) {
+        vArchiveWriteString(ar, "");
+        vArchiveWriteString(ar, std::string("a\0b", 3));
+    });
+    EXPECT_EQ(blob, cHeader().i32(0).i32(3).u8('a').u8(0).u8('b').v());
+
+    CXPArchive ar(blob.data(), int(blob.size()));
+    std::string a = "old", b;
+    vArchiveReadString(ar, a);
+    vArchiveReadString(ar, b);
+    EXPECT_EQ(a, "");
+    EXPECT_EQ(b, std::string("a\0b", 3));
+}
+
+TEST(XPArchiveStrings, CorruptByteStringLengthsLeaveTheTargetAndFailTheArchive)
+{
+    for (int32_t len : {4, 0x7FFFFFFF, -1, int32_t(0x80000000)})
+    {
+        const Bytes blob = cHeader().i32(len).raw("abc").v();
+        CXPArchive ar(blob.data(), int(blob.size()));
+        std::string s = "old";
+        vArchiveReadString(ar, s);
+        EXPECT_EQ(s, "old") << len;
+        EXPECT_FALSE(ar.bIsGood()) << len;
+    }
+}
+
+TEST(XPArchiveStrings, WideStringIsStoredInItsUTF8ByteLength)
+{
+    // e-acute (2 bytes), euro sign (3 bytes), G clef (4 bytes): 3 characters, 9 bytes.
+    const std::wstring w = L"\u00E9\u20AC\U0001D11E";
+    const Bytes blob = vecStore([&](CXPArchive& ar) { vArchiveWriteWString(ar, w); });
+    EXPECT_EQ(blob, cHeader().i32(9).raw(Bytes{0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9D, 0x84, 0x9E}).v());
+
+    CXPArchive ar(blob.data(), int(blob.size()));
+    std::wstring loaded = L"old";
+    vArchiveReadWString(ar, loaded);
+    EXPECT_EQ(loaded, w);
+}
+
+TEST(XPArchiveStrings, InvalidUTF8ThrowsAndLeavesTheTarget)
+{
+    const Bytes blob = cHeader().i32(2).u8(0xC3).u8(0x28).i32(7).v();
+    CXPArchive ar(blob.data(), int(blob.size()));
+    std::wstring w = L"old";
+    EXPECT_THROW(vArchiveReadWString(ar, w), std::range_error);
+    EXPECT_EQ(w, L"old");
+    // The field was consumed; the record may go on reading.
+    int32_t v = 0;
+    EXPECT_TRUE(ar.bReadInt32(v));
+    EXPECT_EQ(v, 7);
+}
+
+TEST(XPArchiveStrings, WideStringLengthBeyondDataFails)
+{
+    const Bytes blob = cHeader().i32(1000).raw("abc").v();
+    CXPArchive ar(blob.data(), int(blob.size()));
+    std::wstring w = L"old";
+    vArchiveReadWString(ar, w);
+    EXPECT_EQ(w, L"old");
+    EXPECT_FALSE(ar.bIsGood());
+}
+
+// ---------------------------------------------------------------- file archives
+
+TEST(XPArchiveFile, StoreWithoutRecordsHoldsTheHeader)
+{
+    CTempDir dir;
+    const auto path = dir / "empty.bin";
+    {
+        CXPArchive ar(wPath(path), CXPArchive::eStore);
+        EXPECT_EQ(ar.m_ulHeader, 2u);
+        EXPECT_EQ(ar.ulGetPosition(), 4u);
+    }
+    EXPECT_EQ(vecReadFile(path), cHeader().v());
+}
+
+TEST(XPArchiveFile, StoreTruncatesAndRoundTrips)
+{
+    CTempDir dir;
+    const auto path = dir / "data.bin";
+    vWriteFile(path, Bytes(100, 0xEE));
+    {
+        CXPArchive ar(wPath(path), CXPArchive::eStore);
+        ar.vWriteInt32(-1);
+        vArchiveWriteString(ar, "abc");
+        EXPECT_TRUE(ar.bClose());
+    }
+    EXPECT_EQ(vecReadFile(path), cHeader().i32(-1).str("abc").v());
+
+    CXPArchive ar(wPath(path), CXPArchive::eLoad);
+    EXPECT_EQ(ar.m_ulHeader, 2u);
+    EXPECT_EQ(ar.ulGetPosition(), 4u);
+    EXPECT_EQ(ar.ullGetRemaining(), 11u);
+    int32_t v = 0;
+    std::string s;
+    EXPECT_TRUE(ar.bReadInt32(v));
+    vArchiveReadString(ar, s);
+    EXPECT_EQ(v, -1);
+    EXPECT_EQ(s, "abc");
+    EXPECT_TRUE(ar.bIsGood());
+    uint8_t uc = 0;
+    EXPECT_FALSE(ar.bReadUInt8(uc));
+}
+
+TEST(XPArchiveFile, NonAsciiPath)
+{
+    CTempDir dir;
+    const std::wstring path = wPath(dir.path()) + L"/pr\u00E9f\u00E9rences.dat";
+    {
+        CXPArchive ar(path, CXPArchive::eStore);
+        ar.vWriteInt32(12);
+    }
+    CXPArchive ar(path, CXPArchive::eLoad);
+    int32_t v = 0;
+    EXPECT_TRUE(ar.bReadInt32(v));
+    EXPECT_EQ(v, 12);
+}
+
+TEST(XPArchiveFile, MissingFileReadsNothing)
+{
+    CTempDir dir;
+    CXPArchive ar(wPath(dir / "missing.bin"), CXPArchive::eLoad);
+    EXPECT_TRUE(ar.bIsLoading());
+    EXPECT_FALSE(ar.bIsGood());
+    EXPECT_EQ(ar.ulGetPosition(), 0u);
+    EXPECT_EQ(ar.ullGetRemaining(), 0u);
+    int32_t v = 31;
+    std::string s = "keep";
+    EXPECT_FALSE(ar.bReadInt32(v));
+    vArchiveReadString(ar, s);
+    EXPECT_EQ(v, 31);
+    EXPECT_EQ(s, "keep");
+    int32_t len = 5;
+    EXPECT_EQ(ar.pchCopyStreamData(len), nullptr);
+    EXPECT_EQ(len, 0);
+}
+
+TEST(XPArchiveFile, StoreIntoMissingFolderFailsQuietly)
+{
+    CTempDir dir;
+    CXPArchive ar(wPath(dir / "no" / "such.bin"), CXPArchive::eStore);
+    ar.vWriteInt32(1);
+    EXPECT_FALSE(ar.bIsGood());
+    EXPECT_EQ(ar.ulGetPosition(), 0u);
+    EXPECT_FALSE(ar.bClose());
+}
+
+TEST(XPArchiveFile, CopyStreamDataOfFileArchives)
+{
+    CTempDir dir;
+    const auto path = dir / "copy.bin";
+    {
+        CXPArchive ar(wPath(path), CXPArchive::eStore);
+        ar.vWriteInt32(0x01020304);
+        int32_t len = 0;
+        uint8_t* p = ar.pchCopyStreamData(len);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(Bytes(p, p + len), cHeader().i32(0x01020304).v());
+        delete[] p;
+    }
+    CXPArchive ar(wPath(path), CXPArchive::eLoad);
+    int32_t v;
+    ar.bReadInt32(v);
+    int32_t len = 0;
+    uint8_t* p = ar.pchCopyStreamData(len);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Bytes(p, p + len), cHeader().i32(0x01020304).v());
+    delete[] p;
+    EXPECT_EQ(ar.pchGetBuffer(4, 0), nullptr);
+}
+
+TEST(XPArchiveFile, LengthBeyondFileDataIsRefused)
+{
+    CTempDir dir;
+    const auto path = dir / "short.bin";
+    vWriteFile(path, cHeader().i32(0x40000000).raw("abc").v());
+    CXPArchive ar(wPath(path), CXPArchive::eLoad);
+    std::string s = "old";
+    vArchiveReadString(ar, s);
+    EXPECT_EQ(s, "old");
+    EXPECT_FALSE(ar.bIsGood());
+}
+
+// ---------------------------------------------------------------- safe file store
+
+TEST(StoreFileSafely, ReplacesTheFileWhenAllWasWritten)
+{
+    CTempDir dir;
+    const auto path = dir / "target.dat";
+    vWriteFile(path, Bytes{1, 2, 3});
+    EXPECT_TRUE(bStoreFileSafely(wPath(path), [](CXPArchive& ar) {
+        ar.vWriteInt32(9);
+        return true;
+    }));
+    EXPECT_EQ(vecReadFile(path), cHeader().i32(9).v());
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(StoreFileSafely, FailedWriterLeavesTheOldFile)
+{
+    CTempDir dir;
+    const auto path = dir / "target.dat";
+    vWriteFile(path, Bytes{1, 2, 3});
+    EXPECT_FALSE(bStoreFileSafely(wPath(path), [](CXPArchive& ar) {
+        ar.vWriteInt32(9);
+        return false;
+    }));
+    EXPECT_FALSE(bStoreFileSafely(wPath(path), [](CXPArchive& ar) -> bool {
+        ar.vWriteInt32(9);
+        throw std::runtime_error("writer failed");
+    }));
+    EXPECT_EQ(vecReadFile(path), (Bytes{1, 2, 3}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(StoreFileSafely, MissingFolderFails)
+{
+    CTempDir dir;
+    bool bCalled = false;
+    EXPECT_FALSE(bStoreFileSafely(wPath(dir / "no" / "target.dat"), [&](CXPArchive&) {
+        bCalled = true;
+        return true;
+    }));
+    EXPECT_FALSE(bCalled);
+}
