@@ -1,0 +1,13 @@
+#include "FamilyHandlerRegistry.h"
+
+#include "FamilyHandler.h"
+
+std::shared_ptr<CFamilyHandler> CFamilyHandlerRegistry::pcCreate(uint32_t ulFamily)
+{
+    switch (ulFamily)
+    {
+    // Family handlers go here, e.g. case 1: return std::make_shared<CK37FamilyHandler>();
+    default:
+        return std::make_shared<CFamilyHandler>();
+    }
+}
