@@ -1,0 +1,47 @@
+// Vantor: starts the Qt application, installs the platform services the engine calls, builds the
+// application delegate (which creates the engine core before the main window shows) and runs.
+//
+//   --quit-after-start   start, then quit at once through the normal quit path (also
+//                        VANTOR_QUIT_AFTER_START=1); used by the tests, with QT_QPA_PLATFORM=offscreen.
+
+#include "platform/QtPlatformServices.h"
+#include "ui/shell/AppDelegate.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QTimer>
+
+#include <cstring>
+
+int main(int argc, char* argv[])
+{
+    bool bQuitAfterStart = qEnvironmentVariableIntValue("VANTOR_QUIT_AFTER_START") != 0;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--quit-after-start") == 0)
+            bQuitAfterStart = true;
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantor"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vantor"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantor"));
+    // The panels ask for "Oxygen"; Debian's fonts-oxygen names the family "Oxygen-Sans".
+    QFont::insertSubstitution(QStringLiteral("Oxygen"), QStringLiteral("Oxygen-Sans"));
+
+    CQtPlatformServices services;
+    IPlatformServices* pPrevious = pcSetPlatformServices(&services);
+
+    int rc = 1;
+    {
+        AppDelegate delegate(&services);
+        if (delegate.bStart())
+        {
+            if (bQuitAfterStart)
+                QTimer::singleShot(0, &delegate, [&delegate] { delegate.vRequestQuit(); });
+            rc = app.exec();
+        }
+        // Leaving the scope deletes the core if the event loop ended some other way.
+    }
+
+    pcSetPlatformServices(pPrevious);
+    return rc;
+}

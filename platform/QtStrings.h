@@ -1,0 +1,11 @@
+#pragma once
+// Conversions between Qt text and the engine's wide (UTF-32) and narrow (UTF-8) strings.
+
+#include <QString>
+
+#include <string>
+
+std::wstring wstrFromQString(const QString& s);
+QString qstrFromWString(const std::wstring& s);
+// Engine texts shown on screen pass through sMakeValidUTF8 first.
+QString qstrFromUTF8(const std::string& s);

@@ -1,0 +1,171 @@
+// The Qt platform services: alerts with the engine's titles and buttons, questions asked off the
+// main thread, XDG paths, version text, cursor and text conversions.
+
+#include "platform/QtPlatformServices.h"
+
+#include "../QtTestSupport.h"
+#include "platform/QtStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QDir>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <regex>
+#include <thread>
+
+namespace
+{
+class QtPlatformServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pcTestApp();
+        m_pcPrevious = pcSetPlatformServices(&m_cServices);
+    }
+    void TearDown() override { pcSetPlatformServices(m_pcPrevious); }
+
+    CQtPlatformServices m_cServices;
+    IPlatformServices* m_pcPrevious = nullptr;
+};
+} // namespace
+
+TEST_F(QtPlatformServicesTest, MessageBoxIsAWindowModalWarningWithTheEngineButtons)
+{
+    QMainWindow window;
+    window.show();
+    CShellHooks hooks;
+    hooks.fnMainWindow = [&]() -> QWidget* { return &window; };
+    m_cServices.vSetShellHooks(hooks);
+
+    auto seen = pcAnswerNextBox("Cancel");
+    EXPECT_FALSE(bShowMessageBox(CXPString("Remove the device?"), 1));
+    ASSERT_TRUE(seen->bSeen);
+    EXPECT_EQ(seen->strWindowTitle, "Warning");
+    EXPECT_EQ(seen->strText, "Warning");
+    EXPECT_EQ(seen->strInformativeText, "Remove the device?");
+    EXPECT_EQ(seen->eIcon, QMessageBox::Warning);
+    EXPECT_EQ(seen->vecButtons.size(), 2);
+    EXPECT_TRUE(seen->vecButtons.contains("OK"));
+    EXPECT_TRUE(seen->vecButtons.contains("Cancel"));
+    // A sheet of the main window, not an application-wide modal box.
+    EXPECT_EQ(seen->eModality, Qt::WindowModal);
+    EXPECT_EQ(seen->pcParent, &window);
+
+    seen = pcAnswerNextBox("OK");
+    EXPECT_TRUE(bShowMessageBox(CXPString("Done"), 0));
+    EXPECT_EQ(seen->vecButtons, QStringList{"OK"});
+
+    seen = pcAnswerNextBox("OK"); // any other type: the platform's own single button
+    EXPECT_TRUE(bShowMessageBox(CXPString("Other"), 3));
+    EXPECT_EQ(seen->vecButtons.size(), 1);
+}
+
+TEST_F(QtPlatformServicesTest, SnapshotQuestionButtonsInOrder)
+{
+    const struct { const char* press; int32_t result; } cases[] = {
+        {"Create New", 1}, {"Overwrite", 2}, {"Cancel", 0}};
+    for (const auto& c : cases)
+    {
+        auto seen = pcAnswerNextBox(c.press);
+        EXPECT_EQ(nAskSnapshotOverwrite("A snapshot of this name exists"), c.result) << c.press;
+        EXPECT_EQ(seen->strText, "New Snapshot");
+        EXPECT_EQ(seen->vecButtons.size(), 3);
+    }
+}
+
+TEST_F(QtPlatformServicesTest, AlertTextIsShownAsValidUTF8)
+{
+    auto seen = pcAnswerNextBox("OK");
+    bShowMessageBox(CXPString(std::string("Caf\xC3\xA9 \xC3")), 0);
+    EXPECT_EQ(seen->strInformativeText, QString::fromUtf8("Caf\xC3\xA9 "));
+}
+
+TEST_F(QtPlatformServicesTest, QuestionsOffTheMainThreadAreNotShownAndCountAsCancelled)
+{
+    int32_t question = 99, notice = 99;
+    std::thread worker([&] {
+        question = nShowAlert("Warning", "Overwrite?", {"OK", "Cancel"});
+        notice = nShowAlert("Warning", "Device lost", {"OK"});
+    });
+    worker.join();
+    EXPECT_EQ(question, -1);
+    EXPECT_EQ(notice, -1);
+    // The notice still reaches the user, on the main thread.
+    auto seen = pcAnswerNextBox("OK");
+    ASSERT_TRUE(bPumpUntil([&] { return seen->bSeen; }));
+    EXPECT_EQ(seen->strInformativeText, "Device lost");
+}
+
+TEST_F(QtPlatformServicesTest, DialogsWithoutShellHooksAnswerCancel)
+{
+    EXPECT_EQ(cRunGoOnlineDialog().iResult, 0);
+    EXPECT_EQ(nRunGlobalPresetDialog(), 0);
+    EXPECT_EQ(nRunLockCodeDialog(nullptr, "Enter lock code to load remote file"), -1);
+    vRequestFileOpen(); // nothing registered: nothing happens
+
+    int opened = 0;
+    CShellHooks hooks;
+    hooks.fnFileOpen = [&] { ++opened; };
+    hooks.fnLockCodeDialog = [](const std::string& title) { return title == "t" ? 1234 : -1; };
+    m_cServices.vSetShellHooks(hooks);
+    vRequestFileOpen();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(nRunLockCodeDialog(nullptr, "t"), 1234);
+
+    std::thread worker([] { vRequestFileOpen(); });
+    worker.join();
+    EXPECT_EQ(opened, 1) << "a command asked from another thread runs on the main thread";
+    ASSERT_TRUE(bPumpUntil([&] { return opened == 2; }));
+}
+
+TEST_F(QtPlatformServicesTest, PathsFollowXDGAndTheResourceOverride)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath("share").toUtf8());
+    const std::wstring data = strGetAppDataFolder();
+    EXPECT_EQ(QString::fromStdWString(data), QDir(home.path()).filePath("share/Vantor"));
+    EXPECT_TRUE(QDir(QString::fromStdWString(data)).exists()) << "the data folder is created";
+    if (oldData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
+
+    QDir(home.path()).mkpath("res/Firmware");
+    qputenv("VANTOR_RESOURCES_DIR", QDir(home.path()).filePath("res").toUtf8());
+    EXPECT_EQ(QString::fromStdWString(strGetFirmwareFolderPath()), QDir(home.path()).filePath("res/Firmware"));
+    EXPECT_EQ(QString::fromStdWString(strGetModuleLibrariesFolderPath()),
+              QDir(home.path()).filePath("res/ModuleLibraries"));
+    qunsetenv("VANTOR_RESOURCES_DIR");
+
+    EXPECT_EQ(QString::fromStdWString(strGetTempFilePath()), QDir(QDir::tempPath()).filePath("TempFile"));
+    EXPECT_TRUE(std::regex_match(strGetProgramVersion(nullptr), std::regex(R"(\d+\.\d+\.\d+\.\d+)")))
+        << strGetProgramVersion(nullptr);
+}
+
+TEST_F(QtPlatformServicesTest, CursorChoices)
+{
+    vSetCursor(nullptr, 1);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::OpenHandCursor);
+    vSetCursor(nullptr, 2);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
+    vSetCursor(nullptr, 7); // does nothing
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
+    vSetCursor(nullptr, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtStrings, WideTextRoundTripsThroughQString)
+{
+    const std::wstring wide = L"Gr\u00FC\u00DFe \u20AC \U0001F600";
+    const QString q = qstrFromWString(wide);
+    EXPECT_EQ(q, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80"));
+    EXPECT_EQ(wstrFromQString(q), wide);
+    EXPECT_EQ(qstrFromUTF8("ab\xFF" "cd"), "ab");
+}
