@@ -1,0 +1,314 @@
+#include "graphics/DrawPrimitives.h"
+
+#include "foundation/PlatformServices.h"
+#include "graphics/GraphicsContext.h"
+#include "graphics/ImageProvider.h"
+#include "graphics/TextEngine.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double PI = 3.14159265358979323846;
+
+// Text is drawn one point larger than the size passed.
+CFontSpec cTextFont(const CXPString& strFontName, int32_t iSize)
+{
+    return {strFontName.m_strString, static_cast<double>(iSize) + 1.0};
+}
+
+ELineBreak eLineBreak(uint32_t ulFlags)
+{
+    return (ulFlags & TEXT_WORD_BREAK) ? ELineBreak::Words : ELineBreak::Characters;
+}
+
+// The block height for the rectangle's width (unlimited with TEXT_UNLIMITED_WIDTH), rounded up.
+double dBlockHeight(const CTextLayout& cLayout)
+{
+    return std::ceil(cLayout.dHeight - 1e-9);
+}
+
+CTextLayout cMeasuringLayout(const CXPRect& r, const CFontSpec& cFont, const std::string& strText,
+                             uint32_t ulFlags)
+{
+    const double dWidth = (ulFlags & TEXT_UNLIMITED_WIDTH) ? ITextEngine::UNLIMITED_WIDTH
+                                                           : static_cast<double>(r.right - r.left);
+    return cGetTextEngine().cLayoutText(cFont, strText, dWidth, eLineBreak(ulFlags));
+}
+
+void vStrokeOffsetRect(IGraphicsContext& cContext, const CXPRect& r)
+{
+    CGfxRect g = cGfxRect(r);
+    g.x += 0.5;
+    g.y += 0.5;
+    cContext.vStrokeRect(g);
+}
+
+void vStrokeTriangle(IGraphicsContext& cContext, const CGfxPoint (&aPoints)[3])
+{
+    cContext.vBeginPath();
+    cContext.vMoveTo(aPoints[0].x + 0.5, aPoints[0].y + 0.5);
+    cContext.vAddLineTo(aPoints[1].x + 0.5, aPoints[1].y + 0.5);
+    cContext.vAddLineTo(aPoints[2].x + 0.5, aPoints[2].y + 0.5);
+    cContext.vClosePath();
+    cContext.vStrokePath();
+}
+
+CGfxPoint cBoxCentre(const CXPRect& r)
+{
+    return {static_cast<double>(r.left + (r.right - r.left) / 2),
+            static_cast<double>(r.top + (r.bottom - r.top) / 2)};
+}
+
+enum class EArrow
+{
+    Up,
+    Down,
+    Left,
+    Right,
+};
+
+void vStrokeArrow(IGraphicsContext& cContext, const CXPRect& rBox, EArrow eArrow)
+{
+    const CGfxPoint c = cBoxCentre(rBox);
+    const double k = 4.0;
+    switch (eArrow)
+    {
+    case EArrow::Up:
+        vStrokeTriangle(cContext, {{c.x - k, c.y + k}, {c.x + k, c.y + k}, {c.x, c.y - k}});
+        break;
+    case EArrow::Down:
+        vStrokeTriangle(cContext, {{c.x - k, c.y - k}, {c.x + k, c.y - k}, {c.x, c.y + k}});
+        break;
+    case EArrow::Left:
+        vStrokeTriangle(cContext, {{c.x + k, c.y + k}, {c.x + k, c.y - k}, {c.x - k, c.y}});
+        break;
+    case EArrow::Right:
+        vStrokeTriangle(cContext, {{c.x - k, c.y - k}, {c.x - k, c.y + k}, {c.x + k, c.y}});
+        break;
+    }
+}
+
+// Red, green and blue times 0.6, truncated; opaque.
+CGfxColour cThumbColour(CXPColour c)
+{
+    const CXPColour cDark(0xFF, static_cast<uint8_t>(c.m_ucRed * 0.6),
+                          static_cast<uint8_t>(c.m_ucGreen * 0.6), static_cast<uint8_t>(c.m_ucBlue * 0.6));
+    return cDark.cGetDeviceRGB();
+}
+
+void vDrawScrollBar(IGraphicsContext& cContext, const CXPRect& rBar, const CXPRect& rFirstArrow,
+                    const CXPRect& rSecondArrow, const CXPRect& rThumb, CXPColour cDragColour,
+                    CXPColour cLineColour, bool bDragging, EArrow eFirst, EArrow eSecond)
+{
+    cContext.vSetFillColour({0.0, 0.0, 0.0, 1.0});
+    cContext.vFillRect(cGfxRect(rBar));
+
+    cContext.vSetStrokeColour(cLineColour.cGetOpaqueDeviceRGB());
+    cContext.vSetLineWidth(1.0);
+    vStrokeOffsetRect(cContext, rBar);
+    vStrokeOffsetRect(cContext, rFirstArrow);
+    vStrokeOffsetRect(cContext, rSecondArrow);
+    vStrokeArrow(cContext, rFirstArrow, eFirst);
+    vStrokeArrow(cContext, rSecondArrow, eSecond);
+
+    cContext.vSetFillColour(cThumbColour(bDragging ? cDragColour : cLineColour));
+    cContext.vFillRect(cGfxRect(rThumb));
+    vStrokeOffsetRect(cContext, rThumb);
+}
+} // namespace
+
+int32_t iScale(int32_t n)
+{
+    return n;
+}
+
+float fGetBackingScaleFactor()
+{
+    IImageProvider* pcProvider = pcGetImageProvider();
+    return pcProvider ? pcProvider->fGetBackingScaleFactor() : 1.0f;
+}
+
+CGfxColour pcCreateCGColour(double dRed, double dGreen, double dBlue, double dAlpha)
+{
+    return {dRed, dGreen, dBlue, dAlpha};
+}
+
+CGfxRect cGfxRect(const CXPRect& r)
+{
+    return {static_cast<double>(r.left), static_cast<double>(r.top), static_cast<double>(r.right - r.left),
+            static_cast<double>(r.bottom - r.top)};
+}
+
+void vAddRoundedRectPath(IGraphicsContext& cContext, const CXPRect& r, uint32_t ulRadius)
+{
+    const double dR = ulRadius;
+    const double l = r.left, t = r.top, rt = r.right, b = r.bottom;
+    cContext.vMoveTo(l + dR, t);
+    cContext.vAddArcToPoint(rt, t, rt, b, dR);
+    cContext.vAddArcToPoint(rt, b, l, b, dR);
+    cContext.vAddArcToPoint(l, b, l, t, dR);
+    cContext.vAddArcToPoint(l, t, rt, t, dR);
+    cContext.vClosePath();
+}
+
+void vFillRoundedRect(IGraphicsContext& cContext, const CXPRect& r, uint32_t ulRadius)
+{
+    cContext.vBeginPath();
+    vAddRoundedRectPath(cContext, r, ulRadius);
+    cContext.vFillPath(EFillRule::NonZero);
+}
+
+void vFillRoundedRectColour(IGraphicsContext& cContext, const CXPRect& r, uint32_t ulRadius,
+                            CXPColour cColour)
+{
+    cContext.vSetFillColour(cColour.cGetDeviceRGB());
+    vFillRoundedRect(cContext, r, ulRadius);
+}
+
+void vFillRoundedRectRGBA(IGraphicsContext& cContext, const CXPRect& r, uint32_t ulRadius, float fRed,
+                          float fGreen, float fBlue, float fAlpha)
+{
+    cContext.vSetFillColour({fRed, fGreen, fBlue, fAlpha});
+    vFillRoundedRect(cContext, r, ulRadius);
+}
+
+void vStrokeRoundedRect(IGraphicsContext& cContext, const CXPRect& r, uint32_t ulRadius, uint32_t ulLineWidth)
+{
+    cContext.vSetLineWidth(ulLineWidth);
+    cContext.vBeginPath();
+    vAddRoundedRectPath(cContext, r, ulRadius);
+    cContext.vStrokePath();
+}
+
+void vStrokeRoundedRectColour(IGraphicsContext& cContext, const CXPRect& r, uint32_t ulRadius,
+                              uint32_t ulLineWidth, CXPColour cColour)
+{
+    cContext.vSetStrokeColour(cColour.cGetDeviceRGB());
+    vStrokeRoundedRect(cContext, r, ulRadius, ulLineWidth);
+}
+
+void vDrawText(IGraphicsContext& cContext, const CXPRect& r, const CXPString& strFontName, int32_t iSize,
+               const CXPString& strText, uint32_t ulFlags, CXPColour cColour)
+{
+    cContext.vSaveGState();
+    const std::string strValid = sMakeValidUTF8(strText.m_strString);
+    if (strValid.empty())
+    {
+        cContext.vRestoreGState();
+        return;
+    }
+    const CFontSpec cFont = cTextFont(strFontName, iSize);
+    cContext.vSetFillColour(cColour.cGetDeviceRGB());
+    ITextEngine& cEngine = cGetTextEngine();
+
+    const double dWidth = r.right - r.left;
+    const CTextLayout cMeasured = cMeasuringLayout(r, cFont, strValid, ulFlags);
+    const double dBoxHeight = dBlockHeight(cMeasured);
+    const double dLineHeight = cEngine.cGetGlyphBounds(cFont, strValid).height;
+
+    double x = r.left;
+    if (ulFlags & TEXT_ALIGN_LEFT)
+        x += iSize / 3;
+    double y;
+    if (ulFlags & TEXT_ALIGN_TOP)
+        y = r.top + dLineHeight / 2.0;
+    else if (ulFlags & TEXT_ALIGN_BOTTOM)
+        y = r.bottom - dLineHeight / 2.0;
+    else
+        y = r.top + (r.bottom - r.top) / 2;
+
+    // The box keeps the rectangle's width even when the height was measured without a limit.
+    const CTextLayout cLayout = (ulFlags & TEXT_UNLIMITED_WIDTH)
+                                    ? cEngine.cLayoutText(cFont, strValid, dWidth, eLineBreak(ulFlags))
+                                    : cMeasured;
+    size_t nFitting = 0;
+    double dUsed = 0.0;
+    for (const CTextLine& cLine : cLayout.vecLines)
+    {
+        if (dUsed + cLine.dHeight > dBoxHeight + 1e-6)
+            break;
+        dUsed += cLine.dHeight;
+        ++nFitting;
+    }
+
+    double dTop = y - dBoxHeight / 2.0;
+    if ((ulFlags & TEXT_WORD_BREAK) && (ulFlags & TEXT_ALIGN_TOP) && nFitting >= 2)
+        dTop += static_cast<double>(nFitting - 1) * dLineHeight;
+
+    for (size_t i = 0; i < nFitting; ++i)
+    {
+        const CTextLine& cLine = cLayout.vecLines[i];
+        double dX = x;
+        if (!(ulFlags & TEXT_ALIGN_LEFT))
+            dX += (ulFlags & TEXT_ALIGN_RIGHT) ? dWidth - cLine.dWidth : (dWidth - cLine.dWidth) / 2.0;
+        if (!cLine.strText.empty())
+            cContext.vShowText(cFont, cLine.strText, dX, dTop + cLine.dAscent);
+        dTop += cLine.dHeight;
+    }
+    cContext.vRestoreGState();
+}
+
+int32_t nGetTextHeight(const CXPRect& r, const CXPString& strFontName, int32_t iSize,
+                       const CXPString& strText, uint32_t ulFlags, CXPColour cColour)
+{
+    const std::string strValid = sMakeValidUTF8(strText.m_strString);
+    if (strValid.empty())
+        return 0;
+    return static_cast<int32_t>(
+        dBlockHeight(cMeasuringLayout(r, cTextFont(strFontName, iSize), strValid, ulFlags)));
+}
+
+void vDrawTextRotated(IGraphicsContext& cContext, const CXPRect& r, const CXPString& strFontName,
+                      int32_t iSize, const CXPString& strText, uint32_t ulFlags, CXPColour cColour,
+                      uint32_t ulAngle)
+{
+    cContext.vSaveGState();
+    const std::string strValid = sMakeValidUTF8(strText.m_strString);
+    if (!strValid.empty())
+    {
+        const CFontSpec cFont = cTextFont(strFontName, iSize);
+        const CTextMetrics cMetrics = cGetTextEngine().cGetLineMetrics(cFont, strValid);
+        const double dHeight = cMetrics.dAscent + cMetrics.dDescent + cMetrics.dLeading;
+        cContext.vSetFillColour(cColour.cGetDeviceRGB());
+        cContext.vTranslate(r.left, r.top);
+        cContext.vRotate(static_cast<double>(ulAngle) * PI / 180.0);
+        // The line's box runs from -height / 2 to +height / 2 about the rotated x axis.
+        cContext.vShowText(cFont, strValid, 0.0, -dHeight / 2.0 + cMetrics.dAscent + cMetrics.dLeading / 2.0);
+    }
+    cContext.vRestoreGState();
+}
+
+void vDrawVerticalScrollBar(IGraphicsContext& cContext, const CXPRect& rDirty, const CXPRect& rBar,
+                            const CXPRect& rUpArrow, const CXPRect& rDownArrow, const CXPRect& rThumb,
+                            CXPColour cDragColour, CXPColour cLineColour, bool bDragging)
+{
+    vDrawScrollBar(cContext, rBar, rUpArrow, rDownArrow, rThumb, cDragColour, cLineColour, bDragging,
+                   EArrow::Up, EArrow::Down);
+}
+
+void vDrawHorizontalScrollBar(IGraphicsContext& cContext, const CXPRect& rDirty, const CXPRect& rBar,
+                              const CXPRect& rLeftArrow, const CXPRect& rRightArrow, const CXPRect& rThumb,
+                              CXPColour cDragColour, CXPColour cLineColour, bool bDragging)
+{
+    vDrawScrollBar(cContext, rBar, rLeftArrow, rRightArrow, rThumb, cDragColour, cLineColour, bDragging,
+                   EArrow::Left, EArrow::Right);
+}
+
+void vRemoveDuplicateRects(std::vector<CXPRect>* pvecRects)
+{
+    if (!pvecRects)
+        return;
+    std::vector<CXPRect>& v = *pvecRects;
+    const CXPRect cZero{};
+    for (size_t i = 0; i < v.size(); ++i)
+    {
+        for (size_t j = i + 1; j < v.size();)
+        {
+            if (v[j] == v[i] || v[j] == cZero)
+                v.erase(v.begin() + static_cast<std::ptrdiff_t>(j));
+            else
+                ++j;
+        }
+    }
+}
