@@ -52,7 +52,23 @@ public:
     int32_t m_lObject = 0;
     int32_t m_ulMethod = 0;
     int32_t m_ulLength = 0;
+
+    // Where the payload names the target of a change that shares its header with changes of other
+    // targets (a filter band, a graphic-EQ band, a matrix cross-point). A queued message is only
+    // superseded by a newer one whose bytes in this span are equal. Length 0: no such span. Cleared by
+    // vSetMessage; builders set it afterwards, like the wait period.
+    uint32_t m_ulKeyOffset = 0;
+    uint32_t m_ulKeyLength = 0;
+
+    void vSetRepeatKey(uint32_t ulOffset, uint32_t ulLength)
+    {
+        m_ulKeyOffset = ulOffset;
+        m_ulKeyLength = ulLength;
+    }
 };
 
 // True when the queued message is superseded by the newer one and must be dropped.
 bool bIsRepeatMessage(const CCommsMessage& queued, const CCommsMessage& newer);
+
+// Peer-message channel and the payload spans that name the parameter of a peer change.
+inline constexpr int32_t PEER_MESSAGE_CHANNEL = -5;

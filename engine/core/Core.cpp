@@ -1,0 +1,717 @@
+#include "core/Core.h"
+
+#include "core/CoreObjectFactory.h"
+#include "core/Device.h"
+#include "core/ModuleLibraryManufacturer.h"
+#include "core/SystemSnapshot.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/SharedHelpers.h"
+
+#include <boost/asio.hpp>
+#include <boost/version.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+namespace asio = boost::asio;
+using asio::ip::udp;
+
+CCore* g_pCore = nullptr;
+
+// The comms context: the I/O context run by the comms thread, and the core's own sockets and timers.
+struct CCoreComms
+{
+    CCoreComms() : m_cWorkGuard(asio::make_work_guard(m_cIOContext)) {}
+
+    ~CCoreComms() { vStop(); }
+
+    void vStart()
+    {
+        m_cThread = std::thread([this] {
+            for (;;)
+            {
+                try
+                {
+                    m_cIOContext.run();
+                    return; // stopped
+                }
+                catch (const std::exception& e)
+                {
+                    // A handler that throws must not end the comms thread.
+                    std::printf("Comms thread exception: %s\n", e.what());
+                }
+            }
+        });
+        m_cThreadId = m_cThread.get_id();
+    }
+
+    // Lets the thread's run return and waits for it. Handlers still queued run here afterwards, on
+    // the calling thread; every one of them finds its object gone or its socket closed.
+    void vStop()
+    {
+        m_cWorkGuard.reset();
+        m_cIOContext.stop();
+        if (m_cThread.joinable())
+        {
+            if (m_cThread.get_id() == std::this_thread::get_id())
+                m_cThread.detach(); // cannot join itself; the owner must not be destroyed from here
+            else
+                m_cThread.join();
+        }
+        m_cIOContext.restart();
+        m_cIOContext.poll();
+    }
+
+    asio::io_context m_cIOContext;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_cWorkGuard;
+    std::thread m_cThread;
+    std::thread::id m_cThreadId;
+
+    std::unique_ptr<asio::steady_timer> m_pcDiscoveryTimer;
+    std::unique_ptr<asio::steady_timer> m_pcSecondInterfaceTimer;
+    std::unique_ptr<asio::steady_timer> m_pcSendSettingsTimer;
+    std::array<std::unique_ptr<udp::socket>, 2> m_apcDeviceSocket;
+    std::unique_ptr<udp::socket> m_pcListenSocket;
+    std::array<std::unique_ptr<udp::socket>, 2> m_apcDiscoverySocket;
+    std::array<std::unique_ptr<udp::socket>, 2> m_apcPeerSocket;
+    uint8_t m_ucWorkBuffer[4096] = {};
+};
+
+namespace
+{
+
+uint64_t ullPointer(const void* p)
+{
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+}
+
+void vCloseSocket(std::unique_ptr<udp::socket>& pcSocket)
+{
+    if (!pcSocket)
+        return;
+    boost::system::error_code ec;
+    pcSocket->cancel(ec);
+    pcSocket->close(ec);
+    pcSocket.reset();
+}
+
+void vReleaseTimer(std::unique_ptr<asio::steady_timer>& pcTimer)
+{
+    if (!pcTimer)
+        return;
+    pcTimer->cancel();
+    pcTimer.reset();
+}
+
+} // namespace
+
+// ---- Construction and destruction ---------------------------------------------------------------
+
+CCore::CCore()
+{
+    // 1-3. Lists, header, preferences, logs, wall-remote file and the rest start empty (members).
+    m_pcSidePanelFactory = pcGetSidePanelFactory();
+    m_pcObjectFactory = pcGetCoreObjectFactory();
+    if (m_pcObjectFactory)
+        m_pRemoteFile = m_pcObjectFactory->pcCreateRemoteFile(*this);
+    m_cEventLogFile.m_ulMaxSizeKB = 1024;
+
+    // 4. The I/O context and the core's socket records.
+    m_pcComms = std::make_unique<CCoreComms>();
+
+    // 5. The measurement-program client; no pending action; global mute off.
+    if (m_pcObjectFactory)
+        m_pSmaartClient = m_pcObjectFactory->pcCreateSmaartClient(*this);
+    m_bPendingAction = 0;
+    m_bGlobalMute = false;
+
+    try
+    {
+        vConstruct();
+    }
+    catch (...)
+    {
+        // Nothing of a half-built core may stay reachable.
+        vDeleteSidePanels();
+        if (m_pcObjectFactory)
+        {
+            if (m_pSmaartClient)
+                m_pcObjectFactory->vDeleteSmaartClient(m_pSmaartClient);
+            if (m_pRemoteFile)
+                m_pcObjectFactory->vDeleteRemoteFile(m_pRemoteFile);
+        }
+        m_pSmaartClient = nullptr;
+        m_pRemoteFile = nullptr;
+        if (g_pCore == this)
+            g_pCore = nullptr;
+        throw;
+    }
+}
+
+void CCore::vConstruct()
+{
+    // 6. The side panels; the system monitor is the first panel of the main view.
+    if (m_pcSidePanelFactory)
+    {
+        m_cSidePanels = m_pcSidePanelFactory->cCreateSidePanels(*this);
+        m_pLayoutPanel = m_cSidePanels.pLayoutPanel;
+        m_pSysMonPanel = m_cSidePanels.pSysMonPanel;
+        m_pLinkingPanel = m_cSidePanels.pLinkingPanel;
+        m_pSnapshotPanel = m_cSidePanels.pSnapshotPanel;
+        m_pRemoteFileConfigPanel = m_cSidePanels.pRemoteFileConfigPanel;
+        m_pToolbarView = m_cSidePanels.pToolbarView;
+        m_pSidebarView = m_cSidePanels.pSidebarView;
+        m_pSystemView = m_cSidePanels.pSystemView;
+        m_pBatchFirmwarePanel = m_cSidePanels.pBatchFirmwarePanel;
+        m_pMainPanel = m_cSidePanels.apcBase[SIDE_PANEL_SYSMON];
+    }
+
+    // 7. From here on the core may be called back.
+    g_pCore = this;
+    m_bOnline = false;
+    m_bUndoRunning = false;
+    m_bRedoRunning = false;
+    m_pTarnGUID = &m_cAppPrefs.m_cTarnGUID;
+    m_pConnectionsRack = nullptr;
+    m_bPrimaryAdapterFound = false;
+    m_bSecondaryAdapterFound = false;
+
+    // 8. The comms thread runs the I/O context until the core goes.
+    m_pcComms->vStart();
+    m_astrInterfaceIP[0].clear();
+    m_astrInterfaceIP[1].clear();
+
+    // 9. Log paths.
+    const std::wstring strAppData = strGetAppDataFolder();
+    m_cLogFile.m_strPath = strAppData + L"/Logfile.txt";
+    m_cEventLogFile.m_strPath = strAppData + L"/EventLoggingFile.txt";
+    m_bModified = false;
+
+    // 10. The PIN lockout file.
+    m_cPINLockout.m_strPath = strAppData + L"/ErrorLog.bin";
+
+    // 11. The wall-remote copy buffers start empty.
+    m_cPXRItemCopy = CCopyBuffer{};
+    m_cHB6ItemCopy = CCopyBuffer{};
+
+    // The preferences file.
+    const std::wstring strPrefs = strGetAppPrefsFilename();
+    if (bLoadAppPreferences(strPrefs))
+        m_ePrefsFileState = PREFS_FILE_LOADED;
+    else
+        m_ePrefsFileState = bFileExists(this, strPrefs) ? PREFS_FILE_UNREADABLE : PREFS_FILE_MISSING;
+
+    // 12. An empty system with its two racks.
+    vResetSystem(false);
+
+    // 13.
+    std::printf("CCore using Boost v%d.%d.%d\n", BOOST_VERSION / 100000, BOOST_VERSION / 100 % 1000,
+                BOOST_VERSION % 100);
+}
+
+CCore::~CCore()
+{
+    // 1. Offline first: no handler may touch the model while it is freed.
+    if (m_bOnline)
+        vSetOnline(false);
+
+    // 2. The measurement-program client.
+    if (m_pSmaartClient && m_pcObjectFactory)
+        m_pcObjectFactory->vDeleteSmaartClient(m_pSmaartClient);
+    m_pSmaartClient = nullptr;
+    m_pTarnGUID = nullptr;
+
+    // 3. Empty the system.
+    vResetSystem(false);
+
+    // Devices still waiting for a match.
+    {
+        std::lock_guard<std::mutex> lock(m_cMatchListMutex);
+        for (CDevice* pDevice : m_vecMatchList)
+        {
+            vStopDeviceLink(pDevice);
+            delete pDevice;
+        }
+        m_vecMatchList.clear();
+    }
+
+    // 4. The racks the reset made.
+    for (CRack* pRack : m_vecRacks)
+        if (m_pcObjectFactory)
+            m_pcObjectFactory->vDeleteRack(pRack);
+    m_vecRacks.clear();
+
+    // 5. The side panels, then the connections rack.
+    vDeleteSidePanels();
+    if (m_pConnectionsRack && m_pcObjectFactory)
+        m_pcObjectFactory->vDeleteRack(m_pConnectionsRack);
+    m_pConnectionsRack = nullptr;
+
+    // 6. The module library, then any groups left.
+    for (CModuleLibraryManufacturer* pNode : m_vecModuleLibrary)
+        delete pNode;
+    m_vecModuleLibrary.clear();
+    if (m_pcObjectFactory)
+    {
+        for (CSystemGroup* pGroup : m_vecSystemGroups)
+            m_pcObjectFactory->vDeleteSystemGroup(pGroup);
+        for (CLinkGroup* pGroup : m_vecLinkGroups)
+            m_pcObjectFactory->vDeleteLinkGroup(pGroup);
+        if (m_pRemoteFile)
+            m_pcObjectFactory->vDeleteRemoteFile(m_pRemoteFile);
+    }
+    m_vecSystemGroups.clear();
+    m_vecLinkGroups.clear();
+    m_pRemoteFile = nullptr;
+
+    // 7. Stop the comms thread and wait for it; the remaining members go in reverse order.
+    vKillCommsThread();
+    vCloseDiscoverySockets();
+    vClosePeerSockets();
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+        vReleaseTimer(m_pcComms->m_pcSendSettingsTimer);
+    }
+    m_pcComms->vStop();
+    m_pcComms.reset();
+
+    if (g_pCore == this)
+        g_pCore = nullptr;
+}
+
+void CCore::vDeleteSidePanels()
+{
+    if (m_pcSidePanelFactory)
+        m_pcSidePanelFactory->vDeleteSidePanels(m_cSidePanels);
+    m_cSidePanels = CSidePanelSet{};
+    m_pLayoutPanel = nullptr;
+    m_pSysMonPanel = nullptr;
+    m_pLinkingPanel = nullptr;
+    m_pSnapshotPanel = nullptr;
+    m_pRemoteFileConfigPanel = nullptr;
+    m_pToolbarView = nullptr;
+    m_pSidebarView = nullptr;
+    m_pSystemView = nullptr;
+    m_pBatchFirmwarePanel = nullptr;
+    m_pMainPanel = nullptr;
+}
+
+void CCore::vStopDeviceLink(CDevice* pDevice)
+{
+    if (pDevice)
+        pDevice->vStopLink();
+}
+
+// ---- Reset --------------------------------------------------------------------------------------------
+
+void CCore::vClearUndoRedo()
+{
+    for (std::vector<CUndoRedoObject*>* pStack : {&m_vecUndo, &m_vecRedo})
+    {
+        for (CUndoRedoObject* pRecord : *pStack)
+            if (m_pcObjectFactory)
+                m_pcObjectFactory->vDeleteUndoRedoObject(pRecord);
+        pStack->clear();
+    }
+}
+
+void CCore::vResetSystem(bool bPost)
+{
+    // 1. Undo and redo records.
+    vClearUndoRedo();
+
+    // 2. Close the windows of the open panels. Closing may take a panel off the list itself, so
+    // each panel is looked up again afterwards.
+    while (!m_vecOpenPanels.empty())
+    {
+        CBaseControlPanel* pPanel = m_vecOpenPanels.front();
+        if (m_pcSidePanelFactory)
+            m_pcSidePanelFactory->vCloseHostWindow(pPanel);
+        m_vecOpenPanels.erase(std::remove(m_vecOpenPanels.begin(), m_vecOpenPanels.end(), pPanel),
+                              m_vecOpenPanels.end());
+    }
+
+    // 3. Copy buffers.
+    m_cPXRItemCopy.pcRecord.reset();
+    m_cHB6ItemCopy.pcRecord.reset();
+    vClearCopyBuffers();
+
+    // 4. The wall-remote file of the editor.
+    if (m_pRemoteFile && m_pcObjectFactory)
+        m_pcObjectFactory->vClearRemoteFile(m_pRemoteFile);
+
+    // 5. Devices, peers and everything that refers to them.
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+        std::vector<CDevice*> vecDevices;
+        vecDevices.swap(m_vecDevices);
+        m_vecPeers.clear();
+        m_vecNetworkReceivingDevices.clear();
+        m_mapNetworkReceivingState.clear();
+        for (CDevice* pDevice : vecDevices)
+        {
+            vStopDeviceLink(pDevice);
+            delete pDevice;
+        }
+    }
+
+    // 6. Channel links, snapshots and racks.
+    if (m_pcObjectFactory)
+    {
+        for (CLinkInfo* pLink : m_vecLinks)
+            m_pcObjectFactory->vDeleteLink(pLink);
+        for (CRack* pRack : m_vecRacks)
+            m_pcObjectFactory->vDeleteRack(pRack);
+    }
+    m_vecLinks.clear();
+    m_vecRacks.clear();
+    for (CSystemSnapshot* pSnapshot : m_vecSnapshots)
+        delete pSnapshot;
+    m_vecSnapshots.clear();
+
+    // 7. A new "Main Rack", and a new collapsed "Connections" rack in place of the old one.
+    if (m_pcObjectFactory)
+    {
+        m_vecRacks.push_back(m_pcObjectFactory->pcCreateRack(*this, CXPString("Main Rack"), false));
+        if (m_pConnectionsRack)
+            m_pcObjectFactory->vDeleteRack(m_pConnectionsRack);
+        m_pConnectionsRack = m_pcObjectFactory->pcCreateRack(*this, CXPString("Connections"), true);
+    }
+
+    // 8. The objects of the system view.
+    if (m_pcSidePanelFactory && m_pSystemView)
+        m_pcSidePanelFactory->vRemoveAllObjects(m_pSystemView);
+
+    // 9. System groups and link groups.
+    if (m_pcObjectFactory)
+    {
+        for (CSystemGroup* pGroup : m_vecSystemGroups)
+            m_pcObjectFactory->vDeleteSystemGroup(pGroup);
+        for (CLinkGroup* pGroup : m_vecLinkGroups)
+            m_pcObjectFactory->vDeleteLinkGroup(pGroup);
+    }
+    m_vecSystemGroups.clear();
+    m_vecLinkGroups.clear();
+
+    // 10. A new, unmodified system.
+    m_strFileName.clear();
+    m_bModified = false;
+
+    // 11. Panels that show the system.
+    if (m_pcSidePanelFactory)
+    {
+        if (m_pLinkingPanel && bIsMainPanel(SIDE_PANEL_LINKING))
+            m_pcSidePanelFactory->vRefresh(m_pLinkingPanel);
+        else if (m_pRemoteFileConfigPanel && bIsMainPanel(SIDE_PANEL_REMOTE_FILE))
+            m_pcSidePanelFactory->vRefresh(m_pRemoteFileConfigPanel);
+        if (m_pBatchFirmwarePanel)
+            m_pcSidePanelFactory->vRebuildDeviceList(m_pBatchFirmwarePanel);
+    }
+
+    // 12. Selections.
+    m_ulSelectedLink = 0;
+    m_ulSelectedSnapshot = 0;
+    m_ulSelectedRemoteUser = 0;
+    m_ulSelectedRemotePage = 0;
+    m_ulSelectedPageItem = 0;
+    m_ulRemoteTargetDeviceId = 0;
+
+    // 13. The measurement-program connection.
+    if (m_pSmaartClient && m_pcObjectFactory)
+        m_pcObjectFactory->vDisconnectSmaartClient(m_pSmaartClient);
+
+    // 14.
+    if (bPost)
+    {
+        PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+        PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
+        PostUIMessage(this, UIMSG_UPDATE_SYSMON_METER_LAYERS, 0, 0);
+        PostUIMessage(this, UIMSG_UPDATE_SYSMON_METERS, 0, 0);
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+    }
+}
+
+// ---- Lookups and small operations -----------------------------------------------------------------
+
+CDevice* CCore::pcGetDevice(int32_t lId) const
+{
+    for (CDevice* pDevice : m_vecDevices)
+        if (pDevice->m_ulDeviceId == lId)
+            return pDevice;
+    return nullptr;
+}
+
+CDevice* CCore::pcGetDeviceFromMAC(const uint8_t* ucMAC) const
+{
+    if (!ucMAC)
+        return nullptr;
+    for (CDevice* pDevice : m_vecDevices)
+        if (bIsSameMAC(pDevice->m_ucMAC, ucMAC))
+            return pDevice;
+    return nullptr;
+}
+
+void CCore::vGetDevicesOfModel(std::vector<CDevice*>& out, int32_t lModel, bool bOnlyWithMAC, int32_t lExceptId) const
+{
+    for (CDevice* pDevice : m_vecDevices)
+    {
+        if (pDevice->m_ulModelId != lModel || pDevice->m_ulDeviceId == lExceptId)
+            continue;
+        if (bOnlyWithMAC && bIsZeroMAC(pDevice->m_ucMAC))
+            continue;
+        out.push_back(pDevice);
+    }
+}
+
+CLinkInfo* CCore::pcGetLink(uint32_t ulIndex) const
+{
+    return pcVectorGetAt(m_vecLinks, ulIndex);
+}
+
+void CCore::vResolveDeviceMACs()
+{
+    for (CDevice* pA : m_vecDevices)
+        for (CDevice* pB : m_vecDevices)
+            if (pA != pB)
+                pA->vResolveDeviceMAC(pB->m_ulDeviceId, pB->m_ucMAC, pB->m_ulModelId);
+}
+
+void CCore::vClearCopyBuffers()
+{
+    for (CCopyBuffer* p : {&m_cK37Copy, &m_cRZ6Copy, &m_cRZ7Copy, &m_cRZ8Copy, &m_cTQN29Copy, &m_cPXRItemCopy,
+                           &m_cHB6ItemCopy, &m_cJ9Copy})
+        p->ulState = 0;
+}
+
+void CCore::vConnectDevice(CDevice* pDevice, int32_t lMode)
+{
+    if (m_bOnline && pDevice)
+        pDevice->vGoOnline(cGetIOContext(), static_cast<uint32_t>(lMode));
+}
+
+bool CCore::bIsMainPanel(ESidePanel ePanel) const
+{
+    const CBaseControlPanel* pPanel = m_cSidePanels.apcBase[ePanel];
+    return pPanel && m_pMainPanel == pPanel;
+}
+
+void CCore::vShowBatchFirmwarePanel()
+{
+    if (m_pcSidePanelFactory && m_pBatchFirmwarePanel)
+        m_pcSidePanelFactory->vRebuildDeviceList(m_pBatchFirmwarePanel);
+    if (CBaseControlPanel* pPanel = m_cSidePanels.apcBase[SIDE_PANEL_BATCH_FIRMWARE])
+        m_pMainPanel = pPanel;
+    vSetMainWindowPanel();
+}
+
+void CCore::vUpdateToolbar()
+{
+    if (m_pcSidePanelFactory && m_pToolbarView)
+        m_pcSidePanelFactory->vUpdateButtonStates(m_pToolbarView);
+    PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+}
+
+void CCore::vAddOpenPanel(CBaseControlPanel* pPanel)
+{
+    if (std::find(m_vecOpenPanels.begin(), m_vecOpenPanels.end(), pPanel) == m_vecOpenPanels.end())
+        m_vecOpenPanels.push_back(pPanel);
+}
+
+void CCore::vRemoveOpenPanel(CBaseControlPanel* pPanel)
+{
+    m_vecOpenPanels.erase(std::remove(m_vecOpenPanels.begin(), m_vecOpenPanels.end(), pPanel), m_vecOpenPanels.end());
+    SendUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+}
+
+void CCore::vShowProcObjPanel(CBaseControlPanel* pPanel)
+{
+    if (!pPanel)
+        return;
+    if (std::find(m_vecOpenPanels.begin(), m_vecOpenPanels.end(), pPanel) != m_vecOpenPanels.end())
+    {
+        SendUIMessage(this, UIMSG_BRING_PANEL_TO_FRONT, ullPointer(pPanel), 0);
+        return;
+    }
+    SendUIMessage(this, UIMSG_SHOW_PROCOBJ_PANEL, ullPointer(pPanel), 0);
+    m_vecOpenPanels.push_back(pPanel);
+}
+
+bool CCore::bIsBatchFirmwareUpdating() const
+{
+    return m_pcSidePanelFactory && m_pBatchFirmwarePanel &&
+           m_pcSidePanelFactory->bIsUpdateRunning(m_pBatchFirmwarePanel);
+}
+
+void CCore::vBatchFirmwareDeviceLost(int32_t lDeviceId)
+{
+    if (m_pcSidePanelFactory && m_pBatchFirmwarePanel)
+        m_pcSidePanelFactory->vOnDeviceFailed(m_pBatchFirmwarePanel, lDeviceId);
+}
+
+// ---- Commands -----------------------------------------------------------------------------------------
+
+uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>*, CBaseControlPanel*, bool bSend,
+                                 bool bNoRepeatCheck, bool bLinks, bool)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    if (r.ulDeviceId <= 0)
+        return 0; // core requests, system groups and link groups are dispatched by their own code
+
+    CDevice* pDevice = pcGetDevice(r.ulDeviceId);
+    if (!pDevice)
+        return 0;
+
+    bool bChanged = false;
+    if (cValue.ulValueType == PVT_TEXT)
+    {
+        bChanged = pDevice->cGetParameter(r).strValue != cValue.strValue;
+    }
+    else if (cValue.ulValueType == PVT_LEVEL)
+    {
+        bChanged = pDevice->cGetParameter(r).lValue != cValue.lValue;
+    }
+    else if (cValue.ulValueType == PVT_INT64)
+    {
+        bChanged = pDevice->cGetParameter(r).llValue != cValue.llValue;
+    }
+    if (!bChanged)
+    {
+        bChanged = (r.ulObj == 16 && (r.ulMthd == 13 || r.ulMthd == 14)) || (r.ulObj == 4 && r.ulMthd == 6) ||
+                   (r.ulChIdx != -1 && (r.ulObj == -3 || r.ulObj == -4)) ||
+                   (r.ulChIdx == -1 && (r.ulMthd == 1000 || r.ulMthd == 1001 || r.ulObj == -3 || r.ulObj == -4));
+    }
+    if (!bChanged)
+        bChanged = pDevice->cGetParameter(r).ulValue != cValue.ulValue;
+    if (!bChanged)
+        return 0;
+
+    pDevice->ulExecuteCommand(cValue, bSend, bNoRepeatCheck, bLinks);
+    m_bModified = true;
+    if (!pDevice->m_bConnected && r.ulObj == 0 && r.ulMthd == 1 &&
+        static_cast<uint32_t>(r.ulChIdx) < pDevice->ulGetMaxChannels())
+        PostUIMessage(this, UIMSG_UPDATE_SYSMON_METERS, ullPointer(pDevice), 0);
+    return 0;
+}
+
+// ---- Online and offline -------------------------------------------------------------------------------
+
+void CCore::vSetOnline(bool bOnline)
+{
+    if (bOnline)
+        return; // opening the comms sockets and discovery come with the discovery code
+
+    for (CDevice* pDevice : m_vecDevices)
+        pDevice->vGoOffline();
+    vKillCommsThread();
+    vCloseDiscoverySockets();
+    vClosePeerSockets();
+    {
+        std::lock_guard<std::mutex> lock(m_cMatchListMutex);
+        for (CDevice* pDevice : m_vecMatchList)
+        {
+            vStopDeviceLink(pDevice);
+            delete pDevice;
+        }
+        m_vecMatchList.clear();
+    }
+    m_bOnline = false;
+
+    PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
+    PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+    PostUIMessage(this, UIMSG_UPDATE_SYSMON_METERS, 0, 0);
+    PostUIMessage(this, UIMSG_UPDATE_SYSVIEW_METERS, 0, 0);
+}
+
+void CCore::vKillCommsThread()
+{
+    std::printf("vKillCommsThread()\n");
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    m_bCommsRunning = false;
+    m_bPrimaryAdapterFound = false;
+    m_bSecondaryAdapterFound = false;
+    if (!m_pcComms)
+        return;
+    try
+    {
+        vReleaseTimer(m_pcComms->m_pcDiscoveryTimer);
+        vReleaseTimer(m_pcComms->m_pcSecondInterfaceTimer);
+        vCloseSocket(m_pcComms->m_apcDeviceSocket[0]);
+        vCloseSocket(m_pcComms->m_apcDeviceSocket[1]);
+        vCloseSocket(m_pcComms->m_pcListenSocket);
+    }
+    catch (const boost::system::system_error& e)
+    {
+        std::printf("vKillCommsThread() error - %s\n", e.what());
+    }
+    m_astrInterfaceIP[0].clear();
+    m_astrInterfaceIP[1].clear();
+}
+
+void CCore::vCloseDiscoverySockets()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (!m_pcComms)
+        return;
+    vCloseSocket(m_pcComms->m_apcDiscoverySocket[0]);
+    vCloseSocket(m_pcComms->m_apcDiscoverySocket[1]);
+}
+
+void CCore::vClosePeerSockets()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (!m_pcComms)
+        return;
+    vCloseSocket(m_pcComms->m_apcPeerSocket[0]);
+    vCloseSocket(m_pcComms->m_apcPeerSocket[1]);
+}
+
+// ---- Preferences -------------------------------------------------------------------------------------------
+
+std::wstring CCore::strGetAppPrefsFilename() const
+{
+    return strGetAppDataFolder() + L"/AppPrefs.dat";
+}
+
+bool CCore::bLoadAppPreferences(const std::wstring& strPath)
+{
+    if (!bFileExists(const_cast<CCore*>(this), strPath))
+        return false;
+    return m_cAppPrefs.bLoadFromFile(strPath);
+}
+
+bool CCore::bSaveAppPreferences(const std::wstring& strPath, bool bReplaceUnreadable)
+{
+    if (strPath.empty())
+        return false;
+    if (m_ePrefsFileState == PREFS_FILE_UNREADABLE && !bReplaceUnreadable && strPath == strGetAppPrefsFilename())
+    {
+        // The file holds settings this program could not read (a newer version, or damage): do not
+        // replace them with defaults the user never chose.
+        std::printf("Preferences not saved: the preferences file could not be read\n");
+        return false;
+    }
+    const bool bSaved = m_cAppPrefs.bSaveToFile(strPath);
+    if (bSaved && strPath == strGetAppPrefsFilename())
+        m_ePrefsFileState = PREFS_FILE_LOADED;
+    return bSaved;
+}
+
+bool CCore::bSetAppPreferences(const CAppPreferences& cPrefs, const std::wstring& strPath)
+{
+    m_cAppPrefs = cPrefs;
+    return bSaveAppPreferences(strPath, true);
+}
+
+// ---- Comms context -------------------------------------------------------------------------------------------
+
+asio::io_context& CCore::cGetIOContext()
+{
+    return m_pcComms->m_cIOContext;
+}
+
+bool CCore::bIsCommsThread() const
+{
+    return m_pcComms && m_pcComms->m_cThreadId == std::this_thread::get_id();
+}

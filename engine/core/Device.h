@@ -1,0 +1,347 @@
+#pragma once
+// Base of every device object, online or offline, and of the peer-program device. The core, the
+// interface and the families talk to a device only through the virtual operations below, which keep
+// one fixed order; families override what they need and may append operations of their own.
+//
+// The device link lives here too: one UDP socket connected to the device, a send queue of
+// CCommsMessage records with one message in flight at a time, reply matching, resends, keep-alives
+// and loss detection. Everything of the link runs on the core's comms thread, except vGoOnline,
+// vGoOffline and vAddCommsMessage, which any thread may call.
+//
+// Lock order: CCore::m_cMutex before m_cCommsMutex before m_cQueueMutex.
+
+#include "core/CommsMessage.h"
+#include "core/HostDataFile.h"
+#include "core/ObjectProperties.h"
+#include "core/ParamValue.h"
+#include "foundation/XPRect.h"
+#include "foundation/XPString.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace boost
+{
+namespace asio
+{
+class io_context;
+}
+namespace system
+{
+class error_code;
+}
+} // namespace boost
+
+class CBaseControlPanel;
+class CCore;
+class CDeviceSettingsBlob;
+class CRemoteFile;
+class CXPArchive;
+class IGraphicsContext;
+struct CRemoteParamTarget;
+struct CRemotePresetTarget;
+struct CDeviceLink;
+
+inline constexpr int32_t DEVICE_PORT = 7077;
+inline constexpr int32_t PEER_PORT = 7078;
+inline constexpr int32_t PEER_MODEL_ID = 999;
+inline constexpr uint32_t DEVICE_RX_BUFFER_SIZE = 4096;
+
+// Link timing, in milliseconds.
+inline constexpr uint32_t LINK_CONNECT_TIMEOUT_MS = 3000;
+inline constexpr uint32_t LINK_IDLE_POLL_MS = 100;
+inline constexpr uint32_t LINK_WAIT_TICKS_PER_ATTEMPT = 10; // reply-wait periods before a resend
+inline constexpr uint32_t LINK_MAX_RESENDS = 4;             // then the device is taken as lost
+inline constexpr uint32_t LINK_KEEPALIVE_STEP_MS = 1000;    // keep-alive after 1, 2, 3, 4 s of silence
+
+class CDevice : public CObjectProperties
+{
+public:
+    using CommsClock = std::chrono::steady_clock;
+
+    // ulMAC: 6 bytes, or null for no MAC.
+    CDevice(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName, const uint8_t* ucMAC);
+    CDevice(const CDevice&) = delete;
+    CDevice& operator=(const CDevice&) = delete;
+
+    // ---- Virtual operations, in their fixed order ------------------------------------------------
+    // 1-2 (vReserved0, ulReserved1) come from CObjectProperties.
+    void vReserved0() override {}
+    uint32_t ulReserved1() override { return 0; }
+    // 3. Frees the message in flight and every queued message. The core stops the link
+    // (vGoOffline) before it deletes a device.
+    ~CDevice() override;
+    // 4. Base record: int32 version 1, name (int32 length, bytes), int32 model id. A load of any other
+    // version leaves the record unchanged. Families append their own data.
+    virtual void vSerialize(CXPArchive& ar);
+    // 5. Checks a loaded settings image; appends a text for the user on failure.
+    virtual bool bValidateLoadedSettings(CXPString& strError) = 0;
+    // 6-7. Snapshot of the settings image (new record, owned by the caller) and its restore.
+    virtual CDeviceSettingsBlob* pcGetSettingsBlob();
+    virtual void vApplySettingsBlob(CDeviceSettingsBlob* pBlob);
+    // 8. Frames on channels -1 and -5.
+    virtual void vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload);
+    // 9. A wall remote's gain or mute request (136, 139) routed by the core.
+    virtual void vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload);
+    // 10-36. Counts and capabilities.
+    virtual uint32_t ulGetNumNetworkInputs();
+    virtual uint32_t ulGetNumNetworkOutputs();
+    virtual uint32_t ulGetNumChannels();
+    virtual uint32_t ulGetMaxChannels();
+    virtual uint32_t ulGetNumInputs();
+    virtual uint32_t ulGetNumInputSlots();
+    virtual uint32_t ulGetNumOutputs();
+    virtual uint32_t ulGetRZ8Count17();
+    virtual uint32_t ulGetNumModuleChannels();
+    virtual uint32_t ulGetNumAnalogueInputs();
+    virtual uint32_t ulGetNumAnalogueOutputs();
+    virtual uint32_t ulGetNumAESInputs();
+    virtual uint32_t ulGetNumAESOutputs();
+    virtual uint32_t ulGetNumDanteInputs();
+    virtual uint32_t ulGetNumDanteOutputs();
+    virtual uint32_t ulGetNumFailoverSources();
+    virtual uint32_t ulGetRZ8Count26();
+    virtual uint32_t ulGetRZ8Count27();
+    virtual uint32_t ulGetRZ8Count28();
+    virtual uint32_t ulGetRZ8Count29();
+    virtual uint32_t ulGetRZ8Count30();
+    virtual uint32_t ulGetRZ8Count31();
+    virtual uint32_t ulGetRZ8Count32();
+    virtual uint32_t ulGetRZ8Count33();
+    virtual uint32_t ulGetRZ8Count34();
+    virtual bool bRZ8Capability35();
+    virtual bool bRZ8Capability36();
+    // 37-38. The device's open control panel (or none), and opening it.
+    virtual CBaseControlPanel* pcGetControlPanel();
+    virtual void vOpenControlPanel();
+    // 39. Draws the device's tile (side-bar row) and returns its height; a null context only measures.
+    virtual int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) = 0;
+    // 40. Draws the system-monitor item at the area's top-left corner (only its meters when
+    // bMetersOnly) and returns its width; a null context only measures.
+    virtual int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) = 0;
+    // 41. Draws the item's meter bars and returns the rectangle around them.
+    virtual CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) = 0;
+    // 42. The device's part of a system-view object (kind 1 module slot, kind 4 input channel).
+    virtual CXPRect cDrawSystemObjectPart(IGraphicsContext* pContext, const CXPRect& rcObject, int32_t nIndex,
+                                          int32_t nKind);
+    // 43. Channel meter above -1 dB.
+    virtual bool bIsChannelClipping(uint32_t ulChannel);
+    // 44-51. Command and parameter access.
+    virtual uint32_t ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck, bool bLinks);
+    virtual CParamValue cGetParameter(const ParamRef& cRef);
+    virtual bool bIsParameterEnabled(const ParamRef& cRef);
+    virtual bool bIsParameterHidden(const ParamRef& cRef);
+    virtual bool bIsParameterLocked(const ParamRef& cRef);
+    virtual bool bIsParameterSharedWithPeers(const CParamValue& cValue);
+    virtual void vApplyPeerParameter(const CParamValue& cValue);
+    virtual void vRequestAllSettings();
+    // 52. Starts the link (mode handed on to vSyncSettings). Does nothing while connected.
+    virtual void vGoOnline(boost::asio::io_context& cIOContext, uint32_t ulMode);
+    // 53. Stops the link and drops the queue; posts 1017. Families add their clean-up, then call this.
+    virtual void vGoOffline();
+    // 54. Queues method 112 (identify).
+    virtual void vFlashID();
+    virtual bool bSupportsRemoteFile();
+    // 56. Counts one reply of a bulk load; at the expected count the load ends and 1036 is posted.
+    virtual void vIncrementLoadProgress();
+    // 57-64. Modules and channel helpers.
+    virtual bool bConfirmModuleLoad(const int32_t alAssignment[6]);
+    virtual void vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
+                                          uint32_t ulUpgrade2Version);
+    virtual bool bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t alAssignment[6], bool bFlag1,
+                             bool bFlag2, bool bMayExport);
+    virtual void vRemoveModule(int32_t nSlot);
+    virtual int32_t nGetModuleOfChannel(int32_t nChannel);
+    virtual bool bIsLinkableParam(const ParamRef& cRef);
+    virtual bool bCanAssignModuleChannels(const int32_t alAssignment[6]);
+    virtual uint32_t ulGetNumFreeBands(uint32_t ulChannel);
+    // 65. The device is locked.
+    virtual bool bIsLocked();
+    // 66-75. Firmware.
+    virtual bool bFirmwareHeaderBitReversed();
+    virtual bool bFirmwareHeaderPlain();
+    virtual bool bStartFirmwareUpgrade(const std::wstring& strPath);
+    virtual uint32_t ulGetFirmwareVersion();
+    virtual bool bIsFirmwareUpdateAvailable();
+    virtual void vSetFirmwareUpdated();
+    virtual uint32_t ulGetLatestFirmwareVersion() = 0;
+    virtual std::wstring strGetLatestFirmwarePath() = 0;
+    // 74. "Firmware update available" when a newer firmware is known, else empty.
+    virtual CXPString strGetFirmwareStatus();
+    virtual void vReserved75();
+    // 76-82.
+    virtual void vClearDialogOpenFlag();
+    // 1 K37, 2 RZ6, 3 J9, 4 PXR, 5 RZ7, 6 TQN29, 7 HB6, 8 RZ8; 0 the peer program.
+    virtual uint32_t ulGetDeviceFamily();
+    virtual CXPString strGetChannelName(uint32_t ulChannel);
+    virtual CXPString strGetChannelNameForRef(const ParamRef& cRef);
+    virtual CXPString strGetModuleName(int32_t nSlot);
+    virtual uint32_t ulGetPrefixLength();
+    virtual uint32_t ulGetParamType(const ParamRef& cRef);
+    // 83-85. Presets and the system-monitor row.
+    virtual void vRecallPreset(uint32_t ulPreset);
+    virtual int32_t nGetActivePreset();
+    virtual CXPRect cGetSysMonItemRect(const CXPRect& rcRow);
+    // 86-87. Copies between devices of one family.
+    virtual void vCopySettingsFromDevice(CDevice* pSource, uint32_t ulParts);
+    virtual void vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChannel, uint32_t ulTargetChannel,
+                                        uint32_t ulParts);
+    // 88-102. Wall-remote targets and files.
+    virtual CXPString strGetPresetItemText(uint32_t ulPreset);
+    virtual void vGetPresetList(std::vector<CRemotePresetTarget>& vecList);
+    virtual CXPString strGetGainItemText(uint32_t ulChannel, uint32_t ulSource, int32_t lKind);
+    virtual void vGetGainTargets(std::vector<CRemoteParamTarget>& vecList, int32_t lKind);
+    virtual void vGetSourceTargets(std::vector<CRemoteParamTarget>& vecList);
+    virtual CXPString strGetMuteItemText(uint32_t ulChannel, uint32_t ulSource, int32_t lKind);
+    virtual CXPString strGetSourceItemText(uint32_t ulChannel, uint32_t ulSelector);
+    virtual void vGetMuteTargets(std::vector<CRemoteParamTarget>& vecList);
+    virtual bool bGetChannelFlag(uint32_t ulChannel);
+    virtual bool bAllRemoteTargetsResolved();
+    virtual void vResolveDeviceMAC(int32_t ulDeviceId, const uint8_t* ucMAC, int32_t ulModelId);
+    virtual void vStoreRemoteFile();
+    virtual void vDeleteRemoteFile();
+    virtual bool bHasRemoteFile();
+    virtual CRemoteFile* pcGetRemoteFile();
+    // 103-108. Presets and device-level operations.
+    virtual void vStorePreset(uint32_t ulPreset);
+    virtual void vStoreSelectedPreset();
+    virtual void vDeleteSelectedPreset();
+    virtual void vToggleSampleRate();
+    virtual void vResetCurrentSettings();
+    virtual void vRunRoutingDialog();
+    // 109. Takes ownership of the message and queues it; every concrete class overrides it with
+    // its family form (see vQueueCommsMessage).
+    virtual void vAddCommsMessage(CCommsMessage* pMessage);
+    // 110-116.
+    virtual void vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel);
+    virtual int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch);
+    virtual bool bIsSystemGroupInSync(int32_t lGroupId);
+    virtual bool bIsLinkGroupInSync(int32_t lGroupId);
+    virtual bool bSupportsDHCPReset();
+    virtual void vReplaceByDevice(int32_t ulDeviceId);
+    virtual bool bReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC);
+    // 117-118. Frames on channel indexes and on channel -2; true when the frame counts as a reply.
+    virtual bool bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLength);
+    virtual bool vHandleModuleMessage(CCommsMessage* pMessage, uint32_t ulLength);
+    // 119. After connecting: mode 0 fetches everything, other modes send the stored settings.
+    virtual void vSyncSettings(uint32_t ulMode);
+    // 120. Marks the active preset as modified.
+    virtual void vSetPresetModified(bool bModified);
+
+    // ---- Non-virtual operations ---------------------------------------------------------------------
+    void vSetAddresses(const CXPString& strIPAddress, const CXPString& strLocalIPAddress);
+    // Share of the firmware image sent while one is loaded, else 0.
+    float fGetFirmwareProgress() const;
+
+    // Sets m_bFirmwareLoading and empties the queue.
+    void vSetFirmwareLoading(bool bLoading);
+    // Clears m_bFirmwareLoading and fetches everything again (vSyncSettings (0)).
+    void vEndFirmwareLoading();
+    // Deletes every queued message (under the queue mutex).
+    void vClearQueue();
+    // Link lost: closes the socket and the timer, drops the message in flight and the queue, posts
+    // 1017 and tells the batch firmware panel. Comms mutex taken (it is recursive).
+    void vDisconnect();
+    // Stops the link like vGoOffline but tells nobody: for a device about to be freed.
+    void vStopLink();
+
+    // State of the link, for the core and tests.
+    bool bIsConnected() const { return m_bConnected; }
+    size_t nGetQueueLength();
+    bool bHasMessageInFlight();
+    bool bHasSocket();
+    // The local port the device socket is bound to (0 when unbound or closed).
+    uint16_t usGetLocalPort();
+
+    // ---- Members, in order --------------------------------------------------------------------------
+    CCore* m_pCore = nullptr;
+    CXPString m_strName;
+    CXPString m_strIPAddress;      // dotted IPv4 text; empty while only in the system file
+    CXPString m_strLocalIPAddress; // the local adapter that found the device
+    uint8_t m_ucMAC[6] = {};        // all zero: an offline device not yet matched
+    bool m_bConnected = false;
+    int32_t m_ulModelId = 0;
+    int32_t m_ulDeviceId = 0;
+    CHostDataFile m_cHostDataFile;
+    bool m_bFirmwareLoading = false;
+    uint32_t m_ulNetSectionsExpected = 0;
+    uint32_t m_ulNetSectionsReceived = 0;
+    bool m_bBulkLoad = false;
+    uint32_t m_ulLoadExpected = 0;
+    uint32_t m_ulLoadReceived = 0;
+
+    // Link members. The socket and the timers live in the shared link record, which outlives the
+    // device while completion handlers are still queued for it.
+    std::shared_ptr<CDeviceLink> m_pcLink;
+    boost::asio::io_context* m_pcIOContext = nullptr;
+    uint8_t m_ucRxBuffer[DEVICE_RX_BUFFER_SIZE] = {};
+    uint8_t m_ucFrameBuffer[DEVICE_RX_BUFFER_SIZE] = {};
+    std::recursive_mutex& m_cCommsMutex; // held by every socket and timer handler of this device
+    CommsClock::time_point m_tLastAck;   // last accepted reply (a steady clock: wall-clock jumps do not count)
+    CommsClock::time_point m_tLastPoll;
+    bool m_bWaitCancelled = false;
+    uint32_t m_ulResendCount = 0;
+    uint32_t m_ulWaitTicks = 0;
+    uint32_t m_ulSyncMode = 0;
+    std::unique_ptr<CCommsMessage> m_pcInFlight;
+    std::mutex m_cQueueMutex;
+    std::vector<CCommsMessage*> m_vecQueue; // owned, front first
+    int32_t m_ulPort = DEVICE_PORT;
+    // Local port to bind: -1 the device port (its successor for a peer program), 0 any free port.
+    int32_t m_lLocalPort = -1;
+
+    bool m_bNetReceiveRearmed = false;
+
+protected:
+    // Queueing shared by the family forms of vAddCommsMessage. Takes m_cQueueMutex; removes every
+    // queued repeat of the new message (bIsRepeatMessage); with bCrossPointRule also a queued
+    // message with the same channel, method and length, object 1 or 12 on both, and the same payload
+    // word at bytes 4-7 (whatever its no-repeat flag). Then places the message.
+    enum EQueuePosition
+    {
+        eQueueBehindHead,      // position 1, or appended to an empty queue
+        eQueueAtEnd,           // always appended
+        eQueueAtEndUnlessBulk, // appended; during a bulk load at position 1 unless the queue is empty or it is method 120 on channel -1
+    };
+    void vQueueCommsMessage(CCommsMessage* pMessage, EQueuePosition ePosition, bool bCrossPointRule);
+
+    // Network-receiving notices of a device that sends its settings to the program: core request
+    // 121 (start, text = the MAC) or 122 (done) through the core's command interface.
+    void vExecuteNetworkReceivingRequest(int32_t ulMthd, int32_t lExData2, int32_t ulValueType, uint32_t ulValue,
+                                         bool bWithMAC);
+    // (Re)arms the network-receiving wait; when it runs out without being re-armed, the timer is
+    // released and request 122 (kind 4, value 1) is sent.
+    void vArmNetReceiveTimer(uint32_t ulMilliseconds);
+    bool bHasNetReceiveTimer();
+
+private:
+    friend struct CDeviceLink;
+
+    void vSendNextMessage();
+    void vConnect();
+    void vConnectHandler(const boost::system::error_code& ec);
+    void vOnConnectTimeout(const boost::system::error_code& ec);
+    void vWriteHandler(const boost::system::error_code& ec, std::size_t nBytes);
+    void vReadHandler(const boost::system::error_code& ec, std::size_t nBytes);
+    void vOnTimeout(const boost::system::error_code& ec);
+    void vOnNetReceiveTimeout(const boost::system::error_code& ec);
+    void vArmCommsTimer(uint32_t ulMilliseconds);
+    void vArmConnectTimeout();
+    // Blocking send of one frame (keep-alives); throws on failure.
+    void vSendNow(const uint8_t* pchFrame, uint32_t ulSize);
+    void vStartReceive();
+    void vStartSend(const CCommsMessage& cMessage);
+    void vHandleDatagram(std::size_t nBytes);
+    void vReleaseSocket();
+    void vReleaseCommsTimer();
+};
+
+// Draws a round status light centred in the rectangle: 0 red, 1 green, 2 yellow, else black.
+void vDrawStatusLED(IGraphicsContext* pContext, const CXPRect& rc, uint32_t ulColourIndex);
+// Reads an own string of Base64 text from the archive and returns a new memory-load archive over
+// the decoded bytes (null when the text does not decode). The archive owns a copy of the bytes.
+std::unique_ptr<CXPArchive> pcArchiveFromBase64(CXPArchive& ar);

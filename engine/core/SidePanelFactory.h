@@ -1,0 +1,88 @@
+#pragma once
+// The side panels of the main window (layout panel, system monitor, link manager, snapshot panel,
+// wall-remote file editor, toolbar, side bar, system view, batch firmware panel) are interface
+// classes; the engine never includes them. The core owns them through this interface, which the
+// application installs before it creates the core. The interface makes and frees the panels and
+// performs the few panel operations the engine itself needs; everything else the interface does
+// with the typed pointers the core keeps (CCore::m_pSysMonPanel and the rest).
+//
+// Without an installed factory the core has no side panels (engine-only tools and tests).
+
+#include <array>
+#include <cstdint>
+
+class CBaseControlPanel;
+class CBatchFirmwarePanel;
+class CCore;
+class CLayoutPanel;
+class CLinkingPanel;
+class CRemoteFileConfigPanel;
+class CSidebarView;
+class CSysMonPanel;
+class CSystemSnapshotPanel;
+class CSystemView;
+class CToolbarView;
+
+// Side panels in the order they are built and freed.
+enum ESidePanel
+{
+    SIDE_PANEL_LAYOUT = 0,
+    SIDE_PANEL_SYSMON,
+    SIDE_PANEL_LINKING,
+    SIDE_PANEL_SNAPSHOT,
+    SIDE_PANEL_REMOTE_FILE,
+    SIDE_PANEL_TOOLBAR,
+    SIDE_PANEL_SIDEBAR,
+    SIDE_PANEL_SYSTEM_VIEW,
+    SIDE_PANEL_BATCH_FIRMWARE,
+    SIDE_PANEL_COUNT
+};
+
+// The panels as built: typed pointers plus each one's panel base (the factory knows both types).
+struct CSidePanelSet
+{
+    CLayoutPanel* pLayoutPanel = nullptr;
+    CSysMonPanel* pSysMonPanel = nullptr;
+    CLinkingPanel* pLinkingPanel = nullptr;
+    CSystemSnapshotPanel* pSnapshotPanel = nullptr;
+    CRemoteFileConfigPanel* pRemoteFileConfigPanel = nullptr;
+    CToolbarView* pToolbarView = nullptr;
+    CSidebarView* pSidebarView = nullptr;
+    CSystemView* pSystemView = nullptr;
+    CBatchFirmwarePanel* pBatchFirmwarePanel = nullptr;
+    std::array<CBaseControlPanel*, SIDE_PANEL_COUNT> apcBase{}; // by ESidePanel
+};
+
+class ISidePanelFactory
+{
+public:
+    virtual ~ISidePanelFactory() = default;
+
+    // Builds every side panel, each given the core, in the order of ESidePanel. The panels must not
+    // call back into the core from their constructors.
+    virtual CSidePanelSet cCreateSidePanels(CCore& core) = 0;
+    // Frees the panels of the set, in the order of ESidePanel.
+    virtual void vDeleteSidePanels(const CSidePanelSet& set) = 0;
+
+    // Closes the window hosting a device or processing-object panel (core reset).
+    virtual void vCloseHostWindow(CBaseControlPanel* pPanel) = 0;
+    // CSystemView::vRemoveAllObjects.
+    virtual void vRemoveAllObjects(CSystemView* pView) = 0;
+    // CLinkingPanel::vRefresh and CRemoteFileConfigPanel::vRefresh.
+    virtual void vRefresh(CLinkingPanel* pPanel) = 0;
+    virtual void vRefresh(CRemoteFileConfigPanel* pPanel) = 0;
+    // CBatchFirmwarePanel::vRebuildDeviceList.
+    virtual void vRebuildDeviceList(CBatchFirmwarePanel* pPanel) = 0;
+    // CToolbarView::vUpdateButtonStates.
+    virtual void vUpdateButtonStates(CToolbarView* pView) = 0;
+    // The batch firmware panel's run flag. Called from the comms thread too: read it without
+    // touching any window.
+    virtual bool bIsUpdateRunning(CBatchFirmwarePanel* pPanel) = 0;
+    // CBatchFirmwarePanel::vOnDeviceFailed. Called on the comms thread when a device's link is lost:
+    // the implementation must hand it to the main thread, never touch a window here.
+    virtual void vOnDeviceFailed(CBatchFirmwarePanel* pPanel, int32_t lDeviceId) = 0;
+};
+
+// Installs the factory the next core will use (not owned); null removes it. Returns the previous one.
+ISidePanelFactory* pcSetSidePanelFactory(ISidePanelFactory* pFactory);
+ISidePanelFactory* pcGetSidePanelFactory();
