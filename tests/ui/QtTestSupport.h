@@ -51,13 +51,20 @@ struct CSeenBox
 };
 
 // Waits (inside the box's own modal loop) for a message box to show, records it, and presses the
-// button with the given text.
+// button with the given text. The watch ends when the box was answered or the result is dropped.
 inline std::shared_ptr<CSeenBox> pcAnswerNextBox(const QString& button)
 {
     auto seen = std::make_shared<CSeenBox>();
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, seen, button] {
+    QObject::connect(timer, &QTimer::timeout, [timer, weak = std::weak_ptr<CSeenBox>(seen), button] {
+        auto seen = weak.lock();
+        if (!seen)
+        {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
         for (QWidget* w : QApplication::topLevelWidgets())
         {
             auto* box = qobject_cast<QMessageBox*>(w);

@@ -1,0 +1,239 @@
+// Application start and stop: the core is built before the main window shows and deleted on quit;
+// a core that cannot be built is reported as "Error initialising app"; interface messages from the
+// comms side reach their handlers on the main thread; a failing handler ends the application.
+
+#include "ui/shell/AppDelegate.h"
+
+#include "../QtTestSupport.h"
+#include "core/Core.h"
+#include "foundation/XPRect.h"
+#include "foundation/XPString.h"
+#include "platform/QtPlatformServices.h"
+#include "ui/shell/MainWindowController.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <boost/exception/exception.hpp>
+#include <boost/throw_exception.hpp>
+
+#include <stdexcept>
+#include <thread>
+
+namespace
+{
+int g_nCoresDeleted = 0;
+bool g_bWindowShownBeforeCore = false;
+
+class CCountedCore : public CCore
+{
+public:
+    CCountedCore()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<MainWindowController*>(w) && w->isVisible())
+                g_bWindowShownBeforeCore = true;
+    }
+    ~CCountedCore() override { ++g_nCoresDeleted; }
+};
+
+// Fails after the base core (and its comms thread) has been built.
+class CLateFailingCore : public CCore
+{
+public:
+    CLateFailingCore() { throw std::runtime_error("panel resources missing"); }
+};
+
+class AppDelegateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pcTestApp();
+        ASSERT_TRUE(m_cHome.isValid());
+        qputenv("XDG_DATA_HOME", QDir(m_cHome.path()).filePath("share").toUtf8());
+        qputenv("XDG_CONFIG_HOME", QDir(m_cHome.path()).filePath("config").toUtf8());
+        m_pcPrevious = pcSetPlatformServices(&m_cServices);
+        g_nCoresDeleted = 0;
+        g_bWindowShownBeforeCore = false;
+    }
+    void TearDown() override { pcSetPlatformServices(m_pcPrevious); }
+
+    static AppDelegate::CoreFactory fnCounted()
+    {
+        return [] { return new CCountedCore(); };
+    }
+
+    // A delegate whose quit is counted rather than leaving an event loop.
+    std::unique_ptr<AppDelegate> pcDelegate(AppDelegate::CoreFactory factory = fnCounted())
+    {
+        auto d = std::make_unique<AppDelegate>(&m_cServices, std::move(factory));
+        d->vSetQuitFunction([this] { ++m_nQuits; });
+        return d;
+    }
+
+    int m_nQuits = 0;
+    QTemporaryDir m_cHome;
+    CQtPlatformServices m_cServices;
+    IPlatformServices* m_pcPrevious = nullptr;
+};
+} // namespace
+
+TEST_F(AppDelegateTest, StartBuildsTheCoreBeforeTheWindowAndQuitDeletesIt)
+{
+    auto pDelegate = pcDelegate();
+    AppDelegate& delegate = *pDelegate;
+    ASSERT_TRUE(delegate.bStart());
+    ASSERT_NE(delegate.pcGetCore(), nullptr);
+    EXPECT_EQ(g_pCore, delegate.pcGetCore());
+    EXPECT_FALSE(g_bWindowShownBeforeCore);
+    ASSERT_NE(delegate.viewController(), nullptr);
+    EXPECT_TRUE(delegate.viewController()->isVisible());
+    EXPECT_EQ(delegate.viewController()->windowTitle(), "Untitled");
+    EXPECT_NE(delegate.pcSecondTimer(), nullptr);
+    EXPECT_EQ(delegate.pcSecondTimer()->interval(), 1000);
+    EXPECT_EQ(delegate.pcAutosaveTimer(), nullptr) << "autosave is off by default";
+
+    delegate.vRequestQuit();
+    EXPECT_EQ(m_nQuits, 1);
+    EXPECT_EQ(g_nCoresDeleted, 1);
+    EXPECT_EQ(delegate.pcGetCore(), nullptr);
+    EXPECT_EQ(g_pCore, nullptr);
+    delegate.vRequestQuit(); // a second quit deletes nothing more
+    EXPECT_EQ(g_nCoresDeleted, 1);
+}
+
+TEST_F(AppDelegateTest, ClosingTheMainWindowQuitsThroughTheDelegate)
+{
+    auto pDelegate = pcDelegate();
+    AppDelegate& delegate = *pDelegate;
+    ASSERT_TRUE(delegate.bStart());
+    delegate.viewController()->close();
+    EXPECT_EQ(g_nCoresDeleted, 1);
+    EXPECT_EQ(m_nQuits, 1);
+}
+
+TEST_F(AppDelegateTest, AutosaveTimerFollowsThePreferences)
+{
+    // Preferences with autosave every 5 minutes, written where the core reads them.
+    {
+        auto pWriter = pcDelegate();
+        AppDelegate& writer = *pWriter;
+        ASSERT_TRUE(writer.bStart());
+        CAppPreferences prefs = writer.pcGetCore()->cGetAppPreferences();
+        prefs.m_ulAutosaveTime = 5;
+        ASSERT_TRUE(writer.pcGetCore()->bSetAppPreferences(prefs, writer.pcGetCore()->strGetAppPrefsFilename()));
+        writer.vRequestQuit();
+    }
+    auto pDelegate = pcDelegate();
+    AppDelegate& delegate = *pDelegate;
+    ASSERT_TRUE(delegate.bStart());
+    ASSERT_NE(delegate.pcAutosaveTimer(), nullptr);
+    EXPECT_EQ(delegate.pcAutosaveTimer()->interval(), 300 * 1000);
+    delegate.vRequestQuit();
+}
+
+TEST_F(AppDelegateTest, CoreConstructionFailureShowsErrorInitialisingApp)
+{
+    const struct
+    {
+        const char* name;
+        AppDelegate::CoreFactory factory;
+        QString expected; // informative text; empty: only check it is not empty
+    } cases[] = {
+        {"standard exception", [] () -> CCore* { throw std::runtime_error("M"); }, "M"},
+        {"failure after the comms thread started", [] () -> CCore* { return new CLateFailingCore(); },
+         "panel resources missing"},
+        {"anything else", [] () -> CCore* { throw 5; }, "Error creating the global core object"},
+        {"boost exception", [] () -> CCore* { BOOST_THROW_EXCEPTION(std::runtime_error("socket")); }, ""},
+    };
+    for (const auto& c : cases)
+    {
+        auto pDelegate = pcDelegate(c.factory);
+        AppDelegate& delegate = *pDelegate;
+        auto seen = pcAnswerNextBox("OK");
+        EXPECT_FALSE(delegate.bStart()) << c.name;
+        EXPECT_TRUE(delegate.bInitError()) << c.name;
+        ASSERT_TRUE(seen->bSeen) << c.name;
+        EXPECT_EQ(seen->strText, "Error initialising app") << c.name;
+        EXPECT_EQ(seen->vecButtons, QStringList{"OK"}) << c.name;
+        if (!c.expected.isEmpty())
+            EXPECT_EQ(seen->strInformativeText, c.expected) << c.name;
+        else
+            EXPECT_TRUE(seen->strInformativeText.contains("socket")) << c.name;
+        EXPECT_EQ(delegate.viewController(), nullptr) << "no window after a failed start: " << c.name;
+        EXPECT_EQ(delegate.pcGetCore(), nullptr);
+        EXPECT_EQ(g_pCore, nullptr) << c.name;
+        EXPECT_TRUE(delegate.applicationShouldTerminate()) << "no save question after a failed start";
+    }
+}
+
+TEST_F(AppDelegateTest, MessagesFromTheCommsSideRunOnTheMainThread)
+{
+    auto pDelegate = pcDelegate();
+    AppDelegate& delegate = *pDelegate;
+    ASSERT_TRUE(delegate.bStart());
+
+    std::thread worker([] {
+        PostUIMessage(nullptr, UIMSG_BRING_PANEL_TO_FRONT, 0, 0); // no handler: dropped
+        PostUIMessage(nullptr, UIMSG_REDRAW_MAIN_VIEW_RECT, 0, reinterpret_cast<uintptr_t>(new CXPRect{0, 0, 10, 10}));
+        PostUIMessage(nullptr, UIMSG_REDRAW_MAIN_VIEW_RECT, 0, 0); // a missing rectangle is not dereferenced
+        SendUIMessage(nullptr, UIMSG_SHOW_OK_MESSAGE_BOX, reinterpret_cast<uintptr_t>(new CXPString("Hello")), 0);
+    });
+    worker.join();
+    auto seen = pcAnswerNextBox("OK");
+    ASSERT_TRUE(bPumpUntil([&] { return seen->bSeen; }));
+    EXPECT_EQ(seen->strText, "Warning");
+    EXPECT_EQ(seen->strInformativeText, "Hello");
+    delegate.vRequestQuit();
+}
+
+TEST_F(AppDelegateTest, FirmwareMessagesShowTheirTexts)
+{
+    auto pDelegate = pcDelegate();
+    AppDelegate& delegate = *pDelegate;
+    ASSERT_TRUE(delegate.bStart());
+    const struct { uint32_t id; uint64_t d1; const char* text; } cases[] = {
+        {UIMSG_FACTORY_FIRMWARE_RESET, 5, "Failed to erase boot images - Error code 5kB"},
+        {UIMSG_FACTORY_FIRMWARE_RESET, 0, "Device reset to factory firmware - please reboot device"},
+        {UIMSG_CONNECTION_LOST_IN_TRANSFER, 0, "Progress Failed Lost Connection"},
+    };
+    for (const auto& c : cases)
+    {
+        auto seen = pcAnswerNextBox("OK");
+        SendUIMessage(nullptr, c.id, c.d1, 0);
+        EXPECT_EQ(seen->strInformativeText, c.text);
+    }
+    delegate.vRequestQuit();
+}
+
+TEST_F(AppDelegateTest, AFailingHandlerShowsATerminalErrorAndQuits)
+{
+    auto pDelegate = pcDelegate();
+    AppDelegate& delegate = *pDelegate;
+    ASSERT_TRUE(delegate.bStart());
+    auto seen = pcAnswerNextBox("OK");
+    // The erase-firmware text must hold three numbers.
+    PostUIMessage(nullptr, UIMSG_ERASE_FIRMWARE_DIALOG, 0, reinterpret_cast<uintptr_t>(new CXPString("3,x,7")));
+    ASSERT_TRUE(bPumpUntil([&] { return seen->bSeen; }));
+    EXPECT_EQ(seen->strText, "A terminal error occurred");
+    EXPECT_TRUE(seen->strInformativeText.contains("Failure processing custom event type 1047, data:0, "))
+        << seen->strInformativeText.toStdString();
+    EXPECT_TRUE(seen->strInformativeText.startsWith("\"")) << "the conversion error comes first, quoted";
+    EXPECT_EQ(g_nCoresDeleted, 1);
+    EXPECT_EQ(m_nQuits, 1);
+}
+
+TEST_F(AppDelegateTest, MessagesQueuedAtQuitAreDropped)
+{
+    auto pDelegate = pcDelegate();
+    AppDelegate& delegate = *pDelegate;
+    ASSERT_TRUE(delegate.bStart());
+    PostUIMessage(nullptr, UIMSG_CONNECTION_LOST_IN_TRANSFER, 0, 0);
+    delegate.vRequestQuit();
+    auto seen = pcAnswerNextBox("OK");
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(seen->bSeen) << "a message handled after the core is gone";
+}
