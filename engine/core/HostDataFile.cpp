@@ -68,8 +68,14 @@ const uint8_t* CHostDataFile::pchGetNextHostDataBlock(uint32_t& ulLength)
     ulLength = 0;
     if (m_bEnd)
         return nullptr;
+    if (m_ulBlockSize == 0)
+    {
+        // No block size: nothing can be handed out.
+        m_bEnd = true;
+        return nullptr;
+    }
     const uint64_t ullOffset = static_cast<uint64_t>(m_ulBlockSize) * m_ulBlockCounter;
-    if (m_ulBlockSize == 0 || ullOffset + m_ulBlockSize > m_ulLength)
+    if (ullOffset + m_ulBlockSize > m_ulLength)
     {
         m_bEnd = true;
         ulLength = ullOffset < m_ulLength ? static_cast<uint32_t>(m_ulLength - ullOffset) : 0;

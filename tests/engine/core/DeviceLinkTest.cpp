@@ -1,0 +1,409 @@
+// The device link against a scripted device on 127.0.0.1: replies, resends, loss, keep-alives.
+// Timing checks use tolerances wide enough for sanitizer builds; every wait is on a condition with
+// a deadline.
+
+#include "ScriptedUdpPeer.h"
+#include "TestDevice.h"
+
+#include "core/NetworkAdapters.h"
+#include "support/HeadlessPlatformServices.h"
+
+#include <boost/asio.hpp>
+#include <gtest/gtest.h>
+
+#include <future>
+#include <optional>
+#include <thread>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace
+{
+
+constexpr int32_t METHOD_A = 150;
+constexpr int32_t METHOD_B = 151;
+
+std::vector<uint8_t> vecAck()
+{
+    return {0xAE, 0x08, 0, 0}; // 2222
+}
+
+long long llMs(Clock::duration d)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+}
+
+class DeviceLinkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        vSetLocalAddressLister([](std::vector<std::string>& out) { out.push_back("127.0.0.1"); });
+        m_cWork.emplace(boost::asio::make_work_guard(m_cContext));
+        m_cThread = std::thread([this] { m_cContext.run(); });
+        // Arrival times of interface messages, taken when the engine posts them.
+        m_cPlatform.vSetMessageHandler([this](const CRecordedUIMessage& m) {
+            std::lock_guard<std::mutex> lock(m_cTimesMutex);
+            m_vecTimes.emplace_back(m.ulId, Clock::now());
+        });
+        m_pDevice = std::make_unique<CTestDevice>();
+        m_pDevice->vSetAddresses(CXPString("127.0.0.1"), CXPString("127.0.0.1"));
+        m_pDevice->m_ulPort = m_cPeer.usGetPort();
+        m_pDevice->m_lLocalPort = 0;
+    }
+
+    void TearDown() override
+    {
+        if (m_pDevice)
+            m_pDevice->vGoOffline();
+        m_pDevice.reset();
+        m_cWork.reset();
+        m_cContext.stop();
+        m_cThread.join();
+        vSetLocalAddressLister(nullptr);
+    }
+
+    // Goes online and waits until the link is up.
+    Clock::time_point tConnect()
+    {
+        const Clock::time_point t = Clock::now();
+        m_pDevice->vGoOnline(m_cContext, 0);
+        EXPECT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_DEVICE_CONNECTED, 2000ms));
+        return t;
+    }
+
+    std::optional<Clock::time_point> tMessageTime(uint32_t id)
+    {
+        std::lock_guard<std::mutex> lock(m_cTimesMutex);
+        for (const auto& [ulId, t] : m_vecTimes)
+            if (ulId == id)
+                return t;
+        return std::nullopt;
+    }
+
+    CHeadlessPlatformServices m_cPlatform;
+    CScriptedUdpPeer m_cPeer;
+    boost::asio::io_context m_cContext;
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> m_cWork;
+    std::thread m_cThread;
+    std::unique_ptr<CTestDevice> m_pDevice;
+    std::mutex m_cTimesMutex;
+    std::vector<std::pair<uint32_t, Clock::time_point>> m_vecTimes;
+};
+
+} // namespace
+
+TEST_F(DeviceLinkTest, ConnectsFromTheBoundLocalAddressAndSyncsInTheGivenMode)
+{
+    m_pDevice->vGoOnline(m_cContext, 1);
+    ASSERT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_DEVICE_CONNECTED, 2000ms));
+    EXPECT_TRUE(m_pDevice->bIsConnected());
+    EXPECT_EQ(m_pDevice->m_vecSyncModes, std::vector<uint32_t>{1});
+    const uint16_t usLocal = m_pDevice->usGetLocalPort();
+    EXPECT_NE(usLocal, 0);
+
+    // Going online again while connected changes nothing.
+    m_pDevice->vGoOnline(m_cContext, 0);
+    EXPECT_EQ(m_pDevice->m_vecSyncModes.size(), 1u);
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_DEVICE_CONNECTED), 1u);
+
+    // Frames leave from the bound port.
+    m_pDevice->vQueue(-1, 0, METHOD_A, {1, 2, 3, 4}, false);
+    ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_A, 1, 1000ms));
+    EXPECT_EQ(m_cPeer.vecFrames(METHOD_A)[0].usFromPort, usLocal);
+    EXPECT_EQ(m_cPeer.vecFrames(METHOD_A)[0].payload, (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
+TEST_F(DeviceLinkTest, WithoutTheLocalAddressInTheListTheSocketStaysUnboundAndStillConnects)
+{
+    vSetLocalAddressLister([](std::vector<std::string>&) {}); // no adapter has the address
+    tConnect();
+    m_pDevice->vQueue(-1, 0, METHOD_A, {}, false);
+    EXPECT_TRUE(m_cPeer.bWaitFor(METHOD_A, 1, 1000ms));
+}
+
+TEST_F(DeviceLinkTest, AReplyCompletesTheMessageAndTheNextOneLeavesAtOnce)
+{
+    m_cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>> {
+        if (f.lMethod == METHOD_A || f.lMethod == METHOD_B)
+            return {vecFrame(f.lChannel, f.lObject, f.lMethod, vecAck())};
+        return {};
+    });
+    m_pDevice->m_fnOnSync = [](CTestDevice& d) {
+        d.vQueue(-1, 0, METHOD_A, {1, 0, 0, 0});
+        d.vQueue(-1, 0, METHOD_B, {2, 0, 0, 0});
+    };
+    tConnect();
+
+    ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_B, 1, 2000ms));
+    const CPeerFrame a = m_cPeer.vecFrames(METHOD_A).at(0);
+    const CPeerFrame b = m_cPeer.vecFrames(METHOD_B).at(0);
+    // B follows A's reply long before A's first resend (300 ms) would have been due.
+    EXPECT_LT(llMs(b.tArrived - a.tArrived), 200);
+    ASSERT_TRUE(m_pDevice->bWaitHandled(2, 1000ms));
+    const auto handled = m_pDevice->vecHandled();
+    EXPECT_EQ(handled[0].lMethod, METHOD_A);
+    EXPECT_EQ(handled[0].payload, vecAck());
+    EXPECT_EQ(handled[1].lMethod, METHOD_B);
+
+    // A was answered, so it is never sent again.
+    EXPECT_FALSE(m_cPeer.bWaitFor(METHOD_A, 2, 500ms));
+    EXPECT_FALSE(m_pDevice->bHasMessageInFlight());
+}
+
+TEST_F(DeviceLinkTest, AFrameWithAnotherMethodDoesNotCompleteTheMessage)
+{
+    m_cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>> {
+        if (f.lMethod == METHOD_A)
+            return {vecFrame(-1, 0, METHOD_A + 100, vecAck())};
+        return {};
+    });
+    m_pDevice->m_fnOnSync = [](CTestDevice& d) {
+        d.vQueue(-1, 0, METHOD_A, {});
+        d.vQueue(-1, 0, METHOD_B, {});
+    };
+    tConnect();
+
+    ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_A, 2, 2000ms));
+    const auto frames = m_cPeer.vecFrames(METHOD_A);
+    const long long gap = llMs(frames[1].tArrived - frames[0].tArrived);
+    EXPECT_GE(gap, 250);
+    EXPECT_LE(gap, 700);
+    // The unrelated frame was handled, but B still waits behind A.
+    EXPECT_TRUE(m_cPeer.vecFrames(METHOD_B).empty());
+    EXPECT_TRUE(m_pDevice->bWaitHandled(1, 1000ms));
+    EXPECT_EQ(m_pDevice->vecHandled()[0].lMethod, METHOD_A + 100);
+}
+
+TEST_F(DeviceLinkTest, ABareAcknowledgementKeepsTheLinkAliveButCompletesNothing)
+{
+    m_cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>> {
+        if (f.lMethod == METHOD_A)
+            return {vecFrame(-1, 0, BARE_ACK_METHOD, {})};
+        return {};
+    });
+    m_pDevice->m_fnOnSync = [](CTestDevice& d) { d.vQueue(-1, 0, METHOD_A, {}); };
+    tConnect();
+
+    // Without the acknowledgements the device would be lost after five sends (about 1.5 s); with
+    // them the resend count starts again at each one and A keeps being resent.
+    ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_A, 7, 4000ms));
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE), 0u);
+    EXPECT_TRUE(m_pDevice->bIsConnected());
+    EXPECT_TRUE(m_pDevice->bHasMessageInFlight());
+    // The link consumed the acknowledgements; the device's handler never saw one.
+    EXPECT_TRUE(m_pDevice->vecHandled().empty());
+}
+
+TEST_F(DeviceLinkTest, StatusFramesNeitherCompleteAMessageNorKeepTheDeviceAlive)
+{
+    m_cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>> {
+        if (f.lMethod == METHOD_A)
+            return {vecFrame(-1, 0, STATUS_METERS_METHOD, {9, 9, 9, 9})};
+        return {};
+    });
+    m_pDevice->m_fnOnSync = [](CTestDevice& d) { d.vQueue(-1, 0, METHOD_A, {}); };
+    const Clock::time_point tStart = tConnect();
+
+    ASSERT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_DEVICE_OFFLINE, 4000ms));
+    const long long ms = llMs(*tMessageTime(UIMSG_DEVICE_OFFLINE) - tStart);
+    EXPECT_GE(ms, 1350);
+    EXPECT_LE(ms, 2500);
+    EXPECT_EQ(m_cPeer.vecFrames(METHOD_A).size(), 5u);
+    // The status frames did reach the device.
+    ASSERT_FALSE(m_pDevice->vecHandled().empty());
+    EXPECT_EQ(m_pDevice->vecHandled()[0].lMethod, STATUS_METERS_METHOD);
+}
+
+TEST_F(DeviceLinkTest, ThreeFramesInOneDatagramAreHandledInOrderAndACutShortThirdIsDropped)
+{
+    m_cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>> {
+        if (f.lMethod != METHOD_A)
+            return {};
+        std::vector<uint8_t> d = vecFrame(-1, 0, METHOD_A, {7, 0, 0, 0});
+        const std::vector<uint8_t> second = vecFrame(3, 5, 2, {1, 2, 3, 4, 5, 6, 7, 8});
+        d.insert(d.end(), second.begin(), second.end());
+        std::vector<uint8_t> third = vecFrame(-1, 0, 170, std::vector<uint8_t>(100, 0xEE));
+        third.resize(16 + 10); // the header promises 100 bytes, 10 follow
+        d.insert(d.end(), third.begin(), third.end());
+        return {d};
+    });
+    m_pDevice->m_fnOnSync = [](CTestDevice& d) {
+        d.vQueue(-1, 0, METHOD_A, {});
+        d.vQueue(-1, 0, METHOD_B, {}, false);
+    };
+    tConnect();
+
+    ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_B, 1, 2000ms)); // A was completed by the first frame
+    ASSERT_TRUE(m_pDevice->bWaitHandled(2, 1000ms));
+    const auto handled = m_pDevice->vecHandled();
+    ASSERT_EQ(handled.size(), 2u);
+    EXPECT_EQ(handled[0].lMethod, METHOD_A);
+    EXPECT_EQ(handled[0].payload, (std::vector<uint8_t>{7, 0, 0, 0}));
+    EXPECT_EQ(handled[1].lChannel, 3);
+    EXPECT_EQ(handled[1].lObject, 5);
+    EXPECT_EQ(handled[1].lMethod, 2);
+    EXPECT_EQ(handled[1].payload, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(m_cPeer.vecFrames(METHOD_A).size(), 1u);
+}
+
+TEST_F(DeviceLinkTest, AFrameOnAChannelBeyondTheDeviceEndsTheDatagram)
+{
+    m_pDevice->m_ulMaxChannels = 4;
+    m_cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>> {
+        if (f.lMethod != METHOD_A)
+            return {};
+        std::vector<uint8_t> d = vecFrame(4, 0, 2, {1, 0, 0, 0}); // channel 4 of a 4-channel device
+        const std::vector<uint8_t> reply = vecFrame(-1, 0, METHOD_A, vecAck());
+        d.insert(d.end(), reply.begin(), reply.end());
+        return {d};
+    });
+    m_pDevice->m_fnOnSync = [](CTestDevice& d) { d.vQueue(-1, 0, METHOD_A, {}); };
+    tConnect();
+
+    // Nothing after the bad frame is read, so A is not completed and is resent.
+    ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_A, 2, 2000ms));
+    EXPECT_TRUE(m_pDevice->vecHandled().empty());
+}
+
+TEST_F(DeviceLinkTest, ADeviceThatNeverAnswersGetsFiveSendsAndIsThenTakenOffline)
+{
+    m_pDevice->m_fnOnSync = [](CTestDevice& d) {
+        d.vQueue(-1, 0, METHOD_A, {});
+        d.vQueue(-1, 0, METHOD_B, {});
+    };
+    tConnect();
+
+    ASSERT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_DEVICE_OFFLINE, 4000ms));
+    const auto frames = m_cPeer.vecFrames(METHOD_A);
+    ASSERT_EQ(frames.size(), 5u);
+    // At 0, 300, 600, 900 and 1200 ms (ten 30 ms wait periods per attempt).
+    for (size_t i = 1; i < frames.size(); ++i)
+    {
+        const long long gap = llMs(frames[i].tArrived - frames[i - 1].tArrived);
+        EXPECT_GE(gap, 280) << "resend " << i;
+        EXPECT_LE(gap, 600) << "resend " << i;
+    }
+    const long long lost = llMs(*tMessageTime(UIMSG_DEVICE_OFFLINE) - frames[0].tArrived);
+    EXPECT_GE(lost, 1450);
+    EXPECT_LE(lost, 2600);
+
+    EXPECT_FALSE(m_pDevice->bIsConnected());
+    EXPECT_FALSE(m_pDevice->bHasSocket());
+    EXPECT_FALSE(m_pDevice->bHasMessageInFlight());
+    EXPECT_EQ(m_pDevice->nGetQueueLength(), 0u);
+    EXPECT_TRUE(m_cPeer.vecFrames(METHOD_B).empty());
+    const auto offline = m_cPlatform.vecMessages(UIMSG_DEVICE_OFFLINE);
+    EXPECT_EQ(offline[0].ullData1, uint64_t(reinterpret_cast<uintptr_t>(m_pDevice.get())));
+}
+
+TEST_F(DeviceLinkTest, ALinkToAClosedPortIsStillDeclaredLost)
+{
+    // Sends to a port nobody listens on come back as refusals on the socket. The link must not
+    // stall on them: the message is still resent and the device still taken offline.
+    uint16_t usClosed = 0;
+    {
+        CScriptedUdpPeer cGone;
+        usClosed = cGone.usGetPort();
+    }
+    m_pDevice->m_ulPort = usClosed;
+    m_pDevice->m_fnOnSync = [](CTestDevice& d) { d.vQueue(-1, 0, METHOD_A, {}); };
+    tConnect();
+    EXPECT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_DEVICE_OFFLINE, 5000ms));
+    EXPECT_FALSE(m_pDevice->bIsConnected());
+}
+
+TEST_F(DeviceLinkTest, AnIdleSilentDeviceGetsFourKeepAlivesAndIsLostAfterFiveSeconds)
+{
+    const Clock::time_point tStart = tConnect();
+
+    ASSERT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_DEVICE_OFFLINE, 8000ms));
+    const auto keepAlives = m_cPeer.vecFrames(KEEP_ALIVE_METHOD);
+    ASSERT_EQ(keepAlives.size(), 4u);
+    for (size_t i = 0; i < keepAlives.size(); ++i)
+    {
+        const long long due = 1000LL * static_cast<long long>(i + 1);
+        const long long at = llMs(keepAlives[i].tArrived - tStart);
+        EXPECT_GE(at, due) << "keep-alive " << i;
+        EXPECT_LE(at, due + 450) << "keep-alive " << i;
+        EXPECT_EQ(keepAlives[i].lChannel, -1);
+        EXPECT_EQ(keepAlives[i].lObject, 0);
+        EXPECT_EQ(keepAlives[i].payload, (std::vector<uint8_t>{0, 0, 0, 0}));
+    }
+    const long long lost = llMs(*tMessageTime(UIMSG_DEVICE_OFFLINE) - tStart);
+    EXPECT_GE(lost, 5000);
+    EXPECT_LE(lost, 5700);
+}
+
+TEST_F(DeviceLinkTest, AnAnsweredKeepAliveKeepsTheDeviceOnline)
+{
+    m_cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>> {
+        if (f.lMethod == KEEP_ALIVE_METHOD)
+            return {vecFrame(-1, 0, KEEP_ALIVE_METHOD, vecAck())};
+        return {};
+    });
+    tConnect();
+    // Each answer restarts the silence count, so a keep-alive goes out about once a second.
+    ASSERT_TRUE(m_cPeer.bWaitFor(KEEP_ALIVE_METHOD, 6, 9000ms));
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE), 0u);
+}
+
+TEST_F(DeviceLinkTest, NoKeepAliveWhileFirmwareIsLoading)
+{
+    tConnect();
+    m_pDevice->vSetFirmwareLoading(true);
+    EXPECT_FALSE(m_cPeer.bWaitFor(KEEP_ALIVE_METHOD, 1, 2500ms));
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE), 0u);
+    EXPECT_TRUE(m_pDevice->bIsConnected());
+
+    // Ending the load fetches everything again.
+    m_pDevice->vEndFirmwareLoading();
+    EXPECT_EQ(m_pDevice->m_vecSyncModes, (std::vector<uint32_t>{0, 0}));
+}
+
+TEST_F(DeviceLinkTest, GoingOfflineWhileWaitingDropsTheMessageWithoutResending)
+{
+    m_pDevice->m_fnOnSync = [](CTestDevice& d) {
+        d.vQueue(-1, 0, METHOD_A, {});
+        d.vQueue(-1, 0, METHOD_B, {});
+    };
+    tConnect();
+    ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_A, 1, 1000ms));
+    m_pDevice->vGoOffline();
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE), 1u);
+    EXPECT_FALSE(m_pDevice->bHasMessageInFlight());
+    EXPECT_EQ(m_pDevice->nGetQueueLength(), 0u);
+    EXPECT_FALSE(m_cPeer.bWaitFor(METHOD_A, 2, 700ms));
+    EXPECT_TRUE(m_cPeer.vecFrames(METHOD_B).empty());
+
+    // The link comes back on the next vGoOnline, with 1016 again.
+    m_pDevice->m_fnOnSync = nullptr;
+    m_pDevice->vGoOnline(m_cContext, 0);
+    EXPECT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_DEVICE_CONNECTED, 2000ms, 2));
+}
+
+TEST_F(DeviceLinkTest, AMessageThatNeedsNoReplyIsFreedWhenSent)
+{
+    m_pDevice->m_fnOnSync = [](CTestDevice& d) {
+        d.vQueue(-1, 0, METHOD_A, {}, false);
+        d.vQueue(-1, 0, METHOD_B, {}, false);
+    };
+    tConnect();
+    ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_B, 1, 1000ms));
+    EXPECT_EQ(m_cPeer.vecFrames(METHOD_A).size(), 1u);
+    EXPECT_LT(m_cPeer.vecFrames(METHOD_B)[0].tArrived - m_cPeer.vecFrames(METHOD_A)[0].tArrived, 200ms);
+}
+
+TEST_F(DeviceLinkTest, ADeviceDeletedWhileOnlineLeavesNoHandlerBehind)
+{
+    m_pDevice->m_fnOnSync = [](CTestDevice& d) { d.vQueue(-1, 0, METHOD_A, {}); };
+    tConnect();
+    ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_A, 1, 1000ms));
+    m_pDevice->vStopLink();
+    m_pDevice.reset(); // handlers still queued for it find it gone
+    // The comms thread carries on with other work.
+    std::promise<void> done;
+    boost::asio::post(m_cContext, [&done] { done.set_value(); });
+    EXPECT_EQ(done.get_future().wait_for(2s), std::future_status::ready);
+}
