@@ -39,7 +39,9 @@ int32_t nRunAlert(QWidget* parent, const std::string& title, const std::string& 
     for (size_t i = 0; i < buttons.size(); ++i)
     {
         const bool bCancel = buttons[i] == "Cancel";
-        auto role = i == 0 ? QMessageBox::AcceptRole : bCancel ? QMessageBox::RejectRole : QMessageBox::ActionRole;
+        auto role = i == 0    ? QMessageBox::AcceptRole
+                    : bCancel ? QMessageBox::RejectRole
+                              : QMessageBox::ActionRole;
         QPushButton* b = box.addButton(qstrFromUTF8(buttons[i]), role);
         if (i == 0)
             box.setDefaultButton(b);
@@ -59,10 +61,7 @@ int32_t nRunAlert(QWidget* parent, const std::string& title, const std::string& 
 }
 } // namespace
 
-CQtPlatformServices::CQtPlatformServices()
-    : m_pcPump(std::make_unique<CUIMessagePump>())
-{
-}
+CQtPlatformServices::CQtPlatformServices() : m_pcPump(std::make_unique<CUIMessagePump>()) {}
 
 CQtPlatformServices::~CQtPlatformServices() = default;
 
@@ -114,7 +113,8 @@ int32_t CQtPlatformServices::nShowAlert(const std::string& title, const std::str
     if (buttons.size() <= 1)
     {
         QMetaObject::invokeMethod(
-            m_pcPump.get(), [this, title, text, buttons] { nRunAlert(pcAlertParent(), title, text, buttons); },
+            m_pcPump.get(),
+            [this, title, text, buttons] { nRunAlert(pcAlertParent(), title, text, buttons); },
             Qt::QueuedConnection);
     }
     else
@@ -150,8 +150,8 @@ std::wstring CQtPlatformServices::strChooseFolder()
     if (!bOnMainThread())
         return std::wstring();
     // Qt's folder dialog offers "Create New Folder".
-    const QString dir = QFileDialog::getExistingDirectory(pcAlertParent(), QString(), QString(),
-                                                          QFileDialog::ShowDirsOnly);
+    const QString dir =
+        QFileDialog::getExistingDirectory(pcAlertParent(), QString(), QString(), QFileDialog::ShowDirsOnly);
     return wstrFromQString(dir);
 }
 
@@ -182,12 +182,30 @@ void vRunOnMain(QObject* context, const std::function<void()>& fn)
 }
 } // namespace
 
-void CQtPlatformServices::vRequestFileOpen() { vRunOnMain(m_pcPump.get(), m_cHooks.fnFileOpen); }
-void CQtPlatformServices::vRequestFileSave() { vRunOnMain(m_pcPump.get(), m_cHooks.fnFileSave); }
-void CQtPlatformServices::vShowDeviceMenu() { vRunOnMain(m_pcPump.get(), m_cHooks.fnDeviceMenu); }
-void CQtPlatformServices::vShowPreferencesDialog() { vRunOnMain(m_pcPump.get(), m_cHooks.fnPreferences); }
-void CQtPlatformServices::vShowColourDialog() { vRunOnMain(m_pcPump.get(), m_cHooks.fnColourDialog); }
-void CQtPlatformServices::vSetMainWindowPanel() { vRunOnMain(m_pcPump.get(), m_cHooks.fnSetMainWindowPanel); }
+void CQtPlatformServices::vRequestFileOpen()
+{
+    vRunOnMain(m_pcPump.get(), m_cHooks.fnFileOpen);
+}
+void CQtPlatformServices::vRequestFileSave()
+{
+    vRunOnMain(m_pcPump.get(), m_cHooks.fnFileSave);
+}
+void CQtPlatformServices::vShowDeviceMenu()
+{
+    vRunOnMain(m_pcPump.get(), m_cHooks.fnDeviceMenu);
+}
+void CQtPlatformServices::vShowPreferencesDialog()
+{
+    vRunOnMain(m_pcPump.get(), m_cHooks.fnPreferences);
+}
+void CQtPlatformServices::vShowColourDialog()
+{
+    vRunOnMain(m_pcPump.get(), m_cHooks.fnColourDialog);
+}
+void CQtPlatformServices::vSetMainWindowPanel()
+{
+    vRunOnMain(m_pcPump.get(), m_cHooks.fnSetMainWindowPanel);
+}
 
 // ---- Paths
 

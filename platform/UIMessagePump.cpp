@@ -8,10 +8,7 @@
 #include <cstdio>
 #include <exception>
 
-CUIMessagePump::CUIMessagePump(QObject* parent)
-    : QObject(parent)
-{
-}
+CUIMessagePump::CUIMessagePump(QObject* parent) : QObject(parent) {}
 
 CUIMessagePump::~CUIMessagePump() = default;
 

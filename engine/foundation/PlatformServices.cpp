@@ -310,10 +310,7 @@ bool bFileExists(CCore*, const std::wstring& path)
     return std::filesystem::exists(std::filesystem::path(CFileSystemPath(path).pchGetPath()), ec);
 }
 
-CFileSystemPath::CFileSystemPath(const std::wstring& path)
-    : m_strPath(sWideToUTF8(path))
-{
-}
+CFileSystemPath::CFileSystemPath(const std::wstring& path) : m_strPath(sWideToUTF8(path)) {}
 
 // ---------------------------------------------------------------- text conversions
 
@@ -358,8 +355,7 @@ std::string sMakeValidUTF8(const std::string& s)
 
 // ---------------------------------------------------------------- whole-file blob
 
-CFileData::CFileData(const CFileData& o)
-    : m_strName(o.m_strName), m_ulSize(o.m_ulSize)
+CFileData::CFileData(const CFileData& o) : m_strName(o.m_strName), m_ulSize(o.m_ulSize)
 {
     if (o.m_pchData && o.m_ulSize)
     {

@@ -18,43 +18,43 @@ class CXPArchive;
 // engine's, or blocks allocated for the message which the handler frees (marked "owned").
 enum EUIMessage : uint32_t
 {
-    UIMSG_ADD_DEVICE = 1000,                 // data1 CDevice*
-    UIMSG_DELETE_DEVICE = 1001,              // data1 CBaseControlPanel*
-    UIMSG_SHOW_DEVICE_PANEL = 1005,          // data1 CBaseControlPanel*
-    UIMSG_SHOW_PROCOBJ_PANEL = 1007,         // data1 CBaseControlPanel*
-    UIMSG_CLOSE_PROCOBJ_PANEL = 1008,        // data1 CBaseControlPanel*
-    UIMSG_PANEL_WINDOW_CLOSING = 1010,       // data1 CBaseControlPanel*
-    UIMSG_BRING_PANEL_TO_FRONT = 1011,       // data1 CBaseControlPanel*
-    UIMSG_REDRAW_PANEL_ALL = 1012,           // data1 CBaseControlPanel*
-    UIMSG_REDRAW_PANEL_RECT = 1013,          // data1 CBaseControlPanel*, data2 owned CXPRect*
-    UIMSG_BATCH_FIRMWARE_PROGRESS = 1014,    // data1 percent, data2 device id
-    UIMSG_DEVICE_CONNECTED = 1016,           // data1 CDevice*
-    UIMSG_DEVICE_OFFLINE = 1017,             // data1 CDevice*
-    UIMSG_MULTI_UPDATE_PARAMETER = 1019,     // data1 owned std::vector<CParamValue*>* (records owned too)
-    UIMSG_METER_UPDATE_PARAMETER = 1020,     // data1 owned std::vector<CParamValue*>* (records owned too)
-    UIMSG_UPDATE_SYSMON_METERS = 1021,       // data1 CDevice* or 0, data2 full-redraw flag
+    UIMSG_ADD_DEVICE = 1000,              // data1 CDevice*
+    UIMSG_DELETE_DEVICE = 1001,           // data1 CBaseControlPanel*
+    UIMSG_SHOW_DEVICE_PANEL = 1005,       // data1 CBaseControlPanel*
+    UIMSG_SHOW_PROCOBJ_PANEL = 1007,      // data1 CBaseControlPanel*
+    UIMSG_CLOSE_PROCOBJ_PANEL = 1008,     // data1 CBaseControlPanel*
+    UIMSG_PANEL_WINDOW_CLOSING = 1010,    // data1 CBaseControlPanel*
+    UIMSG_BRING_PANEL_TO_FRONT = 1011,    // data1 CBaseControlPanel*
+    UIMSG_REDRAW_PANEL_ALL = 1012,        // data1 CBaseControlPanel*
+    UIMSG_REDRAW_PANEL_RECT = 1013,       // data1 CBaseControlPanel*, data2 owned CXPRect*
+    UIMSG_BATCH_FIRMWARE_PROGRESS = 1014, // data1 percent, data2 device id
+    UIMSG_DEVICE_CONNECTED = 1016,        // data1 CDevice*
+    UIMSG_DEVICE_OFFLINE = 1017,          // data1 CDevice*
+    UIMSG_MULTI_UPDATE_PARAMETER = 1019,  // data1 owned std::vector<CParamValue*>* (records owned too)
+    UIMSG_METER_UPDATE_PARAMETER = 1020,  // data1 owned std::vector<CParamValue*>* (records owned too)
+    UIMSG_UPDATE_SYSMON_METERS = 1021,    // data1 CDevice* or 0, data2 full-redraw flag
     UIMSG_REDRAW_RACK = 1022,
     UIMSG_REDRAW_TOOLBAR = 1023,
-    UIMSG_REDRAW_PANEL_ALL_2 = 1025,         // data1 CBaseControlPanel*
+    UIMSG_REDRAW_PANEL_ALL_2 = 1025, // data1 CBaseControlPanel*
     UIMSG_REDRAW_MAIN_VIEW = 1026,
-    UIMSG_REDRAW_MAIN_VIEW_RECT = 1027,      // data2 owned CXPRect*
+    UIMSG_REDRAW_MAIN_VIEW_RECT = 1027, // data2 owned CXPRect*
     UIMSG_UPDATE_REMOTE_PANELS = 1036,
     UIMSG_UPDATE_SYSMON_METER_LAYERS = 1037,
-    UIMSG_UPDATE_SYSVIEW_METERS = 1040,      // data1 CDevice* or 0, data2 full-redraw flag
+    UIMSG_UPDATE_SYSVIEW_METERS = 1040, // data1 CDevice* or 0, data2 full-redraw flag
     UIMSG_UPDATE_SYSVIEW_METER_LAYERS = 1041,
-    UIMSG_FACTORY_FIRMWARE_RESET = 1042,     // data1 error code
+    UIMSG_FACTORY_FIRMWARE_RESET = 1042, // data1 error code
     UIMSG_CONNECTION_LOST_IN_TRANSFER = 1043,
-    UIMSG_SYNC_GROUPS_AND_LINKS = 1044,      // data1 CDevice*
-    UIMSG_SHOW_OK_MESSAGE_BOX = 1045,        // data1 owned CXPString*
-    UIMSG_RESET_ACTIVE_PAGE = 1046,          // data1 CBaseControlPanel*
-    UIMSG_ERASE_FIRMWARE_DIALOG = 1047,      // data1 CDevice*, data2 owned CXPString* "a,b,c"
+    UIMSG_SYNC_GROUPS_AND_LINKS = 1044, // data1 CDevice*
+    UIMSG_SHOW_OK_MESSAGE_BOX = 1045,   // data1 owned CXPString*
+    UIMSG_RESET_ACTIVE_PAGE = 1046,     // data1 CBaseControlPanel*
+    UIMSG_ERASE_FIRMWARE_DIALOG = 1047, // data1 CDevice*, data2 owned CXPString* "a,b,c"
     UIMSG_NETWORK_RECEIVING_DIALOG = 1049,
 };
 
 // Result of the go-online dialog.
 struct CGoOnlineChoice
 {
-    int32_t iResult = 0;      // 0 cancelled
+    int32_t iResult = 0;       // 0 cancelled
     uint32_t ulOnlineMode = 0; // 0, 1 or 2
     bool bRemember = false;
 };
@@ -105,7 +105,8 @@ void SendUIMessage(CCore* pCore, uint32_t id, uint64_t data1, uint64_t data2);
 void PostUIMessage(CCore* pCore, uint32_t id, uint64_t data1, uint64_t data2);
 
 // Any alert (see IPlatformServices::nShowAlert); -1 with no implementation installed.
-int32_t nShowAlert(const std::string& title, const std::string& text, const std::vector<std::string>& buttons);
+int32_t nShowAlert(const std::string& title, const std::string& text,
+                   const std::vector<std::string>& buttons);
 // Warning box: type 1 "OK"/"Cancel", type 0 "OK". True when the first button was pressed.
 bool bShowMessageBox(const CXPString& text, int32_t type);
 bool bShowMessageBox2(const CXPString& text, int32_t type);
@@ -143,9 +144,9 @@ private:
     std::string m_strPath;
 };
 
-std::string sWideToUTF8(const std::wstring& s);     // invalid code points become U+FFFD
-std::wstring wstrFromUTF8(const std::string& s);    // throws std::range_error on invalid UTF-8
-bool bIsValidUTF8(const std::string& s);             // strict: no overlong forms, surrogates or > U+10FFFF
+std::string sWideToUTF8(const std::wstring& s);  // invalid code points become U+FFFD
+std::wstring wstrFromUTF8(const std::string& s); // throws std::range_error on invalid UTF-8
+bool bIsValidUTF8(const std::string& s);         // strict: no overlong forms, surrogates or > U+10FFFF
 // The text when it is valid UTF-8, else its longest valid prefix (empty when there is none).
 std::string sMakeValidUTF8(const std::string& s);
 
@@ -167,8 +168,7 @@ public:
     uint32_t m_ulSize = 0;
 };
 
-template <class T>
-T* pcVectorGetAt(const std::vector<T*>& v, uint32_t index)
+template <class T> T* pcVectorGetAt(const std::vector<T*>& v, uint32_t index)
 {
     return index < v.size() ? v[index] : nullptr;
 }

@@ -50,8 +50,7 @@ const std::vector<CParamValue*>* CRecordedUIMessage::pcParamList() const
     return nullptr;
 }
 
-CHeadlessPlatformServices::CHeadlessPlatformServices()
-    : m_cRoot(cMakeTempRoot())
+CHeadlessPlatformServices::CHeadlessPlatformServices() : m_cRoot(cMakeTempRoot())
 {
     m_cAppData = m_cRoot / "AppData";
     m_cTemp = m_cRoot / "Temp";
@@ -134,7 +133,8 @@ bool CHeadlessPlatformServices::bWaitForMessage(uint32_t id, std::chrono::millis
                                                 size_t count) const
 {
     return bWaitUntil(
-        [id, count](const std::vector<CRecordedUIMessage>& v) {
+        [id, count](const std::vector<CRecordedUIMessage>& v)
+        {
             size_t n = 0;
             for (const auto& m : v)
                 n += m.ulId == id;
@@ -402,12 +402,30 @@ void CHeadlessPlatformServices::vSetCommandHandler(std::function<void(const std:
     m_fnCommandHandler = std::move(fn);
 }
 
-void CHeadlessPlatformServices::vRequestFileOpen() { vCommand("vRequestFileOpen"); }
-void CHeadlessPlatformServices::vRequestFileSave() { vCommand("vRequestFileSave"); }
-void CHeadlessPlatformServices::vShowDeviceMenu() { vCommand("vShowDeviceMenu"); }
-void CHeadlessPlatformServices::vShowPreferencesDialog() { vCommand("vShowPreferencesDialog"); }
-void CHeadlessPlatformServices::vShowColourDialog() { vCommand("vShowColourDialog"); }
-void CHeadlessPlatformServices::vSetMainWindowPanel() { vCommand("vSetMainWindowPanel"); }
+void CHeadlessPlatformServices::vRequestFileOpen()
+{
+    vCommand("vRequestFileOpen");
+}
+void CHeadlessPlatformServices::vRequestFileSave()
+{
+    vCommand("vRequestFileSave");
+}
+void CHeadlessPlatformServices::vShowDeviceMenu()
+{
+    vCommand("vShowDeviceMenu");
+}
+void CHeadlessPlatformServices::vShowPreferencesDialog()
+{
+    vCommand("vShowPreferencesDialog");
+}
+void CHeadlessPlatformServices::vShowColourDialog()
+{
+    vCommand("vShowColourDialog");
+}
+void CHeadlessPlatformServices::vSetMainWindowPanel()
+{
+    vCommand("vSetMainWindowPanel");
+}
 
 // ---- Paths
 

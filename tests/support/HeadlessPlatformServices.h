@@ -38,12 +38,12 @@ struct CRecordedUIMessage
     uint32_t ulId = 0;
     uint64_t ullData1 = 0;
     uint64_t ullData2 = 0;
-    bool bSent = false;         // SendUIMessage (true) or PostUIMessage (false)
-    std::thread::id cThread;    // the thread that sent or posted it
+    bool bSent = false;      // SendUIMessage (true) or PostUIMessage (false)
+    std::thread::id cThread; // the thread that sent or posted it
 
     // Views of the owned blocks (null when the message carries none of that kind).
-    const CXPRect* pcRect() const;                       // 1013, 1027: data2
-    const CXPString* pcText() const;                     // 1045: data1; 1047: data2
+    const CXPRect* pcRect() const;                        // 1013, 1027: data2
+    const CXPString* pcText() const;                      // 1045: data1; 1047: data2
     const std::vector<CParamValue*>* pcParamList() const; // 1019, 1020: data1
 };
 

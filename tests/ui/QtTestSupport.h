@@ -18,7 +18,8 @@ inline QApplication* pcTestApp()
     static int argc = 1;
     static char name[] = "vantor-test";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
+    static QApplication* app = []
+    {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return new QApplication(argc, argv);
     }();
@@ -26,7 +27,8 @@ inline QApplication* pcTestApp()
 }
 
 // Processes events until pred() holds; false when the deadline passes first.
-inline bool bPumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(5))
+inline bool bPumpUntil(const std::function<bool()>& pred,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(5))
 {
     QElapsedTimer t;
     t.start();
@@ -57,38 +59,40 @@ inline std::shared_ptr<CSeenBox> pcAnswerNextBox(const QString& button)
     auto seen = std::make_shared<CSeenBox>();
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, weak = std::weak_ptr<CSeenBox>(seen), button] {
-        auto seen = weak.lock();
-        if (!seen)
-        {
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
-        for (QWidget* w : QApplication::topLevelWidgets())
-        {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible())
-                continue;
-            seen->bSeen = true;
-            seen->strWindowTitle = box->windowTitle();
-            seen->strText = box->text();
-            seen->strInformativeText = box->informativeText();
-            seen->eIcon = box->icon();
-            seen->eModality = box->windowModality();
-            seen->pcParent = box->parentWidget();
-            for (QAbstractButton* b : box->buttons())
-                seen->vecButtons << b->text().remove('&');
-            for (QAbstractButton* b : box->buttons())
-                if (b->text().remove('&') == button)
-                {
-                    timer->stop();
-                    timer->deleteLater();
-                    b->click();
-                    return;
-                }
-        }
-    });
+    QObject::connect(timer, &QTimer::timeout,
+                     [timer, weak = std::weak_ptr<CSeenBox>(seen), button]
+                     {
+                         auto seen = weak.lock();
+                         if (!seen)
+                         {
+                             timer->stop();
+                             timer->deleteLater();
+                             return;
+                         }
+                         for (QWidget* w : QApplication::topLevelWidgets())
+                         {
+                             auto* box = qobject_cast<QMessageBox*>(w);
+                             if (!box || !box->isVisible())
+                                 continue;
+                             seen->bSeen = true;
+                             seen->strWindowTitle = box->windowTitle();
+                             seen->strText = box->text();
+                             seen->strInformativeText = box->informativeText();
+                             seen->eIcon = box->icon();
+                             seen->eModality = box->windowModality();
+                             seen->pcParent = box->parentWidget();
+                             for (QAbstractButton* b : box->buttons())
+                                 seen->vecButtons << b->text().remove('&');
+                             for (QAbstractButton* b : box->buttons())
+                                 if (b->text().remove('&') == button)
+                                 {
+                                     timer->stop();
+                                     timer->deleteLater();
+                                     b->click();
+                                     return;
+                                 }
+                         }
+                     });
     timer->start();
     return seen;
 }

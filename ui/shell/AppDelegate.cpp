@@ -24,8 +24,7 @@
 
 namespace
 {
-template <class T>
-T* pcFromWord(uint64_t w)
+template <class T> T* pcFromWord(uint64_t w)
 {
     return reinterpret_cast<T*>(static_cast<uintptr_t>(w));
 }
@@ -74,10 +73,11 @@ bool AppDelegate::bStart()
     _viewController = new MainWindowController(this);
     if (m_pcServices)
     {
-        m_pcServices->cGetMessagePump().vSetHandler(
-            [this](uint32_t id, uint64_t d1, uint64_t d2) { vHandleMessage(id, d1, d2); });
+        m_pcServices->cGetMessagePump().vSetHandler([this](uint32_t id, uint64_t d1, uint64_t d2)
+                                                    { vHandleMessage(id, d1, d2); });
         m_pcServices->cGetMessagePump().vSetFailureHandler(
-            [this](const std::string& text, const std::string& reason) { vHandleTerminalError(text, reason); });
+            [this](const std::string& text, const std::string& reason)
+            { vHandleTerminalError(text, reason); });
         CShellHooks hooks;
         hooks.fnMainWindow = [this]() -> QWidget* { return _viewController; };
         m_pcServices->vSetShellHooks(std::move(hooks));
@@ -216,17 +216,39 @@ void AppDelegate::vHandleMessage(uint32_t id, uint64_t data1, uint64_t data2)
 {
     switch (id)
     {
-    case UIMSG_REDRAW_PANEL_RECT: OnHandleCoreMessageRedrawPanelRect(data1, data2); break;
-    case UIMSG_REDRAW_RACK: OnHandleCoreMessageRedrawRack(data1, data2); break;
-    case UIMSG_REDRAW_TOOLBAR: OnHandleCoreMessageRedrawToolbar(data1, data2); break;
-    case UIMSG_REDRAW_MAIN_VIEW: OnHandleCoreMessageRedrawMainView(data1, data2); break;
-    case UIMSG_REDRAW_MAIN_VIEW_RECT: OnHandleCoreMessageRedrawMainviewRect(data1, data2); break;
-    case UIMSG_MULTI_UPDATE_PARAMETER: OnHandleCoreMessageMultiUpdateParameter(data1, data2); break;
-    case UIMSG_METER_UPDATE_PARAMETER: OnHandleCoreMessageMeterUpdateParameter(data1, data2); break;
-    case UIMSG_FACTORY_FIRMWARE_RESET: OnHandleCoreMessageFactoryFirmwareReset(data1, data2); break;
-    case UIMSG_CONNECTION_LOST_IN_TRANSFER: OnHandleCoreMessageDeviceConnectionLostDuringTransfer(data1, data2); break;
-    case UIMSG_SHOW_OK_MESSAGE_BOX: OnHandleCoreMessageShowOkMessageBoxWithString(data1, data2); break;
-    case UIMSG_ERASE_FIRMWARE_DIALOG: OnHandleEraseFirmwareDialog(data1, data2); break;
+    case UIMSG_REDRAW_PANEL_RECT:
+        OnHandleCoreMessageRedrawPanelRect(data1, data2);
+        break;
+    case UIMSG_REDRAW_RACK:
+        OnHandleCoreMessageRedrawRack(data1, data2);
+        break;
+    case UIMSG_REDRAW_TOOLBAR:
+        OnHandleCoreMessageRedrawToolbar(data1, data2);
+        break;
+    case UIMSG_REDRAW_MAIN_VIEW:
+        OnHandleCoreMessageRedrawMainView(data1, data2);
+        break;
+    case UIMSG_REDRAW_MAIN_VIEW_RECT:
+        OnHandleCoreMessageRedrawMainviewRect(data1, data2);
+        break;
+    case UIMSG_MULTI_UPDATE_PARAMETER:
+        OnHandleCoreMessageMultiUpdateParameter(data1, data2);
+        break;
+    case UIMSG_METER_UPDATE_PARAMETER:
+        OnHandleCoreMessageMeterUpdateParameter(data1, data2);
+        break;
+    case UIMSG_FACTORY_FIRMWARE_RESET:
+        OnHandleCoreMessageFactoryFirmwareReset(data1, data2);
+        break;
+    case UIMSG_CONNECTION_LOST_IN_TRANSFER:
+        OnHandleCoreMessageDeviceConnectionLostDuringTransfer(data1, data2);
+        break;
+    case UIMSG_SHOW_OK_MESSAGE_BOX:
+        OnHandleCoreMessageShowOkMessageBoxWithString(data1, data2);
+        break;
+    case UIMSG_ERASE_FIRMWARE_DIALOG:
+        OnHandleEraseFirmwareDialog(data1, data2);
+        break;
     default:
         // Ids without a handler (1011 among them) are dropped.
         break;
@@ -266,7 +288,8 @@ void AppDelegate::OnHandleCoreMessageRedrawMainviewRect(uint64_t, uint64_t data2
     if (!rect || rect->bIsEmpty())
         return;
     if (_viewController && _viewController->mainView())
-        _viewController->mainView()->update(QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)));
+        _viewController->mainView()->update(
+            QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)));
 }
 
 void AppDelegate::OnHandleCoreMessageMultiUpdateParameter(uint64_t data1, uint64_t)
@@ -337,7 +360,9 @@ void AppDelegate::OnHandleEraseFirmwareDialog(uint64_t data1, uint64_t data2)
     const size_t c1 = s.find(',');
     const size_t c2 = c1 == std::string::npos ? std::string::npos : s.find(',', c1 + 1);
     const std::string a = s.substr(0, c1);
-    const std::string b = c1 == std::string::npos ? std::string() : s.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
+    const std::string b = c1 == std::string::npos
+                              ? std::string()
+                              : s.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
     const std::string c = c2 == std::string::npos ? std::string() : s.substr(c2 + 1);
     const uint32_t factory = ulToUInt32(a);
     const uint32_t upgrade1 = ulToUInt32(b);

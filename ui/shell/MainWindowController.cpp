@@ -8,8 +8,7 @@
 #include <QMenuBar>
 #include <QSettings>
 
-MainWindowController::MainWindowController(AppDelegate* pDelegate)
-    : m_pcDelegate(pDelegate)
+MainWindowController::MainWindowController(AppDelegate* pDelegate) : m_pcDelegate(pDelegate)
 {
     setWindowTitle(QStringLiteral("Untitled"));
     setObjectName(QStringLiteral("MainWindow"));
@@ -37,10 +36,12 @@ MainWindowController::MainWindowController(AppDelegate* pDelegate)
     m_pcMenuQuit = file->addAction(QStringLiteral("Quit %1").arg(AppDelegate::strDisplayName()));
     m_pcMenuQuit->setShortcut(QKeySequence::Quit);
     m_pcMenuQuit->setMenuRole(QAction::QuitRole);
-    connect(m_pcMenuQuit, &QAction::triggered, this, [this] {
-        if (m_pcDelegate)
-            m_pcDelegate->vRequestQuit();
-    });
+    connect(m_pcMenuQuit, &QAction::triggered, this,
+            [this]
+            {
+                if (m_pcDelegate)
+                    m_pcDelegate->vRequestQuit();
+            });
     menuBar()->addMenu(QStringLiteral("Device"));
 
     resize(1280, 800);

@@ -106,7 +106,11 @@ TEST(PlatformServicesAlerts, MessageBoxTextIsMadeValidUTF8)
 
 TEST(PlatformServicesAlerts, SnapshotOverwriteMapsButtonsToResults)
 {
-    const struct { int32_t answer; int32_t result; } cases[] = {{0, 1}, {1, 2}, {2, 0}, {-1, 0}};
+    const struct
+    {
+        int32_t answer;
+        int32_t result;
+    } cases[] = {{0, 1}, {1, 2}, {2, 0}, {-1, 0}};
     for (const auto& c : cases)
     {
         CHeadlessPlatformServices platform;
@@ -162,14 +166,20 @@ TEST(PlatformServicesPaths, FileExists)
 TEST(PlatformServicesPaths, FileSystemPathIsUTF8)
 {
     CFileSystemPath p(L"/tmp/Gr\u00FC\u00DFe/\u20AC/\U0001F600.qvl");
-    EXPECT_STREQ(p.pchGetPath(), "/tmp/Gr\xC3\xBC\xC3\x9F" "e/\xE2\x82\xAC/\xF0\x9F\x98\x80.qvl");
+    EXPECT_STREQ(p.pchGetPath(), "/tmp/Gr\xC3\xBC\xC3\x9F"
+                                 "e/\xE2\x82\xAC/\xF0\x9F\x98\x80.qvl");
 }
 
 // ---------------------------------------------------------------- text conversions
 
 TEST(PlatformServicesText, MakeValidUTF8KeepsTheLongestValidPrefix)
 {
-    const struct { const char* name; std::string in; std::string out; } cases[] = {
+    const struct
+    {
+        const char* name;
+        std::string in;
+        std::string out;
+    } cases[] = {
         {"empty", "", ""},
         {"ascii", "abc", "abc"},
         {"valid multibyte", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
@@ -178,7 +188,10 @@ TEST(PlatformServicesText, MakeValidUTF8KeepsTheLongestValidPrefix)
         {"single invalid byte", "\xFF", ""},
         {"lone continuation byte", "\x80", ""},
         {"cut three-byte sequence", "a\xE2\x82", "a"},
-        {"invalid byte in the middle", "ab\xFF" "cd", "ab"},
+        {"invalid byte in the middle",
+         "ab\xFF"
+         "cd",
+         "ab"},
         {"overlong NUL", "x\xC0\x80", "x"},
         {"overlong three-byte", "\xE0\x80\xAF", ""},
         {"UTF-16 surrogate", "ok\xED\xA0\x80", "ok"},
@@ -197,7 +210,8 @@ TEST(PlatformServicesText, MakeValidUTF8KeepsTheLongestValidPrefix)
 TEST(PlatformServicesText, WideAndUTF8RoundTrip)
 {
     const std::wstring wide = L"Gr\u00FC\u00DFe \u20AC \U0001F600";
-    const std::string utf8 = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80";
+    const std::string utf8 = "Gr\xC3\xBC\xC3\x9F"
+                             "e \xE2\x82\xAC \xF0\x9F\x98\x80";
     EXPECT_EQ(sWideToUTF8(wide), utf8);
     EXPECT_EQ(wstrFromUTF8(utf8), wide);
     EXPECT_THROW(wstrFromUTF8("ab\xC3"), std::range_error);
@@ -281,11 +295,10 @@ TEST_F(FileDataTest, ClearAndCopy)
 
 // Archive header word 2, then: int32 version 1; name (int32 1, int32 length, bytes); int32 size; bytes.
 const std::vector<uint8_t> kBlobBytes = {
-    0x02, 0x00, 0x00, 0x00,                          // archive header
-    0x01, 0x00, 0x00, 0x00,                          // version 1
-    0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,  // name: version 1, length 5
-    'c', '.', 'p', 'n', 'g',
-    0x03, 0x00, 0x00, 0x00,                          // size 3
+    0x02, 0x00, 0x00, 0x00,                               // archive header
+    0x01, 0x00, 0x00, 0x00,                               // version 1
+    0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,       // name: version 1, length 5
+    'c',  '.',  'p',  'n',  'g',  0x03, 0x00, 0x00, 0x00, // size 3
     0xAA, 0x00, 0x55,
 };
 
@@ -301,7 +314,8 @@ TEST_F(FileDataTest, ArchiveFormStoresAndLoadsTheHandWrittenBytes)
     EXPECT_EQ(vecStored(blob), kBlobBytes);
 
     CFileData empty;
-    EXPECT_EQ(vecStored(empty), (std::vector<uint8_t>{2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(vecStored(empty),
+              (std::vector<uint8_t>{2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(FileDataTest, CorruptArchivesLoadAsAnEmptyBlob)
@@ -311,10 +325,14 @@ TEST_F(FileDataTest, CorruptArchivesLoadAsAnEmptyBlob)
     auto negative = kBlobBytes;
     negative[21] = negative[22] = negative[23] = negative[24] = 0xFF; // size -1
     auto huge = kBlobBytes;
-    huge[24] = 0x7F;                                                  // size 0x7F000003
+    huge[24] = 0x7F; // size 0x7F000003
     auto truncated = kBlobBytes;
     truncated.pop_back();
-    const struct { const char* name; std::vector<uint8_t> bytes; } cases[] = {
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
         {"version 2", version2},
         {"negative size", negative},
         {"size beyond the data", huge},
@@ -350,13 +368,15 @@ TEST(HeadlessPlatformServices, RecordsMessagesFromOtherThreadsAndWaitsWithADeadl
 {
     CHeadlessPlatformServices platform;
     std::thread::id worker;
-    std::thread t([&] {
-        worker = std::this_thread::get_id();
-        PostUIMessage(nullptr, UIMSG_REDRAW_RACK, 1, 2);
-        SendUIMessage(nullptr, UIMSG_REDRAW_PANEL_ALL, 3, 0);
-        PostUIMessage(nullptr, UIMSG_REDRAW_MAIN_VIEW_RECT, 0,
-                      reinterpret_cast<uintptr_t>(new CXPRect{1, 2, 3, 4}));
-    });
+    std::thread t(
+        [&]
+        {
+            worker = std::this_thread::get_id();
+            PostUIMessage(nullptr, UIMSG_REDRAW_RACK, 1, 2);
+            SendUIMessage(nullptr, UIMSG_REDRAW_PANEL_ALL, 3, 0);
+            PostUIMessage(nullptr, UIMSG_REDRAW_MAIN_VIEW_RECT, 0,
+                          reinterpret_cast<uintptr_t>(new CXPRect{1, 2, 3, 4}));
+        });
     ASSERT_TRUE(platform.bWaitForMessage(UIMSG_REDRAW_MAIN_VIEW_RECT, 5s));
     t.join();
     auto all = platform.vecMessages();
@@ -399,7 +419,8 @@ TEST(HeadlessPlatformServices, DialogScriptsRunOutIntoCancel)
     EXPECT_EQ(nRunLockCodeDialog(nullptr, "Enter lock code to load remote file"), 1234);
     EXPECT_EQ(nRunLockCodeDialog(nullptr, "Enter lock code to delete remote file"), -1);
     EXPECT_EQ(platform.vecLockCodeTitles(),
-              (std::vector<std::string>{"Enter lock code to load remote file", "Enter lock code to delete remote file"}));
+              (std::vector<std::string>{"Enter lock code to load remote file",
+                                        "Enter lock code to delete remote file"}));
     auto c = cRunGoOnlineDialog();
     EXPECT_EQ(c.iResult, 1);
     EXPECT_EQ(c.ulOnlineMode, 2u);

@@ -66,8 +66,11 @@ TEST_F(QtPlatformServicesTest, MessageBoxIsAWindowModalWarningWithTheEngineButto
 
 TEST_F(QtPlatformServicesTest, SnapshotQuestionButtonsInOrder)
 {
-    const struct { const char* press; int32_t result; } cases[] = {
-        {"Create New", 1}, {"Overwrite", 2}, {"Cancel", 0}};
+    const struct
+    {
+        const char* press;
+        int32_t result;
+    } cases[] = {{"Create New", 1}, {"Overwrite", 2}, {"Cancel", 0}};
     for (const auto& c : cases)
     {
         auto seen = pcAnswerNextBox(c.press);
@@ -87,10 +90,12 @@ TEST_F(QtPlatformServicesTest, AlertTextIsShownAsValidUTF8)
 TEST_F(QtPlatformServicesTest, QuestionsOffTheMainThreadAreNotShownAndCountAsCancelled)
 {
     int32_t question = 99, notice = 99;
-    std::thread worker([&] {
-        question = nShowAlert("Warning", "Overwrite?", {"OK", "Cancel"});
-        notice = nShowAlert("Warning", "Device lost", {"OK"});
-    });
+    std::thread worker(
+        [&]
+        {
+            question = nShowAlert("Warning", "Overwrite?", {"OK", "Cancel"});
+            notice = nShowAlert("Warning", "Device lost", {"OK"});
+        });
     worker.join();
     EXPECT_EQ(question, -1);
     EXPECT_EQ(notice, -1);
@@ -138,7 +143,8 @@ TEST_F(QtPlatformServicesTest, PathsFollowXDGAndTheResourceOverride)
 
     QDir(home.path()).mkpath("res/Firmware");
     qputenv("VANTOR_RESOURCES_DIR", QDir(home.path()).filePath("res").toUtf8());
-    EXPECT_EQ(QString::fromStdWString(strGetFirmwareFolderPath()), QDir(home.path()).filePath("res/Firmware"));
+    EXPECT_EQ(QString::fromStdWString(strGetFirmwareFolderPath()),
+              QDir(home.path()).filePath("res/Firmware"));
     EXPECT_EQ(QString::fromStdWString(strGetModuleLibrariesFolderPath()),
               QDir(home.path()).filePath("res/ModuleLibraries"));
     qunsetenv("VANTOR_RESOURCES_DIR");
@@ -165,7 +171,10 @@ TEST(QtStrings, WideTextRoundTripsThroughQString)
 {
     const std::wstring wide = L"Gr\u00FC\u00DFe \u20AC \U0001F600";
     const QString q = qstrFromWString(wide);
-    EXPECT_EQ(q, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80"));
+    EXPECT_EQ(q, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                   "e \xE2\x82\xAC \xF0\x9F\x98\x80"));
     EXPECT_EQ(wstrFromQString(q), wide);
-    EXPECT_EQ(qstrFromUTF8("ab\xFF" "cd"), "ab");
+    EXPECT_EQ(qstrFromUTF8("ab\xFF"
+                           "cd"),
+              "ab");
 }

@@ -36,9 +36,10 @@ protected:
     {
         pcTestApp();
         m_pcPump = std::make_unique<CUIMessagePump>();
-        m_pcPump->vSetHandler([this](uint32_t id, uint64_t d1, uint64_t) {
-            m_vecRuns.push_back({id, d1, std::this_thread::get_id()});
-        });
+        m_pcPump->vSetHandler(
+            [this](uint32_t id, uint64_t d1, uint64_t) {
+                m_vecRuns.push_back({id, d1, std::this_thread::get_id()});
+            });
     }
 
     std::unique_ptr<CUIMessagePump> m_pcPump;
@@ -49,10 +50,12 @@ protected:
 
 TEST_F(UIMessagePumpTest, PostsFromAnotherThreadRunOnTheMainThreadInOrder)
 {
-    std::thread worker([this] {
-        for (uint64_t i = 0; i < 50; ++i)
-            m_pcPump->vPost(UIMSG_REDRAW_RACK, i, 0);
-    });
+    std::thread worker(
+        [this]
+        {
+            for (uint64_t i = 0; i < 50; ++i)
+                m_pcPump->vPost(UIMSG_REDRAW_RACK, i, 0);
+        });
     worker.join();
     EXPECT_TRUE(m_vecRuns.empty()) << "a post must not run on the poster's thread";
     ASSERT_TRUE(bPumpUntil([this] { return m_vecRuns.size() == 50; }));
@@ -86,10 +89,12 @@ TEST_F(UIMessagePumpTest, SendFromAnotherThreadRunsOnTheMainThreadWithoutBlockin
     // send waited for the main thread.
     std::mutex deviceLock;
     std::unique_lock<std::mutex> mainHolds(deviceLock);
-    auto done = std::async(std::launch::async, [&] {
-        m_pcPump->vSend(UIMSG_UPDATE_REMOTE_PANELS, 11, 0);
-        return std::this_thread::get_id();
-    });
+    auto done = std::async(std::launch::async,
+                           [&]
+                           {
+                               m_pcPump->vSend(UIMSG_UPDATE_REMOTE_PANELS, 11, 0);
+                               return std::this_thread::get_id();
+                           });
     ASSERT_EQ(done.wait_for(5s), std::future_status::ready) << "send blocked its caller";
     const std::thread::id sender = done.get();
     EXPECT_TRUE(m_vecRuns.empty());
@@ -123,15 +128,17 @@ TEST_F(UIMessagePumpTest, AFailingHandlerIsReportedWithTheMessageWords)
         std::string text, reason;
     };
     std::vector<CFailure> failures;
-    m_pcPump->vSetFailureHandler([&](const std::string& t, const std::string& r) { failures.push_back({t, r}); });
+    m_pcPump->vSetFailureHandler(
+        [&](const std::string& t, const std::string& r) {
+            failures.push_back({t, r});
+        });
 
     m_pcPump->vSetHandler([](uint32_t, uint64_t, uint64_t) { throw std::invalid_argument("stoul"); });
     m_pcPump->vSend(UIMSG_ERASE_FIRMWARE_DIALOG, 1, 2);
     m_pcPump->vSetHandler([](uint32_t, uint64_t, uint64_t) { throw 42; });
     m_pcPump->vSend(UIMSG_REDRAW_RACK, 0, uint64_t(-1));
-    m_pcPump->vSetHandler([](uint32_t, uint64_t, uint64_t) {
-        BOOST_THROW_EXCEPTION(std::runtime_error("boom"));
-    });
+    m_pcPump->vSetHandler([](uint32_t, uint64_t, uint64_t)
+                          { BOOST_THROW_EXCEPTION(std::runtime_error("boom")); });
     m_pcPump->vSend(UIMSG_REDRAW_TOOLBAR, 0, 0);
 
     ASSERT_EQ(failures.size(), 3u);
@@ -140,7 +147,8 @@ TEST_F(UIMessagePumpTest, AFailingHandlerIsReportedWithTheMessageWords)
     EXPECT_EQ(failures[1].reason, "Failure processing custom event type 1022, data:0, -1");
     EXPECT_EQ(failures[2].reason.front(), '"');
     EXPECT_NE(failures[2].reason.find("boom"), std::string::npos);
-    EXPECT_NE(failures[2].reason.find("\" Failure processing custom event type 1023, data:0, 0"), std::string::npos);
+    EXPECT_NE(failures[2].reason.find("\" Failure processing custom event type 1023, data:0, 0"),
+              std::string::npos);
 }
 
 TEST(QtPlatformServicesMessages, FreeFunctionsReachThePumpOfTheInstalledServices)
@@ -150,13 +158,17 @@ TEST(QtPlatformServicesMessages, FreeFunctionsReachThePumpOfTheInstalledServices
     IPlatformServices* prev = pcSetPlatformServices(&services);
     std::vector<std::pair<uint32_t, std::thread::id>> runs;
     services.cGetMessagePump().vSetHandler(
-        [&](uint32_t id, uint64_t, uint64_t) { runs.push_back({id, std::this_thread::get_id()}); });
+        [&](uint32_t id, uint64_t, uint64_t) {
+            runs.push_back({id, std::this_thread::get_id()});
+        });
 
-    std::thread worker([] {
-        PostUIMessage(nullptr, UIMSG_REDRAW_RACK, 0, 0);
-        SendUIMessage(nullptr, UIMSG_REDRAW_PANEL_ALL, 0, 0);
-        PostUIMessage(nullptr, UIMSG_REDRAW_TOOLBAR, 0, 0);
-    });
+    std::thread worker(
+        []
+        {
+            PostUIMessage(nullptr, UIMSG_REDRAW_RACK, 0, 0);
+            SendUIMessage(nullptr, UIMSG_REDRAW_PANEL_ALL, 0, 0);
+            PostUIMessage(nullptr, UIMSG_REDRAW_TOOLBAR, 0, 0);
+        });
     worker.join();
     ASSERT_TRUE(bPumpUntil([&] { return runs.size() == 3; }));
     // A cross-thread send keeps its place among the posts of the same thread.

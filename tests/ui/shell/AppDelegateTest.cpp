@@ -123,7 +123,8 @@ TEST_F(AppDelegateTest, AutosaveTimerFollowsThePreferences)
         ASSERT_TRUE(writer.bStart());
         CAppPreferences prefs = writer.pcGetCore()->cGetAppPreferences();
         prefs.m_ulAutosaveTime = 5;
-        ASSERT_TRUE(writer.pcGetCore()->bSetAppPreferences(prefs, writer.pcGetCore()->strGetAppPrefsFilename()));
+        ASSERT_TRUE(
+            writer.pcGetCore()->bSetAppPreferences(prefs, writer.pcGetCore()->strGetAppPrefsFilename()));
         writer.vRequestQuit();
     }
     auto pDelegate = pcDelegate();
@@ -142,11 +143,11 @@ TEST_F(AppDelegateTest, CoreConstructionFailureShowsErrorInitialisingApp)
         AppDelegate::CoreFactory factory;
         QString expected; // informative text; empty: only check it is not empty
     } cases[] = {
-        {"standard exception", [] () -> CCore* { throw std::runtime_error("M"); }, "M"},
-        {"failure after the comms thread started", [] () -> CCore* { return new CLateFailingCore(); },
+        {"standard exception", []() -> CCore* { throw std::runtime_error("M"); }, "M"},
+        {"failure after the comms thread started", []() -> CCore* { return new CLateFailingCore(); },
          "panel resources missing"},
-        {"anything else", [] () -> CCore* { throw 5; }, "Error creating the global core object"},
-        {"boost exception", [] () -> CCore* { BOOST_THROW_EXCEPTION(std::runtime_error("socket")); }, ""},
+        {"anything else", []() -> CCore* { throw 5; }, "Error creating the global core object"},
+        {"boost exception", []() -> CCore* { BOOST_THROW_EXCEPTION(std::runtime_error("socket")); }, ""},
     };
     for (const auto& c : cases)
     {
@@ -175,12 +176,17 @@ TEST_F(AppDelegateTest, MessagesFromTheCommsSideRunOnTheMainThread)
     AppDelegate& delegate = *pDelegate;
     ASSERT_TRUE(delegate.bStart());
 
-    std::thread worker([] {
-        PostUIMessage(nullptr, UIMSG_BRING_PANEL_TO_FRONT, 0, 0); // no handler: dropped
-        PostUIMessage(nullptr, UIMSG_REDRAW_MAIN_VIEW_RECT, 0, reinterpret_cast<uintptr_t>(new CXPRect{0, 0, 10, 10}));
-        PostUIMessage(nullptr, UIMSG_REDRAW_MAIN_VIEW_RECT, 0, 0); // a missing rectangle is not dereferenced
-        SendUIMessage(nullptr, UIMSG_SHOW_OK_MESSAGE_BOX, reinterpret_cast<uintptr_t>(new CXPString("Hello")), 0);
-    });
+    std::thread worker(
+        []
+        {
+            PostUIMessage(nullptr, UIMSG_BRING_PANEL_TO_FRONT, 0, 0); // no handler: dropped
+            PostUIMessage(nullptr, UIMSG_REDRAW_MAIN_VIEW_RECT, 0,
+                          reinterpret_cast<uintptr_t>(new CXPRect{0, 0, 10, 10}));
+            PostUIMessage(nullptr, UIMSG_REDRAW_MAIN_VIEW_RECT, 0,
+                          0); // a missing rectangle is not dereferenced
+            SendUIMessage(nullptr, UIMSG_SHOW_OK_MESSAGE_BOX,
+                          reinterpret_cast<uintptr_t>(new CXPString("Hello")), 0);
+        });
     worker.join();
     auto seen = pcAnswerNextBox("OK");
     ASSERT_TRUE(bPumpUntil([&] { return seen->bSeen; }));
@@ -194,7 +200,12 @@ TEST_F(AppDelegateTest, FirmwareMessagesShowTheirTexts)
     auto pDelegate = pcDelegate();
     AppDelegate& delegate = *pDelegate;
     ASSERT_TRUE(delegate.bStart());
-    const struct { uint32_t id; uint64_t d1; const char* text; } cases[] = {
+    const struct
+    {
+        uint32_t id;
+        uint64_t d1;
+        const char* text;
+    } cases[] = {
         {UIMSG_FACTORY_FIRMWARE_RESET, 5, "Failed to erase boot images - Error code 5kB"},
         {UIMSG_FACTORY_FIRMWARE_RESET, 0, "Device reset to factory firmware - please reboot device"},
         {UIMSG_CONNECTION_LOST_IN_TRANSFER, 0, "Progress Failed Lost Connection"},
@@ -215,7 +226,8 @@ TEST_F(AppDelegateTest, AFailingHandlerShowsATerminalErrorAndQuits)
     ASSERT_TRUE(delegate.bStart());
     auto seen = pcAnswerNextBox("OK");
     // The erase-firmware text must hold three numbers.
-    PostUIMessage(nullptr, UIMSG_ERASE_FIRMWARE_DIALOG, 0, reinterpret_cast<uintptr_t>(new CXPString("3,x,7")));
+    PostUIMessage(nullptr, UIMSG_ERASE_FIRMWARE_DIALOG, 0,
+                  reinterpret_cast<uintptr_t>(new CXPString("3,x,7")));
     ASSERT_TRUE(bPumpUntil([&] { return seen->bSeen; }));
     EXPECT_EQ(seen->strText, "A terminal error occurred");
     EXPECT_TRUE(seen->strInformativeText.contains("Failure processing custom event type 1047, data:0, "))
