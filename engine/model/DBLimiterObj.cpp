@@ -54,6 +54,7 @@ int32_t lClampThreshold(int32_t v, int32_t lMin, int32_t lMax)
 CDBLimiterObj::CDBLimiterObj(const CDBLimiterObj& other) : CProcObj(other)
 {
     vCopyValues(other);
+    m_lThresholdOffset = other.m_lThresholdOffset;
 }
 
 CDBLimiterObj& CDBLimiterObj::operator=(const CDBLimiterObj& other)

@@ -34,8 +34,8 @@ public:
     static constexpr uint32_t DEFAULT_CROSSOVER = 200000; // 2 kHz
 
     CDBLimiterObj() = default;
-    // Copies every value and both mode bytes; the copy has no limits record and keeps its own
-    // threshold offset.
+    // Copies every value and both mode bytes; the copy has no limits record. A new copy takes the
+    // offset too; assignment keeps the target's own offset.
     CDBLimiterObj(const CDBLimiterObj& other);
     CDBLimiterObj& operator=(const CDBLimiterObj& other);
 
