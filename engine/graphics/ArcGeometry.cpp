@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 bool bGetCornerArc(const CGfxPoint& p0, const CGfxPoint& p1, const CGfxPoint& p2, double dRadius,
                    CCornerArc& cArc)
@@ -15,7 +16,7 @@ bool bGetCornerArc(const CGfxPoint& p0, const CGfxPoint& p1, const CGfxPoint& p2
     const double ux2 = dx2 / dLen2, uy2 = dy2 / dLen2; // from the corner on towards p2
     const double dCos = std::clamp(ux1 * ux2 + uy1 * uy2, -1.0, 1.0);
     const double dAngle = std::acos(dCos); // between the two sides at the corner
-    if (dAngle < 1e-9 || M_PI - dAngle < 1e-9)
+    if (dAngle < 1e-9 || std::numbers::pi - dAngle < 1e-9)
         return false;
 
     const double dTangent = dRadius / std::tan(dAngle / 2.0);
@@ -64,4 +65,44 @@ CGfxTransform CGfxTransform::cScaled(double sx, double sy) const
     t.c = c * sy;
     t.d = d * sy;
     return t;
+}
+
+double dArcSweep(double dStart, double dEnd, bool bClockwise)
+{
+    constexpr double TURN = 2.0 * std::numbers::pi;
+    double d = dEnd - dStart;
+    if (!std::isfinite(d) || d == 0.0)
+        return 0.0;
+    if (bClockwise)
+    {
+        if (d < 0.0 || d > TURN)
+            d = std::fmod(d, TURN) + (d < 0.0 ? TURN : 0.0);
+        return d == 0.0 ? TURN : d;
+    }
+    if (d > 0.0 || d < -TURN)
+        d = std::fmod(d, TURN) - (d > 0.0 ? TURN : 0.0);
+    return d == 0.0 ? -TURN : d;
+}
+
+void vArcToBeziers(double cx, double cy, double dRadius, double dStart, double dEnd, bool bClockwise,
+                   const std::function<void(const CGfxPoint&, const CGfxPoint&, const CGfxPoint&)>& fnSegment)
+{
+    const double dSweep = dArcSweep(dStart, dEnd, bClockwise);
+    if (dSweep == 0.0 || !std::isfinite(dRadius))
+        return;
+    const int nSegments =
+        std::max(1, static_cast<int>(std::ceil(std::fabs(dSweep) / (std::numbers::pi / 2.0) - 1e-9)));
+    const double dStep = dSweep / nSegments;
+    const double k = 4.0 / 3.0 * std::tan(dStep / 4.0);
+    double a0 = dStart;
+    for (int i = 0; i < nSegments; ++i)
+    {
+        const double a1 = (i == nSegments - 1) ? dStart + dSweep : a0 + dStep;
+        const double c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
+        const CGfxPoint p0{cx + dRadius * c0, cy + dRadius * s0};
+        const CGfxPoint p3{cx + dRadius * c1, cy + dRadius * s1};
+        fnSegment({p0.x - k * dRadius * s0, p0.y + k * dRadius * c0},
+                  {p3.x + k * dRadius * s1, p3.y - k * dRadius * c1}, p3);
+        a0 = a1;
+    }
 }

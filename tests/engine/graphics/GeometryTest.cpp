@@ -82,3 +82,47 @@ TEST(TransformTest, OperationsApplyToUserSpaceInOrder)
     vExpectPoint(t.cApply({0, 1}), 97, 50);
     EXPECT_EQ(CGfxTransform().cTranslated(0, 0), CGfxTransform());
 }
+
+TEST(ArcBeziersTest, SweepDirectionAndRange)
+{
+    struct
+    {
+        double dStart, dEnd;
+        bool bClockwise;
+        double dSweep;
+    } const aCases[] = {
+        {0, PI / 2, true, PI / 2},      {0, PI / 2, false, -3 * PI / 2},
+        {0, -PI / 2, true, 3 * PI / 2}, {0, 2 * PI, true, 2 * PI},
+        {0, 3 * PI, true, PI},          {0, 4 * PI, true, 2 * PI},
+        {0, -2 * PI, false, -2 * PI},   {1, 1, true, 0},
+        {0, std::nan(""), true, 0},
+    };
+    for (const auto& c : aCases)
+        EXPECT_NEAR(dArcSweep(c.dStart, c.dEnd, c.bClockwise), c.dSweep, 1e-12)
+            << c.dStart << " " << c.dEnd << " " << c.bClockwise;
+}
+
+TEST(ArcBeziersTest, SegmentsStayOnTheCircle)
+{
+    // The knob's track: from -240 to 60 degrees, clockwise through the top (angle 0 on the right).
+    const double dStart = -240 * PI / 180, dEnd = 60 * PI / 180;
+    std::vector<CGfxPoint> vecEnds;
+    double dWorst = 0;
+    vArcToBeziers(50, 40, 20, dStart, dEnd, true,
+                  [&](const CGfxPoint& c1, const CGfxPoint& c2, const CGfxPoint& p)
+                  {
+                      const CGfxPoint p0 =
+                          vecEnds.empty() ? CGfxPoint{50 + 20 * std::cos(dStart), 40 + 20 * std::sin(dStart)}
+                                          : vecEnds.back();
+                      // The curve's midpoint lies on the circle to within the approximation's error.
+                      const double mx = (p0.x + 3 * c1.x + 3 * c2.x + p.x) / 8,
+                                   my = (p0.y + 3 * c1.y + 3 * c2.y + p.y) / 8;
+                      dWorst = std::max(dWorst, std::fabs(std::hypot(mx - 50, my - 40) - 20));
+                      vecEnds.push_back(p);
+                  });
+    ASSERT_EQ(vecEnds.size(), 4u); // 300 degrees in quarter turns at most
+    EXPECT_LT(dWorst, 0.01);
+    vExpectPoint(vecEnds.back(), 50 + 20 * std::cos(dEnd), 40 + 20 * std::sin(dEnd));
+    // Clockwise through the top: the segment ends pass above the centre (smaller y).
+    EXPECT_LT(std::min({vecEnds[0].y, vecEnds[1].y, vecEnds[2].y}), 40 - 15);
+}

@@ -1,0 +1,449 @@
+#include "platform/QtGraphicsContext.h"
+
+#include "graphics/ArcGeometry.h"
+#include "platform/QtImage.h"
+#include "platform/QtTextEngine.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+QGradientStops cQtStops(const std::vector<CGradientStop>& vecStops)
+{
+    std::vector<CGradientStop> vecSorted = vecStops;
+    std::stable_sort(vecSorted.begin(), vecSorted.end(),
+                     [](const CGradientStop& a, const CGradientStop& b)
+                     { return a.dLocation < b.dLocation; });
+    QGradientStops cStops;
+    for (const CGradientStop& s : vecSorted)
+        cStops.append({std::clamp(s.dLocation, 0.0, 1.0), CQtGraphicsContext::qColour(s.cColour)});
+    return cStops;
+}
+
+QPainter::CompositionMode eQtMode(ECompositeMode eMode)
+{
+    switch (eMode)
+    {
+    case ECompositeMode::SourceAtop:
+        return QPainter::CompositionMode_SourceAtop;
+    case ECompositeMode::Copy:
+        return QPainter::CompositionMode_Source;
+    case ECompositeMode::Clear:
+        return QPainter::CompositionMode_Clear;
+    case ECompositeMode::SourceOver:
+        break;
+    }
+    return QPainter::CompositionMode_SourceOver;
+}
+} // namespace
+
+CQtGraphicsContext::CQtGraphicsContext(QPainter* pcPainter) : m_pcPainter(nullptr)
+{
+    vAttach(pcPainter);
+}
+
+CQtGraphicsContext::~CQtGraphicsContext() = default;
+
+void CQtGraphicsContext::vAttach(QPainter* pcPainter)
+{
+    m_pcPainter = pcPainter;
+    if (m_pcPainter)
+    {
+        m_pcPainter->setRenderHint(QPainter::Antialiasing, true);
+        m_pcPainter->setRenderHint(QPainter::TextAntialiasing, true);
+        m_pcPainter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    }
+}
+
+QColor CQtGraphicsContext::qColour(const CGfxColour& c)
+{
+    auto dClamp = [](double d) { return std::isnan(d) ? 0.0 : std::clamp(d, 0.0, 1.0); };
+    return QColor::fromRgbF(static_cast<float>(dClamp(c.dRed)), static_cast<float>(dClamp(c.dGreen)),
+                            static_cast<float>(dClamp(c.dBlue)), static_cast<float>(dClamp(c.dAlpha)));
+}
+
+// ---------------------------------------------------------------- state
+
+void CQtGraphicsContext::vSaveGState()
+{
+    if (!m_pcPainter)
+        return;
+    m_pcPainter->save();
+    m_vecSaved.push_back(m_cState);
+}
+
+void CQtGraphicsContext::vRestoreGState()
+{
+    if (!m_pcPainter || m_vecSaved.empty())
+        return; // a restore without a save would pop the painter's own state
+    m_pcPainter->restore();
+    m_cState = m_vecSaved.back();
+    m_vecSaved.pop_back();
+}
+
+void CQtGraphicsContext::vTranslate(double dx, double dy)
+{
+    if (m_pcPainter)
+        m_pcPainter->translate(dx, dy);
+}
+
+void CQtGraphicsContext::vRotate(double dRadians)
+{
+    // Qt's degrees also turn clockwise on screen with y pointing down.
+    if (m_pcPainter)
+        m_pcPainter->rotate(dRadians * 180.0 / M_PI);
+}
+
+void CQtGraphicsContext::vScale(double sx, double sy)
+{
+    if (m_pcPainter)
+        m_pcPainter->scale(sx, sy);
+}
+
+void CQtGraphicsContext::vSetFillColour(const CGfxColour& c)
+{
+    m_cState.cFill = qColour(c);
+}
+
+void CQtGraphicsContext::vSetStrokeColour(const CGfxColour& c)
+{
+    m_cState.cStroke = qColour(c);
+}
+
+void CQtGraphicsContext::vSetLineWidth(double dWidth)
+{
+    m_cState.dLineWidth = std::isfinite(dWidth) ? std::max(0.0, dWidth) : 1.0;
+}
+
+void CQtGraphicsContext::vSetLineCap(ELineCap eCap)
+{
+    m_cState.eCap = eCap == ELineCap::Round    ? Qt::RoundCap
+                    : eCap == ELineCap::Square ? Qt::SquareCap
+                                               : Qt::FlatCap;
+}
+
+void CQtGraphicsContext::vSetLineJoin(ELineJoin eJoin)
+{
+    m_cState.eJoin = eJoin == ELineJoin::Round   ? Qt::RoundJoin
+                     : eJoin == ELineJoin::Bevel ? Qt::BevelJoin
+                                                 : Qt::MiterJoin;
+}
+
+void CQtGraphicsContext::vSetLineDash(const std::vector<double>& vecLengths, double dPhase)
+{
+    m_cState.vecDash = vecLengths;
+    m_cState.dDashPhase = dPhase;
+}
+
+void CQtGraphicsContext::vSetAlpha(double dAlpha)
+{
+    if (m_pcPainter)
+        m_pcPainter->setOpacity(std::isnan(dAlpha) ? 0.0 : std::clamp(dAlpha, 0.0, 1.0));
+}
+
+void CQtGraphicsContext::vSetCompositeMode(ECompositeMode eMode)
+{
+    if (m_pcPainter)
+        m_pcPainter->setCompositionMode(eQtMode(eMode));
+}
+
+void CQtGraphicsContext::vSetShouldAntialias(bool bAntialias)
+{
+    if (m_pcPainter)
+        m_pcPainter->setRenderHint(QPainter::Antialiasing, bAntialias);
+}
+
+// ---------------------------------------------------------------- paths
+
+QPointF CQtGraphicsContext::cToBase(double x, double y) const
+{
+    return m_pcPainter ? m_pcPainter->worldTransform().map(QPointF(x, y)) : QPointF(x, y);
+}
+
+QPointF CQtGraphicsContext::cFromBase(const QPointF& p) const
+{
+    if (!m_pcPainter)
+        return p;
+    bool bInvertible = false;
+    const QTransform cInverse = m_pcPainter->worldTransform().inverted(&bInvertible);
+    return bInvertible ? cInverse.map(p) : p;
+}
+
+void CQtGraphicsContext::vEnsureCurrentPoint(const QPointF& cBase)
+{
+    if (m_cPath.elementCount() == 0)
+        m_cPath.moveTo(cBase);
+    else
+        m_cPath.lineTo(cBase);
+}
+
+void CQtGraphicsContext::vBeginPath()
+{
+    m_cPath = QPainterPath();
+}
+
+void CQtGraphicsContext::vMoveTo(double x, double y)
+{
+    m_cPath.moveTo(cToBase(x, y));
+}
+
+void CQtGraphicsContext::vAddLineTo(double x, double y)
+{
+    vEnsureCurrentPoint(cToBase(x, y));
+}
+
+void CQtGraphicsContext::vAddCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y)
+{
+    if (m_cPath.elementCount() == 0)
+        m_cPath.moveTo(cToBase(c1x, c1y));
+    m_cPath.cubicTo(cToBase(c1x, c1y), cToBase(c2x, c2y), cToBase(x, y));
+}
+
+void CQtGraphicsContext::vAddQuadCurveTo(double cx, double cy, double x, double y)
+{
+    if (m_cPath.elementCount() == 0)
+        m_cPath.moveTo(cToBase(cx, cy));
+    m_cPath.quadTo(cToBase(cx, cy), cToBase(x, y));
+}
+
+void CQtGraphicsContext::vAddArc(double cx, double cy, double dRadius, double dStart, double dEnd,
+                                 bool bClockwise)
+{
+    if (!std::isfinite(dRadius) || dRadius < 0.0)
+        return;
+    vEnsureCurrentPoint(cToBase(cx + dRadius * std::cos(dStart), cy + dRadius * std::sin(dStart)));
+    vArcToBeziers(cx, cy, dRadius, dStart, dEnd, bClockwise,
+                  [this](const CGfxPoint& c1, const CGfxPoint& c2, const CGfxPoint& p)
+                  { m_cPath.cubicTo(cToBase(c1.x, c1.y), cToBase(c2.x, c2.y), cToBase(p.x, p.y)); });
+}
+
+void CQtGraphicsContext::vAddArcToPoint(double x1, double y1, double x2, double y2, double dRadius)
+{
+    if (m_cPath.elementCount() == 0)
+    {
+        m_cPath.moveTo(cToBase(x1, y1));
+        return;
+    }
+    const QPointF cCurrent = cFromBase(m_cPath.currentPosition());
+    CCornerArc cArc;
+    if (!bGetCornerArc({cCurrent.x(), cCurrent.y()}, {x1, y1}, {x2, y2}, dRadius, cArc))
+    {
+        m_cPath.lineTo(cToBase(x1, y1));
+        return;
+    }
+    m_cPath.lineTo(cToBase(cArc.cStart.x, cArc.cStart.y));
+    vArcToBeziers(cArc.cCentre.x, cArc.cCentre.y, cArc.dRadius, cArc.dStartAngle, cArc.dEndAngle,
+                  cArc.bClockwise,
+                  [this](const CGfxPoint& c1, const CGfxPoint& c2, const CGfxPoint& p)
+                  { m_cPath.cubicTo(cToBase(c1.x, c1.y), cToBase(c2.x, c2.y), cToBase(p.x, p.y)); });
+}
+
+void CQtGraphicsContext::vAddRect(const CGfxRect& r)
+{
+    m_cPath.moveTo(cToBase(r.x, r.y));
+    m_cPath.lineTo(cToBase(r.x + r.width, r.y));
+    m_cPath.lineTo(cToBase(r.x + r.width, r.y + r.height));
+    m_cPath.lineTo(cToBase(r.x, r.y + r.height));
+    m_cPath.closeSubpath();
+}
+
+void CQtGraphicsContext::vAddEllipseInRect(const CGfxRect& r)
+{
+    const double rx = r.width / 2.0, ry = r.height / 2.0, cx = r.x + rx, cy = r.y + ry;
+    m_cPath.moveTo(cToBase(cx + rx, cy));
+    vArcToBeziers(0.0, 0.0, 1.0, 0.0, 2.0 * M_PI, true,
+                  [&](const CGfxPoint& c1, const CGfxPoint& c2, const CGfxPoint& p)
+                  {
+                      m_cPath.cubicTo(cToBase(cx + rx * c1.x, cy + ry * c1.y),
+                                      cToBase(cx + rx * c2.x, cy + ry * c2.y),
+                                      cToBase(cx + rx * p.x, cy + ry * p.y));
+                  });
+    m_cPath.closeSubpath();
+}
+
+void CQtGraphicsContext::vClosePath()
+{
+    m_cPath.closeSubpath();
+}
+
+// ---------------------------------------------------------------- painting
+
+bool CQtGraphicsContext::bUserPath(QPainterPath& cPath, EFillRule eRule) const
+{
+    if (!m_pcPainter)
+        return false;
+    bool bInvertible = false;
+    const QTransform cInverse = m_pcPainter->worldTransform().inverted(&bInvertible);
+    if (!bInvertible)
+        return false;
+    cPath = cInverse.map(m_cPath);
+    cPath.setFillRule(eRule == EFillRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    return true;
+}
+
+QPen CQtGraphicsContext::cStrokePen() const
+{
+    QPen cPen(QBrush(m_cState.cStroke), m_cState.dLineWidth, Qt::SolidLine, m_cState.eCap, m_cState.eJoin);
+    if (!m_cState.vecDash.empty())
+    {
+        // Qt counts dashes in line widths and wants pairs; an odd list repeats once.
+        const double dUnit = m_cState.dLineWidth > 0.0 ? m_cState.dLineWidth : 1.0;
+        QVector<qreal> vecPattern;
+        const size_t nCount =
+            m_cState.vecDash.size() % 2 ? 2 * m_cState.vecDash.size() : m_cState.vecDash.size();
+        for (size_t i = 0; i < nCount; ++i)
+            vecPattern.append(std::max(1e-3, m_cState.vecDash[i % m_cState.vecDash.size()] / dUnit));
+        cPen.setDashPattern(vecPattern);
+        cPen.setDashOffset(m_cState.dDashPhase / dUnit);
+    }
+    return cPen;
+}
+
+void CQtGraphicsContext::vFillPath(EFillRule eRule)
+{
+    QPainterPath cPath;
+    if (bUserPath(cPath, eRule))
+        m_pcPainter->fillPath(cPath, QBrush(m_cState.cFill));
+    m_cPath = QPainterPath();
+}
+
+void CQtGraphicsContext::vStrokePath()
+{
+    QPainterPath cPath;
+    if (bUserPath(cPath, EFillRule::NonZero))
+        m_pcPainter->strokePath(cPath, cStrokePen());
+    m_cPath = QPainterPath();
+}
+
+void CQtGraphicsContext::vClip(EFillRule eRule)
+{
+    QPainterPath cPath;
+    if (bUserPath(cPath, eRule))
+        m_pcPainter->setClipPath(cPath, m_pcPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    m_cPath = QPainterPath();
+}
+
+QPolygonF CQtGraphicsContext::cVisibleArea() const
+{
+    if (m_pcPainter->hasClipping())
+        return QPolygonF(m_pcPainter->clipBoundingRect());
+    bool bInvertible = false;
+    const QTransform cInverse = m_pcPainter->worldTransform().inverted(&bInvertible);
+    if (!bInvertible)
+        return QPolygonF();
+    return cInverse.map(QPolygonF(QRectF(m_pcPainter->window())));
+}
+
+void CQtGraphicsContext::vDrawLinearGradient(const std::vector<CGradientStop>& vecStops,
+                                             const CGfxPoint& cStart, const CGfxPoint& cEnd,
+                                             uint32_t ulOptions)
+{
+    if (!m_pcPainter || vecStops.empty())
+        return;
+    const double dx = cEnd.x - cStart.x, dy = cEnd.y - cStart.y, dLength = std::hypot(dx, dy);
+    if (!(dLength > 1e-9))
+        return;
+    const QPolygonF cArea = cVisibleArea();
+    if (cArea.isEmpty())
+        return;
+
+    // The band of the gradient across the visible area, in gradient (along, across) terms.
+    const double ux = dx / dLength, uy = dy / dLength;
+    double dMinAlong = INFINITY, dMaxAlong = -INFINITY, dMinAcross = INFINITY, dMaxAcross = -INFINITY;
+    for (const QPointF& p : cArea)
+    {
+        const double px = p.x() - cStart.x, py = p.y() - cStart.y;
+        dMinAlong = std::min(dMinAlong, px * ux + py * uy);
+        dMaxAlong = std::max(dMaxAlong, px * ux + py * uy);
+        dMinAcross = std::min(dMinAcross, -px * uy + py * ux);
+        dMaxAcross = std::max(dMaxAcross, -px * uy + py * ux);
+    }
+    const double t0 = (ulOptions & GRADIENT_DRAWS_BEFORE_START) ? std::min(dMinAlong - 1.0, 0.0) : 0.0;
+    const double t1 = (ulOptions & GRADIENT_DRAWS_AFTER_END) ? std::max(dMaxAlong + 1.0, dLength) : dLength;
+    const double s0 = dMinAcross - 1.0, s1 = dMaxAcross + 1.0;
+    auto cAt = [&](double t, double s)
+    { return QPointF(cStart.x + ux * t - uy * s, cStart.y + uy * t + ux * s); };
+    const QPolygonF cBand({cAt(t0, s0), cAt(t1, s0), cAt(t1, s1), cAt(t0, s1)});
+
+    QLinearGradient cGradient(QPointF(cStart.x, cStart.y), QPointF(cEnd.x, cEnd.y));
+    cGradient.setStops(cQtStops(vecStops));
+    cGradient.setSpread(QGradient::PadSpread);
+    m_pcPainter->save();
+    m_pcPainter->setPen(Qt::NoPen);
+    m_pcPainter->setBrush(cGradient);
+    m_pcPainter->drawPolygon(cBand);
+    m_pcPainter->restore();
+}
+
+void CQtGraphicsContext::vDrawRadialGradient(const std::vector<CGradientStop>& vecStops,
+                                             const CGfxPoint& cStartCentre, double dStartRadius,
+                                             const CGfxPoint& cEndCentre, double dEndRadius,
+                                             uint32_t ulOptions)
+{
+    if (!m_pcPainter || vecStops.empty() || !(dEndRadius >= 0.0) || !(dStartRadius >= 0.0))
+        return;
+    QRadialGradient cGradient(QPointF(cEndCentre.x, cEndCentre.y), dEndRadius,
+                              QPointF(cStartCentre.x, cStartCentre.y), dStartRadius);
+    cGradient.setStops(cQtStops(vecStops));
+    cGradient.setSpread(QGradient::PadSpread);
+
+    QPainterPath cRegion;
+    if (ulOptions & GRADIENT_DRAWS_AFTER_END)
+        cRegion.addPolygon(cVisibleArea());
+    else
+        cRegion.addEllipse(QPointF(cEndCentre.x, cEndCentre.y), dEndRadius, dEndRadius);
+    if (!(ulOptions & GRADIENT_DRAWS_BEFORE_START) && dStartRadius > 0.0)
+    {
+        QPainterPath cInner;
+        cInner.addEllipse(QPointF(cStartCentre.x, cStartCentre.y), dStartRadius, dStartRadius);
+        cRegion = cRegion.subtracted(cInner);
+    }
+    m_pcPainter->save();
+    m_pcPainter->setPen(Qt::NoPen);
+    m_pcPainter->setBrush(cGradient);
+    m_pcPainter->drawPath(cRegion);
+    m_pcPainter->restore();
+}
+
+void CQtGraphicsContext::vShowText(const CFontSpec& cFont, const std::string& strText, double x,
+                                   double yBaseline)
+{
+    if (!m_pcPainter || strText.empty())
+        return;
+    m_pcPainter->save();
+    m_pcPainter->setFont(CQtTextEngine::qFont(cFont));
+    m_pcPainter->setPen(QPen(m_cState.cFill));
+    m_pcPainter->drawText(QPointF(x, yBaseline),
+                          QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size())));
+    m_pcPainter->restore();
+}
+
+void CQtGraphicsContext::vDrawImage(const IGraphicsImage& cImage, const CGfxRect& r)
+{
+    if (!m_pcPainter)
+        return;
+    const QRectF cRect(r.x, r.y, r.width, r.height);
+    if (const auto* pcOurs = dynamic_cast<const CQtImage*>(&cImage))
+    {
+        pcOurs->vDraw(*m_pcPainter, cRect);
+        return;
+    }
+    const QImage cPicture = CQtImage::cToQImage(cImage);
+    if (!cPicture.isNull() && !cRect.isEmpty())
+        m_pcPainter->drawImage(cRect, cPicture);
+}
+
+void CQtGraphicsContext::vClearRect(const CGfxRect& r)
+{
+    if (!m_pcPainter)
+        return;
+    m_pcPainter->save();
+    m_pcPainter->setCompositionMode(QPainter::CompositionMode_Clear);
+    m_pcPainter->fillRect(QRectF(r.x, r.y, r.width, r.height), Qt::transparent);
+    m_pcPainter->restore();
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The drawing interface over a QPainter. User space is the painter's own (y down); text and
+// pictures are drawn upright. The path is kept in the painter's base coordinates as it is built,
+// so a transform changed between building and painting a path applies as it should.
+
+#include "graphics/GraphicsContext.h"
+
+#include <QColor>
+#include <QPainterPath>
+#include <QTransform>
+#include <QVector>
+
+#include <vector>
+
+class QPainter;
+
+class CQtGraphicsContext : public IGraphicsContext
+{
+public:
+    // The painter is not owned and must outlive the context.
+    explicit CQtGraphicsContext(QPainter* pcPainter);
+    ~CQtGraphicsContext() override;
+
+    void vSaveGState() override;
+    void vRestoreGState() override;
+    void vTranslate(double dx, double dy) override;
+    void vRotate(double dRadians) override;
+    void vScale(double sx, double sy) override;
+    void vSetFillColour(const CGfxColour& c) override;
+    void vSetStrokeColour(const CGfxColour& c) override;
+    void vSetLineWidth(double dWidth) override;
+    void vSetLineCap(ELineCap eCap) override;
+    void vSetLineJoin(ELineJoin eJoin) override;
+    void vSetLineDash(const std::vector<double>& vecLengths, double dPhase) override;
+    void vSetAlpha(double dAlpha) override;
+    void vSetCompositeMode(ECompositeMode eMode) override;
+    void vSetShouldAntialias(bool bAntialias) override;
+
+    void vBeginPath() override;
+    void vMoveTo(double x, double y) override;
+    void vAddLineTo(double x, double y) override;
+    void vAddCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) override;
+    void vAddQuadCurveTo(double cx, double cy, double x, double y) override;
+    void vAddArc(double cx, double cy, double dRadius, double dStart, double dEnd, bool bClockwise) override;
+    void vAddArcToPoint(double x1, double y1, double x2, double y2, double dRadius) override;
+    void vAddRect(const CGfxRect& r) override;
+    void vAddEllipseInRect(const CGfxRect& r) override;
+    void vClosePath() override;
+
+    void vFillPath(EFillRule eRule) override;
+    void vStrokePath() override;
+    void vClip(EFillRule eRule) override;
+
+    void vDrawLinearGradient(const std::vector<CGradientStop>& vecStops, const CGfxPoint& cStart,
+                             const CGfxPoint& cEnd, uint32_t ulOptions) override;
+    void vDrawRadialGradient(const std::vector<CGradientStop>& vecStops, const CGfxPoint& cStartCentre,
+                             double dStartRadius, const CGfxPoint& cEndCentre, double dEndRadius,
+                             uint32_t ulOptions) override;
+    void vShowText(const CFontSpec& cFont, const std::string& strText, double x, double yBaseline) override;
+    void vDrawImage(const IGraphicsImage& cImage, const CGfxRect& r) override;
+    void vClearRect(const CGfxRect& r) override;
+
+    static QColor qColour(const CGfxColour& c);
+
+protected:
+    // For contexts that make their painter after the base is built.
+    void vAttach(QPainter* pcPainter);
+    QPainter* m_pcPainter;
+
+private:
+    // What the painter does not keep for us: the two colours and the line style.
+    struct CState
+    {
+        QColor cFill{Qt::black};
+        QColor cStroke{Qt::black};
+        double dLineWidth = 1.0;
+        Qt::PenCapStyle eCap = Qt::FlatCap;
+        Qt::PenJoinStyle eJoin = Qt::MiterJoin;
+        std::vector<double> vecDash;
+        double dDashPhase = 0.0;
+    };
+
+    QPointF cToBase(double x, double y) const;
+    QPointF cFromBase(const QPointF& p) const;
+    // The path in the current user space; false when the transform cannot be inverted.
+    bool bUserPath(QPainterPath& cPath, EFillRule eRule) const;
+    void vEnsureCurrentPoint(const QPointF& cBase);
+    QPen cStrokePen() const;
+    // The visible area (clip or device) in user space, as a polygon.
+    QPolygonF cVisibleArea() const;
+
+    CState m_cState;
+    std::vector<CState> m_vecSaved;
+    QPainterPath m_cPath; // in base coordinates
+};

@@ -1,0 +1,123 @@
+#include "platform/QtImage.h"
+
+#include "graphics/GaussianBlur.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+CQtImage::CQtImage(QImage cImage, std::shared_ptr<QSvgRenderer> pcSvg)
+    : m_cImage(cImage.convertToFormat(QImage::Format_ARGB32_Premultiplied)), m_pcSvg(std::move(pcSvg))
+{
+}
+
+CQtImage::~CQtImage() = default;
+
+int32_t CQtImage::nGetWidth() const
+{
+    return m_cImage.width();
+}
+
+int32_t CQtImage::nGetHeight() const
+{
+    return m_cImage.height();
+}
+
+bool CQtImage::bGetPixel(uint32_t x, uint32_t y, uint32_t& ulARGB) const
+{
+    if (x >= static_cast<uint32_t>(m_cImage.width()) || y >= static_cast<uint32_t>(m_cImage.height()))
+        return false;
+    ulARGB = qUnpremultiply(m_cImage.pixel(static_cast<int>(x), static_cast<int>(y)));
+    return true;
+}
+
+std::unique_ptr<IGraphicsImage> CQtImage::pcCreateBlurred(double dRadius) const
+{
+    if (m_cImage.isNull())
+        return nullptr;
+    QImage cCopy = m_cImage.copy();
+    if (cCopy.isNull())
+        return nullptr;
+    vGaussianBlurPremultiplied(cCopy.bits(), cCopy.width(), cCopy.height(),
+                               static_cast<int32_t>(cCopy.bytesPerLine()), dRadius);
+    return std::make_unique<CQtImage>(cCopy);
+}
+
+void CQtImage::vDraw(QPainter& cPainter, const QRectF& r) const
+{
+    if (m_cImage.isNull() || r.isEmpty())
+        return;
+    cPainter.save();
+    cPainter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (m_pcSvg)
+    {
+        // Render at the size the picture lands on the device, then draw that one-to-one.
+        const QRectF rDevice = cPainter.deviceTransform().mapRect(r);
+        const QSize cSize(std::max(1, static_cast<int>(std::ceil(rDevice.width() - 1e-6))),
+                          std::max(1, static_cast<int>(std::ceil(rDevice.height() - 1e-6))));
+        if (cSize.width() <= 8192 && cSize.height() <= 8192)
+        {
+            if (m_cSizedRendering.size() != cSize)
+            {
+                m_cSizedRendering = QImage(cSize, QImage::Format_ARGB32_Premultiplied);
+                m_cSizedRendering.fill(Qt::transparent);
+                QPainter cSvgPainter(&m_cSizedRendering);
+                cSvgPainter.setRenderHint(QPainter::Antialiasing, true);
+                m_pcSvg->render(&cSvgPainter, QRectF(QPointF(0, 0), QSizeF(cSize)));
+            }
+            cPainter.drawImage(r, m_cSizedRendering);
+            cPainter.restore();
+            return;
+        }
+    }
+    cPainter.drawImage(r, m_cImage);
+    cPainter.restore();
+}
+
+std::unique_ptr<CQtImage> CQtImage::pcLoad(const QString& strPath)
+{
+    const QFileInfo cInfo(strPath);
+    if (!cInfo.isFile())
+        return nullptr;
+    if (cInfo.suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0)
+    {
+        auto pcSvg = std::make_shared<QSvgRenderer>(strPath);
+        const QSize cSize = pcSvg->defaultSize();
+        if (!pcSvg->isValid() || cSize.isEmpty() || cSize.width() > 8192 || cSize.height() > 8192)
+            return nullptr;
+        QImage cImage(cSize, QImage::Format_ARGB32_Premultiplied);
+        cImage.fill(Qt::transparent);
+        {
+            QPainter cPainter(&cImage);
+            cPainter.setRenderHint(QPainter::Antialiasing, true);
+            pcSvg->render(&cPainter, QRectF(QPointF(0, 0), QSizeF(cSize)));
+        }
+        return std::make_unique<CQtImage>(cImage, pcSvg);
+    }
+    QImageReader cReader(strPath);
+    QImage cImage = cReader.read();
+    if (cImage.isNull())
+        return nullptr;
+    return std::make_unique<CQtImage>(cImage);
+}
+
+QImage CQtImage::cToQImage(const IGraphicsImage& cImage)
+{
+    if (const auto* pcOurs = dynamic_cast<const CQtImage*>(&cImage))
+        return pcOurs->m_cImage;
+    const int32_t nWidth = cImage.nGetWidth(), nHeight = cImage.nGetHeight();
+    if (nWidth <= 0 || nHeight <= 0 || nWidth > 8192 || nHeight > 8192)
+        return QImage();
+    QImage cResult(nWidth, nHeight, QImage::Format_ARGB32);
+    for (int32_t y = 0; y < nHeight; ++y)
+        for (int32_t x = 0; x < nWidth; ++x)
+        {
+            uint32_t ulARGB = 0;
+            cImage.bGetPixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y), ulARGB);
+            cResult.setPixel(x, y, ulARGB);
+        }
+    return cResult.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A decoded picture over QImage (premultiplied ARGB). Pictures from SVG files keep their renderer
+// and are drawn from it at the size they are drawn, so icons stay sharp when scaled; the bitmap of
+// the picture's own size serves sizes and pixel reads.
+
+#include "graphics/GraphicsImage.h"
+
+#include <QImage>
+
+#include <memory>
+
+class QPainter;
+class QRectF;
+class QSvgRenderer;
+
+class CQtImage : public IGraphicsImage
+{
+public:
+    explicit CQtImage(QImage cImage, std::shared_ptr<QSvgRenderer> pcSvg = nullptr);
+    ~CQtImage() override;
+
+    int32_t nGetWidth() const override;
+    int32_t nGetHeight() const override;
+    bool bGetPixel(uint32_t x, uint32_t y, uint32_t& ulARGB) const override;
+    std::unique_ptr<IGraphicsImage> pcCreateBlurred(double dRadius) const override;
+
+    // Draws the whole picture scaled into r with the painter's state (opacity, composition, clip).
+    void vDraw(QPainter& cPainter, const QRectF& r) const;
+
+    const QImage& cGetImage() const { return m_cImage; }
+
+    // Decodes an SVG or bitmap file (by suffix: ".svg" is read as SVG). Null when it cannot be read.
+    static std::unique_ptr<CQtImage> pcLoad(const QString& strPath);
+    // The picture of any image of the drawing interface, read pixel by pixel if it is not ours.
+    static QImage cToQImage(const IGraphicsImage& cImage);
+
+private:
+    QImage m_cImage;
+    std::shared_ptr<QSvgRenderer> m_pcSvg;
+    // The SVG rendered at the pixel size it was last drawn at.
+    mutable QImage m_cSizedRendering;
+};

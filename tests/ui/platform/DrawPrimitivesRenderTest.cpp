@@ -1,0 +1,360 @@
+// The drawing helpers rendered by the Qt context: where the pixels land.
+#include "GraphicsTestSupport.h"
+
+#include "graphics/DrawPrimitives.h"
+#include "platform/DrawHelpers.h"
+#include "platform/QtTextEngine.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+
+#include <cmath>
+
+namespace
+{
+const QColor RED(255, 0, 0), BLUE(0, 0, 255), WHITE(255, 255, 255), BLACK(0, 0, 0);
+} // namespace
+
+using DrawPrimitivesRenderTest = QtDrawingTest;
+
+TEST_F(DrawPrimitivesRenderTest, RoundedRectFillKeepsItsCornersRound)
+{
+    const QImage img = cRender("rounded_fill", 100, 60,
+                               [](IGraphicsContext& c) {
+                                   vFillRoundedRectColour(c, {10, 10, 90, 50}, 10, 0xFFFF0000);
+                               });
+    EXPECT_TRUE(bColourNear(img, 50, 30, RED));
+    EXPECT_TRUE(bColourNear(img, 10, 30, RED));  // first column inside
+    EXPECT_TRUE(bColourNear(img, 9, 30, WHITE)); // just outside
+    EXPECT_TRUE(bColourNear(img, 50, 10, RED));
+    EXPECT_TRUE(bColourNear(img, 50, 9, WHITE));
+    EXPECT_TRUE(bColourNear(img, 89, 30, RED));
+    EXPECT_TRUE(bColourNear(img, 90, 30, WHITE));
+    // Corners: outside the arc of radius 10 round (20, 20) and (80, 40), inside near it.
+    EXPECT_TRUE(bColourNear(img, 11, 11, WHITE));
+    EXPECT_TRUE(bColourNear(img, 88, 48, WHITE));
+    EXPECT_TRUE(bColourNear(img, 15, 15, RED));
+    EXPECT_TRUE(bColourNear(img, 85, 45, RED));
+}
+
+TEST_F(DrawPrimitivesRenderTest, FillsTakeTheColoursAlpha)
+{
+    const QImage img =
+        cRender("rounded_alpha", 60, 30,
+                [](IGraphicsContext& c)
+                {
+                    vFillRoundedRectColour(c, {0, 0, 30, 30}, 0, 0x00FF0000); // alpha 0: nothing visible
+                    vFillRoundedRectColour(c, {30, 0, 60, 30}, 0, 0x80FF0000);
+                });
+    EXPECT_TRUE(bColourNear(img, 15, 15, WHITE, 0));
+    EXPECT_TRUE(bColourNear(img, 45, 15, QColor(255, 127, 127), 2));
+}
+
+TEST_F(DrawPrimitivesRenderTest, RoundedRectStrokeCentresOnTheEdges)
+{
+    const QImage img = cRender("rounded_stroke", 100, 60,
+                               [](IGraphicsContext& c) {
+                                   vStrokeRoundedRectColour(c, {10, 10, 90, 50}, 0, 2, 0xFF0000FF);
+                               });
+    EXPECT_TRUE(bColourNear(img, 9, 30, BLUE));
+    EXPECT_TRUE(bColourNear(img, 10, 30, BLUE));
+    EXPECT_TRUE(bColourNear(img, 8, 30, WHITE));
+    EXPECT_TRUE(bColourNear(img, 11, 30, WHITE));
+    EXPECT_TRUE(bColourNear(img, 50, 30, WHITE));
+    EXPECT_TRUE(bColourNear(img, 50, 50, BLUE));
+}
+
+TEST_F(DrawPrimitivesRenderTest, ScrollBarsArePaintedOpaque)
+{
+    for (bool bDragging : {false, true})
+    {
+        const QImage img =
+            cRender(bDragging ? "scrollbar_dragging" : "scrollbar", 130, 210,
+                    [bDragging](IGraphicsContext& c)
+                    {
+                        // Half-transparent line colour: drawn opaque all the same.
+                        vDrawVerticalScrollBar(c, {0, 0, 130, 210}, {100, 0, 116, 200}, {100, 0, 116, 16},
+                                               {100, 184, 116, 200}, {100, 50, 116, 80}, 0xFF009CBE,
+                                               0x40FFFFFF, bDragging);
+                    });
+        EXPECT_TRUE(bColourNear(img, 104, 30, BLACK)) << bDragging;
+        EXPECT_TRUE(bColourNear(img, 100, 100, WHITE)) << "sharp outline on the bar's first column";
+        EXPECT_TRUE(bColourNear(img, 108, 65, bDragging ? QColor(0, 93, 114) : QColor(153, 153, 153), 1));
+        EXPECT_TRUE(bColourNear(img, 108, 12, WHITE, 12)) << "up arrow's base";
+        EXPECT_TRUE(bColourNear(img, 108, 188, WHITE, 12)) << "down arrow's base";
+        EXPECT_TRUE(bColourNear(img, 108, 190, BLACK, 12)) << "inside the down arrow";
+    }
+}
+
+TEST_F(DrawPrimitivesRenderTest, ArcsTurnClockwiseThroughTheTop)
+{
+    // A knob's track: -150 to +150 degrees from the top, the gap at the bottom.
+    const QImage img =
+        cRender("knob_arc", 100, 100,
+                [](IGraphicsContext& c)
+                {
+                    c.vSetStrokeColour({0, 0, 0, 1});
+                    c.vSetLineWidth(6);
+                    c.vSetLineCap(ELineCap::Round);
+                    c.vBeginPath();
+                    const double k = 3.1415926535 / 180;
+                    c.vAddArc(50, 50, 30, -150 * k - 1.57079632675, 150 * k - 1.57079632675, true);
+                    c.vStrokePath();
+                });
+    EXPECT_TRUE(bColourNear(img, 50, 20, BLACK, 20));
+    EXPECT_TRUE(bColourNear(img, 20, 50, BLACK, 20));
+    EXPECT_TRUE(bColourNear(img, 80, 50, BLACK, 20));
+    EXPECT_TRUE(bColourNear(img, 50, 80, WHITE, 0));
+}
+
+TEST_F(DrawPrimitivesRenderTest, ClipAndTransformAreUndoneByRestoreButPathsStayWhereTheyWereBuilt)
+{
+    const QImage img =
+        cRender("clip_restore", 100, 100,
+                [](IGraphicsContext& c)
+                {
+                    c.vSaveGState();
+                    c.vClipToRect({10, 10, 20, 20});
+                    c.vSetFillColour({1, 0, 0, 1});
+                    c.vFillRect({0, 0, 100, 100});
+                    c.vTranslate(60, 60);
+                    c.vBeginPath();
+                    c.vAddRect({0, 0, 10, 10}); // lands at (60, 60) whatever happens to the transform after
+                    c.vRestoreGState();
+                    c.vSetFillColour({0, 0, 1, 1});
+                    c.vFillPath(EFillRule::NonZero);
+                });
+    EXPECT_TRUE(bColourNear(img, 20, 20, RED));
+    EXPECT_TRUE(bColourNear(img, 5, 5, WHITE, 0));
+    EXPECT_TRUE(bColourNear(img, 40, 40, WHITE, 0));
+    EXPECT_TRUE(bColourNear(img, 65, 65, BLUE)) << "the fill colour of the restored state, the clip gone";
+    EXPECT_TRUE(bColourNear(img, 75, 75, WHITE, 0));
+}
+
+TEST_F(DrawPrimitivesRenderTest, LinearGradientEndsAndExtension)
+{
+    const std::vector<CGradientStop> vecStops = {{0.0, {1, 0, 0, 1}}, {1.0, {0, 0, 1, 1}}};
+    const QImage plain = cRender("gradient_plain", 60, 100,
+                                 [&](IGraphicsContext& c) {
+                                     c.vDrawLinearGradient(vecStops, {0, 20}, {0, 80}, 0);
+                                 });
+    EXPECT_TRUE(bColourNear(plain, 30, 20, RED, 8));
+    EXPECT_TRUE(bColourNear(plain, 30, 79, BLUE, 8));
+    EXPECT_TRUE(bColourNear(plain, 30, 50, QColor(128, 0, 128), 8));
+    EXPECT_TRUE(bColourNear(plain, 30, 10, WHITE, 0)) << "nothing before the start";
+    EXPECT_TRUE(bColourNear(plain, 30, 90, WHITE, 0)) << "nothing after the end";
+
+    const QImage extended =
+        cRender("gradient_extended", 60, 100,
+                [&](IGraphicsContext& c)
+                {
+                    c.vClipToRect({0, 0, 40, 100});
+                    c.vDrawLinearGradient(vecStops, {0, 20}, {0, 80},
+                                          GRADIENT_DRAWS_BEFORE_START | GRADIENT_DRAWS_AFTER_END);
+                });
+    EXPECT_TRUE(bColourNear(extended, 20, 2, RED, 8));
+    EXPECT_TRUE(bColourNear(extended, 20, 97, BLUE, 8));
+    EXPECT_TRUE(bColourNear(extended, 50, 50, WHITE, 0)) << "the clip holds";
+}
+
+TEST_F(DrawPrimitivesRenderTest, ThreeStopPanelBackground)
+{
+    // The panel background: grey 0.2, the panel blue, grey 0.2 again, top to bottom.
+    const QImage img = cRender("gradient_panel", 80, 200,
+                               [](IGraphicsContext& c)
+                               {
+                                   c.vDrawLinearGradient({{0.0, {0.2, 0.2, 0.2, 1}},
+                                                          {0.5, {0, 46 / 255.0, 57 / 255.0, 1}},
+                                                          {1.0, {0.2, 0.2, 0.2, 1}}},
+                                                         {0, 0}, {0, 202}, 0);
+                               });
+    EXPECT_TRUE(bColourNear(img, 40, 0, QColor(51, 51, 51), 3));
+    EXPECT_TRUE(bColourNear(img, 40, 101, QColor(0, 46, 57), 3));
+    EXPECT_TRUE(bColourNear(img, 40, 199, QColor(51, 51, 51), 6));
+}
+
+TEST_F(DrawPrimitivesRenderTest, RadialGradientLikeAStatusLight)
+{
+    const QImage img = cRender(
+        "gradient_radial", 100, 100,
+        [](IGraphicsContext& c) {
+            c.vDrawRadialGradient({{0.0, {0, 1, 0, 1}}, {1.0, {0, 1, 0, 0.1}}}, {50, 50}, 0, {50, 50}, 20, 0);
+        });
+    EXPECT_TRUE(bColourNear(img, 50, 50, QColor(0, 255, 0), 12));
+    EXPECT_TRUE(bColourNear(img, 75, 50, WHITE, 0)) << "nothing beyond the rim";
+    EXPECT_GT(img.pixelColor(65, 50).red(), img.pixelColor(55, 50).red()) << "fading outwards";
+}
+
+TEST_F(DrawPrimitivesRenderTest, DuplicateNSRects)
+{
+    const QRectF A(1, 2, 3, 4), B(5, 6, 7, 8), E(1, 1, 0, 5), N(1, 1, -2, 5);
+    struct
+    {
+        std::vector<QRectF> vecIn, vecOut;
+    } const aCases[] = {
+        {{A, A, E, B, A, N}, {A, B}},
+        {{E, A, E}, {E, A}},                                                // the first stays even when empty
+        {{A, QRectF(1, 2, 3, 4.0000001)}, {A, QRectF(1, 2, 3, 4.0000001)}}, // equality is exact
+        {{}, {}},
+    };
+    for (const auto& c : aCases)
+    {
+        std::vector<QRectF> v = c.vecIn;
+        DrawHelpers::removeDuplicateNSRects(&v);
+        EXPECT_EQ(v, c.vecOut);
+    }
+    std::vector<CXPRect> v = {{1, 2, 3, 4}, {0, 0, 0, 0}, {1, 2, 3, 4}};
+    DrawHelpers::removeDuplicateRects(&v);
+    EXPECT_EQ(v, (std::vector<CXPRect>{{1, 2, 3, 4}}));
+}
+
+// ---------------------------------------------------------------- text
+
+TEST_F(DrawPrimitivesRenderTest, OxygenIsSubstitutedByOxygenSans)
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("Oxygen-Sans")))
+        GTEST_SKIP() << "fonts-oxygen is not installed";
+    EXPECT_EQ(QFontInfo(CQtTextEngine::qFont({"Oxygen", 10})).family(), QStringLiteral("Oxygen-Sans"));
+}
+
+namespace
+{
+// Where vDrawText should put the ink of a one-line text, from the engine's own metrics.
+QRectF cPredictedInk(const CXPRect& r, int32_t iSize, const std::string& strText, uint32_t ulFlags)
+{
+    ITextEngine& e = cGetTextEngine();
+    const CFontSpec cFont{"Oxygen", iSize + 1.0};
+    const CTextLayout cLayout = e.cLayoutText(cFont, strText, r.right - r.left, ELineBreak::Characters);
+    const CGfxRect cInk = e.cGetGlyphBounds(cFont, strText);
+    const double H = std::ceil(cLayout.dHeight), L = cInk.height;
+    const double y = (ulFlags & 0x10)   ? r.top + L / 2
+                     : (ulFlags & 0x40) ? r.bottom - L / 2
+                                        : r.top + (r.bottom - r.top) / 2;
+    const double dBaseline = y - H / 2 + cLayout.vecLines[0].dAscent;
+    const double W = r.right - r.left, w = cLayout.vecLines[0].dWidth;
+    const double x = (ulFlags & 1)   ? r.left + iSize / 3
+                     : (ulFlags & 4) ? r.left + W - w
+                                     : r.left + (W - w) / 2;
+    return QRectF(x + cInk.x, dBaseline + cInk.y, cInk.width, cInk.height);
+}
+} // namespace
+
+TEST_F(DrawPrimitivesRenderTest, TextLandsWhereTheFlagsPlaceIt)
+{
+    const CXPRect r{10, 10, 190, 50};
+    struct
+    {
+        const char* pchName;
+        uint32_t ulFlags;
+    } const aCases[] = {
+        {"text_left_middle", 0x21}, {"text_right_middle", 0x24}, {"text_centre", 0x22},
+        {"text_left_top", 0x11},    {"text_left_bottom", 0x41},  {"text_unlimited_centre", 0xA2},
+    };
+    for (const auto& c : aCases)
+    {
+        const QImage img = cRender(c.pchName, 200, 60,
+                                   [&](IGraphicsContext& g)
+                                   { vDrawText(g, r, "Oxygen", 13, "HEAD 1", c.ulFlags, 0xFF000000); });
+        const QRect cInk = cInkBounds(img, WHITE, 200);
+        const QRectF cExpected = cPredictedInk(r, 13, "HEAD 1", c.ulFlags);
+        ASSERT_FALSE(cInk.isEmpty()) << c.pchName;
+        EXPECT_NEAR(cInk.left(), cExpected.left(), 1.5) << c.pchName;
+        EXPECT_NEAR(cInk.right() + 1, cExpected.right(), 2.0) << c.pchName; // hinting moves the last stem
+        EXPECT_NEAR(cInk.top(), cExpected.top(), 1.5) << c.pchName;
+        EXPECT_NEAR(cInk.bottom() + 1, cExpected.bottom(), 1.5) << c.pchName;
+    }
+}
+
+TEST_F(DrawPrimitivesRenderTest, UnlimitedWidthDrawsOnlyTheFirstLineOfAWideText)
+{
+    const CXPRect r{10, 10, 60, 70};
+    const std::string strText = "ABCDEFGHIJKLMNOP";
+    const QImage limited =
+        cRender("text_wrapped", 200, 80,
+                [&](IGraphicsContext& g) { vDrawText(g, r, "Oxygen", 11, strText, 0x21, 0xFF000000); });
+    const QImage unlimited =
+        cRender("text_unlimited_cut", 200, 80,
+                [&](IGraphicsContext& g) { vDrawText(g, r, "Oxygen", 11, strText, 0xA1, 0xFF000000); });
+    const QRect cLimited = cInkBounds(limited, WHITE, 200), cUnlimited = cInkBounds(unlimited, WHITE, 200);
+    const int nLines = static_cast<int>(
+        cGetTextEngine().cLayoutText({"Oxygen", 12}, strText, 50, ELineBreak::Characters).vecLines.size());
+    ASSERT_GE(nLines, 2);
+    // The lines break at the box width (50, from left + 11 / 3).
+    EXPECT_LE(cLimited.right(), 10 + 3 + 50 + 1);
+    EXPECT_LE(cUnlimited.right(), 10 + 3 + 50 + 1);
+    // Only one line's height of ink without the limit, all of them with it.
+    EXPECT_LT(cUnlimited.height(), 16);
+    EXPECT_GT(cLimited.height(), (nLines - 1) * 12);
+    EXPECT_EQ(
+        nGetTextHeight(r, "Oxygen", 11, strText, 0x21, 0xFF000000),
+        static_cast<int32_t>(std::ceil(
+            cGetTextEngine().cLayoutText({"Oxygen", 12}, strText, 50, ELineBreak::Characters).dHeight)));
+}
+
+TEST_F(DrawPrimitivesRenderTest, TextIsNotClippedToItsRectangleAndKeepsItsColour)
+{
+    // The layout box, not the rectangle, limits the text: a line taller than a 4-pixel
+    // rectangle spills over its top and bottom.
+    const CXPRect r{20, 20, 180, 24};
+    const QImage img =
+        cRender("text_spill", 200, 44,
+                [&](IGraphicsContext& g) { vDrawText(g, r, "Oxygen", 13, "Spill", 0x22, 0x80FF0000); });
+    const QRect cInk = cInkBounds(img, WHITE, 60);
+    EXPECT_LT(cInk.top(), 20);
+    EXPECT_GT(cInk.bottom(), 24);
+    // Half-transparent red over white: no pixel darker than half red.
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+        {
+            const QColor c = img.pixelColor(x, y);
+            EXPECT_GE(c.green(), 120) << x << "," << y;
+            EXPECT_EQ(c.red(), 255) << x << "," << y;
+        }
+}
+
+TEST_F(DrawPrimitivesRenderTest, RotatedTextRunsDownOrUpFromTheCorner)
+{
+    const QImage down =
+        cRender("text_rotated_90", 80, 120,
+                [](IGraphicsContext& g) {
+                    vDrawTextRotated(g, {40, 10, 70, 30}, "Oxygen", 13, "HEAD", 0, 0xFF000000, 90);
+                });
+    const QRect cDown = cInkBounds(down, WHITE, 200);
+    ASSERT_FALSE(cDown.isEmpty());
+    EXPECT_GE(cDown.top(), 9);
+    EXPECT_GT(cDown.height(), cDown.width()) << "the text runs down the screen";
+    EXPECT_NEAR(cDown.center().x(), 40, 4) << "centred on the corner's vertical";
+
+    const QImage up =
+        cRender("text_rotated_270", 80, 120,
+                [](IGraphicsContext& g) {
+                    vDrawTextRotated(g, {40, 110, 70, 130}, "Oxygen", 13, "HEAD", 0, 0xFF000000, 270);
+                });
+    const QRect cUp = cInkBounds(up, WHITE, 200);
+    ASSERT_FALSE(cUp.isEmpty());
+    EXPECT_LE(cUp.bottom(), 111);
+    EXPECT_GT(cUp.height(), cUp.width());
+    EXPECT_NEAR(cUp.center().x(), 40, 4);
+}
+
+TEST_F(DrawPrimitivesRenderTest, WordsWrapAtSpacesInTheRealFont)
+{
+    const CXPRect r{0, 0, 70, 100};
+    const CTextLayout cLayout =
+        cGetTextEngine().cLayoutText({"Oxygen", 12}, "Input gain level", 70, ELineBreak::Words);
+    ASSERT_GE(cLayout.vecLines.size(), 2u);
+    std::string strJoined;
+    for (size_t i = 0; i < cLayout.vecLines.size(); ++i)
+    {
+        const CTextLine& l = cLayout.vecLines[i];
+        EXPECT_LE(l.dWidth, 70.0);
+        if (i + 1 < cLayout.vecLines.size())
+        {
+            EXPECT_EQ(l.strText.back(), ' ') << "broken inside a word: " << l.strText;
+        }
+        strJoined += l.strText;
+    }
+    EXPECT_EQ(strJoined, "Input gain level");
+    EXPECT_EQ(nGetTextHeight(r, "Oxygen", 11, "Input gain level", 0x100, 0xFF000000),
+              static_cast<int32_t>(std::ceil(cLayout.dHeight)));
+}
