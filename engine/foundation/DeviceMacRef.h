@@ -7,8 +7,7 @@ struct CDeviceMacRef
 {
     // MAC and value 0.
     void vClear();
-    CDeviceMacRef& operator=(const CDeviceMacRef& o) = default;
-    // MAC and value equal.
+    // Copies and assignment copy every field. Equal: MAC and value equal.
     bool operator==(const CDeviceMacRef& o) const;
 
     uint8_t m_ucMAC[6] = {};

@@ -11,8 +11,8 @@ struct CIPCommandInfo
 
     // Flag 0, data length 0, default address and port, options 0; label and data bytes are kept.
     void vReset();
-    CIPCommandInfo& operator=(const CIPCommandInfo& o) = default;
-    // Label, the first data-length bytes of the data, flag, data length, port, address and options.
+    // Copies and assignment copy every field (all 300 data bytes).
+    // Equal: label, the first data-length bytes of the data, flag, data length, port, address and options.
     bool operator==(const CIPCommandInfo& o) const;
     bool operator!=(const CIPCommandInfo& o) const { return !(*this == o); }
 

@@ -10,8 +10,7 @@ struct CRemoteParamRef
 {
     // MAC and the first five words become 0; the device id (sixth word) is kept.
     void vClear();
-    CRemoteParamRef& operator=(const CRemoteParamRef& o) = default;
-    // MAC and all six words equal.
+    // Copies and assignment copy every field. Equal: MAC and all six words equal.
     bool operator==(const CRemoteParamRef& o) const;
     bool operator!=(const CRemoteParamRef& o) const { return !(*this == o); }
 

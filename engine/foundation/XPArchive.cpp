@@ -10,7 +10,6 @@
 #include <fstream>
 #include <istream>
 #include <limits>
-#include <sstream>
 #include <streambuf>
 #include <vector>
 
@@ -48,6 +47,44 @@ protected:
 
 namespace
 {
+// Growing in-memory output buffer of a memory-store archive. Appends whole blocks, so writing stays
+// linear however many small values go in.
+class CGrowingBuf : public std::streambuf
+{
+public:
+    std::string m_strData;
+
+protected:
+    std::streamsize xsputn(const char* p, std::streamsize n) override
+    {
+        m_strData.append(p, size_t(n));
+        return n;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            m_strData.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override
+    {
+        // Only the current write position can be asked for.
+        if (off == 0 && dir != std::ios_base::beg && (which & std::ios_base::out))
+            return pos_type(off_type(m_strData.size()));
+        return pos_type(off_type(-1));
+    }
+};
+
+class CMemoryOutStream : public std::ostream
+{
+public:
+    CMemoryOutStream() : std::ostream(nullptr) { rdbuf(&m_cBuf); }
+    const std::string& strData() const { return m_cBuf.m_strData; }
+
+private:
+    CGrowingBuf m_cBuf;
+};
+
 void vPutLE32(uint8_t* b, uint32_t v)
 {
     b[0] = uint8_t(v);
@@ -135,7 +172,7 @@ CXPArchive::CXPArchive()
 {
     m_iMode = eStore;
     m_bMemoryStore = true;
-    m_pcOutStream = std::make_unique<std::ostringstream>(std::ios::out | std::ios::binary);
+    m_pcOutStream = std::make_unique<CMemoryOutStream>();
     m_ulHeader = 2;
     vWriteUInt32(m_ulHeader);
 }
@@ -196,7 +233,7 @@ uint8_t* CXPArchive::pchGetBuffer(unsigned len, unsigned offset) const
 {
     if (!m_bMemoryStore || !m_pcOutStream)
         return nullptr;
-    const std::string_view content = static_cast<std::ostringstream*>(m_pcOutStream.get())->view();
+    const std::string& content = static_cast<CMemoryOutStream*>(m_pcOutStream.get())->strData();
     if (offset > content.size() || len > content.size() - offset)
         return nullptr;
     return pchNewCopy(content.data() + offset, len);
@@ -214,7 +251,7 @@ uint8_t* CXPArchive::pchCopyStreamData(int32_t& outLen) const
 
     if (m_bMemoryStore && m_pcOutStream)
     {
-        const std::string_view content = static_cast<std::ostringstream*>(m_pcOutStream.get())->view();
+        const std::string& content = static_cast<CMemoryOutStream*>(m_pcOutStream.get())->strData();
         return pchFrom(content.data(), content.size());
     }
     if (m_pchMemory)
@@ -244,11 +281,15 @@ void CXPArchive::vWriteBytes(const void* p, size_t n)
 {
     if (m_iMode != eStore || m_bFailed || !m_pcOutStream || n == 0)
         return;
-    m_pcOutStream->write(static_cast<const char*>(p), std::streamsize(n));
-    if (!*m_pcOutStream)
+    // Straight to the buffer: the stream's per-call sentry costs more than the copy.
+    std::streambuf* pcBuf = m_pcOutStream->rdbuf();
+    if (!pcBuf || pcBuf->sputn(static_cast<const char*>(p), std::streamsize(n)) != std::streamsize(n))
+    {
+        m_pcOutStream->setstate(std::ios::badbit);
         m_bFailed = true;
-    else
-        m_ullPos += n;
+        return;
+    }
+    m_ullPos += n;
 }
 
 void CXPArchive::vWriteInt32(int32_t v)
@@ -293,9 +334,10 @@ bool CXPArchive::bReadBytes(void* p, size_t n)
         m_bFailed = true;
         return false;
     }
-    m_pcInStream->read(static_cast<char*>(p), std::streamsize(n));
-    if (size_t(m_pcInStream->gcount()) != n)
+    std::streambuf* pcBuf = m_pcInStream->rdbuf();
+    if (!pcBuf || pcBuf->sgetn(static_cast<char*>(p), std::streamsize(n)) != std::streamsize(n))
     {
+        m_pcInStream->setstate(std::ios::failbit | std::ios::eofbit);
         m_bFailed = true;
         return false;
     }

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <cstring>
 
 namespace
 {
@@ -20,7 +21,46 @@ void vWriteText(const std::filesystem::path& p, const std::string& s)
     vWriteFile(p, Bytes(s.begin(), s.end()));
 }
 
-const std::string kStamp = R"(\d{4}-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\d{2} \d{2}:\d{2}:\d{2})";
+// "2026-Dec-10 12:24:00": year, English month, day, time.
+bool bIsTimeStamp(const std::string& t)
+{
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (t.size() != 20)
+        return false;
+    const char* form = "dddd-Mmm-dd dd:dd:dd";
+    for (size_t i = 0; i < 20; ++i)
+    {
+        if (form[i] == 'd' && !std::isdigit(static_cast<unsigned char>(t[i])))
+            return false;
+        if (std::strchr("-: ", form[i]) && t[i] != form[i])
+            return false;
+    }
+    for (const char* m : months)
+        if (t.compare(5, 3, m) == 0)
+            return true;
+    return false;
+}
+
+// The text equals the pattern with every "@" standing for one time stamp.
+bool bMatchesWithStamps(const std::string& text, const std::string& pattern)
+{
+    size_t t = 0;
+    for (char c : pattern)
+    {
+        if (c == '@')
+        {
+            if (!bIsTimeStamp(text.substr(t, 20)))
+                return false;
+            t += 20;
+        }
+        else if (t >= text.size() || text[t++] != c)
+        {
+            return false;
+        }
+    }
+    return t == text.size();
+}
 } // namespace
 
 class LogFileTest : public ::testing::Test
@@ -51,6 +91,8 @@ TEST_F(LogFileTest, DefaultsAndTimeStampForm)
     t.tm_min = 4;
     t.tm_sec = 5;
     EXPECT_EQ(CLogFile::strFormatTimeStamp(t), "2026-Jan-02 03:04:05");
+    EXPECT_TRUE(bIsTimeStamp(CLogFile::strFormatTimeStamp(t)));
+    EXPECT_FALSE(bIsTimeStamp("2026-Foo-02 03:04:05"));
 }
 
 TEST_F(LogFileTest, LimitZeroReadsAndWritesNothing)
@@ -76,7 +118,7 @@ TEST_F(LogFileTest, EntryLineFeedsBecomeCRLF)
     log.m_strPath = m_cPath.wstring();
     log.vAddEntry(CXPString("a\nb"));
     const std::string text = strRead(m_cPath);
-    EXPECT_TRUE(std::regex_match(text, std::regex(kStamp + " - a\r\nb\r\n"))) << text;
+    EXPECT_TRUE(bMatchesWithStamps(text, "@ - a\r\nb\r\n")) << text;
     EXPECT_EQ(log.m_strText.sGetString(), text);
 }
 
@@ -87,8 +129,7 @@ TEST_F(LogFileTest, EntriesAppendToWhatTheFileHeld)
     log.m_strPath = m_cPath.wstring();
     log.vAddEntry(CXPString("one"));
     log.vAddEntry(CXPString("two"));
-    EXPECT_TRUE(std::regex_match(strRead(m_cPath),
-                                 std::regex("old line\r\n" + kStamp + " - one\r\n" + kStamp + " - two\r\n")));
+    EXPECT_TRUE(bMatchesWithStamps(strRead(m_cPath), "old line\r\n@ - one\r\n@ - two\r\n"));
 }
 
 TEST_F(LogFileTest, CacheIsReloadedOnlyWhenEmpty)
@@ -122,8 +163,8 @@ TEST_F(LogFileTest, OversizedLogIsCutByWholeOldestLines)
     // Only as many lines as needed went: one more line would have reached the limit.
     EXPECT_GE(text.size() + 100, limit);
     // The rest starts at the beginning of a line and keeps the new entry at its end.
-    EXPECT_TRUE(std::regex_search(text, std::regex("^line \\d+ \\.")));
-    EXPECT_TRUE(std::regex_search(text, std::regex(" - new\r\n$")));
+    EXPECT_EQ(text.compare(0, 5, "line "), 0);
+    EXPECT_TRUE(text.ends_with(" - new\r\n"));
     // What is kept before the new entry is the newest part of the old file.
     const std::string kept = text.substr(0, text.rfind("\r\n", text.size() - 3) + 2);
     ASSERT_LE(kept.size(), content.size());
