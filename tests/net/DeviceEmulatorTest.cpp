@@ -464,25 +464,24 @@ TEST_F(DeviceEmulatorLoopback, CutAndGarbledRepliesDifferFromTheAck)
 
 TEST_F(DeviceEmulatorLoopback, StatusReportsGoToThePeerAtTheRequestedRate)
 {
-    vStart(cConfig());
-    m_pcEmu->vSetStatusRate(0, 50);
-    // No peer yet: nothing to report to. The keep-alive makes this client the peer.
+    vStart(cConfig(2));
+    // The keep-alive makes this client device 1's peer; device 2 never hears from anyone.
     vSendToDevice(0, Frame(-1, 0, 1066, Zeros(4)));
     EXPECT_EQ(Receive(), Frame(-1, 0, 1066, kAck2222));
+
+    // The k-th report is due k periods after the rate is set, never sooner.
     const auto t0 = std::chrono::steady_clock::now();
-    int reports = 0;
-    while (reports < 5)
+    m_pcEmu->vSetStatusRate(CDeviceEmulator::ALL_DEVICES, 50);
+    for (int reports = 0; reports < 5; ++reports)
     {
         const Bytes r = Receive();
-        ASSERT_FALSE(r.empty()) << "after " << reports << " reports";
-        ASSERT_EQ(r.size(), 16u + 228u);
+        ASSERT_EQ(r.size(), 16u + 228u) << "after " << reports << " reports";
         EXPECT_EQ(Bytes(r.begin(), r.begin() + 16), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x6F, 0, 0, 0, 0xE4, 0, 0, 0}));
-        ++reports;
     }
-    // Five reports at 50 per second take at least four periods of 20 ms.
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GE(ms, 70);
+    EXPECT_GE(ms, 99);
     m_pcEmu->vInspectDevice(0, [](const CEmulatedDevice& d) { EXPECT_GE(d.m_ulStatusSent, 5u); });
+    m_pcEmu->vInspectDevice(1, [](const CEmulatedDevice& d) { EXPECT_EQ(d.m_ulStatusSent, 0u); });
 }
 
 TEST_F(DeviceEmulatorLoopback, UnaskedFramesCanShareOneDatagram)

@@ -52,13 +52,23 @@ std::string strFindIp()
     return {};
 }
 
-// Runs ip with the arguments, without a shell; false with its output on failure.
-bool bRunIp(const std::string& strIp, const std::vector<std::string>& args, std::string& strError)
+// Runs ip with the arguments and the text on its standard input, without a shell; false with its
+// output on failure.
+bool bRunIp(const std::string& strIp, const std::vector<std::string>& args, const std::string& strInput,
+            std::string& strError)
 {
     int out[2];
+    int in[2];
     if (pipe2(out, O_CLOEXEC) != 0)
     {
         strError = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    if (pipe2(in, O_CLOEXEC) != 0)
+    {
+        strError = std::string("pipe: ") + std::strerror(errno);
+        close(out[0]);
+        close(out[1]);
         return false;
     }
     const pid_t pid = fork();
@@ -67,10 +77,13 @@ bool bRunIp(const std::string& strIp, const std::vector<std::string>& args, std:
         strError = std::string("fork: ") + std::strerror(errno);
         close(out[0]);
         close(out[1]);
+        close(in[0]);
+        close(in[1]);
         return false;
     }
     if (pid == 0)
     {
+        dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(out[1], STDERR_FILENO);
         std::vector<char*> argv;
@@ -82,6 +95,10 @@ bool bRunIp(const std::string& strIp, const std::vector<std::string>& args, std:
         _exit(127);
     }
     close(out[1]);
+    close(in[0]);
+    // A few hundred bytes at most: the pipe takes them without the reader running.
+    [[maybe_unused]] const ssize_t w = write(in[1], strInput.data(), strInput.size());
+    close(in[1]);
     std::string text;
     char buf[256];
     ssize_t n = 0;
@@ -139,31 +156,28 @@ bool bMakeNamespace(const CNetNamespace::SOptions& o, std::string& strWhy)
         strWhy = "the ip program (iproute2) is not installed";
         return false;
     }
-    if (!bRunIp(ip, {"link", "set", "lo", "up"}, strWhy))
-        return false;
     std::string dev = "vnt1";
     std::string err;
-    if (!bRunIp(ip, {"link", "add", "vnt0", "type", "veth", "peer", "name", "vnt1"}, err))
+    if (!bRunIp(ip, {"link", "add", "vnt0", "type", "veth", "peer", "name", "vnt1"}, "", err))
     {
         // No veth: one dummy interface carries every address; broadcasts still reach local sockets.
-        if (!bRunIp(ip, {"link", "add", "vnt0", "type", "dummy"}, strWhy))
+        if (!bRunIp(ip, {"link", "add", "vnt0", "type", "dummy"}, "", strWhy))
         {
             strWhy = "neither a veth pair nor a dummy interface can be made: " + err + "; " + strWhy;
             return false;
         }
         dev = "vnt0";
     }
+    // The rest in one run of ip (each run costs tens of milliseconds).
     const std::string prefix = "/" + std::to_string(CNetNamespace::PREFIX_LENGTH);
-    if (!bRunIp(ip, {"addr", "add", std::string(CNetNamespace::ENGINE_ADDRESS) + prefix, "dev", "vnt0"}, strWhy))
-        return false;
+    std::string batch = "link set lo up\n";
+    batch += "addr add " + std::string(CNetNamespace::ENGINE_ADDRESS) + prefix + " dev vnt0\n";
     for (unsigned i = 0; i < o.m_ulDeviceAddresses; ++i)
-        if (!bRunIp(ip, {"addr", "add", CNetNamespace::strDeviceAddress(i) + prefix, "dev", dev}, strWhy))
-            return false;
-    if (!bRunIp(ip, {"link", "set", "vnt0", "up"}, strWhy))
-        return false;
-    if (dev != "vnt0" && !bRunIp(ip, {"link", "set", dev, "up"}, strWhy))
-        return false;
-    return true;
+        batch += "addr add " + CNetNamespace::strDeviceAddress(i) + prefix + " dev " + dev + "\n";
+    batch += "link set vnt0 up\n";
+    if (dev != "vnt0")
+        batch += "link set " + dev + " up\n";
+    return bRunIp(ip, {"-batch", "-"}, batch, strWhy);
 }
 } // namespace
 

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <cerrno>
+#include <fcntl.h>
+#include <linux/nsfs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -98,7 +102,8 @@ bool CNetworkGuard::bIsInPrivateNetworkNamespace(std::string& strWhy)
 {
     // The links read "net:[<inode>]"; the namespace of this thread counts (unshare and setns work per
     // thread). Process 1's namespace is the reference. Where its link cannot be read (a hardened init),
-    // the outermost ancestor whose link can be read stands in for it: devsim under unshare -n or
+    // a namespace owned by a user namespace of its own is private for certain; failing that, the
+    // outermost ancestor whose link can be read stands in for process 1: devsim under unshare -n or
     // ip netns exec, and a test child that left its parent's namespace, differ from it.
     std::string own, other, err1, err2;
     if (!bReadNetNs("/proc/self/task/" + std::to_string(static_cast<long>(syscall(SYS_gettid))) + "/ns/net", own,
@@ -122,6 +127,26 @@ bool CNetworkGuard::bIsInPrivateNetworkNamespace(std::string& strWhy)
         }
         strWhy.clear();
         return true;
+    }
+    // A namespace owned by a user namespace other than the initial one (number fixed by the kernel)
+    // cannot be the initial network namespace, which the initial user namespace owns.
+    const std::string ownPath = "/proc/self/task/" + std::to_string(static_cast<long>(syscall(SYS_gettid))) + "/ns/net";
+    const int nsFd = open(ownPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (nsFd >= 0)
+    {
+        const int userFd = ioctl(nsFd, NS_GET_USERNS);
+        close(nsFd);
+        if (userFd >= 0)
+        {
+            struct stat st{};
+            const bool bStat = fstat(userFd, &st) == 0;
+            close(userFd);
+            if (bStat && st.st_ino != 4026531837u)
+            {
+                strWhy.clear();
+                return true;
+            }
+        }
     }
     std::string outermost;
     long pid = static_cast<long>(getppid());
