@@ -48,18 +48,66 @@ template <typename T> void vBenchMessage(benchmark::State& state, T& obj, const 
     }
 }
 
-void BM_MessageGain(benchmark::State& s) { CGainObj o(GAIN_LAYOUT_1); vBenchMessage(s, o, cValue(0, -600)); }
-void BM_MessageDelay(benchmark::State& s) { CDelayObj o; vBenchMessage(s, o, cValue(0, 1000)); }
-void BM_MessageFilter(benchmark::State& s) { CFilterObj o; vBenchMessage(s, o, cValue(2, 50000, 2)); }
-void BM_MessageGroupBand(benchmark::State& s) { CFilterDynObj o; vBenchMessage(s, o, cValue(1, 300, 4)); }
-void BM_MessageLimiter(benchmark::State& s) { CLimiterObj o; vBenchMessage(s, o, cValue(0, -600)); }
-void BM_MessageDualLimiter(benchmark::State& s) { CDBLimiterObj o; vBenchMessage(s, o, cValue(5, 2000)); }
-void BM_MessageCompressor(benchmark::State& s) { CCompressorObj o; vBenchMessage(s, o, cValue(1, 4)); }
-void BM_MessageGraphicEQBand(benchmark::State& s) { CGEQObj o; vBenchMessage(s, o, cValue(0, 300, 7)); }
-void BM_MessageGraphicEQFlatten(benchmark::State& s) { CGEQObj o; vBenchMessage(s, o, cValue(2, 0)); }
-void BM_MessageDynamicEQ(benchmark::State& s) { CDEQObj o; vBenchMessage(s, o, cValue(6, 4, 1)); }
-void BM_MessageSignalGenerator(benchmark::State& s) { CSignalGenerator o; vBenchMessage(s, o, cValue(0, -1000)); }
-void BM_MessageLevelControl(benchmark::State& s) { CAVLProcObj o; vBenchMessage(s, o, cValue(2, -1000)); }
+void BM_MessageGain(benchmark::State& s)
+{
+    CGainObj o(GAIN_LAYOUT_1);
+    vBenchMessage(s, o, cValue(0, -600));
+}
+void BM_MessageDelay(benchmark::State& s)
+{
+    CDelayObj o;
+    vBenchMessage(s, o, cValue(0, 1000));
+}
+void BM_MessageFilter(benchmark::State& s)
+{
+    CFilterObj o;
+    vBenchMessage(s, o, cValue(2, 50000, 2));
+}
+void BM_MessageGroupBand(benchmark::State& s)
+{
+    CFilterDynObj o;
+    vBenchMessage(s, o, cValue(1, 300, 4));
+}
+void BM_MessageLimiter(benchmark::State& s)
+{
+    CLimiterObj o;
+    vBenchMessage(s, o, cValue(0, -600));
+}
+void BM_MessageDualLimiter(benchmark::State& s)
+{
+    CDBLimiterObj o;
+    vBenchMessage(s, o, cValue(5, 2000));
+}
+void BM_MessageCompressor(benchmark::State& s)
+{
+    CCompressorObj o;
+    vBenchMessage(s, o, cValue(1, 4));
+}
+void BM_MessageGraphicEQBand(benchmark::State& s)
+{
+    CGEQObj o;
+    vBenchMessage(s, o, cValue(0, 300, 7));
+}
+void BM_MessageGraphicEQFlatten(benchmark::State& s)
+{
+    CGEQObj o;
+    vBenchMessage(s, o, cValue(2, 0));
+}
+void BM_MessageDynamicEQ(benchmark::State& s)
+{
+    CDEQObj o;
+    vBenchMessage(s, o, cValue(6, 4, 1));
+}
+void BM_MessageSignalGenerator(benchmark::State& s)
+{
+    CSignalGenerator o;
+    vBenchMessage(s, o, cValue(0, -1000));
+}
+void BM_MessageLevelControl(benchmark::State& s)
+{
+    CAVLProcObj o;
+    vBenchMessage(s, o, cValue(2, -1000));
+}
 
 BENCHMARK(BM_MessageGain);
 BENCHMARK(BM_MessageDelay);
@@ -101,8 +149,8 @@ struct SOutputChannel
     CFilterObj cLowPass;
     std::array<CDEQObj, 2> acDynamic;
     CLimiterObj cLimiter;
-    std::array<CGainObj, 4> acMatrix{CGainObj(GAIN_LAYOUT_1), CGainObj(GAIN_LAYOUT_1), CGainObj(GAIN_LAYOUT_1),
-                                     CGainObj(GAIN_LAYOUT_1)};
+    std::array<CGainObj, 4> acMatrix{CGainObj(GAIN_LAYOUT_1), CGainObj(GAIN_LAYOUT_1),
+                                     CGainObj(GAIN_LAYOUT_1), CGainObj(GAIN_LAYOUT_1)};
 
     void vSerialize(CXPArchive& ar)
     {
@@ -143,4 +191,4 @@ void BM_ChannelArchiveRoundTrip(benchmark::State& state)
     state.SetBytesProcessed(llBytes);
 }
 BENCHMARK(BM_ChannelArchiveRoundTrip);
-}
+} // namespace

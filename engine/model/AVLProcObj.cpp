@@ -135,11 +135,13 @@ CParamValue CAVLProcObj::cGetParameter(const ParamRef& cRef) const
     {
         v = cMakeAnswer(cRef, SOURCE, PVT_INTEGER);
         const bool bMember = cRef.ulExData1 >= 0 && cRef.ulExData1 < static_cast<int32_t>(SOURCE_COUNT);
-        if (bMember && (cRef.ulExData2 == CSourceSelectObj::SOURCE || cRef.ulExData2 == CSourceSelectObj::ENABLE))
+        if (bMember &&
+            (cRef.ulExData2 == CSourceSelectObj::SOURCE || cRef.ulExData2 == CSourceSelectObj::ENABLE))
         {
             ParamRef cMemberRef = cRef;
             cMemberRef.ulMthd = cRef.ulExData2;
-            const CParamValue cMember = m_acSources[static_cast<size_t>(cRef.ulExData1)].cGetParameter(cMemberRef);
+            const CParamValue cMember =
+                m_acSources[static_cast<size_t>(cRef.ulExData1)].cGetParameter(cMemberRef);
             v.ulValueType = cMember.ulValueType;
             v.ulValue = cMember.ulValue;
             v.lValue = cMember.lValue;

@@ -16,7 +16,7 @@ int32_t lDeviceThreshold(int32_t lThreshold, int32_t lOffset)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(lThreshold) - static_cast<uint32_t>(lOffset));
 }
-}
+} // namespace
 
 void CCompressorObj::vSetDefaults()
 {
@@ -158,9 +158,9 @@ uint32_t CCompressorObj::ulPack(uint8_t* pData, size_t nSize) const
 bool CCompressorObj::bIsValid() const
 {
     const int64_t llLowest = static_cast<int64_t>(m_lThresholdOffset) - 5200;
-    return m_lThreshold >= llLowest && m_lThreshold <= m_lThresholdOffset && m_ulRatio >= 1 && m_ulRatio <= 16 &&
-           m_ulAttack >= 100 && m_ulAttack <= 100000 && m_ulRelease >= 200 && m_ulRelease <= MAX_RELEASE &&
-           m_lKnee <= 1200;
+    return m_lThreshold >= llLowest && m_lThreshold <= m_lThresholdOffset && m_ulRatio >= 1 &&
+           m_ulRatio <= 16 && m_ulAttack >= 100 && m_ulAttack <= 100000 && m_ulRelease >= 200 &&
+           m_ulRelease <= MAX_RELEASE && m_lKnee <= 1200;
 }
 
 void CCompressorObj::vSerialize(CXPArchive& ar)

@@ -49,7 +49,7 @@ int32_t lClampThreshold(int32_t v, int32_t lMin, int32_t lMax)
         v = lMin;
     return v;
 }
-}
+} // namespace
 
 CDBLimiterObj::CDBLimiterObj(const CDBLimiterObj& other) : CProcObj(other)
 {
@@ -171,7 +171,8 @@ std::unique_ptr<CCommsMessage> CDBLimiterObj::pcSetParameter(const CParamValue& 
         if (m_ucMode == 0)
             m_ulCrossover = DEFAULT_CROSSOVER;
         vNotifyMoved(cRef,
-                     {BAND2_THRESHOLD, BAND2_ATTACK, BAND2_RELEASE, BAND2_CLIP_THRESHOLD, BAND2_CLIP_RELEASE, CROSSOVER},
+                     {BAND2_THRESHOLD, BAND2_ATTACK, BAND2_RELEASE, BAND2_CLIP_THRESHOLD, BAND2_CLIP_RELEASE,
+                      CROSSOVER},
                      false);
         break;
     case BAND1_ATTACK_FROM_FREQUENCY:
@@ -214,30 +215,59 @@ void CDBLimiterObj::vWriteDeviceForm(uint8_t* pData, size_t nSize) const
 CParamValue CDBLimiterObj::cGetParameter(const ParamRef& cRef) const
 {
     CParamValue v;
-    auto level = [&](int32_t lValue) {
+    auto level = [&](int32_t lValue)
+    {
         v = cMakeAnswer(cRef, cRef.ulMthd, PVT_LEVEL);
         v.lValue = lValue;
     };
-    auto unsignedValue = [&](int32_t lKind, uint32_t ulValue) {
+    auto unsignedValue = [&](int32_t lKind, uint32_t ulValue)
+    {
         v = cMakeAnswer(cRef, cRef.ulMthd, lKind);
         v.ulValue = ulValue;
     };
     switch (cRef.ulMthd)
     {
-    case CROSSOVER: unsignedValue(PVT_FREQUENCY, m_ulCrossover); break;
-    case BAND1_THRESHOLD: level(m_lBand1Threshold); break;
-    case BAND1_ATTACK: unsignedValue(PVT_TIME, m_ulBand1Attack); break;
-    case BAND1_RELEASE: unsignedValue(PVT_INTEGER, m_ulBand1Release); break;
-    case BAND2_THRESHOLD: level(m_lBand2Threshold); break;
-    case BAND2_ATTACK: unsignedValue(PVT_TIME, m_ulBand2Attack); break;
-    case BAND2_RELEASE: unsignedValue(PVT_INTEGER, m_ulBand2Release); break;
-    case BAND1_CLIP_THRESHOLD: level(m_lBand1ClipThreshold); break;
-    case BAND1_CLIP_RELEASE: unsignedValue(PVT_INTEGER, m_ulBand1ClipRelease); break;
-    case BAND2_CLIP_THRESHOLD: level(m_lBand2ClipThreshold); break;
-    case BAND2_CLIP_RELEASE: unsignedValue(PVT_INTEGER, m_ulBand2ClipRelease); break;
-    case AUTOMATIC: unsignedValue(PVT_ONOFF, m_ucAutomatic); break;
-    case MODE: unsignedValue(PVT_INTEGER, m_ucMode); break;
-    default: break;
+    case CROSSOVER:
+        unsignedValue(PVT_FREQUENCY, m_ulCrossover);
+        break;
+    case BAND1_THRESHOLD:
+        level(m_lBand1Threshold);
+        break;
+    case BAND1_ATTACK:
+        unsignedValue(PVT_TIME, m_ulBand1Attack);
+        break;
+    case BAND1_RELEASE:
+        unsignedValue(PVT_INTEGER, m_ulBand1Release);
+        break;
+    case BAND2_THRESHOLD:
+        level(m_lBand2Threshold);
+        break;
+    case BAND2_ATTACK:
+        unsignedValue(PVT_TIME, m_ulBand2Attack);
+        break;
+    case BAND2_RELEASE:
+        unsignedValue(PVT_INTEGER, m_ulBand2Release);
+        break;
+    case BAND1_CLIP_THRESHOLD:
+        level(m_lBand1ClipThreshold);
+        break;
+    case BAND1_CLIP_RELEASE:
+        unsignedValue(PVT_INTEGER, m_ulBand1ClipRelease);
+        break;
+    case BAND2_CLIP_THRESHOLD:
+        level(m_lBand2ClipThreshold);
+        break;
+    case BAND2_CLIP_RELEASE:
+        unsignedValue(PVT_INTEGER, m_ulBand2ClipRelease);
+        break;
+    case AUTOMATIC:
+        unsignedValue(PVT_ONOFF, m_ucAutomatic);
+        break;
+    case MODE:
+        unsignedValue(PVT_INTEGER, m_ucMode);
+        break;
+    default:
+        break;
     }
     return v;
 }
@@ -325,7 +355,8 @@ bool CDBLimiterObj::bIsValid() const
     return m_ulCrossover >= 2000 && m_ulCrossover <= 2000000 && bThresholdOk(m_lBand1Threshold) &&
            bThresholdOk(m_lBand2Threshold) && bAttackOk(m_ulBand1Attack) && bAttackOk(m_ulBand2Attack) &&
            bReleaseOk(m_ulBand1Release) && bReleaseOk(m_ulBand2Release) && bReleaseOk(m_ulBand1ClipRelease) &&
-           bReleaseOk(m_ulBand2ClipRelease) && bClipOk(m_lBand1ClipThreshold) && bClipOk(m_lBand2ClipThreshold);
+           bReleaseOk(m_ulBand2ClipRelease) && bClipOk(m_lBand1ClipThreshold) &&
+           bClipOk(m_lBand2ClipThreshold);
 }
 
 void CDBLimiterObj::vSerialize(CXPArchive& ar)
@@ -376,7 +407,8 @@ void CDBLimiterObj::vSerialize(CXPArchive& ar)
     for (int32_t* plClip : {&m_lBand1ClipThreshold, &m_lBand2ClipThreshold})
         if (*plClip < 200 || *plClip > 1200)
             *plClip = 400;
-    for (uint32_t* pulRelease : {&m_ulBand1Release, &m_ulBand2Release, &m_ulBand1ClipRelease, &m_ulBand2ClipRelease})
+    for (uint32_t* pulRelease :
+         {&m_ulBand1Release, &m_ulBand2Release, &m_ulBand1ClipRelease, &m_ulBand2ClipRelease})
         if (*pulRelease < 2 || *pulRelease > 32)
             *pulRelease = 16;
     const int64_t llLowest = static_cast<int64_t>(m_lThresholdOffset) - 5200;

@@ -24,7 +24,7 @@ int32_t lSub(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
-}
+} // namespace
 
 CDEQObj& CDEQObj::operator=(const CDEQObj& other)
 {
@@ -173,29 +173,56 @@ std::unique_ptr<CCommsMessage> CDEQObj::pcSetParameter(const CParamValue& cValue
 CParamValue CDEQObj::cGetParameter(const ParamRef& cRef) const
 {
     CParamValue v;
-    auto level = [&](int32_t lValue) {
+    auto level = [&](int32_t lValue)
+    {
         v = cMakeAnswer(cRef, cRef.ulMthd, PVT_LEVEL);
         v.lValue = lValue;
     };
-    auto unsignedValue = [&](int32_t lKind, uint32_t ulValue) {
+    auto unsignedValue = [&](int32_t lKind, uint32_t ulValue)
+    {
         v = cMakeAnswer(cRef, cRef.ulMthd, lKind);
         v.ulValue = ulValue;
     };
     switch (cRef.ulMthd)
     {
-    case GAIN: level(m_lGain); break;
-    case FREQUENCY: unsignedValue(PVT_FREQUENCY, m_ulFrequency); break;
-    case Q: unsignedValue(PVT_Q, m_ulQ); break;
-    case TYPE: unsignedValue(PVT_INTEGER, m_ulType); break;
-    case THRESHOLD: level(m_lThreshold); break;
-    case RATIO: unsignedValue(PVT_PLAIN, m_ulRatio); break;
-    case ATTACK: unsignedValue(PVT_TIME, m_ulAttack); break;
-    case RELEASE: unsignedValue(PVT_TIME, m_ulRelease); break;
-    case KNEE: level(m_lKnee); break;
-    case FILTER_MODE: unsignedValue(PVT_INTEGER, m_ulModeWord & FILTER_MODE_MASK); break;
-    case ENABLE: unsignedValue(PVT_ONOFF, m_ucEnable != 0 ? 1 : 0); break;
-    case MODE_FLAGS: unsignedValue(PVT_INTEGER, m_ulModeWord & MODE_FLAGS_MASK); break;
-    default: break;
+    case GAIN:
+        level(m_lGain);
+        break;
+    case FREQUENCY:
+        unsignedValue(PVT_FREQUENCY, m_ulFrequency);
+        break;
+    case Q:
+        unsignedValue(PVT_Q, m_ulQ);
+        break;
+    case TYPE:
+        unsignedValue(PVT_INTEGER, m_ulType);
+        break;
+    case THRESHOLD:
+        level(m_lThreshold);
+        break;
+    case RATIO:
+        unsignedValue(PVT_PLAIN, m_ulRatio);
+        break;
+    case ATTACK:
+        unsignedValue(PVT_TIME, m_ulAttack);
+        break;
+    case RELEASE:
+        unsignedValue(PVT_TIME, m_ulRelease);
+        break;
+    case KNEE:
+        level(m_lKnee);
+        break;
+    case FILTER_MODE:
+        unsignedValue(PVT_INTEGER, m_ulModeWord & FILTER_MODE_MASK);
+        break;
+    case ENABLE:
+        unsignedValue(PVT_ONOFF, m_ucEnable != 0 ? 1 : 0);
+        break;
+    case MODE_FLAGS:
+        unsignedValue(PVT_INTEGER, m_ulModeWord & MODE_FLAGS_MASK);
+        break;
+    default:
+        break;
     }
     return v;
 }
@@ -206,18 +233,18 @@ uint32_t CDEQObj::ulUnpack(const uint8_t* pData, size_t nSize)
         return 0;
     CByteReader r(pData, nSize);
     m_lThreshold = static_cast<int32_t>(r.ulUInt32() + static_cast<uint32_t>(m_lThresholdOffset)); // 0
-    m_ulAttack = r.ulUInt32();                                                                       // 4
-    m_ulRelease = r.ulUInt32();                                                                      // 8
-    m_ulRatio = r.ulUInt32();                                                                        // 12
-    m_lKnee = r.lInt32();                                                                            // 16
-    m_ucFlag3 = r.ucUInt8();                                                                         // 20
+    m_ulAttack = r.ulUInt32();                                                                     // 4
+    m_ulRelease = r.ulUInt32();                                                                    // 8
+    m_ulRatio = r.ulUInt32();                                                                      // 12
+    m_lKnee = r.lInt32();                                                                          // 16
+    m_ucFlag3 = r.ucUInt8();                                                                       // 20
     r.vSkip(3);
-    m_ulFrequency = r.ulUInt32();                      // 24
-    m_lGain = r.lInt32();                              // 28
-    m_ulQ = r.ulUInt32();                              // 32
-    m_ulType = static_cast<uint32_t>(r.lInt8());       // 36, widened with its sign
-    m_ucEnable = r.ucUInt8();                          // 37
-    m_ucFlag2 = r.ucUInt8();                           // 38
+    m_ulFrequency = r.ulUInt32();                // 24
+    m_lGain = r.lInt32();                        // 28
+    m_ulQ = r.ulUInt32();                        // 32
+    m_ulType = static_cast<uint32_t>(r.lInt8()); // 36, widened with its sign
+    m_ucEnable = r.ucUInt8();                    // 37
+    m_ucFlag2 = r.ucUInt8();                     // 38
     r.vSkip(1);
     m_ulModeWord = r.ulUInt32(); // 40
     return PACKED_SIZE;
@@ -249,10 +276,10 @@ uint32_t CDEQObj::ulPack(uint8_t* pData, size_t nSize) const
 bool CDEQObj::bIsValid() const
 {
     const int64_t llLowest = static_cast<int64_t>(m_lThresholdOffset) - 5200;
-    return m_lGain >= 600 && m_lGain <= 1800 && m_ulFrequency >= 2000 && m_ulFrequency <= 2000000 && m_ulQ >= 40 &&
-           m_ulQ <= 12800 && m_ulType <= 2 && m_lThreshold >= llLowest && m_lThreshold <= m_lThresholdOffset &&
-           m_ulRatio >= 2 && m_ulRatio <= 16 && m_ulAttack >= 100 && m_ulAttack <= 400000 && m_ulRelease >= 200 &&
-           m_ulRelease <= 3000000;
+    return m_lGain >= 600 && m_lGain <= 1800 && m_ulFrequency >= 2000 && m_ulFrequency <= 2000000 &&
+           m_ulQ >= 40 && m_ulQ <= 12800 && m_ulType <= 2 && m_lThreshold >= llLowest &&
+           m_lThreshold <= m_lThresholdOffset && m_ulRatio >= 2 && m_ulRatio <= 16 && m_ulAttack >= 100 &&
+           m_ulAttack <= 400000 && m_ulRelease >= 200 && m_ulRelease <= 3000000;
 }
 
 void CDEQObj::vSerialize(CXPArchive& ar)
@@ -281,11 +308,12 @@ void CDEQObj::vSerialize(CXPArchive& ar)
         if (ar.bReadInt32(lVersion) && lVersion == 1)
         {
             CDEQObj cIn;
-            if (ar.bReadInt32(cIn.m_lGain) && ar.bReadUInt32(cIn.m_ulFrequency) && ar.bReadUInt32(cIn.m_ulQ) &&
-                ar.bReadUInt32(cIn.m_ulType) && ar.bReadInt32(cIn.m_lThreshold) && ar.bReadUInt32(cIn.m_ulRatio) &&
-                ar.bReadUInt32(cIn.m_ulAttack) && ar.bReadUInt32(cIn.m_ulRelease) && ar.bReadInt32(cIn.m_lKnee) &&
-                ar.bReadUInt32(cIn.m_ulModeWord) && ar.bReadUInt8(cIn.m_ucEnable) && ar.bReadUInt8(cIn.m_ucFlag2) &&
-                ar.bReadUInt8(cIn.m_ucFlag3))
+            if (ar.bReadInt32(cIn.m_lGain) && ar.bReadUInt32(cIn.m_ulFrequency) &&
+                ar.bReadUInt32(cIn.m_ulQ) && ar.bReadUInt32(cIn.m_ulType) &&
+                ar.bReadInt32(cIn.m_lThreshold) && ar.bReadUInt32(cIn.m_ulRatio) &&
+                ar.bReadUInt32(cIn.m_ulAttack) && ar.bReadUInt32(cIn.m_ulRelease) &&
+                ar.bReadInt32(cIn.m_lKnee) && ar.bReadUInt32(cIn.m_ulModeWord) &&
+                ar.bReadUInt8(cIn.m_ucEnable) && ar.bReadUInt8(cIn.m_ucFlag2) && ar.bReadUInt8(cIn.m_ucFlag3))
                 vCopyValues(cIn);
         }
     }

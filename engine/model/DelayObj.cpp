@@ -60,7 +60,8 @@ std::unique_ptr<CCommsMessage> CDelayObj::pcSetParameter(const CParamValue& cVal
     return pcBuildMessage(cRef, cRef.ulMthd, achPayload.data(), static_cast<uint32_t>(achPayload.size()));
 }
 
-std::unique_ptr<CCommsMessage> CDelayObj::pcSetParameterPrefixed(const CParamValue& cValue, int32_t lPrefix, bool bMakeMsg)
+std::unique_ptr<CCommsMessage> CDelayObj::pcSetParameterPrefixed(const CParamValue& cValue, int32_t lPrefix,
+                                                                 bool bMakeMsg)
 {
     const ParamRef& cRef = cValue.m_cParamRef;
     if (cRef.ulMthd == PROCOBJ_GET_ALL_METHOD)

@@ -33,7 +33,8 @@ public:
 
     // Module form of the setter: the delay is not clamped, the lock refresh carries the request's
     // band words and the 13-byte payload begins with the prefix word.
-    std::unique_ptr<CCommsMessage> pcSetParameterPrefixed(const CParamValue& cValue, int32_t lPrefix, bool bMakeMsg);
+    std::unique_ptr<CCommsMessage> pcSetParameterPrefixed(const CParamValue& cValue, int32_t lPrefix,
+                                                          bool bMakeMsg);
 
     // Archive form: int32 version 1, uint32 delay, uint32 second delay, uint8 lock byte.
     void vSerialize(CXPArchive& ar);

@@ -28,7 +28,7 @@ template <typename T> T tClamp(T v, T lo, T hi)
         return hi;
     return v;
 }
-}
+} // namespace
 
 CFilterDynObj::CFilterDynObj()
 {
@@ -222,7 +222,8 @@ void CFilterDynObj::vSerialize(CXPArchive& ar)
             uint32_t ulFrequency = 0, ulQ = 0, ulType = 0;
             uint8_t ucBypass = 0, ucIndex = 0;
             if (ar.bReadInt32(lGain) && ar.bReadUInt32(ulFrequency) && ar.bReadUInt32(ulQ) &&
-                ar.bReadUInt32(ulType) && ar.bReadUInt8(ucBypass) && ar.bReadInt32(lGroup) && ar.bReadUInt8(ucIndex))
+                ar.bReadUInt32(ulType) && ar.bReadUInt8(ucBypass) && ar.bReadInt32(lGroup) &&
+                ar.bReadUInt8(ucIndex))
             {
                 m_lGain = lGain;
                 m_ulFrequency = ulFrequency;
@@ -303,7 +304,7 @@ SDynLockState cDynLockState(const CFilterDynObj& f, int32_t lMethod)
     const bool bLocked = (ulMask & ulEdit) != 0;
     return {bApplies && !bLocked, !bApplies || (ulMask & ulView) != 0, bLocked};
 }
-}
+} // namespace
 
 bool CFilterDynObj::bIsParameterEnabled(const ParamRef& cRef) const
 {
@@ -338,6 +339,6 @@ bool CFilterDynObj::bHasDefaultLimits() const
 bool CFilterDynObj::bIsEqual(const CFilterDynObj& other) const
 {
     return m_lGain == other.m_lGain && m_ulFrequency == other.m_ulFrequency && m_ulQ == other.m_ulQ &&
-           m_ulType == other.m_ulType && m_ucBypass == other.m_ucBypass && m_ucLockByte == other.m_ucLockByte &&
-           m_ucBandIndex == other.m_ucBandIndex;
+           m_ulType == other.m_ulType && m_ucBypass == other.m_ucBypass &&
+           m_ucLockByte == other.m_ucLockByte && m_ucBandIndex == other.m_ucBandIndex;
 }

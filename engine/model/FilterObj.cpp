@@ -25,8 +25,8 @@ template <typename T> T tClamp(T v, T lo, T hi)
     return v;
 }
 
-const char* const s_apszTypeNames[] = {"Parametric",       "Low Shelf", "High Shelf", "High Pass Filter",
-                                       "Low Pass Filter",  "Notch",     "Phase",      "Allpass",
+const char* const s_apszTypeNames[] = {"Parametric",      "Low Shelf", "High Shelf", "High Pass Filter",
+                                       "Low Pass Filter", "Notch",     "Phase",      "Allpass",
                                        "Band Pass"};
 const char* const s_apszSlopeNames[] = {"6dB First Order",     "12dB Bessel",      "12dB Butterworth",
                                         "12dB Linkwitz-Riley", "18dB Bessel",      "18dB Butterworth",
@@ -34,7 +34,7 @@ const char* const s_apszSlopeNames[] = {"6dB First Order",     "12dB Bessel",   
                                         "48dB Bessel",         "48dB Butterworth", "48dB Linkwitz-Riley"};
 const char* const s_apszSlopeShortNames[] = {"1st",   "BE-12", "BW-12", "LR-12", "BE-18", "BW-18",
                                              "BE-24", "BW-24", "LR-24", "BE-48", "BW-48", "LR-48"};
-}
+} // namespace
 
 CFilterObj::CFilterObj(const CFilterObj& other) : CProcObj(other)
 {
@@ -150,7 +150,8 @@ uint32_t CFilterObj::ulApplyCrossoverOrder(const ParamRef& cRef, uint32_t ulFreq
 
     ParamRef cNeighbour = cRef;
     cNeighbour.ulMthd = FREQUENCY;
-    if (bIsHighPassType(m_ulType) && cRef.ulChIdx >= 0 && static_cast<uint32_t>(cRef.ulChIdx) >= ulNumInputs &&
+    if (bIsHighPassType(m_ulType) && cRef.ulChIdx >= 0 &&
+        static_cast<uint32_t>(cRef.ulChIdx) >= ulNumInputs &&
         cRef.ulExData1 < std::numeric_limits<int32_t>::max())
     {
         cNeighbour.ulExData1 = cRef.ulExData1 + 1;
@@ -497,7 +498,7 @@ SFilterLockState cFilterLockState(const CFilterObj& f, int32_t lMethod)
     const bool bSet = (ucLock & ucBits) != 0;
     return {bApplies && !bSet, !bApplies || bSet, bSet};
 }
-}
+} // namespace
 
 bool CFilterObj::bIsParameterEnabled(const ParamRef& cRef) const
 {

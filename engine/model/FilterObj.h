@@ -74,7 +74,10 @@ public:
     static bool bIsPeqType(uint32_t ulType) { return ulType <= 12; }
     static bool bIsHighPassType(uint32_t ulType) { return ulType >= 100 && ulType <= 111; }
     static bool bIsLowPassType(uint32_t ulType) { return ulType >= 200 && ulType <= 211; }
-    static bool bIsCrossoverType(uint32_t ulType) { return bIsHighPassType(ulType) || bIsLowPassType(ulType); }
+    static bool bIsCrossoverType(uint32_t ulType)
+    {
+        return bIsHighPassType(ulType) || bIsLowPassType(ulType);
+    }
     static bool bIsValidType(uint32_t ulType) { return bIsPeqType(ulType) || bIsCrossoverType(ulType); }
 
     // Panel labels: type names ("Parametric" ...) and crossover slope labels; null when none.

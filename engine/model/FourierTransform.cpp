@@ -28,7 +28,7 @@ void vTransform(const Complex* pIn, size_t nStride, size_t n, Complex* pOut, con
         pOut[k + nHalf] = cEven - cOdd;
     }
 }
-}
+} // namespace
 
 std::vector<std::complex<double>> vFastFourierTransform(const std::complex<double>* pcSamples, size_t nCount)
 {

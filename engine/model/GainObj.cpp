@@ -19,11 +19,9 @@ uint8_t ucSetBit(uint8_t ucFlags, int iBit, bool bOn)
     const auto ucMask = static_cast<uint8_t>(1u << iBit);
     return bOn ? static_cast<uint8_t>(ucFlags | ucMask) : static_cast<uint8_t>(ucFlags & ~ucMask);
 }
-}
+} // namespace
 
-CGainObj::CGainObj(int32_t lLayout) : m_lLayout(lLayout)
-{
-}
+CGainObj::CGainObj(int32_t lLayout) : m_lLayout(lLayout) {}
 
 void CGainObj::vSetDefaults()
 {
@@ -111,10 +109,12 @@ std::unique_ptr<CCommsMessage> CGainObj::pcBuildGainMessage(const ParamRef& cRef
     else
         return nullptr;
 
-    return pcBuildMessage(cRef, cRef.ulMthd, achPayload.data(), static_cast<uint32_t>(w.nGetPosition()), lTimeout);
+    return pcBuildMessage(cRef, cRef.ulMthd, achPayload.data(), static_cast<uint32_t>(w.nGetPosition()),
+                          lTimeout);
 }
 
-std::unique_ptr<CCommsMessage> CGainObj::pcSetParameterPrefixed(const CParamValue& cValue, int32_t lPrefix, bool bMakeMsg)
+std::unique_ptr<CCommsMessage> CGainObj::pcSetParameterPrefixed(const CParamValue& cValue, int32_t lPrefix,
+                                                                bool bMakeMsg)
 {
     const ParamRef& cRef = cValue.m_cParamRef;
     if (cRef.ulMthd == PROCOBJ_GET_ALL_METHOD)
@@ -317,8 +317,8 @@ void CGainObj::vSerialize(CXPArchive& ar)
         int32_t lGain = 0, lExtra1 = 0, lExtra2 = 0;
         uint8_t ucFlags = 0, ucLock = 0;
         // All or nothing: a record cut short leaves the object as it was.
-        if (ar.bReadInt32(lGain) && ar.bReadInt32(lExtra1) && ar.bReadInt32(lExtra2) && ar.bReadUInt8(ucFlags) &&
-            ar.bReadUInt8(ucLock))
+        if (ar.bReadInt32(lGain) && ar.bReadInt32(lExtra1) && ar.bReadInt32(lExtra2) &&
+            ar.bReadUInt8(ucFlags) && ar.bReadUInt8(ucLock))
         {
             m_lGain = lGain;
             m_lExtraLevel1 = lExtra1;

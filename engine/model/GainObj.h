@@ -39,7 +39,8 @@ public:
 
     // Module form of the setter: no clamping, methods 0, 1, 2 and 6 only; a layout-2 message
     // {int32 prefix, int32 gain, uint8 flags} (the module record passes its ulExData1 as prefix).
-    std::unique_ptr<CCommsMessage> pcSetParameterPrefixed(const CParamValue& cValue, int32_t lPrefix, bool bMakeMsg);
+    std::unique_ptr<CCommsMessage> pcSetParameterPrefixed(const CParamValue& cValue, int32_t lPrefix,
+                                                          bool bMakeMsg);
 
     // Archive form: int32 version 1, gain, extra level 1, extra level 2, flags, lock byte.
     void vSerialize(CXPArchive& ar);

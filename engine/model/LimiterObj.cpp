@@ -18,7 +18,7 @@ uint32_t ulLimiterAttackForFrequency(uint32_t ulFrequency)
     {
         uint32_t ulBelow;
         uint32_t ulAttack;
-    } s_aTable[] = {{3100, 45000}, {6300, 16000}, {12500, 8000}, {25000, 4000},
+    } s_aTable[] = {{3100, 45000}, {6300, 16000},  {12500, 8000}, {25000, 4000},
                     {50000, 2000}, {100000, 1000}, {200000, 500}};
     for (const auto& e : s_aTable)
         if (ulFrequency < e.ulBelow)
@@ -113,7 +113,8 @@ std::unique_ptr<CCommsMessage> CLimiterObj::pcSetParameter(const CParamValue& cV
 void CLimiterObj::vWriteDeviceForm(uint8_t* pData, size_t nSize) const
 {
     CByteWriter w(pData, nSize);
-    w.vInt32(static_cast<int32_t>(static_cast<uint32_t>(m_lThreshold) - static_cast<uint32_t>(m_lThresholdOffset)));
+    w.vInt32(static_cast<int32_t>(static_cast<uint32_t>(m_lThreshold) -
+                                  static_cast<uint32_t>(m_lThresholdOffset)));
     w.vUInt32(m_ulAttack);
     w.vUInt32(m_ulRelease);
     w.vInt32(m_lClipThreshold);
@@ -193,7 +194,7 @@ uint8_t ucLimiterLockBits(int32_t lMethod)
         return s_aucBits[lMethod];
     return 0;
 }
-}
+} // namespace
 
 bool CLimiterObj::bIsParameterEnabled(const ParamRef& cRef) const
 {
@@ -247,7 +248,8 @@ void CLimiterObj::vSerialize(CXPArchive& ar)
             uint32_t ulAttack = 0, ulRelease = 0, ulClipRelease = 0, ulAuto = 0;
             uint8_t ucLock = 0;
             if (ar.bReadInt32(lThreshold) && ar.bReadUInt32(ulAttack) && ar.bReadUInt32(ulRelease) &&
-                ar.bReadInt32(lClip) && ar.bReadUInt32(ulClipRelease) && ar.bReadUInt32(ulAuto) && ar.bReadUInt8(ucLock))
+                ar.bReadInt32(lClip) && ar.bReadUInt32(ulClipRelease) && ar.bReadUInt32(ulAuto) &&
+                ar.bReadUInt8(ucLock))
             {
                 m_lThreshold = lThreshold;
                 m_ulAttack = ulAttack;

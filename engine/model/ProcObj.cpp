@@ -60,12 +60,14 @@ ParamRef CProcObj::cMovedRef(const ParamRef& cRequest, int32_t lMethod, bool bCa
     return cRef;
 }
 
-void CProcObj::vNotifyMoved(const ParamRef& cRequest, std::initializer_list<int32_t> methods, bool bCarryExtra) const
+void CProcObj::vNotifyMoved(const ParamRef& cRequest, std::initializer_list<int32_t> methods,
+                            bool bCarryExtra) const
 {
     vNotifyMoved(cRequest, std::vector<int32_t>(methods), bCarryExtra);
 }
 
-void CProcObj::vNotifyMoved(const ParamRef& cRequest, const std::vector<int32_t>& vecMethods, bool bCarryExtra) const
+void CProcObj::vNotifyMoved(const ParamRef& cRequest, const std::vector<int32_t>& vecMethods,
+                            bool bCarryExtra) const
 {
     if (vecMethods.empty() || !pcGetProcObjHost())
         return;

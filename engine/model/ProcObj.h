@@ -63,8 +63,10 @@ protected:
     static ParamRef cMovedRef(const ParamRef& cRequest, int32_t lMethod, bool bCarryExtra);
     // Asks the panels to redraw the given methods (their current kind and value); one method goes
     // out as a single refresh, several as one merged refresh.
-    void vNotifyMoved(const ParamRef& cRequest, std::initializer_list<int32_t> methods, bool bCarryExtra) const;
-    void vNotifyMoved(const ParamRef& cRequest, const std::vector<int32_t>& vecMethods, bool bCarryExtra) const;
+    void vNotifyMoved(const ParamRef& cRequest, std::initializer_list<int32_t> methods,
+                      bool bCarryExtra) const;
+    void vNotifyMoved(const ParamRef& cRequest, const std::vector<int32_t>& vecMethods,
+                      bool bCarryExtra) const;
     // Refresh of values the caller built itself.
     static void vNotifyValues(const std::vector<CParamValue>& vecValues);
 };

@@ -6,7 +6,7 @@ namespace
 {
 // Set once at start-up, read from the main and the comms thread.
 std::atomic<IProcObjHost*> g_pcProcObjHost{nullptr};
-}
+} // namespace
 
 IProcObjHost* pcSetProcObjHost(IProcObjHost* pcHost)
 {

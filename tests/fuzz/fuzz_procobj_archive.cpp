@@ -78,7 +78,7 @@ template <typename T> void vExercise(T& obj, const uint8_t* data, size_t size)
         obj.bIsParameterLocked(ref);
     }
 }
-}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -91,17 +91,79 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t lOffset = (selector & 0x80) ? 2200 : 1000;
     switch (selector % 12)
     {
-    case 0: { CGainObj o(GAIN_LAYOUT_1); vExercise(o, data, size); break; }
-    case 1: { CGainObj o(GAIN_LAYOUT_2); vExercise(o, data, size); break; }
-    case 2: { CDelayObj o; vExercise(o, data, size); break; }
-    case 3: { CFilterObj o; vExercise(o, data, size); break; }
-    case 4: { CFilterDynObj o; vExercise(o, data, size); break; }
-    case 5: { CLimiterObj o; o.vSetThresholdOffset(lOffset); vExercise(o, data, size); break; }
-    case 6: { CDBLimiterObj o; LimiterLimits lim; lim.lBand1ThresholdMin = -5000; o.vSetLimits(&lim); o.vSetThresholdOffset(lOffset); vExercise(o, data, size); break; }
-    case 7: { CCompressorObj o; o.vSetThresholdOffset(lOffset); vExercise(o, data, size); break; }
-    case 8: { CGEQObj o; vExercise(o, data, size); break; }
-    case 9: { CDEQObj o; o.vSetThresholdOffset(lOffset); vExercise(o, data, size); break; }
-    case 10: { CSourceSelectObj o; vExercise(o, data, size); break; }
+    case 0:
+    {
+        CGainObj o(GAIN_LAYOUT_1);
+        vExercise(o, data, size);
+        break;
+    }
+    case 1:
+    {
+        CGainObj o(GAIN_LAYOUT_2);
+        vExercise(o, data, size);
+        break;
+    }
+    case 2:
+    {
+        CDelayObj o;
+        vExercise(o, data, size);
+        break;
+    }
+    case 3:
+    {
+        CFilterObj o;
+        vExercise(o, data, size);
+        break;
+    }
+    case 4:
+    {
+        CFilterDynObj o;
+        vExercise(o, data, size);
+        break;
+    }
+    case 5:
+    {
+        CLimiterObj o;
+        o.vSetThresholdOffset(lOffset);
+        vExercise(o, data, size);
+        break;
+    }
+    case 6:
+    {
+        CDBLimiterObj o;
+        LimiterLimits lim;
+        lim.lBand1ThresholdMin = -5000;
+        o.vSetLimits(&lim);
+        o.vSetThresholdOffset(lOffset);
+        vExercise(o, data, size);
+        break;
+    }
+    case 7:
+    {
+        CCompressorObj o;
+        o.vSetThresholdOffset(lOffset);
+        vExercise(o, data, size);
+        break;
+    }
+    case 8:
+    {
+        CGEQObj o;
+        vExercise(o, data, size);
+        break;
+    }
+    case 9:
+    {
+        CDEQObj o;
+        o.vSetThresholdOffset(lOffset);
+        vExercise(o, data, size);
+        break;
+    }
+    case 10:
+    {
+        CSourceSelectObj o;
+        vExercise(o, data, size);
+        break;
+    }
     default:
     {
         // The level control has no archive form; only its device block and setters.

@@ -15,9 +15,9 @@ TEST(LimiterAttack, TableFromFrequency)
     struct Case
     {
         uint32_t f, attack;
-    } cases[] = {{0, 45000},      {3099, 45000},   {3100, 16000},   {6299, 16000}, {6300, 8000},
-                 {12500, 4000},   {25000, 2000},   {30000, 2000},   {50000, 1000}, {99999, 1000},
-                 {100000, 500},   {199999, 500},   {200000, 300},   {0xFFFFFFFF, 300}};
+    } cases[] = {{0, 45000},    {3099, 45000}, {3100, 16000}, {6299, 16000},    {6300, 8000},
+                 {12500, 4000}, {25000, 2000}, {30000, 2000}, {50000, 1000},    {99999, 1000},
+                 {100000, 500}, {199999, 500}, {200000, 300}, {0xFFFFFFFF, 300}};
     for (const auto& c : cases)
         EXPECT_EQ(ulLimiterAttackForFrequency(c.f), c.attack) << c.f;
 }
@@ -84,10 +84,11 @@ TEST_F(LimiterTest, LockAndAutomaticEnableTable)
         int32_t method;
         bool enabled, hidden;
     } cases[] = {
-        {0x00, 1, 0, true, false},  {0x01, 0, 0, false, true}, {0x00, 1, 1, false, false}, {0x00, 0, 1, true, false},
-        {0x02, 0, 1, false, true},  {0x04, 0, 2, false, true}, {0x08, 0, 3, false, true},   {0x10, 0, 4, false, true},
-        {0x00, 1, 4, false, false}, {0x00, 1, 5, true, false}, {0x20, 0, 5, false, true},   {0x80, 0, 5, false, true},
-        {0x80, 0, 2, false, true},  {0x00, 0, 6, false, false}, {0xFF, 0, 7, false, false},
+        {0x00, 1, 0, true, false}, {0x01, 0, 0, false, true},  {0x00, 1, 1, false, false},
+        {0x00, 0, 1, true, false}, {0x02, 0, 1, false, true},  {0x04, 0, 2, false, true},
+        {0x08, 0, 3, false, true}, {0x10, 0, 4, false, true},  {0x00, 1, 4, false, false},
+        {0x00, 1, 5, true, false}, {0x20, 0, 5, false, true},  {0x80, 0, 5, false, true},
+        {0x80, 0, 2, false, true}, {0x00, 0, 6, false, false}, {0xFF, 0, 7, false, false},
     };
     for (const auto& c : cases)
     {
@@ -95,7 +96,8 @@ TEST_F(LimiterTest, LockAndAutomaticEnableTable)
         l.m_ucLockByte = c.lock;
         l.m_ulAutomatic = c.automatic;
         const ParamRef r = cRef(4, 16, c.method);
-        EXPECT_EQ(l.bIsParameterEnabled(r), c.enabled) << int(c.lock) << " " << c.automatic << " " << c.method;
+        EXPECT_EQ(l.bIsParameterEnabled(r), c.enabled)
+            << int(c.lock) << " " << c.automatic << " " << c.method;
         EXPECT_EQ(l.bIsParameterHidden(r), c.hidden) << int(c.lock) << " " << c.method;
         EXPECT_EQ(l.bIsParameterLocked(r), c.hidden) << int(c.lock) << " " << c.method;
     }
@@ -223,7 +225,8 @@ TEST_F(DBLimiterFixture, ThresholdsClampedToTheirBandLimits)
     struct Case
     {
         int32_t method, in, out;
-    } cases[] = {{1, 900, 800}, {1, -5000, -3000}, {1, 100, 100}, {4, 1500, 1000}, {4, -2500, -2000}, {4, 0, 0}};
+    } cases[] = {{1, 900, 800},   {1, -5000, -3000}, {1, 100, 100},
+                 {4, 1500, 1000}, {4, -2500, -2000}, {4, 0, 0}};
     for (const auto& c : cases)
     {
         d.pcSetParameter(cLevel(cRef(8, 7, c.method), c.in), false);
@@ -278,16 +281,19 @@ TEST_F(DBLimiterFixture, EnableTableByModeAutomaticAndMask)
         int32_t method;
         bool enabled, hidden, locked;
     } cases[] = {
-        {0, 0, 0, 0, false, false, false},   {1, 0, 0, 0, true, false, false},    {1, 1, 0, 0, true, false, false},
-        {0, 0, 0, 1, false, false, false},   {1, 0, 0, 1, true, false, false},    {2, 0, 0, 1, true, false, false},
-        {2, 0, 0, 0, false, false, false},   {1, 1, 0, 2, false, false, false},   {1, 0, 0, 3, true, false, false},
-        {0, 0, 0, 7, false, false, false},   {1, 0, 0, 8, true, false, false},    {0, 0, 0, 5, true, false, false},
-        {0, 1, 0, 6, false, false, false},   {0, 1, 0, 4, true, false, false},    {0, 1, 0, 11, true, false, false},
-        {0, 1, 0, 12, true, false, false},   {1, 0, 0x10, 0, false, false, true}, {1, 0, 0x20000, 0, false, true, true},
-        {1, 0, 0x40, 1, false, false, true}, {1, 0, 0x80000, 1, false, true, true}, {0, 0, 0x20, 4, false, false, true},
-        {0, 0, 0x2000, 10, false, false, true}, {0, 0, 0x4000000, 10, false, true, true},
-        {0, 0, 0x80000000, 12, false, true, true}, {0, 0, 0x8, 12, false, false, true},
-        {0, 0, 0xFFFFFFFF, 13, false, false, false},
+        {0, 0, 0, 0, false, false, false},        {1, 0, 0, 0, true, false, false},
+        {1, 1, 0, 0, true, false, false},         {0, 0, 0, 1, false, false, false},
+        {1, 0, 0, 1, true, false, false},         {2, 0, 0, 1, true, false, false},
+        {2, 0, 0, 0, false, false, false},        {1, 1, 0, 2, false, false, false},
+        {1, 0, 0, 3, true, false, false},         {0, 0, 0, 7, false, false, false},
+        {1, 0, 0, 8, true, false, false},         {0, 0, 0, 5, true, false, false},
+        {0, 1, 0, 6, false, false, false},        {0, 1, 0, 4, true, false, false},
+        {0, 1, 0, 11, true, false, false},        {0, 1, 0, 12, true, false, false},
+        {1, 0, 0x10, 0, false, false, true},      {1, 0, 0x20000, 0, false, true, true},
+        {1, 0, 0x40, 1, false, false, true},      {1, 0, 0x80000, 1, false, true, true},
+        {0, 0, 0x20, 4, false, false, true},      {0, 0, 0x2000, 10, false, false, true},
+        {0, 0, 0x4000000, 10, false, true, true}, {0, 0, 0x80000000, 12, false, true, true},
+        {0, 0, 0x8, 12, false, false, true},      {0, 0, 0xFFFFFFFF, 13, false, false, false},
     };
     for (const auto& c : cases)
     {
@@ -295,8 +301,8 @@ TEST_F(DBLimiterFixture, EnableTableByModeAutomaticAndMask)
         d.m_ucAutomatic = c.automatic;
         lim.ulLockMask = c.mask;
         const ParamRef r = cRef(8, 7, c.method);
-        EXPECT_EQ(d.bIsParameterEnabled(r), c.enabled) << int(c.mode) << int(c.automatic) << " " << std::hex << c.mask
-                                                        << " " << std::dec << c.method;
+        EXPECT_EQ(d.bIsParameterEnabled(r), c.enabled)
+            << int(c.mode) << int(c.automatic) << " " << std::hex << c.mask << " " << std::dec << c.method;
         EXPECT_EQ(d.bIsParameterHidden(r), c.hidden) << std::hex << c.mask << " " << std::dec << c.method;
         EXPECT_EQ(d.bIsParameterLocked(r), c.locked) << std::hex << c.mask << " " << std::dec << c.method;
     }
@@ -313,11 +319,38 @@ TEST_F(DBLimiterTest, WithoutLimitsNothingIsLockedOrClamped)
 
 TEST_F(DBLimiterFixture, ArchiveFormLoadClampsAndCopy)
 {
-    const Bytes expect =
-        CLe().i32(1).u32(200000).i32(1000).u32(45000).u32(16).i32(1000).u32(45000).u32(16).i32(400).u32(16).i32(400).u32(16).u8(1).u8(0);
+    const Bytes expect = CLe()
+                             .i32(1)
+                             .u32(200000)
+                             .i32(1000)
+                             .u32(45000)
+                             .u32(16)
+                             .i32(1000)
+                             .u32(45000)
+                             .u32(16)
+                             .i32(400)
+                             .u32(16)
+                             .i32(400)
+                             .u32(16)
+                             .u8(1)
+                             .u8(0);
     EXPECT_EQ(vecArchive([&](CXPArchive& ar) { d.vSerialize(ar); }), expect);
 
-    vLoad(CLe().i32(1).u32(50000).i32(2000).u32(100).u32(1).i32(-9000).u32(100000).u32(32).i32(199).u32(0).i32(1201).u32(40).u8(0).u8(1),
+    vLoad(CLe()
+              .i32(1)
+              .u32(50000)
+              .i32(2000)
+              .u32(100)
+              .u32(1)
+              .i32(-9000)
+              .u32(100000)
+              .u32(32)
+              .i32(199)
+              .u32(0)
+              .i32(1201)
+              .u32(40)
+              .u8(0)
+              .u8(1),
           [&](CXPArchive& ar) { d.vSerialize(ar); });
     EXPECT_EQ(d.m_ulCrossover, 50000u);
     EXPECT_EQ(d.m_lBand1Threshold, 1000);
@@ -434,7 +467,8 @@ TEST_F(CompressorTest, ArchiveFormAndThresholdClampOnLoad)
     {
         CCompressorObj r;
         r.vSetThresholdOffset(1000);
-        vLoad(CLe().i32(1).i32(c.in).u32(2).u32(100).u32(200).i32(1200).i32(0), [&](CXPArchive& ar) { r.vSerialize(ar); });
+        vLoad(CLe().i32(1).i32(c.in).u32(2).u32(100).u32(200).i32(1200).i32(0),
+              [&](CXPArchive& ar) { r.vSerialize(ar); });
         EXPECT_EQ(r.m_lThreshold, c.out) << c.in;
         EXPECT_TRUE(r.bIsValid()) << c.in;
     }
@@ -452,10 +486,17 @@ TEST_F(CompressorTest, ValidityTable)
         uint32_t ratio, attack, release;
         int32_t knee;
         bool valid;
-    } cases[] = {{2200, 1, 100, 200, 1200, true},     {2201, 1, 100, 200, 0, false},   {-3000, 16, 100000, 720000, -5000, true},
-                 {-3001, 1, 100, 200, 0, false},      {0, 0, 100, 200, 0, false},      {0, 17, 100, 200, 0, false},
-                 {0, 1, 99, 200, 0, false},           {0, 1, 100001, 720000, 0, false}, {0, 1, 100, 199, 0, false},
-                 {0, 1, 100, 720001, 0, false},       {0, 1, 100, 200, 1201, false}};
+    } cases[] = {{2200, 1, 100, 200, 1200, true},
+                 {2201, 1, 100, 200, 0, false},
+                 {-3000, 16, 100000, 720000, -5000, true},
+                 {-3001, 1, 100, 200, 0, false},
+                 {0, 0, 100, 200, 0, false},
+                 {0, 17, 100, 200, 0, false},
+                 {0, 1, 99, 200, 0, false},
+                 {0, 1, 100001, 720000, 0, false},
+                 {0, 1, 100, 199, 0, false},
+                 {0, 1, 100, 720001, 0, false},
+                 {0, 1, 100, 200, 1201, false}};
     for (const auto& c : cases)
     {
         CCompressorObj k;
@@ -465,7 +506,8 @@ TEST_F(CompressorTest, ValidityTable)
         k.m_ulAttack = c.attack;
         k.m_ulRelease = c.release;
         k.m_lKnee = c.knee;
-        EXPECT_EQ(k.bIsValid(), c.valid) << c.threshold << " " << c.ratio << " " << c.attack << " " << c.release;
+        EXPECT_EQ(k.bIsValid(), c.valid)
+            << c.threshold << " " << c.ratio << " " << c.attack << " " << c.release;
     }
 }
 
@@ -485,4 +527,4 @@ TEST_F(CompressorTest, GetKindsAndNoLocks)
         EXPECT_FALSE(k.bIsParameterLocked(cRef(0, 5, m)));
     }
 }
-}
+} // namespace

@@ -22,14 +22,15 @@ TEST(GEQBandQ, TableByTenthDecibelSteps)
     {
         int first, last;
         uint32_t q;
-    } ranges[] = {{0, 9, 71},     {10, 14, 75},   {15, 16, 79},   {17, 17, 84},   {18, 18, 89},   {19, 19, 94},
-                  {20, 21, 100},  {22, 22, 106},  {23, 24, 112},  {25, 25, 119},  {26, 26, 126},  {27, 27, 130},
-                  {28, 28, 140},  {29, 29, 150},  {30, 31, 160},  {32, 34, 170},  {35, 37, 180},  {38, 39, 190},
-                  {40, 42, 200},  {43, 45, 210},  {46, 47, 220},  {48, 49, 240},  {50, 51, 250},  {52, 53, 270},
-                  {54, 55, 280},  {56, 57, 300},  {58, 59, 320},  {60, 62, 340},  {63, 65, 360},  {66, 69, 380},
-                  {70, 72, 400},  {73, 75, 430},  {76, 79, 450},  {80, 82, 480},  {83, 85, 500},  {86, 89, 530},
-                  {90, 92, 570},  {93, 95, 600},  {96, 99, 640},  {100, 104, 670}, {105, 109, 710}, {110, 114, 760},
-                  {115, 119, 800}, {120, 120, 850}};
+    } ranges[] = {{0, 9, 71},      {10, 14, 75},    {15, 16, 79},    {17, 17, 84},   {18, 18, 89},
+                  {19, 19, 94},    {20, 21, 100},   {22, 22, 106},   {23, 24, 112},  {25, 25, 119},
+                  {26, 26, 126},   {27, 27, 130},   {28, 28, 140},   {29, 29, 150},  {30, 31, 160},
+                  {32, 34, 170},   {35, 37, 180},   {38, 39, 190},   {40, 42, 200},  {43, 45, 210},
+                  {46, 47, 220},   {48, 49, 240},   {50, 51, 250},   {52, 53, 270},  {54, 55, 280},
+                  {56, 57, 300},   {58, 59, 320},   {60, 62, 340},   {63, 65, 360},  {66, 69, 380},
+                  {70, 72, 400},   {73, 75, 430},   {76, 79, 450},   {80, 82, 480},  {83, 85, 500},
+                  {86, 89, 530},   {90, 92, 570},   {93, 95, 600},   {96, 99, 640},  {100, 104, 670},
+                  {105, 109, 710}, {110, 114, 760}, {115, 119, 800}, {120, 120, 850}};
     int expectedNext = 0;
     for (const auto& r : ranges)
     {
@@ -127,8 +128,9 @@ TEST_F(GEQTest, DeviceBlockAndArchive)
     EXPECT_EQ(loaded.m_alBandGain, q.m_alBandGain);
     EXPECT_EQ(loaded.m_ucBypass, 1);
 
-    for (const Bytes& bad : {Bytes(archive.begin(), archive.end() - 1), CLe().i32(2).raw(gains).u8(1).u8(1).v(),
-                             Bytes(archive.begin(), archive.begin() + 60)})
+    for (const Bytes& bad :
+         {Bytes(archive.begin(), archive.end() - 1), CLe().i32(2).raw(gains).u8(1).u8(1).v(),
+          Bytes(archive.begin(), archive.begin() + 60)})
     {
         CGEQObj keep;
         vLoad(bad, [&](CXPArchive& ar) { keep.vSerialize(ar); });
@@ -147,10 +149,13 @@ TEST_F(DEQTest, SetRules)
         uint32_t in;
         uint32_t out;
     } cases[] = {
-        {0, 1, 500, 600},        {0, 1, 2000, 1800},     {2, 1, 1000, 1000},     {0, 2, 1000, 2000},
-        {0, 2, 3000000, 3000000}, {1, 2, 1500000, 1000000}, {1, 2, 1000, 2000}, {2, 2, 5000, 10000},
-        {2, 2, 3000000, 3000000}, {0, 3, 10, 40},        {0, 3, 13000, 12800},   {1, 3, 10, 25},
-        {2, 3, 300, 200},        {3, 3, 5, 5},
+        {0, 1, 500, 600},         {0, 1, 2000, 1800},
+        {2, 1, 1000, 1000},       {0, 2, 1000, 2000},
+        {0, 2, 3000000, 3000000}, {1, 2, 1500000, 1000000},
+        {1, 2, 1000, 2000},       {2, 2, 5000, 10000},
+        {2, 2, 3000000, 3000000}, {0, 3, 10, 40},
+        {0, 3, 13000, 12800},     {1, 3, 10, 25},
+        {2, 3, 300, 200},         {3, 3, 5, 5},
     };
     for (const auto& c : cases)
     {
@@ -159,7 +164,9 @@ TEST_F(DEQTest, SetRules)
         CParamValue v = cUnsigned(cRef(0, 6, c.method), c.in);
         v.lValue = int32_t(c.in);
         e.pcSetParameter(v, false);
-        const uint32_t stored = c.method == 1 ? uint32_t(e.m_lGain) : c.method == 2 ? e.m_ulFrequency : e.m_ulQ;
+        const uint32_t stored = c.method == 1   ? uint32_t(e.m_lGain)
+                                : c.method == 2 ? e.m_ulFrequency
+                                                : e.m_ulQ;
         EXPECT_EQ(stored, c.out) << "type " << c.type << " method " << c.method << " in " << c.in;
     }
 }
@@ -298,13 +305,16 @@ TEST_F(DEQTest, ArchiveFormAndLoadRules)
                            .u8(0);
     EXPECT_EQ(vecArchive([&](CXPArchive& ar) { e.vSerialize(ar); }), good);
 
-    auto load = [](const Bytes& b) {
+    auto load = [](const Bytes& b)
+    {
         CDEQObj r;
         r.vSetThresholdOffset(2200);
         vLoad(b, [&](CXPArchive& ar) { r.vSerialize(ar); });
         return r;
     };
-    auto record = [](int32_t gain, uint32_t q, uint32_t type, int32_t threshold, uint32_t ratio, uint32_t attack) {
+    auto record =
+        [](int32_t gain, uint32_t q, uint32_t type, int32_t threshold, uint32_t ratio, uint32_t attack)
+    {
         return CLe()
             .i32(1)
             .i32(gain)
@@ -469,4 +479,4 @@ TEST(FastFourierTransform, RejectsOtherLengths)
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0], std::complex<double>(1.0, 0.0));
 }
-}
+} // namespace

@@ -26,9 +26,9 @@ TEST_F(FilterTest, MessageBytes)
     f.m_ucLockByte = 0x04;
     auto m = f.pcSetParameter(cSet(5, 0, 2, 2), true);
     ASSERT_TRUE(m);
-    const Bytes expect = {0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x16, 0x00,
-                          0x00, 0x00, 0x2C, 0x01, 0x00, 0x00, 0xA0, 0x86, 0x01, 0x00, 0x2C, 0x01, 0x00, 0x00,
-                          0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x04};
+    const Bytes expect = {0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x16,
+                          0x00, 0x00, 0x00, 0x2C, 0x01, 0x00, 0x00, 0xA0, 0x86, 0x01, 0x00, 0x2C, 0x01,
+                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x04};
     EXPECT_EQ(vecFrame(*m), expect);
     EXPECT_EQ(m->m_ulTimeout, 30);
     EXPECT_TRUE(m->m_bExpectingReply);
@@ -58,8 +58,8 @@ TEST_F(FilterTest, GainClampedByType)
     {
         uint32_t type;
         int32_t in, out;
-    } cases[] = {{0, 2000, 1500},   {0, -4000, -3000}, {0, -2999, -2999}, {1, -2000, -1500},
-                 {2, 1600, 1500},   {3, 1000, 1000},   {5, -1501, -1500}, {108, 9999, 1500}};
+    } cases[] = {{0, 2000, 1500}, {0, -4000, -3000}, {0, -2999, -2999}, {1, -2000, -1500},
+                 {2, 1600, 1500}, {3, 1000, 1000},   {5, -1501, -1500}, {108, 9999, 1500}};
     for (const auto& c : cases)
     {
         CFilterObj f;
@@ -79,11 +79,20 @@ TEST_F(FilterTest, FrequencyRulesByTypeAndLimits)
         int32_t min, max;
         uint32_t in, out;
     } cases[] = {
-        {0, false, 0, 0, 500, 2000},         {0, false, 0, 0, 3000000, 3000000}, {1, false, 0, 0, 1500000, 1200000},
-        {1, false, 0, 0, 1000, 2000},        {2, false, 0, 0, 5000, 10000},      {2, false, 0, 0, 2000000, 2000000},
-        {5, false, 0, 0, 100, 2000},         {99, false, 0, 0, 0, 2000},         {108, false, 0, 0, 500, 500},
-        {208, false, 0, 0, 0, 0},            {108, true, 1000, 2000000, 3000000, 2000000},
-        {108, true, 1000, 2000000, 10, 1000}, {0, true, 5000, 50000, 100, 5000},  {0, true, 5000, 50000, 60000, 50000},
+        {0, false, 0, 0, 500, 2000},
+        {0, false, 0, 0, 3000000, 3000000},
+        {1, false, 0, 0, 1500000, 1200000},
+        {1, false, 0, 0, 1000, 2000},
+        {2, false, 0, 0, 5000, 10000},
+        {2, false, 0, 0, 2000000, 2000000},
+        {5, false, 0, 0, 100, 2000},
+        {99, false, 0, 0, 0, 2000},
+        {108, false, 0, 0, 500, 500},
+        {208, false, 0, 0, 0, 0},
+        {108, true, 1000, 2000000, 3000000, 2000000},
+        {108, true, 1000, 2000000, 10, 1000},
+        {0, true, 5000, 50000, 100, 5000},
+        {0, true, 5000, 50000, 60000, 50000},
         {0, true, 0, 1500, 100000, 2000},
     };
     for (const auto& c : cases)
@@ -103,9 +112,9 @@ TEST_F(FilterTest, QClampedByType)
     struct Case
     {
         uint32_t type, in, out;
-    } cases[] = {{0, 10, 40},     {0, 20000, 12800}, {1, 10, 25},    {2, 300, 200},    {3, 400, 300},
-                 {4, 24, 25},     {6, 0, 1},         {6, 180, 179},  {6, 90, 90},      {7, 39, 40},
-                 {11, 13000, 12800}, {108, 10, 40}};
+    } cases[] = {{0, 10, 40},   {0, 20000, 12800}, {1, 10, 25},        {2, 300, 200},
+                 {3, 400, 300}, {4, 24, 25},       {6, 0, 1},          {6, 180, 179},
+                 {6, 90, 90},   {7, 39, 40},       {11, 13000, 12800}, {108, 10, 40}};
     for (const auto& c : cases)
     {
         CFilterObj f;
@@ -245,7 +254,8 @@ TEST_F(FilterTest, DeviceBlocksAndSignOfTypeByte)
     f.m_ucLockByte = 0x82;
     Bytes buf(16, 0xEE);
     EXPECT_EQ(f.ulPack(buf.data(), buf.size()), 16u);
-    const Bytes expect = {0xA0, 0x86, 0x01, 0x00, 0xD4, 0xFE, 0xFF, 0xFF, 0x46, 0x00, 0x00, 0x00, 0x01, 0x01, 0x82, 0xEE};
+    const Bytes expect = {0xA0, 0x86, 0x01, 0x00, 0xD4, 0xFE, 0xFF, 0xFF,
+                          0x46, 0x00, 0x00, 0x00, 0x01, 0x01, 0x82, 0xEE};
     EXPECT_EQ(buf, expect);
 
     CFilterObj back;
@@ -283,8 +293,8 @@ TEST_F(FilterTest, ArchiveFormAndRoundTrip)
     f.m_ulType = 1;
     f.m_ucBypass = 1;
     f.m_ucLockByte = 0x81;
-    const Bytes expect = {0x01, 0x00, 0x00, 0x00, 0xD4, 0xFE, 0xFF, 0xFF, 0xA0, 0x86, 0x01, 0x00, 0x46, 0x00,
-                          0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x81};
+    const Bytes expect = {0x01, 0x00, 0x00, 0x00, 0xD4, 0xFE, 0xFF, 0xFF, 0xA0, 0x86, 0x01,
+                          0x00, 0x46, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x81};
     EXPECT_EQ(vecArchive([&](CXPArchive& ar) { f.vSerialize(ar); }), expect);
     CFilterObj back;
     vLoad(expect, [&](CXPArchive& ar) { back.vSerialize(ar); });
@@ -302,9 +312,9 @@ TEST_F(FilterTest, LoadClampsWhateverTheVersion)
         uint32_t freq, q, type;
         uint32_t freqOut, qOut;
     } cases[] = {
-        {1, 0, 100, 108, 1000, 100},        // crossover "Out" becomes 1000
+        {1, 0, 100, 108, 1000, 100}, // crossover "Out" becomes 1000
         {1, 3000000, 100, 208, 2000000, 100}, {1, 1500000, 300, 1, 1200000, 200}, {1, 5000, 10, 2, 10000, 25},
-        {1, 100, 99999, 0, 2000, 12800},    {1, 3000000, 0, 6, 2000000, 1},       {1, 500, 50, 50, 2000, 50},
+        {1, 100, 99999, 0, 2000, 12800},      {1, 3000000, 0, 6, 2000000, 1},     {1, 500, 50, 50, 2000, 50},
     };
     for (const auto& c : cases)
     {
@@ -344,14 +354,14 @@ TEST_F(FilterTest, ValidityTable)
         uint8_t bypass;
         bool valid;
     } cases[] = {
-        {0, -3000, 2000, 40, 0, true},        {0, -3001, 2000, 40, 0, false},     {1, -1600, 2000, 70, 0, false},
-        {1, 0, 1200000, 70, 1, true},         {1, 0, 1200001, 70, 0, false},      {2, 0, 9999, 70, 0, false},
-        {2, 0, 10000, 200, 0, true},          {2, 0, 10000, 201, 0, false},       {0, 0, 1999, 300, 0, false},
-        {0, 0, 2000001, 300, 0, false},       {108, 0, 0, 100, 0, true},          {108, 0, 999, 100, 0, false},
-        {208, 0, 1000, 100, 1, true},         {208, 0, 2000001, 100, 0, false},   {6, 0, 5000, 179, 0, true},
-        {6, 0, 5000, 180, 0, false},          {6, 0, 5000, 0, 0, false},          {13, 0, 5000, 300, 0, false},
-        {112, 0, 5000, 300, 0, false},        {212, 0, 5000, 300, 0, false},      {0, 0, 5000, 300, 2, false},
-        {3, 0, 5000, 25, 0, true},            {3, 0, 5000, 301, 0, false},        {12, 0, 5000, 12800, 0, true},
+        {0, -3000, 2000, 40, 0, true},  {0, -3001, 2000, 40, 0, false},   {1, -1600, 2000, 70, 0, false},
+        {1, 0, 1200000, 70, 1, true},   {1, 0, 1200001, 70, 0, false},    {2, 0, 9999, 70, 0, false},
+        {2, 0, 10000, 200, 0, true},    {2, 0, 10000, 201, 0, false},     {0, 0, 1999, 300, 0, false},
+        {0, 0, 2000001, 300, 0, false}, {108, 0, 0, 100, 0, true},        {108, 0, 999, 100, 0, false},
+        {208, 0, 1000, 100, 1, true},   {208, 0, 2000001, 100, 0, false}, {6, 0, 5000, 179, 0, true},
+        {6, 0, 5000, 180, 0, false},    {6, 0, 5000, 0, 0, false},        {13, 0, 5000, 300, 0, false},
+        {112, 0, 5000, 300, 0, false},  {212, 0, 5000, 300, 0, false},    {0, 0, 5000, 300, 2, false},
+        {3, 0, 5000, 25, 0, true},      {3, 0, 5000, 301, 0, false},      {12, 0, 5000, 12800, 0, true},
     };
     for (const auto& c : cases)
     {
@@ -361,8 +371,8 @@ TEST_F(FilterTest, ValidityTable)
         f.m_ulFrequency = c.freq;
         f.m_ulQ = c.q;
         f.m_ucBypass = c.bypass;
-        EXPECT_EQ(f.bIsValid(), c.valid) << "type " << c.type << " gain " << c.gain << " freq " << c.freq << " q "
-                                         << c.q;
+        EXPECT_EQ(f.bIsValid(), c.valid)
+            << "type " << c.type << " gain " << c.gain << " freq " << c.freq << " q " << c.q;
     }
 }
 
@@ -375,10 +385,12 @@ TEST_F(FilterTest, ParametricLockTable)
         int32_t method;
         bool enabled, hidden, locked;
     } cases[] = {
-        {0, 0x00, 1, true, false, false},  {3, 0x00, 1, false, true, false},  {0, 0x01, 1, false, true, true},
-        {0, 0x80, 2, false, true, true},   {0, 0x02, 2, false, true, true},   {0, 0x01, 2, true, false, false},
-        {10, 0x00, 3, true, false, false}, {11, 0x00, 3, false, true, false}, {0, 0x04, 3, false, true, true},
-        {0, 0x08, 4, false, true, true},   {0, 0x10, 5, false, true, true},   {0, 0xFF, 99, true, false, false},
+        {0, 0x00, 1, true, false, false},  {3, 0x00, 1, false, true, false},
+        {0, 0x01, 1, false, true, true},   {0, 0x80, 2, false, true, true},
+        {0, 0x02, 2, false, true, true},   {0, 0x01, 2, true, false, false},
+        {10, 0x00, 3, true, false, false}, {11, 0x00, 3, false, true, false},
+        {0, 0x04, 3, false, true, true},   {0, 0x08, 4, false, true, true},
+        {0, 0x10, 5, false, true, true},   {0, 0xFF, 99, true, false, false},
         {0, 0x00, 6, false, true, true},   {0, 0x00, 0, false, true, true},
     };
     for (const auto& c : cases)
@@ -402,13 +414,14 @@ TEST_F(FilterTest, CrossoverLockTable)
         int32_t method;
         bool enabled, hidden, locked;
     } cases[] = {
-        {false, 0x00, 2, true, false, false},  {false, 0x02, 2, false, true, true},   {false, 0x80, 4, false, true, true},
-        {false, 0x10, 5, false, true, true},   {false, 0x00, 1, false, false, false}, {false, 0x00, 3, false, false, false},
-        {false, 0xFF, 99, true, false, false}, {true, 0x00000002, 2, false, false, true},
-        {true, 0x00000010, 2, false, true, true}, {true, 0x00000004, 4, false, false, true},
-        {true, 0x00000020, 4, false, true, true}, {true, 0x00000008, 5, false, false, true},
-        {true, 0x00000040, 5, false, true, true}, {true, 0x80000000, 2, false, true, true},
-        {true, 0x00000000, 5, true, false, false}, {true, 0x00000000, 99, true, true, true},
+        {false, 0x00, 2, true, false, false},       {false, 0x02, 2, false, true, true},
+        {false, 0x80, 4, false, true, true},        {false, 0x10, 5, false, true, true},
+        {false, 0x00, 1, false, false, false},      {false, 0x00, 3, false, false, false},
+        {false, 0xFF, 99, true, false, false},      {true, 0x00000002, 2, false, false, true},
+        {true, 0x00000010, 2, false, true, true},   {true, 0x00000004, 4, false, false, true},
+        {true, 0x00000020, 4, false, true, true},   {true, 0x00000008, 5, false, false, true},
+        {true, 0x00000040, 5, false, true, true},   {true, 0x80000000, 2, false, true, true},
+        {true, 0x00000000, 5, true, false, false},  {true, 0x00000000, 99, true, true, true},
         {true, 0x00000000, 1, false, false, false},
     };
     for (const auto& c : cases)
@@ -421,9 +434,12 @@ TEST_F(FilterTest, CrossoverLockTable)
         else
             f.m_ucLockByte = uint8_t(c.bits);
         const ParamRef r = cRef(5, kObj, c.method);
-        EXPECT_EQ(f.bIsParameterEnabled(r), c.enabled) << c.limits << " " << std::hex << c.bits << " " << c.method;
-        EXPECT_EQ(f.bIsParameterHidden(r), c.hidden) << c.limits << " " << std::hex << c.bits << " " << c.method;
-        EXPECT_EQ(f.bIsParameterLocked(r), c.locked) << c.limits << " " << std::hex << c.bits << " " << c.method;
+        EXPECT_EQ(f.bIsParameterEnabled(r), c.enabled)
+            << c.limits << " " << std::hex << c.bits << " " << c.method;
+        EXPECT_EQ(f.bIsParameterHidden(r), c.hidden)
+            << c.limits << " " << std::hex << c.bits << " " << c.method;
+        EXPECT_EQ(f.bIsParameterLocked(r), c.locked)
+            << c.limits << " " << std::hex << c.bits << " " << c.method;
     }
 }
 
@@ -531,9 +547,10 @@ TEST_F(FilterDynTest, BandLimitsClampAndEditLocksKeepOldValue)
     {
         uint32_t bit;
         int32_t method;
-    } cases[] = {{FILTER_LOCK_EDIT_GAIN, 1}, {FILTER_LOCK_VIEW_GAIN, 1}, {FILTER_LOCK_HIDE_BAND, 1},
-                 {FILTER_LOCK_EDIT_FREQUENCY, 2}, {FILTER_LOCK_VIEW_FREQUENCY, 2}, {FILTER_LOCK_EDIT_Q, 3},
-                 {FILTER_LOCK_VIEW_Q, 3}, {FILTER_LOCK_ALL, 2}};
+    } cases[] = {{FILTER_LOCK_EDIT_GAIN, 1},      {FILTER_LOCK_VIEW_GAIN, 1},
+                 {FILTER_LOCK_HIDE_BAND, 1},      {FILTER_LOCK_EDIT_FREQUENCY, 2},
+                 {FILTER_LOCK_VIEW_FREQUENCY, 2}, {FILTER_LOCK_EDIT_Q, 3},
+                 {FILTER_LOCK_VIEW_Q, 3},         {FILTER_LOCK_ALL, 2}};
     for (const auto& c : cases)
     {
         lim.ulLockMask = c.bit;
@@ -579,7 +596,8 @@ TEST_F(FilterDynTest, DeviceBlocks)
     b.m_lGroupId = FILTER_GROUP_CHANNEL;
     Bytes buf(16, 0xEE);
     EXPECT_EQ(b.ulPack(buf.data(), buf.size()), 16u);
-    const Bytes expect = {0xD0, 0x07, 0x00, 0x00, 0xDC, 0x05, 0x00, 0x00, 0x00, 0x32, 0x00, 0x00, 0x02, 0x00, 0x07, 0xFE};
+    const Bytes expect = {0xD0, 0x07, 0x00, 0x00, 0xDC, 0x05, 0x00, 0x00,
+                          0x00, 0x32, 0x00, 0x00, 0x02, 0x00, 0x07, 0xFE};
     EXPECT_EQ(buf, expect);
     CFilterDynObj back;
     EXPECT_EQ(back.ulUnpack(buf.data(), buf.size()), 16u);
@@ -609,8 +627,8 @@ TEST_F(FilterDynTest, ArchiveFormHasGroupAndBandIndex)
     b.m_lGroupId = 12;
     b.m_ucBandIndex = 5;
     b.m_ucLockByte = 0x80; // not archived
-    const Bytes expect = {0x01, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 0xD0, 0x07, 0x00, 0x00, 0x28, 0x00, 0x00,
-                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x05};
+    const Bytes expect = {0x01, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 0xD0, 0x07, 0x00, 0x00, 0x28,
+                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x05};
     EXPECT_EQ(vecArchive([&](CXPArchive& ar) { b.vSerialize(ar); }), expect);
     CFilterDynObj back;
     vLoad(expect, [&](CXPArchive& ar) { back.vSerialize(ar); });
@@ -633,14 +651,18 @@ TEST_F(FilterDynTest, LockTable)
         int32_t method;
         bool enabled, hidden, locked;
     } cases[] = {
-        {false, 0, 0, 1, true, false, false},  {false, 3, 0, 1, false, true, false},  {false, 11, 0, 3, false, true, false},
-        {false, 0, 0, 4, true, false, false},  {false, 0, 0, 99, true, false, false}, {false, 0, 0, 6, false, true, false},
-        {true, 0, 0x08, 1, false, false, true}, {true, 0, 0x100, 1, false, true, true}, {true, 3, 0, 1, false, true, false},
-        {true, 0, 0x20, 2, false, false, true}, {true, 0, 0x400, 2, false, true, true}, {true, 0, 0x10, 3, false, false, true},
-        {true, 0, 0x200, 3, false, true, true}, {true, 0, 0x40, 4, false, false, true}, {true, 0, 0x800, 4, false, true, true},
-        {true, 0, 0x80, 5, false, false, true}, {true, 0, 0x1000, 5, false, true, true}, {true, 0, 0x2000, 5, true, false, false},
-        {true, 0, 0x2000, 2, false, true, true}, {true, 0, 0x2000, 99, true, true, true}, {true, 0, 0, 99, true, false, false},
-        {true, 0, 0x80000000, 4, false, true, true}, {true, 0, 0xFFFFFFFF, 6, false, false, false},
+        {false, 0, 0, 1, true, false, false},          {false, 3, 0, 1, false, true, false},
+        {false, 11, 0, 3, false, true, false},         {false, 0, 0, 4, true, false, false},
+        {false, 0, 0, 99, true, false, false},         {false, 0, 0, 6, false, true, false},
+        {true, 0, 0x08, 1, false, false, true},        {true, 0, 0x100, 1, false, true, true},
+        {true, 3, 0, 1, false, true, false},           {true, 0, 0x20, 2, false, false, true},
+        {true, 0, 0x400, 2, false, true, true},        {true, 0, 0x10, 3, false, false, true},
+        {true, 0, 0x200, 3, false, true, true},        {true, 0, 0x40, 4, false, false, true},
+        {true, 0, 0x800, 4, false, true, true},        {true, 0, 0x80, 5, false, false, true},
+        {true, 0, 0x1000, 5, false, true, true},       {true, 0, 0x2000, 5, true, false, false},
+        {true, 0, 0x2000, 2, false, true, true},       {true, 0, 0x2000, 99, true, true, true},
+        {true, 0, 0, 99, true, false, false},          {true, 0, 0x80000000, 4, false, true, true},
+        {true, 0, 0xFFFFFFFF, 6, false, false, false},
     };
     for (const auto& c : cases)
     {
@@ -651,9 +673,12 @@ TEST_F(FilterDynTest, LockTable)
         if (c.limits)
             b.vSetBandLimits(&lim);
         const ParamRef r = cRef(0, kObj, c.method);
-        EXPECT_EQ(b.bIsParameterEnabled(r), c.enabled) << c.limits << " " << std::hex << c.mask << " " << c.method;
-        EXPECT_EQ(b.bIsParameterHidden(r), c.hidden) << c.limits << " " << std::hex << c.mask << " " << c.method;
-        EXPECT_EQ(b.bIsParameterLocked(r), c.locked) << c.limits << " " << std::hex << c.mask << " " << c.method;
+        EXPECT_EQ(b.bIsParameterEnabled(r), c.enabled)
+            << c.limits << " " << std::hex << c.mask << " " << c.method;
+        EXPECT_EQ(b.bIsParameterHidden(r), c.hidden)
+            << c.limits << " " << std::hex << c.mask << " " << c.method;
+        EXPECT_EQ(b.bIsParameterLocked(r), c.locked)
+            << c.limits << " " << std::hex << c.mask << " " << c.method;
     }
 }
 
@@ -690,4 +715,4 @@ TEST_F(FilterDynTest, BandQueriesAndCopies)
     EXPECT_EQ(b.m_lGain, 300);
     EXPECT_EQ(b.pcGetBandLimits(), &lim); // the channel's limits stay with the band slot
 }
-}
+} // namespace

@@ -44,7 +44,8 @@ TEST_F(GainTest, Layout1MessageCarriesLockAndExtraLevels)
     g.pcSetParameter(cUnsigned(cRef(1, 0, 6), 0x181), false); // low byte only
     auto m = g.pcSetParameter(cLevel(cRef(1, 0, 0), 100), true);
     ASSERT_TRUE(m);
-    const Bytes shortForm = {0x64, 0x00, 0x00, 0x00, 0x00, 0x81, 0x50, 0xFB, 0xFF, 0xFF, 0x2C, 0x01, 0x00, 0x00};
+    const Bytes shortForm = {0x64, 0x00, 0x00, 0x00, 0x00, 0x81, 0x50,
+                             0xFB, 0xFF, 0xFF, 0x2C, 0x01, 0x00, 0x00};
     EXPECT_EQ(vecFrame(*m), vecExpectFrame(1, 0, 0, shortForm));
 
     m = g.pcSetParameter(cLevel(cRef(1, 0, 0, 0, 6), 100), true);
@@ -127,9 +128,9 @@ TEST_F(GainTest, ValidityByLayout)
         uint8_t flags;
         bool valid;
     } cases[] = {
-        {2, -10000, 0, 0, 3, true},  {2, 1500, 0, 0, 0, true},    {2, 1501, 0, 0, 0, false},
+        {2, -10000, 0, 0, 3, true},  {2, 1500, 0, 0, 0, true},     {2, 1501, 0, 0, 0, false},
         {2, -10001, 0, 0, 0, false}, {2, 0, -5000, 9000, 0, true}, {1, 0, -3000, 1500, 0, true},
-        {1, 0, -3001, 0, 0, false},  {1, 0, 0, 1501, 0, false},   {1, 0, 0, 0, 4, false},
+        {1, 0, -3001, 0, 0, false},  {1, 0, 0, 1501, 0, false},    {1, 0, 0, 0, 4, false},
     };
     for (const auto& c : cases)
     {
@@ -223,8 +224,9 @@ TEST_F(GainTest, GetAnswersKindsAndEchoesReference)
         int32_t method, kind;
         uint32_t ul;
         int32_t l;
-    } cases[] = {{0, PVT_LEVEL, 0, -150}, {1, PVT_ONOFF, 1, 0}, {2, PVT_ONOFF, 0, 0}, {3, PVT_ONOFF, 1, 0},
-                 {4, PVT_LEVEL, 0, 0},    {5, PVT_LEVEL, 0, 77}, {6, PVT_INTEGER, 0x90, 0}, {7, PVT_EMPTY, 0, 0}};
+    } cases[] = {{0, PVT_LEVEL, 0, -150},   {1, PVT_ONOFF, 1, 0}, {2, PVT_ONOFF, 0, 0},
+                 {3, PVT_ONOFF, 1, 0},      {4, PVT_LEVEL, 0, 0}, {5, PVT_LEVEL, 0, 77},
+                 {6, PVT_INTEGER, 0x90, 0}, {7, PVT_EMPTY, 0, 0}};
     for (const auto& c : cases)
     {
         const CParamValue v = g.cGetParameter(cRef(2, 3, c.method, 4, 5));
@@ -284,8 +286,8 @@ TEST_F(GainTest, ArchiveFormAndRoundTrip)
     g.m_lExtraLevel2 = -100;
     g.m_ucFlags = 2;
     g.m_ucLockByte = 0x81;
-    const Bytes expect = {0x01, 0x00, 0x00, 0x00, 0xA8, 0xFD, 0xFF, 0xFF, 0x64, 0x00, 0x00,
-                          0x00, 0x9C, 0xFF, 0xFF, 0xFF, 0x02, 0x81};
+    const Bytes expect = {0x01, 0x00, 0x00, 0x00, 0xA8, 0xFD, 0xFF, 0xFF, 0x64,
+                          0x00, 0x00, 0x00, 0x9C, 0xFF, 0xFF, 0xFF, 0x02, 0x81};
     EXPECT_EQ(vecArchive([&](CXPArchive& ar) { g.vSerialize(ar); }), expect);
 
     CGainObj back(GAIN_LAYOUT_1);
@@ -481,4 +483,4 @@ TEST_F(DelayTest, ArchiveFormAndBadArchives)
         EXPECT_EQ(keep.m_ucLockByte, 0);
     }
 }
-}
+} // namespace

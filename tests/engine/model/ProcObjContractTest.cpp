@@ -198,4 +198,4 @@ TEST(ProcObjHost, InstallReturnsPrevious)
     EXPECT_EQ(pcSetProcObjHost(&b), &a);
     EXPECT_EQ(pcSetProcObjHost(original), &b);
 }
-}
+} // namespace

@@ -25,7 +25,8 @@ TEST_F(SignalGeneratorTest, MessageHasZeroReservedBytes)
 
     Bytes buf(16, 0xEE);
     EXPECT_EQ(s.ulPack(buf.data(), buf.size()), 16u);
-    EXPECT_EQ(buf, (Bytes{0x04, 0x00, 0x00, 0x00, 0x18, 0xFC, 0xFF, 0xFF, 0x01, 0xEE, 0xEE, 0xEE, 0x40, 0x0D, 0x03, 0x00}));
+    EXPECT_EQ(buf, (Bytes{0x04, 0x00, 0x00, 0x00, 0x18, 0xFC, 0xFF, 0xFF, 0x01, 0xEE, 0xEE, 0xEE, 0x40, 0x0D,
+                          0x03, 0x00}));
     CSignalGenerator back;
     EXPECT_EQ(back.ulUnpack(buf.data(), buf.size()), 16u);
     EXPECT_EQ(back.m_ulFrequency, 200000u);
@@ -188,7 +189,18 @@ TEST_F(AVLTest, DeviceFormReadsWithoutNameWritesWithIt)
 {
     CAVLProcObj a;
     a.vSetDefaultsWithName("Hall");
-    const Bytes in = CLe().u32(1).i32(-1500).u32(2000000).u32(40000000).u32(3).u8(1).fill(3, 0x77).u32(4).u8(0).fill(3, 0x77).u32(80000);
+    const Bytes in = CLe()
+                         .u32(1)
+                         .i32(-1500)
+                         .u32(2000000)
+                         .u32(40000000)
+                         .u32(3)
+                         .u8(1)
+                         .fill(3, 0x77)
+                         .u32(4)
+                         .u8(0)
+                         .fill(3, 0x77)
+                         .u32(80000);
     ASSERT_EQ(in.size(), 36u);
     EXPECT_EQ(a.ulUnpack(in.data(), in.size()), 36u);
     EXPECT_EQ(a.strGetName(), "Hall");
@@ -259,4 +271,4 @@ TEST_F(MeterTest, TakesNoRoomInDeviceBlocks)
     EXPECT_EQ(pos, 16u);
     EXPECT_EQ(d.m_ulSource, 2u);
 }
-}
+} // namespace
