@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <set>
+#include <tuple>
 
 namespace
 {
@@ -37,15 +39,16 @@ Bytes Text(const char* s, size_t size)
 const Bytes kAck2222 = {0xAE, 0x08, 0x00, 0x00};
 
 // The reply of K37 device "Rack A 1", MAC 00:1D:C1:12:34:56, firmware 1.2.3.4, to method 104.
-const Bytes kK37InfoReply =
-    Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x68, 0x00, 0x00, 0x00, 0x5C, 0x00, 0x00, 0x00} + // header, 92
-    Bytes{0xC9, 0x00, 0x00, 0x00} + Zeros(4) +                 // model 201, spare word
-    Text("Rack A 1", 50) + Zeros(2) +                           // name, padding
-    Bytes{0x00, 0x1D, 0xC1, 0x12, 0x34, 0x56} + Zeros(2) +      // MAC (payload 60-65)
-    Bytes{0x7C, 0xAF, 0x9B, 0x00} +                             // firmware 10203004
-    Bytes{0x00, 0x77, 0x01, 0x00} +                             // sample rate 96000
-    Zeros(4) + Zeros(4) + Zeros(4) +                            // global mute, lock word, lock options
-    Bytes{0x00, 0x00, 0x40, 0x00};                              // reserved, AES, reserved 64, preset flags
+const Bytes kK37InfoReply = Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00,
+                                  0x68, 0x00, 0x00, 0x00, 0x5C, 0x00, 0x00, 0x00} + // header, 92
+                            Bytes{0xC9, 0x00, 0x00, 0x00} +
+                            Zeros(4) +                                             // model 201, spare word
+                            Text("Rack A 1", 50) + Zeros(2) +                      // name, padding
+                            Bytes{0x00, 0x1D, 0xC1, 0x12, 0x34, 0x56} + Zeros(2) + // MAC (payload 60-65)
+                            Bytes{0x7C, 0xAF, 0x9B, 0x00} +                        // firmware 10203004
+                            Bytes{0x00, 0x77, 0x01, 0x00} +                        // sample rate 96000
+                            Zeros(4) + Zeros(4) + Zeros(4) + // global mute, lock word, lock options
+                            Bytes{0x00, 0x00, 0x40, 0x00};   // reserved, AES, reserved 64, preset flags
 
 Bytes Frame(int32_t ch, int32_t ob, int32_t me, const Bytes& payload = {})
 {
@@ -165,10 +168,10 @@ TEST_F(DeviceEmulatorLoopback, MacBaseCountsUpAcrossBytes)
 TEST_F(DeviceEmulatorLoopback, OnlyATrueDiscoveryRequestIsAnsweredOnTheDiscoveryPort)
 {
     vStart(cConfig());
-    vSendToDiscovery(0, Frame(-1, 0, 104, Word(1)));               // first word not 0
-    vSendToDiscovery(0, Frame(-1, 0, 104, Bytes(16, 0x11)));        // a program's GUID request
-    vSendToDiscovery(0, Frame(-5, 0, 104, Word(0)));                // peer channel
-    vSendToDiscovery(0, Frame(-1, 0, 105, Word(0)));                // another method
+    vSendToDiscovery(0, Frame(-1, 0, 104, Word(1)));         // first word not 0
+    vSendToDiscovery(0, Frame(-1, 0, 104, Bytes(16, 0x11))); // a program's GUID request
+    vSendToDiscovery(0, Frame(-5, 0, 104, Word(0)));         // peer channel
+    vSendToDiscovery(0, Frame(-1, 0, 105, Word(0)));         // another method
     vSendToDiscovery(0, Frame(-1, 0, 193, Bytes{1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 16})); // someone else's MAC
     vWaitReceived(5);
     EXPECT_EQ(m_pcEmu->ulCountSent(), 0u);
@@ -181,17 +184,20 @@ TEST_F(DeviceEmulatorLoopback, ParameterFrameIsAcknowledgedAndKept)
     EXPECT_EQ(Receive(), Frame(2, 3, 0, kAck2222));
     vSendToDevice(0, Frame(2, 3, 0, Bytes{0x20, 0x4E, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Receive(), Frame(2, 3, 0, kAck2222));
-    m_pcEmu->vInspectDevice(0, [](const CEmulatedDevice& d) {
-        Bytes p;
-        ASSERT_TRUE(d.m_cSettings.bGetPayload(2, 3, 0, p));
-        EXPECT_EQ(p, (Bytes{0x20, 0x4E, 0, 0, 0, 0, 0, 0})); // the newer value replaced the older
-        int32_t w = 0;
-        EXPECT_TRUE(d.m_cSettings.bGetWord(2, 3, 0, 0, w));
-        EXPECT_EQ(w, 20000);
-        EXPECT_FALSE(d.m_cSettings.bGetWord(2, 3, 0, 6, w)); // would read past the payload
-        EXPECT_EQ(d.m_cSettings.ulGetParameterCount(), 1u);
-        EXPECT_EQ(d.m_cSettings.ulGetApplyCount(), 2u);
-    });
+    m_pcEmu->vInspectDevice(
+        0,
+        [](const CEmulatedDevice& d)
+        {
+            Bytes p;
+            ASSERT_TRUE(d.m_cSettings.bGetPayload(2, 3, 0, p));
+            EXPECT_EQ(p, (Bytes{0x20, 0x4E, 0, 0, 0, 0, 0, 0})); // the newer value replaced the older
+            int32_t w = 0;
+            EXPECT_TRUE(d.m_cSettings.bGetWord(2, 3, 0, 0, w));
+            EXPECT_EQ(w, 20000);
+            EXPECT_FALSE(d.m_cSettings.bGetWord(2, 3, 0, 6, w)); // would read past the payload
+            EXPECT_EQ(d.m_cSettings.ulGetParameterCount(), 1u);
+            EXPECT_EQ(d.m_cSettings.ulGetApplyCount(), 2u);
+        });
 }
 
 namespace
@@ -228,14 +234,17 @@ TEST_P(DeviceEmulatorAcks, RepliesAsTheAcknowledgementConventionsSay)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeviceEmulatorAcks,
     ::testing::Values(
-        SAckCase{"KeepAliveAck", EKeepAliveReply::eAck, Frame(-1, 0, 1066, Zeros(4)), Frame(-1, 0, 1066, kAck2222)},
+        SAckCase{"KeepAliveAck", EKeepAliveReply::eAck, Frame(-1, 0, 1066, Zeros(4)),
+                 Frame(-1, 0, 1066, kAck2222)},
         SAckCase{"KeepAliveBareAck", EKeepAliveReply::eBareAck, Frame(-1, 0, 1066, Zeros(4)),
                  Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xAE, 0x08, 0, 0, 0, 0, 0, 0}},
         SAckCase{"KeepAliveUnanswered", EKeepAliveReply::eNone, Frame(-1, 0, 1066, Zeros(4)), {}},
         SAckCase{"Identify", EKeepAliveReply::eAck, Frame(-1, 0, 112, Zeros(4)), Frame(-1, 0, 112, kAck2222)},
-        SAckCase{"GlobalMute", EKeepAliveReply::eAck, Frame(-1, 0, 123, Word(1)), Frame(-1, 0, 123, kAck2222)},
+        SAckCase{"GlobalMute", EKeepAliveReply::eAck, Frame(-1, 0, 123, Word(1)),
+                 Frame(-1, 0, 123, kAck2222)},
         SAckCase{"ModuleMessage", EKeepAliveReply::eAck, Frame(-2, 4, 7, Word(3)), Frame(-2, 4, 7, kAck2222)},
-        SAckCase{"OtherDeviceMethod", EKeepAliveReply::eAck, Frame(-1, 0, 150, Word(9)), Frame(-1, 0, 150, kAck2222)},
+        SAckCase{"OtherDeviceMethod", EKeepAliveReply::eAck, Frame(-1, 0, 150, Word(9)),
+                 Frame(-1, 0, 150, kAck2222)},
         SAckCase{"EmptyPayloadParameter", EKeepAliveReply::eAck, Frame(5, 2, 1), Frame(5, 2, 1, kAck2222)},
         SAckCase{"GroupChannelIgnored", EKeepAliveReply::eAck, Frame(-3, 0, 0, Word(1)), {}},
         SAckCase{"PeerChannelIgnored", EKeepAliveReply::eAck, Frame(-5, 0, 0, Word(1)), {}},
@@ -254,8 +263,9 @@ TEST_F(DeviceEmulatorLoopback, IdentifyIsCounted)
 TEST_F(DeviceEmulatorLoopback, GlobalMuteShowsInTheNextDeviceInformation)
 {
     // K37 keeps the mute as a word at block offset 68; the RZ8 as bit 0 of its status flags (8 by default).
-    for (const auto& [model, offset, off, on] : {std::tuple<int32_t, size_t, uint8_t, uint8_t>{201, 68, 0, 1},
-                                                 std::tuple<int32_t, size_t, uint8_t, uint8_t>{600, 68, 8, 9}})
+    for (const auto& [model, offset, off, on] :
+         {std::tuple<int32_t, size_t, uint8_t, uint8_t>{201, 68, 0, 1},
+          std::tuple<int32_t, size_t, uint8_t, uint8_t>{600, 68, 8, 9}})
     {
         SCOPED_TRACE(model);
         vStart(cConfig(1, model));
@@ -283,7 +293,8 @@ TEST_F(DeviceEmulatorLoopback, ResetToDhcpAnswersOnlyFromTheNamedDevice)
     vWaitReceived(3); // the one frame, recorded by each of the three devices
     EXPECT_EQ(m_pcEmu->ulCountSent(), 1u);
     for (uint32_t i = 0; i < 3; ++i)
-        m_pcEmu->vInspectDevice(i, [i](const CEmulatedDevice& d) { EXPECT_EQ(d.m_ulDhcpResetCount, i == 1 ? 1u : 0u); });
+        m_pcEmu->vInspectDevice(i, [i](const CEmulatedDevice& d)
+                                { EXPECT_EQ(d.m_ulDhcpResetCount, i == 1 ? 1u : 0u); });
 }
 
 TEST_F(DeviceEmulatorLoopback, FirmwareTransferCollectsTheBlocksInOrder)
@@ -301,19 +312,22 @@ TEST_F(DeviceEmulatorLoopback, FirmwareTransferCollectsTheBlocksInOrder)
     EXPECT_EQ(Receive(), Frame(-1, 1, 101, Word(0)));
     vSendToDevice(0, Frame(-1, 0, 102, Zeros(4)));
     EXPECT_EQ(Receive(), Frame(-1, 0, 102, Word(0)));
-    m_pcEmu->vInspectDevice(0, [](const CEmulatedDevice& d) {
-        EXPECT_EQ(d.m_vecFirmware, (Bytes{'a', 'b', 'c', 'd', 'e'}));
-        EXPECT_EQ(d.m_ulFirmwareBlocks, 2u);
-        EXPECT_EQ(d.m_ulFirmwareLoadsCompleted, 1u);
-        EXPECT_FALSE(d.m_bFirmwareLoading);
-    });
+    m_pcEmu->vInspectDevice(0,
+                            [](const CEmulatedDevice& d)
+                            {
+                                EXPECT_EQ(d.m_vecFirmware, (Bytes{'a', 'b', 'c', 'd', 'e'}));
+                                EXPECT_EQ(d.m_ulFirmwareBlocks, 2u);
+                                EXPECT_EQ(d.m_ulFirmwareLoadsCompleted, 1u);
+                                EXPECT_FALSE(d.m_bFirmwareLoading);
+                            });
 }
 
 TEST_F(DeviceEmulatorLoopback, EveryFrameOfADatagramIsAnsweredAndACutFrameIsRecorded)
 {
     vStart(cConfig());
     const Bytes third = Frame(7, 0, 0, Word(3));
-    vSendToDevice(0, Frame(5, 0, 0, Word(1)) + Frame(6, 0, 0, Word(2)) + Bytes(third.begin(), third.end() - 2));
+    vSendToDevice(0,
+                  Frame(5, 0, 0, Word(1)) + Frame(6, 0, 0, Word(2)) + Bytes(third.begin(), third.end() - 2));
     EXPECT_EQ(Receive(), Frame(5, 0, 0, kAck2222));
     EXPECT_EQ(Receive(), Frame(6, 0, 0, kAck2222));
     vWaitReceived(3);
@@ -343,7 +357,9 @@ TEST_F(DeviceEmulatorLoopback, SilentDeviceRecordsButAnswersNothingUntilItComesB
     ASSERT_EQ(Receive(3000, &port).size(), 16u + 92u);
     EXPECT_EQ(port, m_pcEmu->cGetDeviceEndpoint(1).m_usPort);
     EXPECT_EQ(m_pcEmu->ulCountSent(), 1u);
-    EXPECT_EQ(m_pcEmu->ulCountReceived([](const CReceivedFrame& r) { return r.m_ulDevice == 0 && r.m_bIgnored; }), 2u);
+    EXPECT_EQ(
+        m_pcEmu->ulCountReceived([](const CReceivedFrame& r) { return r.m_ulDevice == 0 && r.m_bIgnored; }),
+        2u);
 
     m_pcEmu->vSetSilent(0, false);
     vSendToDevice(0, Frame(-1, 0, 1066, Zeros(4)));
@@ -422,7 +438,8 @@ TEST_F(DeviceEmulatorLoopback, DelayHoldsTheReplyBack)
     const auto t0 = std::chrono::steady_clock::now();
     vSendToDevice(0, Frame(-1, 0, 112, Zeros(4)));
     EXPECT_EQ(Receive(), Frame(-1, 0, 112, kAck2222));
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(ms, 145); // timer resolution aside, never early
     EXPECT_EQ(m_pcEmu->vecGetSent().at(0).m_ulDelayMs, 150u);
 }
@@ -476,9 +493,11 @@ TEST_F(DeviceEmulatorLoopback, StatusReportsGoToThePeerAtTheRequestedRate)
     {
         const Bytes r = Receive();
         ASSERT_EQ(r.size(), 16u + 228u) << "after " << reports << " reports";
-        EXPECT_EQ(Bytes(r.begin(), r.begin() + 16), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x6F, 0, 0, 0, 0xE4, 0, 0, 0}));
+        EXPECT_EQ(Bytes(r.begin(), r.begin() + 16),
+                  (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x6F, 0, 0, 0, 0xE4, 0, 0, 0}));
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(ms, 99);
     m_pcEmu->vInspectDevice(0, [](const CEmulatedDevice& d) { EXPECT_GE(d.m_ulStatusSent, 5u); });
     m_pcEmu->vInspectDevice(1, [](const CEmulatedDevice& d) { EXPECT_EQ(d.m_ulStatusSent, 0u); });
@@ -491,7 +510,9 @@ TEST_F(DeviceEmulatorLoopback, UnaskedFramesCanShareOneDatagram)
     vSendToDevice(0, Frame(-1, 0, 1066, Zeros(4)));
     ASSERT_FALSE(Receive().empty());
     ASSERT_TRUE(m_pcEmu->bSendFrames(
-        0, {CEmulatorFrame(-1, 0, 111, Word(1)), CEmulatorFrame(3, 0, 0, Word(2)), CEmulatorFrame(-1, 0, 2222)}, true));
+        0,
+        {CEmulatorFrame(-1, 0, 111, Word(1)), CEmulatorFrame(3, 0, 0, Word(2)), CEmulatorFrame(-1, 0, 2222)},
+        true));
     EXPECT_EQ(Receive(), Frame(-1, 0, 111, Word(1)) + Frame(3, 0, 0, Word(2)) + Frame(-1, 0, 2222));
     ASSERT_TRUE(m_pcEmu->bSendRaw(0, Bytes{1, 2, 3}));
     EXPECT_EQ(Receive(), (Bytes{1, 2, 3}));
@@ -503,7 +524,8 @@ namespace
 class CTestFamilyHandler : public CFamilyHandler
 {
 public:
-    void vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f, std::vector<CEmulatorFrame>& replies) override
+    void vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f,
+                      std::vector<CEmulatorFrame>& replies) override
     {
         if (f.m_lChannel == -1 && f.m_lMethod == 150)
         {
@@ -553,7 +575,8 @@ TEST_F(DeviceEmulatorLoopback, StopsAndStartsAgainKeepingItsState)
     vSendToDevice(0, Frame(-1, 0, 112, Word(0)));
     EXPECT_EQ(Receive(), Frame(-1, 0, 112, kAck2222));
     EXPECT_EQ(m_pcEmu->ulCountReceived(), 2u);
-    m_pcEmu->vInspectDevice(0, [](const CEmulatedDevice& d) { EXPECT_TRUE(d.m_cSettings.bHasParameter(1, 0, 0)); });
+    m_pcEmu->vInspectDevice(0, [](const CEmulatedDevice& d)
+                            { EXPECT_TRUE(d.m_cSettings.bHasParameter(1, 0, 0)); });
 }
 
 TEST(DeviceEmulatorConfig, InvalidConfigurationsDoNotStart)

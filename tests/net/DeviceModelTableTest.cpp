@@ -15,9 +15,10 @@ struct SFamilyRow
 
 // The device type table, row by row.
 const std::vector<SFamilyRow> kTable = {
-    {1, {201, 202, 204, 206, 207, 209, 210, 211, 213, 214, 215, 216, 217, 218, 220, 221, 222, 224, 225, 228, 230,
-         231, 232, 233, 236, 237, 239, 242, 243}},
-    {2, {235, 240, 241, 301, 302, 303, 304, 305, 306, 311, 312, 313, 314, 315, 316, 317, 318, 320, 321, 322, 323, 324}},
+    {1, {201, 202, 204, 206, 207, 209, 210, 211, 213, 214, 215, 216, 217, 218, 220,
+         221, 222, 224, 225, 228, 230, 231, 232, 233, 236, 237, 239, 242, 243}},
+    {2, {235, 240, 241, 301, 302, 303, 304, 305, 306, 311, 312,
+         313, 314, 315, 316, 317, 318, 320, 321, 322, 323, 324}},
     {3, {203, 205, 208, 219, 223, 226, 227, 229, 234, 238}},
     {4, {401}},
     {5, {501, 506, 508, 511, 512, 513, 514, 521, 522, 523, 524, 525, 526}},
@@ -42,15 +43,15 @@ TEST(DeviceModelTable, EveryModelOfTheTableHasItsFamily)
 
 TEST(DeviceModelTable, ModelsOutsideTheTableHaveNoFamily)
 {
-    for (int32_t m : {0, 200, 212, 244, 300, 307, 310, 325, 400, 402, 404, 408, 503, 504, 509, 510, 515, 520, 527,
-                      599, 601, 999, -1})
+    for (int32_t m : {0,   200, 212, 244, 300, 307, 310, 325, 400, 402, 404, 408,
+                      503, 504, 509, 510, 515, 520, 527, 599, 601, 999, -1})
         EXPECT_EQ(CDeviceModelTable::ulGetFamily(m), 0u) << "model " << m;
 }
 
 TEST(DeviceModelTable, InformationBlockSizesPerFamily)
 {
     // model -> bytes of the block after the model word and the spare word.
-    const std::vector<std::pair<int32_t, uint32_t>> sizes = {{201, 84}, {301, 84}, {203, 84}, {401, 108},
+    const std::vector<std::pair<int32_t, uint32_t>> sizes = {{201, 84},  {301, 84},  {203, 84},  {401, 108},
                                                              {501, 132}, {502, 132}, {405, 116}, {600, 108}};
     for (const auto& [model, size] : sizes)
     {
@@ -62,7 +63,8 @@ TEST(DeviceModelTable, InformationBlockSizesPerFamily)
 TEST(DeviceModelTable, DefaultBlocksCarryTheFamilyDefaults)
 {
     const auto k37 = CDeviceModelTable::vecMakeDefaultInfo(201);
-    EXPECT_EQ((std::vector<uint8_t>(k37.begin() + 64, k37.begin() + 68)), (std::vector<uint8_t>{0x00, 0x77, 0x01, 0x00}));
+    EXPECT_EQ((std::vector<uint8_t>(k37.begin() + 64, k37.begin() + 68)),
+              (std::vector<uint8_t>{0x00, 0x77, 0x01, 0x00}));
     EXPECT_EQ(k37[82], 64);
 
     const auto j9 = CDeviceModelTable::vecMakeDefaultInfo(203);

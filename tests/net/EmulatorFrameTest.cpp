@@ -15,7 +15,8 @@ const Bytes kDiscoveryRequest = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00,
 const Bytes kChannelAck = {0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
                            0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0xAE, 0x08, 0x00, 0x00};
 // ch -1, ob 0, me 2222, len 0: a bare acknowledgement.
-const Bytes kBareAck = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xAE, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+const Bytes kBareAck = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00,
+                        0xAE, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
 Bytes operator+(Bytes a, const Bytes& b)
 {
@@ -74,14 +75,17 @@ TEST_P(EmulatorFrameBad, KeepsTheWholeFramesBeforeTheFault)
 INSTANTIATE_TEST_SUITE_P(
     Cases, EmulatorFrameBad,
     ::testing::Values(
-        SBadDatagram{"ThirdFrameCutShort", kDiscoveryRequest + kBareAck + Bytes(kChannelAck.begin(), kChannelAck.end() - 1), 2},
+        SBadDatagram{"ThirdFrameCutShort",
+                     kDiscoveryRequest + kBareAck + Bytes(kChannelAck.begin(), kChannelAck.end() - 1), 2},
         SBadDatagram{"TrailingPieceShorterThanHeader", kBareAck + Bytes{0xFF, 0xFF, 0xFF}, 1},
         // Length word 4097.
         SBadDatagram{"LengthAboveLimit",
-                     kBareAck + Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x68, 0, 0, 0, 0x01, 0x10, 0, 0} + Bytes(4097, 0),
+                     kBareAck + Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x68, 0, 0, 0, 0x01, 0x10, 0, 0} +
+                         Bytes(4097, 0),
                      1},
         // Length word 0xFFFFFFFF must not wrap an offset.
-        SBadDatagram{"LengthAllOnes", Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2}, 0},
+        SBadDatagram{"LengthAllOnes", Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2},
+                     0},
         SBadDatagram{"OnlyPartOfAHeader", Bytes{0xFF, 0xFF}, 0}),
     [](const ::testing::TestParamInfo<SBadDatagram>& i) { return std::string(i.param.pszName); });
 

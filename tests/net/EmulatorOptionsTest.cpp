@@ -16,11 +16,40 @@ TEST(EmulatorOptions, ReadsEveryOption)
 {
     CEmulatorOptions o;
     std::string err;
-    ASSERT_TRUE(bParse({"--model", "502", "--count", "3", "--address", "127.0.0.10,127.0.0.11,127.0.0.12",
-                        "--mac-base", "00:1d:C1:0a:0B:ff", "--name", "Stage", "--firmware", "2.10.5.7", "--drop",
-                        "0.25", "--drop-replies=0.5", "--truncate", "0.1", "--garble", "0.2", "--delay-ms", "40",
-                        "--jitter-ms=5", "--seed", "99", "--meters-hz", "12.5", "--discovery-port", "17076",
-                        "--device-port", "17077", "--keep-alive", "bare", "--allow-netns", "--verbose"},
+    ASSERT_TRUE(bParse({"--model",
+                        "502",
+                        "--count",
+                        "3",
+                        "--address",
+                        "127.0.0.10,127.0.0.11,127.0.0.12",
+                        "--mac-base",
+                        "00:1d:C1:0a:0B:ff",
+                        "--name",
+                        "Stage",
+                        "--firmware",
+                        "2.10.5.7",
+                        "--drop",
+                        "0.25",
+                        "--drop-replies=0.5",
+                        "--truncate",
+                        "0.1",
+                        "--garble",
+                        "0.2",
+                        "--delay-ms",
+                        "40",
+                        "--jitter-ms=5",
+                        "--seed",
+                        "99",
+                        "--meters-hz",
+                        "12.5",
+                        "--discovery-port",
+                        "17076",
+                        "--device-port",
+                        "17077",
+                        "--keep-alive",
+                        "bare",
+                        "--allow-netns",
+                        "--verbose"},
                        o, err))
         << err;
     const CEmulatorConfig& c = o.m_cConfig;
@@ -59,29 +88,29 @@ TEST(EmulatorOptions, DefaultsAreTheDevicePorts)
 TEST(EmulatorOptions, RefusesBadCommandLines)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {},                                                        // no model
-        {"--model"},                                               // no value
-        {"--model", "abc"},                                        // not a number
-        {"--model", "0"},                                          //
-        {"--model", "999"},                                        // a copy of the program
-        {"--model", "201", "--count", "0"},                        //
-        {"--model", "201", "--count", "257"},                      //
+        {},                                   // no model
+        {"--model"},                          // no value
+        {"--model", "abc"},                   // not a number
+        {"--model", "0"},                     //
+        {"--model", "999"},                   // a copy of the program
+        {"--model", "201", "--count", "0"},   //
+        {"--model", "201", "--count", "257"}, //
         {"--model", "201", "--count", "2", "--address", "127.0.0.1,127.0.0.2,127.0.0.3"}, // 3 addresses for 2
-        {"--model", "201", "--address", "127.0.0"},                //
-        {"--model", "201", "--address", "127.0.0.1,"},             //
-        {"--model", "201", "--drop", "1.5"},                       //
-        {"--model", "201", "--drop", "-0.1"},                      //
-        {"--model", "201", "--drop", "nan"},                       //
-        {"--model", "201", "--delay-ms", "60001"},                 //
-        {"--model", "201", "--mac-base", "00:11:22:33:44"},        //
-        {"--model", "201", "--mac-base", "00:11:22:33:44:GG"},     //
-        {"--model", "201", "--firmware", "1.2.3"},                 //
-        {"--model", "201", "--discovery-port", "70000"},           //
-        {"--model", "201", "--discovery-port", "7077"},            // collides with the device port
+        {"--model", "201", "--address", "127.0.0"},                                       //
+        {"--model", "201", "--address", "127.0.0.1,"},                                    //
+        {"--model", "201", "--drop", "1.5"},                                              //
+        {"--model", "201", "--drop", "-0.1"},                                             //
+        {"--model", "201", "--drop", "nan"},                                              //
+        {"--model", "201", "--delay-ms", "60001"},                                        //
+        {"--model", "201", "--mac-base", "00:11:22:33:44"},                               //
+        {"--model", "201", "--mac-base", "00:11:22:33:44:GG"},                            //
+        {"--model", "201", "--firmware", "1.2.3"},                                        //
+        {"--model", "201", "--discovery-port", "70000"},                                  //
+        {"--model", "201", "--discovery-port", "7077"},                 // collides with the device port
         {"--model", "201", "--count", "3", "--discovery-port", "7079"}, // collides with device 3's port
-        {"--model", "201", "--keep-alive", "maybe"},               //
-        {"--model", "201", "--verbose=1"},                         // a flag with a value
-        {"--model", "201", "--bogus"},                             //
+        {"--model", "201", "--keep-alive", "maybe"},                    //
+        {"--model", "201", "--verbose=1"},                              // a flag with a value
+        {"--model", "201", "--bogus"},                                  //
     };
     for (const auto& args : cases)
     {

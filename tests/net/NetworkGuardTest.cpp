@@ -11,8 +11,8 @@ TEST(NetworkGuard, ParsesOnlyStrictDottedQuads)
     EXPECT_TRUE(CNetworkGuard::bParseIPv4("10.77.0.1", a));
     EXPECT_EQ(a, 0x0A4D0001u);
     EXPECT_EQ(CNetworkGuard::strFormatIPv4(a), "10.77.0.1");
-    for (const char* bad : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1.2.3.4 ", " 1.2.3.4", "1..2.3", "a.b.c.d",
-                            "1.2.3.0004", "1.2.3.-1", "127.0.0.1x"})
+    for (const char* bad : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1.2.3.4 ", " 1.2.3.4", "1..2.3",
+                            "a.b.c.d", "1.2.3.0004", "1.2.3.-1", "127.0.0.1x"})
         EXPECT_FALSE(CNetworkGuard::bParseIPv4(bad, a)) << bad;
 }
 
@@ -35,7 +35,8 @@ TEST(NetworkGuard, OutsideANamespaceOnlyLoopbackMayBeBoundOrReached)
 
     bool bNamespace = true;
     std::string err;
-    EXPECT_TRUE(CNetworkGuard::bCheckBindAddresses({"127.0.0.1", "127.3.4.5"}, false, bNamespace, err)) << err;
+    EXPECT_TRUE(CNetworkGuard::bCheckBindAddresses({"127.0.0.1", "127.3.4.5"}, false, bNamespace, err))
+        << err;
     EXPECT_FALSE(bNamespace);
     EXPECT_FALSE(CNetworkGuard::bCheckBindAddresses({"127.0.0.1", "10.77.0.10"}, false, bNamespace, err));
     EXPECT_NE(err.find("loopback"), std::string::npos) << err;

@@ -17,7 +17,8 @@ CTestUdpClient::~CTestUdpClient()
         close(m_iSocket);
 }
 
-bool CTestUdpClient::bOpen(const std::string& strAddress, uint16_t usPort, bool bBroadcast, std::string& strError)
+bool CTestUdpClient::bOpen(const std::string& strAddress, uint16_t usPort, bool bBroadcast,
+                           std::string& strError)
 {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -42,8 +43,8 @@ bool CTestUdpClient::bOpen(const std::string& strAddress, uint16_t usPort, bool 
     return true;
 }
 
-bool CTestUdpClient::bSend(const std::string& strAddress, uint16_t usPort, const std::vector<uint8_t>& vecBytes,
-                           std::string& strError)
+bool CTestUdpClient::bSend(const std::string& strAddress, uint16_t usPort,
+                           const std::vector<uint8_t>& vecBytes, std::string& strError)
 {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -76,7 +77,8 @@ bool CTestUdpClient::bReceive(std::vector<uint8_t>& vecBytes, std::string& strFr
     for (;;)
     {
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left < 0)
             return false;
         pollfd p{m_iSocket, POLLIN, 0};
@@ -88,7 +90,8 @@ bool CTestUdpClient::bReceive(std::vector<uint8_t>& vecBytes, std::string& strFr
         std::vector<uint8_t> buf(65536);
         sockaddr_in from{};
         socklen_t len = sizeof from;
-        const ssize_t n = recvfrom(m_iSocket, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+        const ssize_t n =
+            recvfrom(m_iSocket, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
         if (n < 0)
         {
             if (errno == EINTR || errno == ECONNREFUSED)
@@ -129,7 +132,7 @@ int32_t CTestUdpClient::lWordAt(const std::vector<uint8_t>& v, size_t offset)
 {
     if (offset > v.size() || v.size() - offset < 4)
         return 0;
-    return static_cast<int32_t>(static_cast<uint32_t>(v[offset]) | (static_cast<uint32_t>(v[offset + 1]) << 8) |
-                                (static_cast<uint32_t>(v[offset + 2]) << 16) |
-                                (static_cast<uint32_t>(v[offset + 3]) << 24));
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(v[offset]) | (static_cast<uint32_t>(v[offset + 1]) << 8) |
+        (static_cast<uint32_t>(v[offset + 2]) << 16) | (static_cast<uint32_t>(v[offset + 3]) << 24));
 }

@@ -22,7 +22,8 @@ public:
     bool bSend(const std::string& strAddress, uint16_t usPort, const std::vector<uint8_t>& vecBytes,
                std::string& strError);
     // Waits up to ulTimeoutMs for one datagram; false on time-out.
-    bool bReceive(std::vector<uint8_t>& vecBytes, std::string& strFrom, uint16_t& usFromPort, int ulTimeoutMs);
+    bool bReceive(std::vector<uint8_t>& vecBytes, std::string& strFrom, uint16_t& usFromPort,
+                  int ulTimeoutMs);
 
     // A frame: channel, object, method, length, payload (little-endian), written out by hand here.
     static std::vector<uint8_t> vecFrame(int32_t lChannel, int32_t lObject, int32_t lMethod,

@@ -138,7 +138,8 @@ bool bMakeNamespace(const CNetNamespace::SOptions& o, std::string& strWhy)
         // system allows it.
         if (uid == 0 || unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
         {
-            strWhy = std::string("cannot create a private network namespace (unshare: ") + std::strerror(err) +
+            strWhy = std::string("cannot create a private network namespace (unshare: ") +
+                     std::strerror(err) +
                      "); run the network tests as root or allow unprivileged user namespaces";
             return false;
         }
@@ -302,7 +303,8 @@ CNetNamespace::EResult CNetNamespace::eRun(std::string& strMessage, const std::f
     bool bTimedOut = false;
     for (;;)
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
         {
             bTimedOut = true;
@@ -356,7 +358,8 @@ CNetNamespace::EResult CNetNamespace::eRun(std::string& strMessage, const std::f
         strMessage = text;
         return EResult::eFailed;
     default:
-        strMessage = "the test body exited with code " + std::to_string(code) + " inside the network namespace";
+        strMessage =
+            "the test body exited with code " + std::to_string(code) + " inside the network namespace";
         return EResult::eFailed;
     }
 }

@@ -47,7 +47,8 @@ public:
     static std::vector<std::string> vecDeviceAddresses(unsigned n);
 
     // Runs fnBody in a child inside a fresh namespace; strMessage says why on skip or failure.
-    static EResult eRun(std::string& strMessage, const std::function<void()>& fnBody, const SOptions& cOptions);
+    static EResult eRun(std::string& strMessage, const std::function<void()>& fnBody,
+                        const SOptions& cOptions);
     static EResult eRun(std::string& strMessage, const std::function<void()>& fnBody)
     {
         return eRun(strMessage, fnBody, SOptions{});
@@ -66,13 +67,14 @@ public:
     static std::string strCurrentNamespace();
 };
 
-#define VANTOR_RUN_IN_NET_NAMESPACE(...)                                                                       \
-    do                                                                                                         \
-    {                                                                                                          \
-        std::string strNetNamespaceMessage_;                                                                   \
-        const CNetNamespace::EResult eNetNamespaceResult_ = CNetNamespace::eRun(strNetNamespaceMessage_, __VA_ARGS__); \
-        if (eNetNamespaceResult_ == CNetNamespace::EResult::eSkipped)                                          \
-            GTEST_SKIP() << strNetNamespaceMessage_;                                                           \
-        if (eNetNamespaceResult_ == CNetNamespace::EResult::eFailed)                                           \
-            FAIL() << strNetNamespaceMessage_;                                                                 \
+#define VANTOR_RUN_IN_NET_NAMESPACE(...)                                                                     \
+    do                                                                                                       \
+    {                                                                                                        \
+        std::string strNetNamespaceMessage_;                                                                 \
+        const CNetNamespace::EResult eNetNamespaceResult_ =                                                  \
+            CNetNamespace::eRun(strNetNamespaceMessage_, __VA_ARGS__);                                       \
+        if (eNetNamespaceResult_ == CNetNamespace::EResult::eSkipped)                                        \
+            GTEST_SKIP() << strNetNamespaceMessage_;                                                         \
+        if (eNetNamespaceResult_ == CNetNamespace::EResult::eFailed)                                         \
+            FAIL() << strNetNamespaceMessage_;                                                               \
     } while (0)

@@ -69,7 +69,7 @@ struct CDeviceEmulator::CNet
     asio::executor_work_guard<asio::io_context::executor_type> cWork{cIo.get_executor()};
     std::vector<std::unique_ptr<SSocket>> vecDeviceSockets; // index = device
     std::vector<std::unique_ptr<SSocket>> vecDiscoverySockets;
-    std::vector<size_t> vecDiscoveryOfDevice; // unicast discovery socket per device
+    std::vector<size_t> vecDiscoveryOfDevice;                         // unicast discovery socket per device
     std::vector<std::unique_ptr<asio::steady_timer>> vecStatusTimers; // index = device
     std::thread cThread;
 };
@@ -120,7 +120,8 @@ uint32_t CDeviceEmulator::ulGetDeviceCount() const
 bool CDeviceEmulator::bOpenSockets(std::string& strError)
 {
     CNet& net = *m_pcNet;
-    auto bind = [&](SSocket& s, const std::string& strAddress, uint16_t usPort) -> bool {
+    auto bind = [&](SSocket& s, const std::string& strAddress, uint16_t usPort) -> bool
+    {
         boost::system::error_code ec;
         const auto addr = asio::ip::make_address_v4(strAddress, ec);
         if (!ec)
@@ -223,16 +224,16 @@ bool CDeviceEmulator::bStart(std::string& strError)
             for (const auto& rt : m_vecDevices)
             {
                 const CEmulatedDevice& d = rt->cDevice;
-                vLog("device " + std::to_string(d.m_ulIndex + 1) + ": model " + std::to_string(d.m_lModel) + " (" +
-                     l.pszName + ") \"" + d.m_strName + "\" MAC " + d.strMacText() + " at " +
+                vLog("device " + std::to_string(d.m_ulIndex + 1) + ": model " + std::to_string(d.m_lModel) +
+                     " (" + l.pszName + ") \"" + d.m_strName + "\" MAC " + d.strMacText() + " at " +
                      strEndpoint(d.m_strAddress, d.m_usDevicePort));
             }
             for (const auto& s : m_pcNet->vecDiscoverySockets)
             {
                 const uint16_t port = s->cSocket.local_endpoint().port();
                 vLog(std::string("discovery: ") + strEndpoint(s->strAddress, port) +
-                     (s->bBroadcast ? " (broadcast, all devices)" : "") + ", " + std::to_string(s->vecDevices.size()) +
-                     " device(s)");
+                     (s->bBroadcast ? " (broadcast, all devices)" : "") + ", " +
+                     std::to_string(s->vecDevices.size()) + " device(s)");
             }
         }
     }
@@ -276,23 +277,24 @@ void CDeviceEmulator::vStop()
 
 void CDeviceEmulator::vStartReceive(SSocket* pcSocket)
 {
-    pcSocket->cSocket.async_receive_from(asio::buffer(pcSocket->vecBuffer), pcSocket->cSender,
-                                         [this, pcSocket](const boost::system::error_code& ec, size_t n) {
-                                             if (ec == asio::error::operation_aborted || !pcSocket->cSocket.is_open())
-                                                 return;
-                                             if (ec)
-                                             {
-                                                 {
-                                                     std::lock_guard lock(m_cMutex);
-                                                     vLog("receive error on " + pcSocket->strAddress + ": " +
-                                                          ec.message());
-                                                 }
-                                                 vFlushLog();
-                                             }
-                                             else
-                                                 vOnReceive(pcSocket, n);
-                                             vStartReceive(pcSocket);
-                                         });
+    pcSocket->cSocket.async_receive_from(
+        asio::buffer(pcSocket->vecBuffer), pcSocket->cSender,
+        [this, pcSocket](const boost::system::error_code& ec, size_t n)
+        {
+            if (ec == asio::error::operation_aborted || !pcSocket->cSocket.is_open())
+                return;
+            if (ec)
+            {
+                {
+                    std::lock_guard lock(m_cMutex);
+                    vLog("receive error on " + pcSocket->strAddress + ": " + ec.message());
+                }
+                vFlushLog();
+            }
+            else
+                vOnReceive(pcSocket, n);
+            vStartReceive(pcSocket);
+        });
 }
 
 void CDeviceEmulator::vOnReceive(SSocket* pcSocket, size_t ulBytes)
@@ -342,7 +344,10 @@ void CDeviceEmulator::vHandleDatagram(SSocket* pcSocket, const uint8_t* p, size_
                 rec.m_bDropped = true;
             if (m_cConfig.m_bVerbose)
                 vLog(who + (pcSocket->bDiscovery ? " <~ " : " <- ") + strEndpoint(strFrom, usFrom) + " " +
-                     f.strDescribe() + (rec.m_bIgnored ? " (silent)" : rec.m_bDropped ? " (dropped)" : ""));
+                     f.strDescribe() +
+                     (rec.m_bIgnored   ? " (silent)"
+                      : rec.m_bDropped ? " (dropped)"
+                                       : ""));
             const bool bHandle = !rec.m_bIgnored && !rec.m_bDropped;
             vRecordReceived(std::move(rec));
             if (!bHandle)
@@ -381,7 +386,8 @@ void CDeviceEmulator::vHandleDatagram(SSocket* pcSocket, const uint8_t* p, size_
 }
 
 void CDeviceEmulator::vTransmit(SDeviceRuntime& rt, const std::string& strToAddress, uint16_t usToPort,
-                                std::vector<uint8_t> vecBytes, const CEmulatorFrame* pFirst, uint32_t ulFrames)
+                                std::vector<uint8_t> vecBytes, const CEmulatorFrame* pFirst,
+                                uint32_t ulFrames)
 {
     const CEmulatedDevice& d = rt.cDevice;
     CSentDatagram rec;
@@ -400,7 +406,8 @@ void CDeviceEmulator::vTransmit(SDeviceRuntime& rt, const std::string& strToAddr
     const std::string what = pFirst ? pFirst->strDescribe() : std::to_string(vecBytes.size()) + " raw bytes";
 
     uint32_t ulTo = 0;
-    if (!CNetworkGuard::bParseIPv4(strToAddress, ulTo) || !CNetworkGuard::bIsDestinationAllowed(ulTo, m_bNamespaceMode))
+    if (!CNetworkGuard::bParseIPv4(strToAddress, ulTo) ||
+        !CNetworkGuard::bIsDestinationAllowed(ulTo, m_bNamespaceMode))
     {
         rec.m_bRefused = true;
         rec.m_vecBytes = std::move(vecBytes);
@@ -437,14 +444,16 @@ void CDeviceEmulator::vTransmit(SDeviceRuntime& rt, const std::string& strToAddr
     rec.m_ulDelayMs = ulDelay;
     rec.m_vecBytes = vecBytes;
     if (m_cConfig.m_bVerbose)
-        vLog(who + " -> " + strEndpoint(strToAddress, usToPort) + " " + what + (rec.m_bTruncated ? " (cut short)" : "") +
-             (rec.m_bGarbled ? " (garbled)" : "") + (ulDelay ? " (+" + std::to_string(ulDelay) + " ms)" : ""));
+        vLog(who + " -> " + strEndpoint(strToAddress, usToPort) + " " + what +
+             (rec.m_bTruncated ? " (cut short)" : "") + (rec.m_bGarbled ? " (garbled)" : "") +
+             (ulDelay ? " (+" + std::to_string(ulDelay) + " ms)" : ""));
     vRecordSent(std::move(rec));
 
     SSocket* pcSocket = m_pcNet->vecDeviceSockets[d.m_ulIndex].get();
     auto buf = std::make_shared<std::vector<uint8_t>>(std::move(vecBytes));
     const udp::endpoint to(asio::ip::address_v4(ulTo), usToPort);
-    auto send = [pcSocket, buf, to] {
+    auto send = [pcSocket, buf, to]
+    {
         // A failed send is what the network does to a datagram: nothing to report back.
         pcSocket->cSocket.async_send_to(asio::buffer(*buf), to,
                                         [buf](const boost::system::error_code&, size_t) {});
@@ -455,10 +464,12 @@ void CDeviceEmulator::vTransmit(SDeviceRuntime& rt, const std::string& strToAddr
         return;
     }
     auto timer = std::make_shared<asio::steady_timer>(m_pcNet->cIo, std::chrono::milliseconds(ulDelay));
-    timer->async_wait([timer, send](const boost::system::error_code& ec) {
-        if (!ec)
-            send();
-    });
+    timer->async_wait(
+        [timer, send](const boost::system::error_code& ec)
+        {
+            if (!ec)
+                send();
+        });
 }
 
 void CDeviceEmulator::vArmStatusTimer(uint32_t ulDevice)
@@ -477,10 +488,12 @@ void CDeviceEmulator::vArmStatusTimer(uint32_t ulDevice)
     if (hz <= 0)
         return;
     t.expires_after(std::chrono::microseconds(static_cast<int64_t>(1e6 / hz)));
-    t.async_wait([this, ulDevice, gen](const boost::system::error_code& ec) {
-        if (!ec)
-            vOnStatusTimer(ulDevice, gen);
-    });
+    t.async_wait(
+        [this, ulDevice, gen](const boost::system::error_code& ec)
+        {
+            if (!ec)
+                vOnStatusTimer(ulDevice, gen);
+        });
 }
 
 void CDeviceEmulator::vOnStatusTimer(uint32_t ulDevice, uint64_t ullGeneration)
@@ -507,10 +520,12 @@ void CDeviceEmulator::vOnStatusTimer(uint32_t ulDevice, uint64_t ullGeneration)
     // Next report one period after this one was due, so the rate does not drift.
     asio::steady_timer& t = *m_pcNet->vecStatusTimers[ulDevice];
     t.expires_at(t.expiry() + std::chrono::microseconds(static_cast<int64_t>(1e6 / hz)));
-    t.async_wait([this, ulDevice, ullGeneration](const boost::system::error_code& ec) {
-        if (!ec)
-            vOnStatusTimer(ulDevice, ullGeneration);
-    });
+    t.async_wait(
+        [this, ulDevice, ullGeneration](const boost::system::error_code& ec)
+        {
+            if (!ec)
+                vOnStatusTimer(ulDevice, ullGeneration);
+        });
 }
 
 std::vector<uint32_t> CDeviceEmulator::vecDevicesOf(uint32_t ulDevice) const
@@ -593,7 +608,8 @@ void CDeviceEmulator::vSetStatusRate(uint32_t ulDevice, double dHz)
         asio::post(m_pcNet->cIo, [this, i] { vArmStatusTimer(i); });
 }
 
-bool CDeviceEmulator::bSendFrames(uint32_t ulDevice, const std::vector<CEmulatorFrame>& vecFrames, bool bOneDatagram)
+bool CDeviceEmulator::bSendFrames(uint32_t ulDevice, const std::vector<CEmulatorFrame>& vecFrames,
+                                  bool bOneDatagram)
 {
     if (!m_bRunning || vecFrames.empty())
         return false;
@@ -602,25 +618,27 @@ bool CDeviceEmulator::bSendFrames(uint32_t ulDevice, const std::vector<CEmulator
         if (ulDevice >= m_vecDevices.size() || !m_vecDevices[ulDevice]->cDevice.m_bHasPeer)
             return false;
     }
-    asio::post(m_pcNet->cIo, [this, ulDevice, vecFrames, bOneDatagram] {
-        {
-            std::lock_guard lock(m_cMutex);
-            SDeviceRuntime& rt = *m_vecDevices[ulDevice];
-            const CEmulatedDevice& d = rt.cDevice;
-            if (bOneDatagram)
-            {
-                std::vector<uint8_t> bytes;
-                for (const CEmulatorFrame& f : vecFrames)
-                    f.vAppendTo(bytes);
-                vTransmit(rt, d.m_strPeerAddress, d.m_usPeerPort, std::move(bytes), &vecFrames.front(),
-                          static_cast<uint32_t>(vecFrames.size()));
-            }
-            else
-                for (const CEmulatorFrame& f : vecFrames)
-                    vTransmit(rt, d.m_strPeerAddress, d.m_usPeerPort, f.vecEncode(), &f, 1);
-        }
-        vFlushLog();
-    });
+    asio::post(m_pcNet->cIo,
+               [this, ulDevice, vecFrames, bOneDatagram]
+               {
+                   {
+                       std::lock_guard lock(m_cMutex);
+                       SDeviceRuntime& rt = *m_vecDevices[ulDevice];
+                       const CEmulatedDevice& d = rt.cDevice;
+                       if (bOneDatagram)
+                       {
+                           std::vector<uint8_t> bytes;
+                           for (const CEmulatorFrame& f : vecFrames)
+                               f.vAppendTo(bytes);
+                           vTransmit(rt, d.m_strPeerAddress, d.m_usPeerPort, std::move(bytes),
+                                     &vecFrames.front(), static_cast<uint32_t>(vecFrames.size()));
+                       }
+                       else
+                           for (const CEmulatorFrame& f : vecFrames)
+                               vTransmit(rt, d.m_strPeerAddress, d.m_usPeerPort, f.vecEncode(), &f, 1);
+                   }
+                   vFlushLog();
+               });
     return true;
 }
 
@@ -633,14 +651,17 @@ bool CDeviceEmulator::bSendRaw(uint32_t ulDevice, const std::vector<uint8_t>& ve
         if (ulDevice >= m_vecDevices.size() || !m_vecDevices[ulDevice]->cDevice.m_bHasPeer)
             return false;
     }
-    asio::post(m_pcNet->cIo, [this, ulDevice, vecBytes] {
-        {
-            std::lock_guard lock(m_cMutex);
-            SDeviceRuntime& rt = *m_vecDevices[ulDevice];
-            vTransmit(rt, rt.cDevice.m_strPeerAddress, rt.cDevice.m_usPeerPort, vecBytes, nullptr, 0);
-        }
-        vFlushLog();
-    });
+    asio::post(m_pcNet->cIo,
+               [this, ulDevice, vecBytes]
+               {
+                   {
+                       std::lock_guard lock(m_cMutex);
+                       SDeviceRuntime& rt = *m_vecDevices[ulDevice];
+                       vTransmit(rt, rt.cDevice.m_strPeerAddress, rt.cDevice.m_usPeerPort, vecBytes, nullptr,
+                                 0);
+                   }
+                   vFlushLog();
+               });
     return true;
 }
 
@@ -685,12 +706,14 @@ bool CDeviceEmulator::bWaitForReceived(size_t ulCount, std::chrono::milliseconds
                                        const ReceivedPredicate& fnMatch) const
 {
     std::unique_lock lock(m_cMutex);
-    return m_cRecordChanged.wait_for(lock, timeout, [&] {
-        size_t n = 0;
-        for (const CReceivedFrame& r : m_deqReceived)
-            n += (!fnMatch || fnMatch(r)) ? 1 : 0;
-        return n >= ulCount;
-    });
+    return m_cRecordChanged.wait_for(lock, timeout,
+                                     [&]
+                                     {
+                                         size_t n = 0;
+                                         for (const CReceivedFrame& r : m_deqReceived)
+                                             n += (!fnMatch || fnMatch(r)) ? 1 : 0;
+                                         return n >= ulCount;
+                                     });
 }
 
 void CDeviceEmulator::vClearReceived()
@@ -720,12 +743,14 @@ bool CDeviceEmulator::bWaitForSent(size_t ulCount, std::chrono::milliseconds tim
                                    const SentPredicate& fnMatch) const
 {
     std::unique_lock lock(m_cMutex);
-    return m_cRecordChanged.wait_for(lock, timeout, [&] {
-        size_t n = 0;
-        for (const CSentDatagram& r : m_deqSent)
-            n += (!fnMatch || fnMatch(r)) ? 1 : 0;
-        return n >= ulCount;
-    });
+    return m_cRecordChanged.wait_for(lock, timeout,
+                                     [&]
+                                     {
+                                         size_t n = 0;
+                                         for (const CSentDatagram& r : m_deqSent)
+                                             n += (!fnMatch || fnMatch(r)) ? 1 : 0;
+                                         return n >= ulCount;
+                                     });
 }
 
 void CDeviceEmulator::vClearSent()
@@ -734,7 +759,8 @@ void CDeviceEmulator::vClearSent()
     m_deqSent.clear();
 }
 
-void CDeviceEmulator::vInspectDevice(uint32_t ulDevice, const std::function<void(const CEmulatedDevice&)>& fn) const
+void CDeviceEmulator::vInspectDevice(uint32_t ulDevice,
+                                     const std::function<void(const CEmulatedDevice&)>& fn) const
 {
     std::lock_guard lock(m_cMutex);
     if (ulDevice < m_vecDevices.size())

@@ -90,7 +90,8 @@ public:
     void vClearReceived();
     std::vector<CSentDatagram> vecGetSent() const;
     size_t ulCountSent(const SentPredicate& fnMatch = {}) const;
-    bool bWaitForSent(size_t ulCount, std::chrono::milliseconds timeout, const SentPredicate& fnMatch = {}) const;
+    bool bWaitForSent(size_t ulCount, std::chrono::milliseconds timeout,
+                      const SentPredicate& fnMatch = {}) const;
     void vClearSent();
 
     // Device state under the emulator's lock. The function must not call the emulator.

@@ -10,9 +10,9 @@
 
 struct SFamilyLayout
 {
-    uint32_t ulFamily = 0;        // 0: a model the program does not know
-    const char* pszName = "";     // short family name for printing
-    uint32_t ulInfoSize = 84;     // bytes of the information block
+    uint32_t ulFamily = 0;          // 0: a model the program does not know
+    const char* pszName = "";       // short family name for printing
+    uint32_t ulInfoSize = 84;       // bytes of the information block
     int32_t lSampleRateOffset = -1; // uint32 sample rate in the block, -1 none
     int32_t lSecondRateOffset = -1; // a second rate word, -1 none
     int32_t lGlobalMuteOffset = -1; // uint32 holding the global mute, -1 none
@@ -25,8 +25,8 @@ class CDeviceModelTable
 public:
     static constexpr uint32_t INFO_BLOCK_OFFSET = 8; // the block starts at payload byte 8
     static constexpr uint32_t NAME_SIZE = 50;
-    static constexpr uint32_t MAC_OFFSET = 52;       // within the block; payload byte 60
-    static constexpr uint32_t FIRMWARE_OFFSET = 60;  // within the block; payload byte 68
+    static constexpr uint32_t MAC_OFFSET = 52;      // within the block; payload byte 60
+    static constexpr uint32_t FIRMWARE_OFFSET = 60; // within the block; payload byte 68
 
     // Family of a model id: 1 K37, 2 RZ6, 3 J9, 4 button remote, 5 RZ7, 6 TQN29, 7 touch remote,
     // 8 RZ8; 0 for 999 (a copy of the program, not emulated) and for ids nobody knows.

@@ -44,7 +44,7 @@ public:
 
     std::vector<uint8_t> m_vecInfo; // the family's information block, sent after the model word
     CSettingsImage m_cSettings;
-    std::any m_aFamilyState;        // whatever a family handler keeps per device
+    std::any m_aFamilyState; // whatever a family handler keeps per device
 
     EKeepAliveReply m_eKeepAliveReply = EKeepAliveReply::eAck;
     bool m_bGlobalMute = false;

@@ -2,7 +2,6 @@
 
 #include "NetworkGuard.h"
 
-
 bool CEmulatorConfig::bIsValid(std::string& strWhy) const
 {
     if (m_ulCount == 0 || m_ulCount > 256)

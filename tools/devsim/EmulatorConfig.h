@@ -30,7 +30,7 @@ public:
     uint16_t m_usDiscoveryPort = 7076;
     uint16_t m_usDevicePort = 7077;
     std::array<uint8_t, 6> m_aucMacBase{0x02, 0x56, 0x53, 0x00, 0x00, 0x01};
-    std::string m_strNamePrefix = "DevSim"; // device i is named "<prefix> <i+1>"
+    std::string m_strNamePrefix = "DevSim";  // device i is named "<prefix> <i+1>"
     uint32_t m_ulFirmwareVersion = 10000000; // 1.0.0.0
     uint32_t m_ulSeed = 1;
     CFaultSettings m_cFaults;

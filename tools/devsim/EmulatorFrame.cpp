@@ -41,7 +41,8 @@ bool bGetInt32At(const uint8_t* p, size_t size, size_t offset, int32_t& value)
     return true;
 }
 
-CEmulatorFrame::CEmulatorFrame(int32_t lChannel, int32_t lObject, int32_t lMethod, std::vector<uint8_t> vecPayload)
+CEmulatorFrame::CEmulatorFrame(int32_t lChannel, int32_t lObject, int32_t lMethod,
+                               std::vector<uint8_t> vecPayload)
     : m_lChannel(lChannel), m_lObject(lObject), m_lMethod(lMethod), m_vecPayload(std::move(vecPayload))
 {
 }

@@ -64,7 +64,8 @@ std::string CEmulatorOptions::strUsage()
            "  --discovery-port <p>    discovery port (default 7076; 0 = any free port)\n"
            "  --device-port <p>       device port (default 7077; 0 = any free port); with one shared\n"
            "                          address device i takes port + i\n"
-           "  --mac-base <mac>        MAC of the first device, the others count up (default 02:56:53:00:00:01)\n"
+           "  --mac-base <mac>        MAC of the first device, the others count up (default "
+           "02:56:53:00:00:01)\n"
            "  --name <prefix>         device names are \"<prefix> 1\", \"<prefix> 2\", ... (default DevSim)\n"
            "  --firmware <a.b.c.d>    firmware version reported (default 1.0.0.0)\n"
            "  --meters-hz <n>         status/meter reports per second to the program (default 0)\n"
@@ -136,7 +137,8 @@ bool CEmulatorOptions::bParseFirmware(const std::string& strText, uint32_t& ulVe
     return true;
 }
 
-bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulatorOptions& out, std::string& strError)
+bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulatorOptions& out,
+                              std::string& strError)
 {
     CEmulatorOptions o;
     bool bModelGiven = false;
@@ -152,7 +154,8 @@ bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulator
             name = name.substr(0, eq);
             bHasValue = true;
         }
-        auto next = [&](std::string& v) -> bool {
+        auto next = [&](std::string& v) -> bool
+        {
             if (bHasValue)
             {
                 v = value;
@@ -166,11 +169,13 @@ bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulator
             v = vecArgs[++i];
             return true;
         };
-        auto bad = [&](const std::string& v) {
+        auto bad = [&](const std::string& v)
+        {
             strError = "bad value \"" + v + "\" for " + name;
             return false;
         };
-        auto flag = [&]() -> bool {
+        auto flag = [&]() -> bool
+        {
             if (bHasValue)
             {
                 strError = name + " takes no value";
@@ -283,7 +288,8 @@ bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulator
                 return false;
             if (!bParseUInt(v, 60000, n))
                 return bad(v);
-            (name == "--delay-ms" ? c.m_cFaults.m_ulDelayMs : c.m_cFaults.m_ulJitterMs) = static_cast<uint32_t>(n);
+            (name == "--delay-ms" ? c.m_cFaults.m_ulDelayMs : c.m_cFaults.m_ulJitterMs) =
+                static_cast<uint32_t>(n);
         }
         else if (name == "--seed")
         {

@@ -42,10 +42,10 @@ struct CSentDatagram
     int32_t m_lMethod = 0;
     uint32_t m_ulFrames = 0;
     std::vector<uint8_t> m_vecBytes; // the bytes as they left (after truncation or garbling)
-    bool m_bRefused = false;   // the destination was not one the emulator may send to: not sent
-    bool m_bDropped = false;   // lost by fault injection: not sent
-    bool m_bTruncated = false; // sent cut short
-    bool m_bGarbled = false;   // sent with bytes changed
+    bool m_bRefused = false;         // the destination was not one the emulator may send to: not sent
+    bool m_bDropped = false;         // lost by fault injection: not sent
+    bool m_bTruncated = false;       // sent cut short
+    bool m_bGarbled = false;         // sent with bytes changed
     uint32_t m_ulDelayMs = 0;
     std::chrono::steady_clock::time_point m_tQueued;
 };

@@ -93,7 +93,8 @@ void CFamilyHandler::vHandleResetToDhcp(CEmulatedDevice& d, const CEmulatorFrame
                                         std::vector<CEmulatorFrame>& replies)
 {
     // Payload: MAC (6), five zero bytes, the byte 16. Only the device with that MAC answers.
-    if (f.m_vecPayload.size() < 6 || !std::equal(d.m_aucMAC.begin(), d.m_aucMAC.end(), f.m_vecPayload.begin()))
+    if (f.m_vecPayload.size() < 6 ||
+        !std::equal(d.m_aucMAC.begin(), d.m_aucMAC.end(), f.m_vecPayload.begin()))
         return;
     ++d.m_ulDhcpResetCount;
     d.vLog("device " + std::to_string(d.m_ulIndex + 1) + " (" + d.strMacText() + "): address reset to DHCP");
@@ -133,8 +134,8 @@ void CFamilyHandler::vHandleFirmware(CEmulatedDevice& d, const CEmulatorFrame& f
             d.m_bFirmwareLoading = false;
             ++d.m_ulFirmwareLoadsCompleted;
             d.vLog("device " + std::to_string(d.m_ulIndex + 1) + ": firmware load complete, " +
-                   std::to_string(d.m_vecFirmware.size()) + " bytes in " + std::to_string(d.m_ulFirmwareBlocks) +
-                   " blocks");
+                   std::to_string(d.m_vecFirmware.size()) + " bytes in " +
+                   std::to_string(d.m_ulFirmwareBlocks) + " blocks");
         }
         break;
     default:
@@ -143,7 +144,8 @@ void CFamilyHandler::vHandleFirmware(CEmulatedDevice& d, const CEmulatorFrame& f
     replies.push_back(CEmulatorFrame::cMakeReply(f, code));
 }
 
-void CFamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f, std::vector<CEmulatorFrame>& replies)
+void CFamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f,
+                                  std::vector<CEmulatorFrame>& replies)
 {
     if (f.m_lChannel == -1)
     {

@@ -34,11 +34,13 @@ public:
                                        std::vector<CEmulatorFrame>& replies);
 
     // A frame that arrived on the device port; replies go back to its sender.
-    virtual void vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f, std::vector<CEmulatorFrame>& replies);
+    virtual void vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f,
+                              std::vector<CEmulatorFrame>& replies);
 
 protected:
     // Pieces of the generic behaviour a family may reuse.
     void vHandleKeepAlive(CEmulatedDevice& d, const CEmulatorFrame& f, std::vector<CEmulatorFrame>& replies);
-    void vHandleResetToDhcp(CEmulatedDevice& d, const CEmulatorFrame& f, std::vector<CEmulatorFrame>& replies);
+    void vHandleResetToDhcp(CEmulatedDevice& d, const CEmulatorFrame& f,
+                            std::vector<CEmulatorFrame>& replies);
     void vHandleFirmware(CEmulatedDevice& d, const CEmulatorFrame& f, std::vector<CEmulatorFrame>& replies);
 };

@@ -26,6 +26,6 @@ bool CFaultSettings::bIsValid(std::string& strWhy) const
 
 bool CFaultSettings::bIsNone() const
 {
-    return m_dDropReceived == 0 && m_dDropSent == 0 && m_dTruncate == 0 && m_dGarble == 0 && m_ulDelayMs == 0 &&
-           m_ulJitterMs == 0;
+    return m_dDropReceived == 0 && m_dDropSent == 0 && m_dTruncate == 0 && m_dGarble == 0 &&
+           m_ulDelayMs == 0 && m_ulJitterMs == 0;
 }

@@ -106,8 +106,8 @@ bool CNetworkGuard::bIsInPrivateNetworkNamespace(std::string& strWhy)
     // outermost ancestor whose link can be read stands in for process 1: devsim under unshare -n or
     // ip netns exec, and a test child that left its parent's namespace, differ from it.
     std::string own, other, err1, err2;
-    if (!bReadNetNs("/proc/self/task/" + std::to_string(static_cast<long>(syscall(SYS_gettid))) + "/ns/net", own,
-                    err1))
+    if (!bReadNetNs("/proc/self/task/" + std::to_string(static_cast<long>(syscall(SYS_gettid))) + "/ns/net",
+                    own, err1))
     {
         strWhy = err1;
         return false;
@@ -130,7 +130,8 @@ bool CNetworkGuard::bIsInPrivateNetworkNamespace(std::string& strWhy)
     }
     // A namespace owned by a user namespace other than the initial one (number fixed by the kernel)
     // cannot be the initial network namespace, which the initial user namespace owns.
-    const std::string ownPath = "/proc/self/task/" + std::to_string(static_cast<long>(syscall(SYS_gettid))) + "/ns/net";
+    const std::string ownPath =
+        "/proc/self/task/" + std::to_string(static_cast<long>(syscall(SYS_gettid))) + "/ns/net";
     const int nsFd = open(ownPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (nsFd >= 0)
     {
@@ -138,7 +139,9 @@ bool CNetworkGuard::bIsInPrivateNetworkNamespace(std::string& strWhy)
         close(nsFd);
         if (userFd >= 0)
         {
-            struct stat st{};
+            struct stat st
+            {
+            };
             const bool bStat = fstat(userFd, &st) == 0;
             close(userFd);
             if (bStat && st.st_ino != 4026531837u)
@@ -193,7 +196,8 @@ bool CNetworkGuard::bCheckBindAddresses(const std::vector<std::string>& vecAddre
         {
             if (!bAllowNamespace)
             {
-                strError = "refusing " + s + ": only loopback addresses (127.0.0.0/8) are allowed "
+                strError = "refusing " + s +
+                           ": only loopback addresses (127.0.0.0/8) are allowed "
                            "outside a private network namespace (see --allow-netns)";
                 return false;
             }

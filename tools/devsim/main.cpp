@@ -80,15 +80,20 @@ bool bRunCommand(CDeviceEmulator& emu, const std::string& line)
         for (uint32_t i = 0; i < emu.ulGetDeviceCount(); ++i)
         {
             const bool bSilent = emu.bIsSilent(i);
-            emu.vInspectDevice(i, [&](const CEmulatedDevice& d) {
-                vPrint("device " + std::to_string(i + 1) + " \"" + d.m_strName + "\" " + d.strMacText() +
-                       (bSilent ? " (silent)" : "") + ": peer " +
-                       (d.m_bHasPeer ? d.m_strPeerAddress + ":" + std::to_string(d.m_usPeerPort) : "none") +
-                       ", parameters " + std::to_string(d.m_cSettings.ulGetParameterCount()) + ", keep-alives " +
-                       std::to_string(d.m_ulKeepAliveCount) + ", identify " + std::to_string(d.m_ulIdentifyCount) +
-                       ", discovery answers " + std::to_string(d.m_ulDiscoveryAnswers) + ", status sent " +
-                       std::to_string(d.m_ulStatusSent));
-            });
+            emu.vInspectDevice(
+                i,
+                [&](const CEmulatedDevice& d)
+                {
+                    vPrint(
+                        "device " + std::to_string(i + 1) + " \"" + d.m_strName + "\" " + d.strMacText() +
+                        (bSilent ? " (silent)" : "") + ": peer " +
+                        (d.m_bHasPeer ? d.m_strPeerAddress + ":" + std::to_string(d.m_usPeerPort) : "none") +
+                        ", parameters " + std::to_string(d.m_cSettings.ulGetParameterCount()) +
+                        ", keep-alives " + std::to_string(d.m_ulKeepAliveCount) + ", identify " +
+                        std::to_string(d.m_ulIdentifyCount) + ", discovery answers " +
+                        std::to_string(d.m_ulDiscoveryAnswers) + ", status sent " +
+                        std::to_string(d.m_ulStatusSent));
+                });
         }
     }
     else
