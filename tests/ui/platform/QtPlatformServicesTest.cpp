@@ -13,7 +13,6 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 
-#include <regex>
 #include <thread>
 
 namespace
@@ -150,8 +149,15 @@ TEST_F(QtPlatformServicesTest, PathsFollowXDGAndTheResourceOverride)
     qunsetenv("VANTOR_RESOURCES_DIR");
 
     EXPECT_EQ(QString::fromStdWString(strGetTempFilePath()), QDir(QDir::tempPath()).filePath("TempFile"));
-    EXPECT_TRUE(std::regex_match(strGetProgramVersion(nullptr), std::regex(R"(\d+\.\d+\.\d+\.\d+)")))
-        << strGetProgramVersion(nullptr);
+    // Short version, ".", build number: four dot-separated numbers.
+    const QStringList parts = QString::fromStdString(strGetProgramVersion(nullptr)).split('.');
+    ASSERT_EQ(parts.size(), 4) << strGetProgramVersion(nullptr);
+    for (const QString& p : parts)
+    {
+        bool ok = false;
+        p.toUInt(&ok);
+        EXPECT_TRUE(ok) << strGetProgramVersion(nullptr);
+    }
 }
 
 TEST_F(QtPlatformServicesTest, CursorChoices)
