@@ -500,9 +500,11 @@ void CDevice::vConnectHandler(const boost::system::error_code& ec)
     link.m_pcSocket->cancel(ecIgnored);
     if (link.m_pcCommsTimer)
         link.m_pcCommsTimer->cancel();
-    if (!m_bConnected)
-        PostUIMessage(m_pCore, UIMSG_DEVICE_CONNECTED, ullPointer(this), 0);
+    // The flag is set before the interface hears of it, so its handler sees the device connected.
+    const bool bWasConnected = m_bConnected;
     m_bConnected = true;
+    if (!bWasConnected)
+        PostUIMessage(m_pCore, UIMSG_DEVICE_CONNECTED, ullPointer(this), 0);
     vStartReceive();
     vSendNextMessage();
 }

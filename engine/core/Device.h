@@ -17,6 +17,7 @@
 #include "foundation/XPRect.h"
 #include "foundation/XPString.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -263,14 +264,15 @@ public:
     CXPString m_strIPAddress;      // dotted IPv4 text; empty while only in the system file
     CXPString m_strLocalIPAddress; // the local adapter that found the device
     uint8_t m_ucMAC[6] = {};        // all zero: an offline device not yet matched
-    bool m_bConnected = false;
+    // Flags read by the interface thread while the comms thread changes them.
+    std::atomic<bool> m_bConnected{false};
     int32_t m_ulModelId = 0;
     int32_t m_ulDeviceId = 0;
     CHostDataFile m_cHostDataFile;
-    bool m_bFirmwareLoading = false;
+    std::atomic<bool> m_bFirmwareLoading{false};
     uint32_t m_ulNetSectionsExpected = 0;
     uint32_t m_ulNetSectionsReceived = 0;
-    bool m_bBulkLoad = false;
+    std::atomic<bool> m_bBulkLoad{false};
     uint32_t m_ulLoadExpected = 0;
     uint32_t m_ulLoadReceived = 0;
 
