@@ -9,6 +9,10 @@
 // namespace cannot be made the test is skipped with the reason. The child's failures are printed by
 // the child; the parent fails the test when the child failed, crashed or timed out.
 //
+// The body runs in another process: make everything it uses (core, emulator, threads, sockets)
+// inside it, and assert there. Threads of the parent do not exist in the child, and nothing the body
+// changes comes back to the parent.
+//
 //   TEST(Net, Something)
 //   {
 //       VANTOR_RUN_IN_NET_NAMESPACE([] {
