@@ -9,6 +9,18 @@
 
 namespace
 {
+// Integer rectangle arithmetic in 64 bits: no field combination can overflow.
+int64_t lSpan(int32_t lo, int32_t hi)
+{
+    return static_cast<int64_t>(hi) - lo;
+}
+
+// lo + (hi - lo) / 2 with integer division, as the layouts compute centres.
+double dMiddle(int32_t lo, int32_t hi)
+{
+    return static_cast<double>(lo + lSpan(lo, hi) / 2);
+}
+
 constexpr double PI = 3.14159265358979323846;
 
 // Text is drawn one point larger than the size passed.
@@ -32,7 +44,7 @@ CTextLayout cMeasuringLayout(const CXPRect& r, const CFontSpec& cFont, const std
                              uint32_t ulFlags)
 {
     const double dWidth = (ulFlags & TEXT_UNLIMITED_WIDTH) ? ITextEngine::UNLIMITED_WIDTH
-                                                           : static_cast<double>(r.right - r.left);
+                                                           : static_cast<double>(lSpan(r.left, r.right));
     return cGetTextEngine().cLayoutText(cFont, strText, dWidth, eLineBreak(ulFlags));
 }
 
@@ -56,8 +68,7 @@ void vStrokeTriangle(IGraphicsContext& cContext, const CGfxPoint (&aPoints)[3])
 
 CGfxPoint cBoxCentre(const CXPRect& r)
 {
-    return {static_cast<double>(r.left + (r.right - r.left) / 2),
-            static_cast<double>(r.top + (r.bottom - r.top) / 2)};
+    return {dMiddle(r.left, r.right), dMiddle(r.top, r.bottom)};
 }
 
 enum class EArrow
@@ -136,8 +147,8 @@ CGfxColour pcCreateCGColour(double dRed, double dGreen, double dBlue, double dAl
 
 CGfxRect cGfxRect(const CXPRect& r)
 {
-    return {static_cast<double>(r.left), static_cast<double>(r.top), static_cast<double>(r.right - r.left),
-            static_cast<double>(r.bottom - r.top)};
+    return {static_cast<double>(r.left), static_cast<double>(r.top),
+            static_cast<double>(lSpan(r.left, r.right)), static_cast<double>(lSpan(r.top, r.bottom))};
 }
 
 void vAddRoundedRectPath(IGraphicsContext& cContext, const CXPRect& r, uint32_t ulRadius)
@@ -202,7 +213,7 @@ void vDrawText(IGraphicsContext& cContext, const CXPRect& r, const CXPString& st
     cContext.vSetFillColour(cColour.cGetDeviceRGB());
     ITextEngine& cEngine = cGetTextEngine();
 
-    const double dWidth = r.right - r.left;
+    const double dWidth = static_cast<double>(lSpan(r.left, r.right));
     const CTextLayout cMeasured = cMeasuringLayout(r, cFont, strValid, ulFlags);
     const double dBoxHeight = dBlockHeight(cMeasured);
     const double dLineHeight = cEngine.cGetGlyphBounds(cFont, strValid).height;
@@ -216,7 +227,7 @@ void vDrawText(IGraphicsContext& cContext, const CXPRect& r, const CXPString& st
     else if (ulFlags & TEXT_ALIGN_BOTTOM)
         y = r.bottom - dLineHeight / 2.0;
     else
-        y = r.top + (r.bottom - r.top) / 2;
+        y = dMiddle(r.top, r.bottom);
 
     // The box keeps the rectangle's width even when the height was measured without a limit.
     const CTextLayout cLayout = (ulFlags & TEXT_UNLIMITED_WIDTH)
@@ -255,8 +266,12 @@ int32_t nGetTextHeight(const CXPRect& r, const CXPString& strFontName, int32_t i
     const std::string strValid = sMakeValidUTF8(strText.m_strString);
     if (strValid.empty())
         return 0;
-    return static_cast<int32_t>(
-        dBlockHeight(cMeasuringLayout(r, cTextFont(strFontName, iSize), strValid, ulFlags)));
+    const double dHeight =
+        dBlockHeight(cMeasuringLayout(r, cTextFont(strFontName, iSize), strValid, ulFlags));
+    // Absurd sizes or texts must not overflow the conversion.
+    if (!(dHeight > 0.0))
+        return 0;
+    return dHeight >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(dHeight);
 }
 
 void vDrawTextRotated(IGraphicsContext& cContext, const CXPRect& r, const CXPString& strFontName,

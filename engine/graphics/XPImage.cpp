@@ -1,6 +1,7 @@
 #include "graphics/XPImage.h"
 
 #include "foundation/PlatformServices.h"
+#include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/GraphicsImage.h"
 #include "graphics/ImageProvider.h"
@@ -9,12 +10,6 @@
 
 namespace
 {
-CGfxRect cToGfx(const CXPRect& r)
-{
-    return {static_cast<double>(r.left), static_cast<double>(r.top), static_cast<double>(r.right - r.left),
-            static_cast<double>(r.bottom - r.top)};
-}
-
 // Draws the picture into r, source-over at the opacity, leaving the context's state as it was.
 void vDrawPicture(IGraphicsContext& cContext, const IGraphicsImage& cImage, const CGfxRect& r,
                   double dOpacity)
@@ -100,7 +95,7 @@ void CXPImage::vDrawAlpha(IGraphicsContext& cContext, const CXPRect& r, float fO
 {
     if (!bCanDraw())
         return;
-    vDrawPicture(cContext, *m_pcImageHolder, cToGfx(r), fOpacity);
+    vDrawPicture(cContext, *m_pcImageHolder, cGfxRect(r), fOpacity);
 }
 
 void CXPImage::vDrawTinted(IGraphicsContext& cContext, const CXPRect& r, CXPColour cColour,
@@ -116,7 +111,7 @@ void CXPImage::vDrawTinted(IGraphicsContext& cContext, const CXPRect& r, CXPColo
     if (!pcBitmap)
     {
         // No surface to colour the copy on: the picture untinted is better than none.
-        vDrawPicture(cContext, *m_pcImageHolder, cToGfx(r), fOpacity);
+        vDrawPicture(cContext, *m_pcImageHolder, cGfxRect(r), fOpacity);
         return;
     }
     const CGfxRect rAll{0.0, 0.0, static_cast<double>(nWidth), static_cast<double>(nHeight)};
@@ -124,7 +119,7 @@ void CXPImage::vDrawTinted(IGraphicsContext& cContext, const CXPRect& r, CXPColo
     vColourDrawnPixels(*pcBitmap, rAll, cColour, fOpacity);
     std::unique_ptr<IGraphicsImage> pcTinted = pcBitmap->pcCreateImage();
     if (pcTinted)
-        vDrawPicture(cContext, *pcTinted, cToGfx(r), fOpacity);
+        vDrawPicture(cContext, *pcTinted, cGfxRect(r), fOpacity);
 }
 
 void CXPImage::vDrawGlow(IGraphicsContext& cContext, const CXPRect& r, CXPColour cColour,
@@ -157,7 +152,7 @@ void CXPImage::vDrawGlow(IGraphicsContext& cContext, const CXPRect& r, CXPColour
             pcHalo = pcColoured->pcCreateBlurred(10.0);
     }
 
-    const CGfxRect rDest = cToGfx(r);
+    const CGfxRect rDest = cGfxRect(r);
     if (pcHalo)
     {
         // The horizontal growth is used on both axes; four passes make the halo denser.

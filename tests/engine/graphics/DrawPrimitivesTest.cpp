@@ -409,3 +409,18 @@ TEST(DrawTextTest, RotatedInvalidTextDrawsNothing)
     EXPECT_TRUE(cContext.vecGetCalls(EDrawOp::Text).empty());
     EXPECT_EQ(cContext.nGetSaveDepth(), 0u);
 }
+
+TEST(DrawTextTest, AbsurdSizesAndRectanglesNeitherCrashNorOverflow)
+{
+    EXPECT_EQ(nGetTextHeight({0, 0, 100, 10}, "Oxygen", INT32_MAX - 1, "a\nb", 0, 0xFF000000), INT32_MAX);
+    EXPECT_EQ(nGetTextHeight({0, 0, 100, 10}, "Oxygen", -50, "ab", 0, 0xFF000000), 0);
+    for (const CXPRect& r :
+         {CXPRect{0, 0, 0, 0}, CXPRect{50, 50, 10, 10}, CXPRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}})
+        for (int32_t iSize : {0, -1, 9, 100000})
+        {
+            CRecordingContext cContext;
+            vDrawText(cContext, r, "Oxygen", iSize, "some text here", 0x1A5, 0xFF000000);
+            vDrawTextRotated(cContext, r, "Oxygen", iSize, "some text", 0, 0xFF000000, 720);
+            EXPECT_EQ(cContext.nGetSaveDepth(), 0u);
+        }
+}
