@@ -4,6 +4,7 @@
 //   --quit-after-start   start, then quit at once through the normal quit path (also
 //                        VANTOR_QUIT_AFTER_START=1); used by the tests, with QT_QPA_PLATFORM=offscreen.
 
+#include "platform/QtGraphics.h"
 #include "platform/QtPlatformServices.h"
 #include "ui/shell/AppDelegate.h"
 
@@ -26,6 +27,9 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantor"));
     // The panels ask for "Oxygen"; Debian's fonts-oxygen names the family "Oxygen-Sans".
     QFont::insertSubstitution(QStringLiteral("Oxygen"), QStringLiteral("Oxygen-Sans"));
+
+    // Images, bitmap surfaces and text measuring for the drawing code.
+    CQtGraphics graphics;
 
     CQtPlatformServices services;
     IPlatformServices* pPrevious = pcSetPlatformServices(&services);
