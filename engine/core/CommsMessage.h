@@ -41,7 +41,10 @@ public:
     void vSetMessage(int32_t lChannel, int32_t lObject, int32_t ulMethod, uint32_t ulLength,
                      const void* pPayload, bool bExpectingReply);
 
-    const uint8_t* pchGetPayload() const { return m_pchBuffer ? m_pchBuffer.get() + COMMS_HEADER_SIZE : nullptr; }
+    const uint8_t* pchGetPayload() const
+    {
+        return m_pchBuffer ? m_pchBuffer.get() + COMMS_HEADER_SIZE : nullptr;
+    }
 
     uint32_t m_ulSize = 0;
     std::unique_ptr<uint8_t[]> m_pchBuffer;

@@ -29,21 +29,23 @@ struct CCoreComms
 
     void vStart()
     {
-        m_cThread = std::thread([this] {
-            for (;;)
+        m_cThread = std::thread(
+            [this]
             {
-                try
+                for (;;)
                 {
-                    m_cIOContext.run();
-                    return; // stopped
+                    try
+                    {
+                        m_cIOContext.run();
+                        return; // stopped
+                    }
+                    catch (const std::exception& e)
+                    {
+                        // A handler that throws must not end the comms thread.
+                        std::printf("Comms thread exception: %s\n", e.what());
+                    }
                 }
-                catch (const std::exception& e)
-                {
-                    // A handler that throws must not end the comms thread.
-                    std::printf("Comms thread exception: %s\n", e.what());
-                }
-            }
-        });
+            });
         m_cThreadId = m_cThread.get_id();
     }
 
@@ -453,7 +455,8 @@ CDevice* CCore::pcGetDeviceFromMAC(const uint8_t* ucMAC) const
     return nullptr;
 }
 
-void CCore::vGetDevicesOfModel(std::vector<CDevice*>& out, int32_t lModel, bool bOnlyWithMAC, int32_t lExceptId) const
+void CCore::vGetDevicesOfModel(std::vector<CDevice*>& out, int32_t lModel, bool bOnlyWithMAC,
+                               int32_t lExceptId) const
 {
     for (CDevice* pDevice : m_vecDevices)
     {
@@ -521,7 +524,8 @@ void CCore::vAddOpenPanel(CBaseControlPanel* pPanel)
 
 void CCore::vRemoveOpenPanel(CBaseControlPanel* pPanel)
 {
-    m_vecOpenPanels.erase(std::remove(m_vecOpenPanels.begin(), m_vecOpenPanels.end(), pPanel), m_vecOpenPanels.end());
+    m_vecOpenPanels.erase(std::remove(m_vecOpenPanels.begin(), m_vecOpenPanels.end(), pPanel),
+                          m_vecOpenPanels.end());
     SendUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
 }
 
@@ -552,8 +556,8 @@ void CCore::vBatchFirmwareDeviceLost(int32_t lDeviceId)
 
 // ---- Commands -----------------------------------------------------------------------------------------
 
-uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>*, CBaseControlPanel*, bool bSend,
-                                 bool bNoRepeatCheck, bool bLinks, bool)
+uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>*, CBaseControlPanel*,
+                                 bool bSend, bool bNoRepeatCheck, bool bLinks, bool)
 {
     const ParamRef& r = cValue.m_cParamRef;
     if (r.ulDeviceId <= 0)
@@ -578,9 +582,10 @@ uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>
     }
     if (!bChanged)
     {
-        bChanged = (r.ulObj == 16 && (r.ulMthd == 13 || r.ulMthd == 14)) || (r.ulObj == 4 && r.ulMthd == 6) ||
-                   (r.ulChIdx != -1 && (r.ulObj == -3 || r.ulObj == -4)) ||
-                   (r.ulChIdx == -1 && (r.ulMthd == 1000 || r.ulMthd == 1001 || r.ulObj == -3 || r.ulObj == -4));
+        bChanged =
+            (r.ulObj == 16 && (r.ulMthd == 13 || r.ulMthd == 14)) || (r.ulObj == 4 && r.ulMthd == 6) ||
+            (r.ulChIdx != -1 && (r.ulObj == -3 || r.ulObj == -4)) ||
+            (r.ulChIdx == -1 && (r.ulMthd == 1000 || r.ulMthd == 1001 || r.ulObj == -3 || r.ulObj == -4));
     }
     if (!bChanged)
         bChanged = pDevice->cGetParameter(r).ulValue != cValue.ulValue;
@@ -667,7 +672,8 @@ void CCore::vClosePeerSockets()
     vCloseSocket(m_pcComms->m_apcPeerSocket[1]);
 }
 
-// ---- Preferences -------------------------------------------------------------------------------------------
+// ---- Preferences
+// -------------------------------------------------------------------------------------------
 
 std::wstring CCore::strGetAppPrefsFilename() const
 {
@@ -685,7 +691,8 @@ bool CCore::bSaveAppPreferences(const std::wstring& strPath, bool bReplaceUnread
 {
     if (strPath.empty())
         return false;
-    if (m_ePrefsFileState == PREFS_FILE_UNREADABLE && !bReplaceUnreadable && strPath == strGetAppPrefsFilename())
+    if (m_ePrefsFileState == PREFS_FILE_UNREADABLE && !bReplaceUnreadable &&
+        strPath == strGetAppPrefsFilename())
     {
         // The file holds settings this program could not read (a newer version, or damage): do not
         // replace them with defaults the user never chose.
@@ -704,7 +711,8 @@ bool CCore::bSetAppPreferences(const CAppPreferences& cPrefs, const std::wstring
     return bSaveAppPreferences(strPath, true);
 }
 
-// ---- Comms context -------------------------------------------------------------------------------------------
+// ---- Comms context
+// -------------------------------------------------------------------------------------------
 
 asio::io_context& CCore::cGetIOContext()
 {

@@ -79,7 +79,8 @@ public:
     CDevice* pcGetDeviceFromMAC(const uint8_t* ucMAC) const;
     // Appends every device of the model whose id differs from lExceptId; with bOnlyWithMAC only
     // those whose MAC is not all zero.
-    void vGetDevicesOfModel(std::vector<CDevice*>& out, int32_t lModel, bool bOnlyWithMAC, int32_t lExceptId) const;
+    void vGetDevicesOfModel(std::vector<CDevice*>& out, int32_t lModel, bool bOnlyWithMAC,
+                            int32_t lExceptId) const;
     CLinkInfo* pcGetLink(uint32_t ulIndex) const;
     // For every ordered pair of different devices (A, B): A's vResolveDeviceMAC with B's id, MAC, model.
     void vResolveDeviceMACs();
@@ -106,8 +107,9 @@ public:
     // ---- Commands ---------------------------------------------------------------------------------------
     // The command interface of every change. Device references: executed by the device only when the
     // value differs from the device's current one; the model is then marked modified.
-    uint32_t ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>* pvecRects, CBaseControlPanel* pPanel,
-                              bool bSend, bool bNoRepeatCheck, bool bLinks, bool bPeers);
+    uint32_t ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
+                              CBaseControlPanel* pPanel, bool bSend, bool bNoRepeatCheck, bool bLinks,
+                              bool bPeers);
 
     // ---- Online and offline -------------------------------------------------------------------------------
     // Going offline: every device goes offline, the comms sockets close, the match list is freed;
@@ -117,7 +119,8 @@ public:
     void vCloseDiscoverySockets();
     void vClosePeerSockets();
 
-    // ---- Preferences ------------------------------------------------------------------------------------------
+    // ---- Preferences
+    // ------------------------------------------------------------------------------------------
     std::wstring strGetAppPrefsFilename() const;
     // False for a missing file (defaults stay) and for a file that does not load (nothing changes).
     bool bLoadAppPreferences(const std::wstring& strPath);
@@ -139,11 +142,13 @@ public:
     };
     EPrefsFileState eGetPrefsFileState() const { return m_ePrefsFileState; }
 
-    // ---- Comms context --------------------------------------------------------------------------------------
+    // ---- Comms context
+    // --------------------------------------------------------------------------------------
     boost::asio::io_context& cGetIOContext();
     bool bIsCommsThread() const;
 
-    // ---- Members, in order ----------------------------------------------------------------------------------
+    // ---- Members, in order
+    // ----------------------------------------------------------------------------------
     bool m_bPrimaryAdapterFound = false;
     bool m_bSecondaryAdapterFound = false;
     bool m_bModified = false;
@@ -157,7 +162,8 @@ public:
     std::mutex m_cMatchListMutex;
     CFileProperties m_cFileProperties;
     CAppPreferences m_cAppPrefs;
-    CRemoteFile* m_pRemoteFile = nullptr; // the wall-remote file being edited; owned (made by the object factory)
+    CRemoteFile* m_pRemoteFile =
+        nullptr; // the wall-remote file being edited; owned (made by the object factory)
     CRemoteFileLoadSaveInfo m_cRemoteFileLoadSaveInfo;
     CLogFile m_cLogFile;
     CEventLogFile m_cEventLogFile;
@@ -171,14 +177,14 @@ public:
     CRemoteFileConfigPanel* m_pRemoteFileConfigPanel = nullptr;
     CToolbarView* m_pToolbarView = nullptr;
     CSidebarView* m_pSidebarView = nullptr;
-    CBaseControlPanel* m_pMainPanel = nullptr;        // the side panel shown in the main view; not owned
+    CBaseControlPanel* m_pMainPanel = nullptr;       // the side panel shown in the main view; not owned
     std::vector<CBaseControlPanel*> m_vecOpenPanels; // floating device and object panels; not owned
     std::vector<CLinkInfo*> m_vecLinks;              // owned
     std::vector<CSystemSnapshot*> m_vecSnapshots;    // owned
     std::vector<CModuleLibraryManufacturer*> m_vecModuleLibrary; // owned; "User Library" last
-    std::vector<CSystemGroup*> m_vecSystemGroups;    // owned
-    std::vector<CLinkGroup*> m_vecLinkGroups;        // owned
-    CSmaartClient* m_pSmaartClient = nullptr;        // owned
+    std::vector<CSystemGroup*> m_vecSystemGroups;                // owned
+    std::vector<CLinkGroup*> m_vecLinkGroups;                    // owned
+    CSmaartClient* m_pSmaartClient = nullptr;                    // owned
     bool m_bUndoRunning = false;
     bool m_bRedoRunning = false;
     std::vector<CUndoRedoObject*> m_vecUndo; // owned, last on top
@@ -208,9 +214,9 @@ public:
     std::array<std::string, 2> m_astrInterfaceIP; // per adapter slot; empty without adapter
     bool m_bCommsRunning = false;
     std::chrono::system_clock::time_point m_tOnlineSince;
-    std::recursive_mutex m_cMutex;         // every core socket read handler
+    std::recursive_mutex m_cMutex;          // every core socket read handler
     std::recursive_mutex m_cGroupLinkMutex; // finding or creating a group or link from a value
-    CGUID* m_pTarnGUID = nullptr;          // the preferences' peer identifier
+    CGUID* m_pTarnGUID = nullptr;           // the preferences' peer identifier
     // Network receiving.
     uint8_t m_bNetworkReceivingShown = 0;
     std::vector<CDevice*> m_vecNetworkReceivingDevices;

@@ -16,8 +16,14 @@ bool bModelIn(int32_t lModel, std::initializer_list<ModelRange> ranges)
                        [lModel](const ModelRange& r) { return lModel >= r.first && lModel <= r.second; });
 }
 
-ModelRange r(int32_t a) { return {a, a}; }
-ModelRange r(int32_t a, int32_t b) { return {a, b}; }
+ModelRange r(int32_t a)
+{
+    return {a, a};
+}
+ModelRange r(int32_t a, int32_t b)
+{
+    return {a, b};
+}
 
 } // namespace
 
@@ -55,20 +61,21 @@ void CDSPDevice::vCheckNetworkReceivingDone()
 
 bool CDSPDevice::bIsQVLDevice() const
 {
-    return bModelIn(m_ulModelId, {r(201), r(208), r(209), r(219), r(223), r(226), r(301), r(302), r(311), r(312),
-                                  r(319), r(401), r(405), r(501, 504), r(508), r(600, 602)});
+    return bModelIn(m_ulModelId, {r(201), r(208), r(209), r(219), r(223), r(226), r(301), r(302), r(311),
+                                  r(312), r(319), r(401), r(405), r(501, 504), r(508), r(600, 602)});
 }
 
 bool CDSPDevice::bIsOKTDevice() const
 {
-    return bModelIn(m_ulModelId, {r(202), r(203), r(206), r(207), r(217), r(225), r(228), r(305), r(306), r(313),
-                                  r(314), r(407), r(511, 514), r(521, 524)});
+    return bModelIn(m_ulModelId, {r(202), r(203), r(206), r(207), r(217), r(225), r(228), r(305), r(306),
+                                  r(313), r(314), r(407), r(511, 514), r(521, 524)});
 }
 
 bool CDSPDevice::bHasLetteredOutputs() const
 {
-    return bModelIn(m_ulModelId, {r(206), r(207), r(210), r(211), r(213), r(214), r(221), r(222), r(225), r(228),
-                                  r(230, 233), r(236), r(237), r(242), r(243), r(511, 514), r(521, 526)});
+    return bModelIn(m_ulModelId,
+                    {r(206), r(207), r(210), r(211), r(213), r(214), r(221), r(222), r(225), r(228),
+                     r(230, 233), r(236), r(237), r(242), r(243), r(511, 514), r(521, 526)});
 }
 
 bool CDSPDevice::bIsBraskNineDevice() const
@@ -91,10 +98,31 @@ bool CDSPDevice::bIsGrindleDevice() const
     return bModelIn(m_ulModelId, {r(220, 222), r(236, 238), r(318)});
 }
 
-bool CDSPDevice::bIsLXMDevice() const { return bModelIn(m_ulModelId, {r(239), r(240), r(317)}); }
-bool CDSPDevice::bIsVKHDevice() const { return m_ulModelId == 235; }
-bool CDSPDevice::bIsPavoxDevice() const { return m_ulModelId == 320; }
-bool CDSPDevice::bIsModel321() const { return m_ulModelId == 321; }
-bool CDSPDevice::bIsLumenyDevice() const { return m_ulModelId == 322; }
-bool CDSPDevice::bIsValumyDevice() const { return m_ulModelId == 323; }
-bool CDSPDevice::bIsMirelaneDevice() const { return m_ulModelId == 324; }
+bool CDSPDevice::bIsLXMDevice() const
+{
+    return bModelIn(m_ulModelId, {r(239), r(240), r(317)});
+}
+bool CDSPDevice::bIsVKHDevice() const
+{
+    return m_ulModelId == 235;
+}
+bool CDSPDevice::bIsPavoxDevice() const
+{
+    return m_ulModelId == 320;
+}
+bool CDSPDevice::bIsModel321() const
+{
+    return m_ulModelId == 321;
+}
+bool CDSPDevice::bIsLumenyDevice() const
+{
+    return m_ulModelId == 322;
+}
+bool CDSPDevice::bIsValumyDevice() const
+{
+    return m_ulModelId == 323;
+}
+bool CDSPDevice::bIsMirelaneDevice() const
+{
+    return m_ulModelId == 324;
+}

@@ -7,7 +7,8 @@
 class CDSPDevice : public CDevice
 {
 public:
-    CDSPDevice(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName, const uint8_t* ucMAC);
+    CDSPDevice(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName,
+               const uint8_t* ucMAC);
     ~CDSPDevice() override;
 
     // Queues method 123 (channel -1, object 0, int32 on, expects a reply).

@@ -40,10 +40,10 @@ namespace
 {
 
 // Wraps a completion handler: takes the comms mutex and calls fn only while the device exists.
-template <class Fn>
-auto fnGuarded(const std::shared_ptr<CDeviceLink>& pcLink, Fn fn)
+template <class Fn> auto fnGuarded(const std::shared_ptr<CDeviceLink>& pcLink, Fn fn)
 {
-    return [pcLink, fn](auto&&... args) {
+    return [pcLink, fn](auto&&... args)
+    {
         std::lock_guard<std::recursive_mutex> lock(pcLink->m_cMutex);
         if (!pcLink->m_pDevice)
             return;
@@ -71,15 +71,11 @@ bool bIsCancel(const boost::system::error_code& ec)
 
 // ---- Construction ----------------------------------------------------------------------------------
 
-CDevice::CDevice(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName, const uint8_t* ucMAC)
-    : m_pCore(pCore),
-      m_strName(strName),
-      m_ulModelId(ulModelId),
-      m_ulDeviceId(ulDeviceId),
-      m_pcLink(std::make_shared<CDeviceLink>()),
-      m_cCommsMutex(m_pcLink->m_cMutex),
-      m_tLastAck(CommsClock::now()),
-      m_tLastPoll(m_tLastAck)
+CDevice::CDevice(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName,
+                 const uint8_t* ucMAC)
+    : m_pCore(pCore), m_strName(strName), m_ulModelId(ulModelId), m_ulDeviceId(ulDeviceId),
+      m_pcLink(std::make_shared<CDeviceLink>()), m_cCommsMutex(m_pcLink->m_cMutex),
+      m_tLastAck(CommsClock::now()), m_tLastPoll(m_tLastAck)
 {
     if (ucMAC)
         for (int i = 0; i < 6; ++i)
@@ -132,47 +128,158 @@ void CDevice::vSerialize(CXPArchive& ar)
 
 // ---- Base bodies of the virtual operations ------------------------------------------------------
 
-CDeviceSettingsBlob* CDevice::pcGetSettingsBlob() { return nullptr; }
+CDeviceSettingsBlob* CDevice::pcGetSettingsBlob()
+{
+    return nullptr;
+}
 void CDevice::vApplySettingsBlob(CDeviceSettingsBlob*) {}
 void CDevice::vHandleDeviceMessage(int32_t, uint32_t, const uint8_t*) {}
 void CDevice::vHandleControlPanelRequest(int32_t, uint32_t, const uint8_t*) {}
-uint32_t CDevice::ulGetNumNetworkInputs() { return 0; }
-uint32_t CDevice::ulGetNumNetworkOutputs() { return 0; }
-uint32_t CDevice::ulGetNumChannels() { return 0; }
-uint32_t CDevice::ulGetMaxChannels() { return 0; }
-uint32_t CDevice::ulGetNumInputs() { return 0; }
-uint32_t CDevice::ulGetNumInputSlots() { return ulGetNumInputs(); }
-uint32_t CDevice::ulGetNumOutputs() { return 0; }
-uint32_t CDevice::ulGetRZ8Count17() { return 0; }
-uint32_t CDevice::ulGetNumModuleChannels() { return 0; }
-uint32_t CDevice::ulGetNumAnalogueInputs() { return 0; }
-uint32_t CDevice::ulGetNumAnalogueOutputs() { return 0; }
-uint32_t CDevice::ulGetNumAESInputs() { return 0; }
-uint32_t CDevice::ulGetNumAESOutputs() { return 0; }
-uint32_t CDevice::ulGetNumDanteInputs() { return 0; }
-uint32_t CDevice::ulGetNumDanteOutputs() { return 0; }
-uint32_t CDevice::ulGetNumFailoverSources() { return 0; }
-uint32_t CDevice::ulGetRZ8Count26() { return 0; }
-uint32_t CDevice::ulGetRZ8Count27() { return 0; }
-uint32_t CDevice::ulGetRZ8Count28() { return 0; }
-uint32_t CDevice::ulGetRZ8Count29() { return 0; }
-uint32_t CDevice::ulGetRZ8Count30() { return 0; }
-uint32_t CDevice::ulGetRZ8Count31() { return 0; }
-uint32_t CDevice::ulGetRZ8Count32() { return 0; }
-uint32_t CDevice::ulGetRZ8Count33() { return 0; }
-uint32_t CDevice::ulGetRZ8Count34() { return 0; }
-bool CDevice::bRZ8Capability35() { return false; }
-bool CDevice::bRZ8Capability36() { return false; }
-CBaseControlPanel* CDevice::pcGetControlPanel() { return nullptr; }
+uint32_t CDevice::ulGetNumNetworkInputs()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetNumNetworkOutputs()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetNumChannels()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetMaxChannels()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetNumInputs()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetNumInputSlots()
+{
+    return ulGetNumInputs();
+}
+uint32_t CDevice::ulGetNumOutputs()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetRZ8Count17()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetNumModuleChannels()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetNumAnalogueInputs()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetNumAnalogueOutputs()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetNumAESInputs()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetNumAESOutputs()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetNumDanteInputs()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetNumDanteOutputs()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetNumFailoverSources()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetRZ8Count26()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetRZ8Count27()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetRZ8Count28()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetRZ8Count29()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetRZ8Count30()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetRZ8Count31()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetRZ8Count32()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetRZ8Count33()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetRZ8Count34()
+{
+    return 0;
+}
+bool CDevice::bRZ8Capability35()
+{
+    return false;
+}
+bool CDevice::bRZ8Capability36()
+{
+    return false;
+}
+CBaseControlPanel* CDevice::pcGetControlPanel()
+{
+    return nullptr;
+}
 void CDevice::vOpenControlPanel() {}
-CXPRect CDevice::cDrawSystemObjectPart(IGraphicsContext*, const CXPRect&, int32_t, int32_t) { return CXPRect{}; }
-bool CDevice::bIsChannelClipping(uint32_t) { return false; }
-uint32_t CDevice::ulExecuteCommand(const CParamValue&, bool, bool, bool) { return 0; }
-CParamValue CDevice::cGetParameter(const ParamRef&) { return CParamValue(); }
-bool CDevice::bIsParameterEnabled(const ParamRef&) { return false; }
-bool CDevice::bIsParameterHidden(const ParamRef&) { return false; }
-bool CDevice::bIsParameterLocked(const ParamRef&) { return false; }
-bool CDevice::bIsParameterSharedWithPeers(const CParamValue&) { return false; }
+CXPRect CDevice::cDrawSystemObjectPart(IGraphicsContext*, const CXPRect&, int32_t, int32_t)
+{
+    return CXPRect{};
+}
+bool CDevice::bIsChannelClipping(uint32_t)
+{
+    return false;
+}
+uint32_t CDevice::ulExecuteCommand(const CParamValue&, bool, bool, bool)
+{
+    return 0;
+}
+CParamValue CDevice::cGetParameter(const ParamRef&)
+{
+    return CParamValue();
+}
+bool CDevice::bIsParameterEnabled(const ParamRef&)
+{
+    return false;
+}
+bool CDevice::bIsParameterHidden(const ParamRef&)
+{
+    return false;
+}
+bool CDevice::bIsParameterLocked(const ParamRef&)
+{
+    return false;
+}
+bool CDevice::bIsParameterSharedWithPeers(const CParamValue&)
+{
+    return false;
+}
 void CDevice::vApplyPeerParameter(const CParamValue&) {}
 void CDevice::vRequestAllSettings() {}
 
@@ -184,21 +291,60 @@ void CDevice::vFlashID()
     vAddCommsMessage(pMessage);
 }
 
-bool CDevice::bSupportsRemoteFile() { return false; }
-bool CDevice::bConfirmModuleLoad(const int32_t*) { return false; }
+bool CDevice::bSupportsRemoteFile()
+{
+    return false;
+}
+bool CDevice::bConfirmModuleLoad(const int32_t*)
+{
+    return false;
+}
 void CDevice::vShowEraseFirmwareDialog(uint32_t, uint32_t, uint32_t) {}
-bool CDevice::bLoadModule(uint8_t*, uint32_t, const int32_t*, bool, bool, bool) { return false; }
+bool CDevice::bLoadModule(uint8_t*, uint32_t, const int32_t*, bool, bool, bool)
+{
+    return false;
+}
 void CDevice::vRemoveModule(int32_t) {}
-int32_t CDevice::nGetModuleOfChannel(int32_t) { return -1; }
-bool CDevice::bIsLinkableParam(const ParamRef&) { return false; }
-bool CDevice::bCanAssignModuleChannels(const int32_t*) { return false; }
-uint32_t CDevice::ulGetNumFreeBands(uint32_t) { return 0; }
-bool CDevice::bIsLocked() { return false; }
-bool CDevice::bFirmwareHeaderBitReversed() { return false; }
-bool CDevice::bFirmwareHeaderPlain() { return false; }
-bool CDevice::bStartFirmwareUpgrade(const std::wstring&) { return false; }
-uint32_t CDevice::ulGetFirmwareVersion() { return 0; }
-bool CDevice::bIsFirmwareUpdateAvailable() { return false; }
+int32_t CDevice::nGetModuleOfChannel(int32_t)
+{
+    return -1;
+}
+bool CDevice::bIsLinkableParam(const ParamRef&)
+{
+    return false;
+}
+bool CDevice::bCanAssignModuleChannels(const int32_t*)
+{
+    return false;
+}
+uint32_t CDevice::ulGetNumFreeBands(uint32_t)
+{
+    return 0;
+}
+bool CDevice::bIsLocked()
+{
+    return false;
+}
+bool CDevice::bFirmwareHeaderBitReversed()
+{
+    return false;
+}
+bool CDevice::bFirmwareHeaderPlain()
+{
+    return false;
+}
+bool CDevice::bStartFirmwareUpgrade(const std::wstring&)
+{
+    return false;
+}
+uint32_t CDevice::ulGetFirmwareVersion()
+{
+    return 0;
+}
+bool CDevice::bIsFirmwareUpdateAvailable()
+{
+    return false;
+}
 void CDevice::vSetFirmwareUpdated() {}
 
 CXPString CDevice::strGetFirmwareStatus()
@@ -208,35 +354,80 @@ CXPString CDevice::strGetFirmwareStatus()
 
 void CDevice::vReserved75() {}
 void CDevice::vClearDialogOpenFlag() {}
-uint32_t CDevice::ulGetDeviceFamily() { return 0; }
-CXPString CDevice::strGetChannelName(uint32_t) { return CXPString(); }
+uint32_t CDevice::ulGetDeviceFamily()
+{
+    return 0;
+}
+CXPString CDevice::strGetChannelName(uint32_t)
+{
+    return CXPString();
+}
 CXPString CDevice::strGetChannelNameForRef(const ParamRef& cRef)
 {
     return strGetChannelName(static_cast<uint32_t>(cRef.ulChIdx));
 }
-CXPString CDevice::strGetModuleName(int32_t) { return CXPString(); }
-uint32_t CDevice::ulGetPrefixLength() { return 0; }
-uint32_t CDevice::ulGetParamType(const ParamRef&) { return 1; }
+CXPString CDevice::strGetModuleName(int32_t)
+{
+    return CXPString();
+}
+uint32_t CDevice::ulGetPrefixLength()
+{
+    return 0;
+}
+uint32_t CDevice::ulGetParamType(const ParamRef&)
+{
+    return 1;
+}
 void CDevice::vRecallPreset(uint32_t) {}
-int32_t CDevice::nGetActivePreset() { return -1; }
-CXPRect CDevice::cGetSysMonItemRect(const CXPRect&) { return CXPRect{}; }
+int32_t CDevice::nGetActivePreset()
+{
+    return -1;
+}
+CXPRect CDevice::cGetSysMonItemRect(const CXPRect&)
+{
+    return CXPRect{};
+}
 void CDevice::vCopySettingsFromDevice(CDevice*, uint32_t) {}
 void CDevice::vCopyChannelFromDevice(CDevice*, uint32_t, uint32_t, uint32_t) {}
-CXPString CDevice::strGetPresetItemText(uint32_t) { return CXPString(); }
+CXPString CDevice::strGetPresetItemText(uint32_t)
+{
+    return CXPString();
+}
 void CDevice::vGetPresetList(std::vector<CRemotePresetTarget>&) {}
-CXPString CDevice::strGetGainItemText(uint32_t, uint32_t, int32_t) { return CXPString(); }
+CXPString CDevice::strGetGainItemText(uint32_t, uint32_t, int32_t)
+{
+    return CXPString();
+}
 void CDevice::vGetGainTargets(std::vector<CRemoteParamTarget>&, int32_t) {}
 void CDevice::vGetSourceTargets(std::vector<CRemoteParamTarget>&) {}
-CXPString CDevice::strGetMuteItemText(uint32_t, uint32_t, int32_t) { return CXPString(); }
-CXPString CDevice::strGetSourceItemText(uint32_t, uint32_t) { return CXPString(); }
+CXPString CDevice::strGetMuteItemText(uint32_t, uint32_t, int32_t)
+{
+    return CXPString();
+}
+CXPString CDevice::strGetSourceItemText(uint32_t, uint32_t)
+{
+    return CXPString();
+}
 void CDevice::vGetMuteTargets(std::vector<CRemoteParamTarget>&) {}
-bool CDevice::bGetChannelFlag(uint32_t) { return false; }
-bool CDevice::bAllRemoteTargetsResolved() { return true; }
+bool CDevice::bGetChannelFlag(uint32_t)
+{
+    return false;
+}
+bool CDevice::bAllRemoteTargetsResolved()
+{
+    return true;
+}
 void CDevice::vResolveDeviceMAC(int32_t, const uint8_t*, int32_t) {}
 void CDevice::vStoreRemoteFile() {}
 void CDevice::vDeleteRemoteFile() {}
-bool CDevice::bHasRemoteFile() { return false; }
-CRemoteFile* CDevice::pcGetRemoteFile() { return nullptr; }
+bool CDevice::bHasRemoteFile()
+{
+    return false;
+}
+CRemoteFile* CDevice::pcGetRemoteFile()
+{
+    return nullptr;
+}
 void CDevice::vStorePreset(uint32_t) {}
 void CDevice::vStoreSelectedPreset() {}
 void CDevice::vDeleteSelectedPreset() {}
@@ -250,14 +441,35 @@ void CDevice::vAddCommsMessage(CCommsMessage* pMessage)
 }
 
 void CDevice::vHandleDeviceMenuCommand(uint32_t, uint32_t) {}
-int32_t CDevice::nRunFirmwareLoadDialog(const std::wstring&, bool) { return 0; }
-bool CDevice::bIsSystemGroupInSync(int32_t) { return false; }
-bool CDevice::bIsLinkGroupInSync(int32_t) { return false; }
-bool CDevice::bSupportsDHCPReset() { return false; }
+int32_t CDevice::nRunFirmwareLoadDialog(const std::wstring&, bool)
+{
+    return 0;
+}
+bool CDevice::bIsSystemGroupInSync(int32_t)
+{
+    return false;
+}
+bool CDevice::bIsLinkGroupInSync(int32_t)
+{
+    return false;
+}
+bool CDevice::bSupportsDHCPReset()
+{
+    return false;
+}
 void CDevice::vReplaceByDevice(int32_t) {}
-bool CDevice::bReplaceDeviceMAC(const uint8_t*, const uint8_t*) { return false; }
-bool CDevice::bHandleChannelMessage(CCommsMessage*, uint32_t) { return false; }
-bool CDevice::vHandleModuleMessage(CCommsMessage*, uint32_t) { return false; }
+bool CDevice::bReplaceDeviceMAC(const uint8_t*, const uint8_t*)
+{
+    return false;
+}
+bool CDevice::bHandleChannelMessage(CCommsMessage*, uint32_t)
+{
+    return false;
+}
+bool CDevice::vHandleModuleMessage(CCommsMessage*, uint32_t)
+{
+    return false;
+}
 void CDevice::vSyncSettings(uint32_t) {}
 void CDevice::vSetPresetModified(bool) {}
 
@@ -443,10 +655,12 @@ void CDevice::vConnect()
 
         const uint64_t ullGen = link.m_ullSocketGen;
         socket.async_connect(udp::endpoint(remoteAddress, static_cast<uint16_t>(m_ulPort)),
-                             fnGuarded(m_pcLink, [ullGen](CDeviceLink& l, const boost::system::error_code& e) {
-                                 if (l.m_ullSocketGen == ullGen)
-                                     l.m_pDevice->vConnectHandler(e);
-                             }));
+                             fnGuarded(m_pcLink,
+                                       [ullGen](CDeviceLink& l, const boost::system::error_code& e)
+                                       {
+                                           if (l.m_ullSocketGen == ullGen)
+                                               l.m_pDevice->vConnectHandler(e);
+                                       }));
     }
     vArmConnectTimeout();
 }
@@ -462,13 +676,14 @@ void CDevice::vArmConnectTimeout()
         const uint64_t ullGen = ++link.m_ullTimerGen;
         link.m_pcCommsTimer->expires_after(std::chrono::milliseconds(LINK_CONNECT_TIMEOUT_MS));
         link.m_bWaitPending = true;
-        link.m_pcCommsTimer->async_wait(
-            fnGuarded(m_pcLink, [ullGen](CDeviceLink& l, const boost::system::error_code& e) {
-                if (l.m_ullTimerGen != ullGen)
-                    return; // a wait replaced by a newer one
-                l.m_bWaitPending = false;
-                l.m_pDevice->vOnConnectTimeout(e);
-            }));
+        link.m_pcCommsTimer->async_wait(fnGuarded(m_pcLink,
+                                                  [ullGen](CDeviceLink& l, const boost::system::error_code& e)
+                                                  {
+                                                      if (l.m_ullTimerGen != ullGen)
+                                                          return; // a wait replaced by a newer one
+                                                      l.m_bWaitPending = false;
+                                                      l.m_pDevice->vOnConnectTimeout(e);
+                                                  }));
     }
     catch (const std::exception& e)
     {
@@ -542,12 +757,14 @@ void CDevice::vArmCommsTimer(uint32_t ulMilliseconds)
     const uint64_t ullGen = ++link.m_ullTimerGen;
     link.m_pcCommsTimer->expires_after(std::chrono::milliseconds(ulMilliseconds));
     link.m_bWaitPending = true;
-    link.m_pcCommsTimer->async_wait(fnGuarded(m_pcLink, [ullGen](CDeviceLink& l, const boost::system::error_code& e) {
-        if (l.m_ullTimerGen != ullGen)
-            return;
-        l.m_bWaitPending = false;
-        l.m_pDevice->vOnTimeout(e);
-    }));
+    link.m_pcCommsTimer->async_wait(fnGuarded(m_pcLink,
+                                              [ullGen](CDeviceLink& l, const boost::system::error_code& e)
+                                              {
+                                                  if (l.m_ullTimerGen != ullGen)
+                                                      return;
+                                                  l.m_bWaitPending = false;
+                                                  l.m_pDevice->vOnTimeout(e);
+                                              }));
 }
 
 void CDevice::vStartSend(const CCommsMessage& cMessage)
@@ -563,19 +780,21 @@ void CDevice::vStartSend(const CCommsMessage& cMessage)
     const uint64_t ullSeq = ++link.m_ullSendSeq;
     link.m_pcSocket->async_send(
         asio::buffer(*pcFrame),
-        fnGuarded(m_pcLink, [pcFrame, ullSocketGen, ullSeq](CDeviceLink& l, const boost::system::error_code& e,
-                                                             std::size_t n) {
-            if (l.m_ullSocketGen != ullSocketGen)
-                return;
-            if (l.m_ullSendSeq != ullSeq)
+        fnGuarded(
+            m_pcLink,
+            [pcFrame, ullSocketGen, ullSeq](CDeviceLink& l, const boost::system::error_code& e, std::size_t n)
             {
-                // An older send: the link has moved on; only its errors are worth a line.
-                if (e && !bIsCancel(e))
-                    std::printf("vWriteHandler error: %s\n", e.message().c_str());
-                return;
-            }
-            l.m_pDevice->vWriteHandler(e, n);
-        }));
+                if (l.m_ullSocketGen != ullSocketGen)
+                    return;
+                if (l.m_ullSendSeq != ullSeq)
+                {
+                    // An older send: the link has moved on; only its errors are worth a line.
+                    if (e && !bIsCancel(e))
+                        std::printf("vWriteHandler error: %s\n", e.message().c_str());
+                    return;
+                }
+                l.m_pDevice->vWriteHandler(e, n);
+            }));
 }
 
 void CDevice::vSendNow(const uint8_t* pchFrame, uint32_t ulSize)
@@ -708,10 +927,12 @@ void CDevice::vStartReceive()
     const uint64_t ullGen = link.m_ullSocketGen;
     link.m_pcSocket->async_receive(
         asio::buffer(m_ucRxBuffer, sizeof m_ucRxBuffer),
-        fnGuarded(m_pcLink, [ullGen](CDeviceLink& l, const boost::system::error_code& e, std::size_t n) {
-            if (l.m_ullSocketGen == ullGen)
-                l.m_pDevice->vReadHandler(e, n);
-        }));
+        fnGuarded(m_pcLink,
+                  [ullGen](CDeviceLink& l, const boost::system::error_code& e, std::size_t n)
+                  {
+                      if (l.m_ullSocketGen == ullGen)
+                          l.m_pDevice->vReadHandler(e, n);
+                  }));
 }
 
 void CDevice::vReadHandler(const boost::system::error_code& ec, std::size_t nBytes)
@@ -758,7 +979,8 @@ void CDevice::vHandleDatagram(std::size_t nBytes)
             bCompleted = true;
         }
 
-        const bool bBareAck = cFrame.lMethod == BARE_ACK_METHOD && cFrame.lObject == 0 && cFrame.ulLength == 0;
+        const bool bBareAck =
+            cFrame.lMethod == BARE_ACK_METHOD && cFrame.lObject == 0 && cFrame.ulLength == 0;
         bool bAccepted = false;
         switch (cFrame.lChannel)
         {
@@ -898,7 +1120,8 @@ void CDevice::vIncrementLoadProgress()
 {
     ++m_ulLoadReceived;
     const int nPercent =
-        m_ulLoadExpected ? static_cast<int>(static_cast<double>(m_ulLoadReceived) * 100.0 / m_ulLoadExpected) : 0;
+        m_ulLoadExpected ? static_cast<int>(static_cast<double>(m_ulLoadReceived) * 100.0 / m_ulLoadExpected)
+                         : 0;
     std::printf("Load progress == %d%%\n", nPercent);
     if (m_ulLoadReceived == m_ulLoadExpected)
     {
@@ -956,15 +1179,17 @@ void CDevice::vArmNetReceiveTimer(uint32_t ulMilliseconds)
     const uint64_t ullGen = ++link.m_ullNetTimerGen;
     link.m_pcNetReceiveTimer->expires_after(std::chrono::milliseconds(ulMilliseconds));
     link.m_pcNetReceiveTimer->async_wait(
-        fnGuarded(m_pcLink, [ullGen](CDeviceLink& l, const boost::system::error_code& e) {
-            if (l.m_ullNetTimerGen != ullGen)
-            {
-                // The wait was re-armed; its newer wait decides.
-                l.m_pDevice->m_bNetReceiveRearmed = false;
-                return;
-            }
-            l.m_pDevice->vOnNetReceiveTimeout(e);
-        }));
+        fnGuarded(m_pcLink,
+                  [ullGen](CDeviceLink& l, const boost::system::error_code& e)
+                  {
+                      if (l.m_ullNetTimerGen != ullGen)
+                      {
+                          // The wait was re-armed; its newer wait decides.
+                          l.m_pDevice->m_bNetReceiveRearmed = false;
+                          return;
+                      }
+                      l.m_pDevice->vOnNetReceiveTimeout(e);
+                  }));
 }
 
 void CDevice::vOnNetReceiveTimeout(const boost::system::error_code& ec)
@@ -1008,7 +1233,8 @@ void vDrawStatusLED(IGraphicsContext* pContext, const CXPRect& rc, uint32_t ulCo
     }
     const int32_t lHalfWidth = (rc.right - rc.left) / 2;
     const int32_t lHalfHeight = (rc.bottom - rc.top) / 2;
-    const CGfxPoint cCentre{static_cast<double>(rc.left + lHalfWidth), static_cast<double>(rc.top + lHalfHeight)};
+    const CGfxPoint cCentre{static_cast<double>(rc.left + lHalfWidth),
+                            static_cast<double>(rc.top + lHalfHeight)};
     CGfxColour cRim = cColour;
     cRim.dAlpha = 0.1;
     pContext->vDrawRadialGradient({{0.0, cColour}, {1.0, cRim}}, cCentre, 0.0, cCentre,

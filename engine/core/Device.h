@@ -65,7 +65,8 @@ public:
     using CommsClock = std::chrono::steady_clock;
 
     // ulMAC: 6 bytes, or null for no MAC.
-    CDevice(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName, const uint8_t* ucMAC);
+    CDevice(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName,
+            const uint8_t* ucMAC);
     CDevice(const CDevice&) = delete;
     CDevice& operator=(const CDevice&) = delete;
 
@@ -123,7 +124,8 @@ public:
     virtual int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) = 0;
     // 40. Draws the system-monitor item at the area's top-left corner (only its meters when
     // bMetersOnly) and returns its width; a null context only measures.
-    virtual int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) = 0;
+    virtual int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly,
+                                      const CXPRect& rcArea) = 0;
     // 41. Draws the item's meter bars and returns the rectangle around them.
     virtual CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) = 0;
     // 42. The device's part of a system-view object (kind 1 module slot, kind 4 input channel).
@@ -132,7 +134,8 @@ public:
     // 43. Channel meter above -1 dB.
     virtual bool bIsChannelClipping(uint32_t ulChannel);
     // 44-51. Command and parameter access.
-    virtual uint32_t ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck, bool bLinks);
+    virtual uint32_t ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck,
+                                      bool bLinks);
     virtual CParamValue cGetParameter(const ParamRef& cRef);
     virtual bool bIsParameterEnabled(const ParamRef& cRef);
     virtual bool bIsParameterHidden(const ParamRef& cRef);
@@ -263,7 +266,7 @@ public:
     CXPString m_strName;
     CXPString m_strIPAddress;      // dotted IPv4 text; empty while only in the system file
     CXPString m_strLocalIPAddress; // the local adapter that found the device
-    uint8_t m_ucMAC[6] = {};        // all zero: an offline device not yet matched
+    uint8_t m_ucMAC[6] = {};       // all zero: an offline device not yet matched
     // Flags read by the interface thread while the comms thread changes them.
     std::atomic<bool> m_bConnected{false};
     int32_t m_ulModelId = 0;
@@ -283,7 +286,7 @@ public:
     uint8_t m_ucRxBuffer[DEVICE_RX_BUFFER_SIZE] = {};
     uint8_t m_ucFrameBuffer[DEVICE_RX_BUFFER_SIZE] = {};
     std::recursive_mutex& m_cCommsMutex; // held by every socket and timer handler of this device
-    CommsClock::time_point m_tLastAck;   // last accepted reply (a steady clock: wall-clock jumps do not count)
+    CommsClock::time_point m_tLastAck; // last accepted reply (a steady clock: wall-clock jumps do not count)
     CommsClock::time_point m_tLastPoll;
     bool m_bWaitCancelled = false;
     uint32_t m_ulResendCount = 0;
@@ -307,14 +310,15 @@ protected:
     {
         eQueueBehindHead,      // position 1, or appended to an empty queue
         eQueueAtEnd,           // always appended
-        eQueueAtEndUnlessBulk, // appended; during a bulk load at position 1 unless the queue is empty or it is method 120 on channel -1
+        eQueueAtEndUnlessBulk, // appended; during a bulk load at position 1 unless the queue is empty or it
+                               // is method 120 on channel -1
     };
     void vQueueCommsMessage(CCommsMessage* pMessage, EQueuePosition ePosition, bool bCrossPointRule);
 
     // Network-receiving notices of a device that sends its settings to the program: core request
     // 121 (start, text = the MAC) or 122 (done) through the core's command interface.
-    void vExecuteNetworkReceivingRequest(int32_t ulMthd, int32_t lExData2, int32_t ulValueType, uint32_t ulValue,
-                                         bool bWithMAC);
+    void vExecuteNetworkReceivingRequest(int32_t ulMthd, int32_t lExData2, int32_t ulValueType,
+                                         uint32_t ulValue, bool bWithMAC);
     // (Re)arms the network-receiving wait; when it runs out without being re-armed, the timer is
     // released and request 122 (kind 4, value 1) is sent.
     void vArmNetReceiveTimer(uint32_t ulMilliseconds);

@@ -28,10 +28,10 @@ public:
     enum EEnd
     {
         eNotEnded = 0,
-        eEndOfData,   // every byte belonged to a whole frame
-        eBadChannel,  // a frame on a channel the device does not accept
-        eTooLong,     // a frame longer than the largest payload
-        eCutShort,    // a frame or header cut off by the end of the datagram
+        eEndOfData,  // every byte belonged to a whole frame
+        eBadChannel, // a frame on a channel the device does not accept
+        eTooLong,    // a frame longer than the largest payload
+        eCutShort,   // a frame or header cut off by the end of the datagram
     };
 
     CFrameWalker(const uint8_t* pchData, size_t nLength, uint32_t ulMaxChannels);

@@ -98,7 +98,8 @@ float CHostDataFile::fGetPercentComplete() const
     if (m_ulLength == 0)
         return 0.0f;
     // A short last block counts only the bytes it held, so the share never passes 100.
-    const uint64_t ullSent = std::min<uint64_t>(static_cast<uint64_t>(m_ulBlockSize) * m_ulBlockCounter, m_ulLength);
+    const uint64_t ullSent =
+        std::min<uint64_t>(static_cast<uint64_t>(m_ulBlockSize) * m_ulBlockCounter, m_ulLength);
     return static_cast<float>(ullSent) * 100.0f / static_cast<float>(m_ulLength);
 }
 
@@ -126,7 +127,8 @@ uint32_t CHostDataFile::ulReadHeaderVersion(const uint8_t* pchData, size_t nLeng
     const size_t n = std::min<size_t>(nLength, FIRMWARE_HEADER_SIZE);
     for (size_t i = 0; i < n; ++i)
         header[i] = bBitReversed ? ucReverseBits(pchData[i]) : pchData[i];
-    auto ulWord = [&header](size_t at) {
+    auto ulWord = [&header](size_t at)
+    {
         return static_cast<uint32_t>(header[at]) | (static_cast<uint32_t>(header[at + 1]) << 8) |
                (static_cast<uint32_t>(header[at + 2]) << 16) | (static_cast<uint32_t>(header[at + 3]) << 24);
     };

@@ -9,6 +9,6 @@ class CModuleLibraryEntry
 public:
     std::string m_strName;
     std::string m_strNotes;
-    std::string m_strData;      // the bytes of a module file
+    std::string m_strData;         // the bytes of a module file
     uint32_t m_ulCapabilities = 0; // bits 0 to 4
 };

@@ -27,19 +27,19 @@ bool bIsSameParamRef(const ParamRef& a, const ParamRef& b);
 enum EParamValueType : int32_t
 {
     PVT_EMPTY = 0,
-    PVT_LEVEL = 1,      // dB x 100 in lValue
-    PVT_FREQUENCY = 2,  // Hz x 100 in ulValue
-    PVT_Q = 3,          // Q x 100 in ulValue
+    PVT_LEVEL = 1,     // dB x 100 in lValue
+    PVT_FREQUENCY = 2, // Hz x 100 in ulValue
+    PVT_Q = 3,         // Q x 100 in ulValue
     PVT_ONOFF = 4,
-    PVT_INTEGER = 5,    // small integer, enumeration or byte
+    PVT_INTEGER = 5, // small integer, enumeration or byte
     PVT_TEXT = 6,
-    PVT_DELAY = 7,      // microseconds
-    PVT_TIME = 8,       // microseconds
+    PVT_DELAY = 7, // microseconds
+    PVT_TIME = 8,  // microseconds
     PVT_PLAIN = 9,
     PVT_IPV4 = 11,
     PVT_TWO_DIGIT = 12,
     PVT_SIX_DIGIT = 13,
-    PVT_INT64 = 14,     // llValue
+    PVT_INT64 = 14, // llValue
 };
 
 class CParamValue

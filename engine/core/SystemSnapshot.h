@@ -20,6 +20,6 @@ public:
     }
 
     CXPString m_strName;
-    CGUID m_cGUID;                                 // random when the snapshot is made
+    CGUID m_cGUID;                                  // random when the snapshot is made
     std::vector<CDeviceSettingsBlob*> m_vecEntries; // owned, in device-list order
 };

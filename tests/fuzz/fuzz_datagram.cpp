@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t nEnd = 0;
     while (walker.bNext(frame))
     {
-        if (!CFrameWalker::bIsValidChannel(frame.lChannel, ulMaxChannels) || frame.ulLength > COMMS_MAX_FRAME_PAYLOAD)
+        if (!CFrameWalker::bIsValidChannel(frame.lChannel, ulMaxChannels) ||
+            frame.ulLength > COMMS_MAX_FRAME_PAYLOAD)
             std::abort();
         if (frame.pchPayload < copy.get() || frame.pchPayload + frame.ulLength > copy.get() + nDatagram)
             std::abort();

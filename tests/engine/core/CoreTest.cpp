@@ -32,14 +32,12 @@ struct CFakeObject
     bool bCollapsed = false;
 };
 
-template <class T>
-T* pcAs(CFakeObject* p)
+template <class T> T* pcAs(CFakeObject* p)
 {
     return reinterpret_cast<T*>(p);
 }
 
-template <class T>
-CFakeObject* pcFake(T* p)
+template <class T> CFakeObject* pcFake(T* p)
 {
     return reinterpret_cast<CFakeObject*>(p);
 }
@@ -143,7 +141,10 @@ public:
     bool bIsUpdateRunning(CBatchFirmwarePanel*) override { return m_bBatchRunning; }
     void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t id) override { m_vecFailed.push_back(id); }
 
-    size_t nCount(const std::string& entry) const { return size_t(std::count(m_vecLog.begin(), m_vecLog.end(), entry)); }
+    size_t nCount(const std::string& entry) const
+    {
+        return size_t(std::count(m_vecLog.begin(), m_vecLog.end(), entry));
+    }
 
     CFakeObject* m_apcPanels[SIDE_PANEL_COUNT] = {};
     std::vector<std::string> m_vecLog;
@@ -326,7 +327,7 @@ TEST_F(CoreTest, ResetEmptiesTheSystemAndMakesFreshRacks)
     EXPECT_EQ(objects.m_mapFreed["undo"], 2);
     ASSERT_EQ(core.m_vecRacks.size(), 1u);
     EXPECT_EQ(pcFake(core.m_vecRacks[0])->strName, "Main Rack");
-    EXPECT_EQ(objects.m_mapFreed["rack"], 3);            // old main rack, "Rack 2", old connections
+    EXPECT_EQ(objects.m_mapFreed["rack"], 3);             // old main rack, "Rack 2", old connections
     EXPECT_EQ(objects.m_mapMade["rack"], nRacksMade + 2); // new main rack and connections
     EXPECT_EQ(pcFake(core.m_pConnectionsRack)->strName, "Connections");
     // Live: the two racks, the remote file and the measurement client.
@@ -341,10 +342,12 @@ TEST_F(CoreTest, ResetEmptiesTheSystemAndMakesFreshRacks)
     EXPECT_EQ(objects.m_nSmaartDisconnects, 2);
     EXPECT_EQ(panels.nCount("remove objects"), 1u);
     EXPECT_EQ(panels.nCount("rebuild batch"), 1u);
-    EXPECT_EQ(panels.nCount("refresh linking") + panels.nCount("refresh remote file"), 0u); // the monitor is shown
+    EXPECT_EQ(panels.nCount("refresh linking") + panels.nCount("refresh remote file"),
+              0u); // the monitor is shown
 
-    const std::vector<uint32_t> posted = {UIMSG_REDRAW_TOOLBAR, UIMSG_REDRAW_RACK, UIMSG_UPDATE_SYSMON_METER_LAYERS,
-                                          UIMSG_UPDATE_SYSMON_METERS, UIMSG_REDRAW_MAIN_VIEW};
+    const std::vector<uint32_t> posted = {UIMSG_REDRAW_TOOLBAR, UIMSG_REDRAW_RACK,
+                                          UIMSG_UPDATE_SYSMON_METER_LAYERS, UIMSG_UPDATE_SYSMON_METERS,
+                                          UIMSG_REDRAW_MAIN_VIEW};
     std::vector<uint32_t> ids;
     for (const CRecordedUIMessage& m : m_cPlatform.vecMessages())
         ids.push_back(m.ulId);
@@ -457,8 +460,14 @@ TEST_F(CoreTest, ResolvingMacsVisitsEveryOrderedPairOfDifferentDevices)
     class CResolver : public CTestDevice
     {
     public:
-        CResolver(int32_t id, std::vector<std::pair<int32_t, int32_t>>* log) : CTestDevice(201, id), m_pLog(log) {}
-        void vResolveDeviceMAC(int32_t id, const uint8_t*, int32_t) override { m_pLog->push_back({m_ulDeviceId, id}); }
+        CResolver(int32_t id, std::vector<std::pair<int32_t, int32_t>>* log)
+            : CTestDevice(201, id), m_pLog(log)
+        {
+        }
+        void vResolveDeviceMAC(int32_t id, const uint8_t*, int32_t) override
+        {
+            m_pLog->push_back({m_ulDeviceId, id});
+        }
         std::vector<std::pair<int32_t, int32_t>>* m_pLog;
     };
     std::vector<std::pair<int32_t, int32_t>> log;
@@ -466,7 +475,8 @@ TEST_F(CoreTest, ResolvingMacsVisitsEveryOrderedPairOfDifferentDevices)
     for (int32_t id = 1; id <= 3; ++id)
         core.m_vecDevices.push_back(new CResolver(id, &log));
     core.vResolveDeviceMACs();
-    const std::vector<std::pair<int32_t, int32_t>> expected = {{1, 2}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 2}};
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{1, 2}, {1, 3}, {2, 1},
+                                                               {2, 3}, {3, 1}, {3, 2}};
     EXPECT_EQ(log, expected);
 }
 
@@ -625,7 +635,8 @@ TEST_F(CoreTest, AnUnreadablePreferencesFileIsNeverReplacedByAnAutomaticSave)
     }
     CCore core;
     EXPECT_EQ(core.eGetPrefsFileState(), CCore::PREFS_FILE_UNREADABLE);
-    EXPECT_EQ(m_cPlatform.vecAlerts().size(), 1u); // "Cannot open file (probably created in a more recent version)"
+    EXPECT_EQ(m_cPlatform.vecAlerts().size(),
+              1u); // "Cannot open file (probably created in a more recent version)"
 
     // Automatic saves (go-online choice, version notice) leave the file as it is.
     core.m_cAppPrefs.m_strLastRunVersion = "3000";
@@ -665,6 +676,7 @@ TEST_F(CoreTest, GoingOfflineStopsEveryDeviceAndFreesTheMatchList)
     EXPECT_EQ(nDeleted, 2);
     EXPECT_TRUE(core.m_vecMatchList.empty());
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE), 1u);
-    for (uint32_t id : {UIMSG_REDRAW_RACK, UIMSG_REDRAW_TOOLBAR, UIMSG_UPDATE_SYSMON_METERS, UIMSG_UPDATE_SYSVIEW_METERS})
+    for (uint32_t id :
+         {UIMSG_REDRAW_RACK, UIMSG_REDRAW_TOOLBAR, UIMSG_UPDATE_SYSMON_METERS, UIMSG_UPDATE_SYSVIEW_METERS})
         EXPECT_EQ(m_cPlatform.nCount(id), 1u) << id;
 }

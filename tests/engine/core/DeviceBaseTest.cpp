@@ -143,7 +143,8 @@ TEST(DeviceBaseTest, BaseRecordIsVersionNameAndModel)
 {
     CTestDevice d(219);
     d.m_strName = "Stage L";
-    const std::vector<uint8_t> expected = {1, 0, 0, 0, 7, 0, 0, 0, 'S', 't', 'a', 'g', 'e', ' ', 'L', 219, 0, 0, 0};
+    const std::vector<uint8_t> expected = {1,   0,   0,   0,   7,   0,   0, 0, 'S', 't',
+                                           'a', 'g', 'e', ' ', 'L', 219, 0, 0, 0};
     EXPECT_EQ(vecStoredRecord(d), expected);
 
     CTestDevice loaded(201);
@@ -157,9 +158,9 @@ TEST(DeviceBaseTest, BaseRecordIsVersionNameAndModel)
 TEST(DeviceBaseTest, BaseRecordOfAnotherVersionOrCutShortChangesNothing)
 {
     const std::vector<std::vector<uint8_t>> bad = {
-        {2, 0, 0, 0, 1, 0, 0, 0, 'X', 219, 0, 0, 0},        // version 2
-        {1, 0, 0, 0, 1, 0, 0, 0, 'X', 219, 0},              // model cut short
-        {1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 'X', 219, 0, 0, 0},  // name length beyond the data
+        {2, 0, 0, 0, 1, 0, 0, 0, 'X', 219, 0, 0, 0},       // version 2
+        {1, 0, 0, 0, 1, 0, 0, 0, 'X', 219, 0},             // model cut short
+        {1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 'X', 219, 0, 0, 0}, // name length beyond the data
         {},
     };
     for (const auto& record : bad)
@@ -182,10 +183,10 @@ TEST(DeviceBaseTest, FlashIdAndGlobalMuteQueueTheirFrames)
     d.vFlashID();
     d.vSendGlobalMute(true);
     ASSERT_EQ(d.nGetQueueLength(), 2u);
-    EXPECT_EQ(vecQueuedFrame(d, 0), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 112, 0, 0, 0, 4, 0, 0, 0,
-                                                          0, 0, 0, 0}));
-    EXPECT_EQ(vecQueuedFrame(d, 1), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 123, 0, 0, 0, 4, 0, 0, 0,
-                                                          1, 0, 0, 0}));
+    EXPECT_EQ(vecQueuedFrame(d, 0), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 112, 0,
+                                                          0,    0,    4,    0,    0, 0, 0, 0, 0,   0}));
+    EXPECT_EQ(vecQueuedFrame(d, 1), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 123, 0,
+                                                          0,    0,    4,    0,    0, 0, 1, 0, 0,   0}));
     std::lock_guard<std::mutex> lock(d.m_cQueueMutex);
     EXPECT_TRUE(d.m_vecQueue[0]->m_bExpectingReply);
     EXPECT_TRUE(d.m_vecQueue[1]->m_bExpectingReply);
@@ -233,7 +234,7 @@ TEST(DeviceBaseTest, DuringABulkLoadAChangeGoesBehindTheHeadButARequest120GoesTo
     EXPECT_EQ(d.vecQueuedMethods(), (std::vector<int32_t>{120, 120, 120}));
 
     d.m_bBulkLoad = true;
-    d.vQueue(4, 0, 1, {9, 0, 0, 0});         // a parameter change jumps the load
+    d.vQueue(4, 0, 1, {9, 0, 0, 0});             // a parameter change jumps the load
     d.vQueue(-1, 0, 120, {3, 0, 0, 0, 0, 0, 0}); // the load itself keeps its order
     EXPECT_EQ(d.vecQueuedMethods(), (std::vector<int32_t>{120, 1, 120, 120, 120}));
 
@@ -315,7 +316,7 @@ TEST(DeviceBaseTest, AnOfflineDeviceOfTheFileDoesNotConnect)
     EXPECT_EQ(d.m_ulSyncMode, 1u);
     EXPECT_FALSE(d.m_bFirmwareLoading); // cleared on every go-online
     EXPECT_EQ(d.nGetQueueLength(), 0u);
-    EXPECT_EQ(context.poll(), 0u);      // nothing was started
+    EXPECT_EQ(context.poll(), 0u); // nothing was started
 }
 
 // ---- Model tests
@@ -328,9 +329,10 @@ TEST(DeviceBaseTest, ModelTests)
         const char* brand; // the one test that holds ("" none)
     };
     const Case cases[] = {
-        {201, "QVL"}, {405, "QVL"}, {406, ""}, {407, "OKT"}, {502, "QVL"}, {509, ""}, {600, "QVL"},
-        {204, "BraskNine"}, {214, "Tarpo"}, {242, "WEN"}, {222, "Grindle"}, {240, "LXM"}, {235, "VKH"},
-        {320, "Pavox"}, {321, "321"}, {322, "Lumeny"}, {323, "Valumy"}, {324, "Mirelane"}, {523, "OKT"},
+        {201, "QVL"},     {405, "QVL"},    {406, ""},          {407, "OKT"},   {502, "QVL"},
+        {509, ""},        {600, "QVL"},    {204, "BraskNine"}, {214, "Tarpo"}, {242, "WEN"},
+        {222, "Grindle"}, {240, "LXM"},    {235, "VKH"},       {320, "Pavox"}, {321, "321"},
+        {322, "Lumeny"},  {323, "Valumy"}, {324, "Mirelane"},  {523, "OKT"},
     };
     for (const Case& c : cases)
     {
@@ -422,7 +424,10 @@ public:
     void vFillPath(EFillRule) override {}
     void vStrokePath() override {}
     void vClip(EFillRule) override {}
-    void vDrawLinearGradient(const std::vector<CGradientStop>&, const CGfxPoint&, const CGfxPoint&, uint32_t) override {}
+    void vDrawLinearGradient(const std::vector<CGradientStop>&, const CGfxPoint&, const CGfxPoint&,
+                             uint32_t) override
+    {
+    }
     void vDrawRadialGradient(const std::vector<CGradientStop>& stops, const CGfxPoint& c0, double r0,
                              const CGfxPoint& c1, double r1, uint32_t options) override
     {

@@ -43,10 +43,12 @@ protected:
         m_cWork.emplace(boost::asio::make_work_guard(m_cContext));
         m_cThread = std::thread([this] { m_cContext.run(); });
         // Arrival times of interface messages, taken when the engine posts them.
-        m_cPlatform.vSetMessageHandler([this](const CRecordedUIMessage& m) {
-            std::lock_guard<std::mutex> lock(m_cTimesMutex);
-            m_vecTimes.emplace_back(m.ulId, Clock::now());
-        });
+        m_cPlatform.vSetMessageHandler(
+            [this](const CRecordedUIMessage& m)
+            {
+                std::lock_guard<std::mutex> lock(m_cTimesMutex);
+                m_vecTimes.emplace_back(m.ulId, Clock::now());
+            });
         m_pDevice = std::make_unique<CTestDevice>();
         m_pDevice->vSetAddresses(CXPString("127.0.0.1"), CXPString("127.0.0.1"));
         m_pDevice->m_ulPort = m_cPeer.usGetPort();
@@ -125,12 +127,15 @@ TEST_F(DeviceLinkTest, WithoutTheLocalAddressInTheListTheSocketStaysUnboundAndSt
 
 TEST_F(DeviceLinkTest, AReplyCompletesTheMessageAndTheNextOneLeavesAtOnce)
 {
-    m_cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>> {
-        if (f.lMethod == METHOD_A || f.lMethod == METHOD_B)
-            return {vecFrame(f.lChannel, f.lObject, f.lMethod, vecAck())};
-        return {};
-    });
-    m_pDevice->m_fnOnSync = [](CTestDevice& d) {
+    m_cPeer.vSetScript(
+        [](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (f.lMethod == METHOD_A || f.lMethod == METHOD_B)
+                return {vecFrame(f.lChannel, f.lObject, f.lMethod, vecAck())};
+            return {};
+        });
+    m_pDevice->m_fnOnSync = [](CTestDevice& d)
+    {
         d.vQueue(-1, 0, METHOD_A, {1, 0, 0, 0});
         d.vQueue(-1, 0, METHOD_B, {2, 0, 0, 0});
     };
@@ -154,12 +159,15 @@ TEST_F(DeviceLinkTest, AReplyCompletesTheMessageAndTheNextOneLeavesAtOnce)
 
 TEST_F(DeviceLinkTest, AFrameWithAnotherMethodDoesNotCompleteTheMessage)
 {
-    m_cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>> {
-        if (f.lMethod == METHOD_A)
-            return {vecFrame(-1, 0, METHOD_A + 100, vecAck())};
-        return {};
-    });
-    m_pDevice->m_fnOnSync = [](CTestDevice& d) {
+    m_cPeer.vSetScript(
+        [](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (f.lMethod == METHOD_A)
+                return {vecFrame(-1, 0, METHOD_A + 100, vecAck())};
+            return {};
+        });
+    m_pDevice->m_fnOnSync = [](CTestDevice& d)
+    {
         d.vQueue(-1, 0, METHOD_A, {});
         d.vQueue(-1, 0, METHOD_B, {});
     };
@@ -178,11 +186,13 @@ TEST_F(DeviceLinkTest, AFrameWithAnotherMethodDoesNotCompleteTheMessage)
 
 TEST_F(DeviceLinkTest, ABareAcknowledgementKeepsTheLinkAliveButCompletesNothing)
 {
-    m_cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>> {
-        if (f.lMethod == METHOD_A)
-            return {vecFrame(-1, 0, BARE_ACK_METHOD, {})};
-        return {};
-    });
+    m_cPeer.vSetScript(
+        [](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (f.lMethod == METHOD_A)
+                return {vecFrame(-1, 0, BARE_ACK_METHOD, {})};
+            return {};
+        });
     m_pDevice->m_fnOnSync = [](CTestDevice& d) { d.vQueue(-1, 0, METHOD_A, {}); };
     tConnect();
 
@@ -198,11 +208,13 @@ TEST_F(DeviceLinkTest, ABareAcknowledgementKeepsTheLinkAliveButCompletesNothing)
 
 TEST_F(DeviceLinkTest, StatusFramesNeitherCompleteAMessageNorKeepTheDeviceAlive)
 {
-    m_cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>> {
-        if (f.lMethod == METHOD_A)
-            return {vecFrame(-1, 0, STATUS_METERS_METHOD, {9, 9, 9, 9})};
-        return {};
-    });
+    m_cPeer.vSetScript(
+        [](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (f.lMethod == METHOD_A)
+                return {vecFrame(-1, 0, STATUS_METERS_METHOD, {9, 9, 9, 9})};
+            return {};
+        });
     m_pDevice->m_fnOnSync = [](CTestDevice& d) { d.vQueue(-1, 0, METHOD_A, {}); };
     const Clock::time_point tStart = tConnect();
 
@@ -218,18 +230,21 @@ TEST_F(DeviceLinkTest, StatusFramesNeitherCompleteAMessageNorKeepTheDeviceAlive)
 
 TEST_F(DeviceLinkTest, ThreeFramesInOneDatagramAreHandledInOrderAndACutShortThirdIsDropped)
 {
-    m_cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>> {
-        if (f.lMethod != METHOD_A)
-            return {};
-        std::vector<uint8_t> d = vecFrame(-1, 0, METHOD_A, {7, 0, 0, 0});
-        const std::vector<uint8_t> second = vecFrame(3, 5, 2, {1, 2, 3, 4, 5, 6, 7, 8});
-        d.insert(d.end(), second.begin(), second.end());
-        std::vector<uint8_t> third = vecFrame(-1, 0, 170, std::vector<uint8_t>(100, 0xEE));
-        third.resize(16 + 10); // the header promises 100 bytes, 10 follow
-        d.insert(d.end(), third.begin(), third.end());
-        return {d};
-    });
-    m_pDevice->m_fnOnSync = [](CTestDevice& d) {
+    m_cPeer.vSetScript(
+        [](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (f.lMethod != METHOD_A)
+                return {};
+            std::vector<uint8_t> d = vecFrame(-1, 0, METHOD_A, {7, 0, 0, 0});
+            const std::vector<uint8_t> second = vecFrame(3, 5, 2, {1, 2, 3, 4, 5, 6, 7, 8});
+            d.insert(d.end(), second.begin(), second.end());
+            std::vector<uint8_t> third = vecFrame(-1, 0, 170, std::vector<uint8_t>(100, 0xEE));
+            third.resize(16 + 10); // the header promises 100 bytes, 10 follow
+            d.insert(d.end(), third.begin(), third.end());
+            return {d};
+        });
+    m_pDevice->m_fnOnSync = [](CTestDevice& d)
+    {
         d.vQueue(-1, 0, METHOD_A, {});
         d.vQueue(-1, 0, METHOD_B, {}, false);
     };
@@ -251,14 +266,16 @@ TEST_F(DeviceLinkTest, ThreeFramesInOneDatagramAreHandledInOrderAndACutShortThir
 TEST_F(DeviceLinkTest, AFrameOnAChannelBeyondTheDeviceEndsTheDatagram)
 {
     m_pDevice->m_ulMaxChannels = 4;
-    m_cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>> {
-        if (f.lMethod != METHOD_A)
-            return {};
-        std::vector<uint8_t> d = vecFrame(4, 0, 2, {1, 0, 0, 0}); // channel 4 of a 4-channel device
-        const std::vector<uint8_t> reply = vecFrame(-1, 0, METHOD_A, vecAck());
-        d.insert(d.end(), reply.begin(), reply.end());
-        return {d};
-    });
+    m_cPeer.vSetScript(
+        [](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (f.lMethod != METHOD_A)
+                return {};
+            std::vector<uint8_t> d = vecFrame(4, 0, 2, {1, 0, 0, 0}); // channel 4 of a 4-channel device
+            const std::vector<uint8_t> reply = vecFrame(-1, 0, METHOD_A, vecAck());
+            d.insert(d.end(), reply.begin(), reply.end());
+            return {d};
+        });
     m_pDevice->m_fnOnSync = [](CTestDevice& d) { d.vQueue(-1, 0, METHOD_A, {}); };
     tConnect();
 
@@ -269,7 +286,8 @@ TEST_F(DeviceLinkTest, AFrameOnAChannelBeyondTheDeviceEndsTheDatagram)
 
 TEST_F(DeviceLinkTest, ADeviceThatNeverAnswersGetsFiveSendsAndIsThenTakenOffline)
 {
-    m_pDevice->m_fnOnSync = [](CTestDevice& d) {
+    m_pDevice->m_fnOnSync = [](CTestDevice& d)
+    {
         d.vQueue(-1, 0, METHOD_A, {});
         d.vQueue(-1, 0, METHOD_B, {});
     };
@@ -338,11 +356,13 @@ TEST_F(DeviceLinkTest, AnIdleSilentDeviceGetsFourKeepAlivesAndIsLostAfterFiveSec
 
 TEST_F(DeviceLinkTest, AnAnsweredKeepAliveKeepsTheDeviceOnline)
 {
-    m_cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>> {
-        if (f.lMethod == KEEP_ALIVE_METHOD)
-            return {vecFrame(-1, 0, KEEP_ALIVE_METHOD, vecAck())};
-        return {};
-    });
+    m_cPeer.vSetScript(
+        [](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (f.lMethod == KEEP_ALIVE_METHOD)
+                return {vecFrame(-1, 0, KEEP_ALIVE_METHOD, vecAck())};
+            return {};
+        });
     tConnect();
     // Each answer restarts the silence count, so a keep-alive goes out about once a second.
     ASSERT_TRUE(m_cPeer.bWaitFor(KEEP_ALIVE_METHOD, 6, 9000ms));
@@ -364,7 +384,8 @@ TEST_F(DeviceLinkTest, NoKeepAliveWhileFirmwareIsLoading)
 
 TEST_F(DeviceLinkTest, GoingOfflineWhileWaitingDropsTheMessageWithoutResending)
 {
-    m_pDevice->m_fnOnSync = [](CTestDevice& d) {
+    m_pDevice->m_fnOnSync = [](CTestDevice& d)
+    {
         d.vQueue(-1, 0, METHOD_A, {});
         d.vQueue(-1, 0, METHOD_B, {});
     };
@@ -385,7 +406,8 @@ TEST_F(DeviceLinkTest, GoingOfflineWhileWaitingDropsTheMessageWithoutResending)
 
 TEST_F(DeviceLinkTest, AMessageThatNeedsNoReplyIsFreedWhenSent)
 {
-    m_pDevice->m_fnOnSync = [](CTestDevice& d) {
+    m_pDevice->m_fnOnSync = [](CTestDevice& d)
+    {
         d.vQueue(-1, 0, METHOD_A, {}, false);
         d.vQueue(-1, 0, METHOD_B, {}, false);
     };

@@ -37,7 +37,8 @@ std::vector<uint8_t> vecCat(std::initializer_list<std::vector<uint8_t>> parts)
 }
 
 // Device-information reply: channel -1, object 0, method 104, 4 bytes.
-const std::vector<uint8_t> kInfo = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 104, 0, 0, 0, 4, 0, 0, 0, 0xC9, 0, 0, 0};
+const std::vector<uint8_t> kInfo = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,    0, 104, 0,
+                                    0,    0,    4,    0,    0, 0, 0xC9, 0, 0,   0};
 // Channel 11, object 3, method 2, 2 bytes.
 const std::vector<uint8_t> kChannel11 = {11, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0xAB, 0xCD};
 // Module message: channel -2, object 7, method 2222, no payload.
@@ -95,8 +96,9 @@ TEST(FrameWalkerTest, ChannelsOutsideTheDeviceEndTheWalk)
         bool bValid;
     };
     const Case cases[] = {
-        {-1, 0, true}, {-2, 0, true}, {-5, 0, true},  {-3, 12, false}, {-4, 12, false}, {-6, 12, false},
-        {0, 12, true}, {11, 12, true}, {12, 12, false}, {0, 0, false},  {INT32_MIN, 12, false},
+        {-1, 0, true},   {-2, 0, true},   {-5, 0, true},          {-3, 12, false},
+        {-4, 12, false}, {-6, 12, false}, {0, 12, true},          {11, 12, true},
+        {12, 12, false}, {0, 0, false},   {INT32_MIN, 12, false},
     };
     for (const Case& c : cases)
     {
@@ -133,7 +135,8 @@ TEST(FrameWalkerTest, ALengthOver4096EndsTheWalkAnd4096IsAllowed)
     EXPECT_EQ(w.eEnd, CFrameWalker::eTooLong);
 
     // A huge length word never wraps the bounds check.
-    const std::vector<uint8_t> huge = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    const std::vector<uint8_t> huge = {0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,
+                                       1,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF};
     w = wWalk(huge);
     EXPECT_TRUE(w.frames.empty());
     EXPECT_EQ(w.eEnd, CFrameWalker::eTooLong);

@@ -206,7 +206,8 @@ TEST_F(HostDataFileTest, BadHeadersGiveNoVersion)
     EXPECT_EQ(CHostDataFile::ulReadHeaderVersion(plain.data(), 24, false), 1234u);
     EXPECT_EQ(CHostDataFile::ulReadHeaderVersion(nullptr, 30, false), 0u);
     // Files: short, missing, empty.
-    EXPECT_EQ(ulReadPlainFirmwareVersion(strWrite("RZ8short.bin", std::vector<uint8_t>(plain.begin(), plain.begin() + 20))),
+    EXPECT_EQ(ulReadPlainFirmwareVersion(
+                  strWrite("RZ8short.bin", std::vector<uint8_t>(plain.begin(), plain.begin() + 20))),
               0u);
     EXPECT_EQ(ulReadPlainFirmwareVersion(wstrFromUTF8((m_cPlatform.cGetRoot() / "none.bin").string())), 0u);
     EXPECT_EQ(ulReadPlainFirmwareVersion(strWrite("RZ8empty.bin", {})), 0u);

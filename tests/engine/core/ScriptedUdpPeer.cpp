@@ -68,12 +68,14 @@ std::vector<CPeerFrame> CScriptedUdpPeer::vecFrames(int32_t lMethod) const
 bool CScriptedUdpPeer::bWaitFor(int32_t lMethod, size_t count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> lock(m_cMutex);
-    return m_cArrived.wait_for(lock, timeout, [&] {
-        size_t n = 0;
-        for (const CPeerFrame& f : m_vecFrames)
-            n += f.lMethod == lMethod ? 1 : 0;
-        return n >= count;
-    });
+    return m_cArrived.wait_for(lock, timeout,
+                               [&]
+                               {
+                                   size_t n = 0;
+                                   for (const CPeerFrame& f : m_vecFrames)
+                                       n += f.lMethod == lMethod ? 1 : 0;
+                                   return n >= count;
+                               });
 }
 
 void CScriptedUdpPeer::vRun()
@@ -91,7 +93,8 @@ void CScriptedUdpPeer::vRun()
             continue; // time to look at the stop flag
         sockaddr_in from{};
         socklen_t fromLen = sizeof from;
-        const ssize_t n = ::recvfrom(m_iSocket, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+        const ssize_t n =
+            ::recvfrom(m_iSocket, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
         if (n < 16)
             continue;
         CPeerFrame f;

@@ -38,7 +38,10 @@ public:
     uint32_t ulGetMaxChannels() override { return m_ulMaxChannels; }
 
     // Queue in order, repeats removed: the processor families' form.
-    void vAddCommsMessage(CCommsMessage* p) override { vQueueCommsMessage(p, m_ePosition, m_bCrossPointRule); }
+    void vAddCommsMessage(CCommsMessage* p) override
+    {
+        vQueueCommsMessage(p, m_ePosition, m_bCrossPointRule);
+    }
 
     void vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* p) override
     {
@@ -92,10 +95,10 @@ public:
         return v;
     }
 
-    using CDevice::EQueuePosition;
     using CDevice::eQueueAtEnd;
     using CDevice::eQueueAtEndUnlessBulk;
     using CDevice::eQueueBehindHead;
+    using CDevice::EQueuePosition;
 
     uint32_t m_ulMaxChannels = 12;
     bool m_bChannelFramesCount = true;
