@@ -59,7 +59,12 @@ CTextLayout CQtTextEngine::cLayoutText(const CFontSpec& cFont, const std::string
             strLine.chop(1);
         CTextLine cOut;
         cOut.strText = strLine.toStdString();
-        cOut.dWidth = cLine.naturalTextWidth();
+        // Trailing white space hangs past the line end and takes no part in alignment.
+        qsizetype nInk = strLine.size();
+        while (nInk > 0 && strLine.at(nInk - 1).isSpace())
+            --nInk;
+        cOut.dWidth = nInk == strLine.size() ? cLine.naturalTextWidth()
+                                             : cLine.cursorToX(static_cast<int>(cLine.textStart() + nInk));
         cOut.dAscent = cLine.ascent();
         cOut.dDescent = cLine.descent();
         cOut.dHeight = cLine.ascent() + cLine.descent();

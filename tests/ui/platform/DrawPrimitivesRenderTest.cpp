@@ -358,3 +358,18 @@ TEST_F(DrawPrimitivesRenderTest, WordsWrapAtSpacesInTheRealFont)
     EXPECT_EQ(nGetTextHeight(r, "Oxygen", 11, "Input gain level", 0x100, 0xFF000000),
               static_cast<int32_t>(std::ceil(cLayout.dHeight)));
 }
+
+TEST_F(DrawPrimitivesRenderTest, TrailingSpacesTakeNoPartInAlignment)
+{
+    const CXPRect r{10, 10, 190, 40};
+    for (uint32_t ulFlags : {0x24u, 0x22u})
+    {
+        const QImage a =
+            cRender("text_trailing_a", 200, 50,
+                    [&](IGraphicsContext& g) { vDrawText(g, r, "Oxygen", 12, "Gain", ulFlags, 0xFF000000); });
+        const QImage b = cRender("text_trailing_b", 200, 50,
+                                 [&](IGraphicsContext& g)
+                                 { vDrawText(g, r, "Oxygen", 12, "Gain   ", ulFlags, 0xFF000000); });
+        EXPECT_EQ(cInkBounds(a, WHITE, 200), cInkBounds(b, WHITE, 200)) << std::hex << ulFlags;
+    }
+}
