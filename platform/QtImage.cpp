@@ -9,6 +9,21 @@
 
 #include <cmath>
 
+namespace
+{
+QImage cRenderSvg(QSvgRenderer& cSvg, const QSize& cSize)
+{
+    QImage cImage(cSize, QImage::Format_ARGB32_Premultiplied);
+    cImage.fill(Qt::transparent);
+    {
+        QPainter cPainter(&cImage);
+        cPainter.setRenderHint(QPainter::Antialiasing, true);
+        cSvg.render(&cPainter, QRectF(QPointF(0, 0), QSizeF(cSize)));
+    }
+    return cImage;
+}
+} // namespace
+
 CQtImage::CQtImage(QImage cImage, std::shared_ptr<QSvgRenderer> pcSvg)
     : m_cImage(cImage.convertToFormat(QImage::Format_ARGB32_Premultiplied)), m_pcSvg(std::move(pcSvg))
 {
@@ -61,13 +76,7 @@ void CQtImage::vDraw(QPainter& cPainter, const QRectF& r) const
         if (cSize.width() <= 8192 && cSize.height() <= 8192)
         {
             if (m_cSizedRendering.size() != cSize)
-            {
-                m_cSizedRendering = QImage(cSize, QImage::Format_ARGB32_Premultiplied);
-                m_cSizedRendering.fill(Qt::transparent);
-                QPainter cSvgPainter(&m_cSizedRendering);
-                cSvgPainter.setRenderHint(QPainter::Antialiasing, true);
-                m_pcSvg->render(&cSvgPainter, QRectF(QPointF(0, 0), QSizeF(cSize)));
-            }
+                m_cSizedRendering = cRenderSvg(*m_pcSvg, cSize);
             cPainter.drawImage(r, m_cSizedRendering);
             cPainter.restore();
             return;
@@ -88,14 +97,7 @@ std::unique_ptr<CQtImage> CQtImage::pcLoad(const QString& strPath)
         const QSize cSize = pcSvg->defaultSize();
         if (!pcSvg->isValid() || cSize.isEmpty() || cSize.width() > 8192 || cSize.height() > 8192)
             return nullptr;
-        QImage cImage(cSize, QImage::Format_ARGB32_Premultiplied);
-        cImage.fill(Qt::transparent);
-        {
-            QPainter cPainter(&cImage);
-            cPainter.setRenderHint(QPainter::Antialiasing, true);
-            pcSvg->render(&cPainter, QRectF(QPointF(0, 0), QSizeF(cSize)));
-        }
-        return std::make_unique<CQtImage>(cImage, pcSvg);
+        return std::make_unique<CQtImage>(cRenderSvg(*pcSvg, cSize), pcSvg);
     }
     QImageReader cReader(strPath);
     QImage cImage = cReader.read();

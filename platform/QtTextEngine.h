@@ -15,7 +15,7 @@ public:
     CTextMetrics cGetLineMetrics(const CFontSpec& cFont, const std::string& strText) override;
     CGfxRect cGetGlyphBounds(const CFontSpec& cFont, const std::string& strText) override;
 
-    // The font of a spec: the family (with the substitution above in place) at the size in
+    // The font cFont describes: the family (with the substitution above in place) at the size in
     // pixels, rounded to whole pixels and at least 1.
     static QFont qFont(const CFontSpec& cFont);
 };
