@@ -106,14 +106,18 @@ public:
 
     // ---- Commands ---------------------------------------------------------------------------------------
     // The command interface of every change. Device references: executed by the device only when the
-    // value differs from the device's current one; the model is then marked modified.
+    // value differs from the device's current one; the model is then marked modified, and an output
+    // mute of a disconnected device posts 1021. Not handled yet: core requests (-2), system groups
+    // (-3), link groups (-4), copying through link groups and channel links, the panel updates and
+    // forwarding to peers. The result carries no meaning.
     uint32_t ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
                               CBaseControlPanel* pPanel, bool bSend, bool bNoRepeatCheck, bool bLinks,
                               bool bPeers);
 
     // ---- Online and offline -------------------------------------------------------------------------------
     // Going offline: every device goes offline, the comms sockets close, the match list is freed;
-    // posts 1022, 1023, 1021 and 1040.
+    // posts 1022, 1023, 1021 and 1040. Going online needs the comms sockets and discovery, which
+    // this core does not open yet: vSetOnline (true) leaves the core offline and changes nothing.
     void vSetOnline(bool bOnline);
     void vKillCommsThread();
     void vCloseDiscoverySockets();

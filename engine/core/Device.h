@@ -64,7 +64,7 @@ class CDevice : public CObjectProperties
 public:
     using CommsClock = std::chrono::steady_clock;
 
-    // ulMAC: 6 bytes, or null for no MAC.
+    // ucMAC: 6 bytes, or null for no MAC.
     CDevice(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName,
             const uint8_t* ucMAC);
     CDevice(const CDevice&) = delete;
