@@ -9,6 +9,7 @@
 
 #include "core/CopyBuffer.h"
 #include "core/LatestFirmware.h"
+#include "core/MeasurementPoint.h"
 #include "core/ParamValue.h"
 #include "core/PINLockoutTracker.h"
 #include "core/RemoteFileLoadSaveInfo.h"
@@ -44,6 +45,7 @@ class CLinkInfo;
 class CModuleLibraryManufacturer;
 class CRack;
 class CRemoteFile;
+class CRemoteFileBasePage;
 class CSmaartClient;
 class CSystemGroup;
 class CSystemSnapshot;
@@ -53,6 +55,8 @@ struct CCoreComms;
 
 inline constexpr uint32_t CORE_HIGHLIGHT_COLOUR = 0xFF009CBE;
 inline constexpr int FIRMWARE_SLOT_COUNT = 12;
+// data2 of interface message 1000 (data1 0): devices are waiting for CCore::vAddPendingDevices.
+inline constexpr uint64_t ADD_DEVICE_HANDOVER = 1;
 
 class CCore
 {
@@ -115,13 +119,94 @@ public:
                               bool bPeers);
 
     // ---- Online and offline -------------------------------------------------------------------------------
-    // Going offline: every device goes offline, the comms sockets close, the match list is freed;
-    // posts 1022, 1023, 1021 and 1040. Going online needs the comms sockets and discovery, which
-    // this core does not open yet: vSetOnline (true) leaves the core offline and changes nothing.
+    // Main thread. Going online: the mode comes from the preferences (0 with an empty system; 2 runs
+    // the go-online dialog, whose Cancel returns at once and posts nothing), the comms sockets open,
+    // a missing chosen adapter is reported, and every device goes online with the mode. When the
+    // sockets could not be opened the core stays offline and no device is asked to go online.
+    // Going offline: every device goes offline, the comms sockets close, the match list is freed,
+    // and devices waiting to be handed over join the system as offline devices. Both post 1022, 1023,
+    // 1021 and 1040.
     void vSetOnline(bool bOnline);
     void vKillCommsThread();
     void vCloseDiscoverySockets();
     void vClosePeerSockets();
+
+    // ---- Device factory, device lists and the match list ------------------------------------------------
+    // Threads. Only the main thread changes m_vecDevices, m_vecPeers and the racks, and it holds
+    // m_cMutex while it does. So the main thread reads them without a lock, and every other thread
+    // (the comms thread's handlers, the measurement streams) reads them only while it holds m_cMutex.
+    // A device added on the comms thread (vAddDevice or vAddPeerDevice from a discovery handler) is
+    // therefore not added there: it waits in m_vecPendingDevices, and interface message 1000 with
+    // data1 0 and data2 ADD_DEVICE_HANDOVER asks the main thread to call vAddPendingDevices, which
+    // adds it as vAddDevice does. A waiting device already counts for naming, for bIsKnownDevice and
+    // for the address test of the factory, so a repeated discovery reply makes no second object.
+    // Lock order: m_cMutex before m_cMatchListMutex; never add a device while holding the latter.
+    //
+    // The family classes register their creators first (DeviceFamilyRegistry.h).
+
+    // A new device of the model, not yet in the system; null for a model the program has no class
+    // for, or when ipAddress is not empty and a device of the same model already has exactly that
+    // address text. Named "Device %d" with the number of devices plus 1 (model 999: "Tarn %d" with the
+    // number of peers plus 1; the main thread also appends it to m_vecPeers, as loading a system file
+    // needs). lId 0 takes the next free id from m_cFileProperties' counter. Any thread.
+    CDevice* pcCreateDeviceOfModel(int32_t lModel, int32_t lId, const std::string& strIPAddress,
+                                   const std::string& strLocalIPAddress);
+    // The Device menu: a device of the model with the address text and no MAC, added with an undo
+    // record. Null for a model the factory does not make.
+    CDevice* pcCreateDevice(int32_t lModel, const std::string& strIPAddress);
+    // Adds a device (the system owns it from here on) to the devices and the first rack; undo record
+    // type 1 when bUndo; goes online with lMode while online. On the comms thread it is handed over.
+    void vAddDevice(CDevice* pDevice, int32_t lMode, bool bUndo);
+    // The same for a peer program: the devices, the peers and the connections rack.
+    void vAddPeerDevice(CDevice* pPeer, int32_t lMode, bool bUndo);
+    // Main thread: adds the devices handed over by the comms thread. Does nothing on another thread.
+    void vAddPendingDevices();
+    // Appends the devices waiting to be handed over (takes m_cMutex).
+    void vGetPendingDevices(std::vector<CDevice*>& out);
+    // Takes the device out of the system (devices, peers, racks, links, its panel) and stops its
+    // link. With bUndo an undo record of type 0 owns it; without, the caller does. Never deletes it.
+    void vDeleteDevice(int32_t lId, bool bUndo);
+    // A device of the system (or waiting to join it) has the device's model and MAC, not all zero.
+    bool bIsKnownDevice(CDevice* pDevice);
+    // Match list: takes ownership; a device whose MAC is already listed is deleted instead.
+    void vAddToMatchList(CDevice* pDevice);
+    bool bIsDeviceInMatchList(const uint8_t* ucMAC);
+    // Empties the match list and hands its devices (owned) to the caller.
+    std::vector<CDevice*> vecTakeMatchList();
+    size_t nGetMatchListSize();
+    // Replaces a device's MAC everywhere it is named: other devices, stored wall-remote files, the
+    // remote file of the editor, system groups and link groups; wall remotes that named it resend
+    // their settings. Does nothing when no device has ucOldMAC.
+    void vReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC);
+
+    // ---- Device lookups and the measurement-data relay ----------------------------------------------------
+    // Devices of the model whose MAC is all zero (offline devices of the file), in list order.
+    void vGetOfflineDevicesOfModel(std::vector<CDevice*>& out, int32_t lModel);
+    // The device of the model whose address text is exactly strIPAddress (waiting ones too), or null.
+    CDevice* pcGetDeviceOfModelAtAddress(int32_t lModel, const std::string& strIPAddress);
+    // Devices whose bSupportsRemoteFile holds, in list order.
+    void vGetRemoteFileCapableDevices(std::vector<CDevice*>& out);
+    // The page of the edited wall-remote file at m_ulSelectedRemotePage, or null.
+    CRemoteFileBasePage* pcGetSelectedRemotePage();
+    // For every channel link: removes the first member that names the device.
+    void vRemoveDeviceFromLinks(int32_t lDeviceId);
+    CSystemGroup* pcGetSystemGroupFromGUID(const CGUID& cGUID);
+    CLinkGroup* pcGetLinkGroupFromGUID(const CGUID& cGUID);
+    CSmaartClient* pcGetSmaartClient() const { return m_pSmaartClient; }
+    // Hands a measurement trace to every shown device panel, then every system-group panel. Runs on
+    // the measurement stream's thread (holds m_cMutex while it walks the lists).
+    void vSendRTADataToPanels(const MeasurementTrace& vecPoints, uint32_t ulSlot, int32_t lGainOffset);
+    // After the measurement program was lost: request 1008 (true) of every device and system group.
+    void vResetSmaartDisplays();
+
+    // ---- Wall-remote panels and undo records as adding and deleting devices need them ---------------------
+    // Updates the open wall-remote panels (1012 each) and the remote-file editor when it is shown.
+    void vUpdateRemoteControlPanels();
+    // Removes the device from the targets of the open wall-remote panels and of the editor.
+    void vRemoveDeviceFromRemotes(CDevice* pDevice);
+    // Pushes the record (owned from here on) and clears the redo stack; posts 1023. While an undo or
+    // redo runs the record is freed instead.
+    void vAddUndoRedoObject(CUndoRedoObject* pRecord);
 
     // ---- Preferences
     // ------------------------------------------------------------------------------------------
@@ -227,6 +312,16 @@ public:
     std::map<CDevice*, uint32_t> m_mapNetworkReceivingState;
     uint8_t m_bSendSettingsTimerRearmed = 0;
 
+    // Devices that the comms thread added, waiting for the main thread (guarded by m_cMutex).
+    struct CPendingDevice
+    {
+        CDevice* pDevice = nullptr; // owned while waiting
+        int32_t lMode = 0;
+        bool bUndo = false;
+        bool bPeer = false;
+    };
+    std::vector<CPendingDevice> m_vecPendingDevices;
+
 private:
     // Construction steps from the side panels on.
     void vConstruct();
@@ -242,3 +337,6 @@ private:
 
 // The running core; set by the constructor, cleared by the destructor of that core.
 extern CCore* g_pCore;
+
+// True when every device of the list has m_bConnected set (an empty list too).
+bool bAllDevicesConnected(const std::vector<CDevice*>& vecDevices);

@@ -10,7 +10,13 @@
 
 #include "foundation/XPString.h"
 
+#include <cstdint>
+
+class CBaseControlPanel;
 class CCore;
+class CDevice;
+class CGUID;
+class CRemoteFileBasePage;
 class CLinkGroup;
 class CLinkInfo;
 class CRack;
@@ -43,6 +49,28 @@ public:
     virtual CSmaartClient* pcCreateSmaartClient(CCore& core) = 0;
     virtual void vDisconnectSmaartClient(CSmaartClient* pClient) = 0;
     virtual void vDeleteSmaartClient(CSmaartClient* pClient) = 0;
+
+    // ---- What adding, deleting and re-identifying devices needs of these objects ----------------
+    // Without an implementation of the library the defaults do nothing and find nothing.
+    // CRack: appends the device to the rack / removes every entry of it.
+    virtual void vAddDeviceToRack(CRack*, CDevice*) {}
+    virtual void vRemoveDeviceFromRack(CRack*, CDevice*) {}
+    // A device record for the undo stack: type 0 (device deleted; the record owns the device) or 1
+    // (device added).
+    virtual CUndoRedoObject* pcCreateDeviceUndoRecord(CCore&, int32_t /*lType*/, CDevice*) { return nullptr; }
+    // CLinkInfo::vRemoveMember of the first member that names the device id; true when one went.
+    virtual bool bRemoveLinkMember(CLinkInfo*, int32_t /*lDeviceId*/) { return false; }
+    // CSystemGroup::bReplaceDeviceMac, CLinkGroup::bReplaceDeviceMac, CRemoteFile::bReplaceDeviceMAC.
+    virtual bool bReplaceSystemGroupMAC(CSystemGroup*, const uint8_t*, const uint8_t*) { return false; }
+    virtual bool bReplaceLinkGroupMAC(CLinkGroup*, const uint8_t*, const uint8_t*) { return false; }
+    virtual bool bReplaceRemoteFileMAC(CRemoteFile*, const uint8_t*, const uint8_t*) { return false; }
+    // Identity and panel of a group: id, 16-byte GUID (null when unknown), open control panel.
+    virtual int32_t lGetSystemGroupId(CSystemGroup*) { return 0; }
+    virtual const CGUID* pcGetSystemGroupGUID(CSystemGroup*) { return nullptr; }
+    virtual CBaseControlPanel* pcGetSystemGroupPanel(CSystemGroup*) { return nullptr; }
+    virtual const CGUID* pcGetLinkGroupGUID(CLinkGroup*) { return nullptr; }
+    // CRemoteFile::pcGetPage: the page at the index, null when the index is not below the count.
+    virtual CRemoteFileBasePage* pcGetRemoteFilePage(CRemoteFile*, uint32_t) { return nullptr; }
 };
 
 // Installs the factory the next core will use (not owned); null removes it. Returns the previous one.

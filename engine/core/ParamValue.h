@@ -22,6 +22,8 @@ inline constexpr int32_t PARAMREF_SYSTEM_GROUP = -3;
 inline constexpr int32_t PARAMREF_LINK_GROUP = -4;
 
 bool bIsSameParamRef(const ParamRef& a, const ParamRef& b);
+// True when any of the six words differ.
+bool operator!=(const ParamRef& a, const ParamRef& b);
 
 // Value kinds.
 enum EParamValueType : int32_t
@@ -60,4 +62,7 @@ public:
     int32_t lValue = 0;
     CXPString strValue;
     int64_t llValue = 0;
+
+    // True when the kind, either value word, the text, the 64-bit value or the reference differ.
+    bool operator!=(const CParamValue& o) const;
 };

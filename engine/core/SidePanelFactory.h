@@ -8,10 +8,13 @@
 //
 // Without an installed factory the core has no side panels (engine-only tools and tests).
 
+#include "core/MeasurementPoint.h"
+
 #include <array>
 #include <cstdint>
 
 class CBaseControlPanel;
+class CDevice;
 class CBatchFirmwarePanel;
 class CCore;
 class CLayoutPanel;
@@ -81,6 +84,27 @@ public:
     // CBatchFirmwarePanel::vOnDeviceFailed. Called on the comms thread when a device's link is lost:
     // the implementation must hand it to the main thread, never touch a window here.
     virtual void vOnDeviceFailed(CBatchFirmwarePanel* pPanel, int32_t lDeviceId) = 0;
+
+    // ---- Devices coming and going (main thread). Without an interface the defaults do nothing.
+    // CSidebarView::vSelectLastDevice and CSidebarView::vClampSelection.
+    virtual void vSelectLastDevice(CSidebarView*) {}
+    virtual void vClampSelection(CSidebarView*) {}
+    // CSystemView::vRemoveDeviceObjects.
+    virtual void vRemoveDeviceObjects(CSystemView*, CDevice*) {}
+    // The panel's shown flag (a window shows it).
+    virtual bool bIsPanelShown(CBaseControlPanel*) { return false; }
+    // Wall-remote control panels (CPXRControlPanel, CHB6ControlPanel): vUpdateControls, and removing
+    // every gain, routing, preset and source target of the device (true when any went).
+    virtual void vUpdateRemoteControls(CBaseControlPanel*) {}
+    virtual bool bRemoveDeviceFromRemotePanel(CBaseControlPanel*, CDevice*) { return false; }
+    // Removes the device's targets from the wall-remote file editor.
+    virtual void vRemoveDeviceTargets(CRemoteFileConfigPanel*, CDevice*) {}
+    // CBaseControlPanel::vOnRTAData. Runs on the measurement stream's thread, not the main thread:
+    // the panel must hand on the data without touching a window.
+    virtual void vOnRTAData(CBaseControlPanel*, const MeasurementTrace& /*points*/, uint32_t /*slot*/,
+                            int32_t /*gainOffset*/)
+    {
+    }
 };
 
 // Installs the factory the next core will use (not owned); null removes it. Returns the previous one.

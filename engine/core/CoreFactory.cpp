@@ -1,0 +1,500 @@
+// The device factory of the core: making devices of a model, adding and deleting them, handing
+// devices found by the comms thread over to the main thread, the match list and MAC replacement.
+
+#include "core/Core.h"
+
+#include "core/CoreObjectFactory.h"
+#include "core/Device.h"
+#include "core/DeviceFamilyRegistry.h"
+#include "core/DeviceTypeTable.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/SharedHelpers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+uint64_t ullPointer(const void* p)
+{
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+}
+
+template <class T> bool bContains(const std::vector<T*>& v, const T* p)
+{
+    return std::find(v.begin(), v.end(), p) != v.end();
+}
+
+template <class T> void vErase(std::vector<T*>& v, const T* p)
+{
+    v.erase(std::remove(v.begin(), v.end(), p), v.end());
+}
+
+CXPString strNumbered(const char* pchFormat, size_t nNumber)
+{
+    char ach[64];
+    std::snprintf(ach, sizeof(ach), pchFormat, static_cast<int>(nNumber));
+    return CXPString(ach);
+}
+
+} // namespace
+
+// ---- Making a device ----------------------------------------------------------------------------------
+
+CDevice* CCore::pcCreateDeviceOfModel(int32_t lModel, int32_t lId, const std::string& strIPAddress,
+                                      const std::string& strLocalIPAddress)
+{
+    const CDeviceTypeInfo* pcType = CDeviceTypeTable::pcFind(lModel);
+    if (!pcType)
+        return nullptr;
+
+    // Naming, the address test and the id counter read lists the comms thread shares.
+    std::unique_lock<std::recursive_mutex> lock(m_cMutex);
+
+    // 1. One device of a model per address.
+    if (!strIPAddress.empty() && pcGetDeviceOfModelAtAddress(lModel, strIPAddress))
+        return nullptr;
+
+    size_t nPendingDevices = 0;
+    size_t nPendingPeers = 0;
+    for (const CPendingDevice& p : m_vecPendingDevices)
+        ++(p.bPeer ? nPendingPeers : nPendingDevices);
+
+    // 2-3. The name, then the id: the given one, or the next of the file's counter (ids are never
+    // reused within a file, so the counter only grows; an id still in use is skipped).
+    const bool bPeer = lModel == DEVICE_MODEL_PEER;
+    const CXPString strName = bPeer ? strNumbered("Tarn %d", m_vecPeers.size() + nPendingPeers + 1)
+                                    : strNumbered("Device %d", m_vecDevices.size() + nPendingDevices + 1);
+    int32_t lDeviceId = lId;
+    if (lDeviceId == 0)
+    {
+        int32_t lNext = std::max<int32_t>(m_cFileProperties.m_ulNextDeviceId, 1);
+        auto bInUse = [this](int32_t id)
+        {
+            if (pcGetDevice(id))
+                return true;
+            for (const CPendingDevice& p : m_vecPendingDevices)
+                if (p.pDevice->m_ulDeviceId == id)
+                    return true;
+            return false;
+        };
+        while (bInUse(lNext) && lNext < INT32_MAX)
+            ++lNext;
+        lDeviceId = lNext;
+        m_cFileProperties.m_ulNextDeviceId = lNext < INT32_MAX ? lNext + 1 : lNext;
+    }
+
+    // The family's constructor runs without the lock (a comms handler still holds it).
+    lock.unlock();
+    CDevice* pDevice = CDeviceFamilyRegistry::pcCreate(this, lModel, lDeviceId, strName);
+    if (!pDevice)
+        return nullptr;
+    pDevice->vSetAddresses(CXPString(strIPAddress), CXPString(strLocalIPAddress));
+
+    // A peer made for the system file joins the peer list at once (the loader appends it to the
+    // devices itself). One made on the comms thread joins it when it is handed over.
+    if (bPeer && !bIsCommsThread())
+    {
+        lock.lock();
+        if (!bContains(m_vecPeers, pDevice))
+            m_vecPeers.push_back(pDevice);
+    }
+    return pDevice;
+}
+
+CDevice* CCore::pcCreateDevice(int32_t lModel, const std::string& strIPAddress)
+{
+    CDevice* pDevice = pcCreateDeviceOfModel(lModel, 0, strIPAddress, std::string());
+    if (!pDevice)
+        return nullptr;
+    if (lModel == DEVICE_MODEL_PEER)
+        vAddPeerDevice(pDevice, 0, true);
+    else
+        vAddDevice(pDevice, 0, true);
+    return pDevice;
+}
+
+// ---- Adding -------------------------------------------------------------------------------------------
+
+void CCore::vAddDevice(CDevice* pDevice, int32_t lMode, bool bUndo)
+{
+    if (!pDevice)
+        return;
+
+    if (bIsCommsThread())
+    {
+        // The main thread iterates the lists without a lock: hand the device over.
+        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+        for (const CPendingDevice& p : m_vecPendingDevices)
+            if (p.pDevice == pDevice)
+                return;
+        if (bContains(m_vecDevices, pDevice))
+            return;
+        const bool bFirst = m_vecPendingDevices.empty();
+        m_vecPendingDevices.push_back({pDevice, lMode, bUndo, false});
+        if (bFirst)
+            PostUIMessage(this, UIMSG_ADD_DEVICE, 0, ADD_DEVICE_HANDOVER);
+        return;
+    }
+
+    // 1. The device list and the first rack.
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+        if (bContains(m_vecDevices, pDevice))
+            return;
+        m_vecDevices.push_back(pDevice);
+    }
+    if (m_pcObjectFactory && !m_vecRacks.empty())
+        m_pcObjectFactory->vAddDeviceToRack(m_vecRacks.front(), pDevice);
+
+    // 2. The side bar selects it.
+    if (m_pcSidePanelFactory && m_pSidebarView)
+        m_pcSidePanelFactory->vSelectLastDevice(m_pSidebarView);
+
+    // 3.
+    if (bUndo && m_pcObjectFactory)
+        vAddUndoRedoObject(m_pcObjectFactory->pcCreateDeviceUndoRecord(*this, 1, pDevice));
+
+    // 4.
+    PostUIMessage(this, UIMSG_ADD_DEVICE, ullPointer(pDevice), 0);
+
+    // 5.
+    if (m_pcSidePanelFactory && m_pLinkingPanel && bIsMainPanel(SIDE_PANEL_LINKING))
+    {
+        m_pcSidePanelFactory->vRefresh(m_pLinkingPanel);
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+    }
+
+    // 6.
+    if (m_bOnline)
+        pDevice->vGoOnline(cGetIOContext(), static_cast<uint32_t>(lMode));
+
+    // 7.
+    m_bModified = true;
+
+    // 8.
+    if (bIsMainPanel(SIDE_PANEL_BATCH_FIRMWARE) && pDevice->bIsFirmwareUpdateAvailable())
+    {
+        vShowBatchFirmwarePanel();
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+    }
+
+    // 9.
+    vUpdateRemoteControlPanels();
+    vUpdateToolbar();
+}
+
+void CCore::vAddPeerDevice(CDevice* pPeer, int32_t lMode, bool bUndo)
+{
+    if (!pPeer)
+        return;
+
+    if (bIsCommsThread())
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+        for (const CPendingDevice& p : m_vecPendingDevices)
+            if (p.pDevice == pPeer)
+                return;
+        if (bContains(m_vecDevices, pPeer))
+            return;
+        const bool bFirst = m_vecPendingDevices.empty();
+        m_vecPendingDevices.push_back({pPeer, lMode, bUndo, true});
+        if (bFirst)
+            PostUIMessage(this, UIMSG_ADD_DEVICE, 0, ADD_DEVICE_HANDOVER);
+        return;
+    }
+
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+        if (bContains(m_vecDevices, pPeer))
+            return;
+        m_vecDevices.push_back(pPeer);
+        // The factory already listed a peer it made on this thread.
+        if (!bContains(m_vecPeers, pPeer))
+            m_vecPeers.push_back(pPeer);
+    }
+    if (m_pcObjectFactory && m_pConnectionsRack)
+        m_pcObjectFactory->vAddDeviceToRack(m_pConnectionsRack, pPeer);
+    if (m_pcSidePanelFactory && m_pSidebarView)
+        m_pcSidePanelFactory->vSelectLastDevice(m_pSidebarView);
+    if (bUndo && m_pcObjectFactory)
+        vAddUndoRedoObject(m_pcObjectFactory->pcCreateDeviceUndoRecord(*this, 1, pPeer));
+    PostUIMessage(this, UIMSG_ADD_DEVICE, ullPointer(pPeer), 0);
+    if (m_bOnline)
+        pPeer->vGoOnline(cGetIOContext(), static_cast<uint32_t>(lMode));
+    m_bModified = true;
+    vUpdateToolbar();
+}
+
+void CCore::vAddPendingDevices()
+{
+    if (bIsCommsThread())
+        return;
+    std::vector<CPendingDevice> vecPending;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+        vecPending.swap(m_vecPendingDevices);
+    }
+    for (const CPendingDevice& p : vecPending)
+    {
+        if (p.bPeer)
+            vAddPeerDevice(p.pDevice, p.lMode, p.bUndo);
+        else
+            vAddDevice(p.pDevice, p.lMode, p.bUndo);
+    }
+}
+
+void CCore::vGetPendingDevices(std::vector<CDevice*>& out)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    for (const CPendingDevice& p : m_vecPendingDevices)
+        out.push_back(p.pDevice);
+}
+
+// ---- Deleting -------------------------------------------------------------------------------------------
+
+void CCore::vDeleteDevice(int32_t lId, bool bUndo)
+{
+    // 1.
+    CDevice* pDevice = pcGetDevice(lId);
+    if (!pDevice)
+        return;
+
+    // The object leaves the system; its link must not go on talking to the unit meanwhile (a unit
+    // found again would get a second link). Adding it back starts the link again.
+    pDevice->vStopLink();
+
+    // 2.
+    if (bIsZeroMAC(pDevice->m_ucMAC))
+        vRemoveDeviceFromRemotes(pDevice);
+
+    // 3.
+    if (m_pcSidePanelFactory && m_pSystemView)
+        m_pcSidePanelFactory->vRemoveDeviceObjects(m_pSystemView, pDevice);
+
+    // 4-5.
+    const bool bPeer = pDevice->m_ulModelId == DEVICE_MODEL_PEER;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+        vErase(m_vecDevices, pDevice);
+        if (bPeer)
+            vErase(m_vecPeers, pDevice);
+    }
+    if (m_pcObjectFactory)
+    {
+        if (bPeer && m_pConnectionsRack)
+            m_pcObjectFactory->vRemoveDeviceFromRack(m_pConnectionsRack, pDevice);
+        for (CRack* pRack : m_vecRacks)
+            m_pcObjectFactory->vRemoveDeviceFromRack(pRack, pDevice);
+    }
+
+    // 6.
+    if (CBaseControlPanel* pPanel = pDevice->pcGetControlPanel())
+    {
+        const bool bShown = m_pcSidePanelFactory && m_pcSidePanelFactory->bIsPanelShown(pPanel);
+        SendUIMessage(this, UIMSG_DELETE_DEVICE, ullPointer(pPanel), 0);
+        if (bShown)
+            m_pcSidePanelFactory->vCloseHostWindow(pPanel);
+    }
+
+    // 7-8.
+    vRemoveDeviceFromLinks(lId);
+    if (m_pcSidePanelFactory && m_pSidebarView)
+        m_pcSidePanelFactory->vClampSelection(m_pSidebarView);
+
+    // 9. The record owns the device from here on; without one the caller keeps it.
+    if (bUndo && m_pcObjectFactory)
+        vAddUndoRedoObject(m_pcObjectFactory->pcCreateDeviceUndoRecord(*this, 0, pDevice));
+
+    // 10.
+    m_bModified = true;
+    vUpdateRemoteControlPanels();
+}
+
+// ---- Discovered devices ---------------------------------------------------------------------------------
+
+bool CCore::bIsKnownDevice(CDevice* pDevice)
+{
+    if (!pDevice || bIsZeroMAC(pDevice->m_ucMAC))
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    auto bSame = [pDevice](const CDevice* p)
+    {
+        return p != pDevice && p->m_ulModelId == pDevice->m_ulModelId &&
+               bIsSameMAC(p->m_ucMAC, pDevice->m_ucMAC);
+    };
+    for (const CDevice* p : m_vecDevices)
+        if (bSame(p))
+            return true;
+    for (const CPendingDevice& p : m_vecPendingDevices)
+        if (bSame(p.pDevice))
+            return true;
+    return false;
+}
+
+void CCore::vAddToMatchList(CDevice* pDevice)
+{
+    if (!pDevice)
+        return;
+    std::lock_guard<std::mutex> lock(m_cMatchListMutex);
+    for (const CDevice* p : m_vecMatchList)
+    {
+        if (p == pDevice)
+            return;
+        if (bIsSameMAC(p->m_ucMAC, pDevice->m_ucMAC))
+        {
+            // A repeated reply of a device that already waits for the user's choice.
+            pDevice->vStopLink();
+            delete pDevice;
+            return;
+        }
+    }
+    m_vecMatchList.push_back(pDevice);
+}
+
+bool CCore::bIsDeviceInMatchList(const uint8_t* ucMAC)
+{
+    if (!ucMAC)
+        return false;
+    std::lock_guard<std::mutex> lock(m_cMatchListMutex);
+    for (const CDevice* p : m_vecMatchList)
+        if (bIsSameMAC(p->m_ucMAC, ucMAC))
+            return true;
+    return false;
+}
+
+std::vector<CDevice*> CCore::vecTakeMatchList()
+{
+    std::vector<CDevice*> v;
+    std::lock_guard<std::mutex> lock(m_cMatchListMutex);
+    v.swap(m_vecMatchList);
+    return v;
+}
+
+size_t CCore::nGetMatchListSize()
+{
+    std::lock_guard<std::mutex> lock(m_cMatchListMutex);
+    return m_vecMatchList.size();
+}
+
+// ---- Replacing a MAC ------------------------------------------------------------------------------------
+
+void CCore::vReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC)
+{
+    if (!ucOldMAC || !ucNewMAC)
+        return;
+    // Copies: the caller may pass a device's own MAC, which the loop below can change.
+    uint8_t aucOld[MAC_ADDRESS_LENGTH];
+    uint8_t aucNew[MAC_ADDRESS_LENGTH];
+    std::copy(ucOldMAC, ucOldMAC + MAC_ADDRESS_LENGTH, aucOld);
+    std::copy(ucNewMAC, ucNewMAC + MAC_ADDRESS_LENGTH, aucNew);
+
+    // 1.
+    CDevice* pReplaced = pcGetDeviceFromMAC(aucOld);
+    if (!pReplaced)
+        return;
+    const bool bReplacedHasCapability35 = pReplaced->bRZ8Capability35();
+
+    // 2.
+    std::vector<CDevice*> vecRemotes;
+    for (CDevice* pDevice : m_vecDevices)
+    {
+        const bool bNeither = !bIsSameMAC(pDevice->m_ucMAC, aucOld) && !bIsSameMAC(pDevice->m_ucMAC, aucNew);
+        // a.
+        if (CDeviceTypeTable::bIsWallRemoteFamily(pDevice->ulGetDeviceFamily()) &&
+            pDevice->bReplaceDeviceMAC(aucOld, aucNew))
+            vecRemotes.push_back(pDevice);
+        // b.
+        if (bReplacedHasCapability35 && pDevice->bRZ8Capability35() && bNeither)
+            pDevice->bReplaceDeviceMAC(aucOld, aucNew);
+        // c.
+        if (pDevice->bHasRemoteFile() && bNeither)
+        {
+            if (m_pcObjectFactory)
+                m_pcObjectFactory->bReplaceRemoteFileMAC(pDevice->pcGetRemoteFile(), aucOld, aucNew);
+            pDevice->vStoreRemoteFile();
+        }
+    }
+
+    // 3.
+    if (m_pcObjectFactory)
+    {
+        if (m_pRemoteFile)
+            m_pcObjectFactory->bReplaceRemoteFileMAC(m_pRemoteFile, aucOld, aucNew);
+        for (CSystemGroup* pGroup : m_vecSystemGroups)
+            m_pcObjectFactory->bReplaceSystemGroupMAC(pGroup, aucOld, aucNew);
+        for (CLinkGroup* pGroup : m_vecLinkGroups)
+            m_pcObjectFactory->bReplaceLinkGroupMAC(pGroup, aucOld, aucNew);
+    }
+
+    // 4.
+    for (CDevice* pRemote : vecRemotes)
+        pRemote->vSyncSettings(1);
+}
+
+// ---- Wall-remote panels and undo records ----------------------------------------------------------------
+
+void CCore::vUpdateRemoteControlPanels()
+{
+    for (CDevice* pDevice : m_vecDevices)
+    {
+        if (!CDeviceTypeTable::bIsWallRemoteFamily(pDevice->ulGetDeviceFamily()))
+            continue;
+        CBaseControlPanel* pPanel = pDevice->pcGetControlPanel();
+        if (!pPanel)
+            continue;
+        if (m_pcSidePanelFactory)
+            m_pcSidePanelFactory->vUpdateRemoteControls(pPanel);
+        PostUIMessage(this, UIMSG_REDRAW_PANEL_ALL, ullPointer(pPanel), 0);
+    }
+    if (m_pcSidePanelFactory && m_pRemoteFileConfigPanel && bIsMainPanel(SIDE_PANEL_REMOTE_FILE))
+    {
+        m_pcSidePanelFactory->vRefresh(m_pRemoteFileConfigPanel);
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+    }
+}
+
+void CCore::vRemoveDeviceFromRemotes(CDevice* pDevice)
+{
+    if (!pDevice || !m_pcSidePanelFactory)
+        return;
+    for (CDevice* pRemote : m_vecDevices)
+    {
+        if (pRemote == pDevice || !CDeviceTypeTable::bIsWallRemoteFamily(pRemote->ulGetDeviceFamily()))
+            continue;
+        CBaseControlPanel* pPanel = pRemote->pcGetControlPanel();
+        if (!pPanel || !m_pcSidePanelFactory->bRemoveDeviceFromRemotePanel(pPanel, pDevice))
+            continue;
+        bShowMessageBox(CXPString("The controls for this device will be removed from all remote panels"), 0);
+        m_pcSidePanelFactory->vUpdateRemoteControls(pPanel);
+        PostUIMessage(this, UIMSG_REDRAW_PANEL_ALL, ullPointer(pPanel), 0);
+    }
+    if (m_pRemoteFileConfigPanel)
+    {
+        m_pcSidePanelFactory->vRemoveDeviceTargets(m_pRemoteFileConfigPanel, pDevice);
+        if (bIsMainPanel(SIDE_PANEL_REMOTE_FILE))
+            m_pcSidePanelFactory->vRefresh(m_pRemoteFileConfigPanel);
+    }
+}
+
+void CCore::vAddUndoRedoObject(CUndoRedoObject* pRecord)
+{
+    if (!pRecord)
+        return;
+    if (m_bUndoRunning || m_bRedoRunning)
+    {
+        // Applying a record makes no records of its own; this one is not kept, so free it.
+        if (m_pcObjectFactory)
+            m_pcObjectFactory->vDeleteUndoRedoObject(pRecord);
+        return;
+    }
+    m_vecUndo.push_back(pRecord);
+    for (CUndoRedoObject* pRedo : m_vecRedo)
+        if (m_pcObjectFactory)
+            m_pcObjectFactory->vDeleteUndoRedoObject(pRedo);
+    m_vecRedo.clear();
+    PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+}
