@@ -1,0 +1,215 @@
+#pragma once
+// The device class of the K37 processor family: four inputs (A-D), eight outputs, a routing matrix
+// from every input to every output and thirty stored presets, with the partner-brand variants of
+// the same hardware. Channel indexes 0-3 are inputs A-D and 4-11 outputs 1-8 in every K37 record,
+// message and reference; settings index 0 is the current settings and 1-30 presets 1-30.
+//
+// One class, several sources, by topic:
+//   K37Device.cpp          construction, models, defaults, archive, validation, snapshots
+//   K37DeviceSync.cpp      settings sections, name message, queueing, go-online sync
+//   K37DeviceMessages.cpp  device-level replies and reports (channel -1)
+//   K37DeviceChannel.cpp   channel acknowledgements, read-backs and reports
+//   K37DeviceRecall.cpp    preset recall mirror, channel names, firmware versions
+//   K37DeviceParams.cpp    parameter access (cGetParameter and the enable/hide/lock/peer slots)
+//   K37DeviceCommands.cpp  command handler (ulExecuteCommand)
+//
+// Threads: the comms thread runs the reply handlers; the main thread the commands and panels.
+// Values that the device reports reach the settings image only through the core's command
+// interface (with sending off), so that links, groups, peers and panels follow.
+
+#include "core/DSPDevice.h"
+#include "devices/k37/K37CalibrationInfo.h"
+#include "devices/k37/K37Constants.h"
+#include "devices/k37/K37DeviceInfo.h"
+#include "devices/k37/K37DeviceMemoryInfo.h"
+#include "devices/k37/K37ProcObjSet.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CXPImage;
+class IK37Panel;
+
+class CK37Device : public CDSPDevice
+{
+public:
+    // Builds the settings records at their defaults and, when the interface is installed, the
+    // control panel. ucMAC: 6 bytes or null (an offline device).
+    CK37Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName,
+               const uint8_t* ucMAC = nullptr);
+
+    // ---- Models --------------------------------------------------------------------------------------
+    // The type codes the family serves.
+    static bool bIsK37Model(int32_t lModel);
+    // 4 inputs for a K37 code, else 0; 8 outputs, or 6 for the lettered models, else 0.
+    static uint32_t ulGetModelInputs(int32_t lModel);
+    static uint32_t ulGetModelOutputs(int32_t lModel);
+    // Sample rate of a new settings image of the model: 96000 or 48000.
+    static uint32_t ulGetDefaultSampleRate(int32_t lModel);
+
+    // ---- Virtual operations of CDevice overridden, in slot order ------------------------------------
+    void vReserved0() override {}
+    uint32_t ulReserved1() override { return 0; }
+    ~CK37Device() override;
+    // System-file form after the base record: int32 1, device information, current image and
+    // memory record, then the used presets (count, then index, record and image of each).
+    void vSerialize(CXPArchive& ar) override;
+    bool bValidateLoadedSettings(CXPString& strError) override;
+    CDeviceSettingsBlob* pcGetSettingsBlob() override;
+    void vApplySettingsBlob(CDeviceSettingsBlob* pBlob) override;
+    void vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
+    uint32_t ulGetNumChannels() override;
+    uint32_t ulGetMaxChannels() override;
+    uint32_t ulGetNumInputs() override;
+    uint32_t ulGetNumOutputs() override;
+    CBaseControlPanel* pcGetControlPanel() override;
+    // vOpenControlPanel: PIN gate (firmware start, PIN gate, recall and names).
+    int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
+    int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
+    CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
+    // bIsChannelClipping: device tile and meters.
+    // ulExecuteCommand: command handler (K37DeviceCommands.cpp).
+    // cGetParameter, bIsParameterEnabled, bIsParameterHidden, bIsParameterLocked,
+    // bIsParameterSharedWithPeers, vApplyPeerParameter, vRequestAllSettings: parameter access
+    // (K37DeviceParams.cpp).
+    // vGoOffline: device tile and meters.
+    bool bIsLocked() override;
+    // bStartFirmwareUpgrade: firmware start.
+    bool bFirmwareHeaderBitReversed() override { return true; }
+    uint32_t ulGetFirmwareVersion() override;
+    bool bIsFirmwareUpdateAvailable() override;
+    // vSetFirmwareUpdated: firmware start.
+    uint32_t ulGetLatestFirmwareVersion() override;
+    std::wstring strGetLatestFirmwarePath() override;
+    uint32_t ulGetDeviceFamily() override { return 1; }
+    CXPString strGetChannelName(uint32_t ulChannel) override;
+    // ulGetParamType: parameter access.
+    // vRecallPreset: presets.
+    int32_t nGetActivePreset() override;
+    // cGetSysMonItemRect, vCopySettingsFromDevice, vCopyChannelFromDevice, the wall-remote target
+    // lists, vStorePreset, vStoreSelectedPreset, vDeleteSelectedPreset, vToggleSampleRate,
+    // vResetCurrentSettings, vRunRoutingDialog: their own topics.
+    // The family queue: repeats and superseded cross-points dropped; appended, but behind the head
+    // during a bulk load (except section requests).
+    void vAddCommsMessage(CCommsMessage* pMessage) override;
+    // vHandleDeviceMenuCommand, nRunFirmwareLoadDialog: their own topics.
+    bool bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLength) override;
+    // Mode 0 fetches everything from the device; any other mode sends the stored settings.
+    void vSyncSettings(uint32_t ulMode) override;
+    // vSetPresetModified: device tile and meters.
+
+    // ---- Settings records (K37Device.cpp) --------------------------------------------------------
+    // Both to the defaults of this model; the record takes the name (at most 63 characters).
+    void vInitSettingsRecord(CK37ProcObjSet& cSettings, K37DeviceMemoryInfo& sRecord, const CXPString& strName);
+    // Threshold offsets of this model: compressor and dynamic-EQ (1000 for type 216, else 2200)
+    // and limiter (1400 for lettered models, 1000 for type 216, else 2200).
+    int32_t nGetMaxGain() const;
+    int32_t nGetMaxInputGain() const;
+    // The image and record of a settings index (0 current, 1-30 presets); null above 30.
+    CK37ProcObjSet* pcGetSettings(uint32_t ulIndex);
+    K37DeviceMemoryInfo* pcGetMemoryInfo(uint32_t ulIndex);
+    // The control panel, or null.
+    IK37Panel* pcGetPanel() const { return m_pcControlPanel.get(); }
+
+    // ---- Settings transfer (K37DeviceSync.cpp) -----------------------------------------------------
+    // A new message carrying section 0-3 or the memory record (125) of settings index 0-30; null
+    // for another section or index. The caller owns it (normally hands it to vAddCommsMessage).
+    CCommsMessage* pcBuildSectionMessage(uint32_t ulIndex, int32_t lSection);
+    // Queues the memory record and sections 0-3 of the settings index.
+    void vQueueSettings(uint32_t ulIndex);
+    // Queues the device name (at most 49 characters and a zero).
+    void vSendDeviceName();
+    // Firmware not yet known, or at least 0.6.0.372: lock flags may travel to and from the device.
+    bool bFirmwareSupportsLockedPresets() const;
+
+    // ---- Device messages (K37DeviceMessages.cpp) ----------------------------------------------------
+    // The panel is shown on a view with meters (0 or 5).
+    bool bIsMeterViewShown() const;
+
+    // ---- Preset recall mirror and names (K37DeviceRecall.cpp) -----------------------------------------
+    // Copies used preset n (0-29) into the current settings by its recall options and marks it
+    // active; nothing for an unused or unknown slot.
+    void vApplyPresetRecall(uint32_t ulPreset);
+    // Copies the record: name, the names and links of the recalled channel groups, bytes 208-227
+    // and 240-255.
+    static void vCopyMemoryInfo(K37DeviceMemoryInfo& sTarget, const K37DeviceMemoryInfo& sSource,
+                                uint32_t ulRecallFlags);
+
+    // ---- Parameter access (K37DeviceParams.cpp) -------------------------------------------------------
+
+    // ---- Commands (K37DeviceCommands.cpp) --------------------------------------------------------------
+
+    // ---- Members, in order ---------------------------------------------------------------------------
+    // Set while the device object itself applies values through the core (read-backs, the output
+    // mutes of a recall): such changes do not mark the active preset modified.
+    bool m_bApplyingReadBack = false;
+    K37DeviceInfo m_sDeviceInfo;
+    K37DeviceMemoryInfo m_sCurrentMemoryInfo; // "Current Settings"
+    K37DeviceMemoryInfo m_sPresetMemoryInfo[K37_PRESET_SLOTS]; // index 0 is preset 1; 30 used
+    uint8_t m_ucPresetUsed[K37_PRESET_SLOTS] = {};
+    CK37ProcObjSet m_cPresetSettings[K37_PRESET_SLOTS];
+    uint32_t m_ulSelectedPreset = 0; // 0-29, the panel's preset list selection
+    K37CalibrationInfo m_sCalibrationInfo;
+    uint8_t m_bEQBypassed[K37_NUM_CHANNELS] = {};
+    uint32_t m_ulBypassedBands[K37_NUM_CHANNELS] = {};
+    std::unique_ptr<IK37Panel> m_pcControlPanel;
+    // Set while the routing wizard runs and while a read-back applies matrix gains: matrix changes
+    // then keep the routing mode.
+    bool m_bKeepRoutingMode = false;
+    bool m_bShowBandCurves = false;
+    uint32_t m_ulStatusWord = 0; // word 56 of the last status message
+    std::wstring m_strFirmwarePath;
+    CK37ProcObjSet m_cCurrentSettings;
+    std::unique_ptr<CXPImage> m_pcLogo;
+
+protected:
+    // Applies a value that the device reported through the core: no send, links and peers on.
+    void vExecuteReported(const CParamValue& cValue);
+    // The core this device belongs to (the global one for a device built without).
+    CCore* pcGetCore() const;
+
+private:
+    // Device replies, each after its payload length was checked against its layout.
+    void vHandleFirmwareReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* p, bool bAck);
+    void vSendNextFirmwareBlock(bool bFirst);
+    void vReportFirmwareProgress();
+    void vFinishFirmwareLoad();
+    void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);
+    void vHandleStatus(uint32_t ulLength, const uint8_t* p);
+    void vHandlePresetUsed(uint32_t ulLength, const uint8_t* p);
+    void vHandleMemoryInfo(uint32_t ulLength, const uint8_t* p);
+    void vHandleSection(uint32_t ulLength, const uint8_t* p);
+    void vHandleSectionAck(uint32_t ulLength, const uint8_t* p, bool bAck);
+    void vHandleNewCrossover();
+    void vHandlePageChange(uint32_t ulLength, const uint8_t* p);
+    void vHandleRemoteGains(uint32_t ulLength, const uint8_t* p);
+    void vHandleRemoteMutes(uint32_t ulLength, const uint8_t* p);
+    void vRefreshPanelView();
+    // Queues a 4-byte request {int32 value} (reply expected).
+    void vQueueRequest(int32_t lChannel, int32_t lObject, int32_t ulMethod, int32_t lValue,
+                       bool bNoRepeatCheck = false, int32_t lTimeout = 30);
+    // Requests the current memory record and every channel's read-back.
+    void vQueueChannelReadBacks();
+
+    // Channel frames.
+    bool bHandleInputFrame(int32_t lChannel, int32_t lObject, int32_t ulMethod, uint32_t ulLength,
+                           const uint8_t* p);
+    bool bHandleOutputFrame(int32_t lChannel, int32_t lObject, int32_t ulMethod, uint32_t ulLength,
+                            const uint8_t* p);
+    void vExecuteChannelValue(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1,
+                              int32_t lExData2, int32_t lKind, int32_t lValue);
+    void vExecuteDynEQBand(int32_t lChannel, int32_t lBand, const uint8_t* p);
+
+    // Class-wide: the instance count and the two shared icons.
+    static void vAcquireSharedIcons();
+    static void vReleaseSharedIcons();
+
+public:
+    // The shared "WarningIconSVG" and "LockIconSVG" while any K37 device exists, else null.
+    static CXPImage* pcGetWarningIcon();
+    static CXPImage* pcGetLockIcon();
+};
+
+// The device factory's creator of the family: a new device for a K37 type code, else null.
+CDevice* pcCreateK37Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName);

@@ -1,0 +1,407 @@
+// Channel frames of a K37 device (channel 0 and above): acknowledgements, the full read-back of one
+// channel and single-object reports. Every decoded value goes through the core's command interface
+// with sending off, never straight into the settings image, so links and panels follow as for a
+// user's change. A frame shorter than the layout it claims is ignored.
+
+#include "devices/k37/K37Device.h"
+
+#include <cstdio>
+
+namespace
+{
+
+// Read-back sizes of a four-input device.
+constexpr uint32_t INPUT_READBACK_SIZE = 248;
+constexpr uint32_t GAIN_RECORD_SIZE = 14;
+constexpr uint32_t BAND_RECORD_SIZE = 18;
+constexpr uint32_t DEQ_RECORD_SIZE = 43;
+constexpr uint32_t OUTPUT_READBACK_TAIL = 298; // everything after the matrix gain records
+
+// Offsets inside the input read-back.
+constexpr uint32_t IN_BANDS = 14;
+constexpr uint32_t IN_COMPRESSOR = 122;
+constexpr uint32_t IN_DELAY = 143;
+constexpr uint32_t IN_HIGH_PASS = 152;
+constexpr uint32_t IN_DEQ = 162;
+
+// Offsets inside the output read-back, counted from the end of the matrix gain records.
+constexpr uint32_t OUT_BANDS = 0;
+constexpr uint32_t OUT_HIGH_PASS = 144;
+constexpr uint32_t OUT_LOW_PASS = 154;
+constexpr uint32_t OUT_DEQ = 164;
+constexpr uint32_t OUT_GAIN = 250;
+constexpr uint32_t OUT_LIMITER = 264;
+constexpr uint32_t OUT_DELAY = 289;
+
+int32_t lGet32(const uint8_t* p)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+
+// Thresholds the device reports relative to its reference, moved by the model's headroom; a
+// nonsensical word wraps instead of overflowing (the object clamps the result).
+int32_t lAddHeadroom(int32_t lValue, int32_t lHeadroom)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(lValue) + static_cast<uint32_t>(lHeadroom));
+}
+
+double dHundredths(int32_t l)
+{
+    return static_cast<double>(l) / 100.0;
+}
+
+double dMilliseconds(int32_t l)
+{
+    return static_cast<double>(l) / 1000.0;
+}
+
+// Sets a flag for the length of a scope.
+class CFlagScope
+{
+public:
+    explicit CFlagScope(bool& bFlag) : m_bFlag(bFlag) { m_bFlag = true; }
+    ~CFlagScope() { m_bFlag = false; }
+    CFlagScope(const CFlagScope&) = delete;
+    CFlagScope& operator=(const CFlagScope&) = delete;
+
+private:
+    bool& m_bFlag;
+};
+
+} // namespace
+
+void CK37Device::vExecuteChannelValue(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1,
+                                      int32_t lExData2, int32_t lKind, int32_t lValue)
+{
+    CParamValue cValue(ParamRef{m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2});
+    cValue.ulValueType = lKind;
+    if (lKind == PVT_LEVEL)
+        cValue.lValue = lValue;
+    else
+        cValue.ulValue = static_cast<uint32_t>(lValue);
+    vExecuteReported(cValue);
+}
+
+void CK37Device::vExecuteDynEQBand(int32_t lChannel, int32_t lBand, const uint8_t* p)
+{
+    const int32_t lType = lGet32(p);
+    const int32_t lFrequency = lGet32(p + 4);
+    const int32_t lGain = lGet32(p + 8);
+    const int32_t lQ = lGet32(p + 12);
+    const uint8_t ucEnable = p[16];
+    const int32_t lThreshold = lGet32(p + 18);
+    const int32_t lAttack = lGet32(p + 22);
+    const int32_t lRelease = lGet32(p + 26);
+    const int32_t lKnee = lGet32(p + 30);
+    const int32_t lRatio = lGet32(p + 34);
+    const uint32_t ulMode = static_cast<uint32_t>(lGet32(p + 38));
+    std::printf("DEQ %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", lBand, lType, dHundredths(lFrequency),
+                dHundredths(lGain), dHundredths(lQ), ucEnable);
+    std::printf("Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, Soft Knee=%.2fdB, Ratio=%d, FilterMode=%x\n",
+                dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease), dHundredths(lKnee), lRatio,
+                ulMode);
+    const int32_t o = K37_OBJ_DYN_EQ;
+    vExecuteChannelValue(lChannel, o, 4, lBand, 0, PVT_INTEGER, lType);
+    vExecuteChannelValue(lChannel, o, 2, lBand, 0, PVT_FREQUENCY, lFrequency);
+    vExecuteChannelValue(lChannel, o, 1, lBand, 0, PVT_LEVEL, lGain);
+    vExecuteChannelValue(lChannel, o, 3, lBand, 0, PVT_Q, lQ);
+    vExecuteChannelValue(lChannel, o, 11, lBand, 0, PVT_ONOFF, ucEnable);
+    vExecuteChannelValue(lChannel, o, 5, lBand, 0, PVT_LEVEL, lAddHeadroom(lThreshold, nGetMaxGain()));
+    vExecuteChannelValue(lChannel, o, 7, lBand, 0, PVT_TIME, lAttack);
+    vExecuteChannelValue(lChannel, o, 8, lBand, 0, PVT_TIME, lRelease);
+    vExecuteChannelValue(lChannel, o, 9, lBand, 0, PVT_LEVEL, lKnee);
+    vExecuteChannelValue(lChannel, o, 6, lBand, 0, PVT_PLAIN, lRatio);
+    vExecuteChannelValue(lChannel, o, 10, lBand, 0, PVT_INTEGER, static_cast<int32_t>(ulMode & 0xFF));
+    vExecuteChannelValue(lChannel, o, 12, lBand, 0, PVT_INTEGER, static_cast<int32_t>(ulMode & 0xF0000000u));
+}
+
+bool CK37Device::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLength)
+{
+    if (!pMessage)
+        return false;
+    const uint8_t* p = pMessage->pchGetPayload();
+    // Never more than the record holds.
+    const uint32_t ulHeld = pMessage->m_ulSize >= COMMS_HEADER_SIZE ? pMessage->m_ulSize - COMMS_HEADER_SIZE : 0;
+    if (!p || ulLength > ulHeld)
+        ulLength = p ? ulHeld : 0;
+    const int32_t lChannel = pMessage->m_lChannel;
+    const int32_t lObject = pMessage->m_lObject;
+
+    if (ulLength == 4 && lGet32(p) == DEVICE_ACK_VALUE)
+    {
+        std::printf("K37 Channel %d Message Object %d ACKed\n", lChannel, lObject);
+        return true;
+    }
+    if (lChannel < 0 || static_cast<uint32_t>(lChannel) >= ulGetNumChannels())
+        return false;
+    if (static_cast<uint32_t>(lChannel) < ulGetNumInputs())
+        return bHandleInputFrame(lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
+    return bHandleOutputFrame(lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
+}
+
+bool CK37Device::bHandleInputFrame(int32_t c, int32_t lObject, int32_t ulMethod, uint32_t ulLength, const uint8_t* p)
+{
+    switch (lObject)
+    {
+    case K37_OBJ_CHANNEL:
+    {
+        if (ulMethod != K37_DEVICE_INFO)
+            return false;
+        if (ulLength < INPUT_READBACK_SIZE)
+        {
+            std::printf("K37 input read-back of channel %d refused: %u bytes\n", c, ulLength);
+            return false;
+        }
+        CFlagScope cReadBack(m_bApplyingReadBack);
+        const int32_t lGain = lGet32(p);
+        const uint8_t ucFlags = p[12];
+        std::printf("CK37Device::bHandleChannelMessage channel = %d\n", c);
+        std::printf("Gain = %.2f, mute = %d\n", dHundredths(lGain), ucFlags);
+        vExecuteChannelValue(c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGain);
+        vExecuteChannelValue(c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, ucFlags & 0x01);
+        vExecuteChannelValue(c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (ucFlags >> 1) & 0x01);
+
+        for (int32_t k = 0; k < static_cast<int32_t>(K37_INPUT_PEQ_BANDS); ++k)
+        {
+            const uint8_t* pb = p + IN_BANDS + BAND_RECORD_SIZE * static_cast<uint32_t>(k);
+            const int32_t lType = lGet32(pb), lFreq = lGet32(pb + 4), lBandGain = lGet32(pb + 8), lQ = lGet32(pb + 12);
+            const uint8_t ucBypass = pb[16];
+            std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", k, lType, dHundredths(lFreq),
+                        dHundredths(lBandGain), dHundredths(lQ), ucBypass);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 4, k, 0, PVT_INTEGER, lType);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 2, k, 0, PVT_FREQUENCY, lFreq);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 1, k, 0, PVT_LEVEL, lBandGain);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 3, k, 0, PVT_Q, lQ);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 5, k, 0, PVT_ONOFF, ucBypass);
+        }
+
+        const uint8_t* pc = p + IN_COMPRESSOR;
+        const int32_t lThreshold = lGet32(pc), lAttack = lGet32(pc + 4), lRelease = lGet32(pc + 8);
+        const int32_t lKnee = lGet32(pc + 12), lRatio = lGet32(pc + 16);
+        std::printf("Compressor : Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, Soft Knee=%.2fdB, Ratio=%d\n",
+                    dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease), dHundredths(lKnee),
+                    lRatio);
+        vExecuteChannelValue(c, K37_OBJ_COMPRESSOR, 0, 0, 0, PVT_LEVEL, lAddHeadroom(lThreshold, nGetMaxGain()));
+        vExecuteChannelValue(c, K37_OBJ_COMPRESSOR, 2, 0, 0, PVT_TIME, lAttack);
+        vExecuteChannelValue(c, K37_OBJ_COMPRESSOR, 3, 0, 0, PVT_TIME, lRelease);
+        vExecuteChannelValue(c, K37_OBJ_COMPRESSOR, 4, 0, 0, PVT_LEVEL, lKnee);
+        vExecuteChannelValue(c, K37_OBJ_COMPRESSOR, 1, 0, 0, PVT_PLAIN, lRatio);
+
+        const int32_t lDelay = lGet32(p + IN_DELAY);
+        std::printf("Delay = %.2fms\n", dMilliseconds(lDelay));
+        vExecuteChannelValue(c, K37_OBJ_DELAY, 0, 0, 0, PVT_DELAY, lDelay);
+
+        const uint8_t* ph = p + IN_HIGH_PASS;
+        const int32_t lHPType = lGet32(ph), lHPFreq = lGet32(ph + 4);
+        const uint8_t ucHPBypass = ph[8];
+        std::printf("HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n", lHPType, dHundredths(lHPFreq), ucHPBypass);
+        vExecuteChannelValue(c, K37_OBJ_FILTER, 4, 6, 0, PVT_INTEGER, lHPType);
+        vExecuteChannelValue(c, K37_OBJ_FILTER, 2, 6, 0, PVT_FREQUENCY, lHPFreq);
+        vExecuteChannelValue(c, K37_OBJ_FILTER, 5, 6, 0, PVT_ONOFF, ucHPBypass);
+
+        for (int32_t b = 0; b < static_cast<int32_t>(K37_DEQ_BANDS); ++b)
+            vExecuteDynEQBand(c, b, p + IN_DEQ + DEQ_RECORD_SIZE * static_cast<uint32_t>(b));
+        return true;
+    }
+    case K37_OBJ_GAIN:
+        if (ulLength < 13)
+            return false;
+        vExecuteChannelValue(c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGet32(p));
+        vExecuteChannelValue(c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, p[12] & 0x01);
+        vExecuteChannelValue(c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (p[12] >> 1) & 0x01);
+        return false;
+    case K37_OBJ_DELAY:
+        if (ulLength < 4)
+            return false;
+        vExecuteChannelValue(c, K37_OBJ_DELAY, 0, 0, 0, PVT_DELAY, lGet32(p));
+        return false;
+    case K37_OBJ_FILTER:
+    {
+        if (ulLength < 4)
+            return false;
+        const int32_t lBand = lGet32(p);
+        if (lBand >= 0 && lBand < static_cast<int32_t>(K37_INPUT_PEQ_BANDS) && ulLength >= 21)
+        {
+            const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8), lGain = lGet32(p + 12), lQ = lGet32(p + 16);
+            std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", lBand, lType,
+                        dHundredths(lFreq), dHundredths(lGain), dHundredths(lQ), p[20]);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 1, lBand, 0, PVT_LEVEL, lGain);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 3, lBand, 0, PVT_Q, lQ);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[20]);
+        }
+        else if (lBand == static_cast<int32_t>(K37_INPUT_PEQ_BANDS) && ulLength >= 13)
+        {
+            const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8);
+            std::printf("HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n", lType, dHundredths(lFreq), p[12]);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[12]);
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod, uint32_t ulLength, const uint8_t* p)
+{
+    const uint32_t ulInputs = ulGetNumInputs();
+    switch (lObject)
+    {
+    case K37_OBJ_CHANNEL:
+    {
+        if (ulMethod != K37_DEVICE_INFO)
+            return false;
+        const uint32_t ulMatrix = GAIN_RECORD_SIZE * ulInputs;
+        if (ulLength < ulMatrix + OUTPUT_READBACK_TAIL)
+        {
+            std::printf("K37 output read-back of channel %d refused: %u bytes\n", c, ulLength);
+            return false;
+        }
+        CFlagScope cReadBack(m_bApplyingReadBack);
+        std::printf("CK37Device::bHandleChannelMessage channel = %d\n", c);
+        {
+            CFlagScope cKeepRouting(m_bKeepRoutingMode);
+            for (uint32_t i = 0; i < ulInputs; ++i)
+            {
+                const uint8_t* pg = p + GAIN_RECORD_SIZE * i;
+                const int32_t lGain = lGet32(pg);
+                const int32_t lMute = pg[12] != 0 ? 1 : 0;
+                std::printf("Matrix ch%u = %.2f, mute = %d\n", i, dHundredths(lGain), lMute);
+                vExecuteChannelValue(c, K37_OBJ_MATRIX, 0, m_ulDeviceId, static_cast<int32_t>(i), PVT_LEVEL, lGain);
+                vExecuteChannelValue(c, K37_OBJ_MATRIX, 1, m_ulDeviceId, static_cast<int32_t>(i), PVT_ONOFF, lMute);
+            }
+        }
+        const uint8_t* pt = p + ulMatrix;
+
+        for (int32_t k = 0; k < static_cast<int32_t>(K37_OUTPUT_PEQ_BANDS); ++k)
+        {
+            const uint8_t* pb = pt + OUT_BANDS + BAND_RECORD_SIZE * static_cast<uint32_t>(k);
+            const int32_t lType = lGet32(pb), lFreq = lGet32(pb + 4), lGain = lGet32(pb + 8), lQ = lGet32(pb + 12);
+            std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, Bypass=%d, Lock=%d\n", k, lType,
+                        dHundredths(lFreq), dHundredths(lGain), dHundredths(lQ), pb[16], pb[17]);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 6, k, 0, PVT_INTEGER, pb[17]);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 4, k, 0, PVT_INTEGER, lType);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 2, k, 0, PVT_FREQUENCY, lFreq);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 1, k, 0, PVT_LEVEL, lGain);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 3, k, 0, PVT_Q, lQ);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 5, k, 0, PVT_ONOFF, pb[16]);
+        }
+
+        const struct
+        {
+            uint32_t ulOffset;
+            int32_t lBand;
+            const char* pszFormat;
+        } aPass[] = {{OUT_HIGH_PASS, 8, "HPF : Type=%d, Freq=%.2fHz, Bypass=%d, Lock=%d\n"},
+                     {OUT_LOW_PASS, 9, "LPF : Type=%d, Freq=%.2fHz, Bypass=%d, Lock=%d\n"}};
+        for (const auto& pass : aPass)
+        {
+            const uint8_t* pf = pt + pass.ulOffset;
+            const int32_t lType = lGet32(pf), lFreq = lGet32(pf + 4);
+            std::printf(pass.pszFormat, lType, dHundredths(lFreq), pf[8], pf[9]);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 6, pass.lBand, 0, PVT_INTEGER, pf[9]);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 4, pass.lBand, 0, PVT_INTEGER, lType);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 2, pass.lBand, 0, PVT_FREQUENCY, lFreq);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 5, pass.lBand, 0, PVT_ONOFF, pf[8]);
+        }
+
+        for (int32_t b = 0; b < static_cast<int32_t>(K37_DEQ_BANDS); ++b)
+            vExecuteDynEQBand(c, b, pt + OUT_DEQ + DEQ_RECORD_SIZE * static_cast<uint32_t>(b));
+
+        const uint8_t* pg = pt + OUT_GAIN;
+        const int32_t lGain = lGet32(pg);
+        std::printf("Gain = %.2f, Mute = %d, Lock=%d\n", dHundredths(lGain), pg[12] & 0x01, pg[13]);
+        vExecuteChannelValue(c, K37_OBJ_GAIN, 6, 0, 0, PVT_INTEGER, pg[13]);
+        vExecuteChannelValue(c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGain);
+        vExecuteChannelValue(c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, pg[12] & 0x01);
+        vExecuteChannelValue(c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (pg[12] >> 1) & 0x01);
+
+        const uint8_t* pl = pt + OUT_LIMITER;
+        const int32_t lThreshold = lGet32(pl), lAttack = lGet32(pl + 4), lRelease = lGet32(pl + 8);
+        const int32_t lClip = lGet32(pl + 12), lClipRelease = lGet32(pl + 16), lAuto = lGet32(pl + 20);
+        std::printf("Limiter : Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, ClipThreshold=%.2fdB, "
+                    "ClipRelease=%.2fms, Auto=%d, Lock=%d\n",
+                    dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease), dHundredths(lClip),
+                    dMilliseconds(lClipRelease), lAuto, pl[24]);
+        vExecuteChannelValue(c, K37_OBJ_LIMITER, 7, 0, 0, PVT_INTEGER, pl[24]);
+        vExecuteChannelValue(c, K37_OBJ_LIMITER, 5, 0, 0, PVT_ONOFF, lAuto);
+        vExecuteChannelValue(c, K37_OBJ_LIMITER, 0, 0, 0, PVT_LEVEL, lAddHeadroom(lThreshold, nGetMaxInputGain()));
+        vExecuteChannelValue(c, K37_OBJ_LIMITER, 1, 0, 0, PVT_TIME, lAttack);
+        vExecuteChannelValue(c, K37_OBJ_LIMITER, 2, 0, 0, PVT_INTEGER, lRelease);
+        vExecuteChannelValue(c, K37_OBJ_LIMITER, 3, 0, 0, PVT_LEVEL, lClip);
+        vExecuteChannelValue(c, K37_OBJ_LIMITER, 4, 0, 0, PVT_INTEGER, lClipRelease);
+
+        const uint8_t* pd = pt + OUT_DELAY;
+        const int32_t lDelay = lGet32(pd);
+        std::printf("Delay = %.2fms, Lock=%d\n", dMilliseconds(lDelay), pd[8]);
+        vExecuteChannelValue(c, K37_OBJ_DELAY, 2, 0, 0, PVT_INTEGER, pd[8]);
+        vExecuteChannelValue(c, K37_OBJ_DELAY, 0, 0, 0, PVT_DELAY, lDelay);
+        return true;
+    }
+    case K37_OBJ_GAIN:
+        if (ulLength < 13)
+            return false;
+        std::printf("Set Gain ch%d = %.2f, mute = %d\n", c, dHundredths(lGet32(p)), p[12] & 0x01);
+        vExecuteChannelValue(c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGet32(p));
+        vExecuteChannelValue(c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, p[12] & 0x01);
+        vExecuteChannelValue(c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (p[12] >> 1) & 0x01);
+        return false;
+    case K37_OBJ_DELAY:
+        if (ulLength < 4)
+            return false;
+        vExecuteChannelValue(c, K37_OBJ_DELAY, 0, 0, 0, PVT_DELAY, lGet32(p));
+        return false;
+    case K37_OBJ_FILTER:
+    {
+        if (ulLength < 4)
+            return false;
+        const int32_t lBand = lGet32(p);
+        if (lBand >= 0 && lBand < static_cast<int32_t>(K37_OUTPUT_PEQ_BANDS) && ulLength >= 22)
+        {
+            const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8), lGain = lGet32(p + 12), lQ = lGet32(p + 16);
+            std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d, lock=%d\n", lBand, lType,
+                        dHundredths(lFreq), dHundredths(lGain), dHundredths(lQ), p[20], p[21]);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 1, lBand, 0, PVT_LEVEL, lGain);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 3, lBand, 0, PVT_Q, lQ);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[20]);
+        }
+        else if ((lBand == 8 || lBand == 9) && ulLength >= 13)
+        {
+            const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8);
+            std::printf(lBand == 8 ? "HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n" : "LPF : Type=%d, Freq=%.2fHz, Bypass=%d\n",
+                        lType, dHundredths(lFreq), p[12]);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
+            vExecuteChannelValue(c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[12]);
+        }
+        return false;
+    }
+    case K37_OBJ_LIMITER:
+    {
+        if (ulLength < 24)
+            return false;
+        const int32_t lThreshold = lGet32(p), lAttack = lGet32(p + 4), lRelease = lGet32(p + 8);
+        const int32_t lClip = lGet32(p + 12), lClipRelease = lGet32(p + 16), lAuto = lGet32(p + 20);
+        std::printf("Limiter : Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, ClipThreshold=%.2fdB, "
+                    "ClipRelease=%.2fms, Auto=%d\n",
+                    dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease), dHundredths(lClip),
+                    dMilliseconds(lClipRelease), lAuto);
+        vExecuteChannelValue(c, K37_OBJ_LIMITER, 5, 0, 0, PVT_ONOFF, lAuto);
+        vExecuteChannelValue(c, K37_OBJ_LIMITER, 0, 0, 0, PVT_LEVEL, lAddHeadroom(lThreshold, nGetMaxInputGain()));
+        vExecuteChannelValue(c, K37_OBJ_LIMITER, 1, 0, 0, PVT_TIME, lAttack);
+        vExecuteChannelValue(c, K37_OBJ_LIMITER, 2, 0, 0, PVT_INTEGER, lRelease);
+        vExecuteChannelValue(c, K37_OBJ_LIMITER, 3, 0, 0, PVT_LEVEL, lClip);
+        vExecuteChannelValue(c, K37_OBJ_LIMITER, 4, 0, 0, PVT_INTEGER, lClipRelease);
+        return false;
+    }
+    default:
+        return false;
+    }
+}

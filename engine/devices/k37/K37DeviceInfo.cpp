@@ -1,0 +1,107 @@
+#include "devices/k37/K37DeviceInfo.h"
+
+#include "foundation/XPArchive.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+void vPut32(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+uint32_t ulGet32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+} // namespace
+
+void K37DeviceInfo::vToBytes(uint8_t* p) const
+{
+    std::memcpy(p, m_chName, sizeof m_chName);
+    std::memcpy(p + 50, m_ucReserved50, 2);
+    std::memcpy(p + 52, m_ucDeviceMAC, 6);
+    std::memcpy(p + 58, m_ucReserved58, 2);
+    vPut32(p + 60, m_ulFirmwareVersion);
+    vPut32(p + 64, m_ulSampleRate);
+    vPut32(p + 68, m_ulGlobalMute);
+    vPut32(p + 72, m_ulLockCode);
+    vPut32(p + 76, m_ulLockOptions);
+    p[80] = m_ucReserved80;
+    p[81] = m_ucAESSetup;
+    p[82] = m_ucReserved82;
+    p[83] = m_ucPresetFlags;
+}
+
+void K37DeviceInfo::vFromBytes(const uint8_t* p)
+{
+    std::memcpy(m_chName, p, sizeof m_chName);
+    std::memcpy(m_ucReserved50, p + 50, 2);
+    std::memcpy(m_ucDeviceMAC, p + 52, 6);
+    std::memcpy(m_ucReserved58, p + 58, 2);
+    m_ulFirmwareVersion = ulGet32(p + 60);
+    m_ulSampleRate = ulGet32(p + 64);
+    m_ulGlobalMute = ulGet32(p + 68);
+    m_ulLockCode = ulGet32(p + 72);
+    m_ulLockOptions = ulGet32(p + 76);
+    m_ucReserved80 = p[80];
+    m_ucAESSetup = p[81];
+    m_ucReserved82 = p[82];
+    m_ucPresetFlags = p[83];
+}
+
+CXPString K37DeviceInfo::strGetName() const
+{
+    return CXPString(m_chName, static_cast<unsigned>(strnlen(m_chName, sizeof m_chName)));
+}
+
+void K37DeviceInfo::vSetName(const CXPString& strName)
+{
+    std::memset(m_chName, 0, sizeof m_chName);
+    const size_t n = std::min<size_t>(strName.m_strString.size(), K37_DEVICE_NAME_MAX);
+    std::memcpy(m_chName, strName.m_strString.data(), n);
+}
+
+void K37DeviceInfo::vSerialize(CXPArchive& ar)
+{
+    uint8_t bytes[K37_DEVICE_INFO_SIZE];
+    vToBytes(bytes);
+    if (ar.bIsStoring())
+    {
+        ar.vWriteInt32(1);
+        ar.vWriteBytes(bytes, K37_DEVICE_NAME_SIZE);
+        for (uint32_t ulOffset = 52; ulOffset < 80; ulOffset += 4)
+            ar.vWriteUInt32(ulGet32(bytes + ulOffset));
+        ar.vWriteBytes(bytes + 80, 4);
+        return;
+    }
+    int32_t lVersion = 0;
+    if (!ar.bReadInt32(lVersion) || lVersion != 1)
+        return;
+    bool bOk = ar.bReadBytes(bytes, K37_DEVICE_NAME_SIZE);
+    for (uint32_t ulOffset = 52; bOk && ulOffset < 80; ulOffset += 4)
+    {
+        uint32_t ulWord = 0;
+        bOk = ar.bReadUInt32(ulWord);
+        vPut32(bytes + ulOffset, ulWord);
+    }
+    bOk = bOk && ar.bReadBytes(bytes + 80, 4);
+    if (bOk)
+        vFromBytes(bytes);
+}
+
+void vSplitFirmwareVersion(uint32_t ulVersion, uint32_t aulParts[4])
+{
+    aulParts[0] = ulVersion / 10000000;
+    aulParts[1] = (ulVersion / 100000) % 100;
+    aulParts[2] = (ulVersion / 1000) % 100;
+    aulParts[3] = ulVersion % 1000;
+}

@@ -1,0 +1,143 @@
+#include "devices/k37/K37DeviceMemoryInfo.h"
+
+#include "foundation/XPArchive.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+void vPut32(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+uint32_t ulGet32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+CXPString strFromField(const uint8_t* p, size_t nSize)
+{
+    const size_t n = strnlen(reinterpret_cast<const char*>(p), nSize);
+    return CXPString(reinterpret_cast<const char*>(p), static_cast<unsigned>(n));
+}
+
+void vSetField(uint8_t* p, size_t nSize, const CXPString& str)
+{
+    std::memset(p, 0, nSize);
+    const size_t n = std::min(str.m_strString.size(), nSize - 1);
+    std::memcpy(p, str.m_strString.data(), n);
+}
+
+} // namespace
+
+void K37DeviceMemoryInfo::vToBytes(uint8_t* p) const
+{
+    std::memcpy(p, ucName, sizeof ucName);
+    std::memcpy(p + 64, ucChannelNames, sizeof ucChannelNames);
+    vPut32(p + 208, ulSampleRate);
+    vPut32(p + 212, ulReserved212);
+    vPut32(p + 216, ulRecallFlags);
+    vPut32(p + 220, ulReserved220);
+    p[224] = ucMemVersion;
+    p[225] = ucRoutingMode;
+    p[226] = ucReserved226[0];
+    p[227] = ucReserved226[1];
+    std::memcpy(p + 228, ucLinks, sizeof ucLinks);
+    std::memcpy(p + 240, ucReserved240, sizeof ucReserved240);
+}
+
+void K37DeviceMemoryInfo::vFromBytes(const uint8_t* p)
+{
+    std::memcpy(ucName, p, sizeof ucName);
+    std::memcpy(ucChannelNames, p + 64, sizeof ucChannelNames);
+    ulSampleRate = ulGet32(p + 208);
+    ulReserved212 = ulGet32(p + 212);
+    ulRecallFlags = ulGet32(p + 216);
+    ulReserved220 = ulGet32(p + 220);
+    ucMemVersion = p[224];
+    ucRoutingMode = p[225];
+    ucReserved226[0] = p[226];
+    ucReserved226[1] = p[227];
+    std::memcpy(ucLinks, p + 228, sizeof ucLinks);
+    std::memcpy(ucReserved240, p + 240, sizeof ucReserved240);
+}
+
+CXPString K37DeviceMemoryInfo::strGetName() const
+{
+    return strFromField(ucName, sizeof ucName);
+}
+
+CXPString K37DeviceMemoryInfo::strGetChannelName(uint32_t ulChannel) const
+{
+    if (ulChannel >= K37_MEMORY_CHANNELS)
+        return CXPString();
+    return strFromField(ucChannelNames[ulChannel], K37_CHANNEL_NAME_SIZE);
+}
+
+void K37DeviceMemoryInfo::vSetName(const CXPString& strName)
+{
+    vSetField(ucName, sizeof ucName, strName);
+}
+
+void K37DeviceMemoryInfo::vSetChannelName(uint32_t ulChannel, const CXPString& strName)
+{
+    if (ulChannel < K37_MEMORY_CHANNELS)
+        vSetField(ucChannelNames[ulChannel], K37_CHANNEL_NAME_SIZE, strName);
+}
+
+bool K37DeviceMemoryInfo::operator==(const K37DeviceMemoryInfo& other) const
+{
+    uint8_t a[K37_MEMORY_INFO_SIZE];
+    uint8_t b[K37_MEMORY_INFO_SIZE];
+    vToBytes(a);
+    other.vToBytes(b);
+    return std::memcmp(a, b, sizeof a) == 0;
+}
+
+void K37DeviceMemoryInfo::vSerialize(K37DeviceMemoryInfo& sRecord, CXPArchive& ar)
+{
+    uint8_t bytes[K37_MEMORY_INFO_SIZE];
+    sRecord.vToBytes(bytes);
+    if (ar.bIsStoring())
+    {
+        ar.vWriteInt32(3);
+        ar.vWriteBytes(bytes, 208);
+        for (uint32_t ulOffset = 208; ulOffset < 224; ulOffset += 4)
+            ar.vWriteUInt32(ulGet32(bytes + ulOffset));
+        ar.vWriteBytes(bytes + 224, K37_MEMORY_INFO_SIZE - 224);
+        return;
+    }
+
+    int32_t lVersion = 0;
+    if (!ar.bReadInt32(lVersion))
+        return;
+    if (lVersion < 1 || lVersion > 3)
+        return;
+    // Read into the copy; the record changes only when every field arrived.
+    bool bOk = ar.bReadBytes(bytes, 208);
+    for (uint32_t ulOffset = 208; bOk && ulOffset < 224; ulOffset += 4)
+    {
+        uint32_t ulWord = 0;
+        bOk = ar.bReadUInt32(ulWord);
+        vPut32(bytes + ulOffset, ulWord);
+    }
+    if (lVersion == 1)
+    {
+        bOk = bOk && ar.bReadBytes(bytes + 224, 4);
+        for (uint32_t i = 0; i < K37_MEMORY_CHANNELS; ++i)
+            bytes[228 + i] = static_cast<uint8_t>(i < 4 ? 1u << i : 1u << (i - 4));
+    }
+    else
+    {
+        bOk = bOk && ar.bReadBytes(bytes + 224, K37_MEMORY_INFO_SIZE - 224);
+    }
+    if (bOk)
+        sRecord.vFromBytes(bytes);
+}

@@ -1,0 +1,107 @@
+// The program's mirror of a preset recall (made here, on the device or by a wall remote) and the
+// channel names of the current settings.
+
+#include "devices/k37/K37Device.h"
+
+#include "devices/k37/K37Panel.h"
+#include "foundation/PlatformServices.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+// Recall options 0-3 are stored inverted: a clear bit means the option is on.
+constexpr uint32_t RECALL_KEEP_OUTPUTS_UNMUTED = 1u << 0;
+constexpr uint32_t RECALL_SKIP_INPUTS = 1u << 1;
+constexpr uint32_t RECALL_SKIP_MATRIX = 1u << 2;
+constexpr uint32_t RECALL_SKIP_OUTPUTS = 1u << 3;
+
+} // namespace
+
+void CK37Device::vCopyMemoryInfo(K37DeviceMemoryInfo& sTarget, const K37DeviceMemoryInfo& sSource,
+                                 uint32_t ulRecallFlags)
+{
+    std::memcpy(sTarget.ucName, sSource.ucName, sizeof sTarget.ucName);
+    for (uint32_t c = 0; c < K37_MEMORY_CHANNELS; ++c)
+    {
+        const bool bRecalled =
+            c < K37_NUM_INPUTS ? !(ulRecallFlags & RECALL_SKIP_INPUTS) : !(ulRecallFlags & RECALL_SKIP_OUTPUTS);
+        if (!bRecalled)
+            continue;
+        std::memcpy(sTarget.ucChannelNames[c], sSource.ucChannelNames[c], K37_CHANNEL_NAME_SIZE);
+        sTarget.ucLinks[c] = sSource.ucLinks[c];
+    }
+    sTarget.ulSampleRate = sSource.ulSampleRate;
+    sTarget.ulReserved212 = sSource.ulReserved212;
+    sTarget.ulRecallFlags = sSource.ulRecallFlags;
+    sTarget.ulReserved220 = sSource.ulReserved220;
+    sTarget.ucMemVersion = sSource.ucMemVersion;
+    sTarget.ucRoutingMode = sSource.ucRoutingMode;
+    std::memcpy(sTarget.ucReserved226, sSource.ucReserved226, sizeof sTarget.ucReserved226);
+    std::memcpy(sTarget.ucReserved240, sSource.ucReserved240, sizeof sTarget.ucReserved240);
+}
+
+void CK37Device::vApplyPresetRecall(uint32_t ulPreset)
+{
+    if (ulPreset >= K37_NUM_PRESETS || !m_ucPresetUsed[ulPreset])
+        return;
+    std::printf("RECALL_PRESET %u\n", ulPreset + 1);
+
+    const CK37ProcObjSet& cPreset = m_cPresetSettings[ulPreset];
+    CK37ProcObjSet& cCurrent = m_cCurrentSettings;
+    const uint32_t ulFlags = m_sPresetMemoryInfo[ulPreset].ulRecallFlags;
+
+    if (!(ulFlags & RECALL_SKIP_INPUTS))
+    {
+        for (uint32_t i = 0; i < K37_NUM_INPUTS; ++i)
+        {
+            cCurrent.m_cChannelGain[i] = cPreset.m_cChannelGain[i];
+            cCurrent.m_cDelay[i] = cPreset.m_cDelay[i];
+            cCurrent.m_cCompressor[i] = cPreset.m_cCompressor[i];
+            for (uint32_t b = 0; b < K37_INPUT_PEQ_BANDS; ++b)
+                cCurrent.m_cInputPEQ[i * K37_INPUT_PEQ_BANDS + b] = cPreset.m_cInputPEQ[i * K37_INPUT_PEQ_BANDS + b];
+            cCurrent.m_cInputHighPass[i] = cPreset.m_cInputHighPass[i];
+            for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
+                cCurrent.m_cInputDynEQ[i * K37_DEQ_BANDS + b] = cPreset.m_cInputDynEQ[i * K37_DEQ_BANDS + b];
+        }
+    }
+    if (!(ulFlags & RECALL_SKIP_MATRIX))
+        for (uint32_t m = 0; m < K37_MATRIX_GAINS; ++m)
+            cCurrent.m_cMatrixGain[m] = cPreset.m_cMatrixGain[m];
+    if (!(ulFlags & RECALL_SKIP_OUTPUTS))
+    {
+        for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
+        {
+            const uint32_t c = K37_NUM_INPUTS + o;
+            cCurrent.m_cChannelGain[c] = cPreset.m_cChannelGain[c];
+            cCurrent.m_cDelay[c] = cPreset.m_cDelay[c];
+            cCurrent.m_cLimiter[o] = cPreset.m_cLimiter[o];
+            for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
+                cCurrent.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b] = cPreset.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b];
+            cCurrent.m_cOutputHighPass[o] = cPreset.m_cOutputHighPass[o];
+            cCurrent.m_cOutputLowPass[o] = cPreset.m_cOutputLowPass[o];
+            for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
+                cCurrent.m_cOutputDynEQ[o * K37_DEQ_BANDS + b] = cPreset.m_cOutputDynEQ[o * K37_DEQ_BANDS + b];
+        }
+    }
+    vCopyMemoryInfo(m_sCurrentMemoryInfo, m_sPresetMemoryInfo[ulPreset], ulFlags);
+    if (!(ulFlags & RECALL_KEEP_OUTPUTS_UNMUTED))
+        for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
+            cCurrent.m_cChannelGain[K37_NUM_INPUTS + o].m_ucFlags |= 0x01;
+    m_sDeviceInfo.m_ucPresetFlags = static_cast<uint8_t>(ulPreset + 1);
+
+    if (m_pcControlPanel)
+    {
+        m_pcControlPanel->vInvalidateEQGraphs();
+        m_pcControlPanel->vInvalidateMatrixEQGraph();
+        m_pcControlPanel->vInvalidateCompressorGraphs();
+        PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
+    }
+}
+
+CXPString CK37Device::strGetChannelName(uint32_t ulChannel)
+{
+    return m_sCurrentMemoryInfo.strGetChannelName(ulChannel);
+}

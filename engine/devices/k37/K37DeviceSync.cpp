@@ -1,0 +1,162 @@
+// Settings transfer of the K37 family: the four settings sections and the memory record that carry
+// one settings image, the device-name message, the family send queue and the go-online sync.
+
+#include "devices/k37/K37Device.h"
+
+#include "core/Core.h"
+#include "foundation/PlatformServices.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+constexpr int32_t SECTION_TIMEOUT_MS = 50;
+constexpr uint32_t NAME_PAYLOAD_SIZE = 4 + K37_DEVICE_NAME_SIZE;
+constexpr uint32_t MEMORY_PAYLOAD_SIZE = 8 + K37_MEMORY_INFO_SIZE;
+
+void vPut32(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+} // namespace
+
+CCommsMessage* CK37Device::pcBuildSectionMessage(uint32_t ulIndex, int32_t lSection)
+{
+    const CK37ProcObjSet* pcSettings = pcGetSettings(ulIndex);
+    const K37DeviceMemoryInfo* psRecord = pcGetMemoryInfo(ulIndex);
+    if (!pcSettings || !psRecord)
+        return nullptr;
+
+    // Zero-filled, so bytes that no object writes go out as zeros.
+    uint8_t chBuffer[K37_SECTION_BUFFER_SIZE] = {};
+    vPut32(chBuffer, ulIndex);
+    vPut32(chBuffer + 4, static_cast<uint32_t>(lSection));
+
+    auto* pMessage = new CCommsMessage();
+    if (lSection == K37_SECTION_MEMORY_RECORD)
+    {
+        vPut32(chBuffer + 4, K37_MEMORY_INFO_SIZE);
+        psRecord->vToBytes(chBuffer + 8);
+        pMessage->vSetMessage(-1, 0, K37_SET_MEMORY_INFO, MEMORY_PAYLOAD_SIZE, chBuffer, true);
+    }
+    else
+    {
+        const uint32_t ulData = pcSettings->ulPackSection(lSection, chBuffer + K37_SECTION_HEAD_SIZE,
+                                                          sizeof chBuffer - K37_SECTION_HEAD_SIZE);
+        if (ulData == 0)
+        {
+            delete pMessage;
+            return nullptr;
+        }
+        vPut32(chBuffer + 8, ulData);
+        pMessage->vSetMessage(-1, 0, K37_SET_SECTION, K37_SECTION_HEAD_SIZE + ulData, chBuffer, true);
+    }
+    pMessage->m_bNoRepeatCheck = true;
+    pMessage->m_ulTimeout = SECTION_TIMEOUT_MS;
+    return pMessage;
+}
+
+void CK37Device::vQueueSettings(uint32_t ulIndex)
+{
+    const int32_t alSections[] = {K37_SECTION_MEMORY_RECORD, K37_SECTION_INPUTS, K37_SECTION_OUTPUTS_1_4,
+                                  K37_SECTION_OUTPUTS_5_8, K37_SECTION_OUTPUT_DYNAMICS};
+    for (int32_t lSection : alSections)
+        if (CCommsMessage* pMessage = pcBuildSectionMessage(ulIndex, lSection))
+            vAddCommsMessage(pMessage);
+}
+
+void CK37Device::vSendDeviceName()
+{
+    uint8_t chPayload[NAME_PAYLOAD_SIZE] = {};
+    vPut32(chPayload, K37_DEVICE_NAME_SIZE);
+    const std::string& str = m_strName.m_strString;
+    std::memcpy(chPayload + 4, str.data(), std::min<size_t>(str.size(), K37_DEVICE_NAME_MAX));
+    auto* pMessage = new CCommsMessage();
+    pMessage->vSetMessage(-1, 0, K37_SET_DEVICE_NAME, sizeof chPayload, chPayload, true);
+    pMessage->m_ulTimeout = SECTION_TIMEOUT_MS;
+    vAddCommsMessage(pMessage);
+}
+
+bool CK37Device::bFirmwareSupportsLockedPresets() const
+{
+    const uint32_t ulVersion = m_sDeviceInfo.m_ulFirmwareVersion;
+    return ulVersion == 0 || ulVersion >= K37_LOCKED_PRESET_FIRMWARE;
+}
+
+void CK37Device::vAddCommsMessage(CCommsMessage* pMessage)
+{
+    vQueueCommsMessage(pMessage, eQueueAtEndUnlessBulk, true);
+}
+
+void CK37Device::vQueueRequest(int32_t lChannel, int32_t lObject, int32_t ulMethod, int32_t lValue,
+                               bool bNoRepeatCheck, int32_t lTimeout)
+{
+    uint8_t chPayload[4] = {};
+    vPut32(chPayload, static_cast<uint32_t>(lValue));
+    auto* pMessage = new CCommsMessage();
+    pMessage->vSetMessage(lChannel, lObject, ulMethod, sizeof chPayload, chPayload, true);
+    pMessage->m_bNoRepeatCheck = bNoRepeatCheck;
+    pMessage->m_ulTimeout = lTimeout;
+    vAddCommsMessage(pMessage);
+}
+
+void CK37Device::vQueueChannelReadBacks()
+{
+    const uint32_t ulInputs = ulGetNumInputs();
+    for (uint32_t i = 0; i < ulInputs; ++i)
+        vQueueRequest(static_cast<int32_t>(i), K37_OBJ_CHANNEL, K37_DEVICE_INFO, 0);
+    for (uint32_t o = 0; o < ulGetNumOutputs(); ++o)
+        vQueueRequest(static_cast<int32_t>(ulInputs + o), K37_OBJ_CHANNEL, K37_DEVICE_INFO, 0);
+}
+
+void CK37Device::vSyncSettings(uint32_t ulMode)
+{
+    if (ulMode == 0)
+    {
+        // The replies drive the rest: 118 asks for the used presets' records, each record for
+        // its four sections.
+        vQueueRequest(-1, 0, K37_DEVICE_INFO, 0);
+        vQueueRequest(-1, 0, K37_GET_MEMORY_INFO, 0);
+        vQueueChannelReadBacks();
+        vQueueRequest(-1, 0, K37_GET_PRESET_USED, 0);
+        return;
+    }
+
+    bool bLocked = m_cCurrentSettings.bHasLockedOutputs();
+    for (uint32_t p = 0; p < K37_NUM_PRESETS && !bLocked; ++p)
+        bLocked = m_cPresetSettings[p].bHasLockedOutputs();
+    if (bLocked && !bFirmwareSupportsLockedPresets())
+    {
+        // This runs on the comms thread when a device comes online: the notice goes to the main
+        // thread instead of blocking here on a message box.
+        std::printf("K37 settings with locks not sent: firmware too old\n");
+        PostUIMessage(pcGetCore(), UIMSG_SHOW_OK_MESSAGE_BOX,
+                      reinterpret_cast<uintptr_t>(new CXPString(
+                          "Cannot load locked settings into this firmware version. Getting settings from "
+                          "device instead")),
+                      0);
+        vSyncSettings(0);
+        return;
+    }
+
+    uint32_t ulExpected = K37_NUM_SECTIONS;
+    for (uint32_t p = 0; p < K37_NUM_PRESETS; ++p)
+        if (m_ucPresetUsed[p])
+            ulExpected += K37_NUM_SECTIONS;
+    m_ulNetSectionsExpected = ulExpected;
+    m_ulNetSectionsReceived = 0;
+
+    vSendDeviceName();
+    vQueueSettings(0);
+    vQueueRequest(-1, 0, K37_DEVICE_INFO, 0);
+    vQueueRequest(-1, 0, K37_GET_CURRENT_SETTINGS, 0);
+    for (uint32_t p = 0; p < K37_NUM_PRESETS; ++p)
+        if (m_ucPresetUsed[p])
+            vQueueSettings(p + 1);
+}

@@ -1,0 +1,325 @@
+#include "devices/k37/K37ProcObjSet.h"
+
+#include "foundation/XPArchive.h"
+
+#include <cstring>
+#include <memory>
+
+CK37ProcObjSet::CK37ProcObjSet()
+{
+    for (CGainObj& c : m_cChannelGain)
+        c.vSetLayout(GAIN_LAYOUT_1);
+    for (CGainObj& c : m_cMatrixGain)
+        c.vSetLayout(GAIN_LAYOUT_1);
+}
+
+// ---- Archive -----------------------------------------------------------------------------------------
+
+void CK37ProcObjSet::vXferObjects(CXPArchive& ar)
+{
+    for (uint32_t c = 0; c < K37_NUM_CHANNELS; ++c)
+    {
+        m_cChannelGain[c].vSerialize(ar);
+        m_cDelay[c].vSerialize(ar);
+    }
+    for (uint32_t i = 0; i < K37_NUM_INPUTS; ++i)
+    {
+        for (uint32_t b = 0; b < K37_INPUT_PEQ_BANDS; ++b)
+            m_cInputPEQ[i * K37_INPUT_PEQ_BANDS + b].vSerialize(ar);
+        m_cInputHighPass[i].vSerialize(ar);
+        for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
+            m_cInputDynEQ[i * K37_DEQ_BANDS + b].vSerialize(ar);
+        m_cCompressor[i].vSerialize(ar);
+    }
+    for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
+    {
+        for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
+            m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b].vSerialize(ar);
+        m_cOutputHighPass[o].vSerialize(ar);
+        m_cOutputLowPass[o].vSerialize(ar);
+        for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
+            m_cOutputDynEQ[o * K37_DEQ_BANDS + b].vSerialize(ar);
+        m_cLimiter[o].vSerialize(ar);
+        for (uint32_t k = 0; k < K37_NUM_INPUTS; ++k)
+            m_cMatrixGain[k * K37_NUM_OUTPUTS + o].vSerialize(ar);
+    }
+}
+
+bool CK37ProcObjSet::bReadObjects(CXPArchive& ar)
+{
+    // The objects' archive operations read in load mode through the same sequence.
+    vXferObjects(ar);
+    return ar.bIsGood();
+}
+
+void CK37ProcObjSet::vSerialize(CXPArchive& ar)
+{
+    if (ar.bIsStoring())
+    {
+        ar.vWriteInt32(2);
+        vXferObjects(ar);
+        return;
+    }
+    int32_t lVersion = 0;
+    if (!ar.bReadInt32(lVersion) || (lVersion != 1 && lVersion != 2))
+        return;
+    // Read into a copy so that an image cut short leaves the last good settings in place.
+    auto pcScratch = std::make_unique<CK37ProcObjSet>(*this);
+    if (!pcScratch->bReadObjects(ar))
+        return;
+    if (lVersion == 1)
+        pcScratch->vClearLockFlags(); // version-1 images carry no valid lock flags
+    *this = *pcScratch;
+}
+
+// ---- Validity and locks -------------------------------------------------------------------------------
+
+bool CK37ProcObjSet::bIsValid() const
+{
+    for (uint32_t i = 0; i < K37_NUM_INPUTS; ++i)
+    {
+        if (!m_cChannelGain[i].bIsValid() || !m_cDelay[i].bIsValid() || !m_cCompressor[i].bIsValid() ||
+            !m_cInputHighPass[i].bIsValid())
+            return false;
+        for (uint32_t b = 0; b < K37_INPUT_PEQ_BANDS; ++b)
+            if (!m_cInputPEQ[i * K37_INPUT_PEQ_BANDS + b].bIsValid())
+                return false;
+        for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
+            if (!m_cInputDynEQ[i * K37_DEQ_BANDS + b].bIsValid())
+                return false;
+    }
+    for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
+    {
+        const uint32_t c = K37_NUM_INPUTS + o;
+        if (!m_cChannelGain[c].bIsValid() || !m_cDelay[c].bIsValid() || !m_cLimiter[o].bIsValid() ||
+            !m_cOutputHighPass[o].bIsValid() || !m_cOutputLowPass[o].bIsValid())
+            return false;
+        for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
+            if (!m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b].bIsValid())
+                return false;
+        for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
+            if (!m_cOutputDynEQ[o * K37_DEQ_BANDS + b].bIsValid())
+                return false;
+    }
+    return true;
+}
+
+void CK37ProcObjSet::vClearLockFlags()
+{
+    for (CGainObj& c : m_cChannelGain)
+        c.m_ucLockByte = 0;
+    for (CDelayObj& c : m_cDelay)
+        c.m_ucLockByte = 0;
+    for (CFilterObj& c : m_cInputPEQ)
+        c.m_ucLockByte = 0;
+    for (CFilterObj& c : m_cInputHighPass)
+        c.m_ucLockByte = 0;
+    for (CFilterObj& c : m_cOutputPEQ)
+        c.m_ucLockByte = 0;
+    for (CFilterObj& c : m_cOutputHighPass)
+        c.m_ucLockByte = 0;
+    for (CFilterObj& c : m_cOutputLowPass)
+        c.m_ucLockByte = 0;
+    for (CLimiterObj& c : m_cLimiter)
+        c.m_ucLockByte = 0;
+    for (CGainObj& c : m_cMatrixGain)
+        c.m_ucLockByte = 0;
+    // Dynamic-EQ bands and compressors carry no lock byte.
+}
+
+bool CK37ProcObjSet::bHasLockedOutputs() const
+{
+    for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
+    {
+        const uint32_t c = K37_NUM_INPUTS + o;
+        if (m_cChannelGain[c].m_ucLockByte || m_cDelay[c].m_ucLockByte || m_cOutputHighPass[o].m_ucLockByte ||
+            m_cOutputLowPass[o].m_ucLockByte || m_cLimiter[o].m_ucLockByte)
+            return true;
+        for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
+            if (m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b].m_ucLockByte)
+                return true;
+    }
+    return false;
+}
+
+// ---- Sections -----------------------------------------------------------------------------------------
+
+uint32_t CK37ProcObjSet::ulGetSectionSize(int32_t lSection)
+{
+    switch (lSection)
+    {
+    case K37_SECTION_INPUTS:
+        return K37_SECTION0_SIZE;
+    case K37_SECTION_OUTPUTS_1_4:
+        return K37_SECTION1_SIZE;
+    case K37_SECTION_OUTPUTS_5_8:
+        return K37_SECTION2_SIZE;
+    case K37_SECTION_OUTPUT_DYNAMICS:
+        return K37_SECTION3_SIZE;
+    default:
+        return 0;
+    }
+}
+
+template <class Set, class Fn> void CK37ProcObjSet::vWalkSection(Set& s, int32_t lSection, Fn fn)
+{
+    switch (lSection)
+    {
+    case K37_SECTION_INPUTS:
+        for (uint32_t i = 0; i < K37_NUM_INPUTS; ++i)
+        {
+            fn(s.m_cChannelGain[i], false);
+            for (uint32_t b = 0; b < K37_INPUT_PEQ_BANDS; ++b)
+                fn(s.m_cInputPEQ[i * K37_INPUT_PEQ_BANDS + b], false);
+            fn(s.m_cCompressor[i], false);
+            fn(s.m_cDelay[i], false);
+            fn(s.m_cInputHighPass[i], true);
+            for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
+                fn(s.m_cInputDynEQ[i * K37_DEQ_BANDS + b], false);
+        }
+        break;
+    case K37_SECTION_OUTPUTS_1_4:
+    case K37_SECTION_OUTPUTS_5_8:
+    {
+        const uint32_t ulFirst = lSection == K37_SECTION_OUTPUTS_1_4 ? 0 : 4;
+        for (uint32_t o = ulFirst; o < ulFirst + 4; ++o)
+        {
+            for (uint32_t k = 0; k < K37_NUM_INPUTS; ++k)
+                fn(s.m_cMatrixGain[k * K37_NUM_OUTPUTS + o], false);
+            for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
+                fn(s.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b], false);
+            fn(s.m_cOutputHighPass[o], true);
+            fn(s.m_cOutputLowPass[o], true);
+            for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
+                fn(s.m_cOutputDynEQ[o * K37_DEQ_BANDS + b], false);
+        }
+        break;
+    }
+    case K37_SECTION_OUTPUT_DYNAMICS:
+        for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
+        {
+            fn(s.m_cChannelGain[K37_NUM_INPUTS + o], false);
+            fn(s.m_cLimiter[o], false);
+            fn(s.m_cDelay[K37_NUM_INPUTS + o], false);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+uint32_t CK37ProcObjSet::ulPackSection(int32_t lSection, uint8_t* pData, size_t nSize) const
+{
+    const uint32_t ulSize = ulGetSectionSize(lSection);
+    if (ulSize == 0 || !pData || nSize < ulSize)
+        return 0;
+    // Bytes that an object's layout leaves alone go out as zeros.
+    std::memset(pData, 0, ulSize);
+    uint32_t ulOffset = 0;
+    vWalkSection(*this, lSection,
+                 [&](const CProcObj& cObj, bool bXover)
+                 {
+                     const size_t nLeft = ulSize - ulOffset;
+                     ulOffset += bXover ? static_cast<const CFilterObj&>(cObj).ulPackXover(pData + ulOffset, nLeft)
+                                        : cObj.ulPack(pData + ulOffset, nLeft);
+                 });
+    return ulOffset;
+}
+
+bool CK37ProcObjSet::bUnpackSection(int32_t lSection, const uint8_t* pData, size_t nSize)
+{
+    const uint32_t ulSize = ulGetSectionSize(lSection);
+    if (ulSize == 0 || !pData || nSize < ulSize)
+        return false;
+    auto pcScratch = std::make_unique<CK37ProcObjSet>(*this);
+    uint32_t ulOffset = 0;
+    bool bShort = false;
+    vWalkSection(*pcScratch, lSection,
+                 [&](CProcObj& cObj, bool bXover)
+                 {
+                     const size_t nLeft = ulSize - ulOffset;
+                     const uint32_t n = bXover ? static_cast<CFilterObj&>(cObj).ulUnpackXover(pData + ulOffset, nLeft)
+                                               : cObj.ulUnpack(pData + ulOffset, nLeft);
+                     bShort = bShort || n == 0;
+                     ulOffset += n;
+                 });
+    if (bShort || ulOffset != ulSize || !pcScratch->bIsSectionValid(lSection))
+        return false;
+    *this = *pcScratch;
+    return true;
+}
+
+bool CK37ProcObjSet::bIsSectionValid(int32_t lSection) const
+{
+    bool bValid = true;
+    const auto fnCheck = [&](const CProcObj& cObj, bool) { bValid = bValid && cObj.bIsValid(); };
+    switch (lSection)
+    {
+    case K37_SECTION_INPUTS:
+    case K37_SECTION_OUTPUT_DYNAMICS:
+        vWalkSection(*this, lSection, fnCheck);
+        break;
+    case K37_SECTION_OUTPUTS_1_4:
+    case K37_SECTION_OUTPUTS_5_8:
+    {
+        // Matrix gains are not range-checked, as in the whole-image check.
+        const uint32_t ulFirst = lSection == K37_SECTION_OUTPUTS_1_4 ? 0 : 4;
+        for (uint32_t o = ulFirst; o < ulFirst + 4; ++o)
+        {
+            for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
+                fnCheck(m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b], false);
+            fnCheck(m_cOutputHighPass[o], true);
+            fnCheck(m_cOutputLowPass[o], true);
+            for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
+                fnCheck(m_cOutputDynEQ[o * K37_DEQ_BANDS + b], false);
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    return bValid;
+}
+
+// ---- Accessors --------------------------------------------------------------------------------------
+
+CFilterObj* CK37ProcObjSet::pcGetFilter(uint32_t ulChannel, uint32_t ulBand)
+{
+    if (ulChannel < K37_NUM_INPUTS)
+    {
+        if (ulBand < K37_INPUT_PEQ_BANDS)
+            return &m_cInputPEQ[ulChannel * K37_INPUT_PEQ_BANDS + ulBand];
+        if (ulBand == K37_INPUT_PEQ_BANDS)
+            return &m_cInputHighPass[ulChannel];
+        return nullptr;
+    }
+    if (ulChannel < K37_NUM_CHANNELS)
+    {
+        const uint32_t o = ulChannel - K37_NUM_INPUTS;
+        if (ulBand < K37_OUTPUT_PEQ_BANDS)
+            return &m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + ulBand];
+        if (ulBand == K37_OUTPUT_PEQ_BANDS)
+            return &m_cOutputHighPass[o];
+        if (ulBand == K37_OUTPUT_PEQ_BANDS + 1)
+            return &m_cOutputLowPass[o];
+    }
+    return nullptr;
+}
+
+CDEQObj* CK37ProcObjSet::pcGetDynEQ(uint32_t ulChannel, uint32_t ulBand)
+{
+    if (ulBand >= K37_DEQ_BANDS)
+        return nullptr;
+    if (ulChannel < K37_NUM_INPUTS)
+        return &m_cInputDynEQ[ulChannel * K37_DEQ_BANDS + ulBand];
+    if (ulChannel < K37_NUM_CHANNELS)
+        return &m_cOutputDynEQ[(ulChannel - K37_NUM_INPUTS) * K37_DEQ_BANDS + ulBand];
+    return nullptr;
+}
+
+CGainObj* CK37ProcObjSet::pcGetMatrixGain(uint32_t ulInput, uint32_t ulOutput)
+{
+    if (ulInput >= K37_NUM_INPUTS || ulOutput >= K37_NUM_OUTPUTS)
+        return nullptr;
+    return &m_cMatrixGain[ulInput * K37_NUM_OUTPUTS + ulOutput];
+}

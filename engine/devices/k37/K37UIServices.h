@@ -1,0 +1,34 @@
+#pragma once
+// The K37 family's panel and dialogs live in the interface, which the engine cannot include. The
+// interface installs one implementation of these services at start (tests install a fake); the
+// device engine reaches its panel and dialogs only through them. With none installed a device has
+// no panel and every dialog answers as cancelled or not shown.
+
+#include <cstdint>
+
+class CCore;
+class CK37Device;
+class IK37Panel;
+
+class IK37UIServices
+{
+public:
+    virtual ~IK37UIServices() = default;
+
+    // ---- Control panel
+    // Builds the device's control panel (owned by the device from then on), or null.
+    virtual IK37Panel* pcCreateControlPanel(CK37Device& cDevice, CCore* pCore) = 0;
+
+    // ---- Firmware and transfer progress dialogs
+    // Passes 0-10000 to the firmware-load dialog's bar (10000 ends the load there); false when
+    // no such dialog is shown.
+    virtual bool bSetProgressDialogValue(CK37Device& cDevice, int32_t nValue) = 0;
+    // The progress sheet of a library transfer is shown.
+    virtual bool bIsFirmwareLoadDialogOpen(CK37Device& cDevice) = 0;
+    // Sets that sheet's bar (0-99) or closes it (above 99); false when it is not shown.
+    virtual bool bSetFirmwareLoadProgress(CK37Device& cDevice, int32_t nPercent) = 0;
+};
+
+// Installs the implementation (not owned); null removes it. Returns the previous one.
+IK37UIServices* pcSetK37UIServices(IK37UIServices* pcServices);
+IK37UIServices* pcGetK37UIServices();
