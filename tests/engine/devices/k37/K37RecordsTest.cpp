@@ -1,0 +1,282 @@
+// The memory record and the device-information record: their device byte layouts and their
+// archive forms, against bytes written out from the record tables.
+
+#include "K37TestSupport.h"
+
+#include "devices/k37/K37DeviceInfo.h"
+#include "devices/k37/K37DeviceMemoryInfo.h"
+#include "foundation/XPArchive.h"
+
+using namespace k37test;
+
+namespace
+{
+
+// Bytes written by a store archive, without the archive's own 4-byte header.
+template <class Fn> Bytes vecStored(Fn fn)
+{
+    CXPArchive ar;
+    fn(ar);
+    int32_t n = 0;
+    std::unique_ptr<uint8_t[]> p(ar.pchCopyStreamData(n));
+    return Bytes(p.get() + 4, p.get() + n);
+}
+
+// A load archive over the body bytes (the header is added).
+struct CLoad
+{
+    explicit CLoad(const Bytes& body)
+    {
+        vLE32(m_data, 2);
+        m_data.insert(m_data.end(), body.begin(), body.end());
+        m_pcArchive = std::make_unique<CXPArchive>(m_data.data(), static_cast<int>(m_data.size()));
+    }
+    CXPArchive& ar() { return *m_pcArchive; }
+    Bytes m_data;
+    std::unique_ptr<CXPArchive> m_pcArchive;
+};
+
+// A memory record filled with recognisable values.
+K37DeviceMemoryInfo sSampleRecord()
+{
+    K37DeviceMemoryInfo s;
+    s.vSetName(CXPString("Stage Left"));
+    for (uint32_t c = 0; c < 12; ++c)
+        s.vSetChannelName(c, CXPString("Ch" + std::to_string(c)));
+    s.ulSampleRate = 48000;
+    s.ulReserved212 = 0x01020304;
+    s.ulRecallFlags = 0x15;
+    s.ulReserved220 = 0xA0B0C0D0;
+    s.ucMemVersion = 7;
+    s.ucRoutingMode = 3;
+    s.ucReserved226[0] = 0x11;
+    s.ucReserved226[1] = 0x22;
+    for (uint32_t c = 0; c < 12; ++c)
+        s.ucLinks[c] = static_cast<uint8_t>(0x40 + c);
+    for (uint32_t i = 0; i < 16; ++i)
+        s.ucReserved240[i] = static_cast<uint8_t>(0xE0 + i);
+    return s;
+}
+
+// The same record as the device lays it out, byte by byte from the table.
+Bytes vecSampleRecordBytes()
+{
+    Bytes v;
+    vText(v, "Stage Left", 64);
+    for (uint32_t c = 0; c < 12; ++c)
+        vText(v, "Ch" + std::to_string(c), 12);
+    vLE32(v, 48000);
+    vLE32(v, 0x01020304);
+    vLE32(v, 0x15);
+    vLE32(v, 0xA0B0C0D0);
+    vU8(v, 7);
+    vU8(v, 3);
+    vU8(v, 0x11);
+    vU8(v, 0x22);
+    for (uint32_t c = 0; c < 12; ++c)
+        vU8(v, static_cast<uint8_t>(0x40 + c));
+    for (uint32_t i = 0; i < 16; ++i)
+        vU8(v, static_cast<uint8_t>(0xE0 + i));
+    return v;
+}
+
+} // namespace
+
+TEST(K37MemoryRecord, DeviceLayoutMatchesTable)
+{
+    const Bytes expected = vecSampleRecordBytes();
+    ASSERT_EQ(expected.size(), 256u);
+    uint8_t out[256];
+    std::memset(out, 0xCC, sizeof out);
+    sSampleRecord().vToBytes(out);
+    EXPECT_EQ(Bytes(out, out + 256), expected);
+
+    K37DeviceMemoryInfo sRead;
+    sRead.vFromBytes(expected.data());
+    EXPECT_TRUE(sRead == sSampleRecord());
+    EXPECT_EQ(sRead.strGetName().sGetString(), "Stage Left");
+    EXPECT_EQ(sRead.strGetChannelName(11).sGetString(), "Ch11");
+    EXPECT_TRUE(sRead.strGetChannelName(12).bIsEmpty());
+}
+
+TEST(K37MemoryRecord, NamesAreCutAndFieldsWithoutTerminatorStayInside)
+{
+    K37DeviceMemoryInfo s;
+    s.vSetName(CXPString(std::string(100, 'n')));
+    EXPECT_EQ(s.strGetName().sGetString(), std::string(63, 'n'));
+    EXPECT_EQ(s.ucName[63], 0);
+    s.vSetChannelName(3, CXPString("A long channel name"));
+    EXPECT_EQ(s.strGetChannelName(3).sGetString(), "A long chan"); // 11 characters
+    EXPECT_EQ(s.ucChannelNames[3][11], 0);
+
+    // A device may fill a field completely: the text stops at the field's end.
+    Bytes raw(256, 'x');
+    s.vFromBytes(raw.data());
+    EXPECT_EQ(s.strGetName().iGetLength(), 64);
+    EXPECT_EQ(s.strGetChannelName(0).iGetLength(), 12);
+}
+
+TEST(K37MemoryRecord, ArchiveStoresVersion3InTableOrder)
+{
+    K37DeviceMemoryInfo s = sSampleRecord();
+    const Bytes stored = vecStored([&](CXPArchive& ar) { K37DeviceMemoryInfo::vSerialize(s, ar); });
+    Bytes expected;
+    vI32(expected, 3);
+    const Bytes record = vecSampleRecordBytes();
+    expected.insert(expected.end(), record.begin(), record.end());
+    EXPECT_EQ(stored, expected);
+}
+
+TEST(K37MemoryRecord, ArchiveLoadsEachKnownVersion)
+{
+    const Bytes record = vecSampleRecordBytes();
+    for (int32_t lVersion : {2, 3})
+    {
+        Bytes body;
+        vI32(body, lVersion);
+        body.insert(body.end(), record.begin(), record.end());
+        CLoad load(body);
+        K37DeviceMemoryInfo s;
+        K37DeviceMemoryInfo::vSerialize(s, load.ar());
+        EXPECT_TRUE(s == sSampleRecord()) << "version " << lVersion;
+    }
+
+    // Version 1 has no link bytes and no bytes 240-255: each channel is linked with itself alone.
+    Bytes body;
+    vI32(body, 1);
+    body.insert(body.end(), record.begin(), record.begin() + 228);
+    CLoad load(body);
+    K37DeviceMemoryInfo s;
+    for (auto& b : s.ucReserved240)
+        b = 0x5A;
+    K37DeviceMemoryInfo::vSerialize(s, load.ar());
+    EXPECT_TRUE(load.ar().bIsGood());
+    EXPECT_EQ(s.strGetName().sGetString(), "Stage Left");
+    EXPECT_EQ(s.ucRoutingMode, 3);
+    const uint8_t expectedLinks[12] = {1, 2, 4, 8, 1, 2, 4, 8, 16, 32, 64, 128};
+    EXPECT_EQ(0, std::memcmp(s.ucLinks, expectedLinks, 12));
+    EXPECT_EQ(s.ucReserved240[0], 0x5A);
+}
+
+TEST(K37MemoryRecord, UnknownVersionOrShortRecordChangesNothing)
+{
+    const Bytes record = vecSampleRecordBytes();
+    K37DeviceMemoryInfo before;
+    before.vSetName(CXPString("Keep me"));
+
+    Bytes unknown;
+    vI32(unknown, 4);
+    unknown.insert(unknown.end(), record.begin(), record.end());
+    Bytes cut;
+    vI32(cut, 3);
+    cut.insert(cut.end(), record.begin(), record.begin() + 200);
+
+    for (const Bytes& body : {unknown, cut})
+    {
+        CLoad load(body);
+        K37DeviceMemoryInfo s = before;
+        K37DeviceMemoryInfo::vSerialize(s, load.ar());
+        EXPECT_TRUE(s == before);
+    }
+}
+
+TEST(K37DeviceInfoRecord, DeviceLayoutAndArchiveForm)
+{
+    Bytes layout;
+    vText(layout, "Front of House", 50);
+    vU8(layout, 0xAA);
+    vU8(layout, 0xBB);
+    for (uint8_t b : {0x02, 0x56, 0x53, 0x00, 0x00, 0x09})
+        vU8(layout, b);
+    vU8(layout, 0xCC);
+    vU8(layout, 0xDD);
+    vLE32(layout, 600372);
+    vLE32(layout, 48000);
+    vLE32(layout, 1);
+    vLE32(layout, 0x00021234);
+    vLE32(layout, 0x80001001);
+    vU8(layout, 0x01);
+    vU8(layout, 0x05);
+    vU8(layout, 64);
+    vU8(layout, 0x83);
+    ASSERT_EQ(layout.size(), 84u);
+
+    K37DeviceInfo s;
+    s.vFromBytes(layout.data());
+    EXPECT_EQ(s.strGetName().sGetString(), "Front of House");
+    EXPECT_EQ(s.m_ucDeviceMAC[5], 0x09);
+    EXPECT_EQ(s.m_ulFirmwareVersion, 600372u);
+    EXPECT_EQ(s.m_ulSampleRate, 48000u);
+    EXPECT_EQ(s.m_ulGlobalMute, 1u);
+    EXPECT_EQ(s.m_ulLockCode, 0x00021234u);
+    EXPECT_EQ(s.m_ulLockOptions, 0x80001001u);
+    EXPECT_EQ(s.m_ucAESSetup, 0x05);
+    EXPECT_EQ(s.m_ucPresetFlags, 0x83);
+    uint8_t out[84];
+    s.vToBytes(out);
+    EXPECT_EQ(Bytes(out, out + 84), layout);
+
+    // Archive: version, the 50 name bytes, bytes 52-79 as seven words, bytes 80-83.
+    const Bytes stored = vecStored([&](CXPArchive& ar) { s.vSerialize(ar); });
+    Bytes expected;
+    vI32(expected, 1);
+    expected.insert(expected.end(), layout.begin(), layout.begin() + 50);
+    expected.insert(expected.end(), layout.begin() + 52, layout.end());
+    EXPECT_EQ(stored, expected);
+
+    CLoad load(expected);
+    K37DeviceInfo sLoaded;
+    sLoaded.vSerialize(load.ar());
+    EXPECT_EQ(sLoaded.m_ulLockOptions, 0x80001001u);
+    EXPECT_EQ(sLoaded.strGetName().sGetString(), "Front of House");
+    EXPECT_EQ(sLoaded.m_ucPresetFlags, 0x83);
+}
+
+TEST(K37DeviceInfoRecord, NameWithoutTerminatorStopsAtItsField)
+{
+    Bytes layout(84, 0);
+    std::memset(layout.data(), 'Z', 50);
+    layout[52] = 'M'; // the MAC right behind must not join the name
+    K37DeviceInfo s;
+    s.vFromBytes(layout.data());
+    EXPECT_EQ(s.strGetName().sGetString(), std::string(50, 'Z'));
+
+    s.vSetName(CXPString(std::string(60, 'q')));
+    EXPECT_EQ(s.strGetName().sGetString(), std::string(49, 'q'));
+    EXPECT_EQ(s.m_chName[49], 0);
+}
+
+TEST(K37DeviceInfoRecord, OtherVersionsAndShortRecordsChangeNothing)
+{
+    Bytes v2;
+    vI32(v2, 2);
+    vZeros(v2, 82);
+    Bytes cut;
+    vI32(cut, 1);
+    vZeros(cut, 60);
+    for (const Bytes& body : {v2, cut})
+    {
+        CLoad load(body);
+        K37DeviceInfo s;
+        s.m_ulFirmwareVersion = 1234;
+        s.vSetName(CXPString("old"));
+        s.vSerialize(load.ar());
+        EXPECT_EQ(s.m_ulFirmwareVersion, 1234u);
+        EXPECT_EQ(s.strGetName().sGetString(), "old");
+    }
+}
+
+TEST(K37DeviceInfoRecord, FirmwareVersionParts)
+{
+    uint32_t a[4];
+    vSplitFirmwareVersion(600372, a);
+    EXPECT_EQ(a[0], 0u);
+    EXPECT_EQ(a[1], 6u);
+    EXPECT_EQ(a[2], 0u);
+    EXPECT_EQ(a[3], 372u);
+    vSplitFirmwareVersion(12345678, a);
+    EXPECT_EQ(a[0], 1u);
+    EXPECT_EQ(a[1], 23u);
+    EXPECT_EQ(a[2], 45u);
+    EXPECT_EQ(a[3], 678u);
+}
