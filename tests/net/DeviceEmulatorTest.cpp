@@ -74,6 +74,8 @@ protected:
         c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x12, 0x34, 0x56};
         c.m_strNamePrefix = "Rack A";
         c.m_ulFirmwareVersion = 10203004;
+        // The generic device, whatever the model: the K37 unit has tests of its own.
+        c.m_pcFamilyHandler = std::make_shared<CFamilyHandler>();
         return c;
     }
 
@@ -377,6 +379,7 @@ std::vector<bool> vecDropPattern(double dFraction, uint32_t ulSeed)
     c.m_usDevicePort = 0;
     c.m_ulSeed = ulSeed;
     c.m_cFaults.m_dDropReceived = dFraction;
+    c.m_pcFamilyHandler = std::make_shared<CFamilyHandler>(); // acknowledges any parameter frame
     CDeviceEmulator emu(c);
     std::string err;
     EXPECT_TRUE(emu.bStart(err)) << err;

@@ -2,6 +2,7 @@
 // broadcast from the program's address, and the harness that makes the namespace.
 
 #include "DeviceEmulator.h"
+#include "FamilyHandler.h"
 #include "NetworkGuard.h"
 #include "TestUdpClient.h"
 #include "support/NetNamespace.h"
@@ -30,6 +31,7 @@ CEmulatorConfig cNamespaceConfig(uint32_t ulCount, int32_t lModel = 201)
     c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(ulCount);
     c.m_aucMacBase = kMacBase;
     c.m_bAllowNamespace = true; // the device ports 7076 and 7077 of the real protocol
+    c.m_pcFamilyHandler = std::make_shared<CFamilyHandler>(); // the generic device, whatever the model
     return c;
 }
 

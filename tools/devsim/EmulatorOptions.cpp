@@ -1,5 +1,9 @@
 #include "EmulatorOptions.h"
 
+#include "DeviceModelTable.h"
+#include "K37FamilyHandler.h"
+#include "K37ReplyFaults.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -77,9 +81,12 @@ std::string CEmulatorOptions::strUsage()
            "  --delay-ms <n>          delay of every sent datagram\n"
            "  --jitter-ms <n>         random extra delay 0..n ms\n"
            "  --seed <n>              seed of the fault random streams (default 1)\n"
+           "  --reply-fault <f>       K37 units: malformed replies, <kind>[:<method>[:<count>]] with kind\n"
+           "                          short, size, version, range, channel or ack (e.g. ack:119:1)\n"
            "  --verbose               print every frame received and sent\n"
            "  --help                  this text\n"
-           "Commands on standard input: silent <n|all>, resume <n|all>, meters <hz>, status, quit.\n";
+           "Commands on standard input: silent <n|all>, resume <n|all>, meters <hz>, status, quit;\n"
+           "for K37 units also recall <n|all> <preset 1-30> (the front panel), fault <n|all> <f>.\n";
 }
 
 bool CEmulatorOptions::bParseMac(const std::string& strText, std::array<uint8_t, 6>& mac)
@@ -142,6 +149,8 @@ bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulator
 {
     CEmulatorOptions o;
     bool bModelGiven = false;
+    bool bReplyFaults = false;
+    CK37ReplyFaults cReplyFaults;
     for (size_t i = 0; i < vecArgs.size(); ++i)
     {
         std::string name = vecArgs[i];
@@ -299,6 +308,18 @@ bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulator
                 return bad(v);
             c.m_ulSeed = static_cast<uint32_t>(n);
         }
+        else if (name == "--reply-fault")
+        {
+            if (!next(v))
+                return false;
+            std::string why;
+            if (!CK37ReplyFaults::bParse(v, cReplyFaults, why))
+            {
+                strError = "bad value \"" + v + "\" for " + name + ": " + why;
+                return false;
+            }
+            bReplyFaults = true;
+        }
         else if (name == "--allow-netns")
         {
             if (!flag())
@@ -324,6 +345,15 @@ bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulator
     }
     if (!o.m_bHelp && !o.m_cConfig.bIsValid(strError))
         return false;
+    if (bReplyFaults)
+    {
+        if (CDeviceModelTable::ulGetFamily(o.m_cConfig.m_lModel) != 1)
+        {
+            strError = "--reply-fault is for K37 units only";
+            return false;
+        }
+        o.m_cConfig.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>(cReplyFaults);
+    }
     out = std::move(o);
     return true;
 }

@@ -3,6 +3,9 @@
 #include "DeviceEmulator.h"
 #include "DeviceModelTable.h"
 #include "EmulatorOptions.h"
+#include "K37FamilyHandler.h"
+#include "K37DeviceState.h"
+#include "K37ReplyFaults.h"
 
 #include <atomic>
 #include <cerrno>
@@ -75,6 +78,57 @@ bool bRunCommand(CDeviceEmulator& emu, const std::string& line)
             vPrint("status reports: " + arg + " per second");
         }
     }
+    else if (cmd == "recall" && bParseDeviceArg(arg, emu.ulGetDeviceCount(), dev))
+    {
+        // A recall made on the unit's front panel, reported to the program.
+        std::string preset;
+        in >> preset;
+        char* end = nullptr;
+        const long n = std::strtol(preset.c_str(), &end, 10);
+        if (preset.empty() || *end != '\0' || n < 1 || n > 30)
+            vPrint("recall needs a preset number 1-30");
+        else
+            for (uint32_t i = 0; i < emu.ulGetDeviceCount(); ++i)
+            {
+                if (dev != CDeviceEmulator::ALL_DEVICES && dev != i)
+                    continue;
+                std::vector<CEmulatorFrame> frames;
+                std::string why;
+                emu.vModifyDevice(i,
+                                  [&](CEmulatedDevice& d) {
+                                      frames = CK37FamilyHandler::vecFrontPanelRecall(
+                                          d, static_cast<int32_t>(n - 1), why);
+                                  });
+                if (frames.empty())
+                    vPrint("device " + std::to_string(i + 1) + ": no recall: " + why);
+                else if (!emu.bSendFrames(i, frames, false))
+                    vPrint("device " + std::to_string(i + 1) + ": recalled, but no program to tell yet");
+            }
+    }
+    else if (cmd == "fault" && bParseDeviceArg(arg, emu.ulGetDeviceCount(), dev))
+    {
+        std::string text, why;
+        in >> text;
+        CK37ReplyFaults f;
+        if (!CK37ReplyFaults::bParse(text, f, why))
+            vPrint("fault: " + why);
+        else
+            for (uint32_t i = 0; i < emu.ulGetDeviceCount(); ++i)
+                if (dev == CDeviceEmulator::ALL_DEVICES || dev == i)
+                {
+                    bool bK37 = false;
+                    emu.vModifyDevice(i,
+                                      [&](CEmulatedDevice& d)
+                                      {
+                                          CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
+                                          bK37 = s != nullptr;
+                                          if (s)
+                                              s->m_cFaults = f;
+                                      });
+                    vPrint("device " + std::to_string(i + 1) +
+                           (bK37 ? ": reply fault " + text : std::string(": not a K37 unit")));
+                }
+    }
     else if (cmd == "status")
     {
         for (uint32_t i = 0; i < emu.ulGetDeviceCount(); ++i)
@@ -97,7 +151,8 @@ bool bRunCommand(CDeviceEmulator& emu, const std::string& line)
         }
     }
     else
-        vPrint("commands: silent <n|all>, resume <n|all>, meters <hz>, status, quit");
+        vPrint("commands: silent <n|all>, resume <n|all>, meters <hz>, status, quit; K37: recall <n|all> "
+               "<1-30>, fault <n|all> <kind>[:<method>[:<count>]]");
     return true;
 }
 } // namespace
