@@ -7,6 +7,7 @@
 #include "devices/k37/K37Device.h"
 #include "devices/k37/K37Panel.h"
 #include "devices/k37/K37UIServices.h"
+#include "graphics/XPImage.h"
 #include "support/HeadlessPlatformServices.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,398 @@
+// Channel frames of a K37 device: acknowledgements, the input and output read-backs and the single
+// object reports. Payloads are written out from the read-back tables; every value must reach the
+// device through the core's command interface, in the table's order, with sending off.
+
+#include "K37TestSupport.h"
+
+using namespace k37test;
+
+namespace
+{
+
+// One expected execution: (object, method, ExData1, ExData2, kind, value).
+struct Row
+{
+    int32_t lObj, lMthd, lEx1, lEx2, lKind;
+    int64_t llValue;
+};
+
+int64_t llValueOf(const CParamValue& v)
+{
+    return v.ulValueType == PVT_LEVEL ? int64_t(v.lValue) : int64_t(v.ulValue);
+}
+
+void vExpectRows(const std::vector<CExecuted>& ex, int32_t lChannel, int32_t lDeviceId, const std::vector<Row>& rows)
+{
+    ASSERT_EQ(ex.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const ParamRef& r = ex[i].cValue.m_cParamRef;
+        const Row& e = rows[i];
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(r.ulDeviceId, lDeviceId);
+        EXPECT_EQ(r.ulChIdx, lChannel);
+        EXPECT_EQ(r.ulObj, e.lObj);
+        EXPECT_EQ(r.ulMthd, e.lMthd);
+        EXPECT_EQ(r.ulExData1, e.lEx1);
+        EXPECT_EQ(r.ulExData2, e.lEx2);
+        EXPECT_EQ(ex[i].cValue.ulValueType, e.lKind);
+        EXPECT_EQ(llValueOf(ex[i].cValue), e.llValue);
+        EXPECT_FALSE(ex[i].bSend);
+    }
+}
+
+// Records of the read-backs.
+void vGainRecord(Bytes& v, int32_t lGain, uint8_t ucFlags, uint8_t ucLock)
+{
+    vI32(v, lGain);
+    vI32(v, 11111); // not read
+    vI32(v, 22222); // not read
+    vU8(v, ucFlags);
+    vU8(v, ucLock);
+}
+void vBandRecord(Bytes& v, int32_t k, uint8_t ucLock)
+{
+    vI32(v, k);                   // type
+    vI32(v, 10000 * (k + 1));     // frequency
+    vI32(v, -100 * k);            // gain
+    vI32(v, 100 + k);             // Q
+    vU8(v, uint8_t(k % 2));       // bypass
+    vU8(v, ucLock);
+}
+void vPassRecord(Bytes& v, int32_t lType, int32_t lFreq, uint8_t ucBypass, uint8_t ucLock)
+{
+    vI32(v, lType);
+    vI32(v, lFreq);
+    vU8(v, ucBypass);
+    vU8(v, ucLock);
+}
+void vDEQRecord(Bytes& v, int32_t b)
+{
+    vI32(v, 1 + b);          // type
+    vI32(v, 50000 + b);      // frequency
+    vI32(v, 300 + b);        // gain
+    vI32(v, 200 + b);        // Q
+    vU8(v, 1);               // enable
+    vU8(v, 0xEE);            // not read
+    vI32(v, -500 - b);       // threshold, relative to the device's reference
+    vI32(v, 1000 + b);       // attack
+    vI32(v, 20000 + b);      // release
+    vI32(v, 100 + b);        // knee
+    vI32(v, 3 + b);          // ratio
+    vLE32(v, 0x90000012u + uint32_t(b)); // mode word
+    vU8(v, 0xEE);            // not read
+}
+void vDEQRows(std::vector<Row>& rows, int32_t b, int32_t lHeadroom)
+{
+    const uint32_t ulMode = 0x90000012u + uint32_t(b);
+    rows.insert(rows.end(), {{6, 4, b, 0, 5, 1 + b},
+                             {6, 2, b, 0, 2, 50000 + b},
+                             {6, 1, b, 0, 1, 300 + b},
+                             {6, 3, b, 0, 3, 200 + b},
+                             {6, 11, b, 0, 4, 1},
+                             {6, 5, b, 0, 1, -500 - b + lHeadroom},
+                             {6, 7, b, 0, 8, 1000 + b},
+                             {6, 8, b, 0, 8, 20000 + b},
+                             {6, 9, b, 0, 1, 100 + b},
+                             {6, 6, b, 0, 9, 3 + b},
+                             {6, 10, b, 0, 5, int64_t(ulMode & 0xFF)},
+                             {6, 12, b, 0, 5, int64_t(ulMode & 0xF0000000u)}});
+}
+
+Bytes vecInputReadBack(int32_t lCompressorThreshold)
+{
+    Bytes v;
+    vGainRecord(v, -350, 0x02, 0);
+    for (int32_t k = 0; k < 6; ++k)
+        vBandRecord(v, k, 0);
+    vI32(v, lCompressorThreshold);
+    vI32(v, 5000);
+    vI32(v, 90000);
+    vI32(v, 300);
+    vI32(v, 4);
+    vU8(v, 0xEE);    // not read
+    vI32(v, 2500);   // delay at 143
+    vZeros(v, 5);    // not read
+    vPassRecord(v, 102, 4000, 1, 0);
+    vDEQRecord(v, 0);
+    vDEQRecord(v, 1);
+    return v;
+}
+
+std::vector<Row> vecInputRows(int32_t lCompressorThreshold, int32_t lHeadroom)
+{
+    std::vector<Row> rows = {{0, 0, 0, 0, 1, -350}, {0, 1, 0, 0, 4, 0}, {0, 2, 0, 0, 4, 1}};
+    for (int32_t k = 0; k < 6; ++k)
+        rows.insert(rows.end(), {{3, 4, k, 0, 5, k},
+                                 {3, 2, k, 0, 2, 10000 * (k + 1)},
+                                 {3, 1, k, 0, 1, -100 * k},
+                                 {3, 3, k, 0, 3, 100 + k},
+                                 {3, 5, k, 0, 4, k % 2}});
+    rows.insert(rows.end(), {{5, 0, 0, 0, 1, lCompressorThreshold + lHeadroom},
+                             {5, 2, 0, 0, 8, 5000},
+                             {5, 3, 0, 0, 8, 90000},
+                             {5, 4, 0, 0, 1, 300},
+                             {5, 1, 0, 0, 9, 4},
+                             {2, 0, 0, 0, 7, 2500},
+                             {3, 4, 6, 0, 5, 102},
+                             {3, 2, 6, 0, 2, 4000},
+                             {3, 5, 6, 0, 4, 1}});
+    vDEQRows(rows, 0, lHeadroom);
+    vDEQRows(rows, 1, lHeadroom);
+    return rows;
+}
+
+Bytes vecOutputReadBack()
+{
+    Bytes v;
+    const uint8_t matrixFlags[4] = {0, 2, 1, 0};
+    for (int32_t i = 0; i < 4; ++i)
+        vGainRecord(v, -100 * i, matrixFlags[i], 0);
+    for (int32_t k = 0; k < 8; ++k)
+        vBandRecord(v, k, uint8_t(k == 3 ? 0x80 : 0));
+    vPassRecord(v, 104, 8000, 0, 1);
+    vPassRecord(v, 203, 1500000, 1, 0);
+    vDEQRecord(v, 0);
+    vDEQRecord(v, 1);
+    vGainRecord(v, -250, 0x03, 0x04);
+    vI32(v, -600);  // limiter threshold
+    vI32(v, 12000); // attack
+    vI32(v, 8);     // release factor
+    vI32(v, 500);   // clip threshold
+    vI32(v, 4);     // clip release factor
+    vI32(v, 0);     // auto
+    vU8(v, 0x02);   // lock
+    vI32(v, 7000);  // delay
+    vI32(v, 99);    // not read
+    vU8(v, 0x01);   // lock
+    return v;
+}
+
+std::vector<Row> vecOutputRows(int32_t lDeviceId, int32_t lLimiterHeadroom, int32_t lDynamicsHeadroom)
+{
+    std::vector<Row> rows;
+    const int32_t mutes[4] = {0, 1, 1, 0};
+    for (int32_t i = 0; i < 4; ++i)
+        rows.insert(rows.end(), {{1, 0, lDeviceId, i, 1, -100 * i}, {1, 1, lDeviceId, i, 4, mutes[i]}});
+    for (int32_t k = 0; k < 8; ++k)
+        rows.insert(rows.end(), {{3, 6, k, 0, 5, k == 3 ? 0x80 : 0},
+                                 {3, 4, k, 0, 5, k},
+                                 {3, 2, k, 0, 2, 10000 * (k + 1)},
+                                 {3, 1, k, 0, 1, -100 * k},
+                                 {3, 3, k, 0, 3, 100 + k},
+                                 {3, 5, k, 0, 4, k % 2}});
+    rows.insert(rows.end(), {{3, 6, 8, 0, 5, 1},
+                             {3, 4, 8, 0, 5, 104},
+                             {3, 2, 8, 0, 2, 8000},
+                             {3, 5, 8, 0, 4, 0},
+                             {3, 6, 9, 0, 5, 0},
+                             {3, 4, 9, 0, 5, 203},
+                             {3, 2, 9, 0, 2, 1500000},
+                             {3, 5, 9, 0, 4, 1}});
+    vDEQRows(rows, 0, lDynamicsHeadroom);
+    vDEQRows(rows, 1, lDynamicsHeadroom);
+    rows.insert(rows.end(), {{0, 6, 0, 0, 5, 4},
+                             {0, 0, 0, 0, 1, -250},
+                             {0, 1, 0, 0, 4, 1},
+                             {0, 2, 0, 0, 4, 1},
+                             {4, 7, 0, 0, 5, 2},
+                             {4, 5, 0, 0, 4, 0},
+                             {4, 0, 0, 0, 1, -600 + lLimiterHeadroom},
+                             {4, 1, 0, 0, 8, 12000},
+                             {4, 2, 0, 0, 5, 8},
+                             {4, 3, 0, 0, 1, 500},
+                             {4, 4, 0, 0, 5, 4},
+                             {2, 2, 0, 0, 5, 1},
+                             {2, 0, 0, 0, 7, 7000}});
+    return rows;
+}
+
+class K37ChannelTest : public K37CoreFixture
+{
+protected:
+    bool bHandle(CRecordingK37Device* d, int32_t lChannel, int32_t lObject, int32_t lMethod, const Bytes& payload)
+    {
+        auto m = pcFrame(lChannel, lObject, lMethod, payload);
+        return d->bHandleChannelMessage(m.get(), static_cast<uint32_t>(payload.size()));
+    }
+};
+
+} // namespace
+
+TEST_F(K37ChannelTest, AcknowledgementCompletesAndChangesNothing)
+{
+    auto* d = pcAddDevice();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(bHandle(d, 3, 2, 0, vecAck()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "K37 Channel 3 Message Object 2 ACKed\n");
+    EXPECT_TRUE(d->m_vecExecuted.empty());
+}
+
+TEST_F(K37ChannelTest, InputReadBackExecutesEveryValueInOrder)
+{
+    auto* d = pcAddDevice(201);
+    const Bytes readBack = vecInputReadBack(-1000);
+    ASSERT_EQ(readBack.size(), 248u);
+    EXPECT_TRUE(bHandle(d, 1, -1, 104, readBack));
+    // The compressor threshold -1000 becomes 1200 with the 2200 headroom.
+    vExpectRows(d->m_vecExecuted, 1, d->m_ulDeviceId, vecInputRows(-1000, 2200));
+    for (const CExecuted& e : d->m_vecExecuted)
+    {
+        EXPECT_TRUE(e.bApplyingReadBack);
+        EXPECT_FALSE(e.bKeepRoutingMode);
+    }
+    EXPECT_FALSE(d->m_bApplyingReadBack);
+}
+
+TEST_F(K37ChannelTest, Model216UsesItsOwnHeadroom)
+{
+    auto* d = pcAddDevice(216);
+    EXPECT_TRUE(bHandle(d, 0, -1, 104, vecInputReadBack(-1000)));
+    vExpectRows(d->m_vecExecuted, 0, d->m_ulDeviceId, vecInputRows(-1000, 1000));
+    ASSERT_GT(d->m_vecExecuted.size(), 33u);
+    EXPECT_EQ(d->m_vecExecuted[33].cValue.lValue, 0); // the compressor threshold
+}
+
+TEST_F(K37ChannelTest, OutputReadBackOnALetteredModel)
+{
+    auto* d = pcAddDevice(210);
+    const Bytes readBack = vecOutputReadBack();
+    ASSERT_EQ(readBack.size(), 354u);
+    EXPECT_TRUE(bHandle(d, 5, -1, 104, readBack));
+    // Limiter threshold + 1400, dynamic-EQ thresholds + 2200; a matrix flags byte of 2 mutes.
+    vExpectRows(d->m_vecExecuted, 5, d->m_ulDeviceId, vecOutputRows(d->m_ulDeviceId, 1400, 2200));
+    for (size_t i = 0; i < d->m_vecExecuted.size(); ++i)
+    {
+        EXPECT_TRUE(d->m_vecExecuted[i].bApplyingReadBack);
+        // The routing mode is kept while (and only while) the matrix part is applied.
+        EXPECT_EQ(d->m_vecExecuted[i].bKeepRoutingMode, i < 8) << i;
+    }
+    EXPECT_FALSE(d->m_bApplyingReadBack);
+    EXPECT_FALSE(d->m_bKeepRoutingMode);
+}
+
+TEST_F(K37ChannelTest, ShortReadBacksAndOtherMethodsAreIgnored)
+{
+    auto* d = pcAddDevice(201);
+    Bytes in = vecInputReadBack(0);
+    in.pop_back();
+    Bytes out = vecOutputReadBack();
+    out.resize(300);
+    EXPECT_FALSE(bHandle(d, 2, -1, 104, in));
+    EXPECT_FALSE(bHandle(d, 9, -1, 104, out));
+    EXPECT_FALSE(bHandle(d, 2, -1, 105, vecInputReadBack(0)));
+    EXPECT_FALSE(bHandle(d, 2, -1, 104, Bytes{}));
+    EXPECT_TRUE(d->m_vecExecuted.empty());
+    EXPECT_FALSE(d->m_bApplyingReadBack);
+}
+
+TEST_F(K37ChannelTest, ChannelsOutsideTheModelAreRefused)
+{
+    auto* d6 = pcAddDevice(210); // 4 inputs, 6 outputs: channels 0-9
+    EXPECT_FALSE(bHandle(d6, 10, -1, 104, vecOutputReadBack()));
+    EXPECT_FALSE(bHandle(d6, 11, 0, 0, Bytes(13, 0)));
+    EXPECT_FALSE(bHandle(d6, 12, 0, 0, Bytes(13, 0)));
+    EXPECT_FALSE(bHandle(d6, -1, 0, 104, Bytes(100, 0)));
+    EXPECT_TRUE(d6->m_vecExecuted.empty());
+    EXPECT_TRUE(bHandle(d6, 9, -1, 104, vecOutputReadBack()));
+}
+
+TEST_F(K37ChannelTest, GainReportsAreAppliedButCompleteNothing)
+{
+    auto* d = pcAddDevice(201);
+    Bytes gain;
+    vGainRecord(gain, -420, 0x02, 0);
+    EXPECT_FALSE(bHandle(d, 6, 0, 0, gain));
+    vExpectRows(d->m_vecExecuted, 6, d->m_ulDeviceId, {{0, 0, 0, 0, 1, -420}, {0, 1, 0, 0, 4, 0}, {0, 2, 0, 0, 4, 1}});
+    for (const CExecuted& e : d->m_vecExecuted)
+        EXPECT_FALSE(e.bApplyingReadBack); // a report is no read-back: it marks the preset modified
+
+    d->m_vecExecuted.clear();
+    EXPECT_FALSE(bHandle(d, 0, 2, 0, vecWord(1300)));
+    vExpectRows(d->m_vecExecuted, 0, d->m_ulDeviceId, {{2, 0, 0, 0, 7, 1300}});
+
+    d->m_vecExecuted.clear();
+    EXPECT_FALSE(bHandle(d, 6, 0, 0, Bytes(12, 0))); // one byte short of the flags
+    EXPECT_FALSE(bHandle(d, 6, 1, 0, Bytes(40, 0))); // the matrix object has no report
+    EXPECT_TRUE(d->m_vecExecuted.empty());
+}
+
+TEST_F(K37ChannelTest, FilterReportsByBand)
+{
+    auto* d = pcAddDevice(201);
+    const auto vecReport = [](int32_t lBand, size_t nSize)
+    {
+        Bytes v;
+        vI32(v, lBand);
+        vI32(v, 2);      // type
+        vI32(v, 250000); // frequency
+        vI32(v, -300);   // gain
+        vI32(v, 150);    // Q
+        vU8(v, 1);       // bypass (the pass filters' bypass is at 12)
+        vU8(v, 0x80);    // lock, printed only
+        v.resize(nSize, 0);
+        return v;
+    };
+    EXPECT_FALSE(bHandle(d, 1, 3, 0, vecReport(4, 21)));
+    vExpectRows(d->m_vecExecuted, 1, d->m_ulDeviceId,
+                {{3, 4, 4, 0, 5, 2}, {3, 2, 4, 0, 2, 250000}, {3, 1, 4, 0, 1, -300}, {3, 3, 4, 0, 3, 150}, {3, 5, 4, 0, 4, 1}});
+
+    // The input high-pass: type, frequency and the bypass byte at 12.
+    d->m_vecExecuted.clear();
+    Bytes hp;
+    vI32(hp, 6);
+    vI32(hp, 105);
+    vI32(hp, 3000);
+    vU8(hp, 1);
+    EXPECT_FALSE(bHandle(d, 1, 3, 0, hp));
+    vExpectRows(d->m_vecExecuted, 1, d->m_ulDeviceId, {{3, 4, 6, 0, 5, 105}, {3, 2, 6, 0, 2, 3000}, {3, 5, 6, 0, 4, 1}});
+
+    // Output bands need the lock byte; the low-pass is band 9.
+    d->m_vecExecuted.clear();
+    EXPECT_FALSE(bHandle(d, 8, 3, 0, vecReport(7, 21)));
+    EXPECT_TRUE(d->m_vecExecuted.empty());
+    EXPECT_FALSE(bHandle(d, 8, 3, 0, vecReport(7, 22)));
+    EXPECT_EQ(d->m_vecExecuted.size(), 5u);
+    d->m_vecExecuted.clear();
+    Bytes lp;
+    vI32(lp, 9);
+    vI32(lp, 204);
+    vI32(lp, 1200000);
+    vU8(lp, 0);
+    EXPECT_FALSE(bHandle(d, 8, 3, 0, lp));
+    vExpectRows(d->m_vecExecuted, 8, d->m_ulDeviceId, {{3, 4, 9, 0, 5, 204}, {3, 2, 9, 0, 2, 1200000}, {3, 5, 9, 0, 4, 0}});
+
+    // Bands that do not exist: nothing.
+    d->m_vecExecuted.clear();
+    EXPECT_FALSE(bHandle(d, 1, 3, 0, vecReport(7, 30)));
+    EXPECT_FALSE(bHandle(d, 8, 3, 0, vecReport(10, 30)));
+    EXPECT_FALSE(bHandle(d, 8, 3, 0, vecReport(-1, 30)));
+    EXPECT_TRUE(d->m_vecExecuted.empty());
+}
+
+TEST_F(K37ChannelTest, LimiterReportAddsTheLimiterHeadroom)
+{
+    auto* d = pcAddDevice(216);
+    Bytes lim;
+    for (int32_t x : {-300, 9000, 6, 650, 3, 1})
+        vI32(lim, x);
+    EXPECT_FALSE(bHandle(d, 4, 4, 0, lim));
+    vExpectRows(d->m_vecExecuted, 4, d->m_ulDeviceId,
+                {{4, 5, 0, 0, 4, 1}, {4, 0, 0, 0, 1, 700}, {4, 1, 0, 0, 8, 9000}, {4, 2, 0, 0, 5, 6},
+                 {4, 3, 0, 0, 1, 650}, {4, 4, 0, 0, 5, 3}});
+    d->m_vecExecuted.clear();
+    EXPECT_FALSE(bHandle(d, 4, 4, 0, Bytes(23, 0)));
+    EXPECT_FALSE(bHandle(d, 0, 4, 0, lim)); // an input has no limiter
+    EXPECT_TRUE(d->m_vecExecuted.empty());
+}
+
+TEST_F(K37ChannelTest, ExtremeThresholdWordsDoNotOverflow)
+{
+    auto* d = pcAddDevice(201);
+    Bytes lim;
+    for (int32_t x : {INT32_MAX, 0, 0, 0, 0, 0})
+        vI32(lim, x);
+    EXPECT_FALSE(bHandle(d, 4, 4, 0, lim));
+    ASSERT_EQ(d->m_vecExecuted.size(), 6u);
+    EXPECT_EQ(d->m_vecExecuted[1].cValue.lValue, static_cast<int32_t>(uint32_t(INT32_MAX) + 2200u));
+}
