@@ -567,7 +567,6 @@ std::vector<CEmulatorFrame> CK37FamilyHandler::vecFrontPanelRecall(CEmulatedDevi
         return {};
     }
     vSetInfoByte(d, INFO_PRESET_FLAGS, static_cast<uint8_t>(lPresetIndex + 1));
-    d.vLog(strWho(d) + ": preset " + std::to_string(lPresetIndex + 1) + " recalled on the front panel");
     std::vector<CEmulatorFrame> v{CEmulatorFrame(-1, 0, K37_RECALL_PRESET, vecWords({lPresetIndex}))};
     vSpoil(*s, v.front());
     return v;

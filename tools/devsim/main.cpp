@@ -101,8 +101,10 @@ bool bRunCommand(CDeviceEmulator& emu, const std::string& line)
                                   });
                 if (frames.empty())
                     vPrint("device " + std::to_string(i + 1) + ": no recall: " + why);
-                else if (!emu.bSendFrames(i, frames, false))
-                    vPrint("device " + std::to_string(i + 1) + ": recalled, but no program to tell yet");
+                else
+                    vPrint("device " + std::to_string(i + 1) + ": preset " + preset +
+                           " recalled on the front panel" +
+                           (emu.bSendFrames(i, frames, false) ? "" : ", but no program to tell yet"));
             }
     }
     else if (cmd == "fault" && bParseDeviceArg(arg, emu.ulGetDeviceCount(), dev))
@@ -147,6 +149,19 @@ bool bRunCommand(CDeviceEmulator& emu, const std::string& line)
                         std::to_string(d.m_ulIdentifyCount) + ", discovery answers " +
                         std::to_string(d.m_ulDiscoveryAnswers) + ", status sent " +
                         std::to_string(d.m_ulStatusSent));
+                    if (const CK37DeviceState* s = CK37FamilyHandler::pcGetState(d))
+                        vPrint(
+                            "  K37: parameter frames " + std::to_string(s->m_ulParameterFrames) +
+                            ", sections in " + std::to_string(s->m_ulSectionsReceived) + " out " +
+                            std::to_string(s->m_ulSectionsSent) + ", read-backs " +
+                            std::to_string(s->m_ulReadBacksSent) + ", preset flags " +
+                            std::to_string(
+                                CK37FamilyHandler::ucGetInfoByte(d, CK37FamilyHandler::INFO_PRESET_FLAGS)) +
+                            ", not taken " + std::to_string(s->m_ulRefused) +
+                            (s->m_ulRefused ? " (last: " + s->m_strLastRefusal + ")" : std::string()) +
+                            (s->m_cFaults.bIsActive() ? std::string(", reply fault ") +
+                                                            CK37ReplyFaults::pszKindName(s->m_cFaults.m_eKind)
+                                                      : std::string()));
                 });
         }
     }
