@@ -1,0 +1,100 @@
+#pragma once
+// The view that shows a panel (the main window's main view, or the view inside a floating panel
+// window). It hands the panel its size, its paint requests with the dirty rectangles, and the
+// mouse and wheel events (and, inside a panel window, the keys) as the panel's event codes, then
+// redraws the rectangles the panel collected. It owns nothing of the panel.
+//
+// Mouse codes: left press 1 (the second press of a double click is 7 instead, and further presses
+// of a triple click are dropped), left release 2, right press 3, right release 4, moves and drags
+// 5, wheel 6 (one wheel notch counts 1, a touchpad's pixel delta counts as it is; positive away
+// from the user). Points are in the view's coordinates, origin at the top left.
+//
+// Keys (panel windows only): Return and Enter 13, Tab and Shift-Tab 9, Escape 27, Shift 16, up
+// arrow 38, down arrow 40; other keys pass on as Qt's key codes.
+//
+// Meter layers: a redraw of a rectangle that equals the layer rectangle of a visible meter control
+// repaints only the meters there, over the view's last picture (meters fill their layer).
+
+#include "foundation/XPRect.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+class IHostedPanel;
+class QPaintEvent;
+
+class CPanelHostView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CPanelHostView(QWidget* parent = nullptr);
+    ~CPanelHostView() override;
+
+    // Shows the panel (null: none): the panel is told of the view and resized to the view's bounds,
+    // the meter layers are rebuilt and everything is redrawn. The previous panel is let go.
+    void vSetPanel(IHostedPanel* pPanel);
+    IHostedPanel* pcGetPanel() const { return m_pcPanel; }
+    // The panel is being destroyed: forget it without calling it.
+    void vDetachPanel(IHostedPanel* pPanel);
+
+    // The view of a floating panel window: keys reach the panel, and multi-updates set and clear
+    // the panel's deferred-redraw flag.
+    void vSetInPanelWindow(bool bInPanelWindow);
+    bool bIsInPanelWindow() const { return m_bInPanelWindow; }
+
+    // Removes repeated and empty rectangles from the list, then redraws each remaining one.
+    void vUpdateRects(std::vector<CXPRect>& vecRects);
+    void vUpdateRect(const CXPRect& cRect);
+    void vRedrawAll();
+    // One layer per visible meter control at its layer rectangle.
+    void vUpdateMeterLayers();
+    const std::vector<CXPRect>& vecGetMeterLayers() const { return m_vecMeterLayers; }
+    // Frames a batch of changes: redraws held back by the panel during it are redrawn once at the end.
+    void vStartMultiUpdate();
+    void vEndMultiUpdate();
+
+    // What the paint events drew since the last call (for tests and diagnostics): the rectangles
+    // handed to the panel's full paint and to its meter refresh.
+    struct CPaintLog
+    {
+        std::vector<CXPRect> vecFull;
+        std::vector<CXPRect> vecMeters;
+    };
+    CPaintLog cTakePaintLog();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    bool focusNextPrevChild(bool bNext) override;
+
+private:
+    void vSendMouse(int32_t nType, const QPointF& cPos, int32_t nWheel);
+    void vResizePanel();
+    bool bIsMeterLayer(const CXPRect& r) const;
+
+    IHostedPanel* m_pcPanel = nullptr;
+    bool m_bInPanelWindow = false;
+    std::vector<CXPRect> m_vecMeterLayers;
+    // Rectangles asked for since the last paint: full repaints and meter refreshes.
+    std::vector<CXPRect> m_vecPendingFull;
+    std::vector<CXPRect> m_vecPendingMeters;
+    bool m_bWholeViewPending = true;
+    // Triple-click detection: the time and place of the last double click.
+    quint64 m_ullLastDoubleClick = 0;
+    QPointF m_cLastDoubleClickPos;
+    bool m_bHaveDoubleClick = false;
+    int m_nWheelRemainder = 0;
+    CPaintLog m_cPaintLog;
+};

@@ -1,0 +1,205 @@
+#include "ui/toolkit/BaseControl.h"
+
+#include "core/Core.h"
+#include "core/Device.h"
+#include "ui/toolkit/BaseControlPanel.h"
+#include "ui/toolkit/EditDelegate.h"
+
+#include <algorithm>
+
+namespace
+{
+CBaseControl::UndoRecorder& fnUndoRecorder()
+{
+    static CBaseControl::UndoRecorder s_fnRecorder;
+    return s_fnRecorder;
+}
+} // namespace
+
+CBaseControl::CBaseControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                           uint32_t ulStyle)
+    : m_pcPanel(pPanel), m_cParamRef(cRef), m_ulStyle(ulStyle), m_cRect(cRect),
+      m_pcLifeToken(std::make_shared<char>(0))
+{
+}
+
+CBaseControl::~CBaseControl()
+{
+    // The panel must not keep pointing at a control that is gone.
+    if (m_pcPanel)
+        m_pcPanel->vForgetControl(this);
+}
+
+void CBaseControl::vSetParamRef(const ParamRef& cRef)
+{
+    m_cParamRef = cRef;
+}
+
+CXPRect CBaseControl::cOnKey(int32_t, int32_t)
+{
+    return CXPRect{};
+}
+
+CXPString CBaseControl::strGetClassName()
+{
+    return CXPString("CBaseControl");
+}
+
+void CBaseControl::vSetRect(const CXPRect& cRect)
+{
+    m_cRect = cRect;
+}
+
+CXPRect CBaseControl::cGetRect()
+{
+    return m_cRect;
+}
+
+CXPRect CBaseControl::cGetLayerRect()
+{
+    return m_cRect;
+}
+
+CXPRect CBaseControl::cOnMouseLeave()
+{
+    m_bHover = 0;
+    return cGetRect();
+}
+
+CXPRect CBaseControl::cOnMouseEnter()
+{
+    m_bHover = 1;
+    return cGetRect();
+}
+
+CXPRect CBaseControl::cOnLoseFocus()
+{
+    return m_cRect;
+}
+
+bool CBaseControl::bIsVisible()
+{
+    return m_bVisible != 0;
+}
+
+void CBaseControl::vSetVisible(bool bVisible)
+{
+    m_bVisible = bVisible ? 1 : 0;
+}
+
+bool CBaseControl::bIsParamRef(const CParamValue& cValue)
+{
+    return bIsSameParamRef(cValue.m_cParamRef, m_cParamRef);
+}
+
+void CBaseControl::vBeginEdit() {}
+
+bool CBaseControl::bIsLocked() const
+{
+    return !bIsEnabled(m_cParamRef);
+}
+
+void CBaseControl::vReleaseEditDelegate(EditDelegateHolder& pHolder)
+{
+    pHolder.reset();
+}
+
+// ---------------------------------------------------------------- the change path
+
+// Device references are answered by their device.
+bool CBaseControl::bIsEnabled(const ParamRef& cRef)
+{
+    CDevice* p = g_pCore ? g_pCore->pcGetDevice(cRef.ulDeviceId) : nullptr;
+    return p && p->bIsParameterEnabled(cRef);
+}
+
+bool CBaseControl::bIsHidden(const ParamRef& cRef)
+{
+    CDevice* p = g_pCore ? g_pCore->pcGetDevice(cRef.ulDeviceId) : nullptr;
+    return p && p->bIsParameterHidden(cRef);
+}
+
+CParamValue CBaseControl::cReadValue(const ParamRef& cRef)
+{
+    CDevice* p = g_pCore ? g_pCore->pcGetDevice(cRef.ulDeviceId) : nullptr;
+    return p ? p->cGetParameter(cRef) : CParamValue();
+}
+
+CParamValue CBaseControl::cMakeValue(const ParamRef& cRef, int32_t nKind, int64_t llValue)
+{
+    CParamValue cValue(cRef);
+    cValue.ulValueType = nKind;
+    if (nKind == PVT_LEVEL)
+        cValue.lValue = static_cast<int32_t>(llValue);
+    else
+        cValue.ulValue = static_cast<uint32_t>(llValue);
+    return cValue;
+}
+
+CParamValue CBaseControl::cMakeTextValue(const ParamRef& cRef, const CXPString& strText)
+{
+    CParamValue cValue(cRef);
+    cValue.ulValueType = PVT_TEXT;
+    cValue.strValue = strText;
+    return cValue;
+}
+
+void CBaseControl::vExecute(const CParamValue& cValue, std::vector<CXPRect>& vecDirty)
+{
+    if (g_pCore)
+        g_pCore->ulExecuteCommand(cValue, &vecDirty, m_pcPanel, true, false, true, true);
+}
+
+void CBaseControl::vRecordUndoStep(const std::vector<ParamRef>& vecRefs)
+{
+    vRecordUndoStep(m_pcPanel, vecRefs);
+}
+
+void CBaseControl::vRecordUndoStep(CBaseControlPanel* pOwner, const std::vector<ParamRef>& vecRefs)
+{
+    if (!g_pCore || vecRefs.empty())
+        return;
+    // The values before the change, read now.
+    std::vector<CParamValue> vecValues;
+    vecValues.reserve(vecRefs.size());
+    for (const ParamRef& r : vecRefs)
+        vecValues.push_back(cReadValue(r));
+    // The core's undo stack takes CUndoRedoObject records (type 2, owned by the panel), which the
+    // model does not build yet: until it does, the step goes to the installed recorder.
+    if (fnUndoRecorder())
+        fnUndoRecorder()(pOwner, std::move(vecValues));
+}
+
+void CBaseControl::vAddUndoRedoObject(CUndoRedoObject* pStep)
+{
+    if (pStep && g_pCore)
+        g_pCore->vAddUndoRedoObject(pStep);
+}
+
+CBaseControl::UndoRecorder CBaseControl::fnSetUndoRecorder(UndoRecorder fnRecorder)
+{
+    UndoRecorder fnPrevious = std::move(fnUndoRecorder());
+    fnUndoRecorder() = std::move(fnRecorder);
+    return fnPrevious;
+}
+
+// ---------------------------------------------------------------- geometry
+
+bool CBaseControl::bRectContains(const CXPRect& r, const CXPPoint& p)
+{
+    const CXPRect n = cNormalised(r);
+    return p.x >= n.left && p.x <= n.right && p.y >= n.top && p.y <= n.bottom;
+}
+
+bool CBaseControl::bRectsMeet(const CXPRect& a, const CXPRect& b)
+{
+    const CXPRect n = cNormalised(a);
+    const CXPRect m = cNormalised(b);
+    return !(n.right < m.left || m.right < n.left || n.bottom < m.top || m.bottom < n.top);
+}
+
+CXPRect CBaseControl::cNormalised(const CXPRect& r)
+{
+    return CXPRect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                   std::max(r.top, r.bottom)};
+}

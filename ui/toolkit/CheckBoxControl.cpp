@@ -1,0 +1,105 @@
+#include "ui/toolkit/CheckBoxControl.h"
+
+#include "graphics/DrawPrimitives.h"
+#include "graphics/GraphicsContext.h"
+#include "ui/toolkit/BaseControlPanel.h"
+
+CCheckBoxControl::CCheckBoxControl(CBaseControlPanel* pPanel, const CXPString& strCaption,
+                                   const ParamRef& cRef, const CXPRect& cRect, uint32_t ulStyle)
+    : CBaseControl(pPanel, cRect, cRef, ulStyle), m_strCaption(strCaption)
+{
+    m_cTextStyle.vSet("Oxygen", m_cColour, 10.0f);
+}
+
+CCheckBoxControl::~CCheckBoxControl() = default;
+
+CXPRect CCheckBoxControl::cGetBoxRect() const
+{
+    const int32_t nSide = m_cRect.bottom - m_cRect.top;
+    if (m_ulStyle & STYLE_BOX_RIGHT)
+        return cNormalised(CXPRect{m_cRect.right - nSide, m_cRect.top, m_cRect.right, m_cRect.bottom});
+    return cNormalised(CXPRect{m_cRect.left, m_cRect.top, m_cRect.left + nSide, m_cRect.bottom});
+}
+
+uint32_t CCheckBoxControl::ulGetCaptionFlags() const
+{
+    uint32_t ulFlags = 0x82;
+    if (m_ulStyle & STYLE_CAPTION_LEFT)
+        ulFlags = 0x81;
+    else if (m_ulStyle & STYLE_CAPTION_RIGHT)
+        ulFlags = 0x84;
+    if (m_ulStyle & STYLE_CAPTION_TOP)
+        ulFlags |= 0x10;
+    else if (m_ulStyle & STYLE_CAPTION_BOTTOM)
+        ulFlags |= 0x40;
+    else
+        ulFlags |= 0x20;
+    return ulFlags;
+}
+
+void CCheckBoxControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
+{
+    if (!bIsVisible())
+        return;
+    cContext.vSaveGState();
+    const CGfxColour cWhite{1.0, 1.0, 1.0, 1.0};
+    cContext.vSetFillColour(cWhite);
+    cContext.vSetLineWidth(1.0);
+    if (m_ulStyle & STYLE_BACKGROUND)
+        vFillRoundedRectColour(cContext, m_cRect, 4, m_cBackgroundColour);
+    if (m_ulStyle & STYLE_OUTLINE)
+        vStrokeRoundedRectColour(cContext, m_cRect, 4, 2, m_cOutlineColour);
+
+    const bool bEnabled = bIsEnabled(m_cParamRef);
+    const CXPColour cInk = bEnabled ? m_cColour
+                                    : CXPColour(0xFF, static_cast<uint8_t>(m_cColour.m_ucRed / 2),
+                                                static_cast<uint8_t>(m_cColour.m_ucGreen / 2),
+                                                static_cast<uint8_t>(m_cColour.m_ucBlue / 2));
+    const CXPRect rBox = cGetBoxRect();
+
+    const float fScale = m_pcPanel ? m_pcPanel->fGetScale() : 1.0f;
+    const int32_t nSize = static_cast<int32_t>(m_cTextStyle.m_iSize / 100 * fScale);
+    const CXPRect rCaption = (m_ulStyle & STYLE_BOX_RIGHT)
+                                 ? CXPRect{m_cRect.left, rBox.top, rBox.left - iScale(3), rBox.bottom}
+                                 : CXPRect{rBox.right + iScale(3), rBox.top, m_cRect.right, rBox.bottom};
+    vDrawText(cContext, rCaption, m_cTextStyle.m_strFontName, nSize, m_strCaption, ulGetCaptionFlags(), cInk);
+
+    // The box, on pixel centres, in the current line width.
+    const double dWidth = rBox.right - rBox.left;
+    const double dHeight = rBox.bottom - rBox.top;
+    cContext.vSetStrokeColour(cInk.cGetDeviceRGB());
+    cContext.vStrokeRect(CGfxRect{rBox.left + 0.5, rBox.top + 0.5, dWidth - 1.0, dHeight - 1.0});
+
+    // No tick while the parameter may not be edited, whatever its value.
+    if (bEnabled && cReadValue(m_cParamRef).ulValue == 1)
+    {
+        cContext.vSetFillColour(cWhite);
+        cContext.vFillRect(CGfxRect{rBox.left + 2.0, rBox.top + 2.0, dWidth - 4.0, dHeight - 4.0});
+    }
+    cContext.vRestoreGState();
+}
+
+void CCheckBoxControl::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t,
+                                std::vector<CXPRect>& vecDirty, int32_t)
+{
+    if (nType != MOUSE_LEFT_DOWN || !bRectContains(cGetBoxRect(), cPoint) || !bIsEnabled(m_cParamRef))
+        return;
+    const CParamValue cCurrent = cReadValue(m_cParamRef);
+    if (!(m_ulStyle & STYLE_NO_UNDO))
+        vRecordUndoStep();
+    vExecute(cMakeValue(m_cParamRef, PVT_ONOFF, cCurrent.ulValue != 1 ? 1 : 0), vecDirty);
+    vecDirty.push_back(m_cRect);
+}
+
+CXPRect CCheckBoxControl::cOnParamChanged(const CParamValue&)
+{
+    return bIsVisible() ? cGetRect() : CXPRect{};
+}
+
+CXPRect CCheckBoxControl::cOnMouseLeave()
+{
+    m_bHover = 0;
+    CXPRect r;
+    bUnionRect(r, m_cRect, cGetRect());
+    return r;
+}
