@@ -30,9 +30,10 @@ template <size_t N> bool bIn(const int32_t (&table)[N], int32_t lModel)
     return false;
 }
 
-constexpr uint32_t s_aulInputBandFrequencies[K37_INPUT_PEQ_BANDS] = {6350, 12500, 25000, 50000, 100000, 200000};
+constexpr uint32_t s_aulInputBandFrequencies[K37_INPUT_PEQ_BANDS] = {6350,  12500,  25000,
+                                                                     50000, 100000, 200000};
 constexpr uint32_t s_aulOutputBandFrequencies[K37_OUTPUT_PEQ_BANDS] = {6350,   12500,  25000,  50000,
-                                                                      100000, 200000, 400000, 800000};
+                                                                       100000, 200000, 400000, 800000};
 constexpr int32_t METER_FLOOR = -6000;
 constexpr int32_t MODEL_LOW_HEADROOM = 216;
 
@@ -197,7 +198,8 @@ int32_t CK37Device::nGetMaxInputGain() const
     return m_ulModelId == MODEL_LOW_HEADROOM ? 1000 : 2200;
 }
 
-void CK37Device::vInitSettingsRecord(CK37ProcObjSet& s, K37DeviceMemoryInfo& sRecord, const CXPString& strName)
+void CK37Device::vInitSettingsRecord(CK37ProcObjSet& s, K37DeviceMemoryInfo& sRecord,
+                                     const CXPString& strName)
 {
     const int32_t lDynamicsOffset = nGetMaxGain();
 
@@ -227,7 +229,8 @@ void CK37Device::vInitSettingsRecord(CK37ProcObjSet& s, K37DeviceMemoryInfo& sRe
     for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
     {
         for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
-            s.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b].vSetDefaultsAtFrequency(s_aulOutputBandFrequencies[b]);
+            s.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b].vSetDefaultsAtFrequency(
+                s_aulOutputBandFrequencies[b]);
         s.m_cOutputHighPass[o].vSetHighPassDefaults();
         s.m_cOutputLowPass[o].vSetLowPassDefaults();
         for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
@@ -437,7 +440,8 @@ bool CK37Device::bValidateLoadedSettings(CXPString& strError)
         if (m_ucPresetUsed[p] && !m_cPresetSettings[p].bIsValid())
         {
             char chLine[80];
-            std::snprintf(chLine, sizeof chLine, "Error Loading K37 Device Preset Settings. Preset: %u\n", p + 1);
+            std::snprintf(chLine, sizeof chLine, "Error Loading K37 Device Preset Settings. Preset: %u\n",
+                          p + 1);
             strError += CXPString(chLine);
             return false;
         }
@@ -493,6 +497,7 @@ void CK37Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
         m_pcControlPanel->vInvalidateEQGraphs();
         m_pcControlPanel->vInvalidateMatrixEQGraph();
         m_pcControlPanel->vInvalidateCompressorGraphs();
-        PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
+        PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
+                      0);
     }
 }

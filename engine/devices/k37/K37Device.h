@@ -69,10 +69,18 @@ public:
     int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
     // bIsChannelClipping: device tile and meters.
-    // ulExecuteCommand: command handler (K37DeviceCommands.cpp).
-    // cGetParameter, bIsParameterEnabled, bIsParameterHidden, bIsParameterLocked,
-    // bIsParameterSharedWithPeers, vApplyPeerParameter, vRequestAllSettings: parameter access
-    // (K37DeviceParams.cpp).
+    // Command handler (K37DeviceCommands.cpp): device commands (channel -1) and channel changes,
+    // repeated on the linked channels of the same side. Always 0.
+    uint32_t ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck, bool bLinks) override;
+    // Parameter access (K37DeviceParams.cpp).
+    CParamValue cGetParameter(const ParamRef& cRef) override;
+    bool bIsParameterEnabled(const ParamRef& cRef) override;
+    bool bIsParameterHidden(const ParamRef& cRef) override;
+    bool bIsParameterLocked(const ParamRef& cRef) override;
+    bool bIsParameterSharedWithPeers(const CParamValue& cValue) override;
+    void vApplyPeerParameter(const CParamValue& cValue) override;
+    // Queues the device information, the current memory record and every channel's read-back.
+    void vRequestAllSettings() override;
     // vGoOffline: device tile and meters.
     bool bIsLocked() override;
     // bStartFirmwareUpgrade: firmware start.
@@ -84,7 +92,8 @@ public:
     std::wstring strGetLatestFirmwarePath() override;
     uint32_t ulGetDeviceFamily() override { return 1; }
     CXPString strGetChannelName(uint32_t ulChannel) override;
-    // ulGetParamType: parameter access.
+    // Flags read by the channel links: 1 repeatable, 2 device-level, 8 not executed on links.
+    uint32_t ulGetParamType(const ParamRef& cRef) override;
     // vRecallPreset: presets.
     int32_t nGetActivePreset() override;
     // cGetSysMonItemRect, vCopySettingsFromDevice, vCopyChannelFromDevice, the wall-remote target
@@ -101,7 +110,8 @@ public:
 
     // ---- Settings records (K37Device.cpp) --------------------------------------------------------
     // Both to the defaults of this model; the record takes the name (at most 63 characters).
-    void vInitSettingsRecord(CK37ProcObjSet& cSettings, K37DeviceMemoryInfo& sRecord, const CXPString& strName);
+    void vInitSettingsRecord(CK37ProcObjSet& cSettings, K37DeviceMemoryInfo& sRecord,
+                             const CXPString& strName);
     // Threshold offsets of this model: compressor and dynamic-EQ (1000 for type 216, else 2200)
     // and limiter (1400 for lettered models, 1000 for type 216, else 2200).
     int32_t nGetMaxGain() const;
@@ -137,15 +147,81 @@ public:
                                 uint32_t ulRecallFlags);
 
     // ---- Parameter access (K37DeviceParams.cpp) -------------------------------------------------------
+    // The filter of a channel: bands 0-5 of an input and 6 its high-pass; bands 0-7 of an output,
+    // 8 its high-pass and 9 its low-pass; null for anything else.
+    CFilterObj* pcGetChannelObject(uint32_t ulChannel, uint32_t ulBand);
+    // Dynamic-EQ band 0 or 1 of a channel, or null.
+    CDEQObj* pcGetChannelDynEQ(uint32_t ulChannel, uint32_t ulBand);
+    // Recall option f (0-4) of preset p (0-29); false for an empty slot or any other number.
+    bool bGetPresetRecallFlag(uint32_t ulPreset, uint32_t ulFlag) const;
+    // Both channels are on one side (inputs or outputs) and a's link mask holds b.
+    bool bIsChannelLinked(uint32_t ulChannelA, uint32_t ulChannelB) const;
+    // The processing object of the current settings that a channel reference names, or null.
+    CProcObj* pcResolveObject(const ParamRef& cRef);
+    // The lock options apply: a PIN code is set and restricted panel access (bit 17) is on.
+    bool bIsLockInForce() const;
+    // Any bit of the mask is set in the lock options while the lock is in force.
+    bool bIsLockOptionSet(uint32_t ulMask) const;
 
     // ---- Commands (K37DeviceCommands.cpp) --------------------------------------------------------------
+    // Recall option f of used preset p (0-29): options 0-3 are stored inverted, 4 plain.
+    void vSetPresetRecallFlag(uint32_t ulPreset, uint32_t ulFlag, bool bValue);
+    // Queues method 122 (channel names and routing mode), then 127 (link masks).
+    void vSendChannelNamesAndLinks();
+    // Hands the gains table to the wall remotes.
+    void vNotifyRemoteGains();
+    // The gains table of method 136 (REMOTE_GAINS_SIZE bytes): model, MAC, 44, the 12 channel
+    // gains and the 32 matrix gains output by output.
+    static constexpr uint32_t REMOTE_GAINS_SIZE = 192;
+    void vBuildRemoteGainsTable(uint8_t* pchTable);
+    // Sends and stores the lock word and options; the panel is laid out again without what they
+    // take away. Unlocking keeps the mode bits and the options for the next lock.
+    void vLockDevice(uint32_t ulLockWord, uint32_t ulLockOptions);
+    void vUnlockDevice();
+    // Resets the unlocked PEQ bands of every channel linked with the channel and sends their sections.
+    virtual void vResetLinkedEQ(uint32_t ulChannel);
 
+    // Dialogs of the family panel (through the interface services; cancelled without them).
+    // PIN dialog: the PIN + 0x10000 (front-panel recall box) + 0x20000 (access box), or -1.
+    int32_t bShowPinDialog(const CXPString& strLabel, bool bShowRecallBox, bool bShowAccessBox,
+                           bool bRecallDefault, bool bAccessDefault, uint32_t& ulLockOptions);
+    int32_t bShowRoutingWizard();
+    bool bLoadPresetFileDlg();
+    bool bSavePresetFileDlg();
+    bool bSaveLockedPresetFileDlg();
+    bool bSaveLibraryFileDlg();
+    bool bLoadLibraryFileDlg();
+
+private:
+    void vExecuteDeviceCommand(const CParamValue& cValue, bool bSend);
+    void vExecuteChannelCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck);
+    void vRecallSelectedPreset(bool bSend);
+    void vRenamePreset(const CParamValue& cValue, bool bSend);
+    void vLockOrUnlock();
+    void vToggleEQBypass(uint32_t ulChannel, bool bSend);
+    void vCoupleLimiterAttack(uint32_t ulOutput, bool bSend);
+    // A change refused by the lock options (tested only for changes to be sent).
+    bool bIsChangeRefused(const ParamRef& cRef, uint32_t ulChannel, bool bSend) const;
+    // Queues a channel message when sending and online; frees it otherwise.
+    void vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend, bool bNoRepeatCheck);
+    // Redraws the whole panel now (1012).
+    void vRedrawPanel();
+    // The controls showing the value follow it.
+    void vUpdatePanels(const CParamValue& cValue);
+    // Core services of channel links, wall remotes and PIN lockout.
+    bool bIsInChannelLink();
+    bool bIsPinEntryLockedOut();
+    void vCountWrongPin();
+    void vForgetWrongPins();
+    void vHandRemoteGainsToCore(const uint8_t* pchTable, uint32_t ulLength);
+
+public:
     // ---- Members, in order ---------------------------------------------------------------------------
     // Set while the device object itself applies values through the core (read-backs, the output
     // mutes of a recall): such changes do not mark the active preset modified.
     bool m_bApplyingReadBack = false;
     K37DeviceInfo m_sDeviceInfo;
-    K37DeviceMemoryInfo m_sCurrentMemoryInfo; // "Current Settings"
+    K37DeviceMemoryInfo m_sCurrentMemoryInfo;                  // "Current Settings"
     K37DeviceMemoryInfo m_sPresetMemoryInfo[K37_PRESET_SLOTS]; // index 0 is preset 1; 30 used
     uint8_t m_ucPresetUsed[K37_PRESET_SLOTS] = {};
     CK37ProcObjSet m_cPresetSettings[K37_PRESET_SLOTS];

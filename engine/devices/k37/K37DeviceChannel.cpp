@@ -96,11 +96,12 @@ void CK37Device::vExecuteDynEQBand(int32_t lChannel, int32_t lBand, const uint8_
     const int32_t lKnee = lGet32(p + 30);
     const int32_t lRatio = lGet32(p + 34);
     const uint32_t ulMode = static_cast<uint32_t>(lGet32(p + 38));
-    std::printf("DEQ %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", lBand, lType, dHundredths(lFrequency),
-                dHundredths(lGain), dHundredths(lQ), ucEnable);
-    std::printf("Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, Soft Knee=%.2fdB, Ratio=%d, FilterMode=%x\n",
-                dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease), dHundredths(lKnee), lRatio,
-                ulMode);
+    std::printf("DEQ %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", lBand, lType,
+                dHundredths(lFrequency), dHundredths(lGain), dHundredths(lQ), ucEnable);
+    std::printf(
+        "Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, Soft Knee=%.2fdB, Ratio=%d, FilterMode=%x\n",
+        dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease), dHundredths(lKnee), lRatio,
+        ulMode);
     const int32_t o = K37_OBJ_DYN_EQ;
     vExecuteChannelValue(lChannel, o, 4, lBand, 0, PVT_INTEGER, lType);
     vExecuteChannelValue(lChannel, o, 2, lBand, 0, PVT_FREQUENCY, lFrequency);
@@ -122,7 +123,8 @@ bool CK37Device::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLengt
         return false;
     const uint8_t* p = pMessage->pchGetPayload();
     // Never more than the record holds.
-    const uint32_t ulHeld = pMessage->m_ulSize >= COMMS_HEADER_SIZE ? pMessage->m_ulSize - COMMS_HEADER_SIZE : 0;
+    const uint32_t ulHeld =
+        pMessage->m_ulSize >= COMMS_HEADER_SIZE ? pMessage->m_ulSize - COMMS_HEADER_SIZE : 0;
     if (!p || ulLength > ulHeld)
         ulLength = p ? ulHeld : 0;
     const int32_t lChannel = pMessage->m_lChannel;
@@ -140,7 +142,8 @@ bool CK37Device::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLengt
     return bHandleOutputFrame(lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
 }
 
-bool CK37Device::bHandleInputFrame(int32_t c, int32_t lObject, int32_t ulMethod, uint32_t ulLength, const uint8_t* p)
+bool CK37Device::bHandleInputFrame(int32_t c, int32_t lObject, int32_t ulMethod, uint32_t ulLength,
+                                   const uint8_t* p)
 {
     switch (lObject)
     {
@@ -165,10 +168,11 @@ bool CK37Device::bHandleInputFrame(int32_t c, int32_t lObject, int32_t ulMethod,
         for (int32_t k = 0; k < static_cast<int32_t>(K37_INPUT_PEQ_BANDS); ++k)
         {
             const uint8_t* pb = p + IN_BANDS + BAND_RECORD_SIZE * static_cast<uint32_t>(k);
-            const int32_t lType = lGet32(pb), lFreq = lGet32(pb + 4), lBandGain = lGet32(pb + 8), lQ = lGet32(pb + 12);
+            const int32_t lType = lGet32(pb), lFreq = lGet32(pb + 4), lBandGain = lGet32(pb + 8),
+                          lQ = lGet32(pb + 12);
             const uint8_t ucBypass = pb[16];
-            std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", k, lType, dHundredths(lFreq),
-                        dHundredths(lBandGain), dHundredths(lQ), ucBypass);
+            std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", k, lType,
+                        dHundredths(lFreq), dHundredths(lBandGain), dHundredths(lQ), ucBypass);
             vExecuteChannelValue(c, K37_OBJ_FILTER, 4, k, 0, PVT_INTEGER, lType);
             vExecuteChannelValue(c, K37_OBJ_FILTER, 2, k, 0, PVT_FREQUENCY, lFreq);
             vExecuteChannelValue(c, K37_OBJ_FILTER, 1, k, 0, PVT_LEVEL, lBandGain);
@@ -179,10 +183,12 @@ bool CK37Device::bHandleInputFrame(int32_t c, int32_t lObject, int32_t ulMethod,
         const uint8_t* pc = p + IN_COMPRESSOR;
         const int32_t lThreshold = lGet32(pc), lAttack = lGet32(pc + 4), lRelease = lGet32(pc + 8);
         const int32_t lKnee = lGet32(pc + 12), lRatio = lGet32(pc + 16);
-        std::printf("Compressor : Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, Soft Knee=%.2fdB, Ratio=%d\n",
-                    dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease), dHundredths(lKnee),
-                    lRatio);
-        vExecuteChannelValue(c, K37_OBJ_COMPRESSOR, 0, 0, 0, PVT_LEVEL, lAddHeadroom(lThreshold, nGetMaxGain()));
+        std::printf(
+            "Compressor : Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, Soft Knee=%.2fdB, Ratio=%d\n",
+            dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease), dHundredths(lKnee),
+            lRatio);
+        vExecuteChannelValue(c, K37_OBJ_COMPRESSOR, 0, 0, 0, PVT_LEVEL,
+                             lAddHeadroom(lThreshold, nGetMaxGain()));
         vExecuteChannelValue(c, K37_OBJ_COMPRESSOR, 2, 0, 0, PVT_TIME, lAttack);
         vExecuteChannelValue(c, K37_OBJ_COMPRESSOR, 3, 0, 0, PVT_TIME, lRelease);
         vExecuteChannelValue(c, K37_OBJ_COMPRESSOR, 4, 0, 0, PVT_LEVEL, lKnee);
@@ -223,7 +229,8 @@ bool CK37Device::bHandleInputFrame(int32_t c, int32_t lObject, int32_t ulMethod,
         const int32_t lBand = lGet32(p);
         if (lBand >= 0 && lBand < static_cast<int32_t>(K37_INPUT_PEQ_BANDS) && ulLength >= 21)
         {
-            const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8), lGain = lGet32(p + 12), lQ = lGet32(p + 16);
+            const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8), lGain = lGet32(p + 12),
+                          lQ = lGet32(p + 16);
             std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", lBand, lType,
                         dHundredths(lFreq), dHundredths(lGain), dHundredths(lQ), p[20]);
             vExecuteChannelValue(c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
@@ -247,7 +254,8 @@ bool CK37Device::bHandleInputFrame(int32_t c, int32_t lObject, int32_t ulMethod,
     }
 }
 
-bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod, uint32_t ulLength, const uint8_t* p)
+bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod, uint32_t ulLength,
+                                    const uint8_t* p)
 {
     const uint32_t ulInputs = ulGetNumInputs();
     switch (lObject)
@@ -272,8 +280,10 @@ bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod
                 const int32_t lGain = lGet32(pg);
                 const int32_t lMute = pg[12] != 0 ? 1 : 0;
                 std::printf("Matrix ch%u = %.2f, mute = %d\n", i, dHundredths(lGain), lMute);
-                vExecuteChannelValue(c, K37_OBJ_MATRIX, 0, m_ulDeviceId, static_cast<int32_t>(i), PVT_LEVEL, lGain);
-                vExecuteChannelValue(c, K37_OBJ_MATRIX, 1, m_ulDeviceId, static_cast<int32_t>(i), PVT_ONOFF, lMute);
+                vExecuteChannelValue(c, K37_OBJ_MATRIX, 0, m_ulDeviceId, static_cast<int32_t>(i), PVT_LEVEL,
+                                     lGain);
+                vExecuteChannelValue(c, K37_OBJ_MATRIX, 1, m_ulDeviceId, static_cast<int32_t>(i), PVT_ONOFF,
+                                     lMute);
             }
         }
         const uint8_t* pt = p + ulMatrix;
@@ -281,7 +291,8 @@ bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod
         for (int32_t k = 0; k < static_cast<int32_t>(K37_OUTPUT_PEQ_BANDS); ++k)
         {
             const uint8_t* pb = pt + OUT_BANDS + BAND_RECORD_SIZE * static_cast<uint32_t>(k);
-            const int32_t lType = lGet32(pb), lFreq = lGet32(pb + 4), lGain = lGet32(pb + 8), lQ = lGet32(pb + 12);
+            const int32_t lType = lGet32(pb), lFreq = lGet32(pb + 4), lGain = lGet32(pb + 8),
+                          lQ = lGet32(pb + 12);
             std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, Bypass=%d, Lock=%d\n", k, lType,
                         dHundredths(lFreq), dHundredths(lGain), dHundredths(lQ), pb[16], pb[17]);
             vExecuteChannelValue(c, K37_OBJ_FILTER, 6, k, 0, PVT_INTEGER, pb[17]);
@@ -326,11 +337,12 @@ bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod
         const int32_t lClip = lGet32(pl + 12), lClipRelease = lGet32(pl + 16), lAuto = lGet32(pl + 20);
         std::printf("Limiter : Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, ClipThreshold=%.2fdB, "
                     "ClipRelease=%.2fms, Auto=%d, Lock=%d\n",
-                    dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease), dHundredths(lClip),
-                    dMilliseconds(lClipRelease), lAuto, pl[24]);
+                    dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease),
+                    dHundredths(lClip), dMilliseconds(lClipRelease), lAuto, pl[24]);
         vExecuteChannelValue(c, K37_OBJ_LIMITER, 7, 0, 0, PVT_INTEGER, pl[24]);
         vExecuteChannelValue(c, K37_OBJ_LIMITER, 5, 0, 0, PVT_ONOFF, lAuto);
-        vExecuteChannelValue(c, K37_OBJ_LIMITER, 0, 0, 0, PVT_LEVEL, lAddHeadroom(lThreshold, nGetMaxInputGain()));
+        vExecuteChannelValue(c, K37_OBJ_LIMITER, 0, 0, 0, PVT_LEVEL,
+                             lAddHeadroom(lThreshold, nGetMaxInputGain()));
         vExecuteChannelValue(c, K37_OBJ_LIMITER, 1, 0, 0, PVT_TIME, lAttack);
         vExecuteChannelValue(c, K37_OBJ_LIMITER, 2, 0, 0, PVT_INTEGER, lRelease);
         vExecuteChannelValue(c, K37_OBJ_LIMITER, 3, 0, 0, PVT_LEVEL, lClip);
@@ -363,9 +375,10 @@ bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod
         const int32_t lBand = lGet32(p);
         if (lBand >= 0 && lBand < static_cast<int32_t>(K37_OUTPUT_PEQ_BANDS) && ulLength >= 22)
         {
-            const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8), lGain = lGet32(p + 12), lQ = lGet32(p + 16);
-            std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d, lock=%d\n", lBand, lType,
-                        dHundredths(lFreq), dHundredths(lGain), dHundredths(lQ), p[20], p[21]);
+            const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8), lGain = lGet32(p + 12),
+                          lQ = lGet32(p + 16);
+            std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d, lock=%d\n", lBand,
+                        lType, dHundredths(lFreq), dHundredths(lGain), dHundredths(lQ), p[20], p[21]);
             vExecuteChannelValue(c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
             vExecuteChannelValue(c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
             vExecuteChannelValue(c, K37_OBJ_FILTER, 1, lBand, 0, PVT_LEVEL, lGain);
@@ -375,7 +388,8 @@ bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod
         else if ((lBand == 8 || lBand == 9) && ulLength >= 13)
         {
             const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8);
-            std::printf(lBand == 8 ? "HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n" : "LPF : Type=%d, Freq=%.2fHz, Bypass=%d\n",
+            std::printf(lBand == 8 ? "HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n"
+                                   : "LPF : Type=%d, Freq=%.2fHz, Bypass=%d\n",
                         lType, dHundredths(lFreq), p[12]);
             vExecuteChannelValue(c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
             vExecuteChannelValue(c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
@@ -391,10 +405,11 @@ bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod
         const int32_t lClip = lGet32(p + 12), lClipRelease = lGet32(p + 16), lAuto = lGet32(p + 20);
         std::printf("Limiter : Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, ClipThreshold=%.2fdB, "
                     "ClipRelease=%.2fms, Auto=%d\n",
-                    dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease), dHundredths(lClip),
-                    dMilliseconds(lClipRelease), lAuto);
+                    dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease),
+                    dHundredths(lClip), dMilliseconds(lClipRelease), lAuto);
         vExecuteChannelValue(c, K37_OBJ_LIMITER, 5, 0, 0, PVT_ONOFF, lAuto);
-        vExecuteChannelValue(c, K37_OBJ_LIMITER, 0, 0, 0, PVT_LEVEL, lAddHeadroom(lThreshold, nGetMaxInputGain()));
+        vExecuteChannelValue(c, K37_OBJ_LIMITER, 0, 0, 0, PVT_LEVEL,
+                             lAddHeadroom(lThreshold, nGetMaxInputGain()));
         vExecuteChannelValue(c, K37_OBJ_LIMITER, 1, 0, 0, PVT_TIME, lAttack);
         vExecuteChannelValue(c, K37_OBJ_LIMITER, 2, 0, 0, PVT_INTEGER, lRelease);
         vExecuteChannelValue(c, K37_OBJ_LIMITER, 3, 0, 0, PVT_LEVEL, lClip);

@@ -33,7 +33,7 @@ struct K37DeviceInfo
     // 83: bits 0-6 the preset (1-30) last recalled or stored, 0 none; bit 7 changed since.
     uint8_t m_ucPresetFlags = 0;
 
-    void vToBytes(uint8_t* pchOut) const; // writes K37_DEVICE_INFO_SIZE bytes
+    void vToBytes(uint8_t* pchOut) const;  // writes K37_DEVICE_INFO_SIZE bytes
     void vFromBytes(const uint8_t* pchIn); // reads K37_DEVICE_INFO_SIZE bytes
 
     // The name up to its zero, or all 50 bytes when a device sent none.

@@ -24,9 +24,9 @@ struct K37DeviceMemoryInfo
     // 216: options 0-3 stored inverted in bits 0-3 (a clear bit means on): 0 mute the outputs after
     // the recall, 1 recall the inputs, 2 the matrix, 3 the outputs; option 4 stored plain in bit 4.
     uint32_t ulRecallFlags = 0;
-    uint32_t ulReserved220 = 0;  // 220
-    uint8_t ucMemVersion = 0;    // 224
-    uint8_t ucRoutingMode = 0;   // 225
+    uint32_t ulReserved220 = 0;    // 220
+    uint8_t ucMemVersion = 0;      // 224
+    uint8_t ucRoutingMode = 0;     // 225
     uint8_t ucReserved226[2] = {}; // 226
     // 228: per channel the channels linked with it: bits 0-3 inputs for an input, bits 0-7 outputs
     // for an output.
@@ -34,7 +34,7 @@ struct K37DeviceMemoryInfo
     uint8_t ucReserved240[16] = {}; // 240, kept as received
 
     // The device's byte layout.
-    void vToBytes(uint8_t* pchOut) const; // writes K37_MEMORY_INFO_SIZE bytes
+    void vToBytes(uint8_t* pchOut) const;  // writes K37_MEMORY_INFO_SIZE bytes
     void vFromBytes(const uint8_t* pchIn); // reads K37_MEMORY_INFO_SIZE bytes
 
     // Texts up to their terminating zero (or the end of the field when a device sent none).

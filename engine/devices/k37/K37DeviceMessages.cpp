@@ -24,9 +24,9 @@ namespace
 {
 
 constexpr uint32_t DEVICE_INFO_REPLY_SIZE = 8 + K37_DEVICE_INFO_SIZE; // 92
-constexpr uint32_t STATUS_METERS_SIZE = 56 * 4;                        // words 0-55
-constexpr uint32_t STATUS_WORD_SIZE = 57 * 4;                          // word 56 as well
-constexpr uint32_t MEMORY_INFO_REPLY_SIZE = 8 + K37_MEMORY_INFO_SIZE;  // 264
+constexpr uint32_t STATUS_METERS_SIZE = 56 * 4;                       // words 0-55
+constexpr uint32_t STATUS_WORD_SIZE = 57 * 4;                         // word 56 as well
+constexpr uint32_t MEMORY_INFO_REPLY_SIZE = 8 + K37_MEMORY_INFO_SIZE; // 264
 constexpr uint32_t REMOTE_VALUES_OFFSET = 16;
 constexpr uint32_t REMOTE_GAINS_SIZE = REMOTE_VALUES_OFFSET + (K37_NUM_CHANNELS + K37_MATRIX_GAINS) * 4;
 constexpr uint32_t REMOTE_MUTES_SIZE = REMOTE_VALUES_OFFSET + K37_NUM_CHANNELS + K37_MATRIX_GAINS;
@@ -342,7 +342,8 @@ void CK37Device::vFinishFirmwareLoad()
     m_bFirmwareLoading = false;
     if (pcCore)
     {
-        CParamValue cValue(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_NETWORK_RECEIVING_DONE, m_ulDeviceId, 0});
+        CParamValue cValue(
+            ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_NETWORK_RECEIVING_DONE, m_ulDeviceId, 0});
         cValue.ulValueType = PVT_INTEGER;
         cValue.ulValue = 1;
         pcCore->ulExecuteCommand(cValue, nullptr, nullptr, true, false, true, true);
@@ -386,8 +387,8 @@ void CK37Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     }
     uint32_t aulVersion[4];
     vSplitFirmwareVersion(m_sDeviceInfo.m_ulFirmwareVersion, aulVersion);
-    std::printf("Got RZ5 device info, firmware version %u.%u.%u.%u\n", aulVersion[0], aulVersion[1], aulVersion[2],
-                aulVersion[3]);
+    std::printf("Got RZ5 device info, firmware version %u.%u.%u.%u\n", aulVersion[0], aulVersion[1],
+                aulVersion[2], aulVersion[3]);
     if (pcCore && (m_sDeviceInfo.m_ulGlobalMute != 0) != pcCore->m_bGlobalMute)
         vSendGlobalMute(pcCore->m_bGlobalMute);
     PostUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);
@@ -429,7 +430,8 @@ void CK37Device::vHandleStatus(uint32_t ulLength, const uint8_t* p)
                                                lMeterLevel(w(4 * i + 1), FULL_SCALE_23)));
         if (bShown && nView == 2 && ulSelected == i)
             for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
-                pvecMeters->push_back(pcMeterValue(m_ulDeviceId, c, K37_OBJ_DYN_EQ_METER, static_cast<int32_t>(b),
+                pvecMeters->push_back(pcMeterValue(m_ulDeviceId, c, K37_OBJ_DYN_EQ_METER,
+                                                   static_cast<int32_t>(b),
                                                    lMeterLevel(w(4 * i + 2 + b), FULL_SCALE_24)));
     }
     for (uint32_t k = 0; k < ulOutputs; ++k)
@@ -446,7 +448,8 @@ void CK37Device::vHandleStatus(uint32_t ulLength, const uint8_t* p)
         }
         if (bShown && nView == 2 && ulSelected == K37_NUM_INPUTS + k)
             for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
-                pvecMeters->push_back(pcMeterValue(m_ulDeviceId, c, K37_OBJ_DYN_EQ_METER, static_cast<int32_t>(b),
+                pvecMeters->push_back(pcMeterValue(m_ulDeviceId, c, K37_OBJ_DYN_EQ_METER,
+                                                   static_cast<int32_t>(b),
                                                    lMeterLevel(w(40 + 2 * k + b), FULL_SCALE_24)));
     }
 
@@ -454,7 +457,8 @@ void CK37Device::vHandleStatus(uint32_t ulLength, const uint8_t* p)
     {
         m_ulStatusWord = w(56);
         if (bShown && nView == 4)
-            PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
+            PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
+                          0);
     }
 
     // The interface applies and frees the list; nobody would free it without an interface.
@@ -539,7 +543,8 @@ void CK37Device::vHandleMemoryInfo(uint32_t ulLength, const uint8_t* p)
     const uint32_t n = static_cast<uint32_t>(lIndex);
     K37DeviceMemoryInfo& sRecord = m_sPresetMemoryInfo[n - 1];
     sRecord.vFromBytes(p + 8);
-    std::printf("Preset %d, recall flags = %x, MemVersion=%d\n", lIndex, sRecord.ulRecallFlags, sRecord.ucMemVersion);
+    std::printf("Preset %d, recall flags = %x, MemVersion=%d\n", lIndex, sRecord.ulRecallFlags,
+                sRecord.ucMemVersion);
     for (int32_t lSection = 0; lSection < static_cast<int32_t>(K37_NUM_SECTIONS); ++lSection)
     {
         uint8_t chPayload[8] = {};
@@ -632,7 +637,8 @@ void CK37Device::vHandlePageChange(uint32_t ulLength, const uint8_t* p)
     { return c >= static_cast<int32_t>(ulInputs) && c < static_cast<int32_t>(ulChannels); };
 
     // Entries of a list: how many of the announced ones arrived whole.
-    const auto ulEntries = [&](uint32_t ulCountAt, uint32_t ulFirst, uint32_t ulSize, uint32_t& ulCount) -> bool
+    const auto ulEntries = [&](uint32_t ulCountAt, uint32_t ulFirst, uint32_t ulSize,
+                               uint32_t& ulCount) -> bool
     {
         if (ulLength < ulCountAt + 4 || ulLength < ulFirst)
             return false;
@@ -686,9 +692,11 @@ void CK37Device::vHandlePageChange(uint32_t ulLength, const uint8_t* p)
                 vExecuteReported(cValue);
                 std::printf("HB_PAGE_TYPE_GAIN DeviceID = %d, gain = %d\n", m_ulDeviceId, lGain);
             }
-            else if (lKind == 1 && bIsOutput(lChannel) && lInput >= 0 && lInput < static_cast<int32_t>(ulInputs))
+            else if (lKind == 1 && bIsOutput(lChannel) && lInput >= 0 &&
+                     lInput < static_cast<int32_t>(ulInputs))
             {
-                cValue.m_cParamRef = ParamRef{m_ulDeviceId, lChannel, K37_OBJ_MATRIX, 0, m_ulDeviceId, lInput};
+                cValue.m_cParamRef =
+                    ParamRef{m_ulDeviceId, lChannel, K37_OBJ_MATRIX, 0, m_ulDeviceId, lInput};
                 vExecuteReported(cValue);
                 std::printf("HB_PAGE_TYPE_GAIN DeviceID = %d, matrix gain = %d\n", m_ulDeviceId, lGain);
             }
@@ -720,12 +728,14 @@ void CK37Device::vHandlePageChange(uint32_t ulLength, const uint8_t* p)
                 vExecuteReported(cValue);
                 std::printf("HB_PAGE_TYPE_ROUTING DeviceID = %d, mute = %d\n", m_ulDeviceId, lMute);
             }
-            else if (lKind == 1 && bIsOutput(lChannel) && lInput >= 0 && lInput < static_cast<int32_t>(ulInputs))
+            else if (lKind == 1 && bIsOutput(lChannel) && lInput >= 0 &&
+                     lInput < static_cast<int32_t>(ulInputs))
             {
-                cValue.m_cParamRef = ParamRef{m_ulDeviceId, lChannel, K37_OBJ_MATRIX, 1, m_ulDeviceId, lInput};
+                cValue.m_cParamRef =
+                    ParamRef{m_ulDeviceId, lChannel, K37_OBJ_MATRIX, 1, m_ulDeviceId, lInput};
                 vExecuteReported(cValue);
-                std::printf("HB_PAGE_TYPE_ROUTING DeviceID = %d, op=%d, ip=%d, matrix mute = %d\n", m_ulDeviceId,
-                            lChannel, lInput, lMute);
+                std::printf("HB_PAGE_TYPE_ROUTING DeviceID = %d, op=%d, ip=%d, matrix mute = %d\n",
+                            m_ulDeviceId, lChannel, lInput, lMute);
             }
             else if (lKind == 0 || lKind == 1)
             {
@@ -761,14 +771,17 @@ void CK37Device::vHandlePageChange(uint32_t ulLength, const uint8_t* p)
                 for (uint32_t s = 0; s < ulOnStates && !bOpen; ++s)
                 {
                     const uint8_t* ps = pOn + 22 * s;
-                    bOpen = bOurs(ps) && lGet32(ps + 14) == lOutput && lGet32(ps + 18) == static_cast<int32_t>(k);
+                    bOpen =
+                        bOurs(ps) && lGet32(ps + 14) == lOutput && lGet32(ps + 18) == static_cast<int32_t>(k);
                 }
-                CParamValue cValue(ParamRef{m_ulDeviceId, lOutput, K37_OBJ_MATRIX, 1, m_ulDeviceId, static_cast<int32_t>(k)});
+                CParamValue cValue(ParamRef{m_ulDeviceId, lOutput, K37_OBJ_MATRIX, 1, m_ulDeviceId,
+                                            static_cast<int32_t>(k)});
                 cValue.ulValueType = PVT_ONOFF;
                 cValue.ulValue = bOpen ? 0 : 1;
                 vExecuteReported(cValue);
-                std::printf("PXR_SOURCE_SELECT_ITEM routing change DeviceID = %d, op=%d, ip=%u, matrix mute = %u\n",
-                            m_ulDeviceId, lOutput, k, cValue.ulValue);
+                std::printf(
+                    "PXR_SOURCE_SELECT_ITEM routing change DeviceID = %d, op=%d, ip=%u, matrix mute = %u\n",
+                    m_ulDeviceId, lOutput, k, cValue.ulValue);
             }
         }
         return;
@@ -802,8 +815,8 @@ void CK37Device::vHandleRemoteGains(uint32_t ulLength, const uint8_t* p)
     {
         for (uint32_t i = 0; i < K37_NUM_INPUTS; ++i)
         {
-            CParamValue cValue(ParamRef{m_ulDeviceId, static_cast<int32_t>(K37_NUM_INPUTS + o), K37_OBJ_MATRIX, 0,
-                                        m_ulDeviceId, static_cast<int32_t>(i)});
+            CParamValue cValue(ParamRef{m_ulDeviceId, static_cast<int32_t>(K37_NUM_INPUTS + o),
+                                        K37_OBJ_MATRIX, 0, m_ulDeviceId, static_cast<int32_t>(i)});
             cValue.ulValueType = PVT_LEVEL;
             cValue.lValue = lGet32(pv + 4 * (o * K37_NUM_INPUTS + i));
             vExecuteReported(cValue);
@@ -834,8 +847,8 @@ void CK37Device::vHandleRemoteMutes(uint32_t ulLength, const uint8_t* p)
     {
         for (uint32_t i = 0; i < K37_NUM_INPUTS; ++i)
         {
-            CParamValue cValue(ParamRef{m_ulDeviceId, static_cast<int32_t>(K37_NUM_INPUTS + o), K37_OBJ_MATRIX, 1,
-                                        m_ulDeviceId, static_cast<int32_t>(i)});
+            CParamValue cValue(ParamRef{m_ulDeviceId, static_cast<int32_t>(K37_NUM_INPUTS + o),
+                                        K37_OBJ_MATRIX, 1, m_ulDeviceId, static_cast<int32_t>(i)});
             cValue.ulValueType = PVT_ONOFF;
             cValue.ulValue = pv[o * K37_NUM_INPUTS + i];
             vExecuteReported(cValue);

@@ -26,8 +26,8 @@ void CK37Device::vCopyMemoryInfo(K37DeviceMemoryInfo& sTarget, const K37DeviceMe
     std::memcpy(sTarget.ucName, sSource.ucName, sizeof sTarget.ucName);
     for (uint32_t c = 0; c < K37_MEMORY_CHANNELS; ++c)
     {
-        const bool bRecalled =
-            c < K37_NUM_INPUTS ? !(ulRecallFlags & RECALL_SKIP_INPUTS) : !(ulRecallFlags & RECALL_SKIP_OUTPUTS);
+        const bool bRecalled = c < K37_NUM_INPUTS ? !(ulRecallFlags & RECALL_SKIP_INPUTS)
+                                                  : !(ulRecallFlags & RECALL_SKIP_OUTPUTS);
         if (!bRecalled)
             continue;
         std::memcpy(sTarget.ucChannelNames[c], sSource.ucChannelNames[c], K37_CHANNEL_NAME_SIZE);
@@ -61,7 +61,8 @@ void CK37Device::vApplyPresetRecall(uint32_t ulPreset)
             cCurrent.m_cDelay[i] = cPreset.m_cDelay[i];
             cCurrent.m_cCompressor[i] = cPreset.m_cCompressor[i];
             for (uint32_t b = 0; b < K37_INPUT_PEQ_BANDS; ++b)
-                cCurrent.m_cInputPEQ[i * K37_INPUT_PEQ_BANDS + b] = cPreset.m_cInputPEQ[i * K37_INPUT_PEQ_BANDS + b];
+                cCurrent.m_cInputPEQ[i * K37_INPUT_PEQ_BANDS + b] =
+                    cPreset.m_cInputPEQ[i * K37_INPUT_PEQ_BANDS + b];
             cCurrent.m_cInputHighPass[i] = cPreset.m_cInputHighPass[i];
             for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
                 cCurrent.m_cInputDynEQ[i * K37_DEQ_BANDS + b] = cPreset.m_cInputDynEQ[i * K37_DEQ_BANDS + b];
@@ -79,11 +80,13 @@ void CK37Device::vApplyPresetRecall(uint32_t ulPreset)
             cCurrent.m_cDelay[c] = cPreset.m_cDelay[c];
             cCurrent.m_cLimiter[o] = cPreset.m_cLimiter[o];
             for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
-                cCurrent.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b] = cPreset.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b];
+                cCurrent.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b] =
+                    cPreset.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b];
             cCurrent.m_cOutputHighPass[o] = cPreset.m_cOutputHighPass[o];
             cCurrent.m_cOutputLowPass[o] = cPreset.m_cOutputLowPass[o];
             for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
-                cCurrent.m_cOutputDynEQ[o * K37_DEQ_BANDS + b] = cPreset.m_cOutputDynEQ[o * K37_DEQ_BANDS + b];
+                cCurrent.m_cOutputDynEQ[o * K37_DEQ_BANDS + b] =
+                    cPreset.m_cOutputDynEQ[o * K37_DEQ_BANDS + b];
         }
     }
     vCopyMemoryInfo(m_sCurrentMemoryInfo, m_sPresetMemoryInfo[ulPreset], ulFlags);
@@ -97,7 +100,8 @@ void CK37Device::vApplyPresetRecall(uint32_t ulPreset)
         m_pcControlPanel->vInvalidateEQGraphs();
         m_pcControlPanel->vInvalidateMatrixEQGraph();
         m_pcControlPanel->vInvalidateCompressorGraphs();
-        PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
+        PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
+                      0);
     }
 }
 

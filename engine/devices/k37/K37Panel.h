@@ -38,4 +38,6 @@ public:
     virtual void vInvalidateCompressorGraphs() = 0;
     virtual void vShowEQBandCurves(bool bShow) = 0;
     virtual void vBeginPresetRename() = 0;
+    // Lays the panel out again at its current size (after the lock options changed what it shows).
+    virtual void vRelayout() {}
 };

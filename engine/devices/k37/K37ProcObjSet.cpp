@@ -220,8 +220,9 @@ uint32_t CK37ProcObjSet::ulPackSection(int32_t lSection, uint8_t* pData, size_t 
                  [&](const CProcObj& cObj, bool bXover)
                  {
                      const size_t nLeft = ulSize - ulOffset;
-                     ulOffset += bXover ? static_cast<const CFilterObj&>(cObj).ulPackXover(pData + ulOffset, nLeft)
-                                        : cObj.ulPack(pData + ulOffset, nLeft);
+                     ulOffset +=
+                         bXover ? static_cast<const CFilterObj&>(cObj).ulPackXover(pData + ulOffset, nLeft)
+                                : cObj.ulPack(pData + ulOffset, nLeft);
                  });
     return ulOffset;
 }
@@ -238,8 +239,9 @@ bool CK37ProcObjSet::bUnpackSection(int32_t lSection, const uint8_t* pData, size
                  [&](CProcObj& cObj, bool bXover)
                  {
                      const size_t nLeft = ulSize - ulOffset;
-                     const uint32_t n = bXover ? static_cast<CFilterObj&>(cObj).ulUnpackXover(pData + ulOffset, nLeft)
-                                               : cObj.ulUnpack(pData + ulOffset, nLeft);
+                     const uint32_t n =
+                         bXover ? static_cast<CFilterObj&>(cObj).ulUnpackXover(pData + ulOffset, nLeft)
+                                : cObj.ulUnpack(pData + ulOffset, nLeft);
                      bShort = bShort || n == 0;
                      ulOffset += n;
                  });

@@ -5,6 +5,7 @@
 // no panel and every dialog answers as cancelled or not shown.
 
 #include <cstdint>
+#include <string>
 
 class CCore;
 class CK37Device;
@@ -27,6 +28,27 @@ public:
     virtual bool bIsFirmwareLoadDialogOpen(CK37Device& cDevice) = 0;
     // Sets that sheet's bar (0-99) or closes it (above 99); false when it is not shown.
     virtual bool bSetFirmwareLoadProgress(CK37Device& cDevice, int32_t nPercent) = 0;
+
+    // ---- Dialogs of the device commands (defaults: cancelled, not shown)
+    // PIN dialog as a sheet: the entered PIN + 0x10000 when the front-panel recall box is ticked
+    // + 0x20000 when the access box is ticked, or -1 when cancelled. With the boxes shown the
+    // dialog may also edit the lock-option word.
+    virtual int32_t nShowPinDialog(CK37Device&, const std::string& /*strLabel*/, bool /*bShowRecallBox*/,
+                                   bool /*bShowAccessBox*/, bool /*bRecallDefault*/, bool /*bAccessDefault*/,
+                                   uint32_t& /*ulLockOptions*/)
+    {
+        return -1;
+    }
+    // Runs the routing wizard, which applies its choices itself; its result.
+    virtual int32_t nShowRoutingWizard(CK37Device&) { return 0; }
+    // File panels of the preset, locked-preset and library files; true when a file was chosen.
+    virtual bool bLoadPresetFileDlg(CK37Device&) { return false; }
+    virtual bool bSavePresetFileDlg(CK37Device&) { return false; }
+    virtual bool bSaveLockedPresetFileDlg(CK37Device&) { return false; }
+    virtual bool bSaveLibraryFileDlg(CK37Device&) { return false; }
+    virtual bool bLoadLibraryFileDlg(CK37Device&) { return false; }
+    // The Shift key is held in the current event.
+    virtual bool bIsShiftKeyDown() { return false; }
 };
 
 // Installs the implementation (not owned); null removes it. Returns the previous one.

@@ -21,7 +21,8 @@ int64_t llValueOf(const CParamValue& v)
     return v.ulValueType == PVT_LEVEL ? int64_t(v.lValue) : int64_t(v.ulValue);
 }
 
-void vExpectRows(const std::vector<CExecuted>& ex, int32_t lChannel, int32_t lDeviceId, const std::vector<Row>& rows)
+void vExpectRows(const std::vector<CExecuted>& ex, int32_t lChannel, int32_t lDeviceId,
+                 const std::vector<Row>& rows)
 {
     ASSERT_EQ(ex.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
@@ -52,11 +53,11 @@ void vGainRecord(Bytes& v, int32_t lGain, uint8_t ucFlags, uint8_t ucLock)
 }
 void vBandRecord(Bytes& v, int32_t k, uint8_t ucLock)
 {
-    vI32(v, k);                   // type
-    vI32(v, 10000 * (k + 1));     // frequency
-    vI32(v, -100 * k);            // gain
-    vI32(v, 100 + k);             // Q
-    vU8(v, uint8_t(k % 2));       // bypass
+    vI32(v, k);               // type
+    vI32(v, 10000 * (k + 1)); // frequency
+    vI32(v, -100 * k);        // gain
+    vI32(v, 100 + k);         // Q
+    vU8(v, uint8_t(k % 2));   // bypass
     vU8(v, ucLock);
 }
 void vPassRecord(Bytes& v, int32_t lType, int32_t lFreq, uint8_t ucBypass, uint8_t ucLock)
@@ -68,19 +69,19 @@ void vPassRecord(Bytes& v, int32_t lType, int32_t lFreq, uint8_t ucBypass, uint8
 }
 void vDEQRecord(Bytes& v, int32_t b)
 {
-    vI32(v, 1 + b);          // type
-    vI32(v, 50000 + b);      // frequency
-    vI32(v, 300 + b);        // gain
-    vI32(v, 200 + b);        // Q
-    vU8(v, 1);               // enable
-    vU8(v, 0xEE);            // not read
-    vI32(v, -500 - b);       // threshold, relative to the device's reference
-    vI32(v, 1000 + b);       // attack
-    vI32(v, 20000 + b);      // release
-    vI32(v, 100 + b);        // knee
-    vI32(v, 3 + b);          // ratio
+    vI32(v, 1 + b);                      // type
+    vI32(v, 50000 + b);                  // frequency
+    vI32(v, 300 + b);                    // gain
+    vI32(v, 200 + b);                    // Q
+    vU8(v, 1);                           // enable
+    vU8(v, 0xEE);                        // not read
+    vI32(v, -500 - b);                   // threshold, relative to the device's reference
+    vI32(v, 1000 + b);                   // attack
+    vI32(v, 20000 + b);                  // release
+    vI32(v, 100 + b);                    // knee
+    vI32(v, 3 + b);                      // ratio
     vLE32(v, 0x90000012u + uint32_t(b)); // mode word
-    vU8(v, 0xEE);            // not read
+    vU8(v, 0xEE);                        // not read
 }
 void vDEQRows(std::vector<Row>& rows, int32_t b, int32_t lHeadroom)
 {
@@ -110,9 +111,9 @@ Bytes vecInputReadBack(int32_t lCompressorThreshold)
     vI32(v, 90000);
     vI32(v, 300);
     vI32(v, 4);
-    vU8(v, 0xEE);    // not read
-    vI32(v, 2500);   // delay at 143
-    vZeros(v, 5);    // not read
+    vU8(v, 0xEE);  // not read
+    vI32(v, 2500); // delay at 143
+    vZeros(v, 5);  // not read
     vPassRecord(v, 102, 4000, 1, 0);
     vDEQRecord(v, 0);
     vDEQRecord(v, 1);
@@ -210,7 +211,8 @@ std::vector<Row> vecOutputRows(int32_t lDeviceId, int32_t lLimiterHeadroom, int3
 class K37ChannelTest : public K37CoreFixture
 {
 protected:
-    bool bHandle(CRecordingK37Device* d, int32_t lChannel, int32_t lObject, int32_t lMethod, const Bytes& payload)
+    bool bHandle(CRecordingK37Device* d, int32_t lChannel, int32_t lObject, int32_t lMethod,
+                 const Bytes& payload)
     {
         auto m = pcFrame(lChannel, lObject, lMethod, payload);
         return d->bHandleChannelMessage(m.get(), static_cast<uint32_t>(payload.size()));
@@ -303,7 +305,8 @@ TEST_F(K37ChannelTest, GainReportsAreAppliedButCompleteNothing)
     Bytes gain;
     vGainRecord(gain, -420, 0x02, 0);
     EXPECT_FALSE(bHandle(d, 6, 0, 0, gain));
-    vExpectRows(d->m_vecExecuted, 6, d->m_ulDeviceId, {{0, 0, 0, 0, 1, -420}, {0, 1, 0, 0, 4, 0}, {0, 2, 0, 0, 4, 1}});
+    vExpectRows(d->m_vecExecuted, 6, d->m_ulDeviceId,
+                {{0, 0, 0, 0, 1, -420}, {0, 1, 0, 0, 4, 0}, {0, 2, 0, 0, 4, 1}});
     for (const CExecuted& e : d->m_vecExecuted)
         EXPECT_FALSE(e.bApplyingReadBack); // a report is no read-back: it marks the preset modified
 
@@ -335,7 +338,11 @@ TEST_F(K37ChannelTest, FilterReportsByBand)
     };
     EXPECT_FALSE(bHandle(d, 1, 3, 0, vecReport(4, 21)));
     vExpectRows(d->m_vecExecuted, 1, d->m_ulDeviceId,
-                {{3, 4, 4, 0, 5, 2}, {3, 2, 4, 0, 2, 250000}, {3, 1, 4, 0, 1, -300}, {3, 3, 4, 0, 3, 150}, {3, 5, 4, 0, 4, 1}});
+                {{3, 4, 4, 0, 5, 2},
+                 {3, 2, 4, 0, 2, 250000},
+                 {3, 1, 4, 0, 1, -300},
+                 {3, 3, 4, 0, 3, 150},
+                 {3, 5, 4, 0, 4, 1}});
 
     // The input high-pass: type, frequency and the bypass byte at 12.
     d->m_vecExecuted.clear();
@@ -345,7 +352,8 @@ TEST_F(K37ChannelTest, FilterReportsByBand)
     vI32(hp, 3000);
     vU8(hp, 1);
     EXPECT_FALSE(bHandle(d, 1, 3, 0, hp));
-    vExpectRows(d->m_vecExecuted, 1, d->m_ulDeviceId, {{3, 4, 6, 0, 5, 105}, {3, 2, 6, 0, 2, 3000}, {3, 5, 6, 0, 4, 1}});
+    vExpectRows(d->m_vecExecuted, 1, d->m_ulDeviceId,
+                {{3, 4, 6, 0, 5, 105}, {3, 2, 6, 0, 2, 3000}, {3, 5, 6, 0, 4, 1}});
 
     // Output bands need the lock byte; the low-pass is band 9.
     d->m_vecExecuted.clear();
@@ -360,7 +368,8 @@ TEST_F(K37ChannelTest, FilterReportsByBand)
     vI32(lp, 1200000);
     vU8(lp, 0);
     EXPECT_FALSE(bHandle(d, 8, 3, 0, lp));
-    vExpectRows(d->m_vecExecuted, 8, d->m_ulDeviceId, {{3, 4, 9, 0, 5, 204}, {3, 2, 9, 0, 2, 1200000}, {3, 5, 9, 0, 4, 0}});
+    vExpectRows(d->m_vecExecuted, 8, d->m_ulDeviceId,
+                {{3, 4, 9, 0, 5, 204}, {3, 2, 9, 0, 2, 1200000}, {3, 5, 9, 0, 4, 0}});
 
     // Bands that do not exist: nothing.
     d->m_vecExecuted.clear();
@@ -378,8 +387,12 @@ TEST_F(K37ChannelTest, LimiterReportAddsTheLimiterHeadroom)
         vI32(lim, x);
     EXPECT_FALSE(bHandle(d, 4, 4, 0, lim));
     vExpectRows(d->m_vecExecuted, 4, d->m_ulDeviceId,
-                {{4, 5, 0, 0, 4, 1}, {4, 0, 0, 0, 1, 700}, {4, 1, 0, 0, 8, 9000}, {4, 2, 0, 0, 5, 6},
-                 {4, 3, 0, 0, 1, 650}, {4, 4, 0, 0, 5, 3}});
+                {{4, 5, 0, 0, 4, 1},
+                 {4, 0, 0, 0, 1, 700},
+                 {4, 1, 0, 0, 8, 9000},
+                 {4, 2, 0, 0, 5, 6},
+                 {4, 3, 0, 0, 1, 650},
+                 {4, 4, 0, 0, 5, 3}});
     d->m_vecExecuted.clear();
     EXPECT_FALSE(bHandle(d, 4, 4, 0, Bytes(23, 0)));
     EXPECT_FALSE(bHandle(d, 0, 4, 0, lim)); // an input has no limiter

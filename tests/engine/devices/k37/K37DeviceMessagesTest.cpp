@@ -91,10 +91,12 @@ protected:
 
 TEST_F(K37MessagesTest, AcknowledgementsArePrintedAndNeverReadAsData)
 {
-    for (int32_t lMethod : {112, 113, 114, 115, 116, 117, 121, 122, 123, 124, 125, 127, 130, 131, 133, 134, 148})
+    for (int32_t lMethod :
+         {112, 113, 114, 115, 116, 117, 121, 122, 123, 124, 125, 127, 130, 131, 133, 134, 148})
     {
         const std::string out = strHandleAndCapture(lMethod, vecAck());
-        EXPECT_NE(out.find("K37 Message " + std::to_string(lMethod) + " ACKed\n"), std::string::npos) << lMethod;
+        EXPECT_NE(out.find("K37 Message " + std::to_string(lMethod) + " ACKed\n"), std::string::npos)
+            << lMethod;
     }
     // 130 and 131 acknowledged: the AES byte and lock code stay as they were.
     EXPECT_EQ(m_pDevice->m_sDeviceInfo.m_ucAESSetup, 0);
@@ -180,10 +182,12 @@ Bytes vecStatus(size_t nBytes)
     return v;
 }
 
-const CParamValue* pcFindMeter(const std::vector<CParamValue*>& v, int32_t lChannel, int32_t lObject, int32_t lBand = 0)
+const CParamValue* pcFindMeter(const std::vector<CParamValue*>& v, int32_t lChannel, int32_t lObject,
+                               int32_t lBand = 0)
 {
     for (const CParamValue* p : v)
-        if (p->m_cParamRef.ulChIdx == lChannel && p->m_cParamRef.ulObj == lObject && p->m_cParamRef.ulExData1 == lBand)
+        if (p->m_cParamRef.ulChIdx == lChannel && p->m_cParamRef.ulObj == lObject &&
+            p->m_cParamRef.ulExData1 == lBand)
             return p;
     return nullptr;
 }
@@ -195,13 +199,13 @@ TEST_F(K37MessagesTest, MeterWordsBecomeHundredthsOfDecibels)
     m_pPanel->m_bShown = true;
     m_pPanel->m_nView = 0;
     Bytes s = vecStatus(224);
-    vPutAt(s, 0, 0x00800000);       // input A at full scale
-    vPutAt(s, 4 * 4, 0xC0800000);   // input B: the top two bits do not count
-    vPutAt(s, 8 * 4, 0xFFFFFFFF);   // input C: no signal
-    vPutAt(s, 1 * 4, 0x00400000);   // compressor of input A: half of full scale
-    vPutAt(s, 24 * 4, 0x01000000);  // limiter of output 1 at full scale (2^24)
-    vPutAt(s, 32 * 4, 0x00800000);  // output 1 level
-    vPutAt(s, 33 * 4, 0);           // output 2: silence
+    vPutAt(s, 0, 0x00800000);      // input A at full scale
+    vPutAt(s, 4 * 4, 0xC0800000);  // input B: the top two bits do not count
+    vPutAt(s, 8 * 4, 0xFFFFFFFF);  // input C: no signal
+    vPutAt(s, 1 * 4, 0x00400000);  // compressor of input A: half of full scale
+    vPutAt(s, 24 * 4, 0x01000000); // limiter of output 1 at full scale (2^24)
+    vPutAt(s, 32 * 4, 0x00800000); // output 1 level
+    vPutAt(s, 33 * 4, 0);          // output 2: silence
     vHandle(111, s);
 
     const auto posted = m_cPlatform.vecMessages(UIMSG_METER_UPDATE_PARAMETER);
@@ -212,14 +216,14 @@ TEST_F(K37MessagesTest, MeterWordsBecomeHundredthsOfDecibels)
         int32_t lChannel, lObject, lBand, lLevel;
     };
     const Row rows[] = {
-        {0, 7, 0, 76},                    // 0 dB + 76
-        {1, 7, 0, 76},                    // masked to full scale
-        {2, 7, 0, INT32_MIN + 76},        // silence still gets the input offset
-        {3, 7, 0, INT32_MIN + 76},        // a zero word
-        {0, 10, 0, -602},                 // trunc(2000 * log10(0.5))
-        {4, 8, 0, 0},                     // limiter gain reduction, 2^24 full scale
-        {4, 7, 0, -76},                   // output levels lose 76
-        {5, 7, 0, INT32_MIN},             // silence on an output adds nothing
+        {0, 7, 0, 76},             // 0 dB + 76
+        {1, 7, 0, 76},             // masked to full scale
+        {2, 7, 0, INT32_MIN + 76}, // silence still gets the input offset
+        {3, 7, 0, INT32_MIN + 76}, // a zero word
+        {0, 10, 0, -602},          // trunc(2000 * log10(0.5))
+        {4, 8, 0, 0},              // limiter gain reduction, 2^24 full scale
+        {4, 7, 0, -76},            // output levels lose 76
+        {5, 7, 0, INT32_MIN},      // silence on an output adds nothing
     };
     for (const Row& r : rows)
     {
@@ -359,8 +363,8 @@ TEST_F(K37MessagesTest, CurrentRecordAndRecordsBeyondThePresets)
     other.vSetName(CXPString("Intruder"));
     Bytes shortReply = vecMemoryReply(3, other);
     shortReply.resize(200);
-    for (const Bytes& reply : {vecMemoryReply(31, other), vecMemoryReply(2222, other), vecMemoryReply(-1, other),
-                               shortReply})
+    for (const Bytes& reply :
+         {vecMemoryReply(31, other), vecMemoryReply(2222, other), vecMemoryReply(-1, other), shortReply})
         vHandle(119, reply);
     EXPECT_TRUE(m_pDevice->m_sPresetMemoryInfo[29] == before);
     EXPECT_NE(m_pDevice->m_sPresetMemoryInfo[2].strGetName().sGetString(), "Intruder");
@@ -421,8 +425,9 @@ TEST_F(K37MessagesTest, BadSectionRepliesAreRefusedButStillEndTheLoad)
     m_pDevice->m_bBulkLoad = true;
     m_pDevice->m_ulLoadExpected = 6;
     m_pDevice->m_ulLoadReceived = 0;
-    for (const Bytes& reply : {cut, lyingLength, outOfRange, vecSectionReply(source->m_cCurrentSettings, 30, 0),
-                               vecSectionReply(source->m_cCurrentSettings, 2222, 1), vecAck()})
+    for (const Bytes& reply :
+         {cut, lyingLength, outOfRange, vecSectionReply(source->m_cCurrentSettings, 30, 0),
+          vecSectionReply(source->m_cCurrentSettings, 2222, 1), vecAck()})
     {
         const std::string out = strHandleAndCapture(120, reply);
         if (reply.size() > 4)
@@ -504,11 +509,11 @@ TEST_F(K37MessagesTest, RecallReportMirrorsThePresetByItsOptions)
 {
     m_pDevice->m_ucPresetUsed[6] = 1;
     CK37ProcObjSet& preset = m_pDevice->m_cPresetSettings[6];
-    preset.m_cChannelGain[0].m_lGain = -111;                  // input A
-    preset.m_cMatrixGain[9].m_lGain = -222;                   // matrix
-    preset.m_cChannelGain[5].m_lGain = -333;                  // output 2
+    preset.m_cChannelGain[0].m_lGain = -111; // input A
+    preset.m_cMatrixGain[9].m_lGain = -222;  // matrix
+    preset.m_cChannelGain[5].m_lGain = -333; // output 2
     m_pDevice->m_sPresetMemoryInfo[6].vSetChannelName(0, CXPString("Piano"));
-    m_pDevice->m_sPresetMemoryInfo[6].ulRecallFlags = 0x04;   // skip the matrix, mute the outputs
+    m_pDevice->m_sPresetMemoryInfo[6].ulRecallFlags = 0x04; // skip the matrix, mute the outputs
     const int32_t lMatrixBefore = m_pDevice->m_cCurrentSettings.m_cMatrixGain[9].m_lGain;
 
     EXPECT_NE(strHandleAndCapture(115, vecWord(6)).find("RECALL_PRESET 7\n"), std::string::npos);
@@ -530,7 +535,8 @@ TEST_F(K37MessagesTest, RecallReportMirrorsThePresetByItsOptions)
     EXPECT_EQ(m_pDevice->nGetActivePreset(), -1);
 }
 
-// ---- Wall-remote reports -----------------------------------------------------------------------------------
+// ---- Wall-remote reports
+// -----------------------------------------------------------------------------------
 
 namespace
 {
@@ -596,12 +602,12 @@ TEST_F(K37MessagesTest, GainPageAppliesEveryEntryOfThisDevice)
 TEST_F(K37MessagesTest, PageCountsBeyondTheDatagramAndBadChannelsAreBounded)
 {
     Bytes page = vecPageHead(3, 68);
-    vI32(page, 100000); // far more entries announced than sent
-    vEntry26(page, MAC, 0, 4, 0, 1);   // mute output 1
-    vEntry26(page, MAC, 1, 2, 0, 1);   // cross-point on an input: no such thing
-    vEntry26(page, MAC, 0, 12, 0, 1);  // channel 12 does not exist
-    vEntry26(page, MAC, 1, 11, 9, 1);  // input 9 does not exist
-    vEntry26(page, MAC, 1, 11, 3, 0);  // open D -> output 8
+    vI32(page, 100000);               // far more entries announced than sent
+    vEntry26(page, MAC, 0, 4, 0, 1);  // mute output 1
+    vEntry26(page, MAC, 1, 2, 0, 1);  // cross-point on an input: no such thing
+    vEntry26(page, MAC, 0, 12, 0, 1); // channel 12 does not exist
+    vEntry26(page, MAC, 1, 11, 9, 1); // input 9 does not exist
+    vEntry26(page, MAC, 1, 11, 3, 0); // open D -> output 8
     vHandle(135, page);
     const auto& ex = m_pDevice->m_vecExecuted;
     ASSERT_EQ(ex.size(), 2u);

@@ -40,7 +40,7 @@ public:
         s.m_sPresetMemoryInfo[2].vSetName(CXPString("Matinee"));
         s.m_sPresetMemoryInfo[5].vSetName(CXPString("Evening"));
         s.m_cPresetSettings[2].m_cChannelGain[1].m_lGain = -250;
-        s.m_cPresetSettings[5].m_cOutputPEQ[9].m_lGain = -450; // output 2, band 1: section 1
+        s.m_cPresetSettings[5].m_cOutputPEQ[9].m_lGain = -450;  // output 2, band 1: section 1
         s.m_cPresetSettings[5].m_cLimiter[7].m_ulAttack = 3000; // section 3
         s.m_sCurrentMemoryInfo.vSetChannelName(0, CXPString("Kick"));
     }
@@ -162,7 +162,8 @@ protected:
 TEST_F(K37GoOnlineTest, FetchReadsEverythingAndEndsTheBulkLoad)
 {
     m_pDevice->vGoOnline(m_pcCore->cGetIOContext(), 0);
-    ASSERT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_UPDATE_REMOTE_PANELS, 10000ms)) << "the load never completed";
+    ASSERT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_UPDATE_REMOTE_PANELS, 10000ms))
+        << "the load never completed";
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_DEVICE_CONNECTED), 1u);
 
     std::vector<std::tuple<int32_t, int32_t, int32_t>> expected = {{-1, 104, 0}, {-1, 119, 0}};

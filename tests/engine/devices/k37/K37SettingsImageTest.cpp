@@ -364,7 +364,8 @@ TEST(K37Models, NewImageRoutesAandCToOddOutputsAndLinksEachChannelAlone)
         {
             // Outputs 1, 3, 5, 7 are o = 0, 2, 4, 6.
             const bool bFeeds = (k % 2) == (o % 2);
-            EXPECT_EQ(s.m_cMatrixGain[k * 8 + o].m_ucFlags & 1, bFeeds ? 0 : 1) << "input " << k << " output " << o;
+            EXPECT_EQ(s.m_cMatrixGain[k * 8 + o].m_ucFlags & 1, bFeeds ? 0 : 1)
+                << "input " << k << " output " << o;
         }
     const uint8_t links[12] = {1, 2, 4, 8, 1, 2, 4, 8, 16, 32, 64, 128};
     EXPECT_EQ(0, std::memcmp(d->m_sCurrentMemoryInfo.ucLinks, links, 12));
@@ -404,7 +405,8 @@ TEST(K37SettingsImage, ArchiveLoadsVersion2AndVersion1ClearsLocks)
 
     auto older = pcDevice(201);
     vLoadImage(older->m_cCurrentSettings, vecImageArchive(source->m_cCurrentSettings, 1));
-    EXPECT_EQ(older->m_cCurrentSettings.m_cChannelGain[5].m_lGain, source->m_cCurrentSettings.m_cChannelGain[5].m_lGain);
+    EXPECT_EQ(older->m_cCurrentSettings.m_cChannelGain[5].m_lGain,
+              source->m_cCurrentSettings.m_cChannelGain[5].m_lGain);
     EXPECT_EQ(older->m_cCurrentSettings.m_cChannelGain[5].m_ucLockByte, 0);
     EXPECT_EQ(older->m_cCurrentSettings.m_cOutputPEQ[9].m_ucLockByte, 0);
     EXPECT_EQ(older->m_cCurrentSettings.m_cMatrixGain[3].m_ucLockByte, 0);

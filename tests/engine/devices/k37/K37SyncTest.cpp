@@ -47,7 +47,8 @@ TEST(K37SectionMessages, SizesHeadsAndMessageSettings)
         int32_t lMethod;
         uint32_t ulPayload;
     };
-    for (const Row& r : {Row{0, 126, 988}, Row{1, 126, 1196}, Row{2, 126, 1196}, Row{3, 126, 460}, Row{125, 125, 264}})
+    for (const Row& r :
+         {Row{0, 126, 988}, Row{1, 126, 1196}, Row{2, 126, 1196}, Row{3, 126, 460}, Row{125, 125, 264}})
     {
         std::unique_ptr<CCommsMessage> m(d->pcBuildSectionMessage(5, r.lSection));
         ASSERT_TRUE(m) << r.lSection;
@@ -124,8 +125,8 @@ TEST(K37Sync, SendQueuesNameCurrentSettingsThenUsedPresets)
     d->m_ucPresetUsed[6] = 1; // preset 7
     d->vSyncSettings(1);
     const std::vector<std::pair<int32_t, int32_t>> expected = {
-        {113, -1}, {125, 0}, {126, 0}, {126, 0}, {126, 0}, {126, 0}, {104, -1}, {124, -1},
-        {125, 3},  {126, 3}, {126, 3}, {126, 3}, {126, 3}, {125, 7}, {126, 7}, {126, 7}, {126, 7}, {126, 7}};
+        {113, -1}, {125, 0}, {126, 0}, {126, 0}, {126, 0}, {126, 0}, {104, -1}, {124, -1}, {125, 3},
+        {126, 3},  {126, 3}, {126, 3}, {126, 3}, {125, 7}, {126, 7}, {126, 7},  {126, 7},  {126, 7}};
     EXPECT_EQ(vecMethodAndIndex(vecQueued(*d)), expected);
     EXPECT_EQ(d->m_ulNetSectionsExpected, 12u);
     EXPECT_EQ(d->m_ulNetSectionsReceived, 0u);
@@ -160,8 +161,8 @@ TEST(K37Sync, LockedSettingsGoOnlyToFirmwareThatKeepsLocks)
             const auto notices = platform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX);
             ASSERT_EQ(notices.size(), 1u);
             ASSERT_NE(notices[0].pcText(), nullptr);
-            EXPECT_EQ(notices[0].pcText()->sGetString(),
-                      "Cannot load locked settings into this firmware version. Getting settings from device instead");
+            EXPECT_EQ(notices[0].pcText()->sGetString(), "Cannot load locked settings into this firmware "
+                                                         "version. Getting settings from device instead");
             EXPECT_EQ(platform.vecAlerts().size(), 0u);
         }
     }
@@ -341,7 +342,8 @@ TEST(K37DeviceArchive, SettingsBlobCarriesCurrentSettingsToAnotherDevice)
     EXPECT_EQ(target->strGetChannelName(3).sGetString(), "Vocal");
     EXPECT_EQ(target->m_sDeviceInfo.m_ucPresetFlags, 0);
     EXPECT_EQ(target->m_bEQBypassed[2], 0);
-    const std::vector<std::pair<int32_t, int32_t>> expected = {{125, 0}, {126, 0}, {126, 0}, {126, 0}, {126, 0}};
+    const std::vector<std::pair<int32_t, int32_t>> expected = {
+        {125, 0}, {126, 0}, {126, 0}, {126, 0}, {126, 0}};
     EXPECT_EQ(vecMethodAndIndex(vecQueued(*target)), expected);
     auto* panel = static_cast<CFakeK37Panel*>(target->pcGetPanel());
     EXPECT_EQ(panel->m_nEQInvalidations, 1);

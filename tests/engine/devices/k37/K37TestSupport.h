@@ -212,7 +212,8 @@ inline std::vector<CQueued> vecQueued(CDevice& d)
 }
 
 // A channel frame as the link hands it over.
-inline std::unique_ptr<CCommsMessage> pcFrame(int32_t lChannel, int32_t lObject, int32_t lMethod, const Bytes& payload)
+inline std::unique_ptr<CCommsMessage> pcFrame(int32_t lChannel, int32_t lObject, int32_t lMethod,
+                                              const Bytes& payload)
 {
     auto p = std::make_unique<CCommsMessage>();
     p->vSetMessage(lChannel, lObject, lMethod, static_cast<uint32_t>(payload.size()), payload.data(), true);
@@ -230,7 +231,8 @@ protected:
     // A recording device of the model, owned by the core.
     CRecordingK37Device* pcAddDevice(int32_t lModel = 201, const uint8_t* ucMAC = nullptr)
     {
-        auto* p = new CRecordingK37Device(m_pcCore.get(), lModel, ++m_lNextId, CXPString("K37 under test"), ucMAC);
+        auto* p =
+            new CRecordingK37Device(m_pcCore.get(), lModel, ++m_lNextId, CXPString("K37 under test"), ucMAC);
         m_pcCore->vAddDevice(p, 0, false);
         return p;
     }

@@ -1,0 +1,962 @@
+// Command handler of a K37 device: every change addressed to the device arrives here through the
+// core's command interface. Device commands (channel -1) switch panel views, rename, store, recall
+// and delete presets, lock and unlock, and run the file and firmware dialogs; channel commands
+// change one processing object of the current settings, build its device message and repeat the
+// change on the channels linked with it (only the addressed channel's message is sent).
+//
+// Without the send flag the core applies a value that came from the device or a peer: the model
+// follows, nothing goes to the device and the lock options refuse nothing.
+
+#include "devices/k37/K37Device.h"
+
+#include "core/Core.h"
+#include "devices/k37/K37Panel.h"
+#include "devices/k37/K37UIServices.h"
+#include "foundation/PlatformServices.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+constexpr uint32_t LOCK_CODE_MASK = 0xFFFF;
+constexpr uint32_t LOCK_MODE_RECALL = 0x10000;     // bit 16: front-panel recall stays allowed
+constexpr uint32_t LOCK_MODE_RESTRICTED = 0x20000; // bit 17: the lock options apply
+constexpr int32_t MODEL_K37 = 201;                 // the only model with a front-panel recall
+
+constexpr int32_t RECALL_TIMEOUT_MS = 200;
+constexpr int32_t NAMES_TIMEOUT_MS = 50;
+constexpr uint32_t RECALL_KEEP_OUTPUTS_UNMUTED = 1u << 0; // option 0, stored inverted
+
+constexpr uint32_t PRESET_NAME_PAYLOAD = 8 + K37_MEMORY_NAME_SIZE;
+constexpr uint32_t NAMES_PAYLOAD = 4 + K37_MEMORY_CHANNELS * K37_CHANNEL_NAME_SIZE + 1; // 149
+constexpr uint32_t REMOTE_GAINS_VALUES = K37_NUM_CHANNELS + K37_MATRIX_GAINS;            // 44
+static_assert(CK37Device::REMOTE_GAINS_SIZE == 4 * (4 + REMOTE_GAINS_VALUES));
+constexpr int32_t K37_SET_LOCK_OPTIONS = 133;
+
+// Channel functions of object -1.
+constexpr int32_t CHANNEL_EQ_BYPASS = 33;
+constexpr int32_t CHANNEL_EQ_RESET = 34;
+
+// PEQ band reset frequencies (1/100 Hz), band 0 upwards; inputs use the first six.
+constexpr uint32_t s_aulBandFrequencies[K37_OUTPUT_PEQ_BANDS] = {6350,   12500,  25000,  50000,
+                                                                100000, 200000, 400000, 800000};
+
+// Lock-option pairs (edit and view bit) refusing a change.
+constexpr uint32_t OPT_INPUT_GAINS = 0x3u << 0;
+constexpr uint32_t OPT_INPUT_EQ = 0x3u << 2;
+constexpr uint32_t OPT_INPUT_DEQ = 0x3u << 4;
+constexpr uint32_t OPT_INPUT_DELAY = 0x3u << 6;
+constexpr uint32_t OPT_INPUT_COMP = 0x3u << 8;
+constexpr uint32_t OPT_MATRIX = 0x3u << 10;
+constexpr uint32_t OPT_OUTPUT_GAINS = 0x3u << 12;
+constexpr uint32_t OPT_OUTPUT_EQ = 0x3u << 14;
+constexpr uint32_t OPT_OUTPUT_DEQ = 0x3u << 16;
+constexpr uint32_t OPT_OUTPUT_DELAY = 0x3u << 18;
+constexpr uint32_t OPT_OUTPUT_LIMITERS = 0x3u << 20;
+constexpr uint32_t OPT_INPUT_PHASE = 1u << 22;
+constexpr uint32_t OPT_OUTPUT_PHASE = 1u << 23;
+constexpr uint32_t OPT_OUTPUT_MUTES = 0x3u << 24;
+
+const char* const TEXT_OVERWRITE_PRESET = "This will overwrite the currently stored preset. Continue?";
+const char* const TEXT_DELETE_PRESET = "This will permanently delete the currently selected preset. Continue?";
+const char* const TEXT_SAMPLE_RATE =
+    "This will halt the device and it will need rebooting for the sample rate change to take effect. Continue?";
+const char* const TEXT_RESET = "This will reset the current settings and mute the device. Continue?";
+const char* const TEXT_RESET_PEQ = "This will reset all PEQ to default settings. Are you sure you want to continue?";
+
+void vPut32(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+// A device-level message (channel -1, object 0) with a reply expected.
+void vQueueDeviceMessage(CK37Device& d, int32_t lMethod, const uint8_t* pPayload, uint32_t ulLength,
+                         int32_t lTimeout = 30)
+{
+    auto* pMessage = new CCommsMessage();
+    pMessage->vSetMessage(-1, 0, lMethod, ulLength, pPayload, true);
+    pMessage->m_ulTimeout = lTimeout;
+    d.vAddCommsMessage(pMessage);
+}
+
+void vQueueDeviceWord(CK37Device& d, int32_t lMethod, uint32_t ulWord, int32_t lTimeout = 30)
+{
+    uint8_t chPayload[4];
+    vPut32(chPayload, ulWord);
+    vQueueDeviceMessage(d, lMethod, chPayload, sizeof chPayload, lTimeout);
+}
+
+bool bIsInput(uint32_t ulChannel)
+{
+    return ulChannel < K37_NUM_INPUTS;
+}
+
+// At most 49 bytes, cut before a character that would not fit whole.
+std::string strCutName(const std::string& str)
+{
+    if (str.size() <= K37_DEVICE_NAME_MAX)
+        return str;
+    size_t n = K37_DEVICE_NAME_MAX;
+    while (n > 0 && (static_cast<unsigned char>(str[n]) & 0xC0) == 0x80)
+        --n;
+    return str.substr(0, n);
+}
+
+bool bConfirm(const char* pszText)
+{
+    return bShowMessageBox(CXPString(pszText), 1);
+}
+
+void vTell(const char* pszText)
+{
+    bShowMessageBox(CXPString(pszText), 0);
+}
+
+// Lock-option bits that refuse a change of the object and method on a channel of that side.
+uint32_t ulRefusingOptions(int32_t lObject, int32_t lMethod, bool bInput)
+{
+    switch (lObject)
+    {
+    case K37_OBJ_CHANNEL:
+        return (lMethod == CHANNEL_EQ_BYPASS || lMethod == CHANNEL_EQ_RESET) ? (bInput ? OPT_INPUT_EQ : OPT_OUTPUT_EQ)
+                                                                              : 0;
+    case K37_OBJ_GAIN:
+        if (lMethod == CGainObj::GAIN)
+            return bInput ? OPT_INPUT_GAINS : OPT_OUTPUT_GAINS;
+        if (lMethod == CGainObj::FLAG_BIT0)
+            return bInput ? OPT_INPUT_GAINS : OPT_OUTPUT_MUTES;
+        if (lMethod == CGainObj::FLAG_BIT1)
+            return bInput ? OPT_INPUT_PHASE : OPT_OUTPUT_PHASE;
+        return 0;
+    case K37_OBJ_MATRIX:
+        return bInput ? 0 : OPT_MATRIX;
+    case K37_OBJ_DELAY:
+        return bInput ? OPT_INPUT_DELAY : OPT_OUTPUT_DELAY;
+    case K37_OBJ_FILTER:
+        return bInput ? OPT_INPUT_EQ : OPT_OUTPUT_EQ;
+    case K37_OBJ_LIMITER:
+        return bInput ? 0 : OPT_OUTPUT_LIMITERS;
+    case K37_OBJ_COMPRESSOR:
+        return bInput ? OPT_INPUT_COMP : 0;
+    case K37_OBJ_DYN_EQ:
+        return bInput ? OPT_INPUT_DEQ : OPT_OUTPUT_DEQ;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+// ---- Entry ------------------------------------------------------------------------------------------------------
+
+uint32_t CK37Device::ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck, bool)
+{
+    const int32_t lChannel = cValue.m_cParamRef.ulChIdx;
+    if (lChannel == -1)
+        vExecuteDeviceCommand(cValue, bSend);
+    else if (lChannel >= 0 && static_cast<uint32_t>(lChannel) < K37_NUM_CHANNELS)
+        vExecuteChannelCommand(cValue, bSend, bNoRepeatCheck);
+    return 0;
+}
+
+// ---- Small services ---------------------------------------------------------------------------------------------
+
+void CK37Device::vRedrawPanel()
+{
+    if (m_pcControlPanel)
+        SendUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
+}
+
+void CK37Device::vUpdatePanels(const CParamValue& cValue)
+{
+    if (CCore* pcCore = pcGetCore())
+    {
+        std::vector<CXPRect> vecRects;
+        pcCore->vUpdatePanelsForParameter(cValue, vecRects, nullptr);
+    }
+}
+
+bool CK37Device::bIsChangeRefused(const ParamRef& cRef, uint32_t ulChannel, bool bSend) const
+{
+    if (!bSend || !bIsLockInForce())
+        return false;
+    return (m_sDeviceInfo.m_ulLockOptions & ulRefusingOptions(cRef.ulObj, cRef.ulMthd, bIsInput(ulChannel))) != 0;
+}
+
+void CK37Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend, bool bNoRepeatCheck)
+{
+    if (!pcMessage)
+        return;
+    // Offline changes live in the model only and reach the device when it next goes online.
+    const CCore* pcCore = pcGetCore();
+    if (!bSend || !pcCore || !pcCore->m_bOnline)
+        return;
+    if (bNoRepeatCheck)
+        pcMessage->m_bNoRepeatCheck = true;
+    vAddCommsMessage(pcMessage.release());
+}
+
+// ---- Dialogs ----------------------------------------------------------------------------------------------------
+
+int32_t CK37Device::bShowPinDialog(const CXPString& strLabel, bool bShowRecallBox, bool bShowAccessBox,
+                                   bool bRecallDefault, bool bAccessDefault, uint32_t& ulLockOptions)
+{
+    IK37UIServices* pcUI = pcGetK37UIServices();
+    return pcUI ? pcUI->nShowPinDialog(*this, strLabel.m_strString, bShowRecallBox, bShowAccessBox, bRecallDefault,
+                                       bAccessDefault, ulLockOptions)
+                : -1;
+}
+
+int32_t CK37Device::bShowRoutingWizard()
+{
+    IK37UIServices* pcUI = pcGetK37UIServices();
+    return pcUI ? pcUI->nShowRoutingWizard(*this) : 0;
+}
+
+bool CK37Device::bLoadPresetFileDlg()
+{
+    IK37UIServices* pcUI = pcGetK37UIServices();
+    return pcUI && pcUI->bLoadPresetFileDlg(*this);
+}
+
+bool CK37Device::bSavePresetFileDlg()
+{
+    IK37UIServices* pcUI = pcGetK37UIServices();
+    return pcUI && pcUI->bSavePresetFileDlg(*this);
+}
+
+bool CK37Device::bSaveLockedPresetFileDlg()
+{
+    IK37UIServices* pcUI = pcGetK37UIServices();
+    return pcUI && pcUI->bSaveLockedPresetFileDlg(*this);
+}
+
+bool CK37Device::bSaveLibraryFileDlg()
+{
+    IK37UIServices* pcUI = pcGetK37UIServices();
+    return pcUI && pcUI->bSaveLibraryFileDlg(*this);
+}
+
+bool CK37Device::bLoadLibraryFileDlg()
+{
+    IK37UIServices* pcUI = pcGetK37UIServices();
+    return pcUI && pcUI->bLoadLibraryFileDlg(*this);
+}
+
+// ---- Device commands --------------------------------------------------------------------------------------------
+
+void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    IK37Panel* pcPanel = m_pcControlPanel.get();
+    CCore* pcCore = pcGetCore();
+    const uint32_t ulExData1 = static_cast<uint32_t>(r.ulExData1);
+    const uint32_t ulExData2 = static_cast<uint32_t>(r.ulExData2);
+    const uint32_t ulSelected = m_ulSelectedPreset;
+    const bool bSelectedUsed = ulSelected < K37_NUM_PRESETS && m_ucPresetUsed[ulSelected];
+
+    switch (r.ulMthd)
+    {
+    case 0:
+    case 3:
+    case 4:
+    case 5:
+        if (pcPanel)
+        {
+            pcPanel->vSetView(r.ulMthd);
+            vRedrawPanel();
+        }
+        return;
+    case 1:
+        if (pcPanel)
+        {
+            const uint32_t ulChannel = ulExData1 == 1 ? ulExData2 : pcPanel->ulGetSelectedChannel();
+            if (ulChannel < K37_NUM_CHANNELS)
+                pcPanel->vSelectChannel(ulChannel);
+            pcPanel->vSetView(1);
+            vRedrawPanel();
+        }
+        return;
+    case 2:
+        if (pcPanel)
+        {
+            pcPanel->vSetView(2);
+            pcPanel->vSelectChannel(pcPanel->ulGetSelectedChannel());
+            vRedrawPanel();
+        }
+        return;
+    case 6:
+        if (pcPanel)
+        {
+            if (static_cast<uint32_t>(r.ulObj) < K37_NUM_CHANNELS)
+                pcPanel->vSelectChannel(static_cast<uint32_t>(r.ulObj));
+            pcPanel->vSetView(pcPanel->nGetView());
+            vRedrawPanel();
+        }
+        return;
+    case 7:
+        // The device keeps 49 characters and a zero; the model keeps no more than it does.
+        m_strName = CXPString(strCutName(cValue.strValue.m_strString));
+        if (bSend)
+            vSendDeviceName();
+        PostUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);
+        PostUIMessage(pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        PostUIMessage(pcCore, UIMSG_UPDATE_REMOTE_PANELS, 0, 0);
+        return;
+    case 8:
+    case 9:
+    case 29:
+        if (pcPanel)
+        {
+            pcPanel->vSetOverviewMode(static_cast<uint32_t>(r.ulMthd));
+            pcPanel->vSetView(0);
+            vRedrawPanel();
+        }
+        return;
+    case 10:
+        if (nRunFirmwareLoadDialog(strGetLatestFirmwarePath(), false) == 1)
+            vSetFirmwareUpdated();
+        return;
+    case 11:
+        if (bSend)
+            vFlashID();
+        return;
+    case 12:
+        if (ulSelected >= K37_NUM_PRESETS)
+            return;
+        if (bSelectedUsed && !bConfirm(TEXT_OVERWRITE_PRESET))
+            return;
+        vStoreSelectedPreset();
+        PostUIMessage(pcCore, UIMSG_UPDATE_REMOTE_PANELS, 0, 0);
+        return;
+    case 13:
+        if (bSelectedUsed)
+            vRecallSelectedPreset(bSend);
+        return;
+    case 14:
+        if (bSelectedUsed && bConfirm(TEXT_DELETE_PRESET))
+        {
+            vDeleteSelectedPreset();
+            PostUIMessage(pcCore, UIMSG_UPDATE_REMOTE_PANELS, 0, 0);
+        }
+        return;
+    case 15:
+        if (bSelectedUsed && pcPanel)
+            pcPanel->vBeginPresetRename();
+        return;
+    case 16:
+        vRenamePreset(cValue, bSend);
+        return;
+    case 17:
+        // Only presets 1-30 exist: any other selection is refused.
+        if (ulExData1 == K37_NUM_PRESETS && cValue.ulValue < K37_NUM_PRESETS)
+            m_ulSelectedPreset = cValue.ulValue;
+        return;
+    case 18:
+    {
+        if (ulExData1 >= K37_NUM_PRESETS)
+            return;
+        vSetPresetRecallFlag(ulExData1, ulExData2, cValue.ulValue == 1);
+        if (bSend)
+        {
+            uint8_t chPayload[8];
+            vPut32(chPayload, ulExData1);
+            vPut32(chPayload + 4, m_sPresetMemoryInfo[ulExData1].ulRecallFlags);
+            vQueueDeviceMessage(*this, K37_SET_RECALL_FLAGS, chPayload, sizeof chPayload);
+        }
+        return;
+    }
+    case 19:
+        if (bConfirm(TEXT_SAMPLE_RATE))
+            vToggleSampleRate();
+        return;
+    case 20:
+    {
+        const uint32_t ulChannel = static_cast<uint32_t>(r.ulObj);
+        if (ulChannel >= K37_NUM_CHANNELS)
+            return;
+        m_sCurrentMemoryInfo.vSetChannelName(ulChannel, cValue.strValue); // keeps 11 and a zero
+        if (bSend)
+            vSendChannelNamesAndLinks();
+        return;
+    }
+    case 21:
+        m_bKeepRoutingMode = true;
+        bShowRoutingWizard();
+        m_bKeepRoutingMode = false;
+        return;
+    case 23:
+        bLoadPresetFileDlg();
+        return;
+    case 24:
+    {
+        IK37UIServices* pcUI = pcGetK37UIServices();
+        if (pcUI && pcUI->bIsShiftKeyDown())
+        {
+            if (m_cCurrentSettings.bHasLockedOutputs())
+                vTell("Cannot re-lock a preset with locked parameters");
+            else
+                bSaveLockedPresetFileDlg();
+        }
+        else
+        {
+            bSavePresetFileDlg();
+        }
+        return;
+    }
+    case 25:
+        if (bConfirm(TEXT_RESET))
+            vResetCurrentSettings();
+        return;
+    case 26:
+    {
+        if (ulExData1 >= 8)
+            return;
+        const uint8_t ucBit = static_cast<uint8_t>(1u << ulExData1);
+        if (cValue.ulValue != 0)
+            m_sDeviceInfo.m_ucAESSetup |= ucBit;
+        else
+            m_sDeviceInfo.m_ucAESSetup &= static_cast<uint8_t>(~ucBit);
+        if (bSend)
+            vQueueDeviceWord(*this, K37_SET_AES_SETUP, m_sDeviceInfo.m_ucAESSetup);
+        return;
+    }
+    case 27:
+        bSaveLibraryFileDlg();
+        return;
+    case 28:
+        bLoadLibraryFileDlg();
+        return;
+    case 31:
+        vLockOrUnlock();
+        return;
+    case 32:
+        m_bShowBandCurves = !m_bShowBandCurves;
+        if (pcPanel)
+        {
+            pcPanel->vShowEQBandCurves(m_bShowBandCurves);
+            vRedrawPanel();
+        }
+        return;
+    case 34:
+        if (bConfirm(TEXT_RESET_PEQ) && pcCore)
+        {
+            CParamValue cReset(ParamRef{m_ulDeviceId, r.ulExData1, K37_OBJ_CHANNEL, CHANNEL_EQ_RESET, 0, 0});
+            cReset.ulValueType = PVT_ONOFF;
+            cReset.ulValue = 1;
+            std::vector<CXPRect> vecRects;
+            pcCore->ulExecuteCommand(cReset, &vecRects, nullptr, true, false, true, true);
+        }
+        return;
+    default: // 22, 30 and methods no caller uses
+        return;
+    }
+}
+
+void CK37Device::vRecallSelectedPreset(bool bSend)
+{
+    const uint32_t n = m_ulSelectedPreset;
+    if (n >= K37_NUM_PRESETS || !m_ucPresetUsed[n])
+        return;
+    if (bSend)
+        vQueueDeviceWord(*this, K37_RECALL_PRESET, n, RECALL_TIMEOUT_MS);
+
+    // Mirror the recall, but leave the output mutes to the core so that links, peers and panels
+    // see them: the copy runs as if the outputs were to stay unmuted.
+    K37DeviceMemoryInfo& sPreset = m_sPresetMemoryInfo[n];
+    const uint32_t ulFlags = sPreset.ulRecallFlags;
+    sPreset.ulRecallFlags = ulFlags | RECALL_KEEP_OUTPUTS_UNMUTED;
+    vApplyPresetRecall(n);
+    sPreset.ulRecallFlags = ulFlags;
+    m_sCurrentMemoryInfo.ulRecallFlags = ulFlags;
+    std::memset(m_bEQBypassed, 0, sizeof m_bEQBypassed);
+    std::memset(m_ulBypassedBands, 0, sizeof m_ulBypassedBands);
+
+    CCore* pcCore = pcGetCore();
+    if (!(ulFlags & RECALL_KEEP_OUTPUTS_UNMUTED) && pcCore)
+    {
+        m_bApplyingReadBack = true;
+        const uint32_t ulInputs = ulGetNumInputs();
+        const uint32_t ulOutputs = ulGetNumOutputs();
+        for (uint32_t o = 0; o < ulOutputs; ++o)
+        {
+            CParamValue cMute(
+                ParamRef{m_ulDeviceId, static_cast<int32_t>(ulInputs + o), K37_OBJ_GAIN, CGainObj::FLAG_BIT0, 0, 0});
+            cMute.ulValueType = PVT_ONOFF;
+            cMute.ulValue = 1;
+            std::vector<CXPRect> vecRects;
+            pcCore->ulExecuteCommand(cMute, &vecRects, nullptr, false, false, true, true);
+        }
+        m_bApplyingReadBack = false;
+    }
+
+    m_sDeviceInfo.m_ucPresetFlags = static_cast<uint8_t>(n + 1);
+    if (m_pcControlPanel)
+    {
+        m_pcControlPanel->vInvalidateEQGraphs();
+        m_pcControlPanel->vInvalidateMatrixEQGraph();
+        m_pcControlPanel->vInvalidateCompressorGraphs();
+    }
+    vRedrawPanel();
+}
+
+void CK37Device::vRenamePreset(const CParamValue& cValue, bool bSend)
+{
+    const uint32_t p = static_cast<uint32_t>(cValue.m_cParamRef.ulExData1);
+    if (p >= K37_NUM_PRESETS)
+        return;
+    K37DeviceMemoryInfo& sRecord = m_sPresetMemoryInfo[p];
+    sRecord.vSetName(cValue.strValue); // at most 63 characters and a zero
+
+    if (bSend)
+    {
+        uint8_t chPayload[PRESET_NAME_PAYLOAD] = {};
+        vPut32(chPayload, p);
+        vPut32(chPayload + 4, K37_MEMORY_NAME_SIZE);
+        std::memcpy(chPayload + 8, sRecord.ucName, K37_MEMORY_NAME_SIZE);
+        vQueueDeviceMessage(*this, K37_SET_PRESET_NAME, chPayload, sizeof chPayload);
+    }
+
+    if ((m_sDeviceInfo.m_ucPresetFlags & 0x7Fu) == p + 1)
+    {
+        vUpdatePanels(cGetParameter(ParamRef{m_ulDeviceId, -1, 0, 30, 0, 0}));
+        if (!bSend && m_pcControlPanel && m_pcControlPanel->nGetView() == 3)
+            PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
+    }
+    PostUIMessage(pcGetCore(), UIMSG_UPDATE_REMOTE_PANELS, 0, 0);
+}
+
+void CK37Device::vLockOrUnlock()
+{
+    const uint32_t ulLockCode = m_sDeviceInfo.m_ulLockCode;
+    if (bIsLocked())
+    {
+        if (bIsPinEntryLockedOut())
+        {
+            vTell("PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.");
+            return;
+        }
+        uint32_t ulOptions = m_sDeviceInfo.m_ulLockOptions;
+        const int32_t nPin = bShowPinDialog(CXPString("Enter PIN to unlock device"), false, false, false, false,
+                                            ulOptions);
+        if (nPin < 0)
+            return;
+        if (static_cast<uint32_t>(nPin) == (ulLockCode & LOCK_CODE_MASK))
+        {
+            vUnlockDevice();
+            vForgetWrongPins();
+        }
+        else
+        {
+            vTell("Wrong PIN number");
+            vCountWrongPin();
+        }
+        return;
+    }
+
+    if (bIsInChannelLink())
+    {
+        vTell("Cannot lock devices in link groups");
+        return;
+    }
+    uint32_t ulOptions = m_sDeviceInfo.m_ulLockOptions;
+    const int32_t nAnswer =
+        bShowPinDialog(CXPString("Enter PIN to lock device"), m_ulModelId == MODEL_K37, true,
+                       (ulLockCode & LOCK_MODE_RECALL) != 0, (ulLockCode & LOCK_MODE_RESTRICTED) != 0, ulOptions);
+    if (nAnswer < 0)
+        return;
+    const uint32_t ulWord = static_cast<uint32_t>(nAnswer);
+    if ((ulWord & LOCK_CODE_MASK) == 0)
+    {
+        vTell("Cannot lock device with a PIN of 0000");
+        return;
+    }
+    uint32_t ulUnused = ulOptions;
+    const int32_t nConfirm =
+        bShowPinDialog(CXPString("Confirm PIN to lock device"), false, false, false, false, ulUnused);
+    if (nConfirm < 0)
+        return;
+    if (static_cast<uint32_t>(nConfirm) == (ulWord & LOCK_CODE_MASK))
+        vLockDevice(ulWord, ulOptions);
+    else
+        vTell("Confirmation PIN does not match");
+}
+
+// ---- Channel commands -------------------------------------------------------------------------------------------
+
+void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    const uint32_t c = static_cast<uint32_t>(r.ulChIdx);
+    const bool bInput = bIsInput(c);
+
+    // The channels linked with c on its side, ascending; c itself always.
+    std::vector<uint32_t> vecLinked;
+    const uint32_t ulFirst = bInput ? 0 : K37_NUM_INPUTS;
+    const uint32_t ulEnd = bInput ? K37_NUM_INPUTS : K37_NUM_CHANNELS;
+    for (uint32_t k = ulFirst; k < ulEnd; ++k)
+        if (k == c || bIsChannelLinked(c, k))
+            vecLinked.push_back(k);
+
+    std::unique_ptr<CCommsMessage> pcKept;
+    bool bChanged = false;
+
+    switch (r.ulObj)
+    {
+    case K37_OBJ_CHANNEL:
+        if (bIsChangeRefused(r, c, bSend))
+            return;
+        if (r.ulMthd == CHANNEL_EQ_BYPASS)
+            vToggleEQBypass(c, bSend);
+        else if (r.ulMthd == CHANNEL_EQ_RESET)
+            vResetLinkedEQ(c);
+        else
+            return;
+        bChanged = true;
+        break;
+
+    case K37_OBJ_GAIN:
+    case K37_OBJ_DELAY:
+    case K37_OBJ_FILTER:
+    case K37_OBJ_LIMITER:
+    case K37_OBJ_COMPRESSOR:
+    case K37_OBJ_DYN_EQ:
+    {
+        for (uint32_t k : vecLinked)
+        {
+            ParamRef cRefK = r;
+            cRefK.ulChIdx = static_cast<int32_t>(k);
+            if (bIsChangeRefused(cRefK, k, bSend))
+                continue;
+            // A limiter on an input, a compressor on an output or a band out of range: nothing.
+            CProcObj* pcObject = pcResolveObject(cRefK);
+            if (!pcObject)
+                continue;
+            if (k == c)
+            {
+                pcKept = pcObject->pcSetParameter(cValue, bSend);
+            }
+            else
+            {
+                CParamValue cCopy = cValue;
+                cCopy.m_cParamRef.ulChIdx = static_cast<int32_t>(k);
+                pcObject->pcSetParameter(cCopy, false);
+                const CParamValue cNow = pcObject->cGetParameter(cRefK);
+                vUpdatePanels(cNow.ulValueType != PVT_EMPTY ? cNow : cCopy);
+            }
+            bChanged = true;
+        }
+        if (!bChanged)
+            return;
+
+        if (r.ulObj == K37_OBJ_GAIN && r.ulMthd == CGainObj::GAIN && bSend)
+            vNotifyRemoteGains();
+
+        // The limiter attack follows the output's crossover high-pass.
+        const bool bHighPassChange = r.ulObj == K37_OBJ_FILTER && !bInput &&
+                                     static_cast<uint32_t>(r.ulExData1) == K37_OUTPUT_PEQ_BANDS &&
+                                     (r.ulMthd == CFilterObj::FREQUENCY || r.ulMthd == CFilterObj::BYPASS);
+        const bool bLimiterAutomatic =
+            r.ulObj == K37_OBJ_LIMITER && r.ulMthd == CLimiterObj::AUTOMATIC && cValue.ulValue == 1;
+        if (bHighPassChange || bLimiterAutomatic)
+            vCoupleLimiterAttack(c, bHighPassChange && bSend);
+        break;
+    }
+
+    case K37_OBJ_MATRIX:
+    {
+        CProcObj* pcObject = pcResolveObject(r);
+        if (!pcObject || bIsChangeRefused(r, c, bSend))
+            return;
+        // A hand-made matrix change leaves the crossover routing modes.
+        if (m_sCurrentMemoryInfo.ucRoutingMode >= 2 && !m_bKeepRoutingMode)
+        {
+            m_sCurrentMemoryInfo.ucRoutingMode = 1;
+            if (bSend)
+                vSendChannelNamesAndLinks();
+            if (m_pcControlPanel)
+            {
+                m_pcControlPanel->vSetView(m_pcControlPanel->nGetView());
+                PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
+                              0);
+            }
+        }
+        pcKept = pcObject->pcSetParameter(cValue, bSend);
+        bChanged = true;
+        if (r.ulMthd == CGainObj::GAIN && bSend)
+            vNotifyRemoteGains();
+        break;
+    }
+
+    case K37_OBJ_LEVEL_METER:
+    case K37_OBJ_LIMITER_METER:
+    case K37_OBJ_DYN_EQ_METER:
+    case K37_OBJ_DYNAMICS_METER:
+        if (CProcObj* pcObject = pcResolveObject(r))
+            pcObject->pcSetParameter(cValue, false);
+        return;
+
+    default:
+        return;
+    }
+
+    const bool bMute = r.ulObj == K37_OBJ_GAIN && r.ulMthd == CGainObj::FLAG_BIT0;
+    if (bChanged && !bMute && !m_bApplyingReadBack)
+        vSetPresetModified(true);
+
+    vQueueChannelMessage(std::move(pcKept), bSend, bNoRepeatCheck);
+}
+
+void CK37Device::vCoupleLimiterAttack(uint32_t ulChannel, bool bSend)
+{
+    if (bIsInput(ulChannel) || ulChannel >= K37_NUM_CHANNELS)
+        return;
+    // The channel's own high-pass: its frequency, or 0 while it is bypassed.
+    const CFilterObj& cHighPass = m_cCurrentSettings.m_cOutputHighPass[ulChannel - K37_NUM_INPUTS];
+    const ParamRef cFrequencyRef{m_ulDeviceId, static_cast<int32_t>(ulChannel), K37_OBJ_FILTER, CFilterObj::FREQUENCY,
+                                 static_cast<int32_t>(K37_OUTPUT_PEQ_BANDS), 0};
+    ParamRef cBypassRef = cFrequencyRef;
+    cBypassRef.ulMthd = CFilterObj::BYPASS;
+    const bool bBypassed = cHighPass.cGetParameter(cBypassRef).ulValue != 0;
+    const uint32_t ulFrequency = bBypassed ? 0 : cHighPass.cGetParameter(cFrequencyRef).ulValue;
+
+    CCore* pcCore = pcGetCore();
+    for (uint32_t t = K37_NUM_INPUTS; t < K37_NUM_CHANNELS; ++t)
+    {
+        if (t != ulChannel && !bIsChannelLinked(ulChannel, t))
+            continue;
+        CParamValue cAttack(ParamRef{m_ulDeviceId, static_cast<int32_t>(t), K37_OBJ_LIMITER,
+                                     CLimiterObj::ATTACK_FROM_FREQUENCY, 0, 0});
+        cAttack.ulValueType = PVT_ONOFF;
+        cAttack.ulValue = ulFrequency;
+        if (pcCore)
+        {
+            std::vector<CXPRect> vecRects;
+            pcCore->ulExecuteCommand(cAttack, &vecRects, nullptr, bSend, false, false, false);
+        }
+        else
+        {
+            ulExecuteCommand(cAttack, bSend, false, false);
+        }
+    }
+}
+
+void CK37Device::vToggleEQBypass(uint32_t ulChannel, bool bSend)
+{
+    const uint8_t ucState = m_bEQBypassed[ulChannel] ? 0 : 1;
+    const bool bInput = bIsInput(ulChannel);
+    const uint32_t ulBands = bInput ? K37_INPUT_PEQ_BANDS : K37_OUTPUT_PEQ_BANDS;
+    const uint32_t ulFirst = bInput ? 0 : K37_NUM_INPUTS;
+    const uint32_t ulEnd = bInput ? K37_NUM_INPUTS : K37_NUM_CHANNELS;
+
+    for (uint32_t t = ulFirst; t < ulEnd; ++t)
+    {
+        if (t != ulChannel && !bIsChannelLinked(ulChannel, t))
+            continue;
+        const ParamRef cGateRef{m_ulDeviceId, static_cast<int32_t>(t), K37_OBJ_CHANNEL, CHANNEL_EQ_BYPASS, 0, 0};
+        if (bIsChangeRefused(cGateRef, t, bSend))
+            continue;
+        m_bEQBypassed[t] = ucState;
+        for (uint32_t b = 0; b < ulBands; ++b)
+        {
+            CFilterObj* pcBand = m_cCurrentSettings.pcGetFilter(t, b);
+            // Bands locked whole or locked against bypassing keep their state.
+            if (!pcBand || (pcBand->m_ucLockByte & 0x90) != 0)
+                continue;
+            const ParamRef cRef{m_ulDeviceId, static_cast<int32_t>(t), K37_OBJ_FILTER, CFilterObj::BYPASS,
+                                static_cast<int32_t>(b), 0};
+            uint32_t ulNew = 0;
+            if (ucState)
+            {
+                if (cGetParameter(cRef).ulValue != 0)
+                    continue; // bypassed already: left as it is when the bypass ends
+                m_ulBypassedBands[t] |= 1u << b;
+                ulNew = 1;
+            }
+            else
+            {
+                if (!(m_ulBypassedBands[t] & (1u << b)))
+                    continue;
+                m_ulBypassedBands[t] &= ~(1u << b);
+                ulNew = 0;
+            }
+            CParamValue cBypass(cRef);
+            cBypass.ulValueType = PVT_ONOFF;
+            cBypass.ulValue = ulNew;
+            std::unique_ptr<CCommsMessage> pcMessage = pcBand->pcSetParameter(cBypass, t == ulChannel && bSend);
+            if (t == ulChannel)
+                vQueueChannelMessage(std::move(pcMessage), bSend, true);
+            vUpdatePanels(cBypass);
+        }
+    }
+}
+
+// ---- Operations the commands use -------------------------------------------------------------------------------
+
+void CK37Device::vSetPresetRecallFlag(uint32_t ulPreset, uint32_t ulFlag, bool bValue)
+{
+    if (ulPreset >= K37_NUM_PRESETS || !m_ucPresetUsed[ulPreset])
+        return;
+    uint32_t& ulFlags = m_sPresetMemoryInfo[ulPreset].ulRecallFlags;
+    if (ulFlag <= 3)
+    {
+        // Stored inverted: a clear bit means the option is on.
+        if (bValue)
+            ulFlags &= ~(1u << ulFlag);
+        else
+            ulFlags |= 1u << ulFlag;
+    }
+    else if (ulFlag == 4)
+    {
+        if (bValue)
+            ulFlags |= 0x10u;
+        else
+            ulFlags &= ~0x10u;
+    }
+}
+
+void CK37Device::vSendChannelNamesAndLinks()
+{
+    uint8_t chNames[NAMES_PAYLOAD] = {};
+    vPut32(chNames, NAMES_PAYLOAD - 4);
+    std::memcpy(chNames + 4, m_sCurrentMemoryInfo.ucChannelNames, sizeof m_sCurrentMemoryInfo.ucChannelNames);
+    chNames[NAMES_PAYLOAD - 1] = m_sCurrentMemoryInfo.ucRoutingMode;
+    vQueueDeviceMessage(*this, K37_SET_NAMES_AND_ROUTING, chNames, sizeof chNames, NAMES_TIMEOUT_MS);
+    vQueueDeviceMessage(*this, K37_SET_LINKS, m_sCurrentMemoryInfo.ucLinks, sizeof m_sCurrentMemoryInfo.ucLinks,
+                        NAMES_TIMEOUT_MS);
+}
+
+void CK37Device::vBuildRemoteGainsTable(uint8_t* pchTable)
+{
+    std::memset(pchTable, 0, REMOTE_GAINS_SIZE);
+    vPut32(pchTable, static_cast<uint32_t>(m_ulModelId));
+    std::memcpy(pchTable + 4, m_ucMAC, 4);
+    std::memcpy(pchTable + 8, m_ucMAC + 4, 2);
+    vPut32(pchTable + 12, REMOTE_GAINS_VALUES);
+    uint8_t* p = pchTable + 16;
+    for (uint32_t c = 0; c < K37_NUM_CHANNELS; ++c, p += 4)
+    {
+        const ParamRef cRef{m_ulDeviceId, static_cast<int32_t>(c), K37_OBJ_GAIN, CGainObj::GAIN, 0, 0};
+        vPut32(p, static_cast<uint32_t>(cGetParameter(cRef).lValue));
+    }
+    for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
+        for (uint32_t k = 0; k < K37_NUM_INPUTS; ++k, p += 4)
+        {
+            const ParamRef cRef{m_ulDeviceId, static_cast<int32_t>(K37_NUM_INPUTS + o), K37_OBJ_MATRIX,
+                                CGainObj::GAIN, 0, static_cast<int32_t>(k)};
+            vPut32(p, static_cast<uint32_t>(cGetParameter(cRef).lValue));
+        }
+}
+
+void CK37Device::vNotifyRemoteGains()
+{
+    uint8_t chTable[REMOTE_GAINS_SIZE];
+    vBuildRemoteGainsTable(chTable);
+    vHandRemoteGainsToCore(chTable, sizeof chTable);
+}
+
+void CK37Device::vLockDevice(uint32_t ulLockWord, uint32_t ulLockOptions)
+{
+    CCore* pcCore = pcGetCore();
+    // Undo steps made before the lock could change what it now protects.
+    if (pcCore)
+        pcCore->vClearUndoRedo();
+    vQueueDeviceWord(*this, K37_SET_LOCK_CODE, ulLockWord);
+    vQueueDeviceWord(*this, K37_SET_LOCK_OPTIONS, ulLockOptions);
+    m_sDeviceInfo.m_ulLockCode = ulLockWord;
+    m_sDeviceInfo.m_ulLockOptions = ulLockOptions;
+    std::printf("CK37Device::vLockDevice lock flags = %x\n", ulLockOptions);
+    if (m_pcControlPanel)
+    {
+        m_pcControlPanel->vRelayout();
+        m_pcControlPanel->vSetView(m_pcControlPanel->nGetView());
+        PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
+    }
+    SendUIMessage(pcCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
+}
+
+void CK37Device::vUnlockDevice()
+{
+    CCore* pcCore = pcGetCore();
+    // The mode survives for the next lock; the code goes.
+    m_sDeviceInfo.m_ulLockCode &= ~LOCK_CODE_MASK;
+    vQueueDeviceWord(*this, K37_SET_LOCK_CODE, m_sDeviceInfo.m_ulLockCode);
+    if (m_pcControlPanel)
+    {
+        m_pcControlPanel->vRelayout();
+        m_pcControlPanel->vSetView(m_pcControlPanel->nGetView());
+        PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
+    }
+    SendUIMessage(pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+    SendUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);
+}
+
+void CK37Device::vResetLinkedEQ(uint32_t ulChannel)
+{
+    if (ulChannel >= K37_NUM_CHANNELS)
+        return;
+    const bool bInput = bIsInput(ulChannel);
+    const uint32_t ulBands = bInput ? K37_INPUT_PEQ_BANDS : K37_OUTPUT_PEQ_BANDS;
+    const uint32_t ulFirst = bInput ? 0 : K37_NUM_INPUTS;
+    const uint32_t ulEnd = bInput ? K37_NUM_INPUTS : K37_NUM_CHANNELS;
+    for (uint32_t t = ulFirst; t < ulEnd; ++t)
+    {
+        if (!bIsChannelLinked(ulChannel, t))
+            continue;
+        for (uint32_t b = 0; b < ulBands; ++b)
+        {
+            CFilterObj* pcBand = m_cCurrentSettings.pcGetFilter(t, b);
+            if (pcBand && pcBand->m_ucLockByte == 0)
+                pcBand->vSetDefaultsAtFrequency(s_aulBandFrequencies[b]);
+        }
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        if (bInput)
+        {
+            if (CCommsMessage* p = pcBuildSectionMessage(0, K37_SECTION_INPUTS))
+                vAddCommsMessage(p);
+        }
+        else
+        {
+            if (CCommsMessage* p = pcBuildSectionMessage(0, K37_SECTION_OUTPUTS_1_4))
+                vAddCommsMessage(p);
+            if (CCommsMessage* p = pcBuildSectionMessage(0, K37_SECTION_OUTPUTS_5_8))
+                vAddCommsMessage(p);
+        }
+    }
+    if (m_pcControlPanel)
+    {
+        m_pcControlPanel->vInvalidateEQGraphs();
+        vRedrawPanel();
+    }
+}
+
+// ---- Core services ---------------------------------------------------------------------------------------------
+// The core cannot yet say which devices its channel links name, keep wrong-PIN counts or reach the
+// wall remotes; these four places are where the device asks it.
+
+bool CK37Device::bIsInChannelLink()
+{
+    // Without a membership query, any channel link counts: locking is refused rather than allowed
+    // for a device that a link might copy changes into.
+    const CCore* pcCore = pcGetCore();
+    return pcCore && !pcCore->m_vecLinks.empty();
+}
+
+bool CK37Device::bIsPinEntryLockedOut()
+{
+    return false;
+}
+
+void CK37Device::vCountWrongPin() {}
+
+void CK37Device::vForgetWrongPins() {}
+
+void CK37Device::vHandRemoteGainsToCore(const uint8_t*, uint32_t) {}
