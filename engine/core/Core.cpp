@@ -554,52 +554,6 @@ void CCore::vBatchFirmwareDeviceLost(int32_t lDeviceId)
         m_pcSidePanelFactory->vOnDeviceFailed(m_pBatchFirmwarePanel, lDeviceId);
 }
 
-// ---- Commands -----------------------------------------------------------------------------------------
-
-uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>*, CBaseControlPanel*,
-                                 bool bSend, bool bNoRepeatCheck, bool bLinks, bool)
-{
-    const ParamRef& r = cValue.m_cParamRef;
-    if (r.ulDeviceId <= 0)
-        return 0; // core requests, system groups and link groups are dispatched by their own code
-
-    CDevice* pDevice = pcGetDevice(r.ulDeviceId);
-    if (!pDevice)
-        return 0;
-
-    bool bChanged = false;
-    if (cValue.ulValueType == PVT_TEXT)
-    {
-        bChanged = pDevice->cGetParameter(r).strValue != cValue.strValue;
-    }
-    else if (cValue.ulValueType == PVT_LEVEL)
-    {
-        bChanged = pDevice->cGetParameter(r).lValue != cValue.lValue;
-    }
-    else if (cValue.ulValueType == PVT_INT64)
-    {
-        bChanged = pDevice->cGetParameter(r).llValue != cValue.llValue;
-    }
-    if (!bChanged)
-    {
-        bChanged =
-            (r.ulObj == 16 && (r.ulMthd == 13 || r.ulMthd == 14)) || (r.ulObj == 4 && r.ulMthd == 6) ||
-            (r.ulChIdx != -1 && (r.ulObj == -3 || r.ulObj == -4)) ||
-            (r.ulChIdx == -1 && (r.ulMthd == 1000 || r.ulMthd == 1001 || r.ulObj == -3 || r.ulObj == -4));
-    }
-    if (!bChanged)
-        bChanged = pDevice->cGetParameter(r).ulValue != cValue.ulValue;
-    if (!bChanged)
-        return 0;
-
-    pDevice->ulExecuteCommand(cValue, bSend, bNoRepeatCheck, bLinks);
-    m_bModified = true;
-    if (!pDevice->m_bConnected && r.ulObj == 0 && r.ulMthd == 1 &&
-        static_cast<uint32_t>(r.ulChIdx) < pDevice->ulGetMaxChannels())
-        PostUIMessage(this, UIMSG_UPDATE_SYSMON_METERS, ullPointer(pDevice), 0);
-    return 0;
-}
-
 // ---- Online and offline -------------------------------------------------------------------------------
 
 void CCore::vSetOnline(bool bOnline)

@@ -21,6 +21,7 @@
 #include "foundation/XPRect.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -108,15 +109,70 @@ public:
     bool bIsBatchFirmwareUpdating() const;
     void vBatchFirmwareDeviceLost(int32_t lDeviceId);
 
-    // ---- Commands ---------------------------------------------------------------------------------------
-    // The command interface of every change. Device references: executed by the device only when the
-    // value differs from the device's current one; the model is then marked modified, and an output
-    // mute of a disconnected device posts 1021. Not handled yet: core requests (-2), system groups
-    // (-3), link groups (-4), copying through link groups and channel links, the panel updates and
-    // forwarding to peers. The result carries no meaning.
+    // ---- Parameter query (CoreQuery.cpp) -----------------------------------------------------------------
+    // The value every control shows. Routed by ulDeviceId: a device id (also -1 and ids below -4) to
+    // that device; -3 to the system group whose id is ulChIdx (objects -3, 0, 2, 3, 7, 100); -4 to the
+    // link group whose id is ulChIdx (object 100); -2 to the core's own state (request id in ulMthd,
+    // 1-127). Anything else, or a target that does not exist, gives the empty answer (every field 0).
+    // Only the six reference words are read: out may be the value whose reference is passed.
+    void cGetParameter(CParamValue& out, const ParamRef& cRef);
+    CParamValue cGetParameter(const ParamRef& cRef);
+    CSystemGroup* pcGetSystemGroup(int32_t lId) const;
+    CLinkGroup* pcGetLinkGroup(int32_t lId) const;
+
+    // ---- Commands (CoreExecute.cpp) -------------------------------------------------------------------------
+    // The command interface of every change (controls, undo, device reports with bSend false, peers).
+    // Routed as the query routes. A device executes a change only when it differs from its current
+    // value (texts, levels, 64-bit values, some references always count as changed); then link groups
+    // and channel links copy it (bLinks), the model is marked modified, the panels are refreshed, an
+    // output mute of a disconnected device posts 1021, and a shared change goes to the peers (bSend,
+    // bPeers). Groups apply their objects and forward to peers while online; core requests run their
+    // command, then go to the peers when shared (whatever bSend). pvecRects may be null. The result
+    // carries no meaning.
     uint32_t ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
                               CBaseControlPanel* pPanel, bool bSend, bool bNoRepeatCheck, bool bLinks,
                               bool bPeers);
+    // Whether a change of the reference is forwarded to peer copies of the program.
+    bool bIsParameterSharedWithPeers(const CParamValue& cValue);
+    // Queues the value's peer change message on every peer, in order; with bConnectedOnly only on
+    // peers whose link is connected.
+    void vSendToPeers(const CParamValue& cValue, bool bConnectedOnly);
+    // Runs the core command of request ulMthd (CoreRequests.cpp). False when the command must not be
+    // followed by the peer step.
+    bool bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>& vecRects, CBaseControlPanel* pPanel,
+                             bool bSend, bool bPeers);
+    // Index in m_vecLinkGroups of the group holding the changed channel, or -1; and the copy of a
+    // change to that group's other members. The link groups answer both (through the object factory).
+    int32_t iGetLinkGroupIndex(const CParamValue& cValue);
+    void vApplyToLinkGroupMembers(int32_t iIndex, const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
+                                  CBaseControlPanel* pPanel, bool bSend, bool bNoRepeatCheck, bool bPeers);
+
+    // ---- Panel update fan-out (CorePanelUpdates.cpp) -------------------------------------------------------
+    // Main and comms thread. Every view showing the value's reference refreshes its controls: the
+    // system view and every open panel post their dirty rectangles (1027, 1013; each a new CXPRect
+    // the handler frees; empty ones never), the origin panel adds its own to vecCallerRects instead,
+    // and the main panel only refreshes. The ParamRef form passes an empty value of the reference.
+    void vUpdatePanelsForParameter(const CParamValue& cValue, std::vector<CXPRect>& vecCallerRects,
+                                   CBaseControlPanel* pOrigin);
+    void vUpdatePanelsForParameter(const ParamRef& cRef, std::vector<CXPRect>& vecCallerRects,
+                                   CBaseControlPanel* pOrigin);
+    // Several values changed by one edit: each open panel posts at most one 1013, bounding all its
+    // rectangles; the main panel only refreshes; the system view is not asked.
+    void vUpdatePanelsForParameters(const std::vector<CParamValue>& vecValues, std::vector<CXPRect>& vecCallerRects,
+                                    CBaseControlPanel* pOrigin);
+    // Main thread. A meter value: applied to its device (bSend: sent to it) and shown by the meter
+    // controls of the open panels (1013 each) and the main panel. Nothing for device id 0 or an
+    // unknown device.
+    void vSetDeviceParameter(const CParamValue& cValue, std::vector<CXPRect>& vecCallerRects,
+                             CBaseControlPanel* pOrigin, bool bSend);
+    // The batch flag of the interface's batch handlers: kind 0 queued parameter changes (1019), 1
+    // meter values (1020).
+    void vSetPendingAction(uint8_t ucKind);
+    void vClearPendingAction();
+    // False while a batch is being applied: a meter batch arriving now is dropped whole.
+    bool bCanApplyMeterBatch() const;
+    // Opens a device control panel in a floating window (1005, sent) unless it is open (1011).
+    void vShowControlPanel(CBaseControlPanel* pPanel);
 
     // ---- Online and offline -------------------------------------------------------------------------------
     // Main thread. Going online: the mode comes from the preferences (0 with an empty system; 2 runs
@@ -280,8 +336,9 @@ public:
     std::vector<CUndoRedoObject*> m_vecRedo; // owned, last on top
     std::wstring m_strFileName;
     CPINLockoutTracker m_cPINLockout;
-    uint8_t m_bPendingAction = 0;
-    uint8_t m_ucPendingActionKind = 0;
+    // Batch flag of the panel fan-out; set on the main thread, read by panels on the comms thread too.
+    std::atomic<uint8_t> m_bPendingAction{0};
+    std::atomic<uint8_t> m_ucPendingActionKind{0};
     uint32_t m_ulSelectedLink = 0;
     uint32_t m_ulSelectedSnapshot = 0;
     uint32_t m_ulSelectedRemoteUser = 0;
@@ -325,6 +382,10 @@ public:
 private:
     // Construction steps from the side panels on.
     void vConstruct();
+    // The core's own answers of the parameter query (request id in ulMthd).
+    void vGetCoreParameter(CParamValue& out, const ParamRef& cRef);
+    // The system-group and link-group routes of the command interface; false when no group has the id.
+    bool bExecuteGroupCommand(const CParamValue& cValue, std::vector<CXPRect>& vecRects, bool bSend, bool bPeers);
     // Stops a device's link without telling the interface, before the device is freed.
     static void vStopDeviceLink(CDevice* pDevice);
     void vDeleteSidePanels();

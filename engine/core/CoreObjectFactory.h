@@ -8,9 +8,13 @@
 // Without an installed factory the core makes none of these objects; the lists it owns stay empty
 // unless code of those libraries fills them, and such code must install the factory first.
 
+#include "core/ParamValue.h"
+#include "core/RemoteItemFields.h"
+#include "foundation/XPRect.h"
 #include "foundation/XPString.h"
 
 #include <cstdint>
+#include <vector>
 
 class CBaseControlPanel;
 class CCore;
@@ -71,6 +75,55 @@ public:
     virtual const CGUID* pcGetLinkGroupGUID(CLinkGroup*) { return nullptr; }
     // CRemoteFile::pcGetPage: the page at the index, null when the index is not below the count.
     virtual CRemoteFileBasePage* pcGetRemoteFilePage(CRemoteFile*, uint32_t) { return nullptr; }
+
+    // ---- What the parameter query and the command interface need of these objects ---------------
+    // Also called on the comms thread (device and peer handlers apply values through the command
+    // interface). Without an implementation the objects answer empty and change nothing.
+    // CSystemGroup::cGetParameter, pcSetParameter (value, bSend, unused, bForward) and
+    // bIsParameterSharedWithPeers; the same of CLinkGroup, with its id.
+    virtual CParamValue cGetSystemGroupParameter(CSystemGroup*, const ParamRef&) { return CParamValue(); }
+    virtual void vSetSystemGroupParameter(CSystemGroup*, const CParamValue&, bool /*bSend*/, bool, bool) {}
+    virtual bool bIsSystemGroupParameterShared(CSystemGroup*, const ParamRef&) { return false; }
+    virtual int32_t lGetLinkGroupId(CLinkGroup*) { return 0; }
+    virtual CParamValue cGetLinkGroupParameter(CLinkGroup*, const ParamRef&) { return CParamValue(); }
+    virtual void vSetLinkGroupParameter(CLinkGroup*, const CParamValue&, bool /*bSend*/, bool, bool) {}
+    virtual bool bIsLinkGroupParameterShared(CLinkGroup*, const ParamRef&) { return false; }
+    // CCore::iGetLinkGroupIndex and CCore::vApplyToLinkGroupMembers, answered by the link groups.
+    virtual int32_t iGetLinkGroupIndex(CCore&, const CParamValue&) { return -1; }
+    virtual void vApplyToLinkGroupMembers(CCore&, int32_t /*iIndex*/, const CParamValue&, std::vector<CXPRect>*,
+                                          CBaseControlPanel*, bool /*bSend*/, bool /*bNoRepeatCheck*/,
+                                          bool /*bPeers*/)
+    {
+    }
+    // CLinkInfo::m_ulFlags, CLinkInfo::bContainsParameter and CLinkInfo::vApplyToMembers (value,
+    // rectangles, origin panel, bSend, bNoRepeatCheck).
+    virtual uint32_t ulGetLinkFlags(CLinkInfo*) { return 0; }
+    virtual bool bLinkContainsParameter(CLinkInfo*, const ParamRef&) { return false; }
+    virtual void vApplyLinkToMembers(CLinkInfo*, const CParamValue&, std::vector<CXPRect>*, CBaseControlPanel*,
+                                     bool /*bSend*/, bool /*bNoRepeatCheck*/)
+    {
+    }
+    // The edited wall-remote file's name and lock code (0 none); false when unknown.
+    virtual bool bGetRemoteFileName(CRemoteFile*, CXPString&) { return false; }
+    virtual bool bGetRemoteFileLockCode(CRemoteFile*, int32_t&) { return false; }
+    // A page of it: user-access mask, name, the text it gives for an item, its own get operation
+    // for the field cRef.ulObj; and the item's fields when the page is a basic page and the item a
+    // gain-change (meters) item. False when there is no such thing.
+    virtual bool bGetPageUserAccess(CRemoteFileBasePage*, uint32_t& /*ulMask*/) { return false; }
+    virtual bool bGetPageName(CRemoteFileBasePage*, CXPString&) { return false; }
+    virtual bool bGetPageItemText(CRemoteFileBasePage*, uint32_t /*ulItem*/, CXPString&) { return false; }
+    virtual bool bGetPageValue(CRemoteFileBasePage*, const ParamRef&, CParamValue&) { return false; }
+    virtual bool bGetGainChangeItem(CRemoteFileBasePage*, uint32_t /*ulItem*/, CRemoteGainItemFields&)
+    {
+        return false;
+    }
+    virtual bool bGetMetersItem(CRemoteFileBasePage*, uint32_t /*ulItem*/, CRemoteMetersItemFields&)
+    {
+        return false;
+    }
+    // The measurement-program client's int32 setting (core request 123).
+    virtual bool bGetSmaartSetting(CSmaartClient*, int32_t&) { return false; }
+    virtual void vSetSmaartSetting(CSmaartClient*, int32_t) {}
 };
 
 // Installs the factory the next core will use (not owned); null removes it. Returns the previous one.

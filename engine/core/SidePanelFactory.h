@@ -9,9 +9,12 @@
 // Without an installed factory the core has no side panels (engine-only tools and tests).
 
 #include "core/MeasurementPoint.h"
+#include "core/ParamValue.h"
+#include "foundation/XPRect.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class CBaseControlPanel;
 class CDevice;
@@ -105,6 +108,18 @@ public:
                             int32_t /*gainOffset*/)
     {
     }
+
+    // ---- The panel update fan-out: CBaseControlPanel::vOnParamChanged and vOnMeterChanged. Every
+    // control bound to the value's reference refreshes and appends its dirty rectangle. Called on the
+    // comms thread too: the panel may only update control state and compute rectangles there.
+    virtual void vOnParamChanged(CBaseControlPanel*, const CParamValue&, std::vector<CXPRect>&) {}
+    virtual void vOnMeterChanged(CBaseControlPanel*, const CParamValue&, std::vector<CXPRect>&) {}
+    // ---- Read by the parameter query; the defaults answer as an empty panel would.
+    // CBatchFirmwarePanel: the device is ticked for update.
+    virtual bool bIsDeviceSelected(CBatchFirmwarePanel*, int32_t /*lDeviceId*/) { return false; }
+    // CSystemView: its grid display flag and its align-to-grid flag.
+    virtual bool bGetGridDisplay(CSystemView*) { return false; }
+    virtual bool bGetAlignToGrid(CSystemView*) { return false; }
 };
 
 // Installs the factory the next core will use (not owned); null removes it. Returns the previous one.

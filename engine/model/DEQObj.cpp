@@ -167,7 +167,10 @@ std::unique_ptr<CCommsMessage> CDEQObj::pcSetParameter(const CParamValue& cValue
     w.vUInt8(m_ucEnable);
     w.vUInt8(m_ucFlag2);
     w.vUInt8(m_ucFlag3);
-    return pcBuildMessage(cRef, 0, achPayload.data(), PAYLOAD_SIZE);
+    auto pcMsg = pcBuildMessage(cRef, 0, achPayload.data(), PAYLOAD_SIZE);
+    // The band word keeps changes of different bands apart in the send queue.
+    pcMsg->vSetRepeatKey(0, 4);
+    return pcMsg;
 }
 
 CParamValue CDEQObj::cGetParameter(const ParamRef& cRef) const

@@ -127,7 +127,10 @@ std::unique_ptr<CCommsMessage> CFilterDynObj::pcSetParameter(const CParamValue& 
     w.vUInt8(m_ucBypass);
     w.vUInt8(m_ucBandIndex);
     w.vInt32(m_lGroupId);
-    return pcBuildMessage(cRef, 0, achPayload.data(), static_cast<uint32_t>(achPayload.size()));
+    auto pcMsg = pcBuildMessage(cRef, 0, achPayload.data(), static_cast<uint32_t>(achPayload.size()));
+    // The band word keeps changes of different bands apart in the send queue.
+    pcMsg->vSetRepeatKey(16, 4);
+    return pcMsg;
 }
 
 CParamValue CFilterDynObj::cGetParameter(const ParamRef& cRef) const

@@ -253,7 +253,11 @@ std::unique_ptr<CCommsMessage> CFilterObj::pcSetParameter(const CParamValue& cVa
     w.vInt32(cRef.ulExData1);
     w.vUInt8(m_ucBypass);
     w.vUInt8(m_ucLockByte);
-    return pcBuildMessage(cRef, 0, achPayload.data(), static_cast<uint32_t>(achPayload.size()));
+    auto pcMsg = pcBuildMessage(cRef, 0, achPayload.data(), static_cast<uint32_t>(achPayload.size()));
+    // Every band of a channel shares this header; the band word tells their changes apart in the
+    // send queue, so a newer change of one band never drops a queued change of another.
+    pcMsg->vSetRepeatKey(16, 4);
+    return pcMsg;
 }
 
 CParamValue CFilterObj::cGetParameter(const ParamRef& cRef) const

@@ -70,7 +70,11 @@ std::unique_ptr<CCommsMessage> CGEQObj::pcSetParameter(const CParamValue& cValue
         CByteWriter w(achPayload.data(), achPayload.size());
         w.vInt32(cRef.ulExData1);
         w.vInt32(cValue.lValue);
-        return pcBuildMessage(cRef, cRef.ulMthd, achPayload.data(), static_cast<uint32_t>(achPayload.size()));
+        auto pcMsg =
+            pcBuildMessage(cRef, cRef.ulMthd, achPayload.data(), static_cast<uint32_t>(achPayload.size()));
+        // The band word keeps gain changes of different bands apart in the send queue.
+        pcMsg->vSetRepeatKey(0, 4);
+        return pcMsg;
     }
     case BYPASS:
     {

@@ -80,6 +80,7 @@ std::unique_ptr<CCommsMessage> CGainObj::pcBuildGainMessage(const ParamRef& cRef
     CByteWriter w(achPayload.data(), achPayload.size());
     const bool bExtra = cRef.ulExData1 != 0 || cRef.ulExData2 != 0;
     int32_t lTimeout = PROCOBJ_DEFAULT_TIMEOUT;
+    bool bExtraWritten = false;
 
     if (m_lLayout == GAIN_LAYOUT_2)
     {
@@ -89,6 +90,7 @@ std::unique_ptr<CCommsMessage> CGainObj::pcBuildGainMessage(const ParamRef& cRef
         {
             w.vInt32(cRef.ulExData1);
             w.vInt32(cRef.ulExData2);
+            bExtraWritten = true;
         }
         w.vInt32(m_lGain);
         w.vUInt8(m_ucFlags);
@@ -99,6 +101,7 @@ std::unique_ptr<CCommsMessage> CGainObj::pcBuildGainMessage(const ParamRef& cRef
         {
             w.vInt32(cRef.ulExData1);
             w.vInt32(cRef.ulExData2);
+            bExtraWritten = true;
         }
         w.vInt32(m_lGain);
         w.vUInt8(m_ucFlags);
@@ -109,8 +112,13 @@ std::unique_ptr<CCommsMessage> CGainObj::pcBuildGainMessage(const ParamRef& cRef
     else
         return nullptr;
 
-    return pcBuildMessage(cRef, cRef.ulMthd, achPayload.data(), static_cast<uint32_t>(w.nGetPosition()),
-                          lTimeout);
+    auto pcMsg =
+        pcBuildMessage(cRef, cRef.ulMthd, achPayload.data(), static_cast<uint32_t>(w.nGetPosition()), lTimeout);
+    // The extra words name the gain (a matrix cross-point, a group member) among gains that share
+    // this header: they keep the changes of different gains apart in the send queue.
+    if (bExtraWritten)
+        pcMsg->vSetRepeatKey(0, 8);
+    return pcMsg;
 }
 
 std::unique_ptr<CCommsMessage> CGainObj::pcSetParameterPrefixed(const CParamValue& cValue, int32_t lPrefix,
@@ -143,7 +151,10 @@ std::unique_ptr<CCommsMessage> CGainObj::pcSetParameterPrefixed(const CParamValu
     w.vInt32(lPrefix);
     w.vInt32(m_lGain);
     w.vUInt8(m_ucFlags);
-    return pcBuildMessage(cRef, cRef.ulMthd, achPayload.data(), static_cast<uint32_t>(achPayload.size()));
+    auto pcMsg = pcBuildMessage(cRef, cRef.ulMthd, achPayload.data(), static_cast<uint32_t>(achPayload.size()));
+    // The prefix word names the module slot: changes of different slots stay apart in the queue.
+    pcMsg->vSetRepeatKey(0, 4);
+    return pcMsg;
 }
 
 CParamValue CGainObj::cGetParameter(const ParamRef& cRef) const

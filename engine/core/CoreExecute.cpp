@@ -1,0 +1,246 @@
+// The command interface: every change of a value goes through CCore::ulExecuteCommand, which routes
+// it as the query does, applies it, copies it through link groups and channel links, redraws what
+// shows it and forwards shared changes to peer copies of the program.
+//
+// Runs on the main thread for user changes and undo, and on the comms thread when device and peer
+// handlers apply reported values (bSend false). It takes no lock of its own: devices guard their
+// settings and queues, and the interface is reached through posted messages.
+
+#include "core/Core.h"
+
+#include "core/CoreObjectFactory.h"
+#include "core/Device.h"
+#include "core/PeerMessageBuilder.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/SharedHelpers.h"
+
+namespace
+{
+
+uint64_t ullPointer(const void* p)
+{
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+}
+
+// References whose change is executed even when the device reports the same value: ulObj 16
+// methods 13 and 14, ulObj 4 method 6, group and link objects (-3, -4), and device-level (channel
+// -1) methods 1000 and 1001.
+bool bAlwaysChanges(const ParamRef& r)
+{
+    if (r.ulObj == 16 && (r.ulMthd == 13 || r.ulMthd == 14))
+        return true;
+    if (r.ulObj == 4 && r.ulMthd == 6)
+        return true;
+    const bool bGroupObject = r.ulObj == PARAMREF_SYSTEM_GROUP || r.ulObj == PARAMREF_LINK_GROUP;
+    if (r.ulChIdx != -1)
+        return bGroupObject;
+    return r.ulMthd == 1000 || r.ulMthd == 1001 || bGroupObject;
+}
+
+// Objects of a system group that a change may address (object 7 can be read, not set).
+bool bIsSystemGroupCommandObject(int32_t lObj)
+{
+    return lObj == PARAMREF_SYSTEM_GROUP || lObj == 0 || lObj == 2 || lObj == 3 || lObj == 100;
+}
+
+} // namespace
+
+uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
+                                 CBaseControlPanel* pPanel, bool bSend, bool bNoRepeatCheck, bool bLinks,
+                                 bool bPeers)
+{
+    // The caller's value may live in a record that this change replaces (a group's or a device's
+    // own copy): work on a copy.
+    const CParamValue cCommand = cValue;
+    const ParamRef& r = cCommand.m_cParamRef;
+    std::vector<CXPRect> vecLocalRects;
+    std::vector<CXPRect>& vecRects = pvecRects ? *pvecRects : vecLocalRects;
+
+    switch (r.ulDeviceId)
+    {
+    case PARAMREF_SYSTEM_GROUP:
+    case PARAMREF_LINK_GROUP:
+        if (bExecuteGroupCommand(cCommand, vecRects, bSend, bPeers))
+            return 0;
+        break; // no such group: the device route below finds no device with a negative id either
+    case PARAMREF_CORE:
+        if (bExecuteCoreRequest(cCommand, vecRects, pPanel, bSend, bPeers) && bPeers &&
+            bIsParameterSharedWithPeers(cCommand))
+            vSendToPeers(cCommand, false);
+        return 0;
+    case 0:
+        return 0;
+    default:
+        break;
+    }
+
+    // ---- Device route
+    CDevice* pDevice = pcGetDevice(r.ulDeviceId);
+    if (!pDevice)
+        return 0;
+
+    // Only a value that differs from the device's current one is executed.
+    bool bChanged = false;
+    bool bHaveCurrent = false;
+    CParamValue cCurrent;
+    auto cGetCurrent = [&]() -> const CParamValue&
+    {
+        if (!bHaveCurrent)
+        {
+            cCurrent = pDevice->cGetParameter(r);
+            bHaveCurrent = true;
+        }
+        return cCurrent;
+    };
+    if (cCommand.ulValueType == PVT_TEXT)
+        bChanged = cGetCurrent().strValue != cCommand.strValue;
+    else if (cCommand.ulValueType == PVT_LEVEL)
+        bChanged = cGetCurrent().lValue != cCommand.lValue;
+    else if (cCommand.ulValueType == PVT_INT64)
+        bChanged = cGetCurrent().llValue != cCommand.llValue;
+    if (!bChanged)
+        bChanged = bAlwaysChanges(r);
+    if (!bChanged)
+        bChanged = cGetCurrent().ulValue != cCommand.ulValue;
+    if (!bChanged)
+        return 0;
+
+    pDevice->ulExecuteCommand(cCommand, bSend, bNoRepeatCheck, bLinks);
+
+    if (bLinks)
+    {
+        if (pDevice->bIsLinkableParam(r))
+        {
+            const int32_t iGroup = iGetLinkGroupIndex(cCommand);
+            if (iGroup != -1)
+                vApplyToLinkGroupMembers(iGroup, cCommand, &vecRects, pPanel, false, bNoRepeatCheck, bPeers);
+        }
+        // Gain method 2 is never copied through channel links.
+        if (!(r.ulObj == 0 && r.ulMthd == 2) && m_pcObjectFactory)
+        {
+            // By index: applying to the members goes through this operation again.
+            for (size_t i = 0; i < m_vecLinks.size(); ++i)
+            {
+                CLinkInfo* pLink = m_vecLinks[i];
+                if (m_pcObjectFactory->bLinkContainsParameter(pLink, r))
+                    m_pcObjectFactory->vApplyLinkToMembers(pLink, cCommand, &vecRects, pPanel, bSend,
+                                                           bNoRepeatCheck);
+            }
+        }
+    }
+
+    m_bModified = true;
+    vUpdatePanelsForParameter(cCommand, vecRects, nullptr);
+
+    // An output mute of a device that is not connected shows at once on the system monitor.
+    if (!pDevice->m_bConnected && r.ulObj == 0 && r.ulMthd == 1 &&
+        static_cast<uint32_t>(r.ulChIdx) < pDevice->ulGetMaxChannels())
+        PostUIMessage(this, UIMSG_UPDATE_SYSMON_METERS, ullPointer(pDevice), 0);
+
+    // Shared changes of a device the peers also know (it has a MAC) go to the connected peers; a
+    // device in a bulk load is being read, not changed.
+    if (bSend && bPeers && !m_vecPeers.empty() && !bIsZeroMAC(pDevice->m_ucMAC) && !pDevice->m_bBulkLoad &&
+        bIsParameterSharedWithPeers(cCommand))
+    {
+        if (pDevice->m_bConnected)
+            vSendToPeers(cCommand, true);
+        else if (bLinks && pDevice->bIsLinkableParam(r) && iGetLinkGroupIndex(cCommand) != -1)
+            vSendToPeers(cCommand, true);
+    }
+    return 0;
+}
+
+bool CCore::bExecuteGroupCommand(const CParamValue& cValue, std::vector<CXPRect>& vecRects, bool bSend,
+                                 bool bPeers)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    if (r.ulDeviceId == PARAMREF_SYSTEM_GROUP)
+    {
+        CSystemGroup* pGroup = pcGetSystemGroup(r.ulChIdx);
+        if (!pGroup)
+            return false;
+        if (!bIsSystemGroupCommandObject(r.ulObj))
+            return true;
+        m_pcObjectFactory->vSetSystemGroupParameter(pGroup, cValue, bSend, false, true);
+    }
+    else
+    {
+        CLinkGroup* pGroup = pcGetLinkGroup(r.ulChIdx);
+        if (!pGroup)
+            return false;
+        if (r.ulObj != 100 && r.ulObj != PARAMREF_LINK_GROUP)
+            return true;
+        m_pcObjectFactory->vSetLinkGroupParameter(pGroup, cValue, bSend, false, true);
+    }
+    m_bModified = true;
+    vUpdatePanelsForParameter(cValue, vecRects, nullptr);
+    if (bSend && m_bOnline && bPeers && bIsParameterSharedWithPeers(cValue))
+        vSendToPeers(cValue, false);
+    return true;
+}
+
+bool CCore::bIsParameterSharedWithPeers(const CParamValue& cValue)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    switch (r.ulDeviceId)
+    {
+    case PARAMREF_SYSTEM_GROUP:
+    {
+        CSystemGroup* pGroup = pcGetSystemGroup(r.ulChIdx);
+        return pGroup && m_pcObjectFactory->bIsSystemGroupParameterShared(pGroup, r);
+    }
+    case PARAMREF_CORE:
+        switch (r.ulMthd)
+        {
+        case 6:   // global mute
+        case 104: // system group created or updated
+        case 105: // system group deleted
+        case 112: // link group created or updated
+        case 113: // link group deleted
+        case 121: // network receiving started
+        case 122: // network receiving done
+            return true;
+        default:
+            return false;
+        }
+    case PARAMREF_LINK_GROUP:
+    {
+        CLinkGroup* pGroup = pcGetLinkGroup(r.ulChIdx);
+        return pGroup && m_pcObjectFactory->bIsLinkGroupParameterShared(pGroup, r);
+    }
+    case 0:
+        return false;
+    default:
+    {
+        CDevice* pDevice = pcGetDevice(r.ulDeviceId);
+        return pDevice && pDevice->bIsParameterSharedWithPeers(cValue);
+    }
+    }
+}
+
+void CCore::vSendToPeers(const CParamValue& cValue, bool bConnectedOnly)
+{
+    for (CDevice* pPeer : m_vecPeers)
+    {
+        if (bConnectedOnly && !pPeer->m_bConnected)
+            continue;
+        auto* pcBuilder = dynamic_cast<IPeerMessageBuilder*>(pPeer);
+        if (!pcBuilder)
+            continue;
+        if (CCommsMessage* pMessage = pcBuilder->pcBuildPeerMessage(cValue))
+            pPeer->vAddCommsMessage(pMessage);
+    }
+}
+
+int32_t CCore::iGetLinkGroupIndex(const CParamValue& cValue)
+{
+    return m_pcObjectFactory ? m_pcObjectFactory->iGetLinkGroupIndex(*this, cValue) : -1;
+}
+
+void CCore::vApplyToLinkGroupMembers(int32_t iIndex, const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
+                                     CBaseControlPanel* pPanel, bool bSend, bool bNoRepeatCheck, bool bPeers)
+{
+    if (m_pcObjectFactory && iIndex >= 0 && static_cast<size_t>(iIndex) < m_vecLinkGroups.size())
+        m_pcObjectFactory->vApplyToLinkGroupMembers(*this, iIndex, cValue, pvecRects, pPanel, bSend, bNoRepeatCheck,
+                                                    bPeers);
+}
