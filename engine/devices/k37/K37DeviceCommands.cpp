@@ -32,7 +32,7 @@ constexpr uint32_t RECALL_KEEP_OUTPUTS_UNMUTED = 1u << 0; // option 0, stored in
 
 constexpr uint32_t PRESET_NAME_PAYLOAD = 8 + K37_MEMORY_NAME_SIZE;
 constexpr uint32_t NAMES_PAYLOAD = 4 + K37_MEMORY_CHANNELS * K37_CHANNEL_NAME_SIZE + 1; // 149
-constexpr uint32_t REMOTE_GAINS_VALUES = K37_NUM_CHANNELS + K37_MATRIX_GAINS;            // 44
+constexpr uint32_t REMOTE_GAINS_VALUES = K37_NUM_CHANNELS + K37_MATRIX_GAINS;           // 44
 static_assert(CK37Device::REMOTE_GAINS_SIZE == 4 * (4 + REMOTE_GAINS_VALUES));
 constexpr int32_t K37_SET_LOCK_OPTIONS = 133;
 
@@ -42,7 +42,7 @@ constexpr int32_t CHANNEL_EQ_RESET = 34;
 
 // PEQ band reset frequencies (1/100 Hz), band 0 upwards; inputs use the first six.
 constexpr uint32_t s_aulBandFrequencies[K37_OUTPUT_PEQ_BANDS] = {6350,   12500,  25000,  50000,
-                                                                100000, 200000, 400000, 800000};
+                                                                 100000, 200000, 400000, 800000};
 
 // Lock-option pairs (edit and view bit) refusing a change.
 constexpr uint32_t OPT_INPUT_GAINS = 0x3u << 0;
@@ -61,11 +61,13 @@ constexpr uint32_t OPT_OUTPUT_PHASE = 1u << 23;
 constexpr uint32_t OPT_OUTPUT_MUTES = 0x3u << 24;
 
 const char* const TEXT_OVERWRITE_PRESET = "This will overwrite the currently stored preset. Continue?";
-const char* const TEXT_DELETE_PRESET = "This will permanently delete the currently selected preset. Continue?";
-const char* const TEXT_SAMPLE_RATE =
-    "This will halt the device and it will need rebooting for the sample rate change to take effect. Continue?";
+const char* const TEXT_DELETE_PRESET =
+    "This will permanently delete the currently selected preset. Continue?";
+const char* const TEXT_SAMPLE_RATE = "This will halt the device and it will need rebooting for the sample "
+                                     "rate change to take effect. Continue?";
 const char* const TEXT_RESET = "This will reset the current settings and mute the device. Continue?";
-const char* const TEXT_RESET_PEQ = "This will reset all PEQ to default settings. Are you sure you want to continue?";
+const char* const TEXT_RESET_PEQ =
+    "This will reset all PEQ to default settings. Are you sure you want to continue?";
 
 void vPut32(uint8_t* p, uint32_t v)
 {
@@ -75,13 +77,16 @@ void vPut32(uint8_t* p, uint32_t v)
     p[3] = static_cast<uint8_t>(v >> 24);
 }
 
-// A device-level message (channel -1, object 0) with a reply expected.
+// A device-level message (channel -1, object 0) with a reply expected. Messages that name their
+// preset in the first payload word replace only a queued one for the same preset.
 void vQueueDeviceMessage(CK37Device& d, int32_t lMethod, const uint8_t* pPayload, uint32_t ulLength,
-                         int32_t lTimeout = 30)
+                         int32_t lTimeout = 30, bool bPresetKeyed = false)
 {
     auto* pMessage = new CCommsMessage();
     pMessage->vSetMessage(-1, 0, lMethod, ulLength, pPayload, true);
     pMessage->m_ulTimeout = lTimeout;
+    if (bPresetKeyed)
+        pMessage->vSetRepeatKey(0, 4);
     d.vAddCommsMessage(pMessage);
 }
 
@@ -124,8 +129,9 @@ uint32_t ulRefusingOptions(int32_t lObject, int32_t lMethod, bool bInput)
     switch (lObject)
     {
     case K37_OBJ_CHANNEL:
-        return (lMethod == CHANNEL_EQ_BYPASS || lMethod == CHANNEL_EQ_RESET) ? (bInput ? OPT_INPUT_EQ : OPT_OUTPUT_EQ)
-                                                                              : 0;
+        return (lMethod == CHANNEL_EQ_BYPASS || lMethod == CHANNEL_EQ_RESET)
+                   ? (bInput ? OPT_INPUT_EQ : OPT_OUTPUT_EQ)
+                   : 0;
     case K37_OBJ_GAIN:
         if (lMethod == CGainObj::GAIN)
             return bInput ? OPT_INPUT_GAINS : OPT_OUTPUT_GAINS;
@@ -153,7 +159,8 @@ uint32_t ulRefusingOptions(int32_t lObject, int32_t lMethod, bool bInput)
 
 } // namespace
 
-// ---- Entry ------------------------------------------------------------------------------------------------------
+// ---- Entry
+// ------------------------------------------------------------------------------------------------------
 
 uint32_t CK37Device::ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck, bool)
 {
@@ -165,12 +172,14 @@ uint32_t CK37Device::ulExecuteCommand(const CParamValue& cValue, bool bSend, boo
     return 0;
 }
 
-// ---- Small services ---------------------------------------------------------------------------------------------
+// ---- Small services
+// ---------------------------------------------------------------------------------------------
 
 void CK37Device::vRedrawPanel()
 {
     if (m_pcControlPanel)
-        SendUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
+        SendUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
+                      0);
 }
 
 void CK37Device::vUpdatePanels(const CParamValue& cValue)
@@ -186,10 +195,12 @@ bool CK37Device::bIsChangeRefused(const ParamRef& cRef, uint32_t ulChannel, bool
 {
     if (!bSend || !bIsLockInForce())
         return false;
-    return (m_sDeviceInfo.m_ulLockOptions & ulRefusingOptions(cRef.ulObj, cRef.ulMthd, bIsInput(ulChannel))) != 0;
+    return (m_sDeviceInfo.m_ulLockOptions &
+            ulRefusingOptions(cRef.ulObj, cRef.ulMthd, bIsInput(ulChannel))) != 0;
 }
 
-void CK37Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend, bool bNoRepeatCheck)
+void CK37Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend,
+                                      bool bNoRepeatCheck)
 {
     if (!pcMessage)
         return;
@@ -202,14 +213,15 @@ void CK37Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, 
     vAddCommsMessage(pcMessage.release());
 }
 
-// ---- Dialogs ----------------------------------------------------------------------------------------------------
+// ---- Dialogs
+// ----------------------------------------------------------------------------------------------------
 
 int32_t CK37Device::bShowPinDialog(const CXPString& strLabel, bool bShowRecallBox, bool bShowAccessBox,
                                    bool bRecallDefault, bool bAccessDefault, uint32_t& ulLockOptions)
 {
     IK37UIServices* pcUI = pcGetK37UIServices();
-    return pcUI ? pcUI->nShowPinDialog(*this, strLabel.m_strString, bShowRecallBox, bShowAccessBox, bRecallDefault,
-                                       bAccessDefault, ulLockOptions)
+    return pcUI ? pcUI->nShowPinDialog(*this, strLabel.m_strString, bShowRecallBox, bShowAccessBox,
+                                       bRecallDefault, bAccessDefault, ulLockOptions)
                 : -1;
 }
 
@@ -249,7 +261,8 @@ bool CK37Device::bLoadLibraryFileDlg()
     return pcUI && pcUI->bLoadLibraryFileDlg(*this);
 }
 
-// ---- Device commands --------------------------------------------------------------------------------------------
+// ---- Device commands
+// --------------------------------------------------------------------------------------------
 
 void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
 {
@@ -368,7 +381,7 @@ void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
             uint8_t chPayload[8];
             vPut32(chPayload, ulExData1);
             vPut32(chPayload + 4, m_sPresetMemoryInfo[ulExData1].ulRecallFlags);
-            vQueueDeviceMessage(*this, K37_SET_RECALL_FLAGS, chPayload, sizeof chPayload);
+            vQueueDeviceMessage(*this, K37_SET_RECALL_FLAGS, chPayload, sizeof chPayload, 30, true);
         }
         return;
     }
@@ -486,8 +499,8 @@ void CK37Device::vRecallSelectedPreset(bool bSend)
         const uint32_t ulOutputs = ulGetNumOutputs();
         for (uint32_t o = 0; o < ulOutputs; ++o)
         {
-            CParamValue cMute(
-                ParamRef{m_ulDeviceId, static_cast<int32_t>(ulInputs + o), K37_OBJ_GAIN, CGainObj::FLAG_BIT0, 0, 0});
+            CParamValue cMute(ParamRef{m_ulDeviceId, static_cast<int32_t>(ulInputs + o), K37_OBJ_GAIN,
+                                       CGainObj::FLAG_BIT0, 0, 0});
             cMute.ulValueType = PVT_ONOFF;
             cMute.ulValue = 1;
             std::vector<CXPRect> vecRects;
@@ -520,14 +533,15 @@ void CK37Device::vRenamePreset(const CParamValue& cValue, bool bSend)
         vPut32(chPayload, p);
         vPut32(chPayload + 4, K37_MEMORY_NAME_SIZE);
         std::memcpy(chPayload + 8, sRecord.ucName, K37_MEMORY_NAME_SIZE);
-        vQueueDeviceMessage(*this, K37_SET_PRESET_NAME, chPayload, sizeof chPayload);
+        vQueueDeviceMessage(*this, K37_SET_PRESET_NAME, chPayload, sizeof chPayload, 30, true);
     }
 
     if ((m_sDeviceInfo.m_ucPresetFlags & 0x7Fu) == p + 1)
     {
         vUpdatePanels(cGetParameter(ParamRef{m_ulDeviceId, -1, 0, 30, 0, 0}));
         if (!bSend && m_pcControlPanel && m_pcControlPanel->nGetView() == 3)
-            PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
+            PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2,
+                          reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
     }
     PostUIMessage(pcGetCore(), UIMSG_UPDATE_REMOTE_PANELS, 0, 0);
 }
@@ -543,8 +557,8 @@ void CK37Device::vLockOrUnlock()
             return;
         }
         uint32_t ulOptions = m_sDeviceInfo.m_ulLockOptions;
-        const int32_t nPin = bShowPinDialog(CXPString("Enter PIN to unlock device"), false, false, false, false,
-                                            ulOptions);
+        const int32_t nPin =
+            bShowPinDialog(CXPString("Enter PIN to unlock device"), false, false, false, false, ulOptions);
         if (nPin < 0)
             return;
         if (static_cast<uint32_t>(nPin) == (ulLockCode & LOCK_CODE_MASK))
@@ -566,9 +580,9 @@ void CK37Device::vLockOrUnlock()
         return;
     }
     uint32_t ulOptions = m_sDeviceInfo.m_ulLockOptions;
-    const int32_t nAnswer =
-        bShowPinDialog(CXPString("Enter PIN to lock device"), m_ulModelId == MODEL_K37, true,
-                       (ulLockCode & LOCK_MODE_RECALL) != 0, (ulLockCode & LOCK_MODE_RESTRICTED) != 0, ulOptions);
+    const int32_t nAnswer = bShowPinDialog(CXPString("Enter PIN to lock device"), m_ulModelId == MODEL_K37,
+                                           true, (ulLockCode & LOCK_MODE_RECALL) != 0,
+                                           (ulLockCode & LOCK_MODE_RESTRICTED) != 0, ulOptions);
     if (nAnswer < 0)
         return;
     const uint32_t ulWord = static_cast<uint32_t>(nAnswer);
@@ -588,7 +602,8 @@ void CK37Device::vLockOrUnlock()
         vTell("Confirmation PIN does not match");
 }
 
-// ---- Channel commands -------------------------------------------------------------------------------------------
+// ---- Channel commands
+// -------------------------------------------------------------------------------------------
 
 void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck)
 {
@@ -683,8 +698,8 @@ void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, b
             if (m_pcControlPanel)
             {
                 m_pcControlPanel->vSetView(m_pcControlPanel->nGetView());
-                PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
-                              0);
+                PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2,
+                              reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
             }
         }
         pcKept = pcObject->pcSetParameter(cValue, bSend);
@@ -719,8 +734,12 @@ void CK37Device::vCoupleLimiterAttack(uint32_t ulChannel, bool bSend)
         return;
     // The channel's own high-pass: its frequency, or 0 while it is bypassed.
     const CFilterObj& cHighPass = m_cCurrentSettings.m_cOutputHighPass[ulChannel - K37_NUM_INPUTS];
-    const ParamRef cFrequencyRef{m_ulDeviceId, static_cast<int32_t>(ulChannel), K37_OBJ_FILTER, CFilterObj::FREQUENCY,
-                                 static_cast<int32_t>(K37_OUTPUT_PEQ_BANDS), 0};
+    const ParamRef cFrequencyRef{m_ulDeviceId,
+                                 static_cast<int32_t>(ulChannel),
+                                 K37_OBJ_FILTER,
+                                 CFilterObj::FREQUENCY,
+                                 static_cast<int32_t>(K37_OUTPUT_PEQ_BANDS),
+                                 0};
     ParamRef cBypassRef = cFrequencyRef;
     cBypassRef.ulMthd = CFilterObj::BYPASS;
     const bool bBypassed = cHighPass.cGetParameter(cBypassRef).ulValue != 0;
@@ -759,7 +778,8 @@ void CK37Device::vToggleEQBypass(uint32_t ulChannel, bool bSend)
     {
         if (t != ulChannel && !bIsChannelLinked(ulChannel, t))
             continue;
-        const ParamRef cGateRef{m_ulDeviceId, static_cast<int32_t>(t), K37_OBJ_CHANNEL, CHANNEL_EQ_BYPASS, 0, 0};
+        const ParamRef cGateRef{
+            m_ulDeviceId, static_cast<int32_t>(t), K37_OBJ_CHANNEL, CHANNEL_EQ_BYPASS, 0, 0};
         if (bIsChangeRefused(cGateRef, t, bSend))
             continue;
         m_bEQBypassed[t] = ucState;
@@ -769,8 +789,8 @@ void CK37Device::vToggleEQBypass(uint32_t ulChannel, bool bSend)
             // Bands locked whole or locked against bypassing keep their state.
             if (!pcBand || (pcBand->m_ucLockByte & 0x90) != 0)
                 continue;
-            const ParamRef cRef{m_ulDeviceId, static_cast<int32_t>(t), K37_OBJ_FILTER, CFilterObj::BYPASS,
-                                static_cast<int32_t>(b), 0};
+            const ParamRef cRef{m_ulDeviceId,       static_cast<int32_t>(t), K37_OBJ_FILTER,
+                                CFilterObj::BYPASS, static_cast<int32_t>(b), 0};
             uint32_t ulNew = 0;
             if (ucState)
             {
@@ -789,7 +809,8 @@ void CK37Device::vToggleEQBypass(uint32_t ulChannel, bool bSend)
             CParamValue cBypass(cRef);
             cBypass.ulValueType = PVT_ONOFF;
             cBypass.ulValue = ulNew;
-            std::unique_ptr<CCommsMessage> pcMessage = pcBand->pcSetParameter(cBypass, t == ulChannel && bSend);
+            std::unique_ptr<CCommsMessage> pcMessage =
+                pcBand->pcSetParameter(cBypass, t == ulChannel && bSend);
             if (t == ulChannel)
                 vQueueChannelMessage(std::move(pcMessage), bSend, true);
             vUpdatePanels(cBypass);
@@ -797,7 +818,8 @@ void CK37Device::vToggleEQBypass(uint32_t ulChannel, bool bSend)
     }
 }
 
-// ---- Operations the commands use -------------------------------------------------------------------------------
+// ---- Operations the commands use
+// -------------------------------------------------------------------------------
 
 void CK37Device::vSetPresetRecallFlag(uint32_t ulPreset, uint32_t ulFlag, bool bValue)
 {
@@ -828,8 +850,8 @@ void CK37Device::vSendChannelNamesAndLinks()
     std::memcpy(chNames + 4, m_sCurrentMemoryInfo.ucChannelNames, sizeof m_sCurrentMemoryInfo.ucChannelNames);
     chNames[NAMES_PAYLOAD - 1] = m_sCurrentMemoryInfo.ucRoutingMode;
     vQueueDeviceMessage(*this, K37_SET_NAMES_AND_ROUTING, chNames, sizeof chNames, NAMES_TIMEOUT_MS);
-    vQueueDeviceMessage(*this, K37_SET_LINKS, m_sCurrentMemoryInfo.ucLinks, sizeof m_sCurrentMemoryInfo.ucLinks,
-                        NAMES_TIMEOUT_MS);
+    vQueueDeviceMessage(*this, K37_SET_LINKS, m_sCurrentMemoryInfo.ucLinks,
+                        sizeof m_sCurrentMemoryInfo.ucLinks, NAMES_TIMEOUT_MS);
 }
 
 void CK37Device::vBuildRemoteGainsTable(uint8_t* pchTable)
@@ -848,8 +870,12 @@ void CK37Device::vBuildRemoteGainsTable(uint8_t* pchTable)
     for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
         for (uint32_t k = 0; k < K37_NUM_INPUTS; ++k, p += 4)
         {
-            const ParamRef cRef{m_ulDeviceId, static_cast<int32_t>(K37_NUM_INPUTS + o), K37_OBJ_MATRIX,
-                                CGainObj::GAIN, 0, static_cast<int32_t>(k)};
+            const ParamRef cRef{m_ulDeviceId,
+                                static_cast<int32_t>(K37_NUM_INPUTS + o),
+                                K37_OBJ_MATRIX,
+                                CGainObj::GAIN,
+                                0,
+                                static_cast<int32_t>(k)};
             vPut32(p, static_cast<uint32_t>(cGetParameter(cRef).lValue));
         }
 }
@@ -938,9 +964,10 @@ void CK37Device::vResetLinkedEQ(uint32_t ulChannel)
     }
 }
 
-// ---- Core services ---------------------------------------------------------------------------------------------
-// The core cannot yet say which devices its channel links name, keep wrong-PIN counts or reach the
-// wall remotes; these four places are where the device asks it.
+// ---- Core services
+// --------------------------------------------------------------------------------------------- The core
+// cannot yet say which devices its channel links name, keep wrong-PIN counts or reach the wall remotes; these
+// four places are where the device asks it.
 
 bool CK37Device::bIsInChannelLink()
 {

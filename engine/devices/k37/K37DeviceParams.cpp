@@ -67,14 +67,10 @@ constexpr uint32_t OPT_OUTPUT_PHASE = 1u << 23;
 constexpr uint32_t OPT_EDIT_OUTPUT_MUTES = 1u << 24;
 
 const char* const s_apszRoutingModes[] = {
-    "Routing Mode : Mix Matrix",
-    "Routing Mode : Free Routing",
-    "Routing Mode : 1x8 Crossover",
-    "Routing Mode : 2x4 Crossover",
-    "Routing Mode : 4x2 Crossover",
-    "Routing Mode : 2x3 Crossover + 2 Aux",
-    "Routing Mode : 2x3 Crossover",
-    "Routing Mode : 2x2 Crossover + 2 Aux",
+    "Routing Mode : Mix Matrix",    "Routing Mode : Free Routing",
+    "Routing Mode : 1x8 Crossover", "Routing Mode : 2x4 Crossover",
+    "Routing Mode : 4x2 Crossover", "Routing Mode : 2x3 Crossover + 2 Aux",
+    "Routing Mode : 2x3 Crossover", "Routing Mode : 2x2 Crossover + 2 Aux",
 };
 
 bool bIsInput(uint32_t ulChannel)
@@ -108,8 +104,9 @@ CParamValue cLevel(const ParamRef& cRef, int32_t lLevel)
 
 void vPrintUnhandled(const ParamRef& r)
 {
-    std::printf("Unhandled Parameter Received. ParamRef: ulChIdx=%d ulObj=%d ulMthd=%d ulExData1=%d ulExData2=%d \n",
-                r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1, r.ulExData2);
+    std::printf(
+        "Unhandled Parameter Received. ParamRef: ulChIdx=%d ulObj=%d ulMthd=%d ulExData1=%d ulExData2=%d \n",
+        r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1, r.ulExData2);
 }
 
 bool bIsMeterObject(int32_t lObject)
@@ -119,7 +116,8 @@ bool bIsMeterObject(int32_t lObject)
 
 } // namespace
 
-// ---- Resolution ---------------------------------------------------------------------------------------------
+// ---- Resolution
+// ---------------------------------------------------------------------------------------------
 
 CFilterObj* CK37Device::pcGetChannelObject(uint32_t ulChannel, uint32_t ulBand)
 {
@@ -207,7 +205,8 @@ bool CK37Device::bIsLockOptionSet(uint32_t ulMask) const
     return bIsLockInForce() && (m_sDeviceInfo.m_ulLockOptions & ulMask) != 0;
 }
 
-// ---- Values -------------------------------------------------------------------------------------------------
+// ---- Values
+// -------------------------------------------------------------------------------------------------
 
 CParamValue CK37Device::cGetParameter(const ParamRef& cRef)
 {
@@ -230,9 +229,9 @@ CParamValue CK37Device::cGetParameter(const ParamRef& cRef)
         case DEV_SELECT_CHANNEL_LINKED:
             if (!pcPanel)
                 return CParamValue();
-            return cValueOf(cRef, PVT_ONOFF,
-                            bIsChannelLinked(static_cast<uint32_t>(cRef.ulObj), pcPanel->ulGetSelectedChannel()) ? 1
-                                                                                                                   : 0);
+            return cValueOf(
+                cRef, PVT_ONOFF,
+                bIsChannelLinked(static_cast<uint32_t>(cRef.ulObj), pcPanel->ulGetSelectedChannel()) ? 1 : 0);
         case DEV_NAME:
             return cText(cRef, m_strName);
         case DEV_OVERVIEW_A:
@@ -266,7 +265,8 @@ CParamValue CK37Device::cGetParameter(const ParamRef& cRef)
             return cText(cRef, ulMode < nModes ? CXPString(s_apszRoutingModes[ulMode]) : CXPString());
         }
         case DEV_AES_SETUP:
-            return cValueOf(cRef, PVT_INTEGER, ulExData1 < 8 ? (m_sDeviceInfo.m_ucAESSetup >> ulExData1) & 1u : 0);
+            return cValueOf(cRef, PVT_INTEGER,
+                            ulExData1 < 8 ? (m_sDeviceInfo.m_ucAESSetup >> ulExData1) & 1u : 0);
         case DEV_LINKED_NAMES:
         {
             const uint32_t ulChannel = static_cast<uint32_t>(cRef.ulObj);
@@ -333,7 +333,8 @@ CParamValue CK37Device::cGetParameter(const ParamRef& cRef)
         ParamRef cLimiterRef = cRef;
         cLimiterRef.ulObj = K37_OBJ_LIMITER;
         cLimiterRef.ulMthd = CLimiterObj::THRESHOLD;
-        const CParamValue cThreshold = m_cCurrentSettings.m_cLimiter[c - K37_NUM_INPUTS].cGetParameter(cLimiterRef);
+        const CParamValue cThreshold =
+            m_cCurrentSettings.m_cLimiter[c - K37_NUM_INPUTS].cGetParameter(cLimiterRef);
         return cLevel(cRef, cThreshold.lValue - nGetMaxInputGain());
     }
 
@@ -347,7 +348,8 @@ CParamValue CK37Device::cGetParameter(const ParamRef& cRef)
     return pcObject->cGetParameter(cRef);
 }
 
-// ---- Enabled, hidden, locked ----------------------------------------------------------------------------------
+// ---- Enabled, hidden, locked
+// ----------------------------------------------------------------------------------
 
 bool CK37Device::bIsParameterEnabled(const ParamRef& cRef)
 {
@@ -443,7 +445,8 @@ bool CK37Device::bIsParameterLocked(const ParamRef& cRef)
     return pcObject && pcObject->bIsParameterLocked(cRef);
 }
 
-// ---- Peers ------------------------------------------------------------------------------------------------------
+// ---- Peers
+// ------------------------------------------------------------------------------------------------------
 
 bool CK37Device::bIsParameterSharedWithPeers(const CParamValue& cValue)
 {
@@ -564,7 +567,8 @@ void CK37Device::vApplyPeerParameter(const CParamValue& cValue)
     case 31:
         // The lock changed: a panel open on the old lock state closes, and the lock is read again.
         if (m_pcControlPanel && m_pcControlPanel->bIsShown())
-            PostUIMessage(pcGetCore(), UIMSG_CLOSE_PROCOBJ_PANEL, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
+            PostUIMessage(pcGetCore(), UIMSG_CLOSE_PROCOBJ_PANEL,
+                          reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
         vQueueRequest(-1, 0, K37_DEVICE_INFO, 0);
         return;
     case DEV_RESYNC:

@@ -16,11 +16,13 @@ class K37Params : public K37ProbeFixture
 {
 protected:
     CK37ProcObjSet& cur() { return dev().m_cCurrentSettings; }
-    CParamValue cGet(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1 = 0, int32_t lExData2 = 0)
+    CParamValue cGet(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1 = 0,
+                     int32_t lExData2 = 0)
     {
         return dev().cGetParameter(ParamRef{id(), lChannel, lObject, lMethod, lExData1, lExData2});
     }
-    bool bEnabled(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1 = 0, int32_t lExData2 = 0)
+    bool bEnabled(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1 = 0,
+                  int32_t lExData2 = 0)
     {
         return dev().bIsParameterEnabled(ParamRef{id(), lChannel, lObject, lMethod, lExData1, lExData2});
     }
@@ -92,7 +94,8 @@ TEST_F(K37Params, ChannelReferencesResolveToTheObjectsOfTheCurrentSettings)
     for (const Row& r : rows)
         EXPECT_EQ(dev().pcResolveObject(ParamRef{id(), r.lChannel, r.lObject, 0, r.lExData1, r.lExData2}),
                   r.pcExpected)
-            << "channel " << r.lChannel << " object " << r.lObject << " extra " << r.lExData1 << "/" << r.lExData2;
+            << "channel " << r.lChannel << " object " << r.lObject << " extra " << r.lExData1 << "/"
+            << r.lExData2;
 
     EXPECT_EQ(dev().pcGetChannelObject(2, 6), &s.m_cInputHighPass[2]);
     EXPECT_EQ(dev().pcGetChannelObject(5, 9), &s.m_cOutputLowPass[1]);
@@ -103,7 +106,7 @@ TEST_F(K37Params, ChannelReferencesResolveToTheObjectsOfTheCurrentSettings)
 
 TEST_F(K37Params, UnresolvedReferencesGiveTheEmptyAnswerAndAreNotEnabled)
 {
-    const ParamRef refs[] = {{id(), 2, 3, 1, 7, 0}, {id(), 0, 4, 0, 0, 0}, {id(), 5, 5, 0, 0, 0},
+    const ParamRef refs[] = {{id(), 2, 3, 1, 7, 0},  {id(), 0, 4, 0, 0, 0}, {id(), 5, 5, 0, 0, 0},
                              {id(), 12, 0, 0, 0, 0}, {id(), 3, 1, 0, 0, 0}, {id(), 0, 42, 0, 0, 0}};
     for (const ParamRef& r : refs)
     {
@@ -139,7 +142,8 @@ TEST_F(K37Params, ChannelValuesComeFromTheObjects)
     EXPECT_EQ(cGet(5, 1, 1, 0, 1).ulValue, 0u);
 }
 
-// ---- Meters -------------------------------------------------------------------------------------------------
+// ---- Meters
+// -------------------------------------------------------------------------------------------------
 
 TEST_F(K37Params, MetersOfAnOfflineDeviceShowNoSignal)
 {
@@ -239,7 +243,7 @@ TEST_F(K37Params, PresetReferences)
     EXPECT_EQ(v.ulValueType, PVT_TEXT);
     EXPECT_EQ(v.strValue.m_strString, "Evening");
     EXPECT_EQ(cGet(-1, 0, 17, 3, 0).strValue.m_strString, "--"); // empty slot
-    v = cGet(-1, 0, 17, 30, 0);                                    // the selection, not a name
+    v = cGet(-1, 0, 17, 30, 0);                                  // the selection, not a name
     EXPECT_EQ(v.ulValueType, PVT_INTEGER);
     EXPECT_EQ(v.ulValue, 7u);
     EXPECT_EQ(v.m_cParamRef.ulExData1, 30);
@@ -281,10 +285,10 @@ TEST_F(K37Params, NamesRoutingModeAndLinkedNames)
     EXPECT_EQ(cGet(-1, 11, 20).strValue.m_strString, "Output 8");
     EXPECT_EQ(cGet(-1, 12, 20).strValue.m_strString, "");
 
-    const char* modes[] = {"Routing Mode : Mix Matrix",          "Routing Mode : Free Routing",
-                           "Routing Mode : 1x8 Crossover",       "Routing Mode : 2x4 Crossover",
-                           "Routing Mode : 4x2 Crossover",       "Routing Mode : 2x3 Crossover + 2 Aux",
-                           "Routing Mode : 2x3 Crossover",       "Routing Mode : 2x2 Crossover + 2 Aux"};
+    const char* modes[] = {"Routing Mode : Mix Matrix",    "Routing Mode : Free Routing",
+                           "Routing Mode : 1x8 Crossover", "Routing Mode : 2x4 Crossover",
+                           "Routing Mode : 4x2 Crossover", "Routing Mode : 2x3 Crossover + 2 Aux",
+                           "Routing Mode : 2x3 Crossover", "Routing Mode : 2x2 Crossover + 2 Aux"};
     for (uint8_t m = 0; m < 8; ++m)
     {
         dev().m_sCurrentMemoryInfo.ucRoutingMode = m;
@@ -353,7 +357,8 @@ TEST_F(K37Params, FlagsAndFixedAnswersOfTheDevice)
     EXPECT_TRUE(bIsEmpty(cGet(5, -1, 35)));
 }
 
-// ---- Enabled, hidden, locked --------------------------------------------------------------------------------
+// ---- Enabled, hidden, locked
+// --------------------------------------------------------------------------------
 
 TEST_F(K37Params, LockOptionsDisableEditingOnlyWhileTheRestrictedLockIsInForce)
 {
@@ -363,10 +368,11 @@ TEST_F(K37Params, LockOptionsDisableEditingOnlyWhileTheRestrictedLockIsInForce)
         int32_t lChannel, lObject, lMethod, lExData1, lExData2;
     };
     const Row rows[] = {
-        {0, 1, 0, 0, 0, 0},   {0, 1, 0, 1, 0, 0},  {22, 1, 0, 2, 0, 0}, {12, 5, 0, 0, 0, 0},  {23, 5, 0, 2, 0, 0},
-        {24, 5, 0, 1, 0, 0},  {10, 7, 1, 0, 0, 2}, {6, 2, 2, 0, 0, 0},  {18, 9, 2, 0, 0, 0},  {2, 0, 3, 1, 3, 0},
-        {14, 11, 3, 2, 9, 0}, {20, 4, 4, 0, 0, 0}, {8, 3, 5, 1, 0, 0},  {4, 0, 6, 1, 1, 0},   {16, 8, 6, 5, 0, 0},
-        {2, 3, -1, 33, 0, 0}, {14, 4, -1, 34, 0, 0},
+        {0, 1, 0, 0, 0, 0},    {0, 1, 0, 1, 0, 0},  {22, 1, 0, 2, 0, 0},  {12, 5, 0, 0, 0, 0},
+        {23, 5, 0, 2, 0, 0},   {24, 5, 0, 1, 0, 0}, {10, 7, 1, 0, 0, 2},  {6, 2, 2, 0, 0, 0},
+        {18, 9, 2, 0, 0, 0},   {2, 0, 3, 1, 3, 0},  {14, 11, 3, 2, 9, 0}, {20, 4, 4, 0, 0, 0},
+        {8, 3, 5, 1, 0, 0},    {4, 0, 6, 1, 1, 0},  {16, 8, 6, 5, 0, 0},  {2, 3, -1, 33, 0, 0},
+        {14, 4, -1, 34, 0, 0},
     };
     for (const Row& r : rows)
     {
@@ -430,7 +436,8 @@ TEST_F(K37Params, HiddenAndLockedAreTheObjectsOwnLockByte)
     EXPECT_FALSE(dev().bIsParameterLocked(ParamRef{id(), -1, 0, 7, 0, 0}));
 }
 
-// ---- Peers --------------------------------------------------------------------------------------------------
+// ---- Peers
+// --------------------------------------------------------------------------------------------------
 
 TEST_F(K37Params, WhatIsSharedWithPeers)
 {
@@ -441,8 +448,9 @@ TEST_F(K37Params, WhatIsSharedWithPeers)
     }
     EXPECT_TRUE(dev().bIsParameterSharedWithPeers(cMake(3, 12, 0))); // unhandled: counted as shared
 
-    const int32_t shared[] = {7, 12, 13, 14, 16, 18, 20, 23, 25, 26, 28, 31, 33, 1003, 1004, 1005, 1006, 1009};
-    const int32_t kept[] = {0,  1,  2,  3,  4,  5,  6,  8,  9,  10, 11,   15,   17,   19,  21,
+    const int32_t shared[] = {7,  12, 13, 14, 16,   18,   20,   23,   25,
+                              26, 28, 31, 33, 1003, 1004, 1005, 1006, 1009};
+    const int32_t kept[] = {0,  1,  2,  3,  4,  5,  6,  8,  9,    10,   11,   15,   17, 19,  21,
                             22, 24, 27, 29, 30, 32, 34, 35, 1000, 1001, 1002, 1008, 36, 1007};
     for (int32_t m : shared)
         EXPECT_TRUE(dev().bIsParameterSharedWithPeers(cMake(-1, 0, m))) << m;
@@ -508,7 +516,8 @@ TEST_F(K37Params, PeerPresetAndLockChangesMakeTheDeviceReadAgain)
     EXPECT_EQ(dev().m_vecSyncModes.size(), 4u);
 }
 
-// ---- Reading everything ---------------------------------------------------------------------------------------
+// ---- Reading everything
+// ---------------------------------------------------------------------------------------
 
 TEST_F(K37Params, RequestAllSettingsAsksForInformationRecordAndEveryChannel)
 {
@@ -533,9 +542,9 @@ TEST_F(K37Params, ParamTypesForTheChannelLinks)
     EXPECT_EQ(dev().ulGetParamType(ParamRef{id(), 3, 0, 0, 0, 0}), 1u);
     EXPECT_EQ(dev().ulGetParamType(ParamRef{id(), 3, -1, 33, 0, 0}), 1u);
     const std::pair<int32_t, uint32_t> rows[] = {
-        {0, 2},   {11, 2},  {12, 10}, {13, 10}, {14, 10}, {15, 2},  {16, 2},  {17, 2},   {18, 2},
-        {19, 10}, {20, 10}, {24, 10}, {28, 10}, {29, 2},  {30, 10}, {31, 10}, {32, 2},   {33, 1},
-        {34, 1},  {35, 2},  {1009, 2}, {-1, 2},
+        {0, 2},  {11, 2},  {12, 10}, {13, 10}, {14, 10},  {15, 2}, {16, 2},  {17, 2},
+        {18, 2}, {19, 10}, {20, 10}, {24, 10}, {28, 10},  {29, 2}, {30, 10}, {31, 10},
+        {32, 2}, {33, 1},  {34, 1},  {35, 2},  {1009, 2}, {-1, 2},
     };
     for (const auto& r : rows)
         EXPECT_EQ(dev().ulGetParamType(ParamRef{id(), -1, 0, r.first, 0, 0}), r.second) << r.first;

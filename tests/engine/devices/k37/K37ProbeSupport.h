@@ -59,8 +59,8 @@ public:
     int32_t nShowPinDialog(CK37Device&, const std::string& strLabel, bool bShowRecallBox, bool bShowAccessBox,
                            bool bRecallDefault, bool bAccessDefault, uint32_t& ulLockOptions) override
     {
-        m_vecPinDialogs.push_back({strLabel, bShowRecallBox, bShowAccessBox, bRecallDefault, bAccessDefault,
-                                   ulLockOptions});
+        m_vecPinDialogs.push_back(
+            {strLabel, bShowRecallBox, bShowAccessBox, bRecallDefault, bAccessDefault, ulLockOptions});
         if (m_dqPinAnswers.empty())
             return -1;
         const auto answer = m_dqPinAnswers.front();
@@ -83,7 +83,10 @@ public:
 
     // PIN answers in order: the value returned and the options word the dialog leaves (used when
     // the dialog shows its option boxes).
-    void vQueuePin(int32_t nAnswer, uint32_t ulOptions = 0) { m_dqPinAnswers.push_back({nAnswer, ulOptions}); }
+    void vQueuePin(int32_t nAnswer, uint32_t ulOptions = 0)
+    {
+        m_dqPinAnswers.push_back({nAnswer, ulOptions});
+    }
 
     std::deque<std::pair<int32_t, uint32_t>> m_dqPinAnswers;
     std::vector<CPinDialog> m_vecPinDialogs;
@@ -128,10 +131,11 @@ protected:
     CParamValue cMake(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1 = 0,
                       int32_t lExData2 = 0) const
     {
-        return CParamValue(ParamRef{m_pcDevice->m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2});
+        return CParamValue(
+            ParamRef{m_pcDevice->m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2});
     }
-    CParamValue cLevel(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lLevel, int32_t lExData1 = 0,
-                       int32_t lExData2 = 0) const
+    CParamValue cLevel(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lLevel,
+                       int32_t lExData1 = 0, int32_t lExData2 = 0) const
     {
         CParamValue v = cMake(lChannel, lObject, lMethod, lExData1, lExData2);
         v.ulValueType = PVT_LEVEL;
@@ -146,7 +150,8 @@ protected:
         v.ulValue = ulValue;
         return v;
     }
-    CParamValue cText(int32_t lMethod, const std::string& str, int32_t lObject = 0, int32_t lExData1 = 0) const
+    CParamValue cText(int32_t lMethod, const std::string& str, int32_t lObject = 0,
+                      int32_t lExData1 = 0) const
     {
         CParamValue v = cMake(-1, lObject, lMethod, lExData1, 0);
         v.ulValueType = PVT_TEXT;
@@ -189,8 +194,8 @@ protected:
 };
 
 // Header and payload of a queued message, for comparison with hand-written bytes.
-inline void vExpectFrame(const CQueued& q, int32_t lChannel, int32_t lObject, int32_t lMethod, const Bytes& payload,
-                         int32_t lTimeout = 30)
+inline void vExpectFrame(const CQueued& q, int32_t lChannel, int32_t lObject, int32_t lMethod,
+                         const Bytes& payload, int32_t lTimeout = 30)
 {
     EXPECT_EQ(q.lChannel, lChannel);
     EXPECT_EQ(q.lObject, lObject);
