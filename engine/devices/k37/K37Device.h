@@ -87,9 +87,13 @@ public:
     bool bFirmwareHeaderBitReversed() override { return true; }
     uint32_t ulGetFirmwareVersion() override;
     bool bIsFirmwareUpdateAvailable() override;
-    // vSetFirmwareUpdated: firmware start.
+    // Presets and device-level operations (K37DevicePresets.cpp): the device now runs the newest
+    // known firmware.
+    void vSetFirmwareUpdated() override;
     uint32_t ulGetLatestFirmwareVersion() override;
     std::wstring strGetLatestFirmwarePath() override;
+    // The routing wizard's window closed.
+    void vClearDialogOpenFlag() override;
     uint32_t ulGetDeviceFamily() override { return 1; }
     CXPString strGetChannelName(uint32_t ulChannel) override;
     // Flags read by the channel links: 1 repeatable, 2 device-level, 8 not executed on links.
@@ -97,8 +101,18 @@ public:
     // vRecallPreset: presets.
     int32_t nGetActivePreset() override;
     // cGetSysMonItemRect, vCopySettingsFromDevice, vCopyChannelFromDevice, the wall-remote target
-    // lists, vStorePreset, vStoreSelectedPreset, vDeleteSelectedPreset, vToggleSampleRate,
-    // vResetCurrentSettings, vRunRoutingDialog: their own topics.
+    // lists: their own topics.
+    // Presets (K37DevicePresets.cpp). Stores the current settings as preset n (0-29; any other
+    // index is refused), keeping the slot's name and recall options.
+    void vStorePreset(uint32_t ulPreset) override;
+    // The same for the selected preset, bands stored as they are.
+    void vStoreSelectedPreset() override;
+    void vDeleteSelectedPreset() override;
+    // 48000 <-> 96000, sent to the device (which must be rebooted).
+    void vToggleSampleRate() override;
+    // Defaults with every output muted, sent as whole sections.
+    void vResetCurrentSettings() override;
+    void vRunRoutingDialog() override;
     // The family queue: repeats and superseded cross-points dropped; appended, but behind the head
     // during a bulk load (except section requests).
     void vAddCommsMessage(CCommsMessage* pMessage) override;
@@ -194,6 +208,9 @@ public:
 
 private:
     void vExecuteDeviceCommand(const CParamValue& cValue, bool bSend);
+    // Stores preset n; bRestoreBypassedBands gives the stored copy back the bands that the EQ
+    // bypass turned off.
+    void vStorePresetAs(uint32_t ulPreset, bool bRestoreBypassedBands);
     void vExecuteChannelCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck);
     void vRecallSelectedPreset(bool bSend);
     void vRenamePreset(const CParamValue& cValue, bool bSend);

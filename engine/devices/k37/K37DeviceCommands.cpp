@@ -27,22 +27,14 @@ constexpr uint32_t LOCK_MODE_RESTRICTED = 0x20000; // bit 17: the lock options a
 constexpr int32_t MODEL_K37 = 201;                 // the only model with a front-panel recall
 
 constexpr int32_t RECALL_TIMEOUT_MS = 200;
-constexpr int32_t NAMES_TIMEOUT_MS = 50;
 constexpr uint32_t RECALL_KEEP_OUTPUTS_UNMUTED = 1u << 0; // option 0, stored inverted
 
 constexpr uint32_t PRESET_NAME_PAYLOAD = 8 + K37_MEMORY_NAME_SIZE;
-constexpr uint32_t NAMES_PAYLOAD = 4 + K37_MEMORY_CHANNELS * K37_CHANNEL_NAME_SIZE + 1; // 149
-constexpr uint32_t REMOTE_GAINS_VALUES = K37_NUM_CHANNELS + K37_MATRIX_GAINS;           // 44
-static_assert(CK37Device::REMOTE_GAINS_SIZE == 4 * (4 + REMOTE_GAINS_VALUES));
 constexpr int32_t K37_SET_LOCK_OPTIONS = 133;
 
 // Channel functions of object -1.
 constexpr int32_t CHANNEL_EQ_BYPASS = 33;
 constexpr int32_t CHANNEL_EQ_RESET = 34;
-
-// PEQ band reset frequencies (1/100 Hz), band 0 upwards; inputs use the first six.
-constexpr uint32_t s_aulBandFrequencies[K37_OUTPUT_PEQ_BANDS] = {6350,   12500,  25000,  50000,
-                                                                 100000, 200000, 400000, 800000};
 
 // Lock-option pairs (edit and view bit) refusing a change.
 constexpr uint32_t OPT_INPUT_GAINS = 0x3u << 0;
@@ -159,8 +151,7 @@ uint32_t ulRefusingOptions(int32_t lObject, int32_t lMethod, bool bInput)
 
 } // namespace
 
-// ---- Entry
-// ------------------------------------------------------------------------------------------------------
+// ---- Entry --------------------------------------------------------------------------------------
 
 uint32_t CK37Device::ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck, bool)
 {
@@ -172,8 +163,7 @@ uint32_t CK37Device::ulExecuteCommand(const CParamValue& cValue, bool bSend, boo
     return 0;
 }
 
-// ---- Small services
-// ---------------------------------------------------------------------------------------------
+// ---- Small services -----------------------------------------------------------------------------
 
 void CK37Device::vRedrawPanel()
 {
@@ -213,8 +203,7 @@ void CK37Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, 
     vAddCommsMessage(pcMessage.release());
 }
 
-// ---- Dialogs
-// ----------------------------------------------------------------------------------------------------
+// ---- Dialogs ------------------------------------------------------------------------------------
 
 int32_t CK37Device::bShowPinDialog(const CXPString& strLabel, bool bShowRecallBox, bool bShowAccessBox,
                                    bool bRecallDefault, bool bAccessDefault, uint32_t& ulLockOptions)
@@ -261,8 +250,7 @@ bool CK37Device::bLoadLibraryFileDlg()
     return pcUI && pcUI->bLoadLibraryFileDlg(*this);
 }
 
-// ---- Device commands
-// --------------------------------------------------------------------------------------------
+// ---- Device commands ----------------------------------------------------------------------------
 
 void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
 {
@@ -602,8 +590,7 @@ void CK37Device::vLockOrUnlock()
         vTell("Confirmation PIN does not match");
 }
 
-// ---- Channel commands
-// -------------------------------------------------------------------------------------------
+// ---- Channel commands ---------------------------------------------------------------------------
 
 void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck)
 {
@@ -818,74 +805,7 @@ void CK37Device::vToggleEQBypass(uint32_t ulChannel, bool bSend)
     }
 }
 
-// ---- Operations the commands use
-// -------------------------------------------------------------------------------
-
-void CK37Device::vSetPresetRecallFlag(uint32_t ulPreset, uint32_t ulFlag, bool bValue)
-{
-    if (ulPreset >= K37_NUM_PRESETS || !m_ucPresetUsed[ulPreset])
-        return;
-    uint32_t& ulFlags = m_sPresetMemoryInfo[ulPreset].ulRecallFlags;
-    if (ulFlag <= 3)
-    {
-        // Stored inverted: a clear bit means the option is on.
-        if (bValue)
-            ulFlags &= ~(1u << ulFlag);
-        else
-            ulFlags |= 1u << ulFlag;
-    }
-    else if (ulFlag == 4)
-    {
-        if (bValue)
-            ulFlags |= 0x10u;
-        else
-            ulFlags &= ~0x10u;
-    }
-}
-
-void CK37Device::vSendChannelNamesAndLinks()
-{
-    uint8_t chNames[NAMES_PAYLOAD] = {};
-    vPut32(chNames, NAMES_PAYLOAD - 4);
-    std::memcpy(chNames + 4, m_sCurrentMemoryInfo.ucChannelNames, sizeof m_sCurrentMemoryInfo.ucChannelNames);
-    chNames[NAMES_PAYLOAD - 1] = m_sCurrentMemoryInfo.ucRoutingMode;
-    vQueueDeviceMessage(*this, K37_SET_NAMES_AND_ROUTING, chNames, sizeof chNames, NAMES_TIMEOUT_MS);
-    vQueueDeviceMessage(*this, K37_SET_LINKS, m_sCurrentMemoryInfo.ucLinks,
-                        sizeof m_sCurrentMemoryInfo.ucLinks, NAMES_TIMEOUT_MS);
-}
-
-void CK37Device::vBuildRemoteGainsTable(uint8_t* pchTable)
-{
-    std::memset(pchTable, 0, REMOTE_GAINS_SIZE);
-    vPut32(pchTable, static_cast<uint32_t>(m_ulModelId));
-    std::memcpy(pchTable + 4, m_ucMAC, 4);
-    std::memcpy(pchTable + 8, m_ucMAC + 4, 2);
-    vPut32(pchTable + 12, REMOTE_GAINS_VALUES);
-    uint8_t* p = pchTable + 16;
-    for (uint32_t c = 0; c < K37_NUM_CHANNELS; ++c, p += 4)
-    {
-        const ParamRef cRef{m_ulDeviceId, static_cast<int32_t>(c), K37_OBJ_GAIN, CGainObj::GAIN, 0, 0};
-        vPut32(p, static_cast<uint32_t>(cGetParameter(cRef).lValue));
-    }
-    for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
-        for (uint32_t k = 0; k < K37_NUM_INPUTS; ++k, p += 4)
-        {
-            const ParamRef cRef{m_ulDeviceId,
-                                static_cast<int32_t>(K37_NUM_INPUTS + o),
-                                K37_OBJ_MATRIX,
-                                CGainObj::GAIN,
-                                0,
-                                static_cast<int32_t>(k)};
-            vPut32(p, static_cast<uint32_t>(cGetParameter(cRef).lValue));
-        }
-}
-
-void CK37Device::vNotifyRemoteGains()
-{
-    uint8_t chTable[REMOTE_GAINS_SIZE];
-    vBuildRemoteGainsTable(chTable);
-    vHandRemoteGainsToCore(chTable, sizeof chTable);
-}
+// ---- Locking ------------------------------------------------------------------------------------
 
 void CK37Device::vLockDevice(uint32_t ulLockWord, uint32_t ulLockOptions)
 {
@@ -923,48 +843,7 @@ void CK37Device::vUnlockDevice()
     SendUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);
 }
 
-void CK37Device::vResetLinkedEQ(uint32_t ulChannel)
-{
-    if (ulChannel >= K37_NUM_CHANNELS)
-        return;
-    const bool bInput = bIsInput(ulChannel);
-    const uint32_t ulBands = bInput ? K37_INPUT_PEQ_BANDS : K37_OUTPUT_PEQ_BANDS;
-    const uint32_t ulFirst = bInput ? 0 : K37_NUM_INPUTS;
-    const uint32_t ulEnd = bInput ? K37_NUM_INPUTS : K37_NUM_CHANNELS;
-    for (uint32_t t = ulFirst; t < ulEnd; ++t)
-    {
-        if (!bIsChannelLinked(ulChannel, t))
-            continue;
-        for (uint32_t b = 0; b < ulBands; ++b)
-        {
-            CFilterObj* pcBand = m_cCurrentSettings.pcGetFilter(t, b);
-            if (pcBand && pcBand->m_ucLockByte == 0)
-                pcBand->vSetDefaultsAtFrequency(s_aulBandFrequencies[b]);
-        }
-    }
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-        if (bInput)
-        {
-            if (CCommsMessage* p = pcBuildSectionMessage(0, K37_SECTION_INPUTS))
-                vAddCommsMessage(p);
-        }
-        else
-        {
-            if (CCommsMessage* p = pcBuildSectionMessage(0, K37_SECTION_OUTPUTS_1_4))
-                vAddCommsMessage(p);
-            if (CCommsMessage* p = pcBuildSectionMessage(0, K37_SECTION_OUTPUTS_5_8))
-                vAddCommsMessage(p);
-        }
-    }
-    if (m_pcControlPanel)
-    {
-        m_pcControlPanel->vInvalidateEQGraphs();
-        vRedrawPanel();
-    }
-}
-
-// ---- Core services
+// ---- Core services ------------------------------------------------------------------------------
 // --------------------------------------------------------------------------------------------- The core
 // cannot yet say which devices its channel links name, keep wrong-PIN counts or reach the wall remotes; these
 // four places are where the device asks it.

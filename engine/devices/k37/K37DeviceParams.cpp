@@ -116,8 +116,7 @@ bool bIsMeterObject(int32_t lObject)
 
 } // namespace
 
-// ---- Resolution
-// ---------------------------------------------------------------------------------------------
+// ---- Resolution ---------------------------------------------------------------------------------
 
 CFilterObj* CK37Device::pcGetChannelObject(uint32_t ulChannel, uint32_t ulBand)
 {
@@ -205,8 +204,7 @@ bool CK37Device::bIsLockOptionSet(uint32_t ulMask) const
     return bIsLockInForce() && (m_sDeviceInfo.m_ulLockOptions & ulMask) != 0;
 }
 
-// ---- Values
-// -------------------------------------------------------------------------------------------------
+// ---- Values -------------------------------------------------------------------------------------
 
 CParamValue CK37Device::cGetParameter(const ParamRef& cRef)
 {
@@ -348,8 +346,7 @@ CParamValue CK37Device::cGetParameter(const ParamRef& cRef)
     return pcObject->cGetParameter(cRef);
 }
 
-// ---- Enabled, hidden, locked
-// ----------------------------------------------------------------------------------
+// ---- Enabled, hidden, locked --------------------------------------------------------------------
 
 bool CK37Device::bIsParameterEnabled(const ParamRef& cRef)
 {
@@ -445,8 +442,7 @@ bool CK37Device::bIsParameterLocked(const ParamRef& cRef)
     return pcObject && pcObject->bIsParameterLocked(cRef);
 }
 
-// ---- Peers
-// ------------------------------------------------------------------------------------------------------
+// ---- Peers --------------------------------------------------------------------------------------
 
 bool CK37Device::bIsParameterSharedWithPeers(const CParamValue& cValue)
 {

@@ -76,8 +76,7 @@ const uint32_t kInputBandHz[] = {6350, 12500, 25000, 50000, 100000, 200000};
 
 } // namespace
 
-// ---- Frames of channel changes
-// --------------------------------------------------------------------------------
+// ---- Frames of channel changes ------------------------------------------------------------------
 
 TEST_F(K37Commands, EachChannelChangeSendsItsObjectsFrame)
 {
@@ -240,8 +239,7 @@ TEST_F(K37Commands, AChangeThroughTheCoreReachesTheHandlerOnlyWhenItDiffers)
     EXPECT_EQ(dev().m_vecPresetModified.size(), 1u);
 }
 
-// ---- Lock options
-// --------------------------------------------------------------------------------------------
+// ---- Lock options -------------------------------------------------------------------------------
 
 TEST_F(K37Commands, LockOptionsRefuseSentChangesAndLetReportedOnesThrough)
 {
@@ -333,8 +331,7 @@ TEST_F(K37Commands, LockOptionsNeedTheCodeAndTheRestrictedMode)
     EXPECT_EQ(cur().m_cChannelGain[4].m_lGain, -600);
 }
 
-// ---- Limiter coupling
-// -------------------------------------------------------------------------------------------
+// ---- Limiter coupling ---------------------------------------------------------------------------
 
 TEST_F(K37Commands, LimiterAttackFollowsTheHighPassFrequencyNotItsType)
 {
@@ -389,8 +386,7 @@ TEST_F(K37Commands, TurningTheLimiterAutomaticOnCouplesWithoutSending)
     EXPECT_EQ(cur().m_cLimiter[0].m_ulAttack, 16000u);
 }
 
-// ---- EQ bypass and reset
-// --------------------------------------------------------------------------------------
+// ---- EQ bypass and reset ------------------------------------------------------------------------
 
 TEST_F(K37Commands, EQBypassBypassesActiveBandsAndRestoresOnlyThem)
 {
@@ -483,8 +479,7 @@ TEST_F(K37Commands, EQResetAsksFirstThenResetsTheUnlockedBandsOfLinkedOutputs)
     EXPECT_EQ(ulAt(vecQueue()[0].payload.data(), 4), 0u);
 }
 
-// ---- Routing mode
-// ---------------------------------------------------------------------------------------------
+// ---- Routing mode -------------------------------------------------------------------------------
 
 TEST_F(K37Commands, AMatrixChangeLeavesTheCrossoverRoutingModes)
 {
@@ -526,8 +521,7 @@ TEST_F(K37Commands, AMatrixChangeLeavesTheCrossoverRoutingModes)
     EXPECT_EQ(vecQueue().size(), 1u);
 }
 
-// ---- Preset-modified mark
-// ---------------------------------------------------------------------------------------
+// ---- Preset-modified mark -----------------------------------------------------------------------
 
 TEST_F(K37Commands, ChangesMarkTheActivePresetModifiedExceptMutesMetersAndReadBacks)
 {
@@ -546,8 +540,7 @@ TEST_F(K37Commands, ChangesMarkTheActivePresetModifiedExceptMutesMetersAndReadBa
     EXPECT_EQ(dev().m_vecPresetModified.size(), 2u);
 }
 
-// ---- Wall-remote gains table
-// ----------------------------------------------------------------------------------
+// ---- Wall-remote gains table --------------------------------------------------------------------
 
 TEST_F(K37Commands, RemoteGainsTableHoldsModelMACAndEveryGain)
 {
@@ -575,8 +568,7 @@ TEST_F(K37Commands, RemoteGainsTableHoldsModelMACAndEveryGain)
     EXPECT_EQ(table, expected);
 }
 
-// ---- Device commands: panel
-// -------------------------------------------------------------------------------------
+// ---- Device commands: panel ---------------------------------------------------------------------
 
 TEST_F(K37Commands, PanelViewsAndChannelSelection)
 {
@@ -615,8 +607,7 @@ TEST_F(K37Commands, PanelViewsAndChannelSelection)
     EXPECT_TRUE(vecQueue().empty());
 }
 
-// ---- Device commands: names
-// --------------------------------------------------------------------------------------
+// ---- Device commands: names ---------------------------------------------------------------------
 
 TEST_F(K37Commands, DeviceNamesKeepFortyNineCharacters)
 {
@@ -699,8 +690,7 @@ TEST_F(K37Commands, ChannelAndPresetRenames)
     EXPECT_EQ(nMessages(UIMSG_UPDATE_REMOTE_PANELS), 1u);
 }
 
-// ---- Device commands: presets
-// -----------------------------------------------------------------------------------
+// ---- Device commands: presets -------------------------------------------------------------------
 
 TEST_F(K37Commands, PresetSelectionIsBoundToThirtyPresets)
 {
@@ -838,8 +828,7 @@ TEST_F(K37Commands, RecallOptionsAreStoredAndSent)
     EXPECT_TRUE(vecQueue().empty());
 }
 
-// ---- Device commands: AES, identify, files, firmware, wizard
-// ------------------------------------------------------
+// ---- Device commands: AES, identify, files, firmware, wizard ------------------------------------
 
 TEST_F(K37Commands, AESSetupBits)
 {
@@ -907,8 +896,7 @@ TEST_F(K37Commands, UnusedDeviceMethodsDoNothing)
     EXPECT_EQ(dev().m_ulSelectedPreset, 0u);
 }
 
-// ---- Device commands: lock and unlock
-// -----------------------------------------------------------------------------
+// ---- Device commands: lock and unlock -----------------------------------------------------------
 
 TEST_F(K37Commands, LockingAsksTwiceAndSendsWordAndOptions)
 {

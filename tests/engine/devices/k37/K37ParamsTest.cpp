@@ -44,7 +44,7 @@ bool bIsEmpty(const CParamValue& v)
 
 } // namespace
 
-// ---- Which object a channel reference names --------------------------------------------------------------
+// ---- Which object a channel reference names -----------------------------------------------------
 
 TEST_F(K37Params, ChannelReferencesResolveToTheObjectsOfTheCurrentSettings)
 {
@@ -142,8 +142,7 @@ TEST_F(K37Params, ChannelValuesComeFromTheObjects)
     EXPECT_EQ(cGet(5, 1, 1, 0, 1).ulValue, 0u);
 }
 
-// ---- Meters
-// -------------------------------------------------------------------------------------------------
+// ---- Meters -------------------------------------------------------------------------------------
 
 TEST_F(K37Params, MetersOfAnOfflineDeviceShowNoSignal)
 {
@@ -191,7 +190,7 @@ TEST_F(K37Params, MeterThresholdLineIsTheLimiterThresholdBelowTheModelsHeadroom)
     EXPECT_EQ(p210->cGetParameter(ParamRef{p210->m_ulDeviceId, 6, 7, 1, 0, 0}).lValue, -400);
 }
 
-// ---- Device references ------------------------------------------------------------------------------------
+// ---- Device references --------------------------------------------------------------------------
 
 TEST_F(K37Params, ViewsAndOverviewModesComeFromThePanel)
 {
@@ -357,8 +356,7 @@ TEST_F(K37Params, FlagsAndFixedAnswersOfTheDevice)
     EXPECT_TRUE(bIsEmpty(cGet(5, -1, 35)));
 }
 
-// ---- Enabled, hidden, locked
-// --------------------------------------------------------------------------------
+// ---- Enabled, hidden, locked --------------------------------------------------------------------
 
 TEST_F(K37Params, LockOptionsDisableEditingOnlyWhileTheRestrictedLockIsInForce)
 {
@@ -436,8 +434,7 @@ TEST_F(K37Params, HiddenAndLockedAreTheObjectsOwnLockByte)
     EXPECT_FALSE(dev().bIsParameterLocked(ParamRef{id(), -1, 0, 7, 0, 0}));
 }
 
-// ---- Peers
-// --------------------------------------------------------------------------------------------------
+// ---- Peers --------------------------------------------------------------------------------------
 
 TEST_F(K37Params, WhatIsSharedWithPeers)
 {
@@ -516,8 +513,7 @@ TEST_F(K37Params, PeerPresetAndLockChangesMakeTheDeviceReadAgain)
     EXPECT_EQ(dev().m_vecSyncModes.size(), 4u);
 }
 
-// ---- Reading everything
-// ---------------------------------------------------------------------------------------
+// ---- Reading everything -------------------------------------------------------------------------
 
 TEST_F(K37Params, RequestAllSettingsAsksForInformationRecordAndEveryChannel)
 {
