@@ -11,7 +11,8 @@
 //   K37DeviceChannel.cpp   channel acknowledgements, read-backs and reports
 //   K37DeviceRecall.cpp    preset recall mirror, channel names, firmware versions
 //   K37DeviceParams.cpp    parameter access (cGetParameter and the enable/hide/lock/peer slots)
-//   K37DeviceCommands.cpp  command handler (ulExecuteCommand)
+//   K37DeviceCommands.cpp  command handler (ulExecuteCommand), locking
+//   K37DevicePresets.cpp   presets, sample rate, reset, recall options, names and links, linked-EQ reset
 //
 // Threads: the comms thread runs the reply handlers; the main thread the commands and panels.
 // Values that the device reports reach the settings image only through the core's command
