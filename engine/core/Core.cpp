@@ -349,6 +349,10 @@ void CCore::vResetSystem(bool bPost)
         std::lock_guard<std::recursive_mutex> lock(m_cMutex);
         std::vector<CDevice*> vecDevices;
         vecDevices.swap(m_vecDevices);
+        // Devices the comms thread found but the main thread has not added yet go too.
+        for (const CPendingDevice& p : m_vecPendingDevices)
+            vecDevices.push_back(p.pDevice);
+        m_vecPendingDevices.clear();
         m_vecPeers.clear();
         m_vecNetworkReceivingDevices.clear();
         m_mapNetworkReceivingState.clear();
@@ -554,34 +558,7 @@ void CCore::vBatchFirmwareDeviceLost(int32_t lDeviceId)
         m_pcSidePanelFactory->vOnDeviceFailed(m_pBatchFirmwarePanel, lDeviceId);
 }
 
-// ---- Online and offline -------------------------------------------------------------------------------
-
-void CCore::vSetOnline(bool bOnline)
-{
-    if (bOnline)
-        return; // opening the comms sockets and discovery come with the discovery code
-
-    for (CDevice* pDevice : m_vecDevices)
-        pDevice->vGoOffline();
-    vKillCommsThread();
-    vCloseDiscoverySockets();
-    vClosePeerSockets();
-    {
-        std::lock_guard<std::mutex> lock(m_cMatchListMutex);
-        for (CDevice* pDevice : m_vecMatchList)
-        {
-            vStopDeviceLink(pDevice);
-            delete pDevice;
-        }
-        m_vecMatchList.clear();
-    }
-    m_bOnline = false;
-
-    PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
-    PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
-    PostUIMessage(this, UIMSG_UPDATE_SYSMON_METERS, 0, 0);
-    PostUIMessage(this, UIMSG_UPDATE_SYSVIEW_METERS, 0, 0);
-}
+// ---- Comms sockets (going online and offline is in CoreOnline.cpp) --------------------------------------
 
 void CCore::vKillCommsThread()
 {

@@ -24,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -183,6 +184,13 @@ public:
     // and devices waiting to be handed over join the system as offline devices. Both post 1022, 1023,
     // 1021 and 1040.
     void vSetOnline(bool bOnline);
+    // Opens the comms sockets and starts discovery; m_bCommsRunning tells whether it worked.
+    void vStartCommsThread();
+    // Replaces what going online calls to open the sockets (vStartCommsThread), for tests that must
+    // not reach a network; the function sets m_bCommsRunning and the adapter-found flags. An empty
+    // function restores vStartCommsThread.
+    using CommsStarter = std::function<void(CCore&)>;
+    void vSetCommsStarter(CommsStarter fn) { m_fnCommsStarter = std::move(fn); }
     void vKillCommsThread();
     void vCloseDiscoverySockets();
     void vClosePeerSockets();
@@ -378,6 +386,7 @@ public:
         bool bPeer = false;
     };
     std::vector<CPendingDevice> m_vecPendingDevices;
+    CommsStarter m_fnCommsStarter;
 
 private:
     // Construction steps from the side panels on.

@@ -52,7 +52,7 @@ CDevice* CCore::pcCreateDeviceOfModel(int32_t lModel, int32_t lId, const std::st
         return nullptr;
 
     // Naming, the address test and the id counter read lists the comms thread shares.
-    std::unique_lock<std::recursive_mutex> lock(m_cMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
 
     // 1. One device of a model per address.
     if (!strIPAddress.empty() && pcGetDeviceOfModelAtAddress(lModel, strIPAddress))
@@ -69,6 +69,7 @@ CDevice* CCore::pcCreateDeviceOfModel(int32_t lModel, int32_t lId, const std::st
     const CXPString strName = bPeer ? strNumbered("Tarn %d", m_vecPeers.size() + nPendingPeers + 1)
                                     : strNumbered("Device %d", m_vecDevices.size() + nPendingDevices + 1);
     int32_t lDeviceId = lId;
+    int32_t lNextCounter = m_cFileProperties.m_ulNextDeviceId;
     if (lDeviceId == 0)
     {
         int32_t lNext = std::max<int32_t>(m_cFileProperties.m_ulNextDeviceId, 1);
@@ -84,24 +85,21 @@ CDevice* CCore::pcCreateDeviceOfModel(int32_t lModel, int32_t lId, const std::st
         while (bInUse(lNext) && lNext < INT32_MAX)
             ++lNext;
         lDeviceId = lNext;
-        m_cFileProperties.m_ulNextDeviceId = lNext < INT32_MAX ? lNext + 1 : lNext;
+        lNextCounter = lNext < INT32_MAX ? lNext + 1 : lNext;
     }
 
-    // The family's constructor runs without the lock (a comms handler still holds it).
-    lock.unlock();
+    // The lock stays held while the family's constructor runs (a comms handler holds it anyway), so
+    // the name, the id and the counter cannot be taken twice. An id is used up only by a device made.
     CDevice* pDevice = CDeviceFamilyRegistry::pcCreate(this, lModel, lDeviceId, strName);
     if (!pDevice)
         return nullptr;
+    m_cFileProperties.m_ulNextDeviceId = lNextCounter;
     pDevice->vSetAddresses(CXPString(strIPAddress), CXPString(strLocalIPAddress));
 
     // A peer made for the system file joins the peer list at once (the loader appends it to the
     // devices itself). One made on the comms thread joins it when it is handed over.
-    if (bPeer && !bIsCommsThread())
-    {
-        lock.lock();
-        if (!bContains(m_vecPeers, pDevice))
-            m_vecPeers.push_back(pDevice);
-    }
+    if (bPeer && !bIsCommsThread() && !bContains(m_vecPeers, pDevice))
+        m_vecPeers.push_back(pDevice);
     return pDevice;
 }
 

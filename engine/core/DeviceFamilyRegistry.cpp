@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <mutex>
+#include <set>
 
 namespace
 {
@@ -13,6 +14,8 @@ struct CRegistry
 {
     std::mutex m_cMutex;
     std::array<DeviceCreator, DEVICE_FAMILY_COUNT> m_afnCreators;
+    // Models already reported as having no class: a unit answers discovery every second.
+    std::set<int32_t> m_setReported;
 };
 
 CRegistry& cRegistry()
@@ -31,6 +34,10 @@ DeviceCreator CDeviceFamilyRegistry::fnRegister(uint32_t ulFamily, DeviceCreator
     std::lock_guard<std::mutex> lock(r.m_cMutex);
     DeviceCreator fnPrevious = std::move(r.m_afnCreators[ulFamily]);
     r.m_afnCreators[ulFamily] = std::move(fnCreator);
+    // A family that goes away again is reported again.
+    if (!r.m_afnCreators[ulFamily])
+        for (int32_t lModel : CDeviceTypeTable::vecModelsOfFamily(static_cast<EDeviceFamily>(ulFamily)))
+            r.m_setReported.erase(lModel);
     return fnPrevious;
 }
 
@@ -52,15 +59,19 @@ CDevice* CDeviceFamilyRegistry::pcCreate(CCore* pCore, int32_t lModelId, int32_t
 
     // A copy, so that the creator runs without the registry's lock (it may register in turn).
     DeviceCreator fnCreator;
+    bool bReport = false;
     {
         CRegistry& r = cRegistry();
         std::lock_guard<std::mutex> lock(r.m_cMutex);
         fnCreator = r.m_afnCreators[pcType->eFamily];
+        if (!fnCreator)
+            bReport = r.m_setReported.insert(lModelId).second;
     }
     if (!fnCreator)
     {
-        std::printf("No device class for model %d (%s family not available)\n", lModelId,
-                    CDeviceTypeTable::pchFamilyName(pcType->eFamily));
+        if (bReport)
+            std::printf("No device class for model %d (%s family not available)\n", lModelId,
+                        CDeviceTypeTable::pchFamilyName(pcType->eFamily));
         return nullptr;
     }
     try

@@ -47,7 +47,8 @@ public:
     static DeviceCreator fnRegister(uint32_t ulFamily, DeviceCreator fnCreator);
     static bool bIsRegistered(uint32_t ulFamily);
     // A new device of the model from its family's creator; null when the model is not in the table,
-    // its family has no creator, or the creator fails (a thrown error is printed, not passed on).
+    // its family has no creator (printed once per model), or the creator fails (a thrown error is
+    // printed, not passed on).
     static CDevice* pcCreate(CCore* pCore, int32_t lModelId, int32_t lDeviceId, const CXPString& strName);
 };
 

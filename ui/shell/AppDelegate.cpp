@@ -216,6 +216,11 @@ void AppDelegate::vHandleMessage(uint32_t id, uint64_t data1, uint64_t data2)
 {
     switch (id)
     {
+    case UIMSG_ADD_DEVICE:
+        // Devices found by the comms thread join the system here, on the main thread.
+        if (data1 == 0 && data2 == ADD_DEVICE_HANDOVER && m_pcCore)
+            m_pcCore->vAddPendingDevices();
+        break;
     case UIMSG_REDRAW_PANEL_RECT:
         OnHandleCoreMessageRedrawPanelRect(data1, data2);
         break;
