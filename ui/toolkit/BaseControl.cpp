@@ -119,10 +119,16 @@ bool CBaseControl::bIsHidden(const ParamRef& cRef)
     return p && p->bIsParameterHidden(cRef);
 }
 
-CParamValue CBaseControl::cReadValue(const ParamRef& cRef)
+bool CBaseControl::bIsParameterLocked(const ParamRef& cRef)
 {
     CDevice* p = g_pCore ? g_pCore->pcGetDevice(cRef.ulDeviceId) : nullptr;
-    return p ? p->cGetParameter(cRef) : CParamValue();
+    return p && p->bIsParameterLocked(cRef);
+}
+
+// The core's query routes devices, groups and its own requests.
+CParamValue CBaseControl::cReadValue(const ParamRef& cRef)
+{
+    return g_pCore ? g_pCore->cGetParameter(cRef) : CParamValue();
 }
 
 CParamValue CBaseControl::cMakeValue(const ParamRef& cRef, int32_t nKind, int64_t llValue)

@@ -117,6 +117,8 @@ public:
     // True when the core allows the parameter to be edited now.
     static bool bIsEnabled(const ParamRef& cRef);
     static bool bIsHidden(const ParamRef& cRef);
+    // True when the device locks the parameter against editing (value text boxes show a lock).
+    static bool bIsParameterLocked(const ParamRef& cRef);
     // The current value of a parameter, read through the core (all zero without a core).
     static CParamValue cReadValue(const ParamRef& cRef);
     // A value record to execute: the reference, the kind, the value in the word of its kind (the
