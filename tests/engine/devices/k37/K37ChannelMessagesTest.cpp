@@ -409,3 +409,23 @@ TEST_F(K37ChannelTest, ExtremeThresholdWordsDoNotOverflow)
     ASSERT_EQ(d->m_vecExecuted.size(), 6u);
     EXPECT_EQ(d->m_vecExecuted[1].cValue.lValue, static_cast<int32_t>(uint32_t(INT32_MAX) + 2200u));
 }
+
+// The real device, not a recording one: read-back values reach the current settings image through
+// the core and the device's own command handler, and nothing is sent back.
+TEST_F(K37ChannelTest, ReadBackValuesLandInTheCurrentSettings)
+{
+    auto* d = new CK37Device(m_pcCore.get(), 201, 555, CXPString("real"));
+    m_pcCore->vAddDevice(d, 0, false);
+    auto m = pcFrame(1, -1, 104, vecInputReadBack(-1000));
+    EXPECT_TRUE(d->bHandleChannelMessage(m.get(), 248));
+    const CK37ProcObjSet& s = d->m_cCurrentSettings;
+    EXPECT_EQ(s.m_cChannelGain[1].m_lGain, -350);
+    EXPECT_EQ(s.m_cChannelGain[1].m_ucFlags & 0x03, 0x02);
+    EXPECT_EQ(s.m_cDelay[1].m_ulDelay, 2500u);
+    EXPECT_EQ(s.m_cCompressor[1].m_lThreshold, 1200);
+    EXPECT_EQ(s.m_cCompressor[1].m_ulRatio, 4u);
+    EXPECT_EQ(s.m_cInputHighPass[1].m_ulFrequency, 4000u);
+    EXPECT_EQ(s.m_cInputDynEQ[2].m_lThreshold, -500 + 2200);
+    EXPECT_TRUE(vecQueued(*d).empty());
+    EXPECT_FALSE(d->m_bApplyingReadBack);
+}
