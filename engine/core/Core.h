@@ -110,7 +110,7 @@ public:
     bool bIsBatchFirmwareUpdating() const;
     void vBatchFirmwareDeviceLost(int32_t lDeviceId);
 
-    // ---- Parameter query (CoreQuery.cpp) -----------------------------------------------------------------
+    // ---- Parameter query (CoreQuery.cpp) -----------------------------------------------------------
     // The value every control shows. Routed by ulDeviceId: a device id (also -1 and ids below -4) to
     // that device; -3 to the system group whose id is ulChIdx (objects -3, 0, 2, 3, 7, 100); -4 to the
     // link group whose id is ulChIdx (object 100); -2 to the core's own state (request id in ulMthd,
@@ -121,7 +121,7 @@ public:
     CSystemGroup* pcGetSystemGroup(int32_t lId) const;
     CLinkGroup* pcGetLinkGroup(int32_t lId) const;
 
-    // ---- Commands (CoreExecute.cpp) -------------------------------------------------------------------------
+    // ---- Commands (CoreExecute.cpp) ---------------------------------------------------------------
     // The command interface of every change (controls, undo, device reports with bSend false, peers).
     // Routed as the query routes. A device executes a change only when it differs from its current
     // value (texts, levels, 64-bit values, some references always count as changed); then link groups
@@ -140,15 +140,15 @@ public:
     void vSendToPeers(const CParamValue& cValue, bool bConnectedOnly);
     // Runs the core command of request ulMthd (CoreRequests.cpp). False when the command must not be
     // followed by the peer step.
-    bool bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>& vecRects, CBaseControlPanel* pPanel,
-                             bool bSend, bool bPeers);
+    bool bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>& vecRects,
+                             CBaseControlPanel* pPanel, bool bSend, bool bPeers);
     // Index in m_vecLinkGroups of the group holding the changed channel, or -1; and the copy of a
     // change to that group's other members. The link groups answer both (through the object factory).
     int32_t iGetLinkGroupIndex(const CParamValue& cValue);
     void vApplyToLinkGroupMembers(int32_t iIndex, const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
                                   CBaseControlPanel* pPanel, bool bSend, bool bNoRepeatCheck, bool bPeers);
 
-    // ---- Panel update fan-out (CorePanelUpdates.cpp) -------------------------------------------------------
+    // ---- Panel update fan-out (CorePanelUpdates.cpp) -----------------------------------------------
     // Main and comms thread. Every view showing the value's reference refreshes its controls: the
     // system view and every open panel post their dirty rectangles (1027, 1013; each a new CXPRect
     // the handler frees; empty ones never), the origin panel adds its own to vecCallerRects instead,
@@ -159,8 +159,8 @@ public:
                                    CBaseControlPanel* pOrigin);
     // Several values changed by one edit: each open panel posts at most one 1013, bounding all its
     // rectangles; the main panel only refreshes; the system view is not asked.
-    void vUpdatePanelsForParameters(const std::vector<CParamValue>& vecValues, std::vector<CXPRect>& vecCallerRects,
-                                    CBaseControlPanel* pOrigin);
+    void vUpdatePanelsForParameters(const std::vector<CParamValue>& vecValues,
+                                    std::vector<CXPRect>& vecCallerRects, CBaseControlPanel* pOrigin);
     // Main thread. A meter value: applied to its device (bSend: sent to it) and shown by the meter
     // controls of the open panels (1013 each) and the main panel. Nothing for device id 0 or an
     // unknown device.
@@ -394,7 +394,8 @@ private:
     // The core's own answers of the parameter query (request id in ulMthd).
     void vGetCoreParameter(CParamValue& out, const ParamRef& cRef);
     // The system-group and link-group routes of the command interface; false when no group has the id.
-    bool bExecuteGroupCommand(const CParamValue& cValue, std::vector<CXPRect>& vecRects, bool bSend, bool bPeers);
+    bool bExecuteGroupCommand(const CParamValue& cValue, std::vector<CXPRect>& vecRects, bool bSend,
+                              bool bPeers);
     // Stops a device's link without telling the interface, before the device is freed.
     static void vStopDeviceLink(CDevice* pDevice);
     void vDeleteSidePanels();

@@ -237,10 +237,11 @@ int32_t CCore::iGetLinkGroupIndex(const CParamValue& cValue)
     return m_pcObjectFactory ? m_pcObjectFactory->iGetLinkGroupIndex(*this, cValue) : -1;
 }
 
-void CCore::vApplyToLinkGroupMembers(int32_t iIndex, const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
-                                     CBaseControlPanel* pPanel, bool bSend, bool bNoRepeatCheck, bool bPeers)
+void CCore::vApplyToLinkGroupMembers(int32_t iIndex, const CParamValue& cValue,
+                                     std::vector<CXPRect>* pvecRects, CBaseControlPanel* pPanel, bool bSend,
+                                     bool bNoRepeatCheck, bool bPeers)
 {
     if (m_pcObjectFactory && iIndex >= 0 && static_cast<size_t>(iIndex) < m_vecLinkGroups.size())
-        m_pcObjectFactory->vApplyToLinkGroupMembers(*this, iIndex, cValue, pvecRects, pPanel, bSend, bNoRepeatCheck,
-                                                    bPeers);
+        m_pcObjectFactory->vApplyToLinkGroupMembers(*this, iIndex, cValue, pvecRects, pPanel, bSend,
+                                                    bNoRepeatCheck, bPeers);
 }

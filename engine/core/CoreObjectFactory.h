@@ -90,17 +90,17 @@ public:
     virtual bool bIsLinkGroupParameterShared(CLinkGroup*, const ParamRef&) { return false; }
     // CCore::iGetLinkGroupIndex and CCore::vApplyToLinkGroupMembers, answered by the link groups.
     virtual int32_t iGetLinkGroupIndex(CCore&, const CParamValue&) { return -1; }
-    virtual void vApplyToLinkGroupMembers(CCore&, int32_t /*iIndex*/, const CParamValue&, std::vector<CXPRect>*,
-                                          CBaseControlPanel*, bool /*bSend*/, bool /*bNoRepeatCheck*/,
-                                          bool /*bPeers*/)
+    virtual void vApplyToLinkGroupMembers(CCore&, int32_t /*iIndex*/, const CParamValue&,
+                                          std::vector<CXPRect>*, CBaseControlPanel*, bool /*bSend*/,
+                                          bool /*bNoRepeatCheck*/, bool /*bPeers*/)
     {
     }
     // CLinkInfo::m_ulFlags, CLinkInfo::bContainsParameter and CLinkInfo::vApplyToMembers (value,
     // rectangles, origin panel, bSend, bNoRepeatCheck).
     virtual uint32_t ulGetLinkFlags(CLinkInfo*) { return 0; }
     virtual bool bLinkContainsParameter(CLinkInfo*, const ParamRef&) { return false; }
-    virtual void vApplyLinkToMembers(CLinkInfo*, const CParamValue&, std::vector<CXPRect>*, CBaseControlPanel*,
-                                     bool /*bSend*/, bool /*bNoRepeatCheck*/)
+    virtual void vApplyLinkToMembers(CLinkInfo*, const CParamValue&, std::vector<CXPRect>*,
+                                     CBaseControlPanel*, bool /*bSend*/, bool /*bNoRepeatCheck*/)
     {
     }
     // The edited wall-remote file's name and lock code (0 none); false when unknown.

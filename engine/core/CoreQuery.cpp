@@ -120,8 +120,10 @@ void CCore::vGetCoreParameter(CParamValue& out, const ParamRef& r)
 
     ICoreObjectFactory* pcObjects = m_pcObjectFactory;
     // The page of the edited wall-remote file at an index, or null.
-    auto pcPage = [&](uint32_t ulIndex) -> CRemoteFileBasePage*
-    { return (pcObjects && m_pRemoteFile) ? pcObjects->pcGetRemoteFilePage(m_pRemoteFile, ulIndex) : nullptr; };
+    auto pcPage = [&](uint32_t ulIndex) -> CRemoteFileBasePage* {
+        return (pcObjects && m_pRemoteFile) ? pcObjects->pcGetRemoteFilePage(m_pRemoteFile, ulIndex)
+                                            : nullptr;
+    };
     // The selected item of the selected page, when it is a gain-change (meters) item of a basic page.
     auto bSelectedGainItem = [&](CRemoteGainItemFields& cFields)
     {
@@ -275,7 +277,8 @@ void CCore::vGetCoreParameter(CParamValue& out, const ParamRef& r)
     {
         const uint32_t ulTotal = m_cRemoteFileLoadSaveInfo.total;
         const uint32_t ulDone = m_cRemoteFileLoadSaveInfo.done;
-        const double dPercent = (ulTotal == 0 || ulDone == 0) ? 0.0 : static_cast<double>(ulDone) * 100.0 / ulTotal;
+        const double dPercent =
+            (ulTotal == 0 || ulDone == 0) ? 0.0 : static_cast<double>(ulDone) * 100.0 / ulTotal;
         vAnswer(PVT_INTEGER, static_cast<uint32_t>(dPercent));
         break;
     }
@@ -283,14 +286,16 @@ void CCore::vGetCoreParameter(CParamValue& out, const ParamRef& r)
         vAnswer(PVT_ONOFF, bIsMainPanel(SIDE_PANEL_SYSTEM_VIEW) ? 1 : 0);
         break;
     case CORE_METHOD_SYSVIEW_FLAG1:
-        vAnswer(PVT_ONOFF,
-                (m_pcSidePanelFactory && m_pSystemView && m_pcSidePanelFactory->bGetGridDisplay(m_pSystemView)) ? 1
-                                                                                                              : 0);
+        vAnswer(PVT_ONOFF, (m_pcSidePanelFactory && m_pSystemView &&
+                            m_pcSidePanelFactory->bGetGridDisplay(m_pSystemView))
+                               ? 1
+                               : 0);
         break;
     case CORE_METHOD_SYSVIEW_FLAG2:
-        vAnswer(PVT_ONOFF,
-                (m_pcSidePanelFactory && m_pSystemView && m_pcSidePanelFactory->bGetAlignToGrid(m_pSystemView)) ? 1
-                                                                                                              : 0);
+        vAnswer(PVT_ONOFF, (m_pcSidePanelFactory && m_pSystemView &&
+                            m_pcSidePanelFactory->bGetAlignToGrid(m_pSystemView))
+                               ? 1
+                               : 0);
         break;
     case CORE_METHOD_BATCH_FIRMWARE_DEVICE:
         vAnswer(PVT_ONOFF, (m_pcSidePanelFactory && m_pBatchFirmwarePanel &&

@@ -36,7 +36,8 @@ constexpr ESidePanel eMainPanelOf(int32_t lMethod)
 
 } // namespace
 
-bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>&, CBaseControlPanel*, bool, bool)
+bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>&, CBaseControlPanel*, bool,
+                                bool)
 {
     const ParamRef& r = cValue.m_cParamRef;
     switch (r.ulMthd)

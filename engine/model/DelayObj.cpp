@@ -75,7 +75,8 @@ std::unique_ptr<CCommsMessage> CDelayObj::pcSetParameterPrefixed(const CParamVal
     w.vUInt32(m_ulDelay);
     w.vUInt32(m_ulSecondDelay);
     w.vUInt8(m_ucLockByte);
-    auto pcMsg = pcBuildMessage(cRef, cRef.ulMthd, achPayload.data(), static_cast<uint32_t>(achPayload.size()));
+    auto pcMsg =
+        pcBuildMessage(cRef, cRef.ulMthd, achPayload.data(), static_cast<uint32_t>(achPayload.size()));
     // The prefix word names the module slot: changes of different slots stay apart in the queue.
     pcMsg->vSetRepeatKey(0, 4);
     return pcMsg;

@@ -112,8 +112,8 @@ std::unique_ptr<CCommsMessage> CGainObj::pcBuildGainMessage(const ParamRef& cRef
     else
         return nullptr;
 
-    auto pcMsg =
-        pcBuildMessage(cRef, cRef.ulMthd, achPayload.data(), static_cast<uint32_t>(w.nGetPosition()), lTimeout);
+    auto pcMsg = pcBuildMessage(cRef, cRef.ulMthd, achPayload.data(), static_cast<uint32_t>(w.nGetPosition()),
+                                lTimeout);
     // The extra words name the gain (a matrix cross-point, a group member) among gains that share
     // this header: they keep the changes of different gains apart in the send queue.
     if (bExtraWritten)
@@ -151,7 +151,8 @@ std::unique_ptr<CCommsMessage> CGainObj::pcSetParameterPrefixed(const CParamValu
     w.vInt32(lPrefix);
     w.vInt32(m_lGain);
     w.vUInt8(m_ucFlags);
-    auto pcMsg = pcBuildMessage(cRef, cRef.ulMthd, achPayload.data(), static_cast<uint32_t>(achPayload.size()));
+    auto pcMsg =
+        pcBuildMessage(cRef, cRef.ulMthd, achPayload.data(), static_cast<uint32_t>(achPayload.size()));
     // The prefix word names the module slot: changes of different slots stay apart in the queue.
     pcMsg->vSetRepeatKey(0, 4);
     return pcMsg;

@@ -243,8 +243,8 @@ public:
         const auto& v = pcFake<CFakeLink>(p)->vecDevices;
         return std::find(v.begin(), v.end(), r.ulDeviceId) != v.end();
     }
-    void vApplyLinkToMembers(CLinkInfo* p, const CParamValue& v, std::vector<CXPRect>* r, CBaseControlPanel* pp,
-                             bool bSend, bool bNoRepeat) override
+    void vApplyLinkToMembers(CLinkInfo* p, const CParamValue& v, std::vector<CXPRect>* r,
+                             CBaseControlPanel* pp, bool bSend, bool bNoRepeat) override
     {
         pcFake<CFakeLink>(p)->vecApplied.push_back({v, r, pp, bSend, bNoRepeat});
     }
@@ -369,8 +369,8 @@ public:
             std::vector<uint8_t> payload;
             vPutLE32(payload, v.ulValue);
             auto* p = new CCommsMessage();
-            p->vSetMessage(v.m_cParamRef.ulChIdx, v.m_cParamRef.ulObj, v.m_cParamRef.ulMthd, 4, payload.data(),
-                           true);
+            p->vSetMessage(v.m_cParamRef.ulChIdx, v.m_cParamRef.ulObj, v.m_cParamRef.ulMthd, 4,
+                           payload.data(), true);
             p->m_bNoRepeatCheck = bNoRepeatCheck;
             vAddCommsMessage(p);
         }

@@ -86,11 +86,7 @@ TEST_F(CoreExecuteTest, AValueTheDeviceAlreadyHasChangesNothing)
     CParamValue big = cValue(r, PVT_INT64, 3);
     big.llValue = 1LL << 40;
     const CParamValue cases[] = {
-        cValue(r, PVT_INTEGER, 3),
-        cValue(r, PVT_LEVEL, 3, -1200),
-        cValue(r, PVT_ONOFF, 1),
-        text,
-        big,
+        cValue(r, PVT_INTEGER, 3), cValue(r, PVT_LEVEL, 3, -1200), cValue(r, PVT_ONOFF, 1), text, big,
     };
     for (const CParamValue& v : cases)
     {
@@ -117,31 +113,32 @@ TEST_F(CoreExecuteTest, WhatCountsAsAChange)
         CParamValue cNew;
         bool bExecuted;
     } cases[] = {
-        {"integer differs", cValue({7, 1, 0, 3, 0, 0}, PVT_INTEGER, 1), cValue({7, 1, 0, 3, 0, 0}, PVT_INTEGER, 2),
-         true},
-        {"level differs", cValue({7, 1, 0, 0, 0, 0}, PVT_LEVEL, 0, -600), cValue({7, 1, 0, 0, 0, 0}, PVT_LEVEL, 0, -500),
-         true},
+        {"integer differs", cValue({7, 1, 0, 3, 0, 0}, PVT_INTEGER, 1),
+         cValue({7, 1, 0, 3, 0, 0}, PVT_INTEGER, 2), true},
+        {"level differs", cValue({7, 1, 0, 0, 0, 0}, PVT_LEVEL, 0, -600),
+         cValue({7, 1, 0, 0, 0, 0}, PVT_LEVEL, 0, -500), true},
         // A level's second word is the same: only a different first word makes it a change.
         {"level same, first word same", cValue({7, 1, 0, 0, 0, 0}, PVT_LEVEL, 4, -600),
          cValue({7, 1, 0, 0, 0, 0}, PVT_LEVEL, 4, -600), false},
         {"level same, first word differs", cValue({7, 1, 0, 0, 0, 0}, PVT_LEVEL, 4, -600),
          cValue({7, 1, 0, 0, 0, 0}, PVT_LEVEL, 5, -600), true},
         // These references always count as changed.
-        {"object 16 method 13", cValue({7, 1, 16, 13, 0, 0}, PVT_ONOFF, 1), cValue({7, 1, 16, 13, 0, 0}, PVT_ONOFF, 1),
-         true},
-        {"object 16 method 14", cValue({7, 1, 16, 14, 0, 0}, PVT_ONOFF, 1), cValue({7, 1, 16, 14, 0, 0}, PVT_ONOFF, 1),
-         true},
-        {"object 16 method 12", cValue({7, 1, 16, 12, 0, 0}, PVT_ONOFF, 1), cValue({7, 1, 16, 12, 0, 0}, PVT_ONOFF, 1),
-         false},
-        {"object 4 method 6", cValue({7, 1, 4, 6, 0, 0}, PVT_ONOFF, 1), cValue({7, 1, 4, 6, 0, 0}, PVT_ONOFF, 1), true},
-        {"channel group object", cValue({7, 2, -3, 1, 0, 0}, PVT_INTEGER, 1), cValue({7, 2, -3, 1, 0, 0}, PVT_INTEGER, 1),
-         true},
-        {"channel link object", cValue({7, 2, -4, 1, 0, 0}, PVT_INTEGER, 1), cValue({7, 2, -4, 1, 0, 0}, PVT_INTEGER, 1),
-         true},
+        {"object 16 method 13", cValue({7, 1, 16, 13, 0, 0}, PVT_ONOFF, 1),
+         cValue({7, 1, 16, 13, 0, 0}, PVT_ONOFF, 1), true},
+        {"object 16 method 14", cValue({7, 1, 16, 14, 0, 0}, PVT_ONOFF, 1),
+         cValue({7, 1, 16, 14, 0, 0}, PVT_ONOFF, 1), true},
+        {"object 16 method 12", cValue({7, 1, 16, 12, 0, 0}, PVT_ONOFF, 1),
+         cValue({7, 1, 16, 12, 0, 0}, PVT_ONOFF, 1), false},
+        {"object 4 method 6", cValue({7, 1, 4, 6, 0, 0}, PVT_ONOFF, 1),
+         cValue({7, 1, 4, 6, 0, 0}, PVT_ONOFF, 1), true},
+        {"channel group object", cValue({7, 2, -3, 1, 0, 0}, PVT_INTEGER, 1),
+         cValue({7, 2, -3, 1, 0, 0}, PVT_INTEGER, 1), true},
+        {"channel link object", cValue({7, 2, -4, 1, 0, 0}, PVT_INTEGER, 1),
+         cValue({7, 2, -4, 1, 0, 0}, PVT_INTEGER, 1), true},
         {"device method 1001", cValue({7, -1, 0, 1001, 0, 0}, PVT_INTEGER, 1),
          cValue({7, -1, 0, 1001, 0, 0}, PVT_INTEGER, 1), true},
-        {"device group object", cValue({7, -1, -4, 1, 0, 0}, PVT_INTEGER, 1), cValue({7, -1, -4, 1, 0, 0}, PVT_INTEGER, 1),
-         true},
+        {"device group object", cValue({7, -1, -4, 1, 0, 0}, PVT_INTEGER, 1),
+         cValue({7, -1, -4, 1, 0, 0}, PVT_INTEGER, 1), true},
         {"method 1000 of a channel", cValue({7, 3, 0, 1000, 0, 0}, PVT_INTEGER, 1),
          cValue({7, 3, 0, 1000, 0, 0}, PVT_INTEGER, 1), false},
     };
@@ -226,7 +223,8 @@ TEST_F(CoreExecuteTest, AChangeReachesTheDeviceQueueMarksTheSystemAndRedrawsItsP
 
 TEST_F(CoreExecuteTest, ANullRectangleListIsAllowed)
 {
-    m_core.ulExecuteCommand(cValue({7, 2, 0, 3, 0, 0}, PVT_INTEGER, 9), nullptr, nullptr, true, false, true, true);
+    m_core.ulExecuteCommand(cValue({7, 2, 0, 3, 0, 0}, PVT_INTEGER, 9), nullptr, nullptr, true, false, true,
+                            true);
     EXPECT_EQ(m_pDevice->m_vecExecuted.size(), 1u);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_RECT), 1u);
 }
@@ -289,12 +287,9 @@ TEST_F(CoreExecuteTest, AnOutputMuteOfADisconnectedDeviceUpdatesTheSystemMonitor
         bool bConnected;
         size_t n1021;
     } const cases[] = {
-        {{7, 3, 0, 1, 0, 0}, false, 1},
-        {{7, 4, 0, 1, 0, 0}, false, 0},  // past the channels
-        {{7, -1, 0, 1, 0, 0}, false, 0}, // -1 as unsigned is past them too
-        {{7, 3, 0, 2, 0, 0}, false, 0},
-        {{7, 3, 1, 1, 0, 0}, false, 0},
-        {{7, 3, 0, 1, 0, 0}, true, 0},
+        {{7, 3, 0, 1, 0, 0}, false, 1},  {{7, 4, 0, 1, 0, 0}, false, 0}, // past the channels
+        {{7, -1, 0, 1, 0, 0}, false, 0},                                 // -1 as unsigned is past them too
+        {{7, 3, 0, 2, 0, 0}, false, 0},  {{7, 3, 1, 1, 0, 0}, false, 0}, {{7, 3, 0, 1, 0, 0}, true, 0},
     };
     for (const auto& c : cases)
     {
@@ -427,7 +422,8 @@ TEST_F(CoreExecuteTest, CoreRequestsRunTheirCommandAndSharedOnesReachThePeersWha
     // the change was not "sent" (a peer's own change is applied with bPeers false and goes nowhere).
     ulExecute(cValue({PARAMREF_CORE, 0, 0, CORE_METHOD_GLOBAL_MUTE, 0, 0}, PVT_INTEGER, 1), false);
     EXPECT_TRUE(m_core.m_bGlobalMute);
-    const std::vector<uint8_t> mute = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 123, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0};
+    const std::vector<uint8_t> mute = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 123, 0,
+                                       0,    0,    4,    0,    0, 0, 1, 0, 0,   0};
     for (CValueDevice* p : {m_pDevice, pOther})
     {
         const auto frames = vecQueuedFrames(*p);
@@ -455,10 +451,12 @@ TEST_F(CoreExecuteTest, CoreRequestsRunTheirCommandAndSharedOnesReachThePeersWha
 
 TEST_F(CoreExecuteTest, MainPanelAndSelectionRequests)
 {
-    auto vRequest = [&](int32_t lId, uint32_t ulValue, int32_t lCh = 0)
-    { ulExecute(cValue({PARAMREF_CORE, lCh, 0, lId, 0, 0}, PVT_INTEGER, ulValue)); };
-    auto bShown = [&](int32_t lQuery)
-    { return m_core.cGetParameter(ParamRef{PARAMREF_CORE, 0, 0, lQuery, 0, 0}).ulValue == 1; };
+    auto vRequest = [&](int32_t lId, uint32_t ulValue, int32_t lCh = 0) {
+        ulExecute(cValue({PARAMREF_CORE, lCh, 0, lId, 0, 0}, PVT_INTEGER, ulValue));
+    };
+    auto bShown = [&](int32_t lQuery) {
+        return m_core.cGetParameter(ParamRef{PARAMREF_CORE, 0, 0, lQuery, 0, 0}).ulValue == 1;
+    };
 
     vRequest(CORE_METHOD_SHOW_SYSTEM_VIEW, 1);
     EXPECT_TRUE(bShown(CORE_METHOD_SHOW_SYSTEM_VIEW));
@@ -491,7 +489,8 @@ TEST_F(CoreExecuteTest, MainPanelAndSelectionRequests)
 
     vRequest(CORE_METHOD_SMAART_SETTING, 3);
     EXPECT_EQ(m_cObjects.m_cClient.lSetting, 3);
-    EXPECT_EQ(m_core.cGetParameter(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_SMAART_SETTING, 0, 0}).ulValue, 3u);
+    EXPECT_EQ(m_core.cGetParameter(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_SMAART_SETTING, 0, 0}).ulValue,
+              3u);
 }
 
 TEST_F(CoreExecuteTest, WhichChangesAreSharedWithPeers)
@@ -509,14 +508,22 @@ TEST_F(CoreExecuteTest, WhichChangesAreSharedWithPeers)
         ParamRef r;
         bool bShared;
     } const cases[] = {
-        {{PARAMREF_CORE, 0, 0, 6, 0, 0}, true},     {{PARAMREF_CORE, 0, 0, 104, 0, 0}, true},
-        {{PARAMREF_CORE, 0, 0, 105, 0, 0}, true},   {{PARAMREF_CORE, 0, 0, 112, 0, 0}, true},
-        {{PARAMREF_CORE, 0, 0, 113, 0, 0}, true},   {{PARAMREF_CORE, 0, 0, 121, 0, 0}, true},
-        {{PARAMREF_CORE, 0, 0, 122, 0, 0}, true},   {{PARAMREF_CORE, 0, 0, 1, 0, 0}, false},
-        {{PARAMREF_CORE, 0, 0, 123, 0, 0}, false},  {{PARAMREF_SYSTEM_GROUP, 2, 0, 1, 0, 0}, true},
-        {{PARAMREF_SYSTEM_GROUP, 3, 0, 1, 0, 0}, false}, {{PARAMREF_LINK_GROUP, 3, 100, 1, 0, 0}, true},
-        {{PARAMREF_LINK_GROUP, 2, 100, 1, 0, 0}, false}, {{0, 0, 0, 6, 0, 0}, false},
-        {{7, 0, 0, 1, 0, 0}, true},                 {{8, 0, 0, 1, 0, 0}, false},
+        {{PARAMREF_CORE, 0, 0, 6, 0, 0}, true},
+        {{PARAMREF_CORE, 0, 0, 104, 0, 0}, true},
+        {{PARAMREF_CORE, 0, 0, 105, 0, 0}, true},
+        {{PARAMREF_CORE, 0, 0, 112, 0, 0}, true},
+        {{PARAMREF_CORE, 0, 0, 113, 0, 0}, true},
+        {{PARAMREF_CORE, 0, 0, 121, 0, 0}, true},
+        {{PARAMREF_CORE, 0, 0, 122, 0, 0}, true},
+        {{PARAMREF_CORE, 0, 0, 1, 0, 0}, false},
+        {{PARAMREF_CORE, 0, 0, 123, 0, 0}, false},
+        {{PARAMREF_SYSTEM_GROUP, 2, 0, 1, 0, 0}, true},
+        {{PARAMREF_SYSTEM_GROUP, 3, 0, 1, 0, 0}, false},
+        {{PARAMREF_LINK_GROUP, 3, 100, 1, 0, 0}, true},
+        {{PARAMREF_LINK_GROUP, 2, 100, 1, 0, 0}, false},
+        {{0, 0, 0, 6, 0, 0}, false},
+        {{7, 0, 0, 1, 0, 0}, true},
+        {{8, 0, 0, 1, 0, 0}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(m_core.bIsParameterSharedWithPeers(CParamValue(c.r)), c.bShared)

@@ -111,7 +111,8 @@ TEST_F(CorePanelUpdatesTest, AMultiParameterChangeRedrawsEachPanelOnceWithTheBou
     EXPECT_EQ(panels, expected);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_MAIN_VIEW_RECT), 0u);
     EXPECT_TRUE(m_cPanels.side(SIDE_PANEL_SYSTEM_VIEW).vecCalls.empty()) << "the system view is not asked";
-    EXPECT_EQ(m_cPanels.side(SIDE_PANEL_SYSMON).vecCalls, (std::vector<std::string>{"param 1", "param 2", "param 3"}));
+    EXPECT_EQ(m_cPanels.side(SIDE_PANEL_SYSMON).vecCalls,
+              (std::vector<std::string>{"param 1", "param 2", "param 3"}));
     EXPECT_TRUE(vecCaller.empty());
 
     // Several rectangles from one panel merge to the smallest left and top and the largest right
@@ -135,11 +136,13 @@ TEST_F(CorePanelUpdatesTest, MeterValuesAreAppliedToTheirDeviceAndShownByTheMete
     // Device id 0 and an unknown device: nothing is applied, asked or posted.
     std::vector<CXPRect> vecCaller;
     for (int32_t lId : {0, 8})
-        m_core.vSetDeviceParameter(cValue({lId, 1, 0, 111, 0, 0}, PVT_LEVEL, 0, -2000), vecCaller, nullptr, false);
+        m_core.vSetDeviceParameter(cValue({lId, 1, 0, 111, 0, 0}, PVT_LEVEL, 0, -2000), vecCaller, nullptr,
+                                   false);
     EXPECT_TRUE(m_cPlatform.vecMessages().empty());
     EXPECT_TRUE(m_cA.vecCalls.empty());
 
-    m_core.vSetDeviceParameter(cValue({7, 1, 0, 111, 0, 0}, PVT_LEVEL, 0, -2000), vecCaller, pcPanel(m_cC), true);
+    m_core.vSetDeviceParameter(cValue({7, 1, 0, 111, 0, 0}, PVT_LEVEL, 0, -2000), vecCaller, pcPanel(m_cC),
+                               true);
     ASSERT_EQ(pDevice->m_vecExecuted.size(), 1u);
     EXPECT_TRUE(pDevice->m_vecExecuted[0].bSend);
     EXPECT_FALSE(pDevice->m_vecExecuted[0].bNoRepeatCheck);

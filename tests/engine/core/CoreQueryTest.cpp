@@ -75,19 +75,19 @@ TEST_F(CoreQueryTest, TheFirstWordRoutesTheReference)
         bool bEmpty;
         uint32_t ulValue;
     } const cases[] = {
-        {{0, 1, 0, 1, 0, 0}, true, 0},                          // nothing
-        {{-1, 1, 0, 1, 0, 0}, true, 0},                         // no device has id -1
-        {{8, 1, 0, 1, 0, 0}, true, 0},                          // no such device
-        {{-7, 0, 0, 0, 0, 0}, false, 77},                       // a device
-        {{PARAMREF_SYSTEM_GROUP, 3, -3, 1, 0, 0}, false, 307},  // system group objects -3, 0, 2, 3, 7, 100
+        {{0, 1, 0, 1, 0, 0}, true, 0},                         // nothing
+        {{-1, 1, 0, 1, 0, 0}, true, 0},                        // no device has id -1
+        {{8, 1, 0, 1, 0, 0}, true, 0},                         // no such device
+        {{-7, 0, 0, 0, 0, 0}, false, 77},                      // a device
+        {{PARAMREF_SYSTEM_GROUP, 3, -3, 1, 0, 0}, false, 307}, // system group objects -3, 0, 2, 3, 7, 100
         {{PARAMREF_SYSTEM_GROUP, 3, 0, 1, 0, 0}, false, 310},
         {{PARAMREF_SYSTEM_GROUP, 3, 2, 1, 0, 0}, false, 312},
         {{PARAMREF_SYSTEM_GROUP, 3, 3, 1, 0, 0}, false, 313},
         {{PARAMREF_SYSTEM_GROUP, 3, 7, 1, 0, 0}, false, 317},
         {{PARAMREF_SYSTEM_GROUP, 3, 100, 1, 0, 0}, false, 410},
-        {{PARAMREF_SYSTEM_GROUP, 3, 5, 1, 0, 0}, true, 0},      // object 5 is not routed
-        {{PARAMREF_SYSTEM_GROUP, 4, 0, 1, 0, 0}, true, 0},      // no such group
-        {{PARAMREF_LINK_GROUP, 3, 100, 1, 0, 0}, false, 510},   // link group: object 100 only
+        {{PARAMREF_SYSTEM_GROUP, 3, 5, 1, 0, 0}, true, 0},    // object 5 is not routed
+        {{PARAMREF_SYSTEM_GROUP, 4, 0, 1, 0, 0}, true, 0},    // no such group
+        {{PARAMREF_LINK_GROUP, 3, 100, 1, 0, 0}, false, 510}, // link group: object 100 only
         {{PARAMREF_LINK_GROUP, 3, 0, 1, 0, 0}, true, 0},
         {{PARAMREF_LINK_GROUP, 3, -4, 1, 0, 0}, true, 0},
         {{PARAMREF_LINK_GROUP, 9, 100, 1, 0, 0}, true, 0},
@@ -95,8 +95,8 @@ TEST_F(CoreQueryTest, TheFirstWordRoutesTheReference)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << "{" << c.r.ulDeviceId << ", " << c.r.ulChIdx << ", " << c.r.ulObj
-                                          << "}");
+        SCOPED_TRACE(::testing::Message()
+                     << "{" << c.r.ulDeviceId << ", " << c.r.ulChIdx << ", " << c.r.ulObj << "}");
         const CParamValue v = m_core.cGetParameter(c.r);
         if (c.bEmpty)
             EXPECT_TRUE(bIsEmptyAnswer(v));
@@ -213,7 +213,8 @@ TEST_F(CoreQueryTest, StoreProgressIsTruncatedAndZeroWithoutTotal)
     struct
     {
         uint32_t total, done, percent;
-    } const cases[] = {{8, 3, 37}, {3, 2, 66}, {0, 5, 0}, {5, 0, 0}, {4, 4, 100}, {0xFFFFFFFFu, 0xFFFFFFFEu, 99}};
+    } const cases[] = {{8, 3, 37}, {3, 2, 66},  {0, 5, 0},
+                       {5, 0, 0},  {4, 4, 100}, {0xFFFFFFFFu, 0xFFFFFFFEu, 99}};
     for (const auto& c : cases)
     {
         m_core.m_cRemoteFileLoadSaveInfo.total = c.total;
@@ -231,7 +232,8 @@ TEST_F(CoreQueryTest, DeviceLoadProgressOfTheDeviceNamedByTheChannelWord)
     CParamValue v = cCore(CORE_METHOD_DEVICE_LOAD_PROGRESS, 4, 5, 7, 9);
     EXPECT_EQ(v.ulValueType, PVT_INTEGER);
     EXPECT_EQ(v.ulValue, 66u);
-    EXPECT_TRUE(bIsSameParamRef(v.m_cParamRef, ParamRef{PARAMREF_CORE, 7, 9, CORE_METHOD_DEVICE_LOAD_PROGRESS, 4, 5}));
+    EXPECT_TRUE(bIsSameParamRef(v.m_cParamRef,
+                                ParamRef{PARAMREF_CORE, 7, 9, CORE_METHOD_DEVICE_LOAD_PROGRESS, 4, 5}));
     m_pDevice->m_ulLoadExpected = 0; // nothing to load: 0, never a division by zero
     EXPECT_EQ(cCore(CORE_METHOD_DEVICE_LOAD_PROGRESS, 0, 0, 7).ulValue, 0u);
     EXPECT_TRUE(bIsEmptyAnswer(cCore(CORE_METHOD_DEVICE_LOAD_PROGRESS, 0, 0, 8)));
@@ -263,7 +265,8 @@ TEST_F(CoreQueryTest, TheEditedWallRemoteFile)
     CParamValue v = cCore(CORE_METHOD_REMOTE_FILE_NAME, 1, 2);
     EXPECT_EQ(v.ulValueType, PVT_TEXT);
     EXPECT_EQ(v.strValue.m_strString, "Lobby");
-    EXPECT_TRUE(bIsSameParamRef(v.m_cParamRef, ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_REMOTE_FILE_NAME, 1, 2}));
+    EXPECT_TRUE(
+        bIsSameParamRef(v.m_cParamRef, ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_REMOTE_FILE_NAME, 1, 2}));
     v = cCore(CORE_METHOD_REMOTE_FILE_LOCK_CODE);
     EXPECT_EQ(v.ulValueType, PVT_SIX_DIGIT);
     EXPECT_EQ(v.ulValue, 4711u);
@@ -320,7 +323,8 @@ TEST_F(CoreQueryTest, TheEditedWallRemoteFile)
     EXPECT_EQ(v.ulValueType, PVT_TEXT);
     EXPECT_EQ(v.strValue.m_strString, "field");
     EXPECT_EQ(v.m_cParamRef.ulObj, 4);
-    EXPECT_TRUE(bIsEmptyAnswer(m_core.cGetParameter(ParamRef{PARAMREF_CORE, 0, 4, CORE_METHOD_ITEM_VALUE, 0, 2})));
+    EXPECT_TRUE(
+        bIsEmptyAnswer(m_core.cGetParameter(ParamRef{PARAMREF_CORE, 0, 4, CORE_METHOD_ITEM_VALUE, 0, 2})));
 }
 
 TEST(CoreQueryWithoutObjects, GroupsAndTheRemoteFileAreAbsentWithoutTheirLibraries)
@@ -330,11 +334,15 @@ TEST(CoreQueryWithoutObjects, GroupsAndTheRemoteFileAreAbsentWithoutTheirLibrari
     CCore core;
     EXPECT_TRUE(bIsEmptyAnswer(core.cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, 0, 0, 1, 0, 0})));
     EXPECT_TRUE(bIsEmptyAnswer(core.cGetParameter(ParamRef{PARAMREF_LINK_GROUP, 0, 100, 1, 0, 0})));
-    EXPECT_TRUE(bIsEmptyAnswer(core.cGetParameter(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_REMOTE_FILE_NAME, 0, 0})));
-    EXPECT_TRUE(bIsEmptyAnswer(core.cGetParameter(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_GAIN_ITEM_MIN, 0, 0})));
-    EXPECT_TRUE(bIsEmptyAnswer(core.cGetParameter(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_SMAART_SETTING, 0, 0})));
+    EXPECT_TRUE(bIsEmptyAnswer(
+        core.cGetParameter(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_REMOTE_FILE_NAME, 0, 0})));
+    EXPECT_TRUE(
+        bIsEmptyAnswer(core.cGetParameter(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_GAIN_ITEM_MIN, 0, 0})));
+    EXPECT_TRUE(
+        bIsEmptyAnswer(core.cGetParameter(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_SMAART_SETTING, 0, 0})));
     // No side panels: the panel questions answer "no".
-    const CParamValue v = core.cGetParameter(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_SHOW_SYSMON_PANEL, 0, 0});
+    const CParamValue v =
+        core.cGetParameter(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_SHOW_SYSMON_PANEL, 0, 0});
     EXPECT_EQ(v.ulValueType, PVT_ONOFF);
     EXPECT_EQ(v.ulValue, 0u);
 }

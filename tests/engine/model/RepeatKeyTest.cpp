@@ -46,23 +46,28 @@ std::vector<CKeyCase> vecCases()
     auto delay = std::make_shared<CDelayObj>();
     return {
         {"filter band (band word at 16)",
-         [=](int32_t t, int32_t l) { return filter->pcSetParameter(cLevel(cRef(2, 3, CFilterObj::GAIN, t), l), true); },
+         [=](int32_t t, int32_t l)
+         { return filter->pcSetParameter(cLevel(cRef(2, 3, CFilterObj::GAIN, t), l), true); },
          true},
         {"group filter band (band word at 16)",
          [=](int32_t t, int32_t l)
          { return filterDyn->pcSetParameter(cLevel(cRef(2, 3, CFilterObj::GAIN, t), l), true); },
          true},
         {"dynamic-EQ band (band word at 0)",
-         [=](int32_t t, int32_t l) { return deq->pcSetParameter(cLevel(cRef(2, 6, CDEQObj::GAIN, t), l), true); },
+         [=](int32_t t, int32_t l)
+         { return deq->pcSetParameter(cLevel(cRef(2, 6, CDEQObj::GAIN, t), l), true); },
          true},
         {"graphic-EQ band gain (band word at 0)",
-         [=](int32_t t, int32_t l) { return geq->pcSetParameter(cLevel(cRef(2, 9, CGEQObj::BAND_GAIN, t), l), true); },
+         [=](int32_t t, int32_t l)
+         { return geq->pcSetParameter(cLevel(cRef(2, 9, CGEQObj::BAND_GAIN, t), l), true); },
          true},
         {"matrix cross-point gain (extra words at 0..7)",
-         [=](int32_t t, int32_t l) { return gain2->pcSetParameter(cLevel(cRef(2, 1, CGainObj::GAIN, t, 0), l), true); },
+         [=](int32_t t, int32_t l)
+         { return gain2->pcSetParameter(cLevel(cRef(2, 1, CGainObj::GAIN, t, 0), l), true); },
          true},
         {"group member gain, second extra word",
-         [=](int32_t t, int32_t l) { return gain1->pcSetParameter(cLevel(cRef(2, 0, CGainObj::GAIN, 1, t), l), true); },
+         [=](int32_t t, int32_t l)
+         { return gain1->pcSetParameter(cLevel(cRef(2, 0, CGainObj::GAIN, 1, t), l), true); },
          true},
         {"module gain (slot word at 0)",
          [=](int32_t t, int32_t l)
@@ -79,7 +84,8 @@ std::vector<CKeyCase> vecCases()
          true},
         // A channel gain without extra words names no target in its payload: one parameter.
         {"channel gain",
-         [=](int32_t, int32_t l) { return gain2->pcSetParameter(cLevel(cRef(2, 0, CGainObj::GAIN), l), true); },
+         [=](int32_t, int32_t l)
+         { return gain2->pcSetParameter(cLevel(cRef(2, 0, CGainObj::GAIN), l), true); },
          false},
     };
 }
@@ -120,8 +126,10 @@ TEST(RepeatKey, TwoFilterBandsOfOneChannelBothReachTheQueueByteForByte)
     // Channel 2, object 3, method 0: gain, frequency, Q, type, band, bypass, lock byte.
     CFilterObj band3, band4;
     CTestDevice device;
-    device.vAddCommsMessage(band3.pcSetParameter(cLevel(cRef(2, 3, CFilterObj::GAIN, 3), -450), true).release());
-    device.vAddCommsMessage(band4.pcSetParameter(cLevel(cRef(2, 3, CFilterObj::GAIN, 4), 600), true).release());
+    device.vAddCommsMessage(
+        band3.pcSetParameter(cLevel(cRef(2, 3, CFilterObj::GAIN, 3), -450), true).release());
+    device.vAddCommsMessage(
+        band4.pcSetParameter(cLevel(cRef(2, 3, CFilterObj::GAIN, 4), 600), true).release());
     const auto queued = vecQueuedPayloads(device);
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(Bytes(queued[0].begin(), queued[0].begin() + 4), CLe().i32(-450).v());
