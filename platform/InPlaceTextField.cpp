@@ -126,3 +126,8 @@ void CInPlaceTextField::focusOutEvent(QFocusEvent* e)
         return;
     vEndEditing();
 }
+
+bool CInPlaceTextField::focusNextPrevChild(bool)
+{
+    return false;
+}

@@ -39,6 +39,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    // Tab and Shift-Tab are the delegate's commands, never a move of the window's focus chain.
+    bool focusNextPrevChild(bool bNext) override;
 
 private:
     std::shared_ptr<IInPlaceTextFieldDelegate> pcDelegate() const { return m_pcDelegate.lock(); }

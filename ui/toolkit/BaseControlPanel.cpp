@@ -200,7 +200,13 @@ void CBaseControlPanel::vOnParamChanged(const CParamValue& cValue, std::vector<C
         if (!pcControl->bIsParamRef(cValue))
             continue;
         const CXPRect r = pcControl->cOnParamChanged(cValue);
-        (bHoldBack ? m_vecPendingRects : vecDirty).push_back(r);
+        if (bHoldBack)
+        {
+            std::lock_guard<std::mutex> cLock(m_cPendingMutex);
+            m_vecPendingRects.push_back(r);
+        }
+        else
+            vecDirty.push_back(r);
     }
 }
 
@@ -212,7 +218,13 @@ void CBaseControlPanel::vOnMeterChanged(const CParamValue& cValue, std::vector<C
         if (!pcControl->bIsParamRef(cValue))
             continue;
         const CXPRect r = pcControl->cOnParamChanged(cValue);
-        (bHoldBack ? m_vecPendingRects : vecDirty).push_back(r);
+        if (bHoldBack)
+        {
+            std::lock_guard<std::mutex> cLock(m_cPendingMutex);
+            m_vecPendingRects.push_back(r);
+        }
+        else
+            vecDirty.push_back(r);
     }
 }
 
@@ -496,6 +508,7 @@ void CBaseControlPanel::vSetDeferRedraw(bool bDefer)
 
 void CBaseControlPanel::vTakePendingRects(std::vector<CXPRect>& vecRects)
 {
+    std::lock_guard<std::mutex> cLock(m_cPendingMutex);
     vecRects.insert(vecRects.end(), m_vecPendingRects.begin(), m_vecPendingRects.end());
     m_vecPendingRects.clear();
 }

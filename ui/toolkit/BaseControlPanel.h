@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,8 @@ public:
     void vOnKey(int32_t nKey, int32_t nSecond, std::vector<CXPRect>& vecDirty) override;
     CXPRect cOnMouseExit() override;
     // A value the core has just applied: each control showing it reports its rectangle, held back
-    // in m_vecPendingRects during a multi-update while m_bDeferRedraw is set.
+    // in m_vecPendingRects during a multi-update while m_bDeferRedraw is set. The core may call
+    // this (and vOnMeterChanged) on its comms thread: controls only compute rectangles here.
     virtual void vOnParamChanged(const CParamValue& cValue, std::vector<CXPRect>& vecDirty);
     // The same for the meter controls; held back during any multi-update.
     virtual void vOnMeterChanged(const CParamValue& cValue, std::vector<CXPRect>& vecDirty);
@@ -168,6 +170,8 @@ private:
     CBaseControl* pcStepTabOrder(CBaseControl* pControl, bool bBackwards) const;
 
     std::shared_ptr<char> m_pcLifeToken;
+    // The core's fan-out may run on the comms thread during a main-thread batch.
+    std::mutex m_cPendingMutex;
 };
 
 // The Shift (Control) key is held in the event the application is handling now.

@@ -182,6 +182,26 @@ TEST_F(InPlaceEditTest, TabInATextBoxCommitsAndStartsEditingTheNextTextControl)
     EXPECT_EQ(b->m_nBeginEdit, 1);
 }
 
+TEST_F(InPlaceEditTest, TabReachesTheEditorEvenWithOtherFocusableWidgetsAround)
+{
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    m_pcView->setParent(&window);
+    window.show();
+    CEditProbe* a = pcProbe({40, 10, 140, 30}, CEditProbe::TEXT_BOX);
+    CEditProbe* b = pcProbe({40, 40, 140, 60}, CEditProbe::TEXT_BOX);
+    m_pcPanel->m_pcFocusControl = a;
+    a->vBeginEdit();
+    QTest::keyClick(a->m_pcField.data(), Qt::Key_Tab);
+    vSettle();
+    EXPECT_EQ(m_pcPanel->m_pcFocusControl, b);
+    EXPECT_EQ(b->m_nBeginEdit, 1);
+    EXPECT_FALSE(other->hasFocus() && a->m_pcField);
+    m_pcPanel->vDeleteControls();
+    vSettle();
+    m_pcView->setParent(nullptr);
+}
+
 TEST_F(InPlaceEditTest, TabInARenameFieldCommitsWithoutMovingThePanelsFocus)
 {
     CEditProbe* a = pcProbe({40, 10, 140, 30}, CEditProbe::REGULAR);

@@ -1,0 +1,37 @@
+#include "ui/toolkit/ControlPanelFactory.h"
+
+#include "ui/toolkit/BaseControlPanel.h"
+
+CControlPanelFactory::~CControlPanelFactory() = default;
+
+void CControlPanelFactory::vCloseHostWindow(CBaseControlPanel* pPanel)
+{
+    if (pPanel)
+        pPanel->vCloseHostWindow();
+}
+
+bool CControlPanelFactory::bIsPanelShown(CBaseControlPanel* pPanel)
+{
+    return pPanel && pPanel->m_bOwnWindow != 0;
+}
+
+void CControlPanelFactory::vOnRTAData(CBaseControlPanel* pPanel, const MeasurementTrace& vecPoints,
+                                      uint32_t ulSlot, int32_t lGainOffset)
+{
+    if (pPanel)
+        pPanel->vOnRTAData(vecPoints, ulSlot, lGainOffset);
+}
+
+void CControlPanelFactory::vOnParamChanged(CBaseControlPanel* pPanel, const CParamValue& cValue,
+                                           std::vector<CXPRect>& vecRects)
+{
+    if (pPanel)
+        pPanel->vOnParamChanged(cValue, vecRects);
+}
+
+void CControlPanelFactory::vOnMeterChanged(CBaseControlPanel* pPanel, const CParamValue& cValue,
+                                           std::vector<CXPRect>& vecRects)
+{
+    if (pPanel)
+        pPanel->vOnMeterChanged(cValue, vecRects);
+}
