@@ -4,6 +4,7 @@
 //   --quit-after-start   start, then quit at once through the normal quit path (also
 //                        VANTOR_QUIT_AFTER_START=1); used by the tests, with QT_QPA_PLATFORM=offscreen.
 
+#include "model/CoreProcObjHost.h"
 #include "platform/QtGraphics.h"
 #include "platform/QtPlatformServices.h"
 #include "ui/shell/AppDelegate.h"
@@ -34,6 +35,10 @@ int main(int argc, char* argv[])
     CQtPlatformServices services;
     IPlatformServices* pPrevious = pcSetPlatformServices(&services);
 
+    // Processing objects reach the running core (panel refreshes, neighbouring values) through it.
+    CCoreProcObjHost procObjHost;
+    IProcObjHost* pPreviousHost = pcSetProcObjHost(&procObjHost);
+
     int rc = 1;
     {
         AppDelegate delegate(&services);
@@ -46,6 +51,7 @@ int main(int argc, char* argv[])
         // Leaving the scope deletes the core if the event loop ended some other way.
     }
 
+    pcSetProcObjHost(pPreviousHost);
     pcSetPlatformServices(pPrevious);
     return rc;
 }
