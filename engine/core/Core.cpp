@@ -7,79 +7,12 @@
 #include "foundation/PlatformServices.h"
 #include "foundation/SharedHelpers.h"
 
-#include <boost/asio.hpp>
 #include <boost/version.hpp>
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
-#include <thread>
-
-namespace asio = boost::asio;
-using asio::ip::udp;
 
 CCore* g_pCore = nullptr;
-
-// The comms context: the I/O context run by the comms thread, and the core's own sockets and timers.
-struct CCoreComms
-{
-    CCoreComms() : m_cWorkGuard(asio::make_work_guard(m_cIOContext)) {}
-
-    ~CCoreComms() { vStop(); }
-
-    void vStart()
-    {
-        m_cThread = std::thread(
-            [this]
-            {
-                for (;;)
-                {
-                    try
-                    {
-                        m_cIOContext.run();
-                        return; // stopped
-                    }
-                    catch (const std::exception& e)
-                    {
-                        // A handler that throws must not end the comms thread.
-                        std::printf("Comms thread exception: %s\n", e.what());
-                    }
-                }
-            });
-        m_cThreadId = m_cThread.get_id();
-    }
-
-    // Lets the thread's run return and waits for it. Handlers still queued run here afterwards, on
-    // the calling thread; every one of them finds its object gone or its socket closed.
-    void vStop()
-    {
-        m_cWorkGuard.reset();
-        m_cIOContext.stop();
-        if (m_cThread.joinable())
-        {
-            if (m_cThread.get_id() == std::this_thread::get_id())
-                m_cThread.detach(); // cannot join itself; the owner must not be destroyed from here
-            else
-                m_cThread.join();
-        }
-        m_cIOContext.restart();
-        m_cIOContext.poll();
-    }
-
-    asio::io_context m_cIOContext;
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_cWorkGuard;
-    std::thread m_cThread;
-    std::thread::id m_cThreadId;
-
-    std::unique_ptr<asio::steady_timer> m_pcDiscoveryTimer;
-    std::unique_ptr<asio::steady_timer> m_pcSecondInterfaceTimer;
-    std::unique_ptr<asio::steady_timer> m_pcSendSettingsTimer;
-    std::array<std::unique_ptr<udp::socket>, 2> m_apcDeviceSocket;
-    std::unique_ptr<udp::socket> m_pcListenSocket;
-    std::array<std::unique_ptr<udp::socket>, 2> m_apcDiscoverySocket;
-    std::array<std::unique_ptr<udp::socket>, 2> m_apcPeerSocket;
-    uint8_t m_ucWorkBuffer[4096] = {};
-};
 
 namespace
 {
@@ -87,24 +20,6 @@ namespace
 uint64_t ullPointer(const void* p)
 {
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-}
-
-void vCloseSocket(std::unique_ptr<udp::socket>& pcSocket)
-{
-    if (!pcSocket)
-        return;
-    boost::system::error_code ec;
-    pcSocket->cancel(ec);
-    pcSocket->close(ec);
-    pcSocket.reset();
-}
-
-void vReleaseTimer(std::unique_ptr<asio::steady_timer>& pcTimer)
-{
-    if (!pcTimer)
-        return;
-    pcTimer->cancel();
-    pcTimer.reset();
 }
 
 } // namespace
@@ -121,7 +36,7 @@ CCore::CCore()
     m_cEventLogFile.m_ulMaxSizeKB = 1024;
 
     // 4. The I/O context and the core's socket records.
-    m_pcComms = std::make_unique<CCoreComms>();
+    vCreateCommsContext();
 
     // 5. The measurement-program client; no pending action; global mute off.
     if (m_pcObjectFactory)
@@ -181,7 +96,7 @@ void CCore::vConstruct()
     m_bSecondaryAdapterFound = false;
 
     // 8. The comms thread runs the I/O context until the core goes.
-    m_pcComms->vStart();
+    vStartCommsContext();
     m_astrInterfaceIP[0].clear();
     m_astrInterfaceIP[1].clear();
 
@@ -272,12 +187,7 @@ CCore::~CCore()
     vKillCommsThread();
     vCloseDiscoverySockets();
     vClosePeerSockets();
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
-        vReleaseTimer(m_pcComms->m_pcSendSettingsTimer);
-    }
-    m_pcComms->vStop();
-    m_pcComms.reset();
+    vStopCommsContext();
 
     if (g_pCore == this)
         g_pCore = nullptr;
@@ -558,51 +468,6 @@ void CCore::vBatchFirmwareDeviceLost(int32_t lDeviceId)
         m_pcSidePanelFactory->vOnDeviceFailed(m_pBatchFirmwarePanel, lDeviceId);
 }
 
-// ---- Comms sockets (going online and offline is in CoreOnline.cpp) --------------------------------------
-
-void CCore::vKillCommsThread()
-{
-    std::printf("vKillCommsThread()\n");
-    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
-    m_bCommsRunning = false;
-    m_bPrimaryAdapterFound = false;
-    m_bSecondaryAdapterFound = false;
-    if (!m_pcComms)
-        return;
-    try
-    {
-        vReleaseTimer(m_pcComms->m_pcDiscoveryTimer);
-        vReleaseTimer(m_pcComms->m_pcSecondInterfaceTimer);
-        vCloseSocket(m_pcComms->m_apcDeviceSocket[0]);
-        vCloseSocket(m_pcComms->m_apcDeviceSocket[1]);
-        vCloseSocket(m_pcComms->m_pcListenSocket);
-    }
-    catch (const boost::system::system_error& e)
-    {
-        std::printf("vKillCommsThread() error - %s\n", e.what());
-    }
-    m_astrInterfaceIP[0].clear();
-    m_astrInterfaceIP[1].clear();
-}
-
-void CCore::vCloseDiscoverySockets()
-{
-    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
-    if (!m_pcComms)
-        return;
-    vCloseSocket(m_pcComms->m_apcDiscoverySocket[0]);
-    vCloseSocket(m_pcComms->m_apcDiscoverySocket[1]);
-}
-
-void CCore::vClosePeerSockets()
-{
-    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
-    if (!m_pcComms)
-        return;
-    vCloseSocket(m_pcComms->m_apcPeerSocket[0]);
-    vCloseSocket(m_pcComms->m_apcPeerSocket[1]);
-}
-
 // ---- Preferences
 // -------------------------------------------------------------------------------------------
 
@@ -642,15 +507,3 @@ bool CCore::bSetAppPreferences(const CAppPreferences& cPrefs, const std::wstring
     return bSaveAppPreferences(strPath, true);
 }
 
-// ---- Comms context
-// -------------------------------------------------------------------------------------------
-
-asio::io_context& CCore::cGetIOContext()
-{
-    return m_pcComms->m_cIOContext;
-}
-
-bool CCore::bIsCommsThread() const
-{
-    return m_pcComms && m_pcComms->m_cThreadId == std::this_thread::get_id();
-}

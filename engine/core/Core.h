@@ -7,6 +7,7 @@
 // Built and destroyed on the main thread. The comms thread runs cGetIOContext(): every socket and
 // timer handler of the core and of every device.
 
+#include "core/CommsSettings.h"
 #include "core/CopyBuffer.h"
 #include "core/LatestFirmware.h"
 #include "core/MeasurementPoint.h"
@@ -53,7 +54,14 @@ class CSystemGroup;
 class CSystemSnapshot;
 class CUndoRedoObject;
 class ICoreObjectFactory;
+class CCommsMessage;
 struct CCoreComms;
+
+// Frees the comms context where its type is known, so that sockets and timers stay out of this header.
+struct CCoreCommsDeleter
+{
+    void operator()(CCoreComms* p) const;
+};
 
 inline constexpr uint32_t CORE_HIGHLIGHT_COLOUR = 0xFF009CBE;
 inline constexpr int FIRMWARE_SLOT_COUNT = 12;
@@ -172,6 +180,16 @@ public:
     void vClearPendingAction();
     // False while a batch is being applied: a meter batch arriving now is dropped whole.
     bool bCanApplyMeterBatch() const;
+    // The work of the interface's batch handlers; both take the posted list and its records (1019,
+    // 1020) and free them. A parameter batch: flag set (kind 0), each value executed (no origin, not
+    // sent back, links and peers on), fnEndMultiUpdate, flag cleared. A meter batch: dropped when
+    // bCanApplyMeterBatch is false (false returned); otherwise fnStartMultiUpdate, flag set (kind 1),
+    // each value applied with vSetDeviceParameter (not sent), fnEndMultiUpdate, flag cleared.
+    void vApplyParameterBatch(std::vector<CParamValue*>* pvecValues,
+                              const std::function<void()>& fnEndMultiUpdate);
+    bool bApplyMeterBatch(std::vector<CParamValue*>* pvecValues,
+                          const std::function<void()>& fnStartMultiUpdate,
+                          const std::function<void()>& fnEndMultiUpdate);
     // Opens a device control panel in a floating window (1005, sent) unless it is open (1011).
     void vShowControlPanel(CBaseControlPanel* pPanel);
 
@@ -194,6 +212,74 @@ public:
     void vKillCommsThread();
     void vCloseDiscoverySockets();
     void vClosePeerSockets();
+
+    // ---- Comms sockets and discovery (CoreComms.cpp) --------------------------------------------------------
+    // Up to two adapters, primary first: per role of the preferences None, the named adapter (same
+    // name, MAC and type) or Auto (skipping the adapter the other role names), never two with one MAC
+    // text and never one without an address. Sets the found flags; chooses nothing (empty list) once
+    // both roles are settled. The first form lists the adapters with vGetNetworkAdapters.
+    void vSelectAdapters(std::vector<CNetworkAdapterInfo>& out);
+    void vSelectAdapters(const std::vector<CNetworkAdapterInfo>& vecAll, std::vector<CNetworkAdapterInfo>& out);
+    void vSelectPrimaryAdapter(const std::vector<CNetworkAdapterInfo>& vecAll,
+                               std::vector<CNetworkAdapterInfo>& vecChosen);
+    void vSelectSecondaryAdapter(const std::vector<CNetworkAdapterInfo>& vecAll,
+                                 std::vector<CNetworkAdapterInfo>& vecChosen);
+    // Arms the discovery timer (nothing without one).
+    void vStartDiscoveryTimer(uint32_t ulMilliseconds);
+    // One discovery request (channel -1, object 0, method 104, int32 0) to the broadcast address from
+    // every device socket; runs on the comms thread.
+    void vSendDiscoveryMessage();
+    // The first frame of a datagram that came in on a device socket (lSlot 0 or 1) or on the listener
+    // (-1): discovery replies (104) create or find devices, 135 goes to every device with the bytes
+    // after its first word, 136 and 139 go to the device named by the MAC at bytes 4-9, 195 is
+    // printed. Called by the read handlers; takes m_cMutex.
+    void vHandleDevicePortDatagram(const uint8_t* pchData, size_t nLength, const std::string& strFrom,
+                                   uint16_t usFromPort, int32_t lSlot);
+    // A reply to method 104. A peer program's record (channel -5, model 999) makes a peer named by
+    // its user name ("Tarn %d" without one). A device's reply with a MAC (bytes 60-65, not all zero):
+    // a device of that model and MAC takes the new address (and goes online again when it was not
+    // connected); otherwise a new device of the model's family is made (its MAC set, the reply
+    // handed to it, its link to usFromPort when given) and returned, not yet added. Null for
+    // replies too short for their layout, unknown models and a MAC another device already has.
+    CDevice* pcHandleDiscoveryReply(CCommsMessage* pReply, const std::string& strAddress,
+                                    const std::string& strLocalAddress, uint16_t usFromPort);
+    // Whether a datagram on the discovery port is another program's discovery request to answer: not
+    // from an adapter in use, nor (when the receiving interface's addresses are given) from that
+    // interface itself or in on an interface not in use; channel -1, object 0, method 104, first
+    // payload word 0.
+    bool bIsDiscoveryRequestToAnswer(const uint8_t* pchData, size_t nLength, const std::string& strFrom,
+                                     const std::vector<std::string>* pvecInterfaceAddresses);
+    // The answer: channel -5, object 0, method 104, payload int32 999, this program's GUID, uint32
+    // name length and the user name.
+    std::vector<uint8_t> vecBuildDiscoveryAnswer();
+    // Method 112 (int32 0) to the address at the device port, from every device socket.
+    void vFlashDeviceID(const std::string& strAddress);
+    // For a device with a MAC that supports it: method 193 with the MAC, five zero bytes and 16,
+    // broadcast from every device socket.
+    void vResetDeviceToDHCP(CDevice* pDevice);
+    // Prints "vLogString : <text>" and appends the text to the log file.
+    void vLogString(const std::string& strText);
+    // The login name (environment variable "USER"), empty when unset.
+    static std::string strGetUserName();
+    // For tests: the local port of a socket of the core (0 when it is not open), and whether the watch
+    // for a second adapter runs.
+    uint16_t usGetCommsSocketPort(ECoreSocket eSocket, uint32_t ulSlot);
+    bool bIsSecondInterfaceWatchRunning();
+
+    // ---- IP address rules (CoreIPAddress.cpp) -----------------------------------------------------------------
+    // Four dot-separated decimal numbers, each 0-255 ("192.168.001.020" is 192.168.1.20). False for any
+    // other text; the octets are then all 0.
+    static bool bParseIPv4String(const std::string& strAddress, uint8_t aucOctets[4]);
+    // As above, without the answer: text that is not an address gives 0.0.0.0, which the rules refuse.
+    static void vParseIPv4String(const std::string& strAddress, uint8_t aucOctets[4]);
+    // Not 0.0.0.0, not the address of a device of the system (offline ones included) nor of this
+    // computer; addresses are compared as numbers.
+    bool bIsIPAddressFree(const std::string& strAddress);
+    // Acceptable as a device address with the prefix length (only its low 8 bits count), by the table
+    // of reserved and private ranges; the fourth octet is never examined.
+    static bool bIsValidDeviceIPAddress(const std::string& strAddress, uint32_t ulPrefixLength);
+    // While online: the device's network (its own prefix length) is neither adapter's network.
+    bool bIsDeviceOutOfReach(const std::string& strAddress, uint32_t ulPrefixLength);
 
     // ---- Device factory, device lists and the match list ------------------------------------------------
     // Threads. Only the main thread changes m_vecDevices, m_vecPeers and the racks, and it holds
@@ -364,7 +450,7 @@ public:
     CCopyBuffer m_cJ9Copy;
     bool m_bOnline = false;
     // Comms context: the I/O context, its work guard and thread, the core's sockets and timers.
-    std::unique_ptr<CCoreComms> m_pcComms;
+    std::unique_ptr<CCoreComms, CCoreCommsDeleter> m_pcComms;
     std::array<std::string, 2> m_astrInterfaceIP; // per adapter slot; empty without adapter
     bool m_bCommsRunning = false;
     std::chrono::system_clock::time_point m_tOnlineSince;
@@ -387,6 +473,8 @@ public:
     };
     std::vector<CPendingDevice> m_vecPendingDevices;
     CommsStarter m_fnCommsStarter;
+    // Ports, broadcast address and discovery timing of the core's sockets (defaults of the protocol).
+    CCommsSettings m_cCommsSettings;
 
 private:
     // Construction steps from the side panels on.
@@ -399,6 +487,11 @@ private:
     // Stops a device's link without telling the interface, before the device is freed.
     static void vStopDeviceLink(CDevice* pDevice);
     void vDeleteSidePanels();
+    // The comms context (CoreComms.cpp): made with the core, its thread started by vConstruct, stopped
+    // and freed by the destructor.
+    void vCreateCommsContext();
+    void vStartCommsContext();
+    void vStopCommsContext();
 
     ISidePanelFactory* m_pcSidePanelFactory = nullptr;
     ICoreObjectFactory* m_pcObjectFactory = nullptr;

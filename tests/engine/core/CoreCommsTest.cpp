@@ -1,0 +1,410 @@
+// The core's sockets and discovery on loopback only: one adapter at 127.0.0.1 (a second at 127.0.0.2
+// where a test adds it), every port chosen by the system, and "broadcasts" sent to a scripted device
+// on 127.0.0.1. Nothing here reaches any other address.
+
+#include "ScriptedUdpPeer.h"
+
+#include "core/Core.h"
+#include "core/NetworkAdapters.h"
+#include "foundation/SharedHelpers.h"
+#include "support/DiscoveryTestDevices.h"
+#include "support/HeadlessPlatformServices.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace
+{
+
+using Bytes = std::vector<uint8_t>;
+
+const uint8_t kMacA[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0A};
+
+Bytes Word(int32_t v)
+{
+    Bytes b;
+    vDiscoveryPutLE32(b, uint32_t(v));
+    return b;
+}
+
+// A plain UDP socket on a loopback address of the test's choice.
+class CLoopbackSocket
+{
+public:
+    explicit CLoopbackSocket(const char* address, bool bReuse = true)
+    {
+        m_iSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
+        const int on = 1;
+        if (bReuse)
+            ::setsockopt(m_iSocket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        inet_pton(AF_INET, address, &a.sin_addr);
+        m_bBound = ::bind(m_iSocket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        socklen_t len = sizeof a;
+        ::getsockname(m_iSocket, reinterpret_cast<sockaddr*>(&a), &len);
+        m_usPort = ntohs(a.sin_port);
+    }
+    ~CLoopbackSocket() { ::close(m_iSocket); }
+
+    bool bBound() const { return m_bBound; }
+    uint16_t usPort() const { return m_usPort; }
+
+    void vSend(const char* address, uint16_t port, const Bytes& b)
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        inet_pton(AF_INET, address, &a.sin_addr);
+        ::sendto(m_iSocket, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    // One datagram, or nothing after the time-out.
+    std::optional<Bytes> oReceive(std::chrono::milliseconds timeout)
+    {
+        pollfd p{m_iSocket, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(timeout.count())) <= 0)
+            return std::nullopt;
+        Bytes b(4096);
+        const ssize_t n = ::recv(m_iSocket, b.data(), b.size(), 0);
+        if (n < 0)
+            return std::nullopt;
+        b.resize(size_t(n));
+        return b;
+    }
+
+private:
+    int m_iSocket = -1;
+    uint16_t m_usPort = 0;
+    bool m_bBound = false;
+};
+
+CNetworkAdapterInfo cLoopbackAdapter(const char* ip, const wchar_t* mac)
+{
+    CNetworkAdapterInfo c;
+    c.m_strName = L"Ethernet";
+    c.m_strDescription = L"lo";
+    c.m_strMac = mac;
+    c.m_strIp = ip;
+    c.m_ulAdapterType = 3;
+    return c;
+}
+
+class CoreComms : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        vSetAdapters({cLoopbackAdapter("127.0.0.1", L"02:00:00:00:00:01")});
+        vSetNetworkAdapterLister(
+            [this](std::vector<CNetworkAdapterInfo>& v)
+            {
+                std::lock_guard<std::mutex> lock(m_cAdaptersMutex);
+                v = m_vecAdapters;
+            });
+        vSetLocalAddressLister([](std::vector<std::string>& v) { v = {"127.0.0.1", "127.0.0.2"}; });
+        // The scripted device answers a discovery request with its information.
+        m_cDevice.vSetScript(
+            [this](const CPeerFrame& f) -> std::vector<Bytes>
+            {
+                if (f.lMethod == 104 && f.payload == Word(0) && m_bAnswerDiscovery)
+                    return {vecDiscoveryFrame(-1, 0, 104, vecDeviceInfoPayload(201, kMacA))};
+                return {};
+            });
+        m_nLiveAtStart = CDiscoveryTestDevice::s_nLive;
+        m_pCore = std::make_unique<CCore>();
+        CCommsSettings& s = core().m_cCommsSettings;
+        s.m_strBroadcastAddress = "127.0.0.1";
+        s.m_usBroadcastPort = m_cDevice.usGetPort();
+        s.m_usRemoteDevicePort = m_cDevice.usGetPort();
+        s.m_strAnyAddress = "127.0.0.1";
+        s.m_usDiscoveryPort = 0;
+        s.m_usDevicePort = 0;
+        s.m_usPeerPort = 0;
+        s.m_lDiscoveredDeviceLocalPort = 0;
+        s.m_ulSecondInterfaceMs = 100;
+        core().m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
+    }
+    void TearDown() override
+    {
+        m_pCore.reset();
+        vSetNetworkAdapterLister(nullptr);
+        vSetLocalAddressLister(nullptr);
+        EXPECT_EQ(CDiscoveryTestDevice::s_nLive, m_nLiveAtStart);
+    }
+
+    CCore& core() { return *m_pCore; }
+    void vSetAdapters(std::vector<CNetworkAdapterInfo> v)
+    {
+        std::lock_guard<std::mutex> lock(m_cAdaptersMutex);
+        m_vecAdapters = std::move(v);
+    }
+    uint16_t usPort(ECoreSocket e, uint32_t slot = 0) { return core().usGetCommsSocketPort(e, slot); }
+    // Waits for the condition, checking it now and then; false at the deadline.
+    template <class F> static bool bWaitUntil(F fn, std::chrono::milliseconds timeout = 3s)
+    {
+        const auto deadline = Clock::now() + timeout;
+        while (!fn())
+        {
+            if (Clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+
+    CHeadlessPlatformServices m_cPlatform;
+    CDiscoveryTestFamilies m_cFamilies;
+    CScriptedUdpPeer m_cDevice;
+    std::atomic<bool> m_bAnswerDiscovery{true};
+    std::mutex m_cAdaptersMutex;
+    std::vector<CNetworkAdapterInfo> m_vecAdapters;
+    std::unique_ptr<CCore> m_pCore;
+    int m_nLiveAtStart = 0;
+};
+
+} // namespace
+
+TEST_F(CoreComms, OneAdapterGetsThreeSocketsAndTheListenerAndAFoundDeviceJoinsTheSystem)
+{
+    core().m_cAppPrefs.m_cSecondaryInterface = cAutoAdapterRecord(); // a second one may come later
+    core().vSetOnline(true);
+    ASSERT_TRUE(core().m_bOnline);
+    EXPECT_TRUE(core().m_bCommsRunning);
+    EXPECT_EQ(core().m_astrInterfaceIP[0], "127.0.0.1");
+    EXPECT_EQ(core().m_astrInterfaceIP[1], "");
+    for (ECoreSocket e : {CORE_SOCKET_DEVICE, CORE_SOCKET_LISTEN, CORE_SOCKET_DISCOVERY, CORE_SOCKET_PEER})
+    {
+        EXPECT_NE(usPort(e, 0), 0) << e;
+        EXPECT_EQ(usPort(e, 1), e == CORE_SOCKET_LISTEN ? usPort(e, 0) : 0) << e; // one listener
+    }
+    EXPECT_TRUE(core().bIsSecondInterfaceWatchRunning());
+
+    // The broadcast at opening, from the device socket, written out by hand.
+    ASSERT_TRUE(m_cDevice.bWaitFor(104, 1, 3s));
+    const CPeerFrame request = m_cDevice.vecFrames(104)[0];
+    EXPECT_EQ(request.lChannel, -1);
+    EXPECT_EQ(request.lObject, 0);
+    EXPECT_EQ(request.payload, (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(request.usFromPort, usPort(CORE_SOCKET_DEVICE));
+
+    // The reply made a device on the comms thread; the main thread adds it.
+    ASSERT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_ADD_DEVICE, 3s));
+    core().vAddPendingDevices();
+    ASSERT_EQ(core().m_vecDevices.size(), 1u);
+    auto* p = dynamic_cast<CDiscoveryTestDevice*>(core().m_vecDevices[0]);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(bIsSameMAC(p->m_ucMAC, kMacA));
+    EXPECT_EQ(p->m_strIPAddress.sGetString(), "127.0.0.1");
+    EXPECT_EQ(p->m_strLocalIPAddress.sGetString(), "127.0.0.1");
+    EXPECT_EQ(p->m_ulPort, m_cDevice.usGetPort());
+    EXPECT_EQ(p->m_lLocalPort, 0);
+    EXPECT_EQ(p->vecOnlineModes(), (std::vector<uint32_t>{0}));
+
+    // The listener reads on after each datagram: two page changes, both handed on.
+    CLoopbackSocket remote("127.0.0.1");
+    remote.vSend("127.0.0.1", usPort(CORE_SOCKET_LISTEN), vecDiscoveryFrame(-1, 0, 135, {1, 0, 0, 0, 5}));
+    remote.vSend("127.0.0.1", usPort(CORE_SOCKET_LISTEN), vecDiscoveryFrame(-1, 0, 135, {1, 0, 0, 0, 6}));
+    EXPECT_TRUE(bWaitUntil([&] { return p->vecMessages().size() == 3; }));
+
+    core().vSetOnline(false);
+    EXPECT_FALSE(core().m_bOnline);
+    for (ECoreSocket e : {CORE_SOCKET_DEVICE, CORE_SOCKET_LISTEN, CORE_SOCKET_DISCOVERY, CORE_SOCKET_PEER})
+        EXPECT_EQ(usPort(e, 0), 0) << e;
+    EXPECT_FALSE(core().bIsSecondInterfaceWatchRunning());
+    EXPECT_EQ(core().m_astrInterfaceIP[0], "");
+}
+
+TEST_F(CoreComms, DiscoveryRepeatsAfterTheFirstDelayThenEveryPeriodWhileOnline)
+{
+    m_bAnswerDiscovery = false;
+    core().m_cCommsSettings.m_ulFirstDiscoveryMs = 400;
+    core().m_cCommsSettings.m_ulDiscoveryPeriodMs = 100;
+    core().vSetOnline(true);
+    ASSERT_TRUE(core().m_bOnline);
+    EXPECT_FALSE(core().bIsSecondInterfaceWatchRunning()); // the secondary choice is "None"
+    ASSERT_TRUE(m_cDevice.bWaitFor(104, 5, 5s));
+    const std::vector<CPeerFrame> v = m_cDevice.vecFrames(104);
+    auto ms = [](Clock::duration d)
+    { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    EXPECT_GE(ms(v[1].tArrived - v[0].tArrived), 350);
+    for (size_t i = 2; i < v.size(); ++i)
+    {
+        EXPECT_GE(ms(v[i].tArrived - v[i - 1].tArrived), 60) << i;
+        EXPECT_LT(ms(v[i].tArrived - v[i - 1].tArrived), 1500) << i;
+    }
+
+    core().vSetOnline(false);
+    const size_t n = m_cDevice.vecFrames(104).size();
+    EXPECT_FALSE(m_cDevice.bWaitFor(104, n + 1, 400ms)); // no broadcast once offline
+}
+
+TEST_F(CoreComms, WithoutAnAdapterOnlyTheListenerOpensAndNoBroadcastLeaves)
+{
+    vSetAdapters({});
+    core().vSetOnline(true);
+    EXPECT_TRUE(core().m_bOnline);
+    EXPECT_NE(usPort(CORE_SOCKET_LISTEN), 0);
+    for (ECoreSocket e : {CORE_SOCKET_DEVICE, CORE_SOCKET_DISCOVERY, CORE_SOCKET_PEER})
+        EXPECT_EQ(usPort(e, 0), 0) << e;
+    EXPECT_FALSE(m_cDevice.bWaitFor(104, 1, 400ms));
+    core().vSetOnline(false);
+}
+
+TEST_F(CoreComms, AnotherProgramsRequestIsAnsweredAndTheProgramsOwnIsNot)
+{
+    CLoopbackSocket other("127.0.0.2"); // another computer, as far as the core can tell
+    ASSERT_TRUE(other.bBound());
+    core().m_cCommsSettings.m_usRemoteDevicePort = other.usPort();
+    m_bAnswerDiscovery = false;
+    core().vSetOnline(true);
+    ASSERT_TRUE(core().m_bOnline);
+    const uint16_t usDiscovery = usPort(CORE_SOCKET_DISCOVERY);
+    ASSERT_NE(usDiscovery, 0);
+
+    other.vSend("127.0.0.1", usDiscovery, vecDiscoveryFrame(-1, 0, 104, Word(0)));
+    const std::optional<Bytes> answer = other.oReceive(3000ms);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, core().vecBuildDiscoveryAnswer());
+
+    // Not a request: first word 1. From this program's own address: never answered.
+    other.vSend("127.0.0.1", usDiscovery, vecDiscoveryFrame(-1, 0, 104, Word(1)));
+    CLoopbackSocket self("127.0.0.1");
+    self.vSend("127.0.0.1", usDiscovery, vecDiscoveryFrame(-1, 0, 104, Word(0)));
+    EXPECT_FALSE(other.oReceive(400ms));
+    EXPECT_FALSE(self.oReceive(100ms));
+
+    // The reading went on: another request is answered again.
+    other.vSend("127.0.0.1", usDiscovery, vecDiscoveryFrame(-1, 0, 104, Word(0)));
+    EXPECT_TRUE(other.oReceive(3000ms));
+    core().vSetOnline(false);
+}
+
+TEST_F(CoreComms, ASecondAdapterThatAppearsGetsItsSocketsAndTheWatchEnds)
+{
+    core().m_cAppPrefs.m_cSecondaryInterface = cAutoAdapterRecord();
+    core().vSetOnline(true);
+    ASSERT_TRUE(core().bIsSecondInterfaceWatchRunning());
+    EXPECT_EQ(usPort(CORE_SOCKET_DEVICE, 1), 0);
+
+    vSetAdapters({cLoopbackAdapter("127.0.0.1", L"02:00:00:00:00:01"),
+                  cLoopbackAdapter("127.0.0.2", L"02:00:00:00:00:02")});
+    ASSERT_TRUE(bWaitUntil([&] { return !core().bIsSecondInterfaceWatchRunning(); }));
+    EXPECT_NE(usPort(CORE_SOCKET_DEVICE, 1), 0);
+    EXPECT_NE(usPort(CORE_SOCKET_DISCOVERY, 1), 0);
+    EXPECT_NE(usPort(CORE_SOCKET_PEER, 1), 0);
+    EXPECT_EQ(core().m_astrInterfaceIP[1], "127.0.0.2");
+
+    // Broadcasts now leave from both device sockets.
+    const uint16_t usFirst = usPort(CORE_SOCKET_DEVICE, 0);
+    const uint16_t usSecond = usPort(CORE_SOCKET_DEVICE, 1);
+    core().vSendDiscoveryMessage();
+    EXPECT_TRUE(bWaitUntil(
+        [&]
+        {
+            bool a = false, b = false;
+            for (const CPeerFrame& f : m_cDevice.vecFrames(104))
+            {
+                a = a || f.usFromPort == usFirst;
+                b = b || f.usFromPort == usSecond;
+            }
+            return a && b;
+        }));
+    core().vSetOnline(false);
+    EXPECT_EQ(usPort(CORE_SOCKET_DEVICE, 1), 0);
+    EXPECT_EQ(usPort(CORE_SOCKET_DISCOVERY, 1), 0);
+    EXPECT_EQ(usPort(CORE_SOCKET_PEER, 1), 0);
+}
+
+TEST_F(CoreComms, IdentifyAndResetToDHCPFramesAreWrittenAsSpecified)
+{
+    m_bAnswerDiscovery = false;
+    core().vSetOnline(true);
+    core().vFlashDeviceID("127.0.0.1");
+    ASSERT_TRUE(m_cDevice.bWaitFor(112, 1, 3s));
+    const CPeerFrame flash = m_cDevice.vecFrames(112)[0];
+    EXPECT_EQ(flash.lChannel, -1);
+    EXPECT_EQ(flash.lObject, 0);
+    EXPECT_EQ(flash.payload, (Bytes{0, 0, 0, 0}));
+
+    CDevice* pDevice = core().pcCreateDeviceOfModel(201, 0, "", "");
+    std::memcpy(pDevice->m_ucMAC, kMacA, 6);
+    core().vResetDeviceToDHCP(pDevice);
+    ASSERT_TRUE(m_cDevice.bWaitFor(193, 1, 3s));
+    EXPECT_EQ(m_cDevice.vecFrames(193)[0].payload,
+              (Bytes{0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0A, 0, 0, 0, 0, 0, 16}));
+
+    // No MAC, or a device that cannot do it: nothing is sent.
+    dynamic_cast<CDiscoveryTestDevice*>(pDevice)->m_bSupportsDHCPReset = false;
+    core().vResetDeviceToDHCP(pDevice);
+    CDevice* pOffline = core().pcCreateDeviceOfModel(201, 0, "", "");
+    core().vResetDeviceToDHCP(pOffline);
+    core().vResetDeviceToDHCP(nullptr);
+    core().vFlashDeviceID("not an address");
+    core().vFlashDeviceID("127.0.0.1"); // a marker behind them
+    ASSERT_TRUE(m_cDevice.bWaitFor(112, 2, 3s));
+    EXPECT_EQ(m_cDevice.vecFrames(193).size(), 1u);
+    core().vSetOnline(false);
+    delete pDevice;
+    delete pOffline;
+}
+
+TEST_F(CoreComms, ADevicePortThatCannotBeBoundLeavesTheCoreOffline)
+{
+    CLoopbackSocket blocker("127.0.0.1", false); // no address reuse: nothing else may bind its port
+    core().m_cCommsSettings.m_usDevicePort = blocker.usPort();
+    core().vSetOnline(true);
+    EXPECT_FALSE(core().m_bOnline);
+    EXPECT_FALSE(core().m_bCommsRunning);
+    for (ECoreSocket e : {CORE_SOCKET_DEVICE, CORE_SOCKET_LISTEN, CORE_SOCKET_DISCOVERY, CORE_SOCKET_PEER})
+        EXPECT_EQ(usPort(e, 0), 0) << e;
+    EXPECT_EQ(core().m_astrInterfaceIP[0], "");
+}
+
+TEST_F(CoreComms, ADiscoveryPortThatCannotBeBoundClosesOnlyTheDiscoverySockets)
+{
+    CLoopbackSocket blocker("127.0.0.1", false);
+    core().m_cCommsSettings.m_usDiscoveryPort = blocker.usPort();
+    core().vSetOnline(true);
+    EXPECT_TRUE(core().m_bOnline);
+    EXPECT_EQ(usPort(CORE_SOCKET_DISCOVERY, 0), 0);
+    EXPECT_NE(usPort(CORE_SOCKET_DEVICE, 0), 0);
+    EXPECT_NE(usPort(CORE_SOCKET_PEER, 0), 0);
+    EXPECT_NE(usPort(CORE_SOCKET_LISTEN, 0), 0);
+    EXPECT_TRUE(m_cDevice.bWaitFor(104, 1, 3s)); // discovery itself goes on
+    core().vSetOnline(false);
+}
+
+TEST_F(CoreComms, KillingTheCommsLeavesDiscoveryAndPeerSocketsToTheirOwnClose)
+{
+    core().vSetOnline(true);
+    core().vKillCommsThread();
+    EXPECT_FALSE(core().m_bCommsRunning);
+    EXPECT_FALSE(core().m_bPrimaryAdapterFound);
+    EXPECT_EQ(usPort(CORE_SOCKET_DEVICE), 0);
+    EXPECT_EQ(usPort(CORE_SOCKET_LISTEN), 0);
+    EXPECT_NE(usPort(CORE_SOCKET_DISCOVERY), 0);
+    EXPECT_NE(usPort(CORE_SOCKET_PEER), 0);
+    core().vCloseDiscoverySockets();
+    core().vClosePeerSockets();
+    EXPECT_EQ(usPort(CORE_SOCKET_DISCOVERY), 0);
+    EXPECT_EQ(usPort(CORE_SOCKET_PEER), 0);
+    core().vSetOnline(false);
+}
+
+TEST_F(CoreComms, LogStringGoesToTheLogFile)
+{
+    core().vLogString("vSendDiscoveryMessage() error - test");
+    EXPECT_NE(core().m_cLogFile.m_strText.sGetString().find("vSendDiscoveryMessage() error - test"),
+              std::string::npos);
+}

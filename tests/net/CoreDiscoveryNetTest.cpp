@@ -1,0 +1,219 @@
+// The core's real discovery inside a private network namespace: the program at 10.77.0.1 broadcasts
+// to 255.255.255.255, emulated devices at 10.77.0.10 and up answer, the factory makes their objects,
+// the main thread takes them over and their links connect. A device that stops answering goes
+// offline and comes back when it answers discovery again.
+
+#include "DeviceEmulator.h"
+#include "FamilyHandler.h"
+#include "NetworkGuard.h"
+
+#include "core/Core.h"
+#include "core/NetworkAdapters.h"
+#include "foundation/SharedHelpers.h"
+#include "support/DiscoveryTestDevices.h"
+#include "support/HeadlessPlatformServices.h"
+#include "support/NetNamespace.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+const std::array<uint8_t, 6> kMacBase = {0x00, 0x1D, 0xC1, 0x55, 0x00, 0x10};
+
+CEmulatorConfig cConfig(uint32_t ulCount)
+{
+    CEmulatorConfig c;
+    c.m_lModel = 201;
+    c.m_ulCount = ulCount;
+    c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(ulCount);
+    c.m_aucMacBase = kMacBase;
+    c.m_bAllowNamespace = true;
+    c.m_pcFamilyHandler = std::make_shared<CFamilyHandler>(); // the generic device
+    return c;
+}
+
+// The core inside the namespace, on the program's adapter only, with device objects that really link.
+class CNamespaceCore
+{
+public:
+    CNamespaceCore()
+    {
+        CDiscoveryTestDevice::s_bRealLink = true;
+        m_pCore = std::make_unique<CCore>();
+        // The adapter that carries the program's address; the secondary role uses none (the other end
+        // of the pair carries the devices' addresses).
+        std::vector<CNetworkAdapterInfo> all;
+        vGetNetworkAdapters(m_pCore.get(), all);
+        for (const CNetworkAdapterInfo& a : all)
+            if (a.m_strIp == CNetNamespace::ENGINE_ADDRESS)
+                m_pCore->m_cAppPrefs.m_cPrimaryInterface = a;
+        m_pCore->m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
+    }
+    ~CNamespaceCore()
+    {
+        m_pCore.reset();
+        CDiscoveryTestDevice::s_bRealLink = false;
+    }
+
+    CCore& core() { return *m_pCore; }
+
+    // The main thread's part: takes over what the comms thread found until n devices are in the
+    // system or the time is up.
+    bool bPumpUntilDevices(size_t n, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (m_pCore->m_vecDevices.size() < n)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            const size_t seen = m_cPlatform.nCount(UIMSG_ADD_DEVICE);
+            m_cPlatform.bWaitUntil(
+                [seen](const std::vector<CRecordedUIMessage>& v)
+                {
+                    size_t k = 0;
+                    for (const CRecordedUIMessage& m : v)
+                        k += m.ulId == UIMSG_ADD_DEVICE ? 1 : 0;
+                    return k > seen;
+                },
+                100ms);
+            m_pCore->vAddPendingDevices();
+        }
+        return true;
+    }
+
+    // Interface messages of the id that name the device.
+    size_t nMessagesFor(uint32_t ulId, const CDevice* p)
+    {
+        size_t n = 0;
+        for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(ulId))
+            n += m.ullData1 == reinterpret_cast<uintptr_t>(p) ? 1 : 0;
+        return n;
+    }
+    bool bWaitForMessageFor(uint32_t ulId, const CDevice* p, size_t count, std::chrono::milliseconds timeout)
+    {
+        const uint64_t data = reinterpret_cast<uintptr_t>(p);
+        return m_cPlatform.bWaitUntil(
+            [=](const std::vector<CRecordedUIMessage>& v)
+            {
+                size_t k = 0;
+                for (const CRecordedUIMessage& m : v)
+                    k += m.ulId == ulId && m.ullData1 == data ? 1 : 0;
+                return k >= count;
+            },
+            timeout);
+    }
+
+    CHeadlessPlatformServices m_cPlatform;
+    CDiscoveryTestFamilies m_cFamilies;
+    std::unique_ptr<CCore> m_pCore;
+};
+
+void vAssertPrivate()
+{
+    std::string why;
+    ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why)) << why;
+    ASSERT_TRUE(CNetworkGuard::bIsInPrivateNetworkNamespace(why)) << why;
+}
+
+} // namespace
+
+TEST(CoreDiscoveryNet, TheBroadcastFindsEveryEmulatedDeviceAndTheirLinksConnect)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            vAssertPrivate();
+            constexpr uint32_t N = 8;
+            CDeviceEmulator emu(cConfig(N));
+            std::string err;
+            ASSERT_TRUE(emu.bStart(err)) << err;
+            ASSERT_TRUE(emu.bIsListeningForBroadcast());
+
+            CNamespaceCore c;
+            ASSERT_EQ(c.core().m_cAppPrefs.m_cPrimaryInterface.m_strIp, CNetNamespace::ENGINE_ADDRESS);
+            c.core().vSetOnline(true);
+            ASSERT_TRUE(c.core().m_bOnline);
+            EXPECT_TRUE(c.core().m_bPrimaryAdapterFound);
+            EXPECT_EQ(c.core().m_astrInterfaceIP[0], CNetNamespace::ENGINE_ADDRESS);
+
+            // The request went out as a broadcast from the program's device socket.
+            ASSERT_TRUE(emu.bWaitForReceived(N, 5s));
+            const CReceivedFrame first = emu.vecGetReceived()[0];
+            EXPECT_EQ(first.m_ePort, EEmulatorPort::eDiscovery);
+            EXPECT_EQ(first.m_strFromAddress, CNetNamespace::ENGINE_ADDRESS);
+            EXPECT_EQ(first.m_usFromPort, 7077);
+            EXPECT_EQ(first.m_lMethod, 104);
+
+            ASSERT_TRUE(c.bPumpUntilDevices(N, 10s)) << c.core().m_vecDevices.size() << " of " << N;
+            std::set<std::string> addresses;
+            std::set<uint8_t> macs;
+            for (CDevice* p : c.core().m_vecDevices)
+            {
+                EXPECT_EQ(p->m_ulModelId, 201);
+                EXPECT_EQ(p->m_strLocalIPAddress.sGetString(), CNetNamespace::ENGINE_ADDRESS);
+                EXPECT_EQ(p->m_ulPort, 7077);
+                addresses.insert(p->m_strIPAddress.sGetString());
+                EXPECT_TRUE(std::equal(kMacBase.begin(), kMacBase.begin() + 5, p->m_ucMAC));
+                macs.insert(p->m_ucMAC[5]);
+                EXPECT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_CONNECTED, p, 1, 5s))
+                    << p->m_strIPAddress.sGetString();
+            }
+            EXPECT_EQ(addresses.size(), size_t(N));
+            EXPECT_EQ(macs.size(), size_t(N));
+            EXPECT_EQ(addresses.count(CNetNamespace::strDeviceAddress(N - 1)), 1u);
+
+            // The next broadcast (5 s after the first) makes no more objects: the devices' replies now
+            // reach their links.
+            ASSERT_TRUE(emu.bWaitForReceived(
+                2 * N, 8s, [](const CReceivedFrame& r) { return r.m_ePort == EEmulatorPort::eDiscovery; }));
+            ASSERT_TRUE(emu.bWaitForSent(2 * N, 3s, [](const CSentDatagram& d) { return d.m_lMethod == 104; }));
+            c.core().vAddPendingDevices();
+            EXPECT_EQ(c.core().m_vecDevices.size(), size_t(N));
+            c.core().vSetOnline(false);
+        },
+        CNetNamespace::SOptions{16, std::chrono::seconds(60)});
+}
+
+TEST(CoreDiscoveryNet, ADeviceThatFallsSilentGoesOfflineAndReturnsWhenItAnswersDiscoveryAgain)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            vAssertPrivate();
+            CDeviceEmulator emu(cConfig(2));
+            std::string err;
+            ASSERT_TRUE(emu.bStart(err)) << err;
+            CNamespaceCore c;
+            c.core().vSetOnline(true);
+            ASSERT_TRUE(c.core().m_bOnline);
+            ASSERT_TRUE(c.bPumpUntilDevices(2, 10s));
+            CDevice* pSilent = nullptr;
+            CDevice* pOther = nullptr;
+            for (CDevice* p : c.core().m_vecDevices)
+                (p->m_strIPAddress.sGetString() == CNetNamespace::strDeviceAddress(0) ? pSilent : pOther) = p;
+            ASSERT_TRUE(pSilent && pOther);
+            ASSERT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_CONNECTED, pSilent, 1, 5s));
+            ASSERT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_CONNECTED, pOther, 1, 5s));
+
+            // Silent: no keep-alive is answered, and the link gives up after some seconds.
+            emu.vSetSilent(0, true);
+            ASSERT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_OFFLINE, pSilent, 1, 15s));
+            EXPECT_FALSE(pSilent->bIsConnected());
+            EXPECT_TRUE(pOther->bIsConnected());
+            EXPECT_EQ(c.nMessagesFor(UIMSG_DEVICE_OFFLINE, pOther), 0u);
+
+            // It answers again: the next broadcast brings the same object back online.
+            emu.vSetSilent(0, false);
+            ASSERT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_CONNECTED, pSilent, 2, 10s));
+            EXPECT_TRUE(pSilent->bIsConnected());
+            c.core().vAddPendingDevices();
+            EXPECT_EQ(c.core().m_vecDevices.size(), 2u);
+            c.core().vSetOnline(false);
+        },
+        CNetNamespace::SOptions{4, std::chrono::seconds(90)});
+}
