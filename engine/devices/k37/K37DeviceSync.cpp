@@ -136,11 +136,13 @@ void CK37Device::vSyncSettings(uint32_t ulMode)
         // This runs on the comms thread when a device comes online: the notice goes to the main
         // thread instead of blocking here on a message box.
         std::printf("K37 settings with locks not sent: firmware too old\n");
-        PostUIMessage(pcGetCore(), UIMSG_SHOW_OK_MESSAGE_BOX,
-                      reinterpret_cast<uintptr_t>(new CXPString(
-                          "Cannot load locked settings into this firmware version. Getting settings from "
-                          "device instead")),
-                      0);
+        // The interface frees the text; without one there is nobody to show it to.
+        if (pcGetPlatformServices())
+            PostUIMessage(pcGetCore(), UIMSG_SHOW_OK_MESSAGE_BOX,
+                          reinterpret_cast<uintptr_t>(new CXPString(
+                              "Cannot load locked settings into this firmware version. Getting settings from "
+                              "device instead")),
+                          0);
         vSyncSettings(0);
         return;
     }
