@@ -167,9 +167,15 @@ uint32_t CK37Device::ulExecuteCommand(const CParamValue& cValue, bool bSend, boo
 
 void CK37Device::vRedrawPanel()
 {
-    if (m_pcControlPanel)
-        SendUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
-                      0);
+    if (!m_pcControlPanel)
+        return;
+    // A peer's change runs on the comms thread, which must never wait for the interface.
+    CCore* pcCore = pcGetCore();
+    const uint64_t ullPanel = reinterpret_cast<uintptr_t>(pcGetControlPanel());
+    if (pcCore && pcCore->bIsCommsThread())
+        PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL, ullPanel, 0);
+    else
+        SendUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL, ullPanel, 0);
 }
 
 void CK37Device::vUpdatePanels(const CParamValue& cValue)
@@ -525,12 +531,11 @@ void CK37Device::vRenamePreset(const CParamValue& cValue, bool bSend)
     }
 
     if ((m_sDeviceInfo.m_ucPresetFlags & 0x7Fu) == p + 1)
-    {
         vUpdatePanels(cGetParameter(ParamRef{m_ulDeviceId, -1, 0, 30, 0, 0}));
-        if (!bSend && m_pcControlPanel && m_pcControlPanel->nGetView() == 3)
-            PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2,
-                          reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
-    }
+    // A rename that did not come from this panel shows in its preset list.
+    if (!bSend && m_pcControlPanel && m_pcControlPanel->nGetView() == 3)
+        PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
+                      0);
     PostUIMessage(pcGetCore(), UIMSG_UPDATE_REMOTE_PANELS, 0, 0);
 }
 

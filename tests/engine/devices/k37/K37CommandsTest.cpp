@@ -680,14 +680,19 @@ TEST_F(K37Commands, ChannelAndPresetRenames)
     EXPECT_TRUE(vecQueue().empty());
     EXPECT_TRUE(dev().m_sPresetMemoryInfo[29] == before);
 
-    // Renaming the active preset on the device's word while the presets view shows redraws it.
+    // A rename that comes from elsewhere (no send flag) redraws the preset list when it shows.
     m_cPlatform.vClearMessages();
     dev().m_sDeviceInfo.m_ucPresetFlags = 5;
     panel().m_nView = 3;
     vRun(cText(16, "Reported", 0, 4), false);
+    vRun(cText(16, "Other", 0, 8), false);
+    EXPECT_EQ(dev().m_sPresetMemoryInfo[8].strGetName().m_strString, "Other");
     EXPECT_TRUE(vecQueue().empty());
-    EXPECT_EQ(nMessages(UIMSG_REDRAW_PANEL_ALL_2), 1u);
-    EXPECT_EQ(nMessages(UIMSG_UPDATE_REMOTE_PANELS), 1u);
+    EXPECT_EQ(nMessages(UIMSG_REDRAW_PANEL_ALL_2), 2u);
+    EXPECT_EQ(nMessages(UIMSG_UPDATE_REMOTE_PANELS), 2u);
+    panel().m_nView = 1;
+    vRun(cText(16, "Unseen", 0, 8), false);
+    EXPECT_EQ(nMessages(UIMSG_REDRAW_PANEL_ALL_2), 2u);
 }
 
 // ---- Device commands: presets -------------------------------------------------------------------

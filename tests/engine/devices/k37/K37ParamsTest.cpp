@@ -4,7 +4,12 @@
 
 #include "K37ProbeSupport.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <string>
 
 using namespace k37test;
@@ -511,6 +516,24 @@ TEST_F(K37Params, PeerPresetAndLockChangesMakeTheDeviceReadAgain)
     dev().vApplyPeerParameter(cWord(-1, 0, 4242, PVT_ONOFF, 1));
     EXPECT_TRUE(vecQueue().empty());
     EXPECT_EQ(dev().m_vecSyncModes.size(), 4u);
+}
+
+TEST_F(K37Params, APeerChangeOnTheCommsThreadPostsItsRedraw)
+{
+    // Peer changes arrive on the comms thread, which must not wait for the interface.
+    std::promise<void> done;
+    boost::asio::post(m_pcCore->cGetIOContext(),
+                      [&]
+                      {
+                          dev().vApplyPeerParameter(cWord(-1, 0, 32, PVT_ONOFF, 1));
+                          done.set_value();
+                      });
+    ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_TRUE(dev().m_bShowBandCurves);
+    const std::vector<CRecordedUIMessage> msgs = m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL);
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_FALSE(msgs[0].bSent);
+    EXPECT_NE(msgs[0].cThread, std::this_thread::get_id());
 }
 
 // ---- Reading everything -------------------------------------------------------------------------
