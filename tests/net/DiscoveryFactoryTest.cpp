@@ -1,0 +1,246 @@
+// The core goes online inside a private network namespace, broadcasts discovery, and the emulated
+// units answer: the factory must make one object per unit, of the unit's family, named and numbered
+// in turn, handed from the comms thread to this (the main) thread, and never a second object for a
+// unit that answers again. Families are stood in for by a test device class registered per family.
+
+#include "DeviceEmulator.h"
+#include "FamilyHandler.h"
+
+#include "core/Core.h"
+#include "core/Device.h"
+#include "foundation/SharedHelpers.h"
+#include "support/HeadlessPlatformServices.h"
+#include "support/NetNamespace.h"
+#include "support/TestFamilyDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <map>
+#include <set>
+
+namespace
+{
+using namespace std::chrono_literals;
+
+const std::array<uint8_t, 6> kMacBase = {0x00, 0x1D, 0xC1, 0x55, 0x00, 0x20};
+
+CEmulatorConfig cConfig(uint32_t ulCount, int32_t lModel)
+{
+    CEmulatorConfig c;
+    c.m_lModel = lModel;
+    c.m_ulCount = ulCount;
+    c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(ulCount);
+    c.m_aucMacBase = kMacBase;
+    c.m_bAllowNamespace = true;
+    c.m_pcFamilyHandler = std::make_shared<CFamilyHandler>();
+    return c;
+}
+
+void vStartEmulator(CDeviceEmulator& emu)
+{
+    std::string strError;
+    ASSERT_TRUE(emu.bStart(strError)) << strError;
+}
+
+// Quick discovery, so that a test sees several rounds in well under a second each.
+void vUseQuickDiscovery(CCore& core)
+{
+    core.m_cCommsSettings.m_ulFirstDiscoveryMs = 150;
+    core.m_cCommsSettings.m_ulDiscoveryPeriodMs = 150;
+}
+
+size_t nHandovers(const CHeadlessPlatformServices& platform)
+{
+    size_t n = 0;
+    for (const CRecordedUIMessage& m : platform.vecMessages(UIMSG_ADD_DEVICE))
+        n += m.ullData1 == 0 && m.ullData2 == ADD_DEVICE_HANDOVER;
+    return n;
+}
+
+// Plays the main thread: takes every hand-over until the system holds n devices.
+bool bWaitForDevices(CCore& core, const CHeadlessPlatformServices& platform, size_t n,
+                     std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;)
+    {
+        const size_t nSeen = nHandovers(platform);
+        core.vAddPendingDevices();
+        if (core.m_vecDevices.size() >= n)
+            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        platform.bWaitUntil(
+            [&](const std::vector<CRecordedUIMessage>& v)
+            {
+                size_t k = 0;
+                for (const CRecordedUIMessage& m : v)
+                    k += m.ulId == UIMSG_ADD_DEVICE && m.ullData1 == 0 && m.ullData2 == ADD_DEVICE_HANDOVER;
+                return k > nSeen;
+            },
+            std::min(left, std::chrono::milliseconds(500)));
+    }
+}
+
+// Lets the core broadcast at least n more times and the units answer each round.
+void vLetDiscoveryRun(CDeviceEmulator& emu, uint32_t ulUnits, size_t nRounds)
+{
+    auto isDiscovery = [](const CReceivedFrame& r)
+    { return r.m_ePort == EEmulatorPort::eDiscovery && r.m_lMethod == 104; };
+    const size_t nBefore = emu.ulCountReceived(isDiscovery);
+    ASSERT_TRUE(emu.bWaitForReceived(nBefore + nRounds * ulUnits, 10s, isDiscovery));
+}
+
+std::vector<uint8_t> vecMac(uint32_t i)
+{
+    std::vector<uint8_t> v(kMacBase.begin(), kMacBase.end());
+    v[5] = static_cast<uint8_t>(v[5] + i);
+    return v;
+}
+
+} // namespace
+
+TEST(NetDiscoveryFactory, EachUnitBecomesOneDeviceOfItsFamilyNamedAndNumberedInTurn)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace());
+            // One family of each kind of device the factory serves.
+            const std::vector<std::pair<int32_t, uint32_t>> models = {{201, DEVICE_FAMILY_K37},
+                                                                      {311, DEVICE_FAMILY_RZ6},
+                                                                      {502, DEVICE_FAMILY_TQN29},
+                                                                      {600, DEVICE_FAMILY_RZ8}};
+            for (const auto& [lModel, ulFamily] : models)
+            {
+                SCOPED_TRACE("model " + std::to_string(lModel));
+                CHeadlessPlatformServices platform;
+                CTestFamilies families;
+                const uint32_t ulUnits = 3;
+                CDeviceEmulator emu(cConfig(ulUnits, lModel));
+                vStartEmulator(emu);
+                {
+                    CCore core;
+                    vUseQuickDiscovery(core);
+                    core.vSetOnline(true);
+                    ASSERT_TRUE(core.m_bOnline);
+                    EXPECT_EQ(core.m_ulGoOnlineMode, 0); // an empty system adds what it finds
+
+                    ASSERT_TRUE(bWaitForDevices(core, platform, ulUnits, 10s));
+                    // More rounds of answers from the same units make nothing new.
+                    vLetDiscoveryRun(emu, ulUnits, 3);
+                    core.vAddPendingDevices();
+                    ASSERT_EQ(core.m_vecDevices.size(), ulUnits);
+
+                    std::set<std::string> names;
+                    std::set<int32_t> ids;
+                    std::map<std::string, std::vector<uint8_t>> macByAddress;
+                    for (CDevice* p : core.m_vecDevices)
+                    {
+                        EXPECT_EQ(p->m_ulModelId, lModel);
+                        EXPECT_EQ(p->ulGetDeviceFamily(), ulFamily);
+                        EXPECT_NE(dynamic_cast<CTestFamilyDevice*>(p), nullptr);
+                        EXPECT_EQ(p->m_strLocalIPAddress.sGetString(), CNetNamespace::ENGINE_ADDRESS);
+                        names.insert(p->m_strName.sGetString());
+                        ids.insert(p->m_ulDeviceId);
+                        macByAddress[p->m_strIPAddress.sGetString()] =
+                            std::vector<uint8_t>(p->m_ucMAC, p->m_ucMAC + 6);
+                        // The device heard its own discovery reply.
+                        const auto methods = dynamic_cast<CTestFamilyDevice*>(p)->vecHandledMethods();
+                        EXPECT_EQ(std::count(methods.begin(), methods.end(), 104), 1);
+                    }
+                    EXPECT_EQ(names, (std::set<std::string>{"Device 1", "Device 2", "Device 3"}));
+                    EXPECT_EQ(ids, (std::set<int32_t>{1, 2, 3}));
+                    EXPECT_EQ(core.m_cFileProperties.m_ulNextDeviceId, 4);
+                    for (uint32_t i = 0; i < ulUnits; ++i)
+                        EXPECT_EQ(macByAddress[CNetNamespace::strDeviceAddress(i)], vecMac(i))
+                            << "unit " << i;
+                    // Each found device went online with the mode when the main thread added it
+                    // (and again on later answers, as these stand-ins never connect).
+                    for (CDevice* p : core.m_vecDevices)
+                    {
+                        const auto modes = dynamic_cast<CTestFamilyDevice*>(p)->vecOnlineModes();
+                        EXPECT_FALSE(modes.empty());
+                        EXPECT_EQ(std::count(modes.begin(), modes.end(), 0u), std::ptrdiff_t(modes.size()));
+                    }
+
+                    core.vSetOnline(false);
+                    EXPECT_FALSE(core.m_bOnline);
+                    EXPECT_EQ(core.m_vecDevices.size(), ulUnits);
+                }
+                emu.vStop();
+                EXPECT_EQ(CTestFamilyDevice::s_nLive, 0);
+            }
+        });
+}
+
+TEST(NetDiscoveryFactory, InMatchingModeFoundUnitsWaitOnTheMatchListOncePerMAC)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace());
+            CHeadlessPlatformServices platform;
+            CTestFamilies families;
+            CDeviceEmulator emu(cConfig(2, 201));
+            vStartEmulator(emu);
+            {
+                CCore core;
+                vUseQuickDiscovery(core);
+                core.m_cAppPrefs.m_ulGoOnlineDefault = 1;
+                // An offline K37 of the system file waits for its unit.
+                CDevice* pOffline = core.pcCreateDeviceOfModel(201, 0, "", "");
+                core.vAddDevice(pOffline, 0, false);
+
+                core.vSetOnline(true);
+                ASSERT_TRUE(core.m_bOnline);
+                EXPECT_EQ(platform.nGoOnlineDialogs(), 0u);
+                EXPECT_EQ(core.m_ulGoOnlineMode, 1);
+
+                vLetDiscoveryRun(emu, 2, 4);
+                core.vAddPendingDevices();
+                EXPECT_EQ(core.m_vecDevices, std::vector<CDevice*>{pOffline});
+                EXPECT_EQ(core.nGetMatchListSize(), 2u);
+                for (uint32_t i = 0; i < 2; ++i)
+                    EXPECT_TRUE(core.bIsDeviceInMatchList(vecMac(i).data())) << "unit " << i;
+
+                // Going offline frees the listed devices.
+                core.vSetOnline(false);
+                EXPECT_EQ(core.nGetMatchListSize(), 0u);
+                EXPECT_EQ(CTestFamilyDevice::s_nLive, 1);
+            }
+            emu.vStop();
+            EXPECT_EQ(CTestFamilyDevice::s_nLive, 0);
+        });
+}
+
+TEST(NetDiscoveryFactory, UnitsOfAFamilyWithoutAClassMakeNothing)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace());
+            CHeadlessPlatformServices platform;
+            CTestFamilies families;
+            CScopedDeviceFamily noRZ7(DEVICE_FAMILY_RZ7, DeviceCreator());
+            CDeviceEmulator emu(cConfig(2, 501));
+            vStartEmulator(emu);
+            {
+                CCore core;
+                vUseQuickDiscovery(core);
+                core.vSetOnline(true);
+                ASSERT_TRUE(core.m_bOnline);
+                vLetDiscoveryRun(emu, 2, 3);
+                core.vAddPendingDevices();
+                EXPECT_TRUE(core.m_vecDevices.empty());
+                EXPECT_EQ(nHandovers(platform), 0u);
+                EXPECT_EQ(CTestFamilyDevice::s_nLive, 0);
+                core.vSetOnline(false);
+            }
+            emu.vStop();
+        });
+}
