@@ -106,11 +106,16 @@ void CBaseControl::vReleaseEditDelegate(EditDelegateHolder& pHolder)
 
 // ---------------------------------------------------------------- the change path
 
-// Device references are answered by their device.
+// Device references are answered by their device. The core's own requests and the groups are
+// editable; their finer rules (online state, selections, a running batch update) belong to the core.
 bool CBaseControl::bIsEnabled(const ParamRef& cRef)
 {
-    CDevice* p = g_pCore ? g_pCore->pcGetDevice(cRef.ulDeviceId) : nullptr;
-    return p && p->bIsParameterEnabled(cRef);
+    if (!g_pCore)
+        return false;
+    if (CDevice* p = g_pCore->pcGetDevice(cRef.ulDeviceId))
+        return p->bIsParameterEnabled(cRef);
+    return cRef.ulDeviceId == PARAMREF_CORE || cRef.ulDeviceId == PARAMREF_SYSTEM_GROUP ||
+           cRef.ulDeviceId == PARAMREF_LINK_GROUP;
 }
 
 bool CBaseControl::bIsHidden(const ParamRef& cRef)

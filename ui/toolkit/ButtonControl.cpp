@@ -232,7 +232,7 @@ void CButtonControl::vOnClick(std::vector<CXPRect>& vecDirty, bool bSecond)
     if (bUndo && g_pCore && m_pcPanel)
     {
         if (cRef.ulDeviceId == PARAMREF_SYSTEM_GROUP)
-            bPanelCommand = m_pcPanel->bIsOwnUndoCommand(cRef);
+            bPanelCommand = g_pCore->pcGetSystemGroup(cRef.ulChIdx) && m_pcPanel->bIsOwnUndoCommand(cRef);
         else if (CDevice* pcDevice = g_pCore->pcGetDevice(cRef.ulDeviceId))
             bPanelCommand = pcDevice->ulGetDeviceFamily() == FAMILY_RZ8 && m_pcPanel->bIsOwnUndoCommand(cRef);
     }

@@ -213,6 +213,12 @@ TEST_F(ButtonTest, PanelCommandsTakeTheirPanelsOwnUndoStepAndAreNotToggled)
     EXPECT_EQ(m_pcPanel->m_nOwnUndoSteps, 2);
     EXPECT_EQ(m_vecUndo.size(), 1u);
     EXPECT_EQ(rz8->m_vecExecuted.back().ulValue, 1u);
+
+    // A system group command of a group that does not exist is an ordinary toggle.
+    pcButton({10, 130, 60, 150}, cRef(PARAMREF_SYSTEM_GROUP, -1, -3, 3));
+    vecClick(20, 140);
+    EXPECT_EQ(m_pcPanel->m_nOwnUndoSteps, 2);
+    EXPECT_EQ(m_vecUndo.size(), 2u);
 }
 
 TEST_F(ButtonTest, ParameterChangesMatchTheButtonsReference)
@@ -491,6 +497,27 @@ TEST_F(ButtonLookTest, Gallery)
     const QImage img = cRenderPanel(*m_pcPanel, 400, y + 42);
     vSaveToGallery("toolkit_buttons", img);
     EXPECT_FALSE(img.isNull());
+}
+
+TEST_F(ButtonLookTest, GalleryOfAHostedPanelWithACaptionBeingEdited)
+{
+    const ParamRef name = cRef(7, 2, 0, 20);
+    m_pcDevice->vSet(name, PVT_TEXT, 0, "Input 1");
+    m_pcPanel->m_bBackground = true;
+    auto* b =
+        m_pcPanel->pcAdd(new CButtonControl(m_pcPanel.get(), {20, 20, 140, 46}, cRef(7, 2, 4, 3), nullptr,
+                                            nullptr, 0xFF009CBE, CButtonControl::STYLE_DOUBLE_CLICK, name));
+    b->m_strCaption = CXPString("Input 1");
+    b->m_bCaptionEditable = 1;
+    auto* other = pcButton({160, 20, 280, 46}, cRef(7, 2, 4, 4), 0, nullptr, nullptr, 0xFF009CBE);
+    other->m_strCaption = CXPString("Mute");
+    vHost();
+    b->vBeginEdit();
+    const QImage img = m_pcView->grab().toImage();
+    vSaveToGallery("toolkit_caption_editor", img);
+    // The field covers the button in white; the other button shows its colour.
+    EXPECT_TRUE(bColourNear(img, 130, 33, QColor(255, 255, 255)));
+    EXPECT_TRUE(bColourNear(img, 270, 33, QColor(0, 78, 95), 8));
 }
 
 // ---------------------------------------------------------------- check boxes
