@@ -89,7 +89,8 @@ CXPRect CComboBoxControl::cGetListRect() const
     const int32_t h = m_cRect.bottom - m_cRect.top;
     const int32_t n = static_cast<int32_t>(m_vecItems.size());
     if (m_bOpensUp)
-        return cNormalised(CXPRect{m_cRect.left, m_cRect.bottom - (n + 1) * h, m_cRect.right - h, m_cRect.bottom});
+        return cNormalised(
+            CXPRect{m_cRect.left, m_cRect.bottom - (n + 1) * h, m_cRect.right - h, m_cRect.bottom});
     return cNormalised(CXPRect{m_cRect.left, m_cRect.top, m_cRect.right - h, m_cRect.top + (n + 1) * h});
 }
 
@@ -99,8 +100,8 @@ CXPRect CComboBoxControl::cGetItemRect(int32_t nIndex) const
     if (m_bOpensUp)
         return cNormalised(CXPRect{m_cRect.left, m_cRect.bottom - (nIndex + 2) * h, m_cRect.right - h,
                                    m_cRect.bottom - (nIndex + 1) * h});
-    return cNormalised(
-        CXPRect{m_cRect.left, m_cRect.top + (nIndex + 1) * h, m_cRect.right - h, m_cRect.top + (nIndex + 2) * h});
+    return cNormalised(CXPRect{m_cRect.left, m_cRect.top + (nIndex + 1) * h, m_cRect.right - h,
+                               m_cRect.top + (nIndex + 2) * h});
 }
 
 int32_t CComboBoxControl::nGetItemAt(const CXPPoint& cPoint) const
@@ -186,7 +187,8 @@ void CComboBoxControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
                 if (i == m_nHighlighted)
                 {
                     cContext.vSetFillColour(m_cColour.cGetOpaqueDeviceRGB());
-                    cContext.vFillRect(cGfxRect(CXPRect{rItem.left + 1, rItem.top + 1, rItem.right - 1, rItem.bottom - 1}));
+                    cContext.vFillRect(
+                        cGfxRect(CXPRect{rItem.left + 1, rItem.top + 1, rItem.right - 1, rItem.bottom - 1}));
                 }
                 vDrawValueText(cContext, i, rItem, cLine);
             }
@@ -196,8 +198,8 @@ void CComboBoxControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
             const CParamValue cValue = cReadValue(m_cParamRef);
             const int32_t nIndex = nGetCurrentIndex(cValue);
             if (nIndex >= 0)
-                vDrawValueText(cContext, nIndex, CXPRect{m_cRect.left, m_cRect.top, rArrow.left, m_cRect.bottom},
-                               cLine);
+                vDrawValueText(cContext, nIndex,
+                               CXPRect{m_cRect.left, m_cRect.top, rArrow.left, m_cRect.bottom}, cLine);
         }
     }
     cContext.vRestoreGState();
@@ -213,7 +215,8 @@ int32_t CComboBoxControl::nGetCurrentIndex(const CParamValue& cValue) const
     return it == m_vecValues.end() ? -1 : static_cast<int32_t>(it - m_vecValues.begin());
 }
 
-void CComboBoxControl::vDrawValueText(IGraphicsContext& cContext, int32_t nIndex, const CXPRect& r, CXPColour cColour)
+void CComboBoxControl::vDrawValueText(IGraphicsContext& cContext, int32_t nIndex, const CXPRect& r,
+                                      CXPColour cColour)
 {
     const CParamValue cValue = cReadValue(m_cParamRef);
     CXPString strText;
@@ -225,8 +228,8 @@ void CComboBoxControl::vDrawValueText(IGraphicsContext& cContext, int32_t nIndex
     else
         return;
     const float fScale = m_pcPanel ? m_pcPanel->fGetScale() : 1.0f;
-    vDrawText(cContext, r, CXPString("Oxygen"), static_cast<int32_t>(fScale * static_cast<float>(m_nFontSize)),
-              strText, 161, cColour);
+    vDrawText(cContext, r, CXPString("Oxygen"),
+              static_cast<int32_t>(fScale * static_cast<float>(m_nFontSize)), strText, 161, cColour);
 }
 
 // ---------------------------------------------------------------- events
@@ -238,8 +241,8 @@ void CComboBoxControl::vClose()
         m_pcPanel->m_pcCaptureControl = nullptr;
 }
 
-void CComboBoxControl::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t, std::vector<CXPRect>& vecDirty,
-                                int32_t)
+void CComboBoxControl::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t,
+                                std::vector<CXPRect>& vecDirty, int32_t)
 {
     if (!bIsEnabled(m_cParamRef))
     {
@@ -313,12 +316,13 @@ void CComboBoxControl::vSelectItem(std::vector<CXPRect>& vecDirty)
             return;
         // A new source type may leave the source index past that type's sources: it goes back to
         // the first source, in the same undo step.
-        const ParamRef cIndexRef{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, SOURCE_OBJECT, 0,
-                                 m_cParamRef.ulExData1, 0};
+        const ParamRef cIndexRef{
+            m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, SOURCE_OBJECT, 0, m_cParamRef.ulExData1, 0};
         const uint32_t ulOldIndex = cReadValue(cIndexRef).ulValue;
         if (bUndo)
             vRecordUndoStep({m_cParamRef, cIndexRef});
-        vExecute(cMakeValue(m_cParamRef, PVT_INTEGER, m_vecValues[static_cast<size_t>(m_nHighlighted)]), vecDirty);
+        vExecute(cMakeValue(m_cParamRef, PVT_INTEGER, m_vecValues[static_cast<size_t>(m_nHighlighted)]),
+                 vecDirty);
         const uint32_t ulType = cReadValue(m_cParamRef).ulValue;
         const uint32_t ulSources = ulSourceCount(pcDevice, ulType);
         if (ulSources == 0 || ulOldIndex >= ulSources)
@@ -334,7 +338,8 @@ void CComboBoxControl::vSelectItem(std::vector<CXPRect>& vecDirty)
             vRecordUndoStep();
         // The first item stands for no text.
         const bool bItemText = m_nHighlighted > 0 && m_nHighlighted < nCount;
-        vExecute(cMakeTextValue(m_cParamRef, bItemText ? m_vecItems[static_cast<size_t>(m_nHighlighted)] : CXPString()),
+        vExecute(cMakeTextValue(m_cParamRef,
+                                bItemText ? m_vecItems[static_cast<size_t>(m_nHighlighted)] : CXPString()),
                  vecDirty);
         break;
     }
@@ -343,7 +348,8 @@ void CComboBoxControl::vSelectItem(std::vector<CXPRect>& vecDirty)
             return;
         if (bUndo)
             vRecordUndoStep();
-        vExecute(cMakeValue(m_cParamRef, PVT_INTEGER, m_vecValues[static_cast<size_t>(m_nHighlighted)]), vecDirty);
+        vExecute(cMakeValue(m_cParamRef, PVT_INTEGER, m_vecValues[static_cast<size_t>(m_nHighlighted)]),
+                 vecDirty);
         break;
     default:
         break; // nothing this box can send

@@ -55,7 +55,8 @@ public:
 
     // ---- Added operations
     // One item's text (the value's own text for a text parameter); subclasses draw it their way.
-    virtual void vDrawValueText(IGraphicsContext& cContext, int32_t nIndex, const CXPRect& r, CXPColour cColour);
+    virtual void vDrawValueText(IGraphicsContext& cContext, int32_t nIndex, const CXPRect& r,
+                                CXPColour cColour);
 
     // Sends the highlighted item's value (with the undo step of the choice).
     void vSelectItem(std::vector<CXPRect>& vecDirty);

@@ -24,8 +24,8 @@ CDEQGRMeterControl::~CDEQGRMeterControl() = default;
 
 float CDEQGRMeterControl::fGetLevel()
 {
-    const ParamRef cBypass{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, BAND_OBJECT, METHOD_BYPASS,
-                           m_cParamRef.ulExData1, 0};
+    const ParamRef cBypass{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx,   BAND_OBJECT,
+                           METHOD_BYPASS,          m_cParamRef.ulExData1, 0};
     if (cReadValue(cBypass).ulValue == 1)
         return 0.0f;
     return CGRMeterControl::fGetLevel();
@@ -33,8 +33,8 @@ float CDEQGRMeterControl::fGetLevel()
 
 bool CDEQGRMeterControl::bGrowsUpward()
 {
-    const ParamRef cMode{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, BAND_OBJECT, METHOD_MODE, m_cParamRef.ulExData1,
-                         0};
+    const ParamRef cMode{
+        m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, BAND_OBJECT, METHOD_MODE, m_cParamRef.ulExData1, 0};
     const uint32_t ulMode = cReadValue(cMode).ulValue & MODE_MASK;
     return ulMode == 4 || ulMode == 1;
 }
@@ -62,7 +62,9 @@ void CDEQGRMeterControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirty
         const int32_t nMid = m_cRect.top + nHalf;
         const int32_t nLit = static_cast<int32_t>(static_cast<float>(nHalf) * fBefore);
         const double t = m_cRect.top;
-        auto cBand = [&](int32_t nFrom, int32_t nTo) { return CGfxRect{x0, static_cast<double>(nFrom), dWidth, static_cast<double>(nTo - nFrom)}; };
+        auto cBand = [&](int32_t nFrom, int32_t nTo) {
+            return CGfxRect{x0, static_cast<double>(nFrom), dWidth, static_cast<double>(nTo - nFrom)};
+        };
         if (bUp)
         {
             const int32_t m = m_cRect.bottom - nHalf;

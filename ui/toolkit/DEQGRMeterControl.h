@@ -9,8 +9,8 @@
 class CDEQGRMeterControl : public CGRMeterControl
 {
 public:
-    CDEQGRMeterControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, uint32_t ulStyle,
-                       int32_t iRange);
+    CDEQGRMeterControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                       uint32_t ulStyle, int32_t iRange);
     ~CDEQGRMeterControl() override;
 
     void vDraw(IGraphicsContext& cContext, const CXPRect& rDirty) override;

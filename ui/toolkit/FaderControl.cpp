@@ -25,8 +25,8 @@ CXPRect cOffset(const CXPRect& r, int32_t d)
 
 int32_t lSaturated(int64_t ll)
 {
-    return static_cast<int32_t>(std::clamp<int64_t>(ll, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(ll, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 } // namespace
 
@@ -117,12 +117,13 @@ void CFaderControl::vDrawScale(IGraphicsContext& cContext)
     const int32_t nMarks = m_nScaleMarks;
     // A single mark has no spacing: it stands at the top with the maximum.
     const float fStepPx = nMarks > 1 ? fTravel / static_cast<float>(nMarks - 1) : 0.0f;
-    const float fStepValue =
-        nMarks > 1 ? static_cast<float>(static_cast<int64_t>(m_iMax) - m_iMin) / static_cast<float>(nMarks - 1)
-                   : 0.0f;
+    const float fStepValue = nMarks > 1 ? static_cast<float>(static_cast<int64_t>(m_iMax) - m_iMin) /
+                                              static_cast<float>(nMarks - 1)
+                                        : 0.0f;
     const float fSubPx = m_nSubdivisions > 0 ? fStepPx / static_cast<float>(m_nSubdivisions) : 0.0f;
     const float fScale = m_pcPanel ? m_pcPanel->fGetScale() : 1.0f;
-    const int32_t nFontSize = static_cast<int32_t>(static_cast<float>(m_cTextStyle.m_iSize) / 100.0f * fScale);
+    const int32_t nFontSize =
+        static_cast<int32_t>(static_cast<float>(m_cTextStyle.m_iSize) / 100.0f * fScale);
     const int32_t nWidth = m_cRect.right - m_cRect.left;
     const CXPColour cScale(0xFF, m_cScaleColour.m_ucRed, m_cScaleColour.m_ucGreen, m_cScaleColour.m_ucBlue);
 
@@ -164,7 +165,8 @@ void CFaderControl::vDrawScale(IGraphicsContext& cContext)
             for (int32_t j = 1; j < m_nSubdivisions; ++j)
             {
                 const double yTick =
-                    nTop + static_cast<int32_t>(static_cast<float>(j) * fSubPx + static_cast<float>(i) * fStepPx) +
+                    nTop +
+                    static_cast<int32_t>(static_cast<float>(j) * fSubPx + static_cast<float>(i) * fStepPx) +
                     0.5;
                 cContext.vStrokeLine(m_cRect.left + nWidth / 4 + 0.5, yTick, m_cRect.right - nWidth / 4 + 0.5,
                                      yTick);
@@ -182,9 +184,9 @@ void CFaderControl::vDrawThumb(IGraphicsContext& cContext, const CXPRect& rThumb
         return;
     }
     const bool bHover = m_bHover != 0;
-    const CGfxColour cBase = CXPColour(0xFF, m_cThumbColour.m_ucRed, m_cThumbColour.m_ucGreen,
-                                       m_cThumbColour.m_ucBlue)
-                                 .cGetDeviceRGB();
+    const CGfxColour cBase =
+        CXPColour(0xFF, m_cThumbColour.m_ucRed, m_cThumbColour.m_ucGreen, m_cThumbColour.m_ucBlue)
+            .cGetDeviceRGB();
     const CGfxColour cLight = cLighter(m_cThumbColour, 70);
     const CGfxColour cLightest = cLighter(m_cThumbColour, 130);
     const CGfxColour cEnds = bHover ? cLightest : cLight;
@@ -254,9 +256,9 @@ void CFaderControl::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t, std
             break; // a control no taller than its thumb has no travel
         const int32_t nCentre = std::clamp(cPoint.y - m_cGrabOffset.y + nHalf, nTop, nBottom);
         const float fSpan = static_cast<float>(static_cast<int64_t>(m_iMax) - m_iMin);
-        const int32_t lNew = lSaturated(
-            m_iMin + static_cast<int64_t>(static_cast<float>(nBottom - nCentre) * fSpan /
-                                          static_cast<float>(nBottom - nTop)));
+        const int32_t lNew =
+            lSaturated(m_iMin + static_cast<int64_t>(static_cast<float>(nBottom - nCentre) * fSpan /
+                                                     static_cast<float>(nBottom - nTop)));
         const CParamValue cValue = cReadValue(m_cParamRef);
         if (cValue.ulValueType != PVT_LEVEL)
             break;

@@ -24,8 +24,8 @@ public:
     };
 
     // The thumb image is not owned (the panel family shares it) and may be null.
-    CFaderControl(CBaseControlPanel* pPanel, const CXPRect& cRect, CXPImage* pThumbImage, const ParamRef& cRef,
-                  uint32_t ulStyle, int32_t iMax, int32_t iMin);
+    CFaderControl(CBaseControlPanel* pPanel, const CXPRect& cRect, CXPImage* pThumbImage,
+                  const ParamRef& cRef, uint32_t ulStyle, int32_t iMax, int32_t iMin);
     ~CFaderControl() override;
 
     // ---- Overridden operations, in slot order

@@ -1,6 +1,5 @@
 #include "ui/toolkit/GRMeterControl.h"
 
-#include "foundation/SharedHelpers.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "ui/toolkit/BaseControlPanel.h"
@@ -30,8 +29,9 @@ float CGRMeterControl::fGetLevel()
         return 0.0f;
     const CParamValue cValue = cReadValue(m_cParamRef);
     // Gain reduction arrives as a negative level.
-    const int64_t llValue =
-        cValue.ulValueType == PVT_LEVEL ? cValue.lValue : static_cast<int64_t>(static_cast<int32_t>(cValue.ulValue));
+    const int64_t llValue = cValue.ulValueType == PVT_LEVEL
+                                ? cValue.lValue
+                                : static_cast<int64_t>(static_cast<int32_t>(cValue.ulValue));
     const float fRange = static_cast<float>(m_iRange);
     float f = static_cast<float>(-llValue) / fRange;
     if (m_ulStyle & STYLE_SEGMENTED)
@@ -42,11 +42,12 @@ float CGRMeterControl::fGetLevel()
 void CGRMeterControl::vDrawScaleUnlessLayer(IGraphicsContext& cContext, const CXPRect& rDirty)
 {
     if (m_bShowScale && !(rDirty == cGetBarRect()) && !(m_ulStyle & (STYLE_SEGMENTED | STYLE_FULL_WIDTH)))
-        CMeterControl::vDrawScale(cContext, m_cRect, m_nScaleMarks, m_nSubdivisions, m_cScaleColour, false, false, 1.5,
-                                  0.5);
+        CMeterControl::vDrawScale(cContext, m_cRect, m_nScaleMarks, m_nSubdivisions, m_cScaleColour, false,
+                                  false, 1.5, 0.5);
 }
 
-void CGRMeterControl::vDrawSegments(IGraphicsContext& cContext, float f, const std::vector<CGradientStop>& vecStops)
+void CGRMeterControl::vDrawSegments(IGraphicsContext& cContext, float f,
+                                    const std::vector<CGradientStop>& vecStops)
 {
     const int32_t w = m_cRect.right - m_cRect.left;
     const int32_t h = m_cRect.bottom - m_cRect.top;
@@ -55,13 +56,15 @@ void CGRMeterControl::vDrawSegments(IGraphicsContext& cContext, float f, const s
     if (nSegments <= 0)
         return;
     const float s = static_cast<float>(h - nSegments) / static_cast<float>(nSegments);
-    const int32_t nCount = iRoundHalfAway(f * static_cast<float>(m_iRange) / 100.0f);
+    const int32_t nCount = CMeterControl::nSegmentCount(f, m_iRange);
     std::vector<CGfxRect> vecLit;
     for (int32_t i = 0; i < nCount; ++i)
-        vecLit.push_back(CGfxRect{static_cast<double>(m_cRect.left),
-                                  static_cast<double>(m_cRect.top + static_cast<int32_t>(static_cast<float>(i) * (s + 1.0f))),
-                                  static_cast<double>(w), static_cast<double>(static_cast<int32_t>(s))});
-    CMeterControl::vFillGradientIn(cContext, vecLit, vecStops, CGfxPoint{0.0, static_cast<double>(m_cRect.top)},
+        vecLit.push_back(CGfxRect{
+            static_cast<double>(m_cRect.left),
+            static_cast<double>(m_cRect.top + static_cast<int32_t>(static_cast<float>(i) * (s + 1.0f))),
+            static_cast<double>(w), static_cast<double>(static_cast<int32_t>(s))});
+    CMeterControl::vFillGradientIn(cContext, vecLit, vecStops,
+                                   CGfxPoint{0.0, static_cast<double>(m_cRect.top)},
                                    CGfxPoint{0.0, static_cast<double>(m_cRect.bottom)});
 }
 
@@ -84,7 +87,8 @@ void CGRMeterControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirty)
         const double dWidth = bFull ? w : (w / 2) * fScale;
         const int32_t nLit = static_cast<int32_t>(static_cast<float>(h) * f);
         const double t = m_cRect.top;
-        CMeterControl::vFillGrey(cContext, CGfxRect{x0, t + nLit, dWidth, static_cast<double>(h - nLit)}, 0.2);
+        CMeterControl::vFillGrey(cContext, CGfxRect{x0, t + nLit, dWidth, static_cast<double>(h - nLit)},
+                                 0.2);
         CMeterControl::vFillGradientIn(cContext, {CGfxRect{x0, t, dWidth, static_cast<double>(nLit)}},
                                        CMeterControl::vecGainReductionStops(), CGfxPoint{x0, t},
                                        CGfxPoint{x0, static_cast<double>(m_cRect.bottom)});

@@ -117,7 +117,8 @@ void CKnobControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
     cContext.vStrokePath();
 
     const bool bMuted = bIsMuted();
-    const float fAngle = bMuted ? static_cast<float>(m_iEndAngle) : fGetAngleOf(fValueOf(cReadValue(m_cParamRef)));
+    const float fAngle =
+        bMuted ? static_cast<float>(m_iEndAngle) : fGetAngleOf(fValueOf(cReadValue(m_cParamRef)));
     if (fAngle > static_cast<float>(m_iStartAngle))
     {
         cContext.vSetStrokeColour(bMuted ? CGfxColour{1.0, 0.0, 0.0, 1.0} : m_cValueColour.cGetDeviceRGB());
@@ -145,9 +146,9 @@ void CKnobControl::vDrawScale(IGraphicsContext& cContext)
     const double cy = m_cRect.top + o;
     const int32_t nMarks = m_nScaleMarks;
     const float fMax = static_cast<float>(m_iMax);
-    const float fStep =
-        nMarks > 1 ? static_cast<float>(static_cast<int64_t>(m_iMax) - m_iMin) / static_cast<float>(nMarks - 1)
-                   : 0.0f;
+    const float fStep = nMarks > 1 ? static_cast<float>(static_cast<int64_t>(m_iMax) - m_iMin) /
+                                         static_cast<float>(nMarks - 1)
+                                   : 0.0f;
     const float fSub = fStep / static_cast<float>(std::max(0, m_nSubdivisions) + 1);
 
     auto cPoint = [&](double dRadius, float fValue)
@@ -168,12 +169,14 @@ void CKnobControl::vDrawScale(IGraphicsContext& cContext)
     for (int32_t i = 0; i < nMarks; ++i, fValue += fStep)
     {
         vTick(fValue, 7);
-        // Minor ticks from this mark up to the next one (or the maximum), one under the mark itself.
+        // Minor ticks from this mark (one under the mark itself) up to the next mark, which draws
+        // its own, and not past the maximum.
         const float fNext = fValue + fStep;
         const float fTolerance = std::abs(fStep) * 1e-4f;
         if (fSub > 0.0f)
         {
-            for (float fMinor = fValue; fMinor <= fNext + fTolerance && fMinor <= fMax + fTolerance; fMinor += fSub)
+            for (float fMinor = fValue; fMinor < fNext - fTolerance && fMinor <= fMax + fTolerance;
+                 fMinor += fSub)
                 vTick(fMinor, 4);
         }
         else
@@ -187,7 +190,8 @@ void CKnobControl::vDrawScale(IGraphicsContext& cContext)
             const CGfxPoint p = cPoint(o + iScale(20), fValue);
             const CXPRect rBox{static_cast<int32_t>(p.x - iScale(15)), static_cast<int32_t>(p.y - iScale(6)),
                                static_cast<int32_t>(p.x + iScale(15)), static_cast<int32_t>(p.y + iScale(6))};
-            vDrawText(cContext, rBox, CXPString("Oxygen"), 11, CXPString(achText), 0x22, CXPColour(0xFFFFFFFF));
+            vDrawText(cContext, rBox, CXPString("Oxygen"), 11, CXPString(achText), 0x22,
+                      CXPColour(0xFFFFFFFF));
         }
     }
 }
@@ -210,7 +214,8 @@ void CKnobControl::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t, std:
 
     if (nType == MOUSE_DOUBLE_CLICK)
     {
-        if (!bIsMuteObject(m_cParamRef.ulObj) || (m_ulStyle & STYLE_NOT_MUTE_AWARE) || !bIsEnabled(m_cParamRef))
+        if (!bIsMuteObject(m_cParamRef.ulObj) || (m_ulStyle & STYLE_NOT_MUTE_AWARE) ||
+            !bIsEnabled(m_cParamRef))
             return;
         const ParamRef cMute = cGetMuteRef();
         const uint32_t ulWas = cReadValue(cMute).ulValue;
@@ -242,7 +247,8 @@ void CKnobControl::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t, std:
     {
         if (!m_bDragging || m_iFaderBottom == m_iFaderTop)
             break;
-        float d = static_cast<float>(m_iFaderBottom - cPoint.y) / static_cast<float>(m_iFaderBottom - m_iFaderTop);
+        float d =
+            static_cast<float>(m_iFaderBottom - cPoint.y) / static_cast<float>(m_iFaderBottom - m_iFaderTop);
         d = std::clamp(d, 0.0f, 1.0f);
         const int64_t llNew = m_iMin + static_cast<int64_t>(d * static_cast<float>(llSpan));
         CParamValue cValue = cReadValue(m_cParamRef);

@@ -30,8 +30,8 @@ public:
     static constexpr int32_t DRAG_LENGTH = 100;
 
     // The pointer image is not owned and may be null. Note the order: minimum before maximum.
-    CKnobControl(CBaseControlPanel* pPanel, const CXPRect& cRect, CXPImage* pPointerImage, const ParamRef& cRef,
-                 uint32_t ulStyle, int32_t iMin, int32_t iMax);
+    CKnobControl(CBaseControlPanel* pPanel, const CXPRect& cRect, CXPImage* pPointerImage,
+                 const ParamRef& cRef, uint32_t ulStyle, int32_t iMin, int32_t iMax);
     ~CKnobControl() override;
 
     // ---- Overridden operations, in slot order

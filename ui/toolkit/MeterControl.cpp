@@ -1,11 +1,11 @@
 #include "ui/toolkit/MeterControl.h"
 
-#include "foundation/SharedHelpers.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -14,8 +14,8 @@ constexpr int32_t INDICATOR_OBJECT = 8;
 constexpr int32_t INDICATOR_THRESHOLD = -50;
 } // namespace
 
-CMeterControl::CMeterControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, uint32_t ulStyle,
-                             int32_t iRange)
+CMeterControl::CMeterControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                             uint32_t ulStyle, int32_t iRange)
     : CBaseControl(pPanel, cRect, cRef, ulStyle), m_iRange(iRange), m_nScaleMarks(iRange / 500 + 1)
 {
 }
@@ -23,6 +23,14 @@ CMeterControl::CMeterControl(CBaseControlPanel* pPanel, const CXPRect& cRect, co
 CMeterControl::~CMeterControl() = default;
 
 // ---------------------------------------------------------------- shared drawing
+
+int32_t CMeterControl::nSegmentCount(float fLevel, int32_t iRange)
+{
+    // Levels come in hundredths of a segment: the float's own rounding error must not push an
+    // exact half up (half a segment at the bottom of the scale lights nothing).
+    const double dSegments = static_cast<double>(fLevel) * iRange / 100.0 - 1e-4;
+    return static_cast<int32_t>(std::ceil(dSegments - 0.5));
+}
 
 std::vector<CGradientStop> CMeterControl::vecLevelStops()
 {
@@ -67,15 +75,17 @@ void CMeterControl::vFillGradientIn(IGraphicsContext& cContext, const std::vecto
     if (bAny)
     {
         cContext.vClip(EFillRule::NonZero);
-        cContext.vDrawLinearGradient(vecStops, cStart, cEnd, GRADIENT_DRAWS_BEFORE_START | GRADIENT_DRAWS_AFTER_END);
+        cContext.vDrawLinearGradient(vecStops, cStart, cEnd,
+                                     GRADIENT_DRAWS_BEFORE_START | GRADIENT_DRAWS_AFTER_END);
     }
     else
         cContext.vBeginPath();
     cContext.vRestoreGState();
 }
 
-void CMeterControl::vDrawScale(IGraphicsContext& cContext, const CXPRect& r, int32_t nMarks, int32_t nSubdivisions,
-                               CXPColour cColour, bool bHorizontal, bool bNoMinor, double dMajorLeft, double dEndLeft)
+void CMeterControl::vDrawScale(IGraphicsContext& cContext, const CXPRect& r, int32_t nMarks,
+                               int32_t nSubdivisions, CXPColour cColour, bool bHorizontal, bool bNoMinor,
+                               double dMajorLeft, double dEndLeft)
 {
     cContext.vSetLineWidth(1.0);
     cContext.vSetLineCap(ELineCap::Round);
@@ -102,7 +112,8 @@ void CMeterControl::vDrawScale(IGraphicsContext& cContext, const CXPRect& r, int
         {
             const int32_t nMinor = static_cast<int32_t>(static_cast<float>(j) * fSub + fMajor);
             if (bHorizontal)
-                cContext.vStrokeLine(r.left + 0.5 + nMinor, r.top + 2.5, r.left + 0.5 + nMinor, r.bottom - 2.5);
+                cContext.vStrokeLine(r.left + 0.5 + nMinor, r.top + 2.5, r.left + 0.5 + nMinor,
+                                     r.bottom - 2.5);
             else
                 cContext.vStrokeLine(r.left + 2.5, r.top + 1.5 + nMinor, r.right - 2.5, r.top + 1.5 + nMinor);
         }
@@ -143,7 +154,8 @@ float CMeterControl::fGetLevel()
         llBottom = static_cast<int64_t>(cReadValue(r).lValue) - m_iRange;
     }
     const CParamValue cValue = cReadValue(m_cParamRef);
-    const int64_t llValue = cValue.ulValueType == PVT_LEVEL ? cValue.lValue : static_cast<int64_t>(cValue.ulValue);
+    const int64_t llValue =
+        cValue.ulValueType == PVT_LEVEL ? cValue.lValue : static_cast<int64_t>(cValue.ulValue);
     if (m_iRange == 0)
         return 0.0f;
     const float fRange = static_cast<float>(m_iRange);
@@ -169,8 +181,8 @@ void CMeterControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirty)
     const double l = m_cRect.left, t = m_cRect.top, r = m_cRect.right, b = m_cRect.bottom;
 
     if (m_bShowScale && !bLayerRefresh && !(m_ulStyle & (STYLE_NO_SCALE | STYLE_SEGMENTED)))
-        vDrawScale(cContext, m_cRect, m_nScaleMarks, m_nSubdivisions, m_cScaleColour, (m_ulStyle & STYLE_HORIZONTAL) != 0,
-                   (m_ulStyle & STYLE_NO_MINOR_TICKS) != 0, 0.5, 1.5);
+        vDrawScale(cContext, m_cRect, m_nScaleMarks, m_nSubdivisions, m_cScaleColour,
+                   (m_ulStyle & STYLE_HORIZONTAL) != 0, (m_ulStyle & STYLE_NO_MINOR_TICKS) != 0, 0.5, 1.5);
 
     const float f = fGetLevel();
     const std::vector<CGradientStop> vecStops = vecLevelStops();
@@ -181,11 +193,12 @@ void CMeterControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirty)
         if (nSegments > 0)
         {
             const float s = static_cast<float>(h - nSegments) / static_cast<float>(nSegments);
-            const int32_t nCount = iRoundHalfAway(f * static_cast<float>(m_iRange) / 100.0f);
+            const int32_t nCount = nSegmentCount(f, m_iRange);
             std::vector<CGfxRect> vecLit;
             for (int32_t i = 1; i <= nCount; ++i)
                 vecLit.push_back(CGfxRect{l, b - static_cast<int32_t>(static_cast<float>(i) * (s + 1.0f)),
-                                          static_cast<double>(w), static_cast<double>(static_cast<int32_t>(s))});
+                                          static_cast<double>(w),
+                                          static_cast<double>(static_cast<int32_t>(s))});
             vFillGradientIn(cContext, vecLit, vecStops, CGfxPoint{l, t}, CGfxPoint{l, b});
         }
     }
@@ -195,8 +208,8 @@ void CMeterControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirty)
         const double y0 = t + h / 4;
         const double dHeight = h / 2;
         vFillGrey(cContext, CGfxRect{l + nLit, y0, static_cast<double>(w - nLit), dHeight}, 0.2);
-        vFillGradientIn(cContext, {CGfxRect{l, y0, static_cast<double>(nLit), dHeight}}, vecStops, CGfxPoint{r, y0},
-                        CGfxPoint{l, y0});
+        vFillGradientIn(cContext, {CGfxRect{l, y0, static_cast<double>(nLit), dHeight}}, vecStops,
+                        CGfxPoint{r, y0}, CGfxPoint{l, y0});
     }
     else
     {

@@ -55,6 +55,8 @@ public:
     CXPRect cGetBarRect() const;
 
     // ---- Drawing shared by the meters
+    // The lit 1 dB segments for a level fraction: the nearest whole number, an exact half down.
+    static int32_t nSegmentCount(float fLevel, int32_t iRange);
     // Gradient colours of the level, gain-reduction and dynamic EQ bars.
     static std::vector<CGradientStop> vecLevelStops();
     static std::vector<CGradientStop> vecGainReductionStops();
@@ -67,8 +69,9 @@ public:
                                 const CGfxPoint& cEnd);
     // The tick scale over the control rectangle: major ticks from dMajorLeft (offset from the left
     // edge), minor ticks between them unless bNoMinor, and the closing line from dEndLeft.
-    static void vDrawScale(IGraphicsContext& cContext, const CXPRect& r, int32_t nMarks, int32_t nSubdivisions,
-                           CXPColour cColour, bool bHorizontal, bool bNoMinor, double dMajorLeft, double dEndLeft);
+    static void vDrawScale(IGraphicsContext& cContext, const CXPRect& r, int32_t nMarks,
+                           int32_t nSubdivisions, CXPColour cColour, bool bHorizontal, bool bNoMinor,
+                           double dMajorLeft, double dEndLeft);
 
     // ---- Members, in order (after those of CBaseControl)
     uint8_t m_bFullRedraw = 1;

@@ -44,7 +44,8 @@ std::string strPrintf(const char* pchFormat, ...)
     va_start(args, pchFormat);
     const int n = std::vsnprintf(achText, sizeof achText, pchFormat, args);
     va_end(args);
-    return n < 0 ? std::string() : std::string(achText, std::min<size_t>(static_cast<size_t>(n), sizeof achText - 1));
+    return n < 0 ? std::string()
+                 : std::string(achText, std::min<size_t>(static_cast<size_t>(n), sizeof achText - 1));
 }
 
 CAppPreferences cPrefs()
@@ -108,7 +109,8 @@ bool bReadNumber(const std::string& s, size_t& pos, double& dOut)
     if (strNumber.front() == '.')
         strNumber.insert(strNumber.begin(), '0');
     const size_t nPoint = strNumber.find('.');
-    if (nPoint != std::string::npos && (nPoint + 1 == strNumber.size() || !std::isdigit(static_cast<unsigned char>(strNumber[nPoint + 1]))))
+    if (nPoint != std::string::npos &&
+        (nPoint + 1 == strNumber.size() || !std::isdigit(static_cast<unsigned char>(strNumber[nPoint + 1]))))
         strNumber.insert(nPoint + 1, "0");
     double d = 0.0;
     const auto res = std::from_chars(strNumber.data(), strNumber.data() + strNumber.size(), d);
@@ -155,8 +157,8 @@ bool bEndsWith(const std::string& s, const char* const* ppchEndings)
 
 // ---------------------------------------------------------------- construction
 
-CTextControl::CTextControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, int32_t iMin,
-                           int32_t iMax, CXPImage* pImage, uint32_t ulStyle)
+CTextControl::CTextControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                           int32_t iMin, int32_t iMax, CXPImage* pImage, uint32_t ulStyle)
     : CBaseControl(pPanel, cRect, cRef, ulStyle),
       m_cBorderColour(pPanel ? pPanel->ulGetHighlightColour() : 0xFFFFFFFF), m_pImage(pImage), m_iMax(iMax),
       m_iMin(iMin)
@@ -181,8 +183,8 @@ void CTextControl::vInitEditState()
 {
     m_pEditDelegateHolder.reset();
     m_bEditing = 0;
-    m_pEditDelegateHolder = std::make_shared<TextControlDelegate>(
-        this, [this](const CXPString& strText) { vSetValueFromText(strText); });
+    m_pEditDelegateHolder = std::make_shared<TextControlDelegate>(this, [this](const CXPString& strText)
+                                                                  { vSetValueFromText(strText); });
 }
 
 // ---------------------------------------------------------------- mute and state
@@ -190,7 +192,8 @@ void CTextControl::vInitEditState()
 bool CTextControl::bIsMuteAware() const
 {
     const int32_t lObj = m_cParamRef.ulObj;
-    const bool bObject = lObj == 0 || lObj == 1 || (lObj >= 12 && lObj <= 15) || (lObj == 20 && m_cParamRef.ulMthd == 0);
+    const bool bObject =
+        lObj == 0 || lObj == 1 || (lObj >= 12 && lObj <= 15) || (lObj == 20 && m_cParamRef.ulMthd == 0);
     return bObject && m_cParamRef.ulChIdx != -1 && m_cParamRef.ulDeviceId != PARAMREF_CORE;
 }
 
@@ -267,7 +270,8 @@ CXPString CTextControl::strFormatValue()
         {
             const int64_t llSpan = static_cast<int64_t>(m_iMax) - m_iMin;
             if (llSpan != 0)
-                s = strPrintf("%d%%", static_cast<int32_t>((static_cast<int64_t>(v.lValue) - m_iMin) * 100 / llSpan));
+                s = strPrintf("%d%%",
+                              static_cast<int32_t>((static_cast<int64_t>(v.lValue) - m_iMin) * 100 / llSpan));
         }
         if (m_ulStyle & STYLE_UNIT)
             s += " dB";
@@ -386,8 +390,9 @@ CXPString CTextControl::strFormatValue()
         s = strPrintf("%d", static_cast<int32_t>(v.ulValue));
         break;
     case PVT_IPV4:
-        s = strPrintf("%d.%d.%d.%d", static_cast<int>(v.ulValue >> 24), static_cast<int>((v.ulValue >> 16) & 0xFF),
-                      static_cast<int>((v.ulValue >> 8) & 0xFF), static_cast<int>(v.ulValue & 0xFF));
+        s = strPrintf("%d.%d.%d.%d", static_cast<int>(v.ulValue >> 24),
+                      static_cast<int>((v.ulValue >> 16) & 0xFF), static_cast<int>((v.ulValue >> 8) & 0xFF),
+                      static_cast<int>(v.ulValue & 0xFF));
         break;
     case PVT_TWO_DIGIT:
         s = strPrintf("%02d", static_cast<int32_t>(v.ulValue));
@@ -431,10 +436,10 @@ void CTextControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
     {
         const CXPRect rOuter{m_cRect.left, m_cRect.top, m_cRect.right - 1, m_cRect.bottom - 1};
         const CXPRect rInner{rOuter.left + 1, rOuter.top + 1, rOuter.right - 1, rOuter.bottom - 1};
-        vStrokeRoundedRectColour(cContext, rOuter, static_cast<uint32_t>(iScale(4)), static_cast<uint32_t>(iScale(1)),
-                                 m_cBorderColour);
-        vStrokeRoundedRectColour(cContext, rInner, static_cast<uint32_t>(iScale(3)), static_cast<uint32_t>(iScale(1)),
-                                 m_cBorderColour);
+        vStrokeRoundedRectColour(cContext, rOuter, static_cast<uint32_t>(iScale(4)),
+                                 static_cast<uint32_t>(iScale(1)), m_cBorderColour);
+        vStrokeRoundedRectColour(cContext, rInner, static_cast<uint32_t>(iScale(3)),
+                                 static_cast<uint32_t>(iScale(1)), m_cBorderColour);
     }
 
     const bool bMuted = bIsMuted();
@@ -452,7 +457,8 @@ void CTextControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
     {
         const CXPString strText = strGetDisplayText();
         const float fScale = m_pcPanel ? m_pcPanel->fGetScale() : 1.0f;
-        const int32_t nSize = static_cast<int32_t>(static_cast<float>(m_cTextStyle.m_iSize) / 100.0f * fScale);
+        const int32_t nSize =
+            static_cast<int32_t>(static_cast<float>(m_cTextStyle.m_iSize) / 100.0f * fScale);
         if (m_ulStyle & STYLE_VERTICAL)
         {
             const int32_t nWidth = m_cRect.right - m_cRect.left;
@@ -461,7 +467,9 @@ void CTextControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
         }
         else
         {
-            uint32_t ulFlags = (m_ulStyle & STYLE_ALIGN_LEFT) ? 0x1 : (m_ulStyle & STYLE_ALIGN_RIGHT) ? 0x4 : 0x2;
+            uint32_t ulFlags = (m_ulStyle & STYLE_ALIGN_LEFT)    ? 0x1
+                               : (m_ulStyle & STYLE_ALIGN_RIGHT) ? 0x4
+                                                                 : 0x2;
             ulFlags |= (m_ulStyle & STYLE_ALIGN_TOP) ? 0x10 : (m_ulStyle & STYLE_ALIGN_BOTTOM) ? 0x40 : 0x20;
             ulFlags |= (m_ulStyle & STYLE_WRAP) ? 0x100 : 0x80;
             vDrawText(cContext, m_cRect, m_cTextStyle.m_strFontName, nSize, strText, ulFlags, cInk);
@@ -471,7 +479,8 @@ void CTextControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
     if (s_pcLockImage && bIsParameterLocked(m_cParamRef))
     {
         const int32_t nThird = (m_cRect.right - m_cRect.left) / 3;
-        s_pcLockImage->vDraw(cContext, CXPRect{m_cRect.left + nThird, m_cRect.top, m_cRect.right - nThird, m_cRect.bottom});
+        s_pcLockImage->vDraw(
+            cContext, CXPRect{m_cRect.left + nThird, m_cRect.top, m_cRect.right - nThird, m_cRect.bottom});
     }
     cContext.vRestoreGState();
 }
@@ -488,7 +497,8 @@ void CTextControl::vBeginEdit()
     m_bEditing = 1;
     m_pEditDelegateHolder->reset();
     const int32_t nFormat = (m_nEditFormat == 4 || m_nEditFormat == 6) ? m_nEditFormat : 0;
-    if (!CEditDelegate::pcOpenEditor(m_pcPanel, m_cRect, CXPString(sMakeValidUTF8(strFormatValue().sGetString())),
+    if (!CEditDelegate::pcOpenEditor(m_pcPanel, m_cRect,
+                                     CXPString(sMakeValidUTF8(strFormatValue().sGetString())),
                                      m_cTextStyle.m_iSize / 100, nFormat, m_pEditDelegateHolder))
         m_bEditing = 0; // no view to edit in
 }
@@ -641,7 +651,8 @@ CTextControl::EParse CTextControl::eParseText(const CParamValue& cCurrent, const
                 ;
             else if (bLong && (chLast == 's' || chLast == 'S'))
                 d *= 1000000.0;
-            else if (m_cParamRef.ulChIdx != -1 && m_cParamRef.ulDeviceId != PARAMREF_CORE && m_cParamRef.ulObj == 19)
+            else if (m_cParamRef.ulChIdx != -1 && m_cParamRef.ulDeviceId != PARAMREF_CORE &&
+                     m_cParamRef.ulObj == 19)
                 d *= 1000000.0; // hold times are typed in seconds
             else
                 d *= 1000.0;

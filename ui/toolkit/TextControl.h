@@ -55,8 +55,8 @@ public:
     static const std::array<uint32_t, Q_GRID_SIZE>& aulQGrid();
 
     // The image is not owned and may be null. Note the order: minimum before maximum.
-    CTextControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, int32_t iMin, int32_t iMax,
-                 CXPImage* pImage, uint32_t ulStyle);
+    CTextControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, int32_t iMin,
+                 int32_t iMax, CXPImage* pImage, uint32_t ulStyle);
     ~CTextControl() override;
 
     // ---- Overridden operations, in slot order

@@ -61,12 +61,12 @@ const std::array<uint32_t, CTextControl::FREQUENCY_GRID_SIZE>& CTextControl::aul
 const std::array<uint32_t, CTextControl::Q_GRID_SIZE>& CTextControl::aulQGrid()
 {
     static const std::array<uint32_t, Q_GRID_SIZE> s_aulGrid = {
-        25,   26,   28,   30,   31,   33,   35,   37,   40,   42,    45,    47,    50,    53,    56,   59,
-        63,   67,   71,   75,   79,   84,   89,   94,   100,  106,   112,   119,   126,   130,   140,  150,
-        160,  170,  180,  190,  200,  210,  220,  240,  250,  270,   280,   300,   320,   340,   360,  380,
-        400,  430,  450,  480,  500,  530,  570,  600,  640,  670,   710,   760,   800,   850,   900,  950,
-        1010, 1070, 1130, 1200, 1270, 1350, 1400, 1500, 1600, 1700,  1800,  1900,  2000,  2100,  2300, 2400,
-        2500, 2700, 2900, 3000, 3200, 3400, 3600, 3800, 4000, 4300,  4500,  4800,  5100,  5400,  5700, 6000,
+        25,   26,   28,   30,   31,   33,   35,   37,   40,    42,    45,    47,    50,   53,   56,   59,
+        63,   67,   71,   75,   79,   84,   89,   94,   100,   106,   112,   119,   126,  130,  140,  150,
+        160,  170,  180,  190,  200,  210,  220,  240,  250,   270,   280,   300,   320,  340,  360,  380,
+        400,  430,  450,  480,  500,  530,  570,  600,  640,   670,   710,   760,   800,  850,  900,  950,
+        1010, 1070, 1130, 1200, 1270, 1350, 1400, 1500, 1600,  1700,  1800,  1900,  2000, 2100, 2300, 2400,
+        2500, 2700, 2900, 3000, 3200, 3400, 3600, 3800, 4000,  4300,  4500,  4800,  5100, 5400, 5700, 6000,
         6400, 6800, 7200, 7600, 8100, 8500, 9100, 9600, 10200, 10800, 11400, 12100, 12800};
     return s_aulGrid;
 }
@@ -76,7 +76,8 @@ namespace
 // The neighbour of v on a grid: the value at the grid index above (below) v's cell. A value on the
 // grid moves to its neighbour; a value between two points moves down to the lower one and up to
 // the one above the upper one. False when there is none.
-template <size_t N> bool bGridStep(const std::array<uint32_t, N>& aGrid, uint32_t v, bool bUp, uint32_t& ulOut)
+template <size_t N>
+bool bGridStep(const std::array<uint32_t, N>& aGrid, uint32_t v, bool bUp, uint32_t& ulOut)
 {
     size_t d;
     if (v < aGrid[0] + 1)
@@ -192,7 +193,8 @@ void CTextControl::vOnDrag(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirt
         return;
     if (m_iFaderBottom == m_iFaderTop)
         return;
-    float d = static_cast<float>(m_iFaderBottom - cPoint.y) / static_cast<float>(m_iFaderBottom - m_iFaderTop);
+    float d =
+        static_cast<float>(m_iFaderBottom - cPoint.y) / static_cast<float>(m_iFaderBottom - m_iFaderTop);
     d = std::clamp(d, 0.0f, 1.0f);
     const float fSpan = static_cast<float>(static_cast<int64_t>(m_iMax) - m_iMin);
     auto llLinear = [&] { return m_iMin + static_cast<int64_t>(d * fSpan); };
@@ -219,7 +221,8 @@ void CTextControl::vOnDrag(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirt
         llNew = llLogarithmic();
         break;
     case PVT_Q:
-        llNew = ulGetFilterType() == FILTER_TYPE_DEGREES ? static_cast<int64_t>(d * DEGREES_SPAN) : llLogarithmic();
+        llNew = ulGetFilterType() == FILTER_TYPE_DEGREES ? static_cast<int64_t>(d * DEGREES_SPAN)
+                                                         : llLogarithmic();
         break;
     case PVT_INTEGER:
         llNew = m_iMin + static_cast<int64_t>(iRoundHalfAway(d * fSpan));
@@ -296,9 +299,19 @@ void CTextControl::vStepValue(bool bUp, bool bFine)
         // down from a decade's first value takes the smaller decade's step.
         int64_t llStep;
         if (bUp)
-            llStep = v < 100 ? 1 : v < 1000 ? 10 : v < 10000 ? 100 : v < 100000 ? 1000 : v < 1000000 ? 10000 : 100000;
+            llStep = v < 100       ? 1
+                     : v < 1000    ? 10
+                     : v < 10000   ? 100
+                     : v < 100000  ? 1000
+                     : v < 1000000 ? 10000
+                                   : 100000;
         else
-            llStep = v <= 100 ? 1 : v <= 1000 ? 10 : v <= 10000 ? 100 : v <= 100000 ? 1000 : v <= 1000000 ? 10000 : 100000;
+            llStep = v <= 100       ? 1
+                     : v <= 1000    ? 10
+                     : v <= 10000   ? 100
+                     : v <= 100000  ? 1000
+                     : v <= 1000000 ? 10000
+                                    : 100000;
         if (bFine && llStep > 1)
             llStep /= 10;
         llNew = static_cast<int64_t>(v) + (bUp ? llStep : -llStep);

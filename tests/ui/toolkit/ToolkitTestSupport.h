@@ -78,6 +78,7 @@ public:
     }
     bool bIsParameterEnabled(const ParamRef& r) override { return !m_setDisabled.count(r); }
     bool bIsParameterHidden(const ParamRef& r) override { return m_setHidden.count(r) != 0; }
+    bool bIsParameterLocked(const ParamRef& r) override { return m_setLocked.count(r) != 0; }
 
     void vSet(const ParamRef& r, int32_t kind, uint32_t ulValue, const char* text = "")
     {
@@ -96,6 +97,7 @@ public:
     std::vector<CParamValue> m_vecExecuted;
     std::set<ParamRef> m_setDisabled;
     std::set<ParamRef> m_setHidden;
+    std::set<ParamRef> m_setLocked;
 };
 
 // A control that records what reaches it and draws a filled rectangle in its colour.
