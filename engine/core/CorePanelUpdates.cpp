@@ -189,3 +189,70 @@ void CCore::vShowControlPanel(CBaseControlPanel* pPanel)
     SendUIMessage(this, UIMSG_SHOW_DEVICE_PANEL, ullPointer(pPanel), 0);
     vAddOpenPanel(pPanel);
 }
+
+namespace
+{
+
+// Frees a posted batch: every record, then the list.
+void vFreeBatch(std::vector<CParamValue*>* pvecValues)
+{
+    if (!pvecValues)
+        return;
+    for (CParamValue* p : *pvecValues)
+        delete p;
+    delete pvecValues;
+}
+
+} // namespace
+
+void CCore::vApplyParameterBatch(std::vector<CParamValue*>* pvecValues,
+                                 const std::function<void()>& fnEndMultiUpdate)
+{
+    vSetPendingAction(0);
+    std::vector<CXPRect> vecRects;
+    if (pvecValues)
+    {
+        // Front first; each record is freed once applied.
+        for (CParamValue*& p : *pvecValues)
+        {
+            if (p)
+                ulExecuteCommand(*p, &vecRects, nullptr, false, false, true, true);
+            delete p;
+            p = nullptr;
+        }
+    }
+    vFreeBatch(pvecValues);
+    if (fnEndMultiUpdate)
+        fnEndMultiUpdate();
+    vClearPendingAction();
+}
+
+bool CCore::bApplyMeterBatch(std::vector<CParamValue*>* pvecValues,
+                             const std::function<void()>& fnStartMultiUpdate,
+                             const std::function<void()>& fnEndMultiUpdate)
+{
+    if (!bCanApplyMeterBatch())
+    {
+        vFreeBatch(pvecValues);
+        return false;
+    }
+    if (fnStartMultiUpdate)
+        fnStartMultiUpdate();
+    vSetPendingAction(1);
+    std::vector<CXPRect> vecRects;
+    if (pvecValues)
+    {
+        for (CParamValue*& p : *pvecValues)
+        {
+            if (p)
+                vSetDeviceParameter(*p, vecRects, nullptr, false);
+            delete p;
+            p = nullptr;
+        }
+    }
+    vFreeBatch(pvecValues);
+    if (fnEndMultiUpdate)
+        fnEndMultiUpdate();
+    vClearPendingAction();
+    return true;
+}

@@ -13,6 +13,7 @@
 #include "core/PeerMessageBuilder.h"
 #include "core/SidePanelFactory.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -364,6 +365,8 @@ public:
     {
         m_mapValues[tKey(v.m_cParamRef)] = v;
         m_vecExecuted.push_back({v, bSend, bNoRepeatCheck, bLinks});
+        if (m_fnOnExecute)
+            m_fnOnExecute(v);
         if (bSend)
         {
             std::vector<uint8_t> payload;
@@ -396,6 +399,7 @@ public:
     };
     std::map<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>, CParamValue> m_mapValues;
     std::vector<CExecuted> m_vecExecuted;
+    std::function<void(const CParamValue&)> m_fnOnExecute;
     bool m_bShared = false;
     bool m_bLinkable = false;
     uint32_t m_ulInputs = 4;

@@ -242,3 +242,65 @@ TEST(CorePanelUpdatesWithoutInterface, NoRectangleIsAllocatedWhenNothingCanFreeI
     EXPECT_TRUE(platform.vecMessages(UIMSG_REDRAW_PANEL_RECT).empty());
     core.m_vecOpenPanels.clear();
 }
+
+TEST_F(CorePanelUpdatesTest, AParameterBatchIsAppliedUnderTheFlagAndAMeterBatchMeanwhileIsDropped)
+{
+    auto* pDevice = new CValueDevice(7);
+    m_core.m_vecDevices.push_back(pDevice);
+    m_cA.vecMeterRects = {CXPRect{1, 1, 2, 2}};
+    std::vector<std::pair<int, int>> vecFlagsSeen;
+    std::vector<bool> vecMeterBatchResults;
+    pDevice->m_fnOnExecute = [&](const CParamValue& v)
+    {
+        vecFlagsSeen.emplace_back(m_core.m_bPendingAction.load(), m_core.m_ucPendingActionKind.load());
+        if (v.m_cParamRef.ulMthd == 111)
+            return; // a meter value being applied
+        // A meter batch handled while this batch runs is dropped whole (and freed).
+        auto* pMeters =
+            new std::vector<CParamValue*>{new CParamValue(cValue({7, 1, 0, 111, 0, 0}, PVT_LEVEL, 0, -10))};
+        vecMeterBatchResults.push_back(m_core.bApplyMeterBatch(pMeters, nullptr, nullptr));
+    };
+
+    auto* pBatch = new std::vector<CParamValue*>{new CParamValue(cValue({7, 1, 0, 3, 0, 0}, PVT_INTEGER, 1)),
+                                                 new CParamValue(cValue({7, 2, 0, 3, 0, 0}, PVT_INTEGER, 1))};
+    pBatch->front()->strValue = CXPString("records own their texts");
+    int nEnds = 0;
+    m_core.vApplyParameterBatch(pBatch,
+                                [&]
+                                {
+                                    ++nEnds;
+                                    EXPECT_EQ(int(m_core.m_bPendingAction), 1)
+                                        << "the flag outlives the multi-update";
+                                });
+    EXPECT_EQ(nEnds, 1);
+    ASSERT_EQ(pDevice->m_vecExecuted.size(), 2u);
+    for (const auto& e : pDevice->m_vecExecuted)
+    {
+        EXPECT_FALSE(e.bSend) << "a batch applies values, it sends nothing back";
+        EXPECT_TRUE(e.bLinks);
+    }
+    EXPECT_EQ(vecFlagsSeen, (std::vector<std::pair<int, int>>{{1, 0}, {1, 0}}));
+    EXPECT_EQ(vecMeterBatchResults, (std::vector<bool>{false, false}));
+    EXPECT_EQ(int(m_core.m_bPendingAction), 0);
+    EXPECT_TRUE(m_cA.vecCalls.size() == 2 && m_cA.vecCalls[0] == "param 3") << "no meter refresh ran";
+
+    // On its own a meter batch runs: multi-update first, then the flag (kind 1), values not sent.
+    vecFlagsSeen.clear();
+    std::vector<std::string> vecOrder;
+    auto* pMeters =
+        new std::vector<CParamValue*>{new CParamValue(cValue({7, 1, 0, 111, 0, 0}, PVT_LEVEL, 0, -10)),
+                                      new CParamValue(cValue({0, 1, 0, 111, 0, 0}, PVT_LEVEL, 0, -10))};
+    EXPECT_TRUE(m_core.bApplyMeterBatch(
+        pMeters, [&] { vecOrder.push_back("start " + std::to_string(int(m_core.m_bPendingAction))); },
+        [&] { vecOrder.push_back("end " + std::to_string(int(m_core.m_ucPendingActionKind))); }));
+    EXPECT_EQ(vecOrder, (std::vector<std::string>{"start 0", "end 1"}));
+    EXPECT_EQ(vecFlagsSeen, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_FALSE(pDevice->m_vecExecuted.back().bSend);
+    EXPECT_EQ(m_cA.vecCalls.back(), "meter 111");
+    EXPECT_EQ(int(m_core.m_bPendingAction), 0);
+    EXPECT_EQ(int(m_core.m_ucPendingActionKind), 0);
+
+    // Empty lists are allowed.
+    m_core.vApplyParameterBatch(nullptr, nullptr);
+    EXPECT_TRUE(m_core.bApplyMeterBatch(new std::vector<CParamValue*>, nullptr, nullptr));
+}
