@@ -4,6 +4,7 @@
 //   --quit-after-start   start, then quit at once through the normal quit path (also
 //                        VANTOR_QUIT_AFTER_START=1); used by the tests, with QT_QPA_PLATFORM=offscreen.
 
+#include "devices/k37/K37Family.h"
 #include "model/CoreProcObjHost.h"
 #include "platform/QtGraphics.h"
 #include "platform/QtPlatformServices.h"
@@ -38,6 +39,9 @@ int main(int argc, char* argv[])
     // Processing objects reach the running core (panel refreshes, neighbouring values) through it.
     CCoreProcObjHost procObjHost;
     IProcObjHost* pPreviousHost = pcSetProcObjHost(&procObjHost);
+
+    // The device families the core's factory can make.
+    vRegisterK37Family();
 
     int rc = 1;
     {
