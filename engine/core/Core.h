@@ -448,7 +448,7 @@ public:
     CCopyBuffer m_cPXRItemCopy;
     CCopyBuffer m_cHB6ItemCopy;
     CCopyBuffer m_cJ9Copy;
-    bool m_bOnline = false;
+    std::atomic<bool> m_bOnline{false}; // set on the main thread, read by the comms handlers too
     // Comms context: the I/O context, its work guard and thread, the core's sockets and timers.
     std::unique_ptr<CCoreComms, CCoreCommsDeleter> m_pcComms;
     std::array<std::string, 2> m_astrInterfaceIP; // per adapter slot; empty without adapter

@@ -151,9 +151,15 @@ bool CCore::bIsDeviceOutOfReach(const std::string& strAddress, uint32_t ulPrefix
     const uint32_t p = ulPrefixLength & 0xFF;
     const uint32_t ulMask = p == 0 ? 0 : (p >= 32 ? 0xFFFFFFFFu : 0xFFFFFFFFu << (32 - p));
 
-    // 3. An adapter slot without an adapter counts as 0.
-    const uint32_t ulFirst = ulParse(m_astrInterfaceIP[0]);
-    const uint32_t ulSecond = ulParse(m_astrInterfaceIP[1]);
+    // 3. An adapter slot without an adapter counts as 0. (The comms thread may fill in a second
+    // adapter meanwhile: the texts are read under its lock.)
+    uint32_t ulFirst = 0;
+    uint32_t ulSecond = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+        ulFirst = ulParse(m_astrInterfaceIP[0]);
+        ulSecond = ulParse(m_astrInterfaceIP[1]);
+    }
 
     // 4.
     const uint32_t ulNet = ulDevice & ulMask;
