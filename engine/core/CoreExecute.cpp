@@ -5,6 +5,10 @@
 // Runs on the main thread for user changes and undo, and on the comms thread when device and peer
 // handlers apply reported values (bSend false). It takes no lock of its own: devices guard their
 // settings and queues, and the interface is reached through posted messages.
+//
+// It records no undo step: a control reads the current value (cGetParameter) into its undo record
+// (vAddUndoRedoObject) before it executes the new one, and undo and redo replay their values
+// through here with their running flags set, so that the replay records nothing itself.
 
 #include "core/Core.h"
 
