@@ -171,7 +171,8 @@ TEST(CoreDiscoveryNet, TheBroadcastFindsEveryEmulatedDeviceAndTheirLinksConnect)
             // reach their links.
             ASSERT_TRUE(emu.bWaitForReceived(
                 2 * N, 8s, [](const CReceivedFrame& r) { return r.m_ePort == EEmulatorPort::eDiscovery; }));
-            ASSERT_TRUE(emu.bWaitForSent(2 * N, 3s, [](const CSentDatagram& d) { return d.m_lMethod == 104; }));
+            ASSERT_TRUE(
+                emu.bWaitForSent(2 * N, 3s, [](const CSentDatagram& d) { return d.m_lMethod == 104; }));
             c.core().vAddPendingDevices();
             EXPECT_EQ(c.core().m_vecDevices.size(), size_t(N));
             c.core().vSetOnline(false);
