@@ -261,6 +261,18 @@ TEST_F(CoreComms, WithoutAnAdapterOnlyTheListenerOpensAndNoBroadcastLeaves)
     core().vSetOnline(false);
 }
 
+TEST_F(CoreComms, TheBroadcastLeavesFromTheAdapterInUseWhateverTheOwnAddressListHolds)
+{
+    // An address list that names no interface (as a list of names containing "en" would on a
+    // computer with eth0 only) must not silence discovery.
+    vSetLocalAddressLister([](std::vector<std::string>& v) { v.clear(); });
+    m_bAnswerDiscovery = false;
+    core().vSetOnline(true);
+    ASSERT_TRUE(core().m_bOnline);
+    EXPECT_TRUE(m_cDevice.bWaitFor(104, 1, 3s));
+    core().vSetOnline(false);
+}
+
 TEST_F(CoreComms, AnotherProgramsRequestIsAnsweredAndTheProgramsOwnIsNot)
 {
     CLoopbackSocket other("127.0.0.2"); // another computer, as far as the core can tell
