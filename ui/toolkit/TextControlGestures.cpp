@@ -324,8 +324,10 @@ void CTextControl::vStepValue(bool bUp, bool bFine)
     default:
         return;
     }
-    // A step runs outside any mouse event's redraw: the rectangles the change touched are posted.
+    // A key step runs outside any mouse event's redraw: the box and the rectangles the change
+    // touched are posted.
     std::vector<CXPRect> vecDirty;
     vExecute(cMakeValue(m_cParamRef, nKind, llNew), vecDirty);
+    vecDirty.push_back(m_cRect);
     vPostRedraws(vecDirty);
 }

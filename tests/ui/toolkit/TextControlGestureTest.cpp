@@ -302,8 +302,18 @@ TEST_F(TextGestureTest, ArrowKeysAndTheWheelStepOnlyTheFocusedBox)
     EXPECT_TRUE(vecSent().empty());
 
     m_pcPanel->m_pcFocusControl = b;
+    m_cPlatform.vClearMessages();
     EXPECT_EQ(vecKey(KEY_UP), (std::vector<CXPRect>{CXPRect{}}));
     EXPECT_EQ(cValue(m_cRef).lValue, 10);
+    // The key's own dirty list has no room for the box: its redraw is posted.
+    const auto posted = m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_RECT);
+    EXPECT_TRUE(std::any_of(posted.begin(), posted.end(),
+                            [&](const CRecordedUIMessage& m)
+                            {
+                                return *m.pcRect() == b->m_cRect &&
+                                       m.ullData1 == static_cast<uint64_t>(
+                                                         reinterpret_cast<uintptr_t>(m_pcPanel.get()));
+                            }));
     vecKey(KEY_DOWN);
     vecKey(KEY_DOWN);
     EXPECT_EQ(cValue(m_cRef).lValue, -10);
