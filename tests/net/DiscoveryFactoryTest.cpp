@@ -8,6 +8,7 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/NetworkAdapters.h"
 #include "foundation/SharedHelpers.h"
 #include "support/HeadlessPlatformServices.h"
 #include "support/NetNamespace.h"
@@ -49,6 +50,14 @@ void vUseQuickDiscovery(CCore& core)
 {
     core.m_cCommsSettings.m_ulFirstDiscoveryMs = 150;
     core.m_cCommsSettings.m_ulDiscoveryPeriodMs = 150;
+    // Only the program's own adapter: the other end of the pair carries the units' addresses, and an
+    // automatic second adapter there would give the devices the wrong local address.
+    std::vector<CNetworkAdapterInfo> all;
+    vGetNetworkAdapters(&core, all);
+    for (const CNetworkAdapterInfo& a : all)
+        if (a.m_strIp == CNetNamespace::ENGINE_ADDRESS)
+            core.m_cAppPrefs.m_cPrimaryInterface = a;
+    core.m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
 }
 
 size_t nHandovers(const CHeadlessPlatformServices& platform)
