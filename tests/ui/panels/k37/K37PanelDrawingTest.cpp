@@ -1,0 +1,123 @@
+// Drawing of the K37 panel: the meter early exit, frames by model, labels by sample rate and lock
+// options, and a gallery of every view rendered to PNG files under the build folder.
+
+#include "K37PanelTestSupport.h"
+
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/MeterControl.h"
+#include "ui/toolkit/PEQControl.h"
+#include "ui/toolkit/TextControl.h"
+
+#include <QColor>
+
+#include <algorithm>
+
+using namespace k37panel;
+
+namespace
+{
+class K37PanelDrawingTest : public K37PanelTest
+{
+protected:
+    // Paints only rDirty into an image filled with a marker colour.
+    QImage cPaintRect(const CXPRect& rDirty)
+    {
+        QImage cImage(panel().m_cViewSize.x, panel().m_cViewSize.y, QImage::Format_ARGB32_Premultiplied);
+        cImage.fill(QColor(1, 2, 3));
+        QPainter cPainter(&cImage);
+        CQtGraphicsContext cContext(&cPainter);
+        panel().vPaint(cContext, rDirty);
+        return cImage;
+    }
+    static bool bNear(QColor c, int r, int g, int b, int tol = 8)
+    {
+        return std::abs(c.red() - r) <= tol && std::abs(c.green() - g) <= tol &&
+               std::abs(c.blue() - b) <= tol;
+    }
+    // The brightest red, green and blue over a short horizontal run (a thin antialiased line).
+    static QColor cBrightest(const QImage& img, int x0, int x1, int y)
+    {
+        QColor best(0, 0, 0);
+        for (int x = x0; x <= x1; ++x)
+        {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() > best.red() + best.green() + best.blue())
+                best = c;
+        }
+        return best;
+    }
+};
+
+class K37Type224DrawingTest : public K37PanelDrawingTest
+{
+protected:
+    int32_t lModel() const override { return 224; }
+};
+} // namespace
+
+TEST_F(K37PanelDrawingTest, AMeterRectangleRedrawsNoBackgroundButOneUnitMoreDoes)
+{
+    const CXPRect r = panel().m_pcLevelMeter[2]->m_cRect;
+    // Inside the rectangle the meter itself draws; a pixel just outside stays untouched.
+    QImage img = cPaintRect(r);
+    EXPECT_TRUE(bNear(img.pixelColor(r.left - 1, r.top + 5), 1, 2, 3, 0));
+    const CXPRect rLarger{r.left - 1, r.top, r.right, r.bottom};
+    img = cPaintRect(rLarger);
+    // The background (0x606060 for type 201) under the strip's column frame.
+    EXPECT_FALSE(bNear(img.pixelColor(r.left - 1, r.top + 5), 1, 2, 3, 0));
+    // A dirty rectangle of zero width paints nothing at all.
+    img = cPaintRect(CXPRect{100, 100, 100, 300});
+    EXPECT_TRUE(bNear(img.pixelColor(100, 150), 1, 2, 3, 0));
+    EXPECT_TRUE(bNear(img.pixelColor(99, 150), 1, 2, 3, 0));
+}
+
+TEST_F(K37PanelDrawingTest, WhiteInputFramesAndAnOfflineStatusInRed)
+{
+    const QImage img = cRender();
+    // Input column 0 frame at x0 + 3 = 9, line width 1, white.
+    const QColor cFrame = cBrightest(img, 8, 10, 400);
+    EXPECT_GT(std::min({cFrame.red(), cFrame.green(), cFrame.blue()}), 150);
+    // Background outside the columns.
+    EXPECT_TRUE(bNear(img.pixelColor(3, 400), 0x60, 0x60, 0x60));
+    // The status text was coloured red for an offline device.
+    EXPECT_EQ(panel().m_pcOnlineStatusText->m_cTextColour.ulGetARGB(), 0xFFE60000u);
+}
+
+TEST_F(K37Type224DrawingTest, Type224GetsThickDarkRedInputFrames)
+{
+    const QImage img = cRender();
+    EXPECT_TRUE(bNear(img.pixelColor(9, 400), 176, 0, 0, 20));
+    EXPECT_TRUE(bNear(img.pixelColor(3, 400), 0x20, 0x20, 0x20));
+}
+
+TEST_F(K37PanelDrawingTest, GalleryOfEveryView)
+{
+    vResize(1280, 800);
+    const struct
+    {
+        const char* pchName;
+        int32_t nView;
+        uint32_t ulMode;
+        uint32_t ulChannel;
+    } aViews[] = {
+        {"k37_overview_routing", 0, 8, 0}, {"k37_overview_limiters", 0, 9, 0}, {"k37_eq_input", 1, 8, 1},
+        {"k37_eq_output", 1, 8, 6},        {"k37_deq_output", 2, 8, 9},        {"k37_presets", 3, 8, 0},
+        {"k37_system", 4, 8, 0},           {"k37_monitor", 5, 8, 0},
+    };
+    for (const auto& v : aViews)
+    {
+        panel().vSetOverviewMode(v.ulMode);
+        panel().vSetView(v.nView);
+        panel().vSelectChannel(v.ulChannel);
+        panel().vSetView(v.nView);
+        const QImage img = cRender();
+        vSaveToGallery(v.pchName, img);
+        // The panel background at the left margin of every view.
+        EXPECT_TRUE(bNear(img.pixelColor(2, 790), 0x60, 0x60, 0x60)) << v.pchName;
+    }
+    // The design size of the overview as well.
+    vResize(840, 700);
+    panel().vSetOverviewMode(8);
+    panel().vSetView(0);
+    vSaveToGallery("k37_overview_840x700", cRender());
+}

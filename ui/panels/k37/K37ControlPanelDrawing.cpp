@@ -1,0 +1,561 @@
+#include "ui/panels/k37/K37ControlPanel.h"
+
+// The panel's own drawing under its controls: background, global-mute frame, header boxes, the
+// channel-strip frames and labels of the overview and monitor, the EQ and DEQ band columns and
+// the boxes of the presets and system views. Every element is tested against the dirty rectangle
+// first, so a control's redraw repaints only what lies under it.
+
+#include "core/Core.h"
+#include "devices/k37/K37Device.h"
+#include "graphics/DrawPrimitives.h"
+#include "graphics/GraphicsContext.h"
+#include "graphics/XPImage.h"
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/FaderControl.h"
+#include "ui/toolkit/GRMeterControl.h"
+#include "ui/toolkit/ImageControl.h"
+#include "ui/toolkit/KnobControl.h"
+#include "ui/toolkit/MeterControl.h"
+#include "ui/toolkit/PEQControl.h"
+#include "ui/toolkit/TextControl.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+int32_t S(int32_t n)
+{
+    return iScale(n);
+}
+
+bool bMeets(const CXPRect& r, const CXPRect& rDirty)
+{
+    return CBaseControl::bRectsMeet(r, rDirty);
+}
+
+bool bSame(const CXPRect& a, const CXPRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+void vBox(IGraphicsContext& c, const CXPRect& r, const CXPRect& rDirty, float fGrey, float fAlpha,
+          uint32_t ulRadius)
+{
+    if (bMeets(r, rDirty))
+        vFillRoundedRectRGBA(c, r, ulRadius, fGrey, fGrey, fGrey, fAlpha);
+}
+
+// A rectangle of C's height ending d above C's top edge... moved up by d.
+CXPRect cAbove(const CXPRect& r, int32_t d)
+{
+    return CXPRect{r.left, r.top - d, r.right, r.bottom - d};
+}
+
+CXPRect cDirectlyAbove(const CXPRect& r)
+{
+    return CXPRect{r.left, 2 * r.top - r.bottom, r.right, r.top};
+}
+
+CXPRect cWiden(const CXPRect& r, int32_t d)
+{
+    return CXPRect{r.left - d, r.top, r.right + d, r.bottom};
+}
+
+// Model labels under the logo.
+const char* pchModelLabel(int32_t lType)
+{
+    switch (lType)
+    {
+    case 201:
+        return "K37";
+    case 209:
+        return "UK37";
+    case 202:
+        return "K37M";
+    case 204:
+        return "DPX48";
+    case 206:
+        return "BX8";
+    case 207:
+        return "BX8M";
+    case 216:
+        return "K37 Lite";
+    case 224:
+        return "K37R";
+    case 225:
+        return "GP46";
+    case 228:
+        return "LP46";
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+void CK37ControlPanel::vLabel(IGraphicsContext& cContext, const CXPRect& rDirty, const CXPRect& r,
+                              const char* pchText, int32_t nSize, uint32_t ulFlags)
+{
+    if (!bMeets(r, rDirty))
+        return;
+    m_cTextStyle.m_iSize = nSize * 100;
+    vDrawText(cContext, r, m_cTextStyle.m_strFontName, nSize, CXPString(pchText), ulFlags,
+              m_cTextStyle.m_cColour);
+}
+
+bool CK37ControlPanel::bIsMeterRect(const CXPRect& rDirty)
+{
+    const uint32_t nView = m_ulView.load();
+    if (nView == VIEW_EQ && m_pcPEQGraph[0] && bSame(rDirty, m_pcPEQGraph[0]->m_cRect))
+        return true;
+    if (nView == VIEW_DEQ &&
+        (bSame(rDirty, m_pcDEQGraph->m_cRect) || bSame(rDirty, m_pcDEQGraph->cGetLayerRect())))
+        return true;
+    const uint32_t nCh = ulNumChannels();
+    for (uint32_t j = 0; j < nCh; ++j)
+    {
+        if (nView == VIEW_OVERVIEW)
+        {
+            if (bSame(rDirty, m_pcLevelMeter[j]->m_cRect))
+                return true;
+            if (j < m_ulOutputs && (bSame(rDirty, m_pcGainReductionMeter[j]->m_cRect) ||
+                                    bSame(rDirty, m_pcMonitorGRMeter[j]->m_cRect)))
+                return true;
+            if (j < m_ulInputs && bSame(rDirty, m_pcCompGraph[j]->m_cRect))
+                return true;
+        }
+        else if (nView == VIEW_MONITOR)
+        {
+            if (bSame(rDirty, m_pcMonitorLevelMeter[j]->m_cRect))
+                return true;
+            if (j < m_ulOutputs && bSame(rDirty, m_pcMonitorGRMeter[j]->m_cRect))
+                return true;
+        }
+    }
+    return false;
+}
+
+void CK37ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty)
+{
+    // A meter redraws itself: no background is painted under it.
+    if (bIsMeterRect(rDirty))
+        return;
+    const int32_t W = m_cViewSize.x, H = m_cViewSize.y;
+    vDrawHeader(cContext, rDirty, W, H);
+    switch (m_ulView.load())
+    {
+    case VIEW_OVERVIEW:
+        vDrawStrips(cContext, rDirty, W, H, false);
+        break;
+    case VIEW_MONITOR:
+        vDrawStrips(cContext, rDirty, W, H, true);
+        break;
+    case VIEW_EQ:
+        vDrawEQView(cContext, rDirty, W, H);
+        break;
+    case VIEW_DEQ:
+        vDrawDEQView(cContext, rDirty, W, H);
+        break;
+    case VIEW_PRESETS:
+        vDrawPresetsView(cContext, rDirty, W, H);
+        break;
+    case VIEW_SYSTEM:
+        vDrawSystemView(cContext, rDirty);
+        break;
+    default:
+        break;
+    }
+}
+
+void CK37ControlPanel::vDrawHeader(IGraphicsContext& c, const CXPRect& rDirty, int32_t W, int32_t H)
+{
+    // Background.
+    const uint32_t ulBack = ulGetBackgroundColour();
+    c.vSetFillColour(CXPColour(ulBack | 0xFF000000u).cGetDeviceRGB());
+    c.vFillRect(cGfxRect(rDirty));
+
+    // Global mute frame.
+    if (m_pcCore && m_pcCore->m_bGlobalMute)
+    {
+        const CXPRect r{S(2), S(2), W - S(2), H - S(2)};
+        vStrokeRoundedRectColour(c, r, 0, S(6), CXPColour(0xFFFF0000));
+    }
+
+    // Device name box and the firmware notice in it.
+    const CXPRect& rName = m_pcDeviceNameText->m_cRect;
+    const CXPRect rBox{rName.left, rName.top, rName.right, rName.bottom - S(2)};
+    vBox(c, rBox, rDirty, 0.1f, 0.5f, 5);
+    if (m_pcDevice->bIsConnected() && m_pcDevice->bIsFirmwareUpdateAvailable())
+    {
+        const int32_t cy = rBox.top + (rBox.bottom - rBox.top) / 2;
+        const CXPRect rIcon{rBox.right - S(24), cy - S(10), rBox.right - S(2), cy + S(10)};
+        if (bMeets(rIcon, rDirty))
+            if (const CXPImage* pcIcon = CK37Device::pcGetWarningIcon())
+                pcIcon->vDraw(c, rIcon);
+        const CXPRect rText{rIcon.left - S(300), rIcon.top, rIcon.left, rIcon.bottom};
+        if (bMeets(rText, rDirty))
+            vDrawText(c, rText, CXPString("Oxygen"), 10, CXPString("Firmware Update Available"), 36,
+                      CXPColour(255, 255, 255, 0));
+    }
+
+    // Status box; the status text follows the online flag.
+    const CXPRect& rStatus = m_pcOnlineStatusText->m_cRect;
+    const CXPRect rStatusBox{rStatus.left, rStatus.top, rStatus.right, rStatus.bottom - S(2)};
+    if (bMeets(rStatusBox, rDirty))
+    {
+        const CXPColour cInk =
+            m_pcDevice->bIsConnected() ? CXPColour(255, 0, 160, 0) : CXPColour(255, 230, 0, 0);
+        m_pcOnlineStatusText->m_cTextColour = cInk;
+        m_pcOnlineStatusText->m_cTextStyle.m_cColour = cInk;
+        vFillRoundedRectRGBA(c, rStatusBox, 5, 0.1f, 0.1f, 0.1f, 0.5f);
+    }
+
+    // Model label under the logo.
+    const int32_t lType = m_pcDevice->m_ulModelId;
+    if (const char* pchModel = pchModelLabel(lType))
+    {
+        const CXPRect& rLogo = m_pcLogo->m_cRect;
+        vLabel(c, rDirty, CXPRect{rLogo.left, rLogo.bottom, rLogo.right, rLogo.bottom + S(10)}, pchModel, 10,
+               lType == 224 ? 66 : 17);
+    }
+
+    // View box.
+    const CXPRect rView{m_pcRoutingViewButton->m_cRect.left - S(2), m_pcRoutingViewButton->m_cRect.top - S(2),
+                        m_pcMonitorViewButton->m_cRect.right + S(2),
+                        m_pcRoutingViewButton->m_cRect.bottom + S(15)};
+    vBox(c, rView, rDirty, 0.1f, 0.5f, 5);
+    vLabel(c, rDirty, CXPRect{rView.left, rView.top, rView.right, rView.bottom - S(3)}, "View", 10, 66);
+
+    // Inputs, outputs and channel title boxes of the channel views.
+    const uint32_t nView = m_ulView.load();
+    const uint32_t nIn = m_ulInputs, nCh = ulNumChannels();
+    if ((nView == VIEW_EQ || nView == VIEW_DEQ) && nCh > nIn && nIn > 0)
+    {
+        const CXPRect& rIn0 = m_pcChannelSelectButton[0]->m_cRect;
+        const CXPRect& rOut0 = m_pcChannelSelectButton[nIn]->m_cRect;
+        if (!bIsLockOptionInForce(nView == VIEW_EQ ? 3 : 5))
+        {
+            const CXPRect r{rIn0.left - S(2), rIn0.top - S(2),
+                            m_pcChannelSelectButton[nIn - 1]->m_cRect.right + S(2), rIn0.bottom + S(15)};
+            vBox(c, r, rDirty, 0.1f, 0.5f, 5);
+            vLabel(c, rDirty, CXPRect{r.left, r.top, r.right, r.bottom - S(3)}, "Inputs", 10, 66);
+        }
+        if (!bIsLockOptionInForce(nView == VIEW_EQ ? 15 : 17))
+        {
+            const CXPRect r{rOut0.left - S(2), rOut0.top - S(2),
+                            m_pcChannelSelectButton[nCh - 1]->m_cRect.right + S(2), rOut0.bottom + S(15)};
+            vBox(c, r, rDirty, 0.1f, 0.5f, 5);
+            vLabel(c, rDirty, CXPRect{r.left, r.top, r.right, r.bottom - S(3)}, "Outputs", 10, 66);
+        }
+        vBox(c, CXPRect{S(6), rOut0.top - S(2), rIn0.left - S(12), rOut0.bottom + S(15)}, rDirty, 0.1f, 0.5f,
+             5);
+    }
+}
+
+void CK37ControlPanel::vDrawStrips(IGraphicsContext& c, const CXPRect& rDirty, int32_t W, int32_t H,
+                                   bool bMonitor)
+{
+    const uint32_t nIn = m_ulInputs, nCh = ulNumChannels();
+    if (nCh == 0)
+        return;
+    const int32_t colW = (W - S(20)) / static_cast<int32_t>(nCh);
+    const int32_t lType = m_pcDevice->m_ulModelId;
+    const bool bLettered = m_pcDevice->bHasLetteredOutputs();
+    auto vEQAndDelay = [&](uint32_t j, uint32_t ulEQOption, uint32_t ulDelayOption)
+    {
+        if (!bIsLockOptionInForce(ulEQOption))
+        {
+            const CXPRect& r = m_pcEQThumbnail[j]->m_cRect;
+            vLabel(c, rDirty, CXPRect{r.left, r.top - S(10), r.right, r.top}, "EQ", 8, 34);
+        }
+        if (!bIsLockOptionInForce(ulDelayOption))
+        {
+            const CXPRect& r = m_pcDelayText[j]->m_cRect;
+            vLabel(c, rDirty, CXPRect{r.left, r.top - S(12), r.right, r.top}, "Delay", 8, 34);
+        }
+    };
+    for (uint32_t j = 0; j < nCh; ++j)
+    {
+        const bool bInput = j < nIn;
+        const int32_t x0 = (bInput ? S(6) : S(14)) + static_cast<int32_t>(j) * colW;
+        const int32_t x1 = x0 + colW;
+        const CXPRect rColumn{x0 + S(3), S(70), x1 - S(3), H - S(6)};
+        if (!bMeets(rColumn, rDirty))
+            continue;
+        const CXPRect rName{x0 + S(3), S(71), x1 - S(3), S(83)};
+        if (bInput)
+        {
+            if (lType == 224 && !bMonitor)
+                vStrokeRoundedRectColour(c, rColumn, 5, 3, CXPColour(255, 176, 0, 0));
+            else
+                vStrokeRoundedRectColour(c, rColumn, 5, 1, CXPColour(0xFFFFFFFF));
+            const char achLetter[2] = {static_cast<char>('A' + j), 0};
+            if (!bMonitor)
+            {
+                vBox(c, CXPRect{x0 + S(6), S(80), x1 - S(6), m_pcCompKneeText[j]->m_cRect.bottom + S(10)},
+                     rDirty, 0.5f, 0.5f, 3);
+                vLabel(c, rDirty, rName, achLetter, 9, 34);
+                vLabel(c, rDirty, CXPRect{x0 + S(3), S(88), x1 - S(3), S(98)}, "Compressor", 8, 34);
+                if (!bIsLockOptionInForce(9))
+                {
+                    const char* apch[] = {"Threshold", "Attack", "Release", "Ratio", "Knee"};
+                    CTextControl* apc[] = {m_pcCompThresholdText[j], m_pcCompAttackText[j],
+                                           m_pcCompReleaseText[j], m_pcCompRatioText[j], m_pcCompKneeText[j]};
+                    for (size_t n = 0; n < 5; ++n)
+                        vLabel(c, rDirty, cAbove(apc[n]->m_cRect, S(15)), apch[n], 8, 34);
+                }
+            }
+            else
+            {
+                vLabel(c, rDirty, rName, achLetter, 9, 34);
+            }
+            vEQAndDelay(j, 3, 7);
+            continue;
+        }
+
+        const uint32_t k = j - nIn;
+        vBox(c, rColumn, rDirty, 0.8f, 0.5f, 5);
+        if (!bMonitor && !bIsLockOptionInForce(11))
+            vBox(c, CXPRect{x0 + S(6), S(80), x1 - S(6), S(72) + S(70) * static_cast<int32_t>(nIn)}, rDirty,
+                 0.1f, 0.3f, 3);
+        std::string strName = bLettered ? std::string(1, static_cast<char>('A' + k)) : std::to_string(k + 1);
+        vLabel(c, rDirty, rName, strName.c_str(), 9, 34);
+        const bool bLimiterLabels = !bIsLockOptionInForce(21);
+        if (bMonitor)
+        {
+            if (bLimiterLabels)
+            {
+                vLabel(c, rDirty, CXPRect{x0 + S(3), S(88), x1 - S(3), S(98)}, "Limiter", 8, 34);
+                vLabel(c, rDirty, CXPRect{x0 + S(3), S(98), x1 - S(3), S(108)}, "Threshold", 8, 34);
+            }
+        }
+        else if (m_ulOverviewMode.load() == OVERVIEW_ROUTING)
+        {
+            if (!bIsLockOptionInForce(11))
+                for (uint32_t i = 0; i < nIn; ++i)
+                {
+                    const char achIn[2] = {static_cast<char>('A' + i), 0};
+                    const int32_t y = S(66) * static_cast<int32_t>(i);
+                    vLabel(c, rDirty, CXPRect{x0 + S(5), S(83) + y, x0 + S(14), S(95) + y}, achIn, 8, 33);
+                }
+        }
+        else if (bLimiterLabels)
+        {
+            const int32_t l = x0 + S(3), r = x1 - S(3);
+            vLabel(c, rDirty, CXPRect{l, S(88), r, S(98)}, "Limiter", 8, 34);
+            vLabel(c, rDirty, CXPRect{l, S(148), r, S(158)}, "Threshold", 8, 34);
+            vLabel(c, rDirty, CXPRect{l, S(183), r, S(193)}, "Attack", 8, 34);
+            vLabel(c, rDirty, CXPRect{l, S(218), r, S(228)}, "Release", 8, 34);
+            if (ulGetSampleRate() == 48000)
+            {
+                vLabel(c, rDirty, CXPRect{l, S(268), r, S(278)}, "Threshold", 8, 34);
+                vLabel(c, rDirty, CXPRect{l, S(258), r, S(268)}, "Clip", 8, 34);
+                vLabel(c, rDirty, CXPRect{l, S(308), r, S(318)}, "Release", 8, 34);
+                vLabel(c, rDirty, CXPRect{l, S(298), r, S(308)}, "Clip", 8, 34);
+            }
+        }
+        vEQAndDelay(j, 15, 19);
+    }
+}
+
+void CK37ControlPanel::vDrawEQView(IGraphicsContext& c, const CXPRect& rDirty, int32_t W, int32_t H)
+{
+    const uint32_t s = m_ulSelectedChannel.load();
+    const uint32_t nIn = m_ulInputs;
+    if (s >= ulNumChannels() || nIn == 0 || ulNumChannels() == nIn)
+        return;
+    const bool bInput = s < nIn;
+    const CXPRect& g = (bInput ? m_pcPEQGraph[0] : m_pcPEQGraph[nIn])->m_cRect;
+    const CXPRect E{g.left, g.bottom, g.right, H - S(6)};
+    vBox(c, E, rDirty, 0.1f, 0.5f, 5);
+
+    const CXPRect& b = (bInput ? static_cast<CBaseControl*>(m_pcInputEQBypassButton[0])
+                               : static_cast<CBaseControl*>(m_pcOutputEQBypassButton[0]))
+                           ->m_cRect;
+    const CXPRect rLabel{2 * b.left - b.right - S(45), b.top, b.left - S(15), b.bottom};
+    vBox(c, CXPRect{rLabel.left, b.top, b.right, b.bottom}, rDirty, 0.5f, 0.5f, 3);
+    vLabel(c, rDirty, rLabel, "Bypass All EQ", 10, 36);
+
+    const int32_t nColumns = bInput ? 7 : 10;
+    const int32_t e = (W - S(12)) / nColumns;
+    const bool bBW = m_pcCore && m_pcCore->cGetAppPreferences().m_bDisplayQasBandwidth;
+    for (int32_t col = 0; col < nColumns; ++col)
+    {
+        const CXPRect rCol{S(6) + col * e + S(5), E.top + S(26), S(6) + (col + 1) * e - S(5),
+                           E.bottom - S(5)};
+        vBox(c, rCol, rDirty, 0.5f, 0.5f, 3);
+        const CXPRect rHead{rCol.left + S(5), rCol.top + S(5), rCol.left + S(50), rCol.top + S(20)};
+        const bool bHPF = col == 0, bLPF = !bInput && col == 9;
+        if (bHPF || bLPF)
+            vLabel(c, rDirty, rHead, bHPF ? "HPF" : "LPF", 12, 34);
+        else
+            vLabel(c, rDirty, rHead, std::to_string(col).c_str(), 12, 33);
+
+        CBaseControl *pcType, *pcGain = nullptr, *pcQ = nullptr, *pcFreq;
+        if (bInput)
+        {
+            if (bHPF)
+                pcType = m_pcInputHPFTypeButton[0], pcFreq = m_pcInputHPFFreqText[0];
+            else
+                pcType = m_pcInputBandTypeButton[0][col - 1], pcGain = m_pcInputBandGainText[0][col - 1],
+                pcQ = m_pcInputBandQText[0][col - 1], pcFreq = m_pcInputBandFreqText[0][col - 1];
+        }
+        else if (bHPF)
+            pcType = m_pcOutputHPFTypeButton[0], pcFreq = m_pcOutputHPFFreqText[0];
+        else if (bLPF)
+            pcType = m_pcOutputLPFTypeButton[0], pcFreq = m_pcOutputLPFFreqText[0];
+        else
+            pcType = m_pcOutputBandTypeButton[0][col - 1], pcGain = m_pcOutputBandGainText[0][col - 1],
+            pcQ = m_pcOutputBandQText[0][col - 1], pcFreq = m_pcOutputBandFreqText[0][col - 1];
+        vLabel(c, rDirty, cAbove(cWiden(pcType->m_cRect, S(10)), S(15)), "Type", 10, 18);
+        if (pcGain)
+            vLabel(c, rDirty, cDirectlyAbove(pcGain->m_cRect), "Gain", 10, 34);
+        if (pcQ)
+            vLabel(c, rDirty, cDirectlyAbove(pcQ->m_cRect), bBW ? "BW" : "Q", 10, 34);
+        vLabel(c, rDirty, cWiden(cDirectlyAbove(pcFreq->m_cRect), S(10)), "Frequency", 10, 34);
+    }
+}
+
+void CK37ControlPanel::vDrawDEQView(IGraphicsContext& c, const CXPRect& rDirty, int32_t W, int32_t H)
+{
+    const CXPRect& g = m_pcDEQGraph->m_cRect;
+    const CXPRect D{g.left, g.bottom + S(6), g.right, H - S(6)};
+    vBox(c, D, rDirty, 0.1f, 0.5f, 5);
+    const int32_t d = (W - S(20)) / 2;
+    const bool bOutput = m_ulSelectedChannel.load() >= m_ulInputs;
+    const bool bBW = m_pcCore && m_pcCore->cGetAppPreferences().m_bDisplayQasBandwidth;
+    for (uint32_t k = 0; k < DEQ_BANDS; ++k)
+    {
+        const int32_t lk = static_cast<int32_t>(k);
+        const CXPRect rCol{S(6) + lk * d + S(5), D.top + S(25), S(6) + (lk + 1) * d - S(5), D.bottom - S(10)};
+        vBox(c, rCol, rDirty, 0.5f, 0.5f, 3);
+        vLabel(c, rDirty, CXPRect{rCol.left + S(5), rCol.top + S(5), rCol.left + S(20), rCol.top + S(20)},
+               std::to_string(k + 1).c_str(), 12, 34);
+        const auto apc = apcDEQSet(bOutput, k);
+        auto cRaised = [](const CXPRect& r)
+        {
+            const int32_t h = r.bottom - r.top;
+            return CXPRect{r.left, r.top - h + S(2), r.right, r.top + S(2)};
+        };
+        vLabel(c, rDirty, cWiden(cRaised(apc[0]->m_cRect), S(10)), "Max Effect", 8, 34);
+        vLabel(c, rDirty, cRaised(apc[1]->m_cRect), bBW ? "BW" : "Q", 8, 34);
+        vLabel(c, rDirty, cWiden(cRaised(apc[2]->m_cRect), S(10)), "Frequency", 8, 34);
+        const char* apch[] = {"Threshold", "Attack", "Release", "Ratio"};
+        for (size_t n = 0; n < 4; ++n)
+            vLabel(c, rDirty, cRaised(apc[5 + n]->m_cRect), apch[n], 8, 34);
+        const CXPRect& T = apc[4]->m_cRect;
+        const CXPRect rFilter{2 * T.left - T.right, T.top, T.left, T.bottom - (T.bottom - T.top) / 2};
+        vLabel(c, rDirty, rFilter, "Filter", 8, 33);
+        const int32_t h = rFilter.bottom - rFilter.top + S(1);
+        vLabel(c, rDirty, CXPRect{rFilter.left, rFilter.top + h, rFilter.right, rFilter.bottom + h}, "Type",
+               8, 33);
+        const CXPRect& M = apc[9]->m_cRect;
+        const int32_t hm = M.bottom - M.top;
+        vLabel(c, rDirty, CXPRect{M.left, M.top - hm + S(1), M.right, M.top + S(1)}, "Mode", 8, 34);
+    }
+}
+
+void CK37ControlPanel::vDrawPresetsView(IGraphicsContext& c, const CXPRect& rDirty, int32_t W, int32_t H)
+{
+    const CXPRect rPresets{S(6), S(70), S(406), H - S(6)};
+    vBox(c, rPresets, rDirty, 0.1f, 0.5f, 5);
+    vLabel(c, rDirty,
+           CXPRect{rPresets.left + S(5), rPresets.top + S(5), rPresets.right - S(20), rPresets.top + S(22)},
+           "Presets", 12, 17);
+    if (m_pcPresetList)
+    {
+        const CXPRect& L = m_pcPresetList->m_cRect;
+        const char* apch[] = {"Mute On Recall", "Recall Inputs", "Recall Matrix", "Recall Outputs"};
+        const int32_t aOffset[] = {S(47), S(33), S(19), S(5)};
+        for (size_t n = 0; n < 4; ++n)
+        {
+            const CXPRect r{L.right - aOffset[n], L.top - S(2) - S(120), L.right - aOffset[n] + S(120),
+                            L.top - S(2)};
+            if (bMeets(CXPRect{r.left - S(14), r.top, r.left + S(14), r.bottom}, rDirty))
+                vDrawTextRotated(c, CXPRect{r.left, L.top - S(2), r.right, L.top - S(2) + S(14)},
+                                 m_cTextStyle.m_strFontName, 9, CXPString(apch[n]), 0, m_cTextStyle.m_cColour,
+                                 270);
+        }
+    }
+    const CXPRect rCurrent{rPresets.right + S(6), S(70), W - S(6), S(150)};
+    vBox(c, rCurrent, rDirty, 0.1f, 0.5f, 5);
+    vLabel(c, rDirty,
+           CXPRect{rCurrent.left + S(5), rCurrent.top + S(5), rCurrent.right - S(20), rCurrent.top + S(22)},
+           "Current Settings", 12, 17);
+    const CXPRect rLibrary{rPresets.right + S(6), S(156), W - S(6), S(236)};
+    vBox(c, rLibrary, rDirty, 0.1f, 0.5f, 5);
+    vLabel(c, rDirty,
+           CXPRect{rLibrary.left + S(5), rLibrary.top + S(5), rLibrary.right - S(20), rLibrary.top + S(22)},
+           "Preset Library", 12, 17);
+}
+
+void CK37ControlPanel::vDrawSystemView(IGraphicsContext& c, const CXPRect& rDirty)
+{
+    const CXPRect rInfo{S(6), S(70), S(406), S(290)};
+    vBox(c, rInfo, rDirty, 0.1f, 0.5f, 5);
+    const CXPRect rCaption{rInfo.left + S(5), rInfo.top + S(5), rInfo.right - S(20), rInfo.top + S(22)};
+    vLabel(c, rDirty, rCaption, "Information", 12, 33);
+    // One line per line feed; a last line without one is not drawn.
+    const std::string strInfo = strGetDeviceInfoText();
+    CXPRect rLine = CXPRect{rCaption.left, rCaption.top + S(30), rCaption.right, rCaption.bottom + S(30)};
+    size_t nStart = 0;
+    for (size_t nEnd = strInfo.find('\n'); nEnd != std::string::npos; nEnd = strInfo.find('\n', nStart))
+    {
+        vLabel(c, rDirty, rLine, strInfo.substr(nStart, nEnd - nStart).c_str(), 10, 33);
+        rLine.top += S(15), rLine.bottom += S(15);
+        nStart = nEnd + 1;
+    }
+
+    if (m_pcUpgradeFirmwareButton->bIsVisible())
+    {
+        const uint32_t v = m_pcDevice->ulGetLatestFirmwareVersion();
+        char achText[64];
+        std::snprintf(achText, sizeof achText, "v%u.%u.%u.%u available", v / 10000000,
+                      (v % 10000000) / 100000, (v % 100000) / 1000, v % 1000);
+        const CXPRect& b = m_pcUpgradeFirmwareButton->m_cRect;
+        const CXPRect r{b.right + S(5), b.top, b.right + S(255), b.bottom};
+        if (bMeets(r, rDirty))
+            vDrawText(c, r, m_cTextStyle.m_strFontName, 10, CXPString(achText), 33,
+                      CXPColour(255, 255, 255, 0));
+    }
+
+    const int32_t lType = m_pcDevice->m_ulModelId;
+    const bool bMatrix = bIsMatrixModel(lType), bLockable = bIsLockableModel(lType);
+    if ((bMatrix || bLockable) && !bIsLockOptionInForce(30))
+    {
+        const CXPRect rMode{S(6), S(310), S(406), S(610)};
+        vBox(c, rMode, rDirty, 0.1f, 0.5f, 5);
+        vLabel(c, rDirty,
+               CXPRect{rMode.left + S(5), rMode.top + S(5), rMode.right - S(20), rMode.top + S(20)},
+               "Input / Output Mode", 12, 33);
+        const char* apch[] = {"Inputs A&B",  "Inputs C&D",  "Outputs 1&2",
+                              "Outputs 3&4", "Outputs 5&6", "Outputs 7&8"};
+        for (uint32_t k = 0; k < NUM_SOURCE_COMBOS; ++k)
+        {
+            if (k < 2 ? !bMatrix : !bLockable)
+                continue;
+            const CXPRect& C = m_pcInputSourceCombo[k]->m_cRect;
+            vLabel(c, rDirty, CXPRect{rMode.left + S(5), C.top, C.left - S(5), C.bottom}, apch[k], 10, 33);
+        }
+    }
+}
+
+std::string CK37ControlPanel::strGetDeviceInfoText() const
+{
+    const CK37Device& d = *m_pcDevice;
+    const uint8_t* m = d.m_ucMAC;
+    uint32_t aulVersion[4];
+    vSplitFirmwareVersion(d.m_sDeviceInfo.m_ulFirmwareVersion, aulVersion);
+    const std::string strSerial = d.m_sCalibrationInfo.bHasSerialNumber()
+                                      ? std::to_string(d.m_sCalibrationInfo.ulSerialNumber)
+                                      : std::string("Unknown");
+    char ach[512];
+    std::snprintf(ach, sizeof ach,
+                  "IP : %s\nMAC : %d:%d:%d:%d:%d:%d / %02X:%02X:%02X:%02X:%02X:%02X\nSample Rate : %u\n"
+                  "Firmware Version : %u.%u.%u.%u\nSerial Number : %s\nMessage Error Count : %s\n",
+                  d.m_strIPAddress.sGetString().c_str(), m[0], m[1], m[2], m[3], m[4], m[5], m[0], m[1], m[2],
+                  m[3], m[4], m[5], d.m_sDeviceInfo.m_ulSampleRate, aulVersion[0], aulVersion[1],
+                  aulVersion[2], aulVersion[3], strSerial.c_str(), std::to_string(d.m_ulResendCount).c_str());
+    return ach;
+}

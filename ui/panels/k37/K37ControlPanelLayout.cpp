@@ -1,0 +1,328 @@
+#include "ui/panels/k37/K37ControlPanel.h"
+
+// The layout: one pass gives every control of all six views its rectangle for the panel size.
+// Strip, EQ and DEQ columns divide the width; rows below the graphs hang from the bottom edge.
+
+#include "devices/k37/K37Device.h"
+#include "graphics/DrawPrimitives.h"
+#include "graphics/XPImage.h"
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/FaderControl.h"
+#include "ui/toolkit/GRMeterControl.h"
+#include "ui/toolkit/ImageControl.h"
+#include "ui/toolkit/KnobControl.h"
+#include "ui/toolkit/MeterControl.h"
+#include "ui/toolkit/PEQControl.h"
+#include "ui/toolkit/TextControl.h"
+
+namespace
+{
+int32_t S(int32_t n)
+{
+    return iScale(n);
+}
+
+int32_t nWidth(const CBaseControl* pc)
+{
+    return pc->m_cRect.right - pc->m_cRect.left;
+}
+
+int32_t nHeight(const CBaseControl* pc)
+{
+    return pc->m_cRect.bottom - pc->m_cRect.top;
+}
+
+void vSet(CBaseControl* pc, int32_t l, int32_t t, int32_t r, int32_t b)
+{
+    if (pc)
+        pc->vSetRect(CBaseControl::cNormalised(CXPRect{l, t, r, b}));
+}
+
+// Keeps the control's size; its top-left corner goes to (l, t).
+void vPlace(CBaseControl* pc, int32_t l, int32_t t)
+{
+    if (pc)
+        vSet(pc, l, t, l + nWidth(pc), t + nHeight(pc));
+}
+
+// Keeps the control's size, centred on x, top t.
+void vCentre(CBaseControl* pc, int32_t x, int32_t t)
+{
+    if (pc)
+        vPlace(pc, x - nWidth(pc) / 2, t);
+}
+
+// Width w centred on x, top t, the control's own height.
+void vCentreWidth(CBaseControl* pc, int32_t x, int32_t w, int32_t t)
+{
+    if (pc)
+        vSet(pc, x - w / 2, t, x + w / 2, t + nHeight(pc));
+}
+} // namespace
+
+void CK37ControlPanel::vResize(const CXPRect& cRect)
+{
+    const int32_t W = cRect.right - cRect.left;
+    const int32_t H = cRect.bottom - cRect.top;
+    vLayoutHeader(W);
+    vLayoutStrips(W, H);
+    vLayoutEQ(W, H);
+    vLayoutDEQ(W, H);
+    vLayoutPresetsAndSystem(H);
+    if (W != m_cViewSize.x || H != m_cViewSize.y)
+    {
+        vInvalidateCompressorGraphs();
+        vInvalidateDEQGraph();
+        vInvalidateEQGraphs();
+    }
+    CBaseControlPanel::vResize(cRect);
+}
+
+void CK37ControlPanel::vLayoutHeader(int32_t W)
+{
+    // Logo: 100 wide (200 for BraskNine, its own width for Grindle), height by the image's aspect.
+    const CXPImage* pcImage = m_pcLogo->m_pImage;
+    const int32_t lImageW = pcImage ? pcImage->nGetWidth() : 0;
+    const int32_t lImageH = pcImage ? pcImage->nGetHeight() : 0;
+    int32_t lLogoW = S(100), lLogoTop = S(6);
+    if (m_pcDevice->bIsBraskNineDevice())
+        lLogoW = S(200);
+    else if (m_pcDevice->bIsGrindleDevice())
+        lLogoW = lImageW, lLogoTop = S(21);
+    const int32_t lLogoH = lImageW > 0 ? lImageH * lLogoW / lImageW : 0;
+    vSet(m_pcLogo, S(6), lLogoTop, S(6) + lLogoW, lLogoTop + lLogoH);
+
+    vPlace(m_pcIdentifyButton, W - S(6) - nWidth(m_pcIdentifyButton), S(4));
+    vPlace(m_pcOnlineStatusText, m_pcIdentifyButton->m_cRect.left - S(5) - nWidth(m_pcOnlineStatusText),
+           S(4));
+    vSet(m_pcDeviceNameText, m_pcLogo->m_cRect.right + S(5), S(4), m_pcOnlineStatusText->m_cRect.left - S(5),
+         S(4) + nHeight(m_pcDeviceNameText));
+
+    // View buttons in one row; a button its view cannot show is skipped and the rest close up.
+    const int32_t lRowTop = m_pcDeviceNameText->m_cRect.bottom + S(2);
+    int32_t x = m_pcLogo->m_cRect.right + S(7);
+    const struct
+    {
+        CButtonControl* pc;
+        bool bSkip;
+    } aRow[] = {
+        {m_pcRoutingViewButton, false},
+        {m_pcLimitersViewButton, bIsLockOptionInForce(21)},
+        {m_pcEQViewButton, bIsEQViewLocked()},
+        {m_pcDEQViewButton, ulGetSampleRate() != 48000 || bIsDEQViewLocked()},
+        {m_pcPresetsViewButton, false},
+        {m_pcSystemViewButton, false},
+        {m_pcMonitorViewButton, false},
+    };
+    for (const auto& e : aRow)
+    {
+        if (e.bSkip)
+            continue;
+        vPlace(e.pc, x, lRowTop);
+        x = e.pc->m_cRect.right + S(5);
+    }
+
+    vPlace(m_pcRoutingWizardButton, W - S(8) - nWidth(m_pcRoutingWizardButton), lRowTop);
+    vPlace(m_pcBandCurvesButton, W - S(8) - nWidth(m_pcBandCurvesButton), lRowTop);
+    const int32_t lTextLeft = m_pcMonitorViewButton->m_cRect.right + S(5);
+    const int32_t lTextH = nHeight(m_pcPresetNameText);
+    const int32_t lNameTop = m_pcRoutingWizardButton->m_cRect.bottom;
+    vSet(m_pcPresetNameText, lTextLeft, lNameTop, W - S(8), lNameTop + lTextH);
+    vSet(m_pcRoutingModeText, lTextLeft, lNameTop - lTextH, m_pcRoutingWizardButton->m_cRect.left - S(2),
+         lNameTop);
+
+    // Channel buttons (EQ and DEQ views): right-aligned, inputs set apart from outputs.
+    const uint32_t nCh = ulNumChannels();
+    const int32_t lSelTop = lRowTop + S(40);
+    for (uint32_t j = 0; j < nCh; ++j)
+    {
+        const int32_t lRight =
+            W - S(6) - S(30) * static_cast<int32_t>(nCh - 1 - j) - (j < m_ulInputs ? S(10) : 0);
+        vSet(m_pcChannelSelectButton[j], lRight - S(25), lSelTop, lRight, lSelTop + S(20));
+    }
+    if (nCh > 0)
+        for (uint32_t j = 0; j < nCh; ++j)
+            vSet(m_pcChannelTitleText[j], S(16), lSelTop - S(3),
+                 m_pcChannelSelectButton[0]->m_cRect.left - S(20), lSelTop + S(20) + S(3));
+}
+
+void CK37ControlPanel::vLayoutStrips(int32_t W, int32_t H)
+{
+    const uint32_t nCh = ulNumChannels();
+    if (nCh == 0)
+        return;
+    const bool bMonitor = m_ulView.load() == VIEW_MONITOR;
+    const int32_t colW = (W - S(20)) / static_cast<int32_t>(nCh);
+    for (uint32_t j = 0; j < nCh; ++j)
+    {
+        const bool bInput = j < m_ulInputs;
+        const int32_t x0 = (bInput ? S(6) : S(14)) + static_cast<int32_t>(j) * colW;
+        const int32_t x1 = x0 + colW;
+        const int32_t cx = x0 + colW / 2;
+
+        vSet(m_pcChannelNameText[j], x0 + S(5), H - S(21), x1 - S(3), H - S(6));
+        vCentre(m_pcMuteButton[j], cx + S(1), H - S(40));
+        vCentre(m_pcGainText[j], cx, H - S(59));
+
+        int32_t lThumbTop = S(140);
+        if (bInput)
+        {
+            const int32_t s = colW - S(20);
+            vSet(m_pcCompGraph[j], cx - s / 2, S(100), cx + s / 2, S(100) + s);
+            int32_t t = m_pcCompGraph[j]->m_cRect.bottom + S(28);
+            for (CTextControl* pc : {m_pcCompThresholdText[j], m_pcCompAttackText[j], m_pcCompReleaseText[j],
+                                     m_pcCompRatioText[j], m_pcCompKneeText[j]})
+            {
+                vCentre(pc, cx, t);
+                t += S(35);
+            }
+            if (!bMonitor)
+                lThumbTop = m_pcCompKneeText[j]->m_cRect.bottom + S(27);
+        }
+        else
+        {
+            const uint32_t k = j - m_ulInputs;
+            for (uint32_t i = 0; i < m_ulInputs; ++i)
+            {
+                vCentre(m_pcMatrixGainKnob[i][k], cx, S(90) + S(66) * static_cast<int32_t>(i));
+                vCentre(m_pcMatrixRouteButton[i][k], cx, S(90) + S(66) * static_cast<int32_t>(i));
+                vCentre(m_pcMatrixGainText[i][k], cx, S(134) + S(66) * static_cast<int32_t>(i));
+            }
+            vCentre(m_pcLimiterAutoButton[k], cx, S(110));
+            int32_t t = bMonitor ? S(110) : m_pcLimiterAutoButton[k]->m_cRect.bottom + S(30);
+            const int32_t aStep[] = {0, S(35), S(35), S(50), S(40)};
+            CTextControl* apc[] = {m_pcLimiterThresholdText[k], m_pcLimiterAttackText[k],
+                                   m_pcLimiterReleaseText[k], m_pcClipThresholdText[k],
+                                   m_pcClipReleaseText[k]};
+            for (size_t n = 0; n < 5; ++n)
+            {
+                t += aStep[n];
+                vCentre(apc[n], cx, t);
+            }
+            if (!bMonitor)
+                lThumbTop = m_pcClipReleaseText[k]->m_cRect.bottom + S(25);
+        }
+        vCentre(m_pcEQThumbnail[j], cx, lThumbTop);
+        vCentre(m_pcPolarityButton[j], cx, m_pcEQThumbnail[j]->m_cRect.bottom + (bInput ? S(6) : S(5)));
+        vCentre(m_pcDelayText[j], cx + S(1),
+                m_pcPolarityButton[j]->m_cRect.bottom + (bInput ? S(15) : S(16)));
+
+        const int32_t lGainTop = m_pcGainText[j]->m_cRect.top;
+        const int32_t lFaderTop = bMonitor ? lGainTop - S(356) : m_pcDelayText[j]->m_cRect.bottom + S(5);
+        vSet(m_pcGainFader[j], cx - S(12), lFaderTop, cx + S(12), lGainTop - S(5));
+        const CXPRect& rFader = m_pcGainFader[j]->m_cRect;
+        const int32_t lMeterTop = rFader.top + S(18) + (rFader.bottom - rFader.top - S(36)) / 3;
+        const int32_t lMeterBottom = rFader.bottom - S(18);
+        vSet(m_pcLevelMeter[j], x0 + S(3), lMeterTop, x0 + S(3) + nWidth(m_pcLevelMeter[j]), lMeterBottom);
+        vSet(m_pcMonitorLevelMeter[j], x0 + S(4), lMeterTop, x0 + S(4) + nWidth(m_pcMonitorLevelMeter[j]),
+             lMeterBottom);
+        if (!bInput)
+        {
+            const uint32_t k = j - m_ulInputs;
+            vSet(m_pcGainReductionMeter[k], x0 + S(3), m_pcDelayText[j]->m_cRect.bottom + S(20),
+                 x0 + S(3) + nWidth(m_pcGainReductionMeter[k]), lMeterTop - S(20));
+            vSet(m_pcMonitorGRMeter[k], x0 + S(4), rFader.top + S(18),
+                 x0 + S(4) + nWidth(m_pcMonitorGRMeter[k]), lMeterTop - S(35));
+        }
+    }
+}
+
+void CK37ControlPanel::vLayoutEQ(int32_t W, int32_t H)
+{
+    for (uint32_t ch = 0; ch < ulNumChannels(); ++ch)
+    {
+        vSet(m_pcPEQGraph[ch], S(6), S(110), W - S(6), H - S(206));
+        vPlace(m_pcForceFlatButton[ch], S(12), H - S(202));
+    }
+    auto vColumn = [&](int32_t e, int32_t k, CBaseControl* pcType, bool bXover, CBaseControl* pcGain,
+                       CBaseControl* pcQ, CBaseControl* pcFreq, CBaseControl* pcBypass)
+    {
+        const int32_t ex = S(6) + k * e + e / 2;
+        if (bXover)
+            vSet(pcType, ex - S(30), H - S(130), ex + S(30), H - S(70));
+        else
+            vCentre(pcType, ex, H - S(160));
+        vCentreWidth(pcGain, ex, e - S(30), H - S(115));
+        vCentreWidth(pcQ, ex, e - S(30), H - S(85));
+        vCentreWidth(pcFreq, ex, e - S(30), H - S(55));
+        vCentre(pcBypass, ex, H - S(35));
+    };
+    const int32_t eIn = (W - S(12)) / 7;
+    for (uint32_t i = 0; i < m_ulInputs; ++i)
+    {
+        vPlace(m_pcInputEQBypassButton[i], W - S(12) - nWidth(m_pcInputEQBypassButton[i]), H - S(202));
+        vColumn(eIn, 0, m_pcInputHPFTypeButton[i], true, nullptr, nullptr, m_pcInputHPFFreqText[i],
+                m_pcInputHPFBypassButton[i]);
+        for (uint32_t b = 0; b < INPUT_BANDS; ++b)
+            vColumn(eIn, static_cast<int32_t>(b) + 1, m_pcInputBandTypeButton[i][b], false,
+                    m_pcInputBandGainText[i][b], m_pcInputBandQText[i][b], m_pcInputBandFreqText[i][b],
+                    m_pcInputBandBypassButton[i][b]);
+    }
+    const int32_t eOut = (W - S(12)) / 10;
+    for (uint32_t o = 0; o < m_ulOutputs; ++o)
+    {
+        vPlace(m_pcOutputEQBypassButton[o], W - S(12) - nWidth(m_pcOutputEQBypassButton[o]), H - S(202));
+        vColumn(eOut, 0, m_pcOutputHPFTypeButton[o], true, nullptr, nullptr, m_pcOutputHPFFreqText[o],
+                nullptr);
+        for (uint32_t b = 0; b < OUTPUT_BANDS; ++b)
+            vColumn(eOut, static_cast<int32_t>(b) + 1, m_pcOutputBandTypeButton[o][b], false,
+                    m_pcOutputBandGainText[o][b], m_pcOutputBandQText[o][b], m_pcOutputBandFreqText[o][b],
+                    m_pcOutputBandBypassButton[o][b]);
+        vColumn(eOut, 9, m_pcOutputLPFTypeButton[o], true, nullptr, nullptr, m_pcOutputLPFFreqText[o],
+                m_pcOutputLPFBypassButton[o]);
+    }
+}
+
+void CK37ControlPanel::vLayoutDEQ(int32_t W, int32_t H)
+{
+    vSet(m_pcDEQGraph, S(6), S(110), W - S(6), H - S(206));
+    const int32_t d = (W - S(20)) / 2;
+    const int32_t t = (d - S(154)) / 2;
+    for (uint32_t k = 0; k < DEQ_BANDS; ++k)
+    {
+        const int32_t dx = S(6) + static_cast<int32_t>(k) * d;
+        for (bool bOut : {false, true})
+        {
+            const auto apc = apcDEQSet(bOut, k);
+            // gain, Q, frequency, bypass, type, threshold, attack, release, ratio, mode, graph
+            vSet(apc[9], dx + S(26), H - S(145), dx + S(140), H - S(130));
+            const int32_t aLeftTops[] = {H - S(115), H - S(90), H - S(65), H - S(40)};
+            for (size_t n = 0; n < 4; ++n)
+                vSet(apc[5 + n], dx + S(20), aLeftTops[n], dx + S(20) + t, aLeftTops[n] + S(15));
+            vSet(apc[0], dx + S(32) + t, H - S(115), dx + S(32) + 2 * t, H - S(100));
+            vSet(apc[2], dx + S(32) + t, H - S(90), dx + S(32) + 2 * t, H - S(75));
+            vSet(apc[1], dx + S(32) + t, H - S(65), dx + S(32) + 2 * t, H - S(50));
+            vCentre(apc[3], apc[0]->m_cRect.left + t / 2, H - S(43));
+            vPlace(apc[4], dx + d - S(20) - nWidth(apc[4]), H - S(155));
+            vSet(apc[10], dx + d - S(110), H - S(115), dx + d - S(20), H - S(25));
+        }
+    }
+}
+
+void CK37ControlPanel::vLayoutPresetsAndSystem(int32_t H)
+{
+    int32_t x = S(12);
+    for (CButtonControl* pc :
+         {m_pcStorePresetButton, m_pcRecallPresetButton, m_pcRenamePresetButton, m_pcDeletePresetButton})
+    {
+        vPlace(pc, x, S(100));
+        x = pc->m_cRect.right + S(20);
+    }
+    vSet(m_pcPresetList, S(12), S(200), S(312), H - S(20));
+    vPlace(m_pcSavePresetFileButton, S(418), S(100));
+    vPlace(m_pcLoadPresetFileButton, m_pcSavePresetFileButton->m_cRect.right + S(20), S(100));
+    vPlace(m_pcResetSettingsButton, m_pcLoadPresetFileButton->m_cRect.right + S(20), S(100));
+    vPlace(m_pcSaveLibraryButton, S(418), S(186));
+    vPlace(m_pcLoadLibraryButton, m_pcSaveLibraryButton->m_cRect.right + S(20), S(186));
+
+    vPlace(m_pcLockButton, S(16), S(215));
+    vPlace(m_pcSampleRateButton, S(16), m_pcLockButton->m_cRect.bottom + S(10));
+    vPlace(m_pcUpgradeFirmwareButton, S(16), m_pcSampleRateButton->m_cRect.bottom + S(10));
+    int32_t t = S(360);
+    for (CComboBoxControl* pc : m_pcInputSourceCombo)
+    {
+        vPlace(pc, S(106), t);
+        t = pc->m_cRect.bottom + S(15);
+    }
+}
