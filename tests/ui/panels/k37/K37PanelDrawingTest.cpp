@@ -121,3 +121,117 @@ TEST_F(K37PanelDrawingTest, GalleryOfEveryView)
     panel().vSetView(0);
     vSaveToGallery("k37_overview_840x700", cRender());
 }
+
+// ---- What the drawing labels, read from a recording context
+
+#include "graphics/RecordingContext.h"
+
+namespace
+{
+class K37PanelLabelTest : public K37PanelTest
+{
+protected:
+    std::vector<std::string> vecTexts()
+    {
+        CRecordingContext cContext;
+        panel().vDrawPanel(cContext, CXPRect{0, 0, panel().m_cViewSize.x, panel().m_cViewSize.y});
+        return cContext.vecGetTexts();
+    }
+    static size_t nCount(const std::vector<std::string>& v, const std::string& s)
+    {
+        return static_cast<size_t>(std::count(v.begin(), v.end(), s));
+    }
+    static bool bAnyStartsWith(const std::vector<std::string>& v, const std::string& s)
+    {
+        return std::any_of(v.begin(), v.end(), [&](const std::string& t) { return t.rfind(s, 0) == 0; });
+    }
+};
+
+class K37LetteredLabelTest : public K37PanelLabelTest
+{
+protected:
+    int32_t lModel() const override { return 221; }
+};
+} // namespace
+
+TEST_F(K37PanelLabelTest, LimiterLabelsShowTheClipRowsOnlyAtFortyEightKilohertz)
+{
+    panel().vSetOverviewMode(9);
+    panel().vSetView(0);
+    auto v = vecTexts();
+    EXPECT_EQ(nCount(v, "Limiter"), 8u);
+    EXPECT_EQ(nCount(v, "Clip"), 16u);
+    EXPECT_EQ(nCount(v, "Threshold"), 4u + 16u); // compressors and both limiter rows
+    EXPECT_EQ(nCount(v, "K37"), 1u);             // the model label under the logo
+    m_pcDevice->m_sDeviceInfo.m_ulSampleRate = 96000;
+    panel().vSetSampleRate(96000);
+    v = vecTexts();
+    EXPECT_EQ(nCount(v, "Clip"), 0u);
+    EXPECT_EQ(nCount(v, "Threshold"), 4u + 8u);
+    EXPECT_EQ(nCount(v, "Release"), 4u + 8u);
+}
+
+TEST_F(K37PanelLabelTest, LockOptionNineTakesTheCompressorLabelsButNotTheHeadings)
+{
+    m_pcDevice->m_sDeviceInfo.m_ulLockCode = 1234u | (1u << 17);
+    m_pcDevice->m_sDeviceInfo.m_ulLockOptions = 1u << 9;
+    panel().vSetView(0);
+    auto v = vecTexts();
+    EXPECT_EQ(nCount(v, "Knee"), 0u);
+    EXPECT_EQ(nCount(v, "Compressor"), 4u);
+    EXPECT_EQ(nCount(v, "C"), 1u + 8u); // input letter and the matrix row of every output
+    EXPECT_FALSE(panel().m_pcCompKneeText[0]->bIsVisible());
+    // Not restricted: the options word hides nothing.
+    m_pcDevice->m_sDeviceInfo.m_ulLockCode = 1234u;
+    panel().vSetView(0);
+    EXPECT_EQ(nCount(vecTexts(), "Knee"), 4u);
+}
+
+TEST_F(K37PanelLabelTest, QLabelsReadBWWhenThePreferenceSaysSo)
+{
+    panel().vSelectChannel(2);
+    panel().vSetView(1);
+    auto v = vecTexts();
+    EXPECT_EQ(nCount(v, "Q"), 6u);
+    EXPECT_EQ(nCount(v, "HPF"), 1u);
+    EXPECT_EQ(nCount(v, "Bypass All EQ"), 1u);
+    m_pcCore->m_cAppPrefs.m_bDisplayQasBandwidth = true;
+    v = vecTexts();
+    EXPECT_EQ(nCount(v, "Q"), 0u);
+    EXPECT_EQ(nCount(v, "BW"), 6u);
+    panel().vSelectChannel(8);
+    panel().vSetView(2);
+    v = vecTexts();
+    EXPECT_EQ(nCount(v, "BW"), 2u);
+    EXPECT_EQ(nCount(v, "Max Effect"), 2u);
+    EXPECT_EQ(nCount(v, "Mode"), 2u);
+}
+
+TEST_F(K37PanelLabelTest, TheFirmwareNoticeNeedsAnOnlineDeviceAndTheSystemViewListsTheDevice)
+{
+    m_pcDevice->m_sDeviceInfo.m_ulFirmwareVersion = 600372;
+    m_pcCore->m_cLatestFirmware[3].ulVersion = 700001;
+    ASSERT_TRUE(m_pcDevice->bIsFirmwareUpdateAvailable());
+    EXPECT_EQ(nCount(vecTexts(), "Firmware Update Available"), 0u);
+    m_pcDevice->m_bConnected = true;
+    EXPECT_EQ(nCount(vecTexts(), "Firmware Update Available"), 1u);
+    panel().vSetView(4);
+    EXPECT_TRUE(panel().m_pcUpgradeFirmwareButton->bIsVisible());
+    const auto v = vecTexts();
+    EXPECT_EQ(nCount(v, "v0.7.0.1 available"), 1u);
+    EXPECT_EQ(nCount(v, "Sample Rate : 48000"), 1u);
+    EXPECT_EQ(nCount(v, "Firmware Version : 0.6.0.372"), 1u);
+    EXPECT_TRUE(bAnyStartsWith(v, "MAC : 0:0:0:0:0:0 / 00:00:00:00:00:00"));
+    EXPECT_EQ(nCount(v, "Outputs 7&8"), 1u);
+    EXPECT_EQ(nCount(v, "Inputs A&B"), 1u);
+    m_pcDevice->m_bConnected = false;
+}
+
+TEST_F(K37LetteredLabelTest, ALetteredModelNamesItsSixOutputsAToF)
+{
+    const auto v = vecTexts();
+    for (const char* p : {"A", "B", "C", "D", "E", "F"})
+        EXPECT_GE(nCount(v, p), 1u) << p;
+    EXPECT_EQ(nCount(v, "1"), 0u);
+    EXPECT_EQ(panel().m_pcChannelSelectButton[9]->m_strCaption.sGetString(), "F");
+}
