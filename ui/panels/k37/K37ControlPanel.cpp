@@ -774,9 +774,10 @@ int32_t CK37ControlPanel::lGetChannelMenuChannel(const CXPPoint& p)
     if (nView == VIEW_EQ || nView == VIEW_DEQ)
     {
         const uint32_t s = m_ulSelectedChannel.load();
+        if (s >= ulNumChannels())
+            return -1;
         const CBaseControl* pcTop =
-            nView == VIEW_EQ ? static_cast<CBaseControl*>(m_pcPEQGraph[s < ulNumChannels() ? s : 0])
-                             : m_pcDEQGraph;
+            nView == VIEW_EQ ? static_cast<CBaseControl*>(m_pcPEQGraph[s]) : m_pcDEQGraph;
         if (!pcTop)
             return -1;
         if (p.x >= iScale(6) && p.x <= w - iScale(3) && p.y >= pcTop->m_cRect.top && p.y <= h - iScale(6))

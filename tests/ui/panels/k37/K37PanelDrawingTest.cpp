@@ -100,9 +100,9 @@ TEST_F(K37PanelDrawingTest, GalleryOfEveryView)
         uint32_t ulMode;
         uint32_t ulChannel;
     } aViews[] = {
-        {"k37_overview_routing", 0, 8, 0}, {"k37_overview_limiters", 0, 9, 0}, {"k37_eq_input", 1, 8, 1},
-        {"k37_eq_output", 1, 8, 6},        {"k37_deq_output", 2, 8, 9},        {"k37_presets", 3, 8, 0},
-        {"k37_system", 4, 8, 0},           {"k37_monitor", 5, 8, 0},
+        {"k37_overview_routing", 0, 8, 0}, {"k37_overview_limiters", 0, 9, 0}, {"k37_eq_output", 1, 8, 6},
+        {"k37_deq_output", 2, 8, 9},       {"k37_presets", 3, 8, 0},           {"k37_system", 4, 8, 0},
+        {"k37_monitor", 5, 8, 0},
     };
     for (const auto& v : aViews)
     {
@@ -115,11 +115,6 @@ TEST_F(K37PanelDrawingTest, GalleryOfEveryView)
         // The panel background at the left margin of every view.
         EXPECT_TRUE(bNear(img.pixelColor(2, 790), 0x60, 0x60, 0x60)) << v.pchName;
     }
-    // The design size of the overview as well.
-    vResize(840, 700);
-    panel().vSetOverviewMode(8);
-    panel().vSetView(0);
-    vSaveToGallery("k37_overview_840x700", cRender());
 }
 
 // ---- What the drawing labels, read from a recording context

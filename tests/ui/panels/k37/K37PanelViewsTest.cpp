@@ -348,3 +348,59 @@ TEST_F(K37PanelViewsTest, PanelsShareOneSetOfImagesWhileAnyIsAlive)
     EXPECT_NE(panel().m_pcForceFlatButton[0]->m_pOnImage, nullptr);
     EXPECT_EQ(panel().m_pcMuteButton[0]->m_pOnImage, panel().m_pcMuteButton[5]->m_pOnImage);
 }
+
+#include "platform/PanelHostView.h"
+
+TEST_F(K37PanelViewsTest, AHostingViewLaysThePanelOutAtItsSizeAndGetsALayerPerVisibleMeter)
+{
+    CK37ControlPanel& p = panel();
+    EXPECT_FALSE(p.bIsShown());
+    {
+        CPanelHostView cView;
+        cView.resize(1280, 800);
+        cView.vSetPanel(&p);
+        EXPECT_TRUE(p.bIsShown());
+        EXPECT_EQ(p.m_cViewSize.x, 1280);
+        EXPECT_TRUE(bRectIs(p.m_pcGainFader[0]->m_cRect, 46, 481, 70, 736));
+        // Overview: 12 level meters, 8 gain-reduction meters and 4 compressor graphs.
+        EXPECT_EQ(cView.vecGetMeterLayers().size(), 24u);
+        p.vSetView(CK37ControlPanel::VIEW_MONITOR);
+        EXPECT_EQ(cView.vecGetMeterLayers().size(), 20u);
+        p.vSetView(CK37ControlPanel::VIEW_EQ);
+        EXPECT_EQ(cView.vecGetMeterLayers().size(), 0u);
+        cView.resize(1000, 760);
+        QCoreApplication::processEvents();
+        cView.vSetPanel(&p); // as after a resize of the window
+        EXPECT_EQ(p.m_cViewSize.x, 1000);
+        EXPECT_TRUE(bRectIs(p.m_pcPEQGraph[0]->m_cRect, 6, 110, 994, 554));
+    }
+    EXPECT_FALSE(p.bIsShown());
+}
+
+namespace
+{
+// A type code outside the family has no channels: the panel still builds, lays out, paints and
+// takes right clicks without dividing by the channel count.
+class K37NoChannelPanelTest : public K37PanelTest
+{
+protected:
+    int32_t lModel() const override { return 999; }
+};
+} // namespace
+
+TEST_F(K37NoChannelPanelTest, APanelWithoutChannelsOpensNoMenuAndDrawsOnlyItsHeader)
+{
+    CK37ControlPanel& p = panel();
+    ASSERT_EQ(p.ulNumChannels(), 0u);
+    std::vector<uint32_t> vecMenus;
+    p.m_fnChannelMenu = [&](uint32_t ch, const CXPPoint&) { vecMenus.push_back(ch); };
+    for (int32_t nView : {0, 1, 2, 5})
+    {
+        p.vSetView(nView);
+        vecMouse(MOUSE_RIGHT_DOWN, 300, 300);
+        vResize(900, 720);
+        EXPECT_FALSE(cRender().isNull());
+    }
+    EXPECT_TRUE(vecMenus.empty());
+    EXPECT_EQ(p.strGetTitle().sGetString(), "Stage Left");
+}
