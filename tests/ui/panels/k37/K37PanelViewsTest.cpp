@@ -404,3 +404,41 @@ TEST_F(K37NoChannelPanelTest, APanelWithoutChannelsOpensNoMenuAndDrawsOnlyItsHea
     EXPECT_TRUE(vecMenus.empty());
     EXPECT_EQ(p.strGetTitle().sGetString(), "Stage Left");
 }
+
+namespace
+{
+// Stands where the preset list goes: counts the rename editors it is asked to open.
+class CListProbe : public CBaseControl
+{
+public:
+    explicit CListProbe(CBaseControlPanel* p) : CBaseControl(p, CXPRect{0, 0, 300, 250}, ParamRef{}, 0) {}
+    void vDraw(IGraphicsContext&, const CXPRect&) override {}
+    void vOnMouse(int32_t, const CXPPoint&, int32_t, std::vector<CXPRect>&, int32_t) override {}
+    CXPRect cOnParamChanged(const CParamValue&) override { return CXPRect{}; }
+    void vBeginEdit() override { ++m_nRenames; }
+    int m_nRenames = 0;
+};
+} // namespace
+
+TEST_F(K37PanelViewsTest, ThePresetListIsPlacedAfterRenameAndOpensItsEditorOnlyOnThePresetsView)
+{
+    CK37ControlPanel& p = panel();
+    auto* pcList = new CListProbe(&p);
+    p.vSetPresetList(pcList);
+    EXPECT_EQ(p.m_pcPresetList, pcList);
+    auto it = std::find(p.m_vecControls.begin(), p.m_vecControls.end(), p.m_pcRenamePresetButton);
+    ASSERT_NE(it, p.m_vecControls.end());
+    EXPECT_EQ(*(it + 1), pcList);
+    EXPECT_TRUE(bRectIs(pcList->m_cRect, 12, 200, 312, 680));
+    EXPECT_FALSE(pcList->bIsVisible());
+    p.vBeginPresetRename();
+    EXPECT_EQ(pcList->m_nRenames, 0);
+    p.vSetView(3);
+    EXPECT_TRUE(pcList->bIsVisible());
+    p.vBeginPresetRename();
+    EXPECT_EQ(pcList->m_nRenames, 1);
+    // A second list is refused; the panel owns and deletes the first.
+    auto cSecond = std::make_unique<CListProbe>(&p);
+    p.vSetPresetList(cSecond.get());
+    EXPECT_EQ(p.m_pcPresetList, pcList);
+}
