@@ -23,6 +23,9 @@ using asio::ip::udp;
 struct CDeviceLink
 {
     std::recursive_mutex m_cMutex;
+    // The core's list lock (null without a core). Handlers take it first, in the program's lock
+    // order, because what they report reaches the core's device and panel lists.
+    std::recursive_mutex* m_pCoreMutex = nullptr;
     CDevice* m_pDevice = nullptr;
     std::unique_ptr<udp::socket> m_pcSocket;
     std::unique_ptr<asio::steady_timer> m_pcCommsTimer;
@@ -39,11 +42,15 @@ struct CDeviceLink
 namespace
 {
 
-// Wraps a completion handler: takes the comms mutex and calls fn only while the device exists.
+// Wraps a completion handler: takes the core's lock and the comms mutex, and calls fn only while the
+// device exists.
 template <class Fn> auto fnGuarded(const std::shared_ptr<CDeviceLink>& pcLink, Fn fn)
 {
     return [pcLink, fn](auto&&... args)
     {
+        std::unique_lock<std::recursive_mutex> coreLock;
+        if (pcLink->m_pCoreMutex)
+            coreLock = std::unique_lock<std::recursive_mutex>(*pcLink->m_pCoreMutex);
         std::lock_guard<std::recursive_mutex> lock(pcLink->m_cMutex);
         if (!pcLink->m_pDevice)
             return;
@@ -81,6 +88,8 @@ CDevice::CDevice(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPS
         for (int i = 0; i < 6; ++i)
             m_ucMAC[i] = ucMAC[i];
     m_pcLink->m_pDevice = this;
+    if (pCore)
+        m_pcLink->m_pCoreMutex = &pCore->m_cMutex;
 }
 
 CDevice::~CDevice()

@@ -1,0 +1,204 @@
+// libs: vantor_k37 vantor_model vantor_core vantor_devsim
+// A parameter change through the core's command interface, timed to the emulated unit on 127.0.0.1
+// and back:
+// - BM_ParamChangeLatency: one input-gain change at a time on an idle link; reports the median and
+//   99th percentile of command call -> frame received by the unit, and command call -> its reply
+//   completing the message on the link.
+// - BM_FaderDragWhileBusy: 1000 changes of one gain issued as fast as a drag can while the unit answers
+//   every frame 20 ms late; reports how many frames of that gain reached the unit and whether the last
+//   one carried the last value (queued values of a parameter replace each other).
+#include "DeviceEmulator.h"
+
+#include "core/Core.h"
+#include "core/NetworkAdapters.h"
+#include "devices/k37/K37Device.h"
+#include "devices/k37/K37Family.h"
+
+#include "support/HeadlessPlatformServices.cpp"
+#include "support/HeadlessPlatformServices.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+int32_t lPayloadWord(const std::vector<uint8_t>& p)
+{
+    if (p.size() < 4)
+        return 0;
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+bool bIsInputGain(const CReceivedFrame& f)
+{
+    return f.m_lChannel == 0 && f.m_lObject == 0 && f.m_lMethod == 0;
+}
+
+// One K37 unit emulated on 127.0.0.1 and one engine device connected to it through a core.
+class CBench
+{
+public:
+    bool bStart(std::string& strError)
+    {
+        vRegisterK37Family();
+        vSetLocalAddressLister([](std::vector<std::string>& out) { out.push_back("127.0.0.1"); });
+        m_pcCore = std::make_unique<CCore>();
+        m_pcCore->m_cLogFile.m_strPath = L"/tmp/vantor-bench-latency-log.txt";
+        CEmulatorConfig c;
+        c.m_lModel = 201;
+        c.m_vecAddresses = {"127.0.0.1"};
+        c.m_usDiscoveryPort = 0;
+        c.m_usDevicePort = 0;
+        m_pcEmulator = std::make_unique<CDeviceEmulator>(c);
+        if (!m_pcEmulator->bStart(strError))
+            return false;
+        m_pDevice = new CK37Device(m_pcCore.get(), 201, 1, CXPString("Bench"), nullptr);
+        m_pcCore->vAddDevice(m_pDevice, 0, false);
+        const auto ep = m_pcEmulator->cGetDeviceEndpoint(0);
+        m_pDevice->vSetAddresses(CXPString(ep.m_strAddress), CXPString("127.0.0.1"));
+        m_pDevice->m_ulPort = ep.m_usPort;
+        m_pDevice->m_lLocalPort = 0;
+        m_pDevice->vGoOnline(m_pcCore->cGetIOContext(), 0);
+        // The settings fetch of going online runs first.
+        if (!bWaitIdle(20s) || !m_pDevice->bIsConnected())
+        {
+            strError = "the device did not come online";
+            return false;
+        }
+        return true;
+    }
+
+    ~CBench()
+    {
+        if (m_pDevice)
+            m_pDevice->vGoOffline();
+        if (m_pcEmulator)
+            m_pcEmulator->vStop();
+        m_pcCore.reset();
+        vSetLocalAddressLister(nullptr);
+    }
+
+    bool bIdle() { return m_pDevice->nGetQueueLength() == 0 && !m_pDevice->bHasMessageInFlight(); }
+
+    bool bWaitIdle(std::chrono::milliseconds timeout)
+    {
+        const auto deadline = Clock::now() + timeout;
+        while (!bIdle())
+        {
+            if (Clock::now() > deadline)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    void vSetGain(int32_t lGain)
+    {
+        CParamValue v(ParamRef{m_pDevice->m_ulDeviceId, 0, 0, 0, 0, 0});
+        v.ulValueType = PVT_LEVEL;
+        v.lValue = lGain;
+        m_pcCore->ulExecuteCommand(v, nullptr, nullptr, true, false, true, false);
+    }
+
+    CHeadlessPlatformServices m_cPlatform;
+    std::unique_ptr<CCore> m_pcCore;
+    std::unique_ptr<CDeviceEmulator> m_pcEmulator;
+    CK37Device* m_pDevice = nullptr; // owned by the core
+};
+
+double dPercentile(std::vector<double> v, double dFraction)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(dFraction * static_cast<double>(v.size())));
+    return v[i];
+}
+
+void BM_ParamChangeLatency(benchmark::State& state)
+{
+    CBench bench;
+    std::string strError;
+    if (!bench.bStart(strError))
+    {
+        state.SkipWithError(strError.c_str());
+        return;
+    }
+    std::vector<double> vecToUnit, vecRoundTrip;
+    int32_t lGain = -100;
+    for (auto _ : state)
+    {
+        bench.m_pcEmulator->vClearReceived();
+        lGain = lGain == -100 ? -200 : -100;
+        const Clock::time_point t0 = Clock::now();
+        bench.vSetGain(lGain);
+        if (!bench.m_pcEmulator->bWaitForReceived(1, 2s, bIsInputGain) || !bench.bWaitIdle(2s))
+        {
+            state.SkipWithError("the change did not reach the unit");
+            return;
+        }
+        const Clock::time_point t2 = Clock::now();
+        Clock::time_point t1 = t2;
+        for (const CReceivedFrame& f : bench.m_pcEmulator->vecGetReceived())
+            if (bIsInputGain(f))
+                t1 = f.m_tReceived;
+        vecToUnit.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        vecRoundTrip.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    }
+    state.counters["to_unit_median_us"] = dPercentile(vecToUnit, 0.5);
+    state.counters["to_unit_p99_us"] = dPercentile(vecToUnit, 0.99);
+    state.counters["round_trip_median_us"] = dPercentile(vecRoundTrip, 0.5);
+    state.counters["round_trip_p99_us"] = dPercentile(vecRoundTrip, 0.99);
+}
+
+void BM_FaderDragWhileBusy(benchmark::State& state)
+{
+    CBench bench;
+    std::string strError;
+    if (!bench.bStart(strError))
+    {
+        state.SkipWithError(strError.c_str());
+        return;
+    }
+    CFaultSettings cSlow;
+    cSlow.m_ulDelayMs = 20;
+    bench.m_pcEmulator->bSetFaults(0, cSlow);
+    size_t ulFrames = 0;
+    bool bLastValueLast = true;
+    for (auto _ : state)
+    {
+        bench.m_pcEmulator->vClearReceived();
+        const int32_t lLast = -1000;
+        for (int32_t i = 1; i <= 1000; ++i)
+            bench.vSetGain(i == 1000 ? lLast : -1000 + (i % 500) + 1);
+        if (!bench.bWaitIdle(20s))
+        {
+            state.SkipWithError("the drag never settled");
+            return;
+        }
+        std::vector<int32_t> vecValues;
+        for (const CReceivedFrame& f : bench.m_pcEmulator->vecGetReceived())
+            if (bIsInputGain(f))
+                vecValues.push_back(lPayloadWord(f.m_vecPayload));
+        ulFrames = vecValues.size();
+        bLastValueLast = bLastValueLast && !vecValues.empty() && vecValues.back() == lLast;
+    }
+    state.counters["frames_per_1000_changes"] = static_cast<double>(ulFrames);
+    state.counters["last_value_last"] = bLastValueLast ? 1 : 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_ParamChangeLatency)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FaderDragWhileBusy)->Iterations(3)->Unit(benchmark::kMillisecond);
