@@ -1,9 +1,9 @@
 // libs: vantor_k37 vantor_model vantor_core vantor_devsim
 // A parameter change through the core's command interface, timed to the emulated unit on 127.0.0.1
 // and back:
-// - BM_ParamChangeLatency: one input-gain change at a time on an idle link; reports the median and
-//   99th percentile of command call -> frame received by the unit, and command call -> its reply
-//   completing the message on the link.
+// - BM_ParamChangeLatency: one input-gain change at a time on an idle link, at a random moment of the
+//   link's 100 ms idle poll; reports the median and 99th percentile of command call -> frame received
+//   by the unit, and command call -> its reply completing the message on the link.
 // - BM_FaderDragWhileBusy: 1000 changes of one gain issued as fast as a drag can while the unit answers
 //   every frame 20 ms late; reports how many frames of that gain reached the unit and whether the last
 //   one carried the last value (queued values of a parameter replace each other).
@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,9 +69,12 @@ public:
         m_pDevice->vSetAddresses(CXPString(ep.m_strAddress), CXPString("127.0.0.1"));
         m_pDevice->m_ulPort = ep.m_usPort;
         m_pDevice->m_lLocalPort = 0;
+        // Changes are sent only while the system is online. The flag alone: no discovery socket is
+        // opened, nothing is broadcast.
+        m_pcCore->m_bOnline = true;
         m_pDevice->vGoOnline(m_pcCore->cGetIOContext(), 0);
-        // The settings fetch of going online runs first.
-        if (!bWaitIdle(20s) || !m_pDevice->bIsConnected())
+        // The settings fetch of going online runs first: wait for the link to stay quiet.
+        if (!bWaitSettled(20s))
         {
             strError = "the device did not come online";
             return false;
@@ -82,6 +86,8 @@ public:
     {
         if (m_pDevice)
             m_pDevice->vGoOffline();
+        if (m_pcCore)
+            m_pcCore->m_bOnline = false;
         if (m_pcEmulator)
             m_pcEmulator->vStop();
         m_pcCore.reset();
@@ -100,6 +106,21 @@ public:
             std::this_thread::yield();
         }
         return true;
+    }
+
+    bool bWaitSettled(std::chrono::milliseconds timeout)
+    {
+        const auto deadline = Clock::now() + timeout;
+        auto quietSince = Clock::now();
+        while (Clock::now() < deadline)
+        {
+            if (!m_pDevice->bIsConnected() || !bIdle())
+                quietSince = Clock::now();
+            else if (Clock::now() - quietSince > 300ms)
+                return true;
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
     }
 
     void vSetGain(int32_t lGain)
@@ -136,8 +157,14 @@ void BM_ParamChangeLatency(benchmark::State& state)
     }
     std::vector<double> vecToUnit, vecRoundTrip;
     int32_t lGain = -100;
+    // An idle link looks at its queue every 100 ms: changes come at random moments of that period.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> pause(0, 100);
     for (auto _ : state)
     {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause(rng)));
+        state.ResumeTiming();
         bench.m_pcEmulator->vClearReceived();
         lGain = lGain == -100 ? -200 : -100;
         const Clock::time_point t0 = Clock::now();
@@ -200,5 +227,5 @@ void BM_FaderDragWhileBusy(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ParamChangeLatency)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParamChangeLatency)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FaderDragWhileBusy)->Iterations(3)->Unit(benchmark::kMillisecond);
