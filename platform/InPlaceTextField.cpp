@@ -1,6 +1,7 @@
 #include "platform/InPlaceTextField.h"
 
-#include "platform/PinValueFormatter.h"
+#include "platform/PinValueFormatter4Digit.h"
+#include "platform/PinValueFormatter6Digit.h"
 #include "platform/QtStrings.h"
 
 #include <QFocusEvent>
@@ -21,8 +22,10 @@ CInPlaceTextField* CInPlaceTextField::pcOpen(QWidget* pHost, const QRect& rFrame
         cFont.setPixelSize(std::max(1, static_cast<int>(dFontSize + 0.5)));
         pcField->setFont(cFont);
     }
-    if (nPinDigits == 4 || nPinDigits == 6)
-        pcField->setValidator(new CPinValueFormatter(nPinDigits, pcField));
+    if (nPinDigits == 4)
+        pcField->setValidator(new PinValueFormatter4Digit(pcField));
+    else if (nPinDigits == 6)
+        pcField->setValidator(new PinValueFormatter6Digit(pcField));
     // The formatter is attached first, so it is not asked about the text set here.
     pcField->setText(qstrFromUTF8(strText));
     pcField->show();

@@ -1,16 +1,26 @@
-// A picture of the value controls in their main states on the panel background, saved as
-// "toolkit_controls.png" in the gallery folder of the build, for a person to look at.
+// Pictures of the controls in their main states on the panel background, saved in the gallery
+// folder of the build for a person to look at: the value controls ("toolkit_controls.png") and
+// the graphs and type buttons ("toolkit_graphs.png", "toolkit_type_popups.png").
 
 #include "ControlTestSupport.h"
 
 #include "graphics/XPImage.h"
+#include "model/DEQObj.h"
+#include "model/FilterObj.h"
 #include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/CompGraphControl.h"
+#include "ui/toolkit/DEQControl.h"
+#include "ui/toolkit/EQAddBandButtonControl.h"
+#include "ui/toolkit/EQButtonControl.h"
+#include "ui/toolkit/EQTypeButtonControl.h"
+#include "ui/toolkit/EQTypeIndicatorControl.h"
 #include "ui/toolkit/DEQGRMeterControl.h"
 #include "ui/toolkit/FaderControl.h"
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/KnobControl.h"
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/TextControl.h"
+#include "ui/toolkit/XoverTypeButtonControl.h"
 
 namespace
 {
@@ -141,6 +151,106 @@ TEST_F(ControlsGalleryTest, Gallery)
     EXPECT_TRUE(bColourNear(img, 375, 115, QColor(221, 221, 221), 4));
     EXPECT_TRUE(bColourNear(img, 505, 322, QColor(32, 32, 32), 4));
     EXPECT_TRUE(bColourNear(img, 505, 282, QColor(0, 156, 190), 4));
+}
+
+TEST_F(ControlsGalleryTest, GraphsAndTypeButtons)
+{
+    m_pcPanel->m_bBackground = true;
+    m_pcPanel->vResize(CXPRect{0, 0, 760, 520});
+    CBaseControlPanel* p = m_pcPanel.get();
+
+    // Compressor graphs: compact with a level, framed, and a dynamic-EQ band in mode 2.
+    vSetLevel(cRef(7, 0, 5, 0), -2000);
+    vSetValue(cRef(7, 0, 5, 1), PVT_PLAIN, 4);
+    vSetLevel(cRef(7, 0, 5, 4), 600);
+    vSetLevel(cRef(7, 0, 10, 0), -800);
+    pcAdd(new CCompGraphControl(p, {10, 10, 114, 114}, cRef(7, 0, 5, 0), CCompGraphControl::STYLE_COMPACT,
+                                2200, -3000, 0xFFCCCCCC, 0xFF2F4F6F));
+    pcAdd(new CCompGraphControl(p, {124, 10, 324, 210}, cRef(7, 0, 5, 0), 0, 2200, -3000, 0xFFFFFFFF,
+                                0xFF405040));
+    vSetLevel(cRef(7, 0, 6, 5, 1), -2000);
+    vSetValue(cRef(7, 0, 6, 6, 1), PVT_PLAIN, 4);
+    vSetLevel(cRef(7, 0, 6, 1, 1), 600);
+    vSetValue(cRef(7, 0, 6, 10, 1), PVT_INTEGER, 2);
+    pcAdd(new CCompGraphControl(p, {10, 124, 114, 228}, cRef(7, 0, 6, 0, 1), CCompGraphControl::STYLE_COMPACT,
+                                2200, -3000, 0xFFCCCCCC, 0xFF2F4F6F));
+
+    // Dynamic EQ graph with band buttons: a selected cutting band at work and a boosting band.
+    CDEQObj bands[2];
+    bands[0].m_lGain = 1200;
+    bands[1].m_lGain = 900;
+    bands[1].m_ulFrequency = 500000;
+    bands[1].m_ulModeWord = 0x80000001u;
+    bands[1].m_ulType = 2;
+    CDEQControl* deq =
+        pcAdd(new CDEQControl(p, {334, 10, 750, 290}, cRef(7, 0, 6, 0), CDEQControl::STYLE_BAND_BUTTONS));
+    deq->vAddCurve(&bands[0]);
+    deq->vAddCurve(&bands[1]);
+    deq->vSetSelectedBand(0);
+    vSetLevel(cRef(7, 0, 9, 0, 0), -700);
+    vSetLevel(cRef(7, 0, 9, 0, 1), 300);
+
+    // EQ thumbnails: with a band and a high pass, and empty.
+    CFilterObj peq;
+    peq.m_lGain = 600;
+    CFilterObj hpf;
+    hpf.m_ulType = 108;
+    hpf.m_ulFrequency = 8000;
+    CEQButtonControl* thumb = pcAdd(new CEQButtonControl(p, {10, 240, 110, 280}, cRef(7, -1, 0, 20, 0, 0),
+                                                         nullptr, nullptr, 0xFF303030, 0));
+    thumb->vAddCurve(&peq);
+    thumb->vAddCurve(&hpf);
+    pcAdd(new CEQButtonControl(p, {120, 240, 220, 280}, cRef(7, -1, 0, 20, 0, 1), nullptr, nullptr,
+                               0xFF303030, 0));
+
+    // Type buttons and indicators: crossover high and low pass, an EQ type, an indicator.
+    vSetValue(cRef(7, 4, 3, 4, 8), PVT_INTEGER, 108);
+    vSetValue(cRef(7, 4, 3, 4, 9), PVT_INTEGER, 203);
+    vSetValue(cRef(7, 0, 3, 4, 0), PVT_INTEGER, 1);
+    pcAdd(new CXoverTypeButtonControl(p, {240, 240, 270, 270}, cRef(7, 4, 3, 4, 8), nullptr, nullptr,
+                                      0xFF009CBE, CXoverTypeButtonControl::STYLE_HIGH_PASS));
+    pcAdd(new CXoverTypeButtonControl(p, {280, 240, 310, 270}, cRef(7, 4, 3, 4, 9), nullptr, nullptr,
+                                      0xFF009CBE, CXoverTypeButtonControl::STYLE_LOW_PASS))
+        ->cOnMouseEnter();
+    pcAdd(new CEQTypeButtonControl(p, {240, 280, 270, 310}, cRef(7, 0, 3, 4, 0), nullptr, nullptr, 0xFF009CBE,
+                                   0));
+    pcAdd(new CEQTypeIndicatorControl(p, {280, 280, 310, 310}, cRef(7, 0, 3, 4, 0), nullptr, nullptr,
+                                      0xFF009CBE, 0));
+
+    QImage img = cRender(760, 520, Qt::black);
+    vSaveToGallery("toolkit_graphs", img);
+    // The compact graph's level area, the framed graph's dark surround, the thumbnail's line.
+    EXPECT_GT(img.pixelColor(12, 111).green(), 100); // the level area's green at the bottom left
+    EXPECT_TRUE(bColourNear(img, 134, 110, QColor(26, 26, 26), 6));
+    int nLine = 0;
+    for (int y = 242; y < 278; ++y)
+        for (int x = 12; x < 108; ++x)
+            nLine += img.pixelColor(x, y).green() > 150;
+    EXPECT_GT(nLine, 60);
+
+    // The pop-ups: a crossover list with a hovered entry, a type row (bypassed) and an add-band row.
+    vSetValue(cRef(7, 0, 3, 5, 0), PVT_ONOFF, 1);
+    CXoverTypeButtonControl* xo =
+        pcAdd(new CXoverTypeButtonControl(p, {100, 480, 130, 510}, cRef(7, 4, 3, 4, 8), nullptr, nullptr,
+                                          0xFF009CBE, CXoverTypeButtonControl::STYLE_HIGH_PASS));
+    xo->vSetAllow48dB(true);
+    vecMouse(MOUSE_LEFT_DOWN, 115, 495);
+    vecMouse(MOUSE_LEFT_UP, 115, 495);
+    ASSERT_TRUE(xo->bIsPopupOpen());
+    const CXPRect rHover = xo->vecGetItems()[8]->m_cRect;
+    vecMouse(MOUSE_MOVE, rHover.left + 5, rHover.top + 5);
+    m_pcPanel->m_pcCaptureControl = nullptr;
+    CEQTypeButtonControl* ty = pcAdd(new CEQTypeButtonControl(p, {420, 480, 450, 510}, cRef(7, 0, 3, 4, 0),
+                                                              nullptr, nullptr, 0xFF009CBE, 0));
+    vecMouse(MOUSE_LEFT_DOWN, 435, 495);
+    vecMouse(MOUSE_LEFT_UP, 435, 495);
+    ASSERT_TRUE(ty->bIsPopupOpen());
+    vecMouse(MOUSE_MOVE, ty->m_vItems[1]->m_cRect.left + 5, ty->m_vItems[1]->m_cRect.top + 5);
+    m_pcPanel->m_pcCaptureControl = nullptr;
+    img = cRender(760, 520, Qt::black);
+    vSaveToGallery("toolkit_type_popups", img);
+    // The bubble's dark fill inside the crossover list, the hovered entry in the button colour.
+    EXPECT_TRUE(bColourNear(img, rHover.right - 3, rHover.top + 3, QColor(0, 156, 190), 8));
 }
 
 } // namespace

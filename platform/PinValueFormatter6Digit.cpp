@@ -1,0 +1,3 @@
+#include "platform/PinValueFormatter6Digit.h"
+
+PinValueFormatter6Digit::PinValueFormatter6Digit(QObject* parent) : CPinValueFormatter(6, parent) {}
