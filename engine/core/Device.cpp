@@ -37,10 +37,41 @@ struct CDeviceLink
     uint64_t m_ullNetTimerGen = 0;
     uint64_t m_ullSendSeq = 0;
     bool m_bWaitPending = false; // a wait of the comms timer is outstanding
+    // The device's endpoint as last connected, and the sender of the datagram being received.
+    udp::endpoint m_cRemote;
+    udp::endpoint m_cSender;
+    // A connect has been started and has not completed yet.
+    bool m_bConnectPending = false;
 };
 
 namespace
 {
+
+// A datagram that reached a device link but is not from its device goes to the core's device-port
+// handling, as if the device socket of the adapter with the link's local address (the listener when
+// none has it) had read it. Posted, not run here: the caller holds its device's comms mutex, which
+// comes after the core's mutex. Dropped once the core's sockets are closed.
+void vPassToCore(CCore& core, const uint8_t* pchData, size_t nBytes, const std::string& strFrom,
+                 uint16_t usFromPort, const std::string& strLocalAddress)
+{
+    auto pcBytes = std::make_shared<std::vector<uint8_t>>(pchData, pchData + nBytes);
+    CCore* pCore = &core;
+    asio::post(
+        core.cGetIOContext(),
+        [pCore, pcBytes, strFrom, usFromPort, strLocalAddress]
+        {
+            int32_t lSlot = -1;
+            {
+                std::lock_guard<std::recursive_mutex> lock(pCore->m_cMutex);
+                if (!pCore->m_bCommsRunning)
+                    return; // the reply comes again with a later broadcast
+                for (int32_t i = 0; i < 2; ++i)
+                    if (!strLocalAddress.empty() && pCore->m_astrInterfaceIP[size_t(i)] == strLocalAddress)
+                        lSlot = i;
+            }
+            pCore->vHandleDevicePortDatagram(pcBytes->data(), pcBytes->size(), strFrom, usFromPort, lSlot);
+        });
+}
 
 // Wraps a completion handler: takes the core's lock and the comms mutex, and calls fn only while the
 // device exists.
@@ -600,6 +631,15 @@ void CDevice::vGoOnline(asio::io_context& cIOContext, uint32_t ulMode)
         return;
     std::printf("vGoOnline\n");
     std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+    // Two callers can start the same link before its connect completes (a discovery reply on the
+    // comms thread and the matching sheet on the main thread). The second start would empty the queue
+    // the first one filled and run vConnect on the open socket, whose failure replaces the link's
+    // wait with the connect time-out and leaves it without a next send. The first start stands.
+    if (m_pcLink->m_bConnectPending && m_pcLink->m_pcSocket && m_pcLink->m_pcSocket->is_open())
+    {
+        std::printf("vGoOnline - already connecting\n");
+        return;
+    }
     m_bFirmwareLoading = false;
     vClearQueue();
     m_ulSyncMode = ulMode;
@@ -663,7 +703,9 @@ void CDevice::vConnect()
         }
 
         const uint64_t ullGen = link.m_ullSocketGen;
-        socket.async_connect(udp::endpoint(remoteAddress, static_cast<uint16_t>(m_ulPort)),
+        link.m_cRemote = udp::endpoint(remoteAddress, static_cast<uint16_t>(m_ulPort));
+        link.m_bConnectPending = true;
+        socket.async_connect(link.m_cRemote,
                              fnGuarded(m_pcLink,
                                        [ullGen](CDeviceLink& l, const boost::system::error_code& e)
                                        {
@@ -704,6 +746,7 @@ void CDevice::vConnectHandler(const boost::system::error_code& ec)
 {
     std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
     CDeviceLink& link = *m_pcLink;
+    link.m_bConnectPending = false;
     if (ec)
     {
         if (bIsCancel(ec))
@@ -934,8 +977,10 @@ void CDevice::vStartReceive()
     if (!link.m_pcSocket || !link.m_pcSocket->is_open())
         return;
     const uint64_t ullGen = link.m_ullSocketGen;
-    link.m_pcSocket->async_receive(
-        asio::buffer(m_ucRxBuffer, sizeof m_ucRxBuffer),
+    // The sender is asked for: datagrams that reached the socket before it was connected may come
+    // from anyone (see vHandleReceivedDatagram).
+    link.m_pcSocket->async_receive_from(
+        asio::buffer(m_ucRxBuffer, sizeof m_ucRxBuffer), link.m_cSender,
         fnGuarded(m_pcLink,
                   [ullGen](CDeviceLink& l, const boost::system::error_code& e, std::size_t n)
                   {
@@ -962,10 +1007,44 @@ void CDevice::vReadHandler(const boost::system::error_code& ec, std::size_t nByt
         return;
     }
     if (nBytes == 0)
+    {
         std::printf("vReadHandler Error - no read data\n");
+    }
     else
-        vHandleDatagram(nBytes);
+    {
+        boost::system::error_code ecAddress;
+        const std::string strFrom = m_pcLink->m_cSender.address().to_string(ecAddress);
+        vHandleReceivedDatagram(m_ucRxBuffer, nBytes, ecAddress ? std::string() : strFrom,
+                                m_pcLink->m_cSender.port());
+    }
     vStartReceive();
+}
+
+void CDevice::vHandleReceivedDatagram(const uint8_t* pchData, std::size_t nBytes, const std::string& strFrom,
+                                      uint16_t usFromPort)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+    if (!pchData || nBytes == 0)
+        return;
+    // The link binds the adapter address at the device port, as the core's own device socket does,
+    // and connects afterwards. A datagram that arrives in between (typically another device's
+    // discovery reply) lands in this socket and stays queued after the connect. It is not this
+    // device's: taking it would hand another device's information to this one and lose the reply
+    // for the core. It goes to the core's device-port handling instead, as if its socket had read it.
+    const udp::endpoint& cRemote = m_pcLink->m_cRemote;
+    boost::system::error_code ec;
+    const asio::ip::address_v4 cFrom = asio::ip::make_address_v4(strFrom, ec);
+    if (ec || cFrom != cRemote.address() || usFromPort != cRemote.port())
+    {
+        std::printf("vReadHandler - datagram from %s:%u is not from the device, passed to the core\n",
+                    strFrom.c_str(), static_cast<unsigned>(usFromPort));
+        if (m_pCore && !ec)
+            vPassToCore(*m_pCore, pchData, nBytes, strFrom, usFromPort, m_strLocalIPAddress.sGetString());
+        return;
+    }
+    if (pchData != m_ucRxBuffer)
+        std::memcpy(m_ucRxBuffer, pchData, std::min(nBytes, sizeof m_ucRxBuffer));
+    vHandleDatagram(nBytes);
 }
 
 void CDevice::vHandleDatagram(std::size_t nBytes)
@@ -1075,6 +1154,7 @@ void CDevice::vReleaseSocket()
     link.m_pcSocket->cancel(ecIgnored);
     link.m_pcSocket->close(ecIgnored);
     link.m_pcSocket.reset();
+    link.m_bConnectPending = false;
     ++link.m_ullSocketGen;
 }
 

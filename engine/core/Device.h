@@ -260,6 +260,11 @@ public:
     bool bHasSocket();
     // The local port the device socket is bound to (0 when unbound or closed).
     uint16_t usGetLocalPort();
+    // One datagram the link's socket received, with its sender: parsed as the device's frames when
+    // it comes from the device's endpoint, else handed to the core's device-port handling and never
+    // parsed here. The read handler calls it; tests use it to stand in for the socket.
+    void vHandleReceivedDatagram(const uint8_t* pchData, std::size_t nBytes, const std::string& strFrom,
+                                 uint16_t usFromPort);
 
     // ---- Members, in order --------------------------------------------------------------------------
     CCore* m_pCore = nullptr;

@@ -6,6 +6,9 @@
 #include "devices/k37/K37Device.h"
 
 #include <cstdio>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -56,6 +59,58 @@ double dMilliseconds(int32_t l)
     return static_cast<double>(l) / 1000.0;
 }
 
+// While a frame is decoded its values are collected here, to be checked before any is executed.
+thread_local std::vector<CParamValue>* t_pvecCollected = nullptr;
+
+// Whether the values a device reported are ones the settings image may hold. The processing objects
+// clamp most values themselves; what they take as it comes is checked here: gain words and flags of
+// the channel and matrix gains (applied to copies of the gain objects, never to the image; the copies
+// are addressed with device id 0, so that nothing they might announce names a device) and the on/off
+// bytes of filter bypasses and dynamic-EQ enables.
+bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValue>& vecValues)
+{
+    CK37ProcObjSet& s = d.m_cCurrentSettings;
+    const uint32_t ulInputs = K37_NUM_INPUTS;
+    std::optional<CGainObj> cGain;
+    std::map<int32_t, CGainObj> mapMatrix;
+    for (CParamValue v : vecValues)
+    {
+        const ParamRef r = v.m_cParamRef;
+        v.m_cParamRef.ulDeviceId = 0;
+        switch (r.ulObj)
+        {
+        case K37_OBJ_GAIN:
+            if (!cGain)
+                cGain = s.m_cChannelGain[c];
+            cGain->pcSetParameter(v, false);
+            break;
+        case K37_OBJ_MATRIX:
+            if (static_cast<uint32_t>(c) < ulInputs || r.ulExData2 < 0 ||
+                static_cast<uint32_t>(r.ulExData2) >= ulInputs)
+                return false;
+            mapMatrix
+                .emplace(r.ulExData2, s.m_cMatrixGain[static_cast<uint32_t>(r.ulExData2) * K37_NUM_OUTPUTS +
+                                                      (static_cast<uint32_t>(c) - ulInputs)])
+                .first->second.pcSetParameter(v, false);
+            break;
+        case K37_OBJ_FILTER:
+            if (r.ulMthd == 5 && v.ulValue > 1)
+                return false; // bypass
+            break;
+        case K37_OBJ_DYN_EQ:
+            if (r.ulMthd == 11 && v.ulValue > 1)
+                return false; // enable
+            break;
+        default:
+            break;
+        }
+    }
+    bool bValid = !cGain || cGain->bIsValid();
+    for (const auto& [k, o] : mapMatrix)
+        bValid = bValid && o.bIsValid();
+    return bValid;
+}
+
 // Sets a flag for the length of a scope.
 class CFlagScope
 {
@@ -80,7 +135,10 @@ void CK37Device::vExecuteChannelValue(int32_t lChannel, int32_t lObject, int32_t
         cValue.lValue = lValue;
     else
         cValue.ulValue = static_cast<uint32_t>(lValue);
-    vExecuteReported(cValue);
+    if (t_pvecCollected)
+        t_pvecCollected->push_back(cValue);
+    else
+        vExecuteReported(cValue);
 }
 
 void CK37Device::vExecuteDynEQBand(int32_t lChannel, int32_t lBand, const uint8_t* p)
@@ -137,9 +195,38 @@ bool CK37Device::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLengt
     }
     if (lChannel < 0 || static_cast<uint32_t>(lChannel) >= ulGetNumChannels())
         return false;
+
+    // The frame is decoded first and its values collected; only when they all leave valid objects are
+    // they executed, in the same order. A device that reports impossible values (a gain word of
+    // 0x7FFFFFFF, a filter type no band has) is refused whole and the last good settings stay: the
+    // values would otherwise reach the image, linked channels and the panels unchecked. A refused
+    // read-back still answers the request, as a refused section does.
+    std::vector<CParamValue> vecValues;
+    bool bResult = false;
+    t_pvecCollected = &vecValues;
     if (static_cast<uint32_t>(lChannel) < ulGetNumInputs())
-        return bHandleInputFrame(lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
-    return bHandleOutputFrame(lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
+        bResult = bHandleInputFrame(lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
+    else
+        bResult = bHandleOutputFrame(lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
+    t_pvecCollected = nullptr;
+    if (vecValues.empty())
+        return bResult;
+    if (!bReportedValuesValid(*this, lChannel, vecValues))
+    {
+        std::printf("K37 channel %d object %d report refused: values out of range\n", lChannel, lObject);
+        return bResult;
+    }
+    const bool bReadBack = lObject == K37_OBJ_CHANNEL;
+    m_bApplyingReadBack = bReadBack;
+    for (const CParamValue& v : vecValues)
+    {
+        // A read-back's matrix gains keep the routing mode.
+        m_bKeepRoutingMode = bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
+        vExecuteReported(v);
+    }
+    m_bKeepRoutingMode = false;
+    m_bApplyingReadBack = false;
+    return bResult;
 }
 
 bool CK37Device::bHandleInputFrame(int32_t c, int32_t lObject, int32_t ulMethod, uint32_t ulLength,

@@ -574,7 +574,10 @@ void CK37Device::vHandleSection(uint32_t ulLength, const uint8_t* p)
     const int32_t lSection = lGet32(p + 4);
     const int32_t lDataLength = lGet32(p + 8);
     if (lSection < 0 || lSection >= static_cast<int32_t>(K37_NUM_SECTIONS))
-        return; // not a section of ours
+    {
+        vRefuse(K37_GET_SECTION, "no such section", ulLength); // not a section of ours
+        return;
+    }
     if (lPreset < 0 || lPreset >= static_cast<int32_t>(K37_NUM_PRESETS))
     {
         vRefuse(K37_GET_SECTION, "no such preset", ulLength);

@@ -1,0 +1,135 @@
+// Channel frames whose values no settings image may hold (a gain word of 0x7FFFFFFF, a bypass byte of
+// 9): the whole frame is refused, with a line, before any value reaches the image, and the last good
+// settings stay. Payloads are written out by hand from the read-back and report layouts.
+
+#include "K37TestSupport.h"
+
+using namespace k37test;
+
+namespace
+{
+
+// An input read-back (248 bytes): gain record at 0, six bands at 14 + 18k, compressor at 122, delay
+// at 143, high-pass at 152, dynamic-EQ bands at 162 and 205. Sensible values, then a fault.
+Bytes vecInputReadBack(int32_t lGain, uint8_t ucBand2Bypass)
+{
+    Bytes v;
+    vI32(v, lGain);
+    vZeros(v, 8);
+    vU8(v, 0x01); // muted
+    vU8(v, 0);
+    for (int32_t k = 0; k < 6; ++k)
+    {
+        vI32(v, 0);               // parametric
+        vI32(v, 10000 * (k + 1)); // 100 Hz ...
+        vI32(v, -100 * k);        // gain
+        vI32(v, 150);             // Q
+        vU8(v, k == 2 ? ucBand2Bypass : 0);
+        vU8(v, 0);
+    }
+    vI32(v, -1000); // compressor threshold, relative
+    vI32(v, 5000);
+    vI32(v, 90000);
+    vI32(v, 300);
+    vI32(v, 4);
+    vU8(v, 0);
+    vI32(v, 2500); // delay
+    vZeros(v, 5);
+    vZeros(v, 10); // high-pass record
+    vZeros(v, 86); // two dynamic-EQ records
+    EXPECT_EQ(v.size(), 248u);
+    return v;
+}
+
+class K37ReportRange : public K37CoreFixture
+{
+protected:
+    CK37Device* pcRealDevice()
+    {
+        auto* d = new CK37Device(m_pcCore.get(), 201, 777, CXPString("real"));
+        m_pcCore->vAddDevice(d, 0, false);
+        return d;
+    }
+    static bool bHandle(CK37Device* d, int32_t lChannel, int32_t lObject, int32_t lMethod,
+                        const Bytes& payload)
+    {
+        auto m = pcFrame(lChannel, lObject, lMethod, payload);
+        return d->bHandleChannelMessage(m.get(), static_cast<uint32_t>(payload.size()));
+    }
+};
+
+} // namespace
+
+TEST_F(K37ReportRange, ReadBacksWithImpossibleValuesAreRefusedWholeAndAnswerTheRequest)
+{
+    CK37Device* d = pcRealDevice();
+    const CK37ProcObjSet& s = d->m_cCurrentSettings;
+    ASSERT_TRUE(bHandle(d, 1, -1, 104, vecInputReadBack(-350, 0)));
+    ASSERT_EQ(s.m_cChannelGain[1].m_lGain, -350);
+    ASSERT_EQ(s.m_cDelay[1].m_ulDelay, 2500u);
+
+    struct Case
+    {
+        const char* pszWhat;
+        int32_t lGain;
+        uint8_t ucBypass;
+    } cases[] = {{"gain word 0x7FFFFFFF", 0x7FFFFFFF, 0},
+                 {"gain below -100 dB", -10001, 0},
+                 {"gain above +15 dB", 1501, 0},
+                 {"bypass byte 9", -200, 9}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.pszWhat);
+        Bytes rb = vecInputReadBack(k.lGain, k.ucBypass);
+        vPutAt(rb, 143, 9999); // a new delay that must not land either
+        testing::internal::CaptureStdout();
+        // It still answers the read request (the link moves on); nothing of it lands.
+        EXPECT_TRUE(bHandle(d, 1, -1, 104, rb));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("K37 channel 1 object -1 report refused: values out of range"), std::string::npos);
+        EXPECT_EQ(s.m_cChannelGain[1].m_lGain, -350);
+        EXPECT_EQ(s.m_cDelay[1].m_ulDelay, 2500u);
+        EXPECT_EQ(s.m_cInputPEQ[6 + 2].m_ucBypass, 0);
+        EXPECT_FALSE(d->m_bApplyingReadBack);
+    }
+}
+
+TEST_F(K37ReportRange, GainReportsAndMatrixGainsOutsideTheRangeChangeNothing)
+{
+    CK37Device* d = pcRealDevice();
+    const CK37ProcObjSet& s = d->m_cCurrentSettings;
+    const int32_t lBefore = s.m_cChannelGain[6].m_lGain;
+
+    // A single gain report of output 3 (object 0): int32 gain at 0, flags at 12.
+    Bytes report;
+    vI32(report, 20000);
+    vZeros(report, 8);
+    vU8(report, 0);
+    EXPECT_FALSE(bHandle(d, 6, 0, 0, report));
+    EXPECT_EQ(s.m_cChannelGain[6].m_lGain, lBefore);
+    vPutAt(report, 0, static_cast<uint32_t>(-600));
+    EXPECT_FALSE(bHandle(d, 6, 0, 0, report));
+    EXPECT_EQ(s.m_cChannelGain[6].m_lGain, -600);
+
+    // An output read-back (354 bytes) whose matrix gain from input C is impossible.
+    Bytes rb(354, 0);
+    for (uint32_t i = 0; i < 4; ++i)
+        vPutAt(rb, 14 * i, static_cast<uint32_t>(-100 * int32_t(i)));
+    vPutAt(rb, 14 * 2, 0x7FFFFFFF);
+    for (uint32_t k = 0; k < 8; ++k)
+    {
+        vPutAt(rb, 56 + 18 * k + 4, 10000); // band frequency 100 Hz
+        vPutAt(rb, 56 + 18 * k + 12, 150);  // Q
+    }
+    vPutAt(rb, 306, static_cast<uint32_t>(-250)); // output gain
+    const int32_t lMatrixBefore = s.m_cMatrixGain[2 * 8 + 2].m_lGain;
+    EXPECT_TRUE(bHandle(d, 6, -1, 104, rb));
+    EXPECT_EQ(s.m_cMatrixGain[2 * 8 + 2].m_lGain, lMatrixBefore);
+    EXPECT_EQ(s.m_cChannelGain[6].m_lGain, -600);
+    // The same read-back with a possible matrix gain lands whole.
+    vPutAt(rb, 14 * 2, static_cast<uint32_t>(-1200));
+    EXPECT_TRUE(bHandle(d, 6, -1, 104, rb));
+    EXPECT_EQ(s.m_cMatrixGain[2 * 8 + 2].m_lGain, -1200);
+    EXPECT_EQ(s.m_cChannelGain[6].m_lGain, -250);
+    EXPECT_FALSE(d->m_bKeepRoutingMode);
+}

@@ -1,0 +1,669 @@
+// The K37 family end to end inside a private network namespace: the program at 10.77.0.1 broadcasts,
+// an emulated K37 unit at 10.77.0.10 answers, the factory makes a K37 device whose link connects and
+// reads the unit's settings completely (device information, memory records, channel read-backs, used
+// presets section by section) with the bulk-load progress lines. The program's settings image then
+// packs to the same section bytes as the unit's own image (two independent writers of the same
+// tables). Changes made through the core's command interface reach the unit's image, and a system
+// file's settings sent to a matched unit arrive section by section. Every test runs clean and with a
+// tenth of the frames the unit receives and sends lost: the link's resends must still end with equal
+// images, and nothing that counts replies may count one twice.
+
+#include "DeviceEmulator.h"
+#include "K37DeviceState.h"
+#include "K37FamilyHandler.h"
+#include "NetworkGuard.h"
+
+#include "core/Core.h"
+#include "core/NetworkAdapters.h"
+#include "devices/k37/K37Device.h"
+#include "engine/devices/k37/K37TestSupport.h"
+#include "foundation/SharedHelpers.h"
+#include "support/NetNamespace.h"
+#include "support/ScopedDeviceFamily.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace
+{
+
+using Bytes = std::vector<uint8_t>;
+
+const std::array<uint8_t, 6> kMacBase = {0x00, 0x1D, 0xC1, 0x37, 0x00, 0x01};
+
+struct SLoss
+{
+    double dFraction;
+    const char* pszName;
+};
+
+template <class F> bool bWaitUntil(F fn, std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!fn())
+    {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// Standard output into a file for a while (the engine prints its progress lines there).
+class CStdoutCapture
+{
+public:
+    CStdoutCapture()
+    {
+        std::fflush(stdout);
+        char name[] = "/tmp/vantor-k37net-XXXXXX";
+        m_iFile = ::mkstemp(name);
+        m_strPath = name;
+        m_iSaved = ::dup(1);
+        if (m_iFile >= 0)
+            ::dup2(m_iFile, 1);
+    }
+    ~CStdoutCapture()
+    {
+        strStop();
+        ::unlink(m_strPath.c_str());
+    }
+    std::string strStop()
+    {
+        if (m_iSaved >= 0)
+        {
+            std::fflush(stdout);
+            ::dup2(m_iSaved, 1);
+            ::close(m_iSaved);
+            m_iSaved = -1;
+            ::close(m_iFile);
+            std::ifstream in(m_strPath);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            m_strText = ss.str();
+        }
+        return m_strText;
+    }
+
+private:
+    int m_iFile = -1;
+    int m_iSaved = -1;
+    std::string m_strPath;
+    std::string m_strText;
+};
+
+// Lines of the text that start with the prefix, in order.
+std::vector<std::string> vecLines(const std::string& strText, const std::string& strPrefix)
+{
+    std::vector<std::string> v;
+    std::istringstream in(strText);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(strPrefix, 0) == 0)
+            v.push_back(line);
+    return v;
+}
+
+// Settings that differ from a reset unit's in every section, in the unit's own terms; only fields
+// that the channel read-backs carry, so that a fetch of the current settings can bring them all.
+void vMakeDistinct(CK37EmulatedImage& s, int32_t lSeed)
+{
+    for (int32_t c = 0; c < 12; ++c)
+    {
+        s.m_acGain[size_t(c)].lGain = -30 * c - lSeed;
+        s.m_acDelay[size_t(c)].ulDelay = uint32_t(500 * c + lSeed);
+    }
+    s.m_acGain[5].ucFlags = 0x03;
+    for (size_t i = 0; i < 4; ++i)
+        for (size_t b = 0; b < 6; ++b)
+            s.m_acInputPEQ[i][b].lGain = 20 * int32_t((i * 6 + b) % 7) - 60;
+    for (size_t o = 0; o < 8; ++o)
+        for (size_t b = 0; b < 8; ++b)
+            s.m_acOutputPEQ[o][b].lGain = -10 * int32_t((o * 8 + b) % 11);
+    s.m_acInputHighPass[2].ulFrequency = 8000;
+    s.m_acOutputLowPass[6].ulFrequency = 1200000;
+    s.m_acOutputLowPass[6].ucBypass = 0;
+    s.m_acLimiter[1].lThreshold -= 700;
+    s.m_acLimiter[3].ulAttack = 12000;
+    s.m_acCompressor[0].lThreshold -= 1500;
+    s.m_acCompressor[0].ulRatio = 4;
+    s.m_acInputDynEQ[1][1].lThreshold -= 900;
+    s.m_acOutputDynEQ[5][0].ulFrequency = 330000;
+    for (size_t k = 0; k < 4; ++k)
+        for (size_t o = 0; o < 8; ++o)
+            s.m_acMatrix[k][o].lGain = -5 * int32_t(k * 8 + o) - lSeed;
+    s.m_acMatrix[2][1].ucFlags ^= 0x01;
+}
+
+// The same kind of change on the program's side, for the settings a system file holds.
+void vMakeDistinct(CK37ProcObjSet& s, int32_t lSeed)
+{
+    for (uint32_t c = 0; c < 12; ++c)
+    {
+        s.m_cChannelGain[c].m_lGain = -40 * static_cast<int32_t>(c) - lSeed;
+        s.m_cDelay[c].m_ulDelay = 700 * c + static_cast<uint32_t>(lSeed);
+    }
+    s.m_cChannelGain[2].m_ucFlags = 0x01;
+    for (uint32_t b = 0; b < 24; ++b)
+        s.m_cInputPEQ[b].m_lGain = 30 * static_cast<int32_t>(b % 5) - 60;
+    for (uint32_t b = 0; b < 64; ++b)
+        s.m_cOutputPEQ[b].m_lGain = -20 * static_cast<int32_t>(b % 9);
+    s.m_cLimiter[4].m_lThreshold -= 500;
+    s.m_cCompressor[3].m_ulRatio = 6;
+    for (uint32_t m = 0; m < 32; ++m)
+        s.m_cMatrixGain[m].m_lGain = -7 * static_cast<int32_t>(m) - lSeed;
+}
+
+std::string strFirstDifference(const Bytes& a, const Bytes& b)
+{
+    if (a.size() != b.size())
+        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return "first difference at byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " and " +
+                   std::to_string(b[i]);
+    return "equal";
+}
+
+// One namespace run: the core on the program's adapter, one emulated K37 unit, the K37 family.
+class CK37NetRig
+{
+public:
+    explicit CK37NetRig(double dLoss)
+    {
+        std::string why;
+        m_bPrivate =
+            CNetNamespace::bIsInPrivateNamespace(why) && CNetworkGuard::bIsInPrivateNetworkNamespace(why);
+        if (!m_bPrivate)
+        {
+            m_strError = "not in a private namespace: " + why;
+            return;
+        }
+        CEmulatorConfig c;
+        c.m_lModel = 201;
+        c.m_ulCount = 1;
+        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
+        c.m_aucMacBase = kMacBase;
+        c.m_bAllowNamespace = true;
+        c.m_ulSeed = 37;
+        c.m_cFaults.m_dDropReceived = dLoss;
+        c.m_cFaults.m_dDropSent = dLoss;
+        c.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>();
+        m_pEmulator = std::make_unique<CDeviceEmulator>(c);
+
+        m_pCore = std::make_unique<CCore>();
+        std::vector<CNetworkAdapterInfo> all;
+        vGetNetworkAdapters(m_pCore.get(), all);
+        for (const CNetworkAdapterInfo& a : all)
+            if (a.m_strIp == CNetNamespace::ENGINE_ADDRESS)
+                m_pCore->m_cAppPrefs.m_cPrimaryInterface = a;
+        m_pCore->m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
+        // Quick discovery, so that a lost request or reply costs a fraction of a second.
+        m_pCore->m_cCommsSettings.m_ulFirstDiscoveryMs = 150;
+        m_pCore->m_cCommsSettings.m_ulDiscoveryPeriodMs = 150;
+    }
+    ~CK37NetRig()
+    {
+        if (m_pCore)
+            m_pCore->vSetOnline(false);
+        m_pCore.reset();
+        if (m_pEmulator)
+            m_pEmulator->vStop();
+    }
+
+    bool bStartEmulator() { return m_pEmulator->bStart(m_strError); }
+    bool bGoOnline()
+    {
+        m_pCore->vSetOnline(true);
+        return m_pCore->m_bOnline;
+    }
+
+    // The main thread's part: takes over what discovery found until a device is in the system.
+    CK37Device* pcWaitForDevice(std::chrono::milliseconds timeout)
+    {
+        CK37Device* p = nullptr;
+        bWaitUntil(
+            [&]
+            {
+                m_pCore->vAddPendingDevices();
+                for (CDevice* d : m_pCore->m_vecDevices)
+                    if (d->bIsConnected() && (p = dynamic_cast<CK37Device*>(d)) != nullptr)
+                        return true;
+                return false;
+            },
+            timeout);
+        return p;
+    }
+
+    // The link has nothing left to send or wait for.
+    static bool bIsIdle(CK37Device& d) { return d.nGetQueueLength() == 0 && !d.bHasMessageInFlight(); }
+
+    CK37DeviceState cUnitState()
+    {
+        CK37DeviceState s;
+        m_pEmulator->vInspectDevice(0,
+                                    [&](const CEmulatedDevice& d) { s = *CK37FamilyHandler::pcGetState(d); });
+        return s;
+    }
+
+    // The program's section (0-3) or memory record (125) of settings index i, as it would send it.
+    static Bytes vecProgramBlock(CK37Device& d, uint32_t ulIndex, int32_t lSection)
+    {
+        std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
+        std::unique_ptr<CCommsMessage> p(d.pcBuildSectionMessage(ulIndex, lSection));
+        if (!p)
+            return {};
+        const size_t nHead = lSection == 125 ? 8 : 12;
+        const uint8_t* pay = p->pchGetPayload();
+        return Bytes(pay + nHead, pay + p->m_ulLength);
+    }
+
+    // Every section and the memory record of settings index i agree between the program and the unit.
+    static void vExpectSameSettings(CK37Device& d, const CK37DeviceState& s, int32_t lIndex)
+    {
+        for (int32_t lSection = 0; lSection < 4; ++lSection)
+        {
+            const Bytes program = vecProgramBlock(d, uint32_t(lIndex), lSection);
+            const Bytes unit = s.pcImage(lIndex)->vecPackSection(lSection);
+            EXPECT_EQ(program, unit) << "settings " << lIndex << " section " << lSection << ": "
+                                     << strFirstDifference(program, unit);
+        }
+        const Bytes program = vecProgramBlock(d, uint32_t(lIndex), 125);
+        const Bytes unit(s.pcRecord(lIndex)->m_aucBytes.begin(), s.pcRecord(lIndex)->m_aucBytes.end());
+        EXPECT_EQ(program, unit) << "settings " << lIndex
+                                 << " memory record: " << strFirstDifference(program, unit);
+    }
+
+    bool m_bPrivate = false;
+    std::string m_strError;
+    CHeadlessPlatformServices m_cPlatform;
+    k37test::CFakeK37UIServices m_cUI;
+    CScopedDeviceFamily m_cFamily{DEVICE_FAMILY_K37, &pcCreateK37Device};
+    std::unique_ptr<CDeviceEmulator> m_pEmulator;
+    std::unique_ptr<CCore> m_pCore;
+};
+
+// Everything a fetch must leave behind, checked after the unit's settings were made distinct and two
+// presets stored in it.
+void vFetchAndCompare(CK37NetRig& rig, bool bLossy)
+{
+    rig.m_pEmulator->vModifyDevice(0,
+                                   [](CEmulatedDevice& d)
+                                   {
+                                       CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
+                                       vMakeDistinct(s->m_cCurrent, 3);
+                                       s->m_cCurrentRecord.vSetChannelName(1, "Lectern");
+                                       for (size_t p : {2u, 9u})
+                                       {
+                                           s->m_aucPresetUsed[p] = 1;
+                                           vMakeDistinct(s->m_acPresets[p], int32_t(p) + 11);
+                                           s->m_acPresetRecords[p].vSetName("Scene " + std::to_string(p + 1));
+                                           s->m_acPresetRecords[p].vSetChannelName(4, "Sub L");
+                                       }
+                                   });
+    ASSERT_TRUE(rig.bStartEmulator()) << rig.m_strError;
+
+    CStdoutCapture capture;
+    const bool bOnline = rig.bGoOnline();
+    CK37Device* pDevice = bOnline ? rig.pcWaitForDevice(bLossy ? 6s : 3s) : nullptr;
+    // The whole read: both presets' four sections counted, and nothing left to send.
+    const bool bRead = pDevice && bWaitUntil(
+                                      [&]
+                                      {
+                                          std::lock_guard<std::recursive_mutex> lock(pDevice->m_cCommsMutex);
+                                          return !pDevice->m_bBulkLoad && pDevice->m_ulLoadExpected == 8 &&
+                                                 pDevice->m_ulLoadReceived == 8 &&
+                                                 CK37NetRig::bIsIdle(*pDevice);
+                                      },
+                                      bLossy ? 8s : 4s);
+    const std::string strOut = capture.strStop();
+    ASSERT_TRUE(bOnline);
+    ASSERT_NE(pDevice, nullptr) << "no K37 device came online";
+    ASSERT_TRUE(bRead) << "the settings were not read completely; received " << pDevice->m_ulLoadReceived
+                       << " of " << pDevice->m_ulLoadExpected;
+
+    // The progress lines, one per section reply: 1/8 ... 8/8, then the end, and interface message 1036.
+    const std::vector<std::string> progress = vecLines(strOut, "Load progress == ");
+    const std::vector<std::string> expected = {
+        "Load progress == 12%", "Load progress == 25%", "Load progress == 37%", "Load progress == 50%",
+        "Load progress == 62%", "Load progress == 75%", "Load progress == 87%", "Load progress == 100%"};
+    EXPECT_EQ(progress, expected);
+    EXPECT_EQ(vecLines(strOut, "Load Complete").size(), 1u);
+    EXPECT_GE(rig.m_cPlatform.nCount(UIMSG_UPDATE_REMOTE_PANELS), 1u);
+
+    const CK37DeviceState s = rig.cUnitState();
+    EXPECT_TRUE(bIsSameMAC(pDevice->m_ucMAC, kMacBase.data()));
+    EXPECT_EQ(pDevice->m_strName.sGetString(), "DevSim 1");
+    for (uint32_t p = 0; p < 30; ++p)
+        EXPECT_EQ(pDevice->m_ucPresetUsed[p], s.m_aucPresetUsed[p]) << "preset slot " << p;
+    for (int32_t lIndex : {0, 3, 10})
+        CK37NetRig::vExpectSameSettings(*pDevice, s, lIndex);
+    // Values in the program's terms as the panel reads them (thresholds absolute).
+    for (const ParamRef& r :
+         {ParamRef{0, 1, 0, 0, 0, 0}, ParamRef{0, 5, 0, 1, 0, 0}, ParamRef{0, 5, 4, 0, 0, 0},
+          ParamRef{0, 0, 5, 0, 0, 0}, ParamRef{0, 1, 6, 5, 1, 0}, ParamRef{0, 10, 3, 2, 9, 0}})
+    {
+        ParamRef q = r;
+        q.ulDeviceId = pDevice->m_ulDeviceId;
+        const CParamValue v = pDevice->cGetParameter(q);
+        int64_t llUnit = 0;
+        ASSERT_TRUE(s.m_cCurrent.bGetValue(r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1, r.ulExData2, llUnit));
+        EXPECT_EQ(v.ulValueType == PVT_LEVEL ? int64_t(v.lValue) : int64_t(v.ulValue), llUnit)
+            << "channel " << r.ulChIdx << " object " << r.ulObj << " method " << r.ulMthd;
+    }
+}
+
+CParamValue cValue(CDevice& d, int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1,
+                   int32_t lExData2, int32_t lKind, int64_t llValue)
+{
+    CParamValue v(ParamRef{d.m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2});
+    v.ulValueType = lKind;
+    if (lKind == PVT_LEVEL)
+        v.lValue = static_cast<int32_t>(llValue);
+    else
+        v.ulValue = static_cast<uint32_t>(llValue);
+    return v;
+}
+
+class K37EndToEnd : public ::testing::TestWithParam<SLoss>
+{
+};
+
+} // namespace
+
+TEST_P(K37EndToEnd, AUnitIsDiscoveredGoesOnlineAndItsSettingsAreReadCompletely)
+{
+    const SLoss loss = GetParam();
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        [loss]
+        {
+            CK37NetRig rig(loss.dFraction);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            vFetchAndCompare(rig, loss.dFraction > 0);
+            // Not one section reply was counted twice, however many requests were sent again.
+            CK37Device* p = rig.pcWaitForDevice(1s);
+            ASSERT_NE(p, nullptr);
+            std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+            EXPECT_EQ(p->m_ulLoadReceived, p->m_ulLoadExpected);
+        });
+}
+
+TEST_P(K37EndToEnd, ChangesThroughTheCommandInterfaceReachTheUnit)
+{
+    const SLoss loss = GetParam();
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        [loss]
+        {
+            CK37NetRig rig(loss.dFraction);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            vFetchAndCompare(rig, loss.dFraction > 0);
+            CK37Device* p = rig.pcWaitForDevice(1s);
+            ASSERT_NE(p, nullptr);
+            const size_t nFramesBefore = rig.cUnitState().m_ulParameterFrames;
+
+            // As controls would: gain of input B, mute of output 3, delay of output 1, two bands of one
+            // output's PEQ in a row (the second must not replace the first in the queue) and a Q of input A.
+            const CParamValue changes[] = {
+                cValue(*p, 1, 0, 0, 0, 0, PVT_LEVEL, -1234), cValue(*p, 6, 0, 1, 0, 0, PVT_ONOFF, 1),
+                cValue(*p, 4, 2, 0, 0, 0, PVT_DELAY, 2500),  cValue(*p, 5, 3, 1, 3, 0, PVT_LEVEL, 450),
+                cValue(*p, 5, 3, 1, 5, 0, PVT_LEVEL, -325),  cValue(*p, 5, 3, 2, 3, 0, PVT_FREQUENCY, 160000),
+                cValue(*p, 0, 3, 3, 1, 0, PVT_Q, 250),
+            };
+            for (const CParamValue& v : changes)
+                rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+
+            const auto unitHas = [&](const CParamValue& v)
+            {
+                const CK37DeviceState s = rig.cUnitState();
+                const ParamRef& r = v.m_cParamRef;
+                int64_t llUnit = 0;
+                const int64_t llWanted = v.ulValueType == PVT_LEVEL ? int64_t(v.lValue) : int64_t(v.ulValue);
+                return s.m_cCurrent.bGetValue(r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1, r.ulExData2,
+                                              llUnit) &&
+                       llUnit == llWanted;
+            };
+            ASSERT_TRUE(bWaitUntil(
+                [&]
+                {
+                    for (const CParamValue& v : changes)
+                        if (!unitHas(v))
+                            return false;
+                    return CK37NetRig::bIsIdle(*p);
+                },
+                loss.dFraction > 0 ? 6s : 3s))
+                << "not every change reached the unit";
+            // Each change left as one frame (resends aside), and the images agree in every byte.
+            const CK37DeviceState s = rig.cUnitState();
+            // (A queued change of a band is replaced by a newer one of the same band.)
+            EXPECT_GE(s.m_ulParameterFrames - nFramesBefore, std::size(changes) - 1);
+            if (loss.dFraction == 0)
+            {
+                EXPECT_LE(s.m_ulParameterFrames - nFramesBefore, std::size(changes));
+            }
+            CK37NetRig::vExpectSameSettings(*p, s, 0);
+        });
+}
+
+TEST_P(K37EndToEnd, AFilesSettingsGoToAMatchedUnitSectionBySection)
+{
+    const SLoss loss = GetParam();
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        [loss]
+        {
+            CK37NetRig rig(loss.dFraction);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            ASSERT_TRUE(rig.bStartEmulator()) << rig.m_strError;
+
+            // An offline device of the system file, with its own settings and presets 3 and 7.
+            auto* pOffline = dynamic_cast<CK37Device*>(rig.m_pCore->pcCreateDevice(201, std::string()));
+            ASSERT_NE(pOffline, nullptr);
+            vMakeDistinct(pOffline->m_cCurrentSettings, 5);
+            pOffline->m_sCurrentMemoryInfo.vSetChannelName(7, CXPString("Fill"));
+            for (uint32_t p : {2u, 6u})
+            {
+                pOffline->m_ucPresetUsed[p] = 1;
+                vMakeDistinct(pOffline->m_cPresetSettings[p], int32_t(p) + 20);
+                pOffline->m_sPresetMemoryInfo[p].vSetName(CXPString("Show " + std::to_string(p + 1)));
+            }
+            rig.m_pCore->m_cAppPrefs.m_ulGoOnlineDefault = 1; // match found units with the file's devices
+            ASSERT_TRUE(rig.bGoOnline());
+            ASSERT_EQ(rig.m_pCore->m_ulGoOnlineMode, 1);
+
+            // The unit waits on the match list; the user pairs it with the offline device, as the
+            // matching sheet does: the file's device takes the unit's MAC and address and sends its
+            // settings (mode 1); the listed object goes.
+            ASSERT_TRUE(bWaitUntil([&] { return rig.m_pCore->nGetMatchListSize() >= 1; }, 3s));
+            std::vector<CDevice*> listed = rig.m_pCore->vecTakeMatchList();
+            ASSERT_EQ(listed.size(), 1u);
+            CDevice* pFound = listed[0];
+            {
+                // Discovery handlers read the MACs under the core's mutex.
+                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
+                std::memcpy(pOffline->m_ucMAC, pFound->m_ucMAC, sizeof pOffline->m_ucMAC);
+                pOffline->vSetAddresses(pFound->m_strIPAddress, pFound->m_strLocalIPAddress);
+                pOffline->m_ulPort = pFound->m_ulPort;
+                pOffline->m_lLocalPort = pFound->m_lLocalPort;
+            }
+            pFound->vStopLink();
+            delete pFound;
+            pOffline->vGoOnline(rig.m_pCore->cGetIOContext(), 1);
+
+            ASSERT_TRUE(bWaitUntil(
+                [&]
+                {
+                    std::lock_guard<std::recursive_mutex> lock(pOffline->m_cCommsMutex);
+                    return pOffline->m_ulNetSectionsExpected == 12 &&
+                           pOffline->m_ulNetSectionsReceived == 12 && CK37NetRig::bIsIdle(*pOffline);
+                },
+                loss.dFraction > 0 ? 8s : 4s))
+                << "sections acknowledged: " << pOffline->m_ulNetSectionsReceived;
+            {
+                std::lock_guard<std::recursive_mutex> lock(pOffline->m_cCommsMutex);
+                EXPECT_EQ(pOffline->m_ulNetSectionsReceived, pOffline->m_ulNetSectionsExpected)
+                    << "an acknowledgement was counted twice";
+            }
+
+            // What the unit took, in order, resends folded: the name, the current settings' record and
+            // four sections, the information request and the end of the settings, then each used preset.
+            struct SStep
+            {
+                int32_t lMethod, lIndex, lSection;
+                bool operator==(const SStep&) const = default;
+            };
+            std::vector<SStep> steps;
+            for (const CReceivedFrame& f : rig.m_pEmulator->vecGetReceived())
+            {
+                if (f.m_bDropped || f.m_ePort != EEmulatorPort::eDevice || f.m_lChannel != -1)
+                    continue;
+                if (f.m_lMethod != 113 && f.m_lMethod != 125 && f.m_lMethod != 126 && f.m_lMethod != 124 &&
+                    f.m_lMethod != 104)
+                    continue;
+                SStep st{f.m_lMethod, -1, -1};
+                if ((f.m_lMethod == 125 || f.m_lMethod == 126) && f.m_vecPayload.size() >= 8)
+                {
+                    st.lIndex = int32_t(k37test::ulAt(f.m_vecPayload.data(), 0));
+                    st.lSection = f.m_lMethod == 126 ? int32_t(k37test::ulAt(f.m_vecPayload.data(), 4)) : 125;
+                }
+                // The link's information request belongs to the sequence only right after the current
+                // settings (the device's own requests are not part of it).
+                const SStep afterCurrent{126, 0, 3};
+                if (f.m_lMethod == 104 &&
+                    (steps.empty() || !(steps.back() == afterCurrent || steps.back() == st)))
+                    continue;
+                if (steps.empty() || !(steps.back() == st))
+                    steps.push_back(st);
+            }
+            std::vector<SStep> expected = {{113, -1, -1}, {125, 0, 125}, {126, 0, 0},   {126, 0, 1},
+                                           {126, 0, 2},   {126, 0, 3},   {104, -1, -1}, {124, -1, -1}};
+            for (int32_t i : {3, 7})
+            {
+                expected.push_back({125, i, 125});
+                for (int32_t sec = 0; sec < 4; ++sec)
+                    expected.push_back({126, i, sec});
+            }
+            ASSERT_EQ(steps.size(), expected.size());
+            for (size_t i = 0; i < steps.size(); ++i)
+                EXPECT_TRUE(steps[i] == expected[i])
+                    << "step " << i << ": method " << steps[i].lMethod << " index " << steps[i].lIndex
+                    << " section " << steps[i].lSection;
+
+            const CK37DeviceState s = rig.cUnitState();
+            for (int32_t lIndex : {0, 3, 7})
+                CK37NetRig::vExpectSameSettings(*pOffline, s, lIndex);
+            EXPECT_EQ(s.m_aucPresetUsed[2], 1);
+            EXPECT_EQ(s.m_aucPresetUsed[6], 1);
+            EXPECT_EQ(s.m_aucPresetUsed[0], 0);
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(Loss, K37EndToEnd,
+                         ::testing::Values(SLoss{0.0, "Clean"}, SLoss{0.1, "TenPercentLost"}),
+                         [](const ::testing::TestParamInfo<SLoss>& i)
+                         { return std::string(i.param.pszName); });
+
+// Replies a faulty unit might send, each once during a full re-read of an online device: the program
+// refuses what it cannot take, says so, keeps its last good settings (so both images still agree) and
+// still finishes the read; a clean re-read afterwards changes nothing.
+TEST(K37EndToEndBadReplies, SpoiledRepliesAreRefusedOrClampedAndTheLastGoodSettingsStay)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CK37NetRig rig(0.0);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            vFetchAndCompare(rig, false);
+            CK37Device* p = rig.pcWaitForDevice(1s);
+            ASSERT_NE(p, nullptr);
+
+            using EKind = CK37ReplyFaults::EKind;
+            struct SCase
+            {
+                EKind eKind;
+                int32_t lMethod;
+                int32_t lChannel;
+                bool bRefusalLine; // the program prints that it refused the reply
+            };
+            const SCase cases[] = {
+                {EKind::eAckInsteadOfData, 104, -1, false}, // information: keep the last good record
+                {EKind::eWrongSize, 119, -1, false},        // memory record claiming 512 bytes: all there
+                {EKind::eWrongSize, 118, -1, false},        // used flags counting 200 slots: cut
+                {EKind::eWrongSize, 120, -1, false},        // section claiming more than it holds
+                {EKind::eShortPayload, 120, -1, true},      // section cut to 8 bytes
+                {EKind::eOutOfRange, 120, -1, true},        // preset slot 200, section 9
+                {EKind::eShortPayload, 104, 6, true},       // output read-back cut short
+                {EKind::eUnknownChannel, 104, 2, false},    // a read-back for channel 12 and up
+                {EKind::eOutOfRange, 104, 1, true},         // a read-back with impossible values
+            };
+            for (const SCase& k : cases)
+            {
+                SCOPED_TRACE(std::string(CK37ReplyFaults::pszKindName(k.eKind)) + " on method " +
+                             std::to_string(k.lMethod) + " channel " + std::to_string(k.lChannel));
+                rig.m_pEmulator->vModifyDevice(0,
+                                               [&](CEmulatedDevice& d)
+                                               {
+                                                   CK37ReplyFaults f;
+                                                   f.m_eKind = k.eKind;
+                                                   f.m_lMethod = k.lMethod;
+                                                   f.m_lChannel = k.lChannel;
+                                                   f.m_ulCount = 1;
+                                                   CK37FamilyHandler::pcGetState(d)->m_cFaults = f;
+                                               });
+                CStdoutCapture capture;
+                {
+                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                    p->vSyncSettings(0);
+                }
+                const bool bDone = bWaitUntil(
+                    [&]
+                    {
+                        std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                        return !p->m_bBulkLoad && CK37NetRig::bIsIdle(*p);
+                    },
+                    4s);
+                const std::string strOut = capture.strStop();
+                ASSERT_TRUE(bDone) << "the read did not finish";
+                EXPECT_TRUE(p->bIsConnected());
+                const CK37DeviceState s = rig.cUnitState();
+                EXPECT_EQ(s.m_cFaults.m_ulApplied, 1u) << "the fault never reached the program";
+                if (k.bRefusalLine)
+                {
+                    EXPECT_NE(strOut.find("refused"), std::string::npos) << strOut.substr(0, 2000);
+                }
+                EXPECT_EQ(p->m_strName.sGetString(), "DevSim 1");
+                EXPECT_TRUE(bIsSameMAC(p->m_ucMAC, kMacBase.data()));
+                {
+                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                    EXPECT_TRUE(p->m_cCurrentSettings.bIsValid());
+                    for (uint32_t i = 0; i < 30; ++i)
+                        EXPECT_EQ(p->m_ucPresetUsed[i], s.m_aucPresetUsed[i]) << "slot " << i;
+                }
+                for (int32_t lIndex : {0, 3, 10})
+                    CK37NetRig::vExpectSameSettings(*p, s, lIndex);
+            }
+
+            // A clean read brings everything back in step.
+            {
+                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                p->vSyncSettings(0);
+            }
+            ASSERT_TRUE(bWaitUntil(
+                [&]
+                {
+                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                    return !p->m_bBulkLoad && CK37NetRig::bIsIdle(*p);
+                },
+                4s));
+            const CK37DeviceState s = rig.cUnitState();
+            for (int32_t lIndex : {0, 3, 10})
+                CK37NetRig::vExpectSameSettings(*p, s, lIndex);
+        });
+}
