@@ -6,6 +6,7 @@
 
 #include "devices/k37/K37Family.h"
 #include "model/CoreProcObjHost.h"
+#include "model/ModelObjectFactory.h"
 #include "platform/QtGraphics.h"
 #include "platform/QtPlatformServices.h"
 #include "ui/shell/AppDelegate.h"
@@ -40,6 +41,10 @@ int main(int argc, char* argv[])
     CCoreProcObjHost procObjHost;
     IProcObjHost* pPreviousHost = pcSetProcObjHost(&procObjHost);
 
+    // Racks, channel links and the wall-remote file the core holds.
+    CModelObjectFactory objectFactory;
+    ICoreObjectFactory* pPreviousFactory = pcSetCoreObjectFactory(&objectFactory);
+
     // The device families the core's factory can make.
     vRegisterK37Family();
 
@@ -55,6 +60,7 @@ int main(int argc, char* argv[])
         // Leaving the scope deletes the core if the event loop ended some other way.
     }
 
+    pcSetCoreObjectFactory(pPreviousFactory);
     pcSetProcObjHost(pPreviousHost);
     pcSetPlatformServices(pPrevious);
     return rc;

@@ -52,6 +52,7 @@ class CRemoteFileBasePage;
 class CSmaartClient;
 class CSystemGroup;
 class CSystemSnapshot;
+class CXPArchive;
 class CUndoRedoObject;
 class ICoreObjectFactory;
 class CCommsMessage;
@@ -357,6 +358,33 @@ public:
     // Pushes the record (owned from here on) and clears the redo stack; posts 1023. While an undo or
     // redo runs the record is freed instead.
     void vAddUndoRedoObject(CUndoRedoObject* pRecord);
+
+    // ---- System file (CoreSystemFile.cpp) ----------------------------------------------------------------
+    // Main thread. Store: writes the system (version 5); true when every byte was written. Load: reads
+    // versions 0 to 5 into new objects and, only when the whole file read well, replaces the system
+    // with them (unmodified afterwards); otherwise the user is told why and the system stays exactly
+    // as it was.
+    bool vSerialize(CXPArchive& ar);
+    // An empty path returns false and changes nothing. On success the path becomes the current file;
+    // either way the side bar, toolbar, panels and main view are redrawn. Callers need not (and
+    // should not) reset the system first: a file that does not open leaves the open system alone.
+    bool bOpenSystemFile(const std::wstring& strPath);
+    // Writes a new file beside the old one and puts it in the old one's place only when complete, so a
+    // failed save (no space, no permission) leaves the previous file whole; the user is told. On
+    // success the path becomes the current file. The caller clears the modified flag.
+    bool bSaveSystemFile(const std::wstring& strPath);
+
+    // ---- System snapshots (CoreSnapshots.cpp) ---------------------------------------------------------------
+    // "Snapshot %d": the settings image of every device that gives one, in device order.
+    void vStoreNewSnapshot();
+    // The selected snapshot takes new images; it keeps its name and identifier.
+    void vOverwriteSnapshot();
+    void vDeleteSnapshot();
+    // Offline: true. Online: asks once when a device of the snapshot is not connected (its answer);
+    // when all are connected it applies the snapshot itself and answers false.
+    bool bConfirmSnapshotRecall();
+    // Each entry to the first device with its id (entries without a device are skipped).
+    void vApplySnapshot();
 
     // ---- Preferences
     // ------------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@ class CRemoteFile;
 class CSmaartClient;
 class CSystemGroup;
 class CUndoRedoObject;
+class CXPArchive;
 
 class ICoreObjectFactory
 {
@@ -124,6 +125,18 @@ public:
     // The measurement-program client's int32 setting (core request 123).
     virtual bool bGetSmaartSetting(CSmaartClient*, int32_t&) { return false; }
     virtual void vSetSmaartSetting(CSmaartClient*, int32_t) {}
+
+    // ---- What the system file needs of these objects -------------------------------------------
+    // Without an implementation nothing is made and nothing is written or read.
+    // A new channel link of the kind (0 device ... 3 parameter): no members, empty name, flags 0.
+    virtual CLinkInfo* pcCreateLink(int32_t /*lKind*/) { return nullptr; }
+    // CLinkInfo::vSerialize; CRack::vSerialize, which on load resolves the stored device ids among
+    // vecDevices (the devices being loaded, not yet the core's); CRemoteFile::bSerialize.
+    virtual void vSerializeLink(CLinkInfo*, CXPArchive&) {}
+    virtual void vSerializeRack(CRack*, CXPArchive&, const std::vector<CDevice*>& /*vecDevices*/) {}
+    virtual bool bSerializeRemoteFile(CRemoteFile*, CXPArchive&) { return false; }
+    // CRemoteFile::vResolveDeviceMAC (device id, MAC).
+    virtual void vResolveRemoteFileMAC(CRemoteFile*, int32_t /*lDeviceId*/, const uint8_t* /*ucMAC*/) {}
 };
 
 // Installs the factory the next core will use (not owned); null removes it. Returns the previous one.

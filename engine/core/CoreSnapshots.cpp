@@ -1,0 +1,95 @@
+// System snapshots: the settings image of every device at one moment, stored, overwritten, deleted
+// and recalled.
+
+#include "core/Core.h"
+
+#include "core/Device.h"
+#include "core/SystemSnapshot.h"
+#include "foundation/PlatformServices.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+
+// Images of every device that gives one, in device order.
+void vTakeImages(const std::vector<CDevice*>& vecDevices, CSystemSnapshot& cSnapshot)
+{
+    for (CDevice* pDevice : vecDevices)
+        if (CDeviceSettingsBlob* pBlob = pDevice->pcGetSettingsBlob())
+            cSnapshot.m_vecEntries.push_back(pBlob);
+}
+
+} // namespace
+
+void CCore::vStoreNewSnapshot()
+{
+    char chName[40];
+    std::snprintf(chName, sizeof chName, "Snapshot %d", static_cast<int>(m_vecSnapshots.size() + 1));
+    auto pSnapshot = std::make_unique<CSystemSnapshot>(CXPString(chName));
+    vTakeImages(m_vecDevices, *pSnapshot);
+    m_vecSnapshots.push_back(pSnapshot.release());
+    PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+    if (m_vecSnapshots.size() == 1)
+        PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+}
+
+void CCore::vOverwriteSnapshot()
+{
+    if (m_ulSelectedSnapshot >= m_vecSnapshots.size())
+        return;
+    CSystemSnapshot* pSelected = m_vecSnapshots[m_ulSelectedSnapshot];
+    CSystemSnapshot cTemporary(pSelected->m_strName);
+    vTakeImages(m_vecDevices, cTemporary);
+    // The selected snapshot keeps its name and identifier and takes copies of the new images.
+    pSelected->vClearEntries();
+    for (const CDeviceSettingsBlob* pFrom : cTemporary.m_vecEntries)
+    {
+        auto pCopy = std::make_unique<CDeviceSettingsBlob>();
+        vCopySnapshotEntry(*pCopy, *pFrom);
+        pSelected->m_vecEntries.push_back(pCopy.release());
+    }
+    PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+    if (m_vecSnapshots.size() == 1)
+        PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+}
+
+void CCore::vDeleteSnapshot()
+{
+    if (m_ulSelectedSnapshot >= m_vecSnapshots.size())
+        return;
+    delete m_vecSnapshots[m_ulSelectedSnapshot];
+    m_vecSnapshots.erase(m_vecSnapshots.begin() + m_ulSelectedSnapshot);
+    if (m_ulSelectedSnapshot == m_vecSnapshots.size() && !m_vecSnapshots.empty())
+        m_ulSelectedSnapshot = static_cast<uint32_t>(m_vecSnapshots.size() - 1);
+    if (m_vecSnapshots.empty())
+        PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+    PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+}
+
+bool CCore::bConfirmSnapshotRecall()
+{
+    if (!m_bOnline)
+        return true;
+    if (m_ulSelectedSnapshot >= m_vecSnapshots.size())
+        return false;
+    for (const CDeviceSettingsBlob* pEntry : m_vecSnapshots[m_ulSelectedSnapshot]->m_vecEntries)
+    {
+        CDevice* pDevice = pcGetDevice(pEntry->m_ulDeviceId);
+        if (pDevice && !pDevice->bIsConnected())
+            return bShowMessageBox(
+                CXPString("Not all devices in this snapshot are online. Continue snapshot recall?"), 1);
+    }
+    vApplySnapshot();
+    return false;
+}
+
+void CCore::vApplySnapshot()
+{
+    if (m_ulSelectedSnapshot >= m_vecSnapshots.size())
+        return;
+    for (CDeviceSettingsBlob* pEntry : m_vecSnapshots[m_ulSelectedSnapshot]->m_vecEntries)
+        if (CDevice* pDevice = pcGetDevice(pEntry->m_ulDeviceId))
+            pDevice->vApplySettingsBlob(pEntry);
+}

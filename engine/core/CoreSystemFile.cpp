@@ -1,0 +1,349 @@
+// The system file: the devices with their settings, the channel links, the racks, the system
+// snapshots and the wall-remote file being edited, in one archive.
+//
+// Loading reads everything into new objects first and replaces the open system only when the whole
+// file has been read, so a damaged, cut or foreign file never leaves a half-loaded system behind.
+// Saving goes to a new file that replaces the old one only when every byte has been written.
+
+#include "core/Core.h"
+
+#include "core/CoreObjectFactory.h"
+#include "core/Device.h"
+#include "core/DeviceTypeTable.h"
+#include "core/SystemSnapshot.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/XPArchive.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <set>
+
+namespace
+{
+
+constexpr int32_t SYSTEM_FILE_VERSION = 5;
+// The smallest records that can follow a count, so that a count the data cannot hold is refused
+// before anything is made: a device (model, id, device record version), a link (version, kind,
+// count, name record, flags), a rack (version, name record, two bytes, count), a snapshot (version,
+// identifier record, count, name record).
+constexpr uint64_t MIN_DEVICE_BYTES = 12;
+constexpr uint64_t MIN_LINK_BYTES = 24;
+constexpr uint64_t MIN_RACK_BYTES = 18;
+constexpr uint64_t MIN_SNAPSHOT_BYTES = 36;
+
+const char* const OPEN_ERROR = "Error Opening System File\n";
+const char* const DAMAGED_TEXT = "The file is damaged or incomplete. The open system has not been changed.";
+
+bool bCountFits(CXPArchive& ar, int32_t lCount, uint64_t ullMinBytes)
+{
+    if (lCount < 0 || static_cast<uint64_t>(lCount) * ullMinBytes > ar.ullGetRemaining())
+    {
+        ar.vSetFailed();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Everything a system file brings, not yet part of the system; frees what it still holds.
+struct CLoadedSystem
+{
+    CLoadedSystem(CCore& core, ICoreObjectFactory* pcFactory) : m_cCore(core), m_pcFactory(pcFactory) {}
+    CLoadedSystem(const CLoadedSystem&) = delete;
+    CLoadedSystem& operator=(const CLoadedSystem&) = delete;
+    ~CLoadedSystem()
+    {
+        for (CDevice* pDevice : m_vecDevices)
+        {
+            pDevice->vStopLink();
+            delete pDevice;
+        }
+        for (CSystemSnapshot* p : m_vecSnapshots)
+            delete p;
+        if (m_pcFactory)
+        {
+            for (CLinkInfo* p : m_vecLinks)
+                m_pcFactory->vDeleteLink(p);
+            for (CRack* p : m_vecRacks)
+                m_pcFactory->vDeleteRack(p);
+            if (m_pRemoteFile)
+                m_pcFactory->vDeleteRemoteFile(m_pRemoteFile);
+        }
+    }
+
+    CCore& m_cCore;
+    ICoreObjectFactory* m_pcFactory;
+    int32_t m_lVersion = 0;
+    CFileProperties m_cFileProperties;
+    std::vector<CDevice*> m_vecDevices;
+    std::vector<CDevice*> m_vecPeers; // also in m_vecDevices
+    std::vector<CLinkInfo*> m_vecLinks;
+    std::vector<CRack*> m_vecRacks;
+    std::vector<CSystemSnapshot*> m_vecSnapshots;
+    CRemoteFile* m_pRemoteFile = nullptr;
+};
+
+bool CCore::vSerialize(CXPArchive& ar)
+{
+    ICoreObjectFactory* pcFactory = m_pcObjectFactory;
+
+    // ---- Store ----------------------------------------------------------------------------------------
+    if (ar.bIsStoring())
+    {
+        ar.vWriteInt32(SYSTEM_FILE_VERSION);
+        m_cFileProperties.vSerialize(ar);
+        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+        ar.vWriteInt32(static_cast<int32_t>(m_vecDevices.size()));
+        for (CDevice* pDevice : m_vecDevices)
+        {
+            ar.vWriteInt32(pDevice->m_ulModelId);
+            ar.vWriteInt32(pDevice->m_ulDeviceId);
+            // The comms thread may be applying a device's reply meanwhile.
+            std::lock_guard<std::recursive_mutex> lockDevice(pDevice->m_cCommsMutex);
+            pDevice->vSerialize(ar);
+        }
+        ar.vWriteInt32(static_cast<int32_t>(m_vecLinks.size()));
+        for (CLinkInfo* pLink : m_vecLinks)
+            if (pcFactory)
+                pcFactory->vSerializeLink(pLink, ar);
+        ar.vWriteInt32(static_cast<int32_t>(m_vecRacks.size()));
+        for (CRack* pRack : m_vecRacks)
+            if (pcFactory)
+                pcFactory->vSerializeRack(pRack, ar, m_vecDevices);
+        ar.vWriteInt32(static_cast<int32_t>(m_vecSnapshots.size()));
+        for (CSystemSnapshot* pSnapshot : m_vecSnapshots)
+            pSnapshot->vSerialize(ar);
+        // Without the wall-remote file's own class nothing complete can be written.
+        if (!pcFactory || !m_pRemoteFile || !pcFactory->bSerializeRemoteFile(m_pRemoteFile, ar))
+            return false;
+        return ar.bIsGood();
+    }
+
+    // ---- Load, into new objects
+    // ----------------------------------------------------------------------------
+    CXPString strError(OPEN_ERROR);
+    auto bFail = [&strError](const char* pchReason)
+    {
+        strError += CXPString(pchReason);
+        bShowMessageBox(strError, 0);
+        return false;
+    };
+
+    CLoadedSystem cLoaded(*this, pcFactory);
+    int32_t& lVersion = cLoaded.m_lVersion;
+    if (!ar.bIsGood())
+        return bFail("The file could not be read. The open system has not been changed.");
+    if (!ar.bReadInt32(lVersion))
+        return bFail(DAMAGED_TEXT);
+    if (lVersion < 0 || lVersion > SYSTEM_FILE_VERSION)
+    {
+        char chText[120];
+        std::snprintf(chText, sizeof chText,
+                      "Cannot open file (probably created in a more recent version) - ulVersion = %d",
+                      lVersion);
+        bShowMessageBox(CXPString(chText), 0);
+        return false;
+    }
+
+    if (!cLoaded.m_cFileProperties.vSerialize(ar))
+        return bFail(DAMAGED_TEXT);
+
+    // Devices.
+    int32_t lCount = 0;
+    if (!ar.bReadInt32(lCount) || !bCountFits(ar, lCount, MIN_DEVICE_BYTES))
+        return bFail(DAMAGED_TEXT);
+    std::set<int32_t> setIds;
+    for (int32_t i = 0; i < lCount; ++i)
+    {
+        int32_t lModel = 0;
+        int32_t lId = 0;
+        ar.bReadInt32(lModel);
+        ar.bReadInt32(lId);
+        if (!ar.bIsGood())
+            return bFail(DAMAGED_TEXT);
+        // Ids at or below 0 address the core, groups or nothing; two devices never share one.
+        if (lId <= 0 || !setIds.insert(lId).second)
+            return bFail(DAMAGED_TEXT);
+        CDevice* pDevice = pcCreateDeviceOfModel(lModel, lId, std::string(), std::string());
+        if (!pDevice)
+        {
+            bShowMessageBox(CXPString("Error opening file, aborting"), 0);
+            return false;
+        }
+        // The factory lists a new peer at once; this one joins the system only with the file.
+        if (lModel == DEVICE_MODEL_PEER)
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+            m_vecPeers.erase(std::remove(m_vecPeers.begin(), m_vecPeers.end(), pDevice), m_vecPeers.end());
+            cLoaded.m_vecPeers.push_back(pDevice);
+        }
+        cLoaded.m_vecDevices.push_back(pDevice);
+        pDevice->vSerialize(ar);
+        if (!ar.bIsGood())
+            return bFail(DAMAGED_TEXT);
+        if (!pDevice->bValidateLoadedSettings(strError))
+        {
+            bShowMessageBox(strError, 0);
+            return false;
+        }
+    }
+
+    // Links.
+    if (lVersion >= 2)
+    {
+        if (!ar.bReadInt32(lCount) || !bCountFits(ar, lCount, MIN_LINK_BYTES))
+            return bFail(DAMAGED_TEXT);
+        for (int32_t i = 0; i < lCount; ++i)
+        {
+            CLinkInfo* pLink = pcFactory ? pcFactory->pcCreateLink(0) : nullptr;
+            if (!pLink)
+            {
+                bShowMessageBox(CXPString("Error opening file, aborting"), 0);
+                return false;
+            }
+            cLoaded.m_vecLinks.push_back(pLink);
+            pcFactory->vSerializeLink(pLink, ar);
+            if (!ar.bIsGood())
+                return bFail(DAMAGED_TEXT);
+        }
+    }
+
+    // Racks: older files put every device into one "Main Rack" behind the empty one of the reset.
+    if (lVersion <= 2)
+    {
+        if (pcFactory)
+        {
+            CRack* pRack = pcFactory->pcCreateRack(*this, CXPString("Main Rack"), false);
+            if (pRack)
+            {
+                cLoaded.m_vecRacks.push_back(pRack);
+                for (CDevice* pDevice : cLoaded.m_vecDevices)
+                    pcFactory->vAddDeviceToRack(pRack, pDevice);
+            }
+        }
+    }
+    else
+    {
+        if (!ar.bReadInt32(lCount) || !bCountFits(ar, lCount, MIN_RACK_BYTES))
+            return bFail(DAMAGED_TEXT);
+        for (int32_t i = 0; i < lCount; ++i)
+        {
+            CRack* pRack = pcFactory ? pcFactory->pcCreateRack(*this, CXPString("Rack"), false) : nullptr;
+            if (!pRack)
+            {
+                bShowMessageBox(CXPString("Error opening file, aborting"), 0);
+                return false;
+            }
+            cLoaded.m_vecRacks.push_back(pRack);
+            pcFactory->vSerializeRack(pRack, ar, cLoaded.m_vecDevices);
+            if (!ar.bIsGood())
+                return bFail(DAMAGED_TEXT);
+        }
+    }
+
+    // Snapshots.
+    if (lVersion >= 4)
+    {
+        if (!ar.bReadInt32(lCount) || !bCountFits(ar, lCount, MIN_SNAPSHOT_BYTES))
+            return bFail(DAMAGED_TEXT);
+        for (int32_t i = 0; i < lCount; ++i)
+        {
+            auto* pSnapshot = new CSystemSnapshot();
+            cLoaded.m_vecSnapshots.push_back(pSnapshot);
+            pSnapshot->vSerialize(ar);
+            if (!ar.bIsGood())
+                return bFail(DAMAGED_TEXT);
+        }
+    }
+
+    // The wall-remote file of the editor.
+    if (lVersion >= 5)
+    {
+        cLoaded.m_pRemoteFile = pcFactory ? pcFactory->pcCreateRemoteFile(*this) : nullptr;
+        if (!cLoaded.m_pRemoteFile)
+        {
+            bShowMessageBox(CXPString("Error opening file, aborting"), 0);
+            return false;
+        }
+        // A remote file of another version stays empty; only a file cut short is refused.
+        pcFactory->bSerializeRemoteFile(cLoaded.m_pRemoteFile, ar);
+        if (!ar.bIsGood())
+            return bFail(DAMAGED_TEXT);
+    }
+
+    // ---- The whole file has been read: it becomes the system ----------------------------------------
+    vResetSystem(false);
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    m_cFileProperties = cLoaded.m_cFileProperties;
+    m_vecDevices.swap(cLoaded.m_vecDevices);
+    m_vecPeers.swap(cLoaded.m_vecPeers);
+    m_vecLinks.swap(cLoaded.m_vecLinks);
+    if (lVersion >= 3 && !m_vecRacks.empty())
+    {
+        // The stored racks replace the reset's "Main Rack".
+        if (pcFactory)
+            pcFactory->vDeleteRack(m_vecRacks.front());
+        m_vecRacks.erase(m_vecRacks.begin());
+    }
+    m_vecRacks.insert(m_vecRacks.end(), cLoaded.m_vecRacks.begin(), cLoaded.m_vecRacks.end());
+    cLoaded.m_vecRacks.clear();
+    m_vecSnapshots.swap(cLoaded.m_vecSnapshots);
+    if (cLoaded.m_pRemoteFile)
+        std::swap(m_pRemoteFile, cLoaded.m_pRemoteFile); // the old one goes with cLoaded
+    if (lVersion >= 5 && pcFactory && m_pConnectionsRack)
+        for (CDevice* pPeer : m_vecPeers)
+            pcFactory->vAddDeviceToRack(m_pConnectionsRack, pPeer);
+    m_bModified = false;
+    return true;
+}
+
+bool CCore::bOpenSystemFile(const std::wstring& strPath)
+{
+    if (strPath.empty())
+        return false;
+
+    bool bResult = false;
+    {
+        CXPArchive ar(strPath, CXPArchive::eLoad);
+        bResult = vSerialize(ar);
+    }
+    if (bResult)
+    {
+        m_strFileName = strPath;
+        // Wall-remote targets stored by device id learn their devices' MACs. A refused file leaves
+        // the open system alone, so only a loaded one is resolved.
+        vResolveDeviceMACs();
+        if (m_pcObjectFactory && m_pRemoteFile)
+            for (CDevice* pDevice : m_vecDevices)
+                m_pcObjectFactory->vResolveRemoteFileMAC(m_pRemoteFile, pDevice->m_ulDeviceId,
+                                                         pDevice->m_ucMAC);
+    }
+
+    PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
+    PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+    PostUIMessage(this, UIMSG_REDRAW_PANEL_ALL, 0, 0);
+    PostUIMessage(this, UIMSG_UPDATE_SYSMON_METER_LAYERS, 0, 0);
+    PostUIMessage(this, UIMSG_UPDATE_SYSMON_METERS, 0, 0);
+    if (m_pcSidePanelFactory && m_pRemoteFileConfigPanel && bIsMainPanel(SIDE_PANEL_REMOTE_FILE))
+        m_pcSidePanelFactory->vRefresh(m_pRemoteFileConfigPanel);
+    PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+    return bResult;
+}
+
+bool CCore::bSaveSystemFile(const std::wstring& strPath)
+{
+    if (strPath.empty())
+        return false;
+    if (!bStoreFileSafely(strPath, [this](CXPArchive& ar) { return vSerialize(ar); }))
+    {
+        bShowMessageBox(CXPString("Error Saving System File\nThe file could not be written (check the disk "
+                                  "space and the folder's permissions). The previous file has not been "
+                                  "changed."),
+                        0);
+        return false;
+    }
+    m_strFileName = strPath;
+    return true;
+}

@@ -1,0 +1,160 @@
+#include "model/ModelObjectFactory.h"
+
+#include "core/Device.h"
+#include "model/LinkInfo.h"
+#include "model/Rack.h"
+#include "model/RemoteFile.h"
+
+CRack* CModelObjectFactory::pcCreateRack(CCore& core, const CXPString& strName, bool bCollapsed)
+{
+    auto* pRack = new CRack(&core);
+    pRack->m_strName = strName;
+    pRack->m_ucCollapsed = bCollapsed ? 1 : 0;
+    return pRack;
+}
+
+void CModelObjectFactory::vDeleteRack(CRack* pRack)
+{
+    delete pRack;
+}
+
+void CModelObjectFactory::vDeleteLink(CLinkInfo* pLink)
+{
+    delete pLink;
+}
+
+// Groups, undo records and the measurement client are never made by this factory.
+void CModelObjectFactory::vDeleteSystemGroup(CSystemGroup*) {}
+void CModelObjectFactory::vDeleteLinkGroup(CLinkGroup*) {}
+void CModelObjectFactory::vDeleteUndoRedoObject(CUndoRedoObject*) {}
+CSmaartClient* CModelObjectFactory::pcCreateSmaartClient(CCore&)
+{
+    return nullptr;
+}
+void CModelObjectFactory::vDisconnectSmaartClient(CSmaartClient*) {}
+void CModelObjectFactory::vDeleteSmaartClient(CSmaartClient*) {}
+
+CRemoteFile* CModelObjectFactory::pcCreateRemoteFile(CCore&)
+{
+    return new CRemoteFile();
+}
+
+void CModelObjectFactory::vClearRemoteFile(CRemoteFile* pFile)
+{
+    if (pFile)
+        pFile->vClear();
+}
+
+void CModelObjectFactory::vDeleteRemoteFile(CRemoteFile* pFile)
+{
+    delete pFile;
+}
+
+void CModelObjectFactory::vAddDeviceToRack(CRack* pRack, CDevice* pDevice)
+{
+    if (pRack)
+        pRack->vAddDevice(pDevice);
+}
+
+void CModelObjectFactory::vRemoveDeviceFromRack(CRack* pRack, CDevice* pDevice)
+{
+    if (pRack)
+        while (pRack->bRemoveDevice(pDevice))
+        {
+        }
+}
+
+bool CModelObjectFactory::bRemoveLinkMember(CLinkInfo* pLink, int32_t lDeviceId)
+{
+    if (!pLink)
+        return false;
+    for (uint32_t i = 0; i < pLink->m_vecMembers.size(); ++i)
+        if (pLink->m_vecMembers[i].ulDeviceId == lDeviceId)
+        {
+            pLink->vRemoveMember(i);
+            return true;
+        }
+    return false;
+}
+
+bool CModelObjectFactory::bReplaceRemoteFileMAC(CRemoteFile* pFile, const uint8_t* ucOld,
+                                                const uint8_t* ucNew)
+{
+    return pFile && pFile->bReplaceDeviceMAC(ucOld, ucNew);
+}
+
+CRemoteFileBasePage* CModelObjectFactory::pcGetRemoteFilePage(CRemoteFile* pFile, uint32_t ulIndex)
+{
+    return pFile ? pFile->pcGetPage(ulIndex) : nullptr;
+}
+
+uint32_t CModelObjectFactory::ulGetLinkFlags(CLinkInfo* pLink)
+{
+    return pLink ? pLink->m_ulFlags : 0;
+}
+
+bool CModelObjectFactory::bLinkContainsParameter(CLinkInfo* pLink, const ParamRef& cRef)
+{
+    return pLink && pLink->bContainsParameter(cRef);
+}
+
+void CModelObjectFactory::vApplyLinkToMembers(CLinkInfo* pLink, const CParamValue& cValue,
+                                              std::vector<CXPRect>* pvecRects, CBaseControlPanel* pPanel,
+                                              bool bSend, bool bNoRepeatCheck)
+{
+    if (pLink)
+        pLink->vApplyToMembers(cValue, pvecRects, pPanel, bSend, bNoRepeatCheck);
+}
+
+bool CModelObjectFactory::bGetRemoteFileName(CRemoteFile* pFile, CXPString& strName)
+{
+    if (!pFile)
+        return false;
+    strName = CXPString(pFile->m_cInfo.m_strName);
+    return true;
+}
+
+bool CModelObjectFactory::bGetRemoteFileLockCode(CRemoteFile* pFile, int32_t& lLockCode)
+{
+    if (!pFile)
+        return false;
+    lLockCode = pFile->m_cInfo.m_lLockCode;
+    return true;
+}
+
+CLinkInfo* CModelObjectFactory::pcCreateLink(int32_t lKind)
+{
+    return new CLinkInfo(lKind);
+}
+
+void CModelObjectFactory::vSerializeLink(CLinkInfo* pLink, CXPArchive& ar)
+{
+    if (pLink)
+        pLink->vSerialize(ar);
+}
+
+void CModelObjectFactory::vSerializeRack(CRack* pRack, CXPArchive& ar,
+                                         const std::vector<CDevice*>& vecDevices)
+{
+    if (!pRack)
+        return;
+    pRack->vSerialize(ar,
+                      [&vecDevices](int32_t lId) -> CDevice*
+                      {
+                          for (CDevice* pDevice : vecDevices)
+                              if (pDevice->m_ulDeviceId == lId)
+                                  return pDevice;
+                          return nullptr;
+                      });
+}
+
+bool CModelObjectFactory::bSerializeRemoteFile(CRemoteFile* pFile, CXPArchive& ar)
+{
+    return pFile && pFile->bSerialize(ar);
+}
+
+void CModelObjectFactory::vResolveRemoteFileMAC(CRemoteFile* pFile, int32_t lDeviceId, const uint8_t* ucMAC)
+{
+    if (pFile)
+        pFile->vResolveDeviceMAC(lDeviceId, ucMAC);
+}

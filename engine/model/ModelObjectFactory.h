@@ -1,0 +1,46 @@
+#pragma once
+// The core's maker of the system-model objects it holds but cannot name: racks, channel links and
+// the wall-remote file of the editor, with what the core asks of them (device lists, link members,
+// MAC replacement, archives). The application installs one before it creates the core
+// (pcSetCoreObjectFactory); objects of other libraries (groups, undo records, the measurement
+// client) are made by those libraries' factories when they exist, and here nothing is made for them.
+
+#include "core/CoreObjectFactory.h"
+
+class CModelObjectFactory : public ICoreObjectFactory
+{
+public:
+    CRack* pcCreateRack(CCore& core, const CXPString& strName, bool bCollapsed) override;
+    void vDeleteRack(CRack* pRack) override;
+    void vDeleteLink(CLinkInfo* pLink) override;
+    void vDeleteSystemGroup(CSystemGroup* pGroup) override;
+    void vDeleteLinkGroup(CLinkGroup* pGroup) override;
+    void vDeleteUndoRedoObject(CUndoRedoObject* pRecord) override;
+
+    CRemoteFile* pcCreateRemoteFile(CCore& core) override;
+    void vClearRemoteFile(CRemoteFile* pFile) override;
+    void vDeleteRemoteFile(CRemoteFile* pFile) override;
+
+    CSmaartClient* pcCreateSmaartClient(CCore& core) override;
+    void vDisconnectSmaartClient(CSmaartClient* pClient) override;
+    void vDeleteSmaartClient(CSmaartClient* pClient) override;
+
+    void vAddDeviceToRack(CRack* pRack, CDevice* pDevice) override;
+    void vRemoveDeviceFromRack(CRack* pRack, CDevice* pDevice) override;
+    bool bRemoveLinkMember(CLinkInfo* pLink, int32_t lDeviceId) override;
+    bool bReplaceRemoteFileMAC(CRemoteFile* pFile, const uint8_t* ucOld, const uint8_t* ucNew) override;
+    CRemoteFileBasePage* pcGetRemoteFilePage(CRemoteFile* pFile, uint32_t ulIndex) override;
+
+    uint32_t ulGetLinkFlags(CLinkInfo* pLink) override;
+    bool bLinkContainsParameter(CLinkInfo* pLink, const ParamRef& cRef) override;
+    void vApplyLinkToMembers(CLinkInfo* pLink, const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
+                             CBaseControlPanel* pPanel, bool bSend, bool bNoRepeatCheck) override;
+    bool bGetRemoteFileName(CRemoteFile* pFile, CXPString& strName) override;
+    bool bGetRemoteFileLockCode(CRemoteFile* pFile, int32_t& lLockCode) override;
+
+    CLinkInfo* pcCreateLink(int32_t lKind) override;
+    void vSerializeLink(CLinkInfo* pLink, CXPArchive& ar) override;
+    void vSerializeRack(CRack* pRack, CXPArchive& ar, const std::vector<CDevice*>& vecDevices) override;
+    bool bSerializeRemoteFile(CRemoteFile* pFile, CXPArchive& ar) override;
+    void vResolveRemoteFileMAC(CRemoteFile* pFile, int32_t lDeviceId, const uint8_t* ucMAC) override;
+};

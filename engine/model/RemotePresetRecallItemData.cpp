@@ -1,0 +1,56 @@
+#include "model/RemotePresetRecallItemData.h"
+
+#include "foundation/SharedHelpers.h"
+#include "foundation/XPArchive.h"
+
+#include <cstring>
+#include <utility>
+
+bool CRemotePresetRecallItemData::bIsEqual(const CRemoteControlItemData& o) const
+{
+    const auto* pOther = dynamic_cast<const CRemotePresetRecallItemData*>(&o);
+    if (!pOther)
+        return false;
+    const CRemotePresetRecallItemData& p = *pOther;
+    return bIsEqualBase(p) && m_vecTargets == p.m_vecTargets;
+}
+
+void CRemotePresetRecallItemData::vSerializeBody(CXPArchive& ar)
+{
+    if (ar.bIsStoring())
+        ar.vWriteInt32(1);
+    else
+    {
+        int32_t lVersion = 0;
+        if (!ar.bReadInt32(lVersion) || lVersion != 1)
+            return;
+    }
+    vSerializePresetTargetList(m_vecTargets, ar);
+}
+
+bool CRemotePresetRecallItemData::bIsResolved() const
+{
+    for (const CRemotePresetTarget& t : m_vecTargets)
+        if (bIsZeroMAC(t.m_ucMAC))
+            return false;
+    return true;
+}
+
+void CRemotePresetRecallItemData::vResolveDeviceMAC(int32_t lDeviceId, const uint8_t* ucMAC)
+{
+    for (CRemotePresetTarget& t : m_vecTargets)
+        if (bIsZeroMAC(t.m_ucMAC) && t.m_lDeviceId == lDeviceId)
+            std::memcpy(t.m_ucMAC, ucMAC, sizeof t.m_ucMAC);
+}
+
+bool CRemotePresetRecallItemData::bReplaceMAC(const uint8_t* ucOld, const uint8_t* ucNew)
+{
+    bool bChanged = false;
+    for (CRemotePresetTarget& t : m_vecTargets)
+        if (std::memcmp(t.m_ucMAC, ucOld, sizeof t.m_ucMAC) == 0)
+        {
+            std::memcpy(t.m_ucMAC, ucNew, sizeof t.m_ucMAC);
+            bChanged = true;
+        }
+    return bChanged;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A preset recalled by a wall-remote preset-recall item: device MAC, preset index, device id.
+
+#include <cstdint>
+#include <vector>
+
+class CXPArchive;
+
+struct CRemotePresetTarget
+{
+    uint8_t m_ucMAC[6] = {};
+    int32_t m_lPresetIndex = 0;
+    int32_t m_lDeviceId = 0;
+
+    void vClear() { *this = CRemotePresetTarget{}; }
+    // MAC and preset index; the device id is not compared.
+    bool operator==(const CRemotePresetTarget& o) const;
+    // MAC record, preset index, device id.
+    void vSerialize(CXPArchive& ar);
+};
+
+// int32 count, then the targets (appended on load; a count the data cannot hold fails the archive).
+void vSerializePresetTargetList(std::vector<CRemotePresetTarget>& vec, CXPArchive& ar);

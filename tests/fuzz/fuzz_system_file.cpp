@@ -1,0 +1,55 @@
+// libs: vantor_k37 vantor_model vantor_core vantor_graphics vantor_foundation
+// Arbitrary bytes as a system file (archive header first). The loader must never read outside the
+// data or allocate what the data cannot hold, and a file it refuses must leave the open system as
+// it was: the same devices, racks, links and snapshots.
+#include "core/Core.h"
+#include "core/CoreObjectFactory.h"
+#include "devices/k37/K37Family.h"
+#include "foundation/XPArchive.h"
+#include "model/ModelObjectFactory.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+CCore& cCore()
+{
+    static CModelObjectFactory s_cFactory;
+    static CCore* s_pCore = []
+    {
+        pcSetCoreObjectFactory(&s_cFactory);
+        vRegisterK37Family();
+        return new CCore();
+    }();
+    return *s_pCore;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pchData, size_t nSize)
+{
+    if (nSize > (1u << 20))
+        return 0;
+    CCore& core = cCore();
+    const std::vector<CDevice*> vecDevices = core.m_vecDevices;
+    const std::vector<CRack*> vecRacks = core.m_vecRacks;
+    const std::vector<CLinkInfo*> vecLinks = core.m_vecLinks;
+    const size_t nSnapshots = core.m_vecSnapshots.size();
+
+    CXPArchive ar(pchData, static_cast<int>(nSize));
+    if (!core.vSerialize(ar))
+    {
+        if (core.m_vecDevices != vecDevices || core.m_vecRacks != vecRacks || core.m_vecLinks != vecLinks ||
+            core.m_vecSnapshots.size() != nSnapshots)
+            std::abort();
+        return 0;
+    }
+    // What was loaded must store again.
+    CXPArchive out;
+    core.vSerialize(out);
+    return 0;
+}
