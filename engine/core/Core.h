@@ -409,6 +409,56 @@ public:
     };
     EPrefsFileState eGetPrefsFileState() const { return m_ePrefsFileState; }
 
+    // ---- Undo and redo (CoreUndo.cpp) ---------------------------------------------------------------
+    // Main thread. Records are made by the code that makes a change, before it executes it, and pushed
+    // with vAddUndoRedoObject. Applying a record performs its step backwards and yields the record of
+    // the opposite step, which goes onto the other stack. While a record is applied no new record is
+    // accepted. The stacks have no limit.
+    // Applies up to n records of the undo (redo) stack, newest first, then posts 1022, 1021, 1023.
+    void vUndo(int32_t n);
+    void vRedo(int32_t n);
+    // Online, the newest step must not be a device addition (a device found on the network cannot be
+    // un-added while online); offline any step can be undone.
+    bool bCanUndo() const;
+    bool bCanRedo() const { return !m_vecRedo.empty(); }
+    // Performs the record's step backwards; the inverse record (owned by the caller), or null when
+    // the record's device, group or panel no longer exists. The record itself is left to the caller.
+    CUndoRedoObject* pcApplyUndoRedoObject(CUndoRedoObject* pRecord);
+    // A value record (type 2) of the current values of the references, for the panel (null allowed),
+    // pushed onto the undo stack: the one step of a gesture about to change them. Nothing without an
+    // object factory or while a record is applied.
+    void vRecordUndoValues(CBaseControlPanel* pPanel, const std::vector<ParamRef>& vecRefs);
+    ICoreObjectFactory* pcGetObjectFactory() const { return m_pcObjectFactory; }
+    // The panel is one the core knows now: open, a side panel, a device's or a system group's panel.
+    bool bIsKnownPanel(CBaseControlPanel* pPanel) const;
+
+    // ---- Adding and deleting groups (CoreGroups.cpp) --------------------------------------------------------
+    // Main thread. Adding: the group joins the list, its members are told to create it, the system
+    // view places its object at the group's stored position, an undo record of type 6 (8) when bUndo,
+    // 1026, modified. Deleting (nothing for an unknown id): the group leaves the list, its members are
+    // told to remove it, its panel is closed (system groups), the view drops its object; with bUndo a
+    // record of type 5 (7) owns the group, otherwise the caller does; 1026, modified. Never frees it.
+    void vAddSystemGroup(CSystemGroup* pGroup, bool bUndo);
+    void vDeleteSystemGroup(int32_t lId, bool bUndo);
+    void vAddLinkGroup(CLinkGroup* pGroup, bool bUndo);
+    void vDeleteLinkGroup(int32_t lId, bool bUndo);
+
+    // ---- Enable, hide and lock queries (CoreEnable.cpp) ------------------------------------------------
+    // Main thread; asked by every control on every redraw, so they allocate nothing and change
+    // nothing. Devices answer for their own parameters; the core for its requests, the groups and
+    // the links. A reference to nothing (device id 0) is never enabled, hidden or locked.
+    bool bIsParameterEnabled(const ParamRef& cRef);
+    bool bIsParameterHidden(const ParamRef& cRef);
+    bool bIsParameterLocked(const ParamRef& cRef);
+    // Request 17 (the link manager's mode and exclusion controls) for the flag bit ulBit.
+    bool bIsLinkFlagEnabled(uint32_t ulBit);
+
+    // ---- Core commands (CoreRequests.cpp) ----------------------------------------------------------------
+    // Request 35: the global-preset window; once confirmed with preset n (1-30), the warning "This
+    // will erase any presets at index %d" (Continue, Cancel); Continue makes every device store its
+    // current settings as preset n - 1.
+    void vRunGlobalPresetDialog();
+
     // ---- Comms context
     // --------------------------------------------------------------------------------------
     boost::asio::io_context& cGetIOContext();

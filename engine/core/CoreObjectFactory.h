@@ -10,6 +10,7 @@
 
 #include "core/ParamValue.h"
 #include "core/RemoteItemFields.h"
+#include "core/UndoRecordFields.h"
 #include "foundation/XPRect.h"
 #include "foundation/XPString.h"
 
@@ -63,6 +64,26 @@ public:
     // A device record for the undo stack: type 0 (device deleted; the record owns the device) or 1
     // (device added).
     virtual CUndoRedoObject* pcCreateDeviceUndoRecord(CCore&, int32_t /*lType*/, CDevice*) { return nullptr; }
+    // ---- Undo records (CUndoRedoObject); without an implementation none is made.
+    // Type 5 (system group deleted; the record owns the group) or 6 (added); type 7 (link group
+    // deleted; owns it) or 8 (added).
+    virtual CUndoRedoObject* pcCreateSystemGroupUndoRecord(CCore&, int32_t /*lType*/, CSystemGroup*)
+    {
+        return nullptr;
+    }
+    virtual CUndoRedoObject* pcCreateLinkGroupUndoRecord(CCore&, int32_t /*lType*/, CLinkGroup*) { return nullptr; }
+    // A value record (types 2, 9, 10, 11) of the panel (null allowed) holding copies of the values.
+    virtual CUndoRedoObject* pcCreateValuesUndoRecord(CCore&, int32_t /*lType*/, CBaseControlPanel*,
+                                                      const std::vector<CParamValue>& /*vecValues*/)
+    {
+        return nullptr;
+    }
+    // The record's fields as applying it reads them; false when unknown.
+    virtual bool bGetUndoRecordFields(CUndoRedoObject*, CUndoRecordFields&) { return false; }
+    // CUndoRedoObject::vClear alone (the record stays), and the destructor alone (what the record
+    // named is not freed).
+    virtual void vClearUndoRedoObject(CUndoRedoObject*) {}
+    virtual void vDestroyUndoRedoObject(CUndoRedoObject*) {}
     // CLinkInfo::vRemoveMember of the first member that names the device id; true when one went.
     virtual bool bRemoveLinkMember(CLinkInfo*, int32_t /*lDeviceId*/) { return false; }
     // CSystemGroup::bReplaceDeviceMac, CLinkGroup::bReplaceDeviceMac, CRemoteFile::bReplaceDeviceMAC.
@@ -104,6 +125,32 @@ public:
                                      CBaseControlPanel*, bool /*bSend*/, bool /*bNoRepeatCheck*/)
     {
     }
+    // CSystemGroup::vSendToMembers and CSystemGroup::vSendRemoveGroup (method 108); the same of
+    // CLinkGroup (vSendRemoveLink, method 106).
+    virtual void vSendSystemGroupToMembers(CSystemGroup*, const CParamValue&) {}
+    virtual void vSendRemoveSystemGroup(CSystemGroup*) {}
+    virtual void vSendLinkGroupToMembers(CLinkGroup*, const CParamValue&) {}
+    virtual void vSendRemoveLinkGroup(CLinkGroup*) {}
+    // CLinkInfo's kind (0 device, 1 channel, 2 object, 3 parameter; -1 unknown), setting its flag
+    // word and its name, and its first member (false when it has none).
+    virtual int32_t lGetLinkKind(CLinkInfo*) { return -1; }
+    virtual void vSetLinkFlags(CLinkInfo*, uint32_t /*ulFlags*/) {}
+    virtual void vSetLinkName(CLinkInfo*, const CXPString&) {}
+    virtual bool bGetLinkFirstMember(CLinkInfo*, ParamRef&) { return false; }
+    // The devices of a rack, in order.
+    virtual void vGetRackDevices(CRack*, std::vector<CDevice*>&) {}
+    // CSystemGroup::bIsParameterEnabled and CSystemGroup::bIsParameterHidden.
+    virtual bool bIsSystemGroupParameterEnabled(CSystemGroup*, const ParamRef&) { return false; }
+    virtual bool bIsSystemGroupParameterHidden(CSystemGroup*, const ParamRef&) { return false; }
+    // The edited wall-remote file has no users and no pages (CRemoteFile::bIsEmpty); a page's type
+    // (1 a basic page of control items; 0 unknown).
+    virtual bool bIsRemoteFileEmpty(CRemoteFile*) { return true; }
+    virtual int32_t nGetPageType(CRemoteFileBasePage*) { return 0; }
+    // The measurement-program client: connected; connect (discovering the program first when its
+    // host or port is empty), true when connected afterwards; ask for the active measurements.
+    virtual bool bIsSmaartConnected(CSmaartClient*) { return false; }
+    virtual bool bConnectSmaartClient(CSmaartClient*) { return false; }
+    virtual void vRequestSmaartMeasurements(CSmaartClient*) {}
     // The edited wall-remote file's name and lock code (0 none); false when unknown.
     virtual bool bGetRemoteFileName(CRemoteFile*, CXPString&) { return false; }
     virtual bool bGetRemoteFileLockCode(CRemoteFile*, int32_t&) { return false; }

@@ -2,16 +2,21 @@
 // commands of the toolbar, the side panels, the menus and the dialogs. Each returns whether the
 // peer step of the command interface follows it.
 //
-// Built here: going online and offline, global mute, switching the main panel, the link and
-// snapshot selections, the batch firmware panel, device identification and the measurement-program
-// setting. Ids whose command is not built yet change nothing.
+// Main thread. Commands that reach the interface do so through the platform services (the
+// application delegate's file, device-menu and preferences commands, alerts, the global-preset
+// window) and through the side-panel factory (side bar, toolbar, system view, link manager, batch
+// firmware panel).
 
 #include "core/Core.h"
 
 #include "core/CoreMethods.h"
 #include "core/CoreObjectFactory.h"
 #include "core/DSPDevice.h"
+#include "core/SidePanelFactory.h"
 #include "foundation/PlatformServices.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace
 {
@@ -34,12 +39,49 @@ constexpr ESidePanel eMainPanelOf(int32_t lMethod)
     }
 }
 
+// Link flag mode bits (CLinkInfo::m_ulFlags).
+constexpr uint32_t LINK_FLAG_ALL = 1;
+constexpr uint32_t LINK_FLAG_ALL_EXCEPT = 2;
+constexpr uint32_t LINK_MODE_BITS = LINK_FLAG_ALL | LINK_FLAG_ALL_EXCEPT;
+
+// Global presets are stored in slots 1-30 of every device (0-based 0-29).
+constexpr int32_t GLOBAL_PRESET_COUNT = 30;
+
 } // namespace
 
-bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>&, CBaseControlPanel*, bool,
-                                bool)
+void CCore::vRunGlobalPresetDialog()
+{
+    const int32_t nPreset = nRunGlobalPresetDialog();
+    // 0 is a cancelled window; a number outside the devices' preset slots stores nothing.
+    if (nPreset < 1 || nPreset > GLOBAL_PRESET_COUNT)
+        return;
+    char achText[80];
+    std::snprintf(achText, sizeof(achText), "This will erase any presets at index %d", nPreset);
+    if (nShowAlert("Warning", achText, {"Continue", "Cancel"}) != 0)
+        return;
+    for (CDevice* pDevice : m_vecDevices)
+        pDevice->vStorePreset(static_cast<uint32_t>(nPreset - 1));
+}
+
+bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>& vecRects, CBaseControlPanel*,
+                                bool, bool)
 {
     const ParamRef& r = cValue.m_cParamRef;
+    ISidePanelFactory* pcPanels = m_pcSidePanelFactory;
+    ICoreObjectFactory* pcObjects = m_pcObjectFactory;
+    // After a modal window the toolbar re-evaluates its hover state and tooltip.
+    auto vRefreshToolbar = [&]()
+    {
+        if (pcPanels && m_pToolbarView)
+            pcPanels->vRefreshHover(m_pToolbarView);
+        PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+    };
+    auto vRefreshLinkingPanel = [&]()
+    {
+        if (pcPanels && m_pLinkingPanel)
+            pcPanels->vRefresh(m_pLinkingPanel);
+    };
+
     switch (r.ulMthd)
     {
     case CORE_METHOD_ONLINE:
@@ -47,9 +89,36 @@ bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>&
         PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
         break;
 
+    case CORE_METHOD_FILE_SAVE:
+        vRequestFileSave();
+        vRefreshToolbar();
+        break;
+
+    case CORE_METHOD_FILE_OPEN:
+        vRequestFileOpen();
+        vRefreshToolbar();
+        break;
+
     case CORE_METHOD_DEVICE_MENU:
         vShowDeviceMenu();
         break;
+
+    case CORE_METHOD_DELETE_DEVICE:
+    {
+        if (m_bOnline || m_vecDevices.empty())
+            break;
+        const int32_t nSelected =
+            (pcPanels && m_pSidebarView) ? pcPanels->nGetSelectedIndex(m_pSidebarView) : -1;
+        if (nSelected < 0)
+            break; // nothing selected
+        const size_t nIndex = std::min(static_cast<size_t>(nSelected), m_vecDevices.size() - 1);
+        vDeleteDevice(m_vecDevices[nIndex]->m_ulDeviceId, true);
+        if (bIsMainPanel(SIDE_PANEL_LINKING))
+            vRefreshLinkingPanel();
+        PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        break;
+    }
 
     case CORE_METHOD_GLOBAL_MUTE:
         m_bGlobalMute = cValue.ulValue != 0;
@@ -59,6 +128,16 @@ bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>&
         PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
         PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
         PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        break;
+
+    case CORE_METHOD_UNDO:
+        if (bCanUndo())
+            vUndo(1);
+        break;
+
+    case CORE_METHOD_REDO:
+        if (bCanRedo())
+            vRedo(1);
         break;
 
     case CORE_METHOD_SHOW_SYSMON_PANEL:
@@ -83,9 +162,157 @@ bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>&
         PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
         break;
 
+    case CORE_METHOD_DELETE_LINK:
+    {
+        CLinkInfo* pLink = pcGetLink(m_ulSelectedLink);
+        if (!pLink)
+            break;
+        m_vecLinks.erase(m_vecLinks.begin() + m_ulSelectedLink);
+        if (pcObjects)
+            pcObjects->vDeleteLink(pLink);
+        vRefreshLinkingPanel();
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        if (m_vecLinks.empty())
+            PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+        break;
+    }
+
+    case CORE_METHOD_LINK_FLAGS:
+    {
+        CLinkInfo* pLink = pcGetLink(m_ulSelectedLink);
+        if (pLink && pcObjects)
+        {
+            const uint32_t ulBits = static_cast<uint32_t>(r.ulExData1);
+            uint32_t ulFlags = pcObjects->ulGetLinkFlags(pLink);
+            if (ulBits == LINK_FLAG_ALL_EXCEPT || ulBits == LINK_FLAG_ALL)
+                ulFlags = (ulFlags & ~LINK_MODE_BITS) | ulBits;
+            else if (cValue.ulValue == 1)
+                ulFlags |= ulBits;
+            else
+                ulFlags &= ~ulBits;
+            pcObjects->vSetLinkFlags(pLink, ulFlags);
+        }
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        break;
+    }
+
+    case CORE_METHOD_LINK_ADD_MEMBER:
+        if (pcPanels && m_pLinkingPanel)
+            pcPanels->vAddDeviceToLink(m_pLinkingPanel, cValue);
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        break;
+
+    case CORE_METHOD_LINK_REMOVE_MEMBER:
+        if (pcPanels && m_pLinkingPanel)
+            pcPanels->vRemoveSelectedDeviceMember(m_pLinkingPanel);
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        break;
+
+    case CORE_METHOD_LINK_ADD_MEMBER2:
+        if (pcPanels && m_pLinkingPanel)
+            pcPanels->vAddChannelToLink(m_pLinkingPanel, cValue, vecRects);
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        break;
+
+    case CORE_METHOD_LINK_REMOVE_MEMBER2:
+        if (pcPanels && m_pLinkingPanel)
+            pcPanels->vRemoveSelectedChannelMember(m_pLinkingPanel);
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        break;
+
+    case CORE_METHOD_ADD_RACK:
+    {
+        char achName[32];
+        std::snprintf(achName, sizeof(achName), "Rack %d", static_cast<int>(m_vecRacks.size() + 1));
+        if (CRack* pRack = pcObjects ? pcObjects->pcCreateRack(*this, CXPString(achName), false) : nullptr)
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+            m_vecRacks.push_back(pRack);
+        }
+        PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
+        break;
+    }
+
+    case CORE_METHOD_DELETE_RACK:
+    {
+        CRack* pRack = (pcPanels && m_pSidebarView) ? pcPanels->pcGetSelectedRack(m_pSidebarView) : nullptr;
+        auto it = std::find(m_vecRacks.begin(), m_vecRacks.end(), pRack);
+        if (!pRack || !pcObjects || m_vecRacks.size() < 2 || it == m_vecRacks.end() ||
+            it == m_vecRacks.begin())
+            break;
+        // Its devices move, in order, to the end of the rack before it.
+        CRack* pPrevious = *(it - 1);
+        std::vector<CDevice*> vecDevices;
+        pcObjects->vGetRackDevices(pRack, vecDevices);
+        for (CDevice* pDevice : vecDevices)
+        {
+            pcObjects->vRemoveDeviceFromRack(pRack, pDevice);
+            pcObjects->vAddDeviceToRack(pPrevious, pDevice);
+        }
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+            m_vecRacks.erase(it);
+        }
+        pcObjects->vDeleteRack(pRack);
+        PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
+        PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+        PostUIMessage(this, UIMSG_UPDATE_SYSMON_METERS, 0, 0);
+        break;
+    }
+
     case CORE_METHOD_SELECT_SNAPSHOT:
         if (cValue.ulValue < m_vecSnapshots.size())
             m_ulSelectedSnapshot = cValue.ulValue;
+        break;
+
+    case CORE_METHOD_PREFERENCES:
+        vShowPreferencesDialog();
+        vRefreshToolbar();
+        break;
+
+    case CORE_METHOD_STORE_GLOBAL_PRESET:
+        vRunGlobalPresetDialog();
+        break;
+
+    case CORE_METHOD_SYSVIEW_FLAG1:
+        if (pcPanels && m_pSystemView)
+            pcPanels->vToggleGridDisplay(m_pSystemView);
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        break;
+
+    case CORE_METHOD_SYSVIEW_FLAG2:
+        if (pcPanels && m_pSystemView)
+            pcPanels->vToggleAlignToGrid(m_pSystemView);
+        break;
+
+    case CORE_METHOD_SYSVIEW_COMMAND:
+        if (pcPanels && m_pSystemView)
+            pcPanels->vZoomToFit(m_pSystemView, cValue.ulValue, vecRects);
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        break;
+
+    case CORE_METHOD_BATCH_FIRMWARE_START:
+        if (pcPanels && m_pBatchFirmwarePanel)
+            pcPanels->vStartUpdate(m_pBatchFirmwarePanel);
+        break;
+
+    case CORE_METHOD_BATCH_FIRMWARE_DEVICE:
+        if (pcPanels && m_pBatchFirmwarePanel)
+            pcPanels->vSetDeviceSelected(m_pBatchFirmwarePanel, cValue);
+        break;
+
+    case CORE_METHOD_SMAART_CONNECT:
+        if (!pcObjects || !m_pSmaartClient)
+            break;
+        if (pcObjects->bIsSmaartConnected(m_pSmaartClient))
+            pcObjects->vDisconnectSmaartClient(m_pSmaartClient);
+        else if (pcObjects->bConnectSmaartClient(m_pSmaartClient))
+            pcObjects->vRequestSmaartMeasurements(m_pSmaartClient);
+        break;
+
+    case CORE_METHOD_SMAART_POLL:
+        if (pcObjects && m_pSmaartClient)
+            pcObjects->vRequestSmaartMeasurements(m_pSmaartClient);
         break;
 
     case CORE_METHOD_BATCH_FIRMWARE:

@@ -28,6 +28,8 @@ class CSysMonPanel;
 class CSystemSnapshotPanel;
 class CSystemView;
 class CToolbarView;
+class CRack;
+class CUndoRedoObject;
 
 // Side panels in the order they are built and freed.
 enum ESidePanel
@@ -114,6 +116,35 @@ public:
     // comms thread too: the panel may only update control state and compute rectangles there.
     virtual void vOnParamChanged(CBaseControlPanel*, const CParamValue&, std::vector<CXPRect>&) {}
     virtual void vOnMeterChanged(CBaseControlPanel*, const CParamValue&, std::vector<CXPRect>&) {}
+    // ---- What the core commands and undo ask of the panels (main thread). The defaults do nothing.
+    // CBaseControlPanel::pcCreateUndoObject: the panel's own record of a step it shows (the system
+    // view's objects, a system group's EQ bands, an RZ8 panel's view), or null.
+    virtual CUndoRedoObject* pcCreatePanelUndoObject(CBaseControlPanel*, const ParamRef&) { return nullptr; }
+    // CSidebarView::nGetSelectedIndex (clamped to the last device; -1 none) and pcGetSelectedRack.
+    virtual int32_t nGetSelectedIndex(CSidebarView*) { return -1; }
+    virtual CRack* pcGetSelectedRack(CSidebarView*) { return nullptr; }
+    // The toolbar re-evaluates its hover state and tooltip after a modal window (mouse event 5).
+    virtual void vRefreshHover(CToolbarView*) {}
+    // CSystemView: toggles its grid display, vToggleAlignToGrid, and zoom-to-fit (value, rectangles).
+    virtual void vToggleGridDisplay(CSystemView*) {}
+    virtual void vToggleAlignToGrid(CSystemView*) {}
+    virtual void vZoomToFit(CSystemView*, uint32_t /*value*/, std::vector<CXPRect>&) {}
+    // CSystemView::vAddGroupObject / vAddLinkObject (id, world position: two int32 packed in 64 bits)
+    // and vRemoveGroupObject / vRemoveLinkObject (id).
+    virtual void vAddGroupObject(CSystemView*, int32_t /*lId*/, int64_t /*llPosition*/) {}
+    virtual void vAddLinkObject(CSystemView*, int32_t /*lId*/, int64_t /*llPosition*/) {}
+    virtual void vRemoveGroupObject(CSystemView*, int32_t /*lId*/) {}
+    virtual void vRemoveLinkObject(CSystemView*, int32_t /*lId*/) {}
+    // CBatchFirmwarePanel::vStartUpdate and vSetDeviceSelected (the request's value).
+    virtual void vStartUpdate(CBatchFirmwarePanel*) {}
+    virtual void vSetDeviceSelected(CBatchFirmwarePanel*, const CParamValue&) {}
+    // CLinkingPanel: vAddDeviceToLink (value), vRemoveSelectedDeviceMember, vAddChannelToLink (value,
+    // rectangles), vRemoveSelectedChannelMember.
+    virtual void vAddDeviceToLink(CLinkingPanel*, const CParamValue&) {}
+    virtual void vRemoveSelectedDeviceMember(CLinkingPanel*) {}
+    virtual void vAddChannelToLink(CLinkingPanel*, const CParamValue&, std::vector<CXPRect>&) {}
+    virtual void vRemoveSelectedChannelMember(CLinkingPanel*) {}
+
     // ---- Read by the parameter query; the defaults answer as an empty panel would.
     // CBatchFirmwarePanel: the device is ticked for update.
     virtual bool bIsDeviceSelected(CBatchFirmwarePanel*, int32_t /*lDeviceId*/) { return false; }

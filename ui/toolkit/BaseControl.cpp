@@ -106,28 +106,20 @@ void CBaseControl::vReleaseEditDelegate(EditDelegateHolder& pHolder)
 
 // ---------------------------------------------------------------- the change path
 
-// Device references are answered by their device. The core's own requests and the groups are
-// editable; their finer rules (online state, selections, a running batch update) belong to the core.
+// The core answers: devices for their parameters, the core for its requests, groups and links.
 bool CBaseControl::bIsEnabled(const ParamRef& cRef)
 {
-    if (!g_pCore)
-        return false;
-    if (CDevice* p = g_pCore->pcGetDevice(cRef.ulDeviceId))
-        return p->bIsParameterEnabled(cRef);
-    return cRef.ulDeviceId == PARAMREF_CORE || cRef.ulDeviceId == PARAMREF_SYSTEM_GROUP ||
-           cRef.ulDeviceId == PARAMREF_LINK_GROUP;
+    return g_pCore && g_pCore->bIsParameterEnabled(cRef);
 }
 
 bool CBaseControl::bIsHidden(const ParamRef& cRef)
 {
-    CDevice* p = g_pCore ? g_pCore->pcGetDevice(cRef.ulDeviceId) : nullptr;
-    return p && p->bIsParameterHidden(cRef);
+    return g_pCore && g_pCore->bIsParameterHidden(cRef);
 }
 
 bool CBaseControl::bIsParameterLocked(const ParamRef& cRef)
 {
-    CDevice* p = g_pCore ? g_pCore->pcGetDevice(cRef.ulDeviceId) : nullptr;
-    return p && p->bIsParameterLocked(cRef);
+    return g_pCore && g_pCore->bIsParameterLocked(cRef);
 }
 
 // The core's query routes devices, groups and its own requests.
@@ -170,15 +162,17 @@ void CBaseControl::vRecordUndoStep(CBaseControlPanel* pOwner, const std::vector<
 {
     if (!g_pCore || vecRefs.empty())
         return;
-    // The values before the change, read now.
-    std::vector<CParamValue> vecValues;
-    vecValues.reserve(vecRefs.size());
-    for (const ParamRef& r : vecRefs)
-        vecValues.push_back(cReadValue(r));
-    // The core's undo stack takes CUndoRedoObject records (type 2, owned by the panel), which the
-    // model does not build yet: until it does, the step goes to the installed recorder.
+    // One record (type 2) of the values the references hold now, owned by the core's undo stack.
+    g_pCore->vRecordUndoValues(pOwner, vecRefs);
+    // A recorder that tests install sees the same step.
     if (fnUndoRecorder())
+    {
+        std::vector<CParamValue> vecValues;
+        vecValues.reserve(vecRefs.size());
+        for (const ParamRef& r : vecRefs)
+            vecValues.push_back(cReadValue(r));
         fnUndoRecorder()(pOwner, std::move(vecValues));
+    }
 }
 
 void CBaseControl::vAddUndoRedoObject(CUndoRedoObject* pStep)

@@ -139,9 +139,8 @@ public:
     // Hands an undo step a panel built (the RZ8 panel's view commands, the system group panel's EQ
     // band commands) to the core's undo stack, which owns it from then on.
     static void vAddUndoRedoObject(CUndoRedoObject* pStep);
-    // Until the model builds the core's undo records, the steps of vRecordUndoStep go to this
-    // recorder (the owner and the values before the change); without one they are dropped.
-    // Returns the previous recorder.
+    // A recorder that also receives every step of vRecordUndoStep (the owner and the values before
+    // the change), for tests. Returns the previous recorder.
     using UndoRecorder = std::function<void(CBaseControlPanel* pOwner, std::vector<CParamValue>&& vecValues)>;
     static UndoRecorder fnSetUndoRecorder(UndoRecorder fnRecorder);
 

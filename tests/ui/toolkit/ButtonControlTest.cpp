@@ -214,11 +214,12 @@ TEST_F(ButtonTest, PanelCommandsTakeTheirPanelsOwnUndoStepAndAreNotToggled)
     EXPECT_EQ(m_vecUndo.size(), 1u);
     EXPECT_EQ(rz8->m_vecExecuted.back().ulValue, 1u);
 
-    // A system group command of a group that does not exist is an ordinary toggle.
+    // A system group command of a group that does not exist: the core disables it, so the click
+    // neither asks the panel nor records a step.
     pcButton({10, 130, 60, 150}, cRef(PARAMREF_SYSTEM_GROUP, -1, -3, 3));
     vecClick(20, 140);
     EXPECT_EQ(m_pcPanel->m_nOwnUndoSteps, 2);
-    EXPECT_EQ(m_vecUndo.size(), 2u);
+    EXPECT_EQ(m_vecUndo.size(), 1u);
 }
 
 TEST_F(ButtonTest, ParameterChangesMatchTheButtonsReference)

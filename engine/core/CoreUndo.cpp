@@ -1,0 +1,300 @@
+// Undo and redo: two stacks of records (the newest last). Applying a record performs its step
+// backwards and yields the record of the opposite step, which goes onto the other stack, so undo
+// and redo are one mechanism with the stacks exchanged. The records are model objects; the core
+// reads and makes them through the object factory.
+//
+// Main thread only.
+
+#include "core/Core.h"
+
+#include "core/CoreObjectFactory.h"
+#include "core/Device.h"
+#include "core/DeviceTypeTable.h"
+#include "core/SidePanelFactory.h"
+#include "foundation/PlatformServices.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// Step types of the records (CUndoRedoObject).
+enum : uint64_t
+{
+    STEP_DEVICE_DELETED = 0,
+    STEP_DEVICE_ADDED = 1,
+    STEP_VALUES = 2,
+    STEP_SYSTEM_GROUP_DELETED = 5,
+    STEP_SYSTEM_GROUP_ADDED = 6,
+    STEP_LINK_GROUP_DELETED = 7,
+    STEP_LINK_GROUP_ADDED = 8,
+    STEP_SYSTEM_GROUP_PANEL = 9,
+    STEP_SYSTEM_VIEW = 10,
+    STEP_RZ8_PANEL_VIEW = 11,
+};
+
+} // namespace
+
+// ---- Stacks ---------------------------------------------------------------------------------------------
+
+bool CCore::bCanUndo() const
+{
+    if (m_vecUndo.empty())
+        return false;
+    if (!m_bOnline)
+        return true;
+    CUndoRecordFields cTop;
+    return !(m_pcObjectFactory && m_pcObjectFactory->bGetUndoRecordFields(m_vecUndo.back(), cTop) &&
+             cTop.ullType == STEP_DEVICE_ADDED);
+}
+
+void CCore::vUndo(int32_t n)
+{
+    // Applying a record can reach code that asks for undo again (a panel's command): one at a time.
+    if (m_bUndoRunning || m_bRedoRunning)
+        return;
+    m_bUndoRunning = true;
+    for (int32_t i = 0; i < n && !m_vecUndo.empty(); ++i)
+    {
+        CUndoRedoObject* pRecord = m_vecUndo.back();
+        CUndoRedoObject* pInverse = pcApplyUndoRedoObject(pRecord);
+        // What the record named now lives in the system or in the inverse: the destructor alone.
+        m_vecUndo.pop_back();
+        if (m_pcObjectFactory)
+            m_pcObjectFactory->vDestroyUndoRedoObject(pRecord);
+        if (pInverse)
+            m_vecRedo.push_back(pInverse);
+    }
+    m_bUndoRunning = false;
+    PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
+    PostUIMessage(this, UIMSG_UPDATE_SYSMON_METERS, 0, 0);
+    PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+}
+
+void CCore::vRedo(int32_t n)
+{
+    if (m_bUndoRunning || m_bRedoRunning)
+        return;
+    m_bRedoRunning = true;
+    for (int32_t i = 0; i < n && !m_vecRedo.empty(); ++i)
+    {
+        CUndoRedoObject* pRecord = m_vecRedo.back();
+        CUndoRedoObject* pInverse = pcApplyUndoRedoObject(pRecord);
+        m_vecRedo.pop_back();
+        if (m_pcObjectFactory)
+            m_pcObjectFactory->vDestroyUndoRedoObject(pRecord);
+        if (pInverse)
+            m_vecUndo.push_back(pInverse);
+    }
+    m_bRedoRunning = false;
+    PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
+    PostUIMessage(this, UIMSG_UPDATE_SYSMON_METERS, 0, 0);
+    PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+}
+
+void CCore::vRecordUndoValues(CBaseControlPanel* pPanel, const std::vector<ParamRef>& vecRefs)
+{
+    if (!m_pcObjectFactory || vecRefs.empty() || m_bUndoRunning || m_bRedoRunning)
+        return;
+    std::vector<CParamValue> vecValues(vecRefs.size());
+    for (size_t i = 0; i < vecRefs.size(); ++i)
+        cGetParameter(vecValues[i], vecRefs[i]);
+    vAddUndoRedoObject(m_pcObjectFactory->pcCreateValuesUndoRecord(*this, STEP_VALUES, pPanel, vecValues));
+}
+
+// ---- Applying one record -----------------------------------------------------------------------------
+
+CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
+{
+    CUndoRecordFields f;
+    if (!pRecord || !m_pcObjectFactory || !m_pcObjectFactory->bGetUndoRecordFields(pRecord, f))
+        return nullptr;
+    ICoreObjectFactory& objects = *m_pcObjectFactory;
+    static const std::vector<CParamValue*> s_vecNoValues;
+    const std::vector<CParamValue*>& vecValues = f.pvecValues ? *f.pvecValues : s_vecNoValues;
+
+    auto bIsShown = [this](CBaseControlPanel* p)
+    { return m_pcSidePanelFactory && m_pcSidePanelFactory->bIsPanelShown(p); };
+    auto pcPanelUndo = [this](CBaseControlPanel* p, const ParamRef& r) -> CUndoRedoObject*
+    { return (m_pcSidePanelFactory && p) ? m_pcSidePanelFactory->pcCreatePanelUndoObject(p, r) : nullptr; };
+    auto vShowSystemView = [this]()
+    {
+        CBaseControlPanel* pView = m_cSidePanels.apcBase[SIDE_PANEL_SYSTEM_VIEW];
+        if (pView && m_pMainPanel != pView)
+        {
+            m_pMainPanel = pView;
+            vSetMainWindowPanel();
+            vUpdateToolbar();
+        }
+    };
+    // Every value of the record through the command interface, as the user's change went.
+    auto vExecuteValues = [&]()
+    {
+        for (const CParamValue* pValue : vecValues)
+        {
+            if (!pValue)
+                continue;
+            std::vector<CXPRect> vecRects;
+            ulExecuteCommand(*pValue, &vecRects, nullptr, true, false, true, true);
+        }
+    };
+
+    CUndoRedoObject* pInverse = nullptr;
+    switch (f.ullType)
+    {
+    case STEP_DEVICE_DELETED:
+        if (f.pDevice && std::find(m_vecDevices.begin(), m_vecDevices.end(), f.pDevice) == m_vecDevices.end())
+        {
+            // The device object kept its settings while it waited on the stack.
+            if (f.pDevice->m_ulModelId == DEVICE_MODEL_PEER)
+                vAddPeerDevice(f.pDevice, m_ulGoOnlineMode, false);
+            else
+                vAddDevice(f.pDevice, m_ulGoOnlineMode, false);
+            pInverse = objects.pcCreateDeviceUndoRecord(*this, STEP_DEVICE_ADDED, f.pDevice);
+        }
+        break;
+
+    case STEP_DEVICE_ADDED:
+        // Only the very object that was added: a device deleted meanwhile gives nothing.
+        if (f.pDevice && std::find(m_vecDevices.begin(), m_vecDevices.end(), f.pDevice) != m_vecDevices.end())
+        {
+            vDeleteDevice(f.pDevice->m_ulDeviceId, false);
+            pInverse = objects.pcCreateDeviceUndoRecord(*this, STEP_DEVICE_DELETED, f.pDevice);
+        }
+        break;
+
+    case STEP_VALUES:
+    {
+        // A panel that has gone since the record was made is not touched.
+        CBaseControlPanel* pPanel = f.pPanel;
+        if (pPanel && !bIsKnownPanel(pPanel))
+            pPanel = nullptr;
+        if (pPanel && !bIsShown(pPanel))
+            vShowProcObjPanel(pPanel);
+        std::vector<CParamValue> vecCurrent;
+        vecCurrent.reserve(vecValues.size());
+        for (const CParamValue* pValue : vecValues)
+        {
+            if (!pValue)
+                continue;
+            CParamValue cCurrent;
+            cGetParameter(cCurrent, pValue->m_cParamRef);
+            vecCurrent.push_back(cCurrent);
+            std::vector<CXPRect> vecRects;
+            ulExecuteCommand(*pValue, &vecRects, nullptr, true, false, true, true);
+        }
+        pInverse = objects.pcCreateValuesUndoRecord(*this, STEP_VALUES, pPanel, vecCurrent);
+        objects.vClearUndoRedoObject(pRecord);
+        break;
+    }
+
+    case STEP_SYSTEM_GROUP_DELETED:
+        if (f.pSystemGroup && std::find(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), f.pSystemGroup) ==
+                                  m_vecSystemGroups.end())
+        {
+            vShowSystemView();
+            vAddSystemGroup(f.pSystemGroup, false);
+            pInverse = objects.pcCreateSystemGroupUndoRecord(*this, STEP_SYSTEM_GROUP_ADDED, f.pSystemGroup);
+        }
+        break;
+
+    case STEP_SYSTEM_GROUP_ADDED:
+        if (f.pSystemGroup && std::find(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), f.pSystemGroup) !=
+                                  m_vecSystemGroups.end())
+        {
+            vShowSystemView();
+            vDeleteSystemGroup(objects.lGetSystemGroupId(f.pSystemGroup), false);
+            pInverse =
+                objects.pcCreateSystemGroupUndoRecord(*this, STEP_SYSTEM_GROUP_DELETED, f.pSystemGroup);
+        }
+        break;
+
+    case STEP_LINK_GROUP_DELETED:
+        if (f.pLinkGroup &&
+            std::find(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), f.pLinkGroup) == m_vecLinkGroups.end())
+        {
+            vShowSystemView();
+            vAddLinkGroup(f.pLinkGroup, false);
+            pInverse = objects.pcCreateLinkGroupUndoRecord(*this, STEP_LINK_GROUP_ADDED, f.pLinkGroup);
+        }
+        break;
+
+    case STEP_LINK_GROUP_ADDED:
+        if (f.pLinkGroup &&
+            std::find(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), f.pLinkGroup) != m_vecLinkGroups.end())
+        {
+            vShowSystemView();
+            vDeleteLinkGroup(objects.lGetLinkGroupId(f.pLinkGroup), false);
+            pInverse = objects.pcCreateLinkGroupUndoRecord(*this, STEP_LINK_GROUP_DELETED, f.pLinkGroup);
+        }
+        break;
+
+    case STEP_SYSTEM_GROUP_PANEL:
+    {
+        const CParamValue* pFirst = vecValues.empty() ? nullptr : vecValues.front();
+        CSystemGroup* pGroup = pFirst ? pcGetSystemGroup(pFirst->m_cParamRef.ulChIdx) : nullptr;
+        if (!pGroup)
+            break; // the group was deleted meanwhile: nothing, and no inverse
+        // The group's own panel (the record's pointer may have outlived a panel it no longer has).
+        CBaseControlPanel* pPanel = objects.pcGetSystemGroupPanel(pGroup);
+        if (pPanel && !bIsShown(pPanel))
+            vShowProcObjPanel(pPanel);
+        pInverse = pcPanelUndo(pPanel, pFirst->m_cParamRef);
+        vExecuteValues();
+        objects.vClearUndoRedoObject(pRecord);
+        break;
+    }
+
+    case STEP_SYSTEM_VIEW:
+    {
+        if (vecValues.empty() || !vecValues.front())
+            break;
+        vShowSystemView();
+        pInverse = pcPanelUndo(m_cSidePanels.apcBase[SIDE_PANEL_SYSTEM_VIEW], vecValues.front()->m_cParamRef);
+        vExecuteValues();
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        objects.vClearUndoRedoObject(pRecord);
+        break;
+    }
+
+    case STEP_RZ8_PANEL_VIEW:
+    {
+        const CParamValue* pFirst = vecValues.empty() ? nullptr : vecValues.front();
+        CDevice* pDevice = pFirst ? pcGetDevice(pFirst->m_cParamRef.ulDeviceId) : nullptr;
+        if (!pDevice || pDevice->ulGetDeviceFamily() != DEVICE_FAMILY_RZ8)
+            break;
+        CBaseControlPanel* pPanel = pDevice->pcGetControlPanel();
+        if (!pPanel || !bIsShown(pPanel))
+            pDevice->vOpenControlPanel();
+        pInverse = pcPanelUndo(pDevice->pcGetControlPanel(), pFirst->m_cParamRef);
+        vExecuteValues();
+        objects.vClearUndoRedoObject(pRecord);
+        break;
+    }
+
+    default:
+        break;
+    }
+
+    PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+    return pInverse;
+}
+
+bool CCore::bIsKnownPanel(CBaseControlPanel* pPanel) const
+{
+    if (!pPanel)
+        return false;
+    if (std::find(m_vecOpenPanels.begin(), m_vecOpenPanels.end(), pPanel) != m_vecOpenPanels.end())
+        return true;
+    if (std::find(m_cSidePanels.apcBase.begin(), m_cSidePanels.apcBase.end(), pPanel) !=
+        m_cSidePanels.apcBase.end())
+        return true;
+    for (CDevice* pDevice : m_vecDevices)
+        if (pDevice->pcGetControlPanel() == pPanel)
+            return true;
+    if (m_pcObjectFactory)
+        for (CSystemGroup* pGroup : m_vecSystemGroups)
+            if (m_pcObjectFactory->pcGetSystemGroupPanel(pGroup) == pPanel)
+                return true;
+    return false;
+}
