@@ -206,6 +206,13 @@ public:
     bool bSaveLockedPresetFileDlg();
     bool bSaveLibraryFileDlg();
     bool bLoadLibraryFileDlg();
+    // Output channel 4-11's settings file.
+    void vLoadOutputChannelFileDlg(uint32_t ulChannel);
+    void vSaveOutputChannelFileDlg(uint32_t ulChannel);
+    // The channel's context menu (0-3 inputs, 4-11 outputs), as a right click on the panel opens it.
+    void vShowChannelContextMenu(uint32_t ulChannel);
+    // The firmware-load window (CDevice slot): 1 when the load completed, 0 when cancelled.
+    int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
 
 private:
     void vExecuteDeviceCommand(const CParamValue& cValue, bool bSend);

@@ -256,6 +256,30 @@ bool CK37Device::bLoadLibraryFileDlg()
     return pcUI && pcUI->bLoadLibraryFileDlg(*this);
 }
 
+void CK37Device::vLoadOutputChannelFileDlg(uint32_t ulChannel)
+{
+    if (IK37UIServices* pcUI = pcGetK37UIServices())
+        pcUI->vLoadOutputChannelFileDlg(*this, ulChannel);
+}
+
+void CK37Device::vSaveOutputChannelFileDlg(uint32_t ulChannel)
+{
+    if (IK37UIServices* pcUI = pcGetK37UIServices())
+        pcUI->vSaveOutputChannelFileDlg(*this, ulChannel);
+}
+
+void CK37Device::vShowChannelContextMenu(uint32_t ulChannel)
+{
+    if (IK37UIServices* pcUI = pcGetK37UIServices())
+        pcUI->vShowContextMenu(*this, ulChannel);
+}
+
+int32_t CK37Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
+{
+    IK37UIServices* pcUI = pcGetK37UIServices();
+    return pcUI ? pcUI->nRunFirmwareLoadDialog(*this, strPath, bBatch) : 0;
+}
+
 // ---- Device commands ----------------------------------------------------------------------------
 
 void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)

@@ -49,6 +49,19 @@ public:
     virtual bool bLoadLibraryFileDlg(CK37Device&) { return false; }
     // The Shift key is held in the current event.
     virtual bool bIsShiftKeyDown() { return false; }
+
+    // ---- Further dialogs of the family (defaults: cancelled, nothing shown)
+    // The firmware-load window over the image: 1 when the load completed, 0 when cancelled.
+    virtual int32_t nRunFirmwareLoadDialog(CK37Device&, const std::wstring& /*strPath*/, bool /*bBatch*/)
+    {
+        return 0;
+    }
+    // File panels of an output channel's settings file (channel 4-11).
+    virtual void vLoadOutputChannelFileDlg(CK37Device&, uint32_t /*ulChannel*/) {}
+    virtual void vSaveOutputChannelFileDlg(CK37Device&, uint32_t /*ulChannel*/) {}
+    // The context menu of a channel (0-3 inputs, 4-11 outputs); the chosen item goes to the
+    // device's vHandleDeviceMenuCommand.
+    virtual void vShowContextMenu(CK37Device&, uint32_t /*ulChannel*/) {}
 };
 
 // Installs the implementation (not owned); null removes it. Returns the previous one.

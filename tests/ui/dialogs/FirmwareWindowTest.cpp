@@ -1,0 +1,208 @@
+// The firmware-load window: the header checks of a bit-reversed family's image (signature and
+// version, against bytes written out by hand), the confirmation, the start, progress reports from
+// another thread, and the end at the first 10000.
+
+#include "../QtTestSupport.h"
+#include "core/DSPDevice.h"
+#include "support/HeadlessPlatformServices.h"
+#include "ui/dialogs/DialogRunner.h"
+#include "ui/dialogs/K37LoadFirmwareWindowController.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+class CFirmwareDevice : public CDSPDevice
+{
+public:
+    CFirmwareDevice() : CDSPDevice(nullptr, 201, 5, CXPString("Firmware"), nullptr) {}
+    bool bValidateLoadedSettings(CXPString&) override { return true; }
+    int32_t vDrawDeviceTile(IGraphicsContext*, const CXPRect&) override { return 0; }
+    int32_t nDrawTileChannels(IGraphicsContext*, bool, const CXPRect&) override { return 0; }
+    CXPRect cGetTileChannelRect(IGraphicsContext*, const CXPRect&) override { return CXPRect{}; }
+    uint32_t ulGetLatestFirmwareVersion() override { return 0; }
+    std::wstring strGetLatestFirmwarePath() override { return std::wstring(); }
+    bool bFirmwareHeaderBitReversed() override { return m_bReversed; }
+    bool bFirmwareHeaderPlain() override { return false; }
+    uint32_t ulGetFirmwareVersion() override { return m_ulVersion; }
+    bool bStartFirmwareUpgrade(const std::wstring& strPath) override
+    {
+        m_vecStarts.push_back(strPath);
+        return m_bAccept;
+    }
+
+    bool m_bReversed = true;
+    bool m_bAccept = true;
+    uint32_t m_ulVersion = 10203003; // 1.2.3.3
+    std::vector<std::wstring> m_vecStarts;
+};
+
+class FirmwareWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { pcTestApp(); }
+    void TearDown() override
+    {
+        CDialogRunner::fnSetDialogDriver({});
+        QCoreApplication::processEvents();
+    }
+
+    // An image of 30 header bytes (as stored: each byte bit-reversed) and a little body.
+    std::wstring strImage(const std::vector<uint8_t>& vecHeader)
+    {
+        const std::filesystem::path p = m_cPlatform.cGetRoot() / "image.bin";
+        std::ofstream f(p, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(vecHeader.data()),
+                static_cast<std::streamsize>(vecHeader.size()));
+        f.write("body", 4);
+        return p.wstring();
+    }
+    static std::vector<uint8_t> vecHeader(std::initializer_list<uint8_t> sig,
+                                          std::initializer_list<uint8_t> ver)
+    {
+        std::vector<uint8_t> v(30, 0);
+        std::copy(sig.begin(), sig.end(), v.begin());
+        std::copy(ver.begin(), ver.end(), v.begin() + 20);
+        return v;
+    }
+
+    // Runs the window until its checks have run once; the driver leaves it open.
+    uint32_t ulRun(K37LoadFirmwareWindowController& w, const std::function<void()>& fnThen = {})
+    {
+        CDialogRunner::fnSetDialogDriver(
+            [&](QDialog&)
+            {
+                QCoreApplication::processEvents(); // the checks run as the window shows
+                if (fnThen)
+                    fnThen();
+            });
+        CDialogRunner::vRunSheet(w);
+        return w.result();
+    }
+
+    CHeadlessPlatformServices m_cPlatform;
+    CFirmwareDevice m_cDevice;
+};
+
+} // namespace
+
+TEST_F(FirmwareWindowTest, ANewerImageIsConfirmedStartedAndEndsAtTheFirst10000)
+{
+    // Signature 0x00FF51DE and version 1.2.3.4 (10,203,004), each byte stored bit-reversed.
+    const std::wstring strPath = strImage(vecHeader({0x7B, 0x8A, 0xFF, 0x00}, {0x3E, 0xF5, 0xD9, 0x00}));
+    K37LoadFirmwareWindowController w(&m_cDevice, strPath, false);
+    EXPECT_EQ(w.progressBar()->maximum(), 10000);
+    EXPECT_FALSE(w.eraseFirmwareText()->isVisibleTo(&w));
+    const uint32_t ulResult =
+        ulRun(w,
+              [&]
+              {
+                  ASSERT_EQ(m_cDevice.m_vecStarts.size(), 1u);
+                  EXPECT_TRUE(w.bIsLoading());
+                  EXPECT_FALSE(w.cancelButton()->isVisible());
+                  EXPECT_TRUE(w.eraseFirmwareText()->isVisible());
+                  w.close(); // refused while loading
+                  EXPECT_TRUE(w.isVisible());
+                  std::thread(
+                      [&]
+                      {
+                          EXPECT_EQ(w.updateProgressBar(5000), 1u);
+                          EXPECT_EQ(w.updateProgressBar(9999), 1u);
+                          EXPECT_EQ(w.updateProgressBar(10001), 0u);
+                          EXPECT_EQ(w.updateProgressBar(10000), 1u);
+                          EXPECT_EQ(w.updateProgressBar(10000), 0u); // only the first ends the load
+                      })
+                      .join();
+                  ASSERT_TRUE(bPumpUntil([&] { return !w.isVisible(); }));
+              });
+    EXPECT_EQ(ulResult, 1u);
+    EXPECT_EQ(m_cDevice.m_vecStarts[0], strPath);
+    const auto alerts = m_cPlatform.vecAlerts();
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[0].strText,
+              "Don't touch ANYTHING while firmware is loading. Are you sure you want to continue?");
+    EXPECT_EQ(alerts[0].vecButtons, (std::vector<std::string>{"OK", "Cancel"}));
+    EXPECT_EQ(alerts[1].strText, "Firmware load complete. Now reboot the device.");
+}
+
+TEST_F(FirmwareWindowTest, RefusedImagesLeaveTheWindowCheckingAndCancelGivesZero)
+{
+    struct
+    {
+        std::vector<uint8_t> vecHeader;
+        uint32_t ulDeviceVersion;
+        const char* pchMessage;
+    } const kCases[] = {
+        // Bytes that read as the plain family's signature after reversal are not this family's.
+        {vecHeader({0xDE, 0x51, 0xFF, 0x00}, {0x3E, 0xF5, 0xD9, 0x00}), 10203003,
+         "Firmware file does not contain correct signature. Aborting."},
+        // The device's own version (1.2.3.4) and a device that has not reported one.
+        {vecHeader({0x7B, 0x8A, 0xFF, 0x00}, {0x3E, 0xF5, 0xD9, 0x00}), 10203004,
+         "Firmware file version invalid. Aborting."},
+        {vecHeader({0x7B, 0x8A, 0xFF, 0x00}, {0xBE, 0xF5, 0xD9, 0x00}), 0,
+         "Firmware file version invalid. Aborting."},
+        // Too short for a header.
+        {std::vector<uint8_t>{0x7B, 0x8A}, 10203003,
+         "Firmware file does not contain correct signature. Aborting."},
+    };
+    for (size_t i = 0; i < std::size(kCases); ++i)
+    {
+        const auto& t = kCases[i];
+        m_cPlatform.vClearMessages();
+        const size_t nAlertsBefore = m_cPlatform.vecAlerts().size();
+        m_cDevice.m_ulVersion = t.ulDeviceVersion;
+        const std::filesystem::path p = m_cPlatform.cGetRoot() / "short.bin";
+        std::ofstream(p, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(t.vecHeader.data()),
+                   static_cast<std::streamsize>(t.vecHeader.size()));
+        const std::wstring strPath = p.wstring();
+        K37LoadFirmwareWindowController w(&m_cDevice, strPath, false);
+        EXPECT_EQ(ulRun(w, [&] { w.cancelButton()->click(); }), 0u) << i;
+        const auto alerts = m_cPlatform.vecAlerts();
+        ASSERT_EQ(alerts.size(), nAlertsBefore + 1) << i;
+        EXPECT_EQ(alerts.back().strText, t.pchMessage) << i;
+        EXPECT_TRUE(m_cDevice.m_vecStarts.empty()) << i;
+    }
+}
+
+TEST_F(FirmwareWindowTest, ABatchUpdateAsksNothingAndADeclinedStartKeepsTheWindowChecking)
+{
+    const std::wstring strPath = strImage(vecHeader({0x7B, 0x8A, 0xFF, 0x00}, {0x3E, 0xF5, 0xD9, 0x00}));
+    K37LoadFirmwareWindowController w(&m_cDevice, strPath, true);
+    EXPECT_EQ(ulRun(w,
+                    [&]
+                    {
+                        EXPECT_TRUE(w.bIsLoading());
+                        w.updateProgressBar(10000);
+                        ASSERT_TRUE(bPumpUntil([&] { return !w.isVisible(); }));
+                    }),
+              1u);
+    EXPECT_TRUE(m_cPlatform.vecAlerts().empty());
+
+    // The confirmation declined, then the device refusing the file: still checking, Cancel ends it.
+    m_cDevice.m_bAccept = false;
+    m_cPlatform.vQueueAlertAnswers({1});
+    K37LoadFirmwareWindowController v(&m_cDevice, strPath, false);
+    EXPECT_EQ(ulRun(v,
+                    [&]
+                    {
+                        EXPECT_EQ(m_cDevice.m_vecStarts.size(), 1u); // declined: not started
+                        v.loadFirmwareButton()->click();             // OK this time, but refused
+                        EXPECT_EQ(m_cDevice.m_vecStarts.size(), 2u);
+                        EXPECT_FALSE(v.bIsLoading());
+                        EXPECT_EQ(v.updateProgressBar(10000), 0u); // not loading
+                        v.cancelButton()->click();
+                    }),
+              0u);
+}

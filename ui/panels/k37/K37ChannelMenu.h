@@ -1,0 +1,57 @@
+#pragma once
+// The context menu of a K37 channel ("Contextual Menu"): copy and paste of input and output
+// channels, their EQ and dynamic EQ, whole devices and RZ6 output channels, and loading and saving
+// an output channel's settings file. Which items appear depends on the side of the channel, what
+// the core's K37 and RZ6 copy buffers hold, the sample rate (the dynamic-EQ pastes only at
+// 48000 Hz) and, on a device locked in restricted-control-panel mode, its restriction flags. The
+// chosen item's tag goes to the device's menu command (CDevice::vHandleDeviceMenuCommand).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CK37Device;
+
+class CK37ChannelMenu
+{
+public:
+    // Tags of the items.
+    enum : uint32_t
+    {
+        TAG_LOAD_OUTPUT_CHANNEL = 1,
+        TAG_SAVE_OUTPUT_CHANNEL = 2,
+        TAG_COPY_INPUT = 3,
+        TAG_COPY_OUTPUT = 4,
+        TAG_COPY_DEVICE = 5,
+        TAG_PASTE_INPUT = 6,
+        TAG_PASTE_OUTPUT = 7,
+        TAG_PASTE_DEVICE = 8,
+        TAG_PASTE_INPUT_EQ = 9,
+        TAG_PASTE_INPUT_DEQ = 10,
+        TAG_PASTE_OUTPUT_EQ_XOVER = 11,
+        TAG_PASTE_OUTPUT_DEQ = 12,
+        TAG_PASTE_RZ6_OUTPUT = 13,
+    };
+    // States of a copy buffer.
+    enum : int32_t
+    {
+        COPY_DEVICE = 1,
+        COPY_OUTPUT_CHANNEL = 2,
+        COPY_INPUT_CHANNEL = 3,
+    };
+
+    struct CItem
+    {
+        std::string strTitle;
+        uint32_t ulTag = 0;
+        bool bSeparatorAfter = false;
+    };
+
+    // The items for the channel (0-3 inputs, 4-11 outputs), in menu order.
+    static std::vector<CItem> vecBuildItems(CK37Device& cDevice, uint32_t ulChannel);
+    // Bit b of the restriction flags permits its item: the device is not locked, or locked without
+    // restricted-control-panel access (lock word bit 17), or the bit is clear.
+    static bool bIsPermitted(CK37Device& cDevice, uint32_t ulBit);
+    // Pops the menu up at the mouse and runs the chosen item on the device; nothing when dismissed.
+    static void vShowContextMenu(CK37Device& cDevice, uint32_t ulChannel);
+};
