@@ -10,6 +10,7 @@
 #include "platform/QtGraphics.h"
 #include "platform/QtPlatformServices.h"
 #include "ui/shell/AppDelegate.h"
+#include "ui/shell/VantorApplication.h"
 
 #include <QApplication>
 #include <QFont>
@@ -24,7 +25,7 @@ int main(int argc, char* argv[])
         if (std::strcmp(argv[i], "--quit-after-start") == 0)
             bQuitAfterStart = true;
 
-    QApplication app(argc, argv);
+    VantorApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Vantor"));
     QCoreApplication::setApplicationName(QStringLiteral("Vantor"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantor"));

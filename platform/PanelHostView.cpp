@@ -107,6 +107,14 @@ void CPanelHostView::vUpdateRect(const CXPRect& cRect)
     update(q);
 }
 
+void CPanelHostView::vUpdateRectsMeters(std::vector<CXPRect>& vecRects)
+{
+    vRemoveDuplicateRects(&vecRects);
+    for (const CXPRect& r : vecRects)
+        if (!r.bIsEmpty() && bIsMeterLayer(cXPRect(qRect(r))))
+            vUpdateRect(r);
+}
+
 void CPanelHostView::vRedrawAll()
 {
     m_bWholeViewPending = true;

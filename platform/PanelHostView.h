@@ -49,6 +49,9 @@ public:
     // Removes repeated and empty rectangles from the list, then redraws each remaining one.
     void vUpdateRects(std::vector<CXPRect>& vecRects);
     void vUpdateRect(const CXPRect& cRect);
+    // During a meter batch: only the rectangles that are meter layers are redrawn (as meter
+    // refreshes); any other rectangle redraws nothing.
+    void vUpdateRectsMeters(std::vector<CXPRect>& vecRects);
     void vRedrawAll();
     // One layer per visible meter control at its layer rectangle.
     void vUpdateMeterLayers();

@@ -32,13 +32,26 @@ void CUIMessagePump::vPost(uint32_t id, uint64_t data1, uint64_t data2)
     // Queued calls to one object run in the order they were queued; when the pump has gone the call
     // is dropped by Qt.
     QMetaObject::invokeMethod(
-        this, [this, id, data1, data2] { vDispatch(id, data1, data2); }, Qt::QueuedConnection);
+        this,
+        [this, id, data1, data2]
+        {
+            // A posted message may run inside a send's modal loop: it is not that send.
+            const int nDepth = m_nSendDepth;
+            m_nSendDepth = 0;
+            vDispatch(id, data1, data2);
+            m_nSendDepth = nDepth;
+        },
+        Qt::QueuedConnection);
 }
 
 void CUIMessagePump::vSend(uint32_t id, uint64_t data1, uint64_t data2)
 {
     if (bOnMainThread())
+    {
+        ++m_nSendDepth;
         vDispatch(id, data1, data2);
+        --m_nSendDepth;
+    }
     else
         vPost(id, data1, data2);
 }

@@ -34,6 +34,9 @@ public:
     void vSend(uint32_t id, uint64_t data1, uint64_t data2);
 
     bool bOnMainThread() const;
+    // True while the handler runs for a send made on the main thread (the sender is waiting, so
+    // the objects its words name are alive).
+    bool bInSend() const { return m_nSendDepth > 0; }
 
     // "Failure processing custom event type %hi, data:%zd, %zd"
     static std::string strFailureText(uint32_t id, uint64_t data1, uint64_t data2);
@@ -43,4 +46,5 @@ private:
 
     Handler m_fnHandler;
     FailureHandler m_fnFailure;
+    int m_nSendDepth = 0;
 };

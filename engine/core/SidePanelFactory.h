@@ -148,6 +148,10 @@ public:
     // ---- Read by the parameter query; the defaults answer as an empty panel would.
     // CBatchFirmwarePanel: the device is ticked for update.
     virtual bool bIsDeviceSelected(CBatchFirmwarePanel*, int32_t /*lDeviceId*/) { return false; }
+    // CBatchFirmwarePanel::pcGetDeviceRowRect (the device's row, empty for an unknown device) and
+    // CBatchFirmwarePanel::vOnDeviceFinished, for the batch progress message (main thread).
+    virtual CXPRect cGetDeviceRowRect(CBatchFirmwarePanel*, int32_t /*lDeviceId*/) { return CXPRect{}; }
+    virtual void vOnDeviceFinished(CBatchFirmwarePanel*, int32_t /*lDeviceId*/) {}
     // CSystemView: its grid display flag and its align-to-grid flag.
     virtual bool bGetGridDisplay(CSystemView*) { return false; }
     virtual bool bGetAlignToGrid(CSystemView*) { return false; }

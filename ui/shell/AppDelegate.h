@@ -1,20 +1,30 @@
 #pragma once
-// The application delegate: builds the one engine core before any window shows, owns the main
-// window and the two timers, handles the interface messages the engine sends, and deletes the core
-// when the application quits.
+// The application delegate: builds the one engine core before any window shows, puts the core's
+// panels into the main window's views, owns the floating panel windows and the two timers, runs
+// the file, device and menu commands, handles the interface messages the engine sends, and
+// deletes the core when the application quits.
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+
+#include "foundation/XPRect.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+class CBaseControlPanel;
 class CCore;
 class CDevice;
+class CPanelHostView;
 class CQtPlatformServices;
+class ControlPanel;
 class MainWindowController;
+class QMenu;
 class QTimer;
 class QWidget;
 
@@ -24,6 +34,8 @@ class AppDelegate : public QObject
 
 public:
     using CoreFactory = std::function<CCore*()>;
+    // The open and save panels: returns the chosen path, or an empty text when cancelled.
+    using FileChooser = std::function<QString(bool bSave)>;
 
     // pServices: the installed Qt platform services whose messages this delegate handles (null when a
     // test installs other services). factory builds the core (default: a new CCore).
@@ -39,6 +51,7 @@ public:
     bool awakeFromNib();
     void applicationDidFinishLaunching();
     bool initCustom();
+    void applicationDidBecomeActive();
     // True: quit now. False: the user cancelled.
     bool applicationShouldTerminate();
     // Deletes the core (once).
@@ -53,34 +66,118 @@ public:
     void vHandleMessage(uint32_t id, uint64_t data1, uint64_t data2);
     // A handler failed: "A terminal error occurred", then quit.
     void vHandleTerminalError(const std::string& text, const std::string& reason);
+    // An exception escaped an event handler: the same alert with its description.
+    void vHandleEscapedException(const std::string& strDescription);
 
     CCore* pcGetCore() const { return m_pcCore; }
     bool bInitError() const { return _initError; }
     MainWindowController* viewController() const { return _viewController; }
+    CPanelHostView* pcGetMainView() const;
     QTimer* pcAutosaveTimer() const { return autosaveTimer; }
     QTimer* pcSecondTimer() const { return secondTimer; }
     bool bGetAppPrefsFilename(std::wstring& path) const;
+    // Replaces or stops the autosave timer (0 minutes: none).
+    void vStartAutosaveTimer(uint32_t minutes);
 
-    // Handlers (ids in the dispatch table of the .cpp).
+    // ---- System file commands
+    void fileNew() { OnFileNew(); }
+    void fileOpen() { OnFileOpen(); }
+    void fileSave() { OnFileSave(); }
+    void fileSaveAs() { OnFileSaveAs(); }
+    bool OnFileNew();
+    bool OnFileOpen();
+    bool OnFileOpenRecent(const QString& strPath);
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    // Asks to save a modified system: true when the caller may go on, false when cancelled.
+    bool closeFile();
+    bool fileSaveAsDlg();
+    void setTitle();
+    void setTitleToUntitled();
+    // The autosave tick.
+    void vAutosave();
+    void vSetFileChooser(FileChooser fn) { m_fnChooseFile = std::move(fn); }
+    // Recent documents, most recent first (kept in the settings).
+    QStringList vecRecentDocuments() const;
+    void noteNewRecentDocument(const QString& strPath);
+    void vFillRecentMenu();
+
+    // ---- Device menu, floating panel windows and menu validation
+    void buildDeviceMenu(QMenu* pMenu);
+    bool OnDeviceMenu();
+    void createDevice(int32_t lTypeId);
+    // Shows the panel in a floating window; a panel already shown is brought to the front.
+    ControlPanel* createControlPanel(CBaseControlPanel* pPanel);
+    void removePanel(ControlPanel* pWindow);
+    void vRedrawAllOpenPanels();
+    void redraw();
+    void controlPanelWillClose(ControlPanel* pWindow);
+    bool OnSetMainWindowPanel();
+    // Enables and titles the menu items from the system's state.
+    void vValidateMenus();
+    void goOnline();
+    void undo();
+    void redo();
+    void batchFirmware();
+    void K37MenuHandler(int64_t tag);
+    int getSelectedK37MenuItem() const { return static_cast<int>(selectedK37MenuItem); }
+    const QList<ControlPanel*>& vecControlPanels() const { return _controlPanels; }
+    // The floating window showing the live panel, or null.
+    ControlPanel* pcFindWindow(const CBaseControlPanel* pPanel) const;
+    // The locale's country code for the Device menu (tests set it; empty: the system's).
+    void vSetCountryCode(const QString& strCode) { m_strCountryCode = strCode; }
+
+    // ---- Main view operations (main window views and the floating windows' views)
+    void vRedrawView(CPanelHostView* pView);
+    void vUpdateMeterLayers(CPanelHostView* pView);
+    void vUpdateRects(CPanelHostView* pView, std::vector<CXPRect>& vecRects);
+    void vEndMultiUpdate(CPanelHostView* pView);
+    void handleSysMonMeterUpdate(CDevice* pDevice, bool bFull);
+    void handleSysViewMeterUpdate(CDevice* pDevice, bool bFull);
+
+    // ---- Handlers (ids in the dispatch table of the .cpp)
+    void OnHandleCoreMessageAddDevice(uint64_t data1, uint64_t data2);
+    void OnHandleCoreMessageDeleteDevice(uint64_t data1, uint64_t data2);
+    void OnHandleCoreMessageShowControlPanel(uint64_t data1, uint64_t data2);
+    void OnHandleCoreMessageBringPanelToFront(uint64_t data1, uint64_t data2);
+    void OnHandleCoreMessageCloseProcObjControlPanel(uint64_t data1, uint64_t data2);
+    void OnHandleCoreMessageRedrawPanelAll(uint64_t data1, uint64_t data2);
     void OnHandleCoreMessageRedrawPanelRect(uint64_t data1, uint64_t data2);
+    void OnHandleBatchFirmwareUpdateProgress(uint64_t data1, uint64_t data2);
+    void OnHandleCoreMessageDeviceOffline(uint64_t data1, uint64_t data2);
+    void OnHandleCoreMessageMultiUpdateParameter(uint64_t data1, uint64_t data2);
+    void OnHandleCoreMessageMeterUpdateParameter(uint64_t data1, uint64_t data2);
+    void OnHandleCoreMessageUpdateSysMonMeters(uint64_t data1, uint64_t data2);
     void OnHandleCoreMessageRedrawRack(uint64_t data1, uint64_t data2);
     void OnHandleCoreMessageRedrawToolbar(uint64_t data1, uint64_t data2);
     void OnHandleCoreMessageRedrawMainView(uint64_t data1, uint64_t data2);
     void OnHandleCoreMessageRedrawMainviewRect(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageMultiUpdateParameter(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageMeterUpdateParameter(uint64_t data1, uint64_t data2);
+    void OnHandleCoreMessageUpdateRemoteControlPanels(uint64_t data1, uint64_t data2);
+    void OnHandleCoreMessageUpdateSysMonMeterLayers(uint64_t data1, uint64_t data2);
+    void OnHandleCoreMessageUpdateSysViewMeters(uint64_t data1, uint64_t data2);
     void OnHandleCoreMessageFactoryFirmwareReset(uint64_t data1, uint64_t data2);
     void OnHandleCoreMessageDeviceConnectionLostDuringTransfer(uint64_t data1, uint64_t data2);
+    void OnHandleCoreMessageSyncGroupsAndLinks(uint64_t data1, uint64_t data2);
     void OnHandleCoreMessageShowOkMessageBoxWithString(uint64_t data1, uint64_t data2);
+    void OnHandleResetActivePage(uint64_t data1, uint64_t data2);
     void OnHandleEraseFirmwareDialog(uint64_t data1, uint64_t data2);
+    void OnHandleNetworkReceivingDialog(uint64_t data1, uint64_t data2);
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void timerHandler(QTimer* timer);
     CDevice* pcLiveDevice(uint64_t word) const;
-    void vStartAutosaveTimer(uint32_t minutes);
+    // A panel the core still holds (open, a device's, or a side panel), or one a live window shows.
+    CBaseControlPanel* pcLivePanel(uint64_t word) const;
+    void vRemoveAllPanelWindows();
+    // Loads a file into an emptied system (Open and Open Recent).
+    void vLoadFile(const QString& strPath);
+    bool bMainViewShows(int ePanel) const;
 
     // Members in the order of the application delegate's record.
-    QList<QPointer<QWidget>> _controlPanels; // floating panel windows, in opening order
+    QList<ControlPanel*> _controlPanels; // floating panel windows, in opening order
     CCore* m_pcCore = nullptr;
     bool _initError = false;
     int64_t selectedK37MenuItem = 0;
@@ -91,5 +188,7 @@ private:
     CQtPlatformServices* m_pcServices;
     CoreFactory m_fnCoreFactory;
     std::function<void()> m_fnQuit;
+    FileChooser m_fnChooseFile;
+    QString m_strCountryCode;
     bool m_bTerminated = false;
 };

@@ -1,0 +1,206 @@
+// The Device > Add menu (every model of the device-type table, the maker's own first), adding an
+// offline device from it, menu items enabled by the system's state, the quit question with each
+// answer, and the file commands with the title following the file.
+
+#include "ShellTestSupport.h"
+
+#include "core/Device.h"
+#include "core/DeviceTypeTable.h"
+#include "devices/k37/K37Family.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <cstring>
+#include <set>
+
+namespace
+{
+// Every model reachable from the menu, submenus included, with the menu each sits in.
+void vCollect(QMenu* menu, std::vector<std::pair<QString, int32_t>>& out)
+{
+    for (QAction* a : menu->actions())
+    {
+        if (a->menu())
+            vCollect(a->menu(), out);
+        else if (!a->isSeparator())
+            out.push_back({menu->title(), a->data().toInt()});
+    }
+}
+} // namespace
+
+TEST_F(ShellTest, TheAddMenuHoldsEveryModelAndTheCountryRuleDecidesModel302)
+{
+    QMenu* device = m_pcDelegate->viewController()->pcDeviceMenu();
+    ASSERT_FALSE(device->actions().isEmpty());
+    QMenu* add = device->actions().front()->menu();
+    ASSERT_NE(add, nullptr) << "Add stands first in the Device menu";
+    EXPECT_EQ(add->title(), "Add");
+
+    for (const QString& country : {QStringLiteral("DE"), QStringLiteral("CN")})
+    {
+        m_pcDelegate->vSetCountryCode(country);
+        QMenu menu;
+        m_pcDelegate->buildDeviceMenu(&menu);
+        std::vector<std::pair<QString, int32_t>> entries;
+        vCollect(&menu, entries);
+        std::set<int32_t> types;
+        for (const auto& e : entries)
+            types.insert(e.second);
+        for (const CDeviceTypeInfo& r : CDeviceTypeTable::vecAll())
+        {
+            const bool bExpected =
+                r.lModelId != DEVICE_MODEL_PEER && (r.lModelId != 302 || country == QStringLiteral("CN"));
+            EXPECT_EQ(types.count(r.lModelId), bExpected ? 1u : 0u)
+                << r.lModelId << " " << country.toStdString();
+        }
+        // The maker's own models come first, in the top level; partner brands and OEM are submenus.
+        ASSERT_FALSE(menu.actions().isEmpty());
+        EXPECT_EQ(menu.actions().front()->data().toInt(), 201);
+        const QAction* last = menu.actions().back();
+        ASSERT_NE(last->menu(), nullptr);
+        EXPECT_EQ(last->text(), "OEM");
+        EXPECT_TRUE(last->menu()->actions().front()->isSeparator());
+    }
+}
+
+TEST_F(ShellTest, ChoosingAnAddEntryAddsAnOfflineDeviceOfThatModel)
+{
+    vRegisterK37Family();
+    QMenu menu;
+    m_pcDelegate->buildDeviceMenu(&menu);
+    QAction* k37 = nullptr;
+    for (QAction* a : menu.actions())
+        if (a->data().toInt() == 201)
+            k37 = a;
+    ASSERT_NE(k37, nullptr);
+    EXPECT_TRUE(k37->isEnabled());
+    k37->trigger();
+    ASSERT_EQ(m_pcCore->m_vecDevices.size(), 1u);
+    CDevice* pDevice = m_pcCore->m_vecDevices.front();
+    EXPECT_EQ(pDevice->m_ulModelId, 201);
+    const uint8_t zero[6] = {};
+    EXPECT_EQ(std::memcmp(pDevice->m_ucMAC, zero, 6), 0) << "an offline device has no MAC";
+    EXPECT_TRUE(m_pcCore->bIsModified());
+    vPump(); // 1000: redraws, no harm
+}
+
+TEST_F(ShellTest, MenuItemsFollowTheSystemsState)
+{
+    MainWindowController* w = m_pcDelegate->viewController();
+    m_pcDelegate->vValidateMenus();
+    EXPECT_TRUE(w->pcAction("fileNew")->isEnabled());
+    EXPECT_TRUE(w->pcAction("fileOpen")->isEnabled());
+    EXPECT_FALSE(w->pcAction("fileSave")->isEnabled()) << "nothing to save";
+    EXPECT_FALSE(w->pcAction("undo")->isEnabled());
+    EXPECT_FALSE(w->pcAction("redo")->isEnabled());
+    EXPECT_FALSE(w->pcAction("batchFirmware")->isEnabled());
+    EXPECT_EQ(w->menuGoOnline()->text(), "Go Online");
+
+    m_pcCore->vSetModified();
+    m_pcCore->m_bOnline = true; // the flag alone: nothing goes on the network
+    m_pcDelegate->vValidateMenus();
+    EXPECT_FALSE(w->pcAction("fileNew")->isEnabled());
+    EXPECT_FALSE(w->pcAction("fileOpen")->isEnabled());
+    EXPECT_TRUE(w->pcAction("fileSave")->isEnabled());
+    EXPECT_EQ(w->menuGoOnline()->text(), "Go Offline");
+
+    // While online New, Open and Open Recent do nothing and ask nothing.
+    auto seen = pcAnswerNextBox("Cancel");
+    EXPECT_TRUE(m_pcDelegate->OnFileNew());
+    EXPECT_TRUE(m_pcDelegate->OnFileOpenRecent("/nonexistent.qvl"));
+    vPump();
+    EXPECT_FALSE(seen->bSeen);
+    EXPECT_TRUE(m_pcCore->bIsModified());
+    m_pcCore->m_bOnline = false;
+}
+
+TEST_F(ShellTest, ContextualMenuChoiceIsStored)
+{
+    m_pcDelegate->K37MenuHandler(42);
+    EXPECT_EQ(m_pcDelegate->getSelectedK37MenuItem(), 42);
+}
+
+TEST_F(ShellTest, QuitAsksToSaveAChangedSystemWithEachAnswer)
+{
+    int nChooser = 0;
+    m_pcDelegate->vSetFileChooser(
+        [&](bool bSave)
+        {
+            EXPECT_TRUE(bSave);
+            ++nChooser;
+            return QString(); // the save panel is cancelled
+        });
+
+    // Unchanged: no question.
+    EXPECT_TRUE(m_pcDelegate->applicationShouldTerminate());
+
+    m_pcCore->vSetModified();
+    const struct
+    {
+        const char* answer;
+        bool bQuit;
+        int nChooserCalls;
+    } cases[] = {
+        {"Cancel", false, 0},
+        {"Yes", false, 1}, // untitled: Save As, whose panel is cancelled, cancels the quit
+        {"No", true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        nChooser = 0;
+        auto seen = pcAnswerNextBox(c.answer);
+        EXPECT_EQ(m_pcDelegate->applicationShouldTerminate(), c.bQuit) << c.answer;
+        ASSERT_TRUE(seen->bSeen) << c.answer;
+        EXPECT_EQ(seen->strText, "Close File");
+        EXPECT_EQ(seen->strInformativeText, "This file has been modified, do you want to save it?");
+        QStringList buttons = seen->vecButtons; // the style orders them by role
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"Cancel", "No", "Yes"}));
+        EXPECT_EQ(nChooser, c.nChooserCalls) << c.answer;
+    }
+
+    // The quit itself: Cancel keeps the application and its core.
+    auto seen = pcAnswerNextBox("Cancel");
+    m_pcDelegate->vRequestQuit();
+    EXPECT_EQ(m_nQuits, 0);
+    EXPECT_NE(m_pcDelegate->pcGetCore(), nullptr);
+    auto seenNo = pcAnswerNextBox("No");
+    m_pcDelegate->vRequestQuit();
+    EXPECT_EQ(m_nQuits, 1);
+    EXPECT_EQ(m_pcDelegate->pcGetCore(), nullptr);
+    m_pcCore = nullptr;
+}
+
+TEST_F(ShellTest, NewRemovesPanelWindowsAndTitlesUntitled)
+{
+    CRecordingPanel panel(m_pcCore);
+    m_pcCore->vShowControlPanel(&panel);
+    ASSERT_EQ(m_pcDelegate->vecControlPanels().size(), 1);
+    m_pcDelegate->viewController()->setWindowTitle("Show");
+    EXPECT_TRUE(m_pcDelegate->OnFileNew()); // unchanged: no question
+    EXPECT_TRUE(m_pcDelegate->vecControlPanels().isEmpty());
+    EXPECT_EQ(m_pcDelegate->viewController()->windowTitle(), "Untitled");
+}
+
+TEST_F(ShellTest, AutosaveWritesOnlyANamedChangedSystem)
+{
+    // Untitled and changed: only the log line, no file, no question.
+    m_pcCore->vSetModified();
+    auto seen = pcAnswerNextBox("OK");
+    m_pcDelegate->vAutosave();
+    vPump();
+    EXPECT_FALSE(seen->bSeen);
+    EXPECT_TRUE(m_pcCore->m_strFileName.empty());
+}
+
+TEST_F(ShellTest, OpenCancelledLeavesTheChangedSystemLoaded)
+{
+    m_pcCore->vSetModified();
+    m_pcDelegate->vSetFileChooser([](bool) { return QString(); });
+    auto seen = pcAnswerNextBox("No");
+    EXPECT_FALSE(m_pcDelegate->OnFileOpen());
+    EXPECT_TRUE(seen->bSeen);
+    EXPECT_TRUE(m_pcCore->bIsModified()) << "nothing was replaced";
+    EXPECT_EQ(m_pcDelegate->viewController()->windowTitle(), "Untitled");
+}

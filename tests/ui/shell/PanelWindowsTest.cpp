@@ -1,0 +1,192 @@
+// Floating panel windows and the messages that reach panels: a panel opens in one window (opening
+// it again brings that window forward), closes through its close button or the core, is redrawn
+// by the core's messages from any thread on the main thread, and a message for a panel or device
+// that has gone is dropped without touching it.
+
+#include "ShellTestSupport.h"
+
+#include "foundation/XPRect.h"
+
+TEST_F(ShellTest, ShowingAPanelOpensOneFloatingWindowSizedAndNamedFromThePanel)
+{
+    CRecordingPanel panel(m_pcCore, {320, 240});
+    m_pcCore->vShowControlPanel(&panel); // sends 1005
+    ASSERT_EQ(m_pcDelegate->vecControlPanels().size(), 1);
+    ControlPanel* w = m_pcDelegate->vecControlPanels().front();
+    EXPECT_EQ(w->getPanel(), &panel);
+    EXPECT_EQ(w->panelName(), "\"Recorder\"");
+    EXPECT_TRUE(panel.m_bOwnWindow);
+    EXPECT_EQ(w->size(), QSize(320, 240));
+    EXPECT_EQ(w->minimumSize(), QSize(120, 80));
+    EXPECT_EQ(w->parentWidget(), m_pcDelegate->viewController()) << "floats above the main window";
+    EXPECT_EQ(panel.pcGetHostView(), w->panelSubView());
+
+    // Shown again (1011 from the core, or 1005 once more): the same window, none added.
+    m_pcCore->vShowControlPanel(&panel);
+    SendUIMessage(m_pcCore, UIMSG_SHOW_DEVICE_PANEL, ullWord(&panel), 0);
+    EXPECT_EQ(m_pcDelegate->vecControlPanels().size(), 1);
+    EXPECT_EQ(panel.pcGetHostView(), w->panelSubView());
+
+    m_pcCore->vRemoveOpenPanel(&panel);
+    m_pcDelegate->removePanel(w);
+}
+
+TEST_F(ShellTest, ClosingTheWindowTellsTheCoreAndTheCoreCanCloseIt)
+{
+    CRecordingPanel a(m_pcCore), b(m_pcCore);
+    m_pcCore->vShowControlPanel(&a);
+    m_pcCore->vShowControlPanel(&b);
+    ASSERT_EQ(m_pcDelegate->vecControlPanels().size(), 2);
+    ASSERT_EQ(m_pcCore->m_vecOpenPanels.size(), 2u);
+
+    // The close button: 1010 is posted, then the window leaves the list and the core forgets it.
+    m_pcDelegate->vecControlPanels().front()->close();
+    EXPECT_EQ(m_pcDelegate->vecControlPanels().size(), 2) << "nothing removed inside the close itself";
+    vPump();
+    ASSERT_EQ(m_pcDelegate->vecControlPanels().size(), 1);
+    EXPECT_EQ(m_pcDelegate->vecControlPanels().front()->getPanel(), &b);
+    EXPECT_EQ(m_pcCore->m_vecOpenPanels, std::vector<CBaseControlPanel*>{&b});
+    EXPECT_FALSE(a.m_bOwnWindow);
+
+    // The core closes b (1008): the panel's window closes and goes.
+    PostUIMessage(m_pcCore, UIMSG_CLOSE_PROCOBJ_PANEL, ullWord(&b), 0);
+    vPump();
+    EXPECT_TRUE(m_pcDelegate->vecControlPanels().isEmpty());
+    EXPECT_TRUE(m_pcCore->m_vecOpenPanels.empty());
+    EXPECT_FALSE(b.m_bOwnWindow);
+    EXPECT_EQ(b.pcGetHostView(), nullptr);
+}
+
+TEST_F(ShellTest, RedrawMessagesFromAnotherThreadRunOnTheMainThread)
+{
+    CRecordingPanel panel(m_pcCore);
+    m_pcCore->vShowControlPanel(&panel);
+    vPump();
+    panel.m_nMarkAllDirty = 0;
+
+    std::thread worker(
+        [this, &panel]
+        {
+            PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL, ullWord(&panel), 0);
+            SendUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL_2, ullWord(&panel), 0);
+            PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT, ullWord(&panel),
+                          ullWord(new CXPRect{1, 2, 30, 40}));
+        });
+    worker.join();
+    EXPECT_EQ(panel.m_nMarkAllDirty, 0) << "nothing runs on the sending thread";
+    vPump();
+    EXPECT_EQ(panel.m_nMarkAllDirty, 2);
+    EXPECT_EQ(panel.m_cLastThread, std::this_thread::get_id());
+
+    m_pcCore->vRemoveOpenPanel(&panel);
+    m_pcDelegate->removePanel(m_pcDelegate->vecControlPanels().front());
+}
+
+TEST_F(ShellTest, MessagesForAPanelOrDeviceThatHasGoneAreDropped)
+{
+    auto pPanel = std::make_unique<CRecordingPanel>(m_pcCore);
+    const uint64_t ullPanel = ullWord(pPanel.get());
+    m_pcCore->vShowControlPanel(pPanel.get());
+    ASSERT_EQ(m_pcDelegate->vecControlPanels().size(), 1);
+    ControlPanel* w = m_pcDelegate->vecControlPanels().front();
+
+    // The panel goes while messages naming it wait in the queue (ASan reports any use).
+    PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL, ullPanel, 0);
+    PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT, ullPanel, ullWord(new CXPRect{0, 0, 5, 5}));
+    PostUIMessage(m_pcCore, UIMSG_RESET_ACTIVE_PAGE, ullPanel, 0);
+    PostUIMessage(m_pcCore, UIMSG_BRING_PANEL_TO_FRONT, ullPanel, 0);
+    PostUIMessage(m_pcCore, UIMSG_SHOW_PROCOBJ_PANEL, ullPanel, 0);
+    m_pcCore->vRemoveOpenPanel(pPanel.get());
+    pPanel.reset();
+    EXPECT_EQ(w->getPanel(), nullptr);
+    vPump();
+    EXPECT_EQ(m_pcDelegate->vecControlPanels().size(), 1) << "no second window for a gone panel";
+
+    // Its window still leaves the list when the core reports the deletion.
+    SendUIMessage(m_pcCore, UIMSG_DELETE_DEVICE, ullPanel, 0);
+    EXPECT_TRUE(m_pcDelegate->vecControlPanels().isEmpty());
+
+    // Devices: a pointer the core does not hold is never used.
+    static char s_gone[64];
+    PostUIMessage(m_pcCore, UIMSG_DEVICE_OFFLINE, ullWord(s_gone), 0);
+    PostUIMessage(m_pcCore, UIMSG_UPDATE_SYSMON_METERS, ullWord(s_gone), 1);
+    PostUIMessage(m_pcCore, UIMSG_ERASE_FIRMWARE_DIALOG, ullWord(s_gone), ullWord(new CXPString("1,2,3")));
+    PostUIMessage(m_pcCore, UIMSG_SYNC_GROUPS_AND_LINKS, ullWord(s_gone), 0);
+    vPump();
+    EXPECT_EQ(m_nQuits, 0);
+}
+
+TEST_F(ShellTest, ResetActivePageSetsTheViewAgainAndRedrawsItsWindow)
+{
+    CRecordingPanel panel(m_pcCore);
+    m_pcCore->vShowControlPanel(&panel);
+    panel.m_nMarkAllDirty = 0;
+    SendUIMessage(m_pcCore, UIMSG_RESET_ACTIVE_PAGE, ullWord(&panel), 0);
+    EXPECT_EQ(panel.m_vecSetViews, std::vector<int32_t>{4});
+    EXPECT_EQ(panel.m_nMarkAllDirty, 1);
+    m_pcCore->vRemoveOpenPanel(&panel);
+    m_pcDelegate->removePanel(m_pcDelegate->vecControlPanels().front());
+}
+
+TEST_F(ShellTest, MeterBatchRedrawsOnlyTheMeterLayersOfAFloatingPanel)
+{
+    CRecordingPanel panel(m_pcCore);
+    panel.m_vecLayers = {CXPRect{10, 10, 40, 100}};
+    m_pcCore->vShowControlPanel(&panel);
+    ControlPanel* w = m_pcDelegate->vecControlPanels().front();
+    CPanelHostView* v = w->panelSubView();
+    v->vUpdateMeterLayers();
+    // The first picture, which meter refreshes draw over.
+    ASSERT_TRUE(bPumpUntil([&] { return !v->cTakePaintLog().vecFull.empty(); }));
+    vPump();
+    v->cTakePaintLog();
+    // Everything painted until the paint events stop coming.
+    auto paints = [&]
+    {
+        CPanelHostView::CPaintLog all;
+        bPumpUntil(
+            [&]
+            {
+                CPanelHostView::CPaintLog l = v->cTakePaintLog();
+                all.vecFull.insert(all.vecFull.end(), l.vecFull.begin(), l.vecFull.end());
+                all.vecMeters.insert(all.vecMeters.end(), l.vecMeters.begin(), l.vecMeters.end());
+                return !all.vecFull.empty() || !all.vecMeters.empty();
+            },
+            std::chrono::milliseconds(1000));
+        vPump();
+        CPanelHostView::CPaintLog l = v->cTakePaintLog();
+        all.vecFull.insert(all.vecFull.end(), l.vecFull.begin(), l.vecFull.end());
+        return all;
+    };
+
+    m_pcCore->vSetPendingAction(1);
+    std::vector<CXPRect> rects{CXPRect{10, 10, 40, 100}, CXPRect{10, 10, 40, 100}, CXPRect{11, 10, 40, 100}};
+    w->updateRects(rects);
+    m_pcCore->vClearPendingAction();
+    const auto log = paints();
+    EXPECT_EQ(log.vecMeters, std::vector<CXPRect>{(CXPRect{10, 10, 40, 100})});
+    EXPECT_TRUE(log.vecFull.empty()) << "a rectangle one pixel off a layer redraws nothing";
+
+    // Outside a meter batch the same off-by-one rectangle is an ordinary redraw.
+    std::vector<CXPRect> other{CXPRect{11, 10, 40, 100}};
+    w->updateRects(other);
+    EXPECT_FALSE(paints().vecFull.empty());
+
+    m_pcCore->vRemoveOpenPanel(&panel);
+    m_pcDelegate->removePanel(w);
+}
+
+TEST(ControlPanelColour, ComponentsAreClampedScaledAndTruncated)
+{
+    const struct
+    {
+        double r, g, b, a;
+        uint32_t expected;
+    } cases[] = {
+        {1.0, 0.0, 0.0, 1.0, 0xFFFF0000u},
+        {1.2, 0.5, -0.1, 0.5, 0x7FFF7F00u},
+        {0.0, 0.0, 1.0, 0.0, 0x000000FFu},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ControlPanel::ulColourWord(c.r, c.g, c.b, c.a), c.expected) << c.r << "," << c.b;
+}

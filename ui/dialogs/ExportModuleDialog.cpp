@@ -1,0 +1,86 @@
+#include "ui/dialogs/ExportModuleDialog.h"
+
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+ExportModuleDialog::ExportModuleDialog(bool bShowPassword, QWidget* pParent)
+    : QDialog(pParent), showPassword(bShowPassword)
+{
+    setObjectName(QStringLiteral("ExportModuleDialog"));
+    setWindowTitle(QStringLiteral("Export Module"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Module name:"), this), 0, 0);
+    ModuleName = new QLineEdit(this);
+    ModuleName->setObjectName(QStringLiteral("ModuleName"));
+    grid->addWidget(ModuleName, 0, 1);
+    PasswordLabel = new QLabel(QStringLiteral("Password:"), this);
+    Password = new QLineEdit(this);
+    Password->setObjectName(QStringLiteral("Password"));
+    Password->setEchoMode(QLineEdit::Password);
+    grid->addWidget(PasswordLabel, 1, 0);
+    grid->addWidget(Password, 1, 1);
+    ModuleNotesLabel = new QLabel(QStringLiteral("Notes:"), this);
+    ModuleNotes = new QPlainTextEdit(this);
+    ModuleNotes->setObjectName(QStringLiteral("ModuleNotes"));
+    grid->addWidget(ModuleNotesLabel, 2, 0, Qt::AlignTop);
+    grid->addWidget(ModuleNotes, 2, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    grid->addWidget(buttons, 3, 0, 1, 2);
+    connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, [this] { okPressed(); });
+    connect(buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this,
+            [this] { cancelPressed(); });
+    setPasswordVisibility();
+}
+
+ExportModuleDialog::~ExportModuleDialog() = default;
+
+QString ExportModuleDialog::strModuleName() const
+{
+    return ModuleName->text();
+}
+
+QString ExportModuleDialog::strPassword() const
+{
+    return Password->text();
+}
+
+QString ExportModuleDialog::strNotes() const
+{
+    return ModuleNotes->toPlainText();
+}
+
+void ExportModuleDialog::setPasswordVisibility()
+{
+    Password->setVisible(showPassword);
+    PasswordLabel->setVisible(showPassword);
+    ModuleNotes->setVisible(!showPassword);
+    ModuleNotesLabel->setVisible(!showPassword);
+}
+
+void ExportModuleDialog::okPressed()
+{
+    closeModal(1);
+}
+
+void ExportModuleDialog::cancelPressed()
+{
+    closeModal(0);
+}
+
+void ExportModuleDialog::closeModal(uint32_t ulCode)
+{
+    m_ulResult = ulCode;
+    done(static_cast<int>(ulCode));
+}
+
+void ExportModuleDialog::closeEvent(QCloseEvent* e)
+{
+    // Closing the window (not OK or Cancel) counts as cancelled.
+    m_ulResult = 0;
+    QDialog::closeEvent(e);
+}
