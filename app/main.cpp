@@ -9,6 +9,7 @@
 #include "model/ModelObjectFactory.h"
 #include "platform/QtGraphics.h"
 #include "platform/QtPlatformServices.h"
+#include "ui/panels/k37/K37QtUIServices.h"
 #include "ui/shell/AppDelegate.h"
 #include "ui/shell/VantorApplication.h"
 
@@ -46,6 +47,10 @@ int main(int argc, char* argv[])
     CModelObjectFactory objectFactory;
     ICoreObjectFactory* pPreviousFactory = pcSetCoreObjectFactory(&objectFactory);
 
+    // The K37 family's control panel and dialogs, before any K37 device is made.
+    CK37QtUIServices k37Services;
+    IK37UIServices* pPreviousK37Services = pcSetK37UIServices(&k37Services);
+
     // The device families the core's factory can make.
     vRegisterK37Family();
 
@@ -62,6 +67,7 @@ int main(int argc, char* argv[])
     }
 
     pcSetCoreObjectFactory(pPreviousFactory);
+    pcSetK37UIServices(pPreviousK37Services);
     pcSetProcObjHost(pPreviousHost);
     pcSetPlatformServices(pPrevious);
     return rc;

@@ -5,15 +5,15 @@
 // AES row shows only on types 201 and 202; the sample-rate row not on type 202 nor on the models
 // with lettered outputs. A hidden box keeps its bit.
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
 
 #include <array>
 #include <cstdint>
 
 class CDSPDevice;
-class QCheckBox;
-class QLabel;
 class QPushButton;
 
 class K37LockingOptionsWindowController : public QDialog

@@ -1,0 +1,56 @@
+#pragma once
+// The Qt side of the K37 family's interface services: the device's control panel with its preset
+// list and channel menu, the progress and firmware windows the device's reply handler reports to,
+// the PIN dialog with the family's lock options window, the routing wizard, and the file panels of
+// the library, preset, locked-preset and output-channel files. Install one at start, on the main
+// thread (pcSetK37UIServices); it registers the lock options window with the PIN dialog.
+//
+// The progress and firmware windows are one of each for the whole program: set before their sheet
+// starts, cleared when it has ended. The reply handler's reports reach them on the comms thread
+// under a lock; with none open a report is answered false and changes nothing.
+
+#include "devices/k37/K37UIServices.h"
+
+#include <mutex>
+
+class ProgressDialogWindowController;
+class K37LoadFirmwareWindowController;
+class QWidget;
+
+class CK37QtUIServices : public IK37UIServices
+{
+public:
+    CK37QtUIServices();
+    ~CK37QtUIServices() override;
+    CK37QtUIServices(const CK37QtUIServices&) = delete;
+    CK37QtUIServices& operator=(const CK37QtUIServices&) = delete;
+
+    IK37Panel* pcCreateControlPanel(CK37Device& cDevice, CCore* pCore) override;
+
+    // bUpdateFirmwareProgress: 0-10000 to the firmware window.
+    bool bSetProgressDialogValue(CK37Device& cDevice, int32_t nValue) override;
+    // bIsProgressDialogOpen.
+    bool bIsFirmwareLoadDialogOpen(CK37Device& cDevice) override;
+    // bSetProgressDialogPercent: the bar (0-99) or, above 99, the end of the progress window.
+    bool bSetFirmwareLoadProgress(CK37Device& cDevice, int32_t nPercent) override;
+
+    int32_t nShowPinDialog(CK37Device& cDevice, const std::string& strLabel, bool bShowRecallBox,
+                           bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault,
+                           uint32_t& ulLockOptions) override;
+    int32_t nShowRoutingWizard(CK37Device& cDevice) override;
+    bool bIsShiftKeyDown() override;
+    int32_t nRunFirmwareLoadDialog(CK37Device& cDevice, const std::wstring& strPath, bool bBatch) override;
+    void vShowContextMenu(CK37Device& cDevice, uint32_t ulChannel) override;
+
+    // The windows open now (tests).
+    bool bHasProgressDialog();
+    bool bHasFirmwareDialog();
+
+private:
+    // The window showing the device's panel, else the key window.
+    static QWidget* pcPanelWindow(CK37Device& cDevice);
+
+    std::mutex m_cDialogMutex;
+    ProgressDialogWindowController* m_pcProgressDialog = nullptr;
+    K37LoadFirmwareWindowController* m_pcFirmwareDialog = nullptr;
+};
