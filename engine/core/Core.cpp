@@ -107,7 +107,8 @@ void CCore::vConstruct()
     m_bModified = false;
 
     // 10. The PIN lockout file.
-    m_cPINLockout.m_strPath = strAppData + L"/ErrorLog.bin";
+    if (!strAppData.empty())
+        m_cPINLockout.vLoad(strAppData + L"/ErrorLog.bin");
 
     // 11. The wall-remote copy buffers start empty.
     m_cPXRItemCopy = CCopyBuffer{};
@@ -122,6 +123,9 @@ void CCore::vConstruct()
 
     // 12. An empty system with its two racks.
     vResetSystem(false);
+
+    // 14. The newest firmware image of each family.
+    vScanFirmwareFolder();
 
     // 13.
     std::printf("CCore using Boost v%d.%d.%d\n", BOOST_VERSION / 100000, BOOST_VERSION / 100 % 1000,

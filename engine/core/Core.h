@@ -119,6 +119,30 @@ public:
     bool bIsBatchFirmwareUpdating() const;
     void vBatchFirmwareDeviceLost(int32_t lDeviceId);
 
+    // ---- Firmware-update helpers and network receiving (CoreFirmware.cpp) ---------------------------
+    // The newest image per family slot in the program's "Firmware" folder (entries by name; the
+    // file-name prefix chooses the slot and the header kind; ties keep the first).
+    void vScanFirmwareFolder();
+    // Appends, in device order, every device whose bIsFirmwareUpdateAvailable holds.
+    void vGetDevicesNeedingUpdate(std::vector<CDevice*>& vecOut);
+    bool bAnyDeviceNeedsUpdate();
+    // Once at start: the notice after an upgrade from before 3.0.0 (version texts compared with their
+    // dots removed), then the current version is kept in the preferences and they are saved.
+    void vCheckVersionUpgrade();
+    // Network receiving. Any thread; takes m_cMutex. Show: (re)arms the timer and, unless shown,
+    // posts 1049 (NETWORK_RECEIVING_SHOW). When the timer runs out without a new request the window
+    // is asked to close (1049, NETWORK_RECEIVING_CLOSE) and the held devices and connected peers are
+    // released (vFinishNetworkReceiving). A close request from a peer calls
+    // vCloseNetworkReceivingDialog, which does nothing when no window was asked for.
+    void vShowNetworkReceivingDialog(uint32_t ulMilliseconds);
+    void vSetSendSettingsTimer(uint32_t ulMilliseconds);
+    void vOnSendSettingsTimeout();
+    void vCloseNetworkReceivingDialog();
+    void vFinishNetworkReceiving();
+    // A peer reported changed settings: every connected device not in a bulk load fetches again.
+    void vResyncConnectedDevices();
+    bool bHasSendSettingsTimer();
+
     // ---- Parameter query (CoreQuery.cpp) -----------------------------------------------------------
     // The value every control shows. Routed by ulDeviceId: a device id (also -1 and ids below -4) to
     // that device; -3 to the system group whose id is ulChIdx (objects -3, 0, 2, 3, 7, 100); -4 to the
@@ -577,6 +601,7 @@ private:
     void vCreateCommsContext();
     void vStartCommsContext();
     void vStopCommsContext();
+    void vReleaseSendSettingsTimer();
 
     ISidePanelFactory* m_pcSidePanelFactory = nullptr;
     ICoreObjectFactory* m_pcObjectFactory = nullptr;
@@ -586,6 +611,9 @@ private:
 
 // The running core; set by the constructor, cleared by the destructor of that core.
 extern CCore* g_pCore;
+
+// True when every entry of the map has state 1 (done), or the map is empty.
+bool bAllNetworkReceivingDone(const std::map<CDevice*, uint32_t>& mapState);
 
 // True when every device of the list has m_bConnected set (an empty list too).
 bool bAllDevicesConnected(const std::vector<CDevice*>& vecDevices);

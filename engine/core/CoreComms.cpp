@@ -352,6 +352,7 @@ struct CCoreComms
     std::unique_ptr<asio::steady_timer> m_pcDiscoveryTimer;
     std::unique_ptr<asio::steady_timer> m_pcSecondInterfaceTimer;
     std::unique_ptr<asio::steady_timer> m_pcSendSettingsTimer;
+    uint64_t m_ullSendSettingsTimerGen = 0; // a handler of an older wait finds its number stale
     uint64_t m_ullDiscoveryTimerGen = 0;
     uint64_t m_ullSecondTimerGen = 0;
     std::array<CCoreSocket, 2> m_acDevice;
@@ -391,6 +392,57 @@ void CCore::vStopCommsContext()
     }
     m_pcComms->vStop();
     m_pcComms.reset();
+}
+
+// ---- Network-receiving timer (the rest of network receiving is in CoreFirmware.cpp) ------------------
+
+void CCore::vSetSendSettingsTimer(uint32_t ulMilliseconds)
+{
+    std::printf("vSetSendSettingsTimer\n");
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (!m_pcComms)
+        return;
+    auto& pcTimer = m_pcComms->m_pcSendSettingsTimer;
+    if (pcTimer)
+    {
+        // Every new request pushes the closing time back.
+        m_bSendSettingsTimerRearmed = 1;
+        pcTimer->cancel();
+    }
+    else
+    {
+        pcTimer = std::make_unique<asio::steady_timer>(m_pcComms->m_cIOContext);
+    }
+    const uint64_t ullGen = ++m_pcComms->m_ullSendSettingsTimerGen;
+    pcTimer->expires_after(std::chrono::milliseconds(ulMilliseconds));
+    pcTimer->async_wait(
+        [this, ullGen](const boost::system::error_code& ec)
+        {
+            std::lock_guard<std::recursive_mutex> handlerLock(m_cMutex);
+            if (!m_pcComms || ec || ullGen != m_pcComms->m_ullSendSettingsTimerGen)
+            {
+                // The cancelled wait of a re-arm (or of the timer's release).
+                m_bSendSettingsTimerRearmed = 0;
+                return;
+            }
+            vOnSendSettingsTimeout();
+        });
+}
+
+void CCore::vReleaseSendSettingsTimer()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (!m_pcComms || !m_pcComms->m_pcSendSettingsTimer)
+        return;
+    ++m_pcComms->m_ullSendSettingsTimerGen;
+    m_pcComms->m_pcSendSettingsTimer->cancel();
+    m_pcComms->m_pcSendSettingsTimer.reset();
+}
+
+bool CCore::bHasSendSettingsTimer()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    return m_pcComms && m_pcComms->m_pcSendSettingsTimer != nullptr;
 }
 
 asio::io_context& CCore::cGetIOContext()

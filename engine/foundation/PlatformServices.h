@@ -48,8 +48,13 @@ enum EUIMessage : uint32_t
     UIMSG_SHOW_OK_MESSAGE_BOX = 1045,   // data1 owned CXPString*
     UIMSG_RESET_ACTIVE_PAGE = 1046,     // data1 CBaseControlPanel*
     UIMSG_ERASE_FIRMWARE_DIALOG = 1047, // data1 CDevice*, data2 owned CXPString* "a,b,c"
-    UIMSG_NETWORK_RECEIVING_DIALOG = 1049,
+    UIMSG_NETWORK_RECEIVING_DIALOG = 1049, // data1 NETWORK_RECEIVING_SHOW or NETWORK_RECEIVING_CLOSE
 };
+
+// data1 of 1049: show the network-receiving window (the handler sets CCore::m_bNetworkReceivingShown
+// while it runs and clears it when it ends), or close it (the core has released the devices).
+inline constexpr uint64_t NETWORK_RECEIVING_SHOW = 0;
+inline constexpr uint64_t NETWORK_RECEIVING_CLOSE = 1;
 
 // Result of the go-online dialog.
 struct CGoOnlineChoice

@@ -6,6 +6,7 @@
 // live in the device-information block itself (CEmulatedDevice::m_vecInfo), as the unit reports them.
 
 #include "K37EmulatedImage.h"
+#include "K37FirmwareReceiver.h"
 #include "K37MemoryRecord.h"
 #include "K37ReplyFaults.h"
 
@@ -61,6 +62,7 @@ public:
     uint32_t m_ulStatusWord = 0;
 
     CK37ReplyFaults m_cFaults;
+    CK37FirmwareState m_cFirmware; // the firmware transfer (K37FirmwareReceiver)
 
     uint32_t m_ulParameterFrames = 0; // parameter frames applied
     uint32_t m_ulSectionsReceived = 0;

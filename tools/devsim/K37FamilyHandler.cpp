@@ -4,6 +4,7 @@
 #include "EmulatedDevice.h"
 #include "EmulatorFrame.h"
 #include "K37DeviceState.h"
+#include "K37FirmwareReceiver.h"
 #include "K37ModelInfo.h"
 
 #include <algorithm>
@@ -214,6 +215,10 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
         return false;
     };
     auto setPresetFlags = [&](uint8_t v) { vSetInfoByte(d, INFO_PRESET_FLAGS, v); };
+
+    // The firmware transfer, checked as the family's unit checks it.
+    if (CK37FirmwareReceiver::bHandle(d, s.m_cFirmware, f, replies))
+        return;
 
     switch (f.m_lMethod)
     {

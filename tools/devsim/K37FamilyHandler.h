@@ -4,8 +4,9 @@
 // and thirty presets in both directions, preset store, recall, rename and delete, sample rate, names
 // and links, lock word and options, calibration record, gain and mute tables, channel read-backs,
 // parameter frames applied to its settings image and acknowledged, meters (method 111) and replies
-// spoiled on request (CK37ReplyFaults). Keep-alive, identify, global mute, address reset and the
-// firmware transfer are the generic device's.
+// spoiled on request (CK37ReplyFaults), and the firmware transfer checked as the unit checks it
+// (CK37FirmwareReceiver). Keep-alive, identify, global mute and address reset are the generic
+// device's.
 //
 // A frame the unit cannot take (a wrong length, a channel, band or slot it does not have) changes
 // nothing and is not answered; the refusal is logged and counted (CK37DeviceState::m_ulRefused).

@@ -65,7 +65,9 @@ public:
     uint32_t ulGetNumInputs() override;
     uint32_t ulGetNumOutputs() override;
     CBaseControlPanel* pcGetControlPanel() override;
-    // vOpenControlPanel: PIN gate (firmware start, PIN gate, recall and names).
+    // PIN gate: a locked device without restricted access asks its PIN first (wrong codes count
+    // towards the core's lockout); then the core shows the panel.
+    void vOpenControlPanel() override;
     int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
     int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
@@ -84,7 +86,9 @@ public:
     void vRequestAllSettings() override;
     // vGoOffline: device tile and meters.
     bool bIsLocked() override;
-    // bStartFirmwareUpgrade: firmware start.
+    // Starts a firmware upgrade with the image: false (nothing sent, no transfer running) when the
+    // file name does not name a K37 image or the image cannot be read.
+    bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
     bool bFirmwareHeaderBitReversed() override { return true; }
     uint32_t ulGetFirmwareVersion() override;
     bool bIsFirmwareUpdateAvailable() override;
@@ -99,7 +103,8 @@ public:
     CXPString strGetChannelName(uint32_t ulChannel) override;
     // Flags read by the channel links: 1 repeatable, 2 device-level, 8 not executed on links.
     uint32_t ulGetParamType(const ParamRef& cRef) override;
-    // vRecallPreset: presets.
+    // Recalls used preset n (0-29) on the device and mirrors it; nothing for an unused slot.
+    void vRecallPreset(uint32_t ulPreset) override;
     int32_t nGetActivePreset() override;
     // cGetSysMonItemRect, vCopySettingsFromDevice, vCopyChannelFromDevice, the wall-remote target
     // lists: their own topics.
@@ -121,7 +126,26 @@ public:
     bool bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLength) override;
     // Mode 0 fetches everything from the device; any other mode sends the stored settings.
     void vSyncSettings(uint32_t ulMode) override;
-    // vSetPresetModified: device tile and meters.
+    // Bit 7 of the active-preset flags: false clears it; true sets it only when a preset is active,
+    // no read-back is being applied and it is clear, then the preset-name controls follow.
+    void vSetPresetModified(bool bModified) override;
+
+    // ---- Family files (K37DeviceFiles.cpp) -------------------------------------------------------------
+    // Library ("k37lib": all thirty presets), preset ("k37pre": the current settings), locked preset
+    // ("k37lpre": a password and an image with lock flags) and output-channel ("k37opc": the objects
+    // of one output) files. Loaders read the whole file into scratch records first and change
+    // nothing, with a message, when it is not a complete file of its kind. Savers replace the old
+    // file only with a complete new one and tell the user when that failed.
+    bool bLoadLibraryFile(const std::wstring& strPath);
+    void vSaveLibraryFile(const std::wstring& strPath);
+    void vLoadPresetFile(const std::wstring& strPath);
+    void vSavePresetFile(const std::wstring& strPath);
+    void vLoadLockedPresetFile(const std::wstring& strPath);
+    void vSaveLockedPresetFile(const std::wstring& strPath, const CK37ProcObjSet& cSettings,
+                               const K37DeviceMemoryInfo& sRecord, const CXPString& strPassword);
+    // Channel 4-11 (output 1-8); any other channel is refused.
+    void vSaveOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
+    void vLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
 
     // ---- Settings records (K37Device.cpp) --------------------------------------------------------
     // Both to the defaults of this model; the record takes the name (at most 63 characters).
@@ -216,6 +240,8 @@ public:
 
 private:
     void vExecuteDeviceCommand(const CParamValue& cValue, bool bSend);
+    // A checked preset or locked preset file's records become the current settings and are sent.
+    void vApplyLoadedSettings(const K37DeviceMemoryInfo& sRecord, const CK37ProcObjSet& cImage);
     // Stores preset n; bRestoreBypassedBands gives the stored copy back the bands that the EQ
     // bypass turned off.
     void vStorePresetAs(uint32_t ulPreset, bool bRestoreBypassedBands);
@@ -276,6 +302,8 @@ private:
     void vSendNextFirmwareBlock(bool bFirst);
     void vReportFirmwareProgress();
     void vFinishFirmwareLoad();
+    // The device answered the transfer with an error: the transfer ends and is reported failed.
+    void vAbortFirmwareLoad(int32_t lCode);
     void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);
     void vHandleStatus(uint32_t ulLength, const uint8_t* p);
     void vHandlePresetUsed(uint32_t ulLength, const uint8_t* p);

@@ -873,9 +873,8 @@ void CK37Device::vUnlockDevice()
 }
 
 // ---- Core services ------------------------------------------------------------------------------
-// --------------------------------------------------------------------------------------------- The core
-// cannot yet say which devices its channel links name, keep wrong-PIN counts or reach the wall remotes; these
-// four places are where the device asks it.
+// The core cannot yet say which devices its channel links name or reach the wall remotes; these
+// places are where the device asks it.
 
 bool CK37Device::bIsInChannelLink()
 {
@@ -887,11 +886,21 @@ bool CK37Device::bIsInChannelLink()
 
 bool CK37Device::bIsPinEntryLockedOut()
 {
-    return false;
+    const CCore* pcCore = pcGetCore();
+    return pcCore && pcCore->m_cPINLockout.bIsLockedOut(*this);
 }
 
-void CK37Device::vCountWrongPin() {}
+void CK37Device::vCountWrongPin()
+{
+    if (CCore* pcCore = pcGetCore())
+        pcCore->m_cPINLockout.vAddFailedAttempt(*this);
+}
 
-void CK37Device::vForgetWrongPins() {}
+void CK37Device::vForgetWrongPins()
+{
+    if (CCore* pcCore = pcGetCore())
+        pcCore->m_cPINLockout.vRemoveDevice(*this);
+}
 
+// Stand-in until the core passes gain tables to the wall-remote devices: nothing to hand them to.
 void CK37Device::vHandRemoteGainsToCore(const uint8_t*, uint32_t) {}

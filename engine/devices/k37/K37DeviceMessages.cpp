@@ -251,6 +251,8 @@ void CK37Device::vHandleFirmwareReply(int32_t ulMethod, uint32_t ulLength, const
     if (ulMethod == K37_FIRMWARE_LOAD_ERROR)
     {
         std::printf("Firmware load error code %d\n", lCode);
+        if (m_bFirmwareLoading)
+            vAbortFirmwareLoad(lCode);
         return;
     }
     // A transfer step only while a transfer runs: a stray frame must not reboot a device.
@@ -259,19 +261,38 @@ void CK37Device::vHandleFirmwareReply(int32_t ulMethod, uint32_t ulLength, const
         vRefuse(ulMethod, "no firmware transfer running", ulLength);
         return;
     }
+    // A reply that did not complete the message in flight answers an earlier send of a resent
+    // block: the transfer has moved on, and acting on it again would skip a block.
+    if (m_pcInFlight && m_pcInFlight->m_lChannel == -1 &&
+        m_pcInFlight->m_ulMethod >= K37_START_FIRMWARE_LOAD &&
+        m_pcInFlight->m_ulMethod <= K37_END_FIRMWARE_LOAD)
+    {
+        vRefuse(ulMethod, "reply to an earlier send", ulLength);
+        return;
+    }
     switch (ulMethod)
     {
     case K37_START_FIRMWARE_LOAD:
         if (bAck || lCode != 0)
+        {
             std::printf("Received START_FIRMWARE_LOAD error code %d\n", lCode);
+            vAbortFirmwareLoad(lCode);
+        }
         else
+        {
             vSendNextFirmwareBlock(true);
+        }
         break;
     case K37_SEND_FIRMWARE_BLOCK:
         if (bAck || lCode != 0)
+        {
             std::printf("Received SEND_FIRMWARE_BLOCK error code %d\n", lCode);
+            vAbortFirmwareLoad(lCode);
+        }
         else
+        {
             vSendNextFirmwareBlock(false);
+        }
         break;
     case K37_END_FIRMWARE_LOAD:
         vFinishFirmwareLoad();
@@ -325,6 +346,27 @@ void CK37Device::vReportFirmwareProgress()
     const int32_t nValue = std::clamp(static_cast<int32_t>(fPercent * 100.0f), 0, 9999);
     if (IK37UIServices* pcUI = pcGetK37UIServices())
         pcUI->bSetProgressDialogValue(*this, nValue);
+}
+
+void CK37Device::vAbortFirmwareLoad(int32_t lCode)
+{
+    // The device refused the image: the transfer is over, the link watches the device again and
+    // whoever runs the load hears of it (a stalled transfer would hold the device for good).
+    m_cHostDataFile.vClear();
+    m_bFirmwareLoading = false;
+    CCore* pcCore = pcGetCore();
+    if (pcCore && pcCore->bIsBatchFirmwareUpdating())
+        pcCore->vBatchFirmwareDeviceLost(m_ulDeviceId);
+    else if (IK37UIServices* pcUI = pcGetK37UIServices())
+        pcUI->vFirmwareLoadFailed(*this, lCode);
+    if (pcCore)
+    {
+        CParamValue cValue(
+            ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_NETWORK_RECEIVING_DONE, m_ulDeviceId, 0});
+        cValue.ulValueType = PVT_INTEGER;
+        cValue.ulValue = 1;
+        pcCore->ulExecuteCommand(cValue, nullptr, nullptr, true, false, true, true);
+    }
 }
 
 void CK37Device::vFinishFirmwareLoad()

@@ -323,3 +323,19 @@ void CK37Device::vSetFirmwareUpdated()
         vRedrawPanel();
     }
 }
+
+void CK37Device::vSetPresetModified(bool bModified)
+{
+    uint8_t& ucFlags = m_sDeviceInfo.m_ucPresetFlags;
+    if (!bModified)
+    {
+        ucFlags &= 0x7Fu;
+        return;
+    }
+    if (m_bApplyingReadBack || (ucFlags & 0x7Fu) == 0 || (ucFlags & 0x80u) != 0)
+        return;
+    ucFlags |= 0x80u;
+    // The active preset's name shows the mark.
+    if (m_pcControlPanel)
+        vUpdatePanels(cGetParameter(ParamRef{m_ulDeviceId, -1, 0, 30, 0, 0}));
+}

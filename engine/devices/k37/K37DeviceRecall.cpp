@@ -1,13 +1,16 @@
-// The program's mirror of a preset recall (made here, on the device or by a wall remote) and the
-// channel names of the current settings.
+// The program's mirror of a preset recall (made here, on the device or by a wall remote), the
+// channel names of the current settings, the start of a firmware upgrade and the PIN gate in front
+// of the control panel.
 
 #include "devices/k37/K37Device.h"
 
+#include "core/Core.h"
 #include "devices/k37/K37Panel.h"
 #include "foundation/PlatformServices.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -17,6 +20,29 @@ constexpr uint32_t RECALL_KEEP_OUTPUTS_UNMUTED = 1u << 0;
 constexpr uint32_t RECALL_SKIP_INPUTS = 1u << 1;
 constexpr uint32_t RECALL_SKIP_MATRIX = 1u << 2;
 constexpr uint32_t RECALL_SKIP_OUTPUTS = 1u << 3;
+
+constexpr uint32_t LOCK_CODE_MASK = 0xFFFF;
+constexpr uint32_t LOCK_MODE_RESTRICTED = 0x20000; // bit 17: the panel opens and the options apply
+
+constexpr int32_t RECALL_TIMEOUT_MS = 200;
+constexpr int32_t FIRMWARE_START_TIMEOUT_MS = 1000;
+constexpr uint32_t FIRMWARE_RECEIVING_WAIT_MS = 12000;
+constexpr int32_t FIRMWARE_TRANSFER_KIND = 7; // second word of the start-of-load message
+
+void vPut32(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+// The last component of a path.
+std::wstring strFileName(const std::wstring& strPath)
+{
+    const size_t n = strPath.find_last_of(L'/');
+    return n == std::wstring::npos ? strPath : strPath.substr(n + 1);
+}
 
 } // namespace
 
@@ -108,4 +134,82 @@ void CK37Device::vApplyPresetRecall(uint32_t ulPreset)
 CXPString CK37Device::strGetChannelName(uint32_t ulChannel)
 {
     return m_sCurrentMemoryInfo.strGetChannelName(ulChannel);
+}
+
+// ---- Preset recall on the device -----------------------------------------------------------------
+
+void CK37Device::vRecallPreset(uint32_t ulPreset)
+{
+    if (ulPreset >= K37_NUM_PRESETS || !m_ucPresetUsed[ulPreset])
+        return;
+    uint8_t chPayload[4];
+    vPut32(chPayload, ulPreset);
+    auto* pMessage = new CCommsMessage();
+    pMessage->vSetMessage(-1, 0, K37_RECALL_PRESET, sizeof chPayload, chPayload, true);
+    pMessage->m_ulTimeout = RECALL_TIMEOUT_MS;
+    vAddCommsMessage(pMessage);
+    vApplyPresetRecall(ulPreset);
+}
+
+// ---- Firmware start ---------------------------------------------------------------------------------
+
+bool CK37Device::bStartFirmwareUpgrade(const std::wstring& strPath)
+{
+    if (strFileName(strPath).find(L"K37") == std::wstring::npos)
+    {
+        bShowMessageBox(CXPString("Error : Incompatible firmware file, aborting"), 0);
+        return false;
+    }
+    m_strFirmwarePath = strPath;
+    m_bFirmwareLoading = true; // the idle keep-alive stops
+    if (!m_cHostDataFile.bOpen(strPath, FIRMWARE_BLOCK_SIZE) || m_cHostDataFile.ulGetLength() == 0)
+    {
+        // Nothing can be sent: the link must keep watching the device as before.
+        m_cHostDataFile.vClear();
+        m_bFirmwareLoading = false;
+        std::printf("Firmware image could not be read\n");
+        return false;
+    }
+    uint8_t chPayload[8];
+    vPut32(chPayload, m_cHostDataFile.ulGetLength());
+    vPut32(chPayload + 4, FIRMWARE_TRANSFER_KIND);
+    auto* pMessage = new CCommsMessage();
+    pMessage->vSetMessage(-1, 0, K37_START_FIRMWARE_LOAD, sizeof chPayload, chPayload, true);
+    pMessage->m_ulTimeout = FIRMWARE_START_TIMEOUT_MS;
+    vAddCommsMessage(pMessage);
+    std::printf("Sending firmware upgrade request\n");
+    vStartNetworkReceiving(FIRMWARE_RECEIVING_WAIT_MS, 1);
+    return true;
+}
+
+// ---- PIN gate ------------------------------------------------------------------------------------------
+
+void CK37Device::vOpenControlPanel()
+{
+    const uint32_t ulLockCode = m_sDeviceInfo.m_ulLockCode;
+    if (bIsLocked() && !(ulLockCode & LOCK_MODE_RESTRICTED))
+    {
+        if (bIsPinEntryLockedOut())
+        {
+            bShowMessageBox(
+                CXPString("PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes."), 0);
+            return;
+        }
+        uint32_t ulOptions = m_sDeviceInfo.m_ulLockOptions;
+        const int32_t nPin = bShowPinDialog(CXPString("Enter PIN to open control panel"), false, false, false,
+                                            false, ulOptions);
+        if (nPin < 0)
+            return;
+        if (static_cast<uint32_t>(nPin) != (ulLockCode & LOCK_CODE_MASK))
+        {
+            bShowMessageBox(CXPString("Wrong PIN number"), 0);
+            vCountWrongPin();
+            return;
+        }
+        vForgetWrongPins();
+    }
+    CCore* pcCore = pcGetCore();
+    CBaseControlPanel* pcPanel = pcGetControlPanel();
+    if (pcCore && pcPanel)
+        pcCore->vShowControlPanel(pcPanel);
 }

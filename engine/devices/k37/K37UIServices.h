@@ -28,6 +28,9 @@ public:
     virtual bool bIsFirmwareLoadDialogOpen(CK37Device& cDevice) = 0;
     // Sets that sheet's bar (0-99) or closes it (above 99); false when it is not shown.
     virtual bool bSetFirmwareLoadProgress(CK37Device& cDevice, int32_t nPercent) = 0;
+    // The device refused the firmware image with the error code: the firmware dialog ends without
+    // success (no 10000 follows). Comms thread: hand it to the main thread.
+    virtual void vFirmwareLoadFailed(CK37Device& /*cDevice*/, int32_t /*nCode*/) {}
 
     // ---- Dialogs of the device commands (defaults: cancelled, not shown)
     // PIN dialog as a sheet: the entered PIN + 0x10000 when the front-panel recall box is ticked

@@ -769,15 +769,20 @@ TEST_F(K37MessagesTest, FirmwareTransferSendsBlocksThenFinishesAndReboots)
 
 TEST_F(K37MessagesTest, FirmwareErrorsStopAndStrayFramesRebootNothing)
 {
-    m_pDevice->m_bFirmwareLoading = true;
-    EXPECT_NE(strHandleAndCapture(100, vecWord(5)).find("Received START_FIRMWARE_LOAD error code 5\n"),
-              std::string::npos);
-    EXPECT_NE(strHandleAndCapture(100, vecAck()).find("Received START_FIRMWARE_LOAD error code 2222\n"),
-              std::string::npos);
-    EXPECT_NE(strHandleAndCapture(101, vecWord(9)).find("Received SEND_FIRMWARE_BLOCK error code 9\n"),
-              std::string::npos);
-    EXPECT_NE(strHandleAndCapture(103, vecWord(4)).find("Firmware load error code 4\n"), std::string::npos);
-    EXPECT_TRUE(vecQueued(*m_pDevice).empty());
+    // Each refusal ends the transfer: nothing more is sent and the link watches the device again.
+    const std::pair<std::pair<int32_t, Bytes>, const char*> errors[] = {
+        {{100, vecWord(5)}, "Received START_FIRMWARE_LOAD error code 5\n"},
+        {{100, vecAck()}, "Received START_FIRMWARE_LOAD error code 2222\n"},
+        {{101, vecWord(9)}, "Received SEND_FIRMWARE_BLOCK error code 9\n"},
+        {{103, vecWord(4)}, "Firmware load error code 4\n"},
+    };
+    for (const auto& e : errors)
+    {
+        m_pDevice->m_bFirmwareLoading = true;
+        EXPECT_NE(strHandleAndCapture(e.first.first, e.first.second).find(e.second), std::string::npos);
+        EXPECT_FALSE(m_pDevice->m_bFirmwareLoading) << e.second;
+        EXPECT_TRUE(vecQueued(*m_pDevice).empty());
+    }
 
     // No transfer running: a 102 from the network must not reboot the device.
     m_pDevice->m_bFirmwareLoading = false;

@@ -1,0 +1,575 @@
+// Family files of a K37 device: the library ("k37lib", all thirty presets), the preset file
+// ("k37pre", the current settings), the locked preset file ("k37lpre", a password and an image
+// whose objects carry lock flags) and the output-channel file ("k37opc", the objects of one output).
+// All are archives that begin with the archive's own header word (2).
+//
+// Loading never changes the device before the whole file has been read and checked: every file is
+// read once into memory and parsed into scratch records, and only a complete, valid file of the
+// right kind is applied. Saving writes a new file beside the old one that replaces it only when
+// every byte reached the disk; a failed save leaves the old file and tells the user.
+
+#include "devices/k37/K37Device.h"
+
+#include "core/Core.h"
+#include "devices/k37/K37Panel.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/XPArchive.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t ARCHIVE_HEADER = 2;
+constexpr int32_t FILE_VERSION = 1;
+constexpr int32_t DELETE_PRESET_METHOD = 116;
+constexpr int32_t DELETE_PRESET_TIMEOUT_MS = 100;
+// No family file comes near this; a bigger one is not ours and is not read into memory.
+constexpr std::streamoff MAX_FILE_SIZE = 16 * 1024 * 1024;
+
+// High-pass and low-pass types that a 96 kHz device cannot run above.
+constexpr uint32_t MAX_HIGH_PASS_TYPE_96K = 108;
+constexpr uint32_t MAX_LOW_PASS_TYPE_96K = 208;
+
+const char* const TEXT_LIBRARY_CORRUPT = "Load Failed - Library file corrupt";
+const char* const TEXT_SETTINGS_CORRUPT = "Load Failed - Settings file corrupt";
+const char* const TEXT_UNRECOGNISED_VERSION = "Load Failed - Unrecognised file version";
+const char* const TEXT_LOCKED_FIRMWARE =
+    "Cannot load locked settings into this firmware version - update firmware to latest version";
+const char* const TEXT_NO_PRESETS = "Load Failed - Library file contains no presets";
+const char* const TEXT_CANNOT_READ = "Load Failed - File could not be read";
+const char* const TEXT_SAVE_FAILED =
+    "Save Failed - File could not be written. The previous file is unchanged";
+
+void vTell(const char* pszText)
+{
+    bShowMessageBox(CXPString(pszText), 0);
+}
+
+// The whole file, or false when it cannot be read or is far too big to be a family file.
+bool bReadWholeFile(const std::wstring& strPath, Bytes& vecOut)
+{
+    std::ifstream cFile(CFileSystemPath(strPath).pchGetPath(), std::ios::binary);
+    if (!cFile.is_open())
+        return false;
+    cFile.seekg(0, std::ios::end);
+    const std::streamoff nSize = cFile.tellg();
+    if (nSize < 0 || nSize > MAX_FILE_SIZE)
+        return false;
+    cFile.seekg(0, std::ios::beg);
+    vecOut.resize(static_cast<size_t>(nSize));
+    if (nSize > 0 && !cFile.read(reinterpret_cast<char*>(vecOut.data()), nSize))
+        return false;
+    return true;
+}
+
+// A load archive over a file held in memory, which can look at the next version word before a
+// record's own reader takes it (a reader that meets an unknown version reads nothing more and
+// would leave the rest of the file to be misread).
+class CFileReader
+{
+public:
+    explicit CFileReader(const Bytes& vecData)
+        : m_vecData(vecData), m_cArchive(vecData.data(), static_cast<int>(vecData.size()))
+    {
+    }
+
+    CXPArchive& ar() { return m_cArchive; }
+    // The archive header of a family file was read.
+    bool bHeaderOK() const { return m_cArchive.bIsGood() && m_cArchive.m_ulHeader == ARCHIVE_HEADER; }
+    // The int32 at the read position is one of the versions [lLow, lHigh].
+    bool bNextVersionIn(int32_t lLow, int32_t lHigh) const
+    {
+        const size_t nPos = m_cArchive.ulGetPosition();
+        if (!m_cArchive.bIsGood() || nPos + 4 > m_vecData.size())
+            return false;
+        const uint8_t* p = m_vecData.data() + nPos;
+        const int32_t l =
+            static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                 (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+        return l >= lLow && l <= lHigh;
+    }
+    // A memory record and a settings image, both complete and of known versions.
+    bool bReadSettings(K37DeviceMemoryInfo& sRecord, CK37ProcObjSet& cImage)
+    {
+        if (!bNextVersionIn(1, 3))
+            return false;
+        K37DeviceMemoryInfo::vSerialize(sRecord, m_cArchive);
+        if (!bNextVersionIn(1, 2))
+            return false;
+        cImage.vSerialize(m_cArchive);
+        return m_cArchive.bIsGood();
+    }
+
+private:
+    const Bytes& m_vecData;
+    CXPArchive m_cArchive;
+};
+
+// Stores through the writer, telling the user when the file could not be replaced.
+void vSaveFile(const std::wstring& strPath, const std::function<void(CXPArchive&)>& fnWrite)
+{
+    const bool bOk = bStoreFileSafely(strPath,
+                                      [&fnWrite](CXPArchive& ar)
+                                      {
+                                          fnWrite(ar);
+                                          return ar.bIsGood();
+                                      });
+    if (!bOk)
+    {
+        std::printf("K37 file not saved\n");
+        vTell(TEXT_SAVE_FAILED);
+    }
+}
+
+// The objects of one output as the output-channel file holds them, in file order.
+struct COutputObjects
+{
+    CGainObj cGain;
+    CDelayObj cDelay;
+    CLimiterObj cLimiter;
+    CFilterObj acPEQ[K37_OUTPUT_PEQ_BANDS];
+    CFilterObj cHighPass;
+    CFilterObj cLowPass;
+    CDEQObj acDynEQ[K37_DEQ_BANDS];
+
+    void vTakeFrom(const CK37ProcObjSet& s, uint32_t o)
+    {
+        cGain = s.m_cChannelGain[K37_NUM_INPUTS + o];
+        cDelay = s.m_cDelay[K37_NUM_INPUTS + o];
+        cLimiter = s.m_cLimiter[o];
+        for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
+            acPEQ[b] = s.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b];
+        cHighPass = s.m_cOutputHighPass[o];
+        cLowPass = s.m_cOutputLowPass[o];
+        for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
+            acDynEQ[b] = s.m_cOutputDynEQ[o * K37_DEQ_BANDS + b];
+    }
+    void vGiveTo(CK37ProcObjSet& s, uint32_t o) const
+    {
+        s.m_cChannelGain[K37_NUM_INPUTS + o] = cGain;
+        s.m_cDelay[K37_NUM_INPUTS + o] = cDelay;
+        s.m_cLimiter[o] = cLimiter;
+        for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
+            s.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b] = acPEQ[b];
+        s.m_cOutputHighPass[o] = cHighPass;
+        s.m_cOutputLowPass[o] = cLowPass;
+        for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
+            s.m_cOutputDynEQ[o * K37_DEQ_BANDS + b] = acDynEQ[b];
+    }
+    void vSerialize(CXPArchive& ar)
+    {
+        cGain.vSerialize(ar);
+        cDelay.vSerialize(ar);
+        cLimiter.vSerialize(ar);
+        for (CFilterObj& c : acPEQ)
+            c.vSerialize(ar);
+        cHighPass.vSerialize(ar);
+        cLowPass.vSerialize(ar);
+        for (CDEQObj& c : acDynEQ)
+            c.vSerialize(ar);
+    }
+    bool bIsValid() const
+    {
+        bool b = cGain.bIsValid() && cDelay.bIsValid() && cLimiter.bIsValid() && cHighPass.bIsValid() &&
+                 cLowPass.bIsValid();
+        for (const CFilterObj& c : acPEQ)
+            b = b && c.bIsValid();
+        for (const CDEQObj& c : acDynEQ)
+            b = b && c.bIsValid();
+        return b;
+    }
+};
+
+} // namespace
+
+// ---- Library file --------------------------------------------------------------------------------
+
+void CK37Device::vSaveLibraryFile(const std::wstring& strPath)
+{
+    vSaveFile(strPath,
+              [this](CXPArchive& ar)
+              {
+                  std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+                  ar.vWriteInt32(FILE_VERSION);
+                  ar.vWriteBytes(m_ucPresetUsed, sizeof m_ucPresetUsed);
+                  for (uint32_t k = 0; k < K37_NUM_PRESETS; ++k)
+                  {
+                      K37DeviceMemoryInfo::vSerialize(m_sPresetMemoryInfo[k], ar);
+                      m_cPresetSettings[k].vSerialize(ar);
+                  }
+              });
+}
+
+bool CK37Device::bLoadLibraryFile(const std::wstring& strPath)
+{
+    Bytes vecFile;
+    if (!bReadWholeFile(strPath, vecFile))
+    {
+        vTell(TEXT_CANNOT_READ);
+        return false;
+    }
+
+    // Check pass: the whole file into scratch records.
+    CFileReader cReader(vecFile);
+    CXPArchive& ar = cReader.ar();
+    if (!cReader.bHeaderOK())
+    {
+        vTell(TEXT_LIBRARY_CORRUPT);
+        return false;
+    }
+    int32_t lVersion = 0;
+    if (!ar.bReadInt32(lVersion))
+    {
+        vTell(TEXT_LIBRARY_CORRUPT);
+        return false;
+    }
+    if (lVersion != FILE_VERSION)
+    {
+        vTell(TEXT_UNRECOGNISED_VERSION);
+        return false;
+    }
+    uint8_t aucUsed[K37_PRESET_SLOTS] = {};
+    if (!ar.bReadBytes(aucUsed, sizeof aucUsed))
+    {
+        vTell(TEXT_LIBRARY_CORRUPT);
+        return false;
+    }
+    // Any non-zero byte marks a used slot; slots past the thirty presets are never used.
+    uint32_t ulUsedCount = 0;
+    for (uint32_t k = 0; k < K37_PRESET_SLOTS; ++k)
+    {
+        aucUsed[k] = (k < K37_NUM_PRESETS && aucUsed[k] != 0) ? 1 : 0;
+        ulUsedCount += aucUsed[k];
+    }
+
+    auto pcRecords = std::make_unique<K37DeviceMemoryInfo[]>(K37_NUM_PRESETS);
+    auto pcImages = std::make_unique<CK37ProcObjSet[]>(K37_NUM_PRESETS);
+    for (uint32_t k = 0; k < K37_NUM_PRESETS; ++k)
+    {
+        vInitSettingsRecord(pcImages[k], pcRecords[k], CXPString("Name"));
+        pcRecords[k].ulSampleRate = 96000;
+        if (!cReader.bReadSettings(pcRecords[k], pcImages[k]))
+        {
+            vTell(TEXT_LIBRARY_CORRUPT);
+            return false;
+        }
+        if (!aucUsed[k])
+        {
+            // An empty slot's image is never sent; an invalid one is not kept either.
+            if (!pcImages[k].bIsValid())
+            {
+                K37DeviceMemoryInfo sUnused;
+                vInitSettingsRecord(pcImages[k], sUnused, CXPString("Name"));
+            }
+            continue;
+        }
+        if (!pcImages[k].bIsValid())
+        {
+            vTell(TEXT_LIBRARY_CORRUPT);
+            return false;
+        }
+        if (pcImages[k].bHasLockedOutputs() && !bFirmwareSupportsLockedPresets())
+        {
+            vTell(TEXT_LOCKED_FIRMWARE);
+            return false;
+        }
+    }
+    if (ulUsedCount == 0)
+    {
+        vTell(TEXT_NO_PRESETS);
+        return false;
+    }
+
+    // Load pass: the checked records replace the presets, and every slot goes to the device.
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        std::memcpy(m_ucPresetUsed, aucUsed, sizeof m_ucPresetUsed);
+        m_ulNetSectionsReceived = 0;
+        m_ulNetSectionsExpected = 4 * ulUsedCount;
+        for (uint32_t k = 0; k < K37_NUM_PRESETS; ++k)
+        {
+            m_sPresetMemoryInfo[k] = pcRecords[k];
+            m_cPresetSettings[k] = pcImages[k];
+            if (m_ucPresetUsed[k])
+            {
+                const int32_t alSections[] = {K37_SECTION_MEMORY_RECORD, K37_SECTION_INPUTS,
+                                              K37_SECTION_OUTPUTS_1_4, K37_SECTION_OUTPUTS_5_8,
+                                              K37_SECTION_OUTPUT_DYNAMICS};
+                for (int32_t lSection : alSections)
+                    if (CCommsMessage* p = pcBuildSectionMessage(k + 1, lSection))
+                        vAddCommsMessage(p);
+            }
+            else
+            {
+                const uint8_t chIndex[4] = {static_cast<uint8_t>(k), 0, 0, 0};
+                auto* pMessage = new CCommsMessage();
+                pMessage->vSetMessage(-1, 0, DELETE_PRESET_METHOD, sizeof chIndex, chIndex, true);
+                pMessage->m_bNoRepeatCheck = true;
+                pMessage->m_ulTimeout = DELETE_PRESET_TIMEOUT_MS;
+                vAddCommsMessage(pMessage);
+            }
+        }
+    }
+    if (m_pcControlPanel)
+        SendUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
+                      0);
+    return true;
+}
+
+// ---- Preset and locked preset files ----------------------------------------------------------------
+
+void CK37Device::vSavePresetFile(const std::wstring& strPath)
+{
+    vSaveFile(strPath,
+              [this](CXPArchive& ar)
+              {
+                  std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+                  K37DeviceMemoryInfo::vSerialize(m_sCurrentMemoryInfo, ar);
+                  m_cCurrentSettings.vSerialize(ar);
+              });
+}
+
+void CK37Device::vSaveLockedPresetFile(const std::wstring& strPath, const CK37ProcObjSet& cSettings,
+                                       const K37DeviceMemoryInfo& sRecord, const CXPString& strPassword)
+{
+    // The archive forms take their records by reference: copies keep the caller's untouched.
+    auto pcSettings = std::make_unique<CK37ProcObjSet>(cSettings);
+    K37DeviceMemoryInfo sCopy = sRecord;
+    CXPString strEncoded = strPassword.strBase64Encode(); // never the password's own bytes
+    vSaveFile(strPath,
+              [&](CXPArchive& ar)
+              {
+                  std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+                  ar.vWriteInt32(FILE_VERSION);
+                  strEncoded.vSerialize(ar);
+                  K37DeviceMemoryInfo::vSerialize(sCopy, ar);
+                  pcSettings->vSerialize(ar);
+              });
+}
+
+// Reads a preset file (bLocked false) or a locked preset file into the scratch records; shows
+// the refusal and returns false when it is not a complete, valid file of that kind.
+static bool bReadSettingsFile(CK37Device& d, const std::wstring& strPath, bool bLocked,
+                              K37DeviceMemoryInfo& sRecord, CK37ProcObjSet& cImage)
+{
+    Bytes vecFile;
+    if (!bReadWholeFile(strPath, vecFile))
+    {
+        vTell(TEXT_CANNOT_READ);
+        return false;
+    }
+    CFileReader cReader(vecFile);
+    CXPArchive& ar = cReader.ar();
+    if (!cReader.bHeaderOK())
+    {
+        vTell(TEXT_SETTINGS_CORRUPT);
+        return false;
+    }
+    if (bLocked)
+    {
+        int32_t lVersion = 0;
+        if (!ar.bReadInt32(lVersion))
+        {
+            vTell(TEXT_SETTINGS_CORRUPT);
+            return false;
+        }
+        if (lVersion != FILE_VERSION)
+        {
+            vTell(TEXT_UNRECOGNISED_VERSION);
+            return false;
+        }
+        if (!cReader.bNextVersionIn(1, 1))
+        {
+            vTell(TEXT_SETTINGS_CORRUPT);
+            return false;
+        }
+        CXPString strPassword; // read past; the dialogs' road asks for it
+        strPassword.vSerialize(ar);
+    }
+    d.vInitSettingsRecord(cImage, sRecord, CXPString("Name"));
+    sRecord.ulSampleRate = 96000;
+    if (!cReader.bReadSettings(sRecord, cImage) || !cImage.bIsValid())
+    {
+        vTell(TEXT_SETTINGS_CORRUPT);
+        return false;
+    }
+    return true;
+}
+
+void CK37Device::vLoadPresetFile(const std::wstring& strPath)
+{
+    K37DeviceMemoryInfo sRecord;
+    auto pcImage = std::make_unique<CK37ProcObjSet>();
+    if (!bReadSettingsFile(*this, strPath, false, sRecord, *pcImage))
+        return;
+    vApplyLoadedSettings(sRecord, *pcImage);
+}
+
+void CK37Device::vLoadLockedPresetFile(const std::wstring& strPath)
+{
+    K37DeviceMemoryInfo sRecord;
+    auto pcImage = std::make_unique<CK37ProcObjSet>();
+    if (!bReadSettingsFile(*this, strPath, true, sRecord, *pcImage))
+        return;
+    // The lock flags read with the objects stay: the locked parameters refuse edits.
+    vApplyLoadedSettings(sRecord, *pcImage);
+}
+
+void CK37Device::vApplyLoadedSettings(const K37DeviceMemoryInfo& sRecord, const CK37ProcObjSet& cImage)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        m_sCurrentMemoryInfo = sRecord;
+        m_cCurrentSettings = cImage;
+        std::memset(m_bEQBypassed, 0, sizeof m_bEQBypassed);
+        std::memset(m_ulBypassedBands, 0, sizeof m_ulBypassedBands);
+        const int32_t alSections[] = {K37_SECTION_MEMORY_RECORD, K37_SECTION_INPUTS, K37_SECTION_OUTPUTS_1_4,
+                                      K37_SECTION_OUTPUTS_5_8, K37_SECTION_OUTPUT_DYNAMICS};
+        for (int32_t lSection : alSections)
+            if (CCommsMessage* p = pcBuildSectionMessage(0, lSection))
+                vAddCommsMessage(p);
+    }
+    // The current settings no longer match a preset.
+    m_sDeviceInfo.m_ucPresetFlags = 0;
+    if (m_pcControlPanel)
+    {
+        m_pcControlPanel->vInvalidateEQGraphs();
+        m_pcControlPanel->vInvalidateMatrixEQGraph();
+        m_pcControlPanel->vInvalidateCompressorGraphs();
+        SendUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
+                      0);
+    }
+}
+
+// ---- Output-channel file ---------------------------------------------------------------------------
+
+void CK37Device::vSaveOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath)
+{
+    if (ulChannel < K37_NUM_INPUTS || ulChannel >= K37_NUM_CHANNELS)
+        return;
+    auto pcObjects = std::make_unique<COutputObjects>();
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        pcObjects->vTakeFrom(m_cCurrentSettings, ulChannel - K37_NUM_INPUTS);
+    }
+    vSaveFile(strPath,
+              [&pcObjects](CXPArchive& ar)
+              {
+                  ar.vWriteInt32(FILE_VERSION);
+                  pcObjects->vSerialize(ar);
+              });
+}
+
+void CK37Device::vLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath)
+{
+    if (ulChannel < K37_NUM_INPUTS || ulChannel >= K37_NUM_CHANNELS)
+        return;
+    const uint32_t ulOutput = ulChannel - K37_NUM_INPUTS;
+
+    // Check pass: the file's objects into copies of the output's own (same limits and offsets).
+    Bytes vecFile;
+    if (!bReadWholeFile(strPath, vecFile))
+    {
+        vTell(TEXT_CANNOT_READ);
+        return;
+    }
+    CFileReader cReader(vecFile);
+    CXPArchive& ar = cReader.ar();
+    auto pcRead = std::make_unique<COutputObjects>();
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        pcRead->vTakeFrom(m_cCurrentSettings, ulOutput);
+    }
+    int32_t lVersion = 0;
+    if (!cReader.bHeaderOK() || !ar.bReadInt32(lVersion))
+    {
+        vTell(TEXT_SETTINGS_CORRUPT);
+        return;
+    }
+    if (lVersion != FILE_VERSION)
+    {
+        vTell(TEXT_UNRECOGNISED_VERSION);
+        return;
+    }
+    pcRead->vSerialize(ar);
+    if (!ar.bIsGood() || !pcRead->bIsValid())
+    {
+        vTell(TEXT_SETTINGS_CORRUPT);
+        return;
+    }
+
+    // The outputs linked with this one; the channel itself always.
+    uint32_t ulMask = m_sCurrentMemoryInfo.ucLinks[ulChannel];
+    ulMask |= 1u << ulOutput;
+    const bool b96k = m_sCurrentMemoryInfo.ulSampleRate == 96000;
+    std::vector<uint32_t> vecCopies;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        bool bFirst = true;
+        for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
+        {
+            if (!(ulMask & (1u << o)))
+                continue;
+            pcRead->vGiveTo(m_cCurrentSettings, o);
+            if (!bFirst)
+                vecCopies.push_back(o);
+            bFirst = false;
+        }
+    }
+    // At 96 kHz the copies get crossover types the rate allows; the first output keeps what it read.
+    // Set on the objects themselves: a change through the command handler would repeat itself on
+    // every linked output, the first one included.
+    CCore* pcCore = pcGetCore();
+    for (uint32_t o : vecCopies)
+    {
+        if (!b96k)
+            break;
+        const struct
+        {
+            CFilterObj& cFilter;
+            int32_t lBand;
+            uint32_t ulMax;
+        } aCross[] = {{m_cCurrentSettings.m_cOutputHighPass[o], static_cast<int32_t>(K37_OUTPUT_PEQ_BANDS),
+                       MAX_HIGH_PASS_TYPE_96K},
+                      {m_cCurrentSettings.m_cOutputLowPass[o], static_cast<int32_t>(K37_OUTPUT_PEQ_BANDS) + 1,
+                       MAX_LOW_PASS_TYPE_96K}};
+        for (const auto& x : aCross)
+        {
+            if (x.cFilter.m_ulType <= x.ulMax)
+                continue;
+            CParamValue cType(ParamRef{m_ulDeviceId, static_cast<int32_t>(K37_NUM_INPUTS + o), K37_OBJ_FILTER,
+                                       CFilterObj::TYPE, x.lBand, 0});
+            cType.ulValueType = PVT_INTEGER;
+            cType.ulValue = x.ulMax;
+            {
+                std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+                x.cFilter.pcSetParameter(cType, false);
+            }
+            vUpdatePanels(cType);
+        }
+    }
+
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        const int32_t alSections[] = {K37_SECTION_OUTPUTS_1_4, K37_SECTION_OUTPUTS_5_8,
+                                      K37_SECTION_OUTPUT_DYNAMICS};
+        for (int32_t lSection : alSections)
+            if (CCommsMessage* p = pcBuildSectionMessage(0, lSection))
+                vAddCommsMessage(p);
+    }
+    if (m_pcControlPanel)
+    {
+        m_pcControlPanel->vInvalidateEQGraphs();
+        m_pcControlPanel->vInvalidateMatrixEQGraph();
+        SendUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
+    }
+}
