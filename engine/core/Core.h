@@ -410,13 +410,6 @@ public:
     // Each entry to the first device with its id (entries without a device are skipped).
     void vApplySnapshot();
 
-    // ---- Start-up checks of the interface (CoreStartup.cpp) ---------------------------------------------
-    // Any device of the system has newer firmware available (the batch firmware menu item).
-    bool bAnyDeviceNeedsUpdate();
-    // Once at start: the notice of a version that retires features, then the running version is
-    // stored as the last-run version (dots removed) and the preferences are saved.
-    void vCheckVersionUpgrade();
-
     // ---- Preferences
     // ------------------------------------------------------------------------------------------
     std::wstring strGetAppPrefsFilename() const;
