@@ -4,6 +4,7 @@
 #include "model/LinkInfo.h"
 #include "model/Rack.h"
 #include "model/RemoteFile.h"
+#include "model/UndoRedoObject.h"
 
 CRack* CModelObjectFactory::pcCreateRack(CCore& core, const CXPString& strName, bool bCollapsed)
 {
@@ -23,10 +24,57 @@ void CModelObjectFactory::vDeleteLink(CLinkInfo* pLink)
     delete pLink;
 }
 
-// Groups, undo records and the measurement client are never made by this factory.
+// Groups and the measurement client are never made by this factory.
 void CModelObjectFactory::vDeleteSystemGroup(CSystemGroup*) {}
 void CModelObjectFactory::vDeleteLinkGroup(CLinkGroup*) {}
-void CModelObjectFactory::vDeleteUndoRedoObject(CUndoRedoObject*) {}
+
+// ---- Undo records
+
+CUndoRedoObject* CModelObjectFactory::pcCreateDeviceUndoRecord(CCore&, int32_t lType, CDevice* pDevice)
+{
+    return new CUndoRedoObject(static_cast<unsigned>(lType), pDevice);
+}
+
+CUndoRedoObject* CModelObjectFactory::pcCreateSystemGroupUndoRecord(CCore&, int32_t lType, CSystemGroup* pGroup)
+{
+    return new CUndoRedoObject(static_cast<unsigned>(lType), pGroup);
+}
+
+CUndoRedoObject* CModelObjectFactory::pcCreateLinkGroupUndoRecord(CCore&, int32_t lType, CLinkGroup* pGroup)
+{
+    return new CUndoRedoObject(static_cast<unsigned>(lType), pGroup);
+}
+
+CUndoRedoObject* CModelObjectFactory::pcCreateValuesUndoRecord(CCore&, int32_t lType, CBaseControlPanel* pPanel,
+                                                               const std::vector<CParamValue>& vecValues)
+{
+    return CUndoRedoObject::pcCreateWithValues(static_cast<unsigned>(lType), pPanel, vecValues);
+}
+
+bool CModelObjectFactory::bGetUndoRecordFields(CUndoRedoObject* pRecord, CUndoRecordFields& out)
+{
+    return CUndoRedoObject::bGetFields(pRecord, out);
+}
+
+void CModelObjectFactory::vClearUndoRedoObject(CUndoRedoObject* pRecord)
+{
+    if (pRecord)
+        pRecord->vClear(false);
+}
+
+void CModelObjectFactory::vDestroyUndoRedoObject(CUndoRedoObject* pRecord)
+{
+    delete pRecord;
+}
+
+// Frees the record with what it owns (a deleted device or group).
+void CModelObjectFactory::vDeleteUndoRedoObject(CUndoRedoObject* pRecord)
+{
+    if (!pRecord)
+        return;
+    pRecord->vClear(false);
+    delete pRecord;
+}
 CSmaartClient* CModelObjectFactory::pcCreateSmaartClient(CCore&)
 {
     return nullptr;

@@ -2,8 +2,8 @@
 // The core's maker of the system-model objects it holds but cannot name: racks, channel links and
 // the wall-remote file of the editor, with what the core asks of them (device lists, link members,
 // MAC replacement, archives). The application installs one before it creates the core
-// (pcSetCoreObjectFactory); objects of other libraries (groups, undo records, the measurement
-// client) are made by those libraries' factories when they exist, and here nothing is made for them.
+// (pcSetCoreObjectFactory). It also makes the undo records; groups and the measurement client belong
+// to other libraries, and nothing is made for them here.
 
 #include "core/CoreObjectFactory.h"
 
@@ -43,4 +43,14 @@ public:
     void vSerializeRack(CRack* pRack, CXPArchive& ar, const std::vector<CDevice*>& vecDevices) override;
     bool bSerializeRemoteFile(CRemoteFile* pFile, CXPArchive& ar) override;
     void vResolveRemoteFileMAC(CRemoteFile* pFile, int32_t lDeviceId, const uint8_t* ucMAC) override;
+
+    // Undo records (CUndoRedoObject): made, read, cleared and freed here for the core's stacks.
+    CUndoRedoObject* pcCreateDeviceUndoRecord(CCore& core, int32_t lType, CDevice* pDevice) override;
+    CUndoRedoObject* pcCreateSystemGroupUndoRecord(CCore& core, int32_t lType, CSystemGroup* pGroup) override;
+    CUndoRedoObject* pcCreateLinkGroupUndoRecord(CCore& core, int32_t lType, CLinkGroup* pGroup) override;
+    CUndoRedoObject* pcCreateValuesUndoRecord(CCore& core, int32_t lType, CBaseControlPanel* pPanel,
+                                              const std::vector<CParamValue>& vecValues) override;
+    bool bGetUndoRecordFields(CUndoRedoObject* pRecord, CUndoRecordFields& out) override;
+    void vClearUndoRedoObject(CUndoRedoObject* pRecord) override;
+    void vDestroyUndoRedoObject(CUndoRedoObject* pRecord) override;
 };

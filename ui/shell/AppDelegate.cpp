@@ -62,43 +62,33 @@ uint32_t ulToUInt32(const std::string& s)
 }
 
 // The undo stack and the system file belong to the core; these reach them.
-template <class C> bool bCoreCanUndo(C& c)
+bool bCoreCanUndo(CCore& c)
 {
-    if constexpr (requires { c.bCanUndo(1); })
-        return c.bCanUndo(1);
-    else
-        return !c.m_vecUndo.empty();
+    return c.bCanUndo();
 }
-template <class C> bool bCoreCanRedo(C& c)
+bool bCoreCanRedo(CCore& c)
 {
-    if constexpr (requires { c.bCanRedo(1); })
-        return c.bCanRedo(1);
-    else
-        return !c.m_vecRedo.empty();
+    return c.bCanRedo();
 }
-template <class C> void vCoreUndo(C& c)
+void vCoreUndo(CCore& c)
 {
-    if constexpr (requires { c.vUndo(1); })
-        c.vUndo(1);
+    c.vUndo(1);
 }
-template <class C> void vCoreRedo(C& c)
+void vCoreRedo(CCore& c)
 {
-    if constexpr (requires { c.vRedo(1); })
-        c.vRedo(1);
+    c.vRedo(1);
 }
-template <class C> bool bCoreOpen(C& c, const std::wstring& strPath)
+bool bCoreOpen(CCore& c, const std::wstring& strPath)
 {
-    if constexpr (requires { c.bOpenSystemFile(strPath); })
-        return c.bOpenSystemFile(strPath);
-    else
+    return c.bOpenSystemFile(strPath);
+}
+// A saved system is unchanged from then on; a failed save (the user was told) leaves it changed.
+bool bCoreSave(CCore& c, const std::wstring& strPath)
+{
+    if (!c.bSaveSystemFile(strPath))
         return false;
-}
-template <class C> bool bCoreSave(C& c, const std::wstring& strPath)
-{
-    if constexpr (requires { c.bSaveSystemFile(strPath); })
-        return c.bSaveSystemFile(strPath);
-    else
-        return false;
+    c.vClearModified();
+    return true;
 }
 
 const QString RECENT_KEY = QStringLiteral("RecentDocuments");
@@ -441,9 +431,9 @@ bool AppDelegate::OnFileNew()
 
 void AppDelegate::vLoadFile(const QString& strPath)
 {
+    // The core replaces the open system only with a file that read whole; a file that does not
+    // open leaves the system as it was (the user has been told why).
     vRemoveAllPanelWindows();
-    m_pcCore->vResetSystem(false);
-    m_pcCore->vClearModified();
     bCoreOpen(*m_pcCore, wstrFromQString(strPath));
 }
 

@@ -5,6 +5,7 @@
 #include "../core/CommandFakes.h"
 
 #include "core/CoreMethods.h"
+#include "model/ModelObjectFactory.h"
 #include "model/UndoRedoObject.h"
 #include "support/HeadlessPlatformServices.h"
 
@@ -450,4 +451,36 @@ TEST_F(UndoRedoTest, SystemViewStepsShowTheViewAndTakeTheirInverseFromIt)
     m_core.vAddUndoRedoObject(new CUndoRedoObject(UNDO_RZ8_PANEL_VIEW, new CParamValue(kGain)));
     m_core.vUndo(1);
     EXPECT_TRUE(m_core.m_vecRedo.empty());
+}
+
+// The factory the application installs makes the records: a gesture is undone and redone, and a
+// deleted device held by the redo stack is freed with it.
+TEST(ModelObjectFactoryUndo, TheApplicationsFactoryMakesRecordsTheCoreUndoes)
+{
+    CHeadlessPlatformServices platform;
+    CModelObjectFactory factory;
+    ICoreObjectFactory* pPrevious = pcSetCoreObjectFactory(&factory);
+    int nFreed = 0;
+    {
+        CCore core;
+        auto* pDevice = new CCountedDevice(7, &nFreed);
+        core.m_vecDevices.push_back(pDevice);
+        pDevice->vSet(cValue(kGain, PVT_LEVEL, 0, 0));
+        core.vRecordUndoValues(nullptr, {kGain});
+        std::vector<CXPRect> rects;
+        core.ulExecuteCommand(cValue(kGain, PVT_LEVEL, 0, -600), &rects, nullptr, true, false, true, true);
+        ASSERT_TRUE(core.bCanUndo());
+        core.vUndo(1);
+        EXPECT_EQ(core.cGetParameter(kGain).lValue, 0);
+        ASSERT_TRUE(core.bCanRedo());
+        core.vRedo(1);
+        EXPECT_EQ(core.cGetParameter(kGain).lValue, -600);
+
+        // A record of a deleted device owns it until the record goes.
+        auto* pGone = new CCountedDevice(8, &nFreed);
+        core.vAddUndoRedoObject(factory.pcCreateDeviceUndoRecord(core, 0, pGone));
+        core.vClearUndoRedo();
+        EXPECT_EQ(nFreed, 1);
+    }
+    pcSetCoreObjectFactory(pPrevious);
 }

@@ -9,6 +9,8 @@
 #include "devices/k37/K37Family.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 
 #include <cstring>
@@ -203,4 +205,40 @@ TEST_F(ShellTest, OpenCancelledLeavesTheChangedSystemLoaded)
     EXPECT_TRUE(seen->bSeen);
     EXPECT_TRUE(m_pcCore->bIsModified()) << "nothing was replaced";
     EXPECT_EQ(m_pcDelegate->viewController()->windowTitle(), "Untitled");
+}
+
+TEST_F(ShellTest, SaveAsNewOpenAndAFileThatDoesNotOpenWithTheTitleFollowing)
+{
+    const QString strBase = QDir(m_cHome.path()).filePath("Show A");
+    const QString strSaved = strBase + ".qvl";
+    m_pcCore->vSetModified();
+    m_pcDelegate->vSetFileChooser([&](bool bSave) { return bSave ? strBase : strSaved; });
+    EXPECT_TRUE(m_pcDelegate->OnFileSaveAs());
+    EXPECT_TRUE(QFileInfo::exists(strSaved)) << "the type's extension is added";
+    EXPECT_EQ(m_pcDelegate->viewController()->windowTitle(), "Show A");
+    EXPECT_FALSE(m_pcCore->bIsModified()) << "a saved system is unchanged";
+
+    EXPECT_TRUE(m_pcDelegate->OnFileNew());
+    EXPECT_EQ(m_pcDelegate->viewController()->windowTitle(), "Untitled");
+    EXPECT_TRUE(m_pcCore->m_strFileName.empty());
+
+    EXPECT_TRUE(m_pcDelegate->OnFileOpen());
+    EXPECT_EQ(m_pcDelegate->viewController()->windowTitle(), "Show A");
+    EXPECT_EQ(m_pcCore->m_strFileName, strSaved.toStdWString());
+    EXPECT_FALSE(m_pcCore->bIsModified());
+
+    // Not a system file: the user is told, and the open system and its title stay.
+    const QString strJunk = QDir(m_cHome.path()).filePath("junk.qvl");
+    {
+        QFile f(strJunk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a system", 12);
+    }
+    m_pcDelegate->vSetFileChooser([&](bool) { return strJunk; });
+    auto seen = pcAnswerNextBox("OK");
+    EXPECT_TRUE(m_pcDelegate->OnFileOpen());
+    vPump();
+    EXPECT_TRUE(seen->bSeen);
+    EXPECT_EQ(m_pcDelegate->viewController()->windowTitle(), "Show A");
+    EXPECT_EQ(m_pcCore->m_strFileName, strSaved.toStdWString());
 }

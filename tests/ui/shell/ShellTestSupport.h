@@ -6,6 +6,7 @@
 #include "../QtTestSupport.h"
 #include "core/Core.h"
 #include "foundation/PlatformServices.h"
+#include "model/ModelObjectFactory.h"
 #include "platform/PanelHostView.h"
 #include "platform/QtPlatformServices.h"
 #include "ui/shell/AppDelegate.h"
@@ -62,6 +63,8 @@ protected:
         qputenv("XDG_DATA_HOME", QDir(m_cHome.path()).filePath("share").toUtf8());
         qputenv("XDG_CONFIG_HOME", QDir(m_cHome.path()).filePath("config").toUtf8());
         m_pcPrevious = pcSetPlatformServices(&m_cServices);
+        // As the application: racks, links, the wall-remote file and undo records from the model.
+        m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
         m_pcDelegate = std::make_unique<AppDelegate>(&m_cServices);
         m_pcDelegate->vSetQuitFunction([this] { ++m_nQuits; });
         ASSERT_TRUE(m_pcDelegate->bStart());
@@ -72,6 +75,7 @@ protected:
         if (CCore* pCore = m_pcDelegate ? m_pcDelegate->pcGetCore() : nullptr)
             pCore->vClearModified();
         m_pcDelegate.reset();
+        pcSetCoreObjectFactory(m_pcPreviousObjects);
         pcSetPlatformServices(m_pcPrevious);
     }
     // Handles every message queued so far.
@@ -88,6 +92,8 @@ protected:
     QTemporaryDir m_cHome;
     CQtPlatformServices m_cServices;
     IPlatformServices* m_pcPrevious = nullptr;
+    CModelObjectFactory m_cObjects;
+    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
     std::unique_ptr<AppDelegate> m_pcDelegate;
     CCore* m_pcCore = nullptr;
     int m_nQuits = 0;
