@@ -35,7 +35,8 @@ CUndoRedoObject* CModelObjectFactory::pcCreateDeviceUndoRecord(CCore&, int32_t l
     return new CUndoRedoObject(static_cast<unsigned>(lType), pDevice);
 }
 
-CUndoRedoObject* CModelObjectFactory::pcCreateSystemGroupUndoRecord(CCore&, int32_t lType, CSystemGroup* pGroup)
+CUndoRedoObject* CModelObjectFactory::pcCreateSystemGroupUndoRecord(CCore&, int32_t lType,
+                                                                    CSystemGroup* pGroup)
 {
     return new CUndoRedoObject(static_cast<unsigned>(lType), pGroup);
 }
@@ -45,7 +46,8 @@ CUndoRedoObject* CModelObjectFactory::pcCreateLinkGroupUndoRecord(CCore&, int32_
     return new CUndoRedoObject(static_cast<unsigned>(lType), pGroup);
 }
 
-CUndoRedoObject* CModelObjectFactory::pcCreateValuesUndoRecord(CCore&, int32_t lType, CBaseControlPanel* pPanel,
+CUndoRedoObject* CModelObjectFactory::pcCreateValuesUndoRecord(CCore&, int32_t lType,
+                                                               CBaseControlPanel* pPanel,
                                                                const std::vector<CParamValue>& vecValues)
 {
     return CUndoRedoObject::pcCreateWithValues(static_cast<unsigned>(lType), pPanel, vecValues);
