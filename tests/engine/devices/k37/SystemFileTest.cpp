@@ -563,12 +563,14 @@ TEST_F(SystemFile, SnapshotsStoreOverwriteDeleteAndRecall)
     // Overwrite keeps the name and identifier and replaces the entries.
     core().m_ulSelectedSnapshot = 1;
     const CGUID cGUID = core().m_vecSnapshots[1]->m_cGUID;
-    const CDeviceSettingsBlob* pOld = core().m_vecSnapshots[1]->m_vecEntries[0];
+    // Mark the old entry: a new image carries the device's own id again (an address cannot tell, as
+    // the new entry may reuse the freed one's memory).
+    core().m_vecSnapshots[1]->m_vecEntries[0]->m_ulDeviceId = 9999;
     core().vOverwriteSnapshot();
     EXPECT_EQ(core().m_vecSnapshots[1]->m_strName, "Snapshot 2");
     EXPECT_EQ(core().m_vecSnapshots[1]->m_cGUID, cGUID);
     ASSERT_EQ(core().m_vecSnapshots[1]->m_vecEntries.size(), 1u);
-    EXPECT_NE(core().m_vecSnapshots[1]->m_vecEntries[0], pOld);
+    EXPECT_EQ(core().m_vecSnapshots[1]->m_vecEntries[0]->m_ulDeviceId, a->m_ulDeviceId);
 
     // Deleting the selected last one moves the selection.
     core().m_ulSelectedSnapshot = 2;
