@@ -9,6 +9,8 @@
 
 #include "core/Core.h"
 
+#include "core/SystemSnapshot.h"
+
 #include "core/CoreMethods.h"
 #include "core/CoreObjectFactory.h"
 #include "core/DSPDevice.h"
@@ -259,6 +261,58 @@ bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>&
         PostUIMessage(this, UIMSG_UPDATE_SYSMON_METERS, 0, 0);
         break;
     }
+
+    case CORE_METHOD_STORE_SNAPSHOT:
+        if (m_vecSnapshots.empty())
+        {
+            vStoreNewSnapshot();
+            break;
+        }
+        {
+            const CSystemSnapshot* pSelected =
+                m_ulSelectedSnapshot < m_vecSnapshots.size() ? m_vecSnapshots[m_ulSelectedSnapshot] : nullptr;
+            const std::string strName = pSelected ? pSelected->m_strName.sGetString() : std::string();
+            switch (
+                nAskSnapshotOverwrite("Do you want to overwrite '" + strName + "' or create a new snapshot?"))
+            {
+            case 1:
+                vStoreNewSnapshot();
+                break;
+            case 2:
+                vOverwriteSnapshot();
+                break;
+            default:
+                break;
+            }
+        }
+        break;
+
+    case CORE_METHOD_DELETE_SNAPSHOT:
+        if (m_ulSelectedSnapshot < m_vecSnapshots.size() &&
+            bShowMessageBox(
+                CXPString("This will delete the currently selected snapshot permanently. Continue?"), 1))
+            vDeleteSnapshot();
+        break;
+
+    case CORE_METHOD_RENAME_SNAPSHOT:
+        if (m_ulSelectedSnapshot < m_vecSnapshots.size())
+        {
+            m_vecSnapshots[m_ulSelectedSnapshot]->m_strName = cValue.strValue;
+            PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        }
+        break;
+
+    case CORE_METHOD_RECALL_SNAPSHOT:
+        if (m_ulSelectedSnapshot < m_vecSnapshots.size() &&
+            bShowMessageBox(
+                CXPString("This will overwrite current settings in all devices. Continue snapshot recall?"),
+                1))
+        {
+            if (bConfirmSnapshotRecall())
+                vApplySnapshot();
+            PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        }
+        break;
 
     case CORE_METHOD_SELECT_SNAPSHOT:
         if (cValue.ulValue < m_vecSnapshots.size())

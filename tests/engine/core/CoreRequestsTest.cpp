@@ -5,6 +5,7 @@
 #include "CommandFakes.h"
 
 #include "core/CoreMethods.h"
+#include "core/SystemSnapshot.h"
 #include "support/HeadlessPlatformServices.h"
 
 #include <gtest/gtest.h>
@@ -330,4 +331,50 @@ TEST_F(CoreRequestsTest, PanelCommandsReachTheirPanels)
     vRequest(CORE_METHOD_SMAART_POLL);
     EXPECT_EQ(m_cObjects.m_vecSmaart,
               (std::vector<std::string>{"connect", "poll", "disconnect", "connect", "poll"}));
+}
+
+TEST_F(CoreRequestsTest, SnapshotRequestsAskBeforeTheyReplaceDeleteOrRecall)
+{
+    m_core.m_vecSnapshots.push_back(new CSystemSnapshot(CXPString("Walk-in")));
+    m_core.m_vecSnapshots.push_back(new CSystemSnapshot(CXPString("Show")));
+    m_core.m_ulSelectedSnapshot = 1;
+
+    // Store with snapshots present asks; Cancel changes nothing.
+    m_cPlatform.vQueueAlertAnswers({2});
+    vRequest(CORE_METHOD_STORE_SNAPSHOT);
+    auto alerts = m_cPlatform.vecAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.back().strTitle, "New Snapshot");
+    EXPECT_EQ(alerts.back().strText, "Do you want to overwrite 'Show' or create a new snapshot?");
+    EXPECT_EQ(alerts.back().vecButtons, (std::vector<std::string>{"Create New", "Overwrite", "Cancel"}));
+    EXPECT_EQ(m_core.m_vecSnapshots.size(), 2u);
+
+    // Rename takes the text.
+    CParamValue rename = cValue({PARAMREF_CORE, 0, 0, CORE_METHOD_RENAME_SNAPSHOT, 0, 0}, PVT_INTEGER, 0);
+    rename.strValue = CXPString("Matinee");
+    m_core.ulExecuteCommand(rename, nullptr, nullptr, true, false, true, true);
+    EXPECT_EQ(m_core.m_vecSnapshots[1]->m_strName.sGetString(), "Matinee");
+
+    // Recall and delete ask; Cancel keeps everything.
+    m_cPlatform.vQueueAlertAnswers({1, 1});
+    vRequest(CORE_METHOD_RECALL_SNAPSHOT);
+    vRequest(CORE_METHOD_DELETE_SNAPSHOT);
+    alerts = m_cPlatform.vecAlerts();
+    ASSERT_EQ(alerts.size(), 3u);
+    EXPECT_EQ(alerts[1].strText,
+              "This will overwrite current settings in all devices. Continue snapshot recall?");
+    EXPECT_EQ(alerts[2].strText, "This will delete the currently selected snapshot permanently. Continue?");
+    EXPECT_EQ(m_core.m_vecSnapshots.size(), 2u);
+
+    // OK deletes the selected one.
+    m_cPlatform.vQueueAlertAnswers({0});
+    vRequest(CORE_METHOD_DELETE_SNAPSHOT);
+    ASSERT_EQ(m_core.m_vecSnapshots.size(), 1u);
+    EXPECT_EQ(m_core.m_vecSnapshots[0]->m_strName.sGetString(), "Walk-in");
+
+    // Nothing selected: no question at all.
+    m_core.m_ulSelectedSnapshot = 5;
+    vRequest(CORE_METHOD_DELETE_SNAPSHOT);
+    vRequest(CORE_METHOD_RECALL_SNAPSHOT);
+    EXPECT_EQ(m_cPlatform.vecAlerts().size(), 4u);
 }
