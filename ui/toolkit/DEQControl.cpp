@@ -90,6 +90,13 @@ void CDEQControl::vAddCurve(CProcObj* pcProcObj)
     m_vCurves.push_back(p);
 }
 
+void CDEQControl::vRemoveAllCurves()
+{
+    for (CEQCurveData* p : m_vCurves)
+        delete p;
+    m_vCurves.clear();
+}
+
 void CDEQControl::vSetAllCurvesDirty()
 {
     for (CEQCurveData* p : m_vCurves)

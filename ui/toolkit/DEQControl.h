@@ -44,6 +44,8 @@ public:
 
     // ---- Own operations
     void vAddCurve(CProcObj* pcProcObj);
+    // Frees every curve (the panel rebinds the graph to another channel's bands).
+    void vRemoveAllCurves();
     void vSetSelectedBand(int32_t iBand) { m_iSelectedBand = iBand; }
     void vSetAllCurvesDirty();
     void vBuildBackground();

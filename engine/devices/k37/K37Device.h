@@ -191,6 +191,11 @@ public:
     CFilterObj* pcGetChannelObject(uint32_t ulChannel, uint32_t ulBand);
     // Dynamic-EQ band 0 or 1 of a channel, or null.
     CDEQObj* pcGetChannelDynEQ(uint32_t ulChannel, uint32_t ulBand);
+    // The same, under the name the control panel asks by.
+    CDEQObj* pcGetChannelDEQObject(uint32_t ulChannel, uint32_t ulBand)
+    {
+        return pcGetChannelDynEQ(ulChannel, ulBand);
+    }
     // Recall option f (0-4) of preset p (0-29); false for an empty slot or any other number.
     bool bGetPresetRecallFlag(uint32_t ulPreset, uint32_t ulFlag) const;
     // Both channels are on one side (inputs or outputs) and a's link mask holds b.

@@ -8,9 +8,12 @@
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
 #include "model/FilterObj.h"
-#include "ui/panels/k37/K37StandInControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/CompGraphControl.h"
+#include "ui/toolkit/DEQControl.h"
+#include "ui/toolkit/EQButtonControl.h"
+#include "ui/toolkit/EQTypeButtonControl.h"
 #include "ui/toolkit/FaderControl.h"
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/ImageControl.h"
@@ -18,6 +21,7 @@
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/PEQControl.h"
 #include "ui/toolkit/TextControl.h"
+#include "ui/toolkit/XoverTypeButtonControl.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -337,10 +341,10 @@ void CK37ControlPanel::vBuildChannelStrips()
                   V05);
         if (bInput)
         {
-            auto* pcGraph = new CK37StandInControl(this, cSize(52, 52), ParamRef{lDev, c, 5, 0, 0, 0}, "Comp",
-                                                   m_ulGraphColour, 0);
-            pcGraph->m_bFollowsObject = true;
-            m_pcCompGraph[ch] = pcAdd(pcGraph, V0, true);
+            m_pcCompGraph[ch] =
+                pcAdd(new CCompGraphControl(this, cSize(52, 52), ParamRef{lDev, c, 5, 0, 0, 0}, 1, lMaxGain,
+                                            lMaxGain - 5200, 0xFFCCCCCC, m_ulGraphColour),
+                      V0, true);
             m_pcCompThresholdText[ch] =
                 pcText(ParamRef{lDev, c, 5, 0, 0, 0}, 52, lMaxGain - 5200, lMaxGain, V0);
             m_pcCompAttackText[ch] = pcText(ParamRef{lDev, c, 5, 2, 0, 0}, 52, 100, 100000, V0);
@@ -373,8 +377,10 @@ void CK37ControlPanel::vBuildChannelStrips()
             m_pcClipThresholdText[out] = pcText(ParamRef{lDev, c, 4, 3, 0, 0}, 52, 200, 1200, V0);
             m_pcClipReleaseText[out] = pcText(ParamRef{lDev, c, 4, 4, 0, 0}, 52, 2, 32, V0);
         }
-        auto* pcThumb = new CK37StandInControl(this, cSize(50, 30), cDeviceRef(lDev, 0, 1, 1, c), "EQ",
-                                               0xFF008000, CK37StandInControl::STYLE_CLICK_SENDS_ONE);
+        // Clicking the thumbnail opens the EQ view on its channel; its curves come with the EQ.
+        auto* pcThumb = new CEQButtonControl(this, cSize(50, 30), cDeviceRef(lDev, 0, 1, 1, c), nullptr,
+                                             nullptr, 0xFF008000, 0x10001);
+        pcThumb->m_cCurveColour = CXPColour(0xFFD0D0D0);
         m_pcEQThumbnail[ch] = pcAdd(pcThumb, V05);
     }
 }
@@ -402,14 +408,13 @@ void CK37ControlPanel::vBuildInputEQ(uint32_t in)
         new CButtonControl(this, cSize(50, 20), cDeviceRef(lDev, -1, 34, c), nullptr, pcOnImage, 0, 0), V1);
     m_pcForceFlatButton[in]->m_strCaption = CXPString("Force Flat");
     m_pcForceFlatButton[in]->m_iFontSize = 7;
-    (void)ulAccent;
+    CEQButtonControl* pcThumb = m_pcEQThumbnail[in];
     for (uint32_t b = 0; b < INPUT_BANDS; ++b)
     {
         const int32_t lb = static_cast<int32_t>(b);
         m_pcInputBandTypeButton[in][b] =
-            pcAdd(new CK37StandInControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, lb, 0}, "T",
-                                         ulGetAccentColour(),
-                                         CK37StandInControl::STYLE_SHOW_VALUE | (bSetS ? 0x2000u : 0x1000u)),
+            pcAdd(new CEQTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, lb, 0}, nullptr,
+                                           nullptr, ulAccent, bSetS ? 0x2000u : 0x1000u),
                   V1);
         m_pcInputBandGainText[in][b] =
             pcAdd(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 1, lb, 0}, -3000, 1500, nullptr,
@@ -428,14 +433,14 @@ void CK37ControlPanel::vBuildInputEQ(uint32_t in)
                                      pcImage(IMG_BYPASS_OFF), pcImage(IMG_BYPASS_ON), 0, 0),
                   V1);
         if (CFilterObj* pcBand = m_pcDevice->pcGetChannelObject(in, b))
-            pcGraph->vAddCurve(pcBand);
+            pcGraph->vAddCurve(pcBand), pcThumb->vAddCurve(pcBand);
     }
     if (CFilterObj* pcHPF = m_pcDevice->pcGetChannelObject(in, 6))
-        pcGraph->vAddCurve(pcHPF);
-    m_pcInputHPFTypeButton[in] = pcAdd(
-        new CK37StandInControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, 6, 0}, "HPF", ulGetAccentColour(),
-                               CK37StandInControl::STYLE_SHOW_VALUE | (bSetS ? 0xA000u : 0x3000u)),
-        V1);
+        pcGraph->vAddCurve(pcHPF), pcThumb->vAddCurve(pcHPF);
+    m_pcInputHPFTypeButton[in] =
+        pcAdd(new CXoverTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, 6, 0}, nullptr,
+                                          nullptr, ulAccent, bSetS ? 0xA000u : 0x3000u),
+              V1);
     m_pcInputHPFFreqText[in] = pcAdd(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 2, 6, 0},
                                                       1000, 2000000, nullptr, TEXT_FLAGS),
                                      V1);
@@ -468,13 +473,14 @@ void CK37ControlPanel::vBuildOutputEQ(uint32_t out)
         new CButtonControl(this, cSize(50, 20), cDeviceRef(lDev, -1, 34, c), nullptr, pcOnImage, 0, 0), V1);
     m_pcForceFlatButton[ch]->m_strCaption = CXPString("Force Flat");
     m_pcForceFlatButton[ch]->m_iFontSize = 7;
+    const uint32_t ulAccent = ulGetAccentColour();
+    CEQButtonControl* pcThumb = m_pcEQThumbnail[ch];
     for (uint32_t b = 0; b < OUTPUT_BANDS; ++b)
     {
         const int32_t lb = static_cast<int32_t>(b);
         m_pcOutputBandTypeButton[out][b] =
-            pcAdd(new CK37StandInControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, lb, 0}, "T",
-                                         ulGetAccentColour(),
-                                         CK37StandInControl::STYLE_SHOW_VALUE | (bSetS ? 0x2000u : 0x1000u)),
+            pcAdd(new CEQTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, lb, 0}, nullptr,
+                                           nullptr, ulAccent, bSetS ? 0x2000u : 0x1000u),
                   V1);
         m_pcOutputBandGainText[out][b] =
             pcAdd(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 1, lb, 0}, -3000, 1500, nullptr,
@@ -493,19 +499,19 @@ void CK37ControlPanel::vBuildOutputEQ(uint32_t out)
                                      pcImage(IMG_BYPASS_OFF), pcImage(IMG_BYPASS_ON), 0, 0),
                   V1);
         if (CFilterObj* pcBand = m_pcDevice->pcGetChannelObject(static_cast<uint32_t>(c), b))
-            pcGraph->vAddCurve(pcBand);
+            pcGraph->vAddCurve(pcBand), pcThumb->vAddCurve(pcBand);
     }
     for (uint32_t ulObj : {8u, 9u})
         if (CFilterObj* pcFilter = m_pcDevice->pcGetChannelObject(static_cast<uint32_t>(c), ulObj))
-            pcGraph->vAddCurve(pcFilter);
-    m_pcOutputHPFTypeButton[out] = pcAdd(
-        new CK37StandInControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, 8, 0}, "HPF", ulGetAccentColour(),
-                               CK37StandInControl::STYLE_SHOW_VALUE | (bSetS ? 0xA000u : 0x3000u)),
-        V1);
-    m_pcOutputLPFTypeButton[out] = pcAdd(
-        new CK37StandInControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, 9, 0}, "LPF", ulGetAccentColour(),
-                               CK37StandInControl::STYLE_SHOW_VALUE | (bSetS ? 0xC000u : 0x5000u)),
-        V1);
+            pcGraph->vAddCurve(pcFilter), pcThumb->vAddCurve(pcFilter);
+    m_pcOutputHPFTypeButton[out] =
+        pcAdd(new CXoverTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, 8, 0}, nullptr,
+                                          nullptr, ulAccent, bSetS ? 0xA000u : 0x3000u),
+              V1);
+    m_pcOutputLPFTypeButton[out] =
+        pcAdd(new CXoverTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, 9, 0}, nullptr,
+                                          nullptr, ulAccent, bSetS ? 0xC000u : 0x5000u),
+              V1);
     m_pcOutputHPFFreqText[out] = pcAdd(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 2, 8, 0},
                                                         1000, 2000000, nullptr, TEXT_FLAGS),
                                        V1);
@@ -526,10 +532,10 @@ void CK37ControlPanel::vBuildDEQ()
     const int32_t lMaxGain = m_pcDevice->nGetMaxGain();
     const uint32_t V2 = 4u;
 
-    auto* pcGraph = new CK37StandInControl(this, cSize(15, 15), ParamRef{lDev, 0, 6, 5, 0, 0}, "Dynamic EQ",
-                                           m_ulGraphColour, 0);
-    pcGraph->m_bFollowsObject = true;
-    m_pcDEQGraph = pcAdd(pcGraph, V2, true);
+    // Its curves are the selected channel's bands, added when the DEQ view selects a channel.
+    m_pcDEQGraph = pcAdd(new CDEQControl(this, cSize(15, 15), ParamRef{lDev, 0, 6, 5, 0, 0}, 0), V2, true);
+    m_pcDEQGraph->m_cBackgroundColour = CXPColour(m_ulGraphColour);
+    m_pcDEQGraph->m_cSumColour = CXPColour(0xFFD0D0D0);
 
     for (int side = 0; side < 2; ++side)
     {
@@ -542,10 +548,10 @@ void CK37ControlPanel::vBuildDEQ()
                                               lMax, nullptr, TEXT_FLAGS),
                              V2);
             };
-            CBaseControl* pcType = pcAdd(
-                new CK37StandInControl(this, cSize(30, 30), ParamRef{lDev, 0, 6, 4, lb, 0}, "T", ulAccent,
-                                       CK37StandInControl::STYLE_SHOW_VALUE | (bSetS ? 0x6000u : 0x5000u)),
-                V2);
+            CEQTypeButtonControl* pcType =
+                pcAdd(new CEQTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, 0, 6, 4, lb, 0}, nullptr,
+                                               nullptr, ulAccent, bSetS ? 0x6000u : 0x5000u),
+                      V2);
             CTextControl* pcGain = pcText(1, 600, 1800);
             CTextControl* pcFreq = pcText(2, 2000, 2000000);
             CTextControl* pcQ = pcText(3, 40, 12800);
@@ -557,10 +563,10 @@ void CK37ControlPanel::vBuildDEQ()
             CTextControl* pcAttack = pcText(7, 100, 100000);
             CTextControl* pcRelease = pcText(8, 200, 720000);
             CTextControl* pcRatio = pcText(6, 2, 16);
-            auto* pcCompGraph = new CK37StandInControl(this, cSize(52, 52), ParamRef{lDev, 0, 6, 0, lb, 0},
-                                                       "Comp", m_ulGraphColour, 0);
-            pcCompGraph->m_bFollowsObject = true;
-            pcAdd(pcCompGraph, V2);
+            CCompGraphControl* pcCompGraph =
+                pcAdd(new CCompGraphControl(this, cSize(52, 52), ParamRef{lDev, 0, 6, 0, lb, 0}, 1, lMaxGain,
+                                            lMaxGain - 5200, 0xFFCCCCCC, m_ulGraphColour),
+                      V2);
             CComboBoxControl* pcMode = pcAdd(
                 new CComboBoxControl(this, cSize(70, 15), ParamRef{lDev, 0, 6, 10, lb, 0}, ulAccent, 4), V2);
             pcMode->vAddItem(CXPString("Boost Above"), 1);

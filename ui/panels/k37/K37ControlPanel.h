@@ -25,6 +25,10 @@
 class CBaseControl;
 class CButtonControl;
 class CComboBoxControl;
+class CCompGraphControl;
+class CDEQControl;
+class CEQButtonControl;
+class CEQTypeButtonControl;
 class CFaderControl;
 class CGRMeterControl;
 class CImageControl;
@@ -33,6 +37,7 @@ class CKnobControl;
 class CMeterControl;
 class CPEQControl;
 class CTextControl;
+class CXoverTypeButtonControl;
 class CXPImage;
 
 class CK37ControlPanel : public CBaseControlPanel, public IK37Panel
@@ -167,12 +172,11 @@ public:
     CMeterControl* m_pcLevelMeter[MAX_CHANNELS] = {};
     CGRMeterControl* m_pcGainReductionMeter[MAX_OUTPUTS] = {};
     CButtonControl* m_pcPolarityButton[MAX_CHANNELS] = {};
-    // EQ thumbnail buttons (a stand-in until the toolkit's thumbnail control exists).
-    CBaseControl* m_pcEQThumbnail[MAX_CHANNELS] = {};
+    CEQButtonControl* m_pcEQThumbnail[MAX_CHANNELS] = {};
     CKnobControl* m_pcMatrixGainKnob[MAX_INPUTS][MAX_OUTPUTS] = {};
     CTextControl* m_pcMatrixGainText[MAX_INPUTS][MAX_OUTPUTS] = {};
     CButtonControl* m_pcMatrixRouteButton[MAX_INPUTS][MAX_OUTPUTS] = {};
-    CBaseControl* m_pcCompGraph[MAX_INPUTS] = {}; // compressor transfer graphs (stand-ins)
+    CCompGraphControl* m_pcCompGraph[MAX_INPUTS] = {};
     CTextControl* m_pcCompThresholdText[MAX_INPUTS] = {};
     CTextControl* m_pcCompAttackText[MAX_INPUTS] = {};
     CTextControl* m_pcCompReleaseText[MAX_INPUTS] = {};
@@ -191,50 +195,50 @@ public:
     CTextControl* m_pcInputBandQText[MAX_INPUTS][INPUT_BANDS] = {};
     CTextControl* m_pcInputBandFreqText[MAX_INPUTS][INPUT_BANDS] = {};
     CButtonControl* m_pcInputBandBypassButton[MAX_INPUTS][INPUT_BANDS] = {};
-    CBaseControl* m_pcInputBandTypeButton[MAX_INPUTS][INPUT_BANDS] = {}; // filter-type buttons (stand-ins)
+    CEQTypeButtonControl* m_pcInputBandTypeButton[MAX_INPUTS][INPUT_BANDS] = {};
     CButtonControl* m_pcInputEQBypassButton[MAX_INPUTS] = {};
     CButtonControl* m_pcForceFlatButton[MAX_CHANNELS] = {};
     CTextControl* m_pcOutputBandGainText[MAX_OUTPUTS][OUTPUT_BANDS] = {};
     CTextControl* m_pcOutputBandQText[MAX_OUTPUTS][OUTPUT_BANDS] = {};
     CTextControl* m_pcOutputBandFreqText[MAX_OUTPUTS][OUTPUT_BANDS] = {};
     CButtonControl* m_pcOutputBandBypassButton[MAX_OUTPUTS][OUTPUT_BANDS] = {};
-    CBaseControl* m_pcOutputBandTypeButton[MAX_OUTPUTS][OUTPUT_BANDS] = {};
+    CEQTypeButtonControl* m_pcOutputBandTypeButton[MAX_OUTPUTS][OUTPUT_BANDS] = {};
     CButtonControl* m_pcOutputEQBypassButton[MAX_OUTPUTS] = {};
-    CBaseControl* m_pcInputHPFTypeButton[MAX_INPUTS] = {}; // crossover-type buttons (stand-ins)
+    CXoverTypeButtonControl* m_pcInputHPFTypeButton[MAX_INPUTS] = {};
     CTextControl* m_pcInputHPFFreqText[MAX_INPUTS] = {};
     CButtonControl* m_pcInputHPFBypassButton[MAX_INPUTS] = {};
-    CBaseControl* m_pcOutputHPFTypeButton[MAX_OUTPUTS] = {};
-    CBaseControl* m_pcOutputLPFTypeButton[MAX_OUTPUTS] = {};
+    CXoverTypeButtonControl* m_pcOutputHPFTypeButton[MAX_OUTPUTS] = {};
+    CXoverTypeButtonControl* m_pcOutputLPFTypeButton[MAX_OUTPUTS] = {};
     CTextControl* m_pcOutputHPFFreqText[MAX_OUTPUTS] = {};
     CTextControl* m_pcOutputLPFFreqText[MAX_OUTPUTS] = {};
     CButtonControl* m_pcOutputLPFBypassButton[MAX_OUTPUTS] = {};
     CPEQControl* m_pcPEQGraph[MAX_CHANNELS] = {};
     CButtonControl* m_pcBandCurvesButton = nullptr;
-    CBaseControl* m_pcDEQGraph = nullptr; // dynamic-EQ graph (stand-in)
+    CDEQControl* m_pcDEQGraph = nullptr;
     // The dynamic-EQ band controls: the In set is shown while an input is selected, the Out set
-    // while an output is (type buttons and compressor graphs are stand-ins).
+    // while an output is.
     CTextControl* m_pcInDEQGainText[DEQ_BANDS] = {};
     CTextControl* m_pcInDEQQText[DEQ_BANDS] = {};
     CTextControl* m_pcInDEQFreqText[DEQ_BANDS] = {};
     CButtonControl* m_pcInDEQBypassButton[DEQ_BANDS] = {};
-    CBaseControl* m_pcInDEQTypeButton[DEQ_BANDS] = {};
+    CEQTypeButtonControl* m_pcInDEQTypeButton[DEQ_BANDS] = {};
     CTextControl* m_pcInDEQThresholdText[DEQ_BANDS] = {};
     CTextControl* m_pcInDEQAttackText[DEQ_BANDS] = {};
     CTextControl* m_pcInDEQReleaseText[DEQ_BANDS] = {};
     CTextControl* m_pcInDEQRatioText[DEQ_BANDS] = {};
     CComboBoxControl* m_pcInDEQModeCombo[DEQ_BANDS] = {};
-    CBaseControl* m_pcInDEQCompGraph[DEQ_BANDS] = {};
+    CCompGraphControl* m_pcInDEQCompGraph[DEQ_BANDS] = {};
     CTextControl* m_pcOutDEQGainText[DEQ_BANDS] = {};
     CTextControl* m_pcOutDEQQText[DEQ_BANDS] = {};
     CTextControl* m_pcOutDEQFreqText[DEQ_BANDS] = {};
     CButtonControl* m_pcOutDEQBypassButton[DEQ_BANDS] = {};
-    CBaseControl* m_pcOutDEQTypeButton[DEQ_BANDS] = {};
+    CEQTypeButtonControl* m_pcOutDEQTypeButton[DEQ_BANDS] = {};
     CTextControl* m_pcOutDEQThresholdText[DEQ_BANDS] = {};
     CTextControl* m_pcOutDEQAttackText[DEQ_BANDS] = {};
     CTextControl* m_pcOutDEQReleaseText[DEQ_BANDS] = {};
     CTextControl* m_pcOutDEQRatioText[DEQ_BANDS] = {};
     CComboBoxControl* m_pcOutDEQModeCombo[DEQ_BANDS] = {};
-    CBaseControl* m_pcOutDEQCompGraph[DEQ_BANDS] = {};
+    CCompGraphControl* m_pcOutDEQCompGraph[DEQ_BANDS] = {};
     CButtonControl* m_pcUpgradeFirmwareButton = nullptr;
     CButtonControl* m_pcSampleRateButton = nullptr;
     CButtonControl* m_pcLockButton = nullptr;

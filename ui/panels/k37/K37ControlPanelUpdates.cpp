@@ -6,9 +6,12 @@
 #include "devices/k37/K37Device.h"
 #include "foundation/PlatformServices.h"
 #include "model/DEQObj.h"
-#include "ui/panels/k37/K37StandInControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/CompGraphControl.h"
+#include "ui/toolkit/DEQControl.h"
+#include "ui/toolkit/EQButtonControl.h"
+#include "ui/toolkit/EQTypeButtonControl.h"
 #include "ui/toolkit/FaderControl.h"
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/ImageControl.h"
@@ -16,6 +19,7 @@
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/PEQControl.h"
 #include "ui/toolkit/TextControl.h"
+#include "ui/toolkit/XoverTypeButtonControl.h"
 
 namespace
 {
@@ -155,18 +159,33 @@ void CK37ControlPanel::vInvalidateEQGraphs()
         [this]()
         {
             for (uint32_t ch = 0; ch < ulNumChannels(); ++ch)
+            {
                 m_pcPEQGraph[ch]->vSetAllCurvesDirty();
+                m_pcEQThumbnail[ch]->vSetAllCurvesDirty();
+            }
         });
 }
 
 void CK37ControlPanel::vInvalidateDEQGraph()
 {
-    // The dynamic-EQ graph stand-in computes nothing ahead of drawing.
+    vOnMainThread([this]() { m_pcDEQGraph->vSetAllCurvesDirty(); });
 }
 
 void CK37ControlPanel::vInvalidateCompressorGraphs()
 {
-    // The compressor graph stand-ins compute nothing ahead of drawing.
+    vOnMainThread(
+        [this]()
+        {
+            for (uint32_t i = 0; i < m_ulInputs; ++i)
+                m_pcCompGraph[i]->vCalculateCurve();
+            // The dynamic-EQ band graphs read the same wholesale-changed settings; without this they
+            // would show the old curves until a band value changed.
+            for (uint32_t b = 0; b < DEQ_BANDS; ++b)
+            {
+                m_pcInDEQCompGraph[b]->vCalculateCurve();
+                m_pcOutDEQCompGraph[b]->vCalculateCurve();
+            }
+        });
 }
 
 void CK37ControlPanel::vRelayout()
@@ -298,13 +317,14 @@ void CK37ControlPanel::vShowEQ(bool s)
     {
         const bool b = s && i == sel;
         for (uint32_t k = 0; k < INPUT_BANDS; ++k)
-            for (CBaseControl* pc :
-                 {m_pcInputBandTypeButton[i][k], static_cast<CBaseControl*>(m_pcInputBandGainText[i][k]),
-                  static_cast<CBaseControl*>(m_pcInputBandFreqText[i][k]),
-                  static_cast<CBaseControl*>(m_pcInputBandQText[i][k]),
-                  static_cast<CBaseControl*>(m_pcInputBandBypassButton[i][k])})
+            for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcInputBandTypeButton[i][k]),
+                                     static_cast<CBaseControl*>(m_pcInputBandGainText[i][k]),
+                                     static_cast<CBaseControl*>(m_pcInputBandFreqText[i][k]),
+                                     static_cast<CBaseControl*>(m_pcInputBandQText[i][k]),
+                                     static_cast<CBaseControl*>(m_pcInputBandBypassButton[i][k])})
                 vShow(pc, b);
-        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcPEQGraph[i]), m_pcInputHPFTypeButton[i],
+        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcPEQGraph[i]),
+                                 static_cast<CBaseControl*>(m_pcInputHPFTypeButton[i]),
                                  static_cast<CBaseControl*>(m_pcInputHPFFreqText[i]),
                                  static_cast<CBaseControl*>(m_pcInputHPFBypassButton[i]),
                                  static_cast<CBaseControl*>(m_pcInputEQBypassButton[i]),
@@ -316,19 +336,20 @@ void CK37ControlPanel::vShowEQ(bool s)
         const uint32_t ch = m_ulInputs + o;
         const bool b = s && ch == sel;
         for (uint32_t k = 0; k < OUTPUT_BANDS; ++k)
-            for (CBaseControl* pc :
-                 {m_pcOutputBandTypeButton[o][k], static_cast<CBaseControl*>(m_pcOutputBandGainText[o][k]),
-                  static_cast<CBaseControl*>(m_pcOutputBandFreqText[o][k]),
-                  static_cast<CBaseControl*>(m_pcOutputBandQText[o][k]),
-                  static_cast<CBaseControl*>(m_pcOutputBandBypassButton[o][k])})
+            for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcOutputBandTypeButton[o][k]),
+                                     static_cast<CBaseControl*>(m_pcOutputBandGainText[o][k]),
+                                     static_cast<CBaseControl*>(m_pcOutputBandFreqText[o][k]),
+                                     static_cast<CBaseControl*>(m_pcOutputBandQText[o][k]),
+                                     static_cast<CBaseControl*>(m_pcOutputBandBypassButton[o][k])})
                 vShow(pc, b);
-        for (CBaseControl* pc :
-             {static_cast<CBaseControl*>(m_pcPEQGraph[ch]), m_pcOutputHPFTypeButton[o],
-              m_pcOutputLPFTypeButton[o], static_cast<CBaseControl*>(m_pcOutputHPFFreqText[o]),
-              static_cast<CBaseControl*>(m_pcOutputLPFFreqText[o]),
-              static_cast<CBaseControl*>(m_pcOutputLPFBypassButton[o]),
-              static_cast<CBaseControl*>(m_pcOutputEQBypassButton[o]),
-              static_cast<CBaseControl*>(m_pcForceFlatButton[ch])})
+        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcPEQGraph[ch]),
+                                 static_cast<CBaseControl*>(m_pcOutputHPFTypeButton[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputLPFTypeButton[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputHPFFreqText[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputLPFFreqText[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputLPFBypassButton[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputEQBypassButton[o]),
+                                 static_cast<CBaseControl*>(m_pcForceFlatButton[ch])})
             vShow(pc, b);
     }
     vApplyHeaderRule(s);
@@ -430,6 +451,7 @@ void CK37ControlPanel::vSelectChannelOnMain(uint32_t ulChannel)
         const int32_t lDev = m_pcDevice->m_ulDeviceId;
         const int32_t c =
             static_cast<int32_t>(ulChannel < m_ulInputs ? ulChannel : MAX_INPUTS + ulChannel - m_ulInputs);
+        m_pcDEQGraph->vRemoveAllCurves();
         m_pcDEQGraph->vSetParamRef(ParamRef{lDev, c, 6, 5, 0, 0});
         for (uint32_t b = 0; b < DEQ_BANDS; ++b)
             for (bool bOut : {false, true})
@@ -439,6 +461,10 @@ void CK37ControlPanel::vSelectChannelOnMain(uint32_t ulChannel)
                     r.ulChIdx = c;
                     pc->vSetParamRef(r);
                 }
+        for (uint32_t b = 0; b < DEQ_BANDS; ++b)
+            if (CDEQObj* pcBand = m_pcDevice->pcGetChannelDEQObject(static_cast<uint32_t>(c), b))
+                m_pcDEQGraph->vAddCurve(pcBand);
+        m_pcDEQGraph->vSetAllCurvesDirty();
         for (uint32_t i = 0; i < m_ulInputs; ++i)
             vShow(m_pcChannelTitleText[i], i == ulChannel && !bIsLockOptionInForce(5));
     }
@@ -452,7 +478,11 @@ void CK37ControlPanel::vSetSampleRateOnMain(uint32_t ulSampleRate)
 {
     for (uint32_t ch = 0; ch < ulNumChannels(); ++ch)
         m_pcPEQGraph[ch]->m_ulSampleRate = ulSampleRate;
-    // The crossover-type stand-ins offer no type list, so there are no 48 dB types to withdraw.
+    for (uint32_t o = 0; o < m_ulOutputs; ++o)
+    {
+        m_pcOutputHPFTypeButton[o]->vSetAllow48dB(ulSampleRate == 48000);
+        m_pcOutputLPFTypeButton[o]->vSetAllow48dB(ulSampleRate == 48000);
+    }
     vShow(m_pcDEQViewButton, ulGetSampleRate() == 48000 && !bIsDEQViewLocked());
     vResize(CXPRect{0, 0, m_cViewSize.x, m_cViewSize.y});
     PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL_2,

@@ -7,6 +7,10 @@
 #include "graphics/XPImage.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/CompGraphControl.h"
+#include "ui/toolkit/DEQControl.h"
+#include "ui/toolkit/EQButtonControl.h"
+#include "ui/toolkit/EQTypeButtonControl.h"
 #include "ui/toolkit/FaderControl.h"
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/ImageControl.h"
@@ -14,6 +18,7 @@
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/PEQControl.h"
 #include "ui/toolkit/TextControl.h"
+#include "ui/toolkit/XoverTypeButtonControl.h"
 
 using namespace k37panel;
 

@@ -1,0 +1,264 @@
+// The panel's graph and type controls in place: the EQ thumbnails and compressor graphs of the
+// strips, the filter and crossover type buttons of the EQ view and the dynamic-EQ graph follow the
+// device; a type chosen from a pop-up reaches the device through the core as one undo step; the
+// sample rate decides whether the crossover buttons offer 48 dB types.
+
+#include "K37PanelTestSupport.h"
+
+#include "graphics/RecordingContext.h"
+#include "model/CompressorObj.h"
+#include "model/DEQObj.h"
+#include "model/EQCurveData.h"
+#include "model/FilterObj.h"
+#include "ui/toolkit/CompGraphControl.h"
+#include "ui/toolkit/DEQControl.h"
+#include "ui/toolkit/EQButtonControl.h"
+#include "ui/toolkit/EQTypeButtonControl.h"
+#include "ui/toolkit/FilterTypeItem.h"
+#include "ui/toolkit/XoverTypeButtonControl.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace k37panel;
+
+namespace
+{
+class K37PanelControlsTest : public K37PanelTest
+{
+protected:
+    // The brightest pixel (sum of channels) in a small square around (x, y).
+    static QColor cBrightestNear(const QImage& img, int x, int y, int d = 1)
+    {
+        QColor best(0, 0, 0);
+        for (int yy = y - d; yy <= y + d; ++yy)
+            for (int xx = x - d; xx <= x + d; ++xx)
+            {
+                if (xx < 0 || yy < 0 || xx >= img.width() || yy >= img.height())
+                    continue;
+                const QColor c = img.pixelColor(xx, yy);
+                if (c.red() + c.green() + c.blue() > best.red() + best.green() + best.blue())
+                    best = c;
+            }
+        return best;
+    }
+    static bool bLight(const QColor& c, int lo = 150)
+    {
+        return std::min({c.red(), c.green(), c.blue()}) > lo;
+    }
+    static bool bInside(const CXPRect& r, const CGfxPoint& p)
+    {
+        return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+    }
+    // Opens the type button's pop-up with a click, points at entry n and presses on it, as the
+    // hosting view would hand the events on.
+    template <class TButton> void vChooseEntry(TButton* pc, size_t n)
+    {
+        vClick(pc);
+        ASSERT_TRUE(pc->bIsPopupOpen());
+        ASSERT_EQ(panel().m_pcCaptureControl, pc);
+        const auto& vItems = pc->m_vItems;
+        ASSERT_LT(n, vItems.size());
+        const CXPRect& r = vItems[n]->m_cRect;
+        const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        vecMouse(MOUSE_MOVE, x, y);
+        vecMouse(MOUSE_LEFT_DOWN, x, y);
+        vecMouse(MOUSE_LEFT_UP, x, y);
+    }
+};
+} // namespace
+
+TEST_F(K37PanelControlsTest, ThumbnailsDrawTheChannelsCurveWhereTheLayoutPutsThem)
+{
+    CK37ControlPanel& p = panel();
+    p.vSetView(0);
+    cRender(); // every thumbnail computed flat
+    // Input B: +6 dB at 1 kHz, set as a preset recall does, behind the controls' back; the
+    // device's invalidation after such a change reaches the thumbnails.
+    CFilterObj* pcBand = m_pcDevice->pcGetChannelObject(1, 0);
+    ASSERT_NE(pcBand, nullptr);
+    pcBand->m_lGain = 600;
+    pcBand->m_ulFrequency = 100000;
+    p.vInvalidateEQGraphs();
+    const QImage img = cRender();
+
+    // Curves: the input's six bands and high-pass, an output's eight bands, high-pass and low-pass.
+    EXPECT_EQ(p.m_pcEQThumbnail[1]->nGetCurveCount(), 7u);
+    EXPECT_EQ(p.m_pcEQThumbnail[6]->nGetCurveCount(), 10u);
+
+    for (uint32_t ch : {0u, 1u, 6u})
+    {
+        const CEQButtonControl* pcThumb = p.m_pcEQThumbnail[ch];
+        const CXPRect& r = pcThumb->m_cRect;
+        const auto& vecPoints = pcThumb->vecGetPoints();
+        ASSERT_EQ(static_cast<int32_t>(vecPoints.size()), r.right - r.left) << ch;
+        const auto itTop = std::min_element(vecPoints.begin(), vecPoints.end(),
+                                            [](const CGfxPoint& a, const CGfxPoint& b) { return a.y < b.y; });
+        const double dPeak = pcThumb->dGetZeroLine() - itTop->y;
+        // One pixel per dB whatever the button's height: the boosted channel peaks 6 above 0 dB.
+        EXPECT_NEAR(dPeak, ch == 1 ? 6.0 : 0.0, 0.3) << ch;
+        // The line lands inside the thumbnail's rectangle, in the curve colour.
+        ASSERT_TRUE(bInside(r, *itTop)) << ch;
+        const QColor c = cBrightestNear(img, static_cast<int>(itTop->x), static_cast<int>(itTop->y));
+        EXPECT_TRUE(bLight(c)) << ch << ": " << c.name().toStdString();
+    }
+}
+
+TEST_F(K37PanelControlsTest, CompressorGraphsDrawTheirCurveAndFollowAWholesaleChange)
+{
+    CK37ControlPanel& p = panel();
+    p.vSetView(0);
+    CCompGraphControl* pcGraph = p.m_pcCompGraph[2];
+    // The graph computes its curve when first drawn at its laid-out size.
+    const QImage img = cRender();
+    const std::vector<CGfxPoint> vecBefore = pcGraph->vecGetCurvePoints();
+    ASSERT_FALSE(vecBefore.empty());
+    // The curve at a third of its length, inside the graph and drawn light on the graph colour.
+    const CGfxPoint& cPoint = vecBefore[vecBefore.size() / 3];
+    ASSERT_TRUE(bInside(pcGraph->m_cRect, cPoint));
+    EXPECT_TRUE(bLight(cBrightestNear(img, static_cast<int>(cPoint.x), static_cast<int>(cPoint.y)), 120));
+    // The corner above the diagonal shows the graph colour (0xFF006D85 for the maker's models).
+    const QColor cCorner = img.pixelColor(pcGraph->m_cRect.left + 2, pcGraph->m_cRect.top + 2);
+    EXPECT_NEAR(cCorner.green(), 0x6D, 30);
+    EXPECT_NEAR(cCorner.blue(), 0x85, 30);
+
+    // A preset recall changes the threshold behind the graph's back; the invalidation redraws it.
+    auto* pcComp = dynamic_cast<CCompressorObj*>(m_pcDevice->pcResolveObject(ParamRef{id(), 2, 5, 0, 0, 0}));
+    ASSERT_NE(pcComp, nullptr);
+    pcComp->m_lThreshold -= 2000;
+    pcComp->m_ulRatio = 8;
+    p.vInvalidateCompressorGraphs();
+    const std::vector<CGfxPoint> vecAfter = pcGraph->vecGetCurvePoints();
+    ASSERT_EQ(vecAfter.size(), vecBefore.size());
+    EXPECT_GT(vecAfter.back().y, vecBefore.back().y + 1.0); // compressed: a lower top end
+}
+
+TEST_F(K37PanelControlsTest, CrossoverAndFilterTypeButtonsShowTheirTypes)
+{
+    CK37ControlPanel& p = panel();
+    m_pcDevice->pcGetChannelObject(5, 8)->m_ulType = FILTER_TYPE_XOVER_HIGH_PASS + 8; // LR-24
+    m_pcDevice->pcGetChannelObject(5, 9)->m_ulType = FILTER_TYPE_XOVER_LOW_PASS + 2;  // BW-12
+    p.vSelectChannel(5);
+    p.vSetView(1);
+    CRecordingContext cContext;
+    p.vPaint(cContext, CXPRect{0, 0, p.m_cViewSize.x, p.m_cViewSize.y});
+    // The short type name is drawn inside the button the layout placed.
+    auto bTextIn = [&](const std::string& s, const CXPRect& r)
+    {
+        for (const CDrawCall& c : cContext.vecGetCalls(EDrawOp::Text))
+            if (c.strText == s && c.cPoint.x >= r.left && c.cPoint.x <= r.right && c.cPoint.y >= r.top &&
+                c.cPoint.y <= r.bottom + 2)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(bTextIn("LR-24", p.m_pcOutputHPFTypeButton[1]->m_cRect));
+    EXPECT_TRUE(bTextIn("BW-12", p.m_pcOutputLPFTypeButton[1]->m_cRect));
+    EXPECT_EQ(p.m_pcOutputHPFTypeButton[1]->pcGetCurrentItem()->m_iType, 108);
+    EXPECT_EQ(p.m_pcOutputBandTypeButton[1][3]->pcGetCurrentItem()->m_iType,
+              static_cast<int32_t>(FILTER_TYPE_PARAMETRIC));
+    // The other outputs' buttons, stacked on the same place, stay hidden.
+    EXPECT_FALSE(p.m_pcOutputHPFTypeButton[0]->bIsVisible());
+    const std::vector<CDrawCall> vecTexts = cContext.vecGetCalls(EDrawOp::Text);
+    EXPECT_EQ(std::count_if(vecTexts.begin(), vecTexts.end(),
+                            [](const CDrawCall& c) { return c.strText == "LR-24"; }),
+              1);
+}
+
+TEST_F(K37PanelControlsTest, ATypeChosenFromAPopupReachesTheDeviceAsOneUndoStep)
+{
+    CK37ControlPanel& p = panel();
+    p.vSelectChannel(6);
+    p.vSetView(1);
+    // An output band (changeable while bypassed) and both crossover sides of that output.
+    CFilterObj* pcBand = m_pcDevice->pcGetChannelObject(6, 2);
+    pcBand->m_ucBypass = 1;
+    const struct
+    {
+        CBaseControl* pcButton;
+        CFilterObj* pcFilter;
+        size_t nEntry;
+        uint32_t ulType;
+    } aCases[] = {
+        {p.m_pcOutputBandTypeButton[2][2], pcBand, 1, static_cast<uint32_t>(CFilterTypeItem::iTypeAt(1))},
+        {p.m_pcOutputHPFTypeButton[2], m_pcDevice->pcGetChannelObject(6, 8), 3,
+         FILTER_TYPE_XOVER_HIGH_PASS + 3},
+        {p.m_pcOutputLPFTypeButton[2], m_pcDevice->pcGetChannelObject(6, 9), 10,
+         FILTER_TYPE_XOVER_LOW_PASS + 10},
+    };
+    for (const auto& c : aCases)
+    {
+        m_vecUndo.clear();
+        if (auto* pcEQ = dynamic_cast<CEQTypeButtonControl*>(c.pcButton))
+            vChooseEntry(pcEQ, c.nEntry);
+        else
+            vChooseEntry(dynamic_cast<CXoverTypeButtonControl*>(c.pcButton), c.nEntry);
+        EXPECT_EQ(c.pcFilter->m_ulType, c.ulType) << c.ulType;
+        ASSERT_EQ(m_vecUndo.size(), 1u) << c.ulType;
+        ASSERT_EQ(m_vecUndo[0].vecValues.size(), 1u);
+        EXPECT_TRUE(bIsSameParamRef(m_vecUndo[0].vecValues[0].m_cParamRef, c.pcButton->cGetParamRef()));
+        // The pop-up closed and gave the mouse back.
+        EXPECT_EQ(p.m_pcCaptureControl, nullptr);
+    }
+}
+
+TEST_F(K37PanelControlsTest, OnlyFortyEightKilohertzOffersTheFortyEightDecibelCrossovers)
+{
+    CK37ControlPanel& p = panel();
+    auto nItems = [&](uint32_t o, bool bLow)
+    { return (bLow ? p.m_pcOutputLPFTypeButton[o] : p.m_pcOutputHPFTypeButton[o])->vecGetItems().size(); };
+    for (uint32_t o : {0u, 7u})
+        EXPECT_EQ(nItems(o, false) + nItems(o, true), 24u);
+    m_pcDevice->m_sDeviceInfo.m_ulSampleRate = 96000;
+    p.vSetSampleRate(96000);
+    for (uint32_t o : {0u, 7u})
+    {
+        EXPECT_EQ(nItems(o, false), 9u);
+        EXPECT_EQ(nItems(o, true), 9u);
+        EXPECT_EQ(p.m_pcOutputLPFTypeButton[o]->m_bAllow48dB, 0);
+    }
+    EXPECT_FALSE(p.m_pcDEQViewButton->bIsVisible());
+    m_pcDevice->m_sDeviceInfo.m_ulSampleRate = 48000;
+    p.vSetSampleRate(48000);
+    EXPECT_EQ(nItems(3, false), 12u);
+    EXPECT_EQ(p.m_pcOutputHPFTypeButton[3]->vecGetItems().back()->m_iType, 111);
+}
+
+TEST_F(K37PanelControlsTest, TheDynamicEQGraphFollowsTheSelectedChannelsBands)
+{
+    CK37ControlPanel& p = panel();
+    vResize(1280, 800);
+    vClick(p.m_pcDEQViewButton);
+    ASSERT_EQ(p.nGetView(), 2);
+    for (uint32_t ch : {0u, 9u, 2u})
+    {
+        vClick(p.m_pcChannelSelectButton[ch]);
+        ASSERT_EQ(p.m_pcDEQGraph->nGetCurveCount(), 2u) << ch;
+        for (uint32_t b = 0; b < 2; ++b)
+            EXPECT_EQ(p.m_pcDEQGraph->pcGetCurve(b)->m_pcProcObj, m_pcDevice->pcGetChannelDEQObject(ch, b))
+                << ch;
+        EXPECT_EQ(p.m_pcDEQGraph->cGetParamRef().ulChIdx, static_cast<int32_t>(ch));
+        // The band graphs of the shown set read the same channel.
+        CCompGraphControl* pcComp = ch < 4 ? p.m_pcInDEQCompGraph[1] : p.m_pcOutDEQCompGraph[1];
+        EXPECT_TRUE(pcComp->bIsVisible());
+        EXPECT_EQ(pcComp->cGetParamRef().ulChIdx, static_cast<int32_t>(ch));
+    }
+    // The graph draws its plot in the graph colour where the layout put it, under the sum line.
+    const QImage img = cRender();
+    const CXPRect rPlot = p.m_pcDEQGraph->cGetLayerRect();
+    ASSERT_GT(rPlot.right - rPlot.left, 100);
+    // Its background runs from black at the edges to the graph colour at the 0 dB line.
+    const QColor c = img.pixelColor(rPlot.left + 5, (rPlot.top + rPlot.bottom) / 2 + 10);
+    EXPECT_NEAR(c.green(), 0x6D, 40) << c.name().toStdString();
+    EXPECT_NEAR(c.blue(), 0x85, 40) << c.name().toStdString();
+    // The sum of the channel's bands (both cut at 1 kHz by default) is drawn where it belongs: take
+    // the first column 6 dB down the slope.
+    const CDEQControl& g = *p.m_pcDEQGraph;
+    const std::vector<double>& vecSum = g.vecGetSum();
+    const auto it = std::find_if(vecSum.begin(), vecSum.end(), [](double d) { return d < -6.0; });
+    ASSERT_NE(it, vecSum.end());
+    const int x = g.m_cRect.left + g.m_cGraphRect.left + static_cast<int>(it - vecSum.begin());
+    const int y = static_cast<int>(g.m_cRect.top + g.dZeroLine() - *it * g.dPixelsPerDB());
+    EXPECT_TRUE(bLight(cBrightestNear(img, x, y, 2))) << x << ", " << y;
+}
