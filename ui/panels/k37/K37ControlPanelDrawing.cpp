@@ -104,7 +104,9 @@ void CK37ControlPanel::vLabel(IGraphicsContext& cContext, const CXPRect& rDirty,
 {
     if (!bMeets(r, rDirty))
         return;
-    m_cTextStyle.m_iSize = nSize * 100;
+    // The style keeps the last size drawn, with its style word reset.
+    const CXPString strFont = m_cTextStyle.m_strFontName;
+    m_cTextStyle.vSetFont(strFont, m_cTextStyle.m_cColour, static_cast<float>(nSize));
     vDrawText(cContext, r, m_cTextStyle.m_strFontName, nSize, CXPString(pchText), ulFlags,
               m_cTextStyle.m_cColour);
 }

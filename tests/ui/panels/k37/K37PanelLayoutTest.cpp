@@ -5,6 +5,7 @@
 #include "K37PanelTestSupport.h"
 
 #include "graphics/XPImage.h"
+#include "model/EQCurveData.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/CompGraphControl.h"
@@ -193,10 +194,22 @@ TEST_F(K37PanelLayoutTest, RelayingOutAtTheSameSizeInvalidatesNoGraphButANewSize
 {
     CK37ControlPanel& p = panel();
     p.m_pcPEQGraph[0]->vSetAllCurvesDirty();
+    cRender(); // the thumbnails compute their curves
+    auto bThumbnailDirty = [&]()
+    {
+        for (size_t n = 0; n < p.m_pcEQThumbnail[3]->nGetCurveCount(); ++n)
+            if (p.m_pcEQThumbnail[3]->pcGetCurve(n)->m_bDirty)
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(bThumbnailDirty());
     vResize(840, 700);
     // Sizes are kept; nothing moved.
     EXPECT_TRUE(bRectIs(p.m_pcGainFader[0]->m_cRect, 28, 444, 52, 636));
+    EXPECT_FALSE(bThumbnailDirty());
     vResize(900, 700);
+    // The thumbnails keep their width: only the invalidation of a new size marks their curves.
+    EXPECT_TRUE(bThumbnailDirty());
     EXPECT_EQ(p.m_pcGainFader[0]->m_cRect.right - p.m_pcGainFader[0]->m_cRect.left, 24);
     // Taller: the bottom rows move down by the same amount and the fader grows.
     const CXPRect rMute = p.m_pcMuteButton[7]->m_cRect;

@@ -330,10 +330,13 @@ TEST_F(K37PanelViewsTest, UpdatesFromAnotherThreadReachThePanelOnlyOnTheMainThre
     // Nothing has touched the panel yet.
     EXPECT_EQ(p.nGetView(), 0);
     EXPECT_EQ(p.m_pcPEQGraph[0]->m_ulSampleRate, 48000u);
+    EXPECT_EQ(p.m_pcOutputLPFTypeButton[4]->vecGetItems().size(), 12u);
     ASSERT_TRUE(bPumpUntil([&]() { return p.m_pcPEQGraph[0]->m_ulSampleRate == 96000u; }));
     EXPECT_EQ(p.nGetView(), 3);
     EXPECT_EQ(p.ulGetSelectedChannel(), 7u);
     EXPECT_FALSE(p.m_pcDEQViewButton->bIsVisible());
+    // The crossover lists lose their 48 dB entries on the main thread, with the rest.
+    EXPECT_EQ(p.m_pcOutputLPFTypeButton[4]->vecGetItems().size(), 9u);
 }
 
 TEST_F(K37PanelViewsTest, PanelsShareOneSetOfImagesWhileAnyIsAlive)
