@@ -262,3 +262,39 @@ TEST_F(K37PanelControlsTest, TheDynamicEQGraphFollowsTheSelectedChannelsBands)
     const int y = static_cast<int>(g.m_cRect.top + g.dZeroLine() - *it * g.dPixelsPerDB());
     EXPECT_TRUE(bLight(cBrightestNear(img, x, y, 2))) << x << ", " << y;
 }
+
+TEST_F(K37PanelControlsTest, DraggingADynamicEQHandleChangesTheSelectedChannelsBandAsOneUndoStep)
+{
+    CK37ControlPanel& p = panel();
+    vResize(1280, 800);
+    // Band 1 of output 6 (panel and device channel 9) stands apart from band 0, at 5 kHz.
+    CDEQObj* pcBand = m_pcDevice->pcGetChannelDEQObject(9, 1);
+    CDEQObj* pcOther = m_pcDevice->pcGetChannelDEQObject(0, 1);
+    pcBand->m_ulFrequency = 500000;
+    vClick(p.m_pcDEQViewButton);
+    vClick(p.m_pcChannelSelectButton[9]);
+    cRender();
+    CDEQControl& g = *p.m_pcDEQGraph;
+    const CXPRect rHandle = g.cGetBandHandleRect(1);
+    ASSERT_GT(rHandle.right, rHandle.left);
+    const int32_t x = (rHandle.left + rHandle.right) / 2, y = (rHandle.top + rHandle.bottom) / 2;
+    m_vecUndo.clear();
+    vecMouse(MOUSE_LEFT_DOWN, x, y);
+    EXPECT_EQ(p.m_pcCaptureControl, &g);
+    // Two moves of one drag: 9 dB below 0 dB and further left, then a little further.
+    const int32_t y9 = static_cast<int32_t>(g.m_cRect.top + g.dZeroLine() + 9 * g.dPixelsPerDB());
+    vecMouse(MOUSE_MOVE, x - 60, y9);
+    vecMouse(MOUSE_MOVE, x - 80, y9);
+    vecMouse(MOUSE_LEFT_UP, x - 80, y9);
+    EXPECT_EQ(p.m_pcCaptureControl, nullptr);
+    // A cutting band: the range is the depth below 0 dB.
+    EXPECT_NEAR(pcBand->m_lGain, 900, 20);
+    EXPECT_LT(pcBand->m_ulFrequency, 500000u);
+    EXPECT_EQ(pcOther->m_ulFrequency, 100000u);
+    ASSERT_EQ(m_vecUndo.size(), 1u);
+    for (const CParamValue& v : m_vecUndo[0].vecValues)
+    {
+        EXPECT_EQ(v.m_cParamRef.ulChIdx, 9);
+        EXPECT_EQ(v.m_cParamRef.ulExData1, 1);
+    }
+}
