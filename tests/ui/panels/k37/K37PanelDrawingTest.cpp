@@ -230,3 +230,57 @@ TEST_F(K37LetteredLabelTest, ALetteredModelNamesItsSixOutputsAToF)
     EXPECT_EQ(nCount(v, "1"), 0u);
     EXPECT_EQ(panel().m_pcChannelSelectButton[9]->m_strCaption.sGetString(), "F");
 }
+
+TEST_F(K37PanelLabelTest, LimiterLabelsOfAnOutputColumnSitInTheirRows)
+{
+    // Output 1's column at the design size: x0 = 14 + 4 x 68; labels span x0 + 3 to x1 - 3.
+    const int32_t x0 = 14 + 4 * 68, x1 = x0 + 68;
+    auto bLabelIn = [&](const std::vector<CDrawCall>& v, const std::string& s, int32_t top, int32_t bottom)
+    {
+        // Centred both ways: the baseline falls a little below the middle of the row.
+        return std::any_of(v.begin(), v.end(),
+                           [&](const CDrawCall& c)
+                           {
+                               return c.strText == s && c.cPoint.x > x0 + 3 && c.cPoint.x < x1 - 3 &&
+                                      c.cPoint.y >= top + 4 && c.cPoint.y <= bottom + 4;
+                           });
+    };
+    auto vecCalls = [&]()
+    {
+        CRecordingContext cContext;
+        panel().vDrawPanel(cContext, CXPRect{0, 0, panel().m_cViewSize.x, panel().m_cViewSize.y});
+        return cContext.vecGetCalls(EDrawOp::Text);
+    };
+    const struct
+    {
+        int32_t nView;
+        const char* pchText;
+        int32_t top, bottom;
+    } aRows[] = {
+        {0, "Limiter", 88, 98}, {0, "Threshold", 148, 158}, {0, "Attack", 183, 193}, {0, "Release", 218, 228},
+        {0, "Clip", 258, 268},  {0, "Threshold", 268, 278}, {0, "Clip", 298, 308},   {0, "Release", 308, 318},
+        {5, "Limiter", 88, 98}, {5, "Threshold", 98, 108},
+    };
+    panel().vSetOverviewMode(9);
+    for (int32_t nView : {0, 5})
+    {
+        panel().vSetView(nView);
+        const auto v = vecCalls();
+        for (const auto& r : aRows)
+        {
+            if (r.nView != nView)
+                continue;
+            EXPECT_TRUE(bLabelIn(v, r.pchText, r.top, r.bottom)) << nView << " " << r.pchText << " " << r.top;
+        }
+    }
+    // Lock option 21 takes every limiter label of both views.
+    m_pcDevice->m_sDeviceInfo.m_ulLockCode = 1234u | (1u << 17);
+    m_pcDevice->m_sDeviceInfo.m_ulLockOptions = 1u << 21;
+    for (int32_t nView : {0, 5})
+    {
+        panel().vSetView(nView);
+        const auto v = vecCalls();
+        EXPECT_FALSE(bLabelIn(v, "Limiter", 88, 98)) << nView;
+        EXPECT_FALSE(bLabelIn(v, "Threshold", 98, 158)) << nView;
+    }
+}
