@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 namespace
 {
@@ -164,6 +165,25 @@ uint32_t K37LoadFirmwareWindowController::updateProgressBar(uint64_t ullValue)
             if (!_batchUpdate)
                 bShowMessageBox(CXPString("Firmware load complete. Now reboot the device."), 0);
             closeModal(1);
+        },
+        Qt::QueuedConnection);
+    return 1;
+}
+
+uint32_t K37LoadFirmwareWindowController::loadFailed(int32_t lCode)
+{
+    bool bExpected = true;
+    if (!_loading.compare_exchange_strong(bExpected, false))
+        return 0;
+    QMetaObject::invokeMethod(
+        this,
+        [this, lCode]
+        {
+            if (!_batchUpdate)
+                nShowAlert("Error",
+                           "Firmware load failed - the device reported error code " + std::to_string(lCode),
+                           {"OK"});
+            closeModal(0);
         },
         Qt::QueuedConnection);
     return 1;

@@ -33,6 +33,9 @@ public:
     // A progress report from any thread: 0-9999 move the bar, the first 10000 while loading ends the
     // load; 1 when taken, 0 when refused.
     uint32_t updateProgressBar(uint64_t ullValue);
+    // Any thread: the device refused the image while loading. The load ends without success: the
+    // user is told the device's error code and the window ends with 0. Refused (0) when not loading.
+    uint32_t loadFailed(int32_t lCode);
 
     uint32_t result() const { return m_ulResult.load(); }
     bool bIsLoading() const { return _loading.load(); }

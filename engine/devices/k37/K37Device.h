@@ -141,6 +141,12 @@ public:
     void vLoadPresetFile(const std::wstring& strPath);
     void vSavePresetFile(const std::wstring& strPath);
     void vLoadLockedPresetFile(const std::wstring& strPath);
+    // The unlocking load's two halves: the file read and checked as vLoadLockedPresetFile reads it
+    // (refusals shown, false), handing back the stored password (Base64 text); then the checked
+    // records applied with every lock flag cleared and sent.
+    bool bReadLockedPresetFile(const std::wstring& strPath, CXPString& strStoredPassword,
+                               K37DeviceMemoryInfo& sRecord, CK37ProcObjSet& cImage);
+    void vApplyUnlockedPreset(const K37DeviceMemoryInfo& sRecord, const CK37ProcObjSet& cImage);
     void vSaveLockedPresetFile(const std::wstring& strPath, const CK37ProcObjSet& cSettings,
                                const K37DeviceMemoryInfo& sRecord, const CXPString& strPassword);
     // Channel 4-11 (output 1-8); any other channel is refused.

@@ -359,7 +359,8 @@ void CK37Device::vSaveLockedPresetFile(const std::wstring& strPath, const CK37Pr
 // Reads a preset file (bLocked false) or a locked preset file into the scratch records; shows
 // the refusal and returns false when it is not a complete, valid file of that kind.
 static bool bReadSettingsFile(CK37Device& d, const std::wstring& strPath, bool bLocked,
-                              K37DeviceMemoryInfo& sRecord, CK37ProcObjSet& cImage)
+                              K37DeviceMemoryInfo& sRecord, CK37ProcObjSet& cImage,
+                              CXPString* pStrPassword = nullptr)
 {
     Bytes vecFile;
     if (!bReadWholeFile(strPath, vecFile))
@@ -392,8 +393,10 @@ static bool bReadSettingsFile(CK37Device& d, const std::wstring& strPath, bool b
             vTell(TEXT_SETTINGS_CORRUPT);
             return false;
         }
-        CXPString strPassword; // read past; the dialogs' road asks for it
+        CXPString strPassword; // only the unlocking load looks at it
         strPassword.vSerialize(ar);
+        if (pStrPassword)
+            *pStrPassword = strPassword;
     }
     d.vInitSettingsRecord(cImage, sRecord, CXPString("Name"));
     sRecord.ulSampleRate = 96000;
@@ -422,6 +425,20 @@ void CK37Device::vLoadLockedPresetFile(const std::wstring& strPath)
         return;
     // The lock flags read with the objects stay: the locked parameters refuse edits.
     vApplyLoadedSettings(sRecord, *pcImage);
+}
+
+bool CK37Device::bReadLockedPresetFile(const std::wstring& strPath, CXPString& strStoredPassword,
+                                       K37DeviceMemoryInfo& sRecord, CK37ProcObjSet& cImage)
+{
+    return bReadSettingsFile(*this, strPath, true, sRecord, cImage, &strStoredPassword);
+}
+
+void CK37Device::vApplyUnlockedPreset(const K37DeviceMemoryInfo& sRecord, const CK37ProcObjSet& cImage)
+{
+    // The records were read and checked before the password was asked: the file is not read again.
+    auto pcUnlocked = std::make_unique<CK37ProcObjSet>(cImage);
+    pcUnlocked->vClearLockFlags();
+    vApplyLoadedSettings(sRecord, *pcUnlocked);
 }
 
 void CK37Device::vApplyLoadedSettings(const K37DeviceMemoryInfo& sRecord, const CK37ProcObjSet& cImage)

@@ -206,3 +206,31 @@ TEST_F(FirmwareWindowTest, ABatchUpdateAsksNothingAndADeclinedStartKeepsTheWindo
                     }),
               0u);
 }
+
+TEST_F(FirmwareWindowTest, ADeviceRefusingTheImageEndsTheLoadWithZeroAndSaysWhy)
+{
+    const std::wstring strPath = strImage(vecHeader({0x7B, 0x8A, 0xFF, 0x00}, {0x3E, 0xF5, 0xD9, 0x00}));
+    K37LoadFirmwareWindowController w(&m_cDevice, strPath, false);
+    EXPECT_EQ(w.loadFailed(3), 0u); // not loading yet
+    const uint32_t ulResult = ulRun(w,
+                                    [&]
+                                    {
+                                        ASSERT_TRUE(w.bIsLoading());
+                                        std::thread(
+                                            [&]
+                                            {
+                                                EXPECT_EQ(w.updateProgressBar(4000), 1u);
+                                                EXPECT_EQ(w.loadFailed(3), 1u);
+                                                EXPECT_EQ(w.loadFailed(3), 0u);            // once
+                                                EXPECT_EQ(w.updateProgressBar(10000), 0u); // over
+                                            })
+                                            .join();
+                                        ASSERT_TRUE(bPumpUntil([&] { return !w.isVisible(); }));
+                                    });
+    EXPECT_EQ(ulResult, 0u);
+    const auto alerts = m_cPlatform.vecAlerts();
+    ASSERT_EQ(alerts.size(), 2u); // the confirmation, then the failure
+    EXPECT_EQ(alerts[1].strTitle, "Error");
+    EXPECT_EQ(alerts[1].strText, "Firmware load failed - the device reported error code 3");
+    EXPECT_EQ(alerts[1].vecButtons, std::vector<std::string>{"OK"});
+}

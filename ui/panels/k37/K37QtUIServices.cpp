@@ -6,22 +6,34 @@
 #include "platform/PanelHostView.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/K37LoadFirmwareWindowController.h"
+#include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/dialogs/PinDialogWindowController.h"
 #include "ui/dialogs/ProgressDialogWindowController.h"
 #include "ui/panels/k37/K37ChannelMenu.h"
 #include "ui/panels/k37/K37ControlPanel.h"
 #include "ui/panels/k37/K37LockingOptionsWindowController.h"
 #include "ui/panels/k37/K37PresetControl.h"
+#include "ui/panels/k37/LockedPresetWindowController.h"
 #include "ui/panels/k37/RoutingWizardWindowController.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
+#include <QFileInfo>
 #include <QProgressBar>
 
+#include <QApplication>
+#include <QMainWindow>
+
 #include <algorithm>
+#include <memory>
 
 namespace
 {
 constexpr uint32_t K37_FAMILY = 1;
+
+std::wstring wstrPath(const QString& s)
+{
+    return s.toStdWString();
+}
 
 // The K37 lock options window over the PIN dialog's word: Cancel there leaves the word alone.
 void vRunK37LockOptions(uint32_t& ulFlags, CDevice* pDevice)
@@ -29,6 +41,11 @@ void vRunK37LockOptions(uint32_t& ulFlags, CDevice* pDevice)
     K37LockingOptionsWindowController cWindow(ulFlags, dynamic_cast<CDSPDevice*>(pDevice));
     CDialogRunner::vRunSheet(cWindow);
     ulFlags = cWindow.result();
+}
+
+void vShowError(const char* pchText)
+{
+    nShowAlert("Error", pchText, {"OK"});
 }
 } // namespace
 
@@ -55,6 +72,14 @@ IK37Panel* CK37QtUIServices::pcCreateControlPanel(CK37Device& cDevice, CCore* pC
     pcPanel->m_fnChannelMenu = [pcDevice](uint32_t ulChannel, const CXPPoint&)
     { CK37ChannelMenu::vShowContextMenu(*pcDevice, ulChannel); };
     return pcPanel;
+}
+
+QWidget* CK37QtUIServices::pcMainWindow()
+{
+    for (QWidget* pcWindow : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(pcWindow) && pcWindow->isVisible())
+            return pcWindow;
+    return CDialogRunner::pcKeyWindow();
 }
 
 QWidget* CK37QtUIServices::pcPanelWindow(CK37Device& cDevice)
@@ -95,6 +120,13 @@ bool CK37QtUIServices::bSetFirmwareLoadProgress(CK37Device&, int32_t nPercent)
     return true;
 }
 
+void CK37QtUIServices::vFirmwareLoadFailed(CK37Device&, int32_t nCode)
+{
+    std::lock_guard<std::mutex> lock(m_cDialogMutex);
+    if (m_pcFirmwareDialog)
+        m_pcFirmwareDialog->loadFailed(nCode);
+}
+
 bool CK37QtUIServices::bHasProgressDialog()
 {
     std::lock_guard<std::mutex> lock(m_cDialogMutex);
@@ -116,10 +148,8 @@ int32_t CK37QtUIServices::nRunFirmwareLoadDialog(CK37Device& cDevice, const std:
         std::lock_guard<std::mutex> lock(m_cDialogMutex);
         m_pcFirmwareDialog = &cWindow;
     }
-    QWidget* pcParent = nullptr;
-    if (bBatch && g_pCore)
-        pcParent = CDialogRunner::pcKeyWindow();
-    CDialogRunner::vRunSheet(cWindow, pcParent);
+    // A batch update runs from the main window's firmware panel: its sheets belong there.
+    CDialogRunner::vRunSheet(cWindow, bBatch ? pcMainWindow() : nullptr);
     {
         std::lock_guard<std::mutex> lock(m_cDialogMutex);
         m_pcFirmwareDialog = nullptr;
@@ -146,14 +176,137 @@ int32_t CK37QtUIServices::nShowRoutingWizard(CK37Device& cDevice)
     return static_cast<int32_t>(cWizard.result());
 }
 
-// ---------------------------------------------------------------- menus and keys
+// ---------------------------------------------------------------- file panels
 
 bool CK37QtUIServices::bIsShiftKeyDown()
 {
     return ::bIsShiftKeyDown();
 }
 
+bool CK37QtUIServices::bLoadPresetFileDlg(CK37Device& cDevice)
+{
+    // Shift is read before anything is shown.
+    const bool bShift = bIsShiftKeyDown();
+    QStringList vecTypes{QStringLiteral("k37pre")};
+    if (cDevice.bFirmwareSupportsLockedPresets())
+        vecTypes << QStringLiteral("k37lpre");
+    const QString strPath = CDialogRunner::strRunFilePanel(false, vecTypes);
+    if (strPath.isEmpty())
+        return false;
+    const QString strType = QFileInfo(strPath).suffix();
+    if (strType == QLatin1String("k37pre"))
+        cDevice.vLoadPresetFile(wstrPath(strPath));
+    else if (strType == QLatin1String("k37lpre") && vecTypes.contains(strType))
+    {
+        if (bShift)
+            bLoadLockedPresetFileWithPassword(cDevice, wstrPath(strPath));
+        else
+            cDevice.vLoadLockedPresetFile(wstrPath(strPath));
+    }
+    return true;
+}
+
+bool CK37QtUIServices::bSavePresetFileDlg(CK37Device& cDevice)
+{
+    const QString strPath = CDialogRunner::strRunFilePanel(true, {QStringLiteral("k37pre")});
+    if (strPath.isEmpty())
+        return false;
+    cDevice.vSavePresetFile(wstrPath(strPath));
+    return true;
+}
+
+bool CK37QtUIServices::bSaveLibraryFileDlg(CK37Device& cDevice)
+{
+    const QString strPath = CDialogRunner::strRunFilePanel(true, {QStringLiteral("k37lib")});
+    if (strPath.isEmpty())
+        return false;
+    cDevice.vSaveLibraryFile(wstrPath(strPath));
+    return true;
+}
+
+bool CK37QtUIServices::bLoadLibraryFileDlg(CK37Device& cDevice)
+{
+    const QString strPath = CDialogRunner::strRunFilePanel(false, {QStringLiteral("k37lib")});
+    if (strPath.isEmpty())
+        return false;
+    if (cDevice.bLoadLibraryFile(wstrPath(strPath)) && cDevice.bIsConnected())
+    {
+        ProgressDialogWindowController cProgress;
+        cProgress.progressBar()->setValue(0);
+        {
+            std::lock_guard<std::mutex> lock(m_cDialogMutex);
+            m_pcProgressDialog = &cProgress;
+        }
+        CDialogRunner::vRunSheet(cProgress, pcPanelWindow(cDevice));
+        std::lock_guard<std::mutex> lock(m_cDialogMutex);
+        m_pcProgressDialog = nullptr;
+    }
+    return true;
+}
+
+void CK37QtUIServices::vLoadOutputChannelFileDlg(CK37Device& cDevice, uint32_t ulChannel)
+{
+    const QString strPath = CDialogRunner::strRunFilePanel(false, {QStringLiteral("k37opc")});
+    if (!strPath.isEmpty())
+        cDevice.vLoadOutputChannelFile(ulChannel, wstrPath(strPath));
+}
+
+void CK37QtUIServices::vSaveOutputChannelFileDlg(CK37Device& cDevice, uint32_t ulChannel)
+{
+    const QString strPath = CDialogRunner::strRunFilePanel(true, {QStringLiteral("k37opc")});
+    if (!strPath.isEmpty())
+        cDevice.vSaveOutputChannelFile(ulChannel, wstrPath(strPath));
+}
+
 void CK37QtUIServices::vShowContextMenu(CK37Device& cDevice, uint32_t ulChannel)
 {
     CK37ChannelMenu::vShowContextMenu(cDevice, ulChannel);
+}
+
+// ---------------------------------------------------------------- locked presets
+
+bool CK37QtUIServices::bSaveLockedPresetFileDlg(CK37Device& cDevice)
+{
+    // The window sets lock flags in copies; the device's own settings stay as they are.
+    auto pcSettings = std::make_unique<CK37ProcObjSet>();
+    K37DeviceMemoryInfo sRecord;
+    {
+        std::lock_guard<std::recursive_mutex> lock(cDevice.m_cCommsMutex);
+        *pcSettings = cDevice.m_cCurrentSettings;
+        sRecord = cDevice.m_sCurrentMemoryInfo;
+    }
+    LockedPresetWindowController cWindow(&cDevice, pcSettings.get(), &sRecord);
+    CDialogRunner::vRunSheet(cWindow);
+    const CXPString strPassword(CFileSystemPath(cWindow.strGetPassword()).pchGetPath());
+    if (cWindow.result() == 0)
+        return false;
+    const QString strPath = CDialogRunner::strRunFilePanel(true, {QStringLiteral("k37lpre")});
+    if (strPath.isEmpty())
+        return false;
+    cDevice.vSaveLockedPresetFile(wstrPath(strPath), *pcSettings, sRecord, strPassword);
+    return true;
+}
+
+bool CK37QtUIServices::bLoadLockedPresetFileWithPassword(CK37Device& cDevice, const std::wstring& strPath)
+{
+    // The file is read and checked once, into scratch records; the device changes only after the
+    // password matched, from those records.
+    auto pcImage = std::make_unique<CK37ProcObjSet>();
+    K37DeviceMemoryInfo sRecord;
+    CXPString strStored;
+    if (!cDevice.bReadLockedPresetFile(strPath, strStored, sRecord, *pcImage))
+        return false;
+    PasswordDialogWindowController cDialog;
+    CDialogRunner::vRunSheet(cDialog);
+    // Closing the window counts as Cancel.
+    if (cDialog.result() != 1)
+        return false;
+    if (cDialog.m_strPassword.m_strString != strStored.strBase64Decode().m_strString)
+    {
+        vShowError("Load Failed - Password incorrect");
+        return false;
+    }
+    pcImage->vClearLockFlags();
+    cDevice.vApplyUnlockedPreset(sRecord, *pcImage);
+    return true;
 }

@@ -33,20 +33,35 @@ public:
     bool bIsFirmwareLoadDialogOpen(CK37Device& cDevice) override;
     // bSetProgressDialogPercent: the bar (0-99) or, above 99, the end of the progress window.
     bool bSetFirmwareLoadProgress(CK37Device& cDevice, int32_t nPercent) override;
+    // The device refused the image: the firmware window ends with 0 after saying so.
+    void vFirmwareLoadFailed(CK37Device& cDevice, int32_t nCode) override;
 
     int32_t nShowPinDialog(CK37Device& cDevice, const std::string& strLabel, bool bShowRecallBox,
                            bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault,
                            uint32_t& ulLockOptions) override;
     int32_t nShowRoutingWizard(CK37Device& cDevice) override;
+    bool bLoadPresetFileDlg(CK37Device& cDevice) override;
+    bool bSavePresetFileDlg(CK37Device& cDevice) override;
+    bool bSaveLockedPresetFileDlg(CK37Device& cDevice) override;
+    bool bSaveLibraryFileDlg(CK37Device& cDevice) override;
+    bool bLoadLibraryFileDlg(CK37Device& cDevice) override;
     bool bIsShiftKeyDown() override;
     int32_t nRunFirmwareLoadDialog(CK37Device& cDevice, const std::wstring& strPath, bool bBatch) override;
+    void vLoadOutputChannelFileDlg(CK37Device& cDevice, uint32_t ulChannel) override;
+    void vSaveOutputChannelFileDlg(CK37Device& cDevice, uint32_t ulChannel) override;
     void vShowContextMenu(CK37Device& cDevice, uint32_t ulChannel) override;
+
+    // The unlocking load of a locked preset: asks the password and, when it matches the file's,
+    // loads the preset with every lock cleared. False when refused or cancelled.
+    bool bLoadLockedPresetFileWithPassword(CK37Device& cDevice, const std::wstring& strPath);
 
     // The windows open now (tests).
     bool bHasProgressDialog();
     bool bHasFirmwareDialog();
 
 private:
+    // The application's main window when shown, else the key window.
+    static QWidget* pcMainWindow();
     // The window showing the device's panel, else the key window.
     static QWidget* pcPanelWindow(CK37Device& cDevice);
 

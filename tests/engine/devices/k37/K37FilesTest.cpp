@@ -421,6 +421,41 @@ TEST_F(K37Files, LockedPresetFileKeepsLocksAndNeverThePlainPassword)
     }
 }
 
+TEST_F(K37Files, UnlockingLoadReadsOnceThenAppliesWithoutLocks)
+{
+    auto pcLocked = std::make_unique<CK37ProcObjSet>(k37().m_cCurrentSettings);
+    pcLocked->m_cChannelGain[5].m_ucLockByte = 0x80;
+    pcLocked->m_cChannelGain[5].m_lGain = -1200;
+    const std::wstring str = strPath("u.k37lpre");
+    k37().vSaveLockedPresetFile(str, *pcLocked, sRecord("Unlock", 48000, 0, 1), CXPString("pw"));
+
+    CK37Device* pOther = pcNewK37();
+    pOther->m_sCurrentMemoryInfo.vSetName(CXPString("Untouched"));
+    CXPString strStored;
+    K37DeviceMemoryInfo sRead;
+    auto pcRead = std::make_unique<CK37ProcObjSet>();
+    ASSERT_TRUE(pOther->bReadLockedPresetFile(str, strStored, sRead, *pcRead));
+    // Reading alone changes nothing and sends nothing.
+    EXPECT_EQ(strStored.m_strString, "cHc=");
+    EXPECT_EQ(pcRead->m_cChannelGain[5].m_ucLockByte, 0x80);
+    EXPECT_EQ(pOther->m_sCurrentMemoryInfo.strGetName().m_strString, "Untouched");
+    EXPECT_TRUE(vecQueued(*pOther).empty());
+
+    // The file may change between the read and the apply: the checked records are what is applied.
+    strWrite("u.k37lpre", Bytes{2, 0, 0, 0});
+    pOther->vApplyUnlockedPreset(sRead, *pcRead);
+    EXPECT_EQ(pOther->m_cCurrentSettings.m_cChannelGain[5].m_ucLockByte, 0);
+    EXPECT_EQ(pOther->m_cCurrentSettings.m_cChannelGain[5].m_lGain, -1200);
+    EXPECT_FALSE(pOther->m_cCurrentSettings.bHasLockedOutputs());
+    EXPECT_EQ(pOther->m_sCurrentMemoryInfo.strGetName().m_strString, "Unlock");
+    EXPECT_EQ(vecQueued(*pOther).size(), 5u);
+
+    // A bad file is refused by the read with the loader's message.
+    const size_t nAlerts = m_cPlatform.vecAlerts().size();
+    EXPECT_FALSE(pOther->bReadLockedPresetFile(str, strStored, sRead, *pcRead));
+    EXPECT_EQ(vecNewAlerts(nAlerts), std::vector<std::string>{TEXT_SETTINGS_CORRUPT});
+}
+
 // ---- Output-channel file -----------------------------------------------------------------------------
 
 TEST_F(K37Files, OutputChannelFileHoldsTheObjectsOfThatOutput)
