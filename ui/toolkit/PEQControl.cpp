@@ -46,7 +46,8 @@ CGfxColour cWithAlpha(CXPColour c, double dAlpha)
 }
 } // namespace
 
-CPEQControl::CPEQControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, uint32_t ulStyle)
+CPEQControl::CPEQControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                         uint32_t ulStyle)
     : CBaseControl(pPanel, cRect, cRef, ulStyle)
 {
 }
@@ -151,8 +152,8 @@ void CPEQControl::vCalculateFilterCurve(uint32_t ulCurve, uint32_t ulType, uint3
 {
     if (ulCurve >= m_vecCurves.size())
         return;
-    CEQResponse::vCalculateFilterCurve(*m_vecCurves[ulCurve], cSettings(), ulType, ulFrequency, ulQ, lGain, bBypass,
-                                       bAccumulate);
+    CEQResponse::vCalculateFilterCurve(*m_vecCurves[ulCurve], cSettings(), ulType, ulFrequency, ulQ, lGain,
+                                       bBypass, bAccumulate);
 }
 
 bool CPEQControl::bRecalculateDirty()
@@ -164,7 +165,8 @@ bool CPEQControl::bRecalculateDirty()
         if (!p->m_bDirty)
             continue;
         if (CFilterObj* f = pcBand(i))
-            vCalculateFilterCurve(i, f->m_ulType, f->m_ulFrequency, f->m_ulQ, f->m_lGain, f->m_ucBypass == 1, false);
+            vCalculateFilterCurve(i, f->m_ulType, f->m_ulFrequency, f->m_ulQ, f->m_lGain, f->m_ucBypass == 1,
+                                  false);
         p->m_bDirty = 0;
         bAny = true;
     }
@@ -299,8 +301,8 @@ CXPRect CPEQControl::cOnParamChanged(const CParamValue& cValue)
 bool CPEQControl::bIsParamRef(const CParamValue& cValue)
 {
     const ParamRef& r = cValue.m_cParamRef;
-    return r.ulDeviceId == m_cParamRef.ulDeviceId && r.ulChIdx == m_cParamRef.ulChIdx && r.ulObj == OBJ_FILTER &&
-           m_cParamRef.ulExData1 >= 0 &&
+    return r.ulDeviceId == m_cParamRef.ulDeviceId && r.ulChIdx == m_cParamRef.ulChIdx &&
+           r.ulObj == OBJ_FILTER && m_cParamRef.ulExData1 >= 0 &&
            static_cast<size_t>(m_cParamRef.ulExData1) < m_vecCurves.size() + m_vecOverlayGraphs.size();
 }
 
@@ -384,8 +386,8 @@ void CPEQControl::vDrawBackground(IGraphicsContext& c)
         c.vSetStrokeColour(cWhite);
         c.vStrokeLine(pl - 3, y, pl, y);
         std::snprintf(ach, sizeof ach, "%ddB", g / 100);
-        vDrawText(c, CXPRect{m_cRect.left, y - 5, pl - 4, y + 5}, CXPString("Oxygen"), 10, CXPString(ach), 0x24,
-                  CXPColour(0xFFFFFFFF));
+        vDrawText(c, CXPRect{m_cRect.left, y - 5, pl - 4, y + 5}, CXPString("Oxygen"), 10, CXPString(ach),
+                  0x24, CXPColour(0xFFFFFFFF));
         if (m_bShowPhase)
         {
             c.vStrokeLine(pr, y, pr + 3, y);
@@ -393,17 +395,17 @@ void CPEQControl::vDrawBackground(IGraphicsContext& c)
                 std::snprintf(ach, sizeof ach, "+%d", g / 10);
             else
                 std::snprintf(ach, sizeof ach, "%d", -((-g) / 10));
-            vDrawText(c, CXPRect{pr + 4, y - 5, m_cRect.right, y + 5}, CXPString("Oxygen"), 10, CXPString(ach),
-                      0x21, m_cPhaseColour);
+            vDrawText(c, CXPRect{pr + 4, y - 5, m_cRect.right, y + 5}, CXPString("Oxygen"), 10,
+                      CXPString(ach), 0x21, m_cPhaseColour);
         }
     }
     if (m_bShowPhase)
     {
         const int32_t yMid = pt + nHeight / 2 + 30;
-        vDrawTextRotated(c, CXPRect{m_cRect.left + 5, yMid, m_cRect.left + 205, yMid + 12}, CXPString("Oxygen"), 10,
-                         CXPString("Gain / dB"), 0x12, CXPColour(0xFFFFFFFF), 270);
-        vDrawTextRotated(c, CXPRect{m_cRect.right - 8, yMid, m_cRect.right + 192, yMid + 12}, CXPString("Oxygen"),
-                         10, CXPString("Phase / degrees"), 0x12, m_cPhaseColour, 270);
+        vDrawTextRotated(c, CXPRect{m_cRect.left + 5, yMid, m_cRect.left + 205, yMid + 12},
+                         CXPString("Oxygen"), 10, CXPString("Gain / dB"), 0x12, CXPColour(0xFFFFFFFF), 270);
+        vDrawTextRotated(c, CXPRect{m_cRect.right - 8, yMid, m_cRect.right + 192, yMid + 12},
+                         CXPString("Oxygen"), 10, CXPString("Phase / degrees"), 0x12, m_cPhaseColour, 270);
     }
     c.vSetStrokeColour(cWhite);
     c.vStrokeRect(CGfxRect{double(pl), double(pt), double(nWidth), double(nHeight)});
@@ -452,7 +454,8 @@ void CPEQControl::vDrawCurves(IGraphicsContext& c)
             c.vMoveTo(x0, dTop);
             for (int32_t j = 0; j < nWidth && static_cast<uint32_t>(j) < p->m_ulNumPoints; ++j)
             {
-                const double m = std::clamp(p->m_pdMagnitude[j], m_lLowerGainLimit / 100.0, m_lUpperGainLimit / 100.0);
+                const double m =
+                    std::clamp(p->m_pdMagnitude[j], m_lLowerGainLimit / 100.0, m_lUpperGainLimit / 100.0);
                 c.vAddLineTo(x0 + j + 0.5, dTop - m * dPx + 0.5);
             }
             c.vAddLineTo(m_cRect.left + m_cPlotRect.right, dTop);
@@ -463,7 +466,8 @@ void CPEQControl::vDrawCurves(IGraphicsContext& c)
     }
     vBuildSum();
     vBuildPoints();
-    auto stroke = [&](const std::vector<CGfxPoint>& v, CGfxColour col) {
+    auto stroke = [&](const std::vector<CGfxPoint>& v, CGfxColour col)
+    {
         if (v.empty() || nWidth <= 0)
             return;
         c.vSetLineWidth(3.0);
@@ -483,8 +487,9 @@ void CPEQControl::vDrawCurves(IGraphicsContext& c)
     else if (bIsEnabled(m_cParamRef))
     {
         // The hint invites a double click to add a band: only useful where bands can be added.
-        vDrawText(c, CXPRect{m_cRect.left + m_cPlotRect.left, m_cRect.top + m_cPlotRect.top,
-                             m_cRect.left + m_cPlotRect.right, m_cRect.top + m_cPlotRect.bottom},
+        vDrawText(c,
+                  CXPRect{m_cRect.left + m_cPlotRect.left, m_cRect.top + m_cPlotRect.top,
+                          m_cRect.left + m_cPlotRect.right, m_cRect.top + m_cPlotRect.bottom},
                   CXPString("Oxygen"), 20, m_strEmptyText, 0x22, CXPColour(0xFFFFFFFF));
     }
 }
@@ -502,7 +507,8 @@ void CPEQControl::vDrawOverlayCurve(IGraphicsContext& c)
     c.vSetStrokeColour(cWithAlpha(m_cOverlayColour, m_cOverlayColour.m_ucAlpha / 255.0));
     c.vBeginPath();
     c.vMoveTo(m_vecSumPoints[0].x, m_vecSumPoints[0].y);
-    for (size_t i = 1; i < m_vecSumPoints.size() && i <= static_cast<size_t>(std::max(0, nGetPlotWidth())); ++i)
+    for (size_t i = 1; i < m_vecSumPoints.size() && i <= static_cast<size_t>(std::max(0, nGetPlotWidth()));
+         ++i)
         c.vAddLineTo(m_vecSumPoints[i].x, m_vecSumPoints[i].y);
     c.vStrokePath();
 }
@@ -610,10 +616,12 @@ void CPEQControl::vAnnounceSelection(std::vector<CXPRect>& vecDirty)
         std::printf("PEQ Control:: Active Channel: %u, Active Band: %u.\n",
                     static_cast<unsigned>(m_cParamRef.ulChIdx), static_cast<unsigned>(m_iSelectedCurve));
     }
-    vExecute(cMakeValue(r, PVT_ONOFF + 1, static_cast<int64_t>(static_cast<uint32_t>(m_iSelectedCurve))), vecDirty);
+    vExecute(cMakeValue(r, PVT_ONOFF + 1, static_cast<int64_t>(static_cast<uint32_t>(m_iSelectedCurve))),
+             vecDirty);
 }
 
-void CPEQControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t, std::vector<CXPRect>& vecDirty, int32_t nWheel)
+void CPEQControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t, std::vector<CXPRect>& vecDirty,
+                           int32_t nWheel)
 {
     if (nType == MOUSE_LEFT_UP)
     {
@@ -676,9 +684,11 @@ void CPEQControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t, std::vecto
                                                   m_lLowerGainLimit, m_lUpperGainLimit);
         const double L = std::log10(m_ulLowerFrequencyLimit / 100.0);
         const double U = std::log10(m_ulUpperFrequencyLimit / 100.0);
-        const double dFreq = std::pow(10.0, (U - L) * (p.x - m_cPlotRect.left - m_cRect.left) / nWidth + L) * 100.0;
-        const uint32_t ulFreq = static_cast<uint32_t>(std::clamp(
-            dFreq, static_cast<double>(m_ulLowerFrequencyLimit), static_cast<double>(m_ulUpperFrequencyLimit)));
+        const double dFreq =
+            std::pow(10.0, (U - L) * (p.x - m_cPlotRect.left - m_cRect.left) / nWidth + L) * 100.0;
+        const uint32_t ulFreq =
+            static_cast<uint32_t>(std::clamp(dFreq, static_cast<double>(m_ulLowerFrequencyLimit),
+                                             static_cast<double>(m_ulUpperFrequencyLimit)));
         const ParamRef rGain = cBandRef(CFilterObj::GAIN), rFreq = cBandRef(CFilterObj::FREQUENCY),
                        rQ = cBandRef(CFilterObj::Q);
         const CParamValue cGain = cReadValue(rGain), cFreq = cReadValue(rFreq);
@@ -699,7 +709,8 @@ void CPEQControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t, std::vecto
             return;
         const ParamRef rQ = cBandRef(CFilterObj::Q);
         const uint32_t ulQ = std::max<uint32_t>(cReadValue(rQ).ulValue, 1);
-        const int iNew = iRoundHalfDown(static_cast<float>(std::pow(2.0, std::log2(double(ulQ)) + 0.1 * nWheel)));
+        const int iNew =
+            iRoundHalfDown(static_cast<float>(std::pow(2.0, std::log2(double(ulQ)) + 0.1 * nWheel)));
         vExecute(cMakeValue(rQ, PVT_Q, std::clamp(iNew, 40, 12800)), vecDirty);
     }
 }

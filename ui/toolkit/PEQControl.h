@@ -62,8 +62,8 @@ public:
     int32_t nGetPlotWidth() const { return m_cPlotRect.right - m_cPlotRect.left; }
 
     // Computes one curve (graph variant) from the band values passed in.
-    void vCalculateFilterCurve(uint32_t ulCurve, uint32_t ulType, uint32_t ulFrequency, uint32_t ulQ, int32_t lGain,
-                               bool bBypass, bool bAccumulate);
+    void vCalculateFilterCurve(uint32_t ulCurve, uint32_t ulType, uint32_t ulFrequency, uint32_t ulQ,
+                               int32_t lGain, bool bBypass, bool bAccumulate);
     // Handle box of a curve in panel coordinates (normalised); empty for crossover curves.
     CXPRect cGetHandleRect(uint32_t ulCurve);
     CXPRect cGetBandButtonRect(uint32_t ulCurve);
@@ -110,7 +110,8 @@ private:
     void vBuildSum();
     void vBuildPoints();
     void vDrawBackground(IGraphicsContext& cContext);
-    void vDrawHandleCircle(IGraphicsContext& cContext, const CXPRect& rBox, uint32_t ulCurve, uint32_t ulType);
+    void vDrawHandleCircle(IGraphicsContext& cContext, const CXPRect& rBox, uint32_t ulCurve,
+                           uint32_t ulType);
     int32_t iHitHandle(const CXPPoint& p);
     int32_t iHitButton(const CXPPoint& p);
     bool bButtonShown(uint32_t ulCurve) const;
