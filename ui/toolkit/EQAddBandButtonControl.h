@@ -5,6 +5,7 @@
 
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/FilterTypeItem.h"
+#include "ui/toolkit/TypePopupList.h"
 
 #include <vector>
 
@@ -41,9 +42,7 @@ public:
     std::vector<CFilterTypeItem*> m_vItems;
 
 private:
-    CXPRect cButtonAndPopup();
-    void vClosePopup();
-    void vReleaseCapture();
     void vRecordPanelUndo();
-    float fScale() const;
+
+    CTypePopupList m_cPopupList;
 };

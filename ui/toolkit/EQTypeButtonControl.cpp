@@ -4,7 +4,6 @@
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
 #include "ui/toolkit/BaseControlPanel.h"
-#include "ui/toolkit/XoverTypeButtonControl.h"
 
 namespace
 {
@@ -29,7 +28,14 @@ CXPRect cShrunk(const CXPRect& r, int32_t n)
 CEQTypeButtonControl::CEQTypeButtonControl(CBaseControlPanel* pPanel, const CXPRect& cRect,
                                            const ParamRef& cRef, CXPImage* pOffImage, CXPImage* pOnImage,
                                            uint32_t ulColour, uint32_t ulStyle)
-    : CButtonControl(pPanel, cRect, cRef, pOffImage, pOnImage, ulColour, ulStyle)
+    : CButtonControl(pPanel, cRect, cRef, pOffImage, pOnImage, ulColour, ulStyle),
+      m_cPopupList(*this, m_bPopupOpen, m_iHoverItem,
+                   {[this] { return cGetPopupRect(); },
+                    [this](std::vector<CXPRect>& d) { vTogglePopup(d); },
+                    {},
+                    // The type can be changed only while the band is bypassed.
+                    [this] { return bIsBandBypassed(); }},
+                   false)
 {
     CFilterTypeItem::vAcquireIcons(g_nUsers, g_apcIcons);
     CFilterTypeItem::vFillList(m_vItems,
@@ -43,17 +49,6 @@ CEQTypeButtonControl::~CEQTypeButtonControl()
     for (CFilterTypeItem* p : m_vItems)
         delete p;
     CFilterTypeItem::vReleaseIcons(g_nUsers, g_apcIcons);
-}
-
-float CEQTypeButtonControl::fScale() const
-{
-    return m_pcPanel ? m_pcPanel->fGetScale() : 1.0f;
-}
-
-void CEQTypeButtonControl::vReleaseCapture()
-{
-    if (m_pcPanel && m_pcPanel->m_pcCaptureControl == this)
-        m_pcPanel->m_pcCaptureControl = nullptr;
 }
 
 bool CEQTypeButtonControl::bIsBandBypassed()
@@ -79,71 +74,28 @@ const CFilterTypeItem* CEQTypeButtonControl::pcGetCurrentItem()
 
 CXPRect CEQTypeButtonControl::cGetPopupRect()
 {
-    const float s = fScale();
-    const int32_t n = static_cast<int32_t>(m_vItems.size());
-    const int32_t cx = m_cRect.left + (m_cRect.right - m_cRect.left) / 2;
-    const int32_t W = static_cast<int32_t>((50 * n + 10) * s);
-    CXPRect r = cNormalised(CXPRect{cx - W / 2, m_cRect.top - static_cast<int32_t>(77 * s), cx + W / 2,
-                                    m_cRect.top - static_cast<int32_t>(7 * s)});
-    const int32_t P = m_pcPanel ? m_pcPanel->m_cViewSize.x : 0;
-    int32_t dx = 0;
-    if (r.left < 0)
-        dx = -r.left;
-    else if (r.right > P)
-        dx = P - r.right;
-    r.left += dx;
-    r.right += dx;
-    return r;
+    return m_cPopupList.cPlaceIconRow(m_vItems.size());
 }
 
 CXPRect CEQTypeButtonControl::cGetRect()
 {
-    CXPRect r = m_cRect;
-    if (m_bPopupOpen)
-        bUnionRect(r, m_cRect, cGetPopupRect());
-    return CXPRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
-}
-
-void CEQTypeButtonControl::vClosePopup()
-{
-    m_bPopupOpen = 0;
-    m_iHoverItem = -1;
+    return m_cPopupList.cGetRect();
 }
 
 void CEQTypeButtonControl::vTogglePopup(std::vector<CXPRect>& vecDirty)
 {
-    if (m_bPopupOpen)
-    {
-        vecDirty.push_back(cGetRect());
-        vClosePopup();
-        return;
-    }
-    m_iHoverItem = -1;
-    m_bPopupOpen = 1;
-    const float s = fScale();
-    const CXPRect p = cGetPopupRect();
-    for (size_t i = 0; i < m_vItems.size(); ++i)
-        m_vItems[i]->m_cRect = cNormalised(CXPRect{
-            p.left + static_cast<int32_t>((10 + 50 * i) * s), p.top + static_cast<int32_t>(10 * s),
-            p.left + static_cast<int32_t>((50 + 50 * i) * s), p.bottom - static_cast<int32_t>(20 * s)});
-    vecDirty.push_back(cGetRect());
+    m_cPopupList.vToggle(vecDirty, [this](const CXPRect& p) { m_cPopupList.vLayOutIconRow(p, m_vItems); });
 }
 
 void CEQTypeButtonControl::vSetRect(const CXPRect& cRect)
 {
-    vClosePopup();
-    if (m_pcPanel)
-        m_pcPanel->m_pcCaptureControl = nullptr;
+    m_cPopupList.vCloseForNewRect();
     CButtonControl::vSetRect(cRect);
 }
 
 CXPRect CEQTypeButtonControl::cOnLoseFocus()
 {
-    const CXPRect a = cGetRect();
-    vClosePopup();
-    CXPRect r;
-    bUnionRect(r, a, cGetRect());
-    return r;
+    return m_cPopupList.cOnLoseFocus();
 }
 
 // ---------------------------------------------------------------- events
@@ -151,76 +103,7 @@ CXPRect CEQTypeButtonControl::cOnLoseFocus()
 void CEQTypeButtonControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t, std::vector<CXPRect>& vecDirty,
                                     int32_t)
 {
-    const bool bEnabled = bIsEnabled(m_cParamRef);
-    if (nType == MOUSE_LEFT_UP)
-    {
-        if (m_bPressed && bEnabled)
-        {
-            vTogglePopup(vecDirty);
-            if (m_pcPanel)
-                m_pcPanel->m_pcCaptureControl = m_bPopupOpen ? this : nullptr;
-        }
-        m_bPressed = 0;
-        return;
-    }
-    if (!bEnabled)
-    {
-        // A band that became uneditable while the list was open must not keep the mouse.
-        if (nType == MOUSE_LEFT_DOWN && m_bPopupOpen)
-        {
-            vTogglePopup(vecDirty);
-            vReleaseCapture();
-        }
-        return;
-    }
-    if (nType == MOUSE_LEFT_DOWN)
-    {
-        if (!m_bPressed && bRectContains(m_cRect, p))
-        {
-            if (m_bPopupOpen)
-            {
-                vTogglePopup(vecDirty);
-                vReleaseCapture();
-            }
-            else
-            {
-                m_bPressed = 1;
-                vecDirty.push_back(m_cRect);
-            }
-        }
-        else if (m_bPopupOpen && bIsBandBypassed() && bRectContains(cGetPopupRect(), p))
-        {
-            if (m_iHoverItem < 0 || static_cast<size_t>(m_iHoverItem) >= m_vItems.size())
-                return;
-            const int32_t iType = m_vItems[static_cast<size_t>(m_iHoverItem)]->m_iType;
-            vTogglePopup(vecDirty);
-            vRecordUndoStep(m_pcPanel, {m_cParamRef});
-            vExecute(cMakeValue(m_cParamRef, PVT_INTEGER, static_cast<uint32_t>(iType)), vecDirty);
-            vReleaseCapture();
-        }
-        else if (m_bPopupOpen)
-        {
-            vecDirty.push_back(cGetRect());
-            vClosePopup();
-            vReleaseCapture();
-        }
-        return;
-    }
-    if (nType == MOUSE_MOVE && m_bPopupOpen && bRectContains(cGetPopupRect(), p) && bIsBandBypassed())
-    {
-        int32_t iHover = -1;
-        for (size_t i = 0; i < m_vItems.size(); ++i)
-            if (bRectContains(m_vItems[i]->m_cRect, p))
-            {
-                iHover = static_cast<int32_t>(i);
-                break;
-            }
-        if (iHover != m_iHoverItem)
-        {
-            m_iHoverItem = iHover;
-            vecDirty.push_back(cGetRect());
-        }
-    }
+    m_cPopupList.vOnMouse(nType, p, vecDirty, CTypePopupList::vecEntries(m_vItems));
 }
 
 // ---------------------------------------------------------------- drawing
@@ -232,9 +115,8 @@ void CEQTypeButtonControl::vDraw(IGraphicsContext& c, const CXPRect&)
     c.vSaveGState();
     const bool bEnabled = bIsEnabled(m_cParamRef);
     const bool bHidden = bIsHidden(m_cParamRef);
-    const float s = fScale();
-    const CXPColour cGlow =
-        CXoverTypeButtonControl::cGlowColour(m_pcPanel, (m_ulStyle & STYLE_PLAIN_GLOW) != 0);
+    const float s = m_cPopupList.fScale();
+    const CXPColour cGlow = CTypePopupList::cGlowColour(m_pcPanel, (m_ulStyle & STYLE_PLAIN_GLOW) != 0);
 
     vFillRoundedRectColour(c, m_cRect, static_cast<uint32_t>(std::max(0, m_iRadius)), cHalf(m_cColour));
     if (bEnabled)
@@ -252,27 +134,9 @@ void CEQTypeButtonControl::vDraw(IGraphicsContext& c, const CXPRect&)
     if (m_bPopupOpen && !bHidden)
     {
         const CXPRect rPopup = cGetPopupRect();
-        CXoverTypeButtonControl::vDrawPopupBubble(c, m_cRect, rPopup, s);
+        CTypePopupList::vDrawBubble(c, m_cRect, rPopup, s);
         if (bIsBandBypassed())
-        {
-            for (size_t i = 0; i < m_vItems.size(); ++i)
-            {
-                const CFilterTypeItem* p = m_vItems[i];
-                if (!p->m_pIcon)
-                    continue;
-                if (static_cast<int32_t>(i) == m_iHoverItem)
-                {
-                    p->m_pIcon->vDrawGlow(c, cShrunk(p->m_cRect, 3), cGlow, 1.0f);
-                    vDrawText(c,
-                              CXPRect{rPopup.left, rPopup.bottom - static_cast<int32_t>(20 * s), rPopup.right,
-                                      rPopup.bottom},
-                              CXPString("Oxygen"), static_cast<int32_t>(10 * s), p->m_strName, 0x22,
-                              CXPColour(0xFFFFFFFF));
-                }
-                else
-                    p->m_pIcon->vDraw(c, cShrunk(p->m_cRect, 3));
-            }
-        }
+            m_cPopupList.vDrawIconRow(c, rPopup, m_vItems, cGlow);
         else if (m_cParamRef.ulObj == OBJ_FILTER)
             vDrawText(c, rPopup, CXPString("Oxygen"), static_cast<int32_t>(11 * s),
                       CXPString("Bypass filter to change type"), 0x22, CXPColour(0xFFFFFFFF));

@@ -5,6 +5,7 @@
 
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/FilterTypeItem.h"
+#include "ui/toolkit/TypePopupList.h"
 
 #include <vector>
 
@@ -44,7 +45,5 @@ public:
     std::vector<CFilterTypeItem*> m_vItems;
 
 private:
-    void vClosePopup();
-    void vReleaseCapture();
-    float fScale() const;
+    CTypePopupList m_cPopupList;
 };

@@ -2,19 +2,18 @@
 // One entry of an EQ filter-type pop-up (type button, add-band button) or of the type
 // indicator's list: a type code with its icon and name.
 
-#include "foundation/XPRect.h"
 #include "foundation/XPString.h"
+#include "ui/toolkit/TypePopupList.h"
 
 #include <cstdint>
 #include <vector>
 
 class CXPImage;
 
-class CFilterTypeItem
+// The type code and the rectangle in the open pop-up (m_iType, m_cRect) come from the pop-up entry.
+class CFilterTypeItem : public CTypePopupList::CEntry
 {
 public:
-    int32_t m_iType = 0;
-    CXPRect m_cRect{};           // in the open pop-up, panel coordinates
     CXPImage* m_pIcon = nullptr; // shared by the owning class's instances, not owned here
     CXPString m_strName;
 

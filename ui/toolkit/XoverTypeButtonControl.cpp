@@ -45,7 +45,11 @@ CXPColour cHalf(const CXPColour& c)
 CXoverTypeButtonControl::CXoverTypeButtonControl(CBaseControlPanel* pPanel, const CXPRect& cRect,
                                                  const ParamRef& cRef, CXPImage* pOffImage,
                                                  CXPImage* pOnImage, uint32_t ulColour, uint32_t ulStyle)
-    : CButtonControl(pPanel, cRect, cRef, pOffImage, pOnImage, ulColour, ulStyle)
+    : CButtonControl(pPanel, cRect, cRef, pOffImage, pOnImage, ulColour, ulStyle),
+      m_cPopupList(
+          *this, m_bPopupOpen, m_iHoverItem,
+          {[this] { return cGetPopupRect(); }, [this](std::vector<CXPRect>& d) { vTogglePopup(d); }, {}, {}},
+          false)
 {
     if (g_nInstances++ == 0)
     {
@@ -103,17 +107,6 @@ void CXoverTypeButtonControl::vSetAllow48dB(bool bAllow)
     m_bAllow48dB = bAllow ? 1 : 0;
 }
 
-float CXoverTypeButtonControl::fScale() const
-{
-    return m_pcPanel ? m_pcPanel->fGetScale() : 1.0f;
-}
-
-void CXoverTypeButtonControl::vReleaseCapture()
-{
-    if (m_pcPanel && m_pcPanel->m_pcCaptureControl == this)
-        m_pcPanel->m_pcCaptureControl = nullptr;
-}
-
 void CXoverTypeButtonControl::vSetPopupRightMargin(int32_t iMargin)
 {
     m_iPopupRightMargin = iMargin;
@@ -123,72 +116,41 @@ void CXoverTypeButtonControl::vSetPopupRightMargin(int32_t iMargin)
 
 CXPRect CXoverTypeButtonControl::cGetPopupRect()
 {
-    const float s = fScale();
+    const float s = m_cPopupList.fScale();
     const int32_t n = static_cast<int32_t>(m_vItems.size());
-    const int32_t cx = m_cRect.left + (m_cRect.right - m_cRect.left) / 2;
-    const int32_t W = static_cast<int32_t>(140 * s);
-    CXPRect r{cx - W / 2, m_cRect.top - static_cast<int32_t>((20 * n + 27) * s), cx + W / 2,
-              m_cRect.top - static_cast<int32_t>(7 * s)};
-    r = cNormalised(r);
-    const int32_t P = m_pcPanel ? m_pcPanel->m_cViewSize.x : 0;
-    int32_t dx = 0;
-    if (r.left < 0)
-        dx = -r.left;
-    else if (r.right > P)
-        dx = P - r.right;
-    else if (r.right > P - m_iPopupRightMargin)
-        dx = P - m_iPopupRightMargin - r.right;
-    r.left += dx;
-    r.right += dx;
-    return r;
+    return m_cPopupList.cPlace(static_cast<int32_t>(140 * s), static_cast<int32_t>((20 * n + 27) * s),
+                               m_iPopupRightMargin);
 }
 
 CXPRect CXoverTypeButtonControl::cGetRect()
 {
-    CXPRect r = m_cRect;
-    if (m_bPopupOpen)
-        bUnionRect(r, m_cRect, cGetPopupRect());
-    return CXPRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+    return m_cPopupList.cGetRect();
 }
 
 void CXoverTypeButtonControl::vTogglePopup(std::vector<CXPRect>& vecDirty)
 {
-    if (m_bPopupOpen)
-    {
-        vecDirty.push_back(cGetRect());
-        m_bPopupOpen = 0;
-        m_iHoverItem = -1;
-        return;
-    }
-    m_iHoverItem = -1;
-    m_bPopupOpen = 1;
-    const float s = fScale();
-    const CXPRect p = cGetPopupRect();
-    for (size_t i = 0; i < m_vItems.size(); ++i)
-        m_vItems[i]->m_cRect = cNormalised(
-            CXPRect{p.left + static_cast<int32_t>(10 * s), p.top + static_cast<int32_t>((10 + 20 * i) * s),
-                    p.left + static_cast<int32_t>(130 * s), p.top + static_cast<int32_t>((30 + 20 * i) * s)});
-    vecDirty.push_back(cGetRect());
+    m_cPopupList.vToggle(vecDirty,
+                         [this](const CXPRect& p)
+                         {
+                             const float s = m_cPopupList.fScale();
+                             for (size_t i = 0; i < m_vItems.size(); ++i)
+                                 m_vItems[i]->m_cRect =
+                                     cNormalised(CXPRect{p.left + static_cast<int32_t>(10 * s),
+                                                         p.top + static_cast<int32_t>((10 + 20 * i) * s),
+                                                         p.left + static_cast<int32_t>(130 * s),
+                                                         p.top + static_cast<int32_t>((30 + 20 * i) * s)});
+                         });
 }
 
 void CXoverTypeButtonControl::vSetRect(const CXPRect& cRect)
 {
-    m_bPopupOpen = 0;
-    m_iHoverItem = -1;
-    if (m_pcPanel)
-        m_pcPanel->m_pcCaptureControl = nullptr;
+    m_cPopupList.vCloseForNewRect();
     CButtonControl::vSetRect(cRect);
 }
 
 CXPRect CXoverTypeButtonControl::cOnLoseFocus()
 {
-    const CXPRect a = cGetRect();
-    m_bPopupOpen = 0;
-    m_iHoverItem = -1;
-    const CXPRect b = cGetRect();
-    CXPRect r;
-    bUnionRect(r, a, b);
-    return r;
+    return m_cPopupList.cOnLoseFocus();
 }
 
 // ---------------------------------------------------------------- events
@@ -196,77 +158,7 @@ CXPRect CXoverTypeButtonControl::cOnLoseFocus()
 void CXoverTypeButtonControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t,
                                        std::vector<CXPRect>& vecDirty, int32_t)
 {
-    const bool bEnabled = bIsEnabled(m_cParamRef);
-    if (nType == MOUSE_LEFT_UP)
-    {
-        if (m_bPressed && bEnabled)
-        {
-            vTogglePopup(vecDirty);
-            if (m_pcPanel)
-                m_pcPanel->m_pcCaptureControl = m_bPopupOpen ? this : nullptr;
-        }
-        m_bPressed = 0;
-        return;
-    }
-    if (!bEnabled)
-    {
-        // A parameter that became disabled while the list was open must not keep the mouse.
-        if (nType == MOUSE_LEFT_DOWN && m_bPopupOpen)
-        {
-            vTogglePopup(vecDirty);
-            vReleaseCapture();
-        }
-        return;
-    }
-    if (nType == MOUSE_LEFT_DOWN)
-    {
-        if (!m_bPressed && bRectContains(m_cRect, p))
-        {
-            if (m_bPopupOpen)
-            {
-                vTogglePopup(vecDirty);
-                vReleaseCapture();
-            }
-            else
-            {
-                m_bPressed = 1;
-                vecDirty.push_back(m_cRect);
-            }
-        }
-        else if (m_bPopupOpen && bRectContains(cGetPopupRect(), p))
-        {
-            if (m_iHoverItem < 0 || static_cast<size_t>(m_iHoverItem) >= m_vItems.size())
-                return;
-            const int32_t iType = m_vItems[static_cast<size_t>(m_iHoverItem)]->m_iType;
-            vTogglePopup(vecDirty);
-            vRecordUndoStep(m_pcPanel, {m_cParamRef});
-            vExecute(cMakeValue(m_cParamRef, PVT_INTEGER, static_cast<uint32_t>(iType)), vecDirty);
-            vReleaseCapture();
-        }
-        else if (m_bPopupOpen)
-        {
-            vecDirty.push_back(cGetRect());
-            m_bPopupOpen = 0;
-            m_iHoverItem = -1;
-            vReleaseCapture();
-        }
-        return;
-    }
-    if (nType == MOUSE_MOVE && m_bPopupOpen && bRectContains(cGetPopupRect(), p))
-    {
-        int32_t iHover = -1;
-        for (size_t i = 0; i < m_vItems.size(); ++i)
-            if (bRectContains(m_vItems[i]->m_cRect, p))
-            {
-                iHover = static_cast<int32_t>(i);
-                break;
-            }
-        if (iHover != m_iHoverItem)
-        {
-            m_iHoverItem = iHover;
-            vecDirty.push_back(cGetRect());
-        }
-    }
+    m_cPopupList.vOnMouse(nType, p, vecDirty, CTypePopupList::vecEntries(m_vItems));
 }
 
 // ---------------------------------------------------------------- drawing
@@ -282,42 +174,13 @@ const CXoverTypeItem* CXoverTypeButtonControl::pcGetCurrentItem()
 
 CXPColour CXoverTypeButtonControl::cGlowColour(CBaseControlPanel* pPanel, bool bPlain)
 {
-    const CXPColour c(pPanel ? pPanel->ulGetAccentColour() : 0xFFFFFFFFu);
-    if (bPlain)
-        return c;
-    auto up = [](uint8_t v) { return static_cast<uint8_t>(std::min(255.0, v * 1.2)); };
-    return CXPColour(c.m_ucAlpha, up(c.m_ucRed), up(c.m_ucGreen), up(c.m_ucBlue));
+    return CTypePopupList::cGlowColour(pPanel, bPlain);
 }
 
 void CXoverTypeButtonControl::vDrawPopupBubble(IGraphicsContext& c, const CXPRect& rButton, const CXPRect& r,
                                                float s)
 {
-    const double cx = rButton.left + (rButton.right - rButton.left) / 2;
-    const double dTip = static_cast<int32_t>(5 * s), dGap = static_cast<int32_t>(7 * s);
-    const double L = r.left + 0.5, T = r.top + 0.5, R = r.right + 0.5, B = r.bottom + 0.5;
-    c.vBeginPath();
-    c.vMoveTo(cx + 0.5, rButton.top + 0.5);
-    c.vAddLineTo(cx + dTip + 0.5, rButton.top - dGap + 0.5);
-    c.vAddArcToPoint(R, B, R, T, 12);
-    c.vAddArcToPoint(R, T, L, T, 12);
-    c.vAddArcToPoint(L, T, L, B, 12);
-    c.vAddArcToPoint(L, B, cx - dTip + 0.5, B, 12);
-    c.vAddLineTo(cx - dTip + 0.5, rButton.top - dGap + 0.5);
-    c.vClosePath();
-    c.vSetFillColour(CGfxColour{0.1, 0.1, 0.1, 0.9});
-    c.vFillPath(EFillRule::NonZero);
-    c.vBeginPath();
-    c.vMoveTo(cx + 0.5, rButton.top + 0.5);
-    c.vAddLineTo(cx + dTip + 0.5, rButton.top - dGap + 0.5);
-    c.vAddArcToPoint(R, B, R, T, 12);
-    c.vAddArcToPoint(R, T, L, T, 12);
-    c.vAddArcToPoint(L, T, L, B, 12);
-    c.vAddArcToPoint(L, B, cx - dTip + 0.5, B, 12);
-    c.vAddLineTo(cx - dTip + 0.5, rButton.top - dGap + 0.5);
-    c.vClosePath();
-    c.vSetLineWidth(1.0);
-    c.vSetStrokeColour(CGfxColour{0.9, 0.9, 0.9, 1.0});
-    c.vStrokePath();
+    CTypePopupList::vDrawBubble(c, rButton, r, s);
 }
 
 void CXoverTypeButtonControl::vDraw(IGraphicsContext& c, const CXPRect&)
@@ -328,7 +191,7 @@ void CXoverTypeButtonControl::vDraw(IGraphicsContext& c, const CXPRect&)
     const CXoverTypeItem* pcCurrent = pcGetCurrentItem();
     const bool bEnabled = bIsEnabled(m_cParamRef);
     const bool bHidden = bIsHidden(m_cParamRef);
-    const float s = fScale();
+    const float s = m_cPopupList.fScale();
 
     vFillRoundedRectColour(c, m_cRect, static_cast<uint32_t>(std::max(0, m_iRadius)), cHalf(m_cColour));
     if (bEnabled)

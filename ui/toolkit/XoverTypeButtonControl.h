@@ -6,6 +6,7 @@
 
 #include "graphics/GraphicsTypes.h"
 #include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/TypePopupList.h"
 #include "ui/toolkit/XoverTypeItem.h"
 
 #include <vector>
@@ -63,6 +64,6 @@ public:
 
 private:
     void vAddItem(int32_t iType, const char* pchName, const char* pchShort);
-    float fScale() const;
-    void vReleaseCapture();
+
+    CTypePopupList m_cPopupList;
 };

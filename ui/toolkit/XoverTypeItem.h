@@ -1,16 +1,14 @@
 #pragma once
 // One entry of a crossover filter-type button's pop-up list.
 
-#include "foundation/XPRect.h"
 #include "foundation/XPString.h"
+#include "ui/toolkit/TypePopupList.h"
 
-#include <cstdint>
-
-class CXoverTypeItem
+// The filter type code sent to the core and the rectangle in the open pop-up (m_iType, m_cRect)
+// come from the pop-up entry.
+class CXoverTypeItem : public CTypePopupList::CEntry
 {
 public:
-    int32_t m_iType = 0; // filter type code sent to the core
-    CXPRect m_cRect{};   // in panel coordinates while the pop-up is open
     CXPString m_strName;
     CXPString m_strShortName;
 };

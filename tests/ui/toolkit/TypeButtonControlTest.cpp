@@ -1,6 +1,7 @@
 // The pop-up type buttons: the crossover type button (open, hover, choose with one undo step, the
 // 48 dB entries, placement at the panel's right edge, disabled), the EQ type button (bypass
-// required, short list), the add-band button's panel undo, and the passive type indicator.
+// required, short list), the add-band button's panel undo, the passive type indicator, and the
+// areas each kind of button repaints around its list.
 
 #include "ControlTestSupport.h"
 
@@ -8,6 +9,9 @@
 #include "ui/toolkit/EQTypeButtonControl.h"
 #include "ui/toolkit/EQTypeIndicatorControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
+
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -223,6 +227,108 @@ TEST_F(TypeButtonControlTest, AddBandUndoIsThePanelsOwn)
         ASSERT_FALSE(d->m_vecExecuted.empty());
         EXPECT_EQ(d->m_vecExecuted.back().ulValue, 4u);
         EXPECT_TRUE(m_vecUndo.empty());
+        m_pcPanel->vForgetControl(b);
+        m_pcPanel->m_vecControls.pop_back();
+        delete b;
+    }
+}
+
+// The three buttons share one pop-up list that repaints differently by kind: the crossover and EQ
+// type buttons count button and list together (grown by a pixel) for every change; the add-band
+// button repaints the bare button-and-list area on opening, closing and losing the focus, and the
+// list alone on a hover change. A wrong area leaves stale pixels of the list on screen.
+TEST_F(TypeButtonControlTest, EachKindRepaintsItsOwnAreas)
+{
+    vSetValue(m_cXoverRef, PVT_INTEGER, 108);
+    vSetValue(cRef(7, 0, 3, 4, 2), PVT_INTEGER, 0);
+    vSetValue(cRef(7, 0, 3, 5, 2), PVT_ONOFF, 1); // bypassed: the EQ type list offers its entries
+    // The button, added to the panel, and its open flag.
+    using Made = std::pair<CButtonControl*, std::function<bool()>>;
+    auto made = [this](auto* p) { return Made{pcAdd(p), [p] { return p->bIsPopupOpen(); }}; };
+    struct
+    {
+        const char* pchKind;
+        std::function<Made()> fnMake;
+        CXPPoint cButton; // a point on the button
+        CXPPoint cEntry;  // the centre of an entry
+        CXPRect rToggle;  // repainted on opening, on a press outside and returned on losing the focus
+        CXPRect rHover;   // repainted when the hovered entry changes
+        CXPRect rArea;    // cGetRect while open
+    } const cases[] = {
+        // Nine 20 px rows above {100, 300, 130, 330}: the list is {45, 93, 185, 293}.
+        {"crossover",
+         [&]
+         {
+             return made(new CXoverTypeButtonControl(m_pcPanel.get(), CXPRect{100, 300, 130, 330},
+                                                     m_cXoverRef, nullptr, nullptr, 0xFF009CBE,
+                                                     CXoverTypeButtonControl::STYLE_HIGH_PASS));
+         },
+         {115, 315},
+         {115, 113},
+         {44, 92, 186, 331},
+         {44, 92, 186, 331},
+         {44, 92, 186, 331}},
+        // Nine 50 px cells, 460 wide, pushed right to start at 0: {0, 223, 460, 293}.
+        {"EQ type",
+         [&]
+         {
+             return made(new CEQTypeButtonControl(m_pcPanel.get(), CXPRect{200, 300, 230, 330},
+                                                  cRef(7, 0, 3, 4, 2), nullptr, nullptr, 0xFF009CBE, 0));
+         },
+         {215, 315},
+         {230, 253},
+         {-1, 222, 461, 331},
+         {-1, 222, 461, 331},
+         {-1, 222, 461, 331}},
+        // The same row over a button centred at 230, pulled left to end at the panel's 400:
+        // {-60, 223, 400, 293}.
+        {"add band",
+         [&]
+         {
+             return made(new CEQAddBandButtonControl(m_pcPanel.get(), CXPRect{200, 300, 260, 320},
+                                                     cRef(7, 0, 3, 100, 0), nullptr, nullptr, 0xFF009CBE, 0));
+         },
+         {230, 310},
+         {320, 253},
+         {-60, 223, 400, 320},
+         {-60, 223, 400, 293},
+         {-61, 222, 401, 294}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pchKind);
+        const auto [b, bOpen] = c.fnMake();
+
+        vecMouse(MOUSE_LEFT_DOWN, c.cButton.x, c.cButton.y);
+        EXPECT_TRUE(bContains(vecMouse(MOUSE_LEFT_UP, c.cButton.x, c.cButton.y), c.rToggle));
+        ASSERT_TRUE(bOpen());
+        EXPECT_EQ(b->cGetRect(), c.rArea);
+        EXPECT_TRUE(bContains(vecMouse(MOUSE_MOVE, c.cEntry.x, c.cEntry.y), c.rHover));
+
+        // Losing the focus closes the list and hands back its area; the capture stays as it was.
+        EXPECT_EQ(b->cOnLoseFocus(), c.rToggle);
+        EXPECT_FALSE(bOpen());
+        EXPECT_EQ(m_pcPanel->m_pcCaptureControl, b);
+        m_pcPanel->m_pcCaptureControl = nullptr;
+
+        // A press outside button and list closes it, repaints the area and lets go of the mouse.
+        vecMouse(MOUSE_LEFT_DOWN, c.cButton.x, c.cButton.y);
+        vecMouse(MOUSE_LEFT_UP, c.cButton.x, c.cButton.y);
+        ASSERT_TRUE(bOpen());
+        EXPECT_TRUE(bContains(vecMouse(MOUSE_LEFT_DOWN, 390, 390), c.rToggle));
+        EXPECT_FALSE(bOpen());
+        EXPECT_EQ(m_pcPanel->m_pcCaptureControl, nullptr);
+        vecMouse(MOUSE_LEFT_UP, 390, 390);
+
+        // Moving the button closes an open list and clears the capture.
+        vecMouse(MOUSE_LEFT_DOWN, c.cButton.x, c.cButton.y);
+        vecMouse(MOUSE_LEFT_UP, c.cButton.x, c.cButton.y);
+        ASSERT_TRUE(bOpen());
+        b->vSetRect(b->cGetControlRect());
+        EXPECT_FALSE(bOpen());
+        EXPECT_EQ(m_pcPanel->m_pcCaptureControl, nullptr);
+        EXPECT_TRUE(vecSent().empty());
+
         m_pcPanel->vForgetControl(b);
         m_pcPanel->m_vecControls.pop_back();
         delete b;
