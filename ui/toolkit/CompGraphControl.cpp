@@ -3,8 +3,8 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/GraphicsImage.h"
-#include "graphics/ImageProvider.h"
 #include "ui/toolkit/BaseControlPanel.h"
+#include "ui/toolkit/GraphBackground.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,12 +210,8 @@ void CCompGraphControl::vPaintBackground(IGraphicsContext& c, double s)
                                  static_cast<uint32_t>(std::max(1, I(3))), CXPColour(0xFFC0C0C0));
     }
 
-    c.vSaveGState();
-    c.vClipToRect(CGfxRect{S(gL), S(gT), S(W), S(gB - gT)});
-    c.vDrawLinearGradient(
-        {{0.0, CGfxColour{0, 0, 0, 1}}, {0.5, cOpaque(m_cBackgroundColour)}, {1.0, CGfxColour{0, 0, 0, 1}}},
-        CGfxPoint{S(gL), S(gT)}, CGfxPoint{S(gR), S(gB)}, 0);
-    c.vRestoreGState();
+    CGraphBackground::vFillPlot(c, CGfxRect{S(gL), S(gT), S(W), S(gB - gT)}, m_cBackgroundColour,
+                                CGfxPoint{S(gL), S(gT)}, CGfxPoint{S(gR), S(gB)});
 
     // Grid every 10 dB from the round value at or below the bottom.
     const float b = m_iRangeBottom / 100.0f, t = m_iRangeTop / 100.0f;
@@ -253,19 +249,8 @@ void CCompGraphControl::vPaintBackground(IGraphicsContext& c, double s)
 void CCompGraphControl::vBuildBackground()
 {
     ++m_nBackgroundBuilds;
-    m_pBackgroundImage.reset();
-    m_pBitmapContext.reset();
-    const float s = fGetBackingScaleFactor();
-    const int32_t w = static_cast<int32_t>((m_cRect.right - m_cRect.left) * s);
-    const int32_t h = static_cast<int32_t>((m_cRect.bottom - m_cRect.top) * s);
-    IImageProvider* pcProvider = pcGetImageProvider();
-    if (!pcProvider || w <= 0 || h <= 0)
-        return;
-    m_pBitmapContext = pcProvider->pcCreateBitmapContext(w, h);
-    if (!m_pBitmapContext)
-        return;
-    vPaintBackground(*m_pBitmapContext, s);
-    m_pBackgroundImage = m_pBitmapContext->pcCreateImage();
+    CGraphBackground::vBuild(m_cRect, m_pBitmapContext, m_pBackgroundImage,
+                             [this](IGraphicsContext& c, double s) { vPaintBackground(c, s); });
 }
 
 void CCompGraphControl::vDraw(IGraphicsContext& c, const CXPRect&)
@@ -279,16 +264,8 @@ void CCompGraphControl::vDraw(IGraphicsContext& c, const CXPRect&)
         m_cCachedRect = m_cRect;
         vCalculateCurve();
     }
-    if (m_pBackgroundImage)
-        c.vDrawImage(*m_pBackgroundImage, cGfxRect(m_cRect));
-    else
-    {
-        // No off-screen surface (no platform): the same drawing straight into the context.
-        c.vSaveGState();
-        c.vTranslate(m_cRect.left, m_cRect.top);
-        vPaintBackground(c, 1.0);
-        c.vRestoreGState();
-    }
+    CGraphBackground::vDraw(c, m_cRect, m_pBackgroundImage.get(),
+                            [this](IGraphicsContext& cContext, double s) { vPaintBackground(cContext, s); });
     c.vClipToRect(CGfxRect{double(m_cRect.left + m_cGraphRect.left), double(m_cRect.top + m_cGraphRect.top),
                            double(m_cGraphRect.right - m_cGraphRect.left),
                            double(m_cGraphRect.bottom - m_cGraphRect.top)});

@@ -4,11 +4,12 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/GraphicsImage.h"
-#include "graphics/ImageProvider.h"
 #include "model/DEQObj.h"
 #include "model/EQCurveData.h"
 #include "model/EQResponse.h"
 #include "ui/toolkit/BaseControlPanel.h"
+#include "ui/toolkit/EQCurveList.h"
+#include "ui/toolkit/GraphBackground.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,8 +48,7 @@ CDEQControl::CDEQControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const 
 
 CDEQControl::~CDEQControl()
 {
-    for (CEQCurveData* p : m_vCurves)
-        delete p;
+    CEQCurveList::vRemoveAll(m_vCurves);
 }
 
 CXPString CDEQControl::strGetClassName()
@@ -83,24 +83,17 @@ bool CDEQControl::bIsBypassed(const CDEQObj& b)
 
 void CDEQControl::vAddCurve(CProcObj* pcProcObj)
 {
-    auto* p = new CEQCurveData;
-    p->m_pcProcObj = pcProcObj;
-    p->vAllocatePoints(static_cast<uint32_t>(std::max(0, nGetPlotWidth())));
-    p->m_bDirty = 1;
-    m_vCurves.push_back(p);
+    CEQCurveList::vAdd(m_vCurves, pcProcObj, static_cast<uint32_t>(std::max(0, nGetPlotWidth())));
 }
 
 void CDEQControl::vRemoveAllCurves()
 {
-    for (CEQCurveData* p : m_vCurves)
-        delete p;
-    m_vCurves.clear();
+    CEQCurveList::vRemoveAll(m_vCurves);
 }
 
 void CDEQControl::vSetAllCurvesDirty()
 {
-    for (CEQCurveData* p : m_vCurves)
-        p->m_bDirty = 1;
+    CEQCurveList::vSetAllDirty(m_vCurves);
 }
 
 void CDEQControl::vSetRect(const CXPRect& cRect)
@@ -112,11 +105,7 @@ void CDEQControl::vSetRect(const CXPRect& cRect)
     const int32_t W = nGetPlotWidth();
     if (W != nOldWidth || m_pdSum.empty())
     {
-        for (CEQCurveData* p : m_vCurves)
-        {
-            p->vAllocatePoints(static_cast<uint32_t>(std::max(0, W)));
-            p->m_bDirty = 1;
-        }
+        CEQCurveList::vResize(m_vCurves, static_cast<uint32_t>(std::max(0, W)));
         m_pdSum.assign(static_cast<size_t>(std::max(0, W)), 0.0);
         m_pSumPoints.assign(static_cast<size_t>(std::max(0, W)), CGfxPoint{});
     }
@@ -198,17 +187,13 @@ void CDEQControl::vPaintBackground(IGraphicsContext& c, double s)
     const int32_t W = gR - gL, gH = gB - gT;
     const CGfxColour cWhite{1.0, 1.0, 1.0, 1.0};
     const CGfxColour cMinor{0.5, 0.6, 0.5, 1.0};
-    const CGfxColour cBlack{0.0, 0.0, 0.0, 1.0};
     auto I = [s](double v) { return static_cast<int32_t>(v * s); };
     auto line = [&](double x1, double y1, double x2, double y2)
     { c.vStrokeLine(x1 * s + 0.5, y1 * s + 0.5, x2 * s + 0.5, y2 * s + 0.5); };
     const int32_t nFont = I(10);
 
-    c.vSaveGState();
-    c.vClipToRect(CGfxRect{gL * s, gT * s, W * s, gH * s});
-    c.vDrawLinearGradient({{0.0, cBlack}, {0.5, cOpaque(m_cBackgroundColour)}, {1.0, cBlack}},
-                          CGfxPoint{gL * s, gT * s}, CGfxPoint{gL * s, gB * s}, 0);
-    c.vRestoreGState();
+    CGraphBackground::vFillPlot(c, CGfxRect{gL * s, gT * s, W * s, gH * s}, m_cBackgroundColour,
+                                CGfxPoint{gL * s, gT * s}, CGfxPoint{gL * s, gB * s});
     c.vSetLineWidth(1.0);
 
     for (int decade = 10; decade <= 100000 && U > L; decade *= 10)
@@ -258,19 +243,8 @@ void CDEQControl::vPaintBackground(IGraphicsContext& c, double s)
 
 void CDEQControl::vBuildBackground()
 {
-    m_pBackgroundImage.reset();
-    m_pBitmapContext.reset();
-    const float s = fGetBackingScaleFactor();
-    const int32_t w = static_cast<int32_t>((m_cRect.right - m_cRect.left) * s);
-    const int32_t h = static_cast<int32_t>((m_cRect.bottom - m_cRect.top) * s);
-    IImageProvider* pcProvider = pcGetImageProvider();
-    if (!pcProvider || w <= 0 || h <= 0)
-        return;
-    m_pBitmapContext = pcProvider->pcCreateBitmapContext(w, h);
-    if (!m_pBitmapContext)
-        return;
-    vPaintBackground(*m_pBitmapContext, s);
-    m_pBackgroundImage = m_pBitmapContext->pcCreateImage();
+    CGraphBackground::vBuild(m_cRect, m_pBitmapContext, m_pBackgroundImage,
+                             [this](IGraphicsContext& c, double s) { vPaintBackground(c, s); });
 }
 
 // ---------------------------------------------------------------- drawing
@@ -285,15 +259,8 @@ void CDEQControl::vDraw(IGraphicsContext& c, const CXPRect&)
         vBuildBackground();
         m_cCachedRect = m_cRect;
     }
-    if (m_pBackgroundImage)
-        c.vDrawImage(*m_pBackgroundImage, cGfxRect(m_cRect));
-    else
-    {
-        c.vSaveGState();
-        c.vTranslate(m_cRect.left, m_cRect.top);
-        vPaintBackground(c, 1.0);
-        c.vRestoreGState();
-    }
+    CGraphBackground::vDraw(c, m_cRect, m_pBackgroundImage.get(),
+                            [this](IGraphicsContext& cContext, double s) { vPaintBackground(cContext, s); });
     const bool bEnabled = bIsEnabled(m_cParamRef);
     c.vSaveGState();
     c.vClipToRect(cGfxRect(cGetLayerRect()));

@@ -5,6 +5,7 @@
 #include "model/EQCurveData.h"
 #include "model/EQResponse.h"
 #include "model/FilterObj.h"
+#include "ui/toolkit/EQCurveList.h"
 
 #include <algorithm>
 
@@ -26,47 +27,34 @@ CEQButtonControl::~CEQButtonControl()
     vRemoveAllCurves();
 }
 
-CEQCurveData* CEQButtonControl::pcNewCurve(CProcObj* pcProcObj) const
+uint32_t CEQButtonControl::ulCurvePoints() const
 {
-    auto* p = new CEQCurveData;
-    p->m_pcProcObj = pcProcObj;
-    p->vAllocatePoints(static_cast<uint32_t>(std::max(0, nWidth())));
-    p->m_bDirty = 1;
-    return p;
+    return static_cast<uint32_t>(std::max(0, nWidth()));
 }
 
 void CEQButtonControl::vAddCurve(CProcObj* pcProcObj)
 {
-    m_vecCurves.push_back(pcNewCurve(pcProcObj));
+    CEQCurveList::vAdd(m_vecCurves, pcProcObj, ulCurvePoints());
 }
 
 void CEQButtonControl::vInsertCurve(CProcObj* pcProcObj, uint32_t n)
 {
-    if (m_vecCurves.empty())
-        return;
-    n = std::min<uint32_t>(n, static_cast<uint32_t>(m_vecCurves.size()));
-    m_vecCurves.insert(m_vecCurves.end() - n, pcNewCurve(pcProcObj));
+    CEQCurveList::vInsert(m_vecCurves, pcProcObj, n, ulCurvePoints());
 }
 
 void CEQButtonControl::vRemoveCurve(uint32_t n)
 {
-    if (n >= m_vecCurves.size())
-        return;
-    delete m_vecCurves[n];
-    m_vecCurves.erase(m_vecCurves.begin() + n);
+    CEQCurveList::vRemove(m_vecCurves, n);
 }
 
 void CEQButtonControl::vRemoveAllCurves()
 {
-    for (CEQCurveData* p : m_vecCurves)
-        delete p;
-    m_vecCurves.clear();
+    CEQCurveList::vRemoveAll(m_vecCurves);
 }
 
 void CEQButtonControl::vSetAllCurvesDirty()
 {
-    for (CEQCurveData* p : m_vecCurves)
-        p->m_bDirty = 1;
+    CEQCurveList::vSetAllDirty(m_vecCurves);
 }
 
 void CEQButtonControl::vSetRect(const CXPRect& cRect)
@@ -74,11 +62,7 @@ void CEQButtonControl::vSetRect(const CXPRect& cRect)
     const int32_t w = std::max(0, cRect.right - cRect.left);
     if (w != nWidth() || m_vecSum.empty())
     {
-        for (CEQCurveData* p : m_vecCurves)
-        {
-            p->vAllocatePoints(static_cast<uint32_t>(w));
-            p->m_bDirty = 1;
-        }
+        CEQCurveList::vResize(m_vecCurves, static_cast<uint32_t>(w));
         m_vecSum.assign(static_cast<size_t>(w), 0.0);
         m_vecPoints.assign(static_cast<size_t>(w), CGfxPoint{});
     }

@@ -59,6 +59,7 @@ public:
 
 private:
     int32_t nWidth() const { return m_cRect.right - m_cRect.left; }
-    CEQCurveData* pcNewCurve(CProcObj* pcProcObj) const;
+    // Points of a new curve: one per column of the button.
+    uint32_t ulCurvePoints() const;
     bool bFollows(const ParamRef& r) const;
 };

@@ -7,6 +7,7 @@
 #include "model/FilterDynObj.h"
 #include "model/FilterObj.h"
 #include "ui/toolkit/BaseControlPanel.h"
+#include "ui/toolkit/EQCurveList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,8 +55,7 @@ CPEQControl::CPEQControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const 
 
 CPEQControl::~CPEQControl()
 {
-    for (CEQCurveData* p : m_vecCurves)
-        delete p;
+    CEQCurveList::vRemoveAll(m_vecCurves);
 }
 
 CXPString CPEQControl::strGetClassName()
@@ -79,40 +79,23 @@ CFilterObj* CPEQControl::pcBand(uint32_t ulCurve) const
 
 void CPEQControl::vAddCurve(CProcObj* pcProcObj)
 {
-    auto* p = new CEQCurveData;
-    p->m_pcProcObj = pcProcObj;
-    p->vAllocatePoints(static_cast<uint32_t>(std::max(0, nGetPlotWidth())) + 1);
-    p->m_bDirty = 1;
-    m_vecCurves.push_back(p);
+    CEQCurveList::vAdd(m_vecCurves, pcProcObj, static_cast<uint32_t>(std::max(0, nGetPlotWidth())) + 1);
 }
 
 void CPEQControl::vInsertCurve(CProcObj* pcProcObj, uint32_t n)
 {
-    if (m_vecCurves.empty())
-        return;
-    n = std::min<uint32_t>(n, static_cast<uint32_t>(m_vecCurves.size()));
-    auto* p = new CEQCurveData;
-    p->m_pcProcObj = pcProcObj;
-    p->vAllocatePoints(static_cast<uint32_t>(std::max(0, nGetPlotWidth())) + 1);
-    p->m_bDirty = 1;
-    m_vecCurves.insert(m_vecCurves.end() - n, p);
+    CEQCurveList::vInsert(m_vecCurves, pcProcObj, n, static_cast<uint32_t>(std::max(0, nGetPlotWidth())) + 1);
 }
 
 void CPEQControl::vRemoveCurve(uint32_t n)
 {
-    if (n < m_vecCurves.size())
-    {
-        delete m_vecCurves[n];
-        m_vecCurves.erase(m_vecCurves.begin() + n);
-    }
+    CEQCurveList::vRemove(m_vecCurves, n);
     m_iSelectedCurve = -1;
 }
 
 void CPEQControl::vRemoveAllCurves()
 {
-    for (CEQCurveData* p : m_vecCurves)
-        delete p;
-    m_vecCurves.clear();
+    CEQCurveList::vRemoveAll(m_vecCurves);
     m_iSelectedCurve = -1;
 }
 
@@ -131,8 +114,7 @@ void CPEQControl::vRemovePEQBandCurves()
 
 void CPEQControl::vSetAllCurvesDirty()
 {
-    for (CEQCurveData* p : m_vecCurves)
-        p->m_bDirty = 1;
+    CEQCurveList::vSetAllDirty(m_vecCurves);
 }
 
 CEQResponse::CSettings CPEQControl::cSettings() const
@@ -227,11 +209,7 @@ void CPEQControl::vSetRect(const CXPRect& cRect)
     if (nWidth != nOldWidth || m_vecSumMagnitude.empty())
     {
         const uint32_t n = static_cast<uint32_t>(std::max(0, nWidth)) + 1;
-        for (CEQCurveData* p : m_vecCurves)
-        {
-            p->vAllocatePoints(n);
-            p->m_bDirty = 1;
-        }
+        CEQCurveList::vResize(m_vecCurves, n);
         m_vecSumMagnitude.assign(n, 0.0);
         m_vecSumPhase.assign(n, 0.0);
         m_vecSumPoints.assign(n, CGfxPoint{});
