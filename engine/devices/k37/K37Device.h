@@ -13,6 +13,7 @@
 //   K37DeviceParams.cpp    parameter access (cGetParameter and the enable/hide/lock/peer slots)
 //   K37DeviceCommands.cpp  command handler (ulExecuteCommand), locking
 //   K37DevicePresets.cpp   presets, sample rate, reset, recall options, names and links, linked-EQ reset
+//   K37DeviceRouting.cpp   the routing wizard's changes: matrix, links, crossover, channel names
 //
 // Threads: the comms thread runs the reply handlers; the main thread the commands and panels.
 // Values that the device reports reach the settings image only through the core's command
@@ -24,6 +25,7 @@
 #include "devices/k37/K37DeviceInfo.h"
 #include "devices/k37/K37DeviceMemoryInfo.h"
 #include "devices/k37/K37ProcObjSet.h"
+#include "model/XoverInfo.h"
 
 #include <cstdint>
 #include <memory>
@@ -74,7 +76,8 @@ public:
     // bIsChannelClipping: device tile and meters.
     // Command handler (K37DeviceCommands.cpp): device commands (channel -1) and channel changes,
     // repeated on the linked channels of the same side. Always 0.
-    uint32_t ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck, bool bLinks) override;
+    uint32_t ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck,
+                              bool bLinks) override;
     // Parameter access (K37DeviceParams.cpp).
     CParamValue cGetParameter(const ParamRef& cRef) override;
     bool bIsParameterEnabled(const ParamRef& cRef) override;
@@ -177,6 +180,25 @@ public:
     void vSendDeviceName();
     // Firmware not yet known, or at least 0.6.0.372: lock flags may travel to and from the device.
     bool bFirmwareSupportsLockedPresets() const;
+
+    // ---- Routing wizard (K37DeviceRouting.cpp) -----------------------------------------------------------
+    // Applies the wizard's choices: with bReset the processing back to its defaults (matrix, record
+    // and EQ bypass kept); every output muted and sent; with bApplyXover and a multi-way mode the
+    // crossover, delay, gain and limiter of outputs 1-w; the matrix of the mode; mode and links
+    // stored and sent with the names; every link group copied from its lowest member; sections 0-3
+    // queued; the panel redrawn; peers asked to read the device again.
+    void vApplyRoutingWizard(uint32_t ulMode, const uint8_t ucLinks[12], const XoverInfo& cXover,
+                             bool bApplyXover, bool bReset);
+    // Names the channels after the stored routing mode (each at most 11 characters) and queues the
+    // memory record; a mode above 7 leaves them.
+    void vRenameChannelsForRouting();
+    // Copies one input onto another, or one output onto another (gain, delay, EQ, filters, dynamic
+    // EQ, compressor or limiter); matrix, names and EQ bypass stay. Nothing is sent.
+    void vCopyChannelWithin(uint32_t ulFrom, uint32_t ulTo);
+    // Band outputs of a routing mode: 4 (mode 3), 3 (5, 6), 2 (4, 7), else 0.
+    static uint32_t ulGetRoutingWays(uint32_t ulMode);
+    // Input i (0-3) feeds output o (0-7) in routing mode 2-7.
+    static bool bRoutingFeeds(uint32_t ulMode, uint32_t ulOutput, uint32_t ulInput);
 
     // ---- Device messages (K37DeviceMessages.cpp) ----------------------------------------------------
     // The panel is shown on a view with meters (0 or 5).
