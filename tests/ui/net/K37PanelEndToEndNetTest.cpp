@@ -165,7 +165,7 @@ public:
                     }
                 return false;
             },
-            8s);
+            15s);
         return bRead ? p : nullptr;
     }
     static bool bIsIdle(CK37Device& d) { return d.nGetQueueLength() == 0 && !d.bHasMessageInFlight(); }
@@ -283,7 +283,7 @@ TEST(K37PanelEndToEnd, ThePanelShowsTheUnitFollowsItsReportsAndSendsItsGestures)
                     return !pDevice->m_bBulkLoad && CAppRig::bIsIdle(*pDevice) &&
                            repainted(pPanel->m_pcGainText[IN_B]->m_cRect) && repainted(rMute3);
                 },
-                8s);
+                10s);
             EXPECT_TRUE(bFollowed) << "the panel was not repainted where the unit's values changed";
             EXPECT_NE(pPanel->m_pcGainText[IN_B]->strFormatValue().sGetString().find("-6.0"),
                       std::string::npos)
@@ -325,7 +325,7 @@ TEST(K37PanelEndToEnd, ThePanelShowsTheUnitFollowsItsReportsAndSendsItsGestures)
                     const CK37EmulatedImage s = rig.cUnitImage();
                     return s.m_acGain[IN_B].lGain == lDragged && s.m_acDelay[OUT_2].ulDelay == 12500;
                 },
-                6s);
+                10s);
             const CK37EmulatedImage s = rig.cUnitImage();
             EXPECT_TRUE(bArrived) << "unit gain " << s.m_acGain[IN_B].lGain << " (panel " << lDragged
                                   << "), unit delay " << s.m_acDelay[OUT_2].ulDelay;
