@@ -1,0 +1,487 @@
+#include "core/ModuleLibraryScan.h"
+
+#include "core/Core.h"
+#include "core/ModuleLibraryEntry.h"
+#include "core/ModuleLibraryFolder.h"
+#include "core/ModuleLibraryManufacturer.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/SHA256.h"
+#include "foundation/XPArchive.h"
+#include "foundation/XPString.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int32_t USER_LIBRARY_ID = 100000;
+constexpr std::array<int32_t, 10> KNOWN_MANUFACTURERS = {100000, 919211, 613857, 460295, 257822,
+                                                         866424, 193114, 793290, 519938, 392375};
+// A module is a few ways of channel data (tens of kilobytes); a library holds many. Files beyond
+// these sizes are not module data and are not read into memory.
+constexpr uintmax_t MAX_MODULE_FILE = 16u << 20;
+constexpr uintmax_t MAX_LIBRARY_FILE = 256u << 20;
+constexpr int32_t MAX_WAYS = 6;
+constexpr int MAX_FOLDER_DEPTH = 32;
+
+const std::string PATH_PREFIX = "// Relative path: ";
+const std::string CHECKSUM_PREFIX = "// SHA256 Checksum: ";
+const std::string MODULE_EXTENSION = ".QVLmod";
+const std::string LIBRARY_EXTENSION = ".QVLlib";
+
+bool bStartsWith(const std::string& s, const std::string& prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool bEndsWith(const std::string& s, const std::string& suffix)
+{
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+void vLogSkipped(const std::string& strWhat, const std::string& strWhy)
+{
+    std::printf("Module library: skipped %s (%s)\n", strWhat.c_str(), strWhy.c_str());
+    std::fflush(stdout);
+}
+
+// The leading fields of a module: the blob's format and the record's texts and way count (the
+// record's first fields; the channel data that follows belongs to the family that loads it).
+struct CModuleHead
+{
+    bool bRecord = false;   // the record's version, three texts and way count read
+    int32_t lFormat = 0;
+    int32_t lRecordVersion = 0;
+    std::string strLabel;
+    std::string strName;
+    std::string strNotes;
+    int32_t lNumWays = 0;
+};
+
+CModuleHead cReadModuleHead(const std::string& strData)
+{
+    CModuleHead h;
+    if (strData.size() > MAX_MODULE_FILE)
+        return h;
+    CXPArchive cFile(strData.data(), int(strData.size()));
+    if (!cFile.bIsGood() || cFile.m_ulHeader != 2)
+        return h;
+    int32_t lTextVersion = 0, lTextLength = 0;
+    if (!cFile.bReadInt32(lTextVersion) || lTextVersion != 1 || !cFile.bReadInt32(lTextLength) ||
+        lTextLength < 0 || uint64_t(lTextLength) > cFile.ullGetRemaining())
+        return h;
+    CXPString strText;
+    strText.m_strString.resize(size_t(lTextLength));
+    if (lTextLength > 0 && !cFile.bReadBytes(strText.m_strString.data(), size_t(lTextLength)))
+        return h;
+    const std::string strBlob = strText.strBase64Decode().m_strString;
+
+    CXPArchive cBlob(strBlob.data(), int(strBlob.size())); // the blob's own header word (2) is not used
+    if (!cBlob.bIsGood() || !cBlob.bReadInt32(h.lFormat))
+        return h;
+
+    if (!cBlob.bReadInt32(h.lRecordVersion) || (h.lRecordVersion != 1 && h.lRecordVersion != 2))
+        return h;
+    vArchiveReadString(cBlob, h.strLabel);
+    vArchiveReadString(cBlob, h.strName);
+    vArchiveReadString(cBlob, h.strNotes);
+    if (!cBlob.bReadInt32(h.lNumWays) || !cBlob.bIsGood())
+        return h;
+    h.bRecord = true;
+    return h;
+}
+
+uint32_t ulCapabilities(const CModuleLibraryEntry& e)
+{
+    static constexpr std::array<std::pair<uint32_t, uint32_t>, 5> TESTS = {
+        {{2, 0}, {5, 0}, {8, 0}, {6, 0}, {8, 16}}};
+    uint32_t ul = 0;
+    for (size_t i = 0; i < TESTS.size(); ++i)
+        if (bModuleFitsFamily(e, TESTS[i].first, TESTS[i].second))
+            ul |= 1u << i;
+    return ul;
+}
+
+// Builds the entry, tests it and appends it with its capability bits; false when it is not valid.
+bool bAddEntry(CModuleLibraryFolder* pFolder, std::string strName, std::string strNotes, std::string strData)
+{
+    auto* pEntry = new CModuleLibraryEntry;
+    pEntry->m_strName = std::move(strName);
+    pEntry->m_strNotes = std::move(strNotes);
+    pEntry->m_strData = std::move(strData);
+    if (!bIsModuleValid(*pEntry))
+    {
+        delete pEntry;
+        return false;
+    }
+    pEntry->m_ulCapabilities = ulCapabilities(*pEntry);
+    pFolder->m_vecEntries.push_back(pEntry);
+    return true;
+}
+
+// Reads a whole file of at most ulMax bytes; false when it cannot be read or is larger.
+bool bReadWholeFile(const std::string& strPath, uintmax_t ulMax, std::string& strOut, std::string& strWhy)
+{
+    std::error_code ec;
+    const uintmax_t ulSize = fs::file_size(fs::path(strPath), ec);
+    if (ec)
+    {
+        strWhy = "cannot be read";
+        return false;
+    }
+    if (ulSize > ulMax)
+    {
+        strWhy = "too large";
+        return false;
+    }
+    std::ifstream f(strPath, std::ios::binary);
+    if (!f)
+    {
+        strWhy = "cannot be opened";
+        return false;
+    }
+    strOut.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    if (f.bad() || strOut.size() > ulMax)
+    {
+        strWhy = "cannot be read";
+        return false;
+    }
+    return true;
+}
+
+// The folder's entries in name order (the platform's listing order is arbitrary).
+std::vector<fs::directory_entry> vecListFolder(const std::string& strFolder)
+{
+    std::vector<fs::directory_entry> v;
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(strFolder), ec);
+    if (ec)
+        return v;
+    for (const fs::directory_entry& e : it)
+        v.push_back(e);
+    std::sort(v.begin(), v.end(),
+              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    return v;
+}
+
+bool bIsDirectory(const fs::directory_entry& e)
+{
+    std::error_code ec;
+    return e.is_directory(ec) && !ec;
+}
+
+bool bIsRegularFile(const fs::directory_entry& e)
+{
+    std::error_code ec;
+    return e.is_regular_file(ec) && !ec;
+}
+
+CModuleLibraryFolder* pcFindOrAddFolder(std::vector<CModuleLibraryFolder*>& vecFolders,
+                                        const std::string& strName)
+{
+    for (CModuleLibraryFolder* p : vecFolders)
+        if (p->m_strName == strName)
+            return p;
+    auto* p = new CModuleLibraryFolder;
+    p->m_strName = strName;
+    vecFolders.push_back(p);
+    return p;
+}
+
+void vScanUserLibraryFolderAt(CCore* pCore, const std::string& strFolder, int nDepth)
+{
+    // A folder linked into itself would otherwise be entered without end.
+    if (nDepth > MAX_FOLDER_DEPTH)
+        return;
+    for (const fs::directory_entry& e : vecListFolder(strFolder))
+    {
+        const std::string strPath = e.path().string();
+        if (bIsDirectory(e))
+            vScanUserLibraryFolderAt(pCore, strPath, nDepth + 1);
+        else if (bIsRegularFile(e) && bEndsWith(e.path().filename().string(), LIBRARY_EXTENSION))
+            bReadModuleLibraryFile(pCore, strPath);
+    }
+}
+
+void vScanUserModuleFolderAt(const std::string& strFolder, CModuleLibraryFolder* pFolder, int nDepth)
+{
+    if (nDepth > MAX_FOLDER_DEPTH)
+        return;
+    for (const fs::directory_entry& e : vecListFolder(strFolder))
+    {
+        const std::string strPath = e.path().string();
+        const std::string strName = e.path().filename().string();
+        if (bIsDirectory(e))
+        {
+            auto* pSub = new CModuleLibraryFolder;
+            pSub->m_strName = strName;
+            pFolder->m_vecFolders.push_back(pSub);
+            vScanUserModuleFolderAt(strPath, pSub, nDepth + 1);
+            continue;
+        }
+        if (!bIsRegularFile(e) || !bEndsWith(strName, MODULE_EXTENSION))
+            continue;
+        std::string strData, strWhy;
+        if (!bReadWholeFile(strPath, MAX_MODULE_FILE, strData, strWhy))
+        {
+            vLogSkipped(strPath, strWhy);
+            continue;
+        }
+        const CModuleHead h = cReadModuleHead(strData);
+        if (!h.bRecord)
+        {
+            vLogSkipped(strPath, "not a module file");
+            continue;
+        }
+        if (!bAddEntry(pFolder, h.strName, h.strNotes, std::move(strData)))
+            vLogSkipped(strPath, "invalid module");
+    }
+}
+
+std::string strUserModuleFolder(CCore* pCore)
+{
+    return pCore ? sWideToUTF8(pCore->cGetAppPreferences().m_strUserModuleDirectory) : std::string();
+}
+} // namespace
+
+// ---------------------------------------------------------------- module data
+
+std::string strGetModuleNotes(const std::string& strData)
+{
+    return cReadModuleHead(strData).strNotes;
+}
+
+bool bIsModuleValid(const CModuleLibraryEntry& cEntry)
+{
+    // The settings range check over the ways' channel data belongs to the family whose channels
+    // a module holds; here the module must decode, be of format 1 and fit the record's way slots.
+    const CModuleHead h = cReadModuleHead(cEntry.m_strData);
+    return h.bRecord && h.lFormat == 1 && h.lNumWays >= 0 && h.lNumWays <= MAX_WAYS;
+}
+
+bool bModuleFitsFamily(const CModuleLibraryEntry& cEntry, uint32_t ulFamily, uint32_t ulFlags)
+{
+    const CModuleHead h = cReadModuleHead(cEntry.m_strData);
+    if (!h.bRecord || h.lFormat != 1 || h.lNumWays < 0 || h.lNumWays > MAX_WAYS)
+        return false;
+    if (h.lNumWays == 0)
+        return true;
+    switch (ulFamily)
+    {
+    case 8:
+        return h.lNumWays <= 4 || (ulFlags & 0x10) == 0;
+    case 2:
+    case 5:
+    case 6:
+        // These families limit the ways' limiter locks, FIR taps and grouped bands, which only
+        // that family's channel records can tell; until they are read the module is not offered.
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::string strGetChecksumFromLine(const std::string& strLine)
+{
+    return bStartsWith(strLine, CHECKSUM_PREFIX) ? strLine.substr(CHECKSUM_PREFIX.size()) : std::string();
+}
+
+std::string strGetPathFolder(const std::string& strPath, int32_t n)
+{
+    if (n < 1)
+        return "Default folder";
+    size_t pos = std::string::npos;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        pos = strPath.find('\\', pos == std::string::npos ? 0 : pos + 1);
+        if (pos == std::string::npos)
+            return "Default folder";
+    }
+    const size_t next = strPath.find('\\', pos + 1);
+    if (next == std::string::npos)
+        return "Default folder";
+    return strPath.substr(pos + 1, next - pos - 1);
+}
+
+std::string strGetModuleNameFromPath(const std::string& strPath)
+{
+    const size_t slash = strPath.rfind('\\');
+    if (slash == std::string::npos)
+        return std::string();
+    const std::string strFile = strPath.substr(slash + 1);
+    const size_t dot = strFile.rfind('.');
+    if (dot != std::string::npos && strFile.compare(dot, std::string::npos, MODULE_EXTENSION) == 0)
+        return strFile.substr(0, dot);
+    return strFile;
+}
+
+std::string strBase64DecodeText(const std::string& strText)
+{
+    return CXPString(strText).strBase64Decode().m_strString;
+}
+
+bool bIsKnownManufacturerID(const std::string& strText)
+{
+    int32_t lId = 0;
+    const char* pEnd = strText.data() + strText.size();
+    const auto r = std::from_chars(strText.data(), pEnd, lId, 10);
+    if (r.ec != std::errc() || r.ptr != pEnd)
+        return false;
+    return std::find(KNOWN_MANUFACTURERS.begin(), KNOWN_MANUFACTURERS.end(), lId) !=
+           KNOWN_MANUFACTURERS.end();
+}
+
+// ---------------------------------------------------------------- library files
+
+bool bReadModuleLibraryFile(CCore* pCore, const std::string& strPath)
+{
+    if (!pCore)
+        return false;
+    std::string strContent, strWhy;
+    if (!bReadWholeFile(strPath, MAX_LIBRARY_FILE, strContent, strWhy))
+    {
+        vLogSkipped(strPath, strWhy);
+        return false;
+    }
+
+    // Lines end with a line feed, which is not part of the line; a carriage return is.
+    size_t pos = 0;
+    auto bNextLine = [&](std::string& strLine)
+    {
+        if (pos >= strContent.size())
+            return false;
+        const size_t end = strContent.find('\n', pos);
+        const size_t stop = end == std::string::npos ? strContent.size() : end;
+        strLine.assign(strContent, pos, stop - pos);
+        pos = end == std::string::npos ? strContent.size() : end + 1;
+        return true;
+    };
+
+    static const std::array<std::string, 5> HEADERS = {
+        "// File Version: ", "// ID: ", "// Manufacturer: ", "// Version: ", "// Version Notes: "};
+    std::array<std::string, 5> astrHeader;
+    for (size_t i = 0; i < HEADERS.size(); ++i)
+    {
+        std::string strLine;
+        if (!bNextLine(strLine))
+        {
+            vLogSkipped(strPath, "header ends early");
+            return false;
+        }
+        const std::string strDecoded = strBase64DecodeText(strLine);
+        if (!bStartsWith(strDecoded, HEADERS[i]))
+        {
+            vLogSkipped(strPath, "header line " + std::to_string(i + 1) + " is not \"" + HEADERS[i] + "\"");
+            return false;
+        }
+        astrHeader[i] = strDecoded.substr(HEADERS[i].size());
+    }
+    if (!bIsKnownManufacturerID(astrHeader[1]))
+    {
+        vLogSkipped(strPath, "unknown manufacturer id");
+        return false;
+    }
+
+    auto* pNode = new CModuleLibraryManufacturer;
+    pNode->m_strName = astrHeader[2];
+    pNode->m_strVersion = astrHeader[3];
+    pNode->m_strVersionNotes = astrHeader[4];
+    std::from_chars(astrHeader[1].data(), astrHeader[1].data() + astrHeader[1].size(),
+                    pNode->m_lManufacturerId);
+    pCore->m_vecModuleLibrary.push_back(pNode);
+
+    std::string strLine;
+    while (bNextLine(strLine))
+    {
+        if (!bStartsWith(strLine, PATH_PREFIX))
+            continue;
+        const std::string strRelative = strLine.substr(PATH_PREFIX.size());
+        // \Folder\Subfolder\Name.QVLmod: the parts between the first and the last backslash are
+        // folders, from the manufacturer node down; a path naming no folder is no record.
+        std::vector<std::string> vecParts;
+        size_t start = 0;
+        for (size_t b = strRelative.find('\\'); b != std::string::npos; b = strRelative.find('\\', start))
+        {
+            vecParts.push_back(strRelative.substr(start, b - start));
+            start = b + 1;
+        }
+        if (vecParts.size() < 2)
+        {
+            vLogSkipped(strPath + ": " + strRelative, "no folder in the path");
+            continue;
+        }
+        std::string strChecksumLine, strData;
+        if (!bNextLine(strChecksumLine) || !bNextLine(strData))
+        {
+            vLogSkipped(strPath + ": " + strRelative, "record ends early");
+            break;
+        }
+        CModuleLibraryFolder* pFolder = pcFindOrAddFolder(pNode->m_vecFolders, vecParts[1]);
+        for (size_t i = 2; i < vecParts.size(); ++i)
+            pFolder = pcFindOrAddFolder(pFolder->m_vecFolders, vecParts[i]);
+
+        if (strSHA256Hex(strData.data(), strData.size()) != strGetChecksumFromLine(strChecksumLine))
+        {
+            vLogSkipped(strPath + ": " + strRelative, "checksum does not match");
+            continue;
+        }
+        std::string strNotes = strGetModuleNotes(strData);
+        if (!bAddEntry(pFolder, strGetModuleNameFromPath(strRelative), std::move(strNotes),
+                       std::move(strData)))
+            vLogSkipped(strPath + ": " + strRelative, "invalid module");
+    }
+    return true;
+}
+
+void vScanModuleLibraries(CCore* pCore)
+{
+    const std::string strFolder = sWideToUTF8(strGetModuleLibrariesFolderPath());
+    if (!pCore || strFolder.empty())
+        return;
+    for (const fs::directory_entry& e : vecListFolder(strFolder))
+        if (bIsRegularFile(e) && bEndsWith(e.path().filename().string(), LIBRARY_EXTENSION))
+            bReadModuleLibraryFile(pCore, e.path().string());
+}
+
+void vScanUserLibraryFolder(CCore* pCore, const std::string& strFolder)
+{
+    vScanUserLibraryFolderAt(pCore, strFolder, 0);
+}
+
+void vScanUserModuleDirectory(CCore* pCore)
+{
+    const std::string strFolder = strUserModuleFolder(pCore);
+    if (!strFolder.empty())
+        vScanUserLibraryFolder(pCore, strFolder);
+}
+
+void vScanUserModuleFolder(const std::string& strFolder, CModuleLibraryFolder* pFolder)
+{
+    if (pFolder)
+        vScanUserModuleFolderAt(strFolder, pFolder, 0);
+}
+
+void vLoadUserModuleLibrary(CCore* pCore)
+{
+    if (!pCore)
+        return;
+    auto* pNode = new CModuleLibraryManufacturer;
+    pNode->m_strName = "User Library";
+    pNode->m_lManufacturerId = USER_LIBRARY_ID;
+    auto* pFolder = new CModuleLibraryFolder;
+    pFolder->m_strName = "User Modules";
+    pNode->m_vecFolders.push_back(pFolder);
+    pCore->m_vecModuleLibrary.push_back(pNode);
+    const std::string strFolder = strUserModuleFolder(pCore);
+    if (!strFolder.empty())
+        vScanUserModuleFolder(strFolder, pFolder);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Building the module library at start: the library files shipped with the program, the library
+// files in the user's module folder tree, and last the "User Library" node mirroring the user's
+// module files. Main thread. A file that cannot be read, or a record that fails its checksum or
+// validity test, is left out with one line on standard output; the scan always goes on.
+
+#include <cstdint>
+#include <string>
+
+class CCore;
+class CModuleLibraryEntry;
+class CModuleLibraryFolder;
+
+// Every regular file ending in ".QVLlib" in the program's "ModuleLibraries" folder (not its
+// subfolders), in name order.
+void vScanModuleLibraries(CCore* pCore);
+// The library files of the preferences' user module folder and all its subfolders.
+void vScanUserModuleDirectory(CCore* pCore);
+// Appends "User Library" (id 100000) with one folder "User Modules" filled from the user module
+// folder; the node is there even when that folder is unset or missing.
+void vLoadUserModuleLibrary(CCore* pCore);
+
+// One library file into a new manufacturer node appended to the core's library. False when the
+// file was skipped as a whole (unreadable, or a header line that does not fit).
+bool bReadModuleLibraryFile(CCore* pCore, const std::string& strPath);
+// Library files below strFolder (UTF-8 path), recursively.
+void vScanUserLibraryFolder(CCore* pCore, const std::string& strFolder);
+// Module files of strFolder into pFolder, subfolders as subfolders.
+void vScanUserModuleFolder(const std::string& strFolder, CModuleLibraryFolder* pFolder);
+
+// ---- Module data
+// Module data is the byte content of a module file: archive header 2, then the module blob as Base64
+// text (int32 1, int32 length, the characters). The blob: int32 2, int32 format (1), the module
+// record, then per way its channel limits and output channel. The readers check every length and
+// count against the bytes they have; damaged data reads as invalid, never past its end.
+
+// The module's notes; empty when its record cannot be read.
+std::string strGetModuleNotes(const std::string& strData);
+// Format 1 and a record that reads whole, with no more ways than a module has slots.
+bool bIsModuleValid(const CModuleLibraryEntry& cEntry);
+// Whether a device family can take the module (the scan's capability bits 0 to 4 are the families
+// and flags (2, 0), (5, 0), (8, 0), (6, 0), (8, 16)).
+bool bModuleFitsFamily(const CModuleLibraryEntry& cEntry, uint32_t ulFamily, uint32_t ulFlags);
+
+// ---- Text helpers of the library files
+// The digest after "// SHA256 Checksum: ", or empty.
+std::string strGetChecksumFromLine(const std::string& strLine);
+// The text between the n-th and the (n+1)-th backslash (from 1); "Default folder" when there are fewer.
+std::string strGetPathFolder(const std::string& strPath, int32_t n);
+// The text after the last backslash, without ".QVLmod"; empty without a backslash.
+std::string strGetModuleNameFromPath(const std::string& strPath);
+std::string strBase64DecodeText(const std::string& strText);
+// One of the ten module manufacturer ids, given as decimal text.
+bool bIsKnownManufacturerID(const std::string& strText);
