@@ -58,7 +58,7 @@ void vLogSkipped(const std::string& strWhat, const std::string& strWhy)
 // record's first fields; the channel data that follows belongs to the family that loads it).
 struct CModuleHead
 {
-    bool bRecord = false;   // the record's version, three texts and way count read
+    bool bRecord = false; // the record's version, three texts and way count read
     int32_t lFormat = 0;
     int32_t lRecordVersion = 0;
     std::string strLabel;

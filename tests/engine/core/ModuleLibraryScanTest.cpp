@@ -145,7 +145,9 @@ TEST(ModuleDataTest, FormatRecordAndWaysDecideValidityAndTheNotesReadAnyway)
         const std::string f = strModuleFile(r.m);
         EXPECT_EQ(bIsModuleValid(cEntry(f)), r.bValid) << r.m.strNotes;
         if (r.m.lRecordVersion == 1 || r.m.lRecordVersion == 2)
+        {
             EXPECT_EQ(strGetModuleNotes(f).substr(0, r.m.strNotes.size()), r.m.strNotes);
+        }
     }
 }
 
