@@ -4,6 +4,7 @@
 #include "core/Device.h"
 #include "core/DeviceFamilyRegistry.h"
 #include "core/DeviceTypeTable.h"
+#include "core/ModuleLibraryScan.h"
 #include "core/NetworkAdapters.h"
 #include "core/ParamValue.h"
 #include "foundation/PlatformServices.h"
@@ -22,6 +23,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,6 +32,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTimer>
+#include <QUrl>
 
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/exception/exception.hpp>
@@ -131,6 +135,12 @@ bool AppDelegate::bStart()
 
     _viewController = new MainWindowController(this);
     _viewController->installEventFilter(this);
+    _menuAbout = _viewController->menuAbout();
+    _menuHide = _viewController->menuHide();
+    _menuQuit = _viewController->menuQuit();
+    _menuHelp = _viewController->menuHelp();
+    _menuGoOnline = _viewController->menuGoOnline();
+    _menuBatchFirmware = _viewController->menuBatchFirmware();
     if (m_pcServices)
     {
         m_pcServices->cGetMessagePump().vSetHandler([this](uint32_t id, uint64_t d1, uint64_t d2)
@@ -187,9 +197,15 @@ void AppDelegate::applicationDidFinishLaunching()
                                            { vHandleEscapedException(strDescription); });
 
     const QString name = strDisplayName();
-    _viewController->menuAbout()->setText(QStringLiteral("About %1").arg(name));
-    _viewController->menuQuit()->setText(QStringLiteral("Quit %1").arg(name));
-    _viewController->menuHelp()->setText(QStringLiteral("%1 Help").arg(name));
+    const struct
+    {
+        QAction* pItem;
+        const char* pchFormat;
+    } titles[] = {
+        {_menuAbout, "About %1"}, {_menuHide, "Hide %1"}, {_menuQuit, "Quit %1"}, {_menuHelp, "%1 Help"}};
+    for (const auto& t : titles)
+        if (t.pItem)
+            t.pItem->setText(QString::fromLatin1(t.pchFormat).arg(name));
 
     if (QMenu* device = _viewController->pcDeviceMenu())
     {
@@ -269,6 +285,12 @@ bool AppDelegate::initCustom()
     secondTimer->setInterval(1000);
     connect(secondTimer, &QTimer::timeout, this, [this] { timerHandler(secondTimer); });
     secondTimer->start();
+
+    // The module library: shipped libraries, the user's library files, then the user's modules.
+    // A file that does not read is left out (with a line on standard output); start-up goes on.
+    vScanModuleLibraries(m_pcCore);
+    vScanUserModuleDirectory(m_pcCore);
+    vLoadUserModuleLibrary(m_pcCore);
 
     m_pcCore->vCheckVersionUpgrade();
     return true;
@@ -697,29 +719,64 @@ bool AppDelegate::OnSetMainWindowPanel()
     return true;
 }
 
+bool AppDelegate::validateMenuItem(QAction* pItem)
+{
+    if (!pItem || !m_pcCore)
+        return false;
+    const QString strAction = pItem->objectName();
+    const bool bOnline = m_pcCore->m_bOnline;
+    if (strAction == QLatin1String("fileNew") || strAction == QLatin1String("fileOpen"))
+        return !bOnline;
+    if (strAction == QLatin1String("fileSave"))
+        return m_pcCore->bIsModified();
+    if (strAction == QLatin1String("undo"))
+        return bCoreCanUndo(*m_pcCore);
+    if (strAction == QLatin1String("redo"))
+        return bCoreCanRedo(*m_pcCore);
+    if (strAction == QLatin1String("goOnline"))
+    {
+        if (_menuGoOnline)
+            _menuGoOnline->setText(bOnline ? QStringLiteral("Go Offline") : QStringLiteral("Go Online"));
+        return true;
+    }
+    if (strAction == QLatin1String("batchFirmware"))
+        return m_pcCore->bAnyDeviceNeedsUpdate();
+    return true;
+}
+
 void AppDelegate::vValidateMenus()
 {
     if (!_viewController || !m_pcCore)
         return;
-    const bool bOnline = m_pcCore->m_bOnline;
-    auto set = [this](const char* name, bool bEnabled)
-    {
-        if (QAction* a = _viewController->pcAction(name))
-            a->setEnabled(bEnabled);
-    };
-    set("fileNew", !bOnline);
-    set("fileOpen", !bOnline);
+    // The main menu's own items; the Add entries keep the enabling their device family gave them.
+    for (const char* pchName : {"about", "hide", "quit", "help", "fileNew", "fileOpen", "fileSave",
+                                "fileSaveAs", "undo", "redo", "goOnline", "batchFirmware"})
+        if (QAction* a = _viewController->pcAction(pchName))
+            a->setEnabled(validateMenuItem(a));
     if (QMenu* recent = _viewController->pcRecentMenu())
-        recent->setEnabled(!bOnline && !vecRecentDocuments().isEmpty());
-    set("fileSave", m_pcCore->bIsModified());
-    set("undo", bCoreCanUndo(*m_pcCore));
-    set("redo", bCoreCanRedo(*m_pcCore));
-    set("batchFirmware", m_pcCore->bAnyDeviceNeedsUpdate());
-    if (QAction* a = _viewController->menuGoOnline())
-    {
-        a->setEnabled(true);
-        a->setText(bOnline ? QStringLiteral("Go Offline") : QStringLiteral("Go Online"));
-    }
+        recent->setEnabled(!m_pcCore->m_bOnline && !vecRecentDocuments().isEmpty());
+}
+
+void AppDelegate::about()
+{
+    const std::string strName = strDisplayName().toStdString();
+    nRunModalAlertSheet(strName, "Version " + strGetProgramVersion(m_pcCore), {"OK"});
+}
+
+void AppDelegate::hide()
+{
+    if (_viewController)
+        _viewController->showMinimized();
+}
+
+void AppDelegate::help()
+{
+    const QString strFile =
+        QDir(CQtPlatformServices::strFindResourceFolder()).filePath(QStringLiteral("Help/index.html"));
+    if (QFileInfo(strFile).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(strFile)))
+        return;
+    nRunModalAlertSheet(QStringLiteral("Help isn't available for %1.").arg(strDisplayName()).toStdString(),
+                        "", {"OK"});
 }
 
 void AppDelegate::goOnline()

@@ -24,6 +24,7 @@ class CPanelHostView;
 class CQtPlatformServices;
 class ControlPanel;
 class MainWindowController;
+class QAction;
 class QMenu;
 class QTimer;
 class QWidget;
@@ -69,6 +70,22 @@ public:
     // An exception escaped an event handler: the same alert with its description.
     void vHandleEscapedException(const std::string& strDescription);
 
+    // ---- Application menu
+    // The program's name and version in an alert.
+    void about();
+    // Minimises the main window, and with it the floating panels it owns (nothing else brings a
+    // hidden window back on this desktop).
+    void hide();
+    // Opens the local help (resources "Help/index.html") when it is installed; otherwise says
+    // there is none. Nothing is fetched from the network.
+    void help();
+    QAction* menuAbout() const { return _menuAbout; }
+    QAction* menuHide() const { return _menuHide; }
+    QAction* menuQuit() const { return _menuQuit; }
+    QAction* menuHelp() const { return _menuHelp; }
+    QAction* menuGoOnline() const { return _menuGoOnline; }
+    QAction* menuBatchFirmware() const { return _menuBatchFirmware; }
+
     CCore* pcGetCore() const { return m_pcCore; }
     bool bInitError() const { return _initError; }
     MainWindowController* viewController() const { return _viewController; }
@@ -113,7 +130,10 @@ public:
     void redraw();
     void controlPanelWillClose(ControlPanel* pWindow);
     bool OnSetMainWindowPanel();
-    // Enables and titles the menu items from the system's state.
+    // Whether the item may be chosen now, from the system's state (its action decides); titles the
+    // online item on the way.
+    bool validateMenuItem(QAction* pItem);
+    // Enables and titles every item of the main menu (each time one of its menus opens).
     void vValidateMenus();
     void goOnline();
     void undo();
@@ -184,6 +204,13 @@ private:
     QTimer* autosaveTimer = nullptr;
     QTimer* secondTimer = nullptr;
     MainWindowController* _viewController = nullptr;
+    // Items of the main menu (the main window owns them).
+    QPointer<QAction> _menuAbout;
+    QPointer<QAction> _menuHide;
+    QPointer<QAction> _menuQuit;
+    QPointer<QAction> _menuHelp;
+    QPointer<QAction> _menuGoOnline;
+    QPointer<QAction> _menuBatchFirmware;
 
     CQtPlatformServices* m_pcServices;
     CoreFactory m_fnCoreFactory;

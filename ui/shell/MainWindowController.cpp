@@ -61,9 +61,18 @@ void MainWindowController::vBuildMenus()
         return a;
     };
 
+    // The application menu: About, Hide and Quit, titled with the display name at launch. The
+    // character palette and dictation items another desktop adds to Edit have no meaning here.
     QMenu* app = menuBar()->addMenu(QStringLiteral("Vantor"));
-    m_pcMenuAbout = add(app, QStringLiteral("About"), "about", {}, [] {});
+    app->setObjectName(QStringLiteral("applicationMenu"));
+    m_pcMenuAbout = add(app, QStringLiteral("About"), "about", {}, [d] { d->about(); });
     m_pcMenuAbout->setMenuRole(QAction::AboutRole);
+    app->addSeparator();
+    m_pcMenuHide =
+        add(app, QStringLiteral("Hide"), "hide", QKeySequence(Qt::CTRL | Qt::Key_H), [d] { d->hide(); });
+    app->addSeparator();
+    m_pcMenuQuit = add(app, QStringLiteral("Quit"), "quit", QKeySequence::Quit, [d] { d->vRequestQuit(); });
+    m_pcMenuQuit->setMenuRole(QAction::QuitRole);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     add(file, QStringLiteral("New"), "fileNew", QKeySequence::New, [d] { d->fileNew(); });
@@ -73,9 +82,6 @@ void MainWindowController::vBuildMenus()
     file->addSeparator();
     add(file, QStringLiteral("Save"), "fileSave", QKeySequence::Save, [d] { d->fileSave(); });
     add(file, QStringLiteral("Save As..."), "fileSaveAs", QKeySequence::SaveAs, [d] { d->fileSaveAs(); });
-    file->addSeparator();
-    m_pcMenuQuit = add(file, QStringLiteral("Quit"), "quit", QKeySequence::Quit, [d] { d->vRequestQuit(); });
-    m_pcMenuQuit->setMenuRole(QAction::QuitRole);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
     add(edit, QStringLiteral("Undo"), "undo", QKeySequence::Undo, [d] { d->undo(); });
@@ -88,10 +94,10 @@ void MainWindowController::vBuildMenus()
                                 [d] { d->batchFirmware(); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    m_pcMenuHelp = add(help, QStringLiteral("Help"), "help", QKeySequence::HelpContents, [] {});
+    m_pcMenuHelp = add(help, QStringLiteral("Help"), "help", QKeySequence::HelpContents, [d] { d->help(); });
 
     // Items are enabled by the system's state each time their menu opens.
-    for (QMenu* m : {file, edit, m_pcDeviceMenu})
+    for (QMenu* m : {app, file, edit, m_pcDeviceMenu, help})
         connect(m, &QMenu::aboutToShow, this, [d] { d->vValidateMenus(); });
 }
 

@@ -24,9 +24,10 @@ public:
     CPanelHostView* mainView() const { return m_pcMainView; }
 
     // Menu items the delegate titles, enables and runs (each action's object name is the action's
-    // own name: "fileNew", "fileOpen", "fileSave", "fileSaveAs", "undo", "redo", "goOnline",
-    // "batchFirmware").
+    // own name: "about", "hide", "quit", "help", "fileNew", "fileOpen", "fileSave", "fileSaveAs",
+    // "undo", "redo", "goOnline", "batchFirmware").
     QAction* menuAbout() const { return m_pcMenuAbout; }
+    QAction* menuHide() const { return m_pcMenuHide; }
     QAction* menuQuit() const { return m_pcMenuQuit; }
     QAction* menuHelp() const { return m_pcMenuHelp; }
     QAction* menuGoOnline() const { return m_pcMenuGoOnline; }
@@ -50,6 +51,7 @@ private:
     CPanelHostView* m_pcSideBarView = nullptr;
     CPanelHostView* m_pcMainView = nullptr;
     QAction* m_pcMenuAbout = nullptr;
+    QAction* m_pcMenuHide = nullptr;
     QAction* m_pcMenuQuit = nullptr;
     QAction* m_pcMenuHelp = nullptr;
     QAction* m_pcMenuGoOnline = nullptr;
