@@ -9,6 +9,7 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -21,6 +22,19 @@ void NetworkPrivacyAlert::checkAccessState(std::function<void(bool)> fnCompletio
     if (QCoreApplication* pApp = QCoreApplication::instance())
         QMetaObject::invokeMethod(
             pApp, [fn = std::move(fnCompletion), bGranted] { fn(bGranted); }, Qt::QueuedConnection);
+}
+
+void NetworkPrivacyAlert::triggerLocalNetworkPrivacyAlert()
+{
+    // Nothing to trigger: a probe connect here would only touch the network for no answer.
+}
+
+bool NetworkPrivacyAlert::checkLocalNetworkAccessEnabled()
+{
+    const bool bGranted = bIsLocalNetworkAccessGranted();
+    std::printf(bGranted ? "Local network access enabled\n" : "Local network denied\n");
+    std::fflush(stdout);
+    return bGranted;
 }
 
 bool NetworkPrivacyAlert::isIPv6AddressLinkLocal(const sockaddr_in6& cAddress)

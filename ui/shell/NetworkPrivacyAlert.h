@@ -29,6 +29,14 @@ public:
     // Calls the completion once, later on the main thread, with whether access is granted.
     void checkAccessState(std::function<void(bool)> fnCompletion);
 
+    // Where the system gates local-network access per program, a connect to a link-local address is
+    // what raises its permission prompt. Linux has no such gate and no prompt: this opens no socket
+    // and sends nothing.
+    static void triggerLocalNetworkPrivacyAlert();
+    // Writes to standard output whether the program may reach the discovery address on the local
+    // network, and returns it. On Linux the answer is always yes and nothing is sent.
+    static bool checkLocalNetworkAccessEnabled();
+
     // fe80::/10.
     static bool isIPv6AddressLinkLocal(const sockaddr_in6& cAddress);
     // A copy whose last 8 address bytes are the host part; port, flow information and scope stay.
