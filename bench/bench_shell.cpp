@@ -1,7 +1,7 @@
 // libs: vantor_ui_shell vantor_platform vantor_k37
 // The application shell on Qt's offscreen platform: from nothing to the main window shown (core
 // built, panels placed, timers started) and back through the quit path; and the file commands
-// opening and saving a system of 256 offline K37 devices.
+// opening and saving a system of 256 offline K37 devices with eight snapshots.
 #include "core/Core.h"
 #include "devices/k37/K37Family.h"
 #include "foundation/PlatformServices.h"
@@ -88,6 +88,9 @@ void BM_OpenAndSave256DeviceSystem(benchmark::State& state)
     CCore* pCore = d->pcGetCore();
     for (int i = 0; i < 256; ++i)
         pCore->pcCreateDevice(201, std::string());
+    // Eight snapshots, each holding the settings image of every device.
+    for (int i = 0; i < 8; ++i)
+        pCore->vStoreNewSnapshot();
     const QString strPath = QDir(env.m_cHome.path()).filePath("bench.qvl");
     d->vSetFileChooser([&](bool) { return strPath; });
     d->OnFileSaveAs();
@@ -105,7 +108,11 @@ void BM_OpenAndSave256DeviceSystem(benchmark::State& state)
         pCore->vSetModified();
         d->OnFileSave();
     }
+    // What was opened last must be the whole system, or the figure measures a failed load.
+    if (pCore->m_vecDevices.size() != 256 || pCore->m_vecSnapshots.size() != 8)
+        state.SkipWithError("the reopened system is not the one saved");
     state.counters["devices"] = static_cast<double>(pCore->m_vecDevices.size());
+    state.counters["snapshots"] = static_cast<double>(pCore->m_vecSnapshots.size());
     pCore->vClearModified();
     d->vRequestQuit();
 }
