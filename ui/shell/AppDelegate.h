@@ -4,6 +4,7 @@
 // the file, device and menu commands, handles the interface messages the engine sends, and
 // deletes the core when the application quits.
 
+#include <QAction>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -24,7 +25,6 @@ class CPanelHostView;
 class CQtPlatformServices;
 class ControlPanel;
 class MainWindowController;
-class QAction;
 class QMenu;
 class QTimer;
 class QWidget;
