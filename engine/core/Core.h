@@ -141,6 +141,11 @@ public:
     void vFinishNetworkReceiving();
     // A peer reported changed settings: every connected device not in a bulk load fetches again.
     void vResyncConnectedDevices();
+    // Requests 121 (a copy of the program starts sending a device's settings) and 122 (it is done),
+    // issued here (bLocal) or received from a peer. Each returns whether the request goes on to the
+    // peers.
+    bool bStartNetworkReceiving(const CParamValue& cValue, bool bLocal);
+    bool bNetworkReceivingDone(const CParamValue& cValue, bool bLocal);
     bool bHasSendSettingsTimer();
 
     // ---- Parameter query (CoreQuery.cpp) -----------------------------------------------------------

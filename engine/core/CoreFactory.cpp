@@ -280,6 +280,10 @@ void CCore::vDeleteDevice(int32_t lId, bool bUndo)
         vErase(m_vecDevices, pDevice);
         if (bPeer)
             vErase(m_vecPeers, pDevice);
+        // Network receiving keeps device pointers too; a deleted device must not be released or
+        // waited for later.
+        vErase(m_vecNetworkReceivingDevices, pDevice);
+        m_mapNetworkReceivingState.erase(pDevice);
     }
     if (m_pcObjectFactory)
     {

@@ -210,6 +210,60 @@ void CCore::vResyncConnectedDevices()
             p->vEndFirmwareLoading();
 }
 
+bool CCore::bStartNetworkReceiving(const CParamValue& cValue, bool bLocal)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (bLocal)
+    {
+        // This copy sends the device's settings: it waits for the device's done report.
+        if (CDevice* pDevice = pcGetDevice(r.ulExData1))
+            m_mapNetworkReceivingState[pDevice] = 0;
+        return true;
+    }
+    // Another copy sends them: hold our own traffic to that device until the window closes. The
+    // MAC comes as the request's text; anything but six bytes names no device.
+    const std::string& strMAC = cValue.strValue.m_strString;
+    if (strMAC.size() == 6)
+    {
+        uint8_t aucMAC[6];
+        std::copy(strMAC.begin(), strMAC.end(), aucMAC);
+        const bool bZero =
+            std::all_of(std::begin(aucMAC), std::end(aucMAC), [](uint8_t b) { return b == 0; });
+        CDevice* pDevice = bZero ? nullptr : pcGetDeviceFromMAC(aucMAC);
+        if (pDevice && std::find(m_vecNetworkReceivingDevices.begin(), m_vecNetworkReceivingDevices.end(),
+                                 pDevice) == m_vecNetworkReceivingDevices.end())
+        {
+            m_vecNetworkReceivingDevices.push_back(pDevice);
+            pDevice->vSetFirmwareLoading(r.ulExData2 != 0);
+        }
+    }
+    vShowNetworkReceivingDialog(r.ulExData2 == 1 ? 12000 : 4000);
+    return false;
+}
+
+bool CCore::bNetworkReceivingDone(const CParamValue& cValue, bool bLocal)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (!bLocal)
+    {
+        vCloseNetworkReceivingDialog();
+        return false;
+    }
+    CDevice* pDevice = pcGetDevice(cValue.m_cParamRef.ulExData1);
+    if (!pDevice)
+        return false;
+    m_mapNetworkReceivingState[pDevice] = cValue.ulValue;
+    if (!bAllNetworkReceivingDone(m_mapNetworkReceivingState))
+        return false;
+    // Every device this copy sent to is done: the peers may talk to their devices again.
+    m_mapNetworkReceivingState.clear();
+    for (CDevice* pPeer : m_vecPeers)
+        if (pPeer && pPeer->m_bConnected)
+            pPeer->vEndFirmwareLoading();
+    return true;
+}
+
 bool bAllNetworkReceivingDone(const std::map<CDevice*, uint32_t>& mapState)
 {
     return std::all_of(mapState.begin(), mapState.end(), [](const auto& e) { return e.second == 1; });

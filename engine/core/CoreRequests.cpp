@@ -45,6 +45,9 @@ constexpr ESidePanel eMainPanelOf(int32_t lMethod)
 constexpr uint32_t LINK_FLAG_ALL = 1;
 constexpr uint32_t LINK_FLAG_ALL_EXCEPT = 2;
 constexpr uint32_t LINK_MODE_BITS = LINK_FLAG_ALL | LINK_FLAG_ALL_EXCEPT;
+// Link kinds (CLinkInfo::m_ulKind) that the link manager shows.
+constexpr int32_t LINK_KIND_DEVICE = 0;
+constexpr int32_t LINK_KIND_CHANNEL = 1;
 
 // Global presets are stored in slots 1-30 of every device (0-based 0-29).
 constexpr int32_t GLOBAL_PRESET_COUNT = 30;
@@ -66,7 +69,7 @@ void CCore::vRunGlobalPresetDialog()
 }
 
 bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>& vecRects, CBaseControlPanel*,
-                                bool, bool)
+                                bool, bool bPeers)
 {
     const ParamRef& r = cValue.m_cParamRef;
     ISidePanelFactory* pcPanels = m_pcSidePanelFactory;
@@ -155,6 +158,43 @@ bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>&
         }
         PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
         break;
+
+    case CORE_METHOD_ADD_DEVICE_LINK:
+    case CORE_METHOD_ADD_CHANNEL_LINK:
+    case CORE_METHOD_ADD_OBJECT_LINK:
+    case CORE_METHOD_ADD_PARAMETER_LINK:
+    {
+        static const char* const apszNames[] = {"Device Link %d", "Channel Link %d", "Object Link %d",
+                                                "Parameter Link %d"};
+        const int32_t lKind = r.ulMthd - CORE_METHOD_ADD_DEVICE_LINK;
+        CLinkInfo* pLink = pcObjects ? pcObjects->pcCreateLink(lKind) : nullptr;
+        if (!pLink)
+            break;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+            m_vecLinks.push_back(pLink);
+        }
+        char achName[32];
+        std::snprintf(achName, sizeof(achName), apszNames[lKind], static_cast<int>(m_vecLinks.size()));
+        pcObjects->vSetLinkName(pLink, CXPString(achName));
+        // Device and channel links start by copying every linkable parameter.
+        if (lKind == LINK_KIND_DEVICE || lKind == LINK_KIND_CHANNEL)
+            pcObjects->vSetLinkFlags(pLink, LINK_FLAG_ALL);
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        if (m_vecLinks.size() == 1)
+        {
+            if (lKind == LINK_KIND_DEVICE || lKind == LINK_KIND_CHANNEL)
+                vRefreshLinkingPanel();
+            PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+        }
+        break;
+    }
+
+    case CORE_METHOD_NETWORK_RECEIVING_START:
+        return bStartNetworkReceiving(cValue, bPeers);
+
+    case CORE_METHOD_NETWORK_RECEIVING_DONE:
+        return bNetworkReceivingDone(cValue, bPeers);
 
     case CORE_METHOD_SELECT_LINK:
         if (cValue.ulValue < m_vecLinks.size())

@@ -177,6 +177,31 @@ CLinkInfo* CModelObjectFactory::pcCreateLink(int32_t lKind)
     return new CLinkInfo(lKind);
 }
 
+int32_t CModelObjectFactory::lGetLinkKind(CLinkInfo* pLink)
+{
+    return pLink ? pLink->m_ulKind : -1;
+}
+
+void CModelObjectFactory::vSetLinkFlags(CLinkInfo* pLink, uint32_t ulFlags)
+{
+    if (pLink)
+        pLink->m_ulFlags = ulFlags;
+}
+
+void CModelObjectFactory::vSetLinkName(CLinkInfo* pLink, const CXPString& strName)
+{
+    if (pLink)
+        pLink->m_strName = strName;
+}
+
+bool CModelObjectFactory::bGetLinkFirstMember(CLinkInfo* pLink, ParamRef& cRef)
+{
+    if (!pLink || pLink->m_vecMembers.empty())
+        return false;
+    cRef = pLink->m_vecMembers.front();
+    return true;
+}
+
 void CModelObjectFactory::vSerializeLink(CLinkInfo* pLink, CXPArchive& ar)
 {
     if (pLink)

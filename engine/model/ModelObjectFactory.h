@@ -39,6 +39,10 @@ public:
     bool bGetRemoteFileLockCode(CRemoteFile* pFile, int32_t& lLockCode) override;
 
     CLinkInfo* pcCreateLink(int32_t lKind) override;
+    int32_t lGetLinkKind(CLinkInfo* pLink) override;
+    void vSetLinkFlags(CLinkInfo* pLink, uint32_t ulFlags) override;
+    void vSetLinkName(CLinkInfo* pLink, const CXPString& strName) override;
+    bool bGetLinkFirstMember(CLinkInfo* pLink, ParamRef& cRef) override;
     void vSerializeLink(CLinkInfo* pLink, CXPArchive& ar) override;
     void vSerializeRack(CRack* pRack, CXPArchive& ar, const std::vector<CDevice*>& vecDevices) override;
     bool bSerializeRemoteFile(CRemoteFile* pFile, CXPArchive& ar) override;

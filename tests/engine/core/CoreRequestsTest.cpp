@@ -44,6 +44,16 @@ public:
     {
         out = pcFake<CRackFake>(p)->vecDevices;
     }
+    CLinkInfo* pcCreateLink(int32_t lKind) override
+    {
+        m_vecLinks.push_back(std::make_unique<CNamedLink>());
+        m_vecLinks.back()->lKind = lKind;
+        return pcAs<CLinkInfo>(static_cast<CFakeLink*>(m_vecLinks.back().get()));
+    }
+    void vSetLinkName(CLinkInfo* p, const CXPString& s) override
+    {
+        static_cast<CNamedLink*>(pcFake<CFakeLink>(p))->strName = s.sGetString();
+    }
     void vDeleteLink(CLinkInfo*) override { ++m_nDeletedLinks; }
     void vSetLinkFlags(CLinkInfo* p, uint32_t ul) override { pcFake<CFakeLink>(p)->ulFlags = ul; }
     bool bIsSmaartConnected(CSmaartClient*) override { return m_bConnected; }
@@ -60,6 +70,12 @@ public:
     }
     void vRequestSmaartMeasurements(CSmaartClient*) override { m_vecSmaart.push_back("poll"); }
 
+    struct CNamedLink : CFakeLink
+    {
+        int32_t lKind = -1;
+        std::string strName;
+    };
+    std::vector<std::unique_ptr<CNamedLink>> m_vecLinks;
     std::vector<std::unique_ptr<CRackFake>> m_vecRacks;
     std::vector<std::string> m_vecDeletedRacks;
     int m_nDeletedLinks = 0;
@@ -377,4 +393,113 @@ TEST_F(CoreRequestsTest, SnapshotRequestsAskBeforeTheyReplaceDeleteOrRecall)
     vRequest(CORE_METHOD_DELETE_SNAPSHOT);
     vRequest(CORE_METHOD_RECALL_SNAPSHOT);
     EXPECT_EQ(m_cPlatform.vecAlerts().size(), 4u);
+}
+
+TEST_F(CoreRequestsTest, AddedLinksAreNamedByTheirCountAndTheFirstRefreshesTheToolbar)
+{
+    struct Case
+    {
+        int32_t lRequest;
+        int32_t lKind;
+        const char* pszName;
+        uint32_t ulFlags; // device and channel links copy every linkable parameter
+    };
+    const Case cases[] = {
+        {CORE_METHOD_ADD_DEVICE_LINK, 0, "Device Link 1", 1},
+        {CORE_METHOD_ADD_DEVICE_LINK, 0, "Device Link 2", 1},
+        {CORE_METHOD_ADD_CHANNEL_LINK, 1, "Channel Link 3", 1},
+        {CORE_METHOD_ADD_OBJECT_LINK, 2, "Object Link 4", 0},
+        {CORE_METHOD_ADD_PARAMETER_LINK, 3, "Parameter Link 5", 0},
+    };
+    for (const Case& c : cases)
+        vRequest(c.lRequest);
+    ASSERT_EQ(m_cObjects.m_vecLinks.size(), std::size(cases));
+    ASSERT_EQ(m_core.m_vecLinks.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& link = *m_cObjects.m_vecLinks[i];
+        EXPECT_EQ(link.lKind, cases[i].lKind);
+        EXPECT_EQ(link.strName, cases[i].pszName);
+        EXPECT_EQ(link.ulFlags, cases[i].ulFlags) << cases[i].pszName;
+    }
+    // Only the first link (a device link) refreshes the link manager and the toolbar.
+    EXPECT_EQ(m_cPanels.m_nLinkingRefreshes, 1);
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR), 1u);
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_MAIN_VIEW), std::size(cases));
+
+    // A first link of another kind still refreshes the toolbar, not the link manager.
+    m_core.m_vecLinks.clear();
+    vRequest(CORE_METHOD_ADD_OBJECT_LINK);
+    EXPECT_EQ(m_cObjects.m_vecLinks.back()->strName, "Object Link 1");
+    EXPECT_EQ(m_cPanels.m_nLinkingRefreshes, 1);
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR), 2u);
+}
+
+TEST_F(CoreRequestsTest, NetworkReceivingFromAPeerAndFromThisCopy)
+{
+    const uint8_t aucMAC[6] = {0x00, 0x1c, 0x22, 0x01, 0x02, 0x03};
+    auto* pSent = new CPresetDevice(10, aucMAC); // the unit another copy sends settings to
+    m_core.m_vecDevices.push_back(pSent);
+    CPresetDevice peer(50);
+    peer.m_bConnected = true;
+    peer.m_bFirmwareLoading = true;
+    m_core.m_vecPeers.push_back(&peer);
+    auto fromPeer = [&](int32_t lId, const std::string& strText, int32_t lExData2, uint32_t ulValue = 0)
+    {
+        CParamValue v = cValue({PARAMREF_CORE, 0, 0, lId, 0, lExData2}, PVT_TEXT, ulValue);
+        v.strValue = CXPString(strText.data(), static_cast<unsigned>(strText.size()));
+        std::vector<CXPRect> rects;
+        return m_core.bExecuteCoreRequest(v, rects, nullptr, true, false);
+    };
+    auto local = [&](int32_t lId, int32_t lDevice, uint32_t ulValue)
+    {
+        CParamValue v = cValue({PARAMREF_CORE, 0, 0, lId, lDevice, 0}, PVT_INTEGER, ulValue);
+        std::vector<CXPRect> rects;
+        return m_core.bExecuteCoreRequest(v, rects, nullptr, true, true);
+    };
+    const std::string strMAC(reinterpret_cast<const char*>(aucMAC), 6);
+
+    // From a peer: the unit is held and the window asked for once; a second start, a zero MAC or
+    // a text of the wrong length add nothing. None goes back to the peers.
+    EXPECT_FALSE(fromPeer(CORE_METHOD_NETWORK_RECEIVING_START, strMAC, 1));
+    EXPECT_FALSE(fromPeer(CORE_METHOD_NETWORK_RECEIVING_START, strMAC, 1));
+    EXPECT_FALSE(fromPeer(CORE_METHOD_NETWORK_RECEIVING_START, std::string(6, '\0'), 0));
+    EXPECT_FALSE(fromPeer(CORE_METHOD_NETWORK_RECEIVING_START, strMAC.substr(0, 5), 0));
+    EXPECT_EQ(m_core.m_vecNetworkReceivingDevices, std::vector<CDevice*>{pSent});
+    EXPECT_TRUE(pSent->m_bFirmwareLoading);
+    EXPECT_EQ(m_core.m_bNetworkReceivingShown, 1);
+    auto shows = m_cPlatform.vecMessages(UIMSG_NETWORK_RECEIVING_DIALOG);
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0].ullData1, NETWORK_RECEIVING_SHOW);
+
+    // The peer's done closes the window and releases the unit and the connected peers.
+    EXPECT_FALSE(fromPeer(CORE_METHOD_NETWORK_RECEIVING_DONE, "", 0, 1));
+    EXPECT_EQ(m_core.m_bNetworkReceivingShown, 0);
+    EXPECT_TRUE(m_core.m_vecNetworkReceivingDevices.empty());
+    EXPECT_FALSE(pSent->m_bFirmwareLoading);
+    EXPECT_FALSE(peer.m_bFirmwareLoading);
+    EXPECT_EQ(m_cPlatform.vecMessages(UIMSG_NETWORK_RECEIVING_DIALOG).back().ullData1,
+              NETWORK_RECEIVING_CLOSE);
+
+    // This copy sends to two units: it goes on to the peers at the start, and again only when the
+    // last unit reports done, which also lets the peers talk to their units again.
+    peer.m_bFirmwareLoading = true;
+    EXPECT_TRUE(local(CORE_METHOD_NETWORK_RECEIVING_START, 7, 0));
+    EXPECT_TRUE(local(CORE_METHOD_NETWORK_RECEIVING_START, 8, 0));
+    EXPECT_FALSE(local(CORE_METHOD_NETWORK_RECEIVING_DONE, 99, 1)) << "no such device";
+    EXPECT_FALSE(local(CORE_METHOD_NETWORK_RECEIVING_DONE, 7, 1));
+    EXPECT_EQ(m_core.m_mapNetworkReceivingState.size(), 2u);
+    EXPECT_TRUE(peer.m_bFirmwareLoading);
+    EXPECT_TRUE(local(CORE_METHOD_NETWORK_RECEIVING_DONE, 8, 1));
+    EXPECT_TRUE(m_core.m_mapNetworkReceivingState.empty());
+    EXPECT_FALSE(peer.m_bFirmwareLoading);
+
+    // A device deleted while held or waited for leaves both lists.
+    EXPECT_FALSE(fromPeer(CORE_METHOD_NETWORK_RECEIVING_START, strMAC, 0));
+    EXPECT_TRUE(local(CORE_METHOD_NETWORK_RECEIVING_START, 10, 0));
+    m_core.vDeleteDevice(10, false);
+    delete pSent; // a deletion without undo hands the device back
+    EXPECT_TRUE(m_core.m_vecNetworkReceivingDevices.empty());
+    EXPECT_TRUE(m_core.m_mapNetworkReceivingState.empty());
+    m_core.m_vecPeers.clear();
 }
