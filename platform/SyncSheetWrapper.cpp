@@ -4,7 +4,69 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QThread>
+
+#include <vector>
+
+namespace
+{
+// The sheets whose modal loops run, innermost last (main thread only). A sheet deleted while it
+// runs leaves a null entry behind until its run returns.
+std::vector<QPointer<QDialog>>& vecRunningSheets()
+{
+    static std::vector<QPointer<QDialog>> s_vec;
+    return s_vec;
+}
+
+bool bOnMainThread()
+{
+    QCoreApplication* pApp = QCoreApplication::instance();
+    return pApp && QThread::currentThread() == pApp->thread();
+}
+
+void vStopInnermost(bool bWithCode, long lCode)
+{
+    QDialog* pSheet = SyncSheetWrapper::pcRunningSheet();
+    if (!pSheet)
+        return;
+    if (bWithCode)
+        pSheet->setResult(static_cast<int>(lCode));
+    // Hiding a dialog ends its exec() without a close event.
+    pSheet->hide();
+}
+
+void vStop(bool bWithCode, long lCode)
+{
+    QCoreApplication* pApp = QCoreApplication::instance();
+    if (!pApp)
+        return;
+    if (bOnMainThread())
+        vStopInnermost(bWithCode, lCode);
+    else
+        QMetaObject::invokeMethod(
+            pApp, [bWithCode, lCode] { vStopInnermost(bWithCode, lCode); }, Qt::QueuedConnection);
+}
+} // namespace
+
+void SyncSheetWrapper::stopModal()
+{
+    vStop(false, 0);
+}
+
+void SyncSheetWrapper::stopModalWithCode(long lCode)
+{
+    vStop(true, lCode);
+}
+
+QDialog* SyncSheetWrapper::pcRunningSheet()
+{
+    const std::vector<QPointer<QDialog>>& vec = vecRunningSheets();
+    for (auto it = vec.rbegin(); it != vec.rend(); ++it)
+        if (*it)
+            return *it;
+    return nullptr;
+}
 
 void SyncSheetWrapper::runModalSheet(QDialog* pSheet, QWidget* pParent)
 {
@@ -18,9 +80,14 @@ void SyncSheetWrapper::runModalSheet(QDialog* pSheet, QWidget* pParent)
         if (pParent && pSheet->parentWidget() != pParent)
             pSheet->setParent(pParent, pSheet->windowFlags() | Qt::Dialog);
         pSheet->setWindowModality(pParent ? Qt::WindowModal : Qt::ApplicationModal);
+        QPointer<QDialog> pGuard(pSheet);
+        vecRunningSheets().push_back(pGuard);
         pSheet->exec();
+        // Modal loops end innermost first, so this run's entry is the last one.
+        vecRunningSheets().pop_back();
         // The sheet is ordered out, not closed: its controller's result stays as it set it.
-        pSheet->hide();
+        if (pGuard)
+            pSheet->hide();
     };
     if (QThread::currentThread() == pApp->thread())
         fnRun();

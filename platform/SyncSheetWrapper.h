@@ -16,6 +16,17 @@ public:
     // or done); the dialog keeps its own result. Main thread; from another thread the call is
     // carried out on the main thread and the caller waits.
     static void runModalSheet(QDialog* pSheet, QWidget* pParent);
+
+    // What a dialog's controller calls once it has set its own result: the modal loop of the
+    // innermost sheet running here ends, the sheet is ordered out (hidden, not closed, so the
+    // controller's close handling does not run and its result stays as set) and its
+    // runModalSheet returns. The code is the modal loop's response (QDialog::result), which
+    // runModalSheet does not return. Nothing happens when no sheet is running. Any thread: from
+    // another thread the stop is queued to the main thread and the caller does not wait.
+    static void stopModal();
+    static void stopModalWithCode(long lCode);
+    // The innermost sheet running here, or null (main thread).
+    static QDialog* pcRunningSheet();
 };
 
 // Runs a warning alert with the buttons in order and returns 1000 + the index of the button
