@@ -471,6 +471,12 @@ public:
     void vDeleteSystemGroup(int32_t lId, bool bUndo);
     void vAddLinkGroup(CLinkGroup* pGroup, bool bUndo);
     void vDeleteLinkGroup(int32_t lId, bool bUndo);
+    // A device has come back (interface message 1044): system groups first, then link groups, in
+    // list order. A group that holds the MAC is re-sent (system groups only when delivered); any
+    // other group is re-sent when the device says it holds it (parameter query, requests 107 and
+    // 110) and the group is delivered. The group operations go through the object factory.
+    void vSyncSystemGroupsForDevice(const uint8_t* ucMAC, int32_t lDeviceId);
+    void vSyncLinkGroupsForDevice(const uint8_t* ucMAC, int32_t lDeviceId);
 
     // ---- Enable, hide and lock queries (CoreEnable.cpp) ------------------------------------------------
     // Main thread; asked by every control on every redraw, so they allocate nothing and change

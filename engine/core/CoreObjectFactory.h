@@ -98,6 +98,17 @@ public:
     // CRemoteFile::pcGetPage: the page at the index, null when the index is not below the count.
     virtual CRemoteFileBasePage* pcGetRemoteFilePage(CRemoteFile*, uint32_t) { return nullptr; }
 
+    // ---- What re-sending the groups of a device that has come back needs (main thread) ----------
+    // CSystemGroup::bContainsMac and CLinkGroup::bContainsMac (6 bytes), their m_bDelivered flags,
+    // and CSystemGroup::vSyncGroupData and CLinkGroup::vSyncLinkData. Without an implementation no
+    // group holds a MAC, none counts as delivered and nothing is re-sent.
+    virtual bool bSystemGroupContainsMac(CSystemGroup*, const uint8_t* /*ucMAC*/) { return false; }
+    virtual bool bIsSystemGroupDelivered(CSystemGroup*) { return false; }
+    virtual void vSyncSystemGroupData(CSystemGroup*) {}
+    virtual bool bLinkGroupContainsMac(CLinkGroup*, const uint8_t* /*ucMAC*/) { return false; }
+    virtual bool bIsLinkGroupDelivered(CLinkGroup*) { return false; }
+    virtual void vSyncLinkGroupData(CLinkGroup*) {}
+
     // ---- What the parameter query and the command interface need of these objects ---------------
     // Also called on the comms thread (device and peer handlers apply values through the command
     // interface). Without an implementation the objects answer empty and change nothing.

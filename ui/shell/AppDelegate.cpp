@@ -1312,9 +1312,20 @@ void AppDelegate::OnHandleEraseFirmwareDialog(uint64_t data1, uint64_t data2)
 
 void AppDelegate::OnHandleCoreMessageSyncGroupsAndLinks(uint64_t data1, uint64_t)
 {
-    // Re-sending group and link data needs the groups' own sync operations, which the core does
-    // not have yet; the device is only checked, so a stale message stays harmless.
-    (void)pcLiveDevice(data1);
+    CDevice* pDevice = pcLiveDevice(data1);
+    if (!pDevice)
+        return;
+    // The comms thread may still be writing the device's MAC from a discovery reply: copy it under
+    // the core's lock, then re-send without it (the groups queue their own messages).
+    uint8_t ucMAC[6];
+    int32_t lDeviceId = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_pcCore->m_cMutex);
+        std::copy(pDevice->m_ucMAC, pDevice->m_ucMAC + 6, ucMAC);
+        lDeviceId = pDevice->m_ulDeviceId;
+    }
+    m_pcCore->vSyncSystemGroupsForDevice(ucMAC, lDeviceId);
+    m_pcCore->vSyncLinkGroupsForDevice(ucMAC, lDeviceId);
 }
 
 void AppDelegate::OnHandleCoreMessageUpdateRemoteControlPanels(uint64_t, uint64_t)
