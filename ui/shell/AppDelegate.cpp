@@ -14,6 +14,7 @@
 #include "platform/QtPlatformServices.h"
 #include "platform/QtStrings.h"
 #include "platform/SyncSheetWrapper.h"
+#include "ui/dialogs/NetworkReceivingSettingsWindowController.h"
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/MainWindowController.h"
 #include "ui/shell/NetworkPrivacyAlert.h"
@@ -1334,7 +1335,19 @@ void AppDelegate::OnHandleCoreMessageUpdateRemoteControlPanels(uint64_t, uint64_
         m_pcCore->vUpdateRemoteControlPanels();
 }
 
-void AppDelegate::OnHandleNetworkReceivingDialog(uint64_t, uint64_t)
+void AppDelegate::OnHandleNetworkReceivingDialog(uint64_t data1, uint64_t)
 {
-    // The network-receiving window belongs to the dialogs; until it exists nothing is shown.
+    if (!m_pcCore)
+        return;
+    if (data1 == NETWORK_RECEIVING_CLOSE)
+    {
+        vCloseNetworkReceivingWindow(*m_pcCore);
+        return;
+    }
+    // A sheet of the window that shows the main view's panel, or of the main window.
+    CPanelHostView* pMain = pcGetMainView();
+    QWidget* pParent = pMain ? pMain->window() : nullptr;
+    if (!pParent)
+        pParent = _viewController;
+    vShowNetworkReceivingWindow(*m_pcCore, pParent);
 }
