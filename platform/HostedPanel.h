@@ -20,7 +20,7 @@ class IHostedPanel
 public:
     // Paints rDirty: the panel's background and drawing, then its controls.
     virtual void vPaint(IGraphicsContext& cContext, const CXPRect& rDirty) = 0;
-    // Paints only the meter controls meeting rDirty (a meter refresh over the view's last picture).
+    // Paints a meter layer: rDirty is the layer's rectangle, in view coordinates.
     virtual void vPaintMeters(IGraphicsContext& cContext, const CXPRect& rDirty) = 0;
     // The view's bounds, after it took the panel and whenever it is resized.
     virtual void vResize(const CXPRect& cBounds) = 0;
@@ -40,8 +40,10 @@ public:
 
     // The view takes the panel (pView) or lets it go (null).
     virtual void vAttachHostView(CPanelHostView* pView) = 0;
-    // The layer rectangles of the visible meter controls.
+    // The rectangles of the panel's meter layers (as a rule one per visible meter control), and
+    // whether those layers cover what is under them (false: overlays drawn over the panel).
     virtual void vGetMeterLayerRects(std::vector<CXPRect>& vecRects) = 0;
+    virtual bool bMeterLayersOpaque() { return true; }
     // Multi-updates: while deferring, parameter redraws are held back in the panel; at the end the
     // view takes them (the list is emptied) and redraws them once.
     virtual void vSetDeferRedraw(bool bDefer) = 0;

@@ -60,6 +60,8 @@ void CPanelHostView::vSetPanel(IHostedPanel* pPanel)
         m_pcPanel->vAttachHostView(nullptr);
     m_pcPanel = pPanel;
     m_vecMeterLayers.clear();
+    m_vecLayerImages.clear();
+    m_vecLayerNeedsDisplay.clear();
     m_vecPendingFull.clear();
     m_vecPendingMeters.clear();
     if (m_pcPanel)
@@ -77,6 +79,8 @@ void CPanelHostView::vDetachPanel(IHostedPanel* pPanel)
         return;
     m_pcPanel = nullptr;
     m_vecMeterLayers.clear();
+    m_vecLayerImages.clear();
+    m_vecLayerNeedsDisplay.clear();
     vRedrawAll();
 }
 
@@ -107,6 +111,48 @@ void CPanelHostView::vUpdateRect(const CXPRect& cRect)
     update(q);
 }
 
+bool CPanelHostView::bEnsureBacking()
+{
+    const qreal dRatio = devicePixelRatioF();
+    const QSize cPixels = (QSizeF(size()) * dRatio).toSize();
+    if (!m_cBacking.isNull() && m_cBacking.size() == cPixels && m_cBacking.devicePixelRatio() == dRatio)
+        return true;
+    m_cBacking = QImage(cPixels, QImage::Format_ARGB32_Premultiplied);
+    m_cBacking.setDevicePixelRatio(dRatio);
+    m_cBacking.fill(palette().window().color());
+    for (QImage& img : m_vecLayerImages)
+        img = QImage();
+    return false;
+}
+
+void CPanelHostView::vPaintLayer(size_t nIndex)
+{
+    const CXPRect& r = m_vecMeterLayers[nIndex];
+    const QRect q = qRect(r);
+    QImage& img = m_vecLayerImages[nIndex];
+    if (q.isEmpty() || !m_pcPanel)
+        return;
+    const qreal dRatio = m_cBacking.devicePixelRatio();
+    if (img.isNull())
+    {
+        img = QImage((QSizeF(q.size()) * dRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dRatio);
+    }
+    img.fill(Qt::transparent);
+    QPainter cPainter(&img);
+    // An opaque layer covers the panel's picture: it starts as that picture, so whatever its
+    // meters leave unpainted still shows the panel.
+    if (m_bLayersOpaque)
+        cPainter.drawImage(QPointF(0, 0), m_cBacking,
+                           QRectF(QPointF(q.topLeft()) * dRatio, QSizeF(q.size()) * dRatio));
+    CQtGraphicsContext cContext(&cPainter);
+    // The panel draws in view coordinates.
+    cContext.vTranslate(-q.left(), -q.top());
+    cContext.vClipToRect(cGfxRect(r));
+    m_pcPanel->vPaintMeters(cContext, r);
+    m_cPaintLog.vecMeters.push_back(r);
+}
+
 void CPanelHostView::vUpdateRectsMeters(std::vector<CXPRect>& vecRects)
 {
     vRemoveDuplicateRects(&vecRects);
@@ -125,9 +171,17 @@ void CPanelHostView::vUpdateMeterLayers()
 {
     m_vecMeterLayers.clear();
     if (m_pcPanel)
+    {
         m_pcPanel->vGetMeterLayerRects(m_vecMeterLayers);
+        m_bLayersOpaque = m_pcPanel->bMeterLayersOpaque();
+    }
     for (CXPRect& r : m_vecMeterLayers)
         r = cXPRect(qRect(r));
+    m_vecLayerImages.assign(m_vecMeterLayers.size(), QImage());
+    m_vecLayerNeedsDisplay.assign(m_vecMeterLayers.size(), true);
+    // The new layers show at the next paint of their areas.
+    for (const CXPRect& r : m_vecMeterLayers)
+        update(qRect(r));
 }
 
 void CPanelHostView::vStartMultiUpdate()
@@ -161,53 +215,67 @@ bool CPanelHostView::bIsMeterLayer(const CXPRect& r) const
 
 void CPanelHostView::paintEvent(QPaintEvent* e)
 {
-    const QRegion cRegion = e->region();
-
-    // A meter refresh stays one only when nothing else asked for its area and the view's last
-    // picture is still there to draw over.
-    std::vector<CXPRect> vecMeters;
-    QRegion cMeterRegion;
-    if (!m_bWholeViewPending)
-    {
-        for (const CXPRect& r : m_vecPendingMeters)
-        {
-            const QRect q = qRect(r);
-            const bool bAlsoFull = std::any_of(m_vecPendingFull.begin(), m_vecPendingFull.end(),
-                                               [&](const CXPRect& f) { return qRect(f).intersects(q); });
-            if (bAlsoFull || !cRegion.contains(q))
-                continue;
-            vecMeters.push_back(r);
-            cMeterRegion += q;
-        }
-    }
-    const QRegion cFullRegion = cRegion.subtracted(cMeterRegion);
+    // The panel's picture: repainted where a redraw other than a meter refresh asked for it (all
+    // of it when the buffers were remade); a meter refresh leaves it alone.
+    QRegion cFullRegion;
+    if (!bEnsureBacking() || m_bWholeViewPending)
+        cFullRegion = QRegion(rect());
+    else
+        for (const CXPRect& r : m_vecPendingFull)
+            cFullRegion += qRect(r).intersected(rect());
+    for (const CXPRect& r : m_vecPendingMeters)
+        for (size_t i = 0; i < m_vecMeterLayers.size(); ++i)
+            if (m_vecMeterLayers[i] == r)
+                m_vecLayerNeedsDisplay[i] = true;
     m_vecPendingFull.clear();
     m_vecPendingMeters.clear();
     m_bWholeViewPending = false;
 
+    if (!cFullRegion.isEmpty())
+    {
+        QPainter cPainter(&m_cBacking);
+        for (const QRect& q : cFullRegion)
+            cPainter.fillRect(q, palette().window());
+        if (m_pcPanel)
+        {
+            CQtGraphicsContext cContext(&cPainter);
+            for (const QRect& q : cFullRegion)
+            {
+                const CXPRect r = cXPRect(q);
+                cContext.vSaveGState();
+                cContext.vClipToRect(cGfxRect(r));
+                m_pcPanel->vPaint(cContext, r);
+                cContext.vRestoreGState();
+                m_cPaintLog.vecFull.push_back(r);
+            }
+        }
+    }
+
+    // Layers whose meters were asked for, that are new, or whose ground was just repainted.
+    for (size_t i = 0; i < m_vecMeterLayers.size(); ++i)
+    {
+        const QRect q = qRect(m_vecMeterLayers[i]);
+        if (m_vecLayerNeedsDisplay[i] || m_vecLayerImages[i].isNull() || cFullRegion.intersects(q))
+        {
+            vPaintLayer(i);
+            m_vecLayerNeedsDisplay[i] = false;
+        }
+    }
+
+    // The view shows the panel's picture with the layers over it.
     QPainter cPainter(this);
-    for (const QRect& q : cFullRegion)
-        cPainter.fillRect(q, palette().window());
+    cPainter.setClipRegion(e->region());
+    const qreal dRatio = m_cBacking.devicePixelRatio();
+    for (const QRect& q : e->region())
+        cPainter.drawImage(QRectF(q), m_cBacking,
+                           QRectF(QPointF(q.topLeft()) * dRatio, QSizeF(q.size()) * dRatio));
     if (!m_pcPanel)
         return;
-
-    CQtGraphicsContext cContext(&cPainter);
-    for (const QRect& q : cFullRegion)
+    for (size_t i = 0; i < m_vecMeterLayers.size(); ++i)
     {
-        const CXPRect r = cXPRect(q);
-        cContext.vSaveGState();
-        cContext.vClipToRect(cGfxRect(r));
-        m_pcPanel->vPaint(cContext, r);
-        cContext.vRestoreGState();
-        m_cPaintLog.vecFull.push_back(r);
-    }
-    for (const CXPRect& r : vecMeters)
-    {
-        cContext.vSaveGState();
-        cContext.vClipToRect(cGfxRect(r));
-        m_pcPanel->vPaintMeters(cContext, r);
-        cContext.vRestoreGState();
-        m_cPaintLog.vecMeters.push_back(r);
+        const QRect q = qRect(m_vecMeterLayers[i]);
+        if (!m_vecLayerImages[i].isNull() && e->region().intersects(q))
+            cPainter.drawImage(QPointF(q.topLeft()), m_vecLayerImages[i]);
     }
 }
 

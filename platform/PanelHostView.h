@@ -12,11 +12,16 @@
 // Keys (panel windows only): Return and Enter 13, Tab and Shift-Tab 9, Escape 27, Shift 16, up
 // arrow 38, down arrow 40; other keys pass on as Qt's key codes.
 //
-// Meter layers: a redraw of a rectangle that equals the layer rectangle of a visible meter control
-// repaints only the meters there, over the view's last picture (meters fill their layer).
+// Layers: the view keeps the panel's picture in a layer of its own and every meter rectangle the
+// panel names (vGetMeterLayerRects) in a layer above it, at the screen's pixel ratio. A redraw of a
+// rectangle that equals a meter layer repaints only that layer (vPaintMeters, drawing in view
+// coordinates) and leaves the panel's picture alone; any other redraw repaints the panel's picture
+// there, and the meter layers it meets with it. Opaque layers start from the panel's picture under
+// them; transparent ones (bMeterLayersOpaque false: overlays) start empty and show it through.
 
 #include "foundation/XPRect.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -53,7 +58,8 @@ public:
     // refreshes); any other rectangle redraws nothing.
     void vUpdateRectsMeters(std::vector<CXPRect>& vecRects);
     void vRedrawAll();
-    // One layer per visible meter control at its layer rectangle.
+    // Rebuilds the meter layers from the panel's meter rectangles, in its order (none without a
+    // panel); each new layer is painted before it is next shown.
     void vUpdateMeterLayers();
     const std::vector<CXPRect>& vecGetMeterLayers() const { return m_vecMeterLayers; }
     // Frames a batch of changes: redraws held back by the panel during it are redrawn once at the end.
@@ -86,10 +92,20 @@ private:
     void vSendMouse(int32_t nType, const QPointF& cPos, int32_t nWheel);
     void vResizePanel();
     bool bIsMeterLayer(const CXPRect& r) const;
+    // Makes the picture buffers match the view's size and pixel ratio; false when they were remade
+    // (everything must be painted again).
+    bool bEnsureBacking();
+    void vPaintLayer(size_t nIndex);
 
     IHostedPanel* m_pcPanel = nullptr;
     bool m_bInPanelWindow = false;
     std::vector<CXPRect> m_vecMeterLayers;
+    // The picture of each meter layer (index as m_vecMeterLayers) and whether it must be painted.
+    std::vector<QImage> m_vecLayerImages;
+    std::vector<bool> m_vecLayerNeedsDisplay;
+    bool m_bLayersOpaque = true;
+    // The panel's own picture, under the meter layers.
+    QImage m_cBacking;
     // Rectangles asked for since the last paint: full repaints and meter refreshes.
     std::vector<CXPRect> m_vecPendingFull;
     std::vector<CXPRect> m_vecPendingMeters;

@@ -30,6 +30,7 @@ class CSystemView;
 class CToolbarView;
 class CRack;
 class CUndoRedoObject;
+class IGraphicsContext;
 
 // Side panels in the order they are built and freed.
 enum ESidePanel
@@ -155,6 +156,15 @@ public:
     // CSystemView: its grid display flag and its align-to-grid flag.
     virtual bool bGetGridDisplay(CSystemView*) { return false; }
     virtual bool bGetAlignToGrid(CSystemView*) { return false; }
+
+    // ---- The meter layers of the view that shows the system monitor or the system view (main
+    // thread): CSysMonPanel::vGetMeterLayerRects and vDrawMeterLayer, CSystemView::vGetMeterLayerRects
+    // and vDrawDeviceOverlays. The context is already translated: the panel draws in view
+    // coordinates. Without an interface these panels have no meter layers.
+    virtual void vGetSysMonMeterLayerRects(CSysMonPanel*, std::vector<CXPRect>&) {}
+    virtual void vDrawMeterLayer(CSysMonPanel*, IGraphicsContext&, const CXPRect&) {}
+    virtual void vGetSystemViewMeterLayerRects(CSystemView*, std::vector<CXPRect>&) {}
+    virtual void vDrawDeviceOverlays(CSystemView*, IGraphicsContext&, const CXPRect&) {}
 };
 
 // Installs the factory the next core will use (not owned); null removes it. Returns the previous one.

@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/ParamValue.h"
+#include "core/SidePanelFactory.h"
 #include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -484,7 +485,24 @@ bool CBaseControlPanel::bMultiUpdateRunning() const
 
 void CBaseControlPanel::vPaintMeters(IGraphicsContext& cContext, const CXPRect& rDirty)
 {
-    vDrawControlsInRect(cContext, rDirty);
+    ISidePanelFactory* pFactory = pcGetSidePanelFactory();
+    if (pFactory && bIsCoreSidePanel(SIDE_PANEL_SYSMON) && m_pcCore->m_pSysMonPanel)
+        pFactory->vDrawMeterLayer(m_pcCore->m_pSysMonPanel, cContext, rDirty);
+    else if (pFactory && bIsCoreSidePanel(SIDE_PANEL_SYSTEM_VIEW) && m_pcCore->m_pSystemView)
+        pFactory->vDrawDeviceOverlays(m_pcCore->m_pSystemView, cContext, rDirty);
+    else
+        vDrawControlsInRect(cContext, rDirty);
+}
+
+bool CBaseControlPanel::bIsCoreSidePanel(int32_t ePanel) const
+{
+    return m_pcCore && m_pcCore->pcGetSidePanel(static_cast<ESidePanel>(ePanel)) == this;
+}
+
+bool CBaseControlPanel::bMeterLayersOpaque()
+{
+    // The system view's device overlays are drawn over its objects.
+    return !bIsCoreSidePanel(SIDE_PANEL_SYSTEM_VIEW);
 }
 
 void CBaseControlPanel::vAttachHostView(CPanelHostView* pView)
@@ -494,6 +512,17 @@ void CBaseControlPanel::vAttachHostView(CPanelHostView* pView)
 
 void CBaseControlPanel::vGetMeterLayerRects(std::vector<CXPRect>& vecRects)
 {
+    ISidePanelFactory* pFactory = pcGetSidePanelFactory();
+    if (pFactory && bIsCoreSidePanel(SIDE_PANEL_SYSMON) && m_pcCore->m_pSysMonPanel)
+    {
+        pFactory->vGetSysMonMeterLayerRects(m_pcCore->m_pSysMonPanel, vecRects);
+        return;
+    }
+    if (pFactory && bIsCoreSidePanel(SIDE_PANEL_SYSTEM_VIEW) && m_pcCore->m_pSystemView)
+    {
+        pFactory->vGetSystemViewMeterLayerRects(m_pcCore->m_pSystemView, vecRects);
+        return;
+    }
     for (CBaseControl* pcControl : m_vecMeterControls)
     {
         if (pcControl->bIsVisible())

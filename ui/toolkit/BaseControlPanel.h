@@ -135,7 +135,11 @@ public:
     // ---- IHostedPanel (the hosting view's side)
     void vPaintMeters(IGraphicsContext& cContext, const CXPRect& rDirty) override;
     void vAttachHostView(CPanelHostView* pView) override;
+    // The meter layers: the core's system monitor and system view have theirs from the side panels
+    // (the system view's are transparent overlays); every other panel one per visible meter
+    // control, drawn by vDrawControlsInRect.
     void vGetMeterLayerRects(std::vector<CXPRect>& vecRects) override;
+    bool bMeterLayersOpaque() override;
     void vSetDeferRedraw(bool bDefer) override;
     void vTakePendingRects(std::vector<CXPRect>& vecRects) override;
     CXPPoint cGetMinSize() override;
@@ -165,6 +169,8 @@ public:
 
 private:
     bool bMultiUpdateRunning() const;
+    // This panel is the core's side panel of that kind (an ESidePanel).
+    bool bIsCoreSidePanel(int32_t ePanel) const;
     // The next control of the Tab order from pControl that is visible, in either direction; the
     // control itself when no other is visible; null when it is not in the list.
     CBaseControl* pcStepTabOrder(CBaseControl* pControl, bool bBackwards) const;

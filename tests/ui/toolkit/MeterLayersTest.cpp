@@ -1,0 +1,261 @@
+// Meter layers of the hosting view, rendered: a meter refresh repaints its own layer and never the
+// panel's picture; a redraw of the panel under a layer refreshes the layer with it; the system
+// monitor's and the system view's layers come from those panels, the system view's as transparent
+// overlays that leave no trace where they were.
+
+#include "ToolkitTestSupport.h"
+
+#include "core/SidePanelFactory.h"
+
+namespace
+{
+
+const QColor RED(255, 0, 0);
+const QColor GREEN(0, 255, 0);
+const QColor BLUE(0, 0, 255);
+const QColor GREY(128, 128, 128);
+const QColor YELLOW(255, 255, 0);
+
+void vFill(IGraphicsContext& c, const CXPRect& r, QColor q)
+{
+    c.vSetFillColour(CGfxColour{q.redF(), q.greenF(), q.blueF(), 1.0});
+    c.vFillRect(cGfxRect(r));
+}
+
+// A panel that paints a grey ground with a blue square at {20, 20, 60, 60}, counting its paints.
+class CGroundPanel : public CBaseControlPanel
+{
+public:
+    explicit CGroundPanel(CCore* pCore) : CBaseControlPanel(pCore) {}
+    ~CGroundPanel() override { vDeleteControls(); }
+    CXPString strGetTitle() override { return CXPString("Ground"); }
+    void vPaint(IGraphicsContext& c, const CXPRect& r) override
+    {
+        ++m_nPaints;
+        vFill(c, CXPRect{0, 0, 1000, 1000}, GREY);
+        vFill(c, CXPRect{20, 20, 60, 60}, BLUE);
+        CBaseControlPanel::vPaint(c, r);
+    }
+    int m_nPaints = 0;
+};
+
+// A meter that fills its whole rectangle (its layer) in the colour of its value.
+class CColourMeter : public CBaseControl
+{
+public:
+    CColourMeter(CBaseControlPanel* p, const CXPRect& r) : CBaseControl(p, r, ParamRef{}, 0) {}
+    void vDraw(IGraphicsContext& c, const CXPRect&) override { vFill(c, m_cRect, m_cColour); }
+    QColor m_cColour = RED;
+};
+
+// Stands in for the system monitor and the system view: each is a ground panel; the monitor's layers
+// are filled in the colour of the layer's index, the view's overlay is a small red square at a
+// place of the test's choosing.
+class CLayerSidePanels : public ISidePanelFactory
+{
+public:
+    CLayerSidePanels() { m_pcPrevious = pcSetSidePanelFactory(this); }
+    ~CLayerSidePanels() override { pcSetSidePanelFactory(m_pcPrevious); }
+
+    CSidePanelSet cCreateSidePanels(CCore& core) override
+    {
+        // Every side panel is a ground panel; the typed pointers name them for the calls above.
+        CSidePanelSet set;
+        for (int i = 0; i < SIDE_PANEL_COUNT; ++i)
+            set.apcBase[i] = new CGroundPanel(&core);
+        m_pcMonitor = static_cast<CGroundPanel*>(set.apcBase[SIDE_PANEL_SYSMON]);
+        m_pcView = static_cast<CGroundPanel*>(set.apcBase[SIDE_PANEL_SYSTEM_VIEW]);
+        set.pLayoutPanel = reinterpret_cast<CLayoutPanel*>(set.apcBase[SIDE_PANEL_LAYOUT]);
+        set.pSysMonPanel = reinterpret_cast<CSysMonPanel*>(m_pcMonitor);
+        set.pLinkingPanel = reinterpret_cast<CLinkingPanel*>(set.apcBase[SIDE_PANEL_LINKING]);
+        set.pSnapshotPanel = reinterpret_cast<CSystemSnapshotPanel*>(set.apcBase[SIDE_PANEL_SNAPSHOT]);
+        set.pRemoteFileConfigPanel =
+            reinterpret_cast<CRemoteFileConfigPanel*>(set.apcBase[SIDE_PANEL_REMOTE_FILE]);
+        set.pToolbarView = reinterpret_cast<CToolbarView*>(set.apcBase[SIDE_PANEL_TOOLBAR]);
+        set.pSidebarView = reinterpret_cast<CSidebarView*>(set.apcBase[SIDE_PANEL_SIDEBAR]);
+        set.pSystemView = reinterpret_cast<CSystemView*>(m_pcView);
+        set.pBatchFirmwarePanel =
+            reinterpret_cast<CBatchFirmwarePanel*>(set.apcBase[SIDE_PANEL_BATCH_FIRMWARE]);
+        return set;
+    }
+    void vDeleteSidePanels(const CSidePanelSet& set) override
+    {
+        for (CBaseControlPanel* p : set.apcBase)
+            delete p;
+    }
+    void vCloseHostWindow(CBaseControlPanel*) override {}
+    void vRemoveAllObjects(CSystemView*) override {}
+    void vRefresh(CLinkingPanel*) override {}
+    void vRefresh(CRemoteFileConfigPanel*) override {}
+    void vRebuildDeviceList(CBatchFirmwarePanel*) override {}
+    void vUpdateButtonStates(CToolbarView*) override {}
+    bool bIsUpdateRunning(CBatchFirmwarePanel*) override { return false; }
+    void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t) override {}
+
+    void vGetSysMonMeterLayerRects(CSysMonPanel* p, std::vector<CXPRect>& v) override
+    {
+        EXPECT_EQ(reinterpret_cast<CGroundPanel*>(p), m_pcMonitor);
+        v.insert(v.end(), m_vecMonitorRects.begin(), m_vecMonitorRects.end());
+    }
+    void vDrawMeterLayer(CSysMonPanel*, IGraphicsContext& c, const CXPRect& r) override
+    {
+        m_vecMonitorDrawn.push_back(r);
+        for (size_t i = 0; i < m_vecMonitorRects.size(); ++i)
+            if (m_vecMonitorRects[i] == r)
+                vFill(c, r, i == 0 ? YELLOW : GREEN);
+    }
+    void vGetSystemViewMeterLayerRects(CSystemView*, std::vector<CXPRect>& v) override
+    {
+        v.push_back(m_cOverlayLayer);
+    }
+    void vDrawDeviceOverlays(CSystemView*, IGraphicsContext& c, const CXPRect& r) override
+    {
+        m_vecOverlaysDrawn.push_back(r);
+        vFill(c, m_cOverlay, RED);
+    }
+
+    CGroundPanel* m_pcMonitor = nullptr;
+    CGroundPanel* m_pcView = nullptr;
+    std::vector<CXPRect> m_vecMonitorRects;
+    std::vector<CXPRect> m_vecMonitorDrawn;
+    CXPRect m_cOverlayLayer{10, 10, 160, 110};
+    CXPRect m_cOverlay{30, 30, 40, 40};
+    std::vector<CXPRect> m_vecOverlaysDrawn;
+
+private:
+    ISidePanelFactory* m_pcPrevious = nullptr;
+};
+
+class MeterLayersTest : public ToolkitTest
+{
+protected:
+    void SetUp() override
+    {
+        m_pcPanels = std::make_unique<CLayerSidePanels>();
+        ToolkitTest::SetUp(); // the core builds its side panels from the factory above
+        m_pcView = std::make_unique<CPanelHostView>();
+        m_pcView->resize(300, 200);
+    }
+    void TearDown() override
+    {
+        m_pcView.reset();
+        m_pcPanel.reset();
+        ToolkitTest::TearDown();
+        m_pcPanels.reset();
+    }
+
+    // Shows the panel and waits until its first picture is on screen.
+    void vShow(CBaseControlPanel* pPanel)
+    {
+        m_pcView->vSetPanel(pPanel);
+        m_pcView->show();
+        ASSERT_TRUE(bPumpUntil([&] { return !m_pcView->cTakePaintLog().vecFull.empty(); }));
+        vSettle();
+    }
+    // Lets every queued repaint happen; what was painted meanwhile.
+    CPanelHostView::CPaintLog vSettle()
+    {
+        CPanelHostView::CPaintLog all;
+        for (int i = 0; i < 5; ++i)
+        {
+            QCoreApplication::processEvents();
+            CPanelHostView::CPaintLog l = m_pcView->cTakePaintLog();
+            all.vecFull.insert(all.vecFull.end(), l.vecFull.begin(), l.vecFull.end());
+            all.vecMeters.insert(all.vecMeters.end(), l.vecMeters.begin(), l.vecMeters.end());
+        }
+        return all;
+    }
+    QImage cScreen() { return m_pcView->grab().toImage(); }
+
+    std::unique_ptr<CLayerSidePanels> m_pcPanels;
+    std::unique_ptr<CGroundPanel> m_pcPanel;
+    std::unique_ptr<CPanelHostView> m_pcView;
+};
+
+} // namespace
+
+TEST_F(MeterLayersTest, AMeterRefreshRepaintsItsLayerAloneAndAPanelRedrawUnderItRefreshesIt)
+{
+    m_pcPanel = std::make_unique<CGroundPanel>(m_pcCore.get());
+    auto* meter = new CColourMeter(m_pcPanel.get(), CXPRect{200, 20, 220, 120});
+    m_pcPanel->m_vecControls.push_back(meter);
+    m_pcPanel->m_vecMeterControls.push_back(meter);
+    vShow(m_pcPanel.get());
+    ASSERT_EQ(m_pcView->vecGetMeterLayers(), (std::vector<CXPRect>{meter->m_cRect}));
+    EXPECT_TRUE(bColourNear(cScreen(), 210, 70, RED));
+    const int nPaints = m_pcPanel->m_nPaints;
+
+    // A meter update: the layer shows the new value, the panel's picture is not painted again.
+    meter->m_cColour = GREEN;
+    std::vector<CXPRect> dirty{meter->m_cRect};
+    m_pcView->vUpdateRects(dirty);
+    CPanelHostView::CPaintLog log = vSettle();
+    EXPECT_TRUE(log.vecFull.empty());
+    EXPECT_EQ(log.vecMeters, (std::vector<CXPRect>{meter->m_cRect}));
+    EXPECT_EQ(m_pcPanel->m_nPaints, nPaints);
+    QImage img = cScreen();
+    EXPECT_TRUE(bColourNear(img, 210, 70, GREEN));
+    EXPECT_TRUE(bColourNear(img, 40, 40, BLUE));
+    EXPECT_TRUE(bColourNear(img, 230, 70, GREY));
+
+    // The panel redraws an area that takes in the meter: the layer must not keep its old picture
+    // over the new one.
+    meter->m_cColour = BLUE;
+    m_pcView->vUpdateRect(CXPRect{190, 10, 240, 130});
+    log = vSettle();
+    EXPECT_EQ(log.vecFull, (std::vector<CXPRect>{CXPRect{190, 10, 240, 130}}));
+    EXPECT_TRUE(bColourNear(cScreen(), 210, 70, BLUE));
+
+    // A hidden meter loses its layer at the next rebuild; a stale layer rectangle is then an
+    // ordinary redraw.
+    meter->vSetVisible(false);
+    m_pcView->vUpdateMeterLayers();
+    EXPECT_TRUE(m_pcView->vecGetMeterLayers().empty());
+}
+
+TEST_F(MeterLayersTest, TheSystemMonitorsLayersAreItsMeterRectanglesDrawnInViewCoordinates)
+{
+    m_pcPanels->m_vecMonitorRects = {CXPRect{100, 30, 140, 50}, CXPRect{100, 60, 140, 80}};
+    // A meter control of the monitor panel does not make a layer: the monitor names its own.
+    auto* meter = new CColourMeter(m_pcPanels->m_pcMonitor, CXPRect{200, 20, 220, 120});
+    m_pcPanels->m_pcMonitor->m_vecControls.push_back(meter);
+    m_pcPanels->m_pcMonitor->m_vecMeterControls.push_back(meter);
+    vShow(m_pcPanels->m_pcMonitor);
+    EXPECT_EQ(m_pcView->vecGetMeterLayers(), m_pcPanels->m_vecMonitorRects);
+
+    m_pcPanels->m_vecMonitorDrawn.clear();
+    std::vector<CXPRect> dirty{CXPRect{100, 60, 140, 80}};
+    m_pcView->vUpdateRectsMeters(dirty);
+    const CPanelHostView::CPaintLog log = vSettle();
+    EXPECT_TRUE(log.vecFull.empty());
+    EXPECT_EQ(m_pcPanels->m_vecMonitorDrawn, (std::vector<CXPRect>{CXPRect{100, 60, 140, 80}}));
+    const QImage img = cScreen();
+    EXPECT_TRUE(bColourNear(img, 120, 40, YELLOW));
+    EXPECT_TRUE(bColourNear(img, 120, 70, GREEN));
+    EXPECT_TRUE(bColourNear(img, 120, 90, GREY));
+}
+
+TEST_F(MeterLayersTest, SystemViewOverlaysAreTransparentAndLeaveNoTraceWhereTheyWere)
+{
+    vShow(m_pcPanels->m_pcView);
+    ASSERT_EQ(m_pcView->vecGetMeterLayers(), (std::vector<CXPRect>{m_pcPanels->m_cOverlayLayer}));
+    QImage img = cScreen();
+    EXPECT_TRUE(bColourNear(img, 35, 35, RED));
+    // Where the overlay draws nothing the panel shows through: its square and its ground.
+    EXPECT_TRUE(bColourNear(img, 50, 50, BLUE));
+    EXPECT_TRUE(bColourNear(img, 100, 80, GREY));
+
+    // The overlay moves: a refresh of its layer alone shows it at the new place, and the old
+    // place shows the panel again.
+    const int nPaints = m_pcPanels->m_pcView->m_nPaints;
+    m_pcPanels->m_cOverlay = CXPRect{120, 70, 130, 80};
+    std::vector<CXPRect> dirty{m_pcPanels->m_cOverlayLayer};
+    m_pcView->vUpdateRectsMeters(dirty);
+    vSettle();
+    EXPECT_EQ(m_pcPanels->m_pcView->m_nPaints, nPaints);
+    EXPECT_EQ(m_pcPanels->m_vecOverlaysDrawn.back(), m_pcPanels->m_cOverlayLayer);
+    img = cScreen();
+    EXPECT_TRUE(bColourNear(img, 125, 75, RED));
+    EXPECT_TRUE(bColourNear(img, 35, 35, BLUE));
+    vSaveToGallery("meter-layers-system-view", img);
+}
