@@ -69,8 +69,13 @@ void vShowNetworkReceivingWindow(CCore& core, QWidget* pParent)
     vSetShown(core, 1);
     SyncSheetWrapper::runModalSheet(s_pcController, pParent);
     // Quitting from inside the sheet deletes the core before the run returns.
-    if (g_pCore == &core)
-        vSetShown(core, 0);
+    if (g_pCore != &core)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(core.m_cMutex);
+    // A request that arrived while this sheet was closing has armed the wait again and queued a new
+    // showing; its close needs the flag set, or the devices it holds would never be released.
+    if (!core.bHasSendSettingsTimer())
+        core.m_bNetworkReceivingShown = 0;
 }
 
 void vCloseNetworkReceivingWindow(CCore&)
