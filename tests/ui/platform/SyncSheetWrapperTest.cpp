@@ -39,10 +39,10 @@ class SyncSheetWrapperTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        pcTestApp();
         m_cParent.resize(400, 300);
         m_cParent.show();
     }
+    QApplication* m_pcApp = pcTestApp(); // before any widget of the fixture
     QWidget m_cParent;
 };
 

@@ -39,15 +39,6 @@ public:
     int m_nPaints = 0;
 };
 
-// A meter that fills its whole rectangle (its layer) in the colour of its value.
-class CColourMeter : public CBaseControl
-{
-public:
-    CColourMeter(CBaseControlPanel* p, const CXPRect& r) : CBaseControl(p, r, ParamRef{}, 0) {}
-    void vDraw(IGraphicsContext& c, const CXPRect&) override { vFill(c, m_cRect, m_cColour); }
-    QColor m_cColour = RED;
-};
-
 // Stands in for the system monitor and the system view: each is a ground panel; the monitor's layers
 // are filled in the colour of the layer's index, the view's overlay is a small red square at a
 // place of the test's choosing.
@@ -177,7 +168,8 @@ protected:
 TEST_F(MeterLayersTest, AMeterRefreshRepaintsItsLayerAloneAndAPanelRedrawUnderItRefreshesIt)
 {
     m_pcPanel = std::make_unique<CGroundPanel>(m_pcCore.get());
-    auto* meter = new CColourMeter(m_pcPanel.get(), CXPRect{200, 20, 220, 120});
+    // A meter that fills its whole rectangle (its layer) in its colour.
+    auto* meter = new CProbeControl(m_pcPanel.get(), CXPRect{200, 20, 220, 120}, ParamRef{}, 0xFFFF0000);
     m_pcPanel->m_vecControls.push_back(meter);
     m_pcPanel->m_vecMeterControls.push_back(meter);
     vShow(m_pcPanel.get());
@@ -186,7 +178,7 @@ TEST_F(MeterLayersTest, AMeterRefreshRepaintsItsLayerAloneAndAPanelRedrawUnderIt
     const int nPaints = m_pcPanel->m_nPaints;
 
     // A meter update: the layer shows the new value, the panel's picture is not painted again.
-    meter->m_cColour = GREEN;
+    meter->m_ulColour = 0xFF00FF00;
     std::vector<CXPRect> dirty{meter->m_cRect};
     m_pcView->vUpdateRects(dirty);
     CPanelHostView::CPaintLog log = vSettle();
@@ -200,7 +192,7 @@ TEST_F(MeterLayersTest, AMeterRefreshRepaintsItsLayerAloneAndAPanelRedrawUnderIt
 
     // The panel redraws an area that takes in the meter: the layer must not keep its old picture
     // over the new one.
-    meter->m_cColour = BLUE;
+    meter->m_ulColour = 0xFF0000FF;
     m_pcView->vUpdateRect(CXPRect{190, 10, 240, 130});
     log = vSettle();
     EXPECT_EQ(log.vecFull, (std::vector<CXPRect>{CXPRect{190, 10, 240, 130}}));
@@ -217,7 +209,7 @@ TEST_F(MeterLayersTest, TheSystemMonitorsLayersAreItsMeterRectanglesDrawnInViewC
 {
     m_pcPanels->m_vecMonitorRects = {CXPRect{100, 30, 140, 50}, CXPRect{100, 60, 140, 80}};
     // A meter control of the monitor panel does not make a layer: the monitor names its own.
-    auto* meter = new CColourMeter(m_pcPanels->m_pcMonitor, CXPRect{200, 20, 220, 120});
+    auto* meter = new CProbeControl(m_pcPanels->m_pcMonitor, CXPRect{200, 20, 220, 120});
     m_pcPanels->m_pcMonitor->m_vecControls.push_back(meter);
     m_pcPanels->m_pcMonitor->m_vecMeterControls.push_back(meter);
     vShow(m_pcPanels->m_pcMonitor);
