@@ -215,14 +215,27 @@ bool CPanelHostView::bIsMeterLayer(const CXPRect& r) const
 
 void CPanelHostView::paintEvent(QPaintEvent* e)
 {
-    // The panel's picture: repainted where a redraw other than a meter refresh asked for it (all
-    // of it when the buffers were remade); a meter refresh leaves it alone.
+    const QRegion cRegion = e->region();
+
+    // The panel's picture is repainted wherever this pass draws (all of it when the buffers were
+    // remade), except over the meter layers that only a meter refresh asked for: those keep the
+    // picture and repaint their layer alone.
     QRegion cFullRegion;
     if (!bEnsureBacking() || m_bWholeViewPending)
         cFullRegion = QRegion(rect());
     else
-        for (const CXPRect& r : m_vecPendingFull)
-            cFullRegion += qRect(r).intersected(rect());
+    {
+        QRegion cMeterRegion;
+        for (const CXPRect& r : m_vecPendingMeters)
+        {
+            const QRect q = qRect(r);
+            const bool bAlsoFull = std::any_of(m_vecPendingFull.begin(), m_vecPendingFull.end(),
+                                               [&](const CXPRect& f) { return qRect(f).intersects(q); });
+            if (!bAlsoFull)
+                cMeterRegion += q;
+        }
+        cFullRegion = cRegion.subtracted(cMeterRegion);
+    }
     for (const CXPRect& r : m_vecPendingMeters)
         for (size_t i = 0; i < m_vecMeterLayers.size(); ++i)
             if (m_vecMeterLayers[i] == r)
@@ -264,9 +277,14 @@ void CPanelHostView::paintEvent(QPaintEvent* e)
 
     // The view shows the panel's picture with the layers over it.
     QPainter cPainter(this);
-    cPainter.setClipRegion(e->region());
+    cPainter.setClipRegion(cRegion);
+    vCompose(cPainter, cRegion);
+}
+
+void CPanelHostView::vCompose(QPainter& cPainter, const QRegion& cRegion) const
+{
     const qreal dRatio = m_cBacking.devicePixelRatio();
-    for (const QRect& q : e->region())
+    for (const QRect& q : cRegion)
         cPainter.drawImage(QRectF(q), m_cBacking,
                            QRectF(QPointF(q.topLeft()) * dRatio, QSizeF(q.size()) * dRatio));
     if (!m_pcPanel)
@@ -274,9 +292,21 @@ void CPanelHostView::paintEvent(QPaintEvent* e)
     for (size_t i = 0; i < m_vecMeterLayers.size(); ++i)
     {
         const QRect q = qRect(m_vecMeterLayers[i]);
-        if (!m_vecLayerImages[i].isNull() && e->region().intersects(q))
+        if (!m_vecLayerImages[i].isNull() && cRegion.intersects(q))
             cPainter.drawImage(QPointF(q.topLeft()), m_vecLayerImages[i]);
     }
+}
+
+QImage CPanelHostView::cComposedPicture() const
+{
+    QImage cImage(m_cBacking.size(), QImage::Format_ARGB32_Premultiplied);
+    cImage.setDevicePixelRatio(m_cBacking.devicePixelRatio());
+    cImage.fill(Qt::black);
+    if (m_cBacking.isNull())
+        return cImage;
+    QPainter cPainter(&cImage);
+    vCompose(cPainter, QRegion(rect()));
+    return cImage;
 }
 
 void CPanelHostView::resizeEvent(QResizeEvent* e)

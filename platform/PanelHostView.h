@@ -29,7 +29,9 @@
 #include <vector>
 
 class IHostedPanel;
+class QPainter;
 class QPaintEvent;
+class QRegion;
 
 class CPanelHostView : public QWidget
 {
@@ -74,6 +76,9 @@ public:
         std::vector<CXPRect> vecMeters;
     };
     CPaintLog cTakePaintLog();
+    // What the view shows now, without painting anything: the panel's last picture with the meter
+    // layers over it (for tests and diagnostics; grab() paints the whole view again instead).
+    QImage cComposedPicture() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -96,6 +101,8 @@ private:
     // (everything must be painted again).
     bool bEnsureBacking();
     void vPaintLayer(size_t nIndex);
+    // Draws the panel's picture and the meter layers over it, within the region.
+    void vCompose(QPainter& cPainter, const QRegion& cRegion) const;
 
     IHostedPanel* m_pcPanel = nullptr;
     bool m_bInPanelWindow = false;

@@ -156,7 +156,8 @@ protected:
         }
         return all;
     }
-    QImage cScreen() { return m_pcView->grab().toImage(); }
+    // What the view shows, without painting again (a grab would repaint the whole panel).
+    QImage cScreen() { return m_pcView->cComposedPicture(); }
 
     std::unique_ptr<CLayerSidePanels> m_pcPanels;
     std::unique_ptr<CGroundPanel> m_pcPanel;
