@@ -1,10 +1,11 @@
-// libs: vantor_ui_shell vantor_platform vantor_k37
+// libs: vantor_ui_shell vantor_platform vantor_k37 vantor_model
 // The application shell on Qt's offscreen platform: from nothing to the main window shown (core
 // built, panels placed, timers started) and back through the quit path; and the file commands
 // opening and saving a system of 256 offline K37 devices with eight snapshots.
 #include "core/Core.h"
 #include "devices/k37/K37Family.h"
 #include "foundation/PlatformServices.h"
+#include "model/ModelObjectFactory.h"
 #include "platform/QtPlatformServices.h"
 #include "platform/QtStrings.h"
 #include "ui/shell/AppDelegate.h"
@@ -33,9 +34,16 @@ struct CShellEnv
         qputenv("XDG_DATA_HOME", QDir(m_cHome.path()).filePath("share").toUtf8());
         qputenv("XDG_CONFIG_HOME", QDir(m_cHome.path()).filePath("config").toUtf8());
         pcSetPlatformServices(&m_cServices);
+        // As the application: racks, links and the wall-remote file come from the model, and a
+        // system file is written only whole.
+        pcSetCoreObjectFactory(&m_cObjects);
         vRegisterK37Family();
     }
-    ~CShellEnv() { pcSetPlatformServices(nullptr); }
+    ~CShellEnv()
+    {
+        pcSetCoreObjectFactory(nullptr);
+        pcSetPlatformServices(nullptr);
+    }
 
     std::unique_ptr<AppDelegate> pcStart()
     {
@@ -48,6 +56,7 @@ struct CShellEnv
 
     QTemporaryDir m_cHome;
     CQtPlatformServices m_cServices;
+    CModelObjectFactory m_cObjects;
 };
 
 CShellEnv& cEnv()
