@@ -43,13 +43,7 @@ void CCore::vOverwriteSnapshot()
     CSystemSnapshot cTemporary(pSelected->m_strName);
     vTakeImages(m_vecDevices, cTemporary);
     // The selected snapshot keeps its name and identifier and takes copies of the new images.
-    pSelected->vClearEntries();
-    for (const CDeviceSettingsBlob* pFrom : cTemporary.m_vecEntries)
-    {
-        auto pCopy = std::make_unique<CDeviceSettingsBlob>();
-        vCopySnapshotEntry(*pCopy, *pFrom);
-        pSelected->m_vecEntries.push_back(pCopy.release());
-    }
+    vAssignSnapshotEntries(*pSelected, cTemporary);
     PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
     if (m_vecSnapshots.size() == 1)
         PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);

@@ -131,3 +131,18 @@ void vCopySnapshotEntry(CDeviceSettingsBlob& cTo, const CDeviceSettingsBlob& cFr
         std::memcpy(cTo.m_pchData.get(), cFrom.m_pchData.get(), static_cast<size_t>(cFrom.m_lLength));
     }
 }
+
+void vAssignSnapshotEntries(CSystemSnapshot& cTarget, const CSystemSnapshot& cSource)
+{
+    if (&cTarget == &cSource)
+        return;
+    cTarget.vClearEntries();
+    for (const CDeviceSettingsBlob* pFrom : cSource.m_vecEntries)
+    {
+        if (!pFrom)
+            continue;
+        auto pCopy = std::make_unique<CDeviceSettingsBlob>();
+        vCopySnapshotEntry(*pCopy, *pFrom);
+        cTarget.m_vecEntries.push_back(pCopy.release());
+    }
+}

@@ -34,3 +34,6 @@ public:
 
 // Deep copy: device id, flag, length and the bytes in a new buffer.
 void vCopySnapshotEntry(CDeviceSettingsBlob& cTo, const CDeviceSettingsBlob& cFrom);
+// The target's entries are freed and replaced by copies of the source's, in order; its name and
+// identifier stay.
+void vAssignSnapshotEntries(CSystemSnapshot& cTarget, const CSystemSnapshot& cSource);
