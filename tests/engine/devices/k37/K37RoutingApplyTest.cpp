@@ -133,7 +133,9 @@ TEST_F(K37RoutingApplyTest, EveryOutputIsMutedAndTheRecordSentWithNamesAndLinks)
             EXPECT_EQ(q.payload.back(), 3);
         }
         if (q.lChannel == -1 && q.lMethod == 127)
+        {
             EXPECT_EQ(q.payload, Bytes(links.begin(), links.end()));
+        }
     }
     const auto at = [&](int32_t m)
     { return std::find(vecMethods.begin(), vecMethods.end(), m) - vecMethods.begin(); };
