@@ -64,7 +64,7 @@ protected:
         qputenv("XDG_CONFIG_HOME", QDir(m_cHome.path()).filePath("config").toUtf8());
         m_pcPrevious = pcSetPlatformServices(&m_cServices);
         // As the application: racks, links, the wall-remote file and undo records from the model.
-        m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
+        m_pcPreviousObjects = pcSetCoreObjectFactory(&cObjectFactory());
         m_pcDelegate = std::make_unique<AppDelegate>(&m_cServices);
         m_pcDelegate->vSetQuitFunction([this] { ++m_nQuits; });
         ASSERT_TRUE(m_pcDelegate->bStart());
@@ -78,6 +78,8 @@ protected:
         pcSetCoreObjectFactory(m_pcPreviousObjects);
         pcSetPlatformServices(m_pcPrevious);
     }
+    // The model objects the core makes; a test may record what reaches them.
+    virtual ICoreObjectFactory& cObjectFactory() { return m_cObjects; }
     // Handles every message queued so far.
     static void vPump()
     {

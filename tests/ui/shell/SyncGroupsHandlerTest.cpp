@@ -1,19 +1,9 @@
 // Interface message 1044: the handler re-sends the groups of the device named by the message, with
 // the device's MAC and id, system groups before link groups; a device that has gone is not touched.
 
-#include "../QtTestSupport.h"
-#include "core/Core.h"
+#include "ShellTestSupport.h"
 #include "core/Device.h"
-#include "foundation/PlatformServices.h"
-#include "model/ModelObjectFactory.h"
-#include "platform/QtPlatformServices.h"
 #include "support/TestFamilyDevice.h"
-#include "ui/shell/AppDelegate.h"
-
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <string>
 #include <vector>
@@ -59,21 +49,12 @@ public:
     std::vector<std::string> m_vecResent;
 };
 
-class SyncGroupsHandlerTest : public ::testing::Test
+class SyncGroupsHandlerTest : public ShellTest
 {
 protected:
     void SetUp() override
     {
-        pcTestApp();
-        ASSERT_TRUE(m_cHome.isValid());
-        qputenv("XDG_DATA_HOME", QDir(m_cHome.path()).filePath("share").toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(m_cHome.path()).filePath("config").toUtf8());
-        m_pcPrevious = pcSetPlatformServices(&m_cServices);
-        m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
-        m_pcDelegate = std::make_unique<AppDelegate>(&m_cServices);
-        m_pcDelegate->vSetQuitFunction([this] { ++m_nQuits; });
-        ASSERT_TRUE(m_pcDelegate->bStart());
-        m_pcCore = m_pcDelegate->pcGetCore();
+        ShellTest::SetUp();
         m_pcCore->m_vecSystemGroups = {reinterpret_cast<CSystemGroup*>(&m_cSystem)};
         m_pcCore->m_vecLinkGroups = {reinterpret_cast<CLinkGroup*>(&m_cLink)};
     }
@@ -83,33 +64,15 @@ protected:
         {
             m_pcCore->m_vecSystemGroups.clear();
             m_pcCore->m_vecLinkGroups.clear();
-            m_pcCore->vClearModified();
         }
-        m_pcDelegate.reset();
-        pcSetCoreObjectFactory(m_pcPreviousObjects);
-        pcSetPlatformServices(m_pcPrevious);
+        ShellTest::TearDown();
     }
-    static void vPump()
-    {
-        for (int i = 0; i < 3; ++i)
-        {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    }
-    static uint64_t ullWord(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
+    ICoreObjectFactory& cObjectFactory() override { return m_cSyncObjects; }
 
     CScopedDeviceFamily m_cFamily{DEVICE_FAMILY_K37, CTestFamilyDevice::fnCreator(DEVICE_FAMILY_K37)};
-    QTemporaryDir m_cHome;
-    CQtPlatformServices m_cServices;
-    IPlatformServices* m_pcPrevious = nullptr;
-    CSyncRecordingObjects m_cObjects;
-    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
-    std::unique_ptr<AppDelegate> m_pcDelegate;
-    CCore* m_pcCore = nullptr;
+    CSyncRecordingObjects m_cSyncObjects;
     CFakeGroup m_cSystem{4};
     CFakeGroup m_cLink{9};
-    int m_nQuits = 0;
 };
 
 } // namespace
@@ -122,11 +85,11 @@ TEST_F(SyncGroupsHandlerTest, TheDevicesGroupsAreResentWithItsMacSystemGroupsFir
     m_pcCore->vAddDevice(pDevice, 0, false);
 
     PostUIMessage(m_pcCore, UIMSG_SYNC_GROUPS_AND_LINKS, ullWord(pDevice), 0);
-    EXPECT_TRUE(m_cObjects.m_vecResent.empty()) << "posted: handled on the main thread's turn";
+    EXPECT_TRUE(m_cSyncObjects.m_vecResent.empty()) << "posted: handled on the main thread's turn";
     vPump();
-    EXPECT_EQ(m_cObjects.m_vecResent, (std::vector<std::string>{"S4", "L9"}));
-    ASSERT_EQ(m_cObjects.m_vecMacs.size(), 2u);
-    for (const auto& mac : m_cObjects.m_vecMacs)
+    EXPECT_EQ(m_cSyncObjects.m_vecResent, (std::vector<std::string>{"S4", "L9"}));
+    ASSERT_EQ(m_cSyncObjects.m_vecMacs.size(), 2u);
+    for (const auto& mac : m_cSyncObjects.m_vecMacs)
         EXPECT_EQ(mac, std::vector<uint8_t>(kMac, kMac + 6));
 }
 
@@ -144,7 +107,7 @@ TEST_F(SyncGroupsHandlerTest, ADeviceThatHasGoneIsDropped)
     m_pcCore->vDeleteDevice(pDevice->m_ulDeviceId, false);
     delete pDevice;
     vPump();
-    EXPECT_TRUE(m_cObjects.m_vecResent.empty());
-    EXPECT_TRUE(m_cObjects.m_vecMacs.empty());
+    EXPECT_TRUE(m_cSyncObjects.m_vecResent.empty());
+    EXPECT_TRUE(m_cSyncObjects.m_vecMacs.empty());
     EXPECT_EQ(m_nQuits, 0);
 }
