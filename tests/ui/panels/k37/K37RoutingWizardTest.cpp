@@ -293,7 +293,9 @@ TEST_F(K37RoutingWizardTest, The48dBTypesAreOfferedOnlyAt48kHz)
         EXPECT_EQ(w.pcGetXoverTypeCombo(4)->itemText(0), QStringLiteral("6dB First Order"));
         EXPECT_EQ(w.pcGetXoverTypeCombo(4)->itemText(8), QStringLiteral("24dB Linkwitz-Riley"));
         if (ulRate == 48000)
+        {
             EXPECT_EQ(w.pcGetXoverTypeCombo(2)->itemText(11), QStringLiteral("48dB Linkwitz-Riley"));
+        }
     }
 }
 
