@@ -231,11 +231,12 @@ void CCore::vAddPendingDevices()
 {
     if (bIsCommsThread())
         return;
+    // The lock stays held until every waiting device is in its list: a device made meanwhile on the
+    // comms thread counts the waiting ones and the listed ones for its name, and would otherwise
+    // count neither and take a name already given.
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
     std::vector<CPendingDevice> vecPending;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
-        vecPending.swap(m_vecPendingDevices);
-    }
+    vecPending.swap(m_vecPendingDevices);
     for (const CPendingDevice& p : vecPending)
     {
         if (p.bPeer)

@@ -599,6 +599,35 @@ TEST_F(DeviceFactory, DevicesAddedOnTheCommsThreadAreHandedToTheMainThread)
     EXPECT_EQ(core().m_vecDevices.size(), 4u);
 }
 
+TEST_F(DeviceFactory, AUnitFoundWhileTheHandOverRunsTakesTheNextName)
+{
+    vOnComms(
+        [&]
+        {
+            for (const char* pszAddress : {"10.0.0.11", "10.0.0.12"})
+                core().vAddDevice(core().pcCreateDeviceOfModel(201, 0, pszAddress, "10.0.0.1"), 0, false);
+        });
+    // While the main thread adds the first waiting device, another unit is made elsewhere. It must
+    // count the device being added and the one still waiting.
+    std::future<CDevice*> made;
+    m_cPanels.m_fnOnSelectLast = [&]
+    {
+        m_cPanels.m_fnOnSelectLast = nullptr;
+        made = std::async(std::launch::async,
+                          [&] { return core().pcCreateDeviceOfModel(201, 0, "10.0.0.13", "10.0.0.1"); });
+        // Give it the time to run, if nothing holds it back until the hand-over is done.
+        made.wait_for(200ms);
+    };
+    core().vAddPendingDevices();
+    ASSERT_TRUE(made.valid());
+    std::unique_ptr<CDevice> pThird(made.get());
+    ASSERT_NE(pThird, nullptr);
+    ASSERT_EQ(core().m_vecDevices.size(), 2u);
+    EXPECT_EQ(core().m_vecDevices[0]->m_strName.sGetString(), "Device 1");
+    EXPECT_EQ(core().m_vecDevices[1]->m_strName.sGetString(), "Device 2");
+    EXPECT_EQ(pThird->m_strName.sGetString(), "Device 3");
+}
+
 TEST_F(DeviceFactory, PeersFoundOnTheCommsThreadJoinThePeerListWhenHandedOver)
 {
     CDevice* pPeer = nullptr;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -215,7 +216,13 @@ public:
     bool bIsUpdateRunning(CBatchFirmwarePanel*) override { return false; }
     void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t) override {}
 
-    void vSelectLastDevice(CSidebarView*) override { vLog("select last"); }
+    void vSelectLastDevice(CSidebarView*) override
+    {
+        vLog("select last");
+        if (m_fnOnSelectLast)
+            m_fnOnSelectLast();
+    }
+    std::function<void()> m_fnOnSelectLast; // runs while a device is being added
     void vClampSelection(CSidebarView*) override { vLog("clamp selection"); }
     void vRemoveDeviceObjects(CSystemView*, CDevice* d) override
     {
