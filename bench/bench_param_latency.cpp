@@ -3,7 +3,10 @@
 // and back:
 // - BM_ParamChangeLatency: one input-gain change at a time on an idle link, at a random moment of the
 //   link's 100 ms idle poll; reports the median and 99th percentile of command call -> frame received
-//   by the unit, and command call -> its reply completing the message on the link.
+//   by the unit, and command call -> its reply completing the message on the link. The floor is
+//   measured in the same run: the round trip of a frame of the same size between two blocking UDP
+//   sockets on 127.0.0.1 (one echoing on its own thread); the ratios compare the command's way to the
+//   unit with that round trip (the goal: its 99th percentile under twice the round trip's).
 // - BM_FaderDragWhileBusy: 1000 changes of one gain issued as fast as a drag can while the unit answers
 //   every frame 20 ms late; reports how many frames of that gain reached the unit and whether the last
 //   one carried the last value (queued values of a parameter replace each other).
@@ -18,6 +21,7 @@
 #include "support/HeadlessPlatformServices.h"
 
 #include <benchmark/benchmark.h>
+#include <boost/asio.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -146,6 +150,39 @@ double dPercentile(std::vector<double> v, double dFraction)
     return v[i];
 }
 
+// Round trips of a frame of nBytes between two blocking sockets on 127.0.0.1, in microseconds.
+std::vector<double> vecLoopbackRoundTrips(size_t nBytes, int nTrips)
+{
+    namespace asio = boost::asio;
+    using asio::ip::udp;
+    asio::io_context cContext;
+    udp::socket cEcho(cContext, udp::endpoint(asio::ip::address_v4::loopback(), 0));
+    udp::socket cSender(cContext, udp::endpoint(asio::ip::address_v4::loopback(), 0));
+    cSender.connect(cEcho.local_endpoint());
+    std::thread cEchoThread(
+        [&]
+        {
+            std::vector<uint8_t> vecBuffer(4096);
+            udp::endpoint cFrom;
+            for (int i = 0; i < nTrips; ++i)
+            {
+                const size_t n = cEcho.receive_from(asio::buffer(vecBuffer), cFrom);
+                cEcho.send_to(asio::buffer(vecBuffer.data(), n), cFrom);
+            }
+        });
+    std::vector<uint8_t> vecFrame(nBytes, 0x5A), vecReply(4096);
+    std::vector<double> vecTrips;
+    for (int i = 0; i < nTrips; ++i)
+    {
+        const Clock::time_point t0 = Clock::now();
+        cSender.send(asio::buffer(vecFrame));
+        cSender.receive(asio::buffer(vecReply));
+        vecTrips.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    cEchoThread.join();
+    return vecTrips;
+}
+
 void BM_ParamChangeLatency(benchmark::State& state)
 {
     CBench bench;
@@ -156,6 +193,7 @@ void BM_ParamChangeLatency(benchmark::State& state)
         return;
     }
     std::vector<double> vecToUnit, vecRoundTrip;
+    size_t nFrameBytes = 16;
     int32_t lGain = -100;
     // An idle link looks at its queue every 100 ms: changes come at random moments of that period.
     std::mt19937 rng(7);
@@ -178,15 +216,27 @@ void BM_ParamChangeLatency(benchmark::State& state)
         Clock::time_point t1 = t2;
         for (const CReceivedFrame& f : bench.m_pcEmulator->vecGetReceived())
             if (bIsInputGain(f))
+            {
                 t1 = f.m_tReceived;
+                nFrameBytes = 16 + f.m_vecPayload.size();
+            }
         vecToUnit.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         vecRoundTrip.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     }
+    // The floor, with frames as long as the gain change was on the wire.
+    const std::vector<double> vecFloor = vecLoopbackRoundTrips(nFrameBytes, 2000);
+    const double dFloorMedian = dPercentile(vecFloor, 0.5);
+    const double dFloorP99 = dPercentile(vecFloor, 0.99);
     state.counters["to_unit_median_us"] = dPercentile(vecToUnit, 0.5);
     state.counters["to_unit_p99_us"] = dPercentile(vecToUnit, 0.99);
     state.counters["round_trip_median_us"] = dPercentile(vecRoundTrip, 0.5);
     state.counters["round_trip_p99_us"] = dPercentile(vecRoundTrip, 0.99);
+    state.counters["loopback_rtt_median_us"] = dFloorMedian;
+    state.counters["loopback_rtt_p99_us"] = dFloorP99;
+    state.counters["to_unit_median_over_rtt"] =
+        dFloorMedian > 0 ? dPercentile(vecToUnit, 0.5) / dFloorMedian : 0;
+    state.counters["to_unit_p99_over_rtt"] = dFloorP99 > 0 ? dPercentile(vecToUnit, 0.99) / dFloorP99 : 0;
 }
 
 void BM_FaderDragWhileBusy(benchmark::State& state)

@@ -15,8 +15,11 @@
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
 #include "core/PeerMessageBuilder.h"
+#include "core/UserChangeScope.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/SharedHelpers.h"
+
+#include <optional>
 
 namespace
 {
@@ -109,7 +112,13 @@ uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>
     if (!bChanged)
         return 0;
 
-    pDevice->ulExecuteCommand(cCommand, bSend, bNoRepeatCheck, bLinks);
+    {
+        // Messages of a change sent to the unit carry it, so that a lost link can keep it.
+        std::optional<CUserChangeScope> cScope;
+        if (bSend)
+            cScope.emplace(cCommand);
+        pDevice->ulExecuteCommand(cCommand, bSend, bNoRepeatCheck, bLinks);
+    }
 
     if (bLinks)
     {

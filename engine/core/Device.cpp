@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/FrameWalker.h"
 #include "core/NetworkAdapters.h"
+#include "core/UserChangeScope.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/XPArchive.h"
 #include "graphics/GraphicsContext.h"
@@ -13,6 +14,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 namespace asio = boost::asio;
 using asio::ip::udp;
@@ -42,7 +44,47 @@ struct CDeviceLink
     udp::endpoint m_cSender;
     // A connect has been started and has not completed yet.
     bool m_bConnectPending = false;
+
+    // ---- Sending a message queued on an idle link at once
+    // A send is posted and has not run yet: messages queued meanwhile leave with it.
+    std::atomic<bool> m_bSendPosted{false};
+    // Posts vSendIfIdle to the comms thread unless a post is already waiting.
+    static void vPostSendIfIdle(CDevice& d);
+    // On the comms thread: sends the queue's front when the link is up and nothing is in flight.
+    static void vSendIfIdle(CDevice& d);
+
+    // ---- User changes the unit has not acknowledged
+    // The user's change behind each queued message or the one in flight that was queued while a
+    // change was executed (CUserChangeScope), by message (guarded by the device's queue mutex).
+    std::unordered_map<const CCommsMessage*, std::shared_ptr<const CParamValue>> m_mapUserChanges;
+    // Changes kept while the link is down, the last value of each parameter only, oldest first
+    // (guarded by m_cMutex); executed again once the unit is back and has been read again.
+    std::vector<CParamValue> m_vecUnsentChanges;
+    // The link was lost (not stopped): changes the user makes until it is back are kept too.
+    bool m_bLinkLost = false;
+    // Between going online after a lost link and the end of its re-read (guarded by m_cMutex).
+    bool m_bReplayPending = false;
+    // While that re-read runs (guarded by the queue mutex): the user changes queued meanwhile. A reply
+    // of the re-read may put the unit's older value back into the model after such a change, so they
+    // are executed again with the kept ones (where model and unit agree that sends nothing).
+    bool m_bRereadAfterLoss = false;
+    std::vector<std::shared_ptr<const CParamValue>> m_vecChangedDuringReread;
+
+    // Moves the user changes of the message in flight and of the queue (in that order) into the kept
+    // ones. Comms mutex held; takes the queue mutex.
+    static void vKeepUnsentChanges(CDevice& d);
+    // Forgets the user change of a message that is about to be freed. Queue mutex held.
+    void vForgetMessage(const CCommsMessage* p) { m_mapUserChanges.erase(p); }
+    // Executes the kept changes again through the core (sent, with links, not to peers). Comms thread.
+    static void vReplayUnsentChanges(CDevice& d);
+    // Tells the user which changes will not reach the unit.
+    static void vReportUndeliveredChanges(CDevice& d, const std::vector<CParamValue>& vecChanges,
+                                          const char* pchWhy);
 };
+
+// Most distinct parameters whose unacknowledged changes a device keeps while its link is down; beyond
+// it the oldest are given up (and the user told).
+inline constexpr size_t MAX_UNSENT_CHANGES = 2048;
 
 namespace
 {
@@ -105,6 +147,33 @@ bool bIsCancel(const boost::system::error_code& ec)
     return ec == asio::error::operation_aborted;
 }
 
+// Frees the message in flight, and forgets the user change it carried.
+void vFreeInFlight(CDevice& d)
+{
+    if (!d.m_pcInFlight)
+        return;
+    {
+        std::lock_guard<std::mutex> queueLock(d.m_cQueueMutex);
+        d.m_pcLink->vForgetMessage(d.m_pcInFlight.get());
+    }
+    d.m_pcInFlight.reset();
+}
+
+// Adds a kept change: only the last value of a parameter counts, and it goes last. Beyond
+// MAX_UNSENT_CHANGES parameters the oldest is given up (into vecGivenUp).
+void vKeepChange(std::vector<CParamValue>& vecKept, const CParamValue& cChange,
+                 std::vector<CParamValue>& vecGivenUp)
+{
+    std::erase_if(vecKept,
+                  [&](const CParamValue& v) { return bIsSameParamRef(v.m_cParamRef, cChange.m_cParamRef); });
+    vecKept.push_back(cChange);
+    if (vecKept.size() > MAX_UNSENT_CHANGES)
+    {
+        vecGivenUp.push_back(vecKept.front());
+        vecKept.erase(vecKept.begin());
+    }
+}
+
 } // namespace
 
 // ---- Construction ----------------------------------------------------------------------------------
@@ -137,7 +206,7 @@ CDevice::~CDevice()
             m_pcLink->m_pcNetReceiveTimer.reset();
         }
     }
-    m_pcInFlight.reset();
+    vFreeInFlight(*this);
     vClearQueue();
 }
 
@@ -544,7 +613,10 @@ void CDevice::vClearQueue()
 {
     std::lock_guard<std::mutex> lock(m_cQueueMutex);
     for (CCommsMessage* p : m_vecQueue)
+    {
+        m_pcLink->vForgetMessage(p);
         delete p;
+    }
     m_vecQueue.clear();
 }
 
@@ -582,7 +654,16 @@ void CDevice::vQueueCommsMessage(CCommsMessage* pMessage, EQueuePosition ePositi
 {
     if (!pMessage)
         return;
+    const std::shared_ptr<const CParamValue> pcUserChange = CUserChangeScope::pcCurrent();
     std::lock_guard<std::mutex> lock(m_cQueueMutex);
+    CDeviceLink& link = *m_pcLink;
+    if (pcUserChange)
+    {
+        link.m_mapUserChanges[pMessage] = pcUserChange;
+        if (link.m_bRereadAfterLoss && link.m_vecChangedDuringReread.size() < MAX_UNSENT_CHANGES &&
+            (link.m_vecChangedDuringReread.empty() || link.m_vecChangedDuringReread.back() != pcUserChange))
+            link.m_vecChangedDuringReread.push_back(pcUserChange);
+    }
     for (size_t i = 0; i < m_vecQueue.size();)
     {
         CCommsMessage* pQueued = m_vecQueue[i];
@@ -597,6 +678,7 @@ void CDevice::vQueueCommsMessage(CCommsMessage* pMessage, EQueuePosition ePositi
         }
         if (bDrop)
         {
+            link.vForgetMessage(pQueued);
             delete pQueued;
             m_vecQueue.erase(m_vecQueue.begin() + static_cast<std::ptrdiff_t>(i));
             std::printf("vAddCommsMessage - repeat message deleted\n");
@@ -621,6 +703,37 @@ void CDevice::vQueueCommsMessage(CCommsMessage* pMessage, EQueuePosition ePositi
         m_vecQueue.insert(m_vecQueue.begin() + 1, pMessage);
     else
         m_vecQueue.push_back(pMessage);
+    CDeviceLink::vPostSendIfIdle(*this);
+}
+
+void CDeviceLink::vPostSendIfIdle(CDevice& d)
+{
+    // A message queued on an idle link leaves at once instead of at the next poll; the link's timer
+    // only serves resends and keep-alives. Posted, never run here: the caller may hold the queue
+    // mutex or be on any thread, and the send belongs to the comms thread under the link's locks.
+    // (The I/O context is set before the link is first connected, under its mutex.)
+    CDeviceLink& link = *d.m_pcLink;
+    if (!d.m_bConnected || !d.m_pcIOContext || link.m_bSendPosted.exchange(true))
+        return;
+    asio::post(*d.m_pcIOContext, fnGuarded(d.m_pcLink,
+                                           [](CDeviceLink& l)
+                                           {
+                                               l.m_bSendPosted = false;
+                                               vSendIfIdle(*l.m_pDevice);
+                                           }));
+}
+
+void CDeviceLink::vSendIfIdle(CDevice& d)
+{
+    CDeviceLink& link = *d.m_pcLink;
+    if (!d.m_bConnected || d.m_pcInFlight || !link.m_pcSocket || !link.m_pcSocket->is_open())
+        return; // a message in flight: its reply or its wait sends the next one
+    {
+        std::lock_guard<std::mutex> queueLock(d.m_cQueueMutex);
+        if (d.m_vecQueue.empty())
+            return;
+    }
+    d.vSendNextMessage();
 }
 
 // ---- Going online and connecting -----------------------------------------------------------------
@@ -641,6 +754,30 @@ void CDevice::vGoOnline(asio::io_context& cIOContext, uint32_t ulMode)
         return;
     }
     m_bFirmwareLoading = false;
+    // After a lost link the unit is read again as the mode says; then the user's changes it never
+    // acknowledged, those made while it was away and those made during the re-read go out again.
+    // (A device that never had a link, or was taken offline, starts as its mode says.)
+    CDeviceLink& link = *m_pcLink;
+    const bool bLost = link.m_bLinkLost;
+    std::vector<CParamValue> vecGivenUp;
+    {
+        // Changes of an earlier re-read that the link lost before it ended are kept too.
+        std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+        if (bLost)
+            for (const auto& pcChange : link.m_vecChangedDuringReread)
+                vKeepChange(link.m_vecUnsentChanges, *pcChange, vecGivenUp);
+        link.m_vecChangedDuringReread.clear();
+        link.m_bRereadAfterLoss = bLost;
+    }
+    if (bLost)
+    {
+        CDeviceLink::vKeepUnsentChanges(*this);
+        // A bulk load the lost link cut short never completes; the re-read starts its own.
+        m_bBulkLoad = false;
+    }
+    CDeviceLink::vReportUndeliveredChanges(*this, vecGivenUp, "too many changes were waiting for it");
+    link.m_bLinkLost = false;
+    link.m_bReplayPending = bLost || !link.m_vecUnsentChanges.empty();
     vClearQueue();
     m_ulSyncMode = ulMode;
     if (m_strIPAddress.bIsEmpty())
@@ -877,6 +1014,25 @@ void CDevice::vSendNextMessage()
             }
             queueLock.unlock();
 
+            // Idle after the re-read that followed a lost link: the user's changes go out again, on
+            // top of the unit's values just read.
+            if (link.m_bReplayPending && !m_bBulkLoad && m_bConnected && m_pCore && m_pcIOContext)
+            {
+                link.m_bReplayPending = false;
+                std::vector<CParamValue> vecGivenUp;
+                {
+                    std::lock_guard<std::mutex> rereadLock(m_cQueueMutex);
+                    link.m_bRereadAfterLoss = false;
+                    for (const auto& pcChange : link.m_vecChangedDuringReread)
+                        vKeepChange(link.m_vecUnsentChanges, *pcChange, vecGivenUp);
+                    link.m_vecChangedDuringReread.clear();
+                }
+                CDeviceLink::vReportUndeliveredChanges(*this, vecGivenUp,
+                                                       "too many changes were waiting for it");
+                asio::post(*m_pcIOContext, fnGuarded(m_pcLink, [](CDeviceLink& l)
+                                                     { CDeviceLink::vReplayUnsentChanges(*l.m_pDevice); }));
+            }
+
             // Idle: poll, and keep the device talking.
             m_tLastPoll = CommsClock::now();
             if (!m_bFirmwareLoading)
@@ -965,7 +1121,7 @@ void CDevice::vWriteHandler(const boost::system::error_code& ec, std::size_t)
         // Stopping here would leave the link stuck with a message in flight and no wait armed.
     }
     if (m_pcInFlight && !m_pcInFlight->m_bExpectingReply)
-        m_pcInFlight.reset();
+        vFreeInFlight(*this);
     vSendNextMessage();
 }
 
@@ -1063,7 +1219,7 @@ void CDevice::vHandleDatagram(std::size_t nBytes)
         if (m_pcInFlight && m_pcInFlight->m_bExpectingReply && m_pcInFlight->m_lChannel == cFrame.lChannel &&
             m_pcInFlight->m_lObject == cFrame.lObject && m_pcInFlight->m_ulMethod == cFrame.lMethod)
         {
-            m_pcInFlight.reset();
+            vFreeInFlight(*this);
             bCompleted = true;
         }
 
@@ -1179,7 +1335,10 @@ void CDevice::vDisconnect()
     m_bConnected = false;
     vReleaseCommsTimer();
     m_bWaitCancelled = false;
-    m_pcInFlight.reset();
+    // The unit may come back: what the user changed and it never acknowledged is kept for then.
+    CDeviceLink::vKeepUnsentChanges(*this);
+    m_pcLink->m_bLinkLost = true;
+    vFreeInFlight(*this);
     vClearQueue();
     PostUIMessage(m_pCore, UIMSG_DEVICE_OFFLINE, ullPointer(this), 0);
     if (m_pCore && m_pCore->bIsBatchFirmwareUpdating())
@@ -1194,15 +1353,100 @@ void CDevice::vStopLink()
     vReleaseCommsTimer();
     vReleaseSocket();
     m_bWaitCancelled = false;
-    m_pcInFlight.reset();
+    vFreeInFlight(*this);
     vClearQueue();
+    CDeviceLink& link = *m_pcLink;
+    link.m_vecUnsentChanges.clear();
+    link.m_bLinkLost = false;
+    link.m_bReplayPending = false;
+    std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+    link.m_bRereadAfterLoss = false;
+    link.m_vecChangedDuringReread.clear();
 }
 
 void CDevice::vGoOffline()
 {
+    // Changes still waiting for the unit will not reach it now: the user is told which.
+    std::vector<CParamValue> vecUndelivered;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        CDeviceLink::vKeepUnsentChanges(*this);
+        vecUndelivered.swap(m_pcLink->m_vecUnsentChanges);
+    }
     vStopLink();
     std::printf("vGoOffline\n");
     PostUIMessage(m_pCore, UIMSG_DEVICE_OFFLINE, ullPointer(this), 0);
+    CDeviceLink::vReportUndeliveredChanges(*this, vecUndelivered, "the link to it was stopped");
+}
+
+// ---- Changes the unit has not acknowledged -----------------------------------------------------------
+
+void CDeviceLink::vKeepUnsentChanges(CDevice& d)
+{
+    CDeviceLink& link = *d.m_pcLink;
+    std::vector<std::shared_ptr<const CParamValue>> vecChanges;
+    {
+        std::lock_guard<std::mutex> queueLock(d.m_cQueueMutex);
+        auto vTake = [&](const CCommsMessage* p)
+        {
+            auto it = link.m_mapUserChanges.find(p);
+            if (it != link.m_mapUserChanges.end() && (vecChanges.empty() || vecChanges.back() != it->second))
+                vecChanges.push_back(it->second);
+        };
+        if (d.m_pcInFlight)
+            vTake(d.m_pcInFlight.get());
+        for (const CCommsMessage* p : d.m_vecQueue)
+            vTake(p);
+    }
+    std::vector<CParamValue> vecGivenUp;
+    for (const auto& pcChange : vecChanges)
+        vKeepChange(link.m_vecUnsentChanges, *pcChange, vecGivenUp);
+    vReportUndeliveredChanges(d, vecGivenUp, "too many changes were waiting for it");
+}
+
+void CDeviceLink::vReplayUnsentChanges(CDevice& d)
+{
+    if (!d.m_pCore || !d.m_bConnected)
+        return;
+    std::vector<CParamValue> vecChanges;
+    vecChanges.swap(d.m_pcLink->m_vecUnsentChanges);
+    if (vecChanges.empty())
+        return;
+    std::printf("Sending %zu changes the unit had not acknowledged\n", vecChanges.size());
+    // A change the re-read shows on the unit already is no change and sends nothing; so is the copy
+    // of a linked channel whose unit had it. Peers had theirs when the user made it.
+    for (const CParamValue& v : vecChanges)
+        d.m_pCore->ulExecuteCommand(v, nullptr, nullptr, true, false, true, false);
+}
+
+void CDeviceLink::vReportUndeliveredChanges(CDevice& d, const std::vector<CParamValue>& vecChanges,
+                                            const char* pchWhy)
+{
+    if (vecChanges.empty())
+        return;
+    constexpr size_t MAX_LISTED = 12;
+    std::string strText = std::to_string(vecChanges.size()) +
+                          (vecChanges.size() == 1 ? " change" : " changes") + " did not reach \"" +
+                          d.m_strName.sGetString() + "\" because " + pchWhy + ":";
+    for (size_t i = 0; i < vecChanges.size() && i < MAX_LISTED; ++i)
+    {
+        const ParamRef& r = vecChanges[i].m_cParamRef;
+        std::string strWhere = d.strGetChannelNameForRef(r).sGetString();
+        if (strWhere.empty())
+            strWhere = r.ulChIdx < 0 ? "Device" : "Channel " + std::to_string(r.ulChIdx + 1);
+        strText += "\n" + strWhere + ": object " + std::to_string(r.ulObj) + ", parameter " +
+                   std::to_string(r.ulMthd);
+        if (r.ulExData1 || r.ulExData2)
+            strText += " (" + std::to_string(r.ulExData1) + ", " + std::to_string(r.ulExData2) + ")";
+    }
+    if (vecChanges.size() > MAX_LISTED)
+        strText += "\nand " + std::to_string(vecChanges.size() - MAX_LISTED) + " more";
+    // Printed, not logged: this may run under the link's mutex, which comes after the core's.
+    std::printf("%s\n", strText.c_str());
+    // The interface frees the text; without one there is nobody to show it to.
+    if (pcGetPlatformServices())
+        PostUIMessage(d.m_pCore, UIMSG_SHOW_OK_MESSAGE_BOX,
+                      reinterpret_cast<uintptr_t>(new CXPString(strText)), 0);
 }
 
 void CDevice::vIncrementLoadProgress()

@@ -667,3 +667,107 @@ TEST(K37EndToEndBadReplies, SpoiledRepliesAreRefusedOrClampedAndTheLastGoodSetti
                 CK37NetRig::vExpectSameSettings(*p, s, lIndex);
         });
 }
+
+// Heavy loss (30 % of the frames each way) and a unit that falls silent in the middle of a drag: the
+// link gives up and comes back, the unit is read again, and still every change the user made reaches
+// it, the last value of each parameter last; the program shows the same values.
+TEST(K37EndToEndLostLink, ChangesAndAFaderDragSurviveLostLinksAndReachTheUnit)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CK37NetRig rig(0.3);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            ASSERT_TRUE(rig.bStartEmulator()) << rig.m_strError;
+            ASSERT_TRUE(rig.bGoOnline());
+            CK37Device* p = rig.pcWaitForDevice(20s);
+            ASSERT_NE(p, nullptr) << "no K37 device came online";
+            ASSERT_TRUE(bWaitUntil(
+                [&]
+                {
+                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                    return p->bIsConnected() && !p->m_bBulkLoad && CK37NetRig::bIsIdle(*p);
+                },
+                60s))
+                << "the first read never finished";
+
+            // Every filter band's gain: six bands of each input, eight of each output.
+            std::vector<CParamValue> vecBands;
+            for (int32_t ch = 0; ch < 12; ++ch)
+                for (int32_t b = 0; b < (ch < 4 ? 6 : 8); ++b)
+                    vecBands.push_back(cValue(*p, ch, 3, 1, b, 0, PVT_LEVEL, 0));
+            std::vector<CParamValue> vecLast; // the last value of each parameter the user touched
+            auto vRemember = [&](const CParamValue& v)
+            {
+                std::erase_if(vecLast, [&](const CParamValue& o)
+                              { return bIsSameParamRef(o.m_cParamRef, v.m_cParamRef); });
+                vecLast.push_back(v);
+            };
+
+            const size_t nOfflineBefore = rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE);
+            CParamValue cFader = cValue(*p, 4, 0, 0, 0, 0, PVT_LEVEL, 0); // output 1's gain
+            size_t nChanges = 0;
+            for (int32_t i = 0; i < 1000; ++i)
+            {
+                cFader.lValue = -3000 + 3 * i;
+                rig.m_pCore->ulExecuteCommand(cFader, nullptr, nullptr, true, false, true, true);
+                vRemember(cFader);
+                if (i % 5 == 0 && nChanges < 200)
+                {
+                    CParamValue v = vecBands[nChanges % vecBands.size()];
+                    v.lValue = (int32_t((nChanges * 7) % 81) - 40) * 25;
+                    rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+                    vRemember(v);
+                    ++nChanges;
+                }
+                // The unit answers nothing for about two and a half seconds: its link is lost.
+                if (i == 200)
+                    rig.m_pEmulator->vSetSilent(0, true);
+                if (i == 800)
+                    rig.m_pEmulator->vSetSilent(0, false);
+                std::this_thread::sleep_for(4ms);
+                if (i % 50 == 0)
+                    rig.m_pCore->vAddPendingDevices(); // the main thread's part
+            }
+            ASSERT_EQ(nChanges, 200u);
+
+            auto bUnitHasAll = [&]
+            {
+                const CK37DeviceState s = rig.cUnitState();
+                for (const CParamValue& v : vecLast)
+                {
+                    const ParamRef& r = v.m_cParamRef;
+                    int64_t llUnit = 0;
+                    if (!s.m_cCurrent.bGetValue(r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1, r.ulExData2,
+                                                llUnit) ||
+                        llUnit != v.lValue)
+                        return false;
+                }
+                return true;
+            };
+            const bool bDone = bWaitUntil(
+                [&]
+                {
+                    rig.m_pCore->vAddPendingDevices();
+                    if (!p->bIsConnected())
+                        return false;
+                    {
+                        std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                        if (p->m_bBulkLoad || !CK37NetRig::bIsIdle(*p))
+                            return false;
+                    }
+                    return bUnitHasAll();
+                },
+                240s);
+            EXPECT_GE(rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE), nOfflineBefore + 1)
+                << "the link was never lost";
+            ASSERT_TRUE(bDone) << "not every last value reached the unit";
+            for (const CParamValue& v : vecLast)
+            {
+                const ParamRef& r = v.m_cParamRef;
+                EXPECT_EQ(p->cGetParameter(r).lValue, v.lValue)
+                    << "program: channel " << r.ulChIdx << " object " << r.ulObj << " band " << r.ulExData1;
+            }
+            EXPECT_EQ(rig.m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u) << "nothing was given up";
+        });
+}

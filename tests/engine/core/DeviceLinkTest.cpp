@@ -6,6 +6,7 @@
 #include "TestDevice.h"
 
 #include "core/NetworkAdapters.h"
+#include "core/UserChangeScope.h"
 #include "support/HeadlessPlatformServices.h"
 
 #include <boost/asio.hpp>
@@ -330,6 +331,60 @@ TEST_F(DeviceLinkTest, ADeviceThatNeverAnswersGetsFiveSendsAndIsThenTakenOffline
     EXPECT_EQ(offline[0].ullData1, uint64_t(reinterpret_cast<uintptr_t>(m_pDevice.get())));
 }
 
+TEST_F(DeviceLinkTest, UserChangesTheUnitNeverAcknowledgedOutliveALostLinkAndAreNamedWhenTheLinkIsStopped)
+{
+    const auto cChange = [](int32_t lChannel, int32_t lLevel)
+    {
+        CParamValue v(ParamRef{1, lChannel, 0, 0, 0, 0});
+        v.ulValueType = PVT_LEVEL;
+        v.lValue = lLevel;
+        return v;
+    };
+    const auto vQueueChange = [&](const CParamValue& v)
+    {
+        CUserChangeScope cScope(v);
+        m_pDevice->vQueue(v.m_cParamRef.ulChIdx, 0, METHOD_A, {uint8_t(v.lValue), 0, 0, 0});
+    };
+    tConnect();                             // the unit never answers
+    vQueueChange(cChange(0, -100));         // in flight when the link gives up
+    m_pDevice->vQueue(-1, 0, METHOD_B, {}); // a request, no change of the user's
+    vQueueChange(cChange(1, -50));
+    vQueueChange(cChange(0, -20)); // the same parameter again: only this last value counts
+    ASSERT_TRUE(tMessageTime(UIMSG_DEVICE_OFFLINE, 4000ms));
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u) << "the unit may still come back";
+
+    // A change made while the link is down is kept with them; stopping the link gives them all up,
+    // and the user is told which: each parameter once, with its last value's place in the order.
+    vQueueChange(cChange(2, -7));
+    m_pDevice->vGoOffline();
+    const auto notices = m_cPlatform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX);
+    ASSERT_EQ(notices.size(), 1u);
+    ASSERT_NE(notices[0].pcText(), nullptr);
+    EXPECT_EQ(notices[0].pcText()->sGetString(),
+              "3 changes did not reach \"Test\" because the link to it was stopped:\n"
+              "Channel 2: object 0, parameter 0\n"
+              "Channel 1: object 0, parameter 0\n"
+              "Channel 3: object 0, parameter 0");
+    // Given up once: stopping again tells nothing more.
+    m_pDevice->vGoOffline();
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 1u);
+}
+
+TEST_F(DeviceLinkTest, ADeviceTakenOfflineByTheUserStartsWithoutTheChangesQueuedMeanwhile)
+{
+    // Changes queued on a device that never lost a link (offline in the file, or taken offline) are
+    // not kept: going online in fetch mode reads the unit, as the user chose.
+    {
+        CParamValue v(ParamRef{1, 0, 0, 0, 0, 0});
+        CUserChangeScope cScope(v);
+        m_pDevice->vQueue(0, 0, METHOD_A, {1, 0, 0, 0});
+    }
+    tConnect();
+    EXPECT_FALSE(m_cPeer.bWaitFor(METHOD_A, 1, 300ms));
+    m_pDevice->vGoOffline();
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u) << "nothing was kept";
+}
+
 TEST_F(DeviceLinkTest, ALinkToAClosedPortIsStillDeclaredLost)
 {
     // Sends to a port nobody listens on come back as refusals on the socket. The link must not
@@ -443,4 +498,53 @@ TEST_F(DeviceLinkTest, ADeviceDeletedWhileOnlineLeavesNoHandlerBehind)
     std::promise<void> done;
     boost::asio::post(m_cContext, [&done] { done.set_value(); });
     EXPECT_EQ(done.get_future().wait_for(2s), std::future_status::ready);
+}
+
+// The comms context is run by hand here, so that no poll of the link's timer can pass unnoticed: a
+// message queued on an idle link must be on its way after the handlers that are ready at once.
+TEST(DeviceLinkIdleSendTest, AMessageQueuedOnAnIdleLinkLeavesWithoutWaitingForThePoll)
+{
+    vSetLocalAddressLister([](std::vector<std::string>& out) { out.push_back("127.0.0.1"); });
+    CHeadlessPlatformServices cPlatform;
+    CScriptedUdpPeer cPeer;
+    cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+                     { return {vecFrame(f.lChannel, f.lObject, f.lMethod, vecAck())}; });
+    boost::asio::io_context cContext;
+    auto pDevice = std::make_unique<CTestDevice>();
+    pDevice->vSetAddresses(CXPString("127.0.0.1"), CXPString("127.0.0.1"));
+    pDevice->m_ulPort = cPeer.usGetPort();
+    pDevice->m_lLocalPort = 0;
+
+    pDevice->vGoOnline(cContext, 0);
+    const Clock::time_point tDeadline = Clock::now() + 2s;
+    while (!pDevice->bIsConnected() && Clock::now() < tDeadline)
+        cContext.run_one_for(10ms);
+    ASSERT_TRUE(pDevice->bIsConnected());
+    cContext.poll(); // the link is idle now, its poll armed for 100 ms
+
+    struct CCase
+    {
+        const char* pchName;
+        bool bExpectsReply;
+    };
+    const CCase acCases[] = {{"needs a reply", true}, {"needs no reply", false}};
+    int32_t lMethod = METHOD_A;
+    for (const CCase& c : acCases)
+    {
+        SCOPED_TRACE(c.pchName);
+        // Idle again: nothing in flight (a reply, if any, handled).
+        for (int i = 0; i < 200 && (pDevice->bHasMessageInFlight() || pDevice->nGetQueueLength()); ++i)
+            cContext.run_one_for(10ms);
+        ASSERT_FALSE(pDevice->bHasMessageInFlight());
+        pDevice->vQueue(-1, 0, lMethod, {7, 0, 0, 0}, c.bExpectsReply);
+        cContext.poll();
+        EXPECT_EQ(pDevice->nGetQueueLength(), 0u);
+        EXPECT_TRUE(cPeer.bWaitFor(lMethod, 1, 1000ms));
+        ++lMethod;
+    }
+
+    pDevice->vGoOffline();
+    cContext.poll();
+    pDevice.reset();
+    vSetLocalAddressLister(nullptr);
 }

@@ -204,7 +204,7 @@ TEST_F(DiscoveryReply, AKnownDeviceThatIsDownReconnectsAtItsNewAddress)
     EXPECT_EQ(p->vecMessages().size(), 1u);
 }
 
-TEST_F(DiscoveryReply, AConnectedKnownDeviceOnlyTakesTheNewAddressText)
+TEST_F(DiscoveryReply, AReplyWithAConnectedDevicesMacFromAnotherAddressMovesNothing)
 {
     vReceive(Reply(201, kMacA), "10.77.0.20");
     CDiscoveryTestDevice* p = pcDevice(0);
@@ -212,10 +212,69 @@ TEST_F(DiscoveryReply, AConnectedKnownDeviceOnlyTakesTheNewAddressText)
     core().m_bOnline = true;
     p->m_bConnected = true;
     vReceive(Reply(201, kMacA), "10.77.0.99", 0, 7300);
-    EXPECT_EQ(p->m_strIPAddress.sGetString(), "10.77.0.99");
-    EXPECT_EQ(p->m_ulPort, 7077); // the link stays where it is
+    vReceive(Reply(201, kMacA), "10.77.0.99", 0, 7300);
+    EXPECT_EQ(p->m_strIPAddress.sGetString(), "10.77.0.20"); // its link reconnects there, not at the forger
+    EXPECT_EQ(p->m_ulPort, 7077);
     EXPECT_TRUE(p->vecOnlineModes().empty());
+    EXPECT_EQ(core().m_vecDevices.size(), 1u);
+    // Logged once, however often it comes.
+    const std::string strLog = core().m_cLogFile.m_strText.sGetString();
+    const std::string strLine = "Discovery reply from 10.77.0.99 carries the MAC";
+    ASSERT_NE(strLog.find(strLine), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find(strLine, strLog.find(strLine) + 1), std::string::npos) << strLog;
     p->m_bConnected = false;
+}
+
+TEST_F(DiscoveryReply, TheDevicesDiscoveryAddsAreBoundedPerSourceAndInTotalWithALogLine)
+{
+    pcAddOffline(203); // a device of the file (no address) counts for neither bound
+    uint32_t ulNext = 1;
+    auto vFrom = [&](const std::string& strAddress, int n)
+    {
+        for (int i = 0; i < n; ++i, ++ulNext)
+        {
+            const uint8_t mac[6] = {0x02, 0x00, 0x00, 0x01, uint8_t(ulNext >> 8), uint8_t(ulNext)};
+            vReceive(Reply(202, mac), strAddress);
+        }
+    };
+    struct CStep
+    {
+        const char* pchFrom;
+        int nReplies;
+        size_t nDevicesAfter; // the file's offline device included
+        const char* pchLogged;
+    };
+    const CStep acSteps[] = {
+        {"10.77.0.30", 260, 257,
+         "Discovery reply from 10.77.0.30 makes no device: already 256 devices from this address"},
+        {"10.77.0.31", 200, 457, nullptr},
+        {"10.77.0.32", 100, 513,
+         "Discovery reply from 10.77.0.32 makes no device: already 512 discovered devices in all"},
+    };
+    for (const CStep& c : acSteps)
+    {
+        SCOPED_TRACE(c.pchFrom);
+        vFrom(c.pchFrom, c.nReplies);
+        EXPECT_EQ(core().m_vecDevices.size(), c.nDevicesAfter);
+        const std::string strLog = core().m_cLogFile.m_strText.sGetString();
+        if (c.pchLogged)
+        {
+            const size_t n = strLog.find(c.pchLogged);
+            ASSERT_NE(n, std::string::npos) << strLog.substr(0, 2000);
+            EXPECT_EQ(strLog.find(c.pchLogged, n + 1), std::string::npos) << "logged more than once";
+        }
+        else
+        {
+            EXPECT_EQ(strLog.find(std::string("from ") + c.pchFrom), std::string::npos)
+                << strLog.substr(0, 2000);
+        }
+    }
+    // A known unit answering again is still found (it adds nothing), and a peer program is no device.
+    const uint8_t kFirstMac[6] = {0x02, 0x00, 0x00, 0x01, 0, 1};
+    vReceive(Reply(202, kFirstMac), "10.77.0.30");
+    vReceive(PeerRecord(0x40, "alice"), "10.77.0.30");
+    EXPECT_EQ(core().m_vecPeers.size(), 1u);
+    EXPECT_EQ(CDiscoveryTestDevice::s_nLive, m_nLiveAtStart + 514);
 }
 
 TEST_F(DiscoveryReply, InMatchModeANewDeviceIsOfferedForTheOfflineDevicesOfItsModel)
@@ -308,13 +367,32 @@ TEST_F(DiscoveryReply, AFloodFromTheCommsThreadIsBoundedAndHandedOverToTheMainTh
     ASSERT_EQ(done.get_future().wait_for(60s), std::future_status::ready);
     std::vector<CDevice*> waiting;
     core().vGetPendingDevices(waiting);
-    EXPECT_EQ(waiting.size(), 1024u);
+    const size_t nBound = 512; // devices discovery adds in all
+    EXPECT_EQ(waiting.size(), nBound);
     EXPECT_TRUE(core().m_vecDevices.empty());
-    EXPECT_EQ(CDiscoveryTestDevice::s_nLive, m_nLiveAtStart + 1024);
+    EXPECT_EQ(CDiscoveryTestDevice::s_nLive, m_nLiveAtStart + int(nBound));
     // One request to the main thread, however many wait.
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_ADD_DEVICE), 1u);
     core().vAddPendingDevices();
-    EXPECT_EQ(core().m_vecDevices.size(), 1024u);
+    EXPECT_EQ(core().m_vecDevices.size(), nBound);
+
+    // Once in the system they still count: the flood goes on and adds nothing more.
+    std::promise<void> again;
+    boost::asio::post(core().cGetIOContext(),
+                      [&]
+                      {
+                          for (uint32_t i = 0; i < 500; ++i)
+                          {
+                              uint8_t mac[6] = {0x02, 0x00, 0x00, 0x01, uint8_t(i >> 8), uint8_t(i + 1)};
+                              vReceive(Reply(202, mac), "10.78." + std::to_string(i / 100) + ".1");
+                          }
+                          again.set_value();
+                      });
+    ASSERT_EQ(again.get_future().wait_for(60s), std::future_status::ready);
+    waiting.clear();
+    core().vGetPendingDevices(waiting);
+    EXPECT_TRUE(waiting.empty());
+    EXPECT_EQ(CDiscoveryTestDevice::s_nLive, m_nLiveAtStart + int(nBound));
 }
 
 TEST_F(DiscoveryReply, AWallRemotePageChangeReachesEveryDeviceWithTheBytesAfterItsFirstWord)

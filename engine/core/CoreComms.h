@@ -1,0 +1,263 @@
+#pragma once
+// The core's comms context, shared by the files that make up the core's network presence
+// (CoreComms.cpp: thread, adapters, sockets, device-port reads, device commands; CoreDiscovery.cpp:
+// the discovery broadcast, discovery replies and answers to other programs' requests). Internal to
+// the core: only those two files include it, so Boost.Asio stays out of every other header.
+
+#include "core/Core.h"
+
+#include <boost/asio.hpp>
+
+#include <array>
+#include <chrono>
+#include <map>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CDevice;
+
+namespace corecomms
+{
+
+constexpr size_t CORE_RX_BUFFER_SIZE = 4096;
+
+void vPutInt32(std::vector<uint8_t>& v, int32_t x);
+
+std::vector<uint8_t> vecFrame(int32_t lChannel, int32_t lObject, int32_t lMethod,
+                              const std::vector<uint8_t>& payload);
+
+// "bind: Address already in use" (without the source location Boost appends).
+std::string strErrorText(const std::exception& e);
+
+bool bIsAborted(const boost::system::error_code& ec);
+
+bool bIsReset(const boost::system::error_code& ec);
+
+// Frees a device made from a discovery reply that the system does not take. (The factory lists a
+// peer it makes off the comms thread at once, so it leaves that list too.)
+void vDiscardDevice(CCore& core, CDevice* pDevice);
+
+} // namespace corecomms
+
+// One of the core's sockets with its receive buffer.
+struct CCoreSocket
+{
+    std::unique_ptr<boost::asio::ip::udp::socket> pcSocket;
+    uint64_t ullGen = 0;
+    std::array<uint8_t, corecomms::CORE_RX_BUFFER_SIZE> aucBuffer{};
+    boost::asio::ip::udp::endpoint cSender;
+};
+
+struct CCoreComms
+{
+    explicit CCoreComms(CCore& core) : m_cCore(core), m_cWorkGuard(boost::asio::make_work_guard(m_cIOContext))
+    {
+    }
+
+    ~CCoreComms() { vStop(); }
+
+    void vStart()
+    {
+        m_cThread = std::thread(
+            [this]
+            {
+                for (;;)
+                {
+                    try
+                    {
+                        m_cIOContext.run();
+                        return; // stopped
+                    }
+                    catch (const std::exception& e)
+                    {
+                        // A handler that throws must not end the comms thread.
+                        std::printf("Comms thread exception: %s\n", corecomms::strErrorText(e).c_str());
+                    }
+                }
+            });
+        m_cThreadId = m_cThread.get_id();
+    }
+
+    // Lets the thread's run return and waits for it. Handlers still queued run here afterwards, on
+    // the calling thread; every one of them finds its object gone or its socket closed.
+    void vStop()
+    {
+        m_cWorkGuard.reset();
+        m_cIOContext.stop();
+        if (m_cThread.joinable())
+        {
+            if (m_cThread.get_id() == std::this_thread::get_id())
+                m_cThread.detach(); // cannot join itself; the owner must not be destroyed from here
+            else
+                m_cThread.join();
+        }
+        m_cIOContext.restart();
+        m_cIOContext.poll();
+    }
+
+    // ---- Sockets and timers (m_cMutex held)
+    CCoreSocket& cSocket(ECoreSocket eKind, uint32_t ulSlot)
+    {
+        switch (eKind)
+        {
+        case CORE_SOCKET_DEVICE:
+            return m_acDevice[ulSlot & 1];
+        case CORE_SOCKET_LISTEN:
+            return m_cListen;
+        case CORE_SOCKET_DISCOVERY:
+            return m_acDiscovery[ulSlot & 1];
+        case CORE_SOCKET_PEER:
+        default:
+            return m_acPeer[ulSlot & 1];
+        }
+    }
+
+    // Opens an IPv4 UDP socket with address reuse and broadcast, bound to the address and port.
+    // Throws on failure; the slot is left closed then.
+    void vOpen(CCoreSocket& s, const std::string& strAddress, uint16_t usPort, bool bPacketInfo)
+    {
+        vClose(s);
+        auto pcSocket = std::make_unique<boost::asio::ip::udp::socket>(m_cIOContext);
+        pcSocket->open(boost::asio::ip::udp::v4());
+        pcSocket->set_option(boost::asio::socket_base::reuse_address(true));
+        pcSocket->set_option(boost::asio::socket_base::broadcast(true));
+        // Every device of an installation answers the same broadcast at once: room for a few hundred
+        // replies, so that none waits for the next broadcast (the system may grant less).
+        boost::system::error_code ecIgnored;
+        pcSocket->set_option(boost::asio::socket_base::receive_buffer_size(1 << 20), ecIgnored);
+        if (bPacketInfo)
+        {
+            // Linux names the receiving interface with IP_PKTINFO (IP_RECVIF elsewhere).
+            const int on = 1;
+            if (setsockopt(pcSocket->native_handle(), IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0)
+                throw boost::system::system_error(
+                    boost::system::error_code(errno, boost::system::system_category()),
+                    "setsockopt IP_PKTINFO");
+        }
+        pcSocket->bind(boost::asio::ip::udp::endpoint(boost::asio::ip::make_address_v4(strAddress), usPort));
+        s.pcSocket = std::move(pcSocket);
+        s.ullGen = ++m_ullGeneration;
+    }
+
+    void vClose(CCoreSocket& s)
+    {
+        if (!s.pcSocket)
+            return;
+        boost::system::error_code ec;
+        s.pcSocket->cancel(ec);
+        s.pcSocket->close(ec);
+        s.pcSocket.reset();
+        s.ullGen = ++m_ullGeneration;
+    }
+
+    std::unique_ptr<boost::asio::steady_timer>& pcTimer(bool bDiscovery)
+    {
+        return bDiscovery ? m_pcDiscoveryTimer : m_pcSecondInterfaceTimer;
+    }
+
+    void vCreateTimer(bool bDiscovery)
+    {
+        vReleaseTimer(bDiscovery);
+        pcTimer(bDiscovery) = std::make_unique<boost::asio::steady_timer>(m_cIOContext);
+        (bDiscovery ? m_ullDiscoveryTimerGen : m_ullSecondTimerGen) = ++m_ullGeneration;
+    }
+
+    void vReleaseTimer(bool bDiscovery)
+    {
+        std::unique_ptr<boost::asio::steady_timer>& p = pcTimer(bDiscovery);
+        if (!p)
+            return;
+        p->cancel();
+        p.reset();
+        (bDiscovery ? m_ullDiscoveryTimerGen : m_ullSecondTimerGen) = ++m_ullGeneration;
+    }
+
+    void vArmTimer(bool bDiscovery, uint32_t ulMilliseconds)
+    {
+        std::unique_ptr<boost::asio::steady_timer>& p = pcTimer(bDiscovery);
+        if (!p)
+            return;
+        const uint64_t ullGen = bDiscovery ? m_ullDiscoveryTimerGen : m_ullSecondTimerGen;
+        p->expires_after(std::chrono::milliseconds(ulMilliseconds));
+        p->async_wait(
+            [this, bDiscovery, ullGen](const boost::system::error_code& ec)
+            {
+                if (bDiscovery)
+                    vOnTimeout(ec, ullGen);
+                else
+                    vStartSecondInterface(ec, ullGen);
+            });
+    }
+
+    // Sends one frame from the socket; false (after printing) when it fails.
+    bool bSendFrom(CCoreSocket& s, const std::vector<uint8_t>& vecFrame,
+                   const boost::asio::ip::udp::endpoint& to, const char* pchWhat)
+    {
+        if (!s.pcSocket)
+            return false;
+        try
+        {
+            s.pcSocket->send_to(boost::asio::buffer(vecFrame), to);
+            return true;
+        }
+        catch (const std::exception& e)
+        {
+            const std::string strLine = std::string(pchWhat) + " error - " + corecomms::strErrorText(e);
+            std::printf("%s\n", strLine.c_str());
+            m_cCore.vLogString(strLine);
+            return false;
+        }
+    }
+
+    // Runs fn on the comms thread under m_cMutex (at once when already there).
+    template <class Fn> void vOnCommsThread(Fn fn)
+    {
+        boost::asio::dispatch(m_cIOContext,
+                              [this, fn = std::move(fn)]() mutable
+                              {
+                                  std::lock_guard<std::recursive_mutex> lock(m_cCore.m_cMutex);
+                                  fn();
+                              });
+    }
+
+    // ---- Handlers (CoreComms.cpp and CoreDiscovery.cpp)
+    void vSendDiscoveryNow();
+    void vOnTimeout(const boost::system::error_code& ec, uint64_t ullGen);
+    void vStartSecondInterface(const boost::system::error_code& ec, uint64_t ullGen);
+    void vStartRead(ECoreSocket eKind, uint32_t ulSlot);
+    void vReadHandler(ECoreSocket eKind, uint32_t ulSlot, uint64_t ullGen,
+                      const boost::system::error_code& ec, size_t nBytes);
+    void vStartRecvMsgWait(uint32_t ulSlot);
+    void vReceiveWithRecvMsg(uint32_t ulSlot, uint64_t ullGen, const boost::system::error_code& ec);
+    void vStartDiscoveryRead(uint32_t ulSlot);
+    void vDiscoveryMessageReadHandler(uint32_t ulSlot, uint64_t ullGen, const boost::system::error_code& ec,
+                                      size_t nBytes);
+    void vAnswerDiscoveryRequest(CCoreSocket& s, const std::string& strTo);
+    void vRouteDiscoveredDevice(CDevice* pNew, int32_t lChannel, bool bPerAdapter);
+    void vDiscard(CDevice* pDevice);
+
+    CCore& m_cCore;
+    boost::asio::io_context m_cIOContext;
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> m_cWorkGuard;
+    std::thread m_cThread;
+    std::thread::id m_cThreadId;
+
+    std::unique_ptr<boost::asio::steady_timer> m_pcDiscoveryTimer;
+    std::unique_ptr<boost::asio::steady_timer> m_pcSecondInterfaceTimer;
+    std::unique_ptr<boost::asio::steady_timer> m_pcSendSettingsTimer;
+    uint64_t m_ullSendSettingsTimerGen = 0; // a handler of an older wait finds its number stale
+    uint64_t m_ullDiscoveryTimerGen = 0;
+    uint64_t m_ullSecondTimerGen = 0;
+    std::array<CCoreSocket, 2> m_acDevice;
+    CCoreSocket m_cListen;
+    std::array<CCoreSocket, 2> m_acDiscovery;
+    std::array<CCoreSocket, 2> m_acPeer;
+    uint8_t m_ucWorkBuffer[corecomms::CORE_RX_BUFFER_SIZE] = {};
+    uint64_t m_ullGeneration = 0;
+    // When a refused discovery reply was last logged, per source address (CoreDiscovery.cpp).
+    std::map<std::string, std::chrono::steady_clock::time_point> m_mapRefusalLogged;
+};
