@@ -664,6 +664,10 @@ void CDevice::vQueueCommsMessage(CCommsMessage* pMessage, EQueuePosition ePositi
             (link.m_vecChangedDuringReread.empty() || link.m_vecChangedDuringReread.back() != pcUserChange))
             link.m_vecChangedDuringReread.push_back(pcUserChange);
     }
+    else
+    {
+        link.vForgetMessage(pMessage); // no stale entry of a freed message at the same address
+    }
     for (size_t i = 0; i < m_vecQueue.size();)
     {
         CCommsMessage* pQueued = m_vecQueue[i];
