@@ -47,8 +47,10 @@ constexpr size_t MAX_REFUSAL_SOURCES = 4096;
 // The user name this program sends in its peer record.
 constexpr size_t MAX_PEER_NAME = 255;
 // Bounds of the devices discovery replies add, so that forged replies cannot fill memory: per source
-// address (a real unit has an address of its own; the emulator puts at most 256 on one) and in all.
-constexpr size_t MAX_DISCOVERED_PER_SOURCE = 256;
+// address (a real unit has an address of its own, and the factory takes one device per model and
+// address, so a forger would otherwise add one of every model; emulators of a few families may share
+// one host) and in all.
+constexpr size_t MAX_DISCOVERED_PER_SOURCE = 4;
 constexpr size_t MAX_DISCOVERED_DEVICES = 512;
 
 // Whether a refused reply from the address is logged now: at most once every 10 s per address.

@@ -229,52 +229,53 @@ TEST_F(DiscoveryReply, TheDevicesDiscoveryAddsAreBoundedPerSourceAndInTotalWithA
 {
     pcAddOffline(203); // a device of the file (no address) counts for neither bound
     uint32_t ulNext = 1;
-    auto vFrom = [&](const std::string& strAddress, int n)
+    auto vReply = [&](const std::string& strAddress, int32_t lModel)
     {
-        for (int i = 0; i < n; ++i, ++ulNext)
-        {
-            const uint8_t mac[6] = {0x02, 0x00, 0x00, 0x01, uint8_t(ulNext >> 8), uint8_t(ulNext)};
-            vReceive(Reply(202, mac), strAddress);
-        }
+        const uint8_t mac[6] = {0x02, 0x00, 0x00, 0x01, uint8_t(ulNext >> 8), uint8_t(ulNext)};
+        ++ulNext;
+        vReceive(Reply(lModel, mac), strAddress);
     };
-    struct CStep
+    auto nLogged = [&](const std::string& strLine)
     {
-        const char* pchFrom;
-        int nReplies;
-        size_t nDevicesAfter; // the file's offline device included
-        const char* pchLogged;
-    };
-    const CStep acSteps[] = {
-        {"10.77.0.30", 260, 257,
-         "Discovery reply from 10.77.0.30 makes no device: already 256 devices from this address"},
-        {"10.77.0.31", 200, 457, nullptr},
-        {"10.77.0.32", 100, 513,
-         "Discovery reply from 10.77.0.32 makes no device: already 512 discovered devices in all"},
-    };
-    for (const CStep& c : acSteps)
-    {
-        SCOPED_TRACE(c.pchFrom);
-        vFrom(c.pchFrom, c.nReplies);
-        EXPECT_EQ(core().m_vecDevices.size(), c.nDevicesAfter);
         const std::string strLog = core().m_cLogFile.m_strText.sGetString();
-        if (c.pchLogged)
-        {
-            const size_t n = strLog.find(c.pchLogged);
-            ASSERT_NE(n, std::string::npos) << strLog.substr(0, 2000);
-            EXPECT_EQ(strLog.find(c.pchLogged, n + 1), std::string::npos) << "logged more than once";
-        }
-        else
-        {
-            EXPECT_EQ(strLog.find(std::string("from ") + c.pchFrom), std::string::npos)
-                << strLog.substr(0, 2000);
-        }
+        size_t n = 0;
+        for (size_t i = strLog.find(strLine); i != std::string::npos; i = strLog.find(strLine, i + 1))
+            ++n;
+        return n;
+    };
+
+    // One address answering as one model after another (the factory takes one device per model and
+    // address): four devices, then a line, once.
+    for (int32_t lModel : {201, 202, 204, 206, 207, 209, 205, 208})
+        vReply("10.77.0.30", lModel);
+    EXPECT_EQ(core().m_vecDevices.size(), 1u + 4u);
+    EXPECT_EQ(nLogged("Discovery reply from 10.77.0.30 makes no device: already 4 devices from this address"), 1u);
+
+    // Another address is not held back by that one.
+    vReply("10.77.0.31", 201);
+    EXPECT_EQ(core().m_vecDevices.size(), 1u + 5u);
+    EXPECT_EQ(nLogged("from 10.77.0.31"), 0u);
+
+    // Many addresses, one device each: 512 in all, then a line for the first address turned away.
+    std::string strFirstRefused;
+    for (int i = 0; i < 600; ++i)
+    {
+        const std::string strAddress = "10.78." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 10);
+        const size_t nBefore = core().m_vecDevices.size();
+        vReply(strAddress, 202);
+        if (core().m_vecDevices.size() == nBefore && strFirstRefused.empty())
+            strFirstRefused = strAddress;
     }
+    EXPECT_EQ(core().m_vecDevices.size(), 1u + 512u);
+    EXPECT_EQ(nLogged("Discovery reply from " + strFirstRefused + " makes no device: already 512 discovered devices in all"),
+              1u);
+
     // A known unit answering again is still found (it adds nothing), and a peer program is no device.
     const uint8_t kFirstMac[6] = {0x02, 0x00, 0x00, 0x01, 0, 1};
-    vReceive(Reply(202, kFirstMac), "10.77.0.30");
+    vReceive(Reply(201, kFirstMac), "10.77.0.30");
     vReceive(PeerRecord(0x40, "alice"), "10.77.0.30");
     EXPECT_EQ(core().m_vecPeers.size(), 1u);
-    EXPECT_EQ(CDiscoveryTestDevice::s_nLive, m_nLiveAtStart + 514);
+    EXPECT_EQ(CDiscoveryTestDevice::s_nLive, m_nLiveAtStart + 1 + 512 + 1);
 }
 
 TEST_F(DiscoveryReply, InMatchModeANewDeviceIsOfferedForTheOfflineDevicesOfItsModel)
