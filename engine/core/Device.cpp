@@ -1370,11 +1370,13 @@ void CDevice::vStopLink()
 
 void CDevice::vGoOffline()
 {
-    // Changes still waiting for the unit will not reach it now: the user is told which.
+    // Changes still waiting for a unit that was connected, or whose link was lost, will not reach it
+    // now: the user is told which. (A unit that never answered had none sent to it.)
     std::vector<CParamValue> vecUndelivered;
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-        CDeviceLink::vKeepUnsentChanges(*this);
+        if (m_bConnected || m_pcLink->m_bLinkLost)
+            CDeviceLink::vKeepUnsentChanges(*this);
         vecUndelivered.swap(m_pcLink->m_vecUnsentChanges);
     }
     vStopLink();
