@@ -435,9 +435,11 @@ bool AppDelegate::closeFile()
     {
         if (m_pcCore->m_strFileName.empty())
             return fileSaveAsDlg();
-        bCoreSave(*m_pcCore, m_pcCore->m_strFileName);
+        // A save that failed (the core has said why) stops the quit or close: going on would
+        // throw away the changes the user asked to keep.
+        const bool bSaved = bCoreSave(*m_pcCore, m_pcCore->m_strFileName);
         setTitle();
-        return true;
+        return bSaved;
     }
     return true;
 }
@@ -512,9 +514,9 @@ bool AppDelegate::fileSaveAsDlg()
         return false;
     if (QFileInfo(strPath).suffix().compare(QStringLiteral("qvl"), Qt::CaseInsensitive) != 0)
         strPath += QStringLiteral(".qvl");
-    bCoreSave(*m_pcCore, wstrFromQString(strPath));
+    const bool bSaved = bCoreSave(*m_pcCore, wstrFromQString(strPath));
     setTitle();
-    return true;
+    return bSaved;
 }
 
 void AppDelegate::setTitle()
