@@ -73,11 +73,12 @@ protected:
     {
         return m_pcView->cComposedPicture().copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
-    // The sum curve's colour (light grey), told apart from the white grid and the green plot.
+    // The sum curve's colour (grey 208), told apart from the white grid, the lighter handle rings
+    // (229) and the green plot.
     static bool bCurvePixel(QRgb c)
     {
         const int r = qRed(c), g = qGreen(c), b = qBlue(c);
-        return r > 180 && r < 235 && std::abs(r - g) < 12 && std::abs(r - b) < 12;
+        return r > 190 && r < 221 && std::abs(r - g) < 10 && std::abs(r - b) < 10;
     }
     // The highest and lowest curve pixel in a column of the shown picture (-1: none).
     std::pair<int, int> yCurveSpan(const CPEQControl* g, int x) const
@@ -94,6 +95,14 @@ protected:
                 hi = y;
             }
         return {lo, hi};
+    }
+    // A click in the middle of a control, through the window's view as the user makes it.
+    void vClick(const CBaseControl* pc)
+    {
+        const CXPRect& r = pc->m_cRect;
+        QTest::mouseClick(m_pcView, Qt::LeftButton, {},
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        vPump();
     }
     static int yZero(CPEQControl* g) { return g->m_cRect.top + g->m_cPlotRect.top + g->nZeroLine(); }
 
@@ -177,9 +186,9 @@ TEST_F(K37ShellTest, TheEQViewAndTheThumbnailsDrawEveryBandFilterAndBypassChange
 {
     CK37ControlPanel* p = pcOpenPanel();
     ASSERT_NE(p, nullptr);
-    p->vSetView(CK37ControlPanel::VIEW_EQ);
-    p->vSelectChannel(0);
-    vPump();
+    vClick(p->m_pcEQViewButton);
+    ASSERT_EQ(p->nGetView(), CK37ControlPanel::VIEW_EQ);
+    vClick(p->m_pcChannelSelectButton[0]);
 
     // Input A: +4.5 and +4.3 dB typed into the first two bands' boxes.
     p->m_pcInputBandGainText[0][0]->vSetValueFromText(CXPString("4.5"));
@@ -187,25 +196,26 @@ TEST_F(K37ShellTest, TheEQViewAndTheThumbnailsDrawEveryBandFilterAndBypassChange
     vPump();
     ASSERT_EQ(m_pcK37->pcGetChannelObject(0, 0)->m_lGain, 450);
     CPEQControl* g = p->m_pcPEQGraph[0];
-    const int x0 = int(g->dFrequencyX(m_pcK37->pcGetChannelObject(0, 0)->m_ulFrequency / 100.0));
-    const auto [yTop, yBottom] = yCurveSpan(g, x0);
+    // A column just beside the band's handle, where the boosted curve is still well above 0 dB.
+    const int x0 = int(g->dFrequencyX(m_pcK37->pcGetChannelObject(0, 0)->m_ulFrequency / 100.0)) + 14;
+    const int yTop = yCurveSpan(g, x0).first;
     ASSERT_GE(yTop, 0) << "no curve drawn at the band";
-    EXPECT_LT(yTop, yZero(g) - 3 * g->dPixelsPerDB()) << "the curve stays at 0 dB under a +4.5 dB band";
+    EXPECT_LT(yTop, yZero(g) - 2 * g->dPixelsPerDB()) << "the curve stays at 0 dB under a +4.5 dB band";
 
     // Output 1: a high-pass at 120 Hz pulls the low end down.
-    p->vSelectChannel(4);
-    vPump();
+    CPEQControl* o = p->m_pcPEQGraph[4];
+    vClick(p->m_pcChannelSelectButton[4]);
+    ASSERT_TRUE(o->bIsVisible());
     p->m_pcOutputHPFFreqText[0]->vSetValueFromText(CXPString("120"));
     vPump();
     ASSERT_EQ(m_pcK37->pcGetChannelObject(4, 8)->m_ulFrequency, 12000u);
-    CPEQControl* o = p->m_pcPEQGraph[4];
-    const auto [yLow, yLowBottom] = yCurveSpan(o, int(o->dFrequencyX(30.0)));
+    const int yLow = yCurveSpan(o, int(o->dFrequencyX(90.0))).first; // about -12 dB
     ASSERT_GE(yLow, 0);
     EXPECT_GT(yLow, yZero(o) + 6 * o->dPixelsPerDB()) << "no slope below the high-pass";
 
     // The strips' thumbnails show the same: the changed channels differ from untouched ones.
-    p->vSetView(CK37ControlPanel::VIEW_OVERVIEW);
-    vPump();
+    vClick(p->m_pcRoutingViewButton);
+    ASSERT_EQ(p->nGetView(), CK37ControlPanel::VIEW_OVERVIEW);
     EXPECT_NE(cShown(p->m_pcEQThumbnail[0]->m_cRect), cShown(p->m_pcEQThumbnail[2]->m_cRect));
     EXPECT_NE(cShown(p->m_pcEQThumbnail[4]->m_cRect), cShown(p->m_pcEQThumbnail[6]->m_cRect));
 
