@@ -159,10 +159,27 @@ TEST(Rack, DeletingARackThroughTheCoreMovesItsDevicesToTheRackBeforeIt)
     CHeadlessPlatformServices cPlatform;
     CModelObjectFactory cFactory;
     CRackSelection cPanels;
-    ICoreObjectFactory* pPreviousObjects = pcSetCoreObjectFactory(&cFactory);
-    ISidePanelFactory* pPreviousPanels = pcSetSidePanelFactory(&cPanels);
+    struct CInstalled
+    {
+        CInstalled(ICoreObjectFactory* pObjects, ISidePanelFactory* pPanels)
+            : pPreviousObjects(pcSetCoreObjectFactory(pObjects)),
+              pPreviousPanels(pcSetSidePanelFactory(pPanels))
+        {
+        }
+        ~CInstalled()
+        {
+            pcSetSidePanelFactory(pPreviousPanels);
+            pcSetCoreObjectFactory(pPreviousObjects);
+        }
+        ICoreObjectFactory* pPreviousObjects;
+        ISidePanelFactory* pPreviousPanels;
+    } cInstalled(&cFactory, &cPanels);
     {
         CCore core;
+        // Two racks of our own in place of the ones a new system starts with.
+        for (CRack* pRack : core.m_vecRacks)
+            cFactory.vDeleteRack(pRack);
+        core.m_vecRacks.clear();
         core.m_pSidebarView = reinterpret_cast<CSidebarView*>(&cPanels); // only asked of the factory
         std::vector<CRowDevice*> vecDevices;
         for (int32_t lId = 1; lId <= 4; ++lId)
@@ -186,8 +203,6 @@ TEST(Rack, DeletingARackThroughTheCoreMovesItsDevicesToTheRackBeforeIt)
         EXPECT_EQ(core.m_vecRacks[0]->m_vecDevices,
                   (std::vector<CDevice*>{vecDevices[0], vecDevices[1], vecDevices[2], vecDevices[3]}));
     }
-    pcSetSidePanelFactory(pPreviousPanels);
-    pcSetCoreObjectFactory(pPreviousObjects);
 }
 
 TEST(Rack, HeightsRowsAndHitTestsMoveTheSharedRectangle)
