@@ -21,7 +21,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QSet>
-#include <QTest>
+#include <QApplication>
+#include <QMouseEvent>
 
 namespace
 {
@@ -96,12 +97,23 @@ protected:
             }
         return {lo, hi};
     }
-    // A click in the middle of a control, through the window's view as the user makes it.
+    // A mouse event at the window's view, as the user makes it.
+    void vMouse(QEvent::Type t, QPoint p)
+    {
+        const Qt::MouseButton b = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(t, QPointF(p), QPointF(m_pcView->mapToGlobal(p)), b,
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton),
+                      Qt::NoModifier);
+        e.setTimestamp(m_ullTime += 1000); // never close enough to make a double click
+        QApplication::sendEvent(m_pcView, &e);
+    }
+    // A click in the middle of a control.
     void vClick(const CBaseControl* pc)
     {
         const CXPRect& r = pc->m_cRect;
-        QTest::mouseClick(m_pcView, Qt::LeftButton, {},
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        const QPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        vMouse(QEvent::MouseButtonPress, p);
+        vMouse(QEvent::MouseButtonRelease, p);
         vPump();
     }
     static int yZero(CPEQControl* g) { return g->m_cRect.top + g->m_cPlotRect.top + g->nZeroLine(); }
@@ -109,6 +121,7 @@ protected:
     CK37Device* m_pcK37 = nullptr;
     ControlPanel* m_pcWindow = nullptr;
     CPanelHostView* m_pcView = nullptr;
+    quint64 m_ullTime = 0;
 };
 
 QAction* pcAddEntry(QMenu* pMenu, int32_t lType)
@@ -242,14 +255,14 @@ TEST_F(K37ShellTest, AFaderDragRepaintsItsGainBoxWhileItMoves)
     ASSERT_TRUE(f->bIsVisible() && t->bIsVisible());
     const QImage cBefore = cShown(t->m_cRect);
     const QPoint cStart((f->m_cRect.left + f->m_cRect.right) / 2, (f->m_cRect.top + f->m_cRect.bottom) / 2);
-    QTest::mousePress(m_pcView, Qt::LeftButton, {}, cStart);
+    vMouse(QEvent::MouseButtonPress, cStart);
     for (int dy = 5; dy <= 40; dy += 5)
-        QTest::mouseMove(m_pcView, cStart + QPoint(0, dy));
+        vMouse(QEvent::MouseMove, cStart + QPoint(0, dy));
     vPump();
     // Still pressed: the model has the new value and the box shows it already.
     const int32_t lGain = m_pcK37->m_cCurrentSettings.m_cChannelGain[0].m_lGain;
     EXPECT_LT(lGain, 0);
     EXPECT_NE(cShown(t->m_cRect), cBefore) << "the box still shows the old value at " << lGain;
-    QTest::mouseRelease(m_pcView, Qt::LeftButton, {}, cStart + QPoint(0, 40));
+    vMouse(QEvent::MouseButtonRelease, cStart + QPoint(0, 40));
     vPump();
 }
