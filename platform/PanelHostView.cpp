@@ -345,46 +345,56 @@ void CPanelHostView::vSendMouse(int32_t nType, const QPointF& cPos, int32_t nWhe
     vUpdateRects(vecDirty);
 }
 
+bool CPanelHostView::bContinuesMultiClick(size_t nButton, const QMouseEvent* e) const
+{
+    const CClickState& s = m_acClicks[nButton];
+    return s.bMultiClick &&
+           e->timestamp() - s.ullLastTime <= static_cast<quint64>(QApplication::doubleClickInterval()) &&
+           (e->position() - s.cLastPos).manhattanLength() <=
+               QApplication::styleHints()->mouseDoubleClickDistance();
+}
+
 void CPanelHostView::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton)
+    const size_t n = e->button() == Qt::LeftButton ? 0 : e->button() == Qt::RightButton ? 1 : 2;
+    if (n > 1)
+        return;
+    CClickState& s = m_acClicks[n];
+    if (bContinuesMultiClick(n, e))
     {
-        // Presses that continue a double click (the third of a triple click and on) are dropped.
-        if (m_bHaveDoubleClick &&
-            e->timestamp() - m_ullLastDoubleClick <=
-                static_cast<quint64>(QApplication::doubleClickInterval()) &&
-            (e->position() - m_cLastDoubleClickPos).manhattanLength() <=
-                QApplication::styleHints()->mouseDoubleClickDistance())
-        {
-            m_ullLastDoubleClick = e->timestamp();
-            return;
-        }
-        m_bHaveDoubleClick = false;
-        vSendMouse(1, e->position(), 0);
+        // A third click or more: its release is never passed on, and a left press is not either.
+        s.ullLastTime = e->timestamp();
+        s.bReleaseHidden = true;
+        if (n == 1)
+            vSendMouse(3, e->position(), 0);
+        return;
     }
-    else if (e->button() == Qt::RightButton)
-        vSendMouse(3, e->position(), 0);
+    s.bMultiClick = false;
+    s.bReleaseHidden = false;
+    vSendMouse(n == 0 ? 1 : 3, e->position(), 0);
 }
 
 void CPanelHostView::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton)
-    {
-        m_bHaveDoubleClick = true;
-        m_ullLastDoubleClick = e->timestamp();
-        m_cLastDoubleClickPos = e->position();
-        vSendMouse(7, e->position(), 0);
-    }
-    else if (e->button() == Qt::RightButton)
-        vSendMouse(3, e->position(), 0);
+    const size_t n = e->button() == Qt::LeftButton ? 0 : e->button() == Qt::RightButton ? 1 : 2;
+    if (n > 1)
+        return;
+    // The second press of a double click; the release that ends it is not passed on, so a control
+    // acting on release acts once for the whole double click.
+    CClickState& s = m_acClicks[n];
+    s.bMultiClick = true;
+    s.bReleaseHidden = true;
+    s.ullLastTime = e->timestamp();
+    s.cLastPos = e->position();
+    vSendMouse(n == 0 ? 7 : 3, e->position(), 0);
 }
 
 void CPanelHostView::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton)
-        vSendMouse(2, e->position(), 0);
-    else if (e->button() == Qt::RightButton)
-        vSendMouse(4, e->position(), 0);
+    const size_t n = e->button() == Qt::LeftButton ? 0 : e->button() == Qt::RightButton ? 1 : 2;
+    if (n > 1 || m_acClicks[n].bReleaseHidden)
+        return;
+    vSendMouse(n == 0 ? 2 : 4, e->position(), 0);
 }
 
 void CPanelHostView::mouseMoveEvent(QMouseEvent* e)

@@ -5,9 +5,10 @@
 // redraws the rectangles the panel collected. It owns nothing of the panel.
 //
 // Mouse codes: left press 1 (the second press of a double click is 7 instead, and further presses
-// of a triple click are dropped), left release 2, right press 3, right release 4, moves and drags
-// 5, wheel 6 (one wheel notch counts 1, a touchpad's pixel delta counts as it is; positive away
-// from the user). Points are in the view's coordinates, origin at the top left.
+// of a triple click are dropped), left release 2 (only for a single click: the releases of a double
+// or triple click are dropped), right press 3 (every press), right release 4 (single clicks only), moves and
+// drags 5, wheel 6 (one wheel notch counts 1, a touchpad's pixel delta counts as it is; positive away from
+// the user). Points are in the view's coordinates, origin at the top left.
 //
 // Keys (panel windows only): Return and Enter 13, Tab and Shift-Tab 9, Escape 27, Shift 16, up
 // arrow 38, down arrow 40; other keys pass on as Qt's key codes.
@@ -32,6 +33,7 @@ class IHostedPanel;
 class QPainter;
 class QPaintEvent;
 class QRegion;
+class QMouseEvent;
 
 class CPanelHostView : public QWidget
 {
@@ -97,6 +99,7 @@ private:
     void vSendMouse(int32_t nType, const QPointF& cPos, int32_t nWheel);
     void vResizePanel();
     bool bIsMeterLayer(const CXPRect& r) const;
+    bool bContinuesMultiClick(size_t nButton, const QMouseEvent* e) const;
     // Makes the picture buffers match the view's size and pixel ratio; false when they were remade
     // (everything must be painted again).
     bool bEnsureBacking();
@@ -117,10 +120,16 @@ private:
     std::vector<CXPRect> m_vecPendingFull;
     std::vector<CXPRect> m_vecPendingMeters;
     bool m_bWholeViewPending = true;
-    // Triple-click detection: the time and place of the last double click.
-    quint64 m_ullLastDoubleClick = 0;
-    QPointF m_cLastDoubleClickPos;
-    bool m_bHaveDoubleClick = false;
+    // Multi-click state of the left (0) and right (1) button: the time and place of the last press
+    // of a double or triple click, and whether the coming release belongs to one (not passed on).
+    struct CClickState
+    {
+        quint64 ullLastTime = 0;
+        QPointF cLastPos;
+        bool bMultiClick = false;
+        bool bReleaseHidden = false;
+    };
+    CClickState m_acClicks[2];
     int m_nWheelRemainder = 0;
     CPaintLog m_cPaintLog;
 };

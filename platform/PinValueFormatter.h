@@ -1,6 +1,6 @@
 #pragma once
 // The number formatter of PIN entry: a text is accepted while it is empty, or at most the given
-// number of characters long and read completely as one integer (digits with an optional sign).
+// number of characters long and made of the digits 0-9 only (no sign, no space).
 
 #include <QValidator>
 

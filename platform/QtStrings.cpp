@@ -17,3 +17,8 @@ QString qstrFromUTF8(const std::string& s)
     const std::string valid = sMakeValidUTF8(s);
     return QString::fromUtf8(valid.data(), qsizetype(valid.size()));
 }
+
+std::string sPasswordBytes(const QString& s)
+{
+    return s.normalized(QString::NormalizationForm_D).toUtf8().toStdString();
+}

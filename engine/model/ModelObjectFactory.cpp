@@ -114,6 +114,15 @@ void CModelObjectFactory::vRemoveDeviceFromRack(CRack* pRack, CDevice* pDevice)
         }
 }
 
+void CModelObjectFactory::vGetRackDevices(CRack* pRack, std::vector<CDevice*>& vecDevices)
+{
+    // Deleting a rack moves these to the rack before it: without them its devices would be left
+    // in no rack at all.
+    vecDevices.clear();
+    if (pRack)
+        vecDevices = pRack->m_vecDevices;
+}
+
 bool CModelObjectFactory::bRemoveLinkMember(CLinkInfo* pLink, int32_t lDeviceId)
 {
     if (!pLink)

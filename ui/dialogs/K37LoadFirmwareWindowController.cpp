@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -86,9 +89,22 @@ void K37LoadFirmwareWindowController::loadFirmwarePressed()
 {
     if (_loading || !_device)
         return;
-    std::ifstream cFile(CFileSystemPath(_hostFilename).pchGetPath(), std::ios::binary);
-    if (!cFile)
+    const CFileSystemPath cPath(_hostFilename);
+    errno = 0;
+    std::ifstream cFile(cPath.pchGetPath(), std::ios::binary);
+    std::error_code ec;
+    const bool bFolder = std::filesystem::is_directory(cPath.pchGetPath(), ec);
+    if (!cFile || bFolder)
+    {
+        // Say why nothing happens: the user chose this file a moment ago.
+        const int nError = bFolder ? EISDIR : errno;
+        std::string strText = "Firmware file could not be read";
+        if (nError != 0)
+            strText += std::string(" (") + std::strerror(nError) + ")";
+        strText += ". Aborting.";
+        bShowMessageBox(CXPString(strText.c_str()), 0);
         return;
+    }
     uint8_t ucHeader[HEADER_SIZE] = {};
     cFile.read(reinterpret_cast<char*>(ucHeader), HEADER_SIZE);
     // A short image has no whole header: it is taken as one with the wrong signature.

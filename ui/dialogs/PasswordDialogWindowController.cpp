@@ -1,6 +1,7 @@
 #include "ui/dialogs/PasswordDialogWindowController.h"
 
 #include "foundation/PlatformServices.h"
+#include "platform/QtStrings.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -39,7 +40,7 @@ void PasswordDialogWindowController::okPressed()
         nShowAlert("Warning", "Must enter password to open a locked file", {"OK"});
         return;
     }
-    m_strPassword = CXPString(strText.toUtf8().toStdString());
+    m_strPassword = CXPString(sPasswordBytes(strText));
     closeModal(1);
 }
 

@@ -20,6 +20,7 @@
 #include "ui/shell/NetworkPrivacyAlert.h"
 #include "ui/shell/VantorApplication.h"
 #include "ui/toolkit/BaseControlPanel.h"
+#include "ui/toolkit/ControlPanelFactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,6 +97,23 @@ bool bCoreSave(CCore& c, const std::wstring& strPath)
     return true;
 }
 
+// The panel fan-out for an application that has no side panels of its own: without a side-panel
+// factory the core tells no panel of a changed value, so an open device panel would keep showing
+// the values (and EQ curves) it drew last.
+class CDevicePanelsOnlyFactory final : public CControlPanelFactory
+{
+public:
+    CSidePanelSet cCreateSidePanels(CCore&) override { return {}; }
+    void vDeleteSidePanels(const CSidePanelSet&) override {}
+    void vRemoveAllObjects(CSystemView*) override {}
+    void vRefresh(CLinkingPanel*) override {}
+    void vRefresh(CRemoteFileConfigPanel*) override {}
+    void vRebuildDeviceList(CBatchFirmwarePanel*) override {}
+    void vUpdateButtonStates(CToolbarView*) override {}
+    bool bIsUpdateRunning(CBatchFirmwarePanel*) override { return false; }
+    void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t) override {}
+};
+
 const QString RECENT_KEY = QStringLiteral("RecentDocuments");
 constexpr int RECENT_MAX = 10;
 constexpr int DEVICE_TYPE_CN_ONLY = 302;
@@ -168,6 +186,12 @@ bool AppDelegate::awakeFromNib()
     std::string reason;
     try
     {
+        // The core takes the installed side-panel factory when it is made.
+        if (!pcGetSidePanelFactory())
+        {
+            m_pcOwnPanelFactory = std::make_unique<CDevicePanelsOnlyFactory>();
+            pcSetSidePanelFactory(m_pcOwnPanelFactory.get());
+        }
         m_pcCore = m_fnCoreFactory();
         if (m_pcCore)
             return true;
@@ -344,6 +368,9 @@ void AppDelegate::applicationWillTerminate()
         m_pcServices->cGetMessagePump().vSetHandler({});
     delete m_pcCore; // goes offline and joins the comms thread first
     m_pcCore = nullptr;
+    if (m_pcOwnPanelFactory && pcGetSidePanelFactory() == m_pcOwnPanelFactory.get())
+        pcSetSidePanelFactory(nullptr);
+    m_pcOwnPanelFactory.reset();
 }
 
 void AppDelegate::vRequestQuit()
@@ -435,9 +462,11 @@ bool AppDelegate::closeFile()
     {
         if (m_pcCore->m_strFileName.empty())
             return fileSaveAsDlg();
-        bCoreSave(*m_pcCore, m_pcCore->m_strFileName);
+        // A save that failed (the core has said why) stops the quit or close: going on would
+        // throw away the changes the user asked to keep.
+        const bool bSaved = bCoreSave(*m_pcCore, m_pcCore->m_strFileName);
         setTitle();
-        return true;
+        return bSaved;
     }
     return true;
 }
@@ -512,9 +541,9 @@ bool AppDelegate::fileSaveAsDlg()
         return false;
     if (QFileInfo(strPath).suffix().compare(QStringLiteral("qvl"), Qt::CaseInsensitive) != 0)
         strPath += QStringLiteral(".qvl");
-    bCoreSave(*m_pcCore, wstrFromQString(strPath));
+    const bool bSaved = bCoreSave(*m_pcCore, wstrFromQString(strPath));
     setTitle();
-    return true;
+    return bSaved;
 }
 
 void AppDelegate::setTitle()

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class CCore;
 class CDevice;
 class CPanelHostView;
 class CQtPlatformServices;
+class ISidePanelFactory;
 class ControlPanel;
 class MainWindowController;
 class QMenu;
@@ -218,4 +220,6 @@ private:
     FileChooser m_fnChooseFile;
     QString m_strCountryCode;
     bool m_bTerminated = false;
+    // Installed for the core's lifetime when the application installed no side-panel factory.
+    std::unique_ptr<ISidePanelFactory> m_pcOwnPanelFactory;
 };

@@ -220,8 +220,10 @@ void CPEQControl::vSetRect(const CXPRect& cRect)
 
 CXPRect CPEQControl::cGetRect()
 {
-    return CXPRect{m_cRect.left + m_cPlotRect.left - 1, m_cRect.top + m_cPlotRect.top - 1,
-                   m_cRect.left + m_cPlotRect.right + 1, m_cRect.top + m_cPlotRect.bottom + 1};
+    // The fixed margins whatever the style: with the band-button strip the plot ends 20 pixels
+    // higher, but the axis labels under it must still be redrawn with the graph.
+    return CXPRect{m_cRect.left + iScale(MARGIN_LEFT) - 1, m_cRect.top + iScale(MARGIN_TOP) - 1,
+                   m_cRect.right - iScale(MARGIN_RIGHT) + 1, m_cRect.bottom - iScale(MARGIN_BOTTOM) + 1};
 }
 
 CXPRect CPEQControl::cOnMouseLeave()
@@ -629,6 +631,8 @@ void CPEQControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t, std::vecto
             m_bDragging = 1;
             m_bUndoRecorded = 0;
             m_iSelectedCurve = iHandle;
+            m_cDragOrigin = p;
+            m_bMovedAcross = m_bMovedUpDown = false;
         }
         else if (iButton >= 0)
             m_iSelectedCurve = iButton;
@@ -675,9 +679,13 @@ void CPEQControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t, std::vecto
             m_bUndoRecorded = 1;
             vRecordUndoStep({rGain, rFreq, rQ});
         }
-        if (lGain != cGain.lValue && !bLocked(ucLock, 0x81))
+        // An axis the pointer has not moved along keeps its value: a handle sits between pixel
+        // columns and rows, so converting the unmoved coordinate back would shift the band.
+        m_bMovedAcross = m_bMovedAcross || p.x != m_cDragOrigin.x;
+        m_bMovedUpDown = m_bMovedUpDown || p.y != m_cDragOrigin.y;
+        if (m_bMovedUpDown && lGain != cGain.lValue && !bLocked(ucLock, 0x81))
             vExecute(cMakeValue(rGain, PVT_LEVEL, lGain), vecDirty);
-        if (ulFreq != cFreq.ulValue && !bLocked(ucLock, 0x82))
+        if (m_bMovedAcross && ulFreq != cFreq.ulValue && !bLocked(ucLock, 0x82))
             vExecute(cMakeValue(rFreq, PVT_FREQUENCY, ulFreq), vecDirty);
         return;
     }

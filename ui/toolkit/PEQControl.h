@@ -118,4 +118,9 @@ private:
     void vAnnounceSelection(std::vector<CXPRect>& vecDirty);
     ParamRef cBandRef(int32_t lMethod) const;
     float fScale() const;
+
+    // Where the drag began, and whether it has left that column and that row.
+    CXPPoint m_cDragOrigin{};
+    bool m_bMovedAcross = false;
+    bool m_bMovedUpDown = false;
 };

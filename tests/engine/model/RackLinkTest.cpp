@@ -4,6 +4,8 @@
 #include "../foundation/ArchiveTestUtil.h"
 
 #include "core/Core.h"
+#include "core/CoreMethods.h"
+#include "core/SidePanelFactory.h"
 #include "model/LinkInfo.h"
 #include "model/ModelObjectFactory.h"
 #include "model/Rack.h"
@@ -131,6 +133,76 @@ TEST(Rack, ListOperations)
     EXPECT_EQ(rack.m_vecDevices, (std::vector<CDevice*>{&b, &c, &a}));
     EXPECT_TRUE(rack.bContainsDevice(&c));
     EXPECT_FALSE(rack.bContainsDevice(&x));
+}
+
+// The side bar's selected rack, and nothing else of an interface.
+class CRackSelection : public ISidePanelFactory
+{
+public:
+    CSidePanelSet cCreateSidePanels(CCore&) override { return {}; }
+    void vDeleteSidePanels(const CSidePanelSet&) override {}
+    void vCloseHostWindow(CBaseControlPanel*) override {}
+    void vRemoveAllObjects(CSystemView*) override {}
+    void vRefresh(CLinkingPanel*) override {}
+    void vRefresh(CRemoteFileConfigPanel*) override {}
+    void vRebuildDeviceList(CBatchFirmwarePanel*) override {}
+    void vUpdateButtonStates(CToolbarView*) override {}
+    bool bIsUpdateRunning(CBatchFirmwarePanel*) override { return false; }
+    void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t) override {}
+    CRack* pcGetSelectedRack(CSidebarView*) override { return m_pRack; }
+    CRack* m_pRack = nullptr;
+};
+
+TEST(Rack, DeletingARackThroughTheCoreMovesItsDevicesToTheRackBeforeIt)
+{
+    // The application's own object factory: the core asks it for the deleted rack's devices.
+    CHeadlessPlatformServices cPlatform;
+    CModelObjectFactory cFactory;
+    CRackSelection cPanels;
+    struct CInstalled
+    {
+        CInstalled(ICoreObjectFactory* pObjects, ISidePanelFactory* pPanels)
+            : pPreviousObjects(pcSetCoreObjectFactory(pObjects)),
+              pPreviousPanels(pcSetSidePanelFactory(pPanels))
+        {
+        }
+        ~CInstalled()
+        {
+            pcSetSidePanelFactory(pPreviousPanels);
+            pcSetCoreObjectFactory(pPreviousObjects);
+        }
+        ICoreObjectFactory* pPreviousObjects;
+        ISidePanelFactory* pPreviousPanels;
+    } cInstalled(&cFactory, &cPanels);
+    {
+        CCore core;
+        // Two racks of our own in place of the ones a new system starts with.
+        for (CRack* pRack : core.m_vecRacks)
+            cFactory.vDeleteRack(pRack);
+        core.m_vecRacks.clear();
+        core.m_pSidebarView = reinterpret_cast<CSidebarView*>(&cPanels); // only asked of the factory
+        std::vector<CRowDevice*> vecDevices;
+        for (int32_t lId = 1; lId <= 4; ++lId)
+        {
+            vecDevices.push_back(new CRowDevice(lId, 10, &core));
+            core.m_vecDevices.push_back(vecDevices.back()); // owned by the core
+        }
+        for (const char* pchName : {"Rack 1", "Rack 2"})
+            core.m_vecRacks.push_back(cFactory.pcCreateRack(core, CXPString(pchName), false));
+        core.m_vecRacks[0]->vAddDevice(vecDevices[0]);
+        for (size_t i = 1; i < 4; ++i)
+            core.m_vecRacks[1]->vAddDevice(vecDevices[i]);
+
+        cPanels.m_pRack = core.m_vecRacks[1];
+        CParamValue v(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_DELETE_RACK, 0, 0});
+        v.ulValueType = PVT_INTEGER;
+        core.ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+        cPanels.m_pRack = nullptr;
+
+        ASSERT_EQ(core.m_vecRacks.size(), 1u);
+        EXPECT_EQ(core.m_vecRacks[0]->m_vecDevices,
+                  (std::vector<CDevice*>{vecDevices[0], vecDevices[1], vecDevices[2], vecDevices[3]}));
+    }
 }
 
 TEST(Rack, HeightsRowsAndHitTestsMoveTheSharedRectangle)

@@ -122,8 +122,9 @@ TEST_F(DialogsTest, PasswordWindowRefusesAnEmptyPasswordAndKeepsTheTypedOne)
     EXPECT_EQ(m_cPlatform.vecAlerts()[0].strText, "Must enter password to open a locked file");
     EXPECT_EQ(m_cPlatform.vecAlerts()[0].vecButtons, std::vector<std::string>{"OK"});
     EXPECT_EQ(d.result(), 1);
-    EXPECT_EQ(d.m_strPassword.m_strString, "s\xC3\xA9same"); // the file system's bytes
-    EXPECT_EQ(d.strGetPasswordWide(), L"s\u00E9same");
+    // Typed precomposed, kept canonically decomposed: e and the combining acute accent.
+    EXPECT_EQ(d.m_strPassword.m_strString, "se\xCC\x81same");
+    EXPECT_EQ(d.strGetPasswordWide(), L"se\u0301same");
 
     PasswordDialogWindowController c;
     CDialogRunner::fnSetDialogDriver(
@@ -153,6 +154,9 @@ TEST_F(DialogsTest, PinDialogPacksThePinAndTheShownOptions)
         {false, true, true, true, "1234", false, 1234u + 0x20000u}, // a hidden box never counts
         {true, false, true, false, "9", false, 9u + 0x10000u},
         {true, true, true, true, "1234", true, 0xFFFFFFFFu},
+        // Signs are not typed in: "-1" would have packed as the Cancel word.
+        {false, false, false, false, "-1", false, 1u},
+        {true, false, true, false, "+-5", false, 5u + 0x10000u},
     };
     for (const auto& t : kCases)
     {

@@ -176,6 +176,32 @@ TEST_F(FirmwareWindowTest, RefusedImagesLeaveTheWindowCheckingAndCancelGivesZero
     }
 }
 
+TEST_F(FirmwareWindowTest, AnUnreadableFileSaysWhyAndLeavesTheWindowChecking)
+{
+    const std::filesystem::path cFolder = m_cPlatform.cGetRoot() / "a folder.bin";
+    std::filesystem::create_directories(cFolder);
+    struct
+    {
+        std::filesystem::path cPath;
+        const char* pchWhy;
+    } const kCases[] = {
+        {m_cPlatform.cGetRoot() / "gone.bin", "No such file or directory"},
+        {cFolder, "Is a directory"},
+    };
+    for (const auto& t : kCases)
+    {
+        SCOPED_TRACE(t.cPath.string());
+        const size_t nAlertsBefore = m_cPlatform.vecAlerts().size();
+        K37LoadFirmwareWindowController w(&m_cDevice, t.cPath.wstring(), false);
+        EXPECT_EQ(ulRun(w, [&] { w.cancelButton()->click(); }), 0u);
+        const auto alerts = m_cPlatform.vecAlerts();
+        ASSERT_EQ(alerts.size(), nAlertsBefore + 1);
+        EXPECT_EQ(alerts.back().strText,
+                  std::string("Firmware file could not be read (") + t.pchWhy + "). Aborting.");
+        EXPECT_TRUE(m_cDevice.m_vecStarts.empty());
+    }
+}
+
 TEST_F(FirmwareWindowTest, ABatchUpdateAsksNothingAndADeclinedStartKeepsTheWindowChecking)
 {
     const std::wstring strPath = strImage(vecHeader({0x7B, 0x8A, 0xFF, 0x00}, {0x3E, 0xF5, 0xD9, 0x00}));

@@ -6,8 +6,12 @@
 #include "graphics/XPImage.h"
 #include "platform/QtBitmapContext.h"
 
+#include <algorithm>
+
 #include <QDirIterator>
 #include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 namespace
@@ -61,6 +65,43 @@ TEST_F(ImageRenderTest, EveryImageAssetDecodes)
     }
     EXPECT_GE(nCount, 1);
     EXPECT_EQ(CXPImage("WarningIconSVG").nGetWidth(), 64);
+}
+
+TEST_F(ImageRenderTest, EveryVectorAssetDrawsInsideItsOwnBox)
+{
+    // Anything drawn outside the picture's box is cut off where the picture is shown (a bypass
+    // caption read "3YPASS"): render each one with room all round and look for ink there.
+    int nCount = 0;
+    for (QDirIterator it(QStringLiteral(":/images")); it.hasNext();)
+    {
+        const QString strPath = it.next();
+        if (!strPath.endsWith(QStringLiteral(".svg")))
+            continue;
+        SCOPED_TRACE(strPath.toStdString());
+        QSvgRenderer cRenderer(strPath);
+        const QRectF vb = cRenderer.viewBoxF();
+        ASSERT_FALSE(vb.isEmpty());
+        // The box's larger side 256 pixels long, in the middle of a canvas three times its size.
+        const double dScale = 256.0 / std::max(vb.width(), vb.height());
+        const int w = int(vb.width() * dScale), h = int(vb.height() * dScale);
+        QImage img(3 * w, 3 * h, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        cRenderer.setViewBox(vb.adjusted(-vb.width(), -vb.height(), vb.width(), vb.height()));
+        {
+            QPainter cPainter(&img);
+            cRenderer.render(&cPainter, QRectF(0, 0, 3 * w, 3 * h));
+        }
+        QRect rInk;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) > 32)
+                    rInk = rInk.united(QRect(x, y, 1, 1));
+        EXPECT_TRUE(QRect(w - 2, h - 2, w + 4, h + 4).contains(rInk))
+            << "ink from (" << rInk.left() - w << ", " << rInk.top() - h << ") to (" << rInk.right() - w
+            << ", " << rInk.bottom() - h << ") in a " << w << " x " << h << " box";
+        ++nCount;
+    }
+    EXPECT_GE(nCount, 1);
 }
 
 TEST_F(ImageRenderTest, PictureIsScaledIntoTheRectangleUpright)

@@ -4,15 +4,25 @@
 #include "ShellTestSupport.h"
 
 #include "core/Device.h"
+#include "devices/k37/K37Device.h"
 #include "devices/k37/K37Family.h"
+#include "model/FilterObj.h"
 #include "platform/QtGraphics.h"
 #include "ui/panels/k37/K37ControlPanel.h"
 #include "ui/panels/k37/K37QtUIServices.h"
+#include "ui/shell/ControlPanel.h"
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/EQButtonControl.h"
+#include "ui/toolkit/FaderControl.h"
+#include "ui/toolkit/PEQControl.h"
+#include "ui/toolkit/TextControl.h"
 
 #include <QAction>
 #include <QImage>
 #include <QMenu>
 #include <QSet>
+#include <QApplication>
+#include <QMouseEvent>
 
 namespace
 {
@@ -43,6 +53,75 @@ class K37ShellTest : public ShellTest
 {
 protected:
     CK37Services m_cK37; // constructed before SetUp, destroyed after TearDown
+
+    // An offline K37 whose panel is open in its floating window, as a user opens it.
+    CK37ControlPanel* pcOpenPanel()
+    {
+        CDevice* pDev = m_pcCore->pcCreateDevice(201, std::string());
+        if (!pDev)
+            return nullptr;
+        m_pcK37 = dynamic_cast<CK37Device*>(pDev);
+        pDev->vOpenControlPanel();
+        vPump();
+        if (m_pcDelegate->vecControlPanels().size() != 1)
+            return nullptr;
+        m_pcWindow = m_pcDelegate->vecControlPanels().front();
+        m_pcView = m_pcWindow->panelSubView();
+        return dynamic_cast<CK37ControlPanel*>(m_pcWindow->getPanel());
+    }
+    // What the window shows now, without painting anything itself.
+    QImage cShown(const CXPRect& r) const
+    {
+        return m_pcView->cComposedPicture().copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    // The sum curve's colour (grey 208), told apart from the white grid, the lighter handle rings
+    // (229) and the green plot.
+    static bool bCurvePixel(QRgb c)
+    {
+        const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+        return r > 190 && r < 221 && std::abs(r - g) < 10 && std::abs(r - b) < 10;
+    }
+    // The highest and lowest curve pixel in a column of the shown picture (-1: none).
+    std::pair<int, int> yCurveSpan(const CPEQControl* g, int x) const
+    {
+        const QImage img = m_pcView->cComposedPicture();
+        const int yTop = g->m_cRect.top + g->m_cPlotRect.top + 1,
+                  yBottom = g->m_cRect.top + g->m_cPlotRect.bottom - 1;
+        int lo = -1, hi = -1;
+        for (int y = yTop; y < yBottom; ++y)
+            if (bCurvePixel(img.pixel(x, y)))
+            {
+                if (lo < 0)
+                    lo = y;
+                hi = y;
+            }
+        return {lo, hi};
+    }
+    // A mouse event at the window's view, as the user makes it.
+    void vMouse(QEvent::Type t, QPoint p)
+    {
+        const Qt::MouseButton b = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(t, QPointF(p), QPointF(m_pcView->mapToGlobal(p)), b,
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton),
+                      Qt::NoModifier);
+        e.setTimestamp(m_ullTime += 1000); // never close enough to make a double click
+        QApplication::sendEvent(m_pcView, &e);
+    }
+    // A click in the middle of a control.
+    void vClick(const CBaseControl* pc)
+    {
+        const CXPRect& r = pc->m_cRect;
+        const QPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        vMouse(QEvent::MouseButtonPress, p);
+        vMouse(QEvent::MouseButtonRelease, p);
+        vPump();
+    }
+    static int yZero(CPEQControl* g) { return g->m_cRect.top + g->m_cPlotRect.top + g->nZeroLine(); }
+
+    CK37Device* m_pcK37 = nullptr;
+    ControlPanel* m_pcWindow = nullptr;
+    CPanelHostView* m_pcView = nullptr;
+    quint64 m_ullTime = 0;
 };
 
 QAction* pcAddEntry(QMenu* pMenu, int32_t lType)
@@ -114,4 +193,76 @@ TEST_F(K37ShellTest, DeviceMenuAddsAnOfflineK37WhosePanelOpensInAFloatingWindowA
     EXPECT_TRUE(m_pcDelegate->vecControlPanels().isEmpty());
     EXPECT_FALSE(pPanel->m_bOwnWindow);
     EXPECT_TRUE(m_pcCore->m_vecOpenPanels.empty());
+}
+
+TEST_F(K37ShellTest, TheEQViewAndTheThumbnailsDrawEveryBandFilterAndBypassChangeAsItHappens)
+{
+    CK37ControlPanel* p = pcOpenPanel();
+    ASSERT_NE(p, nullptr);
+    vClick(p->m_pcEQViewButton);
+    ASSERT_EQ(p->nGetView(), CK37ControlPanel::VIEW_EQ);
+    vClick(p->m_pcChannelSelectButton[0]);
+
+    // Input A: +4.5 and +4.3 dB typed into the first two bands' boxes.
+    p->m_pcInputBandGainText[0][0]->vSetValueFromText(CXPString("4.5"));
+    p->m_pcInputBandGainText[0][1]->vSetValueFromText(CXPString("4.3"));
+    vPump();
+    ASSERT_EQ(m_pcK37->pcGetChannelObject(0, 0)->m_lGain, 450);
+    CPEQControl* g = p->m_pcPEQGraph[0];
+    // A column just beside the band's handle, where the boosted curve is still well above 0 dB.
+    const int x0 = int(g->dFrequencyX(m_pcK37->pcGetChannelObject(0, 0)->m_ulFrequency / 100.0)) + 14;
+    const int yTop = yCurveSpan(g, x0).first;
+    ASSERT_GE(yTop, 0) << "no curve drawn at the band";
+    EXPECT_LT(yTop, yZero(g) - 2 * g->dPixelsPerDB()) << "the curve stays at 0 dB under a +4.5 dB band";
+
+    // Output 1: a high-pass at 120 Hz pulls the low end down.
+    CPEQControl* o = p->m_pcPEQGraph[4];
+    vClick(p->m_pcChannelSelectButton[4]);
+    ASSERT_TRUE(o->bIsVisible());
+    p->m_pcOutputHPFFreqText[0]->vSetValueFromText(CXPString("120"));
+    vPump();
+    ASSERT_EQ(m_pcK37->pcGetChannelObject(4, 8)->m_ulFrequency, 12000u);
+    const int yLow = yCurveSpan(o, int(o->dFrequencyX(90.0))).first; // about -12 dB
+    ASSERT_GE(yLow, 0);
+    EXPECT_GT(yLow, yZero(o) + 6 * o->dPixelsPerDB()) << "no slope below the high-pass";
+
+    // The strips' thumbnails show the same: the changed channels differ from untouched ones.
+    vClick(p->m_pcRoutingViewButton);
+    ASSERT_EQ(p->nGetView(), CK37ControlPanel::VIEW_OVERVIEW);
+    EXPECT_NE(cShown(p->m_pcEQThumbnail[0]->m_cRect), cShown(p->m_pcEQThumbnail[2]->m_cRect));
+    EXPECT_NE(cShown(p->m_pcEQThumbnail[4]->m_cRect), cShown(p->m_pcEQThumbnail[6]->m_cRect));
+
+    // Bypassing both bands makes input A flat again, at once and in the picture shown.
+    for (uint32_t b : {0u, 1u})
+    {
+        CParamValue v(ParamRef{int32_t(m_pcK37->m_ulDeviceId), 0, 3, 5, int32_t(b), 0});
+        v.ulValueType = PVT_ONOFF;
+        v.ulValue = 1;
+        std::vector<CXPRect> vecDirty;
+        m_pcCore->ulExecuteCommand(v, &vecDirty, nullptr, true, false, true, true);
+    }
+    vPump();
+    EXPECT_EQ(cShown(p->m_pcEQThumbnail[0]->m_cRect), cShown(p->m_pcEQThumbnail[2]->m_cRect));
+}
+
+TEST_F(K37ShellTest, AFaderDragRepaintsItsGainBoxWhileItMoves)
+{
+    CK37ControlPanel* p = pcOpenPanel();
+    ASSERT_NE(p, nullptr);
+    vPump();
+    CFaderControl* f = p->m_pcGainFader[0];
+    CTextControl* t = p->m_pcGainText[0];
+    ASSERT_TRUE(f->bIsVisible() && t->bIsVisible());
+    const QImage cBefore = cShown(t->m_cRect);
+    const QPoint cStart((f->m_cRect.left + f->m_cRect.right) / 2, (f->m_cRect.top + f->m_cRect.bottom) / 2);
+    vMouse(QEvent::MouseButtonPress, cStart);
+    for (int dy = 5; dy <= 40; dy += 5)
+        vMouse(QEvent::MouseMove, cStart + QPoint(0, dy));
+    vPump();
+    // Still pressed: the model has the new value and the box shows it already.
+    const int32_t lGain = m_pcK37->m_cCurrentSettings.m_cChannelGain[0].m_lGain;
+    EXPECT_LT(lGain, 0);
+    EXPECT_NE(cShown(t->m_cRect), cBefore) << "the box still shows the old value at " << lGain;
+    vMouse(QEvent::MouseButtonRelease, cStart + QPoint(0, 40));
+    vPump();
 }

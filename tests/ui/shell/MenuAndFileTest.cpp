@@ -14,6 +14,7 @@
 #include <QMenu>
 
 #include <cstring>
+#include <functional>
 #include <set>
 
 namespace
@@ -241,4 +242,60 @@ TEST_F(ShellTest, SaveAsNewOpenAndAFileThatDoesNotOpenWithTheTitleFollowing)
     EXPECT_TRUE(seen->bSeen);
     EXPECT_EQ(m_pcDelegate->viewController()->windowTitle(), "Show A");
     EXPECT_EQ(m_pcCore->m_strFileName, strSaved.toStdWString());
+}
+
+TEST_F(ShellTest, ASaveThatFailsStopsTheQuitOrCloseAndKeepsTheChanges)
+{
+    // A folder that cannot be made: its parent is a plain file.
+    const QString strFile = QDir(m_cHome.path()).filePath("plain");
+    {
+        QFile f(strFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString strBad = strFile + "/Show.qvl";
+
+    // Save As: the chosen file was not written, so it is not a success and the name stays.
+    m_pcCore->vSetModified();
+    m_pcDelegate->vSetFileChooser([&](bool) { return strBad; });
+    {
+        auto error = pcAnswerNextBox("OK");
+        EXPECT_FALSE(m_pcDelegate->OnFileSaveAs());
+        vPump();
+        EXPECT_TRUE(error->bSeen);
+        EXPECT_TRUE(m_pcCore->m_strFileName.empty());
+        EXPECT_TRUE(m_pcCore->bIsModified());
+    }
+
+    // "Yes" to the question, for an untitled and for a named system: the failed save is reported
+    // and the quit, New and Open stop with the changed system still loaded.
+    const std::vector<std::wstring> vecNames{std::wstring(), strBad.toStdWString()};
+    const std::vector<std::pair<const char*, std::function<void()>>> vecCommands{
+        {"quit", [&] { EXPECT_FALSE(m_pcDelegate->applicationShouldTerminate()); }},
+        {"New", [&] { m_pcDelegate->OnFileNew(); }},
+        {"Open", [&] { m_pcDelegate->OnFileOpen(); }},
+    };
+    for (const std::wstring& strName : vecNames)
+        for (const auto& [pchCommand, fnRun] : vecCommands)
+        {
+            SCOPED_TRACE(std::string(pchCommand) + (strName.empty() ? " untitled" : " named"));
+            m_pcCore->m_strFileName = strName;
+            m_pcCore->vSetModified();
+            int nOpenPanels = 0;
+            m_pcDelegate->vSetFileChooser(
+                [&](bool bSave)
+                {
+                    nOpenPanels += bSave ? 0 : 1;
+                    return strBad;
+                });
+            auto question = pcAnswerNextBox("Yes");
+            auto error = pcAnswerNextBox("OK");
+            fnRun();
+            vPump();
+            EXPECT_TRUE(question->bSeen);
+            EXPECT_TRUE(error->bSeen);
+            const QString strSaid = error->strText + "\n" + error->strInformativeText;
+            EXPECT_TRUE(strSaid.contains("could not be written")) << strSaid.toStdString();
+            EXPECT_TRUE(m_pcCore->bIsModified());
+            EXPECT_EQ(nOpenPanels, 0) << "Open stops before its panel";
+        }
 }

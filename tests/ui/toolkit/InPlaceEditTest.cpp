@@ -344,8 +344,20 @@ TEST_F(InPlaceEditTest, PinFormattersAcceptAtMostTheirDigits)
         const char* text;
         bool accepted;
     } cases[] = {
-        {4, "", true},     {4, "1234", true},   {4, "12345", false},   {4, "12a", false},
-        {4, "0042", true}, {6, "123456", true}, {6, "1234567", false}, {6, "1.5", false},
+        {4, "", true},
+        {4, "1234", true},
+        {4, "12345", false},
+        {4, "12a", false},
+        {4, "0042", true},
+        {6, "123456", true},
+        {6, "1234567", false},
+        {6, "1.5", false},
+        // A sign or a space is not a digit: "-1" would pack as the Cancel word.
+        {4, "-1", false},
+        {4, "+5", false},
+        {6, " 12", false},
+        {6, "-99999", false},
+        {4, "\xd9\xa3", false}, // an Arabic-Indic three: a digit to Qt, not to the device
     };
     for (const auto& t : cases)
     {
@@ -359,7 +371,7 @@ TEST_F(InPlaceEditTest, PinFormattersAcceptAtMostTheirDigits)
     c->m_nValueType = 4;
     c->m_strText = CXPString("");
     c->vBeginEdit();
-    QTest::keyClicks(c->m_pcField.data(), "12a3456");
+    QTest::keyClicks(c->m_pcField.data(), "-12a3+456");
     EXPECT_EQ(c->m_pcField->strGetText(), "1234");
 }
 

@@ -104,19 +104,28 @@ TEST_F(HostViewTest, MouseButtonsAndMovesArriveAsThePanelsEventCodes)
 {
     vShow();
     const QPoint p(30, 40);
+    // Left triple click: press, release, double press; the releases that end the double and the
+    // triple click and the third press are not passed on.
     vMouse(QEvent::MouseButtonPress, Qt::LeftButton, p, 1000);
     vMouse(QEvent::MouseButtonRelease, Qt::LeftButton, p, 1010);
     vMouse(QEvent::MouseButtonDblClick, Qt::LeftButton, p, 1100);
     vMouse(QEvent::MouseButtonRelease, Qt::LeftButton, p, 1110);
-    // The third press of a triple click is dropped; its release is not.
     vMouse(QEvent::MouseButtonPress, Qt::LeftButton, p, 1200);
     vMouse(QEvent::MouseButtonRelease, Qt::LeftButton, p, 1210);
+    // Right button: every press, but only a single click's release.
     vMouse(QEvent::MouseButtonPress, Qt::RightButton, p, 5000);
     vMouse(QEvent::MouseButtonRelease, Qt::RightButton, p, 5010);
-    vMouse(QEvent::MouseMove, Qt::NoButton, QPoint(31, 41), 5020);
-    // A press long after the double click is a first click again.
+    vMouse(QEvent::MouseButtonDblClick, Qt::RightButton, p, 5100);
+    vMouse(QEvent::MouseButtonRelease, Qt::RightButton, p, 5110);
+    vMouse(QEvent::MouseButtonPress, Qt::RightButton, p, 5200);
+    vMouse(QEvent::MouseButtonRelease, Qt::RightButton, p, 5210);
+    vMouse(QEvent::MouseMove, Qt::NoButton, QPoint(31, 41), 5220);
+    // A press long after the double click is a first click again, and its release counts.
     vMouse(QEvent::MouseButtonPress, Qt::LeftButton, p, 9000);
-    EXPECT_EQ(m_pcPanel->m_vecMouseTypes, (std::vector<int32_t>{1, 2, 7, 2, 2, 3, 4, 5, 1}));
+    vMouse(QEvent::MouseButtonRelease, Qt::LeftButton, p, 9010);
+    vMouse(QEvent::MouseButtonPress, Qt::RightButton, p, 12000);
+    vMouse(QEvent::MouseButtonRelease, Qt::RightButton, p, 12010);
+    EXPECT_EQ(m_pcPanel->m_vecMouseTypes, (std::vector<int32_t>{1, 2, 7, 3, 4, 3, 3, 5, 1, 2, 3, 4}));
 }
 
 TEST_F(HostViewTest, WheelNotchesAndTouchpadPixelsArriveAsTheWheelDelta)

@@ -477,7 +477,11 @@ void CK37ControlPanel::vSelectChannelOnMain(uint32_t ulChannel)
 void CK37ControlPanel::vSetSampleRateOnMain(uint32_t ulSampleRate)
 {
     for (uint32_t ch = 0; ch < ulNumChannels(); ++ch)
+    {
+        // The rate limits the crossover sections' frequencies: the curves change with it.
         m_pcPEQGraph[ch]->m_ulSampleRate = ulSampleRate;
+        m_pcPEQGraph[ch]->vSetAllCurvesDirty();
+    }
     for (uint32_t o = 0; o < m_ulOutputs; ++o)
     {
         m_pcOutputHPFTypeButton[o]->vSetAllow48dB(ulSampleRate == 48000);

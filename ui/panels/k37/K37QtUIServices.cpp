@@ -4,6 +4,7 @@
 #include "devices/k37/K37Device.h"
 #include "foundation/PlatformServices.h"
 #include "platform/PanelHostView.h"
+#include "platform/QtStrings.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/K37LoadFirmwareWindowController.h"
 #include "ui/dialogs/PasswordDialogWindowController.h"
@@ -277,7 +278,8 @@ bool CK37QtUIServices::bSaveLockedPresetFileDlg(CK37Device& cDevice)
     }
     LockedPresetWindowController cWindow(&cDevice, pcSettings.get(), &sRecord);
     CDialogRunner::vRunSheet(cWindow);
-    const CXPString strPassword(CFileSystemPath(cWindow.strGetPassword()).pchGetPath());
+    // Stored in the form the password window compares, so the file opens again with the same text.
+    const CXPString strPassword(sPasswordBytes(qstrFromWString(cWindow.strGetPassword())));
     if (cWindow.result() == 0)
         return false;
     const QString strPath = CDialogRunner::strRunFilePanel(true, {QStringLiteral("k37lpre")});

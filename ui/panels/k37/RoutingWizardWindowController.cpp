@@ -17,6 +17,9 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -365,8 +368,27 @@ QCheckBox* RoutingWizardWindowController::pcGetOutputLink(uint32_t r, uint32_t c
     return r <= c && c < NUM_OUTPUTS ? outputLinks[ulTriangleIndex(NUM_OUTPUTS, r, c)] : nullptr;
 }
 
+namespace
+{
+// The wizard's diagnostic lines, on standard output as they happen.
+void vTrace(const char* pchFormat, ...)
+{
+    va_list args;
+    va_start(args, pchFormat);
+    std::vprintf(pchFormat, args);
+    va_end(args);
+    std::fflush(stdout);
+}
+
+const char* pchOnOff(bool bOn)
+{
+    return bOn ? "ON" : "OFF";
+}
+} // namespace
+
 void RoutingWizardWindowController::routingChangedByTag(int nTag)
 {
+    vTrace("Routing %zd\n", static_cast<std::ptrdiff_t>(nTag - 100));
     routingChanged(nTag >= 101 && nTag <= 107 ? uint32_t(nTag - 100) : 0u);
 }
 
@@ -454,6 +476,8 @@ void RoutingWizardWindowController::inputLinkChanged(int nTag, bool bOn)
 {
     const int t = nTag - 400;
     const int nRow = t / 10, nColumn = t % 10;
+    vTrace("Input link source=%zd\tlink=%zd\t%s\n", static_cast<std::ptrdiff_t>(nRow - 1),
+           static_cast<std::ptrdiff_t>(nColumn - 1), pchOnOff(bOn));
     if (nRow >= 1 && nColumn >= 1)
         vLinkEdit(ucLinking.data(), NUM_INPUTS, uint32_t(nRow - 1), uint32_t(nColumn - 1), bOn);
     updateLinks();
@@ -463,6 +487,8 @@ void RoutingWizardWindowController::outputLinkChanged(int nTag, bool bOn)
 {
     const int t = nTag - 300;
     const int nRow = t / 10, nColumn = t % 10;
+    vTrace("Output link source=%zd\tlink=%zd\t%s\n", static_cast<std::ptrdiff_t>(nRow - 1),
+           static_cast<std::ptrdiff_t>(nColumn - 1), pchOnOff(bOn));
     if (nRow >= 1 && nColumn >= 1)
         vLinkEdit(ucLinking.data() + NUM_INPUTS, NUM_OUTPUTS, uint32_t(nRow - 1), uint32_t(nColumn - 1), bOn);
     updateLinks();
@@ -470,6 +496,7 @@ void RoutingWizardWindowController::outputLinkChanged(int nTag, bool bOn)
 
 void RoutingWizardWindowController::resetInputLinksPressed()
 {
+    vTrace("Reset Input Links\n");
     for (uint32_t i = 0; i < NUM_INPUTS; ++i)
         ucLinking[i] = static_cast<uint8_t>(1u << i);
     updateLinks();
@@ -477,6 +504,7 @@ void RoutingWizardWindowController::resetInputLinksPressed()
 
 void RoutingWizardWindowController::resetOutputLinksPressed()
 {
+    vTrace("Reset Output Links\n");
     for (uint32_t i = 0; i < NUM_OUTPUTS; ++i)
         ucLinking[NUM_INPUTS + i] = static_cast<uint8_t>(1u << i);
     updateLinks();
@@ -484,11 +512,13 @@ void RoutingWizardWindowController::resetOutputLinksPressed()
 
 void RoutingWizardWindowController::autoChannelNamingChanged(bool bOn)
 {
+    vTrace("Auto Channel Naming %s\n", pchOnOff(bOn));
     bAutoRenameChannels = bOn;
 }
 
 void RoutingWizardWindowController::resetSettingsChanged(bool bOn)
 {
+    vTrace("Reset Settings %s\n", pchOnOff(bOn));
     bResetSettingsToDefault = bOn;
     resetSettingsRoutingTab->setChecked(bOn);
     resetSettingsXoverTab->setChecked(bOn);
@@ -496,6 +526,7 @@ void RoutingWizardWindowController::resetSettingsChanged(bool bOn)
 
 void RoutingWizardWindowController::applyXoverSettings(bool bOn)
 {
+    vTrace("Apply Crossover Settings %s\n", pchOnOff(bOn));
     bApplyXoverSettings = bOn;
 }
 

@@ -3,6 +3,7 @@
 
 #include "K37PanelTestSupport.h"
 
+#include "model/FilterObj.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/PEQControl.h"
@@ -93,6 +94,20 @@ TEST_F(K37Type224DrawingTest, Type224GetsThickDarkRedInputFrames)
 TEST_F(K37PanelDrawingTest, GalleryOfEveryView)
 {
     vResize(1280, 800);
+    // Some equalising to look at: input A boosted at two bands, output 3 (channel 6) cut at one
+    // and high-passed at 120 Hz.
+    auto vBand = [&](uint32_t ulChannel, uint32_t ulBand, int32_t lGain, uint32_t ulFrequency)
+    {
+        CFilterObj* f = m_pcDevice->pcGetChannelObject(ulChannel, ulBand);
+        ASSERT_NE(f, nullptr);
+        f->m_lGain = lGain;
+        f->m_ulFrequency = ulFrequency;
+    };
+    vBand(0, 0, 450, 10000);
+    vBand(0, 1, 430, 400000);
+    vBand(6, 2, -600, 150000);
+    vBand(6, 8, 0, 12000);
+    panel().vInvalidateEQGraphs();
     const struct
     {
         const char* pchName;
@@ -100,9 +115,9 @@ TEST_F(K37PanelDrawingTest, GalleryOfEveryView)
         uint32_t ulMode;
         uint32_t ulChannel;
     } aViews[] = {
-        {"k37_overview_routing", 0, 8, 0}, {"k37_overview_limiters", 0, 9, 0}, {"k37_eq_output", 1, 8, 6},
-        {"k37_deq_output", 2, 8, 9},       {"k37_presets", 3, 8, 0},           {"k37_system", 4, 8, 0},
-        {"k37_monitor", 5, 8, 0},
+        {"k37_overview_routing", 0, 8, 0}, {"k37_overview_limiters", 0, 9, 0}, {"k37_eq_input", 1, 8, 0},
+        {"k37_eq_output", 1, 8, 6},        {"k37_deq_output", 2, 8, 9},        {"k37_presets", 3, 8, 0},
+        {"k37_system", 4, 8, 0},           {"k37_monitor", 5, 8, 0},
     };
     for (const auto& v : aViews)
     {
@@ -115,6 +130,16 @@ TEST_F(K37PanelDrawingTest, GalleryOfEveryView)
         // The panel background at the left margin of every view.
         EXPECT_TRUE(bNear(img.pixelColor(2, 790), 0x60, 0x60, 0x60)) << v.pchName;
     }
+    // The graphs drawn hold the bands: a peak above +4 dB on input A, a cut and a low-end slope
+    // on output 3.
+    auto dRange = [](CPEQControl* g, bool bMax)
+    {
+        const double* p = g->pdGetSumMagnitude();
+        const int32_t n = g->nGetPlotWidth();
+        return bMax ? *std::max_element(p, p + n) : *std::min_element(p, p + n);
+    };
+    EXPECT_GT(dRange(panel().m_pcPEQGraph[0], true), 4.0);
+    EXPECT_LT(dRange(panel().m_pcPEQGraph[6], false), -12.0);
 }
 
 // ---- What the drawing labels, read from a recording context

@@ -161,8 +161,13 @@ TEST_F(K37PanelLayoutTest, AtNinetySixKilohertzTheDEQButtonIsSkippedAndTheRestCl
 {
     const int32_t lPresets48 = panel().m_pcPresetsViewButton->m_cRect.left;
     const int32_t lText48 = panel().m_pcPresetNameText->m_cRect.left;
+    panel().vSetView(1);
+    cRender(); // the graphs compute their curves
     m_pcDevice->m_sDeviceInfo.m_ulSampleRate = 96000;
     panel().vSetSampleRate(96000);
+    // The rate limits the crossover sections: every graph computes its curves again.
+    for (uint32_t ch : {0u, 5u})
+        EXPECT_TRUE(panel().m_pcPEQGraph[ch]->pcGetCurve(0)->m_bDirty) << ch;
     EXPECT_EQ(panel().m_pcPresetsViewButton->m_cRect.left, lPresets48 - 55);
     EXPECT_EQ(panel().m_pcMonitorViewButton->m_cRect.left, 443 - 55);
     EXPECT_EQ(panel().m_pcPresetNameText->m_cRect.left, lText48 - 55);

@@ -334,6 +334,9 @@ TEST_F(K37QtUIServicesTest, LockedPresetLoadAsksThePasswordOnlyWithShift)
     std::string strBytes((std::istreambuf_iterator<char>(cIn)), {});
     strBytes[4] = 2;
     std::ofstream(strPath("v2.k37lpre").toStdString(), std::ios::binary) << strBytes;
+    // A password with an accent, stored decomposed (e and the combining accent) as files carry it.
+    k37().vSaveLockedPresetFile(strPath("accent.k37lpre").toStdWString(), *pcLocked,
+                                k37().m_sCurrentMemoryInfo, CXPString("se\xCC\x81same"));
 
     struct
     {
@@ -352,6 +355,8 @@ TEST_F(K37QtUIServicesTest, LockedPresetLoadAsksThePasswordOnlyWithShift)
          "Error: Load Failed - Password incorrect"},
         {"cancelled", true, "stage.k37lpre", nullptr, 1, 0, 0, nullptr},
         {"another version", true, "v2.k37lpre", "right", 0, 0, 0, "Load Failed - Unrecognised file version"},
+        {"accent typed precomposed", true, "accent.k37lpre", "s\xC3\xA9same", 1, -900, 0, nullptr},
+        {"accent typed decomposed", true, "accent.k37lpre", "se\xCC\x81same", 1, -900, 0, nullptr},
     };
     for (const auto& c : cases)
     {
@@ -369,7 +374,7 @@ TEST_F(K37QtUIServicesTest, LockedPresetLoadAsksThePasswordOnlyWithShift)
                 ++nWindows;
                 if (!c.pchPassword)
                     return pcDialog->cancelButton()->click();
-                QTest::keyClicks(pcDialog->passwordTextField(), c.pchPassword);
+                pcDialog->passwordTextField()->insert(QString::fromUtf8(c.pchPassword));
                 pcDialog->okButton()->click();
             });
         vAnswerFilePanels(strPath(c.pchFile));

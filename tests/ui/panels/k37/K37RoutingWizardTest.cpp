@@ -429,3 +429,31 @@ TEST_F(K37RoutingWizardTest, TheTwoResetBoxesAreOneOptionAndOKResetsTheProcessin
     EXPECT_EQ(k37().m_cCurrentSettings.m_cMatrixGain[3].m_lGain, -300);
     EXPECT_EQ(llGet(k37(), 4, 0, 1, 0), 1);
 }
+
+TEST_F(K37RoutingWizardTest, EveryChoicePrintsItsDiagnosticLine)
+{
+    RoutingWizardWindowController w(&k37());
+    w.show();
+    QCoreApplication::processEvents();
+    ::testing::internal::CaptureStdout();
+    w.pcGetModeButton(3)->click();
+    w.pcGetInputLink(0, 2)->click();
+    w.pcGetOutputLink(0, 1)->click();
+    w.pcGetResetInputLinks()->click();
+    w.pcGetResetOutputLinks()->click();
+    w.pcGetAutoNaming()->click();
+    w.pcGetResetRoutingTab()->click();
+    w.pcGetApplyXover()->click();
+    w.pcGetAutoNaming()->click();
+    w.pcGetModeButton(3)->click(); // the mode already chosen is still a click
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Routing 3\n"
+                                                        "Input link source=0\tlink=2\tON\n"
+                                                        "Output link source=0\tlink=1\tON\n"
+                                                        "Reset Input Links\n"
+                                                        "Reset Output Links\n"
+                                                        "Auto Channel Naming ON\n"
+                                                        "Reset Settings ON\n"
+                                                        "Apply Crossover Settings ON\n"
+                                                        "Auto Channel Naming OFF\n"
+                                                        "Routing 3\n");
+}
