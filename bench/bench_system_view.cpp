@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -160,21 +161,22 @@ void BM_DragOf20Selected(benchmark::State& state)
     v.vSetZoom(1000);
     v.vSetScrollOrigin(0, 0);
     v.vPlaceAllObjects();
-    // A rubber band over the first devices' objects: 20 of them.
+    // A rubber band from the lower right (clear of the scroll bars) up and left until it holds 20.
     std::vector<CXPRect> vecDirty;
     const std::vector<CMoveableObjectControl*>& vecObjects = v.vecGetObjects();
-    v.vOnMouse(MOUSE_LEFT_DOWN, CXPPoint{1270, 790}, 0, vecDirty, 0);
+    const CXPPoint cStart{CFixture::W - 40, CFixture::H - 30};
+    v.vOnMouse(MOUSE_LEFT_DOWN, cStart, 0, vecDirty, 0);
+    CXPPoint cEnd = cStart;
     size_t nSelected = 0;
-    int32_t y = 790;
-    while (nSelected < 20 && y > 0)
+    while (nSelected < 20 && cEnd.y > 0)
     {
-        y -= 2;
-        v.vOnMouse(MOUSE_MOVE, CXPPoint{0, y}, 0, vecDirty, 0);
+        cEnd = CXPPoint{std::max(0, cEnd.x - 4), cEnd.y - 2};
+        v.vOnMouse(MOUSE_MOVE, cEnd, 0, vecDirty, 0);
         nSelected = 0;
         for (CMoveableObjectControl* p : vecObjects)
             nSelected += p->bIsSelected() ? 1 : 0;
     }
-    v.vOnMouse(MOUSE_LEFT_UP, CXPPoint{0, y}, 0, vecDirty, 0);
+    v.vOnMouse(MOUSE_LEFT_UP, cEnd, 0, vecDirty, 0);
     CMoveableObjectControl* pPressed =
         v.vecGetSelection().empty() ? vecObjects.back() : v.vecGetSelection().front();
     const CXPRect r = pPressed->cGetControlRect();

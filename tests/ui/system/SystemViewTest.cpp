@@ -695,3 +695,31 @@ TEST_F(SystemViewTest, Gallery)
 }
 
 } // namespace
+
+namespace
+{
+
+// The zoomable base over a fixed content: a press on a scroll-bar strip pans with the mouse.
+class CFixedZoomPanel : public CZoomableControlPanel
+{
+public:
+    CFixedZoomPanel() : CZoomableControlPanel(g_pCore) {}
+    CXPString strGetTitle() override { return CXPString("Zoomable"); }
+    CXPPoint cGetContentSize() override { return CXPPoint{2000, 1500}; }
+};
+
+TEST_F(SystemViewTest, APressOnABarStripPansByTheMouseMovement)
+{
+    CFixedZoomPanel p;
+    p.vResize(CXPRect{0, 0, 800, 600});
+    p.vSetScrollOrigin(0, 500);
+    std::vector<CXPRect> v;
+    p.vOnMouse(MOUSE_LEFT_DOWN, CXPPoint{790, 100}, 0, v, 0);
+    p.vOnMouse(MOUSE_MOVE, CXPPoint{790, 200}, 0, v, 0);
+    // 500 - trunc(100 x 1500 / (600 - 30)).
+    EXPECT_EQ(p.cGetScrollOrigin().y, 237);
+    p.vOnMouse(MOUSE_LEFT_UP, CXPPoint{790, 200}, 0, v, 0);
+    EXPECT_FALSE(p.m_bScrollBarPress);
+}
+
+} // namespace
