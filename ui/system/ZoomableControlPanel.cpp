@@ -113,6 +113,8 @@ void CZoomableControlPanel::vDrawGrid(IGraphicsContext& cContext, const CXPRect&
 void CZoomableControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved,
                                      std::vector<CXPRect>& vecDirty, int32_t nWheel)
 {
+    // The bars follow the present content first, so that the clamp keeps a position they allow.
+    vUpdateScrollBars();
     vClampScrollPositions();
     CScrollableBaseControlPanel::vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
     const CXPRect rView = cViewRect();

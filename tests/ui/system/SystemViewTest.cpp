@@ -645,7 +645,9 @@ TEST_F(SystemViewTest, NamesAreCommittedWithAnUndoStepAndLinkNamesAreBounded)
         ASSERT_EQ(m_vecUndo.size(), 1u);
         EXPECT_EQ(m_vecUndo[0].pcOwner, &view);
         if (r.cRef.ulDeviceId > 0)
+        {
             EXPECT_FALSE(m_vecUndo[0].vecValues.at(0).m_cParamRef != r.cRef);
+        }
     }
 }
 
