@@ -12,6 +12,7 @@
 #include "ui/panels/k37/K37QtUIServices.h"
 #include "ui/shell/AppDelegate.h"
 #include "ui/shell/VantorApplication.h"
+#include "ui/system/SystemSidePanels.h"
 
 #include <QApplication>
 #include <QFont>
@@ -47,6 +48,10 @@ int main(int argc, char* argv[])
     CModelObjectFactory objectFactory;
     ICoreObjectFactory* pPreviousFactory = pcSetCoreObjectFactory(&objectFactory);
 
+    // The core's side panels (the system view), before the core is made.
+    CSystemSidePanels sidePanels;
+    ISidePanelFactory* pPreviousPanels = pcSetSidePanelFactory(&sidePanels);
+
     // The K37 family's control panel and dialogs, before any K37 device is made.
     CK37QtUIServices k37Services;
     IK37UIServices* pPreviousK37Services = pcSetK37UIServices(&k37Services);
@@ -67,6 +72,7 @@ int main(int argc, char* argv[])
     }
 
     pcSetCoreObjectFactory(pPreviousFactory);
+    pcSetSidePanelFactory(pPreviousPanels);
     pcSetK37UIServices(pPreviousK37Services);
     pcSetProcObjHost(pPreviousHost);
     pcSetPlatformServices(pPrevious);

@@ -1,0 +1,727 @@
+// The system view: world and view coordinates, wheel zoom, dragging with its stops, the rubber
+// band, the membership clicks with their refusals, undo of a move, the context menus and the
+// objects' names; and a picture of a small installation for the gallery.
+
+#include "../toolkit/ToolkitTestSupport.h"
+
+#include "model/ModelObjectFactory.h"
+#include "model/UndoRedoObject.h"
+#include "ui/dialogs/DialogRunner.h"
+#include "ui/system/GroupObjectControl.h"
+#include "ui/system/InputChannelObjectControl.h"
+#include "ui/system/LinkObjectControl.h"
+#include "ui/system/ModuleObjectControl.h"
+#include "ui/system/SystemSidePanels.h"
+#include "ui/system/SystemView.h"
+#include "ui/system/SystemViewRules.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <string>
+
+namespace
+{
+using Obj = CMoveableObjectControl;
+
+uint64_t ullPos(uint32_t x, uint32_t y)
+{
+    return Obj::ullPackPosition(x, y);
+}
+
+// Membership answers set by each test.
+class CScriptedRules : public CSystemViewRules
+{
+public:
+    CScriptedRules() : CSystemViewRules(nullptr) {}
+    bool bIsSystemGroupMember(int32_t, const ParamRef&) override { return bMember; }
+    bool bCanTakeSystemGroup(int32_t, const ParamRef&) override { return bCanTake; }
+    bool bIsLinkMember(int32_t, int32_t, const ParamRef&) override { return bMember; }
+    bool bCanAddToLink(int32_t, int32_t, const ParamRef&) override { return bCanTake; }
+    bool bLinkExists(int32_t) override { return true; }
+    int32_t nGetLinkMemberCount(int32_t) override { return nLinkMembers; }
+    bool bDeviceHoldsGroupRecords(int32_t) override { return bRecords; }
+    bool bIsDeviceBusy(int32_t) override { return bBusy; }
+    bool bHasRoomInSystemGroup(int32_t, int32_t) override { return bRoom; }
+    bool bHasRoomInLink(int32_t, int32_t) override { return bRoom; }
+    bool bIsObjectInLinkGroup(int32_t, int32_t, const ParamRef&) override { return bInOtherLink; }
+
+    bool bMember = false;
+    bool bCanTake = true;
+    int32_t nLinkMembers = 0;
+    bool bRecords = true;
+    bool bBusy = false;
+    bool bRoom = true;
+    bool bInOtherLink = false;
+};
+
+// The application's factories: the core builds its system view through them and undoes its steps.
+class SystemViewTest : public ToolkitTest
+{
+protected:
+    void SetUp() override
+    {
+        m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
+        m_pcPreviousPanels = pcSetSidePanelFactory(&m_cPanels);
+        ToolkitTest::SetUp();
+        m_pcView = m_pcCore->m_pSystemView;
+        ASSERT_NE(m_pcView, nullptr);
+        m_pcView->vResize(CXPRect{0, 0, 800, 600});
+        m_pcView->vSetGridShown(false);
+        m_fnPreviousMenu = CDialogRunner::fnSetMenuDriver(
+            [this](QMenu& m) -> QAction*
+            {
+                m_strMenuTitle = m.title().toStdString();
+                m_vecMenu.clear();
+                QAction* pChosen = nullptr;
+                for (QAction* a : m.actions())
+                {
+                    m_vecMenu.emplace_back(a->text().toStdString(), a->data().toInt());
+                    if (a->data().toInt() == m_nMenuChoice)
+                        pChosen = a;
+                }
+                return pChosen;
+            });
+    }
+    void TearDown() override
+    {
+        CDialogRunner::fnSetMenuDriver(m_fnPreviousMenu);
+        ToolkitTest::TearDown();
+        pcSetSidePanelFactory(m_pcPreviousPanels);
+        pcSetCoreObjectFactory(m_pcPreviousObjects);
+    }
+
+    CModuleObjectControl* pcModule(int32_t nModule, uint32_t x, uint32_t y)
+    {
+        m_pcView->vAddModuleObject(7, nullptr, nModule, ullPos(x, y));
+        return static_cast<CModuleObjectControl*>(
+            m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_MODULE, nModule, 7));
+    }
+    void vMouse(int32_t nType, int32_t x, int32_t y, int32_t nWheel = 0)
+    {
+        std::vector<CXPRect> vecDirty;
+        m_pcView->vOnMouse(nType, CXPPoint{x, y}, 0, vecDirty, nWheel);
+    }
+    static CXPPoint cCentre(const Obj* p)
+    {
+        const CXPRect& r = p->cGetControlRect();
+        return CXPPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    // The texts of the alerts shown since the first nFrom.
+    std::vector<std::string> vecAlertTexts(size_t nFrom) const
+    {
+        std::vector<std::string> v;
+        const std::vector<CRecordedAlert> vecAlerts = m_cPlatform.vecAlerts();
+        for (size_t i = nFrom; i < vecAlerts.size(); ++i)
+            v.push_back(vecAlerts[i].strText);
+        return v;
+    }
+
+    CModelObjectFactory m_cObjects;
+    CSystemSidePanels m_cPanels;
+    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
+    ISidePanelFactory* m_pcPreviousPanels = nullptr;
+    CSystemView* m_pcView = nullptr;
+    CDialogRunner::MenuDriver m_fnPreviousMenu;
+    std::string m_strMenuTitle;
+    std::vector<std::pair<std::string, int32_t>> m_vecMenu;
+    int32_t m_nMenuChoice = 0;
+};
+
+// A view that records what it sends instead of handing it to the core (the membership commands
+// name groups and links the core does not hold here).
+class CRecordingView : public CSystemView
+{
+public:
+    using CSystemView::CSystemView;
+    void vSend(const CParamValue& v, std::vector<CXPRect>*, CBaseControlPanel*, bool) override
+    {
+        vecSent.push_back(v);
+    }
+    std::vector<CParamValue> vecSent;
+};
+
+TEST_F(SystemViewTest, IsTitledAndShownByItsCoreRequest)
+{
+    EXPECT_EQ(m_pcView->strGetTitle().sGetString(), "System View");
+    std::vector<CXPRect> vecRects;
+    CParamValue v(ParamRef{PARAMREF_CORE, 0, 0, 102, 0, 0});
+    v.ulValueType = PVT_ONOFF;
+    v.ulValue = 1;
+    m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, true, false, true, true);
+    EXPECT_TRUE(m_pcCore->bIsMainPanel(SIDE_PANEL_SYSTEM_VIEW));
+}
+
+TEST_F(SystemViewTest, WorldAndViewConvertAtEveryZoomAndOrigin)
+{
+    struct Row
+    {
+        int32_t nZoom;
+        int32_t ox, oy;
+        uint32_t wx, wy;
+        int32_t vx, vy;
+    };
+    const Row rows[] = {
+        {1000, 0, 0, 120, 340, 120, 340},     {500, 0, 0, 120, 340, 60, 170},
+        {2000, 0, 0, 120, 340, 240, 680},     {1000, 35, 70, 120, 340, 85, 270},
+        {500, 35, 70, 121, 341, 25, 100},     {2500, 100, 40, 10, 10, -75, -15},
+        {1234, 7, 9, 1000, 2000, 1227, 2459}, {100, 0, 0, 9999, 9999, 999, 999},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE("zoom " + std::to_string(r.nZoom) + " origin " + std::to_string(r.ox) + "," +
+                     std::to_string(r.oy));
+        m_pcView->vSetZoom(r.nZoom);
+        m_pcView->vSetScrollOrigin(r.ox, r.oy);
+        EXPECT_EQ(m_pcView->nWorldToViewX(r.wx), r.vx);
+        EXPECT_EQ(m_pcView->nWorldToViewY(r.wy), r.vy);
+        // Back again: trunc((view + origin) / scale), which loses what the zoom rounded away.
+        const double s = r.nZoom / 1000.0;
+        EXPECT_EQ(m_pcView->ulViewToWorldX(r.vx), static_cast<uint32_t>((r.vx + r.ox) / s));
+        EXPECT_EQ(m_pcView->ulViewToWorldY(r.vy), static_cast<uint32_t>((r.vy + r.oy) / s));
+        // An object placed there covers its world box at this zoom.
+        auto* p = pcModule(0, r.wx, r.wy);
+        p->vSetWorldPosition(ullPos(r.wx, r.wy));
+        m_pcView->vPlaceObject(p);
+        EXPECT_EQ(p->cGetControlRect().left, r.vx);
+        EXPECT_EQ(p->cGetControlRect().top, r.vy);
+        EXPECT_EQ(
+            p->cGetControlRect().bottom - r.vy,
+            static_cast<int32_t>((int64_t{r.wy} + 50) * r.nZoom / 1000 - int64_t{r.wy} * r.nZoom / 1000));
+        m_pcView->vRemoveAllObjects();
+    }
+}
+
+TEST_F(SystemViewTest, TheWheelZoomsAboutThePointerWithinItsLimits)
+{
+    struct Row
+    {
+        const char* pchCase;
+        bool bFarObject; // content larger than the view: the bars show
+        int32_t nZoom, nMinimum, nDelta;
+        int32_t nZoomAfter, oxAfter, oyAfter;
+    };
+    const Row rows[] = {
+        {"a delta of 1 is no step", false, 1000, 0, 1, 1000, 0, 0},
+        {"a delta of 12 is a step of 10", false, 1000, 0, 12, 1010, 1, 0},
+        {"a notch in, about (100, 50)", false, 1000, 0, 120, 1100, 10, 5},
+        {"a notch out with the bars shown", true, 1000, 0, -120, 900, 0, 0},
+        {"zooming out while the content fits does nothing", false, 1000, 0, -120, 1000, 0, 0},
+        {"above 29999 the step is dropped", false, 29900, 0, 120, 29900, 0, 0},
+        {"29999 itself is reached", false, 29900, 0, 4, 29999, 9, 4},
+        {"below the minimum it jumps there", true, 150, 200, -120, 200, 5, 2},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.pchCase);
+        m_pcView->vRemoveAllObjects();
+        if (r.bFarObject)
+            pcModule(0, 3000, 3000);
+        m_pcView->vSetZoom(r.nZoom);
+        m_pcView->vSetScrollOrigin(0, 0);
+        vMouse(MOUSE_WHEEL, 100, 50, r.nDelta);
+        if (r.nMinimum)
+        {
+            // The minimum is the fit zoom of the objects: set the zoom below it and turn again.
+            m_pcView->vUpdateMinimumZoom();
+            m_pcView->vSetZoom(m_pcView->nGetMinimumZoom() - 50);
+            m_pcView->vSetScrollOrigin(0, 0);
+            const int32_t nMinimum = m_pcView->nGetMinimumZoom();
+            vMouse(MOUSE_WHEEL, 100, 50, r.nDelta);
+            EXPECT_EQ(m_pcView->nGetZoom(), nMinimum);
+            continue;
+        }
+        EXPECT_EQ(m_pcView->nGetZoom(), r.nZoomAfter);
+        EXPECT_EQ(m_pcView->cGetScrollOrigin().x, r.oxAfter);
+        EXPECT_EQ(m_pcView->cGetScrollOrigin().y, r.oyAfter);
+    }
+}
+
+TEST_F(SystemViewTest, ANewObjectIsPlacedBelowThoseStandingWhereItWouldGo)
+{
+    pcModule(0, 200, 100);
+    pcModule(1, 200, 150);
+    pcModule(2, 200, 200);
+    auto* p = pcModule(3, 200, 100);
+    // Touching edges count as meeting, so it goes below all three.
+    EXPECT_GT(p->m_ulWorldY, 250u);
+    EXPECT_EQ(p->m_ulWorldX, 200u);
+    // Its place is stored with its device.
+    EXPECT_EQ(static_cast<uint64_t>(m_pcCore->cGetParameter(ParamRef{7, -2, 100, 119, 3, 0}).llValue),
+              p->ullGetWorldPosition());
+    // A report far beyond the world is read as 0.
+    m_pcView->vUpdateModuleObject(7, nullptr, 4, true, ullPos(1000001, 400));
+    auto* q = m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_MODULE, 4, 7);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->m_ulWorldX, 0u);
+}
+
+TEST_F(SystemViewTest, ReReportingAModuleAtItsStoredPlaceSendsNothing)
+{
+    auto* p = pcModule(0, 300, 300);
+    const size_t nBefore = m_pcDevice->m_vecExecuted.size();
+    m_pcView->vUpdateModuleObject(7, nullptr, 0, true, p->ullGetWorldPosition());
+    EXPECT_EQ(m_pcDevice->m_vecExecuted.size(), nBefore);
+    m_pcView->vUpdateModuleObject(7, nullptr, 0, false, 0);
+    EXPECT_EQ(m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_MODULE, 0, 7), nullptr);
+}
+
+TEST_F(SystemViewTest, ADraggedObjectStopsAtItsNeighbourHoweverFarThePointerGoes)
+{
+    auto* a = pcModule(0, 100, 100);
+    pcModule(1, 100, 300);
+    struct Row
+    {
+        const char* pchCase;
+        int32_t dx, dy;
+        uint32_t x, y;
+    };
+    const Row rows[] = {
+        {"a short move down", 0, 120, 100, 220},        {"onto the neighbour", 0, 180, 100, 250},
+        {"far past it in one move", 0, 900, 100, 250},  {"past the left edge", -500, 0, 0, 100},
+        {"beyond the right edge", 20000, 0, 9900, 100},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.pchCase);
+        a->vSetWorldPosition(ullPos(100, 100));
+        m_pcView->vPlaceObject(a);
+        const CXPPoint c = cCentre(a);
+        vMouse(MOUSE_LEFT_DOWN, c.x, c.y);
+        vMouse(MOUSE_MOVE, c.x + r.dx, c.y + r.dy);
+        EXPECT_EQ(a->m_ulWorldX, r.x);
+        EXPECT_EQ(a->m_ulWorldY, r.y);
+        vMouse(MOUSE_LEFT_UP, c.x + r.dx, c.y + r.dy);
+        // The release stores the new place with the device.
+        EXPECT_EQ(static_cast<uint64_t>(m_pcCore->cGetParameter(ParamRef{7, -2, 100, 119, 0, 0}).llValue),
+                  ullPos(r.x, r.y));
+        EXPECT_EQ(m_pcView->m_pcCaptureControl, nullptr);
+    }
+}
+
+TEST_F(SystemViewTest, AlignToGridRoundsDragsDown)
+{
+    auto* a = pcModule(0, 100, 100);
+    m_pcView->vToggleAlignToGrid();
+    const CXPPoint c = cCentre(a);
+    vMouse(MOUSE_LEFT_DOWN, c.x, c.y);
+    vMouse(MOUSE_MOVE, c.x + 1134, c.y + 7);
+    EXPECT_EQ(a->m_ulWorldX, 1230u);
+    EXPECT_EQ(a->m_ulWorldY, 100u);
+}
+
+TEST_F(SystemViewTest, AnObjectReleasedWhereItWasPressedStoresNothing)
+{
+    auto* a = pcModule(0, 100, 100);
+    const size_t nBefore = m_pcDevice->m_vecExecuted.size();
+    const CXPPoint c = cCentre(a);
+    vMouse(MOUSE_LEFT_DOWN, c.x, c.y);
+    vMouse(MOUSE_LEFT_UP, c.x, c.y);
+    EXPECT_EQ(m_pcDevice->m_vecExecuted.size(), nBefore);
+}
+
+TEST_F(SystemViewTest, TheRubberBandSelectsByCornersAndTheSelectionMovesTogether)
+{
+    auto* a = pcModule(0, 100, 100);
+    auto* b = pcModule(1, 300, 100);
+    auto* far = pcModule(2, 100, 400);
+    // A band across the middle of a's lower edge holds no corner: nothing is selected.
+    vMouse(MOUSE_LEFT_DOWN, 130, 170);
+    vMouse(MOUSE_MOVE, 170, 140);
+    EXPECT_FALSE(a->bIsSelected());
+    vMouse(MOUSE_LEFT_UP, 170, 140);
+    EXPECT_TRUE(m_pcView->vecGetSelection().empty());
+    // One holding a corner of a and of b selects both; the release lists them.
+    vMouse(MOUSE_LEFT_DOWN, 50, 50);
+    vMouse(MOUSE_MOVE, 310, 120);
+    EXPECT_TRUE(a->bIsSelected());
+    EXPECT_TRUE(b->bIsSelected());
+    EXPECT_FALSE(far->bIsSelected());
+    vMouse(MOUSE_LEFT_UP, 310, 120);
+    ASSERT_EQ(m_pcView->vecGetSelection().size(), 2u);
+    // Dragging one drags both; each stores its own place at the release.
+    const CXPPoint c = cCentre(a);
+    vMouse(MOUSE_LEFT_DOWN, c.x, c.y);
+    vMouse(MOUSE_MOVE, c.x + 40, c.y + 60);
+    vMouse(MOUSE_LEFT_UP, c.x + 40, c.y + 60);
+    EXPECT_EQ(a->ullGetWorldPosition(), ullPos(140, 160));
+    EXPECT_EQ(b->ullGetWorldPosition(), ullPos(340, 160));
+    EXPECT_EQ(static_cast<uint64_t>(m_pcCore->cGetParameter(ParamRef{7, -2, 100, 119, 1, 0}).llValue),
+              ullPos(340, 160));
+}
+
+TEST_F(SystemViewTest, UndoAndRedoOfAMoveGoThroughTheCore)
+{
+    auto* a = pcModule(0, 100, 100);
+    const ParamRef stored{7, -2, 100, 119, 0, 0};
+    const CXPPoint c = cCentre(a);
+    vMouse(MOUSE_LEFT_DOWN, c.x, c.y);
+    vMouse(MOUSE_MOVE, c.x + 50, c.y + 20);
+    vMouse(MOUSE_MOVE, c.x + 80, c.y + 30);
+    vMouse(MOUSE_LEFT_UP, c.x + 80, c.y + 30);
+    ASSERT_EQ(static_cast<uint64_t>(m_pcCore->cGetParameter(stored).llValue), ullPos(180, 130));
+    // One step for the whole drag.
+    ASSERT_TRUE(m_pcCore->bCanUndo());
+    m_pcCore->vUndo(1);
+    EXPECT_EQ(static_cast<uint64_t>(m_pcCore->cGetParameter(stored).llValue), ullPos(100, 100));
+    EXPECT_TRUE(m_pcCore->bIsMainPanel(SIDE_PANEL_SYSTEM_VIEW));
+    EXPECT_FALSE(m_pcCore->bCanUndo());
+    ASSERT_TRUE(m_pcCore->bCanRedo());
+    m_pcCore->vRedo(1);
+    EXPECT_EQ(static_cast<uint64_t>(m_pcCore->cGetParameter(stored).llValue), ullPos(180, 130));
+}
+
+TEST_F(SystemViewTest, RemovingAnObjectDuringItsDragLeavesNoPointerToIt)
+{
+    auto* a = pcModule(0, 100, 100);
+    const CXPPoint c = cCentre(a);
+    vMouse(MOUSE_LEFT_DOWN, c.x, c.y);
+    vMouse(MOUSE_MOVE, c.x + 10, c.y);
+    ASSERT_EQ(m_pcView->m_pcCaptureControl, a);
+    m_pcView->vRemoveDeviceObjects(7);
+    EXPECT_EQ(m_pcView->m_pcCaptureControl, nullptr);
+    EXPECT_EQ(m_pcView->m_pcHoverControl, nullptr);
+    EXPECT_FALSE(m_pcView->m_bDragging);
+    vMouse(MOUSE_MOVE, c.x + 40, c.y);
+    vMouse(MOUSE_LEFT_UP, c.x + 40, c.y);
+    EXPECT_TRUE(m_pcView->vecGetObjects().empty());
+}
+
+// Each membership rule on a click in the add-to-group or add-to-link mode: the command it sends,
+// or the refusal it shows (and then nothing is sent).
+TEST_F(SystemViewTest, MembershipClicksFollowTheirRulesAndRefuseWithTheirTexts)
+{
+    struct Row
+    {
+        const char* pchCase;
+        bool bLinkMode;
+        bool bInput;
+        std::function<void(CScriptedRules&)> fnSet;
+        int32_t nMethod;     // command sent (0: none)
+        const char* pchText; // warning shown (null: none)
+    };
+    const Row rows[] = {
+        {"group: a new member is added", false, false, [](CScriptedRules&) {}, 104, nullptr},
+        {"group: a member is removed without a word", false, false,
+         [](CScriptedRules& r) { r.bMember = true; }, 105, nullptr},
+        {"group: a busy device keeps its member", false, false,
+         [](CScriptedRules& r) { r.bMember = r.bBusy = true; }, 0, CSystemView::TEXT_BUSY},
+        {"group: no bands or delay left", false, false, [](CScriptedRules& r) { r.bCanTake = false; }, 0,
+         CSystemView::TEXT_NO_BANDS},
+        {"group: no room on the device", false, false, [](CScriptedRules& r) { r.bRoom = false; }, 0,
+         CSystemView::TEXT_GROUP_ROOM},
+        {"group: a busy device", false, false, [](CScriptedRules& r) { r.bBusy = true; }, 0,
+         CSystemView::TEXT_BUSY},
+        {"group: an input is not a module", false, true, [](CScriptedRules&) {}, 0, nullptr},
+        {"link: a module is added", true, false, [](CScriptedRules&) {}, 114, nullptr},
+        {"link: an input is added", true, true, [](CScriptedRules&) {}, 113, nullptr},
+        {"link: a member module is removed", true, false, [](CScriptedRules& r) { r.bMember = true; }, 116,
+         nullptr},
+        {"link: a member input is removed", true, true, [](CScriptedRules& r) { r.bMember = true; }, 115,
+         nullptr},
+        {"link: full at 16", true, true,
+         [](CScriptedRules& r)
+         {
+             r.bCanTake = false;
+             r.nLinkMembers = 16;
+         },
+         0, CSystemView::TEXT_LINK_FULL},
+        {"link: the wrong kind below 16", true, true,
+         [](CScriptedRules& r)
+         {
+             r.bCanTake = false;
+             r.nLinkMembers = 15;
+         },
+         0, CSystemView::TEXT_LINK_TYPE},
+        {"link: no room on the device", true, false, [](CScriptedRules& r) { r.bRoom = false; }, 0,
+         CSystemView::TEXT_LINK_ROOM},
+        {"link: already in another link", true, false, [](CScriptedRules& r) { r.bInOtherLink = true; }, 0,
+         CSystemView::TEXT_IN_LINK},
+        {"link: a busy device", true, false, [](CScriptedRules& r) { r.bBusy = true; }, 0,
+         CSystemView::TEXT_BUSY},
+        {"link: a device without records of its own is not asked about room", true, false,
+         [](CScriptedRules& r)
+         {
+             r.bRecords = false;
+             r.bRoom = false;
+             r.bBusy = true;
+         },
+         114, nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.pchCase);
+        CRecordingView view(m_pcCore.get());
+        view.vResize(CXPRect{0, 0, 800, 600});
+        auto rules = std::make_unique<CScriptedRules>();
+        row.fnSet(*rules);
+        view.vSetRules(std::move(rules));
+        if (row.bInput)
+            view.vAddInputChannelObject(7, nullptr, 3, ullPos(100, 100));
+        else
+            view.vAddModuleObject(7, nullptr, 2, ullPos(100, 100));
+        if (row.bLinkMode)
+            view.vEnterAddToLinkMode(5);
+        else
+            view.vEnterAddToGroupMode(6);
+        view.vecSent.clear();
+        const size_t nAlerts = m_cPlatform.vecAlerts().size();
+        const size_t nUndo = m_pcCore->m_vecUndo.size();
+        std::vector<CXPRect> vecDirty;
+        view.vOnMouse(MOUSE_LEFT_DOWN, CXPPoint{110, 110}, 0, vecDirty, 0);
+        view.vOnMouse(MOUSE_LEFT_UP, CXPPoint{110, 110}, 0, vecDirty, 0);
+
+        const std::vector<std::string> vecTexts = vecAlertTexts(nAlerts);
+        if (row.pchText)
+            EXPECT_EQ(vecTexts, std::vector<std::string>{row.pchText});
+        else
+            EXPECT_TRUE(vecTexts.empty());
+        std::vector<CParamValue> vecMembership;
+        for (const CParamValue& v : view.vecSent)
+            if (v.m_cParamRef.ulDeviceId == PARAMREF_SYSTEM_GROUP ||
+                v.m_cParamRef.ulDeviceId == PARAMREF_LINK_GROUP)
+                vecMembership.push_back(v);
+        if (!row.nMethod)
+        {
+            EXPECT_TRUE(vecMembership.empty());
+            EXPECT_EQ(m_pcCore->m_vecUndo.size(), nUndo);
+            continue;
+        }
+        ASSERT_EQ(vecMembership.size(), 1u);
+        const ParamRef& r = vecMembership[0].m_cParamRef;
+        EXPECT_EQ(r.ulDeviceId, row.bLinkMode ? PARAMREF_LINK_GROUP : PARAMREF_SYSTEM_GROUP);
+        EXPECT_EQ(r.ulChIdx, row.bLinkMode ? 5 : 6);
+        EXPECT_EQ(r.ulMthd, row.nMethod);
+        EXPECT_EQ(r.ulExData1, 7);
+        EXPECT_EQ(r.ulExData2, row.bInput ? 3 : 2);
+        EXPECT_EQ(vecMembership[0].ulValueType, PVT_ONOFF);
+        EXPECT_EQ(vecMembership[0].ulValue, 1u);
+        // Its undo step holds the inverse command first.
+        ASSERT_EQ(m_pcCore->m_vecUndo.size(), nUndo + 1);
+        const CUndoRedoObject* pStep = m_pcCore->m_vecUndo.back();
+        ASSERT_EQ(pStep->m_vecValues.size(), 2u);
+        const int32_t nInverse =
+            row.bLinkMode ? (r.ulMthd <= 114 ? r.ulMthd + 2 : r.ulMthd - 2) : (r.ulMthd == 104 ? 105 : 104);
+        EXPECT_EQ(pStep->m_vecValues[0]->m_cParamRef.ulMthd, nInverse);
+        EXPECT_EQ(pStep->m_vecValues[1]->m_cParamRef.ulMthd, row.bLinkMode ? 112 : 110);
+    }
+}
+
+// The five context menus: what lies under a right press decides the items and their tags.
+TEST_F(SystemViewTest, EachObjectKindHasItsContextMenu)
+{
+    pcModule(0, 100, 100);
+    m_pcView->vAddInputChannelObject(7, nullptr, 1, ullPos(300, 100));
+    m_pcView->vAddGroupObject(4, CXPPoint{100, 300});
+    m_pcView->vAddLinkObject(9, CXPPoint{300, 300});
+    using Items = std::vector<std::pair<std::string, int32_t>>;
+    struct Row
+    {
+        const char* pchCase;
+        CXPPoint cPoint;
+        Items vecItems;
+    };
+    const Row rows[] = {
+        {"canvas", {600, 500}, {{"Create Group", 1}, {"Create Link", 2}}},
+        {"module",
+         {110, 110},
+         {{"Rename Module", 7}, {"Show Module Membership", 8}, {"Create Group", 1}, {"Create Link", 2}}},
+        {"input",
+         {310, 110},
+         {{"Rename Input", 9}, {"Show Input Membership", 10}, {"Create Group", 1}, {"Create Link", 2}}},
+        {"group",
+         {110, 310},
+         {{"Rename Group", 5},
+          {"Show Modules", 1},
+          {"Add/Remove Modules", 2},
+          {"Open Group EQ", 3},
+          {"Delete Group", 4}}},
+        {"link",
+         {310, 310},
+         {{"Rename Link", 4}, {"Show Members", 1}, {"Add/Remove Items", 2}, {"Delete Link", 3}}},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.pchCase);
+        m_vecMenu.clear();
+        m_pcView->m_bAddToGroupMode = true;
+        m_pcView->vecGetObjects().front()->vSetSelected(true);
+        vMouse(MOUSE_RIGHT_DOWN, r.cPoint.x, r.cPoint.y);
+        EXPECT_EQ(m_strMenuTitle, "Contextual Menu");
+        EXPECT_EQ(m_vecMenu, r.vecItems);
+        // Dismissed: the right press left both modes off and nothing marked.
+        EXPECT_FALSE(m_pcView->m_bAddToGroupMode);
+        EXPECT_FALSE(m_pcView->vecGetObjects().front()->bIsSelected());
+    }
+}
+
+TEST_F(SystemViewTest, MenuChoicesReachTheirReceivers)
+{
+    CRecordingView view(m_pcCore.get());
+    view.vResize(CXPRect{0, 0, 800, 600});
+    view.vAddGroupObject(4, CXPPoint{100, 300});
+    view.vAddLinkObject(9, CXPPoint{300, 300});
+    struct Row
+    {
+        const char* pchCase;
+        CXPPoint cPoint;
+        int32_t nChoice;
+        ParamRef cExpected;
+    };
+    const Row rows[] = {
+        {"canvas: create group at the right-press point", {600, 500}, 1, {-2, 0, 0, 104, 600, 500}},
+        {"canvas: create link", {600, 500}, 2, {-2, 0, 0, 112, 600, 500}},
+        {"group: open its EQ", {110, 310}, 3, {-2, 4, 0, 106, 0, 0}},
+        {"group: delete it", {110, 310}, 4, {-2, 4, 0, 105, 0, 0}},
+        {"link: delete it", {310, 310}, 3, {-2, 9, 0, 113, 0, 0}},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.pchCase);
+        view.vecSent.clear();
+        m_nMenuChoice = r.nChoice;
+        std::vector<CXPRect> vecDirty;
+        view.vOnMouse(MOUSE_RIGHT_DOWN, r.cPoint, 0, vecDirty, 0);
+        ASSERT_EQ(view.vecSent.size(), 1u);
+        EXPECT_FALSE(view.vecSent[0].m_cParamRef != r.cExpected);
+    }
+    // "Add/Remove Modules" puts the view in the add-to-group mode for this group.
+    m_nMenuChoice = 2;
+    std::vector<CXPRect> vecDirty;
+    view.vOnMouse(MOUSE_RIGHT_DOWN, CXPPoint{110, 310}, 0, vecDirty, 0);
+    EXPECT_TRUE(view.m_bAddToGroupMode);
+    EXPECT_EQ(view.m_ulActiveGroupId, 4);
+}
+
+TEST_F(SystemViewTest, NamesAreCommittedWithAnUndoStepAndLinkNamesAreBounded)
+{
+    CRecordingView view(m_pcCore.get());
+    view.vResize(CXPRect{0, 0, 800, 600});
+    view.vAddLinkObject(9, CXPPoint{300, 300});
+    view.vAddModuleObject(7, nullptr, 0, ullPos(100, 100));
+    auto* pLink = static_cast<CLinkObjectControl*>(view.pcFindObject(Obj::SYSVIEW_OBJECT_LINK, 9, 0));
+    auto* pModule = static_cast<CModuleObjectControl*>(view.pcFindObject(Obj::SYSVIEW_OBJECT_MODULE, 0, 7));
+    ASSERT_TRUE(pLink && pModule);
+    struct Row
+    {
+        const char* pchCase;
+        Obj* pObject;
+        std::string strTyped;
+        bool bSent;
+        std::string strSent;
+        ParamRef cRef;
+    };
+    // 70 characters of two bytes each: the cut keeps 64 whole characters (128 bytes).
+    std::string str70;
+    std::string str64;
+    for (int i = 0; i < 70; ++i)
+        str70 += "\xC3\xA9";
+    for (int i = 0; i < 64; ++i)
+        str64 += "\xC3\xA9";
+    const Row rows[] = {
+        {"a link name", pLink, "Mains", true, "Mains", {-4, 9, 100, 101, 0, 0}},
+        {"an empty link name is refused", pLink, "", false, "", {}},
+        {"a long link name is cut between characters", pLink, str70, true, str64, {-4, 9, 100, 101, 0, 0}},
+        {"a module name goes as typed, even empty", pModule, "", true, "", {7, -2, 100, 102, 0, 0}},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.pchCase);
+        view.vecSent.clear();
+        m_vecUndo.clear();
+        r.pObject->vCommitName(CXPString(r.strTyped));
+        if (!r.bSent)
+        {
+            EXPECT_TRUE(view.vecSent.empty());
+            EXPECT_TRUE(m_vecUndo.empty());
+            continue;
+        }
+        ASSERT_EQ(view.vecSent.size(), 1u);
+        EXPECT_EQ(view.vecSent[0].ulValueType, PVT_TEXT);
+        EXPECT_EQ(view.vecSent[0].strValue.sGetString(), r.strSent);
+        EXPECT_FALSE(view.vecSent[0].m_cParamRef != r.cRef);
+        // One step, recorded before the change, owned by the view (the core answers for a link
+        // it does not hold with an empty value, so only the device's answer names its reference).
+        ASSERT_EQ(m_vecUndo.size(), 1u);
+        EXPECT_EQ(m_vecUndo[0].pcOwner, &view);
+        if (r.cRef.ulDeviceId > 0)
+        {
+            EXPECT_FALSE(m_vecUndo[0].vecValues.at(0).m_cParamRef != r.cRef);
+        }
+    }
+}
+
+TEST_F(SystemViewTest, ZoomToFitShowsEveryObjectAndAReleaseKeepsItFitting)
+{
+    pcModule(0, 100, 100);
+    pcModule(1, 2000, 1500);
+    m_pcView->vResetZoom();
+    // min(800 x 1000 / (2100 + 15), 600 x 1000 / (1500 + 65), 1000)
+    EXPECT_EQ(m_pcView->nGetZoom(), 378);
+    EXPECT_EQ(m_pcView->cGetScrollOrigin().x, 0);
+    // Dragging the far object further out and releasing: the view fits again.
+    auto* b = m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_MODULE, 1, 7);
+    const CXPPoint c = cCentre(b);
+    vMouse(MOUSE_LEFT_DOWN, c.x, c.y);
+    vMouse(MOUSE_MOVE, c.x, c.y + 100);
+    vMouse(MOUSE_LEFT_UP, c.x, c.y + 100);
+    const uint32_t y = b->m_ulWorldY;
+    EXPECT_GT(y, 1500u);
+    EXPECT_EQ(m_pcView->nGetZoom(), std::min(800 * 1000 / 2115, static_cast<int32_t>(600 * 1000 / (y + 65))));
+}
+
+// A small installation: two devices' modules and inputs, a group and a link.
+TEST_F(SystemViewTest, Gallery)
+{
+    m_pcView->vSetGridShown(true);
+    m_pcDevice->vSet(ParamRef{7, -2, 100, 102, 0, 0}, PVT_TEXT, 0, "Main L");
+    m_pcDevice->vSet(ParamRef{7, -2, 100, 102, 1, 0}, PVT_TEXT, 0, "Main R");
+    m_pcDevice->vSet(ParamRef{7, -2, 100, 111, 1, 0}, PVT_INTEGER, 3);
+    m_pcDevice->vSet(ParamRef{7, -1, 0, 22, 0, 0}, PVT_TEXT, 0, "Input A");
+    m_pcDevice->vSet(ParamRef{7, 0, 401, 405, 0, 0}, PVT_TEXT, 0, "Input A");
+    m_pcDevice->vSet(ParamRef{7, -2, 0, 1, 1, 0}, PVT_ONOFF, 1); // Main R muted
+    pcModule(0, 40, 40);
+    pcModule(1, 200, 40);
+    m_pcView->vAddInputChannelObject(7, nullptr, 0, ullPos(40, 160));
+    m_pcView->vAddGroupObject(1, CXPPoint{200, 160});
+    m_pcView->vAddLinkObject(2, CXPPoint{360, 160});
+    m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_MODULE, 0, 7)->vSetSelected(true);
+    m_pcView->vResize(CXPRect{0, 0, 520, 260});
+    const QImage img = cRenderPanel(*m_pcView, 520, 260);
+    vSaveToGallery("system_view", img);
+    // White module, grey input, orange group, blue link, each where it was placed.
+    EXPECT_TRUE(bColourNear(img, 120, 60, QColor(255, 255, 255), 40));
+    EXPECT_TRUE(bColourNear(img, 130, 170, QColor(211, 211, 211), 40));
+    EXPECT_TRUE(bColourNear(img, 206, 166, QColor(255, 157, 0), 40));
+    EXPECT_TRUE(bColourNear(img, 366, 166, QColor(0, 108, 250), 40));
+}
+
+} // namespace
+
+namespace
+{
+
+// The zoomable base over a fixed content: a press on a scroll-bar strip pans with the mouse.
+class CFixedZoomPanel : public CZoomableControlPanel
+{
+public:
+    CFixedZoomPanel() : CZoomableControlPanel(g_pCore) {}
+    CXPString strGetTitle() override { return CXPString("Zoomable"); }
+    CXPPoint cGetContentSize() override { return CXPPoint{2000, 1500}; }
+};
+
+TEST_F(SystemViewTest, APressOnABarStripPansByTheMouseMovement)
+{
+    CFixedZoomPanel p;
+    p.vResize(CXPRect{0, 0, 800, 600});
+    p.vSetScrollOrigin(0, 500);
+    std::vector<CXPRect> v;
+    p.vOnMouse(MOUSE_LEFT_DOWN, CXPPoint{790, 100}, 0, v, 0);
+    p.vOnMouse(MOUSE_MOVE, CXPPoint{790, 200}, 0, v, 0);
+    // 500 - trunc(100 x 1500 / (600 - 30)).
+    EXPECT_EQ(p.cGetScrollOrigin().y, 237);
+    p.vOnMouse(MOUSE_LEFT_UP, CXPPoint{790, 200}, 0, v, 0);
+    EXPECT_FALSE(p.m_bScrollBarPress);
+}
+
+} // namespace
