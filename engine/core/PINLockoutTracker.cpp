@@ -5,6 +5,7 @@
 #include "foundation/SharedHelpers.h"
 #include "foundation/XPArchive.h"
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -127,6 +128,13 @@ void CPINLockoutTracker::vLoad(const std::wstring& strPath)
     if (strPath.empty() || !bFileExists(nullptr, strPath))
         return;
     CXPArchive ar(strPath, CXPArchive::eLoad);
+    if (!ar.bIsGood())
+    {
+        // A folder or a pipe in its place: no lockouts are known, and the file is left alone.
+        std::printf("PIN lockout file not read (%s): %s\n", ar.strGetOpenError().c_str(),
+                    ar.strGetFilePath().c_str());
+        return;
+    }
     vSerialize(ar);
 }
 

@@ -92,7 +92,15 @@ bool CAppPreferences::vSerialize(CXPArchive& ar)
 
     int32_t lVersion = 0;
     ar.bReadInt32(lVersion);
-    if (lVersion < 1 || lVersion > CURRENT_VERSION)
+    // Only a version a little past ours can come from a newer program; a missing, negative or wild
+    // version word is damage, and saying "newer" would send the user looking for an update.
+    constexpr int32_t MAX_NEWER_VERSIONS = 100;
+    if (lVersion < 1 || lVersion > CURRENT_VERSION + MAX_NEWER_VERSIONS)
+    {
+        bShowMessageBox(CXPString("Cannot open file (the file is damaged or incomplete)"), 0);
+        return false;
+    }
+    if (lVersion > CURRENT_VERSION)
     {
         bShowMessageBox(CXPString("Cannot open file (probably created in a more recent version)"), 0);
         return false;
@@ -118,7 +126,13 @@ bool CAppPreferences::bLoadFromFile(const std::wstring& path)
 {
     CXPArchive ar(path, CXPArchive::eLoad);
     if (!ar.bIsGood())
+    {
+        // A folder or a pipe where the file belongs: said once, and the defaults stay.
+        if (!strCheckRegularFile(ar.strGetFilePath(), true).empty())
+            bShowMessageBox(
+                CXPString("Cannot open file (" + ar.strGetOpenError() + "): " + ar.strGetFilePath()), 0);
         return false;
+    }
     return vSerialize(ar);
 }
 
