@@ -83,7 +83,24 @@ void CCore::vApplySnapshot()
 {
     if (m_ulSelectedSnapshot >= m_vecSnapshots.size())
         return;
-    for (CDeviceSettingsBlob* pEntry : m_vecSnapshots[m_ulSelectedSnapshot]->m_vecEntries)
-        if (CDevice* pDevice = pcGetDevice(pEntry->m_ulDeviceId))
+    const CSystemSnapshot* pSnapshot = m_vecSnapshots[m_ulSelectedSnapshot];
+    // Every image is checked before any is applied: a recall is whole or nothing, and a damaged
+    // image never reaches a unit.
+    for (const CDeviceSettingsBlob* pEntry : pSnapshot->m_vecEntries)
+    {
+        CDevice* pDevice = pEntry ? pcGetDevice(pEntry->m_ulDeviceId) : nullptr;
+        if (pDevice && !pDevice->bIsSettingsBlobValid(*pEntry))
+        {
+            CXPString strText("Snapshot \"");
+            strText += pSnapshot->m_strName;
+            strText += CXPString("\" was not recalled: its settings for \"");
+            strText += pDevice->m_strName;
+            strText += CXPString("\" are damaged or out of range. No device has been changed.");
+            bShowMessageBox(strText, 0);
+            return;
+        }
+    }
+    for (CDeviceSettingsBlob* pEntry : pSnapshot->m_vecEntries)
+        if (CDevice* pDevice = pEntry ? pcGetDevice(pEntry->m_ulDeviceId) : nullptr)
             pDevice->vApplySettingsBlob(pEntry);
 }

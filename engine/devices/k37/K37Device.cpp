@@ -473,17 +473,47 @@ CDeviceSettingsBlob* CK37Device::pcGetSettingsBlob()
     return pBlob;
 }
 
+namespace
+{
+// A snapshot image read whole into scratch records: version 1, memory record, settings image, and
+// nothing after it but the one spare byte. False when any of that is missing or out of range.
+bool bReadSettingsBlob(CK37Device& d, const CDeviceSettingsBlob& cBlob, K37DeviceMemoryInfo& sRecord,
+                       CK37ProcObjSet& cImage)
+{
+    if (!cBlob.m_pchData || cBlob.m_lLength <= 0)
+        return false;
+    CXPArchive ar(cBlob.m_pchData.get(), cBlob.m_lLength);
+    int32_t lVersion = 0;
+    if (!ar.bReadInt32(lVersion) || lVersion != 1)
+        return false;
+    d.vInitSettingsRecord(cImage, sRecord, CXPString("Name"));
+    K37DeviceMemoryInfo::vSerialize(sRecord, ar);
+    cImage.vSerialize(ar);
+    return ar.bIsGood() && ar.ullGetRemaining() <= 1 && cImage.bIsValid();
+}
+} // namespace
+
+bool CK37Device::bIsSettingsBlobValid(const CDeviceSettingsBlob& cBlob)
+{
+    K37DeviceMemoryInfo sRecord;
+    auto pcImage = std::make_unique<CK37ProcObjSet>();
+    return bReadSettingsBlob(*this, cBlob, sRecord, *pcImage);
+}
+
 void CK37Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
 {
-    if (pBlob && pBlob->m_pchData && pBlob->m_lLength > 0)
+    // Checked whole before anything changes or is queued: a damaged image never reaches the unit.
+    K37DeviceMemoryInfo sRecord;
+    auto pcImage = std::make_unique<CK37ProcObjSet>();
+    if (!pBlob || !bReadSettingsBlob(*this, *pBlob, sRecord, *pcImage))
     {
-        CXPArchive ar(pBlob->m_pchData.get(), pBlob->m_lLength);
-        int32_t lVersion = 0;
-        if (ar.bReadInt32(lVersion) && lVersion == 1)
-        {
-            K37DeviceMemoryInfo::vSerialize(m_sCurrentMemoryInfo, ar);
-            m_cCurrentSettings.vSerialize(ar);
-        }
+        std::printf("K37 snapshot image of device %d refused: damaged or out of range\n", m_ulDeviceId);
+        return;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        m_sCurrentMemoryInfo = sRecord;
+        m_cCurrentSettings = *pcImage;
     }
     std::memset(m_bEQBypassed, 0, sizeof m_bEQBypassed);
     std::memset(m_ulBypassedBands, 0, sizeof m_ulBypassedBands);
