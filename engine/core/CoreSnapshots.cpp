@@ -4,14 +4,26 @@
 #include "core/Core.h"
 
 #include "core/Device.h"
+#include "core/SnapshotImageCheck.h"
 #include "core/SystemSnapshot.h"
 #include "foundation/PlatformServices.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace
 {
+
+std::mutex s_cImageCheckMutex;
+
+std::vector<FnSnapshotImageCheck>& vecImageChecks()
+{
+    static std::vector<FnSnapshotImageCheck> s_vecChecks;
+    return s_vecChecks;
+}
 
 // Images of every device that gives one, in device order.
 void vTakeImages(const std::vector<CDevice*>& vecDevices, CSystemSnapshot& cSnapshot)
@@ -22,6 +34,27 @@ void vTakeImages(const std::vector<CDevice*>& vecDevices, CSystemSnapshot& cSnap
 }
 
 } // namespace
+
+void vAddSnapshotImageCheck(FnSnapshotImageCheck fnCheck)
+{
+    std::lock_guard<std::mutex> lock(s_cImageCheckMutex);
+    std::vector<FnSnapshotImageCheck>& vec = vecImageChecks();
+    if (fnCheck && std::find(vec.begin(), vec.end(), fnCheck) == vec.end())
+        vec.push_back(fnCheck);
+}
+
+bool bIsSnapshotImageValid(CDevice& cDevice, const CDeviceSettingsBlob& cImage)
+{
+    std::vector<FnSnapshotImageCheck> vecChecks;
+    {
+        std::lock_guard<std::mutex> lock(s_cImageCheckMutex);
+        vecChecks = vecImageChecks();
+    }
+    for (FnSnapshotImageCheck fn : vecChecks)
+        if (!fn(cDevice, cImage))
+            return false;
+    return true;
+}
 
 void CCore::vStoreNewSnapshot()
 {
@@ -89,7 +122,7 @@ void CCore::vApplySnapshot()
     for (const CDeviceSettingsBlob* pEntry : pSnapshot->m_vecEntries)
     {
         CDevice* pDevice = pEntry ? pcGetDevice(pEntry->m_ulDeviceId) : nullptr;
-        if (pDevice && !pDevice->bIsSettingsBlobValid(*pEntry))
+        if (pDevice && !bIsSnapshotImageValid(*pDevice, *pEntry))
         {
             CXPString strText("Snapshot \"");
             strText += pSnapshot->m_strName;

@@ -10,8 +10,10 @@
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
 #include "core/DeviceTypeTable.h"
+#include "core/SnapshotImageCheck.h"
 #include "core/SystemSnapshot.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/RegularFile.h"
 #include "foundation/XPArchive.h"
 
 #include <algorithm>
@@ -37,6 +39,9 @@ constexpr uint64_t MIN_SNAPSHOT_BYTES = 36;
 
 const char* const OPEN_ERROR = "Error Opening System File\n";
 const char* const DAMAGED_TEXT = "The file is damaged or incomplete. The open system has not been changed.";
+
+// The file an open reads, for its messages (the archive does not tell).
+thread_local std::string t_strOpening;
 
 bool bCountFits(CXPArchive& ar, int32_t lCount, uint64_t ullMinBytes)
 {
@@ -135,11 +140,11 @@ bool CCore::vSerialize(CXPArchive& ar)
     };
 
     // "Error opening file, aborting" says which file and why.
-    const auto bAbort = [&ar](const std::string& strWhy)
+    const auto bAbort = [](const std::string& strWhy)
     {
         std::string strText = "Error opening file, aborting\n";
-        if (!ar.strGetFilePath().empty())
-            strText += ar.strGetFilePath() + ": ";
+        if (!t_strOpening.empty())
+            strText += t_strOpening + ": ";
         strText += strWhy;
         bShowMessageBox(CXPString(strText), 0);
         return false;
@@ -150,10 +155,13 @@ bool CCore::vSerialize(CXPArchive& ar)
     if (!ar.bIsGood())
     {
         std::string strWhy = "The file could not be read";
-        if (!ar.strGetOpenError().empty())
-            strWhy += " (" + ar.strGetOpenError() + ")";
-        if (!ar.strGetFilePath().empty())
-            strWhy += ": " + ar.strGetFilePath();
+        if (!t_strOpening.empty())
+        {
+            const std::string strKind = strCheckRegularFile(t_strOpening, false);
+            if (!strKind.empty())
+                strWhy += " (" + strKind + ")";
+            strWhy += ": " + t_strOpening;
+        }
         return bFail((strWhy + ". The open system has not been changed.").c_str());
     }
     if (!ar.bReadInt32(lVersion))
@@ -308,7 +316,7 @@ bool CCore::vSerialize(CXPArchive& ar)
         {
             for (CDevice* pDevice : cLoaded.m_vecDevices)
                 if (pEntry && pDevice->m_ulDeviceId == pEntry->m_ulDeviceId &&
-                    !pDevice->bIsSettingsBlobValid(*pEntry))
+                    !bIsSnapshotImageValid(*pDevice, *pEntry))
                     pBad = pDevice;
             if (pBad)
                 break;
@@ -364,8 +372,10 @@ bool CCore::bOpenSystemFile(const std::wstring& strPath)
 
     bool bResult = false;
     {
+        t_strOpening = CFileSystemPath(strPath).pchGetPath();
         CXPArchive ar(strPath, CXPArchive::eLoad);
         bResult = vSerialize(ar);
+        t_strOpening.clear();
     }
     if (bResult)
     {

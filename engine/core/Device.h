@@ -85,9 +85,6 @@ public:
     // 6-7. Snapshot of the settings image (new record, owned by the caller) and its restore.
     virtual CDeviceSettingsBlob* pcGetSettingsBlob();
     virtual void vApplySettingsBlob(CDeviceSettingsBlob* pBlob);
-    // Whether a snapshot image of this device holds settings it can take (checked when a system file
-    // opens and before a recall sends anything). Families without images take any.
-    virtual bool bIsSettingsBlobValid(const CDeviceSettingsBlob& /*cBlob*/) { return true; }
     // 8. Frames on channels -1 and -5.
     virtual void vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload);
     // 9. A wall remote's gain or mute request (136, 139) routed by the core.

@@ -2,6 +2,7 @@
 
 #include "core/Device.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/RegularFile.h"
 #include "foundation/SharedHelpers.h"
 #include "foundation/XPArchive.h"
 
@@ -131,8 +132,9 @@ void CPINLockoutTracker::vLoad(const std::wstring& strPath)
     if (!ar.bIsGood())
     {
         // A folder or a pipe in its place: no lockouts are known, and the file is left alone.
-        std::printf("PIN lockout file not read (%s): %s\n", ar.strGetOpenError().c_str(),
-                    ar.strGetFilePath().c_str());
+        const std::string strFile = CFileSystemPath(strPath).pchGetPath();
+        std::printf("PIN lockout file not read (%s): %s\n", strCheckRegularFile(strFile, false).c_str(),
+                    strFile.c_str());
         return;
     }
     vSerialize(ar);

@@ -1,6 +1,7 @@
 #include "foundation/AppPreferences.h"
 
 #include "foundation/PlatformServices.h"
+#include "foundation/RegularFile.h"
 #include "foundation/XPArchive.h"
 
 #include <stdexcept>
@@ -128,9 +129,10 @@ bool CAppPreferences::bLoadFromFile(const std::wstring& path)
     if (!ar.bIsGood())
     {
         // A folder or a pipe where the file belongs: said once, and the defaults stay.
-        if (!strCheckRegularFile(ar.strGetFilePath(), true).empty())
-            bShowMessageBox(
-                CXPString("Cannot open file (" + ar.strGetOpenError() + "): " + ar.strGetFilePath()), 0);
+        const std::string strFile = CFileSystemPath(path).pchGetPath();
+        const std::string strWhy = strCheckRegularFile(strFile, true);
+        if (!strWhy.empty())
+            bShowMessageBox(CXPString("Cannot open file (" + strWhy + "): " + strFile), 0);
         return false;
     }
     return vSerialize(ar);

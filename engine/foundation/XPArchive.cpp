@@ -1,12 +1,13 @@
 #include "foundation/XPArchive.h"
 
+#include "foundation/RegularFile.h"
+
 #include "foundation/GUID.h"
 #include "foundation/PlatformServices.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -148,10 +149,9 @@ std::string strCheckRegularFile(const std::string& fsPath, bool bMayBeMissing)
 CXPArchive::CXPArchive(const std::wstring& path, int mode)
 {
     m_strFilePath = CFileSystemPath(path).pchGetPath();
-    m_strOpenError = strCheckRegularFile(m_strFilePath, mode != eLoad);
-    if (!m_strOpenError.empty())
+    if (!strCheckRegularFile(m_strFilePath, mode != eLoad).empty())
     {
-        // Nothing is opened: the archive is failed in its mode, with the reason kept.
+        // Nothing is opened: the archive is failed in its mode.
         m_iMode = mode == eLoad ? eLoad : eStore;
         m_bFailed = true;
         return;
@@ -159,10 +159,7 @@ CXPArchive::CXPArchive(const std::wstring& path, int mode)
     if (mode == eLoad)
     {
         m_iMode = eLoad;
-        errno = 0;
         auto pcFile = std::make_unique<std::ifstream>(m_strFilePath, std::ios::binary);
-        if (!pcFile->is_open())
-            m_strOpenError = errno ? std::strerror(errno) : "the file could not be opened";
         if (pcFile->is_open())
         {
             pcFile->seekg(0, std::ios::end);
@@ -183,13 +180,9 @@ CXPArchive::CXPArchive(const std::wstring& path, int mode)
     else
     {
         m_iMode = eStore;
-        errno = 0;
         auto pcFile = std::make_unique<std::ofstream>(m_strFilePath, std::ios::binary | std::ios::trunc);
         if (!pcFile->is_open())
-        {
-            m_strOpenError = errno ? std::strerror(errno) : "the file could not be created";
             m_bFailed = true;
-        }
         m_pcOutStream = std::move(pcFile);
         m_ulHeader = 2;
         vWriteUInt32(m_ulHeader);

@@ -44,10 +44,6 @@ public:
     void vSetFailed() { m_bFailed = true; }
     // File store: flushes and closes the file. True when every byte reached it.
     bool bClose();
-    // File archives: the path in file-system form, and why the file could not be opened ("" when
-    // it was).
-    const std::string& strGetFilePath() const { return m_strFilePath; }
-    const std::string& strGetOpenError() const { return m_strOpenError; }
 
     // Raw writes (store mode; dropped otherwise or after a failure).
     void vWriteBytes(const void* p, size_t n);
@@ -87,13 +83,7 @@ private:
     uint64_t m_ullPos = 0;  // bytes read or written so far, header included
     const uint8_t* m_pchMemory = nullptr; // memory load: the caller's block
     std::string m_strFilePath;            // file archives: the path in file-system form
-    std::string m_strOpenError;           // file archives: why the file could not be opened
 };
-
-// "" when fsPath (file-system form) names a regular file, or nothing when bMayBeMissing; otherwise
-// why it cannot be used as a file. A folder or a named pipe is refused before any open, which
-// would throw on the first read or block until a writer came.
-std::string strCheckRegularFile(const std::string& fsPath, bool bMayBeMissing);
 
 void vArchiveWriteString(CXPArchive& ar, const std::string& s);
 // Reads an int32 length and the bytes; a length beyond the remaining data fails the archive and

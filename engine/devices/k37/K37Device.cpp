@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/DeviceSettingsBlob.h"
+#include "core/SnapshotImageCheck.h"
 #include "devices/k37/K37Panel.h"
 #include "devices/k37/K37UIServices.h"
 #include "foundation/PlatformServices.h"
@@ -99,10 +100,18 @@ CDevice* pcCreateK37Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, cons
 
 // ---- Construction ---------------------------------------------------------------------------------------
 
+namespace
+{
+bool bIsK37SnapshotImageValid(CDevice& cDevice, const CDeviceSettingsBlob& cBlob);
+} // namespace
+
 CK37Device::CK37Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName,
                        const uint8_t* ucMAC)
     : CDSPDevice(pCore, ulModelId, ulDeviceId, strName, ucMAC)
 {
+    // Snapshots holding K37 images are checked whenever a K37 device exists to take them.
+    vAddSnapshotImageCheck(&bIsK37SnapshotImageValid);
+
     // Device information of a device not heard from yet.
     m_sDeviceInfo = K37DeviceInfo{};
     m_sDeviceInfo.m_ulSampleRate = 96000;
@@ -491,14 +500,18 @@ bool bReadSettingsBlob(CK37Device& d, const CDeviceSettingsBlob& cBlob, K37Devic
     cImage.vSerialize(ar);
     return ar.bIsGood() && ar.ullGetRemaining() <= 1 && cImage.bIsValid();
 }
-} // namespace
 
-bool CK37Device::bIsSettingsBlobValid(const CDeviceSettingsBlob& cBlob)
+// The family's snapshot check: a K37 image must read whole and in range.
+bool bIsK37SnapshotImageValid(CDevice& cDevice, const CDeviceSettingsBlob& cBlob)
 {
+    auto* pcK37 = dynamic_cast<CK37Device*>(&cDevice);
+    if (!pcK37)
+        return true;
     K37DeviceMemoryInfo sRecord;
     auto pcImage = std::make_unique<CK37ProcObjSet>();
-    return bReadSettingsBlob(*this, cBlob, sRecord, *pcImage);
+    return bReadSettingsBlob(*pcK37, cBlob, sRecord, *pcImage);
 }
+} // namespace
 
 void CK37Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
 {

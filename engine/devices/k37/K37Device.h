@@ -61,7 +61,6 @@ public:
     bool bValidateLoadedSettings(CXPString& strError) override;
     CDeviceSettingsBlob* pcGetSettingsBlob() override;
     void vApplySettingsBlob(CDeviceSettingsBlob* pBlob) override;
-    bool bIsSettingsBlobValid(const CDeviceSettingsBlob& cBlob) override;
     void vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
     uint32_t ulGetNumChannels() override;
     uint32_t ulGetMaxChannels() override;
@@ -327,8 +326,6 @@ public:
 protected:
     // Applies a value that the device reported through the core: no send, links and peers on.
     void vExecuteReported(const CParamValue& cValue);
-    // Whether one value a device reported leaves its object valid (checked on a copy).
-    bool bIsReportedValueValid(const CParamValue& cValue);
     // The core this device belongs to (the global one for a device built without).
     CCore* pcGetCore() const;
 

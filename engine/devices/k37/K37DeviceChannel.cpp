@@ -5,6 +5,8 @@
 
 #include "devices/k37/K37Device.h"
 
+#include "devices/k37/K37ReportCheck.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -166,21 +168,29 @@ private:
 
 namespace
 {
-// Values of a frame that was checked whole are executed without a second check: one by one, a value
-// could meet a state between two of the frame's values that neither the old nor the new settings hold.
 thread_local bool t_bFrameChecked = false;
 } // namespace
 
-bool CK37Device::bIsReportedValueValid(const CParamValue& cValue)
+CK37FrameCheckedScope::CK37FrameCheckedScope()
+{
+    t_bFrameChecked = true;
+}
+
+CK37FrameCheckedScope::~CK37FrameCheckedScope()
+{
+    t_bFrameChecked = false;
+}
+
+bool bIsK37ReportedValueValid(CK37Device& d, const CParamValue& cValue)
 {
     if (t_bFrameChecked)
         return true;
     const int32_t lChannel = cValue.m_cParamRef.ulChIdx;
     if (lChannel < 0)
         return true; // the device's own values: presets, names, modes, checked where they are decoded
-    if (static_cast<uint32_t>(lChannel) >= std::min(ulGetNumChannels(), K37_NUM_CHANNELS))
+    if (static_cast<uint32_t>(lChannel) >= std::min(d.ulGetNumChannels(), K37_NUM_CHANNELS))
         return false;
-    return bReportedValuesValid(*this, lChannel, std::vector<CParamValue>{cValue}, true);
+    return bReportedValuesValid(d, lChannel, std::vector<CParamValue>{cValue}, true);
 }
 
 void CK37Device::vExecuteChannelValue(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1,
@@ -275,14 +285,15 @@ bool CK37Device::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLengt
     }
     const bool bReadBack = lObject == K37_OBJ_CHANNEL;
     m_bApplyingReadBack = bReadBack;
-    t_bFrameChecked = true;
-    for (const CParamValue& v : vecValues)
     {
-        // A read-back's matrix gains keep the routing mode.
-        m_bKeepRoutingMode = bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
-        vExecuteReported(v);
+        const CK37FrameCheckedScope cChecked;
+        for (const CParamValue& v : vecValues)
+        {
+            // A read-back's matrix gains keep the routing mode.
+            m_bKeepRoutingMode = bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
+            vExecuteReported(v);
+        }
     }
-    t_bFrameChecked = false;
     m_bKeepRoutingMode = false;
     m_bApplyingReadBack = false;
     return bResult;

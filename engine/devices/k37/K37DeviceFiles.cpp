@@ -13,6 +13,7 @@
 #include "core/Core.h"
 #include "devices/k37/K37Panel.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/RegularFile.h"
 #include "foundation/XPArchive.h"
 
 #include <cstdio>

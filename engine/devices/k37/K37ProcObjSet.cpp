@@ -46,20 +46,24 @@ void CK37ProcObjSet::vXferObjects(CXPArchive& ar)
     }
 }
 
-// An image whose objects took another count of bytes met an object version its reader skipped: what
-// follows would be misread.
-uint32_t CK37ProcObjSet::ulObjectsArchiveSize()
+namespace
+{
+// Bytes of the objects' archive form (every object record has one fixed size): a stored image less
+// its version word. An image whose objects took another count of bytes met an object version its
+// reader skipped, and what follows would be misread.
+uint32_t ulObjectsArchiveSize()
 {
     static const uint32_t s_ulSize = []
     {
         auto pcDefaults = std::make_unique<CK37ProcObjSet>();
         CXPArchive ar;
         const uint32_t ulStart = ar.ulGetPosition();
-        pcDefaults->vXferObjects(ar);
-        return ar.ulGetPosition() - ulStart;
+        pcDefaults->vSerialize(ar);
+        return ar.ulGetPosition() - ulStart - 4;
     }();
     return s_ulSize;
 }
+} // namespace
 
 bool CK37ProcObjSet::bReadObjects(CXPArchive& ar)
 {

@@ -83,10 +83,8 @@ public:
 private:
     // Every archived object in order, read or written by the archive's mode.
     void vXferObjects(CXPArchive& ar);
-    // Load mode: false when the archive ran short or an object record was of an unknown version.
+    // Load mode: false when the archive ran short.
     bool bReadObjects(CXPArchive& ar);
-    // Bytes of the objects' archive form (every object record has one fixed size).
-    static uint32_t ulObjectsArchiveSize();
     bool bIsSectionValid(int32_t lSection) const;
     // Calls fn (object, crossover form) for every object of the section in wire order.
     template <class Set, class Fn> static void vWalkSection(Set& cSet, int32_t lSection, Fn fn);

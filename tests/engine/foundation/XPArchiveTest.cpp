@@ -1,6 +1,7 @@
 #include "foundation/XPArchive.h"
 
 #include "ArchiveTestUtil.h"
+#include "foundation/RegularFile.h"
 
 #include <gtest/gtest.h>
 
@@ -496,11 +497,10 @@ TEST(FileArchive, AFolderOrAPipeIsRefusedAtOnceWithItsReason)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.pchName);
-        // Loading: no open (a pipe would block), no read (a folder would throw), the reason kept.
+        EXPECT_EQ(strCheckRegularFile((dir / c.pchName).string(), false), c.pchWhy);
+        // Loading: no open (a pipe would block), no read (a folder would throw).
         CXPArchive ar(wPath(dir / c.pchName), CXPArchive::eLoad);
         EXPECT_FALSE(ar.bIsGood());
-        EXPECT_EQ(ar.strGetOpenError(), c.pchWhy);
-        EXPECT_EQ(ar.strGetFilePath(), (dir / c.pchName).string());
         int32_t l = 5;
         EXPECT_FALSE(ar.bReadInt32(l));
         EXPECT_EQ(l, 5);
