@@ -646,8 +646,14 @@ TEST_F(K37Files, UnknownObjectVersionsAndBadSizesFailTheWholeLoad)
         return v;
     };
     // Output-channel file: header 4, file version 4, gain record 18 (version first), delay record 13,
-    // then the limiter record; a dynamic-EQ record (47 bytes) ends it. Preset file: the image version at 264, its first gain record at 268.
-    enum EKind { OUTPUT, PRESET, LIBRARY };
+    // then the limiter record; a dynamic-EQ record (47 bytes) ends it. Preset file: the image version at 264,
+    // its first gain record at 268.
+    enum EKind
+    {
+        OUTPUT,
+        PRESET,
+        LIBRARY
+    };
     const struct
     {
         const char* pchName;

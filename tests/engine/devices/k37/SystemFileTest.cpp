@@ -422,9 +422,10 @@ TEST_F(SystemFile, NewerVersionUnknownModelAndEmptyPathAreRefusedAndChangeNothin
         cFileProperties(wild, 3);
         wild.i32(0);
         vExpectRefusedAndUnchanged(wild.v(), "version " + std::to_string(lVersion));
-        EXPECT_EQ(m_cPlatform.vecAlerts().back().strText,
-                  "Error Opening System File\nThe file is damaged or incomplete. The open system has not been "
-                  "changed.");
+        EXPECT_EQ(
+            m_cPlatform.vecAlerts().back().strText,
+            "Error Opening System File\nThe file is damaged or incomplete. The open system has not been "
+            "changed.");
     }
 
     const size_t nAlerts = m_cPlatform.vecAlerts().size();
@@ -667,8 +668,8 @@ TEST_F(SystemFile, RandomEditsAndReportsAlwaysSaveAndReopenAsTheyWere)
             if (llPick(0, 2) == 0)
             {
                 // A report with any gain word at all, near the range or anywhere.
-                const int32_t lGain = llPick(0, 1) ? int32_t(llPick(-10100, 1600))
-                                                   : int32_t(llPick(INT32_MIN, INT32_MAX));
+                const int32_t lGain =
+                    llPick(0, 1) ? int32_t(llPick(-10100, 1600)) : int32_t(llPick(INT32_MIN, INT32_MAX));
                 const Bytes page = vecGainPage(d->m_ucMAC, int32_t(llPick(0, 1)), int32_t(llPick(0, 11)),
                                                int32_t(llPick(0, 3)), lGain);
                 d->vHandleDeviceMessage(135, uint32_t(page.size()), page.data());
@@ -727,9 +728,11 @@ TEST_F(SystemFile, ASaveNeverWritesWhatTheReaderWouldRefuseAndTheRefusalNamesThe
     const Bytes bad = vecSnapshotOfSystem();
     a->m_cCurrentSettings.m_cChannelGain[2].m_lGain = 0;
     vExpectRefusedAndUnchanged(bad, "invalid gain");
-    EXPECT_EQ(m_cPlatform.vecAlerts().back().strText,
-              "Error Opening System File\nError Loading K37 Device Current Settings. \nDevice: \"Balcony Left\" "
-              "(id " + std::to_string(a->m_ulDeviceId) + ").\n");
+    EXPECT_EQ(
+        m_cPlatform.vecAlerts().back().strText,
+        "Error Opening System File\nError Loading K37 Device Current Settings. \nDevice: \"Balcony Left\" "
+        "(id " +
+            std::to_string(a->m_ulDeviceId) + ").\n");
 }
 
 TEST_F(SystemFile, DamagedSnapshotImagesAreDroppedOnOpenAndNeverRecalled)
@@ -768,17 +771,19 @@ TEST_F(SystemFile, DamagedSnapshotImagesAreDroppedOnOpenAndNeverRecalled)
     const size_t nAlerts = m_cPlatform.vecAlerts().size();
     ASSERT_TRUE(core().bOpenSystemFile(strPath("snap.qvl")));
     ASSERT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + 1);
-    EXPECT_EQ(m_cPlatform.vecAlerts().back().strText,
-              "Damaged snapshots were left out; the rest of the file has been opened:\n\"Snapshot 2\" (settings "
-              "of \"Front Fill\")\n\"Snapshot 4\" (settings of \"Front Fill\")");
+    EXPECT_EQ(
+        m_cPlatform.vecAlerts().back().strText,
+        "Damaged snapshots were left out; the rest of the file has been opened:\n\"Snapshot 2\" (settings "
+        "of \"Front Fill\")\n\"Snapshot 4\" (settings of \"Front Fill\")");
     ASSERT_EQ(core().m_vecSnapshots.size(), 2u);
     EXPECT_EQ(core().m_vecSnapshots[0]->m_strName, "Snapshot 1");
     EXPECT_EQ(core().m_vecSnapshots[1]->m_strName, "Snapshot 3");
     EXPECT_TRUE(core().bIsModified()); // the open system is not the file
     core().m_ulSelectedSnapshot = 1;
     core().vApplySnapshot();
-    EXPECT_EQ(static_cast<CK37Device*>(core().m_vecDevices.at(0))->m_cCurrentSettings.m_cChannelGain[1].m_lGain,
-              -600);
+    EXPECT_EQ(
+        static_cast<CK37Device*>(core().m_vecDevices.at(0))->m_cCurrentSettings.m_cChannelGain[1].m_lGain,
+        -600);
 }
 
 TEST_F(SystemFile, AFolderOrAPipeInPlaceOfTheFileFailsAtOnceWithItsReason)
