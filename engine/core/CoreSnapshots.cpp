@@ -4,14 +4,26 @@
 #include "core/Core.h"
 
 #include "core/Device.h"
+#include "core/SnapshotImageCheck.h"
 #include "core/SystemSnapshot.h"
 #include "foundation/PlatformServices.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace
 {
+
+std::mutex s_cImageCheckMutex;
+
+std::vector<FnSnapshotImageCheck>& vecImageChecks()
+{
+    static std::vector<FnSnapshotImageCheck> s_vecChecks;
+    return s_vecChecks;
+}
 
 // Images of every device that gives one, in device order.
 void vTakeImages(const std::vector<CDevice*>& vecDevices, CSystemSnapshot& cSnapshot)
@@ -22,6 +34,27 @@ void vTakeImages(const std::vector<CDevice*>& vecDevices, CSystemSnapshot& cSnap
 }
 
 } // namespace
+
+void vAddSnapshotImageCheck(FnSnapshotImageCheck fnCheck)
+{
+    std::lock_guard<std::mutex> lock(s_cImageCheckMutex);
+    std::vector<FnSnapshotImageCheck>& vec = vecImageChecks();
+    if (fnCheck && std::find(vec.begin(), vec.end(), fnCheck) == vec.end())
+        vec.push_back(fnCheck);
+}
+
+bool bIsSnapshotImageValid(CDevice& cDevice, const CDeviceSettingsBlob& cImage)
+{
+    std::vector<FnSnapshotImageCheck> vecChecks;
+    {
+        std::lock_guard<std::mutex> lock(s_cImageCheckMutex);
+        vecChecks = vecImageChecks();
+    }
+    for (FnSnapshotImageCheck fn : vecChecks)
+        if (!fn(cDevice, cImage))
+            return false;
+    return true;
+}
 
 void CCore::vStoreNewSnapshot()
 {
@@ -83,7 +116,24 @@ void CCore::vApplySnapshot()
 {
     if (m_ulSelectedSnapshot >= m_vecSnapshots.size())
         return;
-    for (CDeviceSettingsBlob* pEntry : m_vecSnapshots[m_ulSelectedSnapshot]->m_vecEntries)
-        if (CDevice* pDevice = pcGetDevice(pEntry->m_ulDeviceId))
+    const CSystemSnapshot* pSnapshot = m_vecSnapshots[m_ulSelectedSnapshot];
+    // Every image is checked before any is applied: a recall is whole or nothing, and a damaged
+    // image never reaches a unit.
+    for (const CDeviceSettingsBlob* pEntry : pSnapshot->m_vecEntries)
+    {
+        CDevice* pDevice = pEntry ? pcGetDevice(pEntry->m_ulDeviceId) : nullptr;
+        if (pDevice && !bIsSnapshotImageValid(*pDevice, *pEntry))
+        {
+            CXPString strText("Snapshot \"");
+            strText += pSnapshot->m_strName;
+            strText += CXPString("\" was not recalled: its settings for \"");
+            strText += pDevice->m_strName;
+            strText += CXPString("\" are damaged or out of range. No device has been changed.");
+            bShowMessageBox(strText, 0);
+            return;
+        }
+    }
+    for (CDeviceSettingsBlob* pEntry : pSnapshot->m_vecEntries)
+        if (CDevice* pDevice = pEntry ? pcGetDevice(pEntry->m_ulDeviceId) : nullptr)
             pDevice->vApplySettingsBlob(pEntry);
 }

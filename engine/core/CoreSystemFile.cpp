@@ -10,19 +10,24 @@
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
 #include "core/DeviceTypeTable.h"
+#include "core/SnapshotImageCheck.h"
 #include "core/SystemSnapshot.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/RegularFile.h"
 #include "foundation/XPArchive.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <string>
 
 namespace
 {
 
 constexpr int32_t SYSTEM_FILE_VERSION = 5;
+// Versions that later programs may plausibly have reached.
+constexpr int32_t MAX_NEWER_VERSIONS = 100;
 // The smallest records that can follow a count, so that a count the data cannot hold is refused
 // before anything is made: a device (model, id, device record version), a link (version, kind,
 // count, name record, flags), a rack (version, name record, two bytes, count), a snapshot (version,
@@ -34,6 +39,9 @@ constexpr uint64_t MIN_SNAPSHOT_BYTES = 36;
 
 const char* const OPEN_ERROR = "Error Opening System File\n";
 const char* const DAMAGED_TEXT = "The file is damaged or incomplete. The open system has not been changed.";
+
+// The file an open reads, for its messages (the archive does not tell).
+thread_local std::string t_strOpening;
 
 bool bCountFits(CXPArchive& ar, int32_t lCount, uint64_t ullMinBytes)
 {
@@ -131,13 +139,37 @@ bool CCore::vSerialize(CXPArchive& ar)
         return false;
     };
 
+    // "Error opening file, aborting" says which file and why.
+    const auto bAbort = [](const std::string& strWhy)
+    {
+        std::string strText = "Error opening file, aborting\n";
+        if (!t_strOpening.empty())
+            strText += t_strOpening + ": ";
+        strText += strWhy;
+        bShowMessageBox(CXPString(strText), 0);
+        return false;
+    };
+
     CLoadedSystem cLoaded(*this, pcFactory);
     int32_t& lVersion = cLoaded.m_lVersion;
     if (!ar.bIsGood())
-        return bFail("The file could not be read. The open system has not been changed.");
+    {
+        std::string strWhy = "The file could not be read";
+        if (!t_strOpening.empty())
+        {
+            const std::string strKind = strCheckRegularFile(t_strOpening, false);
+            if (!strKind.empty())
+                strWhy += " (" + strKind + ")";
+            strWhy += ": " + t_strOpening;
+        }
+        return bFail((strWhy + ". The open system has not been changed.").c_str());
+    }
     if (!ar.bReadInt32(lVersion))
         return bFail(DAMAGED_TEXT);
-    if (lVersion < 0 || lVersion > SYSTEM_FILE_VERSION)
+    // Only a version a little past ours can come from a newer program; anything else is damage.
+    if (lVersion < 0 || lVersion > SYSTEM_FILE_VERSION + MAX_NEWER_VERSIONS)
+        return bFail(DAMAGED_TEXT);
+    if (lVersion > SYSTEM_FILE_VERSION)
     {
         char chText[120];
         std::snprintf(chText, sizeof chText,
@@ -169,8 +201,8 @@ bool CCore::vSerialize(CXPArchive& ar)
         CDevice* pDevice = pcCreateDeviceOfModel(lModel, lId, std::string(), std::string());
         if (!pDevice)
         {
-            bShowMessageBox(CXPString("Error opening file, aborting"), 0);
-            return false;
+            return bAbort("device " + std::to_string(i + 1) + " is of a model this program does not know (" +
+                          std::to_string(lModel) + ")");
         }
         // The factory lists a new peer at once; this one joins the system only with the file.
         if (lModel == DEVICE_MODEL_PEER)
@@ -185,6 +217,10 @@ bool CCore::vSerialize(CXPArchive& ar)
             return bFail(DAMAGED_TEXT);
         if (!pDevice->bValidateLoadedSettings(strError))
         {
+            // The device's reason, then which device it is.
+            strError += CXPString("Device: \"");
+            strError += pDevice->m_strName;
+            strError += CXPString("\" (id " + std::to_string(lId) + ").\n");
             bShowMessageBox(strError, 0);
             return false;
         }
@@ -200,8 +236,7 @@ bool CCore::vSerialize(CXPArchive& ar)
             CLinkInfo* pLink = pcFactory ? pcFactory->pcCreateLink(0) : nullptr;
             if (!pLink)
             {
-                bShowMessageBox(CXPString("Error opening file, aborting"), 0);
-                return false;
+                return bAbort("its channel links cannot be made here");
             }
             cLoaded.m_vecLinks.push_back(pLink);
             pcFactory->vSerializeLink(pLink, ar);
@@ -233,8 +268,7 @@ bool CCore::vSerialize(CXPArchive& ar)
             CRack* pRack = pcFactory ? pcFactory->pcCreateRack(*this, CXPString("Rack"), false) : nullptr;
             if (!pRack)
             {
-                bShowMessageBox(CXPString("Error opening file, aborting"), 0);
-                return false;
+                return bAbort("its racks cannot be made here");
             }
             cLoaded.m_vecRacks.push_back(pRack);
             pcFactory->vSerializeRack(pRack, ar, cLoaded.m_vecDevices);
@@ -264,8 +298,7 @@ bool CCore::vSerialize(CXPArchive& ar)
         cLoaded.m_pRemoteFile = pcFactory ? pcFactory->pcCreateRemoteFile(*this) : nullptr;
         if (!cLoaded.m_pRemoteFile)
         {
-            bShowMessageBox(CXPString("Error opening file, aborting"), 0);
-            return false;
+            return bAbort("its wall-remote file cannot be made here");
         }
         // A remote file of another version stays empty; only a file cut short is refused.
         pcFactory->bSerializeRemoteFile(cLoaded.m_pRemoteFile, ar);
@@ -273,29 +306,62 @@ bool CCore::vSerialize(CXPArchive& ar)
             return bFail(DAMAGED_TEXT);
     }
 
+    // A snapshot holding an image its device cannot take is dropped, and the user is told which.
+    std::string strDropped;
+    for (auto it = cLoaded.m_vecSnapshots.begin(); it != cLoaded.m_vecSnapshots.end();)
+    {
+        CSystemSnapshot* pSnapshot = *it;
+        const CDevice* pBad = nullptr;
+        for (const CDeviceSettingsBlob* pEntry : pSnapshot->m_vecEntries)
+        {
+            for (CDevice* pDevice : cLoaded.m_vecDevices)
+                if (pEntry && pDevice->m_ulDeviceId == pEntry->m_ulDeviceId &&
+                    !bIsSnapshotImageValid(*pDevice, *pEntry))
+                    pBad = pDevice;
+            if (pBad)
+                break;
+        }
+        if (!pBad)
+        {
+            ++it;
+            continue;
+        }
+        strDropped += "\n\"" + pSnapshot->m_strName.m_strString + "\" (settings of \"" +
+                      pBad->m_strName.m_strString + "\")";
+        delete pSnapshot;
+        it = cLoaded.m_vecSnapshots.erase(it);
+    }
+
     // ---- The whole file has been read: it becomes the system ----------------------------------------
     vResetSystem(false);
-    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
-    m_cFileProperties = cLoaded.m_cFileProperties;
-    m_vecDevices.swap(cLoaded.m_vecDevices);
-    m_vecPeers.swap(cLoaded.m_vecPeers);
-    m_vecLinks.swap(cLoaded.m_vecLinks);
-    if (lVersion >= 3 && !m_vecRacks.empty())
     {
-        // The stored racks replace the reset's "Main Rack".
-        if (pcFactory)
-            pcFactory->vDeleteRack(m_vecRacks.front());
-        m_vecRacks.erase(m_vecRacks.begin());
+        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+        m_cFileProperties = cLoaded.m_cFileProperties;
+        m_vecDevices.swap(cLoaded.m_vecDevices);
+        m_vecPeers.swap(cLoaded.m_vecPeers);
+        m_vecLinks.swap(cLoaded.m_vecLinks);
+        if (lVersion >= 3 && !m_vecRacks.empty())
+        {
+            // The stored racks replace the reset's "Main Rack".
+            if (pcFactory)
+                pcFactory->vDeleteRack(m_vecRacks.front());
+            m_vecRacks.erase(m_vecRacks.begin());
+        }
+        m_vecRacks.insert(m_vecRacks.end(), cLoaded.m_vecRacks.begin(), cLoaded.m_vecRacks.end());
+        cLoaded.m_vecRacks.clear();
+        m_vecSnapshots.swap(cLoaded.m_vecSnapshots);
+        if (cLoaded.m_pRemoteFile)
+            std::swap(m_pRemoteFile, cLoaded.m_pRemoteFile); // the old one goes with cLoaded
+        if (lVersion >= 5 && pcFactory && m_pConnectionsRack)
+            for (CDevice* pPeer : m_vecPeers)
+                pcFactory->vAddDeviceToRack(m_pConnectionsRack, pPeer);
+        // Dropped snapshots make the open system differ from the file.
+        m_bModified = !strDropped.empty();
     }
-    m_vecRacks.insert(m_vecRacks.end(), cLoaded.m_vecRacks.begin(), cLoaded.m_vecRacks.end());
-    cLoaded.m_vecRacks.clear();
-    m_vecSnapshots.swap(cLoaded.m_vecSnapshots);
-    if (cLoaded.m_pRemoteFile)
-        std::swap(m_pRemoteFile, cLoaded.m_pRemoteFile); // the old one goes with cLoaded
-    if (lVersion >= 5 && pcFactory && m_pConnectionsRack)
-        for (CDevice* pPeer : m_vecPeers)
-            pcFactory->vAddDeviceToRack(m_pConnectionsRack, pPeer);
-    m_bModified = false;
+    if (!strDropped.empty())
+        bShowMessageBox(
+            CXPString("Damaged snapshots were left out; the rest of the file has been opened:" + strDropped),
+            0);
     return true;
 }
 
@@ -306,8 +372,10 @@ bool CCore::bOpenSystemFile(const std::wstring& strPath)
 
     bool bResult = false;
     {
+        t_strOpening = CFileSystemPath(strPath).pchGetPath();
         CXPArchive ar(strPath, CXPArchive::eLoad);
         bResult = vSerialize(ar);
+        t_strOpening.clear();
     }
     if (bResult)
     {
@@ -336,6 +404,39 @@ bool CCore::bSaveSystemFile(const std::wstring& strPath)
 {
     if (strPath.empty())
         return false;
+    const std::string strFile = CFileSystemPath(strPath).pchGetPath();
+    const std::string strWhy = strCheckRegularFile(strFile, true);
+    if (!strWhy.empty())
+    {
+        bShowMessageBox(CXPString("Error Saving System File\n" + strFile + ": " + strWhy +
+                                  ". The previous file has not been changed."),
+                        0);
+        return false;
+    }
+    // A file the reader would refuse loses the whole system: a device holding what its own load
+    // check refuses is named, and nothing is written.
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+        for (CDevice* pDevice : m_vecDevices)
+        {
+            CXPString strDeviceError;
+            bool bValid = false;
+            {
+                std::lock_guard<std::recursive_mutex> lockDevice(pDevice->m_cCommsMutex);
+                bValid = pDevice->bValidateLoadedSettings(strDeviceError);
+            }
+            if (!bValid)
+            {
+                CXPString strText("Error Saving System File\nThe settings of \"");
+                strText += pDevice->m_strName;
+                strText += CXPString("\" are out of range and the file would not open again:\n");
+                strText += strDeviceError;
+                strText += CXPString("The previous file has not been changed.");
+                bShowMessageBox(strText, 0);
+                return false;
+            }
+        }
+    }
     if (!bStoreFileSafely(strPath, [this](CXPArchive& ar) { return vSerialize(ar); }))
     {
         bShowMessageBox(CXPString("Error Saving System File\nThe file could not be written (check the disk "

@@ -2,9 +2,11 @@
 
 #include "core/Device.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/RegularFile.h"
 #include "foundation/SharedHelpers.h"
 #include "foundation/XPArchive.h"
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -127,6 +129,14 @@ void CPINLockoutTracker::vLoad(const std::wstring& strPath)
     if (strPath.empty() || !bFileExists(nullptr, strPath))
         return;
     CXPArchive ar(strPath, CXPArchive::eLoad);
+    if (!ar.bIsGood())
+    {
+        // A folder or a pipe in its place: no lockouts are known, and the file is left alone.
+        const std::string strFile = CFileSystemPath(strPath).pchGetPath();
+        std::printf("PIN lockout file not read (%s): %s\n", strCheckRegularFile(strFile, false).c_str(),
+                    strFile.c_str());
+        return;
+    }
     vSerialize(ar);
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/AppPreferences.h"
 
 #include "foundation/PlatformServices.h"
+#include "foundation/RegularFile.h"
 #include "foundation/XPArchive.h"
 
 #include <stdexcept>
@@ -92,7 +93,15 @@ bool CAppPreferences::vSerialize(CXPArchive& ar)
 
     int32_t lVersion = 0;
     ar.bReadInt32(lVersion);
-    if (lVersion < 1 || lVersion > CURRENT_VERSION)
+    // Only a version a little past ours can come from a newer program; a missing, negative or wild
+    // version word is damage, and saying "newer" would send the user looking for an update.
+    constexpr int32_t MAX_NEWER_VERSIONS = 100;
+    if (lVersion < 1 || lVersion > CURRENT_VERSION + MAX_NEWER_VERSIONS)
+    {
+        bShowMessageBox(CXPString("Cannot open file (the file is damaged or incomplete)"), 0);
+        return false;
+    }
+    if (lVersion > CURRENT_VERSION)
     {
         bShowMessageBox(CXPString("Cannot open file (probably created in a more recent version)"), 0);
         return false;
@@ -118,7 +127,14 @@ bool CAppPreferences::bLoadFromFile(const std::wstring& path)
 {
     CXPArchive ar(path, CXPArchive::eLoad);
     if (!ar.bIsGood())
+    {
+        // A folder or a pipe where the file belongs: said once, and the defaults stay.
+        const std::string strFile = CFileSystemPath(path).pchGetPath();
+        const std::string strWhy = strCheckRegularFile(strFile, true);
+        if (!strWhy.empty())
+            bShowMessageBox(CXPString("Cannot open file (" + strWhy + "): " + strFile), 0);
         return false;
+    }
     return vSerialize(ar);
 }
 

@@ -1,17 +1,25 @@
 #include "foundation/XPArchive.h"
 
+#include "foundation/RegularFile.h"
+
 #include "foundation/GUID.h"
 #include "foundation/PlatformServices.h"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <limits>
 #include <streambuf>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // Read-only stream buffer over a caller's memory block (not copied).
 class membuf : public std::streambuf
@@ -117,9 +125,37 @@ uint8_t* pchNewCopy(const void* p, size_t n)
 }
 } // namespace
 
+std::string strCheckRegularFile(const std::string& fsPath, bool bMayBeMissing)
+{
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(fsPath, ec);
+    if (st.type() == std::filesystem::file_type::not_found)
+        return bMayBeMissing ? std::string() : std::string("the file does not exist");
+    if (ec)
+        return ec.message();
+    switch (st.type())
+    {
+    case std::filesystem::file_type::regular:
+        return std::string();
+    case std::filesystem::file_type::directory:
+        return "it is a folder, not a file";
+    case std::filesystem::file_type::fifo:
+        return "it is a named pipe, not a file";
+    default:
+        return "it is not a regular file";
+    }
+}
+
 CXPArchive::CXPArchive(const std::wstring& path, int mode)
 {
     m_strFilePath = CFileSystemPath(path).pchGetPath();
+    if (!strCheckRegularFile(m_strFilePath, mode != eLoad).empty())
+    {
+        // Nothing is opened: the archive is failed in its mode.
+        m_iMode = mode == eLoad ? eLoad : eStore;
+        m_bFailed = true;
+        return;
+    }
     if (mode == eLoad)
     {
         m_iMode = eLoad;
@@ -335,7 +371,17 @@ bool CXPArchive::bReadBytes(void* p, size_t n)
         return false;
     }
     std::streambuf* pcBuf = m_pcInStream->rdbuf();
-    if (!pcBuf || pcBuf->sgetn(static_cast<char*>(p), std::streamsize(n)) != std::streamsize(n))
+    std::streamsize nRead = 0;
+    try
+    {
+        // A file buffer throws on a read error of the system (one that is no end of file).
+        nRead = pcBuf ? pcBuf->sgetn(static_cast<char*>(p), std::streamsize(n)) : 0;
+    }
+    catch (const std::exception&)
+    {
+        nRead = 0;
+    }
+    if (nRead != std::streamsize(n))
     {
         m_pcInStream->setstate(std::ios::failbit | std::ios::eofbit);
         m_bFailed = true;
@@ -491,8 +537,64 @@ void vArchiveReadWString(CXPArchive& ar, std::wstring& s)
         s = wstrFromUTF8(utf8);
 }
 
+namespace
+{
+// Our temporaries are the target's name, a dot, eight hex digits and ".tmp".
+bool bIsOwnTemporaryOf(const std::string& strName, const std::string& strTarget)
+{
+    if (strName.size() != strTarget.size() + 13 || strName.compare(0, strTarget.size(), strTarget) != 0 ||
+        strName[strTarget.size()] != '.' || strName.compare(strName.size() - 4, 4, ".tmp") != 0)
+        return false;
+    for (size_t i = strTarget.size() + 1; i < strTarget.size() + 9; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(strName[i])))
+            return false;
+    return true;
+}
+
+// A save killed half way leaves its temporary beside the target; the next save removes those old
+// enough that no save still running can own them.
+void vRemoveStaleTemporaries(const std::filesystem::path& cTarget)
+{
+    constexpr auto STALE_AFTER = std::chrono::minutes(1);
+    std::error_code ec;
+    const std::filesystem::path cFolder = cTarget.has_parent_path() ? cTarget.parent_path() : ".";
+    const std::string strTarget = cTarget.filename().string();
+    const auto tNow = std::filesystem::file_time_type::clock::now();
+    for (std::filesystem::directory_iterator it(cFolder, ec), end; !ec && it != end; it.increment(ec))
+    {
+        const std::string strName = it->path().filename().string();
+        if (!bIsOwnTemporaryOf(strName, strTarget))
+            continue;
+        std::error_code ecEntry;
+        if (!it->is_regular_file(ecEntry))
+            continue;
+        const auto tWritten = it->last_write_time(ecEntry);
+        if (!ecEntry && tNow - tWritten > STALE_AFTER)
+            std::filesystem::remove(it->path(), ecEntry);
+    }
+}
+
+// The file's data, or a folder's entries, on the disk: a power cut after the rename must not
+// leave an empty file.
+bool bSyncToDisk(const char* pchPath, bool bFolder)
+{
+    const int fd = ::open(pchPath, (bFolder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool bOk = ::fsync(fd) == 0;
+    ::close(fd);
+    return bOk;
+}
+} // namespace
+
 bool bStoreFileSafely(const std::wstring& path, const std::function<bool(CXPArchive&)>& writer)
 {
+    const CFileSystemPath cTarget(path);
+    // A folder or a pipe where the file belongs is never replaced.
+    if (!strCheckRegularFile(cTarget.pchGetPath(), true).empty())
+        return false;
+    vRemoveStaleTemporaries(std::filesystem::path(cTarget.pchGetPath()));
+
     // A random name next to the target, so that two copies of the program never share it and the
     // final rename stays within one file system.
     std::wstring strTemp = path + L".";
@@ -514,8 +616,13 @@ bool bStoreFileSafely(const std::wstring& path, const std::function<bool(CXPArch
         }
         bOk = ar.bClose() && bOk;
     }
-    if (bOk && std::rename(cTemp.pchGetPath(), CFileSystemPath(path).pchGetPath()) == 0)
+    bOk = bOk && bSyncToDisk(cTemp.pchGetPath(), false);
+    if (bOk && std::rename(cTemp.pchGetPath(), cTarget.pchGetPath()) == 0)
+    {
+        const std::filesystem::path cFolder = std::filesystem::path(cTarget.pchGetPath()).parent_path();
+        bSyncToDisk(cFolder.empty() ? "." : cFolder.c_str(), true);
         return true;
+    }
     std::remove(cTemp.pchGetPath());
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/DeviceSettingsBlob.h"
+#include "core/SnapshotImageCheck.h"
 #include "devices/k37/K37Panel.h"
 #include "devices/k37/K37UIServices.h"
 #include "foundation/PlatformServices.h"
@@ -99,10 +100,18 @@ CDevice* pcCreateK37Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, cons
 
 // ---- Construction ---------------------------------------------------------------------------------------
 
+namespace
+{
+bool bIsK37SnapshotImageValid(CDevice& cDevice, const CDeviceSettingsBlob& cBlob);
+} // namespace
+
 CK37Device::CK37Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName,
                        const uint8_t* ucMAC)
     : CDSPDevice(pCore, ulModelId, ulDeviceId, strName, ucMAC)
 {
+    // Snapshots holding K37 images are checked whenever a K37 device exists to take them.
+    vAddSnapshotImageCheck(&bIsK37SnapshotImageValid);
+
     // Device information of a device not heard from yet.
     m_sDeviceInfo = K37DeviceInfo{};
     m_sDeviceInfo.m_ulSampleRate = 96000;
@@ -473,17 +482,51 @@ CDeviceSettingsBlob* CK37Device::pcGetSettingsBlob()
     return pBlob;
 }
 
+namespace
+{
+// A snapshot image read whole into scratch records: version 1, memory record, settings image, and
+// nothing after it but the one spare byte. False when any of that is missing or out of range.
+bool bReadSettingsBlob(CK37Device& d, const CDeviceSettingsBlob& cBlob, K37DeviceMemoryInfo& sRecord,
+                       CK37ProcObjSet& cImage)
+{
+    if (!cBlob.m_pchData || cBlob.m_lLength <= 0)
+        return false;
+    CXPArchive ar(cBlob.m_pchData.get(), cBlob.m_lLength);
+    int32_t lVersion = 0;
+    if (!ar.bReadInt32(lVersion) || lVersion != 1)
+        return false;
+    d.vInitSettingsRecord(cImage, sRecord, CXPString("Name"));
+    K37DeviceMemoryInfo::vSerialize(sRecord, ar);
+    cImage.vSerialize(ar);
+    return ar.bIsGood() && ar.ullGetRemaining() <= 1 && cImage.bIsValid();
+}
+
+// The family's snapshot check: a K37 image must read whole and in range.
+bool bIsK37SnapshotImageValid(CDevice& cDevice, const CDeviceSettingsBlob& cBlob)
+{
+    auto* pcK37 = dynamic_cast<CK37Device*>(&cDevice);
+    if (!pcK37)
+        return true;
+    K37DeviceMemoryInfo sRecord;
+    auto pcImage = std::make_unique<CK37ProcObjSet>();
+    return bReadSettingsBlob(*pcK37, cBlob, sRecord, *pcImage);
+}
+} // namespace
+
 void CK37Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
 {
-    if (pBlob && pBlob->m_pchData && pBlob->m_lLength > 0)
+    // Checked whole before anything changes or is queued: a damaged image never reaches the unit.
+    K37DeviceMemoryInfo sRecord;
+    auto pcImage = std::make_unique<CK37ProcObjSet>();
+    if (!pBlob || !bReadSettingsBlob(*this, *pBlob, sRecord, *pcImage))
     {
-        CXPArchive ar(pBlob->m_pchData.get(), pBlob->m_lLength);
-        int32_t lVersion = 0;
-        if (ar.bReadInt32(lVersion) && lVersion == 1)
-        {
-            K37DeviceMemoryInfo::vSerialize(m_sCurrentMemoryInfo, ar);
-            m_cCurrentSettings.vSerialize(ar);
-        }
+        std::printf("K37 snapshot image of device %d refused: damaged or out of range\n", m_ulDeviceId);
+        return;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        m_sCurrentMemoryInfo = sRecord;
+        m_cCurrentSettings = *pcImage;
     }
     std::memset(m_bEQBypassed, 0, sizeof m_bEQBypassed);
     std::memset(m_ulBypassedBands, 0, sizeof m_ulBypassedBands);

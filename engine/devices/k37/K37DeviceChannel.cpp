@@ -5,8 +5,12 @@
 
 #include "devices/k37/K37Device.h"
 
+#include "devices/k37/K37ReportCheck.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -67,12 +71,16 @@ thread_local std::vector<CParamValue>* t_pvecCollected = nullptr;
 // the channel and matrix gains (applied to copies of the gain objects, never to the image; the copies
 // are addressed with device id 0, so that nothing they might announce names a device) and the on/off
 // bytes of filter bypasses and dynamic-EQ enables.
-bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValue>& vecValues)
+// With bAllObjects, values of the other objects are applied to copies and checked as well (single
+// reports; a frame's check keeps to its gains and switches).
+bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValue>& vecValues,
+                          bool bAllObjects = false)
 {
     CK37ProcObjSet& s = d.m_cCurrentSettings;
     const uint32_t ulInputs = K37_NUM_INPUTS;
     std::optional<CGainObj> cGain;
     std::map<int32_t, CGainObj> mapMatrix;
+    std::map<std::pair<int32_t, int32_t>, std::unique_ptr<CProcObj>> mapCopies;
     for (CParamValue v : vecValues)
     {
         const ParamRef r = v.m_cParamRef;
@@ -104,10 +112,42 @@ bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValu
         default:
             break;
         }
+        // What the objects take as it comes (a limiter threshold above its reference, a delay past its
+        // range) is applied to copies of the objects as well, checked once all values are through.
+        if (bAllObjects &&
+            (r.ulObj == K37_OBJ_FILTER || r.ulObj == K37_OBJ_DYN_EQ || r.ulObj == K37_OBJ_LIMITER ||
+             r.ulObj == K37_OBJ_DELAY || r.ulObj == K37_OBJ_COMPRESSOR))
+        {
+            CProcObj* pcObject = d.pcResolveObject(r);
+            if (!pcObject)
+                continue;
+            const std::pair<int32_t, int32_t> cKey{r.ulObj, r.ulExData1};
+            auto it = mapCopies.find(cKey);
+            if (it == mapCopies.end())
+            {
+                std::unique_ptr<CProcObj> pcCopy;
+                if (auto* p = dynamic_cast<CFilterObj*>(pcObject))
+                    pcCopy = std::make_unique<CFilterObj>(*p);
+                else if (auto* p = dynamic_cast<CDEQObj*>(pcObject))
+                    pcCopy = std::make_unique<CDEQObj>(*p);
+                else if (auto* p = dynamic_cast<CLimiterObj*>(pcObject))
+                    pcCopy = std::make_unique<CLimiterObj>(*p);
+                else if (auto* p = dynamic_cast<CDelayObj*>(pcObject))
+                    pcCopy = std::make_unique<CDelayObj>(*p);
+                else if (auto* p = dynamic_cast<CCompressorObj*>(pcObject))
+                    pcCopy = std::make_unique<CCompressorObj>(*p);
+                else
+                    continue;
+                it = mapCopies.emplace(cKey, std::move(pcCopy)).first;
+            }
+            it->second->pcSetParameter(v, false);
+        }
     }
     bool bValid = !cGain || cGain->bIsValid();
     for (const auto& [k, o] : mapMatrix)
         bValid = bValid && o.bIsValid();
+    for (const auto& [k, o] : mapCopies)
+        bValid = bValid && o->bIsValid();
     return bValid;
 }
 
@@ -125,6 +165,33 @@ private:
 };
 
 } // namespace
+
+namespace
+{
+thread_local bool t_bFrameChecked = false;
+} // namespace
+
+CK37FrameCheckedScope::CK37FrameCheckedScope()
+{
+    t_bFrameChecked = true;
+}
+
+CK37FrameCheckedScope::~CK37FrameCheckedScope()
+{
+    t_bFrameChecked = false;
+}
+
+bool bIsK37ReportedValueValid(CK37Device& d, const CParamValue& cValue)
+{
+    if (t_bFrameChecked)
+        return true;
+    const int32_t lChannel = cValue.m_cParamRef.ulChIdx;
+    if (lChannel < 0)
+        return true; // the device's own values: presets, names, modes, checked where they are decoded
+    if (static_cast<uint32_t>(lChannel) >= std::min(d.ulGetNumChannels(), K37_NUM_CHANNELS))
+        return false;
+    return bReportedValuesValid(d, lChannel, std::vector<CParamValue>{cValue}, true);
+}
 
 void CK37Device::vExecuteChannelValue(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1,
                                       int32_t lExData2, int32_t lKind, int32_t lValue)
@@ -218,11 +285,14 @@ bool CK37Device::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLengt
     }
     const bool bReadBack = lObject == K37_OBJ_CHANNEL;
     m_bApplyingReadBack = bReadBack;
-    for (const CParamValue& v : vecValues)
     {
-        // A read-back's matrix gains keep the routing mode.
-        m_bKeepRoutingMode = bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
-        vExecuteReported(v);
+        const CK37FrameCheckedScope cChecked;
+        for (const CParamValue& v : vecValues)
+        {
+            // A read-back's matrix gains keep the routing mode.
+            m_bKeepRoutingMode = bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
+            vExecuteReported(v);
+        }
     }
     m_bKeepRoutingMode = false;
     m_bApplyingReadBack = false;

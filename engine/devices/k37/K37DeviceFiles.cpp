@@ -13,6 +13,7 @@
 #include "core/Core.h"
 #include "devices/k37/K37Panel.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/RegularFile.h"
 #include "foundation/XPArchive.h"
 
 #include <cstdio>
@@ -57,6 +58,13 @@ void vTell(const char* pszText)
 // The whole file, or false when it cannot be read or is far too big to be a family file.
 bool bReadWholeFile(const std::wstring& strPath, Bytes& vecOut)
 {
+    // A folder would throw on the first read and a pipe would block until a writer came.
+    const std::string strWhy = strCheckRegularFile(CFileSystemPath(strPath).pchGetPath(), false);
+    if (!strWhy.empty())
+    {
+        std::printf("K37 file not read: %s\n", strWhy.c_str());
+        return false;
+    }
     std::ifstream cFile(CFileSystemPath(strPath).pchGetPath(), std::ios::binary);
     if (!cFile.is_open())
         return false;
@@ -141,8 +149,18 @@ struct COutputObjects
     CFilterObj cLowPass;
     CDEQObj acDynEQ[K37_DEQ_BANDS];
 
+    // Values, and what the values are measured against: the limiter's and dynamic-EQ bands' threshold
+    // reference and the filters' limits (assignment keeps the target's own, which a scratch copy
+    // would not have, and the load's clamps would then pull every threshold to the reference 0).
     void vTakeFrom(const CK37ProcObjSet& s, uint32_t o)
     {
+        cLimiter.m_lThresholdOffset = s.m_cLimiter[o].m_lThresholdOffset;
+        for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
+            acDynEQ[b].m_lThresholdOffset = s.m_cOutputDynEQ[o * K37_DEQ_BANDS + b].m_lThresholdOffset;
+        for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
+            acPEQ[b].vSetLimits(s.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b].pcGetLimits());
+        cHighPass.vSetLimits(s.m_cOutputHighPass[o].pcGetLimits());
+        cLowPass.vSetLimits(s.m_cOutputLowPass[o].pcGetLimits());
         cGain = s.m_cChannelGain[K37_NUM_INPUTS + o];
         cDelay = s.m_cDelay[K37_NUM_INPUTS + o];
         cLimiter = s.m_cLimiter[o];
@@ -176,6 +194,19 @@ struct COutputObjects
         cLowPass.vSerialize(ar);
         for (CDEQObj& c : acDynEQ)
             c.vSerialize(ar);
+    }
+    // Bytes of the archive form: every object record has one fixed size.
+    static uint32_t ulArchiveSize()
+    {
+        static const uint32_t s_ulSize = []
+        {
+            auto pcDefaults = std::make_unique<COutputObjects>();
+            CXPArchive ar;
+            const uint32_t ulStart = ar.ulGetPosition();
+            pcDefaults->vSerialize(ar);
+            return ar.ulGetPosition() - ulStart;
+        }();
+        return s_ulSize;
     }
     bool bIsValid() const
     {
@@ -282,6 +313,11 @@ bool CK37Device::bLoadLibraryFile(const std::wstring& strPath)
             vTell(TEXT_LOCKED_FIRMWARE);
             return false;
         }
+    }
+    if (ar.ullGetRemaining() != 0)
+    {
+        vTell(TEXT_LIBRARY_CORRUPT); // the thirty presets end the file
+        return false;
     }
     if (ulUsedCount == 0)
     {
@@ -400,7 +436,7 @@ static bool bReadSettingsFile(CK37Device& d, const std::wstring& strPath, bool b
     }
     d.vInitSettingsRecord(cImage, sRecord, CXPString("Name"));
     sRecord.ulSampleRate = 96000;
-    if (!cReader.bReadSettings(sRecord, cImage) || !cImage.bIsValid())
+    if (!cReader.bReadSettings(sRecord, cImage) || ar.ullGetRemaining() != 0 || !cImage.bIsValid())
     {
         vTell(TEXT_SETTINGS_CORRUPT);
         return false;
@@ -517,8 +553,12 @@ void CK37Device::vLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& 
         vTell(TEXT_UNRECOGNISED_VERSION);
         return;
     }
+    // An object record of an unknown version is skipped by its reader, which shows as a count of
+    // bytes read other than the records' own; nothing may follow the last record either.
+    const uint32_t ulStart = ar.ulGetPosition();
     pcRead->vSerialize(ar);
-    if (!ar.bIsGood() || !pcRead->bIsValid())
+    if (!ar.bIsGood() || ar.ulGetPosition() - ulStart != COutputObjects::ulArchiveSize() ||
+        ar.ullGetRemaining() != 0 || !pcRead->bIsValid())
     {
         vTell(TEXT_SETTINGS_CORRUPT);
         return;

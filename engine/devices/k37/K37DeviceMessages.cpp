@@ -10,6 +10,7 @@
 
 #include "core/Core.h"
 #include "devices/k37/K37Panel.h"
+#include "devices/k37/K37ReportCheck.h"
 #include "devices/k37/K37UIServices.h"
 #include "foundation/PlatformServices.h"
 
@@ -223,6 +224,14 @@ void CK37Device::vRefreshPanelView()
 
 void CK37Device::vExecuteReported(const CParamValue& cValue)
 {
+    // A value out of its range never enters the model: the saved system would not open again.
+    if (!bIsK37ReportedValueValid(*this, cValue))
+    {
+        const ParamRef& r = cValue.m_cParamRef;
+        std::printf("K37 report refused: channel %d object %d method %d value %d out of range\n", r.ulChIdx,
+                    r.ulObj, r.ulMthd, cValue.lValue);
+        return;
+    }
     if (CCore* pcCore = pcGetCore())
     {
         std::vector<CXPRect> vecRects;

@@ -2,6 +2,7 @@
 
 #include "foundation/XPArchive.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -45,10 +46,35 @@ void CK37ProcObjSet::vXferObjects(CXPArchive& ar)
     }
 }
 
+namespace
+{
+// Bytes of the objects' archive form (every object record has one fixed size): a stored image less
+// its version word. An image whose objects took another count of bytes met an object version its
+// reader skipped, and what follows would be misread.
+uint32_t ulObjectsArchiveSize()
+{
+    static const uint32_t s_ulSize = []
+    {
+        auto pcDefaults = std::make_unique<CK37ProcObjSet>();
+        CXPArchive ar;
+        const uint32_t ulStart = ar.ulGetPosition();
+        pcDefaults->vSerialize(ar);
+        return ar.ulGetPosition() - ulStart - 4;
+    }();
+    return s_ulSize;
+}
+} // namespace
+
 bool CK37ProcObjSet::bReadObjects(CXPArchive& ar)
 {
     // The objects' archive operations read in load mode through the same sequence.
+    const uint32_t ulStart = ar.ulGetPosition();
     vXferObjects(ar);
+    if (ar.bIsGood() && ar.ulGetPosition() - ulStart != ulObjectsArchiveSize())
+    {
+        std::printf("K37 image refused: an object record of an unknown version\n");
+        ar.vSetFailed();
+    }
     return ar.bIsGood();
 }
 
@@ -62,7 +88,11 @@ void CK37ProcObjSet::vSerialize(CXPArchive& ar)
     }
     int32_t lVersion = 0;
     if (!ar.bReadInt32(lVersion) || (lVersion != 1 && lVersion != 2))
+    {
+        // What follows an image of another version cannot be read: the whole load fails.
+        ar.vSetFailed();
         return;
+    }
     // Read into a copy so that an image cut short leaves the last good settings in place.
     auto pcScratch = std::make_unique<CK37ProcObjSet>(*this);
     if (!pcScratch->bReadObjects(ar))

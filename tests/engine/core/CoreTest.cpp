@@ -13,10 +13,13 @@
 #include <boost/asio.hpp>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
 #include <set>
+
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -679,4 +682,26 @@ TEST_F(CoreTest, GoingOfflineStopsEveryDeviceAndFreesTheMatchList)
     for (uint32_t id :
          {UIMSG_REDRAW_RACK, UIMSG_REDRAW_TOOLBAR, UIMSG_UPDATE_SYSMON_METERS, UIMSG_UPDATE_SYSVIEW_METERS})
         EXPECT_EQ(m_cPlatform.nCount(id), 1u) << id;
+}
+
+TEST_F(CoreTest, AFolderOrAPipeInPlaceOfItsOwnFilesStartsWithDefaults)
+{
+    // The preferences file a folder, the PIN lockout file a named pipe: neither may stop the start,
+    // throw, or block it waiting for a writer.
+    const std::filesystem::path cData = m_cPlatform.cGetAppDataPath();
+    std::filesystem::create_directories(cData / "AppPrefs.dat");
+    ASSERT_EQ(mkfifo((cData / "ErrorLog.bin").c_str(), 0600), 0);
+    // (A start that blocked would hang here until the test's time ran out.)
+    auto pCore = std::make_unique<CCore>();
+    EXPECT_EQ(pCore->eGetPrefsFileState(), CCore::PREFS_FILE_UNREADABLE);
+    EXPECT_EQ(pCore->m_cAppPrefs.m_ulAutosaveTime, CAppPreferences().m_ulAutosaveTime);
+    const auto alerts = m_cPlatform.vecAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    const std::string& strText = alerts[0].strText;
+    EXPECT_EQ(strText.rfind("Cannot open file (it is a folder, not a file): ", 0), 0u) << strText;
+    EXPECT_EQ(strText.substr(strText.size() - 13), "/AppPrefs.dat") << strText;
+    // Saving the lockout list never replaces the pipe; the folder stays too.
+    pCore->m_cPINLockout.vSave();
+    EXPECT_TRUE(std::filesystem::is_fifo(cData / "ErrorLog.bin"));
+    EXPECT_TRUE(std::filesystem::is_directory(cData / "AppPrefs.dat"));
 }

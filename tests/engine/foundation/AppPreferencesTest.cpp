@@ -8,6 +8,7 @@
 namespace
 {
 const char kRefusal[] = "Cannot open file (probably created in a more recent version)";
+const char kDamaged[] = "Cannot open file (the file is damaged or incomplete)";
 
 Bytes vecGuidBytes()
 {
@@ -275,7 +276,10 @@ TEST_F(AppPreferencesTest, Version7LeavesLaterFieldsAtTheFreshDefaults)
 
 TEST_F(AppPreferencesTest, UnknownVersionsAreRefusedWithTheWarning)
 {
-    for (int32_t lVersion : {13, 0, -1, 0x7FFFFFFF})
+    // Only a plausible newer version is called newer; a missing, negative or wild one is damage.
+    const std::pair<int32_t, const char*> cases[] = {{13, kRefusal}, {112, kRefusal}, {113, kDamaged},
+                                                     {0, kDamaged},  {-1, kDamaged},  {0x7FFFFFFF, kDamaged}};
+    for (const auto& [lVersion, pchText] : cases)
     {
         CHeadlessPlatformServices platform;
         CAppPreferences p = cSample();
@@ -289,7 +293,7 @@ TEST_F(AppPreferencesTest, UnknownVersionsAreRefusedWithTheWarning)
         EXPECT_EQ(vecImage(p), before) << lVersion;
         const auto alerts = platform.vecAlerts();
         ASSERT_EQ(alerts.size(), 1u) << lVersion;
-        EXPECT_EQ(alerts[0].strText, kRefusal);
+        EXPECT_EQ(alerts[0].strText, pchText) << lVersion;
         EXPECT_EQ(alerts[0].vecButtons, std::vector<std::string>{"OK"});
     }
 }
@@ -299,7 +303,7 @@ TEST_F(AppPreferencesTest, HeaderOnlyFileCountsAsVersionZero)
     CAppPreferences p;
     EXPECT_FALSE(bLoad(p, cHeader().v()));
     ASSERT_EQ(m_cPlatform.vecAlerts().size(), 1u);
-    EXPECT_EQ(m_cPlatform.vecAlerts()[0].strText, kRefusal);
+    EXPECT_EQ(m_cPlatform.vecAlerts()[0].strText, kDamaged);
 }
 
 // A file cut anywhere after its version word is refused as a whole: the record keeps what it had,

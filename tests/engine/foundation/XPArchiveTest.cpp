@@ -1,10 +1,15 @@
 #include "foundation/XPArchive.h"
 
 #include "ArchiveTestUtil.h"
+#include "foundation/RegularFile.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -442,4 +447,72 @@ TEST(StoreFileSafely, MissingFolderFails)
         return true;
     }));
     EXPECT_FALSE(bCalled);
+}
+
+TEST(StoreFileSafely, RemovesOnlyItsOwnStaleTemporaries)
+{
+    CTempDir dir;
+    const auto path = dir / "show.qvl";
+    const auto tOld = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    const struct
+    {
+        const char* pchName;
+        bool bOld;
+        bool bRemoved;
+    } files[] = {
+        {"show.qvl.0A1B2C3D.tmp", true, true},    // a save killed half way
+        {"show.qvl.0a1b2c3e.tmp", false, false},  // a save that may still be running
+        {"show.qvl.notours!.tmp", true, false},   // not of our naming
+        {"show.qvl.0A1B2C3D.tmpx", true, false},  // nor this
+        {"other.qvl.0A1B2C3D.tmp", true, false},  // another file's
+        {"show.qvl.0A1B2C3D9.tmp", true, false},  // nine digits
+    };
+    for (const auto& f : files)
+    {
+        vWriteFile(dir / f.pchName, Bytes{7});
+        if (f.bOld)
+            std::filesystem::last_write_time(dir / f.pchName, tOld);
+    }
+    EXPECT_TRUE(bStoreFileSafely(wPath(path), [](CXPArchive& ar) {
+        ar.vWriteInt32(1);
+        return true;
+    }));
+    for (const auto& f : files)
+        EXPECT_EQ(std::filesystem::exists(dir / f.pchName), !f.bRemoved) << f.pchName;
+    EXPECT_EQ(vecReadFile(path), cHeader().i32(1).v());
+}
+
+TEST(FileArchive, AFolderOrAPipeIsRefusedAtOnceWithItsReason)
+{
+    CTempDir dir;
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const struct
+    {
+        const char* pchName;
+        const char* pchWhy;
+    } cases[] = {{"folder", "it is a folder, not a file"},
+                 {"pipe", "it is a named pipe, not a file"},
+                 {"missing", "the file does not exist"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pchName);
+        EXPECT_EQ(strCheckRegularFile((dir / c.pchName).string(), false), c.pchWhy);
+        // Loading: no open (a pipe would block), no read (a folder would throw).
+        CXPArchive ar(wPath(dir / c.pchName), CXPArchive::eLoad);
+        EXPECT_FALSE(ar.bIsGood());
+        int32_t l = 5;
+        EXPECT_FALSE(ar.bReadInt32(l));
+        EXPECT_EQ(l, 5);
+        // Storing never replaces a folder or a pipe.
+        bool bCalled = false;
+        const bool bStored = bStoreFileSafely(wPath(dir / c.pchName), [&](CXPArchive&) {
+            bCalled = true;
+            return true;
+        });
+        EXPECT_EQ(bStored, std::string(c.pchName) == "missing");
+        EXPECT_EQ(bCalled, bStored);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe"));
 }

@@ -790,3 +790,40 @@ TEST_F(K37MessagesTest, FirmwareErrorsStopAndStrayFramesRebootNothing)
     vHandle(101, vecWord(0));
     EXPECT_TRUE(vecQueued(*m_pDevice).empty());
 }
+
+TEST_F(K37MessagesTest, ReportedGainsOutOfRangeNeverEnterTheModel)
+{
+    // Gain words as a forged or corrupt report carries them; the model holds -100.00 to +15.00 dB.
+    const struct
+    {
+        int32_t lGain;
+        bool bTaken;
+    } cases[] = {{INT32_MAX, false}, {INT32_MIN, false}, {1501, false}, {-10001, false},
+                 {1500, true},       {-10000, true},     {0, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.lGain);
+        m_pDevice->m_vecExecuted.clear();
+        // Wall-remote gain page: a channel gain and a cross-point of this device.
+        Bytes page = vecPageHead(2, 80);
+        vI32(page, 2);
+        vEntry26(page, MAC, 0, 2, 0, 0);
+        vEntry26(page, MAC, 1, 7, 1, 0);
+        vI32(page, c.lGain);
+        vI32(page, 0);
+        const std::string out = strHandleAndCapture(135, page);
+        EXPECT_EQ(m_pDevice->m_vecExecuted.size(), c.bTaken ? 2u : 0u);
+        EXPECT_EQ(out.find("out of range") != std::string::npos, !c.bTaken);
+
+        // The control-panel gain table: every channel and cross-point at that gain.
+        m_pDevice->m_vecExecuted.clear();
+        Bytes table;
+        vI32(table, 201);
+        vMAC(table, MAC);
+        vZeros(table, 6);
+        for (int i = 0; i < 44; ++i)
+            vI32(table, c.lGain);
+        vHandle(136, table);
+        EXPECT_EQ(m_pDevice->m_vecExecuted.size(), c.bTaken ? 44u : 0u);
+    }
+}

@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+
+#include <sys/stat.h>
 
 using namespace k37test;
 
@@ -572,6 +575,148 @@ TEST_F(K37Files, AFailedSaveTellsTheUserAndLeavesWhatWasThere)
     for (const auto& e : std::filesystem::directory_iterator(m_cPlatform.cGetRoot()))
         nEntries += e.path().extension() == ".tmp";
     EXPECT_EQ(nEntries, 0u);
+}
+
+// ---- Round trips and whole-file refusals -----------------------------------------------------------------
+
+TEST_F(K37Files, EveryFamilyFileRoundTripsUnchangedThresholdsIncluded)
+{
+    CK37ProcObjSet& s = k37().m_cCurrentSettings;
+    // Thresholds above 0 dB of their own reference's scale: a reader that loses the reference pulls
+    // them down to 0.
+    const int32_t lLimiterRef = s.m_cLimiter[1].m_lThresholdOffset;
+    const int32_t lDynamicsRef = s.m_cOutputDynEQ[2].m_lThresholdOffset;
+    ASSERT_GT(lLimiterRef - 700, 0);
+    ASSERT_GT(lDynamicsRef - 1300, 0);
+    s.m_cLimiter[1].m_lThreshold = lLimiterRef - 700;
+    s.m_cOutputDynEQ[2].m_lThreshold = lDynamicsRef - 1300;
+    s.m_cOutputDynEQ[3].m_lThreshold = lDynamicsRef - 400;
+    s.m_cInputDynEQ[1].m_lThreshold = lDynamicsRef - 900;
+    s.m_cCompressor[2].m_lThreshold = s.m_cCompressor[2].m_lThresholdOffset - 300;
+    s.m_cChannelGain[5].m_lGain = -450;
+    s.m_cDelay[5].m_ulDelay = 1234;
+    ASSERT_TRUE(s.bIsValid());
+    k37().m_cPresetSettings[2] = s;
+    strMakeLibrary(k37(), "a.k37lib");
+    k37().vSavePresetFile(strPath("a.k37pre"));
+    k37().vSaveOutputChannelFile(5, strPath("a.k37opc"));
+    k37().vSaveLockedPresetFile(strPath("a.k37lpre"), s, k37().m_sCurrentMemoryInfo, CXPString("pw"));
+
+    // Each file into a new device and out again: the same bytes.
+    CK37Device* pPreset = pcNewK37();
+    pPreset->vLoadPresetFile(strPath("a.k37pre"));
+    pPreset->vSavePresetFile(strPath("b.k37pre"));
+    CK37Device* pOutput = pcNewK37();
+    pOutput->vLoadOutputChannelFile(5, strPath("a.k37opc"));
+    pOutput->vSaveOutputChannelFile(5, strPath("b.k37opc"));
+    CK37Device* pLibrary = pcNewK37();
+    ASSERT_TRUE(pLibrary->bLoadLibraryFile(strPath("a.k37lib")));
+    pLibrary->vSaveLibraryFile(strPath("b.k37lib"));
+    CK37Device* pLocked = pcNewK37();
+    pLocked->vLoadLockedPresetFile(strPath("a.k37lpre"));
+    pLocked->vSaveLockedPresetFile(strPath("b.k37lpre"), pLocked->m_cCurrentSettings,
+                                   pLocked->m_sCurrentMemoryInfo, CXPString("pw"));
+    EXPECT_TRUE(vecAlertTexts().empty());
+    for (const char* pchExt : {".k37pre", ".k37opc", ".k37lib", ".k37lpre"})
+        EXPECT_EQ(vecRead(strPath(std::string("b") + pchExt)), vecRead(strPath(std::string("a") + pchExt)))
+            << pchExt;
+    EXPECT_EQ(pOutput->m_cCurrentSettings.m_cLimiter[1].m_lThreshold, lLimiterRef - 700);
+    EXPECT_EQ(pOutput->m_cCurrentSettings.m_cOutputDynEQ[2].m_lThreshold, lDynamicsRef - 1300);
+    EXPECT_EQ(pOutput->m_cCurrentSettings.m_cOutputDynEQ[3].m_lThreshold, lDynamicsRef - 400);
+    EXPECT_EQ(pPreset->m_cCurrentSettings.m_cInputDynEQ[1].m_lThreshold, lDynamicsRef - 900);
+    EXPECT_EQ(pLibrary->m_cPresetSettings[2].m_cLimiter[1].m_lThreshold, lLimiterRef - 700);
+}
+
+TEST_F(K37Files, UnknownObjectVersionsAndBadSizesFailTheWholeLoad)
+{
+    k37().vSaveOutputChannelFile(5, strPath("o.k37opc"));
+    k37().vSavePresetFile(strPath("p.k37pre"));
+    strMakeLibrary(k37(), "l.k37lib");
+    const Bytes opc = vecRead(strPath("o.k37opc"));
+    const Bytes pre = vecRead(strPath("p.k37pre"));
+    const Bytes lib = vecRead(strPath("l.k37lib"));
+    const auto vecWith = [](Bytes v, size_t nAt, uint8_t uc)
+    {
+        v.at(nAt) = uc;
+        return v;
+    };
+    const auto vecLonger = [](Bytes v)
+    {
+        v.push_back(0);
+        return v;
+    };
+    // Output-channel file: header 4, file version 4, gain record 18 (version first), delay record 13,
+    // then the limiter record; a dynamic-EQ record (47 bytes) ends it. Preset file: the image version at 264,
+    // its first gain record at 268.
+    enum EKind
+    {
+        OUTPUT,
+        PRESET,
+        LIBRARY
+    };
+    const struct
+    {
+        const char* pchName;
+        EKind eKind;
+        Bytes file;
+        const char* pchText;
+    } cases[] = {
+        {"gain record of version 2", OUTPUT, vecWith(opc, 8, 2), TEXT_SETTINGS_CORRUPT},
+        {"delay record of version 0", OUTPUT, vecWith(opc, 26, 0), TEXT_SETTINGS_CORRUPT},
+        {"limiter record of version 3", OUTPUT, vecWith(opc, 39, 3), TEXT_SETTINGS_CORRUPT},
+        {"last record of version 9", OUTPUT, vecWith(opc, opc.size() - 47, 9), TEXT_SETTINGS_CORRUPT},
+        {"a byte too many", OUTPUT, vecLonger(opc), TEXT_SETTINGS_CORRUPT},
+        {"image object of version 5", PRESET, vecWith(pre, 268, 5), TEXT_SETTINGS_CORRUPT},
+        {"a preset byte too many", PRESET, vecLonger(pre), TEXT_SETTINGS_CORRUPT},
+        {"a library byte too many", LIBRARY, vecLonger(lib), TEXT_LIBRARY_CORRUPT},
+    };
+    CK37Device* pTarget = pcNewK37();
+    pTarget->m_cCurrentSettings.m_cChannelGain[5].m_lGain = -1234;
+    pTarget->m_cPresetSettings[2].m_cChannelGain[5].m_lGain = -1234;
+    const auto vLoad = [&](EKind eKind, const std::wstring& str)
+    {
+        if (eKind == OUTPUT)
+            pTarget->vLoadOutputChannelFile(5, str);
+        else if (eKind == PRESET)
+            pTarget->vLoadPresetFile(str);
+        else
+            EXPECT_FALSE(pTarget->bLoadLibraryFile(str));
+    };
+    for (const auto& c : cases)
+    {
+        const size_t nAlerts = m_cPlatform.vecAlerts().size();
+        vLoad(c.eKind, strWrite("bad.k37", c.file));
+        EXPECT_EQ(vecNewAlerts(nAlerts), std::vector<std::string>{c.pchText}) << c.pchName;
+        EXPECT_EQ(pTarget->m_cCurrentSettings.m_cChannelGain[5].m_lGain, -1234) << c.pchName;
+        EXPECT_EQ(pTarget->m_cPresetSettings[2].m_cChannelGain[5].m_lGain, -1234) << c.pchName;
+        EXPECT_TRUE(vecQueued(*pTarget).empty()) << c.pchName;
+    }
+
+    // Random bytes of the right length behind a valid header and version: never a load.
+    std::mt19937 rng(37);
+    for (int n = 0; n < 40; ++n)
+    {
+        Bytes v(opc.begin(), opc.begin() + 8);
+        while (v.size() < opc.size())
+            v.push_back(uint8_t(rng()));
+        const size_t nAlerts = m_cPlatform.vecAlerts().size();
+        pTarget->vLoadOutputChannelFile(5, strWrite("random.k37opc", v));
+        EXPECT_EQ(vecNewAlerts(nAlerts).size(), 1u) << n;
+        EXPECT_TRUE(vecQueued(*pTarget).empty()) << n;
+    }
+
+    // A folder or a pipe where the file should be: refused at once.
+    std::filesystem::create_directory(m_cPlatform.cGetRoot() / "folder.k37pre");
+    ASSERT_EQ(mkfifo((m_cPlatform.cGetRoot() / "pipe.k37opc").c_str(), 0600), 0);
+    for (const char* pchName : {"folder.k37pre", "pipe.k37opc"})
+    {
+        const size_t nAlerts = m_cPlatform.vecAlerts().size();
+        pTarget->vLoadPresetFile(strPath(pchName));
+        pTarget->vLoadOutputChannelFile(5, strPath(pchName));
+        EXPECT_EQ(vecNewAlerts(nAlerts), std::vector<std::string>(2, "Load Failed - File could not be read"))
+            << pchName;
+        EXPECT_TRUE(vecQueued(*pTarget).empty()) << pchName;
+    }
 }
 
 } // namespace

@@ -25,11 +25,14 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
+#include <random>
 
 namespace
 {
@@ -406,7 +409,24 @@ TEST_F(SystemFile, NewerVersionUnknownModelAndEmptyPathAreRefusedAndChangeNothin
     unknown.i32(1);
     cBaseDevice(unknown, 12345, 1, "Nobody");
     vExpectRefusedAndUnchanged(unknown.v(), "unknown model");
-    EXPECT_EQ(m_cPlatform.vecAlerts().back().strText, "Error opening file, aborting");
+    // The system's text, then which file and why.
+    EXPECT_EQ(m_cPlatform.vecAlerts().back().strText,
+              "Error opening file, aborting\n" + (m_cDir / "bad.qvl").string() +
+                  ": device 1 is of a model this program does not know (12345)");
+
+    // A version word no program wrote is damage, not a newer program.
+    for (int32_t lVersion : {106, -1, 0x7FFFFFFF})
+    {
+        CBytes wild = cHeader();
+        wild.i32(lVersion);
+        cFileProperties(wild, 3);
+        wild.i32(0);
+        vExpectRefusedAndUnchanged(wild.v(), "version " + std::to_string(lVersion));
+        EXPECT_EQ(
+            m_cPlatform.vecAlerts().back().strText,
+            "Error Opening System File\nThe file is damaged or incomplete. The open system has not been "
+            "changed.");
+    }
 
     const size_t nAlerts = m_cPlatform.vecAlerts().size();
     EXPECT_FALSE(core().bOpenSystemFile(std::wstring()));
@@ -591,4 +611,203 @@ TEST_F(SystemFile, SnapshotsStoreOverwriteDeleteAndRecall)
     EXPECT_TRUE(core().bConfirmSnapshotRecall());
     core().vApplySnapshot();
     EXPECT_TRUE(m_cPlatform.vecAlerts().empty());
+}
+
+// ---- Nothing a device reports or a file holds can make a system that does not open again -------------
+
+namespace
+{
+
+// A wall-remote gain page (method 135) with one entry: a channel gain (kind 0) or a cross-point (1).
+Bytes vecGainPage(const uint8_t* pchMAC, int32_t lKind, int32_t lChannel, int32_t lInput, int32_t lGain)
+{
+    CBytes b;
+    b.i32(0).i32(2).raw(std::string(72, '\0')).i32(1);
+    b.raw(Bytes(pchMAC, pchMAC + 6)).i32(0).i32(lKind).i32(lChannel).i32(lInput).i32(0);
+    return b.i32(lGain).i32(0).v();
+}
+
+} // namespace
+
+TEST_F(SystemFile, RandomEditsAndReportsAlwaysSaveAndReopenAsTheyWere)
+{
+    auto* a = static_cast<CK37Device*>(pcAddDevice(K37_MODEL, "Front Fill"));
+    auto* b = static_cast<CK37Device*>(pcAddDevice(K37_MODEL, "Delay Tower"));
+    const uint8_t ucMAC[6] = {0, 0x1c, 0x22, 0x33, 0x44, 0x55};
+    std::memcpy(b->m_ucMAC, ucMAC, 6);
+    std::vector<CK37Device*> vecDevices = {a, b};
+
+    // Edits a user can make, each within its range; a limiter threshold up to its reference.
+    const struct
+    {
+        int32_t lObject;
+        int32_t lMethod;
+        bool bOutputs;
+        int32_t lBands;
+        int64_t llLow;
+        int64_t llHigh;
+        uint32_t ulKind;
+    } edits[] = {
+        {K37_OBJ_GAIN, 0, false, 0, -10000, 1500, PVT_LEVEL},
+        {K37_OBJ_DELAY, 0, false, 0, 0, DELAY_MAX_US, PVT_TIME},
+        {K37_OBJ_LIMITER, CLimiterObj::ATTACK, true, 0, 100, 100000, PVT_TIME},
+        {K37_OBJ_LIMITER, CLimiterObj::THRESHOLD, true, 0, -3000, INT32_MAX, PVT_LEVEL},
+        {K37_OBJ_FILTER, CFilterObj::BYPASS, false, 6, 0, 1, PVT_ONOFF},
+        {K37_OBJ_DYN_EQ, CDEQObj::GAIN, false, 2, 600, 1800, PVT_LEVEL},
+        {K37_OBJ_DYN_EQ, CDEQObj::RATIO, false, 2, 2, 16, PVT_PLAIN},
+    };
+    for (uint32_t ulSeed = 1; ulSeed <= 4; ++ulSeed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(ulSeed));
+        std::mt19937 rng(ulSeed);
+        const auto llPick = [&rng](int64_t llLow, int64_t llHigh)
+        { return std::uniform_int_distribution<int64_t>(llLow, llHigh)(rng); };
+        for (int nStep = 0; nStep < 150; ++nStep)
+        {
+            CK37Device* d = vecDevices[size_t(llPick(0, 1))];
+            if (llPick(0, 2) == 0)
+            {
+                // A report with any gain word at all, near the range or anywhere.
+                const int32_t lGain =
+                    llPick(0, 1) ? int32_t(llPick(-10100, 1600)) : int32_t(llPick(INT32_MIN, INT32_MAX));
+                const Bytes page = vecGainPage(d->m_ucMAC, int32_t(llPick(0, 1)), int32_t(llPick(0, 11)),
+                                               int32_t(llPick(0, 3)), lGain);
+                d->vHandleDeviceMessage(135, uint32_t(page.size()), page.data());
+                continue;
+            }
+            const auto& e = edits[size_t(llPick(0, int64_t(std::size(edits)) - 1))];
+            const int32_t lChannel = e.bOutputs ? int32_t(llPick(4, 11)) : int32_t(llPick(0, 11));
+            const int32_t lBand = e.lBands ? int32_t(llPick(0, e.lBands - 1)) : 0;
+            int64_t llHigh = e.llHigh;
+            if (e.lObject == K37_OBJ_LIMITER && e.lMethod == CLimiterObj::THRESHOLD)
+                llHigh = d->m_cCurrentSettings.m_cLimiter[lChannel - 4].m_lThresholdOffset;
+            CParamValue v(ParamRef{d->m_ulDeviceId, lChannel, e.lObject, e.lMethod, lBand, 0});
+            v.ulValueType = e.ulKind;
+            if (e.ulKind == PVT_LEVEL)
+                v.lValue = int32_t(llPick(e.llLow, llHigh));
+            else
+                v.ulValue = uint32_t(llPick(e.llLow, llHigh));
+            core().ulExecuteCommand(v, nullptr, nullptr, false, false, true, false);
+        }
+        core().vStoreNewSnapshot();
+
+        const Bytes before = vecSnapshotOfSystem();
+        const size_t nAlerts = m_cPlatform.vecAlerts().size();
+        ASSERT_TRUE(core().bSaveSystemFile(strPath("random.qvl")));
+        core().vResetSystem(false);
+        ASSERT_TRUE(core().bOpenSystemFile(strPath("random.qvl")));
+        EXPECT_EQ(m_cPlatform.vecAlerts().size(), nAlerts);
+        EXPECT_EQ(vecSnapshotOfSystem(), before);
+        a = static_cast<CK37Device*>(core().m_vecDevices.at(0));
+        b = static_cast<CK37Device*>(core().m_vecDevices.at(1));
+        std::memcpy(b->m_ucMAC, ucMAC, 6);
+        vecDevices[0] = a;
+        vecDevices[1] = b;
+    }
+}
+
+TEST_F(SystemFile, ASaveNeverWritesWhatTheReaderWouldRefuseAndTheRefusalNamesTheDevice)
+{
+    auto* a = static_cast<CK37Device*>(pcAddDevice(K37_MODEL, "Front Fill"));
+    ASSERT_TRUE(core().bSaveSystemFile(strPath("show.qvl")));
+    const Bytes old = vecReadFile(m_cDir / "show.qvl");
+
+    // Whatever put it there, a value the reader refuses keeps the file as it was and says whose it is.
+    a->m_cCurrentSettings.m_cChannelGain[2].m_lGain = INT32_MAX;
+    const size_t nAlerts = m_cPlatform.vecAlerts().size();
+    EXPECT_FALSE(core().bSaveSystemFile(strPath("show.qvl")));
+    ASSERT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + 1);
+    const std::string strSave = m_cPlatform.vecAlerts().back().strText;
+    EXPECT_EQ(strSave.rfind("Error Saving System File\n", 0), 0u);
+    EXPECT_NE(strSave.find("\"Front Fill\""), std::string::npos);
+    EXPECT_NE(strSave.find("Error Loading K37 Device Current Settings."), std::string::npos);
+    EXPECT_EQ(vecReadFile(m_cDir / "show.qvl"), old);
+
+    // Such a file written some other way: the reader's refusal keeps its text and names the device.
+    a->m_strName = CXPString("Balcony Left");
+    const Bytes bad = vecSnapshotOfSystem();
+    a->m_cCurrentSettings.m_cChannelGain[2].m_lGain = 0;
+    vExpectRefusedAndUnchanged(bad, "invalid gain");
+    EXPECT_EQ(
+        m_cPlatform.vecAlerts().back().strText,
+        "Error Opening System File\nError Loading K37 Device Current Settings. \nDevice: \"Balcony Left\" "
+        "(id " +
+            std::to_string(a->m_ulDeviceId) + ").\n");
+}
+
+TEST_F(SystemFile, DamagedSnapshotImagesAreDroppedOnOpenAndNeverRecalled)
+{
+    auto* a = static_cast<CK37Device*>(pcAddDevice(K37_MODEL, "Front Fill"));
+    CGainObj& cGain = a->m_cCurrentSettings.m_cChannelGain[1];
+    core().vStoreNewSnapshot(); // 1: gain 0
+    cGain.m_lGain = 5000;
+    core().vStoreNewSnapshot(); // 2: a gain no device holds
+    cGain.m_lGain = -600;
+    core().vStoreNewSnapshot(); // 3: gain -6 dB
+    core().vStoreNewSnapshot(); // 4: cut short below
+    CDeviceSettingsBlob& cCut = *core().m_vecSnapshots[3]->m_vecEntries.at(0);
+    cCut.m_lLength = 300;
+
+    // A recall checks every image before anything changes or is queued.
+    for (uint32_t ulBad : {1u, 3u})
+    {
+        core().m_ulSelectedSnapshot = ulBad;
+        const size_t nAlerts = m_cPlatform.vecAlerts().size();
+        core().vApplySnapshot();
+        ASSERT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + 1);
+        EXPECT_EQ(m_cPlatform.vecAlerts().back().strText,
+                  "Snapshot \"Snapshot " + std::to_string(ulBad + 1) +
+                      "\" was not recalled: its settings for \"Front Fill\" are damaged or out of range. No "
+                      "device has been changed.");
+        EXPECT_EQ(cGain.m_lGain, -600);
+    }
+    core().m_ulSelectedSnapshot = 0;
+    core().vApplySnapshot();
+    EXPECT_EQ(a->m_cCurrentSettings.m_cChannelGain[1].m_lGain, 0);
+
+    // Opening: the damaged snapshots are left out with one message, the rest of the file opens.
+    ASSERT_TRUE(core().bSaveSystemFile(strPath("snap.qvl")));
+    core().vResetSystem(false);
+    const size_t nAlerts = m_cPlatform.vecAlerts().size();
+    ASSERT_TRUE(core().bOpenSystemFile(strPath("snap.qvl")));
+    ASSERT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + 1);
+    EXPECT_EQ(
+        m_cPlatform.vecAlerts().back().strText,
+        "Damaged snapshots were left out; the rest of the file has been opened:\n\"Snapshot 2\" (settings "
+        "of \"Front Fill\")\n\"Snapshot 4\" (settings of \"Front Fill\")");
+    ASSERT_EQ(core().m_vecSnapshots.size(), 2u);
+    EXPECT_EQ(core().m_vecSnapshots[0]->m_strName, "Snapshot 1");
+    EXPECT_EQ(core().m_vecSnapshots[1]->m_strName, "Snapshot 3");
+    EXPECT_TRUE(core().bIsModified()); // the open system is not the file
+    core().m_ulSelectedSnapshot = 1;
+    core().vApplySnapshot();
+    EXPECT_EQ(
+        static_cast<CK37Device*>(core().m_vecDevices.at(0))->m_cCurrentSettings.m_cChannelGain[1].m_lGain,
+        -600);
+}
+
+TEST_F(SystemFile, AFolderOrAPipeInPlaceOfTheFileFailsAtOnceWithItsReason)
+{
+    vBuildInstallation();
+    std::filesystem::create_directory(m_cDir / "folder.qvl");
+    ASSERT_EQ(mkfifo((m_cDir / "pipe.qvl").c_str(), 0600), 0);
+    const std::vector<CDevice*> vecDevices = core().m_vecDevices;
+    const std::pair<const char*, const char*> cases[] = {{"folder.qvl", "it is a folder, not a file"},
+                                                         {"pipe.qvl", "it is a named pipe, not a file"}};
+    for (const auto& [pchName, pchWhy] : cases)
+    {
+        SCOPED_TRACE(pchName);
+        size_t nAlerts = m_cPlatform.vecAlerts().size();
+        EXPECT_FALSE(core().bOpenSystemFile(strPath(pchName)));
+        ASSERT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + 1);
+        EXPECT_EQ(m_cPlatform.vecAlerts().back().strText,
+                  std::string("Error Opening System File\nThe file could not be read (") + pchWhy +
+                      "): " + (m_cDir / pchName).string() + ". The open system has not been changed.");
+        EXPECT_EQ(core().m_vecDevices, vecDevices);
+        nAlerts = m_cPlatform.vecAlerts().size();
+        EXPECT_FALSE(core().bSaveSystemFile(strPath(pchName)));
+        EXPECT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + 1);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(m_cDir / "folder.qvl"));
+    EXPECT_TRUE(std::filesystem::is_fifo(m_cDir / "pipe.qvl"));
 }
