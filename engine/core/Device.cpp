@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/FrameWalker.h"
 #include "core/NetworkAdapters.h"
+#include "foundation/LifeTokens.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/XPArchive.h"
 #include "graphics/GraphicsContext.h"
@@ -125,6 +126,8 @@ CDevice::CDevice(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPS
 
 CDevice::~CDevice()
 {
+    // Messages still queued for this device are stale from now on, whatever takes its address.
+    CLifeTokens::vNoteGone(this);
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
         m_pcLink->m_pDevice = nullptr;
