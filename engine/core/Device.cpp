@@ -520,6 +520,10 @@ void CDevice::vSetPresetModified(bool) {}
 
 void CDevice::vSetAddresses(const CXPString& strIPAddress, const CXPString& strLocalIPAddress)
 {
+    // Discovery reads and changes the addresses on the comms thread under the core's lock.
+    std::unique_lock<std::recursive_mutex> lock;
+    if (m_pCore)
+        lock = std::unique_lock<std::recursive_mutex>(m_pCore->m_cMutex);
     m_strIPAddress = strIPAddress;
     m_strLocalIPAddress = strLocalIPAddress;
 }

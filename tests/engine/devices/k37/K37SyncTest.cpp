@@ -337,6 +337,7 @@ TEST(K37DeviceArchive, SettingsBlobCarriesCurrentSettingsToAnotherDevice)
     EXPECT_EQ(blob->m_ucFlag, 1);
 
     auto target = pcDevice();
+    target->vBuildControlPanel(); // an open panel
     target->m_sDeviceInfo.m_ucPresetFlags = 0x83;
     target->m_bEQBypassed[2] = 1;
     target->vApplySettingsBlob(blob.get());
