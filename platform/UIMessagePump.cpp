@@ -1,5 +1,7 @@
 #include "platform/UIMessagePump.h"
 
+#include "foundation/LifeTokens.h"
+
 #include <QThread>
 
 #include <boost/exception/diagnostic_information.hpp>
@@ -31,14 +33,15 @@ void CUIMessagePump::vPost(uint32_t id, uint64_t data1, uint64_t data2)
 {
     // Queued calls to one object run in the order they were queued; when the pump has gone the call
     // is dropped by Qt.
+    const SUIMessage cMessage{id, data1, data2, CLifeTokens::ullNow()};
     QMetaObject::invokeMethod(
         this,
-        [this, id, data1, data2]
+        [this, cMessage]
         {
             // A posted message may run inside a send's modal loop: it is not that send.
             const int nDepth = m_nSendDepth;
             m_nSendDepth = 0;
-            vDispatch(id, data1, data2);
+            vDispatch(cMessage);
             m_nSendDepth = nDepth;
         },
         Qt::QueuedConnection);
@@ -49,7 +52,7 @@ void CUIMessagePump::vSend(uint32_t id, uint64_t data1, uint64_t data2)
     if (bOnMainThread())
     {
         ++m_nSendDepth;
-        vDispatch(id, data1, data2);
+        vDispatch(SUIMessage{id, data1, data2, CLifeTokens::ullNow()});
         --m_nSendDepth;
     }
     else
@@ -64,15 +67,15 @@ std::string CUIMessagePump::strFailureText(uint32_t id, uint64_t data1, uint64_t
     return buf;
 }
 
-void CUIMessagePump::vDispatch(uint32_t id, uint64_t data1, uint64_t data2)
+void CUIMessagePump::vDispatch(const SUIMessage& cMessage)
 {
     if (!m_fnHandler)
         return;
     std::string reason;
-    const std::string text = strFailureText(id, data1, data2);
+    const std::string text = strFailureText(cMessage.ulId, cMessage.ullData1, cMessage.ullData2);
     try
     {
-        m_fnHandler(id, data1, data2);
+        m_fnHandler(cMessage);
         return;
     }
     catch (const boost::exception& e)

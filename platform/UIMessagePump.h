@@ -1,7 +1,8 @@
 #pragma once
 // Carries interface messages from the engine to the main thread. The shell registers one handler
 // (the id table lives there); messages arrive at it on the main thread, one at a time, in posting
-// order. With no handler a message is dropped.
+// order. With no handler a message is dropped. Each message carries the life token taken when it
+// was queued, so the handler can tell a panel or device that has gone since (CLifeTokens).
 
 #include <QObject>
 
@@ -9,12 +10,21 @@
 #include <functional>
 #include <string>
 
+// One interface message as the handler receives it.
+struct SUIMessage
+{
+    uint32_t ulId = 0;
+    uint64_t ullData1 = 0;
+    uint64_t ullData2 = 0;
+    uint64_t ullLifeToken = 0; // CLifeTokens::ullNow() when queued
+};
+
 class CUIMessagePump : public QObject
 {
     Q_OBJECT
 
 public:
-    using Handler = std::function<void(uint32_t id, uint64_t data1, uint64_t data2)>;
+    using Handler = std::function<void(const SUIMessage& cMessage)>;
     // Called with the failure text ("Failure processing custom event type ...") and the reason
     // when a handler throws; without one the failure is printed and the message dropped.
     using FailureHandler = std::function<void(const std::string& text, const std::string& reason)>;
@@ -42,7 +52,7 @@ public:
     static std::string strFailureText(uint32_t id, uint64_t data1, uint64_t data2);
 
 private:
-    void vDispatch(uint32_t id, uint64_t data1, uint64_t data2);
+    void vDispatch(const SUIMessage& cMessage);
 
     Handler m_fnHandler;
     FailureHandler m_fnFailure;

@@ -199,6 +199,9 @@ public:
     // rectangles; the main panel only refreshes; the system view is not asked.
     void vUpdatePanelsForParameters(const std::vector<CParamValue>& vecValues,
                                     std::vector<CXPRect>& vecCallerRects, CBaseControlPanel* pOrigin);
+    // Runs fn on the main thread: at once when called off the comms thread, else queued to the
+    // interface (dropped when pDevice is given and has gone by then, or when no interface is installed).
+    void vCallOnMainThread(std::function<void()> fn, CDevice* pDevice = nullptr);
     // Main thread. A meter value: applied to its device (bSend: sent to it) and shown by the meter
     // controls of the open panels (1013 each) and the main panel. Nothing for device id 0 or an
     // unknown device.

@@ -85,11 +85,12 @@ bool CCore::bIsIPAddressFree(const std::string& strAddress)
 
     // 2. Any device of the system, offline ones of the file included, and those found but not yet
     // added. Addresses are compared as numbers: "192.168.001.020" is the device at 192.168.1.20.
-    for (const CDevice* pDevice : m_vecDevices)
-        if (bSameAddress(ulAddress, pDevice->m_strIPAddress.sGetString()))
-            return false;
     {
+        // Discovery changes a known device's address on the comms thread under the core's lock.
         std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+        for (const CDevice* pDevice : m_vecDevices)
+            if (bSameAddress(ulAddress, pDevice->m_strIPAddress.sGetString()))
+                return false;
         for (const CPendingDevice& p : m_vecPendingDevices)
             if (p.pDevice && bSameAddress(ulAddress, p.pDevice->m_strIPAddress.sGetString()))
                 return false;

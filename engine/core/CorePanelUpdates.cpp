@@ -8,6 +8,7 @@
 #include "foundation/PlatformServices.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -41,12 +42,39 @@ void CCore::vUpdatePanelsForParameter(const ParamRef& cRef, std::vector<CXPRect>
     vUpdatePanelsForParameter(CParamValue(cRef), vecCallerRects, pOrigin);
 }
 
+void CCore::vCallOnMainThread(std::function<void()> fn, CDevice* pDevice)
+{
+    if (!fn)
+        return;
+    if (!bIsCommsThread())
+    {
+        fn();
+        return;
+    }
+    if (!pcGetPlatformServices())
+        return;
+    PostUIMessage(this, UIMSG_MAIN_THREAD_CALL, ullPointer(pDevice),
+                  ullPointer(new std::function<void()>(std::move(fn))));
+}
+
 void CCore::vUpdatePanelsForParameter(const CParamValue& cValue, std::vector<CXPRect>& vecCallerRects,
                                       CBaseControlPanel* pOrigin)
 {
     ISidePanelFactory* pcPanels = m_pcSidePanelFactory;
     if (!pcPanels)
         return;
+    // Panels and the open-panel list belong to the main thread; a value that changed on the comms
+    // thread (a read-back, a peer's change) refreshes them there.
+    if (bIsCommsThread())
+    {
+        vCallOnMainThread(
+            [this, cValue]
+            {
+                std::vector<CXPRect> vecRects;
+                vUpdatePanelsForParameter(cValue, vecRects, nullptr);
+            });
+        return;
+    }
 
     // 1. The system view of the main window.
     if (CBaseControlPanel* pSystemView = m_cSidePanels.apcBase[SIDE_PANEL_SYSTEM_VIEW])
@@ -84,6 +112,16 @@ void CCore::vUpdatePanelsForParameters(const std::vector<CParamValue>& vecValues
     ISidePanelFactory* pcPanels = m_pcSidePanelFactory;
     if (!pcPanels || vecValues.empty())
         return;
+    if (bIsCommsThread())
+    {
+        vCallOnMainThread(
+            [this, vecValues]
+            {
+                std::vector<CXPRect> vecRects;
+                vUpdatePanelsForParameters(vecValues, vecRects, nullptr);
+            });
+        return;
+    }
 
     // 1. Each floating panel redraws once, the bounds of everything it reported.
     const std::vector<CBaseControlPanel*> vecPanels = m_vecOpenPanels;

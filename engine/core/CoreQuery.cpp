@@ -88,7 +88,12 @@ void CCore::cGetParameter(CParamValue& out, const ParamRef& cRef)
         return;
     default:
         if (CDevice* pDevice = pcGetDevice(r.ulDeviceId))
+        {
+            // What a device reports is written on the comms thread under its comms mutex, while
+            // panels read values here as they paint.
+            std::lock_guard<std::recursive_mutex> lock(pDevice->m_cCommsMutex);
             out = pDevice->cGetParameter(r);
+        }
         return;
     }
 }

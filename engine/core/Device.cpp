@@ -4,6 +4,7 @@
 #include "core/FrameWalker.h"
 #include "core/NetworkAdapters.h"
 #include "core/UserChangeScope.h"
+#include "foundation/LifeTokens.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/XPArchive.h"
 #include "graphics/GraphicsContext.h"
@@ -194,6 +195,8 @@ CDevice::CDevice(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPS
 
 CDevice::~CDevice()
 {
+    // Messages still queued for this device are stale from now on, whatever takes its address.
+    CLifeTokens::vNoteGone(this);
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
         m_pcLink->m_pDevice = nullptr;
@@ -586,6 +589,10 @@ void CDevice::vSetPresetModified(bool) {}
 
 void CDevice::vSetAddresses(const CXPString& strIPAddress, const CXPString& strLocalIPAddress)
 {
+    // Discovery reads and changes the addresses on the comms thread under the core's lock.
+    std::unique_lock<std::recursive_mutex> lock;
+    if (m_pCore)
+        lock = std::unique_lock<std::recursive_mutex>(m_pCore->m_cMutex);
     m_strIPAddress = strIPAddress;
     m_strLocalIPAddress = strLocalIPAddress;
 }

@@ -44,11 +44,14 @@ enum EUIMessage : uint32_t
     UIMSG_UPDATE_SYSVIEW_METER_LAYERS = 1041,
     UIMSG_FACTORY_FIRMWARE_RESET = 1042, // data1 error code
     UIMSG_CONNECTION_LOST_IN_TRANSFER = 1043,
-    UIMSG_SYNC_GROUPS_AND_LINKS = 1044, // data1 CDevice*
-    UIMSG_SHOW_OK_MESSAGE_BOX = 1045,   // data1 owned CXPString*
-    UIMSG_RESET_ACTIVE_PAGE = 1046,     // data1 CBaseControlPanel*
-    UIMSG_ERASE_FIRMWARE_DIALOG = 1047, // data1 CDevice*, data2 owned CXPString* "a,b,c"
+    UIMSG_SYNC_GROUPS_AND_LINKS = 1044,    // data1 CDevice*
+    UIMSG_SHOW_OK_MESSAGE_BOX = 1045,      // data1 owned CXPString*
+    UIMSG_RESET_ACTIVE_PAGE = 1046,        // data1 CBaseControlPanel*
+    UIMSG_ERASE_FIRMWARE_DIALOG = 1047,    // data1 CDevice*, data2 owned CXPString* "a,b,c"
     UIMSG_NETWORK_RECEIVING_DIALOG = 1049, // data1 NETWORK_RECEIVING_SHOW or NETWORK_RECEIVING_CLOSE
+    // Work the comms thread hands to the main thread (CCore::vCallOnMainThread): data1 CDevice* or 0
+    // (the call is dropped when that device has gone), data2 owned std::function<void()>*.
+    UIMSG_MAIN_THREAD_CALL = 1100,
 };
 
 // data1 of 1049: show the network-receiving window (the handler sets CCore::m_bNetworkReceivingShown

@@ -163,6 +163,10 @@ void CHeadlessPlatformServices::vFreeOwnedData(const CRecordedUIMessage& m)
     case UIMSG_ERASE_FIRMWARE_DIALOG:
         delete m.pcText();
         break;
+    case UIMSG_MAIN_THREAD_CALL:
+        // Recorded, never run: no main thread here.
+        delete reinterpret_cast<std::function<void()>*>(static_cast<uintptr_t>(m.ullData2));
+        break;
     case UIMSG_MULTI_UPDATE_PARAMETER:
     case UIMSG_METER_UPDATE_PARAMETER:
         if (const auto* list = m.pcParamList())

@@ -18,6 +18,7 @@
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/MainWindowController.h"
 #include "ui/shell/NetworkPrivacyAlert.h"
+#include "ui/shell/UIMessageDispatcher.h"
 #include "ui/shell/VantorApplication.h"
 #include "ui/toolkit/BaseControlPanel.h"
 #include "ui/toolkit/ControlPanelFactory.h"
@@ -56,15 +57,6 @@ template <class T> T* pcFromWord(uint64_t w)
 uint64_t ullWord(const void* p)
 {
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-}
-
-// The standard string-to-unsigned conversion of one part of the erase-firmware text; throws when
-// the part holds no number.
-uint32_t ulToUInt32(const std::string& s)
-{
-    if (s.empty())
-        throw std::invalid_argument("stoul");
-    return static_cast<uint32_t>(std::stoul(s, nullptr, 10));
 }
 
 // The undo stack and the system file belong to the core; these reach them.
@@ -120,7 +112,8 @@ constexpr int DEVICE_TYPE_CN_ONLY = 302;
 } // namespace
 
 AppDelegate::AppDelegate(CQtPlatformServices* pServices, CoreFactory factory, QObject* parent)
-    : QObject(parent), m_pcServices(pServices), m_fnCoreFactory(std::move(factory))
+    : QObject(parent), m_pcServices(pServices), m_fnCoreFactory(std::move(factory)),
+      m_pcDispatcher(std::make_unique<CUIMessageDispatcher>(*this))
 {
     if (!m_fnCoreFactory)
         m_fnCoreFactory = [] { return new CCore(); };
@@ -162,8 +155,8 @@ bool AppDelegate::bStart()
     _menuBatchFirmware = _viewController->menuBatchFirmware();
     if (m_pcServices)
     {
-        m_pcServices->cGetMessagePump().vSetHandler([this](uint32_t id, uint64_t d1, uint64_t d2)
-                                                    { vHandleMessage(id, d1, d2); });
+        m_pcServices->cGetMessagePump().vSetHandler([this](const SUIMessage& cMessage)
+                                                    { m_pcDispatcher->vDispatch(cMessage); });
         m_pcServices->cGetMessagePump().vSetFailureHandler(
             [this](const std::string& text, const std::string& reason)
             { vHandleTerminalError(text, reason); });
@@ -725,10 +718,13 @@ void AppDelegate::vRedrawAllOpenPanels()
 
 void AppDelegate::redraw()
 {
-    OnHandleCoreMessageRedrawPanelAll(0, 0);
-    OnHandleCoreMessageRedrawRack(0, 0);
-    OnHandleCoreMessageRedrawToolbar(0, 0);
-    OnHandleCoreMessageRedrawMainView(0, 0);
+    // The side bar, the toolbar and the main view (the redraw messages' handlers without a panel).
+    if (_viewController)
+    {
+        vRedrawView(_viewController->sideBarView());
+        vRedrawView(_viewController->toolBarView());
+    }
+    vRedrawView(pcGetMainView());
 }
 
 void AppDelegate::controlPanelWillClose(ControlPanel* pWindow)
@@ -892,11 +888,6 @@ void AppDelegate::vEndMultiUpdate(CPanelHostView* pView)
     vUpdateRects(pView, vecRects);
 }
 
-bool AppDelegate::bMainViewShows(int ePanel) const
-{
-    return m_pcCore && m_pcCore->bIsMainPanel(static_cast<ESidePanel>(ePanel));
-}
-
 void AppDelegate::handleSysMonMeterUpdate(CDevice* pDevice, bool bFull)
 {
     CPanelHostView* pView = pcGetMainView();
@@ -917,466 +908,4 @@ void AppDelegate::handleSysViewMeterUpdate(CDevice* pDevice, bool)
     std::vector<CXPRect> vecRects;
     pPanel->vGetDeviceRects(pDevice, vecRects);
     pView->vUpdateRectsMeters(vecRects);
-}
-
-// ---------------------------------------------------------------- dispatch
-
-void AppDelegate::vHandleMessage(uint32_t id, uint64_t data1, uint64_t data2)
-{
-    switch (id)
-    {
-    case UIMSG_ADD_DEVICE:
-        // Devices found by the comms thread join the system here, on the main thread.
-        if (data1 == 0 && data2 == ADD_DEVICE_HANDOVER && m_pcCore)
-            m_pcCore->vAddPendingDevices();
-        else
-            OnHandleCoreMessageAddDevice(data1, data2);
-        break;
-    case UIMSG_DELETE_DEVICE:
-        OnHandleCoreMessageDeleteDevice(data1, data2);
-        break;
-    case UIMSG_SHOW_DEVICE_PANEL:
-    case UIMSG_SHOW_PROCOBJ_PANEL:
-        OnHandleCoreMessageShowControlPanel(data1, data2);
-        break;
-    case UIMSG_BRING_PANEL_TO_FRONT:
-        OnHandleCoreMessageBringPanelToFront(data1, data2);
-        break;
-    case UIMSG_CLOSE_PROCOBJ_PANEL:
-    case UIMSG_PANEL_WINDOW_CLOSING:
-        OnHandleCoreMessageCloseProcObjControlPanel(data1, data2);
-        break;
-    case UIMSG_REDRAW_PANEL_ALL:
-    case UIMSG_REDRAW_PANEL_ALL_2:
-        OnHandleCoreMessageRedrawPanelAll(data1, data2);
-        break;
-    case UIMSG_REDRAW_PANEL_RECT:
-        OnHandleCoreMessageRedrawPanelRect(data1, data2);
-        break;
-    case UIMSG_BATCH_FIRMWARE_PROGRESS:
-        OnHandleBatchFirmwareUpdateProgress(data1, data2);
-        break;
-    case UIMSG_DEVICE_CONNECTED:
-    case UIMSG_DEVICE_OFFLINE:
-        OnHandleCoreMessageDeviceOffline(data1, data2);
-        break;
-    case UIMSG_MULTI_UPDATE_PARAMETER:
-        OnHandleCoreMessageMultiUpdateParameter(data1, data2);
-        break;
-    case UIMSG_METER_UPDATE_PARAMETER:
-        OnHandleCoreMessageMeterUpdateParameter(data1, data2);
-        break;
-    case UIMSG_UPDATE_SYSMON_METERS:
-        OnHandleCoreMessageUpdateSysMonMeters(data1, data2);
-        break;
-    case UIMSG_REDRAW_RACK:
-        OnHandleCoreMessageRedrawRack(data1, data2);
-        break;
-    case UIMSG_REDRAW_TOOLBAR:
-        OnHandleCoreMessageRedrawToolbar(data1, data2);
-        break;
-    case UIMSG_REDRAW_MAIN_VIEW:
-        OnHandleCoreMessageRedrawMainView(data1, data2);
-        break;
-    case UIMSG_REDRAW_MAIN_VIEW_RECT:
-        OnHandleCoreMessageRedrawMainviewRect(data1, data2);
-        break;
-    case UIMSG_UPDATE_REMOTE_PANELS:
-        OnHandleCoreMessageUpdateRemoteControlPanels(data1, data2);
-        break;
-    case UIMSG_UPDATE_SYSMON_METER_LAYERS:
-    case UIMSG_UPDATE_SYSVIEW_METER_LAYERS:
-        OnHandleCoreMessageUpdateSysMonMeterLayers(data1, data2);
-        break;
-    case UIMSG_UPDATE_SYSVIEW_METERS:
-        OnHandleCoreMessageUpdateSysViewMeters(data1, data2);
-        break;
-    case UIMSG_FACTORY_FIRMWARE_RESET:
-        OnHandleCoreMessageFactoryFirmwareReset(data1, data2);
-        break;
-    case UIMSG_CONNECTION_LOST_IN_TRANSFER:
-        OnHandleCoreMessageDeviceConnectionLostDuringTransfer(data1, data2);
-        break;
-    case UIMSG_SYNC_GROUPS_AND_LINKS:
-        OnHandleCoreMessageSyncGroupsAndLinks(data1, data2);
-        break;
-    case UIMSG_SHOW_OK_MESSAGE_BOX:
-        OnHandleCoreMessageShowOkMessageBoxWithString(data1, data2);
-        break;
-    case UIMSG_RESET_ACTIVE_PAGE:
-        OnHandleResetActivePage(data1, data2);
-        break;
-    case UIMSG_ERASE_FIRMWARE_DIALOG:
-        OnHandleEraseFirmwareDialog(data1, data2);
-        break;
-    case UIMSG_NETWORK_RECEIVING_DIALOG:
-        OnHandleNetworkReceivingDialog(data1, data2);
-        break;
-    default:
-        // Ids without a handler are dropped.
-        break;
-    }
-}
-
-CDevice* AppDelegate::pcLiveDevice(uint64_t word) const
-{
-    // A message may outlive its device: only a device the core still holds is used.
-    if (!m_pcCore || word == 0)
-        return nullptr;
-    for (CDevice* d : m_pcCore->m_vecDevices)
-        if (ullWord(d) == word)
-            return d;
-    return nullptr;
-}
-
-CBaseControlPanel* AppDelegate::pcLivePanel(uint64_t word) const
-{
-    // A message may outlive its panel: only a panel the core or a live window still holds is used.
-    if (!m_pcCore || word == 0)
-        return nullptr;
-    for (CBaseControlPanel* p : m_pcCore->m_vecOpenPanels)
-        if (ullWord(p) == word)
-            return p;
-    for (int e = 0; e < SIDE_PANEL_COUNT; ++e)
-        if (CBaseControlPanel* p = m_pcCore->pcGetSidePanel(static_cast<ESidePanel>(e));
-            p && ullWord(p) == word)
-            return p;
-    for (CDevice* d : m_pcCore->m_vecDevices)
-        if (CBaseControlPanel* p = d ? d->pcGetControlPanel() : nullptr; p && ullWord(p) == word)
-            return p;
-    for (ControlPanel* w : _controlPanels)
-        if (CBaseControlPanel* p = w->getPanel(); p && ullWord(p) == word)
-            return p;
-    return nullptr;
-}
-
-// ---------------------------------------------------------------- handlers: panels and windows
-
-void AppDelegate::OnHandleCoreMessageAddDevice(uint64_t data1, uint64_t)
-{
-    if (data1 == 0)
-        return;
-    CPanelHostView* pMain = pcGetMainView();
-    vRedrawView(pMain);
-    vUpdateMeterLayers(pMain);
-    if (_viewController)
-        vRedrawView(_viewController->sideBarView());
-}
-
-void AppDelegate::OnHandleCoreMessageDeleteDevice(uint64_t data1, uint64_t)
-{
-    if (data1 != 0)
-    {
-        // The core closes the window; here it leaves the list and the core forgets the panel.
-        for (ControlPanel* w : _controlPanels)
-            if (ullWord(w->pcPanelKey()) == data1)
-            {
-                if (m_pcCore)
-                    m_pcCore->vRemoveOpenPanel(pcFromWord<CBaseControlPanel>(data1));
-                removePanel(w);
-                break;
-            }
-    }
-    vUpdateMeterLayers(pcGetMainView());
-}
-
-void AppDelegate::OnHandleCoreMessageShowControlPanel(uint64_t data1, uint64_t)
-{
-    CBaseControlPanel* pPanel = pcLivePanel(data1);
-    // A panel sent from the main thread is alive while its sender waits, before the core lists it.
-    if (!pPanel && data1 != 0 && m_pcServices && m_pcServices->cGetMessagePump().bInSend())
-        pPanel = pcFromWord<CBaseControlPanel>(data1);
-    if (pPanel)
-        createControlPanel(pPanel);
-}
-
-void AppDelegate::OnHandleCoreMessageBringPanelToFront(uint64_t data1, uint64_t)
-{
-    if (ControlPanel* w = pcFindWindow(pcLivePanel(data1)))
-    {
-        w->show();
-        w->raise();
-        w->activateWindow();
-    }
-}
-
-void AppDelegate::OnHandleCoreMessageCloseProcObjControlPanel(uint64_t data1, uint64_t)
-{
-    if (data1 == 0)
-        return;
-    // The window closing already (its close button) goes first; else the panel's open window.
-    ControlPanel* pWindow = nullptr;
-    for (ControlPanel* w : _controlPanels)
-        if (ullWord(w->pcPanelKey()) == data1 && w->bIsClosing())
-        {
-            pWindow = w;
-            break;
-        }
-    if (!pWindow)
-        for (ControlPanel* w : _controlPanels)
-            if (ullWord(w->pcPanelKey()) == data1)
-            {
-                pWindow = w;
-                break;
-            }
-    if (!pWindow)
-        return;
-    if (CBaseControlPanel* pPanel = pWindow->getPanel())
-        pPanel->vCloseHostWindow();
-    removePanel(pWindow);
-    if (m_pcCore)
-        m_pcCore->vRemoveOpenPanel(pcFromWord<CBaseControlPanel>(data1));
-}
-
-void AppDelegate::OnHandleCoreMessageRedrawPanelAll(uint64_t data1, uint64_t)
-{
-    if (data1 == 0)
-        return;
-    for (ControlPanel* w : _controlPanels)
-        if (ullWord(w->pcPanelKey()) == data1 && w->bPanelAlive())
-        {
-            w->redrawView();
-            return;
-        }
-}
-
-void AppDelegate::OnHandleCoreMessageRedrawPanelRect(uint64_t data1, uint64_t data2)
-{
-    std::unique_ptr<CXPRect> rect(pcFromWord<CXPRect>(data2));
-    if (data1 == 0 || !rect)
-        return;
-    for (ControlPanel* w : _controlPanels)
-        if (ullWord(w->pcPanelKey()) == data1 && w->bPanelAlive())
-        {
-            std::vector<CXPRect> vecRects{*rect};
-            w->updateRects(vecRects);
-            return;
-        }
-}
-
-void AppDelegate::OnHandleResetActivePage(uint64_t data1, uint64_t)
-{
-    CBaseControlPanel* pPanel = pcLivePanel(data1);
-    if (!pPanel)
-        return;
-    pPanel->vSetView(pPanel->nGetView());
-    if (ControlPanel* w = pcFindWindow(pPanel))
-        w->redrawView();
-}
-
-// ---------------------------------------------------------------- handlers: main window views
-
-void AppDelegate::OnHandleCoreMessageRedrawRack(uint64_t, uint64_t)
-{
-    if (_viewController)
-        vRedrawView(_viewController->sideBarView());
-}
-
-void AppDelegate::OnHandleCoreMessageRedrawToolbar(uint64_t, uint64_t)
-{
-    if (_viewController)
-        vRedrawView(_viewController->toolBarView());
-}
-
-void AppDelegate::OnHandleCoreMessageRedrawMainView(uint64_t, uint64_t)
-{
-    vRedrawView(pcGetMainView());
-}
-
-void AppDelegate::OnHandleCoreMessageRedrawMainviewRect(uint64_t, uint64_t data2)
-{
-    std::unique_ptr<CXPRect> rect(pcFromWord<CXPRect>(data2));
-    if (!rect)
-        return;
-    std::vector<CXPRect> vecRects{*rect};
-    vUpdateRects(pcGetMainView(), vecRects);
-}
-
-void AppDelegate::OnHandleCoreMessageUpdateSysMonMeterLayers(uint64_t, uint64_t)
-{
-    vUpdateMeterLayers(pcGetMainView());
-}
-
-void AppDelegate::OnHandleCoreMessageUpdateSysMonMeters(uint64_t data1, uint64_t data2)
-{
-    if (!bMainViewShows(SIDE_PANEL_SYSMON))
-        return;
-    if (data1 == 0)
-        vRedrawView(pcGetMainView());
-    else if (CDevice* pDevice = pcLiveDevice(data1))
-        handleSysMonMeterUpdate(pDevice, data2 != 0);
-}
-
-void AppDelegate::OnHandleCoreMessageUpdateSysViewMeters(uint64_t data1, uint64_t data2)
-{
-    if (!bMainViewShows(SIDE_PANEL_SYSTEM_VIEW))
-        return;
-    if (data1 == 0)
-        vRedrawView(pcGetMainView());
-    else if (CDevice* pDevice = pcLiveDevice(data1))
-        handleSysViewMeterUpdate(pDevice, data2 != 0);
-}
-
-void AppDelegate::OnHandleCoreMessageDeviceOffline(uint64_t data1, uint64_t)
-{
-    if (_viewController)
-        vRedrawView(_viewController->sideBarView());
-    CDevice* pDevice = pcLiveDevice(data1);
-    if (!pDevice)
-        return;
-    if (bMainViewShows(SIDE_PANEL_SYSMON))
-    {
-        std::printf("Device Going Offline\n");
-        vRedrawView(pcGetMainView());
-    }
-    if (CBaseControlPanel* pPanel = pDevice->pcGetControlPanel(); pPanel && pPanel->m_bOwnWindow)
-        PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL_2, ullWord(pPanel), 0);
-}
-
-// ---------------------------------------------------------------- handlers: batches
-
-void AppDelegate::OnHandleCoreMessageMultiUpdateParameter(uint64_t data1, uint64_t)
-{
-    auto* pList = pcFromWord<std::vector<CParamValue*>>(data1);
-    if (!pList)
-        return;
-    if (!m_pcCore)
-    {
-        for (CParamValue* v : *pList)
-            delete v;
-        delete pList;
-        return;
-    }
-    m_pcCore->vApplyParameterBatch(pList,
-                                   [this]
-                                   {
-                                       vEndMultiUpdate(pcGetMainView());
-                                       for (ControlPanel* w : _controlPanels)
-                                           w->endMultiUpdate();
-                                   });
-}
-
-void AppDelegate::OnHandleCoreMessageMeterUpdateParameter(uint64_t data1, uint64_t)
-{
-    auto* pList = pcFromWord<std::vector<CParamValue*>>(data1);
-    if (!pList)
-        return;
-    if (!m_pcCore)
-    {
-        for (CParamValue* v : *pList)
-            delete v;
-        delete pList;
-        return;
-    }
-    m_pcCore->bApplyMeterBatch(
-        pList,
-        [this]
-        {
-            for (ControlPanel* w : _controlPanels)
-                w->startMultiUpdate();
-        },
-        [this]
-        {
-            vEndMultiUpdate(pcGetMainView());
-            for (ControlPanel* w : _controlPanels)
-                w->endMultiUpdate();
-        });
-}
-
-// ---------------------------------------------------------------- handlers: firmware, devices, dialogs
-
-void AppDelegate::OnHandleBatchFirmwareUpdateProgress(uint64_t data1, uint64_t data2)
-{
-    const uint32_t ulPercent = static_cast<uint32_t>(data1);
-    const int32_t lDeviceId = static_cast<int32_t>(static_cast<uint32_t>(data2));
-    ISidePanelFactory* pFactory = pcGetSidePanelFactory();
-    if (!m_pcCore || !pFactory || !m_pcCore->m_pBatchFirmwarePanel)
-        return;
-    std::vector<CXPRect> vecRects{pFactory->cGetDeviceRowRect(m_pcCore->m_pBatchFirmwarePanel, lDeviceId)};
-    vUpdateRects(pcGetMainView(), vecRects);
-    if (ulPercent == 100)
-        pFactory->vOnDeviceFinished(m_pcCore->m_pBatchFirmwarePanel, lDeviceId);
-}
-
-void AppDelegate::OnHandleCoreMessageFactoryFirmwareReset(uint64_t data1, uint64_t)
-{
-    char text[96];
-    if (data1 != 0)
-        std::snprintf(text, sizeof text, "Failed to erase boot images - Error code %ukB", unsigned(data1));
-    else
-        std::snprintf(text, sizeof text, "Device reset to factory firmware - please reboot device");
-    bShowMessageBox(CXPString(text), 0);
-}
-
-void AppDelegate::OnHandleCoreMessageDeviceConnectionLostDuringTransfer(uint64_t, uint64_t)
-{
-    bShowMessageBox(CXPString("Progress Failed Lost Connection"), 0);
-}
-
-void AppDelegate::OnHandleCoreMessageShowOkMessageBoxWithString(uint64_t data1, uint64_t)
-{
-    std::unique_ptr<CXPString> text(pcFromWord<CXPString>(data1));
-    if (text)
-        bShowMessageBox(CXPString(*text), 0);
-}
-
-void AppDelegate::OnHandleEraseFirmwareDialog(uint64_t data1, uint64_t data2)
-{
-    std::unique_ptr<CXPString> text(pcFromWord<CXPString>(data2));
-    if (!text)
-        return;
-    const std::string& s = text->m_strString;
-    const size_t c1 = s.find(',');
-    const size_t c2 = c1 == std::string::npos ? std::string::npos : s.find(',', c1 + 1);
-    const std::string a = s.substr(0, c1);
-    const std::string b = c1 == std::string::npos
-                              ? std::string()
-                              : s.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
-    const std::string c = c2 == std::string::npos ? std::string() : s.substr(c2 + 1);
-    const uint32_t factory = ulToUInt32(a);
-    const uint32_t upgrade1 = ulToUInt32(b);
-    const uint32_t upgrade2 = ulToUInt32(c);
-    if (CDevice* device = pcLiveDevice(data1))
-        device->vShowEraseFirmwareDialog(factory, upgrade1, upgrade2);
-}
-
-void AppDelegate::OnHandleCoreMessageSyncGroupsAndLinks(uint64_t data1, uint64_t)
-{
-    CDevice* pDevice = pcLiveDevice(data1);
-    if (!pDevice)
-        return;
-    // The comms thread may still be writing the device's MAC from a discovery reply: copy it under
-    // the core's lock, then re-send without it (the groups queue their own messages).
-    uint8_t ucMAC[6];
-    int32_t lDeviceId = 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_pcCore->m_cMutex);
-        std::copy(pDevice->m_ucMAC, pDevice->m_ucMAC + 6, ucMAC);
-        lDeviceId = pDevice->m_ulDeviceId;
-    }
-    m_pcCore->vSyncSystemGroupsForDevice(ucMAC, lDeviceId);
-    m_pcCore->vSyncLinkGroupsForDevice(ucMAC, lDeviceId);
-}
-
-void AppDelegate::OnHandleCoreMessageUpdateRemoteControlPanels(uint64_t, uint64_t)
-{
-    if (m_pcCore)
-        m_pcCore->vUpdateRemoteControlPanels();
-}
-
-void AppDelegate::OnHandleNetworkReceivingDialog(uint64_t data1, uint64_t)
-{
-    if (!m_pcCore)
-        return;
-    if (data1 == NETWORK_RECEIVING_CLOSE)
-    {
-        vCloseNetworkReceivingWindow(*m_pcCore);
-        return;
-    }
-    // A sheet of the window that shows the main view's panel, or of the main window.
-    CPanelHostView* pMain = pcGetMainView();
-    QWidget* pParent = pMain ? pMain->window() : nullptr;
-    if (!pParent)
-        pParent = _viewController;
-    vShowNetworkReceivingWindow(*m_pcCore, pParent);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The application delegate: builds the one engine core before any window shows, puts the core's
 // panels into the main window's views, owns the floating panel windows and the two timers, runs
-// the file, device and menu commands, handles the interface messages the engine sends, and
-// deletes the core when the application quits.
+// the file, device and menu commands, hands the interface messages the engine sends to their
+// dispatch table (UIMessageDispatcher), and deletes the core when the application quits.
 
 #include <QAction>
 #include <QList>
@@ -26,6 +26,7 @@ class CPanelHostView;
 class CQtPlatformServices;
 class ISidePanelFactory;
 class ControlPanel;
+class CUIMessageDispatcher;
 class MainWindowController;
 class QMenu;
 class QTimer;
@@ -65,8 +66,8 @@ public:
     // since leaving with no loop running makes every later modal loop return at once.
     void vSetQuitFunction(std::function<void()> fn) { m_fnQuit = std::move(fn); }
 
-    // One interface message, on the main thread (the dispatch table).
-    void vHandleMessage(uint32_t id, uint64_t data1, uint64_t data2);
+    // The interface messages reach their handlers through this (on the main thread).
+    CUIMessageDispatcher& cGetDispatcher() const { return *m_pcDispatcher; }
     // A handler failed: "A terminal error occurred", then quit.
     void vHandleTerminalError(const std::string& text, const std::string& reason);
     // An exception escaped an event handler: the same alert with its description.
@@ -89,6 +90,7 @@ public:
     QAction* menuBatchFirmware() const { return _menuBatchFirmware; }
 
     CCore* pcGetCore() const { return m_pcCore; }
+    CQtPlatformServices* pcGetServices() const { return m_pcServices; }
     bool bInitError() const { return _initError; }
     MainWindowController* viewController() const { return _viewController; }
     CPanelHostView* pcGetMainView() const;
@@ -157,46 +159,14 @@ public:
     void handleSysMonMeterUpdate(CDevice* pDevice, bool bFull);
     void handleSysViewMeterUpdate(CDevice* pDevice, bool bFull);
 
-    // ---- Handlers (ids in the dispatch table of the .cpp)
-    void OnHandleCoreMessageAddDevice(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageDeleteDevice(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageShowControlPanel(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageBringPanelToFront(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageCloseProcObjControlPanel(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageRedrawPanelAll(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageRedrawPanelRect(uint64_t data1, uint64_t data2);
-    void OnHandleBatchFirmwareUpdateProgress(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageDeviceOffline(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageMultiUpdateParameter(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageMeterUpdateParameter(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageUpdateSysMonMeters(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageRedrawRack(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageRedrawToolbar(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageRedrawMainView(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageRedrawMainviewRect(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageUpdateRemoteControlPanels(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageUpdateSysMonMeterLayers(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageUpdateSysViewMeters(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageFactoryFirmwareReset(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageDeviceConnectionLostDuringTransfer(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageSyncGroupsAndLinks(uint64_t data1, uint64_t data2);
-    void OnHandleCoreMessageShowOkMessageBoxWithString(uint64_t data1, uint64_t data2);
-    void OnHandleResetActivePage(uint64_t data1, uint64_t data2);
-    void OnHandleEraseFirmwareDialog(uint64_t data1, uint64_t data2);
-    void OnHandleNetworkReceivingDialog(uint64_t data1, uint64_t data2);
-
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void timerHandler(QTimer* timer);
-    CDevice* pcLiveDevice(uint64_t word) const;
-    // A panel the core still holds (open, a device's, or a side panel), or one a live window shows.
-    CBaseControlPanel* pcLivePanel(uint64_t word) const;
     void vRemoveAllPanelWindows();
     // Loads a file into an emptied system (Open and Open Recent).
     void vLoadFile(const QString& strPath);
-    bool bMainViewShows(int ePanel) const;
 
     // Members in the order of the application delegate's record.
     QList<ControlPanel*> _controlPanels; // floating panel windows, in opening order
@@ -222,4 +192,5 @@ private:
     bool m_bTerminated = false;
     // Installed for the core's lifetime when the application installed no side-panel factory.
     std::unique_ptr<ISidePanelFactory> m_pcOwnPanelFactory;
+    std::unique_ptr<CUIMessageDispatcher> m_pcDispatcher;
 };

@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/ParamValue.h"
 #include "core/SidePanelFactory.h"
+#include "foundation/LifeTokens.h"
 #include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -43,6 +44,8 @@ CBaseControlPanel::CBaseControlPanel(CCore* pCore)
 
 CBaseControlPanel::~CBaseControlPanel()
 {
+    // Messages still queued for this panel are stale from now on, whatever takes its address.
+    CLifeTokens::vNoteGone(this);
     vDeleteControls();
     if (m_pcHostViewHolder && m_pcHostViewHolder->pcView)
         m_pcHostViewHolder->pcView->vDetachPanel(this);

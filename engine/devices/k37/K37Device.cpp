@@ -138,13 +138,38 @@ CK37Device::CK37Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
     m_sDeviceInfo.m_ulSampleRate = ulGetDefaultSampleRate(m_ulModelId);
     m_sDeviceInfo.m_ulLockCode = 0;
     m_ulSelectedPreset = 0;
+    // The control panel is built when first opened, on the main thread (vBuildControlPanel).
+}
 
-    if (IK37UIServices* pcUI = pcGetK37UIServices())
+void CK37Device::vBuildControlPanel()
+{
+    if (m_pcControlPanel)
+        return;
+    CCore* pCore = pcGetCore();
+    if (pCore && pCore->bIsCommsThread())
+        return;
+    IK37UIServices* pcUI = pcGetK37UIServices();
+    if (!pcUI)
+        return;
+    std::unique_ptr<IK37Panel> pcPanel(pcUI->pcCreateControlPanel(*this, pCore));
+    if (!pcPanel)
+        return;
+    // The comms thread writes the device information and reads the panel pointer under the
+    // device's comms mutex; the panel's own work runs outside it.
+    uint32_t ulRate = 0;
     {
-        m_pcControlPanel.reset(pcUI->pcCreateControlPanel(*this, pCore));
-        if (m_pcControlPanel)
-            m_pcControlPanel->vSetSampleRate(m_sDeviceInfo.m_ulSampleRate);
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        ulRate = m_sDeviceInfo.m_ulSampleRate;
     }
+    pcPanel->vSetSampleRate(ulRate);
+    std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+    m_pcControlPanel = std::move(pcPanel);
+}
+
+IK37Panel* CK37Device::pcGetPanel()
+{
+    vBuildControlPanel();
+    return m_pcControlPanel.get();
 }
 
 CK37Device::~CK37Device()

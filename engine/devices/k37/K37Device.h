@@ -167,8 +167,12 @@ public:
     // The image and record of a settings index (0 current, 1-30 presets); null above 30.
     CK37ProcObjSet* pcGetSettings(uint32_t ulIndex);
     K37DeviceMemoryInfo* pcGetMemoryInfo(uint32_t ulIndex);
-    // The control panel, or null.
-    IK37Panel* pcGetPanel() const { return m_pcControlPanel.get(); }
+    // The control panel, built here first when asked on the main thread (discovery makes devices on
+    // the comms thread, and a panel belongs to the main thread); null without an interface, or when
+    // asked on the comms thread before it was built.
+    IK37Panel* pcGetPanel();
+    // Builds the control panel if the interface is installed and it is not built yet (main thread).
+    void vBuildControlPanel();
 
     // ---- Settings transfer (K37DeviceSync.cpp) -----------------------------------------------------
     // A new message carrying section 0-3 or the memory record (125) of settings index 0-30; null

@@ -209,6 +209,7 @@ void CK37Device::vOpenControlPanel()
         vForgetWrongPins();
     }
     CCore* pcCore = pcGetCore();
+    vBuildControlPanel();
     CBaseControlPanel* pcPanel = pcGetControlPanel();
     if (pcCore && pcPanel)
         pcCore->vShowControlPanel(pcPanel);

@@ -8,6 +8,7 @@
 #include <boost/asio.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 
 using namespace command_fakes;
@@ -204,22 +205,36 @@ TEST_F(CorePanelUpdatesTest, OpeningAControlPanelThatIsAlreadyOpenAddsItOnce)
     EXPECT_EQ(std::count(m_core.m_vecOpenPanels.begin(), m_core.m_vecOpenPanels.end(), pcPanel(device)), 1);
 }
 
-TEST_F(CorePanelUpdatesTest, RedrawsFromTheCommsThreadArePostedForTheMainThread)
+TEST_F(CorePanelUpdatesTest, AChangeOnTheCommsThreadUpdatesThePanelsOnTheMainThread)
 {
+    // Panels and the open-panel list belong to the main thread: from the comms thread the whole
+    // update is handed over as one posted call, and no panel is touched there.
     std::promise<void> done;
     boost::asio::post(m_core.cGetIOContext(),
                       [&]
                       {
                           std::vector<CXPRect> vecRects;
                           m_core.vUpdatePanelsForParameter(ParamRef{7, 1, 0, 4, 0, 0}, vecRects, nullptr);
+                          m_core.vUpdatePanelsForParameters({CParamValue(ParamRef{7, 1, 0, 5, 0, 0})},
+                                                            vecRects, nullptr);
                           done.set_value();
                       });
     ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    const auto msgs = m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_RECT);
-    ASSERT_EQ(msgs.size(), 3u);
-    for (const auto& m : msgs)
-        EXPECT_FALSE(m.bSent);
-    EXPECT_NE(m_cA.vecThreads.back(), std::this_thread::get_id());
+    EXPECT_TRUE(m_cA.vecThreads.empty()) << "a panel was called on the comms thread";
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_RECT), 0u);
+    const auto calls = m_cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL);
+    ASSERT_EQ(calls.size(), 2u);
+
+    // The main thread runs them: the same redraws as a change made there.
+    for (const auto& m : calls)
+    {
+        EXPECT_FALSE(m.bSent) << "the comms thread never waits for the main thread";
+        EXPECT_EQ(m.ullData1, 0u);
+        (*reinterpret_cast<std::function<void()>*>(static_cast<uintptr_t>(m.ullData2)))();
+    }
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_RECT), 3u + 2u);
+    ASSERT_FALSE(m_cA.vecThreads.empty());
+    EXPECT_EQ(m_cA.vecThreads.back(), std::this_thread::get_id());
 }
 
 TEST(CorePanelUpdatesWithoutInterface, NoRectangleIsAllocatedWhenNothingCanFreeIt)

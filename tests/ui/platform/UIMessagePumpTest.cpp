@@ -4,6 +4,7 @@
 #include "platform/UIMessagePump.h"
 
 #include "../QtTestSupport.h"
+#include "foundation/LifeTokens.h"
 #include "foundation/PlatformServices.h"
 #include "platform/QtPlatformServices.h"
 
@@ -27,6 +28,7 @@ struct CRun
     uint32_t id;
     uint64_t d1;
     std::thread::id thread;
+    uint64_t token;
 };
 
 class UIMessagePumpTest : public ::testing::Test
@@ -37,8 +39,8 @@ protected:
         pcTestApp();
         m_pcPump = std::make_unique<CUIMessagePump>();
         m_pcPump->vSetHandler(
-            [this](uint32_t id, uint64_t d1, uint64_t) {
-                m_vecRuns.push_back({id, d1, std::this_thread::get_id()});
+            [this](const SUIMessage& m) {
+                m_vecRuns.push_back({m.ulId, m.ullData1, std::this_thread::get_id(), m.ullLifeToken});
             });
     }
 
@@ -104,6 +106,23 @@ TEST_F(UIMessagePumpTest, SendFromAnotherThreadRunsOnTheMainThreadWithoutBlockin
     EXPECT_NE(m_vecRuns[0].thread, sender);
 }
 
+TEST_F(UIMessagePumpTest, AMessageQueuedBeforeItsObjectEndedIsKnownStaleEvenAtAReusedAddress)
+{
+    // The comms thread queues a message for a panel; the main thread deletes the panel, and a new
+    // one is made at the same address before the message is handled.
+    alignas(8) static char storage[16];
+    const uint64_t ullWord = reinterpret_cast<uintptr_t>(storage);
+    m_pcPump->vPost(UIMSG_REDRAW_PANEL_ALL, ullWord, 0);
+    CLifeTokens::vNoteGone(storage);                     // the first panel ends
+    m_pcPump->vPost(UIMSG_REDRAW_PANEL_ALL, ullWord, 0); // a message for the new one
+    ASSERT_TRUE(bPumpUntil([this] { return m_vecRuns.size() == 2; }));
+    EXPECT_TRUE(CLifeTokens::bGoneSince(m_vecRuns[0].d1, m_vecRuns[0].token));
+    EXPECT_FALSE(CLifeTokens::bGoneSince(m_vecRuns[1].d1, m_vecRuns[1].token));
+    // A word whose address never ended, and the null word, are never stale.
+    EXPECT_FALSE(CLifeTokens::bGoneSince(ullWord + 8, 0));
+    EXPECT_FALSE(CLifeTokens::bGoneSince(0, 0));
+}
+
 TEST_F(UIMessagePumpTest, MessagesWithoutHandlerOrPumpAreDropped)
 {
     m_pcPump->vSetHandler({});
@@ -113,7 +132,7 @@ TEST_F(UIMessagePumpTest, MessagesWithoutHandlerOrPumpAreDropped)
 
     bool ran = false;
     auto pump = std::make_unique<CUIMessagePump>();
-    pump->vSetHandler([&](uint32_t, uint64_t, uint64_t) { ran = true; });
+    pump->vSetHandler([&](const SUIMessage&) { ran = true; });
     pump->vPost(UIMSG_REDRAW_RACK, 1, 0);
     pump.reset(); // gone before the main thread gets to the message
     QCoreApplication::sendPostedEvents();
@@ -133,12 +152,11 @@ TEST_F(UIMessagePumpTest, AFailingHandlerIsReportedWithTheMessageWords)
             failures.push_back({t, r});
         });
 
-    m_pcPump->vSetHandler([](uint32_t, uint64_t, uint64_t) { throw std::invalid_argument("stoul"); });
+    m_pcPump->vSetHandler([](const SUIMessage&) { throw std::invalid_argument("stoul"); });
     m_pcPump->vSend(UIMSG_ERASE_FIRMWARE_DIALOG, 1, 2);
-    m_pcPump->vSetHandler([](uint32_t, uint64_t, uint64_t) { throw 42; });
+    m_pcPump->vSetHandler([](const SUIMessage&) { throw 42; });
     m_pcPump->vSend(UIMSG_REDRAW_RACK, 0, uint64_t(-1));
-    m_pcPump->vSetHandler([](uint32_t, uint64_t, uint64_t)
-                          { BOOST_THROW_EXCEPTION(std::runtime_error("boom")); });
+    m_pcPump->vSetHandler([](const SUIMessage&) { BOOST_THROW_EXCEPTION(std::runtime_error("boom")); });
     m_pcPump->vSend(UIMSG_REDRAW_TOOLBAR, 0, 0);
 
     ASSERT_EQ(failures.size(), 3u);
@@ -158,8 +176,8 @@ TEST(QtPlatformServicesMessages, FreeFunctionsReachThePumpOfTheInstalledServices
     IPlatformServices* prev = pcSetPlatformServices(&services);
     std::vector<std::pair<uint32_t, std::thread::id>> runs;
     services.cGetMessagePump().vSetHandler(
-        [&](uint32_t id, uint64_t, uint64_t) {
-            runs.push_back({id, std::this_thread::get_id()});
+        [&](const SUIMessage& m) {
+            runs.push_back({m.ulId, std::this_thread::get_id()});
         });
 
     std::thread worker(

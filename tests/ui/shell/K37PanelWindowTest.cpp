@@ -155,6 +155,8 @@ TEST_F(K37ShellTest, DeviceMenuAddsAnOfflineK37WhosePanelOpensInAFloatingWindowA
     ASSERT_EQ(m_pcCore->m_vecDevices.size(), 1u);
     CDevice* pDev = m_pcCore->m_vecDevices.front();
     EXPECT_FALSE(pDev->m_bConnected);
+    EXPECT_EQ(pDev->pcGetControlPanel(), nullptr)
+        << "a panel is built when first opened, not with its device";
 
     // Opening the device: the core sends 1005 and the window is there when the call returns.
     pDev->vOpenControlPanel();

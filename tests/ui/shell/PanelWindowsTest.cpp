@@ -6,6 +6,13 @@
 #include "ShellTestSupport.h"
 
 #include "foundation/XPRect.h"
+#include "core/ParamValue.h"
+#include "ui/shell/UIMessageDispatcher.h"
+
+#include <QTimer>
+
+#include <functional>
+#include <new>
 
 TEST_F(ShellTest, ShowingAPanelOpensOneFloatingWindowSizedAndNamedFromThePanel)
 {
@@ -189,4 +196,112 @@ TEST(ControlPanelColour, ComponentsAreClampedScaledAndTruncated)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ControlPanel::ulColourWord(c.r, c.g, c.b, c.a), c.expected) << c.r << "," << c.b;
+}
+
+TEST_F(ShellTest, AMessageQueuedForAGonePanelIsDroppedWhenANewPanelTakesItsAddress)
+{
+    // Panel A opens, messages for it are queued, it closes and ends; panel B is then made at the
+    // same address and opened. None of A's messages may reach B or B's window.
+    alignas(CRecordingPanel) unsigned char storage[sizeof(CRecordingPanel)];
+    auto* pA = new (storage) CRecordingPanel(m_pcCore);
+    const uint64_t ullAddress = ullWord(pA);
+    m_pcCore->vShowControlPanel(pA);
+    ASSERT_EQ(m_pcDelegate->vecControlPanels().size(), 1);
+    std::thread worker(
+        [&]
+        {
+            PostUIMessage(m_pcCore, UIMSG_RESET_ACTIVE_PAGE, ullAddress, 0);
+            PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL, ullAddress, 0);
+            PostUIMessage(m_pcCore, UIMSG_CLOSE_PROCOBJ_PANEL, ullAddress, 0);
+        });
+    worker.join();
+    m_pcCore->vRemoveOpenPanel(pA);
+    m_pcDelegate->removePanel(m_pcDelegate->vecControlPanels().front());
+    pA->~CRecordingPanel();
+
+    auto* pB = new (storage) CRecordingPanel(m_pcCore);
+    ASSERT_EQ(ullWord(pB), ullAddress);
+    m_pcCore->vShowControlPanel(pB);
+    ASSERT_EQ(m_pcDelegate->vecControlPanels().size(), 1);
+    pB->m_nMarkAllDirty = 0;
+    vPump();
+    EXPECT_TRUE(pB->m_vecSetViews.empty()) << "A's page reset reached B";
+    EXPECT_EQ(pB->m_nMarkAllDirty, 0) << "A's redraw reached B";
+    ASSERT_EQ(m_pcDelegate->vecControlPanels().size(), 1) << "A's close closed B's window";
+    EXPECT_EQ(m_pcCore->m_vecOpenPanels, std::vector<CBaseControlPanel*>{pB});
+
+    // A message queued for B itself is delivered.
+    PostUIMessage(m_pcCore, UIMSG_RESET_ACTIVE_PAGE, ullAddress, 0);
+    vPump();
+    EXPECT_EQ(pB->m_vecSetViews, std::vector<int32_t>{4});
+
+    m_pcCore->vRemoveOpenPanel(pB);
+    m_pcDelegate->removePanel(m_pcDelegate->vecControlPanels().front());
+    pB->~CRecordingPanel();
+}
+
+TEST_F(ShellTest, MeterReadingsOfManyReportsAreAppliedTogetherByTheSharedTimer)
+{
+    struct CBatchCountingPanel : CRecordingPanel
+    {
+        using CRecordingPanel::CRecordingPanel;
+        void vSetDeferRedraw(bool bDefer) override
+        {
+            m_nBatches += bDefer ? 1 : 0;
+            CRecordingPanel::vSetDeferRedraw(bDefer);
+        }
+        int m_nBatches = 0;
+    } panel(m_pcCore);
+    m_pcCore->vShowControlPanel(&panel);
+    CUIMessageDispatcher& dispatcher = m_pcDelegate->cGetDispatcher();
+
+    // Three units report in quick succession from the comms thread.
+    std::thread worker(
+        [&]
+        {
+            for (int i = 0; i < 3; ++i)
+                PostUIMessage(m_pcCore, UIMSG_METER_UPDATE_PARAMETER,
+                              ullWord(new std::vector<CParamValue*>{new CParamValue(), new CParamValue()}),
+                              0);
+        });
+    worker.join();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(panel.m_nBatches, 0) << "applied before the tick";
+    EXPECT_TRUE(dispatcher.pcMeterTimer()->isActive());
+    EXPECT_EQ(dispatcher.pcMeterTimer()->interval(), 33);
+
+    ASSERT_TRUE(bPumpUntil([&] { return panel.m_nBatches > 0; }));
+    bPumpUntil([] { return false; }, std::chrono::milliseconds(120));
+    EXPECT_EQ(panel.m_nBatches, 1) << "one repaint for the three reports";
+    EXPECT_FALSE(dispatcher.pcMeterTimer()->isActive()) << "the timer idles when nothing waits";
+
+    // While a batch of the core's own is pending the readings are dropped (and freed), as before.
+    m_pcCore->vSetPendingAction(1);
+    PostUIMessage(m_pcCore, UIMSG_METER_UPDATE_PARAMETER,
+                  ullWord(new std::vector<CParamValue*>{new CParamValue()}), 0);
+    bPumpUntil([] { return false; }, std::chrono::milliseconds(120));
+    m_pcCore->vClearPendingAction();
+    EXPECT_EQ(panel.m_nBatches, 1);
+
+    m_pcCore->vRemoveOpenPanel(&panel);
+    m_pcDelegate->removePanel(m_pcDelegate->vecControlPanels().front());
+}
+
+TEST_F(ShellTest, WorkHandedOverByTheCommsThreadRunsOnTheMainThreadUnlessItsDeviceHasGone)
+{
+    static char s_gone[64]; // never a device of the core
+    std::vector<std::thread::id> ran;
+    std::thread worker(
+        [&]
+        {
+            PostUIMessage(
+                m_pcCore, UIMSG_MAIN_THREAD_CALL, 0,
+                ullWord(new std::function<void()>([&] { ran.push_back(std::this_thread::get_id()); })));
+            PostUIMessage(m_pcCore, UIMSG_MAIN_THREAD_CALL, ullWord(s_gone),
+                          ullWord(new std::function<void()>([&] { ran.push_back({}); })));
+        });
+    worker.join();
+    EXPECT_TRUE(ran.empty());
+    vPump();
+    EXPECT_EQ(ran, std::vector<std::thread::id>{std::this_thread::get_id()});
 }

@@ -25,7 +25,9 @@
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace
@@ -550,8 +552,15 @@ void CK37ControlPanel::vDrawSystemView(IGraphicsContext& c, const CXPRect& rDirt
 
 std::string CK37ControlPanel::strGetDeviceInfoText() const
 {
-    const CK37Device& d = *m_pcDevice;
-    const uint8_t* m = d.m_ucMAC;
+    CK37Device& d = *m_pcDevice;
+    // The comms thread writes the address and MAC under the core's lock and what the device reports
+    // under its comms mutex: copy them under both, in that order.
+    std::unique_lock<std::recursive_mutex> coreLock;
+    if (CCore* pCore = m_pcCore)
+        coreLock = std::unique_lock<std::recursive_mutex>(pCore->m_cMutex);
+    std::unique_lock<std::recursive_mutex> commsLock(d.m_cCommsMutex);
+    uint8_t m[6];
+    std::copy(d.m_ucMAC, d.m_ucMAC + 6, m);
     uint32_t aulVersion[4];
     vSplitFirmwareVersion(d.m_sDeviceInfo.m_ulFirmwareVersion, aulVersion);
     const std::string strSerial = d.m_sCalibrationInfo.bHasSerialNumber()

@@ -80,6 +80,8 @@ bool CK37ControlPanel::bIsDEQViewLocked() const
 
 uint32_t CK37ControlPanel::ulGetSampleRate() const
 {
+    // Written on the comms thread under the device's comms mutex when the device reports it.
+    std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
     return m_pcDevice->m_sDeviceInfo.m_ulSampleRate;
 }
 
@@ -254,7 +256,11 @@ void CK37ControlPanel::vShowOverview(bool s)
 {
     for (CBaseControl* pc : m_vecViewControls[VIEW_OVERVIEW])
         pc->vSetVisible(s);
-    const uint32_t r = m_pcDevice->m_sCurrentMemoryInfo.ucRoutingMode;
+    uint32_t r = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
+        r = m_pcDevice->m_sCurrentMemoryInfo.ucRoutingMode;
+    }
     const bool bMatrix = s && !bIsLockOptionInForce(11) && m_ulOverviewMode.load() == OVERVIEW_ROUTING;
     for (uint32_t i = 0; i < m_ulInputs; ++i)
         for (uint32_t o = 0; o < m_ulOutputs; ++o)

@@ -232,7 +232,7 @@ TEST_F(K37Params, PanelQuestionsWithoutAPanelGiveTheEmptyAnswer)
         pBare = pcAdd(201);
         pcSetK37UIServices(pcPrevious);
     }
-    ASSERT_EQ(pBare->pcGetPanel(), nullptr);
+    ASSERT_EQ(pBare->pcGetControlPanel(), nullptr) << "no panel was built";
     for (int32_t m : {0, 1, 2, 3, 4, 5, 6, 8, 9})
         EXPECT_TRUE(bIsEmpty(pBare->cGetParameter(ParamRef{pBare->m_ulDeviceId, -1, 0, m, 0, 0}))) << m;
     EXPECT_EQ(pBare->cGetParameter(ParamRef{pBare->m_ulDeviceId, -1, 0, 7, 0, 0}).ulValueType, PVT_TEXT);

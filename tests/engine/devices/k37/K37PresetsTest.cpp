@@ -20,6 +20,7 @@ protected:
         K37ProbeFixture::SetUp();
         m_pcK37 = new CK37Device(m_pcCore.get(), 201, ++m_lNextId, CXPString("Plain K37"));
         m_pcCore->vAddDevice(m_pcK37, 0, false);
+        m_pcK37->vBuildControlPanel(); // as opening it does
         m_cPlatform.vClearMessages();
     }
 

@@ -121,6 +121,7 @@ protected:
     {
         auto* p = new CProbeK37Device(m_pcCore.get(), lModel, ++m_lNextId, CXPString("K37 under test"));
         m_pcCore->vAddDevice(p, 0, false);
+        p->vBuildControlPanel(); // as opening it does
         return p;
     }
 

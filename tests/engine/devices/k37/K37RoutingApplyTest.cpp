@@ -20,6 +20,7 @@ protected:
     {
         auto* p = new CK37Device(m_pcCore.get(), lModel, ++m_lNextId, CXPString("Wizard"));
         m_pcCore->vAddDevice(p, 0, false);
+        p->vBuildControlPanel(); // as opening it does
         return *p;
     }
     static int64_t llGet(CK37Device& d, int32_t c, int32_t o, int32_t m, int32_t x1, int32_t x2)

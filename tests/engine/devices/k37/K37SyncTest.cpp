@@ -13,7 +13,9 @@ namespace
 
 std::unique_ptr<CK37Device> pcDevice(int32_t lModel = 201)
 {
-    return std::make_unique<CK37Device>(nullptr, lModel, 7, CXPString("K37"));
+    auto d = std::make_unique<CK37Device>(nullptr, lModel, 7, CXPString("K37"));
+    d->vBuildControlPanel(); // an open panel, where the interface services are installed
+    return d;
 }
 
 std::vector<int32_t> vecMethods(const std::vector<CQueued>& v)
@@ -335,6 +337,7 @@ TEST(K37DeviceArchive, SettingsBlobCarriesCurrentSettingsToAnotherDevice)
     EXPECT_EQ(blob->m_ucFlag, 1);
 
     auto target = pcDevice();
+    target->vBuildControlPanel(); // an open panel
     target->m_sDeviceInfo.m_ucPresetFlags = 0x83;
     target->m_bEQBypassed[2] = 1;
     target->vApplySettingsBlob(blob.get());

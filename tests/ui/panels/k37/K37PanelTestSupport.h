@@ -92,6 +92,7 @@ protected:
     {
         auto* p = new CK37Device(m_pcCore.get(), lModel, ++m_lNextId, CXPString("Stage Left"));
         m_pcCore->vAddDevice(p, 0, false);
+        p->vBuildControlPanel(); // as opening it does
         return p;
     }
 
