@@ -57,7 +57,7 @@ phase_unit() { run_label unit; }
 phase_gui() { run_label gui; }
 phase_net() { run_label net; }
 phase_tsan() {
-  cmake -S . -B build/tsan -G Ninja -DVANTOR_TSAN=ON >/dev/null &&
+  cmake -S . -B build/tsan -G Ninja -DVANTOR_TSAN=ON -DVANTOR_BUILD_BENCH=OFF >/dev/null &&
     cmake --build build/tsan -j "$JOBS" &&
     "${CTEST[@]}" --test-dir build/tsan -L '^(unit|net)$' --timeout 900
 }
