@@ -68,21 +68,36 @@ phase_fuzz() {
     "${CTEST[@]}" --test-dir build/fuzz -L '^fuzz$' --timeout 120
 }
 
+# CPU seconds (user + system) of every finished child so far: unlike the wall time it does not
+# depend on what else the machine is doing. Read in this shell: a subshell's children start at zero.
+TIMES_FILE=$(mktemp)
+trap 'rm -f "$TIMES_FILE"' EXIT
+cpu_now() {
+  times >"$TIMES_FILE"
+  CPU_NOW=$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, a, /[ms]/); n += a[1] * 60 + a[2] } }
+                 END { printf "%d", n }' "$TIMES_FILE")
+}
+mmss() { printf '%3dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+
 summary=()
 status=0
 total_start=$SECONDS
+cpu_now
+total_cpu=$CPU_NOW
 for p in "${PHASES[@]}"; do
   echo "== $p"
   start=$SECONDS
+  cpu_now
+  start_cpu=$CPU_NOW
   if "phase_$p"; then result=ok; else result=FAILED; status=1; fi
-  took=$((SECONDS - start))
-  line=$(printf '%-7s %-6s %3dm%02ds' "$p" "$result" $((took / 60)) $((took % 60)))
+  cpu_now
+  line=$(printf '%-7s %-6s %s %s' "$p" "$result" "$(mmss $((SECONDS - start)))" "$(mmss $((CPU_NOW - start_cpu)))")
   echo "== $line"
   summary+=("$line")
 done
-took=$((SECONDS - total_start))
+cpu_now
 echo
-echo "== summary (phase, result, wall time; $JOBS jobs)"
+echo "== summary (phase, result, wall time, CPU time; $JOBS jobs)"
 printf '%s\n' "${summary[@]}"
-printf '%-14s %3dm%02ds\n' "total" $((took / 60)) $((took % 60))
+printf '%-14s %s %s\n' "total" "$(mmss $((SECONDS - total_start)))" "$(mmss $((CPU_NOW - total_cpu)))"
 exit $status
