@@ -59,7 +59,9 @@ phase_net() { run_label net; }
 phase_tsan() {
   cmake -S . -B build/tsan -G Ninja -DVANTOR_TSAN=ON -DVANTOR_BUILD_BENCH=OFF >/dev/null &&
     cmake --build build/tsan -j "$JOBS" &&
-    "${CTEST[@]}" --test-dir build/tsan -L '^(unit|net)$' --timeout 900
+    # Without address randomisation: ThreadSanitizer's fixed memory layout fails on kernels that
+    # randomise mappings more widely than it expects.
+    setarch "$(uname -m)" -R "${CTEST[@]}" --test-dir build/tsan -L '^(unit|net)$' --timeout 900
 }
 phase_fuzz() {
   cmake -S . -B build/fuzz -G Ninja -DVANTOR_WITH_QT=OFF -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_FUZZ=ON \
