@@ -12,7 +12,8 @@
 #   net     the network tests in build/test, in private network namespaces (needs root)
 #   tsan    the engine without Qt, the emulator and their unit and network tests with
 #           ThreadSanitizer (build/tsan); this is also the proof that the engine builds without Qt
-#   fuzz    the libFuzzer targets (clang, build/fuzz), each run briefly on its corpus
+#   fuzz    the libFuzzer targets (clang, build/fuzz, no Qt), each run briefly on its corpus; they
+#           link every engine library, so this phase too shows that the engine builds without Qt
 #
 # Every phase runs even when an earlier one failed; the summary lists each phase's result and time,
 # and the exit status is non-zero when any phase failed.
