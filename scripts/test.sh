@@ -1,34 +1,109 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the main build (with AddressSanitizer and
-# UndefinedBehaviorSanitizer), the engine without Qt, and the fuzz targets for a few seconds each.
-set -euo pipefail
+# Builds and tests Vantor in phases and prints the time of each.
+#
+#   scripts/test.sh              every phase below but tsan, in this order (what CI runs)
+#   scripts/test.sh PHASE ...    only those phases (e.g. "scripts/test.sh unit" for an edit-test loop)
+#
+# Phases:
+#   format  clang-format check of the tracked .cpp and .h files (changes nothing)
+#   build   the whole tree with AddressSanitizer and UndefinedBehaviorSanitizer (build/test)
+#   unit    the engine's unit tests in build/test (builds only their programs)
+#   gui     the interface tests in build/test, offscreen (builds only their programs)
+#   net     the network tests in build/test, in private network namespaces (needs root)
+#   tsan    the engine without Qt, the emulator and their unit and network tests with
+#           ThreadSanitizer (build/tsan); this is also the proof that the engine builds without Qt
+#   fuzz    the libFuzzer targets (clang, build/fuzz, no Qt), each run briefly on its corpus; they
+#           link every engine library, so this phase too shows that the engine builds without Qt
+#
+# Every phase runs even when an earlier one failed; the summary lists each phase's result and time,
+# and the exit status is non-zero when any phase failed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-JOBS=$(nproc)
+
+ALL_PHASES=(format build unit gui net tsan fuzz)
+# What a run without arguments (and CI) does. The ThreadSanitizer phase joins it once a run of
+# "scripts/test.sh tsan" reports no race.
+DEFAULT_PHASES=(format build unit gui net fuzz)
+if [ $# -gt 0 ]; then PHASES=("$@"); else PHASES=("${DEFAULT_PHASES[@]}"); fi
+for p in "${PHASES[@]}"; do
+  case " ${ALL_PHASES[*]} " in
+    *" $p "*) ;;
+    *) echo "unknown phase '$p' (phases: ${ALL_PHASES[*]})" >&2; exit 2 ;;
+  esac
+done
+
+bash scripts/install-deps.sh || exit 1
+JOBS=${VANTOR_JOBS:-$(nproc)}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vantor-ccache}
 # Let clones in other folders share the cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1}
 export VANTOR_FUZZ_SECONDS=${VANTOR_FUZZ_SECONDS:-5}
+CTEST=(ctest -j "$JOBS" --output-on-failure --no-tests=error)
 
-echo "== engine without Qt"
-cmake -S . -B build/noqt -G Ninja -DVANTOR_WITH_QT=OFF -DVANTOR_BUILD_BENCH=OFF
-cmake --build build/noqt -j "$JOBS"
+configure_test() { cmake -S . -B build/test -G Ninja -DVANTOR_SANITIZE=ON -DVANTOR_BUILD_BENCH=ON >/dev/null; }
 
-echo "== full build with sanitizers"
-cmake -S . -B build/test -G Ninja -DVANTOR_SANITIZE=ON -DVANTOR_BUILD_BENCH=ON
-cmake --build build/test -j "$JOBS"
+phase_format() {
+  git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror
+}
+phase_build() {
+  configure_test && cmake --build build/test -j "$JOBS"
+}
+# A label's programs only, so that one phase alone stays short.
+run_label() {
+  configure_test && cmake --build build/test -j "$JOBS" --target "vantor_tests_$1" &&
+    "${CTEST[@]}" --test-dir build/test -L "^$1\$" --timeout 600
+}
+phase_unit() { run_label unit; }
+phase_gui() { run_label gui; }
+phase_net() { run_label net; }
+phase_tsan() {
+  cmake -S . -B build/tsan -G Ninja -DVANTOR_TSAN=ON -DVANTOR_BUILD_BENCH=OFF >/dev/null &&
+    cmake --build build/tsan -j "$JOBS" &&
+    # Without address randomisation: ThreadSanitizer's fixed memory layout fails on kernels that
+    # randomise mappings more widely than it expects.
+    setarch "$(uname -m)" -R "${CTEST[@]}" --test-dir build/tsan -L '^(unit|net)$' --timeout 900
+}
+phase_fuzz() {
+  cmake -S . -B build/fuzz -G Ninja -DVANTOR_WITH_QT=OFF -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_FUZZ=ON \
+    -DCMAKE_CXX_COMPILER=clang++ >/dev/null &&
+    cmake --build build/fuzz -j "$JOBS" --target vantor_fuzzers &&
+    "${CTEST[@]}" --test-dir build/fuzz -L '^fuzz$' --timeout 120
+}
 
-echo "== fuzz targets"
-cmake -S . -B build/fuzz -G Ninja -DVANTOR_WITH_QT=OFF -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_FUZZ=ON \
-  -DCMAKE_CXX_COMPILER=clang++
-cmake --build build/fuzz -j "$JOBS"
+# CPU seconds (user + system) of every finished child so far: unlike the wall time it does not
+# depend on what else the machine is doing. Read in this shell: a subshell's children start at zero.
+TIMES_FILE=$(mktemp)
+trap 'rm -f "$TIMES_FILE"' EXIT
+cpu_now() {
+  times >"$TIMES_FILE"
+  CPU_NOW=$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, a, /[ms]/); n += a[1] * 60 + a[2] } }
+                 END { printf "%d", n }' "$TIMES_FILE")
+}
+mmss() { printf '%3dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
-echo "== tests"
+summary=()
 status=0
-ctest --test-dir build/noqt -L unit -j "$JOBS" --output-on-failure --timeout 300 || status=1
-ctest --test-dir build/fuzz -L fuzz -j "$JOBS" --output-on-failure --timeout 120 || status=1
-ctest --test-dir build/test -j "$JOBS" --output-on-failure --timeout 600 || status=1
+total_start=$SECONDS
+cpu_now
+total_cpu=$CPU_NOW
+for p in "${PHASES[@]}"; do
+  echo "== $p"
+  start=$SECONDS
+  cpu_now
+  start_cpu=$CPU_NOW
+  if "phase_$p"; then result=ok; else result=FAILED; status=1; fi
+  cpu_now
+  line=$(printf '%-7s %-6s %s %s' "$p" "$result" "$(mmss $((SECONDS - start)))" "$(mmss $((CPU_NOW - start_cpu)))")
+  echo "== $line"
+  summary+=("$line")
+done
+cpu_now
+echo
+echo "== summary (phase, result, wall time, CPU time; $JOBS jobs)"
+printf '%s\n' "${summary[@]}"
+printf '%-14s %s %s\n' "total" "$(mmss $((SECONDS - total_start)))" "$(mmss $((CPU_NOW - total_cpu)))"
 exit $status
