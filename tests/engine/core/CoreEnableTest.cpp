@@ -407,7 +407,10 @@ TEST_F(CoreEnableTest, ChannelLinkExclusionsAreTheFamilysRegisteredTraits)
         uint32_t ulBit;
         bool bExpected;
     } cases[] = {
-        {kInput, 0x0004, true}, {kInput, 0x0400, false}, {kOutput, 0x0400, true}, {kOutput, 0x0004, false},
+        {kInput, 0x0004, true},
+        {kInput, 0x0400, false},
+        {kOutput, 0x0400, true},
+        {kOutput, 0x0004, false},
     };
     for (const auto& c : cases)
     {
