@@ -230,6 +230,7 @@ TEST(DeviceFamilyRegistry, TraitsAreTheCoresUntilAFamilyRegistersItsOwn)
         {DEVICE_FAMILY_COUNT, 0, 0, nullptr},
         {42, 0, 0, nullptr},
     };
+    CHeadlessPlatformServices platform;
     CCore core;
     for (const Row& r : rows)
     {
