@@ -4,12 +4,11 @@
 //   --quit-after-start   start, then quit at once through the normal quit path (also
 //                        VANTOR_QUIT_AFTER_START=1); used by the tests, with QT_QPA_PLATFORM=offscreen.
 
-#include "devices/k37/K37Family.h"
+#include "DeviceFamilies.h"
 #include "model/CoreProcObjHost.h"
 #include "model/ModelObjectFactory.h"
 #include "platform/QtGraphics.h"
 #include "platform/QtPlatformServices.h"
-#include "ui/panels/k37/K37QtUIServices.h"
 #include "ui/shell/AppDelegate.h"
 #include "ui/shell/VantorApplication.h"
 #include "ui/system/SystemSidePanels.h"
@@ -52,12 +51,8 @@ int main(int argc, char* argv[])
     CSystemSidePanels sidePanels;
     ISidePanelFactory* pPreviousPanels = pcSetSidePanelFactory(&sidePanels);
 
-    // The K37 family's control panel and dialogs, before any K37 device is made.
-    CK37QtUIServices k37Services;
-    IK37UIServices* pPreviousK37Services = pcSetK37UIServices(&k37Services);
-
-    // The device families the core's factory can make.
-    vRegisterK37Family();
+    // The device families the core's factory can make, with their panels and dialogs.
+    vRegisterDeviceFamilies();
 
     int rc = 1;
     {
@@ -73,7 +68,7 @@ int main(int argc, char* argv[])
 
     pcSetCoreObjectFactory(pPreviousFactory);
     pcSetSidePanelFactory(pPreviousPanels);
-    pcSetK37UIServices(pPreviousK37Services);
+    vUnregisterDeviceFamilies();
     pcSetProcObjHost(pPreviousHost);
     pcSetPlatformServices(pPrevious);
     return rc;

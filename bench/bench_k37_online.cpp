@@ -12,8 +12,8 @@
 // that round trip (1 would be a link that never waits for anything but the wire; the links of several units
 // run side by side, so the ratio is per unit).
 #include "DeviceEmulator.h"
-#include "K37DeviceState.h"
-#include "K37FamilyHandler.h"
+#include "families/k37/K37DeviceState.h"
+#include "families/k37/K37FamilyHandler.h"
 
 #include "core/Core.h"
 #include "core/NetworkAdapters.h"

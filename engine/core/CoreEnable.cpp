@@ -9,6 +9,7 @@
 #include "core/CoreMethods.h"
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
+#include "core/DeviceFamilyRegistry.h"
 #include "core/DeviceTypeTable.h"
 #include "core/SidePanelFactory.h"
 
@@ -18,12 +19,6 @@ namespace
 // Link flags (CLinkInfo::m_ulFlags): the two mode bits and the exclusion bits.
 constexpr uint32_t LINK_MODE_ALL = 1;
 constexpr uint32_t LINK_MODE_ALL_EXCEPT = 2;
-
-// Exclusion bits a channel link may offer for a member channel, by family and side.
-constexpr uint32_t K37_INPUT_EXCLUSIONS = 0x007C;  // input gains, compressors, EQ, delays, DEQ
-constexpr uint32_t K37_OUTPUT_EXCLUSIONS = 0x1F00; // output gains, limiters, EQ, delays, DEQ
-constexpr uint32_t RZ6_INPUT_EXCLUSIONS = 0x207C;  // the K37 input bits and input GEQ
-constexpr uint32_t RZ6_OUTPUT_EXCLUSIONS = 0x0F00; // output gains, limiters, EQ, delays
 
 // Page type of a basic page of control items; item option bits the editor sets.
 constexpr int32_t PAGE_TYPE_BASIC = 1;
@@ -281,18 +276,10 @@ bool CCore::bIsLinkFlagEnabled(uint32_t ulBit)
         const uint32_t ulChannel = static_cast<uint32_t>(cMember.ulChIdx);
         const bool bInput = ulChannel < pDevice->ulGetNumInputs();
         const bool bOutput = !bInput && ulChannel < pDevice->ulGetNumChannels();
-        uint32_t ulAllowed = 0;
-        switch (pDevice->ulGetDeviceFamily())
-        {
-        case DEVICE_FAMILY_K37:
-            ulAllowed = bInput ? K37_INPUT_EXCLUSIONS : (bOutput ? K37_OUTPUT_EXCLUSIONS : 0);
-            break;
-        case DEVICE_FAMILY_RZ6:
-            ulAllowed = bInput ? RZ6_INPUT_EXCLUSIONS : (bOutput ? RZ6_OUTPUT_EXCLUSIONS : 0);
-            break;
-        default:
-            break;
-        }
+        // The exclusions a family's channels offer are its traits.
+        const DeviceFamilyTraits cTraits = CDeviceFamilyRegistry::cGetTraits(pDevice->ulGetDeviceFamily());
+        const uint32_t ulAllowed =
+            bInput ? cTraits.ulInputLinkExclusions : (bOutput ? cTraits.ulOutputLinkExclusions : 0);
         return (ulBit & ulAllowed) != 0;
     }
     default: // object and parameter links

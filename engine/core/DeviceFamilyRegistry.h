@@ -4,10 +4,16 @@
 // the model up in the device-type table (DeviceTypeTable.h) and calls the creator of its family.
 // A model whose family has no creator makes no device.
 //
-// Registration is explicit: the application registers every family at start, before the core is
-// built, and tests register what they use. (Static libraries drop objects that only register
-// themselves from static initialisers, so do not rely on those.) A family registers from its own
-// folder, for example in engine/devices/k37:
+// Besides its creator a family registers its traits: what the core must know of it without naming
+// its classes (the link exclusions its channels offer, its copy buffer; the newest firmware images
+// are found by the file-name prefixes of the core's own table, CoreFirmware.cpp). A family that registers
+// none keeps the core's own values for it (the table in DeviceFamilyRegistry.cpp), so the core never switches
+// on a family number for these.
+//
+// Registration is explicit: the application registers every family at start (app/DeviceFamilies.cpp),
+// before the core is built, and tests register what they use. (Static libraries drop objects that
+// only register themselves from static initialisers, so do not rely on those.) A family registers
+// from its own folder, for example in engine/devices/k37:
 //
 //   // K37Family.h
 //   void vRegisterK37Family();
@@ -17,16 +23,12 @@
 //   #include "devices/k37/K37Device.h"
 //   void vRegisterK37Family()
 //   {
-//       vRegisterDeviceFamily(DEVICE_FAMILY_K37,
-//                             [](CCore* pCore, int32_t lModel, int32_t lId, const CXPString& strName)
-//                             { return new CK37Device(pCore, lModel, lId, strName); });
+//       DeviceFamilyTraits cTraits = CDeviceFamilyRegistry::cGetTraits(DEVICE_FAMILY_K37);
+//       cTraits.fnCreate = [](CCore* pCore, int32_t lModel, int32_t lId, const CXPString& strName)
+//                          { return new CK37Device(pCore, lModel, lId, strName); };
+//       CDeviceFamilyRegistry::vRegisterFamily(DEVICE_FAMILY_K37, cTraits);
 //   }
 //
-// The creator only constructs: it gets the core, the model's type code, the device id and the name
-// the factory chose, and returns a new object (owned by the caller) whose ulGetDeviceFamily answers
-// the registered family, or null when it cannot make one. The factory sets the addresses and does
-// the bookkeeping. Creators may run on the comms thread (discovery) and on the main thread.
-
 #include "core/DeviceTypeTable.h"
 #include "foundation/XPString.h"
 
@@ -35,16 +37,35 @@
 
 class CCore;
 class CDevice;
+struct CCopyBuffer;
 
 using DeviceCreator =
     std::function<CDevice*(CCore* pCore, int32_t lModelId, int32_t lDeviceId, const CXPString& strName)>;
+
+// What the core knows of a family.
+struct DeviceFamilyTraits
+{
+    DeviceCreator fnCreate;
+    // Exclusion bits a channel link offers when its first member is an input or an output channel
+    // of the family (CCore::bIsLinkFlagEnabled).
+    uint32_t ulInputLinkExclusions = 0;
+    uint32_t ulOutputLinkExclusions = 0;
+    // The core's copy-and-paste buffer of the family's channels, or null (pcGetFamilyCopyBuffer).
+    CCopyBuffer CCore::*pmCopyBuffer = nullptr;
+};
 
 class CDeviceFamilyRegistry
 {
 public:
     // Installs the creator of the family (an empty one removes it) and returns the one it replaces.
     // Any thread.
+    // The other traits stay as they are.
     static DeviceCreator fnRegister(uint32_t ulFamily, DeviceCreator fnCreator);
+    // Installs every trait of the family at once (the creator included). Any thread.
+    static void vRegisterFamily(uint32_t ulFamily, const DeviceFamilyTraits& cTraits);
+    // The family's traits: those registered, or the core's own values for a family that registered
+    // none (no creator then); empty traits for a number outside the families.
+    static DeviceFamilyTraits cGetTraits(uint32_t ulFamily);
     static bool bIsRegistered(uint32_t ulFamily);
     // A new device of the model from its family's creator; null when the model is not in the table,
     // its family has no creator (printed once per model), or the creator fails (a thrown error is
@@ -65,3 +86,6 @@ inline bool bIsDeviceFamilyRegistered(uint32_t ulFamily)
 {
     return CDeviceFamilyRegistry::bIsRegistered(ulFamily);
 }
+
+// The core's copy buffer of the family's channels (its trait), or null.
+CCopyBuffer* pcGetFamilyCopyBuffer(CCore& cCore, uint32_t ulFamily);

@@ -5,8 +5,8 @@
 // the spoiling code runs on every kind of reply too.
 #include "EmulatedDevice.h"
 #include "EmulatorFrame.h"
-#include "K37DeviceState.h"
-#include "K37FamilyHandler.h"
+#include "families/k37/K37DeviceState.h"
+#include "families/k37/K37FamilyHandler.h"
 
 #include <cstdint>
 #include <cstdlib>

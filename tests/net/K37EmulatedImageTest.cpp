@@ -2,9 +2,9 @@
 // parameter frames against bytes written out by hand from the layout tables (K37Layouts.h).
 
 #include "EmulatorFrame.h"
-#include "K37EmulatedImage.h"
+#include "families/k37/K37EmulatedImage.h"
 #include "K37Layouts.h"
-#include "K37MemoryRecord.h"
+#include "families/k37/K37MemoryRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "DeviceEmulator.h"
 #include "EmulatorOptions.h"
 #include "FamilyHandlerRegistry.h"
-#include "K37DeviceState.h"
-#include "K37FamilyHandler.h"
+#include "families/k37/K37DeviceState.h"
+#include "families/k37/K37FamilyHandler.h"
 #include "K37Layouts.h"
 #include "TestUdpClient.h"
 

@@ -9,8 +9,8 @@
 // images, and nothing that counts replies may count one twice.
 
 #include "DeviceEmulator.h"
-#include "K37DeviceState.h"
-#include "K37FamilyHandler.h"
+#include "families/k37/K37DeviceState.h"
+#include "families/k37/K37FamilyHandler.h"
 #include "NetworkGuard.h"
 
 #include "core/Core.h"

@@ -1,8 +1,8 @@
 #include "EmulatorOptions.h"
 
 #include "DeviceModelTable.h"
-#include "K37FamilyHandler.h"
-#include "K37ReplyFaults.h"
+#include "families/k37/K37FamilyHandler.h"
+#include "families/k37/K37ReplyFaults.h"
 
 #include <cerrno>
 #include <cmath>

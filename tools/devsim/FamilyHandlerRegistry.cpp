@@ -1,15 +1,48 @@
 #include "FamilyHandlerRegistry.h"
 
 #include "FamilyHandler.h"
-#include "K37FamilyHandler.h"
+
+#include <map>
+#include <mutex>
+
+namespace
+{
+
+struct CRegistry
+{
+    std::mutex m_cMutex;
+    std::map<uint32_t, FamilyHandlerFactory> m_mapFactories;
+};
+
+CRegistry& cRegistry()
+{
+    static CRegistry s_cRegistry;
+    return s_cRegistry;
+}
+
+} // namespace
+
+void CFamilyHandlerRegistry::vRegister(uint32_t ulFamily, FamilyHandlerFactory fnFactory)
+{
+    CRegistry& r = cRegistry();
+    std::lock_guard<std::mutex> lock(r.m_cMutex);
+    if (fnFactory)
+        r.m_mapFactories[ulFamily] = std::move(fnFactory);
+    else
+        r.m_mapFactories.erase(ulFamily);
+}
 
 std::shared_ptr<CFamilyHandler> CFamilyHandlerRegistry::pcCreate(uint32_t ulFamily)
 {
-    switch (ulFamily)
+    vRegisterEmulatorFamilies();
+    FamilyHandlerFactory fnFactory;
     {
-    case 1:
-        return std::make_shared<CK37FamilyHandler>();
-    default:
-        return std::make_shared<CFamilyHandler>();
+        CRegistry& r = cRegistry();
+        std::lock_guard<std::mutex> lock(r.m_cMutex);
+        const auto it = r.m_mapFactories.find(ulFamily);
+        if (it != r.m_mapFactories.end())
+            fnFactory = it->second;
     }
+    std::shared_ptr<CFamilyHandler> pcHandler = fnFactory ? fnFactory() : nullptr;
+    return pcHandler ? pcHandler : std::make_shared<CFamilyHandler>();
 }

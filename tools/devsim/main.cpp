@@ -3,9 +3,9 @@
 #include "DeviceEmulator.h"
 #include "DeviceModelTable.h"
 #include "EmulatorOptions.h"
-#include "K37FamilyHandler.h"
-#include "K37DeviceState.h"
-#include "K37ReplyFaults.h"
+#include "families/k37/K37FamilyHandler.h"
+#include "families/k37/K37DeviceState.h"
+#include "families/k37/K37ReplyFaults.h"
 
 #include <atomic>
 #include <cerrno>

@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/DeviceSettingsBlob.h"
 #include "core/SnapshotImageCheck.h"
+#include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/k37/K37Panel.h"
 #include "devices/k37/K37UIServices.h"
 #include "foundation/PlatformServices.h"
@@ -111,6 +112,26 @@ CK37Device::CK37Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
 {
     // Snapshots holding K37 images are checked whenever a K37 device exists to take them.
     vAddSnapshotImageCheck(&bIsK37SnapshotImageValid);
+    CFirmwareBlockTransfer::Settings cFirmware;
+    cFirmware.pszFamily = "K37";
+    cFirmware.lStartMethod = K37_START_FIRMWARE_LOAD;
+    cFirmware.lBlockMethod = K37_SEND_FIRMWARE_BLOCK;
+    cFirmware.lEndMethod = K37_END_FIRMWARE_LOAD;
+    cFirmware.lErrorMethod = K37_FIRMWARE_LOAD_ERROR;
+    cFirmware.lRebootMethod = K37_REBOOT;
+    cFirmware.ulBlockSize = FIRMWARE_BLOCK_SIZE;
+    CFirmwareBlockTransfer::DialogHooks cHooks;
+    cHooks.fnSetProgress = [this](int32_t nValue)
+    {
+        if (IK37UIServices* pcUI = pcGetK37UIServices())
+            pcUI->bSetProgressDialogValue(*this, nValue);
+    };
+    cHooks.fnFailed = [this](int32_t lCode)
+    {
+        if (IK37UIServices* pcUI = pcGetK37UIServices())
+            pcUI->vFirmwareLoadFailed(*this, lCode);
+    };
+    m_pcFirmwareTransfer = std::make_unique<CFirmwareBlockTransfer>(*this, cFirmware, std::move(cHooks));
 
     // Device information of a device not heard from yet.
     m_sDeviceInfo = K37DeviceInfo{};

@@ -31,6 +31,8 @@
 #include <memory>
 #include <string>
 
+class CFirmwareBlockTransfer;
+class CReportedValueBatch;
 class CXPImage;
 class IK37Panel;
 
@@ -335,12 +337,6 @@ protected:
 
 private:
     // Device replies, each after its payload length was checked against its layout.
-    void vHandleFirmwareReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* p, bool bAck);
-    void vSendNextFirmwareBlock(bool bFirst);
-    void vReportFirmwareProgress();
-    void vFinishFirmwareLoad();
-    // The device answered the transfer with an error: the transfer ends and is reported failed.
-    void vAbortFirmwareLoad(int32_t lCode);
     void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);
     void vHandleStatus(uint32_t ulLength, const uint8_t* p);
     void vHandlePresetUsed(uint32_t ulLength, const uint8_t* p);
@@ -358,18 +354,22 @@ private:
     // Requests the current memory record and every channel's read-back.
     void vQueueChannelReadBacks();
 
-    // Channel frames.
-    bool bHandleInputFrame(int32_t lChannel, int32_t lObject, int32_t ulMethod, uint32_t ulLength,
-                           const uint8_t* p);
-    bool bHandleOutputFrame(int32_t lChannel, int32_t lObject, int32_t ulMethod, uint32_t ulLength,
-                            const uint8_t* p);
-    void vExecuteChannelValue(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1,
-                              int32_t lExData2, int32_t lKind, int32_t lValue);
-    void vExecuteDynEQBand(int32_t lChannel, int32_t lBand, const uint8_t* p);
+    // Channel frames, decoded into the batch; nothing is applied here (bHandleChannelMessage checks
+    // the batch whole, then applies it).
+    bool bHandleInputFrame(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lObject, int32_t ulMethod,
+                           uint32_t ulLength, const uint8_t* p);
+    bool bHandleOutputFrame(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lObject, int32_t ulMethod,
+                            uint32_t ulLength, const uint8_t* p);
+    void vAddChannelValue(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lObject, int32_t lMethod,
+                          int32_t lExData1, int32_t lExData2, int32_t lKind, int32_t lValue);
+    void vAddDynEQBand(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lBand, const uint8_t* p);
 
     // Class-wide: the instance count and the two shared icons.
     static void vAcquireSharedIcons();
     static void vReleaseSharedIcons();
+
+    // The firmware upgrade (start, blocks, end, reboot) over the family's numbers.
+    std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
 
 public:
     // The shared "WarningIconSVG" and "LockIconSVG" while any K37 device exists, else null.

@@ -6,6 +6,7 @@
 #include "devices/k37/K37Device.h"
 
 #include "devices/k37/K37ReportCheck.h"
+#include "devices/common/ReportedValueBatch.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -62,9 +63,6 @@ double dMilliseconds(int32_t l)
 {
     return static_cast<double>(l) / 1000.0;
 }
-
-// While a frame is decoded its values are collected here, to be checked before any is executed.
-thread_local std::vector<CParamValue>* t_pvecCollected = nullptr;
 
 // Whether the values a device reported are ones the settings image may hold. The processing objects
 // clamp most values themselves; what they take as it comes is checked here: gain words and flags of
@@ -151,19 +149,6 @@ bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValu
     return bValid;
 }
 
-// Sets a flag for the length of a scope.
-class CFlagScope
-{
-public:
-    explicit CFlagScope(bool& bFlag) : m_bFlag(bFlag) { m_bFlag = true; }
-    ~CFlagScope() { m_bFlag = false; }
-    CFlagScope(const CFlagScope&) = delete;
-    CFlagScope& operator=(const CFlagScope&) = delete;
-
-private:
-    bool& m_bFlag;
-};
-
 } // namespace
 
 namespace
@@ -193,22 +178,14 @@ bool bIsK37ReportedValueValid(CK37Device& d, const CParamValue& cValue)
     return bReportedValuesValid(d, lChannel, std::vector<CParamValue>{cValue}, true);
 }
 
-void CK37Device::vExecuteChannelValue(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1,
-                                      int32_t lExData2, int32_t lKind, int32_t lValue)
+void CK37Device::vAddChannelValue(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lObject,
+                                  int32_t lMethod, int32_t lExData1, int32_t lExData2, int32_t lKind,
+                                  int32_t lValue)
 {
-    CParamValue cValue(ParamRef{m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2});
-    cValue.ulValueType = lKind;
-    if (lKind == PVT_LEVEL)
-        cValue.lValue = lValue;
-    else
-        cValue.ulValue = static_cast<uint32_t>(lValue);
-    if (t_pvecCollected)
-        t_pvecCollected->push_back(cValue);
-    else
-        vExecuteReported(cValue);
+    cBatch.vAdd(ParamRef{m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2}, lKind, lValue);
 }
 
-void CK37Device::vExecuteDynEQBand(int32_t lChannel, int32_t lBand, const uint8_t* p)
+void CK37Device::vAddDynEQBand(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lBand, const uint8_t* p)
 {
     const int32_t lType = lGet32(p);
     const int32_t lFrequency = lGet32(p + 4);
@@ -228,18 +205,19 @@ void CK37Device::vExecuteDynEQBand(int32_t lChannel, int32_t lBand, const uint8_
         dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease), dHundredths(lKnee), lRatio,
         ulMode);
     const int32_t o = K37_OBJ_DYN_EQ;
-    vExecuteChannelValue(lChannel, o, 4, lBand, 0, PVT_INTEGER, lType);
-    vExecuteChannelValue(lChannel, o, 2, lBand, 0, PVT_FREQUENCY, lFrequency);
-    vExecuteChannelValue(lChannel, o, 1, lBand, 0, PVT_LEVEL, lGain);
-    vExecuteChannelValue(lChannel, o, 3, lBand, 0, PVT_Q, lQ);
-    vExecuteChannelValue(lChannel, o, 11, lBand, 0, PVT_ONOFF, ucEnable);
-    vExecuteChannelValue(lChannel, o, 5, lBand, 0, PVT_LEVEL, lAddHeadroom(lThreshold, nGetMaxGain()));
-    vExecuteChannelValue(lChannel, o, 7, lBand, 0, PVT_TIME, lAttack);
-    vExecuteChannelValue(lChannel, o, 8, lBand, 0, PVT_TIME, lRelease);
-    vExecuteChannelValue(lChannel, o, 9, lBand, 0, PVT_LEVEL, lKnee);
-    vExecuteChannelValue(lChannel, o, 6, lBand, 0, PVT_PLAIN, lRatio);
-    vExecuteChannelValue(lChannel, o, 10, lBand, 0, PVT_INTEGER, static_cast<int32_t>(ulMode & 0xFF));
-    vExecuteChannelValue(lChannel, o, 12, lBand, 0, PVT_INTEGER, static_cast<int32_t>(ulMode & 0xF0000000u));
+    vAddChannelValue(cBatch, lChannel, o, 4, lBand, 0, PVT_INTEGER, lType);
+    vAddChannelValue(cBatch, lChannel, o, 2, lBand, 0, PVT_FREQUENCY, lFrequency);
+    vAddChannelValue(cBatch, lChannel, o, 1, lBand, 0, PVT_LEVEL, lGain);
+    vAddChannelValue(cBatch, lChannel, o, 3, lBand, 0, PVT_Q, lQ);
+    vAddChannelValue(cBatch, lChannel, o, 11, lBand, 0, PVT_ONOFF, ucEnable);
+    vAddChannelValue(cBatch, lChannel, o, 5, lBand, 0, PVT_LEVEL, lAddHeadroom(lThreshold, nGetMaxGain()));
+    vAddChannelValue(cBatch, lChannel, o, 7, lBand, 0, PVT_TIME, lAttack);
+    vAddChannelValue(cBatch, lChannel, o, 8, lBand, 0, PVT_TIME, lRelease);
+    vAddChannelValue(cBatch, lChannel, o, 9, lBand, 0, PVT_LEVEL, lKnee);
+    vAddChannelValue(cBatch, lChannel, o, 6, lBand, 0, PVT_PLAIN, lRatio);
+    vAddChannelValue(cBatch, lChannel, o, 10, lBand, 0, PVT_INTEGER, static_cast<int32_t>(ulMode & 0xFF));
+    vAddChannelValue(cBatch, lChannel, o, 12, lBand, 0, PVT_INTEGER,
+                     static_cast<int32_t>(ulMode & 0xF0000000u));
 }
 
 bool CK37Device::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLength)
@@ -268,39 +246,36 @@ bool CK37Device::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLengt
     // 0x7FFFFFFF, a filter type no band has) is refused whole and the last good settings stay: the
     // values would otherwise reach the image, linked channels and the panels unchecked. A refused
     // read-back still answers the request, as a refused section does.
-    std::vector<CParamValue> vecValues;
+    CReportedValueBatch cBatch;
     bool bResult = false;
-    t_pvecCollected = &vecValues;
     if (static_cast<uint32_t>(lChannel) < ulGetNumInputs())
-        bResult = bHandleInputFrame(lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
+        bResult = bHandleInputFrame(cBatch, lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
     else
-        bResult = bHandleOutputFrame(lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
-    t_pvecCollected = nullptr;
-    if (vecValues.empty())
-        return bResult;
-    if (!bReportedValuesValid(*this, lChannel, vecValues))
-    {
-        std::printf("K37 channel %d object %d report refused: values out of range\n", lChannel, lObject);
-        return bResult;
-    }
+        bResult = bHandleOutputFrame(cBatch, lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
     const bool bReadBack = lObject == K37_OBJ_CHANNEL;
-    m_bApplyingReadBack = bReadBack;
+    bool bApplied = false;
     {
         const CK37FrameCheckedScope cChecked;
-        for (const CParamValue& v : vecValues)
-        {
-            // A read-back's matrix gains keep the routing mode.
-            m_bKeepRoutingMode = bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
-            vExecuteReported(v);
-        }
+        bApplied = cBatch.bApplyIfValid([&](const std::vector<CParamValue>& vecValues)
+                                                   { return bReportedValuesValid(*this, lChannel, vecValues); },
+                                                   [&](const CParamValue& v)
+                                                   {
+                                                       m_bApplyingReadBack = bReadBack;
+                                                       // A read-back's matrix gains keep the routing mode.
+                                                       m_bKeepRoutingMode =
+                                                           bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
+                                                       vExecuteReported(v);
+                                                   });
     }
     m_bKeepRoutingMode = false;
     m_bApplyingReadBack = false;
+    if (!bApplied)
+        std::printf("K37 channel %d object %d report refused: values out of range\n", lChannel, lObject);
     return bResult;
 }
 
-bool CK37Device::bHandleInputFrame(int32_t c, int32_t lObject, int32_t ulMethod, uint32_t ulLength,
-                                   const uint8_t* p)
+bool CK37Device::bHandleInputFrame(CReportedValueBatch& cBatch, int32_t c, int32_t lObject, int32_t ulMethod,
+                                   uint32_t ulLength, const uint8_t* p)
 {
     switch (lObject)
     {
@@ -313,14 +288,13 @@ bool CK37Device::bHandleInputFrame(int32_t c, int32_t lObject, int32_t ulMethod,
             std::printf("K37 input read-back of channel %d refused: %u bytes\n", c, ulLength);
             return false;
         }
-        CFlagScope cReadBack(m_bApplyingReadBack);
         const int32_t lGain = lGet32(p);
         const uint8_t ucFlags = p[12];
         std::printf("CK37Device::bHandleChannelMessage channel = %d\n", c);
         std::printf("Gain = %.2f, mute = %d\n", dHundredths(lGain), ucFlags);
-        vExecuteChannelValue(c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGain);
-        vExecuteChannelValue(c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, ucFlags & 0x01);
-        vExecuteChannelValue(c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (ucFlags >> 1) & 0x01);
+        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGain);
+        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, ucFlags & 0x01);
+        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (ucFlags >> 1) & 0x01);
 
         for (int32_t k = 0; k < static_cast<int32_t>(K37_INPUT_PEQ_BANDS); ++k)
         {
@@ -330,11 +304,11 @@ bool CK37Device::bHandleInputFrame(int32_t c, int32_t lObject, int32_t ulMethod,
             const uint8_t ucBypass = pb[16];
             std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", k, lType,
                         dHundredths(lFreq), dHundredths(lBandGain), dHundredths(lQ), ucBypass);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 4, k, 0, PVT_INTEGER, lType);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 2, k, 0, PVT_FREQUENCY, lFreq);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 1, k, 0, PVT_LEVEL, lBandGain);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 3, k, 0, PVT_Q, lQ);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 5, k, 0, PVT_ONOFF, ucBypass);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, k, 0, PVT_INTEGER, lType);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, k, 0, PVT_FREQUENCY, lFreq);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 1, k, 0, PVT_LEVEL, lBandGain);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 3, k, 0, PVT_Q, lQ);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, k, 0, PVT_ONOFF, ucBypass);
         }
 
         const uint8_t* pc = p + IN_COMPRESSOR;
@@ -344,40 +318,40 @@ bool CK37Device::bHandleInputFrame(int32_t c, int32_t lObject, int32_t ulMethod,
             "Compressor : Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, Soft Knee=%.2fdB, Ratio=%d\n",
             dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease), dHundredths(lKnee),
             lRatio);
-        vExecuteChannelValue(c, K37_OBJ_COMPRESSOR, 0, 0, 0, PVT_LEVEL,
-                             lAddHeadroom(lThreshold, nGetMaxGain()));
-        vExecuteChannelValue(c, K37_OBJ_COMPRESSOR, 2, 0, 0, PVT_TIME, lAttack);
-        vExecuteChannelValue(c, K37_OBJ_COMPRESSOR, 3, 0, 0, PVT_TIME, lRelease);
-        vExecuteChannelValue(c, K37_OBJ_COMPRESSOR, 4, 0, 0, PVT_LEVEL, lKnee);
-        vExecuteChannelValue(c, K37_OBJ_COMPRESSOR, 1, 0, 0, PVT_PLAIN, lRatio);
+        vAddChannelValue(cBatch, c, K37_OBJ_COMPRESSOR, 0, 0, 0, PVT_LEVEL,
+                         lAddHeadroom(lThreshold, nGetMaxGain()));
+        vAddChannelValue(cBatch, c, K37_OBJ_COMPRESSOR, 2, 0, 0, PVT_TIME, lAttack);
+        vAddChannelValue(cBatch, c, K37_OBJ_COMPRESSOR, 3, 0, 0, PVT_TIME, lRelease);
+        vAddChannelValue(cBatch, c, K37_OBJ_COMPRESSOR, 4, 0, 0, PVT_LEVEL, lKnee);
+        vAddChannelValue(cBatch, c, K37_OBJ_COMPRESSOR, 1, 0, 0, PVT_PLAIN, lRatio);
 
         const int32_t lDelay = lGet32(p + IN_DELAY);
         std::printf("Delay = %.2fms\n", dMilliseconds(lDelay));
-        vExecuteChannelValue(c, K37_OBJ_DELAY, 0, 0, 0, PVT_DELAY, lDelay);
+        vAddChannelValue(cBatch, c, K37_OBJ_DELAY, 0, 0, 0, PVT_DELAY, lDelay);
 
         const uint8_t* ph = p + IN_HIGH_PASS;
         const int32_t lHPType = lGet32(ph), lHPFreq = lGet32(ph + 4);
         const uint8_t ucHPBypass = ph[8];
         std::printf("HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n", lHPType, dHundredths(lHPFreq), ucHPBypass);
-        vExecuteChannelValue(c, K37_OBJ_FILTER, 4, 6, 0, PVT_INTEGER, lHPType);
-        vExecuteChannelValue(c, K37_OBJ_FILTER, 2, 6, 0, PVT_FREQUENCY, lHPFreq);
-        vExecuteChannelValue(c, K37_OBJ_FILTER, 5, 6, 0, PVT_ONOFF, ucHPBypass);
+        vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, 6, 0, PVT_INTEGER, lHPType);
+        vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, 6, 0, PVT_FREQUENCY, lHPFreq);
+        vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, 6, 0, PVT_ONOFF, ucHPBypass);
 
         for (int32_t b = 0; b < static_cast<int32_t>(K37_DEQ_BANDS); ++b)
-            vExecuteDynEQBand(c, b, p + IN_DEQ + DEQ_RECORD_SIZE * static_cast<uint32_t>(b));
+            vAddDynEQBand(cBatch, c, b, p + IN_DEQ + DEQ_RECORD_SIZE * static_cast<uint32_t>(b));
         return true;
     }
     case K37_OBJ_GAIN:
         if (ulLength < 13)
             return false;
-        vExecuteChannelValue(c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGet32(p));
-        vExecuteChannelValue(c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, p[12] & 0x01);
-        vExecuteChannelValue(c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (p[12] >> 1) & 0x01);
+        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGet32(p));
+        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, p[12] & 0x01);
+        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (p[12] >> 1) & 0x01);
         return false;
     case K37_OBJ_DELAY:
         if (ulLength < 4)
             return false;
-        vExecuteChannelValue(c, K37_OBJ_DELAY, 0, 0, 0, PVT_DELAY, lGet32(p));
+        vAddChannelValue(cBatch, c, K37_OBJ_DELAY, 0, 0, 0, PVT_DELAY, lGet32(p));
         return false;
     case K37_OBJ_FILTER:
     {
@@ -390,19 +364,19 @@ bool CK37Device::bHandleInputFrame(int32_t c, int32_t lObject, int32_t ulMethod,
                           lQ = lGet32(p + 16);
             std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", lBand, lType,
                         dHundredths(lFreq), dHundredths(lGain), dHundredths(lQ), p[20]);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 1, lBand, 0, PVT_LEVEL, lGain);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 3, lBand, 0, PVT_Q, lQ);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[20]);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 1, lBand, 0, PVT_LEVEL, lGain);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 3, lBand, 0, PVT_Q, lQ);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[20]);
         }
         else if (lBand == static_cast<int32_t>(K37_INPUT_PEQ_BANDS) && ulLength >= 13)
         {
             const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8);
             std::printf("HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n", lType, dHundredths(lFreq), p[12]);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[12]);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[12]);
         }
         return false;
     }
@@ -411,8 +385,8 @@ bool CK37Device::bHandleInputFrame(int32_t c, int32_t lObject, int32_t ulMethod,
     }
 }
 
-bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod, uint32_t ulLength,
-                                    const uint8_t* p)
+bool CK37Device::bHandleOutputFrame(CReportedValueBatch& cBatch, int32_t c, int32_t lObject, int32_t ulMethod,
+                                    uint32_t ulLength, const uint8_t* p)
 {
     const uint32_t ulInputs = ulGetNumInputs();
     switch (lObject)
@@ -427,20 +401,18 @@ bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod
             std::printf("K37 output read-back of channel %d refused: %u bytes\n", c, ulLength);
             return false;
         }
-        CFlagScope cReadBack(m_bApplyingReadBack);
         std::printf("CK37Device::bHandleChannelMessage channel = %d\n", c);
         {
-            CFlagScope cKeepRouting(m_bKeepRoutingMode);
             for (uint32_t i = 0; i < ulInputs; ++i)
             {
                 const uint8_t* pg = p + GAIN_RECORD_SIZE * i;
                 const int32_t lGain = lGet32(pg);
                 const int32_t lMute = pg[12] != 0 ? 1 : 0;
                 std::printf("Matrix ch%u = %.2f, mute = %d\n", i, dHundredths(lGain), lMute);
-                vExecuteChannelValue(c, K37_OBJ_MATRIX, 0, m_ulDeviceId, static_cast<int32_t>(i), PVT_LEVEL,
-                                     lGain);
-                vExecuteChannelValue(c, K37_OBJ_MATRIX, 1, m_ulDeviceId, static_cast<int32_t>(i), PVT_ONOFF,
-                                     lMute);
+                vAddChannelValue(cBatch, c, K37_OBJ_MATRIX, 0, m_ulDeviceId, static_cast<int32_t>(i),
+                                 PVT_LEVEL, lGain);
+                vAddChannelValue(cBatch, c, K37_OBJ_MATRIX, 1, m_ulDeviceId, static_cast<int32_t>(i),
+                                 PVT_ONOFF, lMute);
             }
         }
         const uint8_t* pt = p + ulMatrix;
@@ -452,12 +424,12 @@ bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod
                           lQ = lGet32(pb + 12);
             std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, Bypass=%d, Lock=%d\n", k, lType,
                         dHundredths(lFreq), dHundredths(lGain), dHundredths(lQ), pb[16], pb[17]);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 6, k, 0, PVT_INTEGER, pb[17]);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 4, k, 0, PVT_INTEGER, lType);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 2, k, 0, PVT_FREQUENCY, lFreq);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 1, k, 0, PVT_LEVEL, lGain);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 3, k, 0, PVT_Q, lQ);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 5, k, 0, PVT_ONOFF, pb[16]);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 6, k, 0, PVT_INTEGER, pb[17]);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, k, 0, PVT_INTEGER, lType);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, k, 0, PVT_FREQUENCY, lFreq);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 1, k, 0, PVT_LEVEL, lGain);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 3, k, 0, PVT_Q, lQ);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, k, 0, PVT_ONOFF, pb[16]);
         }
 
         const struct
@@ -472,22 +444,22 @@ bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod
             const uint8_t* pf = pt + pass.ulOffset;
             const int32_t lType = lGet32(pf), lFreq = lGet32(pf + 4);
             std::printf(pass.pszFormat, lType, dHundredths(lFreq), pf[8], pf[9]);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 6, pass.lBand, 0, PVT_INTEGER, pf[9]);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 4, pass.lBand, 0, PVT_INTEGER, lType);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 2, pass.lBand, 0, PVT_FREQUENCY, lFreq);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 5, pass.lBand, 0, PVT_ONOFF, pf[8]);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 6, pass.lBand, 0, PVT_INTEGER, pf[9]);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, pass.lBand, 0, PVT_INTEGER, lType);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, pass.lBand, 0, PVT_FREQUENCY, lFreq);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, pass.lBand, 0, PVT_ONOFF, pf[8]);
         }
 
         for (int32_t b = 0; b < static_cast<int32_t>(K37_DEQ_BANDS); ++b)
-            vExecuteDynEQBand(c, b, pt + OUT_DEQ + DEQ_RECORD_SIZE * static_cast<uint32_t>(b));
+            vAddDynEQBand(cBatch, c, b, pt + OUT_DEQ + DEQ_RECORD_SIZE * static_cast<uint32_t>(b));
 
         const uint8_t* pg = pt + OUT_GAIN;
         const int32_t lGain = lGet32(pg);
         std::printf("Gain = %.2f, Mute = %d, Lock=%d\n", dHundredths(lGain), pg[12] & 0x01, pg[13]);
-        vExecuteChannelValue(c, K37_OBJ_GAIN, 6, 0, 0, PVT_INTEGER, pg[13]);
-        vExecuteChannelValue(c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGain);
-        vExecuteChannelValue(c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, pg[12] & 0x01);
-        vExecuteChannelValue(c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (pg[12] >> 1) & 0x01);
+        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 6, 0, 0, PVT_INTEGER, pg[13]);
+        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGain);
+        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, pg[12] & 0x01);
+        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (pg[12] >> 1) & 0x01);
 
         const uint8_t* pl = pt + OUT_LIMITER;
         const int32_t lThreshold = lGet32(pl), lAttack = lGet32(pl + 4), lRelease = lGet32(pl + 8);
@@ -496,34 +468,34 @@ bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod
                     "ClipRelease=%.2fms, Auto=%d, Lock=%d\n",
                     dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease),
                     dHundredths(lClip), dMilliseconds(lClipRelease), lAuto, pl[24]);
-        vExecuteChannelValue(c, K37_OBJ_LIMITER, 7, 0, 0, PVT_INTEGER, pl[24]);
-        vExecuteChannelValue(c, K37_OBJ_LIMITER, 5, 0, 0, PVT_ONOFF, lAuto);
-        vExecuteChannelValue(c, K37_OBJ_LIMITER, 0, 0, 0, PVT_LEVEL,
-                             lAddHeadroom(lThreshold, nGetMaxInputGain()));
-        vExecuteChannelValue(c, K37_OBJ_LIMITER, 1, 0, 0, PVT_TIME, lAttack);
-        vExecuteChannelValue(c, K37_OBJ_LIMITER, 2, 0, 0, PVT_INTEGER, lRelease);
-        vExecuteChannelValue(c, K37_OBJ_LIMITER, 3, 0, 0, PVT_LEVEL, lClip);
-        vExecuteChannelValue(c, K37_OBJ_LIMITER, 4, 0, 0, PVT_INTEGER, lClipRelease);
+        vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 7, 0, 0, PVT_INTEGER, pl[24]);
+        vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 5, 0, 0, PVT_ONOFF, lAuto);
+        vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 0, 0, 0, PVT_LEVEL,
+                         lAddHeadroom(lThreshold, nGetMaxInputGain()));
+        vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 1, 0, 0, PVT_TIME, lAttack);
+        vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 2, 0, 0, PVT_INTEGER, lRelease);
+        vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 3, 0, 0, PVT_LEVEL, lClip);
+        vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 4, 0, 0, PVT_INTEGER, lClipRelease);
 
         const uint8_t* pd = pt + OUT_DELAY;
         const int32_t lDelay = lGet32(pd);
         std::printf("Delay = %.2fms, Lock=%d\n", dMilliseconds(lDelay), pd[8]);
-        vExecuteChannelValue(c, K37_OBJ_DELAY, 2, 0, 0, PVT_INTEGER, pd[8]);
-        vExecuteChannelValue(c, K37_OBJ_DELAY, 0, 0, 0, PVT_DELAY, lDelay);
+        vAddChannelValue(cBatch, c, K37_OBJ_DELAY, 2, 0, 0, PVT_INTEGER, pd[8]);
+        vAddChannelValue(cBatch, c, K37_OBJ_DELAY, 0, 0, 0, PVT_DELAY, lDelay);
         return true;
     }
     case K37_OBJ_GAIN:
         if (ulLength < 13)
             return false;
         std::printf("Set Gain ch%d = %.2f, mute = %d\n", c, dHundredths(lGet32(p)), p[12] & 0x01);
-        vExecuteChannelValue(c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGet32(p));
-        vExecuteChannelValue(c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, p[12] & 0x01);
-        vExecuteChannelValue(c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (p[12] >> 1) & 0x01);
+        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGet32(p));
+        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, p[12] & 0x01);
+        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (p[12] >> 1) & 0x01);
         return false;
     case K37_OBJ_DELAY:
         if (ulLength < 4)
             return false;
-        vExecuteChannelValue(c, K37_OBJ_DELAY, 0, 0, 0, PVT_DELAY, lGet32(p));
+        vAddChannelValue(cBatch, c, K37_OBJ_DELAY, 0, 0, 0, PVT_DELAY, lGet32(p));
         return false;
     case K37_OBJ_FILTER:
     {
@@ -536,11 +508,11 @@ bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod
                           lQ = lGet32(p + 16);
             std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d, lock=%d\n", lBand,
                         lType, dHundredths(lFreq), dHundredths(lGain), dHundredths(lQ), p[20], p[21]);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 1, lBand, 0, PVT_LEVEL, lGain);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 3, lBand, 0, PVT_Q, lQ);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[20]);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 1, lBand, 0, PVT_LEVEL, lGain);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 3, lBand, 0, PVT_Q, lQ);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[20]);
         }
         else if ((lBand == 8 || lBand == 9) && ulLength >= 13)
         {
@@ -548,9 +520,9 @@ bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod
             std::printf(lBand == 8 ? "HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n"
                                    : "LPF : Type=%d, Freq=%.2fHz, Bypass=%d\n",
                         lType, dHundredths(lFreq), p[12]);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
-            vExecuteChannelValue(c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[12]);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
+            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[12]);
         }
         return false;
     }
@@ -564,13 +536,13 @@ bool CK37Device::bHandleOutputFrame(int32_t c, int32_t lObject, int32_t ulMethod
                     "ClipRelease=%.2fms, Auto=%d\n",
                     dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease),
                     dHundredths(lClip), dMilliseconds(lClipRelease), lAuto);
-        vExecuteChannelValue(c, K37_OBJ_LIMITER, 5, 0, 0, PVT_ONOFF, lAuto);
-        vExecuteChannelValue(c, K37_OBJ_LIMITER, 0, 0, 0, PVT_LEVEL,
-                             lAddHeadroom(lThreshold, nGetMaxInputGain()));
-        vExecuteChannelValue(c, K37_OBJ_LIMITER, 1, 0, 0, PVT_TIME, lAttack);
-        vExecuteChannelValue(c, K37_OBJ_LIMITER, 2, 0, 0, PVT_INTEGER, lRelease);
-        vExecuteChannelValue(c, K37_OBJ_LIMITER, 3, 0, 0, PVT_LEVEL, lClip);
-        vExecuteChannelValue(c, K37_OBJ_LIMITER, 4, 0, 0, PVT_INTEGER, lClipRelease);
+        vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 5, 0, 0, PVT_ONOFF, lAuto);
+        vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 0, 0, 0, PVT_LEVEL,
+                         lAddHeadroom(lThreshold, nGetMaxInputGain()));
+        vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 1, 0, 0, PVT_TIME, lAttack);
+        vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 2, 0, 0, PVT_INTEGER, lRelease);
+        vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 3, 0, 0, PVT_LEVEL, lClip);
+        vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 4, 0, 0, PVT_INTEGER, lClipRelease);
         return false;
     }
     default:

@@ -10,6 +10,7 @@
 #include "devices/k37/K37Device.h"
 
 #include "core/Core.h"
+#include "devices/common/LinkedChannelFanOut.h"
 #include "devices/k37/K37Panel.h"
 #include "devices/k37/K37UIServices.h"
 #include "foundation/PlatformServices.h"
@@ -628,12 +629,9 @@ void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, b
     const bool bInput = bIsInput(c);
 
     // The channels linked with c on its side, ascending; c itself always.
-    std::vector<uint32_t> vecLinked;
-    const uint32_t ulFirst = bInput ? 0 : K37_NUM_INPUTS;
-    const uint32_t ulEnd = bInput ? K37_NUM_INPUTS : K37_NUM_CHANNELS;
-    for (uint32_t k = ulFirst; k < ulEnd; ++k)
-        if (k == c || bIsChannelLinked(c, k))
-            vecLinked.push_back(k);
+    const std::vector<uint32_t> vecLinked = CLinkedChannelFanOut::vecLinkedChannels(
+        c, bInput ? 0 : K37_NUM_INPUTS, bInput ? K37_NUM_INPUTS : K37_NUM_CHANNELS,
+        [this](uint32_t a, uint32_t b) { return bIsChannelLinked(a, b); });
 
     std::unique_ptr<CCommsMessage> pcKept;
     bool bChanged = false;
@@ -659,30 +657,13 @@ void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, b
     case K37_OBJ_COMPRESSOR:
     case K37_OBJ_DYN_EQ:
     {
-        for (uint32_t k : vecLinked)
-        {
-            ParamRef cRefK = r;
-            cRefK.ulChIdx = static_cast<int32_t>(k);
-            if (bIsChangeRefused(cRefK, k, bSend))
-                continue;
-            // A limiter on an input, a compressor on an output or a band out of range: nothing.
-            CProcObj* pcObject = pcResolveObject(cRefK);
-            if (!pcObject)
-                continue;
-            if (k == c)
-            {
-                pcKept = pcObject->pcSetParameter(cValue, bSend);
-            }
-            else
-            {
-                CParamValue cCopy = cValue;
-                cCopy.m_cParamRef.ulChIdx = static_cast<int32_t>(k);
-                pcObject->pcSetParameter(cCopy, false);
-                const CParamValue cNow = pcObject->cGetParameter(cRefK);
-                vUpdatePanels(cNow.ulValueType != PVT_EMPTY ? cNow : cCopy);
-            }
-            bChanged = true;
-        }
+        // A limiter on an input, a compressor on an output or a band out of range: nothing there.
+        CLinkedChannelFanOut::Hooks cHooks;
+        cHooks.fnIsRefused = [this, bSend](const ParamRef& cRef, uint32_t k)
+        { return bIsChangeRefused(cRef, k, bSend); };
+        cHooks.fnResolve = [this](const ParamRef& cRef) { return pcResolveObject(cRef); };
+        cHooks.fnUpdatePanels = [this](const CParamValue& v) { vUpdatePanels(v); };
+        bChanged = CLinkedChannelFanOut::bApply(cValue, bSend, vecLinked, cHooks, pcKept);
         if (!bChanged)
             return;
 

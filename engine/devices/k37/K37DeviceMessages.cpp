@@ -9,6 +9,7 @@
 #include "devices/k37/K37Device.h"
 
 #include "core/Core.h"
+#include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/k37/K37Panel.h"
 #include "devices/k37/K37ReportCheck.h"
 #include "devices/k37/K37UIServices.h"
@@ -31,8 +32,6 @@ constexpr uint32_t MEMORY_INFO_REPLY_SIZE = 8 + K37_MEMORY_INFO_SIZE; // 264
 constexpr uint32_t REMOTE_VALUES_OFFSET = 16;
 constexpr uint32_t REMOTE_GAINS_SIZE = REMOTE_VALUES_OFFSET + (K37_NUM_CHANNELS + K37_MATRIX_GAINS) * 4;
 constexpr uint32_t REMOTE_MUTES_SIZE = REMOTE_VALUES_OFFSET + K37_NUM_CHANNELS + K37_MATRIX_GAINS;
-constexpr int32_t FIRMWARE_REPLY_WAIT_MS = 4000;
-constexpr int32_t CORE_METHOD_NETWORK_RECEIVING_DONE = 122;
 
 int32_t lGet32(const uint8_t* p)
 {
@@ -93,7 +92,7 @@ void CK37Device::vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const
     case K37_SEND_FIRMWARE_BLOCK:
     case K37_END_FIRMWARE_LOAD:
     case K37_FIRMWARE_LOAD_ERROR:
-        vHandleFirmwareReply(ulMethod, ulLength, p, bAck);
+        m_pcFirmwareTransfer->vHandleReply(ulMethod, ulLength, p, bAck);
         return;
     case K37_DEVICE_INFO:
         if (bAck)
@@ -245,160 +244,6 @@ bool CK37Device::bIsMeterViewShown() const
         return false;
     const int32_t nView = m_pcControlPanel->nGetView();
     return nView == 0 || nView == 5;
-}
-
-// ---- Firmware transfer ----------------------------------------------------------------------------
-
-void CK37Device::vHandleFirmwareReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* p, bool bAck)
-{
-    if (ulLength < 4 && ulMethod != K37_END_FIRMWARE_LOAD)
-    {
-        vRefuse(ulMethod, "too short", ulLength);
-        return;
-    }
-    const int32_t lCode = ulLength >= 4 ? lGet32(p) : 0;
-    if (ulMethod == K37_FIRMWARE_LOAD_ERROR)
-    {
-        std::printf("Firmware load error code %d\n", lCode);
-        if (m_bFirmwareLoading)
-            vAbortFirmwareLoad(lCode);
-        return;
-    }
-    // A transfer step only while a transfer runs: a stray frame must not reboot a device.
-    if (!m_bFirmwareLoading)
-    {
-        vRefuse(ulMethod, "no firmware transfer running", ulLength);
-        return;
-    }
-    // A reply that did not complete the message in flight answers an earlier send of a resent
-    // block: the transfer has moved on, and acting on it again would skip a block.
-    if (m_pcInFlight && m_pcInFlight->m_lChannel == -1 &&
-        m_pcInFlight->m_ulMethod >= K37_START_FIRMWARE_LOAD &&
-        m_pcInFlight->m_ulMethod <= K37_END_FIRMWARE_LOAD)
-    {
-        vRefuse(ulMethod, "reply to an earlier send", ulLength);
-        return;
-    }
-    switch (ulMethod)
-    {
-    case K37_START_FIRMWARE_LOAD:
-        if (bAck || lCode != 0)
-        {
-            std::printf("Received START_FIRMWARE_LOAD error code %d\n", lCode);
-            vAbortFirmwareLoad(lCode);
-        }
-        else
-        {
-            vSendNextFirmwareBlock(true);
-        }
-        break;
-    case K37_SEND_FIRMWARE_BLOCK:
-        if (bAck || lCode != 0)
-        {
-            std::printf("Received SEND_FIRMWARE_BLOCK error code %d\n", lCode);
-            vAbortFirmwareLoad(lCode);
-        }
-        else
-        {
-            vSendNextFirmwareBlock(false);
-        }
-        break;
-    case K37_END_FIRMWARE_LOAD:
-        vFinishFirmwareLoad();
-        break;
-    default:
-        break;
-    }
-}
-
-void CK37Device::vSendNextFirmwareBlock(bool bFirst)
-{
-    uint32_t ulBlockLength = 0;
-    const uint8_t* pchBlock = m_cHostDataFile.pchGetNextHostDataBlock(ulBlockLength);
-    if (!pchBlock || ulBlockLength == 0)
-    {
-        if (bFirst)
-            return; // nothing to send
-        uint8_t chZero[4] = {};
-        auto* pMessage = new CCommsMessage();
-        pMessage->vSetMessage(-1, 0, K37_END_FIRMWARE_LOAD, sizeof chZero, chZero, true);
-        vAddCommsMessage(pMessage);
-        std::printf("Finishing firmware load...\n");
-        vStartNetworkReceiving(FIRMWARE_REPLY_WAIT_MS, 1);
-        return;
-    }
-    const int32_t lBlock = static_cast<int32_t>(m_cHostDataFile.ulGetBlockCounter()) - 1;
-    auto* pMessage = new CCommsMessage();
-    pMessage->vSetMessage(-1, lBlock, K37_SEND_FIRMWARE_BLOCK, ulBlockLength, pchBlock, true);
-    vAddCommsMessage(pMessage);
-    if (bFirst)
-        std::printf("Start firmware load - sending firmware block %d\n", lBlock);
-    else
-        std::printf("Sending firmware block %d\n", lBlock);
-    vReportFirmwareProgress();
-    vStartNetworkReceiving(FIRMWARE_REPLY_WAIT_MS, 1);
-}
-
-void CK37Device::vReportFirmwareProgress()
-{
-    const float fPercent = m_cHostDataFile.fGetPercentComplete();
-    CCore* pcCore = pcGetCore();
-    if (pcCore && pcCore->bIsBatchFirmwareUpdating())
-    {
-        // 100 is kept for the reboot step.
-        const int32_t nPercent = std::min(static_cast<int32_t>(fPercent), 99);
-        PostUIMessage(pcCore, UIMSG_BATCH_FIRMWARE_PROGRESS, static_cast<uint64_t>(nPercent),
-                      static_cast<uint64_t>(m_ulDeviceId));
-        return;
-    }
-    // 10000 ends the load in the dialog: only the reboot step sends it.
-    const int32_t nValue = std::clamp(static_cast<int32_t>(fPercent * 100.0f), 0, 9999);
-    if (IK37UIServices* pcUI = pcGetK37UIServices())
-        pcUI->bSetProgressDialogValue(*this, nValue);
-}
-
-void CK37Device::vAbortFirmwareLoad(int32_t lCode)
-{
-    // The device refused the image: the transfer is over, the link watches the device again and
-    // whoever runs the load hears of it (a stalled transfer would hold the device for good).
-    m_cHostDataFile.vClear();
-    m_bFirmwareLoading = false;
-    CCore* pcCore = pcGetCore();
-    if (pcCore && pcCore->bIsBatchFirmwareUpdating())
-        pcCore->vBatchFirmwareDeviceLost(m_ulDeviceId);
-    else if (IK37UIServices* pcUI = pcGetK37UIServices())
-        pcUI->vFirmwareLoadFailed(*this, lCode);
-    if (pcCore)
-    {
-        CParamValue cValue(
-            ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_NETWORK_RECEIVING_DONE, m_ulDeviceId, 0});
-        cValue.ulValueType = PVT_INTEGER;
-        cValue.ulValue = 1;
-        pcCore->ulExecuteCommand(cValue, nullptr, nullptr, true, false, true, true);
-    }
-}
-
-void CK37Device::vFinishFirmwareLoad()
-{
-    uint8_t chZero[4] = {};
-    auto* pMessage = new CCommsMessage();
-    pMessage->vSetMessage(-1, 0, K37_REBOOT, sizeof chZero, chZero, false);
-    vAddCommsMessage(pMessage);
-    std::printf("Rebooting device...\n");
-    CCore* pcCore = pcGetCore();
-    if (pcCore && pcCore->bIsBatchFirmwareUpdating())
-        PostUIMessage(pcCore, UIMSG_BATCH_FIRMWARE_PROGRESS, 100, static_cast<uint64_t>(m_ulDeviceId));
-    else if (IK37UIServices* pcUI = pcGetK37UIServices())
-        pcUI->bSetProgressDialogValue(*this, 10000);
-    m_bFirmwareLoading = false;
-    if (pcCore)
-    {
-        CParamValue cValue(
-            ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_NETWORK_RECEIVING_DONE, m_ulDeviceId, 0});
-        cValue.ulValueType = PVT_INTEGER;
-        cValue.ulValue = 1;
-        pcCore->ulExecuteCommand(cValue, nullptr, nullptr, true, false, true, true);
-    }
 }
 
 // ---- Device information ---------------------------------------------------------------------------

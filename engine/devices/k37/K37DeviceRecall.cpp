@@ -5,6 +5,7 @@
 #include "devices/k37/K37Device.h"
 
 #include "core/Core.h"
+#include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/k37/K37Panel.h"
 #include "foundation/PlatformServices.h"
 
@@ -25,9 +26,6 @@ constexpr uint32_t LOCK_CODE_MASK = 0xFFFF;
 constexpr uint32_t LOCK_MODE_RESTRICTED = 0x20000; // bit 17: the panel opens and the options apply
 
 constexpr int32_t RECALL_TIMEOUT_MS = 200;
-constexpr int32_t FIRMWARE_START_TIMEOUT_MS = 1000;
-constexpr uint32_t FIRMWARE_RECEIVING_WAIT_MS = 12000;
-constexpr int32_t FIRMWARE_TRANSFER_KIND = 7; // second word of the start-of-load message
 
 void vPut32(uint8_t* p, uint32_t v)
 {
@@ -161,25 +159,7 @@ bool CK37Device::bStartFirmwareUpgrade(const std::wstring& strPath)
         return false;
     }
     m_strFirmwarePath = strPath;
-    m_bFirmwareLoading = true; // the idle keep-alive stops
-    if (!m_cHostDataFile.bOpen(strPath, FIRMWARE_BLOCK_SIZE) || m_cHostDataFile.ulGetLength() == 0)
-    {
-        // Nothing can be sent: the link must keep watching the device as before.
-        m_cHostDataFile.vClear();
-        m_bFirmwareLoading = false;
-        std::printf("Firmware image could not be read\n");
-        return false;
-    }
-    uint8_t chPayload[8];
-    vPut32(chPayload, m_cHostDataFile.ulGetLength());
-    vPut32(chPayload + 4, FIRMWARE_TRANSFER_KIND);
-    auto* pMessage = new CCommsMessage();
-    pMessage->vSetMessage(-1, 0, K37_START_FIRMWARE_LOAD, sizeof chPayload, chPayload, true);
-    pMessage->m_ulTimeout = FIRMWARE_START_TIMEOUT_MS;
-    vAddCommsMessage(pMessage);
-    std::printf("Sending firmware upgrade request\n");
-    vStartNetworkReceiving(FIRMWARE_RECEIVING_WAIT_MS, 1);
-    return true;
+    return m_pcFirmwareTransfer->bStart(strPath);
 }
 
 // ---- PIN gate ------------------------------------------------------------------------------------------

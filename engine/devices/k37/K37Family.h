@@ -1,5 +1,6 @@
 #pragma once
-// Registers the K37 family's creator with the core's device factory (call once at start, before
-// the core is built; tests call it for themselves).
+// Registers the K37 family with the core: its device creator and its traits (link exclusions, copy
+// buffer). Call once at start, before the core is built (app/DeviceFamilies.cpp); tests call it for
+// themselves.
 
 void vRegisterK37Family();

@@ -5,6 +5,7 @@
 #include "CommandFakes.h"
 
 #include "core/CoreMethods.h"
+#include "core/DeviceFamilyRegistry.h"
 #include "core/DeviceTypeTable.h"
 #include "core/SystemSnapshot.h"
 #include "support/HeadlessPlatformServices.h"
@@ -386,4 +387,36 @@ TEST_F(CoreEnableTest, LinkManagerRequests)
     m_core.m_ulSelectedLink = 1;
     for (int32_t lId : {16, 17, 19, 20, 33, 34})
         EXPECT_FALSE(bCore(lId, 1)) << lId;
+}
+
+TEST_F(CoreEnableTest, ChannelLinkExclusionsAreTheFamilysRegisteredTraits)
+{
+    // A family that registers its own exclusions is asked for them, with no change to the core.
+    const DeviceFamilyTraits cSaved = CDeviceFamilyRegistry::cGetTraits(DEVICE_FAMILY_RZ8);
+    DeviceFamilyTraits cTraits = cSaved;
+    cTraits.ulInputLinkExclusions = 0x0004;
+    cTraits.ulOutputLinkExclusions = 0x0400;
+    CDeviceFamilyRegistry::vRegisterFamily(DEVICE_FAMILY_RZ8, cTraits);
+    m_core.m_vecDevices.push_back(new CAnsweringDevice(10, DEVICE_FAMILY_RZ8));
+    CLinkFake link;
+    m_core.m_vecLinks = {pcAs<CLinkInfo>(&link)};
+    const ParamRef kInput{10, 1, 0, 0, 0, 0}, kOutput{10, 9, 0, 0, 0, 0};
+    const struct
+    {
+        ParamRef cMember;
+        uint32_t ulBit;
+        bool bExpected;
+    } cases[] = {
+        {kInput, 0x0004, true},
+        {kInput, 0x0400, false},
+        {kOutput, 0x0400, true},
+        {kOutput, 0x0004, false},
+    };
+    for (const auto& c : cases)
+    {
+        link = CLinkFake{1, 2, {c.cMember}};
+        EXPECT_EQ(bCore(CORE_METHOD_LINK_FLAGS, static_cast<int32_t>(c.ulBit)), c.bExpected)
+            << "channel " << c.cMember.ulChIdx << " bit " << c.ulBit;
+    }
+    CDeviceFamilyRegistry::vRegisterFamily(DEVICE_FAMILY_RZ8, cSaved);
 }

@@ -211,6 +211,61 @@ TEST(DeviceFamilyRegistry, RegistrationReplacesAndRestores)
     EXPECT_FALSE(bIsDeviceFamilyRegistered(42));
 }
 
+TEST(DeviceFamilyRegistry, TraitsAreTheCoresUntilAFamilyRegistersItsOwn)
+{
+    // What the core holds for families that registered nothing.
+    struct Row
+    {
+        uint32_t ulFamily;
+        uint32_t ulInputs;
+        uint32_t ulOutputs;
+        CCopyBuffer CCore::*pmCopy;
+    };
+    const Row rows[] = {
+        {DEVICE_FAMILY_K37, 0x007C, 0x1F00, &CCore::m_cK37Copy},
+        {DEVICE_FAMILY_RZ6, 0x207C, 0x0F00, &CCore::m_cRZ6Copy},
+        {DEVICE_FAMILY_RZ8, 0, 0, &CCore::m_cRZ8Copy},
+        {DEVICE_FAMILY_HB6, 0, 0, &CCore::m_cHB6ItemCopy},
+        {DEVICE_FAMILY_PEER, 0, 0, nullptr},
+        {DEVICE_FAMILY_COUNT, 0, 0, nullptr},
+        {42, 0, 0, nullptr},
+    };
+    CHeadlessPlatformServices platform;
+    CCore core;
+    for (const Row& r : rows)
+    {
+        const DeviceFamilyTraits t = CDeviceFamilyRegistry::cGetTraits(r.ulFamily);
+        EXPECT_EQ(t.ulInputLinkExclusions, r.ulInputs) << "family " << r.ulFamily;
+        EXPECT_EQ(t.ulOutputLinkExclusions, r.ulOutputs) << "family " << r.ulFamily;
+        EXPECT_EQ(t.pmCopyBuffer, r.pmCopy) << "family " << r.ulFamily;
+        EXPECT_EQ(pcGetFamilyCopyBuffer(core, r.ulFamily), r.pmCopy ? &(core.*r.pmCopy) : nullptr)
+            << "family " << r.ulFamily;
+    }
+
+    // A family's registration brings its traits with its creator; taking the creator away again
+    // keeps the traits, and the saved traits put everything back.
+    const DeviceFamilyTraits cSaved = CDeviceFamilyRegistry::cGetTraits(DEVICE_FAMILY_RZ8);
+    DeviceFamilyTraits cOwn;
+    cOwn.fnCreate = CTestFamilyDevice::fnCreator(DEVICE_FAMILY_RZ8);
+    cOwn.ulInputLinkExclusions = 0x0003;
+    cOwn.ulOutputLinkExclusions = 0x0300;
+    cOwn.pmCopyBuffer = &CCore::m_cJ9Copy;
+    CDeviceFamilyRegistry::vRegisterFamily(DEVICE_FAMILY_RZ8, cOwn);
+    EXPECT_TRUE(bIsDeviceFamilyRegistered(DEVICE_FAMILY_RZ8));
+    EXPECT_EQ(CDeviceFamilyRegistry::cGetTraits(DEVICE_FAMILY_RZ8).ulOutputLinkExclusions, 0x0300u);
+    EXPECT_EQ(pcGetFamilyCopyBuffer(core, DEVICE_FAMILY_RZ8), &core.m_cJ9Copy);
+    std::unique_ptr<CDevice> p(CDeviceFamilyRegistry::pcCreate(nullptr, 600, 3, CXPString("n")));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->ulGetDeviceFamily(), uint32_t(DEVICE_FAMILY_RZ8));
+    vUnregisterDeviceFamily(DEVICE_FAMILY_RZ8);
+    EXPECT_FALSE(bIsDeviceFamilyRegistered(DEVICE_FAMILY_RZ8));
+    EXPECT_EQ(CDeviceFamilyRegistry::cGetTraits(DEVICE_FAMILY_RZ8).ulInputLinkExclusions, 0x0003u);
+    CDeviceFamilyRegistry::vRegisterFamily(DEVICE_FAMILY_RZ8, cSaved);
+    EXPECT_FALSE(bIsDeviceFamilyRegistered(DEVICE_FAMILY_RZ8));
+    EXPECT_EQ(CDeviceFamilyRegistry::cGetTraits(DEVICE_FAMILY_RZ8).ulInputLinkExclusions, 0u);
+    EXPECT_EQ(CDeviceFamilyRegistry::cGetTraits(DEVICE_FAMILY_RZ8).pmCopyBuffer, &CCore::m_cRZ8Copy);
+}
+
 // ---- Making devices ---------------------------------------------------------------------------------------
 
 TEST_F(DeviceFactory, EveryModelMakesItsFamilyWithTheNextNameAndNumber)

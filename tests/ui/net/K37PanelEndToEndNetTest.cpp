@@ -7,8 +7,8 @@
 
 #include "../QtTestSupport.h"
 #include "DeviceEmulator.h"
-#include "K37DeviceState.h"
-#include "K37FamilyHandler.h"
+#include "families/k37/K37DeviceState.h"
+#include "families/k37/K37FamilyHandler.h"
 #include "NetworkGuard.h"
 
 #include "core/Core.h"

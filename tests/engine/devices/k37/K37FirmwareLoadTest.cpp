@@ -5,8 +5,8 @@
 #include "K37TestSupport.h"
 
 #include "DeviceEmulator.h"
-#include "K37DeviceState.h"
-#include "K37FamilyHandler.h"
+#include "families/k37/K37DeviceState.h"
+#include "families/k37/K37FamilyHandler.h"
 #include "core/NetworkAdapters.h"
 
 #include <condition_variable>

@@ -1,6 +1,6 @@
-#include "K37MemoryRecord.h"
+#include "families/k37/K37MemoryRecord.h"
 
-#include "K37ModelInfo.h"
+#include "families/k37/K37ModelInfo.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "K37ModelInfo.h"
+#include "families/k37/K37ModelInfo.h"
 
 #include <algorithm>
 #include <iterator>

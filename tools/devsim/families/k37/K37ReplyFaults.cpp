@@ -1,4 +1,4 @@
-#include "K37ReplyFaults.h"
+#include "families/k37/K37ReplyFaults.h"
 
 #include "EmulatorFrame.h"
 

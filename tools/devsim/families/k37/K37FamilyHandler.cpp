@@ -1,11 +1,11 @@
-#include "K37FamilyHandler.h"
+#include "families/k37/K37FamilyHandler.h"
 
 #include "EmuByteReader.h"
 #include "EmulatedDevice.h"
 #include "EmulatorFrame.h"
-#include "K37DeviceState.h"
-#include "K37FirmwareReceiver.h"
-#include "K37ModelInfo.h"
+#include "families/k37/K37DeviceState.h"
+#include "families/k37/K37FirmwareReceiver.h"
+#include "families/k37/K37ModelInfo.h"
 
 #include <algorithm>
 #include <any>

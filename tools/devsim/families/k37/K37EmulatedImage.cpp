@@ -1,8 +1,8 @@
-#include "K37EmulatedImage.h"
+#include "families/k37/K37EmulatedImage.h"
 
 #include "EmuByteReader.h"
 #include "EmulatorFrame.h"
-#include "K37ModelInfo.h"
+#include "families/k37/K37ModelInfo.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "K37FirmwareReceiver.h"
+#include "families/k37/K37FirmwareReceiver.h"
 
 #include "EmulatedDevice.h"
 #include "EmulatorFrame.h"

@@ -5,10 +5,10 @@
 // CEmulatedDevice::m_aFamilyState; the lock word, lock options, AES setup, sample rate and preset flags
 // live in the device-information block itself (CEmulatedDevice::m_vecInfo), as the unit reports them.
 
-#include "K37EmulatedImage.h"
-#include "K37FirmwareReceiver.h"
-#include "K37MemoryRecord.h"
-#include "K37ReplyFaults.h"
+#include "families/k37/K37EmulatedImage.h"
+#include "families/k37/K37FirmwareReceiver.h"
+#include "families/k37/K37MemoryRecord.h"
+#include "families/k37/K37ReplyFaults.h"
 
 #include <array>
 #include <cstdint>

@@ -13,7 +13,7 @@
 // Methods it does not know are left to the generic device, which keeps and acknowledges them.
 
 #include "FamilyHandler.h"
-#include "K37ReplyFaults.h"
+#include "families/k37/K37ReplyFaults.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "K37DeviceState.h"
+#include "families/k37/K37DeviceState.h"
 
 #include "EmulatorFrame.h"
-#include "K37ModelInfo.h"
+#include "families/k37/K37ModelInfo.h"
 
 void CK37DeviceState::vInit(int32_t lModel, uint32_t ulSerial, uint32_t ulMeterLevel)
 {

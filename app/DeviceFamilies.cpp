@@ -1,0 +1,18 @@
+#include "DeviceFamilies.h"
+
+#include "core/DeviceFamilyRegistry.h"
+#include "devices/k37/K37Family.h"
+#include "ui/panels/k37/K37PanelFamily.h"
+
+void vRegisterDeviceFamilies()
+{
+    // Interface first: a device made by the engine builds its panel through it.
+    vRegisterK37PanelFamily();
+    vRegisterK37Family();
+}
+
+void vUnregisterDeviceFamilies()
+{
+    vUnregisterDeviceFamily(DEVICE_FAMILY_K37);
+    vUnregisterK37PanelFamily();
+}

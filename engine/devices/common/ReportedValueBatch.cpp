@@ -1,0 +1,23 @@
+#include "devices/common/ReportedValueBatch.h"
+
+void CReportedValueBatch::vAdd(const ParamRef& cRef, int32_t lKind, int32_t lValue)
+{
+    CParamValue cValue(cRef);
+    cValue.ulValueType = lKind;
+    if (lKind == PVT_LEVEL)
+        cValue.lValue = lValue;
+    else
+        cValue.ulValue = static_cast<uint32_t>(lValue);
+    m_vecValues.push_back(cValue);
+}
+
+bool CReportedValueBatch::bApplyIfValid(const Validator& fnIsValid, const Applier& fnApply) const
+{
+    if (m_vecValues.empty())
+        return true;
+    if (fnIsValid && !fnIsValid(m_vecValues))
+        return false;
+    for (const CParamValue& v : m_vecValues)
+        fnApply(v);
+    return true;
+}

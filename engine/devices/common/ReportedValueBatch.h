@@ -1,0 +1,40 @@
+#pragma once
+// The values one device frame reports, decoded whole before any of them is applied. A family's
+// decoder adds every value it reads to a batch; the family then checks the batch as a whole and
+// applies it in decode order, or refuses all of it. A frame with one impossible value (a gain word
+// of 0x7FFFFFFF, a filter type no band has) therefore leaves the last good settings untouched
+// instead of half-applied through links, peers and panels.
+//
+// A batch is a plain object owned by whoever decodes the frame (one per frame, on the stack), so two
+// frames decoded at once on different threads, or one inside another, never share it.
+
+#include "core/ParamValue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CReportedValueBatch
+{
+public:
+    using Validator = std::function<bool(const std::vector<CParamValue>& vecValues)>;
+    using Applier = std::function<void(const CParamValue& cValue)>;
+
+    void vAdd(const CParamValue& cValue) { m_vecValues.push_back(cValue); }
+    // A value of kind lKind: a level goes to the signed word, every other kind to the unsigned one.
+    void vAdd(const ParamRef& cRef, int32_t lKind, int32_t lValue);
+
+    bool bEmpty() const { return m_vecValues.empty(); }
+    size_t nSize() const { return m_vecValues.size(); }
+    const std::vector<CParamValue>& vecGetValues() const { return m_vecValues; }
+    void vClear() { m_vecValues.clear(); }
+
+    // Hands every value to fnApply, in the order added, when fnIsValid accepts the batch as a whole
+    // (no validator accepts everything); nothing otherwise. True when the values were applied; an
+    // empty batch applies nothing and answers true.
+    bool bApplyIfValid(const Validator& fnIsValid, const Applier& fnApply) const;
+
+private:
+    std::vector<CParamValue> m_vecValues;
+};

@@ -1,0 +1,220 @@
+// The firmware exchange every family shares: start, one block per successful reply, end, reboot;
+// and the refusals around it (device errors, stray and short replies, unreadable images).
+
+#include "devices/common/FirmwareBlockTransfer.h"
+
+#include "core/Core.h"
+#include "support/HeadlessPlatformServices.h"
+#include "support/TestFamilyDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+// A device that keeps what it is given to send instead of sending it.
+class CRecordingDevice : public CTestFamilyDevice
+{
+public:
+    explicit CRecordingDevice(CCore* pCore) : CTestFamilyDevice(pCore, 600, 9, CXPString("fw"), 8) {}
+    void vAddCommsMessage(CCommsMessage* p) override { m_vecSent.emplace_back(p); }
+    std::vector<std::unique_ptr<CCommsMessage>> m_vecSent;
+};
+
+struct SSent
+{
+    int32_t lMethod;
+    int32_t lObject;
+    uint32_t ulPayload;
+    bool bExpectsReply;
+    bool operator==(const SSent&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const SSent& s)
+{
+    return os << "{" << s.lMethod << ", " << s.lObject << ", " << s.ulPayload << ", " << s.bExpectsReply
+              << "}";
+}
+
+class FirmwareBlockTransfer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pcCore = std::make_unique<CCore>();
+        m_pcDevice = std::make_unique<CRecordingDevice>(m_pcCore.get());
+        CFirmwareBlockTransfer::DialogHooks cHooks;
+        cHooks.fnSetProgress = [this](int32_t n) { m_vecProgress.push_back(n); };
+        cHooks.fnFailed = [this](int32_t l) { m_vecFailures.push_back(l); };
+        CFirmwareBlockTransfer::Settings cSettings;
+        cSettings.pszFamily = "Test";
+        m_pcTransfer = std::make_unique<CFirmwareBlockTransfer>(*m_pcDevice, cSettings, std::move(cHooks));
+    }
+    void TearDown() override
+    {
+        m_pcTransfer.reset();
+        m_pcDevice.reset();
+        m_pcCore.reset();
+    }
+
+    std::wstring strImage(size_t nBytes)
+    {
+        const std::filesystem::path path = m_cPlatform.cGetRoot() / ("image" + std::to_string(nBytes));
+        std::ofstream f(path, std::ios::binary);
+        for (size_t i = 0; i < nBytes; ++i)
+            f.put(static_cast<char>(i & 0xFF));
+        return path.wstring();
+    }
+    // Sent since the last call.
+    std::vector<SSent> vecTakeSent()
+    {
+        std::vector<SSent> vec;
+        for (const auto& p : m_pcDevice->m_vecSent)
+            vec.push_back(
+                {p->m_ulMethod, p->m_lObject, p->m_ulSize - COMMS_HEADER_SIZE, p->m_bExpectingReply});
+        m_pcDevice->m_vecSent.clear();
+        return vec;
+    }
+    void vReply(int32_t lMethod, int32_t lCode)
+    {
+        const uint8_t ch[4] = {static_cast<uint8_t>(lCode), static_cast<uint8_t>(lCode >> 8),
+                               static_cast<uint8_t>(lCode >> 16), static_cast<uint8_t>(lCode >> 24)};
+        m_pcTransfer->vHandleReply(lMethod, 4, ch, lCode == DEVICE_ACK_VALUE);
+    }
+
+    CHeadlessPlatformServices m_cPlatform;
+    std::unique_ptr<CCore> m_pcCore;
+    std::unique_ptr<CRecordingDevice> m_pcDevice;
+    std::unique_ptr<CFirmwareBlockTransfer> m_pcTransfer;
+    std::vector<int32_t> m_vecProgress;
+    std::vector<int32_t> m_vecFailures;
+};
+
+} // namespace
+
+TEST_F(FirmwareBlockTransfer, EachSuccessfulReplyReleasesTheNextBlockThenTheEndThenTheReboot)
+{
+    struct Row
+    {
+        size_t nImage;
+        std::vector<uint32_t> vecBlocks; // lengths, in order
+    };
+    const Row rows[] = {
+        {1024, {512, 512}}, // exact blocks: the reply to the last one finds nothing left and ends
+        {1000, {512, 488}}, // a short last block goes with its own length
+        {1, {1}},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE("image of " + std::to_string(r.nImage) + " bytes");
+        m_vecProgress.clear();
+        ASSERT_TRUE(m_pcTransfer->bStart(strImage(r.nImage)));
+        EXPECT_TRUE(m_pcDevice->m_bFirmwareLoading);
+        ASSERT_EQ(m_pcDevice->m_vecSent.size(), 1u);
+        // Start request: the image length, then the transfer kind.
+        const uint8_t* p = m_pcDevice->m_vecSent[0]->pchGetPayload();
+        EXPECT_EQ(p[0] | (p[1] << 8) | (p[2] << 16) | (p[3] << 24), static_cast<int>(r.nImage));
+        EXPECT_EQ(p[4], 7);
+        EXPECT_EQ(m_pcDevice->m_vecSent[0]->m_ulTimeout, 1000);
+        EXPECT_EQ(vecTakeSent(), (std::vector<SSent>{{100, 0, 8, true}}));
+
+        vReply(100, 0);
+        for (size_t b = 0; b < r.vecBlocks.size(); ++b)
+        {
+            EXPECT_EQ(vecTakeSent(),
+                      (std::vector<SSent>{{101, static_cast<int32_t>(b), r.vecBlocks[b], true}}))
+                << "block " << b;
+            vReply(101, 0);
+        }
+        EXPECT_EQ(vecTakeSent(), (std::vector<SSent>{{102, 0, 4, true}}));
+        // The end reply reboots whatever its code; the reboot expects no answer.
+        vReply(102, 5);
+        EXPECT_EQ(vecTakeSent(), (std::vector<SSent>{{108, 0, 4, false}}));
+        EXPECT_FALSE(m_pcDevice->m_bFirmwareLoading);
+        ASSERT_FALSE(m_vecProgress.empty());
+        EXPECT_EQ(m_vecProgress.back(), 10000);
+        for (size_t i = 0; i + 1 < m_vecProgress.size(); ++i)
+            EXPECT_LE(m_vecProgress[i], 9999) << "only the reboot step ends the dialog";
+        EXPECT_TRUE(m_vecFailures.empty());
+    }
+}
+
+TEST_F(FirmwareBlockTransfer, ARefusedImageEndsTheTransferAndTellsTheDialog)
+{
+    struct Row
+    {
+        const char* pszWhat;
+        int32_t lMethod; // the failing reply, after the start and one block
+        int32_t lCode;
+    };
+    const Row rows[] = {
+        {"error code to a block", 101, 3},
+        {"an acknowledgement instead of a block reply", 101, DEVICE_ACK_VALUE},
+        {"error code to the start", 100, 9},
+        {"error report", 103, 17},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.pszWhat);
+        m_vecFailures.clear();
+        ASSERT_TRUE(m_pcTransfer->bStart(strImage(2048)));
+        if (r.lMethod != 100)
+        {
+            vReply(100, 0);
+            ASSERT_EQ(vecTakeSent().size(), 2u); // start, block 0
+        }
+        else
+        {
+            vecTakeSent();
+        }
+        vReply(r.lMethod, r.lCode);
+        EXPECT_TRUE(vecTakeSent().empty());
+        EXPECT_FALSE(m_pcDevice->m_bFirmwareLoading);
+        EXPECT_FALSE(m_pcDevice->m_cHostDataFile.bIsOpen());
+        EXPECT_EQ(m_vecFailures, std::vector<int32_t>{r.lCode});
+        // Whatever comes after is stray.
+        vReply(101, 0);
+        vReply(102, 0);
+        EXPECT_TRUE(vecTakeSent().empty());
+    }
+}
+
+TEST_F(FirmwareBlockTransfer, StrayShortAndUnreadableAreRefusedWithoutSending)
+{
+    // No transfer running: neither a block reply nor an end reply may move or reboot the device.
+    vReply(100, 0);
+    vReply(101, 0);
+    vReply(102, 0);
+    vReply(103, 4);
+    EXPECT_TRUE(vecTakeSent().empty());
+    EXPECT_TRUE(m_vecFailures.empty());
+
+    // A reply too short for its code changes nothing; an end reply needs none.
+    ASSERT_TRUE(m_pcTransfer->bStart(strImage(600)));
+    vecTakeSent();
+    const uint8_t ch[2] = {};
+    m_pcTransfer->vHandleReply(100, 2, ch, false);
+    m_pcTransfer->vHandleReply(101, 0, nullptr, false);
+    EXPECT_TRUE(vecTakeSent().empty());
+    EXPECT_TRUE(m_pcDevice->m_bFirmwareLoading);
+    m_pcTransfer->vHandleReply(102, 0, nullptr, false);
+    EXPECT_EQ(vecTakeSent(), (std::vector<SSent>{{108, 0, 4, false}}));
+
+    // An image that cannot be read, or an empty one: nothing sent, the device not held.
+    for (const std::wstring& strPath : {std::wstring(L"/nonexistent/image.bin"), strImage(0)})
+    {
+        EXPECT_FALSE(m_pcTransfer->bStart(strPath));
+        EXPECT_FALSE(m_pcDevice->m_bFirmwareLoading);
+        EXPECT_TRUE(vecTakeSent().empty());
+    }
+
+    EXPECT_TRUE(m_pcTransfer->bIsTransferMethod(100));
+    EXPECT_TRUE(m_pcTransfer->bIsTransferMethod(103));
+    EXPECT_FALSE(m_pcTransfer->bIsTransferMethod(104));
+    EXPECT_FALSE(m_pcTransfer->bIsTransferMethod(108));
+}

@@ -1,0 +1,117 @@
+// A device frame's values are applied whole, in decode order, or not at all.
+
+#include "devices/common/ReportedValueBatch.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace
+{
+
+ParamRef ref(int32_t lObject, int32_t lMethod)
+{
+    return ParamRef{7, 2, lObject, lMethod, 0, 0};
+}
+
+} // namespace
+
+TEST(ReportedValueBatch, LevelsAreSignedAndEveryOtherKindUnsigned)
+{
+    struct Row
+    {
+        int32_t lKind;
+        int32_t lValue;
+        int32_t lExpectedSigned;
+        uint32_t ulExpectedUnsigned;
+    };
+    const Row rows[] = {
+        {PVT_LEVEL, -1200, -1200, 0},       {PVT_LEVEL, INT32_MIN, INT32_MIN, 0},
+        {PVT_FREQUENCY, 100000, 0, 100000}, {PVT_ONOFF, 1, 0, 1},
+        {PVT_INTEGER, -1, 0, 0xFFFFFFFFu}, // a word the device sent as it came
+        {PVT_TIME, 2500, 0, 2500},
+    };
+    CReportedValueBatch cBatch;
+    for (const Row& r : rows)
+        cBatch.vAdd(ref(1, r.lKind), r.lKind, r.lValue);
+    ASSERT_EQ(cBatch.nSize(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        const CParamValue& v = cBatch.vecGetValues()[i];
+        EXPECT_EQ(v.ulValueType, rows[i].lKind) << "row " << i;
+        EXPECT_EQ(v.lValue, rows[i].lExpectedSigned) << "row " << i;
+        EXPECT_EQ(v.ulValue, rows[i].ulExpectedUnsigned) << "row " << i;
+        EXPECT_FALSE(bIsSameParamRef(v.m_cParamRef, ParamRef{})) << "row " << i;
+    }
+}
+
+TEST(ReportedValueBatch, AppliesInDecodeOrderOnlyWhenTheWholeBatchIsValid)
+{
+    CReportedValueBatch cBatch;
+    cBatch.vAdd(ref(1, 0), PVT_LEVEL, -600);
+    cBatch.vAdd(ref(1, 1), PVT_ONOFF, 1);
+    cBatch.vAdd(ref(3, 4), PVT_INTEGER, 99); // the impossible value of the frame
+    cBatch.vAdd(ref(1, 2), PVT_ONOFF, 0);
+
+    std::vector<int32_t> vecApplied;
+    const auto fnApply = [&](const CParamValue& v) { vecApplied.push_back(v.m_cParamRef.ulMthd); };
+    const auto fnRefuseType99 = [](const std::vector<CParamValue>& vec)
+    {
+        for (const CParamValue& v : vec)
+            if (v.m_cParamRef.ulObj == 3 && v.ulValue == 99)
+                return false;
+        return true;
+    };
+
+    // One bad value: nothing at all is applied, also not the good values decoded before it.
+    EXPECT_FALSE(cBatch.bApplyIfValid(fnRefuseType99, fnApply));
+    EXPECT_TRUE(vecApplied.empty());
+
+    // The validator sees every value, and then each is applied once, in the order decoded.
+    size_t nSeen = 0;
+    EXPECT_TRUE(cBatch.bApplyIfValid(
+        [&](const std::vector<CParamValue>& vec)
+        {
+            nSeen = vec.size();
+            return true;
+        },
+        fnApply));
+    EXPECT_EQ(nSeen, 4u);
+    EXPECT_EQ(vecApplied, (std::vector<int32_t>{0, 1, 4, 2}));
+
+    // No validator accepts the batch; an empty batch applies nothing and asks no validator.
+    vecApplied.clear();
+    EXPECT_TRUE(cBatch.bApplyIfValid(nullptr, fnApply));
+    EXPECT_EQ(vecApplied.size(), 4u);
+    CReportedValueBatch cEmpty;
+    bool bAsked = false;
+    EXPECT_TRUE(cEmpty.bApplyIfValid(
+        [&](const std::vector<CParamValue>&)
+        {
+            bAsked = true;
+            return false;
+        },
+        fnApply));
+    EXPECT_FALSE(bAsked);
+}
+
+TEST(ReportedValueBatch, BatchesOfNestedFramesStayApart)
+{
+    // A frame decoded while another one's values are applied (a reply handled from inside a command)
+    // has its own batch: the outer one neither gains nor loses values.
+    CReportedValueBatch cOuter;
+    cOuter.vAdd(ref(1, 0), PVT_LEVEL, 100);
+    cOuter.vAdd(ref(1, 1), PVT_ONOFF, 1);
+    std::vector<int32_t> vecApplied;
+    cOuter.bApplyIfValid(nullptr,
+                         [&](const CParamValue& v)
+                         {
+                             vecApplied.push_back(v.m_cParamRef.ulMthd);
+                             CReportedValueBatch cInner;
+                             cInner.vAdd(ref(2, 9), PVT_INTEGER, 1);
+                             cInner.bApplyIfValid(nullptr, [&](const CParamValue& w)
+                                                  { vecApplied.push_back(w.m_cParamRef.ulMthd); });
+                         });
+    EXPECT_EQ(vecApplied, (std::vector<int32_t>{0, 9, 1, 9}));
+    EXPECT_EQ(cOuter.nSize(), 2u);
+}

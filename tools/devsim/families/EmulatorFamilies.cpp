@@ -1,0 +1,12 @@
+// The one list of the emulator's families: a new family adds its registration call here.
+
+#include "FamilyHandlerRegistry.h"
+#include "families/k37/K37EmulatorFamily.h"
+
+#include <mutex>
+
+void vRegisterEmulatorFamilies()
+{
+    static std::once_flag s_cOnce;
+    std::call_once(s_cOnce, [] { vRegisterK37EmulatorFamily(); });
+}
