@@ -12,6 +12,7 @@
 #include "ui/panels/k37/K37QtUIServices.h"
 #include "ui/shell/AppDelegate.h"
 #include "ui/shell/VantorApplication.h"
+#include "ui/system/MainSidePanelFactory.h"
 
 #include <QApplication>
 #include <QFont>
@@ -54,6 +55,10 @@ int main(int argc, char* argv[])
     // The device families the core's factory can make.
     vRegisterK37Family();
 
+    // The main window's side panels (side bar, system monitor, toolbar), made with the core.
+    CMainSidePanelFactory sidePanels;
+    ISidePanelFactory* pPreviousSidePanels = pcSetSidePanelFactory(&sidePanels);
+
     int rc = 1;
     {
         AppDelegate delegate(&services);
@@ -66,6 +71,7 @@ int main(int argc, char* argv[])
         // Leaving the scope deletes the core if the event loop ended some other way.
     }
 
+    pcSetSidePanelFactory(pPreviousSidePanels);
     pcSetCoreObjectFactory(pPreviousFactory);
     pcSetK37UIServices(pPreviousK37Services);
     pcSetProcObjHost(pPreviousHost);

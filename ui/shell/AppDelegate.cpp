@@ -14,6 +14,7 @@
 #include "platform/QtPlatformServices.h"
 #include "platform/QtStrings.h"
 #include "platform/SyncSheetWrapper.h"
+#include "ui/dialogs/GoOnlineWindowController.h"
 #include "ui/dialogs/NetworkReceivingSettingsWindowController.h"
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/MainWindowController.h"
@@ -155,6 +156,7 @@ bool AppDelegate::bStart()
         hooks.fnFileSave = [this] { OnFileSave(); };
         hooks.fnDeviceMenu = [this] { OnDeviceMenu(); };
         hooks.fnSetMainWindowPanel = [this] { OnSetMainWindowPanel(); };
+        hooks.fnGoOnlineDialog = [this] { return cRunGoOnlineWindow(_viewController); };
         m_pcServices->vSetShellHooks(std::move(hooks));
     }
     _viewController->show();
