@@ -2,6 +2,7 @@
 
 #include "ui/system/SidebarView.h"
 #include "ui/system/SysMonPanel.h"
+#include "ui/system/ToolbarView.h"
 
 CMainSidePanelFactory::~CMainSidePanelFactory() = default;
 
@@ -10,6 +11,8 @@ CSidePanelSet CMainSidePanelFactory::cCreateSidePanels(CCore& core)
     CSidePanelSet set;
     set.pSysMonPanel = new CSysMonPanel(&core);
     set.apcBase[SIDE_PANEL_SYSMON] = set.pSysMonPanel;
+    set.pToolbarView = new CToolbarView(&core);
+    set.apcBase[SIDE_PANEL_TOOLBAR] = set.pToolbarView;
     set.pSidebarView = new CSidebarView(&core);
     set.apcBase[SIDE_PANEL_SIDEBAR] = set.pSidebarView;
     return set;
@@ -18,6 +21,7 @@ CSidePanelSet CMainSidePanelFactory::cCreateSidePanels(CCore& core)
 void CMainSidePanelFactory::vDeleteSidePanels(const CSidePanelSet& set)
 {
     delete set.pSysMonPanel;
+    delete set.pToolbarView;
     delete set.pSidebarView;
 }
 
@@ -53,4 +57,17 @@ void CMainSidePanelFactory::vDrawMeterLayer(CSysMonPanel* pPanel, IGraphicsConte
 {
     if (pPanel)
         pPanel->vDrawMeterLayer(cContext, rLayer);
+}
+
+void CMainSidePanelFactory::vUpdateButtonStates(CToolbarView* pView)
+{
+    if (pView)
+        pView->vUpdateButtonStates();
+}
+
+void CMainSidePanelFactory::vRefreshHover(CToolbarView* pView)
+{
+    // After a modal window the pointer may have left the button it pressed.
+    if (pView)
+        pView->cOnMouseExit();
 }

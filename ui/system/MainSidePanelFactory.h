@@ -19,7 +19,8 @@ public:
     void vRefresh(CLinkingPanel*) override {}
     void vRefresh(CRemoteFileConfigPanel*) override {}
     void vRebuildDeviceList(CBatchFirmwarePanel*) override {}
-    void vUpdateButtonStates(CToolbarView*) override {}
+    void vUpdateButtonStates(CToolbarView* pView) override;
+    void vRefreshHover(CToolbarView* pView) override;
     bool bIsUpdateRunning(CBatchFirmwarePanel*) override { return false; }
     void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t) override {}
 

@@ -382,7 +382,10 @@ void CSidebarView::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nRese
     {
         if (nType == 1)
         {
-            hit.pRack->vOnMouseDown(1, cPoint, hit.rcRack);
+            // The collapse indicator lies in the header.
+            hit.pRack->vOnMouseDown(1, cPoint,
+                                    {hit.rcRack.left, hit.rcRack.top, hit.rcRack.right,
+                                     hit.rcRack.top + iScale(RACK_HEADER_HEIGHT)});
             vUpdateScrolling(hit.rcRack);
             vecDirty.push_back({0, 0, m_cViewSize.x, m_cViewSize.y});
         }
