@@ -73,14 +73,7 @@ public:
     int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
     int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
-    // A connected device's channel meter above -1 dB.
-    bool bIsChannelClipping(uint32_t ulChannel) override;
-    // The meter area inside a system-monitor row.
-    CXPRect cGetSysMonItemRect(const CXPRect& rcRow) override;
-    // One meter bar of the tile into rcBar: top indicator, column, bottom indicator. The level and
-    // the scale's top and bottom are in dB.
-    static CXPRect vDrawMeterBar(IGraphicsContext* pContext, const CXPRect& rcBar, bool bTopLit, bool bMuted,
-                                 float fLevel, float fTop, float fBottom);
+    // bIsChannelClipping: device tile and meters.
     // Command handler (K37DeviceCommands.cpp): device commands (channel -1) and channel changes,
     // repeated on the linked channels of the same side. Always 0.
     uint32_t ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck,

@@ -2,6 +2,7 @@
 // status light, firmware and lock marks, and the meter part with one bar per input and output.
 
 #include "devices/k37/K37Device.h"
+#include "devices/k37/K37MeterBar.h"
 
 #include "core/Core.h"
 #include "devices/k37/K37Constants.h"
@@ -205,7 +206,7 @@ CXPRect CK37Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRec
     return rcUnion;
 }
 
-CXPRect CK37Device::vDrawMeterBar(IGraphicsContext* pContext, const CXPRect& rcBar, bool bTopLit, bool bMuted,
+CXPRect vDrawMeterBar(IGraphicsContext* pContext, const CXPRect& rcBar, bool bTopLit, bool bMuted,
                                   float fLevel, float fTop, float fBottom)
 {
     if (!pContext)
@@ -238,21 +239,4 @@ CXPRect CK37Device::vDrawMeterBar(IGraphicsContext* pContext, const CXPRect& rcB
     vFill(c, {x, y1 - iScale(4), x + w, y1}, fLevel > fTop - 60.0f ? CGfxColour{0, 0.9, 0, 1} : DARK);
     c.vRestoreGState();
     return rcBar;
-}
-
-CXPRect CK37Device::cGetSysMonItemRect(const CXPRect& rcRow)
-{
-    const uint32_t n = ulGetNumInputs() + ulGetNumOutputs();
-    const int32_t left = rcRow.left + iScale(20);
-    const int32_t right = rcRow.left + iScale(static_cast<int32_t>((n * 1.5 + 3) * 8));
-    const int32_t top = rcRow.top + iScale(10);
-    const int32_t bottom = top + std::max(0, (rcRow.bottom - rcRow.top) - iScale(40));
-    return cOrdered(left, top, right, bottom);
-}
-
-bool CK37Device::bIsChannelClipping(uint32_t ulChannel)
-{
-    if (!m_bConnected || ulChannel >= ulGetNumInputs() + ulGetNumOutputs() || ulChannel >= K37_NUM_CHANNELS)
-        return false;
-    return m_cCurrentSettings.m_cChannelMeter[ulChannel].m_lLevel / 100.0 > -1.0;
 }

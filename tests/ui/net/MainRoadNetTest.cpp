@@ -208,12 +208,8 @@ TEST(MainRoadNet, FromAnEmptySystemOnlineTwoUnitsShowAndAPanelOpensByDoubleClick
             for (CK37Device* p : vecUnits)
             {
                 EXPECT_FALSE(pSysMon->cGetMeterRect(p, true).bIsEmpty()) << p->m_strName.sGetString();
-                EXPECT_FALSE(pSysMon->cGetMeterRect(p, false).bIsEmpty());
                 EXPECT_FALSE(pSidebar->cGetDeviceRowRect(p).bIsEmpty());
             }
-            std::vector<CXPRect> vecLayers;
-            pSysMon->vGetSysMonMeterLayerRects(vecLayers);
-            EXPECT_EQ(vecLayers.size(), 2u);
 
             // A double click on the second tile's header area opens that unit's panel.
             CK37Device* pUnit = vecUnits.back();

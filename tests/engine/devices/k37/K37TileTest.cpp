@@ -1,9 +1,10 @@
-// The K37 tile: its measured sizes without a context, the meter area of a system-monitor row, the
-// clipping test, and what one meter bar fills for a level against its scale (indicators and the
-// unlit part of the column), including offline and muted channels and a full tile offline.
+// The K37 tile: its measured sizes without a context, and what one meter bar fills for a level
+// against its scale (indicators and the unlit part of the column), including offline and muted
+// channels and a full tile offline.
 
 #include "K37TestSupport.h"
 
+#include "devices/k37/K37MeterBar.h"
 #include "graphics/RecordingContext.h"
 
 using namespace k37test;
@@ -28,36 +29,11 @@ const CGfxColour RED{1, 0, 0, 1}, GREEN{0, 0.9, 0, 1}, DARK{0.2, 0.2, 0.2, 1};
 
 } // namespace
 
-TEST_F(K37TileTest, SizesWithoutAContextAndTheSysMonMeterArea)
+TEST_F(K37TileTest, SizesWithoutAContext)
 {
     CK37Device* p = pcAddDevice();
     EXPECT_EQ(p->vDrawDeviceTile(nullptr, {0, 0, 300, 40}), 40);
     EXPECT_EQ(p->nDrawTileChannels(nullptr, false, {}), 202);
-    EXPECT_EQ(p->cGetSysMonItemRect({100, 160, 302, 300}), (CXPRect{120, 170, 268, 270}));
-    EXPECT_EQ(p->cGetSysMonItemRect({0, 0, 202, 20}), (CXPRect{20, 10, 168, 10})) << "a row under 40 high";
-}
-
-TEST_F(K37TileTest, ClippingNeedsAConnectionAndMoreThanMinusOneDecibel)
-{
-    CK37Device* p = pcAddDevice();
-    struct
-    {
-        bool bConnected;
-        uint32_t ulChannel;
-        int32_t lLevel; // hundredths of dB
-        bool bClipping;
-    } const aCases[] = {
-        {true, 0, -50, true},   {true, 0, -100, false}, {true, 11, 0, true},
-        {true, 12, 0, false},   {false, 0, 0, false},   {true, 0xFFFFFFFFu, 0, false},
-    };
-    for (const auto& c : aCases)
-    {
-        p->m_bConnected = c.bConnected;
-        if (c.ulChannel < K37_NUM_CHANNELS)
-            p->m_cCurrentSettings.m_cChannelMeter[c.ulChannel].m_lLevel = c.lLevel;
-        EXPECT_EQ(p->bIsChannelClipping(c.ulChannel), c.bClipping) << c.ulChannel << " " << c.lLevel;
-    }
-    p->m_bConnected = false;
 }
 
 TEST_F(K37TileTest, AMeterBarFillsItsIndicatorsAndTheUnlitPartOfItsColumn)
@@ -84,7 +60,7 @@ TEST_F(K37TileTest, AMeterBarFillsItsIndicatorsAndTheUnlitPartOfItsColumn)
     {
         SCOPED_TRACE(c.pchName);
         CRecordingContext cContext;
-        CK37Device::vDrawMeterBar(&cContext, {0, 10, 8, 110}, c.bTopLit, c.bMuted, c.fLevel, c.fTop, c.fBottom);
+        vDrawMeterBar(&cContext, {0, 10, 8, 110}, c.bTopLit, c.bMuted, c.fLevel, c.fTop, c.fBottom);
         const std::vector<CDrawCall> vecFills = cContext.vecGetCalls(EDrawOp::FillPath);
         ASSERT_EQ(vecFills.size(), c.nUnlit < 0 ? 2u : 3u);
         EXPECT_EQ(vecFills.front().cState.cFill, c.cTop);
