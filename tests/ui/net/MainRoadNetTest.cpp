@@ -195,6 +195,7 @@ TEST(MainRoadNet, FromAnEmptySystemOnlineTwoUnitsShowAndAPanelOpensByDoubleClick
             ASSERT_TRUE(bPumpUntil([&] { return rig.vecReadDevices().size() == 2; }, 20s))
                 << "units read: " << rig.vecReadDevices().size();
             bPumpUntil([] { return false; }, 200ms);
+            rig.m_pcDelegate->vValidateMenus();
             EXPECT_EQ(rig.m_pcDelegate->menuGoOnline()->text(), QStringLiteral("Go Offline"));
 
             // Both are tiles of the system monitor in the main view and rows of the side bar.

@@ -81,7 +81,7 @@ TEST_F(GoOnlineTest, CancelStaysOfflineAndGoOnlineStartsWithTheChosenMode)
     EXPECT_TRUE(m_pcCore->m_bOnline);
     EXPECT_EQ(m_pcCore->m_ulGoOnlineMode, 1);
     EXPECT_EQ(m_pcCore->m_cAppPrefs.m_ulGoOnlineDefault, 2u) << "not remembered";
-    vPump();
+    m_pcDelegate->vValidateMenus();
     EXPECT_EQ(m_pcDelegate->menuGoOnline()->text(), QStringLiteral("Go Offline"));
 
     // Offline, then online again: the window is asked again and the comms start again.

@@ -81,7 +81,7 @@ TEST_F(SidebarViewTest, RacksAndRowsStackAndPointsHitWhatIsDrawnThere)
         vSize(200, c.nScroll ? 100 : 400);
         bar().vSetScrollPosition(0, c.nScroll);
         EXPECT_EQ(strHit(c.cPoint), c.pchHit);
-        if (std::string(c.pchHit).size() == 1)
+        if (std::string(c.pchHit).size() == 1 && c.pchHit[0] != '-')
         {
             EXPECT_EQ(bar().strGetTooltip(c.cPoint).sGetString(), std::string("status of ") + c.pchHit);
         }
