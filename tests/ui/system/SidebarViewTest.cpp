@@ -168,7 +168,7 @@ TEST_F(SidebarViewTest, DragsMoveDevicesWithinAndBetweenOpenRacks)
         {"last of last rack down: nothing", false, {10, 200}, {{10, 230}}, {"A", "B"}, {"C"}, {"D"}, false},
         {"down within the rack", false, {10, 30}, {{10, 70}}, {"B", "A"}, {"C"}, {"D"}, true},
         {"last down into the next rack, first", false, {10, 80}, {{10, 105}}, {"A"}, {"B", "C"}, {"D"}, true},
-        {"next rack collapsed: the one after", true, {10, 80}, {{10, 105}}, {"A"}, {}, {"B", "D"}, true},
+        {"next rack collapsed: the one after", true, {10, 80}, {{10, 105}}, {"A"}, {"C"}, {"B", "D"}, true},
         {"first up over a header into the rack above", false, {10, 150}, {{10, 105}}, {"A", "B", "C"}, {}, {"D"}, true},
     };
     for (const auto& c : aCases)
