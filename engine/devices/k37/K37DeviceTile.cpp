@@ -22,6 +22,8 @@ constexpr uint8_t MUTE_FLAG = 0x01;
 // Meter levels are hundredths of dB.
 constexpr float INPUT_OFFLINE_DB = -60.0f;
 constexpr float OUTPUT_OFFLINE_DB = -200.0f;
+constexpr float THRESHOLD_MIN_DB = -100.0f;
+constexpr float THRESHOLD_MAX_DB = 40.0f;
 
 const CXPColour HEADER_TEXT(255, 200, 200, 200);
 const CXPColour METER_TEXT(255, 221, 221, 221);
@@ -194,7 +196,12 @@ CXPRect CK37Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRec
         cRef.ulChIdx = static_cast<int32_t>(ch);
         cRef.ulObj = K37_OBJ_LEVEL_METER;
         cRef.ulMthd = 1;
-        const float t = cGetParameter(cRef).lValue / 100.0f;
+        // The threshold line comes from the image: one that reads as nothing, or beyond any level a
+        // meter shows, is held to the scale so that the column stays meaningful.
+        const CParamValue cLine = cGetParameter(cRef);
+        const float t = cLine.ulValueType == PVT_EMPTY
+                            ? 0.0f
+                            : std::clamp(static_cast<float>(cLine.lValue) / 100.0f, THRESHOLD_MIN_DB, THRESHOLD_MAX_DB);
         const float fLevel = bConnected ? s.m_cChannelMeter[ch].m_lLevel / 100.0f : OUTPUT_OFFLINE_DB;
         const bool bLimiting = bConnected && s.m_cLimiterMeter[o].m_lLevel < -50;
         const bool bMuted = (s.m_cChannelGain[ch].m_ucFlags & MUTE_FLAG) != 0;
