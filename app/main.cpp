@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
     CModelObjectFactory objectFactory;
     ICoreObjectFactory* pPreviousFactory = pcSetCoreObjectFactory(&objectFactory);
 
-    // The core's side panels (the system view), before the core is made.
+    // The core's side panels (system monitor, toolbar, side bar, system view), before the core is made.
     CSystemSidePanels sidePanels;
     ISidePanelFactory* pPreviousPanels = pcSetSidePanelFactory(&sidePanels);
 

@@ -14,6 +14,9 @@
 #include "platform/QtPlatformServices.h"
 #include "platform/QtStrings.h"
 #include "platform/SyncSheetWrapper.h"
+#include "ui/dialogs/DialogRunner.h"
+#include "ui/dialogs/GoOnlineWindowController.h"
+#include "ui/dialogs/MatchDeviceWindowController.h"
 #include "ui/dialogs/NetworkReceivingSettingsWindowController.h"
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/MainWindowController.h"
@@ -166,6 +169,7 @@ bool AppDelegate::bStart()
         hooks.fnFileSave = [this] { OnFileSave(); };
         hooks.fnDeviceMenu = [this] { OnDeviceMenu(); };
         hooks.fnSetMainWindowPanel = [this] { OnSetMainWindowPanel(); };
+        hooks.fnGoOnlineDialog = [this] { return cRunGoOnlineWindow(_viewController); };
         m_pcServices->vSetShellHooks(std::move(hooks));
     }
     _viewController->show();
@@ -335,7 +339,21 @@ void AppDelegate::timerHandler(QTimer* timer)
 {
     if (timer && timer == autosaveTimer)
         vAutosave();
-    // The one-second timer offers the matching of discovered devices once that dialog exists.
+    if (timer && timer == secondTimer)
+        vOfferDeviceMatch();
+}
+
+void AppDelegate::vOfferDeviceMatch()
+{
+    // One question at a time: the timer keeps ticking inside the sheet's modal loop.
+    if (m_bMatchDialogOpen || !m_pcCore || !MatchDeviceWindowController::bHasWaitingDevice(m_pcCore))
+        return;
+    m_bMatchDialogOpen = true;
+    {
+        MatchDeviceWindowController cDialog(m_pcCore, _viewController);
+        CDialogRunner::vRunSheet(cDialog, _viewController);
+    }
+    m_bMatchDialogOpen = false;
 }
 
 bool AppDelegate::applicationShouldTerminate()

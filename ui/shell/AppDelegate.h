@@ -96,6 +96,9 @@ public:
     CPanelHostView* pcGetMainView() const;
     QTimer* pcAutosaveTimer() const { return autosaveTimer; }
     QTimer* pcSecondTimer() const { return secondTimer; }
+    // The one-second timer's check: a device found on the network waiting to be matched with an
+    // offline device of the system gets the matching sheet (one at a time).
+    void vOfferDeviceMatch();
     bool bGetAppPrefsFilename(std::wstring& path) const;
     // Replaces or stops the autosave timer (0 minutes: none).
     void vStartAutosaveTimer(uint32_t minutes);
@@ -175,6 +178,7 @@ private:
     int64_t selectedK37MenuItem = 0;
     QTimer* autosaveTimer = nullptr;
     QTimer* secondTimer = nullptr;
+    bool m_bMatchDialogOpen = false;
     MainWindowController* _viewController = nullptr;
     // Items of the main menu (the main window owns them).
     QPointer<QAction> _menuAbout;

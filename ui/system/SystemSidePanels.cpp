@@ -1,11 +1,20 @@
 #include "ui/system/SystemSidePanels.h"
 
 #include "core/Device.h"
+#include "ui/system/SidebarView.h"
+#include "ui/system/SysMonPanel.h"
 #include "ui/system/SystemView.h"
+#include "ui/system/ToolbarView.h"
 
 CSidePanelSet CSystemSidePanels::cCreateSidePanels(CCore& core)
 {
     CSidePanelSet set;
+    set.pSysMonPanel = new CSysMonPanel(&core);
+    set.apcBase[SIDE_PANEL_SYSMON] = set.pSysMonPanel;
+    set.pToolbarView = new CToolbarView(&core);
+    set.apcBase[SIDE_PANEL_TOOLBAR] = set.pToolbarView;
+    set.pSidebarView = new CSidebarView(&core);
+    set.apcBase[SIDE_PANEL_SIDEBAR] = set.pSidebarView;
     set.pSystemView = new CSystemView(&core);
     set.apcBase[SIDE_PANEL_SYSTEM_VIEW] = set.pSystemView;
     return set;
@@ -13,6 +22,9 @@ CSidePanelSet CSystemSidePanels::cCreateSidePanels(CCore& core)
 
 void CSystemSidePanels::vDeleteSidePanels(const CSidePanelSet& set)
 {
+    delete set.pSysMonPanel;
+    delete set.pToolbarView;
+    delete set.pSidebarView;
     delete set.pSystemView;
 }
 
@@ -28,7 +40,6 @@ void CSystemSidePanels::vRefresh(CRemoteFileConfigPanel*) {}
 
 void CSystemSidePanels::vRebuildDeviceList(CBatchFirmwarePanel*) {}
 
-void CSystemSidePanels::vUpdateButtonStates(CToolbarView*) {}
 
 bool CSystemSidePanels::bIsUpdateRunning(CBatchFirmwarePanel*)
 {
@@ -119,4 +130,51 @@ void CSystemSidePanels::vDrawDeviceOverlays(CSystemView* pView, IGraphicsContext
 {
     if (pView)
         pView->vDrawDeviceOverlays(cContext, rDirty);
+}
+
+void CSystemSidePanels::vSelectLastDevice(CSidebarView* pView)
+{
+    if (pView)
+        pView->vSelectLastDevice();
+}
+
+void CSystemSidePanels::vClampSelection(CSidebarView* pView)
+{
+    if (pView)
+        pView->vClampSelection();
+}
+
+int32_t CSystemSidePanels::nGetSelectedIndex(CSidebarView* pView)
+{
+    return pView ? pView->nGetSelectedIndex() : -1;
+}
+
+CRack* CSystemSidePanels::pcGetSelectedRack(CSidebarView* pView)
+{
+    return pView ? pView->pcGetSelectedRack() : nullptr;
+}
+
+void CSystemSidePanels::vGetSysMonMeterLayerRects(CSysMonPanel* pPanel, std::vector<CXPRect>& vecRects)
+{
+    if (pPanel)
+        pPanel->vGetSysMonMeterLayerRects(vecRects);
+}
+
+void CSystemSidePanels::vDrawMeterLayer(CSysMonPanel* pPanel, IGraphicsContext& cContext, const CXPRect& rLayer)
+{
+    if (pPanel)
+        pPanel->vDrawMeterLayer(cContext, rLayer);
+}
+
+void CSystemSidePanels::vUpdateButtonStates(CToolbarView* pView)
+{
+    if (pView)
+        pView->vUpdateButtonStates();
+}
+
+void CSystemSidePanels::vRefreshHover(CToolbarView* pView)
+{
+    // After a modal window the pointer may have left the button it pressed.
+    if (pView)
+        pView->cOnMouseExit();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The application's side-panel factory: it builds the core's side panels and carries the core's
-// calls on them to the panels themselves. The system view is built here; a side panel this build
-// has no class for stays null, and the core skips it.
+// The application's side-panel factory: it builds the core's side panels (system monitor, toolbar,
+// side bar, system view) and carries the core's calls on them to the panels themselves. A side panel
+// this build has no class for stays null, and the core skips it. Install one before the core is made
+// (pcSetSidePanelFactory) and keep it until the core is gone.
 //
 // Main thread only (the core builds, calls and frees its side panels there).
 
@@ -18,8 +19,17 @@ public:
     void vRefresh(CRemoteFileConfigPanel* pPanel) override;
     void vRebuildDeviceList(CBatchFirmwarePanel* pPanel) override;
     void vUpdateButtonStates(CToolbarView* pView) override;
+    void vRefreshHover(CToolbarView* pView) override;
     bool bIsUpdateRunning(CBatchFirmwarePanel* pPanel) override;
     void vOnDeviceFailed(CBatchFirmwarePanel* pPanel, int32_t lDeviceId) override;
+
+    void vSelectLastDevice(CSidebarView* pView) override;
+    void vClampSelection(CSidebarView* pView) override;
+    int32_t nGetSelectedIndex(CSidebarView* pView) override;
+    CRack* pcGetSelectedRack(CSidebarView* pView) override;
+
+    void vGetSysMonMeterLayerRects(CSysMonPanel* pPanel, std::vector<CXPRect>& vecRects) override;
+    void vDrawMeterLayer(CSysMonPanel* pPanel, IGraphicsContext& cContext, const CXPRect& rLayer) override;
 
     void vRemoveDeviceObjects(CSystemView* pView, CDevice* pDevice) override;
     CUndoRedoObject* pcCreatePanelUndoObject(CBaseControlPanel* pPanel, const ParamRef& cRef) override;

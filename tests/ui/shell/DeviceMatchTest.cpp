@@ -1,0 +1,159 @@
+// Matching a device found on the network with an offline device of the system file, through the
+// one-second check and its sheet: the candidates of its model with the first selected, Send
+// Settings giving the chosen candidate the unit's MAC and addresses (the found object leaves the
+// list before it is freed), Create New Device adding the unit itself, and one sheet per found
+// device, the next one on a later tick.
+
+#include "ShellTestSupport.h"
+#include "support/ScopedDeviceFamily.h"
+#include "support/TestFamilyDevice.h"
+#include "ui/dialogs/DialogRunner.h"
+#include "ui/dialogs/MatchDeviceWindowController.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <cstring>
+
+namespace
+{
+
+class DeviceMatchTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_fnPrevious = CDialogRunner::fnSetDialogDriver({});
+    }
+    void TearDown() override
+    {
+        CDialogRunner::fnSetDialogDriver(m_fnPrevious);
+        if (m_pcCore)
+        {
+            std::lock_guard<std::mutex> lock(m_pcCore->m_cMatchListMutex);
+            for (CDevice* p : m_pcCore->m_vecMatchList)
+                delete p;
+            m_pcCore->m_vecMatchList.clear();
+        }
+        ShellTest::TearDown();
+    }
+    // An offline device of the system file (no MAC yet).
+    CDevice* pcOffline(int32_t lModel, const char* pchName)
+    {
+        CDevice* p = m_pcCore->pcCreateDeviceOfModel(lModel, 0, "", "");
+        EXPECT_NE(p, nullptr);
+        p->m_strName = CXPString(pchName);
+        m_pcCore->vAddDevice(p, 0, false);
+        return p;
+    }
+    // A unit found on the network, waiting in the match list.
+    CDevice* pcFound(int32_t lModel, const char* pchName, uint8_t ucLast, const char* pchAddress)
+    {
+        CDevice* p = m_pcCore->pcCreateDeviceOfModel(lModel, 0, "", "");
+        p->m_strName = CXPString(pchName);
+        const uint8_t mac[6] = {0x00, 0x1D, 0xC1, 0x37, 0x00, ucLast};
+        std::memcpy(p->m_ucMAC, mac, 6);
+        p->vSetAddresses(CXPString(pchAddress), CXPString("10.77.0.1"));
+        std::lock_guard<std::mutex> lock(m_pcCore->m_cMatchListMutex);
+        m_pcCore->m_vecMatchList.push_back(p);
+        return p;
+    }
+    size_t nWaiting()
+    {
+        std::lock_guard<std::mutex> lock(m_pcCore->m_cMatchListMutex);
+        return m_pcCore->m_vecMatchList.size();
+    }
+
+    CScopedDeviceFamily m_cFamily{DEVICE_FAMILY_K37, CTestFamilyDevice::fnCreator(DEVICE_FAMILY_K37)};
+    CDialogRunner::DialogDriver m_fnPrevious;
+};
+
+} // namespace
+
+TEST_F(DeviceMatchTest, SendSettingsMakesTheChosenOfflineDeviceTheUnit)
+{
+    CDevice* pFirst = pcOffline(201, "Left");
+    CDevice* pSecond = pcOffline(201, "Right");
+    // A device that already has its unit is no candidate.
+    pcOffline(201, "Matched already")->m_ucMAC[5] = 0x99;
+    pcFound(201, "Found unit", 0x42, "10.77.0.11");
+    const int nLive = CTestFamilyDevice::s_nLive;
+
+    int nSheets = 0;
+    CDialogRunner::fnSetDialogDriver(
+        [&](QDialog& d)
+        {
+            ++nSheets;
+            auto* w = dynamic_cast<MatchDeviceWindowController*>(&d);
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->deviceLabelTextField()->text(), QStringLiteral("Found unit"));
+            ASSERT_EQ(w->deviceList()->count(), 2) << "the offline devices of its model";
+            EXPECT_EQ(w->deviceList()->item(0)->text(), QStringLiteral("Left"));
+            EXPECT_EQ(w->deviceList()->currentRow(), 0);
+            w->deviceList()->setCurrentRow(1);
+            w->sendSettingsButton()->click();
+        });
+    m_pcDelegate->vOfferDeviceMatch();
+    EXPECT_EQ(nSheets, 1);
+    EXPECT_EQ(nWaiting(), 0u);
+    EXPECT_EQ(CTestFamilyDevice::s_nLive, nLive - 1) << "the found object is freed";
+    const uint8_t mac[6] = {0x00, 0x1D, 0xC1, 0x37, 0x00, 0x42};
+    EXPECT_EQ(std::memcmp(pSecond->m_ucMAC, mac, 6), 0);
+    EXPECT_EQ(pSecond->m_strIPAddress.sGetString(), "10.77.0.11");
+    EXPECT_EQ(pSecond->m_strLocalIPAddress.sGetString(), "10.77.0.1");
+    const uint8_t zero[6] = {};
+    EXPECT_EQ(std::memcmp(pFirst->m_ucMAC, zero, 6), 0);
+    EXPECT_EQ(m_pcCore->m_vecDevices.size(), 3u) << "no device added";
+
+    m_pcDelegate->vOfferDeviceMatch();
+    EXPECT_EQ(nSheets, 1) << "nothing waits any more";
+}
+
+TEST_F(DeviceMatchTest, OneSheetPerFoundUnitAndCreateNewAddsIt)
+{
+    pcOffline(201, "Left");
+    CDevice* pA = pcFound(201, "Unit A", 0x01, "10.77.0.10");
+    CDevice* pB = pcFound(201, "Unit B", 0x02, "10.77.0.11");
+
+    std::vector<QString> vecShown;
+    CDialogRunner::fnSetDialogDriver(
+        [&](QDialog& d)
+        {
+            auto* w = dynamic_cast<MatchDeviceWindowController*>(&d);
+            ASSERT_NE(w, nullptr);
+            vecShown.push_back(w->deviceLabelTextField()->text());
+            // A nested tick while the sheet is open offers nothing more.
+            m_pcDelegate->vOfferDeviceMatch();
+            w->createNewDeviceButton()->click();
+        });
+    m_pcDelegate->vOfferDeviceMatch();
+    ASSERT_EQ(vecShown, (std::vector<QString>{QStringLiteral("Unit A")}));
+    EXPECT_EQ(nWaiting(), 1u);
+    EXPECT_NE(std::find(m_pcCore->m_vecDevices.begin(), m_pcCore->m_vecDevices.end(), pA), m_pcCore->m_vecDevices.end());
+
+    m_pcDelegate->vOfferDeviceMatch();
+    EXPECT_EQ(vecShown.size(), 2u);
+    EXPECT_EQ(nWaiting(), 0u);
+    EXPECT_NE(std::find(m_pcCore->m_vecDevices.begin(), m_pcCore->m_vecDevices.end(), pB), m_pcCore->m_vecDevices.end());
+    EXPECT_EQ(m_pcCore->m_vecDevices.size(), 3u);
+}
+
+TEST_F(DeviceMatchTest, SendWithoutACandidateChangesNothingAndTheSheetStays)
+{
+    pcFound(201, "Lonely", 0x05, "10.77.0.12");
+    bool bStillOpen = false;
+    CDialogRunner::fnSetDialogDriver(
+        [&](QDialog& d)
+        {
+            auto* w = dynamic_cast<MatchDeviceWindowController*>(&d);
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->deviceList()->count(), 0);
+            w->sendSettingsButton()->click();
+            bStillOpen = w->isVisible();
+        });
+    m_pcDelegate->vOfferDeviceMatch();
+    EXPECT_TRUE(bStillOpen);
+    EXPECT_EQ(nWaiting(), 1u) << "closing the sheet keeps the unit waiting";
+}

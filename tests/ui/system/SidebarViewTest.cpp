@@ -1,0 +1,222 @@
+// The side bar: where racks and rows lie and what a point hits (scrolled or not, with the pinned
+// "Connections" rack), the selection and its clamping, the lamp, drags within and between racks,
+// collapsing, the double click that opens a panel, and the tooltip.
+
+#include "SystemPanelsTestSupport.h"
+
+#include <QtGlobal>
+
+namespace
+{
+
+class SidebarViewTest : public SystemPanelsTest
+{
+protected:
+    void SetUp() override
+    {
+        SystemPanelsTest::SetUp();
+        m_pcMain = m_pcCore->m_vecRacks.front();
+        m_pcA = pcAdd(m_pcMain, "A");
+        m_pcB = pcAdd(m_pcMain, "B");
+        m_pcSecond = pcAddRack("Second");
+        m_pcC = pcAdd(m_pcSecond, "C");
+        vSize(200, 400);
+    }
+    void vSize(int32_t w, int32_t h) { bar().vResize({0, 0, w, h}); }
+    std::vector<CXPRect> vMouse(int32_t nType, CXPPoint p)
+    {
+        std::vector<CXPRect> v;
+        bar().vOnMouse(nType, p, 0, v, 0);
+        return v;
+    }
+    void vDrag(CXPPoint from, std::initializer_list<CXPPoint> moves)
+    {
+        vMouse(1, from);
+        for (CXPPoint p : moves)
+            vMouse(5, p);
+        vMouse(2, *(moves.end() - 1));
+    }
+    std::string strHit(CXPPoint p)
+    {
+        const CSidebarView::CHit h = bar().cHitTest(p);
+        if (h.pDevice)
+            return h.pDevice->m_strName.sGetString();
+        if (h.pRack)
+            return "[" + h.pRack->m_strName.sGetString() + "]";
+        return "-";
+    }
+
+    CRack* m_pcMain = nullptr;
+    CRack* m_pcSecond = nullptr;
+    CBoxDevice *m_pcA = nullptr, *m_pcB = nullptr, *m_pcC = nullptr;
+};
+
+} // namespace
+
+TEST_F(SidebarViewTest, RacksAndRowsStackAndPointsHitWhatIsDrawnThere)
+{
+    EXPECT_EQ(bar().strGetTitle().sGetString(), "Sidebar View");
+    // Headers are 20 high, rows 40: Main 0-100 (A 20-60, B 60-100), Second 100-160 (C 120-160).
+    EXPECT_EQ(bar().cGetRackRect(0), (CXPRect{0, 0, 200, 100}));
+    EXPECT_EQ(bar().cGetRackRect(1), (CXPRect{0, 100, 200, 160}));
+    EXPECT_EQ(bar().cGetDeviceRowRect(m_pcC), (CXPRect{0, 120, 200, 160}));
+    EXPECT_EQ(bar().cGetContentSize(), (CXPPoint{200, 160}));
+    EXPECT_EQ(bar().cSetRequestedSize({200, 50}).y, 160) << "raised to the racks' height";
+
+    struct
+    {
+        int32_t nScroll;
+        CXPPoint cPoint;
+        const char* pchHit;
+    } const aCases[] = {
+        {0, {10, 5}, "[Main Rack]"}, {0, {10, 30}, "A"},   {0, {10, 80}, "B"},
+        {0, {10, 110}, "[Second]"},  {0, {10, 150}, "C"},  {0, {10, 300}, "-"},
+        // Scrolled by 40 in a view 100 high: the point refers to what is drawn under it.
+        {40, {10, 5}, "A"},          {40, {10, 30}, "B"},  {40, {10, 65}, "[Second]"},
+        {40, {10, 90}, "C"},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(::testing::Message() << "scroll " << c.nScroll << " at " << c.cPoint.y);
+        vSize(200, c.nScroll ? 100 : 400);
+        bar().vSetScrollPosition(0, c.nScroll);
+        EXPECT_EQ(strHit(c.cPoint), c.pchHit);
+        if (std::string(c.pchHit).size() == 1 && c.pchHit[0] != '-')
+        {
+            EXPECT_EQ(bar().strGetTooltip(c.cPoint).sGetString(), std::string("status of ") + c.pchHit);
+        }
+    }
+    vSize(200, 400);
+    bar().vSetScrollPosition(0, 0);
+    EXPECT_EQ(bar().strGetTooltip({10, 5}).sGetString(), "") << "a header has no tooltip";
+}
+
+TEST_F(SidebarViewTest, TheConnectionsRackIsPinnedToTheBottomAndItsLampIsGreenOnlyOnlineWithAllPeersUp)
+{
+    ASSERT_NE(m_pcCore->m_pConnectionsRack, nullptr);
+    EXPECT_FALSE(bar().bShowsConnections()) << "no peers yet";
+    auto* pPeer = new CBoxDevice(m_pcCore.get(), 999, "Peer", 300);
+    m_pcCore->m_vecDevices.push_back(pPeer);
+    m_pcCore->m_vecPeers.push_back(pPeer);
+    m_pcCore->m_pConnectionsRack->vAddDevice(pPeer);
+    m_pcCore->m_pConnectionsRack->m_ucCollapsed = 0;
+    ASSERT_TRUE(bar().bShowsConnections());
+    EXPECT_EQ(bar().cGetConnectionsRect(), (CXPRect{0, 340, 200, 400}));
+    EXPECT_EQ(strHit({10, 345}), "[Connections]");
+    EXPECT_EQ(strHit({10, 380}), "Peer");
+    EXPECT_EQ(bar().cGetContentSize().y, 220);
+
+    // A peer is selected by a press but never dragged.
+    vMouse(1, {10, 380});
+    EXPECT_EQ(bar().nGetSelectedIndex(), 3);
+    EXPECT_EQ(bar().m_pcDraggedDevice, nullptr);
+    vMouse(2, {10, 380});
+
+    struct
+    {
+        bool bOnline, bPeerUp, bGreen;
+    } const aLamps[] = {{false, false, false}, {false, true, false}, {true, false, false}, {true, true, true}};
+    for (const auto& l : aLamps)
+    {
+        m_pcCore->m_bOnline = l.bOnline;
+        pPeer->m_bConnected = l.bPeerUp;
+        EXPECT_EQ(bar().bConnectionsLampGreen(), l.bGreen) << l.bOnline << l.bPeerUp;
+    }
+    m_pcCore->m_bOnline = false;
+}
+
+TEST_F(SidebarViewTest, SelectionClampsToTheDevicesThereAre)
+{
+    vMouse(1, {10, 150});
+    vMouse(2, {10, 150});
+    EXPECT_EQ(bar().nGetSelectedIndex(), 2);
+    EXPECT_EQ(bar().pcGetSelectedRack(), m_pcSecond);
+    EXPECT_GE(m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR), 1u);
+
+    bar().m_ulSelectedDevice = 7;
+    EXPECT_EQ(bar().nGetSelectedIndex(), 2);
+    bar().vSelectLastDevice();
+    EXPECT_EQ(bar().nGetSelectedIndex(), 2);
+
+    // No devices: -1 and no rack.
+    for (CRack* r : m_pcCore->m_vecRacks)
+        r->m_vecDevices.clear();
+    for (CDevice* p : m_pcCore->m_vecDevices)
+        delete p;
+    m_pcCore->m_vecDevices.clear();
+    bar().vClampSelection();
+    EXPECT_EQ(bar().nGetSelectedIndex(), -1);
+    EXPECT_EQ(bar().pcGetSelectedRack(), nullptr);
+}
+
+TEST_F(SidebarViewTest, DragsMoveDevicesWithinAndBetweenOpenRacks)
+{
+    CRack* pThird = pcAddRack("Third");
+    CBoxDevice* pD = pcAdd(pThird, "D");
+    (void)pD;
+    // Main 0-100 (A, B), Second 100-160 (C), Third 160-220 (D).
+    struct
+    {
+        const char* pchName;
+        bool bCollapseSecond;
+        CXPPoint cFrom;
+        std::vector<CXPPoint> vecMoves;
+        std::vector<std::string> vecMain, vecSecond, vecThird;
+        bool bModified;
+    } const aCases[] = {
+        {"first of first rack up: nothing", false, {10, 30}, {{10, 2}}, {"A", "B"}, {"C"}, {"D"}, false},
+        {"last of last rack down: nothing", false, {10, 200}, {{10, 230}}, {"A", "B"}, {"C"}, {"D"}, false},
+        {"down within the rack", false, {10, 30}, {{10, 70}}, {"B", "A"}, {"C"}, {"D"}, true},
+        {"last down into the next rack, first", false, {10, 80}, {{10, 105}}, {"A"}, {"B", "C"}, {"D"}, true},
+        {"next rack collapsed: the one after", true, {10, 80}, {{10, 105}}, {"A"}, {"C"}, {"B", "D"}, true},
+        {"first up over a header into the rack above", false, {10, 150}, {{10, 105}}, {"A", "B", "C"}, {}, {"D"}, true},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pchName);
+        // Back to the starting arrangement.
+        m_pcMain->m_vecDevices = {m_pcA, m_pcB};
+        m_pcSecond->m_vecDevices = {m_pcC};
+        pThird->m_vecDevices = {m_pcCore->m_vecDevices[3]};
+        m_pcSecond->m_ucCollapsed = c.bCollapseSecond ? 1 : 0;
+        m_pcCore->vClearModified();
+        vMouse(1, c.cFrom);
+        for (CXPPoint p : c.vecMoves)
+            vMouse(5, p);
+        vMouse(2, c.vecMoves.back());
+        EXPECT_EQ(bar().m_pcDraggedDevice, nullptr);
+        EXPECT_EQ(vecNames(m_pcMain), c.vecMain);
+        EXPECT_EQ(vecNames(m_pcSecond), c.vecSecond);
+        EXPECT_EQ(vecNames(pThird), c.vecThird);
+        EXPECT_EQ(m_pcCore->bIsModified(), c.bModified);
+    }
+}
+
+TEST_F(SidebarViewTest, DoubleClickOpensTheDevicesPanelAndHeaderClicksCollapse)
+{
+    vMouse(7, {10, 80});
+    EXPECT_EQ(m_pcB->m_nOpened, 1);
+    EXPECT_EQ(m_pcA->m_nOpened, 0);
+
+    // The collapse indicator of the second rack's header.
+    const CXPRect rcIndicator = CRack::cGetIndicatorRect({0, 100, 200, 120});
+    vMouse(1, {(rcIndicator.left + rcIndicator.right) / 2, (rcIndicator.top + rcIndicator.bottom) / 2});
+    EXPECT_EQ(m_pcSecond->m_ucCollapsed, 1);
+    EXPECT_EQ(strHit({10, 125}), "-") << "C is hidden";
+    EXPECT_EQ(bar().cGetContentSize().y, 120);
+}
+
+TEST_F(SidebarViewTest, ARenamedRackKeepsTheNewNameAndAnUnchangedOneSendsNothing)
+{
+    bar().m_nEditedRack = 1;
+    m_cPlatform.vClearMessages();
+    bar().vCommitRackName(CXPString("Second"));
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_RACK), 0u);
+    bar().vCommitRackName(CXPString("Stage left"));
+    EXPECT_EQ(m_pcSecond->m_strName.sGetString(), "Stage left");
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_RACK), 1u);
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_MAIN_VIEW), 1u);
+    bar().m_nEditedRack = -1;
+    bar().vCommitRackName(CXPString("ignored"));
+    EXPECT_EQ(m_pcSecond->m_strName.sGetString(), "Stage left");
+}

@@ -1,0 +1,116 @@
+// The system monitor: the flow of tiles in rows of 160 (racks share rows), the content height,
+// scrolling, meter rectangles and layers, which tiles a paint draws whole or meters only, and the
+// double click that opens a device's panel.
+
+#include "SystemPanelsTestSupport.h"
+
+#include "graphics/RecordingContext.h"
+
+namespace
+{
+
+class SysMonPanelTest : public SystemPanelsTest
+{
+protected:
+    void vSize(int32_t w, int32_t h) { sysmon().vResize({0, 0, w, h}); }
+    std::vector<CXPRect> vecTiles()
+    {
+        std::vector<CXPRect> v;
+        for (CDevice* p : m_pcCore->m_vecDevices)
+            v.push_back(sysmon().cGetMeterRect(p, true));
+        return v;
+    }
+};
+
+} // namespace
+
+TEST_F(SysMonPanelTest, TilesFlowInRowsAndRacksShareRows)
+{
+    EXPECT_EQ(sysmon().strGetTitle().sGetString(), "System Monitor");
+    struct
+    {
+        const char* pchName;
+        int32_t nWidth;
+        std::vector<std::vector<int32_t>> vecRacks; // tile widths per rack
+        std::vector<CXPRect> vecTiles;
+        int32_t nContentHeight;
+    } const aCases[] = {
+        {"two of 300 fit in 800, the third starts row two",
+         800,
+         {{300, 300, 300}},
+         {{0, 0, 300, 140}, {300, 0, 600, 140}, {0, 160, 300, 300}},
+         300},
+        {"two racks of one device share the first row", 800, {{300}, {300}}, {{0, 0, 300, 140}, {300, 0, 600, 140}}, 140},
+        {"a tile wider than the view has a row of its own (the first row stays empty)",
+         200,
+         {{250, 100}},
+         {{0, 160, 250, 300}, {0, 320, 100, 460}},
+         460},
+        {"no devices", 800, {}, {}, 140},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pchName);
+        vFreshCore();
+        for (size_t r = 0; r < c.vecRacks.size(); ++r)
+        {
+            CRack* pRack = r == 0 ? m_pcCore->m_vecRacks.front() : pcAddRack("More");
+            for (int32_t w : c.vecRacks[r])
+                pcAdd(pRack, "T", w);
+        }
+        vSize(c.nWidth, 1000);
+        EXPECT_EQ(vecTiles(), c.vecTiles);
+        EXPECT_EQ(sysmon().cGetContentSize().y, c.nContentHeight);
+    }
+}
+
+TEST_F(SysMonPanelTest, ScrollingMovesTilesAndMeterLayersFollowTheTiles)
+{
+    for (int i = 0; i < 6; ++i)
+        pcAdd(m_pcCore->m_vecRacks.front(), "T", 300);
+    vSize(800, 200); // three rows: content 460, the vertical bar shows
+    std::vector<CXPRect> vecLayers;
+    sysmon().vGetSysMonMeterLayerRects(vecLayers);
+    ASSERT_EQ(vecLayers.size(), 6u);
+    EXPECT_EQ(vecLayers[2], (CXPRect{20, 170, 60, 270})) << "the device's own meter area in its tile";
+
+    std::vector<CXPRect> vecDirty;
+    sysmon().vOnMouse(6, {400, 100}, 0, vecDirty, 100);
+    EXPECT_EQ(sysmon().m_iScrollV, 100);
+    EXPECT_EQ(sysmon().cGetTileRect(2), (CXPRect{0, 60, 300, 200}));
+    EXPECT_EQ(sysmon().cGetMeterRect(m_pcCore->m_vecDevices[2], false), (CXPRect{20, 70, 60, 170}));
+    EXPECT_EQ(sysmon().cGetTileRect(6), (CXPRect{})) << "no such device";
+
+    // A device in no rack has no tile.
+    auto* pLoose = new CBoxDevice(m_pcCore.get(), 201, "Loose", 300);
+    m_pcCore->m_vecDevices.push_back(pLoose);
+    EXPECT_EQ(sysmon().cGetMeterRect(pLoose, true), (CXPRect{}));
+}
+
+TEST_F(SysMonPanelTest, APaintDrawsMetersOnlyForItsOwnMeterRectangle)
+{
+    CBoxDevice* pA = pcAdd(m_pcCore->m_vecRacks.front(), "A", 300);
+    CBoxDevice* pB = pcAdd(m_pcCore->m_vecRacks.front(), "B", 300);
+    vSize(800, 400);
+    CRecordingContext cContext;
+    sysmon().vPaint(cContext, {0, 0, 800, 400});
+    EXPECT_EQ(pA->m_nTileDraws, 1);
+    EXPECT_EQ(pB->m_nTileDraws, 1);
+
+    sysmon().vPaint(cContext, sysmon().cGetMeterRect(pB, false));
+    EXPECT_EQ(pB->m_nMeterDraws, 1);
+    EXPECT_EQ(pA->m_nTileDraws + pA->m_nMeterDraws, 1) << "A is not under the rectangle";
+}
+
+TEST_F(SysMonPanelTest, DoubleClickOpensTheTilesDevice)
+{
+    CBoxDevice* pA = pcAdd(m_pcCore->m_vecRacks.front(), "A", 300);
+    CBoxDevice* pB = pcAdd(m_pcCore->m_vecRacks.front(), "B", 300);
+    vSize(800, 400);
+    std::vector<CXPRect> vecDirty;
+    sysmon().vOnMouse(7, {450, 70}, 0, vecDirty, 0);
+    EXPECT_EQ(pB->m_nOpened, 1);
+    sysmon().vOnMouse(7, {650, 70}, 0, vecDirty, 0);
+    sysmon().vOnMouse(7, {100, 150}, 0, vecDirty, 0);
+    EXPECT_EQ(pA->m_nOpened + pB->m_nOpened, 1) << "beside and below the tiles nothing opens";
+}
