@@ -24,7 +24,8 @@ void BM_SummedResponse16Bands(benchmark::State& state)
     };
     std::vector<Band> vecBands;
     for (uint32_t i = 0; i < 14; ++i)
-        vecBands.push_back({i % 9, 3000 + i * 120000, 70 + i * 40, (i % 2 ? 1 : -1) * static_cast<int32_t>(300 + i * 50)});
+        vecBands.push_back(
+            {i % 9, 3000 + i * 120000, 70 + i * 40, (i % 2 ? 1 : -1) * static_cast<int32_t>(300 + i * 50)});
     vecBands.push_back({108, 5000, 0, 0});
     vecBands.push_back({211, 1800000, 0, 0});
 
@@ -41,7 +42,8 @@ void BM_SummedResponse16Bands(benchmark::State& state)
         for (size_t b = 0; b < vecBands.size(); ++b)
         {
             const Band& c = vecBands[b];
-            CEQResponse::vCalculateFilterCurve(*vecCurves[b], cSettings, c.type, c.freq, c.q, c.gain, false, false);
+            CEQResponse::vCalculateFilterCurve(*vecCurves[b], cSettings, c.type, c.freq, c.q, c.gain, false,
+                                               false);
         }
         std::fill(vecMag.begin(), vecMag.end(), 0.0);
         std::fill(vecPhase.begin(), vecPhase.end(), 0.0);

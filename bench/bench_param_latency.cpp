@@ -41,7 +41,8 @@ int32_t lPayloadWord(const std::vector<uint8_t>& p)
 {
     if (p.size() < 4)
         return 0;
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                uint32_t(p[3]) << 24);
 }
 
 bool bIsInputGain(const CReceivedFrame& f)

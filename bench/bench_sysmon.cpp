@@ -48,7 +48,8 @@ public:
             m_pcCore->vAddDevice(p, 0, false);
             p->m_bConnected = true;
             for (uint32_t c = 0; c < K37_NUM_CHANNELS; ++c)
-                p->m_cCurrentSettings.m_cChannelMeter[c].m_lLevel = -100 * static_cast<int32_t>(1 + (i + c) % 40);
+                p->m_cCurrentSettings.m_cChannelMeter[c].m_lLevel =
+                    -100 * static_cast<int32_t>(1 + (i + c) % 40);
         }
         panel().vResize(CXPRect{0, 0, W, H});
     }

@@ -510,4 +510,3 @@ bool CCore::bSetAppPreferences(const CAppPreferences& cPrefs, const std::wstring
     m_cAppPrefs = cPrefs;
     return bSaveAppPreferences(strPath, true);
 }
-

@@ -246,13 +246,15 @@ public:
     void vCloseDiscoverySockets();
     void vClosePeerSockets();
 
-    // ---- Comms sockets and discovery (CoreComms.cpp) --------------------------------------------------------
-    // Up to two adapters, primary first: per role of the preferences None, the named adapter (same
-    // name, MAC and type) or Auto (skipping the adapter the other role names), never two with one MAC
-    // text and never one without an address. Sets the found flags; chooses nothing (empty list) once
-    // both roles are settled. The first form lists the adapters with vGetNetworkAdapters.
+    // ---- Comms sockets and discovery (CoreComms.cpp)
+    // -------------------------------------------------------- Up to two adapters, primary first: per role of
+    // the preferences None, the named adapter (same name, MAC and type) or Auto (skipping the adapter the
+    // other role names), never two with one MAC text and never one without an address. Sets the found flags;
+    // chooses nothing (empty list) once both roles are settled. The first form lists the adapters with
+    // vGetNetworkAdapters.
     void vSelectAdapters(std::vector<CNetworkAdapterInfo>& out);
-    void vSelectAdapters(const std::vector<CNetworkAdapterInfo>& vecAll, std::vector<CNetworkAdapterInfo>& out);
+    void vSelectAdapters(const std::vector<CNetworkAdapterInfo>& vecAll,
+                         std::vector<CNetworkAdapterInfo>& out);
     void vSelectPrimaryAdapter(const std::vector<CNetworkAdapterInfo>& vecAll,
                                std::vector<CNetworkAdapterInfo>& vecChosen);
     void vSelectSecondaryAdapter(const std::vector<CNetworkAdapterInfo>& vecAll,
@@ -299,9 +301,9 @@ public:
     uint16_t usGetCommsSocketPort(ECoreSocket eSocket, uint32_t ulSlot);
     bool bIsSecondInterfaceWatchRunning();
 
-    // ---- IP address rules (CoreIPAddress.cpp) -----------------------------------------------------------------
-    // Four dot-separated decimal numbers, each 0-255 ("192.168.001.020" is 192.168.1.20). False for any
-    // other text; the octets are then all 0.
+    // ---- IP address rules (CoreIPAddress.cpp)
+    // ----------------------------------------------------------------- Four dot-separated decimal numbers,
+    // each 0-255 ("192.168.001.020" is 192.168.1.20). False for any other text; the octets are then all 0.
     static bool bParseIPv4String(const std::string& strAddress, uint8_t aucOctets[4]);
     // As above, without the answer: text that is not an address gives 0.0.0.0, which the rules refuse.
     static void vParseIPv4String(const std::string& strAddress, uint8_t aucOctets[4]);
@@ -406,8 +408,9 @@ public:
     // success the path becomes the current file. The caller clears the modified flag.
     bool bSaveSystemFile(const std::wstring& strPath);
 
-    // ---- System snapshots (CoreSnapshots.cpp) ---------------------------------------------------------------
-    // "Snapshot %d": the settings image of every device that gives one, in device order.
+    // ---- System snapshots (CoreSnapshots.cpp)
+    // --------------------------------------------------------------- "Snapshot %d": the settings image of
+    // every device that gives one, in device order.
     void vStoreNewSnapshot();
     // The selected snapshot takes new images; it keeps its name and identifier.
     void vOverwriteSnapshot();
@@ -464,12 +467,13 @@ public:
     // The panel is one the core knows now: open, a side panel, a device's or a system group's panel.
     bool bIsKnownPanel(CBaseControlPanel* pPanel) const;
 
-    // ---- Adding and deleting groups (CoreGroups.cpp) --------------------------------------------------------
-    // Main thread. Adding: the group joins the list, its members are told to create it, the system
-    // view places its object at the group's stored position, an undo record of type 6 (8) when bUndo,
-    // 1026, modified. Deleting (nothing for an unknown id): the group leaves the list, its members are
-    // told to remove it, its panel is closed (system groups), the view drops its object; with bUndo a
-    // record of type 5 (7) owns the group, otherwise the caller does; 1026, modified. Never frees it.
+    // ---- Adding and deleting groups (CoreGroups.cpp)
+    // -------------------------------------------------------- Main thread. Adding: the group joins the list,
+    // its members are told to create it, the system view places its object at the group's stored position, an
+    // undo record of type 6 (8) when bUndo, 1026, modified. Deleting (nothing for an unknown id): the group
+    // leaves the list, its members are told to remove it, its panel is closed (system groups), the view drops
+    // its object; with bUndo a record of type 5 (7) owns the group, otherwise the caller does; 1026,
+    // modified. Never frees it.
     void vAddSystemGroup(CSystemGroup* pGroup, bool bUndo);
     void vDeleteSystemGroup(int32_t lId, bool bUndo);
     void vAddLinkGroup(CLinkGroup* pGroup, bool bUndo);

@@ -71,7 +71,10 @@ public:
     {
         return nullptr;
     }
-    virtual CUndoRedoObject* pcCreateLinkGroupUndoRecord(CCore&, int32_t /*lType*/, CLinkGroup*) { return nullptr; }
+    virtual CUndoRedoObject* pcCreateLinkGroupUndoRecord(CCore&, int32_t /*lType*/, CLinkGroup*)
+    {
+        return nullptr;
+    }
     // A value record (types 2, 9, 10, 11) of the panel (null allowed) holding copies of the values.
     virtual CUndoRedoObject* pcCreateValuesUndoRecord(CCore&, int32_t /*lType*/, CBaseControlPanel*,
                                                       const std::vector<CParamValue>& /*vecValues*/)

@@ -34,13 +34,13 @@ public:
     bool bLoadFromFile(const std::wstring& path);
     bool bSaveToFile(const std::wstring& path) const;
 
-    uint32_t m_ulAutosaveTime = 0;          // minutes; 0 off
+    uint32_t m_ulAutosaveTime = 0; // minutes; 0 off
     uint32_t m_ulLoadLastFileOnStartup = 0;
     uint32_t m_ulCheckForUpdates = 1;
     bool m_bDisplayQasBandwidth = false;
     CXPWindowPosition m_cWinPos;
     uint32_t m_ulGoOnlineDefault = 2;
-    uint32_t m_ulDelayUnits = 0;            // 0 time, 1 metres, 2 feet
+    uint32_t m_ulDelayUnits = 0; // 0 time, 1 metres, 2 feet
     bool m_bTextBoxesWorkAsFaders = true;
     bool m_bShowFIRConfig = false;
     bool m_bShowGlobalMuteButton = true;
@@ -51,7 +51,7 @@ public:
     std::wstring m_strUserModuleDirectory;
     CNetworkAdapterInfo m_cPrimaryInterface;
     CNetworkAdapterInfo m_cSecondaryInterface;
-    CGUID m_cTarnGUID;                      // this program copy's identifier towards its peers
+    CGUID m_cTarnGUID; // this program copy's identifier towards its peers
     uint32_t m_ulTextBoxFaderSize = 100;
 
 private:

@@ -10,13 +10,16 @@ public:
     static constexpr int EVENT_NAME_COUNT = 24;
     static constexpr int EVENT_GRADE_COUNT = 4;
     static constexpr const char* s_apszEventNames[EVENT_NAME_COUNT] = {
-        "AES12 Startup",     "AES34 Startup",       "AES56 Startup",  "AES78 Startup",
-        "Analogue1 Startup", "Analogue2 Startup",   "Analogue3 Startup", "FRAM Startup",
-        "Ethernet Startup",  "Flash Startup",       "AT24 Startup",   "IGMP Startup",
-        "EVE Flash Startup", "Temperature Startup", "RTC Startup",    "Fan Startup",
-        "Security IC",       "Max Temp",            "Voltage Drop",   "Fan not spinning",
-        "Fire alarm ON",     "Fire alarm OFF",      "LWIP Send Error", "RTC Freq Offset Setting"};
-    static constexpr const char* s_apszEventGrades[EVENT_GRADE_COUNT] = {"NO ERROR", "ERROR", "WARNING", "INFO"};
+        "AES12 Startup",     "AES34 Startup",       "AES56 Startup",
+        "AES78 Startup",     "Analogue1 Startup",   "Analogue2 Startup",
+        "Analogue3 Startup", "FRAM Startup",        "Ethernet Startup",
+        "Flash Startup",     "AT24 Startup",        "IGMP Startup",
+        "EVE Flash Startup", "Temperature Startup", "RTC Startup",
+        "Fan Startup",       "Security IC",         "Max Temp",
+        "Voltage Drop",      "Fan not spinning",    "Fire alarm ON",
+        "Fire alarm OFF",    "LWIP Send Error",     "RTC Freq Offset Setting"};
+    static constexpr const char* s_apszEventGrades[EVENT_GRADE_COUNT] = {"NO ERROR", "ERROR", "WARNING",
+                                                                         "INFO"};
 
     // The name or grade at an index; "" when the index is outside the table.
     static const char* pszGetEventName(int index);

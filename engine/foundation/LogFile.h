@@ -24,9 +24,9 @@ public:
     // "2026-Dec-10 12:24:00".
     static std::string strFormatTimeStamp(const std::tm& t);
 
-    CXPString m_strText;        // cached content of the file
+    CXPString m_strText;         // cached content of the file
     uint32_t m_ulMaxSizeKB = 50; // limit in units of 1024 bytes; 0 turns the log off
-    std::wstring m_strPath;     // full path, set by the owner
+    std::wstring m_strPath;      // full path, set by the owner
 
 protected:
     // Loads the cache when empty, appends prefix and entry, trims and rewrites the file.

@@ -278,7 +278,8 @@ uint8_t* CXPArchive::pchGetBuffer(unsigned len, unsigned offset) const
 uint8_t* CXPArchive::pchCopyStreamData(int32_t& outLen) const
 {
     outLen = 0;
-    const auto pchFrom = [&outLen](const void* p, size_t n) -> uint8_t* {
+    const auto pchFrom = [&outLen](const void* p, size_t n) -> uint8_t*
+    {
         if (n > size_t(std::numeric_limits<int32_t>::max()))
             return nullptr;
         outLen = int32_t(n);

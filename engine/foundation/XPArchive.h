@@ -18,11 +18,15 @@ class membuf;
 class CXPArchive
 {
 public:
-    enum { eStore = 0, eLoad = 1 };
+    enum
+    {
+        eStore = 0,
+        eLoad = 1
+    };
 
     CXPArchive(const std::wstring& path, int mode); // file archive
-    CXPArchive(const void* data, int len);           // memory-load archive over the caller's block
-    CXPArchive();                                     // memory-store archive
+    CXPArchive(const void* data, int len);          // memory-load archive over the caller's block
+    CXPArchive();                                   // memory-store archive
     virtual ~CXPArchive();
 
     CXPArchive(const CXPArchive&) = delete;
@@ -79,8 +83,8 @@ public:
 private:
     bool m_bFailed = false;
     bool m_bMemoryStore = false;
-    uint64_t m_ullSize = 0; // load mode: total size of the data
-    uint64_t m_ullPos = 0;  // bytes read or written so far, header included
+    uint64_t m_ullSize = 0;               // load mode: total size of the data
+    uint64_t m_ullPos = 0;                // bytes read or written so far, header included
     const uint8_t* m_pchMemory = nullptr; // memory load: the caller's block
     std::string m_strFilePath;            // file archives: the path in file-system form
 };

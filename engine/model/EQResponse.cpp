@@ -37,8 +37,16 @@ const CXoverSlope XOVER_SLOPES[12] = {
     {2, {{1.8477590650225735, 1.0}, {0.7653668647301795, 1.0}}},
     {2, {{1.4142135623730951, 1.0}, {1.4142135623730951, 1.0}}},
     {4, {{1.9763, 1.7837}, {1.787, 1.8376}, {1.4067, 1.9591}, {0.8158, 2.1953}}},
-    {4, {{1.9615705608064609, 1.0}, {1.6629392246050905, 1.0}, {1.1111404660392046, 1.0}, {0.3901806440322566, 1.0}}},
-    {4, {{1.8477590650225735, 1.0}, {1.8477590650225735, 1.0}, {0.7653668647301795, 1.0}, {0.7653668647301795, 1.0}}},
+    {4,
+     {{1.9615705608064609, 1.0},
+      {1.6629392246050905, 1.0},
+      {1.1111404660392046, 1.0},
+      {0.3901806440322566, 1.0}}},
+    {4,
+     {{1.8477590650225735, 1.0},
+      {1.8477590650225735, 1.0},
+      {0.7653668647301795, 1.0},
+      {0.7653668647301795, 1.0}}},
 };
 } // namespace
 
@@ -71,9 +79,9 @@ double CEQResponse::dWrapPhase(double d)
     return d;
 }
 
-void CEQResponse::vAddSectionResponse(CEQCurveData& cCurve, const CSettings& c, double b2, double b1, double b0,
-                                      double a2, double a1, double a0, double f0, uint32_t ulBandType,
-                                      uint32_t ulBandFrequency, int32_t lBandGain)
+void CEQResponse::vAddSectionResponse(CEQCurveData& cCurve, const CSettings& c, double b2, double b1,
+                                      double b0, double a2, double a1, double a0, double f0,
+                                      uint32_t ulBandType, uint32_t ulBandFrequency, int32_t lBandGain)
 {
     if (!cCurve.m_pdMagnitude || !cCurve.m_pdPhase || c.lWidth <= 0 || !(f0 > 0.0))
         return;
@@ -96,7 +104,8 @@ void CEQResponse::vAddSectionResponse(CEQCurveData& cCurve, const CSettings& c, 
         const std::complex<double> D = a2 * s * s + a1 * s + a0;
         const std::complex<double> H = N / D;
         const double dAbs = std::abs(H);
-        double dMag = 20.0 * std::log10(std::isfinite(dAbs) ? std::max(dAbs, MIN_MAGNITUDE) : 1.0 / MIN_MAGNITUDE);
+        double dMag =
+            20.0 * std::log10(std::isfinite(dAbs) ? std::max(dAbs, MIN_MAGNITUDE) : 1.0 / MIN_MAGNITUDE);
         double dPhase = std::atan2(H.imag(), H.real());
         if (!std::isfinite(dPhase))
             dPhase = 0.0;
@@ -143,9 +152,8 @@ void CEQResponse::vCalculateFilterCurve(CEQCurveData& cCurve, const CSettings& c
     const double B = std::pow(10.0, std::fabs(G) / 40.0);
     const double rA = std::sqrt(A);
 
-    auto add = [&](double b2, double b1, double b0, double a2, double a1, double a0, double f0) {
-        vAddSectionResponse(cCurve, c, b2, b1, b0, a2, a1, a0, f0, ulType, ulFrequency, lGain);
-    };
+    auto add = [&](double b2, double b1, double b0, double a2, double a1, double a0, double f0)
+    { vAddSectionResponse(cCurve, c, b2, b1, b0, a2, a1, a0, f0, ulType, ulFrequency, lGain); };
 
     switch (ulType)
     {

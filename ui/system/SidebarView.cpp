@@ -250,7 +250,8 @@ CSidebarView::CHit CSidebarView::cHitTest(const CXPPoint& cPoint)
         if (pRack->pcHeaderAtPoint(pt, rc))
         {
             hit.pRack = pRack;
-            hit.rcRack = {rc.left - m_iScrollH, rc.top - m_iScrollV, rc.right - m_iScrollH, rc.bottom - m_iScrollV};
+            hit.rcRack = {rc.left - m_iScrollH, rc.top - m_iScrollV, rc.right - m_iScrollH,
+                          rc.bottom - m_iScrollV};
             return hit;
         }
         CXPRect r = rc;
@@ -338,8 +339,8 @@ void CSidebarView::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nRese
                             std::vector<CXPRect>& vecDirty, int32_t nWheel)
 {
     CScrollableBaseControlPanel::vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
-    const bool bOnBar = (m_bShowV && bIn(cGetVScrollBarRect(), cPoint)) ||
-                        (m_bShowH && bIn(cGetHScrollBarRect(), cPoint));
+    const bool bOnBar =
+        (m_bShowV && bIn(cGetVScrollBarRect(), cPoint)) || (m_bShowH && bIn(cGetHScrollBarRect(), cPoint));
     const CHit hit = bOnBar ? CHit{} : cHitTest(cPoint);
 
     if (hit.pDevice || m_pcDraggedDevice)
@@ -363,7 +364,9 @@ void CSidebarView::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nRese
                     m_pcDraggedDevice = hit.pDevice;
             }
             break;
-        case 2: m_pcDraggedDevice = nullptr; break;
+        case 2:
+            m_pcDraggedDevice = nullptr;
+            break;
         case 7:
             if (hit.pDevice)
             {
@@ -375,7 +378,8 @@ void CSidebarView::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nRese
             if (m_pcDraggedDevice)
                 vDragTo(cPoint, vecDirty);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     else if (hit.pRack)
@@ -501,7 +505,7 @@ void CSidebarView::vOpenNameEditor(size_t iRack, const CXPRect& rcText)
         m_pcNameEditor->m_pcView = nullptr;
     m_pcNameEditor = std::make_shared<CRackNameEditor>(this);
     m_bEditing = true;
-    CInPlaceTextField::pcOpen(pHost,
-                              QRect(rcText.left, rcText.top, rcText.right - rcText.left, rcText.bottom - rcText.top),
-                              m_pcCore->m_vecRacks[iRack]->m_strName.sGetString(), 0.0, 0, m_pcNameEditor);
+    CInPlaceTextField::pcOpen(
+        pHost, QRect(rcText.left, rcText.top, rcText.right - rcText.left, rcText.bottom - rcText.top),
+        m_pcCore->m_vecRacks[iRack]->m_strName.sGetString(), 0.0, 0, m_pcNameEditor);
 }

@@ -114,8 +114,9 @@ void CSysMonPanel::vDrawBackground(IGraphicsContext& cContext, const CXPRect& rD
     vClipTo(cContext, rDirty);
     CBaseControlPanel::vDrawBackground(cContext, rDirty);
     if (m_bShowV && bMeets(cGetVScrollBarRect(), rDirty))
-        vDrawVerticalScrollBar(cContext, rDirty, cGetVScrollBarRect(), cGetVScrollUpRect(), cGetVScrollDownRect(),
-                               cGetVThumbRect(), m_cBarActiveColour, m_cBarLineColour, m_bDragV != 0);
+        vDrawVerticalScrollBar(cContext, rDirty, cGetVScrollBarRect(), cGetVScrollUpRect(),
+                               cGetVScrollDownRect(), cGetVThumbRect(), m_cBarActiveColour, m_cBarLineColour,
+                               m_bDragV != 0);
     if (m_pcLogo && m_pcLogo->nGetWidth() > 0)
     {
         const double s = double(m_cViewSize.x / 3) / m_pcLogo->nGetWidth();
@@ -178,18 +179,23 @@ void CSysMonPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nRese
         m_bPressed = true;
         SendUIMessage(m_pcCore, UIMSG_UPDATE_SYSMON_METERS, 0, 0);
         break;
-    case 6: SendUIMessage(m_pcCore, UIMSG_UPDATE_SYSMON_METERS, 0, 0); break;
+    case 6:
+        SendUIMessage(m_pcCore, UIMSG_UPDATE_SYSMON_METERS, 0, 0);
+        break;
     case 5:
         if (m_bPressed)
             SendUIMessage(m_pcCore, UIMSG_UPDATE_SYSMON_METERS, 0, 0);
         break;
-    case 2: m_bPressed = false; break;
+    case 2:
+        m_bPressed = false;
+        break;
     case 7:
     {
         const std::vector<CTile> vec = vecLayout(true);
         for (CDevice* pDevice : m_pcCore->m_vecDevices)
         {
-            const auto it = std::find_if(vec.begin(), vec.end(), [&](const CTile& t) { return t.pDevice == pDevice; });
+            const auto it =
+                std::find_if(vec.begin(), vec.end(), [&](const CTile& t) { return t.pDevice == pDevice; });
             if (it != vec.end() && bHolds(it->rcTile, cPoint))
             {
                 pDevice->vOpenControlPanel();
@@ -198,6 +204,7 @@ void CSysMonPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nRese
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }

@@ -40,7 +40,6 @@ void CSystemSidePanels::vRefresh(CRemoteFileConfigPanel*) {}
 
 void CSystemSidePanels::vRebuildDeviceList(CBatchFirmwarePanel*) {}
 
-
 bool CSystemSidePanels::bIsUpdateRunning(CBatchFirmwarePanel*)
 {
     return false;
@@ -160,7 +159,8 @@ void CSystemSidePanels::vGetSysMonMeterLayerRects(CSysMonPanel* pPanel, std::vec
         pPanel->vGetSysMonMeterLayerRects(vecRects);
 }
 
-void CSystemSidePanels::vDrawMeterLayer(CSysMonPanel* pPanel, IGraphicsContext& cContext, const CXPRect& rLayer)
+void CSystemSidePanels::vDrawMeterLayer(CSysMonPanel* pPanel, IGraphicsContext& cContext,
+                                        const CXPRect& rLayer)
 {
     if (pPanel)
         pPanel->vDrawMeterLayer(cContext, rLayer);

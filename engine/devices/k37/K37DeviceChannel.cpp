@@ -257,15 +257,15 @@ bool CK37Device::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLengt
     {
         const CK37FrameCheckedScope cChecked;
         bApplied = cBatch.bApplyIfValid([&](const std::vector<CParamValue>& vecValues)
-                                                   { return bReportedValuesValid(*this, lChannel, vecValues); },
-                                                   [&](const CParamValue& v)
-                                                   {
-                                                       m_bApplyingReadBack = bReadBack;
-                                                       // A read-back's matrix gains keep the routing mode.
-                                                       m_bKeepRoutingMode =
-                                                           bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
-                                                       vExecuteReported(v);
-                                                   });
+                                        { return bReportedValuesValid(*this, lChannel, vecValues); },
+                                        [&](const CParamValue& v)
+                                        {
+                                            m_bApplyingReadBack = bReadBack;
+                                            // A read-back's matrix gains keep the routing mode.
+                                            m_bKeepRoutingMode =
+                                                bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
+                                            vExecuteReported(v);
+                                        });
     }
     m_bKeepRoutingMode = false;
     m_bApplyingReadBack = false;

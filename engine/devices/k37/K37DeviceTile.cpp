@@ -60,7 +60,8 @@ int32_t CK37Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     c.vBeginPath();
     c.vAddRect(cGfxRect(rcTile));
     c.vClip(EFillRule::NonZero);
-    c.vDrawLinearGradient({{0.0, {dEdge, dEdge, dEdge, 1.0}}, {0.5, {dMiddle, dMiddle, dMiddle, 1.0}},
+    c.vDrawLinearGradient({{0.0, {dEdge, dEdge, dEdge, 1.0}},
+                           {0.5, {dMiddle, dMiddle, dMiddle, 1.0}},
                            {1.0, {dEdge, dEdge, dEdge, 1.0}}},
                           CGfxPoint{double(L), double(T)}, CGfxPoint{double(L), double(B)}, 0);
     c.vRestoreGState();
@@ -82,7 +83,8 @@ int32_t CK37Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
 
     // 3-4. Name and model.
     const CXPRect rcName = cOrdered(lLogoRight + iScale(5), T, R - iScale(5), T + H / 2);
-    vDrawText(c, rcName, CXPString("Oxygen"), 12, m_strName, TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM, HEADER_TEXT);
+    vDrawText(c, rcName, CXPString("Oxygen"), 12, m_strName, TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM,
+              HEADER_TEXT);
     const int32_t lNameHeight = rcName.bottom - rcName.top;
     const CXPRect rcModel{rcName.left + 1, rcName.top + lNameHeight + iScale(4), rcName.right + 1,
                           rcName.bottom + lNameHeight + iScale(4)};
@@ -105,8 +107,8 @@ int32_t CK37Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     {
         char ach[16];
         std::snprintf(ach, sizeof ach, "%04d", static_cast<int>(m_sDeviceInfo.m_ulLockCode & 0xFFFFu));
-        vDrawText(c, cOrdered(L + (R - L) / 2, B - iScale(30), R - iScale(5), B - iScale(2)), CXPString("Oxygen"),
-                  10, CXPString(ach), TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM, HEADER_TEXT);
+        vDrawText(c, cOrdered(L + (R - L) / 2, B - iScale(30), R - iScale(5), B - iScale(2)),
+                  CXPString("Oxygen"), 10, CXPString(ach), TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM, HEADER_TEXT);
         if (CXPImage* pLock = pcGetLockIcon())
             pLock->vDraw(c, cOrdered(R - iScale(21), T + iScale(10), R - iScale(9), B - iScale(17)));
     }
@@ -199,22 +201,22 @@ CXPRect CK37Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRec
         // The threshold line comes from the image: one that reads as nothing, or beyond any level a
         // meter shows, is held to the scale so that the column stays meaningful.
         const CParamValue cLine = cGetParameter(cRef);
-        const float t = cLine.ulValueType == PVT_EMPTY
-                            ? 0.0f
-                            : std::clamp(static_cast<float>(cLine.lValue) / 100.0f, THRESHOLD_MIN_DB, THRESHOLD_MAX_DB);
+        const float t = cLine.ulValueType == PVT_EMPTY ? 0.0f
+                                                       : std::clamp(static_cast<float>(cLine.lValue) / 100.0f,
+                                                                    THRESHOLD_MIN_DB, THRESHOLD_MAX_DB);
         const float fLevel = bConnected ? s.m_cChannelMeter[ch].m_lLevel / 100.0f : OUTPUT_OFFLINE_DB;
         const bool bLimiting = bConnected && s.m_cLimiterMeter[o].m_lLevel < -50;
         const bool bMuted = (s.m_cChannelGain[ch].m_ucFlags & MUTE_FLAG) != 0;
         const int32_t x = L + iScale(76 + 12 * static_cast<int32_t>(o));
-        const CXPRect r = vDrawMeterBar(pContext, {x, y0, x + iScale(8), y1}, bLimiting, bMuted, std::min(fLevel, t),
-                                        t, t - 40.0f);
+        const CXPRect r = vDrawMeterBar(pContext, {x, y0, x + iScale(8), y1}, bLimiting, bMuted,
+                                        std::min(fLevel, t), t, t - 40.0f);
         bUnionRect(rcUnion, rcUnion, r);
     }
     return rcUnion;
 }
 
 CXPRect vDrawMeterBar(IGraphicsContext* pContext, const CXPRect& rcBar, bool bTopLit, bool bMuted,
-                                  float fLevel, float fTop, float fBottom)
+                      float fLevel, float fTop, float fBottom)
 {
     if (!pContext)
         return rcBar;

@@ -8,5 +8,5 @@
 
 class IGraphicsContext;
 
-CXPRect vDrawMeterBar(IGraphicsContext* pContext, const CXPRect& rcBar, bool bTopLit, bool bMuted, float fLevel,
-                      float fTop, float fBottom);
+CXPRect vDrawMeterBar(IGraphicsContext* pContext, const CXPRect& rcBar, bool bTopLit, bool bMuted,
+                      float fLevel, float fTop, float fBottom);

@@ -210,15 +210,15 @@ TEST_F(CorePanelUpdatesTest, AChangeOnTheCommsThreadUpdatesThePanelsOnTheMainThr
     // Panels and the open-panel list belong to the main thread: from the comms thread the whole
     // update is handed over as one posted call, and no panel is touched there.
     std::promise<void> done;
-    boost::asio::post(m_core.cGetIOContext(),
-                      [&]
-                      {
-                          std::vector<CXPRect> vecRects;
-                          m_core.vUpdatePanelsForParameter(ParamRef{7, 1, 0, 4, 0, 0}, vecRects, nullptr);
-                          m_core.vUpdatePanelsForParameters({CParamValue(ParamRef{7, 1, 0, 5, 0, 0})},
-                                                            vecRects, nullptr);
-                          done.set_value();
-                      });
+    boost::asio::post(
+        m_core.cGetIOContext(),
+        [&]
+        {
+            std::vector<CXPRect> vecRects;
+            m_core.vUpdatePanelsForParameter(ParamRef{7, 1, 0, 4, 0, 0}, vecRects, nullptr);
+            m_core.vUpdatePanelsForParameters({CParamValue(ParamRef{7, 1, 0, 5, 0, 0})}, vecRects, nullptr);
+            done.set_value();
+        });
     ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_TRUE(m_cA.vecThreads.empty()) << "a panel was called on the comms thread";
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_RECT), 0u);

@@ -249,7 +249,8 @@ TEST_F(DiscoveryReply, TheDevicesDiscoveryAddsAreBoundedPerSourceAndInTotalWithA
     for (int32_t lModel : {201, 202, 204, 206, 207, 209, 205, 208})
         vReply("10.77.0.30", lModel);
     EXPECT_EQ(core().m_vecDevices.size(), 1u + 4u);
-    EXPECT_EQ(nLogged("Discovery reply from 10.77.0.30 makes no device: already 4 devices from this address"), 1u);
+    EXPECT_EQ(nLogged("Discovery reply from 10.77.0.30 makes no device: already 4 devices from this address"),
+              1u);
 
     // Another address is not held back by that one.
     vReply("10.77.0.31", 201);
@@ -260,14 +261,16 @@ TEST_F(DiscoveryReply, TheDevicesDiscoveryAddsAreBoundedPerSourceAndInTotalWithA
     std::string strFirstRefused;
     for (int i = 0; i < 600; ++i)
     {
-        const std::string strAddress = "10.78." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 10);
+        const std::string strAddress =
+            "10.78." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 10);
         const size_t nBefore = core().m_vecDevices.size();
         vReply(strAddress, 202);
         if (core().m_vecDevices.size() == nBefore && strFirstRefused.empty())
             strFirstRefused = strAddress;
     }
     EXPECT_EQ(core().m_vecDevices.size(), 1u + 512u);
-    EXPECT_EQ(nLogged("Discovery reply from " + strFirstRefused + " makes no device: already 512 discovered devices in all"),
+    EXPECT_EQ(nLogged("Discovery reply from " + strFirstRefused +
+                      " makes no device: already 512 discovered devices in all"),
               1u);
 
     // A known unit answering again is still found (it adds nothing), and a peer program is no device.

@@ -55,14 +55,14 @@ CAppPreferences cSample()
 // Steps 2 to 6 of the sample, as a file of version >= 7 holds them.
 CBytes& cSampleUpToV7(CBytes& b)
 {
-    b.i32(5).i32(1).i32(0);                  // autosave, load last file, check for updates
-    b.i32(1).i32(7).i32(1);                  // placement version, flags, show command
-    b.i32(1).i32(10).i32(20);                // max position
-    b.i32(1).i32(-30).i32(-40);              // min position
+    b.i32(5).i32(1).i32(0);                   // autosave, load last file, check for updates
+    b.i32(1).i32(7).i32(1);                   // placement version, flags, show command
+    b.i32(1).i32(10).i32(20);                 // max position
+    b.i32(1).i32(-30).i32(-40);               // min position
     b.i32(1).i32(11).i32(33).i32(22).i32(44); // normal position: left, right, top, bottom
-    b.u8(1);                                 // Q as bandwidth
-    b.i32(1).i32(2);                         // go-online default, delay units
-    b.u8(0).u8(1).u8(0);                     // faders, FIR, global mute
+    b.u8(1);                                  // Q as bandwidth
+    b.i32(1).i32(2);                          // go-online default, delay units
+    b.u8(0).u8(1).u8(0);                      // faders, FIR, global mute
     return b;
 }
 
@@ -71,9 +71,9 @@ Bytes vecSampleV12()
 {
     CBytes b = cHeader().i32(12);
     cSampleUpToV7(b);
-    b.u8(1).u8(1);                   // linking manager, snapshot manager
-    b.str("1.2.3");                  // last run version
-    b.str("/l").str("\xC3\xA9");     // error-log and user module folders (UTF-8)
+    b.u8(1).u8(1);               // linking manager, snapshot manager
+    b.str("1.2.3");              // last run version
+    b.str("/l").str("\xC3\xA9"); // error-log and user module folders (UTF-8)
     b.str("eth0").str("Wired").str("aa:bb").i32(3);
     b.str("Auto").str("Auto select adapter").str("Unavailable").i32(0);
     b.i32(1).raw(vecGuidBytes());
@@ -181,11 +181,23 @@ TEST_F(AppPreferencesTest, Version1SetsTheFixedDefaultsWhateverTheRecordHeld)
 
     const Bytes blob = CBytes(cHeader())
                            .i32(1)
-                           .i32(5).i32(1).i32(0)
-                           .i32(1).i32(7).i32(1)
-                           .i32(1).i32(10).i32(20)
-                           .i32(1).i32(-30).i32(-40)
-                           .i32(1).i32(11).i32(33).i32(22).i32(44)
+                           .i32(5)
+                           .i32(1)
+                           .i32(0)
+                           .i32(1)
+                           .i32(7)
+                           .i32(1)
+                           .i32(1)
+                           .i32(10)
+                           .i32(20)
+                           .i32(1)
+                           .i32(-30)
+                           .i32(-40)
+                           .i32(1)
+                           .i32(11)
+                           .i32(33)
+                           .i32(22)
+                           .i32(44)
                            .v();
     ASSERT_TRUE(bLoad(p, blob));
     EXPECT_EQ(p.m_ulAutosaveTime, 5u);
@@ -218,8 +230,9 @@ struct OlderVersionCase
 TEST_F(AppPreferencesTest, VersionsTwoToSixFillTheirMissingFields)
 {
     const OlderVersionCase cases[] = {
-        {2, true, 2, 0, true, false, true}, {3, true, 1, 0, true, false, true}, {4, true, 1, 2, true, false, true},
-        {5, true, 1, 2, false, false, true}, {6, true, 1, 2, false, true, true},
+        {2, true, 2, 0, true, false, true}, {3, true, 1, 0, true, false, true},
+        {4, true, 1, 2, true, false, true}, {5, true, 1, 2, false, false, true},
+        {6, true, 1, 2, false, true, true},
     };
     for (const OlderVersionCase& c : cases)
     {
@@ -357,11 +370,21 @@ TEST_F(AppPreferencesTest, PlacementOfAnotherVersionIsLeftUnread)
     CAppPreferences q;
     const Bytes blob = cHeader()
                            .i32(1)
-                           .i32(0).i32(0).i32(1)
-                           .i32(1).i32(4).i32(6)                    // placement version, flags, show command
-                           .i32(5)                                 // max position of version 5
-                           .i32(1).i32(7).i32(8)                    // min position
-                           .i32(1).i32(1).i32(2).i32(3).i32(4)      // normal position
+                           .i32(0)
+                           .i32(0)
+                           .i32(1)
+                           .i32(1)
+                           .i32(4)
+                           .i32(6) // placement version, flags, show command
+                           .i32(5) // max position of version 5
+                           .i32(1)
+                           .i32(7)
+                           .i32(8) // min position
+                           .i32(1)
+                           .i32(1)
+                           .i32(2)
+                           .i32(3)
+                           .i32(4) // normal position
                            .v();
     ASSERT_TRUE(bLoad(q, blob));
     EXPECT_EQ(q.m_cWinPos.ulFlags, 4u);

@@ -15,8 +15,8 @@ bool bLoad(CFileProperties& p, const Bytes& blob, uint32_t* pulPosition = nullpt
     return b;
 }
 
-void vExpectFields(const CFileProperties& p, uint8_t b1, uint8_t b2, int32_t w1, int32_t w2, int32_t w3, int32_t dev,
-                   int32_t sys, int32_t link)
+void vExpectFields(const CFileProperties& p, uint8_t b1, uint8_t b2, int32_t w1, int32_t w2, int32_t w3,
+                   int32_t dev, int32_t sys, int32_t link)
 {
     EXPECT_EQ(p.m_ucHeaderByte1, b1);
     EXPECT_EQ(p.m_ucHeaderByte2, b2);
@@ -71,7 +71,8 @@ TEST(FileProperties, OtherVersionsReadNothingMore)
 {
     for (int32_t lVersion : {3, 0, -1})
     {
-        const Bytes blob = cHeader().i32(lVersion).u8(7).u8(8).i32(9).i32(10).i32(11).i32(40).i32(50).i32(60).v();
+        const Bytes blob =
+            cHeader().i32(lVersion).u8(7).u8(8).i32(9).i32(10).i32(11).i32(40).i32(50).i32(60).v();
         CFileProperties p;
         uint32_t ulPos = 0;
         EXPECT_FALSE(bLoad(p, blob, &ulPos)) << lVersion;

@@ -156,8 +156,8 @@ TEST(Guid, FreshIdentifiersAreRandomVersion4)
     {
         const CGUID g(0);
         EXPECT_FALSE(g.bIsNil());
-        EXPECT_EQ(g.m_UUID[6] >> 4, 4);       // version 4
-        EXPECT_EQ(g.m_UUID[8] & 0xC0, 0x80);  // RFC 4122 variant
+        EXPECT_EQ(g.m_UUID[6] >> 4, 4);      // version 4
+        EXPECT_EQ(g.m_UUID[8] & 0xC0, 0x80); // RFC 4122 variant
         seen.insert(g.m_UUID);
     }
     EXPECT_EQ(seen.size(), 50u);
@@ -213,8 +213,8 @@ TEST(Guid, ArchiveForm)
 TEST(Guid, LoadOfOtherVersionOrShortDataKeepsTheIdentifier)
 {
     const CGUID original(0);
-    for (const Bytes& blob : {cHeader().i32(2).raw(Bytes(16, 0xAA)).v(), cHeader().i32(1).raw(Bytes(15, 0xAA)).v(),
-                              cHeader().v()})
+    for (const Bytes& blob : {cHeader().i32(2).raw(Bytes(16, 0xAA)).v(),
+                              cHeader().i32(1).raw(Bytes(15, 0xAA)).v(), cHeader().v()})
     {
         CGUID g = original;
         CXPArchive ar(blob.data(), int(blob.size()));
@@ -262,10 +262,10 @@ struct RoundCase
 TEST(NumericHelpers, RoundingTable)
 {
     const RoundCase table[] = {
-        {0.0f, 0, 0},     {0.4f, 0, 0},     {0.5f, 0, 0},     {0.6f, 1, 1},   {1.5f, 1, 1},
-        {2.4f, 2, 2},     {2.5f, 2, 2},     {2.6f, 3, 3},     {3.5f, 3, 3},   {-0.4f, -1, 0},
-        {-0.5f, -1, -1},  {-0.6f, -1, -1},  {-2.3f, -3, -2},  {-2.4f, -3, -2}, {-2.5f, -3, -3},
-        {-2.6f, -3, -3},  {-3.0f, -3, -3},  {7.0f, 7, 7},     {1000.5f, 1000, 1000},
+        {0.0f, 0, 0},    {0.4f, 0, 0},    {0.5f, 0, 0},    {0.6f, 1, 1},          {1.5f, 1, 1},
+        {2.4f, 2, 2},    {2.5f, 2, 2},    {2.6f, 3, 3},    {3.5f, 3, 3},          {-0.4f, -1, 0},
+        {-0.5f, -1, -1}, {-0.6f, -1, -1}, {-2.3f, -3, -2}, {-2.4f, -3, -2},       {-2.5f, -3, -3},
+        {-2.6f, -3, -3}, {-3.0f, -3, -3}, {7.0f, 7, 7},    {1000.5f, 1000, 1000},
     };
     for (const RoundCase& c : table)
     {
@@ -284,8 +284,8 @@ TEST(NumericHelpers, RoundingSaturatesInsteadOfOverflowing)
 TEST(NumericHelpers, CelsiusToFahrenheit)
 {
     const std::pair<int32_t, int32_t> table[] = {
-        {2500, 7700}, {-4000, -4000}, {0, 3200},   {100, 3380}, {-1778, -0}, {-1777, 1},
-        {-1779, -2},  {1, 3201},      {3, 3205},   {-3, 3194},  {10000, 21200},
+        {2500, 7700}, {-4000, -4000}, {0, 3200}, {100, 3380}, {-1778, -0},    {-1777, 1},
+        {-1779, -2},  {1, 3201},      {3, 3205}, {-3, 3194},  {10000, 21200},
     };
     for (auto [c, f] : table)
         EXPECT_EQ(iCelsiusToFahrenheit(c), f) << c;
@@ -361,9 +361,12 @@ TEST(RemoteParamRef, ArchiveFormIsMacRecordThenSixWords)
     CRemoteParamRef r;
     r.m_ucMAC[0] = 0xAA;
     r.m_ucMAC[5] = 0xBB;
-    r.m_lDeviceType = 37, r.m_lObject = 1, r.m_lChannel = 4, r.m_lData1 = 2, r.m_lData2 = 0, r.m_lDeviceId = 12;
+    r.m_lDeviceType = 37, r.m_lObject = 1, r.m_lChannel = 4, r.m_lData1 = 2, r.m_lData2 = 0,
+    r.m_lDeviceId = 12;
     const Bytes blob = vecStore([&](CXPArchive& ar) { r.vSerialize(ar); });
-    EXPECT_EQ(blob, cHeader().i32(1).raw(Bytes{0xAA, 0, 0, 0, 0, 0xBB}).i32(37).i32(1).i32(4).i32(2).i32(0).i32(12).v());
+    EXPECT_EQ(
+        blob,
+        cHeader().i32(1).raw(Bytes{0xAA, 0, 0, 0, 0, 0xBB}).i32(37).i32(1).i32(4).i32(2).i32(0).i32(12).v());
     CRemoteParamRef loaded;
     CXPArchive ar(blob.data(), int(blob.size()));
     loaded.vSerialize(ar);

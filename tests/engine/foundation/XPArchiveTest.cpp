@@ -36,18 +36,19 @@ TEST(XPArchiveMemory, FreshStoreHoldsOnlyTheHeader)
 
 TEST(XPArchiveMemory, RawEncodingsAreLittleEndian)
 {
-    const Bytes blob = vecStore([](CXPArchive& ar) {
-        ar.vWriteInt32(-2);
-        ar.vWriteUInt32(0x11223344);
-        ar.vWriteInt64(0x0102030405060708LL);
-        ar.vWriteUInt8(0xAB);
-        ar.vWriteBool(true);
-        ar.vWriteBool(false);
-        ar.vWriteBytes("xyz", 3);
-    });
-    const Bytes expected = {0x02, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0x44, 0x33, 0x22, 0x11,
-                            0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 0xAB, 0x01, 0x00, 'x',
-                            'y',  'z'};
+    const Bytes blob = vecStore(
+        [](CXPArchive& ar)
+        {
+            ar.vWriteInt32(-2);
+            ar.vWriteUInt32(0x11223344);
+            ar.vWriteInt64(0x0102030405060708LL);
+            ar.vWriteUInt8(0xAB);
+            ar.vWriteBool(true);
+            ar.vWriteBool(false);
+            ar.vWriteBytes("xyz", 3);
+        });
+    const Bytes expected = {0x02, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0x44, 0x33, 0x22, 0x11, 0x08,
+                            0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 0xAB, 0x01, 0x00, 'x',  'y',  'z'};
     EXPECT_EQ(blob, expected);
 
     CXPArchive ar(blob.data(), int(blob.size()));
@@ -86,14 +87,16 @@ TEST(XPArchiveMemory, XferWritesInStoreModeAndReadsInLoadMode)
     uint8_t uc = 8;
     int8_t c = -9;
     bool b = true;
-    const Bytes blob = vecStore([&](CXPArchive& ar) {
-        EXPECT_TRUE(ar.bXfer(l));
-        EXPECT_TRUE(ar.bXfer(ul));
-        EXPECT_TRUE(ar.bXfer(ll));
-        EXPECT_TRUE(ar.bXfer(uc));
-        EXPECT_TRUE(ar.bXfer(c));
-        EXPECT_TRUE(ar.bXfer(b));
-    });
+    const Bytes blob = vecStore(
+        [&](CXPArchive& ar)
+        {
+            EXPECT_TRUE(ar.bXfer(l));
+            EXPECT_TRUE(ar.bXfer(ul));
+            EXPECT_TRUE(ar.bXfer(ll));
+            EXPECT_TRUE(ar.bXfer(uc));
+            EXPECT_TRUE(ar.bXfer(c));
+            EXPECT_TRUE(ar.bXfer(b));
+        });
     EXPECT_EQ(blob.size(), 4u + 4 + 4 + 8 + 1 + 1 + 1);
     l = 0, ul = 0, ll = 0, uc = 0, c = 0, b = false;
     CXPArchive ar(blob.data(), int(blob.size()));
@@ -221,10 +224,12 @@ TEST(XPArchiveMemory, CopyStreamDataTakesEverythingWhateverThePosition)
 
 TEST(XPArchiveStrings, ByteStringForm)
 {
-    const Bytes blob = vecStore([](CXPArchive& ar) {
-        vArchiveWriteString(ar, "");
-        vArchiveWriteString(ar, std::string("a\0b", 3));
-    });
+    const Bytes blob = vecStore(
+        [](CXPArchive& ar)
+        {
+            vArchiveWriteString(ar, "");
+            vArchiveWriteString(ar, std::string("a\0b", 3));
+        });
     EXPECT_EQ(blob, cHeader().i32(0).i32(3).u8('a').u8(0).u8('b').v());
 
     CXPArchive ar(blob.data(), int(blob.size()));
@@ -412,10 +417,12 @@ TEST(StoreFileSafely, ReplacesTheFileWhenAllWasWritten)
     CTempDir dir;
     const auto path = dir / "target.dat";
     vWriteFile(path, Bytes{1, 2, 3});
-    EXPECT_TRUE(bStoreFileSafely(wPath(path), [](CXPArchive& ar) {
-        ar.vWriteInt32(9);
-        return true;
-    }));
+    EXPECT_TRUE(bStoreFileSafely(wPath(path),
+                                 [](CXPArchive& ar)
+                                 {
+                                     ar.vWriteInt32(9);
+                                     return true;
+                                 }));
     EXPECT_EQ(vecReadFile(path), cHeader().i32(9).v());
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
@@ -426,14 +433,18 @@ TEST(StoreFileSafely, FailedWriterLeavesTheOldFile)
     CTempDir dir;
     const auto path = dir / "target.dat";
     vWriteFile(path, Bytes{1, 2, 3});
-    EXPECT_FALSE(bStoreFileSafely(wPath(path), [](CXPArchive& ar) {
-        ar.vWriteInt32(9);
-        return false;
-    }));
-    EXPECT_FALSE(bStoreFileSafely(wPath(path), [](CXPArchive& ar) -> bool {
-        ar.vWriteInt32(9);
-        throw std::runtime_error("writer failed");
-    }));
+    EXPECT_FALSE(bStoreFileSafely(wPath(path),
+                                  [](CXPArchive& ar)
+                                  {
+                                      ar.vWriteInt32(9);
+                                      return false;
+                                  }));
+    EXPECT_FALSE(bStoreFileSafely(wPath(path),
+                                  [](CXPArchive& ar) -> bool
+                                  {
+                                      ar.vWriteInt32(9);
+                                      throw std::runtime_error("writer failed");
+                                  }));
     EXPECT_EQ(vecReadFile(path), (Bytes{1, 2, 3}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -442,10 +453,12 @@ TEST(StoreFileSafely, MissingFolderFails)
 {
     CTempDir dir;
     bool bCalled = false;
-    EXPECT_FALSE(bStoreFileSafely(wPath(dir / "no" / "target.dat"), [&](CXPArchive&) {
-        bCalled = true;
-        return true;
-    }));
+    EXPECT_FALSE(bStoreFileSafely(wPath(dir / "no" / "target.dat"),
+                                  [&](CXPArchive&)
+                                  {
+                                      bCalled = true;
+                                      return true;
+                                  }));
     EXPECT_FALSE(bCalled);
 }
 
@@ -460,12 +473,12 @@ TEST(StoreFileSafely, RemovesOnlyItsOwnStaleTemporaries)
         bool bOld;
         bool bRemoved;
     } files[] = {
-        {"show.qvl.0A1B2C3D.tmp", true, true},    // a save killed half way
-        {"show.qvl.0a1b2c3e.tmp", false, false},  // a save that may still be running
-        {"show.qvl.notours!.tmp", true, false},   // not of our naming
-        {"show.qvl.0A1B2C3D.tmpx", true, false},  // nor this
-        {"other.qvl.0A1B2C3D.tmp", true, false},  // another file's
-        {"show.qvl.0A1B2C3D9.tmp", true, false},  // nine digits
+        {"show.qvl.0A1B2C3D.tmp", true, true},   // a save killed half way
+        {"show.qvl.0a1b2c3e.tmp", false, false}, // a save that may still be running
+        {"show.qvl.notours!.tmp", true, false},  // not of our naming
+        {"show.qvl.0A1B2C3D.tmpx", true, false}, // nor this
+        {"other.qvl.0A1B2C3D.tmp", true, false}, // another file's
+        {"show.qvl.0A1B2C3D9.tmp", true, false}, // nine digits
     };
     for (const auto& f : files)
     {
@@ -473,10 +486,12 @@ TEST(StoreFileSafely, RemovesOnlyItsOwnStaleTemporaries)
         if (f.bOld)
             std::filesystem::last_write_time(dir / f.pchName, tOld);
     }
-    EXPECT_TRUE(bStoreFileSafely(wPath(path), [](CXPArchive& ar) {
-        ar.vWriteInt32(1);
-        return true;
-    }));
+    EXPECT_TRUE(bStoreFileSafely(wPath(path),
+                                 [](CXPArchive& ar)
+                                 {
+                                     ar.vWriteInt32(1);
+                                     return true;
+                                 }));
     for (const auto& f : files)
         EXPECT_EQ(std::filesystem::exists(dir / f.pchName), !f.bRemoved) << f.pchName;
     EXPECT_EQ(vecReadFile(path), cHeader().i32(1).v());
@@ -506,10 +521,12 @@ TEST(FileArchive, AFolderOrAPipeIsRefusedAtOnceWithItsReason)
         EXPECT_EQ(l, 5);
         // Storing never replaces a folder or a pipe.
         bool bCalled = false;
-        const bool bStored = bStoreFileSafely(wPath(dir / c.pchName), [&](CXPArchive&) {
-            bCalled = true;
-            return true;
-        });
+        const bool bStored = bStoreFileSafely(wPath(dir / c.pchName),
+                                              [&](CXPArchive&)
+                                              {
+                                                  bCalled = true;
+                                                  return true;
+                                              });
         EXPECT_EQ(bStored, std::string(c.pchName) == "missing");
         EXPECT_EQ(bCalled, bStored);
     }

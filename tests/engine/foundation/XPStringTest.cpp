@@ -188,10 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Base64Case{{}, ""}, Base64Case{{'f'}, "Zg=="}, Base64Case{{'f', 'o'}, "Zm8="},
                       Base64Case{{'f', 'o', 'o'}, "Zm9v"}, Base64Case{{'f', 'o', 'o', 'b'}, "Zm9vYg=="},
                       Base64Case{{'f', 'o', 'o', 'b', 'a'}, "Zm9vYmE="},
-                      Base64Case{{'f', 'o', 'o', 'b', 'a', 'r'}, "Zm9vYmFy"},
-                      Base64Case{{0x00}, "AA=="}, Base64Case{{0x00, 0x00, 0x00}, "AAAA"},
-                      Base64Case{{0xFB, 0xFF, 0xBF}, "+/+/"}, Base64Case{{0xFF, 0xFF}, "//8="},
-                      Base64Case{{'A', 'B', 0x00, 'C'}, "QUIAQw=="}));
+                      Base64Case{{'f', 'o', 'o', 'b', 'a', 'r'}, "Zm9vYmFy"}, Base64Case{{0x00}, "AA=="},
+                      Base64Case{{0x00, 0x00, 0x00}, "AAAA"}, Base64Case{{0xFB, 0xFF, 0xBF}, "+/+/"},
+                      Base64Case{{0xFF, 0xFF}, "//8="}, Base64Case{{'A', 'B', 0x00, 'C'}, "QUIAQw=="}));
 
 struct DecodeCase
 {
@@ -226,10 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Leftovers at the end: two characters give one byte, three give two, one gives none.
         DecodeCase{"LeftoverTwo", "Zm9vZm", {'f', 'o', 'o', 'f'}},
         DecodeCase{"LeftoverThree", "Zm9vZm8", {'f', 'o', 'o', 'f', 'o'}},
-        DecodeCase{"LeftoverOne", "Zm9vZ", {'f', 'o', 'o'}},
-        DecodeCase{"SingleCharacter", "Z", {}},
-        DecodeCase{"Empty", "", {}},
-        DecodeCase{"OnlyPadding", "====", {}}),
+        DecodeCase{"LeftoverOne", "Zm9vZ", {'f', 'o', 'o'}}, DecodeCase{"SingleCharacter", "Z", {}},
+        DecodeCase{"Empty", "", {}}, DecodeCase{"OnlyPadding", "====", {}}),
     [](const ::testing::TestParamInfo<DecodeCase>& i) { return std::string(i.param.name); });
 
 TEST(Base64, EncodingNeverBreaksLines)

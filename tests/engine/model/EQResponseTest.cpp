@@ -70,18 +70,13 @@ TEST_F(EQResponseTest, BandsThatChangeNothingGiveAFlatCurve)
         int32_t gain;
         bool bypass;
     } cases[] = {
-        {0, 100000, 100, 0, false},    // parametric at 0 dB
-        {1, 10000, 70, 0, false},      // shelves at 0 dB
-        {2, 10000, 70, 0, false},
-        {3, 10000, 70, 0, true},       // any bypassed band
-        {0, 100000, 100, 600, true},
-        {108, 1000, 0, 0, false},      // crossover at 10.00 Hz: "Out"
-        {208, 500, 0, 0, false},
-        {13, 100000, 100, 600, false}, // no such type
-        {99, 100000, 100, 600, false},
-        {112, 100000, 100, 600, false},
-        {212, 100000, 100, 600, false},
-        {6, 100000, 0, 0, false},      // phase of 0 degrees
+        {0, 100000, 100, 0, false},                                    // parametric at 0 dB
+        {1, 10000, 70, 0, false},                                      // shelves at 0 dB
+        {2, 10000, 70, 0, false},       {3, 10000, 70, 0, true},       // any bypassed band
+        {0, 100000, 100, 600, true},    {108, 1000, 0, 0, false},      // crossover at 10.00 Hz: "Out"
+        {208, 500, 0, 0, false},        {13, 100000, 100, 600, false}, // no such type
+        {99, 100000, 100, 600, false},  {112, 100000, 100, 600, false},
+        {212, 100000, 100, 600, false}, {6, 100000, 0, 0, false}, // phase of 0 degrees
     };
     for (const auto& c : cases)
     {
@@ -104,11 +99,13 @@ TEST_F(EQResponseTest, ResponsesMatchTheSectionFormulas)
         double mag, phase;
     } cases[] = {
         // +6 dB peak, 1 kHz, Q 1 (boost form), beside and away from the centre column
-        {0, 100000, 100, 600, CEQResponse::VARIANT_GRAPH, 96000, 363, 5.999429255153963, 0.0066078398804904495},
+        {0, 100000, 100, 600, CEQResponse::VARIANT_GRAPH, 96000, 363, 5.999429255153963,
+         0.0066078398804904495},
         {0, 100000, 100, 600, CEQResponse::VARIANT_GRAPH, 96000, 365, 5.99544871395962, -0.01865354085556347},
         {0, 100000, 100, 600, CEQResponse::VARIANT_GRAPH, 96000, 418, 2.841310980915304, -0.3382446223751829},
         // -9 dB cut, 1 kHz, Q 2: B-adjusted on the graph and the graphic EQ, symmetric on the thumbnail
-        {0, 100000, 200, -900, CEQResponse::VARIANT_GRAPH, 96000, 335, -5.027541896425861, -0.49293125095286855},
+        {0, 100000, 200, -900, CEQResponse::VARIANT_GRAPH, 96000, 335, -5.027541896425861,
+         -0.49293125095286855},
         {0, 100000, 200, -900, CEQResponse::VARIANT_GRAPHIC_EQ, 96000, 335, -5.027541896425861,
          -0.49293125095286855},
         {0, 100000, 200, -900, CEQResponse::VARIANT_THUMBNAIL, 96000, 335, -2.9475730107957068,
@@ -124,29 +121,33 @@ TEST_F(EQResponseTest, ResponsesMatchTheSectionFormulas)
         {4, 15000, 150, 0, CEQResponse::VARIANT_GRAPH, 96000, 182, 2.9723881085191706, -0.6785898944289309},
         {9, 15000, 150, 0, CEQResponse::VARIANT_GRAPH, 96000, 182, 2.9723881085191706, -0.6785898944289309},
         {8, 15000, 150, 0, CEQResponse::VARIANT_GRAPH, 96000, 182, -4.045013613346597, 0.8922064323659656},
-        {11, 15000, 150, 0, CEQResponse::VARIANT_GRAPH, 96000, 182, -0.17888578835356822, -0.9150480564954325},
+        {11, 15000, 150, 0, CEQResponse::VARIANT_GRAPH, 96000, 182, -0.17888578835356822,
+         -0.9150480564954325},
         {12, 15000, 150, 0, CEQResponse::VARIANT_GRAPH, 96000, 182, -13.253809140773598, 2.2265445970943607},
         // phase 90 degrees at 1 kHz, just above the centre
         {6, 100000, 90, 0, CEQResponse::VARIANT_GRAPH, 96000, 364, 0.0, -1.5768402627537839},
         // crossovers at 1 kHz read at 500 Hz: LR-24 high pass, BW-18 low pass
         {108, 100000, 0, 0, CEQResponse::VARIANT_GRAPH, 96000, 309, -24.529156277930134, 4.767178149908426},
-        {205, 100000, 0, 0, CEQResponse::VARIANT_GRAPH, 96000, 309, -0.06831979117309794, -1.0545098329297387},
+        {205, 100000, 0, 0, CEQResponse::VARIANT_GRAPH, 96000, 309, -0.06831979117309794,
+         -1.0545098329297387},
         // shifted sections: BE-12 low pass and BE-18 high pass at 100 Hz
         {201, 10000, 0, 0, CEQResponse::VARIANT_GRAPH, 96000, 182, -3.0210017457402967, -1.299270952229631},
         {104, 10000, 0, 0, CEQResponse::VARIANT_GRAPH, 96000, 182, -2.968768611109148, 1.7259156019166124},
         // 48 dB Bessel at 20 kHz read at 5 kHz: the high-pass sections are used as they are; the
         // low-pass ones are held at 22 kHz on a 48 kHz device and at 44 kHz otherwise
         {109, 2000000, 0, 0, CEQResponse::VARIANT_GRAPH, 48000, 491, -51.2512202872573, 9.604575760809606},
-        {209, 2000000, 0, 0, CEQResponse::VARIANT_GRAPH, 48000, 491, -0.40250320396624756, -1.3727079055246865},
-        {209, 2000000, 0, 0, CEQResponse::VARIANT_GRAPH, 96000, 491, -0.18415419858441617, -0.7968636086677658},
+        {209, 2000000, 0, 0, CEQResponse::VARIANT_GRAPH, 48000, 491, -0.40250320396624756,
+         -1.3727079055246865},
+        {209, 2000000, 0, 0, CEQResponse::VARIANT_GRAPH, 96000, 491, -0.18415419858441617,
+         -0.7968636086677658},
     };
     for (const auto& c : cases)
     {
         m_cSettings.eVariant = c.variant;
         m_cSettings.ulSampleRate = c.sampleRate;
         vCalc(c.type, c.freq, c.q, c.gain);
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " variant " << int(c.variant) << " index "
-                                        << c.index);
+        SCOPED_TRACE(testing::Message()
+                     << "type " << c.type << " variant " << int(c.variant) << " index " << c.index);
         EXPECT_NEAR(m_cCurve.m_pdMagnitude[c.index], c.mag, TOL);
         EXPECT_NEAR(m_cCurve.m_pdPhase[c.index], c.phase, TOL);
         vExpectAllFinite();

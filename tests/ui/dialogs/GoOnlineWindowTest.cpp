@@ -39,12 +39,24 @@ void vClick(GoOnlineWindowController& w, EStep e)
 {
     switch (e)
     {
-    case SEND: QTest::mouseClick(w.sendRadio(), Qt::LeftButton); break;
-    case GET: QTest::mouseClick(w.getRadio(), Qt::LeftButton); break;
-    case REMEMBER: QTest::mouseClick(w.rememberCheckBox(), Qt::LeftButton); break;
-    case GO: QTest::mouseClick(w.goOnlineButton(), Qt::LeftButton); break;
-    case CANCEL: QTest::mouseClick(w.cancelButton(), Qt::LeftButton); break;
-    case CLOSE: w.close(); break;
+    case SEND:
+        QTest::mouseClick(w.sendRadio(), Qt::LeftButton);
+        break;
+    case GET:
+        QTest::mouseClick(w.getRadio(), Qt::LeftButton);
+        break;
+    case REMEMBER:
+        QTest::mouseClick(w.rememberCheckBox(), Qt::LeftButton);
+        break;
+    case GO:
+        QTest::mouseClick(w.goOnlineButton(), Qt::LeftButton);
+        break;
+    case CANCEL:
+        QTest::mouseClick(w.cancelButton(), Qt::LeftButton);
+        break;
+    case CLOSE:
+        w.close();
+        break;
     }
 }
 

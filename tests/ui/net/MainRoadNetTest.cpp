@@ -129,8 +129,9 @@ public:
             if (auto* p = dynamic_cast<CK37Device*>(d); p && p->bIsConnected())
             {
                 std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                if (!p->m_bBulkLoad && p->m_ulLoadExpected > 0 && p->m_ulLoadReceived == p->m_ulLoadExpected &&
-                    p->nGetQueueLength() == 0 && !p->bHasMessageInFlight())
+                if (!p->m_bBulkLoad && p->m_ulLoadExpected > 0 &&
+                    p->m_ulLoadReceived == p->m_ulLoadExpected && p->nGetQueueLength() == 0 &&
+                    !p->bHasMessageInFlight())
                     v.push_back(p);
             }
         return v;
@@ -232,7 +233,8 @@ TEST(MainRoadNet, FromAnEmptySystemOnlineTwoUnitsShowAndAPanelOpensByDoubleClick
             vSendMouse(pView, QEvent::MouseButtonPress, cGrab, Qt::LeftButton, Qt::LeftButton);
             for (int dy = 10; dy <= 40; dy += 10)
                 vSendMouse(pView, QEvent::MouseMove, cGrab + QPoint(0, dy), Qt::NoButton, Qt::LeftButton);
-            vSendMouse(pView, QEvent::MouseButtonRelease, cGrab + QPoint(0, 40), Qt::LeftButton, Qt::NoButton);
+            vSendMouse(pView, QEvent::MouseButtonRelease, cGrab + QPoint(0, 40), Qt::LeftButton,
+                       Qt::NoButton);
             const ParamRef cGainRef{pUnit->m_ulDeviceId, int32_t(IN_A), 0, 0, 0, 0};
             const int32_t lDragged = pUnit->cGetParameter(cGainRef).lValue;
             // Which emulated unit is it? The one whose address the device has.
@@ -241,9 +243,11 @@ TEST(MainRoadNet, FromAnEmptySystemOnlineTwoUnitsShowAndAPanelOpensByDoubleClick
             for (uint32_t i = 0; i < vecAddresses.size(); ++i)
                 if (pUnit->m_strIPAddress.sGetString() == vecAddresses[i])
                     nIndex = i;
-            EXPECT_TRUE(bPumpUntil([&] { return rig.cUnitImage(nIndex).m_acGain[IN_A].lGain == lDragged; }, 10s))
+            EXPECT_TRUE(
+                bPumpUntil([&] { return rig.cUnitImage(nIndex).m_acGain[IN_A].lGain == lDragged; }, 10s))
                 << "unit gain " << rig.cUnitImage(nIndex).m_acGain[IN_A].lGain << ", panel " << lDragged;
-            EXPECT_NE(rig.cUnitImage(1 - nIndex).m_acGain[IN_A].lGain, lDragged) << "the other unit is untouched";
+            EXPECT_NE(rig.cUnitImage(1 - nIndex).m_acGain[IN_A].lGain, lDragged)
+                << "the other unit is untouched";
 
             rig.m_pcDelegate->menuGoOnline()->trigger();
             EXPECT_FALSE(rig.core().m_bOnline);

@@ -131,12 +131,14 @@ TEST_F(DeviceMatchTest, OneSheetPerFoundUnitAndCreateNewAddsIt)
     m_pcDelegate->vOfferDeviceMatch();
     ASSERT_EQ(vecShown, (std::vector<QString>{QStringLiteral("Unit A")}));
     EXPECT_EQ(nWaiting(), 1u);
-    EXPECT_NE(std::find(m_pcCore->m_vecDevices.begin(), m_pcCore->m_vecDevices.end(), pA), m_pcCore->m_vecDevices.end());
+    EXPECT_NE(std::find(m_pcCore->m_vecDevices.begin(), m_pcCore->m_vecDevices.end(), pA),
+              m_pcCore->m_vecDevices.end());
 
     m_pcDelegate->vOfferDeviceMatch();
     EXPECT_EQ(vecShown.size(), 2u);
     EXPECT_EQ(nWaiting(), 0u);
-    EXPECT_NE(std::find(m_pcCore->m_vecDevices.begin(), m_pcCore->m_vecDevices.end(), pB), m_pcCore->m_vecDevices.end());
+    EXPECT_NE(std::find(m_pcCore->m_vecDevices.begin(), m_pcCore->m_vecDevices.end(), pB),
+              m_pcCore->m_vecDevices.end());
     EXPECT_EQ(m_pcCore->m_vecDevices.size(), 3u);
 }
 

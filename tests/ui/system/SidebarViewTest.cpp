@@ -69,10 +69,16 @@ TEST_F(SidebarViewTest, RacksAndRowsStackAndPointsHitWhatIsDrawnThere)
         CXPPoint cPoint;
         const char* pchHit;
     } const aCases[] = {
-        {0, {10, 5}, "[Main Rack]"}, {0, {10, 30}, "A"},   {0, {10, 80}, "B"},
-        {0, {10, 110}, "[Second]"},  {0, {10, 150}, "C"},  {0, {10, 300}, "-"},
+        {0, {10, 5}, "[Main Rack]"},
+        {0, {10, 30}, "A"},
+        {0, {10, 80}, "B"},
+        {0, {10, 110}, "[Second]"},
+        {0, {10, 150}, "C"},
+        {0, {10, 300}, "-"},
         // Scrolled by 40 in a view 100 high: the point refers to what is drawn under it.
-        {40, {10, 5}, "A"},          {40, {10, 30}, "B"},  {40, {10, 65}, "[Second]"},
+        {40, {10, 5}, "A"},
+        {40, {10, 30}, "B"},
+        {40, {10, 65}, "[Second]"},
         {40, {10, 90}, "C"},
     };
     for (const auto& c : aCases)
@@ -115,7 +121,8 @@ TEST_F(SidebarViewTest, TheConnectionsRackIsPinnedToTheBottomAndItsLampIsGreenOn
     struct
     {
         bool bOnline, bPeerUp, bGreen;
-    } const aLamps[] = {{false, false, false}, {false, true, false}, {true, false, false}, {true, true, true}};
+    } const aLamps[] = {
+        {false, false, false}, {false, true, false}, {true, false, false}, {true, true, true}};
     for (const auto& l : aLamps)
     {
         m_pcCore->m_bOnline = l.bOnline;
@@ -169,7 +176,14 @@ TEST_F(SidebarViewTest, DragsMoveDevicesWithinAndBetweenOpenRacks)
         {"down within the rack", false, {10, 30}, {{10, 70}}, {"B", "A"}, {"C"}, {"D"}, true},
         {"last down into the next rack, first", false, {10, 80}, {{10, 105}}, {"A"}, {"B", "C"}, {"D"}, true},
         {"next rack collapsed: the one after", true, {10, 80}, {{10, 105}}, {"A"}, {"C"}, {"B", "D"}, true},
-        {"first up over a header into the rack above", false, {10, 150}, {{10, 105}}, {"A", "B", "C"}, {}, {"D"}, true},
+        {"first up over a header into the rack above",
+         false,
+         {10, 150},
+         {{10, 105}},
+         {"A", "B", "C"},
+         {},
+         {"D"},
+         true},
     };
     for (const auto& c : aCases)
     {

@@ -34,7 +34,10 @@ public:
         return m_nWidth;
     }
     CXPRect cGetTileChannelRect(IGraphicsContext*, const CXPRect&) override { return CXPRect{}; }
-    CXPRect cGetSysMonItemRect(const CXPRect& r) override { return {r.left + 20, r.top + 10, r.left + 60, r.bottom - 30}; }
+    CXPRect cGetSysMonItemRect(const CXPRect& r) override
+    {
+        return {r.left + 20, r.top + 10, r.left + 60, r.bottom - 30};
+    }
     uint32_t ulGetLatestFirmwareVersion() override { return 0; }
     std::wstring strGetLatestFirmwarePath() override { return std::wstring(); }
     uint32_t ulGetDeviceFamily() override { return 77; }

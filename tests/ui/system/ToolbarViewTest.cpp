@@ -27,11 +27,12 @@ TEST_F(ToolbarViewTest, ButtonsChainFromTheLeftAndTheOnlineAndMuteButtonsKeepCle
     using T = CToolbarView;
     // The fixed left group on a 50-high strip.
     toolbar().vResize({0, 0, 1200, 50});
-    const std::pair<int, int32_t> aLeft[] = {{T::BTN_PREFERENCES, 80}, {T::BTN_SAVE, 116},   {T::BTN_OPEN, 152},
-                                             {T::BTN_UNDO, 202},       {T::BTN_REDO, 238},   {T::BTN_ADD_DEVICE, 288},
-                                             {T::BTN_DELETE_DEVICE, 324}, {T::BTN_ADD_RACK, 374},
-                                             {T::BTN_DELETE_RACK, 410}, {T::BTN_SYSMON, 480}, {T::BTN_REMOTE_FILE, 516},
-                                             {T::BTN_SYSTEM_VIEW, 552}, {T::BTN_LINKING, 588}};
+    const std::pair<int, int32_t> aLeft[] = {
+        {T::BTN_PREFERENCES, 80},    {T::BTN_SAVE, 116},        {T::BTN_OPEN, 152},
+        {T::BTN_UNDO, 202},          {T::BTN_REDO, 238},        {T::BTN_ADD_DEVICE, 288},
+        {T::BTN_DELETE_DEVICE, 324}, {T::BTN_ADD_RACK, 374},    {T::BTN_DELETE_RACK, 410},
+        {T::BTN_SYSMON, 480},        {T::BTN_REMOTE_FILE, 516}, {T::BTN_SYSTEM_VIEW, 552},
+        {T::BTN_LINKING, 588}};
     for (const auto& [b, x] : aLeft)
         EXPECT_EQ(nLeft(b), x) << "button " << b;
     EXPECT_EQ(toolbar().pcButton(T::BTN_ONLINE)->cGetControlRect(), (CXPRect{602, 8, 642, 42}));

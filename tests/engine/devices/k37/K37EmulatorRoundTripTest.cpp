@@ -110,7 +110,8 @@ TEST_F(K37EmulatorTest, SettingsSentByOneDeviceComeBackToAnother)
     vConnect(pSender, 1);
     // One message in flight at a time: the identify queued last leaves after every section.
     pSender->vFlashID();
-    ASSERT_TRUE(m_pcEmulator->bWaitForReceived(1, 10s, [](const CReceivedFrame& f) { return f.m_lMethod == 112; }));
+    ASSERT_TRUE(
+        m_pcEmulator->bWaitForReceived(1, 10s, [](const CReceivedFrame& f) { return f.m_lMethod == 112; }));
     pSender->vGoOffline();
 
     CRecordingK37Device* pFetcher = pcAddDevice(201);
@@ -125,7 +126,8 @@ TEST_F(K37EmulatorTest, SettingsSentByOneDeviceComeBackToAnother)
     {
         EXPECT_EQ(vecImageBytes(pFetcher->m_cPresetSettings[p]), vecImageBytes(pSender->m_cPresetSettings[p]))
             << "preset " << p + 1;
-        EXPECT_EQ(pFetcher->m_sPresetMemoryInfo[p].strGetName().sGetString(), "Scene " + std::to_string(p + 1));
+        EXPECT_EQ(pFetcher->m_sPresetMemoryInfo[p].strGetName().sGetString(),
+                  "Scene " + std::to_string(p + 1));
         EXPECT_EQ(pFetcher->m_sPresetMemoryInfo[p].strGetChannelName(4).sGetString(), "Sub L");
     }
     EXPECT_EQ(pFetcher->strGetChannelName(1).sGetString(), "Lectern");
@@ -162,7 +164,8 @@ TEST_F(K37EmulatorTest, SettingsSentByOneDeviceComeBackToAnother)
         {"output 7 low-pass", 10, 3, 2, 9, 0, sent.m_cOutputLowPass[6].m_ulFrequency},
         {"output 2 limiter threshold", 5, 4, 0, 0, 0, sent.m_cLimiter[1].m_lThreshold},
         {"output 4 limiter attack", 7, 4, 1, 0, 0, sent.m_cLimiter[3].m_ulAttack},
-        {"cross-point C -> output 2", 5, 1, 0, pFetcher->m_ulDeviceId, 2, sent.m_cMatrixGain[2 * 8 + 1].m_lGain},
+        {"cross-point C -> output 2", 5, 1, 0, pFetcher->m_ulDeviceId, 2,
+         sent.m_cMatrixGain[2 * 8 + 1].m_lGain},
         {"cross-point C -> output 2 mute", 5, 1, 1, pFetcher->m_ulDeviceId, 2,
          sent.m_cMatrixGain[2 * 8 + 1].m_ucFlags & 1},
         {"output 8 band 6 gain", 11, 3, 1, 6, 0, sent.m_cOutputPEQ[7 * 8 + 6].m_lGain},
