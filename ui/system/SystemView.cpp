@@ -222,13 +222,8 @@ CXPRect CSystemView::cGetFreePlacementRect(uint32_t ulX, uint32_t ulY)
 
 // ---------------------------------------------------------------- creation
 
-void CSystemView::vAddModuleObject(int32_t lDeviceId, const uint8_t*, int32_t lModule, uint64_t ullPosition)
+void CSystemView::vAddDeviceObject(CMoveableObjectControl* p, const CXPRect& r)
 {
-    const CXPRect r = cGetFreePlacementRect(ulLowWord(ullPosition), ulHighWord(ullPosition));
-    auto* p = new CModuleObjectControl(this, r, ParamRef{lDeviceId, -2, -2, 0, lModule, 0}, nullptr,
-                                       COLOUR_MODULE, 0);
-    if (CDevice* pDevice = m_pcCore ? m_pcCore->pcGetDevice(lDeviceId) : nullptr)
-        std::memcpy(p->m_ucMAC, pDevice->m_ucMAC, sizeof p->m_ucMAC);
     vAppendObject(p);
     const uint64_t ullNew = Obj::ullPackPosition(ulViewToWorldX(r.left), ulViewToWorldY(r.top));
     // The object shows its place at once; the device stores a changed one and places it again.
@@ -245,25 +240,23 @@ void CSystemView::vAddModuleObject(int32_t lDeviceId, const uint8_t*, int32_t lM
     PostUIMessage(m_pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
 }
 
+void CSystemView::vAddModuleObject(int32_t lDeviceId, const uint8_t*, int32_t lModule, uint64_t ullPosition)
+{
+    const CXPRect r = cGetFreePlacementRect(ulLowWord(ullPosition), ulHighWord(ullPosition));
+    auto* p = new CModuleObjectControl(this, r, ParamRef{lDeviceId, -2, -2, 0, lModule, 0}, nullptr,
+                                       COLOUR_MODULE, 0);
+    if (CDevice* pDevice = m_pcCore ? m_pcCore->pcGetDevice(lDeviceId) : nullptr)
+        std::memcpy(p->m_ucMAC, pDevice->m_ucMAC, sizeof p->m_ucMAC);
+    vAddDeviceObject(p, r);
+}
+
 void CSystemView::vAddInputChannelObject(int32_t lDeviceId, const uint8_t*, int32_t lInput,
                                          uint64_t ullPosition)
 {
     const CXPRect r = cGetFreePlacementRect(ulLowWord(ullPosition), ulHighWord(ullPosition));
     auto* p = new CInputChannelObjectControl(this, r, ParamRef{lDeviceId, lInput, 400, 0, 0, 0}, nullptr,
                                              COLOUR_INPUT, 0);
-    vAppendObject(p);
-    const uint64_t ullNew = Obj::ullPackPosition(ulViewToWorldX(r.left), ulViewToWorldY(r.top));
-    p->vSetWorldPosition(ullNew);
-    vPlaceObject(p);
-    const ParamRef cStored = p->cGetPositionRef();
-    if (static_cast<uint64_t>(cQuery(cStored).llValue) != ullNew)
-    {
-        CParamValue v(cStored);
-        v.vSetInt64(static_cast<int64_t>(ullNew));
-        std::vector<CXPRect> vecDirty;
-        vSend(v, &vecDirty, this);
-    }
-    PostUIMessage(m_pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+    vAddDeviceObject(p, r);
 }
 
 void CSystemView::vAddGroupObject(int32_t lGroupId, const CXPPoint& cViewPoint)
