@@ -222,14 +222,13 @@ CXPRect CSystemView::cGetFreePlacementRect(uint32_t ulX, uint32_t ulY)
 
 // ---------------------------------------------------------------- creation
 
-void CSystemView::vAddDeviceObject(CMoveableObjectControl* p, const CXPRect& r)
+void CSystemView::vAddDeviceObject(CMoveableObjectControl* p, const CXPRect& r, const ParamRef& cStored)
 {
     vAppendObject(p);
     const uint64_t ullNew = Obj::ullPackPosition(ulViewToWorldX(r.left), ulViewToWorldY(r.top));
     // The object shows its place at once; the device stores a changed one and places it again.
     p->vSetWorldPosition(ullNew);
     vPlaceObject(p);
-    const ParamRef cStored = p->cGetPositionRef();
     if (static_cast<uint64_t>(cQuery(cStored).llValue) != ullNew)
     {
         CParamValue v(cStored);
@@ -247,7 +246,7 @@ void CSystemView::vAddModuleObject(int32_t lDeviceId, const uint8_t*, int32_t lM
                                        COLOUR_MODULE, 0);
     if (CDevice* pDevice = m_pcCore ? m_pcCore->pcGetDevice(lDeviceId) : nullptr)
         std::memcpy(p->m_ucMAC, pDevice->m_ucMAC, sizeof p->m_ucMAC);
-    vAddDeviceObject(p, r);
+    vAddDeviceObject(p, r, p->cGetPositionRef());
 }
 
 void CSystemView::vAddInputChannelObject(int32_t lDeviceId, const uint8_t*, int32_t lInput,
@@ -256,7 +255,7 @@ void CSystemView::vAddInputChannelObject(int32_t lDeviceId, const uint8_t*, int3
     const CXPRect r = cGetFreePlacementRect(ulLowWord(ullPosition), ulHighWord(ullPosition));
     auto* p = new CInputChannelObjectControl(this, r, ParamRef{lDeviceId, lInput, 400, 0, 0, 0}, nullptr,
                                              COLOUR_INPUT, 0);
-    vAddDeviceObject(p, r);
+    vAddDeviceObject(p, r, p->cGetPositionRef());
 }
 
 void CSystemView::vAddGroupObject(int32_t lGroupId, const CXPPoint& cViewPoint)

@@ -195,8 +195,9 @@ public:
 private:
     // Adds a new object to both lists.
     void vAppendObject(CMoveableObjectControl* pObject);
-    // Appends a device's object made at r, shows it there and has the device store its place.
-    void vAddDeviceObject(CMoveableObjectControl* p, const CXPRect& r);
+    // Appends a device's object made at r, shows it there and has the device store its place under
+    // cStored.
+    void vAddDeviceObject(CMoveableObjectControl* p, const CXPRect& r, const ParamRef& cStored);
     // Takes the object out of both lists and every pointer of the panel, then deletes it.
     void vDeleteObject(CMoveableObjectControl* pObject);
     // A device's report for a module or input object (shared by both kinds).
