@@ -228,7 +228,7 @@ TEST_F(CoreComms, OneAdapterGetsThreeSocketsAndTheListenerAndAFoundDeviceJoinsTh
 TEST_F(CoreComms, DiscoveryRepeatsAfterTheFirstDelayThenEveryPeriodWhileOnline)
 {
     m_bAnswerDiscovery = false;
-    core().m_cCommsSettings.m_ulFirstDiscoveryMs = 400;
+    core().m_cCommsSettings.m_ulFirstDiscoveryMs = 500;
     core().m_cCommsSettings.m_ulDiscoveryPeriodMs = 100;
     core().vSetOnline(true);
     ASSERT_TRUE(core().m_bOnline);
@@ -237,7 +237,7 @@ TEST_F(CoreComms, DiscoveryRepeatsAfterTheFirstDelayThenEveryPeriodWhileOnline)
     const std::vector<CPeerFrame> v = m_cDevice.vecFrames(104);
     auto ms = [](Clock::duration d)
     { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-    EXPECT_GE(ms(v[1].tArrived - v[0].tArrived), 350);
+    EXPECT_GE(ms(v[1].tArrived - v[0].tArrived), 400);
     for (size_t i = 2; i < v.size(); ++i)
     {
         EXPECT_GE(ms(v[i].tArrived - v[i - 1].tArrived), 60) << i;

@@ -31,6 +31,10 @@ CScriptedUdpPeer::CScriptedUdpPeer()
     socklen_t len = sizeof addr;
     ::getsockname(m_iSocket, reinterpret_cast<sockaddr*>(&addr), &len);
     m_usPort = ntohs(addr.sin_port);
+    // Arrival times come from the kernel, so a busy machine that reads late does not squeeze the
+    // gaps between frames the tests measure.
+    const int on = 1;
+    ::setsockopt(m_iSocket, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     m_cThread = std::thread([this] { vRun(); });
 }
 
@@ -93,8 +97,17 @@ void CScriptedUdpPeer::vRun()
             continue; // time to look at the stop flag
         sockaddr_in from{};
         socklen_t fromLen = sizeof from;
-        const ssize_t n =
-            ::recvfrom(m_iSocket, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+        iovec iov{buf, sizeof buf};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+        msghdr msg{};
+        msg.msg_name = &from;
+        msg.msg_namelen = fromLen;
+        msg.msg_iov = &iov;
+        msg.msg_iovlen = 1;
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        const ssize_t n = ::recvmsg(m_iSocket, &msg, 0);
+        fromLen = msg.msg_namelen;
         if (n < 16)
             continue;
         CPeerFrame f;
@@ -105,6 +118,18 @@ void CScriptedUdpPeer::vRun()
         const size_t have = size_t(n) - 16;
         f.payload.assign(buf + 16, buf + 16 + (len < have ? len : have));
         f.tArrived = Clock::now();
+        for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS)
+            {
+                timespec ts{};
+                std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
+                const auto tKernel = std::chrono::system_clock::time_point(
+                    std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                        std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
+                const auto late = std::chrono::system_clock::now() - tKernel;
+                if (late > late.zero() && late < std::chrono::seconds(10))
+                    f.tArrived -= std::chrono::duration_cast<Clock::duration>(late);
+            }
         f.usFromPort = ntohs(from.sin_port);
 
         Script fn;
