@@ -57,20 +57,11 @@ void vFreeBatch(std::vector<CParamValue*>* pList)
 } // namespace
 
 CUIMessageDispatcher::CUIMessageDispatcher(AppDelegate& rcApp)
-    : m_rcApp(rcApp), m_pcMeterTimer(std::make_unique<QTimer>())
+    : m_rcApp(rcApp), m_cMeterTimer([this](std::vector<CParamValue*>* pList) { vApplyMeters(pList); })
 {
-    m_pcMeterTimer->setSingleShot(true);
-    m_pcMeterTimer->setInterval(METER_TICK_MS);
-    QObject::connect(m_pcMeterTimer.get(), &QTimer::timeout, m_pcMeterTimer.get(),
-                     [this] { vFlushMeters(); });
 }
 
-CUIMessageDispatcher::~CUIMessageDispatcher()
-{
-    m_pcMeterTimer->stop();
-    for (CParamValue* v : m_vecPendingMeters)
-        delete v;
-}
+CUIMessageDispatcher::~CUIMessageDispatcher() = default;
 
 CCore* CUIMessageDispatcher::pcCore() const
 {
@@ -457,20 +448,17 @@ void CUIMessageDispatcher::OnHandleCoreMessageMultiUpdateParameter(uint64_t data
 void CUIMessageDispatcher::OnHandleCoreMessageMeterUpdateParameter(uint64_t data1, uint64_t)
 {
     std::unique_ptr<std::vector<CParamValue*>> pList(pcFromWord<std::vector<CParamValue*>>(data1));
-    if (!pList)
-        return;
-    // Kept in arrival order: a later reading of the same meter overwrites an earlier one when applied.
-    m_vecPendingMeters.insert(m_vecPendingMeters.end(), pList->begin(), pList->end());
-    if (!m_pcMeterTimer->isActive())
-        m_pcMeterTimer->start();
+    if (pList)
+        m_cMeterTimer.vAdd(*pList);
 }
 
 void CUIMessageDispatcher::vFlushMeters()
 {
-    if (m_vecPendingMeters.empty())
-        return;
-    auto* pList = new std::vector<CParamValue*>(std::move(m_vecPendingMeters));
-    m_vecPendingMeters.clear();
+    m_cMeterTimer.vFlush();
+}
+
+void CUIMessageDispatcher::vApplyMeters(std::vector<CParamValue*>* pList)
+{
     CCore* pCore = pcCore();
     if (!pCore)
     {

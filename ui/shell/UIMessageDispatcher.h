@@ -5,6 +5,8 @@
 // message was queued (its life token), so a message for a gone panel or device is dropped even when
 // a new one has taken the address.
 
+#include "ui/panels/common/PanelMeterTimer.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,8 +30,8 @@ public:
 
     // Meter readings of every device wait here and are applied together by one shared timer, so
     // each panel repaints its dirty meter rectangles at most once a tick however many units report.
-    static constexpr int METER_TICK_MS = 33; // 30 Hz
-    QTimer* pcMeterTimer() const { return m_pcMeterTimer.get(); }
+    static constexpr int METER_TICK_MS = CPanelMeterTimer::TICK_MS; // 30 Hz
+    QTimer* pcMeterTimer() const { return m_cMeterTimer.pcGetTimer(); }
     // Applies the readings waiting now (the timer's tick).
     void vFlushMeters();
 
@@ -43,6 +45,8 @@ public:
     CBaseControlPanel* pcLivePanel(uint64_t ullWord) const;
 
 private:
+    // One tick's readings applied to every panel through the core (owns the list).
+    void vApplyMeters(std::vector<CParamValue*>* pList);
     // True when the object the word once named has ended since the message was queued.
     bool bStale(uint64_t ullWord) const;
     // The floating window whose panel key is the word; when the word is stale only a window whose
@@ -82,8 +86,7 @@ private:
     void OnHandleMainThreadCall(uint64_t data1, uint64_t data2);
 
     AppDelegate& m_rcApp;
-    std::unique_ptr<QTimer> m_pcMeterTimer;
-    std::vector<CParamValue*> m_vecPendingMeters; // owned until applied or freed
-    uint64_t m_ullToken = 0;                      // life token of the message being handled
-    bool m_bInSend = false; // the message is a send made on the main thread (its sender waits)
+    CPanelMeterTimer m_cMeterTimer; // the shared meter timer and the readings waiting for it
+    uint64_t m_ullToken = 0;        // life token of the message being handled
+    bool m_bInSend = false;         // the message is a send made on the main thread (its sender waits)
 };

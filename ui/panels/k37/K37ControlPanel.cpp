@@ -22,9 +22,7 @@
 #include "ui/toolkit/PEQControl.h"
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
-
-#include <QCoreApplication>
-#include <QThread>
+#include "ui/panels/common/ChannelStripBuilder.h"
 
 #include <algorithm>
 #include <array>
@@ -93,12 +91,12 @@ constexpr const char* s_apszImageNames[IMG_COUNT] = {
     "K37Logo_224SVG",
 };
 
-int32_t s_nSharedImageCount = 0;
-std::array<std::unique_ptr<CXPImage>, IMG_COUNT> s_apcImages;
+// Main thread only, as panels are built and deleted there.
+CSharedImageCache s_cImages(s_apszImageNames, IMG_COUNT);
 
 CXPImage* pcImage(ESharedImage e)
 {
-    return s_apcImages[e].get();
+    return s_cImages.pcImage(e);
 }
 
 constexpr uint32_t ALL_VIEWS = 0x3F;
@@ -150,19 +148,10 @@ std::string strTitlePrefix(const CK37Device& d)
 
 // ---------------------------------------------------------------- construction
 
-template <class T> T* CK37ControlPanel::pcAdd(T* pcControl, uint32_t ulViews, bool bMeter)
-{
-    m_vecControls.push_back(pcControl);
-    for (uint32_t v = 0; v < NUM_VIEWS; ++v)
-        if (ulViews & (1u << v))
-            m_vecViewControls[v].push_back(pcControl);
-    if (bMeter)
-        m_vecMeterControls.push_back(pcControl);
-    return pcControl;
-}
-
 CK37ControlPanel::CK37ControlPanel(CK37Device* pDevice, CCore* pCore)
-    : CBaseControlPanel(pCore), m_pcDevice(pDevice)
+    : CFamilyControlPanel(pCore, {VIEW_OVERVIEW, VIEW_EQ, VIEW_DEQ, VIEW_PRESETS, VIEW_SYSTEM, VIEW_MONITOR},
+                          VIEW_OVERVIEW),
+      m_pcDevice(pDevice), m_cImageShare(s_cImages)
 {
     m_cTextStyle.vSet("Oxygen", CXPColour(0xFFFFFFFF), 8.0f);
     m_cMinSize = CXPPoint{iScale(840), iScale(700)};
@@ -172,7 +161,6 @@ CK37ControlPanel::CK37ControlPanel(CK37Device* pDevice, CCore* pCore)
     m_ulInputs = std::min<uint32_t>(m_pcDevice->ulGetNumInputs(), MAX_INPUTS);
     m_ulOutputs = std::min<uint32_t>(m_pcDevice->ulGetNumOutputs(), MAX_OUTPUTS);
 
-    vLoadSharedImages();
     vBuildHeader();
     vBuildChannelStrips();
     for (uint32_t i = 0; i < m_ulInputs; ++i)
@@ -189,33 +177,25 @@ CK37ControlPanel::CK37ControlPanel(CK37Device* pDevice, CCore* pCore)
                 m_pcPEQGraph[m_ulInputs + o]->m_vecOverlayGraphs.push_back(m_pcPEQGraph[m_ulInputs + p]);
     vBuildDEQ();
     vBuildPresetsAndSystem();
+    vBuildLockRules();
 
-    vSetViewOnMain(VIEW_OVERVIEW);
+    vSwitchView(VIEW_OVERVIEW);
 }
 
 CK37ControlPanel::~CK37ControlPanel()
 {
+    // The controls go before the image share they show is given back.
     vDeleteControls();
-    if (--s_nSharedImageCount == 0)
-        for (auto& pc : s_apcImages)
-            pc.reset();
-}
-
-void CK37ControlPanel::vLoadSharedImages()
-{
-    if (s_nSharedImageCount++ == 0)
-        for (size_t i = 0; i < IMG_COUNT; ++i)
-            s_apcImages[i] = std::make_unique<CXPImage>(s_apszImageNames[i]);
 }
 
 int32_t CK37ControlPanel::nGetSharedImageCount()
 {
-    return s_nSharedImageCount;
+    return s_cImages.nGetUserCount();
 }
 
 bool CK37ControlPanel::bSharedImagesLoaded()
 {
-    return s_apcImages[0] != nullptr;
+    return s_cImages.bIsLoaded();
 }
 
 void CK37ControlPanel::vBuildHeader()
@@ -226,20 +206,20 @@ void CK37ControlPanel::vBuildHeader()
 
     auto pcViewButton = [&](int32_t lMthd, const char* pchCaption)
     {
-        auto* pc = pcAdd(new CButtonControl(this, cSize(50, 20), cDeviceRef(lDev, 0, lMthd), nullptr,
-                                            pcOnImage, ulAccent, 0),
-                         ALL_VIEWS);
+        auto* pc = pcAddControl(new CButtonControl(this, cSize(50, 20), cDeviceRef(lDev, 0, lMthd), nullptr,
+                                                   pcOnImage, ulAccent, 0),
+                                ALL_VIEWS);
         pc->m_strCaption = CXPString(pchCaption);
         pc->m_iFontSize = 9;
         return pc;
     };
 
-    m_pcIdentifyButton =
-        pcAdd(new CButtonControl(this, cSize(50, 23), cDeviceRef(lDev, 0, 11), nullptr, nullptr, ulAccent, 0),
-              ALL_VIEWS);
+    m_pcIdentifyButton = pcAddControl(
+        new CButtonControl(this, cSize(50, 23), cDeviceRef(lDev, 0, 11), nullptr, nullptr, ulAccent, 0),
+        ALL_VIEWS);
     m_pcIdentifyButton->m_strCaption = CXPString("ID");
     m_pcIdentifyButton->m_iFontSize = 9;
-    m_pcOnlineStatusText = pcAdd(
+    m_pcOnlineStatusText = pcAddControl(
         new CTextControl(this, cSize(100, 25), cDeviceRef(lDev, 0, 35), 0, 0, nullptr, 0x80004), ALL_VIEWS);
     m_pcOnlineStatusText->m_cTextStyle.m_iSize = 1800;
     m_pcEQViewButton = pcViewButton(1, "EQ");
@@ -247,18 +227,18 @@ void CK37ControlPanel::vBuildHeader()
     m_pcPresetsViewButton = pcViewButton(3, "Presets");
     m_pcSystemViewButton = pcViewButton(4, "System");
     m_pcMonitorViewButton = pcViewButton(5, "Monitor");
-    m_pcRoutingModeText = pcAdd(
+    m_pcRoutingModeText = pcAddControl(
         new CTextControl(this, cSize(300, 15), cDeviceRef(lDev, 0, 22), 0, 0, nullptr, 0x440004), ALL_VIEWS);
-    m_pcPresetNameText = pcAdd(
+    m_pcPresetNameText = pcAddControl(
         new CTextControl(this, cSize(300, 15), cDeviceRef(lDev, 0, 30), 0, 0, nullptr, 0x440004), ALL_VIEWS);
     m_pcRoutingViewButton = pcViewButton(8, "Routing");
     m_pcLimitersViewButton = pcViewButton(9, "Limiters");
 
-    m_pcRoutingWizardButton = pcAdd(
+    m_pcRoutingWizardButton = pcAddControl(
         new CButtonControl(this, cSize(100, 15), cDeviceRef(lDev, 0, 21), nullptr, nullptr, ulAccent, 0), 1u);
     m_pcRoutingWizardButton->m_strCaption = CXPString("Routing Wizard");
     m_pcRoutingWizardButton->m_iFontSize = 8;
-    m_pcBandCurvesButton = pcAdd(
+    m_pcBandCurvesButton = pcAddControl(
         new CButtonControl(this, cSize(100, 15), cDeviceRef(lDev, 0, 32), nullptr, pcOnImage, ulAccent, 0),
         2u);
     m_pcBandCurvesButton->m_strCaption = CXPString("Show Global EQ");
@@ -288,101 +268,163 @@ void CK37ControlPanel::vBuildChannelStrips()
     const bool bLettered = m_pcDevice->bHasLetteredOutputs();
     const int32_t lMaxGain = m_pcDevice->nGetMaxGain();
     const int32_t lMaxInputGain = m_pcDevice->nGetMaxInputGain();
+    using B = CChannelStripBuilder;
+    using S = CChannelStripBuilder::SStrip;
+    const uint64_t V0 = 1u, V05 = 0x21u, V12 = 0x6u, V5 = 0x20u;
 
-    auto pcText = [&](const ParamRef& r, int32_t w, int32_t lMin, int32_t lMax, uint32_t ulViews,
-                      uint32_t ulFlags = TEXT_FLAGS)
-    { return pcAdd(new CTextControl(this, cSize(w, 15), r, lMin, lMax, nullptr, ulFlags), ulViews); };
-    const uint32_t V0 = 1u, V05 = 0x21u;
+    auto pcText = [&](const ParamRef& r, int32_t w, int32_t lMin, int32_t lMax, uint32_t ulFlags = TEXT_FLAGS)
+    { return new CTextControl(this, cSize(w, 15), r, lMin, lMax, nullptr, ulFlags); };
 
-    for (uint32_t ch = 0; ch < ulNumChannels(); ++ch)
-    {
-        const bool bInput = ch < m_ulInputs;
-        const uint32_t out = ch - m_ulInputs;
-        const int32_t c = static_cast<int32_t>(bInput ? ch : MAX_INPUTS + out); // the device's channel index
-        m_pcChannelTitleText[ch] = pcAdd(
-            new CTextControl(this, cSize(250, 25), cDeviceRef(lDev, c, 29), 0, 0, nullptr, 0x840004), 0x6u);
-        m_pcChannelTitleText[ch]->m_cTextStyle.m_iSize = 1100;
-        m_pcChannelSelectButton[ch] = pcAdd(
-            new CButtonControl(this, cSize(30, 20), cDeviceRef(lDev, c, 6), nullptr, pcOnImage, ulAccent, 0),
-            0x6u);
-        char chCaption[3] = {};
-        if (bInput)
-            chCaption[0] = static_cast<char>('A' + ch);
-        else
-            chCaption[0] = static_cast<char>(bLettered ? 'A' + out : '1' + out);
-        m_pcChannelSelectButton[ch]->m_strCaption = CXPString(chCaption);
-        m_pcGainText[ch] = pcText(ParamRef{lDev, c, 0, 0, 0, 0}, 52, -3000, 1500, V05);
-        m_pcGainFader[ch] =
-            pcAdd(new CFaderControl(this, cSize(24, 200), pcImage(bInput ? IMG_FADER_BLUE : IMG_FADER_RED),
-                                    ParamRef{lDev, c, 0, 0, 0, 0}, 0, 1500, -3000),
-                  V05);
-        m_pcLevelMeter[ch] =
-            pcAdd(new CMeterControl(this, cSize(12, 200), ParamRef{lDev, c, 7, 0, 0, 0}, 0, 3000), V0, true);
-        m_pcMonitorLevelMeter[ch] = pcAdd(
-            new CMeterControl(this, cSize(15, 200), ParamRef{lDev, c, 7, 0, 0, 0}, 2, 3000), 0x20u, true);
-        if (!bInput)
-        {
-            m_pcGainReductionMeter[out] = pcAdd(
-                new CGRMeterControl(this, cSize(12, 30), ParamRef{lDev, c, 8, 0, 0, 0}, 0, 1000), V0, true);
-            m_pcMonitorGRMeter[out] =
-                pcAdd(new CGRMeterControl(this, cSize(15, 200), ParamRef{lDev, c, 8, 0, 0, 0}, 1, 1000),
-                      0x20u, true);
-        }
-        m_pcChannelNameText[ch] = pcText(cDeviceRef(lDev, c, 20), 60, 0, 0, V05);
-        m_pcChannelNameText[ch]->m_cTextStyle.m_iSize = 800;
-        m_pcMuteButton[ch] =
-            pcAdd(new CButtonControl(this, cSize(52, 15), ParamRef{lDev, c, 0, 1, 0, 0},
-                                     pcImage(IMG_MUTE_OFF), pcImage(IMG_MUTE_ON), 0xFF800000, 0),
-                  V05);
-        m_pcDelayText[ch] = pcText(ParamRef{lDev, c, 2, 0, 0, 0}, 60, 0, 1300000, V05);
-        m_pcPolarityButton[ch] =
-            pcAdd(new CButtonControl(this, cSize(52, 15), ParamRef{lDev, c, 0, 2, 0, 0},
-                                     pcImage(IMG_POLARITY_OFF), pcImage(IMG_POLARITY_ON), 0xFFD0D000, 0x40),
-                  V05);
-        if (bInput)
-        {
-            m_pcCompGraph[ch] =
-                pcAdd(new CCompGraphControl(this, cSize(52, 52), ParamRef{lDev, c, 5, 0, 0, 0}, 1, lMaxGain,
-                                            lMaxGain - 5200, 0xFFCCCCCC, m_ulGraphColour),
-                      V0, true);
-            m_pcCompThresholdText[ch] =
-                pcText(ParamRef{lDev, c, 5, 0, 0, 0}, 52, lMaxGain - 5200, lMaxGain, V0);
-            m_pcCompAttackText[ch] = pcText(ParamRef{lDev, c, 5, 2, 0, 0}, 52, 100, 100000, V0);
-            m_pcCompReleaseText[ch] = pcText(ParamRef{lDev, c, 5, 3, 0, 0}, 52, 200, 720000, V0);
-            m_pcCompRatioText[ch] = pcText(ParamRef{lDev, c, 5, 1, 0, 0}, 52, 1, 16, V0);
-            m_pcCompKneeText[ch] = pcText(ParamRef{lDev, c, 5, 4, 0, 0}, 52, 0, 1200, V0, 0x14A3101);
-            for (uint32_t o = 0; o < m_ulOutputs; ++o)
-            {
-                const ParamRef r{lDev, static_cast<int32_t>(MAX_INPUTS + o), 1, 0, lDev, c};
-                auto* pcKnob = pcAdd(new CKnobControl(this, cSize(34, 34), nullptr, r, 0, -4500, 0), V0);
-                pcKnob->m_iArcWidth = 6;
-                m_pcMatrixGainKnob[ch][o] = pcKnob;
-                m_pcMatrixGainText[ch][o] = pcText(r, 52, -4500, 0, V0);
-                m_pcMatrixRouteButton[ch][o] =
-                    pcAdd(new CButtonControl(this, cSize(38, 38), ParamRef{lDev, r.ulChIdx, 1, 1, lDev, c},
-                                             pcImage(IMG_ROUTING_OFF), pcImage(IMG_ROUTING_ON), 0, 0xC),
-                          V0);
-            }
-        }
-        else
-        {
-            m_pcLimiterAutoButton[out] =
-                pcAdd(new CButtonControl(this, cSize(52, 22), ParamRef{lDev, c, 4, 5, 0, 0},
-                                         pcImage(IMG_AUTO_OFF), pcImage(IMG_AUTO_ON), 0, 0x40),
-                      V0);
-            m_pcLimiterThresholdText[out] =
-                pcText(ParamRef{lDev, c, 4, 0, 0, 0}, 52, -3000, lMaxInputGain, V05);
-            m_pcLimiterAttackText[out] = pcText(ParamRef{lDev, c, 4, 1, 0, 0}, 52, 100, 100000, V0);
-            m_pcLimiterReleaseText[out] = pcText(ParamRef{lDev, c, 4, 2, 0, 0}, 52, 2, 32, V0);
-            m_pcClipThresholdText[out] = pcText(ParamRef{lDev, c, 4, 3, 0, 0}, 52, 200, 1200, V0);
-            m_pcClipReleaseText[out] = pcText(ParamRef{lDev, c, 4, 4, 0, 0}, 52, 2, 32, V0);
-        }
+    // One column per channel, inputs first; the device numbers outputs from MAX_INPUTS.
+    const CChannelStripBuilder cBuilder(*this, lDev, m_ulInputs, m_ulOutputs,
+                                        static_cast<int32_t>(MAX_INPUTS));
+    cBuilder.vBuild({
+        {B::BOTH, V12, false,
+         [&](const S& s)
+         {
+             auto* pc = m_pcChannelTitleText[s.ulStrip] = new CTextControl(
+                 this, cSize(250, 25), cDeviceRef(lDev, s.lChannel, 29), 0, 0, nullptr, 0x840004);
+             pc->m_cTextStyle.m_iSize = 1100;
+             return pc;
+         }},
+        {B::BOTH, V12, false,
+         [&](const S& s)
+         {
+             auto* pc = m_pcChannelSelectButton[s.ulStrip] = new CButtonControl(
+                 this, cSize(30, 20), cDeviceRef(lDev, s.lChannel, 6), nullptr, pcOnImage, ulAccent, 0);
+             char chCaption[3] = {};
+             if (s.bInput)
+                 chCaption[0] = static_cast<char>('A' + s.ulIndex);
+             else
+                 chCaption[0] = static_cast<char>(bLettered ? 'A' + s.ulIndex : '1' + s.ulIndex);
+             pc->m_strCaption = CXPString(chCaption);
+             return pc;
+         }},
+        {B::BOTH, V05, false,
+         [&](const S& s) { return m_pcGainText[s.ulStrip] = pcText(s.cRef(0, 0), 52, -3000, 1500); }},
+        {B::BOTH, V05, false,
+         [&](const S& s)
+         {
+             return m_pcGainFader[s.ulStrip] = new CFaderControl(
+                        this, cSize(24, 200), pcImage(s.bInput ? IMG_FADER_BLUE : IMG_FADER_RED),
+                        s.cRef(0, 0), 0, 1500, -3000);
+         }},
+        {B::BOTH, V0, true,
+         [&](const S& s) {
+             return m_pcLevelMeter[s.ulStrip] =
+                        new CMeterControl(this, cSize(12, 200), s.cRef(7, 0), 0, 3000);
+         }},
+        {B::BOTH, V5, true,
+         [&](const S& s)
+         {
+             return m_pcMonitorLevelMeter[s.ulStrip] =
+                        new CMeterControl(this, cSize(15, 200), s.cRef(7, 0), 2, 3000);
+         }},
+        {B::OUTPUTS, V0, true,
+         [&](const S& s)
+         {
+             return m_pcGainReductionMeter[s.ulIndex] =
+                        new CGRMeterControl(this, cSize(12, 30), s.cRef(8, 0), 0, 1000);
+         }},
+        {B::OUTPUTS, V5, true,
+         [&](const S& s) {
+             return m_pcMonitorGRMeter[s.ulIndex] =
+                        new CGRMeterControl(this, cSize(15, 200), s.cRef(8, 0), 1, 1000);
+         }},
+        {B::BOTH, V05, false,
+         [&](const S& s)
+         {
+             auto* pc = m_pcChannelNameText[s.ulStrip] = pcText(cDeviceRef(lDev, s.lChannel, 20), 60, 0, 0);
+             pc->m_cTextStyle.m_iSize = 800;
+             return pc;
+         }},
+        {B::BOTH, V05, false,
+         [&](const S& s)
+         {
+             return m_pcMuteButton[s.ulStrip] =
+                        new CButtonControl(this, cSize(52, 15), s.cRef(0, 1), pcImage(IMG_MUTE_OFF),
+                                           pcImage(IMG_MUTE_ON), 0xFF800000, 0);
+         }},
+        {B::BOTH, V05, false,
+         [&](const S& s) { return m_pcDelayText[s.ulStrip] = pcText(s.cRef(2, 0), 60, 0, 1300000); }},
+        {B::BOTH, V05, false,
+         [&](const S& s)
+         {
+             return m_pcPolarityButton[s.ulStrip] =
+                        new CButtonControl(this, cSize(52, 15), s.cRef(0, 2), pcImage(IMG_POLARITY_OFF),
+                                           pcImage(IMG_POLARITY_ON), 0xFFD0D000, 0x40);
+         }},
+        // The input's compressor and its row of the matrix.
+        {B::INPUTS, V0, true,
+         [&](const S& s)
+         {
+             return m_pcCompGraph[s.ulIndex] =
+                        new CCompGraphControl(this, cSize(52, 52), s.cRef(5, 0), 1, lMaxGain, lMaxGain - 5200,
+                                              0xFFCCCCCC, m_ulGraphColour);
+         }},
+        {B::INPUTS, V0, false,
+         [&](const S& s)
+         { return m_pcCompThresholdText[s.ulIndex] = pcText(s.cRef(5, 0), 52, lMaxGain - 5200, lMaxGain); }},
+        {B::INPUTS, V0, false,
+         [&](const S& s) { return m_pcCompAttackText[s.ulIndex] = pcText(s.cRef(5, 2), 52, 100, 100000); }},
+        {B::INPUTS, V0, false,
+         [&](const S& s) { return m_pcCompReleaseText[s.ulIndex] = pcText(s.cRef(5, 3), 52, 200, 720000); }},
+        {B::INPUTS, V0, false,
+         [&](const S& s) { return m_pcCompRatioText[s.ulIndex] = pcText(s.cRef(5, 1), 52, 1, 16); }},
+        {B::INPUTS, V0, false,
+         [&](const S& s)
+         { return m_pcCompKneeText[s.ulIndex] = pcText(s.cRef(5, 4), 52, 0, 1200, 0x14A3101); }},
+        {B::INPUTS, V0, false,
+         [&](const S& s) -> CBaseControl*
+         {
+             const uint32_t in = s.ulIndex;
+             for (uint32_t o = 0; o < m_ulOutputs; ++o)
+             {
+                 const ParamRef r{lDev, static_cast<int32_t>(MAX_INPUTS + o), 1, 0, lDev, s.lChannel};
+                 auto* pcKnob =
+                     pcAddControl(new CKnobControl(this, cSize(34, 34), nullptr, r, 0, -4500, 0), V0);
+                 pcKnob->m_iArcWidth = 6;
+                 m_pcMatrixGainKnob[in][o] = pcKnob;
+                 m_pcMatrixGainText[in][o] = pcAddControl(pcText(r, 52, -4500, 0), V0);
+                 m_pcMatrixRouteButton[in][o] =
+                     pcAddControl(new CButtonControl(
+                                      this, cSize(38, 38), ParamRef{lDev, r.ulChIdx, 1, 1, lDev, s.lChannel},
+                                      pcImage(IMG_ROUTING_OFF), pcImage(IMG_ROUTING_ON), 0, 0xC),
+                                  V0);
+             }
+             return nullptr; // added above
+         }},
+        // The output's limiter.
+        {B::OUTPUTS, V0, false,
+         [&](const S& s)
+         {
+             return m_pcLimiterAutoButton[s.ulIndex] =
+                        new CButtonControl(this, cSize(52, 22), s.cRef(4, 5), pcImage(IMG_AUTO_OFF),
+                                           pcImage(IMG_AUTO_ON), 0, 0x40);
+         }},
+        {B::OUTPUTS, V05, false,
+         [&](const S& s)
+         { return m_pcLimiterThresholdText[s.ulIndex] = pcText(s.cRef(4, 0), 52, -3000, lMaxInputGain); }},
+        {B::OUTPUTS, V0, false,
+         [&](const S& s)
+         { return m_pcLimiterAttackText[s.ulIndex] = pcText(s.cRef(4, 1), 52, 100, 100000); }},
+        {B::OUTPUTS, V0, false,
+         [&](const S& s) { return m_pcLimiterReleaseText[s.ulIndex] = pcText(s.cRef(4, 2), 52, 2, 32); }},
+        {B::OUTPUTS, V0, false,
+         [&](const S& s) { return m_pcClipThresholdText[s.ulIndex] = pcText(s.cRef(4, 3), 52, 200, 1200); }},
+        {B::OUTPUTS, V0, false,
+         [&](const S& s) { return m_pcClipReleaseText[s.ulIndex] = pcText(s.cRef(4, 4), 52, 2, 32); }},
         // Clicking the thumbnail opens the EQ view on its channel; its curves come with the EQ.
-        auto* pcThumb = new CEQButtonControl(this, cSize(50, 30), cDeviceRef(lDev, 0, 1, 1, c), nullptr,
-                                             nullptr, 0xFF008000, 0x10001);
-        pcThumb->m_cCurveColour = CXPColour(0xFFD0D0D0);
-        m_pcEQThumbnail[ch] = pcAdd(pcThumb, V05);
-    }
+        {B::BOTH, V05, false,
+         [&](const S& s)
+         {
+             auto* pc = m_pcEQThumbnail[s.ulStrip] =
+                 new CEQButtonControl(this, cSize(50, 30), cDeviceRef(lDev, 0, 1, 1, s.lChannel), nullptr,
+                                      nullptr, 0xFF008000, 0x10001);
+             pc->m_cCurveColour = CXPColour(0xFFD0D0D0);
+             return pc;
+         }},
+    });
 }
 
 void CK37ControlPanel::vBuildInputEQ(uint32_t in)
@@ -394,17 +436,18 @@ void CK37ControlPanel::vBuildInputEQ(uint32_t in)
     const bool bSetS = bInBrandSetS(*m_pcDevice);
     const uint32_t V1 = 2u;
 
-    CPEQControl* pcGraph = pcAdd(new CPEQControl(this, cSize(15, 15), ParamRef{lDev, c, 3, 99, 0, 0}, 0), V1);
+    CPEQControl* pcGraph =
+        pcAddControl(new CPEQControl(this, cSize(15, 15), ParamRef{lDev, c, 3, 99, 0, 0}, 0), V1);
     pcGraph->m_cBackgroundColour = CXPColour(m_ulGraphColour);
     pcGraph->m_cSumColour = CXPColour(0xFFD0D0D0);
     pcGraph->m_cPhaseColour = CXPColour(m_ulPhaseColour);
     pcGraph->m_cSelectedAreaColour = CXPColour(ulGetBackgroundColour());
     m_pcPEQGraph[in] = pcGraph;
     m_pcInputEQBypassButton[in] =
-        pcAdd(new CButtonControl(this, cSize(50, 20), ParamRef{lDev, c, -1, 33, 0, 0},
-                                 pcImage(IMG_BYPASS_OFF), pcImage(IMG_BYPASS_ON), 0, 0),
-              V1);
-    m_pcForceFlatButton[in] = pcAdd(
+        pcAddControl(new CButtonControl(this, cSize(50, 20), ParamRef{lDev, c, -1, 33, 0, 0},
+                                        pcImage(IMG_BYPASS_OFF), pcImage(IMG_BYPASS_ON), 0, 0),
+                     V1);
+    m_pcForceFlatButton[in] = pcAddControl(
         new CButtonControl(this, cSize(50, 20), cDeviceRef(lDev, -1, 34, c), nullptr, pcOnImage, 0, 0), V1);
     m_pcForceFlatButton[in]->m_strCaption = CXPString("Force Flat");
     m_pcForceFlatButton[in]->m_iFontSize = 7;
@@ -413,41 +456,42 @@ void CK37ControlPanel::vBuildInputEQ(uint32_t in)
     {
         const int32_t lb = static_cast<int32_t>(b);
         m_pcInputBandTypeButton[in][b] =
-            pcAdd(new CEQTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, lb, 0}, nullptr,
-                                           nullptr, ulAccent, bSetS ? 0x2000u : 0x1000u),
-                  V1);
+            pcAddControl(new CEQTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, lb, 0},
+                                                  nullptr, nullptr, ulAccent, bSetS ? 0x2000u : 0x1000u),
+                         V1);
         m_pcInputBandGainText[in][b] =
-            pcAdd(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 1, lb, 0}, -3000, 1500, nullptr,
-                                   TEXT_FLAGS),
-                  V1);
+            pcAddControl(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 1, lb, 0}, -3000, 1500,
+                                          nullptr, TEXT_FLAGS),
+                         V1);
         m_pcInputBandFreqText[in][b] =
-            pcAdd(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 2, lb, 0}, 2000, 2000000,
-                                   nullptr, TEXT_FLAGS),
-                  V1);
+            pcAddControl(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 2, lb, 0}, 2000, 2000000,
+                                          nullptr, TEXT_FLAGS),
+                         V1);
         m_pcInputBandQText[in][b] =
-            pcAdd(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 3, lb, 0}, 40, 12800, nullptr,
-                                   TEXT_FLAGS),
-                  V1);
+            pcAddControl(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 3, lb, 0}, 40, 12800,
+                                          nullptr, TEXT_FLAGS),
+                         V1);
         m_pcInputBandBypassButton[in][b] =
-            pcAdd(new CButtonControl(this, cSize(50, 20), ParamRef{lDev, c, 3, 5, lb, 0},
-                                     pcImage(IMG_BYPASS_OFF), pcImage(IMG_BYPASS_ON), 0, 0),
-                  V1);
+            pcAddControl(new CButtonControl(this, cSize(50, 20), ParamRef{lDev, c, 3, 5, lb, 0},
+                                            pcImage(IMG_BYPASS_OFF), pcImage(IMG_BYPASS_ON), 0, 0),
+                         V1);
         if (CFilterObj* pcBand = m_pcDevice->pcGetChannelObject(in, b))
             pcGraph->vAddCurve(pcBand), pcThumb->vAddCurve(pcBand);
     }
     if (CFilterObj* pcHPF = m_pcDevice->pcGetChannelObject(in, 6))
         pcGraph->vAddCurve(pcHPF), pcThumb->vAddCurve(pcHPF);
     m_pcInputHPFTypeButton[in] =
-        pcAdd(new CXoverTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, 6, 0}, nullptr,
-                                          nullptr, ulAccent, bSetS ? 0xA000u : 0x3000u),
-              V1);
-    m_pcInputHPFFreqText[in] = pcAdd(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 2, 6, 0},
-                                                      1000, 2000000, nullptr, TEXT_FLAGS),
-                                     V1);
+        pcAddControl(new CXoverTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, 6, 0}, nullptr,
+                                                 nullptr, ulAccent, bSetS ? 0xA000u : 0x3000u),
+                     V1);
+    m_pcInputHPFFreqText[in] =
+        pcAddControl(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 2, 6, 0}, 1000, 2000000,
+                                      nullptr, TEXT_FLAGS),
+                     V1);
     m_pcInputHPFBypassButton[in] =
-        pcAdd(new CButtonControl(this, cSize(50, 20), ParamRef{lDev, c, 3, 5, 6, 0}, pcImage(IMG_BYPASS_OFF),
-                                 pcImage(IMG_BYPASS_ON), 0, 0),
-              V1);
+        pcAddControl(new CButtonControl(this, cSize(50, 20), ParamRef{lDev, c, 3, 5, 6, 0},
+                                        pcImage(IMG_BYPASS_OFF), pcImage(IMG_BYPASS_ON), 0, 0),
+                     V1);
 }
 
 void CK37ControlPanel::vBuildOutputEQ(uint32_t out)
@@ -459,17 +503,18 @@ void CK37ControlPanel::vBuildOutputEQ(uint32_t out)
     const bool bSetS = bInBrandSetS(*m_pcDevice);
     const uint32_t V1 = 2u;
 
-    CPEQControl* pcGraph = pcAdd(new CPEQControl(this, cSize(15, 15), ParamRef{lDev, c, 3, 99, 0, 0}, 0), V1);
+    CPEQControl* pcGraph =
+        pcAddControl(new CPEQControl(this, cSize(15, 15), ParamRef{lDev, c, 3, 99, 0, 0}, 0), V1);
     pcGraph->m_cBackgroundColour = CXPColour(m_ulGraphColour);
     pcGraph->m_cSumColour = CXPColour(0xFFD0D0D0);
     pcGraph->m_cPhaseColour = CXPColour(m_ulPhaseColour);
     pcGraph->m_cSelectedAreaColour = CXPColour(ulGetBackgroundColour());
     m_pcPEQGraph[ch] = pcGraph;
     m_pcOutputEQBypassButton[out] =
-        pcAdd(new CButtonControl(this, cSize(50, 20), ParamRef{lDev, c, -1, 33, 0, 0},
-                                 pcImage(IMG_BYPASS_OFF), pcImage(IMG_BYPASS_ON), 0, 0),
-              V1);
-    m_pcForceFlatButton[ch] = pcAdd(
+        pcAddControl(new CButtonControl(this, cSize(50, 20), ParamRef{lDev, c, -1, 33, 0, 0},
+                                        pcImage(IMG_BYPASS_OFF), pcImage(IMG_BYPASS_ON), 0, 0),
+                     V1);
+    m_pcForceFlatButton[ch] = pcAddControl(
         new CButtonControl(this, cSize(50, 20), cDeviceRef(lDev, -1, 34, c), nullptr, pcOnImage, 0, 0), V1);
     m_pcForceFlatButton[ch]->m_strCaption = CXPString("Force Flat");
     m_pcForceFlatButton[ch]->m_iFontSize = 7;
@@ -479,25 +524,25 @@ void CK37ControlPanel::vBuildOutputEQ(uint32_t out)
     {
         const int32_t lb = static_cast<int32_t>(b);
         m_pcOutputBandTypeButton[out][b] =
-            pcAdd(new CEQTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, lb, 0}, nullptr,
-                                           nullptr, ulAccent, bSetS ? 0x2000u : 0x1000u),
-                  V1);
+            pcAddControl(new CEQTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, lb, 0},
+                                                  nullptr, nullptr, ulAccent, bSetS ? 0x2000u : 0x1000u),
+                         V1);
         m_pcOutputBandGainText[out][b] =
-            pcAdd(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 1, lb, 0}, -3000, 1500, nullptr,
-                                   TEXT_FLAGS),
-                  V1);
+            pcAddControl(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 1, lb, 0}, -3000, 1500,
+                                          nullptr, TEXT_FLAGS),
+                         V1);
         m_pcOutputBandFreqText[out][b] =
-            pcAdd(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 2, lb, 0}, 2000, 2000000,
-                                   nullptr, TEXT_FLAGS),
-                  V1);
+            pcAddControl(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 2, lb, 0}, 2000, 2000000,
+                                          nullptr, TEXT_FLAGS),
+                         V1);
         m_pcOutputBandQText[out][b] =
-            pcAdd(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 3, lb, 0}, 40, 12800, nullptr,
-                                   TEXT_FLAGS),
-                  V1);
+            pcAddControl(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 3, lb, 0}, 40, 12800,
+                                          nullptr, TEXT_FLAGS),
+                         V1);
         m_pcOutputBandBypassButton[out][b] =
-            pcAdd(new CButtonControl(this, cSize(50, 20), ParamRef{lDev, c, 3, 5, lb, 0},
-                                     pcImage(IMG_BYPASS_OFF), pcImage(IMG_BYPASS_ON), 0, 0),
-                  V1);
+            pcAddControl(new CButtonControl(this, cSize(50, 20), ParamRef{lDev, c, 3, 5, lb, 0},
+                                            pcImage(IMG_BYPASS_OFF), pcImage(IMG_BYPASS_ON), 0, 0),
+                         V1);
         if (CFilterObj* pcBand = m_pcDevice->pcGetChannelObject(static_cast<uint32_t>(c), b))
             pcGraph->vAddCurve(pcBand), pcThumb->vAddCurve(pcBand);
     }
@@ -505,23 +550,25 @@ void CK37ControlPanel::vBuildOutputEQ(uint32_t out)
         if (CFilterObj* pcFilter = m_pcDevice->pcGetChannelObject(static_cast<uint32_t>(c), ulObj))
             pcGraph->vAddCurve(pcFilter), pcThumb->vAddCurve(pcFilter);
     m_pcOutputHPFTypeButton[out] =
-        pcAdd(new CXoverTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, 8, 0}, nullptr,
-                                          nullptr, ulAccent, bSetS ? 0xA000u : 0x3000u),
-              V1);
+        pcAddControl(new CXoverTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, 8, 0}, nullptr,
+                                                 nullptr, ulAccent, bSetS ? 0xA000u : 0x3000u),
+                     V1);
     m_pcOutputLPFTypeButton[out] =
-        pcAdd(new CXoverTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, 9, 0}, nullptr,
-                                          nullptr, ulAccent, bSetS ? 0xC000u : 0x5000u),
-              V1);
-    m_pcOutputHPFFreqText[out] = pcAdd(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 2, 8, 0},
-                                                        1000, 2000000, nullptr, TEXT_FLAGS),
-                                       V1);
-    m_pcOutputLPFFreqText[out] = pcAdd(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 2, 9, 0},
-                                                        2000, 2000000, nullptr, TEXT_FLAGS),
-                                       V1);
+        pcAddControl(new CXoverTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, c, 3, 4, 9, 0}, nullptr,
+                                                 nullptr, ulAccent, bSetS ? 0xC000u : 0x5000u),
+                     V1);
+    m_pcOutputHPFFreqText[out] =
+        pcAddControl(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 2, 8, 0}, 1000, 2000000,
+                                      nullptr, TEXT_FLAGS),
+                     V1);
+    m_pcOutputLPFFreqText[out] =
+        pcAddControl(new CTextControl(this, cSize(70, 15), ParamRef{lDev, c, 3, 2, 9, 0}, 2000, 2000000,
+                                      nullptr, TEXT_FLAGS),
+                     V1);
     m_pcOutputLPFBypassButton[out] =
-        pcAdd(new CButtonControl(this, cSize(50, 20), ParamRef{lDev, c, 3, 5, 9, 0}, pcImage(IMG_BYPASS_OFF),
-                                 pcImage(IMG_BYPASS_ON), 0, 0),
-              V1);
+        pcAddControl(new CButtonControl(this, cSize(50, 20), ParamRef{lDev, c, 3, 5, 9, 0},
+                                        pcImage(IMG_BYPASS_OFF), pcImage(IMG_BYPASS_ON), 0, 0),
+                     V1);
 }
 
 void CK37ControlPanel::vBuildDEQ()
@@ -533,7 +580,8 @@ void CK37ControlPanel::vBuildDEQ()
     const uint32_t V2 = 4u;
 
     // Its curves are the selected channel's bands, added when the DEQ view selects a channel.
-    m_pcDEQGraph = pcAdd(new CDEQControl(this, cSize(15, 15), ParamRef{lDev, 0, 6, 5, 0, 0}, 0), V2, true);
+    m_pcDEQGraph =
+        pcAddControl(new CDEQControl(this, cSize(15, 15), ParamRef{lDev, 0, 6, 5, 0, 0}, 0), V2, true);
     m_pcDEQGraph->m_cBackgroundColour = CXPColour(m_ulGraphColour);
     m_pcDEQGraph->m_cSumColour = CXPColour(0xFFD0D0D0);
 
@@ -544,30 +592,30 @@ void CK37ControlPanel::vBuildDEQ()
             const int32_t lb = static_cast<int32_t>(b);
             auto pcText = [&](int32_t lMthd, int32_t lMin, int32_t lMax)
             {
-                return pcAdd(new CTextControl(this, cSize(70, 15), ParamRef{lDev, 0, 6, lMthd, lb, 0}, lMin,
-                                              lMax, nullptr, TEXT_FLAGS),
-                             V2);
+                return pcAddControl(new CTextControl(this, cSize(70, 15), ParamRef{lDev, 0, 6, lMthd, lb, 0},
+                                                     lMin, lMax, nullptr, TEXT_FLAGS),
+                                    V2);
             };
             CEQTypeButtonControl* pcType =
-                pcAdd(new CEQTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, 0, 6, 4, lb, 0}, nullptr,
-                                               nullptr, ulAccent, bSetS ? 0x6000u : 0x5000u),
-                      V2);
+                pcAddControl(new CEQTypeButtonControl(this, cSize(30, 30), ParamRef{lDev, 0, 6, 4, lb, 0},
+                                                      nullptr, nullptr, ulAccent, bSetS ? 0x6000u : 0x5000u),
+                             V2);
             CTextControl* pcGain = pcText(1, 600, 1800);
             CTextControl* pcFreq = pcText(2, 2000, 2000000);
             CTextControl* pcQ = pcText(3, 40, 12800);
             CButtonControl* pcBypass =
-                pcAdd(new CButtonControl(this, cSize(50, 20), ParamRef{lDev, 0, 6, 11, lb, 0},
-                                         pcImage(IMG_BYPASS_OFF), pcImage(IMG_BYPASS_ON), 0, 0),
-                      V2);
+                pcAddControl(new CButtonControl(this, cSize(50, 20), ParamRef{lDev, 0, 6, 11, lb, 0},
+                                                pcImage(IMG_BYPASS_OFF), pcImage(IMG_BYPASS_ON), 0, 0),
+                             V2);
             CTextControl* pcThreshold = pcText(5, lMaxGain - 5200, lMaxGain);
             CTextControl* pcAttack = pcText(7, 100, 100000);
             CTextControl* pcRelease = pcText(8, 200, 720000);
             CTextControl* pcRatio = pcText(6, 2, 16);
             CCompGraphControl* pcCompGraph =
-                pcAdd(new CCompGraphControl(this, cSize(52, 52), ParamRef{lDev, 0, 6, 0, lb, 0}, 1, lMaxGain,
-                                            lMaxGain - 5200, 0xFFCCCCCC, m_ulGraphColour),
-                      V2);
-            CComboBoxControl* pcMode = pcAdd(
+                pcAddControl(new CCompGraphControl(this, cSize(52, 52), ParamRef{lDev, 0, 6, 0, lb, 0}, 1,
+                                                   lMaxGain, lMaxGain - 5200, 0xFFCCCCCC, m_ulGraphColour),
+                             V2);
+            CComboBoxControl* pcMode = pcAddControl(
                 new CComboBoxControl(this, cSize(70, 15), ParamRef{lDev, 0, 6, 10, lb, 0}, ulAccent, 4), V2);
             pcMode->vAddItem(CXPString("Boost Above"), 1);
             pcMode->vAddItem(CXPString("Cut Above"), 2);
@@ -618,16 +666,17 @@ void CK37ControlPanel::vBuildPresetsAndSystem()
     else if (d.m_ulModelId == 224)
         eLogo = IMG_LOGO_224;
     const CXPImage* pcOKT = pcImage(IMG_LOGO_OKT);
-    m_pcLogo = pcAdd(new CImageControl(this, CXPRect{0, 0, pcOKT->nGetWidth() / 4, pcOKT->nGetHeight() / 4},
+    m_pcLogo =
+        pcAddControl(new CImageControl(this, CXPRect{0, 0, pcOKT->nGetWidth() / 4, pcOKT->nGetHeight() / 4},
                                        ParamRef{lDev, 0, 0, 0, 0, 0}, pcImage(eLogo), 0),
                      ALL_VIEWS);
-    m_pcDeviceNameText = pcAdd(
+    m_pcDeviceNameText = pcAddControl(
         new CTextControl(this, cSize(500, 25), cDeviceRef(lDev, 0, 7), 0, 0, nullptr, 0x440000), ALL_VIEWS);
     m_pcDeviceNameText->m_cTextStyle.m_iSize = 1400;
 
     auto pcCaptioned = [&](int32_t lMthd, const char* pchCaption, int32_t w, int32_t h, uint32_t ulViews)
     {
-        auto* pc = pcAdd(
+        auto* pc = pcAddControl(
             new CButtonControl(this, cSize(w, h), cDeviceRef(lDev, 0, lMthd), nullptr, nullptr, ulAccent, 0),
             ulViews);
         pc->m_strCaption = CXPString(pchCaption);
@@ -636,9 +685,9 @@ void CK37ControlPanel::vBuildPresetsAndSystem()
     };
     auto pcIcon = [&](int32_t lMthd, ESharedImage eImage)
     {
-        return pcAdd(new CButtonControl(this, cSize(30, 30), cDeviceRef(lDev, 0, lMthd), pcImage(eImage),
-                                        pcImage(eImage), ulAccent, 0x40),
-                     8u);
+        return pcAddControl(new CButtonControl(this, cSize(30, 30), cDeviceRef(lDev, 0, lMthd),
+                                               pcImage(eImage), pcImage(eImage), ulAccent, 0x40),
+                            8u);
     };
     m_pcUpgradeFirmwareButton = pcCaptioned(10, "Upgrade Firmware", 120, 15, 16u);
     m_pcSampleRateButton = pcCaptioned(19, "Switch Sample Rate", 120, 15, 16u);
@@ -655,8 +704,8 @@ void CK37ControlPanel::vBuildPresetsAndSystem()
     m_pcSaveLibraryButton = pcIcon(27, IMG_SAVE);
     for (int32_t k = static_cast<int32_t>(NUM_SOURCE_COMBOS) - 1; k >= 0; --k)
     {
-        auto* pc =
-            pcAdd(new CComboBoxControl(this, cSize(100, 15), cDeviceRef(lDev, 0, 26, k), ulAccent, 4), 16u);
+        auto* pc = pcAddControl(
+            new CComboBoxControl(this, cSize(100, 15), cDeviceRef(lDev, 0, 26, k), ulAccent, 4), 16u);
         pc->vAddItem(CXPString("Analogue"), 0);
         pc->vAddItem(CXPString("AES"), 1);
         m_pcInputSourceCombo[k] = pc;
@@ -670,11 +719,9 @@ void CK37ControlPanel::vSetPresetList(CBaseControl* pcList)
     // Keep the creation order: the list follows the Rename button.
     auto it = std::find(m_vecControls.begin(), m_vecControls.end(), m_pcRenamePresetButton);
     m_vecControls.insert(it == m_vecControls.end() ? it : it + 1, pcList);
-    auto& vecPresets = m_vecViewControls[VIEW_PRESETS];
-    auto itView = std::find(vecPresets.begin(), vecPresets.end(), m_pcRenamePresetButton);
-    vecPresets.insert(itView == vecPresets.end() ? itView : itView + 1, pcList);
+    vInsertIntoView(VIEW_PRESETS, pcList, m_pcRenamePresetButton);
     m_pcPresetList = pcList;
-    m_pcPresetList->vSetVisible(m_ulView.load() == VIEW_PRESETS);
+    m_pcPresetList->vSetVisible(nGetCurrentView() == VIEW_PRESETS);
     vRelayout();
 }
 
@@ -762,7 +809,7 @@ int32_t CK37ControlPanel::lGetChannelMenuChannel(const CXPPoint& p)
     const int32_t w = m_cViewSize.x, h = m_cViewSize.y;
     const int32_t nCh = static_cast<int32_t>(ulNumChannels());
     const int32_t nIn = static_cast<int32_t>(m_ulInputs);
-    const int32_t nView = static_cast<int32_t>(m_ulView.load());
+    const int32_t nView = nGetCurrentView();
     if (nView == VIEW_OVERVIEW || nView == VIEW_MONITOR)
     {
         // A model without channels has no columns (and nothing to divide by).
@@ -810,26 +857,4 @@ void CK37ControlPanel::vAttachHostView(CPanelHostView* pView)
 {
     CBaseControlPanel::vAttachHostView(pView);
     m_bShown = pcGetHostView() != nullptr;
-}
-
-// ---------------------------------------------------------------- threads
-
-void CK37ControlPanel::vOnMainThread(std::function<void()> fn)
-{
-    QCoreApplication* pcApp = QCoreApplication::instance();
-    if (!pcApp || QThread::currentThread() == pcApp->thread())
-    {
-        fn();
-        return;
-    }
-    // The life token is only checked on the main thread, where the panel is also deleted.
-    std::weak_ptr<void> wpLife = cGetLifeToken();
-    QMetaObject::invokeMethod(
-        pcApp,
-        [wpLife, fn = std::move(fn)]()
-        {
-            if (!wpLife.expired())
-                fn();
-        },
-        Qt::QueuedConnection);
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The control panel of one K37 device (four inputs, eight or six outputs). Every control is built
-// once, in the constructor, and grouped into six views: 0 overview (channel strips with matrix or
-// limiters), 1 EQ, 2 dynamic EQ, 3 presets, 4 system, 5 monitor. Switching views only changes
-// visibility; the layout (K37ControlPanelLayout.cpp) places every control of every view at once,
-// the drawing (K37ControlPanelDrawing.cpp) paints frames and labels under the controls, and the
-// device drives view, channel, sample-rate and graph updates (K37ControlPanelUpdates.cpp).
+// The control panel of one K37 device (four inputs, eight or six outputs), on the family panel base
+// (ui/panels/common). Every control is built once, in the constructor (the channel strips from a
+// table), and grouped into six views: 0 overview (channel strips with matrix or limiters), 1 EQ,
+// 2 dynamic EQ, 3 presets, 4 system, 5 monitor. Switching views only changes visibility (the base's
+// view switch, this panel's view groups and its lock table); the layout (K37ControlPanelLayout.cpp)
+// places every control of every view at once, the drawing (K37ControlPanelDrawing.cpp) paints
+// frames and labels under the controls, and the device drives view, channel, sample-rate and graph
+// updates (K37ControlPanelUpdates.cpp).
 //
 // Threads: the panel and its controls belong to the main thread. The device may call the
 // IK37Panel operations from its comms-thread reply handler; those calls are queued to the main
@@ -13,7 +15,8 @@
 
 #include "devices/k37/K37Panel.h"
 #include "graphics/XPTextStyle.h"
-#include "ui/toolkit/BaseControlPanel.h"
+#include "ui/panels/common/FamilyControlPanel.h"
+#include "ui/panels/common/SharedImageCache.h"
 
 #include <array>
 #include <atomic>
@@ -40,7 +43,7 @@ class CTextControl;
 class CXoverTypeButtonControl;
 class CXPImage;
 
-class CK37ControlPanel : public CBaseControlPanel, public IK37Panel
+class CK37ControlPanel : public CFamilyControlPanel, public IK37Panel
 {
 public:
     static constexpr uint32_t MAX_INPUTS = 4;
@@ -95,7 +98,7 @@ public:
     // queued to it.
     CBaseControlPanel* pcGetBasePanel() override { return this; }
     bool bIsShown() const override { return m_bShown.load(); }
-    int32_t nGetView() const override { return static_cast<int32_t>(m_ulView.load()); }
+    int32_t nGetView() const override { return nGetCurrentView(); }
     void vSetOverviewMode(uint32_t ulMode) override;
     uint32_t ulGetOverviewMode() const override { return m_ulOverviewMode.load(); }
     void vSelectChannel(uint32_t ulChannel) override;
@@ -112,7 +115,7 @@ public:
     void vInvalidateDEQGraph();
     void vShowOverlayCurves(bool bOn);
     // Tab order of the text controls of a view.
-    void vBuildTabOrder(int32_t nView);
+    void vBuildTabOrder(int32_t nView) override;
 
     // Where the preset list goes: the preset list control of the presets view, placed by the layout
     // (owned by the panel once added). Null until one is placed.
@@ -130,7 +133,7 @@ public:
     uint32_t ulNumChannels() const { return m_ulInputs + m_ulOutputs; }
     CK37Device* pcGetDevice() const { return m_pcDevice; }
     // Lock option n (bit n of the restriction word) is in force on the device.
-    bool bIsLockOptionInForce(uint32_t ulOption) const;
+    bool bIsLockOptionInForce(uint32_t ulOption) const override;
     bool bIsEQViewLocked() const;
     bool bIsDEQViewLocked() const;
     uint32_t ulGetSampleRate() const;
@@ -146,9 +149,7 @@ public:
     // ---- Members, in order (after those of the panel base)
     CK37Device* m_pcDevice; // not owned
     std::atomic<uint32_t> m_ulSelectedChannel{0};
-    std::atomic<uint32_t> m_ulView{0};
     std::atomic<uint32_t> m_ulOverviewMode{OVERVIEW_ROUTING};
-    std::vector<CBaseControl*> m_vecViewControls[NUM_VIEWS]; // not owning
     CXPTextStyle m_cTextStyle;
 
     // Controls (owned through m_vecControls), in the order of the table they come from.
@@ -259,18 +260,18 @@ public:
 
 private:
     // Construction steps.
-    void vLoadSharedImages();
     void vBuildHeader();
     void vBuildChannelStrips();
     void vBuildInputEQ(uint32_t ulIn);
     void vBuildOutputEQ(uint32_t ulOut);
     void vBuildDEQ();
     void vBuildPresetsAndSystem();
-    // Adds a control to the base list and to the views whose bits are set in ulViews (bit v =
-    // view v; 0x3F all); meters also go to the meter list.
-    template <class T> T* pcAdd(T* pcControl, uint32_t ulViews, bool bMeter = false);
+    // The rows of the lock table: which controls each lock option hides on which view.
+    void vBuildLockRules();
 
     // View switch parts.
+    void vLayoutForView(int32_t nView) override;
+    void vShowViewGroup(int32_t nView, bool bShow) override;
     void vApplyHeaderRule(bool bShow);
     void vShowOverview(bool bShow);
     void vShowEQ(bool bShow);
@@ -278,7 +279,6 @@ private:
     void vShowPresets(bool bShow);
     void vShowSystem(bool bShow);
     void vShowMonitor(bool bShow);
-    void vSetViewOnMain(int32_t nView);
     void vSelectChannelOnMain(uint32_t ulChannel);
     void vSetSampleRateOnMain(uint32_t ulSampleRate);
 
@@ -305,12 +305,10 @@ private:
     // bypass, type, threshold, attack, release, ratio, mode, compressor graph).
     std::array<CBaseControl*, 11> apcDEQSet(bool bOutput, uint32_t b) const;
 
-    // Runs fn on the main thread: now when already there, else queued (dropped if the panel goes).
-    void vOnMainThread(std::function<void()> fn);
-
     uint32_t m_ulInputs = 0;
     uint32_t m_ulOutputs = 0;
     uint32_t m_ulGraphColour = 0;
     uint32_t m_ulPhaseColour = 0;
     std::atomic<bool> m_bShown{false};
+    CSharedImageCache::CUser m_cImageShare; // the family's images, held until the controls are gone
 };

@@ -115,7 +115,7 @@ void CK37ControlPanel::vLabel(IGraphicsContext& cContext, const CXPRect& rDirty,
 
 bool CK37ControlPanel::bIsMeterRect(const CXPRect& rDirty)
 {
-    const uint32_t nView = m_ulView.load();
+    const int32_t nView = nGetCurrentView();
     if (nView == VIEW_EQ && m_pcPEQGraph[0] && bSame(rDirty, m_pcPEQGraph[0]->m_cRect))
         return true;
     if (nView == VIEW_DEQ &&
@@ -152,7 +152,7 @@ void CK37ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDi
         return;
     const int32_t W = m_cViewSize.x, H = m_cViewSize.y;
     vDrawHeader(cContext, rDirty, W, H);
-    switch (m_ulView.load())
+    switch (nGetCurrentView())
     {
     case VIEW_OVERVIEW:
         vDrawStrips(cContext, rDirty, W, H, false);
@@ -237,7 +237,7 @@ void CK37ControlPanel::vDrawHeader(IGraphicsContext& c, const CXPRect& rDirty, i
     vLabel(c, rDirty, CXPRect{rView.left, rView.top, rView.right, rView.bottom - S(3)}, "View", 10, 66);
 
     // Inputs, outputs and channel title boxes of the channel views.
-    const uint32_t nView = m_ulView.load();
+    const int32_t nView = nGetCurrentView();
     const uint32_t nIn = m_ulInputs, nCh = ulNumChannels();
     if ((nView == VIEW_EQ || nView == VIEW_DEQ) && nCh > nIn && nIn > 0)
     {

@@ -157,7 +157,7 @@ void CK37ControlPanel::vLayoutStrips(int32_t W, int32_t H)
     const uint32_t nCh = ulNumChannels();
     if (nCh == 0)
         return;
-    const bool bMonitor = m_ulView.load() == VIEW_MONITOR;
+    const bool bMonitor = nGetCurrentView() == VIEW_MONITOR;
     const int32_t colW = (W - S(20)) / static_cast<int32_t>(nCh);
     for (uint32_t j = 0; j < nCh; ++j)
     {

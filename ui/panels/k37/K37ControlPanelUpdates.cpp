@@ -21,6 +21,8 @@
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 
+#include <functional>
+
 namespace
 {
 void vShow(CBaseControl* pc, bool b)
@@ -112,17 +114,17 @@ std::array<CBaseControl*, 11> CK37ControlPanel::apcDEQSet(bool bOutput, uint32_t
 
 int32_t CK37ControlPanel::nGetView()
 {
-    return static_cast<int32_t>(m_ulView.load());
+    return nGetCurrentView();
 }
 
 void CK37ControlPanel::vSetView(int32_t nView)
 {
-    vOnMainThread([this, nView]() { vSetViewOnMain(nView); });
+    vCallOnMainThread([this, nView]() { vSwitchView(nView); });
 }
 
 void CK37ControlPanel::vSelectChannel(uint32_t ulChannel)
 {
-    vOnMainThread([this, ulChannel]() { vSelectChannelOnMain(ulChannel); });
+    vCallOnMainThread([this, ulChannel]() { vSelectChannelOnMain(ulChannel); });
 }
 
 void CK37ControlPanel::vSetOverviewMode(uint32_t ulMode)
@@ -132,12 +134,12 @@ void CK37ControlPanel::vSetOverviewMode(uint32_t ulMode)
 
 void CK37ControlPanel::vSetSampleRate(uint32_t ulSampleRate)
 {
-    vOnMainThread([this, ulSampleRate]() { vSetSampleRateOnMain(ulSampleRate); });
+    vCallOnMainThread([this, ulSampleRate]() { vSetSampleRateOnMain(ulSampleRate); });
 }
 
 void CK37ControlPanel::vShowOverlayCurves(bool bOn)
 {
-    vOnMainThread(
+    vCallOnMainThread(
         [this, bOn]()
         {
             for (uint32_t ch = 0; ch < ulNumChannels(); ++ch)
@@ -147,17 +149,17 @@ void CK37ControlPanel::vShowOverlayCurves(bool bOn)
 
 void CK37ControlPanel::vBeginPresetRename()
 {
-    vOnMainThread(
+    vCallOnMainThread(
         [this]()
         {
-            if (m_ulView.load() == VIEW_PRESETS && m_pcPresetList)
+            if (nGetCurrentView() == VIEW_PRESETS && m_pcPresetList)
                 m_pcPresetList->vBeginEdit();
         });
 }
 
 void CK37ControlPanel::vInvalidateEQGraphs()
 {
-    vOnMainThread(
+    vCallOnMainThread(
         [this]()
         {
             for (uint32_t ch = 0; ch < ulNumChannels(); ++ch)
@@ -170,12 +172,12 @@ void CK37ControlPanel::vInvalidateEQGraphs()
 
 void CK37ControlPanel::vInvalidateDEQGraph()
 {
-    vOnMainThread([this]() { m_pcDEQGraph->vSetAllCurvesDirty(); });
+    vCallOnMainThread([this]() { m_pcDEQGraph->vSetAllCurvesDirty(); });
 }
 
 void CK37ControlPanel::vInvalidateCompressorGraphs()
 {
-    vOnMainThread(
+    vCallOnMainThread(
         [this]()
         {
             for (uint32_t i = 0; i < m_ulInputs; ++i)
@@ -192,49 +194,124 @@ void CK37ControlPanel::vInvalidateCompressorGraphs()
 
 void CK37ControlPanel::vRelayout()
 {
-    vOnMainThread([this]() { vResize(CXPRect{0, 0, m_cViewSize.x, m_cViewSize.y}); });
+    vCallOnMainThread([this]() { vResize(CXPRect{0, 0, m_cViewSize.x, m_cViewSize.y}); });
 }
 
 // ---------------------------------------------------------------- view switch
 
-void CK37ControlPanel::vSetViewOnMain(int32_t nView)
+void CK37ControlPanel::vLayoutForView(int32_t nView)
 {
-    vBuildTabOrder(nView);
-    m_ulView = static_cast<uint32_t>(nView);
+    // The strip views place the strips' controls differently: lay out again before showing.
+    if (nView == VIEW_OVERVIEW || nView == VIEW_MONITOR)
+        vResize(CXPRect{0, 0, m_cViewSize.x, m_cViewSize.y});
+}
+
+void CK37ControlPanel::vShowViewGroup(int32_t nView, bool bShow)
+{
     switch (nView)
     {
     case VIEW_OVERVIEW:
-        vResize(CXPRect{0, 0, m_cViewSize.x, m_cViewSize.y});
-        vShowEQ(false), vShowDEQ(false), vShowPresets(false), vShowSystem(false), vShowMonitor(false);
-        vShowOverview(true);
+        vShowOverview(bShow);
         break;
     case VIEW_EQ:
-        vShowOverview(false), vShowPresets(false), vShowSystem(false), vShowDEQ(false), vShowMonitor(false);
-        vShowEQ(true);
+        vShowEQ(bShow);
         break;
     case VIEW_DEQ:
-        vShowOverview(false), vShowPresets(false), vShowSystem(false), vShowEQ(false), vShowMonitor(false);
-        vShowDEQ(true);
+        vShowDEQ(bShow);
         break;
     case VIEW_PRESETS:
-        vShowOverview(false), vShowEQ(false), vShowDEQ(false), vShowSystem(false), vShowMonitor(false);
-        vShowPresets(true);
+        vShowPresets(bShow);
         break;
     case VIEW_SYSTEM:
-        vShowOverview(false), vShowEQ(false), vShowDEQ(false), vShowPresets(false), vShowMonitor(false);
-        vShowSystem(true);
+        vShowSystem(bShow);
         break;
     case VIEW_MONITOR:
-        vResize(CXPRect{0, 0, m_cViewSize.x, m_cViewSize.y});
-        vShowOverview(false), vShowEQ(false), vShowDEQ(false), vShowPresets(false), vShowSystem(false);
-        vShowMonitor(true);
+        vShowMonitor(bShow);
         break;
     default:
-        vUpdateMeterLayers();
-        return;
+        break;
     }
-    m_pvecActiveControls = &m_vecViewControls[nView];
-    vUpdateMeterLayers();
+}
+
+void CK37ControlPanel::vBuildLockRules()
+{
+    auto vRule = [this](CBaseControl* pc, int32_t nView, std::initializer_list<uint32_t> lstOptions)
+    {
+        uint32_t ulBits = 0;
+        for (uint32_t n : lstOptions)
+            ulBits |= 1u << n;
+        vAddLockRule(pc, nView, ulBits);
+    };
+    // The header on every view: the EQ and DEQ view buttons go only when both sides' views are locked.
+    vRule(m_pcLimitersViewButton, ANY_VIEW, {21});
+    vRule(m_pcEQViewButton, ANY_VIEW, {3, 15});
+    vRule(m_pcDEQViewButton, ANY_VIEW, {5, 17});
+
+    // The strips of the overview and the monitor.
+    for (int32_t nView : {VIEW_OVERVIEW, VIEW_MONITOR})
+    {
+        for (uint32_t i = 0; i < m_ulInputs; ++i)
+        {
+            for (CBaseControl* pc :
+                 {static_cast<CBaseControl*>(m_pcMuteButton[i]), static_cast<CBaseControl*>(m_pcGainText[i]),
+                  static_cast<CBaseControl*>(m_pcGainFader[i])})
+                vRule(pc, nView, {1});
+            vRule(m_pcPolarityButton[i], nView, {22});
+            vRule(m_pcDelayText[i], nView, {7});
+            vRule(m_pcEQThumbnail[i], nView, {3});
+        }
+        for (uint32_t o = 0; o < m_ulOutputs; ++o)
+        {
+            const uint32_t ch = m_ulInputs + o;
+            vRule(m_pcMuteButton[ch], nView, {25});
+            vRule(m_pcPolarityButton[ch], nView, {23});
+            vRule(m_pcGainText[ch], nView, {13});
+            vRule(m_pcGainFader[ch], nView, {13});
+            vRule(m_pcDelayText[ch], nView, {19});
+            vRule(m_pcLimiterThresholdText[o], nView, {21});
+            vRule(m_pcEQThumbnail[ch], nView, {15});
+        }
+    }
+    for (uint32_t i = 0; i < m_ulInputs; ++i)
+    {
+        for (CBaseControl* pc : {m_pcCompThresholdText[i], m_pcCompAttackText[i], m_pcCompReleaseText[i],
+                                 m_pcCompRatioText[i], m_pcCompKneeText[i]})
+            vRule(pc, VIEW_OVERVIEW, {9});
+        for (uint32_t o = 0; o < m_ulOutputs; ++o)
+            for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcMatrixGainKnob[i][o]),
+                                     static_cast<CBaseControl*>(m_pcMatrixGainText[i][o]),
+                                     static_cast<CBaseControl*>(m_pcMatrixRouteButton[i][o])})
+                vRule(pc, VIEW_OVERVIEW, {11});
+    }
+    for (uint32_t o = 0; o < m_ulOutputs; ++o)
+        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcLimiterAutoButton[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterAttackText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterReleaseText[o]),
+                                 static_cast<CBaseControl*>(m_pcClipThresholdText[o]),
+                                 static_cast<CBaseControl*>(m_pcClipReleaseText[o])})
+            vRule(pc, VIEW_OVERVIEW, {21});
+    vRule(m_pcRoutingWizardButton, VIEW_OVERVIEW, {28});
+
+    // The channel buttons and titles of the channel views, by side.
+    for (uint32_t c = 0; c < ulNumChannels(); ++c)
+    {
+        const bool bInput = c < m_ulInputs;
+        vRule(m_pcChannelSelectButton[c], VIEW_EQ, {bInput ? 3u : 15u});
+        vRule(m_pcChannelTitleText[c], VIEW_EQ, {bInput ? 3u : 15u});
+        vRule(m_pcChannelSelectButton[c], VIEW_DEQ, {bInput ? 5u : 17u});
+        vRule(m_pcChannelTitleText[c], VIEW_DEQ, {bInput ? 5u : 17u});
+    }
+
+    for (CBaseControl* pc : {m_pcStorePresetButton, m_pcDeletePresetButton, m_pcRenamePresetButton})
+        vRule(pc, VIEW_PRESETS, {26});
+    vRule(m_pcRecallPresetButton, VIEW_PRESETS, {27});
+    for (CBaseControl* pc : {m_pcLoadLibraryButton, m_pcSaveLibraryButton, m_pcLoadPresetFileButton,
+                             m_pcSavePresetFileButton, m_pcResetSettingsButton})
+        vRule(pc, VIEW_PRESETS, {31});
+
+    for (CBaseControl* pc : m_pcInputSourceCombo)
+        vRule(pc, VIEW_SYSTEM, {30});
+    vRule(m_pcSampleRateButton, VIEW_SYSTEM, {29});
 }
 
 void CK37ControlPanel::vApplyHeaderRule(bool s)
@@ -245,23 +322,21 @@ void CK37ControlPanel::vApplyHeaderRule(bool s)
           static_cast<CBaseControl*>(m_pcMonitorViewButton), static_cast<CBaseControl*>(m_pcIdentifyButton),
           static_cast<CBaseControl*>(m_pcOnlineStatusText), static_cast<CBaseControl*>(m_pcLogo),
           static_cast<CBaseControl*>(m_pcDeviceNameText), static_cast<CBaseControl*>(m_pcRoutingModeText),
-          static_cast<CBaseControl*>(m_pcPresetNameText)})
+          static_cast<CBaseControl*>(m_pcPresetNameText), static_cast<CBaseControl*>(m_pcLimitersViewButton),
+          static_cast<CBaseControl*>(m_pcEQViewButton)})
         vShow(pc, s);
-    vShow(m_pcLimitersViewButton, s && !bIsLockOptionInForce(21));
-    vShow(m_pcEQViewButton, s && !bIsEQViewLocked());
-    vShow(m_pcDEQViewButton, s && ulGetSampleRate() == 48000 && !bIsDEQViewLocked());
+    vShow(m_pcDEQViewButton, s && ulGetSampleRate() == 48000);
 }
 
 void CK37ControlPanel::vShowOverview(bool s)
 {
-    for (CBaseControl* pc : m_vecViewControls[VIEW_OVERVIEW])
-        pc->vSetVisible(s);
+    vShowViewList(VIEW_OVERVIEW, s);
     uint32_t r = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
         r = m_pcDevice->m_sCurrentMemoryInfo.ucRoutingMode;
     }
-    const bool bMatrix = s && !bIsLockOptionInForce(11) && m_ulOverviewMode.load() == OVERVIEW_ROUTING;
+    const bool bMatrix = s && m_ulOverviewMode.load() == OVERVIEW_ROUTING;
     for (uint32_t i = 0; i < m_ulInputs; ++i)
         for (uint32_t o = 0; o < m_ulOutputs; ++o)
         {
@@ -269,56 +344,49 @@ void CK37ControlPanel::vShowOverview(bool s)
             vShow(m_pcMatrixGainText[i][o], bMatrix && r == 0);
             vShow(m_pcMatrixRouteButton[i][o], bMatrix && r != 0);
         }
-    for (uint32_t i = 0; i < m_ulInputs; ++i)
-    {
-        const bool bGains = s && !bIsLockOptionInForce(1);
-        vShow(m_pcMuteButton[i], bGains);
-        vShow(m_pcGainText[i], bGains);
-        vShow(m_pcGainFader[i], bGains);
-        vShow(m_pcPolarityButton[i], s && !bIsLockOptionInForce(22));
-        vShow(m_pcDelayText[i], s && !bIsLockOptionInForce(7));
-        const bool bComp = s && !bIsLockOptionInForce(9);
-        for (CBaseControl* pc : {m_pcCompThresholdText[i], m_pcCompAttackText[i], m_pcCompReleaseText[i],
-                                 m_pcCompRatioText[i], m_pcCompKneeText[i]})
-            vShow(pc, bComp);
-        vShow(m_pcEQThumbnail[i], s && !bIsLockOptionInForce(3));
-    }
-    const bool bLimiters = s && !bIsLockOptionInForce(21) && m_ulOverviewMode.load() == OVERVIEW_LIMITERS;
+    const bool bLimiters = s && m_ulOverviewMode.load() == OVERVIEW_LIMITERS;
     const bool bClip = bLimiters && ulGetSampleRate() == 48000;
     for (uint32_t o = 0; o < m_ulOutputs; ++o)
     {
-        const uint32_t ch = m_ulInputs + o;
         vShow(m_pcLimiterAutoButton[o], bLimiters);
         vShow(m_pcLimiterThresholdText[o], bLimiters);
         vShow(m_pcLimiterAttackText[o], bLimiters);
         vShow(m_pcLimiterReleaseText[o], bLimiters);
         vShow(m_pcClipThresholdText[o], bClip);
         vShow(m_pcClipReleaseText[o], bClip);
-        vShow(m_pcMuteButton[ch], s && !bIsLockOptionInForce(25));
-        vShow(m_pcPolarityButton[ch], s && !bIsLockOptionInForce(23));
-        vShow(m_pcGainText[ch], s && !bIsLockOptionInForce(13));
-        vShow(m_pcGainFader[ch], s && !bIsLockOptionInForce(13));
-        vShow(m_pcDelayText[ch], s && !bIsLockOptionInForce(19));
-        vShow(m_pcEQThumbnail[ch], s && !bIsLockOptionInForce(15));
     }
     vApplyHeaderRule(s);
-    vShow(m_pcRoutingWizardButton, s && !bIsLockOptionInForce(28));
+    if (s)
+        vApplyLockRules(VIEW_OVERVIEW);
+}
+
+// Moves the selection off a side whose channel view is locked (to the other side's first channel,
+// or to channel 0 when both are locked); the view's lock rows then hide the locked side's buttons.
+static uint32_t ulSelectionOffLockedSide(uint32_t sel, uint32_t nIn, uint32_t nCh,
+                                         const std::function<bool(bool bInput)>& bSideLocked)
+{
+    if (sel < nCh && bSideLocked(sel < nIn))
+    {
+        sel = sel < nIn ? nIn : 0;
+        if (sel < nCh && bSideLocked(sel < nIn))
+            sel = 0;
+    }
+    return sel;
 }
 
 void CK37ControlPanel::vShowEQ(bool s)
 {
     const uint32_t nCh = ulNumChannels();
+    if (s)
+        m_ulSelectedChannel =
+            ulSelectionOffLockedSide(m_ulSelectedChannel.load(), m_ulInputs, nCh,
+                                     [this](bool bInput) { return bIsLockOptionInForce(bInput ? 3 : 15); });
+    const uint32_t sel = m_ulSelectedChannel.load();
     for (uint32_t c = 0; c < nCh; ++c)
     {
-        const bool bInput = c < m_ulInputs;
-        const bool bLocked = bIsLockOptionInForce(bInput ? 3 : 15);
-        vShow(m_pcChannelSelectButton[c], s && !bLocked);
-        vShow(m_pcChannelTitleText[c], s && c == m_ulSelectedChannel.load() && !bLocked);
-        // Move the selection off a side whose EQ view is locked.
-        if (s && bLocked && m_ulSelectedChannel.load() == c)
-            m_ulSelectedChannel = bInput ? m_ulInputs : 0;
+        vShow(m_pcChannelSelectButton[c], s);
+        vShow(m_pcChannelTitleText[c], s && c == sel);
     }
-    const uint32_t sel = m_ulSelectedChannel.load();
     for (uint32_t i = 0; i < m_ulInputs; ++i)
     {
         const bool b = s && i == sel;
@@ -360,21 +428,24 @@ void CK37ControlPanel::vShowEQ(bool s)
     }
     vApplyHeaderRule(s);
     vShow(m_pcBandCurvesButton, s);
+    if (s)
+        vApplyLockRules(VIEW_EQ);
 }
 
 void CK37ControlPanel::vShowDEQ(bool s)
 {
     const uint32_t nCh = ulNumChannels();
+    if (s)
+        m_ulSelectedChannel =
+            ulSelectionOffLockedSide(m_ulSelectedChannel.load(), m_ulInputs, nCh,
+                                     [this](bool bInput) { return bIsLockOptionInForce(bInput ? 5 : 17); });
+    const uint32_t sel = m_ulSelectedChannel.load();
     for (uint32_t c = 0; c < nCh; ++c)
     {
-        const bool bInput = c < m_ulInputs;
-        const bool bLocked = bIsLockOptionInForce(bInput ? 5 : 17);
-        vShow(m_pcChannelSelectButton[c], s && !bLocked);
-        vShow(m_pcChannelTitleText[c], s && c == m_ulSelectedChannel.load() && !bLocked);
-        if (s && bLocked && m_ulSelectedChannel.load() == c)
-            m_ulSelectedChannel = bInput ? m_ulInputs : 0;
+        vShow(m_pcChannelSelectButton[c], s);
+        vShow(m_pcChannelTitleText[c], s && c == sel);
     }
-    const bool bOutputSelected = m_ulSelectedChannel.load() >= m_ulInputs;
+    const bool bOutputSelected = sel >= m_ulInputs;
     for (uint32_t b = 0; b < DEQ_BANDS; ++b)
     {
         for (CBaseControl* pc : apcDEQSet(false, b))
@@ -384,65 +455,39 @@ void CK37ControlPanel::vShowDEQ(bool s)
     }
     vShow(m_pcDEQGraph, s);
     vApplyHeaderRule(s);
+    if (s)
+        vApplyLockRules(VIEW_DEQ);
 }
 
 void CK37ControlPanel::vShowPresets(bool s)
 {
-    for (CBaseControl* pc : m_vecViewControls[VIEW_PRESETS])
-        pc->vSetVisible(s);
+    vShowViewList(VIEW_PRESETS, s);
     vApplyHeaderRule(s);
-    const bool bStore = s && !bIsLockOptionInForce(26);
-    vShow(m_pcStorePresetButton, bStore);
-    vShow(m_pcDeletePresetButton, bStore);
-    vShow(m_pcRenamePresetButton, bStore);
-    vShow(m_pcRecallPresetButton, s && !bIsLockOptionInForce(27));
-    const bool bFiles = s && !bIsLockOptionInForce(31);
-    for (CBaseControl* pc : {m_pcLoadLibraryButton, m_pcSaveLibraryButton, m_pcLoadPresetFileButton,
-                             m_pcSavePresetFileButton, m_pcResetSettingsButton})
-        vShow(pc, bFiles);
+    if (s)
+        vApplyLockRules(VIEW_PRESETS);
 }
 
 void CK37ControlPanel::vShowSystem(bool s)
 {
-    for (CBaseControl* pc : m_vecViewControls[VIEW_SYSTEM])
-        pc->vSetVisible(s);
+    vShowViewList(VIEW_SYSTEM, s);
     const int32_t t = m_pcDevice->m_ulModelId;
-    const bool bAES = s && !bIsLockOptionInForce(30);
     for (uint32_t k = 0; k < NUM_SOURCE_COMBOS; ++k)
-        vShow(m_pcInputSourceCombo[k], bAES && (k < 2 ? bIsMatrixModel(t) : bIsLockableModel(t)));
-    vShow(m_pcSampleRateButton, !bHasFixedSampleRate(t) && s && !bIsLockOptionInForce(29));
+        vShow(m_pcInputSourceCombo[k], s && (k < 2 ? bIsMatrixModel(t) : bIsLockableModel(t)));
+    vShow(m_pcSampleRateButton, !bHasFixedSampleRate(t) && s);
     m_pcLockButton->m_strCaption = CXPString(m_pcDevice->bIsLocked() ? "Unlock Device" : "Lock Device");
     vShow(m_pcUpgradeFirmwareButton,
           s && m_pcDevice->bIsFirmwareUpdateAvailable() && m_pcDevice->bIsConnected());
     vApplyHeaderRule(s);
+    if (s)
+        vApplyLockRules(VIEW_SYSTEM);
 }
 
 void CK37ControlPanel::vShowMonitor(bool s)
 {
-    for (CBaseControl* pc : m_vecViewControls[VIEW_MONITOR])
-        pc->vSetVisible(s);
-    for (uint32_t i = 0; i < m_ulInputs; ++i)
-    {
-        const bool bGains = s && !bIsLockOptionInForce(1);
-        vShow(m_pcMuteButton[i], bGains);
-        vShow(m_pcGainText[i], bGains);
-        vShow(m_pcGainFader[i], bGains);
-        vShow(m_pcPolarityButton[i], s && !bIsLockOptionInForce(22));
-        vShow(m_pcDelayText[i], s && !bIsLockOptionInForce(7));
-        vShow(m_pcEQThumbnail[i], s && !bIsLockOptionInForce(3));
-    }
-    for (uint32_t o = 0; o < m_ulOutputs; ++o)
-    {
-        const uint32_t ch = m_ulInputs + o;
-        vShow(m_pcMuteButton[ch], s && !bIsLockOptionInForce(25));
-        vShow(m_pcPolarityButton[ch], s && !bIsLockOptionInForce(23));
-        vShow(m_pcGainText[ch], s && !bIsLockOptionInForce(13));
-        vShow(m_pcGainFader[ch], s && !bIsLockOptionInForce(13));
-        vShow(m_pcDelayText[ch], s && !bIsLockOptionInForce(19));
-        vShow(m_pcLimiterThresholdText[o], s && !bIsLockOptionInForce(21));
-        vShow(m_pcEQThumbnail[ch], s && !bIsLockOptionInForce(15));
-    }
+    vShowViewList(VIEW_MONITOR, s);
     vApplyHeaderRule(s);
+    if (s)
+        vApplyLockRules(VIEW_MONITOR);
 }
 
 // ---------------------------------------------------------------- channel selection
@@ -452,7 +497,7 @@ void CK37ControlPanel::vSelectChannelOnMain(uint32_t ulChannel)
     // A channel the model does not have selects nothing new.
     if (ulChannel >= ulNumChannels())
         return;
-    if (m_ulView.load() == VIEW_DEQ)
+    if (nGetCurrentView() == VIEW_DEQ)
     {
         const int32_t lDev = m_pcDevice->m_ulDeviceId;
         const int32_t c =
@@ -475,7 +520,7 @@ void CK37ControlPanel::vSelectChannelOnMain(uint32_t ulChannel)
             vShow(m_pcChannelTitleText[i], i == ulChannel && !bIsLockOptionInForce(5));
     }
     m_ulSelectedChannel = ulChannel;
-    vBuildTabOrder(static_cast<int32_t>(m_ulView.load()));
+    vBuildTabOrder(nGetCurrentView());
 }
 
 // ---------------------------------------------------------------- sample rate

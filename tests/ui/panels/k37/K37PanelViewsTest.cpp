@@ -239,6 +239,37 @@ TEST_F(K37PanelViewsTest, LockOptionsHideWhatTheyNameAndEditOptionsDisableIt)
     EXPECT_EQ(p.m_pcCaptureControl, nullptr);
 }
 
+TEST_F(K37PanelViewsTest, ALockedSideHandsTheSelectionToTheOtherSideWhoseTitleIsShown)
+{
+    CK37ControlPanel& p = panel();
+    // Model 201: inputs 0-3, outputs 4-11. The channel views' options: EQ 3 (inputs) and 15
+    // (outputs), dynamic EQ 5 and 17.
+    const struct
+    {
+        uint32_t ulLock;
+        int32_t nView;
+        uint32_t ulFrom, ulTo;
+    } aCases[] = {
+        {bit(3), 1, 2, 4}, {bit(15), 1, 7, 0}, {bit(3) | bit(15), 1, 2, 0}, {bit(3) | bit(15), 1, 9, 0},
+        {bit(5), 2, 1, 4}, {bit(17), 2, 6, 0}, {bit(15), 1, 2, 2},          {0, 2, 10, 10},
+    };
+    for (const auto& c : aCases)
+    {
+        vLockWith(c.ulLock);
+        p.vSetView(0);
+        p.vSelectChannel(c.ulFrom);
+        p.vSetView(c.nView);
+        const std::string strCase = "lock " + std::to_string(c.ulLock) + " view " + std::to_string(c.nView) +
+                                    " from " + std::to_string(c.ulFrom);
+        EXPECT_EQ(p.ulGetSelectedChannel(), c.ulTo) << strCase;
+        const bool bSideLocked =
+            (c.ulLock & bit(c.nView == 1 ? (c.ulTo < 4 ? 3 : 15) : (c.ulTo < 4 ? 5 : 17))) != 0;
+        for (uint32_t ch = 0; ch < 12; ++ch)
+            EXPECT_EQ(p.m_pcChannelTitleText[ch]->bIsVisible(), ch == c.ulTo && !bSideLocked)
+                << strCase << " title " << ch;
+    }
+}
+
 TEST_F(K37PanelViewsTest, TabNeverLandsOnOrOpensAnEditorOverAHiddenControl)
 {
     CK37ControlPanel& p = panel();

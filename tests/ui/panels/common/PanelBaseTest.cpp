@@ -1,0 +1,315 @@
+// The family panel base: view sets and the view switch, the lock table, the channel-strip builder,
+// the shared image cache, main-thread calls and the shared meter timer.
+
+#include "../../QtTestSupport.h"
+#include "core/ParamValue.h"
+#include "graphics/XPImage.h"
+#include "platform/QtGraphics.h"
+#include "ui/panels/common/ChannelStripBuilder.h"
+#include "ui/panels/common/FamilyControlPanel.h"
+#include "ui/panels/common/PanelMeterTimer.h"
+#include "ui/panels/common/SharedImageCache.h"
+#include "ui/toolkit/BaseControl.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+class CStubControl : public CBaseControl
+{
+public:
+    CStubControl(CBaseControlPanel* p, const ParamRef& r = ParamRef{})
+        : CBaseControl(p, CXPRect{0, 0, 10, 10}, r, 0)
+    {
+    }
+    void vDraw(IGraphicsContext&, const CXPRect&) override {}
+    void vOnMouse(int32_t, const CXPPoint&, int32_t, std::vector<CXPRect>&, int32_t) override {}
+    CXPRect cOnParamChanged(const CParamValue&) override { return CXPRect{}; }
+};
+
+// A family panel with sparse view numbers, a lock word of its own and a record of the group calls.
+class CFakeFamilyPanel : public CFamilyControlPanel
+{
+public:
+    CFakeFamilyPanel() : CFamilyControlPanel(nullptr, {0, 44, 143}, 143) {}
+    ~CFakeFamilyPanel() override { vDeleteControls(); }
+    CXPString strGetTitle() override { return CXPString("Fake"); }
+    bool bIsLockOptionInForce(uint32_t n) const override { return n < 32 && (m_ulLockWord & (1u << n)); }
+
+    CStubControl* pcNew(uint64_t ulViews, bool bMeter = false)
+    {
+        return pcAddControl(new CStubControl(this), ulViews, bMeter);
+    }
+
+    uint32_t m_ulLockWord = 0;
+    std::vector<std::pair<int32_t, bool>> m_vecGroupCalls;
+    int m_nLayouts = 0;
+
+protected:
+    void vLayoutForView(int32_t) override { ++m_nLayouts; }
+    void vShowViewGroup(int32_t nView, bool bShow) override
+    {
+        m_vecGroupCalls.emplace_back(nView, bShow);
+        CFamilyControlPanel::vShowViewGroup(nView, bShow);
+    }
+};
+
+class PanelBaseTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        pcTestApp();
+        s_pcGraphics = new CQtGraphics; // images load through it
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pcGraphics;
+        s_pcGraphics = nullptr;
+    }
+    static inline CQtGraphics* s_pcGraphics = nullptr;
+};
+
+} // namespace
+
+TEST_F(PanelBaseTest, TheViewSwitchHidesTheOtherGroupsThenShowsItsOwnAndMakesItsListActive)
+{
+    CFakeFamilyPanel p;
+    const uint64_t V0 = p.ulViewMask({0}), V44 = p.ulViewMask({44}), V143 = p.ulViewMask({143});
+    EXPECT_EQ(V0 | V44 | V143, 0x7u);
+    EXPECT_EQ(p.ulViewMask({5, 44}), V44) << "a number the panel lacks adds nothing";
+    CStubControl* pcHeader = p.pcNew(V0 | V44 | V143);
+    CStubControl* pcOnly44 = p.pcNew(V44);
+    CStubControl* pcOnly0 = p.pcNew(V0, true);
+    EXPECT_EQ(p.m_vecControls.size(), 3u);
+    EXPECT_EQ(p.m_vecMeterControls, (std::vector<CBaseControl*>{pcOnly0}));
+    EXPECT_EQ(p.nGetView(), 143);
+
+    p.vSwitchView(44);
+    EXPECT_EQ(p.m_vecGroupCalls,
+              (std::vector<std::pair<int32_t, bool>>{{0, false}, {143, false}, {44, true}}));
+    EXPECT_EQ(p.m_nLayouts, 1);
+    EXPECT_EQ(p.nGetCurrentView(), 44);
+    EXPECT_EQ(p.m_pvecActiveControls, p.pvecGetViewControls(44));
+    EXPECT_TRUE(pcHeader->bIsVisible()) << "shared controls end as the shown group leaves them";
+    EXPECT_TRUE(pcOnly44->bIsVisible());
+    EXPECT_FALSE(pcOnly0->bIsVisible());
+
+    // A number outside the set is stored and changes nothing else.
+    p.m_vecGroupCalls.clear();
+    p.vSwitchView(7);
+    EXPECT_EQ(p.nGetView(), 7);
+    EXPECT_TRUE(p.m_vecGroupCalls.empty());
+    EXPECT_EQ(p.m_nLayouts, 1);
+    EXPECT_EQ(p.m_pvecActiveControls, p.pvecGetViewControls(44));
+    EXPECT_EQ(p.pvecGetViewControls(7), nullptr);
+    EXPECT_TRUE(pcOnly44->bIsVisible());
+
+    // A control put into a view after another keeps that view's order; after a stranger, at the end.
+    auto* pcLate = new CStubControl(&p);
+    p.m_vecControls.push_back(pcLate);
+    p.vInsertIntoView(44, pcLate, pcHeader);
+    EXPECT_EQ(*p.pvecGetViewControls(44),
+              (std::vector<CBaseControl*>{pcHeader, static_cast<CBaseControl*>(pcLate), pcOnly44}));
+    p.vInsertIntoView(0, pcLate, pcOnly44);
+    EXPECT_EQ(p.pvecGetViewControls(0)->back(), pcLate);
+}
+
+TEST_F(PanelBaseTest, TheLockTableHidesARowsControlOnlyOnItsViewAndOnlyWhileAllItsOptionsAreInForce)
+{
+    CFakeFamilyPanel p;
+    const uint64_t ALL = p.ulViewMask({0, 44, 143});
+    CStubControl* pcOne = p.pcNew(ALL);  // option 3 on view 0
+    CStubControl* pcBoth = p.pcNew(ALL); // options 3 and 15 together, on every view
+    CStubControl* pcFree = p.pcNew(ALL); // no row
+    p.vAddLockRule(pcOne, 0, 1u << 3);
+    p.vAddLockRule(pcBoth, CFamilyControlPanel::ANY_VIEW, (1u << 3) | (1u << 15));
+    p.vAddLockRule(nullptr, 0, 1u << 3);
+    p.vAddLockRule(pcFree, 0, 0);
+    EXPECT_EQ(p.vecGetLockRules().size(), 2u) << "null controls and empty masks add no row";
+
+    const struct
+    {
+        uint32_t ulLock;
+        int32_t nView;
+        bool bOne, bBoth;
+    } aCases[] = {
+        {0, 0, true, true},
+        {1u << 3, 0, false, true},
+        {1u << 3, 44, true, true},
+        {1u << 15, 143, true, true},
+        {(1u << 3) | (1u << 15), 0, false, false},
+        {(1u << 3) | (1u << 15), 44, true, false},
+        {~0u, 143, true, false},
+    };
+    for (const auto& c : aCases)
+    {
+        p.m_ulLockWord = c.ulLock;
+        p.vSwitchView(c.nView);
+        EXPECT_EQ(pcOne->bIsVisible(), c.bOne)
+            << "lock " << std::hex << c.ulLock << std::dec << " view " << c.nView;
+        EXPECT_EQ(pcBoth->bIsVisible(), c.bBoth)
+            << "lock " << std::hex << c.ulLock << std::dec << " view " << c.nView;
+        EXPECT_EQ(p.bIsLockedOut(pcOne, c.nView), !c.bOne);
+        EXPECT_TRUE(pcFree->bIsVisible());
+    }
+    // Lifting the lock shows the controls again on the next switch.
+    p.m_ulLockWord = 0;
+    p.vSwitchView(0);
+    EXPECT_TRUE(pcOne->bIsVisible());
+    EXPECT_TRUE(pcBoth->bIsVisible());
+}
+
+TEST_F(PanelBaseTest, TheStripBuilderMakesEachStripFromTheTableInOrderWithTheDevicesChannels)
+{
+    CFakeFamilyPanel p;
+    const uint64_t V0 = p.ulViewMask({0}), V44 = p.ulViewMask({44});
+    using B = CChannelStripBuilder;
+    std::vector<std::string> vecMade;
+    auto fnMake = [&](const char* pchRow)
+    {
+        return [&, pchRow](const B::SStrip& s) -> CBaseControl*
+        {
+            vecMade.push_back(std::string(pchRow) + std::to_string(s.ulStrip) + "/" +
+                              (s.bInput ? "in" : "out") + std::to_string(s.ulIndex));
+            return new CStubControl(&p, s.cRef(7, 2, 1));
+        };
+    };
+    const B cBuilder(p, 9, 2, 3, 8); // two inputs, three outputs from device channel 8
+    ASSERT_EQ(cBuilder.ulGetStripCount(), 5u);
+    cBuilder.vBuild({
+        {B::BOTH, V0, false, fnMake("gain")},
+        {B::INPUTS, V0 | V44, false, fnMake("comp")},
+        {B::OUTPUTS, V44, true, fnMake("limiter")},
+        {B::BOTH, V0, false, [](const B::SStrip&) -> CBaseControl* { return nullptr; }},
+        {B::BOTH, V0, false, nullptr},
+    });
+    EXPECT_EQ(vecMade, (std::vector<std::string>{"gain0/in0", "comp0/in0", "gain1/in1", "comp1/in1",
+                                                 "gain2/out0", "limiter2/out0", "gain3/out1", "limiter3/out1",
+                                                 "gain4/out2", "limiter4/out2"}));
+    ASSERT_EQ(p.m_vecControls.size(), 10u);
+    // The references carry the device and the device's channel: 0, 1, then 8, 9, 10.
+    const int32_t alChannels[] = {0, 0, 1, 1, 8, 8, 9, 9, 10, 10};
+    for (size_t n = 0; n < p.m_vecControls.size(); ++n)
+    {
+        const ParamRef r = p.m_vecControls[n]->cGetParamRef();
+        EXPECT_EQ(r.ulChIdx, alChannels[n]) << n;
+        EXPECT_EQ(r.ulDeviceId, 9);
+        EXPECT_EQ(r.ulObj, 7);
+        EXPECT_EQ(r.ulMthd, 2);
+        EXPECT_EQ(r.ulExData1, 1);
+    }
+    EXPECT_EQ(p.pvecGetViewControls(0)->size(), 7u);  // five gains, two compressors
+    EXPECT_EQ(p.pvecGetViewControls(44)->size(), 5u); // two compressors, three limiters
+    EXPECT_EQ(p.m_vecMeterControls.size(), 3u);
+}
+
+TEST_F(PanelBaseTest, AFamilysImagesAreLoadedOnceWhileAnyPanelHoldsAShareAndAgainAfterwards)
+{
+    static const char* const s_apszA[] = {"WarningIconSVG", "SaveIconSVG", "WarningIconSVG"};
+    static const char* const s_apszB[] = {"OpenFileIconSVG"};
+    CSharedImageCache cA(s_apszA, 3), cB(s_apszB, 1);
+    EXPECT_FALSE(cA.bIsLoaded());
+    EXPECT_EQ(cA.pcImage(0), nullptr);
+    CXPImage* pcFirst = nullptr;
+    {
+        CSharedImageCache::CUser cFirst(cA);
+        ASSERT_TRUE(cA.bIsLoaded());
+        pcFirst = cA.pcImage(0);
+        EXPECT_EQ(pcFirst->nGetWidth(), 64);
+        EXPECT_NE(cA.pcImage(2), pcFirst) << "a name that stands twice is two images";
+        EXPECT_EQ(cA.pcImage(3), nullptr);
+        {
+            CSharedImageCache::CUser cSecond(cA);
+            EXPECT_EQ(cA.nGetUserCount(), 2);
+            EXPECT_EQ(cA.pcImage(0), pcFirst) << "the second panel shares the first one's images";
+        }
+        EXPECT_EQ(cA.nGetUserCount(), 1);
+        EXPECT_TRUE(cA.bIsLoaded());
+        EXPECT_FALSE(cB.bIsLoaded()) << "each family has its own cache";
+    }
+    EXPECT_EQ(cA.nGetUserCount(), 0);
+    EXPECT_FALSE(cA.bIsLoaded());
+    CSharedImageCache::CUser cThird(cA);
+    EXPECT_TRUE(cA.bIsLoaded());
+    EXPECT_NE(cA.pcImage(1), nullptr);
+}
+
+TEST_F(PanelBaseTest, CallsFromAnotherThreadRunOnTheMainThreadOnlyWhileThePanelLives)
+{
+    auto pcPanel = std::make_unique<CFakeFamilyPanel>();
+    std::vector<std::string> vecRuns;
+    // On the main thread the call runs at once.
+    pcPanel->vCallOnMainThread([&] { vecRuns.push_back("now"); });
+    EXPECT_EQ(vecRuns, (std::vector<std::string>{"now"}));
+
+    bool bOnMain = false;
+    std::thread(
+        [&]
+        {
+            pcPanel->vCallOnMainThread(
+                [&]
+                {
+                    bOnMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+                    vecRuns.push_back("queued");
+                });
+        })
+        .join();
+    EXPECT_EQ(vecRuns.size(), 1u) << "nothing runs before the main thread takes it";
+    ASSERT_TRUE(bPumpUntil([&] { return vecRuns.size() == 2; }));
+    EXPECT_TRUE(bOnMain);
+
+    // Queued for a panel that goes before the main thread gets to it: dropped, even when a new
+    // panel takes the address.
+    std::thread([&] { pcPanel->vCallOnMainThread([&] { vecRuns.push_back("stale"); }); }).join();
+    pcPanel.reset();
+    pcPanel = std::make_unique<CFakeFamilyPanel>();
+    bPumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(vecRuns.size(), 2u);
+}
+
+TEST_F(PanelBaseTest, TheMeterTimerHandsOnEveryReadingOfATickTogetherInArrivalOrder)
+{
+    std::vector<std::vector<int32_t>> vecTicks;
+    CPanelMeterTimer cTimer(
+        [&](std::vector<CParamValue*>* pList)
+        {
+            std::vector<int32_t> vecChannels;
+            for (CParamValue* v : *pList)
+                vecChannels.push_back(v->m_cParamRef.ulChIdx), delete v;
+            delete pList;
+            vecTicks.push_back(vecChannels);
+        });
+    EXPECT_EQ(cTimer.pcGetTimer()->interval(), 33);
+    EXPECT_FALSE(cTimer.pcGetTimer()->isActive());
+    std::vector<CParamValue*> vecEmpty;
+    cTimer.vAdd(vecEmpty);
+    EXPECT_FALSE(cTimer.pcGetTimer()->isActive()) << "nothing waits, nothing ticks";
+
+    // Two devices report within one tick: one hand-over.
+    std::vector<CParamValue*> vecA{new CParamValue(ParamRef{1, 0, 7, 0, 0, 0}),
+                                   new CParamValue(ParamRef{1, 1, 7, 0, 0, 0})};
+    std::vector<CParamValue*> vecB{new CParamValue(ParamRef{2, 5, 7, 0, 0, 0})};
+    cTimer.vAdd(vecA);
+    cTimer.vAdd(vecB);
+    EXPECT_TRUE(vecA.empty());
+    EXPECT_EQ(cTimer.nGetWaitingCount(), 3u);
+    EXPECT_TRUE(cTimer.pcGetTimer()->isActive());
+    ASSERT_TRUE(bPumpUntil([&] { return !vecTicks.empty(); }));
+    EXPECT_EQ(vecTicks, (std::vector<std::vector<int32_t>>{{0, 1, 5}}));
+    EXPECT_FALSE(cTimer.pcGetTimer()->isActive());
+
+    // Readings still waiting when the timer goes are freed with it (the sanitizer build checks).
+    std::vector<CParamValue*> vecC{new CParamValue(ParamRef{3, 2, 7, 0, 0, 0})};
+    cTimer.vAdd(vecC);
+}

@@ -1,0 +1,174 @@
+#include "ui/panels/common/FamilyControlPanel.h"
+
+#include "ui/toolkit/BaseControl.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+
+CFamilyControlPanel::CFamilyControlPanel(CCore* pCore, std::initializer_list<int32_t> lstViews,
+                                         int32_t nInitialView)
+    : CBaseControlPanel(pCore), m_vecViewNumbers(lstViews), m_vecViewControls(lstViews.size()),
+      m_nView(nInitialView)
+{
+}
+
+CFamilyControlPanel::~CFamilyControlPanel() = default;
+
+// ---------------------------------------------------------------- view set
+
+int32_t CFamilyControlPanel::nGetViewIndex(int32_t nView) const
+{
+    const auto it = std::find(m_vecViewNumbers.begin(), m_vecViewNumbers.end(), nView);
+    return it == m_vecViewNumbers.end() ? -1 : static_cast<int32_t>(it - m_vecViewNumbers.begin());
+}
+
+std::vector<CBaseControl*>* CFamilyControlPanel::pvecGetViewControls(int32_t nView)
+{
+    const int32_t n = nGetViewIndex(nView);
+    return n < 0 ? nullptr : &m_vecViewControls[static_cast<size_t>(n)];
+}
+
+void CFamilyControlPanel::vAddControl(CBaseControl* pcControl, uint64_t ulViewMask, bool bMeter)
+{
+    if (!pcControl)
+        return;
+    m_vecControls.push_back(pcControl);
+    for (size_t v = 0; v < m_vecViewControls.size() && v < 64; ++v)
+        if (ulViewMask & (uint64_t{1} << v))
+            m_vecViewControls[v].push_back(pcControl);
+    if (bMeter)
+        m_vecMeterControls.push_back(pcControl);
+}
+
+uint64_t CFamilyControlPanel::ulViewMask(std::initializer_list<int32_t> lstViews) const
+{
+    uint64_t ulMask = 0;
+    for (int32_t nView : lstViews)
+    {
+        const int32_t n = nGetViewIndex(nView);
+        if (n >= 0 && n < 64)
+            ulMask |= uint64_t{1} << n;
+    }
+    return ulMask;
+}
+
+void CFamilyControlPanel::vInsertIntoView(int32_t nView, CBaseControl* pcControl, const CBaseControl* pcAfter)
+{
+    std::vector<CBaseControl*>* pvec = pvecGetViewControls(nView);
+    if (!pvec || !pcControl)
+        return;
+    auto it = std::find(pvec->begin(), pvec->end(), pcAfter);
+    pvec->insert(it == pvec->end() ? it : it + 1, pcControl);
+}
+
+void CFamilyControlPanel::vSwitchView(int32_t nView)
+{
+    vBuildTabOrder(nView);
+    m_nView = nView;
+    const int32_t nIndex = nGetViewIndex(nView);
+    if (nIndex >= 0)
+    {
+        vLayoutForView(nView);
+        // Controls shared by several views (the header) end as the shown group leaves them.
+        for (int32_t nOther : m_vecViewNumbers)
+            if (nOther != nView)
+                vShowViewGroup(nOther, false);
+        vShowViewGroup(nView, true);
+        m_pvecActiveControls = &m_vecViewControls[static_cast<size_t>(nIndex)];
+    }
+    vUpdateMeterLayers();
+}
+
+void CFamilyControlPanel::vLayoutForView(int32_t)
+{
+    vResize(CXPRect{0, 0, m_cViewSize.x, m_cViewSize.y});
+}
+
+void CFamilyControlPanel::vShowViewGroup(int32_t nView, bool bShow)
+{
+    vShowViewList(nView, bShow);
+    if (bShow)
+        vApplyLockRules(nView);
+}
+
+void CFamilyControlPanel::vShowViewList(int32_t nView, bool bShow)
+{
+    if (std::vector<CBaseControl*>* pvec = pvecGetViewControls(nView))
+        for (CBaseControl* pc : *pvec)
+            pc->vSetVisible(bShow);
+}
+
+void CFamilyControlPanel::vBuildTabOrder(int32_t)
+{
+    m_vecTabOrder.clear();
+    m_pcFocusControl = nullptr;
+}
+
+// ---------------------------------------------------------------- lock table
+
+void CFamilyControlPanel::vAddLockRule(CBaseControl* pcControl, int32_t nView, uint32_t ulLockBits)
+{
+    if (pcControl && ulLockBits != 0)
+        m_vecLockRules.push_back(SLockRule{pcControl, nView, ulLockBits});
+}
+
+bool CFamilyControlPanel::bIsLockOptionInForce(uint32_t) const
+{
+    return false;
+}
+
+namespace
+{
+bool bAllInForce(const CFamilyControlPanel& p, uint32_t ulBits)
+{
+    for (uint32_t n = 0; n < 32; ++n)
+        if ((ulBits & (1u << n)) && !p.bIsLockOptionInForce(n))
+            return false;
+    return ulBits != 0;
+}
+} // namespace
+
+void CFamilyControlPanel::vApplyLockRules(int32_t nView)
+{
+    for (const SLockRule& r : m_vecLockRules)
+        if ((r.nView == nView || r.nView == ANY_VIEW) && bAllInForce(*this, r.ulLockBits))
+            r.pcControl->vSetVisible(false);
+}
+
+bool CFamilyControlPanel::bIsLockedOut(const CBaseControl* pcControl, int32_t nView) const
+{
+    for (const SLockRule& r : m_vecLockRules)
+        if (r.pcControl == pcControl && (r.nView == nView || r.nView == ANY_VIEW) &&
+            bAllInForce(*this, r.ulLockBits))
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- threads
+
+void CFamilyControlPanel::vCallOnMainThread(std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    QCoreApplication* pcApp = QCoreApplication::instance();
+    if (!pcApp || QThread::currentThread() == pcApp->thread())
+    {
+        fn();
+        return;
+    }
+    // Queued behind the interface messages posted before it (one event queue on the main thread).
+    // The life token is only checked on the main thread, where the panel is also deleted, so a
+    // panel that has gone, or a new one at its address, never runs the call.
+    std::weak_ptr<void> wpLife = cGetLifeToken();
+    QMetaObject::invokeMethod(
+        pcApp,
+        [wpLife, fn = std::move(fn)]()
+        {
+            if (!wpLife.expired())
+                fn();
+        },
+        Qt::QueuedConnection);
+}
