@@ -46,15 +46,15 @@ public:
 class CFuzzUI : public IK37UIServices
 {
 public:
-    IK37Panel* pcCreateControlPanel(CK37Device&, CCore*) override { return new CFuzzPanel(); }
-    bool bSetProgressDialogValue(CK37Device&, int32_t n) override
+    IK37Panel* pcCreateControlPanel(CDevice&, CCore*) override { return new CFuzzPanel(); }
+    bool bSetProgressDialogValue(CDevice&, int32_t n) override
     {
         if (n < 0 || n > 10000)
             std::abort();
         return true;
     }
-    bool bIsFirmwareLoadDialogOpen(CK37Device&) override { return true; }
-    bool bSetFirmwareLoadProgress(CK37Device&, int32_t) override { return true; }
+    bool bIsFirmwareLoadDialogOpen(CDevice&) override { return true; }
+    bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return true; }
 };
 
 const int32_t s_alModels[8] = {201, 202, 206, 210, 216, 224, 239, 243};

@@ -4,6 +4,7 @@
 #include "core/DeviceSettingsBlob.h"
 #include "core/SnapshotImageCheck.h"
 #include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/PINGate.h"
 #include "devices/k37/K37Panel.h"
 #include "devices/k37/K37UIServices.h"
 #include "foundation/PlatformServices.h"
@@ -121,17 +122,16 @@ CK37Device::CK37Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
     cFirmware.lRebootMethod = K37_REBOOT;
     cFirmware.ulBlockSize = FIRMWARE_BLOCK_SIZE;
     CFirmwareBlockTransfer::DialogHooks cHooks;
-    cHooks.fnSetProgress = [this](int32_t nValue)
-    {
-        if (IK37UIServices* pcUI = pcGetK37UIServices())
-            pcUI->bSetProgressDialogValue(*this, nValue);
-    };
-    cHooks.fnFailed = [this](int32_t lCode)
-    {
-        if (IK37UIServices* pcUI = pcGetK37UIServices())
-            pcUI->vFirmwareLoadFailed(*this, lCode);
-    };
+    cHooks.fnSetProgress = [this](int32_t nValue) { CDeviceDialogs::vSetFirmwareProgress(*this, nValue); };
+    cHooks.fnFailed = [this](int32_t lCode) { CDeviceDialogs::vFirmwareLoadFailed(*this, lCode); };
     m_pcFirmwareTransfer = std::make_unique<CFirmwareBlockTransfer>(*this, cFirmware, std::move(cHooks));
+    CPINGate::Hooks cGate;
+    cGate.fnGetPIN = [this] { return m_sDeviceInfo.m_ulLockCode; };
+    cGate.fnGetLockOptions = [this] { return m_sDeviceInfo.m_ulLockOptions; };
+    cGate.fnLock = [this](uint32_t ulAnswer, uint32_t ulOptions) { vLockDevice(ulAnswer, ulOptions); };
+    cGate.fnUnlock = [this] { vUnlockDevice(); };
+    m_pcPINGate = std::make_unique<CPINGate>(*this, std::move(cGate));
+    m_pcSettingsSync = std::make_unique<CSettingsSync>(*this, "K37", cSyncHooks());
 
     // Device information of a device not heard from yet.
     m_sDeviceInfo = K37DeviceInfo{};

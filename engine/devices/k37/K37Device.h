@@ -20,6 +20,7 @@
 // interface (with sending off), so that links, groups, peers and panels follow.
 
 #include "core/DSPDevice.h"
+#include "devices/common/SettingsSync.h"
 #include "devices/k37/K37CalibrationInfo.h"
 #include "devices/k37/K37Constants.h"
 #include "devices/k37/K37DeviceInfo.h"
@@ -32,6 +33,7 @@
 #include <string>
 
 class CFirmwareBlockTransfer;
+class CPINGate;
 class CReportedValueBatch;
 class CXPImage;
 class IK37Panel;
@@ -298,11 +300,7 @@ private:
     void vRedrawPanel();
     // The controls showing the value follow it.
     void vUpdatePanels(const CParamValue& cValue);
-    // Core services of channel links, wall remotes and PIN lockout.
-    bool bIsInChannelLink();
-    bool bIsPinEntryLockedOut();
-    void vCountWrongPin();
-    void vForgetWrongPins();
+    // Core service of the wall remotes.
     void vHandRemoteGainsToCore(const uint8_t* pchTable, uint32_t ulLength);
 
 public:
@@ -370,6 +368,11 @@ private:
 
     // The firmware upgrade (start, blocks, end, reboot) over the family's numbers.
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
+    // The PIN asked before the panel opens and by the lock command, over the lock word.
+    std::unique_ptr<CPINGate> m_pcPINGate;
+    // The go-online sync and the counts of a load or send, over the family's messages.
+    std::unique_ptr<CSettingsSync> m_pcSettingsSync;
+    CSettingsSync::Hooks cSyncHooks();
 
 public:
     // The shared "WarningIconSVG" and "LockIconSVG" while any K37 device exists, else null.

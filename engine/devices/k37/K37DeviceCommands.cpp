@@ -11,6 +11,7 @@
 
 #include "core/Core.h"
 #include "devices/common/LinkedChannelFanOut.h"
+#include "devices/common/PINGate.h"
 #include "devices/k37/K37Panel.h"
 #include "devices/k37/K37UIServices.h"
 #include "foundation/PlatformServices.h"
@@ -215,10 +216,8 @@ void CK37Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, 
 int32_t CK37Device::bShowPinDialog(const CXPString& strLabel, bool bShowRecallBox, bool bShowAccessBox,
                                    bool bRecallDefault, bool bAccessDefault, uint32_t& ulLockOptions)
 {
-    IK37UIServices* pcUI = pcGetK37UIServices();
-    return pcUI ? pcUI->nShowPinDialog(*this, strLabel.m_strString, bShowRecallBox, bShowAccessBox,
-                                       bRecallDefault, bAccessDefault, ulLockOptions)
-                : -1;
+    return CDeviceDialogs::nShowPinDialog(*this, strLabel.m_strString, bShowRecallBox, bShowAccessBox,
+                                          bRecallDefault, bAccessDefault, ulLockOptions);
 }
 
 int32_t CK37Device::bShowRoutingWizard()
@@ -271,14 +270,12 @@ void CK37Device::vSaveOutputChannelFileDlg(uint32_t ulChannel)
 
 void CK37Device::vShowChannelContextMenu(uint32_t ulChannel)
 {
-    if (IK37UIServices* pcUI = pcGetK37UIServices())
-        pcUI->vShowContextMenu(*this, ulChannel);
+    CDeviceDialogs::vShowContextMenu(*this, ulChannel);
 }
 
 int32_t CK37Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
 {
-    IK37UIServices* pcUI = pcGetK37UIServices();
-    return pcUI ? pcUI->nRunFirmwareLoadDialog(*this, strPath, bBatch) : 0;
+    return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
 }
 
 // ---- Device commands ----------------------------------------------------------------------------
@@ -428,8 +425,7 @@ void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
         return;
     case 24:
     {
-        IK37UIServices* pcUI = pcGetK37UIServices();
-        if (pcUI && pcUI->bIsShiftKeyDown())
+        if (CDeviceDialogs::bIsShiftKeyDown(*this))
         {
             if (m_cCurrentSettings.bHasLockedOutputs())
                 vTell("Cannot re-lock a preset with locked parameters");
@@ -567,57 +563,12 @@ void CK37Device::vRenamePreset(const CParamValue& cValue, bool bSend)
 void CK37Device::vLockOrUnlock()
 {
     const uint32_t ulLockCode = m_sDeviceInfo.m_ulLockCode;
-    if (bIsLocked())
-    {
-        if (bIsPinEntryLockedOut())
-        {
-            vTell("PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.");
-            return;
-        }
-        uint32_t ulOptions = m_sDeviceInfo.m_ulLockOptions;
-        const int32_t nPin =
-            bShowPinDialog(CXPString("Enter PIN to unlock device"), false, false, false, false, ulOptions);
-        if (nPin < 0)
-            return;
-        if (static_cast<uint32_t>(nPin) == (ulLockCode & LOCK_CODE_MASK))
-        {
-            vUnlockDevice();
-            vForgetWrongPins();
-        }
-        else
-        {
-            vTell("Wrong PIN number");
-            vCountWrongPin();
-        }
-        return;
-    }
-
-    if (bIsInChannelLink())
-    {
-        vTell("Cannot lock devices in link groups");
-        return;
-    }
-    uint32_t ulOptions = m_sDeviceInfo.m_ulLockOptions;
-    const int32_t nAnswer = bShowPinDialog(CXPString("Enter PIN to lock device"), m_ulModelId == MODEL_K37,
-                                           true, (ulLockCode & LOCK_MODE_RECALL) != 0,
-                                           (ulLockCode & LOCK_MODE_RESTRICTED) != 0, ulOptions);
-    if (nAnswer < 0)
-        return;
-    const uint32_t ulWord = static_cast<uint32_t>(nAnswer);
-    if ((ulWord & LOCK_CODE_MASK) == 0)
-    {
-        vTell("Cannot lock device with a PIN of 0000");
-        return;
-    }
-    uint32_t ulUnused = ulOptions;
-    const int32_t nConfirm =
-        bShowPinDialog(CXPString("Confirm PIN to lock device"), false, false, false, false, ulUnused);
-    if (nConfirm < 0)
-        return;
-    if (static_cast<uint32_t>(nConfirm) == (ulWord & LOCK_CODE_MASK))
-        vLockDevice(ulWord, ulOptions);
-    else
-        vTell("Confirmation PIN does not match");
+    CPINGate::LockBoxes cBoxes;
+    cBoxes.bShowRecallBox = m_ulModelId == MODEL_K37;
+    cBoxes.bShowAccessBox = true;
+    cBoxes.bRecallDefault = (ulLockCode & LOCK_MODE_RECALL) != 0;
+    cBoxes.bAccessDefault = (ulLockCode & LOCK_MODE_RESTRICTED) != 0;
+    m_pcPINGate->vLockOrUnlock(cBoxes);
 }
 
 // ---- Channel commands ---------------------------------------------------------------------------
@@ -854,34 +805,7 @@ void CK37Device::vUnlockDevice()
 }
 
 // ---- Core services ------------------------------------------------------------------------------
-// The core cannot yet say which devices its channel links name or reach the wall remotes; these
-// places are where the device asks it.
-
-bool CK37Device::bIsInChannelLink()
-{
-    // Without a membership query, any channel link counts: locking is refused rather than allowed
-    // for a device that a link might copy changes into.
-    const CCore* pcCore = pcGetCore();
-    return pcCore && !pcCore->m_vecLinks.empty();
-}
-
-bool CK37Device::bIsPinEntryLockedOut()
-{
-    const CCore* pcCore = pcGetCore();
-    return pcCore && pcCore->m_cPINLockout.bIsLockedOut(*this);
-}
-
-void CK37Device::vCountWrongPin()
-{
-    if (CCore* pcCore = pcGetCore())
-        pcCore->m_cPINLockout.vAddFailedAttempt(*this);
-}
-
-void CK37Device::vForgetWrongPins()
-{
-    if (CCore* pcCore = pcGetCore())
-        pcCore->m_cPINLockout.vRemoveDevice(*this);
-}
+// The core cannot yet reach the wall remotes; this is where the device asks it.
 
 // Stand-in until the core passes gain tables to the wall-remote devices: nothing to hand them to.
 void CK37Device::vHandRemoteGainsToCore(const uint8_t*, uint32_t) {}

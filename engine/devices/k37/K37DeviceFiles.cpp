@@ -11,6 +11,7 @@
 #include "devices/k37/K37Device.h"
 
 #include "core/Core.h"
+#include "devices/common/SettingsSync.h"
 #include "devices/k37/K37Panel.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/RegularFile.h"
@@ -329,8 +330,7 @@ bool CK37Device::bLoadLibraryFile(const std::wstring& strPath)
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
         std::memcpy(m_ucPresetUsed, aucUsed, sizeof m_ucPresetUsed);
-        m_ulNetSectionsReceived = 0;
-        m_ulNetSectionsExpected = 4 * ulUsedCount;
+        m_pcSettingsSync->vBeginSend(4 * ulUsedCount);
         for (uint32_t k = 0; k < K37_NUM_PRESETS; ++k)
         {
             m_sPresetMemoryInfo[k] = pcRecords[k];

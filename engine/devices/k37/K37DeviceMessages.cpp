@@ -10,9 +10,10 @@
 
 #include "core/Core.h"
 #include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/MeterStatusBatch.h"
+#include "devices/common/SettingsSync.h"
 #include "devices/k37/K37Panel.h"
 #include "devices/k37/K37ReportCheck.h"
-#include "devices/k37/K37UIServices.h"
 #include "foundation/PlatformServices.h"
 
 #include <algorithm>
@@ -52,9 +53,7 @@ void vRefuse(int32_t ulMethod, const char* pszWhy, uint32_t ulLength)
 // Meter word to hundredths of dB against the full-scale value; silence is the lowest level.
 int32_t lMeterLevel(uint32_t ulWord, double dFullScale)
 {
-    if (ulWord == 0)
-        return INT32_MIN;
-    return static_cast<int32_t>(2000.0 * std::log10(static_cast<double>(ulWord) / dFullScale));
+    return CMeterStatusBatch::lMeterLevel(ulWord, dFullScale);
 }
 
 constexpr double FULL_SCALE_23 = 8388608.0;
@@ -65,15 +64,6 @@ uint32_t ulLevelWord(uint32_t ulWord, bool bMask)
     if (ulWord == 0xFFFFFFFFu)
         return 0; // no signal
     return bMask ? (ulWord & 0x3FFFFFFFu) : ulWord;
-}
-
-CParamValue* pcMeterValue(int32_t lDeviceId, int32_t lChannel, int32_t lObject, int32_t lBand, int32_t lLevel)
-{
-    auto* p = new CParamValue();
-    p->m_cParamRef = ParamRef{lDeviceId, lChannel, lObject, 0, lBand, 0};
-    p->ulValueType = PVT_LEVEL;
-    p->lValue = lLevel;
-    return p;
 }
 
 } // namespace
@@ -134,7 +124,7 @@ void CK37Device::vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const
         if (!bAck)
             vHandleSection(ulLength, p);
         // Every answer to a section request counts, so that a load always ends.
-        vIncrementLoadProgress();
+        m_pcSettingsSync->vCountLoadReply();
         return;
     case K37_SET_SECTION:
         vHandleSectionAck(ulLength, p, bAck);
@@ -311,24 +301,22 @@ void CK37Device::vHandleStatus(uint32_t ulLength, const uint8_t* p)
     const uint32_t ulInputs = std::min(ulGetNumInputs(), K37_NUM_INPUTS);
     const uint32_t ulOutputs = std::min(ulGetNumOutputs(), K37_NUM_OUTPUTS);
 
-    auto* pvecMeters = new std::vector<CParamValue*>();
+    CMeterStatusBatch cMeters(m_ulDeviceId);
     for (uint32_t i = 0; i < ulInputs; ++i)
     {
         const int32_t c = static_cast<int32_t>(i);
         if (bLevels)
         {
             const int32_t lLevel = lMeterLevel(ulLevelWord(w(4 * i), true), FULL_SCALE_23);
-            pvecMeters->push_back(pcMeterValue(m_ulDeviceId, c, K37_OBJ_LEVEL_METER, 0,
-                                               static_cast<int32_t>(static_cast<uint32_t>(lLevel) + 76u)));
+            cMeters.vAddLevel(c, K37_OBJ_LEVEL_METER, 0,
+                              static_cast<int32_t>(static_cast<uint32_t>(lLevel) + 76u));
         }
         if (bShown && nView == 0)
-            pvecMeters->push_back(pcMeterValue(m_ulDeviceId, c, K37_OBJ_DYNAMICS_METER, 0,
-                                               lMeterLevel(w(4 * i + 1), FULL_SCALE_23)));
+            cMeters.vAddLevel(c, K37_OBJ_DYNAMICS_METER, 0, lMeterLevel(w(4 * i + 1), FULL_SCALE_23));
         if (bShown && nView == 2 && ulSelected == i)
             for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
-                pvecMeters->push_back(pcMeterValue(m_ulDeviceId, c, K37_OBJ_DYN_EQ_METER,
-                                                   static_cast<int32_t>(b),
-                                                   lMeterLevel(w(4 * i + 2 + b), FULL_SCALE_24)));
+                cMeters.vAddLevel(c, K37_OBJ_DYN_EQ_METER, static_cast<int32_t>(b),
+                                  lMeterLevel(w(4 * i + 2 + b), FULL_SCALE_24));
     }
     for (uint32_t k = 0; k < ulOutputs; ++k)
     {
@@ -338,15 +326,13 @@ void CK37Device::vHandleStatus(uint32_t ulLength, const uint8_t* p)
             int32_t lLevel = lMeterLevel(ulLevelWord(w(32 + k), false), FULL_SCALE_23);
             if (lLevel != INT32_MIN)
                 lLevel -= 76;
-            pvecMeters->push_back(pcMeterValue(m_ulDeviceId, c, K37_OBJ_LEVEL_METER, 0, lLevel));
-            pvecMeters->push_back(pcMeterValue(m_ulDeviceId, c, K37_OBJ_LIMITER_METER, 0,
-                                               lMeterLevel(w(24 + k), FULL_SCALE_24)));
+            cMeters.vAddLevel(c, K37_OBJ_LEVEL_METER, 0, lLevel);
+            cMeters.vAddLevel(c, K37_OBJ_LIMITER_METER, 0, lMeterLevel(w(24 + k), FULL_SCALE_24));
         }
         if (bShown && nView == 2 && ulSelected == K37_NUM_INPUTS + k)
             for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
-                pvecMeters->push_back(pcMeterValue(m_ulDeviceId, c, K37_OBJ_DYN_EQ_METER,
-                                                   static_cast<int32_t>(b),
-                                                   lMeterLevel(w(40 + 2 * k + b), FULL_SCALE_24)));
+                cMeters.vAddLevel(c, K37_OBJ_DYN_EQ_METER, static_cast<int32_t>(b),
+                                  lMeterLevel(w(40 + 2 * k + b), FULL_SCALE_24));
     }
 
     if (ulLength >= STATUS_WORD_SIZE && w(56) != m_ulStatusWord)
@@ -357,17 +343,7 @@ void CK37Device::vHandleStatus(uint32_t ulLength, const uint8_t* p)
                           0);
     }
 
-    // The interface applies and frees the list; nobody would free it without an interface.
-    if (pvecMeters->empty() || !pcGetPlatformServices())
-    {
-        for (CParamValue* pv : *pvecMeters)
-            delete pv;
-        delete pvecMeters;
-    }
-    else
-    {
-        PostUIMessage(pcCore, UIMSG_METER_UPDATE_PARAMETER, reinterpret_cast<uintptr_t>(pvecMeters), 0);
-    }
+    cMeters.bPost(pcCore);
     if (bSysMon)
         PostUIMessage(pcCore, UIMSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 0);
 }
@@ -406,11 +382,7 @@ void CK37Device::vHandlePresetUsed(uint32_t ulLength, const uint8_t* p)
         ++ulQueued;
     }
     if (ulQueued > 0)
-    {
-        m_bBulkLoad = true;
-        m_ulLoadReceived = 0;
-        m_ulLoadExpected = K37_NUM_SECTIONS * ulQueued;
-    }
+        m_pcSettingsSync->vBeginLoad(K37_NUM_SECTIONS * ulQueued);
 }
 
 void CK37Device::vHandleMemoryInfo(uint32_t ulLength, const uint8_t* p)
@@ -497,19 +469,14 @@ void CK37Device::vHandleSection(uint32_t ulLength, const uint8_t* p)
 
 void CK37Device::vHandleSectionAck(uint32_t ulLength, const uint8_t* p, bool bAck)
 {
-    ++m_ulNetSectionsReceived;
-    IK37UIServices* pcUI = pcGetK37UIServices();
-    if (pcUI && pcUI->bIsFirmwareLoadDialogOpen(*this))
-    {
-        const uint32_t ulPercent =
-            m_ulNetSectionsExpected ? m_ulNetSectionsReceived * 100 / m_ulNetSectionsExpected : 100;
-        // An acknowledgement names no section; a data reply echoes the section head.
-        const bool bHead = !bAck && ulLength >= 8;
-        std::printf("Set preset data block %d, %d - %d\n", bHead ? lGet32(p) : -1, bHead ? lGet32(p + 4) : -1,
-                    static_cast<int32_t>(ulPercent));
-        pcUI->bSetFirmwareLoadProgress(*this, static_cast<int32_t>(ulPercent));
-    }
-    vCheckNetworkReceivingDone();
+    m_pcSettingsSync->vCountSendReply(
+        [&](uint32_t ulPercent)
+        {
+            // An acknowledgement names no section; a data reply echoes the section head.
+            const bool bHead = !bAck && ulLength >= 8;
+            std::printf("Set preset data block %d, %d - %d\n", bHead ? lGet32(p) : -1,
+                        bHead ? lGet32(p + 4) : -1, static_cast<int32_t>(ulPercent));
+        });
 }
 
 void CK37Device::vHandleNewCrossover()

@@ -6,6 +6,7 @@
 
 #include "core/Core.h"
 #include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/PINGate.h"
 #include "devices/k37/K37Panel.h"
 #include "foundation/PlatformServices.h"
 
@@ -22,7 +23,6 @@ constexpr uint32_t RECALL_SKIP_INPUTS = 1u << 1;
 constexpr uint32_t RECALL_SKIP_MATRIX = 1u << 2;
 constexpr uint32_t RECALL_SKIP_OUTPUTS = 1u << 3;
 
-constexpr uint32_t LOCK_CODE_MASK = 0xFFFF;
 constexpr uint32_t LOCK_MODE_RESTRICTED = 0x20000; // bit 17: the panel opens and the options apply
 
 constexpr int32_t RECALL_TIMEOUT_MS = 200;
@@ -166,28 +166,10 @@ bool CK37Device::bStartFirmwareUpgrade(const std::wstring& strPath)
 
 void CK37Device::vOpenControlPanel()
 {
-    const uint32_t ulLockCode = m_sDeviceInfo.m_ulLockCode;
-    if (bIsLocked() && !(ulLockCode & LOCK_MODE_RESTRICTED))
-    {
-        if (bIsPinEntryLockedOut())
-        {
-            bShowMessageBox(
-                CXPString("PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes."), 0);
-            return;
-        }
-        uint32_t ulOptions = m_sDeviceInfo.m_ulLockOptions;
-        const int32_t nPin = bShowPinDialog(CXPString("Enter PIN to open control panel"), false, false, false,
-                                            false, ulOptions);
-        if (nPin < 0)
-            return;
-        if (static_cast<uint32_t>(nPin) != (ulLockCode & LOCK_CODE_MASK))
-        {
-            bShowMessageBox(CXPString("Wrong PIN number"), 0);
-            vCountWrongPin();
-            return;
-        }
-        vForgetWrongPins();
-    }
+    // Restricted access opens the panel and lets the lock options decide what it shows.
+    if (bIsLocked() && !(m_sDeviceInfo.m_ulLockCode & LOCK_MODE_RESTRICTED) &&
+        !m_pcPINGate->bAskToOpenPanel())
+        return;
     CCore* pcCore = pcGetCore();
     vBuildControlPanel();
     CBaseControlPanel* pcPanel = pcGetControlPanel();

@@ -1,12 +1,11 @@
 // Settings transfer of the K37 family: the four settings sections and the memory record that carry
-// one settings image, the device-name message, the family send queue and the go-online sync.
+// one settings image, the device-name message, the family send queue and the go-online sync (the
+// family's messages and counts on the shared CSettingsSync).
 
 #include "devices/k37/K37Device.h"
 
 #include "core/Core.h"
-#include "foundation/PlatformServices.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace
@@ -117,7 +116,13 @@ void CK37Device::vQueueChannelReadBacks()
 
 void CK37Device::vSyncSettings(uint32_t ulMode)
 {
-    if (ulMode == 0)
+    m_pcSettingsSync->vSync(ulMode);
+}
+
+CSettingsSync::Hooks CK37Device::cSyncHooks()
+{
+    CSettingsSync::Hooks cHooks;
+    cHooks.fnQueueFetch = [this]
     {
         // The replies drive the rest: 118 asks for the used presets' records, each record for
         // its four sections.
@@ -125,40 +130,32 @@ void CK37Device::vSyncSettings(uint32_t ulMode)
         vQueueRequest(-1, 0, K37_GET_MEMORY_INFO, 0);
         vQueueChannelReadBacks();
         vQueueRequest(-1, 0, K37_GET_PRESET_USED, 0);
-        return;
-    }
-
-    bool bLocked = m_cCurrentSettings.bHasLockedOutputs();
-    for (uint32_t p = 0; p < K37_NUM_PRESETS && !bLocked; ++p)
-        bLocked = m_cPresetSettings[p].bHasLockedOutputs();
-    if (bLocked && !bFirmwareSupportsLockedPresets())
+    };
+    cHooks.fnHoldsLockedSettings = [this]
     {
-        // This runs on the comms thread when a device comes online: the notice goes to the main
-        // thread instead of blocking here on a message box.
-        std::printf("K37 settings with locks not sent: firmware too old\n");
-        // The interface frees the text; without one there is nobody to show it to.
-        if (pcGetPlatformServices())
-            PostUIMessage(pcGetCore(), UIMSG_SHOW_OK_MESSAGE_BOX,
-                          reinterpret_cast<uintptr_t>(new CXPString(
-                              "Cannot load locked settings into this firmware version. Getting settings from "
-                              "device instead")),
-                          0);
-        vSyncSettings(0);
-        return;
-    }
-
-    uint32_t ulExpected = K37_NUM_SECTIONS;
-    for (uint32_t p = 0; p < K37_NUM_PRESETS; ++p)
-        if (m_ucPresetUsed[p])
-            ulExpected += K37_NUM_SECTIONS;
-    m_ulNetSectionsExpected = ulExpected;
-    m_ulNetSectionsReceived = 0;
-
-    vSendDeviceName();
-    vQueueSettings(0);
-    vQueueRequest(-1, 0, K37_DEVICE_INFO, 0);
-    vQueueRequest(-1, 0, K37_GET_CURRENT_SETTINGS, 0);
-    for (uint32_t p = 0; p < K37_NUM_PRESETS; ++p)
-        if (m_ucPresetUsed[p])
-            vQueueSettings(p + 1);
+        bool bLocked = m_cCurrentSettings.bHasLockedOutputs();
+        for (uint32_t p = 0; p < K37_NUM_PRESETS && !bLocked; ++p)
+            bLocked = m_cPresetSettings[p].bHasLockedOutputs();
+        return bLocked;
+    };
+    cHooks.fnFirmwareTakesLocks = [this] { return bFirmwareSupportsLockedPresets(); };
+    cHooks.fnCountSendReplies = [this]
+    {
+        uint32_t ulExpected = K37_NUM_SECTIONS;
+        for (uint32_t p = 0; p < K37_NUM_PRESETS; ++p)
+            if (m_ucPresetUsed[p])
+                ulExpected += K37_NUM_SECTIONS;
+        return ulExpected;
+    };
+    cHooks.fnQueueSend = [this]
+    {
+        vSendDeviceName();
+        vQueueSettings(0);
+        vQueueRequest(-1, 0, K37_DEVICE_INFO, 0);
+        vQueueRequest(-1, 0, K37_GET_CURRENT_SETTINGS, 0);
+        for (uint32_t p = 0; p < K37_NUM_PRESETS; ++p)
+            if (m_ucPresetUsed[p])
+                vQueueSettings(p + 1);
+    };
+    return cHooks;
 }

@@ -1,18 +1,14 @@
 #include "devices/k37/K37UIServices.h"
 
-#include <atomic>
+#include "core/DeviceTypeTable.h"
 
-namespace
-{
-std::atomic<IK37UIServices*> g_pcK37UIServices{nullptr};
-}
-
+// One slot for the family, the one the family-neutral code reads too.
 IK37UIServices* pcSetK37UIServices(IK37UIServices* pcServices)
 {
-    return g_pcK37UIServices.exchange(pcServices);
+    return dynamic_cast<IK37UIServices*>(pcSetDeviceUIServices(DEVICE_FAMILY_K37, pcServices));
 }
 
 IK37UIServices* pcGetK37UIServices()
 {
-    return g_pcK37UIServices.load();
+    return dynamic_cast<IK37UIServices*>(pcGetDeviceUIServices(DEVICE_FAMILY_K37));
 }

@@ -62,8 +62,10 @@ CK37QtUIServices::~CK37QtUIServices()
 
 // ---------------------------------------------------------------- control panel
 
-IK37Panel* CK37QtUIServices::pcCreateControlPanel(CK37Device& cDevice, CCore* pCore)
+IK37Panel* CK37QtUIServices::pcCreateControlPanel(CDevice& cBase, CCore* pCore)
 {
+    // Installed as the K37 family's services: only K37 devices ask.
+    CK37Device& cDevice = static_cast<CK37Device&>(cBase);
     auto* pcPanel = new CK37ControlPanel(&cDevice, pCore);
     auto* pcList = new CK37PresetControl(pcPanel, CXPRect{0, 0, 300, 250},
                                          ParamRef{cDevice.m_ulDeviceId, -1, 0, 17, 0, 0}, 30, 0);
@@ -83,7 +85,7 @@ QWidget* CK37QtUIServices::pcMainWindow()
     return CDialogRunner::pcKeyWindow();
 }
 
-QWidget* CK37QtUIServices::pcPanelWindow(CK37Device& cDevice)
+QWidget* CK37QtUIServices::pcPanelWindow(CDevice& cDevice)
 {
     if (CBaseControlPanel* pcPanel = cDevice.pcGetControlPanel())
         if (CPanelHostView* pcView = pcPanel->pcGetHostView())
@@ -93,7 +95,7 @@ QWidget* CK37QtUIServices::pcPanelWindow(CK37Device& cDevice)
 
 // ---------------------------------------------------------------- progress reports (comms thread)
 
-bool CK37QtUIServices::bSetProgressDialogValue(CK37Device&, int32_t nValue)
+bool CK37QtUIServices::bSetProgressDialogValue(CDevice&, int32_t nValue)
 {
     std::lock_guard<std::mutex> lock(m_cDialogMutex);
     if (!m_pcFirmwareDialog)
@@ -102,13 +104,13 @@ bool CK37QtUIServices::bSetProgressDialogValue(CK37Device&, int32_t nValue)
     return true;
 }
 
-bool CK37QtUIServices::bIsFirmwareLoadDialogOpen(CK37Device&)
+bool CK37QtUIServices::bIsFirmwareLoadDialogOpen(CDevice&)
 {
     std::lock_guard<std::mutex> lock(m_cDialogMutex);
     return m_pcProgressDialog != nullptr;
 }
 
-bool CK37QtUIServices::bSetFirmwareLoadProgress(CK37Device&, int32_t nPercent)
+bool CK37QtUIServices::bSetFirmwareLoadProgress(CDevice&, int32_t nPercent)
 {
     std::lock_guard<std::mutex> lock(m_cDialogMutex);
     if (!m_pcProgressDialog)
@@ -121,7 +123,7 @@ bool CK37QtUIServices::bSetFirmwareLoadProgress(CK37Device&, int32_t nPercent)
     return true;
 }
 
-void CK37QtUIServices::vFirmwareLoadFailed(CK37Device&, int32_t nCode)
+void CK37QtUIServices::vFirmwareLoadFailed(CDevice&, int32_t nCode)
 {
     std::lock_guard<std::mutex> lock(m_cDialogMutex);
     if (m_pcFirmwareDialog)
@@ -140,8 +142,7 @@ bool CK37QtUIServices::bHasFirmwareDialog()
     return m_pcFirmwareDialog != nullptr;
 }
 
-int32_t CK37QtUIServices::nRunFirmwareLoadDialog(CK37Device& cDevice, const std::wstring& strPath,
-                                                 bool bBatch)
+int32_t CK37QtUIServices::nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch)
 {
     K37LoadFirmwareWindowController cWindow(&cDevice, strPath, bBatch);
     cWindow.progressBar()->setValue(0);
@@ -160,9 +161,9 @@ int32_t CK37QtUIServices::nRunFirmwareLoadDialog(CK37Device& cDevice, const std:
 
 // ---------------------------------------------------------------- PIN, routing wizard
 
-int32_t CK37QtUIServices::nShowPinDialog(CK37Device& cDevice, const std::string& strLabel,
-                                         bool bShowRecallBox, bool bShowAccessBox, bool bRecallDefault,
-                                         bool bAccessDefault, uint32_t& ulLockOptions)
+int32_t CK37QtUIServices::nShowPinDialog(CDevice& cDevice, const std::string& strLabel, bool bShowRecallBox,
+                                         bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault,
+                                         uint32_t& ulLockOptions)
 {
     PinDialogWindowController cDialog(strLabel, bShowRecallBox, bShowAccessBox, bRecallDefault,
                                       bAccessDefault, &ulLockOptions, &cDevice);
@@ -259,9 +260,9 @@ void CK37QtUIServices::vSaveOutputChannelFileDlg(CK37Device& cDevice, uint32_t u
         cDevice.vSaveOutputChannelFile(ulChannel, wstrPath(strPath));
 }
 
-void CK37QtUIServices::vShowContextMenu(CK37Device& cDevice, uint32_t ulChannel)
+void CK37QtUIServices::vShowContextMenu(CDevice& cDevice, uint32_t ulChannel)
 {
-    CK37ChannelMenu::vShowContextMenu(cDevice, ulChannel);
+    CK37ChannelMenu::vShowContextMenu(static_cast<CK37Device&>(cDevice), ulChannel);
 }
 
 // ---------------------------------------------------------------- locked presets

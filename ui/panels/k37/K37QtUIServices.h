@@ -25,18 +25,18 @@ public:
     CK37QtUIServices(const CK37QtUIServices&) = delete;
     CK37QtUIServices& operator=(const CK37QtUIServices&) = delete;
 
-    IK37Panel* pcCreateControlPanel(CK37Device& cDevice, CCore* pCore) override;
+    IK37Panel* pcCreateControlPanel(CDevice& cDevice, CCore* pCore) override;
 
     // bUpdateFirmwareProgress: 0-10000 to the firmware window.
-    bool bSetProgressDialogValue(CK37Device& cDevice, int32_t nValue) override;
+    bool bSetProgressDialogValue(CDevice& cDevice, int32_t nValue) override;
     // bIsProgressDialogOpen.
-    bool bIsFirmwareLoadDialogOpen(CK37Device& cDevice) override;
+    bool bIsFirmwareLoadDialogOpen(CDevice& cDevice) override;
     // bSetProgressDialogPercent: the bar (0-99) or, above 99, the end of the progress window.
-    bool bSetFirmwareLoadProgress(CK37Device& cDevice, int32_t nPercent) override;
+    bool bSetFirmwareLoadProgress(CDevice& cDevice, int32_t nPercent) override;
     // The device refused the image: the firmware window ends with 0 after saying so.
-    void vFirmwareLoadFailed(CK37Device& cDevice, int32_t nCode) override;
+    void vFirmwareLoadFailed(CDevice& cDevice, int32_t nCode) override;
 
-    int32_t nShowPinDialog(CK37Device& cDevice, const std::string& strLabel, bool bShowRecallBox,
+    int32_t nShowPinDialog(CDevice& cDevice, const std::string& strLabel, bool bShowRecallBox,
                            bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault,
                            uint32_t& ulLockOptions) override;
     int32_t nShowRoutingWizard(CK37Device& cDevice) override;
@@ -46,10 +46,10 @@ public:
     bool bSaveLibraryFileDlg(CK37Device& cDevice) override;
     bool bLoadLibraryFileDlg(CK37Device& cDevice) override;
     bool bIsShiftKeyDown() override;
-    int32_t nRunFirmwareLoadDialog(CK37Device& cDevice, const std::wstring& strPath, bool bBatch) override;
+    int32_t nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch) override;
     void vLoadOutputChannelFileDlg(CK37Device& cDevice, uint32_t ulChannel) override;
     void vSaveOutputChannelFileDlg(CK37Device& cDevice, uint32_t ulChannel) override;
-    void vShowContextMenu(CK37Device& cDevice, uint32_t ulChannel) override;
+    void vShowContextMenu(CDevice& cDevice, uint32_t ulChannel) override;
 
     // The unlocking load of a locked preset: asks the password and, when it matches the file's,
     // loads the preset with every lock cleared. False when refused or cancelled.
@@ -63,7 +63,7 @@ private:
     // The application's main window when shown, else the key window.
     static QWidget* pcMainWindow();
     // The window showing the device's panel, else the key window.
-    static QWidget* pcPanelWindow(CK37Device& cDevice);
+    static QWidget* pcPanelWindow(CDevice& cDevice);
 
     std::mutex m_cDialogMutex;
     ProgressDialogWindowController* m_pcProgressDialog = nullptr;

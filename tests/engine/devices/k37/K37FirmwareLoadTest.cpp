@@ -24,7 +24,7 @@ namespace
 class CFirmwareUI : public CFakeK37UIServices
 {
 public:
-    void vFirmwareLoadFailed(CK37Device&, int32_t nCode) override
+    void vFirmwareLoadFailed(CDevice&, int32_t nCode) override
     {
         {
             std::lock_guard<std::mutex> lock(m_cMutex);
@@ -32,7 +32,7 @@ public:
         }
         m_cChanged.notify_all();
     }
-    bool bSetProgressDialogValue(CK37Device& d, int32_t n) override
+    bool bSetProgressDialogValue(CDevice& d, int32_t n) override
     {
         std::lock_guard<std::mutex> lock(m_cMutex);
         return CFakeK37UIServices::bSetProgressDialogValue(d, n);

@@ -56,7 +56,7 @@ struct CPinDialog
 class CScriptedK37UIServices : public CFakeK37UIServices
 {
 public:
-    int32_t nShowPinDialog(CK37Device&, const std::string& strLabel, bool bShowRecallBox, bool bShowAccessBox,
+    int32_t nShowPinDialog(CDevice&, const std::string& strLabel, bool bShowRecallBox, bool bShowAccessBox,
                            bool bRecallDefault, bool bAccessDefault, uint32_t& ulLockOptions) override
     {
         m_vecPinDialogs.push_back(

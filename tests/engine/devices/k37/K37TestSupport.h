@@ -118,19 +118,19 @@ public:
     CFakeK37UIServices() { m_pcPrevious = pcSetK37UIServices(this); }
     ~CFakeK37UIServices() override { pcSetK37UIServices(m_pcPrevious); }
 
-    IK37Panel* pcCreateControlPanel(CK37Device&, CCore*) override
+    IK37Panel* pcCreateControlPanel(CDevice&, CCore*) override
     {
         auto* p = new CFakeK37Panel();
         m_pcLastPanel = p;
         return p;
     }
-    bool bSetProgressDialogValue(CK37Device&, int32_t n) override
+    bool bSetProgressDialogValue(CDevice&, int32_t n) override
     {
         m_vecProgressValues.push_back(n);
         return true;
     }
-    bool bIsFirmwareLoadDialogOpen(CK37Device&) override { return m_bTransferDialogOpen; }
-    bool bSetFirmwareLoadProgress(CK37Device&, int32_t n) override
+    bool bIsFirmwareLoadDialogOpen(CDevice&) override { return m_bTransferDialogOpen; }
+    bool bSetFirmwareLoadProgress(CDevice&, int32_t n) override
     {
         m_vecTransferPercents.push_back(n);
         return m_bTransferDialogOpen;

@@ -32,13 +32,13 @@ class CPanelUIServices : public IK37UIServices
 public:
     CPanelUIServices() { m_pcPrevious = pcSetK37UIServices(this); }
     ~CPanelUIServices() override { pcSetK37UIServices(m_pcPrevious); }
-    IK37Panel* pcCreateControlPanel(CK37Device& cDevice, CCore* pCore) override
+    IK37Panel* pcCreateControlPanel(CDevice& cDevice, CCore* pCore) override
     {
-        return new CK37ControlPanel(&cDevice, pCore);
+        return new CK37ControlPanel(&static_cast<CK37Device&>(cDevice), pCore);
     }
-    bool bSetProgressDialogValue(CK37Device&, int32_t) override { return false; }
-    bool bIsFirmwareLoadDialogOpen(CK37Device&) override { return false; }
-    bool bSetFirmwareLoadProgress(CK37Device&, int32_t) override { return false; }
+    bool bSetProgressDialogValue(CDevice&, int32_t) override { return false; }
+    bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
+    bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
 
 private:
     IK37UIServices* m_pcPrevious = nullptr;

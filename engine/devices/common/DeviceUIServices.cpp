@@ -1,0 +1,76 @@
+#include "devices/common/DeviceUIServices.h"
+
+#include "core/Device.h"
+#include "core/DeviceTypeTable.h"
+
+#include <array>
+#include <atomic>
+
+namespace
+{
+
+// Installed on the main thread, read on both threads.
+std::array<std::atomic<IDeviceUIServices*>, DEVICE_FAMILY_COUNT>& aServices()
+{
+    static std::array<std::atomic<IDeviceUIServices*>, DEVICE_FAMILY_COUNT> s_a{};
+    return s_a;
+}
+
+} // namespace
+
+IDeviceUIServices* pcSetDeviceUIServices(uint32_t ulFamily, IDeviceUIServices* pcServices)
+{
+    if (ulFamily >= DEVICE_FAMILY_COUNT)
+        return nullptr;
+    return aServices()[ulFamily].exchange(pcServices);
+}
+
+IDeviceUIServices* pcGetDeviceUIServices(uint32_t ulFamily)
+{
+    return ulFamily < DEVICE_FAMILY_COUNT ? aServices()[ulFamily].load() : nullptr;
+}
+
+IDeviceUIServices* CDeviceDialogs::pcServicesOf(CDevice& cDevice)
+{
+    return pcGetDeviceUIServices(cDevice.ulGetDeviceFamily());
+}
+
+int32_t CDeviceDialogs::nShowPinDialog(CDevice& cDevice, const std::string& strLabel, bool bShowRecallBox,
+                                       bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault,
+                                       uint32_t& ulLockOptions)
+{
+    IDeviceUIServices* pcUI = pcServicesOf(cDevice);
+    return pcUI ? pcUI->nShowPinDialog(cDevice, strLabel, bShowRecallBox, bShowAccessBox, bRecallDefault,
+                                       bAccessDefault, ulLockOptions)
+                : -1;
+}
+
+int32_t CDeviceDialogs::nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch)
+{
+    IDeviceUIServices* pcUI = pcServicesOf(cDevice);
+    return pcUI ? pcUI->nRunFirmwareLoadDialog(cDevice, strPath, bBatch) : 0;
+}
+
+void CDeviceDialogs::vShowContextMenu(CDevice& cDevice, uint32_t ulChannel)
+{
+    if (IDeviceUIServices* pcUI = pcServicesOf(cDevice))
+        pcUI->vShowContextMenu(cDevice, ulChannel);
+}
+
+bool CDeviceDialogs::bIsShiftKeyDown(CDevice& cDevice)
+{
+    IDeviceUIServices* pcUI = pcServicesOf(cDevice);
+    return pcUI && pcUI->bIsShiftKeyDown();
+}
+
+void CDeviceDialogs::vSetFirmwareProgress(CDevice& cDevice, int32_t nValue)
+{
+    if (IDeviceUIServices* pcUI = pcServicesOf(cDevice))
+        pcUI->bSetProgressDialogValue(cDevice, nValue);
+}
+
+void CDeviceDialogs::vFirmwareLoadFailed(CDevice& cDevice, int32_t nCode)
+{
+    if (IDeviceUIServices* pcUI = pcServicesOf(cDevice))
+        pcUI->vFirmwareLoadFailed(cDevice, nCode);
+}

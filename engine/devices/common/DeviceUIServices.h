@@ -1,0 +1,76 @@
+#pragma once
+// A device family's panel and dialogs live in the interface, which the engine cannot include. The
+// interface installs one implementation of these services per family at start (tests install a
+// fake); a device engine reaches its panel and the dialogs every family shares only through them.
+// A family whose Parts give it further dialogs derives its own services from this class. With none
+// installed a device has no panel and every dialog answers as cancelled or not shown.
+
+#include <cstdint>
+#include <string>
+
+class CCore;
+class CDevice;
+class IDevicePanel;
+
+class IDeviceUIServices
+{
+public:
+    virtual ~IDeviceUIServices() = default;
+
+    // ---- Control panel
+    // Builds the device's control panel (owned by the device from then on), or null. Main thread.
+    virtual IDevicePanel* pcCreateControlPanel(CDevice& cDevice, CCore* pCore) = 0;
+
+    // ---- Firmware and transfer progress dialogs
+    // Passes 0-10000 to the firmware-load dialog's bar (10000 ends the load there); false when
+    // no such dialog is shown.
+    virtual bool bSetProgressDialogValue(CDevice& cDevice, int32_t nValue) = 0;
+    // The progress sheet of a settings transfer is shown.
+    virtual bool bIsFirmwareLoadDialogOpen(CDevice& cDevice) = 0;
+    // Sets that sheet's bar (0-99) or closes it (above 99); false when it is not shown.
+    virtual bool bSetFirmwareLoadProgress(CDevice& cDevice, int32_t nPercent) = 0;
+    // The device refused the firmware image with the error code: the firmware dialog ends without
+    // success (no 10000 follows). Comms thread: hand it to the main thread.
+    virtual void vFirmwareLoadFailed(CDevice& /*cDevice*/, int32_t /*nCode*/) {}
+    // The firmware-load window over the image: 1 when the load completed, 0 when cancelled.
+    virtual int32_t nRunFirmwareLoadDialog(CDevice&, const std::wstring& /*strPath*/, bool /*bBatch*/)
+    {
+        return 0;
+    }
+
+    // ---- PIN and input state (defaults: cancelled, not held)
+    // PIN dialog as a sheet: the entered PIN + 0x10000 when the front-panel recall box is ticked
+    // + 0x20000 when the access box is ticked, or -1 when cancelled. With the boxes shown the
+    // dialog may also edit the lock-option word.
+    virtual int32_t nShowPinDialog(CDevice&, const std::string& /*strLabel*/, bool /*bShowRecallBox*/,
+                                   bool /*bShowAccessBox*/, bool /*bRecallDefault*/, bool /*bAccessDefault*/,
+                                   uint32_t& /*ulLockOptions*/)
+    {
+        return -1;
+    }
+    // The Shift key is held in the current event.
+    virtual bool bIsShiftKeyDown() { return false; }
+    // The context menu of a channel; the chosen item goes to the device's vHandleDeviceMenuCommand.
+    virtual void vShowContextMenu(CDevice&, uint32_t /*ulChannel*/) {}
+};
+
+// Installs the family's implementation (not owned; family numbers of EDeviceFamily); null removes
+// it. Returns the previous one; an unknown family installs nothing and returns null.
+IDeviceUIServices* pcSetDeviceUIServices(uint32_t ulFamily, IDeviceUIServices* pcServices);
+IDeviceUIServices* pcGetDeviceUIServices(uint32_t ulFamily);
+
+// The dialogs every family shares, forwarded to the services of the device's family, with the
+// answers of a cancelled or missing dialog when none are installed.
+class CDeviceDialogs
+{
+public:
+    static IDeviceUIServices* pcServicesOf(CDevice& cDevice);
+    static int32_t nShowPinDialog(CDevice& cDevice, const std::string& strLabel, bool bShowRecallBox,
+                                  bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault,
+                                  uint32_t& ulLockOptions);
+    static int32_t nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch);
+    static void vShowContextMenu(CDevice& cDevice, uint32_t ulChannel);
+    static bool bIsShiftKeyDown(CDevice& cDevice);
+    static void vSetFirmwareProgress(CDevice& cDevice, int32_t nValue);
+    static void vFirmwareLoadFailed(CDevice& cDevice, int32_t nCode);
+};

@@ -1,0 +1,128 @@
+#include "devices/common/PINGate.h"
+
+#include "core/Core.h"
+#include "core/Device.h"
+#include "devices/common/DeviceUIServices.h"
+#include "foundation/PlatformServices.h"
+
+namespace
+{
+
+const char* const TEXT_LOCKED_OUT =
+    "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
+const char* const TEXT_WRONG_PIN = "Wrong PIN number";
+
+void vTell(const char* pszText)
+{
+    bShowMessageBox(CXPString(pszText), 0);
+}
+
+// The device's core, or the global one for a device built without.
+CCore* pcCoreOf(const CDevice& cDevice)
+{
+    return cDevice.m_pCore ? cDevice.m_pCore : g_pCore;
+}
+
+} // namespace
+
+CPINGate::CPINGate(CDevice& cDevice, Hooks cHooks, uint32_t ulPINMask)
+    : m_cDevice(cDevice), m_cHooks(std::move(cHooks)), m_ulPINMask(ulPINMask)
+{
+}
+
+bool CPINGate::bCheckPIN(const char* pszLabel)
+{
+    if (bIsPinEntryLockedOut())
+    {
+        vTell(TEXT_LOCKED_OUT);
+        return false;
+    }
+    uint32_t ulOptions = m_cHooks.fnGetLockOptions ? m_cHooks.fnGetLockOptions() : 0;
+    const int32_t nPin =
+        CDeviceDialogs::nShowPinDialog(m_cDevice, pszLabel, false, false, false, false, ulOptions);
+    if (nPin < 0)
+        return false;
+    const uint32_t ulPIN = m_cHooks.fnGetPIN ? m_cHooks.fnGetPIN() : 0;
+    if (static_cast<uint32_t>(nPin) != (ulPIN & m_ulPINMask))
+    {
+        vTell(TEXT_WRONG_PIN);
+        vCountWrongPin();
+        return false;
+    }
+    return true;
+}
+
+bool CPINGate::bAskToOpenPanel()
+{
+    if (!bCheckPIN("Enter PIN to open control panel"))
+        return false;
+    vForgetWrongPins();
+    return true;
+}
+
+void CPINGate::vLockOrUnlock(const LockBoxes& cBoxes)
+{
+    if (m_cDevice.bIsLocked())
+    {
+        if (!bCheckPIN("Enter PIN to unlock device"))
+            return;
+        if (m_cHooks.fnUnlock)
+            m_cHooks.fnUnlock();
+        vForgetWrongPins();
+        return;
+    }
+
+    if (bIsInChannelLink())
+    {
+        vTell("Cannot lock devices in link groups");
+        return;
+    }
+    uint32_t ulOptions = m_cHooks.fnGetLockOptions ? m_cHooks.fnGetLockOptions() : 0;
+    const int32_t nAnswer = CDeviceDialogs::nShowPinDialog(
+        m_cDevice, "Enter PIN to lock device", cBoxes.bShowRecallBox, cBoxes.bShowAccessBox,
+        cBoxes.bRecallDefault, cBoxes.bAccessDefault, ulOptions);
+    if (nAnswer < 0)
+        return;
+    const uint32_t ulAnswer = static_cast<uint32_t>(nAnswer);
+    if ((ulAnswer & m_ulPINMask) == 0)
+    {
+        vTell("Cannot lock device with a PIN of 0000");
+        return;
+    }
+    uint32_t ulUnused = ulOptions;
+    const int32_t nConfirm = CDeviceDialogs::nShowPinDialog(m_cDevice, "Confirm PIN to lock device", false,
+                                                            false, false, false, ulUnused);
+    if (nConfirm < 0)
+        return;
+    if (static_cast<uint32_t>(nConfirm) != (ulAnswer & m_ulPINMask))
+    {
+        vTell("Confirmation PIN does not match");
+        return;
+    }
+    if (m_cHooks.fnLock)
+        m_cHooks.fnLock(ulAnswer, ulOptions);
+}
+
+bool CPINGate::bIsInChannelLink() const
+{
+    const CCore* pcCore = pcCoreOf(m_cDevice);
+    return pcCore && !pcCore->m_vecLinks.empty();
+}
+
+bool CPINGate::bIsPinEntryLockedOut() const
+{
+    const CCore* pcCore = pcCoreOf(m_cDevice);
+    return pcCore && pcCore->m_cPINLockout.bIsLockedOut(m_cDevice);
+}
+
+void CPINGate::vCountWrongPin()
+{
+    if (CCore* pcCore = pcCoreOf(m_cDevice))
+        pcCore->m_cPINLockout.vAddFailedAttempt(m_cDevice);
+}
+
+void CPINGate::vForgetWrongPins()
+{
+    if (CCore* pcCore = pcCoreOf(m_cDevice))
+        pcCore->m_cPINLockout.vRemoveDevice(m_cDevice);
+}
