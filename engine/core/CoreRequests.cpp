@@ -11,6 +11,7 @@
 
 #include "core/SystemSnapshot.h"
 
+#include "core/CoreGroupLinks.h"
 #include "core/CoreMethods.h"
 #include "core/CoreObjectFactory.h"
 #include "core/DSPDevice.h"
@@ -69,7 +70,7 @@ void CCore::vRunGlobalPresetDialog()
 }
 
 bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>& vecRects, CBaseControlPanel*,
-                                bool, bool bPeers)
+                                bool bSend, bool bPeers)
 {
     const ParamRef& r = cValue.m_cParamRef;
     ISidePanelFactory* pcPanels = m_pcSidePanelFactory;
@@ -422,6 +423,21 @@ bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>&
     case CORE_METHOD_SMAART_SETTING:
         if (m_pcObjectFactory && m_pSmaartClient)
             m_pcObjectFactory->vSetSmaartSetting(m_pSmaartClient, static_cast<int32_t>(cValue.ulValue));
+        break;
+
+    case CORE_METHOD_UPDATE_SYSTEM_GROUP:
+    case CORE_METHOD_UPDATE_LINK_GROUP:
+        return bUpdateGroupRequest(*this, cValue, bSend, bPeers);
+
+    case CORE_METHOD_DELETE_SYSTEM_GROUP:
+    case CORE_METHOD_DELETE_LINK_GROUP:
+        return bDeleteGroupRequest(*this, cValue, bSend, bPeers);
+
+    case CORE_METHOD_OPEN_SYSTEM_GROUP_PANEL:
+        if (CSystemGroup* pGroup = pcGetSystemGroup(r.ulChIdx))
+            if (m_pcObjectFactory)
+                if (CBaseControlPanel* pPanel = m_pcObjectFactory->pcGetSystemGroupPanel(pGroup))
+                    vShowProcObjPanel(pPanel);
         break;
 
     default:

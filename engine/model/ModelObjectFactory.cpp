@@ -24,9 +24,15 @@ void CModelObjectFactory::vDeleteLink(CLinkInfo* pLink)
     delete pLink;
 }
 
-// Groups and the measurement client are never made by this factory.
-void CModelObjectFactory::vDeleteSystemGroup(CSystemGroup*) {}
-void CModelObjectFactory::vDeleteLinkGroup(CLinkGroup*) {}
+void CModelObjectFactory::vDeleteSystemGroup(CSystemGroup* pGroup)
+{
+    delete pGroup;
+}
+
+void CModelObjectFactory::vDeleteLinkGroup(CLinkGroup* pGroup)
+{
+    delete pGroup;
+}
 
 // ---- Undo records
 

@@ -2,12 +2,14 @@
 // The core's maker of the system-model objects it holds but cannot name: racks, channel links and
 // the wall-remote file of the editor, with what the core asks of them (device lists, link members,
 // MAC replacement, archives). The application installs one before it creates the core
-// (pcSetCoreObjectFactory). It also makes the undo records; groups and the measurement client belong
-// to other libraries, and nothing is made for them here.
+// (pcSetCoreObjectFactory). It also makes the undo records, and the system groups and link groups
+// with what the core's group operations ask of them (IGroupObjectFactory); the measurement client
+// belongs to another library, and nothing is made for it here.
 
+#include "core/CoreGroupLinks.h"
 #include "core/CoreObjectFactory.h"
 
-class CModelObjectFactory : public ICoreObjectFactory
+class CModelObjectFactory : public ICoreObjectFactory, public IGroupObjectFactory
 {
 public:
     CRack* pcCreateRack(CCore& core, const CXPString& strName, bool bCollapsed) override;
@@ -48,6 +50,58 @@ public:
     void vSerializeRack(CRack* pRack, CXPArchive& ar, const std::vector<CDevice*>& vecDevices) override;
     bool bSerializeRemoteFile(CRemoteFile* pFile, CXPArchive& ar) override;
     void vResolveRemoteFileMAC(CRemoteFile* pFile, int32_t lDeviceId, const uint8_t* ucMAC) override;
+
+    // System groups and link groups (ModelObjectFactoryGroups.cpp).
+    CSystemGroup* pcCreateSystemGroup(CCore& core, int32_t lId) override;
+    CLinkGroup* pcCreateLinkGroup(CCore& core, int32_t lId) override;
+    void vSetSystemGroupGUID(CSystemGroup* pGroup, const CGUID& cGUID) override;
+    void vSetLinkGroupGUID(CLinkGroup* pGroup, const CGUID& cGUID) override;
+    const CGroupMember* pcGetLinkGroupMember(CLinkGroup* pGroup, int i) override;
+    const CGroupMember* pcGetSystemGroupMember(CSystemGroup* pGroup, int i) override;
+    uint32_t ulGetLinkGroupKind(CLinkGroup* pGroup) override;
+    bool bLinkGroupCanAddInput(CLinkGroup* pGroup) override;
+    bool bLinkGroupCanAddModule(CLinkGroup* pGroup, const CGUID& cModule) override;
+    bool bLinkGroupHasMember(CLinkGroup* pGroup, int32_t lDeviceId, const uint8_t* ucMAC,
+                             int32_t lIndex) override;
+    uint32_t ulGetLinkGroupMessageCounter(CLinkGroup* pGroup) override;
+    void vSetLinkGroupDelivered(CLinkGroup* pGroup, bool bDelivered) override;
+    uint32_t ulGetSystemGroupBandCount(CSystemGroup* pGroup) override;
+    bool bSystemGroupHasMember(CSystemGroup* pGroup, int32_t lDeviceId, const uint8_t* ucMAC,
+                               int32_t lModule) override;
+    bool bReplaceSystemGroupMAC(CSystemGroup* pGroup, const uint8_t* ucOld, const uint8_t* ucNew) override;
+    bool bReplaceLinkGroupMAC(CLinkGroup* pGroup, const uint8_t* ucOld, const uint8_t* ucNew) override;
+    int32_t lGetSystemGroupId(CSystemGroup* pGroup) override;
+    const CGUID* pcGetSystemGroupGUID(CSystemGroup* pGroup) override;
+    CBaseControlPanel* pcGetSystemGroupPanel(CSystemGroup* pGroup) override;
+    const CGUID* pcGetLinkGroupGUID(CLinkGroup* pGroup) override;
+    bool bSystemGroupContainsMac(CSystemGroup* pGroup, const uint8_t* ucMAC) override;
+    bool bIsSystemGroupDelivered(CSystemGroup* pGroup) override;
+    void vSyncSystemGroupData(CSystemGroup* pGroup) override;
+    bool bLinkGroupContainsMac(CLinkGroup* pGroup, const uint8_t* ucMAC) override;
+    bool bIsLinkGroupDelivered(CLinkGroup* pGroup) override;
+    void vSyncLinkGroupData(CLinkGroup* pGroup) override;
+    CParamValue cGetSystemGroupParameter(CSystemGroup* pGroup, const ParamRef& cRef) override;
+    void vSetSystemGroupParameter(CSystemGroup* pGroup, const CParamValue& cValue, bool bSend, bool bUnused,
+                                  bool bForward) override;
+    bool bIsSystemGroupParameterShared(CSystemGroup* pGroup, const ParamRef& cRef) override;
+    int32_t lGetLinkGroupId(CLinkGroup* pGroup) override;
+    CParamValue cGetLinkGroupParameter(CLinkGroup* pGroup, const ParamRef& cRef) override;
+    void vSetLinkGroupParameter(CLinkGroup* pGroup, const CParamValue& cValue, bool bSend, bool bUnused,
+                                bool bForward) override;
+    bool bIsLinkGroupParameterShared(CLinkGroup* pGroup, const ParamRef& cRef) override;
+    void vSendSystemGroupToMembers(CSystemGroup* pGroup, const CParamValue& cValue) override;
+    void vSendRemoveSystemGroup(CSystemGroup* pGroup) override;
+    void vSendLinkGroupToMembers(CLinkGroup* pGroup, const CParamValue& cValue) override;
+    void vSendRemoveLinkGroup(CLinkGroup* pGroup) override;
+    bool bIsSystemGroupParameterEnabled(CSystemGroup* pGroup, const ParamRef& cRef) override;
+    bool bIsSystemGroupParameterHidden(CSystemGroup* pGroup, const ParamRef& cRef) override;
+    bool bGetLinkMembers(CLinkInfo* pLink, std::vector<ParamRef>& vecMembers) override;
+    bool bGetLinkName(CLinkInfo* pLink, CXPString& strName) override;
+    // CCore::iGetLinkGroupIndex and CCore::vApplyToLinkGroupMembers (LinkGroupApply.cpp).
+    int32_t iGetLinkGroupIndex(CCore& core, const CParamValue& cValue) override;
+    void vApplyToLinkGroupMembers(CCore& core, int32_t iIndex, const CParamValue& cValue,
+                                  std::vector<CXPRect>* pvecRects, CBaseControlPanel* pPanel, bool bSend,
+                                  bool bNoRepeatCheck, bool bPeers) override;
 
     // Undo records (CUndoRedoObject): made, read, cleared and freed here for the core's stacks.
     CUndoRedoObject* pcCreateDeviceUndoRecord(CCore& core, int32_t lType, CDevice* pDevice) override;

@@ -108,6 +108,25 @@ void CSystemSidePanels::vRemoveLinkObject(CSystemView* pView, int32_t lId)
         pView->vRemoveLinkObject(lId);
 }
 
+void CSystemSidePanels::vMoveObjectToPoint(CSystemView* pView, int32_t lId, int32_t lMarker,
+                                           int64_t llPosition)
+{
+    if (pView)
+        pView->vMoveObjectToPoint(lId, lMarker, static_cast<uint64_t>(llPosition));
+}
+
+void CSystemSidePanels::vMarkLinkMembers(CSystemView* pView, int32_t lLinkId)
+{
+    if (pView)
+        pView->vMarkLinkMembers(lLinkId);
+}
+
+void CSystemSidePanels::vMarkGroupMembers(CSystemView* pView, int32_t lGroupId)
+{
+    if (pView)
+        pView->vMarkGroupMembers(lGroupId);
+}
+
 bool CSystemSidePanels::bGetGridDisplay(CSystemView* pView)
 {
     return pView && pView->bIsGridShown();

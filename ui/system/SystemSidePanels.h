@@ -6,9 +6,10 @@
 //
 // Main thread only (the core builds, calls and frees its side panels there).
 
+#include "core/CoreGroupLinks.h"
 #include "ui/toolkit/ControlPanelFactory.h"
 
-class CSystemSidePanels : public CControlPanelFactory
+class CSystemSidePanels : public CControlPanelFactory, public ISystemViewGroupHooks
 {
 public:
     CSidePanelSet cCreateSidePanels(CCore& core) override;
@@ -41,6 +42,9 @@ public:
     void vAddLinkObject(CSystemView* pView, int32_t lId, int64_t llPosition) override;
     void vRemoveGroupObject(CSystemView* pView, int32_t lId) override;
     void vRemoveLinkObject(CSystemView* pView, int32_t lId) override;
+    void vMoveObjectToPoint(CSystemView* pView, int32_t lId, int32_t lMarker, int64_t llPosition) override;
+    void vMarkLinkMembers(CSystemView* pView, int32_t lLinkId) override;
+    void vMarkGroupMembers(CSystemView* pView, int32_t lGroupId) override;
     bool bGetGridDisplay(CSystemView* pView) override;
     bool bGetAlignToGrid(CSystemView* pView) override;
     void vGetSystemViewMeterLayerRects(CSystemView* pView, std::vector<CXPRect>& vecRects) override;

@@ -1,25 +1,33 @@
 #include "ui/system/SystemViewRules.h"
 
 #include "core/Core.h"
+#include "core/CoreGroupLinks.h"
+#include "core/Device.h"
+#include "core/RZ8GroupRecords.h"
+#include "model/LinkGroup.h"
+#include "model/SystemGroup.h"
 
-bool CSystemViewRules::bIsSystemGroupMember(int32_t, const ParamRef&)
+bool CSystemViewRules::bIsSystemGroupMember(int32_t lGroupId, const ParamRef& cObject)
 {
-    return false;
+    return m_pcCore && lAddChannelToSystemGroup(*m_pcCore, lGroupId, cObject);
 }
 
-bool CSystemViewRules::bCanTakeSystemGroup(int32_t, const ParamRef&)
+bool CSystemViewRules::bCanTakeSystemGroup(int32_t lGroupId, const ParamRef& cObject)
 {
-    return true;
+    // Only a device that keeps group records says whether its module has room; others are not asked.
+    if (!m_pcCore || !pcGetRZ8GroupRecords(m_pcCore->pcGetDevice(cObject.ulDeviceId)))
+        return true;
+    return lGetSystemGroupChannelState(*m_pcCore, lGroupId, cObject);
 }
 
-bool CSystemViewRules::bIsLinkMember(int32_t, int32_t, const ParamRef&)
+bool CSystemViewRules::bIsLinkMember(int32_t lKind, int32_t lLinkId, const ParamRef& cObject)
 {
-    return false;
+    return m_pcCore && lAddChannelToLinkGroup(*m_pcCore, lKind, lLinkId, cObject);
 }
 
-bool CSystemViewRules::bCanAddToLink(int32_t lKind, int32_t, const ParamRef&)
+bool CSystemViewRules::bCanAddToLink(int32_t lKind, int32_t lLinkId, const ParamRef& cObject)
 {
-    return lKind == 1 || lKind == 4;
+    return m_pcCore && lIsLinkGroupMember(*m_pcCore, lKind, lLinkId, cObject);
 }
 
 bool CSystemViewRules::bLinkExists(int32_t lLinkId)
@@ -35,37 +43,50 @@ int32_t CSystemViewRules::nGetLinkMemberCount(int32_t lLinkId)
         m_pcCore->cGetParameter(ParamRef{PARAMREF_LINK_GROUP, lLinkId, 100, 109, 0, 0}).ulValue);
 }
 
-bool CSystemViewRules::bDeviceHoldsGroupRecords(int32_t)
+bool CSystemViewRules::bDeviceHoldsGroupRecords(int32_t lDeviceId)
 {
-    return false;
+    return m_pcCore && pcGetRZ8GroupRecords(m_pcCore->pcGetDevice(lDeviceId)) != nullptr;
 }
 
-bool CSystemViewRules::bIsDeviceBusy(int32_t)
+bool CSystemViewRules::bIsDeviceBusy(int32_t lDeviceId)
 {
-    return false;
+    CDevice* pDevice = m_pcCore ? m_pcCore->pcGetDevice(lDeviceId) : nullptr;
+    return pDevice && pDevice->m_bBulkLoad;
 }
 
-bool CSystemViewRules::bHasRoomInSystemGroup(int32_t, int32_t)
+bool CSystemViewRules::bHasRoomInSystemGroup(int32_t lDeviceId, int32_t lGroupId)
 {
-    return true;
+    IRZ8GroupRecords* pRecords = m_pcCore ? pcGetRZ8GroupRecords(m_pcCore->pcGetDevice(lDeviceId)) : nullptr;
+    CSystemGroup* pGroup = m_pcCore ? m_pcCore->pcGetSystemGroup(lGroupId) : nullptr;
+    if (!pRecords || !pGroup)
+        return true;
+    return pRecords->bIsSystemGroupEmpty(*pGroup);
 }
 
 bool CSystemViewRules::bHasRoomInLink(int32_t, int32_t)
 {
+    // The devices' link records have room for every link a link group can hold (sixteen members).
     return true;
 }
 
-bool CSystemViewRules::bIsObjectInLinkGroup(int32_t, int32_t, const ParamRef&)
+bool CSystemViewRules::bIsObjectInLinkGroup(int32_t lDeviceId, int32_t lKind, const ParamRef& cObject)
 {
-    return false;
+    CDevice* pDevice = m_pcCore ? m_pcCore->pcGetDevice(lDeviceId) : nullptr;
+    if (!pDevice)
+        return false;
+    const bool bInput = lKind == 4;
+    return iFindLinkGroup(*m_pcCore, bInput ? LINK_KIND_INPUTS : LINK_KIND_MODULES, lDeviceId,
+                          bInput ? cObject.ulChIdx : cObject.ulExData1, pDevice->m_ucMAC) != -1;
 }
 
-bool CSystemViewRules::bLinkMembersOnline(int32_t)
+bool CSystemViewRules::bLinkMembersOnline(int32_t lLinkId)
 {
-    return true;
+    CLinkGroup* pGroup = m_pcCore ? m_pcCore->pcGetLinkGroup(lLinkId) : nullptr;
+    return !pGroup || pGroup->bAllMembersOnline();
 }
 
-bool CSystemViewRules::bGroupMembersOnline(int32_t)
+bool CSystemViewRules::bGroupMembersOnline(int32_t lGroupId)
 {
-    return true;
+    CSystemGroup* pGroup = m_pcCore ? m_pcCore->pcGetSystemGroup(lGroupId) : nullptr;
+    return !pGroup || pGroup->bAllMembersOnline();
 }

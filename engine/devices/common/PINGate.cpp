@@ -1,6 +1,7 @@
 #include "devices/common/PINGate.h"
 
 #include "core/Core.h"
+#include "core/CoreGroupLinks.h"
 #include "core/Device.h"
 #include "devices/common/DeviceUIServices.h"
 #include "foundation/PlatformServices.h"
@@ -106,7 +107,7 @@ void CPINGate::vLockOrUnlock(const LockBoxes& cBoxes)
 bool CPINGate::bIsInChannelLink() const
 {
     const CCore* pcCore = pcCoreOf(m_cDevice);
-    return pcCore && !pcCore->m_vecLinks.empty();
+    return pcCore && bIsDeviceInLink(*const_cast<CCore*>(pcCore), &m_cDevice);
 }
 
 bool CPINGate::bIsPinEntryLockedOut() const

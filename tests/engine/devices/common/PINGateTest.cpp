@@ -4,6 +4,8 @@
 #include "devices/common/PINGate.h"
 
 #include "core/Core.h"
+#include "model/LinkInfo.h"
+#include "model/ModelObjectFactory.h"
 #include "ScriptedDeviceUIServices.h"
 #include "support/HeadlessPlatformServices.h"
 #include "support/TestFamilyDevice.h"
@@ -18,6 +20,13 @@ namespace
 {
 
 constexpr uint32_t FAMILY = DEVICE_FAMILY_RZ7;
+
+struct CScopedObjectFactory
+{
+    explicit CScopedObjectFactory(ICoreObjectFactory* p) : m_pcPrevious(pcSetCoreObjectFactory(p)) {}
+    ~CScopedObjectFactory() { pcSetCoreObjectFactory(m_pcPrevious); }
+    ICoreObjectFactory* m_pcPrevious;
+};
 
 class PINGate : public ::testing::Test
 {
@@ -60,6 +69,9 @@ protected:
     }
 
     CHeadlessPlatformServices m_cPlatform;
+    // Channel links are the model's: the core made in SetUp takes this factory.
+    CModelObjectFactory m_cObjects;
+    CScopedObjectFactory m_cObjectsInstalled{&m_cObjects};
     CScriptedDeviceUIServices m_cUI{FAMILY};
     std::unique_ptr<CCore> m_pcCore;
     std::unique_ptr<CTestFamilyDevice> m_pcDevice;
@@ -139,8 +151,14 @@ TEST_F(PINGate, LockAndUnlock)
     {
         m_pcDevice->m_bLocked = r.bLocked;
         m_pcCore->m_vecLinks.clear();
+        // A device link naming this device, and one naming only another device (which never refuses).
+        CLinkInfo cOther(0);
+        cOther.vAddMember(ParamRef{99, 0, 0, 0, 0, 0});
+        m_pcCore->m_vecLinks.push_back(&cOther);
+        CLinkInfo cLink(0);
+        cLink.vAddMember(ParamRef{m_pcDevice->m_ulDeviceId, 0, 0, 0, 0, 0});
         if (r.bInLink)
-            m_pcCore->m_vecLinks.push_back(nullptr);
+            m_pcCore->m_vecLinks.push_back(&cLink);
         m_pcCore->m_cPINLockout.m_vecEntries.clear();
         m_cUI.m_vecPinDialogs.clear();
         m_cUI.m_dqPins = r.dqPins;

@@ -5,6 +5,9 @@
 
 #include "K37ProbeSupport.h"
 
+#include "model/LinkInfo.h"
+#include "model/ModelObjectFactory.h"
+
 #include <cstdint>
 #include <string>
 
@@ -971,13 +974,49 @@ TEST_F(K37Commands, LockingRefusals)
     EXPECT_FALSE(m_cUI.m_vecPinDialogs[0].bShowRecallBox);
 }
 
-TEST_F(K37Commands, DevicesInChannelLinksCannotBeLocked)
+TEST_F(K37Commands, OnlyDevicesInAChannelLinkCannotBeLocked)
 {
-    m_pcCore->m_vecLinks.push_back(reinterpret_cast<CLinkInfo*>(0x1)); // never dereferenced here
-    vRun(cWord(-1, 0, 31, PVT_ONOFF, 1));
-    m_pcCore->m_vecLinks.clear();
-    EXPECT_EQ(vecAlertTexts(), (std::vector<std::string>{"Cannot lock devices in link groups"}));
-    EXPECT_TRUE(m_cUI.m_vecPinDialogs.empty());
+    // The core's channel links, made by the model's factory for a core of their own.
+    m_pcCore.reset();
+    CModelObjectFactory cObjects;
+    ICoreObjectFactory* pcPrevious = pcSetCoreObjectFactory(&cObjects);
+    SetUp();
+    CProbeK37Device* pOther = pcAdd(201);
+    struct Row
+    {
+        const char* pchName;
+        int32_t lKind;
+        int32_t lMemberDevice; // 0: this device
+        bool bRefused;
+    } rows[] = {
+        {"a device link naming this device", LINK_KIND_DEVICE, 0, true},
+        {"a channel link with a channel of this device", LINK_KIND_CHANNEL, 0, true},
+        {"a link of another device only", LINK_KIND_DEVICE, -1, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.pchName);
+        auto* pLink = new CLinkInfo(row.lKind);
+        const int32_t lDevice = row.lMemberDevice == 0 ? dev().m_ulDeviceId : pOther->m_ulDeviceId;
+        pLink->vAddMember(ParamRef{lDevice, 2, 0, 0, 0, 0});
+        m_pcCore->m_vecLinks.push_back(pLink); // owned by the core
+        m_cUI.m_vecPinDialogs.clear();
+        const size_t nAlertsBefore = vecAlertTexts().size();
+        vRun(cWord(-1, 0, 31, PVT_ONOFF, 1));
+        std::vector<std::string> texts = vecAlertTexts();
+        texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(nAlertsBefore));
+        if (row.bRefused)
+        {
+            EXPECT_EQ(texts, (std::vector<std::string>{"Cannot lock devices in link groups"}));
+            EXPECT_TRUE(m_cUI.m_vecPinDialogs.empty());
+        }
+        else
+            EXPECT_EQ(m_cUI.m_vecPinDialogs.size(), 1u) << "the lock goes on to ask for the PIN";
+        m_pcCore->m_vecLinks.pop_back();
+        delete pLink;
+    }
+    m_pcCore.reset();
+    pcSetCoreObjectFactory(pcPrevious);
 }
 
 TEST_F(K37Commands, UnlockingNeedsTheRightPinAndKeepsTheMode)

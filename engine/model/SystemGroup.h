@@ -1,0 +1,111 @@
+#pragma once
+// A system group: up to fifty modules of devices that keep group records (RZ8 family) under one
+// group gain, group delay and group parametric EQ of up to fifty bands. The group keeps the values
+// and the devices' records in step; the devices apply them to their modules. Not stored in the
+// system file: groups come back from the devices' reports.
+//
+// No lock of its own: used from the main thread and, through the core's command execution, from the
+// comms thread. Boxes and questions never run on the comms thread: a change arriving there that
+// needs the user is carried out on the main thread.
+
+#include "core/GroupMember.h"
+#include "core/ParamValue.h"
+#include "foundation/GUID.h"
+#include "model/DelayObj.h"
+#include "model/FilterDynObj.h"
+#include "model/GainObj.h"
+
+#include <cstdint>
+#include <string>
+
+class CBaseControlPanel;
+class CCore;
+class CGroupObjectControl;
+
+inline constexpr int SYSTEM_GROUP_SLOTS = 50;
+inline constexpr int SYSTEM_GROUP_BANDS = 50;
+// Longest delay a module's path may hold, in microseconds.
+inline constexpr int64_t GROUP_MAX_PATH_DELAY = 1300000;
+
+class CSystemGroup
+{
+public:
+    CSystemGroup(CCore* pCore, int32_t groupId);
+    ~CSystemGroup();
+    CSystemGroup(const CSystemGroup&) = delete;
+    CSystemGroup& operator=(const CSystemGroup&) = delete;
+
+    int32_t ulGetGroupId() const { return m_ulGroupId; }
+    const CGUID& cGetGuid() const { return m_cGuid; }
+    std::string strGetName() const { return m_szName; }
+    CBaseControlPanel* pcGetControlPanel() const { return m_pcControlPanel; }
+    CGroupMember* pcGetMember(int i);
+    const CGroupMember* pcGetMember(int i) const;
+    uint32_t ulGetMemberCount() const;
+    uint32_t ulGetBandCount() const;
+    bool bHasMember(int32_t deviceId, const uint8_t mac[6], int32_t module) const;
+    bool bContainsMac(const uint8_t mac[6]) const;
+    bool bAllMembersOnline() const;
+    // The panel's band selection (-1 none); vSetActiveBand selects one.
+    int32_t nGetSelectedBand() const { return m_lSelectedBand; }
+    void vSetActiveBand(int32_t band);
+    CFilterDynObj* pcGetBand(int32_t b);
+    int32_t iGetBandPoolIndex(int32_t b) const;
+    void vSetObjectControl(CGroupObjectControl* pObject);
+    bool bGetEQBypass() const { return m_bEQBypass != 0; }
+
+    void vAddMember(int32_t deviceId, const uint8_t mac[6], int32_t module);
+    // askFirst: removing the last member of a group that owns bands asks the user first (main thread).
+    bool bRemoveMember(int32_t deviceId, const uint8_t mac[6], int32_t module, bool tellRemovedDevice,
+                       bool askFirst);
+    void vRemoveMemberAt(int slot, bool tellRemovedDevice);
+    void vSendRemoveGroup();
+    void vResetAllPEQ(bool tellMembers);
+    void vSendToMembers(const CParamValue& value, bool bSend, bool bNoRepeatCheck, int32_t excludedDeviceId);
+
+    CParamValue cGetParameter(const ParamRef& ref) const;
+    void pcSetParameter(const CParamValue& value, bool bSend, bool bUnused, bool bForward);
+    bool bIsParameterEnabled(const ParamRef& ref) const;
+    bool bIsParameterHidden(const ParamRef& ref) const;
+    bool bIsParameterSharedWithPeers(const ParamRef& ref) const;
+    void vApplyPeerParameter(const CParamValue& value);
+
+    void vUpdateMemberMac(int32_t deviceId);
+    void vResolveDeviceIds();
+    bool bReplaceDeviceMac(const uint8_t oldMac[6], const uint8_t newMac[6]);
+    // SystemGroupSync.cpp. Main thread.
+    void vSyncGroupData();
+    void vCheckOtherMembersFit(int32_t deviceId);
+
+    // ---- Fields, in order
+    char m_szName[64] = {};
+    CGUID m_cGuid;
+    int32_t m_ulGroupId = 0;
+    int64_t m_llPosition = 0;
+    CGainObj m_cGain{GAIN_LAYOUT_2};
+    CDelayObj m_cDelay;
+    CFilterDynObj m_cBands[SYSTEM_GROUP_BANDS];
+    CGroupMember m_cMembers[SYSTEM_GROUP_SLOTS];
+    uint32_t m_ulMessageCounter = 0;
+    CCore* m_pCore = nullptr;
+    CBaseControlPanel* m_pcControlPanel = nullptr; // owned through the side-panel factory
+    uint8_t m_bEQBypass = 0;
+    uint64_t m_ullBypassMask = 0;
+    CGroupObjectControl* m_pcObjectControl = nullptr; // not owned
+    uint8_t m_bDelivered = 0;
+
+private:
+    void vToggleEQBypass(const CParamValue& value);
+    void vAddBand(const CParamValue& value, bool bSend);
+    void vRemoveBand(const CParamValue& value);
+    void vLimitDelay(CParamValue& value) const;
+    void vChangeMembership(const CParamValue& value);
+    // Shows an OK warning on the main thread (queued when called on the comms thread).
+    void vWarn(const std::string& strText) const;
+    // The panel and the group object show the bands again.
+    void vBandsChanged(uint32_t ulMessage) const;
+    // Removal of a member that failed a fit check, with the warning shown first.
+    void vRemoveWithWarning(int slot, const std::string& strText);
+
+    int32_t m_lSelectedBand = -1; // the control panel's band selection
+};

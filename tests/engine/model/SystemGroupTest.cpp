@@ -1,0 +1,306 @@
+// System groups: bands and their bypass, the group delay limit, requests to member devices, members
+// that do not know the group, questions that belong to the main thread, and the synchronisation of
+// the members' records.
+
+#include "GroupTestDevice.h"
+
+#include "core/Core.h"
+#include "core/CoreGroupLinks.h"
+#include "core/CoreMethods.h"
+#include "model/ModelObjectFactory.h"
+#include "model/SystemGroup.h"
+#include "support/HeadlessPlatformServices.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+
+#include <functional>
+#include <future>
+
+namespace
+{
+
+class SystemGroupTest : public ::testing::Test
+{
+protected:
+    SystemGroupTest() : m_pcPrevious(pcSetCoreObjectFactory(&m_cFactory))
+    {
+        m_pGroup =
+            pcFindOrCreateSystemGroup(*m_pCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+    }
+    ~SystemGroupTest() override
+    {
+        m_pCore.reset();
+        pcSetCoreObjectFactory(m_pcPrevious);
+    }
+
+    CGroupTestDevice* pcAdd(int32_t lId, bool bHoldsGroup = true)
+    {
+        auto* p = new CGroupTestDevice(m_pCore.get(), lId, static_cast<uint8_t>(lId));
+        if (bHoldsGroup)
+            p->vAnswer({PARAMREF_SYSTEM_GROUP, 100, 107, id(), 0}, 1, PVT_ONOFF);
+        m_pCore->m_vecDevices.push_back(p);
+        return p;
+    }
+    int32_t id() const { return m_pGroup->ulGetGroupId(); }
+    CParamValue cValue(int32_t lObj, int32_t lMethod, uint32_t ulValue, int32_t lEx1 = 0, int32_t lEx2 = 0,
+                       int32_t lKind = PVT_INTEGER)
+    {
+        CParamValue v(ParamRef{PARAMREF_SYSTEM_GROUP, id(), lObj, lMethod, lEx1, lEx2});
+        v.ulValueType = lKind;
+        v.ulValue = ulValue;
+        return v;
+    }
+    void vExecute(const CParamValue& v)
+    {
+        m_pCore->ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+    }
+    std::vector<uint8_t> vecBandIndexes()
+    {
+        std::vector<uint8_t> out;
+        for (uint32_t b = 0; b < m_pGroup->ulGetBandCount(); ++b)
+            out.push_back(m_pGroup->pcGetBand(static_cast<int32_t>(b))->ucGetBandIndex());
+        return out;
+    }
+    uint32_t ulBandValue(int32_t b, int32_t lMethod)
+    {
+        return m_pCore->cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, id(), 3, lMethod, b, 0}).ulValue;
+    }
+
+    CHeadlessPlatformServices m_cPlatform;
+    CModelObjectFactory m_cFactory;
+    ICoreObjectFactory* m_pcPrevious;
+    std::unique_ptr<CCore> m_pCore = std::make_unique<CCore>();
+    CSystemGroup* m_pGroup = nullptr;
+};
+
+TEST_F(SystemGroupTest, BandsAreAddedInsertedAndRemovedWithTheirIndexes)
+{
+    CGroupTestDevice* d5 = pcAdd(5);
+    m_pGroup->vAddMember(5, d5->m_ucMAC, 0);
+    EXPECT_EQ(
+        m_pCore->cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, id(), -3, 7, 0, 0}).strValue.sGetString(),
+        "- - -");
+    for (uint32_t type : {1u, 2u, 3u})
+        vExecute(cValue(-3, 3, type, 0, -1));
+    ASSERT_EQ(m_pGroup->ulGetBandCount(), 3u);
+    EXPECT_EQ(ulBandValue(2, CFilterObj::TYPE), 3u);
+    EXPECT_EQ(
+        m_pCore->cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, id(), -3, 7, 0, 0}).strValue.sGetString(),
+        "Band 3");
+    EXPECT_EQ(ulBandValue(0, CFilterObj::BYPASS), 0u)
+        << "an appended band is active while the group is not bypassed";
+    const auto adds = d5->vecExecuted(3, PARAMREF_SYSTEM_GROUP);
+    ASSERT_EQ(adds.size(), 3u);
+    EXPECT_EQ(adds[2].m_cParamRef.ulExData2, 2) << "the new band's index goes as the extra word";
+
+    // Remove band 1: the former band 2 becomes band 1, request 4 carries 1.
+    vExecute(cValue(-3, 4, 0, 0, 1));
+    EXPECT_EQ(vecBandIndexes(), (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(ulBandValue(1, CFilterObj::TYPE), 3u);
+    ASSERT_EQ(d5->vecExecuted(4, PARAMREF_SYSTEM_GROUP).size(), 1u);
+    EXPECT_EQ(d5->vecExecuted(4, PARAMREF_SYSTEM_GROUP)[0].m_cParamRef.ulExData2, 1);
+
+    // Insert at position 0: the two bands move to 1 and 2.
+    vExecute(cValue(-3, 3, 4, 0, 0));
+    EXPECT_EQ(m_pGroup->ulGetBandCount(), 3u);
+    EXPECT_EQ(ulBandValue(1, CFilterObj::TYPE), 1u);
+    EXPECT_EQ(ulBandValue(2, CFilterObj::TYPE), 3u);
+
+    // Next and previous band wrap; the band text follows the selection.
+    struct Row
+    {
+        int32_t lFrom, lMethod, lTo;
+    } rows[] = {{-1, 5, 0}, {2, 5, 0}, {0, 5, 1}, {0, 6, 2}, {-1, 6, 2}, {2, 6, 1}};
+    for (const Row& row : rows)
+    {
+        m_pGroup->vSetActiveBand(row.lFrom);
+        vExecute(cValue(-3, row.lMethod, 0));
+        EXPECT_EQ(m_pGroup->nGetSelectedBand(), row.lTo) << row.lFrom << " method " << row.lMethod;
+    }
+    EXPECT_EQ(m_pCore->cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, id(), 7, 1, 0, 0}).lValue, 0);
+    EXPECT_EQ(m_pCore->cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, id(), 7, 4, 0, 0}).lValue, -20000);
+}
+
+TEST_F(SystemGroupTest, TheGroupBypassRestoresOnlyTheBandsItBypassed)
+{
+    CGroupTestDevice* d5 = pcAdd(5);
+    m_pGroup->vAddMember(5, d5->m_ucMAC, 0);
+    vExecute(cValue(-3, 3, 0, 0, -1));
+    vExecute(cValue(-3, 3, 0, 0, -1));
+    vExecute(cValue(3, CFilterObj::BYPASS, 1, 1, 0, PVT_ONOFF)); // the user bypasses band 1
+    d5->vClearExecuted();
+
+    vExecute(cValue(-3, 1, 1, 0, 0, PVT_ONOFF));
+    EXPECT_EQ(ulBandValue(0, CFilterObj::BYPASS), 1u);
+    EXPECT_EQ(ulBandValue(1, CFilterObj::BYPASS), 1u);
+    EXPECT_EQ(d5->vecExecuted(CFilterObj::BYPASS, 3).size(), 1u) << "only the active band is switched";
+
+    vExecute(cValue(-3, 3, 0, 0, -1)); // a band added under the bypass stays bypassed
+    EXPECT_EQ(ulBandValue(2, CFilterObj::BYPASS), 1u);
+
+    vExecute(cValue(-3, 1, 1, 0, 0, PVT_ONOFF));
+    EXPECT_EQ(ulBandValue(0, CFilterObj::BYPASS), 0u);
+    EXPECT_EQ(ulBandValue(1, CFilterObj::BYPASS), 1u) << "the user's bypass stays";
+    EXPECT_EQ(ulBandValue(2, CFilterObj::BYPASS), 0u);
+}
+
+TEST_F(SystemGroupTest, AGroupDelayThatWouldOverfillAModulePathIsLowered)
+{
+    CGroupTestDevice* d5 = pcAdd(5);
+    CGroupTestDevice* d7 = pcAdd(7);
+    m_pGroup->vAddMember(5, d5->m_ucMAC, 0);
+    m_pGroup->vAddMember(7, d7->m_ucMAC, 1);
+    d5->vAnswer({PARAMREF_CORE, 100, 115, 0, 0}, 900000);
+    d7->vAnswer({PARAMREF_CORE, 100, 115, 1, 0}, 1250000);
+    vExecute(cValue(2, 0, 10000, 0, 0, PVT_DELAY));
+    EXPECT_EQ(m_pGroup->m_cDelay.m_ulDelay, 10000u);
+    d5->vClearExecuted();
+    vExecute(cValue(2, 0, 100000, 0, 0, PVT_DELAY));
+    EXPECT_EQ(m_pGroup->m_cDelay.m_ulDelay, 60000u);
+    const auto sent = d5->vecExecuted(0, 2);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].ulValue, 60000u) << "the lowered value is the one the members get";
+}
+
+TEST_F(SystemGroupTest, AMemberWhoseDeviceDoesNotKnowTheGroupIsDroppedWithAWarning)
+{
+    CGroupTestDevice* d5 = pcAdd(5);
+    CGroupTestDevice* d7 = pcAdd(7, false);
+    m_pGroup->vAddMember(5, d5->m_ucMAC, 0);
+    m_pGroup->vAddMember(7, d7->m_ucMAC, 0); // request 104 reaches it whatever it holds
+    EXPECT_EQ(d7->vecExecuted(104).size(), 1u);
+    m_pGroup->m_bDelivered = 0;
+    d7->vClearExecuted();
+
+    // On the comms thread (a peer's change) the warning is handed to the main thread.
+    std::promise<void> done;
+    boost::asio::post(m_pCore->cGetIOContext(),
+                      [&]
+                      {
+                          m_pCore->ulExecuteCommand(cValue(0, 0, 0, 0, 0, PVT_LEVEL), nullptr, nullptr, false,
+                                                    false, true, false);
+                          done.set_value();
+                      });
+    done.get_future().wait();
+    EXPECT_TRUE(d7->vecExecuted().empty());
+    EXPECT_FALSE(m_pGroup->bHasMember(7, d7->m_ucMAC, 0));
+    EXPECT_TRUE(m_cPlatform.vecAlerts().empty()) << "no box on the comms thread";
+    const auto calls = m_cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL);
+    ASSERT_FALSE(calls.empty());
+    for (const auto& m : calls)
+        (*reinterpret_cast<std::function<void()>*>(static_cast<uintptr_t>(m.ullData2)))();
+    ASSERT_EQ(m_cPlatform.vecAlerts().size(), 1u);
+    EXPECT_EQ(
+        m_cPlatform.vecAlerts()[0].strText,
+        "Warning Device Doesn't Have Knowledge of this Group, removing Group's knowledge of the device");
+}
+
+TEST_F(SystemGroupTest, RemovingTheLastMemberOfAGroupWithBandsAsksOnTheMainThread)
+{
+    CGroupTestDevice* d5 = pcAdd(5);
+    m_pGroup->vAddMember(5, d5->m_ucMAC, 0);
+    vExecute(cValue(-3, 3, 0, 0, -1));
+
+    // Cancel keeps the member.
+    m_cPlatform.vQueueAlertAnswers({1});
+    vExecute(cValue(-3, 105, 0, 5, 0));
+    EXPECT_TRUE(m_pGroup->bHasMember(5, d5->m_ucMAC, 0));
+    ASSERT_EQ(m_cPlatform.vecAlerts().size(), 1u);
+    EXPECT_EQ(m_cPlatform.vecAlerts()[0].strText,
+              "Removing the last module from the group will remove all group EQ. Do you want to continue?");
+
+    // From the comms thread the question waits for the main thread; OK there removes the member
+    // and frees every band.
+    std::promise<void> done;
+    boost::asio::post(m_pCore->cGetIOContext(),
+                      [&]
+                      {
+                          m_pCore->ulExecuteCommand(cValue(-3, 105, 0, 5, 0), nullptr, nullptr, true, false,
+                                                    true, false);
+                          done.set_value();
+                      });
+    done.get_future().wait();
+    EXPECT_EQ(m_cPlatform.vecAlerts().size(), 1u);
+    EXPECT_TRUE(m_pGroup->bHasMember(5, d5->m_ucMAC, 0));
+    m_cPlatform.vQueueAlertAnswers({0});
+    for (const auto& m : m_cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL))
+        (*reinterpret_cast<std::function<void()>*>(static_cast<uintptr_t>(m.ullData2)))();
+    EXPECT_EQ(m_cPlatform.vecAlerts().size(), 2u);
+    EXPECT_FALSE(m_pGroup->bHasMember(5, d5->m_ucMAC, 0));
+    EXPECT_EQ(m_pGroup->ulGetBandCount(), 0u);
+}
+
+TEST_F(SystemGroupTest, SyncDropsStaleRecordsAndRemovesModulesThatCannotTakeTheDelay)
+{
+    CGroupTestDevice* d5 = pcAdd(5);
+    CGroupTestDevice* d7 = pcAdd(7);
+    CGroupTestDevice* dStale = pcAdd(9);
+    CGroupTestDevice* dLoading = pcAdd(10);
+    dLoading->m_bBulkLoad = true;
+    m_pGroup->vAddMember(5, d5->m_ucMAC, 0);
+    m_pGroup->vAddMember(7, d7->m_ucMAC, 2);
+    vExecute(cValue(2, 0, 200000, 0, 0, PVT_DELAY));
+    d5->vAnswerText({PARAMREF_SYSTEM_GROUP, 100, 101, id(), 0}, "Other"); // its name differs
+    d5->vAnswer({PARAMREF_SYSTEM_GROUP, 2, 0, id(), 0}, 200000);
+    d7->vAnswer({PARAMREF_CORE, 100, 115, 2, 0}, 1150000);
+    d7->vAnswerText({PARAMREF_CORE, 100, 101, 2, 0}, "Fill");
+    d7->m_bInSync = false;
+    for (CGroupTestDevice* d : {d5, d7, dStale, dLoading})
+        d->vClearExecuted();
+
+    m_pGroup->vSyncGroupData();
+
+    const auto drop = dStale->vecExecuted(9, PARAMREF_SYSTEM_GROUP);
+    ASSERT_EQ(drop.size(), 1u);
+    EXPECT_EQ(drop[0].ulValue, 1u);
+    EXPECT_EQ(drop[0].m_cParamRef.ulExData2, 0);
+    EXPECT_TRUE(dLoading->vecExecuted().empty()) << "a device in a bulk load is left for later";
+    const auto take = d5->vecExecuted(9, PARAMREF_SYSTEM_GROUP);
+    ASSERT_EQ(take.size(), 1u) << "a differing name alone still sends the values";
+    EXPECT_EQ(take[0].ulValue, 1u);
+    // 1,300,000 - 1,150,000 = 150,000 < 200,000: removed with the warning.
+    EXPECT_FALSE(m_pGroup->bHasMember(7, d7->m_ucMAC, 2));
+    ASSERT_EQ(m_cPlatform.vecAlerts().size(), 1u);
+    EXPECT_EQ(
+        m_cPlatform.vecAlerts()[0].strText,
+        "Too much delay in group for module, removing module from Group: Group Object. Device: Dev7Module "
+        "Name:Fill");
+}
+
+TEST_F(SystemGroupTest, SyncSendsBandsOrRemovesAModuleWithoutRoomForThem)
+{
+    CGroupTestDevice* d5 = pcAdd(5);
+    m_pGroup->vAddMember(5, d5->m_ucMAC, 1);
+    for (int i = 0; i < 6; ++i)
+        vExecute(cValue(-3, 3, 0, 0, -1));
+    d5->m_ulBandsHeld = 4;
+    struct Row
+    {
+        int32_t lRoom;
+        bool bKept;
+    } rows[] = {{2, true}, {1, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.lRoom);
+        d5->m_lBandRoom = row.lRoom;
+        d5->vClearExecuted();
+        m_cPlatform.vQueueAlertAnswers({0, 0});
+        m_pGroup->vSyncGroupData();
+        EXPECT_EQ(m_pGroup->bHasMember(5, d5->m_ucMAC, 1), row.bKept);
+        const auto take = d5->vecExecuted(9, PARAMREF_SYSTEM_GROUP);
+        bool bBands = false;
+        for (const auto& v : take)
+            bBands = bBands || v.ulValue == 2;
+        EXPECT_EQ(bBands, row.bKept);
+    }
+    EXPECT_EQ(
+        m_cPlatform.vecAlerts().front().strText.rfind("Too many PEQs in group for module, removing module "
+                                                      "from Group: ",
+                                                      0),
+        0u);
+}
+
+} // namespace
