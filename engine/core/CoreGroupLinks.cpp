@@ -86,6 +86,11 @@ IRZ8GroupRecords* pcGetRZ8GroupRecords(CDevice* pDevice)
 
 // ---- Find or create by GUID --------------------------------------------------------------------------
 
+ISystemViewGroupHooks* pcGetSystemViewGroupHooks()
+{
+    return dynamic_cast<ISystemViewGroupHooks*>(pcGetSidePanelFactory());
+}
+
 IGroupObjectFactory* pcGetGroupObjects(CCore& core)
 {
     return dynamic_cast<IGroupObjectFactory*>(core.pcGetObjectFactory());
@@ -96,7 +101,7 @@ namespace
 
 ISystemViewGroupHooks* pcViewHooks()
 {
-    return dynamic_cast<ISystemViewGroupHooks*>(pcGetSidePanelFactory());
+    return pcGetSystemViewGroupHooks();
 }
 
 // Places the object of a new group (marker -3) or link (-4) in the system view, on the main thread.

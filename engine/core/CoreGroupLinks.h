@@ -72,7 +72,22 @@ public:
     // with it; null when the interface has none.
     virtual CBaseControlPanel* pcCreateSystemGroupPanel(CCore&, CSystemGroup*) { return nullptr; }
     virtual void vDeleteSystemGroupPanel(CBaseControlPanel*) {}
+    // Display operations of that panel (CSystemGroupControlPanel), none of which changes the group:
+    // band selection (-1 none) and the graph's selected band, the band curves, the EQ bypass display.
+    virtual void vSelectEQBand(CBaseControlPanel*, int32_t /*lBand*/) {}
+    virtual void vSetEQGraphSelectedBand(CBaseControlPanel*, int32_t /*lBand*/) {}
+    virtual void vRemoveBandCurves(CBaseControlPanel*) {}
+    virtual void vClearEQCurves(CBaseControlPanel*) {}
+    virtual void vRebuildEQCurves(CBaseControlPanel*) {}
+    virtual void vAddBandCurve(CBaseControlPanel*, int32_t /*lBand*/) {}
+    virtual void vRemoveBandCurve(CBaseControlPanel*, int32_t /*lBand*/) {}
+    virtual void vSetEQBypass(CBaseControlPanel*, bool) {}
+    virtual bool bGetEQBypass(CBaseControlPanel*) { return false; }
+    virtual void vRedrawBypassButton(CBaseControlPanel*) {}
 };
+
+// The interface's side-panel factory as ISystemViewGroupHooks, or null.
+ISystemViewGroupHooks* pcGetSystemViewGroupHooks();
 
 // The core's object factory as IGroupObjectFactory, or null.
 IGroupObjectFactory* pcGetGroupObjects(CCore& core);

@@ -116,6 +116,23 @@ bool CSystemGroup::bAllMembersOnline() const
 void CSystemGroup::vSetActiveBand(int32_t band)
 {
     m_lSelectedBand = band;
+    vWithPanel([band](ISystemViewGroupHooks& h, CBaseControlPanel* p) { h.vSelectEQBand(p, band); });
+}
+
+void CSystemGroup::vWithPanel(std::function<void(ISystemViewGroupHooks&, CBaseControlPanel*)> fn) const
+{
+    if (!m_pCore || !m_pcControlPanel)
+        return;
+    CCore* pCore = m_pCore;
+    const int32_t lId = m_ulGroupId;
+    pCore->vCallOnMainThread(
+        [pCore, lId, fn]
+        {
+            CSystemGroup* pGroup = pCore->pcGetSystemGroup(lId);
+            ISystemViewGroupHooks* pcHooks = pcGetSystemViewGroupHooks();
+            if (pGroup && pcHooks && pGroup->m_pcControlPanel)
+                fn(*pcHooks, pGroup->m_pcControlPanel);
+        });
 }
 
 CFilterDynObj* CSystemGroup::pcGetBand(int32_t b)
@@ -237,6 +254,12 @@ void CSystemGroup::vRemoveMemberAt(int slot, bool tellRemovedDevice)
     for (CFilterDynObj& b : m_cBands)
         b.vSetDefaults();
     m_lSelectedBand = -1;
+    vWithPanel(
+        [](ISystemViewGroupHooks& h, CBaseControlPanel* p)
+        {
+            h.vRemoveBandCurves(p);
+            h.vSelectEQBand(p, -1);
+        });
     if (m_pCore)
     {
         PostUIMessage(m_pCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
@@ -267,6 +290,12 @@ void CSystemGroup::vResetAllPEQ(bool tellMembers)
             }
     }
     m_lSelectedBand = -1;
+    vWithPanel(
+        [](ISystemViewGroupHooks& h, CBaseControlPanel* p)
+        {
+            h.vRemoveBandCurves(p);
+            h.vSelectEQBand(p, -1);
+        });
     if (m_pcControlPanel && m_pCore)
         PostUIMessage(m_pCore, UIMSG_REDRAW_PANEL_ALL, ullPointer(m_pcControlPanel), 0);
 }
@@ -460,6 +489,8 @@ void CSystemGroup::vAddBand(const CParamValue& value, bool bSend)
                                 false);
             m_ullBypassMask &= ~ullBit;
         }
+        vWithPanel([ucIndex](ISystemViewGroupHooks& h, CBaseControlPanel* p)
+                   { h.vAddBandCurve(p, ucIndex); });
     }
     else
     {
@@ -469,6 +500,12 @@ void CSystemGroup::vAddBand(const CParamValue& value, bool bSend)
                 other.vSetBandIndex(static_cast<uint8_t>(other.ucGetBandIndex() + 1));
         band.vSetBandIndex(ucIndex);
         band.vSetGroupId(m_ulGroupId);
+        vWithPanel(
+            [](ISystemViewGroupHooks& h, CBaseControlPanel* p)
+            {
+                h.vClearEQCurves(p);
+                h.vRebuildEQCurves(p);
+            });
     }
     CParamValue v(ParamRef{value.m_cParamRef.ulDeviceId, kGroupLevel, kGroupLevel, 3, ucIndex, 0});
     v.ulValueType = value.ulValueType;
@@ -476,6 +513,12 @@ void CSystemGroup::vAddBand(const CParamValue& value, bool bSend)
     v.lValue = value.lValue;
     vSendToMembers(v, bSend, false, 0);
     m_lSelectedBand = ucIndex;
+    vWithPanel(
+        [ucIndex](ISystemViewGroupHooks& h, CBaseControlPanel* p)
+        {
+            h.vSelectEQBand(p, ucIndex);
+            h.vSetEQGraphSelectedBand(p, ucIndex);
+        });
     vBandsChanged(UIMSG_REDRAW_PANEL_ALL_2);
 }
 
@@ -499,6 +542,12 @@ void CSystemGroup::vRemoveBand(const CParamValue& value)
     v.lValue = value.lValue;
     vSendToMembers(v, true, false, 0);
     m_lSelectedBand = -1;
+    vWithPanel(
+        [f](ISystemViewGroupHooks& h, CBaseControlPanel* p)
+        {
+            h.vRemoveBandCurve(p, f);
+            h.vSelectEQBand(p, -1);
+        });
     vBandsChanged(UIMSG_REDRAW_PANEL_ALL);
 }
 
@@ -604,6 +653,7 @@ void CSystemGroup::pcSetParameter(const CParamValue& cValue, bool bSend, bool, b
                 else
                     m_lSelectedBand = m_lSelectedBand > 0 ? m_lSelectedBand - 1 : n - 1;
             }
+            vSetActiveBand(m_lSelectedBand);
             if (m_pCore && m_pcControlPanel)
                 PostUIMessage(m_pCore, UIMSG_REDRAW_PANEL_ALL, ullPointer(m_pcControlPanel), 0);
             break;
@@ -617,12 +667,15 @@ void CSystemGroup::pcSetParameter(const CParamValue& cValue, bool bSend, bool, b
                 m_cBands[i].vSetBandIndex(static_cast<uint8_t>(i));
                 m_cBands[i].pcSetParameter(
                     cIntValue(ParamRef{0, 0, 3, CFilterObj::TYPE, i, 0}, PVT_INTEGER, value.ulValue), false);
-                m_lSelectedBand = i;
+                vWithPanel([i](ISystemViewGroupHooks& h, CBaseControlPanel* p) { h.vAddBandCurve(p, i); });
+                vSetActiveBand(i);
                 vBandsChanged(0);
             }
             break;
         }
         case 10:
+            vWithPanel([](ISystemViewGroupHooks& h, CBaseControlPanel* p)
+                       { h.vSetEQBypass(p, !h.bGetEQBypass(p)); });
             if (m_pCore && m_pcControlPanel)
                 PostUIMessage(m_pCore, UIMSG_REDRAW_PANEL_ALL, ullPointer(m_pcControlPanel), 0);
             break;
@@ -636,7 +689,7 @@ void CSystemGroup::pcSetParameter(const CParamValue& cValue, bool bSend, bool, b
                 vMarkGroupMembers(*m_pCore, PARAMREF_SYSTEM_GROUP, m_ulGroupId);
             break;
         case 1002:
-            m_lSelectedBand = static_cast<int32_t>(value.ulValue);
+            vSetActiveBand(static_cast<int32_t>(value.ulValue));
             if (m_pCore && m_pcControlPanel)
                 PostUIMessage(m_pCore, UIMSG_REDRAW_PANEL_ALL_2, ullPointer(m_pcControlPanel), 0);
             break;
@@ -664,8 +717,7 @@ void CSystemGroup::pcSetParameter(const CParamValue& cValue, bool bSend, bool, b
             }
             break;
         case 1008:
-            if (m_pCore && m_pcControlPanel)
-                PostUIMessage(m_pCore, UIMSG_REDRAW_PANEL_ALL, ullPointer(m_pcControlPanel), 0);
+            vWithPanel([](ISystemViewGroupHooks& h, CBaseControlPanel* p) { h.vRedrawBypassButton(p); });
             break;
         default:
             bForwardIt = true;

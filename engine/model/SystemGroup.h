@@ -16,11 +16,13 @@
 #include "model/GainObj.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CBaseControlPanel;
 class CCore;
 class CGroupObjectControl;
+class ISystemViewGroupHooks;
 
 inline constexpr int SYSTEM_GROUP_SLOTS = 50;
 inline constexpr int SYSTEM_GROUP_BANDS = 50;
@@ -104,6 +106,9 @@ private:
     void vWarn(const std::string& strText) const;
     // The panel and the group object show the bands again.
     void vBandsChanged(uint32_t ulMessage) const;
+    // Runs a display operation on the group's control panel, on the main thread (dropped when the
+    // group or its panel has gone by then).
+    void vWithPanel(std::function<void(ISystemViewGroupHooks&, CBaseControlPanel*)> fn) const;
     // Removal of a member that failed a fit check, with the warning shown first.
     void vRemoveWithWarning(int slot, const std::string& strText);
 
