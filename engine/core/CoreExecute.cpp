@@ -3,8 +3,9 @@
 // shows it and forwards shared changes to peer copies of the program.
 //
 // Runs on the main thread for user changes and undo, and on the comms thread when device and peer
-// handlers apply reported values (bSend false). It takes no lock of its own: devices guard their
-// settings and queues, and the interface is reached through posted messages.
+// handlers apply reported values (bSend false). A change to a device runs under the core's lock, which
+// the comms thread's handlers hold while they write what it reads (the device's information, its
+// settings, the modified flag); the interface is reached through posted messages.
 //
 // It records no undo step: a control reads the current value (cGetParameter) into its undo record
 // (vAddUndoRedoObject) before it executes the new one, and undo and redo replay their values
@@ -82,6 +83,7 @@ uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>
     }
 
     // ---- Device route
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
     CDevice* pDevice = pcGetDevice(r.ulDeviceId);
     if (!pDevice)
         return 0;
