@@ -341,6 +341,8 @@ void vFetchAndCompare(CK37NetRig& rig, bool bLossy)
     EXPECT_GE(rig.m_cPlatform.nCount(UIMSG_UPDATE_REMOTE_PANELS), 1u);
 
     const CK37DeviceState s = rig.cUnitState();
+    // The comms thread keeps polling the unit and writes what it reports under this lock.
+    std::lock_guard<std::recursive_mutex> cDeviceLock(pDevice->m_cCommsMutex);
     EXPECT_TRUE(bIsSameMAC(pDevice->m_ucMAC, kMacBase.data()));
     EXPECT_EQ(pDevice->m_strName.sGetString(), "DevSim 1");
     for (uint32_t p = 0; p < 30; ++p)
@@ -638,8 +640,11 @@ TEST(K37EndToEndBadReplies, SpoiledRepliesAreRefusedOrClampedAndTheLastGoodSetti
                 {
                     EXPECT_NE(strOut.find("refused"), std::string::npos) << strOut.substr(0, 2000);
                 }
-                EXPECT_EQ(p->m_strName.sGetString(), "DevSim 1");
-                EXPECT_TRUE(bIsSameMAC(p->m_ucMAC, kMacBase.data()));
+                {
+                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                    EXPECT_EQ(p->m_strName.sGetString(), "DevSim 1");
+                    EXPECT_TRUE(bIsSameMAC(p->m_ucMAC, kMacBase.data()));
+                }
                 {
                     std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
                     EXPECT_TRUE(p->m_cCurrentSettings.bIsValid());
