@@ -129,7 +129,7 @@ TEST_F(DiscoveryReply, ANewDeviceIsMadeFromItsReplyAndAddedToTheSystem)
 TEST_F(DiscoveryReply, RepliesThatCannotBeTrustedCreateNothing)
 {
     Bytes cut = Reply(201, kMacA);
-    cut.resize(cut.size() - 10); // the header promises more than came
+    cut.erase(cut.end() - 10, cut.end()); // the header promises more than came
     Bytes tooLong = Reply(201, kMacA);
     tooLong[12] = 0x01;
     tooLong[13] = 0x10; // 4097 bytes claimed

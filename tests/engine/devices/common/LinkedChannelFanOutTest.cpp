@@ -108,7 +108,9 @@ TEST(LinkedChannelFanOut, OnlyTheNamedChannelSendsAndRefusedChannelsKeepTheirVal
                   r.bExpectChanged);
         EXPECT_EQ(pcMessage != nullptr, r.bExpectMessage);
         if (pcMessage)
+        {
             EXPECT_EQ(pcMessage->m_lChannel, 1);
+        }
         for (uint32_t k = 0; k < ch.acGain.size(); ++k)
         {
             const bool bInFanOut =
