@@ -21,8 +21,8 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 ALL_PHASES=(format build unit gui net tsan fuzz)
-# What a run without arguments (and CI) does. The ThreadSanitizer phase joins it once a run of
-# "scripts/test.sh tsan" reports no race.
+# What a run without arguments (and CI) does. The ThreadSanitizer phase reports no race; it joins
+# this list once the whole command with it fits 40 minutes on 2 cores from a cold cache (README).
 DEFAULT_PHASES=(format build unit gui net fuzz)
 if [ $# -gt 0 ]; then PHASES=("$@"); else PHASES=("${DEFAULT_PHASES[@]}"); fi
 for p in "${PHASES[@]}"; do
