@@ -8,6 +8,7 @@
 #include "core/NetworkAdapters.h"
 #include "core/ParamValue.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/SyncDialogService.h"
 #include "foundation/XPString.h"
 #include "platform/DrawHelpers.h"
 #include "platform/PanelHostView.h"
@@ -18,6 +19,7 @@
 #include "ui/dialogs/GoOnlineWindowController.h"
 #include "ui/dialogs/MatchDeviceWindowController.h"
 #include "ui/dialogs/NetworkReceivingSettingsWindowController.h"
+#include "ui/dialogs/SyncWindowController.h"
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/MainWindowController.h"
 #include "ui/shell/NetworkPrivacyAlert.h"
@@ -28,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QThread>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
@@ -109,6 +112,25 @@ public:
     void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t) override {}
 };
 
+// The re-sync question over the shell's windows, asked on the main thread only.
+class CShellSyncDialogService : public ISyncDialogService
+{
+public:
+    explicit CShellSyncDialogService(const AppDelegate& rcApp) : m_rcApp(rcApp) {}
+    int32_t nRunSyncDialog(CCore* pCore, int32_t lDeviceId, const std::string& strWarning,
+                           const std::string& strName, uint32_t ulOptions, const CGUID& cGuid) override
+    {
+        if (QThread::currentThread() != qApp->thread())
+            return 0;
+        return static_cast<int32_t>(ulRunSyncWindow(m_rcApp.pcSyncDialogParent(pCore, lDeviceId), strWarning,
+                                                    strName, ulOptions, cGuid));
+    }
+    void vWithdrawSyncDialog(const CGUID& cGuid) override { vWithdrawSyncWindow(cGuid); }
+
+private:
+    const AppDelegate& m_rcApp;
+};
+
 const QString RECENT_KEY = QStringLiteral("RecentDocuments");
 constexpr int RECENT_MAX = 10;
 constexpr int DEVICE_TYPE_CN_ONLY = 302;
@@ -133,6 +155,8 @@ AppDelegate::~AppDelegate()
         m_pcServices->vSetShellHooks({});
     }
     VantorApplication::vSetTerminalHandler({});
+    if (m_pcSyncDialogs)
+        pcSetSyncDialogService(m_pcPreviousSyncDialogs);
     _controlPanels.clear();
     delete _viewController; // the floating windows are its children
 }
@@ -172,6 +196,8 @@ bool AppDelegate::bStart()
         hooks.fnGoOnlineDialog = [this] { return cRunGoOnlineWindow(_viewController); };
         m_pcServices->vSetShellHooks(std::move(hooks));
     }
+    m_pcSyncDialogs = std::make_unique<CShellSyncDialogService>(*this);
+    m_pcPreviousSyncDialogs = pcSetSyncDialogService(m_pcSyncDialogs.get());
     _viewController->show();
     applicationDidFinishLaunching();
     return true;
@@ -678,6 +704,15 @@ ControlPanel* AppDelegate::pcFindWindow(const CBaseControlPanel* pPanel) const
         if (w->pcPanelKey() == pPanel && w->bPanelAlive())
             return w;
     return nullptr;
+}
+
+QWidget* AppDelegate::pcSyncDialogParent(CCore* pCore, int32_t lDeviceId) const
+{
+    CDevice* pDevice = (pCore && lDeviceId != 0) ? pCore->pcGetDevice(lDeviceId) : nullptr;
+    if (pDevice)
+        if (ControlPanel* w = pcFindWindow(pDevice->pcGetControlPanel()); w && w->isVisible())
+            return w;
+    return _viewController;
 }
 
 ControlPanel* AppDelegate::createControlPanel(CBaseControlPanel* pPanel)

@@ -25,6 +25,7 @@ class CDevice;
 class CPanelHostView;
 class CQtPlatformServices;
 class ISidePanelFactory;
+class ISyncDialogService;
 class ControlPanel;
 class CUIMessageDispatcher;
 class MainWindowController;
@@ -151,6 +152,9 @@ public:
     const QList<ControlPanel*>& vecControlPanels() const { return _controlPanels; }
     // The floating window showing the live panel, or null.
     ControlPanel* pcFindWindow(const CBaseControlPanel* pPanel) const;
+    // The window a re-sync question about the device is shown over: the floating window showing
+    // its control panel, else the main window.
+    QWidget* pcSyncDialogParent(CCore* pCore, int32_t lDeviceId) const;
     // The locale's country code for the Device menu (tests set it; empty: the system's).
     void vSetCountryCode(const QString& strCode) { m_strCountryCode = strCode; }
 
@@ -197,4 +201,7 @@ private:
     // Installed for the core's lifetime when the application installed no side-panel factory.
     std::unique_ptr<ISidePanelFactory> m_pcOwnPanelFactory;
     std::unique_ptr<CUIMessageDispatcher> m_pcDispatcher;
+    // The re-sync question's service, installed while the delegate runs.
+    std::unique_ptr<ISyncDialogService> m_pcSyncDialogs;
+    ISyncDialogService* m_pcPreviousSyncDialogs = nullptr;
 };

@@ -1,11 +1,17 @@
 // Interface message 1044: the handler re-sends the groups of the device named by the message, with
 // the device's MAC and id, system groups before link groups; a device that has gone is not touched.
+// And the re-sync question asked about a device's link or group: the window it is shown over.
 
 #include "ShellTestSupport.h"
 #include "core/Device.h"
+#include "foundation/SyncDialogService.h"
 #include "support/TestFamilyDevice.h"
+#include "ui/dialogs/SyncWindowController.h"
+
+#include <QLabel>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -110,4 +116,59 @@ TEST_F(SyncGroupsHandlerTest, ADeviceThatHasGoneIsDropped)
     EXPECT_TRUE(m_cSyncObjects.m_vecResent.empty());
     EXPECT_TRUE(m_cSyncObjects.m_vecMacs.empty());
     EXPECT_EQ(m_nQuits, 0);
+}
+
+// The engine's re-sync question reaches the dialog through the shell's service: over the
+// floating window that shows the device's control panel, else over the main window; asked off the
+// main thread it answers Cancel without showing anything, and a withdrawal from there still ends it.
+TEST_F(SyncGroupsHandlerTest, TheResyncQuestionIsShownOverThePanelWindowOfItsDeviceOrTheMainWindow)
+{
+    auto* pDevice = dynamic_cast<CTestFamilyDevice*>(m_pcCore->pcCreateDeviceOfModel(201, 0, "", ""));
+    ASSERT_NE(pDevice, nullptr);
+    m_pcCore->vAddDevice(pDevice, 0, false);
+    CRecordingPanel panel(m_pcCore);
+    CGUID cGuid;
+
+    // Presses OK on the question once it shows and notes the window it is a sheet of.
+    QWidget* pcSeenParent = nullptr;
+    QString strSeenName;
+    auto fnAnswer = [&](bool bOK)
+    {
+        QTimer::singleShot(0,
+                           [&, bOK]
+                           {
+                               for (QWidget* w : QApplication::topLevelWidgets())
+                                   if (auto* q = dynamic_cast<SyncWindowController*>(w); q && q->isVisible())
+                                   {
+                                       pcSeenParent = q->parentWidget();
+                                       strSeenName = q->SyncName()->text();
+                                       bOK ? q->okPressed() : q->cancelPressed();
+                                   }
+                           });
+    };
+
+    fnAnswer(true);
+    EXPECT_EQ(nRunSyncDialog(m_pcCore, pDevice->m_ulDeviceId, "Out of step", "Left hangs", 0, cGuid), 1);
+    EXPECT_EQ(pcSeenParent, m_pcDelegate->viewController()) << "no panel window: the main window";
+    EXPECT_EQ(strSeenName, "Left hangs");
+
+    pDevice->m_pcPanel = &panel;
+    m_pcCore->vShowControlPanel(&panel);
+    ASSERT_EQ(m_pcDelegate->vecControlPanels().size(), 1);
+    fnAnswer(false);
+    EXPECT_EQ(nRunSyncDialog(m_pcCore, pDevice->m_ulDeviceId, "w", "n", 0, cGuid), 0);
+    EXPECT_EQ(pcSeenParent, m_pcDelegate->vecControlPanels().front());
+
+    // Withdrawn from the comms thread while it waits.
+    QTimer::singleShot(0, [&] { std::thread([&] { vWithdrawSyncDialog(cGuid); }).join(); });
+    EXPECT_EQ(nRunSyncDialog(m_pcCore, pDevice->m_ulDeviceId, "w", "n", 0, cGuid), 3);
+
+    int32_t nOffThread = -1;
+    std::thread([&] { nOffThread = nRunSyncDialog(m_pcCore, pDevice->m_ulDeviceId, "w", "n", 0, cGuid); })
+        .join();
+    EXPECT_EQ(nOffThread, 0);
+
+    m_pcCore->vRemoveOpenPanel(&panel);
+    m_pcDelegate->removePanel(m_pcDelegate->vecControlPanels().front());
+    pDevice->m_pcPanel = nullptr;
 }
