@@ -59,6 +59,9 @@ void vFreeBatch(std::vector<CParamValue*>* pList)
 CUIMessageDispatcher::CUIMessageDispatcher(AppDelegate& rcApp)
     : m_rcApp(rcApp), m_cMeterTimer([this](std::vector<CParamValue*>* pList) { vApplyMeters(pList); })
 {
+    // After the readings (the timer's own handler was connected first).
+    QObject::connect(m_cMeterTimer.pcGetTimer(), &QTimer::timeout, m_cMeterTimer.pcGetTimer(),
+                     [this] { vRedrawPendingTiles(); });
 }
 
 CUIMessageDispatcher::~CUIMessageDispatcher() = default;
@@ -382,8 +385,8 @@ void CUIMessageDispatcher::OnHandleCoreMessageUpdateSysMonMeters(uint64_t data1,
         return;
     if (data1 == 0)
         m_rcApp.vRedrawView(m_rcApp.pcGetMainView());
-    else if (CDevice* pDevice = pcLiveDevice(data1))
-        m_rcApp.handleSysMonMeterUpdate(pDevice, data2 != 0);
+    else if (pcLiveDevice(data1))
+        vQueueTile(data1, SIDE_PANEL_SYSMON, data2 != 0);
 }
 
 void CUIMessageDispatcher::OnHandleCoreMessageUpdateSysViewMeters(uint64_t data1, uint64_t data2)
@@ -392,8 +395,8 @@ void CUIMessageDispatcher::OnHandleCoreMessageUpdateSysViewMeters(uint64_t data1
         return;
     if (data1 == 0)
         m_rcApp.vRedrawView(m_rcApp.pcGetMainView());
-    else if (CDevice* pDevice = pcLiveDevice(data1))
-        m_rcApp.handleSysViewMeterUpdate(pDevice, data2 != 0);
+    else if (pcLiveDevice(data1))
+        vQueueTile(data1, SIDE_PANEL_SYSTEM_VIEW, data2 != 0);
 }
 
 void CUIMessageDispatcher::OnHandleCoreMessageDeviceOffline(uint64_t data1, uint64_t)
@@ -455,6 +458,41 @@ void CUIMessageDispatcher::OnHandleCoreMessageMeterUpdateParameter(uint64_t data
 void CUIMessageDispatcher::vFlushMeters()
 {
     m_cMeterTimer.vFlush();
+    vRedrawPendingTiles();
+}
+
+void CUIMessageDispatcher::vQueueTile(uint64_t ullDevice, int ePanel, bool bFull)
+{
+    for (CPendingTile& t : m_vecPendingTiles)
+        if (t.ullDevice == ullDevice && t.ePanel == ePanel)
+        {
+            t.ullToken = m_ullToken;
+            t.bFull = t.bFull || bFull;
+            return;
+        }
+    m_vecPendingTiles.push_back(CPendingTile{ullDevice, m_ullToken, ePanel, bFull});
+    if (QTimer* pTimer = m_cMeterTimer.pcGetTimer(); !pTimer->isActive())
+        pTimer->start();
+}
+
+void CUIMessageDispatcher::vRedrawPendingTiles()
+{
+    // The tiles now show the readings just applied.
+    const std::vector<CPendingTile> vecTiles = std::move(m_vecPendingTiles);
+    m_vecPendingTiles.clear();
+    const uint64_t ullToken = m_ullToken;
+    for (const CPendingTile& t : vecTiles)
+    {
+        m_ullToken = t.ullToken;
+        CDevice* pDevice = pcLiveDevice(t.ullDevice);
+        if (!pDevice || !bMainViewShows(t.ePanel))
+            continue;
+        if (t.ePanel == SIDE_PANEL_SYSMON)
+            m_rcApp.handleSysMonMeterUpdate(pDevice, t.bFull);
+        else
+            m_rcApp.handleSysViewMeterUpdate(pDevice, t.bFull);
+    }
+    m_ullToken = ullToken;
 }
 
 void CUIMessageDispatcher::vApplyMeters(std::vector<CParamValue*>* pList)

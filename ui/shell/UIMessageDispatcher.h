@@ -30,9 +30,11 @@ public:
 
     // Meter readings of every device wait here and are applied together by one shared timer, so
     // each panel repaints its dirty meter rectangles at most once a tick however many units report.
+    // The tiles of the system monitor and the system view whose units reported are redrawn by the
+    // same tick, after the readings are in, each tile's meter layer once.
     static constexpr int METER_TICK_MS = CPanelMeterTimer::TICK_MS; // 30 Hz
     QTimer* pcMeterTimer() const { return m_cMeterTimer.pcGetTimer(); }
-    // Applies the readings waiting now (the timer's tick).
+    // Applies the readings waiting now and redraws the tiles' meters (the timer's tick).
     void vFlushMeters();
 
     // One message, on the main thread.
@@ -87,6 +89,18 @@ private:
 
     AppDelegate& m_rcApp;
     CPanelMeterTimer m_cMeterTimer; // the shared meter timer and the readings waiting for it
-    uint64_t m_ullToken = 0;        // life token of the message being handled
-    bool m_bInSend = false;         // the message is a send made on the main thread (its sender waits)
+    // A tile whose meters wait for the next tick: the device's word and the life token of the
+    // message that named it (the device may go before the tick), on the system monitor or view.
+    struct CPendingTile
+    {
+        uint64_t ullDevice = 0;
+        uint64_t ullToken = 0;
+        int ePanel = 0;
+        bool bFull = false;
+    };
+    std::vector<CPendingTile> m_vecPendingTiles;
+    void vQueueTile(uint64_t ullDevice, int ePanel, bool bFull);
+    void vRedrawPendingTiles();
+    uint64_t m_ullToken = 0; // life token of the message being handled
+    bool m_bInSend = false;  // the message is a send made on the main thread (its sender waits)
 };
