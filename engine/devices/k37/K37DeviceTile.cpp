@@ -5,6 +5,7 @@
 #include "devices/k37/K37MeterBar.h"
 
 #include "core/Core.h"
+#include "core/DeviceTypeTable.h"
 #include "devices/k37/K37Constants.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -88,7 +89,10 @@ int32_t CK37Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     const int32_t lNameHeight = rcName.bottom - rcName.top;
     const CXPRect rcModel{rcName.left + 1, rcName.top + lNameHeight + iScale(4), rcName.right + 1,
                           rcName.bottom + lNameHeight + iScale(4)};
-    vDrawText(c, rcModel, CXPString("Oxygen"), 10, CXPString(m_ulModelId == 201 ? "K37" : "UK37"),
+    // The maker's models by their names ("K37", "UK37"); a partner model by its type code, never as
+    // one of the maker's.
+    vDrawText(c, rcModel, CXPString("Oxygen"), 10,
+              CXPString(CDeviceTypeTable::strGetDisplayName(static_cast<int32_t>(m_ulModelId))),
               TEXT_ALIGN_LEFT | TEXT_ALIGN_TOP, HEADER_TEXT);
 
     // 5. Status light.

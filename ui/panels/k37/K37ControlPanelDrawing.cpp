@@ -552,26 +552,11 @@ void CK37ControlPanel::vDrawSystemView(IGraphicsContext& c, const CXPRect& rDirt
 
 std::string CK37ControlPanel::strGetDeviceInfoText() const
 {
-    CK37Device& d = *m_pcDevice;
-    // The comms thread writes the address and MAC under the core's lock and what the device reports
-    // under its comms mutex: copy them under both, in that order.
+    // The comms thread writes the address under the core's lock and what the device reports under
+    // its comms mutex: the text is built under both, in that order.
     std::unique_lock<std::recursive_mutex> coreLock;
     if (CCore* pCore = m_pcCore)
         coreLock = std::unique_lock<std::recursive_mutex>(pCore->m_cMutex);
-    std::unique_lock<std::recursive_mutex> commsLock(d.m_cCommsMutex);
-    uint8_t m[6];
-    std::copy(d.m_ucMAC, d.m_ucMAC + 6, m);
-    uint32_t aulVersion[4];
-    vSplitFirmwareVersion(d.m_sDeviceInfo.m_ulFirmwareVersion, aulVersion);
-    const std::string strSerial = d.m_sCalibrationInfo.bHasSerialNumber()
-                                      ? std::to_string(d.m_sCalibrationInfo.ulSerialNumber)
-                                      : std::string("Unknown");
-    char ach[512];
-    std::snprintf(ach, sizeof ach,
-                  "IP : %s\nMAC : %d:%d:%d:%d:%d:%d / %02X:%02X:%02X:%02X:%02X:%02X\nSample Rate : %u\n"
-                  "Firmware Version : %u.%u.%u.%u\nSerial Number : %s\nMessage Error Count : %s\n",
-                  d.m_strIPAddress.sGetString().c_str(), m[0], m[1], m[2], m[3], m[4], m[5], m[0], m[1], m[2],
-                  m[3], m[4], m[5], d.m_sDeviceInfo.m_ulSampleRate, aulVersion[0], aulVersion[1],
-                  aulVersion[2], aulVersion[3], strSerial.c_str(), std::to_string(d.m_ulResendCount).c_str());
-    return ach;
+    std::unique_lock<std::recursive_mutex> commsLock(m_pcDevice->m_cCommsMutex);
+    return m_pcDevice->strGetDeviceInfoText().sGetString();
 }

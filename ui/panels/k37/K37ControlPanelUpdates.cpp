@@ -89,12 +89,12 @@ uint32_t CK37ControlPanel::ulGetSampleRate() const
 
 bool CK37ControlPanel::bIsMatrixModel(int32_t lType)
 {
-    return lType == 201 || lType == 202 || lType == 217 || lType == 218 || lType == 220;
+    return CK37Device::bIsMatrixModelType(lType);
 }
 
 bool CK37ControlPanel::bIsLockableModel(int32_t lType)
 {
-    return lType == 201 || lType == 217 || lType == 218;
+    return CK37Device::bIsLockableModelType(lType);
 }
 
 std::array<CBaseControl*, 11> CK37ControlPanel::apcDEQSet(bool bOutput, uint32_t b) const

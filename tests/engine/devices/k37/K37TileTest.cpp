@@ -92,3 +92,24 @@ TEST_F(K37TileTest, AnOfflineTileHasARedFrameAndNoLitColumn)
     const std::vector<std::string> vecTexts = cContext.vecGetTexts();
     EXPECT_NE(std::find(vecTexts.begin(), vecTexts.end(), "-30"), vecTexts.end());
 }
+
+TEST_F(K37TileTest, TheHeaderNamesTheModelByItsTypeCode)
+{
+    struct CCase
+    {
+        int32_t lModel;
+        const char* pchShown;
+    };
+    // 215 is a partner model: it must not pass for one of the maker's.
+    const CCase aCases[] = {{201, "K37"}, {209, "UK37"}, {215, "K37 215"}};
+    for (const CCase& c : aCases)
+    {
+        CK37Device* p = pcAddDevice(c.lModel);
+        CRecordingContext cContext;
+        EXPECT_EQ(p->vDrawDeviceTile(&cContext, {0, 0, 300, 40}), 40);
+        const std::vector<std::string> vecTexts = cContext.vecGetTexts();
+        EXPECT_NE(std::find(vecTexts.begin(), vecTexts.end(), c.pchShown), vecTexts.end()) << c.lModel;
+        EXPECT_NE(std::find(vecTexts.begin(), vecTexts.end(), "K37 under test"), vecTexts.end()) << c.lModel;
+        EXPECT_EQ(cContext.nGetSaveDepth(), 0u);
+    }
+}

@@ -1,0 +1,60 @@
+// The K37 information text and the model options.
+
+#include "devices/k37/K37Device.h"
+
+#include <bitset>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+// Type codes from 201 up, one bit each; codes outside the set are no such model.
+constexpr int32_t FIRST_TYPE = 201, LAST_TYPE = 243;
+
+bool bInTypeSet(int32_t lModel, std::initializer_list<int32_t> lModels)
+{
+    if (lModel < FIRST_TYPE || lModel > LAST_TYPE)
+        return false;
+    std::bitset<LAST_TYPE - FIRST_TYPE + 1> cSet;
+    for (int32_t m : lModels)
+        cSet.set(static_cast<size_t>(m - FIRST_TYPE));
+    return cSet.test(static_cast<size_t>(lModel - FIRST_TYPE));
+}
+
+// Units report their error count in the status message from this firmware on (0.6.0.303).
+constexpr uint32_t FIRST_VERSION_WITH_ERROR_COUNT = 600303;
+
+} // namespace
+
+bool CK37Device::bIsMatrixModelType(int32_t lModel)
+{
+    return bInTypeSet(lModel, {201, 202, 217, 218, 220});
+}
+
+bool CK37Device::bIsLockableModelType(int32_t lModel)
+{
+    return bInTypeSet(lModel, {201, 217, 218});
+}
+
+CXPString CK37Device::strGetDeviceInfoText() const
+{
+    std::string s;
+    char ach[160];
+    s += "IP : " + m_strIPAddress.sGetString() + "\n";
+    const uint8_t* m = m_sDeviceInfo.m_ucDeviceMAC;
+    std::snprintf(ach, sizeof ach, "MAC : %d:%d:%d:%d:%d:%d / %02X:%02X:%02X:%02X:%02X:%02X\n", m[0], m[1],
+                  m[2], m[3], m[4], m[5], m[0], m[1], m[2], m[3], m[4], m[5]);
+    s += ach;
+    std::snprintf(ach, sizeof ach, "Sample Rate : %u\n", m_sDeviceInfo.m_ulSampleRate);
+    s += ach;
+    const uint32_t v = m_sDeviceInfo.m_ulFirmwareVersion;
+    std::snprintf(ach, sizeof ach, "Firmware Version : %u.%u.%u.%u\n", v / 10000000, (v % 10000000) / 100000,
+                  (v % 100000) / 1000, v % 1000);
+    s += ach;
+    if (m_sCalibrationInfo.bHasSerialNumber())
+        s += "Serial Number : " + std::to_string(m_sCalibrationInfo.ulSerialNumber) + "\n";
+    if (v >= FIRST_VERSION_WITH_ERROR_COUNT)
+        s += "Message Error Count : " + std::to_string(m_ulStatusWord) + "\n";
+    return CXPString(s);
+}
