@@ -5,26 +5,12 @@
 // drag and a typed delay on the panel arrive in the unit's settings. Everything runs on the test's
 // main thread, which pumps the Qt event loop while it waits.
 
-#include "../QtTestSupport.h"
-#include "DeviceEmulator.h"
-#include "families/k37/K37DeviceState.h"
-#include "families/k37/K37FamilyHandler.h"
+#include "AppNetRig.h"
 #include "NetworkGuard.h"
 
-#include "core/Core.h"
-#include "core/NetworkAdapters.h"
-#include "devices/k37/K37Device.h"
-#include "devices/k37/K37Family.h"
-#include "foundation/PlatformServices.h"
-#include "model/ModelObjectFactory.h"
 #include "platform/InPlaceTextField.h"
 #include "platform/PanelHostView.h"
-#include "platform/QtGraphics.h"
-#include "platform/QtPlatformServices.h"
-#include "support/NetNamespace.h"
 #include "ui/panels/k37/K37ControlPanel.h"
-#include "ui/panels/k37/K37QtUIServices.h"
-#include "ui/shell/AppDelegate.h"
 #include "ui/shell/ControlPanel.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/FaderControl.h"
@@ -32,13 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
-#include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -51,148 +32,45 @@ const std::array<uint8_t, 6> kMacBase = {0x00, 0x1D, 0xC1, 0x37, 0x00, 0x02};
 // unmuted beside it), output 2's delay typed in.
 constexpr uint32_t IN_B = 1, OUT_1 = 4, OUT_2 = 5, OUT_3 = 6, OUT_4 = 7;
 
-// The application as it runs: drawing, K37 interface services, Qt platform services and the
-// model's object factory in place before the delegate builds the core, and after it is gone.
-class CAppRig
+// The unit: one K37 of type 201 at the first device address, its settings made recognisable, with
+// one stored preset so that the read ends with a counted bulk load.
+bool bStartUnit(CAppNetRig& rig, std::string& strError)
 {
-public:
-    CAppRig()
-    {
-        pcTestApp();
-        qputenv("XDG_DATA_HOME", QDir(m_cHome.path()).filePath("share").toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(m_cHome.path()).filePath("config").toUtf8());
-        m_pcPreviousUI = pcSetK37UIServices(&m_cK37UI);
-        vRegisterK37Family();
-        m_pcPreviousServices = pcSetPlatformServices(&m_cServices);
-        m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
-    }
-    ~CAppRig()
-    {
-        if (CCore* pCore = m_pcDelegate ? m_pcDelegate->pcGetCore() : nullptr)
-        {
-            pCore->vSetOnline(false);
-            pCore->vClearModified();
-        }
-        m_pcDelegate.reset();
-        if (m_pcEmulator)
-            m_pcEmulator->vStop();
-        pcSetCoreObjectFactory(m_pcPreviousObjects);
-        pcSetPlatformServices(m_pcPreviousServices);
-        pcSetK37UIServices(m_pcPreviousUI);
-    }
-
-    // The unit: one K37 of type 201 at the first device address, its settings made recognisable.
-    bool bStartEmulator(std::string& strError)
-    {
-        CEmulatorConfig c;
-        c.m_lModel = 201;
-        c.m_ulCount = 1;
-        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-        c.m_aucMacBase = kMacBase;
-        c.m_bAllowNamespace = true;
-        c.m_ulSeed = 41;
-        c.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>();
-        m_pcEmulator = std::make_unique<CDeviceEmulator>(c);
-        vModifyUnit(
-            [](CK37EmulatedImage& s)
-            {
-                s.m_acGain[IN_B].lGain = -1250;
-                s.m_acDelay[OUT_1].ulDelay = 2500;
-                s.m_acGain[OUT_3].ucFlags |= 0x01;
-                s.m_acGain[OUT_4].ucFlags &= uint8_t(~0x01);
-            });
-        // One stored preset, so that the read ends with a counted bulk load.
-        m_pcEmulator->vModifyDevice(0,
-                                    [](CEmulatedDevice& d)
-                                    {
-                                        CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
-                                        s->m_aucPresetUsed[2] = 1;
-                                        s->m_acPresetRecords[2].vSetName("Scene 3");
-                                    });
-        return m_pcEmulator->bStart(strError);
-    }
-
-    void vModifyUnit(const std::function<void(CK37EmulatedImage&)>& fn)
-    {
-        m_pcEmulator->vModifyDevice(0, [&](CEmulatedDevice& d)
-                                    { fn(CK37FamilyHandler::pcGetState(d)->m_cCurrent); });
-    }
-    CK37EmulatedImage cUnitImage()
-    {
-        CK37EmulatedImage s;
-        m_pcEmulator->vInspectDevice(0, [&](const CEmulatedDevice& d)
-                                     { s = CK37FamilyHandler::pcGetState(d)->m_cCurrent; });
-        return s;
-    }
-
-    // The delegate starts as the application does; the core then uses the namespace's adapter.
-    bool bStartApplication()
-    {
-        m_pcDelegate = std::make_unique<AppDelegate>(&m_cServices);
-        m_pcDelegate->vSetQuitFunction([] {});
-        if (!m_pcDelegate->bStart())
-            return false;
-        CCore* pCore = m_pcDelegate->pcGetCore();
-        std::vector<CNetworkAdapterInfo> all;
-        vGetNetworkAdapters(pCore, all);
-        bool bFound = false;
-        for (const CNetworkAdapterInfo& a : all)
-            if (a.m_strIp == CNetNamespace::ENGINE_ADDRESS)
-            {
-                pCore->m_cAppPrefs.m_cPrimaryInterface = a;
-                bFound = true;
-            }
-        pCore->m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
-        pCore->m_cCommsSettings.m_ulFirstDiscoveryMs = 150;
-        pCore->m_cCommsSettings.m_ulDiscoveryPeriodMs = 150;
-        return bFound;
-    }
-    CCore& core() { return *m_pcDelegate->pcGetCore(); }
-
-    // Pumps until the unit is in the system (handed over by interface message) and read completely.
-    CK37Device* pcWaitForReadDevice()
-    {
-        CK37Device* p = nullptr;
-        const bool bRead = bPumpUntil(
-            [&]
-            {
-                for (CDevice* d : core().m_vecDevices)
-                    if (d->bIsConnected() && (p = dynamic_cast<CK37Device*>(d)) != nullptr)
-                    {
-                        std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                        return !p->m_bBulkLoad && p->m_ulLoadExpected > 0 &&
-                               p->m_ulLoadReceived == p->m_ulLoadExpected && bIsIdle(*p);
-                    }
-                return false;
-            },
-            15s);
-        return bRead ? p : nullptr;
-    }
-    static bool bIsIdle(CK37Device& d) { return d.nGetQueueLength() == 0 && !d.bHasMessageInFlight(); }
-
-    QTemporaryDir m_cHome;
-    CQtGraphics m_cGraphics;
-    CK37QtUIServices m_cK37UI;
-    CQtPlatformServices m_cServices;
-    CModelObjectFactory m_cObjects;
-    IK37UIServices* m_pcPreviousUI = nullptr;
-    IPlatformServices* m_pcPreviousServices = nullptr;
-    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
-    std::unique_ptr<CDeviceEmulator> m_pcEmulator;
-    std::unique_ptr<AppDelegate> m_pcDelegate;
-};
-
-QPoint cCentre(const CXPRect& r)
-{
-    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return rig.bStartEmulator(1, kMacBase, 41, strError,
+                              [](CDeviceEmulator& e)
+                              {
+                                  e.vModifyDevice(0,
+                                                  [](CEmulatedDevice& d)
+                                                  {
+                                                      CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
+                                                      s->m_cCurrent.m_acGain[IN_B].lGain = -1250;
+                                                      s->m_cCurrent.m_acDelay[OUT_1].ulDelay = 2500;
+                                                      s->m_cCurrent.m_acGain[OUT_3].ucFlags |= 0x01;
+                                                      s->m_cCurrent.m_acGain[OUT_4].ucFlags &= uint8_t(~0x01);
+                                                      s->m_aucPresetUsed[2] = 1;
+                                                      s->m_acPresetRecords[2].vSetName("Scene 3");
+                                                  });
+                              });
 }
 
-void vSendMouse(QWidget* pView, QEvent::Type eType, const QPoint& cPoint, Qt::MouseButton eButton,
-                Qt::MouseButtons eButtons)
+// Pumps until the unit is in the system (handed over by interface message) and read completely.
+CK37Device* pcWaitForReadDevice(CAppNetRig& rig)
 {
-    QMouseEvent e(eType, QPointF(cPoint), pView->mapToGlobal(QPointF(cPoint)), eButton, eButtons,
-                  Qt::NoModifier);
-    QApplication::sendEvent(pView, &e);
+    CK37Device* p = nullptr;
+    const bool bRead = bPumpUntil(
+        [&]
+        {
+            for (CDevice* d : rig.core().m_vecDevices)
+                if (d->bIsConnected() && (p = dynamic_cast<CK37Device*>(d)) != nullptr)
+                {
+                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                    return !p->m_bBulkLoad && p->m_ulLoadExpected > 0 &&
+                           p->m_ulLoadReceived == p->m_ulLoadExpected && CAppNetRig::bIsIdle(*p);
+                }
+            return false;
+        },
+        15s);
+    return bRead ? p : nullptr;
 }
 
 // The control as the window shows it now.
@@ -217,13 +95,13 @@ TEST(K37PanelEndToEnd, ThePanelShowsTheUnitFollowsItsReportsAndSendsItsGestures)
             ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
                         CNetworkGuard::bIsInPrivateNetworkNamespace(why))
                 << "not in a private namespace: " << why;
-            CAppRig rig;
+            CAppNetRig rig(false);
             std::string strError;
-            ASSERT_TRUE(rig.bStartEmulator(strError)) << strError;
+            ASSERT_TRUE(bStartUnit(rig, strError)) << strError;
             ASSERT_TRUE(rig.bStartApplication()) << "no adapter with " << CNetNamespace::ENGINE_ADDRESS;
             rig.core().vSetOnline(true);
             ASSERT_TRUE(rig.core().m_bOnline);
-            CK37Device* pDevice = rig.pcWaitForReadDevice();
+            CK37Device* pDevice = pcWaitForReadDevice(rig);
             ASSERT_NE(pDevice, nullptr) << "no K37 unit came online and was read";
 
             // The device's panel in its floating window.
@@ -255,12 +133,12 @@ TEST(K37PanelEndToEnd, ThePanelShowsTheUnitFollowsItsReportsAndSendsItsGestures)
 
             // The unit changes: input B at -6 dB, output 3 unmuted. The program reads the unit again;
             // the values reach the open panel as interface messages and the window repaints them.
-            rig.vModifyUnit(
-                [](CK37EmulatedImage& s)
-                {
-                    s.m_acGain[IN_B].lGain = -600;
-                    s.m_acGain[OUT_3].ucFlags &= uint8_t(~0x01);
-                });
+            rig.vModifyUnit(0,
+                            [](CK37EmulatedImage& s)
+                            {
+                                s.m_acGain[IN_B].lGain = -600;
+                                s.m_acGain[OUT_3].ucFlags &= uint8_t(~0x01);
+                            });
             pView->cTakePaintLog();
             {
                 std::lock_guard<std::recursive_mutex> lock(pDevice->m_cCommsMutex);
@@ -280,7 +158,7 @@ TEST(K37PanelEndToEnd, ThePanelShowsTheUnitFollowsItsReportsAndSendsItsGestures)
                     const CPanelHostView::CPaintLog l = pView->cTakePaintLog();
                     cLog.vecFull.insert(cLog.vecFull.end(), l.vecFull.begin(), l.vecFull.end());
                     std::lock_guard<std::recursive_mutex> lock(pDevice->m_cCommsMutex);
-                    return !pDevice->m_bBulkLoad && CAppRig::bIsIdle(*pDevice) &&
+                    return !pDevice->m_bBulkLoad && CAppNetRig::bIsIdle(*pDevice) &&
                            repainted(pPanel->m_pcGainText[IN_B]->m_cRect) && repainted(rMute3);
                 },
                 10s);
@@ -322,11 +200,11 @@ TEST(K37PanelEndToEnd, ThePanelShowsTheUnitFollowsItsReportsAndSendsItsGestures)
             const bool bArrived = bPumpUntil(
                 [&]
                 {
-                    const CK37EmulatedImage s = rig.cUnitImage();
+                    const CK37EmulatedImage s = rig.cUnitImage(0);
                     return s.m_acGain[IN_B].lGain == lDragged && s.m_acDelay[OUT_2].ulDelay == 12500;
                 },
                 10s);
-            const CK37EmulatedImage s = rig.cUnitImage();
+            const CK37EmulatedImage s = rig.cUnitImage(0);
             EXPECT_TRUE(bArrived) << "unit gain " << s.m_acGain[IN_B].lGain << " (panel " << lDragged
                                   << "), unit delay " << s.m_acDelay[OUT_2].ulDelay;
             const ParamRef cDelayRef{pDevice->m_ulDeviceId, int32_t(OUT_2), 2, 0, 0, 0};

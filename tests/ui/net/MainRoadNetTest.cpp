@@ -1,42 +1,30 @@
 // The user's main road inside a private network namespace, with the application's delegate, its
 // side panels and two emulated K37 units: from an empty system the program goes online, both units
 // appear as system-monitor tiles and side-bar rows, a double click on a tile opens that unit's
-// control panel, and a gain dragged there reaches the unit.
+// control panel, and a gain dragged there reaches the unit. And from a system file prepared
+// offline: going online with "send", each unit found is matched with its offline device through the
+// match sheet and ends up holding the file's settings.
 
-#include "../QtTestSupport.h"
-#include "DeviceEmulator.h"
-#include "families/k37/K37DeviceState.h"
-#include "families/k37/K37FamilyHandler.h"
+#include "AppNetRig.h"
 #include "NetworkGuard.h"
 
-#include "core/Core.h"
-#include "core/NetworkAdapters.h"
-#include "devices/k37/K37Device.h"
-#include "devices/k37/K37Family.h"
-#include "foundation/PlatformServices.h"
-#include "model/ModelObjectFactory.h"
 #include "platform/PanelHostView.h"
-#include "platform/QtGraphics.h"
-#include "platform/QtPlatformServices.h"
-#include "support/NetNamespace.h"
 #include "ui/panels/k37/K37ControlPanel.h"
-#include "ui/panels/k37/K37QtUIServices.h"
-#include "ui/shell/AppDelegate.h"
 #include "ui/shell/ControlPanel.h"
-#include "ui/shell/MainWindowController.h"
-#include "ui/system/SystemSidePanels.h"
 #include "ui/system/SidebarView.h"
 #include "ui/system/SysMonPanel.h"
+#include "ui/dialogs/DialogRunner.h"
+#include "ui/dialogs/GoOnlineWindowController.h"
+#include "ui/dialogs/MatchDeviceWindowController.h"
 #include "ui/toolkit/FaderControl.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDir>
-#include <QMouseEvent>
-#include <QTemporaryDir>
-
-#include <memory>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 
 using namespace std::chrono_literals;
 
@@ -44,133 +32,41 @@ namespace
 {
 
 constexpr uint32_t IN_A = 0;
+const std::array<uint8_t, 6> kMacBase = {0x00, 0x1D, 0xC1, 0x37, 0x00, 0x20};
 
-// The application as main() builds it, side panels included, and two units.
-class CRoadRig
+// The file's two devices; unit i (at the i-th device address) is matched with device i.
+const char* const kFileNames[2] = {"Left hang", "Right hang"};
+
+// Settings of file device i that no unit holds at start: gains, mutes and delays on every channel.
+void vSetFileSettings(CK37ProcObjSet& s, uint32_t i)
 {
-public:
-    CRoadRig()
+    for (uint32_t c = 0; c < K37_NUM_CHANNELS; ++c)
     {
-        pcTestApp();
-        qputenv("XDG_DATA_HOME", QDir(m_cHome.path()).filePath("share").toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(m_cHome.path()).filePath("config").toUtf8());
-        m_pcPreviousUI = pcSetK37UIServices(&m_cK37UI);
-        vRegisterK37Family();
-        m_pcPreviousServices = pcSetPlatformServices(&m_cServices);
-        m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
-        m_pcPreviousPanels = pcSetSidePanelFactory(&m_cPanels);
+        s.m_cChannelGain[c].m_lGain = -300 * static_cast<int32_t>(i + 1) - 50 * static_cast<int32_t>(c);
+        if ((c + i) % 3 == 0)
+            s.m_cChannelGain[c].m_ucFlags |= 0x01;
+        s.m_cDelay[c].m_ulDelay = 1000 * (c + 1) + 500 * i;
     }
-    ~CRoadRig()
-    {
-        if (CCore* pCore = m_pcDelegate ? m_pcDelegate->pcGetCore() : nullptr)
-        {
-            pCore->vSetOnline(false);
-            pCore->vClearModified();
-        }
-        m_pcDelegate.reset();
-        if (m_pcEmulator)
-            m_pcEmulator->vStop();
-        pcSetSidePanelFactory(m_pcPreviousPanels);
-        pcSetCoreObjectFactory(m_pcPreviousObjects);
-        pcSetPlatformServices(m_pcPreviousServices);
-        pcSetK37UIServices(m_pcPreviousUI);
-    }
-
-    bool bStartEmulator(std::string& strError)
-    {
-        CEmulatorConfig c;
-        c.m_lModel = 201;
-        c.m_ulCount = 2;
-        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(2);
-        c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x37, 0x00, 0x20};
-        c.m_bAllowNamespace = true;
-        c.m_ulSeed = 7;
-        c.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>();
-        m_pcEmulator = std::make_unique<CDeviceEmulator>(c);
-        return m_pcEmulator->bStart(strError);
-    }
-    CK37EmulatedImage cUnitImage(uint32_t n)
-    {
-        CK37EmulatedImage s;
-        m_pcEmulator->vInspectDevice(n, [&](const CEmulatedDevice& d)
-                                     { s = CK37FamilyHandler::pcGetState(d)->m_cCurrent; });
-        return s;
-    }
-
-    bool bStartApplication()
-    {
-        m_pcDelegate = std::make_unique<AppDelegate>(&m_cServices);
-        m_pcDelegate->vSetQuitFunction([] {});
-        if (!m_pcDelegate->bStart())
-            return false;
-        m_pcDelegate->viewController()->resize(1000, 700);
-        CCore& c = core();
-        std::vector<CNetworkAdapterInfo> all;
-        vGetNetworkAdapters(&c, all);
-        bool bFound = false;
-        for (const CNetworkAdapterInfo& a : all)
-            if (a.m_strIp == CNetNamespace::ENGINE_ADDRESS)
-            {
-                c.m_cAppPrefs.m_cPrimaryInterface = a;
-                bFound = true;
-            }
-        c.m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
-        c.m_cCommsSettings.m_ulFirstDiscoveryMs = 150;
-        c.m_cCommsSettings.m_ulDiscoveryPeriodMs = 150;
-        return bFound;
-    }
-    CCore& core() { return *m_pcDelegate->pcGetCore(); }
-
-    // The connected K37 units whose settings have been read completely.
-    std::vector<CK37Device*> vecReadDevices()
-    {
-        std::vector<CK37Device*> v;
-        for (CDevice* d : core().m_vecDevices)
-            if (auto* p = dynamic_cast<CK37Device*>(d); p && p->bIsConnected())
-            {
-                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                // The system monitor keeps asking for meters, so the queue is seldom empty, and a
-                // finished read leaves no count behind: a connected unit counts as read once no bulk
-                // load runs and what arrived is what was asked for.
-                if (!p->m_bBulkLoad && p->m_ulLoadReceived == p->m_ulLoadExpected)
-                    v.push_back(p);
-            }
-        return v;
-    }
-
-    QTemporaryDir m_cHome;
-    CQtGraphics m_cGraphics;
-    CK37QtUIServices m_cK37UI;
-    CQtPlatformServices m_cServices;
-    CModelObjectFactory m_cObjects;
-    CSystemSidePanels m_cPanels;
-    IK37UIServices* m_pcPreviousUI = nullptr;
-    IPlatformServices* m_pcPreviousServices = nullptr;
-    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
-    ISidePanelFactory* m_pcPreviousPanels = nullptr;
-    std::unique_ptr<CDeviceEmulator> m_pcEmulator;
-    std::unique_ptr<AppDelegate> m_pcDelegate;
-};
-
-QPoint cCentre(const CXPRect& r)
-{
-    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-void vSendMouse(QWidget* pView, QEvent::Type eType, const QPoint& cPoint, Qt::MouseButton eButton,
-                Qt::MouseButtons eButtons)
+// The four settings sections as the device sends them.
+std::vector<std::vector<uint8_t>> vecSections(const CK37ProcObjSet& s)
 {
-    QMouseEvent e(eType, QPointF(cPoint), pView->mapToGlobal(QPointF(cPoint)), eButton, eButtons,
-                  Qt::NoModifier);
-    QApplication::sendEvent(pView, &e);
+    std::vector<std::vector<uint8_t>> v;
+    for (int32_t n = 0; n < 4; ++n)
+    {
+        std::vector<uint8_t> b(CK37ProcObjSet::ulGetSectionSize(n));
+        s.ulPackSection(n, b.data(), b.size());
+        v.push_back(std::move(b));
+    }
+    return v;
 }
-
-void vDoubleClick(QWidget* pView, const QPoint& p)
+std::vector<std::vector<uint8_t>> vecSections(const CK37EmulatedImage& s)
 {
-    vSendMouse(pView, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-    vSendMouse(pView, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-    vSendMouse(pView, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
-    vSendMouse(pView, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    std::vector<std::vector<uint8_t>> v;
+    for (int32_t n = 0; n < 4; ++n)
+        v.push_back(s.vecPackSection(n));
+    return v;
 }
 
 } // namespace
@@ -184,9 +80,9 @@ TEST(MainRoadNet, FromAnEmptySystemOnlineTwoUnitsShowAndAPanelOpensByDoubleClick
             ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
                         CNetworkGuard::bIsInPrivateNetworkNamespace(why))
                 << "not in a private namespace: " << why;
-            CRoadRig rig;
+            CAppNetRig rig(true);
             std::string strError;
-            ASSERT_TRUE(rig.bStartEmulator(strError)) << strError;
+            ASSERT_TRUE(rig.bStartEmulator(2, kMacBase, 7, strError)) << strError;
             ASSERT_TRUE(rig.bStartApplication()) << "no adapter with " << CNetNamespace::ENGINE_ADDRESS;
             MainWindowController* pWindow = rig.m_pcDelegate->viewController();
             ASSERT_TRUE(rig.core().m_vecDevices.empty());
@@ -195,17 +91,7 @@ TEST(MainRoadNet, FromAnEmptySystemOnlineTwoUnitsShowAndAPanelOpensByDoubleClick
             rig.m_pcDelegate->menuGoOnline()->trigger();
             ASSERT_TRUE(rig.core().m_bOnline);
             ASSERT_TRUE(bPumpUntil([&] { return rig.vecReadDevices().size() == 2; }, 20s))
-                << "units read: " << rig.vecReadDevices().size()
-                << [&]
-            {
-                std::string s;
-                for (CDevice* d : rig.core().m_vecDevices)
-                    if (auto* p = dynamic_cast<CK37Device*>(d))
-                        s += " [conn " + std::to_string(p->bIsConnected()) + " bulk " +
-                             std::to_string(p->m_bBulkLoad) + " " + std::to_string(p->m_ulLoadReceived) +
-                             "/" + std::to_string(p->m_ulLoadExpected) + "]";
-                return s;
-            }();
+                << "units read: " << rig.vecReadDevices().size() << rig.strDeviceStates();
             bPumpUntil([] { return false; }, 200ms);
             rig.m_pcDelegate->vValidateMenus();
             EXPECT_EQ(rig.m_pcDelegate->menuGoOnline()->text(), QStringLiteral("Go Offline"));
@@ -259,6 +145,129 @@ TEST(MainRoadNet, FromAnEmptySystemOnlineTwoUnitsShowAndAPanelOpensByDoubleClick
                 << "unit gain " << rig.cUnitImage(nIndex).m_acGain[IN_A].lGain << ", panel " << lDragged;
             EXPECT_NE(rig.cUnitImage(1 - nIndex).m_acGain[IN_A].lGain, lDragged)
                 << "the other unit is untouched";
+
+            rig.m_pcDelegate->menuGoOnline()->trigger();
+            EXPECT_FALSE(rig.core().m_bOnline);
+        });
+}
+
+TEST(MainRoadNet, ASystemFileIsSentToTheUnitsMatchedWithItsOfflineDevices)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            std::string why;
+            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
+                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
+                << "not in a private namespace: " << why;
+            CAppNetRig rig(true);
+            std::string strError;
+            ASSERT_TRUE(rig.bStartEmulator(2, {0x00, 0x1D, 0xC1, 0x37, 0x00, 0x40}, 11, strError))
+                << strError;
+
+            // The system file: two offline K37 devices with settings of their own, saved by one run
+            // of the program and opened by the next.
+            const std::wstring strPath = QDir(rig.m_cHome.path()).filePath("Two hangs.qvl").toStdWString();
+            ASSERT_TRUE(rig.bStartApplication()) << "no adapter with " << CNetNamespace::ENGINE_ADDRESS;
+            for (uint32_t i = 0; i < 2; ++i)
+            {
+                auto* p = dynamic_cast<CK37Device*>(rig.core().pcCreateDeviceOfModel(201, 0, "", ""));
+                ASSERT_NE(p, nullptr);
+                p->m_strName = CXPString(kFileNames[i]);
+                vSetFileSettings(p->m_cCurrentSettings, i);
+                rig.core().vAddDevice(p, 0, false);
+            }
+            ASSERT_TRUE(rig.core().bSaveSystemFile(strPath));
+            rig.core().vClearModified();
+            rig.m_pcDelegate.reset();
+            ASSERT_TRUE(rig.bStartApplication());
+            ASSERT_TRUE(rig.core().bOpenSystemFile(strPath));
+            ASSERT_EQ(rig.core().m_vecDevices.size(), 2u);
+            std::vector<std::vector<uint8_t>> avecFile[2];
+            CDevice* apFileDevice[2] = {};
+            for (CDevice* d : rig.core().m_vecDevices)
+                for (uint32_t i = 0; i < 2; ++i)
+                    if (d->m_strName.sGetString() == kFileNames[i])
+                    {
+                        auto* p = dynamic_cast<CK37Device*>(d);
+                        ASSERT_NE(p, nullptr);
+                        EXPECT_FALSE(p->bIsConnected());
+                        apFileDevice[i] = p;
+                        avecFile[i] = vecSections(p->m_cCurrentSettings);
+                    }
+            ASSERT_TRUE(apFileDevice[0] && apFileDevice[1]) << "the file's devices by name";
+            for (uint32_t i = 0; i < 2; ++i)
+                ASSERT_NE(vecSections(rig.cUnitImage(i)), avecFile[i])
+                    << "unit " << i << " holds the file already";
+
+            // Go Online asks (the preference says so) and is answered "send"; each unit found is
+            // matched through the sheet with the file's device of its address.
+            rig.core().m_cAppPrefs.m_ulGoOnlineDefault = 2;
+            int nGoOnlineWindows = 0;
+            std::vector<std::string> vecMatches;
+            const CDialogRunner::DialogDriver fnPrevious = CDialogRunner::fnSetDialogDriver(
+                [&](QDialog& d)
+                {
+                    if (auto* g = dynamic_cast<GoOnlineWindowController*>(&d))
+                    {
+                        ++nGoOnlineWindows;
+                        QTest::mouseClick(g->sendRadio(), Qt::LeftButton);
+                        QTest::mouseClick(g->goOnlineButton(), Qt::LeftButton);
+                        return;
+                    }
+                    auto* m = dynamic_cast<MatchDeviceWindowController*>(&d);
+                    ASSERT_NE(m, nullptr) << "an unexpected window: " << d.objectName().toStdString();
+                    CDevice* pFound = m->pcFirstEntry();
+                    ASSERT_NE(pFound, nullptr);
+                    const int nUnit = CAppNetRig::nUnitAt(pFound->m_strIPAddress.sGetString(), 2);
+                    ASSERT_GE(nUnit, 0) << pFound->m_strIPAddress.sGetString();
+                    const QString strWanted = QString::fromUtf8(kFileNames[nUnit]);
+                    for (int r = 0; r < m->deviceList()->count(); ++r)
+                        if (m->deviceList()->item(r)->text() == strWanted)
+                            m->deviceList()->setCurrentRow(r);
+                    ASSERT_NE(m->deviceList()->currentItem(), nullptr);
+                    ASSERT_EQ(m->deviceList()->currentItem()->text(), strWanted);
+                    vecMatches.push_back(pFound->m_strIPAddress.sGetString() + " as " + kFileNames[nUnit]);
+                    m->sendSettingsButton()->click();
+                });
+            rig.m_pcDelegate->menuGoOnline()->trigger();
+            ASSERT_TRUE(rig.core().m_bOnline);
+            EXPECT_EQ(nGoOnlineWindows, 1);
+
+            // Both units end up holding the file's settings, section for section.
+            const bool bSent = bPumpUntil(
+                [&]
+                {
+                    return vecMatches.size() == 2 && vecSections(rig.cUnitImage(0)) == avecFile[0] &&
+                           vecSections(rig.cUnitImage(1)) == avecFile[1];
+                },
+                30s);
+            CDialogRunner::fnSetDialogDriver(fnPrevious);
+            std::string strMatches;
+            for (const std::string& m : vecMatches)
+                strMatches += " [" + m + "]";
+            EXPECT_TRUE(bSent) << "matches:" << strMatches << rig.strDeviceStates();
+            for (uint32_t i = 0; i < 2; ++i)
+            {
+                const CK37EmulatedImage s = rig.cUnitImage(i);
+                for (uint32_t c = 0; c < K37_NUM_CHANNELS; ++c)
+                {
+                    const CK37ProcObjSet& f = dynamic_cast<CK37Device*>(apFileDevice[i])->m_cCurrentSettings;
+                    EXPECT_EQ(s.m_acGain[c].lGain, f.m_cChannelGain[c].m_lGain)
+                        << "unit " << i << " channel " << c;
+                    EXPECT_EQ(s.m_acGain[c].ucFlags & 1, f.m_cChannelGain[c].m_ucFlags & 1) << "unit " << i;
+                    EXPECT_EQ(s.m_acDelay[c].ulDelay, f.m_cDelay[c].m_ulDelay) << "unit " << i;
+                }
+            }
+
+            // The file's devices became the units: none added, each connected at its unit's address.
+            EXPECT_EQ(rig.core().m_vecDevices.size(), 2u);
+            const std::vector<std::string> vecAddresses = CNetNamespace::vecDeviceAddresses(2);
+            for (uint32_t i = 0; i < 2; ++i)
+            {
+                EXPECT_TRUE(apFileDevice[i]->bIsConnected()) << kFileNames[i];
+                EXPECT_EQ(apFileDevice[i]->m_strIPAddress.sGetString(), vecAddresses[i]) << kFileNames[i];
+            }
 
             rig.m_pcDelegate->menuGoOnline()->trigger();
             EXPECT_FALSE(rig.core().m_bOnline);
