@@ -1,11 +1,14 @@
 // libs: vantor_ui_system vantor_ui_toolkit vantor_k37 vantor_model vantor_platform
-// The system monitor at 1280 x 800 with K37 tiles: a full redraw with 64 and 256 devices. Each run
-// also reports its time as a multiple of a floor measured in the same run: one solid fill of the
-// whole view.
+// The system monitor with K37 tiles: a full redraw at 1280 x 800 with 64 and 256 devices, and one
+// meter refresh of 64 devices (a tick of the shared meter timer: every unit's readings changed, each
+// tile's meter layer repainted by the hosting view and composed onto the screen, nothing else) in a
+// view that shows all 64. Each run also reports its wall and CPU time as multiples of a floor
+// measured in the same run: one solid fill of the whole view (x_floor, x_floor_cpu).
 #include "core/Core.h"
 #include "devices/k37/K37Device.h"
 #include "model/ModelObjectFactory.h"
 #include "platform/QtGraphics.h"
+#include "platform/PanelHostView.h"
 #include "platform/QtGraphicsContext.h"
 #include "ui/system/SystemSidePanels.h"
 #include "ui/system/SysMonPanel.h"
@@ -17,6 +20,7 @@
 #include <QPainter>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace
@@ -72,45 +76,127 @@ public:
     std::unique_ptr<CCore> m_pcCore;
 };
 
-// Seconds per solid fill of the view: the floor.
-double dFloorSeconds(QImage& cImage)
+// Wall and CPU seconds of this thread, read together.
+struct CClock
 {
+    std::chrono::steady_clock::time_point tWall = std::chrono::steady_clock::now();
+    double dCpu = dThreadCpu();
+
+    static double dThreadCpu()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+    double dWallSince() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - tWall).count();
+    }
+    double dCpuSince() const { return dThreadCpu() - dCpu; }
+};
+
+struct CTimes
+{
+    double dWall = 0;
+    double dCpu = 0;
+};
+
+// Seconds per solid fill of the view: the floor.
+CTimes cFloor(int w, int h)
+{
+    QImage cImage(w, h, QImage::Format_ARGB32_Premultiplied);
     constexpr int N = 200;
-    const auto t0 = std::chrono::steady_clock::now();
+    const CClock c;
     for (int i = 0; i < N; ++i)
     {
         QPainter cPainter(&cImage);
-        cPainter.fillRect(0, 0, W, H, QColor(20, 20, 20));
+        cPainter.fillRect(0, 0, w, h, QColor(20, 20, 20));
         cPainter.end();
         benchmark::DoNotOptimize(cImage.constBits());
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / N;
+    return CTimes{c.dWallSince() / N, c.dCpuSince() / N};
 }
 
-void vReportRatio(benchmark::State& state, double dSeconds, double dFloor)
+void vReportRatio(benchmark::State& state, const CTimes& cTotal, const CTimes& cFloor)
 {
-    if (state.iterations() > 0 && dFloor > 0)
-        state.counters["x_floor"] = dSeconds / static_cast<double>(state.iterations()) / dFloor;
+    if (state.iterations() == 0)
+        return;
+    const double n = static_cast<double>(state.iterations());
+    if (cFloor.dWall > 0)
+        state.counters["x_floor"] = cTotal.dWall / n / cFloor.dWall;
+    if (cFloor.dCpu > 0)
+        state.counters["x_floor_cpu"] = cTotal.dCpu / n / cFloor.dCpu;
 }
 
 void BM_SysMonFullRedraw(benchmark::State& state)
 {
     CSysMonFixture f(static_cast<int>(state.range(0)));
     QImage cImage(W, H, QImage::Format_ARGB32_Premultiplied);
-    const double dFloor = dFloorSeconds(cImage);
-    double dTotal = 0;
+    const CTimes cFloorTimes = cFloor(W, H);
+    CTimes cTotal;
     for (auto _ : state)
     {
-        const auto t0 = std::chrono::steady_clock::now();
+        const CClock c;
         QPainter cPainter(&cImage);
         CQtGraphicsContext cContext(&cPainter);
         f.panel().vPaint(cContext, CXPRect{0, 0, W, H});
         cPainter.end();
         benchmark::DoNotOptimize(cImage.constBits());
-        dTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cTotal.dWall += c.dWallSince();
+        cTotal.dCpu += c.dCpuSince();
     }
-    vReportRatio(state, dTotal, dFloor);
+    vReportRatio(state, cTotal, cFloorTimes);
 }
 BENCHMARK(BM_SysMonFullRedraw)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// One tick of the meter timer over 64 units: new readings in every unit, then each tile's meter
+// rectangle handed to the hosting view, which repaints those layers only and composes them.
+void BM_SysMonMeterRefresh(benchmark::State& state)
+{
+    const int nDevices = static_cast<int>(state.range(0));
+    CSysMonFixture f(nDevices);
+    // Tall enough that every tile is on screen: rows of six 202-wide tiles, 160 apart.
+    const int nRows = (nDevices + 5) / 6;
+    const int nHeight = 160 * nRows;
+    CPanelHostView cView;
+    cView.resize(W, nHeight);
+    cView.vSetPanel(&f.panel());
+    cView.show();
+    cView.repaint();
+    std::vector<CXPRect> vecMeters;
+    for (CDevice* p : f.m_pcCore->m_vecDevices)
+        vecMeters.push_back(f.panel().cGetMeterRect(p, false));
+    if (cView.vecGetMeterLayers().size() != static_cast<size_t>(nDevices))
+        state.SkipWithError("not every tile has a meter layer");
+    cView.cTakePaintLog();
+
+    const CTimes cFloorTimes = cFloor(W, nHeight);
+    CTimes cTotal;
+    int nTick = 0;
+    size_t nLayersPainted = 0;
+    for (auto _ : state)
+    {
+        ++nTick;
+        const CClock c;
+        for (CDevice* p : f.m_pcCore->m_vecDevices)
+        {
+            auto* k = static_cast<CK37Device*>(p);
+            for (uint32_t ch = 0; ch < K37_NUM_CHANNELS; ++ch)
+                k->m_cCurrentSettings.m_cChannelMeter[ch].m_lLevel =
+                    -100 * static_cast<int32_t>(1 + (nTick + ch) % 40);
+        }
+        std::vector<CXPRect> vecRects = vecMeters;
+        cView.vUpdateRectsMeters(vecRects);
+        cView.repaint();
+        cTotal.dWall += c.dWallSince();
+        cTotal.dCpu += c.dCpuSince();
+        nLayersPainted += cView.cTakePaintLog().vecMeters.size();
+    }
+    if (nTick > 0 && nLayersPainted != static_cast<size_t>(nTick) * static_cast<size_t>(nDevices))
+        state.SkipWithError("a tick did not repaint every tile's meters exactly once");
+    vReportRatio(state, cTotal, cFloorTimes);
+    cView.vSetPanel(nullptr);
+}
+BENCHMARK(BM_SysMonMeterRefresh)->Arg(64)->Unit(benchmark::kMillisecond);
 
 } // namespace
