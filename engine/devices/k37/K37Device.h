@@ -130,17 +130,6 @@ public:
     // during a bulk load (except section requests).
     void vAddCommsMessage(CCommsMessage* pMessage) override;
     // vHandleDeviceMenuCommand, nRunFirmwareLoadDialog: their own topics.
-    // Information text and model options (K37DeviceInfoText.cpp). The text of the panel's
-    // "Information" box, one line feed-ended line per item: address, reported MAC, sample rate,
-    // firmware, the serial number when there is one and the unit's message error count when its
-    // firmware reports one. Reads members only; the caller holds the core's lock and then the comms
-    // mutex when the comms thread may be writing them.
-    CXPString strGetDeviceInfoText() const;
-    // Models with the input pair selectors (A&B, C&D), and with the output pair selectors.
-    bool bIsMatrixModel() const { return bIsMatrixModelType(static_cast<int32_t>(m_ulModelId)); }
-    bool bIsLockableModel() const { return bIsLockableModelType(static_cast<int32_t>(m_ulModelId)); }
-    static bool bIsMatrixModelType(int32_t lModel);
-    static bool bIsLockableModelType(int32_t lModel);
     bool bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLength) override;
     // Mode 0 fetches everything from the device; any other mode sends the stored settings.
     void vSyncSettings(uint32_t ulMode) override;

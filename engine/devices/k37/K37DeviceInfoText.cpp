@@ -1,5 +1,7 @@
 // The K37 information text and the model options.
 
+#include "devices/k37/K37DeviceInfoText.h"
+
 #include "devices/k37/K37Device.h"
 
 #include <bitset>
@@ -27,34 +29,34 @@ constexpr uint32_t FIRST_VERSION_WITH_ERROR_COUNT = 600303;
 
 } // namespace
 
-bool CK37Device::bIsMatrixModelType(int32_t lModel)
+bool bIsMatrixModel(int32_t lModel)
 {
     return bInTypeSet(lModel, {201, 202, 217, 218, 220});
 }
 
-bool CK37Device::bIsLockableModelType(int32_t lModel)
+bool bIsLockableModel(int32_t lModel)
 {
     return bInTypeSet(lModel, {201, 217, 218});
 }
 
-CXPString CK37Device::strGetDeviceInfoText() const
+CXPString strGetDeviceInfoText(const CK37Device& d)
 {
     std::string s;
     char ach[160];
-    s += "IP : " + m_strIPAddress.sGetString() + "\n";
-    const uint8_t* m = m_sDeviceInfo.m_ucDeviceMAC;
+    s += "IP : " + d.m_strIPAddress.sGetString() + "\n";
+    const uint8_t* m = d.m_sDeviceInfo.m_ucDeviceMAC;
     std::snprintf(ach, sizeof ach, "MAC : %d:%d:%d:%d:%d:%d / %02X:%02X:%02X:%02X:%02X:%02X\n", m[0], m[1],
                   m[2], m[3], m[4], m[5], m[0], m[1], m[2], m[3], m[4], m[5]);
     s += ach;
-    std::snprintf(ach, sizeof ach, "Sample Rate : %u\n", m_sDeviceInfo.m_ulSampleRate);
+    std::snprintf(ach, sizeof ach, "Sample Rate : %u\n", d.m_sDeviceInfo.m_ulSampleRate);
     s += ach;
-    const uint32_t v = m_sDeviceInfo.m_ulFirmwareVersion;
+    const uint32_t v = d.m_sDeviceInfo.m_ulFirmwareVersion;
     std::snprintf(ach, sizeof ach, "Firmware Version : %u.%u.%u.%u\n", v / 10000000, (v % 10000000) / 100000,
                   (v % 100000) / 1000, v % 1000);
     s += ach;
-    if (m_sCalibrationInfo.bHasSerialNumber())
-        s += "Serial Number : " + std::to_string(m_sCalibrationInfo.ulSerialNumber) + "\n";
+    if (d.m_sCalibrationInfo.bHasSerialNumber())
+        s += "Serial Number : " + std::to_string(d.m_sCalibrationInfo.ulSerialNumber) + "\n";
     if (v >= FIRST_VERSION_WITH_ERROR_COUNT)
-        s += "Message Error Count : " + std::to_string(m_ulStatusWord) + "\n";
+        s += "Message Error Count : " + std::to_string(d.m_ulStatusWord) + "\n";
     return CXPString(s);
 }

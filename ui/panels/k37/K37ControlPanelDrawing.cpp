@@ -1,5 +1,7 @@
 #include "ui/panels/k37/K37ControlPanel.h"
 
+#include "devices/k37/K37DeviceInfoText.h"
+
 // The panel's own drawing under its controls: background, global-mute frame, header boxes, the
 // channel-strip frames and labels of the overview and monitor, the EQ and DEQ band columns and
 // the boxes of the presets and system views. Every element is tested against the dirty rectangle
@@ -558,5 +560,5 @@ std::string CK37ControlPanel::strGetDeviceInfoText() const
     if (CCore* pCore = m_pcCore)
         coreLock = std::unique_lock<std::recursive_mutex>(pCore->m_cMutex);
     std::unique_lock<std::recursive_mutex> commsLock(m_pcDevice->m_cCommsMutex);
-    return m_pcDevice->strGetDeviceInfoText().sGetString();
+    return ::strGetDeviceInfoText(*m_pcDevice).sGetString();
 }

@@ -1,5 +1,7 @@
 #include "ui/panels/k37/K37ControlPanel.h"
 
+#include "devices/k37/K37DeviceInfoText.h"
+
 // The updates the device drives: view switch with its show rules and lock options, channel
 // selection, overview mode, overlay curves, graph invalidation, sample rate and Tab order.
 
@@ -89,12 +91,12 @@ uint32_t CK37ControlPanel::ulGetSampleRate() const
 
 bool CK37ControlPanel::bIsMatrixModel(int32_t lType)
 {
-    return CK37Device::bIsMatrixModelType(lType);
+    return ::bIsMatrixModel(lType);
 }
 
 bool CK37ControlPanel::bIsLockableModel(int32_t lType)
 {
-    return CK37Device::bIsLockableModelType(lType);
+    return ::bIsLockableModel(lType);
 }
 
 std::array<CBaseControl*, 11> CK37ControlPanel::apcDEQSet(bool bOutput, uint32_t b) const

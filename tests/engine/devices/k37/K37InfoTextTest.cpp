@@ -4,6 +4,8 @@
 
 #include "K37TestSupport.h"
 
+#include "devices/k37/K37DeviceInfoText.h"
+
 using namespace k37test;
 
 namespace
@@ -52,7 +54,7 @@ TEST_F(K37InfoTextTest, TheLinesFollowWhatTheUnitReported)
         p->m_sDeviceInfo.m_ulFirmwareVersion = c.ulVersion;
         p->m_sCalibrationInfo.ulSerialNumber = c.ulSerial;
         p->m_ulStatusWord = c.ulErrors;
-        EXPECT_EQ(p->strGetDeviceInfoText().sGetString(), c.pchText) << c.pchName;
+        EXPECT_EQ(strGetDeviceInfoText(*p).sGetString(), c.pchText) << c.pchName;
     }
 }
 
@@ -69,10 +71,7 @@ TEST_F(K37InfoTextTest, PairSelectorsByModel)
                             {244, false, false}, {-1, false, false},  {458, false, false}};
     for (const CCase& c : aCases)
     {
-        EXPECT_EQ(CK37Device::bIsMatrixModelType(c.lModel), c.bMatrix) << c.lModel;
-        EXPECT_EQ(CK37Device::bIsLockableModelType(c.lModel), c.bLockable) << c.lModel;
+        EXPECT_EQ(bIsMatrixModel(c.lModel), c.bMatrix) << c.lModel;
+        EXPECT_EQ(bIsLockableModel(c.lModel), c.bLockable) << c.lModel;
     }
-    EXPECT_TRUE(pcAddDevice(218)->bIsLockableModel());
-    EXPECT_FALSE(pcAddDevice(202)->bIsLockableModel());
-    EXPECT_TRUE(pcAddDevice(202)->bIsMatrixModel());
 }
