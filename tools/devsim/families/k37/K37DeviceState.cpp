@@ -3,8 +3,6 @@
 #include "EmulatorFrame.h"
 #include "families/k37/K37ModelInfo.h"
 
-#include <cmath>
-
 void CK37DeviceState::vInit(int32_t lModel, uint32_t ulSerial, uint32_t ulMeterLevel)
 {
     m_lModel = lModel;
@@ -110,23 +108,13 @@ bool CK37DeviceState::bDeletePreset(int32_t lPresetIndex)
     return true;
 }
 
-std::vector<uint8_t> CK37DeviceState::vecBuildStatus(uint32_t ulTick) const
+std::vector<uint8_t> CK37DeviceState::vecBuildStatus() const
 {
     constexpr uint32_t NO_SIGNAL = 0xFFFFFFFFu;
-    // A triangle of 20 steps of 2 dB per channel, channels three steps apart.
-    std::array<uint32_t, 12> aulLevel = m_aulLevel;
-    if (ulTick > 0)
-        for (size_t c = 0; c < aulLevel.size(); ++c)
-        {
-            const uint32_t ulPhase = (ulTick + 3 * static_cast<uint32_t>(c)) % 20;
-            const double dDown = 2.0 * (ulPhase <= 10 ? ulPhase : 20 - ulPhase);
-            aulLevel[c] =
-                static_cast<uint32_t>(static_cast<double>(aulLevel[c]) * std::pow(10.0, -dDown / 20.0));
-        }
     std::array<uint32_t, 57> w{};
     for (int32_t i = 0; i < CK37EmulatedImage::INPUTS; ++i)
     {
-        w[4 * i] = m_cCurrent.bIsMuted(i) ? NO_SIGNAL : aulLevel[i];
+        w[4 * i] = m_cCurrent.bIsMuted(i) ? NO_SIGNAL : m_aulLevel[i];
         w[4 * i + 1] = m_aulCompressorReduction[i];
         w[4 * i + 2] = m_aulDynEQReduction[i][0];
         w[4 * i + 3] = m_aulDynEQReduction[i][1];
@@ -135,7 +123,7 @@ std::vector<uint8_t> CK37DeviceState::vecBuildStatus(uint32_t ulTick) const
     {
         const int32_t ch = CK37EmulatedImage::INPUTS + k;
         w[24 + k] = m_aulLimiterReduction[k];
-        w[32 + k] = m_cCurrent.bIsMuted(ch) ? NO_SIGNAL : aulLevel[ch];
+        w[32 + k] = m_cCurrent.bIsMuted(ch) ? NO_SIGNAL : m_aulLevel[ch];
         w[40 + 2 * k] = m_aulDynEQReduction[ch][0];
         w[41 + 2 * k] = m_aulDynEQReduction[ch][1];
     }

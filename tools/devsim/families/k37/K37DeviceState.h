@@ -44,10 +44,7 @@ public:
     bool bDeletePreset(int32_t lPresetIndex);
 
     // The status report (method 111): 57 words, 228 bytes.
-    // The status report. From the second periodic report on (ulTick > 0) the levels swing slowly
-    // between their set level and 20 dB below it, each channel a little apart, so that a person
-    // watching the program sees the meters move.
-    std::vector<uint8_t> vecBuildStatus(uint32_t ulTick = 0) const;
+    std::vector<uint8_t> vecBuildStatus() const;
 
     int32_t m_lModel = 201;
     CK37EmulatedImage m_cCurrent;

@@ -158,7 +158,7 @@ std::vector<uint8_t> CK37FamilyHandler::vecBuildStatus(CEmulatedDevice& d, uint3
     CK37DeviceState* s = pcGetState(d);
     if (!s)
         return CFamilyHandler::vecBuildStatus(d, ulTick);
-    CEmulatorFrame f(-1, 0, EMU_STATUS, s->vecBuildStatus(ulTick));
+    CEmulatorFrame f(-1, 0, EMU_STATUS, s->vecBuildStatus());
     // The emulator sends the report on channel -1 whatever happens here; only payload faults apply.
     if (s->m_cFaults.m_eKind != CK37ReplyFaults::EKind::eUnknownChannel)
         vSpoil(*s, f);
