@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -320,12 +321,59 @@ void CQtGraphicsContext::vStrokePath()
     m_cPath = QPainterPath();
 }
 
+namespace
+{
+// The rectangle of a path that is one axis-aligned rectangle (as vAddRect builds it), or none.
+std::optional<QRectF> oOnlyRect(const QPainterPath& cPath)
+{
+    if (cPath.elementCount() != 5)
+        return std::nullopt;
+    const QRectF r = cPath.boundingRect();
+    const QPainterPath::Element e0 = cPath.elementAt(0);
+    if (!e0.isMoveTo())
+        return std::nullopt;
+    for (int i = 1; i < 5; ++i)
+        if (!cPath.elementAt(i).isLineTo())
+            return std::nullopt;
+    auto bAtCorner = [&r](const QPainterPath::Element& e)
+    { return (e.x == r.left() || e.x == r.right()) && (e.y == r.top() || e.y == r.bottom()); };
+    for (int i = 0; i < 5; ++i)
+    {
+        const QPainterPath::Element e = cPath.elementAt(i);
+        const QPainterPath::Element n = cPath.elementAt((i + 1) % 5);
+        // Every side runs along one axis and every point is a corner of the bounds.
+        if (!bAtCorner(e) || (e.x != n.x && e.y != n.y))
+            return std::nullopt;
+    }
+    return r;
+}
+} // namespace
+
 void CQtGraphicsContext::vClip(EFillRule eRule)
 {
     QPainterPath cPath;
     if (bUserPath(cPath, eRule))
-        m_pcPainter->setClipPath(cPath, m_pcPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    {
+        const Qt::ClipOperation eOp = m_pcPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+        // A rectangle under a transform that keeps it one is kept as a rectangle: a clip path
+        // makes the painter keep (and copy on every save) a mask of the whole device.
+        const std::optional<QRectF> oRect = oOnlyRect(cPath);
+        if (oRect && m_pcPainter->worldTransform().type() <= QTransform::TxScale)
+            m_pcPainter->setClipRect(*oRect, eOp);
+        else
+            m_pcPainter->setClipPath(cPath, eOp);
+    }
     m_cPath = QPainterPath();
+}
+
+void CQtGraphicsContext::vFillRects(const std::vector<CGfxRect>& vecRects)
+{
+    m_cPath = QPainterPath();
+    if (!m_pcPainter)
+        return;
+    const QBrush cBrush(m_cState.cFill);
+    for (const CGfxRect& r : vecRects)
+        m_pcPainter->fillRect(QRectF(r.x, r.y, r.width, r.height).normalized(), cBrush);
 }
 
 QPolygonF CQtGraphicsContext::cVisibleArea() const

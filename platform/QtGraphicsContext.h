@@ -50,6 +50,7 @@ public:
     void vFillPath(EFillRule eRule) override;
     void vStrokePath() override;
     void vClip(EFillRule eRule) override;
+    void vFillRects(const std::vector<CGfxRect>& vecRects) override;
 
     void vDrawLinearGradient(const std::vector<CGradientStop>& vecStops, const CGfxPoint& cStart,
                              const CGfxPoint& cEnd, uint32_t ulOptions) override;

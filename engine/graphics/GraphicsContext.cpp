@@ -7,6 +7,14 @@ void IGraphicsContext::vFillRect(const CGfxRect& r)
     vFillPath(EFillRule::NonZero);
 }
 
+void IGraphicsContext::vFillRects(const std::vector<CGfxRect>& vecRects)
+{
+    vBeginPath();
+    for (const CGfxRect& r : vecRects)
+        vAddRect(r);
+    vFillPath(EFillRule::NonZero);
+}
+
 void IGraphicsContext::vStrokeRect(const CGfxRect& r)
 {
     vBeginPath();

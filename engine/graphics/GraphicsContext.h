@@ -85,6 +85,11 @@ public:
     // For a bitmap context: a picture of its current pixels. Null for any other context.
     virtual std::unique_ptr<IGraphicsImage> pcCreateImage() { return nullptr; }
 
+    // Fills many separate rectangles in the fill colour, as one path of them would be filled
+    // (they must not overlap). A context may do it without building the path: a dot grid holds
+    // tens of thousands. Replaces the current path.
+    virtual void vFillRects(const std::vector<CGfxRect>& vecRects);
+
     // Conveniences built on the path operations above (they replace the current path).
     void vFillRect(const CGfxRect& r);
     void vStrokeRect(const CGfxRect& r);

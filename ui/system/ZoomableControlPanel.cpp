@@ -100,12 +100,14 @@ void CZoomableControlPanel::vDrawGrid(IGraphicsContext& cContext, const CXPRect&
         nStep *= 2;
     const int64_t nLead = 3 * nStep;
     const double dDot = iScale(1);
-    cContext.vBeginPath();
+    std::vector<CGfxRect>& vecDots = m_vecGridDots;
+    vecDots.clear();
     for (int64_t x = std::min(x0, x1) / nStep * nStep - nLead; x < std::max(x0, x1) + nStep; x += nStep)
         for (int64_t y = std::min(y0, y1) / nStep * nStep - nLead; y < std::max(y0, y1) + nStep; y += nStep)
-            cContext.vAddRect(CGfxRect{std::trunc(f * x - ox), std::trunc(f * y - oy), dDot, dDot});
-    // One fill for the whole dot set: far fewer context calls than a fill per dot.
-    cContext.vFillPath(EFillRule::NonZero);
+            vecDots.push_back(CGfxRect{std::trunc(f * x - ox), std::trunc(f * y - oy), dDot, dDot});
+    // The dots never overlap: the context fills them one by one, without building a path of
+    // tens of thousands of rectangles.
+    cContext.vFillRects(vecDots);
 }
 
 // ---------------------------------------------------------------- mouse

@@ -8,7 +8,10 @@
 //
 // Main thread only.
 
+#include "graphics/GraphicsContext.h"
 #include "ui/toolkit/ScrollableBaseControlPanel.h"
+
+#include <vector>
 
 class CZoomableControlPanel : public CScrollableBaseControlPanel
 {
@@ -64,4 +67,6 @@ public:
     bool m_bScrollBarPress = false;
     bool m_bShowGrid = true;
     int32_t m_lMinZoom = 100;
+    // Working store of the grid's dots, kept between paints so that a paint allocates nothing.
+    std::vector<CGfxRect> m_vecGridDots;
 };
