@@ -65,14 +65,16 @@ double dMilliseconds(int32_t l)
 }
 
 // Whether the values a device reported are ones the settings image may hold. The processing objects
-// clamp most values themselves; what they take as it comes is checked here: gain words and flags of
-// the channel and matrix gains (applied to copies of the gain objects, never to the image; the copies
-// are addressed with device id 0, so that nothing they might announce names a device) and the on/off
-// bytes of filter bypasses and dynamic-EQ enables.
-// With bAllObjects, values of the other objects are applied to copies and checked as well (single
-// reports; a frame's check keeps to its gains and switches).
+// clamp some values themselves and take others as they come (a limiter threshold above its reference,
+// a delay past its range), which a saved system would then refuse to open. Gain words and flags of
+// the channel and matrix gains are applied to copies of the gain objects, never to the image (the
+// copies are addressed with device id 0, so that nothing they might announce names a device); the
+// on/off bytes of filter bypasses and dynamic-EQ enables are checked on their own.
+// With bAllObjects the values of the other objects are applied in order to copies of their objects
+// as well, checked once all values are through: single reports, and the reports of wall remotes and
+// other device messages. A read-back keeps to its gains and switches.
 bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValue>& vecValues,
-                          bool bAllObjects = false)
+                          bool bAllObjects)
 {
     CK37ProcObjSet& s = d.m_cCurrentSettings;
     const uint32_t ulInputs = K37_NUM_INPUTS;
@@ -110,8 +112,6 @@ bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValu
         default:
             break;
         }
-        // What the objects take as it comes (a limiter threshold above its reference, a delay past its
-        // range) is applied to copies of the objects as well, checked once all values are through.
         if (bAllObjects &&
             (r.ulObj == K37_OBJ_FILTER || r.ulObj == K37_OBJ_DYN_EQ || r.ulObj == K37_OBJ_LIMITER ||
              r.ulObj == K37_OBJ_DELAY || r.ulObj == K37_OBJ_COMPRESSOR))
@@ -256,16 +256,16 @@ bool CK37Device::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLengt
     bool bApplied = false;
     {
         const CK37FrameCheckedScope cChecked;
-        bApplied = cBatch.bApplyIfValid([&](const std::vector<CParamValue>& vecValues)
-                                        { return bReportedValuesValid(*this, lChannel, vecValues); },
-                                        [&](const CParamValue& v)
-                                        {
-                                            m_bApplyingReadBack = bReadBack;
-                                            // A read-back's matrix gains keep the routing mode.
-                                            m_bKeepRoutingMode =
-                                                bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
-                                            vExecuteReported(v);
-                                        });
+        bApplied =
+            cBatch.bApplyIfValid([&](const std::vector<CParamValue>& vecValues)
+                                 { return bReportedValuesValid(*this, lChannel, vecValues, !bReadBack); },
+                                 [&](const CParamValue& v)
+                                 {
+                                     m_bApplyingReadBack = bReadBack;
+                                     // A read-back's matrix gains keep the routing mode.
+                                     m_bKeepRoutingMode = bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
+                                     vExecuteReported(v);
+                                 });
     }
     m_bKeepRoutingMode = false;
     m_bApplyingReadBack = false;

@@ -405,9 +405,13 @@ TEST_F(K37ChannelTest, ExtremeThresholdWordsDoNotOverflow)
     Bytes lim;
     for (int32_t x : {INT32_MAX, 0, 0, 0, 0, 0})
         vI32(lim, x);
+    // The threshold word wraps with the headroom instead of overflowing; the limiter it would leave
+    // cannot be saved, so the report is refused whole.
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(bHandle(d, 4, 4, 0, lim));
-    ASSERT_EQ(d->m_vecExecuted.size(), 6u);
-    EXPECT_EQ(d->m_vecExecuted[1].cValue.lValue, static_cast<int32_t>(uint32_t(INT32_MAX) + 2200u));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("report refused: values out of range"),
+              std::string::npos);
+    EXPECT_TRUE(d->m_vecExecuted.empty());
 }
 
 // The real device, not a recording one: read-back values reach the current settings image through

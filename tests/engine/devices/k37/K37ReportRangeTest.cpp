@@ -133,3 +133,64 @@ TEST_F(K37ReportRange, GainReportsAndMatrixGainsOutsideTheRangeChangeNothing)
     EXPECT_EQ(s.m_cChannelGain[6].m_lGain, -250);
     EXPECT_FALSE(d->m_bKeepRoutingMode);
 }
+
+// Single-object reports whose values the objects would take as they come (a limiter threshold above
+// its reference, an attack of 0, a release the unit cannot hold) are refused whole at the door: the
+// last good values stay and the saved system still opens. The report: int32 threshold (relative to
+// the limiter reference), attack, release, clip threshold, clip release, automatic.
+TEST_F(K37ReportRange, HostileLimiterAndDelayReportsLeaveTheModelValid)
+{
+    CK37Device* d = pcRealDevice();
+    const CK37ProcObjSet& s = d->m_cCurrentSettings;
+    const auto limiter =
+        [](int32_t lThreshold, int32_t lAttack, int32_t lRelease, int32_t lClip, int32_t lClipRelease)
+    {
+        Bytes v;
+        for (int32_t x : {lThreshold, lAttack, lRelease, lClip, lClipRelease, 0})
+            vI32(v, x);
+        return v;
+    };
+    EXPECT_FALSE(bHandle(d, 4, 4, 0, limiter(-300, 9000, 6, 650, 3)));
+    const CLimiterObj cGood = s.m_cLimiter[0];
+    ASSERT_EQ(cGood.m_ulAttack, 9000u);
+    ASSERT_TRUE(cGood.bIsValid());
+
+    struct Case
+    {
+        const char* pszWhat;
+        Bytes report;
+    } cases[] = {{"threshold above the reference", limiter(100, 9000, 6, 650, 3)},
+                 {"threshold word 0x7FFFFFFF", limiter(0x7FFFFFFF, 9000, 6, 650, 3)},
+                 {"attack 0", limiter(-300, 0, 6, 650, 3)},
+                 {"release 99", limiter(-300, 9000, 99, 650, 3)},
+                 {"clip threshold 50 dB", limiter(-300, 9000, 6, 5000, 3)},
+                 {"clip release 0", limiter(-300, 9000, 6, 650, 0)}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.pszWhat);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(bHandle(d, 4, 4, 0, k.report));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("K37 channel 4 object 4 report refused: values out of range"), std::string::npos);
+        EXPECT_EQ(s.m_cLimiter[0].m_lThreshold, cGood.m_lThreshold);
+        EXPECT_EQ(s.m_cLimiter[0].m_ulAttack, cGood.m_ulAttack);
+        EXPECT_EQ(s.m_cLimiter[0].m_ulRelease, cGood.m_ulRelease);
+        EXPECT_EQ(s.m_cLimiter[0].m_lClipThreshold, cGood.m_lClipThreshold);
+        EXPECT_EQ(s.m_cLimiter[0].m_ulClipRelease, cGood.m_ulClipRelease);
+    }
+
+    // A delay report (object 2, int32 microseconds) past the range never leaves the delay out of it.
+    Bytes delay;
+    vI32(delay, 2500);
+    EXPECT_FALSE(bHandle(d, 6, 2, 0, delay));
+    ASSERT_EQ(s.m_cDelay[6].m_ulDelay, 2500u);
+    for (uint32_t ulWord : {DELAY_MAX_US + 1, 0xFFFFFFFFu})
+    {
+        SCOPED_TRACE(ulWord);
+        vPutAt(delay, 0, ulWord);
+        bHandle(d, 6, 2, 0, delay);
+        EXPECT_TRUE(s.m_cDelay[6].bIsValid());
+    }
+    CXPString strError;
+    EXPECT_TRUE(d->bValidateLoadedSettings(strError)) << strError.sGetString();
+}
