@@ -77,6 +77,8 @@ public:
     int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
     int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
+    // The meter area inside a system-monitor row: the span of the tile's bars.
+    CXPRect cGetSysMonItemRect(const CXPRect& rcRow) override;
     // bIsChannelClipping: device tile and meters.
     // Command handler (K37DeviceCommands.cpp): device commands (channel -1) and channel changes,
     // repeated on the linked channels of the same side. Always 0.
@@ -113,7 +115,7 @@ public:
     // Recalls used preset n (0-29) on the device and mirrors it; nothing for an unused slot.
     void vRecallPreset(uint32_t ulPreset) override;
     int32_t nGetActivePreset() override;
-    // cGetSysMonItemRect, vCopySettingsFromDevice, vCopyChannelFromDevice, the wall-remote target
+    // vCopySettingsFromDevice, vCopyChannelFromDevice, the wall-remote target
     // lists: their own topics.
     // Presets (K37DevicePresets.cpp). Stores the current settings as preset n (0-29; any other
     // index is refused), keeping the slot's name and recall options.

@@ -174,6 +174,17 @@ int32_t CK37Device::nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOn
     return W;
 }
 
+CXPRect CK37Device::cGetSysMonItemRect(const CXPRect& rcRow)
+{
+    const uint32_t n = ulGetNumInputs() + ulGetNumOutputs();
+    const int32_t lTop = rcRow.top + 10;
+    const int32_t lLeft = rcRow.left + 20;
+    const int32_t lRight = rcRow.left + static_cast<int32_t>((n * 1.5 + 3) * 8);
+    // A row narrower than the bars gives swapped edges: they are put in order.
+    return CXPRect{std::min(lLeft, lRight), lTop, std::max(lLeft, lRight),
+                   lTop + std::max(0, rcRow.bottom - rcRow.top - 40)};
+}
+
 CXPRect CK37Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea)
 {
     const int32_t L = rcArea.left, T = rcArea.top, B = rcArea.bottom;

@@ -1,13 +1,16 @@
 // Live meters: a K37 unit's meter reply reaches the screen through the one shared meter tick. The
-// meters of the unit's open control panel are redrawn after the tick has applied the readings (never
-// by the reply itself), each meter layer once, and what the layers show follows the readings.
+// tile of the system monitor and the meters of the unit's open control panel are redrawn after the
+// tick has applied the readings (never by the reply itself), each meter layer once however many
+// replies arrived, and what the layers show follows the readings.
 
 #include "ShellTestSupport.h"
 #include "devices/k37/K37Constants.h"
 #include "devices/k37/K37Device.h"
+#include "model/Rack.h"
 #include "platform/QtGraphics.h"
 #include "ui/panels/k37/K37QtUIServices.h"
 #include "ui/shell/UIMessageDispatcher.h"
+#include "ui/system/SysMonPanel.h"
 #include "ui/system/SystemSidePanels.h"
 
 #include <QImage>
@@ -88,6 +91,46 @@ protected:
 };
 
 } // namespace
+
+TEST_F(MeterTickTest, TheTilesMetersFollowTheReadingsOnTheTickOnceForManyReplies)
+{
+    CSysMonPanel* pSysMon = m_pcCore->m_pSysMonPanel;
+    ASSERT_NE(pSysMon, nullptr);
+    ASSERT_EQ(pcMainView()->pcGetPanel(), pSysMon);
+    const CXPRect rMeters = pSysMon->cGetMeterRect(m_pUnit, false);
+    ASSERT_FALSE(rMeters.bIsEmpty()) << "the tile has no meter area";
+    const auto& vecLayers = pcMainView()->vecGetMeterLayers();
+    ASSERT_NE(std::find(vecLayers.begin(), vecLayers.end(), rMeters), vecLayers.end());
+
+    struct CStep
+    {
+        const char* pchName;
+        uint32_t ulWord; // 0x800000 is full scale: 0 dB
+        int32_t lInputLevel;
+    };
+    const CStep aSteps[] = {{"full scale", 0x800000u, 76},
+                            {"-20 dB", 0x800000u / 10, -1924},
+                            {"silence", 0xFFFFFFFFu, INT32_MIN + 76}};
+    QImage cLast = cPicture(pcMainView(), rMeters);
+    for (const CStep& s : aSteps)
+    {
+        pcMainView()->cTakePaintLog();
+        // Three replies before the tick: one redraw of the meters, none of the rest of the view.
+        for (int i = 0; i < 3; ++i)
+            vReply(s.ulWord);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(pcMainView()->cTakePaintLog().vecMeters.empty()) << s.pchName << ": redrawn by a reply";
+        vSettle();
+        EXPECT_EQ(m_pUnit->m_cCurrentSettings.m_cChannelMeter[0].m_lLevel, s.lInputLevel) << s.pchName;
+        const CPanelHostView::CPaintLog cLog = pcMainView()->cTakePaintLog();
+        EXPECT_EQ(std::count(cLog.vecMeters.begin(), cLog.vecMeters.end(), rMeters), 1) << s.pchName;
+        EXPECT_TRUE(cLog.vecFull.empty()) << s.pchName << ": the whole view was repainted";
+        const QImage cNow = cPicture(pcMainView(), rMeters);
+        EXPECT_NE(cNow, cLast) << s.pchName << ": the meters did not move";
+        cLast = cNow;
+    }
+}
 
 TEST_F(MeterTickTest, TheOpenPanelsMetersAreRedrawnOnTheTick)
 {
