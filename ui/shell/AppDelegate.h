@@ -29,6 +29,9 @@ class ISyncDialogService;
 class ControlPanel;
 class CUIMessageDispatcher;
 class MainWindowController;
+class ApplicationPrefsDialogWindowController;
+class QColor;
+class QColorDialog;
 class QMenu;
 class QTimer;
 class QWidget;
@@ -103,6 +106,23 @@ public:
     bool bGetAppPrefsFilename(std::wstring& path) const;
     // Replaces or stops the autosave timer (0 minutes: none).
     void vStartAutosaveTimer(uint32_t minutes);
+
+    // ---- Preferences and colour selection
+    // Menu action of "Preferences...".
+    void onPreferences() { showPreferencesDialog(); }
+    // Runs the preferences window as a sheet of the main window; after Save hands the new record to
+    // the core (which writes the preferences file) and applies it: update checks, autosave timer,
+    // panel redraws, toolbar. Cancel changes nothing.
+    void showPreferencesDialog();
+    // The preferences window while it runs, else null.
+    ApplicationPrefsDialogWindowController* pcPrefsDialog() const { return m_pcPrefsDialog; }
+    // Shows the shared colour panel at the mouse; the colour picked there goes to changeColour.
+    void showColourSelectDialog();
+    // Closes the colour panel (one pick per opening) and hands the colour to the core as one word.
+    void changeColour(const QColor& cColour);
+    QColorDialog* pcColourPanel() const;
+    // 0xAARRGGBB: each component clamped to 0..1, times 255, truncated.
+    static uint32_t ulColourWord(const QColor& cColour);
 
     // ---- System file commands
     void fileNew() { OnFileNew(); }
@@ -183,6 +203,8 @@ private:
     QTimer* autosaveTimer = nullptr;
     QTimer* secondTimer = nullptr;
     bool m_bMatchDialogOpen = false;
+    ApplicationPrefsDialogWindowController* m_pcPrefsDialog = nullptr;
+    QPointer<QColorDialog> m_pcColourPanel;
     MainWindowController* _viewController = nullptr;
     // Items of the main menu (the main window owns them).
     QPointer<QAction> _menuAbout;
