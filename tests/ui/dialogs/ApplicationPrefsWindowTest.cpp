@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -491,4 +492,28 @@ TEST_F(ApplicationPrefsWindowTest, FolderChoicesKeepOnlyFoldersThatExist)
             const CAppPreferences n = w.cGetAppPrefs();
             EXPECT_EQ(nField ? n.m_strUserModuleDirectory : n.m_strErrorLogDirectory, c.strStored);
         }
+}
+
+TEST_F(ApplicationPrefsWindowTest, EveryControlLiesInsideTheWindowAtItsOpeningSize)
+{
+    CAppPreferences p;
+    p.m_cSecondaryInterface = kUsb; // a warning row shown
+    ApplicationPrefsDialogWindowController w(p);
+    w.show();
+    QCoreApplication::processEvents();
+    const QRect cWindow = w.rect();
+    for (QWidget* pc : w.findChildren<QWidget*>())
+    {
+        if (pc->isHidden() || pc->objectName().isEmpty() || pc->objectName().startsWith("qt_"))
+            continue;
+        const QRect r(pc->mapTo(&w, QPoint(0, 0)), pc->size());
+        EXPECT_TRUE(cWindow.contains(r)) << pc->objectName().toStdString();
+        if (auto* pcLabel = qobject_cast<QLabel*>(pc); pcLabel && !pcLabel->text().isEmpty())
+            EXPECT_GE(r.width(), pcLabel->fontMetrics().horizontalAdvance(pcLabel->text()))
+                << pc->objectName().toStdString();
+    }
+    // For a person to look at: the build folder's gallery.
+    QDir cGallery(QDir::current().filePath("gallery"));
+    cGallery.mkpath(".");
+    w.grab().save(cGallery.filePath("preferences_window.png"));
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -334,4 +335,23 @@ TEST_F(LockedPresetWindowTest, SaveNeedsAPasswordAndCancelOrCloseGiveResult0)
         // What was set stays in the copies; the caller drops them.
         EXPECT_EQ(m_cTarget.aucHP[0], bClose ? 0x00 : 0x80);
     }
+}
+
+TEST_F(LockedPresetWindowTest, EveryShownControlLiesInsideTheWindow)
+{
+    m_cTarget.ulBands = 16;
+    m_cTarget.bBandGain = true;
+    LockedPresetWindowController w(m_cTarget);
+    w.show();
+    QCoreApplication::processEvents();
+    for (QWidget* pc : w.findChildren<QWidget*>())
+    {
+        if (pc->isHidden() || pc->objectName().isEmpty() || pc->objectName().startsWith("qt_"))
+            continue;
+        const QRect r(pc->mapTo(&w, QPoint(0, 0)), pc->size());
+        EXPECT_TRUE(w.rect().contains(r)) << pc->objectName().toStdString();
+    }
+    QDir cGallery(QDir::current().filePath("gallery"));
+    cGallery.mkpath(".");
+    w.grab().save(cGallery.filePath("locked_preset_window.png"));
 }

@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 
 #include <filesystem>
 #include <functional>
