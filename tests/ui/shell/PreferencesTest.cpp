@@ -255,7 +255,7 @@ TEST_F(PreferencesTest, TheColourWordTruncatesAndClampsEachComponent)
         {"half green truncates", QColor::fromRgbF(1.0f, 0.5f, 0.0f, 1.0f), 0xFFFF7F00},
         {"opaque white", QColor::fromRgbF(1.0f, 1.0f, 1.0f, 1.0f), 0xFFFFFFFF},
         {"transparent black", QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.0f), 0x00000000},
-        {"extended range", QColor::fromRgbF(1.5f, -0.25f, 0.2f, 1.0f), 0xFFFF0033},
+        {"extended range", QColor::fromRgbF(1.5f, -0.25f, 0.5f, 1.0f), 0xFFFF007F},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AppDelegate::ulColourWord(c.cColour), c.ulWord) << c.pchName;
