@@ -14,7 +14,9 @@
 #include "platform/PanelHostView.h"
 #include "platform/QtPlatformServices.h"
 #include "platform/QtStrings.h"
+#include "platform/SelfUpdater.h"
 #include "platform/SyncSheetWrapper.h"
+#include "ui/dialogs/ApplicationPrefsDialogWindowController.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/GoOnlineWindowController.h"
 #include "ui/dialogs/MatchDeviceWindowController.h"
@@ -194,6 +196,7 @@ bool AppDelegate::bStart()
         hooks.fnDeviceMenu = [this] { OnDeviceMenu(); };
         hooks.fnSetMainWindowPanel = [this] { OnSetMainWindowPanel(); };
         hooks.fnGoOnlineDialog = [this] { return cRunGoOnlineWindow(_viewController); };
+        hooks.fnPreferences = [this] { showPreferencesDialog(); };
         m_pcServices->vSetShellHooks(std::move(hooks));
     }
     m_pcSyncDialogs = std::make_unique<CShellSyncDialogService>(*this);
@@ -359,6 +362,49 @@ void AppDelegate::vStartAutosaveTimer(uint32_t minutes)
     autosaveTimer->setInterval(std::chrono::milliseconds(int64_t(minutes) * 60 * 1000));
     connect(autosaveTimer, &QTimer::timeout, this, [this] { timerHandler(autosaveTimer); });
     autosaveTimer->start();
+}
+
+void AppDelegate::showPreferencesDialog()
+{
+    if (!m_pcCore)
+        return;
+    if (m_pcPrefsDialog)
+    {
+        m_pcPrefsDialog->raise();
+        return;
+    }
+    // The window shows the updater's real setting.
+    CSelfUpdater& cUpdater = CSelfUpdater::sharedUpdater();
+    CAppPreferences cOld = m_pcCore->cGetAppPreferences();
+    cOld.m_ulCheckForUpdates = cUpdater.automaticallyChecksForUpdates() ? 1 : 0;
+
+    CCore* pcCore = m_pcCore;
+    ApplicationPrefsDialogWindowController cDialog(
+        cOld, [pcCore] { return pcCore->m_bOnline.load(); }, _viewController);
+    m_pcPrefsDialog = &cDialog;
+    CDialogRunner::vRunSheet(cDialog, _viewController);
+    m_pcPrefsDialog = nullptr;
+    if (cDialog.result() == 0)
+        return;
+
+    const CAppPreferences cNew = cDialog.cGetAppPrefs();
+    std::wstring strPath;
+    bGetAppPrefsFilename(strPath);
+    m_pcCore->bSetAppPreferences(cNew, strPath); // a file that cannot be written still leaves them applied
+
+    cUpdater.setAutomaticallyChecksForUpdates((cNew.m_ulCheckForUpdates & 0xFF) != 0);
+    if (cOld.m_ulCheckForUpdates == 0 && cNew.m_ulCheckForUpdates != 0)
+        cUpdater.checkForUpdatesInBackground();
+
+    // An unchanged period keeps the running timer and its phase.
+    if (cNew.m_ulAutosaveTime != cOld.m_ulAutosaveTime)
+        vStartAutosaveTimer(m_pcCore->cGetAppPreferences().m_ulAutosaveTime);
+
+    if (cNew.m_bDisplayQasBandwidth != cOld.m_bDisplayQasBandwidth ||
+        cNew.m_ulDelayUnits != cOld.m_ulDelayUnits)
+        vRedrawAllOpenPanels();
+
+    m_pcCore->vUpdateToolbar();
 }
 
 void AppDelegate::timerHandler(QTimer* timer)

@@ -29,6 +29,7 @@ class ISyncDialogService;
 class ControlPanel;
 class CUIMessageDispatcher;
 class MainWindowController;
+class ApplicationPrefsDialogWindowController;
 class QMenu;
 class QTimer;
 class QWidget;
@@ -103,6 +104,16 @@ public:
     bool bGetAppPrefsFilename(std::wstring& path) const;
     // Replaces or stops the autosave timer (0 minutes: none).
     void vStartAutosaveTimer(uint32_t minutes);
+
+    // ---- Preferences
+    // Menu action of "Preferences...".
+    void onPreferences() { showPreferencesDialog(); }
+    // Runs the preferences window as a sheet of the main window; after Save hands the new record to
+    // the core (which writes the preferences file) and applies it: update checks, autosave timer,
+    // panel redraws, toolbar. Cancel changes nothing.
+    void showPreferencesDialog();
+    // The preferences window while it runs, else null.
+    ApplicationPrefsDialogWindowController* pcPrefsDialog() const { return m_pcPrefsDialog; }
 
     // ---- System file commands
     void fileNew() { OnFileNew(); }
@@ -183,6 +194,7 @@ private:
     QTimer* autosaveTimer = nullptr;
     QTimer* secondTimer = nullptr;
     bool m_bMatchDialogOpen = false;
+    ApplicationPrefsDialogWindowController* m_pcPrefsDialog = nullptr;
     MainWindowController* _viewController = nullptr;
     // Items of the main menu (the main window owns them).
     QPointer<QAction> _menuAbout;

@@ -68,6 +68,10 @@ void MainWindowController::vBuildMenus()
     m_pcMenuAbout = add(app, QStringLiteral("About"), "about", {}, [d] { d->about(); });
     m_pcMenuAbout->setMenuRole(QAction::AboutRole);
     app->addSeparator();
+    add(app, QStringLiteral("Preferences..."), "preferences", QKeySequence::Preferences,
+        [d] { d->onPreferences(); })
+        ->setMenuRole(QAction::PreferencesRole);
+    app->addSeparator();
     m_pcMenuHide =
         add(app, QStringLiteral("Hide"), "hide", QKeySequence(Qt::CTRL | Qt::Key_H), [d] { d->hide(); });
     app->addSeparator();

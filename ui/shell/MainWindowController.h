@@ -25,7 +25,7 @@ public:
 
     // Menu items the delegate titles, enables and runs (each action's object name is the action's
     // own name: "about", "hide", "quit", "help", "fileNew", "fileOpen", "fileSave", "fileSaveAs",
-    // "undo", "redo", "goOnline", "batchFirmware").
+    // "undo", "redo", "goOnline", "batchFirmware", "preferences").
     QAction* menuAbout() const { return m_pcMenuAbout; }
     QAction* menuHide() const { return m_pcMenuHide; }
     QAction* menuQuit() const { return m_pcMenuQuit; }

@@ -141,15 +141,15 @@ TEST_F(ShellTest, ApplicationMenuItemsCarryTheNameAndDoWhatTheySay)
         EXPECT_EQ(r.pItem, w->pcAction(r.pszObject));
         EXPECT_EQ(r.pItem->text(), r.strTitle);
     }
-    // About, Hide and Quit share the application menu, in that order.
+    // About, Preferences, Hide and Quit share the application menu, in that order.
     auto* app = w->findChild<QMenu*>(QStringLiteral("applicationMenu"));
     ASSERT_NE(app, nullptr);
     QList<QAction*> items;
     for (QAction* a : app->actions())
         if (!a->isSeparator())
             items << a;
-    EXPECT_EQ(items, (QList<QAction*>{m_pcDelegate->menuAbout(), m_pcDelegate->menuHide(),
-                                      m_pcDelegate->menuQuit()}));
+    EXPECT_EQ(items, (QList<QAction*>{m_pcDelegate->menuAbout(), w->pcAction("preferences"),
+                                      m_pcDelegate->menuHide(), m_pcDelegate->menuQuit()}));
 
     auto about = pcAnswerNextBox("OK");
     m_pcDelegate->menuAbout()->trigger();

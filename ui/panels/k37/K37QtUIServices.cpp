@@ -7,6 +7,7 @@
 #include "platform/QtStrings.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/K37LoadFirmwareWindowController.h"
+#include "ui/dialogs/LockedPresetWindowController.h"
 #include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/dialogs/PinDialogWindowController.h"
 #include "ui/dialogs/ProgressDialogWindowController.h"
@@ -14,7 +15,7 @@
 #include "ui/panels/k37/K37ControlPanel.h"
 #include "ui/panels/k37/K37LockingOptionsWindowController.h"
 #include "ui/panels/k37/K37PresetControl.h"
-#include "ui/panels/k37/LockedPresetWindowController.h"
+#include "ui/panels/k37/K37LockedPresetTarget.h"
 #include "ui/panels/k37/RoutingWizardWindowController.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
@@ -277,7 +278,8 @@ bool CK37QtUIServices::bSaveLockedPresetFileDlg(CK37Device& cDevice)
         *pcSettings = cDevice.m_cCurrentSettings;
         sRecord = cDevice.m_sCurrentMemoryInfo;
     }
-    LockedPresetWindowController cWindow(&cDevice, pcSettings.get(), &sRecord);
+    CK37LockedPresetTarget cTarget(&cDevice, pcSettings.get(), &sRecord);
+    LockedPresetWindowController cWindow(cTarget);
     CDialogRunner::vRunSheet(cWindow);
     // Stored in the form the password window compares, so the file opens again with the same text.
     const CXPString strPassword(sPasswordBytes(qstrFromWString(cWindow.strGetPassword())));

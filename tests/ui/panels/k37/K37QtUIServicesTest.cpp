@@ -8,12 +8,12 @@
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/dialogs/ProgressDialogWindowController.h"
+#include "ui/dialogs/LockedPresetWindowController.h"
 #include "ui/dialogs/PinDialogWindowController.h"
 #include "ui/panels/k37/K37ControlPanel.h"
 #include "ui/panels/k37/K37LockingOptionsWindowController.h"
 #include "ui/panels/k37/K37PresetControl.h"
 #include "ui/panels/k37/K37QtUIServices.h"
-#include "ui/panels/k37/LockedPresetWindowController.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
