@@ -389,6 +389,10 @@ public:
     void vUpdateRemoteControlPanels();
     // Removes the device from the targets of the open wall-remote panels and of the editor.
     void vRemoveDeviceFromRemotes(CDevice* pDevice);
+    // The colour the user picked (0xAARRGGBB) for the selected item of the selected page of the
+    // wall-remote file editor, when the editor is the main view's panel and such an item exists;
+    // refreshes the editor and posts 1026. Otherwise nothing.
+    void vSetSelectedItemColour(uint32_t ulColour);
     // Pushes the record (owned from here on) and clears the redo stack; posts 1023. While an undo or
     // redo runs the record is freed instead.
     void vAddUndoRedoObject(CUndoRedoObject* pRecord);

@@ -460,6 +460,21 @@ void CCore::vUpdateRemoteControlPanels()
     }
 }
 
+void CCore::vSetSelectedItemColour(uint32_t ulColour)
+{
+    if (!m_pcObjectFactory || !m_pRemoteFileConfigPanel || !bIsMainPanel(SIDE_PANEL_REMOTE_FILE))
+        return;
+    CRemoteFileBasePage* pPage = pcGetSelectedRemotePage();
+    if (!pPage || m_pcObjectFactory->nGetPageType(pPage) != 1) // a basic page
+        return;
+    // The item index is checked against the page by the page itself.
+    if (!m_pcObjectFactory->bSetPageItemColour(pPage, m_ulSelectedPageItem, ulColour))
+        return;
+    if (m_pcSidePanelFactory)
+        m_pcSidePanelFactory->vRefresh(m_pRemoteFileConfigPanel);
+    PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+}
+
 void CCore::vRemoveDeviceFromRemotes(CDevice* pDevice)
 {
     if (!pDevice || !m_pcSidePanelFactory)

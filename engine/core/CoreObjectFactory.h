@@ -174,6 +174,12 @@ public:
     virtual bool bGetPageUserAccess(CRemoteFileBasePage*, uint32_t& /*ulMask*/) { return false; }
     virtual bool bGetPageName(CRemoteFileBasePage*, CXPString&) { return false; }
     virtual bool bGetPageItemText(CRemoteFileBasePage*, uint32_t /*ulItem*/, CXPString&) { return false; }
+    // Gives the item of a basic page the colour 0xAARRGGBB; false when the page is not a basic page
+    // or has no such item.
+    virtual bool bSetPageItemColour(CRemoteFileBasePage*, uint32_t /*ulItem*/, uint32_t /*ulColour*/)
+    {
+        return false;
+    }
     virtual bool bGetPageValue(CRemoteFileBasePage*, const ParamRef&, CParamValue&) { return false; }
     virtual bool bGetGainChangeItem(CRemoteFileBasePage*, uint32_t /*ulItem*/, CRemoteGainItemFields&)
     {

@@ -4,6 +4,7 @@
 #include "model/LinkInfo.h"
 #include "model/Rack.h"
 #include "model/RemoteFile.h"
+#include "model/RemoteFileBasicPage.h"
 #include "model/UndoRedoObject.h"
 
 CRack* CModelObjectFactory::pcCreateRack(CCore& core, const CXPString& strName, bool bCollapsed)
@@ -247,4 +248,18 @@ void CModelObjectFactory::vResolveRemoteFileMAC(CRemoteFile* pFile, int32_t lDev
 {
     if (pFile)
         pFile->vResolveDeviceMAC(lDeviceId, ucMAC);
+}
+
+int32_t CModelObjectFactory::nGetPageType(CRemoteFileBasePage* pPage)
+{
+    return pPage ? pPage->nGetPageType() : 0;
+}
+
+bool CModelObjectFactory::bSetPageItemColour(CRemoteFileBasePage* pPage, uint32_t ulItem, uint32_t ulColour)
+{
+    auto* pBasic = dynamic_cast<CRemoteFileBasicPage*>(pPage);
+    if (!pBasic || ulItem >= pBasic->m_vecItems.size() || !pBasic->m_vecItems[ulItem])
+        return false;
+    pBasic->m_vecItems[ulItem]->vSetColour(ulColour);
+    return true;
 }

@@ -33,6 +33,8 @@ public:
     bool bRemoveLinkMember(CLinkInfo* pLink, int32_t lDeviceId) override;
     bool bReplaceRemoteFileMAC(CRemoteFile* pFile, const uint8_t* ucOld, const uint8_t* ucNew) override;
     CRemoteFileBasePage* pcGetRemoteFilePage(CRemoteFile* pFile, uint32_t ulIndex) override;
+    int32_t nGetPageType(CRemoteFileBasePage* pPage) override;
+    bool bSetPageItemColour(CRemoteFileBasePage* pPage, uint32_t ulItem, uint32_t ulColour) override;
 
     uint32_t ulGetLinkFlags(CLinkInfo* pLink) override;
     bool bLinkContainsParameter(CLinkInfo* pLink, const ParamRef& cRef) override;

@@ -32,6 +32,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QThread>
 #include <QCursor>
 #include <QDesktopServices>
@@ -197,6 +198,7 @@ bool AppDelegate::bStart()
         hooks.fnSetMainWindowPanel = [this] { OnSetMainWindowPanel(); };
         hooks.fnGoOnlineDialog = [this] { return cRunGoOnlineWindow(_viewController); };
         hooks.fnPreferences = [this] { showPreferencesDialog(); };
+        hooks.fnColourDialog = [this] { showColourSelectDialog(); };
         m_pcServices->vSetShellHooks(std::move(hooks));
     }
     m_pcSyncDialogs = std::make_unique<CShellSyncDialogService>(*this);
@@ -405,6 +407,46 @@ void AppDelegate::showPreferencesDialog()
         vRedrawAllOpenPanels();
 
     m_pcCore->vUpdateToolbar();
+}
+
+void AppDelegate::showColourSelectDialog()
+{
+    if (!m_pcColourPanel)
+    {
+        m_pcColourPanel = new QColorDialog(_viewController);
+        m_pcColourPanel->setObjectName(QStringLiteral("colourPanel"));
+        m_pcColourPanel->setOption(QColorDialog::ShowAlphaChannel);
+        connect(m_pcColourPanel, &QColorDialog::colorSelected, this,
+                [this](const QColor& c) { changeColour(c); });
+    }
+    m_pcColourPanel->move(QCursor::pos());
+    m_pcColourPanel->show();
+    m_pcColourPanel->raise();
+    m_pcColourPanel->activateWindow();
+}
+
+QColorDialog* AppDelegate::pcColourPanel() const
+{
+    return m_pcColourPanel;
+}
+
+uint32_t AppDelegate::ulColourWord(const QColor& cColour)
+{
+    auto ucComponent = [](float f) -> uint32_t
+    {
+        const double d = std::clamp(static_cast<double>(f), 0.0, 1.0);
+        return static_cast<uint32_t>(d * 255.0);
+    };
+    return (ucComponent(cColour.alphaF()) << 24) | (ucComponent(cColour.redF()) << 16) |
+           (ucComponent(cColour.greenF()) << 8) | ucComponent(cColour.blueF());
+}
+
+void AppDelegate::changeColour(const QColor& cColour)
+{
+    if (m_pcColourPanel)
+        m_pcColourPanel->hide();
+    if (m_pcCore)
+        m_pcCore->vSetSelectedItemColour(ulColourWord(cColour));
 }
 
 void AppDelegate::timerHandler(QTimer* timer)

@@ -30,6 +30,8 @@ class ControlPanel;
 class CUIMessageDispatcher;
 class MainWindowController;
 class ApplicationPrefsDialogWindowController;
+class QColor;
+class QColorDialog;
 class QMenu;
 class QTimer;
 class QWidget;
@@ -105,7 +107,7 @@ public:
     // Replaces or stops the autosave timer (0 minutes: none).
     void vStartAutosaveTimer(uint32_t minutes);
 
-    // ---- Preferences
+    // ---- Preferences and colour selection
     // Menu action of "Preferences...".
     void onPreferences() { showPreferencesDialog(); }
     // Runs the preferences window as a sheet of the main window; after Save hands the new record to
@@ -114,6 +116,13 @@ public:
     void showPreferencesDialog();
     // The preferences window while it runs, else null.
     ApplicationPrefsDialogWindowController* pcPrefsDialog() const { return m_pcPrefsDialog; }
+    // Shows the shared colour panel at the mouse; the colour picked there goes to changeColour.
+    void showColourSelectDialog();
+    // Closes the colour panel (one pick per opening) and hands the colour to the core as one word.
+    void changeColour(const QColor& cColour);
+    QColorDialog* pcColourPanel() const;
+    // 0xAARRGGBB: each component clamped to 0..1, times 255, truncated.
+    static uint32_t ulColourWord(const QColor& cColour);
 
     // ---- System file commands
     void fileNew() { OnFileNew(); }
@@ -195,6 +204,7 @@ private:
     QTimer* secondTimer = nullptr;
     bool m_bMatchDialogOpen = false;
     ApplicationPrefsDialogWindowController* m_pcPrefsDialog = nullptr;
+    QPointer<QColorDialog> m_pcColourPanel;
     MainWindowController* _viewController = nullptr;
     // Items of the main menu (the main window owns them).
     QPointer<QAction> _menuAbout;

@@ -1,7 +1,7 @@
 // The shell around the preferences window: opened from the menu and from the core's toolbar request,
 // Save hands the record to the core and the file, then applies it in order (update checks, autosave
 // timer, panel redraws, toolbar); Cancel changes nothing; an adapter chosen in the window is the one
-// the next go-online uses.
+// the next go-online uses. And the colour panel's word.
 
 #include "ShellTestSupport.h"
 #include "core/CoreMethods.h"
@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPushButton>
@@ -241,4 +242,37 @@ TEST_F(PreferencesTest, AnAdapterChosenInTheWindowIsTheOneTheNextGoOnlineOpens)
     CAppPreferences cRead;
     ASSERT_TRUE(cRead.bLoadFromFile(strPrefsFile()));
     EXPECT_TRUE(cRead.m_cPrimaryInterface == kEth1);
+}
+
+TEST_F(PreferencesTest, TheColourWordTruncatesAndClampsEachComponent)
+{
+    struct
+    {
+        const char* pchName;
+        QColor cColour;
+        uint32_t ulWord;
+    } const cases[] = {
+        {"half green truncates", QColor::fromRgbF(1.0f, 0.5f, 0.0f, 1.0f), 0xFFFF7F00},
+        {"opaque white", QColor::fromRgbF(1.0f, 1.0f, 1.0f, 1.0f), 0xFFFFFFFF},
+        {"transparent black", QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.0f), 0x00000000},
+        {"extended range", QColor::fromRgbF(1.5f, -0.25f, 0.5f, 1.0f), 0xFFFF007F},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppDelegate::ulColourWord(c.cColour), c.ulWord) << c.pchName;
+}
+
+TEST_F(PreferencesTest, TheColourPanelOpensAtTheMouseAndClosesAfterOnePick)
+{
+    m_pcDelegate->showColourSelectDialog();
+    QColorDialog* pcPanel = m_pcDelegate->pcColourPanel();
+    ASSERT_NE(pcPanel, nullptr);
+    EXPECT_TRUE(pcPanel->isVisible());
+    pcPanel->setCurrentColor(Qt::red);
+    pcPanel->accept();
+    EXPECT_FALSE(pcPanel->isVisible());
+    // The same shared panel next time.
+    vShowColourDialog();
+    EXPECT_EQ(m_pcDelegate->pcColourPanel(), pcPanel);
+    EXPECT_TRUE(pcPanel->isVisible());
+    pcPanel->reject();
 }
