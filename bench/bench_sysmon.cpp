@@ -162,6 +162,8 @@ void BM_SysMonMeterRefresh(benchmark::State& state)
     cView.resize(W, nHeight);
     cView.vSetPanel(&f.panel());
     cView.show();
+    // Until the window is exposed a repaint paints nothing.
+    QCoreApplication::processEvents();
     cView.repaint();
     std::vector<CXPRect> vecMeters;
     for (CDevice* p : f.m_pcCore->m_vecDevices)
