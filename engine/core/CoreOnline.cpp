@@ -17,6 +17,25 @@ int32_t lGoOnlineModeFromPreference(uint32_t ulPreference)
     return ulPreference <= 1 ? static_cast<int32_t>(ulPreference) : 2;
 }
 
+// Asks the go-online question; on "Go Online" takes the chosen direction as the core's mode and,
+// when asked to, as the new default (written to the preferences file at once). The window's result:
+// 0 when cancelled.
+int32_t bRunGoOnlineDialog(CCore& core)
+{
+    const CGoOnlineChoice cChoice = cRunGoOnlineDialog();
+    if (cChoice.iResult != 1)
+        return cChoice.iResult;
+    core.m_ulGoOnlineMode = lGoOnlineModeFromPreference(cChoice.ulOnlineMode);
+    if (cChoice.bRemember)
+    {
+        core.m_cAppPrefs.m_ulGoOnlineDefault = static_cast<uint32_t>(core.m_ulGoOnlineMode);
+        const std::wstring strPrefs = core.strGetAppPrefsFilename();
+        if (!strPrefs.empty())
+            core.bSaveAppPreferences(strPrefs);
+    }
+    return cChoice.iResult;
+}
+
 } // namespace
 
 void CCore::vSetOnline(bool bOnline)
@@ -29,19 +48,9 @@ void CCore::vSetOnline(bool bOnline)
         {
             m_ulGoOnlineMode = 0;
         }
-        else if (m_ulGoOnlineMode == 2)
+        else if (m_ulGoOnlineMode == 2 && bRunGoOnlineDialog(*this) == 0)
         {
-            const CGoOnlineChoice cChoice = cRunGoOnlineDialog();
-            if (cChoice.iResult == 0)
-                return;
-            m_ulGoOnlineMode = lGoOnlineModeFromPreference(cChoice.ulOnlineMode);
-            if (cChoice.bRemember)
-            {
-                m_cAppPrefs.m_ulGoOnlineDefault = static_cast<uint32_t>(m_ulGoOnlineMode);
-                const std::wstring strPrefs = strGetAppPrefsFilename();
-                if (!strPrefs.empty())
-                    bSaveAppPreferences(strPrefs);
-            }
+            return;
         }
 
         // 3. The sockets and discovery.

@@ -1,10 +1,12 @@
 #include "model/ModelObjectFactory.h"
 
 #include "core/Device.h"
+#include "model/LinkGroup.h"
 #include "model/LinkInfo.h"
 #include "model/Rack.h"
 #include "model/RemoteFile.h"
 #include "model/RemoteFileBasicPage.h"
+#include "model/SystemGroup.h"
 #include "model/UndoRedoObject.h"
 
 CRack* CModelObjectFactory::pcCreateRack(CCore& core, const CXPString& strName, bool bCollapsed)

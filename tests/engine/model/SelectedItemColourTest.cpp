@@ -118,7 +118,9 @@ TEST_F(SelectedItemColourTest, OnlyASelectedItemOfTheShownEditorTakesTheColour)
         EXPECT_EQ(cPage().m_vecItems[1]->ulGetColour(), c.ulSecond);
         // Kept as its bytes alpha, red, green, blue.
         if (c.eSetup == AS_IS)
+        {
             EXPECT_EQ(cPage().m_vecItems[0]->m_ucColour[2], 0x7F);
+        }
         EXPECT_EQ(m_cPanels.m_nEditorRefreshes, c.nRefreshes);
         EXPECT_EQ(m_cPlatform.vecMessages(UIMSG_REDRAW_MAIN_VIEW).size() - nRedraws, size_t(c.nRefreshes));
     }

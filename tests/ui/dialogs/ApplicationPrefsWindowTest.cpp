@@ -509,8 +509,10 @@ TEST_F(ApplicationPrefsWindowTest, EveryControlLiesInsideTheWindowAtItsOpeningSi
         const QRect r(pc->mapTo(&w, QPoint(0, 0)), pc->size());
         EXPECT_TRUE(cWindow.contains(r)) << pc->objectName().toStdString();
         if (auto* pcLabel = qobject_cast<QLabel*>(pc); pcLabel && !pcLabel->text().isEmpty())
+        {
             EXPECT_GE(r.width(), pcLabel->fontMetrics().horizontalAdvance(pcLabel->text()))
                 << pc->objectName().toStdString();
+        }
     }
     // For a person to look at: the build folder's gallery.
     QDir cGallery(QDir::current().filePath("gallery"));

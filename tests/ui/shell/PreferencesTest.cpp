@@ -186,7 +186,9 @@ TEST_F(PreferencesTest, SaveAppliesTheRecordInOrderAndCancelChangesNothing)
             EXPECT_EQ(pcTimer->interval(), c.nTimerMinutes * 60 * 1000);
         }
         if (c.bSameTimer)
+        {
             EXPECT_EQ(pcTimer, pcTimerBefore);
+        }
         EXPECT_EQ(CSelfUpdater::sharedUpdater().nGetBackgroundChecks(), c.nBackgroundChecks);
         EXPECT_EQ(m_nUpdaterSets, c.nUpdaterSets);
         EXPECT_EQ(panel.m_nMarkAllDirty, c.nPanelRedraws);
