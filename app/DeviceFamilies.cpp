@@ -2,6 +2,7 @@
 
 #include "core/DeviceFamilyRegistry.h"
 #include "devices/k37/K37Family.h"
+#include "devices/peer/PeerFamily.h"
 #include "ui/panels/k37/K37PanelFamily.h"
 
 void vRegisterDeviceFamilies()
@@ -9,10 +10,12 @@ void vRegisterDeviceFamilies()
     // Interface first: a device made by the engine builds its panel through it.
     vRegisterK37PanelFamily();
     vRegisterK37Family();
+    vRegisterPeerFamily();
 }
 
 void vUnregisterDeviceFamilies()
 {
+    vUnregisterDeviceFamily(DEVICE_FAMILY_PEER);
     vUnregisterDeviceFamily(DEVICE_FAMILY_K37);
     vUnregisterK37PanelFamily();
 }

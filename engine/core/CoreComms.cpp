@@ -13,6 +13,7 @@
 #include "core/DeviceTypeTable.h"
 #include "core/FrameWalker.h"
 #include "core/NetworkAdapters.h"
+#include "core/CorePeerLink.h"
 #include "core/PeerIdentity.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/SharedHelpers.h"
@@ -368,8 +369,10 @@ void CCore::vStartCommsThread()
         c.vSendDiscoveryNow();
 
         // 7. The first discovery-port socket, bound to any address, receives for both adapters; the
-        // second is not read. The peer sockets are read by the peer link.
+        // second is not read.
         c.vStartRead(CORE_SOCKET_DEVICE, 0);
+        c.vStartTarnRead(0);
+        c.vStartTarnRead(1);
         c.vStartRead(CORE_SOCKET_LISTEN, 0);
         c.vStartRecvMsgWait(0);
         c.vStartRead(CORE_SOCKET_DEVICE, 1);
@@ -476,6 +479,7 @@ void CCoreComms::vStartSecondInterface(const boost::system::error_code& ec, uint
         vOpen(m_acDiscovery[1], s.m_strAnyAddress, s.m_usDiscoveryPort, true);
         vOpen(m_acPeer[1], pSecond->m_strIp, s.m_usPeerPort, false);
         vStartRead(CORE_SOCKET_DEVICE, 1);
+        vStartTarnRead(1);
         vStartDiscoveryRead(1);
         vReleaseTimer(false); // the watch ends
     }
@@ -539,6 +543,76 @@ void CCoreComms::vReadHandler(ECoreSocket eKind, uint32_t ulSlot, uint64_t ullGe
     // Handling may have closed the sockets (going offline): read on only from the same one.
     if (s.pcSocket && s.ullGen == ullGen)
         vStartRead(eKind, ulSlot);
+}
+
+// ---- Peer-socket reads ------------------------------------------------------------------------------------
+
+void CCoreComms::vStartTarnRead(uint32_t ulSlot)
+{
+    CCoreSocket& s = cSocket(CORE_SOCKET_PEER, ulSlot);
+    if (!s.pcSocket)
+        return;
+    const uint64_t ullGen = s.ullGen;
+    s.pcSocket->async_receive_from(asio::buffer(s.aucBuffer), s.cSender,
+                                   [this, ulSlot, ullGen](const boost::system::error_code& ec, size_t n)
+                                   {
+                                       if (ulSlot == 0)
+                                           vTarnReadHandler1(ullGen, ec, n);
+                                       else
+                                           vTarnReadHandler2(ullGen, ec, n);
+                                   });
+}
+
+void CCoreComms::vTarnReadHandler1(uint64_t ullGen, const boost::system::error_code& ec, size_t nBytes)
+{
+    vTarnRead(0, ullGen, ec, nBytes);
+}
+
+void CCoreComms::vTarnReadHandler2(uint64_t ullGen, const boost::system::error_code& ec, size_t nBytes)
+{
+    vTarnRead(1, ullGen, ec, nBytes);
+}
+
+void CCoreComms::vTarnRead(uint32_t ulSlot, uint64_t ullGen, const boost::system::error_code& ec, size_t nBytes)
+{
+    if (bIsAborted(ec))
+    {
+        std::printf("vTarnReadHandler received ECANCELED\n");
+        return;
+    }
+    if (bIsReset(ec))
+    {
+        std::printf("vTarnReadHandler received ECONNRESET\n");
+        return;
+    }
+    if (ec)
+    {
+        std::printf("vTarnReadHandler error, %s\n", ec.message().c_str());
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_cCore.m_cMutex);
+    CCoreSocket& s = cSocket(CORE_SOCKET_PEER, ulSlot);
+    if (!s.pcSocket || s.ullGen != ullGen)
+        return; // the socket closed after this datagram arrived
+    if (nBytes == 0)
+        std::printf("vReadHandler Error - no read data\n");
+    const size_t n = std::min(nBytes, sizeof m_ucWorkBuffer);
+    std::memcpy(m_ucWorkBuffer, s.aucBuffer.data(), n);
+    const boost::asio::ip::udp::endpoint cFrom = s.cSender;
+    const char* pchReader = ulSlot == 0 ? "vTarnReadHandler1" : "vTarnReadHandler2";
+    const std::vector<std::vector<uint8_t>> vecAnswers =
+        vecHandlePeerDatagram(m_cCore, m_ucWorkBuffer, n, pchReader);
+    // Handling may have closed the sockets (going offline).
+    if (!s.pcSocket || s.ullGen != ullGen)
+        return;
+    for (const std::vector<uint8_t>& vecAnswer : vecAnswers)
+    {
+        boost::system::error_code ecSend;
+        s.pcSocket->send_to(asio::buffer(vecAnswer), cFrom, 0, ecSend);
+        if (ecSend)
+            std::printf("%s() error - %s\n", pchReader, ecSend.message().c_str());
+    }
+    vStartTarnRead(ulSlot);
 }
 
 void CCore::vHandleDevicePortDatagram(const uint8_t* pchData, size_t nLength, const std::string& strFrom,

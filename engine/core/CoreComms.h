@@ -231,6 +231,12 @@ struct CCoreComms
     void vStartRead(ECoreSocket eKind, uint32_t ulSlot);
     void vReadHandler(ECoreSocket eKind, uint32_t ulSlot, uint64_t ullGen,
                       const boost::system::error_code& ec, size_t nBytes);
+    // Reads of the peer sockets (one per adapter): the frames of another copy of the program, each
+    // answered to its sender from the same socket (CorePeerLink.h).
+    void vStartTarnRead(uint32_t ulSlot);
+    void vTarnReadHandler1(uint64_t ullGen, const boost::system::error_code& ec, size_t nBytes);
+    void vTarnReadHandler2(uint64_t ullGen, const boost::system::error_code& ec, size_t nBytes);
+    void vTarnRead(uint32_t ulSlot, uint64_t ullGen, const boost::system::error_code& ec, size_t nBytes);
     void vStartRecvMsgWait(uint32_t ulSlot);
     void vReceiveWithRecvMsg(uint32_t ulSlot, uint64_t ullGen, const boost::system::error_code& ec);
     void vStartDiscoveryRead(uint32_t ulSlot);

@@ -49,6 +49,13 @@ public:
     virtual void vSetLinkGroupDelivered(CLinkGroup*, bool) {}
     virtual uint32_t ulGetSystemGroupBandCount(CSystemGroup*) { return 0; }
     virtual bool bSystemGroupHasMember(CSystemGroup*, int32_t, const uint8_t*, int32_t) { return false; }
+    // The message counters of the peer link (CSystemGroup/CLinkGroup::m_ulMessageCounter) and the
+    // application of a peer's change (vApplyPeerParameter).
+    virtual uint32_t ulGetSystemGroupMessageCounter(CSystemGroup*) { return 0; }
+    virtual void vSetSystemGroupMessageCounter(CSystemGroup*, uint32_t) {}
+    virtual void vSetLinkGroupMessageCounter(CLinkGroup*, uint32_t) {}
+    virtual void vApplySystemGroupPeerParameter(CSystemGroup*, const CParamValue&) {}
+    virtual void vApplyLinkGroupPeerParameter(CLinkGroup*, const CParamValue&) {}
     // A channel link's members (CLinkInfo::m_vecMembers) and name; false when unknown.
     virtual bool bGetLinkMembers(CLinkInfo*, std::vector<ParamRef>&) { return false; }
     virtual bool bGetLinkName(CLinkInfo*, CXPString&) { return false; }

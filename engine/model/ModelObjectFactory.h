@@ -66,6 +66,11 @@ public:
     bool bLinkGroupHasMember(CLinkGroup* pGroup, int32_t lDeviceId, const uint8_t* ucMAC,
                              int32_t lIndex) override;
     uint32_t ulGetLinkGroupMessageCounter(CLinkGroup* pGroup) override;
+    uint32_t ulGetSystemGroupMessageCounter(CSystemGroup* pGroup) override;
+    void vSetSystemGroupMessageCounter(CSystemGroup* pGroup, uint32_t ulCounter) override;
+    void vSetLinkGroupMessageCounter(CLinkGroup* pGroup, uint32_t ulCounter) override;
+    void vApplySystemGroupPeerParameter(CSystemGroup* pGroup, const CParamValue& cValue) override;
+    void vApplyLinkGroupPeerParameter(CLinkGroup* pGroup, const CParamValue& cValue) override;
     void vSetLinkGroupDelivered(CLinkGroup* pGroup, bool bDelivered) override;
     uint32_t ulGetSystemGroupBandCount(CSystemGroup* pGroup) override;
     bool bSystemGroupHasMember(CSystemGroup* pGroup, int32_t lDeviceId, const uint8_t* ucMAC,

@@ -64,6 +64,35 @@ uint32_t CModelObjectFactory::ulGetLinkGroupMessageCounter(CLinkGroup* p)
     return p ? p->m_ulMessageCounter : 0;
 }
 
+uint32_t CModelObjectFactory::ulGetSystemGroupMessageCounter(CSystemGroup* p)
+{
+    return p ? p->m_ulMessageCounter : 0;
+}
+
+void CModelObjectFactory::vSetSystemGroupMessageCounter(CSystemGroup* p, uint32_t ulCounter)
+{
+    if (p)
+        p->m_ulMessageCounter = ulCounter;
+}
+
+void CModelObjectFactory::vSetLinkGroupMessageCounter(CLinkGroup* p, uint32_t ulCounter)
+{
+    if (p)
+        p->m_ulMessageCounter = ulCounter;
+}
+
+void CModelObjectFactory::vApplySystemGroupPeerParameter(CSystemGroup* p, const CParamValue& cValue)
+{
+    if (p)
+        p->vApplyPeerParameter(cValue);
+}
+
+void CModelObjectFactory::vApplyLinkGroupPeerParameter(CLinkGroup* p, const CParamValue& cValue)
+{
+    if (p)
+        p->vApplyPeerParameter(cValue);
+}
+
 void CModelObjectFactory::vSetLinkGroupDelivered(CLinkGroup* p, bool bDelivered)
 {
     if (p)
