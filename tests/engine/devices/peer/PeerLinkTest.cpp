@@ -1,0 +1,422 @@
+// The link with another copy of the program: the change messages this program sends, the record and
+// acknowledgements it answers with, the counters that decide whether a peer's change is applied,
+// and the peer's record and archive.
+
+#include "core/Core.h"
+#include "core/CoreGroupLinks.h"
+#include "core/CorePeerLink.h"
+#include "devices/peer/Tarn.h"
+#include "foundation/XPArchive.h"
+#include "model/LinkGroup.h"
+#include "model/ModelObjectFactory.h"
+#include "model/SystemGroup.h"
+#include "support/HeadlessPlatformServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Bytes = std::vector<uint8_t>;
+
+// Little-endian words and byte runs, written out field by field.
+Bytes le(std::initializer_list<int64_t> words)
+{
+    Bytes v;
+    for (int64_t w : words)
+        for (int i = 0; i < 4; ++i)
+            v.push_back(static_cast<uint8_t>(static_cast<uint32_t>(w) >> (8 * i)));
+    return v;
+}
+Bytes cat(std::initializer_list<Bytes> parts)
+{
+    Bytes v;
+    for (const Bytes& p : parts)
+        v.insert(v.end(), p.begin(), p.end());
+    return v;
+}
+Bytes run(uint8_t first, size_t n)
+{
+    Bytes v;
+    for (size_t i = 0; i < n; ++i)
+        v.push_back(static_cast<uint8_t>(first + i));
+    return v;
+}
+Bytes zeros(size_t n)
+{
+    return Bytes(n, 0);
+}
+
+const Bytes OUR_GUID = run(0x10, 16);
+const Bytes PEER_GUID = run(0xA0, 16);
+const Bytes DEVICE_MAC = {0x00, 0x1D, 0xC1, 0xAA, 0xBB, 0xCC};
+
+// A device known to both programs by its MAC.
+class CPlainDevice : public CTarn
+{
+public:
+    CPlainDevice(CCore* pCore, int32_t lId) : CTarn(pCore, 300, lId, CXPString("Unit"))
+    {
+        std::memcpy(m_ucMAC, DEVICE_MAC.data(), 6);
+    }
+    void vApplyPeerParameter(const CParamValue& v) override { m_vecApplied.push_back(v); }
+    void vRequestAllSettings() override { ++m_nRequestAll; }
+    std::vector<CParamValue> m_vecApplied;
+    int m_nRequestAll = 0;
+};
+
+class PeerLinkTest : public ::testing::Test
+{
+protected:
+    PeerLinkTest() : m_pcPrevious(pcSetCoreObjectFactory(&m_cFactory))
+    {
+        std::memcpy(m_pCore->m_cAppPrefs.m_cTarnGUID.m_UUID.data(), OUR_GUID.data(), 16);
+        m_pPeer = new CTarn(m_pCore.get(), PEER_MODEL_ID, 1, CXPString("alice"));
+        std::memcpy(m_pPeer->m_cGUID.m_UUID.data(), PEER_GUID.data(), 16);
+        m_pCore->m_vecDevices.push_back(m_pPeer);
+        m_pCore->m_vecPeers.push_back(m_pPeer);
+        m_pDevice = new CPlainDevice(m_pCore.get(), 7);
+        m_pCore->m_vecDevices.push_back(m_pDevice);
+        m_pLinkGroup = pcFindOrCreateLinkGroup(*m_pCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 112, 0, 0}), false);
+        m_pSystemGroup =
+            pcFindOrCreateSystemGroup(*m_pCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+        std::memcpy(m_pLinkGroup->m_cGuid.m_UUID.data(), run(0x40, 16).data(), 16);
+        std::memcpy(m_pSystemGroup->m_cGuid.m_UUID.data(), run(0x60, 16).data(), 16);
+    }
+    ~PeerLinkTest() override
+    {
+        m_pCore.reset();
+        pcSetCoreObjectFactory(m_pcPrevious);
+    }
+
+    // The peer's queued messages on one channel.
+    std::vector<Bytes> vecQueued(int32_t lChannel, int32_t lMethod)
+    {
+        std::vector<Bytes> out;
+        std::lock_guard<std::mutex> lock(m_pPeer->m_cQueueMutex);
+        for (CCommsMessage* p : m_pPeer->m_vecQueue)
+            if (p->m_lChannel == lChannel && p->m_ulMethod == lMethod)
+                out.emplace_back(p->pchGetPayload(), p->pchGetPayload() + p->m_ulLength);
+        return out;
+    }
+    static Bytes vecPayload(CCommsMessage* p)
+    {
+        Bytes v(p->pchGetPayload(), p->pchGetPayload() + p->m_ulLength);
+        delete p;
+        return v;
+    }
+    // A change message from the peer as its program writes it.
+    static Bytes vecGlobalMute(uint32_t ulCounter, uint32_t ulOn)
+    {
+        return cat({PEER_GUID, le({ulCounter}), zeros(12), le({PARAMREF_CORE, 0, 0, 6, 0, 0, 5, ulOn})});
+    }
+    static Bytes vecGroupChange(const Bytes& guid, uint32_t ulGroupCounter, int32_t lTarget, int32_t lMthd,
+                                uint32_t ulValue)
+    {
+        return cat({PEER_GUID, le({1}), zeros(12), le({ulGroupCounter}), guid,
+                    le({lTarget, 99, 1, lMthd, 0, 0, 5, ulValue})});
+    }
+    std::string strApply(int32_t lObject, const Bytes& b)
+    {
+        testing::internal::CaptureStdout();
+        vHandlePeerMessage(*m_pCore, lObject, b.data(), static_cast<uint32_t>(b.size()));
+        return testing::internal::GetCapturedStdout();
+    }
+
+    CHeadlessPlatformServices m_cPlatform;
+    CModelObjectFactory m_cFactory;
+    ICoreObjectFactory* m_pcPrevious;
+    std::unique_ptr<CCore> m_pCore = std::make_unique<CCore>();
+    CTarn* m_pPeer = nullptr;
+    CPlainDevice* m_pDevice = nullptr;
+    CLinkGroup* m_pLinkGroup = nullptr;
+    CSystemGroup* m_pSystemGroup = nullptr;
+};
+
+TEST_F(PeerLinkTest, ChangeMessagesCarryTheTargetReferenceKindAndValueWithTheNextCounter)
+{
+    m_pLinkGroup->m_ulMessageCounter = 9;
+    auto value = [](ParamRef r, int32_t kind, uint32_t u, int32_t l, const char* text, int64_t ll)
+    {
+        CParamValue v(r);
+        v.ulValueType = kind;
+        v.ulValue = u;
+        v.lValue = l;
+        v.strValue = CXPString(text);
+        v.llValue = ll;
+        return v;
+    };
+    const int32_t lLink = m_pLinkGroup->ulGetLinkId();
+    const int32_t lSystem = m_pSystemGroup->ulGetGroupId();
+    struct Case
+    {
+        const char* name;
+        CParamValue v;
+        int32_t lObject;
+        Bytes target;
+        Bytes rest;
+    } cases[] = {
+        {"global mute off", value({PARAMREF_CORE, 0, 0, 6, 0, 0}, 5, 0, 0, "", 0), -2, {},
+         le({-2, 0, 0, 6, 0, 0, 5, 0})},
+        {"device level", value({7, 2, 0, 1, 0, 0}, 1, 55, -600, "", 0), 0, cat({DEVICE_MAC, zeros(2)}),
+         le({7, 2, 0, 1, 0, 0, 1, -600})},
+        {"device text", value({7, 2, 0, 5, 0, 0}, 6, 0, 0, "ab", 0), 0, cat({DEVICE_MAC, zeros(2)}),
+         cat({le({7, 2, 0, 5, 0, 0, 6, 2}), {'a', 'b'}})},
+        {"device 64-bit", value({7, -1, 0, 9, 0, 0}, 14, 0, 0, "", 0x0102030405060708LL), 0,
+         cat({DEVICE_MAC, zeros(2)}), cat({le({7, -1, 0, 9, 0, 0, 14}), {8, 7, 6, 5, 4, 3, 2, 1}})},
+        {"link group", value({PARAMREF_LINK_GROUP, lLink, 0, 1, 0, 0}, 4, 1, 0, "", 0), -4,
+         cat({le({9}), run(0x40, 16)}), le({-4, lLink, 0, 1, 0, 0, 4, 1})},
+        {"system group member with its MAC", value({PARAMREF_SYSTEM_GROUP, lSystem, 101, 104, 7, 0}, 0, 0, 0, "", 0),
+         -3, cat({le({0}), run(0x60, 16)}), cat({le({-3, lSystem, 101, 104, 7, 0, 0}), DEVICE_MAC, zeros(2)})},
+        {"unknown group: no target", value({PARAMREF_LINK_GROUP, 555, 0, 1, 0, 0}, 5, 3, 0, "", 0), -4, {},
+         le({-4, 555, 0, 1, 0, 0, 5, 3})},
+    };
+    uint32_t ulCounter = 0;
+    for (Case& c : cases)
+    {
+        CCommsMessage* p = m_pPeer->pcBuildPeerMessage(c.v);
+        ASSERT_NE(p, nullptr) << c.name;
+        EXPECT_EQ(p->m_lChannel, -5) << c.name;
+        EXPECT_EQ(p->m_lObject, c.lObject) << c.name;
+        EXPECT_EQ(p->m_ulMethod, 0) << c.name;
+        EXPECT_TRUE(p->m_bExpectingReply) << c.name;
+        EXPECT_EQ(vecPayload(p), cat({OUR_GUID, le({++ulCounter}), zeros(12), c.target, c.rest})) << c.name;
+    }
+    EXPECT_EQ(m_pPeer->m_ulTxCounter, ulCounter);
+
+    // A device the peer cannot know (no MAC) gets no message and uses no counter.
+    std::memset(m_pDevice->m_ucMAC, 0, 6);
+    EXPECT_EQ(m_pPeer->pcBuildPeerMessage(value({7, 2, 0, 1, 0, 0}, 1, 0, 0, "", 0)), nullptr);
+    EXPECT_EQ(m_pPeer->m_ulTxCounter, ulCounter);
+}
+
+TEST_F(PeerLinkTest, AnOlderSenderCounterDropsTheChangeAndAsksForTheRecordUnlessReceivingIsShown)
+{
+    strApply(-2, vecGlobalMute(7, 1));
+    EXPECT_TRUE(m_pCore->m_bGlobalMute);
+    EXPECT_EQ(m_pPeer->m_ulRxCounter, 7u);
+    EXPECT_TRUE(vecQueued(-5, 0).empty()); // never sent back to the peers
+
+    strApply(-2, vecGlobalMute(5, 0));
+    EXPECT_TRUE(m_pCore->m_bGlobalMute);
+    ASSERT_EQ(vecQueued(-1, 104).size(), 1u);
+    EXPECT_EQ(vecQueued(-1, 104)[0], OUR_GUID);
+    EXPECT_EQ(m_pPeer->m_ulRxCounter, 7u);
+
+    // Turning global mute off is a change like any other (its value is 0).
+    m_pCore->m_bNetworkReceivingShown = 1;
+    const std::string strOut = strApply(-2, vecGlobalMute(5, 0));
+    EXPECT_FALSE(m_pCore->m_bGlobalMute);
+    EXPECT_NE(strOut.find("CoreMethodGlobalMuteReceived"), std::string::npos);
+    EXPECT_EQ(m_pPeer->m_ulRxCounter, 7u);
+}
+
+TEST_F(PeerLinkTest, GroupCountersThatGoBackAreRefusedExceptARestartedCount)
+{
+    const Bytes link = run(0x40, 16), system = run(0x60, 16);
+    struct Step
+    {
+        const char* name;
+        int32_t lObject;
+        uint32_t ulCounter;
+        uint32_t ulStoredBefore;
+        uint32_t ulStoredAfter;
+        const char* refused; // the line printed, or null
+    } steps[] = {
+        {"link: newer stored", -4, 9, 4, 9, nullptr},
+        {"link: restart at 1 accepted, not stored", -4, 1, 9, 9, nullptr},
+        {"link: 3 after 9 refused", -4, 3, 9, 9, "Incorrect Link Message Counter 3"},
+        {"system: 8 stores 7", -3, 8, 0, 7, nullptr},
+        {"system: a repeat of 8 passes", -3, 8, 7, 7, nullptr},
+        {"system: 0 after 0 does not wrap", -3, 0, 0, 0, nullptr},
+        {"system: 5 after 7 refused", -3, 5, 7, 7, "Incorrect Group Message Counter 5"},
+    };
+    for (const Step& s : steps)
+    {
+        uint32_t& stored = s.lObject == -4 ? m_pLinkGroup->m_ulMessageCounter : m_pSystemGroup->m_ulMessageCounter;
+        stored = s.ulStoredBefore;
+        const int32_t lTarget = s.lObject == -4 ? PARAMREF_LINK_GROUP : PARAMREF_SYSTEM_GROUP;
+        const std::string strOut =
+            strApply(s.lObject, vecGroupChange(s.lObject == -4 ? link : system, s.ulCounter, lTarget, 101, 1));
+        EXPECT_EQ(stored, s.ulStoredAfter) << s.name;
+        EXPECT_EQ(strOut.find("Incorrect") != std::string::npos, s.refused != nullptr) << s.name << strOut;
+        if (s.refused)
+        {
+            EXPECT_NE(strOut.find(s.refused), std::string::npos) << s.name;
+        }
+    }
+}
+
+TEST_F(PeerLinkTest, DeviceChangesFindTheDeviceByMACAndUseItsLocalId)
+{
+    // Sent with the peer's id 42 for the device and a cross-point naming that id too.
+    const Bytes b = cat({PEER_GUID, le({1}), zeros(12), DEVICE_MAC, zeros(2), le({42, 3, 1, 2, 42, 5, 5, 0})});
+    strApply(0, b);
+    ASSERT_EQ(m_pDevice->m_vecApplied.size(), 1u);
+    const ParamRef& r = m_pDevice->m_vecApplied[0].m_cParamRef;
+    EXPECT_EQ(r.ulDeviceId, 7);
+    EXPECT_EQ(r.ulExData1, 7);
+    EXPECT_EQ(r.ulExData2, 5);
+
+    // Unknown MAC, all-zero MAC, and every length short of the value: nothing applied.
+    Bytes unknown = b;
+    unknown[37] ^= 0xFF;
+    Bytes zeroMac = b;
+    std::fill(zeroMac.begin() + 32, zeroMac.begin() + 38, 0);
+    strApply(0, unknown);
+    strApply(0, zeroMac);
+    for (size_t n = 0; n < b.size(); ++n)
+        strApply(0, Bytes(b.begin(), b.begin() + static_cast<long>(n)));
+    EXPECT_EQ(m_pDevice->m_vecApplied.size(), 1u);
+}
+
+TEST_F(PeerLinkTest, AGroupMadeElsewhereOnOurDeviceMakesTheDeviceReportIt)
+{
+    // A system group this program does not hold, created (104) with one of our devices.
+    const Bytes b = cat({PEER_GUID, le({1}), zeros(12), le({0}), run(0x90, 16),
+                         le({PARAMREF_SYSTEM_GROUP, 3, 101, 104, 42, 0, 5, 1}), DEVICE_MAC, zeros(2)});
+    strApply(-3, b);
+    EXPECT_EQ(m_pDevice->m_nRequestAll, 1);
+    // With a device we do not know, or without the device's MAC, nothing happens.
+    Bytes other = b;
+    other[b.size() - 3] ^= 0xFF;
+    strApply(-3, other);
+    strApply(-3, Bytes(b.begin(), b.end() - 8));
+    EXPECT_EQ(m_pDevice->m_nRequestAll, 1);
+}
+
+TEST_F(PeerLinkTest, DatagramsAreAnsweredFrameByFrameAndHostileFramesEndTheWalk)
+{
+    m_pPeer->m_ulRxCounter = 3;
+    m_pPeer->m_ulTxCounter = 4;
+    m_pCore->m_bGlobalMute = true;
+    const std::string strUser = CCore::strGetUserName().substr(0, 255);
+    const Bytes record = cat({le({-1, 0, 104, 24 + static_cast<int64_t>(strUser.size()) + 16, 999}), OUR_GUID,
+                              le({static_cast<int64_t>(strUser.size())}), Bytes(strUser.begin(), strUser.end()),
+                              le({3, 4, 0, 0})}); // mute already off: frames run in order
+    const Bytes mute = vecGlobalMute(3, 0);
+    const Bytes datagram = cat({le({-5, -2, 0, static_cast<int64_t>(mute.size())}), mute,
+                                le({-1, 0, 104, 16}), PEER_GUID,                 // information request
+                                le({-1, 0, 123, 4, 1}),                          // global mute to a device
+                                le({7, 0, 1, 0}),                                // not for peers: skipped
+                                le({-5, 0, 1066, 0})});
+    testing::internal::CaptureStdout();
+    const auto answers = vecHandlePeerDatagram(*m_pCore, datagram.data(), datagram.size(), "vTarnReadHandler1");
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0], le({-5, -2, 0, 4, 2222}));
+    EXPECT_EQ(answers[1], record);
+    EXPECT_EQ(answers[2], le({-1, 0, 123, 4, 2222}));
+    EXPECT_EQ(answers[3], le({-5, 0, 1066, 4, 2222}));
+    EXPECT_FALSE(m_pCore->m_bGlobalMute);
+    EXPECT_NE(strOut.find("DEVICE_OBJECT with method SET_GLOBAL_MUTE"), std::string::npos);
+    EXPECT_NE(strOut.find("Tarn Object Method 1066"), std::string::npos);
+
+    // An unknown asker gets zero counters; frames too long or cut short end the walk.
+    const Bytes stranger = cat({le({-1, 0, 104, 16}), run(0xC0, 16)});
+    const auto a = vecHandlePeerDatagram(*m_pCore, stranger.data(), stranger.size(), "r");
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Bytes(a[0].end() - 16, a[0].end() - 8), le({0, 0}));
+    const Bytes hostile[] = {
+        le({-5, 0, 0, 4097}),
+        cat({le({-5, 0, 0, 8}), zeros(4)}),
+        cat({le({-5, 0, 0, 0xFFFFFFFF}), zeros(64)}),
+        le({-5, 0, 0}),
+        // A text length beyond the frame in a well-formed frame: no change, still acknowledged.
+        cat({le({-5, -2, 0, 68}), PEER_GUID, le({9}), zeros(12), le({-2, 0, 0, 6, 0, 0, 6, 0x7FFFFFFF}), zeros(4)}),
+    };
+    size_t nAcks = 0;
+    for (const Bytes& h : hostile)
+        nAcks += vecHandlePeerDatagram(*m_pCore, h.data(), h.size(), "r").size();
+    EXPECT_EQ(nAcks, 1u);
+    EXPECT_FALSE(m_pCore->m_bGlobalMute);
+}
+
+TEST_F(PeerLinkTest, ThePeerRecordSetsTheGUIDAndCountersAheadRaiseOurs)
+{
+    auto record = [](const Bytes& guid, const std::string& name, std::initializer_list<int64_t> tail)
+    {
+        return cat({le({999}), guid, le({static_cast<int64_t>(name.size())}), Bytes(name.begin(), name.end()),
+                    le(tail)});
+    };
+    // A discovery answer carries no counters: the GUID only.
+    CTarn cFresh(m_pCore.get(), PEER_MODEL_ID, 2, CXPString("Tarn 2"));
+    const Bytes discovery = record(run(0x30, 16), "bob", {});
+    cFresh.vHandleDeviceMessage(104, static_cast<uint32_t>(discovery.size()), discovery.data());
+    EXPECT_EQ(Bytes(cFresh.m_cGUID.m_UUID.begin(), cFresh.m_cGUID.m_UUID.end()), run(0x30, 16));
+
+    struct Case
+    {
+        const char* name;
+        uint32_t rx, tx;           // ours before
+        int64_t theirRx, theirTx;  // the record's
+        uint32_t rxAfter, txAfter; // ours after
+    } cases[] = {
+        {"both zero: nothing compared", 0, 0, 5, 6, 0, 0},
+        {"peer sent more than we heard", 2, 3, 3, 8, 8, 3},
+        {"peer heard more than we sent", 2, 3, 9, 1, 2, 9},
+        {"in step", 4, 4, 4, 4, 4, 4},
+    };
+    for (const Case& c : cases)
+    {
+        m_pPeer->m_ulRxCounter = c.rx;
+        m_pPeer->m_ulTxCounter = c.tx;
+        const Bytes b = record(PEER_GUID, "alice", {c.theirRx, c.theirTx, 0, 0});
+        m_pPeer->vHandleDeviceMessage(104, static_cast<uint32_t>(b.size()), b.data());
+        EXPECT_EQ(m_pPeer->m_ulRxCounter, c.rxAfter) << c.name;
+        EXPECT_EQ(m_pPeer->m_ulTxCounter, c.txAfter) << c.name;
+    }
+
+    // A name length past the record is refused before anything is read from it.
+    const Bytes lying = cat({le({999}), PEER_GUID, le({0x7FFFFFF0}), le({1, 2, 3, 4})});
+    m_pPeer->vHandleDeviceMessage(104, static_cast<uint32_t>(lying.size()), lying.data());
+    EXPECT_EQ(m_pPeer->m_ulRxCounter, 4u);
+
+    // The global mute of a copy that has been online longer (we are offline) is taken over.
+    const Bytes muted = record(PEER_GUID, "alice", {4, 4, 1, 100});
+    m_pPeer->vHandleDeviceMessage(104, static_cast<uint32_t>(muted.size()), muted.data());
+    EXPECT_TRUE(m_pCore->m_bGlobalMute);
+}
+
+TEST_F(PeerLinkTest, TheArchiveKeepsGUIDNameAndCountersButNotTheAddress)
+{
+    m_pPeer->m_ulRxCounter = 5;
+    m_pPeer->m_ulTxCounter = 6;
+    m_pPeer->m_strIPAddress = CXPString("10.0.0.9");
+    CXPArchive cStore;
+    m_pPeer->vSerialize(cStore);
+    int32_t lLength = 0;
+    std::unique_ptr<uint8_t[]> pData(cStore.pchCopyStreamData(lLength));
+    const Bytes expected = cat({le({2}),                                           // archive header
+                                le({1, 5}), {'a', 'l', 'i', 'c', 'e'}, le({999}), // base record
+                                le({1, 1}), PEER_GUID,                            // version, GUID record
+                                le({5}), {'a', 'l', 'i', 'c', 'e'},               // name
+                                le({8}), {'1', '0', '.', '0', '.', '0', '.', '9'}, le({5, 6})});
+    ASSERT_EQ(Bytes(pData.get(), pData.get() + lLength), expected);
+
+    CTarn cLoaded(m_pCore.get(), PEER_MODEL_ID, 3, CXPString("Tarn 3"));
+    CXPArchive cLoad(expected.data(), static_cast<int>(expected.size()));
+    cLoaded.vSerialize(cLoad);
+    EXPECT_EQ(cLoaded.m_strName.m_strString, "alice");
+    EXPECT_EQ(cLoaded.m_cGUID, m_pPeer->m_cGUID);
+    EXPECT_EQ(cLoaded.m_ulRxCounter, 5u);
+    EXPECT_EQ(cLoaded.m_ulTxCounter, 6u);
+    EXPECT_EQ(cLoaded.m_strIPAddress.m_strString, "");
+
+    // Cut anywhere, the record changes nothing.
+    for (size_t n = 4; n < expected.size(); ++n)
+    {
+        CTarn cCut(m_pCore.get(), PEER_MODEL_ID, 4, CXPString("Tarn 4"));
+        CXPArchive cPart(expected.data(), static_cast<int>(n));
+        cCut.vSerialize(cPart);
+        EXPECT_EQ(cCut.m_ulRxCounter, 0u) << n;
+        EXPECT_TRUE(cCut.m_cGUID.bIsNil()) << n;
+    }
+}
+
+} // namespace
