@@ -573,7 +573,8 @@ void CCoreComms::vTarnReadHandler2(uint64_t ullGen, const boost::system::error_c
     vTarnRead(1, ullGen, ec, nBytes);
 }
 
-void CCoreComms::vTarnRead(uint32_t ulSlot, uint64_t ullGen, const boost::system::error_code& ec, size_t nBytes)
+void CCoreComms::vTarnRead(uint32_t ulSlot, uint64_t ullGen, const boost::system::error_code& ec,
+                           size_t nBytes)
 {
     if (bIsAborted(ec))
     {

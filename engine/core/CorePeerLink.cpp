@@ -98,7 +98,8 @@ bool bReadValue(CParamValue& cValue, const uint8_t* p, uint32_t ulLength, size_t
     {
         if (nAt + 8 > ulLength)
             return false;
-        const uint64_t ull = static_cast<uint64_t>(ulRead(p + nAt)) | (static_cast<uint64_t>(ulRead(p + nAt + 4)) << 32);
+        const uint64_t ull =
+            static_cast<uint64_t>(ulRead(p + nAt)) | (static_cast<uint64_t>(ulRead(p + nAt + 4)) << 32);
         cValue.llValue = static_cast<int64_t>(ull);
         nAt += 8;
         return true;
@@ -268,13 +269,15 @@ void vHandlePeerMessage(CCore& core, int32_t lObject, const uint8_t* p, uint32_t
             // The stored counter is one below the last accepted one, so that a repeat of it passes;
             // a count that starts again at 0 must not wrap below zero.
             if (ulGroupCounter >= pcGroups->ulGetSystemGroupMessageCounter(pSystemGroup))
-                pcGroups->vSetSystemGroupMessageCounter(pSystemGroup, std::max<uint32_t>(ulGroupCounter, 1) - 1);
+                pcGroups->vSetSystemGroupMessageCounter(pSystemGroup,
+                                                        std::max<uint32_t>(ulGroupCounter, 1) - 1);
             else if (ulGroupCounter >= 2)
             {
                 std::printf("Incorrect Group Message Counter %d\n", static_cast<int32_t>(ulGroupCounter));
                 return;
             }
-            r.ulChIdx = core.pcGetObjectFactory() ? core.pcGetObjectFactory()->lGetSystemGroupId(pSystemGroup) : 0;
+            r.ulChIdx =
+                core.pcGetObjectFactory() ? core.pcGetObjectFactory()->lGetSystemGroupId(pSystemGroup) : 0;
         }
         else if (r.ulMthd == 104)
             r.ulChIdx = 0; // a group this program does not hold yet

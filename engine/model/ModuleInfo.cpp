@@ -42,8 +42,8 @@ void vPut32(uint8_t* p, uint32_t v)
 
 uint32_t ulGet32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 } // namespace
@@ -197,7 +197,8 @@ CParamValue CModuleInfo::cGetParameter(const ParamRef& cRef)
         if (!bIsWay(cRef.ulExData2))
             return CParamValue();
         // A way without output (0xFF) reads as -1.
-        number(PVT_INTEGER, static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(m_ucWayOutputs[cRef.ulExData2]))));
+        number(PVT_INTEGER, static_cast<uint32_t>(
+                                static_cast<int32_t>(static_cast<int8_t>(m_ucWayOutputs[cRef.ulExData2]))));
         break;
     case 118:
         number(PVT_ONOFF, (m_ulFlags & FLAG_TOGGLED_BY_118) ? 1 : 0);
@@ -351,7 +352,8 @@ uint32_t CModuleInfo::ulUnpack(const uint8_t* p)
     m_cDelay.m_ulDelay = ulGet32(p + 528);
     m_cDelay.m_ulSecondDelay = ulGet32(p + 532);
     m_cDelay.m_ucLockByte = p[536];
-    m_llProperty119 = static_cast<int64_t>((static_cast<uint64_t>(ulGet32(p + 544)) << 32) | ulGet32(p + 540));
+    m_llProperty119 =
+        static_cast<int64_t>((static_cast<uint64_t>(ulGet32(p + 544)) << 32) | ulGet32(p + 540));
     m_ulProperty108 = p[548];
     m_ulFlags = p[549];
     m_bProperty107 = p[550] != 0;

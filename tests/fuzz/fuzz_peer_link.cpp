@@ -48,8 +48,10 @@ CRig& cRig()
         const uint8_t ucMAC[6] = {0x00, 0x1D, 0xC1, 0xAA, 0xBB, 0xCC};
         std::memcpy(r->pDevice->m_ucMAC, ucMAC, 6);
         core.m_vecDevices.push_back(r->pDevice);
-        r->pLink = pcFindOrCreateLinkGroup(core, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 112, 0, 0}), false);
-        r->pGroup = pcFindOrCreateSystemGroup(core, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+        r->pLink =
+            pcFindOrCreateLinkGroup(core, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 112, 0, 0}), false);
+        r->pGroup =
+            pcFindOrCreateSystemGroup(core, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
         for (int i = 0; i < 16; ++i)
         {
             r->pLink->m_cGuid.m_UUID[i] = static_cast<uint8_t>(0x40 + i);

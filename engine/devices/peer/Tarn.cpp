@@ -25,8 +25,8 @@ const CGfxColour BORDER{0.8, 0.8, 0.8, 1.0};
 
 uint32_t ulRead(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 void vPut(std::vector<uint8_t>& v, uint32_t x)
@@ -106,14 +106,14 @@ void CTarn::vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint
     if (ulName > ulLength - RECORD_NAME_AT || ulLength - RECORD_NAME_AT - ulName < 16)
         return; // a discovery answer (or a record cut short): the GUID only
     const uint8_t* q = p + RECORD_NAME_AT + ulName;
-    const uint32_t ulTheirRx = ulRead(q);      // what the peer received from us
-    const uint32_t ulTheirTx = ulRead(q + 4);  // what the peer sent us
+    const uint32_t ulTheirRx = ulRead(q);     // what the peer received from us
+    const uint32_t ulTheirTx = ulRead(q + 4); // what the peer sent us
     const bool bTheirMute = ulRead(q + 8) != 0;
     const uint32_t ulTheirSeconds = ulRead(q + 12);
-    std::printf("Received TX Message Counter %d Current TX Message Counter %d\n", static_cast<int32_t>(ulTheirRx),
-                static_cast<int32_t>(m_ulTxCounter.load()));
-    std::printf("Received RX Message Counter %d Current RX Message Counter %d\n", static_cast<int32_t>(ulTheirTx),
-                static_cast<int32_t>(m_ulRxCounter.load()));
+    std::printf("Received TX Message Counter %d Current TX Message Counter %d\n",
+                static_cast<int32_t>(ulTheirRx), static_cast<int32_t>(m_ulTxCounter.load()));
+    std::printf("Received RX Message Counter %d Current RX Message Counter %d\n",
+                static_cast<int32_t>(ulTheirTx), static_cast<int32_t>(m_ulRxCounter.load()));
     if (!m_pCore)
         return;
 
@@ -156,14 +156,16 @@ int32_t CTarn::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile
     c.vBeginPath();
     c.vAddRect(cGfxRect(rc));
     c.vClip(EFillRule::NonZero);
-    c.vDrawLinearGradient({{0.0, {0.12, 0.14, 0.18, 1.0}}, {0.5, {0.20, 0.23, 0.28, 1.0}}, {1.0, {0.12, 0.14, 0.18, 1.0}}},
-                          CGfxPoint{double(L), double(T)}, CGfxPoint{double(L), double(B)}, 0);
+    c.vDrawLinearGradient(
+        {{0.0, {0.12, 0.14, 0.18, 1.0}}, {0.5, {0.20, 0.23, 0.28, 1.0}}, {1.0, {0.12, 0.14, 0.18, 1.0}}},
+        CGfxPoint{double(L), double(T)}, CGfxPoint{double(L), double(B)}, 0);
     c.vRestoreGState();
     c.vSetStrokeColour(BORDER);
     c.vSetLineWidth(1.0);
     c.vStrokeRect({L + 0.5, T + 0.5, double(R - L) - 0.5, double(lHeight) - 0.5});
     const int32_t lLed = iScale(12);
-    const CXPRect rcLed{R - iScale(8) - lLed, T + (lHeight - lLed) / 2, R - iScale(8), T + (lHeight + lLed) / 2};
+    const CXPRect rcLed{R - iScale(8) - lLed, T + (lHeight - lLed) / 2, R - iScale(8),
+                        T + (lHeight + lLed) / 2};
     vDrawStatusLED(&c, rcLed, m_bConnected ? 1 : 0);
     const CXPRect rcName{L + iScale(8), T, rcLed.left - iScale(6), B};
     vDrawText(c, rcName, CXPString("Oxygen"), 12, m_strName, TEXT_ALIGN_LEFT, NAME_TEXT);
@@ -314,7 +316,8 @@ CCommsMessage* CTarn::pcBuildPeerMessage(const CParamValue& cValue)
     }
 
     // The reference as we number it, the kind and the value.
-    for (int32_t l : {r.ulDeviceId, r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1, r.ulExData2, cValue.ulValueType})
+    for (int32_t l :
+         {r.ulDeviceId, r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1, r.ulExData2, cValue.ulValueType})
         vPut(payload, static_cast<uint32_t>(l));
     switch (cValue.ulValueType)
     {
@@ -336,8 +339,9 @@ CCommsMessage* CTarn::pcBuildPeerMessage(const CParamValue& cValue)
     }
 
     // Group membership changes name their device by MAC, which the peer knows it by.
-    const bool bNamesDevice = (r.ulDeviceId == PARAMREF_SYSTEM_GROUP && (r.ulMthd == 104 || r.ulMthd == 105)) ||
-                              (r.ulDeviceId == PARAMREF_LINK_GROUP && r.ulMthd >= 113 && r.ulMthd <= 116);
+    const bool bNamesDevice =
+        (r.ulDeviceId == PARAMREF_SYSTEM_GROUP && (r.ulMthd == 104 || r.ulMthd == 105)) ||
+        (r.ulDeviceId == PARAMREF_LINK_GROUP && r.ulMthd >= 113 && r.ulMthd <= 116);
     if (bNamesDevice)
         if (CDevice* pDevice = r.ulExData1 > 0 ? m_pCore->pcGetDevice(r.ulExData1) : nullptr)
         {
@@ -350,7 +354,7 @@ CCommsMessage* CTarn::pcBuildPeerMessage(const CParamValue& cValue)
         return nullptr; // a text too long for one frame
     m_ulTxCounter = ulTx;
     auto* pMessage = new CCommsMessage();
-    pMessage->vSetMessage(PEER_MESSAGE_CHANNEL, lObject, 0, static_cast<uint32_t>(payload.size()), payload.data(),
-                          true);
+    pMessage->vSetMessage(PEER_MESSAGE_CHANNEL, lObject, 0, static_cast<uint32_t>(payload.size()),
+                          payload.data(), true);
     return pMessage;
 }

@@ -40,7 +40,8 @@ Bytes cat(std::initializer_list<Bytes> parts)
     return v;
 }
 
-CParamValue cSet(int32_t lMthd, int32_t lKind, uint32_t ulValue, const std::string& text = "", int32_t lWay = 0)
+CParamValue cSet(int32_t lMthd, int32_t lKind, uint32_t ulValue, const std::string& text = "",
+                 int32_t lWay = 0)
 {
     CParamValue v(ParamRef{5, -2, 100, lMthd, 1, lWay});
     v.ulValueType = lKind;
@@ -124,13 +125,15 @@ TEST(ModuleInfo, TheGUIDTravelsAsLowerCaseText)
 
     CModuleInfo m;
     const std::string strText = "0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9";
-    for (const std::string& s : {strText, "{" + strText + "}", std::string("0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9")})
+    for (const std::string& s :
+         {strText, "{" + strText + "}", std::string("0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9")})
     {
         m.m_cGUID = CGUID(1);
         m.pcSetParameter(cSet(120, 6, 0, s), false);
         EXPECT_EQ(cGet(m, 120).strValue.m_strString, strText) << s;
     }
-    for (const std::string& s : {std::string("not a guid"), strText.substr(0, 35), std::string("0a1b2c3d+4e5f-6071-8293-a4b5c6d7e8f9")})
+    for (const std::string& s : {std::string("not a guid"), strText.substr(0, 35),
+                                 std::string("0a1b2c3d+4e5f-6071-8293-a4b5c6d7e8f9")})
     {
         m.pcSetParameter(cSet(120, 6, 0, s), false);
         EXPECT_EQ(cGet(m, 120).strValue.m_strString, strText) << s;
@@ -180,13 +183,27 @@ Bytes vecSampleArchive(int32_t lVersion)
     Bytes guid(16);
     for (int i = 0; i < 16; ++i)
         guid[i] = static_cast<uint8_t>(i);
-    return cat({le({lVersion}), str("LB"), str("Main L"), str("n"), le({2, 6}),
-                le({1}), str("cHc="), // own string: version, Base64 of "pw"
-                {1, 2, 0xFF, 0, 0, 0}, str("lo"), str("hi"), str(""), str(""), str(""), str(""),
+    return cat({le({lVersion}),
+                str("LB"),
+                str("Main L"),
+                str("n"),
+                le({2, 6}),
+                le({1}),
+                str("cHc="), // own string: version, Base64 of "pw"
+                {1, 2, 0xFF, 0, 0, 0},
+                str("lo"),
+                str("hi"),
+                str(""),
+                str(""),
+                str(""),
+                str(""),
                 lVersion == 2 ? cat({le({8, 0x12, 2, 1}), {1}, le({9})}) : Bytes{},
-                le({1, -300, 0, 0}), {1, 0},   // gain
-                le({1, 1000, 0}), {0},         // delay
-                le({1}), guid});
+                le({1, -300, 0, 0}),
+                {1, 0}, // gain
+                le({1, 1000, 0}),
+                {0}, // delay
+                le({1}),
+                guid});
 }
 
 TEST(ModuleInfo, TheArchiveFormMatchesItsTableInBothVersions)
@@ -247,7 +264,8 @@ TEST(ModuleInfo, TheDeviceFormPlacesEveryFieldAtItsOffset)
     Bytes expected(551, 0);
     for (int i = 0; i < 16; ++i)
         expected[i] = static_cast<uint8_t>(i);
-    auto put = [&expected](size_t at, const Bytes& b) { std::copy(b.begin(), b.end(), expected.begin() + at); };
+    auto put = [&expected](size_t at, const Bytes& b)
+    { std::copy(b.begin(), b.end(), expected.begin() + at); };
     put(16, {'L', 'B'});
     put(80, {'M', 'a', 'i', 'n', ' ', 'L'});
     put(144, {'l', 'o'});

@@ -82,7 +82,8 @@ protected:
         m_pCore->m_vecPeers.push_back(m_pPeer);
         m_pDevice = new CPlainDevice(m_pCore.get(), 7);
         m_pCore->m_vecDevices.push_back(m_pDevice);
-        m_pLinkGroup = pcFindOrCreateLinkGroup(*m_pCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 112, 0, 0}), false);
+        m_pLinkGroup =
+            pcFindOrCreateLinkGroup(*m_pCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 112, 0, 0}), false);
         m_pSystemGroup =
             pcFindOrCreateSystemGroup(*m_pCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
         std::memcpy(m_pLinkGroup->m_cGuid.m_UUID.data(), run(0x40, 16).data(), 16);
@@ -161,7 +162,10 @@ TEST_F(PeerLinkTest, ChangeMessagesCarryTheTargetReferenceKindAndValueWithTheNex
         Bytes target;
         Bytes rest;
     } cases[] = {
-        {"global mute off", value({PARAMREF_CORE, 0, 0, 6, 0, 0}, 5, 0, 0, "", 0), -2, {},
+        {"global mute off",
+         value({PARAMREF_CORE, 0, 0, 6, 0, 0}, 5, 0, 0, "", 0),
+         -2,
+         {},
          le({-2, 0, 0, 6, 0, 0, 5, 0})},
         {"device level", value({7, 2, 0, 1, 0, 0}, 1, 55, -600, "", 0), 0, cat({DEVICE_MAC, zeros(2)}),
          le({7, 2, 0, 1, 0, 0, 1, -600})},
@@ -171,9 +175,13 @@ TEST_F(PeerLinkTest, ChangeMessagesCarryTheTargetReferenceKindAndValueWithTheNex
          cat({DEVICE_MAC, zeros(2)}), cat({le({7, -1, 0, 9, 0, 0, 14}), {8, 7, 6, 5, 4, 3, 2, 1}})},
         {"link group", value({PARAMREF_LINK_GROUP, lLink, 0, 1, 0, 0}, 4, 1, 0, "", 0), -4,
          cat({le({9}), run(0x40, 16)}), le({-4, lLink, 0, 1, 0, 0, 4, 1})},
-        {"system group member with its MAC", value({PARAMREF_SYSTEM_GROUP, lSystem, 101, 104, 7, 0}, 0, 0, 0, "", 0),
-         -3, cat({le({0}), run(0x60, 16)}), cat({le({-3, lSystem, 101, 104, 7, 0, 0}), DEVICE_MAC, zeros(2)})},
-        {"unknown group: no target", value({PARAMREF_LINK_GROUP, 555, 0, 1, 0, 0}, 5, 3, 0, "", 0), -4, {},
+        {"system group member with its MAC",
+         value({PARAMREF_SYSTEM_GROUP, lSystem, 101, 104, 7, 0}, 0, 0, 0, "", 0), -3,
+         cat({le({0}), run(0x60, 16)}), cat({le({-3, lSystem, 101, 104, 7, 0, 0}), DEVICE_MAC, zeros(2)})},
+        {"unknown group: no target",
+         value({PARAMREF_LINK_GROUP, 555, 0, 1, 0, 0}, 5, 3, 0, "", 0),
+         -4,
+         {},
          le({-4, 555, 0, 1, 0, 0, 5, 3})},
     };
     uint32_t ulCounter = 0;
@@ -238,11 +246,12 @@ TEST_F(PeerLinkTest, GroupCountersThatGoBackAreRefusedExceptARestartedCount)
     };
     for (const Step& s : steps)
     {
-        uint32_t& stored = s.lObject == -4 ? m_pLinkGroup->m_ulMessageCounter : m_pSystemGroup->m_ulMessageCounter;
+        uint32_t& stored =
+            s.lObject == -4 ? m_pLinkGroup->m_ulMessageCounter : m_pSystemGroup->m_ulMessageCounter;
         stored = s.ulStoredBefore;
         const int32_t lTarget = s.lObject == -4 ? PARAMREF_LINK_GROUP : PARAMREF_SYSTEM_GROUP;
-        const std::string strOut =
-            strApply(s.lObject, vecGroupChange(s.lObject == -4 ? link : system, s.ulCounter, lTarget, 101, 1));
+        const std::string strOut = strApply(
+            s.lObject, vecGroupChange(s.lObject == -4 ? link : system, s.ulCounter, lTarget, 101, 1));
         EXPECT_EQ(stored, s.ulStoredAfter) << s.name;
         EXPECT_EQ(strOut.find("Incorrect") != std::string::npos, s.refused != nullptr) << s.name << strOut;
         if (s.refused)
@@ -255,7 +264,8 @@ TEST_F(PeerLinkTest, GroupCountersThatGoBackAreRefusedExceptARestartedCount)
 TEST_F(PeerLinkTest, DeviceChangesFindTheDeviceByMACAndUseItsLocalId)
 {
     // Sent with the peer's id 42 for the device and a cross-point naming that id too.
-    const Bytes b = cat({PEER_GUID, le({1}), zeros(12), DEVICE_MAC, zeros(2), le({42, 3, 1, 2, 42, 5, 5, 0})});
+    const Bytes b =
+        cat({PEER_GUID, le({1}), zeros(12), DEVICE_MAC, zeros(2), le({42, 3, 1, 2, 42, 5, 5, 0})});
     strApply(0, b);
     ASSERT_EQ(m_pDevice->m_vecApplied.size(), 1u);
     const ParamRef& r = m_pDevice->m_vecApplied[0].m_cParamRef;
@@ -296,17 +306,19 @@ TEST_F(PeerLinkTest, DatagramsAreAnsweredFrameByFrameAndHostileFramesEndTheWalk)
     m_pPeer->m_ulTxCounter = 4;
     m_pCore->m_bGlobalMute = true;
     const std::string strUser = CCore::strGetUserName().substr(0, 255);
-    const Bytes record = cat({le({-1, 0, 104, 24 + static_cast<int64_t>(strUser.size()) + 16, 999}), OUR_GUID,
-                              le({static_cast<int64_t>(strUser.size())}), Bytes(strUser.begin(), strUser.end()),
-                              le({3, 4, 0, 0})}); // mute already off: frames run in order
+    const Bytes record =
+        cat({le({-1, 0, 104, 24 + static_cast<int64_t>(strUser.size()) + 16, 999}), OUR_GUID,
+             le({static_cast<int64_t>(strUser.size())}), Bytes(strUser.begin(), strUser.end()),
+             le({3, 4, 0, 0})}); // mute already off: frames run in order
     const Bytes mute = vecGlobalMute(3, 0);
     const Bytes datagram = cat({le({-5, -2, 0, static_cast<int64_t>(mute.size())}), mute,
-                                le({-1, 0, 104, 16}), PEER_GUID,                 // information request
-                                le({-1, 0, 123, 4, 1}),                          // global mute to a device
-                                le({7, 0, 1, 0}),                                // not for peers: skipped
+                                le({-1, 0, 104, 16}), PEER_GUID, // information request
+                                le({-1, 0, 123, 4, 1}),          // global mute to a device
+                                le({7, 0, 1, 0}),                // not for peers: skipped
                                 le({-5, 0, 1066, 0})});
     testing::internal::CaptureStdout();
-    const auto answers = vecHandlePeerDatagram(*m_pCore, datagram.data(), datagram.size(), "vTarnReadHandler1");
+    const auto answers =
+        vecHandlePeerDatagram(*m_pCore, datagram.data(), datagram.size(), "vTarnReadHandler1");
     const std::string strOut = testing::internal::GetCapturedStdout();
     ASSERT_EQ(answers.size(), 4u);
     EXPECT_EQ(answers[0], le({-5, -2, 0, 4, 2222}));
@@ -328,7 +340,8 @@ TEST_F(PeerLinkTest, DatagramsAreAnsweredFrameByFrameAndHostileFramesEndTheWalk)
         cat({le({-5, 0, 0, 0xFFFFFFFF}), zeros(64)}),
         le({-5, 0, 0}),
         // A text length beyond the frame in a well-formed frame: no change, still acknowledged.
-        cat({le({-5, -2, 0, 68}), PEER_GUID, le({9}), zeros(12), le({-2, 0, 0, 6, 0, 0, 6, 0x7FFFFFFF}), zeros(4)}),
+        cat({le({-5, -2, 0, 68}), PEER_GUID, le({9}), zeros(12), le({-2, 0, 0, 6, 0, 0, 6, 0x7FFFFFFF}),
+             zeros(4)}),
     };
     size_t nAcks = 0;
     for (const Bytes& h : hostile)
@@ -392,11 +405,17 @@ TEST_F(PeerLinkTest, TheArchiveKeepsGUIDNameAndCountersButNotTheAddress)
     m_pPeer->vSerialize(cStore);
     int32_t lLength = 0;
     std::unique_ptr<uint8_t[]> pData(cStore.pchCopyStreamData(lLength));
-    const Bytes expected = cat({le({2}),                                           // archive header
-                                le({1, 5}), {'a', 'l', 'i', 'c', 'e'}, le({999}), // base record
-                                le({1, 1}), PEER_GUID,                            // version, GUID record
-                                le({5}), {'a', 'l', 'i', 'c', 'e'},               // name
-                                le({8}), {'1', '0', '.', '0', '.', '0', '.', '9'}, le({5, 6})});
+    const Bytes expected = cat({le({2}), // archive header
+                                le({1, 5}),
+                                {'a', 'l', 'i', 'c', 'e'},
+                                le({999}), // base record
+                                le({1, 1}),
+                                PEER_GUID, // version, GUID record
+                                le({5}),
+                                {'a', 'l', 'i', 'c', 'e'}, // name
+                                le({8}),
+                                {'1', '0', '.', '0', '.', '0', '.', '9'},
+                                le({5, 6})});
     ASSERT_EQ(Bytes(pData.get(), pData.get() + lLength), expected);
 
     CTarn cLoaded(m_pCore.get(), PEER_MODEL_ID, 3, CXPString("Tarn 3"));
