@@ -411,6 +411,9 @@ void CPEQControl::vDraw(IGraphicsContext& c, const CXPRect&)
                 p->vDrawOverlayCurve(c);
     if (bEditable)
         vDrawBandHandles(c);
+    if (m_bShowTraces)
+        for (uint32_t ulSlot = 0; ulSlot < 5; ++ulSlot)
+            vDrawRTATrace(c, ulSlot);
     c.vRestoreGState();
     if ((m_ulStyle & STYLE_BAND_BUTTONS) && bEditable)
         vDrawBandButtons(c);

@@ -4,11 +4,13 @@
 // optionally a row of band buttons. Bands are selected, dragged (frequency and gain) and narrowed
 // (wheel while dragging) with one undo step per drag; every edit goes through the core.
 
+#include "core/MeasurementPoint.h"
 #include "graphics/GraphicsTypes.h"
 #include "graphics/XPColour.h"
 #include "model/EQResponse.h"
 #include "ui/toolkit/BaseControl.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -61,6 +63,15 @@ public:
     const double* pdGetSumPhase() const { return m_vecSumPhase.data(); }
     int32_t nGetPlotWidth() const { return m_cPlotRect.right - m_cPlotRect.left; }
 
+    // A live measurement trace (points in ascending frequency, stream slot 0-4, gain offset dB x 100)
+    // reduced to one value per pixel column or per fractional-octave band and stored for the slot.
+    // Runs on the measurement stream's thread; dropped while traces are not shown.
+    void vUpdateRTATrace(const MeasurementTrace& vecPoints, uint32_t ulSlot, int32_t lGainOffset);
+    // Draws the slot's trace as a line (unbanded) or bars (banded) in its measurement's colour.
+    void vDrawRTATrace(IGraphicsContext& cContext, uint32_t ulSlot);
+    // The log10 centre of band m and the log10 band width of a banding index 1-6.
+    static void vGetBandGeometry(uint32_t ulBanding, float fLowerLog, int32_t m, float& fCentre, float& fWidth);
+
     // Computes one curve (graph variant) from the band values passed in.
     void vCalculateFilterCurve(uint32_t ulCurve, uint32_t ulType, uint32_t ulFrequency, uint32_t ulQ,
                                int32_t lGain, bool bBypass, bool bAccumulate);
@@ -98,7 +109,7 @@ public:
     CXPRect m_cBackgroundRect{};
     uint8_t m_bUndoRecorded = 0;
     CXPString m_strEmptyText{"No filters - Double click to add one"};
-    uint32_t m_ulBanding = 0;
+    std::atomic<uint32_t> m_ulBanding{0}; // written by the stream's thread
     std::vector<CGfxPoint> m_vecSumPoints;
     std::vector<CGfxPoint> m_vecPhasePoints;
     std::vector<CGfxPoint> m_avecTracePoints[5];

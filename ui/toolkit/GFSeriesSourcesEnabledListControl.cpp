@@ -1,0 +1,64 @@
+#include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
+
+#include "core/Device.h"
+#include "core/RZ8DeviceServices.h"
+#include "foundation/SharedHelpers.h"
+#include "model/RemoteTargetText.h"
+
+CGFSeriesSourcesEnabledListControl::~CGFSeriesSourcesEnabledListControl() = default;
+
+std::string CGFSeriesSourcesEnabledListControl::strGetRowText(uint32_t ulRow)
+{
+    std::string s = strRowNumber(ulRow);
+    CDevice* pDevice = ulRow < m_vecTargets.size() ? pcTargetDevice(m_vecTargets[ulRow]) : nullptr;
+    if (!pDevice)
+        return s + "Device Unavailable";
+    const CRemoteParamTarget& t = m_vecTargets[ulRow];
+    s += pDevice->strGetSourceItemText(static_cast<uint32_t>(t.m_alWords[TARGET_WORD_OBJECT]),
+                                       static_cast<uint32_t>(t.m_alWords[TARGET_WORD_METHOD]))
+             .sGetString();
+    s += ": From ";
+    // The input names are the RZ8 family's; other devices show the kind alone.
+    IRZ8DeviceServices* pRZ8 = dynamic_cast<IRZ8DeviceServices*>(pDevice);
+    auto strInput = [&](uint32_t n, bool bProcessing)
+    { return pRZ8 ? pRZ8->strGetInputName(n, bProcessing).sGetString() : std::string(); };
+    const uint32_t n = static_cast<uint32_t>(t.m_alWords[TARGET_WORD_EXDATA2]);
+    switch (t.m_alWords[TARGET_WORD_EXDATA1])
+    {
+    case SOURCE_NONE:
+        s += "Unused Source";
+        break;
+    case SOURCE_ANALOGUE:
+        s += strInput(n, false);
+        break;
+    case SOURCE_AES:
+        s += strInput(n + pDevice->ulGetNumAnalogueInputs(), false);
+        break;
+    case SOURCE_NETWORK:
+        s += "Dante - " + (pRZ8 ? pRZ8->strGetNetworkInputName(n).sGetString() : std::string());
+        break;
+    case SOURCE_FAILOVER:
+        s += "Failover Channel " + std::to_string(static_cast<uint64_t>(n) + 1);
+        break;
+    case SOURCE_INPUT_PROCESSING:
+        s += "Input Proc. - " + strInput(n, true);
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+bool CGFSeriesSourcesEnabledListControl::bHasTarget(const CRemoteParamTarget& cTarget)
+{
+    const bool bById = bIsZeroMAC(cTarget.m_ucMAC);
+    for (const CRemoteParamTarget& t : m_vecTargets)
+    {
+        const bool bSameDevice =
+            bById ? t.lGetDeviceId() == cTarget.lGetDeviceId() : bIsSameMAC(t.m_ucMAC, cTarget.m_ucMAC);
+        if (bSameDevice && t.m_alWords[TARGET_WORD_OBJECT] == cTarget.m_alWords[TARGET_WORD_OBJECT] &&
+            t.m_alWords[TARGET_WORD_METHOD] == cTarget.m_alWords[TARGET_WORD_METHOD])
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// What the wall-remote editor lists ask of the panel that owns them: which editor it is (the button
+// remote's panel, the touch remote's panel or the remote-file editor), which chooses the command a
+// rename sends, and whether every device a page item targets is available. The editor panels
+// implement it next to CBaseControlPanel; a list on any other panel finds no editor.
+
+#include <cstdint>
+
+class CBaseControlPanel;
+
+class IRemoteEditorPanel
+{
+public:
+    enum ERemoteEditor : int32_t
+    {
+        REMOTE_EDITOR_NONE = 0,
+        REMOTE_EDITOR_PXR = 1,         // CPXRControlPanel, the button remote
+        REMOTE_EDITOR_HB6 = 2,         // CHB6ControlPanel, the touch remote
+        REMOTE_EDITOR_REMOTE_FILE = 3, // CRemoteFileConfigPanel
+    };
+
+    virtual ~IRemoteEditorPanel() = default;
+    virtual ERemoteEditor eGetRemoteEditor() const = 0;
+    // Every target device of page item n is known and online (the button remote's page list).
+    virtual bool bPageItemDevicesAvailable(uint32_t ulItem) = 0;
+
+    // The editor a panel is, or REMOTE_EDITOR_NONE.
+    static ERemoteEditor eEditorOf(CBaseControlPanel* pPanel);
+};
