@@ -3,8 +3,8 @@
 
 #include "core/Device.h"
 
-CChannelListControl::CChannelListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
-                                         uint32_t ulStyle)
+CChannelListControl::CChannelListControl(CBaseControlPanel* pPanel, const CXPRect& cRect,
+                                         const ParamRef& cRef, uint32_t ulStyle)
     : CScrollableListControl(pPanel, cRect, cRef, ulStyle)
 {
     vSetListColours();

@@ -9,7 +9,8 @@ class CDevice;
 class CChannelListControl : public CScrollableListControl
 {
 public:
-    CChannelListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, uint32_t ulStyle);
+    CChannelListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                        uint32_t ulStyle);
     ~CChannelListControl() override;
 
     void vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved, std::vector<CXPRect>& vecDirty,

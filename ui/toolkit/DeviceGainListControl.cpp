@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-CDeviceGainListControl::CDeviceGainListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
-                                               uint32_t ulStyle)
+CDeviceGainListControl::CDeviceGainListControl(CBaseControlPanel* pPanel, const CXPRect& cRect,
+                                               const ParamRef& cRef, uint32_t ulStyle)
     : CScrollableListControl(pPanel, cRect, cRef, ulStyle)
 {
     vSetListColours();
@@ -42,8 +42,8 @@ void CDeviceGainListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t 
     if (m_cParamRef.ulDeviceId != PARAMREF_CORE)
     {
         // The owner moves the target at the old selection to row i and refills this list.
-        const ParamRef r{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj, METHOD_MOVE_TARGET,
-                         m_cParamRef.ulMthd, 0};
+        const ParamRef r{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj,
+                         METHOD_MOVE_TARGET,     m_cParamRef.ulMthd,  0};
         vExecute(cMakeValue(r, PVT_INTEGER, i), vecDirty);
     }
     m_nSelectedRow = i;

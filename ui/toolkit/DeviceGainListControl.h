@@ -20,7 +20,8 @@ public:
     // The command that moves the selected target: method of the reference's device.
     static constexpr int32_t METHOD_MOVE_TARGET = 50;
 
-    CDeviceGainListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, uint32_t ulStyle);
+    CDeviceGainListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                           uint32_t ulStyle);
     ~CDeviceGainListControl() override;
 
     void vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved, std::vector<CXPRect>& vecDirty,

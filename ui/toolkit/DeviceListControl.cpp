@@ -12,8 +12,8 @@ CDeviceListControl::CDeviceListControl(CBaseControlPanel* pPanel, const CXPRect&
 
 CDeviceListControl::~CDeviceListControl() = default;
 
-void CDeviceListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t nReserved, std::vector<CXPRect>& vecDirty,
-                                  int32_t nWheel)
+void CDeviceListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t nReserved,
+                                  std::vector<CXPRect>& vecDirty, int32_t nWheel)
 {
     CScrollableListControl::vOnMouse(nType, p, nReserved, vecDirty, nWheel);
     vSelectOnPress(nType, p, vecDirty, m_bPressed);

@@ -9,7 +9,8 @@ class CDevice;
 class CDeviceListControl : public CScrollableListControl
 {
 public:
-    CDeviceListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, uint32_t ulStyle);
+    CDeviceListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                       uint32_t ulStyle);
     ~CDeviceListControl() override;
 
     void vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved, std::vector<CXPRect>& vecDirty,

@@ -19,8 +19,9 @@ void vPaintEQGrid(IGraphicsContext& c, double s, const CEQGridSpec& g)
     c.vScale(s, s);
     c.vTranslate(0.5, 0.5);
     c.vSetLineWidth(1.0);
-    CGraphBackground::vFillPlot(c, CGfxRect{double(p.left), double(p.top), double(W), double(H)}, g.cBackground,
-                                CGfxPoint{double(p.left), double(p.top)}, CGfxPoint{double(p.left), double(p.bottom)});
+    CGraphBackground::vFillPlot(c, CGfxRect{double(p.left), double(p.top), double(W), double(H)},
+                                g.cBackground, CGfxPoint{double(p.left), double(p.top)},
+                                CGfxPoint{double(p.left), double(p.bottom)});
 
     const double L = std::log10(g.ulLowerFrequency / 100.0);
     const double U = std::log10(g.ulUpperFrequency / 100.0);
@@ -42,8 +43,8 @@ void vPaintEQGrid(IGraphicsContext& c, double s, const CEQGridSpec& g)
                     std::snprintf(ach, sizeof ach, "%dHz", F);
                 else
                     std::snprintf(ach, sizeof ach, "%dkHz", F / 1000);
-                vDrawText(c, CXPRect{p.left + x - 20, p.bottom + 4, p.left + x + 20, p.bottom + 14}, CXPString("Oxygen"),
-                          g.nLabelSize, CXPString(ach), 0x22, cLabel);
+                vDrawText(c, CXPRect{p.left + x - 20, p.bottom + 4, p.left + x + 20, p.bottom + 14},
+                          CXPString("Oxygen"), g.nLabelSize, CXPString(ach), 0x22, cLabel);
             }
         }
 
@@ -60,8 +61,8 @@ void vPaintEQGrid(IGraphicsContext& c, double s, const CEQGridSpec& g)
         c.vStrokeLine(p.left - 3, y, p.left, y);
         char ach[16];
         std::snprintf(ach, sizeof ach, "%ddB", gain / 100);
-        vDrawText(c, CXPRect{0, y - 5, p.left - 4, y + 5}, CXPString("Oxygen"), g.nLabelSize, CXPString(ach), 0x24,
-                  cLabel);
+        vDrawText(c, CXPRect{0, y - 5, p.left - 4, y + 5}, CXPString("Oxygen"), g.nLabelSize, CXPString(ach),
+                  0x24, cLabel);
     }
     c.vSetStrokeColour(cWhite);
     c.vStrokeRect(CGfxRect{double(p.left), double(p.top), double(W), double(H)});

@@ -13,10 +13,12 @@
 #include <algorithm>
 
 const uint32_t CGEQControl::s_aulBandFrequency[CGEQControl::BAND_COUNT] = {
-    3125,   4000,   5000,   6300,   8000,   10000,  12500,  16000,  20000,   25000,   31500,   40000,   50000,   63000,
-    80000,  100000, 125000, 160000, 200000, 250000, 315000, 400000, 500000, 630000, 800000, 1000000, 1250000, 1600000};
+    3125,   4000,   5000,   6300,   8000,   10000,   12500,   16000,  20000,  25000,
+    31500,  40000,  50000,  63000,  80000,  100000,  125000,  160000, 200000, 250000,
+    315000, 400000, 500000, 630000, 800000, 1000000, 1250000, 1600000};
 
-CGEQControl::CGEQControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, uint32_t ulStyle)
+CGEQControl::CGEQControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                         uint32_t ulStyle)
     : CBaseControl(pPanel, cRect, cRef, ulStyle)
 {
     vSetRect(cRect);
@@ -105,9 +107,7 @@ CXPRect CGEQControl::cOnParamChanged(const CParamValue& cValue)
     return CXPRect{};
 }
 
-void CGEQControl::vOnMouse(int32_t, const CXPPoint&, int32_t, std::vector<CXPRect>&, int32_t)
-{
-}
+void CGEQControl::vOnMouse(int32_t, const CXPPoint&, int32_t, std::vector<CXPRect>&, int32_t) {}
 
 double CGEQControl::dPixelsPerDB() const
 {
@@ -193,8 +193,8 @@ void CGEQControl::vDraw(IGraphicsContext& c, const CXPRect&)
     }
     CGraphBackground::vDraw(c, m_cRect, m_pBackgroundImage.get(), fnPaint);
 
-    const CXPRect rPlot{m_cRect.left + m_cPlotRect.left, m_cRect.top + m_cPlotRect.top, m_cRect.left + m_cPlotRect.right,
-                        m_cRect.top + m_cPlotRect.bottom};
+    const CXPRect rPlot{m_cRect.left + m_cPlotRect.left, m_cRect.top + m_cPlotRect.top,
+                        m_cRect.left + m_cPlotRect.right, m_cRect.top + m_cPlotRect.bottom};
     c.vSaveGState();
     c.vClipToRect(cGfxRect(rPlot));
     const double dPx = dPixelsPerDB();
@@ -209,7 +209,8 @@ void CGEQControl::vDraw(IGraphicsContext& c, const CXPRect&)
         c.vBeginPath();
         c.vMoveTo(rPlot.left, y0);
         for (uint32_t j = 0; j < p->m_ulNumPoints; ++j)
-            c.vAddLineTo(rPlot.left + j + 0.5, y0 - std::clamp(p->m_pdMagnitude[j], dLower, dUpper) * dPx + 0.5);
+            c.vAddLineTo(rPlot.left + j + 0.5,
+                         y0 - std::clamp(p->m_pdMagnitude[j], dLower, dUpper) * dPx + 0.5);
         c.vAddLineTo(rPlot.right, y0);
         c.vClosePath();
         c.vSetFillColour(CGfxColour{1.0, 1.0, 1.0, 0.5});
@@ -226,8 +227,9 @@ void CGEQControl::vDraw(IGraphicsContext& c, const CXPRect&)
         for (size_t j = 1; j < m_vecSumPoints.size(); ++j)
             c.vAddLineTo(m_vecSumPoints[j].x, m_vecSumPoints[j].y);
         c.vSetLineWidth(3.0);
-        c.vSetStrokeColour(CXPColour(0xFF, m_cCurveColour.m_ucRed, m_cCurveColour.m_ucGreen, m_cCurveColour.m_ucBlue)
-                               .cGetDeviceRGB());
+        c.vSetStrokeColour(
+            CXPColour(0xFF, m_cCurveColour.m_ucRed, m_cCurveColour.m_ucGreen, m_cCurveColour.m_ucBlue)
+                .cGetDeviceRGB());
         c.vStrokePath();
     }
     c.vRestoreGState();

@@ -11,8 +11,9 @@
 
 #include <algorithm>
 
-CGFSeriesDSPChannelListControl::CGFSeriesDSPChannelListControl(CBaseControlPanel* pPanel, const CXPRect& cRect,
-                                                               const ParamRef& cRef, uint32_t ulStyle)
+CGFSeriesDSPChannelListControl::CGFSeriesDSPChannelListControl(CBaseControlPanel* pPanel,
+                                                               const CXPRect& cRect, const ParamRef& cRef,
+                                                               uint32_t ulStyle)
     : CScrollableListControl(pPanel, cRect, cRef, ulStyle)
 {
     vSetListColours();
@@ -52,7 +53,8 @@ void CGFSeriesDSPChannelListControl::vSetItemVisible(int32_t n, bool bVisible)
 uint32_t CGFSeriesDSPChannelListControl::ulGetRowCount()
 {
     return static_cast<uint32_t>(std::count_if(m_vecItems.begin(), m_vecItems.end(),
-                                               [](const std::unique_ptr<CTreeListItem>& p) { return p->m_bShown; }));
+                                               [](const std::unique_ptr<CTreeListItem>& p)
+                                               { return p->m_bShown; }));
 }
 
 int32_t CGFSeriesDSPChannelListControl::nGetItemOfRow(uint32_t ulRow) const
@@ -119,8 +121,8 @@ void CGFSeriesDSPChannelListControl::vAddTarget(const CRemoteParamTarget& cTarge
         {
             CTreeListItem* pGroup = pcNew(CTreeListItem::TYPE_INPUT_GROUP, 1, "Input Processing", pRoot);
             for (uint32_t i = 0; i < ulInputs; ++i)
-                pcNew(CTreeListItem::TYPE_CHANNEL, 2, pDevice->strGetChannelName(i).sGetString(), pGroup)->m_nChannel =
-                    static_cast<int32_t>(i);
+                pcNew(CTreeListItem::TYPE_CHANNEL, 2, pDevice->strGetChannelName(i).sGetString(), pGroup)
+                    ->m_nChannel = static_cast<int32_t>(i);
         }
         const uint32_t ulOutputs = pDevice->ulGetNumOutputs();
         if (ulOutputs != 0)
@@ -132,15 +134,15 @@ void CGFSeriesDSPChannelListControl::vAddTarget(const CRemoteParamTarget& cTarge
                 const int32_t nSlot = static_cast<int32_t>(i);
                 if (!pRZ8->bIsModuleSlotUsed(nSlot))
                     continue;
-                pcNew(CTreeListItem::TYPE_MODULE, 2, pDevice->strGetModuleName(nSlot).sGetString(), pGroup)->m_nChannel =
-                    pRZ8->nGetModuleChannelOutput(nSlot, 0) + static_cast<int32_t>(ulInputs);
+                pcNew(CTreeListItem::TYPE_MODULE, 2, pDevice->strGetModuleName(nSlot).sGetString(), pGroup)
+                    ->m_nChannel = pRZ8->nGetModuleChannelOutput(nSlot, 0) + static_cast<int32_t>(ulInputs);
             }
         }
     }
 
     const int32_t nObject = cTarget.m_alWords[TARGET_WORD_OBJECT];
-    const int32_t nParentType = static_cast<uint32_t>(nObject) < ulInputs ? CTreeListItem::TYPE_CHANNEL
-                                                                            : CTreeListItem::TYPE_MODULE;
+    const int32_t nParentType =
+        static_cast<uint32_t>(nObject) < ulInputs ? CTreeListItem::TYPE_CHANNEL : CTreeListItem::TYPE_MODULE;
     for (size_t i = 0; i < m_vecItems.size(); ++i)
     {
         CTreeListItem& parent = *m_vecItems[i];
@@ -149,7 +151,8 @@ void CGFSeriesDSPChannelListControl::vAddTarget(const CRemoteParamTarget& cTarge
         auto pSource = std::make_unique<CTreeListItem>(CTreeListItem::TYPE_SOURCE, cTarget.m_ucMAC, lId);
         pSource->m_nDepth = 3;
         pSource->m_cTarget = cTarget;
-        pSource->m_strName = "Source " + std::to_string(static_cast<int64_t>(cTarget.m_alWords[TARGET_WORD_METHOD]) + 1);
+        pSource->m_strName =
+            "Source " + std::to_string(static_cast<int64_t>(cTarget.m_alWords[TARGET_WORD_METHOD]) + 1);
         pSource->m_nChannel = nObject;
         parent.m_vecChildren.push_back(pSource.get());
         // Right after the parent's earlier sources.
@@ -285,11 +288,15 @@ void CGFSeriesDSPChannelListControl::vOnMouse(int32_t nType, const CXPPoint& p, 
                     vClampScroll();
                     nSource = 0;
                 }
-                const ParamRef r{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj, m_cParamRef.ulMthd,
-                                 nSource, 0};
+                const ParamRef r{m_cParamRef.ulDeviceId,
+                                 m_cParamRef.ulChIdx,
+                                 m_cParamRef.ulObj,
+                                 m_cParamRef.ulMthd,
+                                 nSource,
+                                 0};
                 if (g_pCore)
-                    g_pCore->ulExecuteCommand(cMakeValue(r, PVT_ONOFF, 1), &vecDirty, nullptr, true, false, true,
-                                              true);
+                    g_pCore->ulExecuteCommand(cMakeValue(r, PVT_ONOFF, 1), &vecDirty, nullptr, true, false,
+                                              true, true);
             }
         }
         if (m_pcPanel)

@@ -14,8 +14,9 @@ std::string CGFSeriesSourcesEnabledListControl::strGetRowText(uint32_t ulRow)
     if (!pDevice)
         return s + "Device Unavailable";
     const CRemoteParamTarget& t = m_vecTargets[ulRow];
-    s += pDevice->strGetSourceItemText(static_cast<uint32_t>(t.m_alWords[TARGET_WORD_OBJECT]),
-                                       static_cast<uint32_t>(t.m_alWords[TARGET_WORD_METHOD]))
+    s += pDevice
+             ->strGetSourceItemText(static_cast<uint32_t>(t.m_alWords[TARGET_WORD_OBJECT]),
+                                    static_cast<uint32_t>(t.m_alWords[TARGET_WORD_METHOD]))
              .sGetString();
     s += ": From ";
     // The input names are the RZ8 family's; other devices show the kind alone.

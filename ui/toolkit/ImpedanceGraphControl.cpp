@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-CImpedanceGraphControl::CImpedanceGraphControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
-                                               uint32_t ulStyle)
+CImpedanceGraphControl::CImpedanceGraphControl(CBaseControlPanel* pPanel, const CXPRect& cRect,
+                                               const ParamRef& cRef, uint32_t ulStyle)
     : CBaseControl(pPanel, cRect, cRef, ulStyle)
 {
     vSetRect(cRect);
@@ -27,7 +27,8 @@ void CImpedanceGraphControl::vSetRect(const CXPRect& cRect)
 {
     const int32_t w = cRect.right - cRect.left;
     const int32_t h = cRect.bottom - cRect.top;
-    m_cGraphRect = CXPRect{std::min(40, w - 40), std::min(10, h - 30), std::max(40, w - 40), std::max(10, h - 30)};
+    m_cGraphRect =
+        CXPRect{std::min(40, w - 40), std::min(10, h - 30), std::max(40, w - 40), std::max(10, h - 30)};
     CBaseControl::vSetRect(cRect);
 }
 
@@ -48,7 +49,8 @@ CXPRect CImpedanceGraphControl::cOnMouseLeave()
 bool CImpedanceGraphControl::bIsParamRef(const CParamValue& cValue)
 {
     const ParamRef& r = cValue.m_cParamRef;
-    return r.ulDeviceId == m_cParamRef.ulDeviceId && r.ulChIdx == m_cParamRef.ulChIdx && r.ulObj == m_cParamRef.ulObj;
+    return r.ulDeviceId == m_cParamRef.ulDeviceId && r.ulChIdx == m_cParamRef.ulChIdx &&
+           r.ulObj == m_cParamRef.ulObj;
 }
 
 CXPRect CImpedanceGraphControl::cOnParamChanged(const CParamValue& cValue)
@@ -100,7 +102,8 @@ void CImpedanceGraphControl::vDraw(IGraphicsContext& c, const CXPRect&)
     CGraphBackground::vDraw(c, m_cRect, m_pBackgroundImage.get(),
                             [this](IGraphicsContext& cc, double s) { vPaintBackground(cc, s); });
     c.vClipToRect(CGfxRect{double(m_cRect.left + m_cGraphRect.left), double(m_cRect.top + m_cGraphRect.top),
-                           double(m_cGraphRect.right - m_cGraphRect.left), double(m_cGraphRect.bottom - m_cGraphRect.top)});
+                           double(m_cGraphRect.right - m_cGraphRect.left),
+                           double(m_cGraphRect.bottom - m_cGraphRect.top)});
     vDrawCurve(c);
     c.vRestoreGState();
 }
@@ -126,7 +129,8 @@ void CImpedanceGraphControl::vDrawCurve(IGraphicsContext& c)
     c.vStrokePath();
 }
 
-void CImpedanceGraphControl::vOnMouse(int32_t nType, const CXPPoint&, int32_t, std::vector<CXPRect>& vecDirty, int32_t)
+void CImpedanceGraphControl::vOnMouse(int32_t nType, const CXPPoint&, int32_t, std::vector<CXPRect>& vecDirty,
+                                      int32_t)
 {
     if (nType == MOUSE_DOUBLE_CLICK)
     {

@@ -24,7 +24,8 @@ public:
         float y = 0.0f;
     };
 
-    CImpedanceGraphControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, uint32_t ulStyle);
+    CImpedanceGraphControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                           uint32_t ulStyle);
     ~CImpedanceGraphControl() override;
 
     void vDraw(IGraphicsContext& cContext, const CXPRect& rDirty) override;

@@ -3,8 +3,8 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 
-CLoadProgressControl::CLoadProgressControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
-                                           uint32_t ulColour, uint32_t ulStyle)
+CLoadProgressControl::CLoadProgressControl(CBaseControlPanel* pPanel, const CXPRect& cRect,
+                                           const ParamRef& cRef, uint32_t ulColour, uint32_t ulStyle)
     : CBaseControl(pPanel, cRect, cRef, ulStyle), m_cColour(ulColour)
 {
 }
@@ -44,14 +44,12 @@ void CLoadProgressControl::vDraw(IGraphicsContext& c, const CXPRect&)
     c.vSetLineWidth(1.0);
     c.vStrokeRect(CGfxRect{x, y, w - 1.0, bh - 1.0});
     if (!m_strCaption.bIsEmpty())
-        vDrawText(c, CXPRect{m_cRect.left, m_cRect.top, m_cRect.right, m_cRect.top + h / 2}, CXPString("Oxygen"),
-                  m_nFontSize, m_strCaption, 0x21, m_cTextColour);
+        vDrawText(c, CXPRect{m_cRect.left, m_cRect.top, m_cRect.right, m_cRect.top + h / 2},
+                  CXPString("Oxygen"), m_nFontSize, m_strCaption, 0x21, m_cTextColour);
     c.vRestoreGState();
 }
 
-void CLoadProgressControl::vOnMouse(int32_t, const CXPPoint&, int32_t, std::vector<CXPRect>&, int32_t)
-{
-}
+void CLoadProgressControl::vOnMouse(int32_t, const CXPPoint&, int32_t, std::vector<CXPRect>&, int32_t) {}
 
 CXPRect CLoadProgressControl::cOnParamChanged(const CParamValue&)
 {

@@ -16,8 +16,8 @@ public:
     };
 
     // ulColour: the done part of the bar, 0xAARRGGBB (drawn opaque).
-    CLoadProgressControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, uint32_t ulColour,
-                         uint32_t ulStyle);
+    CLoadProgressControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                         uint32_t ulColour, uint32_t ulStyle);
     ~CLoadProgressControl() override;
 
     void vDraw(IGraphicsContext& cContext, const CXPRect& rDirty) override;

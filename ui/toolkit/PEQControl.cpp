@@ -268,6 +268,11 @@ ParamRef CPEQControl::cBandRef(int32_t lMethod) const
     return ParamRef{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, OBJ_FILTER, lMethod, m_iSelectedCurve, 0};
 }
 
+uint8_t CPEQControl::ucGetMoveLock(const CFilterObj* pBand) const
+{
+    return pBand ? pBand->m_ucLockByte : 0;
+}
+
 CXPRect CPEQControl::cOnParamChanged(const CParamValue& cValue)
 {
     const ParamRef& r = cValue.m_cParamRef;
@@ -656,7 +661,7 @@ void CPEQControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t, std::vecto
     if (!m_bDragging || m_iSelectedCurve < 0)
         return;
     const CFilterObj* f = pcBand(static_cast<uint32_t>(m_iSelectedCurve));
-    const uint8_t ucLock = f ? f->m_ucLockByte : 0;
+    const uint8_t ucLock = ucGetMoveLock(f);
     if (nType == MOUSE_MOVE)
     {
         const double dPx = dPixelsPerDB();

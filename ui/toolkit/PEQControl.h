@@ -70,7 +70,8 @@ public:
     // Draws the slot's trace as a line (unbanded) or bars (banded) in its measurement's colour.
     void vDrawRTATrace(IGraphicsContext& cContext, uint32_t ulSlot);
     // The log10 centre of band m and the log10 band width of a banding index 1-6.
-    static void vGetBandGeometry(uint32_t ulBanding, float fLowerLog, int32_t m, float& fCentre, float& fWidth);
+    static void vGetBandGeometry(uint32_t ulBanding, float fLowerLog, int32_t m, float& fCentre,
+                                 float& fWidth);
 
     // Computes one curve (graph variant) from the band values passed in.
     void vCalculateFilterCurve(uint32_t ulCurve, uint32_t ulType, uint32_t ulFrequency, uint32_t ulQ,
@@ -114,7 +115,7 @@ public:
     std::vector<CGfxPoint> m_vecPhasePoints;
     std::vector<CGfxPoint> m_avecTracePoints[5];
 
-private:
+protected:
     CFilterObj* pcBand(uint32_t ulCurve) const;
     CEQResponse::CSettings cSettings() const;
     bool bRecalculateDirty();
@@ -127,7 +128,10 @@ private:
     int32_t iHitButton(const CXPPoint& p);
     bool bButtonShown(uint32_t ulCurve) const;
     void vAnnounceSelection(std::vector<CXPRect>& vecDirty);
-    ParamRef cBandRef(int32_t lMethod) const;
+    // The reference of the selected band's method for a drag or wheel step.
+    virtual ParamRef cBandRef(int32_t lMethod) const;
+    // The lock byte a drag or wheel step of the band respects.
+    virtual uint8_t ucGetMoveLock(const CFilterObj* pBand) const;
     float fScale() const;
 
     // Where the drag began, and whether it has left that column and that row.

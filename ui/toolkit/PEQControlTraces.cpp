@@ -77,8 +77,8 @@ void CPEQControl::vUpdateRTATrace(const MeasurementTrace& v, uint32_t ulSlot, in
             const float c = c0 + static_cast<float>(m) * d;
             vSumPower(v, k, std::pow(10.0f, c - h), std::pow(10.0f, c + h), dSum, ulCount);
             if (ulCount > 0)
-                vecResult.push_back(
-                    CTracePoint{static_cast<uint32_t>(m), static_cast<float>(10.0 * std::log10(dSum) + dOffset)});
+                vecResult.push_back(CTracePoint{static_cast<uint32_t>(m),
+                                                static_cast<float>(10.0 * std::log10(dSum) + dOffset)});
         }
     }
     else
@@ -89,9 +89,10 @@ void CPEQControl::vUpdateRTATrace(const MeasurementTrace& v, uint32_t ulSlot, in
             const double hi = std::pow(10.0, (x + 0.5) / W * (U - L) + L);
             vSumPower(v, k, lo, hi, dSum, ulCount);
             if (ulCount > 0)
-                vecResult.push_back(CTracePoint{
-                    static_cast<uint32_t>(x),
-                    static_cast<float>(10.0 * std::log10(dSum) - 10.0 * std::log10(double(ulCount)) + dOffset)});
+                vecResult.push_back(
+                    CTracePoint{static_cast<uint32_t>(x),
+                                static_cast<float>(10.0 * std::log10(dSum) -
+                                                   10.0 * std::log10(double(ulCount)) + dOffset)});
         }
     }
     std::lock_guard<std::mutex> cLock(m_cTraceLock);

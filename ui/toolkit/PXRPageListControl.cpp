@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-CPXRPageListControl::CPXRPageListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
-                                         uint32_t ulStyle)
+CPXRPageListControl::CPXRPageListControl(CBaseControlPanel* pPanel, const CXPRect& cRect,
+                                         const ParamRef& cRef, uint32_t ulStyle)
     : CScrollableListControl(pPanel, cRect, cRef, ulStyle)
 {
     vSetListColours();
@@ -20,7 +20,8 @@ CPXRPageListControl::~CPXRPageListControl()
 
 uint32_t CPXRPageListControl::ulGetSelectedItem()
 {
-    return cReadValue(ParamRef{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj, m_cParamRef.ulMthd, 0, 0})
+    return cReadValue(ParamRef{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj,
+                               m_cParamRef.ulMthd, 0, 0})
         .ulValue;
 }
 
@@ -31,7 +32,8 @@ uint32_t CPXRPageListControl::ulGetRowCount()
 
 std::string CPXRPageListControl::strGetItemName(uint32_t ulItem)
 {
-    return cReadValue(ParamRef{m_cParamRef.ulDeviceId, -1, 0, METHOD_ITEM_NAME, static_cast<int32_t>(ulItem), 0})
+    return cReadValue(
+               ParamRef{m_cParamRef.ulDeviceId, -1, 0, METHOD_ITEM_NAME, static_cast<int32_t>(ulItem), 0})
         .strValue.sGetString();
 }
 
@@ -78,8 +80,8 @@ void CPXRPageListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t nRe
             const int32_t i = nGetFirstRowAt(p);
             if (i >= 0)
             {
-                const ParamRef r{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj, m_cParamRef.ulMthd,
-                                 0, 0};
+                const ParamRef r{
+                    m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj, m_cParamRef.ulMthd, 0, 0};
                 vExecute(cMakeValue(r, PVT_INTEGER, i), vecDirty);
                 m_nSelectedRow = i;
                 vecDirty.push_back(m_cRect);
@@ -101,8 +103,8 @@ void CPXRPageListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t nRe
             if (i >= 0 && i != m_nSelectedRow)
             {
                 // The remote swaps the selected item with item i and selects i.
-                const ParamRef r{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj, METHOD_SWAP_ITEM, 0,
-                                 0};
+                const ParamRef r{
+                    m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj, METHOD_SWAP_ITEM, 0, 0};
                 vExecute(cMakeValue(r, PVT_INTEGER, i), vecDirty);
                 m_nSelectedRow = i;
                 vecDirty.push_back(m_cRect);
@@ -131,14 +133,14 @@ void CPXRPageListControl::vBeginRename()
 {
     m_nRenameIndex = static_cast<int32_t>(ulGetSelectedItem());
     m_bEditing = 1;
-    vOpenRenameField(m_pEditDelegateHolder, cGetRowRect(static_cast<uint32_t>(m_nRenameIndex)), strGetPageName(),
-                     [this](const CXPString& s) { vCommitRename(s); });
+    vOpenRenameField(m_pEditDelegateHolder, cGetRowRect(static_cast<uint32_t>(m_nRenameIndex)),
+                     strGetPageName(), [this](const CXPString& s) { vCommitRename(s); });
 }
 
 void CPXRPageListControl::vCommitRename(const CXPString& strText)
 {
     m_bEditing = 0;
-    const ParamRef r{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj, METHOD_RENAME_ITEM,
-                     m_nRenameIndex, 0};
+    const ParamRef r{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj,
+                     METHOD_RENAME_ITEM,     m_nRenameIndex,      0};
     vCommitRenameValue(&r, strText);
 }

@@ -19,7 +19,8 @@ public:
         METHOD_SWAP_ITEM = 49,
     };
 
-    CPXRPageListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, uint32_t ulStyle);
+    CPXRPageListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                        uint32_t ulStyle);
     ~CPXRPageListControl() override;
 
     // The remote's selected item becomes the selected row, then the base drawing.

@@ -22,8 +22,8 @@ int32_t nTrunc(float f)
 }
 } // namespace
 
-CScrollableListControl::CScrollableListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
-                                               uint32_t ulStyle)
+CScrollableListControl::CScrollableListControl(CBaseControlPanel* pPanel, const CXPRect& cRect,
+                                               const ParamRef& cRef, uint32_t ulStyle)
     : CBaseControl(pPanel, cRect, cRef, ulStyle)
 {
 }
@@ -67,8 +67,8 @@ CXPRect CScrollableListControl::cCalcRowRect(uint32_t n)
     const float s = fScale();
     const float fRow = s * iScale(ROW_HEIGHT);
     const float fTop = static_cast<float>(m_cRect.top - m_nScrollOffset) + iScale(2);
-    CXPRect r{m_cRect.left + iScale(1), nTrunc(fTop + static_cast<float>(n) * fRow), m_cRect.right - iScale(1),
-              nTrunc(fTop + static_cast<float>(n + 1) * fRow)};
+    CXPRect r{m_cRect.left + iScale(1), nTrunc(fTop + static_cast<float>(n) * fRow),
+              m_cRect.right - iScale(1), nTrunc(fTop + static_cast<float>(n + 1) * fRow)};
     r = cNormalised(r);
     if (bNeedsScrollBar())
         r.right -= nTrunc(s * iScale(BAR_WIDTH));
@@ -82,8 +82,8 @@ CXPRect CScrollableListControl::cGetRowRect(uint32_t ulRow)
 
 CXPRect CScrollableListControl::cGetScrollBarRect()
 {
-    return cNormalised(CXPRect{nTrunc(m_cRect.right - iScale(BAR_WIDTH) * fScale()), m_cRect.top, m_cRect.right,
-                               m_cRect.bottom});
+    return cNormalised(CXPRect{nTrunc(m_cRect.right - iScale(BAR_WIDTH) * fScale()), m_cRect.top,
+                               m_cRect.right, m_cRect.bottom});
 }
 
 CXPRect CScrollableListControl::cGetScrollUpRect()
@@ -237,8 +237,10 @@ void CScrollableListControl::vDrawRow(IGraphicsContext& c, uint32_t ulRow)
 
 void CScrollableListControl::vDrawScrollBar(IGraphicsContext& c, const CXPRect&)
 {
-    auto vStroke = [&](const CXPRect& r)
-    { c.vStrokeRect(CGfxRect{r.left + 0.5, r.top + 0.5, double(r.right - r.left), double(r.bottom - r.top)}); };
+    auto vStroke = [&](const CXPRect& r) {
+        c.vStrokeRect(
+            CGfxRect{r.left + 0.5, r.top + 0.5, double(r.right - r.left), double(r.bottom - r.top)});
+    };
     c.vSetLineWidth(1.0);
     c.vSetStrokeColour(cOpaque(m_cBorderColour));
     const CXPRect rUp = cGetScrollUpRect();
@@ -263,7 +265,8 @@ void CScrollableListControl::vDrawScrollBar(IGraphicsContext& c, const CXPRect&)
     vArrow(rDown, false);
 
     const CXPColour cBase = m_bDragging ? m_cSelectionColour : m_cBorderColour;
-    const CXPColour cFill(0xFF, static_cast<uint8_t>(0.6 * cBase.m_ucRed), static_cast<uint8_t>(0.6 * cBase.m_ucGreen),
+    const CXPColour cFill(0xFF, static_cast<uint8_t>(0.6 * cBase.m_ucRed),
+                          static_cast<uint8_t>(0.6 * cBase.m_ucGreen),
                           static_cast<uint8_t>(0.6 * cBase.m_ucBlue));
     const CXPRect t = cGetThumbRect();
     c.vSetFillColour(cOpaque(cFill));
@@ -274,8 +277,8 @@ void CScrollableListControl::vDrawScrollBar(IGraphicsContext& c, const CXPRect&)
 
 // ---------------------------------------------------------------- mouse
 
-void CScrollableListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t, std::vector<CXPRect>& vecDirty,
-                                      int32_t nWheel)
+void CScrollableListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t,
+                                      std::vector<CXPRect>& vecDirty, int32_t nWheel)
 {
     const int32_t h = m_cRect.bottom - m_cRect.top;
     const int32_t nStep = nTrunc(iScale(ROW_HEIGHT) * fScale());
@@ -337,8 +340,8 @@ void CScrollableListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t,
             const int32_t nTrack = nTrunc(h - iScale(2 * BAR_WIDTH) * fScale());
             if (nTrack > 0)
             {
-                const float f = static_cast<float>(p.y - m_cDragStart.y) * static_cast<float>(ulGetContentHeight()) /
-                                static_cast<float>(nTrack);
+                const float f = static_cast<float>(p.y - m_cDragStart.y) *
+                                static_cast<float>(ulGetContentHeight()) / static_cast<float>(nTrack);
                 m_nScrollOffset = nLimitOffset(static_cast<int64_t>(nTrunc(f)) + m_nDragStartScroll);
                 vecDirty.push_back(m_cRect);
             }
@@ -400,7 +403,8 @@ CXPRect CScrollableListControl::cListChanged(const CParamValue& cValue)
 // ---------------------------------------------------------------- renaming
 
 void CScrollableListControl::vOpenRenameField(EditDelegateHolder& pHolder, const CXPRect& rRow,
-                                              const std::string& strText, std::function<void(const CXPString&)> fnCommit)
+                                              const std::string& strText,
+                                              std::function<void(const CXPString&)> fnCommit)
 {
     const CXPRect rEditor{rRow.left - 1, rRow.top - 1, rRow.right + 1, rRow.bottom + 1};
     vReleaseEditDelegate(pHolder);
@@ -412,10 +416,12 @@ void CScrollableListControl::vCommitRenameValue(const ParamRef* pRef, const CXPS
 {
     std::vector<CXPRect> vecDirty;
     if (g_pCore && pRef)
-        g_pCore->ulExecuteCommand(cMakeTextValue(*pRef, strText), &vecDirty, m_pcPanel, true, false, true, true);
+        g_pCore->ulExecuteCommand(cMakeTextValue(*pRef, strText), &vecDirty, m_pcPanel, true, false, true,
+                                  true);
     vecDirty.push_back(m_cRect);
     for (const CXPRect& r : vecDirty)
         if (r.right != r.left && r.bottom != r.top)
-            PostUIMessage(g_pCore, UIMSG_REDRAW_PANEL_RECT, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(m_pcPanel)),
+            PostUIMessage(g_pCore, UIMSG_REDRAW_PANEL_RECT,
+                          static_cast<uint64_t>(reinterpret_cast<uintptr_t>(m_pcPanel)),
                           static_cast<uint64_t>(reinterpret_cast<uintptr_t>(new CXPRect(r))));
 }

@@ -19,7 +19,8 @@
 class CScrollableListControl : public CBaseControl
 {
 public:
-    CScrollableListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, uint32_t ulStyle);
+    CScrollableListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                           uint32_t ulStyle);
     ~CScrollableListControl() override;
 
     // Background, border, rows and, when they do not fit, the scroll bar.
@@ -96,7 +97,8 @@ protected:
     // The press and release of the plain lists, after the base's: a press inside the visible list
     // with no thumb drag sets bPressed and selects every row under the point (the lower of two on a
     // shared line); the list keeps the capture until the release.
-    void vSelectOnPress(int32_t nType, const CXPPoint& cPoint, std::vector<CXPRect>& vecDirty, uint8_t& bPressed);
+    void vSelectOnPress(int32_t nType, const CXPPoint& cPoint, std::vector<CXPRect>& vecDirty,
+                        uint8_t& bPressed);
     // The list rectangle when it is visible and the value has a kind.
     CXPRect cListChanged(const CParamValue& cValue);
     // An offset limited to 0 .. content - height.

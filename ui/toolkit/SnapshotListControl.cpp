@@ -23,8 +23,8 @@ SnapshotListControlDelegate::SnapshotListControlDelegate(CSnapshotListControl* p
 
 SnapshotListControlDelegate::~SnapshotListControlDelegate() = default;
 
-CSnapshotListControl::CSnapshotListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
-                                           uint32_t ulStyle)
+CSnapshotListControl::CSnapshotListControl(CBaseControlPanel* pPanel, const CXPRect& cRect,
+                                           const ParamRef& cRef, uint32_t ulStyle)
     : CBaseControl(pPanel, cRect, cRef, ulStyle), m_cTextStyle("Oxygen", CXPColour(0xFFFFFFFF), 11.0f)
 {
     vInitRenameEditor();
@@ -149,8 +149,8 @@ void CSnapshotListControl::vBeginRename()
         sMakeValidUTF8(g_pCore ? strGetSnapshotName(*g_pCore, s).sGetString() : std::string()));
     vReleaseEditDelegate(m_pEditDelegateHolder);
     vCreateEditDelegate();
-    CEditDelegate::pcOpenEditor(m_pcPanel, CXPRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, strName, 0, 0,
-                                m_pEditDelegateHolder);
+    CEditDelegate::pcOpenEditor(m_pcPanel, CXPRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, strName,
+                                0, 0, m_pEditDelegateHolder);
 }
 
 void CSnapshotListControl::vCommitRename(const CXPString& strName)
@@ -158,8 +158,8 @@ void CSnapshotListControl::vCommitRename(const CXPString& strName)
     m_bEditing = 0;
     std::vector<CXPRect> vecDirty;
     if (g_pCore)
-        g_pCore->ulExecuteCommand(cMakeTextValue(cCoreRequest(CORE_METHOD_RENAME_SNAPSHOT), strName), &vecDirty,
-                                  m_pcPanel, true, false, true, true);
+        g_pCore->ulExecuteCommand(cMakeTextValue(cCoreRequest(CORE_METHOD_RENAME_SNAPSHOT), strName),
+                                  &vecDirty, m_pcPanel, true, false, true, true);
     // The main view is redrawn whole, so the collected rectangles are not needed.
     PostUIMessage(g_pCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
 }

@@ -23,7 +23,8 @@ public:
 class CSnapshotListControl : public CBaseControl
 {
 public:
-    CSnapshotListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, uint32_t ulStyle);
+    CSnapshotListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                         uint32_t ulStyle);
     ~CSnapshotListControl() override;
 
     void vDraw(IGraphicsContext& cContext, const CXPRect& rDirty) override;

@@ -38,8 +38,8 @@ ParamRef CSourceSelectListControl::cGetRenameRef()
     {
     case IRemoteEditorPanel::REMOTE_EDITOR_PXR:
     case IRemoteEditorPanel::REMOTE_EDITOR_HB6:
-        return ParamRef{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj,
-                        nGetRemoteRenameMethod(nEditor), m_nRenameIndex, 0};
+        return ParamRef{m_cParamRef.ulDeviceId,          m_cParamRef.ulChIdx, m_cParamRef.ulObj,
+                        nGetRemoteRenameMethod(nEditor), m_nRenameIndex,      0};
     case IRemoteEditorPanel::REMOTE_EDITOR_REMOTE_FILE:
         return ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_SOURCE_ITEM_NAME, m_nRenameIndex, 0};
     default:
@@ -64,8 +64,8 @@ void CSourceSelectListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_
             {
                 m_nSelectedRow = i;
                 vecDirty.push_back(m_cRect);
-                const ParamRef r{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj, m_cParamRef.ulMthd,
-                                 0, 0};
+                const ParamRef r{
+                    m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj, m_cParamRef.ulMthd, 0, 0};
                 vExecute(cMakeValue(r, PVT_INTEGER, i), vecDirty);
             }
         }

@@ -9,7 +9,8 @@
 class CSourceSelectListControl : public CScrollableListControl
 {
 public:
-    CSourceSelectListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, uint32_t ulStyle);
+    CSourceSelectListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                             uint32_t ulStyle);
     ~CSourceSelectListControl() override;
 
     void vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved, std::vector<CXPRect>& vecDirty,

@@ -61,7 +61,8 @@ TEST_F(ListTest, DeviceAndChannelListsNameTheirRowsAndAnswerTheSelection)
     channels->vAddChannel(b, 2);
     channels->vAddChannel(b, 3);
     // An empty channel name leaves the row ending in " - ".
-    EXPECT_EQ(vecRowTexts(*channels), (std::vector<std::string>{"Stage Left - Ch 1", "Stage Right - ", "Stage Right - Ch 4"}));
+    EXPECT_EQ(vecRowTexts(*channels),
+              (std::vector<std::string>{"Stage Left - Ch 1", "Stage Right - ", "Stage Right - Ch 4"}));
     EXPECT_EQ(channels->strGetRowText(3), "");
 
     // A press on the second row selects it and captures the mouse until the release.
@@ -290,8 +291,12 @@ TEST_F(ListTest, SourceStatesAreNumberedSelectedThroughTheOwnerAndRenamedByEdito
         {IRemoteEditorPanel::REMOTE_EDITOR_HB6, false, {7, -1, 0, 48, 2, 0}},
         {IRemoteEditorPanel::REMOTE_EDITOR_PXR, true, {7, -1, 0, 71, 2, 0}},
         {IRemoteEditorPanel::REMOTE_EDITOR_HB6, true, {7, -1, 0, 142, 2, 0}},
-        {IRemoteEditorPanel::REMOTE_EDITOR_REMOTE_FILE, false, {PARAMREF_CORE, 0, 0, CORE_METHOD_SOURCE_ITEM_NAME, 2, 0}},
-        {IRemoteEditorPanel::REMOTE_EDITOR_REMOTE_FILE, true, {PARAMREF_CORE, 0, 0, CORE_METHOD_SOURCE_ITEM_NAME, 2, 0}},
+        {IRemoteEditorPanel::REMOTE_EDITOR_REMOTE_FILE,
+         false,
+         {PARAMREF_CORE, 0, 0, CORE_METHOD_SOURCE_ITEM_NAME, 2, 0}},
+        {IRemoteEditorPanel::REMOTE_EDITOR_REMOTE_FILE,
+         true,
+         {PARAMREF_CORE, 0, 0, CORE_METHOD_SOURCE_ITEM_NAME, 2, 0}},
     };
     for (const Case& c : aCases)
     {
@@ -308,7 +313,8 @@ TEST_F(ListTest, SourceStateRenameOpensOverTheRowWithTheNameAndPostsRedraws)
 {
     vHost();
     m_pcEditor->m_eEditor = IRemoteEditorPanel::REMOTE_EDITOR_PXR;
-    auto* l = pcAdd(new CSourceSelectListControl(m_pcPanel.get(), LIST_RECT, ParamRef{7, -1, 0, 44, 0, 0}, 0));
+    auto* l =
+        pcAdd(new CSourceSelectListControl(m_pcPanel.get(), LIST_RECT, ParamRef{7, -1, 0, 44, 0, 0}, 0));
     CRemoteSourceState s;
     s.m_strName = "Mic";
     l->vAddState(s);
@@ -350,7 +356,8 @@ protected:
         m_pcEditor->m_eEditor = IRemoteEditorPanel::REMOTE_EDITOR_PXR;
         vSetValue(ParamRef{7, -1, 0, 10, 0, 0}, PVT_INTEGER, 3);
         for (int i = 0; i < 3; ++i)
-            m_pcDevice->vSet(ParamRef{7, -1, 0, 11, i, 0}, PVT_TEXT, 0, ("Page " + std::to_string(i)).c_str());
+            m_pcDevice->vSet(ParamRef{7, -1, 0, 11, i, 0}, PVT_TEXT, 0,
+                             ("Page " + std::to_string(i)).c_str());
         // The remote selects the item the list asks for.
         m_pcDevice->m_fnAccept = [this](CParamValue& v)
         {
@@ -418,8 +425,12 @@ TEST_F(ListTest, SourcesEnabledRowsNameOutputAndSource)
         std::string strSource;
     };
     const Case aCases[] = {
-        {0, 0, "Unused Source"}, {1, 3, "In 3"},           {2, 1, "In 3"},
-        {3, 4, "Dante - Net 4"}, {4, 0, "Failover Channel 1"}, {5, 6, "Input Proc. - Proc 6"},
+        {0, 0, "Unused Source"},
+        {1, 3, "In 3"},
+        {2, 1, "In 3"},
+        {3, 4, "Dante - Net 4"},
+        {4, 0, "Failover Channel 1"},
+        {5, 6, "Input Proc. - Proc 6"},
         {9, 0, ""},
     };
     for (const Case& c : aCases)
@@ -442,7 +453,8 @@ TEST_F(ListTest, ChannelTreeBuildsADevicesNodesOnceAndTogglesThem)
     CNamedDevice* d = pcAddDevice(11, "GF", 2, 4);
     d->m_setModuleSlots = {1, 3};
     pcAddDevice(12, "Bare", 0, 2);
-    auto* t = pcAdd(new CGFSeriesDSPChannelListControl(m_pcPanel.get(), {10, 20, 210, 320}, ParamRef{7, -1, 0, 72, 0, 0}, 0));
+    auto* t = pcAdd(new CGFSeriesDSPChannelListControl(m_pcPanel.get(), {10, 20, 210, 320},
+                                                       ParamRef{7, -1, 0, 72, 0, 0}, 0));
     t->vAddTarget(cTarget(11, 1, 0));
     t->vAddTarget(cTarget(11, 1, 2));
     t->vAddTarget(cTarget(11, 3, 0)); // module in slot 1: channel 1 + 2 inputs
@@ -451,10 +463,12 @@ TEST_F(ListTest, ChannelTreeBuildsADevicesNodesOnceAndTogglesThem)
     t->vAddTarget(cTarget(13, 0, 0)); // unknown device
     std::vector<std::string> vecItems;
     for (int32_t i = 0; i < t->nGetItemCount(); ++i)
-        vecItems.push_back(std::string(t->pcGetItem(i)->m_nDepth, ' ') + t->strGetRowText(static_cast<uint32_t>(i)));
-    EXPECT_EQ(vecItems, (std::vector<std::string>{"GF", " Input Processing", "  Ch 1", "  Ch 2", "   Source 1",
-                                                  "   Source 3", " Output Modules", "  Module 1", "   Source 1",
-                                                  "  Module 3", "Bare", " Output Modules"}));
+        vecItems.push_back(std::string(t->pcGetItem(i)->m_nDepth, ' ') +
+                           t->strGetRowText(static_cast<uint32_t>(i)));
+    EXPECT_EQ(vecItems,
+              (std::vector<std::string>{"GF", " Input Processing", "  Ch 1", "  Ch 2", "   Source 1",
+                                        "   Source 3", " Output Modules", "  Module 1", "   Source 1",
+                                        "  Module 3", "Bare", " Output Modules"}));
     // Only the devices show at first.
     EXPECT_EQ(vecRowTexts(*t), (std::vector<std::string>{"GF", "Bare"}));
     EXPECT_EQ(t->nFindItem(cTarget(11, 1, 2)), 5);
@@ -463,14 +477,14 @@ TEST_F(ListTest, ChannelTreeBuildsADevicesNodesOnceAndTogglesThem)
     // Rows: 0 at 22-36, 1 at 36-50, ...; a click toggles and tells the owner (extra 1 = 0).
     vecMouse(MOUSE_LEFT_DOWN, 100, 25);
     vecMouse(MOUSE_LEFT_UP, 100, 25);
-    EXPECT_EQ(vecRowTexts(*t), (std::vector<std::string>{"GF", "Input Processing", "Output Modules", "Bare"}));
+    EXPECT_EQ(vecRowTexts(*t),
+              (std::vector<std::string>{"GF", "Input Processing", "Output Modules", "Bare"}));
     vecMouse(MOUSE_LEFT_DOWN, 100, 40);
     vecMouse(MOUSE_LEFT_UP, 100, 40);
     vecMouse(MOUSE_LEFT_DOWN, 100, 68);
     vecMouse(MOUSE_LEFT_UP, 100, 68);
-    EXPECT_EQ(vecRowTexts(*t),
-              (std::vector<std::string>{"GF", "Input Processing", "Ch 1", "Ch 2", "Source 1", "Source 3",
-                                        "Output Modules", "Bare"}));
+    EXPECT_EQ(vecRowTexts(*t), (std::vector<std::string>{"GF", "Input Processing", "Ch 1", "Ch 2", "Source 1",
+                                                         "Source 3", "Output Modules", "Bare"}));
     vForget();
     vecMouse(MOUSE_LEFT_DOWN, 100, 95); // "Source 3"
     vecMouse(MOUSE_LEFT_UP, 100, 95);
@@ -488,14 +502,16 @@ TEST_F(ListTest, ChannelTreeBuildsADevicesNodesOnceAndTogglesThem)
     EXPECT_EQ(vecRowTexts(*t), (std::vector<std::string>{"GF", "Bare"}));
     vecMouse(MOUSE_LEFT_DOWN, 100, 25);
     vecMouse(MOUSE_LEFT_UP, 100, 25);
-    EXPECT_EQ(vecRowTexts(*t), (std::vector<std::string>{"GF", "Input Processing", "Output Modules", "Bare"}));
+    EXPECT_EQ(vecRowTexts(*t),
+              (std::vector<std::string>{"GF", "Input Processing", "Output Modules", "Bare"}));
     EXPECT_EQ(t->nGetSelectedSourceChannel(), -1);
 
     // A click on the line two rows share acts on both, in order: "Input Processing" opens, then the
     // row below it, now "Ch 1", is selected (it has no children to open).
     vecMouse(MOUSE_LEFT_DOWN, 100, 50);
     vecMouse(MOUSE_LEFT_UP, 100, 50);
-    EXPECT_EQ(vecRowTexts(*t), (std::vector<std::string>{"GF", "Input Processing", "Ch 1", "Ch 2", "Output Modules", "Bare"}));
+    EXPECT_EQ(vecRowTexts(*t),
+              (std::vector<std::string>{"GF", "Input Processing", "Ch 1", "Ch 2", "Output Modules", "Bare"}));
     EXPECT_EQ(t->m_nSelectedRow, 2);
     EXPECT_EQ(t->strGetRowText(static_cast<uint32_t>(t->nGetItemOfRow(2))), "Ch 1");
 

@@ -26,20 +26,27 @@ public:
     CXPString strGetChannelName(uint32_t ulChannel) override
     {
         auto it = m_mapChannelNames.find(ulChannel);
-        return it != m_mapChannelNames.end() ? CXPString(it->second) : CXPString("Ch " + std::to_string(ulChannel + 1));
+        return it != m_mapChannelNames.end() ? CXPString(it->second)
+                                             : CXPString("Ch " + std::to_string(ulChannel + 1));
     }
     CXPString strGetGainItemText(uint32_t ulChannel, uint32_t ulSource, int32_t lKind) override
     {
-        return CXPString(m_strName.sGetString() + " gain " + std::to_string(ulChannel) + "/" + std::to_string(ulSource) +
-                         "/" + std::to_string(lKind));
+        return CXPString(m_strName.sGetString() + " gain " + std::to_string(ulChannel) + "/" +
+                         std::to_string(ulSource) + "/" + std::to_string(lKind));
     }
     CXPString strGetSourceItemText(uint32_t ulChannel, uint32_t ulSelector) override
     {
-        return CXPString(m_strName.sGetString() + " - " + strGetChannelName(ulChannel).sGetString() + " - Source " +
-                         std::to_string(ulSelector + 1));
+        return CXPString(m_strName.sGetString() + " - " + strGetChannelName(ulChannel).sGetString() +
+                         " - Source " + std::to_string(ulSelector + 1));
     }
-    CXPString strGetModuleName(int32_t nSlot) override { return CXPString("Module " + std::to_string(nSlot)); }
-    int32_t nGetModuleOfChannel(int32_t nChannel) override { return nChannel - static_cast<int32_t>(m_ulInputs); }
+    CXPString strGetModuleName(int32_t nSlot) override
+    {
+        return CXPString("Module " + std::to_string(nSlot));
+    }
+    int32_t nGetModuleOfChannel(int32_t nChannel) override
+    {
+        return nChannel - static_cast<int32_t>(m_ulInputs);
+    }
     uint32_t ulGetNumInputs() override { return m_ulInputs; }
     uint32_t ulGetNumOutputs() override { return m_ulOutputs; }
     uint32_t ulGetNumInputSlots() override { return m_ulInputs; }
@@ -82,7 +89,8 @@ public:
     std::set<uint32_t> m_setUnavailable;
 };
 
-inline CRemoteParamTarget cTarget(int32_t lDeviceId, int32_t lObj, int32_t lMethod, int32_t lEx1 = 0, int32_t lEx2 = 0)
+inline CRemoteParamTarget cTarget(int32_t lDeviceId, int32_t lObj, int32_t lMethod, int32_t lEx1 = 0,
+                                  int32_t lEx2 = 0)
 {
     CRemoteParamTarget t;
     t.m_alWords[TARGET_WORD_OBJECT] = lObj;

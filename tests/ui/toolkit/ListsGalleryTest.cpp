@@ -64,18 +64,21 @@ TEST_F(ListsGalleryTest, Lists)
     channels->m_nSelectedRow = 3;
     channels->m_nScrollOffset = 30;
 
-    auto* gains = pcAdd(new CDeviceGainListControl(p, {370, 10, 690, 100}, ParamRef{7, -1, 0, 16, 0, 0}, 0x03));
+    auto* gains =
+        pcAdd(new CDeviceGainListControl(p, {370, 10, 690, 100}, ParamRef{7, -1, 0, 16, 0, 0}, 0x03));
     gains->vAddTarget(cTarget(11, 0, 1, 0));
     gains->vAddTarget(cTarget(12, 0, 5, 1));
     gains->vAddTarget(cTarget(99, 0, 2, 0));
 
     for (const char* pch : {"Soundcheck", "Show", "Encore"})
         m_pcCore->m_vecSnapshots.push_back(new CSystemSnapshot(CXPString(pch)));
-    m_pcCore->ulExecuteCommand(CBaseControl::cMakeValue(ParamRef{PARAMREF_CORE, 0, 0, 28, 0, 0}, PVT_INTEGER, 1),
-                               nullptr, nullptr, true, false, true, true);
+    m_pcCore->ulExecuteCommand(
+        CBaseControl::cMakeValue(ParamRef{PARAMREF_CORE, 0, 0, 28, 0, 0}, PVT_INTEGER, 1), nullptr, nullptr,
+        true, false, true, true);
     pcAdd(new CSnapshotListControl(p, {10, 110, 170, 170}, ParamRef{}, 0));
 
-    auto* states = pcAdd(new CSourceSelectListControl(p, {180, 110, 360, 170}, ParamRef{7, -1, 0, 44, 0, 0}, 0));
+    auto* states =
+        pcAdd(new CSourceSelectListControl(p, {180, 110, 360, 170}, ParamRef{7, -1, 0, 44, 0, 0}, 0));
     CRemoteSourceState s;
     for (const char* pch : {"Microphone", "Playback", ""})
     {
@@ -86,7 +89,8 @@ TEST_F(ListsGalleryTest, Lists)
     vSetValue(ParamRef{7, -1, 0, 10, 0, 0}, PVT_INTEGER, 4);
     vSetValue(ParamRef{7, -1, 0, 9, 0, 0}, PVT_INTEGER, 2);
     for (int i = 0; i < 4; ++i)
-        m_pcDevice->vSet(ParamRef{7, -1, 0, 11, i, 0}, PVT_TEXT, 0, ("Zone " + std::to_string(i + 1)).c_str());
+        m_pcDevice->vSet(ParamRef{7, -1, 0, 11, i, 0}, PVT_TEXT, 0,
+                         ("Zone " + std::to_string(i + 1)).c_str());
     m_pcEditor->m_setUnavailable = {1, 2};
     pcAdd(new CPXRPageListControl(p, {370, 110, 690, 170}, ParamRef{7, -1, 0, 9, 0, 0}, 0));
 
@@ -96,7 +100,8 @@ TEST_F(ListsGalleryTest, Lists)
     enabled->vAddTarget(cTarget(11, 2, 0, 4, 0));
     enabled->vAddTarget(cTarget(12, 0, 0, 0, 0));
 
-    auto* tree = pcAdd(new CGFSeriesDSPChannelListControl(p, {370, 180, 690, 410}, ParamRef{7, -1, 0, 72, 0, 0}, 0));
+    auto* tree =
+        pcAdd(new CGFSeriesDSPChannelListControl(p, {370, 180, 690, 410}, ParamRef{7, -1, 0, 72, 0, 0}, 0));
     tree->vAddTarget(cTarget(11, 1, 0));
     tree->vAddTarget(cTarget(11, 1, 1));
     tree->vAddTarget(cTarget(11, 4, 0));
@@ -105,10 +110,12 @@ TEST_F(ListsGalleryTest, Lists)
         tree->pcGetItem(i)->vToggleExpanded();
     tree->m_nSelectedRow = 4;
 
-    auto* progress = pcAdd(new CLoadProgressControl(p, {10, 280, 360, 310}, ParamRef{7, -1, 0, 40, 0, 0}, 0xFF009CBE, 0));
+    auto* progress =
+        pcAdd(new CLoadProgressControl(p, {10, 280, 360, 310}, ParamRef{7, -1, 0, 40, 0, 0}, 0xFF009CBE, 0));
     progress->m_strCaption = CXPString("Load Progress");
     vSetValue(ParamRef{7, -1, 0, 40, 0, 0}, PVT_INTEGER, 62);
-    auto* store = pcAdd(new CLoadProgressControl(p, {10, 320, 360, 350}, ParamRef{7, -1, 0, 41, 0, 0}, 0xFFE04040, 2));
+    auto* store =
+        pcAdd(new CLoadProgressControl(p, {10, 320, 360, 350}, ParamRef{7, -1, 0, 41, 0, 0}, 0xFFE04040, 2));
     store->m_strCaption = CXPString("Store Progress");
 
     const QImage img = cRender(700, 420);
@@ -133,8 +140,8 @@ TEST_F(ListsGalleryTest, Graphs)
     vSetMeasurementStreams(&cStreams);
 
     CGEQObj cGEQ;
-    const int32_t alGains[28] = {0,   300, 600, 900, 600, 300, 0,    -300, -600, -900, -1200, -900, -600, -300,
-                                 0,   0,   0,   300, 600, 1200, 600, 0,   -300, -600, -300,  0,    300,  0};
+    const int32_t alGains[28] = {0, 300, 600, 900, 600, 300,  0,   -300, -600, -900, -1200, -900, -600, -300,
+                                 0, 0,   0,   300, 600, 1200, 600, 0,    -300, -600, -300,  0,    300,  0};
     for (int i = 0; i < 28; ++i)
         cGEQ.m_alBandGain[static_cast<size_t>(i)] = alGains[i];
     auto* geq = pcAdd(new CGEQControl(p, {10, 10, 380, 250}, cRef(7, 0, 0, 0), 0));
@@ -154,7 +161,8 @@ TEST_F(ListsGalleryTest, Graphs)
     auto* imp = pcAdd(new CImpedanceGraphControl(p, {10, 270, 250, 420}, cRef(7, 0, 500, 0), 0));
     std::vector<CImpedanceGraphControl::CPoint> vecSweep;
     for (uint32_t x = 0; x <= 160; x += 2)
-        vecSweep.push_back({x, static_cast<float>(30 + 40 * std::exp(-std::pow((x - 60.0) / 18.0, 2)) + x / 8.0)});
+        vecSweep.push_back(
+            {x, static_cast<float>(30 + 40 * std::exp(-std::pow((x - 60.0) / 18.0, 2)) + x / 8.0)});
     imp->vSetData(vecSweep);
 
     // Measurement traces: two unbanded lines on one graph, third-octave bars on another (the

@@ -19,7 +19,8 @@ namespace
 {
 
 // The rectangles filled, in order.
-std::vector<CGfxRect> vecFilledRects(const CRecordingContext& rec, std::vector<CGfxColour>* pvecColours = nullptr)
+std::vector<CGfxRect> vecFilledRects(const CRecordingContext& rec,
+                                     std::vector<CGfxColour>* pvecColours = nullptr)
 {
     std::vector<CGfxRect> v;
     for (const CDrawCall& c : rec.vecGetCalls(EDrawOp::FillPath))
@@ -290,10 +291,7 @@ protected:
         return m_pcGraph->m_avecTraces[ulSlot];
     }
     // Three points at 0 dB around 1 kHz, inside one pixel column and one octave band.
-    static MeasurementTrace vecThreePoints()
-    {
-        return {{999.0f, 0.0f}, {1000.0f, 0.0f}, {1001.0f, 0.0f}};
-    }
+    static MeasurementTrace vecThreePoints() { return {{999.0f, 0.0f}, {1000.0f, 0.0f}, {1001.0f, 0.0f}}; }
     CFakeStreams m_cStreams;
     CPEQControl* m_pcGraph = nullptr;
 };

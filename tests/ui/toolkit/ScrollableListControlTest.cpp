@@ -12,7 +12,8 @@ namespace
 class CRowsList : public CScrollableListControl
 {
 public:
-    CRowsList(CBaseControlPanel* p, const CXPRect& r, uint32_t ulRows) : CScrollableListControl(p, r, ParamRef{}, 0)
+    CRowsList(CBaseControlPanel* p, const CXPRect& r, uint32_t ulRows)
+        : CScrollableListControl(p, r, ParamRef{}, 0)
     {
         m_ulRows = ulRows;
     }
@@ -26,7 +27,10 @@ class ScrollableListTest : public ListTest
 {
 protected:
     // 100 pixels high: 6 rows fit (6 x 14 + 5 = 89), 20 rows need the bar (285; end offset 185).
-    CRowsList* pcList(uint32_t ulRows) { return pcAdd(new CRowsList(m_pcPanel.get(), {10, 20, 210, 120}, ulRows)); }
+    CRowsList* pcList(uint32_t ulRows)
+    {
+        return pcAdd(new CRowsList(m_pcPanel.get(), {10, 20, 210, 120}, ulRows));
+    }
 };
 
 TEST_F(ScrollableListTest, RowsAndBarGeometry)
