@@ -15,6 +15,10 @@ public:
         STYLE_SHOW_AT_ZERO = 0x2, // the bar (and caption) also at 0 % (batch firmware update)
     };
 
+    // The captions the panels give it.
+    static constexpr const char* CAPTION_LOAD = "Load Progress";   // device control panels
+    static constexpr const char* CAPTION_STORE = "Store Progress"; // the remote file editor
+
     // ulColour: the done part of the bar, 0xAARRGGBB (drawn opaque).
     CLoadProgressControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
                          uint32_t ulColour, uint32_t ulStyle);
