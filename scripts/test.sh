@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and tests Vantor in phases and prints the time of each.
 #
-#   scripts/test.sh              every phase below but tsan, in this order (what CI runs)
+#   scripts/test.sh              every phase below, in this order (what CI runs)
 #   scripts/test.sh PHASE ...    only those phases (e.g. "scripts/test.sh unit" for an edit-test loop)
 #
 # Phases:
@@ -21,9 +21,9 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 ALL_PHASES=(format build unit gui net tsan fuzz)
-# What a run without arguments (and CI) does. The ThreadSanitizer phase reports no race; it joins
-# this list once the whole command with it fits 40 minutes on 2 cores from a cold cache (README).
-DEFAULT_PHASES=(format build unit gui net fuzz)
+# What a run without arguments (and CI) does: every phase, within 40 minutes on 2 cores from a cold
+# cache (README).
+DEFAULT_PHASES=("${ALL_PHASES[@]}")
 if [ $# -gt 0 ]; then PHASES=("$@"); else PHASES=("${DEFAULT_PHASES[@]}"); fi
 for p in "${PHASES[@]}"; do
   case " ${ALL_PHASES[*]} " in
