@@ -127,10 +127,14 @@ bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>&
     }
 
     case CORE_METHOD_GLOBAL_MUTE:
+    {
+        // A peer's record, read on the comms thread under this lock, compares its mute with ours.
+        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
         m_bGlobalMute = cValue.ulValue != 0;
         for (CDevice* pDevice : m_vecDevices)
             if (auto* pDSP = dynamic_cast<CDSPDevice*>(pDevice))
                 pDSP->vSendGlobalMute(m_bGlobalMute);
+    }
         PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
         PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
         PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);

@@ -143,38 +143,43 @@ TEST(NetDiscoveryFactory, EachUnitBecomesOneDeviceOfItsFamilyNamedAndNumberedInT
                     // More rounds of answers from the same units make nothing new.
                     vLetDiscoveryRun(emu, ulUnits, 3);
                     core.vAddPendingDevices();
-                    ASSERT_EQ(core.m_vecDevices.size(), ulUnits);
+                    {
+                        // Discovery goes on: the comms thread updates the devices under the core's lock.
+                        std::lock_guard<std::recursive_mutex> lock(core.m_cMutex);
+                        ASSERT_EQ(core.m_vecDevices.size(), ulUnits);
 
-                    std::set<std::string> names;
-                    std::set<int32_t> ids;
-                    std::map<std::string, std::vector<uint8_t>> macByAddress;
-                    for (CDevice* p : core.m_vecDevices)
-                    {
-                        EXPECT_EQ(p->m_ulModelId, lModel);
-                        EXPECT_EQ(p->ulGetDeviceFamily(), ulFamily);
-                        EXPECT_NE(dynamic_cast<CTestFamilyDevice*>(p), nullptr);
-                        EXPECT_EQ(p->m_strLocalIPAddress.sGetString(), CNetNamespace::ENGINE_ADDRESS);
-                        names.insert(p->m_strName.sGetString());
-                        ids.insert(p->m_ulDeviceId);
-                        macByAddress[p->m_strIPAddress.sGetString()] =
-                            std::vector<uint8_t>(p->m_ucMAC, p->m_ucMAC + 6);
-                        // The device heard its own discovery reply.
-                        const auto methods = dynamic_cast<CTestFamilyDevice*>(p)->vecHandledMethods();
-                        EXPECT_EQ(std::count(methods.begin(), methods.end(), 104), 1);
-                    }
-                    EXPECT_EQ(names, (std::set<std::string>{"Device 1", "Device 2", "Device 3"}));
-                    EXPECT_EQ(ids, (std::set<int32_t>{1, 2, 3}));
-                    EXPECT_EQ(core.m_cFileProperties.m_ulNextDeviceId, 4);
-                    for (uint32_t i = 0; i < ulUnits; ++i)
-                        EXPECT_EQ(macByAddress[CNetNamespace::strDeviceAddress(i)], vecMac(i))
-                            << "unit " << i;
-                    // Each found device went online with the mode when the main thread added it
-                    // (and again on later answers, as these stand-ins never connect).
-                    for (CDevice* p : core.m_vecDevices)
-                    {
-                        const auto modes = dynamic_cast<CTestFamilyDevice*>(p)->vecOnlineModes();
-                        EXPECT_FALSE(modes.empty());
-                        EXPECT_EQ(std::count(modes.begin(), modes.end(), 0u), std::ptrdiff_t(modes.size()));
+                        std::set<std::string> names;
+                        std::set<int32_t> ids;
+                        std::map<std::string, std::vector<uint8_t>> macByAddress;
+                        for (CDevice* p : core.m_vecDevices)
+                        {
+                            EXPECT_EQ(p->m_ulModelId, lModel);
+                            EXPECT_EQ(p->ulGetDeviceFamily(), ulFamily);
+                            EXPECT_NE(dynamic_cast<CTestFamilyDevice*>(p), nullptr);
+                            EXPECT_EQ(p->m_strLocalIPAddress.sGetString(), CNetNamespace::ENGINE_ADDRESS);
+                            names.insert(p->m_strName.sGetString());
+                            ids.insert(p->m_ulDeviceId);
+                            macByAddress[p->m_strIPAddress.sGetString()] =
+                                std::vector<uint8_t>(p->m_ucMAC, p->m_ucMAC + 6);
+                            // The device heard its own discovery reply.
+                            const auto methods = dynamic_cast<CTestFamilyDevice*>(p)->vecHandledMethods();
+                            EXPECT_EQ(std::count(methods.begin(), methods.end(), 104), 1);
+                        }
+                        EXPECT_EQ(names, (std::set<std::string>{"Device 1", "Device 2", "Device 3"}));
+                        EXPECT_EQ(ids, (std::set<int32_t>{1, 2, 3}));
+                        EXPECT_EQ(core.m_cFileProperties.m_ulNextDeviceId, 4);
+                        for (uint32_t i = 0; i < ulUnits; ++i)
+                            EXPECT_EQ(macByAddress[CNetNamespace::strDeviceAddress(i)], vecMac(i))
+                                << "unit " << i;
+                        // Each found device went online with the mode when the main thread added it
+                        // (and again on later answers, as these stand-ins never connect).
+                        for (CDevice* p : core.m_vecDevices)
+                        {
+                            const auto modes = dynamic_cast<CTestFamilyDevice*>(p)->vecOnlineModes();
+                            EXPECT_FALSE(modes.empty());
+                            EXPECT_EQ(std::count(modes.begin(), modes.end(), 0u),
+                                      std::ptrdiff_t(modes.size()));
+                        }
                     }
 
                     core.vSetOnline(false);

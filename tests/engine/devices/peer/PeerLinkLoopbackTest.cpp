@@ -123,16 +123,32 @@ TEST_F(PeerLinkLoopback, APeerLearnsTheOthersRecordAndItsGlobalMuteChangesArrive
     pBatA->vGoOnline(m_pA->cGetIOContext(), 0);
 
     // Going online asks B for its record: A learns B's GUID.
-    ASSERT_TRUE(bWaitUntil([&] { return pBatA->m_cGUID == m_pB->m_cAppPrefs.m_cTarnGUID; }));
+    // The comms thread writes what a peer reports under its core's lock.
+    ASSERT_TRUE(bWaitUntil(
+        [&]
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_pA->m_cMutex);
+            return pBatA->m_cGUID == m_pB->m_cAppPrefs.m_cTarnGUID;
+        }));
     EXPECT_EQ(pBatA->m_ulOnlineCount, 1u);
     EXPECT_TRUE(pBatA->m_bConnected);
 
     // On, then off: both reach B, each with the next counter; the value 0 is applied too.
     vSetMute(*m_pA, 1);
-    ASSERT_TRUE(bWaitUntil([&] { return m_pB->m_bGlobalMute; }));
+    ASSERT_TRUE(bWaitUntil(
+        [&]
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_pB->m_cMutex);
+            return m_pB->m_bGlobalMute;
+        }));
     EXPECT_EQ(pAatB->m_ulRxCounter, 1u);
     vSetMute(*m_pA, 0);
-    ASSERT_TRUE(bWaitUntil([&] { return !m_pB->m_bGlobalMute && pAatB->m_ulRxCounter == 2u; }));
+    ASSERT_TRUE(bWaitUntil(
+        [&]
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_pB->m_cMutex);
+            return !m_pB->m_bGlobalMute && pAatB->m_ulRxCounter == 2u;
+        }));
     EXPECT_EQ(pBatA->m_ulTxCounter, 2u);
 
     // Every message was acknowledged: the link stays up with nothing waiting.
