@@ -149,7 +149,8 @@ CK37Device::CK37Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
         m_ucPresetUsed[p] = 0;
         char chName[16];
         std::snprintf(chName, sizeof chName, "Preset %u", p + 1);
-        vInitSettingsRecord(m_cPresetSettings[p], m_sPresetMemoryInfo[p], CXPString(chName));
+        // The preset images themselves are built when first used (m_cPresetSettings).
+        vInitMemoryRecord(m_sPresetMemoryInfo[p], CXPString(chName));
     }
 
     m_pcLogo = std::make_unique<CXPImage>(pszLogoName(*this));
@@ -256,6 +257,12 @@ int32_t CK37Device::nGetMaxInputGain() const
 void CK37Device::vInitSettingsRecord(CK37ProcObjSet& s, K37DeviceMemoryInfo& sRecord,
                                      const CXPString& strName)
 {
+    vInitSettingsImage(s);
+    vInitMemoryRecord(sRecord, strName);
+}
+
+void CK37Device::vInitSettingsImage(CK37ProcObjSet& s) const
+{
     const int32_t lDynamicsOffset = nGetMaxGain();
 
     for (uint32_t c = 0; c < K37_NUM_CHANNELS; ++c)
@@ -305,7 +312,10 @@ void CK37Device::vInitSettingsRecord(CK37ProcObjSet& s, K37DeviceMemoryInfo& sRe
                 cCrossPoint.m_ucFlags |= 0x01;
         }
     }
+}
 
+void CK37Device::vInitMemoryRecord(K37DeviceMemoryInfo& sRecord, const CXPString& strName)
+{
     sRecord.ucRoutingMode = 0;
     sRecord.ulSampleRate = ulGetDefaultSampleRate(m_ulModelId);
     const bool bLettered = bHasLetteredOutputs();

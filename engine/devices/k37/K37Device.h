@@ -20,6 +20,7 @@
 // interface (with sending off), so that links, groups, peers and panels follow.
 
 #include "core/DSPDevice.h"
+#include "devices/common/PresetImages.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/k37/K37CalibrationInfo.h"
 #include "devices/k37/K37Constants.h"
@@ -166,6 +167,9 @@ public:
     // Both to the defaults of this model; the record takes the name (at most 63 characters).
     void vInitSettingsRecord(CK37ProcObjSet& cSettings, K37DeviceMemoryInfo& sRecord,
                              const CXPString& strName);
+    // The image alone to the defaults of this model (a preset image when it is first used).
+    void vInitSettingsImage(CK37ProcObjSet& cSettings) const;
+    void vInitMemoryRecord(K37DeviceMemoryInfo& sRecord, const CXPString& strName);
     // Threshold offsets of this model: compressor and dynamic-EQ (1000 for type 216, else 2200)
     // and limiter (1400 for lettered models, 1000 for type 216, else 2200).
     int32_t nGetMaxGain() const;
@@ -314,7 +318,9 @@ public:
     K37DeviceMemoryInfo m_sCurrentMemoryInfo;                  // "Current Settings"
     K37DeviceMemoryInfo m_sPresetMemoryInfo[K37_PRESET_SLOTS]; // index 0 is preset 1; 30 used
     uint8_t m_ucPresetUsed[K37_PRESET_SLOTS] = {};
-    CK37ProcObjSet m_cPresetSettings[K37_PRESET_SLOTS];
+    // Built when first used; an unused slot holds this model's defaults.
+    CPresetImages<CK37ProcObjSet, K37_PRESET_SLOTS> m_cPresetSettings{[this](CK37ProcObjSet& s)
+                                                                      { vInitSettingsImage(s); }};
     uint32_t m_ulSelectedPreset = 0; // 0-29, the panel's preset list selection
     K37CalibrationInfo m_sCalibrationInfo;
     uint8_t m_bEQBypassed[K37_NUM_CHANNELS] = {};

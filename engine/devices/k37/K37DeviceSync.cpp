@@ -134,8 +134,10 @@ CSettingsSync::Hooks CK37Device::cSyncHooks()
     cHooks.fnHoldsLockedSettings = [this]
     {
         bool bLocked = m_cCurrentSettings.bHasLockedOutputs();
+        // A preset image never used holds the defaults, which carry no lock.
         for (uint32_t p = 0; p < K37_NUM_PRESETS && !bLocked; ++p)
-            bLocked = m_cPresetSettings[p].bHasLockedOutputs();
+            if (const CK37ProcObjSet* pcImage = m_cPresetSettings.pcFind(p))
+                bLocked = pcImage->bHasLockedOutputs();
         return bLocked;
     };
     cHooks.fnFirmwareTakesLocks = [this] { return bFirmwareSupportsLockedPresets(); };

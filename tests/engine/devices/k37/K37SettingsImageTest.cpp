@@ -355,6 +355,35 @@ TEST(K37Models, NumberedModelsAndModel216)
     EXPECT_EQ(s.m_cOutputDynEQ[15].lGetThresholdOffset(), 1000);
 }
 
+TEST(K37Models, PresetImagesAreBuiltWhenFirstUsedAtTheModelDefaults)
+{
+    for (int32_t lModel : {201, 216, 210})
+    {
+        auto d = pcDevice(lModel);
+        EXPECT_EQ(d->m_cPresetSettings.nBuilt(), 0u) << lModel;
+        // A preset never used reads as a new image of the same model.
+        EXPECT_EQ(vecStoredImage(d->m_cPresetSettings[29]), vecStoredImage(d->m_cCurrentSettings)) << lModel;
+        EXPECT_EQ(d->m_cPresetSettings.nBuilt(), 1u) << lModel;
+    }
+
+    // The device's archive carries the used presets; the copy read back builds those alone, and a
+    // preset that is not used still reads as the defaults there.
+    auto source = pcDevice(201);
+    source->m_ucPresetUsed[4] = 1;
+    source->m_cPresetSettings[4].m_cChannelGain[1].m_lGain = -900;
+    CXPArchive out;
+    source->vSerialize(out);
+    int32_t n = 0;
+    std::unique_ptr<uint8_t[]> p(out.pchCopyStreamData(n));
+    auto target = pcDevice(201);
+    CXPArchive in(p.get(), n);
+    target->vSerialize(in);
+    ASSERT_TRUE(in.bIsGood());
+    EXPECT_EQ(target->m_cPresetSettings.nBuilt(), 1u);
+    EXPECT_EQ(target->m_cPresetSettings[4].m_cChannelGain[1].m_lGain, -900);
+    EXPECT_EQ(vecStoredImage(target->m_cPresetSettings[5]), vecStoredImage(source->m_cCurrentSettings));
+}
+
 TEST(K37Models, NewImageRoutesAandCToOddOutputsAndLinksEachChannelAlone)
 {
     auto d = pcDevice(201);
