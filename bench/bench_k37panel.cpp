@@ -51,7 +51,8 @@ public:
         m_pcCore = std::make_unique<CCore>();
         m_pcDevice = new CK37Device(m_pcCore.get(), 201, 1, CXPString("Bench"));
         m_pcCore->vAddDevice(m_pcDevice, 0, false);
-        m_pcPanel = static_cast<CK37ControlPanel*>(m_pcDevice->pcGetControlPanel());
+        // The panel is built when first asked for, as when a user opens it.
+        m_pcPanel = dynamic_cast<CK37ControlPanel*>(m_pcDevice->pcGetPanel());
         m_pcPanel->vResize(CXPRect{0, 0, 1280, 800});
     }
     ~CK37PanelFixture()
@@ -91,7 +92,8 @@ void BM_K37PanelFullRepaint(benchmark::State& state)
     }
     p.vSetView(0);
 }
-BENCHMARK(BM_K37PanelFullRepaint)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+// Wall time decides the iterations: what a user waits for includes the painter's own threads.
+BENCHMARK(BM_K37PanelFullRepaint)->DenseRange(0, 5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_K37PanelRelayout(benchmark::State& state)
 {
