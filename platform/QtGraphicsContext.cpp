@@ -7,10 +7,14 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -40,6 +44,56 @@ QPainter::CompositionMode eQtMode(ECompositeMode eMode)
         break;
     }
     return QPainter::CompositionMode_SourceOver;
+}
+// A label laid out once: panels draw the same labels on every paint, and shaping them again was the
+// larger part of a repaint's text cost. The layout's line starts at its top, its baseline dAscent
+// below. Painting runs on the main thread only; the table is per thread all the same, as a layout is
+// not to be shared between threads.
+struct SShapedText
+{
+    std::unique_ptr<QTextLayout> pcLayout;
+    double dAscent = 0.0;
+};
+
+const SShapedText& cShapedText(const CFontSpec& cFont, const std::string& strText)
+{
+    thread_local std::unordered_map<std::string, SShapedText> t_mapShaped;
+    std::string strKey = cFont.strFamily;
+    strKey += '\0';
+    strKey += std::to_string(CQtTextEngine::nPixelSize(cFont));
+    strKey += '\0';
+    strKey += strText;
+    const auto it = t_mapShaped.find(strKey);
+    if (it != t_mapShaped.end())
+        return it->second;
+    // Live values keep changing: the table starts again rather than growing without end.
+    if (t_mapShaped.size() >= 4096)
+        t_mapShaped.clear();
+    SShapedText cShaped;
+    cShaped.pcLayout = std::make_unique<QTextLayout>(
+        QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size())),
+        CQtTextEngine::qFont(cFont));
+    cShaped.pcLayout->setCacheEnabled(true);
+    // One line from the given point, as QPainter::drawText(point, text) draws it.
+    QTextOption cOption(Qt::AlignLeft | Qt::AlignAbsolute);
+    cOption.setWrapMode(QTextOption::NoWrap);
+    cShaped.pcLayout->setTextOption(cOption);
+    cShaped.pcLayout->beginLayout();
+    QTextLine cLine = cShaped.pcLayout->createLine();
+    if (cLine.isValid())
+    {
+        cLine.setLineWidth(1e7);
+        cLine.setPosition(QPointF(0, 0));
+        cShaped.dAscent = cLine.ascent();
+    }
+    cShaped.pcLayout->endLayout();
+    return t_mapShaped.emplace(std::move(strKey), std::move(cShaped)).first->second;
+}
+
+// Texts that QPainter::drawText treats other than as one plain line.
+bool bIsPlainLine(const std::string& strText)
+{
+    return strText.find_first_of("\n\r\t") == std::string::npos;
 }
 } // namespace
 
@@ -464,10 +518,18 @@ void CQtGraphicsContext::vShowText(const CFontSpec& cFont, const std::string& st
     if (!m_pcPainter || strText.empty())
         return;
     m_pcPainter->save();
-    m_pcPainter->setFont(CQtTextEngine::qFont(cFont));
     m_pcPainter->setPen(QPen(m_cState.cFill));
-    m_pcPainter->drawText(QPointF(x, yBaseline),
-                          QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size())));
+    if (bIsPlainLine(strText))
+    {
+        const SShapedText& cShaped = cShapedText(cFont, strText);
+        cShaped.pcLayout->draw(m_pcPainter, QPointF(x, yBaseline - cShaped.dAscent));
+    }
+    else
+    {
+        m_pcPainter->setFont(CQtTextEngine::qFont(cFont));
+        m_pcPainter->drawText(QPointF(x, yBaseline),
+                              QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size())));
+    }
     m_pcPainter->restore();
 }
 

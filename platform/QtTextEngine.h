@@ -18,4 +18,10 @@ public:
     // The font cFont describes: the family (with the substitution above in place) at the size in
     // pixels, rounded to whole pixels and at least 1.
     static QFont qFont(const CFontSpec& cFont);
+    static int nPixelSize(const CFontSpec& cFont);
+
+private:
+    // The layout itself, without the cache in front of it.
+    static CTextLayout cShapeText(const CFontSpec& cFont, const std::string& strText, double dWidth,
+                                  ELineBreak eBreak);
 };

@@ -373,3 +373,41 @@ TEST_F(DrawPrimitivesRenderTest, TrailingSpacesTakeNoPartInAlignment)
         EXPECT_EQ(cInkBounds(a, WHITE, 200), cInkBounds(b, WHITE, 200)) << std::hex << ulFlags;
     }
 }
+
+TEST_F(DrawPrimitivesRenderTest, ShownTextIsQtsOwnDrawingOfItAndStaysSoWhenDrawnAgain)
+{
+    // Labels are shaped once and drawn from then on from what was kept; every drawing of a text,
+    // the first and the later ones, in any size, colour and place, must be the one Qt makes of it.
+    struct
+    {
+        const char* pchText;
+        double dSize;
+        double x, y;
+    } const aCases[] = {
+        {"Threshold", 8, 4, 14}, {"Output 8", 10.4, 30.5, 20}, {"-12.5 dB", 13, 2, 30},
+        {"A", 9, 50, 12},        {"Ünïcödé ½", 11, 6, 26},
+    };
+    for (const auto& c : aCases)
+        for (int nRound = 0; nRound < 2; ++nRound)
+        {
+            const CFontSpec cFont{"Oxygen", c.dSize};
+            const QImage cOurs = cRender("text_shown", 120, 40,
+                                         [&](IGraphicsContext& g)
+                                         {
+                                             g.vSetFillColour(CGfxColour{0.2, 0.4, 0.8, 1.0});
+                                             g.vShowText(cFont, c.pchText, c.x, c.y);
+                                         });
+            QImage cQt(120, 40, QImage::Format_ARGB32_Premultiplied);
+            cQt.fill(Qt::white);
+            {
+                QPainter p(&cQt);
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.setRenderHint(QPainter::TextAntialiasing, true);
+                p.setFont(CQtTextEngine::qFont(cFont));
+                p.setPen(QColor::fromRgbF(0.2f, 0.4f, 0.8f, 1.0f));
+                p.drawText(QPointF(c.x, c.y), QString::fromUtf8(c.pchText));
+            }
+            EXPECT_FALSE(cInkBounds(cOurs).isEmpty()) << c.pchText;
+            EXPECT_EQ(cOurs, cQt) << c.pchText << " drawing " << nRound + 1;
+        }
+}
