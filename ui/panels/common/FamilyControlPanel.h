@@ -17,6 +17,7 @@
 // stand beside it; meters of every panel are merged and repainted by one shared timer
 // (PanelMeterTimer.h).
 
+#include "ui/panels/common/PanelBackgroundCache.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
 #include <atomic>
@@ -111,6 +112,9 @@ protected:
     virtual void vShowViewGroup(int32_t nView, bool bShow);
     // Sets every control of the view's list to the flag.
     void vShowViewList(int32_t nView, bool bShow);
+
+    // The picture under the controls, kept between paints (see CPanelBackgroundCache).
+    CPanelBackgroundCache m_cBackgroundCache;
 
 private:
     std::atomic<int32_t> m_nView;

@@ -783,7 +783,10 @@ void CK37ControlPanel::vPaint(IGraphicsContext& cContext, const CXPRect& rDirty)
         return;
     cContext.vSaveGState();
     cContext.vClipToRect(cGfxRect(rDirty));
-    vDrawPanel(cContext, rDirty);
+    // A meter redraws itself: no background is painted under it.
+    if (!bIsMeterRect(rDirty))
+        m_cBackgroundCache.vPaint(cContext, CXPRect{0, 0, m_cViewSize.x, m_cViewSize.y}, rDirty,
+                                  [this](IGraphicsContext& c, const CXPRect& r) { vDrawPanel(c, r); });
     if (m_pcCore)
         for (CBaseControl* pcControl : m_vecControls)
             if (pcControl->bIsVisible() && CBaseControl::bRectsMeet(pcControl->cGetRect(), rDirty))

@@ -4,15 +4,21 @@
 #include "../../QtTestSupport.h"
 #include "core/ParamValue.h"
 #include "graphics/XPImage.h"
+#include "graphics/DrawPrimitives.h"
+#include "graphics/ImageProvider.h"
 #include "platform/QtGraphics.h"
+#include "platform/QtGraphicsContext.h"
 #include "ui/panels/common/ChannelStripBuilder.h"
 #include "ui/panels/common/FamilyControlPanel.h"
+#include "ui/panels/common/PanelBackgroundCache.h"
 #include "ui/panels/common/PanelMeterTimer.h"
 #include "ui/panels/common/SharedImageCache.h"
 #include "ui/toolkit/BaseControl.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QThread>
 #include <QTimer>
 
@@ -312,4 +318,77 @@ TEST_F(PanelBaseTest, TheMeterTimerHandsOnEveryReadingOfATickTogetherInArrivalOr
     // Readings still waiting when the timer goes are freed with it (the sanitizer build checks).
     std::vector<CParamValue*> vecC{new CParamValue(ParamRef{3, 2, 7, 0, 0, 0})};
     cTimer.vAdd(vecC);
+}
+
+TEST_F(PanelBaseTest, TheBackgroundIsPaintedAgainOnlyWhenWhatItDrawsChanges)
+{
+    // A background of a fill, a frame and a label whose colour, frame and text a test can change.
+    struct
+    {
+        uint32_t ulBack = 0xFF606060;
+        int32_t nFrame = 20;
+        std::string strLabel = "Threshold";
+    } state;
+    const auto fnPaint = [&](IGraphicsContext& c, const CXPRect& r)
+    {
+        c.vSetFillColour(CXPColour(state.ulBack).cGetDeviceRGB());
+        c.vFillRect(cGfxRect(r));
+        vStrokeRoundedRectColour(c, CXPRect{10, 10, 10 + state.nFrame, 150}, 5, 1, CXPColour(0xFFFFFFFF));
+        vDrawText(c, CXPRect{40, 20, 190, 40}, CXPString("Oxygen"), 9, CXPString(state.strLabel), 34,
+                  CXPColour(0xFFFFFFFF));
+    };
+    const CXPRect rPanel{0, 0, 200, 160};
+    // Painted through the cache into an image, against the same drawn straight, both within rDirty.
+    CPanelBackgroundCache cCache;
+    auto fnRender = [&](bool bCached, const CXPRect& rDirty)
+    {
+        QImage cImage(200, 160, QImage::Format_ARGB32_Premultiplied);
+        cImage.fill(QColor(1, 2, 3));
+        QPainter cPainter(&cImage);
+        CQtGraphicsContext c(&cPainter);
+        c.vClipToRect(cGfxRect(rDirty));
+        if (bCached)
+            cCache.vPaint(c, rPanel, rDirty, fnPaint);
+        else
+            fnPaint(c, rDirty);
+        cPainter.end();
+        return cImage;
+    };
+
+    struct
+    {
+        const char* pchName;
+        std::function<void()> fnChange;
+        CXPRect rDirty;
+        size_t nRenders; // after this row
+    } const aRows[] = {
+        {"first paint", [] {}, rPanel, 1},
+        {"same again", [] {}, rPanel, 1},
+        {"part of it", [] {}, CXPRect{15, 15, 120, 90}, 1},
+        {"new colour", [&] { state.ulBack = 0xFF203040; }, rPanel, 2},
+        {"wider frame", [&] { state.nFrame = 60; }, CXPRect{0, 0, 100, 100}, 3},
+        {"new label", [&] { state.strLabel = "Release"; }, rPanel, 4},
+        {"unchanged after all that", [] {}, rPanel, 4},
+    };
+    for (const auto& row : aRows)
+    {
+        row.fnChange();
+        const QImage cCached = fnRender(true, row.rDirty);
+        EXPECT_EQ(cCache.nGetRenders(), row.nRenders) << row.pchName;
+        EXPECT_EQ(cCached, fnRender(false, row.rDirty)) << row.pchName;
+    }
+
+    // Without bitmaps (no image provider) it paints straight and keeps nothing.
+    IImageProvider* pcProvider = pcSetImageProvider(nullptr);
+    CPanelBackgroundCache cPlain;
+    QImage cImage(200, 160, QImage::Format_ARGB32_Premultiplied);
+    cImage.fill(QColor(1, 2, 3));
+    {
+        QPainter cPainter(&cImage);
+        CQtGraphicsContext c(&cPainter);
+        cPlain.vPaint(c, rPanel, rPanel, fnPaint);
+    }
+    pcSetImageProvider(pcProvider);
+    EXPECT_EQ(cPlain.nGetRenders(), 0u);
+    EXPECT_EQ(cImage, fnRender(false, rPanel));
 }
