@@ -2,7 +2,9 @@
 // K37 units from their discovery reply to fully read: the time from the first discovery reply an
 // emulated unit sends to every unit's settings read by the program (device information, memory
 // record, twelve channel read-backs, used-preset flags, and two stored presets of four sections
-// each), for 1 and 64 units at once. Each run goes in a private network namespace of its own (the
+// each), for 1, 64 and 256 units at once. More than 128 units share their addresses between two
+// emulators of two K37 models (201 and 202) on two device ports, as the program keeps one unit of a
+// model per address. Each run goes in a private network namespace of its own (the
 // program broadcasts to 255.255.255.255), made by the network tests' harness; where none can be made
 // the benchmark is skipped with the reason.
 //
@@ -10,7 +12,8 @@
 // sent, its discovery reply included), the round trip of one small datagram between the program's address and
 // a unit's address measured in the same namespace, and the ratio of the measured time to frames per unit x
 // that round trip (1 would be a link that never waits for anything but the wire; the links of several units
-// run side by side, so the ratio is per unit).
+// run side by side, so the ratio is per unit); and x_single_unit, the time against the single unit's
+// time measured first in the same run (the goals: 64 units within 2 x, 256 within 4 x).
 #include "DeviceEmulator.h"
 #include "families/k37/K37DeviceState.h"
 #include "families/k37/K37FamilyHandler.h"
@@ -120,26 +123,34 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
         return vFail(pResult, "not in a private namespace: " + why);
     pResult->dRoundTripSeconds = dMeasureRoundTrip();
 
-    CEmulatorConfig c;
-    c.m_lModel = 201;
-    c.m_ulCount = ulUnits;
-    c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(ulUnits);
-    c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x37, 0x00, 0x00};
-    c.m_bAllowNamespace = true;
-    c.m_ulRecordLimit = 1000000;
-    c.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>();
-    CDeviceEmulator emulator(c);
-    for (uint32_t i = 0; i < ulUnits; ++i)
-        emulator.vModifyDevice(i,
-                               [](CEmulatedDevice& d)
-                               {
-                                   CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
-                                   for (size_t p : {0u, 4u})
-                                       s->m_aucPresetUsed[p] = 1;
-                               });
-    std::string err;
-    if (!emulator.bStart(err))
-        return vFail(pResult, "emulator: " + err);
+    // Up to 128 units per emulator and model.
+    const uint32_t ulFirst = ulUnits > 128 ? ulUnits / 2 : ulUnits;
+    std::vector<std::unique_ptr<CDeviceEmulator>> vecEmulators;
+    for (uint32_t e = 0; e < (ulUnits > ulFirst ? 2u : 1u); ++e)
+    {
+        CEmulatorConfig c;
+        c.m_lModel = e == 0 ? 201 : 202;
+        c.m_ulCount = e == 0 ? ulFirst : ulUnits - ulFirst;
+        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(c.m_ulCount);
+        c.m_usDevicePort = static_cast<uint16_t>(7077 + 100 * e);
+        c.m_aucMacBase = {0x00, 0x1D, 0xC1, static_cast<uint8_t>(0x37 + e), 0x00, 0x00};
+        c.m_bAllowNamespace = true;
+        c.m_ulRecordLimit = 1000000;
+        c.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>();
+        auto pcEmulator = std::make_unique<CDeviceEmulator>(c);
+        for (uint32_t i = 0; i < c.m_ulCount; ++i)
+            pcEmulator->vModifyDevice(i,
+                                      [](CEmulatedDevice& d)
+                                      {
+                                          CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
+                                          for (size_t p : {0u, 4u})
+                                              s->m_aucPresetUsed[p] = 1;
+                                      });
+        std::string err;
+        if (!pcEmulator->bStart(err))
+            return vFail(pResult, "emulator: " + err);
+        vecEmulators.push_back(std::move(pcEmulator));
+    }
 
     CScopedDeviceFamily family(DEVICE_FAMILY_K37, &pcCreateK37Device);
     {
@@ -193,7 +204,15 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
             return vFail(pResult, "not every unit was read in time");
         }
 
-        const std::vector<CSentDatagram> vecSent = emulator.vecGetSent();
+        std::vector<CSentDatagram> vecSent;
+        std::vector<CReceivedFrame> vecReceived;
+        for (const auto& e : vecEmulators)
+        {
+            const std::vector<CSentDatagram> v = e->vecGetSent();
+            vecSent.insert(vecSent.end(), v.begin(), v.end());
+            const std::vector<CReceivedFrame> r = e->vecGetReceived();
+            vecReceived.insert(vecReceived.end(), r.begin(), r.end());
+        }
         Clock::time_point tFirstReply = tAllRead;
         for (const CSentDatagram& d : vecSent)
             if (d.m_lMethod == 104 && d.m_tQueued < tFirstReply)
@@ -204,7 +223,7 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
         for (const CSentDatagram& d : vecSent)
             if (d.m_tQueued >= tFirstReply && d.m_tQueued <= tAllRead)
                 nFrames += d.m_ulFrames;
-        for (const CReceivedFrame& f : emulator.vecGetReceived())
+        for (const CReceivedFrame& f : vecReceived)
             if (f.m_ePort == EEmulatorPort::eDevice && f.m_tReceived >= tFirstReply &&
                 f.m_tReceived <= tAllRead)
                 ++nFrames;
@@ -213,8 +232,12 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
         pResult->bDone = true;
         core.vSetOnline(false);
     }
-    emulator.vStop();
+    for (const auto& e : vecEmulators)
+        e->vStop();
 }
+
+// The single unit's mean time in this run, for the ratios of the larger cases.
+double s_dSingleUnitSeconds = 0;
 
 void BM_K37DiscoveryToFullyRead(benchmark::State& state)
 {
@@ -227,7 +250,7 @@ void BM_K37DiscoveryToFullyRead(benchmark::State& state)
         return;
     }
     CNetNamespace::SOptions options;
-    options.m_ulDeviceAddresses = ulUnits;
+    options.m_ulDeviceAddresses = std::min<uint32_t>(ulUnits, 128);
     options.m_timeout = std::chrono::seconds(120);
     double dFrames = 0, dRoundTrip = 0, dSeconds = 0;
     int n = 0;
@@ -259,6 +282,10 @@ void BM_K37DiscoveryToFullyRead(benchmark::State& state)
         state.counters["round_trip_us"] = dRoundTrip / n * 1e6;
         if (dRoundTrip > 0 && dFrames > 0)
             state.counters["time_to_frames_x_rtt"] = (dSeconds / n) / ((dFrames / n) * (dRoundTrip / n));
+        if (ulUnits == 1)
+            s_dSingleUnitSeconds = dSeconds / n;
+        else if (s_dSingleUnitSeconds > 0)
+            state.counters["x_single_unit"] = (dSeconds / n) / s_dSingleUnitSeconds;
     }
     munmap(pResult, sizeof(SRunResult));
 }
@@ -269,6 +296,7 @@ BENCHMARK(BM_K37DiscoveryToFullyRead)
     ->ArgNames({"units"})
     ->Arg(1)
     ->Arg(64)
+    ->Arg(256)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
