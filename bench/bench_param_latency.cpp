@@ -133,7 +133,7 @@ public:
         CParamValue v(ParamRef{m_pDevice->m_ulDeviceId, 0, 0, 0, 0, 0});
         v.ulValueType = PVT_LEVEL;
         v.lValue = lGain;
-        m_pcCore->ulExecuteCommand(v, nullptr, nullptr, true, false, true, false);
+        m_pcCore->ulExecuteCommand(v, nullptr, nullptr, CExecuteFlags{.bSend = true, .bLinks = true});
     }
 
     CHeadlessPlatformServices m_cPlatform;

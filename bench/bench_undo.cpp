@@ -48,8 +48,8 @@ void BM_UndoRedo10000Changes(benchmark::State& state)
         for (int i = 0; i < kChanges; ++i)
         {
             core.vRecordUndoValues(nullptr, {gain});
-            core.ulExecuteCommand(command_fakes::cValue(gain, PVT_LEVEL, 0, i + 1), nullptr, nullptr, true,
-                                  false, true, true);
+            core.ulExecuteCommand(command_fakes::cValue(gain, PVT_LEVEL, 0, i + 1), nullptr, nullptr,
+                                  EXECUTE_USER_CHANGE);
         }
         state.ResumeTiming();
         core.vUndo(kChanges);
@@ -72,8 +72,8 @@ void BM_Record10000Changes(benchmark::State& state)
         for (int i = 0; i < kChanges; ++i)
         {
             core.vRecordUndoValues(nullptr, {gain});
-            core.ulExecuteCommand(command_fakes::cValue(gain, PVT_LEVEL, 0, i + 1), nullptr, nullptr, true,
-                                  false, true, true);
+            core.ulExecuteCommand(command_fakes::cValue(gain, PVT_LEVEL, 0, i + 1), nullptr, nullptr,
+                                  EXECUTE_USER_CHANGE);
         }
         state.PauseTiming();
         core.vClearUndoRedo();

@@ -9,6 +9,7 @@
 
 #include "core/CommsSettings.h"
 #include "core/CopyBuffer.h"
+#include "core/ExecuteFlags.h"
 #include "core/LatestFirmware.h"
 #include "core/MeasurementPoint.h"
 #include "core/ParamValue.h"
@@ -167,10 +168,9 @@ public:
     // output mute of a disconnected device posts 1021, and a shared change goes to the peers (bSend,
     // bPeers). Groups apply their objects and forward to peers while online; core requests run their
     // command, then go to the peers when shared (whatever bSend). pvecRects may be null. The result
-    // carries no meaning.
+    // carries no meaning. The flags are named (CExecuteFlags) so that no call can swap two of them.
     uint32_t ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
-                              CBaseControlPanel* pPanel, bool bSend, bool bNoRepeatCheck, bool bLinks,
-                              bool bPeers);
+                              CBaseControlPanel* pPanel, CExecuteFlags cFlags);
     // Whether a change of the reference is forwarded to peer copies of the program.
     bool bIsParameterSharedWithPeers(const CParamValue& cValue);
     // Queues the value's peer change message on every peer, in order; with bConnectedOnly only on

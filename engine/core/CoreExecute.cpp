@@ -54,12 +54,15 @@ bool bIsSystemGroupCommandObject(int32_t lObj)
 } // namespace
 
 uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
-                                 CBaseControlPanel* pPanel, bool bSend, bool bNoRepeatCheck, bool bLinks,
-                                 bool bPeers)
+                                 CBaseControlPanel* pPanel, CExecuteFlags cFlags)
 {
     // The caller's value may live in a record that this change replaces (a group's or a device's
     // own copy): work on a copy.
     const CParamValue cCommand = cValue;
+    const bool bSend = cFlags.bSend;
+    const bool bNoRepeatCheck = cFlags.bNoRepeatCheck;
+    const bool bLinks = cFlags.bLinks;
+    const bool bPeers = cFlags.bPeers;
     const ParamRef& r = cCommand.m_cParamRef;
     std::vector<CXPRect> vecLocalRects;
     std::vector<CXPRect>& vecRects = pvecRects ? *pvecRects : vecLocalRects;

@@ -121,7 +121,7 @@ void CCore::vResetSmaartDisplays()
         cValue.ulValueType = PVT_ONOFF;
         cValue.ulValue = 1;
         std::vector<CXPRect> vecRects;
-        ulExecuteCommand(cValue, &vecRects, nullptr, true, false, true, true);
+        ulExecuteCommand(cValue, &vecRects, nullptr, EXECUTE_USER_CHANGE);
     };
     // Ids first: a command may change the lists.
     std::vector<int32_t> vecDeviceIds;

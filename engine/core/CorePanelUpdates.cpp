@@ -254,7 +254,7 @@ void CCore::vApplyParameterBatch(std::vector<CParamValue*>* pvecValues,
         for (CParamValue*& p : *pvecValues)
         {
             if (p)
-                ulExecuteCommand(*p, &vecRects, nullptr, false, false, true, true);
+                ulExecuteCommand(*p, &vecRects, nullptr, EXECUTE_DEVICE_REPORT);
             delete p;
             p = nullptr;
         }

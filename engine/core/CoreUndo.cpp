@@ -135,7 +135,7 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
             if (!pValue)
                 continue;
             std::vector<CXPRect> vecRects;
-            ulExecuteCommand(*pValue, &vecRects, nullptr, true, false, true, true);
+            ulExecuteCommand(*pValue, &vecRects, nullptr, EXECUTE_USER_CHANGE);
         }
     };
 
@@ -181,7 +181,7 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
             cGetParameter(cCurrent, pValue->m_cParamRef);
             vecCurrent.push_back(cCurrent);
             std::vector<CXPRect> vecRects;
-            ulExecuteCommand(*pValue, &vecRects, nullptr, true, false, true, true);
+            ulExecuteCommand(*pValue, &vecRects, nullptr, EXECUTE_USER_CHANGE);
         }
         pInverse = objects.pcCreateValuesUndoRecord(*this, STEP_VALUES, pPanel, vecCurrent);
         objects.vClearUndoRedoObject(pRecord);

@@ -1429,7 +1429,7 @@ void CDeviceLink::vReplayUnsentChanges(CDevice& d)
     // A change the re-read shows on the unit already is no change and sends nothing; so is the copy
     // of a linked channel whose unit had it. Peers had theirs when the user made it.
     for (const CParamValue& v : vecChanges)
-        d.m_pCore->ulExecuteCommand(v, nullptr, nullptr, true, false, true, false);
+        d.m_pCore->ulExecuteCommand(v, nullptr, nullptr, CExecuteFlags{.bSend = true, .bLinks = true});
 }
 
 void CDeviceLink::vReportUndeliveredChanges(CDevice& d, const std::vector<CParamValue>& vecChanges,
@@ -1495,7 +1495,7 @@ void CDevice::vExecuteNetworkReceivingRequest(int32_t ulMthd, int32_t lExData2, 
     cValue.ulValue = ulValue;
     if (bWithMAC)
         cValue.strValue = CXPString(reinterpret_cast<const char*>(m_ucMAC), 6);
-    m_pCore->ulExecuteCommand(cValue, nullptr, nullptr, true, false, true, true);
+    m_pCore->ulExecuteCommand(cValue, nullptr, nullptr, EXECUTE_USER_CHANGE);
 }
 
 bool CDevice::bHasNetReceiveTimer()

@@ -171,6 +171,8 @@ void CLinkInfo::vApplyToMembers(const CParamValue& cValue, std::vector<CXPRect>*
         cCopy.m_cParamRef.ulDeviceId = m.ulDeviceId;
         if (m_ulKind == LINK_KIND_CHANNEL)
             cCopy.m_cParamRef.ulChIdx = m.ulChIdx;
-        pCore->ulExecuteCommand(cCopy, pvecRects, pPanel, bSend, bNoRepeatCheck, false, true);
+        pCore->ulExecuteCommand(
+            cCopy, pvecRects, pPanel,
+            CExecuteFlags{.bSend = bSend, .bNoRepeatCheck = bNoRepeatCheck, .bPeers = true});
     }
 }

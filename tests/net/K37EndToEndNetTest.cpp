@@ -421,7 +421,7 @@ TEST_P(K37EndToEnd, ChangesThroughTheCommandInterfaceReachTheUnit)
                 cValue(*p, 0, 3, 3, 1, 0, PVT_Q, 250),
             };
             for (const CParamValue& v : changes)
-                rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+                rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
 
             const auto unitHas = [&](const CParamValue& v)
             {
@@ -715,13 +715,13 @@ TEST(K37EndToEndLostLink, ChangesAndAFaderDragSurviveLostLinksAndReachTheUnit)
             for (int32_t i = 0; i < 1000; ++i)
             {
                 cFader.lValue = -3000 + 3 * i;
-                rig.m_pCore->ulExecuteCommand(cFader, nullptr, nullptr, true, false, true, true);
+                rig.m_pCore->ulExecuteCommand(cFader, nullptr, nullptr, EXECUTE_USER_CHANGE);
                 vRemember(cFader);
                 if (i % 5 == 0 && nChanges < 200)
                 {
                     CParamValue v = vecBands[nChanges % vecBands.size()];
                     v.lValue = (int32_t((nChanges * 7) % 81) - 40) * 25;
-                    rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+                    rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
                     vRemember(v);
                     ++nChanges;
                 }

@@ -95,7 +95,8 @@ void CSystemView::vSend(const CParamValue& cValue, std::vector<CXPRect>* pvecDir
                         bool bSend)
 {
     if (m_pcCore)
-        m_pcCore->ulExecuteCommand(cValue, pvecDirty, pPanel, bSend, false, true, true);
+        m_pcCore->ulExecuteCommand(cValue, pvecDirty, pPanel,
+                                   CExecuteFlags{.bSend = bSend, .bLinks = true, .bPeers = true});
 }
 
 CParamValue CSystemView::cQuery(const ParamRef& cRef)

@@ -150,7 +150,7 @@ CParamValue CBaseControl::cMakeTextValue(const ParamRef& cRef, const CXPString& 
 void CBaseControl::vExecute(const CParamValue& cValue, std::vector<CXPRect>& vecDirty)
 {
     if (g_pCore)
-        g_pCore->ulExecuteCommand(cValue, &vecDirty, m_pcPanel, true, false, true, true);
+        g_pCore->ulExecuteCommand(cValue, &vecDirty, m_pcPanel, EXECUTE_USER_CHANGE);
 }
 
 void CBaseControl::vRecordUndoStep(const std::vector<ParamRef>& vecRefs)

@@ -224,5 +224,5 @@ void CFirmwareBlockTransfer::vNetworkReceivingDone()
         ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_NETWORK_RECEIVING_DONE, m_cDevice.m_ulDeviceId, 0});
     cValue.ulValueType = PVT_INTEGER;
     cValue.ulValue = 1;
-    pcCore->ulExecuteCommand(cValue, nullptr, nullptr, true, false, true, true);
+    pcCore->ulExecuteCommand(cValue, nullptr, nullptr, EXECUTE_USER_CHANGE);
 }

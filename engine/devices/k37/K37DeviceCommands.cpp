@@ -479,7 +479,7 @@ void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
             cReset.ulValueType = PVT_ONOFF;
             cReset.ulValue = 1;
             std::vector<CXPRect> vecRects;
-            pcCore->ulExecuteCommand(cReset, &vecRects, nullptr, true, false, true, true);
+            pcCore->ulExecuteCommand(cReset, &vecRects, nullptr, EXECUTE_USER_CHANGE);
         }
         return;
     default: // 22, 30 and methods no caller uses
@@ -519,7 +519,7 @@ void CK37Device::vRecallSelectedPreset(bool bSend)
             cMute.ulValueType = PVT_ONOFF;
             cMute.ulValue = 1;
             std::vector<CXPRect> vecRects;
-            pcCore->ulExecuteCommand(cMute, &vecRects, nullptr, false, false, true, true);
+            pcCore->ulExecuteCommand(cMute, &vecRects, nullptr, EXECUTE_DEVICE_REPORT);
         }
         m_bApplyingReadBack = false;
     }
@@ -705,7 +705,7 @@ void CK37Device::vCoupleLimiterAttack(uint32_t ulChannel, bool bSend)
         if (pcCore)
         {
             std::vector<CXPRect> vecRects;
-            pcCore->ulExecuteCommand(cAttack, &vecRects, nullptr, bSend, false, false, false);
+            pcCore->ulExecuteCommand(cAttack, &vecRects, nullptr, CExecuteFlags{.bSend = bSend});
         }
         else
         {

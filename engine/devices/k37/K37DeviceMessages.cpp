@@ -224,7 +224,7 @@ void CK37Device::vExecuteReported(const CParamValue& cValue)
     if (CCore* pcCore = pcGetCore())
     {
         std::vector<CXPRect> vecRects;
-        pcCore->ulExecuteCommand(cValue, &vecRects, nullptr, false, false, true, true);
+        pcCore->ulExecuteCommand(cValue, &vecRects, nullptr, EXECUTE_DEVICE_REPORT);
     }
 }
 

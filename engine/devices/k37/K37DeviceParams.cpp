@@ -521,7 +521,7 @@ void CK37Device::vApplyPeerParameter(const CParamValue& cValue)
         if (CCore* pcCore = pcGetCore())
         {
             std::vector<CXPRect> vecRects;
-            pcCore->ulExecuteCommand(cValue, &vecRects, nullptr, false, false, false, false);
+            pcCore->ulExecuteCommand(cValue, &vecRects, nullptr, CExecuteFlags{});
         }
     };
 

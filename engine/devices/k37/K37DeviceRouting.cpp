@@ -126,7 +126,9 @@ void CK37Device::vApplyRoutingWizard(uint32_t ulMode, const uint8_t ucLinks[12],
     const auto execute = [&](const CParamValue& v, bool bSend, bool bNoRepeatCheck)
     {
         std::vector<CXPRect> vecRects;
-        pcCore->ulExecuteCommand(v, &vecRects, nullptr, bSend, bNoRepeatCheck, true, true);
+        pcCore->ulExecuteCommand(
+            v, &vecRects, nullptr,
+            CExecuteFlags{.bSend = bSend, .bNoRepeatCheck = bNoRepeatCheck, .bLinks = true, .bPeers = true});
     };
 
     // 1. Processing back to the defaults; matrix, memory record and EQ bypass stay.

@@ -62,7 +62,9 @@ protected:
     uint32_t ulExecute(const CParamValue& v, bool bSend = true, bool bNoRepeat = false, bool bLinks = true,
                        bool bPeers = true, CBaseControlPanel* pPanel = nullptr)
     {
-        return m_core.ulExecuteCommand(v, &m_vecRects, pPanel, bSend, bNoRepeat, bLinks, bPeers);
+        return m_core.ulExecuteCommand(
+            v, &m_vecRects, pPanel,
+            CExecuteFlags{.bSend = bSend, .bNoRepeatCheck = bNoRepeat, .bLinks = bLinks, .bPeers = bPeers});
     }
 
     CHeadlessPlatformServices m_cPlatform;
@@ -223,8 +225,8 @@ TEST_F(CoreExecuteTest, AChangeReachesTheDeviceQueueMarksTheSystemAndRedrawsItsP
 
 TEST_F(CoreExecuteTest, ANullRectangleListIsAllowed)
 {
-    m_core.ulExecuteCommand(cValue({7, 2, 0, 3, 0, 0}, PVT_INTEGER, 9), nullptr, nullptr, true, false, true,
-                            true);
+    m_core.ulExecuteCommand(cValue({7, 2, 0, 3, 0, 0}, PVT_INTEGER, 9), nullptr, nullptr,
+                            EXECUTE_USER_CHANGE);
     EXPECT_EQ(m_pDevice->m_vecExecuted.size(), 1u);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_RECT), 1u);
 }

@@ -150,7 +150,7 @@ protected:
     void vRequest(int32_t lId, uint32_t ulValue = 0, int32_t lExData1 = 0)
     {
         CParamValue v = cValue({PARAMREF_CORE, 0, 0, lId, lExData1, 0}, PVT_INTEGER, ulValue);
-        m_core.ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+        m_core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
     }
     std::vector<int32_t> vecIds()
     {
@@ -368,7 +368,7 @@ TEST_F(CoreRequestsTest, SnapshotRequestsAskBeforeTheyReplaceDeleteOrRecall)
     // Rename takes the text.
     CParamValue rename = cValue({PARAMREF_CORE, 0, 0, CORE_METHOD_RENAME_SNAPSHOT, 0, 0}, PVT_INTEGER, 0);
     rename.strValue = CXPString("Matinee");
-    m_core.ulExecuteCommand(rename, nullptr, nullptr, true, false, true, true);
+    m_core.ulExecuteCommand(rename, nullptr, nullptr, EXECUTE_USER_CHANGE);
     EXPECT_EQ(m_core.m_vecSnapshots[1]->m_strName.sGetString(), "Matinee");
 
     // Recall and delete ask; Cancel keeps everything.

@@ -543,12 +543,12 @@ TEST_F(CoreTest, ADeviceExecutesAChangeOnlyWhenTheValueDiffers)
     CParamValue v(ParamRef{5, 2, 0, 1, 0, 0});
     v.ulValueType = PVT_ONOFF;
     v.ulValue = 0; // equals the device's current all-zero value
-    core.ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+    core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
     EXPECT_TRUE(d->m_vecExecuted.empty());
     EXPECT_FALSE(core.bIsModified());
 
     v.ulValue = 1;
-    core.ulExecuteCommand(v, nullptr, nullptr, false, false, true, true);
+    core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_DEVICE_REPORT);
     EXPECT_EQ(d->m_vecExecuted, std::vector<uint32_t>{1});
     EXPECT_FALSE(d->m_bLastSend);
     EXPECT_TRUE(core.bIsModified());
@@ -557,7 +557,7 @@ TEST_F(CoreTest, ADeviceExecutesAChangeOnlyWhenTheValueDiffers)
     CParamValue always(ParamRef{5, -1, 0, 1000, 0, 0});
     always.ulValue = 1;
     d->m_cCurrent = always;
-    core.ulExecuteCommand(always, nullptr, nullptr, true, false, true, true);
+    core.ulExecuteCommand(always, nullptr, nullptr, EXECUTE_USER_CHANGE);
     EXPECT_EQ(d->m_vecExecuted.size(), 2u);
 
     // An equal text is not executed; a different one is.
@@ -565,18 +565,18 @@ TEST_F(CoreTest, ADeviceExecutesAChangeOnlyWhenTheValueDiffers)
     text.ulValueType = PVT_TEXT;
     text.strValue = "Name";
     d->m_cCurrent = text;
-    core.ulExecuteCommand(text, nullptr, nullptr, true, false, true, true);
+    core.ulExecuteCommand(text, nullptr, nullptr, EXECUTE_USER_CHANGE);
     EXPECT_EQ(d->m_vecExecuted.size(), 2u);
     text.strValue = "Other";
-    core.ulExecuteCommand(text, nullptr, nullptr, true, false, true, true);
+    core.ulExecuteCommand(text, nullptr, nullptr, EXECUTE_USER_CHANGE);
     EXPECT_EQ(d->m_vecExecuted.size(), 3u);
 
     // No device with that id, or id 0: nothing.
     CParamValue none(ParamRef{77, 0, 0, 1, 0, 0});
     none.ulValue = 9;
-    core.ulExecuteCommand(none, nullptr, nullptr, true, false, true, true);
+    core.ulExecuteCommand(none, nullptr, nullptr, EXECUTE_USER_CHANGE);
     none.m_cParamRef.ulDeviceId = 0;
-    core.ulExecuteCommand(none, nullptr, nullptr, true, false, true, true);
+    core.ulExecuteCommand(none, nullptr, nullptr, EXECUTE_USER_CHANGE);
     EXPECT_EQ(d->m_vecExecuted.size(), 3u);
 }
 
@@ -589,11 +589,11 @@ TEST_F(CoreTest, AnOfflineMuteChangeUpdatesTheSystemMonitorMeters)
     CParamValue v(ParamRef{5, 4, 0, 1, 0, 0});
     v.ulValueType = PVT_ONOFF;
     v.ulValue = 1;
-    core.ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+    core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_UPDATE_SYSMON_METERS), 1u);
     v.m_cParamRef.ulChIdx = 12; // beyond the device's channels
     v.ulValue = 0;
-    core.ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+    core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_UPDATE_SYSMON_METERS), 1u);
 }
 

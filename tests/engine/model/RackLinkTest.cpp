@@ -196,7 +196,7 @@ TEST(Rack, DeletingARackThroughTheCoreMovesItsDevicesToTheRackBeforeIt)
         cPanels.m_pRack = core.m_vecRacks[1];
         CParamValue v(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_DELETE_RACK, 0, 0});
         v.ulValueType = PVT_INTEGER;
-        core.ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+        core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
         cPanels.m_pRack = nullptr;
 
         ASSERT_EQ(core.m_vecRacks.size(), 1u);

@@ -126,7 +126,7 @@ protected:
     {
         m_core.vRecordUndoValues(pPanel, {kGain});
         std::vector<CXPRect> rects;
-        m_core.ulExecuteCommand(cValue(kGain, PVT_LEVEL, 0, lLevel), &rects, pPanel, true, false, true, true);
+        m_core.ulExecuteCommand(cValue(kGain, PVT_LEVEL, 0, lLevel), &rects, pPanel, EXECUTE_USER_CHANGE);
     }
     int32_t lGain() { return m_core.cGetParameter(kGain).lValue; }
     uint64_t ullTop(const std::vector<CUndoRedoObject*>& v) { return v.empty() ? 99 : v.back()->m_ullType; }
@@ -361,16 +361,16 @@ TEST_F(UndoRedoTest, OnlineADeviceAdditionCannotBeUndone)
     m_core.m_bOnline = true;
     EXPECT_FALSE(m_core.bCanUndo());
     EXPECT_FALSE(m_core.bIsParameterEnabled(cUndo.m_cParamRef));
-    m_core.ulExecuteCommand(cUndo, nullptr, nullptr, true, false, true, true);
+    m_core.ulExecuteCommand(cUndo, nullptr, nullptr, EXECUTE_USER_CHANGE);
     EXPECT_EQ(m_core.pcGetDevice(8), pAdded);
 
     m_core.m_bOnline = false;
     EXPECT_TRUE(m_core.bCanUndo());
-    m_core.ulExecuteCommand(cUndo, nullptr, nullptr, true, false, true, true);
+    m_core.ulExecuteCommand(cUndo, nullptr, nullptr, EXECUTE_USER_CHANGE);
     EXPECT_EQ(m_core.pcGetDevice(8), nullptr);
     // Redo (request 8) adds it back.
     m_core.ulExecuteCommand(cValue({PARAMREF_CORE, 0, 0, CORE_METHOD_REDO, 0, 0}, PVT_INTEGER, 1), nullptr,
-                            nullptr, true, false, true, true);
+                            nullptr, EXECUTE_USER_CHANGE);
     EXPECT_EQ(m_core.pcGetDevice(8), pAdded);
 }
 
@@ -468,7 +468,7 @@ TEST(ModelObjectFactoryUndo, TheApplicationsFactoryMakesRecordsTheCoreUndoes)
         pDevice->vSet(cValue(kGain, PVT_LEVEL, 0, 0));
         core.vRecordUndoValues(nullptr, {kGain});
         std::vector<CXPRect> rects;
-        core.ulExecuteCommand(cValue(kGain, PVT_LEVEL, 0, -600), &rects, nullptr, true, false, true, true);
+        core.ulExecuteCommand(cValue(kGain, PVT_LEVEL, 0, -600), &rects, nullptr, EXECUTE_USER_CHANGE);
         ASSERT_TRUE(core.bCanUndo());
         core.vUndo(1);
         EXPECT_EQ(core.cGetParameter(kGain).lValue, 0);

@@ -241,7 +241,7 @@ TEST_F(K37ShellTest, TheEQViewAndTheThumbnailsDrawEveryBandFilterAndBypassChange
         v.ulValueType = PVT_ONOFF;
         v.ulValue = 1;
         std::vector<CXPRect> vecDirty;
-        m_pcCore->ulExecuteCommand(v, &vecDirty, nullptr, true, false, true, true);
+        m_pcCore->ulExecuteCommand(v, &vecDirty, nullptr, EXECUTE_USER_CHANGE);
     }
     vPump();
     EXPECT_EQ(cShown(p->m_pcEQThumbnail[0]->m_cRect), cShown(p->m_pcEQThumbnail[2]->m_cRect));

@@ -148,7 +148,7 @@ TEST_F(SystemViewTest, IsTitledAndShownByItsCoreRequest)
     CParamValue v(ParamRef{PARAMREF_CORE, 0, 0, 102, 0, 0});
     v.ulValueType = PVT_ONOFF;
     v.ulValue = 1;
-    m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, true, false, true, true);
+    m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_USER_CHANGE);
     EXPECT_TRUE(m_pcCore->bIsMainPanel(SIDE_PANEL_SYSTEM_VIEW));
 }
 

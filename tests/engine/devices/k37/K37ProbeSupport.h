@@ -168,7 +168,8 @@ protected:
     void vRunThroughCore(const CParamValue& v, bool bSend = true)
     {
         std::vector<CXPRect> vecRects;
-        m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, bSend, false, true, true);
+        m_pcCore->ulExecuteCommand(v, &vecRects, nullptr,
+                                   CExecuteFlags{.bSend = bSend, .bLinks = true, .bPeers = true});
     }
     std::vector<CQueued> vecQueue() { return vecQueued(dev()); }
     void vClearQueue() { dev().vClearQueue(); }

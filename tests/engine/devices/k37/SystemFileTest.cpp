@@ -687,7 +687,7 @@ TEST_F(SystemFile, RandomEditsAndReportsAlwaysSaveAndReopenAsTheyWere)
                 v.lValue = int32_t(llPick(e.llLow, llHigh));
             else
                 v.ulValue = uint32_t(llPick(e.llLow, llHigh));
-            core().ulExecuteCommand(v, nullptr, nullptr, false, false, true, false);
+            core().ulExecuteCommand(v, nullptr, nullptr, CExecuteFlags{.bLinks = true});
         }
         core().vStoreNewSnapshot();
 
