@@ -182,7 +182,7 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
                     continue;
                 std::lock_guard<std::recursive_mutex> lock(k->m_cCommsMutex);
                 nRead += !k->m_bBulkLoad && k->m_ulLoadExpected == 8 && k->m_ulLoadReceived == 8 &&
-                                 k->m_vecQueue.empty() && !k->m_pcInFlight
+                                 k->nGetQueueLength() == 0 && !k->bHasMessageInFlight()
                              ? 1
                              : 0;
             }

@@ -3,12 +3,12 @@
 // interface and the families talk to a device only through the virtual operations below, which keep
 // one fixed order; families override what they need and may append operations of their own.
 //
-// The device link lives here too: one UDP socket connected to the device, a send queue of
-// CCommsMessage records with one message in flight at a time, reply matching, resends, keep-alives
-// and loss detection. Everything of the link runs on the core's comms thread, except vGoOnline,
-// vGoOffline and vAddCommsMessage, which any thread may call.
+// Each device has its link (CDeviceLink, DeviceLink.h): the UDP socket connected to the unit, the
+// send queue with one message in flight at a time, reply matching, resends, keep-alives and loss
+// detection. Everything of the link runs on the core's comms thread, except vGoOnline, vGoOffline,
+// vAddCommsMessage and the link's read-only accessors, which any thread may call.
 //
-// Lock order: CCore::m_cMutex before m_cCommsMutex before m_cQueueMutex.
+// Lock order: CCore::m_cMutex before m_cCommsMutex before the link's queue mutex.
 
 #include "core/CommsMessage.h"
 #include "core/HostDataFile.h"
@@ -45,12 +45,11 @@ class CXPArchive;
 class IGraphicsContext;
 struct CRemoteParamTarget;
 struct CRemotePresetTarget;
-struct CDeviceLink;
+class CDeviceLink;
 
 inline constexpr int32_t DEVICE_PORT = 7077;
 inline constexpr int32_t PEER_PORT = 7078;
 inline constexpr int32_t PEER_MODEL_ID = 999;
-inline constexpr uint32_t DEVICE_RX_BUFFER_SIZE = 4096;
 
 // Link timing, in milliseconds.
 inline constexpr uint32_t LINK_CONNECT_TIMEOUT_MS = 3000;
@@ -62,8 +61,6 @@ inline constexpr uint32_t LINK_KEEPALIVE_STEP_MS = 1000;    // keep-alive after 
 class CDevice : public CObjectProperties
 {
 public:
-    using CommsClock = std::chrono::steady_clock;
-
     // ucMAC: 6 bytes, or null for no MAC.
     CDevice(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName,
             const uint8_t* ucMAC);
@@ -74,8 +71,8 @@ public:
     // 1-2 (vReserved0, ulReserved1) come from CObjectProperties.
     void vReserved0() override {}
     uint32_t ulReserved1() override { return 0; }
-    // 3. Frees the message in flight and every queued message. The core stops the link
-    // (vGoOffline) before it deletes a device.
+    // 3. Detaches the link (its queued handlers do nothing from now on) and frees the message in
+    // flight and every queued message. The core stops the link (vGoOffline) before it deletes a device.
     ~CDevice() override;
     // 4. Base record: int32 version 1, name (int32 length, bytes), int32 model id. A load of any other
     // version leaves the record unchanged. Families append their own data.
@@ -245,7 +242,7 @@ public:
     void vSetFirmwareLoading(bool bLoading);
     // Clears m_bFirmwareLoading and fetches everything again (vSyncSettings (0)).
     void vEndFirmwareLoading();
-    // Deletes every queued message (under the queue mutex).
+    // Deletes every queued message (under the link's queue mutex).
     void vClearQueue();
     // Link lost: closes the socket and the timer, drops the message in flight and the queue, posts
     // 1017 and tells the batch firmware panel. Comms mutex taken (it is recursive).
@@ -253,11 +250,13 @@ public:
     // Stops the link like vGoOffline but tells nobody: for a device about to be freed.
     void vStopLink();
 
-    // State of the link, for the core and tests.
+    // State of the link, for the core, the device's panel and tests (any thread).
     bool bIsConnected() const { return m_bConnected; }
     size_t nGetQueueLength();
     bool bHasMessageInFlight();
     bool bHasSocket();
+    // Resends and keep-alives since the unit last answered.
+    uint32_t ulGetResendCount() const;
     // The local port the device socket is bound to (0 when unbound or closed).
     uint16_t usGetLocalPort();
     // One datagram the link's socket received, with its sender: parsed as the device's frames when
@@ -284,30 +283,17 @@ public:
     uint32_t m_ulLoadExpected = 0;
     uint32_t m_ulLoadReceived = 0;
 
-    // Link members. The socket and the timers live in the shared link record, which outlives the
-    // device while completion handlers are still queued for it.
+    // The link (DeviceLink.h). Shared: it outlives the device while completion handlers are still
+    // queued for it, and they find it detached.
     std::shared_ptr<CDeviceLink> m_pcLink;
-    boost::asio::io_context* m_pcIOContext = nullptr;
-    uint8_t m_ucRxBuffer[DEVICE_RX_BUFFER_SIZE] = {};
-    uint8_t m_ucFrameBuffer[DEVICE_RX_BUFFER_SIZE] = {};
-    std::recursive_mutex& m_cCommsMutex; // held by every socket and timer handler of this device
-    CommsClock::time_point m_tLastAck; // last accepted reply (a steady clock: wall-clock jumps do not count)
-    CommsClock::time_point m_tLastPoll;
-    bool m_bWaitCancelled = false;
-    uint32_t m_ulResendCount = 0;
-    uint32_t m_ulWaitTicks = 0;
+    std::recursive_mutex& m_cCommsMutex; // the link's: held by every socket and timer handler of this device
     uint32_t m_ulSyncMode = 0;
-    std::unique_ptr<CCommsMessage> m_pcInFlight;
-    std::mutex m_cQueueMutex;
-    std::vector<CCommsMessage*> m_vecQueue; // owned, front first
     int32_t m_ulPort = DEVICE_PORT;
     // Local port to bind: -1 the device port (its successor for a peer program), 0 any free port.
     int32_t m_lLocalPort = -1;
 
-    bool m_bNetReceiveRearmed = false;
-
 protected:
-    // Queueing shared by the family forms of vAddCommsMessage. Takes m_cQueueMutex; removes every
+    // Queueing shared by the family forms of vAddCommsMessage. Takes the link's queue mutex; removes every
     // queued repeat of the new message (bIsRepeatMessage); with bCrossPointRule also a queued
     // message with the same channel, method and length, object 1 or 12 on both, and the same payload
     // word at bytes 4-7 (whatever its no-repeat flag). Then places the message.
@@ -330,25 +316,7 @@ protected:
     bool bHasNetReceiveTimer();
 
 private:
-    friend struct CDeviceLink;
-
-    void vSendNextMessage();
-    void vConnect();
-    void vConnectHandler(const boost::system::error_code& ec);
-    void vOnConnectTimeout(const boost::system::error_code& ec);
-    void vWriteHandler(const boost::system::error_code& ec, std::size_t nBytes);
-    void vReadHandler(const boost::system::error_code& ec, std::size_t nBytes);
-    void vOnTimeout(const boost::system::error_code& ec);
-    void vOnNetReceiveTimeout(const boost::system::error_code& ec);
-    void vArmCommsTimer(uint32_t ulMilliseconds);
-    void vArmConnectTimeout();
-    // Blocking send of one frame (keep-alives); throws on failure.
-    void vSendNow(const uint8_t* pchFrame, uint32_t ulSize);
-    void vStartReceive();
-    void vStartSend(const CCommsMessage& cMessage);
-    void vHandleDatagram(std::size_t nBytes);
-    void vReleaseSocket();
-    void vReleaseCommsTimer();
+    friend class CDeviceLink;
 };
 
 // Draws a round status light centred in the rectangle: 0 red, 1 green, 2 yellow, else black.

@@ -3,6 +3,7 @@
 #include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "core/DSPDevice.h"
+#include "core/DeviceLink.h"
 #include "foundation/PlatformServices.h"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ void CFirmwareBlockTransfer::vHandleReply(int32_t lMethod, uint32_t ulLength, co
     }
     // A reply that did not complete the message in flight answers an earlier send of a resent
     // block: the transfer has moved on, and acting on it again would skip a block.
-    const CCommsMessage* pcInFlight = m_cDevice.m_pcInFlight.get();
+    const CCommsMessage* pcInFlight = m_cDevice.m_pcLink->m_pcInFlight.get();
     if (pcInFlight && pcInFlight->m_lChannel == -1 && bIsTransferMethod(pcInFlight->m_ulMethod) &&
         pcInFlight->m_ulMethod != m_cSettings.lErrorMethod)
     {

@@ -4,6 +4,7 @@
 #include "CommandFakes.h"
 
 #include "core/CoreMethods.h"
+#include "core/DeviceLink.h"
 #include "core/SystemSnapshot.h"
 #include "support/HeadlessPlatformServices.h"
 
@@ -19,9 +20,9 @@ const uint8_t kMAC[6] = {0x00, 0x1C, 0x22, 0x01, 0x02, 0x03};
 // The frames waiting in a device's send queue, as bytes.
 std::vector<std::vector<uint8_t>> vecQueuedFrames(CDevice& d)
 {
-    std::lock_guard<std::mutex> lock(d.m_cQueueMutex);
+    std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
     std::vector<std::vector<uint8_t>> v;
-    for (CCommsMessage* p : d.m_vecQueue)
+    for (CCommsMessage* p : d.m_pcLink->m_vecQueue)
         v.emplace_back(p->m_pchBuffer.get(), p->m_pchBuffer.get() + p->m_ulSize);
     return v;
 }

@@ -38,8 +38,8 @@ std::vector<uint8_t> vecWithHeader(const std::vector<uint8_t>& record)
 
 std::vector<uint8_t> vecQueuedFrame(CTestDevice& d, size_t index)
 {
-    std::lock_guard<std::mutex> lock(d.m_cQueueMutex);
-    const CCommsMessage* m = d.m_vecQueue.at(index);
+    std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
+    const CCommsMessage* m = d.m_pcLink->m_vecQueue.at(index);
     return std::vector<uint8_t>(m->m_pchBuffer.get(), m->m_pchBuffer.get() + m->m_ulSize);
 }
 
@@ -187,9 +187,9 @@ TEST(DeviceBaseTest, FlashIdAndGlobalMuteQueueTheirFrames)
                                                           0,    0,    4,    0,    0, 0, 0, 0, 0,   0}));
     EXPECT_EQ(vecQueuedFrame(d, 1), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 123, 0,
                                                           0,    0,    4,    0,    0, 0, 1, 0, 0,   0}));
-    std::lock_guard<std::mutex> lock(d.m_cQueueMutex);
-    EXPECT_TRUE(d.m_vecQueue[0]->m_bExpectingReply);
-    EXPECT_TRUE(d.m_vecQueue[1]->m_bExpectingReply);
+    std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
+    EXPECT_TRUE(d.m_pcLink->m_vecQueue[0]->m_bExpectingReply);
+    EXPECT_TRUE(d.m_pcLink->m_vecQueue[1]->m_bExpectingReply);
 }
 
 // ---- Queue forms
@@ -217,8 +217,8 @@ TEST(DeviceBaseTest, QueueingDropsAnOlderRepeatButKeepsOneMarkedNoRepeat)
     EXPECT_EQ(vecQueuedFrame(d, 1)[16], 2);
 
     {
-        std::lock_guard<std::mutex> lock(d.m_cQueueMutex);
-        d.m_vecQueue[1]->m_bNoRepeatCheck = true;
+        std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
+        d.m_pcLink->m_vecQueue[1]->m_bNoRepeatCheck = true;
     }
     d.vQueue(2, 0, 1, {3, 0, 0, 0});
     EXPECT_EQ(d.nGetQueueLength(), 3u);
@@ -252,9 +252,9 @@ TEST(DeviceBaseTest, TheCrossPointRuleDropsTheSameCrossPointWhateverItsNoRepeatF
     d.vQueue(0, 1, 0, {5, 0, 0, 0, 2, 0, 0, 0});  // cross-point, input 2
     d.vQueue(0, 12, 0, {5, 0, 0, 0, 3, 0, 0, 0}); // another input
     {
-        std::lock_guard<std::mutex> lock(d.m_cQueueMutex);
-        d.m_vecQueue[0]->m_bNoRepeatCheck = true;
-        d.m_vecQueue[1]->m_bNoRepeatCheck = true;
+        std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
+        d.m_pcLink->m_vecQueue[0]->m_bNoRepeatCheck = true;
+        d.m_pcLink->m_vecQueue[1]->m_bNoRepeatCheck = true;
     }
     d.vQueue(0, 12, 0, {6, 0, 0, 0, 2, 0, 0, 0}); // input 2 again, other object of the pair
     EXPECT_EQ(d.nGetQueueLength(), 2u);

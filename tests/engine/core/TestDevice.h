@@ -3,6 +3,7 @@
 // must, records what the link hands it, and queues what a test scripts for the connection.
 
 #include "core/DSPDevice.h"
+#include "core/DeviceLink.h"
 
 #include <condition_variable>
 #include <chrono>
@@ -88,9 +89,9 @@ public:
 
     std::vector<int32_t> vecQueuedMethods()
     {
-        std::lock_guard<std::mutex> lock(m_cQueueMutex);
+        std::lock_guard<std::mutex> lock(m_pcLink->m_cQueueMutex);
         std::vector<int32_t> v;
-        for (CCommsMessage* p : m_vecQueue)
+        for (CCommsMessage* p : m_pcLink->m_vecQueue)
             v.push_back(p->m_ulMethod);
         return v;
     }

@@ -28,9 +28,9 @@ struct CKeyCase
 
 std::vector<Bytes> vecQueuedPayloads(CTestDevice& d)
 {
-    std::lock_guard<std::mutex> lock(d.m_cQueueMutex);
+    std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
     std::vector<Bytes> v;
-    for (CCommsMessage* p : d.m_vecQueue)
+    for (CCommsMessage* p : d.m_pcLink->m_vecQueue)
         v.emplace_back(p->pchGetPayload(), p->pchGetPayload() + (p->m_ulSize - COMMS_HEADER_SIZE));
     return v;
 }

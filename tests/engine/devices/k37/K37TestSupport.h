@@ -4,6 +4,7 @@
 // execute, and a fixture with a core and the headless platform.
 
 #include "core/Core.h"
+#include "core/DeviceLink.h"
 #include "devices/k37/K37Device.h"
 #include "devices/k37/K37Panel.h"
 #include "devices/k37/K37UIServices.h"
@@ -194,9 +195,9 @@ struct CQueued
 
 inline std::vector<CQueued> vecQueued(CDevice& d)
 {
-    std::lock_guard<std::mutex> lock(d.m_cQueueMutex);
+    std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
     std::vector<CQueued> v;
-    for (CCommsMessage* p : d.m_vecQueue)
+    for (CCommsMessage* p : d.m_pcLink->m_vecQueue)
     {
         CQueued q;
         q.lChannel = p->m_lChannel;

@@ -392,7 +392,7 @@ TEST_F(K37QtUIServicesTest, LockedPresetLoadAsksThePasswordOnlyWithShift)
         else
             EXPECT_TRUE(vecAlerts.empty());
         // Only a load sends the settings (memory record and four sections).
-        EXPECT_EQ(k37().m_vecQueue.size(), c.lGain ? 5u : 0u);
+        EXPECT_EQ(k37().nGetQueueLength(), c.lGain ? 5u : 0u);
     }
 }
 

@@ -1,0 +1,1021 @@
+#include "core/DeviceLink.h"
+
+#include "core/Core.h"
+#include "core/Device.h"
+#include "core/FrameWalker.h"
+#include "core/NetworkAdapters.h"
+#include "core/UserChangeScope.h"
+#include "foundation/PlatformServices.h"
+
+#include <boost/asio.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace asio = boost::asio;
+using asio::ip::udp;
+
+struct CDeviceLink::CIO
+{
+    std::unique_ptr<udp::socket> m_pcSocket;
+    std::unique_ptr<asio::steady_timer> m_pcCommsTimer;
+    std::unique_ptr<asio::steady_timer> m_pcNetReceiveTimer;
+    // The device's endpoint as last connected, and the sender of the datagram being received.
+    udp::endpoint m_cRemote;
+    udp::endpoint m_cSender;
+};
+
+namespace
+{
+
+// A datagram that reached a device link but is not from its device goes to the core's device-port
+// handling, as if the device socket of the adapter with the link's local address (the listener when
+// none has it) had read it. Posted, not run here: the caller holds its device's comms mutex, which
+// comes after the core's mutex. Dropped once the core's sockets are closed.
+void vPassToCore(CCore& core, const uint8_t* pchData, size_t nBytes, const std::string& strFrom,
+                 uint16_t usFromPort, const std::string& strLocalAddress)
+{
+    auto pcBytes = std::make_shared<std::vector<uint8_t>>(pchData, pchData + nBytes);
+    CCore* pCore = &core;
+    asio::post(
+        core.cGetIOContext(),
+        [pCore, pcBytes, strFrom, usFromPort, strLocalAddress]
+        {
+            int32_t lSlot = -1;
+            {
+                std::lock_guard<std::recursive_mutex> lock(pCore->m_cMutex);
+                if (!pCore->m_bCommsRunning)
+                    return; // the reply comes again with a later broadcast
+                for (int32_t i = 0; i < 2; ++i)
+                    if (!strLocalAddress.empty() && pCore->m_astrInterfaceIP[size_t(i)] == strLocalAddress)
+                        lSlot = i;
+            }
+            pCore->vHandleDevicePortDatagram(pcBytes->data(), pcBytes->size(), strFrom, usFromPort, lSlot);
+        });
+}
+
+long long llMillis(CDeviceLink::Clock::time_point t)
+{
+    return static_cast<long long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
+}
+
+uint64_t ullPointer(const void* p)
+{
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+}
+
+bool bIsCancel(const boost::system::error_code& ec)
+{
+    return ec == asio::error::operation_aborted;
+}
+
+// Adds a kept change: only the last value of a parameter counts, and it goes last. Beyond
+// MAX_UNSENT_CHANGES parameters the oldest is given up (into vecGivenUp).
+void vKeepChange(std::vector<CParamValue>& vecKept, const CParamValue& cChange,
+                 std::vector<CParamValue>& vecGivenUp)
+{
+    std::erase_if(vecKept,
+                  [&](const CParamValue& v) { return bIsSameParamRef(v.m_cParamRef, cChange.m_cParamRef); });
+    vecKept.push_back(cChange);
+    if (vecKept.size() > MAX_UNSENT_CHANGES)
+    {
+        vecGivenUp.push_back(vecKept.front());
+        vecKept.erase(vecKept.begin());
+    }
+}
+
+constexpr const char* TOO_MANY_WAITING = "too many changes were waiting for it";
+
+} // namespace
+
+template <class Fn> auto CDeviceLink::fnGuarded(const std::shared_ptr<CDeviceLink>& pcLink, Fn fn)
+{
+    return [pcLink, fn](auto&&... args)
+    {
+        std::unique_lock<std::recursive_mutex> coreLock;
+        if (pcLink->m_pCoreMutex)
+            coreLock = std::unique_lock<std::recursive_mutex>(*pcLink->m_pCoreMutex);
+        std::lock_guard<std::recursive_mutex> lock(pcLink->m_cMutex);
+        if (!pcLink->m_pDevice)
+            return;
+        fn(*pcLink, args...);
+    };
+}
+
+// ---- Construction ----------------------------------------------------------------------------------
+
+CDeviceLink::CDeviceLink(CDevice& cDevice, std::recursive_mutex* pCoreMutex)
+    : m_pCoreMutex(pCoreMutex), m_pDevice(&cDevice), m_pcIO(std::make_unique<CIO>()), m_tLastAck(Clock::now()),
+      m_tLastPoll(m_tLastAck)
+{
+}
+
+CDeviceLink::~CDeviceLink()
+{
+    vFreeInFlight();
+    vClearQueue();
+}
+
+void CDeviceLink::vDetachDevice()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    m_pDevice = nullptr;
+    vReleaseCommsTimer();
+    vReleaseSocket();
+    vReleaseNetReceiveTimer();
+    vFreeInFlight();
+    vClearQueue();
+}
+
+// ---- State for any thread ------------------------------------------------------------------------
+
+void CDeviceLink::vClearQueue()
+{
+    std::lock_guard<std::mutex> lock(m_cQueueMutex);
+    for (CCommsMessage* p : m_vecQueue)
+    {
+        vForgetMessage(p);
+        delete p;
+    }
+    m_vecQueue.clear();
+}
+
+size_t CDeviceLink::nGetQueueLength()
+{
+    std::lock_guard<std::mutex> lock(m_cQueueMutex);
+    return m_vecQueue.size();
+}
+
+bool CDeviceLink::bHasMessageInFlight()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    return m_pcInFlight != nullptr;
+}
+
+bool CDeviceLink::bHasSocket()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    return m_pcIO->m_pcSocket != nullptr;
+}
+
+bool CDeviceLink::bHasNetReceiveTimer()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    return m_pcIO->m_pcNetReceiveTimer != nullptr;
+}
+
+uint16_t CDeviceLink::usGetLocalPort()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (!m_pcIO->m_pcSocket || !m_pcIO->m_pcSocket->is_open())
+        return 0;
+    boost::system::error_code ec;
+    const udp::endpoint ep = m_pcIO->m_pcSocket->local_endpoint(ec);
+    return ec ? 0 : ep.port();
+}
+
+// ---- Queueing --------------------------------------------------------------------------------------
+
+void CDeviceLink::vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossPointRule)
+{
+    if (!pMessage)
+        return;
+    const std::shared_ptr<const CParamValue> pcUserChange = CUserChangeScope::pcCurrent();
+    std::lock_guard<std::mutex> lock(m_cQueueMutex);
+    if (pcUserChange)
+    {
+        m_mapUserChanges[pMessage] = pcUserChange;
+        if (m_bRereadAfterLoss && m_vecChangedDuringReread.size() < MAX_UNSENT_CHANGES &&
+            (m_vecChangedDuringReread.empty() || m_vecChangedDuringReread.back() != pcUserChange))
+            m_vecChangedDuringReread.push_back(pcUserChange);
+    }
+    else
+    {
+        vForgetMessage(pMessage); // no stale entry of a freed message at the same address
+    }
+    for (size_t i = 0; i < m_vecQueue.size();)
+    {
+        CCommsMessage* pQueued = m_vecQueue[i];
+        bool bDrop = bIsRepeatMessage(*pQueued, *pMessage);
+        if (!bDrop && bCrossPointRule && pQueued->m_lChannel == pMessage->m_lChannel &&
+            pQueued->m_ulMethod == pMessage->m_ulMethod && pQueued->m_ulLength == pMessage->m_ulLength &&
+            (pQueued->m_lObject == 1 || pQueued->m_lObject == 12) &&
+            (pMessage->m_lObject == 1 || pMessage->m_lObject == 12) && pQueued->m_ulLength >= 8 &&
+            pQueued->m_ulSize >= COMMS_HEADER_SIZE + 8 && pMessage->m_ulSize >= COMMS_HEADER_SIZE + 8)
+        {
+            bDrop = std::memcmp(pQueued->pchGetPayload() + 4, pMessage->pchGetPayload() + 4, 4) == 0;
+        }
+        if (bDrop)
+        {
+            vForgetMessage(pQueued);
+            delete pQueued;
+            m_vecQueue.erase(m_vecQueue.begin() + static_cast<std::ptrdiff_t>(i));
+            std::printf("vAddCommsMessage - repeat message deleted\n");
+            continue;
+        }
+        ++i;
+    }
+    if (bBehindHead && !m_vecQueue.empty())
+        m_vecQueue.insert(m_vecQueue.begin() + 1, pMessage);
+    else
+        m_vecQueue.push_back(pMessage);
+    vPostSendIfIdle();
+}
+
+void CDeviceLink::vPostSendIfIdle()
+{
+    // A message queued on an idle link leaves at once instead of at the next poll; the link's timer
+    // only serves resends and keep-alives. Posted, never run here: the caller may hold the queue
+    // mutex or be on any thread, and the send belongs to the comms thread under the link's locks.
+    // (The I/O context is set before the link is first connected, under m_cMutex; the device's
+    // connected flag is atomic and the device outlives every caller that queues on it.)
+    if (!m_pDevice || !m_pDevice->m_bConnected || !m_pcIOContext || m_bSendPosted.exchange(true))
+        return;
+    asio::post(*m_pcIOContext, fnGuarded(shared_from_this(),
+                                         [](CDeviceLink& l)
+                                         {
+                                             l.m_bSendPosted = false;
+                                             l.vSendIfIdle();
+                                         }));
+}
+
+void CDeviceLink::vSendIfIdle()
+{
+    if (!m_pDevice->m_bConnected || m_pcInFlight || !m_pcIO->m_pcSocket || !m_pcIO->m_pcSocket->is_open())
+        return; // a message in flight: its reply or its wait sends the next one
+    {
+        std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+        if (m_vecQueue.empty())
+            return;
+    }
+    vSendNextMessage();
+}
+
+// ---- Going online and connecting -----------------------------------------------------------------
+
+bool CDeviceLink::bStart(asio::io_context& cIOContext, uint32_t ulMode)
+{
+    CDevice& d = *m_pDevice;
+    // Two callers can start the same link before its connect completes (a discovery reply on the
+    // comms thread and the matching sheet on the main thread). The second start would empty the queue
+    // the first one filled and run vConnect on the open socket, whose failure replaces the link's
+    // wait with the connect time-out and leaves it without a next send. The first start stands.
+    if (m_bConnectPending && m_pcIO->m_pcSocket && m_pcIO->m_pcSocket->is_open())
+    {
+        std::printf("vGoOnline - already connecting\n");
+        return false;
+    }
+    d.m_bFirmwareLoading = false;
+    // After a lost link the unit is read again as the mode says; then the user's changes it never
+    // acknowledged, those made while it was away and those made during the re-read go out again.
+    // (A device that never had a link, or was taken offline, starts as its mode says.)
+    const bool bLost = m_bLinkLost;
+    std::vector<CParamValue> vecGivenUp;
+    {
+        // Changes of an earlier re-read that the link lost before it ended are kept too.
+        std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+        if (bLost)
+            for (const auto& pcChange : m_vecChangedDuringReread)
+                vKeepChange(m_vecUnsentChanges, *pcChange, vecGivenUp);
+        m_vecChangedDuringReread.clear();
+        m_bRereadAfterLoss = bLost;
+    }
+    if (bLost)
+    {
+        vKeepUnsentChanges();
+        // A bulk load the lost link cut short never completes; the re-read starts its own.
+        d.m_bBulkLoad = false;
+    }
+    vReportUndeliveredChanges(vecGivenUp, TOO_MANY_WAITING);
+    m_bLinkLost = false;
+    m_bReplayPending = bLost || !m_vecUnsentChanges.empty();
+    vClearQueue();
+    d.m_ulSyncMode = ulMode;
+    if (d.m_strIPAddress.bIsEmpty())
+        return false;
+    m_pcIOContext = &cIOContext;
+    if (!m_pcIO->m_pcSocket)
+    {
+        m_pcIO->m_pcSocket = std::make_unique<udp::socket>(cIOContext);
+        ++m_ullSocketGen;
+    }
+    vReleaseCommsTimer();
+    m_pcIO->m_pcCommsTimer = std::make_unique<asio::steady_timer>(cIOContext);
+    // Silence is measured from the start of this connection, not from an earlier one.
+    m_tLastAck = Clock::now();
+    m_ulResendCount = 0;
+    m_ulWaitTicks = 0;
+    m_bWaitCancelled = false;
+    vConnect();
+    return true;
+}
+
+void CDeviceLink::vConnect()
+{
+    CDevice& d = *m_pDevice;
+    if (!m_pcIO->m_pcSocket || d.m_strIPAddress.bIsEmpty() || d.m_strLocalIPAddress.bIsEmpty())
+        return;
+    std::printf("vConnect\n");
+    udp::socket& socket = *m_pcIO->m_pcSocket;
+
+    boost::system::error_code ec;
+    const asio::ip::address_v4 remoteAddress = asio::ip::make_address_v4(d.m_strIPAddress.sGetString(), ec);
+    if (!ec)
+        socket.open(udp::v4(), ec);
+    if (ec)
+    {
+        std::printf("Error connecting device socket - %s\n", ec.message().c_str());
+    }
+    else
+    {
+        boost::system::error_code ecIgnored;
+        socket.set_option(asio::socket_base::reuse_address(true), ecIgnored);
+
+        std::vector<std::string> vecLocal;
+        vGetLocalIPAddresses(d.m_pCore, vecLocal);
+        const std::string strLocal = d.m_strLocalIPAddress.sGetString();
+        if (std::find(vecLocal.begin(), vecLocal.end(), strLocal) != vecLocal.end())
+        {
+            const int32_t lLocalPort = d.m_lLocalPort >= 0
+                                           ? d.m_lLocalPort
+                                           : (d.m_ulModelId == PEER_MODEL_ID ? d.m_ulPort + 1 : d.m_ulPort);
+            boost::system::error_code ecBind;
+            const asio::ip::address_v4 localAddress = asio::ip::make_address_v4(strLocal, ecBind);
+            if (!ecBind)
+                socket.bind(udp::endpoint(localAddress, static_cast<uint16_t>(lLocalPort)), ecBind);
+            if (ecBind)
+                std::printf("Error binding device socket - %s\n", ecBind.message().c_str());
+        }
+        else
+        {
+            std::printf("Local Interface Endpoint Unavailable\n");
+        }
+
+        const uint64_t ullGen = m_ullSocketGen;
+        m_pcIO->m_cRemote = udp::endpoint(remoteAddress, static_cast<uint16_t>(d.m_ulPort));
+        m_bConnectPending = true;
+        socket.async_connect(m_pcIO->m_cRemote, fnGuarded(shared_from_this(),
+                                                          [ullGen](CDeviceLink& l, const boost::system::error_code& e)
+                                                          {
+                                                              if (l.m_ullSocketGen == ullGen)
+                                                                  l.vConnectHandler(e);
+                                                          }));
+    }
+    vArmConnectTimeout();
+}
+
+void CDeviceLink::vArmConnectTimeout()
+{
+    if (!m_pcIO->m_pcCommsTimer)
+        return;
+    try
+    {
+        m_pcIO->m_pcCommsTimer->cancel();
+        const uint64_t ullGen = ++m_ullTimerGen;
+        m_pcIO->m_pcCommsTimer->expires_after(std::chrono::milliseconds(LINK_CONNECT_TIMEOUT_MS));
+        m_bWaitPending = true;
+        m_pcIO->m_pcCommsTimer->async_wait(fnGuarded(shared_from_this(),
+                                                     [ullGen](CDeviceLink& l, const boost::system::error_code& e)
+                                                     {
+                                                         if (l.m_ullTimerGen != ullGen)
+                                                             return; // a wait replaced by a newer one
+                                                         l.m_bWaitPending = false;
+                                                         l.vOnConnectTimeout(e);
+                                                     }));
+    }
+    catch (const std::exception& e)
+    {
+        std::printf("Error setting vOnConnectTimeout timer - %s\n", e.what());
+    }
+}
+
+void CDeviceLink::vConnectHandler(const boost::system::error_code& ec)
+{
+    CDevice& d = *m_pDevice;
+    m_bConnectPending = false;
+    if (ec)
+    {
+        if (bIsCancel(ec))
+            std::printf("vConnectHandler received ECANCELED\n");
+        else if (m_pcIO->m_pcSocket)
+            std::printf("vConnectHandler canceled, %s\n", ec.message().c_str());
+        else
+            std::printf("vConnectHandler - no valid socket, aborting...\n");
+        return;
+    }
+    if (!m_pcIO->m_pcSocket)
+    {
+        std::printf("vConnectHandler - no valid socket, aborting...\n");
+        return;
+    }
+    std::printf("vConnectHandler OK\n");
+    boost::system::error_code ecIgnored;
+    m_pcIO->m_pcSocket->cancel(ecIgnored);
+    if (m_pcIO->m_pcCommsTimer)
+        m_pcIO->m_pcCommsTimer->cancel();
+    // The flag is set before the interface hears of it, so its handler sees the device connected.
+    const bool bWasConnected = d.m_bConnected;
+    d.m_bConnected = true;
+    if (!bWasConnected)
+        PostUIMessage(d.m_pCore, UIMSG_DEVICE_CONNECTED, ullPointer(&d), 0);
+    vStartReceive();
+    vSendNextMessage();
+}
+
+void CDeviceLink::vOnConnectTimeout(const boost::system::error_code& ec)
+{
+    if (bIsCancel(ec))
+    {
+        std::printf("vOnConnectTimeout received ECANCELED\n");
+        return;
+    }
+    if (ec)
+    {
+        std::printf("Aborted\n");
+        return;
+    }
+    std::printf("vOnConnectTimeout received timeout - try again...\n");
+    if (m_pcIO->m_pcSocket)
+    {
+        boost::system::error_code ecIgnored;
+        m_pcIO->m_pcSocket->cancel(ecIgnored);
+        m_pcIO->m_pcSocket->close(ecIgnored);
+    }
+    vConnect();
+}
+
+// ---- Sending -----------------------------------------------------------------------------------------
+
+void CDeviceLink::vArmCommsTimer(uint32_t ulMilliseconds)
+{
+    if (!m_pcIO->m_pcCommsTimer)
+        return;
+    const uint64_t ullGen = ++m_ullTimerGen;
+    m_pcIO->m_pcCommsTimer->expires_after(std::chrono::milliseconds(ulMilliseconds));
+    m_bWaitPending = true;
+    m_pcIO->m_pcCommsTimer->async_wait(fnGuarded(shared_from_this(),
+                                                 [ullGen](CDeviceLink& l, const boost::system::error_code& e)
+                                                 {
+                                                     if (l.m_ullTimerGen != ullGen)
+                                                         return;
+                                                     l.m_bWaitPending = false;
+                                                     l.vOnTimeout(e);
+                                                 }));
+}
+
+void CDeviceLink::vStartSend(const CCommsMessage& cMessage)
+{
+    if (!m_pcIO->m_pcSocket || !cMessage.m_pchBuffer)
+        return;
+    // The bytes travel with the handler, so a message freed meanwhile (a reply, going offline)
+    // never leaves the send reading freed memory.
+    auto pcFrame = std::make_shared<std::vector<uint8_t>>(cMessage.m_pchBuffer.get(),
+                                                          cMessage.m_pchBuffer.get() + cMessage.m_ulSize);
+    const uint64_t ullSocketGen = m_ullSocketGen;
+    const uint64_t ullSeq = ++m_ullSendSeq;
+    m_pcIO->m_pcSocket->async_send(
+        asio::buffer(*pcFrame),
+        fnGuarded(shared_from_this(),
+                  [pcFrame, ullSocketGen, ullSeq](CDeviceLink& l, const boost::system::error_code& e, std::size_t)
+                  {
+                      if (l.m_ullSocketGen != ullSocketGen)
+                          return;
+                      if (l.m_ullSendSeq != ullSeq)
+                      {
+                          // An older send: the link has moved on; only its errors are worth a line.
+                          if (e && !bIsCancel(e))
+                              std::printf("vWriteHandler error: %s\n", e.message().c_str());
+                          return;
+                      }
+                      l.vWriteHandler(e);
+                  }));
+}
+
+void CDeviceLink::vSendNow(const uint8_t* pchFrame, uint32_t ulSize)
+{
+    if (!m_pcIO->m_pcSocket)
+        throw std::runtime_error("no socket");
+    m_pcIO->m_pcSocket->send(asio::buffer(pchFrame, ulSize));
+}
+
+void CDeviceLink::vSendNextMessage()
+{
+    CDevice& d = *m_pDevice;
+    if (!m_pcIO->m_pcSocket || !m_pcIO->m_pcSocket->is_open())
+        return;
+    try
+    {
+        if (!m_pcInFlight)
+        {
+            std::unique_lock<std::mutex> queueLock(m_cQueueMutex);
+            if (!m_vecQueue.empty())
+            {
+                m_pcInFlight.reset(m_vecQueue.front());
+                m_vecQueue.erase(m_vecQueue.begin());
+                vStartSend(*m_pcInFlight);
+                m_ulResendCount = 0;
+                m_ulWaitTicks = 0;
+                return;
+            }
+            queueLock.unlock();
+
+            // Idle after the re-read that followed a lost link: the user's changes go out again, on
+            // top of the unit's values just read.
+            if (m_bReplayPending && !d.m_bBulkLoad && d.m_bConnected && d.m_pCore && m_pcIOContext)
+            {
+                m_bReplayPending = false;
+                std::vector<CParamValue> vecGivenUp;
+                {
+                    std::lock_guard<std::mutex> rereadLock(m_cQueueMutex);
+                    m_bRereadAfterLoss = false;
+                    for (const auto& pcChange : m_vecChangedDuringReread)
+                        vKeepChange(m_vecUnsentChanges, *pcChange, vecGivenUp);
+                    m_vecChangedDuringReread.clear();
+                }
+                vReportUndeliveredChanges(vecGivenUp, TOO_MANY_WAITING);
+                asio::post(*m_pcIOContext,
+                           fnGuarded(shared_from_this(), [](CDeviceLink& l) { l.vReplayUnsentChanges(); }));
+            }
+
+            // Idle: poll, and keep the device talking.
+            m_tLastPoll = Clock::now();
+            if (!d.m_bFirmwareLoading)
+            {
+                const auto elapsed =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(m_tLastPoll - m_tLastAck).count();
+                if (elapsed > static_cast<long long>(LINK_KEEPALIVE_STEP_MS) * (m_ulResendCount + 1))
+                {
+                    if (m_ulResendCount >= LINK_MAX_RESENDS && d.m_bConnected)
+                    {
+                        vDisconnect();
+                        return;
+                    }
+                    ++m_ulResendCount;
+                    CCommsMessage cKeepAlive;
+                    const uint8_t zero[4] = {};
+                    cKeepAlive.vSetMessage(-1, 0, KEEP_ALIVE_METHOD, sizeof zero, zero, false);
+                    vSendNow(cKeepAlive.m_pchBuffer.get(), cKeepAlive.m_ulSize);
+                }
+            }
+            vArmCommsTimer(LINK_IDLE_POLL_MS);
+            return;
+        }
+
+        if (!m_pcInFlight->m_bExpectingReply)
+            return; // the write completion frees it
+
+        const uint32_t ulPeriod = static_cast<uint32_t>(std::max<int32_t>(1, m_pcInFlight->m_ulTimeout));
+        if (m_ulWaitTicks == 0)
+        {
+            m_ulWaitTicks = 1;
+            vArmCommsTimer(ulPeriod);
+            return;
+        }
+        std::printf("vSendNextMessage() but m_bExpectingReply ch=%d, ob=%d, me=%d, size=%d, timeout=%dms\n",
+                    m_pcInFlight->m_lChannel, m_pcInFlight->m_lObject, m_pcInFlight->m_ulMethod,
+                    static_cast<int>(m_pcInFlight->m_ulSize), m_pcInFlight->m_ulTimeout);
+        ++m_ulWaitTicks;
+        if (m_ulWaitTicks <= LINK_WAIT_TICKS_PER_ATTEMPT)
+        {
+            vArmCommsTimer(ulPeriod);
+            return;
+        }
+        if (m_ulResendCount >= LINK_MAX_RESENDS)
+        {
+            vDisconnect();
+            return;
+        }
+        std::printf("Resending message...\n");
+        m_ulWaitTicks = 0;
+        ++m_ulResendCount;
+        vStartSend(*m_pcInFlight);
+    }
+    catch (const std::exception& e)
+    {
+        std::printf("Exception caught : %s\n", e.what());
+        vDisconnect();
+    }
+}
+
+void CDeviceLink::vWriteHandler(const boost::system::error_code& ec)
+{
+    if (ec)
+    {
+        if (bIsCancel(ec))
+        {
+            std::printf("vWriteHandler received ECANCELED\n");
+            return; // the socket was closed or cancelled on purpose
+        }
+        if (ec == asio::error::connection_reset)
+        {
+            std::printf("vWriteHandler received ECONNRESET\n");
+        }
+        else
+        {
+            std::printf("vWriteHandler error: %s\n", ec.message().c_str());
+            if (ec == asio::error::host_unreachable)
+            {
+                vDisconnect();
+                return;
+            }
+        }
+        // Any other failure is treated as a send that got lost on the way: the message that needs
+        // no reply is dropped, the one that does waits for its reply and is resent as usual.
+        // Stopping here would leave the link stuck with a message in flight and no wait armed.
+    }
+    if (m_pcInFlight && !m_pcInFlight->m_bExpectingReply)
+        vFreeInFlight();
+    vSendNextMessage();
+}
+
+// ---- Receiving ---------------------------------------------------------------------------------------
+
+void CDeviceLink::vStartReceive()
+{
+    if (!m_pcIO->m_pcSocket || !m_pcIO->m_pcSocket->is_open())
+        return;
+    const uint64_t ullGen = m_ullSocketGen;
+    // The sender is asked for: datagrams that reached the socket before it was connected may come
+    // from anyone (see vHandleReceivedDatagram).
+    m_pcIO->m_pcSocket->async_receive_from(
+        asio::buffer(m_ucRxBuffer, sizeof m_ucRxBuffer), m_pcIO->m_cSender,
+        fnGuarded(shared_from_this(),
+                  [ullGen](CDeviceLink& l, const boost::system::error_code& e, std::size_t n)
+                  {
+                      if (l.m_ullSocketGen == ullGen)
+                          l.vReadHandler(e, n);
+                  }));
+}
+
+void CDeviceLink::vReadHandler(const boost::system::error_code& ec, std::size_t nBytes)
+{
+    if (ec)
+    {
+        if (bIsCancel(ec))
+            std::printf("vReadHandler received ECANCELED\n");
+        else if (ec == asio::error::connection_reset)
+            std::printf("vReadHandler received ECONNRESET\n");
+        else
+            std::printf("vReadHandler error, %s\n", ec.message().c_str());
+        // A connected UDP socket reports an ICMP port-unreachable as a refused connection on the
+        // next read. The device may come back on the same port, so keep listening.
+        if (ec == asio::error::connection_refused)
+            vStartReceive();
+        return;
+    }
+    if (nBytes == 0)
+    {
+        std::printf("vReadHandler Error - no read data\n");
+    }
+    else
+    {
+        boost::system::error_code ecAddress;
+        const std::string strFrom = m_pcIO->m_cSender.address().to_string(ecAddress);
+        vHandleReceivedDatagram(m_ucRxBuffer, nBytes, ecAddress ? std::string() : strFrom,
+                                m_pcIO->m_cSender.port());
+    }
+    vStartReceive();
+}
+
+void CDeviceLink::vHandleReceivedDatagram(const uint8_t* pchData, std::size_t nBytes, const std::string& strFrom,
+                                          uint16_t usFromPort)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (!pchData || nBytes == 0 || !m_pDevice)
+        return;
+    CDevice& d = *m_pDevice;
+    // The link binds the adapter address at the device port, as the core's own device socket does,
+    // and connects afterwards. A datagram that arrives in between (typically another device's
+    // discovery reply) lands in this socket and stays queued after the connect. It is not this
+    // device's: taking it would hand another device's information to this one and lose the reply
+    // for the core. It goes to the core's device-port handling instead, as if its socket had read it.
+    const udp::endpoint& cRemote = m_pcIO->m_cRemote;
+    boost::system::error_code ec;
+    const asio::ip::address_v4 cFrom = asio::ip::make_address_v4(strFrom, ec);
+    if (ec || cFrom != cRemote.address() || usFromPort != cRemote.port())
+    {
+        std::printf("vReadHandler - datagram from %s:%u is not from the device, passed to the core\n",
+                    strFrom.c_str(), static_cast<unsigned>(usFromPort));
+        if (d.m_pCore && !ec)
+            vPassToCore(*d.m_pCore, pchData, nBytes, strFrom, usFromPort, d.m_strLocalIPAddress.sGetString());
+        return;
+    }
+    if (pchData != m_ucRxBuffer)
+        std::memcpy(m_ucRxBuffer, pchData, std::min(nBytes, sizeof m_ucRxBuffer));
+    vHandleDatagram(nBytes);
+}
+
+void CDeviceLink::vHandleDatagram(std::size_t nBytes)
+{
+    CDevice& d = *m_pDevice;
+    const size_t n = std::min<size_t>(nBytes, sizeof m_ucFrameBuffer);
+    std::memcpy(m_ucFrameBuffer, m_ucRxBuffer, n);
+    CFrameWalker cWalker(m_ucFrameBuffer, n, d.ulGetMaxChannels());
+    CFrameView cFrame;
+    while (cWalker.bNext(cFrame))
+    {
+        auto pcMessage = std::make_unique<CCommsMessage>();
+        pcMessage->vSetMessage(cFrame.lChannel, cFrame.lObject, cFrame.lMethod, cFrame.ulLength,
+                               cFrame.pchPayload, true);
+
+        bool bCompleted = false;
+        if (m_pcInFlight && m_pcInFlight->m_bExpectingReply && m_pcInFlight->m_lChannel == cFrame.lChannel &&
+            m_pcInFlight->m_lObject == cFrame.lObject && m_pcInFlight->m_ulMethod == cFrame.lMethod)
+        {
+            vFreeInFlight();
+            bCompleted = true;
+        }
+
+        const bool bBareAck =
+            cFrame.lMethod == BARE_ACK_METHOD && cFrame.lObject == 0 && cFrame.ulLength == 0;
+        bool bAccepted = false;
+        switch (cFrame.lChannel)
+        {
+        case -1:
+        case -5:
+            if (bBareAck)
+            {
+                bAccepted = true;
+            }
+            else
+            {
+                d.vHandleDeviceMessage(cFrame.lMethod, cFrame.ulLength, pcMessage->pchGetPayload());
+                bAccepted = cFrame.lMethod != STATUS_METERS_METHOD;
+            }
+            break;
+        case -2:
+            bAccepted = bBareAck ? true : d.vHandleModuleMessage(pcMessage.get(), cFrame.ulLength);
+            break;
+        default:
+            bAccepted = d.bHandleChannelMessage(pcMessage.get(), cFrame.ulLength);
+            break;
+        }
+        pcMessage.reset();
+
+        if (bAccepted)
+        {
+            if (bCompleted && m_pcIO->m_pcCommsTimer && m_bWaitPending)
+            {
+                // The reply ends the wait: the timer handler sends the next message at once.
+                m_bWaitCancelled = true;
+                m_pcIO->m_pcCommsTimer->cancel();
+            }
+            m_tLastAck = Clock::now();
+            m_ulResendCount = 0;
+        }
+    }
+}
+
+// ---- Timer ---------------------------------------------------------------------------------------------
+
+void CDeviceLink::vOnTimeout(const boost::system::error_code& ec)
+{
+    const bool bSocketOpen = m_pcIO->m_pcSocket && m_pcIO->m_pcSocket->is_open();
+    if (!ec)
+    {
+        m_bWaitCancelled = false;
+        if (bSocketOpen)
+        {
+            vSendNextMessage();
+        }
+        else
+        {
+            std::printf("vOnTimeout - no socket open, trying to reconnect\n");
+            vConnect();
+        }
+        return;
+    }
+    if (bIsCancel(ec) && m_bWaitCancelled)
+    {
+        m_bWaitCancelled = false;
+        if (bSocketOpen)
+            vSendNextMessage();
+        return;
+    }
+    if (ec == asio::error::connection_reset)
+        std::printf("vOnTimeout received ECONNRESET trying to reconnect\n");
+    else
+        std::printf("vOnTimeout error, %s trying to reconnect\n", ec.message().c_str());
+    vConnect();
+}
+
+// ---- Losing and stopping the link ---------------------------------------------------------------
+
+void CDeviceLink::vReleaseSocket()
+{
+    if (!m_pcIO->m_pcSocket)
+        return;
+    boost::system::error_code ecIgnored;
+    m_pcIO->m_pcSocket->shutdown(asio::socket_base::shutdown_both, ecIgnored);
+    m_pcIO->m_pcSocket->cancel(ecIgnored);
+    m_pcIO->m_pcSocket->close(ecIgnored);
+    m_pcIO->m_pcSocket.reset();
+    m_bConnectPending = false;
+    ++m_ullSocketGen;
+}
+
+void CDeviceLink::vReleaseCommsTimer()
+{
+    if (!m_pcIO->m_pcCommsTimer)
+        return;
+    ++m_ullTimerGen;
+    m_pcIO->m_pcCommsTimer->cancel();
+    m_pcIO->m_pcCommsTimer.reset();
+    m_bWaitPending = false;
+}
+
+void CDeviceLink::vReleaseNetReceiveTimer()
+{
+    if (!m_pcIO->m_pcNetReceiveTimer)
+        return;
+    ++m_ullNetTimerGen;
+    m_pcIO->m_pcNetReceiveTimer->cancel();
+    m_pcIO->m_pcNetReceiveTimer.reset();
+}
+
+void CDeviceLink::vFreeInFlight()
+{
+    if (!m_pcInFlight)
+        return;
+    {
+        std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+        vForgetMessage(m_pcInFlight.get());
+    }
+    m_pcInFlight.reset();
+}
+
+void CDeviceLink::vDisconnect()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (!m_pDevice)
+        return;
+    CDevice& d = *m_pDevice;
+    std::printf("Disconnecting socket...Last ACK %lld, current time %lld\n", llMillis(m_tLastAck),
+                llMillis(m_tLastPoll));
+    m_ulResendCount = 0;
+    vReleaseSocket();
+    d.m_bConnected = false;
+    vReleaseCommsTimer();
+    m_bWaitCancelled = false;
+    // The unit may come back: what the user changed and it never acknowledged is kept for then.
+    vKeepUnsentChanges();
+    m_bLinkLost = true;
+    vFreeInFlight();
+    vClearQueue();
+    PostUIMessage(d.m_pCore, UIMSG_DEVICE_OFFLINE, ullPointer(&d), 0);
+    if (d.m_pCore && d.m_pCore->bIsBatchFirmwareUpdating())
+        d.m_pCore->vBatchFirmwareDeviceLost(d.m_ulDeviceId);
+}
+
+void CDeviceLink::vStop()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (m_pDevice)
+    {
+        m_pDevice->m_bConnected = false;
+        m_pDevice->m_bBulkLoad = false;
+    }
+    vReleaseCommsTimer();
+    vReleaseSocket();
+    m_bWaitCancelled = false;
+    vFreeInFlight();
+    vClearQueue();
+    m_vecUnsentChanges.clear();
+    m_bLinkLost = false;
+    m_bReplayPending = false;
+    std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+    m_bRereadAfterLoss = false;
+    m_vecChangedDuringReread.clear();
+}
+
+std::vector<CParamValue> CDeviceLink::vecTakeUndeliveredChanges()
+{
+    // Changes still waiting for a unit that was connected, or whose link was lost, will not reach it
+    // now. (A unit that never answered had none sent to it.)
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if ((m_pDevice && m_pDevice->m_bConnected) || m_bLinkLost)
+        vKeepUnsentChanges();
+    std::vector<CParamValue> vecUndelivered;
+    vecUndelivered.swap(m_vecUnsentChanges);
+    return vecUndelivered;
+}
+
+// ---- Changes the unit has not acknowledged -----------------------------------------------------------
+
+void CDeviceLink::vKeepUnsentChanges()
+{
+    std::vector<std::shared_ptr<const CParamValue>> vecChanges;
+    {
+        std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+        auto vTake = [&](const CCommsMessage* p)
+        {
+            auto it = m_mapUserChanges.find(p);
+            if (it != m_mapUserChanges.end() && (vecChanges.empty() || vecChanges.back() != it->second))
+                vecChanges.push_back(it->second);
+        };
+        if (m_pcInFlight)
+            vTake(m_pcInFlight.get());
+        for (const CCommsMessage* p : m_vecQueue)
+            vTake(p);
+    }
+    std::vector<CParamValue> vecGivenUp;
+    for (const auto& pcChange : vecChanges)
+        vKeepChange(m_vecUnsentChanges, *pcChange, vecGivenUp);
+    vReportUndeliveredChanges(vecGivenUp, TOO_MANY_WAITING);
+}
+
+void CDeviceLink::vReplayUnsentChanges()
+{
+    CDevice& d = *m_pDevice;
+    if (!d.m_pCore || !d.m_bConnected)
+        return;
+    std::vector<CParamValue> vecChanges;
+    vecChanges.swap(m_vecUnsentChanges);
+    if (vecChanges.empty())
+        return;
+    std::printf("Sending %zu changes the unit had not acknowledged\n", vecChanges.size());
+    // A change the re-read shows on the unit already is no change and sends nothing; so is the copy
+    // of a linked channel whose unit had it. Peers had theirs when the user made it.
+    for (const CParamValue& v : vecChanges)
+        d.m_pCore->ulExecuteCommand(v, nullptr, nullptr, CExecuteFlags{.bSend = true, .bLinks = true});
+}
+
+void CDeviceLink::vReportUndeliveredChanges(const std::vector<CParamValue>& vecChanges, const char* pchWhy)
+{
+    if (vecChanges.empty() || !m_pDevice)
+        return;
+    CDevice& d = *m_pDevice;
+    constexpr size_t MAX_LISTED = 12;
+    std::string strText = std::to_string(vecChanges.size()) +
+                          (vecChanges.size() == 1 ? " change" : " changes") + " did not reach \"" +
+                          d.m_strName.sGetString() + "\" because " + pchWhy + ":";
+    for (size_t i = 0; i < vecChanges.size() && i < MAX_LISTED; ++i)
+    {
+        const ParamRef& r = vecChanges[i].m_cParamRef;
+        std::string strWhere = d.strGetChannelNameForRef(r).sGetString();
+        if (strWhere.empty())
+            strWhere = r.ulChIdx < 0 ? "Device" : "Channel " + std::to_string(r.ulChIdx + 1);
+        strText += "\n" + strWhere + ": object " + std::to_string(r.ulObj) + ", parameter " +
+                   std::to_string(r.ulMthd);
+        if (r.ulExData1 || r.ulExData2)
+            strText += " (" + std::to_string(r.ulExData1) + ", " + std::to_string(r.ulExData2) + ")";
+    }
+    if (vecChanges.size() > MAX_LISTED)
+        strText += "\nand " + std::to_string(vecChanges.size() - MAX_LISTED) + " more";
+    // Printed, not logged: this may run under the link's mutex, which comes after the core's.
+    std::printf("%s\n", strText.c_str());
+    // The interface frees the text; without one there is nobody to show it to.
+    if (pcGetPlatformServices())
+        PostUIMessage(d.m_pCore, UIMSG_SHOW_OK_MESSAGE_BOX, reinterpret_cast<uintptr_t>(new CXPString(strText)),
+                      0);
+}
+
+// ---- Network-receiving wait --------------------------------------------------------------------------
+
+void CDeviceLink::vArmNetReceiveTimer(uint32_t ulMilliseconds)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (!m_pDevice)
+        return;
+    asio::io_context* pContext = m_pcIOContext;
+    if (!pContext && m_pDevice->m_pCore)
+        pContext = &m_pDevice->m_pCore->cGetIOContext();
+    if (!pContext)
+        return;
+    if (m_pcIO->m_pcNetReceiveTimer)
+    {
+        m_bNetReceiveRearmed = true;
+        m_pcIO->m_pcNetReceiveTimer->cancel();
+    }
+    else
+    {
+        m_pcIO->m_pcNetReceiveTimer = std::make_unique<asio::steady_timer>(*pContext);
+    }
+    const uint64_t ullGen = ++m_ullNetTimerGen;
+    m_pcIO->m_pcNetReceiveTimer->expires_after(std::chrono::milliseconds(ulMilliseconds));
+    m_pcIO->m_pcNetReceiveTimer->async_wait(fnGuarded(shared_from_this(),
+                                                      [ullGen](CDeviceLink& l, const boost::system::error_code& e)
+                                                      {
+                                                          if (l.m_ullNetTimerGen != ullGen)
+                                                          {
+                                                              // The wait was re-armed; its newer wait decides.
+                                                              l.m_bNetReceiveRearmed = false;
+                                                              return;
+                                                          }
+                                                          l.vOnNetReceiveTimeout(e);
+                                                      }));
+}
+
+void CDeviceLink::vOnNetReceiveTimeout(const boost::system::error_code& ec)
+{
+    if (ec || m_bNetReceiveRearmed)
+    {
+        m_bNetReceiveRearmed = false;
+        return;
+    }
+    ++m_ullNetTimerGen;
+    m_pcIO->m_pcNetReceiveTimer.reset();
+    m_pDevice->vExecuteNetworkReceivingRequest(122, 0, PVT_ONOFF, 1, false);
+}

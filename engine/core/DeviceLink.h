@@ -1,0 +1,189 @@
+#pragma once
+// The link of one device: its UDP socket connected to the unit, the link's timers, the receive and
+// frame buffers, the send queue of CCommsMessage records with one message in flight at a time, reply
+// matching, resends, keep-alives and loss detection, and the user changes kept while the link is down.
+//
+// The device owns its link (CDevice::m_pcLink) and reaches it through its own operations; the link
+// calls back into the device for what a frame means and what a connection starts. Completion
+// handlers hold the link, not the device: a handler that runs after the device has gone finds
+// m_pDevice null and does nothing, so the link record outlives the device while handlers are queued.
+//
+// Threads: everything of the link runs on the core's comms thread under m_cMutex, except queueing
+// (any thread, under m_cQueueMutex) and the read-only accessors, which take the lock they need, so
+// the main thread may call them. Lock order: CCore::m_cMutex before m_cMutex before m_cQueueMutex.
+
+#include "core/CommsMessage.h"
+#include "core/ParamValue.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace boost
+{
+namespace asio
+{
+class io_context;
+}
+namespace system
+{
+class error_code;
+}
+} // namespace boost
+
+class CDevice;
+
+// Size of the link's receive and frame buffers (one datagram).
+inline constexpr uint32_t DEVICE_LINK_BUFFER_SIZE = 4096;
+// Most distinct parameters whose unacknowledged changes a link keeps while it is down; beyond it the
+// oldest are given up (and the user told).
+inline constexpr size_t MAX_UNSENT_CHANGES = 2048;
+
+class CDeviceLink : public std::enable_shared_from_this<CDeviceLink>
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // pCoreMutex: the core's list lock, or null without a core.
+    CDeviceLink(CDevice& cDevice, std::recursive_mutex* pCoreMutex);
+    CDeviceLink(const CDeviceLink&) = delete;
+    CDeviceLink& operator=(const CDeviceLink&) = delete;
+    // Frees the message in flight and every queued message still held.
+    ~CDeviceLink();
+
+    // ---- For the device (called with the device alive)
+    // Stops every socket and timer handler from reaching the device, which is being freed.
+    void vDetachDevice();
+    // Starts the link (see CDevice::vGoOnline). m_cMutex held. False when the device has no address
+    // yet, so nothing connects and no settings sync starts.
+    bool bStart(boost::asio::io_context& cIOContext, uint32_t ulMode);
+    // Takes the message and queues it: every queued repeat of it goes first (with bCrossPointRule
+    // also a message with the same channel, method and length, object 1 or 12 on both, and the same
+    // payload word at bytes 4-7); it goes at position 1 with bBehindHead, else at the end. An idle
+    // link sends it at once. Any thread.
+    void vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossPointRule);
+    // Deletes every queued message. Any thread.
+    void vClearQueue();
+    // Link lost: closes the socket and the timer, keeps the unacknowledged user changes, drops the
+    // message in flight and the queue, posts 1017 and tells the batch firmware update.
+    void vDisconnect();
+    // Stops the link and tells nobody; kept changes are forgotten.
+    void vStop();
+    // For going offline: the changes that will not reach the unit now, taken out of the link.
+    std::vector<CParamValue> vecTakeUndeliveredChanges();
+    // Tells the user which changes will not reach the unit.
+    void vReportUndeliveredChanges(const std::vector<CParamValue>& vecChanges, const char* pchWhy);
+    // One datagram the socket received, with its sender (see CDevice::vHandleReceivedDatagram).
+    void vHandleReceivedDatagram(const uint8_t* pchData, std::size_t nBytes, const std::string& strFrom,
+                                 uint16_t usFromPort);
+    // (Re)arms the network-receiving wait (see CDevice::vArmNetReceiveTimer).
+    void vArmNetReceiveTimer(uint32_t ulMilliseconds);
+
+    // ---- Read-only state; each takes the lock it needs (any thread)
+    size_t nGetQueueLength();
+    bool bHasMessageInFlight();
+    bool bHasSocket();
+    bool bHasNetReceiveTimer();
+    // The local port the socket is bound to (0 when unbound or closed).
+    uint16_t usGetLocalPort();
+    // Resends and keep-alives since the last accepted reply.
+    uint32_t ulGetResendCount() const { return m_ulResendCount; }
+
+    // ---- State
+    // Taken by every socket and timer handler, by going online and offline (CDevice::m_cCommsMutex).
+    std::recursive_mutex m_cMutex;
+    // Handlers take it first, in the program's lock order, because what they report reaches the
+    // core's device and panel lists.
+    std::recursive_mutex* const m_pCoreMutex;
+    CDevice* m_pDevice;
+
+    // The message in flight (m_cMutex) and the queue behind it (m_cQueueMutex), owned, front first.
+    std::unique_ptr<CCommsMessage> m_pcInFlight;
+    std::mutex m_cQueueMutex;
+    std::vector<CCommsMessage*> m_vecQueue;
+
+private:
+    struct CIO; // socket, timers and endpoints (DeviceLink.cpp keeps Boost.Asio to itself)
+
+    // Wraps a completion handler: takes the core's lock and m_cMutex, and calls fn only while the
+    // device exists.
+    template <class Fn> static auto fnGuarded(const std::shared_ptr<CDeviceLink>& pcLink, Fn fn);
+
+    void vPostSendIfIdle();
+    void vSendIfIdle();
+    void vConnect();
+    void vArmConnectTimeout();
+    void vConnectHandler(const boost::system::error_code& ec);
+    void vOnConnectTimeout(const boost::system::error_code& ec);
+    void vArmCommsTimer(uint32_t ulMilliseconds);
+    void vStartSend(const CCommsMessage& cMessage);
+    // Blocking send of one frame (keep-alives); throws on failure.
+    void vSendNow(const uint8_t* pchFrame, uint32_t ulSize);
+    void vSendNextMessage();
+    void vWriteHandler(const boost::system::error_code& ec);
+    void vStartReceive();
+    void vReadHandler(const boost::system::error_code& ec, std::size_t nBytes);
+    void vHandleDatagram(std::size_t nBytes);
+    void vOnTimeout(const boost::system::error_code& ec);
+    void vOnNetReceiveTimeout(const boost::system::error_code& ec);
+    void vReleaseSocket();
+    void vReleaseCommsTimer();
+    void vReleaseNetReceiveTimer();
+    // Frees the message in flight, and forgets the user change it carried.
+    void vFreeInFlight();
+    // Forgets the user change of a message that is about to be freed. m_cQueueMutex held.
+    void vForgetMessage(const CCommsMessage* p) { m_mapUserChanges.erase(p); }
+    // Moves the user changes of the message in flight and of the queue (in that order) into the kept
+    // ones. m_cMutex held; takes m_cQueueMutex.
+    void vKeepUnsentChanges();
+    // Executes the kept changes again through the core (sent, with links, not to peers).
+    void vReplayUnsentChanges();
+
+    std::unique_ptr<CIO> m_pcIO;
+    boost::asio::io_context* m_pcIOContext = nullptr;
+    // Generations: a completion whose generation is no longer current belongs to a socket, a wait or
+    // a send that has been replaced, and is ignored.
+    uint64_t m_ullSocketGen = 0;
+    uint64_t m_ullTimerGen = 0;
+    uint64_t m_ullNetTimerGen = 0;
+    uint64_t m_ullSendSeq = 0;
+    bool m_bWaitPending = false;    // a wait of the comms timer is outstanding
+    bool m_bConnectPending = false; // a connect has been started and has not completed yet
+    // A send of a message queued on an idle link is posted and has not run yet: messages queued
+    // meanwhile leave with it.
+    std::atomic<bool> m_bSendPosted{false};
+    // The network-receiving wait was re-armed before its earlier wait completed.
+    bool m_bNetReceiveRearmed = false;
+
+    uint8_t m_ucRxBuffer[DEVICE_LINK_BUFFER_SIZE] = {};    // what the socket receives
+    uint8_t m_ucFrameBuffer[DEVICE_LINK_BUFFER_SIZE] = {}; // the datagram being walked frame by frame
+
+    Clock::time_point m_tLastAck; // last accepted reply (steady: wall-clock jumps do not count)
+    Clock::time_point m_tLastPoll;
+    bool m_bWaitCancelled = false;
+    std::atomic<uint32_t> m_ulResendCount{0}; // the device's panel shows it
+    uint32_t m_ulWaitTicks = 0;
+
+    // ---- User changes the unit has not acknowledged
+    // The user's change behind each queued message or the one in flight that was queued while a
+    // change was executed (CUserChangeScope), by message (m_cQueueMutex).
+    std::unordered_map<const CCommsMessage*, std::shared_ptr<const CParamValue>> m_mapUserChanges;
+    // Changes kept while the link is down, the last value of each parameter only, oldest first
+    // (m_cMutex); executed again once the unit is back and has been read again.
+    std::vector<CParamValue> m_vecUnsentChanges;
+    // The link was lost (not stopped): changes the user makes until it is back are kept too.
+    bool m_bLinkLost = false;
+    // Between going online after a lost link and the end of its re-read (m_cMutex).
+    bool m_bReplayPending = false;
+    // While that re-read runs (m_cQueueMutex): the user changes queued meanwhile. A reply of the
+    // re-read may put the unit's older value back into the model after such a change, so they are
+    // executed again with the kept ones (where model and unit agree that sends nothing).
+    bool m_bRereadAfterLoss = false;
+    std::vector<std::shared_ptr<const CParamValue>> m_vecChangedDuringReread;
+};
