@@ -7,7 +7,6 @@
 #include "foundation/XPArchive.h"
 #include "graphics/GraphicsContext.h"
 
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>

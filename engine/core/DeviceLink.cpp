@@ -107,8 +107,8 @@ template <class Fn> auto CDeviceLink::fnGuarded(const std::shared_ptr<CDeviceLin
 // ---- Construction ----------------------------------------------------------------------------------
 
 CDeviceLink::CDeviceLink(CDevice& cDevice, std::recursive_mutex* pCoreMutex)
-    : m_pCoreMutex(pCoreMutex), m_pDevice(&cDevice), m_pcIO(std::make_unique<CIO>()), m_tLastAck(Clock::now()),
-      m_tLastPoll(m_tLastAck)
+    : m_pCoreMutex(pCoreMutex), m_pDevice(&cDevice), m_pcIO(std::make_unique<CIO>()),
+      m_tLastAck(Clock::now()), m_tLastPoll(m_tLastAck)
 {
 }
 
@@ -183,7 +183,7 @@ void CDeviceLink::vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossP
     if (!pMessage)
         return;
     const std::shared_ptr<const CParamValue> pcUserChange = CUserChangeScope::pcCurrent();
-    std::lock_guard<std::mutex> lock(m_cQueueMutex);
+    std::unique_lock<std::mutex> queueLock(m_cQueueMutex);
     if (pcUserChange)
     {
         m_mapUserChanges[pMessage] = pcUserChange;
@@ -221,16 +221,37 @@ void CDeviceLink::vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossP
         m_vecQueue.insert(m_vecQueue.begin() + 1, pMessage);
     else
         m_vecQueue.push_back(pMessage);
-    vPostSendIfIdle();
+    queueLock.unlock();
+
+    // A message queued on an idle link leaves at once instead of at the next poll; the link's timer
+    // only serves resends and keep-alives. Away from the comms thread, when the core's lock and the
+    // link's are free this moment, it leaves from the caller's thread: the frame is on the wire
+    // before the call returns, without waking the comms thread first. The locks are only tried, in
+    // the program's order, so a caller holding either cannot deadlock here. Otherwise, and on the
+    // comms thread (whose handlers queue while they walk a datagram), the send is posted.
+    if (!m_pDevice || !m_pDevice->m_bConnected || !m_pcIOContext ||
+        m_pcIOContext->get_executor().running_in_this_thread())
+    {
+        vPostSendIfIdle();
+        return;
+    }
+    std::unique_lock<std::recursive_mutex> coreLock;
+    if (m_pCoreMutex)
+        coreLock = std::unique_lock<std::recursive_mutex>(*m_pCoreMutex, std::try_to_lock);
+    std::unique_lock<std::recursive_mutex> lock;
+    if (!m_pCoreMutex || coreLock.owns_lock())
+        lock = std::unique_lock<std::recursive_mutex>(m_cMutex, std::try_to_lock);
+    if (lock.owns_lock())
+        vSendIfIdle();
+    else
+        vPostSendIfIdle();
 }
 
 void CDeviceLink::vPostSendIfIdle()
 {
-    // A message queued on an idle link leaves at once instead of at the next poll; the link's timer
-    // only serves resends and keep-alives. Posted, never run here: the caller may hold the queue
-    // mutex or be on any thread, and the send belongs to the comms thread under the link's locks.
-    // (The I/O context is set before the link is first connected, under m_cMutex; the device's
-    // connected flag is atomic and the device outlives every caller that queues on it.)
+    // Posted, never run here: the send belongs to the comms thread under the link's locks. (The I/O
+    // context is set before the link is first connected, under m_cMutex; the device's connected flag
+    // is atomic and the device outlives every caller that queues on it.)
     if (!m_pDevice || !m_pDevice->m_bConnected || !m_pcIOContext || m_bSendPosted.exchange(true))
         return;
     asio::post(*m_pcIOContext, fnGuarded(shared_from_this(),
@@ -356,12 +377,13 @@ void CDeviceLink::vConnect()
         const uint64_t ullGen = m_ullSocketGen;
         m_pcIO->m_cRemote = udp::endpoint(remoteAddress, static_cast<uint16_t>(d.m_ulPort));
         m_bConnectPending = true;
-        socket.async_connect(m_pcIO->m_cRemote, fnGuarded(shared_from_this(),
-                                                          [ullGen](CDeviceLink& l, const boost::system::error_code& e)
-                                                          {
-                                                              if (l.m_ullSocketGen == ullGen)
-                                                                  l.vConnectHandler(e);
-                                                          }));
+        socket.async_connect(m_pcIO->m_cRemote,
+                             fnGuarded(shared_from_this(),
+                                       [ullGen](CDeviceLink& l, const boost::system::error_code& e)
+                                       {
+                                           if (l.m_ullSocketGen == ullGen)
+                                               l.vConnectHandler(e);
+                                       }));
     }
     vArmConnectTimeout();
 }
@@ -376,14 +398,15 @@ void CDeviceLink::vArmConnectTimeout()
         const uint64_t ullGen = ++m_ullTimerGen;
         m_pcIO->m_pcCommsTimer->expires_after(std::chrono::milliseconds(LINK_CONNECT_TIMEOUT_MS));
         m_bWaitPending = true;
-        m_pcIO->m_pcCommsTimer->async_wait(fnGuarded(shared_from_this(),
-                                                     [ullGen](CDeviceLink& l, const boost::system::error_code& e)
-                                                     {
-                                                         if (l.m_ullTimerGen != ullGen)
-                                                             return; // a wait replaced by a newer one
-                                                         l.m_bWaitPending = false;
-                                                         l.vOnConnectTimeout(e);
-                                                     }));
+        m_pcIO->m_pcCommsTimer->async_wait(
+            fnGuarded(shared_from_this(),
+                      [ullGen](CDeviceLink& l, const boost::system::error_code& e)
+                      {
+                          if (l.m_ullTimerGen != ullGen)
+                              return; // a wait replaced by a newer one
+                          l.m_bWaitPending = false;
+                          l.vOnConnectTimeout(e);
+                      }));
     }
     catch (const std::exception& e)
     {
@@ -477,20 +500,21 @@ void CDeviceLink::vStartSend(const CCommsMessage& cMessage)
     const uint64_t ullSeq = ++m_ullSendSeq;
     m_pcIO->m_pcSocket->async_send(
         asio::buffer(*pcFrame),
-        fnGuarded(shared_from_this(),
-                  [pcFrame, ullSocketGen, ullSeq](CDeviceLink& l, const boost::system::error_code& e, std::size_t)
-                  {
-                      if (l.m_ullSocketGen != ullSocketGen)
-                          return;
-                      if (l.m_ullSendSeq != ullSeq)
-                      {
-                          // An older send: the link has moved on; only its errors are worth a line.
-                          if (e && !bIsCancel(e))
-                              std::printf("vWriteHandler error: %s\n", e.message().c_str());
-                          return;
-                      }
-                      l.vWriteHandler(e);
-                  }));
+        fnGuarded(
+            shared_from_this(),
+            [pcFrame, ullSocketGen, ullSeq](CDeviceLink& l, const boost::system::error_code& e, std::size_t)
+            {
+                if (l.m_ullSocketGen != ullSocketGen)
+                    return;
+                if (l.m_ullSendSeq != ullSeq)
+                {
+                    // An older send: the link has moved on; only its errors are worth a line.
+                    if (e && !bIsCancel(e))
+                        std::printf("vWriteHandler error: %s\n", e.message().c_str());
+                    return;
+                }
+                l.vWriteHandler(e);
+            }));
 }
 
 void CDeviceLink::vSendNow(const uint8_t* pchFrame, uint32_t ulSize)
@@ -679,8 +703,8 @@ void CDeviceLink::vReadHandler(const boost::system::error_code& ec, std::size_t 
     vStartReceive();
 }
 
-void CDeviceLink::vHandleReceivedDatagram(const uint8_t* pchData, std::size_t nBytes, const std::string& strFrom,
-                                          uint16_t usFromPort)
+void CDeviceLink::vHandleReceivedDatagram(const uint8_t* pchData, std::size_t nBytes,
+                                          const std::string& strFrom, uint16_t usFromPort)
 {
     std::lock_guard<std::recursive_mutex> lock(m_cMutex);
     if (!pchData || nBytes == 0 || !m_pDevice)
@@ -968,8 +992,8 @@ void CDeviceLink::vReportUndeliveredChanges(const std::vector<CParamValue>& vecC
     std::printf("%s\n", strText.c_str());
     // The interface frees the text; without one there is nobody to show it to.
     if (pcGetPlatformServices())
-        PostUIMessage(d.m_pCore, UIMSG_SHOW_OK_MESSAGE_BOX, reinterpret_cast<uintptr_t>(new CXPString(strText)),
-                      0);
+        PostUIMessage(d.m_pCore, UIMSG_SHOW_OK_MESSAGE_BOX,
+                      reinterpret_cast<uintptr_t>(new CXPString(strText)), 0);
 }
 
 // ---- Network-receiving wait --------------------------------------------------------------------------
@@ -995,17 +1019,18 @@ void CDeviceLink::vArmNetReceiveTimer(uint32_t ulMilliseconds)
     }
     const uint64_t ullGen = ++m_ullNetTimerGen;
     m_pcIO->m_pcNetReceiveTimer->expires_after(std::chrono::milliseconds(ulMilliseconds));
-    m_pcIO->m_pcNetReceiveTimer->async_wait(fnGuarded(shared_from_this(),
-                                                      [ullGen](CDeviceLink& l, const boost::system::error_code& e)
-                                                      {
-                                                          if (l.m_ullNetTimerGen != ullGen)
-                                                          {
-                                                              // The wait was re-armed; its newer wait decides.
-                                                              l.m_bNetReceiveRearmed = false;
-                                                              return;
-                                                          }
-                                                          l.vOnNetReceiveTimeout(e);
-                                                      }));
+    m_pcIO->m_pcNetReceiveTimer->async_wait(
+        fnGuarded(shared_from_this(),
+                  [ullGen](CDeviceLink& l, const boost::system::error_code& e)
+                  {
+                      if (l.m_ullNetTimerGen != ullGen)
+                      {
+                          // The wait was re-armed; its newer wait decides.
+                          l.m_bNetReceiveRearmed = false;
+                          return;
+                      }
+                      l.vOnNetReceiveTimeout(e);
+                  }));
 }
 
 void CDeviceLink::vOnNetReceiveTimeout(const boost::system::error_code& ec)
