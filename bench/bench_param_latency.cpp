@@ -193,7 +193,7 @@ void BM_ParamChangeLatency(benchmark::State& state)
         state.SkipWithError(strError.c_str());
         return;
     }
-    std::vector<double> vecToUnit, vecRoundTrip;
+    std::vector<double> vecToUnit, vecRoundTrip, vecCall;
     size_t nFrameBytes = 16;
     int32_t lGain = -100;
     // An idle link looks at its queue every 100 ms: changes come at random moments of that period.
@@ -208,6 +208,7 @@ void BM_ParamChangeLatency(benchmark::State& state)
         lGain = lGain == -100 ? -200 : -100;
         const Clock::time_point t0 = Clock::now();
         bench.vSetGain(lGain);
+        vecCall.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         if (!bench.m_pcEmulator->bWaitForReceived(1, 2s, bIsInputGain) || !bench.bWaitIdle(2s))
         {
             state.SkipWithError("the change did not reach the unit");
@@ -231,6 +232,7 @@ void BM_ParamChangeLatency(benchmark::State& state)
     const double dFloorP99 = dPercentile(vecFloor, 0.99);
     state.counters["to_unit_median_us"] = dPercentile(vecToUnit, 0.5);
     state.counters["to_unit_p99_us"] = dPercentile(vecToUnit, 0.99);
+    state.counters["call_median_us"] = dPercentile(vecCall, 0.5);
     state.counters["round_trip_median_us"] = dPercentile(vecRoundTrip, 0.5);
     state.counters["round_trip_p99_us"] = dPercentile(vecRoundTrip, 0.99);
     state.counters["loopback_rtt_median_us"] = dFloorMedian;
