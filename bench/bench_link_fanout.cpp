@@ -64,8 +64,8 @@ struct CBenchSystem
         {
             ParamRef t = r;
             t.ulDeviceId = p->m_ulDeviceId;
-            m_pCore->ulExecuteCommand(command_fakes::cValue(t, PVT_LEVEL, 0, lLevel), nullptr, nullptr, true,
-                                      false, false, false);
+            m_pCore->ulExecuteCommand(command_fakes::cValue(t, PVT_LEVEL, 0, lLevel), nullptr, nullptr,
+                                      CExecuteFlags{.bSend = true});
         }
         return std::chrono::duration<double>(Clock::now() - t0).count();
     }
@@ -97,7 +97,7 @@ void BM_DeviceLink64Members(benchmark::State& state)
         state.ResumeTiming();
         const auto t0 = Clock::now();
         sys.m_pCore->ulExecuteCommand(command_fakes::cValue(gain, PVT_LEVEL, 0, lLevel), nullptr, nullptr,
-                                      true, false, true, true);
+                                      EXECUTE_USER_CHANGE);
         dLinked += std::chrono::duration<double>(Clock::now() - t0).count();
         state.PauseTiming();
         nFrames = sys.nQueued();
@@ -131,7 +131,7 @@ void BM_LinkGroup16Inputs(benchmark::State& state)
         state.ResumeTiming();
         const auto t0 = Clock::now();
         sys.m_pCore->ulExecuteCommand(command_fakes::cValue(gain, PVT_LEVEL, 0, lLevel), nullptr, nullptr,
-                                      true, false, true, true);
+                                      EXECUTE_USER_CHANGE);
         dLinked += std::chrono::duration<double>(Clock::now() - t0).count();
         state.PauseTiming();
         nReached = 0;

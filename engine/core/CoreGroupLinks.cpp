@@ -306,7 +306,7 @@ void vSendToLinkGroupMembers(CCore& core, const CGUID& cLinkGUID, const CCommsMe
         cCounter.ulValueType = PVT_INTEGER;
         cCounter.ulValue = pcGroups->ulGetLinkGroupMessageCounter(pGroup);
         std::vector<CXPRect> vecRects;
-        core.ulExecuteCommand(cCounter, &vecRects, nullptr, false, false, false, true);
+        core.ulExecuteCommand(cCounter, &vecRects, nullptr, CExecuteFlags{.bPeers = true});
         if (!pcObjects->bIsLinkGroupDelivered(pGroup))
             pcGroups->vSetLinkGroupDelivered(pGroup, pDevice->m_bConnected);
         vecServed.push_back(lDevice);

@@ -181,7 +181,7 @@ void CLinkGroup::vAddModuleMember(int32_t deviceId, const uint8_t mac[6], int32_
         v.ulValueType = PVT_TEXT;
         v.strValue = CXPString(strGuidToString(moduleGuid));
         if (m_pCore)
-            m_pCore->ulExecuteCommand(v, nullptr, nullptr, true, false, false, true);
+            m_pCore->ulExecuteCommand(v, nullptr, nullptr, CExecuteFlags{.bSend = true, .bPeers = true});
         if (m_cModuleGuid.bIsNil())
             m_cModuleGuid = moduleGuid;
     }
@@ -239,7 +239,7 @@ void CLinkGroup::vSendMemberSlot(int32_t deviceId)
         CParamValue v(ParamRef{m.m_ulDeviceId, kLinkLevel, kLinkLevel, 117, m_ulLinkId, a});
         v.ulValueType = PVT_INTEGER;
         v.ulValue = static_cast<uint32_t>(m.m_ulIndex);
-        m_pCore->ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+        m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
     }
 }
 
@@ -419,7 +419,7 @@ void CLinkGroup::vApplyPeerParameter(const CParamValue& value)
         vPrintUnhandledParameter(r);
         return;
     }
-    m_pCore->ulExecuteCommand(value, nullptr, nullptr, true, false, true, false);
+    m_pCore->ulExecuteCommand(value, nullptr, nullptr, CExecuteFlags{.bSend = true, .bLinks = true});
 }
 
 void CLinkGroup::vUpdateMemberMac(int32_t deviceId)

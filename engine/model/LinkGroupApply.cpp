@@ -182,7 +182,8 @@ void CModelObjectFactory::vApplyToLinkGroupMembers(CCore& core, int32_t iIndex, 
             continue;
         CParamValue cCopy = cValue;
         cCopy.m_cParamRef = t;
-        core.ulExecuteCommand(cCopy, pvecRects, pPanel, bInputs ? bSend : false, bNoRepeatCheck, false,
-                              bPeers);
+        core.ulExecuteCommand(
+            cCopy, pvecRects, pPanel,
+            CExecuteFlags{.bSend = bInputs && bSend, .bNoRepeatCheck = bNoRepeatCheck, .bPeers = bPeers});
     }
 }

@@ -710,7 +710,7 @@ void CSystemGroup::pcSetParameter(const CParamValue& cValue, bool bSend, bool, b
                         CParamValue v(ParamRef{kGroupLevel, lId, kGroupLevel, 2, 0, 0});
                         v.ulValueType = PVT_ONOFF;
                         v.ulValue = 1;
-                        pCore->ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+                        pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
                         pCore->vClearUndoRedo();
                         PostUIMessage(pCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
                     });
@@ -823,7 +823,7 @@ void CSystemGroup::vApplyPeerParameter(const CParamValue& value)
         vPrintUnhandledParameter(r);
         return;
     }
-    m_pCore->ulExecuteCommand(value, nullptr, nullptr, true, false, false, false);
+    m_pCore->ulExecuteCommand(value, nullptr, nullptr, CExecuteFlags{.bSend = true});
 }
 
 // ---- Device identity --------------------------------------------------------------------------------

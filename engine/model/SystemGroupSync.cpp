@@ -243,7 +243,7 @@ void CSystemGroup::vCheckOtherMembersFit(int32_t deviceId)
             CParamValue v(ParamRef{m.m_ulDeviceId, kLevel, kLevel, 111, m_ulGroupId, 0});
             v.ulValueType = PVT_INTEGER;
             v.ulValue = static_cast<uint32_t>(m.m_ulIndex);
-            core.ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+            core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
         }
     }
 }

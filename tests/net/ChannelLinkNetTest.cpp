@@ -141,7 +141,7 @@ TEST(ChannelLinkNet, AChangeOnOneLinkedUnitReachesTheOtherLinkedUnitOnly)
             CParamValue v(ParamRef{pA->m_ulDeviceId, 1, 0, 0, 0, 0});
             v.ulValueType = PVT_LEVEL;
             v.lValue = -1234;
-            pCore->ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+            pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
             EXPECT_TRUE(bWaitUntil([&] { return llUnitGain(pA) == -1234 && llUnitGain(pB) == -1234; }, 5s))
                 << "unit A holds " << llUnitGain(pA) << ", unit B " << llUnitGain(pB);
             std::this_thread::sleep_for(200ms);

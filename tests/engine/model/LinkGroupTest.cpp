@@ -52,7 +52,7 @@ protected:
     }
     void vExecute(const CParamValue& v)
     {
-        m_pCore->ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+        m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
     }
 
     CHeadlessPlatformServices m_cPlatform;
@@ -215,7 +215,7 @@ TEST_F(LinkGroupTest, AChannelChangeIsCopiedToTheOtherMembersOnly)
     v.lValue = -600;
     EXPECT_EQ(m_pCore->iGetLinkGroupIndex(v), 0);
     EXPECT_EQ(m_pCore->iGetLinkGroupIndex(CParamValue(ParamRef{44, 2, 0, 0, 0, 0})), -1);
-    m_pCore->ulExecuteCommand(v, nullptr, nullptr, true, false, true, false);
+    m_pCore->ulExecuteCommand(v, nullptr, nullptr, CExecuteFlags{.bSend = true, .bLinks = true});
 
     ASSERT_EQ(d5->vecExecuted().size(), 1u) << "the source executes once, not again through the link";
     const auto a7 = d7->vecExecuted();
@@ -237,7 +237,7 @@ TEST_F(LinkGroupTest, AChannelChangeIsCopiedToTheOtherMembersOnly)
     CParamValue m(ParamRef{5, PARAMREF_CORE, 2, 0, 0, 9});
     m.ulValueType = PVT_DELAY;
     m.ulValue = 1500;
-    m_pCore->ulExecuteCommand(m, nullptr, nullptr, true, false, true, false);
+    m_pCore->ulExecuteCommand(m, nullptr, nullptr, CExecuteFlags{.bSend = true, .bLinks = true});
     const auto a7m = d7->vecExecuted();
     ASSERT_EQ(a7m.size(), 2u);
     EXPECT_EQ(a7m[0].m_cParamRef.ulExData1, 2);

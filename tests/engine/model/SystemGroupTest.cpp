@@ -55,7 +55,7 @@ protected:
     }
     void vExecute(const CParamValue& v)
     {
-        m_pCore->ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+        m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
     }
     std::vector<uint8_t> vecBandIndexes()
     {
@@ -180,8 +180,8 @@ TEST_F(SystemGroupTest, AMemberWhoseDeviceDoesNotKnowTheGroupIsDroppedWithAWarni
     boost::asio::post(m_pCore->cGetIOContext(),
                       [&]
                       {
-                          m_pCore->ulExecuteCommand(cValue(0, 0, 0, 0, 0, PVT_LEVEL), nullptr, nullptr, false,
-                                                    false, true, false);
+                          m_pCore->ulExecuteCommand(cValue(0, 0, 0, 0, 0, PVT_LEVEL), nullptr, nullptr,
+                                                    CExecuteFlags{.bLinks = true});
                           done.set_value();
                       });
     done.get_future().wait();
@@ -218,8 +218,8 @@ TEST_F(SystemGroupTest, RemovingTheLastMemberOfAGroupWithBandsAsksOnTheMainThrea
     boost::asio::post(m_pCore->cGetIOContext(),
                       [&]
                       {
-                          m_pCore->ulExecuteCommand(cValue(-3, 105, 0, 5, 0), nullptr, nullptr, true, false,
-                                                    true, false);
+                          m_pCore->ulExecuteCommand(cValue(-3, 105, 0, 5, 0), nullptr, nullptr,
+                                                    CExecuteFlags{.bSend = true, .bLinks = true});
                           done.set_value();
                       });
     done.get_future().wait();
