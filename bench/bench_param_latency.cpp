@@ -2,11 +2,14 @@
 // A parameter change through the core's command interface, timed to the emulated unit on 127.0.0.1
 // and back:
 // - BM_ParamChangeLatency: one input-gain change at a time on an idle link, at a random moment of the
-//   link's 100 ms idle poll; reports the median and 99th percentile of command call -> frame received
-//   by the unit, and command call -> its reply completing the message on the link. The floor is
-//   measured in the same run: the round trip of a frame of the same size between two blocking UDP
-//   sockets on 127.0.0.1 (one echoing on its own thread); the ratios compare the command's way to the
-//   unit with that round trip (the goal: its 99th percentile under twice the round trip's).
+//   link's 100 ms idle poll, while the unit sends no status reports (argument 0) or 30 a second, as
+//   with meters shown (argument 30). Reports the median and 99th percentile of command call -> frame
+//   on the wire (the kernel's receive time at the unit's socket), command call -> the unit's handler
+//   (adds the time the emulator's thread waits for a processor), and command call -> its reply
+//   completing the message on the link. The floor is measured in the same run: the round trip of a
+//   frame of the same size between two blocking UDP sockets on 127.0.0.1 (one echoing on its own
+//   thread); the ratios compare the command's way to the wire with that round trip (the goal: its
+//   99th percentile under twice the round trip's).
 // - BM_FaderDragWhileBusy: 1000 changes of one gain issued as fast as a drag can while the unit answers
 //   every frame 20 ms late; reports how many frames of that gain reached the unit and whether the last
 //   one carried the last value (queued values of a parameter replace each other).
@@ -54,7 +57,7 @@ bool bIsInputGain(const CReceivedFrame& f)
 class CBench
 {
 public:
-    bool bStart(std::string& strError)
+    bool bStart(std::string& strError, double dStatusHz = 0)
     {
         vRegisterK37Family();
         vSetLocalAddressLister([](std::vector<std::string>& out) { out.push_back("127.0.0.1"); });
@@ -65,6 +68,7 @@ public:
         c.m_vecAddresses = {"127.0.0.1"};
         c.m_usDiscoveryPort = 0;
         c.m_usDevicePort = 0;
+        c.m_dStatusHz = dStatusHz;
         m_pcEmulator = std::make_unique<CDeviceEmulator>(c);
         if (!m_pcEmulator->bStart(strError))
             return false;
@@ -188,12 +192,12 @@ void BM_ParamChangeLatency(benchmark::State& state)
 {
     CBench bench;
     std::string strError;
-    if (!bench.bStart(strError))
+    if (!bench.bStart(strError, static_cast<double>(state.range(0))))
     {
         state.SkipWithError(strError.c_str());
         return;
     }
-    std::vector<double> vecToUnit, vecRoundTrip, vecCall;
+    std::vector<double> vecToWire, vecToUnit, vecRoundTrip, vecCall;
     size_t nFrameBytes = 16;
     int32_t lGain = -100;
     // An idle link looks at its queue every 100 ms: changes come at random moments of that period.
@@ -215,13 +219,15 @@ void BM_ParamChangeLatency(benchmark::State& state)
             return;
         }
         const Clock::time_point t2 = Clock::now();
-        Clock::time_point t1 = t2;
+        Clock::time_point t1 = t2, tWire = t2;
         for (const CReceivedFrame& f : bench.m_pcEmulator->vecGetReceived())
             if (bIsInputGain(f))
             {
                 t1 = f.m_tReceived;
+                tWire = f.m_tArrived;
                 nFrameBytes = 16 + f.m_vecPayload.size();
             }
+        vecToWire.push_back(std::chrono::duration<double, std::micro>(tWire - t0).count());
         vecToUnit.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         vecRoundTrip.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
@@ -230,6 +236,8 @@ void BM_ParamChangeLatency(benchmark::State& state)
     const std::vector<double> vecFloor = vecLoopbackRoundTrips(nFrameBytes, 2000);
     const double dFloorMedian = dPercentile(vecFloor, 0.5);
     const double dFloorP99 = dPercentile(vecFloor, 0.99);
+    state.counters["to_wire_median_us"] = dPercentile(vecToWire, 0.5);
+    state.counters["to_wire_p99_us"] = dPercentile(vecToWire, 0.99);
     state.counters["to_unit_median_us"] = dPercentile(vecToUnit, 0.5);
     state.counters["to_unit_p99_us"] = dPercentile(vecToUnit, 0.99);
     state.counters["call_median_us"] = dPercentile(vecCall, 0.5);
@@ -237,9 +245,9 @@ void BM_ParamChangeLatency(benchmark::State& state)
     state.counters["round_trip_p99_us"] = dPercentile(vecRoundTrip, 0.99);
     state.counters["loopback_rtt_median_us"] = dFloorMedian;
     state.counters["loopback_rtt_p99_us"] = dFloorP99;
-    state.counters["to_unit_median_over_rtt"] =
-        dFloorMedian > 0 ? dPercentile(vecToUnit, 0.5) / dFloorMedian : 0;
-    state.counters["to_unit_p99_over_rtt"] = dFloorP99 > 0 ? dPercentile(vecToUnit, 0.99) / dFloorP99 : 0;
+    state.counters["to_wire_median_over_rtt"] =
+        dFloorMedian > 0 ? dPercentile(vecToWire, 0.5) / dFloorMedian : 0;
+    state.counters["to_wire_p99_over_rtt"] = dFloorP99 > 0 ? dPercentile(vecToWire, 0.99) / dFloorP99 : 0;
 }
 
 void BM_FaderDragWhileBusy(benchmark::State& state)
@@ -280,5 +288,10 @@ void BM_FaderDragWhileBusy(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ParamChangeLatency)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParamChangeLatency)
+    ->Arg(0)
+    ->Arg(30)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FaderDragWhileBusy)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,9 @@
 #include <boost/asio/executor_work_guard.hpp>
 
 #include <cstdio>
+#include <ctime>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <random>
 #include <thread>
 
@@ -130,6 +133,12 @@ bool CDeviceEmulator::bOpenSockets(std::string& strError)
             s.cSocket.set_option(asio::socket_base::reuse_address(true), ec);
         if (!ec)
             s.cSocket.bind(udp::endpoint(addr, usPort), ec);
+        if (!ec)
+        {
+            // The first receive-time query turns the kernel's receive times on for the socket.
+            timespec ts{};
+            ::ioctl(s.cSocket.native_handle(), SIOCGSTAMPNS, &ts);
+        }
         if (ec)
         {
             strError = "cannot bind " + strEndpoint(strAddress, usPort) + ": " + ec.message();
@@ -299,11 +308,25 @@ void CDeviceEmulator::vStartReceive(SSocket* pcSocket)
 
 void CDeviceEmulator::vOnReceive(SSocket* pcSocket, size_t ulBytes)
 {
-    vHandleDatagram(pcSocket, pcSocket->vecBuffer.data(), ulBytes);
+    // The kernel's receive time of the datagram just read, moved onto the steady clock; the time
+    // of handling when the kernel has none.
+    const auto tNow = std::chrono::steady_clock::now();
+    auto tArrived = tNow;
+    timespec ts{}, now{};
+    if (::ioctl(pcSocket->cSocket.native_handle(), SIOCGSTAMPNS, &ts) == 0 &&
+        ::clock_gettime(CLOCK_REALTIME, &now) == 0)
+    {
+        const long long llAgoNs = (static_cast<long long>(now.tv_sec) - ts.tv_sec) * 1000000000LL +
+                                  (static_cast<long long>(now.tv_nsec) - ts.tv_nsec);
+        if (llAgoNs >= 0 && llAgoNs < 10000000000LL)
+            tArrived -= std::chrono::nanoseconds(llAgoNs);
+    }
+    vHandleDatagram(pcSocket, pcSocket->vecBuffer.data(), ulBytes, tArrived);
     vFlushLog();
 }
 
-void CDeviceEmulator::vHandleDatagram(SSocket* pcSocket, const uint8_t* p, size_t n)
+void CDeviceEmulator::vHandleDatagram(SSocket* pcSocket, const uint8_t* p, size_t n,
+                                      std::chrono::steady_clock::time_point tArrived)
 {
     const udp::endpoint from = pcSocket->cSender;
     if (!from.address().is_v4())
@@ -338,6 +361,7 @@ void CDeviceEmulator::vHandleDatagram(SSocket* pcSocket, const uint8_t* p, size_
             rec.m_lMethod = f.m_lMethod;
             rec.m_vecPayload = f.m_vecPayload;
             rec.m_tReceived = tNow;
+            rec.m_tArrived = tArrived;
             if (rt.bSilent)
                 rec.m_bIgnored = true;
             else if (bRoll(rt.cRandom, rt.cFaults.m_dDropReceived))
@@ -373,6 +397,7 @@ void CDeviceEmulator::vHandleDatagram(SSocket* pcSocket, const uint8_t* p, size_
             rec.m_bIgnored = rt.bSilent;
             rec.m_vecPayload.assign(p + ulParsed, p + n);
             rec.m_tReceived = tNow;
+            rec.m_tArrived = tArrived;
             vLog(who + ": malformed datagram from " + strEndpoint(strFrom, usFrom) + ": " + strMalformed);
             vRecordReceived(std::move(rec));
         }

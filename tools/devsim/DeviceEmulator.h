@@ -106,7 +106,8 @@ private:
     bool bOpenSockets(std::string& strError);
     void vStartReceive(SSocket* pcSocket);
     void vOnReceive(SSocket* pcSocket, size_t ulBytes);
-    void vHandleDatagram(SSocket* pcSocket, const uint8_t* p, size_t n);
+    void vHandleDatagram(SSocket* pcSocket, const uint8_t* p, size_t n,
+                         std::chrono::steady_clock::time_point tArrived);
     // Called with m_cMutex held, on the emulator's thread.
     void vTransmit(SDeviceRuntime& rt, const std::string& strToAddress, uint16_t usToPort,
                    std::vector<uint8_t> vecBytes, const CEmulatorFrame* pFirst, uint32_t ulFrames);

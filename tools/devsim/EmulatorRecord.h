@@ -26,9 +26,12 @@ struct CReceivedFrame
     int32_t m_lMethod = 0;
     std::vector<uint8_t> m_vecPayload;
     bool m_bMalformed = false;
-    bool m_bDropped = false; // lost by fault injection: the device never saw it
-    bool m_bIgnored = false; // the device was silent
-    std::chrono::steady_clock::time_point m_tReceived;
+    bool m_bDropped = false;                           // lost by fault injection: the device never saw it
+    bool m_bIgnored = false;                           // the device was silent
+    std::chrono::steady_clock::time_point m_tReceived; // when the emulator handled it
+    // When the datagram reached the device's socket (the kernel's receive time, on the steady clock):
+    // unlike m_tReceived it leaves out how long the emulator's thread took to be scheduled.
+    std::chrono::steady_clock::time_point m_tArrived;
 };
 
 // One datagram a device sent (or would have sent), with the first frame it was built from.
