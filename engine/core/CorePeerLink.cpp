@@ -332,7 +332,7 @@ void vHandlePeerMessage(CCore& core, int32_t lObject, const uint8_t* p, uint32_t
     case PARAMREF_CORE:
         if (r.ulMthd == 6)
             std::printf("CoreMethodGlobalMuteReceived\n");
-        core.ulExecuteCommand(cValue, nullptr, nullptr, false, false, false, false);
+        core.ulExecuteCommand(cValue, nullptr, nullptr, CExecuteFlags{});
         break;
     case PARAMREF_SYSTEM_GROUP:
         if (pSystemGroup)

@@ -126,7 +126,7 @@ void CTarn::vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint
         CParamValue cMute(r);
         cMute.ulValueType = PVT_INTEGER;
         cMute.ulValue = bTheirMute ? 1 : 0;
-        m_pCore->ulExecuteCommand(cMute, nullptr, nullptr, true, false, false, false);
+        m_pCore->ulExecuteCommand(cMute, nullptr, nullptr, CExecuteFlags{.bSend = true});
     }
 
     // Counters ahead of ours: the peer changed devices while we did not hear it; read them again.

@@ -97,7 +97,7 @@ protected:
         CParamValue v(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_GLOBAL_MUTE, 0, 0});
         v.ulValueType = PVT_INTEGER;
         v.ulValue = ulOn;
-        core.ulExecuteCommand(v, nullptr, nullptr, true, false, true, true);
+        core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
     }
 
     CHeadlessPlatformServices m_cPlatform;
