@@ -5,6 +5,7 @@
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
 #include "core/CorePeerLink.h"
+#include "core/DeviceLink.h"
 #include "devices/peer/Tarn.h"
 #include "foundation/XPArchive.h"
 #include "model/LinkGroup.h"
@@ -99,8 +100,8 @@ protected:
     std::vector<Bytes> vecQueued(int32_t lChannel, int32_t lMethod)
     {
         std::vector<Bytes> out;
-        std::lock_guard<std::mutex> lock(m_pPeer->m_cQueueMutex);
-        for (CCommsMessage* p : m_pPeer->m_vecQueue)
+        std::lock_guard<std::mutex> lock(m_pPeer->m_pcLink->m_cQueueMutex);
+        for (CCommsMessage* p : m_pPeer->m_pcLink->m_vecQueue)
             if (p->m_lChannel == lChannel && p->m_ulMethod == lMethod)
                 out.emplace_back(p->pchGetPayload(), p->pchGetPayload() + p->m_ulLength);
         return out;
