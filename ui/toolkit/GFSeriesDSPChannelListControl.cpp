@@ -295,8 +295,8 @@ void CGFSeriesDSPChannelListControl::vOnMouse(int32_t nType, const CXPPoint& p, 
                                  nSource,
                                  0};
                 if (g_pCore)
-                    g_pCore->ulExecuteCommand(cMakeValue(r, PVT_ONOFF, 1), &vecDirty, nullptr, true, false,
-                                              true, true);
+                    g_pCore->ulExecuteCommand(cMakeValue(r, PVT_ONOFF, 1), &vecDirty, nullptr,
+                                              EXECUTE_USER_CHANGE);
             }
         }
         if (m_pcPanel)

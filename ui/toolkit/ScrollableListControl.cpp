@@ -416,8 +416,7 @@ void CScrollableListControl::vCommitRenameValue(const ParamRef* pRef, const CXPS
 {
     std::vector<CXPRect> vecDirty;
     if (g_pCore && pRef)
-        g_pCore->ulExecuteCommand(cMakeTextValue(*pRef, strText), &vecDirty, m_pcPanel, true, false, true,
-                                  true);
+        g_pCore->ulExecuteCommand(cMakeTextValue(*pRef, strText), &vecDirty, m_pcPanel, EXECUTE_USER_CHANGE);
     vecDirty.push_back(m_cRect);
     for (const CXPRect& r : vecDirty)
         if (r.right != r.left && r.bottom != r.top)

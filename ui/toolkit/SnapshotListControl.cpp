@@ -159,7 +159,7 @@ void CSnapshotListControl::vCommitRename(const CXPString& strName)
     std::vector<CXPRect> vecDirty;
     if (g_pCore)
         g_pCore->ulExecuteCommand(cMakeTextValue(cCoreRequest(CORE_METHOD_RENAME_SNAPSHOT), strName),
-                                  &vecDirty, m_pcPanel, true, false, true, true);
+                                  &vecDirty, m_pcPanel, EXECUTE_USER_CHANGE);
     // The main view is redrawn whole, so the collected rectangles are not needed.
     PostUIMessage(g_pCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
 }

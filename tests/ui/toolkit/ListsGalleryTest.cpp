@@ -74,7 +74,7 @@ TEST_F(ListsGalleryTest, Lists)
         m_pcCore->m_vecSnapshots.push_back(new CSystemSnapshot(CXPString(pch)));
     m_pcCore->ulExecuteCommand(
         CBaseControl::cMakeValue(ParamRef{PARAMREF_CORE, 0, 0, 28, 0, 0}, PVT_INTEGER, 1), nullptr, nullptr,
-        true, false, true, true);
+        EXECUTE_USER_CHANGE);
     pcAdd(new CSnapshotListControl(p, {10, 110, 170, 170}, ParamRef{}, 0));
 
     auto* states =
