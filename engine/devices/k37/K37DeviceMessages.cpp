@@ -31,7 +31,6 @@ constexpr uint32_t STATUS_METERS_SIZE = 56 * 4;                       // words 0
 constexpr uint32_t STATUS_WORD_SIZE = 57 * 4;                         // word 56 as well
 constexpr uint32_t MEMORY_INFO_REPLY_SIZE = 8 + K37_MEMORY_INFO_SIZE; // 264
 constexpr uint32_t REMOTE_VALUES_OFFSET = 16;
-constexpr uint32_t REMOTE_GAINS_SIZE = REMOTE_VALUES_OFFSET + (K37_NUM_CHANNELS + K37_MATRIX_GAINS) * 4;
 constexpr uint32_t REMOTE_MUTES_SIZE = REMOTE_VALUES_OFFSET + K37_NUM_CHANNELS + K37_MATRIX_GAINS;
 
 int32_t lGet32(const uint8_t* p)
@@ -660,6 +659,7 @@ void CK37Device::vHandlePageChange(uint32_t ulLength, const uint8_t* p)
 
 void CK37Device::vHandleRemoteGains(uint32_t ulLength, const uint8_t* p)
 {
+    constexpr uint32_t REMOTE_GAINS_SIZE = REMOTE_VALUES_OFFSET + (K37_NUM_CHANNELS + K37_MATRIX_GAINS) * 4;
     if (ulLength < REMOTE_GAINS_SIZE)
     {
         vRefuse(K37_CONTROL_PANEL_GET_GAINS, "too short", ulLength);

@@ -4,7 +4,7 @@
 // again).
 
 class CK37Device;
-struct CParamValue;
+class CParamValue;
 
 bool bIsK37ReportedValueValid(CK37Device& d, const CParamValue& cValue);
 
