@@ -123,7 +123,57 @@ void vPlaceNewObject(CCore& core, int32_t lMarker, int32_t lId, int64_t llPositi
 
 } // namespace
 
-CSystemGroup* pcFindOrCreateSystemGroup(CCore& core, const CParamValue& cValue, bool bUndo)
+namespace
+{
+
+// What finding or making differs in between system groups and link groups.
+struct CSystemGroupKind
+{
+    using Group = CSystemGroup;
+    static constexpr const char* FOUND = "Group Found. ";
+    static constexpr int32_t MARKER = PARAMREF_SYSTEM_GROUP;
+    static Group* pcFind(CCore& core, const CGUID& cGUID) { return core.pcGetSystemGroupFromGUID(cGUID); }
+    static int32_t& rlNextId(CCore& core) { return core.m_cFileProperties.m_ulNextSystemGroupId; }
+    static Group* pcCreate(IGroupObjectFactory& f, CCore& core, int32_t lId)
+    {
+        return f.pcCreateSystemGroup(core, lId);
+    }
+    static void vSetGUID(IGroupObjectFactory& f, Group* p, const CGUID& cGUID)
+    {
+        f.vSetSystemGroupGUID(p, cGUID);
+    }
+    static std::vector<Group*>& vecList(CCore& core) { return core.m_vecSystemGroups; }
+    static int32_t lId(ICoreObjectFactory& f, Group* p) { return f.lGetSystemGroupId(p); }
+    static CUndoRedoObject* pcAdded(ICoreObjectFactory& f, CCore& core, Group* p)
+    {
+        return f.pcCreateSystemGroupUndoRecord(core, 6, p);
+    }
+};
+
+struct CLinkGroupKind
+{
+    using Group = CLinkGroup;
+    static constexpr const char* FOUND = "Link Found. ";
+    static constexpr int32_t MARKER = PARAMREF_LINK_GROUP;
+    static Group* pcFind(CCore& core, const CGUID& cGUID) { return core.pcGetLinkGroupFromGUID(cGUID); }
+    static int32_t& rlNextId(CCore& core) { return core.m_cFileProperties.m_ulNextLinkGroupId; }
+    static Group* pcCreate(IGroupObjectFactory& f, CCore& core, int32_t lId)
+    {
+        return f.pcCreateLinkGroup(core, lId);
+    }
+    static void vSetGUID(IGroupObjectFactory& f, Group* p, const CGUID& cGUID)
+    {
+        f.vSetLinkGroupGUID(p, cGUID);
+    }
+    static std::vector<Group*>& vecList(CCore& core) { return core.m_vecLinkGroups; }
+    static int32_t lId(ICoreObjectFactory& f, Group* p) { return f.lGetLinkGroupId(p); }
+    static CUndoRedoObject* pcAdded(ICoreObjectFactory& f, CCore& core, Group* p)
+    {
+        return f.pcCreateLinkGroupUndoRecord(core, 8, p);
+    }
+};
+
+template <class Kind> typename Kind::Group* pcFindOrCreate(CCore& core, const CParamValue& cValue, bool bUndo)
 {
     std::lock_guard<std::recursive_mutex> cLock(core.m_cGroupLinkMutex);
     ICoreObjectFactory* pcObjects = core.pcGetObjectFactory();
@@ -134,53 +184,35 @@ CSystemGroup* pcFindOrCreateSystemGroup(CCore& core, const CParamValue& cValue, 
     CGUID cGUID(1);
     const bool bHaveGUID = !strText.empty() && bParseGroupGuid(strText, cGUID);
     if (bHaveGUID)
-        if (CSystemGroup* pFound = core.pcGetSystemGroupFromGUID(cGUID))
+        if (typename Kind::Group* pFound = Kind::pcFind(core, cGUID))
         {
-            std::printf("Group Found. ");
+            std::printf("%s", Kind::FOUND);
             return pFound;
         }
-    CSystemGroup* pGroup = pcGroups->pcCreateSystemGroup(core, core.m_cFileProperties.m_ulNextSystemGroupId);
+    typename Kind::Group* pGroup = Kind::pcCreate(*pcGroups, core, Kind::rlNextId(core));
     if (!pGroup)
         return nullptr;
-    ++core.m_cFileProperties.m_ulNextSystemGroupId;
+    ++Kind::rlNextId(core);
     if (bHaveGUID)
-        pcGroups->vSetSystemGroupGUID(pGroup, cGUID);
-    core.m_vecSystemGroups.push_back(pGroup);
-    vPlaceNewObject(core, PARAMREF_SYSTEM_GROUP, pcObjects->lGetSystemGroupId(pGroup),
+        Kind::vSetGUID(*pcGroups, pGroup, cGUID);
+    Kind::vecList(core).push_back(pGroup);
+    vPlaceNewObject(core, Kind::MARKER, Kind::lId(*pcObjects, pGroup),
                     llPackPoint(cValue.m_cParamRef.ulExData1, cValue.m_cParamRef.ulExData2));
     if (bUndo)
-        core.vAddUndoRedoObject(pcObjects->pcCreateSystemGroupUndoRecord(core, 6, pGroup));
+        core.vAddUndoRedoObject(Kind::pcAdded(*pcObjects, core, pGroup));
     return pGroup;
+}
+
+} // namespace
+
+CSystemGroup* pcFindOrCreateSystemGroup(CCore& core, const CParamValue& cValue, bool bUndo)
+{
+    return pcFindOrCreate<CSystemGroupKind>(core, cValue, bUndo);
 }
 
 CLinkGroup* pcFindOrCreateLinkGroup(CCore& core, const CParamValue& cValue, bool bUndo)
 {
-    std::lock_guard<std::recursive_mutex> cLock(core.m_cGroupLinkMutex);
-    ICoreObjectFactory* pcObjects = core.pcGetObjectFactory();
-    IGroupObjectFactory* pcGroups = pcGetGroupObjects(core);
-    if (!pcObjects || !pcGroups)
-        return nullptr;
-    const std::string strText = cValue.strValue.sGetString();
-    CGUID cGUID(1);
-    const bool bHaveGUID = !strText.empty() && bParseGroupGuid(strText, cGUID);
-    if (bHaveGUID)
-        if (CLinkGroup* pFound = core.pcGetLinkGroupFromGUID(cGUID))
-        {
-            std::printf("Link Found. ");
-            return pFound;
-        }
-    CLinkGroup* pGroup = pcGroups->pcCreateLinkGroup(core, core.m_cFileProperties.m_ulNextLinkGroupId);
-    if (!pGroup)
-        return nullptr;
-    ++core.m_cFileProperties.m_ulNextLinkGroupId;
-    if (bHaveGUID)
-        pcGroups->vSetLinkGroupGUID(pGroup, cGUID);
-    core.m_vecLinkGroups.push_back(pGroup);
-    vPlaceNewObject(core, PARAMREF_LINK_GROUP, pcObjects->lGetLinkGroupId(pGroup),
-                    llPackPoint(cValue.m_cParamRef.ulExData1, cValue.m_cParamRef.ulExData2));
-    if (bUndo)
-        core.vAddUndoRedoObject(pcObjects->pcCreateLinkGroupUndoRecord(core, 8, pGroup));
-    return pGroup;
+    return pcFindOrCreate<CLinkGroupKind>(core, cValue, bUndo);
 }
 
 // 104 and 112: find or create the group. A user's new group (a kind-4 request) reaches the peers as a

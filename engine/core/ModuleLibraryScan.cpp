@@ -1,9 +1,11 @@
 #include "core/ModuleLibraryScan.h"
 
 #include "core/Core.h"
+#include "core/Device.h"
 #include "core/ModuleLibraryEntry.h"
 #include "core/ModuleLibraryFolder.h"
 #include "core/ModuleLibraryManufacturer.h"
+#include "core/SidePanelFactory.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/SHA256.h"
 #include "foundation/XPArchive.h"
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -70,23 +73,18 @@ struct CModuleHead
 CModuleHead cReadModuleHead(const std::string& strData)
 {
     CModuleHead h;
-    if (strData.size() > MAX_MODULE_FILE)
+    const std::unique_ptr<CXPArchive> pcDecoded = pcDecodeModuleData(strData);
+    if (!pcDecoded)
         return h;
-    CXPArchive cFile(strData.data(), int(strData.size()));
-    if (!cFile.bIsGood() || cFile.m_ulHeader != 2)
+    int32_t lLength = 0;
+    const std::unique_ptr<uint8_t[]> pchBlob(pcDecoded->pchCopyStreamData(lLength));
+    if (!pchBlob)
         return h;
-    int32_t lTextVersion = 0, lTextLength = 0;
-    if (!cFile.bReadInt32(lTextVersion) || lTextVersion != 1 || !cFile.bReadInt32(lTextLength) ||
-        lTextLength < 0 || uint64_t(lTextLength) > cFile.ullGetRemaining())
-        return h;
-    CXPString strText;
-    strText.m_strString.resize(size_t(lTextLength));
-    if (lTextLength > 0 && !cFile.bReadBytes(strText.m_strString.data(), size_t(lTextLength)))
-        return h;
-    const std::string strBlob = strText.strBase64Decode().m_strString;
 
-    CXPArchive cBlob(strBlob.data(), int(strBlob.size())); // the blob's own header word (2) is not used
-    if (!cBlob.bIsGood() || !cBlob.bReadInt32(h.lFormat))
+    // The load consumes the fresh header; the blob's own header word (2) is not used.
+    CXPArchive cBlob(pchBlob.get(), lLength);
+    int32_t lBlobHeader = 0;
+    if (!cBlob.bIsGood() || !cBlob.bReadInt32(lBlobHeader) || !cBlob.bReadInt32(h.lFormat))
         return h;
 
     if (!cBlob.bReadInt32(h.lRecordVersion) || (h.lRecordVersion != 1 && h.lRecordVersion != 2))
@@ -254,6 +252,27 @@ std::string strUserModuleFolder(CCore* pCore)
 } // namespace
 
 // ---------------------------------------------------------------- module data
+
+std::unique_ptr<CXPArchive> pcDecodeModuleData(const std::string& strData)
+{
+    if (strData.size() > MAX_MODULE_FILE)
+        return nullptr;
+    CXPArchive cFile(strData.data(), int(strData.size()));
+    if (!cFile.bIsGood() || cFile.m_ulHeader != 2)
+        return nullptr;
+    int32_t lTextVersion = 0, lTextLength = 0;
+    if (!cFile.bReadInt32(lTextVersion) || lTextVersion != 1 || !cFile.bReadInt32(lTextLength) ||
+        lTextLength < 0 || uint64_t(lTextLength) > cFile.ullGetRemaining())
+        return nullptr;
+    CXPString strText;
+    strText.m_strString.resize(size_t(lTextLength));
+    if (lTextLength > 0 && !cFile.bReadBytes(strText.m_strString.data(), size_t(lTextLength)))
+        return nullptr;
+    const std::string strBlob = strText.strBase64Decode().m_strString;
+    auto pcOut = std::make_unique<CXPArchive>(); // writes its header word first
+    pcOut->vWriteBytes(strBlob.data(), strBlob.size());
+    return pcOut;
+}
 
 std::string strGetModuleNotes(const std::string& strData)
 {
@@ -484,4 +503,25 @@ void vLoadUserModuleLibrary(CCore* pCore)
     const std::string strFolder = strUserModuleFolder(pCore);
     if (!strFolder.empty())
         vScanUserModuleFolder(strFolder, pFolder);
+}
+
+void vRefreshModuleLibrary(CCore* pCore)
+{
+    if (!pCore)
+        return;
+    std::vector<CModuleLibraryManufacturer*>& vecLibrary = pCore->m_vecModuleLibrary;
+    if (!vecLibrary.empty() && vecLibrary.back() && vecLibrary.back()->m_strName == "User Library")
+    {
+        delete vecLibrary.back();
+        vecLibrary.pop_back();
+    }
+    else
+        vScanUserModuleDirectory(pCore);
+    vLoadUserModuleLibrary(pCore);
+
+    ISidePanelFactory* pcPanels = pcGetSidePanelFactory();
+    for (CDevice* pDevice : pCore->m_vecDevices)
+        if (pDevice && pDevice->m_ulModelId != PEER_MODEL_ID && pcPanels)
+            if (CBaseControlPanel* pPanel = pDevice->pcGetControlPanel())
+                pcPanels->vOnLibraryChanged(pPanel);
 }

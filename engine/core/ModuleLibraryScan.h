@@ -5,9 +5,11 @@
 // validity test, is left out with one line on standard output; the scan always goes on.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CCore;
+class CXPArchive;
 class CModuleLibraryEntry;
 class CModuleLibraryFolder;
 
@@ -19,6 +21,10 @@ void vScanUserModuleDirectory(CCore* pCore);
 // Appends "User Library" (id 100000) with one folder "User Modules" filled from the user module
 // folder; the node is there even when that folder is unset or missing.
 void vLoadUserModuleLibrary(CCore* pCore);
+// After a module was saved: the "User Library" node built again (the user folder's library files
+// scanned first when the library does not end with that node), and every device's open control
+// panel but the peers' told that the library changed. Main thread.
+void vRefreshModuleLibrary(CCore* pCore);
 
 // One library file into a new manufacturer node appended to the core's library. False when the
 // file was skipped as a whole (unreadable, or a header line that does not fit).
@@ -34,6 +40,9 @@ void vScanUserModuleFolder(const std::string& strFolder, CModuleLibraryFolder* p
 // record, then per way its channel limits and output channel. The readers check every length and
 // count against the bytes they have; damaged data reads as invalid, never past its end.
 
+// The decoded module blob behind a fresh archive header, as a memory-store archive; null when the
+// data is not a module file (header, text record or length wrong, or larger than a module can be).
+std::unique_ptr<CXPArchive> pcDecodeModuleData(const std::string& strData);
 // The module's notes; empty when its record cannot be read.
 std::string strGetModuleNotes(const std::string& strData);
 // Format 1 and a record that reads whole, with no more ways than a module has slots.

@@ -99,6 +99,8 @@ public:
     virtual void vRemoveDeviceObjects(CSystemView*, CDevice*) {}
     // The panel's shown flag (a window shows it).
     virtual bool bIsPanelShown(CBaseControlPanel*) { return false; }
+    // CBaseControlPanel::vOnLibraryChanged: the module library was built again.
+    virtual void vOnLibraryChanged(CBaseControlPanel*) {}
     // Wall-remote control panels (CPXRControlPanel, CHB6ControlPanel): vUpdateControls, and removing
     // every gain, routing, preset and source target of the device (true when any went).
     virtual void vUpdateRemoteControls(CBaseControlPanel*) {}

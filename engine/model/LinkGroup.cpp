@@ -7,6 +7,7 @@
 #include "core/SidePanelFactory.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/SharedHelpers.h"
+#include "model/GroupMembers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -96,10 +97,7 @@ void CLinkGroup::vSetModuleGuidFromString(const std::string& strText)
 
 uint32_t CLinkGroup::ulGetMemberCount() const
 {
-    uint32_t n = 0;
-    for (const CGroupMember& m : m_cMembers)
-        n += m.bIsUsed() ? 1 : 0;
-    return n;
+    return groupmembers::ulCount(m_cMembers);
 }
 
 bool CLinkGroup::bCanAddInput() const
@@ -116,33 +114,17 @@ bool CLinkGroup::bCanAddModule(const CGUID& moduleGuid) const
 
 bool CLinkGroup::bHasMember(int32_t deviceId, const uint8_t mac[6], int32_t index) const
 {
-    for (const CGroupMember& m : m_cMembers)
-        if (m.bIs(deviceId, mac, index))
-            return true;
-    return false;
+    return groupmembers::bHas(m_cMembers, deviceId, mac, index);
 }
 
 bool CLinkGroup::bContainsMac(const uint8_t mac[6]) const
 {
-    for (const CGroupMember& m : m_cMembers)
-        if (m.bIsUsed() && m.bHasMac(mac))
-            return true;
-    return false;
+    return groupmembers::bContainsMac(m_cMembers, mac);
 }
 
 bool CLinkGroup::bAllMembersOnline() const
 {
-    if (!m_pCore || !m_pCore->m_bOnline)
-        return true;
-    for (const CGroupMember& m : m_cMembers)
-    {
-        if (!m.bIsUsed() || m.bMacIsZero())
-            continue;
-        CDevice* pDevice = m_pCore->pcGetDeviceFromMAC(m.m_ucMAC);
-        if (!pDevice || !pDevice->m_bConnected)
-            return false;
-    }
-    return true;
+    return groupmembers::bAllOnline(m_pCore, m_cMembers);
 }
 
 int CLinkGroup::nFindFreeSlot() const
@@ -426,63 +408,19 @@ void CLinkGroup::vUpdateMemberMac(int32_t deviceId)
 {
     if (!m_pCore)
         return;
-    if (deviceId != 0)
-    {
-        CDevice* pDevice = m_pCore->pcGetDevice(deviceId);
-        CGroupMember cDevice;
-        if (pDevice)
-            cDevice.vSet(deviceId, pDevice->m_ucMAC, 0);
-        if (pDevice && !cDevice.bMacIsZero())
-            for (CGroupMember& m : m_cMembers)
-                if (m.m_ulDeviceId == deviceId && (m.bMacIsZero() || m.bHasMac(pDevice->m_ucMAC)))
-                    std::memcpy(m.m_ucMAC, pDevice->m_ucMAC, 6);
-    }
-    else
-    {
-        for (CGroupMember& m : m_cMembers)
-        {
-            if (m.m_ulDeviceId == 0 || !m.bMacIsZero())
-                continue;
-            CDevice* pDevice = m_pCore->pcGetDevice(m.m_ulDeviceId);
-            CGroupMember cDevice;
-            if (pDevice)
-                cDevice.vSet(m.m_ulDeviceId, pDevice->m_ucMAC, 0);
-            if (pDevice && !cDevice.bMacIsZero())
-                std::memcpy(m.m_ucMAC, pDevice->m_ucMAC, 6);
-        }
-    }
-    std::vector<int32_t> vecDone;
-    for (const CGroupMember& m : m_cMembers)
-    {
-        if (!m.bIsUsed() || bIsListed(vecDone, m.m_ulDeviceId))
-            continue;
-        vecDone.push_back(m.m_ulDeviceId);
-        if (IRZ8GroupRecords* p = pcGetRZ8GroupRecords(m_pCore->pcGetDevice(m.m_ulDeviceId)))
+    groupmembers::vFillMacs(*m_pCore, m_cMembers, deviceId);
+    for (CDevice* pDevice : groupmembers::vecDevices(*m_pCore, m_cMembers))
+        if (IRZ8GroupRecords* p = pcGetRZ8GroupRecords(pDevice))
             p->vResendLinkGroup(m_cGuid, 0, 1);
-    }
 }
 
 void CLinkGroup::vResolveDeviceIds()
 {
-    if (!m_pCore)
-        return;
-    for (CGroupMember& m : m_cMembers)
-        if (m.bIsUsed() && !m.bMacIsZero())
-            if (CDevice* pDevice = m_pCore->pcGetDeviceFromMAC(m.m_ucMAC))
-                m.m_ulDeviceId = pDevice->m_ulDeviceId;
+    if (m_pCore)
+        groupmembers::vResolveDeviceIds(*m_pCore, m_cMembers);
 }
 
 bool CLinkGroup::bReplaceDeviceMac(const uint8_t oldMac[6], const uint8_t newMac[6])
 {
-    CDevice* pDevice = m_pCore ? m_pCore->pcGetDeviceFromMAC(newMac) : nullptr;
-    bool bChanged = false;
-    for (CGroupMember& m : m_cMembers)
-        if (m.bIsUsed() && m.bHasMac(oldMac))
-        {
-            std::memcpy(m.m_ucMAC, newMac, 6);
-            if (pDevice)
-                m.m_ulDeviceId = pDevice->m_ulDeviceId;
-            bChanged = true;
-        }
-    return bChanged;
+    return groupmembers::bReplaceMac(m_pCore, m_cMembers, oldMac, newMac);
 }

@@ -8,6 +8,8 @@
 #include "core/CoreGroupLinks.h"
 #include "core/Device.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/SharedHelpers.h"
+#include "model/GroupMembers.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,22 +22,6 @@ namespace
 constexpr int32_t kLevel = PARAMREF_LINK_GROUP;
 constexpr int64_t kMaxPathDelay = 1300000;
 constexpr int32_t kMaxBands = 50;
-
-bool bMacZero(const uint8_t* p)
-{
-    for (int i = 0; i < 6; ++i)
-        if (p[i] != 0)
-            return false;
-    return true;
-}
-
-// Values compare as the device reports them: levels in the second word, others in the first.
-bool bSameValue(const CParamValue& a, const CParamValue& b)
-{
-    if (a.ulValueType == PVT_LEVEL || b.ulValueType == PVT_LEVEL)
-        return a.lValue == b.lValue;
-    return a.ulValue == b.ulValue;
-}
 
 class CComparer
 {
@@ -56,7 +42,7 @@ public:
                 m_core.cGetParameter(ParamRef{m_lRefDevice, m_lRefChannel, lObj, m, lExtra1, lExtra2});
             const CParamValue b =
                 m_core.cGetParameter(ParamRef{m_lDevice, m_lChannel, lObj, m, lOwnExtra, lExtra2});
-            if (!bSameValue(a, b))
+            if (!groupmembers::bSameReportedValue(a, b))
                 return false;
         }
         return true;
@@ -144,7 +130,8 @@ void CLinkGroup::vSyncLinkData()
         const bool bHolds =
             pDevice->cGetParameter(ParamRef{pDevice->m_ulDeviceId, kLevel, 100, 110, m_ulLinkId, 0})
                 .ulValue != 0;
-        if (bHolds && !bMacZero(pDevice->m_ucMAC) && !bContainsMac(pDevice->m_ucMAC) && pDevice->m_bConnected)
+        if (bHolds && !bIsZeroMAC(pDevice->m_ucMAC) && !bContainsMac(pDevice->m_ucMAC) &&
+            pDevice->m_bConnected)
         {
             CParamValue v(ParamRef{pDevice->m_ulDeviceId, kLevel, 100, 1, m_ulLinkId, 0});
             v.ulValueType = PVT_INTEGER;

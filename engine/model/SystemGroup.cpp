@@ -8,6 +8,7 @@
 #include "core/SidePanelFactory.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/SharedHelpers.h"
+#include "model/GroupMembers.h"
 #include "model/LinkGroup.h"
 
 #include <algorithm>
@@ -68,10 +69,7 @@ const CGroupMember* CSystemGroup::pcGetMember(int i) const
 
 uint32_t CSystemGroup::ulGetMemberCount() const
 {
-    uint32_t n = 0;
-    for (const CGroupMember& m : m_cMembers)
-        n += m.bIsUsed() ? 1 : 0;
-    return n;
+    return groupmembers::ulCount(m_cMembers);
 }
 
 uint32_t CSystemGroup::ulGetBandCount() const
@@ -84,33 +82,17 @@ uint32_t CSystemGroup::ulGetBandCount() const
 
 bool CSystemGroup::bHasMember(int32_t deviceId, const uint8_t mac[6], int32_t module) const
 {
-    for (const CGroupMember& m : m_cMembers)
-        if (m.bIs(deviceId, mac, module))
-            return true;
-    return false;
+    return groupmembers::bHas(m_cMembers, deviceId, mac, module);
 }
 
 bool CSystemGroup::bContainsMac(const uint8_t mac[6]) const
 {
-    for (const CGroupMember& m : m_cMembers)
-        if (m.bIsUsed() && m.bHasMac(mac))
-            return true;
-    return false;
+    return groupmembers::bContainsMac(m_cMembers, mac);
 }
 
 bool CSystemGroup::bAllMembersOnline() const
 {
-    if (!m_pCore || !m_pCore->m_bOnline)
-        return true;
-    for (const CGroupMember& m : m_cMembers)
-    {
-        if (!m.bIsUsed() || m.bMacIsZero())
-            continue;
-        CDevice* pDevice = m_pCore->pcGetDeviceFromMAC(m.m_ucMAC);
-        if (!pDevice || !pDevice->m_bConnected)
-            return false;
-    }
-    return true;
+    return groupmembers::bAllOnline(m_pCore, m_cMembers);
 }
 
 void CSystemGroup::vSetActiveBand(int32_t band)
@@ -832,62 +814,19 @@ void CSystemGroup::vUpdateMemberMac(int32_t deviceId)
 {
     if (!m_pCore)
         return;
-    auto bMacZero = [](const uint8_t* p)
-    {
-        for (int i = 0; i < 6; ++i)
-            if (p[i] != 0)
-                return false;
-        return true;
-    };
-    for (CGroupMember& m : m_cMembers)
-    {
-        if (deviceId != 0)
-        {
-            if (m.m_ulDeviceId != deviceId)
-                continue;
-            CDevice* pDevice = m_pCore->pcGetDevice(deviceId);
-            if (pDevice && !bMacZero(pDevice->m_ucMAC) && (m.bMacIsZero() || m.bHasMac(pDevice->m_ucMAC)))
-                std::memcpy(m.m_ucMAC, pDevice->m_ucMAC, 6);
-        }
-        else if (m.m_ulDeviceId != 0 && m.bMacIsZero())
-        {
-            CDevice* pDevice = m_pCore->pcGetDevice(m.m_ulDeviceId);
-            if (pDevice && !bMacZero(pDevice->m_ucMAC))
-                std::memcpy(m.m_ucMAC, pDevice->m_ucMAC, 6);
-        }
-    }
-    std::vector<int32_t> vecDone;
-    for (const CGroupMember& m : m_cMembers)
-    {
-        if (!m.bIsUsed() || bIsListed(vecDone, m.m_ulDeviceId))
-            continue;
-        vecDone.push_back(m.m_ulDeviceId);
-        if (IRZ8GroupRecords* p = pcGetRZ8GroupRecords(m_pCore->pcGetDevice(m.m_ulDeviceId)))
+    groupmembers::vFillMacs(*m_pCore, m_cMembers, deviceId);
+    for (CDevice* pDevice : groupmembers::vecDevices(*m_pCore, m_cMembers))
+        if (IRZ8GroupRecords* p = pcGetRZ8GroupRecords(pDevice))
             p->vUpdateSystemGroup(m_cGuid, 0, 1);
-    }
 }
 
 void CSystemGroup::vResolveDeviceIds()
 {
-    if (!m_pCore)
-        return;
-    for (CGroupMember& m : m_cMembers)
-        if (m.bIsUsed() && !m.bMacIsZero())
-            if (CDevice* pDevice = m_pCore->pcGetDeviceFromMAC(m.m_ucMAC))
-                m.m_ulDeviceId = pDevice->m_ulDeviceId;
+    if (m_pCore)
+        groupmembers::vResolveDeviceIds(*m_pCore, m_cMembers);
 }
 
 bool CSystemGroup::bReplaceDeviceMac(const uint8_t oldMac[6], const uint8_t newMac[6])
 {
-    CDevice* pDevice = m_pCore ? m_pCore->pcGetDeviceFromMAC(newMac) : nullptr;
-    bool bChanged = false;
-    for (CGroupMember& m : m_cMembers)
-        if (m.bIsUsed() && m.bHasMac(oldMac))
-        {
-            std::memcpy(m.m_ucMAC, newMac, 6);
-            if (pDevice)
-                m.m_ulDeviceId = pDevice->m_ulDeviceId;
-            bChanged = true;
-        }
-    return bChanged;
+    return groupmembers::bReplaceMac(m_pCore, m_cMembers, oldMac, newMac);
 }

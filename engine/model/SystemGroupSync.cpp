@@ -9,6 +9,8 @@
 #include "core/Device.h"
 #include "core/RZ8GroupRecords.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/SharedHelpers.h"
+#include "model/GroupMembers.h"
 
 #include <algorithm>
 #include <string>
@@ -18,21 +20,6 @@ namespace
 {
 
 constexpr int32_t kLevel = PARAMREF_SYSTEM_GROUP;
-
-bool bMacZero(const uint8_t* p)
-{
-    for (int i = 0; i < 6; ++i)
-        if (p[i] != 0)
-            return false;
-    return true;
-}
-
-bool bSameValue(const CParamValue& a, const CParamValue& b)
-{
-    if (a.ulValueType == PVT_LEVEL || b.ulValueType == PVT_LEVEL)
-        return a.lValue == b.lValue;
-    return a.ulValue == b.ulValue;
-}
 
 void vSendTake(CDevice* pDevice, int32_t lGroupId, int32_t lModule, uint32_t ulWhat)
 {
@@ -66,7 +53,7 @@ void CSystemGroup::vSyncGroupData()
         const bool bHolds =
             pDevice->cGetParameter(ParamRef{pDevice->m_ulDeviceId, kLevel, 100, 107, m_ulGroupId, 0})
                 .ulValue != 0;
-        if (bHolds && !bMacZero(pDevice->m_ucMAC) && !bContainsMac(pDevice->m_ucMAC) &&
+        if (bHolds && !bIsZeroMAC(pDevice->m_ucMAC) && !bContainsMac(pDevice->m_ucMAC) &&
             pDevice->m_bConnected && !pDevice->m_bBulkLoad)
             vSendTake(pDevice, m_ulGroupId, 0, 1);
     }
@@ -91,11 +78,13 @@ void CSystemGroup::vSyncGroupData()
         const int32_t d = pDevice->m_ulDeviceId;
         bool bValuesSame = pDevice->bIsSystemGroupInSync(m_ulGroupId);
         for (int32_t k = 0; k <= 2 && bValuesSame; ++k)
-            bValuesSame = bSameValue(pDevice->cGetParameter(ParamRef{d, kLevel, 0, k, m_ulGroupId, 0}),
-                                     m_cGain.cGetParameter(ParamRef{kLevel, m_ulGroupId, 0, k, 0, 0}));
+            bValuesSame = groupmembers::bSameReportedValue(
+                pDevice->cGetParameter(ParamRef{d, kLevel, 0, k, m_ulGroupId, 0}),
+                m_cGain.cGetParameter(ParamRef{kLevel, m_ulGroupId, 0, k, 0, 0}));
         for (int32_t k = 0; k <= 1 && bValuesSame; ++k)
-            bValuesSame = bSameValue(pDevice->cGetParameter(ParamRef{d, kLevel, 2, k, m_ulGroupId, 0}),
-                                     m_cDelay.cGetParameter(ParamRef{kLevel, m_ulGroupId, 2, k, 0, 0}));
+            bValuesSame = groupmembers::bSameReportedValue(
+                pDevice->cGetParameter(ParamRef{d, kLevel, 2, k, m_ulGroupId, 0}),
+                m_cDelay.cGetParameter(ParamRef{kLevel, m_ulGroupId, 2, k, 0, 0}));
         if (bValuesSame)
             bValuesSame =
                 core.cGetParameter(ParamRef{d, kLevel, 100, 101, m_ulGroupId, 0}).strValue.sGetString() ==

@@ -15,6 +15,12 @@ bool CControlPanelFactory::bIsPanelShown(CBaseControlPanel* pPanel)
     return pPanel && pPanel->m_bOwnWindow != 0;
 }
 
+void CControlPanelFactory::vOnLibraryChanged(CBaseControlPanel* pPanel)
+{
+    if (pPanel)
+        pPanel->vOnLibraryChanged();
+}
+
 void CControlPanelFactory::vOnRTAData(CBaseControlPanel* pPanel, const MeasurementTrace& vecPoints,
                                       uint32_t ulSlot, int32_t lGainOffset)
 {

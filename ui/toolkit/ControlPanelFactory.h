@@ -16,6 +16,7 @@ public:
     void vCloseHostWindow(CBaseControlPanel* pPanel) override;
     // The panel is shown in a window of its own (m_bOwnWindow).
     bool bIsPanelShown(CBaseControlPanel* pPanel) override;
+    void vOnLibraryChanged(CBaseControlPanel* pPanel) override;
     // CBaseControlPanel::vOnRTAData (on the measurement stream's thread).
     void vOnRTAData(CBaseControlPanel* pPanel, const MeasurementTrace& vecPoints, uint32_t ulSlot,
                     int32_t lGainOffset) override;

@@ -9,6 +9,7 @@
 #include "core/ModuleLibraryScan.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/SHA256.h"
+#include "foundation/XPArchive.h"
 #include "foundation/XPString.h"
 #include "support/HeadlessPlatformServices.h"
 
@@ -17,6 +18,8 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -404,4 +407,52 @@ TEST_F(ModuleLibraryTest, WithoutAUserFolderTheTreeStillEndsWithAnEmptyUserLibra
         EXPECT_TRUE(u->m_vecFolders[0]->m_vecEntries.empty());
         EXPECT_TRUE(u->m_vecFolders[0]->m_vecFolders.empty());
     }
+}
+
+TEST(ModuleDataTest, DecodingGivesTheBlobBehindAFreshHeaderOrNothing)
+{
+    // A module file written out by hand: header 2, text version 1, length 8, "AgAAAAEA" (the bytes
+    // 02 00 00 00 01 00).
+    const std::string strFile = le32(2) + le32(1) + le32(8) + "AgAAAAEA";
+    const std::unique_ptr<CXPArchive> pcArchive = pcDecodeModuleData(strFile);
+    ASSERT_NE(pcArchive, nullptr);
+    int32_t lLength = 0;
+    const std::unique_ptr<uint8_t[]> pch(pcArchive->pchCopyStreamData(lLength));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pch.get()), size_t(lLength)),
+              le32(2) + std::string("\x02\x00\x00\x00\x01\x00", 6));
+
+    const char* apszBad[] = {"header 3", "text version 2", "negative length", "length past the end", "cut"};
+    const std::string astrBad[] = {le32(3) + le32(1) + le32(8) + "AgAAAAEA",
+                                   le32(2) + le32(2) + le32(8) + "AgAAAAEA",
+                                   le32(2) + le32(1) + le32(-1) + "AgAAAAEA",
+                                   le32(2) + le32(1) + le32(0x7FFFFFFF) + "AgAAAAEA", le32(2) + le32(1)};
+    for (size_t i = 0; i < std::size(astrBad); ++i)
+        EXPECT_EQ(pcDecodeModuleData(astrBad[i]), nullptr) << apszBad[i];
+}
+
+TEST_F(ModuleLibraryTest, RefreshingRebuildsOnlyTheUserLibrary)
+{
+    const fs::path cUser = m_cRoot / "user-modules";
+    vWrite(cUser / "a.QVLmod", strModuleFile(CModuleSpec{}));
+    vWrite(cUser / "lib.QVLlib", strHeader() + strRecord("\\F\\m.QVLmod", strModuleFile(CModuleSpec{})));
+    CCore core;
+    core.m_cAppPrefs.m_strUserModuleDirectory = wstrFromUTF8(cUser.string());
+    auto entries = [&core]
+    {
+        const CModuleLibraryManufacturer* u = core.m_vecModuleLibrary.back();
+        return u->m_strName == "User Library" ? vecNames(u->m_vecFolders[0]).size() : size_t(0);
+    };
+
+    // An empty library is scanned for the user's library files first.
+    vRefreshModuleLibrary(&core);
+    ASSERT_EQ(core.m_vecModuleLibrary.size(), 2u);
+    EXPECT_EQ(core.m_vecModuleLibrary[0]->m_strName, "Acme");
+    EXPECT_EQ(entries(), 1u);
+
+    // With the user node last, only that node is made again, with the new module in it.
+    vWrite(cUser / "b.QVLmod", strModuleFile(CModuleSpec{}));
+    vRefreshModuleLibrary(&core);
+    ASSERT_EQ(core.m_vecModuleLibrary.size(), 2u);
+    EXPECT_EQ(core.m_vecModuleLibrary[0]->m_strName, "Acme");
+    EXPECT_EQ(entries(), 2u);
 }

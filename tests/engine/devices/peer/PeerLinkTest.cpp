@@ -8,6 +8,7 @@
 #include "core/DeviceLink.h"
 #include "devices/peer/Tarn.h"
 #include "foundation/XPArchive.h"
+#include "graphics/RecordingContext.h"
 #include "model/LinkGroup.h"
 #include "model/ModelObjectFactory.h"
 #include "model/SystemGroup.h"
@@ -437,6 +438,42 @@ TEST_F(PeerLinkTest, TheArchiveKeepsGUIDNameAndCountersButNotTheAddress)
         EXPECT_EQ(cCut.m_ulRxCounter, 0u) << n;
         EXPECT_TRUE(cCut.m_cGUID.bIsNil()) << n;
     }
+}
+
+TEST_F(PeerLinkTest, TheTileShowsTheNameAndALightThatTurnsGreenWhenConnected)
+{
+    const CXPRect rc{0, 0, 200, 100};
+    EXPECT_GT(m_pPeer->vDrawDeviceTile(nullptr, rc), 0);
+    auto draw = [&]
+    {
+        CRecordingContext c;
+        const int32_t lHeight = m_pPeer->vDrawDeviceTile(&c, rc);
+        EXPECT_EQ(lHeight, m_pPeer->vDrawDeviceTile(nullptr, rc));
+        return c.vecGetCalls();
+    };
+    auto lightColour = [](const std::vector<CDrawCall>& calls)
+    {
+        CGfxColour c{};
+        for (const CDrawCall& d : calls)
+            if (d.eOp == EDrawOp::FillPath || d.eOp == EDrawOp::RadialGradient)
+                c = d.eOp == EDrawOp::FillPath ? d.cState.cFill : d.vecStops.front().cColour;
+        return c;
+    };
+    const std::vector<CDrawCall> offline = draw();
+    bool bName = false, bGradient = false;
+    for (const CDrawCall& d : offline)
+    {
+        bName = bName || (d.eOp == EDrawOp::Text && d.strText == "alice" && d.cFont.strFamily == "Oxygen");
+        bGradient = bGradient || d.eOp == EDrawOp::LinearGradient;
+    }
+    EXPECT_TRUE(bName);
+    EXPECT_TRUE(bGradient);
+    m_pPeer->m_bConnected = true;
+    const CGfxColour cOn = lightColour(draw());
+    const CGfxColour cOff = lightColour(offline);
+    EXPECT_GT(cOn.dGreen, cOn.dRed);
+    EXPECT_GT(cOff.dRed, cOff.dGreen);
+    m_pPeer->m_bConnected = false;
 }
 
 } // namespace

@@ -1,0 +1,115 @@
+#include "model/GroupMembers.h"
+
+#include "core/Core.h"
+#include "core/Device.h"
+#include "core/ParamValue.h"
+#include "foundation/SharedHelpers.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace groupmembers
+{
+
+uint32_t ulCount(std::span<const CGroupMember> members)
+{
+    uint32_t n = 0;
+    for (const CGroupMember& m : members)
+        n += m.bIsUsed() ? 1 : 0;
+    return n;
+}
+
+bool bHas(std::span<const CGroupMember> members, int32_t lDeviceId, const uint8_t* ucMAC, int32_t lIndex)
+{
+    return std::any_of(members.begin(), members.end(),
+                       [&](const CGroupMember& m) { return m.bIs(lDeviceId, ucMAC, lIndex); });
+}
+
+bool bContainsMac(std::span<const CGroupMember> members, const uint8_t* ucMAC)
+{
+    return std::any_of(members.begin(), members.end(),
+                       [&](const CGroupMember& m) { return m.bIsUsed() && m.bHasMac(ucMAC); });
+}
+
+bool bAllOnline(const CCore* pCore, std::span<const CGroupMember> members)
+{
+    if (!pCore || !pCore->m_bOnline)
+        return true;
+    for (const CGroupMember& m : members)
+    {
+        if (!m.bIsUsed() || m.bMacIsZero())
+            continue;
+        CDevice* pDevice = pCore->pcGetDeviceFromMAC(m.m_ucMAC);
+        if (!pDevice || !pDevice->m_bConnected)
+            return false;
+    }
+    return true;
+}
+
+void vFillMacs(CCore& core, std::span<CGroupMember> members, int32_t lDeviceId)
+{
+    for (CGroupMember& m : members)
+    {
+        if (lDeviceId != 0)
+        {
+            if (m.m_ulDeviceId != lDeviceId)
+                continue;
+            CDevice* pDevice = core.pcGetDevice(lDeviceId);
+            if (pDevice && !bIsZeroMAC(pDevice->m_ucMAC) && (m.bMacIsZero() || m.bHasMac(pDevice->m_ucMAC)))
+                std::memcpy(m.m_ucMAC, pDevice->m_ucMAC, 6);
+        }
+        else if (m.m_ulDeviceId != 0 && m.bMacIsZero())
+        {
+            CDevice* pDevice = core.pcGetDevice(m.m_ulDeviceId);
+            if (pDevice && !bIsZeroMAC(pDevice->m_ucMAC))
+                std::memcpy(m.m_ucMAC, pDevice->m_ucMAC, 6);
+        }
+    }
+}
+
+std::vector<CDevice*> vecDevices(CCore& core, std::span<const CGroupMember> members)
+{
+    std::vector<int32_t> vecDone;
+    std::vector<CDevice*> vecOut;
+    for (const CGroupMember& m : members)
+    {
+        if (!m.bIsUsed() || std::find(vecDone.begin(), vecDone.end(), m.m_ulDeviceId) != vecDone.end())
+            continue;
+        vecDone.push_back(m.m_ulDeviceId);
+        vecOut.push_back(core.pcGetDevice(m.m_ulDeviceId));
+    }
+    return vecOut;
+}
+
+void vResolveDeviceIds(CCore& core, std::span<CGroupMember> members)
+{
+    for (CGroupMember& m : members)
+        if (m.bIsUsed() && !m.bMacIsZero())
+            if (CDevice* pDevice = core.pcGetDeviceFromMAC(m.m_ucMAC))
+                m.m_ulDeviceId = pDevice->m_ulDeviceId;
+}
+
+bool bReplaceMac(CCore* pCore, std::span<CGroupMember> members, const uint8_t* ucOldMAC,
+                 const uint8_t* ucNewMAC)
+{
+    CDevice* pDevice = pCore ? pCore->pcGetDeviceFromMAC(ucNewMAC) : nullptr;
+    bool bChanged = false;
+    for (CGroupMember& m : members)
+        if (m.bIsUsed() && m.bHasMac(ucOldMAC))
+        {
+            std::memcpy(m.m_ucMAC, ucNewMAC, 6);
+            if (pDevice)
+                m.m_ulDeviceId = pDevice->m_ulDeviceId;
+            bChanged = true;
+        }
+    return bChanged;
+}
+
+bool bSameReportedValue(const CParamValue& a, const CParamValue& b)
+{
+    if (a.ulValueType == PVT_LEVEL || b.ulValueType == PVT_LEVEL)
+        return a.lValue == b.lValue;
+    return a.ulValue == b.ulValue;
+}
+
+} // namespace groupmembers

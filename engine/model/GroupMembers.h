@@ -1,0 +1,39 @@
+#pragma once
+// What link groups and system groups do alike with their member slots: counting and finding
+// members, filling in MACs and device ids as devices become known, and moving members to a
+// replacement device. Each group keeps its own array of slots and passes it here.
+
+#include "core/GroupMember.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class CCore;
+class CDevice;
+class CParamValue;
+
+namespace groupmembers
+{
+
+uint32_t ulCount(std::span<const CGroupMember> members);
+bool bHas(std::span<const CGroupMember> members, int32_t lDeviceId, const uint8_t* ucMAC, int32_t lIndex);
+bool bContainsMac(std::span<const CGroupMember> members, const uint8_t* ucMAC);
+// True offline; online, every member named by MAC has a connected device.
+bool bAllOnline(const CCore* pCore, std::span<const CGroupMember> members);
+// Members of the device (lDeviceId not 0), or every member with an id and no MAC (0), take the
+// device's MAC when it has one (a member already holding another MAC keeps it).
+void vFillMacs(CCore& core, std::span<CGroupMember> members, int32_t lDeviceId);
+// The distinct devices of the used members, in slot order (null for ids the core does not know).
+std::vector<CDevice*> vecDevices(CCore& core, std::span<const CGroupMember> members);
+// Members named by MAC take the id of the core's device with that MAC.
+void vResolveDeviceIds(CCore& core, std::span<CGroupMember> members);
+// Members with the old MAC take the new one (and the id of the device that has it). True when any
+// member changed.
+bool bReplaceMac(CCore* pCore, std::span<CGroupMember> members, const uint8_t* ucOldMAC,
+                 const uint8_t* ucNewMAC);
+
+// Whether two members report the same value: levels compare in the second word, others in the first.
+bool bSameReportedValue(const CParamValue& a, const CParamValue& b);
+
+} // namespace groupmembers
