@@ -202,6 +202,10 @@ public:
     // Runs fn on the main thread: at once when called off the comms thread, else queued to the
     // interface (dropped when pDevice is given and has gone by then, or when no interface is installed).
     void vCallOnMainThread(std::function<void()> fn, CDevice* pDevice = nullptr);
+    // Queues fn to the main thread from any thread, the main thread too: it runs once the current
+    // work has gone back to the event loop (a question met while the core's lock is held waits
+    // for it there). Dropped as vCallOnMainThread's queued calls are.
+    void vPostToMainThread(std::function<void()> fn, CDevice* pDevice = nullptr);
     // Main thread. A meter value: applied to its device (bSend: sent to it) and shown by the meter
     // controls of the open panels (1013 each) and the main panel. Nothing for device id 0 or an
     // unknown device.

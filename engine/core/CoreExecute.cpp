@@ -5,7 +5,10 @@
 // Runs on the main thread for user changes and undo, and on the comms thread when device and peer
 // handlers apply reported values (bSend false). A change to a device runs under the core's lock, which
 // the comms thread's handlers hold while they write what it reads (the device's information, its
-// settings, the modified flag); the interface is reached through posted messages.
+// settings, the modified flag); the interface is reached through posted messages. A device command
+// that asks the user first (CDevice::bAsksUser) runs on the main thread without the lock, so that
+// links, meters and discovery go on while its window is open; met on the comms thread or inside
+// another command holding the lock, it is queued to the main thread and asked from there.
 //
 // It records no undo step: a control reads the current value (cGetParameter) into its undo record
 // (vAddUndoRedoObject) before it executes the new one, and undo and redo replay their values
@@ -20,6 +23,7 @@
 #include "foundation/PlatformServices.h"
 #include "foundation/SharedHelpers.h"
 
+#include <mutex>
 #include <optional>
 
 namespace
@@ -44,6 +48,39 @@ bool bAlwaysChanges(const ParamRef& r)
         return bGroupObject;
     return r.ulMthd == 1000 || r.ulMthd == 1001 || bGroupObject;
 }
+
+// The core's lock held by a device command, counted per thread: a command that asks the user can
+// give the lock up only when no command further out on the same thread holds it too.
+thread_local int t_nCommandLocks = 0;
+
+class CCommandLock
+{
+public:
+    explicit CCommandLock(std::recursive_mutex& cMutex) : m_cLock(cMutex) { ++t_nCommandLocks; }
+    ~CCommandLock()
+    {
+        if (m_cLock.owns_lock())
+            --t_nCommandLocks;
+    }
+    CCommandLock(const CCommandLock&) = delete;
+    CCommandLock& operator=(const CCommandLock&) = delete;
+
+    void vUnlock()
+    {
+        m_cLock.unlock();
+        --t_nCommandLocks;
+    }
+    void vLock()
+    {
+        m_cLock.lock();
+        ++t_nCommandLocks;
+    }
+    // Another command further out on this thread holds the lock as well.
+    static bool bNested() { return t_nCommandLocks > 1; }
+
+private:
+    std::unique_lock<std::recursive_mutex> m_cLock;
+};
 
 // Objects of a system group that a change may address (object 7 can be read, not set).
 bool bIsSystemGroupCommandObject(int32_t lObj)
@@ -86,7 +123,7 @@ uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>
     }
 
     // ---- Device route
-    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    CCommandLock lock(m_cMutex);
     CDevice* pDevice = pcGetDevice(r.ulDeviceId);
     if (!pDevice)
         return 0;
@@ -117,12 +154,34 @@ uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>
     if (!bChanged)
         return 0;
 
+    const bool bAsksUser = pDevice->bAsksUser(r);
+    if (bAsksUser && (bIsCommsThread() || CCommandLock::bNested()))
+    {
+        // No question while the lock is held or on the comms thread: the command runs again from
+        // the main thread's event loop (dropped if the device has gone by then).
+        vPostToMainThread([this, cCommand, cFlags] { ulExecuteCommand(cCommand, nullptr, nullptr, cFlags); },
+                          pDevice);
+        return 0;
+    }
+
     {
         // Messages of a change sent to the unit carry it, so that a lost link can keep it.
         std::optional<CUserChangeScope> cScope;
         if (bSend)
             cScope.emplace(cCommand);
-        pDevice->ulExecuteCommand(cCommand, bSend, bNoRepeatCheck, bLinks);
+        if (bAsksUser)
+        {
+            // The device takes the lock itself around what it reads and what the answer changes.
+            lock.vUnlock();
+            pDevice->ulExecuteCommand(cCommand, bSend, bNoRepeatCheck, bLinks);
+            lock.vLock();
+            if (pcGetDevice(r.ulDeviceId) != pDevice)
+                return 0; // deleted while its window was open
+        }
+        else
+        {
+            pDevice->ulExecuteCommand(cCommand, bSend, bNoRepeatCheck, bLinks);
+        }
     }
 
     if (bLinks)

@@ -51,7 +51,12 @@ void CCore::vCallOnMainThread(std::function<void()> fn, CDevice* pDevice)
         fn();
         return;
     }
-    if (!pcGetPlatformServices())
+    vPostToMainThread(std::move(fn), pDevice);
+}
+
+void CCore::vPostToMainThread(std::function<void()> fn, CDevice* pDevice)
+{
+    if (!fn || !pcGetPlatformServices())
         return;
     PostUIMessage(this, UIMSG_MAIN_THREAD_CALL, ullPointer(pDevice),
                   ullPointer(new std::function<void()>(std::move(fn))));

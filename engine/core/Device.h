@@ -133,6 +133,11 @@ public:
     // 44-51. Command and parameter access.
     virtual uint32_t ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck,
                                       bool bLinks);
+    // A command that asks the user before it acts (a question, a file, PIN, wizard or firmware
+    // window). The core executes such a command on the main thread without holding its lock, so
+    // that the comms thread keeps serving links, meters and discovery while the window is open; the
+    // device takes the lock itself to read what the question depends on and to apply the answer.
+    virtual bool bAsksUser(const ParamRef& /*cRef*/) const { return false; }
     virtual CParamValue cGetParameter(const ParamRef& cRef);
     virtual bool bIsParameterEnabled(const ParamRef& cRef);
     virtual bool bIsParameterHidden(const ParamRef& cRef);

@@ -1,6 +1,7 @@
 #include "core/HostDataFile.h"
 
 #include "foundation/PlatformServices.h"
+#include "foundation/RegularFile.h"
 #include "foundation/SharedHelpers.h"
 
 #include <algorithm>
@@ -20,9 +21,22 @@ struct CFileCloser
 };
 using FilePtr = std::unique_ptr<std::FILE, CFileCloser>;
 
+// A folder or a named pipe is no image: refused before the open, which a pipe would block until a
+// writer came.
+bool bIsImageFile(const CFileSystemPath& cPath)
+{
+    const std::string strWhy = strCheckRegularFile(cPath.pchGetPath(), false);
+    if (strWhy.empty())
+        return true;
+    std::printf("Firmware file %s not read: %s\n", cPath.pchGetPath(), strWhy.c_str());
+    return false;
+}
+
 uint32_t ulReadFileHeaderVersion(const std::wstring& strPath, bool bBitReversed)
 {
     CFileSystemPath cPath(strPath);
+    if (!bIsImageFile(cPath))
+        return 0;
     FilePtr f(std::fopen(cPath.pchGetPath(), "rb"));
     if (!f)
         return 0;
@@ -42,6 +56,8 @@ bool CHostDataFile::bOpen(const std::wstring& strPath, uint32_t ulBlockSize)
     m_ulBlockCounter = 0;
 
     CFileSystemPath cPath(strPath);
+    if (!bIsImageFile(cPath))
+        return false;
     FilePtr f(std::fopen(cPath.pchGetPath(), "rb"));
     if (!f)
         return false;

@@ -7,6 +7,7 @@
 #include "core/ModuleLibraryManufacturer.h"
 #include "core/SidePanelFactory.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/RegularFile.h"
 #include "foundation/SHA256.h"
 #include "foundation/XPArchive.h"
 #include "foundation/XPString.h"
@@ -129,6 +130,10 @@ bool bAddEntry(CModuleLibraryFolder* pFolder, std::string strName, std::string s
 // Reads a whole file of at most ulMax bytes; false when it cannot be read or is larger.
 bool bReadWholeFile(const std::string& strPath, uintmax_t ulMax, std::string& strOut, std::string& strWhy)
 {
+    // A folder or a named pipe fails here, at once and saying so (a pipe would block the open).
+    strWhy = strCheckRegularFile(strPath, false);
+    if (!strWhy.empty())
+        return false;
     std::error_code ec;
     const uintmax_t ulSize = fs::file_size(fs::path(strPath), ec);
     if (ec)

@@ -1,5 +1,6 @@
 #include "foundation/PlatformServices.h"
 
+#include "foundation/RegularFile.h"
 #include "foundation/XPArchive.h"
 
 #include <atomic>
@@ -388,7 +389,11 @@ void CFileData::vClear()
 void CFileData::vLoadFile(const std::wstring& path)
 {
     vClear();
-    FILE* f = std::fopen(CFileSystemPath(path).pchGetPath(), "rb");
+    // Nothing is opened that is not a regular file: a named pipe would block the open.
+    const CFileSystemPath cPath(path);
+    if (!strCheckRegularFile(cPath.pchGetPath(), false).empty())
+        return;
+    FILE* f = std::fopen(cPath.pchGetPath(), "rb");
     if (!f)
         return;
     // A folder opens on Linux but cannot be read; a file too long for the 32-bit size is refused.

@@ -163,6 +163,17 @@ bool CCompressorObj::bIsValid() const
            m_ulRelease <= MAX_RELEASE && m_lKnee <= 1200;
 }
 
+void CCompressorObj::vClampToRange()
+{
+    const int64_t llLowest = static_cast<int64_t>(m_lThresholdOffset) - 5200;
+    m_lThreshold = static_cast<int32_t>(
+        std::min<int64_t>(std::max<int64_t>(m_lThreshold, llLowest), m_lThresholdOffset));
+    m_ulRatio = std::clamp<uint32_t>(m_ulRatio, 1, 16);
+    m_ulAttack = std::clamp<uint32_t>(m_ulAttack, 100, 100000);
+    m_ulRelease = std::clamp<uint32_t>(m_ulRelease, 200, MAX_RELEASE);
+    m_lKnee = std::min(m_lKnee, 1200);
+}
+
 void CCompressorObj::vSerialize(CXPArchive& ar)
 {
     try

@@ -30,6 +30,9 @@ public:
     uint32_t ulPack(uint8_t* pData, size_t nSize) const override;
     void vSetDefaults() override;
     bool bIsValid() const override;
+    // Pulls every value that is merely out of range into it, so that bIsValid holds unless the
+    // object is structurally impossible (a type that does not exist, a switch neither on nor off).
+    void vClampToRange();
 
     // Archive form: int32 version 1, threshold (absolute), ratio, attack, release, knee, mode.
     void vSerialize(CXPArchive& ar);

@@ -4,6 +4,7 @@
 #include "model/ByteReader.h"
 #include "model/ByteWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -283,6 +284,19 @@ bool CDEQObj::bIsValid() const
            m_ulQ >= 40 && m_ulQ <= 12800 && m_ulType <= 2 && m_lThreshold >= llLowest &&
            m_lThreshold <= m_lThresholdOffset && m_ulRatio >= 2 && m_ulRatio <= 16 && m_ulAttack >= 100 &&
            m_ulAttack <= 400000 && m_ulRelease >= 200 && m_ulRelease <= 3000000;
+}
+
+void CDEQObj::vClampToRange()
+{
+    m_lGain = tClamp<int32_t>(m_lGain, 600, 1800);
+    m_ulFrequency = tClamp<uint32_t>(m_ulFrequency, 2000, 2000000);
+    m_ulQ = tClamp<uint32_t>(m_ulQ, 40, 12800);
+    const int64_t llLowest = static_cast<int64_t>(m_lThresholdOffset) - 5200;
+    m_lThreshold = static_cast<int32_t>(
+        std::min<int64_t>(std::max<int64_t>(m_lThreshold, llLowest), m_lThresholdOffset));
+    m_ulRatio = tClamp<uint32_t>(m_ulRatio, 2, 16);
+    m_ulAttack = tClamp<uint32_t>(m_ulAttack, 100, 400000);
+    m_ulRelease = tClamp<uint32_t>(m_ulRelease, 200, 3000000);
 }
 
 void CDEQObj::vSerialize(CXPArchive& ar)

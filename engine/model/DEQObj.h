@@ -41,6 +41,9 @@ public:
     uint32_t ulPack(uint8_t* pData, size_t nSize) const override;
     void vSetDefaults() override;
     bool bIsValid() const override;
+    // Pulls every value that is merely out of range into it, so that bIsValid holds unless the
+    // object is structurally impossible (a type that does not exist, a switch neither on nor off).
+    void vClampToRange();
 
     // Defaults, then the given frequency.
     virtual void vSetDefaultsAtFrequency(uint32_t ulFrequency);

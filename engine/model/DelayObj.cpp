@@ -4,6 +4,7 @@
 #include "model/ByteReader.h"
 #include "model/ByteWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -157,6 +158,12 @@ bool CDelayObj::bIsParameterLocked(const ParamRef& cRef) const
 bool CDelayObj::bIsValid() const
 {
     return m_ulDelay <= DELAY_MAX_US && m_ulSecondDelay <= DELAY_MAX_US;
+}
+
+void CDelayObj::vClampToRange()
+{
+    m_ulDelay = std::min(m_ulDelay, DELAY_MAX_US);
+    m_ulSecondDelay = std::min(m_ulSecondDelay, DELAY_MAX_US);
 }
 
 void CDelayObj::vSerialize(CXPArchive& ar)

@@ -30,6 +30,9 @@ public:
     bool bIsParameterHidden(const ParamRef& cRef) const override;
     bool bIsParameterLocked(const ParamRef& cRef) const override;
     bool bIsValid() const override;
+    // Pulls every value that is merely out of range into it, so that bIsValid holds unless the
+    // object is structurally impossible (a type that does not exist, a switch neither on nor off).
+    void vClampToRange();
 
     // Module form of the setter: the delay is not clamped, the lock refresh carries the request's
     // band words and the 13-byte payload begins with the prefix word.

@@ -375,6 +375,14 @@ bool CFilterObj::bIsValid() const
     return m_ucBypass <= 1;
 }
 
+void CFilterObj::vClampToRange()
+{
+    if (!bIsValidType(m_ulType))
+        return;
+    vClampAfterLoad();
+    m_lGain = lClampGainForType(m_ulType, m_lGain);
+}
+
 void CFilterObj::vClampAfterLoad()
 {
     m_ulQ = ulClampQForType(m_ulType, m_ulQ);

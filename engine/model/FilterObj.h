@@ -53,6 +53,9 @@ public:
     bool bIsParameterHidden(const ParamRef& cRef) const override;
     bool bIsParameterLocked(const ParamRef& cRef) const override;
     bool bIsValid() const override;
+    // Pulls every value that is merely out of range into it, so that bIsValid holds unless the
+    // object is structurally impossible (a type that does not exist, a switch neither on nor off).
+    void vClampToRange();
 
     // Defaults, then the given frequency (a band reset at its place in the spectrum).
     virtual void vSetDefaultsAtFrequency(uint32_t ulFrequency);

@@ -4,6 +4,7 @@
 #include "model/ByteReader.h"
 #include "model/ByteWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -223,6 +224,16 @@ bool CLimiterObj::bIsValid() const
     return m_lThreshold >= -3000 && m_lThreshold <= m_lThresholdOffset && m_ulAttack >= 100 &&
            m_ulAttack <= 100000 && m_ulRelease >= 2 && m_ulRelease <= 32 && m_lClipThreshold >= 200 &&
            m_lClipThreshold <= 1200 && m_ulClipRelease >= 2 && m_ulClipRelease <= 32;
+}
+
+void CLimiterObj::vClampToRange()
+{
+    // The reference bounds the threshold from above even where it lies under the floor.
+    m_lThreshold = std::min(std::max(m_lThreshold, -3000), m_lThresholdOffset);
+    m_ulAttack = std::clamp<uint32_t>(m_ulAttack, 100, 100000);
+    m_ulRelease = std::clamp<uint32_t>(m_ulRelease, 2, 32);
+    m_lClipThreshold = std::clamp<int32_t>(m_lClipThreshold, 200, 1200);
+    m_ulClipRelease = std::clamp<uint32_t>(m_ulClipRelease, 2, 32);
 }
 
 void CLimiterObj::vSerialize(CXPArchive& ar)

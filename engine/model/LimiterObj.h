@@ -40,6 +40,9 @@ public:
     bool bIsParameterHidden(const ParamRef& cRef) const override;
     bool bIsParameterLocked(const ParamRef& cRef) const override;
     bool bIsValid() const override;
+    // Pulls every value that is merely out of range into it, so that bIsValid holds unless the
+    // object is structurally impossible (a type that does not exist, a switch neither on nor off).
+    void vClampToRange();
 
     // Archive form: int32 version 1, threshold (absolute), attack, release, clip threshold, clip
     // release, automatic, lock byte. Loading clamps out-of-range values.

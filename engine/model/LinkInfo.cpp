@@ -152,9 +152,11 @@ void CLinkInfo::vApplyToMembers(const CParamValue& cValue, std::vector<CXPRect>*
         return;
     const uint32_t ulParamType = pFirst->ulGetParamType(cRef);
     // The notice is for the user's own change; a value a device reports on the comms thread must
-    // never open a window there.
+    // never open a window there. The change runs under the core's lock, which the box must not
+    // hold while it waits for the user: it is shown once the change is done.
     if (m_ulKind == LINK_KIND_DEVICE && (ulParamType & PARAM_TYPE_NOT_ON_LINKED) && !pCore->bIsCommsThread())
-        bShowMessageBox(CXPString("This function will not be executed on linked devices"), 0);
+        pCore->vPostToMainThread(
+            [] { bShowMessageBox(CXPString("This function will not be executed on linked devices"), 0); });
 
     for (const ParamRef& m : m_vecMembers)
     {

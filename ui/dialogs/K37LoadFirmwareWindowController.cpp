@@ -2,6 +2,7 @@
 
 #include "core/Device.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/RegularFile.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -90,10 +91,18 @@ void K37LoadFirmwareWindowController::loadFirmwarePressed()
     if (_loading || !_device)
         return;
     const CFileSystemPath cPath(_hostFilename);
-    errno = 0;
-    std::ifstream cFile(cPath.pchGetPath(), std::ios::binary);
     std::error_code ec;
     const bool bFolder = std::filesystem::is_directory(cPath.pchGetPath(), ec);
+    // A named pipe or a device is refused before it is opened: the open would wait for a writer.
+    const std::string strNotFile = bFolder ? std::string() : strCheckRegularFile(cPath.pchGetPath(), true);
+    if (!strNotFile.empty())
+    {
+        bShowMessageBox(
+            CXPString(("Firmware file could not be read (" + strNotFile + "). Aborting.").c_str()), 0);
+        return;
+    }
+    errno = 0;
+    std::ifstream cFile(cPath.pchGetPath(), std::ios::binary);
     if (!cFile || bFolder)
     {
         // Say why nothing happens: the user chose this file a moment ago.

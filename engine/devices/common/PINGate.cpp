@@ -6,6 +6,8 @@
 #include "devices/common/DeviceUIServices.h"
 #include "foundation/PlatformServices.h"
 
+#include <mutex>
+
 namespace
 {
 
@@ -24,6 +26,15 @@ CCore* pcCoreOf(const CDevice& cDevice)
     return cDevice.m_pCore ? cDevice.m_pCore : g_pCore;
 }
 
+// The core's lock, held for what the gate reads before a dialog and changes after it: the dialogs
+// themselves run without it (see CDevice::bAsksUser).
+std::unique_lock<std::recursive_mutex> cLockCore(const CDevice& cDevice)
+{
+    CCore* pcCore = pcCoreOf(cDevice);
+    return pcCore ? std::unique_lock<std::recursive_mutex>(pcCore->m_cMutex)
+                  : std::unique_lock<std::recursive_mutex>();
+}
+
 } // namespace
 
 CPINGate::CPINGate(CDevice& cDevice, Hooks cHooks, uint32_t ulPINMask)
@@ -38,12 +49,20 @@ bool CPINGate::bCheckPIN(const char* pszLabel)
         vTell(TEXT_LOCKED_OUT);
         return false;
     }
-    uint32_t ulOptions = m_cHooks.fnGetLockOptions ? m_cHooks.fnGetLockOptions() : 0;
+    uint32_t ulOptions = 0;
+    {
+        const auto lock = cLockCore(m_cDevice);
+        ulOptions = m_cHooks.fnGetLockOptions ? m_cHooks.fnGetLockOptions() : 0;
+    }
     const int32_t nPin =
         CDeviceDialogs::nShowPinDialog(m_cDevice, pszLabel, false, false, false, false, ulOptions);
     if (nPin < 0)
         return false;
-    const uint32_t ulPIN = m_cHooks.fnGetPIN ? m_cHooks.fnGetPIN() : 0;
+    uint32_t ulPIN = 0;
+    {
+        const auto lock = cLockCore(m_cDevice);
+        ulPIN = m_cHooks.fnGetPIN ? m_cHooks.fnGetPIN() : 0;
+    }
     if (static_cast<uint32_t>(nPin) != (ulPIN & m_ulPINMask))
     {
         vTell(TEXT_WRONG_PIN);
@@ -63,22 +82,33 @@ bool CPINGate::bAskToOpenPanel()
 
 void CPINGate::vLockOrUnlock(const LockBoxes& cBoxes)
 {
-    if (m_cDevice.bIsLocked())
+    bool bLocked = false;
+    bool bInLink = false;
+    uint32_t ulOptions = 0;
+    {
+        const auto lock = cLockCore(m_cDevice);
+        bLocked = m_cDevice.bIsLocked();
+        bInLink = !bLocked && bIsInChannelLink();
+        ulOptions = m_cHooks.fnGetLockOptions ? m_cHooks.fnGetLockOptions() : 0;
+    }
+    if (bLocked)
     {
         if (!bCheckPIN("Enter PIN to unlock device"))
             return;
         if (m_cHooks.fnUnlock)
+        {
+            const auto lock = cLockCore(m_cDevice);
             m_cHooks.fnUnlock();
+        }
         vForgetWrongPins();
         return;
     }
 
-    if (bIsInChannelLink())
+    if (bInLink)
     {
         vTell("Cannot lock devices in link groups");
         return;
     }
-    uint32_t ulOptions = m_cHooks.fnGetLockOptions ? m_cHooks.fnGetLockOptions() : 0;
     const int32_t nAnswer = CDeviceDialogs::nShowPinDialog(
         m_cDevice, "Enter PIN to lock device", cBoxes.bShowRecallBox, cBoxes.bShowAccessBox,
         cBoxes.bRecallDefault, cBoxes.bAccessDefault, ulOptions);
@@ -101,7 +131,10 @@ void CPINGate::vLockOrUnlock(const LockBoxes& cBoxes)
         return;
     }
     if (m_cHooks.fnLock)
+    {
+        const auto lock = cLockCore(m_cDevice);
         m_cHooks.fnLock(ulAnswer, ulOptions);
+    }
 }
 
 bool CPINGate::bIsInChannelLink() const

@@ -5,7 +5,9 @@
 // refuses a PIN of 0000 and a device in a channel link.
 //
 // The family gives what its lock word holds and how it stores and sends a lock, as hooks; the
-// dialogs are the family's interface services (CDeviceDialogs). Main thread.
+// dialogs are the family's interface services (CDeviceDialogs). Main thread, without the core's
+// lock: the gate holds it only while it calls the hooks and reads the device, never while a dialog
+// is open.
 
 #include <cstdint>
 #include <functional>

@@ -28,6 +28,8 @@ public:
     bool bEmpty() const { return m_vecValues.empty(); }
     size_t nSize() const { return m_vecValues.size(); }
     const std::vector<CParamValue>& vecGetValues() const { return m_vecValues; }
+    // The values as decoded, for a family that brings them into range before the check.
+    std::vector<CParamValue>& vecGetValues() { return m_vecValues; }
     void vClear() { m_vecValues.clear(); }
 
     // Hands every value to fnApply, in the order added, when fnIsValid accepts the batch as a whole

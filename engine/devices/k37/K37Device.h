@@ -85,6 +85,9 @@ public:
     // repeated on the linked channels of the same side. Always 0.
     uint32_t ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck,
                               bool bLinks) override;
+    // The device commands that ask first: firmware, store, delete, sample rate, routing wizard,
+    // preset and library files, reset, lock and PEQ reset.
+    bool bAsksUser(const ParamRef& cRef) const override;
     // Parameter access (K37DeviceParams.cpp).
     CParamValue cGetParameter(const ParamRef& cRef) override;
     bool bIsParameterEnabled(const ParamRef& cRef) override;
@@ -287,6 +290,8 @@ public:
 
 private:
     void vExecuteDeviceCommand(const CParamValue& cValue, bool bSend);
+    // The commands of bAsksUser, run without the core's lock (see CDevice::bAsksUser).
+    void vExecuteAskingCommand(const CParamValue& cValue);
     // A checked preset or locked preset file's records become the current settings and are sent.
     void vApplyLoadedSettings(const K37DeviceMemoryInfo& sRecord, const CK37ProcObjSet& cImage);
     // Stores preset n; bRestoreBypassedBands gives the stored copy back the bands that the EQ

@@ -64,6 +64,42 @@ double dMilliseconds(int32_t l)
     return static_cast<double>(l) / 1000.0;
 }
 
+// Objects whose reported values are tried on copies before any reaches the settings image.
+bool bIsCopiedObject(int32_t lObject)
+{
+    return lObject == K37_OBJ_FILTER || lObject == K37_OBJ_DYN_EQ || lObject == K37_OBJ_LIMITER ||
+           lObject == K37_OBJ_DELAY || lObject == K37_OBJ_COMPRESSOR;
+}
+
+std::unique_ptr<CProcObj> pcCopyOf(CProcObj* pcObject)
+{
+    if (auto* p = dynamic_cast<CFilterObj*>(pcObject))
+        return std::make_unique<CFilterObj>(*p);
+    if (auto* p = dynamic_cast<CDEQObj*>(pcObject))
+        return std::make_unique<CDEQObj>(*p);
+    if (auto* p = dynamic_cast<CLimiterObj*>(pcObject))
+        return std::make_unique<CLimiterObj>(*p);
+    if (auto* p = dynamic_cast<CDelayObj*>(pcObject))
+        return std::make_unique<CDelayObj>(*p);
+    if (auto* p = dynamic_cast<CCompressorObj*>(pcObject))
+        return std::make_unique<CCompressorObj>(*p);
+    return nullptr;
+}
+
+void vClampToRange(CProcObj& cObject)
+{
+    if (auto* p = dynamic_cast<CFilterObj*>(&cObject))
+        p->vClampToRange();
+    else if (auto* p = dynamic_cast<CDEQObj*>(&cObject))
+        p->vClampToRange();
+    else if (auto* p = dynamic_cast<CLimiterObj*>(&cObject))
+        p->vClampToRange();
+    else if (auto* p = dynamic_cast<CDelayObj*>(&cObject))
+        p->vClampToRange();
+    else if (auto* p = dynamic_cast<CCompressorObj*>(&cObject))
+        p->vClampToRange();
+}
+
 // Whether the values a device reported are ones the settings image may hold. The processing objects
 // clamp some values themselves and take others as they come (a limiter threshold above its reference,
 // a delay past its range), which a saved system would then refuse to open. Gain words and flags of
@@ -71,8 +107,8 @@ double dMilliseconds(int32_t l)
 // copies are addressed with device id 0, so that nothing they might announce names a device); the
 // on/off bytes of filter bypasses and dynamic-EQ enables are checked on their own.
 // With bAllObjects the values of the other objects are applied in order to copies of their objects
-// as well, checked once all values are through: single reports, and the reports of wall remotes and
-// other device messages. A read-back keeps to its gains and switches.
+// as well, checked once all values are through: read-backs (after vClampReadBack), single reports,
+// and the reports of wall remotes and other device messages.
 bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValue>& vecValues,
                           bool bAllObjects)
 {
@@ -112,9 +148,7 @@ bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValu
         default:
             break;
         }
-        if (bAllObjects &&
-            (r.ulObj == K37_OBJ_FILTER || r.ulObj == K37_OBJ_DYN_EQ || r.ulObj == K37_OBJ_LIMITER ||
-             r.ulObj == K37_OBJ_DELAY || r.ulObj == K37_OBJ_COMPRESSOR))
+        if (bAllObjects && bIsCopiedObject(r.ulObj))
         {
             CProcObj* pcObject = d.pcResolveObject(r);
             if (!pcObject)
@@ -123,18 +157,8 @@ bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValu
             auto it = mapCopies.find(cKey);
             if (it == mapCopies.end())
             {
-                std::unique_ptr<CProcObj> pcCopy;
-                if (auto* p = dynamic_cast<CFilterObj*>(pcObject))
-                    pcCopy = std::make_unique<CFilterObj>(*p);
-                else if (auto* p = dynamic_cast<CDEQObj*>(pcObject))
-                    pcCopy = std::make_unique<CDEQObj>(*p);
-                else if (auto* p = dynamic_cast<CLimiterObj*>(pcObject))
-                    pcCopy = std::make_unique<CLimiterObj>(*p);
-                else if (auto* p = dynamic_cast<CDelayObj*>(pcObject))
-                    pcCopy = std::make_unique<CDelayObj>(*p);
-                else if (auto* p = dynamic_cast<CCompressorObj*>(pcObject))
-                    pcCopy = std::make_unique<CCompressorObj>(*p);
-                else
+                std::unique_ptr<CProcObj> pcCopy = pcCopyOf(pcObject);
+                if (!pcCopy)
                     continue;
                 it = mapCopies.emplace(cKey, std::move(pcCopy)).first;
             }
@@ -149,6 +173,58 @@ bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValu
     return bValid;
 }
 
+// A read-back reports a whole channel, and a unit that was never set up reports zeros there. Values
+// merely out of range are pulled into it (with a log line), so that the unit still syncs and nothing
+// it reports can make a saved system refuse to open; the values of an object are rewritten only when
+// the object would otherwise leave its range. What no object can hold (a type that does not exist,
+// a switch neither on nor off) is left as reported, for the check to refuse the frame.
+void vClampReadBack(CK37Device& d, int32_t c, std::vector<CParamValue>& vecValues)
+{
+    std::map<std::pair<int32_t, int32_t>, std::unique_ptr<CProcObj>> mapCopies;
+    for (CParamValue v : vecValues)
+    {
+        const ParamRef r = v.m_cParamRef;
+        if (!bIsCopiedObject(r.ulObj))
+            continue;
+        v.m_cParamRef.ulDeviceId = 0;
+        const std::pair<int32_t, int32_t> cKey{r.ulObj, r.ulExData1};
+        auto it = mapCopies.find(cKey);
+        if (it == mapCopies.end())
+        {
+            std::unique_ptr<CProcObj> pcCopy = pcCopyOf(d.pcResolveObject(r));
+            if (!pcCopy)
+                continue;
+            it = mapCopies.emplace(cKey, std::move(pcCopy)).first;
+        }
+        it->second->pcSetParameter(v, false);
+    }
+    std::map<std::pair<int32_t, int32_t>, CProcObj*> mapClamped;
+    for (auto& [k, o] : mapCopies)
+    {
+        if (o->bIsValid())
+            continue;
+        vClampToRange(*o);
+        if (!o->bIsValid())
+            continue; // structurally impossible: refused as reported
+        mapClamped.emplace(k, o.get());
+        std::printf("K37 channel %d read-back: object %d (%d) out of range, clamped\n", c, k.first, k.second);
+    }
+    if (mapClamped.empty())
+        return;
+    for (CParamValue& v : vecValues)
+    {
+        const auto it = mapClamped.find({v.m_cParamRef.ulObj, v.m_cParamRef.ulExData1});
+        if (it == mapClamped.end())
+            continue;
+        ParamRef r = v.m_cParamRef;
+        r.ulDeviceId = 0;
+        const CParamValue cClamped = it->second->cGetParameter(r);
+        if (v.ulValueType == PVT_LEVEL)
+            v.lValue = cClamped.lValue;
+        else
+            v.ulValue = cClamped.ulValue;
+    }
+}
 } // namespace
 
 namespace
@@ -253,19 +329,21 @@ bool CK37Device::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLengt
     else
         bResult = bHandleOutputFrame(cBatch, lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
     const bool bReadBack = lObject == K37_OBJ_CHANNEL;
+    if (bReadBack)
+        vClampReadBack(*this, lChannel, cBatch.vecGetValues());
     bool bApplied = false;
     {
         const CK37FrameCheckedScope cChecked;
-        bApplied =
-            cBatch.bApplyIfValid([&](const std::vector<CParamValue>& vecValues)
-                                 { return bReportedValuesValid(*this, lChannel, vecValues, !bReadBack); },
-                                 [&](const CParamValue& v)
-                                 {
-                                     m_bApplyingReadBack = bReadBack;
-                                     // A read-back's matrix gains keep the routing mode.
-                                     m_bKeepRoutingMode = bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
-                                     vExecuteReported(v);
-                                 });
+        bApplied = cBatch.bApplyIfValid([&](const std::vector<CParamValue>& vecValues)
+                                        { return bReportedValuesValid(*this, lChannel, vecValues, true); },
+                                        [&](const CParamValue& v)
+                                        {
+                                            m_bApplyingReadBack = bReadBack;
+                                            // A read-back's matrix gains keep the routing mode.
+                                            m_bKeepRoutingMode =
+                                                bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
+                                            vExecuteReported(v);
+                                        });
     }
     m_bKeepRoutingMode = false;
     m_bApplyingReadBack = false;

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -107,6 +108,13 @@ std::string strCutName(const std::string& str)
     return str.substr(0, n);
 }
 
+// The core's lock, for what a command that asks reads before its question and applies after it.
+std::unique_lock<std::recursive_mutex> cLockCore(CCore* pcCore)
+{
+    return pcCore ? std::unique_lock<std::recursive_mutex>(pcCore->m_cMutex)
+                  : std::unique_lock<std::recursive_mutex>();
+}
+
 bool bConfirm(const char* pszText)
 {
     return bShowMessageBox(CXPString(pszText), 1);
@@ -158,11 +166,37 @@ uint32_t ulRefusingOptions(int32_t lObject, int32_t lMethod, bool bInput)
 uint32_t CK37Device::ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck, bool)
 {
     const int32_t lChannel = cValue.m_cParamRef.ulChIdx;
-    if (lChannel == -1)
+    if (bAsksUser(cValue.m_cParamRef))
+        vExecuteAskingCommand(cValue);
+    else if (lChannel == -1)
         vExecuteDeviceCommand(cValue, bSend);
     else if (lChannel >= 0 && static_cast<uint32_t>(lChannel) < K37_NUM_CHANNELS)
         vExecuteChannelCommand(cValue, bSend, bNoRepeatCheck);
     return 0;
+}
+
+bool CK37Device::bAsksUser(const ParamRef& cRef) const
+{
+    if (cRef.ulChIdx != -1)
+        return false;
+    switch (cRef.ulMthd)
+    {
+    case 10: // firmware window
+    case 12: // overwrite the stored preset?
+    case 14: // delete the preset?
+    case 19: // change the sample rate?
+    case 21: // routing wizard
+    case 23: // preset file panel
+    case 24:
+    case 25: // reset the current settings?
+    case 27: // library file panels
+    case 28:
+    case 31: // PIN dialogs
+    case 34: // reset the PEQ?
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---- Small services -----------------------------------------------------------------------------
@@ -348,32 +382,13 @@ void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
             vRedrawPanel();
         }
         return;
-    case 10:
-        if (nRunFirmwareLoadDialog(strGetLatestFirmwarePath(), false) == 1)
-            vSetFirmwareUpdated();
-        return;
     case 11:
         if (bSend)
             vFlashID();
         return;
-    case 12:
-        if (ulSelected >= K37_NUM_PRESETS)
-            return;
-        if (bSelectedUsed && !bConfirm(TEXT_OVERWRITE_PRESET))
-            return;
-        vStoreSelectedPreset();
-        PostUIMessage(pcCore, UIMSG_UPDATE_REMOTE_PANELS, 0, 0);
-        return;
     case 13:
         if (bSelectedUsed)
             vRecallSelectedPreset(bSend);
-        return;
-    case 14:
-        if (bSelectedUsed && bConfirm(TEXT_DELETE_PRESET))
-        {
-            vDeleteSelectedPreset();
-            PostUIMessage(pcCore, UIMSG_UPDATE_REMOTE_PANELS, 0, 0);
-        }
         return;
     case 15:
         if (bSelectedUsed && pcPanel)
@@ -401,10 +416,6 @@ void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
         }
         return;
     }
-    case 19:
-        if (bConfirm(TEXT_SAMPLE_RATE))
-            vToggleSampleRate();
-        return;
     case 20:
     {
         const uint32_t ulChannel = static_cast<uint32_t>(r.ulObj);
@@ -415,33 +426,6 @@ void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
             vSendChannelNamesAndLinks();
         return;
     }
-    case 21:
-        m_bKeepRoutingMode = true;
-        bShowRoutingWizard();
-        m_bKeepRoutingMode = false;
-        return;
-    case 23:
-        bLoadPresetFileDlg();
-        return;
-    case 24:
-    {
-        if (CDeviceDialogs::bIsShiftKeyDown(*this))
-        {
-            if (m_cCurrentSettings.bHasLockedOutputs())
-                vTell("Cannot re-lock a preset with locked parameters");
-            else
-                bSaveLockedPresetFileDlg();
-        }
-        else
-        {
-            bSavePresetFileDlg();
-        }
-        return;
-    }
-    case 25:
-        if (bConfirm(TEXT_RESET))
-            vResetCurrentSettings();
-        return;
     case 26:
     {
         if (ulExData1 >= 8)
@@ -455,6 +439,107 @@ void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
             vQueueDeviceWord(*this, K37_SET_AES_SETUP, m_sDeviceInfo.m_ucAESSetup);
         return;
     }
+    case 32:
+        m_bShowBandCurves = !m_bShowBandCurves;
+        if (pcPanel)
+        {
+            pcPanel->vShowEQBandCurves(m_bShowBandCurves);
+            vRedrawPanel();
+        }
+        return;
+    default: // 22, 30, those that ask (vExecuteAskingCommand) and methods no caller uses
+        return;
+    }
+}
+
+void CK37Device::vExecuteAskingCommand(const CParamValue& cValue)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    CCore* pcCore = pcGetCore();
+    bool bSelectedValid = false;
+    bool bSelectedUsed = false;
+    {
+        const auto lock = cLockCore(pcCore);
+        bSelectedValid = m_ulSelectedPreset < K37_NUM_PRESETS;
+        bSelectedUsed = bSelectedValid && m_ucPresetUsed[m_ulSelectedPreset];
+    }
+
+    switch (r.ulMthd)
+    {
+    case 10:
+        if (nRunFirmwareLoadDialog(strGetLatestFirmwarePath(), false) == 1)
+        {
+            const auto lock = cLockCore(pcCore);
+            vSetFirmwareUpdated();
+        }
+        return;
+    case 12:
+        if (!bSelectedValid || (bSelectedUsed && !bConfirm(TEXT_OVERWRITE_PRESET)))
+            return;
+        {
+            const auto lock = cLockCore(pcCore);
+            vStoreSelectedPreset();
+        }
+        PostUIMessage(pcCore, UIMSG_UPDATE_REMOTE_PANELS, 0, 0);
+        return;
+    case 14:
+        if (!bSelectedUsed || !bConfirm(TEXT_DELETE_PRESET))
+            return;
+        {
+            const auto lock = cLockCore(pcCore);
+            vDeleteSelectedPreset();
+        }
+        PostUIMessage(pcCore, UIMSG_UPDATE_REMOTE_PANELS, 0, 0);
+        return;
+    case 19:
+        if (bConfirm(TEXT_SAMPLE_RATE))
+        {
+            const auto lock = cLockCore(pcCore);
+            vToggleSampleRate();
+        }
+        return;
+    case 21:
+    {
+        // The wizard's own matrix changes keep the routing mode it sets.
+        {
+            const auto lock = cLockCore(pcCore);
+            m_bKeepRoutingMode = true;
+        }
+        bShowRoutingWizard();
+        const auto lock = cLockCore(pcCore);
+        m_bKeepRoutingMode = false;
+        return;
+    }
+    case 23:
+        bLoadPresetFileDlg();
+        return;
+    case 24:
+    {
+        bool bLockedOutputs = false;
+        if (CDeviceDialogs::bIsShiftKeyDown(*this))
+        {
+            {
+                const auto lock = cLockCore(pcCore);
+                bLockedOutputs = m_cCurrentSettings.bHasLockedOutputs();
+            }
+            if (bLockedOutputs)
+                vTell("Cannot re-lock a preset with locked parameters");
+            else
+                bSaveLockedPresetFileDlg();
+        }
+        else
+        {
+            bSavePresetFileDlg();
+        }
+        return;
+    }
+    case 25:
+        if (bConfirm(TEXT_RESET))
+        {
+            const auto lock = cLockCore(pcCore);
+            vResetCurrentSettings();
+        }
+        return;
     case 27:
         bSaveLibraryFileDlg();
         return;
@@ -463,14 +548,6 @@ void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
         return;
     case 31:
         vLockOrUnlock();
-        return;
-    case 32:
-        m_bShowBandCurves = !m_bShowBandCurves;
-        if (pcPanel)
-        {
-            pcPanel->vShowEQBandCurves(m_bShowBandCurves);
-            vRedrawPanel();
-        }
         return;
     case 34:
         if (bConfirm(TEXT_RESET_PEQ) && pcCore)
@@ -482,7 +559,7 @@ void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
             pcCore->ulExecuteCommand(cReset, &vecRects, nullptr, EXECUTE_USER_CHANGE);
         }
         return;
-    default: // 22, 30 and methods no caller uses
+    default:
         return;
     }
 }

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <future>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -214,4 +219,35 @@ TEST_F(HostDataFileTest, BadHeadersGiveNoVersion)
     CHostDataFile f;
     ASSERT_TRUE(f.bOpen(strWrite("RZ8tiny.bin", {0x7B, 0x8A}), 512));
     EXPECT_EQ(f.ulGetHeaderVersion(false), 0u);
+}
+
+TEST_F(HostDataFileTest, AFolderOrANamedPipeIsNoImageAndFailsAtOnce)
+{
+    const std::filesystem::path cRoot = m_cPlatform.cGetRoot();
+    std::filesystem::create_directory(cRoot / "K37 folder.bin");
+    ASSERT_EQ(mkfifo((cRoot / "K37 pipe.bin").c_str(), 0600), 0);
+    for (const char* pchName : {"K37 folder.bin", "K37 pipe.bin"})
+    {
+        SCOPED_TRACE(pchName);
+        const std::filesystem::path cPath = cRoot / pchName;
+        const std::wstring strPath = wstrFromUTF8(cPath.string());
+        // Without the check the open of the pipe waits for a writer: give it one after a while so
+        // that the test ends, failed.
+        auto cRead =
+            std::async(std::launch::async,
+                       [&]
+                       {
+                           CHostDataFile f;
+                           const bool bOpened = f.bOpen(strPath, 512);
+                           return std::make_pair(bOpened, ulReadPlainFirmwareVersion(strPath) +
+                                                              ulReadReversedFirmwareVersion(strPath));
+                       });
+        const bool bAtOnce = cRead.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+        while (cRead.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+            std::ofstream(cPath).flush(); // a writer frees a reader blocked in its open
+        EXPECT_TRUE(bAtOnce) << "the reader blocked";
+        const auto cResult = cRead.get();
+        EXPECT_FALSE(cResult.first);
+        EXPECT_EQ(cResult.second, 0u);
+    }
 }

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace
@@ -333,6 +335,29 @@ TEST_F(ModuleLibraryTest, AFileWhoseHeaderDoesNotFitMakesNoNode)
     }
     EXPECT_FALSE(bReadModuleLibraryFile(&core, (m_cRoot / "missing.QVLlib").string()));
     EXPECT_TRUE(core.m_vecModuleLibrary.empty());
+}
+
+TEST_F(ModuleLibraryTest, ALibraryPathThatIsAFolderOrAPipeFailsAtOnceSayingWhat)
+{
+    fs::create_directories(m_cRoot / "folder.QVLlib");
+    ASSERT_EQ(mkfifo((m_cRoot / "pipe.QVLlib").c_str(), 0600), 0);
+    const struct
+    {
+        const char* pchName;
+        const char* pchWhy;
+    } rows[] = {{"folder.QVLlib", "it is a folder, not a file"},
+                {"pipe.QVLlib", "it is a named pipe, not a file"}};
+    CCore core;
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.pchName);
+        const std::string strPath = (m_cRoot / r.pchName).string();
+        ::testing::internal::CaptureStdout();
+        EXPECT_FALSE(bReadModuleLibraryFile(&core, strPath));
+        const std::string strLog = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(strLog.find("skipped " + strPath + " (" + r.pchWhy + ")"), std::string::npos) << strLog;
+        EXPECT_TRUE(core.m_vecModuleLibrary.empty());
+    }
 }
 
 TEST_F(ModuleLibraryTest, StartScansShippedAndUserFoldersAndSkipsBadUserFilesWithALogLine)

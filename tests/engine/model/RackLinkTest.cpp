@@ -434,9 +434,14 @@ TEST_F(LinkApplyTest, DeviceLinkKeepsTheChannelAndKindsTwoAndThreeNeverRepeat)
     }
     EXPECT_EQ(c->m_vecExecuted.size(), 1u);
 
-    // A parameter marked "not on linked devices" gives the notice once.
+    // A parameter marked "not on linked devices" gives the notice once, after the change (which
+    // holds the core's lock) is done: queued to the main thread, not shown inside it.
     a->m_mapTypes[3] = 8;
     dev.vApplyToMembers(cValue(2, 3, 3, 0), nullptr, nullptr, false, false);
+    EXPECT_TRUE(m_cPlatform.vecAlerts().empty());
+    const auto calls = m_cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL);
+    ASSERT_EQ(calls.size(), 1u);
+    (*reinterpret_cast<std::function<void()>*>(static_cast<uintptr_t>(calls[0].ullData2)))();
     ASSERT_EQ(m_cPlatform.vecAlerts().size(), 1u);
     EXPECT_NE(m_cPlatform.vecAlerts()[0].strText.find("This function will not be executed on linked devices"),
               std::string::npos);

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -180,6 +182,9 @@ TEST_F(FirmwareWindowTest, AnUnreadableFileSaysWhyAndLeavesTheWindowChecking)
 {
     const std::filesystem::path cFolder = m_cPlatform.cGetRoot() / "a folder.bin";
     std::filesystem::create_directories(cFolder);
+    // A named pipe is refused before any open, which would wait for a writer.
+    const std::filesystem::path cPipe = m_cPlatform.cGetRoot() / "a pipe.bin";
+    ASSERT_EQ(mkfifo(cPipe.c_str(), 0600), 0);
     struct
     {
         std::filesystem::path cPath;
@@ -187,6 +192,7 @@ TEST_F(FirmwareWindowTest, AnUnreadableFileSaysWhyAndLeavesTheWindowChecking)
     } const kCases[] = {
         {m_cPlatform.cGetRoot() / "gone.bin", "No such file or directory"},
         {cFolder, "Is a directory"},
+        {cPipe, "it is a named pipe, not a file"},
     };
     for (const auto& t : kCases)
     {

@@ -194,3 +194,93 @@ TEST_F(K37ReportRange, HostileLimiterAndDelayReportsLeaveTheModelValid)
     CXPString strError;
     EXPECT_TRUE(d->bValidateLoadedSettings(strError)) << strError.sGetString();
 }
+
+// A read-back reports every object of the channel. A unit never set up reports zeros there, which
+// must still sync; values merely out of range are clamped into it, with a line; a dynamic-EQ type or
+// switch no band can hold refuses the frame. Whatever is applied, the settings open again once saved.
+TEST_F(K37ReportRange, ReadBacksClampWhatIsOutOfRangeAndRefuseWhatNoObjectHolds)
+{
+    CK37Device* d = pcRealDevice();
+    const CK37ProcObjSet& s = d->m_cCurrentSettings;
+    const int32_t lOffset = s.m_cInputDynEQ[0].lGetThresholdOffset();
+
+    // A dynamic-EQ record of 43 bytes: type, frequency, gain, Q, enable, a spare byte, threshold
+    // (relative), attack, release, knee, ratio, mode word, a spare byte.
+    const auto deq = [](int32_t lType, uint8_t ucEnable, int32_t lThreshold, int32_t lAttack,
+                        int32_t lRelease, int32_t lRatio)
+    {
+        Bytes v;
+        vI32(v, lType);
+        vI32(v, 0);
+        vI32(v, 0);
+        vI32(v, 0);
+        vU8(v, ucEnable);
+        vU8(v, 0);
+        vI32(v, lThreshold);
+        vI32(v, lAttack);
+        vI32(v, lRelease);
+        vI32(v, 0);
+        vI32(v, lRatio);
+        vLE32(v, 0);
+        vU8(v, 0);
+        return v;
+    };
+    const auto input = [&](const Bytes& cBand1)
+    {
+        Bytes v(162, 0);
+        vPutAt(v, 0, static_cast<uint32_t>(-350)); // gain
+        const Bytes cBand0 = deq(0, 1, -600, 5000, 90000, 4);
+        v.insert(v.end(), cBand0.begin(), cBand0.end());
+        v.insert(v.end(), cBand1.begin(), cBand1.end());
+        EXPECT_EQ(v.size(), 248u);
+        return v;
+    };
+
+    struct Row
+    {
+        const char* pszWhat;
+        Bytes report;
+        bool bApplied;
+    } rows[] = {
+        {"an input of a fresh unit: all zeros", Bytes(248, 0), true},
+        {"an output of a fresh unit: all zeros", Bytes(4 * 14 + 298, 0), true},
+        {"dynamic-EQ words at their extremes", input(deq(1, 1, INT32_MIN, 0x7FFFFFFF, 0, -1)), true},
+        {"a dynamic-EQ type no band has", input(deq(7, 1, -600, 5000, 90000, 4)), false},
+        {"a dynamic-EQ enable of 2", input(deq(0, 2, -600, 5000, 90000, 4)), false},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.pszWhat);
+        const int32_t lChannel = r.report.size() == 248u ? 1 : 5;
+        ASSERT_TRUE(bHandle(d, 1, -1, 104, input(deq(0, 1, -600, 5000, 90000, 4))));
+        const CDEQObj cBefore = s.m_cInputDynEQ[1 * K37_DEQ_BANDS + 1];
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(bHandle(d, lChannel, -1, 104, r.report)) << "the request is answered either way";
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("report refused") == std::string::npos, r.bApplied) << out;
+        CXPString strError;
+        EXPECT_TRUE(d->bValidateLoadedSettings(strError)) << strError.sGetString();
+        if (!r.bApplied)
+        {
+            EXPECT_EQ(s.m_cInputDynEQ[1 * K37_DEQ_BANDS + 1].m_ulType, cBefore.m_ulType);
+            EXPECT_EQ(s.m_cInputDynEQ[1 * K37_DEQ_BANDS + 1].m_ucEnable, cBefore.m_ucEnable);
+        }
+    }
+
+    // The extremes landed as the nearest values in range, and said so.
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(bHandle(d, 1, -1, 104, input(deq(1, 1, INT32_MIN, 0x7FFFFFFF, 0, -1))));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("K37 channel 1 read-back: object 6 (1) out of range, clamped"), std::string::npos)
+        << out;
+    const CDEQObj& c = s.m_cInputDynEQ[1 * K37_DEQ_BANDS + 1];
+    EXPECT_EQ(c.m_ulType, 1u);
+    EXPECT_EQ(c.m_lThreshold, lOffset - 5200);
+    EXPECT_EQ(c.m_ulAttack, 400000u);
+    EXPECT_EQ(c.m_ulRelease, 200u);
+    EXPECT_EQ(c.m_ulRatio, 16u);
+    // The band next to it, in range, is taken as reported.
+    EXPECT_EQ(s.m_cInputDynEQ[1 * K37_DEQ_BANDS].m_ulRatio, 4u);
+    EXPECT_EQ(s.m_cInputDynEQ[1 * K37_DEQ_BANDS].m_ulAttack, 5000u);
+    EXPECT_EQ(s.m_cChannelGain[1].m_lGain, -350);
+}
