@@ -10,8 +10,9 @@
 #   unit    the engine's unit tests in build/test (builds only their programs)
 #   gui     the interface tests in build/test, offscreen (builds only their programs)
 #   net     the network tests in build/test, in private network namespaces (needs root)
-#   tsan    the engine without Qt, the emulator and their unit and network tests with
-#           ThreadSanitizer (build/tsan); this is also the proof that the engine builds without Qt
+#   tsan    the engine without Qt, the emulator, their network tests and the unit tests of code that
+#           runs on several threads, with ThreadSanitizer (build/tsan); this is also the proof that
+#           the engine builds without Qt
 #   fuzz    the libFuzzer targets (clang, build/fuzz, no Qt), each run briefly on its corpus; they
 #           link every engine library, so this phase too shows that the engine builds without Qt
 #
