@@ -17,6 +17,7 @@
 #include "model/LinkInfo.h"
 #include "model/ModelObjectFactory.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/LoopbackRig.h"
 #include "support/NetNamespace.h"
 #include "support/ScopedDeviceFamily.h"
 
@@ -31,18 +32,6 @@ namespace
 {
 
 const std::array<uint8_t, 6> kMacBase = {0x00, 0x1D, 0xC1, 0x37, 0x10, 0x01};
-
-template <class F> bool bWaitUntil(F fn, std::chrono::milliseconds timeout)
-{
-    const auto tEnd = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < tEnd)
-    {
-        if (fn())
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return fn();
-}
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "devices/k37/K37Device.h"
 #include "engine/devices/k37/K37TestSupport.h"
 #include "foundation/SharedHelpers.h"
+#include "support/LoopbackRig.h"
 #include "support/NetNamespace.h"
 #include "support/ScopedDeviceFamily.h"
 
@@ -46,18 +47,6 @@ struct SLoss
     double dFraction;
     const char* pszName;
 };
-
-template <class F> bool bWaitUntil(F fn, std::chrono::milliseconds timeout)
-{
-    const auto deadline = Clock::now() + timeout;
-    while (!fn())
-    {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 // Standard output into a file for a while (the engine prints its progress lines there).
 class CStdoutCapture

@@ -9,6 +9,7 @@
 #include "foundation/SharedHelpers.h"
 #include "support/DiscoveryTestDevices.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/LoopbackRig.h"
 
 #include <gtest/gtest.h>
 
@@ -89,17 +90,6 @@ private:
     bool m_bBound = false;
 };
 
-CNetworkAdapterInfo cLoopbackAdapter(const char* ip, const wchar_t* mac)
-{
-    CNetworkAdapterInfo c;
-    c.m_strName = L"Ethernet";
-    c.m_strDescription = L"lo";
-    c.m_strMac = mac;
-    c.m_strIp = ip;
-    c.m_ulAdapterType = 3;
-    return c;
-}
-
 class CoreComms : public ::testing::Test
 {
 protected:
@@ -150,18 +140,6 @@ protected:
         m_vecAdapters = std::move(v);
     }
     uint16_t usPort(ECoreSocket e, uint32_t slot = 0) { return core().usGetCommsSocketPort(e, slot); }
-    // Waits for the condition, checking it now and then; false at the deadline.
-    template <class F> static bool bWaitUntil(F fn, std::chrono::milliseconds timeout = 3s)
-    {
-        const auto deadline = Clock::now() + timeout;
-        while (!fn())
-        {
-            if (Clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
-    }
 
     CHeadlessPlatformServices m_cPlatform;
     CDiscoveryTestFamilies m_cFamilies;

@@ -11,6 +11,7 @@
 #include "foundation/SharedHelpers.h"
 #include "support/DiscoveryTestDevices.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/LoopbackRig.h"
 
 #include <boost/asio.hpp>
 #include <gtest/gtest.h>
@@ -26,29 +27,6 @@ using Bytes = std::vector<uint8_t>;
 
 const uint8_t kMacA[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0A};
 const uint8_t kMacB[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0B};
-
-CNetworkAdapterInfo cLoopbackAdapter()
-{
-    CNetworkAdapterInfo c;
-    c.m_strName = L"Ethernet";
-    c.m_strDescription = L"lo";
-    c.m_strMac = L"02:00:00:00:00:01";
-    c.m_strIp = "127.0.0.1";
-    c.m_ulAdapterType = 3;
-    return c;
-}
-
-template <class F> bool bWaitUntil(F fn, std::chrono::milliseconds timeout = 3s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!fn())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 class DeviceLinkStrayDatagram : public ::testing::Test
 {

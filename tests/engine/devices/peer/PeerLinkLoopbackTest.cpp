@@ -10,6 +10,7 @@
 #include "devices/peer/Tarn.h"
 #include "model/ModelObjectFactory.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/LoopbackRig.h"
 
 #include <gtest/gtest.h>
 
@@ -23,35 +24,12 @@ using namespace std::chrono_literals;
 namespace
 {
 
-CNetworkAdapterInfo cLoopback()
-{
-    CNetworkAdapterInfo c;
-    c.m_strName = L"Ethernet";
-    c.m_strDescription = L"lo";
-    c.m_strMac = L"02:00:00:00:00:01";
-    c.m_strIp = "127.0.0.1";
-    c.m_ulAdapterType = 3;
-    return c;
-}
-
-template <class F> bool bWaitUntil(F fn, std::chrono::milliseconds timeout = 5s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!fn())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
 class PeerLinkLoopback : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        vSetNetworkAdapterLister([](std::vector<CNetworkAdapterInfo>& v) { v = {cLoopback()}; });
+        vSetNetworkAdapterLister([](std::vector<CNetworkAdapterInfo>& v) { v = {cLoopbackAdapter()}; });
         vSetLocalAddressLister([](std::vector<std::string>& v) { v = {"127.0.0.1"}; });
         for (auto* p : {&m_pA, &m_pB})
         {
