@@ -3,6 +3,7 @@
 // scrolling followed by the repaint of the list it asks for, drawn with QPainter into an image on
 // Qt's offscreen platform. Each run also reports its wall and CPU time as multiples of a floor
 // measured in the same run: one solid fill of the list's area (x_floor, x_floor_cpu).
+#include "BenchClock.h"
 #include "core/Core.h"
 #include "core/DSPDevice.h"
 #include "platform/QtGraphics.h"
@@ -48,30 +49,6 @@ public:
     explicit CBenchPanel(CCore* pCore) : CBaseControlPanel(pCore) {}
     ~CBenchPanel() override { vDeleteControls(); }
     CXPString strGetTitle() override { return CXPString("Bench"); }
-};
-
-struct CClock
-{
-    std::chrono::steady_clock::time_point tWall = std::chrono::steady_clock::now();
-    double dCpu = dThreadCpu();
-
-    static double dThreadCpu()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    }
-    double dWallSince() const
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - tWall).count();
-    }
-    double dCpuSince() const { return dThreadCpu() - dCpu; }
-};
-
-struct CTimes
-{
-    double dWall = 0;
-    double dCpu = 0;
 };
 
 CTimes cFloor()

@@ -4,6 +4,7 @@
 // tile's meter layer repainted by the hosting view and composed onto the screen, nothing else) in a
 // view that shows all 64. Each run also reports its wall and CPU time as multiples of a floor
 // measured in the same run: one solid fill of the whole view (x_floor, x_floor_cpu).
+#include "BenchClock.h"
 #include "core/Core.h"
 #include "devices/k37/K37Device.h"
 #include "model/ModelObjectFactory.h"
@@ -74,31 +75,6 @@ public:
     ICoreObjectFactory* m_pcPreviousObjects = nullptr;
     ISidePanelFactory* m_pcPreviousPanels = nullptr;
     std::unique_ptr<CCore> m_pcCore;
-};
-
-// Wall and CPU seconds of this thread, read together.
-struct CClock
-{
-    std::chrono::steady_clock::time_point tWall = std::chrono::steady_clock::now();
-    double dCpu = dThreadCpu();
-
-    static double dThreadCpu()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    }
-    double dWallSince() const
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - tWall).count();
-    }
-    double dCpuSince() const { return dThreadCpu() - dCpu; }
-};
-
-struct CTimes
-{
-    double dWall = 0;
-    double dCpu = 0;
 };
 
 // Seconds per solid fill of the view: the floor.
