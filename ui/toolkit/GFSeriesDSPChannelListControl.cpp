@@ -304,10 +304,7 @@ void CGFSeriesDSPChannelListControl::vOnMouse(int32_t nType, const CXPPoint& p, 
     }
     else if (nType == MOUSE_LEFT_UP)
     {
-        m_bPressed = 0;
-        vecDirty.push_back(m_cRect);
-        if (m_pcPanel)
-            m_pcPanel->m_pcCaptureControl = nullptr;
+        vReleasePress(vecDirty, m_bPressed);
     }
 }
 

@@ -91,10 +91,7 @@ void CPXRPageListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t nRe
             m_pcPanel->m_pcCaptureControl = this;
         break;
     case MOUSE_LEFT_UP:
-        m_bPressed = 0;
-        vecDirty.push_back(m_cRect);
-        if (m_pcPanel)
-            m_pcPanel->m_pcCaptureControl = nullptr;
+        vReleasePress(vecDirty, m_bPressed);
         break;
     case MOUSE_MOVE:
         if (m_bPressed && bInside && !m_bDragging)

@@ -388,11 +388,16 @@ void CScrollableListControl::vSelectOnPress(int32_t nType, const CXPPoint& p, st
     }
     else if (nType == MOUSE_LEFT_UP)
     {
-        bPressed = 0;
-        vecDirty.push_back(m_cRect);
-        if (m_pcPanel)
-            m_pcPanel->m_pcCaptureControl = nullptr;
+        vReleasePress(vecDirty, bPressed);
     }
+}
+
+void CScrollableListControl::vReleasePress(std::vector<CXPRect>& vecDirty, uint8_t& bPressed)
+{
+    bPressed = 0;
+    vecDirty.push_back(m_cRect);
+    if (m_pcPanel)
+        m_pcPanel->m_pcCaptureControl = nullptr;
 }
 
 CXPRect CScrollableListControl::cListChanged(const CParamValue& cValue)

@@ -99,6 +99,8 @@ protected:
     // shared line); the list keeps the capture until the release.
     void vSelectOnPress(int32_t nType, const CXPPoint& cPoint, std::vector<CXPRect>& vecDirty,
                         uint8_t& bPressed);
+    // The release of a pressed list: clears bPressed, repaints and gives the capture back.
+    void vReleasePress(std::vector<CXPRect>& vecDirty, uint8_t& bPressed);
     // The list rectangle when it is visible and the value has a kind.
     CXPRect cListChanged(const CParamValue& cValue);
     // An offset limited to 0 .. content - height.

@@ -73,10 +73,7 @@ void CSourceSelectListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_
             m_pcPanel->m_pcCaptureControl = this;
         break;
     case MOUSE_LEFT_UP:
-        m_bPressed = 0;
-        vecDirty.push_back(m_cRect);
-        if (m_pcPanel)
-            m_pcPanel->m_pcCaptureControl = nullptr;
+        vReleasePress(vecDirty, m_bPressed);
         break;
     case MOUSE_DOUBLE_CLICK:
         if (bInside)
