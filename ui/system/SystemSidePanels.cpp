@@ -1,6 +1,7 @@
 #include "ui/system/SystemSidePanels.h"
 
 #include "core/Device.h"
+#include "ui/system/LinkingPanel.h"
 #include "ui/system/SidebarView.h"
 #include "ui/system/SysMonPanel.h"
 #include "ui/system/SystemView.h"
@@ -11,6 +12,8 @@ CSidePanelSet CSystemSidePanels::cCreateSidePanels(CCore& core)
     CSidePanelSet set;
     set.pSysMonPanel = new CSysMonPanel(&core);
     set.apcBase[SIDE_PANEL_SYSMON] = set.pSysMonPanel;
+    set.pLinkingPanel = new CLinkingPanel(&core);
+    set.apcBase[SIDE_PANEL_LINKING] = set.pLinkingPanel;
     set.pToolbarView = new CToolbarView(&core);
     set.apcBase[SIDE_PANEL_TOOLBAR] = set.pToolbarView;
     set.pSidebarView = new CSidebarView(&core);
@@ -23,6 +26,7 @@ CSidePanelSet CSystemSidePanels::cCreateSidePanels(CCore& core)
 void CSystemSidePanels::vDeleteSidePanels(const CSidePanelSet& set)
 {
     delete set.pSysMonPanel;
+    delete set.pLinkingPanel;
     delete set.pToolbarView;
     delete set.pSidebarView;
     delete set.pSystemView;
@@ -34,7 +38,35 @@ void CSystemSidePanels::vRemoveAllObjects(CSystemView* pView)
         pView->vRemoveAllObjects();
 }
 
-void CSystemSidePanels::vRefresh(CLinkingPanel*) {}
+void CSystemSidePanels::vRefresh(CLinkingPanel* pPanel)
+{
+    if (pPanel)
+        pPanel->vRefresh();
+}
+
+void CSystemSidePanels::vAddDeviceToLink(CLinkingPanel* pPanel, const CParamValue&)
+{
+    if (pPanel)
+        pPanel->vAddDeviceToLink();
+}
+
+void CSystemSidePanels::vRemoveSelectedDeviceMember(CLinkingPanel* pPanel)
+{
+    if (pPanel)
+        pPanel->vRemoveSelectedDeviceMember();
+}
+
+void CSystemSidePanels::vAddChannelToLink(CLinkingPanel* pPanel, const CParamValue&, std::vector<CXPRect>&)
+{
+    if (pPanel)
+        pPanel->vAddChannelToLink();
+}
+
+void CSystemSidePanels::vRemoveSelectedChannelMember(CLinkingPanel* pPanel)
+{
+    if (pPanel)
+        pPanel->vRemoveSelectedChannelMember();
+}
 
 void CSystemSidePanels::vRefresh(CRemoteFileConfigPanel*) {}
 

@@ -17,6 +17,11 @@ public:
 
     void vRemoveAllObjects(CSystemView* pView) override;
     void vRefresh(CLinkingPanel* pPanel) override;
+    void vAddDeviceToLink(CLinkingPanel* pPanel, const CParamValue& cValue) override;
+    void vRemoveSelectedDeviceMember(CLinkingPanel* pPanel) override;
+    void vAddChannelToLink(CLinkingPanel* pPanel, const CParamValue& cValue,
+                           std::vector<CXPRect>& vecRects) override;
+    void vRemoveSelectedChannelMember(CLinkingPanel* pPanel) override;
     void vRefresh(CRemoteFileConfigPanel* pPanel) override;
     void vRebuildDeviceList(CBatchFirmwarePanel* pPanel) override;
     void vUpdateButtonStates(CToolbarView* pView) override;

@@ -1,0 +1,475 @@
+// The Linking Manager and its link list: layout, the core's link requests as the controls make
+// them, the candidate and member lists, joining members taking the first member's settings, the
+// locked-device refusal, a member whose device has left the system, and renaming a link in place.
+
+#include "../toolkit/ToolkitTestSupport.h"
+
+#include "core/CoreMethods.h"
+#include "model/LinkInfo.h"
+#include "model/ModelObjectFactory.h"
+#include "platform/InPlaceTextField.h"
+#include "ui/system/LinkListControl.h"
+#include "ui/system/LinkingPanel.h"
+#include "ui/system/SystemSidePanels.h"
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/ChannelListControl.h"
+#include "ui/toolkit/CheckBoxControl.h"
+#include "ui/toolkit/DeviceListControl.h"
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+
+// A processor of a chosen family and channel counts that records the copies asked of it.
+class CLinkableDevice : public CTableDevice
+{
+public:
+    CLinkableDevice(int32_t lId, const char* pchName, uint32_t ulFamily, uint32_t ulInputs,
+                    uint32_t ulOutputs)
+        : CTableDevice(lId, ulFamily), m_ulInputs(ulInputs), m_ulOutputs(ulOutputs)
+    {
+        m_strName = CXPString(pchName);
+    }
+    uint32_t ulGetNumInputs() override { return m_ulInputs; }
+    uint32_t ulGetNumOutputs() override { return m_ulOutputs; }
+    uint32_t ulGetNumChannels() override { return m_ulInputs + m_ulOutputs; }
+    bool bIsLocked() override { return m_bLocked; }
+    CXPString strGetChannelName(uint32_t c) override { return CXPString("Ch " + std::to_string(c)); }
+    void vCopySettingsFromDevice(CDevice* pSource, uint32_t ulParts) override
+    {
+        m_vecDeviceCopies.emplace_back(pSource, ulParts);
+    }
+    void vCopyChannelFromDevice(CDevice* pSource, uint32_t ulFrom, uint32_t ulTo, uint32_t ulParts) override
+    {
+        m_vecChannelCopies.emplace_back(pSource, ulFrom, ulTo, ulParts);
+    }
+
+    uint32_t m_ulInputs, m_ulOutputs;
+    bool m_bLocked = false;
+    std::vector<std::pair<CDevice*, uint32_t>> m_vecDeviceCopies;
+    std::vector<std::tuple<CDevice*, uint32_t, uint32_t, uint32_t>> m_vecChannelCopies;
+};
+
+class LinkingPanelTest : public ToolkitTest
+{
+protected:
+    void SetUp() override
+    {
+        m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
+        m_pcPreviousPanels = pcSetSidePanelFactory(&m_cPanels);
+        ToolkitTest::SetUp();
+        // The toolkit's table device would be a candidate in every list.
+        m_pcCore->m_vecDevices.clear();
+        delete m_pcDevice;
+        m_pcDevice = nullptr;
+        m_pcPanel = m_pcCore->m_pLinkingPanel;
+        ASSERT_NE(m_pcPanel, nullptr);
+        m_pcPanel->vResize(CXPRect{0, 0, 1000, 520});
+    }
+    void TearDown() override
+    {
+        m_pcView.reset();
+        ToolkitTest::TearDown();
+        pcSetSidePanelFactory(m_pcPreviousPanels);
+        pcSetCoreObjectFactory(m_pcPreviousObjects);
+    }
+    CLinkableDevice* pcAdd(int32_t lId, const char* pchName, uint32_t ulFamily = 1, uint32_t ulIn = 2,
+                           uint32_t ulOut = 2)
+    {
+        auto* p = new CLinkableDevice(lId, pchName, ulFamily, ulIn, ulOut);
+        m_pcCore->m_vecDevices.push_back(p);
+        return p;
+    }
+    void vRequest(int32_t nMethod, uint32_t ulValue = 0, int32_t nEx1 = 0)
+    {
+        std::vector<CXPRect> v;
+        CParamValue c(ParamRef{PARAMREF_CORE, 0, 0, nMethod, nEx1, 0});
+        c.ulValueType = PVT_INTEGER;
+        c.ulValue = ulValue;
+        m_pcCore->ulExecuteCommand(c, &v, m_pcPanel, EXECUTE_USER_CHANGE);
+    }
+    // A click in the middle of a control, through the panel as the hosting view hands it on.
+    void vClick(CBaseControl* p)
+    {
+        const CXPRect& r = p->cGetControlRect();
+        vClickAt(CXPPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    void vClickAt(CXPPoint c)
+    {
+        std::vector<CXPRect> v;
+        m_pcPanel->vOnMouse(MOUSE_LEFT_DOWN, c, 0, v, 0);
+        m_pcPanel->vOnMouse(MOUSE_LEFT_UP, c, 0, v, 0);
+    }
+    // Only a press on the tick box toggles it.
+    void vTick(size_t nBox)
+    {
+        const CXPRect r = m_pcPanel->m_apcFlagBoxes[nBox]->cGetBoxRect();
+        vClickAt(CXPPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    void vSelectRow(CScrollableListControl* p, uint32_t ulRow)
+    {
+        const CXPRect r = p->cCalcRowRect(ulRow);
+        vClickAt(CXPPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    static std::vector<std::string> vecRows(CScrollableListControl* p)
+    {
+        std::vector<std::string> v;
+        for (uint32_t i = 0; i < p->ulGetRowCount(); ++i)
+            v.push_back(p->strGetRowText(i));
+        return v;
+    }
+    CLinkInfo* pcLink(uint32_t n) { return m_pcCore->pcGetLink(n); }
+    void vHost()
+    {
+        m_pcView = std::make_unique<CPanelHostView>();
+        m_pcView->resize(1000, 520);
+        m_pcView->vSetPanel(m_pcPanel);
+        m_pcView->show();
+        QCoreApplication::processEvents();
+    }
+    CInPlaceTextField* pcOpenField() const
+    {
+        return m_pcView ? m_pcView->findChild<CInPlaceTextField*>() : nullptr;
+    }
+    void vSettle()
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    CModelObjectFactory m_cObjects;
+    CSystemSidePanels m_cPanels;
+    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
+    ISidePanelFactory* m_pcPreviousPanels = nullptr;
+    CLinkingPanel* m_pcPanel = nullptr;
+    std::unique_ptr<CPanelHostView> m_pcView;
+};
+
+TEST_F(LinkingPanelTest, LayoutPlacesEveryControlWhereTheNumbersSay)
+{
+    EXPECT_EQ(m_pcPanel->strGetTitle().sGetString(), "Linking Panel");
+    const CLinkingPanel& p = *m_pcPanel;
+    struct Case
+    {
+        const char* pchName;
+        CBaseControl* pControl;
+        CXPRect cExpected;
+    };
+    // A panel 1,000 wide: W = 970, F = 690.
+    const Case aCases[] = {
+        {"Add Device Link", p.m_pcAddDeviceLinkButton, {30, 50, 150, 70}},
+        {"Add Channel Link", p.m_pcAddChannelLinkButton, {30, 80, 150, 100}},
+        {"Delete Link", p.m_pcDeleteLinkButton, {30, 110, 150, 130}},
+        {"link list", p.m_pcLinkList, {30, 160, 165, 500}},
+        {"Link All", p.m_apcFlagBoxes[0], {210, 70, 360, 85}},
+        {"Link All Except", p.m_apcFlagBoxes[1], {210, 95, 360, 110}},
+        {"Input Gains", p.m_apcFlagBoxes[2], {225, 120, 375, 135}},
+        {"Matrix", p.m_apcFlagBoxes[8], {225, 270, 375, 285}},
+        {"Output Gains", p.m_apcFlagBoxes[9], {390, 120, 540, 135}},
+        {"Output DEQ", p.m_apcFlagBoxes[13], {390, 220, 540, 235}},
+        {"devices in link", p.m_pcDevicesInLink, {210, 320, 555, 485}},
+        {"channels in link", p.m_pcChannelsInLink, {210, 320, 555, 485}},
+        {"available devices", p.m_pcAvailableDevices, {625, 320, 970, 485}},
+        {"available channels", p.m_pcAvailableChannels, {625, 320, 970, 485}},
+        {"<< device", p.m_pcAddDeviceButton, {575, 362, 605, 392}},
+        {">> device", p.m_pcRemoveDeviceButton, {575, 412, 605, 442}},
+        {"<< channel", p.m_pcAddChannelButton, {575, 362, 605, 392}},
+        {">> channel", p.m_pcRemoveChannelButton, {575, 412, 605, 442}},
+    };
+    for (const Case& c : aCases)
+        EXPECT_EQ(c.pControl->cGetControlRect(), c.cExpected) << c.pchName;
+    for (size_t i = 0; i < CLinkingPanel::FLAG_BOX_COUNT; ++i)
+        EXPECT_EQ(m_pcPanel->m_apcFlagBoxes[i]->m_strCaption.sGetString(),
+                  CLinkingPanel::pchGetFlagCaption(i));
+    // A panel too narrow for the lists: their spans are swapped into positive ones.
+    m_pcPanel->vResize(CXPRect{0, 0, 200, 520});
+    const CXPRect r = p.m_pcDevicesInLink->cGetControlRect();
+    EXPECT_LE(r.left, r.right);
+    // Without a link no member list or arrow is shown.
+    EXPECT_FALSE(p.m_pcDevicesInLink->bIsVisible());
+    EXPECT_FALSE(p.m_pcAddChannelButton->bIsVisible());
+}
+
+TEST_F(LinkingPanelTest, ButtonsAddSelectAndDeleteLinksAndTheBoxesSetTheFlags)
+{
+    vClick(m_pcPanel->m_pcAddDeviceLinkButton);
+    vClick(m_pcPanel->m_pcAddChannelLinkButton);
+    ASSERT_EQ(m_pcCore->m_vecLinks.size(), 2u);
+    EXPECT_EQ(vecRows(m_pcPanel->m_pcLinkList),
+              (std::vector<std::string>{"Device Link 1", "Channel Link 2"}));
+    EXPECT_EQ(pcLink(0)->m_ulFlags, 0x0001u);
+    // The first link was refreshed into the panel: the device lists are shown.
+    EXPECT_TRUE(m_pcPanel->m_pcDevicesInLink->bIsVisible());
+    EXPECT_FALSE(m_pcPanel->m_pcChannelsInLink->bIsVisible());
+
+    // A press on the second row selects it through the core; the channel lists take over.
+    vSelectRow(m_pcPanel->m_pcLinkList, 1);
+    EXPECT_EQ(m_pcCore->m_ulSelectedLink, 1u);
+    EXPECT_EQ(m_pcPanel->m_pcLinkList->m_nSelectedRow, 1);
+    EXPECT_FALSE(m_pcPanel->m_pcDevicesInLink->bIsVisible());
+    EXPECT_TRUE(m_pcPanel->m_pcChannelsInLink->bIsVisible());
+    EXPECT_TRUE(m_pcPanel->m_pcRemoveChannelButton->bIsVisible());
+
+    // On the device link, "Link All Except" replaces "Link All"; a part box sets and clears its bit
+    // alone (the core enables the part boxes only under "Link All Except").
+    vSelectRow(m_pcPanel->m_pcLinkList, 0);
+    struct Case
+    {
+        size_t nBox;
+        uint32_t ulFlags;
+    };
+    const Case aCases[] = {{1, 0x0002}, {3, 0x0022}, {13, 0x1022}, {3, 0x1002}, {0, 0x1001}};
+    for (const Case& c : aCases)
+    {
+        vTick(c.nBox);
+        EXPECT_EQ(pcLink(0)->m_ulFlags, c.ulFlags) << CLinkingPanel::pchGetFlagCaption(c.nBox);
+    }
+    EXPECT_EQ(pcLink(1)->m_ulFlags, 0x0001u);
+
+    // A press below the last row selects nothing and keeps the selection; it still captures.
+    std::vector<CXPRect> v;
+    m_pcPanel->vOnMouse(MOUSE_LEFT_DOWN, CXPPoint{60, 450}, 0, v, 0);
+    EXPECT_EQ(m_pcPanel->m_pcCaptureControl, m_pcPanel->m_pcLinkList);
+    m_pcPanel->vOnMouse(MOUSE_LEFT_UP, CXPPoint{60, 450}, 0, v, 0);
+    EXPECT_EQ(m_pcPanel->m_pcCaptureControl, nullptr);
+    EXPECT_EQ(m_pcCore->m_ulSelectedLink, 0u);
+
+    // Deleting both: the last deletion hides every member list and arrow.
+    vClick(m_pcPanel->m_pcDeleteLinkButton);
+    vClick(m_pcPanel->m_pcDeleteLinkButton);
+    EXPECT_TRUE(m_pcCore->m_vecLinks.empty());
+    for (CBaseControl* p : std::initializer_list<CBaseControl*>{
+             m_pcPanel->m_pcDevicesInLink, m_pcPanel->m_pcAvailableDevices, m_pcPanel->m_pcAddDeviceButton,
+             m_pcPanel->m_pcRemoveDeviceButton, m_pcPanel->m_pcChannelsInLink,
+             m_pcPanel->m_pcAvailableChannels, m_pcPanel->m_pcAddChannelButton,
+             m_pcPanel->m_pcRemoveChannelButton})
+        EXPECT_FALSE(p->bIsVisible());
+}
+
+TEST_F(LinkingPanelTest, JoiningDevicesTakeTheFirstMembersSettingsAfterTheQuestion)
+{
+    CLinkableDevice* a = pcAdd(1, "Stage Left");
+    CLinkableDevice* b = pcAdd(2, "Stage Right");
+    CLinkableDevice* c = pcAdd(3, "Fill");
+    pcAdd(4, "Amp Rack", 8);     // RZ8: never offered
+    pcAdd(5, "Wall Remote", 4);  // wall remote: never offered
+    pcAdd(6, "Other Family", 2); // offered until the link's family is fixed
+    vClick(m_pcPanel->m_pcAddDeviceLinkButton);
+    CLinkingPanel& p = *m_pcPanel;
+    EXPECT_EQ(vecRows(p.m_pcAvailableDevices),
+              (std::vector<std::string>{"Stage Left", "Stage Right", "Fill", "Other Family"}));
+
+    // The first member needs no question and copies nothing.
+    vSelectRow(p.m_pcAvailableDevices, 0);
+    vClick(p.m_pcAddDeviceButton);
+    EXPECT_TRUE(m_cPlatform.vecAlerts().empty());
+    EXPECT_EQ(vecRows(p.m_pcDevicesInLink), (std::vector<std::string>{"Stage Left"}));
+    EXPECT_EQ(vecRows(p.m_pcAvailableDevices), (std::vector<std::string>{"Stage Right", "Fill"}));
+
+    // The second asks, naming the first device and then itself; Cancel changes nothing.
+    vTick(1); // Link All Except
+    vTick(3); // Input Delays
+    m_cPlatform.vQueueAlertAnswers({1, 0});
+    vSelectRow(p.m_pcAvailableDevices, 0);
+    vClick(p.m_pcAddDeviceButton);
+    ASSERT_EQ(m_cPlatform.vecAlerts().size(), 1u);
+    EXPECT_EQ(m_cPlatform.vecAlerts()[0].strText,
+              "This will copy current settings from Stage Left to Stage Right");
+    EXPECT_EQ(m_cPlatform.vecAlerts()[0].vecButtons, (std::vector<std::string>{"OK", "Cancel"}));
+    EXPECT_TRUE(b->m_vecDeviceCopies.empty());
+    EXPECT_EQ(pcLink(0)->m_vecMembers.size(), 1u);
+    // OK: the copy carries the link's flags, then the device joins.
+    vClick(p.m_pcAddDeviceButton);
+    ASSERT_EQ(b->m_vecDeviceCopies.size(), 1u);
+    EXPECT_EQ(b->m_vecDeviceCopies[0], (std::pair<CDevice*, uint32_t>{a, 0x0022}));
+    EXPECT_EQ(vecRows(p.m_pcDevicesInLink), (std::vector<std::string>{"Stage Left", "Stage Right"}));
+
+    // A locked device is refused with the message and nothing changes.
+    c->m_bLocked = true;
+    vSelectRow(p.m_pcAvailableDevices, 0);
+    vClick(p.m_pcAddDeviceButton);
+    ASSERT_EQ(m_cPlatform.vecAlerts().size(), 3u);
+    EXPECT_EQ(m_cPlatform.vecAlerts()[2].strText,
+              "Cannot add a locked device to a link - unlock the device first");
+    EXPECT_TRUE(c->m_vecDeviceCopies.empty());
+    EXPECT_EQ(pcLink(0)->m_vecMembers.size(), 2u);
+
+    // A device in any device link is offered to no other device link.
+    vClick(m_pcPanel->m_pcAddDeviceLinkButton);
+    vRequest(CORE_METHOD_SELECT_LINK, 1);
+    EXPECT_EQ(vecRows(p.m_pcAvailableDevices), (std::vector<std::string>{"Fill", "Other Family"}));
+
+    // Removing the selected member copies nothing back.
+    vRequest(CORE_METHOD_SELECT_LINK, 0);
+    vSelectRow(p.m_pcDevicesInLink, 1);
+    vClick(p.m_pcRemoveDeviceButton);
+    EXPECT_EQ(vecRows(p.m_pcDevicesInLink), (std::vector<std::string>{"Stage Left"}));
+    EXPECT_EQ(b->m_vecDeviceCopies.size(), 1u);
+}
+
+TEST_F(LinkingPanelTest, ChannelLinksOfferOnlyChannelsOfTheFirstMembersSide)
+{
+    CLinkableDevice* a = pcAdd(1, "A", 1, 2, 2);
+    CLinkableDevice* b = pcAdd(2, "B", 1, 2, 2);
+    pcAdd(3, "C", 2, 1, 1);
+    vClick(m_pcPanel->m_pcAddChannelLinkButton);
+    vClick(m_pcPanel->m_pcAddChannelLinkButton);
+    CLinkingPanel& p = *m_pcPanel;
+    EXPECT_EQ(vecRows(p.m_pcAvailableChannels).size(), 10u);
+
+    struct Case
+    {
+        const char* pchName;
+        uint32_t ulLink;
+        uint32_t ulFirstRow; // the available row that becomes the first member
+        std::vector<std::string> vecAfter;
+    };
+    const Case aCases[] = {
+        // First member A input 1: inputs of family 1 only.
+        {"input link", 0, 1, {"A - Ch 0", "B - Ch 0", "B - Ch 1"}},
+        // First member A output 3: outputs of family 1 only, A's channel 1 taken by the first link.
+        {"output link", 1, 2, {"A - Ch 2", "B - Ch 2", "B - Ch 3"}},
+    };
+    for (const Case& c : aCases)
+    {
+        vRequest(CORE_METHOD_SELECT_LINK, c.ulLink);
+        vSelectRow(p.m_pcAvailableChannels, c.ulFirstRow);
+        vClick(p.m_pcAddChannelButton);
+        EXPECT_EQ(vecRows(p.m_pcAvailableChannels), c.vecAfter) << c.pchName;
+    }
+    EXPECT_EQ(vecRows(p.m_pcChannelsInLink), (std::vector<std::string>{"A - Ch 3"}));
+
+    // Joining the output link: B's channel 2 takes A's channel 3 with the link's flags.
+    m_cPlatform.vQueueAlertAnswers({0});
+    vSelectRow(p.m_pcAvailableChannels, 1);
+    vClick(p.m_pcAddChannelButton);
+    ASSERT_EQ(b->m_vecChannelCopies.size(), 1u);
+    EXPECT_EQ(b->m_vecChannelCopies[0],
+              (std::tuple<CDevice*, uint32_t, uint32_t, uint32_t>{a, 3, 2, 0x0001}));
+    EXPECT_EQ(pcLink(1)->m_vecMembers.back().ulChIdx, 2);
+    EXPECT_EQ(m_cPlatform.vecAlerts()[0].strText, "This will copy current settings from A to B");
+}
+
+TEST_F(LinkingPanelTest, AMemberWhoseDeviceHasGoneIsSkippedAndBlocksNewMembers)
+{
+    pcAdd(1, "A");
+    CLinkableDevice* b = pcAdd(2, "B");
+    CLinkableDevice* c = pcAdd(3, "C");
+    vClick(m_pcPanel->m_pcAddDeviceLinkButton);
+    // Members: a device no longer in the system (the first), then B and C.
+    pcLink(0)->vAddMember(ParamRef{99, 0, 0, 0, 0, 0});
+    pcLink(0)->vAddMember(ParamRef{2, 0, 0, 0, 0, 0});
+    pcLink(0)->vAddMember(ParamRef{3, 0, 0, 0, 0, 0});
+    m_pcPanel->vRefresh();
+    CLinkingPanel& p = *m_pcPanel;
+    EXPECT_EQ(vecRows(p.m_pcDevicesInLink), (std::vector<std::string>{"B", "C"}));
+    // No copy source: A is not offered and, forced, adds nothing.
+    EXPECT_TRUE(vecRows(p.m_pcAvailableDevices).empty());
+    p.m_pcAvailableDevices->vAddDevice(m_pcCore->m_vecDevices[0]);
+    p.m_pcAvailableDevices->m_nSelectedRow = 0;
+    p.vAddDeviceToLink();
+    EXPECT_EQ(pcLink(0)->m_vecMembers.size(), 3u);
+    // Removing row 1 removes C (member 2), not B.
+    vSelectRow(p.m_pcDevicesInLink, 1);
+    vClick(p.m_pcRemoveDeviceButton);
+    ASSERT_EQ(pcLink(0)->m_vecMembers.size(), 2u);
+    EXPECT_EQ(pcLink(0)->m_vecMembers[1].ulDeviceId, 2);
+    EXPECT_TRUE(b->m_vecDeviceCopies.empty());
+    EXPECT_TRUE(c->m_vecDeviceCopies.empty());
+}
+
+TEST_F(LinkingPanelTest, DoubleClickRenamesTheCoresSelectedLinkInPlace)
+{
+    vHost();
+    vClick(m_pcPanel->m_pcAddDeviceLinkButton);
+    vClick(m_pcPanel->m_pcAddDeviceLinkButton);
+    vRequest(CORE_METHOD_SELECT_LINK, 1);
+    CLinkListControl* l = m_pcPanel->m_pcLinkList;
+    const CXPRect rRow = l->cCalcRowRect(1);
+
+    struct Case
+    {
+        const char* pchName;
+        std::string strStored;
+        const char* pchTyped; // null: Escape
+        std::string strField;
+        std::string strAfter;
+    };
+    const Case aCases[] = {
+        {"rename", "Device Link 2", "Mains", "Device Link 2", "Mains"},
+        {"escape keeps the name", "Mains", nullptr, "Mains", "Mains"},
+        {"invalid UTF-8 is cut", std::string("Front\xC3", 6), "Front", "Front", "Front"},
+        {"empty name stored", "Subs", "", "Subs", ""},
+    };
+    for (const Case& c : aCases)
+    {
+        pcLink(1)->m_strName = CXPString(c.strStored);
+        m_cPlatform.vClearMessages();
+        // Far below the rows: the field still opens over the selected link's row.
+        std::vector<CXPRect> v;
+        l->vOnMouse(MOUSE_DOUBLE_CLICK, CXPPoint{60, 480}, 0, v, 0);
+        CInPlaceTextField* f = pcOpenField();
+        ASSERT_NE(f, nullptr) << c.pchName;
+        EXPECT_EQ(f->strGetText(), c.strField) << c.pchName;
+        EXPECT_EQ(f->geometry(),
+                  QRect(rRow.left - 1, rRow.top - 1, rRow.right - rRow.left + 2, rRow.bottom - rRow.top + 2))
+            << c.pchName;
+        f->selectAll();
+        if (c.pchTyped)
+        {
+            if (*c.pchTyped)
+                QTest::keyClicks(f, c.pchTyped);
+            else
+                QTest::keyClick(f, Qt::Key_Backspace);
+            QTest::keyClick(f, Qt::Key_Return);
+        }
+        else
+            QTest::keyClick(f, Qt::Key_Escape);
+        vSettle();
+        EXPECT_EQ(pcOpenField(), nullptr) << c.pchName;
+        EXPECT_EQ(pcLink(1)->m_strName.sGetString(), c.strAfter) << c.pchName;
+        EXPECT_EQ(pcLink(0)->m_strName.sGetString(), "Device Link 1") << c.pchName;
+        if (c.pchTyped)
+        {
+            EXPECT_FALSE(m_cPlatform.vecMessages(UIMSG_REDRAW_MAIN_VIEW).empty()) << c.pchName;
+        }
+    }
+
+    // With no link selected a rename changes nothing but still redraws the main view.
+    vRequest(CORE_METHOD_DELETE_LINK);
+    vRequest(CORE_METHOD_DELETE_LINK);
+    vRequest(CORE_METHOD_SELECT_LINK, 0);
+    vClick(m_pcPanel->m_pcDeleteLinkButton);
+    ASSERT_TRUE(m_pcCore->m_vecLinks.empty());
+    m_cPlatform.vClearMessages();
+    l->vSetSelectedLinkName(CXPString("Ghost"));
+    EXPECT_TRUE(m_pcCore->m_vecLinks.empty());
+    EXPECT_FALSE(m_cPlatform.vecMessages(UIMSG_REDRAW_MAIN_VIEW).empty());
+}
+
+TEST_F(LinkingPanelTest, Gallery)
+{
+    pcAdd(1, "Stage Left");
+    pcAdd(2, "Stage Right");
+    pcAdd(3, "Delay Tower");
+    vClick(m_pcPanel->m_pcAddDeviceLinkButton);
+    vClick(m_pcPanel->m_pcAddChannelLinkButton);
+    vRequest(CORE_METHOD_SELECT_LINK, 0);
+    vSelectRow(m_pcPanel->m_pcAvailableDevices, 0);
+    vClick(m_pcPanel->m_pcAddDeviceButton);
+    m_pcPanel->vResize(CXPRect{0, 0, 1000, 520});
+    const QImage img = cRenderPanel(*m_pcPanel, 1000, 520);
+    vSaveToGallery("linking_panel", img);
+    // The selected link's row in the highlight colour; the frame's white line.
+    const CXPRect r = m_pcPanel->m_pcLinkList->cCalcRowRect(0);
+    EXPECT_TRUE(bColourNear(img, r.left + 20, (r.top + r.bottom) / 2 + 3, QColor(0, 0x9C, 0xBE), 40));
+    EXPECT_TRUE(bColourNear(img, 600, 25, QColor(200, 200, 200), 60));
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "ui/system/LinkListControl.h"
+
+#include "core/Core.h"
+#include "core/CoreGroupLinks.h"
+#include "core/CoreMethods.h"
+#include "foundation/PlatformServices.h"
+#include "model/LinkInfo.h"
+#include "ui/toolkit/BaseControlPanel.h"
+
+namespace
+{
+ParamRef cSelectLinkRef()
+{
+    return ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_SELECT_LINK, 0, 0};
+}
+} // namespace
+
+LinkListControlDelegate::LinkListControlDelegate(CLinkListControl* pParent)
+    : CEditDelegate(pParent->cGetLifeToken(),
+                    [pParent](const CXPString& s) { pParent->vSetSelectedLinkName(s); })
+{
+}
+
+LinkListControlDelegate::~LinkListControlDelegate() = default;
+
+CLinkListControl::CLinkListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
+                                   uint32_t ulStyle)
+    : CScrollableListControl(pPanel, cRect, cRef, ulStyle)
+{
+    vSetListColours();
+    vInitRenameEditor();
+}
+
+CLinkListControl::~CLinkListControl()
+{
+    vReleaseEditDelegate(m_pEditDelegateHolder);
+}
+
+void CLinkListControl::vInitRenameEditor()
+{
+    CScrollableListControl::vInitRenameEditor(m_pEditDelegateHolder, m_bEditing);
+}
+
+uint32_t CLinkListControl::ulGetSelectedLink()
+{
+    return cReadValue(cSelectLinkRef()).ulValue;
+}
+
+uint32_t CLinkListControl::ulGetRowCount()
+{
+    return g_pCore ? static_cast<uint32_t>(g_pCore->m_vecLinks.size()) : 0;
+}
+
+std::string CLinkListControl::strGetRowText(uint32_t ulRow)
+{
+    return g_pCore ? strGetLinkName(*g_pCore, ulRow).sGetString() : std::string();
+}
+
+void CLinkListControl::vDrawRow(IGraphicsContext& c, uint32_t ulRow)
+{
+    const CXPRect r = cCalcRowRect(ulRow);
+    if (ulRow == ulGetSelectedLink())
+        vFillSelection(c, r);
+    vDrawRowText(c, r, strGetRowText(ulRow), m_cTextColour);
+}
+
+void CLinkListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t nReserved,
+                                std::vector<CXPRect>& vecDirty, int32_t nWheel)
+{
+    CScrollableListControl::vOnMouse(nType, p, nReserved, vecDirty, nWheel);
+    const bool bInside = bIsVisible() && bRectContains(m_cRect, p);
+    switch (nType)
+    {
+    case MOUSE_DOUBLE_CLICK:
+        if (bInside)
+            vBeginRename();
+        break;
+    case MOUSE_LEFT_DOWN:
+        if (bInside && !m_bDragging)
+        {
+            m_bPressed = 1;
+            vecDirty.push_back(m_cRect);
+            const uint32_t n = ulGetRowCount();
+            for (uint32_t i = 0; i < n; ++i)
+                if (bRectContains(cCalcRowRect(i), p))
+                {
+                    vExecute(cMakeValue(cSelectLinkRef(), PVT_INTEGER, i), vecDirty);
+                    m_nSelectedRow = static_cast<int32_t>(i);
+                }
+        }
+        // Even a press on no row keeps the mouse until its release.
+        if (m_pcPanel)
+            m_pcPanel->m_pcCaptureControl = this;
+        break;
+    case MOUSE_LEFT_UP:
+        vReleasePress(vecDirty, m_bPressed);
+        break;
+    default:
+        break;
+    }
+}
+
+CXPRect CLinkListControl::cOnParamChanged(const CParamValue& cValue)
+{
+    return cListChanged(cValue);
+}
+
+CXPRect CLinkListControl::cOnMouseLeave()
+{
+    m_bHover = 0;
+    CXPRect r;
+    bUnionRect(r, m_cRect, cGetRect());
+    return r;
+}
+
+bool CLinkListControl::bIsParamRef(const CParamValue& cValue)
+{
+    const ParamRef& a = cValue.m_cParamRef;
+    const ParamRef& b = m_cParamRef;
+    return a.ulDeviceId == b.ulDeviceId && a.ulChIdx == b.ulChIdx && a.ulObj == b.ulObj &&
+           a.ulMthd == b.ulMthd && a.ulExData1 == b.ulExData1 && a.ulExData2 == b.ulExData2;
+}
+
+void CLinkListControl::vCreateEditDelegate()
+{
+    m_pEditDelegateHolder = std::make_shared<LinkListControlDelegate>(this);
+}
+
+void CLinkListControl::vBeginRename()
+{
+    const uint32_t k = ulGetSelectedLink();
+    const CXPRect r = cGetRowRect(k);
+    const CXPString strName(sMakeValidUTF8(strGetRowText(k)));
+    m_bEditing = 1;
+    vReleaseEditDelegate(m_pEditDelegateHolder);
+    vCreateEditDelegate();
+    CEditDelegate::pcOpenEditor(m_pcPanel, CXPRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, strName,
+                                0, 0, m_pEditDelegateHolder);
+}
+
+void CLinkListControl::vSetSelectedLinkName(const CXPString& strText)
+{
+    m_bEditing = 0;
+    if (g_pCore)
+    {
+        if (CLinkInfo* pLink = g_pCore->pcGetLink(ulGetSelectedLink()))
+        {
+            pLink->m_strName = strText;
+            g_pCore->vSetModified();
+        }
+    }
+    PostUIMessage(g_pCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The list of the system's links on the left of the Linking Manager: one row per link in the core's
+// order, the core's selected link highlighted. A press selects a link through the core; a double
+// click renames the selected link in place. Count, names and selection are read from the core at
+// every draw; the list keeps no copy.
+//
+// Main thread only.
+
+#include "ui/toolkit/EditDelegate.h"
+#include "ui/toolkit/ScrollableListControl.h"
+
+class CLinkListControl;
+
+// The rename field's delegate: its commit reaches CLinkListControl::vSetSelectedLinkName while the
+// list lives.
+class LinkListControlDelegate : public CEditDelegate
+{
+public:
+    explicit LinkListControlDelegate(CLinkListControl* pParent);
+    ~LinkListControlDelegate() override;
+};
+
+class CLinkListControl : public CScrollableListControl
+{
+public:
+    CLinkListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, uint32_t ulStyle);
+    ~CLinkListControl() override;
+
+    void vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved, std::vector<CXPRect>& vecDirty,
+                  int32_t nWheel) override;
+    CXPRect cOnParamChanged(const CParamValue& cValue) override;
+    CXPRect cOnMouseLeave() override;
+    bool bIsParamRef(const CParamValue& cValue) override;
+    uint32_t ulGetRowCount() override;
+    std::string strGetRowText(uint32_t ulRow) override;
+    // Rows are highlighted by the core's selected link, not by a copy of it.
+    void vDrawRow(IGraphicsContext& cContext, uint32_t ulRow) override;
+
+    // Gives the core's selected link the name (an empty one too) and redraws the main view.
+    void vSetSelectedLinkName(const CXPString& strText);
+    // The in-place rename of the core's selected link, wherever the double click fell.
+    void vInitRenameEditor();
+    void vBeginRename();
+    void vCreateEditDelegate();
+
+    // The core's selected link index (request 15).
+    static uint32_t ulGetSelectedLink();
+
+    // ---- Members, in order
+    EditDelegateHolder m_pEditDelegateHolder;
+    uint8_t m_bPressed = 0;
+    uint8_t m_bEditing = 0;
+};
