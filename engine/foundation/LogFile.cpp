@@ -1,6 +1,7 @@
 #include "foundation/LogFile.h"
 
 #include "foundation/PlatformServices.h"
+#include "foundation/RegularFile.h"
 
 #include <cstdio>
 #include <string>
@@ -14,7 +15,12 @@ FILE* pfOpen(const std::wstring& path, const char* mode)
 {
     if (path.empty())
         return nullptr;
-    return std::fopen(CFileSystemPath(path).pchGetPath(), mode);
+    const CFileSystemPath cPath(path);
+    // A named pipe would block the logging thread until a writer came, and a device such as
+    // /dev/zero would be read without end: only a regular file (or none yet) is a log.
+    if (!strCheckRegularFile(cPath.pchGetPath(), true).empty())
+        return nullptr;
+    return std::fopen(cPath.pchGetPath(), mode);
 }
 } // namespace
 

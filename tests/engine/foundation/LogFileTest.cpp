@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -213,6 +220,37 @@ TEST_F(LogFileTest, UnwritableEntryIsWrittenWithTheNextOne)
     std::filesystem::create_directories(folder);
     log.vAddEntry(CXPString("two"));
     EXPECT_EQ(strRead(folder / "log.txt"), "one\r\ntwo\r\n");
+}
+
+TEST_F(LogFileTest, APipeInPlaceOfTheLogIsNeitherReadNorWritten)
+{
+    // A pipe would hold the logging thread (the comms thread logs too) until a writer came.
+    ASSERT_EQ(mkfifo(m_cPath.c_str(), 0600), 0);
+    std::atomic<bool> bDone = false;
+    std::atomic<bool> bUnblocked = false;
+    // Should the open wait for a writer, this one lets it go after a while and says so.
+    std::thread cWatch(
+        [&]
+        {
+            for (int i = 0; i < 200 && !bDone; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (bDone)
+                return;
+            const int fd = ::open(m_cPath.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+            {
+                bUnblocked = true;
+                ::close(fd);
+            }
+        });
+    CEventLogFile log;
+    log.m_strPath = m_cPath.wstring();
+    log.vAddEntry(CXPString("kept"));
+    bDone = true;
+    cWatch.join();
+    EXPECT_FALSE(bUnblocked) << "the log waited for a writer";
+    EXPECT_EQ(log.m_strText.sGetString(), "kept\r\n"); // the cache keeps it, as for any unwritable log
+    EXPECT_TRUE(std::filesystem::is_fifo(m_cPath));
 }
 
 TEST(EventLogFile, NoTimeStampAndItsOwnLimit)
