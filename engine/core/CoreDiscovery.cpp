@@ -52,6 +52,10 @@ constexpr size_t MAX_PEER_NAME = 255;
 // one host) and in all.
 constexpr size_t MAX_DISCOVERED_PER_SOURCE = 4;
 constexpr size_t MAX_DISCOVERED_DEVICES = 512;
+// The same for peer programs, told apart by identifiers a forger can choose freely: each one kept
+// also opens a link of its own. A few programs may run on one host.
+constexpr size_t MAX_PEERS_PER_SOURCE = 4;
+constexpr size_t MAX_DISCOVERED_PEERS = 64;
 
 // Whether a refused reply from the address is logged now: at most once every 10 s per address.
 // The record lives in the comms context (none while it is closed: then every refusal is logged).
@@ -71,11 +75,11 @@ bool bShouldLogRefusal(CCoreComms* pComms, const std::string& strAddress)
     return true;
 }
 
-// Whether a reply from the address may add one more device: not beyond the bounds above, counted
-// over the devices discovery added (those with an address: the offline devices of the file have
-// none until a unit matches them), the waiting ones and the ones offered for matching. A refusal is
-// logged. m_cMutex held.
-bool bMayAddDiscoveredDevice(CCore& core, CCoreComms* pComms, const std::string& strAddress)
+// Whether a reply from the address may add one more device (or peer program): not beyond the bounds
+// above, counted over those discovery added (those with an address: the offline devices of the file
+// have none until a unit matches them), the waiting ones and the ones offered for matching. A
+// refusal is logged. m_cMutex held.
+bool bMayAddDiscoveredDevice(CCore& core, CCoreComms* pComms, const std::string& strAddress, bool bPeer)
 {
     size_t nTotal = 0;
     size_t nFromSource = 0;
@@ -88,27 +92,29 @@ bool bMayAddDiscoveredDevice(CCore& core, CCoreComms* pComms, const std::string&
             ++nFromSource;
     };
     for (const CDevice* p : core.m_vecDevices)
-        if (p->m_ulModelId != DEVICE_MODEL_PEER)
+        if ((p->m_ulModelId == DEVICE_MODEL_PEER) == bPeer)
             vCount(p);
     for (const CCore::CPendingDevice& w : core.m_vecPendingDevices)
-        if (!w.bPeer)
+        if (w.bPeer == bPeer)
             vCount(w.pDevice);
+    if (!bPeer)
     {
         std::lock_guard<std::mutex> matchLock(core.m_cMatchListMutex);
         for (const CDevice* p : core.m_vecMatchList)
             vCount(p);
     }
+    const char* pchWhat = bPeer ? "peers" : "devices";
     std::string strBound;
-    if (nFromSource >= MAX_DISCOVERED_PER_SOURCE)
-        strBound = std::to_string(nFromSource) + " devices from this address";
-    else if (nTotal >= MAX_DISCOVERED_DEVICES)
-        strBound = std::to_string(nTotal) + " discovered devices in all";
+    if (nFromSource >= (bPeer ? MAX_PEERS_PER_SOURCE : MAX_DISCOVERED_PER_SOURCE))
+        strBound = std::to_string(nFromSource) + " " + pchWhat + " from this address";
+    else if (nTotal >= (bPeer ? MAX_DISCOVERED_PEERS : MAX_DISCOVERED_DEVICES))
+        strBound = std::to_string(nTotal) + " discovered " + pchWhat + " in all";
     if (strBound.empty())
         return true;
     if (bShouldLogRefusal(pComms, strAddress))
     {
-        const std::string strLine =
-            "Discovery reply from " + strAddress + " makes no device: already " + strBound;
+        const std::string strLine = "Discovery reply from " + strAddress + " makes no " +
+                                    (bPeer ? "peer" : "device") + ": already " + strBound;
         std::printf("%s\n", strLine.c_str());
         core.vLogString(strLine);
     }
@@ -291,7 +297,7 @@ CDevice* CCore::pcHandleDiscoveryReply(CCommsMessage* pReply, const std::string&
     const CDeviceTypeInfo* pType = CDeviceTypeTable::pcFind(lModel);
     if (!pType || pType->eFamily == DEVICE_FAMILY_PEER)
         return nullptr;
-    if (!bMayAddDiscoveredDevice(*this, m_pcComms.get(), strAddress))
+    if (!bMayAddDiscoveredDevice(*this, m_pcComms.get(), strAddress, false))
         return nullptr;
     CDevice* pNew = pcCreateDeviceOfModel(lModel, 0, strAddress, strLocalAddress);
     if (!pNew)
@@ -347,7 +353,8 @@ void CCoreComms::vRouteDiscoveredDevice(CDevice* pNew, int32_t lChannel, bool bP
                     pPeer->vGoOnline(core.cGetIOContext(), 0);
             }
         }
-        if (bKnown || core.m_vecPendingDevices.size() >= MAX_WAITING_DISCOVERED)
+        if (bKnown || core.m_vecPendingDevices.size() >= MAX_WAITING_DISCOVERED ||
+            !bMayAddDiscoveredDevice(core, this, pNew->m_strIPAddress.sGetString(), true))
             vDiscard(pNew);
         else
             core.vAddPeerDevice(pNew, 0, true);

@@ -281,6 +281,59 @@ TEST_F(DiscoveryReply, TheDevicesDiscoveryAddsAreBoundedPerSourceAndInTotalWithA
     EXPECT_EQ(CDiscoveryTestDevice::s_nLive, m_nLiveAtStart + 1 + 512 + 1);
 }
 
+TEST_F(DiscoveryReply, ThePeerProgramsDiscoveryAddsAreBoundedPerSourceAndInTotalWithALogLine)
+{
+    // Peer records whose identifiers a forger numbers freely; each peer kept also opens a link.
+    auto vPeer = [&](uint32_t ulNumber, const std::string& strAddress)
+    {
+        Bytes p = Word(999) + Word(int32_t(ulNumber));
+        for (int i = 0; i < 12; ++i)
+            p.push_back(0xA0);
+        p = p + Word(0);
+        vReceive(vecDiscoveryFrame(-5, 0, 104, p), strAddress);
+    };
+    auto nLogged = [&](const std::string& strLine)
+    {
+        const std::string strLog = core().m_cLogFile.m_strText.sGetString();
+        size_t n = 0;
+        for (size_t i = strLog.find(strLine); i != std::string::npos; i = strLog.find(strLine, i + 1))
+            ++n;
+        return n;
+    };
+
+    for (uint32_t n = 1; n <= 10; ++n)
+        vPeer(n, "10.77.0.40");
+    EXPECT_EQ(core().m_vecPeers.size(), 4u);
+    EXPECT_EQ(nLogged("Discovery reply from 10.77.0.40 makes no peer: already 4 peers from this address"),
+              1u);
+
+    std::string strFirstRefused;
+    for (uint32_t n = 100; n < 200; ++n)
+    {
+        const std::string strAddress = "10.79.0." + std::to_string(n);
+        const size_t nBefore = core().m_vecPeers.size();
+        vPeer(n, strAddress);
+        if (core().m_vecPeers.size() == nBefore && strFirstRefused.empty())
+            strFirstRefused = strAddress;
+    }
+    EXPECT_EQ(core().m_vecPeers.size(), 64u);
+    EXPECT_EQ(nLogged("Discovery reply from " + strFirstRefused +
+                      " makes no peer: already 64 discovered peers in all"),
+              1u);
+    EXPECT_EQ(core().m_vecDevices.size(), 64u);
+    EXPECT_EQ(CDiscoveryTestDevice::s_nLive, m_nLiveAtStart + 64);
+
+    // A known program answering again from a new address is still found; devices are not held back.
+    core().m_bOnline = true;
+    CDevice* pFirst = core().m_vecPeers[0];
+    vPeer(1, "10.77.0.41");
+    EXPECT_EQ(pFirst->m_strIPAddress.sGetString(), "10.77.0.41");
+    core().m_bOnline = false;
+    vReceive(Reply(201, kMacA), "10.79.0.100");
+    EXPECT_EQ(core().m_vecPeers.size(), 64u);
+    EXPECT_EQ(core().m_vecDevices.size(), 65u);
+}
+
 TEST_F(DiscoveryReply, InMatchModeANewDeviceIsOfferedForTheOfflineDevicesOfItsModel)
 {
     CDiscoveryTestDevice* pOffline = pcAddOffline(201);
