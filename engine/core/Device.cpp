@@ -54,8 +54,14 @@ void CDevice::vSerialize(CXPArchive& ar)
         return;
     }
     int32_t lVersion = 0;
-    if (!ar.bReadInt32(lVersion) || lVersion != 1)
+    if (!ar.bReadInt32(lVersion))
         return;
+    // A record of another version cannot be read past: the whole load fails, not just this record.
+    if (lVersion != 1)
+    {
+        ar.vSetFailed();
+        return;
+    }
     // Read into temporaries so that a record cut short changes nothing.
     std::string strName = m_strName.m_strString;
     vArchiveReadString(ar, strName);
@@ -63,8 +69,14 @@ void CDevice::vSerialize(CXPArchive& ar)
     ar.bReadInt32(lModel);
     if (!ar.bIsGood())
         return;
+    // The device was made for the model its file named; a record of another model is damage (kept,
+    // it would be saved as a model no reader knows).
+    if (lModel != m_ulModelId)
+    {
+        ar.vSetFailed();
+        return;
+    }
     m_strName.m_strString = strName;
-    m_ulModelId = lModel;
 }
 
 // ---- Base bodies of the virtual operations ------------------------------------------------------

@@ -1,7 +1,8 @@
 // libs: vantor_k37 vantor_model vantor_core vantor_graphics vantor_foundation
 // Arbitrary bytes as a system file (archive header first). The loader must never read outside the
 // data or allocate what the data cannot hold, and a file it refuses must leave the open system as
-// it was: the same devices, racks, links and snapshots.
+// it was: the same devices, racks, links and snapshots. What it opened and then saves must open
+// again: a save never writes what the reader refuses.
 #include "core/Core.h"
 #include "core/CoreObjectFactory.h"
 #include "devices/k37/K37Family.h"
@@ -48,8 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pchData, size_t nSize)
             std::abort();
         return 0;
     }
-    // What was loaded must store again.
+    // What was loaded must store again, and what is stored must open again.
     CXPArchive out;
-    core.vSerialize(out);
+    if (!core.vSerialize(out))
+        return 0;
+    int32_t lLength = 0;
+    std::unique_ptr<uint8_t[]> pchSaved(out.pchCopyStreamData(lLength));
+    if (!pchSaved || lLength <= 0)
+        std::abort();
+    CXPArchive again(pchSaved.get(), lLength);
+    if (!core.vSerialize(again))
+        std::abort();
     return 0;
 }

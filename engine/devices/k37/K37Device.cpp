@@ -442,7 +442,13 @@ void CK37Device::vSerialize(CXPArchive& ar)
     }
 
     int32_t lVersion = 0;
-    if (ar.bReadInt32(lVersion) && lVersion == 1)
+    if (ar.bReadInt32(lVersion) && lVersion != 1)
+    {
+        // Nothing after a record of another version can be found: the whole load fails.
+        std::printf("K37 device archive: record version %d refused\n", lVersion);
+        ar.vSetFailed();
+    }
+    if (ar.bIsGood() && lVersion == 1)
     {
         m_sDeviceInfo.vSerialize(ar);
         if (ar.bIsGood())

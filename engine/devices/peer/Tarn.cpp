@@ -59,8 +59,13 @@ void CTarn::vSerialize(CXPArchive& ar)
         return;
     }
     int32_t lVersion = 0;
-    if (!ar.bReadInt32(lVersion) || lVersion != 1)
+    if (!ar.bReadInt32(lVersion))
         return;
+    if (lVersion != 1)
+    {
+        ar.vSetFailed(); // the rest of the file cannot be found past a record of another version
+        return;
+    }
     // Into temporaries: a record cut short changes nothing.
     CGUID cGUID = m_cGUID;
     vSerializeGUID(cGUID, ar);

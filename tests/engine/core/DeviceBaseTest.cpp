@@ -147,20 +147,26 @@ TEST(DeviceBaseTest, BaseRecordIsVersionNameAndModel)
                                            'a', 'g', 'e', ' ', 'L', 219, 0, 0, 0};
     EXPECT_EQ(vecStoredRecord(d), expected);
 
-    CTestDevice loaded(201);
+    CTestDevice loaded(219);
     const std::vector<uint8_t> bytes = vecWithHeader(expected);
     CXPArchive ar(bytes.data(), int(bytes.size()));
     loaded.vSerialize(ar);
+    EXPECT_TRUE(ar.bIsGood());
     EXPECT_EQ(loaded.m_strName, "Stage L");
     EXPECT_EQ(loaded.m_ulModelId, 219);
 }
 
-TEST(DeviceBaseTest, BaseRecordOfAnotherVersionOrCutShortChangesNothing)
+TEST(DeviceBaseTest, BaseRecordOfAnotherVersionOrModelOrCutShortFailsAndChangesNothing)
 {
+    // A device is made for the model its file names: a record of another model, taken over, would be
+    // saved as a device no reader can make again. Past a record of another version nothing can be
+    // found.
     const std::vector<std::vector<uint8_t>> bad = {
-        {2, 0, 0, 0, 1, 0, 0, 0, 'X', 219, 0, 0, 0},       // version 2
-        {1, 0, 0, 0, 1, 0, 0, 0, 'X', 219, 0},             // model cut short
-        {1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 'X', 219, 0, 0, 0}, // name length beyond the data
+        {2, 0, 0, 0, 1, 0, 0, 0, 'X', 201, 0, 0, 0},       // version 2
+        {1, 0, 0, 0, 1, 0, 0, 0, 'X', 219, 0, 0, 0},       // another model
+        {1, 0, 0, 0, 1, 0, 0, 0, 'X', 0, 0, 0, 0},         // model 0
+        {1, 0, 0, 0, 1, 0, 0, 0, 'X', 201, 0},             // model cut short
+        {1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 'X', 201, 0, 0, 0}, // name length beyond the data
         {},
     };
     for (const auto& record : bad)
@@ -170,6 +176,7 @@ TEST(DeviceBaseTest, BaseRecordOfAnotherVersionOrCutShortChangesNothing)
         const std::vector<uint8_t> bytes = vecWithHeader(record);
         CXPArchive ar(bytes.data(), int(bytes.size()));
         d.vSerialize(ar);
+        EXPECT_FALSE(ar.bIsGood()) << record.size();
         EXPECT_EQ(d.m_strName, "Keep");
         EXPECT_EQ(d.m_ulModelId, 201);
     }

@@ -442,6 +442,43 @@ TEST_F(SystemFile, NewerVersionUnknownModelAndEmptyPathAreRefusedAndChangeNothin
     EXPECT_EQ(m_cPlatform.vecAlerts().back().strText.rfind("Error Opening System File\n", 0), 0u);
 }
 
+TEST_F(SystemFile, ARecordOfAnotherModelOrVersionIsRefusedAndChangesNothing)
+{
+    // A device made for model 201 whose record names model 0 opened, and its next save wrote a model
+    // no reader knows: the system saved could never open again.
+    vBuildInstallation();
+    ASSERT_TRUE(core().bSaveSystemFile(strPath("show.qvl")));
+    const Bytes good = vecReadFile(m_cDir / "show.qvl");
+    // Header 4, version 4, file properties 30, count 4, model and id 8: the first device's record.
+    constexpr size_t RECORD = 4 + 4 + 30 + 4 + 8;
+    const size_t nModelAt = RECORD + 4 + 4 + std::strlen("Front Fill");
+    ASSERT_EQ(good.at(nModelAt), K37_MODEL);
+    const auto vecWith = [&good](size_t nAt, uint8_t uc)
+    {
+        Bytes v = good;
+        v.at(nAt) = uc;
+        return v;
+    };
+    const struct
+    {
+        const char* pchName;
+        Bytes file;
+    } cases[] = {
+        {"record of model 0", vecWith(nModelAt, 0)},
+        {"record of another known model", vecWith(nModelAt, K37_MODEL + 1)},
+        {"base record of version 2", vecWith(RECORD, 2)},
+        {"K37 record of version 2", vecWith(nModelAt + 4, 2)},
+    };
+    for (const auto& c : cases)
+    {
+        vExpectRefusedAndUnchanged(c.file, c.pchName);
+        EXPECT_EQ(m_cPlatform.vecAlerts().back().strText,
+                  "Error Opening System File\nThe file is damaged or incomplete. The open system has not "
+                  "been changed.")
+            << c.pchName;
+    }
+}
+
 TEST_F(SystemFileBytes, EveryCutOfAValidFileIsRefusedAndChangesNothing)
 {
     // Devices of base records keep each open cheap, so cuts can be dense.
