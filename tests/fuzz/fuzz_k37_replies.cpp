@@ -2,7 +2,7 @@
 // Arbitrary bytes as a datagram from a K37 device: every frame goes to the device-level or channel
 // handler. No handler may read outside its frame, and the device's records must stay inside their
 // bounds: preset slots only 0-29 used and 0 or 1, the active preset a real one, the read-back flags
-// clear after each frame.
+// clear after each frame, and every settings image one that the system file's reader takes.
 //
 // The first two bytes set the scene: byte 0 bit 0 a firmware transfer running, bit 1 the panel
 // shown, bits 2-4 its view, bits 5-7 old firmware; byte 1 the model. The rest is the datagram.
@@ -69,6 +69,10 @@ void vCheck(CK37Device& d)
     if (d.m_bApplyingReadBack || d.m_bKeepRoutingMode)
         std::abort();
     if (d.m_strName.m_strString.size() > K37_DEVICE_NAME_MAX)
+        std::abort();
+    // Whatever a unit reports, the device stays one that a saved system file can hold.
+    CXPString strError;
+    if (!d.bValidateLoadedSettings(strError))
         std::abort();
 }
 
