@@ -84,8 +84,14 @@ void K37DeviceInfo::vSerialize(CXPArchive& ar)
         return;
     }
     int32_t lVersion = 0;
-    if (!ar.bReadInt32(lVersion) || lVersion != 1)
+    if (!ar.bReadInt32(lVersion))
         return;
+    // Past a record of another version nothing can be found: the whole load fails.
+    if (lVersion != 1)
+    {
+        ar.vSetFailed();
+        return;
+    }
     bool bOk = ar.bReadBytes(bytes, K37_DEVICE_NAME_SIZE);
     for (uint32_t ulOffset = 52; bOk && ulOffset < 80; ulOffset += 4)
     {

@@ -118,8 +118,12 @@ void K37DeviceMemoryInfo::vSerialize(K37DeviceMemoryInfo& sRecord, CXPArchive& a
     int32_t lVersion = 0;
     if (!ar.bReadInt32(lVersion))
         return;
+    // Past a record of another version nothing can be found: the whole load fails.
     if (lVersion < 1 || lVersion > 3)
+    {
+        ar.vSetFailed();
         return;
+    }
     // Read into the copy; the record changes only when every field arrived.
     bool bOk = ar.bReadBytes(bytes, 208);
     for (uint32_t ulOffset = 208; bOk && ulOffset < 224; ulOffset += 4)

@@ -158,7 +158,7 @@ TEST(K37MemoryRecord, ArchiveLoadsEachKnownVersion)
     EXPECT_EQ(s.ucReserved240[0], 0x5A);
 }
 
-TEST(K37MemoryRecord, UnknownVersionOrShortRecordChangesNothing)
+TEST(K37MemoryRecord, UnknownVersionOrShortRecordFailsAndChangesNothing)
 {
     const Bytes record = vecSampleRecordBytes();
     K37DeviceMemoryInfo before;
@@ -177,6 +177,7 @@ TEST(K37MemoryRecord, UnknownVersionOrShortRecordChangesNothing)
         K37DeviceMemoryInfo s = before;
         K37DeviceMemoryInfo::vSerialize(s, load.ar());
         EXPECT_TRUE(s == before);
+        EXPECT_FALSE(load.ar().bIsGood()); // the load it belongs to fails whole
     }
 }
 
@@ -246,7 +247,7 @@ TEST(K37DeviceInfoRecord, NameWithoutTerminatorStopsAtItsField)
     EXPECT_EQ(s.m_chName[49], 0);
 }
 
-TEST(K37DeviceInfoRecord, OtherVersionsAndShortRecordsChangeNothing)
+TEST(K37DeviceInfoRecord, OtherVersionsAndShortRecordsFailAndChangeNothing)
 {
     Bytes v2;
     vI32(v2, 2);
@@ -263,6 +264,7 @@ TEST(K37DeviceInfoRecord, OtherVersionsAndShortRecordsChangeNothing)
         s.vSerialize(load.ar());
         EXPECT_EQ(s.m_ulFirmwareVersion, 1234u);
         EXPECT_EQ(s.strGetName().sGetString(), "old");
+        EXPECT_FALSE(load.ar().bIsGood()); // the load it belongs to fails whole
     }
 }
 
