@@ -2,6 +2,7 @@
 
 #include "core/Device.h"
 #include "ui/system/LinkingPanel.h"
+#include "ui/system/SystemGroupControlPanel.h"
 #include "ui/system/SidebarView.h"
 #include "ui/system/SysMonPanel.h"
 #include "ui/system/SystemView.h"
@@ -228,4 +229,85 @@ void CSystemSidePanels::vRefreshHover(CToolbarView* pView)
     // After a modal window the pointer may have left the button it pressed.
     if (pView)
         pView->cOnMouseExit();
+}
+
+// ---- System group panels: the hooks name the panel by its base; only group panels are given.
+
+namespace
+{
+CSystemGroupControlPanel* pcGroupPanel(CBaseControlPanel* pPanel)
+{
+    return dynamic_cast<CSystemGroupControlPanel*>(pPanel);
+}
+} // namespace
+
+CBaseControlPanel* CSystemSidePanels::pcCreateSystemGroupPanel(CCore& core, CSystemGroup* pGroup)
+{
+    return new CSystemGroupControlPanel(&core, pGroup);
+}
+
+void CSystemSidePanels::vDeleteSystemGroupPanel(CBaseControlPanel* pPanel)
+{
+    delete pPanel;
+}
+
+void CSystemSidePanels::vSelectEQBand(CBaseControlPanel* pPanel, int32_t lBand)
+{
+    if (CSystemGroupControlPanel* p = pcGroupPanel(pPanel))
+        p->vSelectEQBand(lBand);
+}
+
+void CSystemSidePanels::vSetEQGraphSelectedBand(CBaseControlPanel* pPanel, int32_t lBand)
+{
+    if (CSystemGroupControlPanel* p = pcGroupPanel(pPanel))
+        p->vSetEQGraphSelectedBand(lBand);
+}
+
+void CSystemSidePanels::vRemoveBandCurves(CBaseControlPanel* pPanel)
+{
+    if (CSystemGroupControlPanel* p = pcGroupPanel(pPanel))
+        p->vRemoveBandCurves();
+}
+
+void CSystemSidePanels::vClearEQCurves(CBaseControlPanel* pPanel)
+{
+    if (CSystemGroupControlPanel* p = pcGroupPanel(pPanel))
+        p->vClearEQCurves();
+}
+
+void CSystemSidePanels::vRebuildEQCurves(CBaseControlPanel* pPanel)
+{
+    if (CSystemGroupControlPanel* p = pcGroupPanel(pPanel))
+        p->vRebuildEQCurves();
+}
+
+void CSystemSidePanels::vAddBandCurve(CBaseControlPanel* pPanel, int32_t lBand)
+{
+    if (CSystemGroupControlPanel* p = pcGroupPanel(pPanel))
+        p->vAddBandCurve(lBand);
+}
+
+void CSystemSidePanels::vRemoveBandCurve(CBaseControlPanel* pPanel, int32_t lBand)
+{
+    if (CSystemGroupControlPanel* p = pcGroupPanel(pPanel))
+        p->vRemoveBandCurve(lBand);
+}
+
+// The group's measurement pop-up: its action 10 toggles it, a measurement update redraws it.
+void CSystemSidePanels::vSetEQBypass(CBaseControlPanel* pPanel, bool bShow)
+{
+    if (CSystemGroupControlPanel* p = pcGroupPanel(pPanel))
+        p->vShowSmaartInterface(bShow);
+}
+
+bool CSystemSidePanels::bGetEQBypass(CBaseControlPanel* pPanel)
+{
+    CSystemGroupControlPanel* p = pcGroupPanel(pPanel);
+    return p && p->bIsSmaartInterfaceShown();
+}
+
+void CSystemSidePanels::vRedrawBypassButton(CBaseControlPanel* pPanel)
+{
+    if (CSystemGroupControlPanel* p = pcGroupPanel(pPanel))
+        p->vRedrawSmaartInterface();
 }

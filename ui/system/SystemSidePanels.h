@@ -54,4 +54,18 @@ public:
     bool bGetAlignToGrid(CSystemView* pView) override;
     void vGetSystemViewMeterLayerRects(CSystemView* pView, std::vector<CXPRect>& vecRects) override;
     void vDrawDeviceOverlays(CSystemView* pView, IGraphicsContext& cContext, const CXPRect& rDirty) override;
+
+    // A system group's own control panel and the display operations the group calls on it.
+    CBaseControlPanel* pcCreateSystemGroupPanel(CCore& core, CSystemGroup* pGroup) override;
+    void vDeleteSystemGroupPanel(CBaseControlPanel* pPanel) override;
+    void vSelectEQBand(CBaseControlPanel* pPanel, int32_t lBand) override;
+    void vSetEQGraphSelectedBand(CBaseControlPanel* pPanel, int32_t lBand) override;
+    void vRemoveBandCurves(CBaseControlPanel* pPanel) override;
+    void vClearEQCurves(CBaseControlPanel* pPanel) override;
+    void vRebuildEQCurves(CBaseControlPanel* pPanel) override;
+    void vAddBandCurve(CBaseControlPanel* pPanel, int32_t lBand) override;
+    void vRemoveBandCurve(CBaseControlPanel* pPanel, int32_t lBand) override;
+    void vSetEQBypass(CBaseControlPanel* pPanel, bool bShow) override;
+    bool bGetEQBypass(CBaseControlPanel* pPanel) override;
+    void vRedrawBypassButton(CBaseControlPanel* pPanel) override;
 };

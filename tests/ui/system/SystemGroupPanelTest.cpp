@@ -1,0 +1,269 @@
+// The system group's control panel: its layout at the design size and scaled, the band editor
+// following the group's selected band, the undo steps of adding and removing bands, the measurement
+// pop-up's press rule, the labels and global-mute frame, a graph-only redraw, and its picture.
+
+#include "../toolkit/ToolkitTestSupport.h"
+
+#include "core/CoreGroupLinks.h"
+#include "graphics/RecordingContext.h"
+#include "model/ModelObjectFactory.h"
+#include "model/SystemGroup.h"
+#include "model/UndoRedoObject.h"
+#include "ui/system/SystemGroupControlPanel.h"
+#include "ui/system/SystemSidePanels.h"
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/EQAddBandButtonControl.h"
+#include "ui/toolkit/EQTypeIndicatorControl.h"
+#include "ui/toolkit/FaderControl.h"
+#include "ui/toolkit/ImageControl.h"
+#include "ui/toolkit/PEQControl.h"
+#include "ui/toolkit/TextControl.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+
+::testing::AssertionResult bSameGroupRef(const ParamRef& a, const ParamRef& b)
+{
+    if (!(a < b) && !(b < a))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "{" << a.ulDeviceId << "," << a.ulChIdx << "," << a.ulObj << ","
+                                         << a.ulMthd << "," << a.ulExData1 << "," << a.ulExData2 << "}";
+}
+
+class SystemGroupPanelTest : public ToolkitTest
+{
+protected:
+    void SetUp() override
+    {
+        m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
+        m_pcPreviousPanels = pcSetSidePanelFactory(&m_cPanels);
+        ToolkitTest::SetUp();
+        m_pcGroup = pcFindOrCreateSystemGroup(*m_pcCore,
+                                              CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+        ASSERT_NE(m_pcGroup, nullptr);
+        m_pcPanel = dynamic_cast<CSystemGroupControlPanel*>(m_pcGroup->pcGetControlPanel());
+        ASSERT_NE(m_pcPanel, nullptr);
+        m_pcPanel->vResize(CXPRect{0, 0, 840, 481});
+    }
+    void TearDown() override
+    {
+        ToolkitTest::TearDown();
+        pcSetSidePanelFactory(m_pcPreviousPanels);
+        pcSetCoreObjectFactory(m_pcPreviousObjects);
+    }
+    int32_t G() const { return m_pcGroup->ulGetGroupId(); }
+    ParamRef cGroup(int32_t lObj, int32_t lMethod, int32_t x1 = 0, int32_t x2 = 0) const
+    {
+        return ParamRef{-3, G(), lObj, lMethod, x1, x2};
+    }
+    void vExecute(const ParamRef& r, uint32_t ulValue, int32_t nKind = PVT_ONOFF)
+    {
+        CParamValue v(r);
+        v.ulValueType = nKind;
+        v.ulValue = ulValue;
+        v.lValue = static_cast<int32_t>(ulValue);
+        m_pcCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+    }
+    void vAddBand() { vExecute(cGroup(-3, 3, 0, -1), 1); }
+    uint32_t ulBand(int32_t b, int32_t lMethod)
+    {
+        return m_pcCore->cGetParameter(cGroup(3, lMethod, b)).ulValue;
+    }
+
+    CModelObjectFactory m_cObjects;
+    CSystemSidePanels m_cPanels;
+    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
+    ISidePanelFactory* m_pcPreviousPanels = nullptr;
+    CSystemGroup* m_pcGroup = nullptr;
+    CSystemGroupControlPanel* m_pcPanel = nullptr;
+};
+
+TEST_F(SystemGroupPanelTest, LayoutFollowsTheDesignCanvasAtEverySize)
+{
+    CSystemGroupControlPanel& p = *m_pcPanel;
+    EXPECT_EQ(p.m_vecControls.size(), 21u);
+    struct Case
+    {
+        const char* pchName;
+        int32_t W, H;
+        CBaseControl* pControl;
+        CXPRect cExpected;
+    };
+    const Case aCases[] = {
+        {"graph", 840, 481, p.m_pcEQGraph, {6, 70, 610, 435}},
+        {"add band", 840, 481, p.m_pcAddBandButton, {620, 80, 682, 104}},
+        {"previous band", 840, 481, p.m_pcPreviousBandButton, {630, 114, 650, 134}},
+        {"band gain", 840, 481, p.m_pcBandGainText, {635, 192, 735, 212}},
+        {"Bypass All EQ", 840, 481, p.m_pcBypassAllButton, {660, 387, 710, 407}},
+        {"fader", 840, 481, p.m_pcFader, {785, 80, 809, 401}},
+        {"mute", 840, 481, p.m_pcMuteButton, {771, 434, 823, 448}},
+        {"graph doubled", 1680, 962, p.m_pcEQGraph, {12, 140, 1220, 876}},
+        {"fader doubled", 1680, 962, p.m_pcFader, {1570, 150, 1618, 802}},
+        {"band number doubled", 1680, 962, p.m_pcBandNumberText, {1310, 229, 1430, 269}},
+        {"graph wide", 1680, 481, p.m_pcEQGraph, {6, 70, 1220, 435}},
+        {"band gain wide", 1680, 481, p.m_pcBandGainText, {1320, 192, 1420, 212}},
+        {"fader wide", 1680, 481, p.m_pcFader, {1582, 80, 1606, 401}},
+    };
+    for (const Case& c : aCases)
+    {
+        m_pcPanel->vResize(CXPRect{0, 0, c.W, c.H});
+        EXPECT_EQ(c.pControl->cGetControlRect(), c.cExpected) << c.pchName;
+    }
+    m_pcPanel->vResize(CXPRect{0, 0, 840, 481});
+    EXPECT_FLOAT_EQ(m_pcPanel->fGetScale(), 1.0f);
+    EXPECT_EQ(m_pcPanel->m_cSmaartRect, (CXPRect{590, 37, 838, 382}));
+    // The logo's box follows its aspect ratio; the title starts 5 to its right.
+    const CXPRect rLogo = p.m_pcLogo->cGetControlRect();
+    EXPECT_EQ(rLogo.left, 6);
+    EXPECT_EQ(rLogo.right, 106);
+    EXPECT_EQ(p.m_pcTitleText->cGetControlRect().left, 111);
+    EXPECT_EQ(p.m_pcTitleText->cGetControlRect().right, 677);
+    // A view of nothing gives normalised, finite rectangles.
+    m_pcPanel->vResize(CXPRect{0, 0, 0, 0});
+    for (CBaseControl* c : p.m_vecControls)
+    {
+        const CXPRect& r = c->cGetControlRect();
+        EXPECT_LE(r.left, r.right);
+        EXPECT_LE(r.top, r.bottom);
+    }
+}
+
+TEST_F(SystemGroupPanelTest, BandEditorFollowsTheGroupsBandsAndBandCommandsHaveTheirOwnUndo)
+{
+    EXPECT_EQ(m_pcPanel->m_lSelectedBand, -1);
+    EXPECT_TRUE(SystemGroupPanelTest::m_pcPanel->bIsOwnUndoCommand(cGroup(-3, 3, 0, -1)));
+    EXPECT_TRUE(CSystemGroupControlPanel::bIsEQBandCommand(cGroup(-3, 4)));
+    EXPECT_FALSE(CSystemGroupControlPanel::bIsEQBandCommand(cGroup(-3, 5)));
+    EXPECT_EQ(m_pcPanel->pcCreateUndoObject(cGroup(3, 4)), nullptr);
+
+    // Adding with position -1 records a step that removes the appended band.
+    for (int i = 0; i < 3; ++i)
+        vAddBand();
+    ASSERT_EQ(m_pcGroup->ulGetBandCount(), 3u);
+    EXPECT_EQ(m_pcPanel->m_pcEQGraph->nGetCurveCount(), 3u);
+    std::unique_ptr<CUndoRedoObject> pAdd(m_pcPanel->pcCreateUndoObject(cGroup(-3, 3, 0, -1)));
+    ASSERT_NE(pAdd, nullptr);
+    EXPECT_EQ(pAdd->m_ullType, 9u);
+    EXPECT_EQ(pAdd->m_pPanel, m_pcPanel);
+    ASSERT_EQ(pAdd->m_vecValues.size(), 2u);
+    EXPECT_TRUE(bSameGroupRef(pAdd->m_vecValues[0]->m_cParamRef, cGroup(-3, 4, 0, 3)));
+    EXPECT_TRUE(bSameGroupRef(pAdd->m_vecValues[1]->m_cParamRef, cGroup(-3, 1000)));
+    EXPECT_EQ(pAdd->m_vecValues[1]->ulValue, 2u);
+
+    // The group's selection points the band controls at band 2.
+    const int32_t b = m_pcGroup->nGetSelectedBand();
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(m_pcPanel->m_lSelectedBand, b);
+    EXPECT_TRUE(bSameGroupRef(m_pcPanel->m_pcBandGainText->cGetParamRef(), cGroup(3, 1, b)));
+    EXPECT_TRUE(bSameGroupRef(m_pcPanel->m_pcBandQText->cGetParamRef(), cGroup(3, 3, b)));
+    EXPECT_TRUE(bSameGroupRef(m_pcPanel->m_pcRemoveBandButton->cGetParamRef(), cGroup(-3, 4, 0, b)));
+
+    // Removing band 1 records a step that adds it back and gives it its values again.
+    vExecute(cGroup(3, 2, 1), 250000, PVT_INTEGER);
+    vExecute(cGroup(3, 5, 1), 1);
+    const uint32_t ulFreq = ulBand(1, 2), ulQ = ulBand(1, 3), ulType = ulBand(1, 4), ulGain = ulBand(1, 1);
+    std::unique_ptr<CUndoRedoObject> pRemove(m_pcPanel->pcCreateUndoObject(cGroup(-3, 4, 0, 1)));
+    ASSERT_NE(pRemove, nullptr);
+    ASSERT_EQ(pRemove->m_vecValues.size(), 6u);
+    EXPECT_TRUE(bSameGroupRef(pRemove->m_vecValues[0]->m_cParamRef, cGroup(-3, 3, 1, 1)));
+    const ParamRef aExpected[] = {cGroup(3, 4, 1), cGroup(3, 2, 1), cGroup(3, 1, 1), cGroup(3, 3, 1),
+                                  cGroup(3, 5, 1)};
+    const uint32_t aValues[] = {ulType, ulFreq, ulGain, ulQ, 1};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_TRUE(bSameGroupRef(pRemove->m_vecValues[i + 1]->m_cParamRef, aExpected[i])) << i;
+        EXPECT_EQ(pRemove->m_vecValues[i + 1]->ulValue, aValues[i]) << i;
+    }
+    // Replaying the step after the removal brings band 1 back as it was.
+    vExecute(cGroup(-3, 4, 0, 1), 1);
+    ASSERT_EQ(m_pcGroup->ulGetBandCount(), 2u);
+    for (CParamValue* v : pRemove->m_vecValues)
+        m_pcCore->ulExecuteCommand(*v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+    ASSERT_EQ(m_pcGroup->ulGetBandCount(), 3u);
+    EXPECT_EQ(ulBand(1, 2), ulFreq);
+    EXPECT_EQ(ulBand(1, 5), 1u);
+    EXPECT_EQ(m_pcPanel->m_pcEQGraph->nGetCurveCount(), 3u);
+}
+
+TEST_F(SystemGroupPanelTest, PressOutsideTheMeasurementPopUpClosesIt)
+{
+    struct Case
+    {
+        const char* pchName;
+        CXPPoint cPoint;
+        bool bStaysOpen;
+    };
+    const Case aCases[] = {
+        {"inside the pop-up", {700, 200}, true},
+        {"elsewhere", {100, 300}, false},
+    };
+    for (const Case& c : aCases)
+    {
+        m_pcPanel->vShowSmaartInterface(true);
+        m_cPlatform.vClearMessages();
+        std::vector<CXPRect> v;
+        m_pcPanel->vOnMouse(MOUSE_LEFT_DOWN, c.cPoint, 0, v, 0);
+        m_pcPanel->vOnMouse(MOUSE_LEFT_UP, c.cPoint, 0, v, 0);
+        m_pcPanel->m_pcCaptureControl = nullptr;
+        EXPECT_EQ(m_pcPanel->bIsSmaartInterfaceShown(), c.bStaysOpen) << c.pchName;
+        EXPECT_EQ(m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL).empty(), c.bStaysOpen) << c.pchName;
+    }
+    // Its button toggles it through the group (action 10); the press itself closes nothing.
+    const CXPRect rButton = m_pcPanel->m_pcSmaartButton->cGetControlRect();
+    for (bool bShown : {true, false})
+    {
+        std::vector<CXPRect> v;
+        m_pcPanel->vOnMouse(MOUSE_LEFT_DOWN, CXPPoint{rButton.left + 2, rButton.top + 2}, 0, v, 0);
+        m_pcPanel->vOnMouse(MOUSE_LEFT_UP, CXPPoint{rButton.left + 2, rButton.top + 2}, 0, v, 0);
+        EXPECT_EQ(m_pcPanel->bIsSmaartInterfaceShown(), bShown);
+    }
+}
+
+TEST_F(SystemGroupPanelTest, PanelDrawsItsBoxesLabelsAndMuteFrameButNotForAGraphUpdate)
+{
+    auto vecTexts = [&](const CXPRect& D)
+    {
+        CRecordingContext rec;
+        m_pcPanel->vDrawPanel(rec, D);
+        return rec.vecGetTexts();
+    };
+    const CXPRect rAll{0, 0, 840, 481};
+    std::vector<std::string> v = vecTexts(rAll);
+    for (const char* pch : {"Freq", "Gain", "Q", "Bypass All EQ", "Reset EQ Curve", "Delay"})
+        EXPECT_NE(std::find(v.begin(), v.end(), pch), v.end()) << pch;
+    m_pcCore->m_cAppPrefs.m_bDisplayQasBandwidth = true;
+    v = vecTexts(rAll);
+    EXPECT_NE(std::find(v.begin(), v.end(), "BW"), v.end());
+    EXPECT_EQ(std::find(v.begin(), v.end(), "Q"), v.end());
+
+    // A redraw of exactly the graph draws no panel at all.
+    CRecordingContext rec;
+    m_pcPanel->vDrawPanel(rec, m_pcPanel->m_pcEQGraph->cGetControlRect());
+    EXPECT_TRUE(rec.vecGetCalls().empty());
+
+    // Global mute: a red frame 6 wide, 2 in from the edges.
+    m_pcCore->m_bGlobalMute = true;
+    const QImage img = cRenderPanel(*m_pcPanel, 840, 481);
+    m_pcCore->m_bGlobalMute = false;
+    EXPECT_TRUE(bColourNear(img, 3, 240, QColor(255, 0, 0), 20));
+    EXPECT_TRUE(bColourNear(img, 420, 478, QColor(255, 0, 0), 20));
+    EXPECT_TRUE(bColourNear(img, 420, 60, QColor(96, 96, 96), 10));
+}
+
+TEST_F(SystemGroupPanelTest, Gallery)
+{
+    for (int i = 0; i < 3; ++i)
+        vAddBand();
+    vExecute(cGroup(3, 1, 0), static_cast<uint32_t>(-600), PVT_LEVEL);
+    vExecute(cGroup(3, 2, 1), 400000, PVT_INTEGER);
+    vExecute(cGroup(3, 1, 1), 450, PVT_LEVEL);
+    m_pcPanel->vResize(CXPRect{0, 0, 840, 481});
+    const QImage img = cRenderPanel(*m_pcPanel, 840, 481);
+    vSaveToGallery("system_group_panel", img);
+    EXPECT_TRUE(bColourNear(img, 420, 60, QColor(96, 96, 96), 10));
+}
+
+} // namespace
