@@ -5,6 +5,7 @@
 #include "../toolkit/ToolkitTestSupport.h"
 
 #include "core/CoreGroupLinks.h"
+#include "engine/model/GroupTestDevice.h"
 #include "graphics/RecordingContext.h"
 #include "model/ModelObjectFactory.h"
 #include "model/SystemGroup.h"
@@ -186,6 +187,48 @@ TEST_F(SystemGroupPanelTest, BandEditorFollowsTheGroupsBandsAndBandCommandsHaveT
     EXPECT_EQ(ulBand(1, 2), ulFreq);
     EXPECT_EQ(ulBand(1, 5), 1u);
     EXPECT_EQ(m_pcPanel->m_pcEQGraph->nGetCurveCount(), 3u);
+}
+
+TEST_F(SystemGroupPanelTest, GainAndBandChangesMadeInThePanelReachEveryMember)
+{
+    std::vector<CGroupTestDevice*> vecMembers;
+    for (int32_t lId : {21, 22})
+    {
+        auto* p = new CGroupTestDevice(m_pcCore.get(), lId, static_cast<uint8_t>(lId));
+        p->vAnswer({-3, 100, 107, G(), 0}, 1, PVT_ONOFF); // the device holds the group
+        m_pcCore->m_vecDevices.push_back(p);
+        m_pcGroup->vAddMember(lId, p->m_ucMAC, 0);
+        vecMembers.push_back(p);
+    }
+    vAddBand();
+    ASSERT_EQ(m_pcPanel->m_lSelectedBand, 0);
+    for (CGroupTestDevice* p : vecMembers)
+        p->vClearExecuted();
+
+    // What the user types into the group gain and the band gain boxes.
+    m_pcPanel->m_pcGainText->vSetValueFromText(CXPString("-6"));
+    m_pcPanel->m_pcBandGainText->vSetValueFromText(CXPString("4.5"));
+    struct Case
+    {
+        const char* pchName;
+        int32_t lObj, lMethod, lBand;
+        int32_t lValue;
+    };
+    const Case aCases[] = {{"group gain", 0, 0, 0, -600}, {"band 1 gain", 3, 1, 0, 450}};
+    for (const Case& c : aCases)
+        for (CGroupTestDevice* p : vecMembers)
+        {
+            bool bSeen = false;
+            for (const CParamValue& v : p->vecExecuted(c.lMethod, c.lObj))
+            {
+                const ParamRef& r = v.m_cParamRef;
+                if (r.ulDeviceId == p->m_ulDeviceId && r.ulChIdx == -3 && r.ulExData1 == G() &&
+                    r.ulExData2 == c.lBand && v.lValue == c.lValue)
+                    bSeen = true;
+            }
+            EXPECT_TRUE(bSeen) << c.pchName << " on device " << p->m_ulDeviceId;
+        }
+    EXPECT_EQ(m_pcCore->cGetParameter(cGroup(3, 1, 0)).lValue, 450);
 }
 
 TEST_F(SystemGroupPanelTest, PressOutsideTheMeasurementPopUpClosesIt)
