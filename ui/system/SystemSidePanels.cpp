@@ -3,6 +3,7 @@
 #include "core/Device.h"
 #include "ui/system/LinkingPanel.h"
 #include "ui/system/SystemGroupControlPanel.h"
+#include "ui/system/SystemSnapshotPanel.h"
 #include "ui/system/SidebarView.h"
 #include "ui/system/SysMonPanel.h"
 #include "ui/system/SystemView.h"
@@ -15,6 +16,8 @@ CSidePanelSet CSystemSidePanels::cCreateSidePanels(CCore& core)
     set.apcBase[SIDE_PANEL_SYSMON] = set.pSysMonPanel;
     set.pLinkingPanel = new CLinkingPanel(&core);
     set.apcBase[SIDE_PANEL_LINKING] = set.pLinkingPanel;
+    set.pSnapshotPanel = new CSystemSnapshotPanel(&core);
+    set.apcBase[SIDE_PANEL_SNAPSHOT] = set.pSnapshotPanel;
     set.pToolbarView = new CToolbarView(&core);
     set.apcBase[SIDE_PANEL_TOOLBAR] = set.pToolbarView;
     set.pSidebarView = new CSidebarView(&core);
@@ -28,6 +31,7 @@ void CSystemSidePanels::vDeleteSidePanels(const CSidePanelSet& set)
 {
     delete set.pSysMonPanel;
     delete set.pLinkingPanel;
+    delete set.pSnapshotPanel;
     delete set.pToolbarView;
     delete set.pSidebarView;
     delete set.pSystemView;
