@@ -1,6 +1,7 @@
 #include "ui/system/SystemSidePanels.h"
 
 #include "core/Device.h"
+#include "ui/system/BatchFirmwarePanel.h"
 #include "ui/system/LinkingPanel.h"
 #include "ui/system/SystemGroupControlPanel.h"
 #include "ui/system/SystemSnapshotPanel.h"
@@ -24,6 +25,8 @@ CSidePanelSet CSystemSidePanels::cCreateSidePanels(CCore& core)
     set.apcBase[SIDE_PANEL_SIDEBAR] = set.pSidebarView;
     set.pSystemView = new CSystemView(&core);
     set.apcBase[SIDE_PANEL_SYSTEM_VIEW] = set.pSystemView;
+    set.pBatchFirmwarePanel = new CBatchFirmwarePanel(&core);
+    set.apcBase[SIDE_PANEL_BATCH_FIRMWARE] = set.pBatchFirmwarePanel;
     return set;
 }
 
@@ -35,6 +38,7 @@ void CSystemSidePanels::vDeleteSidePanels(const CSidePanelSet& set)
     delete set.pToolbarView;
     delete set.pSidebarView;
     delete set.pSystemView;
+    delete set.pBatchFirmwarePanel;
 }
 
 void CSystemSidePanels::vRemoveAllObjects(CSystemView* pView)
@@ -75,14 +79,50 @@ void CSystemSidePanels::vRemoveSelectedChannelMember(CLinkingPanel* pPanel)
 
 void CSystemSidePanels::vRefresh(CRemoteFileConfigPanel*) {}
 
-void CSystemSidePanels::vRebuildDeviceList(CBatchFirmwarePanel*) {}
-
-bool CSystemSidePanels::bIsUpdateRunning(CBatchFirmwarePanel*)
+void CSystemSidePanels::vRebuildDeviceList(CBatchFirmwarePanel* pPanel)
 {
-    return false;
+    if (pPanel)
+        pPanel->vRebuildDeviceList();
 }
 
-void CSystemSidePanels::vOnDeviceFailed(CBatchFirmwarePanel*, int32_t) {}
+bool CSystemSidePanels::bIsUpdateRunning(CBatchFirmwarePanel* pPanel)
+{
+    return pPanel && pPanel->bIsUpdateRunning();
+}
+
+void CSystemSidePanels::vOnDeviceFailed(CBatchFirmwarePanel* pPanel, int32_t lDeviceId)
+{
+    if (pPanel)
+        pPanel->vOnDeviceFailed(lDeviceId);
+}
+
+void CSystemSidePanels::vStartUpdate(CBatchFirmwarePanel* pPanel)
+{
+    if (pPanel)
+        pPanel->vStartUpdate();
+}
+
+void CSystemSidePanels::vSetDeviceSelected(CBatchFirmwarePanel* pPanel, const CParamValue& cValue)
+{
+    if (pPanel)
+        pPanel->vSetDeviceSelected(cValue);
+}
+
+bool CSystemSidePanels::bIsDeviceSelected(CBatchFirmwarePanel* pPanel, int32_t lDeviceId)
+{
+    return pPanel && pPanel->bIsDeviceSelected(lDeviceId);
+}
+
+CXPRect CSystemSidePanels::cGetDeviceRowRect(CBatchFirmwarePanel* pPanel, int32_t lDeviceId)
+{
+    return pPanel ? pPanel->cGetDeviceRowRect(lDeviceId) : CXPRect{};
+}
+
+void CSystemSidePanels::vOnDeviceFinished(CBatchFirmwarePanel* pPanel, int32_t lDeviceId)
+{
+    if (pPanel)
+        pPanel->vOnDeviceFinished(lDeviceId);
+}
 
 void CSystemSidePanels::vRemoveDeviceObjects(CSystemView* pView, CDevice* pDevice)
 {

@@ -28,6 +28,11 @@ public:
     void vRefreshHover(CToolbarView* pView) override;
     bool bIsUpdateRunning(CBatchFirmwarePanel* pPanel) override;
     void vOnDeviceFailed(CBatchFirmwarePanel* pPanel, int32_t lDeviceId) override;
+    void vStartUpdate(CBatchFirmwarePanel* pPanel) override;
+    void vSetDeviceSelected(CBatchFirmwarePanel* pPanel, const CParamValue& cValue) override;
+    bool bIsDeviceSelected(CBatchFirmwarePanel* pPanel, int32_t lDeviceId) override;
+    CXPRect cGetDeviceRowRect(CBatchFirmwarePanel* pPanel, int32_t lDeviceId) override;
+    void vOnDeviceFinished(CBatchFirmwarePanel* pPanel, int32_t lDeviceId) override;
 
     void vSelectLastDevice(CSidebarView* pView) override;
     void vClampSelection(CSidebarView* pView) override;
