@@ -25,10 +25,10 @@ bool bIn(const CXPRect& r, const CXPPoint& p)
 } // namespace
 
 // Hands the typed name to the side bar when editing ends; Escape drops it.
-class CRackNameEditor : public IInPlaceTextFieldDelegate
+class SidebarViewDelegate : public IInPlaceTextFieldDelegate
 {
 public:
-    explicit CRackNameEditor(CSidebarView* pView) : m_pcView(pView) {}
+    explicit SidebarViewDelegate(CSidebarView* pView) : m_pcView(pView) {}
     bool bDoCommand(CInPlaceTextField& cField, ECommand eCommand, int, Qt::KeyboardModifiers) override
     {
         if (eCommand == ECommand::CancelOperation)
@@ -58,13 +58,31 @@ public:
 CSidebarView::CSidebarView(CCore* pCore) : CScrollableBaseControlPanel(pCore)
 {
     vAttachTo(this);
+    vInitEditor();
 }
 
 CSidebarView::~CSidebarView()
 {
-    // An editor still open must not call back into a freed view.
-    if (m_pcNameEditor)
-        m_pcNameEditor->m_pcView = nullptr;
+    vReleaseEditDelegate();
+}
+
+void CSidebarView::vInitEditor()
+{
+    m_pcEditDelegateHolder.reset();
+    m_bEditing = false;
+}
+
+void CSidebarView::vCreateEditDelegate()
+{
+    m_pcEditDelegateHolder = std::make_shared<SidebarViewDelegate>(this);
+}
+
+void CSidebarView::vReleaseEditDelegate()
+{
+    // An editor still open must not call back into a freed view or for a later rename.
+    if (m_pcEditDelegateHolder)
+        m_pcEditDelegateHolder->m_pcView = nullptr;
+    m_pcEditDelegateHolder.reset();
 }
 
 // ---- Selection
@@ -401,8 +419,8 @@ void CSidebarView::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nRese
             if (bIn(rcText, cPoint))
             {
                 const auto& v = m_pcCore->m_vecRacks;
-                const size_t i = static_cast<size_t>(std::find(v.begin(), v.end(), hit.pRack) - v.begin());
-                vOpenNameEditor(i, rcText);
+                m_nEditedRack = static_cast<int32_t>(std::find(v.begin(), v.end(), hit.pRack) - v.begin());
+                vBeginRackRename();
             }
         }
     }
@@ -495,17 +513,22 @@ void CSidebarView::vDragTo(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirt
     }
 }
 
-void CSidebarView::vOpenNameEditor(size_t iRack, const CXPRect& rcText)
+void CSidebarView::vBeginRackRename()
 {
     CPanelHostView* pHost = pcGetHostView();
-    if (!pHost || iRack >= m_pcCore->m_vecRacks.size())
+    if (!pHost || m_nEditedRack < 0 || static_cast<size_t>(m_nEditedRack) >= m_pcCore->m_vecRacks.size())
         return;
-    m_nEditedRack = static_cast<int32_t>(iRack);
-    if (m_pcNameEditor)
-        m_pcNameEditor->m_pcView = nullptr;
-    m_pcNameEditor = std::make_shared<CRackNameEditor>(this);
     m_bEditing = true;
+    const size_t iRack = static_cast<size_t>(m_nEditedRack);
+    // The rack as it shows now: scrolled, and clear of the vertical scroll bar.
+    const CXPRect rcRack = cGetRackRect(iRack);
+    CXPRect rcText = CRack::cGetHeaderTextRect(
+        CXPRect{rcRack.left, rcRack.top, rcRack.right, rcRack.top + iScale(RACK_HEADER_HEIGHT)});
+    rcText.top -= 2;
+    rcText.bottom += 2;
+    vReleaseEditDelegate();
+    vCreateEditDelegate();
     CInPlaceTextField::pcOpen(
         pHost, QRect(rcText.left, rcText.top, rcText.right - rcText.left, rcText.bottom - rcText.top),
-        m_pcCore->m_vecRacks[iRack]->m_strName.sGetString(), 0.0, 0, m_pcNameEditor);
+        m_pcCore->m_vecRacks[iRack]->m_strName.sGetString(), 0.0, 0, m_pcEditDelegateHolder);
 }

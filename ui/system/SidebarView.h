@@ -65,8 +65,16 @@ public:
     CDevice* m_pcDraggedDevice = nullptr;
     int32_t m_nEditedRack = -1;
     // The rename editor: its delegate, and whether it is open.
-    std::shared_ptr<class CRackNameEditor> m_pcNameEditor;
+    std::shared_ptr<class SidebarViewDelegate> m_pcEditDelegateHolder;
     bool m_bEditing = false;
+
+    // The rack name editor: no delegate and not editing; a new delegate whose parent is this side bar;
+    // the delegate let go (an open editor then commits nothing).
+    void vInitEditor();
+    void vCreateEditDelegate();
+    void vReleaseEditDelegate();
+    // Opens the editor over the header text of rack m_nEditedRack, as the rack shows now.
+    void vBeginRackRename();
 
 private:
     int32_t nTotalRackHeight();
@@ -74,5 +82,4 @@ private:
     int32_t nIndexOf(CDevice* pDevice);
     CRack* pcRackOf(CDevice* pDevice);
     void vDragTo(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirty);
-    void vOpenNameEditor(size_t iRack, const CXPRect& rcHeader);
 };

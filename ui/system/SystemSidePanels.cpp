@@ -2,6 +2,7 @@
 
 #include "core/Device.h"
 #include "ui/system/BatchFirmwarePanel.h"
+#include "ui/system/LayoutPanel.h"
 #include "ui/system/LinkingPanel.h"
 #include "ui/system/SystemGroupControlPanel.h"
 #include "ui/system/SystemSnapshotPanel.h"
@@ -13,6 +14,8 @@
 CSidePanelSet CSystemSidePanels::cCreateSidePanels(CCore& core)
 {
     CSidePanelSet set;
+    set.pLayoutPanel = new CLayoutPanel(&core);
+    set.apcBase[SIDE_PANEL_LAYOUT] = set.pLayoutPanel;
     set.pSysMonPanel = new CSysMonPanel(&core);
     set.apcBase[SIDE_PANEL_SYSMON] = set.pSysMonPanel;
     set.pLinkingPanel = new CLinkingPanel(&core);
@@ -32,6 +35,7 @@ CSidePanelSet CSystemSidePanels::cCreateSidePanels(CCore& core)
 
 void CSystemSidePanels::vDeleteSidePanels(const CSidePanelSet& set)
 {
+    delete set.pLayoutPanel;
     delete set.pSysMonPanel;
     delete set.pLinkingPanel;
     delete set.pSnapshotPanel;

@@ -4,6 +4,12 @@
 
 #include "SystemPanelsTestSupport.h"
 
+#include "graphics/RecordingContext.h"
+#include "platform/InPlaceTextField.h"
+#include "platform/PanelHostView.h"
+#include "ui/system/LayoutPanel.h"
+
+#include <QTest>
 #include <QtGlobal>
 
 namespace
@@ -233,4 +239,76 @@ TEST_F(SidebarViewTest, ARenamedRackKeepsTheNewNameAndAnUnchangedOneSendsNothing
     bar().m_nEditedRack = -1;
     bar().vCommitRackName(CXPString("ignored"));
     EXPECT_EQ(m_pcSecond->m_strName.sGetString(), "Stage left");
+}
+
+// Racks 0-2 as set up, more racks so the bar scrolls, then a double click on a rack's name.
+TEST_F(SidebarViewTest, RackRenameEditorOpensOverTheVisibleHeaderAndCommitsOrCancels)
+{
+    for (int i = 0; i < 6; ++i)
+        pcAdd(pcAddRack(("Extra " + std::to_string(i)).c_str()), "X");
+    CPanelHostView view;
+    view.resize(200, 150);
+    view.vSetPanel(&bar());
+    view.show();
+    QCoreApplication::processEvents();
+    vSize(200, 150);
+    bar().vSetScrollPosition(0, 70);
+    ASSERT_TRUE(bar().m_bShowV);
+    ASSERT_EQ(bar().m_iScrollV, 70);
+    // The "Second" rack starts at 100 unscrolled: its header shows at 30, narrowed by the bar.
+    const CXPRect rcRack = bar().cGetRackRect(1);
+    EXPECT_EQ(rcRack.top, 30);
+    const CXPRect rcText =
+        CRack::cGetHeaderTextRect({rcRack.left, rcRack.top, rcRack.right, rcRack.top + 20});
+    struct Case
+    {
+        const char* pchName;
+        const char* pchTyped; // null: Escape
+        std::string strAfter;
+    };
+    const Case aCases[] = {{"typed and Return", "Stage left", "Stage left"},
+                           {"Escape", nullptr, "Stage left"}};
+    for (const Case& c : aCases)
+    {
+        vMouse(7, {(rcText.left + rcText.right) / 2, (rcText.top + rcText.bottom) / 2});
+        vMouse(2, {(rcText.left + rcText.right) / 2, (rcText.top + rcText.bottom) / 2});
+        auto* f = view.findChild<CInPlaceTextField*>();
+        ASSERT_NE(f, nullptr) << c.pchName;
+        EXPECT_TRUE(bar().m_bEditing);
+        EXPECT_EQ(f->geometry(), QRect(rcText.left, rcText.top - 2, rcText.right - rcText.left,
+                                       rcText.bottom - rcText.top + 4))
+            << c.pchName;
+        f->selectAll();
+        if (c.pchTyped)
+        {
+            QTest::keyClicks(f, c.pchTyped);
+            QTest::keyClick(f, Qt::Key_Return);
+        }
+        else
+            QTest::keyClick(f, Qt::Key_Escape);
+        for (int i = 0; i < 3; ++i)
+        {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_EQ(view.findChild<CInPlaceTextField*>(), nullptr) << c.pchName;
+        EXPECT_FALSE(bar().m_bEditing) << c.pchName;
+        EXPECT_EQ(m_pcSecond->m_strName.sGetString(), c.strAfter) << c.pchName;
+    }
+    view.vSetPanel(nullptr);
+}
+
+TEST_F(SidebarViewTest, LayoutPanelDrawsNothingAndIgnoresTheMouse)
+{
+    CBaseControlPanel* p = m_pcCore->pcGetSidePanel(SIDE_PANEL_LAYOUT);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->strGetTitle().sGetString(), "Layout");
+    CRecordingContext rec;
+    p->vPaint(rec, {0, 0, 300, 300});
+    EXPECT_TRUE(rec.vecGetCalls().empty());
+    std::vector<CXPRect> v;
+    for (int32_t t : {1, 2, 5, 7})
+        p->vOnMouse(t, {10, 10}, 0, v, 0);
+    EXPECT_TRUE(v.empty());
+    EXPECT_EQ(p->m_pcCaptureControl, nullptr);
 }
