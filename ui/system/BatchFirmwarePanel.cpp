@@ -89,10 +89,17 @@ std::vector<uint8_t> CBatchFirmwarePanel::vecReadHeader(const std::wstring& strP
     return v;
 }
 
+bool CBatchFirmwarePanel::bIsPresent(const CDevice* pDevice) const
+{
+    return pDevice && m_pcCore &&
+           std::find(m_pcCore->m_vecDevices.begin(), m_pcCore->m_vecDevices.end(), pDevice) !=
+               m_pcCore->m_vecDevices.end();
+}
+
 int32_t CBatchFirmwarePanel::nGetRow(int32_t lDeviceId) const
 {
     for (size_t i = 0; i < m_vecDevices.size(); ++i)
-        if (m_vecDevices[i] && m_vecDevices[i]->m_ulDeviceId == lDeviceId)
+        if (bIsPresent(m_vecDevices[i]) && m_vecDevices[i]->m_ulDeviceId == lDeviceId)
             return static_cast<int32_t>(i);
     return -1;
 }
@@ -236,6 +243,8 @@ void CBatchFirmwarePanel::vStartUpdate()
     m_bRunning = 1;
     for (CDevice* p : m_vecDevices)
     {
+        if (!bIsPresent(p))
+            continue;
         auto* pMessage = new CCommsMessage;
         const uint8_t aucZero[4] = {0, 0, 0, 0};
         pMessage->vSetMessage(-1, 0, 104, sizeof aucZero, aucZero, true);
@@ -274,7 +283,8 @@ void CBatchFirmwarePanel::vOnDeviceFinished(int32_t lDeviceId)
         PostUIMessage(m_pcCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
     }
     for (size_t i = 0; i < m_vecDevices.size(); ++i)
-        if (m_vecTicked[i] && m_vecStarted[i] && !m_vecDone[i] && m_vecDevices[i]->bIsConnected())
+        if (m_vecTicked[i] && m_vecStarted[i] && !m_vecDone[i] && bIsPresent(m_vecDevices[i]) &&
+            m_vecDevices[i]->bIsConnected())
             return;
     if (bIsUpdateRunning())
     {
@@ -395,6 +405,9 @@ void CBatchFirmwarePanel::vPaint(IGraphicsContext& c, const CXPRect& rDirty)
     for (size_t i = 0; i < m_vecDevices.size(); ++i)
     {
         CDevice* p = m_vecDevices[i];
+        // A device deleted from the system since the rows were built keeps an empty row.
+        if (!bIsPresent(p))
+            continue;
         const int32_t y = iScale(ROW_PITCH * static_cast<int32_t>(i)) - s;
         vDrawText(c, CXPRect{iScale(185), iScale(90) + y, iScale(285), iScale(105) + y}, strFont, 10,
                   p->m_strName, 129, cWhite);

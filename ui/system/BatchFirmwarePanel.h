@@ -57,8 +57,10 @@ public:
     static std::string strVersionText(uint32_t ulVersion, bool bPlainHeader);
     // The first HEADER_SIZE bytes of the image, zero-filled past the end or when it cannot be read.
     static std::vector<uint8_t> vecReadHeader(const std::wstring& strPath);
-    // The row of the device, or -1.
+    // The row of the device, or -1 (also when it has left the system).
     int32_t nGetRow(int32_t lDeviceId) const;
+    // The device is still one of the core's (rows are built once and may outlive a deletion).
+    bool bIsPresent(const CDevice* pDevice) const;
 
     // ---- Members, in order
     CXPTextStyle m_cPanelTextStyle;

@@ -280,6 +280,8 @@ bool CLinkingPanel::bConfirmCopy(CDevice* pSource, CDevice* pTarget) const
 
 void CLinkingPanel::vAddDeviceToLink()
 {
+    if (bListsHoldGoneDevice())
+        vRefresh();
     CDevice* pDevice = m_pcAvailableDevices->pcGetSelectedDevice();
     if (!pDevice)
         return;
@@ -307,6 +309,8 @@ void CLinkingPanel::vAddDeviceToLink()
 
 void CLinkingPanel::vAddChannelToLink()
 {
+    if (bListsHoldGoneDevice())
+        vRefresh();
     CDevice* pDevice = m_pcAvailableChannels->pcGetSelectedDevice();
     if (!pDevice)
         return;
@@ -403,8 +407,25 @@ void CLinkingPanel::vResize(const CXPRect& r)
     CBaseControlPanel::vResize(r);
 }
 
+bool CLinkingPanel::bListsHoldGoneDevice() const
+{
+    if (!m_pcCore)
+        return false;
+    const auto& v = m_pcCore->m_vecDevices;
+    auto bGone = [&](const std::vector<CDevice*>& vecListed)
+    {
+        return std::any_of(vecListed.begin(), vecListed.end(),
+                           [&](CDevice* p) { return std::find(v.begin(), v.end(), p) == v.end(); });
+    };
+    return bGone(m_pcDevicesInLink->m_vecDevices) || bGone(m_pcAvailableDevices->m_vecDevices) ||
+           bGone(m_pcChannelsInLink->m_vecDevices) || bGone(m_pcAvailableChannels->m_vecDevices);
+}
+
 void CLinkingPanel::vPaint(IGraphicsContext& c, const CXPRect& rDirty)
 {
+    // A device deleted while another page was shown must not be drawn from the old lists.
+    if (bListsHoldGoneDevice())
+        vRefresh();
     const CXPColour cWhite(0xFFFFFFFF);
     const double dHeight = m_cViewSize.y < 1 ? 2.0 : m_cViewSize.y + 2.0;
     c.vSaveGState();

@@ -76,6 +76,8 @@ private:
     // Asks before a joining member takes the settings of the link's first member; false when the
     // user cancels or there is nothing to copy from.
     bool bConfirmCopy(CDevice* pSource, CDevice* pTarget) const;
+    // Some list still names a device the core no longer has.
+    bool bListsHoldGoneDevice() const;
     // The device of the link's first member, or null (no members, or the device has gone).
     CDevice* pcGetFirstMemberDevice(const CLinkInfo* pLink) const;
 };

@@ -245,6 +245,14 @@ TEST_F(BatchFirmwarePanelTest, RunEndsWhenEveryStartedRowIsDoneOrLost)
     m_pcBatch->vSetDeviceSelected(v);
     EXPECT_FALSE(m_pcBatch->bIsDeviceSelected(3));
     EXPECT_TRUE(m_pcBatch->cGetDeviceRowRect(99).bIsEmpty());
+
+    // A device deleted since the rows were built: no row answers for it and painting skips it.
+    m_pcCore->m_vecDevices.erase(m_pcCore->m_vecDevices.begin() + 2);
+    delete c;
+    EXPECT_FALSE(m_pcBatch->bIsDeviceSelected(3));
+    EXPECT_TRUE(m_pcBatch->cGetDeviceRowRect(3).bIsEmpty());
+    m_pcBatch->vResize(CXPRect{0, 0, 900, 400});
+    cRenderPanel(*m_pcBatch, 900, 400);
 }
 
 TEST_F(BatchFirmwarePanelTest, AllDoneWithoutRowMessagesShowsTheSystemMonitor)

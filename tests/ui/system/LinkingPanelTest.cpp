@@ -382,6 +382,13 @@ TEST_F(LinkingPanelTest, AMemberWhoseDeviceHasGoneIsSkippedAndBlocksNewMembers)
     EXPECT_EQ(pcLink(0)->m_vecMembers[1].ulDeviceId, 2);
     EXPECT_TRUE(b->m_vecDeviceCopies.empty());
     EXPECT_TRUE(c->m_vecDeviceCopies.empty());
+
+    // B deleted from the system while the member list still names it: painting refreshes first.
+    ASSERT_EQ(p.m_pcDevicesInLink->m_vecDevices, (std::vector<CDevice*>{b}));
+    m_pcCore->m_vecDevices.erase(std::find(m_pcCore->m_vecDevices.begin(), m_pcCore->m_vecDevices.end(), b));
+    delete b;
+    cRenderPanel(p, 1000, 520);
+    EXPECT_TRUE(p.m_pcDevicesInLink->m_vecDevices.empty());
 }
 
 TEST_F(LinkingPanelTest, DoubleClickRenamesTheCoresSelectedLinkInPlace)
