@@ -256,3 +256,15 @@ void CGroupObjectControl::vOnMenuCommand(int32_t nCommand)
         break;
     }
 }
+
+GroupObjectControlDelegate::GroupObjectControlDelegate(CGroupObjectControl* pParent)
+    : CEditDelegate(pParent->cGetLifeToken(), [pParent](const CXPString& s) { pParent->vCommitName(s); })
+{
+}
+
+GroupObjectControlDelegate::~GroupObjectControlDelegate() = default;
+
+EditDelegateHolder CGroupObjectControl::pcCreateNameDelegate()
+{
+    return std::make_shared<GroupObjectControlDelegate>(this);
+}

@@ -6,6 +6,7 @@
 // a drag stores the new position; its context menu's commands come here.
 
 #include "ui/system/MoveableObjectControl.h"
+#include "ui/toolkit/EditDelegate.h"
 
 #include <vector>
 
@@ -13,6 +14,17 @@ class CEQCurveData;
 class CFilterObj;
 class CImageControl;
 class CTextControl;
+
+class CGroupObjectControl;
+
+// The rename editor's delegate of a group object: its commit reaches CGroupObjectControl::vCommitName while
+// the object lives.
+class GroupObjectControlDelegate : public CEditDelegate
+{
+public:
+    explicit GroupObjectControlDelegate(CGroupObjectControl* pParent);
+    ~GroupObjectControlDelegate() override;
+};
 
 class CGroupObjectControl : public CMoveableObjectControl
 {
@@ -41,6 +53,7 @@ public:
     void vBeginRename() override;
     // An empty name is refused; a longer one is cut to its first 64 characters.
     void vCommitName(const CXPString& strText) override;
+    EditDelegateHolder pcCreateNameDelegate() override;
 
     void vOnMenuCommand(int32_t nCommand);
     // A curve for one EQ band of the group (the group's filter object; not owned).

@@ -67,3 +67,15 @@ void CInputChannelObjectControl::vCommitName(const CXPString& strText)
 {
     vSendName(cGetNameRef(), strText, cGetNameRect());
 }
+
+InputChannelObjectControlDelegate::InputChannelObjectControlDelegate(CInputChannelObjectControl* pParent)
+    : CEditDelegate(pParent->cGetLifeToken(), [pParent](const CXPString& s) { pParent->vCommitName(s); })
+{
+}
+
+InputChannelObjectControlDelegate::~InputChannelObjectControlDelegate() = default;
+
+EditDelegateHolder CInputChannelObjectControl::pcCreateNameDelegate()
+{
+    return std::make_shared<InputChannelObjectControlDelegate>(this);
+}

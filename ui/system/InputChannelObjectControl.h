@@ -5,9 +5,21 @@
 // panel at the input page with this input selected; a drag stores the new position with the device.
 
 #include "ui/system/MoveableObjectControl.h"
+#include "ui/toolkit/EditDelegate.h"
 
 class CImageControl;
 class CTextControl;
+
+class CInputChannelObjectControl;
+
+// The rename editor's delegate of an input channel object: its commit reaches
+// CInputChannelObjectControl::vCommitName while the object lives.
+class InputChannelObjectControlDelegate : public CEditDelegate
+{
+public:
+    explicit InputChannelObjectControlDelegate(CInputChannelObjectControl* pParent);
+    ~InputChannelObjectControlDelegate() override;
+};
 
 class CInputChannelObjectControl : public CMoveableObjectControl
 {
@@ -22,6 +34,7 @@ public:
     void vSetRect(const CXPRect& cRect) override;
     void vBeginRename() override;
     void vCommitName(const CXPString& strText) override;
+    EditDelegateHolder pcCreateNameDelegate() override;
 
     void vRefreshFromCore();
     CXPRect cGetNameRect() const;

@@ -147,3 +147,15 @@ void CLinkObjectControl::vHandleMenuCommand(int32_t nTag)
         break;
     }
 }
+
+LinkObjectControlDelegate::LinkObjectControlDelegate(CLinkObjectControl* pParent)
+    : CEditDelegate(pParent->cGetLifeToken(), [pParent](const CXPString& s) { pParent->vCommitName(s); })
+{
+}
+
+LinkObjectControlDelegate::~LinkObjectControlDelegate() = default;
+
+EditDelegateHolder CLinkObjectControl::pcCreateNameDelegate()
+{
+    return std::make_shared<LinkObjectControlDelegate>(this);
+}

@@ -5,8 +5,20 @@
 // out the commands of its context menu.
 
 #include "ui/system/MoveableObjectControl.h"
+#include "ui/toolkit/EditDelegate.h"
 
 class CImageControl;
+
+class CLinkObjectControl;
+
+// The rename editor's delegate of a link object: its commit reaches CLinkObjectControl::vCommitName while the
+// object lives.
+class LinkObjectControlDelegate : public CEditDelegate
+{
+public:
+    explicit LinkObjectControlDelegate(CLinkObjectControl* pParent);
+    ~LinkObjectControlDelegate() override;
+};
 
 class CLinkObjectControl : public CMoveableObjectControl
 {
@@ -30,6 +42,7 @@ public:
     void vBeginRename() override;
     // An empty name is refused; a longer one is cut to its first 64 characters.
     void vCommitName(const CXPString& strText) override;
+    EditDelegateHolder pcCreateNameDelegate() override;
     void vHandleMenuCommand(int32_t nTag);
 
     CXPRect cGetNameRect() const;

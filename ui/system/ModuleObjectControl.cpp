@@ -85,3 +85,15 @@ void CModuleObjectControl::vCommitName(const CXPString& strText)
 {
     vSendName(cGetNameRef(), strText, cGetNameRect());
 }
+
+ModuleObjectControlDelegate::ModuleObjectControlDelegate(CModuleObjectControl* pParent)
+    : CEditDelegate(pParent->cGetLifeToken(), [pParent](const CXPString& s) { pParent->vCommitName(s); })
+{
+}
+
+ModuleObjectControlDelegate::~ModuleObjectControlDelegate() = default;
+
+EditDelegateHolder CModuleObjectControl::pcCreateNameDelegate()
+{
+    return std::make_shared<ModuleObjectControlDelegate>(this);
+}

@@ -5,9 +5,21 @@
 // device's control panel at its modules page; a drag stores the new position with the device.
 
 #include "ui/system/MoveableObjectControl.h"
+#include "ui/toolkit/EditDelegate.h"
 
 class CImageControl;
 class CTextControl;
+
+class CModuleObjectControl;
+
+// The rename editor's delegate of a module object: its commit reaches CModuleObjectControl::vCommitName while
+// the object lives.
+class ModuleObjectControlDelegate : public CEditDelegate
+{
+public:
+    explicit ModuleObjectControlDelegate(CModuleObjectControl* pParent);
+    ~ModuleObjectControlDelegate() override;
+};
 
 class CModuleObjectControl : public CMoveableObjectControl
 {
@@ -28,6 +40,7 @@ public:
     void vBeginRename() override;
     // Sent as typed (the device keeps its own limit).
     void vCommitName(const CXPString& strText) override;
+    EditDelegateHolder pcCreateNameDelegate() override;
 
     // Name, way count and width from the core.
     void vRefreshFromCore();

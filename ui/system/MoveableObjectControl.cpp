@@ -261,13 +261,17 @@ void CMoveableObjectControl::vSendName(const ParamRef& cNameRef, const CXPString
         m_pcSystemView->vSend(cMakeTextValue(cNameRef, strText), &vecDirty, nullptr);
 }
 
+EditDelegateHolder CMoveableObjectControl::pcCreateNameDelegate()
+{
+    return std::make_shared<CEditDelegate>(cGetLifeToken(), [this](const CXPString& s) { vCommitName(s); });
+}
+
 void CMoveableObjectControl::vOpenNameEditor(const CXPRect& rName)
 {
     const CXPRect rFrame{rName.left - 1, rName.top - 1, rName.right + 1, rName.bottom + 1};
     // A new rename lets go of the earlier editor's delegate first.
     vReleaseEditDelegate(m_pEditDelegateHolder);
-    m_pEditDelegateHolder =
-        std::make_shared<CEditDelegate>(cGetLifeToken(), [this](const CXPString& s) { vCommitName(s); });
+    m_pEditDelegateHolder = pcCreateNameDelegate();
     CEditDelegate::pcOpenEditor(m_pcPanel, rFrame, m_strName, 0, 0, m_pEditDelegateHolder);
 }
 

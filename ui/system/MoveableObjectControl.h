@@ -117,6 +117,9 @@ protected:
     void vSendName(const ParamRef& cNameRef, const CXPString& strText, const CXPRect& rName);
     // Opens the editor over rName grown by 1 pixel, holding the present name.
     void vOpenNameEditor(const CXPRect& rName);
+    // The rename editor's delegate of this object's kind, its parent this object; its commit is
+    // vCommitName.
+    virtual EditDelegateHolder pcCreateNameDelegate();
     // Sends the object's position through its stored-position reference when it moved since the
     // press (the release of a drag).
     void vCommitPosition(const ParamRef& cPositionRef, std::vector<CXPRect>& vecDirty);

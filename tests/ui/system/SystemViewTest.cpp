@@ -649,6 +649,9 @@ TEST_F(SystemViewTest, NamesAreCommittedWithAnUndoStepAndLinkNamesAreBounded)
             EXPECT_FALSE(m_vecUndo[0].vecValues.at(0).m_cParamRef != r.cRef);
         }
     }
+    // Each kind's rename editor has a delegate of its own kind.
+    EXPECT_NE(dynamic_cast<LinkObjectControlDelegate*>(pLink->pcCreateNameDelegate().get()), nullptr);
+    EXPECT_NE(dynamic_cast<ModuleObjectControlDelegate*>(pModule->pcCreateNameDelegate().get()), nullptr);
 }
 
 TEST_F(SystemViewTest, ZoomToFitShowsEveryObjectAndAReleaseKeepsItFitting)
