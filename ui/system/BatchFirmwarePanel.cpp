@@ -19,10 +19,10 @@
 namespace
 {
 constexpr uint32_t FIRMWARE_HIGHLIGHT = 0xFF009CBE;
-constexpr int32_t ROW_PITCH = 20;
-constexpr const char* UPDATE_COMPLETE_TEXT = "Update Complete, Restart Device.";
+constexpr int32_t FIRMWARE_ROW_PITCH = 20;
+constexpr const char* FIRMWARE_UPDATE_COMPLETE_TEXT = "Update Complete, Restart Device.";
 
-uint32_t ulWordLE(const std::vector<uint8_t>& v, size_t n)
+uint32_t ulFirmwareWordLE(const std::vector<uint8_t>& v, size_t n)
 {
     if (n + 4 > v.size())
         return 0;
@@ -30,7 +30,7 @@ uint32_t ulWordLE(const std::vector<uint8_t>& v, size_t n)
            static_cast<uint32_t>(v[n + 2]) << 16 | static_cast<uint32_t>(v[n + 3]) << 24;
 }
 
-uint8_t ucReverseBits(uint8_t b)
+uint8_t ucFirmwareReverseBits(uint8_t b)
 {
     uint8_t r = 0;
     for (int i = 0; i < 8; ++i)
@@ -39,7 +39,7 @@ uint8_t ucReverseBits(uint8_t b)
     return r;
 }
 
-void vPostText(CCore* pCore, const char* pchText)
+void vPostFirmwareNotice(CCore* pCore, const char* pchText)
 {
     PostUIMessage(pCore, UIMSG_SHOW_OK_MESSAGE_BOX, reinterpret_cast<uintptr_t>(new CXPString(pchText)), 0);
 }
@@ -196,13 +196,13 @@ bool CBatchFirmwarePanel::bStartRow(size_t nRow)
     if (p->bFirmwareHeaderBitReversed())
     {
         for (uint8_t& b : vecHeader)
-            b = ucReverseBits(b);
-        if (ulWordLE(vecHeader, 0) != SIGNATURE_BIT_REVERSED)
+            b = ucFirmwareReverseBits(b);
+        if (ulFirmwareWordLE(vecHeader, 0) != SIGNATURE_BIT_REVERSED)
         {
             vUntick(nRow, "Firmware File Doesn't Contain Correct Signature, will not update device");
             return false;
         }
-        if (ulCurrent == 0 || ulCurrent >= ulWordLE(vecHeader, 20))
+        if (ulCurrent == 0 || ulCurrent >= ulFirmwareWordLE(vecHeader, 20))
         {
             vUntick(nRow);
             return false;
@@ -210,12 +210,12 @@ bool CBatchFirmwarePanel::bStartRow(size_t nRow)
     }
     else if (p->bFirmwareHeaderPlain())
     {
-        if (ulWordLE(vecHeader, 0) != SIGNATURE_PLAIN)
+        if (ulFirmwareWordLE(vecHeader, 0) != SIGNATURE_PLAIN)
         {
             vUntick(nRow, "Firmware File Doesn't Contain Correct Signature, will not update");
             return false;
         }
-        if (ulCurrent == 0 || ulCurrent >= ulWordLE(vecHeader, 20))
+        if (ulCurrent == 0 || ulCurrent >= ulFirmwareWordLE(vecHeader, 20))
         {
             vUntick(nRow, "Firmware file version invalid, will not update");
             return false;
@@ -289,7 +289,7 @@ void CBatchFirmwarePanel::vOnDeviceFinished(int32_t lDeviceId)
     if (bIsUpdateRunning())
     {
         m_bRunning = 0;
-        vPostText(m_pcCore, "Batch Firmware Update Complete\nPlease reboot your devices.");
+        vPostFirmwareNotice(m_pcCore, "Batch Firmware Update Complete\nPlease reboot your devices.");
         if (m_mapRowMessages.empty() && m_pcCore)
         {
             CParamValue v(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_SHOW_SYSMON_PANEL, 0, 0});
@@ -335,7 +335,8 @@ CXPPoint CBatchFirmwarePanel::cGetContentSize()
 {
     if (m_vecDevices.empty())
         return m_cViewSize;
-    return CXPPoint{m_cViewSize.x, iScale(155 + ROW_PITCH * static_cast<int32_t>(m_vecDevices.size()))};
+    return CXPPoint{m_cViewSize.x,
+                    iScale(155 + FIRMWARE_ROW_PITCH * static_cast<int32_t>(m_vecDevices.size()))};
 }
 
 void CBatchFirmwarePanel::vPlaceRowControls()
@@ -343,7 +344,7 @@ void CBatchFirmwarePanel::vPlaceRowControls()
     const int32_t s = m_iScrollV;
     for (size_t i = 0; i < m_vecDevices.size(); ++i)
     {
-        const int32_t y = iScale(ROW_PITCH * static_cast<int32_t>(i)) - s;
+        const int32_t y = iScale(FIRMWARE_ROW_PITCH * static_cast<int32_t>(i)) - s;
         m_vecTickBoxes[i]->vSetRect(CXPRect{iScale(25), iScale(90) + y, iScale(155), iScale(105) + y});
         m_vecIDButtons[i]->vSetRect(CXPRect{iScale(295), iScale(88) + y, iScale(330), iScale(108) + y});
         m_vecProgress[i]->vSetRect(CXPRect{iScale(345), iScale(65) + y, iScale(495), iScale(105) + y});
@@ -408,21 +409,21 @@ void CBatchFirmwarePanel::vPaint(IGraphicsContext& c, const CXPRect& rDirty)
         // A device deleted from the system since the rows were built keeps an empty row.
         if (!bIsPresent(p))
             continue;
-        const int32_t y = iScale(ROW_PITCH * static_cast<int32_t>(i)) - s;
+        const int32_t y = iScale(FIRMWARE_ROW_PITCH * static_cast<int32_t>(i)) - s;
         vDrawText(c, CXPRect{iScale(185), iScale(90) + y, iScale(285), iScale(105) + y}, strFont, 10,
                   p->m_strName, 129, cWhite);
         std::string strStatus;
         if (p->bIsLocked())
             strStatus = "Device Locked. Can't Update Locked Devices";
         else if (m_vecDone[i])
-            strStatus = UPDATE_COMPLETE_TEXT;
+            strStatus = FIRMWARE_UPDATE_COMPLETE_TEXT;
         else if (m_vecTicked[i] && p->m_bFirmwareLoading && p->fGetFirmwareProgress() < 1.0f)
             strStatus = "Erasing Firmware Image. This will take a moment.";
         else if (auto it = m_mapRowMessages.find(static_cast<int32_t>(i)); it != m_mapRowMessages.end())
             strStatus = it->second;
         if (!strStatus.empty())
         {
-            const int32_t dx = strStatus == UPDATE_COMPLETE_TEXT ? iScale(170) : 0;
+            const int32_t dx = strStatus == FIRMWARE_UPDATE_COMPLETE_TEXT ? iScale(170) : 0;
             vDrawText(c, CXPRect{iScale(515) - dx, iScale(92) + y, iScale(865) - dx, iScale(107) + y},
                       strFont, 10, CXPString(strStatus), 129, cWhite);
         }

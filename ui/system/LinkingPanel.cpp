@@ -32,21 +32,21 @@ constexpr CLinkFlagBox s_aLinkFlagBoxes[CLinkingPanel::FLAG_BOX_COUNT] = {
     {"Output Gains", 0x0100}, {"Output Delays", 0x0800},     {"Output Limiters", 0x0200},
     {"Output EQ", 0x0400},    {"Output DEQ", 0x1000},
 };
-constexpr size_t FIRST_INPUT_BOX = 2;
-constexpr size_t MATRIX_BOX = 8;
-constexpr size_t FIRST_OUTPUT_BOX = 9;
+constexpr size_t LINKING_FIRST_INPUT_BOX = 2;
+constexpr size_t LINKING_MATRIX_BOX = 8;
+constexpr size_t LINKING_FIRST_OUTPUT_BOX = 9;
 
 ParamRef cLinkingRequest(int32_t nMethod, int32_t nExData1 = 0)
 {
     return ParamRef{PARAMREF_CORE, 0, 0, nMethod, nExData1, 0};
 }
 
-CXPRect cSized(int32_t x, int32_t y, const CXPRect& r)
+CXPRect cLinkingSized(int32_t x, int32_t y, const CXPRect& r)
 {
     return CXPRect{x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
 }
 
-CXPRect cSpan(int32_t l, int32_t t, int32_t r, int32_t b)
+CXPRect cLinkingSpan(int32_t l, int32_t t, int32_t r, int32_t b)
 {
     if (r < l)
         std::swap(l, r);
@@ -55,7 +55,7 @@ CXPRect cSpan(int32_t l, int32_t t, int32_t r, int32_t b)
     return CXPRect{l, t, r, b};
 }
 
-void vPlaceArrows(CButtonControl* pAdd, CButtonControl* pRemove, const CXPRect& rLeftList)
+void vPlaceLinkArrows(CButtonControl* pAdd, CButtonControl* pRemove, const CXPRect& rLeftList)
 {
     const int32_t cx = rLeftList.right + iScale(35);
     const int32_t mid = rLeftList.top + (rLeftList.bottom - rLeftList.top) / 2;
@@ -365,43 +365,44 @@ void CLinkingPanel::vResize(const CXPRect& r)
     int32_t y = iScale(50);
     for (CButtonControl* p : {m_pcAddDeviceLinkButton, m_pcAddChannelLinkButton, m_pcDeleteLinkButton})
     {
-        p->vSetRect(cSized(iScale(30), y, p->cGetControlRect()));
+        p->vSetRect(cLinkingSized(iScale(30), y, p->cGetControlRect()));
         y = p->cGetControlRect().bottom + iScale(10);
     }
-    m_pcLinkList->vSetRect(cSpan(iScale(30), m_pcDeleteLinkButton->cGetControlRect().bottom + iScale(30),
-                                 iScale(180 - 15), iScale(500)));
+    m_pcLinkList->vSetRect(cLinkingSpan(iScale(30),
+                                        m_pcDeleteLinkButton->cGetControlRect().bottom + iScale(30),
+                                        iScale(180 - 15), iScale(500)));
 
     // The flag boxes: the two modes, then an input and an output column.
     const int32_t x0 = iScale(180 + 2 * 15);
-    m_apcFlagBoxes[0]->vSetRect(cSized(x0, iScale(70), m_apcFlagBoxes[0]->cGetControlRect()));
-    m_apcFlagBoxes[1]->vSetRect(cSized(x0, m_apcFlagBoxes[0]->cGetControlRect().bottom + iScale(10),
-                                       m_apcFlagBoxes[1]->cGetControlRect()));
+    m_apcFlagBoxes[0]->vSetRect(cLinkingSized(x0, iScale(70), m_apcFlagBoxes[0]->cGetControlRect()));
+    m_apcFlagBoxes[1]->vSetRect(cLinkingSized(x0, m_apcFlagBoxes[0]->cGetControlRect().bottom + iScale(10),
+                                              m_apcFlagBoxes[1]->cGetControlRect()));
     y = m_apcFlagBoxes[1]->cGetControlRect().bottom + iScale(10);
     const int32_t yColumns = y;
-    for (size_t i = FIRST_INPUT_BOX; i <= MATRIX_BOX; ++i)
+    for (size_t i = LINKING_FIRST_INPUT_BOX; i <= LINKING_MATRIX_BOX; ++i)
     {
-        m_apcFlagBoxes[i]->vSetRect(cSized(iScale(225), y, m_apcFlagBoxes[i]->cGetControlRect()));
+        m_apcFlagBoxes[i]->vSetRect(cLinkingSized(iScale(225), y, m_apcFlagBoxes[i]->cGetControlRect()));
         y = m_apcFlagBoxes[i]->cGetControlRect().bottom + iScale(10);
     }
-    const int32_t xOut = m_apcFlagBoxes[MATRIX_BOX]->cGetControlRect().right + iScale(15);
+    const int32_t xOut = m_apcFlagBoxes[LINKING_MATRIX_BOX]->cGetControlRect().right + iScale(15);
     y = yColumns;
-    for (size_t i = FIRST_OUTPUT_BOX; i < FLAG_BOX_COUNT; ++i)
+    for (size_t i = LINKING_FIRST_OUTPUT_BOX; i < FLAG_BOX_COUNT; ++i)
     {
-        m_apcFlagBoxes[i]->vSetRect(cSized(xOut, y, m_apcFlagBoxes[i]->cGetControlRect()));
+        m_apcFlagBoxes[i]->vSetRect(cLinkingSized(xOut, y, m_apcFlagBoxes[i]->cGetControlRect()));
         y = m_apcFlagBoxes[i]->cGetControlRect().bottom + iScale(10);
     }
 
     // Member lists on the left, candidates on the right, with the arrows in the 70-wide gap.
     const int32_t W = r.right - r.left - iScale(30);
     const int32_t F = W - iScale(280);
-    const CXPRect rLeft = cSpan(iScale(210), iScale(320), iScale(210) + F / 2, iScale(500 - 15));
-    const CXPRect rRight = cSpan(W - F / 2, iScale(320), W, iScale(500 - 15));
+    const CXPRect rLeft = cLinkingSpan(iScale(210), iScale(320), iScale(210) + F / 2, iScale(500 - 15));
+    const CXPRect rRight = cLinkingSpan(W - F / 2, iScale(320), W, iScale(500 - 15));
     m_pcDevicesInLink->vSetRect(rLeft);
     m_pcChannelsInLink->vSetRect(rLeft);
     m_pcAvailableDevices->vSetRect(rRight);
     m_pcAvailableChannels->vSetRect(rRight);
-    vPlaceArrows(m_pcAddDeviceButton, m_pcRemoveDeviceButton, m_pcDevicesInLink->cGetControlRect());
-    vPlaceArrows(m_pcAddChannelButton, m_pcRemoveChannelButton, m_pcChannelsInLink->cGetControlRect());
+    vPlaceLinkArrows(m_pcAddDeviceButton, m_pcRemoveDeviceButton, m_pcDevicesInLink->cGetControlRect());
+    vPlaceLinkArrows(m_pcAddChannelButton, m_pcRemoveChannelButton, m_pcChannelsInLink->cGetControlRect());
 
     vRefresh();
     CBaseControlPanel::vResize(r);

@@ -23,10 +23,10 @@
 
 namespace
 {
-constexpr int32_t GROUP_REF = -3;
-constexpr int32_t GROUP_ACTION = -3;
-constexpr int32_t GROUP_EQ = 3;
-constexpr uint32_t VALUE_TEXT_STYLE = 0x4A3101;
+constexpr int32_t GROUP_PANEL_REF = -3;
+constexpr int32_t GROUP_PANEL_ACTION = -3;
+constexpr int32_t GROUP_PANEL_EQ = 3;
+constexpr uint32_t GROUP_PANEL_TEXT_STYLE = 0x4A3101;
 
 // The images every group panel shares: loaded by the first panel, released with the last.
 struct CGroupPanelImages
@@ -45,14 +45,14 @@ struct CGroupPanelImages
 CGroupPanelImages* s_pcGroupPanelImages = nullptr;
 int s_nGroupPanels = 0;
 
-int32_t nTr(float f)
+int32_t nGroupTrunc(float f)
 {
     return static_cast<int32_t>(f);
 }
 
-CXPRect cTrunc(float l, float t, float r, float b)
+CXPRect cGroupRect(float l, float t, float r, float b)
 {
-    CXPRect c{nTr(l), nTr(t), nTr(r), nTr(b)};
+    CXPRect c{nGroupTrunc(l), nGroupTrunc(t), nGroupTrunc(r), nGroupTrunc(b)};
     if (c.right < c.left)
         std::swap(c.left, c.right);
     if (c.bottom < c.top)
@@ -62,10 +62,10 @@ CXPRect cTrunc(float l, float t, float r, float b)
 
 ParamRef cGroupRef(int32_t G, int32_t lObj, int32_t lMethod, int32_t x1 = 0, int32_t x2 = 0)
 {
-    return ParamRef{GROUP_REF, G, lObj, lMethod, x1, x2};
+    return ParamRef{GROUP_PANEL_REF, G, lObj, lMethod, x1, x2};
 }
 
-void vBox(IGraphicsContext& c, const CXPRect& r, const CXPColour& cLine)
+void vGroupPanelBox(IGraphicsContext& c, const CXPRect& r, const CXPColour& cLine)
 {
     vFillRoundedRectRGBA(c, r, 5, 0.1f, 0.1f, 0.1f, 0.5f);
     vStrokeRoundedRectColour(c, r, 5, 1, cLine);
@@ -100,43 +100,49 @@ CSystemGroupControlPanel::CSystemGroupControlPanel(CCore* pCore, CSystemGroup* p
     m_pcTitleText = pcText(300, 30, cGroupRef(G, 100, 101), 0, 0, 0x440000);
     m_pcTitleText->m_cTextStyle.vSet("Oxygen", m_pcTitleText->m_cTextColour, 11.0f);
     m_pcSmaartButton =
-        pcButton(20, 20, cGroupRef(G, GROUP_ACTION, 10), nullptr, nullptr, ulAccent, 2, "SMAART", 8);
-    m_pcGainText = pcText(52, 15, cGroupRef(G, 0, 0), -3000, 1500, VALUE_TEXT_STYLE);
+        pcButton(20, 20, cGroupRef(G, GROUP_PANEL_ACTION, 10), nullptr, nullptr, ulAccent, 2, "SMAART", 8);
+    m_pcGainText = pcText(52, 15, cGroupRef(G, 0, 0), -3000, 1500, GROUP_PANEL_TEXT_STYLE);
     m_pcFader = new CFaderControl(this, CXPRect{0, 0, iScale(24), iScale(200)}, &im.cFader,
                                   cGroupRef(G, 0, 0), 0, 1500, -3000);
     m_pcMuteButton = pcButton(52, 15, cGroupRef(G, 0, 1), &im.cMuteOff, &im.cMuteOn,
                               CXPColour(255, 128, 0, 0).ulGetARGB(), 0x40);
-    m_pcDelayText = pcText(52, 15, cGroupRef(G, 2, 0), 0, 1300000, VALUE_TEXT_STYLE);
+    m_pcDelayText = pcText(52, 15, cGroupRef(G, 2, 0), 0, 1300000, GROUP_PANEL_TEXT_STYLE);
     m_pcPolarityButton = pcButton(52, 15, cGroupRef(G, 0, 2), &im.cPolarityOff, &im.cPolarityOn,
                                   CXPColour(255, 208, 208, 0).ulGetARGB(), 0x40);
-    m_pcEQGraph = new CPEQControl(this, CXPRect{0, 0, iScale(15), iScale(15)}, cGroupRef(G, GROUP_EQ, 99), 0);
+    m_pcEQGraph =
+        new CPEQControl(this, CXPRect{0, 0, iScale(15), iScale(15)}, cGroupRef(G, GROUP_PANEL_EQ, 99), 0);
     m_pcEQGraph->m_cBackgroundColour = CXPColour(255, 0, 109, 133);
     m_pcEQGraph->m_cSumColour = CXPColour(255, 208, 208, 208);
     m_pcEQGraph->m_cPhaseColour = CXPColour(255, 0, 156, 190);
     m_pcEQGraph->m_cSelectedAreaColour = CXPColour(ulGetBackgroundColour());
     m_pcEQGraph->m_strEmptyText = CXPString("Add a module to enable Group EQ");
     m_pcBypassAllButton =
-        pcButton(50, 20, cGroupRef(G, GROUP_ACTION, 1), &im.cBypassOff, &im.cBypassOn, 0, 0);
-    m_pcResetButton = pcButton(50, 30, cGroupRef(G, GROUP_ACTION, 1005), nullptr, nullptr, 0, 2, "Reset", 8);
+        pcButton(50, 20, cGroupRef(G, GROUP_PANEL_ACTION, 1), &im.cBypassOff, &im.cBypassOn, 0, 0);
+    m_pcResetButton =
+        pcButton(50, 30, cGroupRef(G, GROUP_PANEL_ACTION, 1005), nullptr, nullptr, 0, 2, "Reset", 8);
     m_pcAddBandButton =
         new CEQAddBandButtonControl(this, CXPRect{0, 0, iScale(60), iScale(24)},
-                                    cGroupRef(G, GROUP_ACTION, 3, 0, -1), &im.cAdd, &im.cAdd, 0, 0);
-    m_pcRemoveBandButton = pcButton(60, 24, cGroupRef(G, GROUP_ACTION, 4), &im.cRemove, &im.cRemove, 0, 0);
+                                    cGroupRef(G, GROUP_PANEL_ACTION, 3, 0, -1), &im.cAdd, &im.cAdd, 0, 0);
+    m_pcRemoveBandButton =
+        pcButton(60, 24, cGroupRef(G, GROUP_PANEL_ACTION, 4), &im.cRemove, &im.cRemove, 0, 0);
     m_pcBandType =
         new CEQTypeIndicatorControl(this, CXPRect{0, 0, iScale(30), iScale(30)},
-                                    cGroupRef(G, GROUP_EQ, 4, -1), nullptr, nullptr, ulAccent, 0x2000);
-    m_pcBandGainText = pcText(100, 20, cGroupRef(G, GROUP_EQ, 1, -1), -3000, 1500, VALUE_TEXT_STYLE);
-    m_pcBandFrequencyText = pcText(100, 20, cGroupRef(G, GROUP_EQ, 2, -1), 2000, 2000000, VALUE_TEXT_STYLE);
-    m_pcBandQText = pcText(100, 20, cGroupRef(G, GROUP_EQ, 3, -1), 40, 12800, VALUE_TEXT_STYLE);
-    m_pcBandBypassButton = pcButton(50, 20, cGroupRef(G, GROUP_EQ, 5), &im.cBypassOff, &im.cBypassOn, 0, 0);
+                                    cGroupRef(G, GROUP_PANEL_EQ, 4, -1), nullptr, nullptr, ulAccent, 0x2000);
+    m_pcBandGainText =
+        pcText(100, 20, cGroupRef(G, GROUP_PANEL_EQ, 1, -1), -3000, 1500, GROUP_PANEL_TEXT_STYLE);
+    m_pcBandFrequencyText =
+        pcText(100, 20, cGroupRef(G, GROUP_PANEL_EQ, 2, -1), 2000, 2000000, GROUP_PANEL_TEXT_STYLE);
+    m_pcBandQText = pcText(100, 20, cGroupRef(G, GROUP_PANEL_EQ, 3, -1), 40, 12800, GROUP_PANEL_TEXT_STYLE);
+    m_pcBandBypassButton =
+        pcButton(50, 20, cGroupRef(G, GROUP_PANEL_EQ, 5), &im.cBypassOff, &im.cBypassOn, 0, 0);
     m_pcNextBandButton =
-        pcButton(20, 20, cGroupRef(G, GROUP_ACTION, 5), nullptr, nullptr, ulAccent, 2, ">", 10);
+        pcButton(20, 20, cGroupRef(G, GROUP_PANEL_ACTION, 5), nullptr, nullptr, ulAccent, 2, ">", 10);
     m_pcPreviousBandButton =
-        pcButton(20, 20, cGroupRef(G, GROUP_ACTION, 6), nullptr, nullptr, ulAccent, 2, "<", 10);
-    m_pcBandNumberText = pcText(50, 20, cGroupRef(G, GROUP_ACTION, 7), 0, 0, 0x480004);
+        pcButton(20, 20, cGroupRef(G, GROUP_PANEL_ACTION, 6), nullptr, nullptr, ulAccent, 2, "<", 10);
+    m_pcBandNumberText = pcText(50, 20, cGroupRef(G, GROUP_PANEL_ACTION, 7), 0, 0, 0x480004);
     m_pcBandNumberText->m_cTextStyle.vSet("Oxygen", m_pcBandNumberText->m_cTextColour, 8.0f);
     m_pcLogo = new CImageControl(this, CXPRect{0, 0, im.cLogo.nGetWidth() / 4, im.cLogo.nGetHeight() / 4},
-                                 ParamRef{GROUP_REF, 0, 500, 0, 0, 0}, &im.cLogo, 0);
+                                 ParamRef{GROUP_PANEL_REF, 0, 500, 0, 0, 0}, &im.cLogo, 0);
 
     m_vecControls = {m_pcTitleText,
                      m_pcSmaartButton,
@@ -203,12 +209,12 @@ void CSystemGroupControlPanel::vSelectEQBand(int32_t b)
 {
     m_lSelectedBand = b;
     const int32_t G = lGetGroupId();
-    m_pcBandType->vSetParamRef(cGroupRef(G, GROUP_EQ, 4, b));
-    m_pcBandGainText->vSetParamRef(cGroupRef(G, GROUP_EQ, 1, b));
-    m_pcBandFrequencyText->vSetParamRef(cGroupRef(G, GROUP_EQ, 2, b));
-    m_pcBandQText->vSetParamRef(cGroupRef(G, GROUP_EQ, 3, b));
-    m_pcBandBypassButton->vSetParamRef(cGroupRef(G, GROUP_EQ, 5, b));
-    m_pcRemoveBandButton->vSetParamRef(cGroupRef(G, GROUP_ACTION, 4, 0, b));
+    m_pcBandType->vSetParamRef(cGroupRef(G, GROUP_PANEL_EQ, 4, b));
+    m_pcBandGainText->vSetParamRef(cGroupRef(G, GROUP_PANEL_EQ, 1, b));
+    m_pcBandFrequencyText->vSetParamRef(cGroupRef(G, GROUP_PANEL_EQ, 2, b));
+    m_pcBandQText->vSetParamRef(cGroupRef(G, GROUP_PANEL_EQ, 3, b));
+    m_pcBandBypassButton->vSetParamRef(cGroupRef(G, GROUP_PANEL_EQ, 5, b));
+    m_pcRemoveBandButton->vSetParamRef(cGroupRef(G, GROUP_PANEL_ACTION, 4, 0, b));
 }
 
 void CSystemGroupControlPanel::vSetEQGraphSelectedBand(int32_t lBand)
@@ -268,7 +274,7 @@ void CSystemGroupControlPanel::vRedrawSmaartInterface()
 
 bool CSystemGroupControlPanel::bIsEQBandCommand(const ParamRef& r)
 {
-    return r.ulObj == GROUP_ACTION && (r.ulMthd == 3 || r.ulMthd == 4);
+    return r.ulObj == GROUP_PANEL_ACTION && (r.ulMthd == 3 || r.ulMthd == 4);
 }
 
 bool CSystemGroupControlPanel::bIsOwnUndoCommand(const ParamRef& cRef)
@@ -293,9 +299,10 @@ CUndoRedoObject* CSystemGroupControlPanel::pcCreateUndoObject(const ParamRef& r)
     {
         // Removing band b: add it back at b, then give it its values again.
         const int32_t b = r.ulExData2;
-        vAdd(cGroupRef(G, GROUP_ACTION, 3, 1, b), PVT_ONOFF, 1);
+        vAdd(cGroupRef(G, GROUP_PANEL_ACTION, 3, 1, b), PVT_ONOFF, 1);
         for (int32_t lMethod : {4, 2, 1, 3, 5})
-            pStep->vAddValue(new CParamValue(CBaseControl::cReadValue(cGroupRef(G, GROUP_EQ, lMethod, b))));
+            pStep->vAddValue(
+                new CParamValue(CBaseControl::cReadValue(cGroupRef(G, GROUP_PANEL_EQ, lMethod, b))));
     }
     else
     {
@@ -304,9 +311,10 @@ CUndoRedoObject* CSystemGroupControlPanel::pcCreateUndoObject(const ParamRef& r)
         // 1006, whose empty value would make the step remove band 0).
         int32_t b = r.ulExData2;
         if (b == -1)
-            b = static_cast<int32_t>(CBaseControl::cReadValue(cGroupRef(G, GROUP_ACTION, 1007)).ulValue);
-        vAdd(cGroupRef(G, GROUP_ACTION, 4, 0, b), PVT_ONOFF, 1);
-        vAdd(cGroupRef(G, GROUP_ACTION, 1000), PVT_INTEGER, static_cast<uint32_t>(b - 1));
+            b = static_cast<int32_t>(
+                CBaseControl::cReadValue(cGroupRef(G, GROUP_PANEL_ACTION, 1007)).ulValue);
+        vAdd(cGroupRef(G, GROUP_PANEL_ACTION, 4, 0, b), PVT_ONOFF, 1);
+        vAdd(cGroupRef(G, GROUP_PANEL_ACTION, 1000), PVT_INTEGER, static_cast<uint32_t>(b - 1));
     }
     return pStep.release();
 }
@@ -322,67 +330,69 @@ void CSystemGroupControlPanel::vResize(const CXPRect& r)
     const auto S = [](int32_t n) { return static_cast<float>(iScale(n)); };
 
     const CXPImage* pLogo = s_pcGroupPanelImages ? &s_pcGroupPanelImages->cLogo : nullptr;
-    const float fLogoH = (pLogo && pLogo->nGetWidth() > 0)
-                             ? static_cast<float>(nTr(100.0f / pLogo->nGetWidth() * pLogo->nGetHeight()))
-                             : 25.0f;
-    m_pcLogo->vSetRect(cTrunc(6, 6, 6 + S(100) * f, 6 + fLogoH * f));
+    const float fLogoH =
+        (pLogo && pLogo->nGetWidth() > 0)
+            ? static_cast<float>(nGroupTrunc(100.0f / pLogo->nGetWidth() * pLogo->nGetHeight()))
+            : 25.0f;
+    m_pcLogo->vSetRect(cGroupRect(6, 6, 6 + S(100) * f, 6 + fLogoH * f));
     const CXPRect rLogo = m_pcLogo->cGetControlRect();
-    m_pcTitleText->vSetRect(cTrunc(rLogo.right + S(5) * fx, S(7) * f, W - S(163) * fx, S(32) * f));
-    m_pcEQGraph->vSetRect(cTrunc(S(6) * f, S(70) * f, W - S(230) * fx, H - S(40) * fy - 6));
+    m_pcTitleText->vSetRect(cGroupRect(rLogo.right + S(5) * fx, S(7) * f, W - S(163) * fx, S(32) * f));
+    m_pcEQGraph->vSetRect(cGroupRect(S(6) * f, S(70) * f, W - S(230) * fx, H - S(40) * fy - 6));
     const CXPRect rGraph = m_pcEQGraph->cGetControlRect();
 
-    const int32_t T0 = nTr(rGraph.top + S(10) * f);
-    const float g = static_cast<float>(nTr(H - S(40) * f - 6) - T0) / S(335);
+    const int32_t T0 = nGroupTrunc(rGraph.top + S(10) * f);
+    const float g = static_cast<float>(nGroupTrunc(H - S(40) * f - 6) - T0) / S(335);
     const float s = std::isnan(g) ? f : std::min(f, g);
-    const int32_t c = nTr(W - S(155) * fx);
-    const int32_t cf = nTr(W - S(43) * fx);
-    const int32_t cd = nTr(W - S(122) * fx);
+    const int32_t c = nGroupTrunc(W - S(155) * fx);
+    const int32_t cf = nGroupTrunc(W - S(43) * fx);
+    const int32_t cd = nGroupTrunc(W - S(122) * fx);
 
     m_pcAddBandButton->vSetRect(
-        cTrunc(c - S(35) * fx - S(30) * s, T0, c - S(33) * fx + S(30) * s, T0 + S(24) * s));
+        cGroupRect(c - S(35) * fx - S(30) * s, T0, c - S(33) * fx + S(30) * s, T0 + S(24) * s));
     m_pcRemoveBandButton->vSetRect(
-        cTrunc(c + S(35) * fx - S(30) * s, T0, c + S(35) * fx + S(30) * s, T0 + S(24) * s));
+        cGroupRect(c + S(35) * fx - S(30) * s, T0, c + S(35) * fx + S(30) * s, T0 + S(24) * s));
     const CXPRect rAdd = m_pcAddBandButton->cGetControlRect();
     const CXPRect rRemove = m_pcRemoveBandButton->cGetControlRect();
     const float y1 = rAdd.bottom + S(10) * g;
-    m_pcPreviousBandButton->vSetRect(cTrunc(rAdd.left + 10, y1, rAdd.left + 10 + S(20) * s, y1 + S(20) * s));
+    m_pcPreviousBandButton->vSetRect(
+        cGroupRect(rAdd.left + 10, y1, rAdd.left + 10 + S(20) * s, y1 + S(20) * s));
     m_pcNextBandButton->vSetRect(
-        cTrunc(rRemove.right - 10 - S(20) * s, y1, rRemove.right - 10, y1 + S(20) * s));
+        cGroupRect(rRemove.right - 10 - S(20) * s, y1, rRemove.right - 10, y1 + S(20) * s));
     const CXPRect rPrev = m_pcPreviousBandButton->cGetControlRect();
     const CXPRect rNext = m_pcNextBandButton->cGetControlRect();
     m_pcBandNumberText->vSetRect(
-        cTrunc(rPrev.right + S(10) * s, rPrev.top, rNext.left - S(10) * s, rPrev.bottom));
+        cGroupRect(rPrev.right + S(10) * s, rPrev.top, rNext.left - S(10) * s, rPrev.bottom));
     const float y2 = rPrev.bottom + S(7) * g;
-    m_pcBandType->vSetRect(cTrunc(c - S(15) * s, y2, c + S(15) * s, y2 + S(30) * s));
+    m_pcBandType->vSetRect(cGroupRect(c - S(15) * s, y2, c + S(15) * s, y2 + S(30) * s));
     const float y3 = m_pcBandType->cGetControlRect().bottom + S(20) * g;
-    m_pcBandGainText->vSetRect(cTrunc(c - S(50) * s, y3, c + S(50) * s, y3 + S(20) * s));
+    m_pcBandGainText->vSetRect(cGroupRect(c - S(50) * s, y3, c + S(50) * s, y3 + S(20) * s));
     const float y4 = m_pcBandGainText->cGetControlRect().top + S(40) * g;
-    m_pcBandQText->vSetRect(cTrunc(c - S(50) * s, y4, c + S(50) * s, y4 + S(20) * s));
+    m_pcBandQText->vSetRect(cGroupRect(c - S(50) * s, y4, c + S(50) * s, y4 + S(20) * s));
     const float y5 = m_pcBandQText->cGetControlRect().top + S(40) * g;
-    m_pcBandFrequencyText->vSetRect(cTrunc(c - S(50) * s, y5, c + S(50) * s, y5 + S(20) * s));
+    m_pcBandFrequencyText->vSetRect(cGroupRect(c - S(50) * s, y5, c + S(50) * s, y5 + S(20) * s));
     const float y6 = m_pcBandFrequencyText->cGetControlRect().top + S(26) * g;
-    m_pcBandBypassButton->vSetRect(cTrunc(c - nTr(S(25) * s), y6, c + S(25) * s, y6 + S(20) * s));
+    m_pcBandBypassButton->vSetRect(cGroupRect(c - nGroupTrunc(S(25) * s), y6, c + S(25) * s, y6 + S(20) * s));
     const float y7 = m_pcBandBypassButton->cGetControlRect().top + S(40) * g;
-    m_pcResetButton->vSetRect(cTrunc(c - S(25) * s, y7, c + S(25) * s, y7 + S(20) * s));
+    m_pcResetButton->vSetRect(cGroupRect(c - S(25) * s, y7, c + S(25) * s, y7 + S(20) * s));
     const float y8 = m_pcResetButton->cGetControlRect().top + S(40) * g;
-    m_pcBypassAllButton->vSetRect(cTrunc(c - S(25) * s, y8, c + S(25) * s, y8 + S(20) * s));
+    m_pcBypassAllButton->vSetRect(cGroupRect(c - S(25) * s, y8, c + S(25) * s, y8 + S(20) * s));
 
-    m_pcFader->vSetRect(cTrunc(cf - S(12) * f, rGraph.top + 10, cf + S(12) * f, H - S(80) * fy));
+    m_pcFader->vSetRect(cGroupRect(cf - S(12) * f, rGraph.top + 10, cf + S(12) * f, H - S(80) * fy));
     const CXPRect rFader = m_pcFader->cGetControlRect();
-    const int32_t h = nTr(S(52) * f) / 2;
-    const int32_t v = nTr(S(15) * f) / 2;
-    m_pcGainText->vSetRect(cTrunc(cf - h, rFader.bottom, cf + h, rFader.bottom + nTr(S(15) * f)));
-    int32_t cy = nTr(H - S(40) * fy);
-    m_pcMuteButton->vSetRect(cTrunc(cf - h, cy - v, cf + h, cy + v));
-    cy = nTr(H - S(20) * fy);
-    m_pcPolarityButton->vSetRect(cTrunc(cf - h, cy - v, cf + h, cy + v));
-    m_pcDelayText->vSetRect(cTrunc(cd - h, cy - v, cd + h, cy + v));
+    const int32_t h = nGroupTrunc(S(52) * f) / 2;
+    const int32_t v = nGroupTrunc(S(15) * f) / 2;
+    m_pcGainText->vSetRect(cGroupRect(cf - h, rFader.bottom, cf + h, rFader.bottom + nGroupTrunc(S(15) * f)));
+    int32_t cy = nGroupTrunc(H - S(40) * fy);
+    m_pcMuteButton->vSetRect(cGroupRect(cf - h, cy - v, cf + h, cy + v));
+    cy = nGroupTrunc(H - S(20) * fy);
+    m_pcPolarityButton->vSetRect(cGroupRect(cf - h, cy - v, cf + h, cy + v));
+    m_pcDelayText->vSetRect(cGroupRect(cd - h, cy - v, cd + h, cy + v));
     const CXPRect rTitle = m_pcTitleText->cGetControlRect();
     m_pcSmaartButton->vSetRect(
-        cTrunc(rTitle.right + S(5) * f, rTitle.top, rTitle.right + S(5) * f + S(100) * f, rTitle.bottom));
+        cGroupRect(rTitle.right + S(5) * f, rTitle.top, rTitle.right + S(5) * f + S(100) * f, rTitle.bottom));
 
     const CXPRect rSmaart = m_pcSmaartButton->cGetControlRect();
-    m_cSmaartRect = cTrunc(W - S(250) * f, rSmaart.bottom + 5, W - 2, rSmaart.bottom + S(350) * f);
+    m_cSmaartRect = cGroupRect(W - S(250) * f, rSmaart.bottom + 5, W - 2, rSmaart.bottom + S(350) * f);
 
     if (W != m_cViewSize.x || H != m_cViewSize.y)
         vInvalidateEQCurves();
@@ -414,24 +424,24 @@ void CSystemGroupControlPanel::vDrawPanel(IGraphicsContext& c, const CXPRect& D)
     CXPRect rTitle = m_pcTitleText->cGetControlRect();
     rTitle.bottom -= 2;
     if (CBaseControl::bRectsMeet(rTitle, D))
-        vBox(c, rTitle, CXPColour(ulGetHighlightColour()));
+        vGroupPanelBox(c, rTitle, CXPColour(ulGetHighlightColour()));
 
     const CXPRect rFader = m_pcFader->cGetControlRect();
     const CXPRect rAdd = m_pcAddBandButton->cGetControlRect();
     const CXPRect rRemove = m_pcRemoveBandButton->cGetControlRect();
     const int32_t fc = rFader.left + (rFader.right - rFader.left) / 2;
-    const int32_t c2 = W - nTr(iScale(155) * fx);
-    const CXPRect rFaderBox{fc - nTr(iScale(38) * fx), rAdd.top, fc + nTr(iScale(38) * fx),
-                            rGraph.bottom - nTr(iScale(13) * f)};
-    const CXPRect rMuteBox{rFaderBox.left, nTr(m_pcMuteButton->cGetControlRect().top - iScale(5) * f),
+    const int32_t c2 = W - nGroupTrunc(iScale(155) * fx);
+    const CXPRect rFaderBox{fc - nGroupTrunc(iScale(38) * fx), rAdd.top, fc + nGroupTrunc(iScale(38) * fx),
+                            rGraph.bottom - nGroupTrunc(iScale(13) * f)};
+    const CXPRect rMuteBox{rFaderBox.left, nGroupTrunc(m_pcMuteButton->cGetControlRect().top - iScale(5) * f),
                            rFaderBox.right,
-                           nTr(m_pcPolarityButton->cGetControlRect().bottom + iScale(5) * f)};
-    const CXPRect rBandBox{c2 - nTr(iScale(66) * fx), rGraph.top + nTr(iScale(39) * f),
-                           c2 + nTr(iScale(66) * fx), rGraph.bottom - nTr(iScale(13) * f)};
+                           nGroupTrunc(m_pcPolarityButton->cGetControlRect().bottom + iScale(5) * f)};
+    const CXPRect rBandBox{c2 - nGroupTrunc(iScale(66) * fx), rGraph.top + nGroupTrunc(iScale(39) * f),
+                           c2 + nGroupTrunc(iScale(66) * fx), rGraph.bottom - nGroupTrunc(iScale(13) * f)};
     for (const CXPRect& r : {rFaderBox, rMuteBox})
         if (CBaseControl::bRectsMeet(r, D))
-            vBox(c, r, cWhite);
-    const int32_t nLabelSize = nTr((m_cLabelStyle.m_iSize / 100) * f);
+            vGroupPanelBox(c, r, cWhite);
+    const int32_t nLabelSize = nGroupTrunc((m_cLabelStyle.m_iSize / 100) * f);
     auto vLabelOver = [&](const CXPRect& rControl, int32_t nWiden, const char* pchText)
     {
         const CXPRect r{rControl.left - nWiden, rControl.top - (rControl.bottom - rControl.top),
@@ -441,31 +451,31 @@ void CSystemGroupControlPanel::vDrawPanel(IGraphicsContext& c, const CXPRect& D)
     };
     if (CBaseControl::bRectsMeet(rBandBox, D))
     {
-        vBox(c, rBandBox, cWhite);
+        vGroupPanelBox(c, rBandBox, cWhite);
         vLabelOver(m_pcBandFrequencyText->cGetControlRect(), 0, "Freq");
         vLabelOver(m_pcBandGainText->cGetControlRect(), 0, "Gain");
         const bool bBandwidth = m_pcCore && m_pcCore->m_cAppPrefs.m_bDisplayQasBandwidth;
         vLabelOver(m_pcBandQText->cGetControlRect(), 0, bBandwidth ? "BW" : "Q");
         vLabelOver(m_pcBypassAllButton->cGetControlRect(), 15, "Bypass All EQ");
-        vLabelOver(m_pcResetButton->cGetControlRect(), nTr(iScale(30) * f), "Reset EQ Curve");
+        vLabelOver(m_pcResetButton->cGetControlRect(), nGroupTrunc(iScale(30) * f), "Reset EQ Curve");
     }
     const CXPRect rDelayBox{c2, rMuteBox.top, rBandBox.right, rMuteBox.bottom};
     if (CBaseControl::bRectsMeet(rDelayBox, D))
     {
-        vBox(c, rDelayBox, cWhite);
-        const CXPRect rHeader{c2, rMuteBox.top, rBandBox.right, rMuteBox.top + nTr(iScale(20) * f)};
+        vGroupPanelBox(c, rDelayBox, cWhite);
+        const CXPRect rHeader{c2, rMuteBox.top, rBandBox.right, rMuteBox.top + nGroupTrunc(iScale(20) * f)};
         if (CBaseControl::bRectsMeet(rHeader, D))
         {
-            vBox(c, rHeader, cWhite);
+            vGroupPanelBox(c, rHeader, cWhite);
             vDrawText(c, rHeader, CXPString("Oxygen"), nLabelSize, CXPString("Delay"), 34,
                       m_cLabelStyle.m_cColour);
         }
     }
-    const CXPRect rAddRow{rBandBox.left, rAdd.top, nTr(c2 - iScale(2) * fx), rAdd.bottom};
-    const CXPRect rRemoveRow{nTr(c2 + iScale(2) * fx), rRemove.top, rBandBox.right, rRemove.bottom};
+    const CXPRect rAddRow{rBandBox.left, rAdd.top, nGroupTrunc(c2 - iScale(2) * fx), rAdd.bottom};
+    const CXPRect rRemoveRow{nGroupTrunc(c2 + iScale(2) * fx), rRemove.top, rBandBox.right, rRemove.bottom};
     for (const CXPRect& r : {rAddRow, rRemoveRow})
         if (CBaseControl::bRectsMeet(r, D))
-            vBox(c, r, cWhite);
+            vGroupPanelBox(c, r, cWhite);
 }
 
 void CSystemGroupControlPanel::vPaint(IGraphicsContext& c, const CXPRect& D)

@@ -9,7 +9,7 @@ namespace
 {
 constexpr uint32_t SNAPSHOT_HIGHLIGHT = 0xFF009CBE;
 
-CXPRect cMovedTo(const CXPRect& r, int32_t x, int32_t y)
+CXPRect cSnapshotMovedTo(const CXPRect& r, int32_t x, int32_t y)
 {
     return CXPRect{x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
 }
@@ -46,17 +46,18 @@ CSystemSnapshotPanel::~CSystemSnapshotPanel()
 void CSystemSnapshotPanel::vResize(const CXPRect& cRect)
 {
     // Store, Recall, Delete from left to right.
-    m_pcStoreButton->vSetRect(cMovedTo(m_pcStoreButton->cGetControlRect(), iScale(50), iScale(50)));
+    m_pcStoreButton->vSetRect(cSnapshotMovedTo(m_pcStoreButton->cGetControlRect(), iScale(50), iScale(50)));
     const CXPRect rStore = m_pcStoreButton->cGetControlRect();
     m_pcRecallButton->vSetRect(
-        cMovedTo(m_pcRecallButton->cGetControlRect(), rStore.right + iScale(20), rStore.top));
+        cSnapshotMovedTo(m_pcRecallButton->cGetControlRect(), rStore.right + iScale(20), rStore.top));
     const CXPRect rRecall = m_pcRecallButton->cGetControlRect();
     m_pcDeleteButton->vSetRect(
-        cMovedTo(m_pcDeleteButton->cGetControlRect(), rRecall.right + iScale(20), rStore.top));
+        cSnapshotMovedTo(m_pcDeleteButton->cGetControlRect(), rRecall.right + iScale(20), rStore.top));
     m_pcSnapshotList->vSetRect(CBaseControl::cNormalised(CXPRect{
         iScale(50), rStore.bottom + iScale(30), m_pcDeleteButton->cGetControlRect().right, iScale(500)}));
-    m_pcGlobalPresetButton->vSetRect(cMovedTo(m_pcGlobalPresetButton->cGetControlRect(), iScale(50),
-                                              m_pcSnapshotList->cGetControlRect().bottom + iScale(50)));
+    m_pcGlobalPresetButton->vSetRect(
+        cSnapshotMovedTo(m_pcGlobalPresetButton->cGetControlRect(), iScale(50),
+                         m_pcSnapshotList->cGetControlRect().bottom + iScale(50)));
     CBaseControlPanel::vResize(cRect);
 }
 

@@ -37,7 +37,7 @@ uint8_t ucMirrored(uint8_t b)
 
 // An image with the K37 header: the signature and, at byte 20, the version, both as little-endian
 // words whose bytes are stored bit-reversed; then a body of 2,000 bytes.
-QByteArray cImage()
+QByteArray cFirmwareImage()
 {
     QByteArray a(30 + 2000, '\0');
     auto vWord = [&](int n, uint32_t v)
@@ -52,7 +52,7 @@ QByteArray cImage()
     return a;
 }
 
-void vClickAt(QWidget* pView, const CXPRect& r)
+void vClickFirmwarePage(QWidget* pView, const CXPRect& r)
 {
     const QPoint p = cCentre(r);
     vSendMouse(pView, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
@@ -97,7 +97,7 @@ TEST(BatchFirmwareNet, ThreeUnitsUpdateAtOnceAndTheRefusalIsShownOnItsRow)
             {
                 QFile f(strPath);
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write(cImage());
+                f.write(cFirmwareImage());
             }
             for (CLatestFirmware& c : rig.core().m_cLatestFirmware)
                 c = CLatestFirmware{strPath.toStdWString(), kNewVersion};
@@ -122,7 +122,7 @@ TEST(BatchFirmwareNet, ThreeUnitsUpdateAtOnceAndTheRefusalIsShownOnItsRow)
 
             // Start, OK to the question; the completion notice is answered when it comes.
             auto seen = pcAnswerNextBox("OK");
-            vClickAt(pView, pPanel->m_pcStartButton->cGetControlRect());
+            vClickFirmwarePage(pView, pPanel->m_pcStartButton->cGetControlRect());
             ASSERT_TRUE(seen->bSeen);
             EXPECT_EQ(seen->strInformativeText.toStdString(),
                       "Don't touch ANYTHING while firmware is loading. \nAre you sure you want to continue?");
@@ -134,7 +134,7 @@ TEST(BatchFirmwareNet, ThreeUnitsUpdateAtOnceAndTheRefusalIsShownOnItsRow)
                 << (done->strText + done->strInformativeText).toStdString();
 
             // The refusing unit's row says so; the other two finished and hold the image.
-            const QByteArray aImage = cImage();
+            const QByteArray aImage = cFirmwareImage();
             for (size_t i = 0; i < 3; ++i)
             {
                 const int nUnit =
