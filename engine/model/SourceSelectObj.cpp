@@ -39,6 +39,13 @@ std::unique_ptr<CCommsMessage> CSourceSelectObj::pcSetParameter(const CParamValu
     return pcBuildMessage(cRef, 0, achPayload.data(), static_cast<uint32_t>(achPayload.size()));
 }
 
+bool CSourceSelectObj::bIsParameterEnabled(const ParamRef& cRef) const
+{
+    if (cRef.ulMthd == SOURCE)
+        return (m_ucEnable & 0xF7) != 0;
+    return true;
+}
+
 CParamValue CSourceSelectObj::cGetParameter(const ParamRef& cRef) const
 {
     CParamValue v;
@@ -94,6 +101,8 @@ void CSourceSelectObj::vSerialize(CXPArchive& ar)
             m_ulSource = ulSource;
             m_ucEnable = ucEnable;
         }
+        else if (ar.bIsGood())
+            ar.vSetFailed(); // what follows a record of another version cannot be found
     }
     catch (const std::exception&)
     {

@@ -14,7 +14,7 @@ class CFilterDynObj;
 class CXPImage;
 class IRZ8DeviceServices;
 class IRZ8PEQGraphHost;
-struct CRZ8OutputFIRObj;
+class CRZ8OutputFIRObj;
 
 class CRZ8PEQControl : public CPEQControl
 {

@@ -21,7 +21,13 @@ template <class T, size_t N> class CPresetImages
 {
 public:
     // fnInit gives a newly built image its defaults; without one the image keeps T's.
-    explicit CPresetImages(std::function<void(T&)> fnInit = {}) : m_fnInit(std::move(fnInit)) {}
+    explicit CPresetImages(std::function<void(T&)> fnInit = {})
+    {
+        if (fnInit)
+            m_fnInit = [fn = std::move(fnInit)](T& t, size_t) { fn(t); };
+    }
+    // The same with the slot's number, for defaults that name their slot.
+    explicit CPresetImages(std::function<void(T&, size_t)> fnInit) : m_fnInit(std::move(fnInit)) {}
     ~CPresetImages()
     {
         for (std::atomic<T*>& a : m_apImages)
@@ -64,7 +70,7 @@ private:
     {
         auto pcImage = std::make_unique<T>();
         if (m_fnInit)
-            m_fnInit(*pcImage);
+            m_fnInit(*pcImage, n);
         T* pcExpected = nullptr;
         if (m_apImages[n].compare_exchange_strong(pcExpected, pcImage.get(), std::memory_order_acq_rel,
                                                   std::memory_order_acquire))
@@ -72,6 +78,6 @@ private:
         return *pcExpected; // another thread built it first
     }
 
-    std::function<void(T&)> m_fnInit;
+    std::function<void(T&, size_t)> m_fnInit;
     std::array<std::atomic<T*>, N> m_apImages{};
 };

@@ -1,0 +1,50 @@
+#pragma once
+// The edit limits of one RZ8 output channel: ranges and lock masks of its gain, delay, 50 PEQ
+// bands, high-pass, low-pass and limiter. The device points the output's objects at these entries;
+// the objects clamp set values to them and read their view and edit locks from the masks.
+
+#include "devices/rz8/RZ8Constants.h"
+#include "model/FilterLimits.h"
+#include "model/LimiterLimits.h"
+#include "model/ParamLimits.h"
+
+#include <array>
+
+class CXPArchive;
+
+class CRZ8ChannelLimits
+{
+public:
+    // The defaults of vSetDefaults.
+    CRZ8ChannelLimits();
+
+    // Gain -3000..1500, delay 0..1300000, every band the band defaults, high-pass and low-pass
+    // 1000..2000000, limiter -3000..2200 for both bands; every mask 0.
+    void vSetDefaults();
+    // The band limit differs from the band defaults in any of its seven fields.
+    static bool bIsBandModified(const FilterLimits& cBand);
+
+    // Archive form, version 1: int32 1, then each entry as its own record: int32 1 and its int32
+    // fields (gain 3, delay 3, each band 7, high-pass 3, low-pass 3, limiter 5). A record or entry of
+    // another version, or one cut short, changes nothing, fails the archive and prints why.
+    void vSerialize(CXPArchive& ar);
+    bool bLoad(CXPArchive& ar);
+    void vStore(CXPArchive& ar) const;
+
+    bool operator==(const CRZ8ChannelLimits&) const = default;
+
+    ParamLimits m_cGainLimit;
+    ParamLimits m_cDelayLimit;
+    std::array<FilterLimits, RZ8_PEQ_BANDS> m_acBandLimits;
+    ParamLimits m_cHighPassLimit;
+    ParamLimits m_cLowPassLimit;
+    // The limiter's entry in its record order: the first pair is the one LimiterLimits names band 2.
+    LimiterLimits m_cLimiterLimit;
+};
+
+// The 8 limit records of one settings image.
+using CRZ8ChannelLimitsSet = std::array<CRZ8ChannelLimits, RZ8_NUM_OUTPUTS>;
+
+// Archive of an image's 8 limit records: int32 1, then the records of outputs 0-7. Another version
+// or a record that fails changes none of them, fails the archive and prints why.
+void vSerializeChannelLimits(CRZ8ChannelLimitsSet& acLimits, CXPArchive& ar);

@@ -1,0 +1,37 @@
+#pragma once
+// Fixed sizes of the RZ8 family's settings images.
+
+#include <cstdint>
+
+inline constexpr uint32_t RZ8_NUM_INPUTS = 8;
+inline constexpr uint32_t RZ8_NUM_OUTPUTS = 8;
+inline constexpr uint32_t RZ8_NUM_CHANNELS = RZ8_NUM_INPUTS + RZ8_NUM_OUTPUTS; // output o is channel 8 + o
+inline constexpr uint32_t RZ8_PEQ_BANDS = 50;                                  // band pool of every channel
+inline constexpr uint32_t RZ8_HIGH_PASS_BAND = 50;  // band number of the high-pass filter
+inline constexpr uint32_t RZ8_LOW_PASS_BAND = 51;   // band number of an output's low-pass filter
+inline constexpr uint32_t RZ8_DEQ_BANDS = 3;        // dynamic EQ bands of an input
+inline constexpr uint32_t RZ8_SOURCES = 4;          // source selections and source gains of a channel
+inline constexpr uint32_t RZ8_FAILOVER_SOURCES = 3; // failover sources of an input
+inline constexpr uint32_t RZ8_ANALOGUE_INPUTS = 8;  // input meters
+inline constexpr uint32_t RZ8_AES_INPUTS = 8;
+inline constexpr uint32_t RZ8_NETWORK_INPUTS = 16;
+inline constexpr uint32_t RZ8_ANALOGUE_OUTPUTS = 8; // physical outputs of the routing
+inline constexpr uint32_t RZ8_AES_OUTPUTS = 8;
+inline constexpr uint32_t RZ8_NETWORK_OUTPUTS = 16;
+inline constexpr uint32_t RZ8_ROUTING_ENTRIES = RZ8_ANALOGUE_OUTPUTS + RZ8_AES_OUTPUTS + RZ8_NETWORK_OUTPUTS;
+inline constexpr uint32_t RZ8_MODULE_SLOTS = 8;
+inline constexpr uint32_t RZ8_PRESET_SLOTS = 64;            // image 0 is the current settings, p + 1 preset p
+inline constexpr uint32_t RZ8_NETWORK_INPUT_NAME_SIZE = 64; // two zero-terminated texts of 32 bytes
+inline constexpr uint32_t RZ8_MAX_DELAY = 1300000;          // microseconds
+
+// Source types of a source selection (channel inputs, failover sources, physical outputs).
+enum ERZ8SourceType : uint8_t
+{
+    RZ8_SOURCE_NONE = 0,
+    RZ8_SOURCE_ANALOGUE = 1,
+    RZ8_SOURCE_AES = 2,
+    RZ8_SOURCE_NETWORK = 3,
+    RZ8_SOURCE_FAILOVER = 4,
+    RZ8_SOURCE_INPUT_CHANNEL = 5,
+    RZ8_SOURCE_OUTPUT_CHANNEL = 6,
+};

@@ -1,0 +1,75 @@
+#pragma once
+// One RZ8 settings image (the running settings or a stored preset) and the set of 65 images a
+// device keeps, with the working copies used while a module is edited.
+//
+// An image is about 130 KB (the channel records hold 1,600 filter bands and eight FIR coefficient
+// arrays), so a device keeps the current image and builds a preset's image the first time it is
+// used: most units use a few presets, and a system of 256 units must not touch a gigabyte of
+// memory to be built or opened. A preset never used reads as the defaults its init gives it, so
+// nothing a device or a file receives changes with it.
+//
+// The group and link slots and the name record of an image belong to the Parts that use them and
+// join the image with them.
+
+#include "devices/common/PresetImages.h"
+#include "devices/rz8/RZ8ChannelLimits.h"
+#include "devices/rz8/RZ8ChannelSet.h"
+#include "devices/rz8/RZ8Constants.h"
+#include "devices/rz8/RZ8OutputRouting.h"
+#include "model/ModuleInfo.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CRZ8SettingsImage
+{
+public:
+    // Every record at its constructor defaults (routing without sources), limits attached.
+    CRZ8SettingsImage();
+    // Copies every value; the copy's objects point at the copy's own limits.
+    CRZ8SettingsImage(const CRZ8SettingsImage& other);
+    CRZ8SettingsImage& operator=(const CRZ8SettingsImage& other);
+
+    // Points the output objects of the channel set at this image's 8 limit records.
+    void vApplyChannelLimits();
+
+    CRZ8ChannelSet m_cChannels;
+    CRZ8OutputRouting m_cOutputRouting;
+    CRZ8ChannelLimitsSet m_acLimits;
+    std::array<CModuleInfo, RZ8_MODULE_SLOTS> m_acModules;
+    // Names of the network input sources: per input two zero-terminated texts of 32 bytes.
+    std::array<std::array<char, RZ8_NETWORK_INPUT_NAME_SIZE>, RZ8_NETWORK_INPUTS> m_aszDanteInputNames{};
+};
+
+class CRZ8SettingsImages
+{
+public:
+    // Gives a newly built image its defaults; ulImage is 0 for the current settings, p + 1 for
+    // preset p. Runs for the current image at construction and for a preset when it is first used.
+    using InitFn = std::function<void(CRZ8SettingsImage&, uint32_t ulImage)>;
+
+    explicit CRZ8SettingsImages(InitFn fnInit = {});
+    CRZ8SettingsImages(const CRZ8SettingsImages&) = delete;
+    CRZ8SettingsImages& operator=(const CRZ8SettingsImages&) = delete;
+
+    CRZ8SettingsImage& cGetCurrent() { return *m_pcCurrent; }
+    const CRZ8SettingsImage& cGetCurrent() const { return *m_pcCurrent; }
+    // Image 0 the current settings, 1-64 preset 0-63 (built on first use); null for another number.
+    CRZ8SettingsImage* pcGetImage(uint32_t ulImage);
+    // Preset p (0-63) built on first use; null for another number.
+    CRZ8SettingsImage* pcGetPreset(uint32_t ulPreset);
+    // Preset p when it has been built, else null (it then holds its defaults).
+    const CRZ8SettingsImage* pcFindPreset(uint32_t ulPreset) const;
+    size_t nBuiltPresets() const { return m_cPresets.nBuilt(); }
+
+    // Working copies of the output limits and FIR flag words while a module is edited.
+    CRZ8ChannelLimitsSet m_cEditLimits;
+    std::array<uint32_t, RZ8_NUM_OUTPUTS> m_aulEditFIRFlags{};
+
+private:
+    InitFn m_fnInit;
+    std::unique_ptr<CRZ8SettingsImage> m_pcCurrent;
+    CPresetImages<CRZ8SettingsImage, RZ8_PRESET_SLOTS> m_cPresets;
+};
