@@ -3,6 +3,7 @@
 #include "core/DeviceFamilyRegistry.h"
 #include "devices/k37/K37Family.h"
 #include "devices/peer/PeerFamily.h"
+#include "devices/rz8/RZ8Family.h"
 #include "ui/panels/k37/K37PanelFamily.h"
 
 void vRegisterDeviceFamilies()
@@ -10,6 +11,7 @@ void vRegisterDeviceFamilies()
     // Interface first: a device made by the engine builds its panel through it.
     vRegisterK37PanelFamily();
     vRegisterK37Family();
+    vRegisterRZ8Family();
     vRegisterPeerFamily();
 }
 
@@ -17,5 +19,6 @@ void vUnregisterDeviceFamilies()
 {
     vUnregisterDeviceFamily(DEVICE_FAMILY_PEER);
     vUnregisterDeviceFamily(DEVICE_FAMILY_K37);
+    vUnregisterRZ8Family();
     vUnregisterK37PanelFamily();
 }

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -69,7 +70,30 @@ struct CModuleHead
     std::string strName;
     std::string strNotes;
     int32_t lNumWays = 0;
+    std::vector<uint8_t> vecBlob; // the decoded blob, for the channel reader
 };
+
+std::mutex s_mtxChannelReader;
+ModuleChannelReader s_fnChannelReader;
+
+ModuleChannelReader fnGetChannelReader()
+{
+    const std::lock_guard<std::mutex> lock(s_mtxChannelReader);
+    return s_fnChannelReader;
+}
+
+// The ways' channel data as the installed reader finds it; null without a reader.
+std::unique_ptr<ModuleChannelCheck> pcCheckChannels(const CModuleHead& h)
+{
+    const ModuleChannelReader fn = fnGetChannelReader();
+    if (!fn)
+        return nullptr;
+    auto pc = std::make_unique<ModuleChannelCheck>(fn(h.vecBlob.data(), h.vecBlob.size()));
+    // A reader that reports other ways than the record has is not believed.
+    if (pc->vecWays.size() != size_t(h.lNumWays))
+        pc->bValid = false;
+    return pc;
+}
 
 CModuleHead cReadModuleHead(const std::string& strData)
 {
@@ -96,6 +120,9 @@ CModuleHead cReadModuleHead(const std::string& strData)
     if (!cBlob.bReadInt32(h.lNumWays) || !cBlob.bIsGood())
         return h;
     h.bRecord = true;
+    // The blob without the fresh header the store archive put in front of it.
+    if (lLength > 4)
+        h.vecBlob.assign(pchBlob.get() + 4, pchBlob.get() + lLength);
     return h;
 }
 
@@ -284,12 +311,21 @@ std::string strGetModuleNotes(const std::string& strData)
     return cReadModuleHead(strData).strNotes;
 }
 
+void vSetModuleChannelReader(ModuleChannelReader fnReader)
+{
+    const std::lock_guard<std::mutex> lock(s_mtxChannelReader);
+    s_fnChannelReader = std::move(fnReader);
+}
+
 bool bIsModuleValid(const CModuleLibraryEntry& cEntry)
 {
-    // The settings range check over the ways' channel data belongs to the family whose channels
-    // a module holds; here the module must decode, be of format 1 and fit the record's way slots.
+    // The module must decode, be of format 1 and fit the record's way slots; the ways' channel
+    // data is checked against its ranges by the family that reads it.
     const CModuleHead h = cReadModuleHead(cEntry.m_strData);
-    return h.bRecord && h.lFormat == 1 && h.lNumWays >= 0 && h.lNumWays <= MAX_WAYS;
+    if (!h.bRecord || h.lFormat != 1 || h.lNumWays < 0 || h.lNumWays > MAX_WAYS)
+        return false;
+    const std::unique_ptr<ModuleChannelCheck> pcCheck = pcCheckChannels(h);
+    return !pcCheck || pcCheck->bValid;
 }
 
 bool bModuleFitsFamily(const CModuleLibraryEntry& cEntry, uint32_t ulFamily, uint32_t ulFlags)
@@ -306,9 +342,25 @@ bool bModuleFitsFamily(const CModuleLibraryEntry& cEntry, uint32_t ulFamily, uin
     case 2:
     case 5:
     case 6:
+    {
         // These families limit the ways' limiter locks, FIR taps and grouped bands, which only
-        // that family's channel records can tell; until they are read the module is not offered.
-        return false;
+        // the channel reader can tell; without it the module is not offered.
+        const std::unique_ptr<ModuleChannelCheck> pcCheck = pcCheckChannels(h);
+        if (!pcCheck || !pcCheck->bValid)
+            return false;
+        int64_t llTotalTaps = 0;
+        for (const ModuleWayFacts& w : pcCheck->vecWays)
+        {
+            if (w.bLimiterLocked || w.ulGroupedBands > 16)
+                return false;
+            if (ulFamily != 2 && w.lFIRTaps != 0)
+                return false;
+            if (w.lFIRTaps > 1024)
+                return false;
+            llTotalTaps += w.lFIRTaps;
+        }
+        return llTotalTaps <= 2048;
+    }
     default:
         return true;
     }

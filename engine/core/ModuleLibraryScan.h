@@ -5,8 +5,10 @@
 // validity test, is left out with one line on standard output; the scan always goes on.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CCore;
 class CXPArchive;
@@ -50,6 +52,27 @@ bool bIsModuleValid(const CModuleLibraryEntry& cEntry);
 // Whether a device family can take the module (the scan's capability bits 0 to 4 are the families
 // and flags (2, 0), (5, 0), (8, 0), (6, 0), (8, 16)).
 bool bModuleFitsFamily(const CModuleLibraryEntry& cEntry, uint32_t ulFamily, uint32_t ulFlags);
+
+// ---- The ways' channel data
+// The records after a module's own (the limits and output channel of each way) are channel records
+// of the family that made the module, and only that family reads them. It installs a reader that
+// checks them against their ranges and tells what the capability tests ask of each way.
+struct ModuleWayFacts
+{
+    bool bLimiterLocked = false;
+    int32_t lFIRTaps = 0;
+    uint32_t ulGroupedBands = 0; // PEQ bands that belong to a band group (group id not -1)
+};
+struct ModuleChannelCheck
+{
+    bool bValid = false; // every record read whole and in range
+    std::vector<ModuleWayFacts> vecWays;
+};
+// pchBlob/nSize: the whole decoded blob (its header word, the format, the module record, the ways).
+using ModuleChannelReader = std::function<ModuleChannelCheck(const uint8_t* pchBlob, size_t nSize)>;
+// Installs the reader (an empty one removes it). Without one a module is valid when its own record
+// reads, and the families whose ways are limited are offered no module. Any thread.
+void vSetModuleChannelReader(ModuleChannelReader fnReader);
 
 // ---- Text helpers of the library files
 // The digest after "// SHA256 Checksum: ", or empty.

@@ -1,9 +1,10 @@
-// libs: vantor_core vantor_graphics vantor_foundation
+// libs: vantor_rz8 vantor_model vantor_core vantor_graphics vantor_foundation
 // Arbitrary bytes as the data of a module file, and as the text lines of a module library file:
 // the readers may call the module invalid or the text meaningless, but never read outside what
-// they were given.
+// they were given. The RZ8 family's reader of the ways' records is installed, as in the program.
 #include "core/ModuleLibraryEntry.h"
 #include "core/ModuleLibraryScan.h"
+#include "devices/rz8/RZ8Family.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
+    static const bool s_bRegistered = []
+    {
+        vRegisterRZ8Family();
+        return true;
+    }();
+    (void)s_bRegistered;
     const std::string strBytes(reinterpret_cast<const char*>(pData), nSize);
 
     CModuleLibraryEntry cEntry;

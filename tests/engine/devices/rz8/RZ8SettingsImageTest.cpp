@@ -28,16 +28,7 @@ template <class T> Bytes vecStored(T& c)
 
 Bytes defaultLimitsRecord()
 {
-    CLe c;
-    c.i32(1);
-    c.i32(1).i32(-3000).i32(1500).u32(0);
-    c.i32(1).i32(0).i32(1300000).u32(0);
-    for (int b = 0; b < 50; ++b)
-        c.i32(1).i32(-3000).i32(1500).u32(40).u32(12800).u32(2000).u32(2000000).u32(0);
-    c.i32(1).u32(1000).u32(2000000).u32(0);
-    c.i32(1).u32(1000).u32(2000000).u32(0);
-    c.i32(1).i32(-3000).i32(2200).i32(-3000).i32(2200).u32(0);
-    return c;
+    return limitsRecord();
 }
 
 TEST(RZ8ChannelSet, DefaultsAfterConstruction)
