@@ -2,7 +2,7 @@
 // One RZ8 settings image (the running settings or a stored preset) and the set of 65 images a
 // device keeps, with the working copies used while a module is edited.
 //
-// An image is about 130 KB (the channel records hold 1,600 filter bands and eight FIR coefficient
+// An image is about 100 KB (the channel records hold 800 filter bands and eight FIR coefficient
 // arrays), so a device keeps the current image and builds a preset's image the first time it is
 // used: most units use a few presets, and a system of 256 units must not touch a gigabyte of
 // memory to be built or opened. A preset never used reads as the defaults its init gives it, so
