@@ -51,8 +51,8 @@ template <class T> void vRecord(const uint8_t* data, size_t size)
 {
     auto pcA = std::make_unique<T>();
     auto pcB = std::make_unique<T>();
-    vExercise([&](CXPArchive& ar) { pcA->vSerialize(ar); }, [&](CXPArchive& ar) { pcB->vSerialize(ar); }, data,
-              size);
+    vExercise([&](CXPArchive& ar) { pcA->vSerialize(ar); }, [&](CXPArchive& ar) { pcB->vSerialize(ar); },
+              data, size);
 }
 } // namespace
 
