@@ -2,18 +2,22 @@
 // K37 units from their discovery reply to fully read: the time from the first discovery reply an
 // emulated unit sends to every unit's settings read by the program (device information, memory
 // record, twelve channel read-backs, used-preset flags, and two stored presets of four sections
-// each), for 1, 64 and 256 units at once. More than 128 units share their addresses between two
-// emulators of two K37 models (201 and 202) on two device ports, as the program keeps one unit of a
-// model per address. Each run goes in a private network namespace of its own (the
-// program broadcasts to 255.255.255.255), made by the network tests' harness; where none can be made
-// the benchmark is skipped with the reason.
+// each), for 1, 64 and 256 units at once. More than 128 units share their addresses between two K37
+// models (201 and 202) on two device ports, as the program keeps one unit of a model per address;
+// emulators of 16 units each, on a thread each, serve them. Each run goes in a private network namespace of
+// its own (the program broadcasts to 255.255.255.255), made by the network tests' harness; where none can be
+// made the benchmark is skipped with the reason.
 //
 // Counters: frames per unit (every frame a unit received on its device port and every datagram it
 // sent, its discovery reply included), the round trip of one small datagram between the program's address and
 // a unit's address measured in the same namespace, and the ratio of the measured time to frames per unit x
 // that round trip (1 would be a link that never waits for anything but the wire; the links of several units
 // run side by side, so the ratio is per unit); and x_single_unit, the time against the single unit's
-// time measured first in the same run (the goals: 64 units within 2 x, 256 within 4 x).
+// time measured first in the same run (the goals: 64 units within 2 x, 256 within 4 x); and where a frame
+// waits, as medians per frame: unit_per_frame_us from a request reaching a unit's socket to its reply
+// leaving the unit, program_per_frame_us from that reply leaving to the unit's next request arriving.
+// When the first grows with the number of units, the emulator (one thread per 128 units) and not the
+// program is what the figure measures.
 #include "DeviceEmulator.h"
 #include "families/k37/K37DeviceState.h"
 #include "families/k37/K37FamilyHandler.h"
@@ -41,6 +45,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,12 +55,20 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
+constexpr uint32_t MAX_UNITS_PER_MODEL = 128;
+constexpr uint32_t UNITS_PER_EMULATOR = 16;
+
 struct SRunResult
 {
     bool bDone = false;
     double dSeconds = 0;
     double dFramesPerUnit = 0;
     double dRoundTripSeconds = 0;
+    // Where a unit's read waits, per frame: from a request reaching the unit's socket to its reply
+    // leaving (the emulator's share), and from a reply leaving to the unit's next request reaching its
+    // socket (the program's share: the wire both ways, reading, applying and sending the next).
+    double dUnitSeconds = 0;
+    double dProgramSeconds = 0;
     char achError[256] = {};
 };
 
@@ -116,6 +129,63 @@ double dMeasureRoundTrip()
     return v[v.size() / 2];
 }
 
+// Median of the emulator's and of the program's time per frame (see SRunResult).
+void vMeasureShares(const std::vector<std::unique_ptr<CDeviceEmulator>>& vecEmulators,
+                    Clock::time_point tFrom, Clock::time_point tTo, SRunResult* pResult)
+{
+    std::vector<double> vecUnit;
+    std::vector<double> vecProgram;
+    for (const auto& e : vecEmulators)
+    {
+        std::vector<std::vector<Clock::time_point>> vecIn;
+        std::vector<std::vector<Clock::time_point>> vecOut;
+        for (const CReceivedFrame& f : e->vecGetReceived())
+        {
+            if (f.m_ePort != EEmulatorPort::eDevice || f.m_tArrived < tFrom || f.m_tArrived > tTo)
+                continue;
+            if (vecIn.size() <= f.m_ulDevice)
+                vecIn.resize(f.m_ulDevice + 1);
+            vecIn[f.m_ulDevice].push_back(f.m_tArrived);
+        }
+        for (const CSentDatagram& d : e->vecGetSent())
+        {
+            if (d.m_tQueued < tFrom || d.m_tQueued > tTo)
+                continue;
+            if (vecOut.size() <= d.m_ulDevice)
+                vecOut.resize(d.m_ulDevice + 1);
+            vecOut[d.m_ulDevice].push_back(d.m_tQueued);
+        }
+        for (size_t u = 0; u < vecIn.size() && u < vecOut.size(); ++u)
+        {
+            std::vector<Clock::time_point>& in = vecIn[u];
+            std::vector<Clock::time_point>& out = vecOut[u];
+            std::sort(in.begin(), in.end());
+            std::sort(out.begin(), out.end());
+            for (const Clock::time_point t : in)
+            {
+                const auto it = std::lower_bound(out.begin(), out.end(), t);
+                if (it != out.end())
+                    vecUnit.push_back(std::chrono::duration<double>(*it - t).count());
+            }
+            for (const Clock::time_point t : out)
+            {
+                const auto it = std::upper_bound(in.begin(), in.end(), t);
+                if (it != in.end())
+                    vecProgram.push_back(std::chrono::duration<double>(*it - t).count());
+            }
+        }
+    }
+    auto dMedian = [](std::vector<double>& v)
+    {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    pResult->dUnitSeconds = dMedian(vecUnit);
+    pResult->dProgramSeconds = dMedian(vecProgram);
+}
+
 void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
 {
     std::string why;
@@ -123,17 +193,25 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
         return vFail(pResult, "not in a private namespace: " + why);
     pResult->dRoundTripSeconds = dMeasureRoundTrip();
 
-    // Up to 128 units per emulator and model.
-    const uint32_t ulFirst = ulUnits > 128 ? ulUnits / 2 : ulUnits;
+    // Up to 128 units per model, each on an address of its own; a second model takes the same
+    // addresses on another device port. The units are served by several emulators of
+    // UNITS_PER_EMULATOR units each, one thread apiece: one emulator thread for all of them would
+    // itself take longer per frame than the program does, and the figure would measure it.
     std::vector<std::unique_ptr<CDeviceEmulator>> vecEmulators;
-    for (uint32_t e = 0; e < (ulUnits > ulFirst ? 2u : 1u); ++e)
+    for (uint32_t ulFirst = 0; ulFirst < ulUnits; ulFirst += UNITS_PER_EMULATOR)
     {
+        const uint32_t ulModelIndex = ulFirst / MAX_UNITS_PER_MODEL;
+        const uint32_t ulFirstAddress = ulFirst % MAX_UNITS_PER_MODEL;
         CEmulatorConfig c;
-        c.m_lModel = e == 0 ? 201 : 202;
-        c.m_ulCount = e == 0 ? ulFirst : ulUnits - ulFirst;
-        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(c.m_ulCount);
-        c.m_usDevicePort = static_cast<uint16_t>(7077 + 100 * e);
-        c.m_aucMacBase = {0x00, 0x1D, 0xC1, static_cast<uint8_t>(0x37 + e), 0x00, 0x00};
+        c.m_lModel = ulModelIndex == 0 ? 201 : 202;
+        c.m_ulCount = std::min(UNITS_PER_EMULATOR, ulUnits - ulFirst);
+        c.m_vecAddresses.clear();
+        for (uint32_t i = 0; i < c.m_ulCount; ++i)
+            c.m_vecAddresses.push_back(CNetNamespace::strDeviceAddress(ulFirstAddress + i));
+        c.m_usDevicePort = static_cast<uint16_t>(7077 + 100 * ulModelIndex);
+        c.m_aucMacBase = {
+            0x00, 0x1D, 0xC1, static_cast<uint8_t>(0x37 + ulModelIndex), static_cast<uint8_t>(ulFirstAddress),
+            0x00};
         c.m_bAllowNamespace = true;
         c.m_ulRecordLimit = 1000000;
         c.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>();
@@ -171,22 +249,22 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
 
         const auto deadline = Clock::now() + std::chrono::seconds(60);
         bool bAllRead = false;
+        std::set<const CDevice*> setRead;
         while (core.m_bOnline && Clock::now() < deadline)
         {
             core.vAddPendingDevices();
-            size_t nRead = 0;
+            // A unit once read stays counted, so that the watch takes the links' locks less and less.
             for (CDevice* p : core.m_vecDevices)
             {
                 auto* k = dynamic_cast<CK37Device*>(p);
-                if (!k || !k->bIsConnected())
+                if (!k || setRead.count(k) || !k->bIsConnected())
                     continue;
                 std::lock_guard<std::recursive_mutex> lock(k->m_cCommsMutex);
-                nRead += !k->m_bBulkLoad && k->m_ulLoadExpected == 8 && k->m_ulLoadReceived == 8 &&
-                                 k->nGetQueueLength() == 0 && !k->bHasMessageInFlight()
-                             ? 1
-                             : 0;
+                if (!k->m_bBulkLoad && k->m_ulLoadExpected == 8 && k->m_ulLoadReceived == 8 &&
+                    k->nGetQueueLength() == 0 && !k->bHasMessageInFlight())
+                    setRead.insert(k);
             }
-            if (nRead >= ulUnits)
+            if (setRead.size() >= ulUnits)
             {
                 bAllRead = true;
                 break;
@@ -227,6 +305,7 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
             if (f.m_ePort == EEmulatorPort::eDevice && f.m_tReceived >= tFirstReply &&
                 f.m_tReceived <= tAllRead)
                 ++nFrames;
+        vMeasureShares(vecEmulators, tFirstReply, tAllRead, pResult);
         pResult->dSeconds = std::chrono::duration<double>(tAllRead - tFirstReply).count();
         pResult->dFramesPerUnit = double(nFrames) / ulUnits;
         pResult->bDone = true;
@@ -252,7 +331,7 @@ void BM_K37DiscoveryToFullyRead(benchmark::State& state)
     CNetNamespace::SOptions options;
     options.m_ulDeviceAddresses = std::min<uint32_t>(ulUnits, 128);
     options.m_timeout = std::chrono::seconds(120);
-    double dFrames = 0, dRoundTrip = 0, dSeconds = 0;
+    double dFrames = 0, dRoundTrip = 0, dSeconds = 0, dUnit = 0, dProgram = 0;
     int n = 0;
     for (auto _ : state)
     {
@@ -274,12 +353,16 @@ void BM_K37DiscoveryToFullyRead(benchmark::State& state)
         dFrames += pResult->dFramesPerUnit;
         dRoundTrip += pResult->dRoundTripSeconds;
         dSeconds += pResult->dSeconds;
+        dUnit += pResult->dUnitSeconds;
+        dProgram += pResult->dProgramSeconds;
         ++n;
     }
     if (n > 0)
     {
         state.counters["frames_per_unit"] = dFrames / n;
         state.counters["round_trip_us"] = dRoundTrip / n * 1e6;
+        state.counters["unit_per_frame_us"] = dUnit / n * 1e6;
+        state.counters["program_per_frame_us"] = dProgram / n * 1e6;
         if (dRoundTrip > 0 && dFrames > 0)
             state.counters["time_to_frames_x_rtt"] = (dSeconds / n) / ((dFrames / n) * (dRoundTrip / n));
         if (ulUnits == 1)

@@ -37,6 +37,12 @@ bool bIsAborted(const boost::system::error_code& ec);
 
 bool bIsReset(const boost::system::error_code& ec);
 
+// The name, id and next id counter of a new device of the model, as CCore::pcCreateDeviceOfModel
+// gives them (nAhead devices about to be added before it count for its name); false when a device of
+// the model already has the address. m_cMutex held. (CoreFactory.cpp)
+bool bReserveDeviceIdentity(CCore& core, int32_t lModel, int32_t lId, const std::string& strIPAddress,
+                            CXPString& strName, int32_t& lDeviceId, int32_t& lNextCounter, size_t nAhead);
+
 // Frees a device made from a discovery reply that the system does not take. (The factory lists a
 // peer it makes off the comms thread at once, so it leaves that list too.)
 void vDiscardDevice(CCore& core, CDevice* pDevice);
@@ -244,6 +250,12 @@ struct CCoreComms
                                       size_t nBytes);
     void vAnswerDiscoveryRequest(CCoreSocket& s, const std::string& strTo);
     void vRouteDiscoveredDevice(CDevice* pNew, int32_t lChannel, bool bPerAdapter);
+    // Main thread: the devices of the units waiting in m_vecDiscoveredUnits, made as a discovery reply
+    // makes one and routed (added, offered for matching or dropped), in the order found. The models
+    // are constructed without m_cMutex, and the lock is taken once for naming them all and once for
+    // adding them all: the comms thread holds it for every frame it handles, so a thread that asks
+    // for it per step waits behind many frames each time. False when none waited.
+    bool bBuildDiscoveredUnits();
     void vDiscard(CDevice* pDevice);
 
     CCore& m_cCore;
@@ -264,6 +276,23 @@ struct CCoreComms
     std::array<CCoreSocket, 2> m_acPeer;
     uint8_t m_ucWorkBuffer[corecomms::CORE_RX_BUFFER_SIZE] = {};
     uint64_t m_ullGeneration = 0;
+    // Units whose discovery reply the comms thread accepted as new, waiting for the main thread to
+    // build their device objects (guarded by m_cMutex). Building a model takes long and touches much
+    // fresh memory; on the comms thread it would stall every other unit's link meanwhile. A waiting
+    // unit counts as a device for the checks of later replies (known MAC, address, flood bounds).
+    // They go with the comms context: a unit found before going offline is found again later.
+    struct CDiscoveredUnit
+    {
+        int32_t lModel = 0;
+        uint8_t aucMAC[6] = {};
+        std::string strAddress;
+        std::string strLocalAddress;
+        uint16_t usFromPort = 0;
+        std::vector<uint8_t> vecReply; // the reply's payload, handed to the new device
+        uint64_t ullSerial = 0;
+    };
+    std::vector<CDiscoveredUnit> m_vecDiscoveredUnits;
+    uint64_t m_ullDiscoveredSerial = 0;
     // When a refused discovery reply was last logged, per source address (CoreDiscovery.cpp).
     std::map<std::string, std::chrono::steady_clock::time_point> m_mapRefusalLogged;
 };

@@ -8,6 +8,7 @@
 
 #include "core/CommsMessage.h"
 #include "core/Device.h"
+#include "core/DeviceFamilyRegistry.h"
 #include "core/DeviceTypeTable.h"
 #include "core/FrameWalker.h"
 #include "core/NetworkAdapters.h"
@@ -97,6 +98,13 @@ bool bMayAddDiscoveredDevice(CCore& core, CCoreComms* pComms, const std::string&
     for (const CCore::CPendingDevice& w : core.m_vecPendingDevices)
         if (w.bPeer == bPeer)
             vCount(w.pDevice);
+    if (!bPeer && pComms)
+        for (const CCoreComms::CDiscoveredUnit& u : pComms->m_vecDiscoveredUnits)
+        {
+            ++nTotal;
+            if (u.strAddress == strAddress)
+                ++nFromSource;
+        }
     if (!bPeer)
     {
         std::lock_guard<std::mutex> matchLock(core.m_cMatchListMutex);
@@ -255,6 +263,17 @@ CDevice* CCore::pcHandleDiscoveryReply(CCommsMessage* pReply, const std::string&
                 bWaiting = true;
                 break;
             }
+    if (!pKnown && m_pcComms)
+        for (CCoreComms::CDiscoveredUnit& u : m_pcComms->m_vecDiscoveredUnits)
+            if (u.lModel == lModel && bIsSameMAC(u.aucMAC, pMAC))
+            {
+                // Its device is not built yet: it is built at the address the unit answers from now.
+                u.strAddress = strAddress;
+                u.strLocalAddress = strLocalAddress;
+                if (usFromPort)
+                    u.usFromPort = usFromPort;
+                return nullptr;
+            }
     if (pKnown)
     {
         const CXPString strNewAddress(strAddress);
@@ -287,6 +306,9 @@ CDevice* CCore::pcHandleDiscoveryReply(CCommsMessage* pReply, const std::string&
     bool bMACInUse = pcGetDeviceFromMAC(pMAC) != nullptr;
     for (const CPendingDevice& w : m_vecPendingDevices)
         bMACInUse = bMACInUse || (w.pDevice && bIsSameMAC(w.pDevice->m_ucMAC, pMAC));
+    if (m_pcComms)
+        for (const CCoreComms::CDiscoveredUnit& u : m_pcComms->m_vecDiscoveredUnits)
+            bMACInUse = bMACInUse || bIsSameMAC(u.aucMAC, pMAC);
     if (bMACInUse)
     {
         std::printf("Discovery reply from %s: MAC %s already belongs to another device\n", strAddress.c_str(),
@@ -299,6 +321,37 @@ CDevice* CCore::pcHandleDiscoveryReply(CCommsMessage* pReply, const std::string&
         return nullptr;
     if (!bMayAddDiscoveredDevice(*this, m_pcComms.get(), strAddress, false))
         return nullptr;
+    // A unit that the user may match with an offline device of the file goes to the match list from
+    // here, as before: only units joining the system as new devices wait for the main thread.
+    std::vector<CDevice*> vecOffline;
+    if (m_ulGoOnlineMode == 1)
+        vGetOfflineDevicesOfModel(vecOffline, lModel);
+    // (A family without a class is left to the factory, which says so and makes nothing.)
+    if (bIsCommsThread() && vecOffline.empty() && CDeviceFamilyRegistry::bIsRegistered(pType->eFamily))
+    {
+        // The model is built by the main thread; the unit waits for it here. As the factory does, one
+        // device of a model per address.
+        std::vector<CCoreComms::CDiscoveredUnit>& vecWaiting = m_pcComms->m_vecDiscoveredUnits;
+        const bool bAddressTaken = pcGetDeviceOfModelAtAddress(lModel, strAddress) ||
+                                   std::any_of(vecWaiting.begin(), vecWaiting.end(),
+                                               [&](const CCoreComms::CDiscoveredUnit& u)
+                                               { return u.lModel == lModel && u.strAddress == strAddress; });
+        if (bAddressTaken || vecWaiting.size() >= MAX_WAITING_DISCOVERED)
+            return nullptr;
+        CCoreComms::CDiscoveredUnit cUnit;
+        cUnit.lModel = lModel;
+        std::memcpy(cUnit.aucMAC, pMAC, MAC_ADDRESS_LENGTH);
+        cUnit.strAddress = strAddress;
+        cUnit.strLocalAddress = strLocalAddress;
+        cUnit.usFromPort = usFromPort;
+        cUnit.vecReply.assign(p, p + ulLength);
+        cUnit.ullSerial = ++m_pcComms->m_ullDiscoveredSerial;
+        const bool bFirst = vecWaiting.empty() && m_vecPendingDevices.empty();
+        vecWaiting.push_back(std::move(cUnit));
+        if (bFirst)
+            PostUIMessage(this, UIMSG_ADD_DEVICE, 0, ADD_DEVICE_HANDOVER);
+        return nullptr;
+    }
     CDevice* pNew = pcCreateDeviceOfModel(lModel, 0, strAddress, strLocalAddress);
     if (!pNew)
         return nullptr;
@@ -311,6 +364,74 @@ CDevice* CCore::pcHandleDiscoveryReply(CCommsMessage* pReply, const std::string&
     std::memcpy(pNew->m_ucMAC, pMAC, MAC_ADDRESS_LENGTH);
     pNew->vHandleDeviceMessage(DEVICE_INFO_METHOD, ulLength, p);
     return pNew;
+}
+
+bool CCoreComms::bBuildDiscoveredUnits()
+{
+    CCore& core = m_cCore;
+    struct CBuild
+    {
+        CDiscoveredUnit cUnit;
+        CXPString strName;
+        int32_t lDeviceId = 0;
+        int32_t lCounterBefore = 0;
+        int32_t lNextCounter = 0;
+        CDevice* pDevice = nullptr;
+    };
+    std::vector<CBuild> vecBuilds;
+    {
+        std::lock_guard<std::recursive_mutex> lock(core.m_cMutex);
+        if (m_vecDiscoveredUnits.empty())
+            return false;
+        size_t nNamed = 0;
+        for (const CDiscoveredUnit& u : m_vecDiscoveredUnits)
+        {
+            CBuild b;
+            b.cUnit = u;
+            // The ids are taken now: a peer the comms thread makes meanwhile takes the next one.
+            b.lCounterBefore = core.m_cFileProperties.m_ulNextDeviceId;
+            if (bReserveDeviceIdentity(core, u.lModel, 0, u.strAddress, b.strName, b.lDeviceId,
+                                       b.lNextCounter, nNamed))
+            {
+                core.m_cFileProperties.m_ulNextDeviceId = b.lNextCounter;
+                ++nNamed;
+            }
+            else
+            {
+                b.lDeviceId = 0;
+            }
+            vecBuilds.push_back(std::move(b));
+        }
+    }
+    // Without the lock: the comms thread serves every other link while the models are built.
+    for (CBuild& b : vecBuilds)
+        if (b.lDeviceId != 0)
+            b.pDevice = CDeviceFamilyRegistry::pcCreate(&core, b.cUnit.lModel, b.lDeviceId, b.strName);
+
+    std::lock_guard<std::recursive_mutex> lock(core.m_cMutex);
+    for (CBuild& b : vecBuilds)
+    {
+        const CDiscoveredUnit& u = b.cUnit;
+        std::erase_if(m_vecDiscoveredUnits,
+                      [&](const CDiscoveredUnit& w) { return w.ullSerial == u.ullSerial; });
+        if (!b.pDevice)
+        {
+            // An id is used up only by a device made.
+            if (b.lDeviceId != 0 && core.m_cFileProperties.m_ulNextDeviceId == b.lNextCounter)
+                core.m_cFileProperties.m_ulNextDeviceId = b.lCounterBefore;
+            continue;
+        }
+        CDevice* pNew = b.pDevice;
+        pNew->vSetAddresses(CXPString(u.strAddress), CXPString(u.strLocalAddress));
+        if (u.usFromPort)
+            pNew->m_ulPort = u.usFromPort;
+        pNew->m_lLocalPort = core.m_cCommsSettings.m_lDiscoveredDeviceLocalPort;
+        std::memcpy(pNew->m_ucMAC, u.aucMAC, MAC_ADDRESS_LENGTH);
+        pNew->vHandleDeviceMessage(DEVICE_INFO_METHOD, static_cast<uint32_t>(u.vecReply.size()),
+                                   u.vecReply.data());
+        vRouteDiscoveredDevice(pNew, -1, false);
+    }
+    return true;
 }
 
 void CCoreComms::vDiscard(CDevice* pDevice)

@@ -3,6 +3,7 @@
 
 #include "core/Core.h"
 
+#include "core/CoreComms.h"
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
 #include "core/DeviceFamilyRegistry.h"
@@ -42,6 +43,46 @@ CXPString strNumbered(const char* pchFormat, size_t nNumber)
 
 } // namespace
 
+bool corecomms::bReserveDeviceIdentity(CCore& core, int32_t lModel, int32_t lId,
+                                       const std::string& strIPAddress, CXPString& strName,
+                                       int32_t& lDeviceId, int32_t& lNextCounter, size_t nAhead)
+{
+    // 1. One device of a model per address.
+    if (!strIPAddress.empty() && core.pcGetDeviceOfModelAtAddress(lModel, strIPAddress))
+        return false;
+
+    size_t nPendingDevices = 0;
+    size_t nPendingPeers = 0;
+    for (const CCore::CPendingDevice& p : core.m_vecPendingDevices)
+        ++(p.bPeer ? nPendingPeers : nPendingDevices);
+
+    // 2-3. The name, then the id: the given one, or the next of the file's counter (ids are never
+    // reused within a file, so the counter only grows; an id still in use is skipped).
+    const bool bPeer = lModel == DEVICE_MODEL_PEER;
+    strName = bPeer ? strNumbered("Tarn %d", core.m_vecPeers.size() + nPendingPeers + nAhead + 1)
+                    : strNumbered("Device %d", core.m_vecDevices.size() + nPendingDevices + nAhead + 1);
+    lDeviceId = lId;
+    lNextCounter = core.m_cFileProperties.m_ulNextDeviceId;
+    if (lDeviceId == 0)
+    {
+        int32_t lNext = std::max<int32_t>(core.m_cFileProperties.m_ulNextDeviceId, 1);
+        auto bInUse = [&core](int32_t id)
+        {
+            if (core.pcGetDevice(id))
+                return true;
+            for (const CCore::CPendingDevice& p : core.m_vecPendingDevices)
+                if (p.pDevice->m_ulDeviceId == id)
+                    return true;
+            return false;
+        };
+        while (bInUse(lNext) && lNext < INT32_MAX)
+            ++lNext;
+        lDeviceId = lNext;
+        lNextCounter = lNext < INT32_MAX ? lNext + 1 : lNext;
+    }
+    return true;
+}
+
 // ---- Making a device ----------------------------------------------------------------------------------
 
 CDevice* CCore::pcCreateDeviceOfModel(int32_t lModel, int32_t lId, const std::string& strIPAddress,
@@ -53,40 +94,12 @@ CDevice* CCore::pcCreateDeviceOfModel(int32_t lModel, int32_t lId, const std::st
 
     // Naming, the address test and the id counter read lists the comms thread shares.
     std::lock_guard<std::recursive_mutex> lock(m_cMutex);
-
-    // 1. One device of a model per address.
-    if (!strIPAddress.empty() && pcGetDeviceOfModelAtAddress(lModel, strIPAddress))
+    CXPString strName;
+    int32_t lDeviceId = 0;
+    int32_t lNextCounter = 0;
+    if (!corecomms::bReserveDeviceIdentity(*this, lModel, lId, strIPAddress, strName, lDeviceId, lNextCounter,
+                                           0))
         return nullptr;
-
-    size_t nPendingDevices = 0;
-    size_t nPendingPeers = 0;
-    for (const CPendingDevice& p : m_vecPendingDevices)
-        ++(p.bPeer ? nPendingPeers : nPendingDevices);
-
-    // 2-3. The name, then the id: the given one, or the next of the file's counter (ids are never
-    // reused within a file, so the counter only grows; an id still in use is skipped).
-    const bool bPeer = lModel == DEVICE_MODEL_PEER;
-    const CXPString strName = bPeer ? strNumbered("Tarn %d", m_vecPeers.size() + nPendingPeers + 1)
-                                    : strNumbered("Device %d", m_vecDevices.size() + nPendingDevices + 1);
-    int32_t lDeviceId = lId;
-    int32_t lNextCounter = m_cFileProperties.m_ulNextDeviceId;
-    if (lDeviceId == 0)
-    {
-        int32_t lNext = std::max<int32_t>(m_cFileProperties.m_ulNextDeviceId, 1);
-        auto bInUse = [this](int32_t id)
-        {
-            if (pcGetDevice(id))
-                return true;
-            for (const CPendingDevice& p : m_vecPendingDevices)
-                if (p.pDevice->m_ulDeviceId == id)
-                    return true;
-            return false;
-        };
-        while (bInUse(lNext) && lNext < INT32_MAX)
-            ++lNext;
-        lDeviceId = lNext;
-        lNextCounter = lNext < INT32_MAX ? lNext + 1 : lNext;
-    }
 
     // The lock stays held while the family's constructor runs (a comms handler holds it anyway), so
     // the name, the id and the counter cannot be taken twice. An id is used up only by a device made.
@@ -98,7 +111,7 @@ CDevice* CCore::pcCreateDeviceOfModel(int32_t lModel, int32_t lId, const std::st
 
     // A peer made for the system file joins the peer list at once (the loader appends it to the
     // devices itself). One made on the comms thread joins it when it is handed over.
-    if (bPeer && !bIsCommsThread() && !bContains(m_vecPeers, pDevice))
+    if (lModel == DEVICE_MODEL_PEER && !bIsCommsThread() && !bContains(m_vecPeers, pDevice))
         m_vecPeers.push_back(pDevice);
     return pDevice;
 }
@@ -131,7 +144,8 @@ void CCore::vAddDevice(CDevice* pDevice, int32_t lMode, bool bUndo)
                 return;
         if (bContains(m_vecDevices, pDevice))
             return;
-        const bool bFirst = m_vecPendingDevices.empty();
+        const bool bFirst =
+            m_vecPendingDevices.empty() && (!m_pcComms || m_pcComms->m_vecDiscoveredUnits.empty());
         m_vecPendingDevices.push_back({pDevice, lMode, bUndo, false});
         if (bFirst)
             PostUIMessage(this, UIMSG_ADD_DEVICE, 0, ADD_DEVICE_HANDOVER);
@@ -198,7 +212,8 @@ void CCore::vAddPeerDevice(CDevice* pPeer, int32_t lMode, bool bUndo)
                 return;
         if (bContains(m_vecDevices, pPeer))
             return;
-        const bool bFirst = m_vecPendingDevices.empty();
+        const bool bFirst =
+            m_vecPendingDevices.empty() && (!m_pcComms || m_pcComms->m_vecDiscoveredUnits.empty());
         m_vecPendingDevices.push_back({pPeer, lMode, bUndo, true});
         if (bFirst)
             PostUIMessage(this, UIMSG_ADD_DEVICE, 0, ADD_DEVICE_HANDOVER);
@@ -231,6 +246,18 @@ void CCore::vAddPendingDevices()
 {
     if (bIsCommsThread())
         return;
+    // Units discovery found: each waits in its list (where later replies find it) until its device
+    // is in the system; more may have been found while a batch was built.
+    for (;;)
+    {
+        CCoreComms* pComms = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+            pComms = m_pcComms.get();
+        }
+        if (!pComms || !pComms->bBuildDiscoveredUnits())
+            break;
+    }
     // The lock stays held until every waiting device is in its list: a device made meanwhile on the
     // comms thread counts the waiting ones and the listed ones for its name, and would otherwise
     // count neither and take a name already given.

@@ -406,7 +406,8 @@ TEST_F(DiscoveryReply, APeerRecordOnTheListenerOrOnTheDeviceChannelIsDropped)
 
 TEST_F(DiscoveryReply, AFloodFromTheCommsThreadIsBoundedAndHandedOverToTheMainThread)
 {
-    // Handled on the comms thread, as the sockets would: the devices wait for the main thread.
+    // Handled on the comms thread, as the sockets would: the units wait for the main thread, which
+    // builds their devices.
     std::promise<void> done;
     boost::asio::post(core().cGetIOContext(),
                       [&]
@@ -422,16 +423,23 @@ TEST_F(DiscoveryReply, AFloodFromTheCommsThreadIsBoundedAndHandedOverToTheMainTh
                           done.set_value();
                       });
     ASSERT_EQ(done.get_future().wait_for(60s), std::future_status::ready);
-    std::vector<CDevice*> waiting;
-    core().vGetPendingDevices(waiting);
     const size_t nBound = 512; // devices discovery adds in all
-    EXPECT_EQ(waiting.size(), nBound);
     EXPECT_TRUE(core().m_vecDevices.empty());
-    EXPECT_EQ(CDiscoveryTestDevice::s_nLive, m_nLiveAtStart + int(nBound));
+    // No model was built on the comms thread.
+    EXPECT_EQ(CDiscoveryTestDevice::s_nLive, m_nLiveAtStart);
     // One request to the main thread, however many wait.
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_ADD_DEVICE), 1u);
     core().vAddPendingDevices();
     EXPECT_EQ(core().m_vecDevices.size(), nBound);
+    EXPECT_EQ(CDiscoveryTestDevice::s_nLive, m_nLiveAtStart + int(nBound));
+    // Built in the order found, named and numbered in turn; the first unit answered 50 times.
+    ASSERT_TRUE(pcDevice(0) && pcDevice(1) && pcDevice(511));
+    EXPECT_TRUE(bIsSameMAC(pcDevice(0)->m_ucMAC, kMacA));
+    EXPECT_EQ(pcDevice(0)->m_strName.sGetString(), "Device 1");
+    EXPECT_EQ(pcDevice(511)->m_strName.sGetString(), "Device 512");
+    EXPECT_EQ(pcDevice(1)->m_strIPAddress.sGetString(), "10.77.0.10");
+    EXPECT_NE(pcDevice(0)->m_ulDeviceId, pcDevice(1)->m_ulDeviceId);
+    std::vector<CDevice*> waiting;
 
     // Once in the system they still count: the flood goes on and adds nothing more.
     std::promise<void> again;
