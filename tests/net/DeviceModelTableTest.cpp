@@ -24,7 +24,7 @@ const std::vector<SFamilyRow> kTable = {
     {5, {501, 506, 508, 511, 512, 513, 514, 521, 522, 523, 524, 525, 526}},
     {6, {502, 505, 507}},
     {7, {405, 406, 407}},
-    {8, {319, 600}},
+    {8, {319, 600, 601, 602, 611, 612}},
 };
 } // namespace
 
@@ -43,8 +43,8 @@ TEST(DeviceModelTable, EveryModelOfTheTableHasItsFamily)
 
 TEST(DeviceModelTable, ModelsOutsideTheTableHaveNoFamily)
 {
-    for (int32_t m : {0,   200, 212, 244, 300, 307, 310, 325, 400, 402, 404, 408,
-                      503, 504, 509, 510, 515, 520, 527, 599, 601, 999, -1})
+    for (int32_t m : {0,   200, 212, 244, 300, 307, 310, 325, 400, 402, 404, 408, 503,
+                      504, 509, 510, 515, 520, 527, 599, 603, 610, 613, 999, -1})
         EXPECT_EQ(CDeviceModelTable::ulGetFamily(m), 0u) << "model " << m;
 }
 

@@ -21,7 +21,7 @@ const SModelRange g_aModels[] = {
     {301, 306, 2}, {311, 318, 2}, {320, 324, 2}, {203, 203, 3}, {205, 205, 3}, {208, 208, 3}, {219, 219, 3},
     {223, 223, 3}, {226, 227, 3}, {229, 229, 3}, {234, 234, 3}, {238, 238, 3}, {401, 401, 4}, {501, 501, 5},
     {506, 506, 5}, {508, 508, 5}, {511, 514, 5}, {521, 526, 5}, {502, 502, 6}, {505, 505, 6}, {507, 507, 6},
-    {405, 407, 7}, {319, 319, 8}, {600, 600, 8},
+    {405, 407, 7}, {319, 319, 8}, {600, 602, 8}, {611, 612, 8},
 };
 
 SFamilyLayout cLayoutOfFamily(uint32_t ulFamily)
@@ -76,6 +76,7 @@ SFamilyLayout cLayoutOfFamily(uint32_t ulFamily)
         l.lSampleRateOffset = 64;
         l.lGlobalMuteOffset = 68; // status flags: bit 0 is the global mute
         l.ulGlobalMuteMask = 1;
+        l.ulStatusWords = 127;
         break;
     default:
         l.ulFamily = 0;

@@ -51,6 +51,25 @@ void CEmulatedDevice::vSetGlobalMute(bool bMute)
     vPutUInt32At(m_vecInfo, off, word);
 }
 
+uint32_t CEmulatedDevice::ulGetInfoWord(size_t ulOffset) const
+{
+    uint32_t v = 0;
+    bGetUInt32At(m_vecInfo.data(), m_vecInfo.size(), ulOffset, v);
+    return v;
+}
+
+uint8_t CEmulatedDevice::ucGetInfoByte(size_t ulOffset) const
+{
+    return ulOffset < m_vecInfo.size() ? m_vecInfo[ulOffset] : 0;
+}
+
+void CEmulatedDevice::vSetInfoByte(size_t ulOffset, uint8_t ucValue)
+{
+    if (m_vecInfo.size() <= ulOffset)
+        m_vecInfo.resize(ulOffset + 1, 0);
+    m_vecInfo[ulOffset] = ucValue;
+}
+
 void CEmulatedDevice::vLog(const std::string& strLine)
 {
     m_vecPendingLog.push_back(strLine);

@@ -8,6 +8,7 @@
 
 #include <any>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ public:
     void vSetFirmwareVersion(uint32_t ulVersion);
     // Stores the state and writes it into the block where the family keeps it.
     void vSetGlobalMute(bool bMute);
+    // Fields of the information block: 0 past its end; a byte written past it grows the block.
+    uint32_t ulGetInfoWord(size_t ulOffset) const;
+    uint8_t ucGetInfoByte(size_t ulOffset) const;
+    void vSetInfoByte(size_t ulOffset, uint8_t ucValue);
     // A line for the emulator's log; the emulator prints the pending lines after each frame.
     void vLog(const std::string& strLine);
 

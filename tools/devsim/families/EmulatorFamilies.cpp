@@ -2,11 +2,17 @@
 
 #include "FamilyHandlerRegistry.h"
 #include "families/k37/K37EmulatorFamily.h"
+#include "families/rz8/RZ8EmulatorFamily.h"
 
 #include <mutex>
 
 void vRegisterEmulatorFamilies()
 {
     static std::once_flag s_cOnce;
-    std::call_once(s_cOnce, [] { vRegisterK37EmulatorFamily(); });
+    std::call_once(s_cOnce,
+                   []
+                   {
+                       vRegisterK37EmulatorFamily();
+                       vRegisterRZ8EmulatorFamily();
+                   });
 }

@@ -126,21 +126,17 @@ const CK37DeviceState* CK37FamilyHandler::pcGetState(const CEmulatedDevice& d)
 
 uint32_t CK37FamilyHandler::ulGetInfoWord(const CEmulatedDevice& d, size_t ulOffset)
 {
-    uint32_t v = 0;
-    bGetUInt32At(d.m_vecInfo.data(), d.m_vecInfo.size(), ulOffset, v);
-    return v;
+    return d.ulGetInfoWord(ulOffset);
 }
 
 uint8_t CK37FamilyHandler::ucGetInfoByte(const CEmulatedDevice& d, size_t ulOffset)
 {
-    return ulOffset < d.m_vecInfo.size() ? d.m_vecInfo[ulOffset] : 0;
+    return d.ucGetInfoByte(ulOffset);
 }
 
 void CK37FamilyHandler::vSetInfoByte(CEmulatedDevice& d, size_t ulOffset, uint8_t ucValue)
 {
-    if (d.m_vecInfo.size() <= ulOffset)
-        d.m_vecInfo.resize(ulOffset + 1, 0);
-    d.m_vecInfo[ulOffset] = ucValue;
+    d.vSetInfoByte(ulOffset, ucValue);
 }
 
 void CK37FamilyHandler::vInitDevice(CEmulatedDevice& d)

@@ -1,0 +1,55 @@
+// libs: vantor_devsim
+// Feeds arbitrary datagrams to an emulated RZ8 unit as if the program had sent them: no decoder may read
+// past a frame, every reply must be one whole frame within the size limit, and a refused frame must
+// leave the unit's kept parameters alone.
+#include "EmulatedDevice.h"
+#include "EmulatorFrame.h"
+#include "families/rz8/RZ8DeviceState.h"
+#include "families/rz8/RZ8FamilyHandler.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static const int32_t kModels[] = {319, 600, 601, 602, 611, 612};
+    // An exact-size copy, so that a read past the datagram is caught.
+    std::vector<uint8_t> datagram(data + 1, data + size);
+    std::vector<CEmulatorFrame> frames;
+    std::string err;
+    CEmulatorFrame::bParseDatagram(datagram.data(), datagram.size(), frames, err);
+
+    CRZ8FamilyHandler handler;
+    CEmulatedDevice d;
+    d.m_lModel = kModels[data[0] % 6];
+    d.m_strName = "Fuzz";
+    d.m_aucMAC = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x01};
+    handler.vInitDevice(d);
+    for (const CEmulatorFrame& f : frames)
+    {
+        const uint32_t refusedBefore = CRZ8FamilyHandler::pcGetState(d)->m_ulRefused;
+        const auto paramsBefore = d.m_cSettings.m_mapParameters;
+        std::vector<CEmulatorFrame> replies;
+        handler.vHandleDiscoveryFrame(d, f, replies);
+        handler.vHandleFrame(d, f, replies);
+        for (const CEmulatorFrame& r : replies)
+        {
+            const std::vector<uint8_t> bytes = r.vecEncode();
+            std::vector<CEmulatorFrame> back;
+            if (!CEmulatorFrame::bParseDatagram(bytes.data(), bytes.size(), back, err) || back.size() != 1)
+                std::abort();
+        }
+        if (CRZ8FamilyHandler::pcGetState(d)->m_ulRefused != refusedBefore &&
+            (!replies.empty() || d.m_cSettings.m_mapParameters != paramsBefore))
+            std::abort(); // a refused frame was answered or kept
+        d.m_vecPendingLog.clear();
+    }
+    const std::vector<uint8_t> status = handler.vecBuildStatus(d, 0);
+    if (status.size() != 4 * CRZ8DeviceState::STATUS_WORDS)
+        std::abort();
+    return 0;
+}

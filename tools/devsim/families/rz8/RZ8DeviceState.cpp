@@ -1,0 +1,59 @@
+#include "families/rz8/RZ8DeviceState.h"
+
+#include "EmulatorFrame.h"
+
+void CRZ8DeviceState::vInit(int32_t lModel, uint32_t ulMeterLevel)
+{
+    m_lModel = lModel;
+    m_aulStatus.fill(ulMeterLevel);
+    m_aulStatus[STATUS_ERROR_COUNT] = 0;
+    m_aulStatus[STATUS_FIRE_ALARM_MUTE] = 0;
+    m_vecTemperatures = {3850, 4200};
+    m_vecFanValues = {2400};
+    m_vecSupplyValues = {4800, 1200};
+}
+
+std::vector<uint8_t> CRZ8DeviceState::vecBuildStatus() const
+{
+    std::vector<uint8_t> v;
+    v.reserve(4 * STATUS_WORDS);
+    for (uint32_t w : m_aulStatus)
+        vAppendUInt32(v, w);
+    return v;
+}
+
+namespace
+{
+// A count and that many words; the count is held to what one reply can carry.
+void vAppendCountedList(std::vector<uint8_t>& v, const std::vector<int32_t>& vecValues)
+{
+    const size_t n = vecValues.size() < 64 ? vecValues.size() : 64;
+    vAppendInt32(v, static_cast<int32_t>(n));
+    for (size_t i = 0; i < n; ++i)
+        vAppendInt32(v, vecValues[i]);
+}
+} // namespace
+
+std::vector<uint8_t> CRZ8DeviceState::vecBuildTemperatures() const
+{
+    std::vector<uint8_t> v;
+    vAppendCountedList(v, m_vecTemperatures);
+    return v;
+}
+
+std::vector<uint8_t> CRZ8DeviceState::vecBuildFailoverStatus() const
+{
+    std::vector<uint8_t> v(m_aucFailoverSource.begin(), m_aucFailoverSource.end());
+    v.insert(v.end(), m_aucAesStatus.begin(), m_aucAesStatus.end());
+    v.insert(v.end(), m_aucNetworkStatus.begin(), m_aucNetworkStatus.end());
+    return v;
+}
+
+std::vector<uint8_t> CRZ8DeviceState::vecBuildExtendedStatus() const
+{
+    std::vector<uint8_t> v;
+    vAppendCountedList(v, m_vecTemperatures);
+    vAppendCountedList(v, m_vecFanValues);
+    vAppendCountedList(v, m_vecSupplyValues);
+    return v;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What an emulated RZ8 unit holds beside its information block: the words of its status report
+// (method 111) and the diagnostic values it reports when asked (temperatures 213, failover input
+// status 215, extended status 236 of the partner variants), and the frames it refused.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CRZ8DeviceState
+{
+public:
+    // Words of the status report: 0-111 meters, 112 message error count, 113 fire-alarm mute (1 on),
+    // 114-126 meters. A meter word is a level with full scale at 2^24; 0xFFFFFFFF is no signal.
+    static constexpr uint32_t STATUS_WORDS = 127;
+    static constexpr uint32_t STATUS_ERROR_COUNT = 112;
+    static constexpr uint32_t STATUS_FIRE_ALARM_MUTE = 113;
+
+    void vInit(int32_t lModel, uint32_t ulMeterLevel);
+    std::vector<uint8_t> vecBuildStatus() const;
+    std::vector<uint8_t> vecBuildTemperatures() const;   // 213: n, n temperatures
+    std::vector<uint8_t> vecBuildFailoverStatus() const; // 215: 8 + 4 + 16 bytes
+    std::vector<uint8_t> vecBuildExtendedStatus() const; // 236: three counted lists
+
+    int32_t m_lModel = 0;
+    std::array<uint32_t, STATUS_WORDS> m_aulStatus{};
+    std::vector<int32_t> m_vecTemperatures;       // 1/100 degree Celsius
+    std::array<uint8_t, 8> m_aucFailoverSource{}; // active failover source per input
+    std::array<uint8_t, 4> m_aucAesStatus{};      // one per AES channel pair
+    std::array<uint8_t, 16> m_aucNetworkStatus{}; // one per network input
+    std::vector<int32_t> m_vecFanValues;
+    std::vector<int32_t> m_vecSupplyValues;
+
+    uint32_t m_ulRefused = 0; // frames not taken (and not answered)
+    std::string m_strLastRefusal;
+};
