@@ -209,3 +209,71 @@ TEST_F(RZ8EmuLoopback, FramesItCannotTakeAreNeitherAnsweredNorKept)
     // The last output channel is one it has: kept and acknowledged.
     EXPECT_EQ(Ask(Frame(15, 0, 0, W(-600))), Frame(15, 0, 0, kRZ8EmuAck));
 }
+
+namespace
+{
+// A name record written out from its table: name, recall flags, memory version, module slot map, the
+// exclusions and in-use flags (zero here), notes, store flags.
+Bytes RZ8EmuNameRecord(const std::string& name, int modules = 8, uint32_t storeFlags = 0,
+                       const std::string& notes = "")
+{
+    Bytes map = Z(8);
+    for (int i = 0; i < modules; ++i)
+        map[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+    return Text(name, 64) + W(0) + W(1) + map + Z(8 * 4) + Z(12) + Z(20) + Z(16) + Text(notes, 256) +
+           W(storeFlags);
+}
+} // namespace
+
+TEST_F(RZ8EmuLoopback, NameRecordsOfTheImagesAndThePresetsInUse)
+{
+    for (const auto& [model, modules] : {std::pair<int32_t, int>{600, 8}, {611, 4}})
+    {
+        SCOPED_TRACE(model);
+        vStart(model);
+        EXPECT_EQ(RZ8EmuNameRecord("x").size(), 420u);
+        EXPECT_EQ(Ask(Frame(-1, 0, 118, W(0))), Frame(-1, 0, 118, W(64) + Z(64)));
+        EXPECT_EQ(Ask(Frame(-1, 0, 119, W(0))),
+                  Frame(-1, 0, 119, W(0) + W(420) + RZ8EmuNameRecord("Current Settings", modules)));
+        EXPECT_EQ(Ask(Frame(-1, 0, 119, W(64))),
+                  Frame(-1, 0, 119, W(64) + W(420) + RZ8EmuNameRecord("Preset 64", modules)));
+    }
+    // A settings send writes a preset's record: one accepted step, and the preset is in use.
+    const Bytes rec = RZ8EmuNameRecord("Stage Left", 8, 0x43, "front fills");
+    EXPECT_EQ(Ask(Frame(-1, 0, 124, W(0))), Frame(-1, 0, 124, kRZ8EmuAck));
+    EXPECT_EQ(Ask(Frame(-1, 0, 125, W(5) + W(420) + rec)), Frame(-1, 0, 125, W(223)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 119, W(5))), Frame(-1, 0, 119, W(5) + W(420) + rec));
+    EXPECT_EQ(Ask(Frame(-1, 0, 118, W(0))), Frame(-1, 0, 118, W(64) + Z(4) + B({1}) + Z(59)));
+    // The current record is written too, without a preset becoming used.
+    EXPECT_EQ(Ask(Frame(-1, 0, 125, W(0) + W(420) + rec)), Frame(-1, 0, 125, W(223)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 119, W(0))), Frame(-1, 0, 119, W(0) + W(420) + rec));
+    EXPECT_EQ(Ask(Frame(-1, 0, 118, W(0))), Frame(-1, 0, 118, W(64) + Z(4) + B({1}) + Z(59)));
+}
+
+TEST_F(RZ8EmuLoopback, DeviceNameKeepsFortyNineCharacters)
+{
+    vStart();
+    EXPECT_EQ(Ask(Frame(-1, 0, 113, W(50) + Text("FOH Rack", 50))), Frame(-1, 0, 113, kRZ8EmuAck));
+    EXPECT_EQ(Ask(Frame(-1, 0, 104, W(0))), Frame(-1, 0, 104, RZ8EmuInfo(600, 8, "FOH Rack")));
+    const std::string longName(50, 'N'); // no terminator in the field
+    EXPECT_EQ(Ask(Frame(-1, 0, 113, W(50) + Text(longName, 50))), Frame(-1, 0, 113, kRZ8EmuAck));
+    EXPECT_EQ(Ask(Frame(-1, 0, 104, W(0))), Frame(-1, 0, 104, RZ8EmuInfo(600, 8, std::string(49, 'N'))));
+}
+
+TEST_F(RZ8EmuLoopback, NameRecordFramesOutOfBoundsAreNeitherAnsweredNorKept)
+{
+    vStart();
+    const Bytes rec = RZ8EmuNameRecord("Hostile", 8, 0x1FF);
+    for (const Bytes& frame :
+         {Frame(-1, 0, 119, W(65)), Frame(-1, 0, 119, W(-1)), Frame(-1, 0, 119, W(0) + W(0)),
+          Frame(-1, 0, 119, Z(3)), Frame(-1, 0, 118, Z(0)), Frame(-1, 0, 125, W(65) + W(420) + rec),
+          Frame(-1, 0, 125, W(-1) + W(420) + rec), Frame(-1, 0, 125, W(1) + W(421) + rec),
+          Frame(-1, 0, 125, W(1) + W(420) + Z(419)), Frame(-1, 0, 125, W(1) + W(420) + rec + Z(1)),
+          Frame(-1, 0, 125, W(1)), Frame(-1, 0, 113, W(50) + Z(49)), Frame(-1, 0, 113, W(49) + Z(50)),
+          Frame(-1, 0, 124, Z(0))})
+        vExpectUnanswered(frame);
+    EXPECT_EQ(ulRefused(), 14u);
+    EXPECT_EQ(Ask(Frame(-1, 0, 118, W(0))), Frame(-1, 0, 118, W(64) + Z(64)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 119, W(1))), Frame(-1, 0, 119, W(1) + W(420) + RZ8EmuNameRecord("Preset 1")));
+    EXPECT_EQ(Ask(Frame(-1, 0, 104, W(0))), Frame(-1, 0, 104, RZ8EmuInfo(600)));
+}

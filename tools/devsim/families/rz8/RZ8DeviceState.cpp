@@ -2,6 +2,9 @@
 
 #include "EmulatorFrame.h"
 
+#include <algorithm>
+#include <string>
+
 void CRZ8DeviceState::vInit(int32_t lModel, uint32_t ulMeterLevel)
 {
     m_lModel = lModel;
@@ -11,6 +14,21 @@ void CRZ8DeviceState::vInit(int32_t lModel, uint32_t ulMeterLevel)
     m_vecTemperatures = {3850, 4200};
     m_vecFanValues = {2400};
     m_vecSupplyValues = {4800, 1200};
+    for (int32_t i = 0; i <= PRESETS; ++i)
+        m_avecNameRecords[static_cast<size_t>(i)] = vecDefaultNameRecord(lModel, i);
+    m_aucPresetUsed.fill(0);
+}
+
+std::vector<uint8_t> CRZ8DeviceState::vecDefaultNameRecord(int32_t lModel, int32_t lImage)
+{
+    std::vector<uint8_t> v(NAME_RECORD_SIZE, 0);
+    const std::string name = lImage == 0 ? "Current Settings" : "Preset " + std::to_string(lImage);
+    std::copy(name.begin(), name.end(), v.begin());
+    vPutUInt32At(v, 68, 1); // memory version
+    const uint8_t modules = (lModel == 611 || lModel == 612) ? 4 : 8;
+    for (uint8_t i = 0; i < modules; ++i)
+        v[72 + i] = i;
+    return v;
 }
 
 std::vector<uint8_t> CRZ8DeviceState::vecBuildStatus() const

@@ -4,6 +4,7 @@
 // status 215, extended status 236 of the partner variants), and the frames it refused.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,14 +17,25 @@ public:
     static constexpr uint32_t STATUS_WORDS = 127;
     static constexpr uint32_t STATUS_ERROR_COUNT = 112;
     static constexpr uint32_t STATUS_FIRE_ALARM_MUTE = 113;
+    // Settings images: 0 the current settings, 1-64 the presets.
+    static constexpr int32_t PRESETS = 64;
+    static constexpr size_t NAME_RECORD_SIZE = 420;
+    static constexpr size_t NAME_RECORD_STORE_FLAGS = 416;
 
     void vInit(int32_t lModel, uint32_t ulMeterLevel);
+    // Name record of a new unit: "Current Settings" or "Preset n", memory version 1, module slot map
+    // i = i below the model's module channel count; everything else 0.
+    static std::vector<uint8_t> vecDefaultNameRecord(int32_t lModel, int32_t lImage);
     std::vector<uint8_t> vecBuildStatus() const;
     std::vector<uint8_t> vecBuildTemperatures() const;   // 213: n, n temperatures
     std::vector<uint8_t> vecBuildFailoverStatus() const; // 215: 8 + 4 + 16 bytes
     std::vector<uint8_t> vecBuildExtendedStatus() const; // 236: three counted lists
 
     int32_t m_lModel = 0;
+    // Each image's name record (420 bytes, as it travels with methods 119 and 125) and whether each
+    // preset holds settings (1 in use).
+    std::array<std::vector<uint8_t>, PRESETS + 1> m_avecNameRecords;
+    std::array<uint8_t, PRESETS> m_aucPresetUsed{};
     std::array<uint32_t, STATUS_WORDS> m_aulStatus{};
     std::vector<int32_t> m_vecTemperatures;       // 1/100 degree Celsius
     std::array<uint8_t, 8> m_aucFailoverSource{}; // active failover source per input

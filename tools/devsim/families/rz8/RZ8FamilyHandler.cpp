@@ -4,6 +4,7 @@
 #include "EmulatorFrame.h"
 #include "families/rz8/RZ8DeviceState.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -84,5 +85,87 @@ void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f
             return;
         }
     }
+    if (f.m_lChannel == -1 && bHandleImageFrame(d, *s, f, replies))
+        return;
     CFamilyHandler::vHandleFrame(d, f, replies);
+}
+
+bool CRZ8FamilyHandler::bHandleImageFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
+                                          std::vector<CEmulatorFrame>& replies)
+{
+    const std::vector<uint8_t>& p = f.m_vecPayload;
+    int32_t w0 = 0;
+    int32_t w1 = 0;
+    const bool bHas0 = bGetInt32At(p.data(), p.size(), 0, w0);
+    const bool bHas1 = bGetInt32At(p.data(), p.size(), 4, w1);
+    switch (f.m_lMethod)
+    {
+    case METHOD_DEVICE_NAME:
+    {
+        // {50, the name in 50 bytes}: the block keeps 49 characters and a zero.
+        if (p.size() != 54 || w0 != 50)
+        {
+            vRefuseRZ8Frame(d, s, f, "a name of 50 bytes expected");
+            return true;
+        }
+        const auto first = p.begin() + 4;
+        d.vSetName(std::string(first, std::find(first, first + 50, uint8_t{0})));
+        replies.push_back(CEmulatorFrame::cMakeAck(f));
+        return true;
+    }
+    case METHOD_PRESETS_IN_USE:
+    {
+        if (p.size() != 4)
+        {
+            vRefuseRZ8Frame(d, s, f, "a request of 4 bytes expected");
+            return true;
+        }
+        std::vector<uint8_t> v;
+        vAppendInt32(v, CRZ8DeviceState::PRESETS);
+        v.insert(v.end(), s.m_aucPresetUsed.begin(), s.m_aucPresetUsed.end());
+        replies.emplace_back(-1, f.m_lObject, f.m_lMethod, std::move(v));
+        return true;
+    }
+    case METHOD_NAME_RECORD:
+    {
+        if (p.size() != 4 || w0 < 0 || w0 > CRZ8DeviceState::PRESETS)
+        {
+            vRefuseRZ8Frame(d, s, f, "no settings image " + std::to_string(w0));
+            return true;
+        }
+        std::vector<uint8_t> v;
+        vAppendInt32(v, w0);
+        vAppendInt32(v, static_cast<int32_t>(CRZ8DeviceState::NAME_RECORD_SIZE));
+        const std::vector<uint8_t>& rec = s.m_avecNameRecords[static_cast<size_t>(w0)];
+        v.insert(v.end(), rec.begin(), rec.end());
+        replies.emplace_back(-1, f.m_lObject, f.m_lMethod, std::move(v));
+        return true;
+    }
+    case METHOD_PRESET_SEND_START:
+        if (p.size() != 4)
+        {
+            vRefuseRZ8Frame(d, s, f, "a request of 4 bytes expected");
+            return true;
+        }
+        replies.push_back(CEmulatorFrame::cMakeAck(f));
+        return true;
+    case METHOD_SEND_NAME_RECORD:
+    {
+        // {image, 420, the record}; a preset written this way holds settings.
+        if (p.size() != 8 + CRZ8DeviceState::NAME_RECORD_SIZE || !bHas0 || !bHas1 ||
+            w1 != static_cast<int32_t>(CRZ8DeviceState::NAME_RECORD_SIZE) || w0 < 0 ||
+            w0 > CRZ8DeviceState::PRESETS)
+        {
+            vRefuseRZ8Frame(d, s, f, "a name record {image 0-64, 420, 420 bytes} expected");
+            return true;
+        }
+        s.m_avecNameRecords[static_cast<size_t>(w0)].assign(p.begin() + 8, p.end());
+        if (w0 > 0)
+            s.m_aucPresetUsed[static_cast<size_t>(w0 - 1)] = 1;
+        replies.push_back(CEmulatorFrame::cMakeReply(f, SEND_STEP_ACCEPTED));
+        return true;
+    }
+    default:
+        return false;
+    }
 }

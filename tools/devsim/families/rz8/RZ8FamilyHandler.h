@@ -2,7 +2,9 @@
 // The emulated RZ8 unit (models 319, 600, 601, 602, 611, 612): the 108-byte information block with
 // the family's defaults, the status report of 127 words (method 111), and the diagnostic replies the
 // program asks for with every thirtieth and three-hundredth report: temperatures (213), failover input
-// status (215) and, on the partner variants 611 and 612, the extended status (236). Discovery,
+// status (215) and, on the partner variants 611 and 612, the extended status (236); the device name
+// (113), the name record of each of its 65 settings images (read 119, written 125, each write answered
+// as one accepted step of a settings send, 223) and which presets are in use (118). Discovery,
 // keep-alive, identify, global mute (bit 0 of the status flags), address reset and firmware transfer
 // are the generic device's, as are the parameter frames it keeps and acknowledges.
 //
@@ -33,6 +35,14 @@ public:
     static constexpr int32_t METHOD_TEMPERATURES = 213;
     static constexpr int32_t METHOD_FAILOVER_STATUS = 215;
     static constexpr int32_t METHOD_EXTENDED_STATUS = 236;
+    // Device name and the images' name records.
+    static constexpr int32_t METHOD_DEVICE_NAME = 113;
+    static constexpr int32_t METHOD_PRESETS_IN_USE = 118;
+    static constexpr int32_t METHOD_NAME_RECORD = 119;
+    static constexpr int32_t METHOD_PRESET_SEND_START = 124;
+    static constexpr int32_t METHOD_SEND_NAME_RECORD = 125;
+    // Return code of one accepted step of a settings send.
+    static constexpr int32_t SEND_STEP_ACCEPTED = 223;
 
     // Channels of a frame: 0-7 inputs, 8 + j output j.
     static constexpr int32_t CHANNELS = 16;
@@ -47,4 +57,9 @@ public:
     static const CRZ8DeviceState* pcGetState(const CEmulatedDevice& d);
     // The partner variants, which alone report the extended status.
     static bool bIsPartnerVariant(int32_t lModel) { return lModel == 611 || lModel == 612; }
+
+private:
+    // Device name, name records and presets in use; false for a method it does not hold.
+    bool bHandleImageFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
+                           std::vector<CEmulatorFrame>& replies);
 };
