@@ -1,8 +1,8 @@
 // libs: vantor_devsim
 // Feeds arbitrary datagrams to an emulated RZ8 unit as if the program had sent them: no decoder may read
 // past a frame, every reply must be one whole frame within the size limit, a refused frame must be left
-// unanswered with the unit's kept parameters, name records and presets in use as they were, and every
-// name record keeps its 420 bytes.
+// unanswered with the unit's kept parameters, name records, presets in use and routing as they were,
+// and every name record keeps its 420 bytes.
 #include "EmulatedDevice.h"
 #include "EmulatorFrame.h"
 #include "families/rz8/RZ8DeviceState.h"
@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto paramsBefore = d.m_cSettings.m_mapParameters;
         const auto recordsBefore = CRZ8FamilyHandler::pcGetState(d)->m_avecNameRecords;
         const auto usedBefore = CRZ8FamilyHandler::pcGetState(d)->m_aucPresetUsed;
+        const auto routingBefore = CRZ8FamilyHandler::pcGetState(d)->m_avecRouting;
         std::vector<CEmulatorFrame> replies;
         handler.vHandleDiscoveryFrame(d, f, replies);
         handler.vHandleFrame(d, f, replies);
@@ -49,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d);
         if (s->m_ulRefused != refusedBefore &&
             (!replies.empty() || d.m_cSettings.m_mapParameters != paramsBefore ||
-             s->m_avecNameRecords != recordsBefore || s->m_aucPresetUsed != usedBefore))
+             s->m_avecNameRecords != recordsBefore || s->m_aucPresetUsed != usedBefore ||
+             s->m_avecRouting != routingBefore))
             std::abort(); // a refused frame was answered or kept
         for (const auto& rec : s->m_avecNameRecords)
             if (rec.size() != CRZ8DeviceState::NAME_RECORD_SIZE)

@@ -277,3 +277,31 @@ TEST_F(RZ8EmuLoopback, NameRecordFramesOutOfBoundsAreNeitherAnsweredNorKept)
     EXPECT_EQ(Ask(Frame(-1, 0, 119, W(1))), Frame(-1, 0, 119, W(1) + W(420) + RZ8EmuNameRecord("Preset 1")));
     EXPECT_EQ(Ask(Frame(-1, 0, 104, W(0))), Frame(-1, 0, 104, RZ8EmuInfo(600)));
 }
+
+TEST_F(RZ8EmuLoopback, OutputRoutingReadAndWrittenPerImage)
+{
+    vStart();
+    auto entry = [](int32_t source, int type) { return W(source) + B({type}) + Z(3); };
+    Bytes current;
+    for (int k = 0; k < 3; ++k) // analogue, AES, network outputs 1-8 carry output channel n
+        for (int i = 0; i < 8; ++i)
+            current = current + entry(i, 6);
+    current = current + Z(8 * 8); // network outputs 9-16 carry nothing
+    EXPECT_EQ(Ask(Frame(-1, 0, 185, W(0))), Frame(-1, 0, 185, W(0) + W(256) + current));
+    EXPECT_EQ(Ask(Frame(-1, 0, 185, W(64))), Frame(-1, 0, 185, W(64) + W(256) + Z(256)));
+
+    Bytes routing = Z(256);
+    routing[8 * 17] = 40; // network output 2 takes source 40
+    routing[8 * 17 + 4] = 5;
+    EXPECT_EQ(Ask(Frame(-1, 0, 186, W(3) + W(256) + routing)), Frame(-1, 0, 186, W(223)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 185, W(3))), Frame(-1, 0, 185, W(3) + W(256) + routing));
+    EXPECT_EQ(Ask(Frame(-1, 0, 185, W(0))), Frame(-1, 0, 185, W(0) + W(256) + current));
+
+    for (const Bytes& frame :
+         {Frame(-1, 0, 185, W(65)), Frame(-1, 0, 185, W(-1)), Frame(-1, 0, 185, Z(8)),
+          Frame(-1, 0, 186, W(65) + W(256) + routing), Frame(-1, 0, 186, W(0) + W(255) + routing),
+          Frame(-1, 0, 186, W(0) + W(256) + Z(255)), Frame(-1, 0, 186, W(0))})
+        vExpectUnanswered(frame);
+    EXPECT_EQ(ulRefused(), 7u);
+    EXPECT_EQ(Ask(Frame(-1, 0, 185, W(0))), Frame(-1, 0, 185, W(0) + W(256) + current));
+}

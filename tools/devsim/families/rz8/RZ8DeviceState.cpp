@@ -17,6 +17,20 @@ void CRZ8DeviceState::vInit(int32_t lModel, uint32_t ulMeterLevel)
     for (int32_t i = 0; i <= PRESETS; ++i)
         m_avecNameRecords[static_cast<size_t>(i)] = vecDefaultNameRecord(lModel, i);
     m_aucPresetUsed.fill(0);
+    m_avecRouting[0] = vecDefaultRouting();
+    for (int32_t i = 1; i <= PRESETS; ++i)
+        m_avecRouting[static_cast<size_t>(i)].assign(ROUTING_SIZE, 0);
+}
+
+std::vector<uint8_t> CRZ8DeviceState::vecDefaultRouting()
+{
+    std::vector<uint8_t> v(ROUTING_SIZE, 0);
+    for (uint32_t e = 0; e < 24; ++e) // analogue 0-7, AES 8-15, network 16-23
+    {
+        vPutUInt32At(v, 8 * e, e % 8);
+        v[8 * e + 4] = 6;
+    }
+    return v;
 }
 
 std::vector<uint8_t> CRZ8DeviceState::vecDefaultNameRecord(int32_t lModel, int32_t lImage)

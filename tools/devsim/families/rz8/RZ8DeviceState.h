@@ -21,11 +21,16 @@ public:
     static constexpr int32_t PRESETS = 64;
     static constexpr size_t NAME_RECORD_SIZE = 420;
     static constexpr size_t NAME_RECORD_STORE_FLAGS = 416;
+    // Output routing: 8 analogue, 8 AES, 16 network outputs, each {int32 source, uint8 type, 3 unused}.
+    static constexpr size_t ROUTING_SIZE = 256;
 
     void vInit(int32_t lModel, uint32_t ulMeterLevel);
     // Name record of a new unit: "Current Settings" or "Preset n", memory version 1, module slot map
     // i = i below the model's module channel count; everything else 0.
     static std::vector<uint8_t> vecDefaultNameRecord(int32_t lModel, int32_t lImage);
+    // Routing of a reset unit's current settings: analogue and AES outputs n and network outputs 1-8
+    // carry output channel n (type 6), network outputs 9-16 nothing. A preset's starts all zero.
+    static std::vector<uint8_t> vecDefaultRouting();
     std::vector<uint8_t> vecBuildStatus() const;
     std::vector<uint8_t> vecBuildTemperatures() const;   // 213: n, n temperatures
     std::vector<uint8_t> vecBuildFailoverStatus() const; // 215: 8 + 4 + 16 bytes
@@ -36,6 +41,7 @@ public:
     // preset holds settings (1 in use).
     std::array<std::vector<uint8_t>, PRESETS + 1> m_avecNameRecords;
     std::array<uint8_t, PRESETS> m_aucPresetUsed{};
+    std::array<std::vector<uint8_t>, PRESETS + 1> m_avecRouting; // 256 bytes each, as methods 185, 186
     std::array<uint32_t, STATUS_WORDS> m_aulStatus{};
     std::vector<int32_t> m_vecTemperatures;       // 1/100 degree Celsius
     std::array<uint8_t, 8> m_aucFailoverSource{}; // active failover source per input

@@ -165,6 +165,33 @@ bool CRZ8FamilyHandler::bHandleImageFrame(CEmulatedDevice& d, CRZ8DeviceState& s
         replies.push_back(CEmulatorFrame::cMakeReply(f, SEND_STEP_ACCEPTED));
         return true;
     }
+    case METHOD_ROUTING:
+    {
+        if (p.size() != 4 || w0 < 0 || w0 > CRZ8DeviceState::PRESETS)
+        {
+            vRefuseRZ8Frame(d, s, f, "no settings image " + std::to_string(w0));
+            return true;
+        }
+        std::vector<uint8_t> v;
+        vAppendInt32(v, w0);
+        vAppendInt32(v, static_cast<int32_t>(CRZ8DeviceState::ROUTING_SIZE));
+        const std::vector<uint8_t>& r = s.m_avecRouting[static_cast<size_t>(w0)];
+        v.insert(v.end(), r.begin(), r.end());
+        replies.emplace_back(-1, f.m_lObject, f.m_lMethod, std::move(v));
+        return true;
+    }
+    case METHOD_SEND_ROUTING:
+        // {image, 256, 32 entries of 8 bytes}.
+        if (p.size() != 8 + CRZ8DeviceState::ROUTING_SIZE || !bHas0 || !bHas1 ||
+            w1 != static_cast<int32_t>(CRZ8DeviceState::ROUTING_SIZE) || w0 < 0 ||
+            w0 > CRZ8DeviceState::PRESETS)
+        {
+            vRefuseRZ8Frame(d, s, f, "a routing {image 0-64, 256, 256 bytes} expected");
+            return true;
+        }
+        s.m_avecRouting[static_cast<size_t>(w0)].assign(p.begin() + 8, p.end());
+        replies.push_back(CEmulatorFrame::cMakeReply(f, SEND_STEP_ACCEPTED));
+        return true;
     default:
         return false;
     }

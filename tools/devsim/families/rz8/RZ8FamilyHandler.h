@@ -4,7 +4,8 @@
 // program asks for with every thirtieth and three-hundredth report: temperatures (213), failover input
 // status (215) and, on the partner variants 611 and 612, the extended status (236); the device name
 // (113), the name record of each of its 65 settings images (read 119, written 125, each write answered
-// as one accepted step of a settings send, 223) and which presets are in use (118). Discovery,
+// as one accepted step of a settings send, 223), its output routing (read 185, written 186, also
+// answered with 223) and which presets are in use (118). Discovery,
 // keep-alive, identify, global mute (bit 0 of the status flags), address reset and firmware transfer
 // are the generic device's, as are the parameter frames it keeps and acknowledges.
 //
@@ -41,6 +42,8 @@ public:
     static constexpr int32_t METHOD_NAME_RECORD = 119;
     static constexpr int32_t METHOD_PRESET_SEND_START = 124;
     static constexpr int32_t METHOD_SEND_NAME_RECORD = 125;
+    static constexpr int32_t METHOD_ROUTING = 185;
+    static constexpr int32_t METHOD_SEND_ROUTING = 186;
     // Return code of one accepted step of a settings send.
     static constexpr int32_t SEND_STEP_ACCEPTED = 223;
 
