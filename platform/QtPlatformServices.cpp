@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -143,6 +144,30 @@ int32_t CQtPlatformServices::nRunLockCodeDialog(const std::string& title)
     if (bOnMainThread() && m_cHooks.fnLockCodeDialog)
         return m_cHooks.fnLockCodeDialog(title);
     return -1;
+}
+
+int32_t CQtPlatformServices::nRunPopUpMenu(const std::string& title, const std::vector<CPopUpMenuItem>& items)
+{
+    if (!bOnMainThread())
+        return -1;
+    QMenu cMenu(QString::fromStdString(title));
+    cMenu.setObjectName(QString::fromStdString(title));
+    for (const CPopUpMenuItem& c : items)
+        cMenu.addAction(QString::fromStdString(c.strText))->setData(c.lTag);
+    QAction* pcChosen = cMenu.exec(QCursor::pos());
+    return pcChosen ? pcChosen->data().toInt() : -1;
+}
+
+std::wstring CQtPlatformServices::strChooseFileToOpen(const std::vector<std::string>& extensions)
+{
+    if (!bOnMainThread())
+        return std::wstring();
+    QStringList patterns;
+    for (const std::string& e : extensions)
+        patterns << QStringLiteral("*.") + QString::fromStdString(e);
+    const QString path = QFileDialog::getOpenFileName(pcAlertParent(), QString(), QString(),
+                                                      QStringLiteral("Images (") + patterns.join(' ') + ')');
+    return wstrFromQString(path);
 }
 
 std::wstring CQtPlatformServices::strChooseFolder()

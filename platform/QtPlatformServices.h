@@ -55,6 +55,10 @@ public:
     std::wstring strChooseFolder() override;
     void vSetCursor(uint32_t index) override;
     int32_t nRunLockCodeDialog(const std::string& title) override;
+    // A QMenu at the mouse; the chosen entry's tag, or -1.
+    int32_t nRunPopUpMenu(const std::string& title, const std::vector<CPopUpMenuItem>& items) override;
+    // Qt's open-file dialog filtered to the extensions; empty when cancelled.
+    std::wstring strChooseFileToOpen(const std::vector<std::string>& extensions) override;
     void vRequestFileOpen() override;
     void vRequestFileSave() override;
     void vShowDeviceMenu() override;

@@ -397,6 +397,33 @@ public:
     // wall-remote file editor, when the editor is the main view's panel and such an item exists;
     // refreshes the editor and posts 1026. Otherwise nothing.
     void vSetSelectedItemColour(uint32_t ulColour);
+    // Hands a processor's gains table to every wall remote (models 401 and 405-407), which queues it
+    // to itself. Any thread: from the comms thread the table is copied and handed on by the main
+    // thread, which owns the device list.
+    void vNotifyWallRemotes(uint32_t ulLength, const uint8_t* pchTable);
+    // The device a stored wall-remote target names: by MAC, or by device id when the MAC is all zero.
+    CDevice* pcGetRemoteTargetDevice(const uint8_t* ucMAC, int32_t lDeviceId) const;
+    // The label of a stored target, as its device gives it; "Device Unavailable" without the device.
+    CXPString strGetPresetDescription(const uint8_t* ucMAC, uint32_t ulPreset, int32_t lDeviceId);
+    CXPString strGetGainDescription(const uint8_t* ucMAC, int32_t lObj, int32_t lMthd, int32_t lExData1,
+                                    int32_t lDeviceId);
+    CXPString strGetMuteDescription(const uint8_t* ucMAC, int32_t lObj, int32_t lMthd, int32_t lExData1,
+                                    int32_t lDeviceId);
+    // Request 59: the "Contextual Menu" of the five control kinds; the chosen one is added.
+    void vShowAddControlMenu();
+    // A new item of the menu tag (63, 64, 66, 68, 128) on the selected page of the edited file (at
+    // most 20 per page); other tags add nothing.
+    void vAddControlToSelectedPage(uint32_t ulTag);
+    // Request 42: a png, jpg or svg file chosen by the user becomes the file's logo (at most 50 kB).
+    void vImportRemoteLogo();
+    // The wall-remote file editor rebuilds itself, and runs one of its own target and source
+    // operations (requests 78-132) on the selected item.
+    void vRefreshRemoteFileEditor();
+    void vRunRemoteFileEditorOperation(int32_t lRequest, const CParamValue& cValue,
+                                       std::vector<CXPRect>& vecRects);
+    // The wall-remote file requests (37-132) that edit, store, load and delete the file; false for
+    // another request, or without the code that edits the file (object factory).
+    bool bExecuteRemoteFileRequest(const CParamValue& cValue, std::vector<CXPRect>& vecRects);
     // Pushes the record (owned from here on) and clears the redo stack; posts 1023. While an undo or
     // redo runs the record is freed instead.
     void vAddUndoRedoObject(CUndoRedoObject* pRecord);

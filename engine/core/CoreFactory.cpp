@@ -443,9 +443,12 @@ void CCore::vReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC)
         // c.
         if (pDevice->bHasRemoteFile() && bNeither)
         {
-            if (m_pcObjectFactory)
-                m_pcObjectFactory->bReplaceRemoteFileMAC(pDevice->pcGetRemoteFile(), aucOld, aucNew);
-            pDevice->vStoreRemoteFile();
+            if (CRemoteFile* pFile = pDevice->pcGetRemoteFile())
+            {
+                if (m_pcObjectFactory)
+                    m_pcObjectFactory->bReplaceRemoteFileMAC(pFile, aucOld, aucNew);
+                pDevice->vStoreRemoteFile(*pFile, m_cRemoteFileLoadSaveInfo);
+            }
         }
     }
 

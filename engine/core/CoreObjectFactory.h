@@ -189,6 +189,15 @@ public:
     {
         return false;
     }
+    // The wall-remote file requests of the core (ids 37-132: file name and lock code, logo, users,
+    // pages, items and their values, store, load and delete with the lock code); false when the id
+    // is not one of them. The item the add-control menu chose, and the logo import.
+    virtual bool bExecuteRemoteFileRequest(CCore&, const CParamValue&, std::vector<CXPRect>&)
+    {
+        return false;
+    }
+    virtual void vAddControlToSelectedPage(CCore&, uint32_t /*ulTag*/) {}
+    virtual void vImportRemoteLogo(CCore&) {}
     // The measurement-program client's int32 setting (core request 123).
     virtual bool bGetSmaartSetting(CSmaartClient*, int32_t&) { return false; }
     virtual void vSetSmaartSetting(CSmaartClient*, int32_t) {}

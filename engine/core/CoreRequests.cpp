@@ -447,6 +447,7 @@ bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>&
     default:
         // 18, 27, 31, 32, 107, 108, 117 and 128-130 have no effect; the other commands live with the
         // files, undo, links, racks, snapshots, groups and wall-remote editing.
+        bExecuteRemoteFileRequest(cValue, vecRects);
         break;
     }
     return true;

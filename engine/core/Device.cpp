@@ -371,7 +371,8 @@ bool CDevice::bAllRemoteTargetsResolved()
     return true;
 }
 void CDevice::vResolveDeviceMAC(int32_t, const uint8_t*, int32_t) {}
-void CDevice::vStoreRemoteFile() {}
+void CDevice::vStoreRemoteFile(const CRemoteFile&, CRemoteFileLoadSaveInfo&) {}
+void CDevice::vSendControlPanelGains(uint32_t, const uint8_t*) {}
 void CDevice::vDeleteRemoteFile() {}
 bool CDevice::bHasRemoteFile()
 {

@@ -41,6 +41,7 @@ class CBaseControlPanel;
 class CCore;
 class CDeviceSettingsBlob;
 class CRemoteFile;
+struct CRemoteFileLoadSaveInfo;
 class CXPArchive;
 class IGraphicsContext;
 struct CRemoteParamTarget;
@@ -208,7 +209,8 @@ public:
     virtual bool bGetChannelFlag(uint32_t ulChannel);
     virtual bool bAllRemoteTargetsResolved();
     virtual void vResolveDeviceMAC(int32_t ulDeviceId, const uint8_t* ucMAC, int32_t ulModelId);
-    virtual void vStoreRemoteFile();
+    // Stores a copy of the file in the device; the progress record follows the transfer.
+    virtual void vStoreRemoteFile(const CRemoteFile& cFile, CRemoteFileLoadSaveInfo& cProgress);
     virtual void vDeleteRemoteFile();
     virtual bool bHasRemoteFile();
     virtual CRemoteFile* pcGetRemoteFile();
@@ -219,6 +221,9 @@ public:
     virtual void vToggleSampleRate();
     virtual void vResetCurrentSettings();
     virtual void vRunRoutingDialog();
+    // A wall remote queues a processor's gains table to itself (method 136); other devices ignore it.
+    // Wall-remote families override it. Any thread.
+    virtual void vSendControlPanelGains(uint32_t ulLength, const uint8_t* pchTable);
     // 109. Takes ownership of the message and queues it; every concrete class overrides it with
     // its family form (see vQueueCommsMessage).
     virtual void vAddCommsMessage(CCommsMessage* pMessage);

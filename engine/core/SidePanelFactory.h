@@ -107,6 +107,13 @@ public:
     virtual bool bRemoveDeviceFromRemotePanel(CBaseControlPanel*, CDevice*) { return false; }
     // Removes the device's targets from the wall-remote file editor.
     virtual void vRemoveDeviceTargets(CRemoteFileConfigPanel*, CDevice*) {}
+    // The editor's own operation of a core request on the selected item of the selected page
+    // (78/79 preset targets, 82/83 gain targets, 86/87 source outputs, 89/91 source states, 94/95
+    // state sources, 98/99 meter targets, 131/132 mute targets), with the request's value.
+    virtual void vRunEditorOperation(CRemoteFileConfigPanel*, int32_t /*lRequest*/, const CParamValue&,
+                                     std::vector<CXPRect>&)
+    {
+    }
     // CBaseControlPanel::vOnRTAData. Runs on the measurement stream's thread, not the main thread:
     // the panel must hand on the data without touching a window.
     virtual void vOnRTAData(CBaseControlPanel*, const MeasurementTrace& /*points*/, uint32_t /*slot*/,

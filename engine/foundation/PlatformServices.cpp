@@ -224,6 +224,20 @@ int32_t nRunLockCodeDialog(CCore*, const std::string& title)
     return -1;
 }
 
+int32_t nRunPopUpMenu(const std::string& title, const std::vector<CPopUpMenuItem>& items)
+{
+    if (auto* p = pcImpl())
+        return p->nRunPopUpMenu(title, items);
+    return -1;
+}
+
+std::wstring strChooseFileToOpen(const std::vector<std::string>& extensions)
+{
+    if (auto* p = pcImpl())
+        return p->strChooseFileToOpen(extensions);
+    return {};
+}
+
 // ---------------------------------------------------------------- application commands
 
 void vRequestFileOpen()

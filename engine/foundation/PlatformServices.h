@@ -67,6 +67,13 @@ struct CGoOnlineChoice
     bool bRemember = false;
 };
 
+// An entry of a pop-up menu: its text and the tag that choosing it answers.
+struct CPopUpMenuItem
+{
+    std::string strText;
+    int32_t lTag = 0;
+};
+
 // The one implementation behind the free functions below.
 class IPlatformServices
 {
@@ -88,6 +95,14 @@ public:
     virtual std::wstring strChooseFolder() = 0;
     virtual void vSetCursor(uint32_t index) = 0;
     virtual int32_t nRunLockCodeDialog(const std::string& title) = 0;
+    // A pop-up menu with the title at the mouse: the chosen entry's tag, or -1 when dismissed (and
+    // without a platform that shows menus).
+    virtual int32_t nRunPopUpMenu(const std::string& /*title*/, const std::vector<CPopUpMenuItem>& /*items*/)
+    {
+        return -1;
+    }
+    // An open panel limited to files with the extensions ("png"): the chosen path, or empty.
+    virtual std::wstring strChooseFileToOpen(const std::vector<std::string>& /*extensions*/) { return {}; }
 
     // Application commands, run as if chosen from the menu.
     virtual void vRequestFileOpen() = 0;
@@ -125,6 +140,8 @@ int32_t nRunGlobalPresetDialog();
 std::wstring strChooseFolder(CCore* pCore);
 void vSetCursor(CCore* pCore, uint32_t index);
 int32_t nRunLockCodeDialog(CCore* pCore, const std::string& title);
+int32_t nRunPopUpMenu(const std::string& title, const std::vector<CPopUpMenuItem>& items);
+std::wstring strChooseFileToOpen(const std::vector<std::string>& extensions);
 
 void vRequestFileOpen();
 void vRequestFileSave();

@@ -5,6 +5,7 @@
 #include "model/LinkInfo.h"
 #include "model/Rack.h"
 #include "model/RemoteFile.h"
+#include "model/RemoteFileCommands.h"
 #include "model/RemoteFileBasicPage.h"
 #include "model/SystemGroup.h"
 #include "model/UndoRedoObject.h"
@@ -264,4 +265,20 @@ bool CModelObjectFactory::bSetPageItemColour(CRemoteFileBasePage* pPage, uint32_
         return false;
     pBasic->m_vecItems[ulItem]->vSetColour(ulColour);
     return true;
+}
+
+bool CModelObjectFactory::bExecuteRemoteFileRequest(CCore& core, const CParamValue& cValue,
+                                                    std::vector<CXPRect>& vecRects)
+{
+    return CRemoteFileCommands::bExecute(core, cValue, vecRects);
+}
+
+void CModelObjectFactory::vAddControlToSelectedPage(CCore& core, uint32_t ulTag)
+{
+    CRemoteFileCommands::vAddControlToSelectedPage(core, ulTag);
+}
+
+void CModelObjectFactory::vImportRemoteLogo(CCore& core)
+{
+    CRemoteFileCommands::vImportRemoteLogo(core);
 }

@@ -35,6 +35,11 @@ public:
     CRemoteFileBasePage* pcGetRemoteFilePage(CRemoteFile* pFile, uint32_t ulIndex) override;
     int32_t nGetPageType(CRemoteFileBasePage* pPage) override;
     bool bSetPageItemColour(CRemoteFileBasePage* pPage, uint32_t ulItem, uint32_t ulColour) override;
+    // The wall-remote file requests and the add-control menu's choice (CRemoteFileCommands).
+    bool bExecuteRemoteFileRequest(CCore& core, const CParamValue& cValue,
+                                   std::vector<CXPRect>& vecRects) override;
+    void vAddControlToSelectedPage(CCore& core, uint32_t ulTag) override;
+    void vImportRemoteLogo(CCore& core) override;
 
     uint32_t ulGetLinkFlags(CLinkInfo* pLink) override;
     bool bLinkContainsParameter(CLinkInfo* pLink, const ParamRef& cRef) override;

@@ -370,6 +370,45 @@ int32_t CHeadlessPlatformServices::nRunLockCodeDialog(const std::string& title)
     return v;
 }
 
+int32_t CHeadlessPlatformServices::nRunPopUpMenu(const std::string& title, const std::vector<CPopUpMenuItem>&)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_vecMenuTitles.push_back(title);
+    if (m_dqMenuChoices.empty())
+        return -1;
+    int32_t v = m_dqMenuChoices.front();
+    m_dqMenuChoices.pop_front();
+    return v;
+}
+
+std::wstring CHeadlessPlatformServices::strChooseFileToOpen(const std::vector<std::string>&)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    if (m_dqFilesToOpen.empty())
+        return std::wstring();
+    std::wstring v = m_dqFilesToOpen.front();
+    m_dqFilesToOpen.pop_front();
+    return v;
+}
+
+void CHeadlessPlatformServices::vQueueMenuChoice(int32_t tag)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_dqMenuChoices.push_back(tag);
+}
+
+void CHeadlessPlatformServices::vQueueFileToOpen(const std::wstring& path)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_dqFilesToOpen.push_back(path);
+}
+
+std::vector<std::string> CHeadlessPlatformServices::vecMenuTitles() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_vecMenuTitles;
+}
+
 // ---- Application commands
 
 void CHeadlessPlatformServices::vCommand(const char* name)

@@ -96,6 +96,9 @@ public:
     void vQueueGlobalPresetAnswer(int32_t presetIndex); // 1-based; 0 = cancelled
     void vQueueLockCode(int32_t code);                  // -1 = cancelled
     void vQueueFolderChoice(const std::wstring& path);  // empty = cancelled
+    void vQueueMenuChoice(int32_t tag);                 // -1 = dismissed
+    void vQueueFileToOpen(const std::wstring& path);    // empty = cancelled
+    std::vector<std::string> vecMenuTitles() const;
     size_t nGoOnlineDialogs() const;
     size_t nGlobalPresetDialogs() const;
     size_t nFolderChoosers() const;
@@ -127,6 +130,8 @@ public:
     std::wstring strChooseFolder() override;
     void vSetCursor(uint32_t index) override;
     int32_t nRunLockCodeDialog(const std::string& title) override;
+    int32_t nRunPopUpMenu(const std::string& title, const std::vector<CPopUpMenuItem>& items) override;
+    std::wstring strChooseFileToOpen(const std::vector<std::string>& extensions) override;
     void vRequestFileOpen() override;
     void vRequestFileSave() override;
     void vShowDeviceMenu() override;
@@ -161,6 +166,9 @@ private:
     std::deque<int32_t> m_dqGlobalPreset;
     std::deque<int32_t> m_dqLockCodes;
     std::deque<std::wstring> m_dqFolders;
+    std::deque<int32_t> m_dqMenuChoices;
+    std::deque<std::wstring> m_dqFilesToOpen;
+    std::vector<std::string> m_vecMenuTitles;
     size_t m_nGoOnlineDialogs = 0;
     size_t m_nGlobalPresetDialogs = 0;
     size_t m_nFolderChoosers = 0;

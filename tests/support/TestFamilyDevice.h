@@ -73,7 +73,16 @@ public:
     bool bRZ8Capability35() override { return m_bCapability35; }
     bool bHasRemoteFile() override { return m_pcRemoteFile != nullptr; }
     CRemoteFile* pcGetRemoteFile() override { return m_pcRemoteFile; }
-    void vStoreRemoteFile() override { ++m_nRemoteFileStores; }
+    void vStoreRemoteFile(const CRemoteFile& cFile, CRemoteFileLoadSaveInfo&) override
+    {
+        ++m_nRemoteFileStores;
+        m_pcLastStoredFile = &cFile;
+    }
+    void vDeleteRemoteFile() override { ++m_nRemoteFileDeletes; }
+    void vSendControlPanelGains(uint32_t ulLength, const uint8_t* pchTable) override
+    {
+        m_vecGainTables.emplace_back(pchTable, pchTable + ulLength);
+    }
     CBaseControlPanel* pcGetControlPanel() override { return m_pcPanel; }
     bool bIsFirmwareUpdateAvailable() override { return m_bFirmwareUpdate; }
     bool bReplaceDeviceMAC(const uint8_t* ucOld, const uint8_t* ucNew) override
@@ -119,6 +128,9 @@ public:
     CRemoteFile* m_pcRemoteFile = nullptr;
     CBaseControlPanel* m_pcPanel = nullptr;
     int m_nRemoteFileStores = 0;
+    int m_nRemoteFileDeletes = 0;
+    const CRemoteFile* m_pcLastStoredFile = nullptr;
+    std::vector<std::vector<uint8_t>> m_vecGainTables; // tables handed to vSendControlPanelGains
     std::atomic<int> m_nOfflineCalls{0};
     std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> m_vecReplacedMACs;
 

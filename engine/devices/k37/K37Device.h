@@ -14,6 +14,8 @@
 //   K37DeviceCommands.cpp  command handler (ulExecuteCommand), locking
 //   K37DevicePresets.cpp   presets, sample rate, reset, recall options, names and links, linked-EQ reset
 //   K37DeviceRouting.cpp   the routing wizard's changes: matrix, links, crossover, channel names
+//   K37DeviceCopy.cpp      copies from another K37 device, the channel menu's copy and paste
+//   K37DeviceRemoteTargets.cpp  the presets, gains and mutes offered to wall remotes, and their labels
 //
 // Threads: the comms thread runs the reply handlers; the main thread the commands and panels.
 // Values that the device reports reach the settings image only through the core's command
@@ -119,8 +121,24 @@ public:
     // Recalls used preset n (0-29) on the device and mirrors it; nothing for an unused slot.
     void vRecallPreset(uint32_t ulPreset) override;
     int32_t nGetActivePreset() override;
-    // vCopySettingsFromDevice, vCopyChannelFromDevice, the wall-remote target
-    // lists: their own topics.
+    // Copies between K37 devices (K37DeviceCopy.cpp), as a device or channel joining a link takes
+    // the link's settings: the parts the link's flags leave out stay (only with bit 0x2 set); the
+    // device is then sent whole sections. A source of another family copies nothing.
+    void vCopySettingsFromDevice(CDevice* pSource, uint32_t ulParts) override;
+    void vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChannel, uint32_t ulTargetChannel,
+                                uint32_t ulParts) override;
+    // The channel context menu's commands (tags 1-13) on the channel; other tags do nothing.
+    void vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel) override;
+    // Wall-remote targets and their labels (K37DeviceRemoteTargets.cpp). Lists are appended to.
+    void vGetPresetList(std::vector<CRemotePresetTarget>& vecList) override;
+    // Set 0 every channel gain then every matrix gain, 1 outputs, 2 matrix, 3 inputs, other none.
+    void vGetGainTargets(std::vector<CRemoteParamTarget>& vecList, int32_t lSet) override;
+    void vGetMuteTargets(std::vector<CRemoteParamTarget>& vecList) override;
+    // "<device> - <preset>", "<device> - <channel>", "<device> - <output> - Matrix Gain from <input>"
+    // (and Mute); an index outside this device's channels or presets gives the Invalid text.
+    CXPString strGetPresetItemText(uint32_t ulPreset) override;
+    CXPString strGetGainItemText(uint32_t ulChannel, uint32_t ulInput, int32_t lObject) override;
+    CXPString strGetMuteItemText(uint32_t ulChannel, uint32_t ulInput, int32_t lObject) override;
     // Presets (K37DevicePresets.cpp). Stores the current settings as preset n (0-29; any other
     // index is refused), keeping the slot's name and recall options.
     void vStorePreset(uint32_t ulPreset) override;
@@ -186,6 +204,15 @@ public:
     IK37Panel* pcGetPanel();
     // Builds the control panel if the interface is installed and it is not built yet (main thread).
     void vBuildControlPanel();
+
+    // ---- Copies into this device (K37DeviceCopy.cpp) --------------------------------------------------
+    // High-pass types above 108 and low-pass types above 208 of the output channel are set to 108
+    // and 208 through the core, when the current settings run at 96000 Hz.
+    void vApply96kFilterRule(uint32_t ulChannel);
+    // The source record's name, channel names, recall flags, links, version and reserved words
+    // 212-227; the target keeps its sample rate, routing mode and bytes 240-255.
+    static void vCopyMemoryRecordKeepingRate(K37DeviceMemoryInfo& sTarget,
+                                             const K37DeviceMemoryInfo& sSource);
 
     // ---- Settings transfer (K37DeviceSync.cpp) -----------------------------------------------------
     // A new message carrying section 0-3 or the memory record (125) of settings index 0-30; null

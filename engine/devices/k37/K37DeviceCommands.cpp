@@ -885,4 +885,8 @@ void CK37Device::vUnlockDevice()
 // The core cannot yet reach the wall remotes; this is where the device asks it.
 
 // Stand-in until the core passes gain tables to the wall-remote devices: nothing to hand them to.
-void CK37Device::vHandRemoteGainsToCore(const uint8_t*, uint32_t) {}
+void CK37Device::vHandRemoteGainsToCore(const uint8_t* pchTable, uint32_t ulLength)
+{
+    if (CCore* pcCore = pcGetCore())
+        pcCore->vNotifyWallRemotes(ulLength, pchTable);
+}
