@@ -6,9 +6,13 @@
 #include "model/Rack.h"
 #include "model/RemoteFile.h"
 #include "model/RemoteFileCommands.h"
+#include "model/RemoteGainChangeItemData.h"
+#include "model/RemoteMetersItemData.h"
 #include "model/RemoteFileBasicPage.h"
 #include "model/SystemGroup.h"
 #include "model/UndoRedoObject.h"
+
+#include <algorithm>
 
 CRack* CModelObjectFactory::pcCreateRack(CCore& core, const CXPString& strName, bool bCollapsed)
 {
@@ -281,4 +285,65 @@ void CModelObjectFactory::vAddControlToSelectedPage(CCore& core, uint32_t ulTag)
 void CModelObjectFactory::vImportRemoteLogo(CCore& core)
 {
     CRemoteFileCommands::vImportRemoteLogo(core);
+}
+
+bool CModelObjectFactory::bGetPageUserAccess(CRemoteFileBasePage* pPage, uint32_t& ulMask)
+{
+    if (!pPage)
+        return false;
+    ulMask = static_cast<uint32_t>(pPage->m_lUserAccess);
+    return true;
+}
+
+bool CModelObjectFactory::bGetPageName(CRemoteFileBasePage* pPage, CXPString& strName)
+{
+    if (!pPage)
+        return false;
+    strName = CXPString(pPage->m_strName);
+    return true;
+}
+
+bool CModelObjectFactory::bGetPageItemText(CRemoteFileBasePage* pPage, uint32_t ulItem, CXPString& strText)
+{
+    if (!pPage || ulItem >= static_cast<uint32_t>(std::max(pPage->nGetItemCount(), 0)))
+        return false;
+    strText = CXPString(pPage->strGetItemName(ulItem));
+    return true;
+}
+
+namespace
+{
+template <class T> T* pcPageItem(CRemoteFileBasePage* pPage, uint32_t ulItem)
+{
+    auto* pBasic = dynamic_cast<CRemoteFileBasicPage*>(pPage);
+    if (!pBasic || ulItem >= pBasic->m_vecItems.size())
+        return nullptr;
+    return dynamic_cast<T*>(pBasic->m_vecItems[ulItem]);
+}
+} // namespace
+
+bool CModelObjectFactory::bGetGainChangeItem(CRemoteFileBasePage* pPage, uint32_t ulItem,
+                                             CRemoteGainItemFields& cFields)
+{
+    const auto* pItem = pcPageItem<CRemoteGainChangeItemData>(pPage, ulItem);
+    if (!pItem)
+        return false;
+    cFields.lMaximum = pItem->m_lMaxGain;
+    cFields.lMinimum = pItem->m_lMinGain;
+    cFields.lStep = pItem->m_lIncrement;
+    cFields.lOffset = pItem->m_lDisplayOffset;
+    cFields.lFlags = pItem->m_lFlags;
+    return true;
+}
+
+bool CModelObjectFactory::bGetMetersItem(CRemoteFileBasePage* pPage, uint32_t ulItem,
+                                         CRemoteMetersItemFields& cFields)
+{
+    const auto* pItem = pcPageItem<CRemoteMetersItemData>(pPage, ulItem);
+    if (!pItem)
+        return false;
+    cFields.lTopLevel = pItem->m_lMeterMax;
+    cFields.lFloorLevel = pItem->m_lMeterMin;
+    cFields.lFlags = pItem->m_lFlags;
+    return true;
 }

@@ -35,6 +35,14 @@ public:
     CRemoteFileBasePage* pcGetRemoteFilePage(CRemoteFile* pFile, uint32_t ulIndex) override;
     int32_t nGetPageType(CRemoteFileBasePage* pPage) override;
     bool bSetPageItemColour(CRemoteFileBasePage* pPage, uint32_t ulItem, uint32_t ulColour) override;
+    // What the parameter query reads of the edited file's pages and items.
+    bool bGetPageUserAccess(CRemoteFileBasePage* pPage, uint32_t& ulMask) override;
+    bool bGetPageName(CRemoteFileBasePage* pPage, CXPString& strName) override;
+    bool bGetPageItemText(CRemoteFileBasePage* pPage, uint32_t ulItem, CXPString& strText) override;
+    bool bGetGainChangeItem(CRemoteFileBasePage* pPage, uint32_t ulItem,
+                            CRemoteGainItemFields& cFields) override;
+    bool bGetMetersItem(CRemoteFileBasePage* pPage, uint32_t ulItem,
+                        CRemoteMetersItemFields& cFields) override;
     // The wall-remote file requests and the add-control menu's choice (CRemoteFileCommands).
     bool bExecuteRemoteFileRequest(CCore& core, const CParamValue& cValue,
                                    std::vector<CXPRect>& vecRects) override;

@@ -381,3 +381,22 @@ TEST_F(RemoteFileCommandsTest, TheAddControlMenuAndTheLogoGoThroughThePlatform)
     EXPECT_EQ(vecAlertTexts(), (std::vector<std::string>{"Logo file cannot exceed 50kB"}));
     EXPECT_EQ(file().m_cLogo.m_ulSize, 0u);
 }
+
+TEST_F(RemoteFileCommandsTest, TheQueryReadsBackWhatTheRequestsChanged)
+{
+    vRequest(CORE_METHOD_ADD_USER);
+    vRequest(CORE_METHOD_ADD_PAGE);
+    vRequest(CORE_METHOD_RENAME_PAGE, 0, 0, "Lobby");
+    m_pcCore->vAddControlToSelectedPage(64);
+    vRequest(CORE_METHOD_GAIN_ITEM_MIN, 0, -2500);
+    vRequest(CORE_METHOD_PAGE_USER_ACCESS, 0, 0, "", 0, 0);
+    const auto cAsk = [&](int32_t lMethod, int32_t lExData1 = 0, int32_t lExData2 = 0) {
+        return m_pcCore->cGetParameter(ParamRef{PARAMREF_CORE, 0, 0, lMethod, lExData1, lExData2});
+    };
+    EXPECT_EQ(cAsk(CORE_METHOD_GET_PAGE_NAME).strValue.sGetString(), "Lobby");
+    EXPECT_EQ(cAsk(CORE_METHOD_GET_ITEM_TEXT).strValue.sGetString(), "Gain Change");
+    EXPECT_EQ(cAsk(CORE_METHOD_GAIN_ITEM_MIN).lValue, -2500);
+    EXPECT_EQ(cAsk(CORE_METHOD_PAGE_USER_ACCESS, 0, 0).ulValue, 0u);
+    vRequest(CORE_METHOD_PAGE_USER_ACCESS, 1, 0, "", 0, 0);
+    EXPECT_EQ(cAsk(CORE_METHOD_PAGE_USER_ACCESS, 0, 0).ulValue, 1u);
+}
