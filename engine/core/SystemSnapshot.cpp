@@ -30,8 +30,12 @@ bool bLoadEntry(CDeviceSettingsBlob& cEntry, CXPArchive& ar)
     int32_t lVersion = 0;
     if (!ar.bReadInt32(lVersion))
         return false;
+    // Past an entry of another version nothing can be found: the file fails whole.
     if (lVersion != 1)
-        return true;
+    {
+        ar.vSetFailed();
+        return false;
+    }
     int32_t lId = 0;
     uint8_t ucFlag = 0;
     int32_t lLength = 0;
@@ -85,8 +89,14 @@ void CSystemSnapshot::vSerialize(CXPArchive& ar)
     }
 
     int32_t lVersion = 0;
-    if (!ar.bReadInt32(lVersion) || lVersion != SNAPSHOT_ARCHIVE_VERSION)
+    if (!ar.bReadInt32(lVersion))
         return;
+    // Past a snapshot of another version nothing can be found: the file fails whole.
+    if (lVersion != SNAPSHOT_ARCHIVE_VERSION)
+    {
+        ar.vSetFailed();
+        return;
+    }
     CGUID cGUID = m_cGUID;
     vSerializeGUID(cGUID, ar);
     int32_t lCount = 0;

@@ -479,6 +479,34 @@ TEST_F(SystemFile, ARecordOfAnotherModelOrVersionIsRefusedAndChangesNothing)
     }
 }
 
+TEST_F(SystemFileBytes, ASnapshotOrEntryOfAnotherVersionIsRefusedAndChangesNothing)
+{
+    // A snapshot of another version opened as an empty "Snapshot", and whatever followed it or an
+    // entry of another version was read out of place.
+    CBytes b = cHeader();
+    b.i32(4);
+    cFileProperties(b, 3);
+    b.i32(1);
+    cBaseDevice(b, K37_MODEL, 1, "Device 1");
+    b.i32(0).i32(1).i32(1).i32(1).str("Main Rack").u8(0).u8(0).i32(1).i32(1);
+    CBytes newer = b;
+    newer.i32(1).i32(2);
+    cGUIDRecord(newer, kSnapshotGUID);
+    newer.i32(0).i32(1).str("Newer Snapshot");
+    CBytes entry = b;
+    entry.i32(1).i32(1);
+    cGUIDRecord(entry, kSnapshotGUID);
+    entry.i32(1).i32(1).i32(2).i32(1).u8(1).i32(3).u8(1).u8(2).u8(3).i32(1).str("Snapshot 1");
+    for (const auto& [pchName, file] :
+         {std::pair{"snapshot of version 2", newer.v()}, std::pair{"entry of version 2", entry.v()}})
+    {
+        vExpectRefusedAndUnchanged(file, pchName);
+        EXPECT_EQ(m_cPlatform.vecAlerts().back().strText,
+                  "Error Opening System File\nThe file is damaged or incomplete. The open system has not "
+                  "been changed.");
+    }
+}
+
 TEST_F(SystemFileBytes, EveryCutOfAValidFileIsRefusedAndChangesNothing)
 {
     // Devices of base records keep each open cheap, so cuts can be dense.
