@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 // Read-only stream buffer over a caller's memory block (not copied).
@@ -552,11 +554,25 @@ bool bIsOwnTemporaryOf(const std::string& strName, const std::string& strTarget)
     return true;
 }
 
-// A save killed half way leaves its temporary beside the target; the next save removes those old
-// enough that no save still running can own them.
+// A save holds a lock on its temporary until the rename; a process that dies loses its locks. So a
+// temporary of ours that nobody holds was left by a save killed half way, and the next save removes
+// it. (One only just created may not be locked yet: a few seconds' grace cover that. Where the file
+// system has no locks, only one old enough that no save can still be writing it goes.)
+bool bIsLeftOver(const std::filesystem::path& cPath, std::filesystem::file_time_type::duration tAge)
+{
+    const int fd = ::open(cPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool bLeftOver = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!bLeftOver && errno != EWOULDBLOCK)
+        bLeftOver = tAge > std::chrono::minutes(1);
+    ::close(fd);
+    return bLeftOver;
+}
+
 void vRemoveStaleTemporaries(const std::filesystem::path& cTarget)
 {
-    constexpr auto STALE_AFTER = std::chrono::minutes(1);
+    constexpr auto GRACE = std::chrono::seconds(5);
     std::error_code ec;
     const std::filesystem::path cFolder = cTarget.has_parent_path() ? cTarget.parent_path() : ".";
     const std::string strTarget = cTarget.filename().string();
@@ -569,8 +585,8 @@ void vRemoveStaleTemporaries(const std::filesystem::path& cTarget)
         std::error_code ecEntry;
         if (!it->is_regular_file(ecEntry))
             continue;
-        const auto tWritten = it->last_write_time(ecEntry);
-        if (!ecEntry && tNow - tWritten > STALE_AFTER)
+        const auto tAge = tNow - it->last_write_time(ecEntry);
+        if (!ecEntry && tAge > GRACE && bIsLeftOver(it->path(), tAge))
             std::filesystem::remove(it->path(), ecEntry);
     }
 }
@@ -603,6 +619,18 @@ bool bStoreFileSafely(const std::wstring& path, const std::function<bool(CXPArch
         strTemp += wchar_t(c);
     strTemp += L".tmp";
     const CFileSystemPath cTemp(strTemp);
+
+    // Held until the rename: the temporary is in use (see vRemoveStaleTemporaries). A file system
+    // without locks still saves.
+    const int fdLock = ::open(cTemp.pchGetPath(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fdLock < 0)
+        return false;
+    (void)::flock(fdLock, LOCK_EX);
+    struct CUnlock
+    {
+        int fd;
+        ~CUnlock() { ::close(fd); }
+    } cUnlock{fdLock};
 
     bool bOk = false;
     {

@@ -9,7 +9,14 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -495,6 +502,66 @@ TEST(StoreFileSafely, RemovesOnlyItsOwnStaleTemporaries)
     for (const auto& f : files)
         EXPECT_EQ(std::filesystem::exists(dir / f.pchName), !f.bRemoved) << f.pchName;
     EXPECT_EQ(vecReadFile(path), cHeader().i32(1).v());
+}
+
+TEST(StoreFileSafely, ASaveKilledHalfWayLeavesTheOldFileAndItsTemporaryGoesWithTheNextSave)
+{
+    CTempDir dir;
+    const auto path = dir / "show.qvl";
+    vWriteFile(path, cHeader().i32(1).v());
+    auto vecTemporaries = [&]
+    {
+        std::vector<std::filesystem::path> vec;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().extension() == ".tmp")
+                vec.push_back(e.path());
+        return vec;
+    };
+
+    // A save in another process, killed while it writes.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        bStoreFileSafely(wPath(path),
+                         [](CXPArchive& ar)
+                         {
+                             ar.vWriteInt32(2);
+                             for (;;)
+                                 pause();
+                             return true;
+                         });
+        _exit(0);
+    }
+    std::vector<std::filesystem::path> vecLeft;
+    for (int i = 0; i < 500 && (vecLeft = vecTemporaries()).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(vecLeft.size(), 1u);
+    // While that save runs, another one (of another program) keeps its hands off its temporary.
+    const auto tOld = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(30);
+    std::filesystem::last_write_time(vecLeft[0], tOld);
+    EXPECT_TRUE(bStoreFileSafely(wPath(path),
+                                 [](CXPArchive& ar)
+                                 {
+                                     ar.vWriteInt32(3);
+                                     return true;
+                                 }));
+    EXPECT_EQ(vecTemporaries(), vecLeft);
+    kill(pid, SIGKILL);
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    EXPECT_EQ(vecReadFile(path), cHeader().i32(3).v());
+
+    // Its writer gone, the temporary is a leftover: the next save removes it (not a minute later).
+    std::filesystem::last_write_time(vecLeft[0], tOld);
+    EXPECT_TRUE(bStoreFileSafely(wPath(path),
+                                 [](CXPArchive& ar)
+                                 {
+                                     ar.vWriteInt32(4);
+                                     return true;
+                                 }));
+    EXPECT_TRUE(vecTemporaries().empty());
+    EXPECT_EQ(vecReadFile(path), cHeader().i32(4).v());
 }
 
 TEST(FileArchive, AFolderOrAPipeIsRefusedAtOnceWithItsReason)
