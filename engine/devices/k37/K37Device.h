@@ -332,6 +332,8 @@ private:
     void vCoupleLimiterAttack(uint32_t ulOutput, bool bSend);
     // A change refused by the lock options (tested only for changes to be sent).
     bool bIsChangeRefused(const ParamRef& cRef, uint32_t ulChannel, bool bSend) const;
+    // The value would take the object cRef names out of its range (said on standard output).
+    bool bIsOutOfRange(const CParamValue& cValue, const ParamRef& cRef);
     // Queues a channel message when sending and online; frees it otherwise.
     void vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend, bool bNoRepeatCheck);
     // Redraws the whole panel now (1012).

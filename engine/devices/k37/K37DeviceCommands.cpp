@@ -13,6 +13,7 @@
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/PINGate.h"
 #include "devices/k37/K37Panel.h"
+#include "devices/k37/K37ReportCheck.h"
 #include "devices/k37/K37UIServices.h"
 #include "foundation/PlatformServices.h"
 
@@ -687,8 +688,8 @@ void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, b
     {
         // A limiter on an input, a compressor on an output or a band out of range: nothing there.
         CLinkedChannelFanOut::Hooks cHooks;
-        cHooks.fnIsRefused = [this, bSend](const ParamRef& cRef, uint32_t k)
-        { return bIsChangeRefused(cRef, k, bSend); };
+        cHooks.fnIsRefused = [this, bSend, &cValue](const ParamRef& cRef, uint32_t k)
+        { return bIsChangeRefused(cRef, k, bSend) || bIsOutOfRange(cValue, cRef); };
         cHooks.fnResolve = [this](const ParamRef& cRef) { return pcResolveObject(cRef); };
         cHooks.fnUpdatePanels = [this](const CParamValue& v) { vUpdatePanels(v); };
         bChanged = CLinkedChannelFanOut::bApply(cValue, bSend, vecLinked, cHooks, pcKept);
@@ -712,7 +713,7 @@ void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, b
     case K37_OBJ_MATRIX:
     {
         CProcObj* pcObject = pcResolveObject(r);
-        if (!pcObject || bIsChangeRefused(r, c, bSend))
+        if (!pcObject || bIsChangeRefused(r, c, bSend) || bIsOutOfRange(cValue, r))
             return;
         // A hand-made matrix change leaves the crossover routing modes.
         if (m_sCurrentMemoryInfo.ucRoutingMode >= 2 && !m_bKeepRoutingMode)
@@ -751,6 +752,23 @@ void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, b
         vSetPresetModified(true);
 
     vQueueChannelMessage(std::move(pcKept), bSend, bNoRepeatCheck);
+}
+
+bool CK37Device::bIsOutOfRange(const CParamValue& cValue, const ParamRef& cRef)
+{
+    // Whoever sends it (a control, a link, a peer program on the network), a value that would take
+    // its object out of range is not applied: a system holding it could be saved but never opened
+    // again. An object already out of range takes any change, so that it can be mended.
+    const CProcObj* pcObject = pcResolveObject(cRef);
+    if (!pcObject || !pcObject->bIsValid())
+        return false;
+    CParamValue cTrial = cValue;
+    cTrial.m_cParamRef = cRef;
+    if (bIsK37ReportedValueValid(*this, cTrial))
+        return false;
+    std::printf("K37 change refused: channel %d object %d method %d value %d out of range\n", cRef.ulChIdx,
+                cRef.ulObj, cRef.ulMthd, cValue.lValue);
+    return true;
 }
 
 void CK37Device::vCoupleLimiterAttack(uint32_t ulChannel, bool bSend)

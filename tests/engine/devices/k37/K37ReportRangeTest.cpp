@@ -4,6 +4,8 @@
 
 #include "K37TestSupport.h"
 
+#include <random>
+
 using namespace k37test;
 
 namespace
@@ -283,4 +285,81 @@ TEST_F(K37ReportRange, ReadBacksClampWhatIsOutOfRangeAndRefuseWhatNoObjectHolds)
     EXPECT_EQ(s.m_cInputDynEQ[1 * K37_DEQ_BANDS].m_ulRatio, 4u);
     EXPECT_EQ(s.m_cInputDynEQ[1 * K37_DEQ_BANDS].m_ulAttack, 5000u);
     EXPECT_EQ(s.m_cChannelGain[1].m_lGain, -350);
+}
+
+// Not only units report values: a control, a channel link or a peer program on the network sends
+// commands too. A value that would take its object out of range is not applied and not sent (the
+// system holding it could be saved but never opened again); values in range go through as before.
+TEST_F(K37ReportRange, CommandsThatWouldLeaveTheRangeChangeNothingWhoeverSendsThem)
+{
+    CK37Device* d = pcRealDevice();
+    m_pcCore->m_bOnline = true; // queues without sockets
+    const struct
+    {
+        const char* pszWhat;
+        ParamRef cRef;
+        uint32_t ulKind;
+        int32_t lValue;
+    } cases[] = {
+        {"limiter clip release 119",
+         {777, 5, K37_OBJ_LIMITER, CLimiterObj::CLIP_RELEASE, 0, 0},
+         PVT_INTEGER,
+         119},
+        {"limiter attack 49 us", {777, 9, K37_OBJ_LIMITER, CLimiterObj::ATTACK, 0, 0}, PVT_TIME, 49},
+        {"compressor attack -1", {777, 1, K37_OBJ_COMPRESSOR, CCompressorObj::ATTACK, 0, 0}, PVT_TIME, -1},
+        {"dynamic-EQ release 120", {777, 4, K37_OBJ_DYN_EQ, CDEQObj::RELEASE, 0, 0}, PVT_TIME, 120},
+        {"channel gain 0x7FFFFFFF", {777, 2, K37_OBJ_GAIN, CGainObj::GAIN, 0, 0}, PVT_LEVEL, 0x7FFFFFFF},
+        {"cross-point gain +50 dB", {777, 6, K37_OBJ_MATRIX, CGainObj::GAIN, 0, 1}, PVT_LEVEL, 5000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        d->vClearQueue();
+        const CParamValue cBefore = d->cGetParameter(c.cRef);
+        CParamValue v(c.cRef);
+        v.ulValueType = c.ulKind;
+        v.lValue = c.lValue;
+        testing::internal::CaptureStdout();
+        m_pcCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("K37 change refused: channel " + std::to_string(c.cRef.ulChIdx)),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(d->cGetParameter(c.cRef).lValue, cBefore.lValue);
+        EXPECT_TRUE(vecQueued(*d).empty());
+    }
+    // In range: applied and sent.
+    CParamValue v(ParamRef{777, 5, K37_OBJ_LIMITER, CLimiterObj::AUTOMATIC, 0, 0});
+    v.ulValueType = PVT_ONOFF;
+    v.ulValue = 0;
+    m_pcCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+    d->vClearQueue();
+    v = CParamValue(ParamRef{777, 5, K37_OBJ_LIMITER, CLimiterObj::CLIP_RELEASE, 0, 0});
+    v.ulValueType = PVT_INTEGER;
+    v.ulValue = 20;
+    m_pcCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+    EXPECT_EQ(d->m_cCurrentSettings.m_cLimiter[1].m_ulClipRelease, 20u);
+    EXPECT_EQ(vecQueued(*d).size(), 1u);
+
+    // Any command at all, on any object: the device stays one a saved system can hold.
+    std::mt19937 rng(5);
+    const auto llPick = [&rng](int64_t llLow, int64_t llHigh)
+    { return std::uniform_int_distribution<int64_t>(llLow, llHigh)(rng); };
+    testing::internal::CaptureStdout();
+    for (int n = 0; n < 20000; ++n)
+    {
+        CParamValue w(ParamRef{777, int32_t(llPick(-1, 11)), int32_t(llPick(0, 9)), int32_t(llPick(0, 14)),
+                               int32_t(llPick(0, 9)), int32_t(llPick(0, 4))});
+        w.ulValueType = uint32_t(llPick(0, 8));
+        const int64_t llKind = llPick(0, 2);
+        w.lValue = int32_t(llKind == 0   ? llPick(INT32_MIN, INT32_MAX)
+                           : llKind == 1 ? llPick(-20000, 20000)
+                                         : llPick(-3, 200));
+        m_pcCore->ulExecuteCommand(w, nullptr, nullptr, EXECUTE_USER_CHANGE);
+        d->vClearQueue();
+    }
+    (void)testing::internal::GetCapturedStdout();
+    CXPString strError;
+    EXPECT_TRUE(d->bValidateLoadedSettings(strError)) << strError.sGetString();
+    m_pcCore->m_bOnline = false;
 }
