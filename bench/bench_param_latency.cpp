@@ -1,15 +1,21 @@
 // libs: vantor_k37 vantor_model vantor_core vantor_devsim
 // A parameter change through the core's command interface, timed to the emulated unit on 127.0.0.1
 // and back:
-// - BM_ParamChangeLatency: one input-gain change at a time on an idle link, at a random moment of the
-//   link's 100 ms idle poll, while the unit sends no status reports (argument 0) or 30 a second, as
-//   with meters shown (argument 30). Reports the median and 99th percentile of command call -> frame
-//   on the wire (the kernel's receive time at the unit's socket), command call -> the unit's handler
+// - BM_ParamChangeLatency/status_hz/pause_ms: one input-gain change at a time on an idle link, while
+//   the unit sends no status reports (status_hz 0) or 30 a second, as with meters shown. With
+//   pause_ms 100 each change comes after a random pause of up to 100 ms (a moment of the link's
+//   idle poll, and a thread whose caches the rest of the machine has used meanwhile, as when a user
+//   turns a knob now and then); with pause_ms 0 the changes follow each other as soon as the last
+//   one is acknowledged (a drag). Reports the median and 99th percentile of command call -> frame on
+//   the wire (the kernel's receive time at the unit's socket), command call -> the unit's handler
 //   (adds the time the emulator's thread waits for a processor), and command call -> its reply
-//   completing the message on the link. The floor is measured in the same run: the round trip of a
-//   frame of the same size between two blocking UDP sockets on 127.0.0.1 (one echoing on its own
-//   thread); the ratios compare the command's way to the wire with that round trip (the goal: its
-//   99th percentile under twice the round trip's).
+//   completing the message on the link.
+//   The floor is measured in the same run and the same way: before each change, after a pause of
+//   its own drawn alike, one round trip of a frame of the same size between two blocking UDP sockets
+//   on 127.0.0.1 (one echoing on its own thread), and that frame's way from the send call to the
+//   wire. The ratios compare the command's way to the wire with that round trip (the goal: its 99th
+//   percentile under twice the round trip's). For reference, the round trip also in a tight loop of
+//   2000 after the changes (hot caches, no pauses), as earlier versions of this benchmark took it.
 // - BM_FaderDragWhileBusy: 1000 changes of one gain issued as fast as a drag can while the unit answers
 //   every frame 20 ms late; reports how many frames of that gain reached the unit and whether the last
 //   one carried the last value (queued values of a parameter replace each other).
@@ -26,7 +32,12 @@
 #include <benchmark/benchmark.h>
 #include <boost/asio.hpp>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -37,6 +48,7 @@
 namespace
 {
 
+namespace asio = boost::asio;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -155,37 +167,83 @@ double dPercentile(std::vector<double> v, double dFraction)
     return v[i];
 }
 
-// Round trips of a frame of nBytes between two blocking sockets on 127.0.0.1, in microseconds.
-std::vector<double> vecLoopbackRoundTrips(size_t nBytes, int nTrips)
+// The kernel's receive time of the datagram a socket read last, on the steady clock (tNow when it
+// has none).
+Clock::time_point tKernelReceiveTime(int nSocket, Clock::time_point tNow)
 {
-    namespace asio = boost::asio;
-    using asio::ip::udp;
-    asio::io_context cContext;
-    udp::socket cEcho(cContext, udp::endpoint(asio::ip::address_v4::loopback(), 0));
-    udp::socket cSender(cContext, udp::endpoint(asio::ip::address_v4::loopback(), 0));
-    cSender.connect(cEcho.local_endpoint());
-    std::thread cEchoThread(
-        [&]
-        {
-            std::vector<uint8_t> vecBuffer(4096);
-            udp::endpoint cFrom;
-            for (int i = 0; i < nTrips; ++i)
-            {
-                const size_t n = cEcho.receive_from(asio::buffer(vecBuffer), cFrom);
-                cEcho.send_to(asio::buffer(vecBuffer.data(), n), cFrom);
-            }
-        });
-    std::vector<uint8_t> vecFrame(nBytes, 0x5A), vecReply(4096);
-    std::vector<double> vecTrips;
-    for (int i = 0; i < nTrips; ++i)
+    timespec ts{}, now{};
+    if (::ioctl(nSocket, SIOCGSTAMPNS, &ts) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return tNow;
+    const long long llAgoNs = (static_cast<long long>(now.tv_sec) - ts.tv_sec) * 1000000000LL +
+                              (static_cast<long long>(now.tv_nsec) - ts.tv_nsec);
+    return llAgoNs >= 0 && llAgoNs < 10000000000LL ? tNow - std::chrono::nanoseconds(llAgoNs) : tNow;
+}
+
+// Two blocking UDP sockets on 127.0.0.1, one echoing on its own thread: one round trip at a time,
+// with the frame's time from the send call to the wire (its kernel receive time at the echo).
+class CLoopbackFloor
+{
+public:
+    CLoopbackFloor()
+        : m_cEcho(m_cContext, udp::endpoint(asio::ip::address_v4::loopback(), 0)),
+          m_cSender(m_cContext, udp::endpoint(asio::ip::address_v4::loopback(), 0))
     {
-        const Clock::time_point t0 = Clock::now();
-        cSender.send(asio::buffer(vecFrame));
-        cSender.receive(asio::buffer(vecReply));
-        vecTrips.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        m_cSender.connect(m_cEcho.local_endpoint());
+        m_cThread = std::thread(
+            [this]
+            {
+                std::vector<uint8_t> vecBuffer(4096);
+                udp::endpoint cFrom;
+                for (;;)
+                {
+                    boost::system::error_code ec;
+                    const size_t n = m_cEcho.receive_from(asio::buffer(vecBuffer), cFrom, 0, ec);
+                    if (ec || m_bStop)
+                        return;
+                    const Clock::time_point tWire = tKernelReceiveTime(m_cEcho.native_handle(), Clock::now());
+                    m_llWireNs = tWire.time_since_epoch().count();
+                    m_cEcho.send_to(asio::buffer(vecBuffer.data(), n), cFrom, 0, ec);
+                }
+            });
     }
-    cEchoThread.join();
-    return vecTrips;
+    ~CLoopbackFloor()
+    {
+        m_bStop = true;
+        boost::system::error_code ec;
+        m_cSender.send(asio::buffer("x", 1), 0, ec);
+        m_cThread.join();
+    }
+    CLoopbackFloor(const CLoopbackFloor&) = delete;
+    CLoopbackFloor& operator=(const CLoopbackFloor&) = delete;
+
+    // One round trip of a frame of nBytes; microseconds.
+    void vTrip(size_t nBytes, double& dRoundTrip, double& dToWire)
+    {
+        m_vecFrame.assign(nBytes, 0x5A);
+        const Clock::time_point t0 = Clock::now();
+        m_cSender.send(asio::buffer(m_vecFrame));
+        m_cSender.receive(asio::buffer(m_vecReply));
+        const Clock::time_point t1 = Clock::now();
+        const Clock::time_point tWire{Clock::duration(m_llWireNs.load())};
+        dRoundTrip = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        dToWire = std::chrono::duration<double, std::micro>(tWire - t0).count();
+    }
+
+private:
+    using udp = boost::asio::ip::udp;
+    asio::io_context m_cContext;
+    udp::socket m_cEcho;
+    udp::socket m_cSender;
+    std::thread m_cThread;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<long long> m_llWireNs{0};
+    std::vector<uint8_t> m_vecFrame;
+    std::vector<uint8_t> m_vecReply = std::vector<uint8_t>(4096);
+};
+
+double dMicros(Clock::time_point tFrom, Clock::time_point tTo)
+{
+    return std::chrono::duration<double, std::micro>(tTo - tFrom).count();
 }
 
 void BM_ParamChangeLatency(benchmark::State& state)
@@ -197,22 +255,45 @@ void BM_ParamChangeLatency(benchmark::State& state)
         state.SkipWithError(strError.c_str());
         return;
     }
-    std::vector<double> vecToWire, vecToUnit, vecRoundTrip, vecCall;
-    size_t nFrameBytes = 16;
     int32_t lGain = -100;
-    // An idle link looks at its queue every 100 ms: changes come at random moments of that period.
+    // One change first, untimed: the size of the frame it puts on the wire sizes the floor's frames.
+    size_t nFrameBytes = 0;
+    bench.m_pcEmulator->vClearReceived();
+    bench.vSetGain(lGain);
+    if (bench.m_pcEmulator->bWaitForReceived(1, 2s, bIsInputGain) && bench.bWaitIdle(2s))
+        for (const CReceivedFrame& f : bench.m_pcEmulator->vecGetReceived())
+            if (bIsInputGain(f))
+                nFrameBytes = 16 + f.m_vecPayload.size();
+    if (nFrameBytes == 0)
+    {
+        state.SkipWithError("the change did not reach the unit");
+        return;
+    }
+
+    CLoopbackFloor cFloor;
+    {
+        // The first datagram turns the echo socket's receive times on; it has none itself.
+        double dTrip = 0, dTripToWire = 0;
+        cFloor.vTrip(nFrameBytes, dTrip, dTripToWire);
+    }
+    std::vector<double> vecToWire, vecToUnit, vecRoundTrip, vecCall, vecFloorTrip, vecFloorToWire;
     std::mt19937 rng(7);
-    std::uniform_int_distribution<int> pause(0, 100);
+    std::uniform_int_distribution<int> pause(0, static_cast<int>(state.range(1)));
     for (auto _ : state)
     {
         state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause(rng)));
+        double dTrip = 0, dTripToWire = 0;
+        cFloor.vTrip(nFrameBytes, dTrip, dTripToWire);
+        vecFloorTrip.push_back(dTrip);
+        vecFloorToWire.push_back(dTripToWire);
         std::this_thread::sleep_for(std::chrono::milliseconds(pause(rng)));
         state.ResumeTiming();
         bench.m_pcEmulator->vClearReceived();
         lGain = lGain == -100 ? -200 : -100;
         const Clock::time_point t0 = Clock::now();
         bench.vSetGain(lGain);
-        vecCall.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        vecCall.push_back(dMicros(t0, Clock::now()));
         if (!bench.m_pcEmulator->bWaitForReceived(1, 2s, bIsInputGain) || !bench.bWaitIdle(2s))
         {
             state.SkipWithError("the change did not reach the unit");
@@ -225,19 +306,28 @@ void BM_ParamChangeLatency(benchmark::State& state)
             {
                 t1 = f.m_tReceived;
                 tWire = f.m_tArrived;
-                nFrameBytes = 16 + f.m_vecPayload.size();
             }
-        vecToWire.push_back(std::chrono::duration<double, std::micro>(tWire - t0).count());
-        vecToUnit.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        vecRoundTrip.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
+        vecToWire.push_back(dMicros(t0, tWire));
+        vecToUnit.push_back(dMicros(t0, t1));
+        vecRoundTrip.push_back(dMicros(t0, t2));
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     }
-    // The floor, with frames as long as the gain change was on the wire.
-    const std::vector<double> vecFloor = vecLoopbackRoundTrips(nFrameBytes, 2000);
-    const double dFloorMedian = dPercentile(vecFloor, 0.5);
-    const double dFloorP99 = dPercentile(vecFloor, 0.99);
-    state.counters["to_wire_median_us"] = dPercentile(vecToWire, 0.5);
-    state.counters["to_wire_p99_us"] = dPercentile(vecToWire, 0.99);
+    // The earlier floor: round trips back to back, caches hot.
+    std::vector<double> vecHotTrip;
+    for (int i = 0; i < 2000; ++i)
+    {
+        double dTrip = 0, dTripToWire = 0;
+        cFloor.vTrip(nFrameBytes, dTrip, dTripToWire);
+        vecHotTrip.push_back(dTrip);
+    }
+    const double dToWireMedian = dPercentile(vecToWire, 0.5);
+    const double dToWireP99 = dPercentile(vecToWire, 0.99);
+    const double dFloorMedian = dPercentile(vecFloorTrip, 0.5);
+    const double dFloorP99 = dPercentile(vecFloorTrip, 0.99);
+    const double dHotMedian = dPercentile(vecHotTrip, 0.5);
+    const double dHotP99 = dPercentile(vecHotTrip, 0.99);
+    state.counters["to_wire_median_us"] = dToWireMedian;
+    state.counters["to_wire_p99_us"] = dToWireP99;
     state.counters["to_unit_median_us"] = dPercentile(vecToUnit, 0.5);
     state.counters["to_unit_p99_us"] = dPercentile(vecToUnit, 0.99);
     state.counters["call_median_us"] = dPercentile(vecCall, 0.5);
@@ -245,9 +335,14 @@ void BM_ParamChangeLatency(benchmark::State& state)
     state.counters["round_trip_p99_us"] = dPercentile(vecRoundTrip, 0.99);
     state.counters["loopback_rtt_median_us"] = dFloorMedian;
     state.counters["loopback_rtt_p99_us"] = dFloorP99;
-    state.counters["to_wire_median_over_rtt"] =
-        dFloorMedian > 0 ? dPercentile(vecToWire, 0.5) / dFloorMedian : 0;
-    state.counters["to_wire_p99_over_rtt"] = dFloorP99 > 0 ? dPercentile(vecToWire, 0.99) / dFloorP99 : 0;
+    state.counters["loopback_to_wire_median_us"] = dPercentile(vecFloorToWire, 0.5);
+    state.counters["loopback_to_wire_p99_us"] = dPercentile(vecFloorToWire, 0.99);
+    state.counters["loopback_rtt_hot_median_us"] = dHotMedian;
+    state.counters["loopback_rtt_hot_p99_us"] = dHotP99;
+    state.counters["to_wire_median_over_rtt"] = dFloorMedian > 0 ? dToWireMedian / dFloorMedian : 0;
+    state.counters["to_wire_p99_over_rtt"] = dFloorP99 > 0 ? dToWireP99 / dFloorP99 : 0;
+    state.counters["to_wire_median_over_hot_rtt"] = dHotMedian > 0 ? dToWireMedian / dHotMedian : 0;
+    state.counters["to_wire_p99_over_hot_rtt"] = dHotP99 > 0 ? dToWireP99 / dHotP99 : 0;
 }
 
 void BM_FaderDragWhileBusy(benchmark::State& state)
@@ -289,8 +384,11 @@ void BM_FaderDragWhileBusy(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ParamChangeLatency)
-    ->Arg(0)
-    ->Arg(30)
+    ->ArgNames({"status_hz", "pause_ms"})
+    ->Args({0, 100})
+    ->Args({30, 100})
+    ->Args({0, 0})
+    ->Args({30, 0})
     ->UseManualTime()
     ->Iterations(200)
     ->Unit(benchmark::kMicrosecond);

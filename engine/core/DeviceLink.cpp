@@ -492,12 +492,26 @@ void CDeviceLink::vStartSend(const CCommsMessage& cMessage)
 {
     if (!m_pcIO->m_pcSocket || !cMessage.m_pchBuffer)
         return;
+    const uint64_t ullSocketGen = m_ullSocketGen;
+    const uint64_t ullSeq = ++m_ullSendSeq;
+    // A datagram leaves from the calling thread at once: a connected UDP socket takes it without
+    // waiting (the kernel queues it or drops it), so no thread is woken before the frame is on the
+    // wire, and the send's result is handled here as its completion would be. A run of messages
+    // that need no reply continues through vWriteHandler; past a few of them the next send goes
+    // through the comms thread instead, so the chain never deepens the stack.
+    if (m_nDirectSends < MAX_DIRECT_SEND_DEPTH)
+    {
+        boost::system::error_code ec;
+        m_pcIO->m_pcSocket->send(asio::buffer(cMessage.m_pchBuffer.get(), cMessage.m_ulSize), 0, ec);
+        ++m_nDirectSends;
+        vWriteHandler(ec);
+        --m_nDirectSends;
+        return;
+    }
     // The bytes travel with the handler, so a message freed meanwhile (a reply, going offline)
     // never leaves the send reading freed memory.
     auto pcFrame = std::make_shared<std::vector<uint8_t>>(cMessage.m_pchBuffer.get(),
                                                           cMessage.m_pchBuffer.get() + cMessage.m_ulSize);
-    const uint64_t ullSocketGen = m_ullSocketGen;
-    const uint64_t ullSeq = ++m_ullSendSeq;
     m_pcIO->m_pcSocket->async_send(
         asio::buffer(*pcFrame),
         fnGuarded(
@@ -538,9 +552,11 @@ void CDeviceLink::vSendNextMessage()
             {
                 m_pcInFlight.reset(m_vecQueue.front());
                 m_vecQueue.erase(m_vecQueue.begin());
-                vStartSend(*m_pcInFlight);
+                queueLock.unlock();
+                // Reset before the send: its result is handled within it.
                 m_ulResendCount = 0;
                 m_ulWaitTicks = 0;
+                vStartSend(*m_pcInFlight);
                 return;
             }
             queueLock.unlock();

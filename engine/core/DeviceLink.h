@@ -122,6 +122,8 @@ private:
     void vConnectHandler(const boost::system::error_code& ec);
     void vOnConnectTimeout(const boost::system::error_code& ec);
     void vArmCommsTimer(uint32_t ulMilliseconds);
+    // Sends the frame: at once from the calling thread, its result handled as the send's completion
+    // (vWriteHandler), or through the comms thread deep in a chain of sends. m_cMutex held.
     void vStartSend(const CCommsMessage& cMessage);
     // Blocking send of one frame (keep-alives); throws on failure.
     void vSendNow(const uint8_t* pchFrame, uint32_t ulSize);
@@ -153,6 +155,9 @@ private:
     uint64_t m_ullTimerGen = 0;
     uint64_t m_ullNetTimerGen = 0;
     uint64_t m_ullSendSeq = 0;
+    // Sends made and handled within vStartSend that have not returned yet (m_cMutex).
+    int m_nDirectSends = 0;
+    static constexpr int MAX_DIRECT_SEND_DEPTH = 4;
     bool m_bWaitPending = false;    // a wait of the comms timer is outstanding
     bool m_bConnectPending = false; // a connect has been started and has not completed yet
     // A send of a message queued on an idle link is posted and has not run yet: messages queued

@@ -664,6 +664,7 @@ void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, b
 
     std::unique_ptr<CCommsMessage> pcKept;
     bool bChanged = false;
+    bool bGainChanged = false; // the remote gains table is handed on
 
     switch (r.ulObj)
     {
@@ -695,9 +696,7 @@ void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, b
         bChanged = CLinkedChannelFanOut::bApply(cValue, bSend, vecLinked, cHooks, pcKept);
         if (!bChanged)
             return;
-
-        if (r.ulObj == K37_OBJ_GAIN && r.ulMthd == CGainObj::GAIN && bSend)
-            vNotifyRemoteGains();
+        bGainChanged = r.ulObj == K37_OBJ_GAIN && r.ulMthd == CGainObj::GAIN && bSend;
 
         // The limiter attack follows the output's crossover high-pass.
         const bool bHighPassChange = r.ulObj == K37_OBJ_FILTER && !bInput &&
@@ -730,8 +729,7 @@ void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, b
         }
         pcKept = pcObject->pcSetParameter(cValue, bSend);
         bChanged = true;
-        if (r.ulMthd == CGainObj::GAIN && bSend)
-            vNotifyRemoteGains();
+        bGainChanged = r.ulMthd == CGainObj::GAIN && bSend;
         break;
     }
 
@@ -747,11 +745,14 @@ void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, b
         return;
     }
 
+    // The change goes to the unit first; what only this program keeps about it follows.
+    vQueueChannelMessage(std::move(pcKept), bSend, bNoRepeatCheck);
+
+    if (bGainChanged)
+        vNotifyRemoteGains();
     const bool bMute = r.ulObj == K37_OBJ_GAIN && r.ulMthd == CGainObj::FLAG_BIT0;
     if (bChanged && !bMute && !m_bApplyingReadBack)
         vSetPresetModified(true);
-
-    vQueueChannelMessage(std::move(pcKept), bSend, bNoRepeatCheck);
 }
 
 bool CK37Device::bIsOutOfRange(const CParamValue& cValue, const ParamRef& cRef)

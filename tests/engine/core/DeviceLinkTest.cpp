@@ -548,3 +548,49 @@ TEST(DeviceLinkIdleSendTest, AMessageQueuedOnAnIdleLinkLeavesWithoutWaitingForTh
     pDevice.reset();
     vSetLocalAddressLister(nullptr);
 }
+
+// A frame queued on an idle link from a thread other than the comms thread leaves from that thread
+// and its send is complete when the call returns: nothing waits for the comms context, which is not
+// run at all here between the queueing calls.
+TEST(DeviceLinkIdleSendTest, AMessageQueuedOnAnIdleLinkIsSentAndCompletedWithinTheCall)
+{
+    vSetLocalAddressLister([](std::vector<std::string>& out) { out.push_back("127.0.0.1"); });
+    CHeadlessPlatformServices cPlatform;
+    CScriptedUdpPeer cPeer;
+    cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+                     { return {vecFrame(f.lChannel, f.lObject, f.lMethod, vecAck())}; });
+    boost::asio::io_context cContext;
+    auto pDevice = std::make_unique<CTestDevice>();
+    pDevice->vSetAddresses(CXPString("127.0.0.1"), CXPString("127.0.0.1"));
+    pDevice->m_ulPort = cPeer.usGetPort();
+    pDevice->m_lLocalPort = 0;
+    pDevice->vGoOnline(cContext, 0);
+    const Clock::time_point tDeadline = Clock::now() + 2s;
+    while (!pDevice->bIsConnected() && Clock::now() < tDeadline)
+        cContext.run_one_for(10ms);
+    ASSERT_TRUE(pDevice->bIsConnected());
+    cContext.poll();
+
+    // Messages that need no reply are freed as they leave, so the next one leaves at once too.
+    pDevice->vQueue(-1, 0, METHOD_A, {1, 0, 0, 0}, false);
+    EXPECT_FALSE(pDevice->bHasMessageInFlight());
+    pDevice->vQueue(-1, 0, METHOD_B, {2, 0, 0, 0}, false);
+    EXPECT_FALSE(pDevice->bHasMessageInFlight());
+    EXPECT_EQ(pDevice->nGetQueueLength(), 0u);
+    EXPECT_TRUE(cPeer.bWaitFor(METHOD_A, 1, 1000ms));
+    EXPECT_TRUE(cPeer.bWaitFor(METHOD_B, 1, 1000ms));
+
+    // One that needs a reply stays in flight until the comms thread reads the reply.
+    pDevice->vQueue(-1, 0, METHOD_B + 1, {3, 0, 0, 0}, true);
+    EXPECT_TRUE(pDevice->bHasMessageInFlight());
+    EXPECT_TRUE(cPeer.bWaitFor(METHOD_B + 1, 1, 1000ms));
+    for (int i = 0; i < 200 && pDevice->bHasMessageInFlight(); ++i)
+        cContext.run_one_for(10ms);
+    EXPECT_FALSE(pDevice->bHasMessageInFlight());
+    EXPECT_EQ(cPeer.vecFrames(METHOD_B + 1).size(), 1u);
+
+    pDevice->vGoOffline();
+    cContext.poll();
+    pDevice.reset();
+    vSetLocalAddressLister(nullptr);
+}
