@@ -49,7 +49,7 @@ public:
             v.ulValue = 2;
         return v;
     }
-    uint32_t ulExecuteCommand(const CParamValue&, bool, bool, bool) override { return 0; }
+    uint32_t ulExecuteCommand(const CParamValue&, CExecuteFlags) override { return 0; }
     bool bIsParameterEnabled(const ParamRef&) override { return true; }
     bool bIsParameterHidden(const ParamRef&) override { return false; }
     bool bIsParameterLocked(const ParamRef&) override { return false; }

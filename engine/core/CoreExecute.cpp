@@ -173,14 +173,14 @@ uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>
         {
             // The device takes the lock itself around what it reads and what the answer changes.
             lock.vUnlock();
-            pDevice->ulExecuteCommand(cCommand, bSend, bNoRepeatCheck, bLinks);
+            pDevice->ulExecuteCommand(cCommand, cFlags);
             lock.vLock();
             if (pcGetDevice(r.ulDeviceId) != pDevice)
                 return 0; // deleted while its window was open
         }
         else
         {
-            pDevice->ulExecuteCommand(cCommand, bSend, bNoRepeatCheck, bLinks);
+            pDevice->ulExecuteCommand(cCommand, cFlags);
         }
     }
 

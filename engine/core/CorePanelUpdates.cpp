@@ -178,7 +178,7 @@ void CCore::vSetDeviceParameter(const CParamValue& cValue, std::vector<CXPRect>&
     CDevice* pDevice = lId == 0 ? nullptr : pcGetDevice(lId);
     if (!pDevice)
         return;
-    pDevice->ulExecuteCommand(cValue, bSend, false, true);
+    pDevice->ulExecuteCommand(cValue, CExecuteFlags{.bSend = bSend, .bLinks = true});
 
     ISidePanelFactory* pcPanels = m_pcSidePanelFactory;
     if (!pcPanels)

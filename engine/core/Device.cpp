@@ -209,7 +209,7 @@ bool CDevice::bIsChannelClipping(uint32_t)
 {
     return false;
 }
-uint32_t CDevice::ulExecuteCommand(const CParamValue&, bool, bool, bool)
+uint32_t CDevice::ulExecuteCommand(const CParamValue&, CExecuteFlags)
 {
     return 0;
 }

@@ -11,6 +11,7 @@
 // Lock order: CCore::m_cMutex before m_cCommsMutex before the link's queue mutex.
 
 #include "core/CommsMessage.h"
+#include "core/ExecuteFlags.h"
 #include "core/HostDataFile.h"
 #include "core/ObjectProperties.h"
 #include "core/ParamValue.h"
@@ -132,8 +133,8 @@ public:
     // 43. Channel meter above -1 dB.
     virtual bool bIsChannelClipping(uint32_t ulChannel);
     // 44-51. Command and parameter access.
-    virtual uint32_t ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck,
-                                      bool bLinks);
+    // The flags as the core was given them (bPeers is the core's own business).
+    virtual uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags);
     // A command that asks the user before it acts (a question, a file, PIN, wizard or firmware
     // window). The core executes such a command on the main thread without holding its lock, so
     // that the comms thread keeps serving links, meters and discovery while the window is open; the

@@ -1,6 +1,7 @@
 #pragma once
-// How CCore::ulExecuteCommand treats a change, named at the call site so that a caller cannot swap
-// two flags unnoticed. Every flag is off unless set:
+// How CCore::ulExecuteCommand (and after it the device, CDevice::ulExecuteCommand) treats a change,
+// named at the call site so that a caller cannot swap two flags unnoticed. Every flag is off unless
+// set:
 //   bSend          queue the change to the unit (a value the unit reported is applied with it off);
 //   bNoRepeatCheck the queued message is kept even when a later one repeats it;
 //   bLinks         link groups and channel links copy the change;

@@ -247,7 +247,8 @@ void CLinkGroup::vSendToMembers(const CParamValue& value, bool bSend, bool bNoRe
             CParamValue cMember(
                 ParamRef{m.m_ulDeviceId, kLinkLevel, r.ulObj, r.ulMthd, m_ulLinkId, r.ulExData1});
             vCopyGroupPayload(cMember, value);
-            pDevice->ulExecuteCommand(cMember, bSend, bNoRepeatCheck, true);
+            pDevice->ulExecuteCommand(
+                cMember, CExecuteFlags{.bSend = bSend, .bNoRepeatCheck = bNoRepeatCheck, .bLinks = true});
             if (bSend && m_bDelivered == 0)
                 m_bDelivered = pDevice->m_bConnected ? 1 : 0;
         }

@@ -136,7 +136,7 @@ void CLinkGroup::vSyncLinkData()
             CParamValue v(ParamRef{pDevice->m_ulDeviceId, kLevel, 100, 1, m_ulLinkId, 0});
             v.ulValueType = PVT_INTEGER;
             v.ulValue = 1;
-            pDevice->ulExecuteCommand(v, true, false, true);
+            pDevice->ulExecuteCommand(v, CExecuteFlags{.bSend = true, .bLinks = true});
         }
     }
 
@@ -258,7 +258,7 @@ void CLinkGroup::vSyncLinkData()
             CParamValue v(ParamRef{m.m_ulDeviceId, kLevel, kLevel, 1, m_ulLinkId, m.m_ulIndex});
             v.ulValueType = PVT_INTEGER;
             v.ulValue = static_cast<uint32_t>(iRef);
-            pDevice->ulExecuteCommand(v, true, false, true);
+            pDevice->ulExecuteCommand(v, CExecuteFlags{.bSend = true, .bLinks = true});
             continue;
         }
         CDevice* pNamed = core.pcGetDeviceFromMAC(m.m_ucMAC);

@@ -312,7 +312,8 @@ void CSystemGroup::vSendToMembers(const CParamValue& value, bool bSend, bool bNo
                 .ulValue != 0;
         if (bHolds || r.ulMthd == 104 || r.ulMthd == 106 || m_bDelivered == 1)
         {
-            pDevice->ulExecuteCommand(cMember, bSend, bNoRepeatCheck, true);
+            pDevice->ulExecuteCommand(
+                cMember, CExecuteFlags{.bSend = bSend, .bNoRepeatCheck = bNoRepeatCheck, .bLinks = true});
             if (bSend && m_bDelivered == 0)
                 m_bDelivered = pDevice->m_bConnected ? 1 : 0;
             vecHandled.push_back(m.m_ulDeviceId);

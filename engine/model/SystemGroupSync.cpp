@@ -26,7 +26,7 @@ void vSendTake(CDevice* pDevice, int32_t lGroupId, int32_t lModule, uint32_t ulW
     CParamValue v(ParamRef{pDevice->m_ulDeviceId, kLevel, kLevel, 9, lGroupId, lModule});
     v.ulValueType = PVT_INTEGER;
     v.ulValue = ulWhat;
-    pDevice->ulExecuteCommand(v, true, false, true);
+    pDevice->ulExecuteCommand(v, CExecuteFlags{.bSend = true, .bLinks = true});
 }
 
 } // namespace

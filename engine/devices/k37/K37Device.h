@@ -85,8 +85,7 @@ public:
     // bIsChannelClipping: device tile and meters.
     // Command handler (K37DeviceCommands.cpp): device commands (channel -1) and channel changes,
     // repeated on the linked channels of the same side. Always 0.
-    uint32_t ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck,
-                              bool bLinks) override;
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
     // The device commands that ask first: firmware, store, delete, sample rate, routing wizard,
     // preset and library files, reset, lock and PEQ reset.
     bool bAsksUser(const ParamRef& cRef) const override;

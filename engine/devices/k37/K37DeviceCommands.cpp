@@ -164,8 +164,10 @@ uint32_t ulRefusingOptions(int32_t lObject, int32_t lMethod, bool bInput)
 
 // ---- Entry --------------------------------------------------------------------------------------
 
-uint32_t CK37Device::ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck, bool)
+uint32_t CK37Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
 {
+    const bool bSend = cFlags.bSend;
+    const bool bNoRepeatCheck = cFlags.bNoRepeatCheck;
     const int32_t lChannel = cValue.m_cParamRef.ulChIdx;
     if (bAsksUser(cValue.m_cParamRef))
         vExecuteAskingCommand(cValue);
@@ -805,7 +807,7 @@ void CK37Device::vCoupleLimiterAttack(uint32_t ulChannel, bool bSend)
         }
         else
         {
-            ulExecuteCommand(cAttack, bSend, false, false);
+            ulExecuteCommand(cAttack, CExecuteFlags{.bSend = bSend});
         }
     }
 }

@@ -188,7 +188,7 @@ CXPRect CTarn::cGetTileChannelRect(IGraphicsContext*, const CXPRect&)
     return CXPRect{};
 }
 
-uint32_t CTarn::ulExecuteCommand(const CParamValue&, bool, bool, bool)
+uint32_t CTarn::ulExecuteCommand(const CParamValue&, CExecuteFlags)
 {
     return 0;
 }

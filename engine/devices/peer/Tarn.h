@@ -26,8 +26,7 @@ public:
     int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
     int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
-    uint32_t ulExecuteCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck,
-                              bool bLinks) override;
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
     CParamValue cGetParameter(const ParamRef& cRef) override;
     bool bIsParameterEnabled(const ParamRef& cRef) override;
     bool bIsParameterHidden(const ParamRef& cRef) override;

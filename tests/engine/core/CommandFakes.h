@@ -361,8 +361,11 @@ class CValueDevice : public CTestDevice
 public:
     CValueDevice(int32_t lId, const uint8_t* mac = nullptr) : CTestDevice(201, lId, mac) {}
 
-    uint32_t ulExecuteCommand(const CParamValue& v, bool bSend, bool bNoRepeatCheck, bool bLinks) override
+    uint32_t ulExecuteCommand(const CParamValue& v, CExecuteFlags cFlags) override
     {
+        const bool bSend = cFlags.bSend;
+        const bool bNoRepeatCheck = cFlags.bNoRepeatCheck;
+        const bool bLinks = cFlags.bLinks;
         m_mapValues[tKey(v.m_cParamRef)] = v;
         m_vecExecuted.push_back({v, bSend, bNoRepeatCheck, bLinks});
         if (m_fnOnExecute)

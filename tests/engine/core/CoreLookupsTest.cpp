@@ -22,10 +22,10 @@ class CCommandDevice : public CTestFamilyDevice
 {
 public:
     using CTestFamilyDevice::CTestFamilyDevice;
-    uint32_t ulExecuteCommand(const CParamValue& v, bool bSend, bool bNoRepeatCheck, bool bLinks) override
+    uint32_t ulExecuteCommand(const CParamValue& v, CExecuteFlags cFlags) override
     {
         m_vecCommands.push_back(v);
-        m_vecFlags.push_back({bSend, bNoRepeatCheck, bLinks});
+        m_vecFlags.push_back({cFlags.bSend, cFlags.bNoRepeatCheck, cFlags.bLinks});
         return 0;
     }
     std::vector<CParamValue> m_vecCommands;

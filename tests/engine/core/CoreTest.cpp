@@ -170,10 +170,10 @@ public:
     }
     ~CCountedDevice() override { ++*m_pnDeleted; }
 
-    uint32_t ulExecuteCommand(const CParamValue& v, bool bSend, bool, bool) override
+    uint32_t ulExecuteCommand(const CParamValue& v, CExecuteFlags cFlags) override
     {
         m_vecExecuted.push_back(v.ulValue);
-        m_bLastSend = bSend;
+        m_bLastSend = cFlags.bSend;
         m_cCurrent = v;
         return 0;
     }

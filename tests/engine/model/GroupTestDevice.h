@@ -27,11 +27,11 @@ public:
         m_bConnected = true;
     }
 
-    uint32_t ulExecuteCommand(const CParamValue& cValue, bool bSend, bool, bool) override
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override
     {
         std::lock_guard<std::mutex> lock(m_cMutex);
         m_vecExecuted.push_back(cValue);
-        m_vecSendFlags.push_back(bSend);
+        m_vecSendFlags.push_back(cFlags.bSend);
         return 0;
     }
     CParamValue cGetParameter(const ParamRef& r) override

@@ -33,7 +33,7 @@ public:
             m_vecDrawn.push_back(rc);
         return m_lHeight;
     }
-    uint32_t ulExecuteCommand(const CParamValue& cValue, bool, bool, bool) override
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags) override
     {
         m_vecExecuted.push_back(cValue.m_cParamRef);
         return 0;

@@ -67,7 +67,7 @@ public:
         v.ulValueType = m_nDefaultKind;
         return v;
     }
-    uint32_t ulExecuteCommand(const CParamValue& v, bool, bool, bool) override
+    uint32_t ulExecuteCommand(const CParamValue& v, CExecuteFlags) override
     {
         m_vecExecuted.push_back(v);
         CParamValue cStored = v;

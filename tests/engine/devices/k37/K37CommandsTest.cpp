@@ -969,7 +969,8 @@ TEST_F(K37Commands, LockingRefusals)
     // Only the K37 itself offers the front-panel recall box.
     CProbeK37Device* p210 = pcAdd(210);
     m_cUI.m_vecPinDialogs.clear();
-    p210->ulExecuteCommand(CParamValue(ParamRef{p210->m_ulDeviceId, -1, 0, 31, 0, 0}), true, false, true);
+    p210->ulExecuteCommand(CParamValue(ParamRef{p210->m_ulDeviceId, -1, 0, 31, 0, 0}),
+                           CExecuteFlags{.bSend = true, .bLinks = true});
     ASSERT_EQ(m_cUI.m_vecPinDialogs.size(), 1u);
     EXPECT_FALSE(m_cUI.m_vecPinDialogs[0].bShowRecallBox);
 }

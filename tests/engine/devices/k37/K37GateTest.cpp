@@ -127,7 +127,8 @@ TEST_F(K37Gate, ThreeWrongPinsLockPinEntryUntilACorrectOneLater)
               "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.");
     EXPECT_EQ(nPanelsShown(), 0u);
     // The unlock command obeys the same lockout.
-    k37().ulExecuteCommand(CParamValue(ParamRef{k37().m_ulDeviceId, -1, 0, 31, 0, 0}), true, false, true);
+    k37().ulExecuteCommand(CParamValue(ParamRef{k37().m_ulDeviceId, -1, 0, 31, 0, 0}),
+                           CExecuteFlags{.bSend = true, .bLinks = true});
     EXPECT_TRUE(m_cUI.m_vecPinDialogs.empty());
     EXPECT_TRUE(k37().bIsLocked());
 

@@ -30,7 +30,7 @@ protected:
     std::vector<CQueued> vecK37Queue() { return vecQueued(*m_pcK37); }
     void vRunK37(const CParamValue& v, bool bSend = true)
     {
-        m_pcK37->ulExecuteCommand(v, bSend, false, true);
+        m_pcK37->ulExecuteCommand(v, CExecuteFlags{.bSend = bSend, .bLinks = true});
     }
     CParamValue cK37(int32_t lChannel, int32_t lObject, int32_t lMethod, uint32_t ulValue,
                      int32_t lExData1 = 0)

@@ -162,7 +162,8 @@ protected:
     // A device command as a control sends it (the device executes it directly).
     void vRun(const CParamValue& v, bool bSend = true, bool bNoRepeatCheck = false)
     {
-        dev().ulExecuteCommand(v, bSend, bNoRepeatCheck, true);
+        dev().ulExecuteCommand(
+            v, CExecuteFlags{.bSend = bSend, .bNoRepeatCheck = bNoRepeatCheck, .bLinks = true});
     }
     // The same through the core's command interface.
     void vRunThroughCore(const CParamValue& v, bool bSend = true)

@@ -161,9 +161,9 @@ class CRecordingK37Device : public CK37Device
 public:
     using CK37Device::CK37Device;
 
-    uint32_t ulExecuteCommand(const CParamValue& cValue, bool bSend, bool, bool) override
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override
     {
-        m_vecExecuted.push_back({cValue, bSend, m_bApplyingReadBack, m_bKeepRoutingMode});
+        m_vecExecuted.push_back({cValue, cFlags.bSend, m_bApplyingReadBack, m_bKeepRoutingMode});
         return 0;
     }
     // An answer no reported value equals, so that the core always passes the value on.
