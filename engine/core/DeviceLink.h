@@ -11,7 +11,8 @@
 // Threads: everything of the link runs on the core's comms thread under m_cMutex, except queueing
 // (any thread, under m_cQueueMutex; a message queued on an idle link is sent, and its send handled,
 // on the queueing thread when it gets the core's lock and m_cMutex at once) and the read-only
-// accessors, which take the lock they need, so the main thread may call them. Lock order: CCore::m_cMutex before m_cMutex before m_cQueueMutex.
+// accessors, which take the lock they need, so the main thread may call them. Lock order: CCore::m_cMutex
+// before m_cMutex before m_cQueueMutex.
 
 #include "core/CommsMessage.h"
 #include "core/ParamValue.h"
