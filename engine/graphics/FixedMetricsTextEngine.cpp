@@ -96,7 +96,7 @@ CTextLayout CFixedMetricsTextEngine::cLayoutText(const CFontSpec& cFont, const s
     if (!strCurrent.empty())
         vecParagraphs.push_back(strCurrent);
 
-    const double dCharWidth = cFont.dSize * CHAR_WIDTH;
+    const double dCharWidth = cFont.dSize * CHAR_ADVANCE;
     for (const std::string& strParagraph : vecParagraphs)
     {
         CLineBuilder cBuilder{dCharWidth, dWidth, {}, {}};
@@ -149,7 +149,7 @@ CTextLayout CFixedMetricsTextEngine::cLayoutText(const CFontSpec& cFont, const s
 CTextMetrics CFixedMetricsTextEngine::cGetLineMetrics(const CFontSpec& cFont, const std::string& strText)
 {
     CTextMetrics cMetrics;
-    cMetrics.dWidth = static_cast<double>(vecSplitChars(strText).size()) * cFont.dSize * CHAR_WIDTH;
+    cMetrics.dWidth = static_cast<double>(vecSplitChars(strText).size()) * cFont.dSize * CHAR_ADVANCE;
     cMetrics.dAscent = cFont.dSize * ASCENT;
     cMetrics.dDescent = cFont.dSize * DESCENT;
     return cMetrics;
@@ -166,7 +166,7 @@ CGfxRect CFixedMetricsTextEngine::cGetGlyphBounds(const CFontSpec& cFont, const 
         --nEnd;
     if (nFirst == nEnd)
         return {};
-    const double dCharWidth = cFont.dSize * CHAR_WIDTH;
+    const double dCharWidth = cFont.dSize * CHAR_ADVANCE;
     return {static_cast<double>(nFirst) * dCharWidth, -cFont.dSize * INK_HEIGHT,
             static_cast<double>(nEnd - nFirst) * dCharWidth, cFont.dSize * INK_HEIGHT};
 }

@@ -9,7 +9,7 @@
 class CFixedMetricsTextEngine : public ITextEngine
 {
 public:
-    static constexpr double CHAR_WIDTH = 0.5;
+    static constexpr double CHAR_ADVANCE = 0.5;
     static constexpr double ASCENT = 0.8;
     static constexpr double DESCENT = 0.2;
     static constexpr double INK_HEIGHT = 0.7;

@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 namespace
 {
 
-const std::array<uint8_t, 6> kMacBase = {0x00, 0x1D, 0xC1, 0x37, 0x10, 0x01};
+const std::array<uint8_t, 6> kLinkMacBase = {0x00, 0x1D, 0xC1, 0x37, 0x10, 0x01};
 
 } // namespace
 
@@ -54,7 +54,7 @@ TEST(ChannelLinkNet, AChangeOnOneLinkedUnitReachesTheOtherLinkedUnitOnly)
             c.m_lModel = 201;
             c.m_ulCount = 3;
             c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(3);
-            c.m_aucMacBase = kMacBase;
+            c.m_aucMacBase = kLinkMacBase;
             c.m_bAllowNamespace = true;
             c.m_ulSeed = 91;
             c.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>();

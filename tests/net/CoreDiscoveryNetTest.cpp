@@ -23,15 +23,15 @@ using namespace std::chrono_literals;
 namespace
 {
 
-const std::array<uint8_t, 6> kMacBase = {0x00, 0x1D, 0xC1, 0x55, 0x00, 0x10};
+const std::array<uint8_t, 6> kDiscoveryMacBase = {0x00, 0x1D, 0xC1, 0x55, 0x00, 0x10};
 
-CEmulatorConfig cConfig(uint32_t ulCount)
+CEmulatorConfig cDiscoveryConfig(uint32_t ulCount)
 {
     CEmulatorConfig c;
     c.m_lModel = 201;
     c.m_ulCount = ulCount;
     c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(ulCount);
-    c.m_aucMacBase = kMacBase;
+    c.m_aucMacBase = kDiscoveryMacBase;
     c.m_bAllowNamespace = true;
     c.m_pcFamilyHandler = std::make_shared<CFamilyHandler>(); // the generic device
     return c;
@@ -129,7 +129,7 @@ TEST(CoreDiscoveryNet, TheBroadcastFindsEveryEmulatedDeviceAndTheirLinksConnect)
         {
             vAssertPrivate();
             constexpr uint32_t N = 8;
-            CDeviceEmulator emu(cConfig(N));
+            CDeviceEmulator emu(cDiscoveryConfig(N));
             std::string err;
             ASSERT_TRUE(emu.bStart(err)) << err;
             ASSERT_TRUE(emu.bIsListeningForBroadcast());
@@ -158,7 +158,7 @@ TEST(CoreDiscoveryNet, TheBroadcastFindsEveryEmulatedDeviceAndTheirLinksConnect)
                 EXPECT_EQ(p->m_strLocalIPAddress.sGetString(), CNetNamespace::ENGINE_ADDRESS);
                 EXPECT_EQ(p->m_ulPort, 7077);
                 addresses.insert(p->m_strIPAddress.sGetString());
-                EXPECT_TRUE(std::equal(kMacBase.begin(), kMacBase.begin() + 5, p->m_ucMAC));
+                EXPECT_TRUE(std::equal(kDiscoveryMacBase.begin(), kDiscoveryMacBase.begin() + 5, p->m_ucMAC));
                 macs.insert(p->m_ucMAC[5]);
                 EXPECT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_CONNECTED, p, 1, 5s))
                     << p->m_strIPAddress.sGetString();
@@ -186,7 +186,7 @@ TEST(CoreDiscoveryNet, ADeviceThatFallsSilentGoesOfflineAndReturnsWhenItAnswersD
         []
         {
             vAssertPrivate();
-            CDeviceEmulator emu(cConfig(2));
+            CDeviceEmulator emu(cDiscoveryConfig(2));
             std::string err;
             ASSERT_TRUE(emu.bStart(err)) << err;
             CNamespaceCore c;

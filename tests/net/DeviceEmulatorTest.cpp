@@ -4,6 +4,7 @@
 #include "DeviceEmulator.h"
 #include "FamilyHandler.h"
 #include "TestUdpClient.h"
+#include "support/ByteConcat.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,6 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 using namespace std::chrono_literals;
-
-Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 Bytes Zeros(size_t n)
 {

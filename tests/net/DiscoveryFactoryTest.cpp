@@ -25,7 +25,7 @@ namespace
 {
 using namespace std::chrono_literals;
 
-const std::array<uint8_t, 6> kMacBase = {0x00, 0x1D, 0xC1, 0x55, 0x00, 0x20};
+const std::array<uint8_t, 6> kFactoryMacBase = {0x00, 0x1D, 0xC1, 0x55, 0x00, 0x20};
 
 CEmulatorConfig cConfig(uint32_t ulCount, int32_t lModel)
 {
@@ -33,13 +33,13 @@ CEmulatorConfig cConfig(uint32_t ulCount, int32_t lModel)
     c.m_lModel = lModel;
     c.m_ulCount = ulCount;
     c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(ulCount);
-    c.m_aucMacBase = kMacBase;
+    c.m_aucMacBase = kFactoryMacBase;
     c.m_bAllowNamespace = true;
     c.m_pcFamilyHandler = std::make_shared<CFamilyHandler>();
     return c;
 }
 
-void vStartEmulator(CDeviceEmulator& emu)
+void vStartFactoryEmulator(CDeviceEmulator& emu)
 {
     std::string strError;
     ASSERT_TRUE(emu.bStart(strError)) << strError;
@@ -106,7 +106,7 @@ void vLetDiscoveryRun(CDeviceEmulator& emu, uint32_t ulUnits, size_t nRounds)
 
 std::vector<uint8_t> vecMac(uint32_t i)
 {
-    std::vector<uint8_t> v(kMacBase.begin(), kMacBase.end());
+    std::vector<uint8_t> v(kFactoryMacBase.begin(), kFactoryMacBase.end());
     v[5] = static_cast<uint8_t>(v[5] + i);
     return v;
 }
@@ -131,7 +131,7 @@ TEST(NetDiscoveryFactory, EachUnitBecomesOneDeviceOfItsFamilyNamedAndNumberedInT
                 CTestFamilies families;
                 const uint32_t ulUnits = 3;
                 CDeviceEmulator emu(cConfig(ulUnits, lModel));
-                vStartEmulator(emu);
+                vStartFactoryEmulator(emu);
                 {
                     CCore core;
                     vUseQuickDiscovery(core);
@@ -201,7 +201,7 @@ TEST(NetDiscoveryFactory, InMatchingModeFoundUnitsWaitOnTheMatchListOncePerMAC)
             CHeadlessPlatformServices platform;
             CTestFamilies families;
             CDeviceEmulator emu(cConfig(2, 201));
-            vStartEmulator(emu);
+            vStartFactoryEmulator(emu);
             {
                 CCore core;
                 vUseQuickDiscovery(core);
@@ -242,7 +242,7 @@ TEST(NetDiscoveryFactory, UnitsOfAFamilyWithoutAClassMakeNothing)
             CTestFamilies families;
             CScopedDeviceFamily noRZ7(DEVICE_FAMILY_RZ7, DeviceCreator());
             CDeviceEmulator emu(cConfig(2, 501));
-            vStartEmulator(emu);
+            vStartFactoryEmulator(emu);
             {
                 CCore core;
                 vUseQuickDiscovery(core);

@@ -1,6 +1,7 @@
 // The emulator's own frame writer and datagram splitter, against bytes written out by hand.
 
 #include "EmulatorFrame.h"
+#include "support/ByteConcat.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,6 @@ const Bytes kChannelAck = {0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,
 // ch -1, ob 0, me 2222, len 0: a bare acknowledgement.
 const Bytes kBareAck = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00,
                         0xAE, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-
-Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 } // namespace
 
 TEST(EmulatorFrame, EncodesHeaderAndPayloadLittleEndian)

@@ -3,6 +3,8 @@
 // tables (settings blocks, read-back records, parameter-frame payloads). Nothing here comes from the
 // emulator's own code, so a misreading on either side shows as a difference.
 
+#include "support/ByteConcat.h"
+
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -13,11 +15,7 @@ namespace k37
 {
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using ::operator+;
 
 inline Bytes W(int64_t v) // one little-endian 32-bit word
 {

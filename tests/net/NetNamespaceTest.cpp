@@ -21,7 +21,7 @@ namespace
 using Bytes = std::vector<uint8_t>;
 using namespace std::chrono_literals;
 
-const std::array<uint8_t, 6> kMacBase = {0x00, 0x1D, 0xC1, 0x77, 0x00, 0x10};
+const std::array<uint8_t, 6> kNamespaceMacBase = {0x00, 0x1D, 0xC1, 0x77, 0x00, 0x10};
 
 CEmulatorConfig cNamespaceConfig(uint32_t ulCount, int32_t lModel = 201)
 {
@@ -29,7 +29,7 @@ CEmulatorConfig cNamespaceConfig(uint32_t ulCount, int32_t lModel = 201)
     c.m_lModel = lModel;
     c.m_ulCount = ulCount;
     c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(ulCount);
-    c.m_aucMacBase = kMacBase;
+    c.m_aucMacBase = kNamespaceMacBase;
     c.m_bAllowNamespace = true; // the device ports 7076 and 7077 of the real protocol
     c.m_pcFamilyHandler = std::make_shared<CFamilyHandler>(); // the generic device, whatever the model
     return c;

@@ -6,6 +6,7 @@
 // them. Also a device that keeps the values it is given and queues a frame per sent change, and a
 // peer that builds a recognisable change message.
 
+#include "FakeCasts.h"
 #include "TestDevice.h"
 
 #include "core/Core.h"
@@ -23,14 +24,8 @@
 namespace command_fakes
 {
 
-template <class T, class F> T* pcAs(F* p)
-{
-    return reinterpret_cast<T*>(p);
-}
-template <class F, class T> F* pcFake(T* p)
-{
-    return reinterpret_cast<F*>(p);
-}
+using core_fakes::pcAs;
+using core_fakes::pcFake;
 
 inline std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t> tKey(const ParamRef& r)
 {

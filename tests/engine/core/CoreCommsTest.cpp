@@ -30,9 +30,9 @@ namespace
 
 using Bytes = std::vector<uint8_t>;
 
-const uint8_t kMacA[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0A};
+const uint8_t kCommsMacA[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0A};
 
-Bytes Word(int32_t v)
+Bytes vecCommsWord(int32_t v)
 {
     Bytes b;
     vDiscoveryPutLE32(b, uint32_t(v));
@@ -107,8 +107,8 @@ protected:
         m_cDevice.vSetScript(
             [this](const CPeerFrame& f) -> std::vector<Bytes>
             {
-                if (f.lMethod == 104 && f.payload == Word(0) && m_bAnswerDiscovery)
-                    return {vecDiscoveryFrame(-1, 0, 104, vecDeviceInfoPayload(201, kMacA))};
+                if (f.lMethod == 104 && f.payload == vecCommsWord(0) && m_bAnswerDiscovery)
+                    return {vecDiscoveryFrame(-1, 0, 104, vecDeviceInfoPayload(201, kCommsMacA))};
                 return {};
             });
         m_nLiveAtStart = CDiscoveryTestDevice::s_nLive;
@@ -182,7 +182,7 @@ TEST_F(CoreComms, OneAdapterGetsThreeSocketsAndTheListenerAndAFoundDeviceJoinsTh
     ASSERT_EQ(core().m_vecDevices.size(), 1u);
     auto* p = dynamic_cast<CDiscoveryTestDevice*>(core().m_vecDevices[0]);
     ASSERT_TRUE(p);
-    EXPECT_TRUE(bIsSameMAC(p->m_ucMAC, kMacA));
+    EXPECT_TRUE(bIsSameMAC(p->m_ucMAC, kCommsMacA));
     EXPECT_EQ(p->m_strIPAddress.sGetString(), "127.0.0.1");
     EXPECT_EQ(p->m_strLocalIPAddress.sGetString(), "127.0.0.1");
     EXPECT_EQ(p->m_ulPort, m_cDevice.usGetPort());
@@ -262,20 +262,20 @@ TEST_F(CoreComms, AnotherProgramsRequestIsAnsweredAndTheProgramsOwnIsNot)
     const uint16_t usDiscovery = usPort(CORE_SOCKET_DISCOVERY);
     ASSERT_NE(usDiscovery, 0);
 
-    other.vSend("127.0.0.1", usDiscovery, vecDiscoveryFrame(-1, 0, 104, Word(0)));
+    other.vSend("127.0.0.1", usDiscovery, vecDiscoveryFrame(-1, 0, 104, vecCommsWord(0)));
     const std::optional<Bytes> answer = other.oReceive(3000ms);
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, core().vecBuildDiscoveryAnswer());
 
     // Not a request: first word 1. From this program's own address: never answered.
-    other.vSend("127.0.0.1", usDiscovery, vecDiscoveryFrame(-1, 0, 104, Word(1)));
+    other.vSend("127.0.0.1", usDiscovery, vecDiscoveryFrame(-1, 0, 104, vecCommsWord(1)));
     CLoopbackSocket self("127.0.0.1");
-    self.vSend("127.0.0.1", usDiscovery, vecDiscoveryFrame(-1, 0, 104, Word(0)));
+    self.vSend("127.0.0.1", usDiscovery, vecDiscoveryFrame(-1, 0, 104, vecCommsWord(0)));
     EXPECT_FALSE(other.oReceive(400ms));
     EXPECT_FALSE(self.oReceive(100ms));
 
     // The reading went on: another request is answered again.
-    other.vSend("127.0.0.1", usDiscovery, vecDiscoveryFrame(-1, 0, 104, Word(0)));
+    other.vSend("127.0.0.1", usDiscovery, vecDiscoveryFrame(-1, 0, 104, vecCommsWord(0)));
     EXPECT_TRUE(other.oReceive(3000ms));
     core().vSetOnline(false);
 }
@@ -328,7 +328,7 @@ TEST_F(CoreComms, IdentifyAndResetToDHCPFramesAreWrittenAsSpecified)
     EXPECT_EQ(flash.payload, (Bytes{0, 0, 0, 0}));
 
     CDevice* pDevice = core().pcCreateDeviceOfModel(201, 0, "", "");
-    std::memcpy(pDevice->m_ucMAC, kMacA, 6);
+    std::memcpy(pDevice->m_ucMAC, kCommsMacA, 6);
     core().vResetDeviceToDHCP(pDevice);
     ASSERT_TRUE(m_cDevice.bWaitFor(193, 1, 3s));
     EXPECT_EQ(m_cDevice.vecFrames(193)[0].payload,

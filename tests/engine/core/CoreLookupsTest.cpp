@@ -15,7 +15,7 @@ using namespace factory_fakes;
 namespace
 {
 
-const uint8_t kMacA[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0A};
+const uint8_t kLookupsMacA[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0A};
 
 // Remembers every command it is given; its current value is always the all-zero one.
 class CCommandDevice : public CTestFamilyDevice
@@ -117,7 +117,7 @@ TEST(CoreLookupsFree, ParameterReferencesAndValuesDifferInAnyField)
 TEST_F(CoreLookups, OfflineDevicesAndAddresses)
 {
     CTestFamilyDevice* pOffline1 = pcAdd(201);
-    pcAdd(201, kMacA, "10.0.0.5");
+    pcAdd(201, kLookupsMacA, "10.0.0.5");
     CTestFamilyDevice* pOffline2 = pcAdd(201);
     pcAdd(202);
     std::vector<CDevice*> v;
@@ -130,7 +130,7 @@ TEST_F(CoreLookups, OfflineDevicesAndAddresses)
     EXPECT_EQ(core().pcGetDeviceOfModelAtAddress(201, "10.0.0.5"), core().m_vecDevices[1]);
     EXPECT_EQ(core().pcGetDeviceOfModelAtAddress(202, "10.0.0.5"), nullptr);
     EXPECT_EQ(core().pcGetDeviceOfModelAtAddress(201, "10.0.0.50"), nullptr);
-    EXPECT_EQ(core().pcGetDeviceFromMAC(kMacA), core().m_vecDevices[1]);
+    EXPECT_EQ(core().pcGetDeviceFromMAC(kLookupsMacA), core().m_vecDevices[1]);
     EXPECT_EQ(core().pcGetDevice(core().m_vecDevices[2]->m_ulDeviceId), core().m_vecDevices[2]);
 }
 
@@ -153,7 +153,7 @@ TEST_F(CoreLookups, TheSelectedRemotePageNeedsAPage)
         core().m_ulSelectedRemotePage = ulIndex;
         EXPECT_EQ(core().pcGetSelectedRemotePage(), nullptr) << ulIndex;
     }
-    pcFake<CFakeRemoteFile>(core().m_pRemoteFile)->ulPages = 2;
+    pcFake<CFakeRemotePages>(core().m_pRemoteFile)->ulPages = 2;
     core().m_ulSelectedRemotePage = 1;
     EXPECT_EQ(core().pcGetSelectedRemotePage(), reinterpret_cast<CRemoteFileBasePage*>(uintptr_t(0x1001)));
     core().m_ulSelectedRemotePage = 2;
@@ -176,9 +176,9 @@ TEST_F(CoreLookups, GroupsAreFoundByGUID)
 
 TEST_F(CoreLookups, AnUnlinkedDeviceLeavesTheFirstMemberOfEachLink)
 {
-    auto* link1 = new CFakeLink{{3, 7, 9}};
-    auto* link2 = new CFakeLink{{7, 4, 7}};
-    auto* link3 = new CFakeLink{{1, 2}};
+    auto* link1 = new CFakeMemberLink{{3, 7, 9}};
+    auto* link2 = new CFakeMemberLink{{7, 4, 7}};
+    auto* link3 = new CFakeMemberLink{{1, 2}};
     core().m_vecLinks = {pcAs<CLinkInfo>(link1), pcAs<CLinkInfo>(link2), pcAs<CLinkInfo>(link3)};
     core().vRemoveDeviceFromLinks(7);
     EXPECT_EQ(link1->vecMembers, (std::vector<int32_t>{3, 9}));

@@ -46,8 +46,8 @@ const std::vector<int32_t> kUnknownModels = {0,   -1,  200, 212, 244, 300, 307, 
                                              325, 400, 402, 404, 408, 503, 504, 509,  510,       515,
                                              520, 527, 599, 603, 610, 613, 998, 1000, INT32_MIN, INT32_MAX};
 
-const uint8_t kMacA[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0A};
-const uint8_t kMacB[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0B};
+const uint8_t kFactoryMacA[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0A};
+const uint8_t kFactoryMacB[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0B};
 const uint8_t kMacC[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0C};
 
 CTestFamilyDevice* pcTest(CDevice* p)
@@ -509,13 +509,13 @@ TEST_F(DeviceFactory, AddingRefreshesTheLinkManagerOrTheBatchFirmwarePanelWhenSh
 
 TEST_F(DeviceFactory, DeletingTakesTheDeviceOutOfEverythingButKeepsTheObject)
 {
-    CTestFamilyDevice* pKeep = pcAdd(201, kMacA);
+    CTestFamilyDevice* pKeep = pcAdd(201, kFactoryMacA);
     CTestFamilyDevice* p = pcAdd(301);
     ASSERT_TRUE(pKeep && p);
     p->m_pcPanel = m_cPanels.pcMakePanel("panel of 301", true);
     p->m_bConnected = true;
-    auto* link1 = new CFakeLink{{pKeep->m_ulDeviceId, p->m_ulDeviceId}};
-    auto* link2 = new CFakeLink{{p->m_ulDeviceId, p->m_ulDeviceId}};
+    auto* link1 = new CFakeMemberLink{{pKeep->m_ulDeviceId, p->m_ulDeviceId}};
+    auto* link2 = new CFakeMemberLink{{p->m_ulDeviceId, p->m_ulDeviceId}};
     core().m_vecLinks = {pcAs<CLinkInfo>(link1), pcAs<CLinkInfo>(link2)};
     core().vClearModified();
     m_cPlatform.vClearMessages();
@@ -598,10 +598,10 @@ TEST_F(DeviceFactory, DevicesAddedOnTheCommsThreadAreHandedToTheMainThread)
         [&]
         {
             pA = core().pcCreateDeviceOfModel(201, 0, "10.0.0.11", "10.0.0.1");
-            std::copy(kMacA, kMacA + 6, pA->m_ucMAC);
+            std::copy(kFactoryMacA, kFactoryMacA + 6, pA->m_ucMAC);
             core().vAddDevice(pA, 0, true);
             pB = core().pcCreateDeviceOfModel(201, 0, "10.0.0.12", "10.0.0.1");
-            std::copy(kMacB, kMacB + 6, pB->m_ucMAC);
+            std::copy(kFactoryMacB, kFactoryMacB + 6, pB->m_ucMAC);
             core().vAddDevice(pB, 0, true);
         });
     ASSERT_TRUE(pA && pB);
@@ -626,7 +626,7 @@ TEST_F(DeviceFactory, DevicesAddedOnTheCommsThreadAreHandedToTheMainThread)
         [&]
         {
             CDevice* pAgain = core().pcCreateDeviceOfModel(201, 0, "10.0.0.99", "10.0.0.1");
-            std::copy(kMacA, kMacA + 6, pAgain->m_ucMAC);
+            std::copy(kFactoryMacA, kFactoryMacA + 6, pAgain->m_ucMAC);
             EXPECT_TRUE(core().bIsKnownDevice(pAgain));
             delete pAgain;
             EXPECT_EQ(core().pcCreateDeviceOfModel(201, 0, "10.0.0.12", "10.0.0.1"), nullptr);
@@ -717,7 +717,7 @@ TEST_F(DeviceFactory, AResetFreesDevicesStillWaitingForTheMainThread)
 
 TEST_F(DeviceFactory, KnownDevicesAreThoseOfTheSameModelAndMAC)
 {
-    pcAdd(201, kMacA);
+    pcAdd(201, kFactoryMacA);
     pcAdd(201); // an offline device of the file: no MAC
     struct
     {
@@ -725,10 +725,10 @@ TEST_F(DeviceFactory, KnownDevicesAreThoseOfTheSameModelAndMAC)
         const uint8_t* pMac;
         bool bKnown;
     } const cases[] = {
-        {201, kMacA, true},
-        {202, kMacA, false},   // same MAC, other model
-        {201, kMacB, false},   // other MAC
-        {201, nullptr, false}, // a zero MAC is never known
+        {201, kFactoryMacA, true},
+        {202, kFactoryMacA, false}, // same MAC, other model
+        {201, kFactoryMacB, false}, // other MAC
+        {201, nullptr, false},      // a zero MAC is never known
     };
     for (const auto& c : cases)
     {
@@ -754,16 +754,16 @@ TEST_F(DeviceFactory, TheMatchListKeepsOneDevicePerMAC)
         std::copy(mac, mac + 6, p->m_ucMAC);
         return p;
     };
-    CDevice* pFirst = pcMake(kMacA);
-    CDevice* pOther = pcMake(kMacB);
+    CDevice* pFirst = pcMake(kFactoryMacA);
+    CDevice* pOther = pcMake(kFactoryMacB);
     core().vAddToMatchList(pFirst);
     core().vAddToMatchList(pOther);
-    core().vAddToMatchList(pcMake(kMacA)); // a repeated reply: deleted, the first stays
+    core().vAddToMatchList(pcMake(kFactoryMacA)); // a repeated reply: deleted, the first stays
     EXPECT_EQ(core().m_vecMatchList, (std::vector<CDevice*>{pFirst, pOther}));
     EXPECT_EQ(CTestFamilyDevice::s_nLive, nLive + 2);
     EXPECT_EQ(core().nGetMatchListSize(), 2u);
-    EXPECT_TRUE(core().bIsDeviceInMatchList(kMacA));
-    EXPECT_TRUE(core().bIsDeviceInMatchList(kMacB));
+    EXPECT_TRUE(core().bIsDeviceInMatchList(kFactoryMacA));
+    EXPECT_TRUE(core().bIsDeviceInMatchList(kFactoryMacB));
     EXPECT_FALSE(core().bIsDeviceInMatchList(kMacC));
     EXPECT_FALSE(core().bIsDeviceInMatchList(nullptr));
 
@@ -779,7 +779,7 @@ TEST_F(DeviceFactory, TheMatchListKeepsOneDevicePerMAC)
 
 TEST_F(DeviceFactory, ReplacingAMACReachesRemotesFilesGroupsAndLinkGroups)
 {
-    CTestFamilyDevice* pOld = pcAdd(600, kMacA);
+    CTestFamilyDevice* pOld = pcAdd(600, kFactoryMacA);
     pOld->m_bCapability35 = true;
     CTestFamilyDevice* pRemoteNaming = pcAdd(401, kMacC);
     pRemoteNaming->m_bNamesOtherMACs = true;
@@ -789,14 +789,15 @@ TEST_F(DeviceFactory, ReplacingAMACReachesRemotesFilesGroupsAndLinkGroups)
     CTestFamilyDevice* pPlain = pcAdd(201);
     CTestFamilyDevice* pWithFile = pcAdd(501);
     pWithFile->m_pcRemoteFile = m_cObjects.pcMakeDeviceRemoteFile();
-    CTestFamilyDevice* pNewWithFile = pcAdd(506, kMacB); // it is the new device: its file is left alone
+    CTestFamilyDevice* pNewWithFile =
+        pcAdd(506, kFactoryMacB); // it is the new device: its file is left alone
     pNewWithFile->m_pcRemoteFile = m_cObjects.pcMakeDeviceRemoteFile();
     auto* pGroup = new CFakeSystemGroup{1, CGUID(), nullptr, 0};
     auto* pLinkGroup = new CFakeLinkGroup{CGUID(), 0};
     core().m_vecSystemGroups.push_back(pcAs<CSystemGroup>(pGroup));
     core().m_vecLinkGroups.push_back(pcAs<CLinkGroup>(pLinkGroup));
 
-    core().vReplaceDeviceMAC(kMacA, kMacB);
+    core().vReplaceDeviceMAC(kFactoryMacA, kFactoryMacB);
 
     // Wall remotes are asked; the one that named the old MAC resends its settings.
     EXPECT_EQ(pRemoteNaming->m_vecReplacedMACs.size(), 1u);
@@ -805,17 +806,17 @@ TEST_F(DeviceFactory, ReplacingAMACReachesRemotesFilesGroupsAndLinkGroups)
     EXPECT_TRUE(pRemoteOther->vecSyncModes().empty());
     // Devices with capability 35, when the replaced one has it too.
     ASSERT_EQ(pPeerRZ8->m_vecReplacedMACs.size(), 1u);
-    EXPECT_EQ(pPeerRZ8->m_vecReplacedMACs[0].first, std::vector<uint8_t>(kMacA, kMacA + 6));
-    EXPECT_EQ(pPeerRZ8->m_vecReplacedMACs[0].second, std::vector<uint8_t>(kMacB, kMacB + 6));
+    EXPECT_EQ(pPeerRZ8->m_vecReplacedMACs[0].first, std::vector<uint8_t>(kFactoryMacA, kFactoryMacA + 6));
+    EXPECT_EQ(pPeerRZ8->m_vecReplacedMACs[0].second, std::vector<uint8_t>(kFactoryMacB, kFactoryMacB + 6));
     EXPECT_TRUE(pOld->m_vecReplacedMACs.empty());
     EXPECT_TRUE(pPlain->m_vecReplacedMACs.empty());
     // Stored wall-remote files are rewritten and stored again.
-    EXPECT_EQ(pcFake<CFakeRemoteFile>(pWithFile->m_pcRemoteFile)->nMACReplacements, 1);
+    EXPECT_EQ(pcFake<CFakeRemotePages>(pWithFile->m_pcRemoteFile)->nMACReplacements, 1);
     EXPECT_EQ(pWithFile->m_nRemoteFileStores, 1);
-    EXPECT_EQ(pcFake<CFakeRemoteFile>(pNewWithFile->m_pcRemoteFile)->nMACReplacements, 0);
+    EXPECT_EQ(pcFake<CFakeRemotePages>(pNewWithFile->m_pcRemoteFile)->nMACReplacements, 0);
     EXPECT_EQ(pNewWithFile->m_nRemoteFileStores, 0);
     // The editor's file and the groups.
-    EXPECT_EQ(pcFake<CFakeRemoteFile>(core().m_pRemoteFile)->nMACReplacements, 1);
+    EXPECT_EQ(pcFake<CFakeRemotePages>(core().m_pRemoteFile)->nMACReplacements, 1);
     EXPECT_EQ(pGroup->nMACReplacements, 1);
     EXPECT_EQ(pLinkGroup->nMACReplacements, 1);
 }
@@ -826,18 +827,18 @@ TEST_F(DeviceFactory, ReplacingAMACNoDeviceHasDoesNothing)
     pRemote->m_bNamesOtherMACs = true;
     auto* pGroup = new CFakeSystemGroup{1, CGUID(), nullptr, 0};
     core().m_vecSystemGroups.push_back(pcAs<CSystemGroup>(pGroup));
-    core().vReplaceDeviceMAC(kMacA, kMacB);
+    core().vReplaceDeviceMAC(kFactoryMacA, kFactoryMacB);
     EXPECT_TRUE(pRemote->m_vecReplacedMACs.empty());
     EXPECT_EQ(pGroup->nMACReplacements, 0);
-    EXPECT_EQ(pcFake<CFakeRemoteFile>(core().m_pRemoteFile)->nMACReplacements, 0);
+    EXPECT_EQ(pcFake<CFakeRemotePages>(core().m_pRemoteFile)->nMACReplacements, 0);
 }
 
 TEST_F(DeviceFactory, WithoutCapability35OnTheReplacedDeviceOthersAreNotAsked)
 {
-    pcAdd(201, kMacA);
+    pcAdd(201, kFactoryMacA);
     CTestFamilyDevice* pRZ8 = pcAdd(600, kMacC);
     pRZ8->m_bCapability35 = true;
-    core().vReplaceDeviceMAC(kMacA, kMacB);
+    core().vReplaceDeviceMAC(kFactoryMacA, kFactoryMacB);
     EXPECT_TRUE(pRZ8->m_vecReplacedMACs.empty());
 }
 
@@ -863,7 +864,7 @@ TEST_F(DeviceFactory, DeletingADeviceWithoutMACRemovesItFromTheRemotePanels)
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_ALL), 2u);
 
     // A device that has a MAC is left in the panels (the remote addresses it by MAC).
-    CTestFamilyDevice* q = pcAdd(201, kMacA);
+    CTestFamilyDevice* q = pcAdd(201, kFactoryMacA);
     m_cPanels.m_vecLog.clear();
     core().vDeleteDevice(q->m_ulDeviceId, true);
     EXPECT_EQ(m_cPanels.nCount("remove Device 3 from hb6 panel"), 0u);

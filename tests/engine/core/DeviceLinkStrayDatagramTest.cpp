@@ -25,8 +25,8 @@ namespace
 
 using Bytes = std::vector<uint8_t>;
 
-const uint8_t kMacA[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0A};
-const uint8_t kMacB[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0B};
+const uint8_t kStrayMacA[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0A};
+const uint8_t kStrayMacB[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0B};
 
 class DeviceLinkStrayDatagram : public ::testing::Test
 {
@@ -39,7 +39,7 @@ protected:
             [](const CPeerFrame& f) -> std::vector<Bytes>
             {
                 if (f.lMethod == 104)
-                    return {vecDiscoveryFrame(-1, 0, 104, vecDeviceInfoPayload(201, kMacA))};
+                    return {vecDiscoveryFrame(-1, 0, 104, vecDeviceInfoPayload(201, kStrayMacA))};
                 if (f.lMethod == 1066)
                     return {vecDiscoveryFrame(-1, 0, 2222, {})};
                 return {};
@@ -96,22 +96,22 @@ TEST_F(DeviceLinkStrayDatagram, AnotherDevicesReplyOnALinkGoesToTheCoreAndNotToT
 
     // Device B's discovery reply (B at another address: the factory keeps one device of a model per
     // address), as if it had reached A's socket before A's link connected.
-    const Bytes replyB = vecDiscoveryFrame(-1, 0, 104, vecDeviceInfoPayload(201, kMacB));
+    const Bytes replyB = vecDiscoveryFrame(-1, 0, 104, vecDeviceInfoPayload(201, kStrayMacB));
     const uint16_t usOtherPort = 7077;
     pA->vHandleReceivedDatagram(replyB.data(), replyB.size(), "127.0.0.2", usOtherPort);
 
     // The core made device B from it, with B's own address and port; A never saw the frame.
     ASSERT_TRUE(bPumpUntilDevices(2));
     CDevice* pB = m_pCore->m_vecDevices[1];
-    EXPECT_TRUE(bIsSameMAC(pB->m_ucMAC, kMacB));
+    EXPECT_TRUE(bIsSameMAC(pB->m_ucMAC, kStrayMacB));
     EXPECT_EQ(pB->m_strIPAddress.sGetString(), "127.0.0.2");
     EXPECT_EQ(pB->m_ulPort, usOtherPort);
     EXPECT_EQ(pB->m_strLocalIPAddress.sGetString(), "127.0.0.1");
-    EXPECT_TRUE(bIsSameMAC(pA->m_ucMAC, kMacA));
+    EXPECT_TRUE(bIsSameMAC(pA->m_ucMAC, kStrayMacA));
     EXPECT_EQ(pA->vecMessages().size(), nBefore);
 
     // A frame from A's own endpoint is A's.
-    const Bytes replyA = vecDiscoveryFrame(-1, 0, 104, vecDeviceInfoPayload(201, kMacA));
+    const Bytes replyA = vecDiscoveryFrame(-1, 0, 104, vecDeviceInfoPayload(201, kStrayMacA));
     pA->vHandleReceivedDatagram(replyA.data(), replyA.size(), "127.0.0.1", m_cDevice.usGetPort());
     ASSERT_EQ(pA->vecMessages().size(), nBefore + 1);
     EXPECT_EQ(pA->vecMessages().back().lMethod, 104);
@@ -134,7 +134,7 @@ TEST_F(DeviceLinkStrayDatagram, AStrayDatagramAfterGoingOfflineIsDropped)
     ASSERT_TRUE(bWaitUntil([&] { return pA->bIsConnected(); }));
     m_pCore->vSetOnline(false);
 
-    const Bytes replyB = vecDiscoveryFrame(-1, 0, 104, vecDeviceInfoPayload(201, kMacB));
+    const Bytes replyB = vecDiscoveryFrame(-1, 0, 104, vecDeviceInfoPayload(201, kStrayMacB));
     pA->vHandleReceivedDatagram(replyB.data(), replyB.size(), "127.0.0.2", 7077);
     EXPECT_FALSE(bWaitUntil(
         [&]

@@ -6,6 +6,7 @@
 #include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "foundation/SharedHelpers.h"
+#include "support/ByteConcat.h"
 #include "support/DiscoveryTestDevices.h"
 #include "support/HeadlessPlatformServices.h"
 
@@ -26,12 +27,6 @@ using Bytes = std::vector<uint8_t>;
 const uint8_t kMacA[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0A};
 const uint8_t kMacB[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0B};
 const uint8_t kZeroMac[6] = {};
-
-Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 Bytes Word(int32_t v)
 {

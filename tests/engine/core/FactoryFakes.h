@@ -4,6 +4,7 @@
 // is a small record handed to the core under the core's pointer type; the fakes record what the core
 // did with them.
 
+#include "FakeCasts.h"
 #include "core/Core.h"
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
@@ -19,14 +20,8 @@
 namespace factory_fakes
 {
 
-template <class T, class F> T* pcAs(F* p)
-{
-    return reinterpret_cast<T*>(p);
-}
-template <class F, class T> F* pcFake(T* p)
-{
-    return reinterpret_cast<F*>(p);
-}
+using core_fakes::pcAs;
+using core_fakes::pcFake;
 
 struct CFakeRack
 {
@@ -35,7 +30,7 @@ struct CFakeRack
     std::vector<CDevice*> vecDevices;
 };
 
-struct CFakeLink
+struct CFakeMemberLink
 {
     std::vector<int32_t> vecMembers; // device ids
 };
@@ -60,13 +55,13 @@ struct CFakeUndo
     CDevice* pDevice = nullptr;
 };
 
-struct CFakeRemoteFile
+struct CFakeRemotePages
 {
     uint32_t ulPages = 0;
     int nMACReplacements = 0;
 };
 
-struct CFakePanel
+struct CFakeSidePanel
 {
     std::string strName;
 };
@@ -78,7 +73,7 @@ public:
     ~CRecordingObjectFactory() override
     {
         pcSetCoreObjectFactory(m_pcPrevious);
-        for (CFakeRemoteFile* p : m_vecExtraFiles)
+        for (CFakeRemotePages* p : m_vecExtraFiles)
             delete p;
     }
 
@@ -87,7 +82,7 @@ public:
         return pcAs<CRack>(new CFakeRack{name.sGetString(), bCollapsed, {}});
     }
     void vDeleteRack(CRack* p) override { delete pcFake<CFakeRack>(p); }
-    void vDeleteLink(CLinkInfo* p) override { delete pcFake<CFakeLink>(p); }
+    void vDeleteLink(CLinkInfo* p) override { delete pcFake<CFakeMemberLink>(p); }
     void vDeleteSystemGroup(CSystemGroup* p) override { delete pcFake<CFakeSystemGroup>(p); }
     void vDeleteLinkGroup(CLinkGroup* p) override { delete pcFake<CFakeLinkGroup>(p); }
     void vDeleteUndoRedoObject(CUndoRedoObject* p) override
@@ -99,9 +94,9 @@ public:
             delete r->pDevice;
         delete r;
     }
-    CRemoteFile* pcCreateRemoteFile(CCore&) override { return pcAs<CRemoteFile>(new CFakeRemoteFile); }
-    void vClearRemoteFile(CRemoteFile* p) override { pcFake<CFakeRemoteFile>(p)->ulPages = 0; }
-    void vDeleteRemoteFile(CRemoteFile* p) override { delete pcFake<CFakeRemoteFile>(p); }
+    CRemoteFile* pcCreateRemoteFile(CCore&) override { return pcAs<CRemoteFile>(new CFakeRemotePages); }
+    void vClearRemoteFile(CRemoteFile* p) override { pcFake<CFakeRemotePages>(p)->ulPages = 0; }
+    void vDeleteRemoteFile(CRemoteFile* p) override { delete pcFake<CFakeRemotePages>(p); }
     CSmaartClient* pcCreateSmaartClient(CCore&) override { return nullptr; }
     void vDisconnectSmaartClient(CSmaartClient*) override {}
     void vDeleteSmaartClient(CSmaartClient*) override {}
@@ -118,7 +113,7 @@ public:
     }
     bool bRemoveLinkMember(CLinkInfo* p, int32_t lId) override
     {
-        auto& v = pcFake<CFakeLink>(p)->vecMembers;
+        auto& v = pcFake<CFakeMemberLink>(p)->vecMembers;
         auto it = std::find(v.begin(), v.end(), lId);
         if (it == v.end())
             return false;
@@ -137,7 +132,7 @@ public:
     }
     bool bReplaceRemoteFileMAC(CRemoteFile* p, const uint8_t*, const uint8_t*) override
     {
-        ++pcFake<CFakeRemoteFile>(p)->nMACReplacements;
+        ++pcFake<CFakeRemotePages>(p)->nMACReplacements;
         return true;
     }
     int32_t lGetSystemGroupId(CSystemGroup* p) override { return pcFake<CFakeSystemGroup>(p)->lId; }
@@ -153,7 +148,7 @@ public:
     CRemoteFileBasePage* pcGetRemoteFilePage(CRemoteFile* p, uint32_t ulIndex) override
     {
         // Any non-null page pointer names the index it was asked for.
-        return ulIndex < pcFake<CFakeRemoteFile>(p)->ulPages
+        return ulIndex < pcFake<CFakeRemotePages>(p)->ulPages
                    ? reinterpret_cast<CRemoteFileBasePage*>(static_cast<uintptr_t>(0x1000 + ulIndex))
                    : nullptr;
     }
@@ -161,7 +156,7 @@ public:
     // A remote file for a device to hold; freed with the factory.
     CRemoteFile* pcMakeDeviceRemoteFile()
     {
-        m_vecExtraFiles.push_back(new CFakeRemoteFile);
+        m_vecExtraFiles.push_back(new CFakeRemotePages);
         return pcAs<CRemoteFile>(m_vecExtraFiles.back());
     }
 
@@ -172,7 +167,7 @@ public:
 
 private:
     ICoreObjectFactory* m_pcPrevious = nullptr;
-    std::vector<CFakeRemoteFile*> m_vecExtraFiles;
+    std::vector<CFakeRemotePages*> m_vecExtraFiles;
 };
 
 class CRecordingPanelFactory : public ISidePanelFactory
@@ -182,7 +177,7 @@ public:
     ~CRecordingPanelFactory() override
     {
         pcSetSidePanelFactory(m_pcPrevious);
-        for (CFakePanel* p : m_vecExtraPanels)
+        for (CFakeSidePanel* p : m_vecExtraPanels)
             delete p;
     }
 
@@ -190,7 +185,7 @@ public:
     {
         CSidePanelSet set;
         for (int i = 0; i < SIDE_PANEL_COUNT; ++i)
-            set.apcBase[i] = pcAs<CBaseControlPanel>(new CFakePanel{"side " + std::to_string(i)});
+            set.apcBase[i] = pcAs<CBaseControlPanel>(new CFakeSidePanel{"side " + std::to_string(i)});
         set.pLayoutPanel = pcAs<CLayoutPanel>(set.apcBase[SIDE_PANEL_LAYOUT]);
         set.pSysMonPanel = pcAs<CSysMonPanel>(set.apcBase[SIDE_PANEL_SYSMON]);
         set.pLinkingPanel = pcAs<CLinkingPanel>(set.apcBase[SIDE_PANEL_LINKING]);
@@ -205,7 +200,7 @@ public:
     void vDeleteSidePanels(const CSidePanelSet& set) override
     {
         for (CBaseControlPanel* p : set.apcBase)
-            delete pcFake<CFakePanel>(p);
+            delete pcFake<CFakeSidePanel>(p);
     }
     void vCloseHostWindow(CBaseControlPanel* p) override { vLog("close " + strName(p)); }
     void vRemoveAllObjects(CSystemView*) override {}
@@ -251,13 +246,16 @@ public:
     // A panel of a device or group; freed with the factory.
     CBaseControlPanel* pcMakePanel(const std::string& name, bool bShown)
     {
-        m_vecExtraPanels.push_back(new CFakePanel{name});
+        m_vecExtraPanels.push_back(new CFakeSidePanel{name});
         CBaseControlPanel* p = pcAs<CBaseControlPanel>(m_vecExtraPanels.back());
         if (bShown)
             m_vecShown.push_back(p);
         return p;
     }
-    static std::string strName(CBaseControlPanel* p) { return p ? pcFake<CFakePanel>(p)->strName : "(none)"; }
+    static std::string strName(CBaseControlPanel* p)
+    {
+        return p ? pcFake<CFakeSidePanel>(p)->strName : "(none)";
+    }
     size_t nCount(const std::string& entry) const
     {
         return size_t(std::count(m_vecLog.begin(), m_vecLog.end(), entry));
@@ -279,7 +277,7 @@ private:
     void vLog(const std::string& s) { m_vecLog.push_back(s); }
 
     ISidePanelFactory* m_pcPrevious = nullptr;
-    std::vector<CFakePanel*> m_vecExtraPanels;
+    std::vector<CFakeSidePanel*> m_vecExtraPanels;
 };
 
 } // namespace factory_fakes

@@ -19,8 +19,8 @@ using namespace factory_fakes;
 namespace
 {
 
-const uint8_t kMacA[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0A};
-const uint8_t kMacB[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0B};
+const uint8_t kOnlineMacA[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0A};
+const uint8_t kOnlineMacB[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0B};
 
 const char* const kMissingAdapter = "One or more of the selected network interfaces could not be found. "
                                     "Network settings can be changed under Application Preferences.";
@@ -266,7 +266,7 @@ TEST_F(Online, DevicesFoundJustBeforeGoingOfflineJoinTheSystemOffline)
                       [&]
                       {
                           pFound = core().pcCreateDeviceOfModel(201, 0, "10.0.0.11", "10.0.0.1");
-                          std::copy(kMacA, kMacA + 6, pFound->m_ucMAC);
+                          std::copy(kOnlineMacA, kOnlineMacA + 6, pFound->m_ucMAC);
                           core().vAddDevice(pFound, 0, true);
                           done.set_value();
                       });
@@ -277,7 +277,7 @@ TEST_F(Online, DevicesFoundJustBeforeGoingOfflineJoinTheSystemOffline)
     EXPECT_EQ(core().m_vecDevices, std::vector<CDevice*>{pFound});
     // Added after the program went offline: its link is not started.
     EXPECT_TRUE(dynamic_cast<CTestFamilyDevice*>(pFound)->vecOnlineModes().empty());
-    EXPECT_TRUE(std::equal(kMacA, kMacA + 6, pFound->m_ucMAC));
+    EXPECT_TRUE(std::equal(kOnlineMacA, kOnlineMacA + 6, pFound->m_ucMAC));
 }
 
 TEST_F(Online, DevicesAddedWhileOnlineConnectWithTheCurrentMode)
@@ -286,7 +286,7 @@ TEST_F(Online, DevicesAddedWhileOnlineConnectWithTheCurrentMode)
     pcAdd(201);
     core().vSetOnline(true);
     CDevice* p = core().pcCreateDeviceOfModel(301, 0, "", "");
-    std::copy(kMacB, kMacB + 6, p->m_ucMAC);
+    std::copy(kOnlineMacB, kOnlineMacB + 6, p->m_ucMAC);
     core().vConnectDevice(p, core().m_ulGoOnlineMode);
     EXPECT_EQ(dynamic_cast<CTestFamilyDevice*>(p)->vecOnlineModes(), std::vector<uint32_t>{1});
     delete p;

@@ -6,7 +6,7 @@
 
 namespace
 {
-bool bLoad(CFileProperties& p, const Bytes& blob, uint32_t* pulPosition = nullptr)
+bool bLoadProperties(CFileProperties& p, const Bytes& blob, uint32_t* pulPosition = nullptr)
 {
     CXPArchive ar(blob.data(), int(blob.size()));
     const bool b = p.vSerialize(ar);
@@ -51,7 +51,7 @@ TEST(FileProperties, Version2ReadsEverything)
 {
     const Bytes blob = cHeader().i32(2).u8(7).u8(8).i32(9).i32(10).i32(11).i32(40).i32(50).i32(60).v();
     CFileProperties p;
-    ASSERT_TRUE(bLoad(p, blob));
+    ASSERT_TRUE(bLoadProperties(p, blob));
     vExpectFields(p, 7, 8, 9, 10, 11, 40, 50, 60);
 }
 
@@ -62,7 +62,7 @@ TEST(FileProperties, Version1KeepsTheGroupCounters)
     p.m_ulNextSystemGroupId = 12;
     p.m_ulNextLinkGroupId = 13;
     uint32_t ulPos = 0;
-    ASSERT_TRUE(bLoad(p, blob, &ulPos));
+    ASSERT_TRUE(bLoadProperties(p, blob, &ulPos));
     vExpectFields(p, 0, 1, 0, -1, 0, 25, 12, 13);
     EXPECT_EQ(ulPos, 4u + 22); // the word after the version-1 record is left for the next reader
 }
@@ -75,7 +75,7 @@ TEST(FileProperties, OtherVersionsReadNothingMore)
             cHeader().i32(lVersion).u8(7).u8(8).i32(9).i32(10).i32(11).i32(40).i32(50).i32(60).v();
         CFileProperties p;
         uint32_t ulPos = 0;
-        EXPECT_FALSE(bLoad(p, blob, &ulPos)) << lVersion;
+        EXPECT_FALSE(bLoadProperties(p, blob, &ulPos)) << lVersion;
         EXPECT_EQ(ulPos, 8u) << lVersion;
         vExpectFields(p, 0, 1, 0, -1, 0, 1, 1, 1);
     }
@@ -89,7 +89,7 @@ TEST(FileProperties, TruncatedHeaderIsRefusedAndChangesNothing)
     {
         CFileProperties p;
         p.m_ulNextDeviceId = 5;
-        EXPECT_FALSE(bLoad(p, Bytes(full.begin(), full.begin() + long(len)))) << len;
+        EXPECT_FALSE(bLoadProperties(p, Bytes(full.begin(), full.begin() + long(len)))) << len;
         vExpectFields(p, 0, 1, 0, -1, 0, 5, 1, 1);
     }
 }
@@ -102,7 +102,7 @@ TEST(FileProperties, RoundTripOfChangedCounters)
     p.m_ulNextLinkGroupId = 9;
     const Bytes blob = vecStore([&](CXPArchive& ar) { p.vSerialize(ar); });
     CFileProperties q;
-    ASSERT_TRUE(bLoad(q, blob));
+    ASSERT_TRUE(bLoadProperties(q, blob));
     vExpectFields(q, 0, 1, 0, -1, 0, 17, 4, 9);
 }
 

@@ -40,8 +40,8 @@ Bytes cat(std::initializer_list<Bytes> parts)
     return v;
 }
 
-CParamValue cSet(int32_t lMthd, int32_t lKind, uint32_t ulValue, const std::string& text = "",
-                 int32_t lWay = 0)
+CParamValue cModuleSet(int32_t lMthd, int32_t lKind, uint32_t ulValue, const std::string& text = "",
+                       int32_t lWay = 0)
 {
     CParamValue v(ParamRef{5, -2, 100, lMthd, 1, lWay});
     v.ulValueType = lKind;
@@ -66,16 +66,16 @@ TEST(ModuleInfo, FieldsAreSetAndReadAsParametersWithTheirLimits)
         uint32_t ulRead;
         std::string textRead;
     } cases[] = {
-        {101, cSet(101, 6, 0, std::string(70, 'n')), 6, 0, std::string(63, 'n')},
-        {102, cSet(102, 6, 0, std::string(64, 'l')), 6, 0, std::string(63, 'l')},
-        {103, cSet(103, 6, 0, "way name too long", 5), 6, 0, "way name to"},
-        {104, cSet(104, 6, 0, std::string(40, 'p')), 6, 0, std::string(31, 'p')},
-        {105, cSet(105, 6, 0, std::string(300, 'x')), 6, 0, std::string(255, 'x')},
-        {106, cSet(106, 5, 77), 5, 77, ""},
-        {107, cSet(107, 4, 9), 4, 1, ""},
-        {108, cSet(108, 5, 3), 5, 3, ""},
-        {111, cSet(111, 5, 0x104), 5, 4, ""},
-        {123, cSet(123, 5, 0x81), 5, 0x81, ""},
+        {101, cModuleSet(101, 6, 0, std::string(70, 'n')), 6, 0, std::string(63, 'n')},
+        {102, cModuleSet(102, 6, 0, std::string(64, 'l')), 6, 0, std::string(63, 'l')},
+        {103, cModuleSet(103, 6, 0, "way name too long", 5), 6, 0, "way name to"},
+        {104, cModuleSet(104, 6, 0, std::string(40, 'p')), 6, 0, std::string(31, 'p')},
+        {105, cModuleSet(105, 6, 0, std::string(300, 'x')), 6, 0, std::string(255, 'x')},
+        {106, cModuleSet(106, 5, 77), 5, 77, ""},
+        {107, cModuleSet(107, 4, 9), 4, 1, ""},
+        {108, cModuleSet(108, 5, 3), 5, 3, ""},
+        {111, cModuleSet(111, 5, 0x104), 5, 4, ""},
+        {123, cModuleSet(123, 5, 0x81), 5, 0x81, ""},
     };
     for (const Case& c : cases)
     {
@@ -89,24 +89,24 @@ TEST(ModuleInfo, FieldsAreSetAndReadAsParametersWithTheirLimits)
     }
 
     // A way without output reads -1; a way index outside 0..5 changes and reads nothing.
-    m.pcSetParameter(cSet(112, 5, 0x1FF, "", 2), false);
+    m.pcSetParameter(cModuleSet(112, 5, 0x1FF, "", 2), false);
     EXPECT_EQ(static_cast<int32_t>(cGet(m, 112, 2).ulValue), -1);
     for (int32_t lWay : {-1, 6})
     {
-        m.pcSetParameter(cSet(103, 6, 0, "bad", lWay), false);
-        m.pcSetParameter(cSet(112, 5, 4, "", lWay), false);
+        m.pcSetParameter(cModuleSet(103, 6, 0, "bad", lWay), false);
+        m.pcSetParameter(cModuleSet(112, 5, 4, "", lWay), false);
         EXPECT_EQ(cGet(m, 112, lWay).ulValueType, PVT_EMPTY);
         EXPECT_EQ(cGet(m, 103, lWay).ulValueType, PVT_EMPTY);
     }
 
     // 118 toggles bit value 2 whatever the value: twice leaves the flags as they were.
-    m.pcSetParameter(cSet(118, 4, 0), false);
+    m.pcSetParameter(cModuleSet(118, 4, 0), false);
     EXPECT_EQ(m.m_ulFlags, 0x83u);
     EXPECT_EQ(cGet(m, 118).ulValue, 1u);
-    m.pcSetParameter(cSet(118, 4, 1), false);
+    m.pcSetParameter(cModuleSet(118, 4, 1), false);
     EXPECT_EQ(m.m_ulFlags, 0x81u);
 
-    CParamValue ll = cSet(119, 14, 0);
+    CParamValue ll = cModuleSet(119, 14, 0);
     ll.llValue = -5;
     m.pcSetParameter(ll, false);
     EXPECT_EQ(cGet(m, 119).ulValueType, PVT_INT64);
@@ -129,13 +129,13 @@ TEST(ModuleInfo, TheGUIDTravelsAsLowerCaseText)
          {strText, "{" + strText + "}", std::string("0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9")})
     {
         m.m_cGUID = CGUID(1);
-        m.pcSetParameter(cSet(120, 6, 0, s), false);
+        m.pcSetParameter(cModuleSet(120, 6, 0, s), false);
         EXPECT_EQ(cGet(m, 120).strValue.m_strString, strText) << s;
     }
     for (const std::string& s : {std::string("not a guid"), strText.substr(0, 35),
                                  std::string("0a1b2c3d+4e5f-6071-8293-a4b5c6d7e8f9")})
     {
-        m.pcSetParameter(cSet(120, 6, 0, s), false);
+        m.pcSetParameter(cModuleSet(120, 6, 0, s), false);
         EXPECT_EQ(cGet(m, 120).strValue.m_strString, strText) << s;
     }
 }

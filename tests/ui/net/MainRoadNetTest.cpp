@@ -32,7 +32,7 @@ namespace
 {
 
 constexpr uint32_t IN_A = 0;
-const std::array<uint8_t, 6> kMacBase = {0x00, 0x1D, 0xC1, 0x37, 0x00, 0x20};
+const std::array<uint8_t, 6> kMainRoadMacBase = {0x00, 0x1D, 0xC1, 0x37, 0x00, 0x20};
 
 // The file's two devices; unit i (at the i-th device address) is matched with device i.
 const char* const kFileNames[2] = {"Left hang", "Right hang"};
@@ -82,7 +82,7 @@ TEST(MainRoadNet, FromAnEmptySystemOnlineTwoUnitsShowAndAPanelOpensByDoubleClick
                 << "not in a private namespace: " << why;
             CAppNetRig rig(true);
             std::string strError;
-            ASSERT_TRUE(rig.bStartEmulator(2, kMacBase, 7, strError)) << strError;
+            ASSERT_TRUE(rig.bStartEmulator(2, kMainRoadMacBase, 7, strError)) << strError;
             ASSERT_TRUE(rig.bStartApplication()) << "no adapter with " << CNetNamespace::ENGINE_ADDRESS;
             MainWindowController* pWindow = rig.m_pcDelegate->viewController();
             ASSERT_TRUE(rig.core().m_vecDevices.empty());

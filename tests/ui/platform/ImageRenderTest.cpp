@@ -16,7 +16,7 @@
 
 namespace
 {
-const QColor RED(255, 0, 0), BLUE(0, 0, 255), WHITE(255, 255, 255);
+const QColor IMAGE_RED(255, 0, 0), IMAGE_BLUE(0, 0, 255), IMAGE_WHITE(255, 255, 255);
 
 class ImageRenderTest : public QtDrawingTest
 {
@@ -117,13 +117,13 @@ TEST_F(ImageRenderTest, PictureIsScaledIntoTheRectangleUpright)
                                [&](IGraphicsContext& c) {
                                    cImage.vDraw(c, {20, 10, 80, 90});
                                });
-    EXPECT_TRUE(bColourNear(img, 50, 20, RED));
-    EXPECT_TRUE(bColourNear(img, 50, 80, BLUE));
-    EXPECT_TRUE(bColourNear(img, 21, 11, RED));
-    EXPECT_TRUE(bColourNear(img, 78, 88, BLUE));
-    EXPECT_TRUE(bColourNear(img, 18, 50, WHITE, 0));
-    EXPECT_TRUE(bColourNear(img, 81, 50, WHITE, 0));
-    EXPECT_TRUE(bColourNear(img, 50, 91, WHITE, 0));
+    EXPECT_TRUE(bColourNear(img, 50, 20, IMAGE_RED));
+    EXPECT_TRUE(bColourNear(img, 50, 80, IMAGE_BLUE));
+    EXPECT_TRUE(bColourNear(img, 21, 11, IMAGE_RED));
+    EXPECT_TRUE(bColourNear(img, 78, 88, IMAGE_BLUE));
+    EXPECT_TRUE(bColourNear(img, 18, 50, IMAGE_WHITE, 0));
+    EXPECT_TRUE(bColourNear(img, 81, 50, IMAGE_WHITE, 0));
+    EXPECT_TRUE(bColourNear(img, 50, 91, IMAGE_WHITE, 0));
 }
 
 TEST_F(ImageRenderTest, OpacityTintAndGlow)
@@ -136,7 +136,7 @@ TEST_F(ImageRenderTest, OpacityTintAndGlow)
                                      cImage.vDrawAlpha(c, {0, 0, 80, 80}, 0.5f);
                                  });
     EXPECT_TRUE(bColourNear(faded, 40, 40, QColor(255, 128, 128), 3));
-    EXPECT_TRUE(bColourNear(faded, 5, 5, WHITE, 0));
+    EXPECT_TRUE(bColourNear(faded, 5, 5, IMAGE_WHITE, 0));
 
     const QImage tinted =
         cRender("image_tint", 80, 80,
@@ -144,8 +144,8 @@ TEST_F(ImageRenderTest, OpacityTintAndGlow)
                 {
                     cImage.vDrawTinted(c, {0, 0, 80, 80}, 0x200000FF, 1.0f); // the colour's alpha is not used
                 });
-    EXPECT_TRUE(bColourNear(tinted, 40, 40, BLUE, 3));
-    EXPECT_TRUE(bColourNear(tinted, 5, 5, WHITE, 0)) << "transparent pixels stay transparent";
+    EXPECT_TRUE(bColourNear(tinted, 40, 40, IMAGE_BLUE, 3));
+    EXPECT_TRUE(bColourNear(tinted, 5, 5, IMAGE_WHITE, 0)) << "transparent pixels stay transparent";
 
     const QImage tintedHalf = cRender("image_tint_half", 80, 80,
                                       [&](IGraphicsContext& c) {
@@ -155,19 +155,19 @@ TEST_F(ImageRenderTest, OpacityTintAndGlow)
     const QColor c = tintedHalf.pixelColor(40, 40);
     EXPECT_GT(c.blue(), c.green());
     EXPECT_GT(c.red(), c.green());
-    EXPECT_TRUE(bColourNear(tintedHalf, 5, 5, WHITE, 0));
+    EXPECT_TRUE(bColourNear(tintedHalf, 5, 5, IMAGE_WHITE, 0));
 
     const QImage none = cRender("image_tint_zero", 80, 80,
                                 [&](IGraphicsContext& c) {
                                     cImage.vDrawTinted(c, {0, 0, 80, 80}, 0xFF0000FF, 0.0f);
                                 });
-    EXPECT_TRUE(cInkBounds(none, WHITE, 0).isEmpty()) << "opacity 0 draws nothing visible";
+    EXPECT_TRUE(cInkBounds(none, IMAGE_WHITE, 0).isEmpty()) << "opacity 0 draws nothing visible";
 
     const QImage glow = cRender("image_glow", 120, 120,
                                 [&](IGraphicsContext& c) {
                                     cImage.vDrawGlow(c, {20, 20, 100, 100}, 0xFF00C000, 1.0f);
                                 });
-    EXPECT_TRUE(bColourNear(glow, 60, 60, RED, 3)) << "the picture itself on top";
+    EXPECT_TRUE(bColourNear(glow, 60, 60, IMAGE_RED, 3)) << "the picture itself on top";
     // A green halo round the square (which spans 40..80 here), fading outwards.
     const QColor cNear = glow.pixelColor(60, 36), cFar = glow.pixelColor(60, 8);
     EXPECT_LT(cNear.red(), 230);
@@ -213,7 +213,7 @@ TEST_F(ImageRenderTest, PicturesThatCannotBeDecodedDrawNothing)
                                        p->vDrawGlow(c, {0, 0, 60, 60}, 0xFF0000FF, 1.0f);
                                    }
                                });
-    EXPECT_TRUE(cInkBounds(img, WHITE, 0).isEmpty());
+    EXPECT_TRUE(cInkBounds(img, IMAGE_WHITE, 0).isEmpty());
 }
 
 TEST_F(ImageRenderTest, PixelReadsCountRowsFromTheBottom)
@@ -271,8 +271,8 @@ TEST_F(ImageRenderTest, BitmapContextsTurnIntoPictures)
                                [&](IGraphicsContext& c) {
                                    c.vDrawImage(*pcImage, {0, 0, 40, 20});
                                });
-    EXPECT_TRUE(bColourNear(img, 5, 10, RED));
-    EXPECT_TRUE(bColourNear(img, 35, 10, WHITE, 0));
+    EXPECT_TRUE(bColourNear(img, 5, 10, IMAGE_RED));
+    EXPECT_TRUE(bColourNear(img, 35, 10, IMAGE_WHITE, 0));
 
     // A window context makes no picture.
     QImage cTarget(4, 4, QImage::Format_ARGB32_Premultiplied);

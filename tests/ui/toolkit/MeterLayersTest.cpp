@@ -11,9 +11,9 @@ namespace
 {
 
 const QColor RED(255, 0, 0);
-const QColor GREEN(0, 255, 0);
+const QColor LAYER_GREEN(0, 255, 0);
 const QColor BLUE(0, 0, 255);
-const QColor GREY(128, 128, 128);
+const QColor LAYER_GREY(128, 128, 128);
 const QColor YELLOW(255, 255, 0);
 
 void vFill(IGraphicsContext& c, const CXPRect& r, QColor q)
@@ -32,7 +32,7 @@ public:
     void vPaint(IGraphicsContext& c, const CXPRect& r) override
     {
         ++m_nPaints;
-        vFill(c, CXPRect{0, 0, 1000, 1000}, GREY);
+        vFill(c, CXPRect{0, 0, 1000, 1000}, LAYER_GREY);
         vFill(c, CXPRect{20, 20, 60, 60}, BLUE);
         CBaseControlPanel::vPaint(c, r);
     }
@@ -93,7 +93,7 @@ public:
         m_vecMonitorDrawn.push_back(r);
         for (size_t i = 0; i < m_vecMonitorRects.size(); ++i)
             if (m_vecMonitorRects[i] == r)
-                vFill(c, r, i == 0 ? YELLOW : GREEN);
+                vFill(c, r, i == 0 ? YELLOW : LAYER_GREEN);
     }
     void vGetSystemViewMeterLayerRects(CSystemView*, std::vector<CXPRect>& v) override
     {
@@ -187,9 +187,9 @@ TEST_F(MeterLayersTest, AMeterRefreshRepaintsItsLayerAloneAndAPanelRedrawUnderIt
     EXPECT_EQ(log.vecMeters, (std::vector<CXPRect>{meter->m_cRect}));
     EXPECT_EQ(m_pcPanel->m_nPaints, nPaints);
     QImage img = cScreen();
-    EXPECT_TRUE(bColourNear(img, 210, 70, GREEN));
+    EXPECT_TRUE(bColourNear(img, 210, 70, LAYER_GREEN));
     EXPECT_TRUE(bColourNear(img, 40, 40, BLUE));
-    EXPECT_TRUE(bColourNear(img, 230, 70, GREY));
+    EXPECT_TRUE(bColourNear(img, 230, 70, LAYER_GREY));
 
     // The panel redraws an area that takes in the meter: the layer must not keep its old picture
     // over the new one.
@@ -224,8 +224,8 @@ TEST_F(MeterLayersTest, TheSystemMonitorsLayersAreItsMeterRectanglesDrawnInViewC
     EXPECT_EQ(m_pcPanels->m_vecMonitorDrawn, (std::vector<CXPRect>{CXPRect{100, 60, 140, 80}}));
     const QImage img = cScreen();
     EXPECT_TRUE(bColourNear(img, 120, 40, YELLOW));
-    EXPECT_TRUE(bColourNear(img, 120, 70, GREEN));
-    EXPECT_TRUE(bColourNear(img, 120, 90, GREY));
+    EXPECT_TRUE(bColourNear(img, 120, 70, LAYER_GREEN));
+    EXPECT_TRUE(bColourNear(img, 120, 90, LAYER_GREY));
 }
 
 TEST_F(MeterLayersTest, SystemViewOverlaysAreTransparentAndLeaveNoTraceWhereTheyWere)
@@ -236,7 +236,7 @@ TEST_F(MeterLayersTest, SystemViewOverlaysAreTransparentAndLeaveNoTraceWhereThey
     EXPECT_TRUE(bColourNear(img, 35, 35, RED));
     // Where the overlay draws nothing the panel shows through: its square and its ground.
     EXPECT_TRUE(bColourNear(img, 50, 50, BLUE));
-    EXPECT_TRUE(bColourNear(img, 100, 80, GREY));
+    EXPECT_TRUE(bColourNear(img, 100, 80, LAYER_GREY));
 
     // The overlay moves: a refresh of its layer alone shows it at the new place, and the old
     // place shows the panel again.

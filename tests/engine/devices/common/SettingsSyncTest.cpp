@@ -17,7 +17,7 @@
 namespace
 {
 
-constexpr uint32_t FAMILY = DEVICE_FAMILY_RZ7;
+constexpr uint32_t SYNC_FAMILY = DEVICE_FAMILY_RZ7;
 
 class SettingsSync : public ::testing::Test
 {
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         m_pcCore = std::make_unique<CCore>();
-        m_pcDevice = std::make_unique<CTestFamilyDevice>(m_pcCore.get(), 600, 4, CXPString("d"), FAMILY);
+        m_pcDevice = std::make_unique<CTestFamilyDevice>(m_pcCore.get(), 600, 4, CXPString("d"), SYNC_FAMILY);
         CSettingsSync::Hooks cHooks;
         cHooks.fnQueueFetch = [this] { m_vecSteps.push_back("fetch"); };
         cHooks.fnHoldsLockedSettings = [this] { return m_bLocked; };
@@ -48,7 +48,7 @@ protected:
     }
 
     CHeadlessPlatformServices m_cPlatform;
-    CScriptedDeviceUIServices m_cUI{FAMILY};
+    CScriptedDeviceUIServices m_cUI{SYNC_FAMILY};
     std::unique_ptr<CCore> m_pcCore;
     std::unique_ptr<CTestFamilyDevice> m_pcDevice;
     std::unique_ptr<CSettingsSync> m_pcSync;

@@ -11,7 +11,7 @@ using namespace k37test;
 namespace
 {
 
-const uint8_t MAC[6] = {0x00, 0x50, 0xC2, 0x11, 0x22, 0x33};
+const uint8_t GATE_MAC[6] = {0x00, 0x50, 0xC2, 0x11, 0x22, 0x33};
 
 class K37Gate : public K37ProbeFixture
 {
@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         K37ProbeFixture::SetUp();
-        m_pcK37 = new CK37Device(m_pcCore.get(), 201, ++m_lNextId, CXPString("Gate K37"), MAC);
+        m_pcK37 = new CK37Device(m_pcCore.get(), 201, ++m_lNextId, CXPString("Gate K37"), GATE_MAC);
         m_pcCore->vAddDevice(m_pcK37, 0, false);
         m_cPlatform.vClearMessages();
     }

@@ -13,7 +13,7 @@ namespace
 
 // An input read-back (248 bytes): gain record at 0, six bands at 14 + 18k, compressor at 122, delay
 // at 143, high-pass at 152, dynamic-EQ bands at 162 and 205. Sensible values, then a fault.
-Bytes vecInputReadBack(int32_t lGain, uint8_t ucBand2Bypass)
+Bytes vecRangeInputReadBack(int32_t lGain, uint8_t ucBand2Bypass)
 {
     Bytes v;
     vI32(v, lGain);
@@ -66,7 +66,7 @@ TEST_F(K37ReportRange, ReadBacksWithImpossibleValuesAreRefusedWholeAndAnswerTheR
 {
     CK37Device* d = pcRealDevice();
     const CK37ProcObjSet& s = d->m_cCurrentSettings;
-    ASSERT_TRUE(bHandle(d, 1, -1, 104, vecInputReadBack(-350, 0)));
+    ASSERT_TRUE(bHandle(d, 1, -1, 104, vecRangeInputReadBack(-350, 0)));
     ASSERT_EQ(s.m_cChannelGain[1].m_lGain, -350);
     ASSERT_EQ(s.m_cDelay[1].m_ulDelay, 2500u);
 
@@ -82,7 +82,7 @@ TEST_F(K37ReportRange, ReadBacksWithImpossibleValuesAreRefusedWholeAndAnswerTheR
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.pszWhat);
-        Bytes rb = vecInputReadBack(k.lGain, k.ucBypass);
+        Bytes rb = vecRangeInputReadBack(k.lGain, k.ucBypass);
         vPutAt(rb, 143, 9999); // a new delay that must not land either
         testing::internal::CaptureStdout();
         // It still answers the read request (the link moves on); nothing of it lands.

@@ -11,7 +11,7 @@ using namespace k37test;
 namespace
 {
 
-std::unique_ptr<CK37Device> pcDevice(int32_t lModel = 201)
+std::unique_ptr<CK37Device> pcSyncDevice(int32_t lModel = 201)
 {
     auto d = std::make_unique<CK37Device>(nullptr, lModel, 7, CXPString("K37"));
     d->vBuildControlPanel(); // an open panel, where the interface services are installed
@@ -42,7 +42,7 @@ std::vector<std::pair<int32_t, int32_t>> vecMethodAndIndex(const std::vector<CQu
 
 TEST(K37SectionMessages, SizesHeadsAndMessageSettings)
 {
-    auto d = pcDevice();
+    auto d = pcSyncDevice();
     struct Row
     {
         int32_t lSection;
@@ -83,7 +83,7 @@ TEST(K37SectionMessages, SizesHeadsAndMessageSettings)
 
 TEST(K37SectionMessages, NameMessageKeeps49CharactersAndAZero)
 {
-    auto d = pcDevice();
+    auto d = pcSyncDevice();
     d->m_strName = CXPString(std::string(60, 'N'));
     d->vSendDeviceName();
     const auto q = vecQueued(*d);
@@ -99,7 +99,7 @@ TEST(K37SectionMessages, NameMessageKeeps49CharactersAndAZero)
 
 TEST(K37Sync, FetchQueuesInformationRecordChannelsThenUsedPresets)
 {
-    auto d = pcDevice(210); // four inputs, six outputs
+    auto d = pcSyncDevice(210); // four inputs, six outputs
     d->vSyncSettings(0);
     const auto q = vecQueued(*d);
     ASSERT_EQ(q.size(), 2u + 10u + 1u);
@@ -122,7 +122,7 @@ TEST(K37Sync, FetchQueuesInformationRecordChannelsThenUsedPresets)
 
 TEST(K37Sync, SendQueuesNameCurrentSettingsThenUsedPresets)
 {
-    auto d = pcDevice();
+    auto d = pcSyncDevice();
     d->m_ucPresetUsed[2] = 1; // preset 3
     d->m_ucPresetUsed[6] = 1; // preset 7
     d->vSyncSettings(1);
@@ -144,7 +144,7 @@ TEST(K37Sync, LockedSettingsGoOnlyToFirmwareThatKeepsLocks)
     for (const Row& r : {Row{600371, false}, Row{0, true}, Row{600372, true}, Row{700000, true}})
     {
         CHeadlessPlatformServices platform;
-        auto d = pcDevice();
+        auto d = pcSyncDevice();
         d->m_sDeviceInfo.m_ulFirmwareVersion = r.ulFirmware;
         d->m_cCurrentSettings.m_cChannelGain[6].m_ucLockByte = 1;
         d->vSyncSettings(1);
@@ -172,7 +172,7 @@ TEST(K37Sync, LockedSettingsGoOnlyToFirmwareThatKeepsLocks)
 
 TEST(K37Sync, FamilyQueueDropsRepeatsButKeepsSettingsMessages)
 {
-    auto d = pcDevice();
+    auto d = pcSyncDevice();
     d->vQueueSettings(0);
     d->vQueueSettings(0); // settings messages are never taken as repeats
     EXPECT_EQ(vecQueued(*d).size(), 10u);
@@ -233,7 +233,7 @@ Bytes vecBaseRecord(const std::string& strName, int32_t lModel)
 
 TEST(K37DeviceArchive, StoresInfoCurrentSettingsAndUsedPresetsInOrder)
 {
-    auto d = pcDevice();
+    auto d = pcSyncDevice();
     d->m_strName = CXPString("Main L");
     d->m_sDeviceInfo.vSetName(CXPString("Main L"));
     const uint8_t mac[6] = {2, 0x56, 0x53, 0, 0, 9};
@@ -252,7 +252,7 @@ TEST(K37DeviceArchive, StoresInfoCurrentSettingsAndUsedPresetsInOrder)
     ASSERT_GE(stored.size(), head.size());
     EXPECT_EQ(Bytes(stored.begin(), stored.begin() + std::ptrdiff_t(head.size())), head);
 
-    auto copy = pcDevice();
+    auto copy = pcSyncDevice();
     vLoadDevice(*copy, stored);
     EXPECT_EQ(std::memcmp(copy->m_ucMAC, mac, 6), 0);
     EXPECT_EQ(copy->m_sDeviceInfo.m_ulLockOptions, 0x1234u);
@@ -267,7 +267,7 @@ TEST(K37DeviceArchive, StoresInfoCurrentSettingsAndUsedPresetsInOrder)
 TEST(K37DeviceArchive, UnknownVersionKeepsDefaultsAndShowsTheOverview)
 {
     CFakeK37UIServices ui;
-    auto d = pcDevice();
+    auto d = pcSyncDevice();
     Bytes body = vecBaseRecord("Dev", 201);
     vI32(body, 2);
     vZeros(body, 64);
@@ -280,12 +280,12 @@ TEST(K37DeviceArchive, UnknownVersionKeepsDefaultsAndShowsTheOverview)
 
 TEST(K37DeviceArchive, PresetIndexesOutsideThePresetsAndHugeCountsAreRefused)
 {
-    auto source = pcDevice();
+    auto source = pcSyncDevice();
     source->m_ucPresetUsed[0] = 1;
     Bytes stored = vecStoreDevice(*source);
     // The preset list starts after base record, version, information, image and record; find the
     // count by storing a device without presets and comparing lengths.
-    auto empty = pcDevice();
+    auto empty = pcSyncDevice();
     const Bytes storedEmpty = vecStoreDevice(*empty);
     const size_t nCountAt = storedEmpty.size() - 4;
     ASSERT_EQ(ulAt(stored.data(), nCountAt), 1u);
@@ -293,21 +293,21 @@ TEST(K37DeviceArchive, PresetIndexesOutsideThePresetsAndHugeCountsAreRefused)
 
     Bytes badIndex = stored;
     vPutAt(badIndex, nCountAt + 4, 30);
-    auto d = pcDevice();
+    auto d = pcSyncDevice();
     vLoadDevice(*d, badIndex);
     for (uint32_t p = 0; p < 100; ++p)
         EXPECT_EQ(d->m_ucPresetUsed[p], 0) << p;
 
     Bytes hugeCount = stored;
     vPutAt(hugeCount, nCountAt, 0x7FFFFFFF);
-    auto d2 = pcDevice();
+    auto d2 = pcSyncDevice();
     vLoadDevice(*d2, hugeCount);
     EXPECT_EQ(d2->m_ucPresetUsed[0], 0);
 }
 
 TEST(K37DeviceArchive, ValidationNamesTheFirstBadImage)
 {
-    auto d = pcDevice();
+    auto d = pcSyncDevice();
     CXPString strError;
     EXPECT_TRUE(d->bValidateLoadedSettings(strError));
     EXPECT_TRUE(strError.bIsEmpty());
@@ -328,7 +328,7 @@ TEST(K37DeviceArchive, SettingsBlobCarriesCurrentSettingsToAnotherDevice)
 {
     CHeadlessPlatformServices platform;
     CFakeK37UIServices ui;
-    auto source = pcDevice();
+    auto source = pcSyncDevice();
     source->m_cCurrentSettings.m_cChannelGain[3].m_lGain = -1234;
     source->m_sCurrentMemoryInfo.vSetChannelName(3, CXPString("Vocal"));
     std::unique_ptr<CDeviceSettingsBlob> blob(source->pcGetSettingsBlob());
@@ -336,7 +336,7 @@ TEST(K37DeviceArchive, SettingsBlobCarriesCurrentSettingsToAnotherDevice)
     EXPECT_EQ(blob->m_ulDeviceId, 7);
     EXPECT_EQ(blob->m_ucFlag, 1);
 
-    auto target = pcDevice();
+    auto target = pcSyncDevice();
     target->vBuildControlPanel(); // an open panel
     target->m_sDeviceInfo.m_ucPresetFlags = 0x83;
     target->m_bEQBypassed[2] = 1;
