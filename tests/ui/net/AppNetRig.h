@@ -103,6 +103,14 @@ public:
                                      { s = CK37FamilyHandler::pcGetState(d)->m_cCurrent; });
         return s;
     }
+    // The four settings sections of a unit's image as it would send them.
+    static std::vector<std::vector<uint8_t>> vecUnitSections(const CK37EmulatedImage& s)
+    {
+        std::vector<std::vector<uint8_t>> v;
+        for (int32_t n = 0; n < 4; ++n)
+            v.push_back(s.vecPackSection(n));
+        return v;
+    }
     // The emulated unit at the address, or -1.
     static int nUnitAt(const std::string& strAddress, uint32_t ulCount)
     {
@@ -200,6 +208,14 @@ inline void vSendMouse(QWidget* pView, QEvent::Type eType, const QPoint& cPoint,
     QMouseEvent e(eType, QPointF(cPoint), pView->mapToGlobal(QPointF(cPoint)), eButton, eButtons,
                   Qt::NoModifier);
     QApplication::sendEvent(pView, &e);
+}
+
+// A left click at the point, as the mouse does it: move there, press, release.
+inline void vClickInView(QWidget* pView, const QPoint& p)
+{
+    vSendMouse(pView, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+    vSendMouse(pView, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    vSendMouse(pView, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
 }
 
 inline void vDoubleClick(QWidget* pView, const QPoint& p)

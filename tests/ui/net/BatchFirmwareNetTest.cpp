@@ -52,14 +52,6 @@ QByteArray cFirmwareImage()
     return a;
 }
 
-void vClickFirmwarePage(QWidget* pView, const CXPRect& r)
-{
-    const QPoint p = cCentre(r);
-    vSendMouse(pView, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-    vSendMouse(pView, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-    vSendMouse(pView, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
-
 } // namespace
 
 TEST(BatchFirmwareNet, ThreeUnitsUpdateAtOnceAndTheRefusalIsShownOnItsRow)
@@ -122,7 +114,7 @@ TEST(BatchFirmwareNet, ThreeUnitsUpdateAtOnceAndTheRefusalIsShownOnItsRow)
 
             // Start, OK to the question; the completion notice is answered when it comes.
             auto seen = pcAnswerNextBox("OK");
-            vClickFirmwarePage(pView, pPanel->m_pcStartButton->cGetControlRect());
+            vClickInView(pView, cCentre(pPanel->m_pcStartButton->cGetControlRect()));
             ASSERT_TRUE(seen->bSeen);
             EXPECT_EQ(seen->strInformativeText.toStdString(),
                       "Don't touch ANYTHING while firmware is loading. \nAre you sure you want to continue?");

@@ -25,13 +25,6 @@ namespace
 
 const std::array<uint8_t, 6> kLinkingMacBase = {0x00, 0x1D, 0xC1, 0x37, 0x00, 0x60};
 
-void vClickInView(QWidget* pView, const QPoint& p)
-{
-    vSendMouse(pView, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-    vSendMouse(pView, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-    vSendMouse(pView, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
-
 // The available-channels row of the device's channel, or -1.
 int nChannelRow(CChannelListControl* pList, CDevice* pDevice, int32_t nChannel)
 {

@@ -61,14 +61,6 @@ std::vector<std::vector<uint8_t>> vecSections(const CK37ProcObjSet& s)
     }
     return v;
 }
-std::vector<std::vector<uint8_t>> vecSections(const CK37EmulatedImage& s)
-{
-    std::vector<std::vector<uint8_t>> v;
-    for (int32_t n = 0; n < 4; ++n)
-        v.push_back(s.vecPackSection(n));
-    return v;
-}
-
 } // namespace
 
 TEST(MainRoadNet, FromAnEmptySystemOnlineTwoUnitsShowAndAPanelOpensByDoubleClick)
@@ -197,7 +189,7 @@ TEST(MainRoadNet, ASystemFileIsSentToTheUnitsMatchedWithItsOfflineDevices)
                     }
             ASSERT_TRUE(apFileDevice[0] && apFileDevice[1]) << "the file's devices by name";
             for (uint32_t i = 0; i < 2; ++i)
-                ASSERT_NE(vecSections(rig.cUnitImage(i)), avecFile[i])
+                ASSERT_NE(CAppNetRig::vecUnitSections(rig.cUnitImage(i)), avecFile[i])
                     << "unit " << i << " holds the file already";
 
             // Go Online asks (the preference says so) and is answered "send"; each unit found is
@@ -238,8 +230,9 @@ TEST(MainRoadNet, ASystemFileIsSentToTheUnitsMatchedWithItsOfflineDevices)
             const bool bSent = bPumpUntil(
                 [&]
                 {
-                    return vecMatches.size() == 2 && vecSections(rig.cUnitImage(0)) == avecFile[0] &&
-                           vecSections(rig.cUnitImage(1)) == avecFile[1];
+                    return vecMatches.size() == 2 &&
+                           CAppNetRig::vecUnitSections(rig.cUnitImage(0)) == avecFile[0] &&
+                           CAppNetRig::vecUnitSections(rig.cUnitImage(1)) == avecFile[1];
                 },
                 30s);
             CDialogRunner::fnSetDialogDriver(fnPrevious);

@@ -23,22 +23,6 @@ namespace
 
 const std::array<uint8_t, 6> kSnapshotMacBase = {0x00, 0x1D, 0xC1, 0x37, 0x00, 0x80};
 
-std::vector<std::vector<uint8_t>> vecUnitSections(const CK37EmulatedImage& s)
-{
-    std::vector<std::vector<uint8_t>> v;
-    for (int32_t n = 0; n < 4; ++n)
-        v.push_back(s.vecPackSection(n));
-    return v;
-}
-
-void vPressInView(QWidget* pView, const CXPRect& r)
-{
-    const QPoint p = cCentre(r);
-    vSendMouse(pView, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-    vSendMouse(pView, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-    vSendMouse(pView, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
-
 } // namespace
 
 TEST(SnapshotNet, RecallBringsEveryUnitBackToTheStoredSnapshot)
@@ -77,8 +61,8 @@ TEST(SnapshotNet, RecallBringsEveryUnitBackToTheStoredSnapshot)
             // Store: the first snapshot needs no question.
             std::vector<std::vector<uint8_t>> avecStored[2];
             for (uint32_t i = 0; i < 2; ++i)
-                avecStored[i] = vecUnitSections(rig.cUnitImage(i));
-            vPressInView(pView, pPanel->m_pcStoreButton->cGetControlRect());
+                avecStored[i] = CAppNetRig::vecUnitSections(rig.cUnitImage(i));
+            vClickInView(pView, cCentre(pPanel->m_pcStoreButton->cGetControlRect()));
             ASSERT_EQ(rig.core().m_vecSnapshots.size(), 1u);
 
             // Every unit changed: gains, mutes and delays of several channels.
@@ -93,8 +77,8 @@ TEST(SnapshotNet, RecallBringsEveryUnitBackToTheStoredSnapshot)
             ASSERT_TRUE(bPumpUntil(
                 [&]
                 {
-                    return vecUnitSections(rig.cUnitImage(0)) != avecStored[0] &&
-                           vecUnitSections(rig.cUnitImage(1)) != avecStored[1] &&
+                    return CAppNetRig::vecUnitSections(rig.cUnitImage(0)) != avecStored[0] &&
+                           CAppNetRig::vecUnitSections(rig.cUnitImage(1)) != avecStored[1] &&
                            CAppNetRig::bIsIdle(*vecUnits[0]) && CAppNetRig::bIsIdle(*vecUnits[1]);
                 },
                 10s))
@@ -102,15 +86,15 @@ TEST(SnapshotNet, RecallBringsEveryUnitBackToTheStoredSnapshot)
 
             // Recall, after its question: both units hold the snapshot's settings again.
             auto seen = pcAnswerNextBox("OK");
-            vPressInView(pView, pPanel->m_pcRecallButton->cGetControlRect());
+            vClickInView(pView, cCentre(pPanel->m_pcRecallButton->cGetControlRect()));
             ASSERT_TRUE(seen->bSeen);
             EXPECT_EQ(seen->strInformativeText.toStdString(),
                       "This will overwrite current settings in all devices. Continue snapshot recall?");
             EXPECT_TRUE(bPumpUntil(
                 [&]
                 {
-                    return vecUnitSections(rig.cUnitImage(0)) == avecStored[0] &&
-                           vecUnitSections(rig.cUnitImage(1)) == avecStored[1];
+                    return CAppNetRig::vecUnitSections(rig.cUnitImage(0)) == avecStored[0] &&
+                           CAppNetRig::vecUnitSections(rig.cUnitImage(1)) == avecStored[1];
                 },
                 15s))
                 << "unit 0 input A gain " << rig.cUnitImage(0).m_acGain[0].lGain << ", unit 1 "
