@@ -2,7 +2,8 @@
 // Feeds arbitrary datagrams to an emulated RZ8 unit as if the program had sent them: no decoder may read
 // past a frame, every reply must be one whole frame within the size limit, a refused frame must be left
 // unanswered with the unit's kept parameters, name records, presets in use and routing as they were,
-// and every name record keeps its 420 bytes.
+// and every name record keeps its 420 bytes; the settings images (channel records, limits, failover,
+// modules, FIR, groups, names) keep their layouts and a refused frame changes none of them.
 #include "EmulatedDevice.h"
 #include "EmulatorFrame.h"
 #include "families/rz8/RZ8DeviceState.h"
@@ -12,6 +13,43 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace
+{
+// Every image as it stands (an image never written is the reset one).
+std::vector<CRZ8EmulatedImage> vecFuzzRZ8Images(const CRZ8DeviceState& s)
+{
+    std::vector<CRZ8EmulatedImage> v;
+    for (int32_t i = 0; i <= CRZ8DeviceState::PRESETS; ++i)
+        if (s.m_apcImages[static_cast<size_t>(i)])
+            v.push_back(*s.m_apcImages[static_cast<size_t>(i)]);
+    return v;
+}
+
+void vCheckFuzzRZ8Image(const CRZ8EmulatedImage& img)
+{
+    using I = CRZ8EmulatedImage;
+    for (size_t c = 0; c < I::CHANNELS; ++c)
+        if (img.m_avecChannels[c].size() != I::ulRecordSize(c))
+            std::abort();
+    for (size_t o = 0; o < I::OUTPUTS; ++o)
+        if (!I::bIsLimitsBodyValid(img.m_avecLimits[o]) ||
+            img.m_avecFIR[o].size() != I::FIR_COEFFICIENT_BYTES)
+            std::abort();
+    for (const auto& m : img.m_avecModules)
+        if (m.size() != I::MODULE_FORM_SIZE)
+            std::abort();
+    for (const auto& g : img.m_avecSystemGroups)
+        if (g.size() != I::SYSTEM_GROUP_SIZE)
+            std::abort();
+    for (const auto& l : img.m_avecLinkGroups)
+        if (l.size() != I::LINK_GROUP_SIZE)
+            std::abort();
+    if (img.m_vecFailover.size() != I::FAILOVERS * I::FAILOVER_RECORD_SIZE ||
+        img.m_vecNetworkInputNames.size() != I::NETWORK_INPUTS * I::NETWORK_NAME_SIZE)
+        std::abort();
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -37,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto recordsBefore = CRZ8FamilyHandler::pcGetState(d)->m_avecNameRecords;
         const auto usedBefore = CRZ8FamilyHandler::pcGetState(d)->m_aucPresetUsed;
         const auto routingBefore = CRZ8FamilyHandler::pcGetState(d)->m_avecRouting;
+        const auto imagesBefore = vecFuzzRZ8Images(*CRZ8FamilyHandler::pcGetState(d));
         std::vector<CEmulatorFrame> replies;
         handler.vHandleDiscoveryFrame(d, f, replies);
         handler.vHandleFrame(d, f, replies);
@@ -51,11 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (s->m_ulRefused != refusedBefore &&
             (!replies.empty() || d.m_cSettings.m_mapParameters != paramsBefore ||
              s->m_avecNameRecords != recordsBefore || s->m_aucPresetUsed != usedBefore ||
-             s->m_avecRouting != routingBefore))
+             s->m_avecRouting != routingBefore || vecFuzzRZ8Images(*s) != imagesBefore))
             std::abort(); // a refused frame was answered or kept
         for (const auto& rec : s->m_avecNameRecords)
             if (rec.size() != CRZ8DeviceState::NAME_RECORD_SIZE)
                 std::abort();
+        for (int32_t i = 0; i <= CRZ8DeviceState::PRESETS; ++i)
+            vCheckFuzzRZ8Image(s->cGetImage(i));
         d.m_vecPendingLog.clear();
     }
     const std::vector<uint8_t> status = handler.vecBuildStatus(d, 0);

@@ -305,3 +305,240 @@ TEST_F(RZ8EmuLoopback, OutputRoutingReadAndWrittenPerImage)
     EXPECT_EQ(ulRefused(), 7u);
     EXPECT_EQ(Ask(Frame(-1, 0, 185, W(0))), Frame(-1, 0, 185, W(0) + W(256) + current));
 }
+
+namespace
+{
+// Channel records written out from the channel record table of the settings send (180), as a reset
+// unit holds them.
+Bytes RZ8EmuFreeBand()
+{
+    return W(100000) + W(0) + W(300) + B({0, 1, 255, 0xFF}); // 1 kHz, Q 3, bypassed, no band index, free
+}
+
+Bytes RZ8EmuSource(int32_t gain, int flags, int32_t source, int kind)
+{
+    return W(gain) + Z(8) + B({flags, 0}) + Z(2) + W(source) + B({kind}) + Z(3);
+}
+
+Bytes RZ8EmuResetInput(int c)
+{
+    Bytes b;
+    for (int i = 0; i < 50; ++i)
+        b = b + RZ8EmuFreeBand();
+    Bytes deq;
+    for (int k = 0; k < 3; ++k)
+        deq = deq + W(0) + W(45000) + W(720000) + W(8) + W(0) + Z(4) + W(100000) + W(1200) + W(300) +
+              B({0, 1, 0, 0}) + W(static_cast<int32_t>(0x80000002u));
+    return Z(16) + Z(12) + b + W(1000) + B({108, 0, 0, 0}) + W(0) + W(45000) + W(720000) + W(1) + W(400) +
+           Z(4) + deq + RZ8EmuSource(0, 0, c, 1) + RZ8EmuSource(0, 0, 0, 0) + RZ8EmuSource(0, 0, 0, 0) +
+           RZ8EmuSource(0, 0, 0, 0) + Z(12) + Text(std::string("Input ") + static_cast<char>('A' + c), 16);
+}
+
+// Output 3 of a settings send: gain -6 dB muted, 1.5 ms, own band 0 at 2.5 kHz -3 dB Q 1.4, high-pass
+// LR-24 at 40 Hz, low-pass LR-24 at 16 kHz, both bands of the limiter, the FIR header "Horn", source 0
+// input channel 3 at -2 dB, source 1 input channel 5 muted.
+Bytes RZ8EmuOutputThree()
+{
+    Bytes b = W(250000) + W(-300) + W(140) + B({0, 0, 0, 0xFE});
+    for (int i = 1; i < 50; ++i)
+        b = b + RZ8EmuFreeBand();
+    const Bytes limiter = W(-500) + W(2000) + W(8) + W(600) + W(12) + W(-800) + W(1000) + W(4) + W(300) +
+                          W(24) + W(350000) + B({0, 1}) + Z(2);
+    const Bytes fir = Text("Horn", 64) + W(48000) + W(512) + W(1);
+    return W(-600) + Z(8) + B({1, 0}) + Z(2) + W(1500) + W(0) + Z(4) + b + W(4000) + B({108, 0, 0, 0}) +
+           W(1600000) + B({208, 0, 0, 0}) + limiter + fir + RZ8EmuSource(-200, 0, 3, 5) +
+           RZ8EmuSource(0, 1, 5, 5) + RZ8EmuSource(0, 0, 0, 0) + RZ8EmuSource(0, 0, 0, 0);
+}
+} // namespace
+
+TEST_F(RZ8EmuLoopback, ChannelSectionsOfTheImagesAsTheChannelRecordTableLaysThemOut)
+{
+    vStart();
+    EXPECT_EQ(RZ8EmuResetInput(2).size(), 1116u);
+    EXPECT_EQ(RZ8EmuOutputThree().size(), 1064u);
+    // Preset sections take the preset index (0-63): index 63 is preset 64.
+    EXPECT_EQ(Ask(Frame(-1, 0, 120, W(63) + W(2))),
+              Frame(-1, 0, 120, W(63) + W(2) + W(1116) + RZ8EmuResetInput(2)));
+
+    // A settings send writes output 3 of preset 7 and of the current settings: one accepted step each.
+    EXPECT_EQ(Ask(Frame(-1, 0, 180, W(11) + W(7) + W(1064) + RZ8EmuOutputThree())),
+              Frame(-1, 0, 180, W(223)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 120, W(6) + W(11))),
+              Frame(-1, 0, 120, W(6) + W(11) + W(1064) + RZ8EmuOutputThree()));
+    EXPECT_EQ(Ask(Frame(-1, 0, 180, W(11) + W(0) + W(1064) + RZ8EmuOutputThree())),
+              Frame(-1, 0, 180, W(223)));
+
+    // Its read-back (179) from the channel read-back table.
+    Bytes peq = W(0) + W(250000) + W(-300) + W(140) + B({0, 0, 0, 0}) + W(-2);
+    for (int i = 1; i < 50; ++i)
+        peq = peq + W(0) + W(100000) + W(0) + W(300) + B({1, 0xFF, 0, 0}) + W(-1);
+    const Bytes readBack = W(11) + W(0) + W(1356) + W(-600) + B({1}) + Z(3) + W(1500) + W(0) + Z(4) + peq +
+                           W(108) + W(4000) + Z(4) + W(208) + W(1600000) + Z(4) + W(-500) + W(2000) + W(8) +
+                           W(600) + W(12) + W(-800) + W(1000) + W(4) + W(300) + W(24) + W(350000) +
+                           B({0, 1}) + Z(2) + W(-200) + Z(4) + W(3) + B({5}) + Z(3) + W(0) + B({1}) + Z(3) +
+                           W(5) + B({5}) + Z(3) + Z(32);
+    EXPECT_EQ(readBack.size(), 1368u);
+    EXPECT_EQ(Ask(Frame(-1, 0, 179, W(11))), Frame(-1, 0, 179, readBack));
+
+    // An input's read-back from a reset unit: compressor knee before ratio, name and system-view record.
+    Bytes inPeq;
+    for (int i = 0; i < 50; ++i)
+        inPeq = inPeq + W(0) + W(100000) + W(0) + W(300) + B({1, 0xFF, 0, 0}) + W(-1);
+    Bytes inDeq;
+    for (int k = 0; k < 3; ++k)
+        inDeq = inDeq + W(0) + W(100000) + W(1200) + W(300) + B({1}) + Z(3) + W(0) + W(45000) + W(720000) +
+                W(0) + W(8) + W(static_cast<int32_t>(0x80000002u));
+    const Bytes inReadBack = W(4) + W(0) + W(1480) + W(0) + Z(4) + W(0) + W(0) + Z(4) + inPeq + W(108) +
+                             W(1000) + Z(4) + W(0) + W(45000) + W(720000) + W(400) + W(1) + W(0) + inDeq +
+                             W(0) + Z(4) + W(4) + B({1}) + Z(3) + Z(48) + W(0) + W(0) + W(0) +
+                             Text("Input E", 16);
+    EXPECT_EQ(inReadBack.size(), 1492u);
+    EXPECT_EQ(Ask(Frame(-1, 0, 179, W(4))), Frame(-1, 0, 179, inReadBack));
+    EXPECT_EQ(ulRefused(), 0u);
+}
+
+TEST_F(RZ8EmuLoopback, LimitsFailoverModulesGroupsNamesAndFIRWrittenAndReadBackPerImage)
+{
+    vStart();
+    const Bytes limits0 = B({0x48, 0xF4, 0xDC, 0x05}) + W(0) + W(0) + W(1300000) + W(0) + W(1000) +
+                          W(2000000) + W(0) + W(1000) + W(2000000) + W(0) +
+                          B({0x48, 0xF4, 0x98, 0x08, 0x48, 0xF4, 0x98, 0x08}) + W(0) + W(0);
+    const Bytes limits2 = B({0x30, 0xF8, 0x00, 0x00}) + W(0x10) + W(0) + W(500000) + W(0) + W(2000) +
+                          W(400000) + W(0) + W(1000) + W(2000000) + W(0) + Z(8) + W(0) + W(2) +
+                          (B({0x30, 0xF8, 0xF4, 0x01}) + W(40) + W(400) + W(2000) + W(20000) + W(8)) +
+                          (B({0x00, 0x00, 0x00, 0x00}) + W(70) + W(70) + W(2000) + W(2000000) + W(0));
+    const Bytes failover =
+        W(3) + B({3, 0}) + Z(2) + Z(8) + W(3) + B({2, 0}) + Z(2) + Z(8) + W(3) + B({1, 0}) + Z(2) + Z(8);
+    Bytes module = Z(16) + Text("SUB", 64) + Text("Sub Array", 64) + Text("Low", 12) + Z(60) +
+                   Text("cardioid", 256) + B({1, 0, 0, 0}) + W(0) + Z(32) +
+                   B({4, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + Z(2) + W(-300) + B({0}) + Z(3) + W(2500) + W(0) +
+                   Z(4) + W(120) + W(-40) + B({0, 0, 1});
+    module[0] = 0x5A; // a GUID: the slot holds a module
+    ASSERT_EQ(module.size(), 551u);
+    Bytes group = Text("Mains", 64) + B({1, 2, 3, 4}) + Z(12) + W(10) + W(20) + W(-450) + B({1}) + Z(3) +
+                  W(700) + W(0) + Z(4) + B({0x00, 0x1D, 0xC1, 0x60, 0x00, 0x01, 2, 0}) + Z(8 * 49);
+    ASSERT_EQ(group.size(), 508u);
+    const Bytes link = Text("Inputs A-B", 64) + B({9, 9}) + Z(14) + W(-5) + W(6) + W(1) + W(0) +
+                       B({0x00, 0x1D, 0xC1, 0x60, 0x00, 0x01, 1, 0}) + Z(8 * 15);
+    Bytes names;
+    for (int i = 0; i < 16; ++i)
+        names = names + Text("Net " + std::to_string(i + 1), 32) + Text("", 32);
+    Bytes block(1024);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<uint8_t>(i * 7);
+
+    struct SRZ8EmuWriteRead
+    {
+        const char* what;
+        Bytes write;
+        Bytes answer;
+        Bytes read;
+        Bytes readReply;
+    };
+    const std::vector<SRZ8EmuWriteRead> rows = {
+        {"reset limits",
+         {},
+         {},
+         Frame(-1, 0, 181, W(9) + W(0)),
+         Frame(-1, 0, 181, W(9) + W(0) + W(60) + limits0)},
+        {"limits of preset 5", Frame(-1, 0, 182, W(9) + W(5) + W(108) + limits2), Frame(-1, 0, 182, W(223)),
+         Frame(-1, 0, 181, W(9) + W(5)), Frame(-1, 0, 181, W(9) + W(5) + W(108) + limits2)},
+        {"failover of input 3", Frame(-1, 0, 184, W(3) + W(0) + W(48) + failover), Frame(-1, 0, 184, W(223)),
+         Frame(-1, 0, 183, W(3) + W(0)), Frame(-1, 0, 183, W(3) + W(0) + failover)},
+        {"failover of every input", Frame(-1, 0, 225, W(2) + W(384) + failover + Z(336)),
+         Frame(-1, 0, 225, W(223)), Frame(-1, 0, 226, W(2)), Frame(-1, 0, 226, W(2) + failover + Z(336))},
+        {"module slot 6 of preset 64", Frame(-1, 0, 178, W(6) + W(64) + W(551) + module),
+         Frame(-1, 0, 178, W(223)), Frame(-1, 0, 177, W(6) + W(64)),
+         Frame(-1, 0, 177, W(6) + W(64) + W(551) + module)},
+        {"system group slot 19", Frame(-1, 0, 198, W(19) + W(0) + W(41) + W(508) + group),
+         Frame(-1, 0, 198, W(223)), Frame(-1, 0, 197, W(19) + W(0)),
+         Frame(-1, 0, 197, W(19) + W(0) + W(41) + W(508) + group)},
+        {"system groups in use", {}, {}, Frame(-1, 0, 196, W(0)), Frame(-1, 0, 196, W(20) + Z(19) + B({1}))},
+        {"link slot 0", Frame(-1, 0, 202, W(0) + W(0) + W(3) + W(224) + link), Frame(-1, 0, 202, W(223)),
+         Frame(-1, 0, 201, W(0) + W(0)), Frame(-1, 0, 201, W(0) + W(0) + W(3) + W(224) + link)},
+        {"links in use", {}, {}, Frame(-1, 0, 200, W(0)), Frame(-1, 0, 200, W(16) + B({1}) + Z(15))},
+        {"network input names", Frame(-1, 0, 222, W(0) + names), Frame(-1, 0, 222, W(223)),
+         Frame(-1, 0, 221, W(0)), Frame(-1, 0, 221, W(0) + W(16) + names)},
+        {"FIR block 2 of output 7", Frame(15, 18, 3, W(0) + W(2) + block), Frame(15, 18, 3, kRZ8EmuAck),
+         Frame(15, 18, 2, W(0) + W(2)), Frame(15, 18, 2, W(0) + W(2) + block)},
+        {"FIR block 3 untouched",
+         {},
+         {},
+         Frame(15, 18, 2, W(0) + W(3)),
+         Frame(15, 18, 2, W(0) + W(3) + Z(1024))},
+        {"FIR description of output 7",
+         Frame(15, 18, 1, W(0) + Text("Array", 64) + W(96000) + W(1024) + W(1)), Frame(15, 18, 1, kRZ8EmuAck),
+         Frame(15, 18, 0, W(0)), Frame(15, 18, 0, W(0) + Text("Array", 64) + W(96000) + W(1024) + W(1))},
+        {"FIR of a preset untouched",
+         {},
+         {},
+         Frame(15, 18, 0, W(1)),
+         Frame(15, 18, 0, W(1) + Text("", 64) + W(96000) + W(0) + W(0))},
+        {"I/O names", Frame(-1, 0, 122, W(512) + Text("Podium", 16) + Z(496)), Frame(-1, 0, 122, kRZ8EmuAck),
+         Frame(-1, 0, 216, W(0)), Frame(-1, 0, 216, W(32) + Text("Podium", 16) + Z(496))},
+    };
+    for (const SRZ8EmuWriteRead& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        if (!row.write.empty())
+        {
+            EXPECT_EQ(Ask(row.write), row.answer);
+        }
+        EXPECT_EQ(Ask(row.read), row.readReply);
+    }
+    // Clearing a slot empties it and takes it out of use.
+    EXPECT_EQ(Ask(Frame(-1, 0, 199, W(19) + W(0))), Frame(-1, 0, 199, kRZ8EmuAck));
+    EXPECT_EQ(Ask(Frame(-1, 0, 196, W(0))), Frame(-1, 0, 196, W(20) + Z(20)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 197, W(19) + W(0))), Frame(-1, 0, 197, W(19) + W(0) + W(0) + W(508) + Z(508)));
+    // Security settings: a PIN in the first profile marks the unit secured (status flags bit 7).
+    Bytes profiles;
+    for (int u = 0; u < 6; ++u)
+        profiles = profiles + Text(u == 0 ? "admin" : "", 16) + W(u == 0 ? 1234 : -1) + W(-1) + W(-1) +
+                   W(-1) + W(-1);
+    EXPECT_EQ(Ask(Frame(-1, 0, 218, W(216) + profiles)), Frame(-1, 0, 218, kRZ8EmuAck));
+    EXPECT_EQ(Ask(Frame(-1, 0, 217, W(0))), Frame(-1, 0, 217, profiles));
+    EXPECT_EQ(Ask(Frame(-1, 0, 104, W(0))), Frame(-1, 0, 104, RZ8EmuInfo(600, 0x88)));
+    EXPECT_EQ(ulRefused(), 0u);
+}
+
+TEST_F(RZ8EmuLoopback, SettingsFramesOutOfBoundsAreNeitherAnsweredNorKept)
+{
+    vStart(601); // no failover records, 8 network inputs
+    const Bytes in = RZ8EmuResetInput(0);
+    for (const Bytes& frame : {
+             Frame(-1, 0, 120, W(64) + W(0)),                      // preset index 64 does not exist
+             Frame(-1, 0, 120, W(0) + W(16)),                      // no channel 16
+             Frame(-1, 0, 120, W(0)),                              // cut short
+             Frame(-1, 0, 179, W(-1)),                             // no channel -1
+             Frame(-1, 0, 180, W(0) + W(65) + W(1116) + in),       // no image 65
+             Frame(-1, 0, 180, W(8) + W(0) + W(1116) + in),        // an output record is 1064 bytes
+             Frame(-1, 0, 180, W(0) + W(0) + W(1116) + in + Z(1)), // length word says less than follows
+             Frame(-1, 0, 180, W(0) + W(0) + W(-4)),               // length word out of range
+             Frame(-1, 0, 181, W(7) + W(0)),                       // limits are of outputs 8-15
+             Frame(-1, 0, 182, W(9) + W(0) + W(84) + Z(56) + W(2) + Z(24)),      // two bands said, one held
+             Frame(-1, 0, 182, W(9) + W(0) + W(60) + Z(56) + W(-1)),             // negative band count
+             Frame(-1, 0, 182, W(9) + W(0) + W(1284) + Z(56) + W(51) + Z(1224)), // 51 bands
+             Frame(-1, 0, 183, W(8) + W(0)),                                     // no input 8
+             Frame(-1, 0, 184, W(0) + W(0) + W(47) + Z(48)),                     // record size word
+             Frame(-1, 0, 225, W(0) + W(48) + Z(48)),                 // this model has no failover records
+             Frame(-1, 0, 177, W(8) + W(0)),                          // no module slot 8
+             Frame(-1, 0, 178, W(0) + W(0) + W(550) + Z(550)),        // module form is 551 bytes
+             Frame(-1, 0, 197, W(20) + W(0)),                         // system group slots 0-19
+             Frame(-1, 0, 201, W(16) + W(0)),                         // link slots 0-15
+             Frame(-1, 0, 198, W(0) + W(0) + W(0) + W(508) + Z(507)), // record cut short
+             Frame(-1, 0, 199, W(0) + W(1)),                          // clears only the current settings
+             Frame(-1, 0, 222, W(0) + Z(1024)),                       // 8 network inputs: 512 bytes
+             Frame(-1, 0, 218, W(216) + Z(215)),
+             Frame(8, 18, 2, W(0) + W(4)), // FIR blocks 0-3
+             Frame(8, 18, 3, W(0) + W(0) + Z(1023)),
+             Frame(8, 18, 0, W(65)),
+         })
+        vExpectUnanswered(frame);
+    EXPECT_EQ(ulRefused(), 26u);
+    EXPECT_EQ(Ask(Frame(-1, 0, 120, W(0) + W(0))), Frame(-1, 0, 120, W(0) + W(0) + W(1116) + in));
+    EXPECT_EQ(Ask(Frame(-1, 0, 226, W(0))), Frame(-1, 0, 226, W(0))); // no records to report
+    const Bytes limits0 = B({0x48, 0xF4, 0xDC, 0x05}) + W(0) + W(0) + W(1300000) + W(0) + W(1000) +
+                          W(2000000) + W(0) + W(1000) + W(2000000) + W(0) +
+                          B({0x48, 0xF4, 0x98, 0x08, 0x48, 0xF4, 0x98, 0x08}) + W(0) + W(0);
+    EXPECT_EQ(Ask(Frame(-1, 0, 181, W(9) + W(0))), Frame(-1, 0, 181, W(9) + W(0) + W(60) + limits0));
+}

@@ -20,6 +20,80 @@ void CRZ8DeviceState::vInit(int32_t lModel, uint32_t ulMeterLevel)
     m_avecRouting[0] = vecDefaultRouting();
     for (int32_t i = 1; i <= PRESETS; ++i)
         m_avecRouting[static_cast<size_t>(i)].assign(ROUTING_SIZE, 0);
+    auto pcReset = std::make_shared<CRZ8EmulatedImage>();
+    pcReset->vInit(lModel);
+    m_pcResetImage = pcReset;
+    m_apcImages.fill(nullptr);
+    m_apcImages[0] = std::make_shared<CRZ8EmulatedImage>(*pcReset);
+    // Physical I/O names: analogue and AES inputs, analogue and AES outputs.
+    m_vecIONames.assign(32 * 16, 0);
+    static const char* const kGroups[] = {"Analog In ", "AES In ", "Analog Out ", "AES Out "};
+    for (size_t i = 0; i < 32; ++i)
+    {
+        const std::string name = kGroups[i / 8] + std::to_string(i % 8 + 1);
+        std::copy(name.begin(), name.end(), m_vecIONames.begin() + static_cast<std::ptrdiff_t>(16 * i));
+    }
+    // Six user profiles, none with a PIN: the unit has no security set up.
+    m_vecSecurity.assign(216, 0);
+    for (size_t u = 0; u < 6; ++u)
+        vPutUInt32At(m_vecSecurity, 36 * u + 16, 0xFFFFFFFFu);
+}
+
+const CRZ8EmulatedImage& CRZ8DeviceState::cGetImage(int32_t lImage) const
+{
+    if (lImage >= 0 && lImage <= PRESETS && m_apcImages[static_cast<size_t>(lImage)])
+        return *m_apcImages[static_cast<size_t>(lImage)];
+    return *m_pcResetImage;
+}
+
+CRZ8EmulatedImage& CRZ8DeviceState::cEditImage(int32_t lImage)
+{
+    const size_t n = lImage >= 0 && lImage <= PRESETS ? static_cast<size_t>(lImage) : 0;
+    if (!m_apcImages[n])
+        m_apcImages[n] = std::make_shared<CRZ8EmulatedImage>(*m_pcResetImage);
+    return *m_apcImages[n];
+}
+
+namespace
+{
+struct SRZ8EmuCounts
+{
+    int32_t lModel;
+    uint32_t ulInputs, ulOutputs, ulModules, ulFailovers, ulNetworkInputs;
+};
+// The counts each model answers; 319 behaves as 600.
+constexpr SRZ8EmuCounts kRZ8EmuCounts[] = {
+    {319, 8, 8, 8, 8, 16}, {600, 8, 8, 8, 8, 16}, {601, 4, 8, 8, 0, 8},
+    {602, 4, 8, 8, 0, 0},  {611, 0, 4, 4, 8, 8},  {612, 0, 4, 4, 8, 8},
+};
+const SRZ8EmuCounts& cRZ8EmuCounts(int32_t lModel)
+{
+    for (const SRZ8EmuCounts& c : kRZ8EmuCounts)
+        if (c.lModel == lModel)
+            return c;
+    return kRZ8EmuCounts[1];
+}
+} // namespace
+
+uint32_t CRZ8DeviceState::ulGetInputs() const
+{
+    return cRZ8EmuCounts(m_lModel).ulInputs;
+}
+uint32_t CRZ8DeviceState::ulGetOutputs() const
+{
+    return cRZ8EmuCounts(m_lModel).ulOutputs;
+}
+uint32_t CRZ8DeviceState::ulGetModuleSlots() const
+{
+    return cRZ8EmuCounts(m_lModel).ulModules;
+}
+uint32_t CRZ8DeviceState::ulGetFailovers() const
+{
+    return cRZ8EmuCounts(m_lModel).ulFailovers;
+}
+uint32_t CRZ8DeviceState::ulGetNetworkInputs() const
+{
+    return cRZ8EmuCounts(m_lModel).ulNetworkInputs;
 }
 
 std::vector<uint8_t> CRZ8DeviceState::vecDefaultRouting()

@@ -3,9 +3,12 @@
 // (method 111) and the diagnostic values it reports when asked (temperatures 213, failover input
 // status 215, extended status 236 of the partner variants), and the frames it refused.
 
+#include "families/rz8/RZ8EmulatedImage.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,12 +39,28 @@ public:
     std::vector<uint8_t> vecBuildFailoverStatus() const; // 215: 8 + 4 + 16 bytes
     std::vector<uint8_t> vecBuildExtendedStatus() const; // 236: three counted lists
 
+    // Settings image n (0 current, 1-64 presets); a preset never written reads as a reset unit's image.
+    const CRZ8EmulatedImage& cGetImage(int32_t lImage) const;
+    CRZ8EmulatedImage& cEditImage(int32_t lImage);
+    // Counts of the model: input processing channels, outputs, module slots, failover records and
+    // network inputs.
+    uint32_t ulGetInputs() const;
+    uint32_t ulGetOutputs() const;
+    uint32_t ulGetModuleSlots() const;
+    uint32_t ulGetFailovers() const;
+    uint32_t ulGetNetworkInputs() const;
+
     int32_t m_lModel = 0;
     // Each image's name record (420 bytes, as it travels with methods 119 and 125) and whether each
     // preset holds settings (1 in use).
     std::array<std::vector<uint8_t>, PRESETS + 1> m_avecNameRecords;
     std::array<uint8_t, PRESETS> m_aucPresetUsed{};
     std::array<std::vector<uint8_t>, PRESETS + 1> m_avecRouting; // 256 bytes each, as methods 185, 186
+    // Channel settings of each image, built when first written (null: the reset image).
+    std::array<std::shared_ptr<CRZ8EmulatedImage>, PRESETS + 1> m_apcImages;
+    std::shared_ptr<const CRZ8EmulatedImage> m_pcResetImage;
+    std::vector<uint8_t> m_vecIONames;  // 32 names of 16 bytes (216, 122)
+    std::vector<uint8_t> m_vecSecurity; // six user profiles of 36 bytes (217, 218)
     std::array<uint32_t, STATUS_WORDS> m_aulStatus{};
     std::vector<int32_t> m_vecTemperatures;       // 1/100 degree Celsius
     std::array<uint8_t, 8> m_aucFailoverSource{}; // active failover source per input

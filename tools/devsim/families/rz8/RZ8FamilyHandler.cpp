@@ -7,16 +7,13 @@
 #include <algorithm>
 #include <string>
 
-namespace
-{
-void vRefuseRZ8Frame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
-                     const std::string& strWhy)
+void CRZ8FamilyHandler::vRefuse(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
+                                const std::string& strWhy)
 {
     ++s.m_ulRefused;
     s.m_strLastRefusal = strWhy;
     d.vLog("device " + std::to_string(d.m_ulIndex + 1) + ": not taken, " + f.strDescribe() + ": " + strWhy);
 }
-} // namespace
 
 CRZ8DeviceState* CRZ8FamilyHandler::pcGetState(CEmulatedDevice& d)
 {
@@ -55,7 +52,7 @@ void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f
     }
     if (f.m_lChannel >= CHANNELS)
     {
-        vRefuseRZ8Frame(d, *s, f, "no channel " + std::to_string(f.m_lChannel));
+        vRefuse(d, *s, f, "no channel " + std::to_string(f.m_lChannel));
         return;
     }
     if (f.m_lChannel == -1 && (f.m_lMethod == METHOD_TEMPERATURES || f.m_lMethod == METHOD_FAILOVER_STATUS ||
@@ -64,7 +61,7 @@ void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f
         // Each is asked with the one word 0.
         if (f.m_vecPayload.size() != 4)
         {
-            vRefuseRZ8Frame(d, *s, f, "a request of 4 bytes expected");
+            vRefuse(d, *s, f, "a request of 4 bytes expected");
             return;
         }
         switch (f.m_lMethod)
@@ -78,7 +75,7 @@ void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f
         default:
             if (!bIsPartnerVariant(d.m_lModel))
             {
-                vRefuseRZ8Frame(d, *s, f, "no extended status on model " + std::to_string(d.m_lModel));
+                vRefuse(d, *s, f, "no extended status on model " + std::to_string(d.m_lModel));
                 return;
             }
             replies.emplace_back(-1, f.m_lObject, f.m_lMethod, s->vecBuildExtendedStatus());
@@ -87,6 +84,13 @@ void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f
     }
     if (f.m_lChannel == -1 && bHandleImageFrame(d, *s, f, replies))
         return;
+    if (f.m_lChannel == -1 && bHandleSettingsFrame(d, *s, f, replies))
+        return;
+    if (f.m_lChannel >= 8 && f.m_lObject == OBJECT_FIR)
+    {
+        vHandleFIRFrame(d, *s, f, replies);
+        return;
+    }
     CFamilyHandler::vHandleFrame(d, f, replies);
 }
 
@@ -105,7 +109,7 @@ bool CRZ8FamilyHandler::bHandleImageFrame(CEmulatedDevice& d, CRZ8DeviceState& s
         // {50, the name in 50 bytes}: the block keeps 49 characters and a zero.
         if (p.size() != 54 || w0 != 50)
         {
-            vRefuseRZ8Frame(d, s, f, "a name of 50 bytes expected");
+            vRefuse(d, s, f, "a name of 50 bytes expected");
             return true;
         }
         const auto first = p.begin() + 4;
@@ -117,7 +121,7 @@ bool CRZ8FamilyHandler::bHandleImageFrame(CEmulatedDevice& d, CRZ8DeviceState& s
     {
         if (p.size() != 4)
         {
-            vRefuseRZ8Frame(d, s, f, "a request of 4 bytes expected");
+            vRefuse(d, s, f, "a request of 4 bytes expected");
             return true;
         }
         std::vector<uint8_t> v;
@@ -130,7 +134,7 @@ bool CRZ8FamilyHandler::bHandleImageFrame(CEmulatedDevice& d, CRZ8DeviceState& s
     {
         if (p.size() != 4 || w0 < 0 || w0 > CRZ8DeviceState::PRESETS)
         {
-            vRefuseRZ8Frame(d, s, f, "no settings image " + std::to_string(w0));
+            vRefuse(d, s, f, "no settings image " + std::to_string(w0));
             return true;
         }
         std::vector<uint8_t> v;
@@ -144,7 +148,7 @@ bool CRZ8FamilyHandler::bHandleImageFrame(CEmulatedDevice& d, CRZ8DeviceState& s
     case METHOD_PRESET_SEND_START:
         if (p.size() != 4)
         {
-            vRefuseRZ8Frame(d, s, f, "a request of 4 bytes expected");
+            vRefuse(d, s, f, "a request of 4 bytes expected");
             return true;
         }
         replies.push_back(CEmulatorFrame::cMakeAck(f));
@@ -156,7 +160,7 @@ bool CRZ8FamilyHandler::bHandleImageFrame(CEmulatedDevice& d, CRZ8DeviceState& s
             w1 != static_cast<int32_t>(CRZ8DeviceState::NAME_RECORD_SIZE) || w0 < 0 ||
             w0 > CRZ8DeviceState::PRESETS)
         {
-            vRefuseRZ8Frame(d, s, f, "a name record {image 0-64, 420, 420 bytes} expected");
+            vRefuse(d, s, f, "a name record {image 0-64, 420, 420 bytes} expected");
             return true;
         }
         s.m_avecNameRecords[static_cast<size_t>(w0)].assign(p.begin() + 8, p.end());
@@ -169,7 +173,7 @@ bool CRZ8FamilyHandler::bHandleImageFrame(CEmulatedDevice& d, CRZ8DeviceState& s
     {
         if (p.size() != 4 || w0 < 0 || w0 > CRZ8DeviceState::PRESETS)
         {
-            vRefuseRZ8Frame(d, s, f, "no settings image " + std::to_string(w0));
+            vRefuse(d, s, f, "no settings image " + std::to_string(w0));
             return true;
         }
         std::vector<uint8_t> v;
@@ -186,7 +190,7 @@ bool CRZ8FamilyHandler::bHandleImageFrame(CEmulatedDevice& d, CRZ8DeviceState& s
             w1 != static_cast<int32_t>(CRZ8DeviceState::ROUTING_SIZE) || w0 < 0 ||
             w0 > CRZ8DeviceState::PRESETS)
         {
-            vRefuseRZ8Frame(d, s, f, "a routing {image 0-64, 256, 256 bytes} expected");
+            vRefuse(d, s, f, "a routing {image 0-64, 256, 256 bytes} expected");
             return true;
         }
         s.m_avecRouting[static_cast<size_t>(w0)].assign(p.begin() + 8, p.end());

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CRZ8DeviceState;
@@ -61,8 +62,52 @@ public:
     // The partner variants, which alone report the extended status.
     static bool bIsPartnerVariant(int32_t lModel) { return lModel == 611 || lModel == 612; }
 
+    // Settings read and write requests of a sync (channel -1).
+    static constexpr int32_t METHOD_IO_NAMES_SEND = 122;
+    static constexpr int32_t METHOD_PRESET_SECTION = 120;
+    static constexpr int32_t METHOD_MODULE = 177;
+    static constexpr int32_t METHOD_SEND_MODULE = 178;
+    static constexpr int32_t METHOD_CHANNEL_READBACK = 179;
+    static constexpr int32_t METHOD_SEND_CHANNEL = 180;
+    static constexpr int32_t METHOD_LIMITS = 181;
+    static constexpr int32_t METHOD_SEND_LIMITS = 182;
+    static constexpr int32_t METHOD_FAILOVER = 183;
+    static constexpr int32_t METHOD_SEND_FAILOVER = 184;
+    static constexpr int32_t METHOD_SYSTEM_GROUP_USAGE = 196;
+    static constexpr int32_t METHOD_SYSTEM_GROUP = 197;
+    static constexpr int32_t METHOD_SEND_SYSTEM_GROUP = 198;
+    static constexpr int32_t METHOD_CLEAR_SYSTEM_GROUP = 199;
+    static constexpr int32_t METHOD_LINK_GROUP_USAGE = 200;
+    static constexpr int32_t METHOD_LINK_GROUP = 201;
+    static constexpr int32_t METHOD_SEND_LINK_GROUP = 202;
+    static constexpr int32_t METHOD_CLEAR_LINK_GROUP = 203;
+    static constexpr int32_t METHOD_IO_NAMES = 216;
+    static constexpr int32_t METHOD_SECURITY = 217;
+    static constexpr int32_t METHOD_SEND_SECURITY = 218;
+    static constexpr int32_t METHOD_NETWORK_NAMES = 221;
+    static constexpr int32_t METHOD_SEND_NETWORK_NAMES = 222;
+    static constexpr int32_t METHOD_SEND_ALL_FAILOVER = 225;
+    static constexpr int32_t METHOD_ALL_FAILOVER = 226;
+    // FIR object of an output (channel 8 + o): information (0), description sent (1), coefficient block
+    // read (2) and sent (3).
+    static constexpr int32_t OBJECT_FIR = 18;
+    // Name record offsets of the group slots in use (bit 0): 20 system groups, then 16 link groups.
+    static constexpr size_t NAME_RECORD_GROUPS_IN_USE = 124;
+    static constexpr size_t NAME_RECORD_LINKS_IN_USE = 144;
+
+    // Logs and counts a frame the unit does not take.
+    static void vRefuse(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
+                        const std::string& strWhy);
+
 private:
     // Device name, name records and presets in use; false for a method it does not hold.
     bool bHandleImageFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
                            std::vector<CEmulatorFrame>& replies);
+    // Channel sections, read-back, limits, failover, modules, groups and names of the images
+    // (RZ8SettingsFrames.cpp); false for a method it does not hold.
+    bool bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
+                              std::vector<CEmulatorFrame>& replies);
+    // FIR information and coefficient blocks of an output (channel 8 + o, object 18).
+    void vHandleFIRFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
+                         std::vector<CEmulatorFrame>& replies);
 };
