@@ -23,6 +23,22 @@ inline constexpr uint32_t RZ8_MODULE_SLOTS = 8;
 inline constexpr uint32_t RZ8_PRESET_SLOTS = 64;            // image 0 is the current settings, p + 1 preset p
 inline constexpr uint32_t RZ8_NETWORK_INPUT_NAME_SIZE = 64; // two zero-terminated texts of 32 bytes
 inline constexpr uint32_t RZ8_MAX_DELAY = 1300000;          // microseconds
+inline constexpr uint32_t RZ8_SYSTEM_GROUP_SLOTS = 20;      // per settings image
+inline constexpr uint32_t RZ8_LINK_GROUP_SLOTS = 16;        // per settings image
+inline constexpr uint32_t RZ8_IMAGES = RZ8_PRESET_SLOTS + 1;
+inline constexpr uint32_t RZ8_IO_NAMES = 32;     // physical I/O names kept by the unit
+inline constexpr uint32_t RZ8_IO_NAME_SIZE = 16; // 15 characters and a zero
+inline constexpr uint32_t RZ8_AVL_BLOCKS = 4;
+inline constexpr int32_t RZ8_METER_FLOOR = -6000;
+inline constexpr int32_t RZ8_THRESHOLD_OFFSET = 2200; // dynamics thresholds travel absolute
+
+// Type codes of the family: 319 is another code of the GF73 (600); 611 and 612 the partner variants.
+inline constexpr int32_t RZ8_MODEL_GF73_OLD = 319;
+inline constexpr int32_t RZ8_MODEL_GF73 = 600;
+inline constexpr int32_t RZ8_MODEL_GF35 = 601;
+inline constexpr int32_t RZ8_MODEL_UGF35 = 602;
+inline constexpr int32_t RZ8_MODEL_OEM_A = 611;
+inline constexpr int32_t RZ8_MODEL_OEM_B = 612;
 
 // Source types of a source selection (channel inputs, failover sources, physical outputs).
 enum ERZ8SourceType : uint8_t

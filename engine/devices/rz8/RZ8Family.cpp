@@ -1,14 +1,20 @@
 #include "devices/rz8/RZ8Family.h"
 
+#include "core/DeviceFamilyRegistry.h"
 #include "core/ModuleLibraryScan.h"
+#include "devices/rz8/RZ8Device.h"
 #include "devices/rz8/RZ8ModuleData.h"
 
 void vRegisterRZ8Family()
 {
     vSetModuleChannelReader(&cCheckRZ8ModuleChannels);
+    DeviceFamilyTraits cTraits = CDeviceFamilyRegistry::cGetTraits(DEVICE_FAMILY_RZ8);
+    cTraits.fnCreate = &pcCreateRZ8Device;
+    CDeviceFamilyRegistry::vRegisterFamily(DEVICE_FAMILY_RZ8, cTraits);
 }
 
 void vUnregisterRZ8Family()
 {
     vSetModuleChannelReader(ModuleChannelReader());
+    vUnregisterDeviceFamily(DEVICE_FAMILY_RZ8);
 }

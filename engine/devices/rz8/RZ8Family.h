@@ -1,7 +1,7 @@
 #pragma once
-// The RZ8 family's registration with the core. Today it installs the reader of the ways of module
-// files (the core's module library checks them with it); the device's creator and traits join it
-// with the device class.
+// The RZ8 family's registration with the core: the device creator (CRZ8Device for the type codes
+// 319, 600-602, 611 and 612, from discovery and from system files) and the reader of the ways of
+// module files that the core's module library checks modules with.
 
 void vRegisterRZ8Family();
 void vUnregisterRZ8Family();

@@ -7,7 +7,8 @@ CRZ8SettingsImage::CRZ8SettingsImage()
 
 CRZ8SettingsImage::CRZ8SettingsImage(const CRZ8SettingsImage& other)
     : m_cChannels(other.m_cChannels), m_cOutputRouting(other.m_cOutputRouting), m_acLimits(other.m_acLimits),
-      m_acModules(other.m_acModules), m_aszDanteInputNames(other.m_aszDanteInputNames)
+      m_acModules(other.m_acModules), m_aszDanteInputNames(other.m_aszDanteInputNames),
+      m_acSystemGroups(other.m_acSystemGroups), m_acLinkGroups(other.m_acLinkGroups)
 {
     vApplyChannelLimits();
 }
@@ -21,6 +22,8 @@ CRZ8SettingsImage& CRZ8SettingsImage::operator=(const CRZ8SettingsImage& other)
     m_acLimits = other.m_acLimits;
     m_acModules = other.m_acModules;
     m_aszDanteInputNames = other.m_aszDanteInputNames;
+    m_acSystemGroups = other.m_acSystemGroups;
+    m_acLinkGroups = other.m_acLinkGroups;
     vApplyChannelLimits();
     return *this;
 }

@@ -8,14 +8,16 @@
 // memory to be built or opened. A preset never used reads as the defaults its init gives it, so
 // nothing a device or a file receives changes with it.
 //
-// The group and link slots and the name record of an image belong to the Parts that use them and
-// join the image with them.
+// The name records of the 65 images stay with the device (every preset list reads them all), so
+// that listing presets builds no image.
 
 #include "devices/common/PresetImages.h"
 #include "devices/rz8/RZ8ChannelLimits.h"
 #include "devices/rz8/RZ8ChannelSet.h"
 #include "devices/rz8/RZ8Constants.h"
+#include "devices/rz8/RZ8LinkGroupSlot.h"
 #include "devices/rz8/RZ8OutputRouting.h"
+#include "devices/rz8/RZ8SystemGroupSlot.h"
 #include "model/ModuleInfo.h"
 
 #include <array>
@@ -41,6 +43,9 @@ public:
     std::array<CModuleInfo, RZ8_MODULE_SLOTS> m_acModules;
     // Names of the network input sources: per input two zero-terminated texts of 32 bytes.
     std::array<std::array<char, RZ8_NETWORK_INPUT_NAME_SIZE>, RZ8_NETWORK_INPUTS> m_aszDanteInputNames{};
+    // The unit's side of the system groups and link groups of this image.
+    std::array<CRZ8SystemGroupSlot, RZ8_SYSTEM_GROUP_SLOTS> m_acSystemGroups;
+    std::array<CRZ8LinkGroupSlot, RZ8_LINK_GROUP_SLOTS> m_acLinkGroups;
 };
 
 class CRZ8SettingsImages

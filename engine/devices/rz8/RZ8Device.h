@@ -1,0 +1,270 @@
+#pragma once
+// The device class of the RZ8 module-processor family (GF73 319/600, GF35 601, UGF35 602 and the
+// partner variants 611 and 612): eight input and eight output processing channels, eight module
+// slots, physical analogue, AES and network I/O with output routing and input failover, and 64
+// stored presets. Channels 0-7 are the inputs and 8 + o output o in every record, message and
+// reference; settings index 0 is the current settings and n (1-64) preset n.
+//
+// The offline copy of everything the unit stores lives here: the 65 settings images (channel set,
+// limits, modules, routing, group and link slots, network input names) through CRZ8SettingsImages,
+// which builds a preset's image the first time it is used; the 65 name records; the device-level
+// records (I/O names, security settings, device information, remote files).
+//
+// One class, several sources, by topic:
+//   RZ8Device.cpp           construction, models and counts, defaults, panel refresh, lookups
+//   RZ8DeviceValidate.cpp   settings checks of file settings, error codes and texts
+//
+// Each concern below adds its declarations in its own block, headed by a one-line comment.
+//
+// Threads: the comms thread runs the reply handlers; the main thread the commands and panels.
+// Values that the unit reports reach the settings image only through the core's command interface
+// with sending off, so that links, groups, peers and panels follow.
+
+#include "core/DSPDevice.h"
+#include "core/DeviceTypeTable.h"
+#include "core/RZ8DeviceServices.h"
+#include "devices/rz8/RZ8Constants.h"
+#include "devices/rz8/RZ8DeviceInfo.h"
+#include "devices/rz8/RZ8PresetNameRecord.h"
+#include "devices/rz8/RZ8SettingsImage.h"
+#include "devices/rz8/SecuritySettings.h"
+#include "model/AVLProcObj.h"
+#include "model/MeterObj.h"
+#include "model/ModuleInfo.h"
+#include "model/RemoteFile.h"
+#include "model/SignalGenerator.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CXPImage;
+class IRZ8Panel;
+
+class CRZ8Device : public CDSPDevice, public IRZ8DeviceServices
+{
+public:
+    // Builds every record at its defaults (presets' images when first used). The control panel is
+    // built when first asked for on the main thread. ucMAC: 6 bytes or null (an offline device).
+    CRZ8Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName,
+               const uint8_t* ucMAC = nullptr);
+
+    // ---- Models and counts -------------------------------------------------------------------------------
+    // The type codes the family serves.
+    static bool bIsRZ8Model(int32_t lModel);
+    // The fixed counts of a type code (0 for one outside the family, except slots 13 and 15).
+    struct ModelCounts
+    {
+        uint32_t ulInputs = 0;          // input processing channels (slot 14)
+        uint32_t ulOutputs = 0;         // slot 16
+        uint32_t ulModuleChannels = 0;  // slot 18
+        uint32_t ulAnalogueInputs = 0;  // slot 19
+        uint32_t ulAnalogueOutputs = 0; // slot 20
+        uint32_t ulAESInputs = 0;       // slot 21
+        uint32_t ulAESOutputs = 0;      // slot 22
+        uint32_t ulDanteInputs = 0;     // slot 23
+        uint32_t ulDanteOutputs = 0;    // slot 24
+        uint32_t ulFailoverSources = 0; // slot 25: inputs with a failover record
+    };
+    static ModelCounts cGetModelCounts(int32_t lModel);
+
+    bool bIsGFModel() const;
+    bool bIsOEMVariant() const;
+    bool bIsGF73() const;
+    // The UGF35 (602).
+    bool bIsUGF35() const { return m_ulModelId == RZ8_MODEL_UGF35; }
+    bool bHasNoFirmwareVersion() const { return m_cDeviceInfo.m_ulFirmwareVersion == 0; }
+
+    // ---- Virtual operations of CDevice overridden, in slot order ------------------------------------
+    void vReserved0() override {}
+    uint32_t ulReserved1() override { return 0; }
+    ~CRZ8Device() override;
+    uint32_t ulGetNumNetworkInputs() override { return ulGetNumDanteInputs(); }
+    uint32_t ulGetNumNetworkOutputs() override { return ulGetNumDanteOutputs(); }
+    uint32_t ulGetNumChannels() override;
+    uint32_t ulGetMaxChannels() override;
+    uint32_t ulGetNumInputs() override;
+    uint32_t ulGetNumInputSlots() override;
+    uint32_t ulGetNumOutputs() override;
+    uint32_t ulGetNumModuleChannels() override;
+    uint32_t ulGetNumAnalogueInputs() override;
+    uint32_t ulGetNumAnalogueOutputs() override;
+    uint32_t ulGetNumAESInputs() override;
+    uint32_t ulGetNumAESOutputs() override;
+    uint32_t ulGetNumDanteInputs() override;
+    uint32_t ulGetNumDanteOutputs() override;
+    uint32_t ulGetNumFailoverSources() override;
+    uint32_t ulGetRZ8Count26() override { return 0; }
+    uint32_t ulGetRZ8Count27() override { return 0; }
+    CBaseControlPanel* pcGetControlPanel() override;
+    // The device tile and system-monitor item are drawn by their own topic; until it is in, they
+    // draw nothing and measure 0.
+    int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
+    int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
+    CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
+    uint32_t ulGetFirmwareVersion() override { return m_cDeviceInfo.m_ulFirmwareVersion; }
+    // False while the firmware version is unknown (0); true when below the newest of its entry.
+    bool bIsFirmwareUpdateAvailable() override;
+    // The newest firmware image the core found for the model's entry (GF models one entry, the
+    // partner variants another); 0 and empty for any other type code.
+    uint32_t ulGetLatestFirmwareVersion() override;
+    std::wstring strGetLatestFirmwarePath() override;
+    uint32_t ulGetDeviceFamily() override { return DEVICE_FAMILY_RZ8; }
+
+    // ---- Family slots -----------------------------------------------------------------------------------
+    // I/O kind 1-8 onto its count: analogue, AES, network, failover inputs, inputs, outputs, 26, 27.
+    uint32_t ulGetIOKindCount(uint32_t ulKind);
+    // How many of the analogue, AES and network input counts are not 0.
+    uint32_t ulGetNumInputKinds();
+
+    // ---- IRZ8DeviceServices --------------------------------------------------------------------------
+    CXPString strGetInputName(uint32_t n, bool bProcessing) override;
+    CXPString strGetNetworkInputName(uint32_t n) override;
+    bool bIsModuleSlotUsed(int32_t nSlot) override;
+    int32_t nGetModuleChannelOutput(int32_t nSlot, int32_t nChannel) override;
+    bool bIsObjectInLinkGroup(uint32_t ulKey, int32_t nKind, int32_t nPreset) override;
+    CXPString strGetLinkMemberText(uint32_t ulKey, int32_t nKind) override;
+    uint32_t ulGetOutputObjectKey(uint32_t ulOutput) override;
+
+    // ---- Settings images and defaults (RZ8Device.cpp) ------------------------------------------------
+    // The records of a settings index (0 current, 1-64 preset n, built on first use); null above 64.
+    CRZ8SettingsImage* pcGetImage(uint32_t ulImage) { return m_cImages.pcGetImage(ulImage); }
+    CRZ8ChannelSet* pcGetChannelSet(uint32_t ulImage);
+    CRZ8ChannelLimitsSet* pcGetLimits(uint32_t ulImage);
+    std::array<CModuleInfo, RZ8_MODULE_SLOTS>* pcGetModules(uint32_t ulImage);
+    CRZ8OutputRouting* pcGetRouting(uint32_t ulImage);
+    std::array<CRZ8SystemGroupSlot, RZ8_SYSTEM_GROUP_SLOTS>* pcGetSystemGroups(uint32_t ulImage);
+    std::array<CRZ8LinkGroupSlot, RZ8_LINK_GROUP_SLOTS>* pcGetLinkGroups(uint32_t ulImage);
+    // The name record of a settings index; null above 64. Name records are never built lazily.
+    CRZ8PresetNameRecord* pcGetNameRecord(uint32_t ulImage);
+    // Preset p (0-63) holds settings.
+    bool bIsPresetUsed(uint32_t ulPreset) const
+    {
+        return ulPreset < RZ8_PRESET_SLOTS && m_abPresetUsed[ulPreset];
+    }
+
+    // The default module of slot n (0-7): "Module n+1", "Default 1-Way Module", one way on output n.
+    void vInitDefaultModule(CModuleInfo& cModule, uint32_t ulSlot);
+    // The 32 physical I/O names of the model; entries past them are zero.
+    void vInitIONames();
+    // One image's channels and name record to the model's defaults, named strName (at most 63
+    // characters); the record's store and in-use flags are left.
+    void vInitChannelNames(CRZ8ChannelSet& cSet, CRZ8PresetNameRecord& cRecord, const CXPString& strName);
+    // The two halves of it: the channel set alone, and the name record alone.
+    void vInitChannelDefaults(CRZ8ChannelSet& cSet) const;
+    void vInitNameRecord(CRZ8PresetNameRecord& cRecord, const CXPString& strName) const;
+    // A whole image to the defaults of its index (0 current, 1-64 presets): channels, limits,
+    // modules, routing (defaults for the current settings, none for a preset), empty group and link
+    // slots, network input names cleared. The name record is not part of it.
+    void vInitImage(CRZ8SettingsImage& cImage, uint32_t ulImage);
+    // Every built image's output objects point at their own limit records.
+    void vApplyChannelLimits();
+    void vInitNetworkLabels();
+    // The panel's source indicators follow the current routing and selectors; view 4 is redrawn.
+    void vRefreshControlPanel();
+    // The number of module slots (of the model's count) that hold a module.
+    uint32_t ulCountUsedModules();
+    // The selected channel of the panel is an output whose limiter is locked.
+    bool bIsActiveOutputLimiterLocked();
+
+    // ---- Control panel ---------------------------------------------------------------------------------
+    // The control panel, built here first when asked on the main thread; null without an interface,
+    // or when asked on the comms thread before it was built.
+    IRZ8Panel* pcGetPanel();
+    void vBuildControlPanel();
+    // The shared "WarningIconSVG" and "LockIconSVG" while any RZ8 device exists, else null.
+    static CXPImage* pcGetWarningIcon();
+    static CXPImage* pcGetLockIcon();
+    // How many RZ8 devices exist.
+    static uint32_t ulGetInstanceCount();
+
+    // ---- Settings checks (RZ8DeviceValidate.cpp) ----------------------------------------------------
+    // A system file's settings: the current image and every preset in use by its store flags. Each
+    // failure appends its line to strError; false when anything failed.
+    bool bValidateLoadedSettings(CXPString& strError) override;
+    // The checks before a save (system, library or preset file): the current settings (checks 1-6)
+    // or the presets in use. They only warn: with bShowMessage a failure is shown in the message
+    // box; with bFileWarning the text starts with the file warning. The text also goes to pstrText.
+    bool bValidateCurrentSettings(bool bShowMessage, bool bFileWarning, std::string* pstrText = nullptr);
+    bool bValidatePresets(bool bShowMessage, bool bFileWarning, std::string* pstrText = nullptr);
+    // Every channel of the set passes its checks. With pstrCodes (emptied first) each failing band
+    // adds its band code and each failing channel its summary code, as "E%08X ".
+    static bool ulAppendErrorCodes(const CRZ8ChannelSet& cSet, std::string* pstrCodes = nullptr);
+    // The module is the empty module, or its delay and gain pass their checks.
+    static bool bValidateModules(const CModuleInfo& cModule);
+    // A system group slot in use: both delays at most 1300000, gain in range, identity not nil. A
+    // link slot in use: identity not nil.
+    static bool bIsSystemGroupSlotValid(const CRZ8SystemGroupSlot& cSlot);
+    static bool bIsLinkGroupSlotValid(const CRZ8LinkGroupSlot& cSlot);
+
+protected:
+    // The core this device belongs to (the global one for a device built without).
+    CCore* pcGetCore() const;
+    // Redraws the whole panel (1012): posted from the comms thread, sent from any other.
+    void vRedrawPanel();
+
+private:
+    // Checks of the current image's modules, failovers, limits, groups and links; of preset p (0-63)
+    // by its store flags, with or without the channel codes.
+    void vCheckCurrentParts(std::string& strText, bool& bPassed);
+    void vCheckPreset(uint32_t ulPreset, bool bWithCodes, std::string& strText, bool& bPassed);
+
+public:
+    // ---- Members, in order ---------------------------------------------------------------------------
+    CSecuritySettings m_cSecuritySettings;
+    std::array<std::array<char, RZ8_IO_NAME_SIZE>, RZ8_IO_NAMES> m_aszIONames{};
+    CRZ8DeviceInfo m_cDeviceInfo;
+    CRZ8DeviceInfo m_cDeviceInfoCopy; // the network settings while the user edits them
+    CRZ8PresetNameRecord m_cCurrentNameRecord;
+    std::array<CRZ8PresetNameRecord, RZ8_PRESET_SLOTS> m_acPresetNameRecords;
+    std::array<uint8_t, RZ8_PRESET_SLOTS> m_abPresetUsed{}; // 1: preset p + 1 holds settings
+    std::array<std::string, RZ8_NETWORK_INPUTS> m_astrNetworkInLabels;
+    std::array<std::string, RZ8_NETWORK_OUTPUTS> m_astrNetworkOutLabels;
+    CModuleInfo m_cModuleBuffer;
+    std::unique_ptr<IRZ8Panel> m_pControlPanel;
+
+    // The 65 settings images: the current one built with the device, each preset's when first used.
+    CRZ8SettingsImages m_cImages;
+    // The current image's records under their own names.
+    CRZ8ChannelSet& m_cCurrentSettings;
+    CRZ8ChannelLimitsSet& m_acCurrentLimits;
+    CRZ8ChannelLimitsSet& m_acEditLimits;
+    std::array<CModuleInfo, RZ8_MODULE_SLOTS> m_acModuleCopies;
+    std::array<CModuleInfo, RZ8_MODULE_SLOTS>& m_acCurrentModules;
+    CRZ8OutputRouting& m_cCurrentRouting;
+    std::array<CRZ8SystemGroupSlot, RZ8_SYSTEM_GROUP_SLOTS>& m_acSystemGroups;
+    std::array<CRZ8LinkGroupSlot, RZ8_LINK_GROUP_SLOTS>& m_acLinkGroups;
+    std::array<std::array<char, RZ8_NETWORK_INPUT_NAME_SIZE>, RZ8_NETWORK_INPUTS>& m_aszNetworkInputNames;
+
+    std::array<CAVLProcObj, RZ8_AVL_BLOCKS> m_acAVL;
+    std::array<CMeterObj, 12> m_acDeviceMeters;
+    CSignalGenerator m_cSignalGenerator;
+    CMeterObj m_cGeneratorMeter;
+    std::array<uint8_t, RZ8_MODULE_SLOTS> m_abModuleFlags{}; // 1 for each default module
+    CRemoteFile m_cRemoteFile;
+    CRemoteFile m_cDeviceRemoteFile;
+    std::unique_ptr<CXPImage> m_pLogo;
+
+    // State of the reply, command and panel topics that starts other than zero, and the counters
+    // they share.
+    std::atomic<bool> m_bUpdatingFromDevice{false}; // read-back being applied: no modified mark
+    uint32_t m_ulSelectedPreset = 0;                // 0-63, the panel's preset list selection
+    uint32_t m_ulSerialNumber = 0;
+    uint32_t m_ulMessageErrorCount = 0;
+    uint32_t m_ulFireAlarmMute = 0;
+    uint32_t m_ulStatusPollCount = 0;
+    std::array<uint8_t, RZ8_NUM_CHANNELS> m_abEQBypassToggle{};
+    std::array<uint64_t, RZ8_NUM_CHANNELS> m_aullBypassedBands{};   // bands the EQ bypass turned off
+    std::array<uint8_t, RZ8_NUM_INPUTS> m_ucActiveFailoverSource{}; // 255 none
+    int32_t m_nActiveSecurityUser = -1;                             // nobody logged in
+    uint32_t m_ulMethod122Value = 3276800;
+    std::vector<int32_t> m_alTemperatures{0};
+    std::vector<int32_t> m_alFanSpeeds;
+    std::vector<int32_t> m_alSupplyValues;
+};
+
+// The device factory's creator of the family: a new device for an RZ8 type code, else null.
+CDevice* pcCreateRZ8Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName);

@@ -1,0 +1,38 @@
+#pragma once
+// What the RZ8 device engine asks of its control panel beyond every family's panel
+// (IDevicePanel). The panel lives in the interface; the family's interface services build it for
+// a device (IDeviceUIServices::pcCreateControlPanel returns one of these for an RZ8 device). Every
+// operation only changes panel state; redraws are asked for with interface messages.
+
+#include "devices/common/DevicePanel.h"
+
+#include <cstdint>
+
+class IRZ8Panel : public IDevicePanel
+{
+public:
+    // Kinds of the source indicators: routing groups 1-3 (analogue, AES, network outputs), 4 the
+    // failover selectors, 5 the input sources, 6 the output sources.
+    enum ESourceIndicator : int32_t
+    {
+        INDICATOR_ANALOGUE_OUTPUT = 1,
+        INDICATOR_AES_OUTPUT = 2,
+        INDICATOR_NETWORK_OUTPUT = 3,
+        INDICATOR_FAILOVER = 4,
+        INDICATOR_INPUT_SOURCE = 5,
+        INDICATOR_OUTPUT_SOURCE = 6,
+    };
+
+    // The sample rate the panel's curves are drawn at.
+    virtual void vSetSampleRate(uint32_t /*ulRate*/) {}
+    // Colours indicator (kind, index, selector) by the selector's source kind or failover mode.
+    virtual void vSetSourceIndicatorColour(int32_t /*nIndicator*/, uint32_t /*ulIndex*/,
+                                           uint32_t /*ulSelector*/, uint32_t /*ulKind*/)
+    {
+    }
+    // Points the routing group's source indicator of physical output ulOutput at (kind, source).
+    virtual void vSetRoutingSource(int32_t /*nGroup*/, uint32_t /*ulOutput*/, uint32_t /*ulKind*/,
+                                   uint32_t /*ulSource*/)
+    {
+    }
+};
