@@ -11,6 +11,8 @@
 #include <array>
 
 class CXPArchive;
+class CParamValue;
+struct ParamRef;
 
 class CRZ8ChannelLimits
 {
@@ -32,6 +34,21 @@ public:
     void vStore(CXPArchive& ar) const;
 
     bool operator==(const CRZ8ChannelLimits&) const = default;
+
+    // Edit-limit readers: the value of one method of a limit part (ranges by method, the rest as
+    // mask tests answering 1 when the mask shares a bit with the method's test value). Each test
+    // value carries bit 31, which locks the whole part. A method not listed answers the empty value.
+    // Gain: 0 min, 1 max (levels); 2-7 lock and hide of the gain, mute and polarity.
+    static CParamValue cGetGainLimit(const ParamLimits& cLimit, const ParamRef& cRef);
+    // Delay: 0 min, 1 max (microseconds); 2 locked, 3 hidden.
+    static CParamValue cGetDelayLimit(const ParamLimits& cLimit, const ParamRef& cRef);
+    // PEQ band: 0-1 gain, 4-5 frequency, 9-10 Q ranges; 2-3, 6-7, 11-16 lock and hide pairs, 17 the
+    // band hidden (its bit alone).
+    static CParamValue cGetBandLimit(const FilterLimits& cLimit, const ParamRef& cRef);
+    // High-pass or low-pass: 0 min, 1 max (frequencies); 2-7 as for the gain.
+    static CParamValue cGetCrossoverLimit(const ParamLimits& cLimit, const ParamRef& cRef);
+    // Limiter: 6-7 first pair, 18-19 second pair (levels); 0-5, 8-17, 20-29 lock and hide pairs.
+    static CParamValue cGetLimiterLimit(const LimiterLimits& cLimit, const ParamRef& cRef);
 
     ParamLimits m_cGainLimit;
     ParamLimits m_cDelayLimit;
