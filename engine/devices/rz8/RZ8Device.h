@@ -13,6 +13,10 @@
 // One class, several sources, by topic:
 //   RZ8Device.cpp           construction, models and counts, defaults, panel refresh, lookups
 //   RZ8DeviceValidate.cpp   settings checks of file settings, error codes and texts
+//   RZ8DeviceParams.cpp     the parameter address space: channel, module, group and link reads
+//   RZ8DeviceLevelParams.cpp  the device-level parameters (channel -1)
+//   RZ8DeviceAvailability.cpp enabled, hidden and locked
+//   RZ8DeviceCommands.cpp   changes of channel objects and modules through the core
 //
 // Each concern below adds its declarations in its own block, headed by a one-line comment.
 //
@@ -200,6 +204,119 @@ public:
     static bool bIsSystemGroupSlotValid(const CRZ8SystemGroupSlot& cSlot);
     static bool bIsLinkGroupSlotValid(const CRZ8LinkGroupSlot& cSlot);
 
+    // ---- Parameter address space (RZ8DeviceParams.cpp, RZ8DeviceLevelParams.cpp,
+    // RZ8DeviceAvailability.cpp) --------------------------------------------------------------------
+    // Every reference is answered afresh from the current image, the group and link mirrors and the
+    // panel's state; an index outside the device's records answers the empty value (disabled, not
+    // hidden, not locked). Any thread, no lock: controls ask while they draw.
+    CParamValue cGetParameter(const ParamRef& cRef) override;
+    bool bIsParameterEnabled(const ParamRef& cRef) override;
+    bool bIsParameterHidden(const ParamRef& cRef) override;
+    bool bIsParameterLocked(const ParamRef& cRef) override;
+    // A change of a channel object or a module (RZ8DeviceCommands.cpp): stored in the current
+    // settings and, with bSend while the core is online, its message queued. A reference outside
+    // the records, or a value that would take its object out of range, changes nothing.
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
+    // The module slot (0-7) one of whose ways feeds output nChannel (0-7, or its channel index
+    // 8-15); -1 when none.
+    int32_t nGetModuleOfChannel(int32_t nChannel) override;
+
+    // The object behind a PEQ band number of the current settings (own bands by band index, then
+    // the input filter, or an output's high-pass and low-pass; an output may name a group owner
+    // first); null when none.
+    CFilterObj* pcFindChannelFilter(uint32_t ulChannel, int32_t lOwner, uint32_t ulBand);
+    // Band lOwner/ulBandIndex on the output of way 0 of the module; null past the output's used bands.
+    CFilterDynObj* pcFindModuleBand(uint32_t ulSlot, int32_t lOwner, uint32_t ulBandIndex);
+    // Dynamic EQ band 0-2 of input 0-7; the FIR of output channel 8-15; null outside.
+    CDEQObj* pcGetInputDEQBand(uint32_t ulInput, uint32_t ulBand);
+    CRZ8OutputFIRObj* pcGetOutputFIRObject(uint32_t ulChannel);
+    uint32_t ulGetSelectedPreset() const;
+    // The selected preset's usage byte is exactly 1.
+    bool bIsSelectedPresetUsed() const;
+
+    // Preset p's recall flag bit (false for a preset not in use), store flag of part n (true for a
+    // preset not in use or a part above 8) and whether item i, part k of the selected preset's page
+    // is included in a recall.
+    bool bIsPresetRecallFlagSet(uint32_t ulPreset, uint32_t ulBit) const;
+    bool bGetPresetStoreFlag(uint32_t ulPreset, uint32_t ulPart);
+    bool bIsPresetItemIncluded(uint32_t ulItem, uint32_t ulPart);
+
+    // Microseconds: bModule, slot ulIndex: its delay plus the longest delay of the outputs its ways
+    // feed; else output channel ulIndex (8-15): its delay plus its module's; both plus the delays
+    // of the system groups in use that hold the module.
+    uint32_t ulGetTotalDelay(uint32_t ulIndex, bool bModule);
+    // 1/100 dB: an input's main gain; an output's main gain plus its module's gain plus the gains
+    // of the system groups in use that hold the module.
+    int32_t ulGetModuleParamThroughCore(uint32_t ulChannel);
+    // The link slot of the current settings holding the object (kind 1 module slot, 4 input), or -1.
+    int32_t nFindObjectInLinkGroups(uint32_t ulKey, int32_t nKind);
+    // System group slot ulSlot is in use and holds the channel (an output through its module) of
+    // this device.
+    bool bIsChannelInSystemGroup(int32_t lChannel, int32_t lSlot);
+
+    // Panel and command state that the parameters read.
+    bool m_bNetworkEditing = false;
+    bool m_bCommandToggle = false;
+    std::array<uint32_t, RZ8_NUM_OUTPUTS> m_aulFIROptions{};
+
+    // The panel selections the parameters read; without a panel nothing is selected.
+    struct RZ8PanelState
+    {
+        int32_t nView = -1;
+        int32_t nEditedChannel = -1;
+        int32_t nSelectedModule = -1;
+        int32_t nSelectedBand = -1;
+        int32_t nChannelSubPage = -1;
+        int32_t nOutputSubPage = -1;
+        int32_t nView65SubPage = -1;
+        int32_t nSettingsPage = -1;
+        int32_t nPresetPage = -1;
+        bool bShowSmaart = false;
+        int32_t nEQGraphHighlight = -1; // of the edited channel
+    };
+    RZ8PanelState cGetPanelState() const;
+
+private:
+    using RZ8BandPool = std::array<CFilterDynObj, RZ8_PEQ_BANDS>;
+    static uint32_t ulCountOwnBands(const RZ8BandPool& acBands);
+    static uint32_t ulCountUsedBands(const RZ8BandPool& acBands);
+    static CFilterDynObj* pcFindBand(RZ8BandPool& acBands, int32_t lOwner, uint32_t ulBandIndex);
+    static uint32_t ulPercent(uint32_t ulCount, uint32_t ulTotal);
+    CFilterObj* pcResolveBandReference(const ParamRef& cRef);
+    CFilterObj* pcAvailabilityBand(int32_t lChannel, int32_t lBand);
+    int32_t nFindLinkSlotForGroup(int32_t lLinkGroupId);
+    int32_t nFindSystemSlotForGroup(int32_t lSystemGroupId);
+    bool bIsSystemSlotInUse(uint32_t ulSlot) const;
+    bool bIsLinkSlotInUse(uint32_t ulSlot) const;
+    // A member of this device (by id, and by MAC when bByMAC) and module in system group slot ulSlot.
+    bool bSlotHoldsModuleOfThisDevice(uint32_t ulSlot, int32_t lModule, bool bByMAC) const;
+    CParamValue cGetLinkGroupParameter(const ParamRef& cRef);
+    CParamValue cGetSystemGroupParameter(const ParamRef& cRef);
+    CParamValue cGetModuleParameter(const ParamRef& cRef);
+    CParamValue cGetChannelParameter(const ParamRef& cRef);
+    CParamValue cGetDeviceParameter(const ParamRef& cRef);
+    static CParamValue cGetInputInfo(const CRZ8InputChannel& cInput, const ParamRef& cRef);
+    int32_t lGetMeterCeiling(uint32_t ulOutput);
+    CParamValue cGetLevelMeter(const ParamRef& cRef);
+    CParamValue cGetEditLimit(const ParamRef& cRef);
+    CParamValue cGetChannelNameParameter(const ParamRef& cRef);
+    CParamValue cGetPresetChannelName(const ParamRef& cRef);
+    const std::array<CModuleInfo, RZ8_MODULE_SLOTS>* pcGetPresetModules(uint32_t ulPreset);
+    std::string strGetTemperatureText() const;
+    std::string strGetActivePresetName() const;
+    const CSourceSelectObj* pcGetRoutingSelector(int32_t lMethod, int32_t lIndex);
+    const CFailoverSourceSelectObj* pcGetFailoverSelector(int32_t lRecord, int32_t lSelector);
+    bool bIsSecurityOn() const;
+    bool bIsModuleFlagSet(int32_t lSlot);
+    bool bMayAddBand(int32_t lChannel);
+    bool bMayRemoveBand(int32_t lChannel, int32_t lBandIndex);
+    bool bIsDeviceParameterEnabled(const ParamRef& cRef);
+    bool bChannelAvailability(const ParamRef& cRef, int eQuestion);
+    bool bModuleAvailability(const ParamRef& cRef, int eQuestion);
+    bool bApplyChannelValue(const CParamValue& cValue, bool bSend, std::unique_ptr<CCommsMessage>& pcMessage);
+    static void vPrintRefusedChange(const CParamValue& cValue);
+
+public:
 protected:
     // The core this device belongs to (the global one for a device built without).
     CCore* pcGetCore() const;

@@ -35,4 +35,22 @@ public:
                                    uint32_t /*ulSource*/)
     {
     }
+
+    // ---- Parameter address space: the selections the device's parameters read -----------------------
+    // The channel the channel views edit (0-15, -1 none), the selected module slot (-1 none), the
+    // selected PEQ band (-1 none).
+    virtual int32_t nGetEditedChannel() const { return -1; }
+    virtual int32_t nGetSelectedModule() const { return -1; }
+    virtual int32_t nGetSelectedBand() const { return -1; }
+    // The sub-page of the channel view (view 1), of the output view (view 0) and of view 65, the
+    // settings page and the preset page.
+    virtual int32_t nGetChannelSubPage() const { return -1; }
+    virtual int32_t nGetOutputSubPage() const { return -1; }
+    virtual int32_t nGetView65SubPage() const { return -1; }
+    virtual int32_t nGetSettingsPage() const { return -1; }
+    virtual int32_t nGetPresetPage() const { return -1; }
+    // The measurement trace is shown in the PEQ graphs.
+    virtual bool bGetShowSmaart() const { return false; }
+    // The band highlighted in the PEQ graph of the channel (-1 none).
+    virtual int32_t nGetEQGraphHighlight(int32_t /*nChannel*/) const { return -1; }
 };

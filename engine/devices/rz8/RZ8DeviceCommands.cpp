@@ -1,0 +1,169 @@
+// The command side of the RZ8 parameter address space for the processing objects: a change of a
+// channel object (gain, source gain, delay, PEQ band or filter, compressor, dynamic EQ, limiter,
+// source selection, meters) or of a module's gain, delay or properties is stored in the current
+// settings and, with the send flag, its device message is queued. A value the unit reported comes
+// here with the send flag off: the model follows and nothing goes back.
+//
+// A PEQ change names its band as the unit does (the band's place in the channel's pool of 50, then
+// 50 and 51 for the high-pass and low-pass), unlike the reads, which count a channel's own bands by
+// their band index: a control finds its band object through the reads and changes it by its place.
+//
+// A reference outside the device's records changes nothing. A value that would take its object
+// out of range is not applied, whoever sends it: a system holding it could be saved but never
+// opened again.
+
+#include "devices/rz8/RZ8Device.h"
+
+#include "core/Core.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+// The trial of a change on a copy of its object: an object already out of range takes any change,
+// so that it can be mended.
+template <class T> bool bRZ8StaysInRange(const T& cObject, const CParamValue& cValue)
+{
+    if (!cObject.bIsValid())
+        return true;
+    T cTrial(cObject);
+    cTrial.pcSetParameter(cValue, false);
+    return cTrial.bIsValid();
+}
+} // namespace
+
+uint32_t CRZ8Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
+{
+    const int32_t c = cValue.m_cParamRef.ulChIdx;
+    std::unique_ptr<CCommsMessage> pcMessage;
+    if (c >= 0 && c < int32_t(RZ8_NUM_CHANNELS))
+    {
+        if (!bApplyChannelValue(cValue, cFlags.bSend, pcMessage))
+            return 0;
+    }
+    else if (c == -2)
+    {
+        const int32_t m = cValue.m_cParamRef.ulExData1;
+        if (m < 0 || m >= int32_t(RZ8_MODULE_SLOTS))
+            return 0;
+        CModuleInfo& cModule = m_acCurrentModules[size_t(m)];
+        const int32_t lObj = cValue.m_cParamRef.ulObj;
+        if ((lObj == 0 && !bRZ8StaysInRange(cModule.m_cGain, cValue)) ||
+            (lObj == 2 && !bRZ8StaysInRange(cModule.m_cDelay, cValue)))
+        {
+            vPrintRefusedChange(cValue);
+            return 0;
+        }
+        pcMessage.reset(cModule.pcSetParameter(cValue, cFlags.bSend));
+    }
+    else
+        return 0;
+
+    if (pcMessage && cFlags.bSend)
+    {
+        // Offline changes live in the model only and reach the unit when it next goes online.
+        const CCore* pcCore = m_pCore;
+        if (pcCore && pcCore->m_bOnline)
+        {
+            if (cFlags.bNoRepeatCheck)
+                pcMessage->m_bNoRepeatCheck = true;
+            vAddCommsMessage(pcMessage.release());
+        }
+    }
+    return 0;
+}
+
+void CRZ8Device::vPrintRefusedChange(const CParamValue& cValue)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    std::printf("RZ8 change refused: channel %d object %d method %d value %d out of range\n", r.ulChIdx,
+                r.ulObj, r.ulMthd, cValue.lValue);
+    std::fflush(stdout);
+}
+
+bool CRZ8Device::bApplyChannelValue(const CParamValue& cValue, bool bSend,
+                                    std::unique_ptr<CCommsMessage>& pcMessage)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    const uint32_t c = uint32_t(r.ulChIdx);
+    const bool bInput = c < RZ8_NUM_INPUTS;
+    CRZ8InputChannel* pcIn = bInput ? &m_cCurrentSettings.m_acInputs[c] : nullptr;
+    CRZ8OutputChannel* pcOut = bInput ? nullptr : &m_cCurrentSettings.m_acOutputs[c - RZ8_NUM_INPUTS];
+    const uint32_t ulExData1 = uint32_t(r.ulExData1);
+    const uint32_t ulExData2 = uint32_t(r.ulExData2);
+
+    // Applies the change to an object whose range the trial checks first.
+    const auto bApplyChecked = [&](auto& cObject)
+    {
+        if (!bRZ8StaysInRange(cObject, cValue))
+        {
+            vPrintRefusedChange(cValue);
+            return false;
+        }
+        pcMessage = cObject.pcSetParameter(cValue, bSend);
+        return true;
+    };
+
+    switch (r.ulObj)
+    {
+    case 0:
+        return bInput ? bApplyChecked(pcIn->m_cGain) : bApplyChecked(pcOut->m_cGain);
+    case 1:
+        if (ulExData2 >= RZ8_SOURCES)
+            return false;
+        return bInput ? bApplyChecked(pcIn->m_acSourceGains[ulExData2])
+                      : bApplyChecked(pcOut->m_acSourceGains[ulExData2]);
+    case 2:
+        return bInput ? bApplyChecked(pcIn->m_cDelay) : bApplyChecked(pcOut->m_cDelay);
+    case 3:
+    {
+        // Changes name a band by its place in the channel's pool (0-49), as the unit does in its
+        // messages and reports: 50 the high-pass (input filter), 51 an output's low-pass.
+        if (ulExData1 < RZ8_PEQ_BANDS)
+            return bInput ? bApplyChecked(pcIn->m_acBands[ulExData1])
+                          : bApplyChecked(pcOut->m_acBands[ulExData1]);
+        if (ulExData1 == RZ8_HIGH_PASS_BAND)
+            return bInput ? bApplyChecked(pcIn->m_cHighPass) : bApplyChecked(pcOut->m_cHighPass);
+        if (ulExData1 == RZ8_LOW_PASS_BAND && !bInput)
+            return bApplyChecked(pcOut->m_cLowPass);
+        return false;
+    }
+    case 5:
+        return bInput && bApplyChecked(pcIn->m_cCompressor);
+    case 6:
+        return bInput && ulExData1 < RZ8_DEQ_BANDS && bApplyChecked(pcIn->m_acDynEQ[ulExData1]);
+    case 16:
+        return !bInput && bApplyChecked(pcOut->m_cLimiter);
+    case 17:
+    {
+        if (ulExData1 >= RZ8_SOURCES)
+            return false;
+        CSourceSelectObj& cSel =
+            bInput ? pcIn->m_acSourceSelects[ulExData1] : pcOut->m_acSourceSelects[ulExData1];
+        pcMessage = cSel.pcSetParameter(cValue, bSend);
+        return true;
+    }
+    // Meters take the unit's levels and send nothing.
+    case 7:
+        (bInput ? pcIn->m_cMeter : pcOut->m_cMeter).pcSetParameter(cValue, false);
+        return true;
+    case 8:
+        if (bInput || ulExData1 >= 2)
+            return false;
+        pcOut->m_acLimiterMeters[ulExData1].pcSetParameter(cValue, false);
+        return true;
+    case 9:
+        if (!bInput || ulExData1 >= RZ8_DEQ_BANDS)
+            return false;
+        pcIn->m_acDynEQMeters[ulExData1].pcSetParameter(cValue, false);
+        return true;
+    case 10:
+        if (!bInput)
+            return false;
+        pcIn->m_acCompressorMeters[ulExData1 == 1 ? 1 : 0].pcSetParameter(cValue, false);
+        return true;
+    default:
+        return false;
+    }
+}

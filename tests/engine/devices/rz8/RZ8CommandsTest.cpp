@@ -1,0 +1,192 @@
+// Changes to an RZ8 device through the core's command interface: each lands in the current
+// settings and, sent, queues the frame written out here by hand; a value the unit reported is
+// applied without a frame; references outside the records and values out of range change nothing.
+
+#include "RZ8ParamsSupport.h"
+
+#include "../../model/ModelTestUtil.h"
+
+#include <vector>
+
+using namespace rz8paramtest;
+
+namespace
+{
+
+struct RZ8SentFrame
+{
+    int32_t lChannel, lObject, lMethod;
+    Bytes payload;
+};
+
+class CRecordingRZ8Device : public CRZ8Device
+{
+public:
+    using CRZ8Device::CRZ8Device;
+    void vAddCommsMessage(CCommsMessage* pMessage) override
+    {
+        std::unique_ptr<CCommsMessage> p(pMessage);
+        m_vecSent.push_back({p->m_lChannel, p->m_lObject, p->m_ulMethod,
+                             Bytes(p->pchGetPayload(), p->pchGetPayload() + p->m_ulLength)});
+    }
+    std::vector<RZ8SentFrame> m_vecSent;
+};
+
+class RZ8Commands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pcCore = std::make_unique<CCore>();
+        m_pcDevice =
+            new CRecordingRZ8Device(m_pcCore.get(), RZ8_MODEL_GF73, 31, CXPString("GF"), pucRZ8TestMAC());
+        m_pcCore->vAddDevice(m_pcDevice, 0, false);
+        m_pcCore->m_bOnline = true;
+    }
+    void TearDown() override
+    {
+        m_pcCore->m_bOnline = false;
+        m_pcCore.reset();
+    }
+    CRecordingRZ8Device& dev() { return *m_pcDevice; }
+    // Executed through the core as a control does it (sent) or as a reply handler does (not sent).
+    void vChange(const ParamRef& r, int32_t lKind, int32_t lValue, bool bSend = true)
+    {
+        CParamValue v(r);
+        v.ulValueType = lKind;
+        if (lKind == PVT_LEVEL)
+            v.lValue = lValue;
+        else
+            v.ulValue = uint32_t(lValue);
+        m_pcCore->ulExecuteCommand(v, nullptr, nullptr, bSend ? EXECUTE_USER_CHANGE : EXECUTE_DEVICE_REPORT);
+    }
+    int32_t id() const { return m_pcDevice->m_ulDeviceId; }
+
+    CHeadlessPlatformServices m_cPlatform;
+    std::unique_ptr<CCore> m_pcCore;
+    CRecordingRZ8Device* m_pcDevice = nullptr;
+};
+
+TEST_F(RZ8Commands, ChangesThroughTheCoreQueueTheirFrames)
+{
+    CRZ8OutputChannel& out = dev().m_cCurrentSettings.m_acOutputs[1];
+    out.m_acBands[4].m_ulFrequency = 250000;
+    out.m_acBands[4].m_ulQ = 141;
+    out.m_acBands[4].vSetGroupId(FILTER_GROUP_CHANNEL);
+    out.m_acBands[4].vSetBandIndex(2);
+    dev().m_acCurrentModules[3].m_cGain.m_ucFlags = 1;
+
+    struct Row
+    {
+        ParamRef r;
+        int32_t lKind, lValue;
+        RZ8SentFrame expected;
+    } rows[] = {
+        // Output 1's gain: {int32 gain, uint8 flags}.
+        {{id(), 9, 0, 0, 0, 0}, PVT_LEVEL, -650, {9, 0, 0, CLe().i32(-650).u8(0)}},
+        // Input 2's delay: {uint32 delay, uint32 second delay, uint8 lock}.
+        {{id(), 2, 2, 0, 0, 0}, PVT_DELAY, 12000, {2, 2, 0, CLe().u32(12000).u32(0).u8(0)}},
+        // Band 4 of output 1's pool, its gain: {gain, frequency, Q, type, band word, bypass, band
+        // index, group}.
+        {{id(), 9, 3, 1, 4, 0},
+         PVT_LEVEL,
+         -300,
+         {9, 3, 0,
+          CLe()
+              .i32(-300)
+              .u32(250000)
+              .u32(141)
+              .u32(out.m_acBands[4].m_ulType)
+              .i32(4)
+              .u8(out.m_acBands[4].m_ucBypass)
+              .u8(2)
+              .i32(-2)}},
+        // Output 1's source selector 2 to source 6: {int32 selector, uint32 source, uint8 type}.
+        {{id(), 9, 17, 0, 2, 0}, PVT_INTEGER, 6, {9, 17, 0, CLe().i32(2).u32(6).u8(0)}},
+        // Module slot 3's gain: {int32 slot, int32 gain, uint8 flags} on channel -2.
+        {{id(), -2, 0, 0, 3, 0}, PVT_LEVEL, -420, {-2, 0, 0, CLe().i32(3).i32(-420).u8(1)}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.r.ulChIdx << "/" << row.r.ulObj << "/" << row.r.ulMthd);
+        dev().m_vecSent.clear();
+        vChange(row.r, row.lKind, row.lValue);
+        ASSERT_EQ(dev().m_vecSent.size(), 1u);
+        const RZ8SentFrame& f = dev().m_vecSent[0];
+        EXPECT_EQ(f.lChannel, row.expected.lChannel);
+        EXPECT_EQ(f.lObject, row.expected.lObject);
+        EXPECT_EQ(f.lMethod, row.expected.lMethod);
+        EXPECT_EQ(f.payload, row.expected.payload);
+    }
+    EXPECT_EQ(out.m_cGain.m_lGain, -650);
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[2].m_cDelay.m_ulDelay, 12000u);
+    EXPECT_EQ(out.m_acBands[4].m_lGain, -300);
+    EXPECT_EQ(out.m_acSourceSelects[2].m_ulSource, 6u);
+    EXPECT_EQ(dev().m_acCurrentModules[3].m_cGain.m_lGain, -420);
+    // What was changed reads back through the parameter address space.
+    EXPECT_EQ(dev().cGetParameter(ParamRef{id(), 9, 0, 0, 0, 0}).lValue, -650);
+    EXPECT_EQ(dev().cGetParameter(ParamRef{id(), -2, 0, 0, 3, 0}).lValue, -420);
+}
+
+TEST_F(RZ8Commands, ReportedValuesAreAppliedWithoutAFrameAndBadOnesChangeNothing)
+{
+    vChange(ParamRef{id(), 10, 0, 0, 0, 0}, PVT_LEVEL, -900, false);
+    EXPECT_TRUE(dev().m_vecSent.empty());
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[2].m_cGain.m_lGain, -900);
+    // The unit names the high-pass 50 and the low-pass 51.
+    vChange(ParamRef{id(), 10, 3, 2, 51, 0}, PVT_FREQUENCY, 1500000, false);
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[2].m_cLowPass.m_ulFrequency, 1500000u);
+    vChange(ParamRef{id(), 10, 3, 2, 50, 0}, PVT_FREQUENCY, 9000, false);
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[2].m_cHighPass.m_ulFrequency, 9000u);
+    // Meters take the unit's levels.
+    vChange(ParamRef{id(), 3, 7, 0, 0, 0}, PVT_LEVEL, -2100, false);
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[3].m_cMeter.m_lLevel, -2100);
+
+    // A band past the pool, an input's low-pass, a missing selector, channel or module slot, an
+    // input's limiter: nothing changes and nothing is sent.
+    const CRZ8ChannelSet cBefore = dev().m_cCurrentSettings;
+    vChange(ParamRef{id(), 10, 3, 1, 52, 0}, PVT_LEVEL, -100);
+    vChange(ParamRef{id(), 2, 3, 2, 51, 0}, PVT_FREQUENCY, 5000);
+    vChange(ParamRef{id(), 2, 17, 0, 4, 0}, PVT_INTEGER, 3);
+    vChange(ParamRef{id(), 16, 0, 0, 0, 0}, PVT_LEVEL, -100);
+    vChange(ParamRef{id(), -2, 0, 0, 8, 0}, PVT_LEVEL, -100);
+    vChange(ParamRef{id(), 2, 16, 1, 0, 0}, PVT_LEVEL, -100);
+    EXPECT_TRUE(dev().m_vecSent.empty());
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[2].m_cGain.m_lGain, -900);
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[2].m_cHighPass.m_ulFrequency,
+              cBefore.m_acInputs[2].m_cHighPass.m_ulFrequency);
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[2].m_acSourceSelects[3].m_ulSource,
+              cBefore.m_acInputs[2].m_acSourceSelects[3].m_ulSource);
+}
+
+// Whoever sends it, a change leaves its object in range: a gain beyond the top is pulled in, a
+// low-shelf band is never taken above its highest frequency.
+TEST_F(RZ8Commands, ChangesLeaveTheirObjectsInRange)
+{
+    vChange(ParamRef{id(), 10, 0, 0, 0, 0}, PVT_LEVEL, 90000);
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[2].m_cGain.m_lGain, 1500);
+    ASSERT_EQ(dev().m_vecSent.size(), 1u);
+    EXPECT_EQ(dev().m_vecSent[0].payload, Bytes(CLe().i32(1500).u8(0)));
+
+    CFilterDynObj& b = dev().m_cCurrentSettings.m_acOutputs[2].m_acBands[5];
+    b.m_ulType = FILTER_TYPE_LOW_SHELF;
+    b.m_ulFrequency = 1000000;
+    b.m_ulQ = 70;
+    ASSERT_TRUE(b.bIsValid());
+    vChange(ParamRef{id(), 10, 3, CFilterObj::FREQUENCY, 5, 0}, PVT_FREQUENCY, 1900000, false);
+    EXPECT_TRUE(b.bIsValid());
+    EXPECT_LE(b.m_ulFrequency, 1200000u);
+    // The whole image still passes the checks a system file's settings pass.
+    CXPString strError;
+    EXPECT_TRUE(dev().bValidateLoadedSettings(strError)) << strError.m_strString;
+}
+
+TEST_F(RZ8Commands, NothingIsSentWhileTheCoreIsOffline)
+{
+    m_pcCore->m_bOnline = false;
+    vChange(ParamRef{id(), 9, 0, 0, 0, 0}, PVT_LEVEL, -100);
+    EXPECT_TRUE(dev().m_vecSent.empty());
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, -100);
+}
+
+} // namespace
