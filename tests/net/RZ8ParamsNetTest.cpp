@@ -1,0 +1,208 @@
+// RZ8 changes end to end inside a private network namespace: the program at 10.77.0.1 finds an
+// emulated RZ8 unit, the factory makes an RZ8 device whose link connects, and gain, delay, PEQ,
+// source and module changes made through the core's command interface reach the unit's image as
+// the frames the unit takes, byte for byte as written out here. The same with a tenth of the frames
+// lost both ways: the link's resends still deliver every change.
+
+#include "DeviceEmulator.h"
+#include "NetworkGuard.h"
+#include "families/rz8/RZ8FamilyHandler.h"
+
+#include "core/Core.h"
+#include "core/NetworkAdapters.h"
+#include "devices/rz8/RZ8Device.h"
+#include "support/HeadlessPlatformServices.h"
+#include "support/LoopbackRig.h"
+#include "support/NetNamespace.h"
+#include "support/ScopedDeviceFamily.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+using RZ8NetBytes = std::vector<uint8_t>;
+
+const std::array<uint8_t, 6> kRZ8ParamsMacBase = {0x00, 0x1D, 0xC1, 0x68, 0x00, 0x01};
+
+RZ8NetBytes vecRZ8NetLE(std::initializer_list<int32_t> words, std::initializer_list<uint8_t> tail = {})
+{
+    RZ8NetBytes v;
+    for (int32_t w : words)
+        for (int i = 0; i < 4; ++i)
+            v.push_back(uint8_t(uint32_t(w) >> (8 * i)));
+    v.insert(v.end(), tail.begin(), tail.end());
+    return v;
+}
+
+// The program on the namespace's engine address, one emulated RZ8 (GF73) and the RZ8 family.
+class CRZ8ParamsNetRig
+{
+public:
+    explicit CRZ8ParamsNetRig(double dLoss)
+    {
+        std::string why;
+        m_bPrivate =
+            CNetNamespace::bIsInPrivateNamespace(why) && CNetworkGuard::bIsInPrivateNetworkNamespace(why);
+        if (!m_bPrivate)
+        {
+            m_strError = "not in a private namespace: " + why;
+            return;
+        }
+        CEmulatorConfig c;
+        c.m_lModel = RZ8_MODEL_GF73;
+        c.m_ulCount = 1;
+        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
+        c.m_aucMacBase = kRZ8ParamsMacBase;
+        c.m_bAllowNamespace = true;
+        c.m_ulSeed = 8;
+        c.m_cFaults.m_dDropReceived = dLoss;
+        c.m_cFaults.m_dDropSent = dLoss;
+        c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
+        m_pEmulator = std::make_unique<CDeviceEmulator>(c);
+
+        m_pCore = std::make_unique<CCore>();
+        std::vector<CNetworkAdapterInfo> all;
+        vGetNetworkAdapters(m_pCore.get(), all);
+        for (const CNetworkAdapterInfo& a : all)
+            if (a.m_strIp == CNetNamespace::ENGINE_ADDRESS)
+                m_pCore->m_cAppPrefs.m_cPrimaryInterface = a;
+        m_pCore->m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
+        m_pCore->m_cCommsSettings.m_ulFirstDiscoveryMs = 150;
+        m_pCore->m_cCommsSettings.m_ulDiscoveryPeriodMs = 150;
+    }
+    ~CRZ8ParamsNetRig()
+    {
+        if (m_pCore)
+            m_pCore->vSetOnline(false);
+        m_pCore.reset();
+        if (m_pEmulator)
+            m_pEmulator->vStop();
+    }
+
+    CRZ8Device* pcWaitForDevice(std::chrono::milliseconds timeout)
+    {
+        CRZ8Device* p = nullptr;
+        bWaitUntil(
+            [&]
+            {
+                m_pCore->vAddPendingDevices();
+                for (CDevice* d : m_pCore->m_vecDevices)
+                    if (d->bIsConnected() && (p = dynamic_cast<CRZ8Device*>(d)) != nullptr)
+                        return true;
+                return false;
+            },
+            timeout);
+        return p;
+    }
+
+    // The payload the unit keeps for channel, object and method; empty when none arrived.
+    RZ8NetBytes vecUnitPayload(int32_t lChannel, int32_t lObject, int32_t lMethod)
+    {
+        RZ8NetBytes v;
+        m_pEmulator->vInspectDevice(0, [&](const CEmulatedDevice& d)
+                                    { d.m_cSettings.bGetPayload(lChannel, lObject, lMethod, v); });
+        return v;
+    }
+
+    bool m_bPrivate = false;
+    std::string m_strError;
+    CHeadlessPlatformServices m_cPlatform;
+    CScopedDeviceFamily m_cFamily{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
+    std::unique_ptr<CDeviceEmulator> m_pEmulator;
+    std::unique_ptr<CCore> m_pCore;
+};
+
+CParamValue cRZ8NetChange(int32_t lDevice, int32_t lChannel, int32_t lObject, int32_t lMethod,
+                          int32_t lExData1, int32_t lExData2, int32_t lKind, int32_t lValue)
+{
+    CParamValue v(ParamRef{lDevice, lChannel, lObject, lMethod, lExData1, lExData2});
+    v.ulValueType = lKind;
+    if (lKind == PVT_LEVEL)
+        v.lValue = lValue;
+    else
+        v.ulValue = uint32_t(lValue);
+    return v;
+}
+
+class RZ8ParamsEndToEnd : public ::testing::TestWithParam<double>
+{
+};
+
+} // namespace
+
+TEST_P(RZ8ParamsEndToEnd, ChangesThroughTheCoreReachTheUnitsImage)
+{
+    const double dLoss = GetParam();
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        [dLoss]
+        {
+            CRZ8ParamsNetRig rig(dLoss);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            ASSERT_TRUE(rig.m_pEmulator->bStart(rig.m_strError)) << rig.m_strError;
+            rig.m_pCore->vSetOnline(true);
+            ASSERT_TRUE(rig.m_pCore->m_bOnline);
+            CRZ8Device* p = rig.pcWaitForDevice(dLoss > 0 ? 8s : 4s);
+            ASSERT_NE(p, nullptr) << "no RZ8 device came online";
+            const int32_t id = p->m_ulDeviceId;
+
+            // Band 3 of output 2's pool as the unit's band with its own values.
+            {
+                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                CFilterDynObj& b = p->m_cCurrentSettings.m_acOutputs[2].m_acBands[3];
+                b.m_ulFrequency = 100000;
+                b.m_ulQ = 200;
+                b.m_ulType = 0;
+                b.m_ucBypass = 0;
+                b.vSetGroupId(FILTER_GROUP_CHANNEL);
+                b.vSetBandIndex(0);
+            }
+            const CParamValue changes[] = {
+                cRZ8NetChange(id, 9, 0, 0, 0, 0, PVT_LEVEL, -1250), // output 1's gain
+                cRZ8NetChange(id, 2, 2, 0, 0, 0, PVT_DELAY, 3300),  // input 2's delay
+                cRZ8NetChange(id, 10, 3, 1, 3, 0, PVT_LEVEL, 450),  // output 2, band 3's gain
+                cRZ8NetChange(id, 11, 17, 0, 1, 0, PVT_INTEGER, 4), // output 3's selector 1
+                cRZ8NetChange(id, -2, 0, 0, 5, 0, PVT_LEVEL, -700), // module slot 5's gain
+            };
+            for (const CParamValue& v : changes)
+                rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+
+            // The frames as the unit keeps them, written out from the objects' forms.
+            struct Expected
+            {
+                int32_t lChannel, lObject, lMethod;
+                RZ8NetBytes payload;
+            } expected[] = {
+                {9, 0, 0, vecRZ8NetLE({-1250}, {0})},
+                {2, 2, 0, vecRZ8NetLE({3300, 0}, {0})},
+                {10, 3, 0, vecRZ8NetLE({450, 100000, 200, 0, 3}, {0, 0, 0xFE, 0xFF, 0xFF, 0xFF})},
+                {11, 17, 0, vecRZ8NetLE({1, 4}, {0})},
+                {-2, 0, 0, vecRZ8NetLE({5, -700}, {0})},
+            };
+            const bool bArrived = bWaitUntil(
+                [&]
+                {
+                    for (const Expected& e : expected)
+                        if (rig.vecUnitPayload(e.lChannel, e.lObject, e.lMethod) != e.payload)
+                            return false;
+                    return true;
+                },
+                dLoss > 0 ? 8s : 4s);
+            for (const Expected& e : expected)
+                EXPECT_EQ(rig.vecUnitPayload(e.lChannel, e.lObject, e.lMethod), e.payload)
+                    << "channel " << e.lChannel << " object " << e.lObject;
+            EXPECT_TRUE(bArrived);
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(Loss, RZ8ParamsEndToEnd, ::testing::Values(0.0, 0.1),
+                         [](const ::testing::TestParamInfo<double>& i)
+                         { return i.param > 0 ? std::string("TenthLost") : std::string("Clean"); });
