@@ -154,7 +154,7 @@ TEST_P(RZ8ParamsEndToEnd, ChangesThroughTheCoreReachTheUnitsImage)
             ASSERT_NE(p, nullptr) << "no RZ8 device came online";
             const int32_t id = p->m_ulDeviceId;
 
-            // Band 3 of output 2's pool as the unit's band with its own values.
+            // Output 2's own band 0 at place 3 of its pool, with values of its own.
             {
                 std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
                 CFilterDynObj& b = p->m_cCurrentSettings.m_acOutputs[2].m_acBands[3];
@@ -168,7 +168,7 @@ TEST_P(RZ8ParamsEndToEnd, ChangesThroughTheCoreReachTheUnitsImage)
             const CParamValue changes[] = {
                 cRZ8NetChange(id, 9, 0, 0, 0, 0, PVT_LEVEL, -1250), // output 1's gain
                 cRZ8NetChange(id, 2, 2, 0, 0, 0, PVT_DELAY, 3300),  // input 2's delay
-                cRZ8NetChange(id, 10, 3, 1, 3, 0, PVT_LEVEL, 450),  // output 2, band 3's gain
+                cRZ8NetChange(id, 10, 3, 1, 0, 0, PVT_LEVEL, 450),  // output 2, own band 0's gain
                 cRZ8NetChange(id, 11, 17, 0, 1, 0, PVT_INTEGER, 4), // output 3's selector 1
                 cRZ8NetChange(id, -2, 0, 0, 5, 0, PVT_LEVEL, -700), // module slot 5's gain
             };

@@ -273,6 +273,7 @@ public:
         int32_t nPresetPage = -1;
         bool bShowSmaart = false;
         int32_t nEQGraphHighlight = -1; // of the edited channel
+        int32_t nActiveBandOwner = FILTER_GROUP_CHANNEL;
     };
     RZ8PanelState cGetPanelState() const;
 
@@ -314,6 +315,9 @@ private:
     bool bChannelAvailability(const ParamRef& cRef, int eQuestion);
     bool bModuleAvailability(const ParamRef& cRef, int eQuestion);
     bool bApplyChannelValue(const CParamValue& cValue, bool bSend, std::unique_ptr<CCommsMessage>& pcMessage);
+    // The band object a change names and, in cPoolRef, the reference with the band's pool place
+    // (50 the high-pass, 51 the low-pass); null when it names none.
+    CFilterObj* pcResolveBandChange(const ParamRef& r, ParamRef& cPoolRef);
     static void vPrintRefusedChange(const CParamValue& cValue);
 
 public:

@@ -4,9 +4,9 @@
 // settings and, with the send flag, its device message is queued. A value the unit reported comes
 // here with the send flag off: the model follows and nothing goes back.
 //
-// A PEQ change names its band as the unit does (the band's place in the channel's pool of 50, then
-// 50 and 51 for the high-pass and low-pass), unlike the reads, which count a channel's own bands by
-// their band index: a control finds its band object through the reads and changes it by its place.
+// A PEQ change names its band as the reads do (a channel's own bands by band index, then its filters;
+// 50 and 51 always the high-pass and low-pass); the object and its message then carry the band's
+// place in the channel's pool of 50, as the unit names its bands.
 //
 // A reference outside the device's records changes nothing. A value that would take its object
 // out of range is not applied, whoever sends it: a system holding it could be saved but never
@@ -82,6 +82,53 @@ void CRZ8Device::vPrintRefusedChange(const CParamValue& cValue)
     std::fflush(stdout);
 }
 
+CFilterObj* CRZ8Device::pcResolveBandChange(const ParamRef& r, ParamRef& cPoolRef)
+{
+    const uint32_t c = uint32_t(r.ulChIdx);
+    const uint32_t b = uint32_t(r.ulExData1);
+    const auto pcAt = [&](auto& acBands, CFilterDynObj* pcBand) -> CFilterObj*
+    {
+        if (!pcBand)
+            return nullptr;
+        cPoolRef.ulExData1 = int32_t(pcBand - acBands.data());
+        cPoolRef.ulExData2 = 0;
+        return pcBand;
+    };
+    if (c < RZ8_NUM_INPUTS)
+    {
+        CRZ8InputChannel& in = m_cCurrentSettings.m_acInputs[c];
+        const uint32_t n = ulCountOwnBands(in.m_acBands);
+        if (b < n)
+            return pcAt(in.m_acBands, pcFindBand(in.m_acBands, FILTER_GROUP_CHANNEL, b));
+        if (b != n && b != RZ8_HIGH_PASS_BAND)
+            return nullptr;
+        cPoolRef.ulExData1 = int32_t(RZ8_HIGH_PASS_BAND);
+        cPoolRef.ulExData2 = 0;
+        return &in.m_cHighPass;
+    }
+    if (c >= RZ8_NUM_CHANNELS)
+        return nullptr;
+    CRZ8OutputChannel& out = m_cCurrentSettings.m_acOutputs[c - RZ8_NUM_INPUTS];
+    const uint32_t n = ulCountOwnBands(out.m_acBands);
+    const bool bCrossover = r.ulExData2 == FILTER_GROUP_CHANNEL;
+    if (b == RZ8_HIGH_PASS_BAND || (bCrossover && b == n))
+    {
+        cPoolRef.ulExData1 = int32_t(RZ8_HIGH_PASS_BAND);
+        cPoolRef.ulExData2 = FILTER_GROUP_CHANNEL;
+        return &out.m_cHighPass;
+    }
+    if (b == RZ8_LOW_PASS_BAND || (bCrossover && b == n + 1))
+    {
+        cPoolRef.ulExData1 = int32_t(RZ8_LOW_PASS_BAND);
+        cPoolRef.ulExData2 = 0;
+        return &out.m_cLowPass;
+    }
+    if (b >= ulCountUsedBands(out.m_acBands))
+        return nullptr;
+    // Bands of several owners share the numbers: the panel's active band says whose.
+    return pcAt(out.m_acBands, pcFindBand(out.m_acBands, cGetPanelState().nActiveBandOwner, b));
+}
+
 bool CRZ8Device::bApplyChannelValue(const CParamValue& cValue, bool bSend,
                                     std::unique_ptr<CCommsMessage>& pcMessage)
 {
@@ -118,16 +165,20 @@ bool CRZ8Device::bApplyChannelValue(const CParamValue& cValue, bool bSend,
         return bInput ? bApplyChecked(pcIn->m_cDelay) : bApplyChecked(pcOut->m_cDelay);
     case 3:
     {
-        // Changes name a band by its place in the channel's pool (0-49), as the unit does in its
-        // messages and reports: 50 the high-pass (input filter), 51 an output's low-pass.
-        if (ulExData1 < RZ8_PEQ_BANDS)
-            return bInput ? bApplyChecked(pcIn->m_acBands[ulExData1])
-                          : bApplyChecked(pcOut->m_acBands[ulExData1]);
-        if (ulExData1 == RZ8_HIGH_PASS_BAND)
-            return bInput ? bApplyChecked(pcIn->m_cHighPass) : bApplyChecked(pcOut->m_cHighPass);
-        if (ulExData1 == RZ8_LOW_PASS_BAND && !bInput)
-            return bApplyChecked(pcOut->m_cLowPass);
-        return false;
+        // The reference names the band as the reads do; the object and its message get the band's
+        // place in the pool, as the unit names it.
+        CParamValue cPool = cValue;
+        CFilterObj* pcFilter = pcResolveBandChange(r, cPool.m_cParamRef);
+        if (!pcFilter)
+            return false;
+        auto* pcBand = dynamic_cast<CFilterDynObj*>(pcFilter);
+        if (pcBand ? !bRZ8StaysInRange(*pcBand, cPool) : !bRZ8StaysInRange(*pcFilter, cPool))
+        {
+            vPrintRefusedChange(cValue);
+            return false;
+        }
+        pcMessage = pcFilter->pcSetParameter(cPool, bSend);
+        return true;
     }
     case 5:
         return bInput && bApplyChecked(pcIn->m_cCompressor);

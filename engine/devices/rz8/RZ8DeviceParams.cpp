@@ -686,6 +686,7 @@ CRZ8Device::RZ8PanelState CRZ8Device::cGetPanelState() const
     s.nPresetPage = pcPanel->nGetPresetPage();
     s.bShowSmaart = pcPanel->bGetShowSmaart();
     s.nEQGraphHighlight = s.nEditedChannel >= 0 ? pcPanel->nGetEQGraphHighlight(s.nEditedChannel) : -1;
+    s.nActiveBandOwner = pcPanel->nGetActiveBandOwner();
     return s;
 }
 

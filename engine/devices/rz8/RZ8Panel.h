@@ -53,4 +53,6 @@ public:
     virtual bool bGetShowSmaart() const { return false; }
     // The band highlighted in the PEQ graph of the channel (-1 none).
     virtual int32_t nGetEQGraphHighlight(int32_t /*nChannel*/) const { return -1; }
+    // The owner of the active PEQ band (-2 the channel's own bands, 0-19 a system group slot).
+    virtual int32_t nGetActiveBandOwner() const { return -2; }
 };

@@ -73,7 +73,7 @@ TEST_F(RZ8Commands, ChangesThroughTheCoreQueueTheirFrames)
     out.m_acBands[4].m_ulFrequency = 250000;
     out.m_acBands[4].m_ulQ = 141;
     out.m_acBands[4].vSetGroupId(FILTER_GROUP_CHANNEL);
-    out.m_acBands[4].vSetBandIndex(2);
+    out.m_acBands[4].vSetBandIndex(0);
     dev().m_acCurrentModules[3].m_cGain.m_ucFlags = 1;
 
     struct Row
@@ -86,9 +86,9 @@ TEST_F(RZ8Commands, ChangesThroughTheCoreQueueTheirFrames)
         {{id(), 9, 0, 0, 0, 0}, PVT_LEVEL, -650, {9, 0, 0, CLe().i32(-650).u8(0)}},
         // Input 2's delay: {uint32 delay, uint32 second delay, uint8 lock}.
         {{id(), 2, 2, 0, 0, 0}, PVT_DELAY, 12000, {2, 2, 0, CLe().u32(12000).u32(0).u8(0)}},
-        // Band 4 of output 1's pool, its gain: {gain, frequency, Q, type, band word, bypass, band
-        // index, group}.
-        {{id(), 9, 3, 1, 4, 0},
+        // Output 1's own band 0, at place 4 of its pool, its gain: {gain, frequency, Q, type, pool
+        // place, bypass, band index, group}.
+        {{id(), 9, 3, 1, 0, 0},
          PVT_LEVEL,
          -300,
          {9, 3, 0,
@@ -99,7 +99,7 @@ TEST_F(RZ8Commands, ChangesThroughTheCoreQueueTheirFrames)
               .u32(out.m_acBands[4].m_ulType)
               .i32(4)
               .u8(out.m_acBands[4].m_ucBypass)
-              .u8(2)
+              .u8(0)
               .i32(-2)}},
         // Output 1's source selector 2 to source 6: {int32 selector, uint32 source, uint8 type}.
         {{id(), 9, 17, 0, 2, 0}, PVT_INTEGER, 6, {9, 17, 0, CLe().i32(2).u32(6).u8(0)}},
@@ -126,6 +126,34 @@ TEST_F(RZ8Commands, ChangesThroughTheCoreQueueTheirFrames)
     // What was changed reads back through the parameter address space.
     EXPECT_EQ(dev().cGetParameter(ParamRef{id(), 9, 0, 0, 0, 0}).lValue, -650);
     EXPECT_EQ(dev().cGetParameter(ParamRef{id(), -2, 0, 0, 3, 0}).lValue, -420);
+}
+
+// A change names a band as the reads do; the unit hears of it by the band's place in the pool.
+TEST_F(RZ8Commands, BandNumbersBecomePoolPlacesOnTheWire)
+{
+    CRZ8InputChannel& in = dev().m_cCurrentSettings.m_acInputs[5];
+    for (auto [ucIndex, nPlace] : {std::pair<uint8_t, size_t>{0, 11}, {1, 7}})
+    {
+        in.m_acBands[nPlace].vSetGroupId(FILTER_GROUP_CHANNEL);
+        in.m_acBands[nPlace].vSetBandIndex(ucIndex);
+    }
+    ASSERT_EQ(in.m_acBands[7].m_ucBypass, 1);
+    vChange(ParamRef{id(), 5, 3, CFilterObj::BYPASS, 1, 0}, PVT_ONOFF, 0);
+    EXPECT_EQ(in.m_acBands[7].m_ucBypass, 0);
+    vChange(ParamRef{id(), 5, 3, CFilterObj::FREQUENCY, 2, 0}, PVT_FREQUENCY, 8000); // the input filter
+    EXPECT_EQ(in.m_cHighPass.m_ulFrequency, 8000u);
+    vChange(ParamRef{id(), 5, 3, CFilterObj::FREQUENCY, 3, 0}, PVT_FREQUENCY, 9000); // past it: nothing
+    ASSERT_EQ(dev().m_vecSent.size(), 2u);
+    // The band word of a band's frame is its pool place; the input filter's is 50.
+    const auto ulWord = [](const Bytes& b, size_t n) {
+        return uint32_t(b[n]) | uint32_t(b[n + 1]) << 8 | uint32_t(b[n + 2]) << 16 | uint32_t(b[n + 3]) << 24;
+    };
+    EXPECT_EQ(dev().m_vecSent[0].lChannel, 5);
+    EXPECT_EQ(dev().m_vecSent[0].lObject, 3);
+    ASSERT_EQ(dev().m_vecSent[0].payload.size(), 26u);
+    EXPECT_EQ(ulWord(dev().m_vecSent[0].payload, 16), 7u);
+    ASSERT_GE(dev().m_vecSent[1].payload.size(), 20u);
+    EXPECT_EQ(ulWord(dev().m_vecSent[1].payload, 16), 50u);
 }
 
 TEST_F(RZ8Commands, ReportedValuesAreAppliedWithoutAFrameAndBadOnesChangeNothing)
