@@ -206,8 +206,8 @@ TEST_F(RZ8EmuLoopback, FramesItCannotTakeAreNeitherAnsweredNorKept)
                                 EXPECT_FALSE(d.m_cSettings.bHasParameter(16, 0, 0));
                                 EXPECT_FALSE(d.m_cSettings.bHasParameter(-1, 0, 236));
                             });
-    // The last output channel is one it has: kept and acknowledged.
-    EXPECT_EQ(Ask(Frame(15, 0, 0, W(-600))), Frame(15, 0, 0, kRZ8EmuAck));
+    // The last output channel is one it has: a gain {gain, flags} is kept and acknowledged.
+    EXPECT_EQ(Ask(Frame(15, 0, 0, W(-600) + B({0}))), Frame(15, 0, 0, kRZ8EmuAck));
 }
 
 namespace
@@ -541,4 +541,146 @@ TEST_F(RZ8EmuLoopback, SettingsFramesOutOfBoundsAreNeitherAnsweredNorKept)
                           W(2000000) + W(0) + W(1000) + W(2000000) + W(0) +
                           B({0x48, 0xF4, 0x98, 0x08, 0x48, 0xF4, 0x98, 0x08}) + W(0) + W(0);
     EXPECT_EQ(Ask(Frame(-1, 0, 181, W(9) + W(0))), Frame(-1, 0, 181, W(9) + W(0) + W(60) + limits0));
+}
+
+TEST_F(RZ8EmuLoopback, ParameterFramesChangeTheCurrentSettingsAsTheObjectMessagesLayThemOut)
+{
+    vStart();
+    auto peq = [](int32_t gain, int32_t freq, int32_t q, int32_t type, int32_t number, int bypass, int index,
+                  int32_t owner) {
+        return W(gain) + W(freq) + W(q) + W(type) + W(number) + B({bypass, index}) + W(owner);
+    };
+    auto xover = [](int32_t freq, int32_t type, int32_t number, int bypass) {
+        return W(0) + W(freq) + W(100) + W(type) + W(number) + B({bypass, 0});
+    };
+    const std::vector<Bytes> frames = {
+        Frame(2, 0, 0, W(-1250) + B({1})),                                        // gain, muted
+        Frame(9, 2, 0, W(2500) + W(0) + B({0})),                                  // delay 2.5 ms
+        Frame(9, 3, 0, peq(-450, 125000, 200, 0, 0, 0, 0, -2)),                   // own band 0
+        Frame(9, 3, 0, peq(300, 8000000 / 100, 140, 1, 1, 0, 1, -2)),             // own band 1
+        Frame(9, 3, 0, peq(-600, 125000, 200, 0, 0, 1, 0, -2)),                   // own band 0 again
+        Frame(9, 3, 0, peq(-200, 63000, 400, 0, 0, 0, 0, 3)),                     // band 0 of group slot 3
+        Frame(9, 3, 0, xover(8000, 103, 2, 0)),                                   // high-pass
+        Frame(9, 3, 0, xover(1500000, 208, 3, 0)),                                // low-pass
+        Frame(0, 5, 0, W(-1000) + W(4) + W(10000) + W(200000) + W(300) + B({2})), // compressor
+        Frame(0, 6, 0,
+              W(1) + W(900) + W(250000) + W(150) + W(2) + W(-700) + W(3) + W(5000) + W(90000) + W(100) +
+                  W(0x10000003) + B({0, 0, 0})), // dynamic EQ band 1, switched off
+        Frame(8, 16, 0,
+              W(-300) + W(1000) + W(8) + W(500) + W(12) + W(-600) + W(2000) + W(4) + W(700) + W(24) +
+                  W(300000) + B({0, 1})),               // limiter, two bands
+        Frame(8, 1, 0, W(7) + W(1) + W(-300) + B({1})), // source gain 1, muted
+        Frame(8, 17, 0, W(2) + W(17) + B({3})),         // source 2: network input 2
+        Frame(-2, 0, 0, W(3) + W(-600) + B({1})),       // module slot 3 gain, muted
+        Frame(-2, 2, 0, W(3) + W(1000) + W(0) + B({0})),
+    };
+    for (const Bytes& frame : frames)
+    {
+        const Bytes reply = Ask(frame);
+        ASSERT_EQ(reply.size(), 20u);
+        EXPECT_EQ(Bytes(reply.begin() + 16, reply.end()), kRZ8EmuAck);
+    }
+
+    // The read-back (179) of each changed channel, at the offsets of its table.
+    struct SRZ8EmuField
+    {
+        int32_t channel;
+        size_t offset;
+        Bytes value;
+    };
+    const std::vector<SRZ8EmuField> fields = {
+        {2, 12, W(-1250) + B({1})},
+        {9, 20, W(2500)},
+        {9, 32, W(0) + W(125000) + W(-600) + W(200) + B({1, 0, 0, 0}) + W(-2)},  // pool band 0
+        {9, 56, W(1) + W(80000) + W(300) + W(140) + B({0, 1, 0, 0}) + W(-2)},    // pool band 1
+        {9, 80, W(0) + W(63000) + W(-200) + W(400) + B({0, 0, 0, 0}) + W(3)},    // pool band 2
+        {9, 104, W(0) + W(100000) + W(0) + W(300) + B({1, 0xFF, 0, 0}) + W(-1)}, // pool band 3 still free
+        {9, 1232, W(103) + W(8000) + B({0})},
+        {9, 1244, W(208) + W(1500000) + B({0})},
+        {0, 1244, W(-1000) + W(10000) + W(200000) + W(300) + W(4) + W(2)}, // knee before ratio here
+        {0, 1268 + 44,
+         W(2) + W(250000) + W(900) + W(150) + B({0}) + Z(3) + W(-700) + W(5000) + W(90000) + W(100) + W(3) +
+             W(0x10000003)},
+        {8, 1256,
+         W(-300) + W(1000) + W(8) + W(500) + W(12) + W(-600) + W(2000) + W(4) + W(700) + W(24) + W(300000) +
+             B({0, 1})},
+        {8, 1304 + 16, W(-300) + B({1}) + Z(3) + W(0) + B({0})},
+        {8, 1304 + 32, W(0) + B({0}) + Z(3) + W(17) + B({3})},
+    };
+    for (const SRZ8EmuField& f : fields)
+    {
+        SCOPED_TRACE(testing::Message() << "channel " << f.channel << " offset " << f.offset);
+        const Bytes r = Ask(Frame(-1, 0, 179, W(f.channel)));
+        ASSERT_GE(r.size(), 16 + f.offset + f.value.size());
+        EXPECT_EQ(Bytes(r.begin() + 16 + static_cast<std::ptrdiff_t>(f.offset),
+                        r.begin() + 16 + static_cast<std::ptrdiff_t>(f.offset + f.value.size())),
+                  f.value);
+    }
+    // The module record (177) of slot 3: gain at 532, delay at 540 of the reply.
+    const Bytes m = Ask(Frame(-1, 0, 177, W(3) + W(0)));
+    ASSERT_EQ(m.size(), 16u + 12 + 551);
+    EXPECT_EQ(Bytes(m.begin() + 16 + 532, m.begin() + 16 + 552),
+              W(-600) + B({1, 0, 0, 0}) + W(1000) + W(0) + Z(4));
+    // Presets are not touched by parameter frames.
+    EXPECT_EQ(Ask(Frame(-1, 0, 120, W(0) + W(2))),
+              Frame(-1, 0, 120, W(0) + W(2) + W(1116) + RZ8EmuResetInput(2)));
+    EXPECT_EQ(ulRefused(), 0u);
+}
+
+TEST_F(RZ8EmuLoopback, ParameterFramesOfTheWrongFormAreNeitherAnsweredNorKept)
+{
+    vStart();
+    const Bytes band = W(0) + W(100000) + W(300) + W(0) + W(0) + B({0, 0});
+    for (const Bytes& frame : {
+             Frame(2, 0, 0, W(-1250)),                    // gain cut short
+             Frame(2, 1, 0, W(7) + W(4) + W(0) + B({0})), // source gains 0-3
+             Frame(2, 2, 0, W(100) + W(0)),               // delay cut short
+             Frame(2, 3, 0, band + W(20)),                // owners -2 to 19
+             Frame(2, 3, 0, band + B({0})),               // neither band nor filter
+             Frame(9, 5, 0, Z(21)),                       // outputs have no compressor
+             Frame(0, 6, 0, W(3) + Z(43)),                // dynamic EQ bands 0-2
+             Frame(0, 16, 0, Z(46)),                      // inputs have no limiter
+             Frame(0, 17, 0, W(-1) + W(0) + B({0})),      // selectors 0-3
+             Frame(-2, 0, 0, W(8) + W(0) + B({0})),       // module slots 0-7
+             Frame(-2, 2, 0, W(0) + W(0) + W(0)),         // module delay cut short
+         })
+        vExpectUnanswered(frame);
+    EXPECT_EQ(ulRefused(), 11u);
+    // A full pool takes no fifty-first band.
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(Ask(Frame(3, 3, 0, W(0) + W(100000) + W(300) + W(0) + W(i) + B({0, i}) + W(-2))),
+                  Frame(3, 3, 0, kRZ8EmuAck));
+    vExpectUnanswered(Frame(3, 3, 0, W(0) + W(100000) + W(300) + W(0) + W(50) + B({0, 50}) + W(-2)));
+    EXPECT_EQ(ulRefused(), 12u);
+    const Bytes r = Ask(Frame(-1, 0, 179, W(2)));
+    ASSERT_EQ(r.size(), 16u + 1492);
+    EXPECT_EQ(Bytes(r.begin() + 16 + 12, r.begin() + 16 + 24), W(0) + B({0}) + Z(3) + W(0));
+}
+
+TEST_F(RZ8EmuLoopback, TheRequestsThatCloseAFetchAreAnsweredInTheirLayouts)
+{
+    vStart(601); // 8 network inputs and outputs
+    Bytes inLabels;
+    Bytes outLabels;
+    for (int i = 1; i <= 8; ++i)
+    {
+        inLabels = inLabels + Text("Dante In " + std::to_string(i), 32);
+        outLabels = outLabels + Text("Dante Out " + std::to_string(i), 32);
+    }
+    EXPECT_EQ(Ask(Frame(-1, 0, 153, W(0))), Frame(-1, 0, 153, W(8) + inLabels));
+    EXPECT_EQ(Ask(Frame(-1, 0, 154, W(0))), Frame(-1, 0, 154, W(8) + outLabels));
+    EXPECT_EQ(Ask(Frame(-1, 0, 161, W(0))), Frame(-1, 0, 161)); // no wall-remote file
+    EXPECT_EQ(Ask(Frame(-1, 0, 168, W(0))), Frame(-1, 0, 168, W(0)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 214, W(0))), Frame(-1, 0, 214, W(80001)));
+    // The clock: int32 year, then month, day, hour, minute and second bytes.
+    const Bytes clock = Ask(Frame(-1, 0, 166, W(0)));
+    ASSERT_EQ(clock.size(), 16u + 9);
+    EXPECT_EQ(Bytes(clock.begin(), clock.begin() + 16), W(-1) + W(0) + W(166) + W(9));
+    EXPECT_GE(CTestUdpClient::lWordAt(clock, 16), 2024);
+    EXPECT_GE(clock[20], 1);
+    EXPECT_LE(clock[20], 12);
+    EXPECT_LE(clock[23], 59);
+    for (int32_t method : {153, 154, 161, 166, 168, 214})
+        vExpectUnanswered(Frame(-1, 0, method, Z(8)));
+    EXPECT_EQ(ulRefused(), 6u);
 }

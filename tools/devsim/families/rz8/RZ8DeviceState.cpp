@@ -33,6 +33,7 @@ void CRZ8DeviceState::vInit(int32_t lModel, uint32_t ulMeterLevel)
         const std::string name = kGroups[i / 8] + std::to_string(i % 8 + 1);
         std::copy(name.begin(), name.end(), m_vecIONames.begin() + static_cast<std::ptrdiff_t>(16 * i));
     }
+    m_ulSerialNumber = 80001;
     // Six user profiles, none with a PIN: the unit has no security set up.
     m_vecSecurity.assign(216, 0);
     for (size_t u = 0; u < 6; ++u)

@@ -49,6 +49,7 @@ public:
     uint32_t ulGetModuleSlots() const;
     uint32_t ulGetFailovers() const;
     uint32_t ulGetNetworkInputs() const;
+    uint32_t ulGetNetworkOutputs() const { return ulGetNetworkInputs(); } // the same on every model
 
     int32_t m_lModel = 0;
     // Each image's name record (420 bytes, as it travels with methods 119 and 125) and whether each
@@ -61,6 +62,7 @@ public:
     std::shared_ptr<const CRZ8EmulatedImage> m_pcResetImage;
     std::vector<uint8_t> m_vecIONames;  // 32 names of 16 bytes (216, 122)
     std::vector<uint8_t> m_vecSecurity; // six user profiles of 36 bytes (217, 218)
+    uint32_t m_ulSerialNumber = 0;      // 214
     std::array<uint32_t, STATUS_WORDS> m_aulStatus{};
     std::vector<int32_t> m_vecTemperatures;       // 1/100 degree Celsius
     std::array<uint8_t, 8> m_aucFailoverSource{}; // active failover source per input

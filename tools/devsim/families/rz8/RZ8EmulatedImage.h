@@ -61,6 +61,8 @@ public:
     static constexpr size_t MODULE_SLOTS = 8;
     static constexpr size_t MODULE_FORM_SIZE = 551;
     static constexpr size_t MODULE_WAY_OUTPUTS = 512; // 6 bytes, 0xFF none
+    static constexpr size_t MODULE_GAIN = 520;        // int32 gain, flags byte, 3 spare
+    static constexpr size_t MODULE_DELAY = 528;       // int32 delay, int32 second delay, lock byte, 3 spare
     static constexpr size_t FIR_COEFFICIENT_BYTES = 4096;
     static constexpr size_t FIR_BLOCK_BYTES = 1024;
     static constexpr size_t SYSTEM_GROUPS = 20;

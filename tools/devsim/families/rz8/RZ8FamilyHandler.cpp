@@ -30,6 +30,7 @@ void CRZ8FamilyHandler::vInitDevice(CEmulatedDevice& d)
     CFamilyHandler::vInitDevice(d);
     CRZ8DeviceState s;
     s.vInit(d.m_lModel, d.m_ulMeterLevel);
+    s.m_ulSerialNumber += d.m_ulIndex; // 80001, 80002, ... by device
     d.m_aFamilyState = std::move(s);
 }
 
@@ -91,6 +92,8 @@ void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f
         vHandleFIRFrame(d, *s, f, replies);
         return;
     }
+    if (eApplyParameterFrame(d, *s, f) == EParameterFrame::eRefused)
+        return;
     CFamilyHandler::vHandleFrame(d, f, replies);
 }
 

@@ -91,6 +91,14 @@ public:
     // FIR object of an output (channel 8 + o): information (0), description sent (1), coefficient block
     // read (2) and sent (3).
     static constexpr int32_t OBJECT_FIR = 18;
+    // Requests of the fetch's tail: wall-remote file information, network input and output labels,
+    // device clock, serial number, display flash support.
+    static constexpr int32_t METHOD_NETWORK_INPUT_LABELS = 153;
+    static constexpr int32_t METHOD_NETWORK_OUTPUT_LABELS = 154;
+    static constexpr int32_t METHOD_REMOTE_FILE_INFO = 161;
+    static constexpr int32_t METHOD_CLOCK = 166;
+    static constexpr int32_t METHOD_DISPLAY_SUPPORT = 168;
+    static constexpr int32_t METHOD_SERIAL_NUMBER = 214;
     // Name record offsets of the group slots in use (bit 0): 20 system groups, then 16 link groups.
     static constexpr size_t NAME_RECORD_GROUPS_IN_USE = 124;
     static constexpr size_t NAME_RECORD_LINKS_IN_USE = 144;
@@ -100,6 +108,14 @@ public:
                         const std::string& strWhy);
 
 private:
+    enum class EParameterFrame
+    {
+        eNotOurs, // not a parameter of the image: the generic device keeps and acknowledges it
+        eApplied, // written into the current settings, then kept and acknowledged
+        eRefused, // its length or an index is not the object's: not taken, not answered
+    };
+    // A parameter frame of a channel object or of a module's gain or delay (RZ8ParameterFrames.cpp).
+    EParameterFrame eApplyParameterFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f);
     // Device name, name records and presets in use; false for a method it does not hold.
     bool bHandleImageFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
                            std::vector<CEmulatorFrame>& replies);

@@ -9,6 +9,7 @@
 #include "families/rz8/RZ8FamilyHandler.h"
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 
 namespace
@@ -316,6 +317,51 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
         accepted();
         return true;
     }
+    case METHOD_CLOCK:
+    {
+        // {year, month, day, hour, minute, second}: the unit's clock, UTC.
+        if (n != 4)
+            return refuse("a request of 4 bytes expected");
+        const std::time_t t = std::time(nullptr);
+        std::tm tmNow{};
+        gmtime_r(&t, &tmNow);
+        std::vector<uint8_t> v = vecRZ8Words({tmNow.tm_year + 1900});
+        for (int i : {tmNow.tm_mon + 1, tmNow.tm_mday, tmNow.tm_hour, tmNow.tm_min, tmNow.tm_sec})
+            v.push_back(static_cast<uint8_t>(i));
+        reply(std::move(v));
+        return true;
+    }
+    case METHOD_DISPLAY_SUPPORT:
+    case METHOD_SERIAL_NUMBER:
+        if (n != 4)
+            return refuse("a request of 4 bytes expected");
+        reply(vecRZ8Words(
+            {f.m_lMethod == METHOD_SERIAL_NUMBER ? static_cast<int32_t>(s.m_ulSerialNumber) : 0}));
+        return true;
+    case METHOD_NETWORK_INPUT_LABELS:
+    case METHOD_NETWORK_OUTPUT_LABELS:
+    {
+        // {count, count labels of 32 bytes}: every label at once.
+        if (n != 4)
+            return refuse("a request of 4 bytes expected");
+        const bool bInputs = f.m_lMethod == METHOD_NETWORK_INPUT_LABELS;
+        const uint32_t ulCount = bInputs ? s.ulGetNetworkInputs() : s.ulGetNetworkOutputs();
+        std::vector<uint8_t> v = vecRZ8Words({static_cast<int32_t>(ulCount)});
+        for (uint32_t i = 0; i < ulCount; ++i)
+        {
+            std::string label = (bInputs ? "Dante In " : "Dante Out ") + std::to_string(i + 1);
+            label.resize(32, '\0');
+            v.insert(v.end(), label.begin(), label.end());
+        }
+        reply(std::move(v));
+        return true;
+    }
+    case METHOD_REMOTE_FILE_INFO:
+        // No wall-remote file stored: an empty information record.
+        if (n != 4)
+            return refuse("a request of 4 bytes expected");
+        reply({});
+        return true;
     default:
         return false;
     }

@@ -1,0 +1,203 @@
+// Parameter frames of the program applied to the RZ8 unit's current settings: each object's message
+// (the layouts of the processing objects' messages) is checked for its exact length and its indexes
+// (source 0-3, dynamic-EQ band 0-2, module slot 0-7, a PEQ band the pool can hold) and written into
+// the channel record or module form it addresses. Routing and failover change through their whole
+// records (186, 184, 225), which the settings frames take.
+
+#include "EmulatedDevice.h"
+#include "EmulatorFrame.h"
+#include "families/rz8/RZ8DeviceState.h"
+#include "families/rz8/RZ8FamilyHandler.h"
+
+#include <string>
+
+namespace
+{
+using Img = CRZ8EmulatedImage;
+
+int32_t lRZ8ParamWord(const std::vector<uint8_t>& p, size_t ulOffset)
+{
+    int32_t l = 0;
+    bGetInt32At(p.data(), p.size(), ulOffset, l);
+    return l;
+}
+
+void vCopyWords(std::vector<uint8_t>& rec, size_t ulTo, const std::vector<uint8_t>& p, size_t ulFrom,
+                size_t ulWords)
+{
+    for (size_t w = 0; w < ulWords; ++w)
+        Img::vSet(rec, ulTo + 4 * w, lRZ8ParamWord(p, ulFrom + 4 * w));
+}
+
+// The pool position of a PEQ band: the band with this owner and band index, else the first free one;
+// -1 when the pool is full.
+int32_t lFindPoolBand(const std::vector<uint8_t>& rec, int32_t lGroup, uint8_t ucIndex)
+{
+    int32_t lFree = -1;
+    for (size_t b = 0; b < Img::BANDS; ++b)
+    {
+        const size_t o = Img::REC_BANDS + b * Img::BAND_SIZE;
+        const int32_t lOwner = static_cast<int8_t>(rec[o + 15]);
+        if (lOwner == lGroup && rec[o + 14] == ucIndex)
+            return static_cast<int32_t>(b);
+        if (lOwner == -1 && lFree < 0)
+            lFree = static_cast<int32_t>(b);
+    }
+    return lFree;
+}
+} // namespace
+
+CRZ8FamilyHandler::EParameterFrame
+CRZ8FamilyHandler::eApplyParameterFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f)
+{
+    const std::vector<uint8_t>& p = f.m_vecPayload;
+    const size_t n = p.size();
+    auto refuse = [&](const std::string& why)
+    {
+        vRefuse(d, s, f, why);
+        return EParameterFrame::eRefused;
+    };
+    if (f.m_lMethod == -1)
+        return EParameterFrame::eNotOurs; // a request of all values
+    if (f.m_lChannel == -2)
+    {
+        // Module gain {slot, gain, flags} and delay {slot, delay, second delay, lock}.
+        if (f.m_lObject != 0 && f.m_lObject != 2)
+            return EParameterFrame::eNotOurs;
+        const int32_t lSlot = lRZ8ParamWord(p, 0);
+        const size_t ulExpected = f.m_lObject == 0 ? 9 : 13;
+        if (n != ulExpected || lSlot < 0 || lSlot >= static_cast<int32_t>(Img::MODULE_SLOTS))
+            return refuse("a module " + std::string(f.m_lObject == 0 ? "gain" : "delay") +
+                          " {slot 0-7, ...} of " + std::to_string(ulExpected) + " bytes expected");
+        std::vector<uint8_t>& form = s.cEditImage(0).m_avecModules[static_cast<size_t>(lSlot)];
+        if (f.m_lObject == 0)
+        {
+            Img::vSet(form, Img::MODULE_GAIN, lRZ8ParamWord(p, 4));
+            form[Img::MODULE_GAIN + 4] = p[8];
+        }
+        else
+        {
+            vCopyWords(form, Img::MODULE_DELAY, p, 4, 2);
+            form[Img::MODULE_DELAY + 8] = p[12];
+        }
+        return EParameterFrame::eApplied;
+    }
+    if (f.m_lChannel < 0 || f.m_lChannel >= static_cast<int32_t>(Img::CHANNELS))
+        return EParameterFrame::eNotOurs;
+    const size_t c = static_cast<size_t>(f.m_lChannel);
+    const bool bInput = c < 8;
+    std::vector<uint8_t>& rec = s.cEditImage(0).m_avecChannels[c];
+    const size_t ulSources = bInput ? Img::IN_SOURCES : Img::OUT_SOURCES;
+    switch (f.m_lObject)
+    {
+    case 0: // main gain {gain, flags}
+        if (n != 5)
+            return refuse("a gain of 5 bytes expected");
+        Img::vSet(rec, Img::REC_GAIN, lRZ8ParamWord(p, 0));
+        rec[Img::REC_GAIN + 12] = p[4];
+        return EParameterFrame::eApplied;
+    case 1: // source gain {device, source 0-3, gain, flags}
+    {
+        const int32_t j = lRZ8ParamWord(p, 4);
+        if (n != 13 || j < 0 || j >= static_cast<int32_t>(Img::SOURCES))
+            return refuse("a source gain {device, source 0-3, gain, flags} expected");
+        const size_t o = ulSources + static_cast<size_t>(j) * Img::SOURCE_PAIR_SIZE;
+        Img::vSet(rec, o, lRZ8ParamWord(p, 8));
+        rec[o + 12] = p[12];
+        return EParameterFrame::eApplied;
+    }
+    case 2: // delay {delay, second delay, lock}
+        if (n != 9)
+            return refuse("a delay of 9 bytes expected");
+        vCopyWords(rec, Img::REC_DELAY, p, 0, 2);
+        rec[Img::REC_DELAY + 8] = p[8];
+        return EParameterFrame::eApplied;
+    case 3:
+        if (n == 26)
+        {
+            // PEQ band {gain, frequency, Q, type, band number, bypass, band index, owner}.
+            const int32_t lOwner = lRZ8ParamWord(p, 22);
+            if (lOwner < -2 || lOwner >= static_cast<int32_t>(Img::SYSTEM_GROUPS))
+                return refuse("a PEQ band owner -2 to 19 expected");
+            const int32_t b = lFindPoolBand(rec, lOwner, p[21]);
+            if (b < 0)
+                return refuse("no free PEQ band left");
+            const size_t o = Img::REC_BANDS + static_cast<size_t>(b) * Img::BAND_SIZE;
+            Img::vSet(rec, o, lRZ8ParamWord(p, 4));     // frequency
+            Img::vSet(rec, o + 4, lRZ8ParamWord(p, 0)); // gain
+            Img::vSet(rec, o + 8, lRZ8ParamWord(p, 8)); // Q
+            rec[o + 12] = p[12];                        // type
+            rec[o + 13] = p[20];                        // bypass
+            rec[o + 14] = p[21];                        // band index
+            rec[o + 15] = static_cast<uint8_t>(lOwner);
+            return EParameterFrame::eApplied;
+        }
+        if (n == 22)
+        {
+            // Crossover filter {gain, frequency, Q, type, band number, bypass, lock}: the high-pass, or
+            // on an output the low-pass when its type or band number says so.
+            const int32_t lType = lRZ8ParamWord(p, 12);
+            const int32_t lBand = lRZ8ParamWord(p, 16);
+            const bool bLowPass = !bInput && ((lType >= 200 && lType <= 211) || lBand == 51);
+            const size_t o = bLowPass ? Img::OUT_LOW_PASS : Img::REC_HIGH_PASS;
+            Img::vSet(rec, o, lRZ8ParamWord(p, 4));
+            rec[o + 4] = static_cast<uint8_t>(lType);
+            rec[o + 5] = p[20];
+            rec[o + 6] = p[21];
+            return EParameterFrame::eApplied;
+        }
+        return refuse("a PEQ band of 26 bytes or a filter of 22 bytes expected");
+    case 5: // compressor {threshold, ratio, attack, release, knee, mode}
+    {
+        if (!bInput || n != 21)
+            return refuse("an input compressor of 21 bytes expected");
+        const size_t o = Img::IN_COMPRESSOR;
+        Img::vSet(rec, o, lRZ8ParamWord(p, 0));
+        Img::vSet(rec, o + 12, lRZ8ParamWord(p, 4));
+        Img::vSet(rec, o + 4, lRZ8ParamWord(p, 8));
+        Img::vSet(rec, o + 8, lRZ8ParamWord(p, 12));
+        Img::vSet(rec, o + 16, lRZ8ParamWord(p, 16));
+        rec[o + 20] = p[20];
+        return EParameterFrame::eApplied;
+    }
+    case 6: // dynamic EQ {band 0-2, gain, frequency, Q, type, threshold, ratio, attack, release, knee, mode,
+            // enable, second flag, third flag}
+    {
+        const int32_t k = lRZ8ParamWord(p, 0);
+        if (!bInput || n != 47 || k < 0 || k > 2)
+            return refuse("an input dynamic EQ band {band 0-2, ...} of 47 bytes expected");
+        const size_t o = Img::IN_DEQ + static_cast<size_t>(k) * Img::DEQ_SIZE;
+        Img::vSet(rec, o + 28, lRZ8ParamWord(p, 4));  // gain
+        Img::vSet(rec, o + 24, lRZ8ParamWord(p, 8));  // frequency
+        Img::vSet(rec, o + 32, lRZ8ParamWord(p, 12)); // Q
+        rec[o + 36] = p[16];                          // type
+        Img::vSet(rec, o, lRZ8ParamWord(p, 20));      // threshold
+        Img::vSet(rec, o + 12, lRZ8ParamWord(p, 24)); // ratio
+        Img::vSet(rec, o + 4, lRZ8ParamWord(p, 28));  // attack
+        Img::vSet(rec, o + 8, lRZ8ParamWord(p, 32));  // release
+        Img::vSet(rec, o + 16, lRZ8ParamWord(p, 36)); // knee
+        Img::vSet(rec, o + 40, lRZ8ParamWord(p, 40)); // mode word
+        rec[o + 37] = p[44];
+        rec[o + 38] = p[45];
+        rec[o + 20] = p[46];
+        return EParameterFrame::eApplied;
+    }
+    case 16: // dual-band limiter: the 46 bytes of its record in the same order
+        if (bInput || n != 46)
+            return refuse("an output limiter of 46 bytes expected");
+        std::copy(p.begin(), p.end(), rec.begin() + static_cast<std::ptrdiff_t>(Img::OUT_LIMITER));
+        return EParameterFrame::eApplied;
+    case 17: // source selector {selector 0-3, source, type}
+    {
+        const int32_t j = lRZ8ParamWord(p, 0);
+        if (n != 9 || j < 0 || j >= static_cast<int32_t>(Img::SOURCES))
+            return refuse("a source selector {selector 0-3, source, type} expected");
+        const size_t o = ulSources + static_cast<size_t>(j) * Img::SOURCE_PAIR_SIZE + 16;
+        Img::vSet(rec, o, lRZ8ParamWord(p, 4));
+        rec[o + 4] = p[8];
+        return EParameterFrame::eApplied;
+    }
+    default:
+        return EParameterFrame::eNotOurs;
+    }
+}
