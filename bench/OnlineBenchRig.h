@@ -1,0 +1,299 @@
+#pragma once
+// The rig of the go-online benchmarks: units of one family served by emulators inside a private network
+// namespace, the program's core online on the namespace's address, and the figures each benchmark
+// reports: the time from the first discovery reply a unit sends to every unit read, frames per unit
+// (every frame a unit received on its device port and every datagram it sent, its discovery reply
+// included), the round trip of one small datagram between the program's address and a unit's address
+// measured in the same namespace, the ratio of the time to frames per unit x that round trip, the time
+// against the single unit's of the same run, and where a frame waits (unit_per_frame_us from a request
+// reaching a unit's socket to its reply leaving the unit, program_per_frame_us from that reply leaving to
+// the unit's next request arriving).
+//
+// Header-only: each benchmark is a program of its own that includes the namespace harness once.
+
+#include "DeviceEmulator.h"
+
+#include "core/Core.h"
+#include "core/NetworkAdapters.h"
+
+#include "../tests/support/NetNamespace.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace online_bench
+{
+
+using Clock = std::chrono::steady_clock;
+
+// One run's result, written by the run inside the namespace's child process into shared memory.
+struct SRunResult
+{
+    bool bDone = false;
+    double dSeconds = 0;
+    double dFramesPerUnit = 0;
+    double dRoundTripSeconds = 0;
+    double dUnitSeconds = 0;
+    double dProgramSeconds = 0;
+    char achError[256] = {};
+};
+
+inline void vFail(SRunResult* pResult, const std::string& s)
+{
+    std::snprintf(pResult->achError, sizeof pResult->achError, "%s", s.c_str());
+}
+
+// Median round trip of a 20-byte datagram from the program's address to a unit's address and back.
+inline double dMeasureRoundTrip()
+{
+    const int a = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const int b = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    inet_pton(AF_INET, CNetNamespace::ENGINE_ADDRESS, &sa.sin_addr);
+    sockaddr_in sb{};
+    sb.sin_family = AF_INET;
+    inet_pton(AF_INET, CNetNamespace::strDeviceAddress(0).c_str(), &sb.sin_addr);
+    ::bind(a, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    ::bind(b, reinterpret_cast<sockaddr*>(&sb), sizeof sb);
+    socklen_t len = sizeof sb;
+    ::getsockname(b, reinterpret_cast<sockaddr*>(&sb), &len);
+    std::thread echo(
+        [b]
+        {
+            char buf[64];
+            for (int i = 0; i < 501; ++i)
+            {
+                sockaddr_in from{};
+                socklen_t fl = sizeof from;
+                pollfd p{b, POLLIN, 0};
+                if (::poll(&p, 1, 1000) <= 0)
+                    return;
+                const ssize_t n = ::recvfrom(b, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fl);
+                if (n > 0)
+                    ::sendto(b, buf, size_t(n), 0, reinterpret_cast<sockaddr*>(&from), fl);
+            }
+        });
+    std::vector<double> v;
+    char buf[64] = {};
+    for (int i = 0; i < 501; ++i)
+    {
+        const auto t0 = Clock::now();
+        ::sendto(a, buf, 20, 0, reinterpret_cast<sockaddr*>(&sb), sizeof sb);
+        pollfd p{a, POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0)
+            break;
+        ::recv(a, buf, sizeof buf, 0);
+        v.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    echo.join();
+    ::close(a);
+    ::close(b);
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Median of the emulator's and of the program's time per frame (see SRunResult).
+inline void vMeasureShares(const std::vector<std::unique_ptr<CDeviceEmulator>>& vecEmulators,
+                           Clock::time_point tFrom, Clock::time_point tTo, SRunResult* pResult)
+{
+    std::vector<double> vecUnit;
+    std::vector<double> vecProgram;
+    for (const auto& e : vecEmulators)
+    {
+        std::vector<std::vector<Clock::time_point>> vecIn;
+        std::vector<std::vector<Clock::time_point>> vecOut;
+        for (const CReceivedFrame& f : e->vecGetReceived())
+        {
+            if (f.m_ePort != EEmulatorPort::eDevice || f.m_tArrived < tFrom || f.m_tArrived > tTo)
+                continue;
+            if (vecIn.size() <= f.m_ulDevice)
+                vecIn.resize(f.m_ulDevice + 1);
+            vecIn[f.m_ulDevice].push_back(f.m_tArrived);
+        }
+        for (const CSentDatagram& d : e->vecGetSent())
+        {
+            if (d.m_tQueued < tFrom || d.m_tQueued > tTo)
+                continue;
+            if (vecOut.size() <= d.m_ulDevice)
+                vecOut.resize(d.m_ulDevice + 1);
+            vecOut[d.m_ulDevice].push_back(d.m_tQueued);
+        }
+        for (size_t u = 0; u < vecIn.size() && u < vecOut.size(); ++u)
+        {
+            std::vector<Clock::time_point>& in = vecIn[u];
+            std::vector<Clock::time_point>& out = vecOut[u];
+            std::sort(in.begin(), in.end());
+            std::sort(out.begin(), out.end());
+            for (const Clock::time_point t : in)
+            {
+                const auto it = std::lower_bound(out.begin(), out.end(), t);
+                if (it != out.end())
+                    vecUnit.push_back(std::chrono::duration<double>(*it - t).count());
+            }
+            for (const Clock::time_point t : out)
+            {
+                const auto it = std::upper_bound(in.begin(), in.end(), t);
+                if (it != in.end())
+                    vecProgram.push_back(std::chrono::duration<double>(*it - t).count());
+            }
+        }
+    }
+    auto dMedian = [](std::vector<double>& v)
+    {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    pResult->dUnitSeconds = dMedian(vecUnit);
+    pResult->dProgramSeconds = dMedian(vecProgram);
+}
+
+// The core's primary adapter is the namespace's program address, no secondary one.
+inline void vUseNamespaceAdapter(CCore& core)
+{
+    std::vector<CNetworkAdapterInfo> all;
+    vGetNetworkAdapters(&core, all);
+    for (const CNetworkAdapterInfo& a : all)
+        if (a.m_strIp == CNetNamespace::ENGINE_ADDRESS)
+            core.m_cAppPrefs.m_cPrimaryInterface = a;
+    core.m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
+}
+
+// Standard output into /dev/null while it lives: the engine prints a line per reply.
+class CSilentStdout
+{
+public:
+    CSilentStdout()
+    {
+        std::fflush(stdout);
+        m_iSaved = ::dup(1);
+        m_iNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(m_iNull, 1);
+    }
+    ~CSilentStdout()
+    {
+        std::fflush(stdout);
+        ::dup2(m_iSaved, 1);
+        ::close(m_iSaved);
+        ::close(m_iNull);
+    }
+    CSilentStdout(const CSilentStdout&) = delete;
+    CSilentStdout& operator=(const CSilentStdout&) = delete;
+
+private:
+    int m_iSaved = -1;
+    int m_iNull = -1;
+};
+
+// Time, frames per unit and shares of a run that ended at tAllRead: from the first discovery reply
+// (method 104) a unit sent, every datagram the units sent and every frame they received on their device
+// ports up to the end.
+inline void vCountRun(const std::vector<std::unique_ptr<CDeviceEmulator>>& vecEmulators, uint32_t ulUnits,
+                      Clock::time_point tAllRead, SRunResult* pResult)
+{
+    std::vector<CSentDatagram> vecSent;
+    std::vector<CReceivedFrame> vecReceived;
+    for (const auto& e : vecEmulators)
+    {
+        const std::vector<CSentDatagram> v = e->vecGetSent();
+        vecSent.insert(vecSent.end(), v.begin(), v.end());
+        const std::vector<CReceivedFrame> r = e->vecGetReceived();
+        vecReceived.insert(vecReceived.end(), r.begin(), r.end());
+    }
+    Clock::time_point tFirstReply = tAllRead;
+    for (const CSentDatagram& d : vecSent)
+        if (d.m_lMethod == 104 && d.m_tQueued < tFirstReply)
+            tFirstReply = d.m_tQueued;
+    size_t nFrames = 0;
+    for (const CSentDatagram& d : vecSent)
+        if (d.m_tQueued >= tFirstReply && d.m_tQueued <= tAllRead)
+            nFrames += d.m_ulFrames;
+    for (const CReceivedFrame& f : vecReceived)
+        if (f.m_ePort == EEmulatorPort::eDevice && f.m_tReceived >= tFirstReply && f.m_tReceived <= tAllRead)
+            ++nFrames;
+    vMeasureShares(vecEmulators, tFirstReply, tAllRead, pResult);
+    pResult->dSeconds = std::chrono::duration<double>(tAllRead - tFirstReply).count();
+    pResult->dFramesPerUnit = double(nFrames) / ulUnits;
+    pResult->bDone = true;
+}
+
+// The benchmark loop: each iteration runs fnRun in a private namespace of its own (addresses for up to
+// 128 units) and reports its time; the counters are the means over the iterations. pdSingleUnitSeconds
+// keeps the single unit's mean of this run for the x_single_unit ratio of the larger cases.
+inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
+                                const std::function<void(uint32_t, SRunResult*)>& fnRun,
+                                double* pdSingleUnitSeconds)
+{
+    auto* pResult = static_cast<SRunResult*>(
+        mmap(nullptr, sizeof(SRunResult), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    if (pResult == MAP_FAILED)
+    {
+        state.SkipWithError("no shared memory for the result");
+        return;
+    }
+    CNetNamespace::SOptions options;
+    options.m_ulDeviceAddresses = std::min<uint32_t>(ulUnits, 128);
+    options.m_timeout = std::chrono::seconds(120);
+    double dFrames = 0, dRoundTrip = 0, dSeconds = 0, dUnit = 0, dProgram = 0;
+    int n = 0;
+    for (auto _ : state)
+    {
+        *pResult = SRunResult{};
+        std::string message;
+        const CNetNamespace::EResult r = CNetNamespace::eRun(
+            message, [&] { fnRun(ulUnits, pResult); }, options);
+        if (r == CNetNamespace::EResult::eSkipped)
+        {
+            state.SkipWithError(("no private network namespace: " + message).c_str());
+            break;
+        }
+        if (r != CNetNamespace::EResult::ePassed || !pResult->bDone)
+        {
+            state.SkipWithError(("run failed: " + message + " " + pResult->achError).c_str());
+            break;
+        }
+        state.SetIterationTime(pResult->dSeconds);
+        dFrames += pResult->dFramesPerUnit;
+        dRoundTrip += pResult->dRoundTripSeconds;
+        dSeconds += pResult->dSeconds;
+        dUnit += pResult->dUnitSeconds;
+        dProgram += pResult->dProgramSeconds;
+        ++n;
+    }
+    if (n > 0)
+    {
+        state.counters["frames_per_unit"] = dFrames / n;
+        state.counters["round_trip_us"] = dRoundTrip / n * 1e6;
+        state.counters["unit_per_frame_us"] = dUnit / n * 1e6;
+        state.counters["program_per_frame_us"] = dProgram / n * 1e6;
+        if (dRoundTrip > 0 && dFrames > 0)
+            state.counters["time_to_frames_x_rtt"] = (dSeconds / n) / ((dFrames / n) * (dRoundTrip / n));
+        if (ulUnits == 1)
+            *pdSingleUnitSeconds = dSeconds / n;
+        else if (*pdSingleUnitSeconds > 0)
+            state.counters["x_single_unit"] = (dSeconds / n) / *pdSingleUnitSeconds;
+    }
+    munmap(pResult, sizeof(SRunResult));
+}
+
+} // namespace online_bench
