@@ -554,14 +554,14 @@ TEST_F(RZ8EmuLoopback, ParameterFramesChangeTheCurrentSettingsAsTheObjectMessage
         return W(0) + W(freq) + W(100) + W(type) + W(number) + B({bypass, 0});
     };
     const std::vector<Bytes> frames = {
-        Frame(2, 0, 0, W(-1250) + B({1})),                                        // gain, muted
-        Frame(9, 2, 0, W(2500) + W(0) + B({0})),                                  // delay 2.5 ms
-        Frame(9, 3, 0, peq(-450, 125000, 200, 0, 0, 0, 0, -2)),                   // own band 0
-        Frame(9, 3, 0, peq(300, 8000000 / 100, 140, 1, 1, 0, 1, -2)),             // own band 1
-        Frame(9, 3, 0, peq(-600, 125000, 200, 0, 0, 1, 0, -2)),                   // own band 0 again
-        Frame(9, 3, 0, peq(-200, 63000, 400, 0, 0, 0, 0, 3)),                     // band 0 of group slot 3
-        Frame(9, 3, 0, xover(8000, 103, 2, 0)),                                   // high-pass
-        Frame(9, 3, 0, xover(1500000, 208, 3, 0)),                                // low-pass
+        Frame(2, 0, 0, W(-1250) + B({1})),                            // gain, muted
+        Frame(9, 2, 0, W(2500) + W(0) + B({0})),                      // delay 2.5 ms
+        Frame(9, 3, 0, peq(-450, 125000, 200, 0, 0, 0, 0, -2)),       // own band 0 at place 0
+        Frame(9, 3, 0, peq(300, 8000000 / 100, 140, 1, 1, 0, 1, -2)), // own band 1 at place 1
+        Frame(9, 3, 0, peq(-600, 125000, 200, 0, 0, 1, 0, -2)),       // own band 0 again
+        Frame(9, 3, 0, peq(-200, 63000, 400, 0, 2, 0, 0, 3)),         // band 0 of group slot 3 at place 2
+        Frame(9, 3, 0, xover(8000, 103, 50, 0)),                      // high-pass
+        Frame(9, 3, 0, xover(1500000, 208, 51, 0)),                   // low-pass
         Frame(0, 5, 0, W(-1000) + W(4) + W(10000) + W(200000) + W(300) + B({2})), // compressor
         Frame(0, 6, 0,
               W(1) + W(900) + W(250000) + W(150) + W(2) + W(-700) + W(3) + W(5000) + W(90000) + W(100) +
@@ -632,26 +632,28 @@ TEST_F(RZ8EmuLoopback, ParameterFramesOfTheWrongFormAreNeitherAnsweredNorKept)
     vStart();
     const Bytes band = W(0) + W(100000) + W(300) + W(0) + W(0) + B({0, 0});
     for (const Bytes& frame : {
-             Frame(2, 0, 0, W(-1250)),                    // gain cut short
-             Frame(2, 1, 0, W(7) + W(4) + W(0) + B({0})), // source gains 0-3
-             Frame(2, 2, 0, W(100) + W(0)),               // delay cut short
-             Frame(2, 3, 0, band + W(20)),                // owners -2 to 19
-             Frame(2, 3, 0, band + B({0})),               // neither band nor filter
-             Frame(9, 5, 0, Z(21)),                       // outputs have no compressor
-             Frame(0, 6, 0, W(3) + Z(43)),                // dynamic EQ bands 0-2
-             Frame(0, 16, 0, Z(46)),                      // inputs have no limiter
-             Frame(0, 17, 0, W(-1) + W(0) + B({0})),      // selectors 0-3
-             Frame(-2, 0, 0, W(8) + W(0) + B({0})),       // module slots 0-7
-             Frame(-2, 2, 0, W(0) + W(0) + W(0)),         // module delay cut short
+             Frame(2, 0, 0, W(-1250)),                                             // gain cut short
+             Frame(2, 1, 0, W(7) + W(4) + W(0) + B({0})),                          // source gains 0-3
+             Frame(2, 2, 0, W(100) + W(0)),                                        // delay cut short
+             Frame(2, 3, 0, band + W(20)),                                         // owners -2 to 19
+             Frame(2, 3, 0, band + B({0})),                                        // neither band nor filter
+             Frame(0, 3, 0, W(0) + W(1000) + W(100) + W(208) + W(51) + B({0, 0})), // inputs have no low-pass
+             Frame(9, 3, 0, W(0) + W(1000) + W(100) + W(108) + W(7) + B({0, 0})),  // filters are 50 and 51
+             Frame(9, 5, 0, Z(21)),                  // outputs have no compressor
+             Frame(0, 6, 0, W(3) + Z(43)),           // dynamic EQ bands 0-2
+             Frame(0, 16, 0, Z(46)),                 // inputs have no limiter
+             Frame(0, 17, 0, W(-1) + W(0) + B({0})), // selectors 0-3
+             Frame(-2, 0, 0, W(8) + W(0) + B({0})),  // module slots 0-7
+             Frame(-2, 2, 0, W(0) + W(0) + W(0)),    // module delay cut short
          })
         vExpectUnanswered(frame);
-    EXPECT_EQ(ulRefused(), 11u);
-    // A full pool takes no fifty-first band.
+    EXPECT_EQ(ulRefused(), 13u);
+    // A pool has places 0-49 only.
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(Ask(Frame(3, 3, 0, W(0) + W(100000) + W(300) + W(0) + W(i) + B({0, i}) + W(-2))),
                   Frame(3, 3, 0, kRZ8EmuAck));
     vExpectUnanswered(Frame(3, 3, 0, W(0) + W(100000) + W(300) + W(0) + W(50) + B({0, 50}) + W(-2)));
-    EXPECT_EQ(ulRefused(), 12u);
+    EXPECT_EQ(ulRefused(), 14u);
     const Bytes r = Ask(Frame(-1, 0, 179, W(2)));
     ASSERT_EQ(r.size(), 16u + 1492);
     EXPECT_EQ(Bytes(r.begin() + 16 + 12, r.begin() + 16 + 24), W(0) + B({0}) + Z(3) + W(0));

@@ -1,6 +1,7 @@
 // Parameter frames of the program applied to the RZ8 unit's current settings: each object's message
 // (the layouts of the processing objects' messages) is checked for its exact length and its indexes
-// (source 0-3, dynamic-EQ band 0-2, module slot 0-7, a PEQ band the pool can hold) and written into
+// (source 0-3, dynamic-EQ band 0-2, module slot 0-7, a PEQ band's place 0-49 in the channel's pool,
+// filter 50 or 51) and written into
 // the channel record or module form it addresses. Routing and failover change through their whole
 // records (186, 184, 225), which the settings frames take.
 
@@ -29,22 +30,6 @@ void vCopyWords(std::vector<uint8_t>& rec, size_t ulTo, const std::vector<uint8_
         Img::vSet(rec, ulTo + 4 * w, lRZ8ParamWord(p, ulFrom + 4 * w));
 }
 
-// The pool position of a PEQ band: the band with this owner and band index, else the first free one;
-// -1 when the pool is full.
-int32_t lFindPoolBand(const std::vector<uint8_t>& rec, int32_t lGroup, uint8_t ucIndex)
-{
-    int32_t lFree = -1;
-    for (size_t b = 0; b < Img::BANDS; ++b)
-    {
-        const size_t o = Img::REC_BANDS + b * Img::BAND_SIZE;
-        const int32_t lOwner = static_cast<int8_t>(rec[o + 15]);
-        if (lOwner == lGroup && rec[o + 14] == ucIndex)
-            return static_cast<int32_t>(b);
-        if (lOwner == -1 && lFree < 0)
-            lFree = static_cast<int32_t>(b);
-    }
-    return lFree;
-}
 } // namespace
 
 CRZ8FamilyHandler::EParameterFrame
@@ -115,14 +100,14 @@ CRZ8FamilyHandler::eApplyParameterFrame(CEmulatedDevice& d, CRZ8DeviceState& s, 
     case 3:
         if (n == 26)
         {
-            // PEQ band {gain, frequency, Q, type, band number, bypass, band index, owner}.
+            // PEQ band {gain, frequency, Q, type, place 0-49 in the channel's pool, bypass, band index,
+            // owner -2 to 19}: the unit names its bands by their place, as its read-back lists them.
+            const int32_t lPlace = lRZ8ParamWord(p, 16);
             const int32_t lOwner = lRZ8ParamWord(p, 22);
-            if (lOwner < -2 || lOwner >= static_cast<int32_t>(Img::SYSTEM_GROUPS))
-                return refuse("a PEQ band owner -2 to 19 expected");
-            const int32_t b = lFindPoolBand(rec, lOwner, p[21]);
-            if (b < 0)
-                return refuse("no free PEQ band left");
-            const size_t o = Img::REC_BANDS + static_cast<size_t>(b) * Img::BAND_SIZE;
+            if (lPlace < 0 || lPlace >= static_cast<int32_t>(Img::BANDS) || lOwner < -2 ||
+                lOwner >= static_cast<int32_t>(Img::SYSTEM_GROUPS))
+                return refuse("a PEQ band {..., place 0-49, ..., owner -2 to 19} expected");
+            const size_t o = Img::REC_BANDS + static_cast<size_t>(lPlace) * Img::BAND_SIZE;
             Img::vSet(rec, o, lRZ8ParamWord(p, 4));     // frequency
             Img::vSet(rec, o + 4, lRZ8ParamWord(p, 0)); // gain
             Img::vSet(rec, o + 8, lRZ8ParamWord(p, 8)); // Q
@@ -134,14 +119,13 @@ CRZ8FamilyHandler::eApplyParameterFrame(CEmulatedDevice& d, CRZ8DeviceState& s, 
         }
         if (n == 22)
         {
-            // Crossover filter {gain, frequency, Q, type, band number, bypass, lock}: the high-pass, or
-            // on an output the low-pass when its type or band number says so.
-            const int32_t lType = lRZ8ParamWord(p, 12);
-            const int32_t lBand = lRZ8ParamWord(p, 16);
-            const bool bLowPass = !bInput && ((lType >= 200 && lType <= 211) || lBand == 51);
-            const size_t o = bLowPass ? Img::OUT_LOW_PASS : Img::REC_HIGH_PASS;
+            // Filter {gain, frequency, Q, type, 50 the high-pass or 51 an output's low-pass, bypass, lock}.
+            const int32_t lFilter = lRZ8ParamWord(p, 16);
+            if (lFilter != 50 && (bInput || lFilter != 51))
+                return refuse("a filter {..., 50 or an output's 51, ...} expected");
+            const size_t o = lFilter == 51 ? Img::OUT_LOW_PASS : Img::REC_HIGH_PASS;
             Img::vSet(rec, o, lRZ8ParamWord(p, 4));
-            rec[o + 4] = static_cast<uint8_t>(lType);
+            rec[o + 4] = p[12];
             rec[o + 5] = p[20];
             rec[o + 6] = p[21];
             return EParameterFrame::eApplied;
