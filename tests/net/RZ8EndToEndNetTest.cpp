@@ -1,0 +1,257 @@
+// The RZ8 family end to end inside a private network namespace: the program at 10.77.0.1 broadcasts,
+// an emulated RZ8 unit (GF73, model 600) at 10.77.0.10 answers, the factory makes an RZ8 device whose
+// link connects. Changes made through the core's command interface reach the unit's settings image:
+// the emulator writes each frame into its own byte image of the channel records and module forms, so
+// the values are read back here at the offsets of the unit's tables. Every test runs clean and with a
+// tenth and with three tenths of the frames the unit receives and sends lost.
+
+#include "DeviceEmulator.h"
+#include "NetworkGuard.h"
+#include "families/rz8/RZ8DeviceState.h"
+#include "families/rz8/RZ8EmulatedImage.h"
+#include "families/rz8/RZ8FamilyHandler.h"
+
+#include "core/Core.h"
+#include "core/NetworkAdapters.h"
+#include "devices/rz8/RZ8Device.h"
+#include "support/HeadlessPlatformServices.h"
+#include "support/LoopbackRig.h"
+#include "support/NetNamespace.h"
+#include "support/ScopedDeviceFamily.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+const std::array<uint8_t, 6> kRZ8EndToEndMac = {0x00, 0x1D, 0xC1, 0x6E, 0x00, 0x01};
+
+struct SRZ8EndToEndLoss
+{
+    double dFraction;
+    const char* pszName;
+};
+
+// One namespace run: the core on the program's adapter, one emulated RZ8 unit, the RZ8 family.
+class CRZ8EndToEndRig
+{
+public:
+    explicit CRZ8EndToEndRig(double dLoss) : m_dLoss(dLoss)
+    {
+        std::string why;
+        m_bPrivate =
+            CNetNamespace::bIsInPrivateNamespace(why) && CNetworkGuard::bIsInPrivateNetworkNamespace(why);
+        if (!m_bPrivate)
+        {
+            m_strError = "not in a private namespace: " + why;
+            return;
+        }
+        CEmulatorConfig c;
+        c.m_lModel = 600;
+        c.m_ulCount = 1;
+        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
+        c.m_aucMacBase = kRZ8EndToEndMac;
+        c.m_bAllowNamespace = true;
+        c.m_ulSeed = 86;
+        c.m_cFaults.m_dDropReceived = dLoss;
+        c.m_cFaults.m_dDropSent = dLoss;
+        c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
+        m_pEmulator = std::make_unique<CDeviceEmulator>(c);
+
+        m_pCore = std::make_unique<CCore>();
+        std::vector<CNetworkAdapterInfo> all;
+        vGetNetworkAdapters(m_pCore.get(), all);
+        for (const CNetworkAdapterInfo& a : all)
+            if (a.m_strIp == CNetNamespace::ENGINE_ADDRESS)
+                m_pCore->m_cAppPrefs.m_cPrimaryInterface = a;
+        m_pCore->m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
+        // Quick discovery, so that a lost request or reply costs a fraction of a second.
+        m_pCore->m_cCommsSettings.m_ulFirstDiscoveryMs = 150;
+        m_pCore->m_cCommsSettings.m_ulDiscoveryPeriodMs = 150;
+    }
+    ~CRZ8EndToEndRig()
+    {
+        if (m_pCore)
+            m_pCore->vSetOnline(false);
+        m_pCore.reset();
+        if (m_pEmulator)
+            m_pEmulator->vStop();
+    }
+
+    // How long a step may take: lost frames cost resends.
+    std::chrono::milliseconds cWait() const { return m_dLoss > 0.2 ? 20s : m_dLoss > 0 ? 10s : 5s; }
+
+    CRZ8Device* pcWaitForDevice()
+    {
+        CRZ8Device* p = nullptr;
+        bWaitUntil(
+            [&]
+            {
+                m_pCore->vAddPendingDevices();
+                for (CDevice* d : m_pCore->m_vecDevices)
+                    if (d->bIsConnected() && (p = dynamic_cast<CRZ8Device*>(d)) != nullptr)
+                        return true;
+                return false;
+            },
+            cWait());
+        return p;
+    }
+
+    // A copy of the unit's current settings image.
+    CRZ8EmulatedImage cUnitImage()
+    {
+        CRZ8EmulatedImage img;
+        m_pEmulator->vInspectDevice(0, [&](const CEmulatedDevice& d)
+                                    { img = CRZ8FamilyHandler::pcGetState(d)->cGetImage(0); });
+        return img;
+    }
+
+    double m_dLoss = 0;
+    bool m_bPrivate = false;
+    std::string m_strError;
+    CHeadlessPlatformServices m_cPlatform;
+    CScopedDeviceFamily m_cFamily{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
+    std::unique_ptr<CDeviceEmulator> m_pEmulator;
+    std::unique_ptr<CCore> m_pCore;
+};
+
+CParamValue cRZ8EndToEndChange(int32_t lDevice, int32_t lChannel, int32_t lObject, int32_t lMethod,
+                               int32_t lExData1, int32_t lExData2, int32_t lKind, int32_t lValue)
+{
+    CParamValue v(ParamRef{lDevice, lChannel, lObject, lMethod, lExData1, lExData2});
+    v.ulValueType = lKind;
+    if (lKind == PVT_LEVEL)
+        v.lValue = lValue;
+    else
+        v.ulValue = uint32_t(lValue);
+    return v;
+}
+
+// One value of the unit's image: a channel record's (channel 0-15) or a module form's (module slot
+// + 100) bytes at an offset of its table.
+struct SRZ8UnitField
+{
+    const char* pszWhat;
+    size_t ulRecord;
+    size_t ulOffset;
+    std::vector<uint8_t> vecBytes;
+};
+
+std::vector<uint8_t> vecRZ8Le(std::initializer_list<int32_t> words, std::initializer_list<uint8_t> tail = {})
+{
+    std::vector<uint8_t> v;
+    for (int32_t w : words)
+        for (int i = 0; i < 4; ++i)
+            v.push_back(uint8_t(uint32_t(w) >> (8 * i)));
+    v.insert(v.end(), tail.begin(), tail.end());
+    return v;
+}
+
+std::vector<uint8_t> vecUnitBytes(const CRZ8EmulatedImage& img, const SRZ8UnitField& f)
+{
+    const std::vector<uint8_t>& rec =
+        f.ulRecord >= 100 ? img.m_avecModules[f.ulRecord - 100] : img.m_avecChannels[f.ulRecord];
+    if (f.ulOffset + f.vecBytes.size() > rec.size())
+        return {};
+    return std::vector<uint8_t>(rec.begin() + std::ptrdiff_t(f.ulOffset),
+                                rec.begin() + std::ptrdiff_t(f.ulOffset + f.vecBytes.size()));
+}
+
+class RZ8EndToEnd : public ::testing::TestWithParam<SRZ8EndToEndLoss>
+{
+};
+
+} // namespace
+
+TEST_P(RZ8EndToEnd, GainDelayPEQSourceAndModuleChangesThroughTheCoreReachTheUnitsImage)
+{
+    const SRZ8EndToEndLoss loss = GetParam();
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        [loss]
+        {
+            CRZ8EndToEndRig rig(loss.dFraction);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            ASSERT_TRUE(rig.m_pEmulator->bStart(rig.m_strError)) << rig.m_strError;
+            rig.m_pCore->vSetOnline(true);
+            ASSERT_TRUE(rig.m_pCore->m_bOnline);
+            CRZ8Device* p = rig.pcWaitForDevice();
+            ASSERT_NE(p, nullptr) << "no RZ8 device came online";
+            const int32_t id = p->m_ulDeviceId;
+
+            // Output 4's own band 1 sits at place 7 of its pool.
+            {
+                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                CFilterDynObj& b0 = p->m_cCurrentSettings.m_acOutputs[4].m_acBands[2];
+                b0.vSetGroupId(FILTER_GROUP_CHANNEL);
+                b0.vSetBandIndex(0);
+                CFilterDynObj& b1 = p->m_cCurrentSettings.m_acOutputs[4].m_acBands[7];
+                b1.m_ulFrequency = 250000;
+                b1.m_ulQ = 140;
+                b1.m_ulType = 0;
+                b1.m_ucBypass = 0;
+                b1.vSetGroupId(FILTER_GROUP_CHANNEL);
+                b1.vSetBandIndex(1);
+            }
+            const CParamValue changes[] = {
+                cRZ8EndToEndChange(id, 13, 0, 0, 0, 0, PVT_LEVEL, -900),    // output 5's gain
+                cRZ8EndToEndChange(id, 13, 0, 1, 0, 0, PVT_ONOFF, 1),       // and its mute
+                cRZ8EndToEndChange(id, 6, 2, 0, 0, 0, PVT_DELAY, 4200),     // input 6's delay
+                cRZ8EndToEndChange(id, 12, 3, 1, 1, -2, PVT_LEVEL, -350),   // output 4, own band 1's gain
+                cRZ8EndToEndChange(id, 3, 3, 2, 0, 0, PVT_FREQUENCY, 5000), // input 3's high-pass
+                cRZ8EndToEndChange(id, 1, 17, 0, 2, 0, PVT_INTEGER, 20),    // input 1, selector 2's source
+                cRZ8EndToEndChange(id, -2, 0, 0, 2, 0, PVT_LEVEL, -300),    // module slot 2's gain
+                cRZ8EndToEndChange(id, -2, 2, 0, 2, 0, PVT_DELAY, 1500),    // and its delay
+            };
+            for (const CParamValue& v : changes)
+                rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+
+            using Img = CRZ8EmulatedImage;
+            const std::vector<SRZ8UnitField> expected = {
+                {"output 5 gain and mute", 13, Img::REC_GAIN, vecRZ8Le({-900}, {0, 0, 0, 0, 0, 0, 0, 0, 1})},
+                {"input 6 delay", 6, Img::REC_DELAY, vecRZ8Le({4200, 0})},
+                {"output 4 place 7", 12, Img::REC_BANDS + 7 * Img::BAND_SIZE,
+                 vecRZ8Le({250000, -350, 140}, {0, 0, 1, 0xFE})},
+                {"input 3 high-pass", 3, Img::REC_HIGH_PASS, vecRZ8Le({5000})},
+                {"input 1 selector 2", 1, Img::IN_SOURCES + 2 * Img::SOURCE_PAIR_SIZE + 16, vecRZ8Le({20})},
+                {"module 2 gain", 102, Img::MODULE_GAIN, vecRZ8Le({-300})},
+                {"module 2 delay", 102, Img::MODULE_DELAY, vecRZ8Le({1500, 0})},
+            };
+            const bool bArrived = bWaitUntil(
+                [&]
+                {
+                    const CRZ8EmulatedImage img = rig.cUnitImage();
+                    for (const SRZ8UnitField& f : expected)
+                        if (vecUnitBytes(img, f) != f.vecBytes)
+                            return false;
+                    return true;
+                },
+                rig.cWait());
+            EXPECT_TRUE(bArrived);
+            const CRZ8EmulatedImage img = rig.cUnitImage();
+            for (const SRZ8UnitField& f : expected)
+                EXPECT_EQ(vecUnitBytes(img, f), f.vecBytes) << f.pszWhat;
+            // Place 8 of output 4 is still a free band.
+            const SRZ8UnitField free{"output 4 place 8", 12, Img::REC_BANDS + 8 * Img::BAND_SIZE,
+                                     vecRZ8Le({100000, 0, 300}, {0, 1, 255, 255})};
+            EXPECT_EQ(vecUnitBytes(img, free), free.vecBytes);
+            uint32_t ulRefused = 0;
+            rig.m_pEmulator->vInspectDevice(0, [&](const CEmulatedDevice& d)
+                                            { ulRefused = CRZ8FamilyHandler::pcGetState(d)->m_ulRefused; });
+            EXPECT_EQ(ulRefused, 0u) << "the unit refused a frame of the program";
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(Loss, RZ8EndToEnd,
+                         ::testing::Values(SRZ8EndToEndLoss{0.0, "Clean"},
+                                           SRZ8EndToEndLoss{0.1, "TenPercentLost"},
+                                           SRZ8EndToEndLoss{0.3, "ThirtyPercentLost"}),
+                         [](const ::testing::TestParamInfo<SRZ8EndToEndLoss>& i)
+                         { return std::string(i.param.pszName); });
