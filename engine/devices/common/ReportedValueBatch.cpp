@@ -1,6 +1,6 @@
 #include "devices/common/ReportedValueBatch.h"
 
-void CReportedValueBatch::vAdd(const ParamRef& cRef, int32_t lKind, int32_t lValue)
+void CReportedValueBatch::vAdd(const ParamRef& cRef, int32_t lKind, int32_t lValue, CExecuteFlags cFlags)
 {
     CParamValue cValue(cRef);
     cValue.ulValueType = lKind;
@@ -8,7 +8,7 @@ void CReportedValueBatch::vAdd(const ParamRef& cRef, int32_t lKind, int32_t lVal
         cValue.lValue = lValue;
     else
         cValue.ulValue = static_cast<uint32_t>(lValue);
-    m_vecValues.push_back(cValue);
+    vAdd(cValue, cFlags);
 }
 
 bool CReportedValueBatch::bApplyIfValid(const Validator& fnIsValid, const Applier& fnApply) const
@@ -19,5 +19,17 @@ bool CReportedValueBatch::bApplyIfValid(const Validator& fnIsValid, const Applie
         return false;
     for (const CParamValue& v : m_vecValues)
         fnApply(v);
+    return true;
+}
+
+bool CReportedValueBatch::bApplyIfValidWithFlags(const Validator& fnIsValid,
+                                                 const FlaggedApplier& fnApply) const
+{
+    if (m_vecValues.empty())
+        return true;
+    if (fnIsValid && !fnIsValid(m_vecValues))
+        return false;
+    for (size_t i = 0; i < m_vecValues.size(); ++i)
+        fnApply(m_vecValues[i], m_vecFlags[i]);
     return true;
 }

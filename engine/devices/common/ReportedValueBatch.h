@@ -8,6 +8,7 @@
 // A batch is a plain object owned by whoever decodes the frame (one per frame, on the stack), so two
 // frames decoded at once on different threads, or one inside another, never share it.
 
+#include "core/ExecuteFlags.h"
 #include "core/ParamValue.h"
 
 #include <cstddef>
@@ -20,23 +21,40 @@ class CReportedValueBatch
 public:
     using Validator = std::function<bool(const std::vector<CParamValue>& vecValues)>;
     using Applier = std::function<void(const CParamValue& cValue)>;
+    using FlaggedApplier = std::function<void(const CParamValue& cValue, CExecuteFlags cFlags)>;
 
-    void vAdd(const CParamValue& cValue) { m_vecValues.push_back(cValue); }
+    // Each value carries how it is to be executed; a value a unit reported is by default applied,
+    // copied through links and shared, never sent back (EXECUTE_DEVICE_REPORT).
+    void vAdd(const CParamValue& cValue, CExecuteFlags cFlags = EXECUTE_DEVICE_REPORT)
+    {
+        m_vecValues.push_back(cValue);
+        m_vecFlags.push_back(cFlags);
+    }
     // A value of kind lKind: a level goes to the signed word, every other kind to the unsigned one.
-    void vAdd(const ParamRef& cRef, int32_t lKind, int32_t lValue);
+    void vAdd(const ParamRef& cRef, int32_t lKind, int32_t lValue,
+              CExecuteFlags cFlags = EXECUTE_DEVICE_REPORT);
 
     bool bEmpty() const { return m_vecValues.empty(); }
     size_t nSize() const { return m_vecValues.size(); }
     const std::vector<CParamValue>& vecGetValues() const { return m_vecValues; }
     // The values as decoded, for a family that brings them into range before the check.
     std::vector<CParamValue>& vecGetValues() { return m_vecValues; }
-    void vClear() { m_vecValues.clear(); }
+    // The execute flags of value i, in step with the values.
+    const CExecuteFlags& cGetFlags(size_t i) const { return m_vecFlags[i]; }
+    void vClear()
+    {
+        m_vecValues.clear();
+        m_vecFlags.clear();
+    }
 
     // Hands every value to fnApply, in the order added, when fnIsValid accepts the batch as a whole
     // (no validator accepts everything); nothing otherwise. True when the values were applied; an
     // empty batch applies nothing and answers true.
     bool bApplyIfValid(const Validator& fnIsValid, const Applier& fnApply) const;
+    // The same, each value handed on with its execute flags.
+    bool bApplyIfValidWithFlags(const Validator& fnIsValid, const FlaggedApplier& fnApply) const;
 
 private:
     std::vector<CParamValue> m_vecValues;
+    std::vector<CExecuteFlags> m_vecFlags;
 };

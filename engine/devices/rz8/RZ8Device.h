@@ -41,10 +41,15 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CByteReader;
+class CProcObj;
+class CReportedValueBatch;
+class CSystemGroup;
 class CXPImage;
 class IRZ8Panel;
 
@@ -385,6 +390,130 @@ public:
     std::vector<int32_t> m_alTemperatures{0};
     std::vector<int32_t> m_alFanSpeeds;
     std::vector<int32_t> m_alSupplyValues;
+
+    // ---- Channel and module replies (RZ8DeviceChannelReplies.cpp) -----------------------------------
+    // Frames on channels 0-15 and on the module level (-2). True when the frame answers a request of
+    // ours: an acknowledgement, a channel read-back, FIR information or a coefficient block (and for
+    // the module level an accepted gain or delay report).
+    bool bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLength) override;
+    bool vHandleModuleMessage(CCommsMessage* pMessage, uint32_t ulLength) override;
+    // A change of the parameter is repeated to the other members of the channel's link group.
+    bool bIsLinkableParam(const ParamRef& cRef) override;
+    // Lays a channel set out for a frame's values before they are tried or applied (a channel image
+    // resets its bands first).
+    using ChannelPrepareFn = std::function<void(CRZ8ChannelSet&)>;
+    // The processing object that a channel value (channels 0-15) addresses in the set, or null.
+    static CProcObj* pcResolveReportedObject(CRZ8ChannelSet& cSet, const ParamRef& cRef);
+    // Tries the channel's values on a copy of its record: true when every object they touch stays in
+    // range. With bClamp, values merely out of range are pulled into it in vecValues.
+    bool bCheckReportedChannelValues(int32_t lChannel, std::vector<CParamValue>& vecValues, bool bClamp,
+                                     const ChannelPrepareFn& fnPrepare);
+    // Checks a channel frame's values and, when they pass, lays the current settings out and executes
+    // them; a read-back's values leave the active preset's modified mark alone. False when refused.
+    bool bApplyReportedChannelValues(int32_t lChannel, CReportedValueBatch& cBatch, bool bReadBack,
+                                     const ChannelPrepareFn& fnPrepare);
+    // A value the unit reported, executed through the core; never sent back to the unit. Virtual
+    // so that a test can watch what a frame applies.
+    virtual void vExecuteReportedValue(const CParamValue& cValue, CExecuteFlags cFlags);
+
+private:
+    void vHandleSingleReport(int32_t lChannel, int32_t lObject, uint32_t ulLength, const uint8_t* p);
+    bool bHandleInputReadBack(int32_t lChannel, uint32_t ulLength, const uint8_t* p);
+    bool bHandleOutputReadBack(int32_t lChannel, uint32_t ulLength, const uint8_t* p);
+    bool bHandleFIRBlock(int32_t lChannel, uint32_t ulLength, const uint8_t* p);
+    bool bHandleFIRInfo(int32_t lChannel, uint32_t ulLength, const uint8_t* p);
+    // One 44-byte dynamic EQ band record of a read-back or channel image.
+    void vDecodeDynEQBand(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lBand, CByteReader& r);
+
+public:
+    // ---- Channel read-back (RZ8DeviceReadBack.cpp) -------------------------------------------------
+    // Device-level replies 179-187 and 226: true when the method is one of them (handled here).
+    bool bHandleReadBackReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload);
+    // The dual-band limiter of output 0-7 of the current settings is in two-band mode.
+    bool bIsOutputLimiterOn(uint32_t ulOutput);
+    // The output's band (pool index) with that owner and band index in the current settings, or -1.
+    int32_t nGetOutputFilterIndexByKind(uint32_t ulOutput, int32_t lOwner, int32_t lBandIndex);
+    // The band limit record (pool index) that limits entry lEntry of output channel lChannel
+    // addresses in image ulImage: the pool index of the output's own band with that band index, or
+    // the entry number itself when the output has none; -1 for an entry outside 0-49.
+    int32_t nGetFilterIndexByKind(int32_t lChannel, int32_t lEntry, uint32_t ulImage);
+    // The engine system group behind current group slot lSlot (0-19), or null.
+    CSystemGroup* pcFindEngineSystemGroupOfSlot(int32_t lSlot);
+
+private:
+    void vHandleChannelImage(uint32_t ulLength, const uint8_t* p);
+    void vDecodeInputImage(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lOwn, CByteReader& r,
+                           CInputInfo& cInfo);
+    void vDecodeOutputImage(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lOwn, CByteReader& r);
+    void vDecodeImageSources(CReportedValueBatch& cBatch, int32_t lChannel, CByteReader& r, bool bPrint);
+    // A group-owned band of an output image against the engine group's band of that index.
+    void vMatchGroupBand(uint32_t ulOutput, uint8_t ucBandIndex, int32_t lSlot, int32_t lType,
+                         int32_t lFrequency, int32_t lGain, int32_t lQ, uint8_t ucBypass);
+    void vHandleOutputLimits(uint32_t ulLength, const uint8_t* p);
+    // One input's three 16-byte failover entries for image ulImage; false when refused.
+    bool bApplyFailoverRecord(uint32_t ulInput, uint32_t ulImage, const uint8_t* p);
+    void vHandleFailoverSources(uint32_t ulLength, const uint8_t* p);
+    void vHandleAllFailoverSources(uint32_t ulLength, const uint8_t* p);
+    void vHandleOutputRouting(uint32_t ulLength, const uint8_t* p);
+    void vHandleBandRemoved(uint32_t ulLength, const uint8_t* p);
+
+public:
+    // ---- Module read-back and module slots (RZ8DeviceModules.cpp) -----------------------------------
+    // Reply 177: one module record of the current settings or a preset.
+    void vHandleModuleInfo(uint32_t ulLength, const uint8_t* pchPayload);
+    // The module slot of channel c in the current map (-1 outside the map).
+    int32_t ulGetChannelModuleSlot(int32_t lChannel);
+    // The lowest module channel mapped to the slot, -1 when none.
+    int32_t nFindChannelOfModuleSlot(int32_t lSlot);
+    // Swaps the two channels' map entries and tells the unit and the system.
+    void vSetModuleSlotOfChannel(int32_t lChannelA, int32_t lChannelB);
+    bool bCanAssignModuleChannels(const int32_t alAssignment[6]) override;
+    // One byte per module slot: the module may be exported from the input channel menu.
+    std::array<uint8_t, RZ8_MODULE_SLOTS> m_ucModuleExportable{1, 1, 1, 1, 1, 1, 1, 1};
+
+private:
+    // A module link of the current settings that lists this device's slot takes the reported module.
+    void vMatchModuleLink(int32_t lSlot, const char* pszGuid);
+
+public:
+    // ---- Small slot answers and routing resets (RZ8DeviceSlots.cpp) ---------------------------------
+    CDeviceSettingsBlob* pcGetSettingsBlob() override;
+    void vApplySettingsBlob(CDeviceSettingsBlob* pBlob) override;
+    uint32_t ulGetRZ8Count17() override { return 8; }
+    // Analogue input, analogue output, AES input and AES output entries of the combined numbering.
+    uint32_t ulGetRZ8Count28() override { return 8; }
+    uint32_t ulGetRZ8Count29() override { return 8; }
+    uint32_t ulGetRZ8Count30() override { return 8; }
+    uint32_t ulGetRZ8Count31() override { return 8; }
+    // Network input entries.
+    uint32_t ulGetRZ8Count32() override { return 16; }
+    uint32_t ulGetRZ8Count33() override { return 16; }
+    uint32_t ulGetRZ8Count34() override { return 8; }
+    bool bRZ8Capability35() override { return true; }
+    bool bRZ8Capability36() override { return true; }
+    // Security is on and someone other than the first user profile (or nobody) is logged in.
+    bool bIsLocked() override;
+    bool bFirmwareHeaderPlain() override { return true; }
+    void vClearDialogOpenFlag() override {}
+    uint32_t ulGetPrefixLength() override;
+    // The 0-based active preset, -1 when none.
+    int32_t nGetActivePreset() override;
+    void vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChannel, uint32_t ulTargetChannel,
+                                uint32_t ulParts) override;
+    CRemoteFile* pcGetRemoteFile() override;
+    void vRunRoutingDialog() override {}
+    bool bSupportsDHCPReset() override { return true; }
+    // Stops the link, clears the fire-alarm mute and redraws a panel shown in its own window.
+    void vGoOffline() override;
+    // The current output routing back to the model's factory routing (variant 0 or 1 of the
+    // partner models); nothing for other type codes.
+    void vResetOutputRouting(int32_t lVariant);
+    void vResetRoutingMap(int32_t lVariant);
+
+private:
+    // A command of this device through its own command handler.
+    void vExecuteOwnCommand(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1,
+                            int32_t lKind, int32_t lValue, CExecuteFlags cFlags);
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

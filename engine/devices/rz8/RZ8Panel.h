@@ -55,4 +55,16 @@ public:
     virtual int32_t nGetEQGraphHighlight(int32_t /*nChannel*/) const { return -1; }
     // The owner of the active PEQ band (-2 the channel's own bands, 0-19 a system group slot).
     virtual int32_t nGetActiveBandOwner() const { return -2; }
+
+    // ---- PEQ and FIR curves of the channel views, as channel images and FIR data arrive
+    // Channels are the device's own numbers (0-7 inputs, 8 + o output o).
+    virtual void vClearEQCurves(uint32_t /*ulChannel*/) {}
+    // The curves of the bands that system groups own on output 0-7.
+    virtual void vClearOwnerFilterCurves(uint32_t /*ulOutput*/) {}
+    // Selects band (band index, owner) of the channel; (-1, -2) selects none.
+    virtual void vSelectPEQBand(uint32_t /*ulChannel*/, int32_t /*lBandIndex*/, int32_t /*lOwner*/) {}
+    virtual void vRebuildEQCurves(uint32_t /*ulChannel*/) {}
+    virtual void vAddOwnerFilterCurve(uint32_t /*ulOutput*/, int32_t /*lBandIndex*/, int32_t /*lOwner*/) {}
+    // The FIR response of the output channel, after its coefficients changed.
+    virtual void vRecalcFIRCurve(uint32_t /*ulChannel*/) {}
 };

@@ -1,0 +1,798 @@
+// Whole-channel images an RZ8 unit sends when its settings are read (179), the output edit limits
+// (181), failover sources (183, 226), the output routing (185), a PEQ band the unit removed (187)
+// and the error bytes of our channel settings and limits messages (180, 182). Values of the
+// current settings go through the core as changes the unit reported; a preset's records are
+// unpacked straight into the preset. Every reply is checked against its layout first, counts are
+// clamped to the records they fill, and a reply whose indexes are out of range changes nothing.
+// Every reply of a settings read still counts as the section it answers, so a read never stalls.
+
+#include "devices/rz8/RZ8Device.h"
+
+#include "core/Core.h"
+#include "devices/common/ReportedValueBatch.h"
+#include "devices/rz8/RZ8Panel.h"
+#include "devices/rz8/RZ8SettingsChecks.h"
+#include "foundation/PlatformServices.h"
+#include "model/ByteReader.h"
+#include "model/SystemGroup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int32_t RZ8_CHANNEL_IMAGE = 179;
+constexpr int32_t RZ8_CHANNEL_SETTINGS_REPLY = 180;
+constexpr int32_t RZ8_CHANNEL_LIMITS = 181;
+constexpr int32_t RZ8_CHANNEL_LIMITS_REPLY = 182;
+constexpr int32_t RZ8_INPUT_FAILOVER_REPLY = 183;
+constexpr int32_t RZ8_OUTPUT_ROUTING = 185;
+constexpr int32_t RZ8_BAND_REMOVED = 187;
+constexpr int32_t RZ8_ALL_FAILOVER_SOURCES = 226;
+
+// Channel image (179).
+constexpr uint32_t RZ8_IMAGE_COMMON_SIZE = 24;   // channel, 8 bytes, gain, flags, delay
+constexpr uint32_t RZ8_INPUT_IMAGE_SIZE = 1492;  // to the end of the input name
+constexpr uint32_t RZ8_OUTPUT_IMAGE_SIZE = 1368; // to the end of the source entries
+constexpr uint32_t RZ8_IMAGE_NAME_SIZE = 16;
+// Output limits (181).
+constexpr uint32_t RZ8_LIMITS_HEAD_SIZE = 72;
+constexpr uint32_t RZ8_LIMITS_BAND_SIZE = 24;
+// Failover sources (183, 226) and routing (185).
+constexpr uint32_t RZ8_FAILOVER_ENTRY_SIZE = 16;
+constexpr uint32_t RZ8_FAILOVER_RECORD_SIZE = RZ8_FAILOVER_ENTRY_SIZE * RZ8_FAILOVER_SOURCES;
+constexpr uint32_t RZ8_ROUTING_ENTRY_SIZE = 8;
+constexpr uint32_t RZ8_ROUTING_SIZE = 8 + RZ8_ROUTING_ENTRY_SIZE * RZ8_ROUTING_ENTRIES;
+constexpr uint32_t RZ8_BAND_REMOVED_SIZE = 8;
+
+constexpr int32_t RZ8_DEVICE_LEVEL = -1;
+constexpr int32_t RZ8_OBJ_DB_LIMITER = 16;
+
+double dImageHundredths(int32_t l)
+{
+    return static_cast<double>(l) / 100.0;
+}
+
+double dImageThousandths(int32_t l)
+{
+    return static_cast<double>(l) / 1000.0;
+}
+
+// Thresholds travel in absolute terms; a nonsensical word wraps rather than overflows.
+int32_t lImageThreshold(int32_t lValue)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(lValue) + 2200u);
+}
+
+// The link flag off and the peer flag on, unless a value says otherwise.
+constexpr CExecuteFlags RZ8_IMAGE_VALUE{.bLinks = false, .bPeers = true};
+constexpr CExecuteFlags RZ8_IMAGE_LINKED_VALUE{.bLinks = true, .bPeers = true};
+
+// One PEQ entry of a channel image.
+struct CRZ8ImageBand
+{
+    int32_t lType = 0;
+    int32_t lFrequency = 0;
+    int32_t lGain = 0;
+    int32_t lQ = 0;
+    uint8_t ucBypass = 0;
+    uint8_t ucBandIndex = 0;
+    int32_t lGroup = FILTER_GROUP_FREE;
+};
+
+// The owner of a band as the image gives it: a band of the channel, free, or a system group slot.
+// Any other word names nothing this side keeps: the band is taken as free.
+int32_t lImageBandOwner(int32_t lGroup)
+{
+    if (lGroup == FILTER_GROUP_CHANNEL || (lGroup >= 0 && lGroup < int32_t(RZ8_SYSTEM_GROUP_SLOTS)))
+        return lGroup;
+    return FILTER_GROUP_FREE;
+}
+
+void vResetImageBands(std::array<CFilterDynObj, RZ8_PEQ_BANDS>& acBands,
+                      const std::vector<CRZ8ImageBand>& vecBands)
+{
+    for (size_t i = 0; i < RZ8_PEQ_BANDS; ++i)
+    {
+        acBands[i].vSetDefaults();
+        acBands[i].vSetBandIndex(vecBands[i].ucBandIndex);
+        acBands[i].vSetGroupId(lImageBandOwner(vecBands[i].lGroup));
+    }
+}
+
+// An output's limit record from the 181 layout (offset 12 on). The int16 fields are widened.
+void vReadLimitRecord(CByteReader& r, CRZ8ChannelLimits& c, uint32_t ulBands,
+                      std::vector<FilterLimits>& vecBands)
+{
+    auto lInt16 = [&r]
+    {
+        const uint32_t lo = r.ucUInt8();
+        const uint32_t hi = r.ucUInt8();
+        return static_cast<int32_t>(static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8))));
+    };
+    c.m_cGainLimit.lMinimum = lInt16();
+    c.m_cGainLimit.lMaximum = lInt16();
+    c.m_cGainLimit.ulLockMask = r.ulUInt32();
+    c.m_cDelayLimit.lMinimum = r.lInt32();
+    c.m_cDelayLimit.lMaximum = r.lInt32();
+    c.m_cDelayLimit.ulLockMask = r.ulUInt32();
+    for (ParamLimits* pc : {&c.m_cHighPassLimit, &c.m_cLowPassLimit})
+    {
+        pc->lMinimum = r.lInt32();
+        pc->lMaximum = r.lInt32();
+        pc->ulLockMask = r.ulUInt32();
+    }
+    // The record's first pair is the one LimiterLimits names band 2.
+    c.m_cLimiterLimit.lBand2ThresholdMin = lInt16();
+    c.m_cLimiterLimit.lBand2ThresholdMax = lInt16();
+    c.m_cLimiterLimit.lBand1ThresholdMin = lInt16();
+    c.m_cLimiterLimit.lBand1ThresholdMax = lInt16();
+    c.m_cLimiterLimit.ulLockMask = r.ulUInt32();
+    r.vSkip(4); // the band count, already taken
+    vecBands.resize(ulBands);
+    for (FilterLimits& b : vecBands)
+    {
+        b.lGainMin = lInt16();
+        b.lGainMax = lInt16();
+        b.ulQMin = r.ulUInt32();
+        b.ulQMax = r.ulUInt32();
+        b.ulFrequencyMin = r.ulUInt32();
+        b.ulFrequencyMax = r.ulUInt32();
+        b.ulLockMask = r.ulUInt32();
+    }
+}
+} // namespace
+
+bool CRZ8Device::bHandleReadBackReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* p)
+{
+    if (!p)
+        ulLength = 0;
+    switch (ulMethod)
+    {
+    case RZ8_CHANNEL_IMAGE:
+        vHandleChannelImage(ulLength, p);
+        return true;
+    case RZ8_CHANNEL_SETTINGS_REPLY:
+    case RZ8_CHANNEL_LIMITS_REPLY:
+        if (ulLength >= 1 && p[0] != 0)
+            std::printf("%s\n", ulMethod == RZ8_CHANNEL_SETTINGS_REPLY ? "ERROR SETTING THIS PRESET"
+                                                                       : "ERROR SETTING CHANNEL LIMITS");
+        return true;
+    case RZ8_CHANNEL_LIMITS:
+        vHandleOutputLimits(ulLength, p);
+        return true;
+    case RZ8_INPUT_FAILOVER_REPLY:
+        vHandleFailoverSources(ulLength, p);
+        return true;
+    case RZ8_ALL_FAILOVER_SOURCES:
+        vHandleAllFailoverSources(ulLength, p);
+        return true;
+    case RZ8_OUTPUT_ROUTING:
+        vHandleOutputRouting(ulLength, p);
+        return true;
+    case RZ8_BAND_REMOVED:
+        vHandleBandRemoved(ulLength, p);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CRZ8Device::bIsOutputLimiterOn(uint32_t ulOutput)
+{
+    if (ulOutput >= RZ8_NUM_OUTPUTS)
+        return false;
+    return m_cCurrentSettings.m_acOutputs[ulOutput].m_cLimiter.m_ucMode != 0;
+}
+
+int32_t CRZ8Device::nGetOutputFilterIndexByKind(uint32_t ulOutput, int32_t lOwner, int32_t lBandIndex)
+{
+    if (ulOutput >= RZ8_NUM_OUTPUTS)
+        return -1;
+    const auto& acBands = m_cCurrentSettings.m_acOutputs[ulOutput].m_acBands;
+    for (size_t i = 0; i < acBands.size(); ++i)
+        if (acBands[i].m_lGroupId == lOwner && acBands[i].m_ucBandIndex == lBandIndex)
+            return int32_t(i);
+    return -1;
+}
+
+int32_t CRZ8Device::nGetFilterIndexByKind(int32_t lChannel, int32_t lEntry, uint32_t ulImage)
+{
+    if (lEntry < 0 || lEntry >= int32_t(RZ8_PEQ_BANDS))
+        return -1;
+    // The entry's own band in that image's output when it has one; otherwise its number.
+    if (lChannel >= int32_t(RZ8_NUM_INPUTS) && lChannel < int32_t(RZ8_NUM_CHANNELS))
+        if (const CRZ8ChannelSet* pcSet = pcGetChannelSet(ulImage))
+        {
+            const auto& acBands = pcSet->m_acOutputs[size_t(lChannel) - RZ8_NUM_INPUTS].m_acBands;
+            for (size_t i = 0; i < acBands.size(); ++i)
+                if (acBands[i].m_lGroupId == FILTER_GROUP_CHANNEL && acBands[i].m_ucBandIndex == lEntry)
+                    return int32_t(i);
+        }
+    return lEntry;
+}
+
+// ---- Channel image (179) ------------------------------------------------------------------------
+
+void CRZ8Device::vHandleChannelImage(uint32_t ulLength, const uint8_t* p)
+{
+    // A reply too short for its channel's layout changes nothing; it still counts as the section it
+    // answers.
+    CByteReader r(p, ulLength);
+    const int32_t lChannel = ulLength >= 4 ? r.lInt32() : -1;
+    const bool bInput = lChannel >= 0 && lChannel < int32_t(RZ8_NUM_INPUTS);
+    const bool bOutput = lChannel >= int32_t(RZ8_NUM_INPUTS) && lChannel < int32_t(RZ8_NUM_CHANNELS);
+    const uint32_t ulNeeded = bInput    ? RZ8_INPUT_IMAGE_SIZE
+                              : bOutput ? RZ8_OUTPUT_IMAGE_SIZE
+                                        : RZ8_IMAGE_COMMON_SIZE;
+    if (ulLength < ulNeeded || lChannel < 0)
+    {
+        std::printf("RZ8 channel image refused: channel %d, %u bytes\n", lChannel, ulLength);
+        vIncrementLoadProgress();
+        return;
+    }
+    r.vSkip(8);
+    const int32_t lGain = r.lInt32();
+    const uint8_t ucFlags = r.ucUInt8();
+    r.vSkip(3);
+    const int32_t lDelay = r.lInt32();
+    r.vSkip(8);
+    std::printf("CRZ8Device::bHandleChannelMessage channel = %d\n", lChannel);
+    std::printf("Gain = %.2f, mute = %d\n", dImageHundredths(lGain), ucFlags);
+    std::printf("Delay = %.2fms\n", dImageThousandths(lDelay));
+    if (!bInput && !bOutput)
+    {
+        // Beyond the 16 channel records nothing of the device's settings answers to the channel.
+        vIncrementLoadProgress();
+        return;
+    }
+
+    CReportedValueBatch cBatch;
+    auto fnAdd = [&](int32_t lObject, int32_t lMethod, int32_t lKind, int32_t lValue, int32_t lExData1 = 0,
+                     int32_t lExData2 = 0, CExecuteFlags cFlags = RZ8_IMAGE_VALUE)
+    {
+        cBatch.vAdd(ParamRef{m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2}, lKind, lValue,
+                    cFlags);
+    };
+    fnAdd(0, 0, PVT_LEVEL, lGain);
+    fnAdd(0, 1, PVT_ONOFF, ucFlags & 0x01);
+    fnAdd(0, 2, PVT_ONOFF, (ucFlags >> 1) & 0x01);
+    fnAdd(2, 0, PVT_DELAY, lDelay);
+
+    std::vector<CRZ8ImageBand> vecBands(RZ8_PEQ_BANDS);
+    for (CRZ8ImageBand& b : vecBands)
+    {
+        b.lType = r.lInt32();
+        b.lFrequency = r.lInt32();
+        b.lGain = r.lInt32();
+        b.lQ = r.lInt32();
+        b.ucBypass = r.ucUInt8();
+        b.ucBandIndex = r.ucUInt8();
+        r.vSkip(2);
+        b.lGroup = r.lInt32();
+    }
+
+    // Entries owned by a group slot that no engine group stands behind are freed on the unit;
+    // entries of a known group are compared with the group afterwards.
+    std::vector<size_t> vecFreed;
+    std::vector<size_t> vecGroupOwned;
+    int32_t lOwn = 0;
+    for (size_t i = 0; i < RZ8_PEQ_BANDS; ++i)
+    {
+        const CRZ8ImageBand& b = vecBands[i];
+        const int32_t lOwner = lImageBandOwner(b.lGroup);
+        if (bInput)
+            std::printf("Filter %zu : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", i, b.lType,
+                        dImageHundredths(b.lFrequency), dImageHundredths(b.lGain), dImageHundredths(b.lQ),
+                        b.ucBypass);
+        else
+            std::printf("Filter %zu : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d, lock=%d\n", i,
+                        b.lType, dImageHundredths(b.lFrequency), dImageHundredths(b.lGain),
+                        dImageHundredths(b.lQ), b.ucBypass, b.ucBandIndex);
+        if (lOwner == FILTER_GROUP_FREE)
+        {
+            if (b.lGain != 0)
+                std::printf("STOP;");
+            continue;
+        }
+        if (bOutput && lOwner >= 0 && !pcFindEngineSystemGroupOfSlot(lOwner))
+        {
+            vecFreed.push_back(i);
+            continue;
+        }
+        const int32_t lExData2 = bInput ? 0 : lOwner;
+        fnAdd(3, 4, PVT_INTEGER, b.lType, b.ucBandIndex, lExData2);
+        fnAdd(3, 2, PVT_FREQUENCY, b.lFrequency, b.ucBandIndex, lExData2);
+        fnAdd(3, 1, PVT_LEVEL, b.lGain, b.ucBandIndex, lExData2);
+        fnAdd(3, 3, PVT_Q, b.lQ, b.ucBandIndex, lExData2);
+        fnAdd(3, 5, PVT_ONOFF, b.ucBypass, b.ucBandIndex, lExData2);
+        if (bInput || lOwner == FILTER_GROUP_CHANNEL)
+            ++lOwn;
+        else
+            vecGroupOwned.push_back(i);
+    }
+
+    CInputInfo cInfo;
+    if (bInput)
+        vDecodeInputImage(cBatch, lChannel, lOwn, r, cInfo);
+    else
+        vDecodeOutputImage(cBatch, lChannel, lOwn, r);
+
+    const uint32_t ulOutput = bOutput ? uint32_t(lChannel) - RZ8_NUM_INPUTS : 0;
+    // The image replaces the channel's band layout: every band reset, then given its entry's index
+    // and owner. The check runs on a copy laid out the same way.
+    auto fnLayOut = [&](CRZ8ChannelSet& cSet)
+    {
+        if (bInput)
+            vResetImageBands(cSet.m_acInputs[size_t(lChannel)].m_acBands, vecBands);
+        else
+        {
+            auto& acBands = cSet.m_acOutputs[ulOutput].m_acBands;
+            vResetImageBands(acBands, vecBands);
+            for (size_t i : vecFreed)
+                acBands[i].vSetDefaults();
+        }
+    };
+    if (!bCheckReportedChannelValues(lChannel, cBatch.vecGetValues(), true, fnLayOut))
+    {
+        std::printf("RZ8 channel image of channel %d refused: values out of range\n", lChannel);
+        vIncrementLoadProgress();
+        return;
+    }
+
+    IRZ8Panel* pcPanel = pcGetPanel();
+    if (pcPanel)
+    {
+        pcPanel->vClearEQCurves(uint32_t(lChannel));
+        if (bOutput)
+            pcPanel->vClearOwnerFilterCurves(ulOutput);
+    }
+    if (bOutput)
+    {
+        // The image's bands start from the default band limits.
+        for (FilterLimits& b : m_acCurrentLimits[ulOutput].m_acBandLimits)
+            b = FilterLimits{};
+    }
+    fnLayOut(m_cCurrentSettings);
+    for (size_t i : vecFreed)
+    {
+        // A band of a group this side does not know: freed on the unit as well.
+        CFilterDynObj& cBand = m_cCurrentSettings.m_acOutputs[ulOutput].m_acBands[i];
+        CParamValue v(ParamRef{m_ulDeviceId, lChannel, 3, 0, int32_t(i), 0});
+        v.ulValueType = PVT_ONOFF;
+        v.ulValue = 1;
+        if (std::unique_ptr<CCommsMessage> pcMessage = cBand.pcSetParameter(v, true))
+        {
+            pcMessage->m_bNoRepeatCheck = true;
+            vAddCommsMessage(pcMessage.release());
+        }
+    }
+
+    m_bUpdatingFromDevice = true;
+    cBatch.bApplyIfValidWithFlags({}, [&](const CParamValue& v, CExecuteFlags f)
+                                  { vExecuteReportedValue(v, f); });
+    if (bOutput)
+        for (size_t i : vecGroupOwned)
+            vMatchGroupBand(ulOutput, vecBands[i].ucBandIndex, vecBands[i].lGroup, vecBands[i].lType,
+                            vecBands[i].lFrequency, vecBands[i].lGain, vecBands[i].lQ, vecBands[i].ucBypass);
+    m_bUpdatingFromDevice = false;
+    if (pcPanel)
+    {
+        for (const CRZ8ImageBand& b : vecBands)
+            if (lImageBandOwner(b.lGroup) != FILTER_GROUP_FREE)
+                pcPanel->vSelectPEQBand(uint32_t(lChannel), b.ucBandIndex, lImageBandOwner(b.lGroup));
+        pcPanel->vRebuildEQCurves(uint32_t(lChannel));
+        pcPanel->vSelectPEQBand(uint32_t(lChannel), -1, FILTER_GROUP_CHANNEL);
+    }
+
+    if (bInput)
+    {
+        CInputInfo& cStored = m_cCurrentSettings.m_acInputs[size_t(lChannel)].m_cInputInfo;
+        cStored.m_lX = cInfo.m_lX;
+        cStored.m_lY = cInfo.m_lY;
+        cStored.m_lFlags = cInfo.m_lFlags;
+        cStored.vSetName(cInfo.strGetName());
+        // The system view draws the input's object from the record.
+        PostUIMessage(pcGetCore(), UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+    }
+    vIncrementLoadProgress();
+}
+
+void CRZ8Device::vDecodeInputImage(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lOwn,
+                                   CByteReader& r, CInputInfo& cInfo)
+{
+    auto fnAdd = [&](int32_t lObject, int32_t lMethod, int32_t lKind, int32_t lValue, int32_t lExData1 = 0,
+                     int32_t lExData2 = 0, CExecuteFlags cFlags = RZ8_IMAGE_VALUE)
+    {
+        cBatch.vAdd(ParamRef{m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2}, lKind, lValue,
+                    cFlags);
+    };
+
+    const int32_t lHPType = r.lInt32(), lHPFreq = r.lInt32();
+    const uint8_t ucHPBypass = r.ucUInt8();
+    r.vSkip(3);
+    std::printf("HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n", lHPType, dImageHundredths(lHPFreq), ucHPBypass);
+    fnAdd(3, 4, PVT_INTEGER, lHPType, lOwn);
+    fnAdd(3, 2, PVT_FREQUENCY, lHPFreq, lOwn);
+    fnAdd(3, 5, PVT_ONOFF, ucHPBypass, lOwn);
+
+    const int32_t lThreshold = r.lInt32(), lAttack = r.lInt32(), lRelease = r.lInt32();
+    const int32_t lKnee = r.lInt32(), lRatio = r.lInt32();
+    r.vSkip(4);
+    std::printf("Compressor : Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, Soft Knee=%.2fdB, Ratio=%d\n",
+                dImageHundredths(lThreshold), dImageThousandths(lAttack), dImageThousandths(lRelease),
+                dImageHundredths(lKnee), lRatio);
+    fnAdd(5, 0, PVT_LEVEL, lImageThreshold(lThreshold));
+    fnAdd(5, 2, PVT_TIME, lAttack);
+    fnAdd(5, 3, PVT_TIME, lRelease);
+    fnAdd(5, 4, PVT_LEVEL, lKnee);
+    fnAdd(5, 1, PVT_PLAIN, lRatio);
+
+    for (int32_t k = 0; k < int32_t(RZ8_DEQ_BANDS); ++k)
+        vDecodeDynEQBand(cBatch, lChannel, k, r);
+
+    vDecodeImageSources(cBatch, lChannel, r, false);
+
+    cInfo.m_lX = r.lInt32();
+    cInfo.m_lY = r.lInt32();
+    cInfo.m_lFlags = r.lInt32();
+    char achName[RZ8_IMAGE_NAME_SIZE] = {};
+    r.vBytes(achName, sizeof achName);
+    // At most 15 characters: the stored name always ends in a zero.
+    cInfo.vSetName(std::string(achName, strnlen(achName, RZ8_IMAGE_NAME_SIZE - 1)));
+}
+
+void CRZ8Device::vDecodeOutputImage(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lOwn,
+                                    CByteReader& r)
+{
+    auto fnAdd = [&](int32_t lObject, int32_t lMethod, int32_t lKind, int32_t lValue, int32_t lExData1 = 0,
+                     int32_t lExData2 = 0, CExecuteFlags cFlags = RZ8_IMAGE_VALUE)
+    {
+        cBatch.vAdd(ParamRef{m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2}, lKind, lValue,
+                    cFlags);
+    };
+
+    const struct
+    {
+        int32_t lBand;
+        const char* pszFormat;
+    } aPass[] = {{lOwn, "HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n"},
+                 {lOwn + 1, "LPF : Type=%d, Freq=%.2fHz, Bypass=%d, Lock=%x\n"}};
+    for (const auto& pass : aPass)
+    {
+        const int32_t lType = r.lInt32(), lFreq = r.lInt32();
+        const uint8_t ucBypass = r.ucUInt8(), ucLock = r.ucUInt8();
+        r.vSkip(2);
+        std::printf(pass.pszFormat, lType, dImageHundredths(lFreq), ucBypass, ucLock);
+        fnAdd(3, 6, PVT_INTEGER, ucLock, pass.lBand, FILTER_GROUP_CHANNEL);
+        fnAdd(3, 4, PVT_INTEGER, lType, pass.lBand, FILTER_GROUP_CHANNEL);
+        fnAdd(3, 2, PVT_FREQUENCY, lFreq, pass.lBand, FILTER_GROUP_CHANNEL);
+        fnAdd(3, 5, PVT_ONOFF, ucBypass, pass.lBand, FILTER_GROUP_CHANNEL);
+    }
+
+    int32_t alLimiter[10] = {};
+    for (int32_t& l : alLimiter)
+        l = r.lInt32();
+    const int32_t lCrossover = r.lInt32();
+    const uint8_t ucAuto = r.ucUInt8(), ucMode = r.ucUInt8();
+    r.vSkip(2);
+    const int32_t lLFThreshold = lImageThreshold(alLimiter[0]);
+    const int32_t lHFThreshold = lImageThreshold(alLimiter[5]);
+    std::printf(
+        "\nLimiter : \nLFThreshold=%.2fdB, LFAttack=%.2fms, LFRelease=%.2fms, LFClipThreshold=%.2fdB, "
+        "LFClipRelease=%.2fms, Auto=%d, Lock=%d\nHFThreshold=%.2fdB, HFAttack=%.2fms, HFRelease=%.2fms, "
+        "HFClipThreshold=%.2fdB, HFClipRelease=%.2fms, Auto=%d, Lock=%d, Xover=%f",
+        dImageHundredths(lLFThreshold), dImageThousandths(alLimiter[1]), dImageThousandths(alLimiter[2]),
+        dImageHundredths(alLimiter[3]), dImageThousandths(alLimiter[4]), ucAuto, ucMode,
+        dImageHundredths(lHFThreshold), dImageThousandths(alLimiter[6]), dImageThousandths(alLimiter[7]),
+        dImageHundredths(alLimiter[8]), dImageThousandths(alLimiter[9]), ucAuto, ucMode,
+        dImageThousandths(lCrossover));
+    const int32_t o = RZ8_OBJ_DB_LIMITER;
+    fnAdd(o, CDBLimiterObj::AUTOMATIC, PVT_ONOFF, ucAuto);
+    fnAdd(o, CDBLimiterObj::MODE, PVT_ONOFF, ucMode);
+    fnAdd(o, CDBLimiterObj::BAND1_THRESHOLD, PVT_LEVEL, lLFThreshold);
+    fnAdd(o, CDBLimiterObj::BAND1_ATTACK, PVT_TIME, alLimiter[1]);
+    fnAdd(o, CDBLimiterObj::BAND1_RELEASE, PVT_INTEGER, alLimiter[2]);
+    fnAdd(o, CDBLimiterObj::BAND1_CLIP_THRESHOLD, PVT_LEVEL, alLimiter[3]);
+    fnAdd(o, CDBLimiterObj::BAND1_CLIP_RELEASE, PVT_INTEGER, alLimiter[4]);
+    fnAdd(o, CDBLimiterObj::BAND2_THRESHOLD, PVT_LEVEL, lHFThreshold, 0, 0, RZ8_IMAGE_LINKED_VALUE);
+    fnAdd(o, CDBLimiterObj::BAND2_ATTACK, PVT_TIME, alLimiter[6]);
+    fnAdd(o, CDBLimiterObj::BAND2_RELEASE, PVT_INTEGER, alLimiter[7]);
+    fnAdd(o, CDBLimiterObj::BAND2_CLIP_THRESHOLD, PVT_LEVEL, alLimiter[8]);
+    fnAdd(o, CDBLimiterObj::BAND2_CLIP_RELEASE, PVT_INTEGER, alLimiter[9]);
+    fnAdd(o, CDBLimiterObj::CROSSOVER, PVT_FREQUENCY, lCrossover);
+    if (ucAuto == 1 && ucMode == 1)
+        fnAdd(o, CDBLimiterObj::BAND2_ATTACK_FROM_FREQUENCY, PVT_FREQUENCY, lCrossover);
+
+    vDecodeImageSources(cBatch, lChannel, r, true);
+}
+
+void CRZ8Device::vDecodeImageSources(CReportedValueBatch& cBatch, int32_t lChannel, CByteReader& r,
+                                     bool bPrint)
+{
+    for (int32_t j = 0; j < int32_t(RZ8_SOURCES); ++j)
+    {
+        const int32_t lGain = r.lInt32();
+        const int32_t lMute = r.ucUInt8() != 0 ? 1 : 0;
+        r.vSkip(3);
+        const int32_t lSource = r.lInt32();
+        const uint8_t ucEnable = r.ucUInt8();
+        r.vSkip(3);
+        if (bPrint)
+            std::printf("Matrix ch%d = %.2f, mute = %d\n", j, dImageHundredths(lGain), lMute);
+        auto fnAdd = [&](int32_t lObject, int32_t lMethod, int32_t lKind, int32_t lValue, int32_t lExData1,
+                         int32_t lExData2)
+        {
+            cBatch.vAdd(ParamRef{m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2}, lKind, lValue,
+                        RZ8_IMAGE_LINKED_VALUE);
+        };
+        fnAdd(1, 0, PVT_LEVEL, lGain, m_ulDeviceId, j);
+        fnAdd(1, 1, PVT_ONOFF, lMute, m_ulDeviceId, j);
+        fnAdd(17, 1, PVT_INTEGER, ucEnable, j, 0);
+        fnAdd(17, 0, PVT_INTEGER, lSource, j, 0);
+    }
+}
+
+CSystemGroup* CRZ8Device::pcFindEngineSystemGroupOfSlot(int32_t lSlot)
+{
+    if (lSlot < 0 || lSlot >= int32_t(RZ8_SYSTEM_GROUP_SLOTS) || !pcGetCore())
+        return nullptr;
+    const CRZ8SystemGroupSlot& cSlot = m_acSystemGroups[size_t(lSlot)];
+    if (cSlot.cGuid.bIsNil())
+        return nullptr;
+    return pcGetCore()->pcGetSystemGroupFromGUID(cSlot.cGuid);
+}
+
+void CRZ8Device::vMatchGroupBand(uint32_t ulOutput, uint8_t ucBandIndex, int32_t lSlot, int32_t lType,
+                                 int32_t lFrequency, int32_t lGain, int32_t lQ, uint8_t ucBypass)
+{
+    CSystemGroup* pcGroup = pcFindEngineSystemGroupOfSlot(lSlot);
+    if (!pcGroup)
+        return;
+    const int32_t lGroupId = pcGroup->ulGetGroupId();
+    const int32_t lBand = ucBandIndex;
+    const bool bCounterHolds =
+        m_acSystemGroups[size_t(lSlot)].ulMessageCounter >= pcGroup->m_ulMessageCounter;
+    auto fnSet = [&](int32_t lMethod, int32_t lKind, int32_t lValue)
+    {
+        CParamValue v(ParamRef{PARAMREF_SYSTEM_GROUP, lGroupId, 3, lMethod, lBand, lGroupId});
+        v.ulValueType = lKind;
+        if (lKind == PVT_LEVEL)
+            v.lValue = lValue;
+        else
+            v.ulValue = static_cast<uint32_t>(lValue);
+        pcGroup->pcSetParameter(v, false, false, false);
+    };
+    if (CFilterDynObj* pcGroupBand = pcGroup->pcGetBand(lBand))
+    {
+        const int32_t lIndex = nGetOutputFilterIndexByKind(ulOutput, lSlot, lBand);
+        if (lIndex >= 0 &&
+            m_cCurrentSettings.m_acOutputs[ulOutput].m_acBands[size_t(lIndex)].bIsEqual(*pcGroupBand))
+        {
+            std::printf("PEQ Data same as group");
+            return;
+        }
+        if (!bCounterHolds)
+            return;
+        pcGroup->vSetActiveBand(lBand);
+        fnSet(4, PVT_INTEGER, lType);
+    }
+    else
+    {
+        if (!bCounterHolds)
+            return;
+        pcGroup->vSetActiveBand(lBand);
+        CParamValue v(ParamRef{PARAMREF_SYSTEM_GROUP, lGroupId, -3, 8, lBand, 0});
+        v.ulValueType = PVT_INTEGER;
+        v.ulValue = static_cast<uint32_t>(lType);
+        vExecuteReportedValue(v, EXECUTE_DEVICE_REPORT);
+    }
+    fnSet(2, PVT_FREQUENCY, lFrequency);
+    fnSet(1, PVT_LEVEL, lGain);
+    fnSet(3, PVT_Q, lQ);
+    fnSet(5, PVT_ONOFF, ucBypass);
+    if (IRZ8Panel* pcPanel = pcGetPanel())
+        pcPanel->vAddOwnerFilterCurve(ulOutput, lBand, lSlot);
+}
+
+// ---- Output edit limits (181) -------------------------------------------------------------------
+
+void CRZ8Device::vHandleOutputLimits(uint32_t ulLength, const uint8_t* p)
+{
+    CByteReader r(p, ulLength);
+    if (ulLength < RZ8_LIMITS_HEAD_SIZE)
+    {
+        std::printf("RZ8 channel limits refused: %u bytes\n", ulLength);
+        vIncrementLoadProgress();
+        return;
+    }
+    const int32_t lChannel = r.lInt32();
+    const int32_t lPreset = r.lInt32();
+    r.vSkip(4); // the byte count: the band count and the frame's length say what is there
+    CByteReader cCount(p + 68, ulLength - 68);
+    const int32_t lBands = cCount.lInt32();
+    const uint32_t ulRoom = (ulLength - RZ8_LIMITS_HEAD_SIZE) / RZ8_LIMITS_BAND_SIZE;
+    const uint32_t ulBands =
+        std::min({static_cast<uint32_t>(std::max(lBands, 0)), ulRoom, static_cast<uint32_t>(RZ8_PEQ_BANDS)});
+    const bool bChannelOk = lChannel >= int32_t(RZ8_NUM_INPUTS) && lChannel < int32_t(RZ8_NUM_CHANNELS);
+    CRZ8SettingsImage* pcImage =
+        lPreset >= 0 && lPreset <= int32_t(RZ8_PRESET_SLOTS) ? pcGetImage(uint32_t(lPreset)) : nullptr;
+    if (!bChannelOk || !pcImage)
+    {
+        std::printf("RZ8 channel limits refused: channel %d, settings %d\n", lChannel, lPreset);
+        vIncrementLoadProgress();
+        return;
+    }
+    const uint32_t ulOutput = uint32_t(lChannel) - RZ8_NUM_INPUTS;
+    // The record is built on a copy of the image's limits and kept only when every limit keeps
+    // within its bounds: a file saved with it must open again.
+    CRZ8ChannelLimitsSet acLimits = pcImage->m_acLimits;
+    std::vector<FilterLimits> vecBands;
+    vReadLimitRecord(r, acLimits[ulOutput], ulBands, vecBands);
+    for (uint32_t k = 0; k < ulBands; ++k)
+    {
+        const int32_t lIndex = nGetFilterIndexByKind(lChannel, int32_t(k), uint32_t(lPreset));
+        if (lIndex >= 0 && lIndex < int32_t(RZ8_PEQ_BANDS))
+            acLimits[ulOutput].m_acBandLimits[size_t(lIndex)] = vecBands[k];
+    }
+    if (!bIsChannelRangeValid(acLimits))
+    {
+        std::printf("RZ8 channel limits of channel %d refused: limits out of range\n", lChannel);
+        vIncrementLoadProgress();
+        return;
+    }
+    pcImage->m_acLimits[ulOutput] = acLimits[ulOutput];
+    if (lPreset != 0)
+        pcImage->vApplyChannelLimits();
+    vIncrementLoadProgress();
+}
+
+// ---- Failover sources (183, 226) ----------------------------------------------------------------
+
+bool CRZ8Device::bApplyFailoverRecord(uint32_t ulInput, uint32_t ulImage, const uint8_t* p)
+{
+    CRZ8SettingsImage* pcImage = pcGetImage(ulImage);
+    if (!pcImage || ulInput >= RZ8_NUM_INPUTS)
+        return false;
+    // Tried on a copy first: a source set without a mode is not a record a saved system may hold.
+    CRZ8FailoverChannel cCopy = pcImage->m_cChannels.m_acFailovers[ulInput];
+    for (uint32_t k = 0; k < RZ8_FAILOVER_SOURCES; ++k)
+        cCopy.m_acSources[k].ulUnpack(p + RZ8_FAILOVER_ENTRY_SIZE * k, RZ8_FAILOVER_ENTRY_SIZE);
+    for (const CFailoverSourceSelectObj& c : cCopy.m_acSources)
+        if (!c.bIsValid())
+        {
+            std::printf("RZ8 failover sources of input %u refused: a source without a mode\n", ulInput);
+            return false;
+        }
+    if (ulImage != 0)
+    {
+        pcImage->m_cChannels.m_acFailovers[ulInput].m_acSources = cCopy.m_acSources;
+        return true;
+    }
+    CReportedValueBatch cBatch;
+    for (uint32_t k = 0; k < RZ8_FAILOVER_SOURCES; ++k)
+    {
+        CByteReader r(p + RZ8_FAILOVER_ENTRY_SIZE * k, RZ8_FAILOVER_ENTRY_SIZE);
+        const int32_t lSource = r.lInt32();
+        const uint8_t ucMode = r.ucUInt8(), ucThird = r.ucUInt8();
+        r.vSkip(2);
+        const int32_t lFourth = r.lInt32(), lFifth = r.lInt32();
+        auto fnAdd = [&](int32_t lMethod, int32_t lKind, int32_t lValue)
+        {
+            cBatch.vAdd(ParamRef{m_ulDeviceId, RZ8_DEVICE_LEVEL, int32_t(ulInput), lMethod, int32_t(k), 0},
+                        lKind, lValue, RZ8_IMAGE_LINKED_VALUE);
+        };
+        fnAdd(66, PVT_INTEGER, ucMode);
+        fnAdd(67, PVT_INTEGER, lSource);
+        fnAdd(100, PVT_INTEGER, ucThird);
+        fnAdd(98, PVT_LEVEL, lFourth);
+        fnAdd(99, PVT_LEVEL, lFifth);
+    }
+    cBatch.bApplyIfValidWithFlags({}, [&](const CParamValue& v, CExecuteFlags f)
+                                  { vExecuteReportedValue(v, f); });
+    return true;
+}
+
+void CRZ8Device::vHandleFailoverSources(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength >= 8 + RZ8_FAILOVER_RECORD_SIZE)
+    {
+        CByteReader r(p, ulLength);
+        const int32_t lInput = r.lInt32();
+        const int32_t lImage = r.lInt32();
+        if (lInput >= 0 && lInput < int32_t(std::min(ulGetNumFailoverSources(), RZ8_NUM_INPUTS)) &&
+            lImage >= 0 && lImage <= int32_t(RZ8_PRESET_SLOTS))
+            bApplyFailoverRecord(uint32_t(lInput), uint32_t(lImage), p + 8);
+        else
+            std::printf("RZ8 failover sources refused: input %d, settings %d\n", lInput, lImage);
+    }
+    else
+        std::printf("RZ8 failover sources refused: %u bytes\n", ulLength);
+    vIncrementLoadProgress();
+}
+
+void CRZ8Device::vHandleAllFailoverSources(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength >= 4)
+    {
+        const int32_t lImage = CByteReader(p, ulLength).lInt32();
+        // As many inputs as the model has failover records and the frame holds whole.
+        const uint32_t ulInputs =
+            std::min({ulGetNumFailoverSources(), RZ8_NUM_INPUTS, (ulLength - 4) / RZ8_FAILOVER_RECORD_SIZE});
+        if (lImage >= 0 && lImage <= int32_t(RZ8_PRESET_SLOTS))
+            for (uint32_t i = 0; i < ulInputs; ++i)
+                bApplyFailoverRecord(i, uint32_t(lImage), p + 4 + RZ8_FAILOVER_RECORD_SIZE * i);
+        else
+            std::printf("RZ8 failover sources refused: settings %d\n", lImage);
+    }
+    vIncrementLoadProgress();
+}
+
+// ---- Output routing (185) -----------------------------------------------------------------------
+
+void CRZ8Device::vHandleOutputRouting(uint32_t ulLength, const uint8_t* p)
+{
+    CByteReader r(p, ulLength);
+    const int32_t lImage = ulLength >= RZ8_ROUTING_SIZE ? r.lInt32() : -1;
+    CRZ8SettingsImage* pcImage =
+        lImage >= 0 && lImage <= int32_t(RZ8_PRESET_SLOTS) ? pcGetImage(uint32_t(lImage)) : nullptr;
+    if (!pcImage)
+    {
+        std::printf("RZ8 output routing refused: %u bytes, settings %d\n", ulLength, lImage);
+        vIncrementLoadProgress();
+        return;
+    }
+    r.vSkip(4);
+    if (lImage != 0)
+    {
+        for (uint32_t i = 0; i < RZ8_ROUTING_ENTRIES; ++i)
+            pcImage->m_cOutputRouting.m_acEntries[i].ulUnpack(p + 8 + RZ8_ROUTING_ENTRY_SIZE * i,
+                                                              RZ8_ROUTING_ENTRY_SIZE);
+        vIncrementLoadProgress();
+        return;
+    }
+    CReportedValueBatch cBatch;
+    const struct
+    {
+        uint32_t ulCount;
+        int32_t lEnableMethod;
+    } aGroups[] = {{RZ8_ANALOGUE_OUTPUTS, 56}, {RZ8_AES_OUTPUTS, 58}, {RZ8_NETWORK_OUTPUTS, 60}};
+    for (const auto& g : aGroups)
+        for (uint32_t i = 0; i < g.ulCount; ++i)
+        {
+            const int32_t lSource = r.lInt32();
+            const uint8_t ucEnable = r.ucUInt8();
+            r.vSkip(3);
+            cBatch.vAdd(ParamRef{m_ulDeviceId, RZ8_DEVICE_LEVEL, 0, g.lEnableMethod, int32_t(i), 0},
+                        PVT_INTEGER, ucEnable, RZ8_IMAGE_LINKED_VALUE);
+            cBatch.vAdd(ParamRef{m_ulDeviceId, RZ8_DEVICE_LEVEL, 0, g.lEnableMethod + 1, int32_t(i), 0},
+                        PVT_INTEGER, lSource, RZ8_IMAGE_LINKED_VALUE);
+        }
+    cBatch.bApplyIfValidWithFlags({}, [&](const CParamValue& v, CExecuteFlags f)
+                                  { vExecuteReportedValue(v, f); });
+    vIncrementLoadProgress();
+}
+
+// ---- Band removed (187) -------------------------------------------------------------------------
+
+void CRZ8Device::vHandleBandRemoved(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength < RZ8_BAND_REMOVED_SIZE)
+        return;
+    CByteReader r(p, ulLength);
+    const int32_t lChannel = r.lInt32();
+    const int32_t lBand = r.lInt32();
+    if (lChannel < int32_t(RZ8_NUM_INPUTS) || lChannel >= int32_t(RZ8_NUM_CHANNELS) || lBand < 0 ||
+        lBand >= int32_t(RZ8_PEQ_BANDS))
+    {
+        std::printf("RZ8 band removal refused: channel %d, band %d\n", lChannel, lBand);
+        return;
+    }
+    CParamValue v(ParamRef{m_ulDeviceId, RZ8_DEVICE_LEVEL, 0, 1004, lChannel, lBand});
+    v.ulValueType = PVT_ONOFF;
+    v.ulValue = 1;
+    vExecuteReportedValue(v, RZ8_IMAGE_LINKED_VALUE);
+}
