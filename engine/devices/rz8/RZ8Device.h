@@ -427,7 +427,8 @@ private:
 
 public:
     // ---- Channel read-back (RZ8DeviceReadBack.cpp) -------------------------------------------------
-    // Device-level replies 179-187 and 226: true when the method is one of them (handled here).
+    // Device-level replies 177 (module records, below), 179-187 and 226: true when the method is one
+    // of them (handled here).
     bool bHandleReadBackReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload);
     // The dual-band limiter of output 0-7 of the current settings is in two-band mode.
     bool bIsOutputLimiterOn(uint32_t ulOutput);

@@ -136,8 +136,9 @@ void CRZ8Device::vHandleModuleInfo(uint32_t ulLength, const uint8_t* p)
         delete cRecord.pcSetParameter(v, false);
     }
 
-    // A module with a password cannot be exported from the input channel menu.
-    if (!cReported.m_strPassword.empty())
+    // A module with a password cannot be exported from the input channel menu. The text keeps its
+    // field's full length: a password is there when its first byte is not zero.
+    if (!cReported.m_strPassword.empty() && cReported.m_strPassword[0] != '\0')
         m_ucModuleExportable[size_t(lSlot)] = 0;
     // The system view draws the module's object from the record.
     PostUIMessage(pcGetCore(), UIMSG_REDRAW_MAIN_VIEW, 0, 0);

@@ -24,6 +24,7 @@
 
 namespace
 {
+constexpr int32_t RZ8_MODULE_INFO = 177;
 constexpr int32_t RZ8_CHANNEL_IMAGE = 179;
 constexpr int32_t RZ8_CHANNEL_SETTINGS_REPLY = 180;
 constexpr int32_t RZ8_CHANNEL_LIMITS = 181;
@@ -152,6 +153,9 @@ bool CRZ8Device::bHandleReadBackReply(int32_t ulMethod, uint32_t ulLength, const
         ulLength = 0;
     switch (ulMethod)
     {
+    case RZ8_MODULE_INFO:
+        vHandleModuleInfo(ulLength, p);
+        return true;
     case RZ8_CHANNEL_IMAGE:
         vHandleChannelImage(ulLength, p);
         return true;
