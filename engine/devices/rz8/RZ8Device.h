@@ -399,9 +399,9 @@ public:
     bool vHandleModuleMessage(CCommsMessage* pMessage, uint32_t ulLength) override;
     // A change of the parameter is repeated to the other members of the channel's link group.
     bool bIsLinkableParam(const ParamRef& cRef) override;
-    // Lays a channel set out for a frame's values before they are tried or applied (a channel image
-    // resets its bands first).
-    using ChannelPrepareFn = std::function<void(CRZ8ChannelSet&)>;
+    // Lays a channel's band pool out for a frame's values before they are tried or applied (a channel
+    // image resets its bands first).
+    using ChannelPrepareFn = std::function<void(std::array<CFilterDynObj, RZ8_PEQ_BANDS>&)>;
     // The processing object that a channel value (channels 0-15) addresses in the set, or null.
     static CProcObj* pcResolveReportedObject(CRZ8ChannelSet& cSet, const ParamRef& cRef);
     // Tries the channel's values on a copy of its record: true when every object they touch stays in

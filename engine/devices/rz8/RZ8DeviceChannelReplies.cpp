@@ -224,24 +224,27 @@ bool CRZ8Device::bCheckReportedChannelValues(int32_t lChannel, std::vector<CPara
 {
     if (lChannel < 0 || lChannel >= int32_t(RZ8_NUM_CHANNELS))
         return true; // device-level values: checked where they are decoded
-    // The channel's record alone is copied (a whole set is a hundred kilobytes).
-    auto pcScratch = std::make_unique<CRZ8ChannelSet>();
-    CRZ8ChannelSet& cCurrent = m_cCurrentSettings;
+    // A copy of the channel's record alone (a whole set is a hundred kilobytes), made by copy
+    // construction so that its objects keep the original's threshold offsets and limits.
     const bool bInput = lChannel < int32_t(RZ8_NUM_INPUTS);
+    std::unique_ptr<CRZ8InputChannel> pcInput;
+    std::unique_ptr<CRZ8OutputChannel> pcOutput;
     if (bInput)
-        pcScratch->m_acInputs[size_t(lChannel)] = cCurrent.m_acInputs[size_t(lChannel)];
+        pcInput = std::make_unique<CRZ8InputChannel>(m_cCurrentSettings.m_acInputs[size_t(lChannel)]);
     else
-        pcScratch->m_acOutputs[size_t(lChannel) - RZ8_NUM_INPUTS] =
-            cCurrent.m_acOutputs[size_t(lChannel) - RZ8_NUM_INPUTS];
+        pcOutput = std::make_unique<CRZ8OutputChannel>(
+            m_cCurrentSettings.m_acOutputs[size_t(lChannel) - RZ8_NUM_INPUTS]);
     if (fnPrepare)
-        fnPrepare(*pcScratch);
+        fnPrepare(bInput ? pcInput->m_acBands : pcOutput->m_acBands);
+    auto fnResolve = [&](const ParamRef& r) -> CProcObj*
+    { return bInput ? pcResolveInputObject(*pcInput, r) : pcResolveOutputObject(*pcOutput, r); };
 
     std::vector<CProcObj*> vecTouched;
     for (const CParamValue& v : vecValues)
     {
         if (v.m_cParamRef.ulChIdx != lChannel)
             continue;
-        CProcObj* pcObject = pcResolveReportedObject(*pcScratch, v.m_cParamRef);
+        CProcObj* pcObject = fnResolve(v.m_cParamRef);
         if (!pcObject)
             continue; // addresses nothing of the channel: the command handler ignores it too
         CParamValue cTry = v;
@@ -271,7 +274,7 @@ bool CRZ8Device::bCheckReportedChannelValues(int32_t lChannel, std::vector<CPara
     {
         if (v.m_cParamRef.ulChIdx != lChannel)
             continue;
-        CProcObj* pcObject = pcResolveReportedObject(*pcScratch, v.m_cParamRef);
+        CProcObj* pcObject = fnResolve(v.m_cParamRef);
         if (!pcObject || !setClamped.count(pcObject))
             continue;
         ParamRef r = v.m_cParamRef;
@@ -304,7 +307,9 @@ bool CRZ8Device::bApplyReportedChannelValues(int32_t lChannel, CReportedValueBat
         return false;
     }
     if (fnPrepare)
-        fnPrepare(m_cCurrentSettings);
+        fnPrepare(lChannel < int32_t(RZ8_NUM_INPUTS)
+                      ? m_cCurrentSettings.m_acInputs[size_t(lChannel)].m_acBands
+                      : m_cCurrentSettings.m_acOutputs[size_t(lChannel) - RZ8_NUM_INPUTS].m_acBands);
     if (bReadBack)
         m_bUpdatingFromDevice = true;
     cBatch.bApplyIfValidWithFlags({}, [&](const CParamValue& v, CExecuteFlags f)

@@ -328,17 +328,11 @@ void CRZ8Device::vHandleChannelImage(uint32_t ulLength, const uint8_t* p)
     const uint32_t ulOutput = bOutput ? uint32_t(lChannel) - RZ8_NUM_INPUTS : 0;
     // The image replaces the channel's band layout: every band reset, then given its entry's index
     // and owner. The check runs on a copy laid out the same way.
-    auto fnLayOut = [&](CRZ8ChannelSet& cSet)
+    auto fnLayOut = [&](std::array<CFilterDynObj, RZ8_PEQ_BANDS>& acBands)
     {
-        if (bInput)
-            vResetImageBands(cSet.m_acInputs[size_t(lChannel)].m_acBands, vecBands);
-        else
-        {
-            auto& acBands = cSet.m_acOutputs[ulOutput].m_acBands;
-            vResetImageBands(acBands, vecBands);
-            for (size_t i : vecFreed)
-                acBands[i].vSetDefaults();
-        }
+        vResetImageBands(acBands, vecBands);
+        for (size_t i : vecFreed)
+            acBands[i].vSetDefaults();
     };
     if (!bCheckReportedChannelValues(lChannel, cBatch.vecGetValues(), true, fnLayOut))
     {
@@ -360,7 +354,8 @@ void CRZ8Device::vHandleChannelImage(uint32_t ulLength, const uint8_t* p)
         for (FilterLimits& b : m_acCurrentLimits[ulOutput].m_acBandLimits)
             b = FilterLimits{};
     }
-    fnLayOut(m_cCurrentSettings);
+    fnLayOut(bInput ? m_cCurrentSettings.m_acInputs[size_t(lChannel)].m_acBands
+                    : m_cCurrentSettings.m_acOutputs[ulOutput].m_acBands);
     for (size_t i : vecFreed)
     {
         // A band of a group this side does not know: freed on the unit as well.

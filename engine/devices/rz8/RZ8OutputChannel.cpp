@@ -7,6 +7,9 @@ using namespace rz8archive;
 CRZ8OutputChannel::CRZ8OutputChannel(const CRZ8OutputChannel& other)
 {
     *this = other;
+    // Assignment keeps a limiter's own threshold offset; a new copy takes the original's, as the
+    // limiter's own copy does, or its thresholds would be checked against another range.
+    m_cLimiter.m_lThresholdOffset = other.m_cLimiter.m_lThresholdOffset;
 }
 
 CRZ8OutputChannel& CRZ8OutputChannel::operator=(const CRZ8OutputChannel& other)

@@ -327,6 +327,18 @@ TEST(RZ8ChannelReplies, ValuesNoObjectHoldsAreRefusedOrPulledIntoRange)
         EXPECT_EQ(d.m_vecApplied.back().cValue.ulValue, 1300000u);
         EXPECT_EQ(d.vecFind(1, 0, 0).at(0).cValue.lValue, -600);
     }
+    // Thresholds are pulled into the range of the device's own objects (22.00 dB above the unit's
+    // reference): a dynamic EQ threshold far below it ends at -30.00 dB, not at the range of an
+    // object without that offset.
+    {
+        CRZ8ReplyProbe d;
+        Bytes b = vecInputReadBack(-600, 0, 0);
+        const Bytes low = CLe().i32(-48892);
+        std::copy(low.begin(), low.end(), b.begin() + 32 + 44 * 2 + 20);
+        EXPECT_TRUE(d.bChannel(1, -1, 104, b));
+        EXPECT_EQ(d.vecFind(1, 6, 5, 2).at(0).cValue.lValue, -3000);
+        EXPECT_EQ(d.vecFind(1, 6, 5, 1).at(0).cValue.lValue, -100);
+    }
     // A read-back with a gain out of range is refused whole but still answers the request.
     {
         CRZ8ReplyProbe d;
@@ -467,5 +479,15 @@ TEST(RZ8ChannelReplies, LinkableParameters)
     for (const Row& w : aRows)
         EXPECT_EQ(d.bIsLinkableParam(ParamRef{5, w.lChannel, w.lObject, w.lMethod, 0, 0}), w.bLinkable)
             << w.lChannel << " " << w.lObject << " " << w.lMethod;
+}
+TEST(RZ8ChannelReplies, CopiedOutputKeepsItsLimiterThresholdRange)
+{
+    // A copy of an output record is checked as the original: its limiter keeps the threshold offset.
+    CRZ8ReplyProbe d;
+    const CRZ8OutputChannel& cOriginal = d.m_cCurrentSettings.m_acOutputs[1];
+    ASSERT_NE(cOriginal.m_cLimiter.lGetThresholdOffset(), 0);
+    const CRZ8OutputChannel cCopy(cOriginal);
+    EXPECT_EQ(cCopy.m_cLimiter.lGetThresholdOffset(), cOriginal.m_cLimiter.lGetThresholdOffset());
+    EXPECT_EQ(cCopy.m_cLimiter.bIsValid(), cOriginal.m_cLimiter.bIsValid());
 }
 } // namespace
