@@ -115,3 +115,35 @@ TEST(ReportedValueBatch, BatchesOfNestedFramesStayApart)
     EXPECT_EQ(vecApplied, (std::vector<int32_t>{0, 9, 1, 9}));
     EXPECT_EQ(cOuter.nSize(), 2u);
 }
+
+TEST(ReportedValueBatch, EachValueKeepsItsExecuteFlags)
+{
+    // A frame can carry values that follow channel links beside values that do not; each value is
+    // handed on with its own flags, a unit's report by default linked, shared and never sent back.
+    CReportedValueBatch cBatch;
+    cBatch.vAdd(ref(1, 0), PVT_LEVEL, -300);
+    cBatch.vAdd(ref(1, 1), PVT_ONOFF, 1, CExecuteFlags{.bLinks = false, .bPeers = true});
+    CParamValue v(ref(17, 0));
+    v.ulValueType = PVT_INTEGER;
+    cBatch.vAdd(v, CExecuteFlags{.bLinks = true, .bPeers = false});
+    std::vector<std::pair<int32_t, CExecuteFlags>> vecApplied;
+    EXPECT_TRUE(cBatch.bApplyIfValidWithFlags(nullptr, [&](const CParamValue& w, CExecuteFlags f)
+                                              { vecApplied.emplace_back(w.m_cParamRef.ulObj, f); }));
+    ASSERT_EQ(vecApplied.size(), 3u);
+    EXPECT_FALSE(vecApplied[0].second.bSend);
+    EXPECT_TRUE(vecApplied[0].second.bLinks && vecApplied[0].second.bPeers);
+    EXPECT_FALSE(vecApplied[1].second.bLinks);
+    EXPECT_TRUE(vecApplied[1].second.bPeers);
+    EXPECT_EQ(vecApplied[2].first, 17);
+    EXPECT_TRUE(vecApplied[2].second.bLinks);
+    EXPECT_FALSE(vecApplied[2].second.bPeers);
+    // A refused batch hands on nothing; clearing drops values and flags together.
+    vecApplied.clear();
+    EXPECT_FALSE(cBatch.bApplyIfValidWithFlags([](const std::vector<CParamValue>&) { return false; },
+                                               [&](const CParamValue& w, CExecuteFlags f)
+                                               { vecApplied.emplace_back(w.m_cParamRef.ulObj, f); }));
+    EXPECT_TRUE(vecApplied.empty());
+    cBatch.vClear();
+    cBatch.vAdd(ref(2, 0), PVT_LEVEL, 0);
+    EXPECT_TRUE(cBatch.cGetFlags(0).bLinks);
+}
