@@ -145,6 +145,17 @@ public:
     virtual void vAddLinkObject(CSystemView*, int32_t /*lId*/, int64_t /*llPosition*/) {}
     virtual void vRemoveGroupObject(CSystemView*, int32_t /*lId*/) {}
     virtual void vRemoveLinkObject(CSystemView*, int32_t /*lId*/) {}
+    // CSystemView::vUpdateInputChannelObject / vUpdateModuleObject: a device reported whether its
+    // input's (module's) object is shown and where (device id, 6-byte MAC, input or module slot,
+    // world position: two int32 packed in 64 bits).
+    virtual void vUpdateInputChannelObject(CSystemView*, int32_t /*lDeviceId*/, const uint8_t* /*ucMAC*/,
+                                           int32_t /*lInput*/, bool /*bShown*/, uint64_t /*ullPosition*/)
+    {
+    }
+    virtual void vUpdateModuleObject(CSystemView*, int32_t /*lDeviceId*/, const uint8_t* /*ucMAC*/,
+                                     int32_t /*lModule*/, bool /*bShown*/, uint64_t /*ullPosition*/)
+    {
+    }
     // CBatchFirmwarePanel::vStartUpdate and vSetDeviceSelected (the request's value).
     virtual void vStartUpdate(CBatchFirmwarePanel*) {}
     virtual void vSetDeviceSelected(CBatchFirmwarePanel*, const CParamValue&) {}

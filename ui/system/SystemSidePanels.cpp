@@ -177,6 +177,20 @@ void CSystemSidePanels::vAddLinkObject(CSystemView* pView, int32_t lId, int64_t 
                                         pView->nWorldToViewY(static_cast<uint32_t>(ull >> 32))});
 }
 
+void CSystemSidePanels::vUpdateInputChannelObject(CSystemView* pView, int32_t lDeviceId, const uint8_t* ucMAC,
+                                                  int32_t lInput, bool bShown, uint64_t ullPosition)
+{
+    if (pView)
+        pView->vUpdateInputChannelObject(lDeviceId, ucMAC, lInput, bShown, ullPosition);
+}
+
+void CSystemSidePanels::vUpdateModuleObject(CSystemView* pView, int32_t lDeviceId, const uint8_t* ucMAC,
+                                            int32_t lModule, bool bShown, uint64_t ullPosition)
+{
+    if (pView)
+        pView->vUpdateModuleObject(lDeviceId, ucMAC, lModule, bShown, ullPosition);
+}
+
 void CSystemSidePanels::vRemoveGroupObject(CSystemView* pView, int32_t lId)
 {
     if (pView)

@@ -50,6 +50,10 @@ public:
     // The core gives the group's or link's stored world position.
     void vAddGroupObject(CSystemView* pView, int32_t lId, int64_t llPosition) override;
     void vAddLinkObject(CSystemView* pView, int32_t lId, int64_t llPosition) override;
+    void vUpdateInputChannelObject(CSystemView* pView, int32_t lDeviceId, const uint8_t* ucMAC,
+                                   int32_t lInput, bool bShown, uint64_t ullPosition) override;
+    void vUpdateModuleObject(CSystemView* pView, int32_t lDeviceId, const uint8_t* ucMAC, int32_t lModule,
+                             bool bShown, uint64_t ullPosition) override;
     void vRemoveGroupObject(CSystemView* pView, int32_t lId) override;
     void vRemoveLinkObject(CSystemView* pView, int32_t lId) override;
     void vMoveObjectToPoint(CSystemView* pView, int32_t lId, int32_t lMarker, int64_t llPosition) override;

@@ -440,6 +440,9 @@ public:
     int32_t nGetFilterIndexByKind(int32_t lChannel, int32_t lEntry, uint32_t ulImage);
     // The engine system group behind current group slot lSlot (0-19), or null.
     CSystemGroup* pcFindEngineSystemGroupOfSlot(int32_t lSlot);
+    // Tells the system view, on the main thread, whether the object of input lIndex (or of module
+    // slot lIndex) is shown and where (x in the low, y in the high 32 bits).
+    void vUpdateSystemViewObject(bool bModule, int32_t lIndex, bool bShown, uint64_t ullPosition);
 
 private:
     void vHandleChannelImage(uint32_t ulLength, const uint8_t* p);

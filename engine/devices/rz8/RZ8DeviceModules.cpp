@@ -140,8 +140,8 @@ void CRZ8Device::vHandleModuleInfo(uint32_t ulLength, const uint8_t* p)
     // field's full length: a password is there when its first byte is not zero.
     if (!cReported.m_strPassword.empty() && cReported.m_strPassword[0] != '\0')
         m_ucModuleExportable[size_t(lSlot)] = 0;
-    // The system view draws the module's object from the record.
-    PostUIMessage(pcGetCore(), UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+    vUpdateSystemViewObject(true, lSlot, cReported.m_bProperty107,
+                            static_cast<uint64_t>(cReported.m_llProperty119));
     m_acModuleCopies[size_t(lSlot)] = cRecord;
 
     vMatchModuleLink(lSlot, achGuid);

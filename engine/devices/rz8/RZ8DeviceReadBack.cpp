@@ -14,6 +14,7 @@
 #include "devices/rz8/RZ8SettingsChecks.h"
 #include "foundation/PlatformServices.h"
 #include "model/ByteReader.h"
+#include "core/SidePanelFactory.h"
 #include "model/SystemGroup.h"
 
 #include <algorithm>
@@ -394,8 +395,9 @@ void CRZ8Device::vHandleChannelImage(uint32_t ulLength, const uint8_t* p)
         cStored.m_lY = cInfo.m_lY;
         cStored.m_lFlags = cInfo.m_lFlags;
         cStored.vSetName(cInfo.strGetName());
-        // The system view draws the input's object from the record.
-        PostUIMessage(pcGetCore(), UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        vUpdateSystemViewObject(false, lChannel, (cInfo.m_lFlags & CInputInfo::FLAG_SHOWN) != 0,
+                                (static_cast<uint64_t>(static_cast<uint32_t>(cInfo.m_lY)) << 32) |
+                                    static_cast<uint32_t>(cInfo.m_lX));
     }
     vIncrementLoadProgress();
 }
@@ -794,4 +796,30 @@ void CRZ8Device::vHandleBandRemoved(uint32_t ulLength, const uint8_t* p)
     v.ulValueType = PVT_ONOFF;
     v.ulValue = 1;
     vExecuteReportedValue(v, RZ8_IMAGE_LINKED_VALUE);
+}
+
+void CRZ8Device::vUpdateSystemViewObject(bool bModule, int32_t lIndex, bool bShown, uint64_t ullPosition)
+{
+    CCore* pcCore = pcGetCore();
+    if (!pcCore)
+        return;
+    // The system view is the interface's: the update runs on the main thread, and not at all when
+    // this device has gone by then.
+    std::array<uint8_t, 6> aucMAC{};
+    std::copy(std::begin(m_ucMAC), std::end(m_ucMAC), aucMAC.begin());
+    const int32_t lDeviceId = m_ulDeviceId;
+    pcCore->vCallOnMainThread(
+        [pcCore, bModule, lDeviceId, aucMAC, lIndex, bShown, ullPosition]
+        {
+            ISidePanelFactory* pcPanels = pcGetSidePanelFactory();
+            if (!pcPanels || !pcCore->m_pSystemView)
+                return;
+            if (bModule)
+                pcPanels->vUpdateModuleObject(pcCore->m_pSystemView, lDeviceId, aucMAC.data(), lIndex, bShown,
+                                              ullPosition);
+            else
+                pcPanels->vUpdateInputChannelObject(pcCore->m_pSystemView, lDeviceId, aucMAC.data(), lIndex,
+                                                    bShown, ullPosition);
+        },
+        this);
 }
