@@ -72,3 +72,17 @@ public:
     std::vector<Applied> m_vecApplied;
     std::vector<std::unique_ptr<CCommsMessage>> m_vecQueued;
 };
+
+// An RZ8 device whose reported channel values go into the objects they address in the current
+// settings, as the command handler stores them (without a core, links or messages).
+class CRZ8ApplyProbe : public CRZ8ReplyProbe
+{
+public:
+    using CRZ8ReplyProbe::CRZ8ReplyProbe;
+    void vExecuteReportedValue(const CParamValue& cValue, CExecuteFlags cFlags) override
+    {
+        CRZ8ReplyProbe::vExecuteReportedValue(cValue, cFlags);
+        if (CProcObj* pcObject = pcResolveReportedObject(m_cCurrentSettings, cValue.m_cParamRef))
+            pcObject->pcSetParameter(cValue, false);
+    }
+};
