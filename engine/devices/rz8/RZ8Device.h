@@ -32,6 +32,7 @@
 #include "devices/rz8/RZ8PresetNameRecord.h"
 #include "devices/rz8/RZ8SettingsImage.h"
 #include "devices/rz8/SecuritySettings.h"
+#include "foundation/XPPoint.h"
 #include "model/AVLProcObj.h"
 #include "model/MeterObj.h"
 #include "model/ModuleInfo.h"
@@ -472,6 +473,9 @@ public:
     // Swaps the two channels' map entries and tells the unit and the system.
     void vSetModuleSlotOfChannel(int32_t lChannelA, int32_t lChannelB);
     bool bCanAssignModuleChannels(const int32_t alAssignment[6]) override;
+    // The input channel's context menu, through the family's interface services (the menu opens at
+    // the pointer, which is where cPoint is).
+    void vShowInputContextMenuAt(int32_t lChannel, const CXPPoint& cPoint);
     // One byte per module slot: the module may be exported from the input channel menu.
     std::array<uint8_t, RZ8_MODULE_SLOTS> m_ucModuleExportable{1, 1, 1, 1, 1, 1, 1, 1};
 

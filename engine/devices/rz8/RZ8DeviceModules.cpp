@@ -6,6 +6,7 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "core/Core.h"
+#include "devices/common/DeviceUIServices.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "devices/rz8/RZ8SettingsChecks.h"
 #include "foundation/PlatformServices.h"
@@ -216,6 +217,12 @@ void CRZ8Device::vSetModuleSlotOfChannel(int32_t lChannelA, int32_t lChannelB)
         std::vector<CXPRect> vecRects;
         pcCore->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_USER_CHANGE);
     }
+}
+
+void CRZ8Device::vShowInputContextMenuAt(int32_t lChannel, const CXPPoint&)
+{
+    if (lChannel >= 0 && lChannel < int32_t(RZ8_NUM_INPUTS))
+        CDeviceDialogs::vShowContextMenu(*this, uint32_t(lChannel));
 }
 
 bool CRZ8Device::bCanAssignModuleChannels(const int32_t*)

@@ -3,6 +3,8 @@
 
 #include "RZ8ReplyProbe.h"
 
+#include "devices/common/DeviceUIServices.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -274,5 +276,27 @@ TEST(RZ8Slots, GroupRecordsEmptied)
     for (const CRZ8GroupMember& m : l.sMember)
         EXPECT_TRUE(m.bIsEmpty() && m.ulMember == 0);
     EXPECT_EQ(l.ulMessageCounter, 0u);
+}
+// Records the channels whose context menu the device asks for.
+class CRZ8MenuServices : public IDeviceUIServices
+{
+public:
+    IDevicePanel* pcCreateControlPanel(CDevice&, CCore*) override { return nullptr; }
+    bool bSetProgressDialogValue(CDevice&, int32_t) override { return false; }
+    bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
+    bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
+    void vShowContextMenu(CDevice&, uint32_t ulChannel) override { m_vecChannels.push_back(ulChannel); }
+    std::vector<uint32_t> m_vecChannels;
+};
+
+TEST(RZ8Modules, InputContextMenuGoesToTheFamilysServices)
+{
+    CRZ8MenuServices cServices;
+    IDeviceUIServices* pcPrevious = pcSetDeviceUIServices(DEVICE_FAMILY_RZ8, &cServices);
+    CRZ8ReplyProbe d;
+    for (int32_t lChannel : {3, 0, 7, 8, -1})
+        d.vShowInputContextMenuAt(lChannel, CXPPoint{10, 20});
+    pcSetDeviceUIServices(DEVICE_FAMILY_RZ8, pcPrevious);
+    EXPECT_EQ(cServices.m_vecChannels, (std::vector<uint32_t>{3, 0, 7}));
 }
 } // namespace
