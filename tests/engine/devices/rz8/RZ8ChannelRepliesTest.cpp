@@ -403,7 +403,6 @@ TEST(RZ8ChannelReplies, FIRBlocksFillTheirImageAndAdvanceTheLoad)
         b.i32(lImage).i32(lBlock).u32(ulBits).zeros(255 * 4);
         return Bytes(b);
     };
-    d.m_ulLoadExpected = 100;
     EXPECT_TRUE(d.bChannel(11, 18, 2, fnBlock(0, 2, 0.25f)));
     EXPECT_EQ(d.m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_afCoefficients[512], 0.25f);
     EXPECT_EQ(d.m_ulLoadReceived, 1u);

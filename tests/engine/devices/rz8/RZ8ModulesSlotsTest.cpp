@@ -35,7 +35,6 @@ Bytes vecModuleInfo(int32_t lSlot, int32_t lImage, const std::string& strPasswor
 TEST(RZ8Modules, CurrentModuleGoesThroughTheCoreAndItsCopy)
 {
     CRZ8ReplyProbe d(600, 6);
-    d.m_ulLoadExpected = 10;
     ASSERT_EQ(vecModuleInfo(2, 0, "", -600, 2, 4).size(), 563u);
     EXPECT_TRUE(d.bDevice(177, vecModuleInfo(2, 0, "", -600, 2, 4)));
     // Texts with module references, numbers with their kinds; gain and delays shared with peers.

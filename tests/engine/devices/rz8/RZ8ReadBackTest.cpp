@@ -90,7 +90,6 @@ Bytes vecOutputImage(int32_t lChannel, const std::vector<ImageBandEntry>& vecBan
 TEST(RZ8ReadBack, InputImageWithoutOwnBandsAddressesTheHighPassAsBandZero)
 {
     CRZ8ReplyProbe d(600, 9);
-    d.m_ulLoadExpected = 40;
     // A band left behind from earlier settings: the image lays the channel out afresh.
     d.m_cCurrentSettings.m_acInputs[3].m_acBands[7].vSetGroupId(-2);
     ASSERT_TRUE(d.bDevice(179, vecInputImage(3, {}, "A name too long for it")));
@@ -204,7 +203,6 @@ TEST(RZ8ReadBack, ImagesShortOrOutsideTheChannelsChangeNothingButCount)
                             Bytes(),
                             CLe().i32(3)};
     CRZ8ReplyProbe d;
-    d.m_ulLoadExpected = 100;
     uint32_t ulCount = 0;
     for (const Bytes& c : aCases)
     {

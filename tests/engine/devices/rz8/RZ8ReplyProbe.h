@@ -23,6 +23,9 @@ public:
     explicit CRZ8ReplyProbe(int32_t lModel = 600, int32_t lDeviceId = 5)
         : CRZ8Device(nullptr, lModel, lDeviceId, CXPString("Probe"))
     {
+        // Inside a settings read that never completes, so that every reply the handlers count shows.
+        m_bBulkLoad = true;
+        m_ulLoadExpected = 100000;
     }
 
     void vExecuteReportedValue(const CParamValue& cValue, CExecuteFlags cFlags) override
