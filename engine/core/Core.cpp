@@ -5,6 +5,7 @@
 #include "core/ModuleLibraryManufacturer.h"
 #include "core/SystemSnapshot.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/PointerWord.h"
 #include "foundation/SharedHelpers.h"
 
 #include <boost/version.hpp>
@@ -13,16 +14,6 @@
 #include <cstdio>
 
 CCore* g_pCore = nullptr;
-
-namespace
-{
-
-uint64_t ullPointer(const void* p)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-}
-
-} // namespace
 
 // ---- Construction and destruction ---------------------------------------------------------------
 

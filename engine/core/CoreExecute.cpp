@@ -15,6 +15,7 @@
 // through here with their running flags set, so that the replay records nothing itself.
 
 #include "core/Core.h"
+#include "foundation/PointerWord.h"
 
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
@@ -28,11 +29,6 @@
 
 namespace
 {
-
-uint64_t ullPointer(const void* p)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-}
 
 // References whose change is executed even when the device reports the same value: ulObj 16
 // methods 13 and 14, ulObj 4 method 6, group and link objects (-3, -4), and device-level (channel

@@ -2,6 +2,7 @@
 // devices found by the comms thread over to the main thread, the match list and MAC replacement.
 
 #include "core/Core.h"
+#include "foundation/PointerWord.h"
 
 #include "core/CoreComms.h"
 #include "core/CoreObjectFactory.h"
@@ -18,11 +19,6 @@
 
 namespace
 {
-
-uint64_t ullPointer(const void* p)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-}
 
 template <class T> bool bContains(const std::vector<T*>& v, const T* p)
 {

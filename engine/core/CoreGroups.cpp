@@ -2,6 +2,7 @@
 // and what the group requests build on.
 
 #include "core/Core.h"
+#include "foundation/PointerWord.h"
 
 #include "core/CoreObjectFactory.h"
 #include "core/SidePanelFactory.h"
@@ -11,11 +12,6 @@
 
 namespace
 {
-
-uint64_t ullPointer(const void* p)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-}
 
 // The "create" message a group sends its members: kind 4, value 1.
 CParamValue cCreateMessage(int32_t lGroupRef, int32_t lMethod)

@@ -3,6 +3,7 @@
 // main thread. Also the batch flag of the interface's batch handlers and opening a control panel.
 
 #include "core/Core.h"
+#include "foundation/PointerWord.h"
 
 #include "core/Device.h"
 #include "foundation/PlatformServices.h"
@@ -12,11 +13,6 @@
 
 namespace
 {
-
-uint64_t ullPointer(const void* p)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-}
 
 // Posts one redraw of the panel's rectangle (1013 or 1027). The rectangle is a new block that the
 // handler frees; with no interface installed nothing is posted, so nothing is allocated either.

@@ -4,6 +4,7 @@
 #include "core/DeviceLink.h"
 #include "foundation/LifeTokens.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/PointerWord.h"
 #include "foundation/XPArchive.h"
 #include "graphics/GraphicsContext.h"
 
@@ -11,16 +12,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-
-namespace
-{
-
-uint64_t ullPointer(const void* p)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-}
-
-} // namespace
 
 // ---- Construction ----------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "core/NetworkAdapters.h"
 #include "core/UserChangeScope.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/PointerWord.h"
 
 #include <boost/asio.hpp>
 
@@ -59,11 +60,6 @@ long long llMillis(CDeviceLink::Clock::time_point t)
 {
     return static_cast<long long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
-}
-
-uint64_t ullPointer(const void* p)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
 }
 
 bool bIsCancel(const boost::system::error_code& ec)

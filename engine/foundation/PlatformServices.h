@@ -133,6 +133,11 @@ int32_t nShowAlert(const std::string& title, const std::string& text,
 // Warning box: type 1 "OK"/"Cancel", type 0 "OK". True when the first button was pressed.
 bool bShowMessageBox(const CXPString& text, int32_t type);
 bool bShowMessageBox2(const CXPString& text, int32_t type);
+// The text in a box with "OK" alone.
+inline void vTell(const char* pszText)
+{
+    bShowMessageBox(CXPString(pszText), 0);
+}
 // "Create New" 1, "Overwrite" 2, "Cancel" 0.
 int32_t nAskSnapshotOverwrite(const std::string& text);
 CGoOnlineChoice cRunGoOnlineDialog();

@@ -27,5 +27,19 @@ uint8_t ucReverseBits(uint8_t b);
 int iRoundHalfDown(float x);
 // Nearest integer; an exact half goes to the next integer down for every sign (2.5 -> 2, -2.5 -> -3).
 int iRoundHalfAway(float x);
+// v within [lo, hi]; lo when the range is empty.
+template <typename T> T tClamp(T v, T lo, T hi)
+{
+    if (v < lo)
+        return lo;
+    if (v > hi)
+        return hi;
+    return v;
+}
+// a - b with 32-bit wrap-around, as the device computes it.
+inline int32_t lSub(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 // Hundredths of a degree Celsius to hundredths of a degree Fahrenheit, cut toward zero.
 int32_t iCelsiusToFahrenheit(int32_t lCelsius100);

@@ -16,6 +16,14 @@
 
 class IGraphicsContext;
 
+// The colour's red, green and blue with the alpha given, whatever its own alpha byte.
+inline CGfxColour cWithAlpha(CXPColour c, double dAlpha)
+{
+    CGfxColour g = c.cGetOpaqueDeviceRGB();
+    g.dAlpha = dAlpha;
+    return g;
+}
+
 // Text flags of vDrawText and nGetTextHeight. Bits 0x02, 0x08 and 0x20 have no effect here;
 // callers pass them (0x21, 0xA1, 0xA2 ...) and they are accepted.
 enum : uint32_t

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr uint32_t PAYLOAD_SIZE = 21;
+constexpr uint32_t COMPRESSOR_PAYLOAD_SIZE = 21;
 
 int32_t lDeviceThreshold(int32_t lThreshold, int32_t lOffset)
 {
@@ -84,7 +84,7 @@ std::unique_ptr<CCommsMessage> CCompressorObj::pcSetParameter(const CParamValue&
 
     if (!bMakeMsg)
         return nullptr;
-    std::array<uint8_t, PAYLOAD_SIZE> achPayload{};
+    std::array<uint8_t, COMPRESSOR_PAYLOAD_SIZE> achPayload{};
     CByteWriter w(achPayload.data(), achPayload.size());
     w.vInt32(lDeviceThreshold(m_lThreshold, m_lThresholdOffset));
     w.vUInt32(m_ulRatio);
@@ -92,7 +92,7 @@ std::unique_ptr<CCommsMessage> CCompressorObj::pcSetParameter(const CParamValue&
     w.vUInt32(m_ulRelease);
     w.vInt32(m_lKnee);
     w.vUInt8(static_cast<uint8_t>(m_lMode & 0xFF));
-    return pcBuildMessage(cRef, 0, achPayload.data(), PAYLOAD_SIZE);
+    return pcBuildMessage(cRef, 0, achPayload.data(), COMPRESSOR_PAYLOAD_SIZE);
 }
 
 CParamValue CCompressorObj::cGetParameter(const ParamRef& cRef) const

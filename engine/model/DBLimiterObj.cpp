@@ -1,5 +1,6 @@
 #include "model/DBLimiterObj.h"
 
+#include "foundation/SharedHelpers.h"
 #include "foundation/XPArchive.h"
 #include "model/ByteReader.h"
 #include "model/ByteWriter.h"
@@ -10,7 +11,7 @@
 
 namespace
 {
-constexpr uint32_t PAYLOAD_SIZE = 46;
+constexpr uint32_t DBLIMITER_PAYLOAD_SIZE = 46;
 
 struct SLockMasks
 {
@@ -29,11 +30,6 @@ constexpr SLockMasks s_aMasks[] = {
 bool bHasMasks(int32_t lMethod)
 {
     return lMethod >= 0 && lMethod <= CDBLimiterObj::MODE;
-}
-
-int32_t lSub(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
 int32_t lAdd(int32_t a, int32_t b)
@@ -189,9 +185,9 @@ std::unique_ptr<CCommsMessage> CDBLimiterObj::pcSetParameter(const CParamValue& 
 
     if (!bMakeMsg)
         return nullptr;
-    std::array<uint8_t, PAYLOAD_SIZE> achPayload{};
+    std::array<uint8_t, DBLIMITER_PAYLOAD_SIZE> achPayload{};
     vWriteDeviceForm(achPayload.data(), achPayload.size());
-    return pcBuildMessage(cRef, 0, achPayload.data(), PAYLOAD_SIZE);
+    return pcBuildMessage(cRef, 0, achPayload.data(), DBLIMITER_PAYLOAD_SIZE);
 }
 
 void CDBLimiterObj::vWriteDeviceForm(uint8_t* pData, size_t nSize) const
@@ -297,7 +293,7 @@ uint32_t CDBLimiterObj::ulPack(uint8_t* pData, size_t nSize) const
 {
     if (!pData || nSize < PACKED_SIZE)
         return 0;
-    vWriteDeviceForm(pData, PAYLOAD_SIZE);
+    vWriteDeviceForm(pData, DBLIMITER_PAYLOAD_SIZE);
     return PACKED_SIZE;
 }
 

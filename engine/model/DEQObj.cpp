@@ -1,5 +1,6 @@
 #include "model/DEQObj.h"
 
+#include "foundation/SharedHelpers.h"
 #include "foundation/XPArchive.h"
 #include "model/ByteReader.h"
 #include "model/ByteWriter.h"
@@ -10,21 +11,8 @@
 
 namespace
 {
-constexpr uint32_t PAYLOAD_SIZE = 47;
+constexpr uint32_t DEQ_PAYLOAD_SIZE = 47;
 
-template <typename T> T tClamp(T v, T lo, T hi)
-{
-    if (v < lo)
-        return lo;
-    if (v > hi)
-        return hi;
-    return v;
-}
-
-int32_t lSub(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
 } // namespace
 
 CDEQObj& CDEQObj::operator=(const CDEQObj& other)
@@ -152,7 +140,7 @@ std::unique_ptr<CCommsMessage> CDEQObj::pcSetParameter(const CParamValue& cValue
 
     if (!bMakeMsg)
         return nullptr;
-    std::array<uint8_t, PAYLOAD_SIZE> achPayload{};
+    std::array<uint8_t, DEQ_PAYLOAD_SIZE> achPayload{};
     CByteWriter w(achPayload.data(), achPayload.size());
     w.vInt32(cRef.ulExData1);
     w.vInt32(m_lGain);
@@ -168,7 +156,7 @@ std::unique_ptr<CCommsMessage> CDEQObj::pcSetParameter(const CParamValue& cValue
     w.vUInt8(m_ucEnable);
     w.vUInt8(m_ucFlag2);
     w.vUInt8(m_ucFlag3);
-    auto pcMsg = pcBuildMessage(cRef, 0, achPayload.data(), PAYLOAD_SIZE);
+    auto pcMsg = pcBuildMessage(cRef, 0, achPayload.data(), DEQ_PAYLOAD_SIZE);
     // The band word keeps changes of different bands apart in the send queue.
     pcMsg->vSetRepeatKey(0, 4);
     return pcMsg;

@@ -1,5 +1,6 @@
 #include "model/FilterDynObj.h"
 
+#include "foundation/SharedHelpers.h"
 #include "foundation/XPArchive.h"
 #include "model/ByteReader.h"
 #include "model/ByteWriter.h"
@@ -20,14 +21,6 @@ constexpr uint32_t MASK_TYPE_VIEW = 0x80002800;
 constexpr uint32_t MASK_BYPASS_EDIT = 0x80001080;
 constexpr uint32_t MASK_BYPASS_VIEW = 0x80001000;
 
-template <typename T> T tClamp(T v, T lo, T hi)
-{
-    if (v < lo)
-        return lo;
-    if (v > hi)
-        return hi;
-    return v;
-}
 } // namespace
 
 CFilterDynObj::CFilterDynObj()

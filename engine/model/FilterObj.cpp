@@ -1,5 +1,6 @@
 #include "model/FilterObj.h"
 
+#include "foundation/SharedHelpers.h"
 #include "foundation/XPArchive.h"
 #include "model/ByteReader.h"
 #include "model/ByteWriter.h"
@@ -15,15 +16,6 @@ constexpr uint32_t FREQ_20HZ = 2000;
 constexpr uint32_t FREQ_100HZ = 10000;
 constexpr uint32_t FREQ_12KHZ = 1200000;
 constexpr uint32_t FREQ_20KHZ = 2000000;
-
-template <typename T> T tClamp(T v, T lo, T hi)
-{
-    if (v < lo)
-        return lo;
-    if (v > hi)
-        return hi;
-    return v;
-}
 
 const char* const s_apszTypeNames[] = {"Parametric",      "Low Shelf", "High Shelf", "High Pass Filter",
                                        "Low Pass Filter", "Notch",     "Phase",      "Allpass",

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr uint32_t PAYLOAD_SIZE = 25;
+constexpr uint32_t LIMITER_PAYLOAD_SIZE = 25;
 }
 
 uint32_t ulLimiterAttackForFrequency(uint32_t ulFrequency)
@@ -106,9 +106,9 @@ std::unique_ptr<CCommsMessage> CLimiterObj::pcSetParameter(const CParamValue& cV
 
     if (!bMakeMsg)
         return nullptr;
-    std::array<uint8_t, PAYLOAD_SIZE> achPayload{};
+    std::array<uint8_t, LIMITER_PAYLOAD_SIZE> achPayload{};
     vWriteDeviceForm(achPayload.data(), achPayload.size());
-    return pcBuildMessage(cRef, 0, achPayload.data(), PAYLOAD_SIZE);
+    return pcBuildMessage(cRef, 0, achPayload.data(), LIMITER_PAYLOAD_SIZE);
 }
 
 void CLimiterObj::vWriteDeviceForm(uint8_t* pData, size_t nSize) const
@@ -182,7 +182,7 @@ uint32_t CLimiterObj::ulPack(uint8_t* pData, size_t nSize) const
 {
     if (!pData || nSize < PACKED_SIZE)
         return 0;
-    vWriteDeviceForm(pData, PAYLOAD_SIZE);
+    vWriteDeviceForm(pData, LIMITER_PAYLOAD_SIZE);
     return PACKED_SIZE;
 }
 

@@ -3,6 +3,7 @@
 #include "core/CommsMessage.h"
 #include "core/CoreGroupLinks.h"
 #include "core/ParamValue.h"
+#include "foundation/ByteOrder.h"
 #include "foundation/XPArchive.h"
 #include "foundation/XPString.h"
 
@@ -32,18 +33,6 @@ void vPutText(uint8_t* p, size_t nField, const std::string& s)
 std::string strGetText(const uint8_t* p, size_t nField)
 {
     return std::string(reinterpret_cast<const char*>(p), nField);
-}
-
-void vPut32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t ulGet32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 } // namespace

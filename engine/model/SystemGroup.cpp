@@ -7,6 +7,7 @@
 #include "core/RZ8GroupRecords.h"
 #include "core/SidePanelFactory.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/PointerWord.h"
 #include "foundation/SharedHelpers.h"
 #include "model/GroupMembers.h"
 #include "model/LinkGroup.h"
@@ -21,11 +22,6 @@ namespace
 
 constexpr int32_t kGroupLevel = PARAMREF_SYSTEM_GROUP;
 constexpr int32_t kGroupObject = 100;
-
-uint64_t ullPointer(const void* p)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-}
 
 bool bIsListed(const std::vector<int32_t>& vec, int32_t l)
 {

@@ -8,6 +8,7 @@
 #include "core/NetworkAdapters.h"
 #include "core/ParamValue.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/PointerWord.h"
 #include "foundation/SyncDialogService.h"
 #include "foundation/XPString.h"
 #include "platform/DrawHelpers.h"
@@ -58,16 +59,6 @@
 
 namespace
 {
-template <class T> T* pcFromWord(uint64_t w)
-{
-    return reinterpret_cast<T*>(static_cast<uintptr_t>(w));
-}
-
-uint64_t ullWord(const void* p)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-}
-
 // The undo stack and the system file belong to the core; these reach them.
 bool bCoreCanUndo(CCore& c)
 {
@@ -873,7 +864,7 @@ void AppDelegate::controlPanelWillClose(ControlPanel* pWindow)
     if (!pWindow)
         return;
     // Inside the window's own close: the window leaves the list later, through the message.
-    PostUIMessage(m_pcCore, UIMSG_PANEL_WINDOW_CLOSING, ullWord(pWindow->pcPanelKey()), 0);
+    PostUIMessage(m_pcCore, UIMSG_PANEL_WINDOW_CLOSING, ullPointer(pWindow->pcPanelKey()), 0);
 }
 
 bool AppDelegate::OnSetMainWindowPanel()

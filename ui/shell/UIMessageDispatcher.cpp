@@ -6,6 +6,7 @@
 #include "core/SidePanelFactory.h"
 #include "foundation/LifeTokens.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/PointerWord.h"
 #include "foundation/XPString.h"
 #include "platform/PanelHostView.h"
 #include "platform/QtPlatformServices.h"
@@ -28,16 +29,6 @@
 
 namespace
 {
-template <class T> T* pcFromWord(uint64_t w)
-{
-    return reinterpret_cast<T*>(static_cast<uintptr_t>(w));
-}
-
-uint64_t ullWord(const void* p)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-}
-
 // The standard string-to-unsigned conversion of one part of the erase-firmware text; throws when
 // the part holds no number.
 uint32_t ulToUInt32(const std::string& s)
@@ -195,7 +186,7 @@ CDevice* CUIMessageDispatcher::pcLiveDevice(uint64_t word) const
     if (!pCore || word == 0 || bStale(word))
         return nullptr;
     for (CDevice* d : pCore->m_vecDevices)
-        if (ullWord(d) == word)
+        if (ullPointer(d) == word)
             return d;
     return nullptr;
 }
@@ -207,16 +198,17 @@ CBaseControlPanel* CUIMessageDispatcher::pcLivePanel(uint64_t word) const
     if (!pCore || word == 0 || bStale(word))
         return nullptr;
     for (CBaseControlPanel* p : pCore->m_vecOpenPanels)
-        if (ullWord(p) == word)
+        if (ullPointer(p) == word)
             return p;
     for (int e = 0; e < SIDE_PANEL_COUNT; ++e)
-        if (CBaseControlPanel* p = pCore->pcGetSidePanel(static_cast<ESidePanel>(e)); p && ullWord(p) == word)
+        if (CBaseControlPanel* p = pCore->pcGetSidePanel(static_cast<ESidePanel>(e));
+            p && ullPointer(p) == word)
             return p;
     for (CDevice* d : pCore->m_vecDevices)
-        if (CBaseControlPanel* p = d ? d->pcGetControlPanel() : nullptr; p && ullWord(p) == word)
+        if (CBaseControlPanel* p = d ? d->pcGetControlPanel() : nullptr; p && ullPointer(p) == word)
             return p;
     for (ControlPanel* w : m_rcApp.vecControlPanels())
-        if (CBaseControlPanel* p = w->getPanel(); p && ullWord(p) == word)
+        if (CBaseControlPanel* p = w->getPanel(); p && ullPointer(p) == word)
             return p;
     return nullptr;
 }
@@ -227,7 +219,7 @@ ControlPanel* CUIMessageDispatcher::pcWindowForKey(uint64_t word, bool bClosingF
         return nullptr;
     const bool bOld = bStale(word);
     const auto bMatches = [&](ControlPanel* w)
-    { return ullWord(w->pcPanelKey()) == word && (!bOld || !w->bPanelAlive()); };
+    { return ullPointer(w->pcPanelKey()) == word && (!bOld || !w->bPanelAlive()); };
     const QList<ControlPanel*>& windows = m_rcApp.vecControlPanels();
     if (bClosingFirst)
         for (ControlPanel* w : windows)
@@ -248,7 +240,7 @@ void CUIMessageDispatcher::vForgetOpenPanel(uint64_t word)
     // window shows a new panel at that address.
     if (bStale(word))
         for (ControlPanel* w : m_rcApp.vecControlPanels())
-            if (ullWord(w->pcPanelKey()) == word && w->bPanelAlive())
+            if (ullPointer(w->pcPanelKey()) == word && w->bPanelAlive())
                 return;
     pCore->vRemoveOpenPanel(pcFromWord<CBaseControlPanel>(word));
 }
@@ -315,7 +307,7 @@ void CUIMessageDispatcher::OnHandleCoreMessageRedrawPanelAll(uint64_t data1, uin
     if (data1 == 0 || bStale(data1))
         return;
     for (ControlPanel* w : m_rcApp.vecControlPanels())
-        if (ullWord(w->pcPanelKey()) == data1 && w->bPanelAlive())
+        if (ullPointer(w->pcPanelKey()) == data1 && w->bPanelAlive())
         {
             w->redrawView();
             return;
@@ -328,7 +320,7 @@ void CUIMessageDispatcher::OnHandleCoreMessageRedrawPanelRect(uint64_t data1, ui
     if (data1 == 0 || !rect || bStale(data1))
         return;
     for (ControlPanel* w : m_rcApp.vecControlPanels())
-        if (ullWord(w->pcPanelKey()) == data1 && w->bPanelAlive())
+        if (ullPointer(w->pcPanelKey()) == data1 && w->bPanelAlive())
         {
             std::vector<CXPRect> vecRects{*rect};
             w->updateRects(vecRects);
@@ -412,7 +404,7 @@ void CUIMessageDispatcher::OnHandleCoreMessageDeviceOffline(uint64_t data1, uint
         m_rcApp.vRedrawView(m_rcApp.pcGetMainView());
     }
     if (CBaseControlPanel* pPanel = pDevice->pcGetControlPanel(); pPanel && pPanel->m_bOwnWindow)
-        PostUIMessage(pcCore(), UIMSG_REDRAW_PANEL_ALL_2, ullWord(pPanel), 0);
+        PostUIMessage(pcCore(), UIMSG_REDRAW_PANEL_ALL_2, ullPointer(pPanel), 0);
 }
 
 void CUIMessageDispatcher::OnHandleMainThreadCall(uint64_t data1, uint64_t data2)

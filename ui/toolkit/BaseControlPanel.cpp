@@ -5,6 +5,7 @@
 #include "core/SidePanelFactory.h"
 #include "foundation/LifeTokens.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/PointerWord.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "platform/PanelHostView.h"
@@ -25,11 +26,6 @@ struct CHostViewHolder
 
 namespace
 {
-uint64_t ullWord(const void* p)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-}
-
 bool bContains(const std::vector<CBaseControl*>& v, const CBaseControl* p)
 {
     return std::find(v.begin(), v.end(), p) != v.end();
@@ -446,13 +442,14 @@ void CBaseControlPanel::vFocusNextTextControl()
 {
     if (!m_pcFocusControl)
         return;
-    PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT, ullWord(this),
-                  ullWord(new CXPRect(m_pcFocusControl->m_cRect)));
+    PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT, ullPointer(this),
+                  ullPointer(new CXPRect(m_pcFocusControl->m_cRect)));
     CBaseControl* pcNext = pcStepTabOrder(m_pcFocusControl, bIsShiftKeyDown());
     m_pcFocusControl = pcNext;
     if (!pcNext || !pcNext->bIsVisible())
         return;
-    PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT, ullWord(this), ullWord(new CXPRect(pcNext->m_cRect)));
+    PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT, ullPointer(this),
+                  ullPointer(new CXPRect(pcNext->m_cRect)));
     pcNext->vBeginEdit();
 }
 

@@ -2,7 +2,9 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DeviceTypeTable.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/PointerWord.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
@@ -11,15 +13,8 @@
 
 namespace
 {
-// The RZ8 family's number (CDevice::ulGetDeviceFamily).
-constexpr uint32_t FAMILY_RZ8 = 8;
 // The reference object whose changes a method-1 button follows as a whole.
 constexpr int32_t OBJECT_WIDE_MATCH = 1;
-
-uint64_t ullWord(const void* p)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-}
 
 CXPColour cHalf(const CXPColour& c)
 {
@@ -234,7 +229,8 @@ void CButtonControl::vOnClick(std::vector<CXPRect>& vecDirty, bool bSecond)
         if (cRef.ulDeviceId == PARAMREF_SYSTEM_GROUP)
             bPanelCommand = g_pCore->pcGetSystemGroup(cRef.ulChIdx) && m_pcPanel->bIsOwnUndoCommand(cRef);
         else if (CDevice* pcDevice = g_pCore->pcGetDevice(cRef.ulDeviceId))
-            bPanelCommand = pcDevice->ulGetDeviceFamily() == FAMILY_RZ8 && m_pcPanel->bIsOwnUndoCommand(cRef);
+            bPanelCommand =
+                pcDevice->ulGetDeviceFamily() == DEVICE_FAMILY_RZ8 && m_pcPanel->bIsOwnUndoCommand(cRef);
     }
     if (bPanelCommand)
     {
@@ -303,6 +299,7 @@ void CButtonControl::vCommitCaption(const CXPString& strText)
     for (const CXPRect& r : vecDirty)
     {
         if (!r.bIsEmpty())
-            PostUIMessage(g_pCore, UIMSG_REDRAW_PANEL_RECT, ullWord(m_pcPanel), ullWord(new CXPRect(r)));
+            PostUIMessage(g_pCore, UIMSG_REDRAW_PANEL_RECT, ullPointer(m_pcPanel),
+                          ullPointer(new CXPRect(r)));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DeviceTypeTable.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "ui/toolkit/BaseControlPanel.h"
@@ -10,9 +11,8 @@
 
 namespace
 {
-// The RZ8 family's number, and its source selector: object 17, method 1 the source type, method 0
-// the source index within that type.
-constexpr uint32_t FAMILY_RZ8 = 8;
+// The RZ8 family's source selector: object 17, method 1 the source type, method 0 the source index
+// within that type.
 constexpr int32_t SOURCE_OBJECT = 17;
 // An enumerated value of all bits set selects nothing.
 constexpr uint32_t NO_CHOICE = 0xFFFFFFFF;
@@ -309,8 +309,8 @@ void CComboBoxControl::vSelectItem(std::vector<CXPRect>& vecDirty)
                         m_nHighlighted < static_cast<int32_t>(m_vecValues.size());
 
     CDevice* pcDevice = g_pCore ? g_pCore->pcGetDevice(m_cParamRef.ulDeviceId) : nullptr;
-    if (pcDevice && pcDevice->ulGetDeviceFamily() == FAMILY_RZ8 && m_cParamRef.ulObj == SOURCE_OBJECT &&
-        m_cParamRef.ulMthd == 1)
+    if (pcDevice && pcDevice->ulGetDeviceFamily() == DEVICE_FAMILY_RZ8 &&
+        m_cParamRef.ulObj == SOURCE_OBJECT && m_cParamRef.ulMthd == 1)
     {
         if (!bValid)
             return;

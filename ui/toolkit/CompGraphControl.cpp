@@ -16,10 +16,6 @@ constexpr int32_t OBJ_COMPRESSOR = 5;
 constexpr int32_t OBJ_DEQ_BAND = 6;
 constexpr int32_t OBJ_LEVEL_METER = 10;
 
-CGfxColour cOpaque(CXPColour c)
-{
-    return CXPColour(0xFF, c.m_ucRed, c.m_ucGreen, c.m_ucBlue).cGetDeviceRGB();
-}
 } // namespace
 
 CCompGraphControl::CCompGraphControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
@@ -307,7 +303,7 @@ void CCompGraphControl::vDrawCurve(IGraphicsContext& c)
         }
     }
     c.vSetLineWidth(2.0);
-    c.vSetStrokeColour(cOpaque(m_cCurveColour));
+    c.vSetStrokeColour(m_cCurveColour.cGetOpaqueDeviceRGB());
     c.vBeginPath();
     c.vMoveTo(m_pCurvePoints[0].x, m_pCurvePoints[0].y);
     for (size_t i = 1; i < m_pCurvePoints.size(); ++i)

@@ -21,18 +21,6 @@ constexpr int32_t OBJ_DEQ_BAND = 6;
 constexpr int32_t OBJ_DEQ_METER = 9;
 constexpr int32_t ACTIVE_BAND_COMMAND = 1001;
 
-CGfxColour cOpaque(CXPColour c)
-{
-    return CXPColour(0xFF, c.m_ucRed, c.m_ucGreen, c.m_ucBlue).cGetDeviceRGB();
-}
-
-CGfxColour cWithAlpha(CXPColour c, double dAlpha)
-{
-    CGfxColour g = cOpaque(c);
-    g.dAlpha = dAlpha;
-    return g;
-}
-
 bool bIsCuttingMode(uint32_t ulMode)
 {
     return ulMode == 2 || ulMode == 8;
@@ -354,7 +342,7 @@ void CDEQControl::vDrawCurves(IGraphicsContext& c)
     if (m_pSumPoints.empty())
         return;
     c.vSetLineWidth(3.0);
-    c.vSetStrokeColour(cOpaque(m_cSumColour));
+    c.vSetStrokeColour(m_cSumColour.cGetOpaqueDeviceRGB());
     c.vBeginPath();
     c.vMoveTo(m_pSumPoints[0].x, m_pSumPoints[0].y);
     for (size_t j = 1; j < m_pSumPoints.size(); ++j)

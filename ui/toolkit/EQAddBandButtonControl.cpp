@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DeviceTypeTable.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
@@ -9,11 +10,8 @@
 
 namespace
 {
-// The RZ8 family's number (CDevice::ulGetDeviceFamily).
-constexpr uint32_t FAMILY_RZ8 = 8;
-
-int g_nUsers = 0;
-CXPImage* g_apcIcons[CFilterTypeItem::NUM_TYPES] = {};
+int g_nAddBandUsers = 0;
+CXPImage* g_apcAddBandIcons[CFilterTypeItem::NUM_TYPES] = {};
 
 CXPColour cHalf(const CXPColour& c)
 {
@@ -37,18 +35,18 @@ CEQAddBandButtonControl::CEQAddBandButtonControl(CBaseControlPanel* pPanel, cons
                     {}},
                    true)
 {
-    CFilterTypeItem::vAcquireIcons(g_nUsers, g_apcIcons);
+    CFilterTypeItem::vAcquireIcons(g_nAddBandUsers, g_apcAddBandIcons);
     CFilterTypeItem::vFillList(m_vItems,
                                (ulStyle & STYLE_SHORT_LIST) ? CFilterTypeItem::NUM_SHORT_TYPES
                                                             : CFilterTypeItem::NUM_TYPES,
-                               g_apcIcons);
+                               g_apcAddBandIcons);
 }
 
 CEQAddBandButtonControl::~CEQAddBandButtonControl()
 {
     for (CFilterTypeItem* p : m_vItems)
         delete p;
-    CFilterTypeItem::vReleaseIcons(g_nUsers, g_apcIcons);
+    CFilterTypeItem::vReleaseIcons(g_nAddBandUsers, g_apcAddBandIcons);
 }
 
 CXPRect CEQAddBandButtonControl::cGetPopupRect()
@@ -85,7 +83,7 @@ void CEQAddBandButtonControl::vRecordPanelUndo()
     if (m_cParamRef.ulDeviceId == PARAMREF_SYSTEM_GROUP)
         bPanelStep = g_pCore->pcGetSystemGroup(m_cParamRef.ulChIdx) != nullptr;
     else if (CDevice* pcDevice = g_pCore->pcGetDevice(m_cParamRef.ulDeviceId))
-        bPanelStep = pcDevice->ulGetDeviceFamily() == FAMILY_RZ8;
+        bPanelStep = pcDevice->ulGetDeviceFamily() == DEVICE_FAMILY_RZ8;
     if (!bPanelStep)
         return;
     if (CUndoRedoObject* pcStep = m_pcPanel->pcCreateUndoObject(m_cParamRef))

@@ -10,8 +10,8 @@ namespace
 constexpr int32_t OBJ_FILTER = 3;
 constexpr int32_t OBJ_DEQ_BAND = 6;
 
-int g_nUsers = 0;
-CXPImage* g_apcIcons[CFilterTypeItem::NUM_TYPES] = {};
+int g_nTypeButtonUsers = 0;
+CXPImage* g_apcTypeButtonIcons[CFilterTypeItem::NUM_TYPES] = {};
 
 CXPColour cHalf(const CXPColour& c)
 {
@@ -37,18 +37,18 @@ CEQTypeButtonControl::CEQTypeButtonControl(CBaseControlPanel* pPanel, const CXPR
                     [this] { return bIsBandBypassed(); }},
                    false)
 {
-    CFilterTypeItem::vAcquireIcons(g_nUsers, g_apcIcons);
+    CFilterTypeItem::vAcquireIcons(g_nTypeButtonUsers, g_apcTypeButtonIcons);
     CFilterTypeItem::vFillList(m_vItems,
                                (ulStyle & STYLE_SHORT_LIST) ? CFilterTypeItem::NUM_SHORT_TYPES
                                                             : CFilterTypeItem::NUM_TYPES,
-                               g_apcIcons);
+                               g_apcTypeButtonIcons);
 }
 
 CEQTypeButtonControl::~CEQTypeButtonControl()
 {
     for (CFilterTypeItem* p : m_vItems)
         delete p;
-    CFilterTypeItem::vReleaseIcons(g_nUsers, g_apcIcons);
+    CFilterTypeItem::vReleaseIcons(g_nTypeButtonUsers, g_apcTypeButtonIcons);
 }
 
 bool CEQTypeButtonControl::bIsBandBypassed()

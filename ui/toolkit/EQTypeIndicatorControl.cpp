@@ -6,8 +6,8 @@
 
 namespace
 {
-int g_nUsers = 0;
-CXPImage* g_apcIcons[CFilterTypeItem::NUM_TYPES] = {};
+int g_nIndicatorUsers = 0;
+CXPImage* g_apcIndicatorIcons[CFilterTypeItem::NUM_TYPES] = {};
 } // namespace
 
 CEQTypeIndicatorControl::CEQTypeIndicatorControl(CBaseControlPanel* pPanel, const CXPRect& cRect,
@@ -15,15 +15,15 @@ CEQTypeIndicatorControl::CEQTypeIndicatorControl(CBaseControlPanel* pPanel, cons
                                                  uint32_t ulColour, uint32_t ulStyle)
     : CBaseControl(pPanel, cRect, cRef, ulStyle), m_cColour(ulColour)
 {
-    CFilterTypeItem::vAcquireIcons(g_nUsers, g_apcIcons);
-    CFilterTypeItem::vFillList(m_vItems, CFilterTypeItem::NUM_TYPES, g_apcIcons);
+    CFilterTypeItem::vAcquireIcons(g_nIndicatorUsers, g_apcIndicatorIcons);
+    CFilterTypeItem::vFillList(m_vItems, CFilterTypeItem::NUM_TYPES, g_apcIndicatorIcons);
 }
 
 CEQTypeIndicatorControl::~CEQTypeIndicatorControl()
 {
     for (CFilterTypeItem* p : m_vItems)
         delete p;
-    CFilterTypeItem::vReleaseIcons(g_nUsers, g_apcIcons);
+    CFilterTypeItem::vReleaseIcons(g_nIndicatorUsers, g_apcIndicatorIcons);
 }
 
 const CFilterTypeItem* CEQTypeIndicatorControl::pcGetCurrentItem()

@@ -34,17 +34,6 @@ bool bLocked(uint8_t ucLock, uint8_t ucMask)
     return (ucLock & ucMask) == ucMask;
 }
 
-CGfxColour cOpaque(CXPColour c)
-{
-    return CXPColour(0xFF, c.m_ucRed, c.m_ucGreen, c.m_ucBlue).cGetDeviceRGB();
-}
-
-CGfxColour cWithAlpha(CXPColour c, double dAlpha)
-{
-    CGfxColour g = cOpaque(c);
-    g.dAlpha = dAlpha;
-    return g;
-}
 } // namespace
 
 CPEQControl::CPEQControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
@@ -328,7 +317,7 @@ void CPEQControl::vDrawBackground(IGraphicsContext& c)
     c.vBeginPath();
     c.vAddRect(CGfxRect{double(pl), double(pt), double(nWidth), double(nHeight)});
     c.vClip(EFillRule::NonZero);
-    c.vDrawLinearGradient({{0.0, cBlack}, {0.5, cOpaque(m_cBackgroundColour)}, {1.0, cBlack}},
+    c.vDrawLinearGradient({{0.0, cBlack}, {0.5, m_cBackgroundColour.cGetOpaqueDeviceRGB()}, {1.0, cBlack}},
                           CGfxPoint{0.0, double(pt)}, CGfxPoint{0.0, double(pb)}, 0);
     c.vRestoreGState();
     c.vSetLineWidth(1.0);
@@ -468,9 +457,9 @@ void CPEQControl::vDrawCurves(IGraphicsContext& c)
     };
     if (!m_vecCurves.empty())
     {
-        stroke(m_vecSumPoints, cOpaque(m_cSumColour));
+        stroke(m_vecSumPoints, m_cSumColour.cGetOpaqueDeviceRGB());
         if (m_bShowPhase)
-            stroke(m_vecPhasePoints, cOpaque(m_cPhaseColour));
+            stroke(m_vecPhasePoints, m_cPhaseColour.cGetOpaqueDeviceRGB());
     }
     else if (bIsEnabled(m_cParamRef))
     {

@@ -31,11 +31,6 @@ int s_nInstances = 0;
 CXPImage* s_pcFIRImage = nullptr;
 CXPImage* s_pcLinkImage = nullptr;
 
-CGfxColour cOpaque(CXPColour c)
-{
-    return CXPColour(0xFF, c.m_ucRed, c.m_ucGreen, c.m_ucBlue).cGetDeviceRGB();
-}
-
 const CFilterObj* pcFilterOf(const CEQCurveData* p)
 {
     return p ? dynamic_cast<const CFilterObj*>(p->m_pcProcObj) : nullptr;
@@ -241,7 +236,7 @@ void CRZ8PEQControl::vDrawCurves(IGraphicsContext& c)
                                                0.5);
             c.vAddLineTo(m_cRect.left + m_cPlotRect.right, dTop);
             c.vClosePath();
-            CGfxColour cArea = cOpaque(m_cSelectedAreaColour);
+            CGfxColour cArea = m_cSelectedAreaColour.cGetOpaqueDeviceRGB();
             cArea.dAlpha = 0.5;
             c.vSetFillColour(cArea);
             c.vFillPath(EFillRule::NonZero);
@@ -254,13 +249,13 @@ void CRZ8PEQControl::vDrawCurves(IGraphicsContext& c)
         std::vector<CGfxPoint> v(m_vecSumPoints.begin(),
                                  m_vecSumPoints.begin() +
                                      std::min<size_t>(m_vecSumPoints.size(), nWidth + 1));
-        vStrokePoints(c, v, cOpaque(m_cSumColour));
+        vStrokePoints(c, v, m_cSumColour.cGetOpaqueDeviceRGB());
         if (m_bShowPhase)
         {
             std::vector<CGfxPoint> p(m_vecPhasePoints.begin(),
                                      m_vecPhasePoints.begin() +
                                          std::min<size_t>(m_vecPhasePoints.size(), nWidth + 1));
-            vStrokePoints(c, p, cOpaque(m_cPhaseColour));
+            vStrokePoints(c, p, m_cPhaseColour.cGetOpaqueDeviceRGB());
         }
     }
     else if (!bIsLocked())
@@ -308,7 +303,7 @@ void CRZ8PEQControl::vDrawCombinedCurve(IGraphicsContext& c)
         return;
     vStrokePoints(c, m_vecCombinedPoints, m_cCombinedColour.cGetDeviceRGB());
     if (m_bShowPhase)
-        vStrokePoints(c, m_vecCombinedPhasePoints, cOpaque(m_cCombinedPhaseColour));
+        vStrokePoints(c, m_vecCombinedPhasePoints, m_cCombinedPhaseColour.cGetOpaqueDeviceRGB());
 }
 
 void CRZ8PEQControl::vDrawOverlayCurve(IGraphicsContext& c)
@@ -320,7 +315,7 @@ void CRZ8PEQControl::vDrawOverlayCurve(IGraphicsContext& c)
         return;
     const size_t n =
         std::min<size_t>(m_vecSumPoints.size(), static_cast<size_t>(std::max(0, nGetPlotWidth())) + 1);
-    CGfxColour cOverlay = cOpaque(m_cOverlayColour);
+    CGfxColour cOverlay = m_cOverlayColour.cGetOpaqueDeviceRGB();
     cOverlay.dAlpha = m_cOverlayColour.m_ucAlpha / 255.0;
     vStrokePoints(c, std::vector<CGfxPoint>(m_vecSumPoints.begin(), m_vecSumPoints.begin() + n), cOverlay);
 }

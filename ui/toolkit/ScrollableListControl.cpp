@@ -11,11 +11,6 @@
 
 namespace
 {
-CGfxColour cOpaque(const CXPColour& c)
-{
-    return CXPColour(0xFF, c.m_ucRed, c.m_ucGreen, c.m_ucBlue).cGetDeviceRGB();
-}
-
 int32_t nTrunc(float f)
 {
     return static_cast<int32_t>(f);
@@ -192,9 +187,9 @@ void CScrollableListControl::vDraw(IGraphicsContext& c, const CXPRect& rDirty)
     c.vClipToRect(cGfxRect(m_cRect));
     const double w = m_cRect.right - m_cRect.left;
     const double h = m_cRect.bottom - m_cRect.top;
-    c.vSetFillColour(cOpaque(m_cBackgroundColour));
+    c.vSetFillColour(m_cBackgroundColour.cGetOpaqueDeviceRGB());
     c.vFillRect(CGfxRect{m_cRect.left + 0.5, m_cRect.top + 0.5, w, h});
-    c.vSetStrokeColour(cOpaque(m_cBorderColour));
+    c.vSetStrokeColour(m_cBorderColour.cGetOpaqueDeviceRGB());
     c.vSetLineWidth(4.0);
     c.vStrokeRect(CGfxRect{m_cRect.left + 0.5, m_cRect.top + 0.5, w - 1.0, h - 1.0});
     const uint32_t n = ulGetRowCount();
@@ -217,7 +212,7 @@ void CScrollableListControl::vDraw(IGraphicsContext& c, const CXPRect& rDirty)
 
 void CScrollableListControl::vFillSelection(IGraphicsContext& c, const CXPRect& r)
 {
-    c.vSetFillColour(cOpaque(m_cSelectionColour));
+    c.vSetFillColour(m_cSelectionColour.cGetOpaqueDeviceRGB());
     c.vFillRect(CGfxRect{r.left + 1.5, r.top + 0.5, r.right - r.left - 3.0, r.bottom - r.top - 1.0});
 }
 
@@ -242,7 +237,7 @@ void CScrollableListControl::vDrawScrollBar(IGraphicsContext& c, const CXPRect&)
             CGfxRect{r.left + 0.5, r.top + 0.5, double(r.right - r.left), double(r.bottom - r.top)});
     };
     c.vSetLineWidth(1.0);
-    c.vSetStrokeColour(cOpaque(m_cBorderColour));
+    c.vSetStrokeColour(m_cBorderColour.cGetOpaqueDeviceRGB());
     const CXPRect rUp = cGetScrollUpRect();
     const CXPRect rDown = cGetScrollDownRect();
     vStroke(cGetScrollBarRect());
@@ -269,9 +264,9 @@ void CScrollableListControl::vDrawScrollBar(IGraphicsContext& c, const CXPRect&)
                           static_cast<uint8_t>(0.6 * cBase.m_ucGreen),
                           static_cast<uint8_t>(0.6 * cBase.m_ucBlue));
     const CXPRect t = cGetThumbRect();
-    c.vSetFillColour(cOpaque(cFill));
+    c.vSetFillColour(cFill.cGetOpaqueDeviceRGB());
     c.vFillRect(cGfxRect(t));
-    c.vSetStrokeColour(cOpaque(cBase));
+    c.vSetStrokeColour(cBase.cGetOpaqueDeviceRGB());
     vStroke(t);
 }
 

@@ -2,12 +2,15 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DeviceTypeTable.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/PointerWord.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
 #include "ui/toolkit/BaseControlPanel.h"
 #include "ui/toolkit/TextControlDelegate.h"
+#include "ui/toolkit/TextControlShared.h"
 
 #include <boost/asio/ip/address_v4.hpp>
 
@@ -20,21 +23,12 @@
 
 namespace
 {
-// The RZ8 family's number (CDevice::ulGetDeviceFamily).
-constexpr uint32_t FAMILY_RZ8 = 8;
-// The filter type whose "Q" is an angle in whole degrees.
-constexpr uint32_t FILTER_TYPE_DEGREES = 6;
 // Speed of sound of the distance units, metres per second.
 constexpr double SPEED_OF_SOUND = 343.37189;
 
 // One lock image for all text boxes: loaded by the first box, freed by the last.
 CXPImage* s_pcLockImage = nullptr;
 int s_nLiveBoxes = 0;
-
-uint64_t ullWord(const void* p)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-}
 
 std::string strPrintf(const char* pchFormat, ...) __attribute__((format(printf, 1, 2)));
 std::string strPrintf(const char* pchFormat, ...)
@@ -46,11 +40,6 @@ std::string strPrintf(const char* pchFormat, ...)
     va_end(args);
     return n < 0 ? std::string()
                  : std::string(achText, std::min<size_t>(static_cast<size_t>(n), sizeof achText - 1));
-}
-
-CAppPreferences cPrefs()
-{
-    return g_pCore ? g_pCore->m_cAppPrefs : CAppPreferences();
 }
 
 // Milliseconds (or a distance) with three, two or one decimals by size.
@@ -249,7 +238,7 @@ CXPRect CTextControl::cOnMouseLeave()
 CXPString CTextControl::strFormatValue()
 {
     const CParamValue v = cReadValue(m_cParamRef);
-    const CAppPreferences cPrefsNow = cPrefs();
+    const CAppPreferences cPrefsNow = cTextControlPrefs();
     std::string s;
     switch (v.ulValueType)
     {
@@ -279,7 +268,7 @@ CXPString CTextControl::strFormatValue()
         if (m_cParamRef.ulObj == 5 && m_cParamRef.ulMthd == 0 && v.lValue >= 2200 && g_pCore)
         {
             CDevice* pcDevice = g_pCore->pcGetDevice(m_cParamRef.ulDeviceId);
-            if (pcDevice && pcDevice->ulGetDeviceFamily() == FAMILY_RZ8)
+            if (pcDevice && pcDevice->ulGetDeviceFamily() == DEVICE_FAMILY_RZ8)
                 s = "Off";
         }
         break;
@@ -317,7 +306,7 @@ CXPString CTextControl::strFormatValue()
     }
     case PVT_Q:
     {
-        if (ulGetFilterType() == FILTER_TYPE_DEGREES)
+        if (ulGetFilterType() == TEXT_FILTER_TYPE_DEGREES)
         {
             s = strPrintf("%d", static_cast<int32_t>(v.ulValue)) + "\xC2\xB0";
             break;
@@ -574,14 +563,14 @@ CTextControl::EParse CTextControl::eParseText(const CParamValue& cCurrent, const
     }
     case PVT_Q:
     {
-        if (ulGetFilterType() == FILTER_TYPE_DEGREES)
+        if (ulGetFilterType() == TEXT_FILTER_TYPE_DEGREES)
         {
             const double d = dLimit(dRoundHalfDown(dNumber), 1.0, 179.0);
             cOut = cMakeValue(m_cParamRef, PVT_Q, static_cast<int64_t>(d));
             return EParse::Send;
         }
         double dQ = dNumber;
-        if (cPrefs().m_bDisplayQasBandwidth)
+        if (cTextControlPrefs().m_bDisplayQasBandwidth)
         {
             const double dPower = std::pow(2.0, dNumber);
             dQ = std::sqrt(dPower) / (dPower - 1.0);
@@ -627,7 +616,7 @@ CTextControl::EParse CTextControl::eParseText(const CParamValue& cCurrent, const
                 d *= 1000000.0;
             else
             {
-                switch (cPrefs().m_ulDelayUnits)
+                switch (cTextControlPrefs().m_ulDelayUnits)
                 {
                 case 0:
                     d *= 1000.0;
@@ -703,6 +692,7 @@ void CTextControl::vPostRedraws(std::vector<CXPRect>& vecDirty)
     for (const CXPRect& r : vecDirty)
     {
         if (!r.bIsEmpty())
-            PostUIMessage(g_pCore, UIMSG_REDRAW_PANEL_RECT, ullWord(m_pcPanel), ullWord(new CXPRect(r)));
+            PostUIMessage(g_pCore, UIMSG_REDRAW_PANEL_RECT, ullPointer(m_pcPanel),
+                          ullPointer(new CXPRect(r)));
     }
 }

@@ -2,6 +2,7 @@
 // wheel steps on the frequency, Q and delay grids, and the double click that opens the editor.
 
 #include "ui/toolkit/TextControl.h"
+#include "ui/toolkit/TextControlShared.h"
 
 #include "core/Core.h"
 #include "foundation/SharedHelpers.h"
@@ -13,14 +14,8 @@
 
 namespace
 {
-constexpr uint32_t FILTER_TYPE_DEGREES = 6;
 // The largest angle of the degrees filter type.
 constexpr float DEGREES_SPAN = 179.0f;
-
-CAppPreferences cPrefs()
-{
-    return g_pCore ? g_pCore->m_cAppPrefs : CAppPreferences();
-}
 
 bool bLogarithmic(int32_t nKind)
 {
@@ -154,7 +149,7 @@ void CTextControl::vOnPress(const CXPPoint& cPoint, std::vector<CXPRect>& vecDir
     if (m_pcPanel)
         m_pcPanel->m_pcCaptureControl = this;
 
-    const CAppPreferences cPrefsNow = cPrefs();
+    const CAppPreferences cPrefsNow = cTextControlPrefs();
     if (!(m_ulStyle & STYLE_FADER) || !cPrefsNow.m_bTextBoxesWorkAsFaders)
         return;
     // The press point stands for the current value, the line's top for m_iMax, its bottom for m_iMin.
@@ -182,7 +177,7 @@ void CTextControl::vOnPress(const CXPPoint& cPoint, std::vector<CXPRect>& vecDir
 
 void CTextControl::vOnDrag(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirty)
 {
-    if (!m_bDragging || !(m_ulStyle & STYLE_FADER) || !cPrefs().m_bTextBoxesWorkAsFaders)
+    if (!m_bDragging || !(m_ulStyle & STYLE_FADER) || !cTextControlPrefs().m_bTextBoxesWorkAsFaders)
         return;
     // A click without motion never alters the value.
     if (cPoint.x == m_cPressPoint.x && cPoint.y == m_cPressPoint.y)
@@ -221,8 +216,8 @@ void CTextControl::vOnDrag(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirt
         llNew = llLogarithmic();
         break;
     case PVT_Q:
-        llNew = ulGetFilterType() == FILTER_TYPE_DEGREES ? static_cast<int64_t>(d * DEGREES_SPAN)
-                                                         : llLogarithmic();
+        llNew = ulGetFilterType() == TEXT_FILTER_TYPE_DEGREES ? static_cast<int64_t>(d * DEGREES_SPAN)
+                                                              : llLogarithmic();
         break;
     case PVT_INTEGER:
         llNew = m_iMin + static_cast<int64_t>(iRoundHalfAway(d * fSpan));
@@ -280,7 +275,7 @@ void CTextControl::vStepValue(bool bUp, bool bFine)
     }
     case PVT_Q:
     {
-        if (ulGetFilterType() == FILTER_TYPE_DEGREES)
+        if (ulGetFilterType() == TEXT_FILTER_TYPE_DEGREES)
         {
             if (!bUp && v == 0)
                 return;

@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "core/DSPDevice.h"
 #include "core/DeviceLink.h"
+#include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
 
 #include <algorithm>
@@ -13,20 +14,6 @@ namespace
 {
 
 constexpr int32_t CORE_METHOD_NETWORK_RECEIVING_DONE = 122;
-
-int32_t lGet32(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
-
-void vPut32(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 } // namespace
 

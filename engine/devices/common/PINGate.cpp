@@ -15,11 +15,6 @@ const char* const TEXT_LOCKED_OUT =
     "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.";
 const char* const TEXT_WRONG_PIN = "Wrong PIN number";
 
-void vTell(const char* pszText)
-{
-    bShowMessageBox(CXPString(pszText), 0);
-}
-
 // The device's core, or the global one for a device built without.
 CCore* pcCoreOf(const CDevice& cDevice)
 {

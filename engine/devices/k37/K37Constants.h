@@ -10,6 +10,15 @@ inline constexpr uint32_t K37_NUM_CHANNELS = K37_NUM_INPUTS + K37_NUM_OUTPUTS;
 inline constexpr uint32_t K37_INPUT_PEQ_BANDS = 6;
 inline constexpr uint32_t K37_OUTPUT_PEQ_BANDS = 8;
 inline constexpr uint32_t K37_DEQ_BANDS = 2;
+// Bit 17 of a unit's lock word: the panel opens and the lock options apply.
+inline constexpr uint32_t K37_LOCK_MODE_RESTRICTED = 0x20000;
+
+// Channels 0-3 are the inputs, 4-11 the outputs.
+inline constexpr bool bIsK37Input(uint32_t ulChannel)
+{
+    return ulChannel < K37_NUM_INPUTS;
+}
+
 inline constexpr uint32_t K37_MATRIX_GAINS = K37_NUM_INPUTS * K37_NUM_OUTPUTS;
 
 // Presets 1 to 30 exist; the records keep 100 slots.

@@ -4,6 +4,7 @@
 // user's change. A frame shorter than the layout it claims is ignored.
 
 #include "devices/k37/K37Device.h"
+#include "foundation/ByteOrder.h"
 
 #include "devices/k37/K37ReportCheck.h"
 #include "devices/common/ReportedValueBatch.h"
@@ -40,12 +41,6 @@ constexpr uint32_t OUT_DEQ = 164;
 constexpr uint32_t OUT_GAIN = 250;
 constexpr uint32_t OUT_LIMITER = 264;
 constexpr uint32_t OUT_DELAY = 289;
-
-int32_t lGet32(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
 
 // Thresholds the device reports relative to its reference, moved by the model's headroom; a
 // nonsensical word wraps instead of overflowing (the object clamps the result).

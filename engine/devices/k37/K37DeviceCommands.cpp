@@ -8,6 +8,7 @@
 // follows, nothing goes to the device and the lock options refuse nothing.
 
 #include "devices/k37/K37Device.h"
+#include "foundation/ByteOrder.h"
 
 #include "core/Core.h"
 #include "devices/common/LinkedChannelFanOut.h"
@@ -26,9 +27,8 @@ namespace
 {
 
 constexpr uint32_t LOCK_CODE_MASK = 0xFFFF;
-constexpr uint32_t LOCK_MODE_RECALL = 0x10000;     // bit 16: front-panel recall stays allowed
-constexpr uint32_t LOCK_MODE_RESTRICTED = 0x20000; // bit 17: the lock options apply
-constexpr int32_t MODEL_K37 = 201;                 // the only model with a front-panel recall
+constexpr uint32_t LOCK_MODE_RECALL = 0x10000; // bit 16: front-panel recall stays allowed
+constexpr int32_t MODEL_K37 = 201;             // the only model with a front-panel recall
 
 constexpr int32_t RECALL_TIMEOUT_MS = 200;
 constexpr uint32_t RECALL_KEEP_OUTPUTS_UNMUTED = 1u << 0; // option 0, stored inverted
@@ -65,14 +65,6 @@ const char* const TEXT_RESET = "This will reset the current settings and mute th
 const char* const TEXT_RESET_PEQ =
     "This will reset all PEQ to default settings. Are you sure you want to continue?";
 
-void vPut32(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
 // A device-level message (channel -1, object 0) with a reply expected. Messages that name their
 // preset in the first payload word replace only a queued one for the same preset.
 void vQueueDeviceMessage(CK37Device& d, int32_t lMethod, const uint8_t* pPayload, uint32_t ulLength,
@@ -91,11 +83,6 @@ void vQueueDeviceWord(CK37Device& d, int32_t lMethod, uint32_t ulWord, int32_t l
     uint8_t chPayload[4];
     vPut32(chPayload, ulWord);
     vQueueDeviceMessage(d, lMethod, chPayload, sizeof chPayload, lTimeout);
-}
-
-bool bIsInput(uint32_t ulChannel)
-{
-    return ulChannel < K37_NUM_INPUTS;
 }
 
 // At most 49 bytes, cut before a character that would not fit whole.
@@ -119,11 +106,6 @@ std::unique_lock<std::recursive_mutex> cLockCore(CCore* pcCore)
 bool bConfirm(const char* pszText)
 {
     return bShowMessageBox(CXPString(pszText), 1);
-}
-
-void vTell(const char* pszText)
-{
-    bShowMessageBox(CXPString(pszText), 0);
 }
 
 // Lock-option bits that refuse a change of the object and method on a channel of that side.
@@ -231,7 +213,7 @@ bool CK37Device::bIsChangeRefused(const ParamRef& cRef, uint32_t ulChannel, bool
     if (!bSend || !bIsLockInForce())
         return false;
     return (m_sDeviceInfo.m_ulLockOptions &
-            ulRefusingOptions(cRef.ulObj, cRef.ulMthd, bIsInput(ulChannel))) != 0;
+            ulRefusingOptions(cRef.ulObj, cRef.ulMthd, bIsK37Input(ulChannel))) != 0;
 }
 
 void CK37Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend,
@@ -647,7 +629,7 @@ void CK37Device::vLockOrUnlock()
     cBoxes.bShowRecallBox = m_ulModelId == MODEL_K37;
     cBoxes.bShowAccessBox = true;
     cBoxes.bRecallDefault = (ulLockCode & LOCK_MODE_RECALL) != 0;
-    cBoxes.bAccessDefault = (ulLockCode & LOCK_MODE_RESTRICTED) != 0;
+    cBoxes.bAccessDefault = (ulLockCode & K37_LOCK_MODE_RESTRICTED) != 0;
     m_pcPINGate->vLockOrUnlock(cBoxes);
 }
 
@@ -657,7 +639,7 @@ void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, b
 {
     const ParamRef& r = cValue.m_cParamRef;
     const uint32_t c = static_cast<uint32_t>(r.ulChIdx);
-    const bool bInput = bIsInput(c);
+    const bool bInput = bIsK37Input(c);
 
     // The channels linked with c on its side, ascending; c itself always.
     const std::vector<uint32_t> vecLinked = CLinkedChannelFanOut::vecLinkedChannels(
@@ -776,7 +758,7 @@ bool CK37Device::bIsOutOfRange(const CParamValue& cValue, const ParamRef& cRef)
 
 void CK37Device::vCoupleLimiterAttack(uint32_t ulChannel, bool bSend)
 {
-    if (bIsInput(ulChannel) || ulChannel >= K37_NUM_CHANNELS)
+    if (bIsK37Input(ulChannel) || ulChannel >= K37_NUM_CHANNELS)
         return;
     // The channel's own high-pass: its frequency, or 0 while it is bypassed.
     const CFilterObj& cHighPass = m_cCurrentSettings.m_cOutputHighPass[ulChannel - K37_NUM_INPUTS];
@@ -815,7 +797,7 @@ void CK37Device::vCoupleLimiterAttack(uint32_t ulChannel, bool bSend)
 void CK37Device::vToggleEQBypass(uint32_t ulChannel, bool bSend)
 {
     const uint8_t ucState = m_bEQBypassed[ulChannel] ? 0 : 1;
-    const bool bInput = bIsInput(ulChannel);
+    const bool bInput = bIsK37Input(ulChannel);
     const uint32_t ulBands = bInput ? K37_INPUT_PEQ_BANDS : K37_OUTPUT_PEQ_BANDS;
     const uint32_t ulFirst = bInput ? 0 : K37_NUM_INPUTS;
     const uint32_t ulEnd = bInput ? K37_NUM_INPUTS : K37_NUM_CHANNELS;

@@ -51,11 +51,6 @@ const char* const TEXT_CANNOT_READ = "Load Failed - File could not be read";
 const char* const TEXT_SAVE_FAILED =
     "Save Failed - File could not be written. The previous file is unchanged";
 
-void vTell(const char* pszText)
-{
-    bShowMessageBox(CXPString(pszText), 0);
-}
-
 // The whole file, or false when it cannot be read or is far too big to be a family file.
 bool bReadWholeFile(const std::wstring& strPath, Bytes& vecOut)
 {

@@ -1,28 +1,10 @@
 #include "devices/k37/K37DeviceInfo.h"
 
+#include "foundation/ByteOrder.h"
 #include "foundation/XPArchive.h"
 
 #include <algorithm>
 #include <cstring>
-
-namespace
-{
-
-void vPut32(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-uint32_t ulGet32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-} // namespace
 
 void K37DeviceInfo::vToBytes(uint8_t* p) const
 {

@@ -7,6 +7,7 @@
 // the records they address. A refused reply is reported on standard output and changes nothing.
 
 #include "devices/k37/K37Device.h"
+#include "foundation/ByteOrder.h"
 
 #include "core/Core.h"
 #include "devices/common/FirmwareBlockTransfer.h"
@@ -32,17 +33,6 @@ constexpr uint32_t STATUS_WORD_SIZE = 57 * 4;                         // word 56
 constexpr uint32_t MEMORY_INFO_REPLY_SIZE = 8 + K37_MEMORY_INFO_SIZE; // 264
 constexpr uint32_t REMOTE_VALUES_OFFSET = 16;
 constexpr uint32_t REMOTE_MUTES_SIZE = REMOTE_VALUES_OFFSET + K37_NUM_CHANNELS + K37_MATRIX_GAINS;
-
-int32_t lGet32(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
-
-uint32_t ulGet32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(lGet32(p));
-}
 
 void vRefuse(int32_t ulMethod, const char* pszWhy, uint32_t ulLength)
 {

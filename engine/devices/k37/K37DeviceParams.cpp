@@ -18,7 +18,6 @@
 namespace
 {
 
-constexpr uint32_t LOCK_MODE_RESTRICTED = 0x20000; // bit 17 of the lock word
 constexpr uint32_t LOCK_CODE_MASK = 0xFFFF;
 
 // Meters of a device that is not connected.
@@ -72,11 +71,6 @@ const char* const s_apszRoutingModes[] = {
     "Routing Mode : 4x2 Crossover", "Routing Mode : 2x3 Crossover + 2 Aux",
     "Routing Mode : 2x3 Crossover", "Routing Mode : 2x2 Crossover + 2 Aux",
 };
-
-bool bIsInput(uint32_t ulChannel)
-{
-    return ulChannel < K37_NUM_INPUTS;
-}
 
 CParamValue cText(const ParamRef& cRef, const CXPString& str)
 {
@@ -133,7 +127,7 @@ CProcObj* CK37Device::pcResolveObject(const ParamRef& cRef)
     const uint32_t c = static_cast<uint32_t>(cRef.ulChIdx);
     if (c >= K37_NUM_CHANNELS)
         return nullptr;
-    const bool bInput = bIsInput(c);
+    const bool bInput = bIsK37Input(c);
     const uint32_t o = c - K37_NUM_INPUTS; // meaningful for outputs only
     const uint32_t ulBand = static_cast<uint32_t>(cRef.ulExData1);
     CK37ProcObjSet& s = m_cCurrentSettings;
@@ -175,9 +169,9 @@ bool CK37Device::bIsChannelLinked(uint32_t ulChannelA, uint32_t ulChannelB) cons
 {
     if (ulChannelA >= K37_NUM_CHANNELS || ulChannelB >= K37_NUM_CHANNELS)
         return false;
-    if (bIsInput(ulChannelA) != bIsInput(ulChannelB))
+    if (bIsK37Input(ulChannelA) != bIsK37Input(ulChannelB))
         return false;
-    const uint32_t ulBit = bIsInput(ulChannelB) ? ulChannelB : ulChannelB - K37_NUM_INPUTS;
+    const uint32_t ulBit = bIsK37Input(ulChannelB) ? ulChannelB : ulChannelB - K37_NUM_INPUTS;
     return (m_sCurrentMemoryInfo.ucLinks[ulChannelA] >> ulBit) & 1u;
 }
 
@@ -196,7 +190,7 @@ bool CK37Device::bGetPresetRecallFlag(uint32_t ulPreset, uint32_t ulFlag) const
 bool CK37Device::bIsLockInForce() const
 {
     const uint32_t ulWord = m_sDeviceInfo.m_ulLockCode;
-    return (ulWord & LOCK_CODE_MASK) != 0 && (ulWord & LOCK_MODE_RESTRICTED) != 0;
+    return (ulWord & LOCK_CODE_MASK) != 0 && (ulWord & K37_LOCK_MODE_RESTRICTED) != 0;
 }
 
 bool CK37Device::bIsLockOptionSet(uint32_t ulMask) const
@@ -326,7 +320,7 @@ CParamValue CK37Device::cGetParameter(const ParamRef& cRef)
     // model's headroom, an input shows none.
     if (cRef.ulObj == K37_OBJ_LEVEL_METER && cRef.ulMthd == 1)
     {
-        if (bIsInput(c))
+        if (bIsK37Input(c))
             return cLevel(cRef, 0);
         ParamRef cLimiterRef = cRef;
         cLimiterRef.ulObj = K37_OBJ_LIMITER;
@@ -357,7 +351,7 @@ bool CK37Device::bIsParameterEnabled(const ParamRef& cRef)
             return false;
         if (c >= K37_NUM_CHANNELS)
             return false;
-        return !bIsLockOptionSet(bIsInput(c) ? OPT_EDIT_INPUT_EQ : OPT_EDIT_OUTPUT_EQ);
+        return !bIsLockOptionSet(bIsK37Input(c) ? OPT_EDIT_INPUT_EQ : OPT_EDIT_OUTPUT_EQ);
     };
 
     if (cRef.ulChIdx == -1)
@@ -374,7 +368,7 @@ bool CK37Device::bIsParameterEnabled(const ParamRef& cRef)
     CProcObj* pcObject = pcResolveObject(cRef);
     if (!pcObject)
         return false;
-    const bool bInput = bIsInput(c);
+    const bool bInput = bIsK37Input(c);
 
     switch (cRef.ulObj)
     {

@@ -5,6 +5,7 @@
 // The commands that call these, with their confirmations, are in K37DeviceCommands.cpp.
 
 #include "devices/k37/K37Device.h"
+#include "foundation/ByteOrder.h"
 
 #include "core/Core.h"
 #include "devices/k37/K37Panel.h"
@@ -35,14 +36,6 @@ static_assert(CK37Device::REMOTE_GAINS_SIZE == 4 * (4 + REMOTE_GAINS_VALUES));
 constexpr uint32_t s_aulBandFrequencies[K37_OUTPUT_PEQ_BANDS] = {6350,   12500,  25000,  50000,
                                                                  100000, 200000, 400000, 800000};
 
-void vPut32(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
 // A device-level message (channel -1, object 0) with a reply expected. Messages that name their
 // preset in the first payload word replace only a queued one for the same preset.
 void vQueueDeviceMessage(CK37Device& d, int32_t lMethod, const uint8_t* pPayload, uint32_t ulLength,
@@ -54,11 +47,6 @@ void vQueueDeviceMessage(CK37Device& d, int32_t lMethod, const uint8_t* pPayload
     if (bPresetKeyed)
         pMessage->vSetRepeatKey(0, 4);
     d.vAddCommsMessage(pMessage);
-}
-
-bool bIsInput(uint32_t ulChannel)
-{
-    return ulChannel < K37_NUM_INPUTS;
 }
 
 } // namespace
@@ -106,7 +94,7 @@ void CK37Device::vStorePresetAs(uint32_t ulPreset, bool bRestoreBypassedBands)
     {
         if (!m_bEQBypassed[c])
             continue;
-        const uint32_t ulBands = bIsInput(c) ? K37_INPUT_PEQ_BANDS : K37_OUTPUT_PEQ_BANDS;
+        const uint32_t ulBands = bIsK37Input(c) ? K37_INPUT_PEQ_BANDS : K37_OUTPUT_PEQ_BANDS;
         for (uint32_t b = 0; b < ulBands; ++b)
         {
             if (!(m_ulBypassedBands[c] & (1u << b)))
@@ -224,7 +212,7 @@ void CK37Device::vResetLinkedEQ(uint32_t ulChannel)
 {
     if (ulChannel >= K37_NUM_CHANNELS)
         return;
-    const bool bInput = bIsInput(ulChannel);
+    const bool bInput = bIsK37Input(ulChannel);
     const uint32_t ulBands = bInput ? K37_INPUT_PEQ_BANDS : K37_OUTPUT_PEQ_BANDS;
     const uint32_t ulFirst = bInput ? 0 : K37_NUM_INPUTS;
     const uint32_t ulEnd = bInput ? K37_NUM_INPUTS : K37_NUM_CHANNELS;

@@ -3,6 +3,7 @@
 // of the control panel.
 
 #include "devices/k37/K37Device.h"
+#include "foundation/ByteOrder.h"
 
 #include "core/Core.h"
 #include "devices/common/FirmwareBlockTransfer.h"
@@ -23,17 +24,7 @@ constexpr uint32_t RECALL_SKIP_INPUTS = 1u << 1;
 constexpr uint32_t RECALL_SKIP_MATRIX = 1u << 2;
 constexpr uint32_t RECALL_SKIP_OUTPUTS = 1u << 3;
 
-constexpr uint32_t LOCK_MODE_RESTRICTED = 0x20000; // bit 17: the panel opens and the options apply
-
 constexpr int32_t RECALL_TIMEOUT_MS = 200;
-
-void vPut32(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 // The last component of a path.
 std::wstring strFileName(const std::wstring& strPath)
@@ -167,7 +158,7 @@ bool CK37Device::bStartFirmwareUpgrade(const std::wstring& strPath)
 void CK37Device::vOpenControlPanel()
 {
     // Restricted access opens the panel and lets the lock options decide what it shows.
-    if (bIsLocked() && !(m_sDeviceInfo.m_ulLockCode & LOCK_MODE_RESTRICTED) &&
+    if (bIsLocked() && !(m_sDeviceInfo.m_ulLockCode & K37_LOCK_MODE_RESTRICTED) &&
         !m_pcPINGate->bAskToOpenPanel())
         return;
     CCore* pcCore = pcGetCore();

@@ -3,6 +3,7 @@
 // family's messages and counts on the shared CSettingsSync).
 
 #include "devices/k37/K37Device.h"
+#include "foundation/ByteOrder.h"
 
 #include "core/Core.h"
 
@@ -14,14 +15,6 @@ namespace
 constexpr int32_t SECTION_TIMEOUT_MS = 50;
 constexpr uint32_t NAME_PAYLOAD_SIZE = 4 + K37_DEVICE_NAME_SIZE;
 constexpr uint32_t MEMORY_PAYLOAD_SIZE = 8 + K37_MEMORY_INFO_SIZE;
-
-void vPut32(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 } // namespace
 

@@ -23,11 +23,6 @@
 
 namespace
 {
-int32_t S(int32_t n)
-{
-    return iScale(n);
-}
-
 int32_t nWidth(const CBaseControl* pc)
 {
     return pc->m_cRect.right - pc->m_cRect.left;
@@ -90,23 +85,23 @@ void CK37ControlPanel::vLayoutHeader(int32_t W)
     const CXPImage* pcImage = m_pcLogo->m_pImage;
     const int32_t lImageW = pcImage ? pcImage->nGetWidth() : 0;
     const int32_t lImageH = pcImage ? pcImage->nGetHeight() : 0;
-    int32_t lLogoW = S(100), lLogoTop = S(6);
+    int32_t lLogoW = iScale(100), lLogoTop = iScale(6);
     if (m_pcDevice->bIsBraskNineDevice())
-        lLogoW = S(200);
+        lLogoW = iScale(200);
     else if (m_pcDevice->bIsGrindleDevice())
-        lLogoW = lImageW, lLogoTop = S(21);
+        lLogoW = lImageW, lLogoTop = iScale(21);
     const int32_t lLogoH = lImageW > 0 ? lImageH * lLogoW / lImageW : 0;
-    vSet(m_pcLogo, S(6), lLogoTop, S(6) + lLogoW, lLogoTop + lLogoH);
+    vSet(m_pcLogo, iScale(6), lLogoTop, iScale(6) + lLogoW, lLogoTop + lLogoH);
 
-    vPlace(m_pcIdentifyButton, W - S(6) - nWidth(m_pcIdentifyButton), S(4));
-    vPlace(m_pcOnlineStatusText, m_pcIdentifyButton->m_cRect.left - S(5) - nWidth(m_pcOnlineStatusText),
-           S(4));
-    vSet(m_pcDeviceNameText, m_pcLogo->m_cRect.right + S(5), S(4), m_pcOnlineStatusText->m_cRect.left - S(5),
-         S(4) + nHeight(m_pcDeviceNameText));
+    vPlace(m_pcIdentifyButton, W - iScale(6) - nWidth(m_pcIdentifyButton), iScale(4));
+    vPlace(m_pcOnlineStatusText, m_pcIdentifyButton->m_cRect.left - iScale(5) - nWidth(m_pcOnlineStatusText),
+           iScale(4));
+    vSet(m_pcDeviceNameText, m_pcLogo->m_cRect.right + iScale(5), iScale(4),
+         m_pcOnlineStatusText->m_cRect.left - iScale(5), iScale(4) + nHeight(m_pcDeviceNameText));
 
     // View buttons in one row; a button its view cannot show is skipped and the rest close up.
-    const int32_t lRowTop = m_pcDeviceNameText->m_cRect.bottom + S(2);
-    int32_t x = m_pcLogo->m_cRect.right + S(7);
+    const int32_t lRowTop = m_pcDeviceNameText->m_cRect.bottom + iScale(2);
+    int32_t x = m_pcLogo->m_cRect.right + iScale(7);
     const struct
     {
         CButtonControl* pc;
@@ -125,31 +120,31 @@ void CK37ControlPanel::vLayoutHeader(int32_t W)
         if (e.bSkip)
             continue;
         vPlace(e.pc, x, lRowTop);
-        x = e.pc->m_cRect.right + S(5);
+        x = e.pc->m_cRect.right + iScale(5);
     }
 
-    vPlace(m_pcRoutingWizardButton, W - S(8) - nWidth(m_pcRoutingWizardButton), lRowTop);
-    vPlace(m_pcBandCurvesButton, W - S(8) - nWidth(m_pcBandCurvesButton), lRowTop);
-    const int32_t lTextLeft = m_pcMonitorViewButton->m_cRect.right + S(5);
+    vPlace(m_pcRoutingWizardButton, W - iScale(8) - nWidth(m_pcRoutingWizardButton), lRowTop);
+    vPlace(m_pcBandCurvesButton, W - iScale(8) - nWidth(m_pcBandCurvesButton), lRowTop);
+    const int32_t lTextLeft = m_pcMonitorViewButton->m_cRect.right + iScale(5);
     const int32_t lTextH = nHeight(m_pcPresetNameText);
     const int32_t lNameTop = m_pcRoutingWizardButton->m_cRect.bottom;
-    vSet(m_pcPresetNameText, lTextLeft, lNameTop, W - S(8), lNameTop + lTextH);
-    vSet(m_pcRoutingModeText, lTextLeft, lNameTop - lTextH, m_pcRoutingWizardButton->m_cRect.left - S(2),
+    vSet(m_pcPresetNameText, lTextLeft, lNameTop, W - iScale(8), lNameTop + lTextH);
+    vSet(m_pcRoutingModeText, lTextLeft, lNameTop - lTextH, m_pcRoutingWizardButton->m_cRect.left - iScale(2),
          lNameTop);
 
     // Channel buttons (EQ and DEQ views): right-aligned, inputs set apart from outputs.
     const uint32_t nCh = ulNumChannels();
-    const int32_t lSelTop = lRowTop + S(40);
+    const int32_t lSelTop = lRowTop + iScale(40);
     for (uint32_t j = 0; j < nCh; ++j)
     {
-        const int32_t lRight =
-            W - S(6) - S(30) * static_cast<int32_t>(nCh - 1 - j) - (j < m_ulInputs ? S(10) : 0);
-        vSet(m_pcChannelSelectButton[j], lRight - S(25), lSelTop, lRight, lSelTop + S(20));
+        const int32_t lRight = W - iScale(6) - iScale(30) * static_cast<int32_t>(nCh - 1 - j) -
+                               (j < m_ulInputs ? iScale(10) : 0);
+        vSet(m_pcChannelSelectButton[j], lRight - iScale(25), lSelTop, lRight, lSelTop + iScale(20));
     }
     if (nCh > 0)
         for (uint32_t j = 0; j < nCh; ++j)
-            vSet(m_pcChannelTitleText[j], S(16), lSelTop - S(3),
-                 m_pcChannelSelectButton[0]->m_cRect.left - S(20), lSelTop + S(20) + S(3));
+            vSet(m_pcChannelTitleText[j], iScale(16), lSelTop - iScale(3),
+                 m_pcChannelSelectButton[0]->m_cRect.left - iScale(20), lSelTop + iScale(20) + iScale(3));
 }
 
 void CK37ControlPanel::vLayoutStrips(int32_t W, int32_t H)
@@ -158,45 +153,45 @@ void CK37ControlPanel::vLayoutStrips(int32_t W, int32_t H)
     if (nCh == 0)
         return;
     const bool bMonitor = nGetCurrentView() == VIEW_MONITOR;
-    const int32_t colW = (W - S(20)) / static_cast<int32_t>(nCh);
+    const int32_t colW = (W - iScale(20)) / static_cast<int32_t>(nCh);
     for (uint32_t j = 0; j < nCh; ++j)
     {
         const bool bInput = j < m_ulInputs;
-        const int32_t x0 = (bInput ? S(6) : S(14)) + static_cast<int32_t>(j) * colW;
+        const int32_t x0 = (bInput ? iScale(6) : iScale(14)) + static_cast<int32_t>(j) * colW;
         const int32_t x1 = x0 + colW;
         const int32_t cx = x0 + colW / 2;
 
-        vSet(m_pcChannelNameText[j], x0 + S(5), H - S(21), x1 - S(3), H - S(6));
-        vCentre(m_pcMuteButton[j], cx + S(1), H - S(40));
-        vCentre(m_pcGainText[j], cx, H - S(59));
+        vSet(m_pcChannelNameText[j], x0 + iScale(5), H - iScale(21), x1 - iScale(3), H - iScale(6));
+        vCentre(m_pcMuteButton[j], cx + iScale(1), H - iScale(40));
+        vCentre(m_pcGainText[j], cx, H - iScale(59));
 
-        int32_t lThumbTop = S(140);
+        int32_t lThumbTop = iScale(140);
         if (bInput)
         {
-            const int32_t s = colW - S(20);
-            vSet(m_pcCompGraph[j], cx - s / 2, S(100), cx + s / 2, S(100) + s);
-            int32_t t = m_pcCompGraph[j]->m_cRect.bottom + S(28);
+            const int32_t s = colW - iScale(20);
+            vSet(m_pcCompGraph[j], cx - s / 2, iScale(100), cx + s / 2, iScale(100) + s);
+            int32_t t = m_pcCompGraph[j]->m_cRect.bottom + iScale(28);
             for (CTextControl* pc : {m_pcCompThresholdText[j], m_pcCompAttackText[j], m_pcCompReleaseText[j],
                                      m_pcCompRatioText[j], m_pcCompKneeText[j]})
             {
                 vCentre(pc, cx, t);
-                t += S(35);
+                t += iScale(35);
             }
             if (!bMonitor)
-                lThumbTop = m_pcCompKneeText[j]->m_cRect.bottom + S(27);
+                lThumbTop = m_pcCompKneeText[j]->m_cRect.bottom + iScale(27);
         }
         else
         {
             const uint32_t k = j - m_ulInputs;
             for (uint32_t i = 0; i < m_ulInputs; ++i)
             {
-                vCentre(m_pcMatrixGainKnob[i][k], cx, S(90) + S(66) * static_cast<int32_t>(i));
-                vCentre(m_pcMatrixRouteButton[i][k], cx, S(90) + S(66) * static_cast<int32_t>(i));
-                vCentre(m_pcMatrixGainText[i][k], cx, S(134) + S(66) * static_cast<int32_t>(i));
+                vCentre(m_pcMatrixGainKnob[i][k], cx, iScale(90) + iScale(66) * static_cast<int32_t>(i));
+                vCentre(m_pcMatrixRouteButton[i][k], cx, iScale(90) + iScale(66) * static_cast<int32_t>(i));
+                vCentre(m_pcMatrixGainText[i][k], cx, iScale(134) + iScale(66) * static_cast<int32_t>(i));
             }
-            vCentre(m_pcLimiterAutoButton[k], cx, S(110));
-            int32_t t = bMonitor ? S(110) : m_pcLimiterAutoButton[k]->m_cRect.bottom + S(30);
-            const int32_t aStep[] = {0, S(35), S(35), S(50), S(40)};
+            vCentre(m_pcLimiterAutoButton[k], cx, iScale(110));
+            int32_t t = bMonitor ? iScale(110) : m_pcLimiterAutoButton[k]->m_cRect.bottom + iScale(30);
+            const int32_t aStep[] = {0, iScale(35), iScale(35), iScale(50), iScale(40)};
             CTextControl* apc[] = {m_pcLimiterThresholdText[k], m_pcLimiterAttackText[k],
                                    m_pcLimiterReleaseText[k], m_pcClipThresholdText[k],
                                    m_pcClipReleaseText[k]};
@@ -206,29 +201,32 @@ void CK37ControlPanel::vLayoutStrips(int32_t W, int32_t H)
                 vCentre(apc[n], cx, t);
             }
             if (!bMonitor)
-                lThumbTop = m_pcClipReleaseText[k]->m_cRect.bottom + S(25);
+                lThumbTop = m_pcClipReleaseText[k]->m_cRect.bottom + iScale(25);
         }
         vCentre(m_pcEQThumbnail[j], cx, lThumbTop);
-        vCentre(m_pcPolarityButton[j], cx, m_pcEQThumbnail[j]->m_cRect.bottom + (bInput ? S(6) : S(5)));
-        vCentre(m_pcDelayText[j], cx + S(1),
-                m_pcPolarityButton[j]->m_cRect.bottom + (bInput ? S(15) : S(16)));
+        vCentre(m_pcPolarityButton[j], cx,
+                m_pcEQThumbnail[j]->m_cRect.bottom + (bInput ? iScale(6) : iScale(5)));
+        vCentre(m_pcDelayText[j], cx + iScale(1),
+                m_pcPolarityButton[j]->m_cRect.bottom + (bInput ? iScale(15) : iScale(16)));
 
         const int32_t lGainTop = m_pcGainText[j]->m_cRect.top;
-        const int32_t lFaderTop = bMonitor ? lGainTop - S(356) : m_pcDelayText[j]->m_cRect.bottom + S(5);
-        vSet(m_pcGainFader[j], cx - S(12), lFaderTop, cx + S(12), lGainTop - S(5));
+        const int32_t lFaderTop =
+            bMonitor ? lGainTop - iScale(356) : m_pcDelayText[j]->m_cRect.bottom + iScale(5);
+        vSet(m_pcGainFader[j], cx - iScale(12), lFaderTop, cx + iScale(12), lGainTop - iScale(5));
         const CXPRect& rFader = m_pcGainFader[j]->m_cRect;
-        const int32_t lMeterTop = rFader.top + S(18) + (rFader.bottom - rFader.top - S(36)) / 3;
-        const int32_t lMeterBottom = rFader.bottom - S(18);
-        vSet(m_pcLevelMeter[j], x0 + S(3), lMeterTop, x0 + S(3) + nWidth(m_pcLevelMeter[j]), lMeterBottom);
-        vSet(m_pcMonitorLevelMeter[j], x0 + S(4), lMeterTop, x0 + S(4) + nWidth(m_pcMonitorLevelMeter[j]),
+        const int32_t lMeterTop = rFader.top + iScale(18) + (rFader.bottom - rFader.top - iScale(36)) / 3;
+        const int32_t lMeterBottom = rFader.bottom - iScale(18);
+        vSet(m_pcLevelMeter[j], x0 + iScale(3), lMeterTop, x0 + iScale(3) + nWidth(m_pcLevelMeter[j]),
              lMeterBottom);
+        vSet(m_pcMonitorLevelMeter[j], x0 + iScale(4), lMeterTop,
+             x0 + iScale(4) + nWidth(m_pcMonitorLevelMeter[j]), lMeterBottom);
         if (!bInput)
         {
             const uint32_t k = j - m_ulInputs;
-            vSet(m_pcGainReductionMeter[k], x0 + S(3), m_pcDelayText[j]->m_cRect.bottom + S(20),
-                 x0 + S(3) + nWidth(m_pcGainReductionMeter[k]), lMeterTop - S(20));
-            vSet(m_pcMonitorGRMeter[k], x0 + S(4), rFader.top + S(18),
-                 x0 + S(4) + nWidth(m_pcMonitorGRMeter[k]), lMeterTop - S(35));
+            vSet(m_pcGainReductionMeter[k], x0 + iScale(3), m_pcDelayText[j]->m_cRect.bottom + iScale(20),
+                 x0 + iScale(3) + nWidth(m_pcGainReductionMeter[k]), lMeterTop - iScale(20));
+            vSet(m_pcMonitorGRMeter[k], x0 + iScale(4), rFader.top + iScale(18),
+                 x0 + iScale(4) + nWidth(m_pcMonitorGRMeter[k]), lMeterTop - iScale(35));
         }
     }
 }
@@ -237,26 +235,27 @@ void CK37ControlPanel::vLayoutEQ(int32_t W, int32_t H)
 {
     for (uint32_t ch = 0; ch < ulNumChannels(); ++ch)
     {
-        vSet(m_pcPEQGraph[ch], S(6), S(110), W - S(6), H - S(206));
-        vPlace(m_pcForceFlatButton[ch], S(12), H - S(202));
+        vSet(m_pcPEQGraph[ch], iScale(6), iScale(110), W - iScale(6), H - iScale(206));
+        vPlace(m_pcForceFlatButton[ch], iScale(12), H - iScale(202));
     }
     auto vColumn = [&](int32_t e, int32_t k, CBaseControl* pcType, bool bXover, CBaseControl* pcGain,
                        CBaseControl* pcQ, CBaseControl* pcFreq, CBaseControl* pcBypass)
     {
-        const int32_t ex = S(6) + k * e + e / 2;
+        const int32_t ex = iScale(6) + k * e + e / 2;
         if (bXover)
-            vSet(pcType, ex - S(30), H - S(130), ex + S(30), H - S(70));
+            vSet(pcType, ex - iScale(30), H - iScale(130), ex + iScale(30), H - iScale(70));
         else
-            vCentre(pcType, ex, H - S(160));
-        vCentreWidth(pcGain, ex, e - S(30), H - S(115));
-        vCentreWidth(pcQ, ex, e - S(30), H - S(85));
-        vCentreWidth(pcFreq, ex, e - S(30), H - S(55));
-        vCentre(pcBypass, ex, H - S(35));
+            vCentre(pcType, ex, H - iScale(160));
+        vCentreWidth(pcGain, ex, e - iScale(30), H - iScale(115));
+        vCentreWidth(pcQ, ex, e - iScale(30), H - iScale(85));
+        vCentreWidth(pcFreq, ex, e - iScale(30), H - iScale(55));
+        vCentre(pcBypass, ex, H - iScale(35));
     };
-    const int32_t eIn = (W - S(12)) / 7;
+    const int32_t eIn = (W - iScale(12)) / 7;
     for (uint32_t i = 0; i < m_ulInputs; ++i)
     {
-        vPlace(m_pcInputEQBypassButton[i], W - S(12) - nWidth(m_pcInputEQBypassButton[i]), H - S(202));
+        vPlace(m_pcInputEQBypassButton[i], W - iScale(12) - nWidth(m_pcInputEQBypassButton[i]),
+               H - iScale(202));
         vColumn(eIn, 0, m_pcInputHPFTypeButton[i], true, nullptr, nullptr, m_pcInputHPFFreqText[i],
                 m_pcInputHPFBypassButton[i]);
         for (uint32_t b = 0; b < INPUT_BANDS; ++b)
@@ -264,10 +263,11 @@ void CK37ControlPanel::vLayoutEQ(int32_t W, int32_t H)
                     m_pcInputBandGainText[i][b], m_pcInputBandQText[i][b], m_pcInputBandFreqText[i][b],
                     m_pcInputBandBypassButton[i][b]);
     }
-    const int32_t eOut = (W - S(12)) / 10;
+    const int32_t eOut = (W - iScale(12)) / 10;
     for (uint32_t o = 0; o < m_ulOutputs; ++o)
     {
-        vPlace(m_pcOutputEQBypassButton[o], W - S(12) - nWidth(m_pcOutputEQBypassButton[o]), H - S(202));
+        vPlace(m_pcOutputEQBypassButton[o], W - iScale(12) - nWidth(m_pcOutputEQBypassButton[o]),
+               H - iScale(202));
         vColumn(eOut, 0, m_pcOutputHPFTypeButton[o], true, nullptr, nullptr, m_pcOutputHPFFreqText[o],
                 nullptr);
         for (uint32_t b = 0; b < OUTPUT_BANDS; ++b)
@@ -281,53 +281,54 @@ void CK37ControlPanel::vLayoutEQ(int32_t W, int32_t H)
 
 void CK37ControlPanel::vLayoutDEQ(int32_t W, int32_t H)
 {
-    vSet(m_pcDEQGraph, S(6), S(110), W - S(6), H - S(206));
-    const int32_t d = (W - S(20)) / 2;
-    const int32_t t = (d - S(154)) / 2;
+    vSet(m_pcDEQGraph, iScale(6), iScale(110), W - iScale(6), H - iScale(206));
+    const int32_t d = (W - iScale(20)) / 2;
+    const int32_t t = (d - iScale(154)) / 2;
     for (uint32_t k = 0; k < DEQ_BANDS; ++k)
     {
-        const int32_t dx = S(6) + static_cast<int32_t>(k) * d;
+        const int32_t dx = iScale(6) + static_cast<int32_t>(k) * d;
         for (bool bOut : {false, true})
         {
             const auto apc = apcDEQSet(bOut, k);
             // gain, Q, frequency, bypass, type, threshold, attack, release, ratio, mode, graph
-            vSet(apc[9], dx + S(26), H - S(145), dx + S(140), H - S(130));
-            const int32_t aLeftTops[] = {H - S(115), H - S(90), H - S(65), H - S(40)};
+            vSet(apc[9], dx + iScale(26), H - iScale(145), dx + iScale(140), H - iScale(130));
+            const int32_t aLeftTops[] = {H - iScale(115), H - iScale(90), H - iScale(65), H - iScale(40)};
             for (size_t n = 0; n < 4; ++n)
-                vSet(apc[5 + n], dx + S(20), aLeftTops[n], dx + S(20) + t, aLeftTops[n] + S(15));
-            vSet(apc[0], dx + S(32) + t, H - S(115), dx + S(32) + 2 * t, H - S(100));
-            vSet(apc[2], dx + S(32) + t, H - S(90), dx + S(32) + 2 * t, H - S(75));
-            vSet(apc[1], dx + S(32) + t, H - S(65), dx + S(32) + 2 * t, H - S(50));
-            vCentre(apc[3], apc[0]->m_cRect.left + t / 2, H - S(43));
-            vPlace(apc[4], dx + d - S(20) - nWidth(apc[4]), H - S(155));
-            vSet(apc[10], dx + d - S(110), H - S(115), dx + d - S(20), H - S(25));
+                vSet(apc[5 + n], dx + iScale(20), aLeftTops[n], dx + iScale(20) + t,
+                     aLeftTops[n] + iScale(15));
+            vSet(apc[0], dx + iScale(32) + t, H - iScale(115), dx + iScale(32) + 2 * t, H - iScale(100));
+            vSet(apc[2], dx + iScale(32) + t, H - iScale(90), dx + iScale(32) + 2 * t, H - iScale(75));
+            vSet(apc[1], dx + iScale(32) + t, H - iScale(65), dx + iScale(32) + 2 * t, H - iScale(50));
+            vCentre(apc[3], apc[0]->m_cRect.left + t / 2, H - iScale(43));
+            vPlace(apc[4], dx + d - iScale(20) - nWidth(apc[4]), H - iScale(155));
+            vSet(apc[10], dx + d - iScale(110), H - iScale(115), dx + d - iScale(20), H - iScale(25));
         }
     }
 }
 
 void CK37ControlPanel::vLayoutPresetsAndSystem(int32_t H)
 {
-    int32_t x = S(12);
+    int32_t x = iScale(12);
     for (CButtonControl* pc :
          {m_pcStorePresetButton, m_pcRecallPresetButton, m_pcRenamePresetButton, m_pcDeletePresetButton})
     {
-        vPlace(pc, x, S(100));
-        x = pc->m_cRect.right + S(20);
+        vPlace(pc, x, iScale(100));
+        x = pc->m_cRect.right + iScale(20);
     }
-    vSet(m_pcPresetList, S(12), S(200), S(312), H - S(20));
-    vPlace(m_pcSavePresetFileButton, S(418), S(100));
-    vPlace(m_pcLoadPresetFileButton, m_pcSavePresetFileButton->m_cRect.right + S(20), S(100));
-    vPlace(m_pcResetSettingsButton, m_pcLoadPresetFileButton->m_cRect.right + S(20), S(100));
-    vPlace(m_pcSaveLibraryButton, S(418), S(186));
-    vPlace(m_pcLoadLibraryButton, m_pcSaveLibraryButton->m_cRect.right + S(20), S(186));
+    vSet(m_pcPresetList, iScale(12), iScale(200), iScale(312), H - iScale(20));
+    vPlace(m_pcSavePresetFileButton, iScale(418), iScale(100));
+    vPlace(m_pcLoadPresetFileButton, m_pcSavePresetFileButton->m_cRect.right + iScale(20), iScale(100));
+    vPlace(m_pcResetSettingsButton, m_pcLoadPresetFileButton->m_cRect.right + iScale(20), iScale(100));
+    vPlace(m_pcSaveLibraryButton, iScale(418), iScale(186));
+    vPlace(m_pcLoadLibraryButton, m_pcSaveLibraryButton->m_cRect.right + iScale(20), iScale(186));
 
-    vPlace(m_pcLockButton, S(16), S(215));
-    vPlace(m_pcSampleRateButton, S(16), m_pcLockButton->m_cRect.bottom + S(10));
-    vPlace(m_pcUpgradeFirmwareButton, S(16), m_pcSampleRateButton->m_cRect.bottom + S(10));
-    int32_t t = S(360);
+    vPlace(m_pcLockButton, iScale(16), iScale(215));
+    vPlace(m_pcSampleRateButton, iScale(16), m_pcLockButton->m_cRect.bottom + iScale(10));
+    vPlace(m_pcUpgradeFirmwareButton, iScale(16), m_pcSampleRateButton->m_cRect.bottom + iScale(10));
+    int32_t t = iScale(360);
     for (CComboBoxControl* pc : m_pcInputSourceCombo)
     {
-        vPlace(pc, S(106), t);
-        t = pc->m_cRect.bottom + S(15);
+        vPlace(pc, iScale(106), t);
+        t = pc->m_cRect.bottom + iScale(15);
     }
 }

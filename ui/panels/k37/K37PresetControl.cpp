@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/PointerWord.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "ui/panels/k37/K37PresetControlDelegate.h"
@@ -9,21 +10,6 @@
 
 #include <cstdio>
 #include <string>
-
-namespace
-{
-uint64_t ullWord(const void* p)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-}
-
-CGfxColour cOpaque(const CXPColour& c)
-{
-    CGfxColour g = c.cGetDeviceRGB();
-    g.dAlpha = 1.0;
-    return g;
-}
-} // namespace
 
 CK37PresetControl::CK37PresetControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
                                      int32_t nRows, uint32_t ulStyle)
@@ -114,7 +100,7 @@ void CK37PresetControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
         const CXPRect r = cGetPresetRowRect(i);
         if (i == nSelected)
         {
-            cContext.vSetFillColour(cOpaque(m_cSelectionColour));
+            cContext.vSetFillColour(m_cSelectionColour.cGetOpaqueDeviceRGB());
             cContext.vFillRect(cGfxRect(r));
         }
         char chNumber[16];
@@ -122,8 +108,8 @@ void CK37PresetControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
         const std::string strText = std::string(chNumber) + strGetPresetName(i).sGetString();
         vDrawText(cContext, r, CXPString("Oxygen"), 12, CXPString(strText), 161, m_cTextColour);
 
-        cContext.vSetStrokeColour(cOpaque(m_cTextColour));
-        cContext.vSetFillColour(cOpaque(m_cTextColour));
+        cContext.vSetStrokeColour(m_cTextColour.cGetOpaqueDeviceRGB());
+        cContext.vSetFillColour(m_cTextColour.cGetOpaqueDeviceRGB());
         for (int32_t k = 0; k < OPTION_COUNT; ++k)
         {
             const CXPRect b = cGetOptionBoxRect(r, k);
@@ -258,6 +244,7 @@ void CK37PresetControl::vCommitPresetName(const CXPString& strText)
     for (const CXPRect& r : vecDirty)
     {
         if (r.right != r.left && r.bottom != r.top)
-            PostUIMessage(g_pCore, UIMSG_REDRAW_PANEL_RECT, ullWord(m_pcPanel), ullWord(new CXPRect(r)));
+            PostUIMessage(g_pCore, UIMSG_REDRAW_PANEL_RECT, ullPointer(m_pcPanel),
+                          ullPointer(new CXPRect(r)));
     }
 }
