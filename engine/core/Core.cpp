@@ -254,6 +254,7 @@ void CCore::vResetSystem(bool bPost)
         std::lock_guard<std::recursive_mutex> lock(m_cMutex);
         std::vector<CDevice*> vecDevices;
         vecDevices.swap(m_vecDevices);
+        vIndexDevices();
         // Devices the comms thread found but the main thread has not added yet go too.
         for (const CPendingDevice& p : m_vecPendingDevices)
             vecDevices.push_back(p.pDevice);
@@ -348,10 +349,21 @@ void CCore::vResetSystem(bool bPost)
 
 CDevice* CCore::pcGetDevice(int32_t lId) const
 {
+    const auto it = m_mapDeviceIndex.find(lId);
+    if (it != m_mapDeviceIndex.end() && it->second < m_vecDevices.size() &&
+        m_vecDevices[it->second]->m_ulDeviceId == lId)
+        return m_vecDevices[it->second];
     for (CDevice* pDevice : m_vecDevices)
         if (pDevice->m_ulDeviceId == lId)
             return pDevice;
     return nullptr;
+}
+
+void CCore::vIndexDevices()
+{
+    m_mapDeviceIndex.clear();
+    for (uint32_t i = 0; i < m_vecDevices.size(); ++i)
+        m_mapDeviceIndex.emplace(m_vecDevices[i]->m_ulDeviceId, i); // the first of an id stays
 }
 
 CDevice* CCore::pcGetDeviceFromMAC(const uint8_t* ucMAC) const

@@ -31,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace boost
@@ -91,6 +92,8 @@ public:
     void vClearUndoRedo();
 
     // ---- Lookups and small operations ----------------------------------------------------------------
+    // By id: the index first (every value a unit reports is routed through it), the list when the
+    // index does not hold the id; the answer is always a device of m_vecDevices.
     CDevice* pcGetDevice(int32_t lId) const;
     CDevice* pcGetDeviceFromMAC(const uint8_t* ucMAC) const;
     // Appends every device of the model whose id differs from lExceptId; with bOnlyWithMAC only
@@ -98,6 +101,9 @@ public:
     void vGetDevicesOfModel(std::vector<CDevice*>& out, int32_t lModel, bool bOnlyWithMAC,
                             int32_t lExceptId) const;
     CLinkInfo* pcGetLink(uint32_t ulIndex) const;
+    // Builds the id index again from m_vecDevices. Whoever changes the list calls it afterwards, on
+    // the main thread and holding m_cMutex, as the list itself is changed.
+    void vIndexDevices();
     // For every ordered pair of different devices (A, B): A's vResolveDeviceMAC with B's id, MAC, model.
     void vResolveDeviceMACs();
     bool bIsModified() const { return m_bModified; }
@@ -649,6 +655,10 @@ private:
     void vStopCommsContext();
     void vReleaseSendSettingsTimer();
 
+    // Position in m_vecDevices of the first device with each id (vIndexDevices). A lookup checks the
+    // entry against the list and walks the list when it does not match, so a list changed without
+    // the index being built again still gives the right device, only more slowly.
+    std::unordered_map<int32_t, uint32_t> m_mapDeviceIndex;
     ISidePanelFactory* m_pcSidePanelFactory = nullptr;
     ICoreObjectFactory* m_pcObjectFactory = nullptr;
     CSidePanelSet m_cSidePanels;

@@ -154,6 +154,7 @@ void CCore::vAddDevice(CDevice* pDevice, int32_t lMode, bool bUndo)
         if (bContains(m_vecDevices, pDevice))
             return;
         m_vecDevices.push_back(pDevice);
+        m_mapDeviceIndex.emplace(pDevice->m_ulDeviceId, static_cast<uint32_t>(m_vecDevices.size() - 1));
     }
     if (m_pcObjectFactory && !m_vecRacks.empty())
         m_pcObjectFactory->vAddDeviceToRack(m_vecRacks.front(), pDevice);
@@ -221,6 +222,7 @@ void CCore::vAddPeerDevice(CDevice* pPeer, int32_t lMode, bool bUndo)
         if (bContains(m_vecDevices, pPeer))
             return;
         m_vecDevices.push_back(pPeer);
+        m_mapDeviceIndex.emplace(pPeer->m_ulDeviceId, static_cast<uint32_t>(m_vecDevices.size() - 1));
         // The factory already listed a peer it made on this thread.
         if (!bContains(m_vecPeers, pPeer))
             m_vecPeers.push_back(pPeer);
@@ -302,6 +304,7 @@ void CCore::vDeleteDevice(int32_t lId, bool bUndo)
     {
         std::lock_guard<std::recursive_mutex> lock(m_cMutex);
         vErase(m_vecDevices, pDevice);
+        vIndexDevices();
         if (bPeer)
             vErase(m_vecPeers, pDevice);
         // Network receiving keeps device pointers too; a deleted device must not be released or

@@ -338,6 +338,7 @@ bool CCore::vSerialize(CXPArchive& ar)
         std::lock_guard<std::recursive_mutex> lock(m_cMutex);
         m_cFileProperties = cLoaded.m_cFileProperties;
         m_vecDevices.swap(cLoaded.m_vecDevices);
+        vIndexDevices();
         m_vecPeers.swap(cLoaded.m_vecPeers);
         m_vecLinks.swap(cLoaded.m_vecLinks);
         if (lVersion >= 3 && !m_vecRacks.empty())

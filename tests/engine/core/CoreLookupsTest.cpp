@@ -134,6 +134,44 @@ TEST_F(CoreLookups, OfflineDevicesAndAddresses)
     EXPECT_EQ(core().pcGetDevice(core().m_vecDevices[2]->m_ulDeviceId), core().m_vecDevices[2]);
 }
 
+// The id lookup answers from its index; after every way the list changes it still names exactly the
+// devices the list holds, also when a caller changed the list without building the index again.
+TEST_F(CoreLookups, DevicesAreFoundByIdWhateverChangedTheList)
+{
+    std::vector<int32_t> vecIds;
+    for (int i = 0; i < 4; ++i)
+        vecIds.push_back(pcAdd(201)->m_ulDeviceId);
+    auto vExpectListed = [&](const char* pchAfter)
+    {
+        for (int32_t lId : vecIds)
+        {
+            CDevice* pListed = nullptr;
+            for (CDevice* p : core().m_vecDevices)
+                if (p->m_ulDeviceId == lId && !pListed)
+                    pListed = p;
+            EXPECT_EQ(core().pcGetDevice(lId), pListed) << "id " << lId << " after " << pchAfter;
+        }
+        EXPECT_EQ(core().pcGetDevice(0), nullptr) << pchAfter;
+    };
+    vExpectListed("adding");
+
+    // Deleted without an undo record: the caller owns it. The devices behind it move up.
+    std::unique_ptr<CDevice> pcDeleted(core().pcGetDevice(vecIds[1]));
+    core().vDeleteDevice(vecIds[1], false);
+    vExpectListed("deleting");
+
+    // A test or a tool that edits the list directly: the stale entries are not trusted.
+    std::unique_ptr<CDevice> pcTaken(core().m_vecDevices.front());
+    core().m_vecDevices.erase(core().m_vecDevices.begin());
+    vExpectListed("a direct erase");
+    core().m_vecDevices.push_back(pcTaken.release());
+    vExpectListed("a direct append");
+
+    core().vResetSystem(false);
+    vExpectListed("a reset");
+    EXPECT_EQ(core().pcGetDevice(vecIds[2]), nullptr);
+}
+
 TEST_F(CoreLookups, RemoteFileCapableDevicesInListOrder)
 {
     CTestFamilyDevice* a = pcAdd(501);
