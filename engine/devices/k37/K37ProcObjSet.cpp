@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 CK37ProcObjSet::CK37ProcObjSet()
 {
@@ -262,55 +263,40 @@ bool CK37ProcObjSet::bUnpackSection(int32_t lSection, const uint8_t* pData, size
     const uint32_t ulSize = ulGetSectionSize(lSection);
     if (ulSize == 0 || !pData || nSize < ulSize)
         return false;
-    auto pcScratch = std::make_unique<CK37ProcObjSet>(*this);
+    // Every object is first read into a copy of itself on the stack and checked there, and only when
+    // the whole section reads well is it read again into the image: the image never holds half a
+    // section, and no copy of the whole image is made for one section (the comms thread reads several
+    // sections per unit).
+    const bool bMatrixUnchecked = lSection == K37_SECTION_OUTPUTS_1_4 || lSection == K37_SECTION_OUTPUTS_5_8;
     uint32_t ulOffset = 0;
-    bool bShort = false;
-    vWalkSection(*pcScratch, lSection,
-                 [&](CProcObj& cObj, bool bXover)
+    bool bGood = true;
+    const auto fnUnpack = [&](auto& cObj, bool bXover)
+    {
+        const size_t nLeft = ulSize - ulOffset;
+        uint32_t n = 0;
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(cObj)>, CFilterObj>)
+            n = bXover ? cObj.ulUnpackXover(pData + ulOffset, nLeft) : cObj.ulUnpack(pData + ulOffset, nLeft);
+        else
+            n = cObj.ulUnpack(pData + ulOffset, nLeft);
+        bGood = bGood && n != 0;
+        ulOffset += n;
+    };
+    vWalkSection(*this, lSection,
+                 [&](const auto& cObj, bool bXover)
                  {
-                     const size_t nLeft = ulSize - ulOffset;
-                     const uint32_t n =
-                         bXover ? static_cast<CFilterObj&>(cObj).ulUnpackXover(pData + ulOffset, nLeft)
-                                : cObj.ulUnpack(pData + ulOffset, nLeft);
-                     bShort = bShort || n == 0;
-                     ulOffset += n;
+                     using T = std::remove_cvref_t<decltype(cObj)>;
+                     T cTrial(cObj);
+                     fnUnpack(cTrial, bXover);
+                     // Matrix gains (the only gains of the output sections) are not range-checked,
+                     // as in the whole-image check.
+                     if (!(bMatrixUnchecked && std::is_same_v<T, CGainObj>))
+                         bGood = bGood && cTrial.bIsValid();
                  });
-    if (bShort || ulOffset != ulSize || !pcScratch->bIsSectionValid(lSection))
+    if (!bGood || ulOffset != ulSize)
         return false;
-    *this = *pcScratch;
+    ulOffset = 0;
+    vWalkSection(*this, lSection, fnUnpack);
     return true;
-}
-
-bool CK37ProcObjSet::bIsSectionValid(int32_t lSection) const
-{
-    bool bValid = true;
-    const auto fnCheck = [&](const CProcObj& cObj, bool) { bValid = bValid && cObj.bIsValid(); };
-    switch (lSection)
-    {
-    case K37_SECTION_INPUTS:
-    case K37_SECTION_OUTPUT_DYNAMICS:
-        vWalkSection(*this, lSection, fnCheck);
-        break;
-    case K37_SECTION_OUTPUTS_1_4:
-    case K37_SECTION_OUTPUTS_5_8:
-    {
-        // Matrix gains are not range-checked, as in the whole-image check.
-        const uint32_t ulFirst = lSection == K37_SECTION_OUTPUTS_1_4 ? 0 : 4;
-        for (uint32_t o = ulFirst; o < ulFirst + 4; ++o)
-        {
-            for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
-                fnCheck(m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b], false);
-            fnCheck(m_cOutputHighPass[o], true);
-            fnCheck(m_cOutputLowPass[o], true);
-            for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
-                fnCheck(m_cOutputDynEQ[o * K37_DEQ_BANDS + b], false);
-        }
-        break;
-    }
-    default:
-        return false;
-    }
-    return bValid;
 }
 
 // ---- Accessors --------------------------------------------------------------------------------------

@@ -85,7 +85,6 @@ private:
     void vXferObjects(CXPArchive& ar);
     // Load mode: false when the archive ran short.
     bool bReadObjects(CXPArchive& ar);
-    bool bIsSectionValid(int32_t lSection) const;
     // Calls fn (object, crossover form) for every object of the section in wire order.
     template <class Set, class Fn> static void vWalkSection(Set& cSet, int32_t lSection, Fn fn);
 };

@@ -545,8 +545,24 @@ TEST(K37Sections, UnpackRoundTripsAndRefusesShortOrOutOfRangeData)
     const Bytes before = vecStoredImage(other->m_cCurrentSettings);
     Bytes data = vecSection(source->m_cCurrentSettings, 1);
     EXPECT_FALSE(other->m_cCurrentSettings.bUnpackSection(1, data.data(), data.size() - 1));
-    vPutAt(data, 64 + 4, static_cast<uint32_t>(-30000)); // gain of output 1, band 1
-    EXPECT_FALSE(other->m_cCurrentSettings.bUnpackSection(1, data.data(), data.size()));
     EXPECT_FALSE(other->m_cCurrentSettings.bUnpackSection(7, data.data(), data.size()));
-    EXPECT_EQ(vecStoredImage(other->m_cCurrentSettings), before);
+    // A bad value early in a section, and one in its last object, after every other object read well.
+    const struct
+    {
+        int32_t lSection;
+        size_t nOffset;
+        uint32_t ulWord;
+    } aBad[] = {
+        {1, 64 + 4, static_cast<uint32_t>(-30000)}, // gain of output 1, band 1
+        {3, 7 * 56, 0x7FFFFFFFu},                   // channel gain of output 8
+    };
+    for (const auto& bad : aBad)
+    {
+        Bytes vecBad = vecSection(source->m_cCurrentSettings, bad.lSection);
+        vPutAt(vecBad, bad.nOffset, bad.ulWord);
+        EXPECT_FALSE(other->m_cCurrentSettings.bUnpackSection(bad.lSection, vecBad.data(), vecBad.size()))
+            << "section " << bad.lSection << " offset " << bad.nOffset;
+        EXPECT_EQ(vecStoredImage(other->m_cCurrentSettings), before)
+            << "section " << bad.lSection << " offset " << bad.nOffset;
+    }
 }
