@@ -127,9 +127,17 @@ void CDeviceLink::vDetachDevice()
 
 // ---- State for any thread ------------------------------------------------------------------------
 
+void CDeviceLink::vEndRepeatRun()
+{
+    if (m_ulRepeatsDeleted > 1)
+        std::printf("vAddCommsMessage - repeat message deleted (%u more)\n", m_ulRepeatsDeleted - 1);
+    m_ulRepeatsDeleted = 0;
+}
+
 void CDeviceLink::vClearQueue()
 {
     std::lock_guard<std::mutex> lock(m_cQueueMutex);
+    vEndRepeatRun();
     for (CCommsMessage* p : m_vecQueue)
     {
         vForgetMessage(p);
@@ -208,7 +216,11 @@ void CDeviceLink::vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossP
             vForgetMessage(pQueued);
             delete pQueued;
             m_vecQueue.erase(m_vecQueue.begin() + static_cast<std::ptrdiff_t>(i));
-            std::printf("vAddCommsMessage - repeat message deleted\n");
+            // The first deletion of a run is printed at once, the others are counted and told in one
+            // line when a message next leaves the queue: a fader drag replaces its queued change at
+            // every step, and a line per step cost more than the change itself.
+            if (m_ulRepeatsDeleted++ == 0)
+                std::printf("vAddCommsMessage - repeat message deleted\n");
             continue;
         }
         ++i;
@@ -548,6 +560,7 @@ void CDeviceLink::vSendNextMessage()
             {
                 m_pcInFlight.reset(m_vecQueue.front());
                 m_vecQueue.erase(m_vecQueue.begin());
+                vEndRepeatRun();
                 queueLock.unlock();
                 // Reset before the send: its result is handled within it.
                 m_ulResendCount = 0;

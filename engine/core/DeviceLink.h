@@ -141,6 +141,9 @@ private:
     void vReleaseNetReceiveTimer();
     // Frees the message in flight, and forgets the user change it carried.
     void vFreeInFlight();
+    // Prints how many repeats were deleted after the first one of the run, and starts a new run.
+    // m_cQueueMutex held.
+    void vEndRepeatRun();
     // Forgets the user change of a message that is about to be freed. m_cQueueMutex held.
     void vForgetMessage(const CCommsMessage* p) { m_mapUserChanges.erase(p); }
     // Moves the user changes of the message in flight and of the queue (in that order) into the kept
@@ -148,6 +151,9 @@ private:
     void vKeepUnsentChanges();
     // Executes the kept changes again through the core (sent, with links, not to peers).
     void vReplayUnsentChanges();
+
+    // Repeats deleted from the queue since a message last left it (m_cQueueMutex).
+    uint32_t m_ulRepeatsDeleted = 0;
 
     std::unique_ptr<CIO> m_pcIO;
     boost::asio::io_context* m_pcIOContext = nullptr;

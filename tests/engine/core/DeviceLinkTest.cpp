@@ -12,6 +12,7 @@
 #include <boost/asio.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <optional>
@@ -195,6 +196,44 @@ TEST_F(DeviceLinkTest, AFrameWithAnotherMethodDoesNotCompleteTheMessage)
     EXPECT_TRUE(m_cPeer.vecFrames(METHOD_B).empty());
     EXPECT_TRUE(m_pDevice->bWaitHandled(1, 1000ms));
     EXPECT_EQ(m_pDevice->vecHandled()[0].lMethod, METHOD_A + 100);
+}
+
+// A drag queues change after change behind a message the unit has not answered yet; each replaces the
+// one queued before it. The first deletion is printed at once and the rest in one line when the queue
+// next sends, so the output still counts every deleted message.
+TEST_F(DeviceLinkTest, RepeatsDeletedInOneRunAreToldInTwoLines)
+{
+    std::atomic<bool> bAnswer{false};
+    m_cPeer.vSetScript(
+        [&bAnswer](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (f.lMethod == METHOD_B || (f.lMethod == METHOD_A && bAnswer))
+                return {vecFrame(f.lChannel, f.lObject, f.lMethod, vecAck())};
+            return {};
+        });
+    m_pDevice->m_fnOnSync = [](CTestDevice& d) { d.vQueue(-1, 0, METHOD_A, {}); };
+    tConnect();
+    ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_A, 1, 2000ms));
+
+    testing::internal::CaptureStdout();
+    for (uint8_t i = 0; i < 50; ++i)
+        m_pDevice->vQueue(-1, 0, METHOD_B, {i, 0, 0, 0});
+    bAnswer = true; // A's resend is answered: the last B leaves
+    const bool bSent = m_cPeer.bWaitFor(METHOD_B, 1, 3000ms);
+    ASSERT_TRUE(m_pDevice->bWaitHandled(2, 2000ms));
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(bSent);
+
+    const std::string strLine = "vAddCommsMessage - repeat message deleted\n";
+    size_t nFirst = 0;
+    for (size_t at = strOut.find(strLine); at != std::string::npos; at = strOut.find(strLine, at + 1))
+        ++nFirst;
+    EXPECT_EQ(nFirst, 1u) << strOut;
+    EXPECT_NE(strOut.find("vAddCommsMessage - repeat message deleted (48 more)\n"), std::string::npos)
+        << strOut;
+    const std::vector<CPeerFrame> vecB = m_cPeer.vecFrames(METHOD_B);
+    ASSERT_EQ(vecB.size(), 1u);
+    EXPECT_EQ(vecB[0].payload.at(0), 49);
 }
 
 TEST_F(DeviceLinkTest, ABareAcknowledgementKeepsTheLinkAliveButCompletesNothing)
