@@ -24,6 +24,8 @@ namespace corecomms
 {
 
 constexpr size_t CORE_RX_BUFFER_SIZE = 4096;
+// Units whose models the main thread builds and adds in one go (CCoreComms::bBuildDiscoveredUnits).
+constexpr size_t DISCOVERED_UNITS_PER_BATCH = 16;
 
 void vPutInt32(std::vector<uint8_t>& v, int32_t x);
 
@@ -250,12 +252,13 @@ struct CCoreComms
                                       size_t nBytes);
     void vAnswerDiscoveryRequest(CCoreSocket& s, const std::string& strTo);
     void vRouteDiscoveredDevice(CDevice* pNew, int32_t lChannel, bool bPerAdapter);
-    // Main thread: the devices of the units waiting in m_vecDiscoveredUnits, made as a discovery reply
-    // makes one and routed (added, offered for matching or dropped), in the order found. The models
-    // are constructed without m_cMutex, and the lock is taken once for naming them all and once for
-    // adding them all: the comms thread holds it for every frame it handles, so a thread that asks
-    // for it per step waits behind many frames each time. False when none waited.
-    bool bBuildDiscoveredUnits();
+    // Main thread: the devices of the first nMaxUnits units waiting in m_vecDiscoveredUnits, made as
+    // a discovery reply makes one and routed (added, offered for matching or dropped), in the order
+    // found. The models are constructed without m_cMutex, and the lock is taken once for naming the
+    // batch and once for adding it: the comms thread holds it for every frame it handles, so a thread
+    // that asks for it per step waits behind many frames each time. A batch is bounded so that the
+    // first units found start reading while the next ones are built. False when none waited.
+    bool bBuildDiscoveredUnits(size_t nMaxUnits = corecomms::DISCOVERED_UNITS_PER_BATCH);
     void vDiscard(CDevice* pDevice);
 
     CCore& m_cCore;

@@ -366,7 +366,7 @@ CDevice* CCore::pcHandleDiscoveryReply(CCommsMessage* pReply, const std::string&
     return pNew;
 }
 
-bool CCoreComms::bBuildDiscoveredUnits()
+bool CCoreComms::bBuildDiscoveredUnits(size_t nMaxUnits)
 {
     CCore& core = m_cCore;
     struct CBuild
@@ -386,6 +386,8 @@ bool CCoreComms::bBuildDiscoveredUnits()
         size_t nNamed = 0;
         for (const CDiscoveredUnit& u : m_vecDiscoveredUnits)
         {
+            if (vecBuilds.size() >= std::max<size_t>(nMaxUnits, 1))
+                break; // the rest wait for the next batch
             CBuild b;
             b.cUnit = u;
             // The ids are taken now: a peer the comms thread makes meanwhile takes the next one.

@@ -245,7 +245,8 @@ void CCore::vAddPendingDevices()
     if (bIsCommsThread())
         return;
     // Units discovery found: each waits in its list (where later replies find it) until its device
-    // is in the system; more may have been found while a batch was built.
+    // is in the system; more may have been found while a batch was built. Each batch goes online as
+    // soon as it is built, so the first units are read while the next models are made.
     for (;;)
     {
         CCoreComms* pComms = nullptr;

@@ -192,6 +192,62 @@ TEST(NetDiscoveryFactory, EachUnitBecomesOneDeviceOfItsFamilyNamedAndNumberedInT
         });
 }
 
+// More units than the main thread builds in one batch: every batch goes online as it is built, and
+// the units still become one device each, named and numbered in the order they were found.
+TEST(NetDiscoveryFactory, UnitsFoundTogetherAreBuiltInBatchesAndNumberedInTurn)
+{
+    CNetNamespace::SOptions options;
+    options.m_ulDeviceAddresses = 40;
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CHeadlessPlatformServices platform;
+            CTestFamilies families;
+            const uint32_t ulUnits = 40; // two full batches and part of a third
+            CDeviceEmulator emu(cConfig(ulUnits, 201));
+            vStartFactoryEmulator(emu);
+            {
+                CCore core;
+                vUseQuickDiscovery(core);
+                core.vSetOnline(true);
+                ASSERT_TRUE(core.m_bOnline);
+                ASSERT_TRUE(bWaitForDevices(core, platform, ulUnits, 20s));
+                vLetDiscoveryRun(emu, ulUnits, 2);
+                core.vAddPendingDevices();
+                std::lock_guard<std::recursive_mutex> lock(core.m_cMutex);
+                ASSERT_EQ(core.m_vecDevices.size(), ulUnits);
+                std::set<std::string> setNames;
+                std::set<int32_t> setIds;
+                std::set<std::vector<uint8_t>> setMacs;
+                for (CDevice* p : core.m_vecDevices)
+                {
+                    setNames.insert(p->m_strName.sGetString());
+                    setIds.insert(p->m_ulDeviceId);
+                    setMacs.insert(std::vector<uint8_t>(p->m_ucMAC, p->m_ucMAC + 6));
+                    EXPECT_FALSE(dynamic_cast<CTestFamilyDevice*>(p)->vecOnlineModes().empty())
+                        << p->m_strName.sGetString();
+                    EXPECT_EQ(core.pcGetDevice(p->m_ulDeviceId), p);
+                }
+                std::set<std::string> setExpectedNames;
+                std::set<int32_t> setExpectedIds;
+                std::set<std::vector<uint8_t>> setExpectedMacs;
+                for (uint32_t i = 0; i < ulUnits; ++i)
+                {
+                    setExpectedNames.insert("Device " + std::to_string(i + 1));
+                    setExpectedIds.insert(static_cast<int32_t>(i + 1));
+                    setExpectedMacs.insert(vecMac(i));
+                }
+                EXPECT_EQ(setNames, setExpectedNames);
+                EXPECT_EQ(setIds, setExpectedIds);
+                EXPECT_EQ(setMacs, setExpectedMacs);
+                EXPECT_EQ(core.m_cFileProperties.m_ulNextDeviceId, static_cast<int32_t>(ulUnits + 1));
+            }
+            emu.vStop();
+            EXPECT_EQ(CTestFamilyDevice::s_nLive, 0);
+        },
+        options);
+}
+
 TEST(NetDiscoveryFactory, InMatchingModeFoundUnitsWaitOnTheMatchListOncePerMAC)
 {
     VANTOR_RUN_IN_NET_NAMESPACE(
