@@ -7,7 +7,12 @@
 // measured in the same namespace, the ratio of the time to frames per unit x that round trip, the time
 // against the single unit's of the same run, and where a frame waits (unit_per_frame_us from a request
 // reaching a unit's socket to its reply leaving the unit, program_per_frame_us from that reply leaving to
-// the unit's next request arriving).
+// the unit's next request arriving). And the program's comms thread, which reads, checks and applies
+// every unit's frames: its CPU time per frame of every unit (comms_cpu_per_frame_us), its CPU time
+// against the measured time (comms_busy; near 1 the one thread is what the units wait for), and the
+// time it was ready to run but waited for a processor, against the measured time
+// (comms_waiting_for_cpu: the machine's load); start_ms, from the first discovery reply to the
+// median unit's first request on its device port (discovery, the models built, the links opened).
 //
 // Header-only: each benchmark is a program of its own that includes the namespace harness once.
 
@@ -18,23 +23,33 @@
 
 #include "../tests/support/NetNamespace.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace online_bench
@@ -51,6 +66,11 @@ struct SRunResult
     double dRoundTripSeconds = 0;
     double dUnitSeconds = 0;
     double dProgramSeconds = 0;
+    // The comms thread's CPU time from going online to every unit read, and its wait for a processor.
+    double dCommsCpuSeconds = 0;
+    double dCommsWaitSeconds = 0;
+    // From the first discovery reply to the median unit's first request on its device port.
+    double dStartSeconds = 0;
     char achError[256] = {};
 };
 
@@ -168,6 +188,59 @@ inline void vMeasureShares(const std::vector<std::unique_ptr<CDeviceEmulator>>& 
     pResult->dProgramSeconds = dMedian(vecProgram);
 }
 
+// The CPU time and the wait for a processor of the core's comms thread, read from another thread
+// while it runs: started before the core goes online, stopped when every unit is read.
+class CCommsThreadClock
+{
+public:
+    explicit CCommsThreadClock(CCore& core)
+    {
+        std::promise<std::pair<clockid_t, pid_t>> cIds;
+        boost::asio::post(core.cGetIOContext(),
+                          [&cIds]
+                          {
+                              clockid_t cid{};
+                              pthread_getcpuclockid(pthread_self(), &cid);
+                              cIds.set_value({cid, static_cast<pid_t>(::syscall(SYS_gettid))});
+                          });
+        std::tie(m_cidComms, m_tidComms) = cIds.get_future().get();
+        m_dCpuFrom = dCpu();
+        m_dWaitFrom = dWait();
+    }
+    void vStop(SRunResult* pResult) const
+    {
+        pResult->dCommsCpuSeconds = dCpu() - m_dCpuFrom;
+        pResult->dCommsWaitSeconds = dWait() - m_dWaitFrom;
+    }
+
+private:
+    double dCpu() const
+    {
+        timespec ts{};
+        if (::clock_gettime(m_cidComms, &ts) != 0)
+            return 0;
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    }
+    // How long the thread has waited, ready to run, for a processor (the scheduler's statistics).
+    double dWait() const
+    {
+        char achPath[64];
+        std::snprintf(achPath, sizeof achPath, "/proc/self/task/%d/schedstat", int(m_tidComms));
+        FILE* f = std::fopen(achPath, "r");
+        if (!f)
+            return 0;
+        unsigned long long ullRun = 0, ullWait = 0;
+        const bool bRead = std::fscanf(f, "%llu %llu", &ullRun, &ullWait) == 2;
+        std::fclose(f);
+        return bRead ? double(ullWait) * 1e-9 : 0;
+    }
+
+    clockid_t m_cidComms{};
+    pid_t m_tidComms = 0;
+    double m_dCpuFrom = 0;
+    double m_dWaitFrom = 0;
+};
+
 // The core's primary adapter is the namespace's program address, no secondary one.
 inline void vUseNamespaceAdapter(CCore& core)
 {
@@ -232,6 +305,26 @@ inline void vCountRun(const std::vector<std::unique_ptr<CDeviceEmulator>>& vecEm
         if (f.m_ePort == EEmulatorPort::eDevice && f.m_tReceived >= tFirstReply && f.m_tReceived <= tAllRead)
             ++nFrames;
     vMeasureShares(vecEmulators, tFirstReply, tAllRead, pResult);
+    // When the units' reads began: the median unit's first request on its device port.
+    std::vector<double> vecFirst;
+    for (const auto& e : vecEmulators)
+    {
+        std::map<uint32_t, Clock::time_point> mapFirst;
+        for (const CReceivedFrame& f : e->vecGetReceived())
+            if (f.m_ePort == EEmulatorPort::eDevice && f.m_tArrived >= tFirstReply)
+            {
+                auto it = mapFirst.try_emplace(f.m_ulDevice, f.m_tArrived).first;
+                it->second = std::min(it->second, f.m_tArrived);
+            }
+        for (const auto& [ulDevice, t] : mapFirst)
+            vecFirst.push_back(std::chrono::duration<double>(t - tFirstReply).count());
+    }
+    if (!vecFirst.empty())
+    {
+        std::nth_element(vecFirst.begin(), vecFirst.begin() + std::ptrdiff_t(vecFirst.size() / 2),
+                         vecFirst.end());
+        pResult->dStartSeconds = vecFirst[vecFirst.size() / 2];
+    }
     pResult->dSeconds = std::chrono::duration<double>(tAllRead - tFirstReply).count();
     pResult->dFramesPerUnit = double(nFrames) / ulUnits;
     pResult->bDone = true;
@@ -254,7 +347,8 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
     CNetNamespace::SOptions options;
     options.m_ulDeviceAddresses = std::min<uint32_t>(ulUnits, 128);
     options.m_timeout = std::chrono::seconds(120);
-    double dFrames = 0, dRoundTrip = 0, dSeconds = 0, dUnit = 0, dProgram = 0;
+    double dFrames = 0, dRoundTrip = 0, dSeconds = 0, dUnit = 0, dProgram = 0, dCommsCpu = 0, dCommsWait = 0,
+           dStart = 0;
     int n = 0;
     for (auto _ : state)
     {
@@ -278,6 +372,9 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         dSeconds += pResult->dSeconds;
         dUnit += pResult->dUnitSeconds;
         dProgram += pResult->dProgramSeconds;
+        dCommsCpu += pResult->dCommsCpuSeconds;
+        dCommsWait += pResult->dCommsWaitSeconds;
+        dStart += pResult->dStartSeconds;
         ++n;
     }
     if (n > 0)
@@ -286,6 +383,14 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         state.counters["round_trip_us"] = dRoundTrip / n * 1e6;
         state.counters["unit_per_frame_us"] = dUnit / n * 1e6;
         state.counters["program_per_frame_us"] = dProgram / n * 1e6;
+        state.counters["start_ms"] = dStart / n * 1e3;
+        if (dFrames > 0)
+            state.counters["comms_cpu_per_frame_us"] = dCommsCpu / (dFrames * ulUnits) * 1e6;
+        if (dSeconds > 0)
+        {
+            state.counters["comms_busy"] = dCommsCpu / dSeconds;
+            state.counters["comms_waiting_for_cpu"] = dCommsWait / dSeconds;
+        }
         if (dRoundTrip > 0 && dFrames > 0)
             state.counters["time_to_frames_x_rtt"] = (dSeconds / n) / ((dFrames / n) * (dRoundTrip / n));
         if (ulUnits == 1)

@@ -14,7 +14,7 @@
 // unit), x_single_unit against the single unit's time of the same run (the goals: 64 units within
 // 2 x, 256 within 4 x), and where a frame waits (unit_per_frame_us, program_per_frame_us). When the
 // first of these grows with the number of units, the emulator and not the program is what the figure
-// measures.
+// measures; and the comms thread's CPU time and wait for a processor, and when the reads began.
 #include "OnlineBenchRig.h"
 
 #include "DeviceEmulator.h"
@@ -99,6 +99,7 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
         core.m_cLogFile.m_strPath = L"/tmp/vantor-bench-k37-log.txt";
         vUseNamespaceAdapter(core);
         std::optional<CSilentStdout> silence(std::in_place);
+        const CCommsThreadClock cCommsClock(core);
         core.vSetOnline(true);
 
         const auto deadline = Clock::now() + std::chrono::seconds(60);
@@ -106,14 +107,23 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
         std::set<const CDevice*> setRead;
         while (core.m_bOnline && Clock::now() < deadline)
         {
-            core.vAddPendingDevices();
+            // The program's main thread takes the units found when discovery hands them over; once
+            // every unit is in the system there is nothing to take, and asking would only hold the
+            // core's lock against the comms thread.
+            if (core.m_vecDevices.size() < ulUnits)
+                core.vAddPendingDevices();
             // A unit once read stays counted, so that the watch takes the links' locks less and less.
+            // A link's lock is only tried: the watch never makes the comms thread wait for it, or
+            // wake it when it lets go, which would count against the program (a unit busy now is
+            // looked at again in the next round).
             for (CDevice* p : core.m_vecDevices)
             {
                 auto* k = dynamic_cast<CK37Device*>(p);
                 if (!k || setRead.count(k) || !k->bIsConnected())
                     continue;
-                std::lock_guard<std::recursive_mutex> lock(k->m_cCommsMutex);
+                std::unique_lock<std::recursive_mutex> lock(k->m_cCommsMutex, std::try_to_lock);
+                if (!lock.owns_lock())
+                    continue;
                 if (!k->m_bBulkLoad && k->m_ulLoadExpected == 8 && k->m_ulLoadReceived == 8 &&
                     k->nGetQueueLength() == 0 && !k->bHasMessageInFlight())
                     setRead.insert(k);
@@ -126,6 +136,7 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         const Clock::time_point tAllRead = Clock::now();
+        cCommsClock.vStop(pResult);
         silence.reset();
         if (!bAllRead)
         {
