@@ -231,6 +231,7 @@ void CLinkGroup::vSendToMembers(const CParamValue& value, bool bSend, bool bNoRe
     if (bSend)
     {
         ++m_ulMessageCounter;
+        m_bCounterFromDevice = 0;
         m_bDelivered = 0;
     }
     std::vector<int32_t> vecHandled;

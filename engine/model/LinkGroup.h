@@ -78,6 +78,8 @@ public:
     CGUID m_cModuleGuid{1};
     CCore* m_pCore = nullptr;
     uint32_t m_ulMessageCounter = 0;
+    // 1 when m_ulMessageCounter came with a device's record of the link; a local change clears it.
+    uint8_t m_bCounterFromDevice = 0;
     uint8_t m_bDelivered = 0;
 
 private:

@@ -284,6 +284,7 @@ void CSystemGroup::vSendToMembers(const CParamValue& value, bool bSend, bool bNo
     if (bSend)
     {
         ++m_ulMessageCounter;
+        m_bCounterFromDevice = 0;
         m_bDelivered = 0;
     }
     std::vector<int32_t> vecHandled;

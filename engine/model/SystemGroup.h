@@ -89,6 +89,8 @@ public:
     CFilterDynObj m_cBands[SYSTEM_GROUP_BANDS];
     CGroupMember m_cMembers[SYSTEM_GROUP_SLOTS];
     uint32_t m_ulMessageCounter = 0;
+    // 1 when m_ulMessageCounter came with a device's record of the group; a local change clears it.
+    uint8_t m_bCounterFromDevice = 0;
     CCore* m_pCore = nullptr;
     CBaseControlPanel* m_pcControlPanel = nullptr; // owned through the side-panel factory
     uint8_t m_bEQBypass = 0;

@@ -51,3 +51,20 @@ enum ERZ8SourceType : uint8_t
     RZ8_SOURCE_INPUT_CHANNEL = 5,
     RZ8_SOURCE_OUTPUT_CHANNEL = 6,
 };
+
+// Device-level methods and codes of the replies, the settings sync, presets and groups.
+inline constexpr int32_t RZ8_REPLY_ACK_CODE = 2222;      // a reply that acknowledges and carries nothing
+inline constexpr int32_t RZ8_REPLY_SEND_STEP_CODE = 223; // one accepted step of a bulk settings send
+inline constexpr int32_t RZ8_REPLY_DEVICE_INFO = 104;
+inline constexpr int32_t RZ8_REPLY_STATUS_METERS = 111;
+inline constexpr int32_t RZ8_REPLY_RECALL_PRESET = 115;
+inline constexpr int32_t RZ8_REPLY_PRESETS_IN_USE = 118;
+inline constexpr int32_t RZ8_REPLY_GET_NAME_RECORD = 119;
+inline constexpr int32_t RZ8_REPLY_GET_PRESET_SECTION = 120;
+inline constexpr int32_t RZ8_REPLY_GET_SYSTEM_GROUPS_IN_USE = 196;
+inline constexpr int32_t RZ8_REPLY_GET_SYSTEM_GROUP = 197;
+inline constexpr int32_t RZ8_REPLY_CLEAR_SYSTEM_GROUP = 199;
+inline constexpr int32_t RZ8_REPLY_GET_LINK_GROUPS_IN_USE = 200;
+inline constexpr int32_t RZ8_REPLY_GET_LINK_GROUP = 201;
+inline constexpr int32_t RZ8_REPLY_CLEAR_LINK_GROUP = 203;
+inline constexpr int32_t RZ8_REPLY_OBJ_FIR = 18; // channel object of an output's FIR

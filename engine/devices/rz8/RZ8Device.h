@@ -27,6 +27,7 @@
 #include "core/DSPDevice.h"
 #include "core/DeviceTypeTable.h"
 #include "core/RZ8DeviceServices.h"
+#include "devices/common/SettingsSync.h"
 #include "devices/rz8/RZ8Constants.h"
 #include "devices/rz8/RZ8DeviceInfo.h"
 #include "devices/rz8/RZ8PresetNameRecord.h"
@@ -43,6 +44,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -327,6 +329,37 @@ private:
     static void vPrintRefusedChange(const CParamValue& cValue);
 
 public:
+    // ---- Device-level replies, settings sync, presets and groups -------------------------------------
+    // RZ8DeviceReplies.cpp: every device-level frame; the device information and the status report.
+    void vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
+    // The panel's floating window shows a page with level meters / compressor meters / the dynamic
+    // EQ meters of the channel / limiter meters.
+    bool bIsMeterPageShown() const;
+    bool bAreCompressorMetersShown() const;
+    bool bAreDEQMetersShown(uint32_t ulChannel) const;
+    bool bAreLimiterMetersShown() const;
+    // A meter reading in hundredths of dB against 2^24 (bits 30 and 31 are not level; 0 and
+    // 0xFFFFFFFF read as silence, INT32_MIN).
+    static int32_t lRZ8MeterLevel(uint32_t ulRaw);
+    // RZ8DeviceSync.cpp: go-online sync (0 fetch, else send), the full read of the current settings.
+    void vSyncSettings(uint32_t ulMode) override;
+    void vRequestAllSettings() override;
+    // The load total follows the requests queued: never below what has arrived.
+    void vCountExpectedReplies();
+    // One reply of a load arrived (nothing outside a load); the panel's progress follows.
+    void vIncrementLoadProgress() override;
+    // A request whose reply counts for the load: while a load runs its total grows by one.
+    void vQueueLoadRequest(CCommsMessage* pMessage);
+    // RZ8DeviceGroups.cpp: the unit's record of the group / link agrees with the engine's.
+    bool bIsSystemGroupInSync(int32_t lGroupId) override;
+    bool bIsLinkGroupInSync(int32_t lGroupId) override;
+    // This device's current records of the group / link with the identity take the ids of the
+    // members with the MAC from the core.
+    bool bUpdateGroupIndexes(const CGUID& cGuid, const uint8_t* ucMAC);
+    bool bUpdateLinkIndexes(const CGUID& cGuid, const uint8_t* ucMAC);
+
+    std::atomic<bool> m_bTransferActivity{false}; // a step of a settings send was accepted
+
 protected:
     // The core this device belongs to (the global one for a device built without).
     CCore* pcGetCore() const;
@@ -522,6 +555,64 @@ private:
     // A command of this device through its own command handler.
     void vExecuteOwnCommand(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1,
                             int32_t lKind, int32_t lValue, CExecuteFlags cFlags);
+
+private:
+    // ---- Device-level replies, settings sync, presets and groups ----------------------------------
+    static void vRefuseReply(int32_t ulMethod, const char* pszWhy, uint32_t ulLength);
+    static bool bIsAckPayload(uint32_t ulLength, const uint8_t* p);
+    static void vPutPresetWord(uint8_t* p, int32_t lValue);
+    static bool bIsSendStepMethod(int32_t ulMethod);
+    void vCountSendStep();
+    void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);
+    void vHandleStatus(uint32_t ulLength, const uint8_t* p);
+    bool bIsPanelInOwnWindow() const;
+    // Frames of the topics other sources handle (RZ8DeviceReplies.cpp lists them).
+    void vHandleOtherDeviceReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* p);
+    // RZ8DevicePresetReplies.cpp
+    void vHandlePresetReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* p);
+    void vHandlePresetsInUse(uint32_t ulLength, const uint8_t* p);
+    void vHandleNameRecord(uint32_t ulLength, const uint8_t* p);
+    void vQueuePresetSectionRequests(uint32_t n, const CRZ8PresetNameRecord& cRecord);
+    void vHoldGroupFlagsUntilRecords(CRZ8PresetNameRecord& cRecord, const CRZ8SettingsImage* pcImage);
+    void vHandlePresetSection(uint32_t ulLength, const uint8_t* p);
+    void vHandlePresetStored(uint32_t ulLength, const uint8_t* p);
+    void vHandlePresetRecalled(uint32_t ulLength, const uint8_t* p);
+    void vHandlePresetDeleted(uint32_t ulLength, const uint8_t* p);
+    void vHandlePresetRenamed(uint32_t ulLength, const uint8_t* p);
+    void vHandlePresetSendProgress(int32_t ulMethod, uint32_t ulLength, const uint8_t* p);
+    void vHandleNewCrossover();
+    void vSendPanelAndRemoteRedraws();
+    void vRefreshActivePresetName();
+    // RZ8DeviceGroups.cpp
+    void vHandleGroupReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* p);
+    void vHandleGroupsInUse(bool bLinks, uint32_t ulLength, const uint8_t* p);
+    void vHandleGroupCleared(bool bLinks, uint32_t ulLength, const uint8_t* p);
+    void vHandleGroupRecord(bool bLink, uint32_t ulLength, const uint8_t* p);
+    void vResolveRecordMembers(std::vector<CRZ8GroupMember>& vecIn, CRZ8GroupMember* pMembers,
+                               const CGUID& cGuid, bool bLink, bool& bZombies);
+    void vTakeCurrentSystemGroup(int32_t lSlot, uint32_t ulCounter, const char* pszName, const CGUID& cGuid,
+                                 int32_t lPosX, int32_t lPosY, const CGainObj& cGain, const CDelayObj& cDelay,
+                                 std::vector<CRZ8GroupMember>& vecMembers);
+    void vTakeCurrentLinkGroup(int32_t lSlot, uint32_t ulCounter, int32_t lKind, int32_t lReserved,
+                               const char* pszName, const CGUID& cGuid, int32_t lPosX, int32_t lPosY,
+                               std::vector<CRZ8GroupMember>& vecMembers);
+    // RZ8DeviceSync.cpp
+    CCommsMessage* pcBuildDeviceRequest(int32_t ulMethod, std::initializer_list<int32_t> alWords,
+                                        bool bNoRepeat, int32_t lWaitMs);
+    void vQueueDeviceRequest(int32_t ulMethod, int32_t lWord, bool bNoRepeat);
+    void vCountLoadReply();
+    // A message of a send: a settings message whose reply carries the step code adds to the total.
+    void vQueueSendMessage(CCommsMessage* pMessage);
+    CSettingsSync& cGetSettingsSync();
+    CSettingsSync::Hooks cSyncHooks();
+    uint32_t ulFirmware() const;
+    bool bSendsAllFailoversAtOnce() const;
+    void vQueueFetch();
+    void vQueueCommonTail();
+    bool bIsProgressDialogOpen();
+    bool bSetTransferProgressPercent(int32_t lPercent);
+
+    std::unique_ptr<CSettingsSync> m_pcSettingsSync;
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

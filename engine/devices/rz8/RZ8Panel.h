@@ -67,4 +67,10 @@ public:
     virtual void vAddOwnerFilterCurve(uint32_t /*ulOutput*/, int32_t /*lBandIndex*/, int32_t /*lOwner*/) {}
     // The FIR response of the output channel, after its coefficients changed.
     virtual void vRecalcFIRCurve(uint32_t /*ulChannel*/) {}
+
+    // ---- Device-level replies, settings sync, presets and groups ----------------------------------
+    // The progress control is labelled and pointed at a send (1) or a load (0).
+    virtual void vShowTransferProgress(int32_t /*nSend*/) {}
+    // The four preset drop-downs refilled from the device's presets.
+    virtual void vFillPresetCombos() {}
 };

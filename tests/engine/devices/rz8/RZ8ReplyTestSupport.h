@@ -1,0 +1,193 @@
+#pragma once
+// Shared pieces of the RZ8 reply and sync tests: little-endian writers for hand-written payloads,
+// a fake control panel, a device that records what it is asked to execute, queue inspection and a
+// fixture with a core and the headless platform.
+
+#include "core/Core.h"
+#include "core/DeviceLink.h"
+#include "devices/rz8/RZ8Device.h"
+#include "devices/rz8/RZ8Panel.h"
+#include "support/HeadlessPlatformServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace rz8reply
+{
+
+using Bytes = std::vector<uint8_t>;
+
+// ---- Byte writers -----------------------------------------------------------------------------------
+
+inline void vU32(Bytes& v, uint32_t x)
+{
+    for (int i = 0; i < 4; ++i)
+        v.push_back(uint8_t(x >> (8 * i)));
+}
+inline void vI32(Bytes& v, int32_t x)
+{
+    vU32(v, static_cast<uint32_t>(x));
+}
+inline void vU16(Bytes& v, uint16_t x)
+{
+    v.push_back(uint8_t(x));
+    v.push_back(uint8_t(x >> 8));
+}
+inline void vU8(Bytes& v, uint8_t x)
+{
+    v.push_back(x);
+}
+inline void vZeros(Bytes& v, size_t n)
+{
+    v.insert(v.end(), n, 0);
+}
+inline void vText(Bytes& v, const std::string& s, size_t nField)
+{
+    Bytes field(nField, 0);
+    std::memcpy(field.data(), s.data(), std::min(s.size(), nField));
+    v.insert(v.end(), field.begin(), field.end());
+}
+inline void vPutAt(Bytes& v, size_t nOffset, uint32_t x)
+{
+    if (v.size() < nOffset + 4)
+        v.resize(nOffset + 4, 0);
+    for (int i = 0; i < 4; ++i)
+        v[nOffset + i] = uint8_t(x >> (8 * i));
+}
+inline Bytes vecWords(std::initializer_list<int32_t> words)
+{
+    Bytes v;
+    for (int32_t w : words)
+        vI32(v, w);
+    return v;
+}
+
+// ---- Fake panel -------------------------------------------------------------------------------------
+
+class CFakeRZ8Panel : public IRZ8Panel
+{
+public:
+    CBaseControlPanel* pcGetBasePanel() override { return reinterpret_cast<CBaseControlPanel*>(this); }
+    bool bIsShown() const override { return m_bShown; }
+    void vSetView(int32_t n) override { m_nView = n; }
+    int32_t nGetView() const override { return m_nView; }
+    void vSelectChannel(uint32_t c) override { m_ulSelected = c; }
+    uint32_t ulGetSelectedChannel() const override { return m_ulSelected; }
+    void vSetSampleRate(uint32_t ulRate) override { m_vecRates.push_back(ulRate); }
+    void vShowTransferProgress(int32_t nSend) override { m_vecTransfers.push_back(nSend); }
+    void vFillPresetCombos() override { ++m_nPresetFills; }
+    int32_t nGetChannelSubPage() const override { return m_nSubPage; }
+
+    bool m_bShown = false;
+    int32_t m_nView = 0;
+    int32_t m_nSubPage = 0;
+    uint32_t m_ulSelected = 0;
+    std::vector<uint32_t> m_vecRates;
+    std::vector<int32_t> m_vecTransfers;
+    int m_nPresetFills = 0;
+};
+
+// ---- A device that records what the core asks it to execute -------------------------------------------
+
+class CRecordingRZ8Device : public CRZ8Device
+{
+public:
+    using CRZ8Device::CRZ8Device;
+
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override
+    {
+        m_vecExecuted.push_back(cValue);
+        m_vecFlags.push_back(cFlags);
+        return 0;
+    }
+    // An answer no reported value equals, so that the core always passes a value on.
+    CParamValue cGetParameter(const ParamRef& cRef) override
+    {
+        CParamValue v(cRef);
+        v.lValue = INT32_MIN + 12345;
+        v.ulValue = 0xDEADBEEF;
+        return v;
+    }
+    CFakeRZ8Panel* pcAttachPanel()
+    {
+        auto p = std::make_unique<CFakeRZ8Panel>();
+        CFakeRZ8Panel* pRaw = p.get();
+        m_pControlPanel = std::move(p);
+        return pRaw;
+    }
+    void vReply(int32_t lMethod, const Bytes& payload)
+    {
+        vHandleDeviceMessage(lMethod, static_cast<uint32_t>(payload.size()), payload.data());
+    }
+
+    std::vector<CParamValue> m_vecExecuted;
+    std::vector<CExecuteFlags> m_vecFlags;
+};
+
+// ---- Queue inspection ---------------------------------------------------------------------------------
+
+struct CQueued
+{
+    int32_t lChannel = 0;
+    int32_t lObject = 0;
+    int32_t lMethod = 0;
+    Bytes payload;
+    bool bNoRepeatCheck = false;
+    int32_t lTimeout = 0;
+};
+
+inline std::vector<CQueued> vecQueued(CDevice& d)
+{
+    std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
+    std::vector<CQueued> v;
+    for (CCommsMessage* p : d.m_pcLink->m_vecQueue)
+    {
+        CQueued q;
+        q.lChannel = p->m_lChannel;
+        q.lObject = p->m_lObject;
+        q.lMethod = p->m_ulMethod;
+        q.payload.assign(p->pchGetPayload(), p->pchGetPayload() + p->m_ulLength);
+        q.bNoRepeatCheck = p->m_bNoRepeatCheck;
+        q.lTimeout = p->m_ulTimeout;
+        v.push_back(std::move(q));
+    }
+    return v;
+}
+
+inline std::vector<int32_t> vecMethods(const std::vector<CQueued>& q)
+{
+    std::vector<int32_t> v;
+    for (const CQueued& m : q)
+        v.push_back(m.lMethod);
+    return v;
+}
+
+// ---- Fixture -------------------------------------------------------------------------------------------
+
+class RZ8ReplyFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_pcCore = std::make_unique<CCore>(); }
+    void TearDown() override { m_pcCore.reset(); }
+
+    // A recording device of the model, owned by the core.
+    CRecordingRZ8Device* pcAddDevice(int32_t lModel = 600, const uint8_t* ucMAC = nullptr)
+    {
+        auto* p =
+            new CRecordingRZ8Device(m_pcCore.get(), lModel, ++m_lNextId, CXPString("RZ8 under test"), ucMAC);
+        m_pcCore->vAddDevice(p, 0, false);
+        return p;
+    }
+
+    CHeadlessPlatformServices m_cPlatform;
+    std::unique_ptr<CCore> m_pcCore;
+    int32_t m_lNextId = 200;
+};
+
+} // namespace rz8reply
