@@ -67,6 +67,12 @@ bool bIsRZ8LoggedAck(int32_t ulMethod)
     }
 }
 
+// The rates of the audio network the units run at.
+bool bIsRZ8SampleRate(uint32_t ulRate)
+{
+    return ulRate == 44100 || ulRate == 48000 || ulRate == 88200 || ulRate == 96000;
+}
+
 // "a.b.c.d" with four decimal parts of 0-255, nothing else; false for any other text.
 bool bParseDottedQuad(const std::string& strText, uint8_t (&aucOut)[4])
 {
@@ -224,6 +230,12 @@ void CRZ8Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     }
 
     const uint32_t ulOldRate = m_cDeviceInfo.m_ulSampleRate;
+    if (!bIsRZ8SampleRate(cInfo.m_ulSampleRate))
+    {
+        // The curves and filters are drawn at the rate: one the unit cannot run at is not taken.
+        std::printf("RZ8 device information: sample rate %u kept at %u\n", cInfo.m_ulSampleRate, ulOldRate);
+        cInfo.m_ulSampleRate = ulOldRate;
+    }
     m_cDeviceInfo = cInfo;
     m_strName = CXPString(m_cDeviceInfo.strGetName());
 

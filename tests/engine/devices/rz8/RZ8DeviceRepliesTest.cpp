@@ -146,6 +146,7 @@ TEST_F(RZ8ReplyFixture, DeviceInformationOutOfBoundsIsRefusedOrBounded)
         {"an acknowledgement", vecWords({2222}), false, 0},
         {"preset 70 does not exist", vecDeviceInfoReply(600, "B", 1, 96000, 8, 70), true, 0},
         {"preset 64 modified", vecDeviceInfoReply(600, "C", 1, 96000, 8, 0xC0), true, 0xC0},
+        {"a rate of 0 Hz", vecDeviceInfoReply(600, "D", 1, 0), true, 0},
     };
     for (const Row& r : rows)
     {
@@ -153,6 +154,7 @@ TEST_F(RZ8ReplyFixture, DeviceInformationOutOfBoundsIsRefusedOrBounded)
         d->vReply(104, r.payload);
         EXPECT_EQ(d->m_cDeviceInfo.m_ulFirmwareVersion, r.bTaken ? 1u : 0u) << r.pszName;
         EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePreset, r.ucActivePreset) << r.pszName;
+        EXPECT_EQ(d->m_cDeviceInfo.m_ulSampleRate, 96000u) << r.pszName;
     }
 }
 
