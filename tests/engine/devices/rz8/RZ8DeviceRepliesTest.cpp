@@ -65,22 +65,22 @@ TEST_F(RZ8ReplyFixture, SendStepCodeCountsOnlyForSettingsMessagesAndOnlyUpToTheT
          {Row{"channel settings", 180, 2, 3, true}, Row{"group record", 198, 0, 1, true},
           Row{"at the total", 180, 5, 5, false}, Row{"not a settings message", 104, 2, 2, false}})
     {
-        CRecordingRZ8Device* d = pcAddDevice();
+        CRZ8ReplyDevice* d = pcAddDevice();
         d->m_ulNetSectionsExpected = 5;
         d->m_ulNetSectionsReceived = r.ulReceived;
-        d->vReply(r.lMethod, vecWords({223}));
+        d->vReply(r.lMethod, vecRZ8Words({223}));
         EXPECT_EQ(d->m_ulNetSectionsReceived, r.ulReceivedAfter) << r.pszName;
         EXPECT_EQ(d->m_bTransferActivity.load(), r.bActivity) << r.pszName;
-        EXPECT_TRUE(vecQueued(*d).empty()) << r.pszName;
+        EXPECT_TRUE(vecRZ8Queued(*d).empty()) << r.pszName;
     }
 }
 
 TEST_F(RZ8ReplyFixture, AcknowledgementsAreLoggedAndARecallAcknowledgementTellsThePeers)
 {
-    CRecordingRZ8Device* d = pcAddDevice();
+    CRZ8ReplyDevice* d = pcAddDevice();
     testing::internal::CaptureStdout();
-    d->vReply(113, vecWords({2222}));
-    d->vReply(115, vecWords({2222}));
+    d->vReply(113, vecRZ8Words({2222}));
+    d->vReply(115, vecRZ8Words({2222}));
     const std::string strOut = testing::internal::GetCapturedStdout();
     EXPECT_NE(strOut.find("RZ8 Message 113 ACKed\n"), std::string::npos);
     EXPECT_NE(strOut.find("GF73 RECALL_PRESET ACKed"), std::string::npos);
@@ -91,13 +91,13 @@ TEST_F(RZ8ReplyFixture, AcknowledgementsAreLoggedAndARecallAcknowledgementTellsT
     EXPECT_EQ(d->m_vecExecuted[0].ulValueType, PVT_INTEGER);
     EXPECT_EQ(d->m_vecExecuted[0].ulValue, 0u);
     EXPECT_TRUE(d->m_vecFlags[0].bSend);
-    EXPECT_TRUE(vecQueued(*d).empty());
+    EXPECT_TRUE(vecRZ8Queued(*d).empty());
 }
 
 TEST_F(RZ8ReplyFixture, DeviceInformationIsTakenWithItsAddressAndAFortyEightKilohertzWarning)
 {
-    CRecordingRZ8Device* d = pcAddDevice(600);
-    CFakeRZ8Panel* pPanel = d->pcAttachPanel();
+    CRZ8ReplyDevice* d = pcAddDevice(600);
+    CRZ8ReplyPanel* pPanel = d->pcAttachPanel();
     d->m_strIPAddress = CXPString("10.77.0.10");
     testing::internal::CaptureStdout();
     d->vReply(104, vecDeviceInfoReply(600, std::string(50, 'N'), 0, 48000, 8, 0x85));
@@ -143,14 +143,14 @@ TEST_F(RZ8ReplyFixture, DeviceInformationOutOfBoundsIsRefusedOrBounded)
     const Bytes whole = vecDeviceInfoReply(600, "A", 1, 96000);
     const std::vector<Row> rows = {
         {"one byte short", Bytes(whole.begin(), whole.end() - 1), false, 0},
-        {"an acknowledgement", vecWords({2222}), false, 0},
+        {"an acknowledgement", vecRZ8Words({2222}), false, 0},
         {"preset 70 does not exist", vecDeviceInfoReply(600, "B", 1, 96000, 8, 70), true, 0},
         {"preset 64 modified", vecDeviceInfoReply(600, "C", 1, 96000, 8, 0xC0), true, 0xC0},
         {"a rate of 0 Hz", vecDeviceInfoReply(600, "D", 1, 0), true, 0},
     };
     for (const Row& r : rows)
     {
-        CRecordingRZ8Device* d = pcAddDevice(600);
+        CRZ8ReplyDevice* d = pcAddDevice(600);
         d->vReply(104, r.payload);
         EXPECT_EQ(d->m_cDeviceInfo.m_ulFirmwareVersion, r.bTaken ? 1u : 0u) << r.pszName;
         EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePreset, r.ucActivePreset) << r.pszName;
@@ -160,7 +160,7 @@ TEST_F(RZ8ReplyFixture, DeviceInformationOutOfBoundsIsRefusedOrBounded)
 
 TEST_F(RZ8ReplyFixture, DeviceInformationOfAnotherModelDisconnectsAndAddressesThatAreNotQuadsAreLeft)
 {
-    CRecordingRZ8Device* d = pcAddDevice(600);
+    CRZ8ReplyDevice* d = pcAddDevice(600);
     d->m_strIPAddress = CXPString("300.1.1.1");
     testing::internal::CaptureStdout();
     d->vReply(104, vecDeviceInfoReply(601, "Other", 5, 96000));
@@ -174,7 +174,7 @@ TEST_F(RZ8ReplyFixture, DeviceInformationOfAnotherModelDisconnectsAndAddressesTh
 
 TEST_F(RZ8ReplyFixture, StatusReportMakesOnlyTheMetersAViewShowsAndReadsTheStatusWordsItHolds)
 {
-    CRecordingRZ8Device* d = pcAddDevice(611);
+    CRZ8ReplyDevice* d = pcAddDevice(611);
     // Nothing shown: no meter values, no message, but the status words still count.
     Bytes report(508, 0);
     vPutAt(report, 4 * 112, 7);
@@ -195,7 +195,7 @@ TEST_F(RZ8ReplyFixture, StatusReportMakesOnlyTheMetersAViewShowsAndReadsTheStatu
 
     // The panel in its window on view 0: source meters 0-39, the level pairs of inputs and outputs,
     // and with a full report source meters 56-64 and the object-21 meters.
-    CFakeRZ8Panel* pPanel = d->pcAttachPanel();
+    CRZ8ReplyPanel* pPanel = d->pcAttachPanel();
     pPanel->m_bShown = true;
     m_cPlatform.vSetOwnsMessageData(true);
     d->vReply(111, report);
@@ -210,17 +210,17 @@ TEST_F(RZ8ReplyFixture, EveryThirtiethReportAsksTheFailoverStatusAndTheThreeHund
     Bytes report(448, 0);
     for (int32_t lModel : {600, 601})
     {
-        CRecordingRZ8Device* d = pcAddDevice(lModel);
+        CRZ8ReplyDevice* d = pcAddDevice(lModel);
         d->m_ulStatusPollCount = 298;
         d->vReply(111, report); // 299: nothing
-        EXPECT_TRUE(vecQueued(*d).empty());
+        EXPECT_TRUE(vecRZ8Queued(*d).empty());
         d->vReply(111, report); // 300: back to 0
         EXPECT_EQ(d->m_ulStatusPollCount, 0u);
         const std::vector<int32_t> expected =
             lModel == 600 ? std::vector<int32_t>{213, 215} : std::vector<int32_t>{215};
-        const auto q = vecQueued(*d);
-        EXPECT_EQ(vecMethods(q), expected) << lModel;
-        for (const CQueued& m : q)
-            EXPECT_EQ(m.payload, vecWords({0}));
+        const auto q = vecRZ8Queued(*d);
+        EXPECT_EQ(vecRZ8Methods(q), expected) << lModel;
+        for (const CRZ8Queued& m : q)
+            EXPECT_EQ(m.payload, vecRZ8Words({0}));
     }
 }

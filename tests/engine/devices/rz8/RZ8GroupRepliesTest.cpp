@@ -36,7 +36,7 @@ Bytes vecSystemGroupRecord(int32_t lSlot, int32_t lPreset, uint32_t ulCounter, c
                            const CGUID& cGuid, int32_t lGain, uint32_t ulDelay,
                            std::initializer_list<SGroupMemberBytes> members)
 {
-    Bytes v = vecWords({lSlot, lPreset, static_cast<int32_t>(ulCounter), 508});
+    Bytes v = vecRZ8Words({lSlot, lPreset, static_cast<int32_t>(ulCounter), 508});
     vText(v, strName, 64);                                       // 16
     v.insert(v.end(), cGuid.m_UUID.begin(), cGuid.m_UUID.end()); // 80
     vI32(v, 300);                                                // 96 x
@@ -65,7 +65,7 @@ Bytes vecSystemGroupRecord(int32_t lSlot, int32_t lPreset, uint32_t ulCounter, c
 Bytes vecLinkRecord(int32_t lSlot, int32_t lPreset, uint32_t ulCounter, const std::string& strName,
                     const CGUID& cGuid, int32_t lKind, std::initializer_list<SGroupMemberBytes> members)
 {
-    Bytes v = vecWords({lSlot, lPreset, static_cast<int32_t>(ulCounter), 224});
+    Bytes v = vecRZ8Words({lSlot, lPreset, static_cast<int32_t>(ulCounter), 224});
     vText(v, strName, 64);
     v.insert(v.end(), cGuid.m_UUID.begin(), cGuid.m_UUID.end());
     vI32(v, -10);
@@ -99,20 +99,20 @@ protected:
 
 TEST_F(RZ8GroupFixture, SlotsInUseAskForTheirRecordsAndEmptyTheOthers)
 {
-    CRecordingRZ8Device* d = pcAddDevice();
+    CRZ8ReplyDevice* d = pcAddDevice();
     d->m_acSystemGroups[5].lPosX = 9;
     d->m_acSystemGroups[5].ulMessageCounter = 4;
-    Bytes reply = vecWords({25}); // more than the 20 slots: the rest is ignored
+    Bytes reply = vecRZ8Words({25}); // more than the 20 slots: the rest is ignored
     Bytes flags(25, 0);
     flags[1] = 1;
     flags[19] = 3;
     flags[22] = 1;
     reply.insert(reply.end(), flags.begin(), flags.end());
     d->vReply(196, reply);
-    const auto q = vecQueued(*d);
-    ASSERT_EQ(vecMethods(q), (std::vector<int32_t>{197, 197}));
-    EXPECT_EQ(q[0].payload, vecWords({1, 0}));
-    EXPECT_EQ(q[1].payload, vecWords({19, 0}));
+    const auto q = vecRZ8Queued(*d);
+    ASSERT_EQ(vecRZ8Methods(q), (std::vector<int32_t>{197, 197}));
+    EXPECT_EQ(q[0].payload, vecRZ8Words({1, 0}));
+    EXPECT_EQ(q[1].payload, vecRZ8Words({19, 0}));
     EXPECT_TRUE(q[0].bNoRepeatCheck);
     EXPECT_EQ(d->m_acSystemGroups[5].lPosX, 0);
     EXPECT_EQ(d->m_acSystemGroups[5].ulMessageCounter, 0u);
@@ -120,16 +120,16 @@ TEST_F(RZ8GroupFixture, SlotsInUseAskForTheirRecordsAndEmptyTheOthers)
     // A count the bytes do not hold is cut to them; links have 16 slots.
     d->vClearQueue();
     d->vReply(200, Bytes{200, 0, 0, 0, 1, 0, 1});
-    EXPECT_EQ(vecMethods(vecQueued(*d)), (std::vector<int32_t>{201, 201}));
+    EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(*d)), (std::vector<int32_t>{201, 201}));
     d->vClearQueue();
-    d->vReply(200, vecWords({-1}));
-    EXPECT_TRUE(vecQueued(*d).empty());
+    d->vReply(200, vecRZ8Words({-1}));
+    EXPECT_TRUE(vecRZ8Queued(*d).empty());
 }
 
 TEST_F(RZ8GroupFixture, ACurrentRecordCreatesTheGroupTheEngineDoesNotKnow)
 {
-    CRecordingRZ8Device* d = pcAddDevice(600, kGroupTestMac);
-    CRecordingRZ8Device* pOther = pcAddDevice(600, kOtherTestMac);
+    CRZ8ReplyDevice* d = pcAddDevice(600, kGroupTestMac);
+    CRZ8ReplyDevice* pOther = pcAddDevice(600, kOtherTestMac);
     const CGUID cGuid = cTestGuid(0x40);
     pOther->m_acSystemGroups[0].cGuid = cGuid;
     pOther->m_acSystemGroups[0].sMember[0].ulMember = 2;
@@ -183,7 +183,7 @@ TEST_F(RZ8GroupFixture, TheMessageCounterDecidesWhetherAnExistingGroupTakesTheRe
     uint8_t ucSeed = 0x10;
     for (const Row& r : rows)
     {
-        CRecordingRZ8Device* d = pcAddDevice();
+        CRZ8ReplyDevice* d = pcAddDevice();
         const CGUID cGuid = cTestGuid(ucSeed++);
         d->vReply(197, vecSystemGroupRecord(0, 0, r.ulGroupCounter, "Before", cGuid, 0, 0, {}));
         CSystemGroup* pcGroup = m_pcCore->pcGetSystemGroupFromGUID(cGuid);
@@ -200,7 +200,7 @@ TEST_F(RZ8GroupFixture, TheMessageCounterDecidesWhetherAnExistingGroupTakesTheRe
 
 TEST_F(RZ8GroupFixture, ALinkRecordCreatesTheLinkAndKeepsItsKind)
 {
-    CRecordingRZ8Device* d = pcAddDevice(600, kGroupTestMac);
+    CRZ8ReplyDevice* d = pcAddDevice(600, kGroupTestMac);
     const CGUID cGuid = cTestGuid(0x70);
     d->vReply(201, vecLinkRecord(2, 0, 5, "Fills", cGuid, 1, {{kGroupTestMac, 3}}));
     CLinkGroup* pcLink = m_pcCore->pcGetLinkGroupFromGUID(cGuid);
@@ -214,7 +214,7 @@ TEST_F(RZ8GroupFixture, ALinkRecordCreatesTheLinkAndKeepsItsKind)
 
 TEST_F(RZ8GroupFixture, PresetRecordsAreStoredAndCountedAndHostileRecordsRefused)
 {
-    CRecordingRZ8Device* d = pcAddDevice();
+    CRZ8ReplyDevice* d = pcAddDevice();
     d->m_bBulkLoad = true;
     d->m_ulLoadExpected = 10;
     d->m_ulLoadReceived = 0;
@@ -244,7 +244,7 @@ TEST_F(RZ8GroupFixture, PresetRecordsAreStoredAndCountedAndHostileRecordsRefused
         {"member 9 of a device", 197, vecSystemGroupRecord(1, 2, 8, "x", cGuid, 0, 0, {{kOtherTestMac, 9}})},
         {"link slot 16", 201, vecLinkRecord(16, 2, 1, "x", cGuid, 1, {})},
         {"link kind 3", 201, vecLinkRecord(1, 2, 1, "x", cGuid, 3, {})},
-        {"twelve bytes", 201, vecWords({1, 2, 3})},
+        {"twelve bytes", 201, vecRZ8Words({1, 2, 3})},
     };
     for (const Row& r : rows)
         d->vReply(r.lMethod, r.payload);
@@ -256,7 +256,7 @@ TEST_F(RZ8GroupFixture, PresetRecordsAreStoredAndCountedAndHostileRecordsRefused
 
 TEST_F(RZ8GroupFixture, ClearedSlotsAndWhetherTheUnitsRecordIsInStep)
 {
-    CRecordingRZ8Device* d = pcAddDevice(600, kGroupTestMac);
+    CRZ8ReplyDevice* d = pcAddDevice(600, kGroupTestMac);
     const CGUID cGuid = cTestGuid(0xA0);
     d->m_cCurrentNameRecord.m_aucSystemGroupInUse[4] = 1;
     d->vReply(197, vecSystemGroupRecord(4, 0, 3, "Bar", cGuid, 0, 0, {{kGroupTestMac, 2}}));
@@ -269,19 +269,19 @@ TEST_F(RZ8GroupFixture, ClearedSlotsAndWhetherTheUnitsRecordIsInStep)
     EXPECT_FALSE(d->bIsSystemGroupInSync(pcGroup->ulGetGroupId() + 1000));
 
     // The unit cleared the slot: no longer in use, and no longer in step.
-    d->vReply(199, vecWords({4}));
+    d->vReply(199, vecRZ8Words({4}));
     EXPECT_EQ(d->m_cCurrentNameRecord.m_aucSystemGroupInUse[4] & 1, 0);
     EXPECT_FALSE(d->bIsSystemGroupInSync(pcGroup->ulGetGroupId()));
     EXPECT_GE(m_cPlatform.nCount(UIMSG_UPDATE_REMOTE_PANELS), 1u);
     for (int32_t lSlot : {20, -1})
-        d->vReply(199, vecWords({lSlot}));
-    d->vReply(203, vecWords({16}));
+        d->vReply(199, vecRZ8Words({lSlot}));
+    d->vReply(203, vecRZ8Words({16}));
     EXPECT_EQ(d->m_cCurrentNameRecord.m_aucLinkInUse[0], 0);
 }
 
 TEST_F(RZ8GroupFixture, ZombieMembersAreRemovedAndTheCleanedRecordGoesBack)
 {
-    CRecordingRZ8Device* d = pcAddDevice(600, kGroupTestMac);
+    CRZ8ReplyDevice* d = pcAddDevice(600, kGroupTestMac);
     const CGUID cGuid = cTestGuid(0xB0);
     testing::internal::CaptureStdout();
     d->vReply(197,
@@ -291,7 +291,7 @@ TEST_F(RZ8GroupFixture, ZombieMembersAreRemovedAndTheCleanedRecordGoesBack)
     EXPECT_EQ(d->m_acSystemGroups[6].sMember[1].ulMember, 0);
 
     // The record goes back as the unit keeps it, with the counter it came with and the zombie gone.
-    const auto q = vecQueued(*d);
+    const auto q = vecRZ8Queued(*d);
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].lMethod, 198);
     EXPECT_TRUE(q[0].bNoRepeatCheck);
@@ -301,7 +301,7 @@ TEST_F(RZ8GroupFixture, ZombieMembersAreRemovedAndTheCleanedRecordGoesBack)
     // A link member with no MAC is a zombie only while no device was found for it.
     d->vClearQueue();
     d->vReply(201, vecLinkRecord(1, 0, 2, "L", cTestGuid(0xC0), 2, {{nullptr, 4}}));
-    const auto qLink = vecQueued(*d);
+    const auto qLink = vecRZ8Queued(*d);
     ASSERT_EQ(qLink.size(), 1u);
     EXPECT_EQ(qLink[0].lMethod, 202);
     EXPECT_EQ(qLink[0].payload, vecLinkRecord(1, 0, 2, "L", cTestGuid(0xC0), 2, {}));

@@ -35,7 +35,7 @@ Bytes vecNameRecord(const std::string& strName, uint32_t ulRecall, int32_t lMemV
 
 Bytes vecNameRecordReply(int32_t n, const Bytes& record)
 {
-    Bytes v = vecWords({n, 0});
+    Bytes v = vecRZ8Words({n, 0});
     v.insert(v.end(), record.begin(), record.end());
     return v;
 }
@@ -130,7 +130,7 @@ Bytes vecInputSection(int32_t lGain, uint32_t ulDelay, int8_t cBandOwner = -1)
 
 Bytes vecSectionReply(int32_t lPreset, int32_t lChannel, const Bytes& section)
 {
-    Bytes v = vecWords({lPreset, lChannel, 0});
+    Bytes v = vecRZ8Words({lPreset, lChannel, 0});
     v.insert(v.end(), section.begin(), section.end());
     return v;
 }
@@ -139,20 +139,20 @@ Bytes vecSectionReply(int32_t lPreset, int32_t lChannel, const Bytes& section)
 
 TEST_F(RZ8ReplyFixture, PresetsInUseAskForEveryUsedPresetsNameRecord)
 {
-    CRecordingRZ8Device* d = pcAddDevice();
-    CFakeRZ8Panel* pPanel = d->pcAttachPanel();
-    Bytes reply = vecWords({64});
+    CRZ8ReplyDevice* d = pcAddDevice();
+    CRZ8ReplyPanel* pPanel = d->pcAttachPanel();
+    Bytes reply = vecRZ8Words({64});
     Bytes flags(64, 0);
     flags[0] = 1;
     flags[9] = 1;
     flags[10] = 2; // only 1 means in use
     reply.insert(reply.end(), flags.begin(), flags.end());
     d->vReply(118, reply);
-    const auto q = vecQueued(*d);
+    const auto q = vecRZ8Queued(*d);
     ASSERT_EQ(q.size(), 2u);
     EXPECT_EQ(q[0].lMethod, 119);
-    EXPECT_EQ(q[0].payload, vecWords({1}));
-    EXPECT_EQ(q[1].payload, vecWords({10}));
+    EXPECT_EQ(q[0].payload, vecRZ8Words({1}));
+    EXPECT_EQ(q[1].payload, vecRZ8Words({10}));
     EXPECT_TRUE(q[0].bNoRepeatCheck);
     EXPECT_EQ(d->m_abPresetUsed[10], 0);
     EXPECT_EQ(pPanel->m_nPresetFills, 1);
@@ -160,7 +160,7 @@ TEST_F(RZ8ReplyFixture, PresetsInUseAskForEveryUsedPresetsNameRecord)
     // Cut short: refused, nothing changes.
     d->vClearQueue();
     d->vReply(118, Bytes(reply.begin(), reply.end() - 1));
-    EXPECT_TRUE(vecQueued(*d).empty());
+    EXPECT_TRUE(vecRZ8Queued(*d).empty());
     EXPECT_EQ(d->m_abPresetUsed[9], 1);
 }
 
@@ -187,7 +187,7 @@ TEST_F(RZ8ReplyFixture, NameRecordOfAPresetAsksForTheSectionsItsStoreFlagsName)
     };
     for (const Row& r : rows)
     {
-        CRecordingRZ8Device* d = pcAddDevice(r.lModel);
+        CRZ8ReplyDevice* d = pcAddDevice(r.lModel);
         d->m_cDeviceInfo.m_ulFirmwareVersion = r.ulFirmware;
         testing::internal::CaptureStdout();
         d->vReply(119, vecNameRecordReply(3, vecNameRecord("Evening", 0x1FF, 7, r.ulStore, {2, 19}, {5})));
@@ -197,7 +197,7 @@ TEST_F(RZ8ReplyFixture, NameRecordOfAPresetAsksForTheSectionsItsStoreFlagsName)
         EXPECT_EQ(d->m_acPresetNameRecords[2].strGetName(), "Evening") << r.pszName;
         // Where each request sits in the queue is the queue's business: compare what was asked.
         std::vector<std::pair<int32_t, Bytes>> asked;
-        for (const CQueued& m : vecQueued(*d))
+        for (const CRZ8Queued& m : vecRZ8Queued(*d))
             asked.emplace_back(m.lMethod, m.payload);
         std::sort(asked.begin(), asked.end());
         std::vector<int32_t> methods;
@@ -207,27 +207,27 @@ TEST_F(RZ8ReplyFixture, NameRecordOfAPresetAsksForTheSectionsItsStoreFlagsName)
         if (r.ulStore == 0x180)
         {
             ASSERT_EQ(asked.size(), 3u);
-            EXPECT_EQ(asked[0].second, vecWords({2, 3}));
-            EXPECT_EQ(asked[1].second, vecWords({19, 3}));
-            EXPECT_EQ(asked[2].second, vecWords({5, 3}));
+            EXPECT_EQ(asked[0].second, vecRZ8Words({2, 3}));
+            EXPECT_EQ(asked[1].second, vecRZ8Words({19, 3}));
+            EXPECT_EQ(asked[2].second, vecRZ8Words({5, 3}));
         }
     }
 }
 
 TEST_F(RZ8ReplyFixture, NameRecordOfTheCurrentSettingsAndRecordsOutOfRange)
 {
-    CRecordingRZ8Device* d = pcAddDevice();
+    CRZ8ReplyDevice* d = pcAddDevice();
     d->vReply(119, vecNameRecordReply(0, vecNameRecord("Now", 0, 12, 0x1FF, {4})));
     EXPECT_EQ(d->m_cCurrentNameRecord.strGetName(), "Now");
     EXPECT_EQ(d->m_cCurrentNameRecord.m_lMemoryVersion, 12);
     // Slot 4 is marked in use once its record names a group.
     EXPECT_FALSE(d->m_cCurrentNameRecord.bIsSystemGroupInUse(4));
-    Bytes group = vecWords({4, 0, 1, 508});
+    Bytes group = vecRZ8Words({4, 0, 1, 508});
     group.resize(524, 0);
     group[80] = 0x42; // a GUID that is not nil
     d->vReply(197, group);
     EXPECT_TRUE(d->m_cCurrentNameRecord.bIsSystemGroupInUse(4));
-    EXPECT_TRUE(vecQueued(*d).empty());
+    EXPECT_TRUE(vecRZ8Queued(*d).empty());
 
     const CRZ8PresetNameRecord cBefore = d->m_acPresetNameRecords[63];
     for (int32_t n : {65, -1, 2222})
@@ -235,12 +235,12 @@ TEST_F(RZ8ReplyFixture, NameRecordOfTheCurrentSettingsAndRecordsOutOfRange)
     const Bytes cut = vecNameRecordReply(64, vecNameRecord("Cut", 0, 0, 0x1FF));
     d->vReply(119, Bytes(cut.begin(), cut.end() - 1));
     EXPECT_TRUE(d->m_acPresetNameRecords[63] == cBefore);
-    EXPECT_TRUE(vecQueued(*d).empty());
+    EXPECT_TRUE(vecRZ8Queued(*d).empty());
 }
 
 TEST_F(RZ8ReplyFixture, InputSectionIsTakenWholeOrNotAtAll)
 {
-    CRecordingRZ8Device* d = pcAddDevice();
+    CRZ8ReplyDevice* d = pcAddDevice();
     d->vReply(120, vecSectionReply(4, 2, vecInputSection(-600, 1234)));
     CRZ8SettingsImage* pcImage = d->pcGetImage(5);
     ASSERT_NE(pcImage, nullptr);
@@ -277,7 +277,7 @@ TEST_F(RZ8ReplyFixture, InputSectionIsTakenWholeOrNotAtAll)
         {"band owned by group slot 20", vecSectionReply(4, 2, vecInputSection(-900, 99, 20))},
         {"preset 64", vecSectionReply(64, 2, vecInputSection(-900, 99))},
         {"channel 16", vecSectionReply(4, 16, vecInputSection(-900, 99))},
-        {"an acknowledgement", vecWords({2222})},
+        {"an acknowledgement", vecRZ8Words({2222})},
     };
     for (const Row& r : rows)
     {
@@ -290,11 +290,11 @@ TEST_F(RZ8ReplyFixture, InputSectionIsTakenWholeOrNotAtAll)
 
 TEST_F(RZ8ReplyFixture, SectionRepliesCountForTheLoadEvenWhenRefused)
 {
-    CRecordingRZ8Device* d = pcAddDevice();
+    CRZ8ReplyDevice* d = pcAddDevice();
     d->m_bBulkLoad = true;
     d->m_ulLoadExpected = 3;
     d->m_ulLoadReceived = 0;
-    d->vReply(120, vecWords({2222}));
+    d->vReply(120, vecRZ8Words({2222}));
     d->vReply(120, vecSectionReply(0, 1, vecInputSection(0, 0)));
     EXPECT_EQ(d->m_ulLoadReceived, 2u);
     EXPECT_TRUE(d->m_bBulkLoad.load());
@@ -308,13 +308,13 @@ TEST_F(RZ8ReplyFixture, SectionRepliesCountForTheLoadEvenWhenRefused)
 
 TEST_F(RZ8ReplyFixture, PresetsStoredDeletedAndRenamedOnTheUnit)
 {
-    CRecordingRZ8Device* d = pcAddDevice();
+    CRZ8ReplyDevice* d = pcAddDevice();
     d->m_cCurrentNameRecord.vSetName("Current Settings");
     d->m_cCurrentSettings.m_acOutputs[1].m_cDelay.m_ulDelay = 777;
     d->m_acSystemGroups[3].lPosX = 55;
 
     // Stored as preset 6 with a short name: the whole current image, and no tail of the old name.
-    Bytes stored = vecWords({5, 0x41, 3});
+    Bytes stored = vecRZ8Words({5, 0x41, 3});
     stored.insert(stored.end(), {'M', 'i', 'x'});
     d->vReply(114, stored);
     EXPECT_EQ(d->m_abPresetUsed[5], 1);
@@ -327,22 +327,22 @@ TEST_F(RZ8ReplyFixture, PresetsStoredDeletedAndRenamedOnTheUnit)
     EXPECT_GE(m_cPlatform.nCount(UIMSG_UPDATE_REMOTE_PANELS), 1u);
 
     // A name length of 0 keeps the copied name; a length past the field keeps 63 characters.
-    d->vReply(114, vecWords({7, 0, 0}));
+    d->vReply(114, vecRZ8Words({7, 0, 0}));
     EXPECT_EQ(d->m_acPresetNameRecords[7].strGetName(), "Current Settings");
-    Bytes renamed = vecWords({7, 200});
+    Bytes renamed = vecRZ8Words({7, 200});
     vText(renamed, std::string(70, 'R'), 70);
     d->vReply(117, renamed);
     EXPECT_EQ(d->m_acPresetNameRecords[7].strGetName(), std::string(63, 'R'));
 
     // Deleting the active preset clears the number and the modified mark.
     d->m_cDeviceInfo.m_ucActivePreset = 0x88;
-    d->vReply(116, vecWords({7}));
+    d->vReply(116, vecRZ8Words({7}));
     EXPECT_EQ(d->m_abPresetUsed[7], 0);
     EXPECT_EQ(d->m_acPresetNameRecords[7].strGetName(), "Preset 8");
     EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePreset, 0);
 
     // Indexes outside the presets change nothing.
     for (int32_t lMethod : {114, 116, 117})
-        d->vReply(lMethod, vecWords({64, 0, 0}));
+        d->vReply(lMethod, vecRZ8Words({64, 0, 0}));
     EXPECT_EQ(d->m_abPresetUsed[5], 1);
 }

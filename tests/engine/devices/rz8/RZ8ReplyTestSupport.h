@@ -60,7 +60,7 @@ inline void vPutAt(Bytes& v, size_t nOffset, uint32_t x)
     for (int i = 0; i < 4; ++i)
         v[nOffset + i] = uint8_t(x >> (8 * i));
 }
-inline Bytes vecWords(std::initializer_list<int32_t> words)
+inline Bytes vecRZ8Words(std::initializer_list<int32_t> words)
 {
     Bytes v;
     for (int32_t w : words)
@@ -70,7 +70,7 @@ inline Bytes vecWords(std::initializer_list<int32_t> words)
 
 // ---- Fake panel -------------------------------------------------------------------------------------
 
-class CFakeRZ8Panel : public IRZ8Panel
+class CRZ8ReplyPanel : public IRZ8Panel
 {
 public:
     CBaseControlPanel* pcGetBasePanel() override { return reinterpret_cast<CBaseControlPanel*>(this); }
@@ -95,7 +95,7 @@ public:
 
 // ---- A device that records what the core asks it to execute -------------------------------------------
 
-class CRecordingRZ8Device : public CRZ8Device
+class CRZ8ReplyDevice : public CRZ8Device
 {
 public:
     using CRZ8Device::CRZ8Device;
@@ -114,10 +114,10 @@ public:
         v.ulValue = 0xDEADBEEF;
         return v;
     }
-    CFakeRZ8Panel* pcAttachPanel()
+    CRZ8ReplyPanel* pcAttachPanel()
     {
-        auto p = std::make_unique<CFakeRZ8Panel>();
-        CFakeRZ8Panel* pRaw = p.get();
+        auto p = std::make_unique<CRZ8ReplyPanel>();
+        CRZ8ReplyPanel* pRaw = p.get();
         m_pControlPanel = std::move(p);
         return pRaw;
     }
@@ -132,7 +132,7 @@ public:
 
 // ---- Queue inspection ---------------------------------------------------------------------------------
 
-struct CQueued
+struct CRZ8Queued
 {
     int32_t lChannel = 0;
     int32_t lObject = 0;
@@ -142,13 +142,13 @@ struct CQueued
     int32_t lTimeout = 0;
 };
 
-inline std::vector<CQueued> vecQueued(CDevice& d)
+inline std::vector<CRZ8Queued> vecRZ8Queued(CDevice& d)
 {
     std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
-    std::vector<CQueued> v;
+    std::vector<CRZ8Queued> v;
     for (CCommsMessage* p : d.m_pcLink->m_vecQueue)
     {
-        CQueued q;
+        CRZ8Queued q;
         q.lChannel = p->m_lChannel;
         q.lObject = p->m_lObject;
         q.lMethod = p->m_ulMethod;
@@ -160,10 +160,10 @@ inline std::vector<CQueued> vecQueued(CDevice& d)
     return v;
 }
 
-inline std::vector<int32_t> vecMethods(const std::vector<CQueued>& q)
+inline std::vector<int32_t> vecRZ8Methods(const std::vector<CRZ8Queued>& q)
 {
     std::vector<int32_t> v;
-    for (const CQueued& m : q)
+    for (const CRZ8Queued& m : q)
         v.push_back(m.lMethod);
     return v;
 }
@@ -177,10 +177,10 @@ protected:
     void TearDown() override { m_pcCore.reset(); }
 
     // A recording device of the model, owned by the core.
-    CRecordingRZ8Device* pcAddDevice(int32_t lModel = 600, const uint8_t* ucMAC = nullptr)
+    CRZ8ReplyDevice* pcAddDevice(int32_t lModel = 600, const uint8_t* ucMAC = nullptr)
     {
         auto* p =
-            new CRecordingRZ8Device(m_pcCore.get(), lModel, ++m_lNextId, CXPString("RZ8 under test"), ucMAC);
+            new CRZ8ReplyDevice(m_pcCore.get(), lModel, ++m_lNextId, CXPString("RZ8 under test"), ucMAC);
         m_pcCore->vAddDevice(p, 0, false);
         return p;
     }

@@ -14,7 +14,7 @@ namespace
 
 // Answers every counted request of the queue head first, as a unit would, until the queue is empty
 // or the load has ended; returns how many replies were handed over.
-size_t nAnswerQueue(CRecordingRZ8Device& d)
+size_t nAnswerQueue(CRZ8ReplyDevice& d)
 {
     size_t nReplies = 0;
     for (int guard = 0; guard < 2000; ++guard)
@@ -30,7 +30,7 @@ size_t nAnswerQueue(CRecordingRZ8Device& d)
         if (pcHead->m_lChannel != -1)
             continue;
         // An acknowledgement for everything: handlers that take data refuse it, and it still counts.
-        const Bytes ack = vecWords({2222});
+        const Bytes ack = vecRZ8Words({2222});
         d.vReply(pcHead->m_ulMethod, ack);
         ++nReplies;
     }
@@ -41,14 +41,14 @@ size_t nAnswerQueue(CRecordingRZ8Device& d)
 
 TEST_F(RZ8ReplyFixture, FetchQueuesTheDeviceRequestsTheFullReadThenThePresetsInUse)
 {
-    CRecordingRZ8Device* d = pcAddDevice(600);
-    CFakeRZ8Panel* pPanel = d->pcAttachPanel();
+    CRZ8ReplyDevice* d = pcAddDevice(600);
+    CRZ8ReplyPanel* pPanel = d->pcAttachPanel();
     d->m_cDeviceInfo.m_ulFirmwareVersion = 10200950;
     d->vSyncSettings(0);
     EXPECT_TRUE(d->m_bBulkLoad.load());
     EXPECT_EQ(pPanel->m_vecTransfers.front(), 0);
-    const auto q = vecQueued(*d);
-    std::vector<int32_t> methods = vecMethods(q);
+    const auto q = vecRZ8Queued(*d);
+    std::vector<int32_t> methods = vecRZ8Methods(q);
     // The bulk order puts later requests right behind the head: compare as a set of counts.
     std::map<int32_t, int> counts;
     for (int32_t m : methods)
@@ -87,14 +87,14 @@ TEST_F(RZ8ReplyFixture, FullReadOfAnOldGF73AndOfAGF35)
     for (const Row& r : {Row{600, 10200950, 33, 0, 1}, Row{600, 10200949, 40, 8, 0}, Row{600, 0, 40, 8, 0},
                          Row{601, 0, 29, 0, 1}})
     {
-        CRecordingRZ8Device* d = pcAddDevice(r.lModel);
+        CRZ8ReplyDevice* d = pcAddDevice(r.lModel);
         d->m_cDeviceInfo.m_ulFirmwareVersion = r.ulFirmware;
         d->vRequestAllSettings();
         EXPECT_TRUE(d->m_bBulkLoad.load());
         // inputs + 2 x outputs + modules + failover, and the name record and the routing, which
         // count too.
         EXPECT_EQ(d->m_ulLoadExpected, r.ulTotal + 2) << r.lModel << " " << r.ulFirmware;
-        const auto methods = vecMethods(vecQueued(*d));
+        const auto methods = vecRZ8Methods(vecRZ8Queued(*d));
         EXPECT_EQ(std::count(methods.begin(), methods.end(), 183), r.n183);
         EXPECT_EQ(std::count(methods.begin(), methods.end(), 226), r.n226);
     }
@@ -102,7 +102,7 @@ TEST_F(RZ8ReplyFixture, FullReadOfAnOldGF73AndOfAGF35)
 
 TEST_F(RZ8ReplyFixture, AFetchEndsWhenEveryCountedReplyHasArrivedWhateverTheRepliesHold)
 {
-    CRecordingRZ8Device* d = pcAddDevice(600);
+    CRZ8ReplyDevice* d = pcAddDevice(600);
     d->vSyncSettings(0);
     nAnswerQueue(*d);
     EXPECT_FALSE(d->m_bBulkLoad.load());
@@ -111,10 +111,10 @@ TEST_F(RZ8ReplyFixture, AFetchEndsWhenEveryCountedReplyHasArrivedWhateverTheRepl
 
 TEST_F(RZ8ReplyFixture, AFetchWithPresetsInUseGrowsItsTotalAsTheRepliesRevealTheWork)
 {
-    CRecordingRZ8Device* d = pcAddDevice(600);
+    CRZ8ReplyDevice* d = pcAddDevice(600);
     d->vSyncSettings(0);
     const uint32_t ulStart = d->m_ulLoadExpected;
-    Bytes inUse = vecWords({64});
+    Bytes inUse = vecRZ8Words({64});
     Bytes flags(64, 0);
     flags[2] = 1;
     inUse.insert(inUse.end(), flags.begin(), flags.end());
@@ -122,7 +122,7 @@ TEST_F(RZ8ReplyFixture, AFetchWithPresetsInUseGrowsItsTotalAsTheRepliesRevealThe
     EXPECT_EQ(d->m_ulLoadExpected, ulStart + 1); // its name record
     EXPECT_EQ(d->m_ulLoadReceived, 1u);          // the 118 reply itself
     // Its name record: routing, 8 inputs, 8 outputs, 8 modules.
-    Bytes record = vecWords({3, 0});
+    Bytes record = vecRZ8Words({3, 0});
     Bytes body(420, 0);
     vPutAt(body, 416, 0x4F);
     record.insert(record.end(), body.begin(), body.end());
@@ -133,13 +133,13 @@ TEST_F(RZ8ReplyFixture, AFetchWithPresetsInUseGrowsItsTotalAsTheRepliesRevealThe
 
 TEST_F(RZ8ReplyFixture, LockedSettingsAreNotSentToAUnitWhoseFirmwareIsKnown)
 {
-    CRecordingRZ8Device* d = pcAddDevice(600);
+    CRZ8ReplyDevice* d = pcAddDevice(600);
     d->m_cDeviceInfo.m_ulFirmwareVersion = 10200950;
     d->pcGetImage(12)->m_cChannels.m_acOutputs[2].m_cGain.m_ucLockByte = 1;
     d->vSyncSettings(1);
     // A fetch instead, and the notice goes to the interface thread rather than blocking here.
     EXPECT_TRUE(d->m_bBulkLoad.load());
-    const auto methods = vecMethods(vecQueued(*d));
+    const auto methods = vecRZ8Methods(vecRZ8Queued(*d));
     EXPECT_EQ(std::count(methods.begin(), methods.end(), 118), 1);
     EXPECT_EQ(std::count(methods.begin(), methods.end(), 113), 0);
     const auto notices = m_cPlatform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX);

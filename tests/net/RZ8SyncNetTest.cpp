@@ -1,0 +1,273 @@
+// RZ8 settings sync end to end inside a private network namespace: the program at 10.77.0.1 finds an
+// emulated RZ8 unit (GF73) and reads its settings (fetch): every preset in use section by section,
+// the name records and the load counted to its end. The program's images then hold the unit's own
+// bytes (two independent readings of the same tables). Clean and with a tenth of the frames lost both
+// ways.
+
+#include "DeviceEmulator.h"
+#include "NetworkGuard.h"
+#include "families/rz8/RZ8DeviceState.h"
+#include "families/rz8/RZ8FamilyHandler.h"
+
+#include "core/Core.h"
+#include "core/NetworkAdapters.h"
+#include "devices/rz8/RZ8Device.h"
+#include "support/HeadlessPlatformServices.h"
+#include "support/LoopbackRig.h"
+#include "support/NetNamespace.h"
+#include "support/ScopedDeviceFamily.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+using RZ8SyncBytes = std::vector<uint8_t>;
+
+const std::array<uint8_t, 6> kRZ8SyncMacBase = {0x00, 0x1D, 0xC1, 0x69, 0x00, 0x01};
+
+void vPutSyncNetWord(RZ8SyncBytes& v, size_t nOffset, int32_t lValue)
+{
+    for (int i = 0; i < 4; ++i)
+        v[nOffset + size_t(i)] = uint8_t(uint32_t(lValue) >> (8 * i));
+}
+
+std::string strSyncDifference(const RZ8SyncBytes& a, const RZ8SyncBytes& b)
+{
+    if (a.size() != b.size())
+        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return "first difference at byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " and " +
+                   std::to_string(b[i]);
+    return "equal";
+}
+
+// The program on the namespace's engine address, one emulated GF73 and the RZ8 family.
+class CRZ8SyncNetRig
+{
+public:
+    explicit CRZ8SyncNetRig(double dLoss)
+    {
+        std::string why;
+        m_bPrivate =
+            CNetNamespace::bIsInPrivateNamespace(why) && CNetworkGuard::bIsInPrivateNetworkNamespace(why);
+        if (!m_bPrivate)
+        {
+            m_strError = "not in a private namespace: " + why;
+            return;
+        }
+        CEmulatorConfig c;
+        c.m_lModel = RZ8_MODEL_GF73;
+        c.m_ulCount = 1;
+        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
+        c.m_aucMacBase = kRZ8SyncMacBase;
+        c.m_bAllowNamespace = true;
+        c.m_ulSeed = 81;
+        c.m_cFaults.m_dDropReceived = dLoss;
+        c.m_cFaults.m_dDropSent = dLoss;
+        c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
+        m_pEmulator = std::make_unique<CDeviceEmulator>(c);
+
+        m_pCore = std::make_unique<CCore>();
+        std::vector<CNetworkAdapterInfo> all;
+        vGetNetworkAdapters(m_pCore.get(), all);
+        for (const CNetworkAdapterInfo& a : all)
+            if (a.m_strIp == CNetNamespace::ENGINE_ADDRESS)
+                m_pCore->m_cAppPrefs.m_cPrimaryInterface = a;
+        m_pCore->m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
+        m_pCore->m_cCommsSettings.m_ulFirstDiscoveryMs = 150;
+        m_pCore->m_cCommsSettings.m_ulDiscoveryPeriodMs = 150;
+    }
+    ~CRZ8SyncNetRig()
+    {
+        if (m_pCore)
+            m_pCore->vSetOnline(false);
+        m_pCore.reset();
+        if (m_pEmulator)
+            m_pEmulator->vStop();
+    }
+
+    CRZ8Device* pcWaitForDevice(std::chrono::milliseconds timeout)
+    {
+        CRZ8Device* p = nullptr;
+        bWaitUntil(
+            [&]
+            {
+                m_pCore->vAddPendingDevices();
+                for (CDevice* d : m_pCore->m_vecDevices)
+                    if (d->bIsConnected() && (p = dynamic_cast<CRZ8Device*>(d)) != nullptr)
+                        return true;
+                return false;
+            },
+            timeout);
+        return p;
+    }
+
+    static bool bIsIdle(CRZ8Device& d) { return d.nGetQueueLength() == 0 && !d.bHasMessageInFlight(); }
+
+    CRZ8DeviceState cUnitState()
+    {
+        CRZ8DeviceState s;
+        m_pEmulator->vInspectDevice(0,
+                                    [&](const CEmulatedDevice& d) { s = *CRZ8FamilyHandler::pcGetState(d); });
+        return s;
+    }
+
+    static int32_t lUnitWord(const RZ8SyncBytes& v, size_t nOffset)
+    {
+        uint32_t x = 0;
+        for (int i = 0; i < 4; ++i)
+            x |= uint32_t(v[nOffset + size_t(i)]) << (8 * i);
+        return int32_t(x);
+    }
+    static RZ8SyncBytes vecProgramNameRecord(CRZ8Device& d, uint32_t n)
+    {
+        std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
+        RZ8SyncBytes v(CRZ8PresetNameRecord::PACKED_SIZE);
+        (n == 0 ? d.m_cCurrentNameRecord : d.m_acPresetNameRecords[n - 1]).vPack(v.data());
+        return v;
+    }
+
+    // The channels of image n that the store flags F carry hold what the unit's bytes say: gain and
+    // flags, delay, the first band, the high-pass, the input's name and first source.
+    static void vExpectSameChannels(CRZ8Device& d, const CRZ8DeviceState& s, uint32_t n, uint32_t F)
+    {
+        using Img = CRZ8EmulatedImage;
+        std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
+        const CRZ8ChannelSet& cSet = d.pcGetImage(n)->m_cChannels;
+        for (uint32_t c = 0; c < 16; ++c)
+        {
+            if ((c < 8 && !(F & RZ8_PRESET_INPUTS)) || (c >= 8 && !(F & RZ8_PRESET_MODULES)))
+                continue;
+            const RZ8SyncBytes& unit = s.cGetImage(int32_t(n)).m_avecChannels[c];
+            const CGainObj& cGain = c < 8 ? cSet.m_acInputs[c].m_cGain : cSet.m_acOutputs[c - 8].m_cGain;
+            const CDelayObj& cDelay = c < 8 ? cSet.m_acInputs[c].m_cDelay : cSet.m_acOutputs[c - 8].m_cDelay;
+            const CFilterDynObj& cBand =
+                c < 8 ? cSet.m_acInputs[c].m_acBands[0] : cSet.m_acOutputs[c - 8].m_acBands[0];
+            const CFilterObj& cHighPass =
+                c < 8 ? cSet.m_acInputs[c].m_cHighPass : cSet.m_acOutputs[c - 8].m_cHighPass;
+            EXPECT_EQ(cGain.m_lGain, lUnitWord(unit, Img::REC_GAIN)) << "image " << n << " channel " << c;
+            EXPECT_EQ(cGain.m_ucFlags, unit[Img::REC_GAIN + 12]) << "image " << n << " channel " << c;
+            EXPECT_EQ(int32_t(cDelay.m_ulDelay), lUnitWord(unit, Img::REC_DELAY))
+                << "image " << n << " channel " << c;
+            EXPECT_EQ(int32_t(cBand.m_ulFrequency), lUnitWord(unit, Img::REC_BANDS))
+                << "image " << n << " channel " << c;
+            EXPECT_EQ(cBand.m_lGain, lUnitWord(unit, Img::REC_BANDS + 4))
+                << "image " << n << " channel " << c;
+            EXPECT_EQ(int32_t(cHighPass.m_ulFrequency), lUnitWord(unit, Img::REC_HIGH_PASS))
+                << "image " << n << " channel " << c;
+            if (c < 8)
+            {
+                const std::string strName(
+                    reinterpret_cast<const char*>(unit.data() + Img::IN_INFO + 12),
+                    strnlen(reinterpret_cast<const char*>(unit.data() + Img::IN_INFO + 12), 16));
+                EXPECT_EQ(cSet.m_acInputs[c].m_cInputInfo.strGetName(), strName)
+                    << "image " << n << " channel " << c;
+                EXPECT_EQ(int32_t(cSet.m_acInputs[c].m_acSourceSelects[0].m_ulSource),
+                          lUnitWord(unit, Img::IN_SOURCES + 16))
+                    << "image " << n << " channel " << c;
+            }
+        }
+    }
+
+    bool m_bPrivate = false;
+    std::string m_strError;
+    CHeadlessPlatformServices m_cPlatform;
+    CScopedDeviceFamily m_cFamily{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
+    std::unique_ptr<CDeviceEmulator> m_pEmulator;
+    std::unique_ptr<CCore> m_pCore;
+};
+
+class RZ8SyncEndToEnd : public ::testing::TestWithParam<double>
+{
+};
+
+// Presets 3 (inputs and outputs) and 9 (inputs and routing), each with values of its own.
+constexpr uint32_t kRZ8SyncFlags3 = 0x0F;
+constexpr uint32_t kRZ8SyncFlags9 = 0x43;
+
+} // namespace
+
+TEST_P(RZ8SyncEndToEnd, AUnitsPresetsAreReadWholeAndHoldTheUnitsValues)
+{
+    const double dLoss = GetParam();
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        [dLoss]
+        {
+            CRZ8SyncNetRig rig(dLoss);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            rig.m_pEmulator->vModifyDevice(
+                0,
+                [](CEmulatedDevice& d)
+                {
+                    CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d);
+                    using Img = CRZ8EmulatedImage;
+                    for (int32_t n : {3, 9})
+                    {
+                        s->m_aucPresetUsed[size_t(n - 1)] = 1;
+                        RZ8SyncBytes& rec = s->m_avecNameRecords[size_t(n)];
+                        vPutSyncNetWord(rec, CRZ8DeviceState::NAME_RECORD_STORE_FLAGS,
+                                        int32_t(n == 3 ? kRZ8SyncFlags3 : kRZ8SyncFlags9));
+                        std::memcpy(rec.data(), n == 3 ? "Evening" : "Service", 8);
+                        Img& img = s->cEditImage(n);
+                        for (size_t c = 0; c < 16; ++c)
+                        {
+                            vPutSyncNetWord(img.m_avecChannels[c], Img::REC_GAIN, -100 * int32_t(c) - n);
+                            img.m_avecChannels[c][Img::REC_GAIN + 12] = uint8_t(c & 1);
+                            vPutSyncNetWord(img.m_avecChannels[c], Img::REC_DELAY, 300 * int32_t(c) + n);
+                            vPutSyncNetWord(img.m_avecChannels[c], Img::REC_BANDS, 25000 + 1000 * int32_t(c));
+                            vPutSyncNetWord(img.m_avecChannels[c], Img::REC_BANDS + 4, -50 * n);
+                        }
+                        std::memcpy(img.m_avecChannels[5].data() + Img::IN_INFO + 12, "Choir", 6);
+                    }
+                });
+            ASSERT_TRUE(rig.m_pEmulator->bStart(rig.m_strError)) << rig.m_strError;
+            rig.m_pCore->vSetOnline(true);
+            ASSERT_TRUE(rig.m_pCore->m_bOnline);
+            CRZ8Device* p = rig.pcWaitForDevice(dLoss > 0 ? 10s : 4s);
+            ASSERT_NE(p, nullptr) << "no RZ8 device came online";
+            const bool bRead = bWaitUntil(
+                [&]
+                {
+                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                    return !p->m_bBulkLoad && p->m_ulLoadExpected > 0 && CRZ8SyncNetRig::bIsIdle(*p) &&
+                           p->m_abPresetUsed[8] == 1;
+                },
+                dLoss > 0 ? 60s : 8s);
+            ASSERT_TRUE(bRead) << "the settings were not read completely; received " << p->m_ulLoadReceived
+                               << " of " << p->m_ulLoadExpected;
+            {
+                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                EXPECT_EQ(p->m_ulLoadReceived, p->m_ulLoadExpected);
+            }
+            const CRZ8DeviceState s = rig.cUnitState();
+            EXPECT_EQ(p->m_abPresetUsed[2], 1);
+            EXPECT_EQ(p->m_abPresetUsed[0], 0);
+            for (uint32_t n : {0u, 3u, 9u})
+            {
+                const RZ8SyncBytes program = CRZ8SyncNetRig::vecProgramNameRecord(*p, n);
+                EXPECT_EQ(program, s.m_avecNameRecords[n])
+                    << "name record " << n << ": " << strSyncDifference(program, s.m_avecNameRecords[n]);
+            }
+            CRZ8SyncNetRig::vExpectSameChannels(*p, s, 3, kRZ8SyncFlags3);
+            CRZ8SyncNetRig::vExpectSameChannels(*p, s, 9, kRZ8SyncFlags9);
+            EXPECT_EQ(p->pcGetImage(9)->m_cChannels.m_acInputs[5].m_cInputInfo.strGetName(), "Choir");
+        });
+}
+
+// Not with three tenths lost: the link gives a unit up after four resends of one message, which at
+// that loss happens about once in thirty messages, and a sync exchanges a hundred and more.
+INSTANTIATE_TEST_SUITE_P(Loss, RZ8SyncEndToEnd, ::testing::Values(0.0, 0.1),
+                         [](const ::testing::TestParamInfo<double>& i)
+                         { return std::string(i.param == 0.0 ? "Clean" : "TenPercentLost"); });
