@@ -184,6 +184,15 @@ TEST_P(RZ8EndToEnd, GainDelayPEQSourceAndModuleChangesThroughTheCoreReachTheUnit
             ASSERT_TRUE(rig.m_pCore->m_bOnline);
             CRZ8Device* p = rig.pcWaitForDevice();
             ASSERT_NE(p, nullptr) << "no RZ8 device came online";
+            // Going online reads the unit's settings; its controls wait for the read to end.
+            ASSERT_TRUE(bWaitUntil(
+                [&]
+                {
+                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                    return !p->m_bBulkLoad && p->nGetQueueLength() == 0 && !p->bHasMessageInFlight();
+                },
+                60s))
+                << "the settings read did not end";
             const int32_t id = p->m_ulDeviceId;
 
             // Output 4's own band 1 sits at place 7 of its pool.

@@ -152,6 +152,15 @@ TEST_P(RZ8ParamsEndToEnd, ChangesThroughTheCoreReachTheUnitsImage)
             ASSERT_TRUE(rig.m_pCore->m_bOnline);
             CRZ8Device* p = rig.pcWaitForDevice(dLoss > 0 ? 8s : 4s);
             ASSERT_NE(p, nullptr) << "no RZ8 device came online";
+            // Going online reads the unit's settings; its controls wait for the read to end.
+            ASSERT_TRUE(bWaitUntil(
+                [&]
+                {
+                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                    return !p->m_bBulkLoad && p->nGetQueueLength() == 0 && !p->bHasMessageInFlight();
+                },
+                60s))
+                << "the settings read did not end";
             const int32_t id = p->m_ulDeviceId;
 
             // Output 2's own band 0 at place 3 of its pool, with values of its own.

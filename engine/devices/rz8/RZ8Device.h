@@ -346,7 +346,7 @@ public:
     void vRequestAllSettings() override;
     // The load total follows the requests queued: never below what has arrived.
     void vCountExpectedReplies();
-    // One reply of a load arrived (nothing outside a load); the panel's progress follows.
+    // One reply of a load arrived; the panel's progress follows.
     void vIncrementLoadProgress() override;
     // A request whose reply counts for the load: while a load runs its total grows by one.
     void vQueueLoadRequest(CCommsMessage* pMessage);

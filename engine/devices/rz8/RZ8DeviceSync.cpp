@@ -92,9 +92,6 @@ void CRZ8Device::vCountLoadReply()
 
 void CRZ8Device::vIncrementLoadProgress()
 {
-    // Outside a load (a report of the unit's own, an answer that came late) nothing is counted.
-    if (!m_bBulkLoad)
-        return;
     CDSPDevice::vIncrementLoadProgress();
     // The panel's load-progress bar shows device method 38.
     if (CCore* pcCore = m_pControlPanel ? pcGetCore() : nullptr)

@@ -301,9 +301,9 @@ TEST_F(RZ8ReplyFixture, SectionRepliesCountForTheLoadEvenWhenRefused)
     d->vReply(119, vecNameRecordReply(0, vecNameRecord("Now", 0, 1, 0)));
     EXPECT_EQ(d->m_ulLoadReceived, 3u);
     EXPECT_FALSE(d->m_bBulkLoad.load());
-    // After the load nothing more is counted.
+    // A late answer does not open the load again.
     d->vReply(120, vecSectionReply(0, 1, vecInputSection(0, 0)));
-    EXPECT_EQ(d->m_ulLoadReceived, 3u);
+    EXPECT_FALSE(d->m_bBulkLoad.load());
 }
 
 TEST_F(RZ8ReplyFixture, PresetsStoredDeletedAndRenamedOnTheUnit)
