@@ -34,7 +34,7 @@ constexpr uint32_t RZ8_GROUP_MEMBER_SIZE = 8;
 constexpr int32_t RZ8_HIGHEST_MEMBER_NUMBER = 7; // module slots and input channels are 0-7
 constexpr uint32_t RZ8_SYSTEM_GROUP_MEMBER_COUNT = 50;
 constexpr uint32_t RZ8_LINK_GROUP_MEMBER_COUNT = 16;
-constexpr int32_t RZ8_LINK_KIND_MODULES = 2; // 0 no members yet, 1 inputs, 2 modules
+constexpr int32_t RZ8_GROUP_RECORD_LINK_KIND_MODULES = 2; // 0 no members yet, 1 inputs, 2 modules
 static_assert(sizeof(CRZ8SystemGroupSlot::sMember) ==
               RZ8_SYSTEM_GROUP_MEMBER_COUNT * sizeof(CRZ8GroupMember));
 static_assert(sizeof(CRZ8LinkGroupSlot::sMember) == RZ8_LINK_GROUP_MEMBER_COUNT * sizeof(CRZ8GroupMember));
@@ -116,7 +116,7 @@ const char* pszDecodeGroupRecord(const uint8_t* p, uint32_t ulLength, bool bLink
     {
         r.lKind = lGroupWord(p + 104);
         r.lReserved = lGroupWord(p + 108);
-        if (r.lKind < 0 || r.lKind > RZ8_LINK_KIND_MODULES)
+        if (r.lKind < 0 || r.lKind > RZ8_GROUP_RECORD_LINK_KIND_MODULES)
             return "no such link kind";
         if (!bDecodeMembers(p + RZ8_LINK_GROUP_MEMBERS_AT, RZ8_LINK_GROUP_MEMBER_COUNT, r.vecMembers))
             return "member number out of range";
