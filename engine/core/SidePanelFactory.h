@@ -62,6 +62,10 @@ struct CSidePanelSet
     std::array<CBaseControlPanel*, SIDE_PANEL_COUNT> apcBase{}; // by ESidePanel
 };
 
+// Kinds of a device's own objects in the system view (as CDevice::cDrawSystemObjectPart takes them).
+inline constexpr int32_t SYSTEM_OBJECT_MODULE = 1;
+inline constexpr int32_t SYSTEM_OBJECT_INPUT = 4;
+
 class ISidePanelFactory
 {
 public:
@@ -97,6 +101,12 @@ public:
     virtual void vClampSelection(CSidebarView*) {}
     // CSystemView::vRemoveDeviceObjects.
     virtual void vRemoveDeviceObjects(CSystemView*, CDevice*) {}
+    // CSystemView: a device's own object at a world position (x low, y high): kind
+    // SYSTEM_OBJECT_MODULE for a module slot, SYSTEM_OBJECT_INPUT for an input channel.
+    virtual void vAddDeviceObject(CSystemView*, int32_t /*lDeviceId*/, const uint8_t* /*pucMAC*/,
+                                  int32_t /*lKind*/, int32_t /*lIndex*/, int64_t /*llPosition*/)
+    {
+    }
     // The panel's shown flag (a window shows it).
     virtual bool bIsPanelShown(CBaseControlPanel*) { return false; }
     // CBaseControlPanel::vOnLibraryChanged: the module library was built again.

@@ -1,4 +1,4 @@
-// libs: vantor_k37 vantor_model vantor_core vantor_graphics vantor_foundation
+// libs: vantor_k37 vantor_rz8 vantor_model vantor_core vantor_graphics vantor_foundation
 // Arbitrary bytes as a system file (archive header first). The loader must never read outside the
 // data or allocate what the data cannot hold, and a file it refuses must leave the open system as
 // it was: the same devices, racks, links and snapshots. What it opened and then saves must open
@@ -6,6 +6,7 @@
 #include "core/Core.h"
 #include "core/CoreObjectFactory.h"
 #include "devices/k37/K37Family.h"
+#include "devices/rz8/RZ8Family.h"
 #include "foundation/XPArchive.h"
 #include "model/ModelObjectFactory.h"
 
@@ -24,6 +25,7 @@ CCore& cCore()
     {
         pcSetCoreObjectFactory(&s_cFactory);
         vRegisterK37Family();
+        vRegisterRZ8Family();
         return new CCore();
     }();
     return *s_pCore;

@@ -17,6 +17,10 @@
 //   RZ8DeviceLevelParams.cpp  the device-level parameters (channel -1)
 //   RZ8DeviceAvailability.cpp enabled, hidden and locked
 //   RZ8DeviceCommands.cpp   changes of channel objects and modules through the core
+//   RZ8DeviceMessages.cpp   send queue, settings messages and read-back requests
+//   RZ8DeviceLookups.cpp    band lookups, the channel-set value copy
+//   RZ8DeviceRecord.cpp     the device record in the system file
+//   RZ8DeviceAdopt.cpp      loaded settings adopted into the system view, groups and links
 //
 // Each concern below adds its declarations in its own block, headed by a one-line comment.
 //
@@ -46,13 +50,16 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 class CByteReader;
+class CLinkGroup;
 class CProcObj;
 class CReportedValueBatch;
 class CSystemGroup;
+class CXPArchive;
 class CXPImage;
 class IRZ8Panel;
 
@@ -192,6 +199,78 @@ public:
     static CXPImage* pcGetLockIcon();
     // How many RZ8 devices exist.
     static uint32_t ulGetInstanceCount();
+
+    // ---- Send queue and settings messages (RZ8DeviceMessages.cpp) -----------------------------------
+    // The family queue: repeats and superseded cross-point changes dropped; appended, but right
+    // behind the head during a bulk transfer (except method 120 and into an empty queue).
+    void vAddCommsMessage(CCommsMessage* pMessage) override;
+    // Builders of the settings messages (channel -1, object 0, reply expected). Each returns a new
+    // message for the caller to queue with vAddCommsMessage, or null for an index outside the
+    // records. ulImage is 0 for the current settings, n for preset n (1-64).
+    CCommsMessage* pcBuildSecuritySettingsMessage();                                    // 218
+    CCommsMessage* pcBuildPresetNameMessage(uint32_t ulImage);                          // 125
+    CCommsMessage* pcBuildChannelMapMessage(uint32_t ulImage);                          // 186
+    CCommsMessage* pcBuildChannelSettingsMessage(uint32_t ulChannel, uint32_t ulImage); // 180, channel 0-15
+    CCommsMessage* pcBuildChannelLimitsMessage(uint32_t ulChannel, uint32_t ulImage);   // 182, channel 8-15
+    CCommsMessage* pcBuildModuleInfoMessage(uint32_t ulSlot, uint32_t ulImage);         // 178
+    CCommsMessage* pcBuildFailoverMessage(uint32_t ulInput, uint32_t ulImage);          // 184
+    CCommsMessage* pcBuildAllFailoverMessage(uint32_t ulImage);                         // 225
+    // 198 and 202. For the current settings the slot takes the counter (a link slot's smaller one is
+    // reported) and members known only by device id get that device's MAC. 198 leaves the
+    // no-repeat flag to its callers.
+    CCommsMessage* pcBuildSystemGroupMessage(uint32_t ulSlot, uint32_t ulImage, uint32_t ulCounter);
+    CCommsMessage* pcBuildLinkGroupMessage(uint32_t ulSlot, uint32_t ulImage, uint32_t ulCounter);
+    CCommsMessage* pcBuildInputNameTableMessage(uint32_t ulImage); // 222
+    // The short requests of the table: 124 (int32 0), 199 and 203 (slot, 0), and the reads 104, 118,
+    // 119, 153, 154, 161, 166, 168, 213, 214, 217, 221 (int32 0); null for another method.
+    CCommsMessage* pcBuildRequest(int32_t lMethod, int32_t lSlot = 0);
+    // Builders that queue themselves: the name (113, at most 49 characters), the I/O names (122).
+    void vSendDeviceName();
+    void vSendIONames();
+    // The output's FIR: its four coefficient blocks when it has coefficients, then its description.
+    void vQueueFIRCoefficients(uint32_t ulOutput, uint32_t ulImage);
+    // The FIR description alone (channel 8 + output, object 18, method 1).
+    void vSendFIRCoefficientBlock(uint32_t ulOutput, uint32_t ulImage);
+    // Read-back requests (channel -1, object 0, no-repeat, 50 ms wait): 177 module, 181 limits
+    // (channel 8-15), 183 failover, 185 routing, 226 all failovers.
+    CCommsMessage* pcBuildModuleInfoRequest(uint32_t ulSlot, uint32_t ulImage);
+    CCommsMessage* pcBuildChannelLimitsRequest(uint32_t ulChannel, uint32_t ulImage);
+    CCommsMessage* pcBuildFailoverRequest(uint32_t ulInput, uint32_t ulImage);
+    CCommsMessage* pcBuildChannelMapRequest(uint32_t ulImage);
+    CCommsMessage* pcBuildAllFailoverRequest(uint32_t ulImage);
+
+    // ---- Lookups (RZ8DeviceLookups.cpp) ---------------------------------------------------------------
+    // Pool position (0-49) of the first own band (owner -2) of channel 0-15 carrying the band index;
+    // -1 when none does (a missing band is never taken for band 0).
+    int32_t nGetFilterIndexByKind(uint32_t ulChannel, uint32_t ulBandIndex, uint32_t ulImage);
+    // Pool position of the first band of output 0-7 with that owner and band index; -1 when none.
+    int32_t nGetOutputFilterIndexByKind(uint32_t ulOutput, int32_t lOwner, uint32_t ulBandIndex,
+                                        uint32_t ulImage);
+    // The top of the compressor threshold range, 1/100 dB.
+    static int32_t nGetMaxGain() { return RZ8_THRESHOLD_OFFSET; }
+    // Every value of every object of cFrom into cTo; returns cTo. Bands, crossover filters and
+    // limiters come out without limits; dynamic-EQ bands keep their threshold offset; gains and
+    // delays keep their layout and limits.
+    static CRZ8ChannelSet& vCopyPresetSlots(CRZ8ChannelSet& cTo, const CRZ8ChannelSet& cFrom);
+
+    // ---- System-file record (RZ8DeviceRecord.cpp) -----------------------------------------------------
+    // Version 2: device information, security settings, the current image (name record, channel set,
+    // limits, modules, routing), I/O names, the current group and link slots in use, network input
+    // names, then the presets in use. A load reads everything into scratch records and takes them
+    // over only when the whole record read well; otherwise the archive fails and nothing changes.
+    void vSerialize(CXPArchive& ar) override;
+    // The sub-records, each with its own version word first.
+    static void vSerializeDeviceInfo(CRZ8DeviceInfo& cInfo, CXPArchive& ar);
+    static void vSerializeSecuritySettings(CSecuritySettings& cSettings, CXPArchive& ar);
+    static void vSerializeNameRecord(CRZ8PresetNameRecord& cRecord, CXPArchive& ar);
+    static void vSerializeSystemGroup(CRZ8SystemGroupSlot& cSlot, CXPArchive& ar);
+    static void vSerializeLinkGroup(CRZ8LinkGroupSlot& cSlot, CXPArchive& ar);
+
+    // ---- Adoption of loaded settings (RZ8DeviceAdopt.cpp) ---------------------------------------------
+    // The device's inputs and modules placed in the system view again from their stored positions;
+    // the groups and links of the current settings created in the core when it does not know them
+    // (known ones only resolve their members), with the bands a group owns here copied into it.
+    void vApplyModulePositions();
 
     // ---- Settings checks (RZ8DeviceValidate.cpp) ----------------------------------------------------
     // A system file's settings: the current image and every preset in use by its store flags. Each
@@ -367,6 +446,18 @@ protected:
     void vRedrawPanel();
 
 private:
+    // The record's parts and the steps after a load (RZ8DeviceRecord.cpp).
+    static void vSerializeImage(CRZ8SettingsImage& cImage, CXPArchive& ar);
+    static void vSerializeGroupSlots(CRZ8SettingsImage& cImage, const CRZ8PresetNameRecord& cRecord,
+                                     CXPArchive& ar);
+    static void vSerializeNetworkNames(CRZ8SettingsImage& cImage, CXPArchive& ar);
+    void vStoreRecord(CXPArchive& ar);
+    void vLoadRecord(CXPArchive& ar);
+    void vAfterLoad();
+    // Members known only by device id get that device's MAC; the core's group or link learns it too.
+    void vCompleteMemberMACs(std::span<CRZ8GroupMember> asMembers, CSystemGroup* pcGroup, CLinkGroup* pcLink);
+    // Set by a load that read a whole record: the settings checks that follow adopt it.
+    bool m_bLoadedFromFile = false;
     // Checks of the current image's modules, failovers, limits, groups and links; of preset p (0-63)
     // by its store flags, with or without the channel codes.
     void vCheckCurrentParts(std::string& strText, bool& bPassed);

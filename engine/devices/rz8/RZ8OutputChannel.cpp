@@ -4,7 +4,9 @@
 
 using namespace rz8archive;
 
-CRZ8OutputChannel::CRZ8OutputChannel(const CRZ8OutputChannel& other)
+// The limiter's assignment copies values only; a new copy also takes its threshold offset, without
+// which a copy's loaded or set thresholds would be pulled under 0 dB.
+CRZ8OutputChannel::CRZ8OutputChannel(const CRZ8OutputChannel& other) : m_cLimiter(other.m_cLimiter)
 {
     *this = other;
     // Assignment keeps a limiter's own threshold offset; a new copy takes the original's, as the

@@ -1,0 +1,368 @@
+// The RZ8 device record in the system file: its sub-records against bytes written out by hand, a
+// device with presets and groups stored and opened again whole, version 1 records, and damaged or
+// hostile records refused with the device left as it was. Then the whole system file: an RZ8 entry
+// opens as an RZ8 device.
+
+#include "core/Core.h"
+#include "devices/rz8/RZ8Device.h"
+#include "devices/rz8/RZ8Family.h"
+#include "model/ModelObjectFactory.h"
+#include "support/HeadlessPlatformServices.h"
+#include "support/ScopedDeviceFamily.h"
+
+#include "RZ8TestBytes.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+
+std::unique_ptr<CRZ8Device> pcNewRecordRZ8(int32_t lModel = 600)
+{
+    return std::make_unique<CRZ8Device>(nullptr, lModel, 2, CXPString("Stage Left"));
+}
+
+// The device's record after the base record.
+Bytes vecRZ8Record(CRZ8Device& d)
+{
+    Bytes all = vecArchive([&](CXPArchive& ar) { d.vSerialize(ar); });
+    Bytes base = vecArchive([&](CXPArchive& ar) { d.CDevice::vSerialize(ar); });
+    return Bytes(all.begin() + static_cast<std::ptrdiff_t>(base.size()), all.end());
+}
+
+// Loads base record + the RZ8 record; whether the archive stayed good.
+bool bLoadRZ8(CRZ8Device& d, const Bytes& record)
+{
+    Bytes base = vecArchive([&](CXPArchive& ar) { d.CDevice::vSerialize(ar); });
+    Bytes blob = CLe().i32(2).raw(base).raw(record);
+    CXPArchive ar(blob.data(), int(blob.size()));
+    d.vSerialize(ar);
+    return ar.bIsGood();
+}
+
+TEST(RZ8Record, DeviceInfoSecurityAndNameRecordBytes)
+{
+    CRZ8DeviceInfo c;
+    c.vSetName("Amp Rack");
+    c.m_aucMAC = {0, 0x1D, 0xC1, 9, 8, 7};
+    c.m_aucPad58 = {0xAA, 0xBB};
+    c.m_ulFirmwareVersion = 3001000;
+    c.m_ucStatus = 2;
+    c.m_ucActivePreset = 0x83;
+    c.m_alDeviceValues88 = {1, 2, 3, 4};
+    c.m_ucDeviceValue104 = 9;
+    c.m_ucAddressMode = 1;
+    c.m_aucIPAddress = {10, 0, 0, 7};
+    c.m_ucPrefixLength = 8;
+    const Bytes info = CLe()
+                           .i32(3)
+                           .str("Amp Rack")
+                           .zeros(42)
+                           .u8(0)
+                           .u8(0x1D)
+                           .u8(0xC1)
+                           .u8(9)
+                           .u8(8)
+                           .u8(7)
+                           .u8(0xAA)
+                           .u8(0xBB)
+                           .u32(3001000)
+                           .u32(96000)
+                           .u32(8)
+                           .u8(2)
+                           .u8(0x83)
+                           .i32(10)
+                           .u8(0)
+                           .u8(1)
+                           .u8(64)
+                           .i32(1)
+                           .i32(2)
+                           .i32(3)
+                           .i32(4)
+                           .u8(9)
+                           .u8(1)
+                           .u8(10)
+                           .u8(0)
+                           .u8(0)
+                           .u8(7)
+                           .u8(8);
+    ASSERT_EQ(info.size(), 106u);
+    EXPECT_EQ(vecArchive([&](CXPArchive& ar) { CRZ8Device::vSerializeDeviceInfo(c, ar); }), info);
+    CRZ8DeviceInfo back;
+    vLoad(info, [&](CXPArchive& ar) { CRZ8Device::vSerializeDeviceInfo(back, ar); });
+    EXPECT_EQ(back, c);
+
+    // Version 1 stops after the four words at 88; what it lacks keeps its value.
+    CRZ8DeviceInfo older;
+    older.m_ucDeviceValue104 = 77;
+    Bytes v1(info.begin() + 4, info.begin() + 4 + 50 + 8 + 12 + 2 + 4 + 3 + 16);
+    v1.insert(v1.begin(), {1, 0, 0, 0});
+    vLoad(v1, [&](CXPArchive& ar) { CRZ8Device::vSerializeDeviceInfo(older, ar); });
+    EXPECT_EQ(older.m_ulFirmwareVersion, 3001000u);
+    EXPECT_EQ(older.m_ucDeviceValue104, 77);
+    EXPECT_EQ(older.m_ucAddressMode, 0);
+
+    CSecuritySettings s;
+    s.vSetDefaults();
+    s.m_sUserProfile[5].ulPermissionsDeviceCanView = 0x33;
+    CLe e;
+    e.i32(1);
+    for (int i = 0; i < 5; ++i)
+        e.zeros(16).u32(0xFFFFFFFFu).zeros(16);
+    e.zeros(16).u32(0xFFFFFFFFu).u32(0x33).zeros(12);
+    EXPECT_EQ(vecArchive([&](CXPArchive& ar) { CRZ8Device::vSerializeSecuritySettings(s, ar); }), Bytes(e));
+
+    CRZ8PresetNameRecord r;
+    r.vSetName("Show");
+    r.m_ulRecallFlags = 3;
+    r.m_lMemoryVersion = 1;
+    r.m_aucModuleSlotMap = {7, 6, 5, 4, 3, 2, 1, 0};
+    r.m_ulRoutingExclusions = 5;
+    r.m_aucLinkInUse[1] = 1;
+    r.m_ulStoreFlags = 0x40;
+    const Bytes record = CLe()
+                             .i32(1)
+                             .raw(CLe().str("Show").zeros(60))
+                             .u32(3)
+                             .i32(1)
+                             .u8(7)
+                             .u8(6)
+                             .u8(5)
+                             .u8(4)
+                             .u8(3)
+                             .u8(2)
+                             .u8(1)
+                             .u8(0)
+                             .zeros(32)
+                             .u32(0)
+                             .u32(0)
+                             .u32(5)
+                             .zeros(20)
+                             .u8(0)
+                             .u8(1)
+                             .zeros(14)
+                             .zeros(256)
+                             .u32(0x40);
+    EXPECT_EQ(vecArchive([&](CXPArchive& ar) { CRZ8Device::vSerializeNameRecord(r, ar); }), record);
+    // The memory version in a file is dropped: the record keeps its own.
+    Bytes other = record;
+    other[4 + 64 + 4] = 9;
+    CRZ8PresetNameRecord loaded;
+    loaded.m_lMemoryVersion = 1;
+    vLoad(other, [&](CXPArchive& ar) { CRZ8Device::vSerializeNameRecord(loaded, ar); });
+    EXPECT_EQ(loaded, r);
+}
+
+// A device with two presets, groups and links, stored and opened into a fresh device.
+class RZ8RecordRoundTrip : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pcFrom = pcNewRecordRZ8();
+        CRZ8Device& d = *m_pcFrom;
+        d.m_cDeviceInfo.m_aucMAC = {0, 0x1D, 0xC1, 0x60, 0, 9};
+        d.m_cSecuritySettings.m_sUserProfile[0].ulPIN = 1111;
+        d.m_cCurrentSettings.m_acInputs[4].m_cGain.m_lGain = -900;
+        d.m_acCurrentModules[2].m_strName = "Sub";
+        std::memcpy(d.m_aszIONames[3].data(), "Spare", 5);
+        std::memcpy(d.m_aszNetworkInputNames[2].data(), "Dante A", 7);
+        d.m_cCurrentNameRecord.m_aucSystemGroupInUse[6] = 1;
+        d.m_acSystemGroups[6].vSetName("Flown");
+        d.m_acSystemGroups[6].cGuid.m_UUID[0] = 0x42;
+        d.m_acSystemGroups[6].sMember[1] = {2, {1, 2, 3, 4, 5, 6}, 2};
+        d.m_acSystemGroups[7].vSetName("not in use");
+        d.m_cCurrentNameRecord.m_aucLinkInUse[0] = 1;
+        d.m_acLinkGroups[0].cGuid.m_UUID[3] = 0x99;
+        d.m_acLinkGroups[0].ulKind = 1;
+        // Presets 3 and 60.
+        for (uint32_t p : {2u, 59u})
+        {
+            d.m_abPresetUsed[p] = 1;
+            d.m_acPresetNameRecords[p].m_ulStoreFlags = 0x1FF;
+            d.pcGetChannelSet(p + 1)->m_acOutputs[1].m_cDelay.m_ulDelay = 1000 + p;
+        }
+        d.m_acPresetNameRecords[59].m_aucLinkInUse[4] = 1;
+        (*d.pcGetLinkGroups(60))[4].cGuid.m_UUID[15] = 0x17;
+        std::memcpy((*d.pcGetImage(60)).m_aszDanteInputNames[0].data(), "P60", 3);
+    }
+
+    std::unique_ptr<CRZ8Device> m_pcFrom;
+};
+
+TEST_F(RZ8RecordRoundTrip, StoredAndOpenedWhole)
+{
+    const Bytes record = vecRZ8Record(*m_pcFrom);
+    // Version 2, then the device information block.
+    EXPECT_EQ(Bytes(record.begin(), record.begin() + 8), Bytes(CLe().i32(2).i32(3)));
+
+    auto d = pcNewRecordRZ8();
+    ASSERT_TRUE(bLoadRZ8(*d, record));
+    EXPECT_EQ(d->m_cDeviceInfo, m_pcFrom->m_cDeviceInfo);
+    EXPECT_EQ(std::memcmp(d->m_ucMAC, m_pcFrom->m_cDeviceInfo.m_aucMAC.data(), 6), 0);
+    EXPECT_EQ(d->m_cSecuritySettings, m_pcFrom->m_cSecuritySettings);
+    EXPECT_EQ(d->m_cCurrentSettings.m_acInputs[4].m_cGain.m_lGain, -900);
+    // Thresholds keep the offset they are kept against (a copied output once lost it).
+    EXPECT_EQ(d->m_cCurrentSettings.m_acOutputs[0].m_cLimiter.m_lBand1Threshold, 2200);
+    EXPECT_EQ(d->pcGetChannelSet(3)->m_acOutputs[7].m_cLimiter.m_lBand2Threshold, 2200);
+    EXPECT_EQ(d->m_acCurrentModules[2].m_strName, "Sub");
+    EXPECT_EQ(d->m_aszIONames, m_pcFrom->m_aszIONames);
+    EXPECT_EQ(d->m_aszNetworkInputNames, m_pcFrom->m_aszNetworkInputNames);
+    EXPECT_EQ(d->m_acSystemGroups[6].strGetName(), "Flown");
+    EXPECT_EQ(d->m_acSystemGroups[6].sMember[1], m_pcFrom->m_acSystemGroups[6].sMember[1]);
+    EXPECT_EQ(d->m_acSystemGroups[7].strGetName(), ""); // a slot not in use is neither written nor read
+    EXPECT_EQ(d->m_acLinkGroups[0].cGuid, m_pcFrom->m_acLinkGroups[0].cGuid);
+    EXPECT_EQ(d->m_cCurrentNameRecord, m_pcFrom->m_cCurrentNameRecord);
+    for (uint32_t p = 0; p < 64; ++p)
+        EXPECT_EQ(d->m_abPresetUsed[p], (p == 2 || p == 59) ? 1 : 0) << p;
+    EXPECT_EQ(d->pcGetChannelSet(3)->m_acOutputs[1].m_cDelay.m_ulDelay, 1002u);
+    EXPECT_EQ(d->pcGetChannelSet(60)->m_acOutputs[1].m_cDelay.m_ulDelay, 1059u);
+    EXPECT_EQ((*d->pcGetLinkGroups(60))[4].cGuid.m_UUID[15], 0x17);
+    EXPECT_EQ(d->pcGetImage(60)->m_aszDanteInputNames[0][2], '0');
+    // The presets' limits are attached after the load.
+    EXPECT_EQ(d->pcGetChannelSet(60)->m_acOutputs[1].m_cDelay.pcGetLimits(),
+              &(*d->pcGetLimits(60))[1].m_cDelayLimit);
+    // What opened stores to the same bytes.
+    const Bytes again = vecRZ8Record(*d);
+    ASSERT_EQ(again.size(), record.size());
+    for (size_t i = 0; i < again.size(); ++i)
+        ASSERT_EQ(again[i], record[i]) << "byte " << i;
+}
+
+TEST_F(RZ8RecordRoundTrip, PresetsInAscendingOrderAndNoneWhenUnused)
+{
+    auto d = pcNewRecordRZ8();
+    const Bytes empty = vecRZ8Record(*d);
+    EXPECT_EQ(Bytes(empty.end() - 4, empty.end()), Bytes(CLe().i32(0))); // N = 0, no blocks
+    auto e = pcNewRecordRZ8();
+    ASSERT_TRUE(bLoadRZ8(*e, empty));
+    for (uint8_t b : e->m_abPresetUsed)
+        EXPECT_EQ(b, 0);
+
+    // The preset count sits right behind the current image's network input names; the blocks follow.
+    const Bytes record = vecRZ8Record(*m_pcFrom);
+    const Bytes currentOnly = [&]
+    {
+        auto c = pcNewRecordRZ8();
+        EXPECT_TRUE(bLoadRZ8(*c, record));
+        c->m_abPresetUsed.fill(0);
+        return vecRZ8Record(*c);
+    }();
+    const size_t nCount = currentOnly.size() - 4;
+    EXPECT_EQ(Bytes(record.begin() + nCount, record.begin() + nCount + 8), Bytes(CLe().i32(2).i32(2)));
+}
+
+TEST_F(RZ8RecordRoundTrip, HostileRecordsChangeNothing)
+{
+    const Bytes record = vecRZ8Record(*m_pcFrom);
+    const Bytes currentOnly = [&]
+    {
+        auto c = pcNewRecordRZ8();
+        EXPECT_TRUE(bLoadRZ8(*c, record));
+        c->m_abPresetUsed.fill(0);
+        return vecRZ8Record(*c);
+    }();
+    const size_t nCount = currentOnly.size() - 4;
+    const Bytes head(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(nCount));
+    const Bytes firstBlock(record.begin() + static_cast<std::ptrdiff_t>(nCount) + 8, record.end());
+
+    struct Row
+    {
+        const char* pszWhat;
+        Bytes bytes;
+    };
+    Bytes badIndex = CLe().raw(head).i32(1).i32(64).raw(firstBlock);
+    Bytes negative = CLe().raw(head).i32(1).i32(-1).raw(firstBlock);
+    // Preset 3 alone, its block given twice.
+    auto one = pcNewRecordRZ8();
+    ASSERT_TRUE(bLoadRZ8(*one, record));
+    one->m_abPresetUsed[59] = 0;
+    const Bytes single = vecRZ8Record(*one);
+    const Bytes block(single.begin() + static_cast<std::ptrdiff_t>(nCount) + 4, single.end());
+    Bytes repeated = CLe().raw(head).i32(2).raw(block).raw(block);
+    Bytes tooMany = CLe().raw(head).i32(65);
+    Bytes version = record;
+    version[0] = 3;
+    Bytes infoVersion = record;
+    infoVersion[4] = 4;
+    const Row aRows[] = {{"index 64", badIndex},
+                         {"index -1", negative},
+                         {"index given twice", repeated},
+                         {"65 presets", tooMany},
+                         {"record version 3", version},
+                         {"information version 4", infoVersion},
+                         {"cut short", Bytes(record.begin(), record.end() - 1)},
+                         {"cut in the current image", Bytes(record.begin(), record.begin() + 3000)}};
+    for (const Row& r : aRows)
+    {
+        auto d = pcNewRecordRZ8();
+        d->m_cCurrentSettings.m_acInputs[4].m_cGain.m_lGain = 55;
+        d->m_abPresetUsed[10] = 1;
+        const Bytes before = vecRZ8Record(*d);
+        EXPECT_FALSE(bLoadRZ8(*d, r.bytes)) << r.pszWhat;
+        EXPECT_EQ(vecRZ8Record(*d), before) << r.pszWhat;
+    }
+}
+
+TEST(RZ8Record, VersionOneLacksSecurityAndNetworkNames)
+{
+    auto from = pcNewRecordRZ8();
+    from->m_cSecuritySettings.m_sUserProfile[2].ulPIN = 7;
+    std::memcpy(from->m_aszNetworkInputNames[0].data(), "X", 1);
+    from->m_abPresetUsed[0] = 1;
+    from->m_acPresetNameRecords[0].vSetName("Old");
+    const Bytes v2 = vecRZ8Record(*from);
+    // Version 2: version, information (106), security (220), the current image up to its I/O names
+    // and slots, its network names (1024), the count, then the block ending in its network names.
+    // Version 1 is the same without the security record and the network names.
+    auto c = pcNewRecordRZ8();
+    const size_t nNames = vecRZ8Record(*c).size() - 4 - 1024;
+    Bytes v1 = CLe().i32(1);
+    v1.insert(v1.end(), v2.begin() + 4, v2.begin() + 110);
+    v1.insert(v1.end(), v2.begin() + 330, v2.begin() + static_cast<std::ptrdiff_t>(nNames));
+    v1.insert(v1.end(), v2.begin() + static_cast<std::ptrdiff_t>(nNames + 1024), v2.end() - 1024);
+
+    auto d = pcNewRecordRZ8();
+    ASSERT_TRUE(bLoadRZ8(*d, v1));
+    EXPECT_EQ(d->m_cSecuritySettings.m_sUserProfile[2].ulPIN, 0xFFFFFFFFu);
+    EXPECT_EQ(d->m_aszNetworkInputNames[0][0], '\0');
+    EXPECT_EQ(d->m_abPresetUsed[0], 1);
+    EXPECT_EQ(d->m_acPresetNameRecords[0].strGetName(), "Old");
+    EXPECT_EQ(d->m_acPresetNameRecords[0].m_lMemoryVersion, 1);
+}
+
+TEST(RZ8SystemFile, AnRZ8EntryOpensAsAnRZ8Device)
+{
+    CHeadlessPlatformServices cPlatform;
+    CModelObjectFactory cFactory;
+    ICoreObjectFactory* pcPrevious = pcSetCoreObjectFactory(&cFactory);
+    {
+        CScopedDeviceFamily cFamily(DEVICE_FAMILY_RZ8, &pcCreateRZ8Device);
+        const std::filesystem::path path = std::filesystem::temp_directory_path() / "rz8dev-system-file.qvs";
+        {
+            CCore core;
+            CDevice* p = core.pcCreateDeviceOfModel(601, 0, std::string(), std::string());
+            ASSERT_NE(dynamic_cast<CRZ8Device*>(p), nullptr);
+            auto* d = static_cast<CRZ8Device*>(p);
+            d->m_strName = CXPString("Balcony");
+            d->m_cCurrentSettings.m_acInputs[0].m_cDelay.m_ulDelay = 4321;
+            d->m_abPresetUsed[5] = 1;
+            core.vAddDevice(p, 0, false);
+            ASSERT_TRUE(core.bSaveSystemFile(path.wstring()));
+        }
+        CCore core;
+        ASSERT_TRUE(core.bOpenSystemFile(path.wstring()));
+        ASSERT_EQ(core.m_vecDevices.size(), 1u);
+        auto* d = dynamic_cast<CRZ8Device*>(core.m_vecDevices[0]);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->m_ulModelId, 601);
+        EXPECT_EQ(d->m_strName.sGetString(), "Balcony");
+        EXPECT_EQ(d->m_cCurrentSettings.m_acInputs[0].m_cDelay.m_ulDelay, 4321u);
+        EXPECT_EQ(d->m_abPresetUsed[5], 1);
+        std::filesystem::remove(path);
+    }
+    pcSetCoreObjectFactory(pcPrevious);
+}
+
+} // namespace
