@@ -9,6 +9,7 @@
 
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
+#include "core/DeviceFamilyRegistry.h"
 #include "core/DeviceTypeTable.h"
 #include "core/SnapshotImageCheck.h"
 #include "core/SystemSnapshot.h"
@@ -359,6 +360,11 @@ bool CCore::vSerialize(CXPArchive& ar)
         // Dropped snapshots make the open system differ from the file.
         m_bModified = !strDropped.empty();
     }
+    for (CDevice* pDevice : m_vecDevices)
+        if (const DeviceFamilyTraits cTraits =
+                CDeviceFamilyRegistry::cGetTraits(pDevice->ulGetDeviceFamily());
+            cTraits.fnSystemFileOpened)
+            cTraits.fnSystemFileOpened(*pDevice);
     if (!strDropped.empty())
         bShowMessageBox(
             CXPString("Damaged snapshots were left out; the rest of the file has been opened:" + strDropped),

@@ -52,6 +52,10 @@ struct DeviceFamilyTraits
     uint32_t ulOutputLinkExclusions = 0;
     // The core's copy-and-paste buffer of the family's channels, or null (pcGetFamilyCopyBuffer).
     CCopyBuffer CCore::*pmCopyBuffer = nullptr;
+    // Called for each of the family's devices once the system file that held it has been opened and
+    // is the system (main thread): what the device's loaded records name in the system model can be
+    // put there now (reading the file runs before the open system is reset and replaced).
+    std::function<void(CDevice&)> fnSystemFileOpened;
 };
 
 class CDeviceFamilyRegistry

@@ -271,6 +271,8 @@ public:
     // the groups and links of the current settings created in the core when it does not know them
     // (known ones only resolve their members), with the bands a group owns here copied into it.
     void vApplyModulePositions();
+    // A system file's settings that passed the checks are adopted once the file is the system.
+    void vSystemFileOpened();
 
     // ---- Settings checks (RZ8DeviceValidate.cpp) ----------------------------------------------------
     // A system file's settings: the current image and every preset in use by its store flags. Each
@@ -456,7 +458,8 @@ private:
     void vAfterLoad();
     // Members known only by device id get that device's MAC; the core's group or link learns it too.
     void vCompleteMemberMACs(std::span<CRZ8GroupMember> asMembers, CSystemGroup* pcGroup, CLinkGroup* pcLink);
-    // Set by a load that read a whole record: the settings checks that follow adopt it.
+    // Set by a load that read a whole record; adopted when the file is opened, dropped when it fails
+    // the checks.
     bool m_bLoadedFromFile = false;
     // Checks of the current image's modules, failovers, limits, groups and links; of preset p (0-63)
     // by its store flags, with or without the channel codes.

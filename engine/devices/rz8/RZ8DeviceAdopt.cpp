@@ -35,6 +35,15 @@ void vRZ8Execute(CCore& cCore, CParamValue cValue)
 
 } // namespace
 
+void CRZ8Device::vSystemFileOpened()
+{
+    // Adopted only once the file is the system: the open system's reset would take it away again.
+    if (!m_bLoadedFromFile)
+        return;
+    m_bLoadedFromFile = false;
+    vApplyModulePositions();
+}
+
 void CRZ8Device::vApplyModulePositions()
 {
     CCore* pcCore = pcGetCore();

@@ -253,12 +253,9 @@ bool CRZ8Device::bValidateLoadedSettings(CXPString& strError)
             vCheckPreset(p, false, strText, bPassed);
     if (!strText.empty())
         strError += CXPString(strText);
-    // Settings a file just brought in join the system model once they pass; the same checks run
-    // before a save, which adopts nothing.
-    const bool bLoaded = m_bLoadedFromFile;
-    m_bLoadedFromFile = false;
-    if (bPassed && bLoaded)
-        vApplyModulePositions();
+    // Settings a file brought in that fail here never join the system model (vSystemFileOpened).
+    if (!bPassed)
+        m_bLoadedFromFile = false;
     return bPassed;
 }
 

@@ -10,6 +10,11 @@ void vRegisterRZ8Family()
     vSetModuleChannelReader(&cCheckRZ8ModuleChannels);
     DeviceFamilyTraits cTraits = CDeviceFamilyRegistry::cGetTraits(DEVICE_FAMILY_RZ8);
     cTraits.fnCreate = &pcCreateRZ8Device;
+    cTraits.fnSystemFileOpened = [](CDevice& cDevice)
+    {
+        if (auto* pcDevice = dynamic_cast<CRZ8Device*>(&cDevice))
+            pcDevice->vSystemFileOpened();
+    };
     CDeviceFamilyRegistry::vRegisterFamily(DEVICE_FAMILY_RZ8, cTraits);
 }
 

@@ -5,6 +5,7 @@
 #include "core/Core.h"
 #include "core/SidePanelFactory.h"
 #include "devices/rz8/RZ8Device.h"
+#include "devices/rz8/RZ8Family.h"
 #include "model/LinkGroup.h"
 #include "model/ModelObjectFactory.h"
 #include "model/SystemGroup.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -203,6 +205,36 @@ TEST_F(RZ8Adopt, AGroupTheCoreKnowsKeepsItsOwnValues)
     EXPECT_EQ(m_pcCore->m_vecSystemGroups.size(), 1u);
     EXPECT_EQ(pcGroup->m_cGain.m_lGain, -100);
     EXPECT_EQ(pcGroup->strGetName(), strName);
+}
+
+TEST_F(RZ8Adopt, AnOpenedSystemFileAdoptsItsDevicesRecords)
+{
+    CRZ8Device& d = *m_pcDevice;
+    d.m_cCurrentSettings.m_acInputs[5].m_cInputInfo.m_lFlags = 1;
+    d.m_cCurrentSettings.m_acInputs[5].m_cInputInfo.m_lX = 70;
+    d.m_cCurrentNameRecord.m_aucSystemGroupInUse[8] = 1;
+    d.m_acSystemGroups[8].cGuid = cRZ8AdoptGuid(0x58);
+    d.m_acSystemGroups[8].vSetName("Fills");
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "rz8dev-adopt.qvs";
+    ASSERT_TRUE(m_pcCore->bSaveSystemFile(path.wstring()));
+    // Saving checks the settings but adopts nothing.
+    EXPECT_TRUE(m_cView.m_vecAdded.empty());
+    EXPECT_EQ(m_pcCore->pcGetSystemGroupFromGUID(cRZ8AdoptGuid(0x58)), nullptr);
+
+    vRegisterRZ8Family(); // the family's traits adopt a file's settings once it is open
+    CCore cOther;
+    const bool bOpened = cOther.bOpenSystemFile(path.wstring());
+    vUnregisterRZ8Family();
+    std::filesystem::remove(path);
+    ASSERT_TRUE(bOpened);
+    ASSERT_EQ(cOther.m_vecDevices.size(), 1u);
+    CSystemGroup* pcGroup = cOther.pcGetSystemGroupFromGUID(cRZ8AdoptGuid(0x58));
+    ASSERT_NE(pcGroup, nullptr);
+    EXPECT_EQ(pcGroup->strGetName(), "Fills");
+    ASSERT_EQ(m_cView.m_vecAdded.size(), 1u);
+    EXPECT_EQ(m_cView.m_vecAdded[0].lKind, SYSTEM_OBJECT_INPUT);
+    EXPECT_EQ(m_cView.m_vecAdded[0].lIndex, 5);
+    EXPECT_EQ(m_cView.m_vecAdded[0].llPosition, llRZ8AdoptPoint(70, 0));
 }
 
 } // namespace
