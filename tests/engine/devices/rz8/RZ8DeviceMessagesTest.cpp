@@ -527,12 +527,13 @@ TEST(RZ8Lookups, BandsByIndexAndOwner)
     out.m_acBands[11].vSetBandIndex(2);
     out.m_acBands[12].vSetGroupId(-2);
     out.m_acBands[12].vSetBandIndex(2);
-    EXPECT_EQ(d->nGetFilterIndexByKind(3, 4, 0), 6);
-    EXPECT_EQ(d->nGetFilterIndexByKind(3, 5, 0), -1);  // no band carries it
-    EXPECT_EQ(d->nGetFilterIndexByKind(16, 4, 0), -1); // no such channel
-    EXPECT_EQ(d->nGetFilterIndexByKind(9, 2, 9), 12);
-    EXPECT_EQ(d->nGetOutputFilterIndexByKind(1, 5, 2, 9), 11);
-    EXPECT_EQ(d->nGetOutputFilterIndexByKind(1, 5, 3, 9), -1);
+    // Unsigned arguments: the read-back's own forms of these lookups take signed ones.
+    EXPECT_EQ(d->nGetFilterIndexByKind(3u, 4u, 0u), 6);
+    EXPECT_EQ(d->nGetFilterIndexByKind(3u, 5u, 0u), -1);  // no band carries it
+    EXPECT_EQ(d->nGetFilterIndexByKind(16u, 4u, 0u), -1); // no such channel
+    EXPECT_EQ(d->nGetFilterIndexByKind(9u, 2u, 9u), 12);
+    EXPECT_EQ(d->nGetOutputFilterIndexByKind(1u, 5, 2u, 9u), 11);
+    EXPECT_EQ(d->nGetOutputFilterIndexByKind(1u, 5, 3u, 9u), -1);
     EXPECT_EQ(CRZ8Device::nGetMaxGain(), 2200);
 }
 
