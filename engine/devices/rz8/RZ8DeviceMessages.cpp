@@ -24,8 +24,8 @@ constexpr uint32_t RZ8_OUTPUT_RECORD_LENGTH = 1064;
 constexpr uint32_t RZ8_GROUP_RECORD_LENGTH = 508;
 constexpr uint32_t RZ8_LINK_RECORD_LENGTH = 224;
 constexpr uint32_t RZ8_BAND_LIMIT_SIZE = 24;
-constexpr uint32_t RZ8_FIR_BLOCKS = 4;
-constexpr uint32_t RZ8_FIR_BLOCK_TAPS = 256;
+constexpr uint32_t RZ8_MESSAGE_FIR_BLOCKS = 4;
+constexpr uint32_t RZ8_MESSAGE_FIR_BLOCK_TAPS = 256;
 constexpr int32_t RZ8_FIR_OBJECT = 18;
 
 // A message on channel -1, object 0 that expects a reply; its wait and no-repeat flag set after
@@ -82,7 +82,7 @@ void vWriteMember(CByteWriter& w, const CRZ8GroupMember& m)
     vWriteInt16(w, m.ulMember);
 }
 
-bool bIsZeroMAC(const uint8_t* puc)
+bool bIsRZ8MessageZeroMAC(const uint8_t* puc)
 {
     return std::all_of(puc, puc + 6, [](uint8_t uc) { return uc == 0; });
 }
@@ -312,7 +312,7 @@ void CRZ8Device::vCompleteMemberMACs(std::span<CRZ8GroupMember> asMembers, CSyst
         if (m.bHasMAC() || m.ulDeviceId == 0)
             continue;
         CDevice* pcDevice = pcCore->pcGetDevice(m.ulDeviceId);
-        if (!pcDevice || bIsZeroMAC(pcDevice->m_ucMAC))
+        if (!pcDevice || bIsRZ8MessageZeroMAC(pcDevice->m_ucMAC))
             continue;
         std::memcpy(m.ucMAC.data(), pcDevice->m_ucMAC, 6);
         if (bCopiedToCore)
@@ -471,16 +471,16 @@ void CRZ8Device::vQueueFIRCoefficients(uint32_t ulOutput, uint32_t ulImage)
         return;
     const CRZ8OutputFIRObj& cFIR = pcSet->m_acOutputs[ulOutput].m_cFIR;
     if (cFIR.m_ulFlags & CRZ8OutputFIRObj::FLAG_COEFFICIENTS)
-        for (uint32_t b = 0; b < RZ8_FIR_BLOCKS; ++b)
+        for (uint32_t b = 0; b < RZ8_MESSAGE_FIR_BLOCKS; ++b)
         {
-            std::vector<uint8_t> vec(8 + RZ8_FIR_BLOCK_TAPS * 4, 0);
+            std::vector<uint8_t> vec(8 + RZ8_MESSAGE_FIR_BLOCK_TAPS * 4, 0);
             CByteWriter w(vec.data(), vec.size());
             w.vInt32(static_cast<int32_t>(ulImage));
             w.vInt32(static_cast<int32_t>(b));
-            for (uint32_t t = 0; t < RZ8_FIR_BLOCK_TAPS; ++t)
+            for (uint32_t t = 0; t < RZ8_MESSAGE_FIR_BLOCK_TAPS; ++t)
             {
                 uint32_t ul = 0;
-                std::memcpy(&ul, &cFIR.m_afCoefficients[b * RZ8_FIR_BLOCK_TAPS + t], 4);
+                std::memcpy(&ul, &cFIR.m_afCoefficients[b * RZ8_MESSAGE_FIR_BLOCK_TAPS + t], 4);
                 w.vUInt32(ul);
             }
             vAddCommsMessage(pcRZ8DeviceMessage(
