@@ -50,6 +50,8 @@ public:
     std::unique_ptr<uint8_t[]> m_pchBuffer;
     bool m_bExpectingReply = false;
     bool m_bNoRepeatCheck = false;
+    // Queued ahead of a bulk load: later changes that jump the load go behind it, in their order.
+    bool m_bAheadOfBulk = false;
     int32_t m_ulTimeout = 30;
     int32_t m_lChannel = 0;
     int32_t m_lObject = 0;

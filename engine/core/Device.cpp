@@ -499,6 +499,8 @@ void CDevice::vQueueCommsMessage(CCommsMessage* pMessage, EQueuePosition ePositi
         break;
     case eQueueAtEndUnlessBulk:
         bBehindHead = pMessage && m_bBulkLoad && !(pMessage->m_lChannel == -1 && pMessage->m_ulMethod == 120);
+        if (bBehindHead)
+            pMessage->m_bAheadOfBulk = true;
         break;
     }
     m_pcLink->vQueue(pMessage, bBehindHead, bCrossPointRule);

@@ -226,7 +226,15 @@ void CDeviceLink::vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossP
         ++i;
     }
     if (bBehindHead && !m_vecQueue.empty())
-        m_vecQueue.insert(m_vecQueue.begin() + 1, pMessage);
+    {
+        // Changes that jump a bulk load keep their own order: two frames that carry the same value
+        // (a gain frame holds the mute too) must not arrive the older last.
+        size_t nAt = 1;
+        if (pMessage->m_bAheadOfBulk)
+            while (nAt < m_vecQueue.size() && m_vecQueue[nAt]->m_bAheadOfBulk)
+                ++nAt;
+        m_vecQueue.insert(m_vecQueue.begin() + static_cast<std::ptrdiff_t>(nAt), pMessage);
+    }
     else
         m_vecQueue.push_back(pMessage);
     queueLock.unlock();

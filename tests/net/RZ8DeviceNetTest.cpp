@@ -91,7 +91,16 @@ void vRunRZ8DeviceNet(double dLoss)
         auto unit = [&]
         {
             CRZ8DeviceState s;
-            emu.vInspectDevice(0, [&](const CEmulatedDevice& e) { s = *CRZ8FamilyHandler::pcGetState(e); });
+            // A deep copy taken under the emulator's lock: the state shares its images, which the
+            // emulator's thread goes on writing (a late resend) after the inspection.
+            emu.vInspectDevice(0,
+                               [&](const CEmulatedDevice& e)
+                               {
+                                   s = *CRZ8FamilyHandler::pcGetState(e);
+                                   for (auto& pcImage : s.m_apcImages)
+                                       if (pcImage)
+                                           pcImage = std::make_shared<CRZ8EmulatedImage>(*pcImage);
+                               });
             return s;
         };
 

@@ -244,6 +244,10 @@ TEST(DeviceBaseTest, DuringABulkLoadAChangeGoesBehindTheHeadButARequest120GoesTo
     d.vQueue(4, 0, 1, {9, 0, 0, 0});             // a parameter change jumps the load
     d.vQueue(-1, 0, 120, {3, 0, 0, 0, 0, 0, 0}); // the load itself keeps its order
     EXPECT_EQ(d.vecQueuedMethods(), (std::vector<int32_t>{120, 1, 120, 120, 120}));
+    // Changes that jump the load keep their own order behind the head.
+    d.vQueue(4, 0, 2, {9, 0, 0, 0});
+    d.vQueue(4, 0, 3, {9, 0, 0, 0});
+    EXPECT_EQ(d.vecQueuedMethods(), (std::vector<int32_t>{120, 1, 2, 3, 120, 120, 120}));
 
     CTestDevice empty;
     empty.m_ePosition = CTestDevice::eQueueAtEndUnlessBulk;
