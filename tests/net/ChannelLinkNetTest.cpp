@@ -19,6 +19,7 @@
 #include "support/HeadlessPlatformServices.h"
 #include "support/LoopbackRig.h"
 #include "support/NetNamespace.h"
+#include "net/NamespaceCore.h"
 #include "support/ScopedDeviceFamily.h"
 
 #include <gtest/gtest.h>
@@ -63,14 +64,7 @@ TEST(ChannelLinkNet, AChangeOnOneLinkedUnitReachesTheOtherLinkedUnitOnly)
             ASSERT_TRUE(emulator.bStart(strError)) << strError;
 
             auto pCore = std::make_unique<CCore>();
-            std::vector<CNetworkAdapterInfo> all;
-            vGetNetworkAdapters(pCore.get(), all);
-            for (const CNetworkAdapterInfo& a : all)
-                if (a.m_strIp == CNetNamespace::ENGINE_ADDRESS)
-                    pCore->m_cAppPrefs.m_cPrimaryInterface = a;
-            pCore->m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
-            pCore->m_cCommsSettings.m_ulFirstDiscoveryMs = 150;
-            pCore->m_cCommsSettings.m_ulDiscoveryPeriodMs = 150;
+            vUseQuickDiscovery(*pCore);
             pCore->vSetOnline(true);
             ASSERT_TRUE(pCore->m_bOnline);
 

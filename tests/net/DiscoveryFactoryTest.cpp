@@ -12,6 +12,7 @@
 #include "foundation/SharedHelpers.h"
 #include "support/HeadlessPlatformServices.h"
 #include "support/NetNamespace.h"
+#include "net/NamespaceCore.h"
 #include "support/TestFamilyDevice.h"
 
 #include <gtest/gtest.h>
@@ -43,21 +44,6 @@ void vStartFactoryEmulator(CDeviceEmulator& emu)
 {
     std::string strError;
     ASSERT_TRUE(emu.bStart(strError)) << strError;
-}
-
-// Quick discovery, so that a test sees several rounds in well under a second each.
-void vUseQuickDiscovery(CCore& core)
-{
-    core.m_cCommsSettings.m_ulFirstDiscoveryMs = 150;
-    core.m_cCommsSettings.m_ulDiscoveryPeriodMs = 150;
-    // Only the program's own adapter: the other end of the pair carries the units' addresses, and an
-    // automatic second adapter there would give the devices the wrong local address.
-    std::vector<CNetworkAdapterInfo> all;
-    vGetNetworkAdapters(&core, all);
-    for (const CNetworkAdapterInfo& a : all)
-        if (a.m_strIp == CNetNamespace::ENGINE_ADDRESS)
-            core.m_cAppPrefs.m_cPrimaryInterface = a;
-    core.m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
 }
 
 size_t nHandovers(const CHeadlessPlatformServices& platform)

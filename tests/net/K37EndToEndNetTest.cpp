@@ -20,6 +20,7 @@
 #include "foundation/SharedHelpers.h"
 #include "support/LoopbackRig.h"
 #include "support/NetNamespace.h"
+#include "net/NamespaceCore.h"
 #include "support/ScopedDeviceFamily.h"
 
 #include <gtest/gtest.h>
@@ -190,15 +191,7 @@ public:
         m_pEmulator = std::make_unique<CDeviceEmulator>(c);
 
         m_pCore = std::make_unique<CCore>();
-        std::vector<CNetworkAdapterInfo> all;
-        vGetNetworkAdapters(m_pCore.get(), all);
-        for (const CNetworkAdapterInfo& a : all)
-            if (a.m_strIp == CNetNamespace::ENGINE_ADDRESS)
-                m_pCore->m_cAppPrefs.m_cPrimaryInterface = a;
-        m_pCore->m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
-        // Quick discovery, so that a lost request or reply costs a fraction of a second.
-        m_pCore->m_cCommsSettings.m_ulFirstDiscoveryMs = 150;
-        m_pCore->m_cCommsSettings.m_ulDiscoveryPeriodMs = 150;
+        vUseQuickDiscovery(*m_pCore);
     }
     ~CK37NetRig()
     {

@@ -16,6 +16,7 @@
 #include "support/HeadlessPlatformServices.h"
 #include "support/LoopbackRig.h"
 #include "support/NetNamespace.h"
+#include "net/NamespaceCore.h"
 #include "support/ScopedDeviceFamily.h"
 
 #include <gtest/gtest.h>
@@ -63,14 +64,7 @@ void vRunRZ8DeviceNet(double dLoss)
 
     {
         CCore core;
-        std::vector<CNetworkAdapterInfo> all;
-        vGetNetworkAdapters(&core, all);
-        for (const CNetworkAdapterInfo& a : all)
-            if (a.m_strIp == CNetNamespace::ENGINE_ADDRESS)
-                core.m_cAppPrefs.m_cPrimaryInterface = a;
-        core.m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
-        core.m_cCommsSettings.m_ulFirstDiscoveryMs = 150;
-        core.m_cCommsSettings.m_ulDiscoveryPeriodMs = 150;
+        vUseQuickDiscovery(core);
         core.vSetOnline(true);
         ASSERT_TRUE(core.m_bOnline);
 

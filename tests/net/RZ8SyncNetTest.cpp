@@ -15,6 +15,7 @@
 #include "support/HeadlessPlatformServices.h"
 #include "support/LoopbackRig.h"
 #include "support/NetNamespace.h"
+#include "net/NamespaceCore.h"
 #include "support/ScopedDeviceFamily.h"
 
 #include <gtest/gtest.h>
@@ -80,14 +81,7 @@ public:
         m_pEmulator = std::make_unique<CDeviceEmulator>(c);
 
         m_pCore = std::make_unique<CCore>();
-        std::vector<CNetworkAdapterInfo> all;
-        vGetNetworkAdapters(m_pCore.get(), all);
-        for (const CNetworkAdapterInfo& a : all)
-            if (a.m_strIp == CNetNamespace::ENGINE_ADDRESS)
-                m_pCore->m_cAppPrefs.m_cPrimaryInterface = a;
-        m_pCore->m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
-        m_pCore->m_cCommsSettings.m_ulFirstDiscoveryMs = 150;
-        m_pCore->m_cCommsSettings.m_ulDiscoveryPeriodMs = 150;
+        vUseQuickDiscovery(*m_pCore);
     }
     ~CRZ8SyncNetRig()
     {
