@@ -422,9 +422,12 @@ public:
     // A meter reading in hundredths of dB against 2^24 (bits 30 and 31 are not level; 0 and
     // 0xFFFFFFFF read as silence, INT32_MIN).
     static int32_t lRZ8MeterLevel(uint32_t ulRaw);
-    // RZ8DeviceSync.cpp: go-online sync (0 fetch, else send), the full read of the current settings.
+    // RZ8DeviceSync.cpp: go-online sync (0 fetch, else send), the current settings and the presets
+    // in use queued for a send, the full read of the current settings.
     void vSyncSettings(uint32_t ulMode) override;
     void vRequestAllSettings() override;
+    void vSendCurrentSettings();
+    void vSendAllPresets();
     // The load total follows the requests queued: never below what has arrived.
     void vCountExpectedReplies();
     // One reply of a load arrived; the panel's progress follows.
@@ -690,6 +693,8 @@ private:
     void vTakeCurrentLinkGroup(int32_t lSlot, uint32_t ulCounter, int32_t lKind, int32_t lReserved,
                                const char* pszName, const CGUID& cGuid, int32_t lPosX, int32_t lPosY,
                                std::vector<CRZ8GroupMember>& vecMembers);
+    // The current record of the slot goes back to the unit with the counter it came with.
+    void vQueueCleanedRecord(bool bLink, int32_t lSlot, uint32_t ulCounter);
     // RZ8DeviceSync.cpp
     CCommsMessage* pcBuildDeviceRequest(int32_t ulMethod, std::initializer_list<int32_t> alWords,
                                         bool bNoRepeat, int32_t lWaitMs);
@@ -702,6 +707,7 @@ private:
     uint32_t ulFirmware() const;
     bool bSendsAllFailoversAtOnce() const;
     void vQueueFetch();
+    void vQueueSend();
     void vQueueCommonTail();
     bool bIsProgressDialogOpen();
     bool bSetTransferProgressPercent(int32_t lPercent);

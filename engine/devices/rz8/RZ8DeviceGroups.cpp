@@ -150,70 +150,6 @@ void vStoreSystemGroupValues(CRZ8SystemGroupSlot& cSlot, const SRZ8GroupRecord& 
     cSlot.cDelay.m_ucLockByte = r.cDelay.m_ucLockByte;
 }
 
-void vPutGroupWord(std::vector<uint8_t>& v, uint32_t ulValue)
-{
-    for (int i = 0; i < 4; ++i)
-        v.push_back(static_cast<uint8_t>(ulValue >> (8 * i)));
-}
-
-template <class TSlot>
-void vPutRecordHead(std::vector<uint8_t>& v, uint32_t ulSlot, uint32_t ulCounter, uint32_t ulBody,
-                    const TSlot& cSlot)
-{
-    vPutGroupWord(v, ulSlot);
-    vPutGroupWord(v, 0); // the current settings
-    vPutGroupWord(v, ulCounter);
-    vPutGroupWord(v, ulBody);
-    v.insert(v.end(), cSlot.chName.begin(), cSlot.chName.end());
-    v.back() = 0;
-    v.insert(v.end(), cSlot.cGuid.m_UUID.begin(), cSlot.cGuid.m_UUID.end());
-    vPutGroupWord(v, static_cast<uint32_t>(cSlot.lPosX));
-    vPutGroupWord(v, static_cast<uint32_t>(cSlot.lPosY));
-}
-
-void vPutRecordMembers(std::vector<uint8_t>& v, const CRZ8GroupMember* pMembers, uint32_t ulCount)
-{
-    for (uint32_t m = 0; m < ulCount; ++m)
-    {
-        v.insert(v.end(), std::begin(pMembers[m].ucMAC), std::end(pMembers[m].ucMAC));
-        const auto usMember = static_cast<uint16_t>(pMembers[m].ulMember);
-        v.push_back(static_cast<uint8_t>(usMember));
-        v.push_back(static_cast<uint8_t>(usMember >> 8));
-    }
-}
-
-// A current-settings record as the unit takes it back (198 or 202), from the slot as it stands.
-CCommsMessage* pcBuildCleanedRecord(const CRZ8SystemGroupSlot& cSlot, uint32_t ulSlot, uint32_t ulCounter)
-{
-    std::vector<uint8_t> v;
-    vPutRecordHead(v, ulSlot, ulCounter, RZ8_SYSTEM_GROUP_RECORD_SIZE - 16, cSlot);
-    vPutGroupWord(v, static_cast<uint32_t>(cSlot.cGain.m_lGain));
-    v.insert(v.end(), {cSlot.cGain.m_ucFlags, 0, 0, 0});
-    vPutGroupWord(v, cSlot.cDelay.m_ulDelay);
-    vPutGroupWord(v, cSlot.cDelay.m_ulSecondDelay);
-    v.insert(v.end(), {cSlot.cDelay.m_ucLockByte, 0, 0, 0});
-    vPutRecordMembers(v, cSlot.sMember.data(), RZ8_SYSTEM_GROUP_MEMBER_COUNT);
-    auto* pMessage = new CCommsMessage();
-    pMessage->vSetMessage(-1, 0, 198, static_cast<uint32_t>(v.size()), v.data(), true);
-    pMessage->m_bNoRepeatCheck = true;
-    pMessage->m_ulTimeout = 60;
-    return pMessage;
-}
-
-CCommsMessage* pcBuildCleanedRecord(const CRZ8LinkGroupSlot& cSlot, uint32_t ulSlot, uint32_t ulCounter)
-{
-    std::vector<uint8_t> v;
-    vPutRecordHead(v, ulSlot, ulCounter, RZ8_LINK_GROUP_RECORD_SIZE - 16, cSlot);
-    vPutGroupWord(v, static_cast<uint32_t>(cSlot.ulKind));
-    vPutGroupWord(v, static_cast<uint32_t>(cSlot.ulReserved));
-    vPutRecordMembers(v, cSlot.sMember.data(), RZ8_LINK_GROUP_MEMBER_COUNT);
-    auto* pMessage = new CCommsMessage();
-    pMessage->vSetMessage(-1, 0, 202, static_cast<uint32_t>(v.size()), v.data(), true);
-    pMessage->m_bNoRepeatCheck = true;
-    pMessage->m_ulTimeout = 60;
-    return pMessage;
-}
-
 int64_t llPosition(int32_t lX, int32_t lY)
 {
     return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(lX)) |
@@ -493,7 +429,7 @@ void CRZ8Device::vTakeCurrentSystemGroup(int32_t lSlot, uint32_t ulCounter, cons
             if (m.ulMember != 0 && bMemberMacIsZero(m))
                 vClearMember(m);
         std::printf("Contains Zombie Modules \n");
-        vAddCommsMessage(pcBuildCleanedRecord(cSlot, static_cast<uint32_t>(lSlot), ulCounter));
+        vQueueCleanedRecord(false, lSlot, ulCounter);
     }
     cSlot.ulMessageCounter = ulCounter;
 
@@ -562,7 +498,7 @@ void CRZ8Device::vTakeCurrentLinkGroup(int32_t lSlot, uint32_t ulCounter, int32_
                 vClearMember(m);
         cSlot.ulMessageCounter = ulCounter;
         std::printf("Contains Zombie Modules \n");
-        vAddCommsMessage(pcBuildCleanedRecord(cSlot, static_cast<uint32_t>(lSlot), ulCounter));
+        vQueueCleanedRecord(true, lSlot, ulCounter);
     }
 
     CCore* pcCore = pcGetCore();
@@ -620,6 +556,17 @@ void CRZ8Device::vTakeCurrentLinkGroup(int32_t lSlot, uint32_t ulCounter, int32_
             pcMember->vSet(cMember.ulDeviceId, std::data(cMember.ucMAC), cMember.ulMember);
         }
     }
+}
+
+void CRZ8Device::vQueueCleanedRecord(bool bLink, int32_t lSlot, uint32_t ulCounter)
+{
+    const auto ulSlot = static_cast<uint32_t>(lSlot);
+    CCommsMessage* pMessage = bLink ? pcBuildLinkGroupMessage(ulSlot, 0, ulCounter)
+                                    : pcBuildSystemGroupMessage(ulSlot, 0, ulCounter);
+    if (!pMessage)
+        return;
+    pMessage->m_bNoRepeatCheck = true;
+    vAddCommsMessage(pMessage);
 }
 
 // ---- Member ids of another device's records -----------------------------------------------------

@@ -177,13 +177,7 @@ CSettingsSync::Hooks CRZ8Device::cSyncHooks()
     cHooks.fnFirmwareTakesLocks = [this] { return ulFirmware() == 0; };
     // The total grows as the send queues its messages.
     cHooks.fnCountSendReplies = [] { return 0u; };
-    cHooks.fnQueueSend = [this]
-    {
-        // The settings messages of a send are not built in this program yet: the unit's own
-        // settings are read instead, so that nothing on either side is lost.
-        std::printf("RZ8 settings send not available: reading the unit's settings\n");
-        vQueueFetch();
-    };
+    cHooks.fnQueueSend = [this] { vQueueSend(); };
     return cHooks;
 }
 
@@ -281,6 +275,155 @@ void CRZ8Device::vRequestAllSettings()
     if (m_pControlPanel)
         PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2,
                       reinterpret_cast<uintptr_t>(m_pControlPanel->pcGetBasePanel()), 0);
+}
+
+// ---- Send -------------------------------------------------------------------------------------------
+
+void CRZ8Device::vQueueSend()
+{
+    if (m_pControlPanel)
+        m_pControlPanel->vShowTransferProgress(1);
+    vSendDeviceName();
+    vQueueSendMessage(pcBuildSecuritySettingsMessage());
+    vSendCurrentSettings();
+    vQueueDeviceRequest(RZ8_REPLY_DEVICE_INFO, 0, false);
+    vSendAllPresets();
+    if (ulFirmware() >= RZ8_FIRMWARE_REMOTE_FILE)
+    {
+        if (bHasRemoteFile())
+            m_cDeviceRemoteFile = m_cRemoteFile;
+        else
+            m_cDeviceRemoteFile.vClear();
+        vQueueDeviceRequest(161, 0, false);
+    }
+    vQueueCommonTail();
+}
+
+void CRZ8Device::vSendCurrentSettings()
+{
+    vQueueSendMessage(pcBuildPresetNameMessage(0));
+    vQueueSendMessage(pcBuildChannelMapMessage(0));
+    for (uint32_t c = 0; c < RZ8_NUM_CHANNELS; ++c)
+        vQueueSendMessage(pcBuildChannelSettingsMessage(c, 0));
+    const uint32_t ulOutputs = std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS);
+    for (uint32_t o = 0; o < ulOutputs; ++o)
+        vQueueFIRCoefficients(o, 0);
+    for (uint32_t c = RZ8_NUM_INPUTS; c < RZ8_NUM_CHANNELS; ++c)
+        vQueueSendMessage(pcBuildChannelLimitsMessage(c, 0));
+    for (uint32_t s = 0; s < RZ8_MODULE_SLOTS; ++s)
+        vQueueSendMessage(pcBuildModuleInfoMessage(s, 0));
+    if (bSendsAllFailoversAtOnce())
+        vQueueSendMessage(pcBuildAllFailoverMessage(0));
+    else
+        for (uint32_t i = 0; i < RZ8_NUM_INPUTS; ++i)
+            vQueueSendMessage(pcBuildFailoverMessage(i, 0));
+
+    // The unit's slots are emptied first, then the ones in use written again.
+    for (int32_t s = 0; s < static_cast<int32_t>(RZ8_SYSTEM_GROUP_SLOTS); ++s)
+        vAddCommsMessage(
+            pcBuildDeviceRequest(RZ8_REPLY_CLEAR_SYSTEM_GROUP, {s, 0}, true, RZ8_REQUEST_WAIT_MS));
+    for (int32_t s = 0; s < static_cast<int32_t>(RZ8_LINK_GROUP_SLOTS); ++s)
+        vAddCommsMessage(pcBuildDeviceRequest(RZ8_REPLY_CLEAR_LINK_GROUP, {s, 0}, true, RZ8_REQUEST_WAIT_MS));
+
+    CCore* pcCore = pcGetCore();
+    for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
+    {
+        CRZ8SystemGroupSlot& cSlot = m_acSystemGroups[s];
+        if (!m_cCurrentNameRecord.bIsSystemGroupInUse(s))
+        {
+            cSlot.vInit();
+            continue;
+        }
+        const CSystemGroup* pcGroup = pcCore ? pcCore->pcGetSystemGroupFromGUID(cSlot.cGuid) : nullptr;
+        if (CCommsMessage* pMessage = pcBuildSystemGroupMessage(
+                s, 0, pcGroup ? pcGroup->m_ulMessageCounter : cSlot.ulMessageCounter))
+        {
+            pMessage->m_bNoRepeatCheck = true;
+            vQueueSendMessage(pMessage);
+        }
+    }
+    for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
+    {
+        CRZ8LinkGroupSlot& cSlot = m_acLinkGroups[s];
+        if (!m_cCurrentNameRecord.bIsLinkGroupInUse(s))
+        {
+            cSlot.vInit();
+            continue;
+        }
+        // A link the engine does not know is not written back.
+        const CLinkGroup* pcLink = pcCore ? pcCore->pcGetLinkGroupFromGUID(cSlot.cGuid) : nullptr;
+        if (!pcLink)
+            continue;
+        if (CCommsMessage* pMessage = pcBuildLinkGroupMessage(s, 0, pcLink->m_ulMessageCounter))
+        {
+            pMessage->m_bNoRepeatCheck = true;
+            vQueueSendMessage(pMessage);
+        }
+    }
+    vQueueSendMessage(pcBuildInputNameTableMessage(0));
+    vSendIONames();
+}
+
+void CRZ8Device::vSendAllPresets()
+{
+    vAddCommsMessage(pcBuildDeviceRequest(124, {0}, false, RZ8_REQUEST_WAIT_MS));
+    const bool bAllFailovers = ulFirmware() > RZ8_FIRMWARE_PRESET_SINGLE_FAILOVER || !bIsGF73();
+    for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
+    {
+        if (!m_abPresetUsed[p])
+            continue;
+        const uint32_t n = p + 1;
+        const uint32_t F = m_acPresetNameRecords[p].m_ulStoreFlags;
+        vQueueSendMessage(pcBuildPresetNameMessage(n));
+        if (F & RZ8_PRESET_INPUTS)
+            for (uint32_t c = 0; c < RZ8_NUM_INPUTS; ++c)
+                vQueueSendMessage(pcBuildChannelSettingsMessage(c, n));
+        if (F & RZ8_PRESET_MODULES)
+        {
+            for (uint32_t c = RZ8_NUM_INPUTS; c < RZ8_NUM_CHANNELS; ++c)
+                vQueueSendMessage(pcBuildChannelSettingsMessage(c, n));
+            for (uint32_t c = RZ8_NUM_INPUTS; c < RZ8_NUM_CHANNELS; ++c)
+                vQueueSendMessage(pcBuildChannelLimitsMessage(c, n));
+            for (uint32_t s = 0; s < RZ8_MODULE_SLOTS; ++s)
+                vQueueSendMessage(pcBuildModuleInfoMessage(s, n));
+        }
+        if (F & RZ8_PRESET_FAILOVERS)
+        {
+            if (bAllFailovers)
+                vQueueSendMessage(pcBuildAllFailoverMessage(n));
+            else
+                for (uint32_t i = 0; i < RZ8_NUM_INPUTS; ++i)
+                    vQueueSendMessage(pcBuildFailoverMessage(i, n));
+        }
+        // The preset's image (built now if no one has used it yet: it then holds its defaults).
+        const CRZ8SettingsImage* pcImage = pcGetImage(n);
+        if ((F & RZ8_PRESET_MODULES) && pcImage)
+            for (uint32_t o = 0; o < RZ8_NUM_OUTPUTS; ++o)
+                if (pcImage->m_cChannels.m_acOutputs[o].m_cFIR.m_ulFlags & 1u)
+                    vQueueFIRCoefficients(o, n);
+        if (F & RZ8_PRESET_OUTPUT_ROUTING)
+            vQueueSendMessage(pcBuildChannelMapMessage(n));
+        if ((F & RZ8_PRESET_SYSTEM_GROUPS) && pcImage)
+            for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
+                if (m_acPresetNameRecords[p].bIsSystemGroupInUse(s))
+                    if (CCommsMessage* pMessage =
+                            pcBuildSystemGroupMessage(s, n, pcImage->m_acSystemGroups[s].ulMessageCounter))
+                    {
+                        pMessage->m_bNoRepeatCheck = true;
+                        vQueueSendMessage(pMessage);
+                    }
+        if ((F & RZ8_PRESET_LINKS) && pcImage)
+            for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
+                if (m_acPresetNameRecords[p].bIsLinkGroupInUse(s))
+                    if (CCommsMessage* pMessage =
+                            pcBuildLinkGroupMessage(s, n, pcImage->m_acLinkGroups[s].ulMessageCounter))
+                    {
+                        pMessage->m_bNoRepeatCheck = true;
+                        vQueueSendMessage(pMessage);
+                    }
+        if ((F & RZ8_PRESET_NETWORK_INPUT_SOURCES) && ulFirmware() >= RZ8_FIRMWARE_PRESET_NETWORK_NAMES)
+            vQueueSendMessage(pcBuildInputNameTableMessage(n));
+    }
 }
 
 // ---- The transfer dialog ---------------------------------------------------------------------------

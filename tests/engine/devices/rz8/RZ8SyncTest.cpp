@@ -148,3 +148,71 @@ TEST_F(RZ8ReplyFixture, LockedSettingsAreNotSentToAUnitWhoseFirmwareIsKnown)
                                                  "version. Getting settings from device instead");
     EXPECT_TRUE(m_cPlatform.vecAlerts().empty());
 }
+
+TEST_F(RZ8ReplyFixture, SendQueuesTheNameSecurityCurrentSettingsThenThePresetsAndCountsTheirSteps)
+{
+    struct Row
+    {
+        const char* pszName;
+        int32_t lModel;
+        uint32_t ulFirmware;
+        int n225;
+        int n184;
+        int n222;
+    };
+    // Preset 3 holds everything, preset 9 nothing but its name record.
+    for (const Row& r :
+         {Row{"GF73 at 1.2.0.950", 600, 10200950, 1, 8, 2}, Row{"GF73 at 1.2.0.951", 600, 10200951, 2, 0, 2},
+          Row{"GF35 at any firmware", 601, 0, 2, 0, 1}, Row{"GF73 at 0.1.0.610", 600, 100610, 0, 16, 1}})
+    {
+        CRZ8ReplyDevice* d = pcAddDevice(r.lModel);
+        d->m_cDeviceInfo.m_ulFirmwareVersion = r.ulFirmware;
+        d->m_abPresetUsed[2] = 1;
+        d->m_acPresetNameRecords[2].m_ulStoreFlags = 0x1FF;
+        d->m_abPresetUsed[8] = 1;
+        d->m_acPresetNameRecords[8].m_ulStoreFlags = 0;
+        d->vSyncSettings(1);
+        const auto q = vecRZ8Queued(*d);
+        const auto methods = vecRZ8Methods(q);
+        ASSERT_FALSE(methods.empty());
+        EXPECT_EQ(methods.front(), 113) << r.pszName;
+        EXPECT_EQ(std::count(methods.begin(), methods.end(), 225), r.n225) << r.pszName;
+        EXPECT_EQ(std::count(methods.begin(), methods.end(), 184), r.n184) << r.pszName;
+        EXPECT_EQ(std::count(methods.begin(), methods.end(), 222), r.n222) << r.pszName;
+        EXPECT_EQ(std::count(methods.begin(), methods.end(), 125), 3)
+            << r.pszName; // current, presets 3 and 9
+        // The total is the settings messages queued whose replies carry the step code.
+        uint32_t ulSteps = 0;
+        for (const CRZ8Queued& m : q)
+            if (m.lChannel == -1 &&
+                (m.lMethod == 125 || m.lMethod == 180 || m.lMethod == 182 || m.lMethod == 178 ||
+                 m.lMethod == 184 || m.lMethod == 186 || m.lMethod == 198 || m.lMethod == 202 ||
+                 m.lMethod == 222 || m.lMethod == 225))
+                ++ulSteps;
+        EXPECT_EQ(d->m_ulNetSectionsExpected, ulSteps) << r.pszName;
+        EXPECT_EQ(d->m_ulNetSectionsReceived, 0u);
+    }
+}
+
+TEST_F(RZ8ReplyFixture, LockedSettingsGoToAUnitWhoseFirmwareIsNotKnown)
+{
+    CRZ8ReplyDevice* d = pcAddDevice(600);
+    d->m_cCurrentSettings.m_acOutputs[2].m_cGain.m_ucLockByte = 1;
+    d->vSyncSettings(1);
+    const auto methods = vecRZ8Methods(vecRZ8Queued(*d));
+    ASSERT_FALSE(methods.empty());
+    EXPECT_EQ(methods.front(), 113);
+    EXPECT_FALSE(d->m_bBulkLoad.load());
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u);
+}
+
+TEST_F(RZ8ReplyFixture, SendStepsCountUpToTheTotalOfTheMessagesSent)
+{
+    CRZ8ReplyDevice* d = pcAddDevice(601);
+    d->vSyncSettings(1);
+    const uint32_t ulTotal = d->m_ulNetSectionsExpected;
+    ASSERT_GT(ulTotal, 0u);
+    for (uint32_t i = 0; i < ulTotal + 3; ++i)
+        d->vReply(180, vecRZ8Words({223}));
+    EXPECT_EQ(d->m_ulNetSectionsReceived, ulTotal);
+}
