@@ -206,6 +206,8 @@ void CRZ8Device::vSetModuleSlotOfChannel(int32_t lChannelA, int32_t lChannelB)
         size_t(lChannelB) >= acMap.size())
         return;
     std::swap(acMap[size_t(lChannelA)], acMap[size_t(lChannelB)]);
+    // The unit keeps the map in the current settings' name record.
+    vAddCommsMessage(pcBuildPresetNameMessage(0));
     // The module views show the map again.
     if (IRZ8Panel* pcPanel = pcGetPanel())
         if (const int32_t nView = pcPanel->nGetView(); nView == 5 || nView == 143)

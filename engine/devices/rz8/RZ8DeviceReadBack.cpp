@@ -796,6 +796,8 @@ void CRZ8Device::vHandleBandRemoved(uint32_t ulLength, const uint8_t* p)
     v.ulValueType = PVT_ONOFF;
     v.ulValue = 1;
     vExecuteReportedValue(v, RZ8_IMAGE_LINKED_VALUE);
+    // The output's settings as this side now holds them go back to the unit.
+    vAddCommsMessage(pcBuildChannelSettingsMessage(uint32_t(lChannel), 0));
 }
 
 void CRZ8Device::vUpdateSystemViewObject(bool bModule, int32_t lIndex, bool bShown, uint64_t ullPosition)

@@ -131,6 +131,8 @@ void CRZ8Device::vResetRoutingMap(int32_t lVariant)
                 if (i < ulGetNumAESOutputs() && i < RZ8_AES_OUTPUTS)
                     fnSelect(m_cCurrentRouting.m_acEntries[RZ8_ANALOGUE_OUTPUTS + i], RZ8_SOURCE_AES);
             }
+        // The whole routing goes to the unit, whatever the network output count.
+        vAddCommsMessage(pcBuildChannelMapMessage(0));
         return;
     }
     case RZ8_MODEL_OEM_A:

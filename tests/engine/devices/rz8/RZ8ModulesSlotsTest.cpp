@@ -128,6 +128,15 @@ TEST(RZ8Modules, ChannelToSlotMap)
     EXPECT_EQ(s.nFindChannelOfModuleSlot(3), 3);
     EXPECT_EQ(s.nFindChannelOfModuleSlot(5), -1);
     EXPECT_TRUE(d.bCanAssignModuleChannels(nullptr));
+    // A swap of two channels' slots: the map and the current settings' name record (125) to the unit.
+    d.vSetModuleSlotOfChannel(0, 2);
+    EXPECT_EQ(d.ulGetChannelModuleSlot(0), 5);
+    EXPECT_EQ(d.ulGetChannelModuleSlot(2), 3);
+    ASSERT_EQ(d.m_vecQueued.size(), 1u);
+    EXPECT_EQ(d.m_vecQueued[0]->m_ulMethod, 125);
+    d.vSetModuleSlotOfChannel(0, 9);
+    EXPECT_EQ(d.ulGetChannelModuleSlot(0), 5);
+    EXPECT_EQ(d.m_vecQueued.size(), 1u);
 }
 
 TEST(RZ8Slots, LockActivePresetAndConstants)
@@ -229,6 +238,8 @@ TEST(RZ8Slots, RoutingResetsByTypeCode)
     CRZ8CommandProbe d(600);
     d.vResetRoutingMap(0);
     EXPECT_TRUE(d.m_vecCommands.empty());
+    ASSERT_EQ(d.m_vecQueued.size(), 1u);
+    EXPECT_EQ(d.m_vecQueued[0]->m_ulMethod, 186);
     EXPECT_EQ(d.m_cCurrentRouting.m_acEntries[3].m_ulSource, 3u);
     EXPECT_EQ(d.m_cCurrentRouting.m_acEntries[3].m_ucEnable, 1);
     EXPECT_EQ(d.m_cCurrentRouting.m_acEntries[8 + 7].m_ucEnable, 2);

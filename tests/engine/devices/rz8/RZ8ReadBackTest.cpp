@@ -417,10 +417,15 @@ TEST(RZ8ReadBack, OutputRoutingAndBandRemoval)
         EXPECT_EQ(v.m_cParamRef.ulExData2, 6);
         EXPECT_EQ(v.ulValueType, PVT_ONOFF);
         EXPECT_EQ(v.ulValue, 1u);
+        // The output's channel settings (180) go back to the unit.
+        ASSERT_EQ(d.m_vecQueued.size(), 1u);
+        EXPECT_EQ(d.m_vecQueued[0]->m_ulMethod, 180);
+        EXPECT_EQ(vecPayload(*d.m_vecQueued[0]).at(0), 13);
         for (const Bytes& c :
              {Bytes(CLe().i32(3).i32(6)), Bytes(CLe().i32(13).i32(50)), Bytes(CLe().i32(13))})
             EXPECT_TRUE(d.bDevice(187, c));
         EXPECT_EQ(d.m_vecApplied.size(), 1u);
+        EXPECT_EQ(d.m_vecQueued.size(), 1u);
     }
 }
 } // namespace
