@@ -302,9 +302,10 @@ public:
     bool bIsParameterEnabled(const ParamRef& cRef) override;
     bool bIsParameterHidden(const ParamRef& cRef) override;
     bool bIsParameterLocked(const ParamRef& cRef) override;
-    // A change of a channel object or a module (RZ8DeviceCommands.cpp): stored in the current
-    // settings and, with bSend while the core is online, its message queued. A reference outside
-    // the records, or a value that would take its object out of range, changes nothing.
+    // A change of a channel object, a module, an output's routing or a failover source
+    // (RZ8DeviceCommands.cpp): stored in the current settings and, with bSend while the core is
+    // online, its message queued. A reference outside the records, or a value that would take its
+    // object out of range, changes nothing.
     uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
     // The module slot (0-7) one of whose ways feeds output nChannel (0-7, or its channel index
     // 8-15); -1 when none.
@@ -408,6 +409,11 @@ private:
     // (50 the high-pass, 51 the low-pass); null when it names none.
     CFilterObj* pcResolveBandChange(const ParamRef& r, ParamRef& cPoolRef);
     static void vPrintRefusedChange(const CParamValue& cValue);
+    // Queues the message when the core is online (else the change lives in the model only).
+    void vQueueIfOnline(std::unique_ptr<CCommsMessage> pcMessage, bool bNoRepeatCheck);
+    // Device methods 56-61 (routing entry e of group 1-3: 56/58/60 its source type, 57/59/61 its
+    // source) and 66/67 (failover source ulExData1 of input ulObj: type, source); false for others.
+    bool bExecuteRoutingCommand(const CParamValue& cValue, bool bSend);
 
 public:
     // ---- Device-level replies, settings sync, presets and groups -------------------------------------

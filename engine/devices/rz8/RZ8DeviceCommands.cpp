@@ -2,7 +2,9 @@
 // channel object (gain, source gain, delay, PEQ band or filter, compressor, dynamic EQ, limiter,
 // source selection, meters) or of a module's gain, delay or properties is stored in the current
 // settings and, with the send flag, its device message is queued. A value the unit reported comes
-// here with the send flag off: the model follows and nothing goes back.
+// here with the send flag off: the model follows and nothing goes back. The device-level routing
+// commands set a physical output's or a failover input's source and send the whole routing (186)
+// or the input's failover record (184).
 //
 // A PEQ change names its band as the reads do (a channel's own bands by band index, then its filters;
 // 50 and 51 always the high-pass and low-pass); the object and its message then carry the band's
@@ -15,6 +17,7 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "core/Core.h"
+#include "devices/rz8/RZ8Panel.h"
 
 #include <cstdio>
 #include <memory>
@@ -57,21 +60,97 @@ uint32_t CRZ8Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags c
         }
         pcMessage.reset(cModule.pcSetParameter(cValue, cFlags.bSend));
     }
+    else if (c == -1)
+    {
+        bExecuteRoutingCommand(cValue, cFlags.bSend);
+        return 0;
+    }
     else
         return 0;
 
-    if (pcMessage && cFlags.bSend)
-    {
-        // Offline changes live in the model only and reach the unit when it next goes online.
-        const CCore* pcCore = m_pCore;
-        if (pcCore && pcCore->m_bOnline)
-        {
-            if (cFlags.bNoRepeatCheck)
-                pcMessage->m_bNoRepeatCheck = true;
-            vAddCommsMessage(pcMessage.release());
-        }
-    }
+    if (cFlags.bSend)
+        vQueueIfOnline(std::move(pcMessage), cFlags.bNoRepeatCheck);
     return 0;
+}
+
+void CRZ8Device::vQueueIfOnline(std::unique_ptr<CCommsMessage> pcMessage, bool bNoRepeatCheck)
+{
+    // Offline changes live in the model only and reach the unit when it next goes online.
+    const CCore* pcCore = m_pCore;
+    if (!pcMessage || !pcCore || !pcCore->m_bOnline)
+        return;
+    if (bNoRepeatCheck)
+        pcMessage->m_bNoRepeatCheck = true;
+    vAddCommsMessage(pcMessage.release());
+}
+
+// ---- Output routing and failover sources ------------------------------------------------------------
+
+bool CRZ8Device::bExecuteRoutingCommand(const CParamValue& cValue, bool bSend)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    switch (r.ulMthd)
+    {
+    case 56:
+    case 57:
+    case 58:
+    case 59:
+    case 60:
+    case 61:
+    {
+        // Groups 1-3: the analogue, the AES and the first eight network outputs, entries 0-7 each.
+        const int32_t lGroup = (r.ulMthd - 56) / 2 + 1;
+        if (r.ulExData1 < 0 || r.ulExData1 >= 8)
+            return true;
+        CSourceSelectObj* pcEntry = m_cCurrentRouting.pcGetEntry(uint32_t((lGroup - 1) * 8 + r.ulExData1));
+        if (!pcEntry)
+            return true;
+        const bool bType = (r.ulMthd % 2) == 0;
+        CParamValue cSet(ParamRef{m_ulDeviceId, -1, 0,
+                                  bType ? CSourceSelectObj::TYPE : CSourceSelectObj::SOURCE, r.ulExData1, 0});
+        cSet.ulValueType = PVT_INTEGER;
+        cSet.ulValue = cValue.ulValue;
+        pcEntry->pcSetParameter(cSet, false);
+        if (IRZ8Panel* pcPanel = m_pControlPanel.get())
+        {
+            if (bType)
+                pcPanel->vSetSourceIndicatorColour(lGroup, uint32_t(r.ulExData1), 0, pcEntry->ucGetType());
+            pcPanel->vSetRoutingSource(lGroup, uint32_t(r.ulExData1), pcEntry->ucGetType(),
+                                       pcEntry->m_ulSource);
+        }
+        if (bSend)
+            vQueueIfOnline(std::unique_ptr<CCommsMessage>(pcBuildChannelMapMessage(0)), false);
+        else if (m_pControlPanel && (m_pControlPanel->nGetView() == 4 || m_pControlPanel->nGetView() == 0))
+            vRedrawPanel();
+        return true;
+    }
+    case 66:
+    case 67:
+    {
+        if (r.ulObj < 0 || r.ulObj >= int32_t(RZ8_NUM_INPUTS) || r.ulExData1 < 0 ||
+            r.ulExData1 >= int32_t(RZ8_FAILOVER_SOURCES))
+            return true;
+        CFailoverSourceSelectObj& cSource =
+            m_cCurrentSettings.m_acFailovers[size_t(r.ulObj)].m_acSources[size_t(r.ulExData1)];
+        CParamValue cSet(ParamRef{m_ulDeviceId, -1, 0,
+                                  r.ulMthd == 66 ? CFailoverSourceSelectObj::SOURCE_TYPE
+                                                 : CFailoverSourceSelectObj::SOURCE,
+                                  r.ulExData1, 0});
+        cSet.ulValueType = PVT_INTEGER;
+        cSet.ulValue = cValue.ulValue;
+        cSource.pcSetParameter(cSet, false);
+        if (IRZ8Panel* pcPanel = m_pControlPanel.get(); pcPanel && r.ulMthd == 66)
+            pcPanel->vSetSourceIndicatorColour(IRZ8Panel::INDICATOR_FAILOVER, uint32_t(r.ulObj),
+                                               uint32_t(r.ulExData1), cSource.m_ucSourceType);
+        vRedrawPanel();
+        if (bSend)
+            vQueueIfOnline(std::unique_ptr<CCommsMessage>(pcBuildFailoverMessage(uint32_t(r.ulObj), 0)),
+                           false);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void CRZ8Device::vPrintRefusedChange(const CParamValue& cValue)

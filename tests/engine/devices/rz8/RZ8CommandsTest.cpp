@@ -209,6 +209,72 @@ TEST_F(RZ8Commands, ChangesLeaveTheirObjectsInRange)
     EXPECT_TRUE(dev().bValidateLoadedSettings(strError)) << strError.m_strString;
 }
 
+// Routing: a source type or number of a physical output's entry is stored and the whole routing
+// goes out (186): image 0, 256 bytes, 32 entries {int32 source, uint8 type, 3 padding}.
+TEST_F(RZ8Commands, RoutingChangesSendTheWholeRouting)
+{
+    vChange(ParamRef{id(), -1, 0, 56, 3, 0}, PVT_INTEGER, 1);  // analogue output 4 takes an analogue input
+    vChange(ParamRef{id(), -1, 0, 57, 3, 0}, PVT_INTEGER, 7);  // number 8
+    vChange(ParamRef{id(), -1, 0, 61, 2, 0}, PVT_INTEGER, 12); // network output 3's source number
+    vChange(ParamRef{id(), -1, 0, 56, 8, 0}, PVT_INTEGER, 1);  // no entry 8 in a group: nothing
+    ASSERT_EQ(dev().m_vecSent.size(), 3u);
+    const CSourceSelectObj* pcEntry = dev().m_cCurrentRouting.pcGetEntry(3);
+    EXPECT_EQ(pcEntry->m_ulSource, 7u);
+    EXPECT_EQ(pcEntry->ucGetType(), 1);
+
+    // The last frame, entry by entry: every other entry keeps its default (output channel o, type 6
+    // for the analogue, AES and first eight network outputs; nothing for network outputs 9-16).
+    CLe cExpected;
+    cExpected.i32(0).i32(256);
+    for (uint32_t e = 0; e < 32; ++e)
+    {
+        uint32_t ulSource = e < 24 ? e % 8 : 0;
+        uint8_t ucType = e < 24 ? 6 : 0;
+        if (e == 3)
+        {
+            ulSource = 7;
+            ucType = 1;
+        }
+        if (e == 18)
+            ulSource = 12;
+        cExpected.u32(ulSource).u8(ucType).zeros(3);
+    }
+    const RZ8SentFrame& f = dev().m_vecSent.back();
+    EXPECT_EQ(f.lChannel, -1);
+    EXPECT_EQ(f.lObject, 0);
+    EXPECT_EQ(f.lMethod, 186);
+    EXPECT_EQ(f.payload, cExpected.v());
+    // Read back through the device level.
+    EXPECT_EQ(dev().cGetParameter(ParamRef{id(), -1, 0, 57, 3, 6}).strValue.m_strString, "8");
+    // A reported routing value changes the model and sends nothing.
+    dev().m_vecSent.clear();
+    vChange(ParamRef{id(), -1, 0, 59, 0, 0}, PVT_INTEGER, 5, false);
+    EXPECT_TRUE(dev().m_vecSent.empty());
+    EXPECT_EQ(dev().m_cCurrentRouting.pcGetEntry(8)->m_ulSource, 5u);
+}
+
+// A failover source's type or number is stored and the input's failover record goes out (184):
+// input, image 0, 48, three sources {int32 source, uint8 type, uint8 flag, 2 padding, 8 bytes state}.
+TEST_F(RZ8Commands, FailoverChangesSendTheInputsRecord)
+{
+    vChange(ParamRef{id(), -1, 1, 66, 2, 0}, PVT_INTEGER, 2);
+    vChange(ParamRef{id(), -1, 1, 67, 2, 0}, PVT_INTEGER, 6);
+    vChange(ParamRef{id(), -1, 8, 66, 0, 0}, PVT_INTEGER, 2); // no input 8
+    vChange(ParamRef{id(), -1, 1, 66, 3, 0}, PVT_INTEGER, 2); // no source 3
+    ASSERT_EQ(dev().m_vecSent.size(), 2u);
+    const auto& acSources = dev().m_cCurrentSettings.m_acFailovers[1].m_acSources;
+    EXPECT_EQ(acSources[2].m_ucSourceType, 2);
+    EXPECT_EQ(acSources[2].m_lSource, 6);
+    CLe cExpected;
+    cExpected.i32(1).i32(0).i32(48);
+    for (const CFailoverSourceSelectObj& c : acSources)
+        cExpected.i32(c.m_lSource).u8(c.m_ucSourceType).u8(c.m_ucFlag).zeros(2).zeros(8);
+    const RZ8SentFrame& f = dev().m_vecSent.back();
+    EXPECT_EQ(f.lChannel, -1);
+    EXPECT_EQ(f.lMethod, 184);
+    EXPECT_EQ(f.payload, cExpected.v());
+}
+
 TEST_F(RZ8Commands, NothingIsSentWhileTheCoreIsOffline)
 {
     m_pcCore->m_bOnline = false;
