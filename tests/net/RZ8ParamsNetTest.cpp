@@ -1,11 +1,12 @@
 // RZ8 changes end to end inside a private network namespace: the program at 10.77.0.1 finds an
 // emulated RZ8 unit, the factory makes an RZ8 device whose link connects, and gain, delay, PEQ,
-// source and module changes made through the core's command interface reach the unit's image as
-// the frames the unit takes, byte for byte as written out here. The same with a tenth of the frames
-// lost both ways: the link's resends still deliver every change.
+// source, routing and module changes made through the core's command interface reach the unit's
+// image as the frames the unit takes, byte for byte as written out here. The same with a tenth of
+// the frames lost both ways: the link's resends still deliver every change.
 
 #include "DeviceEmulator.h"
 #include "NetworkGuard.h"
+#include "families/rz8/RZ8DeviceState.h"
 #include "families/rz8/RZ8FamilyHandler.h"
 
 #include "core/Core.h"
@@ -96,6 +97,19 @@ public:
             },
             timeout);
         return p;
+    }
+
+    // The unit's output routing of its current settings (256 bytes).
+    RZ8NetBytes vecUnitRouting()
+    {
+        RZ8NetBytes v;
+        m_pEmulator->vInspectDevice(0,
+                                    [&](const CEmulatedDevice& d)
+                                    {
+                                        if (const CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d))
+                                            v = s->m_avecRouting[0];
+                                    });
+        return v;
     }
 
     // The payload the unit keeps for channel, object and method; empty when none arrived.
@@ -190,18 +204,30 @@ TEST_P(RZ8ParamsEndToEnd, ChangesThroughTheCoreReachTheUnitsImage)
                 {11, 17, 0, vecRZ8NetLE({1, 4}, {0})},
                 {-2, 0, 0, vecRZ8NetLE({5, -700}, {0})},
             };
+            // Analogue output 4 fed by analogue input 6: entry 3 of the unit's routing.
+            rig.m_pCore->ulExecuteCommand(cRZ8NetChange(id, -1, 0, 56, 3, 0, PVT_INTEGER, 1), nullptr,
+                                          nullptr, EXECUTE_USER_CHANGE);
+            rig.m_pCore->ulExecuteCommand(cRZ8NetChange(id, -1, 0, 57, 3, 0, PVT_INTEGER, 5), nullptr,
+                                          nullptr, EXECUTE_USER_CHANGE);
+            const RZ8NetBytes entry3 = vecRZ8NetLE({5}, {1, 0, 0, 0});
+            const auto bRoutingArrived = [&]
+            {
+                const RZ8NetBytes r = rig.vecUnitRouting();
+                return r.size() == 256 && RZ8NetBytes(r.begin() + 24, r.begin() + 32) == entry3;
+            };
             const bool bArrived = bWaitUntil(
                 [&]
                 {
                     for (const Expected& e : expected)
                         if (rig.vecUnitPayload(e.lChannel, e.lObject, e.lMethod) != e.payload)
                             return false;
-                    return true;
+                    return bRoutingArrived();
                 },
                 dLoss > 0 ? 8s : 4s);
             for (const Expected& e : expected)
                 EXPECT_EQ(rig.vecUnitPayload(e.lChannel, e.lObject, e.lMethod), e.payload)
                     << "channel " << e.lChannel << " object " << e.lObject;
+            EXPECT_TRUE(bRoutingArrived()) << "the routing did not reach the unit";
             EXPECT_TRUE(bArrived);
         });
 }
