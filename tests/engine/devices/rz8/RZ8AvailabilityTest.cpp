@@ -4,6 +4,8 @@
 
 #include "RZ8ParamsSupport.h"
 
+#include "model/LinkGroup.h"
+
 using namespace rz8paramtest;
 
 namespace
@@ -267,4 +269,41 @@ TEST_F(RZ8Availability, ChannelObjectsAndReferencesOutsideTheRecords)
     EXPECT_TRUE(bLocked(-2, 2, 0, 4));
 }
 
+} // namespace
+
+namespace
+{
+// A PEQ band of a module in a module link is added on every member's output of the same way: each
+// must have room. A link the core does not know has no members to ask.
+TEST_F(RZ8Availability, BandAddOnALinkedModuleAsksEveryMember)
+{
+    static const uint8_t s_aucOther[6] = {0x00, 0x1C, 0x7A, 0x10, 0x20, 0x99};
+    auto* pcOther = new CRZ8Device(&core(), RZ8_MODEL_GF73, 22, CXPString("Other"), s_aucOther);
+    core().vAddDevice(pcOther, 0, false);
+    // Our module 2 (its default way feeds output 2, channel 10) and the other's module 3 (output 3,
+    // channel 11) share link slot 4 of ours, and the core's link with the slot's identity.
+    dev().m_cCurrentNameRecord.m_aucLinkInUse[4] = 1;
+    CRZ8LinkGroupSlot& s = dev().m_acLinkGroups[4];
+    s.sMember[0].ulDeviceId = id();
+    std::copy(pucRZ8TestMAC(), pucRZ8TestMAC() + 6, s.sMember[0].ucMAC.begin());
+    s.sMember[0].ulMember = 2;
+    auto* pcLink = new CLinkGroup(&core(), 51);
+    core().m_vecLinkGroups.push_back(pcLink);
+    s.cGuid = pcLink->cGetGuid();
+    pcLink->m_cMembers[0].vSet(id(), pucRZ8TestMAC(), 2);
+    pcLink->m_cMembers[1].vSet(22, s_aucOther, 3);
+
+    EXPECT_TRUE(bEnabled(-1, 0, 1003, 10));
+    // The other unit's output 3 is full: no band may be added here either.
+    for (size_t k = 0; k < RZ8_PEQ_BANDS; ++k)
+        COutputBands(pcOther->m_cCurrentSettings.m_acOutputs[3]).group(1, uint8_t(k), k, 100000);
+    EXPECT_FALSE(bEnabled(-1, 0, 1003, 10));
+    // Its output 2 is not the one: a full output 2 there would not matter.
+    pcOther->m_acCurrentModules[3].m_ucWayOutputs[0] = 2;
+    EXPECT_TRUE(bEnabled(-1, 0, 1003, 10));
+    pcOther->m_acCurrentModules[3].m_ucWayOutputs[0] = 3;
+    // A link the core no longer has: nothing to ask, only our own room counts.
+    s.cGuid = CGUID();
+    EXPECT_TRUE(bEnabled(-1, 0, 1003, 10));
+}
 } // namespace
