@@ -26,6 +26,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -96,6 +97,27 @@ public:
             },
             cWait());
         return p;
+    }
+
+    // The link has settled: no settings transfer, nothing queued or awaiting its reply, for a while
+    // on end (a fetch may start when the device connects; changes made meanwhile would go out in the
+    // transfer's order).
+    bool bWaitSettled(CRZ8Device& d)
+    {
+        auto bIdle = [&]
+        {
+            std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
+            return !d.m_bBulkLoad && d.nGetQueueLength() == 0 && !d.bHasMessageInFlight();
+        };
+        return bWaitUntil(
+            [&]
+            {
+                if (!bIdle())
+                    return false;
+                std::this_thread::sleep_for(300ms);
+                return bIdle();
+            },
+            cWait() * 2);
     }
 
     // A copy of the unit's current settings image.
@@ -187,6 +209,7 @@ TEST_P(RZ8EndToEnd, GainDelayPEQSourceAndModuleChangesThroughTheCoreReachTheUnit
                 60s))
                 << "the settings read did not end";
             const int32_t id = p->m_ulDeviceId;
+            ASSERT_TRUE(rig.bWaitSettled(*p)) << "the link did not settle after connecting";
 
             // Output 4's own band 1 sits at place 7 of its pool.
             {
