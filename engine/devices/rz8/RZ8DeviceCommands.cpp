@@ -139,6 +139,10 @@ bool CRZ8Device::bExecuteRoutingCommand(const CParamValue& cValue, bool bSend)
         cSet.ulValueType = PVT_INTEGER;
         cSet.ulValue = cValue.ulValue;
         cSource.pcSetParameter(cSet, false);
+        // A selector switched off selects nothing: its source stays 0 whichever order the type and
+        // the source come in, or the settings would fail their checks when the file is opened.
+        if (cSource.m_ucSourceType == 0)
+            cSource.m_lSource = 0;
         if (IRZ8Panel* pcPanel = m_pControlPanel.get(); pcPanel && r.ulMthd == 66)
             pcPanel->vSetSourceIndicatorColour(IRZ8Panel::INDICATOR_FAILOVER, uint32_t(r.ulObj),
                                                uint32_t(r.ulExData1), cSource.m_ucSourceType);

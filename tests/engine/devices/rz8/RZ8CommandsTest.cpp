@@ -275,6 +275,23 @@ TEST_F(RZ8Commands, FailoverChangesSendTheInputsRecord)
     EXPECT_EQ(f.payload, cExpected.v());
 }
 
+// A selector switched off selects nothing, whichever order the type and source arrive in: the
+// settings still pass the checks a save makes.
+TEST_F(RZ8Commands, AFailoverSelectorSwitchedOffKeepsNoSource)
+{
+    const auto& cSource = dev().m_cCurrentSettings.m_acFailovers[2].m_acSources[1];
+    vChange(ParamRef{id(), -1, 2, 66, 1, 0}, PVT_INTEGER, 0);
+    vChange(ParamRef{id(), -1, 2, 67, 1, 0}, PVT_INTEGER, 5);
+    EXPECT_EQ(cSource.m_lSource, 0);
+    vChange(ParamRef{id(), -1, 2, 66, 1, 0}, PVT_INTEGER, 3);
+    vChange(ParamRef{id(), -1, 2, 67, 1, 0}, PVT_INTEGER, 5);
+    EXPECT_EQ(cSource.m_lSource, 5);
+    vChange(ParamRef{id(), -1, 2, 66, 1, 0}, PVT_INTEGER, 0, false);
+    EXPECT_EQ(cSource.m_lSource, 0);
+    CXPString strError;
+    EXPECT_TRUE(dev().bValidateLoadedSettings(strError)) << strError.sGetString();
+}
+
 TEST_F(RZ8Commands, NothingIsSentWhileTheCoreIsOffline)
 {
     m_pcCore->m_bOnline = false;
