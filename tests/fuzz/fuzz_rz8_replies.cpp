@@ -1,7 +1,8 @@
 // libs: vantor_rz8 vantor_devices_common vantor_model vantor_core
 // Arbitrary bytes as a datagram from an RZ8 unit: every device-level frame goes to the reply handler
 // (device information, status and meters, presets in use, name records, preset sections, presets
-// stored, deleted and renamed, group and link records, slots in use and cleared). No handler may
+// stored, deleted and renamed, group and link records, slots in use and cleared, I/O names, security
+// settings, network input names and labels, the device record, firmware images). No handler may
 // read outside its frame, and the device's records must stay inside their bounds: presets in use 0
 // or 1, the active preset a real one, the device name inside its field, the load counter never
 // past a total it has reached, and every settings image one that the system file's checks take.

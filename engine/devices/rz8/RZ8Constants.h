@@ -68,3 +68,9 @@ inline constexpr int32_t RZ8_REPLY_GET_LINK_GROUPS_IN_USE = 200;
 inline constexpr int32_t RZ8_REPLY_GET_LINK_GROUP = 201;
 inline constexpr int32_t RZ8_REPLY_CLEAR_LINK_GROUP = 203;
 inline constexpr int32_t RZ8_REPLY_OBJ_FIR = 18; // channel object of an output's FIR
+
+// Names, security, the device record and the status readings.
+inline constexpr uint32_t RZ8_FLAG_SECURED = 0x80;       // status flags of the device information: bit 7
+inline constexpr uint32_t RZ8_DEVICE_RECORD_VALUES = 20; // uint32 values of the device record (128)
+inline constexpr uint32_t RZ8_NETWORK_LABEL_SIZE = 32;   // a network label field of 153 and 154
+inline constexpr uint32_t RZ8_STATUS_VALUES_MAX = 64;    // readings kept per list of a status reply

@@ -722,6 +722,8 @@ CXPString CRZ8Device::strGetInputName(uint32_t n, bool bProcessing)
 
 CXPString CRZ8Device::strGetNetworkInputName(uint32_t n)
 {
+    // The comms thread renames the labels (153).
+    std::lock_guard<std::mutex> cLock(m_cReportedTextMutex);
     return n < RZ8_NETWORK_INPUTS ? CXPString(m_astrNetworkInLabels[n]) : CXPString();
 }
 

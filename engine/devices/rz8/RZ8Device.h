@@ -50,6 +50,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -719,6 +720,46 @@ private:
     bool bSetTransferProgressPercent(int32_t lPercent);
 
     std::unique_ptr<CSettingsSync> m_pcSettingsSync;
+
+public:
+    // ---- Names, security, device record, labels, information texts and firmware images
+    // (RZ8DeviceNames.cpp, RZ8DeviceTexts.cpp) --------------------------------------------------------
+    // Device-level replies 128, 129, 146, 149, 153, 154, 216, 217, 221 and 237-239: true when the
+    // method is one of them (handled, or refused for its length, here).
+    bool bHandleNameAndInfoReply(int32_t lMethod, uint32_t ulLength, const uint8_t* p);
+    // The panel's device information text (MAC, sample rate, firmware, serial number, message
+    // errors) and its status text (temperatures of the partner variants, fans, power supply);
+    // either thread.
+    std::string strGetDeviceInfoText() const;
+    std::string strGetStatusText() const;
+    // A packed decimal firmware version as "a.b.c.d".
+    static std::string strFormatPackedVersion(uint32_t ulVersion);
+    // The readings of the status replies, stored and read under their own lock: the comms thread
+    // writes them, the panel reads them while it draws. Each list is cut to RZ8_STATUS_VALUES_MAX.
+    void vStoreTemperatures(std::vector<int32_t> alTemperatures);
+    void vStoreExtendedStatus(std::vector<int32_t> alTemperatures, std::vector<int32_t> alFanSpeeds,
+                              std::vector<int32_t> alSupplyValues);
+    std::vector<int32_t> vecGetTemperatures() const;
+    // The label of network input / output n (0-15), empty outside.
+    std::string strGetNetworkOutputLabel(uint32_t n) const;
+    // The 20 values of the device record (128), kept as reported.
+    std::array<uint32_t, RZ8_DEVICE_RECORD_VALUES> m_aulDeviceRecordValues{};
+
+private:
+    void vHandleIONames(uint32_t ulLength, const uint8_t* p);
+    void vHandleSecuritySettings(uint32_t ulLength, const uint8_t* p);
+    void vHandleNetworkInputNames(uint32_t ulLength, const uint8_t* p);
+    void vHandleDeviceRecord(uint32_t ulLength, const uint8_t* p);
+    void vHandleNetworkLabels(bool bOutputs, uint32_t ulLength, const uint8_t* p);
+    void vHandleFirmwareImages(uint32_t ulLength, const uint8_t* p);
+    void vHandleEraseResult(int32_t lMethod, uint32_t ulLength, const uint8_t* p);
+    // Refills the panel's source drop-downs of the current inputs (list 5) and outputs (list 6)
+    // whose source kind passes fnKind; the number refilled.
+    uint32_t ulRefillSourceCombos(const std::function<bool(uint32_t)>& fnKind);
+    void vPostPanelRedraw();
+    // Guards the network labels and the status readings, which are std::string and std::vector
+    // values written on the comms thread and read while the panel draws.
+    mutable std::mutex m_cReportedTextMutex;
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

@@ -705,7 +705,8 @@ bool CRZ8Device::bHandleFIRInfo(int32_t lChannel, uint32_t ulLength, const uint8
             pRequest->m_ulTimeout = 30;
             // Four requests that differ only in their block word: none may replace another.
             pRequest->m_bNoRepeatCheck = true;
-            vAddCommsMessage(pRequest);
+            // Each block's reply counts for a load that is running, so the load's total grows.
+            vQueueLoadRequest(pRequest);
         }
     }
     else if (ulFlags == 0)

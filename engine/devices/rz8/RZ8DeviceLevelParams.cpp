@@ -163,11 +163,13 @@ bool CRZ8Device::bIsPresetItemIncluded(uint32_t ulItem, uint32_t ulPart)
 
 std::string CRZ8Device::strGetTemperatureText() const
 {
+    // A copy taken under the readings' lock: the comms thread replaces the list.
+    const std::vector<int32_t> alTemperatures = vecGetTemperatures();
     int32_t t = 0;
-    if (m_alTemperatures.size() == 1)
-        t = m_alTemperatures.front();
-    else if (!m_alTemperatures.empty())
-        t = std::max(0, *std::max_element(m_alTemperatures.begin(), m_alTemperatures.end()));
+    if (alTemperatures.size() == 1)
+        t = alTemperatures.front();
+    else if (!alTemperatures.empty())
+        t = std::max(0, *std::max_element(alTemperatures.begin(), alTemperatures.end()));
     const int32_t f = iCelsiusToFahrenheit(t);
     char ach[96];
     std::snprintf(ach, sizeof ach,

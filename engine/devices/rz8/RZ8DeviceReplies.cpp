@@ -461,9 +461,10 @@ void CRZ8Device::vHandleStatus(uint32_t ulLength, const uint8_t* p)
 
 void CRZ8Device::vHandleOtherDeviceReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* p)
 {
-    // Module records 177 and the channel read-back 179-187, 226 (each counts for the load itself,
-    // refused or not). The firmware transfer, wall-remote pages and files, the device record and
-    // reports, clock, event log, names and security and the firmware images are topics this
-    // program does not have yet: their replies are dropped.
+    // Names, security, the device record, FIR reports, network labels and firmware images; module
+    // records 177 and the channel read-back 179-187, 226 (each counts for the load itself, refused
+    // or not). Replies of topics this program does not have yet are dropped.
+    if (bHandleNameAndInfoReply(ulMethod, ulLength, p))
+        return;
     (void)bHandleReadBackReply(ulMethod, ulLength, p);
 }

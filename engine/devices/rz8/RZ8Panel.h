@@ -80,4 +80,26 @@ public:
     virtual void vShowTransferProgress(int32_t /*nSend*/) {}
     // The four preset drop-downs refilled from the device's presets.
     virtual void vFillPresetCombos() {}
+
+    // ---- Names, labels, firmware and copy and paste ------------------------------------------------
+    // Refills source drop-down (list 5 inputs, 6 outputs; row the channel, column the selector 0-3)
+    // with the sources of the kind (1 analogue, 2 AES, 3 network by their stored names).
+    virtual void vFillSourceCombo(int32_t /*nList*/, uint32_t /*ulRow*/, uint32_t /*ulColumn*/,
+                                  uint32_t /*ulKind*/)
+    {
+    }
+    // The "Set EVE EDF File" button follows the device's engineering flag.
+    virtual void vUpdateEdfFileButton() {}
+    // The tool tips of the module blocks follow the modules.
+    virtual void vRefreshModuleToolTips() {}
+    // Graphs and lists recalculated after a paste replaced settings.
+    virtual void vInvalidateEQGraphs() {}
+    virtual void vInvalidateDEQGraph() {}
+    virtual void vInvalidateCompressorGraphs() {}
+    virtual void vUpdateChannelNames() {}
+    virtual void vUpdateModuleNames() {}
+    virtual void vUpdateInputSourceMeters() {}
+    virtual void vUpdateSourceSelectStates() {}
+    // Selects module slot ulSlot for the module views.
+    virtual void vSelectModule(uint32_t /*ulSlot*/) {}
 };

@@ -387,6 +387,12 @@ TEST(RZ8ChannelReplies, FIRInformationQueuesFourBlocksOrEmptiesTheFIR)
     EXPECT_EQ(cFIR.m_ulSampleRate, 96000u);
     EXPECT_EQ(cFIR.m_ulFlags, 0u);
     EXPECT_EQ(cFIR.m_afCoefficients[5], 0.0f);
+    // During a load the four block requests count for its total, since each block's reply counts.
+    d.m_bBulkLoad = true;
+    d.m_ulLoadExpected = 10;
+    EXPECT_TRUE(d.bChannel(10, 18, 0, fnInfo(0, "Horn", 1)));
+    EXPECT_EQ(d.m_ulLoadExpected, 14u);
+    d.m_bBulkLoad = false;
     // FIR frames of inputs and other methods are not answers.
     EXPECT_FALSE(d.bChannel(2, 18, 0, fnInfo(0, "In", 1)));
     EXPECT_FALSE(d.bChannel(10, 18, 1, fnInfo(0, "In", 1)));
