@@ -111,6 +111,8 @@ TEST(EmulatorOptions, RefusesBadCommandLines)
         {"--model", "201", "--keep-alive", "maybe"},                    //
         {"--model", "201", "--verbose=1"},                              // a flag with a value
         {"--model", "201", "--bogus"},                                  //
+        {"--model", "201", "--refuse-firmware-block", "3"},             // RZ8 units only
+        {"--model", "600", "--refuse-firmware-block", "-1"},            //
     };
     for (const auto& args : cases)
     {

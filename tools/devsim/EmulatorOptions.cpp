@@ -3,6 +3,7 @@
 #include "DeviceModelTable.h"
 #include "families/k37/K37FamilyHandler.h"
 #include "families/k37/K37ReplyFaults.h"
+#include "families/rz8/RZ8FamilyHandler.h"
 
 #include <cerrno>
 #include <cmath>
@@ -83,6 +84,7 @@ std::string CEmulatorOptions::strUsage()
            "  --seed <n>              seed of the fault random streams (default 1)\n"
            "  --reply-fault <f>       K37 units: malformed replies, <kind>[:<method>[:<count>]] with kind\n"
            "                          short, size, version, range, channel or ack (e.g. ack:119:1)\n"
+           "  --refuse-firmware-block <n>  RZ8 units: refuse firmware block n of the first transfer once\n"
            "  --verbose               print every frame received and sent\n"
            "  --help                  this text\n"
            "Commands on standard input: silent <n|all>, resume <n|all>, meters <hz>, status, quit;\n"
@@ -151,6 +153,7 @@ bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulator
     bool bModelGiven = false;
     bool bReplyFaults = false;
     CK37ReplyFaults cReplyFaults;
+    int64_t llRefuseFirmwareBlock = -1;
     for (size_t i = 0; i < vecArgs.size(); ++i)
     {
         std::string name = vecArgs[i];
@@ -320,6 +323,14 @@ bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulator
             }
             bReplyFaults = true;
         }
+        else if (name == "--refuse-firmware-block")
+        {
+            if (!next(v))
+                return false;
+            if (!bParseUInt(v, 0x7FFFFFFFull, n))
+                return bad(v);
+            llRefuseFirmwareBlock = static_cast<int64_t>(n);
+        }
         else if (name == "--allow-netns")
         {
             if (!flag())
@@ -353,6 +364,16 @@ bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulator
             return false;
         }
         o.m_cConfig.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>(cReplyFaults);
+    }
+    if (llRefuseFirmwareBlock >= 0)
+    {
+        if (CDeviceModelTable::ulGetFamily(o.m_cConfig.m_lModel) != 8)
+        {
+            strError = "--refuse-firmware-block is for RZ8 units only";
+            return false;
+        }
+        o.m_cConfig.m_pcFamilyHandler =
+            std::make_shared<CRZ8FamilyHandler>(static_cast<int32_t>(llRefuseFirmwareBlock));
     }
     out = std::move(o);
     return true;

@@ -170,6 +170,7 @@ CRZ8Device::CRZ8Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
         m_acAVL[i].vSetDefaultsWithName(chName);
     }
     m_cDeviceRemoteFile.vClear();
+    m_pcFirmwareTransfer = pcMakeFirmwareTransfer();
     // The control panel is built when first opened, on the main thread (vBuildControlPanel).
 }
 

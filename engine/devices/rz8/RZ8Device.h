@@ -31,6 +31,7 @@
 #include "core/DSPDevice.h"
 #include "core/DeviceTypeTable.h"
 #include "core/RZ8DeviceServices.h"
+#include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/rz8/RZ8Constants.h"
 #include "devices/rz8/RZ8DeviceInfo.h"
@@ -724,8 +725,8 @@ private:
 public:
     // ---- Names, security, device record, labels, information texts and firmware images
     // (RZ8DeviceNames.cpp, RZ8DeviceTexts.cpp) --------------------------------------------------------
-    // Device-level replies 128, 129, 146, 149, 153, 154, 216, 217, 221 and 237-239: true when the
-    // method is one of them (handled, or refused for its length, here).
+    // Device-level replies 128, 129, 146, 149, 153, 154, 216, 217, 221, 237-239 and the firmware
+    // transfer's 100-103: true when the method is one of them (handled, or refused for its length).
     bool bHandleNameAndInfoReply(int32_t lMethod, uint32_t ulLength, const uint8_t* p);
     // The panel's device information text (MAC, sample rate, firmware, serial number, message
     // errors) and its status text (temperatures of the partner variants, fans, power supply);
@@ -760,6 +761,26 @@ private:
     // Guards the network labels and the status readings, which are std::string and std::vector
     // values written on the comms thread and read while the panel draws.
     mutable std::mutex m_cReportedTextMutex;
+
+public:
+    // ---- Opening the panel and the firmware upgrade (RZ8DeviceFirmware.cpp) -------------------------
+    // Opens the control panel, unless the unit is out of reach of both adapters: then the user is
+    // offered a reset of its address to DHCP instead. Main thread.
+    void vOpenControlPanel() override;
+    // Checks that the image file's name carries the family code ("RZ8" or "RZ9"), reads it and asks
+    // the unit to take it; the blocks follow as the unit answers. False when the name is refused or
+    // the image cannot be read (nothing is sent then). Main thread.
+    bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
+    // Replies 100-103 of a firmware transfer: true when the method is one of them (handled here).
+    bool bHandleFirmwareReply(int32_t lMethod, uint32_t ulLength, const uint8_t* p);
+    // The panel was last opened with the Shift key held: the engineering controls are offered.
+    std::atomic<bool> m_bEngineeringMode{false};
+    std::wstring m_strFirmwarePath;
+
+private:
+    // Built with the device: the comms thread may answer a stray transfer reply at any time.
+    std::unique_ptr<CFirmwareBlockTransfer> pcMakeFirmwareTransfer();
+    std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

@@ -101,7 +101,7 @@ bool CRZ8Device::bHandleNameAndInfoReply(int32_t lMethod, uint32_t ulLength, con
         vHandleEraseResult(lMethod, ulLength, p);
         return true;
     default:
-        return false;
+        return bHandleFirmwareReply(lMethod, ulLength, p);
     }
 }
 

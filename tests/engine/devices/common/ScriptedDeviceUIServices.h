@@ -52,6 +52,7 @@ public:
         return n;
     }
     bool bIsShiftKeyDown() override { return m_bShift; }
+    void vFirmwareLoadFailed(CDevice&, int32_t nCode) override { m_vecFirmwareFailures.push_back(nCode); }
 
     std::deque<int32_t> m_dqPins;
     std::vector<PinDialog> m_vecPinDialogs;
@@ -60,6 +61,7 @@ public:
     bool m_bShift = false;
     std::vector<int32_t> m_vecSheetProgress;
     std::vector<int32_t> m_vecFirmwareProgress;
+    std::vector<int32_t> m_vecFirmwareFailures; // codes of loads the device refused
 
 private:
     uint32_t m_ulFamily;

@@ -71,6 +71,12 @@ public:
     std::vector<int32_t> m_vecFanValues;
     std::vector<int32_t> m_vecSupplyValues;
 
+    // Firmware transfer: the block the unit refuses once (-1 none) with the code, then forgets the
+    // load, and how many blocks it refused.
+    int32_t m_lRefuseFirmwareBlock = -1;
+    int32_t m_lFirmwareRefusalCode = 5;
+    uint32_t m_ulFirmwareBlocksRefused = 0;
+
     uint32_t m_ulRefused = 0; // frames not taken (and not answered)
     std::string m_strLastRefusal;
 };

@@ -31,6 +31,7 @@ void CRZ8FamilyHandler::vInitDevice(CEmulatedDevice& d)
     CRZ8DeviceState s;
     s.vInit(d.m_lModel, d.m_ulMeterLevel);
     s.m_ulSerialNumber += d.m_ulIndex; // 80001, 80002, ... by device
+    s.m_lRefuseFirmwareBlock = m_lRefuseFirmwareBlock;
     d.m_aFamilyState = std::move(s);
 }
 
@@ -83,6 +84,8 @@ void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f
             return;
         }
     }
+    if (f.m_lChannel == -1 && bRefuseFirmwareBlock(d, *s, f, replies))
+        return;
     if (f.m_lChannel == -1 && bHandleImageFrame(d, *s, f, replies))
         return;
     if (f.m_lChannel == -1 && bHandleSettingsFrame(d, *s, f, replies))

@@ -7,7 +7,8 @@
 // as one accepted step of a settings send, 223), its output routing (read 185, written 186, also
 // answered with 223) and which presets are in use (118). Discovery,
 // keep-alive, identify, global mute (bit 0 of the status flags), address reset and firmware transfer
-// are the generic device's, as are the parameter frames it keeps and acknowledges.
+// are the generic device's, as are the parameter frames it keeps and acknowledges; a unit can be told
+// to refuse one firmware block once (the program must report the load failed and may start again).
 //
 // A frame the unit cannot take (a payload of the wrong length, a channel it does not have, a request
 // its model does not answer) changes nothing and is not answered; the refusal is logged and counted
@@ -50,6 +51,12 @@ public:
 
     // Channels of a frame: 0-7 inputs, 8 + j output j.
     static constexpr int32_t CHANNELS = 16;
+
+    // lRefuseFirmwareBlock: every unit refuses that block of its first firmware transfer (-1 none).
+    explicit CRZ8FamilyHandler(int32_t lRefuseFirmwareBlock = -1)
+        : m_lRefuseFirmwareBlock(lRefuseFirmwareBlock)
+    {
+    }
 
     void vInitDevice(CEmulatedDevice& d) override;
     std::vector<uint8_t> vecBuildStatus(CEmulatedDevice& d, uint32_t ulTick) override;
@@ -126,4 +133,10 @@ private:
     // FIR information and coefficient blocks of an output (channel 8 + o, object 18).
     void vHandleFIRFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
                          std::vector<CEmulatorFrame>& replies);
+    // A firmware block the unit was told to refuse: answered with the refusal code, the load dropped
+    // (RZ8FirmwareFrames.cpp). False for any other frame, which the generic transfer takes.
+    bool bRefuseFirmwareBlock(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
+                              std::vector<CEmulatorFrame>& replies);
+
+    int32_t m_lRefuseFirmwareBlock = -1;
 };

@@ -1,0 +1,200 @@
+// A firmware upgrade of an emulated RZ8 unit end to end inside a private network namespace. The unit
+// refuses one block of the first transfer: the program must end the load there, tell the firmware
+// dialog, and stop holding the device; started again, the whole image arrives byte for byte, is
+// ended and the unit is rebooted.
+
+#include "DeviceEmulator.h"
+#include "NetworkGuard.h"
+#include "families/rz8/RZ8DeviceState.h"
+#include "families/rz8/RZ8FamilyHandler.h"
+
+#include "core/Core.h"
+#include "devices/common/DeviceUIServices.h"
+#include "devices/rz8/RZ8Device.h"
+#include "net/NamespaceCore.h"
+#include "support/HeadlessPlatformServices.h"
+#include "support/LoopbackRig.h"
+#include "support/NetNamespace.h"
+#include "support/ScopedDeviceFamily.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+const std::array<uint8_t, 6> kRZ8FirmwareNetMac = {0x00, 0x1D, 0xC1, 0x6F, 0x00, 0x01};
+constexpr int32_t kRZ8FirmwareNetRefusedBlock = 3;
+
+// The firmware dialog as the device reports to it, from the comms thread.
+class CRZ8FirmwareNetDialog : public IDeviceUIServices
+{
+public:
+    CRZ8FirmwareNetDialog() { m_pcPrevious = pcSetDeviceUIServices(DEVICE_FAMILY_RZ8, this); }
+    ~CRZ8FirmwareNetDialog() override { pcSetDeviceUIServices(DEVICE_FAMILY_RZ8, m_pcPrevious); }
+
+    IDevicePanel* pcCreateControlPanel(CDevice&, CCore*) override { return nullptr; }
+    bool bSetProgressDialogValue(CDevice&, int32_t n) override
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        m_vecProgress.push_back(n);
+        return true;
+    }
+    bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
+    bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
+    void vFirmwareLoadFailed(CDevice&, int32_t nCode) override
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        m_vecFailures.push_back(nCode);
+    }
+    std::vector<int32_t> vecFailures() const
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        return m_vecFailures;
+    }
+    std::vector<int32_t> vecProgress() const
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        return m_vecProgress;
+    }
+    void vClearProgress()
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        m_vecProgress.clear();
+    }
+
+private:
+    mutable std::mutex m_cMutex;
+    std::vector<int32_t> m_vecFailures;
+    std::vector<int32_t> m_vecProgress;
+    IDeviceUIServices* m_pcPrevious = nullptr;
+};
+
+struct CRZ8FirmwareNetUnit
+{
+    bool bLoading = false;
+    uint32_t ulLoadsCompleted = 0;
+    uint32_t ulRefused = 0;
+    std::vector<uint8_t> vecImage;
+};
+
+} // namespace
+
+TEST(RZ8FirmwareEndToEnd, ARefusedBlockIsReportedAndTheUpgradeStartedAgainCompletes)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            std::string why;
+            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
+                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
+                << why;
+            CHeadlessPlatformServices cPlatform;
+            CScopedDeviceFamily cFamily{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
+            CRZ8FirmwareNetDialog cDialog;
+
+            // An image of 3000 bytes: five blocks of 512 and a short sixth.
+            const std::filesystem::path cPath = cPlatform.cGetRoot() / "RZ8_GF73_1_3_0_12.bin";
+            std::vector<uint8_t> vecImage(3000);
+            for (size_t i = 0; i < vecImage.size(); ++i)
+                vecImage[i] = uint8_t((i * 7 + 3) & 0xFF);
+            {
+                std::ofstream f(cPath, std::ios::binary);
+                f.write(reinterpret_cast<const char*>(vecImage.data()), std::streamsize(vecImage.size()));
+            }
+
+            CEmulatorConfig c;
+            c.m_lModel = RZ8_MODEL_GF73;
+            c.m_ulCount = 1;
+            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
+            c.m_aucMacBase = kRZ8FirmwareNetMac;
+            c.m_bAllowNamespace = true;
+            c.m_ulSeed = 87;
+            c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>(kRZ8FirmwareNetRefusedBlock);
+            CDeviceEmulator cEmulator(c);
+            auto fnUnit = [&]
+            {
+                CRZ8FirmwareNetUnit u;
+                cEmulator.vInspectDevice(0,
+                                         [&](const CEmulatedDevice& d)
+                                         {
+                                             u.bLoading = d.m_bFirmwareLoading;
+                                             u.ulLoadsCompleted = d.m_ulFirmwareLoadsCompleted;
+                                             u.ulRefused =
+                                                 CRZ8FamilyHandler::pcGetState(d)->m_ulFirmwareBlocksRefused;
+                                             u.vecImage = d.m_vecFirmware;
+                                         });
+                return u;
+            };
+
+            auto pcCore = std::make_unique<CCore>();
+            vUseQuickDiscovery(*pcCore);
+            std::string strError;
+            ASSERT_TRUE(cEmulator.bStart(strError)) << strError;
+            pcCore->vSetOnline(true);
+            CRZ8Device* p = nullptr;
+            ASSERT_TRUE(bWaitUntil(
+                [&]
+                {
+                    pcCore->vAddPendingDevices();
+                    for (CDevice* d : pcCore->m_vecDevices)
+                        if (d->bIsConnected() && (p = dynamic_cast<CRZ8Device*>(d)) != nullptr)
+                            return true;
+                    return false;
+                },
+                4s))
+                << "no RZ8 device came online";
+            // The settings read that going online starts is over before the upgrade.
+            auto fnIdle = [&]
+            {
+                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                return !p->m_bBulkLoad && p->nGetQueueLength() == 0 && !p->bHasMessageInFlight();
+            };
+            ASSERT_TRUE(bWaitUntil(fnIdle, 15s)) << "the settings read did not end";
+
+            // First attempt: block 3 is refused. The load ends there and the dialog hears of it.
+            ASSERT_TRUE(p->bStartFirmwareUpgrade(cPath.wstring()));
+            ASSERT_TRUE(bWaitUntil([&] { return !cDialog.vecFailures().empty(); }, 10s))
+                << "the refused block was not reported";
+            EXPECT_EQ(cDialog.vecFailures(), std::vector<int32_t>{5});
+            EXPECT_FALSE(p->m_bFirmwareLoading.load());
+            CRZ8FirmwareNetUnit u = fnUnit();
+            EXPECT_EQ(u.ulRefused, 1u);
+            EXPECT_EQ(u.ulLoadsCompleted, 0u);
+            // Nothing past the refused block was sent.
+            EXPECT_EQ(u.vecImage, std::vector<uint8_t>(vecImage.begin(), vecImage.begin() + 512 * 3));
+
+            // Started again, the whole image goes, the load ends and the unit is rebooted.
+            cDialog.vClearProgress();
+            ASSERT_TRUE(bWaitUntil(fnIdle, 10s));
+            ASSERT_TRUE(p->bStartFirmwareUpgrade(cPath.wstring()));
+            ASSERT_TRUE(bWaitUntil(
+                [&]
+                {
+                    const std::vector<int32_t> v = cDialog.vecProgress();
+                    return !v.empty() && v.back() == 10000;
+                },
+                15s))
+                << "the second upgrade did not finish";
+            u = fnUnit();
+            EXPECT_EQ(u.ulLoadsCompleted, 1u);
+            EXPECT_FALSE(u.bLoading);
+            EXPECT_EQ(u.vecImage, vecImage);
+            EXPECT_EQ(cDialog.vecFailures().size(), 1u);
+            EXPECT_FALSE(p->m_bFirmwareLoading.load());
+
+            pcCore->vSetOnline(false);
+            pcCore.reset();
+            cEmulator.vStop();
+        });
+}
