@@ -74,3 +74,9 @@ void CDeviceDialogs::vFirmwareLoadFailed(CDevice& cDevice, int32_t nCode)
     if (IDeviceUIServices* pcUI = pcServicesOf(cDevice))
         pcUI->vFirmwareLoadFailed(cDevice, nCode);
 }
+
+int32_t CDeviceDialogs::nRunReplaceDeviceDialog(CDevice& cDevice, const std::vector<CDevice*>& vecCandidates)
+{
+    IDeviceUIServices* pcUI = pcServicesOf(cDevice);
+    return pcUI ? pcUI->nRunReplaceDeviceDialog(cDevice, vecCandidates) : -1;
+}

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CCore;
 class CDevice;
@@ -52,6 +53,14 @@ public:
     virtual bool bIsShiftKeyDown() { return false; }
     // The context menu of a channel; the chosen item goes to the device's vHandleDeviceMenuCommand.
     virtual void vShowContextMenu(CDevice&, uint32_t /*ulChannel*/) {}
+
+    // ---- Device replacement
+    // The window that picks the device to replace cDevice by, from the candidates: the chosen
+    // device's id, or -1 when cancelled.
+    virtual int32_t nRunReplaceDeviceDialog(CDevice&, const std::vector<CDevice*>& /*vecCandidates*/)
+    {
+        return -1;
+    }
 };
 
 // Installs the family's implementation (not owned; family numbers of EDeviceFamily); null removes
@@ -73,4 +82,5 @@ public:
     static bool bIsShiftKeyDown(CDevice& cDevice);
     static void vSetFirmwareProgress(CDevice& cDevice, int32_t nValue);
     static void vFirmwareLoadFailed(CDevice& cDevice, int32_t nCode);
+    static int32_t nRunReplaceDeviceDialog(CDevice& cDevice, const std::vector<CDevice*>& vecCandidates);
 };

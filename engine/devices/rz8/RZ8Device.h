@@ -33,6 +33,7 @@
 #include "core/RZ8DeviceServices.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/SettingsSync.h"
+#include "devices/rz8/RZ8CopyBuffer.h"
 #include "devices/rz8/RZ8Constants.h"
 #include "devices/rz8/RZ8DeviceInfo.h"
 #include "devices/rz8/RZ8PresetNameRecord.h"
@@ -781,6 +782,47 @@ private:
     // Built with the device: the comms thread may answer a stray transfer reply at any time.
     std::unique_ptr<CFirmwareBlockTransfer> pcMakeFirmwareTransfer();
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
+
+public:
+    // ---- Copy and paste menu commands and device replacement (RZ8DeviceCopy.cpp,
+    // RZ8DeviceReplace.cpp) -------------------------------------------------------------------------
+    // An entry of the device's context menu: ulTag the entry (3 copy input, 5 copy device, 6 paste
+    // input, 8 paste device, 9 paste input EQ, 10 paste input DEQ, 12 replace device, 13 reset EQ,
+    // 14 EQ bypass, 15 export module), ulPosition the input, channel or module slot it was opened
+    // on. Main thread.
+    void vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulPosition) override;
+    // Marks the active preset modified (only for a preset that is active, and not while values the
+    // unit reports are applied), or clears the mark.
+    void vSetPresetModified(bool bModified) override;
+    // Moves everything this offline device holds to the device with the id (an RZ8 unit): security,
+    // device values, wall-remote file, I/O names, the current settings and every preset in use,
+    // the name and every reference to this device's MAC. Main thread.
+    void vReplaceByDevice(int32_t lDeviceId) override;
+    // The core's RZ8 copy buffer into this device: 0 the current settings, 1-64 that preset, 65
+    // finish (limits, device values and everything sent). Main thread.
+    void vPasteDeviceSettings(uint32_t ulTarget);
+    // Members of this device's group and link slots in use (current and presets by their store
+    // flags) with the old MAC take the new one and the id of the device that carries it; each
+    // changed current or preset slot's record is queued. True when any member changed.
+    bool bReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC) override;
+    // The core's RZ8 copy buffer of the state, or null when the buffer holds something else.
+    static CRZ8CopyBuffer* pcGetCopyBuffer(CCore* pcCore, int32_t lState);
+
+private:
+    void vCopyIntoBuffer(bool bDevice, uint32_t ulInput);
+    bool bRefusesChannelPaste(uint32_t ulInput);
+    void vPasteInputChannel(uint32_t ulInput);
+    void vPasteInputBands(uint32_t ulInput, bool bDynamicEQ);
+    void vPasteDevice();
+    void vRunReplaceDevice();
+    // Applies a device command through the core; with bToggle the value is 1 unless the core reports 1.
+    void vApplyMenuCommand(const ParamRef& cRef, int32_t lKind, int32_t lValue, bool bToggle,
+                           bool bWithPanel);
+    void vRefillSourceCombosOfAllChannels();
+    void vExportModule(uint32_t ulSlot);
+    // The preset image's part of a replacement's buffer (slots by their in-use flags).
+    static void vFillBufferSlots(CRZ8CopyBuffer& cBuffer, const CRZ8PresetNameRecord& cRecord,
+                                 const CRZ8SettingsImage& cImage, bool bGroups, bool bLinks, bool bNames);
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.
