@@ -87,6 +87,10 @@ TEST(RZ8CopyPasteEndToEnd, AnInputCopiedFromOneUnitArrivesInAnotherUnitsInput)
                                         r[Img::REC_BANDS + 15] = 0xFE; // the channel's own band
                                         vPutPasteNetWord(r, Img::REC_HIGH_PASS, 8000);
                                         std::memcpy(r.data() + Img::IN_INFO + 12, "Lectern", 8);
+                                        // Its security and I/O names, which the program reads too.
+                                        CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d);
+                                        vPutPasteNetWord(s->m_vecSecurity, 16, 4321);
+                                        std::memcpy(s->m_vecIONames.data() + 16, "Podium", 7);
                                     });
             auto fnChannel = [&](uint32_t ulUnit, size_t nChannel)
             {
@@ -128,6 +132,9 @@ TEST(RZ8CopyPasteEndToEnd, AnInputCopiedFromOneUnitArrivesInAnotherUnitsInput)
             {
                 std::lock_guard<std::recursive_mutex> lock(apcUnits[0]->m_cCommsMutex);
                 ASSERT_EQ(apcUnits[0]->m_cCurrentSettings.m_acInputs[2].m_cGain.m_lGain, -750);
+                EXPECT_EQ(apcUnits[0]->m_cSecuritySettings.m_sUserProfile[0].ulPIN, 4321u);
+                EXPECT_STREQ(apcUnits[0]->m_aszIONames[1].data(), "Podium");
+                EXPECT_EQ(apcUnits[0]->strGetNetworkOutputLabel(15), "Dante Out 16");
             }
 
             apcUnits[0]->vHandleDeviceMenuCommand(3, 2);

@@ -226,7 +226,12 @@ void CRZ8Device::vPasteInputChannel(uint32_t ulInput)
 
     if (pcPanel)
         pcPanel->vClearEQCurves(ulInput);
-    if ((cTo.m_cInputInfo.m_lFlags & CInputInfo::FLAG_SHOWN) && pcFactory && pcCore->m_pSystemView)
+    bool bShownBefore = false;
+    {
+        std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+        bShownBefore = (cTo.m_cInputInfo.m_lFlags & CInputInfo::FLAG_SHOWN) != 0;
+    }
+    if (bShownBefore && pcFactory && pcCore->m_pSystemView)
         pcFactory->vUpdateInputChannelObject(pcCore->m_pSystemView, m_ulDeviceId, m_ucMAC,
                                              static_cast<int32_t>(ulInput), false, 0);
     const bool bPlaced = (cFrom.m_cInputInfo.m_lFlags & CInputInfo::FLAG_SHOWN) != 0;
