@@ -823,6 +823,52 @@ private:
     // The preset image's part of a replacement's buffer (slots by their in-use flags).
     static void vFillBufferSlots(CRZ8CopyBuffer& cBuffer, const CRZ8PresetNameRecord& cRecord,
                                  const CRZ8SettingsImage& cImage, bool bGroups, bool bLinks, bool bNames);
+
+public:
+    // ---- Preset recall, its check and the link and group record operations (RZ8DeviceRecall.cpp) -----
+    // Asks the unit to recall preset p (0-63, in use) and brings the mirror into the recalled state.
+    // The preset is checked first: one the check refuses is not sent to the unit either, so that the
+    // unit and the mirror never part.
+    void vRecallPreset(uint32_t ulPreset) override;
+    // Applies stored preset p (0-63) to the current settings by its recall flags and exclusions, with
+    // the links, groups, panel and system view following. Queues nothing but the link and group
+    // records it adopts (202, 198). Nothing changes when the preset is not in use or is refused.
+    void vApplyRecalledPreset(uint32_t ulPreset);
+    // -1: do not recall; else 0 (recall, leaving out links and groups of several devices) or the
+    // options dialog's bits (0x1 also the multi-device groups, 0x2 the multi-device links).
+    // Interactive: refusals are shown, and the dialog runs when multi-device links or groups exist.
+    int32_t ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive);
+    // The recall options window through the family's interface services; -1 (cancelled) without one.
+    int32_t nRunPresetRecallOptionsDialog(bool bShowLinks, const std::string& strLinks, bool bShowGroups,
+                                          const std::string& strGroups);
+    // A member of the record is the device: by MAC when ucMAC is not all zero, else by device id.
+    static bool bIsKeyInLink(const CRZ8LinkGroupSlot& cRecord, int32_t lDeviceId, const uint8_t* ucMAC);
+    static bool bIsKeyInGroup(const CRZ8SystemGroupSlot& cRecord, int32_t lDeviceId, const uint8_t* ucMAC);
+    // A group record of settings index ulImage (0 current, n preset n - 1) holds this device's key.
+    bool bIsChannelInAnySystemGroup(uint32_t ulKey, uint32_t ulImage);
+    // The record (null: false) holds this device's key: by a non-zero MAC equal to ours, or by our id.
+    bool bIsSelfInGroup(uint32_t ulKey, const CRZ8SystemGroupSlot* pcRecord) const;
+    bool bIsSelfInLink(uint32_t ulKey, const CRZ8LinkGroupSlot* pcRecord) const;
+    // A link's used members differ from its first in id or MAC; a group's in both.
+    static bool bIsMultiDeviceLink(const CRZ8LinkGroupSlot& cRecord);
+    static bool bIsMultiDeviceGroup(const CRZ8SystemGroupSlot& cRecord);
+
+private:
+    // The member is this device: by MAC while connected, by device id while not.
+    bool bIsRecallMemberSelf(const CRZ8GroupMember& cMember) const;
+    // The recall's stages for links and groups, and the sync of the engine's objects with the records.
+    void vRecallRemoveFromLinks(const CRZ8PresetNameRecord& R);
+    void vRecallTakeLinks(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset);
+    void vRecallRemoveFromGroups(const CRZ8PresetNameRecord& R);
+    void vRecallTakeGroups(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset);
+    void vRecallSetBandOwners(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset);
+    std::vector<std::array<uint8_t, 6>> vecRecallDevicesToRefresh();
+    void vRecallSyncLinks();
+    void vRecallSyncGroups();
+    // The checks' texts of a member on another device; false (with the message shown) when refused.
+    bool bDescribeRecallLinkMember(const CRZ8LinkGroupSlot& P, const CRZ8GroupMember& m, bool bExisting,
+                                   const std::string& strExpected, std::string& strText);
+    bool bDescribeRecallGroupMember(const CRZ8GroupMember& m, std::string& strText);
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

@@ -765,9 +765,11 @@ int32_t CRZ8Device::nFindObjectInLinkGroups(uint32_t ulKey, int32_t nKind)
 {
     if (nKind != 1 && nKind != 4)
         return -1;
+    // Module slots (kind 1) are keys of module links, inputs (kind 4) of input links.
+    const int32_t lRecordKind = nKind == 1 ? 2 : 1;
     for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
     {
-        if (!bIsLinkSlotInUse(s))
+        if (!bIsLinkSlotInUse(s) || m_acLinkGroups[s].ulKind != lRecordKind)
             continue;
         for (const CRZ8GroupMember& m : m_acLinkGroups[s].sMember)
             if (!m.bIsEmpty() && uint32_t(m.ulMember) == ulKey &&

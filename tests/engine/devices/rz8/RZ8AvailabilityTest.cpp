@@ -284,6 +284,7 @@ TEST_F(RZ8Availability, BandAddOnALinkedModuleAsksEveryMember)
     // channel 11) share link slot 4 of ours, and the core's link with the slot's identity.
     dev().m_cCurrentNameRecord.m_aucLinkInUse[4] = 1;
     CRZ8LinkGroupSlot& s = dev().m_acLinkGroups[4];
+    s.ulKind = 2; // a link of modules
     s.sMember[0].ulDeviceId = id();
     std::copy(pucRZ8TestMAC(), pucRZ8TestMAC() + 6, s.sMember[0].ucMAC.begin());
     s.sMember[0].ulMember = 2;

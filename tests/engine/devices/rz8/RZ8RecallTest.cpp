@@ -1,0 +1,456 @@
+// Preset recall of an RZ8 device: the request to the unit (hand-written bytes), what each recall
+// flag and exclusion takes from the preset and what it leaves, bands and their limit entries on
+// recalled module outputs, modules of another shape, the check's refusals with their texts, and the
+// preset's links and groups moving into the current slots.
+
+#include "RZ8ReplyTestSupport.h"
+
+#include "devices/rz8/RZ8Family.h"
+#include "model/LinkGroup.h"
+#include "model/ModelObjectFactory.h"
+#include "model/SystemGroup.h"
+#include "support/ScopedDeviceFamily.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace rz8reply;
+
+namespace
+{
+
+const uint8_t kRecallOwnMac[6] = {0x00, 0x1D, 0xC1, 0x60, 0x00, 0x21};
+const uint8_t kRecallOtherMac[6] = {0x00, 0x1D, 0xC1, 0x60, 0x00, 0x22};
+
+CGUID cRecallGuid(uint8_t uc)
+{
+    CGUID c(1);
+    c.m_UUID.fill(uc);
+    return c;
+}
+
+class RZ8Recall : public ::testing::Test
+{
+protected:
+    RZ8Recall()
+        : m_pcPreviousObjects(pcSetCoreObjectFactory(&m_cObjects)),
+          m_cFamily(DEVICE_FAMILY_RZ8, &pcCreateRZ8Device)
+    {
+        m_pcCore = std::make_unique<CCore>();
+        CDevice* p = m_pcCore->pcCreateDeviceOfModel(600, 0, std::string(), std::string());
+        m_pcDevice = dynamic_cast<CRZ8Device*>(p);
+        std::memcpy(p->m_ucMAC, kRecallOwnMac, 6);
+        m_pcCore->vAddDevice(p, 0, false);
+    }
+    ~RZ8Recall() override
+    {
+        m_pcCore.reset();
+        pcSetCoreObjectFactory(m_pcPreviousObjects);
+    }
+
+    // Preset p (0-63) in use with the recall flags; its image, built here.
+    CRZ8SettingsImage& cUsePreset(uint32_t p, uint32_t ulFlags)
+    {
+        m_pcDevice->m_abPresetUsed[p] = 1;
+        m_pcDevice->m_acPresetNameRecords[p].m_ulRecallFlags = ulFlags;
+        m_pcDevice->m_acPresetNameRecords[p].vSetName("Show " + std::to_string(p + 1));
+        return *m_pcDevice->pcGetImage(p + 1);
+    }
+    CRZ8GroupMember cSelf(int32_t lKey) const
+    {
+        CRZ8GroupMember m;
+        m.ulDeviceId = m_pcDevice->m_ulDeviceId;
+        std::memcpy(m.ucMAC.data(), kRecallOwnMac, 6);
+        m.ulMember = lKey;
+        return m;
+    }
+    static CRZ8GroupMember cOther(int32_t lKey)
+    {
+        CRZ8GroupMember m;
+        m.ulDeviceId = 999;
+        std::memcpy(m.ucMAC.data(), kRecallOtherMac, 6);
+        m.ulMember = lKey;
+        return m;
+    }
+    std::vector<std::string> vecAlertTexts() const
+    {
+        std::vector<std::string> v;
+        for (const CRecordedAlert& a : m_cPlatform.vecAlerts())
+            v.push_back(a.strText);
+        return v;
+    }
+
+    CHeadlessPlatformServices m_cPlatform;
+    CModelObjectFactory m_cObjects;
+    ICoreObjectFactory* m_pcPreviousObjects;
+    CScopedDeviceFamily m_cFamily;
+    std::unique_ptr<CCore> m_pcCore;
+    CRZ8Device* m_pcDevice = nullptr;
+};
+
+} // namespace
+
+TEST_F(RZ8Recall, InputProcessingWithAnExcludedInputAsksTheUnitAndTakesOnlyThatPart)
+{
+    CRZ8Device& d = *m_pcDevice;
+    CRZ8SettingsImage& p = cUsePreset(5, RZ8_PRESET_INPUT_PROCESSING);
+    d.m_acPresetNameRecords[5].m_aucInputExclusions[3] = 0x20;
+    for (uint32_t i = 0; i < 8; ++i)
+    {
+        p.m_cChannels.m_acInputs[i].m_cGain.m_lGain = -100 * int32_t(i + 1);
+        p.m_cChannels.m_acInputs[i].m_acSourceGains[0].m_lGain = -777;
+    }
+    p.m_cOutputRouting.m_acEntries[0].m_ulSource = 12;
+    const uint32_t lRoutingBefore = d.m_cCurrentRouting.m_acEntries[0].m_ulSource;
+    const int32_t lInput3Before = d.m_cCurrentSettings.m_acInputs[3].m_cGain.m_lGain;
+    const int32_t lSourceBefore = d.m_cCurrentSettings.m_acInputs[0].m_acSourceGains[0].m_lGain;
+    d.m_abEQBypassToggle[2] = 1;
+    d.m_aullBypassedBands[2] = 0x5;
+    d.m_cCurrentNameRecord.m_aucModuleSlotMap[0] = 7;
+
+    d.vRecallPreset(5);
+
+    // RECALL_PRESET: channel -1, object 0, method 115, the 0-based preset, 200 ms.
+    const auto q = vecRZ8Queued(d);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lChannel, -1);
+    EXPECT_EQ(q[0].lObject, 0);
+    EXPECT_EQ(q[0].lMethod, 115);
+    EXPECT_EQ(q[0].payload, (Bytes{0x05, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(q[0].lTimeout, 200);
+
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[i].m_cGain.m_lGain,
+                  i == 3 ? lInput3Before : -100 * int32_t(i + 1))
+            << "input " << i;
+    EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[0].m_acSourceGains[0].m_lGain, lSourceBefore);
+    EXPECT_EQ(d.m_cCurrentRouting.m_acEntries[0].m_ulSource, lRoutingBefore);
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 6);
+    EXPECT_EQ(d.m_cCurrentNameRecord.strGetName(), "Show 6");
+    EXPECT_EQ(d.m_cCurrentNameRecord.m_aucModuleSlotMap[0], 7); // not a full module recall
+    EXPECT_EQ(d.m_abEQBypassToggle[2], 0);
+    EXPECT_EQ(d.m_aullBypassedBands[2], 0u);
+    EXPECT_EQ(d.m_acPresetNameRecords[5].strGetName(), "Show 6"); // the preset itself is untouched
+}
+
+TEST_F(RZ8Recall, APresetNotInUseIsNeitherSentNorApplied)
+{
+    CRZ8Device& d = *m_pcDevice;
+    CRZ8SettingsImage& p = cUsePreset(9, RZ8_PRESET_INPUT_PROCESSING);
+    p.m_cChannels.m_acInputs[0].m_cGain.m_lGain = -1234;
+    d.m_abPresetUsed[9] = 2; // only exactly 1 counts
+    d.vRecallPreset(9);
+    d.vApplyRecalledPreset(9);
+    d.vRecallPreset(64);
+    EXPECT_TRUE(vecRZ8Queued(d).empty());
+    EXPECT_NE(d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -1234);
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 0);
+}
+
+TEST_F(RZ8Recall, RecalledModuleOutputBandsFollowTheirOwner)
+{
+    struct Row
+    {
+        uint32_t ulFlags;
+        bool bGroupBandKept;
+    };
+    for (const Row& row : {Row{RZ8_PRESET_MODULE_PROCESSING, false},
+                           Row{RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_SYSTEM_GROUPS, true}})
+    {
+        SCOPED_TRACE(row.ulFlags);
+        m_pcCore.reset();
+        m_pcCore = std::make_unique<CCore>();
+        CDevice* pNew = m_pcCore->pcCreateDeviceOfModel(600, 0, std::string(), std::string());
+        m_pcDevice = dynamic_cast<CRZ8Device*>(pNew);
+        std::memcpy(pNew->m_ucMAC, kRecallOwnMac, 6);
+        m_pcCore->vAddDevice(pNew, 0, false);
+        CRZ8Device& d = *m_pcDevice;
+
+        CRZ8SettingsImage& p = cUsePreset(0, row.ulFlags);
+        // Module slot 0 drives output 0 in both images (the default module).
+        auto& pb = p.m_cChannels.m_acOutputs[0].m_acBands;
+        pb[0].vSetGroupId(FILTER_GROUP_CHANNEL);
+        pb[0].m_lGain = 450;
+        p.m_acLimits[0].m_acBandLimits[0] = FilterLimits{-1000, 1000, 50, 5000, 3000, 30000, 1};
+        pb[1].vSetGroupId(FILTER_GROUP_FREE);
+        pb[2].vSetGroupId(4);
+        pb[2].vSetBandIndex(0);
+        pb[2].m_lGain = -250;
+        // Preset group slot 4: this device's module 0 alone.
+        d.m_acPresetNameRecords[0].m_aucSystemGroupInUse[4] = 1;
+        p.m_acSystemGroups[4].cGuid = cRecallGuid(0x44);
+        p.m_acSystemGroups[4].vSetName("Fills");
+        p.m_acSystemGroups[4].sMember[0] = cSelf(0);
+
+        auto& cb = d.m_cCurrentSettings.m_acOutputs[0].m_acBands;
+        for (CFilterDynObj& b : cb)
+        {
+            b.vSetGroupId(FILTER_GROUP_CHANNEL);
+            b.m_lGain = 600;
+        }
+        d.m_acCurrentLimits[0].m_acBandLimits[1] = FilterLimits{0, 0, 100, 100, 100, 100, 3};
+
+        d.vApplyRecalledPreset(0);
+
+        EXPECT_EQ(cb[0].m_lGain, 450);
+        EXPECT_EQ(cb[0].lGetGroupId(), FILTER_GROUP_CHANNEL);
+        EXPECT_EQ(d.m_acCurrentLimits[0].m_acBandLimits[0],
+                  (FilterLimits{-1000, 1000, 50, 5000, 3000, 30000, 1}));
+        // A free band of the preset frees the current one, limits back to the full range.
+        EXPECT_EQ(cb[1].lGetGroupId(), FILTER_GROUP_FREE);
+        EXPECT_EQ(d.m_acCurrentLimits[0].m_acBandLimits[1],
+                  (FilterLimits{-3000, 1500, 40, 12800, 2000, 2000000, 0}));
+        if (row.bGroupBandKept)
+        {
+            // The group moved to the first free current slot, and its band with it.
+            EXPECT_EQ(cb[2].m_lGain, -250);
+            EXPECT_EQ(cb[2].lGetGroupId(), 0);
+            EXPECT_EQ(d.m_acSystemGroups[0].cGuid, cRecallGuid(0x44));
+            EXPECT_TRUE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0));
+            CSystemGroup* pcGroup = m_pcCore->pcGetSystemGroupFromGUID(cRecallGuid(0x44));
+            ASSERT_NE(pcGroup, nullptr);
+            EXPECT_EQ(pcGroup->strGetName(), "Fills");
+            EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(d)), (std::vector<int32_t>{198}));
+        }
+        else
+        {
+            EXPECT_EQ(cb[2].lGetGroupId(), FILTER_GROUP_FREE);
+            EXPECT_FALSE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0));
+            EXPECT_TRUE(vecRZ8Queued(d).empty());
+        }
+        // Every output object points at its limit record again.
+        EXPECT_EQ(cb[0].pcGetBandLimits(), &d.m_acCurrentLimits[0].m_acBandLimits[0]);
+    }
+}
+
+TEST_F(RZ8Recall, ModulesOfAnotherShapeAreLeftOutAndTheRestIsRecalled)
+{
+    CRZ8Device& d = *m_pcDevice;
+    CRZ8SettingsImage& p = cUsePreset(2, RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_OUTPUT_ROUTING);
+    p.m_acModules[1].m_ulNumWays = 2;
+    p.m_acModules[1].m_ucWayOutputs[1] = 2;
+    p.m_cChannels.m_acOutputs[1].m_cGain.m_lGain = -900;
+    p.m_cChannels.m_acOutputs[5].m_cGain.m_lGain = -800;
+    p.m_cOutputRouting.m_acEntries[3].m_ulSource = 44;
+    const int32_t lGainBefore = d.m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain;
+
+    d.vApplyRecalledPreset(2);
+
+    EXPECT_EQ(d.m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, lGainBefore);
+    EXPECT_EQ(d.m_cCurrentSettings.m_acOutputs[5].m_cGain.m_lGain, lGainBefore); // no module is recalled
+    EXPECT_EQ(d.m_acCurrentModules[1].m_ulNumWays, 1);
+    EXPECT_EQ(d.m_cCurrentRouting.m_acEntries[3].m_ulSource, 44u);
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 3);
+}
+
+TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirrorAlone)
+{
+    CRZ8Device& d = *m_pcDevice;
+    struct Row
+    {
+        const char* pszName;
+        std::function<void(CRZ8Device&, CRZ8SettingsImage&)> fnSetUp;
+        uint32_t ulFlags;
+        int32_t lInteractive;    // expected result
+        int32_t lNonInteractive; // expected result
+        const char* pszText;     // the interactive refusal, or null
+    };
+    const auto fillGroups = [this](CRZ8Device& dev, CRZ8SettingsImage& p, uint32_t ulCurrent)
+    {
+        // Current groups of another device only, and one new group of this device in the preset.
+        for (uint32_t g = 0; g < ulCurrent; ++g)
+        {
+            dev.m_cCurrentNameRecord.m_aucSystemGroupInUse[g] = 1;
+            dev.m_acSystemGroups[g].cGuid = cRecallGuid(uint8_t(0x80 + g));
+            dev.m_acSystemGroups[g].sMember[0] = cOther(0);
+        }
+        dev.m_acPresetNameRecords[0].m_aucSystemGroupInUse[0] = 1;
+        p.m_acSystemGroups[0].cGuid = cRecallGuid(0x11);
+        p.m_acSystemGroups[0].sMember[0] = cSelf(1);
+    };
+    const std::vector<Row> rows = {
+        {"21 groups needed", [&](CRZ8Device& dev, CRZ8SettingsImage& p) { fillGroups(dev, p, 20); },
+         RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_SYSTEM_GROUPS, -1, -1,
+         "Unable to recall as the device won't hold all the group information."},
+        {"20 groups needed", [&](CRZ8Device& dev, CRZ8SettingsImage& p) { fillGroups(dev, p, 19); },
+         RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_SYSTEM_GROUPS, 0, 0, nullptr},
+        {"no links or groups held", [&](CRZ8Device& dev, CRZ8SettingsImage& p) { fillGroups(dev, p, 20); },
+         RZ8_PRESET_MODULE_PROCESSING, 0, 0, nullptr},
+        {"link of other members",
+         [&](CRZ8Device& dev, CRZ8SettingsImage& p)
+         {
+             dev.m_cCurrentNameRecord.m_aucLinkInUse[3] = 1;
+             dev.m_acLinkGroups[3].cGuid = cRecallGuid(0x21);
+             dev.m_acLinkGroups[3].ulKind = 1;
+             dev.m_acLinkGroups[3].sMember[0] = cSelf(0);
+             dev.m_acPresetNameRecords[0].m_aucLinkInUse[0] = 1;
+             p.m_acLinkGroups[0].cGuid = cRecallGuid(0x21);
+             p.m_acLinkGroups[0].ulKind = 1;
+             p.m_acLinkGroups[0].sMember[0] = cSelf(1);
+         },
+         RZ8_PRESET_INPUT_PROCESSING | RZ8_PRESET_LINKS, -1, -1,
+         "Link(s) in the Preset are incompatible with current settings.\nPreset will not be recalled."},
+        {"link with an all-zero identity is never an existing one",
+         [&](CRZ8Device& dev, CRZ8SettingsImage& p)
+         {
+             dev.m_cCurrentNameRecord.m_aucLinkInUse[3] = 1;
+             dev.m_acLinkGroups[3].ulKind = 1;
+             dev.m_acLinkGroups[3].sMember[0] = cSelf(0);
+             dev.m_acPresetNameRecords[0].m_aucLinkInUse[0] = 1;
+             p.m_acLinkGroups[0].ulKind = 1;
+             p.m_acLinkGroups[0].sMember[0] = cSelf(1);
+         },
+         RZ8_PRESET_INPUT_PROCESSING | RZ8_PRESET_LINKS, 0, 0, nullptr},
+        {"group of other members",
+         [&](CRZ8Device& dev, CRZ8SettingsImage& p)
+         {
+             dev.m_cCurrentNameRecord.m_aucSystemGroupInUse[7] = 1;
+             dev.m_acSystemGroups[7].cGuid = cRecallGuid(0x31);
+             dev.m_acSystemGroups[7].sMember[0] = cSelf(2);
+             dev.m_acPresetNameRecords[0].m_aucSystemGroupInUse[0] = 1;
+             p.m_acSystemGroups[0].cGuid = cRecallGuid(0x31);
+             p.m_acSystemGroups[0].sMember[0] = cSelf(2);
+             p.m_acSystemGroups[0].sMember[1] = cSelf(3);
+         },
+         RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_SYSTEM_GROUPS, -1, -1,
+         "Group(s) in the Preset are incompatible with current settings.\nPreset will not be recalled."},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.pszName);
+        for (CRZ8SystemGroupSlot& g : d.m_acSystemGroups)
+            g.vInit();
+        for (CRZ8LinkGroupSlot& l : d.m_acLinkGroups)
+            l.vInit();
+        d.m_cCurrentNameRecord.m_aucSystemGroupInUse.fill(0);
+        d.m_cCurrentNameRecord.m_aucLinkInUse.fill(0);
+        d.m_acPresetNameRecords[0] = CRZ8PresetNameRecord();
+        CRZ8SettingsImage& p = cUsePreset(0, row.ulFlags);
+        for (CRZ8SystemGroupSlot& g : p.m_acSystemGroups)
+            g.vInit();
+        for (CRZ8LinkGroupSlot& l : p.m_acLinkGroups)
+            l.vInit();
+        row.fnSetUp(d, p);
+
+        const size_t nAlerts = m_cPlatform.vecAlerts().size();
+        EXPECT_EQ(d.ulCheckPresetRecall(0, false), row.lNonInteractive);
+        EXPECT_EQ(m_cPlatform.vecAlerts().size(), nAlerts); // silent
+        EXPECT_EQ(d.ulCheckPresetRecall(0, true), row.lInteractive);
+        const std::vector<std::string> vecTexts = vecAlertTexts();
+        if (row.pszText)
+        {
+            ASSERT_EQ(vecTexts.size(), nAlerts + 1);
+            EXPECT_EQ(vecTexts.back(), row.pszText);
+        }
+        else
+            EXPECT_EQ(vecTexts.size(), nAlerts);
+    }
+
+    // The last row refuses: the unit is not asked, and the mirror keeps its settings.
+    cUsePreset(0, RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_SYSTEM_GROUPS | RZ8_PRESET_INPUT_PROCESSING);
+    d.pcGetImage(1)->m_cChannels.m_acInputs[0].m_cGain.m_lGain = -4321;
+    d.vRecallPreset(0);
+    EXPECT_TRUE(vecRZ8Queued(d).empty());
+    EXPECT_NE(d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -4321);
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 0);
+}
+
+TEST_F(RZ8Recall, SingleDeviceLinksTakeFreeSlotsAndLinksOfSeveralDevicesStayOut)
+{
+    CRZ8Device& d = *m_pcDevice;
+    CRZ8SettingsImage& p = cUsePreset(7, RZ8_PRESET_INPUT_PROCESSING | RZ8_PRESET_LINKS);
+    CRZ8PresetNameRecord& R = d.m_acPresetNameRecords[7];
+    R.m_aucInputExclusions[5] = 0x20;
+    // Current slot 0: a link of excluded input 5, which stays.
+    d.m_cCurrentNameRecord.m_aucLinkInUse[0] = 1;
+    d.m_acLinkGroups[0].cGuid = cRecallGuid(0xC0);
+    d.m_acLinkGroups[0].ulKind = 1;
+    d.m_acLinkGroups[0].sMember[0] = cSelf(5);
+    // Preset slot 2: this device's inputs 0 and 1, and excluded input 5 which is cleared from it.
+    R.m_aucLinkInUse[2] = 1;
+    p.m_acLinkGroups[2].cGuid = cRecallGuid(0xA0);
+    p.m_acLinkGroups[2].vSetName("Stage pair");
+    p.m_acLinkGroups[2].ulKind = 1;
+    p.m_acLinkGroups[2].sMember[0] = cSelf(0);
+    p.m_acLinkGroups[2].sMember[1] = cSelf(1);
+    p.m_acLinkGroups[2].sMember[2] = cSelf(5);
+    // Preset slot 3: spans another device.
+    R.m_aucLinkInUse[3] = 1;
+    p.m_acLinkGroups[3].cGuid = cRecallGuid(0xB0);
+    p.m_acLinkGroups[3].ulKind = 1;
+    p.m_acLinkGroups[3].sMember[0] = cSelf(2);
+    p.m_acLinkGroups[3].sMember[1] = cOther(0);
+
+    d.vApplyRecalledPreset(7);
+
+    EXPECT_EQ(d.m_acLinkGroups[0].cGuid, cRecallGuid(0xC0));
+    ASSERT_TRUE(d.m_cCurrentNameRecord.bIsLinkGroupInUse(1));
+    const CRZ8LinkGroupSlot& L = d.m_acLinkGroups[1];
+    EXPECT_EQ(L.cGuid, cRecallGuid(0xA0));
+    EXPECT_EQ(L.sMember[0], cSelf(0));
+    EXPECT_EQ(L.sMember[1], cSelf(1));
+    EXPECT_TRUE(L.sMember[2].bIsEmpty());
+    for (uint32_t s = 2; s < 16; ++s)
+        EXPECT_FALSE(d.m_cCurrentNameRecord.bIsLinkGroupInUse(s)) << s;
+    EXPECT_EQ(m_pcCore->pcGetLinkGroupFromGUID(cRecallGuid(0xB0)), nullptr);
+
+    // The engine knows both links of the slots in use, and the unit is sent each record.
+    CLinkGroup* pcLink = m_pcCore->pcGetLinkGroupFromGUID(cRecallGuid(0xA0));
+    ASSERT_NE(pcLink, nullptr);
+    EXPECT_EQ(pcLink->strGetName(), "Stage pair");
+    EXPECT_EQ(pcLink->ulGetLinkKind(), 1u);
+    EXPECT_TRUE(pcLink->bHasMember(d.m_ulDeviceId, kRecallOwnMac, 1));
+    EXPECT_NE(m_pcCore->pcGetLinkGroupFromGUID(cRecallGuid(0xC0)), nullptr);
+    EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(d)), (std::vector<int32_t>{202, 202}));
+}
+
+TEST_F(RZ8Recall, AGroupPresetWithAnExcludedModuleLeavesThatModuleInItsGroups)
+{
+    CRZ8Device& d = *m_pcDevice;
+    CRZ8SettingsImage& p =
+        cUsePreset(1, RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_MODULE_SOURCES | RZ8_PRESET_SYSTEM_GROUPS);
+    d.m_acPresetNameRecords[1].m_aucModuleExclusions[2] = 0x10;
+    (void)p;
+    // Current group slot 5 holds modules 2 and 3 of this device, in the engine too.
+    d.m_cCurrentNameRecord.m_aucSystemGroupInUse[5] = 1;
+    d.m_acSystemGroups[5].cGuid = cRecallGuid(0x55);
+    d.m_acSystemGroups[5].sMember[0] = cSelf(2);
+    d.m_acSystemGroups[5].sMember[1] = cSelf(3);
+    CParamValue cCreate(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0});
+    cCreate.ulValueType = PVT_TEXT;
+    cCreate.strValue = CXPString(strGuidToString(cRecallGuid(0x55)));
+    m_pcCore->ulExecuteCommand(cCreate, nullptr, nullptr, CExecuteFlags{});
+    CSystemGroup* pcBefore = m_pcCore->pcGetSystemGroupFromGUID(cRecallGuid(0x55));
+    ASSERT_NE(pcBefore, nullptr);
+    pcBefore->vAddMember(d.m_ulDeviceId, kRecallOwnMac, 2);
+    pcBefore->vAddMember(d.m_ulDeviceId, kRecallOwnMac, 3);
+
+    d.vApplyRecalledPreset(1);
+
+    ASSERT_TRUE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(5));
+    EXPECT_EQ(d.m_acSystemGroups[5].sMember[0], cSelf(2));
+    EXPECT_TRUE(d.m_acSystemGroups[5].sMember[1].bIsEmpty());
+    CSystemGroup* pcGroup = m_pcCore->pcGetSystemGroupFromGUID(cRecallGuid(0x55));
+    ASSERT_NE(pcGroup, nullptr);
+    EXPECT_TRUE(pcGroup->bHasMember(d.m_ulDeviceId, kRecallOwnMac, 2));
+    EXPECT_FALSE(pcGroup->bHasMember(d.m_ulDeviceId, kRecallOwnMac, 3));
+}
+
+TEST_F(RZ8Recall, ARecallTheUnitReportsIsAppliedAndNothingIsSentBack)
+{
+    CRZ8Device& d = *m_pcDevice;
+    CRZ8SettingsImage& p = cUsePreset(4, RZ8_PRESET_INPUT_PROCESSING);
+    p.m_cChannels.m_acInputs[6].m_cGain.m_lGain = -555;
+    const Bytes frame{0x04, 0x00, 0x00, 0x00};
+    d.vHandleDeviceMessage(115, uint32_t(frame.size()), frame.data());
+    EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[6].m_cGain.m_lGain, -555);
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 5);
+    EXPECT_TRUE(vecRZ8Queued(d).empty());
+
+    // A preset number outside 0-63 changes nothing.
+    const Bytes bad{0x40, 0x00, 0x00, 0x00};
+    d.vHandleDeviceMessage(115, uint32_t(bad.size()), bad.data());
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 5);
+}
