@@ -86,6 +86,18 @@ void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f
     }
     if (f.m_lChannel == -1 && bRefuseFirmwareBlock(d, *s, f, replies))
         return;
+    if (f.m_lChannel == -1 && f.m_lMethod == METHOD_RECALL_PRESET)
+    {
+        int32_t lPreset = -1;
+        if (f.m_vecPayload.size() != 4 || !bGetInt32At(f.m_vecPayload.data(), 4, 0, lPreset) ||
+            !bRecallPreset(d, *s, lPreset))
+        {
+            vRefuse(d, *s, f, "no preset in use " + std::to_string(lPreset));
+            return;
+        }
+        replies.push_back(CEmulatorFrame::cMakeAck(f));
+        return;
+    }
     if (f.m_lChannel == -1 && bHandleImageFrame(d, *s, f, replies))
         return;
     if (f.m_lChannel == -1 && bHandleSettingsFrame(d, *s, f, replies))

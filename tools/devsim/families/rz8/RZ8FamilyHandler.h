@@ -110,6 +110,11 @@ public:
     static constexpr size_t NAME_RECORD_GROUPS_IN_USE = 124;
     static constexpr size_t NAME_RECORD_LINKS_IN_USE = 144;
 
+    // Preset recall: {preset 0-63} applies that stored preset to the current settings by its recall
+    // flags and exclusions (RZ8PresetRecall.cpp); false, with nothing changed, for a preset not in use.
+    static constexpr int32_t METHOD_RECALL_PRESET = 115;
+    static bool bRecallPreset(CEmulatedDevice& d, CRZ8DeviceState& s, int32_t lPreset);
+
     // Logs and counts a frame the unit does not take.
     static void vRefuse(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
                         const std::string& strWhy);
