@@ -74,6 +74,8 @@ public:
     {
     }
     virtual void vMarkLinkMembers(CSystemView*, int32_t /*lLinkId*/) {}
+    // The system view's zoom (CZoomableControlPanel::dUpdateZoom), for what devices draw on its objects.
+    virtual double dGetZoom(CSystemView*) { return 1.0; }
     virtual void vMarkGroupMembers(CSystemView*, int32_t /*lGroupId*/) {}
     // The control panel a system group owns (CSystemGroupControlPanel), made with the group and freed
     // with it; null when the interface has none.

@@ -105,6 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Each frame in a record of exactly its length, as the link builds it.
         std::unique_ptr<uint8_t[]> payload(new uint8_t[frame.ulLength ? frame.ulLength : 1]);
         std::memcpy(payload.get(), frame.pchPayload, frame.ulLength);
+        // Gain and mute reports reach the device from the core's own port handling.
+        if (frame.lMethod == 136 || frame.lMethod == 139)
+            pcDevice->vHandleControlPanelRequest(frame.lMethod, frame.ulLength,
+                                                 frame.ulLength ? payload.get() : nullptr);
         pcDevice->vHandleDeviceMessage(frame.lMethod, frame.ulLength,
                                        frame.ulLength ? payload.get() : nullptr);
         vCheckRZ8(*pcDevice);

@@ -4,6 +4,8 @@
 #include "devices/k37/K37Device.h"
 #include "devices/k37/K37MeterBar.h"
 
+#include "devices/common/DeviceMeterBar.h"
+
 #include "core/Core.h"
 #include "core/DeviceTypeTable.h"
 #include "devices/k37/K37Constants.h"
@@ -29,17 +31,10 @@ constexpr float THRESHOLD_MAX_DB = 40.0f;
 const CXPColour HEADER_TEXT(255, 200, 200, 200);
 const CXPColour METER_TEXT(255, 221, 221, 221);
 const CGfxColour BORDER{0.8, 0.8, 0.8, 1.0};
-const CGfxColour DARK{0.2, 0.2, 0.2, 1.0};
 
 CXPRect cOrdered(int32_t l, int32_t t, int32_t r, int32_t b)
 {
     return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
-}
-
-void vFill(IGraphicsContext& c, const CXPRect& r, const CGfxColour& col)
-{
-    c.vSetFillColour(col);
-    c.vFillRect(cGfxRect(r));
 }
 
 } // namespace
@@ -233,34 +228,6 @@ CXPRect CK37Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRec
 CXPRect vDrawMeterBar(IGraphicsContext* pContext, const CXPRect& rcBar, bool bTopLit, bool bMuted,
                       float fLevel, float fTop, float fBottom)
 {
-    if (!pContext)
-        return rcBar;
-    IGraphicsContext& c = *pContext;
-    const int32_t x = rcBar.left, y0 = rcBar.top, y1 = rcBar.bottom;
-    const int32_t w = iScale(8);
-    c.vSaveGState();
-    // 1. Top indicator.
-    vFill(c, {x, y0, x + w, y0 + iScale(4)}, (bTopLit || bMuted) ? CGfxColour{1, 0, 0, 1} : DARK);
-    // 2. Column: the unlit part from the top, the gradient under it.
-    const int32_t cTop = y0 + iScale(8), cBottom = y1 - iScale(8);
-    const int32_t h = std::max(0, cBottom - cTop);
-    int32_t u = 0;
-    if (!bTopLit && fTop != fBottom)
-        u = std::clamp(static_cast<int32_t>((fTop - fLevel) / (fTop - fBottom) * h), 0, h);
-    if (u > 0)
-        vFill(c, {x, cTop, x + w, cTop + u}, DARK);
-    if (u < h)
-    {
-        c.vSaveGState();
-        c.vBeginPath();
-        c.vAddRect({double(x), double(cTop + u), double(w), double(h - u)});
-        c.vClip(EFillRule::NonZero);
-        c.vDrawLinearGradient({{0.0, {0.9, 0, 0, 1}}, {0.5, {0.9, 0.9, 0, 1}}, {1.0, {0, 0.9, 0, 1}}},
-                              CGfxPoint{double(x), double(y0)}, CGfxPoint{double(x), double(y1)}, 0);
-        c.vRestoreGState();
-    }
-    // 3. Bottom indicator.
-    vFill(c, {x, y1 - iScale(4), x + w, y1}, fLevel > fTop - 60.0f ? CGfxColour{0, 0.9, 0, 1} : DARK);
-    c.vRestoreGState();
-    return rcBar;
+    return vDrawDeviceMeterBar(pContext, rcBar,
+                               SDeviceMeterBar{bTopLit, bMuted, fLevel, fTop, fBottom, iScale(8)});
 }

@@ -400,23 +400,6 @@ uint32_t CRZ8Device::ulGetNumInputKinds()
            (ulGetNumDanteInputs() ? 1u : 0u);
 }
 
-// ---- Tile (drawn by its own topic) --------------------------------------------------------------------
-
-int32_t CRZ8Device::vDrawDeviceTile(IGraphicsContext*, const CXPRect&)
-{
-    return 0;
-}
-
-int32_t CRZ8Device::nDrawTileChannels(IGraphicsContext*, bool, const CXPRect&)
-{
-    return 0;
-}
-
-CXPRect CRZ8Device::cGetTileChannelRect(IGraphicsContext*, const CXPRect& rcArea)
-{
-    return CXPRect{rcArea.left, rcArea.top, rcArea.left, rcArea.top};
-}
-
 // ---- Firmware -------------------------------------------------------------------------------------------
 
 uint32_t CRZ8Device::ulGetLatestFirmwareVersion()

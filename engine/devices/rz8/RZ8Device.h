@@ -122,8 +122,7 @@ public:
     uint32_t ulGetRZ8Count26() override { return 0; }
     uint32_t ulGetRZ8Count27() override { return 0; }
     CBaseControlPanel* pcGetControlPanel() override;
-    // The device tile and system-monitor item are drawn by their own topic; until it is in, they
-    // draw nothing and measure 0.
+    // The device tile and system-monitor item (RZ8DeviceTile.cpp).
     int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
     int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
@@ -869,6 +868,43 @@ private:
     bool bDescribeRecallLinkMember(const CRZ8LinkGroupSlot& P, const CRZ8GroupMember& m, bool bExisting,
                                    const std::string& strExpected, std::string& strText);
     bool bDescribeRecallGroupMember(const CRZ8GroupMember& m, std::string& strText);
+
+public:
+    // ---- Control-panel gain and mute reports, channel and source names (RZ8DeviceSourceNames.cpp) ---
+    // A gains (136) or mutes (139) report of this unit: every entry applied through the core with
+    // nothing sent, linked, or shared. A report of another model, or one shorter than its count, is
+    // dropped whole.
+    void vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
+    // Inputs by their name, outputs by the name of the module way that drives them; empty otherwise.
+    CXPString strGetChannelName(uint32_t ulChannel) override;
+    // With ulExData1 1 the reference's channel is a source number (0-96), else a channel.
+    CXPString strGetChannelNameForRef(const ParamRef& cRef) override;
+    // Kind 0: a channel's name (0-15); any other kind: I/O name table entry n.
+    CXPString strGetChannelOrIOName(uint32_t ulEntry, uint32_t ulKind);
+    // Source type 1 analogue, 2 AES, 3 network, 4 failover, 5 input, 6 output; empty for others.
+    CXPString strGetSourceTypeName(uint32_t ulType, uint32_t ulIndex);
+    // I/O name table entry (0-31) and network channel name (0-15 inputs, 16-31 outputs); empty past.
+    CXPString strGetIONameEntry(uint32_t ulEntry) const;
+    CXPString strGetNetworkChannelName(uint32_t ulEntry) const;
+
+    // ---- Tile, system-monitor item and system-view meters (RZ8DeviceTile.cpp) ------------------------
+    // Channel 0-7 input, 8 + j output j: its meter in dB; -200 when not connected or past the outputs.
+    float fGetMeterLevel(uint32_t ulChannel);
+    bool bIsChannelClipping(uint32_t ulChannel) override;
+    CXPRect cGetSysMonItemRect(const CXPRect& rcRow) override;
+    // Bars of an input object (kind 4, the input) or a module object (kind 1, the slot), one per way.
+    CXPRect cDrawSystemObjectPart(IGraphicsContext* pContext, const CXPRect& rcObject, int32_t nIndex,
+                                  int32_t nKind) override;
+    // One bar of unit 8, or of the system view's zoomed unit.
+    CXPRect cDrawMeterBar(IGraphicsContext* pContext, const CXPRect& rcBar, bool bOver, bool bMuted,
+                          float fLevel, float fTop, float fBottom);
+    CXPRect cDrawZoomedMeterBar(IGraphicsContext* pContext, const CXPRect& rcBar, bool bOver, bool bMuted,
+                                float fLevel, float fTop, float fBottom, int32_t lUnit);
+
+private:
+    // An output bar's level (held to its scale), scale top, limiting and mute; false past the outputs.
+    bool bGetOutputBarValues(uint32_t ulOutput, float& fLevel, float& fTop, bool& bOver, bool& bMuted);
+    double dGetSystemViewZoom();
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.
