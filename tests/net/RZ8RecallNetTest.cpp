@@ -185,6 +185,13 @@ TEST(RZ8RecallNet, EachRecallFlagLeavesTheUnitAndTheProgramWithTheSameCurrentSet
                 vUseQuickDiscovery(core);
                 core.vSetOnline(true);
                 ASSERT_TRUE(core.m_bOnline);
+                // Offline again however the body ends, so that a failed step never leaves the core
+                // online while it is freed.
+                struct SOffline
+                {
+                    CCore& c;
+                    ~SOffline() { c.vSetOnline(false); }
+                } cOffline{core};
                 CRZ8Device* d = nullptr;
                 ASSERT_TRUE(bWaitUntil(
                     [&]
@@ -196,12 +203,14 @@ TEST(RZ8RecallNet, EachRecallFlagLeavesTheUnitAndTheProgramWithTheSameCurrentSet
                         return false;
                     },
                     15s));
+                // Only tried: the watch never keeps the comms thread from the link.
                 const auto idle = [&]
                 {
-                    std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
-                    return !d->m_bBulkLoad && d->nGetQueueLength() == 0 && !d->bHasMessageInFlight();
+                    std::unique_lock<std::recursive_mutex> lock(d->m_cCommsMutex, std::try_to_lock);
+                    return lock.owns_lock() && !d->m_bBulkLoad && d->nGetQueueLength() == 0 &&
+                           !d->bHasMessageInFlight();
                 };
-                ASSERT_TRUE(bWaitUntil(idle, 15s)) << "the settings were not read";
+                ASSERT_TRUE(bWaitUntil(idle, 20s)) << "the settings were not read";
 
                 {
                     std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
@@ -228,7 +237,7 @@ TEST(RZ8RecallNet, EachRecallFlagLeavesTheUnitAndTheProgramWithTheSameCurrentSet
                         d->vRecallPreset(k);
                         EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePreset & 0x7F, k + 1);
                     }
-                    ASSERT_TRUE(bWaitUntil(idle, 10s));
+                    ASSERT_TRUE(bWaitUntil(idle, 8s)) << "the recall did not finish";
                     const CRZ8DeviceState s = cRecallUnitState(emu);
                     EXPECT_EQ(s.m_ulRefused, 0u) << s.m_strLastRefusal;
                     EXPECT_EQ(vecRecallDifferences(*d, s), std::vector<std::string>{});
@@ -239,7 +248,6 @@ TEST(RZ8RecallNet, EachRecallFlagLeavesTheUnitAndTheProgramWithTheSameCurrentSet
                 EXPECT_EQ(d->m_cCurrentRouting.m_acEntries[0].m_ulSource, 7u);
                 EXPECT_EQ(d->m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain, -201);
                 EXPECT_NE(d->m_cCurrentSettings.m_acInputs[2].m_cGain.m_lGain, -202);
-                core.vSetOnline(false);
             }
             emu.vStop();
         });
