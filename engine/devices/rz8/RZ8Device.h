@@ -905,6 +905,37 @@ private:
     // An output bar's level (held to its scale), scale top, limiting and mute; false past the outputs.
     bool bGetOutputBarValues(uint32_t ulOutput, float& fLevel, float& fTop, bool& bOver, bool& bMuted);
     double dGetSystemViewZoom();
+
+public:
+    // ---- Peer sharing (RZ8DevicePeers.cpp) ---------------------------------------------------------------
+    // Whether a change of the reference goes to peer copies of the program; a reference no rule knows
+    // prints its diagnostic line.
+    bool bIsParameterSharedWithPeers(const CParamValue& cValue) override;
+    // A peer's change: applied here (sent on to the unit only for a linked channel or module, never
+    // for method 1004), or the unit's settings read again, or its information and security asked for.
+    void vApplyPeerParameter(const CParamValue& cValue) override;
+    enum class EPeerAction
+    {
+        eNothing,
+        eReport,
+        eApply,
+        eRequestAll,
+        eFetch,
+        ePanelThenInfo,
+        eInfo,
+        eNotice,
+    };
+    struct SPeerRule
+    {
+        bool bShared = false;
+        bool bReportOnShare = false;
+        EPeerAction eAction = EPeerAction::eNothing;
+    };
+    static SPeerRule cGetPeerRule(const ParamRef& cRef);
+
+private:
+    static void vPrintUnhandledPeerParameter(const ParamRef& cRef);
+    void vQueueInfoAndSecurityRequests();
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

@@ -11,7 +11,6 @@
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
 #include "core/DSPDevice.h"
-#include "core/SidePanelFactory.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "devices/rz8/RZ8UIServices.h"
 #include "foundation/PlatformServices.h"
@@ -789,27 +788,20 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset)
             pcPanel->vRecalcFIRCurve(ulGetNumInputSlots() + o);
     }
 
-    // 19: the system view shows the recalled inputs and modules.
-    if (pcCore && pcCore->m_pSystemView)
-        if (ISidePanelFactory* pcFactory = pcGetSidePanelFactory())
-        {
-            pcFactory->vRemoveDeviceObjects(pcCore->m_pSystemView, this);
-            for (uint32_t i = 0; i < ulInputs; ++i)
-            {
-                const CInputInfo& c = cCur.m_acInputs[i].m_cInputInfo;
-                if (c.m_lFlags & CInputInfo::FLAG_SHOWN)
-                    pcFactory->vAddDeviceObject(
-                        pcCore->m_pSystemView, m_ulDeviceId, m_ucMAC, SYSTEM_OBJECT_INPUT, int32_t(i),
-                        int64_t((uint64_t(uint32_t(c.m_lY)) << 32) | uint32_t(c.m_lX)));
-            }
-            for (uint32_t m = 0; m < ulModules; ++m)
-            {
-                const CModuleInfo& c = m_acCurrentModules[m];
-                if (c.m_ulNumWays != 0 && c.m_bProperty107)
-                    pcFactory->vAddDeviceObject(pcCore->m_pSystemView, m_ulDeviceId, m_ucMAC,
-                                                SYSTEM_OBJECT_MODULE, int32_t(m), c.m_llProperty119);
-            }
-        }
+    // 19: the system view shows the recalled inputs and modules, each object placed again or taken
+    // away (on the main thread: the recall may run on the comms thread).
+    for (uint32_t i = 0; i < ulInputs; ++i)
+    {
+        const CInputInfo& c = cCur.m_acInputs[i].m_cInputInfo;
+        vUpdateSystemViewObject(false, int32_t(i), (c.m_lFlags & CInputInfo::FLAG_SHOWN) != 0,
+                                (uint64_t(uint32_t(c.m_lY)) << 32) | uint32_t(c.m_lX));
+    }
+    for (uint32_t m = 0; m < ulModules; ++m)
+    {
+        const CModuleInfo& c = m_acCurrentModules[m];
+        vUpdateSystemViewObject(true, int32_t(m), c.m_ulNumWays != 0 && c.m_bProperty107,
+                                uint64_t(c.m_llProperty119));
+    }
 
     // 20, 21: the engine's links and groups take the records, and the unit is sent each record.
     vRecallSyncLinks();
@@ -833,9 +825,9 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset)
                 pcOther->vStartNetworkReceiving(4000, 0);
         }
 
-    // 24: a recall cannot be undone.
+    // 24: a recall cannot be undone. The history is the main thread's.
     if (pcCore)
-        pcCore->vClearUndoRedo();
+        pcCore->vCallOnMainThread([pcCore] { pcCore->vClearUndoRedo(); }, this);
     PostUIMessage(pcCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
 }
 

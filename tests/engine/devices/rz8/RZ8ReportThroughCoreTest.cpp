@@ -3,6 +3,8 @@
 
 #include "RZ8ParamsSupport.h"
 
+#include "../../model/ModelTestUtil.h"
+
 namespace
 {
 using namespace rz8paramtest;
