@@ -74,3 +74,7 @@ inline constexpr uint32_t RZ8_FLAG_SECURED = 0x80;       // status flags of the 
 inline constexpr uint32_t RZ8_DEVICE_RECORD_VALUES = 20; // uint32 values of the device record (128)
 inline constexpr uint32_t RZ8_NETWORK_LABEL_SIZE = 32;   // a network label field of 153 and 154
 inline constexpr uint32_t RZ8_STATUS_VALUES_MAX = 64;    // readings kept per list of a status reply
+
+// Device methods and sizes of the command handler.
+inline constexpr int32_t RZ8_METHOD_LINKED_PARAMETER = 210; // a linked change wrapped for a link slot
+inline constexpr uint32_t RZ8_SUMMARY_WORDS = 92;           // the wall remotes' level summary

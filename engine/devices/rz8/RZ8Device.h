@@ -16,7 +16,8 @@
 //   RZ8DeviceParams.cpp     the parameter address space: channel, module, group and link reads
 //   RZ8DeviceLevelParams.cpp  the device-level parameters (channel -1)
 //   RZ8DeviceAvailability.cpp enabled, hidden and locked
-//   RZ8DeviceCommands.cpp   changes of channel objects and modules through the core
+//   RZ8DeviceCommands.cpp   the command handler's frame and tail; channel objects and modules
+//   RZ8DeviceChannelCommands.cpp, RZ8DeviceLevelCommands.cpp  channel and device-level commands
 //   RZ8DeviceMessages.cpp   send queue, settings messages and read-back requests
 //   RZ8DeviceLookups.cpp    band lookups, the channel-set value copy
 //   RZ8DeviceRecord.cpp     the device record in the system file
@@ -304,10 +305,10 @@ public:
     bool bIsParameterEnabled(const ParamRef& cRef) override;
     bool bIsParameterHidden(const ParamRef& cRef) override;
     bool bIsParameterLocked(const ParamRef& cRef) override;
-    // A change of a channel object, a module, an output's routing or a failover source
-    // (RZ8DeviceCommands.cpp): stored in the current settings and, with bSend while the core is
-    // online, its message queued. A reference outside the records, or a value that would take its
-    // object out of range, changes nothing.
+    // A command of the device (RZ8DeviceCommands.cpp): by channel -2 a module, -1 a device-level
+    // command, 0-15 a channel; the message it builds goes through the common tail (preset mark,
+    // link counting and wrapping, queued with bSend while the core is online). A reference outside
+    // the records, or a value that would take its object out of range, changes nothing.
     uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
     // The module slot (0-7) one of whose ways feeds output nChannel (0-7, or its channel index
     // 8-15); -1 when none.
@@ -936,6 +937,60 @@ public:
 private:
     static void vPrintUnhandledPeerParameter(const ParamRef& cRef);
     void vQueueInfoAndSecurityRequests();
+
+public:
+    // ---- Command handler: frame, channel and device-level commands (RZ8DeviceCommands.cpp,
+    // RZ8DeviceChannelCommands.cpp, RZ8DeviceLevelCommands.cpp, RZ8DeviceLinkedMessages.cpp,
+    // RZ8DeviceSummary.cpp) ------------------------------------------------------------------------
+    // Method 210 wrapping the change for link slot ulSlot with the link's counter; null for a slot
+    // outside 0-15 or a change too long to wrap. Unless bKeepCounter the slot keeps the counter.
+    CCommsMessage* pcBuildLinkedParameterMessage(uint32_t ulSlot, const CCommsMessage& cWrapped,
+                                                 uint32_t ulCounter, bool bKeepCounter);
+    // The 92-word level summary to the wall remotes through the core.
+    void vSendDeviceSummaryToRemotes();
+    // The outputs (0-7) the ways of module slot lModule drive, in way order; none outside 0-7.
+    std::vector<uint32_t> vecGetModuleWayOutputs(int32_t lModule) const;
+
+    uint32_t m_ulLastInputChannel = 0;               // 0-7, the input the channel view returns to
+    uint32_t m_ulLastOutputChannel = RZ8_NUM_INPUTS; // 8-15, the output the module view returns to
+
+private:
+    // The common tail: the preset's modified mark, the link's counting and wrapping, the queue.
+    void vRunCommandTail(const ParamRef& r, std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags);
+    // The channel branch (references on channels 0-15, and the input meters on 16-55) and the
+    // device-level branch; true when their message goes on to the tail.
+    bool bExecuteChannelCommand(const CParamValue& cValue, CExecuteFlags cFlags,
+                                std::unique_ptr<CCommsMessage>& pcMessage);
+    bool bExecuteDeviceCommand(const CParamValue& cValue, CExecuteFlags cFlags,
+                               std::unique_ptr<CCommsMessage>& pcMessage);
+    void vAfterGainChange(const CParamValue& cValue, bool bSend);
+    // A source gain or selector of an output, on every way of its module: the earlier ways' messages
+    // queued at once (with bSend), the last one's left in pcMessage.
+    void vApplyToModuleWays(const CParamValue& cValue, bool bSend, std::unique_ptr<CCommsMessage>& pcMessage);
+    // An output delay whose increase would take a total delay it is part of (its own, or a linked
+    // module's way) past 1.3 s, limited to what is left.
+    CParamValue cLimitOutputDelay(const CParamValue& cValue, bool bLinks);
+    void vExecuteLimiterAttack(uint32_t ulChannel, int32_t lMethod, int32_t lKind, uint32_t ulValue,
+                               CExecuteFlags cFlags);
+    void vFollowHighPassInLimiter(uint32_t ulChannel, const CParamValue& cValue, bool bSend);
+    void vFollowLimiterChange(uint32_t ulChannel, const CParamValue& cValue, bool bSend);
+    void vToggleChannelBypassAll(uint32_t ulChannel);
+    void vApplyInputMeter(const CParamValue& cValue, std::unique_ptr<CCommsMessage>& pcMessage);
+    void vApplyReportedFailover(const CParamValue& cValue, bool bSend);
+    uint32_t ulGetSourceTypeLimit(uint32_t ulType);
+    void vRippleFailover(int32_t lSpanChoice, bool bSend);
+    void vShowModule(int32_t lModule);
+    void vShowChannel(int32_t lChannel);
+    void vOpenSystemGroupPanel(int32_t lSlot);
+    bool bAddPEQBand(const CParamValue& cValue, std::unique_ptr<CCommsMessage>& pcMessage);
+    bool bRemovePEQBand(const CParamValue& cValue, CExecuteFlags cFlags,
+                        std::unique_ptr<CCommsMessage>& pcMessage);
+    void vAskResetChannelPEQ(int32_t lChannel);
+    void vUpdateViewsOf(const CParamValue& cValue);
+    // Interface message (1012, 1025, ...) with the panel: posted, or sent (posted on the comms thread).
+    void vPostPanelMessage(uint32_t ulMessage);
+    void vSendPanelMessage(uint32_t ulMessage);
+    bool bIsPanelShownInView(int32_t nView) const;
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

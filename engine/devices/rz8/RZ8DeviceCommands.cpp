@@ -10,6 +10,10 @@
 // 50 and 51 always the high-pass and low-pass); the object and its message then carry the band's
 // place in the channel's pool of 50, as the unit names its bands.
 //
+// Every command ends in the common tail: a channel change marks the active preset modified, a
+// change of a linked parameter is counted by its link (offline) or wrapped for the link's slot here
+// (online), and the message is queued only with the send flag while the core is online.
+//
 // A reference outside the device's records changes nothing. A value that would take its object
 // out of range is not applied, whoever sends it: a system holding it could be saved but never
 // opened again.
@@ -17,6 +21,8 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "core/Core.h"
+#include "core/CoreGroupLinks.h"
+#include "model/LinkGroup.h"
 #include "devices/rz8/RZ8Panel.h"
 
 #include <cstdio>
@@ -40,12 +46,9 @@ uint32_t CRZ8Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags c
 {
     const int32_t c = cValue.m_cParamRef.ulChIdx;
     std::unique_ptr<CCommsMessage> pcMessage;
-    if (c >= 0 && c < int32_t(RZ8_NUM_CHANNELS))
-    {
-        if (!bApplyChannelValue(cValue, cFlags.bSend, pcMessage))
-            return 0;
-    }
-    else if (c == -2)
+    if (c == -4 || c == -3)
+        return 0; // the device's link and system group slots follow the core's groups elsewhere
+    if (c == -2)
     {
         const int32_t m = cValue.m_cParamRef.ulExData1;
         if (m < 0 || m >= int32_t(RZ8_MODULE_SLOTS))
@@ -62,15 +65,70 @@ uint32_t CRZ8Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags c
     }
     else if (c == -1)
     {
-        bExecuteRoutingCommand(cValue, cFlags.bSend);
-        return 0;
+        if (!bExecuteDeviceCommand(cValue, cFlags, pcMessage))
+            return 0;
     }
-    else
+    else if (!bExecuteChannelCommand(cValue, cFlags, pcMessage))
         return 0;
 
-    if (cFlags.bSend)
-        vQueueIfOnline(std::move(pcMessage), cFlags.bNoRepeatCheck);
+    vRunCommandTail(cValue.m_cParamRef, std::move(pcMessage), cFlags);
     return 0;
+}
+
+void CRZ8Device::vRunCommandTail(const ParamRef& r, std::unique_ptr<CCommsMessage> pcMessage,
+                                 CExecuteFlags cFlags)
+{
+    // Only channel changes count against the active preset: meters, mutes and what the unit
+    // reported itself leave its mark alone.
+    if (uint32_t(r.ulChIdx) < RZ8_NUM_CHANNELS && !(r.ulObj == 0 && r.ulMthd == 1) &&
+        !(r.ulObj >= 7 && r.ulObj <= 10) && !m_bUpdatingFromDevice)
+        vSetPresetModified(true);
+
+    CCore* pcCore = m_pCore;
+    if (!pcCore)
+        return;
+    CLinkGroup* pcLink = nullptr;
+    if (cFlags.bLinks && cFlags.bSend && pcMessage && bIsLinkableParam(r))
+    {
+        CParamValue cRefOnly(r);
+        const int32_t iLink = pcCore->iGetLinkGroupIndex(cRefOnly);
+        if (iLink >= 0 && size_t(iLink) < pcCore->m_vecLinkGroups.size())
+            pcLink = pcCore->m_vecLinkGroups[size_t(iLink)];
+    }
+    if (!pcCore->m_bOnline)
+    {
+        // Offline the link counts the change, so that the members are brought in step later.
+        if (pcLink)
+        {
+            ++pcLink->m_ulMessageCounter;
+            pcLink->m_bDelivered = 0;
+        }
+        return;
+    }
+    if (!cFlags.bSend || !pcMessage)
+        return;
+    if (cFlags.bNoRepeatCheck)
+        pcMessage->m_bNoRepeatCheck = true;
+    if (pcLink)
+    {
+        pcLink->m_bDelivered = m_bConnected ? 1 : 0;
+        for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
+        {
+            if (m_acLinkGroups[s].cGuid != pcLink->cGetGuid())
+                continue;
+            ++pcLink->m_ulMessageCounter;
+            std::unique_ptr<CCommsMessage> pcWrapped(
+                pcBuildLinkedParameterMessage(s, *pcMessage, pcLink->m_ulMessageCounter, false));
+            if (pcWrapped)
+            {
+                vSendToLinkGroupMembers(*pcCore, pcLink->cGetGuid(), *pcWrapped, m_ulDeviceId,
+                                        pcWrapped->pchGetPayload(), uint32_t(pcWrapped->m_ulLength));
+                pcMessage = std::move(pcWrapped);
+            }
+            break;
+        }
+    }
+    vAddCommsMessage(pcMessage.release());
 }
 
 void CRZ8Device::vQueueIfOnline(std::unique_ptr<CCommsMessage> pcMessage, bool bNoRepeatCheck)

@@ -102,4 +102,25 @@ public:
     virtual void vUpdateSourceSelectStates() {}
     // Selects module slot ulSlot for the module views.
     virtual void vSelectModule(uint32_t /*ulSlot*/) {}
+
+    // ---- Commands: what the device's command handler steers on the panel ---------------------------
+    // Source selector (list 5 inputs, 6 outputs; row, column) shows its source gain's flag.
+    virtual void vSetSourceSelectorState(int32_t /*nList*/, uint32_t /*ulRow*/, uint32_t /*ulColumn*/,
+                                         bool /*bState*/)
+    {
+    }
+    virtual void vUpdateCompressorControls(uint32_t /*ulChannel*/) {}
+    virtual void vSetEQGraphSelectedBand(uint32_t /*ulChannel*/, int32_t /*lBand*/) {}
+    virtual void vSelectDEQBand(int32_t /*lBand*/) {}
+    virtual void vResetDEQ() {}
+    // The page index of the view about to be shown (the failover page's input).
+    virtual void vSetSubPageIndex(int32_t /*nIndex*/) {}
+    // The input the failover page shows.
+    virtual int32_t nGetFailoverPage() const { return 0; }
+    virtual void vUpdateBandCurve(uint32_t /*ulChannel*/, uint32_t /*ulBandIndex*/) {}
+    virtual void vRemoveBandCurve(uint32_t /*ulChannel*/, int32_t /*lBandIndex*/) {}
+    virtual void vToggleEQGraphHighlight(int32_t /*nChannel*/, int32_t /*nSlot*/) {}
+    virtual void vSetShowSmaart(bool /*bShow*/) {}
+    // A measurement-program update (the command's value).
+    virtual void vUpdateSmaartInterface(int32_t /*lValue*/, int32_t /*lExData1*/, int32_t /*lExData2*/) {}
 };
