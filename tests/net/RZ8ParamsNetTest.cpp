@@ -181,6 +181,11 @@ TEST_P(RZ8ParamsEndToEnd, ChangesThroughTheCoreReachTheUnitsImage)
                 b.m_ucBypass = 0;
                 b.vSetGroupId(FILTER_GROUP_CHANNEL);
                 b.vSetBandIndex(0);
+                // A fresh unit holds no modules; an output's sources follow the ways of its module,
+                // so output 3 gets one of one way.
+                CModuleInfo& m = p->m_acCurrentModules[3];
+                m.m_ulNumWays = 1;
+                m.m_ucWayOutputs[0] = 3;
             }
             const CParamValue changes[] = {
                 cRZ8NetChange(id, 9, 0, 0, 0, 0, PVT_LEVEL, -1250), // output 1's gain

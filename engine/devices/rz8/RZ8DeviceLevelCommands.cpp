@@ -342,6 +342,19 @@ bool CRZ8Device::bAddPEQBand(const CParamValue& cValue, std::unique_ptr<CCommsMe
         return false;
     const uint32_t n = uint32_t(it - acBands.begin());
     const uint32_t ulOwn = ulCountOwnBands(acBands);
+    CParamValue cType(ParamRef{m_ulDeviceId, int32_t(c), 3, 4, int32_t(n), 0});
+    cType.ulValueType = cValue.ulValueType;
+    cType.ulValue = cValue.ulValue;
+    // A filter type the band cannot take adds nothing: the settings would no longer open.
+    CFilterDynObj cTrial(*it);
+    cTrial.vSetGroupId(FILTER_GROUP_CHANNEL);
+    cTrial.vSetBandIndex(0);
+    cTrial.pcSetParameter(cType, false);
+    if (!cTrial.bIsValid())
+    {
+        vPrintRefusedChange(cValue);
+        return false;
+    }
     IRZ8Panel* pcPanel = m_pControlPanel.get();
     uint32_t ulIndex = 0;
     if (r.ulExData2 < 0 || uint32_t(r.ulExData2) >= ulOwn)
@@ -359,9 +372,6 @@ bool CRZ8Device::bAddPEQBand(const CParamValue& cValue, std::unique_ptr<CCommsMe
             it->m_ucBypass = 0;
             m_aullBypassedBands[c] &= ~(uint64_t(1) << n);
         }
-        CParamValue cType(ParamRef{m_ulDeviceId, int32_t(c), 3, 4, int32_t(n), 0});
-        cType.ulValueType = cValue.ulValueType;
-        cType.ulValue = cValue.ulValue;
         pcMessage = it->pcSetParameter(cType, true);
     }
     else
@@ -376,7 +386,7 @@ bool CRZ8Device::bAddPEQBand(const CParamValue& cValue, std::unique_ptr<CCommsMe
                 b.vSetBandIndex(uint8_t(b.ucGetBandIndex() + 1));
         it->vSetBandIndex(uint8_t(ulIndex));
         it->vSetGroupId(FILTER_GROUP_CHANNEL);
-        it->m_ulType = cValue.ulValue;
+        it->pcSetParameter(cType, false);
         pcMessage.reset(pcBuildChannelSettingsMessage(c, 0));
         if (pcPanel)
             pcPanel->vRebuildEQCurves(c);
@@ -408,7 +418,7 @@ bool CRZ8Device::bRemovePEQBand(const CParamValue& cValue, CExecuteFlags cFlags,
                                 std::unique_ptr<CCommsMessage>& pcMessage)
 {
     const ParamRef& r = cValue.m_cParamRef;
-    if (r.ulExData2 == -1 || r.ulExData1 < 0 || r.ulExData1 >= int32_t(RZ8_NUM_CHANNELS))
+    if (r.ulExData2 < 0 || r.ulExData1 < 0 || r.ulExData1 >= int32_t(RZ8_NUM_CHANNELS))
         return false;
     const uint32_t c = uint32_t(r.ulExData1);
     const int32_t b = r.ulExData2;
@@ -432,19 +442,21 @@ bool CRZ8Device::bRemovePEQBand(const CParamValue& cValue, CExecuteFlags cFlags,
         if (int32_t(cBand.ucGetBandIndex()) != b)
             continue;
         bRemoved = true;
+        // The band's record goes with its own (default) gain: the command's value is no band value,
+        // and taking it would leave a band the settings checks refuse.
         CParamValue cSet(ParamRef{m_ulDeviceId, int32_t(c), 3, 0, int32_t(n), 0});
-        cSet.ulValueType = cValue.ulValueType;
-        cSet.ulValue = cValue.ulValue;
-        cSet.lValue = cValue.lValue;
+        cSet.ulValueType = PVT_LEVEL;
         if (bInput)
         {
             cBand.vSetDefaults();
+            cSet.lValue = cBand.m_lGain;
             pcMessage = cBand.pcSetParameter(cSet, true);
         }
         else
         {
             m_acCurrentLimits[c - RZ8_NUM_INPUTS].m_acBandLimits[n] = FilterLimits{};
             cBand.vSetDefaults();
+            cSet.lValue = cBand.m_lGain;
             cBand.vSetGroupId(FILTER_GROUP_CHANNEL);
             cBand.vSetBandIndex(uint8_t(b));
             // A linked module's members learn which band went while it still carries its number.

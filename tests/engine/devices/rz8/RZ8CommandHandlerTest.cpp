@@ -439,6 +439,19 @@ TEST_F(RZ8CommandHandler, BandsAreAddedAndRemovedAmongTheChannelsOwnBands)
     EXPECT_EQ(bands[0].ucGetBandIndex(), 1);
     EXPECT_EQ(bands[2].ucGetBandIndex(), 2);
     EXPECT_EQ(bands[6].ucGetBandIndex(), 0);
+
+    // A filter type no band takes, and a band index below 0, change nothing: the settings would
+    // not open again, or every band would lose its number.
+    const auto before = bands;
+    sent().clear();
+    vRun({id(), -1, 0, 1003, 10, -1}, PVT_INTEGER, 14);
+    vRun({id(), -1, 0, 1004, 10, -5}, PVT_INTEGER, 0);
+    EXPECT_TRUE(sent().empty());
+    for (size_t k = 0; k < RZ8_PEQ_BANDS; ++k)
+    {
+        EXPECT_EQ(bands[k].lGetGroupId(), before[k].lGetGroupId()) << k;
+        EXPECT_EQ(bands[k].ucGetBandIndex(), before[k].ucGetBandIndex()) << k;
+    }
 }
 
 TEST_F(RZ8CommandHandler, FailoverReportsWithIndexesOutsideTheRecordsAreRefused)
