@@ -582,6 +582,16 @@ void CDevice::vArmNetReceiveTimer(uint32_t ulMilliseconds)
     m_pcLink->vArmNetReceiveTimer(ulMilliseconds);
 }
 
+void CDevice::vArmDeviceTimer(uint32_t ulMilliseconds, std::function<void()> fnExpired)
+{
+    m_pcLink->vArmDeviceTimer(ulMilliseconds, std::move(fnExpired));
+}
+
+void CDevice::vCancelDeviceTimer()
+{
+    m_pcLink->vCancelDeviceTimer();
+}
+
 // ---- Free helpers ----------------------------------------------------------------------------------------
 
 void vDrawStatusLED(IGraphicsContext* pContext, const CXPRect& rc, uint32_t ulColourIndex)

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -325,6 +326,11 @@ protected:
     // released and request 122 (kind 4, value 1) is sent.
     void vArmNetReceiveTimer(uint32_t ulMilliseconds);
     bool bHasNetReceiveTimer();
+    // A one-shot wait of the device's own on the comms thread: fnExpired runs there, under the comms
+    // mutex, unless the wait is armed again, cancelled or the device goes first. Nothing without a
+    // comms context.
+    void vArmDeviceTimer(uint32_t ulMilliseconds, std::function<void()> fnExpired);
+    void vCancelDeviceTimer();
 
 private:
     friend class CDeviceLink;

@@ -22,6 +22,7 @@ struct CDeviceLink::CIO
     std::unique_ptr<udp::socket> m_pcSocket;
     std::unique_ptr<asio::steady_timer> m_pcCommsTimer;
     std::unique_ptr<asio::steady_timer> m_pcNetReceiveTimer;
+    std::unique_ptr<asio::steady_timer> m_pcDeviceTimer;
     // The device's endpoint as last connected, and the sender of the datagram being received.
     udp::endpoint m_cRemote;
     udp::endpoint m_cSender;
@@ -121,6 +122,7 @@ void CDeviceLink::vDetachDevice()
     vReleaseCommsTimer();
     vReleaseSocket();
     vReleaseNetReceiveTimer();
+    vCancelDeviceTimer();
     vFreeInFlight();
     vClearQueue();
 }
@@ -1064,6 +1066,43 @@ void CDeviceLink::vArmNetReceiveTimer(uint32_t ulMilliseconds)
                       }
                       l.vOnNetReceiveTimeout(e);
                   }));
+}
+
+void CDeviceLink::vArmDeviceTimer(uint32_t ulMilliseconds, std::function<void()> fnExpired)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (!m_pDevice)
+        return;
+    asio::io_context* pContext = m_pcIOContext;
+    if (!pContext && m_pDevice->m_pCore && m_pDevice->m_pCore->m_pcComms)
+        pContext = &m_pDevice->m_pCore->cGetIOContext();
+    if (!pContext)
+        return;
+    if (m_pcIO->m_pcDeviceTimer)
+        m_pcIO->m_pcDeviceTimer->cancel();
+    else
+        m_pcIO->m_pcDeviceTimer = std::make_unique<asio::steady_timer>(*pContext);
+    const uint64_t ullGen = ++m_ullDeviceTimerGen;
+    m_pcIO->m_pcDeviceTimer->expires_after(std::chrono::milliseconds(ulMilliseconds));
+    m_pcIO->m_pcDeviceTimer->async_wait(
+        fnGuarded(shared_from_this(),
+                  [ullGen, fn = std::move(fnExpired)](CDeviceLink& l, const boost::system::error_code& e)
+                  {
+                      // A cancelled or re-armed wait: the newer one decides.
+                      if (e || l.m_ullDeviceTimerGen != ullGen)
+                          return;
+                      fn();
+                  }));
+}
+
+void CDeviceLink::vCancelDeviceTimer()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (!m_pcIO->m_pcDeviceTimer)
+        return;
+    ++m_ullDeviceTimerGen;
+    m_pcIO->m_pcDeviceTimer->cancel();
+    m_pcIO->m_pcDeviceTimer.reset();
 }
 
 void CDeviceLink::vOnNetReceiveTimeout(const boost::system::error_code& ec)

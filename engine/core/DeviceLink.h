@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -86,6 +87,9 @@ public:
                                  uint16_t usFromPort);
     // (Re)arms the network-receiving wait (see CDevice::vArmNetReceiveTimer).
     void vArmNetReceiveTimer(uint32_t ulMilliseconds);
+    // The device's own one-shot wait (see CDevice::vArmDeviceTimer).
+    void vArmDeviceTimer(uint32_t ulMilliseconds, std::function<void()> fnExpired);
+    void vCancelDeviceTimer();
 
     // ---- Read-only state; each takes the lock it needs (any thread)
     size_t nGetQueueLength();
@@ -162,6 +166,7 @@ private:
     uint64_t m_ullSocketGen = 0;
     uint64_t m_ullTimerGen = 0;
     uint64_t m_ullNetTimerGen = 0;
+    uint64_t m_ullDeviceTimerGen = 0;
     uint64_t m_ullSendSeq = 0;
     // Sends made and handled within vStartSend that have not returned yet (m_cMutex).
     int m_nDirectSends = 0;

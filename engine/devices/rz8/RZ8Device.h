@@ -951,6 +951,78 @@ public:
     // The outputs (0-7) the ways of module slot lModule drive, in way order; none outside 0-7.
     std::vector<uint32_t> vecGetModuleWayOutputs(int32_t lModule) const;
 
+    // ---- Device queries and load progress (RZ8DeviceQueries.cpp) ----------------------------------
+    // The module's label up to its first zero; empty outside slots 0-7.
+    CXPString strGetModuleName(int32_t nSlot) override;
+    // How a reference travels through channel links: 1 to the same channel of each member, 2 a
+    // device-level reference, 10 a device-level one refused on linked devices.
+    uint32_t ulGetParamType(const ParamRef& cRef) override;
+    uint32_t ulGetModuleNumChannels(int32_t lModule);
+    // The module's identity; null outside slots 0-7.
+    const CGUID* pcGetModuleGuid(int32_t lModule);
+    bool bIsModuleExportable(int32_t lModule);
+    // Appends the way outputs of the panel's selected module.
+    void vGetModuleWayOutputs(std::vector<int32_t>& vecOutputs);
+    // Every way output of the module keeps room for ulExtraBands more bands and ulExtraDelay more
+    // microseconds of total delay (true for a module without ways).
+    bool bCanModuleJoinGroup(uint32_t ulExtraBands, uint32_t ulExtraDelay, int32_t lModule);
+    // No way output of the module has all 50 bands in use.
+    bool bModuleOutputsHaveFreeBands(int32_t lModule);
+    // The bands of the module's first way output that the slot of the core's group lGroupId owns.
+    uint32_t ulCountGroupBandsOfModule(int32_t lModule, int32_t lGroupId);
+    // The slot of the group (link) has a free member entry; without one, a free slot exists.
+    bool bHasRoomInSystemGroup(const CSystemGroup* pcGroup);
+    bool bHasRoomInLinkGroup(const CLinkGroup* pcLink);
+    // The name of the first module link (kind 1) or input link (kind 4) holding this device's key.
+    std::string strGetLinkName(uint32_t ulKey, int32_t lKind);
+    // Appends each system group slot in use once per member entry of this device's channel (an
+    // output by its module).
+    void vGetSystemGroupsOfChannel(int32_t lChannel, std::vector<int32_t>& vecSlots);
+    // The slot's name, or "Not In Use".
+    std::string strGetSystemGroupName(int32_t lSlot);
+    uint32_t ulGetFailoverSource(int32_t lInput, int32_t lSource);
+    uint32_t ulGetFailoverSourceType(int32_t lInput, int32_t lSource);
+    bool bIsNotUGF35() const { return !bIsUGF35(); }
+    bool bGetShowAdvanced() const { return m_bNetworkEditing; }
+    // The panel's share of a settings load: the progress (device method 38) and, once it is
+    // complete, names, tooltips, source lists, preset lists and the group panels refreshed.
+    void vShowLoadProgress();
+
+    // ---- Panel refresh data (RZ8DevicePanelRefresh.cpp) -------------------------------------------
+    struct SourceItem
+    {
+        std::string strText;
+        uint32_t ulValue = 0;
+        bool operator==(const SourceItem&) const = default;
+    };
+    // The entries of a source drop-down for a source type (0 none, 1 analogue, 2 AES, 3 network,
+    // 4 failover channel, 5 input channel).
+    std::vector<SourceItem> vecGetSourceItems(uint32_t ulType);
+    // The meter a failover source's level shows (a placeholder showing nothing for no source).
+    ParamRef cGetFailoverSourceMeterRef(uint32_t ulInput, uint32_t ulSource);
+    // The information text of module slot ulSlot with its "[MI:n]" mark.
+    std::string strGetModuleToolTip(uint32_t ulSlot);
+
+    // ---- Dialogs and progress (RZ8DeviceDialogs.cpp) ----------------------------------------------
+    int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
+    // The firmware-load window's bar; false when none is shown.
+    bool bUpdateFirmwareProgress(int32_t lValue);
+    // The transfer progress dialog's bar; 100 or more closes it; false when none is shown.
+    bool bSetProgressDialogPercent(int32_t lPercent);
+    void vRunSecuritySettings();
+    int32_t nRunSyncDialog(const std::string& strName, const std::string& strOptions, uint32_t ulFlags,
+                           const CGUID& cGuid);
+    void vCloseSyncDialogForGuid(const CGUID& cGuid);
+    int32_t nRunReplaceDeviceDialog(const std::vector<int32_t>& vecCandidates);
+    void vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
+                                  uint32_t ulUpgrade2Version) override;
+    // A transfer that shows the progress dialog: every ten seconds without an answer of the unit
+    // (m_bUploadActive still 0) the dialog closes and the lost connection is told.
+    void vStartTransferWatchdog();
+    void vStopTransferWatchdog();
+    void vOnTransferWatchdog();
+    std::atomic<uint8_t> m_bUploadActive{0}; // 1: the unit answered since the watchdog last looked
+
     uint32_t m_ulLastInputChannel = 0;               // 0-7, the input the channel view returns to
     uint32_t m_ulLastOutputChannel = RZ8_NUM_INPUTS; // 8-15, the output the module view returns to
 
@@ -991,6 +1063,9 @@ private:
     void vPostPanelMessage(uint32_t ulMessage);
     void vSendPanelMessage(uint32_t ulMessage);
     bool bIsPanelShownInView(int32_t nView) const;
+    // Queries.
+    bool bIsThisDevice(const CRZ8GroupMember& cMember) const;
+    uint32_t ulCountUsedOutputBands(uint32_t ulOutput) const;
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

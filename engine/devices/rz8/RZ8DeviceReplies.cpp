@@ -117,6 +117,7 @@ void CRZ8Device::vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const
     if (!p)
         ulLength = 0;
     const int32_t lCode = ulLength >= 4 ? lRZ8Word(p) : 0;
+    m_bUploadActive = 1; // the transfer watchdog sees the unit answer
 
     // One accepted step of a settings send, and nothing else.
     if (ulLength >= 4 && lCode == RZ8_REPLY_SEND_STEP_CODE && bIsSendStepMethod(ulMethod))

@@ -93,12 +93,7 @@ void CRZ8Device::vCountLoadReply()
 void CRZ8Device::vIncrementLoadProgress()
 {
     CDSPDevice::vIncrementLoadProgress();
-    // The panel's load-progress bar shows device method 38.
-    if (CCore* pcCore = m_pControlPanel ? pcGetCore() : nullptr)
-    {
-        std::vector<CXPRect> vecRects;
-        pcCore->vUpdatePanelsForParameter(ParamRef{m_ulDeviceId, -1, 0, 38, 0, 0}, vecRects, nullptr);
-    }
+    vShowLoadProgress();
 }
 
 bool CRZ8Device::bIsSendStepMethod(int32_t ulMethod)

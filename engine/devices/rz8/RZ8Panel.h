@@ -121,6 +121,8 @@ public:
     virtual void vRemoveBandCurve(uint32_t /*ulChannel*/, int32_t /*lBandIndex*/) {}
     virtual void vToggleEQGraphHighlight(int32_t /*nChannel*/, int32_t /*nSlot*/) {}
     virtual void vSetShowSmaart(bool /*bShow*/) {}
+    // The panel's width in pixels (its top strip is redrawn across it).
+    virtual int32_t nGetWidth() const { return 0; }
     // A measurement-program update (the command's value).
     virtual void vUpdateSmaartInterface(int32_t /*lValue*/, int32_t /*lExData1*/, int32_t /*lExData2*/) {}
 };

@@ -1,13 +1,16 @@
 #pragma once
 // The RZ8 family's interface services: what every family has (IDeviceUIServices) and the dialogs of
-// the RZ8 device's own operations. The interface installs one implementation for the family at
-// start (tests install a fake); with none, or with plain family services, every dialog answers as
-// cancelled.
+// the RZ8 device's own operations, run as sheets on the window of its panel. The interface installs
+// one implementation for the family at start (tests install a fake); with none, or with plain
+// family services, every dialog answers as cancelled or not shown.
 
 #include "devices/common/DeviceUIServices.h"
+#include "devices/rz8/SecuritySettings.h"
+#include "foundation/GUID.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CRZ8Device;
 
@@ -23,4 +26,43 @@ public:
     {
         return -1;
     }
+
+    // The answer of the security settings window: security removed, or the edited profiles.
+    struct SecurityAnswer
+    {
+        bool bDisableSecurity = false;
+        CSecuritySettings cSettings;
+    };
+    // Security settings window over a copy of the device's profiles; false when closed without an
+    // answer (the device keeps its profiles).
+    virtual bool bRunSecuritySettings(CRZ8Device&, const CSecuritySettings& /*cCopy*/,
+                                      SecurityAnswer& /*cAnswer*/)
+    {
+        return false;
+    }
+    // The synchronisation window of a link or group (name, options text, flags, identity): 1 OK,
+    // 0 cancelled or closed, 3 closed by vCloseSyncDialog for its identity. Main thread.
+    virtual int32_t nRunSyncDialog(CRZ8Device&, const std::string& /*strName*/,
+                                   const std::string& /*strOptions*/, uint32_t /*ulFlags*/,
+                                   const CGUID& /*cGuid*/)
+    {
+        return 0;
+    }
+    // Closes the synchronisation window with answer 3 when it is open for that identity.
+    virtual void vCloseSyncDialog(const CGUID& /*cGuid*/) {}
+    // The replace-device window over the candidates (device ids): the chosen id, or 0.
+    virtual int32_t nRunReplaceDeviceDialog(CRZ8Device&, const std::vector<int32_t>& /*vecCandidates*/)
+    {
+        return 0;
+    }
+    // The erase-firmware window (it sends the erase requests itself).
+    virtual void vShowEraseFirmwareDialog(CRZ8Device&, uint32_t /*ulFactory*/, uint32_t /*ulImage1*/,
+                                          uint32_t /*ulImage2*/)
+    {
+    }
 };
+
+// Installs the implementation as the RZ8 family's services (not owned); null removes it. Returns
+// the previous one. The getter answers null while the family's services are not RZ8 ones.
+IRZ8UIServices* pcSetRZ8UIServices(IRZ8UIServices* pcServices);
+IRZ8UIServices* pcGetRZ8UIServices();

@@ -164,3 +164,11 @@ std::vector<uint8_t> CRZ8DeviceState::vecBuildExtendedStatus() const
     vAppendCountedList(v, m_vecSupplyValues);
     return v;
 }
+
+void CRZ8DeviceState::vLogParameterFrame(const ParameterFrame& cFrame)
+{
+    if (m_vecParameterLog.size() >= PARAMETER_LOG_SIZE)
+        m_vecParameterLog.erase(m_vecParameterLog.begin(),
+                                m_vecParameterLog.begin() + PARAMETER_LOG_SIZE / 2);
+    m_vecParameterLog.push_back(cFrame);
+}

@@ -76,6 +76,18 @@ public:
     int32_t m_lRefuseFirmwareBlock = -1;
     int32_t m_lFirmwareRefusalCode = 5;
     uint32_t m_ulFirmwareBlocksRefused = 0;
+    // The parameter frames applied, in arrival order (resends too), with the first payload word: the
+    // value of a gain or delay. The oldest are dropped past PARAMETER_LOG_SIZE.
+    struct ParameterFrame
+    {
+        int32_t lChannel = 0;
+        int32_t lObject = 0;
+        int32_t lMethod = 0;
+        int32_t lFirstWord = 0;
+    };
+    static constexpr size_t PARAMETER_LOG_SIZE = 8192;
+    std::vector<ParameterFrame> m_vecParameterLog;
+    void vLogParameterFrame(const ParameterFrame& cFrame);
 
     uint32_t m_ulRefused = 0; // frames not taken (and not answered)
     std::string m_strLastRefusal;

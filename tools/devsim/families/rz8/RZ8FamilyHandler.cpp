@@ -107,8 +107,15 @@ void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f
         vHandleFIRFrame(d, *s, f, replies);
         return;
     }
-    if (eApplyParameterFrame(d, *s, f) == EParameterFrame::eRefused)
+    const EParameterFrame eFrame = eApplyParameterFrame(d, *s, f);
+    if (eFrame == EParameterFrame::eRefused)
         return;
+    if (eFrame == EParameterFrame::eApplied)
+    {
+        int32_t lFirst = 0;
+        bGetInt32At(f.m_vecPayload.data(), f.m_vecPayload.size(), 0, lFirst);
+        s->vLogParameterFrame({f.m_lChannel, f.m_lObject, f.m_lMethod, lFirst});
+    }
     CFamilyHandler::vHandleFrame(d, f, replies);
 }
 
