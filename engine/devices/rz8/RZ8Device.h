@@ -244,7 +244,8 @@ public:
 
     // ---- Lookups (RZ8DeviceLookups.cpp) ---------------------------------------------------------------
     // Pool position (0-49) of the first own band (owner -2) of channel 0-15 carrying the band index;
-    // -1 when none does (a missing band is never taken for band 0).
+    // -1 when none does (a missing band is never taken for band 0). The one rule between a band's
+    // number and its place: commands, limit entries read back and sent all go through it.
     int32_t nGetFilterIndexByKind(uint32_t ulChannel, uint32_t ulBandIndex, uint32_t ulImage);
     // Pool position of the first band of output 0-7 with that owner and band index; -1 when none.
     int32_t nGetOutputFilterIndexByKind(uint32_t ulOutput, int32_t lOwner, uint32_t ulBandIndex,
@@ -574,10 +575,6 @@ public:
     bool bIsOutputLimiterOn(uint32_t ulOutput);
     // The output's band (pool index) with that owner and band index in the current settings, or -1.
     int32_t nGetOutputFilterIndexByKind(uint32_t ulOutput, int32_t lOwner, int32_t lBandIndex);
-    // The band limit record (pool index) that limits entry lEntry of output channel lChannel
-    // addresses in image ulImage: the pool index of the output's own band with that band index, or
-    // the entry number itself when the output has none; -1 for an entry outside 0-49.
-    int32_t nGetFilterIndexByKind(int32_t lChannel, int32_t lEntry, uint32_t ulImage);
     // The engine system group behind current group slot lSlot (0-19), or null.
     CSystemGroup* pcFindEngineSystemGroupOfSlot(int32_t lSlot);
     // Tells the system view, on the main thread, whether the object of input lIndex (or of module
@@ -1023,6 +1020,15 @@ public:
     void vOnTransferWatchdog();
     std::atomic<uint8_t> m_bUploadActive{0}; // 1: the unit answered since the watchdog last looked
 
+    // ---- Edit-limit setters (RZ8DeviceEditLimits.cpp) ----------------------------------------------
+    // One field of a limit part by the value's method: a range end (never past the other end) or a
+    // lock bit (an edit lock is kept while its view bit or bit 31 is set).
+    static void vSetGainLimits(ParamLimits& cLimits, const CParamValue& v);
+    static void vSetDelayLimits(ParamLimits& cLimits, const CParamValue& v);
+    static void vSetBandLimits(FilterLimits& cLimits, const CParamValue& v);
+    static void vSetCrossoverLimits(ParamLimits& cLimits, const CParamValue& v);
+    static void vSetLimiterLimits(LimiterLimits& cLimits, const CParamValue& v);
+
     uint32_t m_ulLastInputChannel = 0;               // 0-7, the input the channel view returns to
     uint32_t m_ulLastOutputChannel = RZ8_NUM_INPUTS; // 8-15, the output the module view returns to
 
@@ -1063,6 +1069,8 @@ private:
     void vPostPanelMessage(uint32_t ulMessage);
     void vSendPanelMessage(uint32_t ulMessage);
     bool bIsPanelShownInView(int32_t nView) const;
+    // Objects 100-104: the edit limits of the panel's output.
+    void vApplyLimitEditor(const CParamValue& cValue);
     // Queries.
     bool bIsThisDevice(const CRZ8GroupMember& cMember) const;
     uint32_t ulCountUsedOutputBands(uint32_t ulOutput) const;

@@ -197,6 +197,14 @@ bool CRZ8Device::bExecuteChannelCommand(const CParamValue& cValue, CExecuteFlags
     case 9:
     case 10:
         return bApplyChannelValue(cValue, bSend, pcMessage);
+    case 100:
+    case 101:
+    case 102:
+    case 103:
+    case 104:
+        // The limit editor: no message, no preset change.
+        vApplyLimitEditor(cValue);
+        return false;
     default:
         // Nothing of the channel: no change, no message; the tail still runs.
         return true;

@@ -48,6 +48,17 @@ uint32_t CRZ8Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags c
     std::unique_ptr<CCommsMessage> pcMessage;
     if (c == -4 || c == -3)
         return 0; // the device's link and system group slots follow the core's groups elsewhere
+    // A change made here (sent) to a parameter its lock holds is refused: a link, a peer or a wall
+    // remote must not get past what the panel shows locked. What the unit reports always applies.
+    if (cFlags.bSend && (c == -2 || (c >= 0 && c < int32_t(RZ8_NUM_CHANNELS))) &&
+        bIsParameterLocked(cValue.m_cParamRef))
+    {
+        const ParamRef& r = cValue.m_cParamRef;
+        std::printf("RZ8 change refused: channel %d object %d method %d is locked\n", r.ulChIdx, r.ulObj,
+                    r.ulMthd);
+        std::fflush(stdout);
+        return 0;
+    }
     if (c == -2)
     {
         const int32_t m = cValue.m_cParamRef.ulExData1;

@@ -204,22 +204,6 @@ int32_t CRZ8Device::nGetOutputFilterIndexByKind(uint32_t ulOutput, int32_t lOwne
     return -1;
 }
 
-int32_t CRZ8Device::nGetFilterIndexByKind(int32_t lChannel, int32_t lEntry, uint32_t ulImage)
-{
-    if (lEntry < 0 || lEntry >= int32_t(RZ8_PEQ_BANDS))
-        return -1;
-    // The entry's own band in that image's output when it has one; otherwise its number.
-    if (lChannel >= int32_t(RZ8_NUM_INPUTS) && lChannel < int32_t(RZ8_NUM_CHANNELS))
-        if (const CRZ8ChannelSet* pcSet = pcGetChannelSet(ulImage))
-        {
-            const auto& acBands = pcSet->m_acOutputs[size_t(lChannel) - RZ8_NUM_INPUTS].m_acBands;
-            for (size_t i = 0; i < acBands.size(); ++i)
-                if (acBands[i].m_lGroupId == FILTER_GROUP_CHANNEL && acBands[i].m_ucBandIndex == lEntry)
-                    return int32_t(i);
-        }
-    return lEntry;
-}
-
 // ---- Channel image (179) ------------------------------------------------------------------------
 
 void CRZ8Device::vHandleChannelImage(uint32_t ulLength, const uint8_t* p)
@@ -635,7 +619,10 @@ void CRZ8Device::vHandleOutputLimits(uint32_t ulLength, const uint8_t* p)
     vReadLimitRecord(r, acLimits[ulOutput], ulBands, vecBands);
     for (uint32_t k = 0; k < ulBands; ++k)
     {
-        const int32_t lIndex = nGetFilterIndexByKind(lChannel, int32_t(k), uint32_t(lPreset));
+        // Entry k limits the output's own band k, found as everywhere else; while no own band
+        // carries that number (a unit read before its bands are laid out) the entry keeps its place.
+        const int32_t lOwn = nGetFilterIndexByKind(uint32_t(lChannel), k, uint32_t(lPreset));
+        const int32_t lIndex = lOwn >= 0 ? lOwn : int32_t(k);
         if (lIndex >= 0 && lIndex < int32_t(RZ8_PEQ_BANDS))
             acLimits[ulOutput].m_acBandLimits[size_t(lIndex)] = vecBands[k];
     }
