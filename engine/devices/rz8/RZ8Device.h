@@ -1010,7 +1010,6 @@ public:
     int32_t nRunSyncDialog(const std::string& strName, const std::string& strOptions, uint32_t ulFlags,
                            const CGUID& cGuid);
     void vCloseSyncDialogForGuid(const CGUID& cGuid);
-    int32_t nRunReplaceDeviceDialog(const std::vector<int32_t>& vecCandidates);
     void vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
                                   uint32_t ulUpgrade2Version) override;
     // A transfer that shows the progress dialog: every ten seconds without an answer of the unit

@@ -1,8 +1,9 @@
 // The windows an RZ8 device runs as sheets (through the family's interface services) and the
 // progress it reports to them: the firmware-load window and its bar, the transfer progress dialog
-// and its watchdog, the security settings, the synchronisation window of a link or group, the
-// replace-device and erase-firmware windows. The watchdog runs on the comms thread; the progress
-// dialog is only ever closed or moved through the services, which hand that to the main thread.
+// and its watchdog, the security settings, the synchronisation window of a link or group and the
+// erase-firmware window (the replace-device window is the family base's). The watchdog runs on the
+// comms thread; the progress dialog is only ever closed or moved through the services, which hand
+// that to the main thread.
 
 #include "devices/rz8/RZ8Device.h"
 
@@ -77,12 +78,6 @@ void CRZ8Device::vCloseSyncDialogForGuid(const CGUID& cGuid)
 {
     if (IRZ8UIServices* pcUI = pcGetRZ8UIServices())
         pcUI->vCloseSyncDialog(cGuid);
-}
-
-int32_t CRZ8Device::nRunReplaceDeviceDialog(const std::vector<int32_t>& vecCandidates)
-{
-    IRZ8UIServices* pcUI = pcGetRZ8UIServices();
-    return pcUI ? pcUI->nRunReplaceDeviceDialog(*this, vecCandidates) : 0;
 }
 
 void CRZ8Device::vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,

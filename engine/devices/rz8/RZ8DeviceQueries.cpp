@@ -256,7 +256,7 @@ void CRZ8Device::vShowLoadProgress()
             PostUIMessage(pcCore, UIMSG_RESET_ACTIVE_PAGE, ullPanel, 0);
         else if (m_ulFireAlarmMute == 1 || bIsFirmwareUpdateAvailable())
             PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_RECT, ullPanel,
-                          reinterpret_cast<uintptr_t>(new CXPRect(0, 0, pcPanel->nGetWidth(), 50)));
+                          reinterpret_cast<uintptr_t>(new CXPRect{0, 0, pcPanel->nGetWidth(), 50}));
         for (uint32_t c = 0; c < RZ8_NUM_INPUTS; ++c)
             for (uint32_t k = 0; k < RZ8_SOURCES; ++k)
                 pcPanel->vFillSourceCombo(IRZ8Panel::INDICATOR_INPUT_SOURCE, c, k,

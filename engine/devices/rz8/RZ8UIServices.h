@@ -50,11 +50,6 @@ public:
     }
     // Closes the synchronisation window with answer 3 when it is open for that identity.
     virtual void vCloseSyncDialog(const CGUID& /*cGuid*/) {}
-    // The replace-device window over the candidates (device ids): the chosen id, or 0.
-    virtual int32_t nRunReplaceDeviceDialog(CRZ8Device&, const std::vector<int32_t>& /*vecCandidates*/)
-    {
-        return 0;
-    }
     // The erase-firmware window (it sends the erase requests itself).
     virtual void vShowEraseFirmwareDialog(CRZ8Device&, uint32_t /*ulFactory*/, uint32_t /*ulImage1*/,
                                           uint32_t /*ulImage2*/)
