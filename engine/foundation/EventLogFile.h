@@ -4,6 +4,10 @@
 
 #include "foundation/LogFile.h"
 
+#include <cstdint>
+#include <span>
+#include <string>
+
 class CEventLogFile : public CLogFile
 {
 public:
@@ -29,4 +33,13 @@ public:
 
     // The entry (line feeds written as CR LF), then CR LF.
     void vAddEntry(const CXPString& entry) override;
+    // Several entries in their order, the file rewritten once.
+    void vAddEntries(std::span<const CXPString> entries);
+
+    // A device event record of 12 bytes (time fields at 2, 1, 0; date fields at 3, 4; year - 1920 at
+    // 5; event code at 6; level at 7; int32 value at 8) as its line:
+    // "14:30:5 9/3/2024 Fire alarm ON INFO 0". Codes 0-17 and 101-106 and levels 0-3 are named; any
+    // other code or level is written as "Event n" or "Level n".
+    static constexpr unsigned EVENT_RECORD_SIZE = 12;
+    static std::string strFormatEventRecord(const uint8_t* pRecord);
 };

@@ -45,7 +45,12 @@ void CLogFile::vAddEntry(const CXPString& entry)
 
 void CLogFile::vAppend(const std::string& strPrefix, const CXPString& entry)
 {
-    if (m_ulMaxSizeKB == 0)
+    vAppend(strPrefix, std::span<const CXPString>(&entry, 1));
+}
+
+void CLogFile::vAppend(const std::string& strPrefix, std::span<const CXPString> entries)
+{
+    if (m_ulMaxSizeKB == 0 || entries.empty())
         return;
 
     std::string& text = m_strText.m_strString;
@@ -61,15 +66,18 @@ void CLogFile::vAppend(const std::string& strPrefix, const CXPString& entry)
         }
     }
 
-    text += strPrefix;
-    for (char ch : entry.m_strString)
+    for (const CXPString& entry : entries)
     {
-        if (ch == '\n')
-            text += "\r\n";
-        else
-            text += ch;
+        text += strPrefix;
+        for (char ch : entry.m_strString)
+        {
+            if (ch == '\n')
+                text += "\r\n";
+            else
+                text += ch;
+        }
+        text += "\r\n";
     }
-    text += "\r\n";
 
     // Drop whole oldest lines until the text is below the limit.
     const size_t limit = size_t(m_ulMaxSizeKB) * 1024;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <span>
 #include <string>
 
 class CLogFile
@@ -31,4 +32,6 @@ public:
 protected:
     // Loads the cache when empty, appends prefix and entry, trims and rewrites the file.
     void vAppend(const std::string& strPrefix, const CXPString& entry);
+    // The same for several entries, each with the prefix, and the file rewritten once.
+    void vAppend(const std::string& strPrefix, std::span<const CXPString> entries);
 };

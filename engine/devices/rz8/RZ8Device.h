@@ -1073,6 +1073,34 @@ private:
     // Queries.
     bool bIsThisDevice(const CRZ8GroupMember& cMember) const;
     uint32_t ulCountUsedOutputBands(uint32_t ulOutput) const;
+
+public:
+    // ---- Event log and diagnostics (RZ8DeviceDiagnostics.cpp) ------------------------------------------
+    // Replies 211-215, 236 and 240; false for any other method.
+    bool bHandleDiagnosticsReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload);
+    // Event records (12 bytes each) into the core's event log file, the last record first. A null
+    // pointer or no records appends nothing.
+    void vAppendEventRecords(const uint8_t* pchRecords, uint32_t ulCount);
+    // The unit's event log area: sector 0 is the one being written, sectors 1 to S are full, and each
+    // holds four blocks. A 211 reply is held to it, so that a corrupt count cannot queue more reads
+    // than the unit has blocks.
+    static constexpr uint32_t RZ8_EVENT_LOG_SECTORS = 64;
+    static constexpr uint32_t RZ8_EVENT_LOG_BLOCKS_PER_SECTOR = 4;
+    static constexpr uint32_t RZ8_EVENT_RECORD_SIZE = 12;
+    static constexpr uint32_t RZ8_IMPEDANCE_POINTS = 120;
+
+    // Status of each AES input channel and each network input channel (1 good, else a warning).
+    std::array<uint8_t, RZ8_AES_INPUTS> m_ucAESInputStatus{};
+    std::array<uint8_t, RZ8_NETWORK_INPUTS> m_ucNetworkInputStatus{};
+
+private:
+    void vHandleEventLogSectors(uint32_t ulLength, const uint8_t* p);
+    void vHandleEventLogBlock(uint32_t ulLength, const uint8_t* p);
+    void vHandleTemperatures(uint32_t ulLength, const uint8_t* p);
+    void vHandleSerialNumber(uint32_t ulLength, const uint8_t* p);
+    void vHandleFailoverStatus(uint32_t ulLength, const uint8_t* p);
+    void vHandleExtendedStatus(uint32_t ulLength, const uint8_t* p);
+    void vHandleImpedanceCurve(uint32_t ulLength, const uint8_t* p);
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

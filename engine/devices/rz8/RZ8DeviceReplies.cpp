@@ -462,10 +462,12 @@ void CRZ8Device::vHandleStatus(uint32_t ulLength, const uint8_t* p)
 
 void CRZ8Device::vHandleOtherDeviceReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* p)
 {
-    // Names, security, the device record, FIR reports, network labels and firmware images; module
-    // records 177 and the channel read-back 179-187, 226 (each counts for the load itself, refused
-    // or not). Replies of topics this program does not have yet are dropped.
+    // Names, security, the device record, FIR reports, network labels and firmware images; the event
+    // log and diagnostics; module records 177 and the channel read-back 179-187, 226 (each counts for
+    // the load itself, refused or not). Replies of topics this program does not have yet are dropped.
     if (bHandleNameAndInfoReply(ulMethod, ulLength, p))
+        return;
+    if (bHandleDiagnosticsReply(ulMethod, ulLength, p))
         return;
     (void)bHandleReadBackReply(ulMethod, ulLength, p);
 }

@@ -7,6 +7,8 @@
 #include "devices/common/DevicePanel.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class IRZ8Panel : public IDevicePanel
 {
@@ -125,4 +127,13 @@ public:
     virtual int32_t nGetWidth() const { return 0; }
     // A measurement-program update (the command's value).
     virtual void vUpdateSmaartInterface(int32_t /*lValue*/, int32_t /*lExData1*/, int32_t /*lExData2*/) {}
+
+    // ---- Event log and diagnostics ----------------------------------------------------------------------
+    // The failover views' indicators of inputs from nFirst on follow the device's failover status.
+    virtual void vUpdateFailoverIndicators(int32_t /*nFirst*/) {}
+    // The impedance graph of channel ulChannel takes the points (frequency, impedance); the panel
+    // redraws it when it shows the graph.
+    virtual void vSetImpedanceData(uint32_t /*ulChannel*/, const std::vector<std::pair<int32_t, float>>& /*vecPoints*/)
+    {
+    }
 };

@@ -12,8 +12,10 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -278,4 +280,50 @@ TEST(EventLogFile, Vocabulary)
     EXPECT_STREQ(CEventLogFile::pszGetEventGrade(2), "WARNING");
     EXPECT_STREQ(CEventLogFile::pszGetEventGrade(3), "INFO");
     EXPECT_STREQ(CEventLogFile::pszGetEventGrade(4), "");
+}
+
+TEST(EventLogFile, DeviceEventRecordsAsLines)
+{
+    struct Row
+    {
+        uint8_t aucRecord[12];
+        const char* pszLine;
+    };
+    const Row aRows[] = {
+        {{5, 30, 14, 9, 3, 104, 103, 3, 0, 0, 0, 0}, "14:30:5 9/3/2024 Fire alarm ON INFO 0"},
+        {{0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0}, "0:0:0 1/1/1920 AES12 Startup NO ERROR 0"},
+        {{59, 59, 23, 31, 12, 255, 17, 2, 0x88, 0x13, 0, 0}, "23:59:59 31/12/2175 Max Temp WARNING 5000"},
+        {{1, 2, 3, 4, 5, 106, 16, 1, 0xFF, 0xFF, 0xFF, 0xFF}, "3:2:1 4/5/2026 Security IC ERROR -1"},
+        {{1, 2, 3, 4, 5, 106, 101, 1, 7, 0, 0, 0}, "3:2:1 4/5/2026 Voltage Drop ERROR 7"},
+        {{1, 2, 3, 4, 5, 106, 105, 1, 0, 0, 0, 0x80}, "3:2:1 4/5/2026 LWIP Send Error ERROR -2147483648"},
+        {{1, 2, 3, 4, 5, 106, 106, 3, 0, 0, 0, 0}, "3:2:1 4/5/2026 RTC Freq Offset Setting INFO 0"},
+        // Codes and levels outside the tables are written as numbers, never looked up past them.
+        {{1, 2, 3, 4, 5, 106, 18, 3, 0, 0, 0, 0}, "3:2:1 4/5/2026 Event 18 INFO 0"},
+        {{1, 2, 3, 4, 5, 106, 100, 3, 0, 0, 0, 0}, "3:2:1 4/5/2026 Event 100 INFO 0"},
+        {{1, 2, 3, 4, 5, 106, 107, 3, 0, 0, 0, 0}, "3:2:1 4/5/2026 Event 107 INFO 0"},
+        {{1, 2, 3, 4, 5, 106, 255, 4, 0, 0, 0, 0}, "3:2:1 4/5/2026 Event 255 Level 4 0"},
+        {{1, 2, 3, 4, 5, 106, 0, 255, 0, 0, 0, 0}, "3:2:1 4/5/2026 AES12 Startup Level 255 0"},
+    };
+    for (const Row& r : aRows)
+        EXPECT_EQ(CEventLogFile::strFormatEventRecord(r.aucRecord), r.pszLine);
+}
+
+TEST(EventLogFile, SeveralEntriesAtOnceAreTrimmedLikeOneByOne)
+{
+    CTempDir dir;
+    CEventLogFile one;
+    CEventLogFile many;
+    one.m_ulMaxSizeKB = many.m_ulMaxSizeKB = 1;
+    one.m_strPath = (dir / "one.txt").wstring();
+    many.m_strPath = (dir / "many.txt").wstring();
+    std::vector<CXPString> vecEntries;
+    for (int i = 0; i < 200; ++i)
+        vecEntries.emplace_back("entry " + std::to_string(i));
+    for (const CXPString& e : vecEntries)
+        one.vAddEntry(e);
+    many.vAddEntries(vecEntries);
+    const std::string strMany = strRead(dir / "many.txt");
+    EXPECT_EQ(strMany, strRead(dir / "one.txt"));
+    EXPECT_LT(strMany.size(), 1024u);
+    EXPECT_EQ(strMany.substr(strMany.size() - 11), "entry 199\r\n");
 }
