@@ -2,13 +2,17 @@
 // Arbitrary bytes as a datagram from an RZ8 unit: every device-level frame goes to the reply handler
 // (device information, status and meters, presets in use, name records, preset sections, presets
 // stored, deleted and renamed, group and link records, slots in use and cleared, I/O names, security
-// settings, network input names and labels, the device record, firmware images). No handler may
+// settings, network input names and labels, the device record, firmware images, the event log and
+// the diagnostics). No handler may
 // read outside its frame, and the device's records must stay inside their bounds: presets in use 0
 // or 1, the active preset a real one, the device name inside its field, the load counter never
-// past a total it has reached, and every settings image one that the system file's checks take.
+// past a total it has reached, every settings image one that the system file's checks take, the
+// diagnostic lists and failover sources inside their bounds, and an event log reply queueing no more
+// block reads than the unit's flash holds.
 //
 // The first two bytes set the scene: byte 0 bit 0 a load running, bit 1 the panel shown, bits 2-4
 // its view, bits 5-7 the firmware; byte 1 the model. The rest is the datagram.
+#include "core/DeviceLink.h"
 #include "core/FrameWalker.h"
 #include "devices/rz8/RZ8Device.h"
 #include "devices/rz8/RZ8Panel.h"
@@ -18,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace
 {
@@ -56,6 +62,18 @@ void vCheckRZ8(CRZ8Device& d)
     CXPString strError;
     if (!d.bValidateLoadedSettings(strError))
         std::abort();
+    for (const std::vector<int32_t>* pvec : {&d.m_alTemperatures, &d.m_alFanSpeeds, &d.m_alSupplyValues})
+        if (pvec->size() > RZ8_STATUS_VALUES_MAX)
+            std::abort();
+    for (uint8_t ucSource : d.m_ucActiveFailoverSource)
+        if (ucSource >= RZ8_FAILOVER_SOURCES && ucSource != 255)
+            std::abort();
+}
+
+size_t nQueued(CRZ8Device& d)
+{
+    std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
+    return d.m_pcLink->m_vecQueue.size();
 }
 
 } // namespace
@@ -105,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Each frame in a record of exactly its length, as the link builds it.
         std::unique_ptr<uint8_t[]> payload(new uint8_t[frame.ulLength ? frame.ulLength : 1]);
         std::memcpy(payload.get(), frame.pchPayload, frame.ulLength);
+        const size_t nBefore = nQueued(*pcDevice);
         // Gain and mute reports reach the device from the core's own port handling.
         if (frame.lMethod == 136 || frame.lMethod == 139)
             pcDevice->vHandleControlPanelRequest(frame.lMethod, frame.ulLength,
@@ -112,6 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pcDevice->vHandleDeviceMessage(frame.lMethod, frame.ulLength,
                                        frame.ulLength ? payload.get() : nullptr);
         vCheckRZ8(*pcDevice);
+        if (frame.lMethod == 211 && nQueued(*pcDevice) - nBefore > CRZ8Device::RZ8_EVENT_LOG_SECTORS *
+                                                                        CRZ8Device::RZ8_EVENT_LOG_BLOCKS_PER_SECTOR)
+            std::abort();
     }
     pcDevice->vClearQueue();
     return 0;
