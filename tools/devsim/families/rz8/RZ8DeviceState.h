@@ -4,6 +4,7 @@
 // status 215, extended status 236 of the partner variants), and the frames it refused.
 
 #include "families/rz8/RZ8EmulatedImage.h"
+#include "families/rz8/RZ8UnitData.h"
 
 #include <array>
 #include <cstddef>
@@ -88,6 +89,8 @@ public:
     static constexpr size_t PARAMETER_LOG_SIZE = 8192;
     std::vector<ParameterFrame> m_vecParameterLog;
     void vLogParameterFrame(const ParameterFrame& cFrame);
+
+    CRZ8UnitData m_cUnitData; // event log, wall-remote file, display flash
 
     uint32_t m_ulRefused = 0; // frames not taken (and not answered)
     std::string m_strLastRefusal;

@@ -98,6 +98,8 @@ void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f
         replies.push_back(CEmulatorFrame::cMakeAck(f));
         return;
     }
+    if (f.m_lChannel == -1 && bHandleUnitDataFrame(d, *s, f, replies))
+        return;
     if (f.m_lChannel == -1 && bHandleImageFrame(d, *s, f, replies))
         return;
     if (f.m_lChannel == -1 && bHandleSettingsFrame(d, *s, f, replies))

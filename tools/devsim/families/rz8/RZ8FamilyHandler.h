@@ -144,4 +144,14 @@ private:
                               std::vector<CEmulatorFrame>& replies);
 
     int32_t m_lRefuseFirmwareBlock = -1;
+
+public:
+    // ---- Event log, wall-remote file and display flash (RZ8UnitDataFrames.cpp) ------------------------
+    static constexpr int32_t METHOD_EVENT_LOG_INFO = 211;
+    static constexpr int32_t METHOD_EVENT_LOG_BLOCK = 212;
+
+private:
+    // False for a method it does not hold.
+    bool bHandleUnitDataFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
+                              std::vector<CEmulatorFrame>& replies);
 };
