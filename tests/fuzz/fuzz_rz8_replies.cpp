@@ -131,8 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pcDevice->vHandleDeviceMessage(frame.lMethod, frame.ulLength,
                                        frame.ulLength ? payload.get() : nullptr);
         vCheckRZ8(*pcDevice);
-        if (frame.lMethod == 211 && nQueued(*pcDevice) - nBefore > CRZ8Device::RZ8_EVENT_LOG_SECTORS *
-                                                                        CRZ8Device::RZ8_EVENT_LOG_BLOCKS_PER_SECTOR)
+        if (frame.lMethod == 211 &&
+            nQueued(*pcDevice) - nBefore >
+                CRZ8Device::RZ8_EVENT_LOG_SECTORS * CRZ8Device::RZ8_EVENT_LOG_BLOCKS_PER_SECTOR)
             std::abort();
     }
     pcDevice->vClearQueue();

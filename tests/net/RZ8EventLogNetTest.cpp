@@ -64,7 +64,8 @@ TEST(RZ8EventLogEndToEnd, AFullLogLandsInTheEventLogFileNewestFirst)
         []
         {
             std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) && CNetworkGuard::bIsInPrivateNetworkNamespace(why))
+            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
+                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
                 << why;
             CHeadlessPlatformServices platform;
             CScopedDeviceFamily family{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
@@ -90,8 +91,8 @@ TEST(RZ8EventLogEndToEnd, AFullLogLandsInTheEventLogFileNewestFirst)
 
             auto core = std::make_unique<CCore>();
             vUseQuickDiscovery(*core);
-            const std::filesystem::path pathLog =
-                std::filesystem::temp_directory_path() / ("rz8_event_log_" + std::to_string(::getpid()) + ".txt");
+            const std::filesystem::path pathLog = std::filesystem::temp_directory_path() /
+                                                  ("rz8_event_log_" + std::to_string(::getpid()) + ".txt");
             std::filesystem::remove(pathLog);
             core->m_cEventLogFile.m_strPath = pathLog.wstring();
             core->vSetOnline(true);

@@ -86,8 +86,8 @@ void CRZ8Device::vHandleEventLogSectors(uint32_t ulLength, const uint8_t* p)
 
     const auto vQueueBlock = [this](uint32_t ulSector, uint32_t ulBlock)
     {
-        vAddCommsMessage(pcBuildDeviceRequest(212, {int32_t(ulSector), int32_t(ulBlock)}, true,
-                                              RZ8_EVENT_LOG_WAIT_MS));
+        vAddCommsMessage(
+            pcBuildDeviceRequest(212, {int32_t(ulSector), int32_t(ulBlock)}, true, RZ8_EVENT_LOG_WAIT_MS));
     };
     for (uint32_t b = ulBlocks; b-- > 0;)
         vQueueBlock(0, b);
@@ -150,8 +150,8 @@ void CRZ8Device::vHandleTemperatures(uint32_t ulLength, const uint8_t* p)
         if (CCore* pcCore = pcGetCore())
         {
             std::vector<CXPRect> vecRects;
-            pcCore->vUpdatePanelsForParameter(cGetParameter(ParamRef{m_ulDeviceId, -1, 0, 89, 0, 0}), vecRects,
-                                              nullptr);
+            pcCore->vUpdatePanelsForParameter(cGetParameter(ParamRef{m_ulDeviceId, -1, 0, 89, 0, 0}),
+                                              vecRects, nullptr);
         }
 }
 
@@ -267,7 +267,8 @@ void CRZ8Device::vHandleImpedanceCurve(uint32_t ulLength, const uint8_t* p)
         std::memcpy(&fImpedance, &ulBits, sizeof fImpedance);
         vecPoints.emplace_back(lFrequency, fImpedance);
         char szLine[96];
-        std::snprintf(szLine, sizeof szLine, "Freq: %d Float: %f\n", lFrequency, static_cast<double>(fImpedance));
+        std::snprintf(szLine, sizeof szLine, "Freq: %d Float: %f\n", lFrequency,
+                      static_cast<double>(fImpedance));
         strLines += szLine;
     }
     std::printf("%s", strLines.c_str());

@@ -133,7 +133,8 @@ public:
     virtual void vUpdateFailoverIndicators(int32_t /*nFirst*/) {}
     // The impedance graph of channel ulChannel takes the points (frequency, impedance); the panel
     // redraws it when it shows the graph.
-    virtual void vSetImpedanceData(uint32_t /*ulChannel*/, const std::vector<std::pair<int32_t, float>>& /*vecPoints*/)
+    virtual void vSetImpedanceData(uint32_t /*ulChannel*/,
+                                   const std::vector<std::pair<int32_t, float>>& /*vecPoints*/)
     {
     }
 };

@@ -24,7 +24,8 @@ class CRZ8DiagPanel : public CRZ8ReplyPanel
 {
 public:
     void vUpdateFailoverIndicators(int32_t nFirst) override { m_vecIndicatorUpdates.push_back(nFirst); }
-    void vSetImpedanceData(uint32_t ulChannel, const std::vector<std::pair<int32_t, float>>& vecPoints) override
+    void vSetImpedanceData(uint32_t ulChannel,
+                           const std::vector<std::pair<int32_t, float>>& vecPoints) override
     {
         m_ulImpedanceChannel = ulChannel;
         m_vecImpedance = vecPoints;
@@ -112,8 +113,8 @@ TEST_F(RZ8DiagnosticsTest, SectorReplyQueuesTheBlocksNewestFirstHeldToTheFlash)
         size_t nBlocks;
         Blocks first; // the first requests, in order
     };
-    const uint32_t ulMaxBlocks =
-        CRZ8Device::RZ8_EVENT_LOG_BLOCKS_PER_SECTOR * CRZ8Device::RZ8_EVENT_LOG_SECTORS; // 4 + 4 x (sectors - 1)
+    const uint32_t ulMaxBlocks = CRZ8Device::RZ8_EVENT_LOG_BLOCKS_PER_SECTOR *
+                                 CRZ8Device::RZ8_EVENT_LOG_SECTORS; // 4 + 4 x (sectors - 1)
     const Row aRows[] = {
         {"empty log", vecRZ8Words({0, 0}), 0, {}},
         {"two full sectors",
@@ -121,7 +122,10 @@ TEST_F(RZ8DiagnosticsTest, SectorReplyQueuesTheBlocksNewestFirstHeldToTheFlash)
          11,
          {{0, 2}, {0, 1}, {0, 0}, {1, 3}, {1, 2}, {1, 1}, {1, 0}, {2, 3}, {2, 2}, {2, 1}, {2, 0}}},
         {"only the sector being written", vecRZ8Words({0, 2}), 2, {{0, 1}, {0, 0}}},
-        {"corrupt counts", vecRZ8Words({INT_MAX, INT_MAX}), ulMaxBlocks, {{0, 3}, {0, 2}, {0, 1}, {0, 0}, {1, 3}}},
+        {"corrupt counts",
+         vecRZ8Words({INT_MAX, INT_MAX}),
+         ulMaxBlocks,
+         {{0, 3}, {0, 2}, {0, 1}, {0, 0}, {1, 3}}},
         {"negative counts", vecRZ8Words({-1, INT_MIN}), 0, {}},
         {"cut short", vecRZ8Words({2}), 0, {}},
     };
@@ -170,7 +174,7 @@ TEST_F(RZ8DiagnosticsTest, BlockReplyWritesItsRecordsLastFirstAndOnlyThoseItHold
     d->vReply(212, vecRZ8Words({0, 0}));
     const std::string strLogText = strLog();
     EXPECT_EQ(strLogText.substr(strLogText.find("8:0:1")), "8:0:1 2/1/2025 AES12 Startup NO ERROR 0\r\n"
-                                                            "1:2:3 4/5/2026 LWIP Send Error ERROR -3\r\n");
+                                                           "1:2:3 4/5/2026 LWIP Send Error ERROR -3\r\n");
     EXPECT_TRUE(vecRZ8Queued(*d).empty());
 
     d->vAppendEventRecords(nullptr, 5);
@@ -202,8 +206,8 @@ TEST_F(RZ8DiagnosticsTest, TemperaturesSerialNumberAndExtendedStatusAreBounded)
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_ALL_2), 1u);
 
     // A list that runs past the payload refuses the whole reply.
-    for (const Bytes& bad : {vecRZ8Words({1, 3900, 2, 1200}), vecRZ8Words({0, 0, 5, 1}), vecRZ8Words({1, 1, 0}),
-                             vecRZ8Words({0, -2, 0})})
+    for (const Bytes& bad : {vecRZ8Words({1, 3900, 2, 1200}), vecRZ8Words({0, 0, 5, 1}),
+                             vecRZ8Words({1, 1, 0}), vecRZ8Words({0, -2, 0})})
         d->vReply(236, bad);
     EXPECT_EQ(d->m_alTemperatures, (std::vector<int32_t>{3900}));
     EXPECT_EQ(d->m_alFanSpeeds, (std::vector<int32_t>{1200, 1300}));
@@ -248,7 +252,8 @@ TEST_F(RZ8DiagnosticsTest, FailoverStatusRedrawsOnlyOnAChange)
         pPanel->m_vecIndicatorUpdates.clear();
         d->vReply(215, r.payload);
         EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_ALL), r.bRedraw ? 1u : 0u) << r.pszName;
-        EXPECT_EQ(pPanel->m_vecIndicatorUpdates, r.payload.size() == 28 ? std::vector<int32_t>{0} : std::vector<int32_t>{})
+        EXPECT_EQ(pPanel->m_vecIndicatorUpdates,
+                  r.payload.size() == 28 ? std::vector<int32_t>{0} : std::vector<int32_t>{})
             << r.pszName;
     }
     // AES byte k covers channels 2k and 2k + 1; a source beyond the three is none.
@@ -290,7 +295,8 @@ TEST_F(RZ8DiagnosticsTest, ImpedanceCurveGoesToThePanelsGraph)
     ASSERT_EQ(pPanel->m_vecImpedance.size(), 120u);
     EXPECT_EQ(pPanel->m_vecImpedance[0], (std::pair<int32_t, float>{20, 8.0f}));
     EXPECT_EQ(pPanel->m_vecImpedance[119], (std::pair<int32_t, float>{11920, 67.5f}));
-    EXPECT_NE(strOut.find("Channel: 9\n\nFreq: 20 Float: 8.000000\nFreq: 120 Float: 8.500000\n"), std::string::npos);
+    EXPECT_NE(strOut.find("Channel: 9\n\nFreq: 20 Float: 8.000000\nFreq: 120 Float: 8.500000\n"),
+              std::string::npos);
 
     // Short, or for a channel the unit does not have: the graph keeps its curve.
     Bytes vShort(v.begin(), v.end() - 1);

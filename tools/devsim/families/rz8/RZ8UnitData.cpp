@@ -36,9 +36,10 @@ std::vector<uint8_t> CRZ8UnitData::vecBuildEventLogInfo() const
 
 std::vector<uint8_t> CRZ8UnitData::vecBuildEventLogBlock(int32_t lSector, int32_t lBlock) const
 {
-    const bool bInLog = lSector == 0 ? (lBlock >= 0 && static_cast<uint32_t>(lBlock) < m_ulEventBlocks)
-                                     : (lSector > 0 && static_cast<uint32_t>(lSector) <= m_ulEventSectors &&
-                                        lBlock >= 0 && static_cast<uint32_t>(lBlock) < EVENT_BLOCKS_PER_SECTOR);
+    const bool bInLog = lSector == 0
+                            ? (lBlock >= 0 && static_cast<uint32_t>(lBlock) < m_ulEventBlocks)
+                            : (lSector > 0 && static_cast<uint32_t>(lSector) <= m_ulEventSectors &&
+                               lBlock >= 0 && static_cast<uint32_t>(lBlock) < EVENT_BLOCKS_PER_SECTOR);
     if (!bInLog)
         return {};
     std::vector<uint8_t> v;

@@ -25,7 +25,7 @@ public:
     static std::vector<uint8_t> vecEventRecord(uint32_t ulSector, uint32_t ulBlock, uint32_t ulRecord);
     uint32_t ulGetEventRecordCount() const;
 
-    uint32_t m_ulEventSectors = 63;  // full sectors after sector 0
-    uint32_t m_ulEventBlocks = 4;    // used blocks of sector 0
+    uint32_t m_ulEventSectors = 63; // full sectors after sector 0
+    uint32_t m_ulEventBlocks = 4;   // used blocks of sector 0
     uint32_t m_ulRecordsPerBlock = 20;
 };

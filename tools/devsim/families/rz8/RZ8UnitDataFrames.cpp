@@ -32,7 +32,8 @@ bool CRZ8FamilyHandler::bHandleUnitDataFrame(CEmulatedDevice& d, CRZ8DeviceState
             v = u.vecBuildEventLogBlock(lSector, lBlock);
         if (v.empty())
         {
-            vRefuse(d, s, f, "no event log block {" + std::to_string(lSector) + ", " + std::to_string(lBlock) + "}");
+            vRefuse(d, s, f,
+                    "no event log block {" + std::to_string(lSector) + ", " + std::to_string(lBlock) + "}");
             return true;
         }
         replies.emplace_back(-1, f.m_lObject, f.m_lMethod, std::move(v));
