@@ -671,7 +671,7 @@ TEST_F(RZ8EmuLoopback, TheRequestsThatCloseAFetchAreAnsweredInTheirLayouts)
     }
     EXPECT_EQ(Ask(Frame(-1, 0, 153, W(0))), Frame(-1, 0, 153, W(8) + inLabels));
     EXPECT_EQ(Ask(Frame(-1, 0, 154, W(0))), Frame(-1, 0, 154, W(8) + outLabels));
-    EXPECT_EQ(Ask(Frame(-1, 0, 161, W(0))), Frame(-1, 0, 161)); // no wall-remote file
+    EXPECT_EQ(Ask(Frame(-1, 0, 161, W(0))), Frame(-1, 0, 161, W(0))); // no wall-remote file: length 0
     EXPECT_EQ(Ask(Frame(-1, 0, 168, W(0))), Frame(-1, 0, 168, W(0)));
     EXPECT_EQ(Ask(Frame(-1, 0, 214, W(0))), Frame(-1, 0, 214, W(80001)));
     // The clock: int32 year, then month, day, hour, minute and second bytes.

@@ -49,6 +49,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -1101,6 +1102,69 @@ private:
     void vHandleFailoverStatus(uint32_t ulLength, const uint8_t* p);
     void vHandleExtendedStatus(uint32_t ulLength, const uint8_t* p);
     void vHandleImpedanceCurve(uint32_t ulLength, const uint8_t* p);
+
+public:
+    // ---- Device clock and display flash (RZ8DeviceClock.cpp) ------------------------------------------
+    // Replies 166, 168 and 169; false for any other method.
+    bool bHandleClockReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload);
+    // The computer's local time minus the unit's clock (a 166 payload) in whole seconds, truncated
+    // toward zero; RZ8_CLOCK_UNREADABLE with the reason in strError when the unit's time is not a
+    // date and time of the calendar. llNowLocalMicros: the local time in microseconds from
+    // 1970-01-01 00:00 of the local calendar.
+    static int32_t lGetClockOffset(const uint8_t* pchPayload, uint32_t ulLength, int64_t llNowLocalMicros,
+                                   std::string& strError);
+    static bool bGetLocalTimeMicros(int64_t& llMicros);
+    // Block n of the open display flash file as a 169 message; the file is closed with its last block.
+    void vSendEVEFlashBlock(uint32_t n);
+    // Opens the display flash file, counts its blocks and sends block 0; false (nothing sent) for a
+    // file that cannot be read or is empty. The choice of the file, its checks and the progress
+    // dialog are the load command's.
+    bool bBeginEVEFlashTransfer(const std::wstring& strPath);
+
+    static constexpr int32_t RZ8_CLOCK_UNREADABLE = -9999;
+    struct CRZ8FileCloser
+    {
+        void operator()(std::FILE* pFile) const { std::fclose(pFile); }
+    };
+    int32_t m_lClockOffset = 0; // computer time minus the unit's, seconds
+    bool m_bEVEFlashSupported = false;
+    std::unique_ptr<std::FILE, CRZ8FileCloser> m_pEVEFlashFile; // open during a transfer
+    uint32_t m_ulEVEFlashBlocks = 0;
+    uint32_t m_ulEVEFlashBlock = 0; // the block last sent
+
+private:
+    static std::FILE* pfOpenEVEFlashFile(const std::wstring& strPath);
+    void vHandleClockReply(uint32_t ulLength, const uint8_t* p);
+    void vHandleDisplaySupport(uint32_t ulLength, const uint8_t* p);
+    void vHandleDisplayFlashBlock(uint32_t ulLength, const uint8_t* p);
+
+public:
+    // ---- Wall-remote file storage and transfer (RZ8DeviceRemoteFile.cpp) ------------------------------
+    // True for the 611 and for the 600 from firmware 1.1.0.850 on (or while its firmware is unknown).
+    bool bSupportsRemoteFile() override;
+    // The file becomes the device's; its transfer starts with 158 and the progress record follows it.
+    void vStoreRemoteFile(const CRemoteFile& cFile, CRemoteFileLoadSaveInfo& cProgress) override;
+    // Forgets the file and sends an empty information record (176).
+    void vDeleteRemoteFile() override;
+    bool bHasRemoteFile() override;
+    // Replies 158-162 and 176; false for any other method.
+    bool bHandleRemoteFileReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload);
+    // The largest file a read-back takes (the logo alone may be 50 KB).
+    static constexpr uint32_t RZ8_REMOTE_FILE_MAX_SIZE = 1u << 20;
+
+    // Receive buffer of a read-back, of the size the unit announced; null when none runs.
+    std::unique_ptr<uint8_t[]> m_pchRemoteFileBuffer;
+    uint32_t m_ulRemoteFileBufferSize = 0;
+    uint32_t m_ulRemoteFileNextBlock = 0; // the block the read-back takes next
+
+private:
+    void vQueueRemoteFileStoreStart();
+    // 159 with block lBlock of the file; false when the file has no such block.
+    bool bQueueRemoteFileBlock(int32_t lBlock);
+    void vHandleRemoteFileBlockStored(uint32_t ulLength, const uint8_t* p);
+    void vHandleRemoteFileInfo(uint32_t ulLength, const uint8_t* p);
+    void vStartRemoteFileReadBack(uint32_t ulInfoReplyLength);
+    void vHandleRemoteFileBlock(uint32_t ulLength, const uint8_t* p);
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

@@ -469,5 +469,9 @@ void CRZ8Device::vHandleOtherDeviceReply(int32_t ulMethod, uint32_t ulLength, co
         return;
     if (bHandleDiagnosticsReply(ulMethod, ulLength, p))
         return;
+    if (bHandleClockReply(ulMethod, ulLength, p))
+        return;
+    if (bHandleRemoteFileReply(ulMethod, ulLength, p))
+        return;
     (void)bHandleReadBackReply(ulMethod, ulLength, p);
 }

@@ -149,6 +149,12 @@ public:
     // ---- Event log, wall-remote file and display flash (RZ8UnitDataFrames.cpp) ------------------------
     static constexpr int32_t METHOD_EVENT_LOG_INFO = 211;
     static constexpr int32_t METHOD_EVENT_LOG_BLOCK = 212;
+    static constexpr int32_t METHOD_REMOTE_FILE_STORE = 158;
+    static constexpr int32_t METHOD_REMOTE_FILE_BLOCK = 159;
+    static constexpr int32_t METHOD_REMOTE_FILE_FINISH = 160;
+    static constexpr int32_t METHOD_REMOTE_FILE_READ = 162;
+    static constexpr int32_t METHOD_REMOTE_FILE_SET_INFO = 176;
+    static constexpr int32_t METHOD_DISPLAY_FLASH = 169;
 
 private:
     // False for a method it does not hold.

@@ -356,12 +356,6 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
         reply(std::move(v));
         return true;
     }
-    case METHOD_REMOTE_FILE_INFO:
-        // No wall-remote file stored: an empty information record.
-        if (n != 4)
-            return refuse("a request of 4 bytes expected");
-        reply({});
-        return true;
     default:
         return false;
     }

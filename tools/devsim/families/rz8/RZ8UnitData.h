@@ -28,4 +28,20 @@ public:
     uint32_t m_ulEventSectors = 63; // full sectors after sector 0
     uint32_t m_ulEventBlocks = 4;   // used blocks of sector 0
     uint32_t m_ulRecordsPerBlock = 20;
+
+    // ---- Wall-remote file: the serialised file and its information record as stored (158-160,
+    // 176), served to reads (161, 162). The unit does not look inside either.
+    static constexpr uint32_t REMOTE_FILE_MAX_SIZE = 1u << 20;
+    static constexpr uint32_t BLOCK_BYTES = 1024;
+    std::vector<uint8_t> m_vecRemoteFile;
+    std::vector<uint8_t> m_vecRemoteFileInfo;
+    std::vector<uint8_t> m_vecRemoteStore; // a store under way, at the size 158 announced
+    bool m_bRemoteStoring = false;
+
+    // ---- Display flash (169): the file as received, block by block from block 0; a block given
+    // here is refused (-1), as a unit that does not take the file does.
+    std::vector<uint8_t> m_vecDisplayFlash;
+    uint32_t m_ulDisplayBlocks = 0;   // of the transfer under way or last finished
+    uint32_t m_ulDisplayReceived = 0; // blocks taken
+    int32_t m_lRefuseDisplayBlock = -1;
 };

@@ -1,0 +1,194 @@
+// A wall-remote file through an emulated RZ8 unit end to end inside a private network namespace:
+// the program at 10.77.0.1 stores a file into the unit block by block, the unit keeps it byte for
+// byte as the program serialised it, and the program reads it back whole after forgetting it. And
+// a display flash file sent to the unit block by block arrives whole.
+
+#include "DeviceEmulator.h"
+#include "NetworkGuard.h"
+#include "families/rz8/RZ8DeviceState.h"
+#include "families/rz8/RZ8FamilyHandler.h"
+
+#include "core/Core.h"
+#include "core/RemoteFileLoadSaveInfo.h"
+#include "devices/rz8/RZ8Device.h"
+#include "model/RemoteFileBasicPage.h"
+#include "net/NamespaceCore.h"
+#include "support/HeadlessPlatformServices.h"
+#include "support/LoopbackRig.h"
+#include "support/NetNamespace.h"
+#include "support/ScopedDeviceFamily.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+const std::array<uint8_t, 6> kRZ8RemoteNetMacBase = {0x00, 0x1D, 0xC1, 0x6C, 0x00, 0x01};
+
+// The file as the program serialises it for a store.
+std::vector<uint8_t> vecRZ8NetTransferBytes(CRemoteFile& f)
+{
+    std::vector<uint8_t> v;
+    for (uint32_t b = 0; b < f.ulGetTransferBlockCount(); ++b)
+    {
+        int32_t lLength = 0;
+        std::unique_ptr<uint8_t[]> p(f.pchGetTransferBlock(int32_t(b), lLength));
+        if (p)
+            v.insert(v.end(), p.get(), p.get() + lLength);
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(RZ8RemoteFileEndToEnd, AFileRoundTripsByteForByteAndAFlashFileArrivesWhole)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            std::string why;
+            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
+                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
+                << why;
+            CHeadlessPlatformServices platform;
+            CScopedDeviceFamily family{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
+            CEmulatorConfig c;
+            c.m_lModel = RZ8_MODEL_OEM_A;
+            c.m_ulCount = 1;
+            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
+            c.m_aucMacBase = kRZ8RemoteNetMacBase;
+            c.m_bAllowNamespace = true;
+            c.m_ulSeed = 12;
+            c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
+            CDeviceEmulator emulator(c);
+            std::string strError;
+            ASSERT_TRUE(emulator.bStart(strError)) << strError;
+            const auto unitData = [&emulator]
+            {
+                CRZ8UnitData u;
+                emulator.vInspectDevice(0,
+                                        [&](const CEmulatedDevice& d)
+                                        {
+                                            if (const CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d))
+                                                u = s->m_cUnitData;
+                                        });
+                return u;
+            };
+
+            auto core = std::make_unique<CCore>();
+            vUseQuickDiscovery(*core);
+            core->vSetOnline(true);
+            CRZ8Device* p = nullptr;
+            ASSERT_TRUE(bWaitUntil(
+                [&]
+                {
+                    core->vAddPendingDevices();
+                    for (CDevice* d : core->m_vecDevices)
+                        if (d->bIsConnected() && (p = dynamic_cast<CRZ8Device*>(d)) != nullptr)
+                            return true;
+                    return false;
+                },
+                4s))
+                << "no RZ8 device came online";
+            const auto bSettled = [&]
+            {
+                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                return !p->m_bBulkLoad && p->nGetQueueLength() == 0 && !p->bHasMessageInFlight();
+            };
+            ASSERT_TRUE(bWaitUntil(bSettled, 60s)) << "the settings read did not end";
+
+            // A file of several blocks: users, a page.
+            CRemoteFile cFile;
+            cFile.m_cInfo.m_strName = "Foyer";
+            for (int i = 0; i < 150; ++i)
+                cFile.m_vecUsers.push_back(new CRemoteFileUser("User " + std::to_string(i), 100000 + i, i));
+            cFile.m_vecPages.push_back(new CRemoteFileBasicPage("Main"));
+            CRemoteFile cExpected;
+            cExpected = cFile;
+            cExpected.vPrepareForStore(p->m_ucMAC);
+            const std::vector<uint8_t> bytes = vecRZ8NetTransferBytes(cExpected);
+            ASSERT_GT(bytes.size(), 3u * 1024u);
+
+            CRemoteFileLoadSaveInfo cProgress;
+            {
+                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                p->vStoreRemoteFile(cFile, cProgress);
+            }
+            const bool bStored = bWaitUntil(
+                [&]
+                {
+                    const CRZ8UnitData u = unitData();
+                    return u.m_vecRemoteFile == bytes && !u.m_vecRemoteFileInfo.empty();
+                },
+                10s);
+            EXPECT_TRUE(bStored) << "the unit holds " << unitData().m_vecRemoteFile.size() << " of "
+                                 << bytes.size() << " bytes";
+            ASSERT_TRUE(bWaitUntil(bSettled, 10s));
+
+            // The program forgets the file and asks for the unit's information: with no file waiting
+            // it reads the unit's file back.
+            {
+                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                p->m_cRemoteFile.vClear();
+                p->m_cDeviceRemoteFile.vClear();
+                p->vAddCommsMessage(p->pcBuildRequest(161));
+            }
+            const bool bRead = bWaitUntil(
+                [&]
+                {
+                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                    return p->m_cRemoteFile.m_vecUsers.size() == 150;
+                },
+                10s);
+            ASSERT_TRUE(bRead) << "the file was not read back";
+            {
+                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                CRemoteFile cRead;
+                cRead = p->m_cRemoteFile;
+                cRead.vPrepareForStore(p->m_ucMAC);
+                EXPECT_EQ(vecRZ8NetTransferBytes(cRead), bytes);
+                EXPECT_EQ(p->m_cRemoteFile.m_cInfo.m_strName, "Foyer");
+            }
+
+            // A display flash file of three blocks, the last one short.
+            const std::filesystem::path pathFlash = std::filesystem::temp_directory_path() /
+                                                    ("rz8_net_flash_" + std::to_string(::getpid()) + ".edf");
+            std::vector<uint8_t> flash(2 * 1024 + 300);
+            for (size_t i = 0; i < flash.size(); ++i)
+                flash[i] = uint8_t(i * 13 + 5);
+            {
+                std::ofstream f(pathFlash, std::ios::binary);
+                f.write(reinterpret_cast<const char*>(flash.data()), std::streamsize(flash.size()));
+            }
+            {
+                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                ASSERT_TRUE(p->bBeginEVEFlashTransfer(pathFlash.wstring()));
+            }
+            const bool bFlashed = bWaitUntil([&] { return unitData().m_vecDisplayFlash == flash; }, 10s);
+            EXPECT_TRUE(bFlashed) << unitData().m_vecDisplayFlash.size() << " of " << flash.size()
+                                  << " bytes";
+            EXPECT_TRUE(bWaitUntil(
+                [&]
+                {
+                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                    return p->m_ulEVEFlashBlock == 3 && p->m_pEVEFlashFile == nullptr;
+                },
+                5s));
+            std::filesystem::remove(pathFlash);
+
+            core->vSetOnline(false);
+            core.reset();
+            emulator.vStop();
+        });
+}
