@@ -3,12 +3,13 @@
 // (device information, status and meters, presets in use, name records, preset sections, presets
 // stored, deleted and renamed, group and link records, slots in use and cleared, I/O names, security
 // settings, network input names and labels, the device record, firmware images, the event log and
-// the diagnostics, the clock and display flash, the wall-remote file). No handler may
-// read outside its frame, and the device's records must stay inside their bounds: presets in use 0
-// or 1, the active preset a real one, the device name inside its field, the load counter never
-// past a total it has reached, every settings image one that the system file's checks take, the
-// diagnostic lists and failover sources inside their bounds, a remote file read-back never larger
-// than a remote file, and an event log reply queueing no more block reads than the unit's flash holds.
+// the diagnostics, the clock and display flash, the wall-remote file and its page changes). No
+// handler may read outside its frame, and the device's records must stay inside their bounds:
+// presets in use 0 or 1, the active preset a real one, the device name inside its field, the load
+// counter never past a total it has reached, every settings image one that the system file's checks
+// take, the diagnostic lists and failover sources inside their bounds, a remote file read-back never
+// larger than a remote file, and an event log reply queueing no more block reads than the unit's
+// flash holds.
 //
 // The first two bytes set the scene: byte 0 bit 0 a load running, bit 1 the panel shown, bits 2-4
 // its view, bits 5-7 the firmware; byte 1 the model. The rest is the datagram.

@@ -22,6 +22,10 @@
 //   RZ8DeviceLookups.cpp    band lookups, the channel-set value copy
 //   RZ8DeviceRecord.cpp     the device record in the system file
 //   RZ8DeviceAdopt.cpp      loaded settings adopted into the system view, groups and links
+//   RZ8DeviceDiagnostics.cpp  the unit's event log into the event log file, diagnostic replies
+//   RZ8DeviceClock.cpp      the unit's clock, display flash support and flash file transfer
+//   RZ8DeviceRemoteFile.cpp the wall-remote file stored into and read back from the unit
+//   RZ8DeviceRemotePages.cpp  wall-remote page changes, targets and item texts
 //
 // Each concern below adds its declarations in its own block, headed by a one-line comment.
 //
@@ -1165,6 +1169,35 @@ private:
     void vHandleRemoteFileInfo(uint32_t ulLength, const uint8_t* p);
     void vStartRemoteFileReadBack(uint32_t ulInfoReplyLength);
     void vHandleRemoteFileBlock(uint32_t ulLength, const uint8_t* p);
+
+public:
+    // ---- Wall-remote page changes, item texts and targets (RZ8DeviceRemotePages.cpp) ------------------
+    // Reply 135: the items of a page change that carry this device's MAC, applied to the model
+    // without a message back to the unit.
+    void vHandlePageChange(uint32_t ulLength, const uint8_t* pchPayload);
+    CXPString strGetPresetItemText(uint32_t ulPreset) override;
+    void vGetPresetList(std::vector<CRemotePresetTarget>& vecList) override;
+    CXPString strGetGainItemText(uint32_t ulChannel, uint32_t ulSource, int32_t lKind) override;
+    // Filter f: 0 all but sources, 1 output gains, 2 matrix gains, 3 input gains, 4 module gains,
+    // 5 input sources, 6 outputs as sources.
+    void vGetGainTargets(std::vector<CRemoteParamTarget>& vecList, int32_t lKind) override;
+    void vGetSourceTargets(std::vector<CRemoteParamTarget>& vecList) override;
+    CXPString strGetMuteItemText(uint32_t ulChannel, uint32_t ulSource, int32_t lKind) override;
+    CXPString strGetSourceItemText(uint32_t ulChannel, uint32_t ulSelector) override;
+    void vGetMuteTargets(std::vector<CRemoteParamTarget>& vecList) override;
+    // Channel 0-15 of the current settings: muted; how many PEQ bands it uses itself.
+    bool bGetChannelFlag(uint32_t ulChannel) override;
+    uint32_t ulGetNumFreeBands(uint32_t ulChannel) override;
+
+private:
+    bool bIsOwnItem(const uint8_t* pItem) const;
+    void vExecutePageValue(const ParamRef& cRef, int32_t lKind, int32_t lValue);
+    void vHandleSourceSelectPage(uint32_t ulLength, const uint8_t* p);
+    CRemoteParamTarget cMakeRemoteTarget(int32_t w2, int32_t w3, int32_t w4) const;
+    // Channel 8 + the output of way 0 of the module in the slot; -1 when it has none.
+    int32_t nGetModuleFirstOutputChannel(int32_t nSlot);
+    std::string strGetIONameText(uint32_t ulEntry) const;
+    std::string strGetModuleOfChannelName(uint32_t ulChannel);
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

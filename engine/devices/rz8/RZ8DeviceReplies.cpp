@@ -473,5 +473,7 @@ void CRZ8Device::vHandleOtherDeviceReply(int32_t ulMethod, uint32_t ulLength, co
         return;
     if (bHandleRemoteFileReply(ulMethod, ulLength, p))
         return;
+    if (ulMethod == 135)
+        return vHandlePageChange(ulLength, p);
     (void)bHandleReadBackReply(ulMethod, ulLength, p);
 }
