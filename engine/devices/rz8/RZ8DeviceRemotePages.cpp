@@ -1,7 +1,8 @@
 // What wall-mounted remotes do to an RZ8 unit and what they can point at on it. A page change the
-// remote made on the units (135: gains, mutes, routing and source selections) is applied to this
-// device's model for the items that carry its MAC; the remote editors list this device's preset, gain and
-// source targets and describe them in words; two small channel queries serve the link-group synchronisation.
+// remote made on the units (135: preset recalls, gains, mutes, routing and source selections) is applied to
+// this device's model for the items that carry its MAC; the remote editors list this device's preset, gain
+// and source targets and describe them in words; two small channel queries serve the link-group
+// synchronisation.
 //
 // The page change runs on the comms thread under the device's comms mutex; the target and text
 // operations on the main thread, reading the model only. Every count of a page is held to its
@@ -27,6 +28,7 @@ constexpr uint32_t RZ8_PAGE_COUNT_OFFSET = 68;
 constexpr uint32_t RZ8_PAGE_ITEMS_OFFSET = 72;
 constexpr uint32_t RZ8_GAIN_PAGE_COUNT_OFFSET = 80;
 constexpr uint32_t RZ8_GAIN_PAGE_ITEMS_OFFSET = 84;
+constexpr uint32_t RZ8_PRESET_ITEM_SIZE = 10;
 constexpr uint32_t RZ8_WIDE_ITEM_SIZE = 26; // gain, routing and touch-remote source items
 constexpr uint32_t RZ8_SOURCE_ITEM_SIZE = 22;
 
@@ -73,6 +75,22 @@ void CRZ8Device::vHandlePageChange(uint32_t ulLength, const uint8_t* p)
     const int32_t lDevice = m_ulDeviceId;
     switch (lGet32(p + 4))
     {
+    case 1:
+    {
+        // The units recalled the preset already: only the mirror follows.
+        if (ulLength < RZ8_PAGE_ITEMS_OFFSET)
+            return vRefuseReply(135, "too short", ulLength);
+        const uint32_t n = ulRZ8ItemsInPayload(lGet32(p + RZ8_PAGE_COUNT_OFFSET), ulLength,
+                                               RZ8_PAGE_ITEMS_OFFSET, RZ8_PRESET_ITEM_SIZE);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const uint8_t* q = p + RZ8_PAGE_ITEMS_OFFSET + i * RZ8_PRESET_ITEM_SIZE;
+            const int32_t lPreset = lGet32(q + 6);
+            if (bIsOwnItem(q) && lPreset >= 0 && lPreset < static_cast<int32_t>(RZ8_PRESET_SLOTS))
+                vApplyRecalledPreset(static_cast<uint32_t>(lPreset));
+        }
+        return;
+    }
     case 2:
     {
         if (ulLength < RZ8_GAIN_PAGE_ITEMS_OFFSET)

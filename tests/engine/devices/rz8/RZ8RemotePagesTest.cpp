@@ -267,6 +267,28 @@ TEST_F(RZ8RemotePagesTest, PageChangesPrintWhatTheyApply)
         EXPECT_NE(strOut.find(s), std::string::npos) << s;
 }
 
+TEST_F(RZ8RemotePagesTest, PresetRecallItemsApplyThePresetToTheMirrorOnly)
+{
+    CRZ8PageDevice* d = pcPageDevice();
+    d->m_abPresetUsed[6] = 1;
+    d->pcGetNameRecord(7)->vSetName("Late");
+    Bytes v = vecPage(1);
+    vI32(v, 3);
+    for (const auto& [mac, preset] :
+         {std::pair{kRZ8OtherMAC, 6}, std::pair{kRZ8PageMAC, 64}, std::pair{kRZ8PageMAC, 6}})
+    {
+        vMac(v, mac);
+        vI32(v, preset);
+    }
+    testing::internal::CaptureStdout();
+    d->vReply(135, v);
+    testing::internal::GetCapturedStdout();
+    // Nothing goes back to the unit but the link and group records the recall adopts.
+    for (const CRZ8Queued& q : vecRZ8Queued(*d))
+        EXPECT_TRUE(q.lMethod == 198 || q.lMethod == 202) << q.lMethod;
+    EXPECT_EQ(d->pcGetNameRecord(0)->strGetName(), "Late");
+}
+
 TEST_F(RZ8RemotePagesTest, GainAndSourceTargetsFollowTheFilterAndTheModules)
 {
     CRZ8PageDevice* d = pcPageDevice(600);
