@@ -3,21 +3,10 @@
 // settings messages the device builds (name, name records, output routing) arrive in the unit's
 // image byte for byte, with and without lost frames.
 
-#include "DeviceEmulator.h"
-#include "families/rz8/RZ8DeviceState.h"
-#include "families/rz8/RZ8FamilyHandler.h"
-#include "NetworkGuard.h"
+#include "net/RZ8NetRig.h"
 
-#include "core/Core.h"
-#include "core/NetworkAdapters.h"
-#include "devices/rz8/RZ8Device.h"
 #include "devices/rz8/RZ8Family.h"
 #include "foundation/SharedHelpers.h"
-#include "support/HeadlessPlatformServices.h"
-#include "support/LoopbackRig.h"
-#include "support/NetNamespace.h"
-#include "net/NamespaceCore.h"
-#include "support/ScopedDeviceFamily.h"
 
 #include <gtest/gtest.h>
 
@@ -42,61 +31,16 @@ RZ8NetBytes vecRZ8PayloadFrom(CCommsMessage* p, size_t nOffset)
 
 void vRunRZ8DeviceNet(double dLoss)
 {
-    std::string why;
-    ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) && CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-        << why;
-    CHeadlessPlatformServices cPlatform;
-    CScopedDeviceFamily cFamily(DEVICE_FAMILY_RZ8, &pcCreateRZ8Device);
-
-    CEmulatorConfig c;
-    c.m_lModel = 600;
-    c.m_ulCount = 1;
-    c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-    c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x60, 0x00, 0x21};
-    c.m_bAllowNamespace = true;
-    c.m_ulSeed = 8;
-    c.m_cFaults.m_dDropReceived = dLoss;
-    c.m_cFaults.m_dDropSent = dLoss;
-    c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
-    CDeviceEmulator emu(c);
-    std::string strError;
-    ASSERT_TRUE(emu.bStart(strError)) << strError;
-
+    CRZ8NetRig rig(dLoss, SRZ8NetUnit{600, {0x00, 0x1D, 0xC1, 0x60, 0x00, 0x21}, 8});
+    ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+    ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
     {
-        CCore core;
-        vUseQuickDiscovery(core);
-        core.vSetOnline(true);
-        ASSERT_TRUE(core.m_bOnline);
-
-        CRZ8Device* d = nullptr;
-        ASSERT_TRUE(bWaitUntil(
-            [&]
-            {
-                core.vAddPendingDevices();
-                for (CDevice* p : core.m_vecDevices)
-                    if (p->bIsConnected() && (d = dynamic_cast<CRZ8Device*>(p)) != nullptr)
-                        return true;
-                return false;
-            },
-            15s));
+        CRZ8Device* d = rig.pcWaitForDevice(15s);
+        ASSERT_NE(d, nullptr) << "no RZ8 device came online";
         EXPECT_EQ(d->m_ulModelId, 600);
         EXPECT_EQ(d->ulGetNumOutputs(), 8u);
 
-        auto unit = [&]
-        {
-            CRZ8DeviceState s;
-            // A deep copy taken under the emulator's lock: the state shares its images, which the
-            // emulator's thread goes on writing (a late resend) after the inspection.
-            emu.vInspectDevice(0,
-                               [&](const CEmulatedDevice& e)
-                               {
-                                   s = *CRZ8FamilyHandler::pcGetState(e);
-                                   for (auto& pcImage : s.m_apcImages)
-                                       if (pcImage)
-                                           pcImage = std::make_shared<CRZ8EmulatedImage>(*pcImage);
-                               });
-            return s;
-        };
+        auto unit = [&] { return rig.cUnitState(); };
 
         // A new device object and a reset unit hold the same channel settings and limits (two
         // writers of the same tables).
@@ -212,9 +156,7 @@ void vRunRZ8DeviceNet(double dLoss)
         const RZ8NetBytes& fir = s.cGetImage(0).m_avecFIR[5];
         ASSERT_EQ(fir.size(), 4096u);
         EXPECT_EQ(RZ8NetBytes(fir.begin() + 2800, fir.begin() + 2804), (RZ8NetBytes{0x00, 0x00, 0x80, 0x3E}));
-        core.vSetOnline(false);
     }
-    emu.vStop();
 }
 
 } // namespace

@@ -5,20 +5,7 @@
 // the values are read back here at the offsets of the unit's tables. Every test runs clean and with a
 // tenth and with three tenths of the frames the unit receives and sends lost.
 
-#include "DeviceEmulator.h"
-#include "NetworkGuard.h"
-#include "families/rz8/RZ8DeviceState.h"
-#include "families/rz8/RZ8EmulatedImage.h"
-#include "families/rz8/RZ8FamilyHandler.h"
-
-#include "core/Core.h"
-#include "core/NetworkAdapters.h"
-#include "devices/rz8/RZ8Device.h"
-#include "support/HeadlessPlatformServices.h"
-#include "support/LoopbackRig.h"
-#include "support/NetNamespace.h"
-#include "net/NamespaceCore.h"
-#include "support/ScopedDeviceFamily.h"
+#include "net/RZ8NetRig.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +21,7 @@ using namespace std::chrono_literals;
 namespace
 {
 
-const std::array<uint8_t, 6> kRZ8EndToEndMac = {0x00, 0x1D, 0xC1, 0x6E, 0x00, 0x01};
+const SRZ8NetUnit kRZ8EndToEndUnit{600, {0x00, 0x1D, 0xC1, 0x6E, 0x00, 0x01}, 86};
 
 struct SRZ8EndToEndLoss
 {
@@ -42,101 +29,11 @@ struct SRZ8EndToEndLoss
     const char* pszName;
 };
 
-// One namespace run: the core on the program's adapter, one emulated RZ8 unit, the RZ8 family.
-class CRZ8EndToEndRig
+// A copy of the unit's current settings image.
+CRZ8EmulatedImage cRZ8EndToEndUnitImage(CRZ8NetRig& rig)
 {
-public:
-    explicit CRZ8EndToEndRig(double dLoss) : m_dLoss(dLoss)
-    {
-        std::string why;
-        m_bPrivate =
-            CNetNamespace::bIsInPrivateNamespace(why) && CNetworkGuard::bIsInPrivateNetworkNamespace(why);
-        if (!m_bPrivate)
-        {
-            m_strError = "not in a private namespace: " + why;
-            return;
-        }
-        CEmulatorConfig c;
-        c.m_lModel = 600;
-        c.m_ulCount = 1;
-        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-        c.m_aucMacBase = kRZ8EndToEndMac;
-        c.m_bAllowNamespace = true;
-        c.m_ulSeed = 86;
-        c.m_cFaults.m_dDropReceived = dLoss;
-        c.m_cFaults.m_dDropSent = dLoss;
-        c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
-        m_pEmulator = std::make_unique<CDeviceEmulator>(c);
-
-        m_pCore = std::make_unique<CCore>();
-        vUseQuickDiscovery(*m_pCore);
-    }
-    ~CRZ8EndToEndRig()
-    {
-        if (m_pCore)
-            m_pCore->vSetOnline(false);
-        m_pCore.reset();
-        if (m_pEmulator)
-            m_pEmulator->vStop();
-    }
-
-    // How long a step may take: lost frames cost resends.
-    std::chrono::milliseconds cWait() const { return m_dLoss > 0.2 ? 20s : m_dLoss > 0 ? 10s : 5s; }
-
-    CRZ8Device* pcWaitForDevice()
-    {
-        CRZ8Device* p = nullptr;
-        bWaitUntil(
-            [&]
-            {
-                m_pCore->vAddPendingDevices();
-                for (CDevice* d : m_pCore->m_vecDevices)
-                    if (d->bIsConnected() && (p = dynamic_cast<CRZ8Device*>(d)) != nullptr)
-                        return true;
-                return false;
-            },
-            cWait());
-        return p;
-    }
-
-    // The link has settled: no settings transfer, nothing queued or awaiting its reply, for a while
-    // on end (a fetch may start when the device connects; changes made meanwhile would go out in the
-    // transfer's order).
-    bool bWaitSettled(CRZ8Device& d)
-    {
-        auto bIdle = [&]
-        {
-            std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
-            return !d.m_bBulkLoad && d.nGetQueueLength() == 0 && !d.bHasMessageInFlight();
-        };
-        return bWaitUntil(
-            [&]
-            {
-                if (!bIdle())
-                    return false;
-                std::this_thread::sleep_for(300ms);
-                return bIdle();
-            },
-            cWait() * 2);
-    }
-
-    // A copy of the unit's current settings image.
-    CRZ8EmulatedImage cUnitImage()
-    {
-        CRZ8EmulatedImage img;
-        m_pEmulator->vInspectDevice(0, [&](const CEmulatedDevice& d)
-                                    { img = CRZ8FamilyHandler::pcGetState(d)->cGetImage(0); });
-        return img;
-    }
-
-    double m_dLoss = 0;
-    bool m_bPrivate = false;
-    std::string m_strError;
-    CHeadlessPlatformServices m_cPlatform;
-    CScopedDeviceFamily m_cFamily{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
-    std::unique_ptr<CDeviceEmulator> m_pEmulator;
-    std::unique_ptr<CCore> m_pCore;
-};
+    return rig.cUnitState().cGetImage(0);
+}
 
 CParamValue cRZ8EndToEndChange(int32_t lDevice, int32_t lChannel, int32_t lObject, int32_t lMethod,
                                int32_t lExData1, int32_t lExData2, int32_t lKind, int32_t lValue)
@@ -192,11 +89,9 @@ TEST_P(RZ8EndToEnd, GainDelayPEQSourceAndModuleChangesThroughTheCoreReachTheUnit
     VANTOR_RUN_IN_NET_NAMESPACE(
         [loss]
         {
-            CRZ8EndToEndRig rig(loss.dFraction);
+            CRZ8NetRig rig(loss.dFraction, kRZ8EndToEndUnit);
             ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
-            ASSERT_TRUE(rig.m_pEmulator->bStart(rig.m_strError)) << rig.m_strError;
-            rig.m_pCore->vSetOnline(true);
-            ASSERT_TRUE(rig.m_pCore->m_bOnline);
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
             CRZ8Device* p = rig.pcWaitForDevice();
             ASSERT_NE(p, nullptr) << "no RZ8 device came online";
             // Going online reads the unit's settings; its controls wait for the read to end.
@@ -252,7 +147,7 @@ TEST_P(RZ8EndToEnd, GainDelayPEQSourceAndModuleChangesThroughTheCoreReachTheUnit
             const bool bArrived = bWaitUntil(
                 [&]
                 {
-                    const CRZ8EmulatedImage img = rig.cUnitImage();
+                    const CRZ8EmulatedImage img = cRZ8EndToEndUnitImage(rig);
                     for (const SRZ8UnitField& f : expected)
                         if (vecUnitBytes(img, f) != f.vecBytes)
                             return false;
@@ -260,7 +155,7 @@ TEST_P(RZ8EndToEnd, GainDelayPEQSourceAndModuleChangesThroughTheCoreReachTheUnit
                 },
                 rig.cWait());
             EXPECT_TRUE(bArrived);
-            const CRZ8EmulatedImage img = rig.cUnitImage();
+            const CRZ8EmulatedImage img = cRZ8EndToEndUnitImage(rig);
             for (const SRZ8UnitField& f : expected)
                 EXPECT_EQ(vecUnitBytes(img, f), f.vecBytes) << f.pszWhat;
             // Place 8 of output 4 is still a free band.

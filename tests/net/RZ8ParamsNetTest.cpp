@@ -4,19 +4,7 @@
 // image as the frames the unit takes, byte for byte as written out here. The same with a tenth of
 // the frames lost both ways: the link's resends still deliver every change.
 
-#include "DeviceEmulator.h"
-#include "NetworkGuard.h"
-#include "families/rz8/RZ8DeviceState.h"
-#include "families/rz8/RZ8FamilyHandler.h"
-
-#include "core/Core.h"
-#include "core/NetworkAdapters.h"
-#include "devices/rz8/RZ8Device.h"
-#include "support/HeadlessPlatformServices.h"
-#include "support/LoopbackRig.h"
-#include "support/NetNamespace.h"
-#include "net/NamespaceCore.h"
-#include "support/ScopedDeviceFamily.h"
+#include "net/RZ8NetRig.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +21,7 @@ namespace
 
 using RZ8NetBytes = std::vector<uint8_t>;
 
-const std::array<uint8_t, 6> kRZ8ParamsMacBase = {0x00, 0x1D, 0xC1, 0x68, 0x00, 0x01};
+const SRZ8NetUnit kRZ8ParamsUnit{RZ8_MODEL_GF73, {0x00, 0x1D, 0xC1, 0x68, 0x00, 0x01}, 8};
 
 RZ8NetBytes vecRZ8NetLE(std::initializer_list<int32_t> words, std::initializer_list<uint8_t> tail = {})
 {
@@ -45,89 +33,20 @@ RZ8NetBytes vecRZ8NetLE(std::initializer_list<int32_t> words, std::initializer_l
     return v;
 }
 
-// The program on the namespace's engine address, one emulated RZ8 (GF73) and the RZ8 family.
-class CRZ8ParamsNetRig
+// The unit's output routing of its current settings (256 bytes).
+RZ8NetBytes vecRZ8ParamsUnitRouting(CRZ8NetRig& rig)
 {
-public:
-    explicit CRZ8ParamsNetRig(double dLoss)
-    {
-        std::string why;
-        m_bPrivate =
-            CNetNamespace::bIsInPrivateNamespace(why) && CNetworkGuard::bIsInPrivateNetworkNamespace(why);
-        if (!m_bPrivate)
-        {
-            m_strError = "not in a private namespace: " + why;
-            return;
-        }
-        CEmulatorConfig c;
-        c.m_lModel = RZ8_MODEL_GF73;
-        c.m_ulCount = 1;
-        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-        c.m_aucMacBase = kRZ8ParamsMacBase;
-        c.m_bAllowNamespace = true;
-        c.m_ulSeed = 8;
-        c.m_cFaults.m_dDropReceived = dLoss;
-        c.m_cFaults.m_dDropSent = dLoss;
-        c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
-        m_pEmulator = std::make_unique<CDeviceEmulator>(c);
+    return rig.cUnitState().m_avecRouting[0];
+}
 
-        m_pCore = std::make_unique<CCore>();
-        vUseQuickDiscovery(*m_pCore);
-    }
-    ~CRZ8ParamsNetRig()
-    {
-        if (m_pCore)
-            m_pCore->vSetOnline(false);
-        m_pCore.reset();
-        if (m_pEmulator)
-            m_pEmulator->vStop();
-    }
-
-    CRZ8Device* pcWaitForDevice(std::chrono::milliseconds timeout)
-    {
-        CRZ8Device* p = nullptr;
-        bWaitUntil(
-            [&]
-            {
-                m_pCore->vAddPendingDevices();
-                for (CDevice* d : m_pCore->m_vecDevices)
-                    if (d->bIsConnected() && (p = dynamic_cast<CRZ8Device*>(d)) != nullptr)
-                        return true;
-                return false;
-            },
-            timeout);
-        return p;
-    }
-
-    // The unit's output routing of its current settings (256 bytes).
-    RZ8NetBytes vecUnitRouting()
-    {
-        RZ8NetBytes v;
-        m_pEmulator->vInspectDevice(0,
-                                    [&](const CEmulatedDevice& d)
-                                    {
-                                        if (const CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d))
-                                            v = s->m_avecRouting[0];
-                                    });
-        return v;
-    }
-
-    // The payload the unit keeps for channel, object and method; empty when none arrived.
-    RZ8NetBytes vecUnitPayload(int32_t lChannel, int32_t lObject, int32_t lMethod)
-    {
-        RZ8NetBytes v;
-        m_pEmulator->vInspectDevice(0, [&](const CEmulatedDevice& d)
+// The payload the unit keeps for channel, object and method; empty when none arrived.
+RZ8NetBytes vecRZ8ParamsUnitPayload(CRZ8NetRig& rig, int32_t lChannel, int32_t lObject, int32_t lMethod)
+{
+    RZ8NetBytes v;
+    rig.m_pEmulator->vInspectDevice(0, [&](const CEmulatedDevice& d)
                                     { d.m_cSettings.bGetPayload(lChannel, lObject, lMethod, v); });
-        return v;
-    }
-
-    bool m_bPrivate = false;
-    std::string m_strError;
-    CHeadlessPlatformServices m_cPlatform;
-    CScopedDeviceFamily m_cFamily{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
-    std::unique_ptr<CDeviceEmulator> m_pEmulator;
-    std::unique_ptr<CCore> m_pCore;
-};
+    return v;
+}
 
 CParamValue cRZ8NetChange(int32_t lDevice, int32_t lChannel, int32_t lObject, int32_t lMethod,
                           int32_t lExData1, int32_t lExData2, int32_t lKind, int32_t lValue)
@@ -153,12 +72,10 @@ TEST_P(RZ8ParamsEndToEnd, ChangesThroughTheCoreReachTheUnitsImage)
     VANTOR_RUN_IN_NET_NAMESPACE(
         [dLoss]
         {
-            CRZ8ParamsNetRig rig(dLoss);
+            CRZ8NetRig rig(dLoss, kRZ8ParamsUnit);
             ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
-            ASSERT_TRUE(rig.m_pEmulator->bStart(rig.m_strError)) << rig.m_strError;
-            rig.m_pCore->vSetOnline(true);
-            ASSERT_TRUE(rig.m_pCore->m_bOnline);
-            CRZ8Device* p = rig.pcWaitForDevice(dLoss > 0 ? 8s : 4s);
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            CRZ8Device* p = rig.pcWaitForDevice();
             ASSERT_NE(p, nullptr) << "no RZ8 device came online";
             // Going online reads the unit's settings; its controls wait for the read to end.
             ASSERT_TRUE(bWaitUntil(
@@ -217,20 +134,20 @@ TEST_P(RZ8ParamsEndToEnd, ChangesThroughTheCoreReachTheUnitsImage)
             const RZ8NetBytes entry3 = vecRZ8NetLE({5}, {1, 0, 0, 0});
             const auto bRoutingArrived = [&]
             {
-                const RZ8NetBytes r = rig.vecUnitRouting();
+                const RZ8NetBytes r = vecRZ8ParamsUnitRouting(rig);
                 return r.size() == 256 && RZ8NetBytes(r.begin() + 24, r.begin() + 32) == entry3;
             };
             const bool bArrived = bWaitUntil(
                 [&]
                 {
                     for (const Expected& e : expected)
-                        if (rig.vecUnitPayload(e.lChannel, e.lObject, e.lMethod) != e.payload)
+                        if (vecRZ8ParamsUnitPayload(rig, e.lChannel, e.lObject, e.lMethod) != e.payload)
                             return false;
                     return bRoutingArrived();
                 },
                 dLoss > 0 ? 8s : 4s);
             for (const Expected& e : expected)
-                EXPECT_EQ(rig.vecUnitPayload(e.lChannel, e.lObject, e.lMethod), e.payload)
+                EXPECT_EQ(vecRZ8ParamsUnitPayload(rig, e.lChannel, e.lObject, e.lMethod), e.payload)
                     << "channel " << e.lChannel << " object " << e.lObject;
             EXPECT_TRUE(bRoutingArrived()) << "the routing did not reach the unit";
             EXPECT_TRUE(bArrived);

@@ -4,19 +4,7 @@
 // bytes (two independent readings of the same tables). Clean and with a tenth of the frames lost both
 // ways.
 
-#include "DeviceEmulator.h"
-#include "NetworkGuard.h"
-#include "families/rz8/RZ8DeviceState.h"
-#include "families/rz8/RZ8FamilyHandler.h"
-
-#include "core/Core.h"
-#include "core/NetworkAdapters.h"
-#include "devices/rz8/RZ8Device.h"
-#include "support/HeadlessPlatformServices.h"
-#include "support/LoopbackRig.h"
-#include "support/NetNamespace.h"
-#include "net/NamespaceCore.h"
-#include "support/ScopedDeviceFamily.h"
+#include "net/RZ8NetRig.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +23,7 @@ namespace
 
 using RZ8SyncBytes = std::vector<uint8_t>;
 
-const std::array<uint8_t, 6> kRZ8SyncMacBase = {0x00, 0x1D, 0xC1, 0x69, 0x00, 0x01};
+const SRZ8NetUnit kRZ8SyncUnit{RZ8_MODEL_GF73, {0x00, 0x1D, 0xC1, 0x69, 0x00, 0x01}, 81};
 
 void vPutSyncNetWord(RZ8SyncBytes& v, size_t nOffset, int32_t lValue)
 {
@@ -54,70 +42,9 @@ std::string strSyncDifference(const RZ8SyncBytes& a, const RZ8SyncBytes& b)
     return "equal";
 }
 
-// The program on the namespace's engine address, one emulated GF73 and the RZ8 family.
-class CRZ8SyncNetRig
+// What the program and the unit hold, side by side.
+struct CRZ8SyncCompare
 {
-public:
-    explicit CRZ8SyncNetRig(double dLoss)
-    {
-        std::string why;
-        m_bPrivate =
-            CNetNamespace::bIsInPrivateNamespace(why) && CNetworkGuard::bIsInPrivateNetworkNamespace(why);
-        if (!m_bPrivate)
-        {
-            m_strError = "not in a private namespace: " + why;
-            return;
-        }
-        CEmulatorConfig c;
-        c.m_lModel = RZ8_MODEL_GF73;
-        c.m_ulCount = 1;
-        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-        c.m_aucMacBase = kRZ8SyncMacBase;
-        c.m_bAllowNamespace = true;
-        c.m_ulSeed = 81;
-        c.m_cFaults.m_dDropReceived = dLoss;
-        c.m_cFaults.m_dDropSent = dLoss;
-        c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
-        m_pEmulator = std::make_unique<CDeviceEmulator>(c);
-
-        m_pCore = std::make_unique<CCore>();
-        vUseQuickDiscovery(*m_pCore);
-    }
-    ~CRZ8SyncNetRig()
-    {
-        if (m_pCore)
-            m_pCore->vSetOnline(false);
-        m_pCore.reset();
-        if (m_pEmulator)
-            m_pEmulator->vStop();
-    }
-
-    CRZ8Device* pcWaitForDevice(std::chrono::milliseconds timeout)
-    {
-        CRZ8Device* p = nullptr;
-        bWaitUntil(
-            [&]
-            {
-                m_pCore->vAddPendingDevices();
-                for (CDevice* d : m_pCore->m_vecDevices)
-                    if (d->bIsConnected() && (p = dynamic_cast<CRZ8Device*>(d)) != nullptr)
-                        return true;
-                return false;
-            },
-            timeout);
-        return p;
-    }
-
-    static bool bIsIdle(CRZ8Device& d) { return d.nGetQueueLength() == 0 && !d.bHasMessageInFlight(); }
-
-    CRZ8DeviceState cUnitState()
-    {
-        CRZ8DeviceState s;
-        m_pEmulator->vInspectDevice(0,
-                                    [&](const CEmulatedDevice& d) { s = *CRZ8FamilyHandler::pcGetState(d); });
-        return s;
-    }
-
     static int32_t lUnitWord(const RZ8SyncBytes& v, size_t nOffset)
     {
         uint32_t x = 0;
@@ -174,13 +101,6 @@ public:
             }
         }
     }
-
-    bool m_bPrivate = false;
-    std::string m_strError;
-    CHeadlessPlatformServices m_cPlatform;
-    CScopedDeviceFamily m_cFamily{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
-    std::unique_ptr<CDeviceEmulator> m_pEmulator;
-    std::unique_ptr<CCore> m_pCore;
 };
 
 class RZ8SyncEndToEnd : public ::testing::TestWithParam<double>
@@ -199,7 +119,7 @@ TEST_P(RZ8SyncEndToEnd, AUnitsPresetsAreReadWholeAndHoldTheUnitsValues)
     VANTOR_RUN_IN_NET_NAMESPACE(
         [dLoss]
         {
-            CRZ8SyncNetRig rig(dLoss);
+            CRZ8NetRig rig(dLoss, kRZ8SyncUnit);
             ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
             rig.m_pEmulator->vModifyDevice(
                 0,
@@ -226,17 +146,14 @@ TEST_P(RZ8SyncEndToEnd, AUnitsPresetsAreReadWholeAndHoldTheUnitsValues)
                         std::memcpy(img.m_avecChannels[5].data() + Img::IN_INFO + 12, "Choir", 6);
                     }
                 });
-            ASSERT_TRUE(rig.m_pEmulator->bStart(rig.m_strError)) << rig.m_strError;
-            rig.m_pCore->vSetOnline(true);
-            ASSERT_TRUE(rig.m_pCore->m_bOnline);
-            CRZ8Device* p = rig.pcWaitForDevice(dLoss > 0 ? 10s : 4s);
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            CRZ8Device* p = rig.pcWaitForDevice();
             ASSERT_NE(p, nullptr) << "no RZ8 device came online";
             const bool bRead = bWaitUntil(
                 [&]
                 {
                     std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                    return !p->m_bBulkLoad && p->m_ulLoadExpected > 0 && CRZ8SyncNetRig::bIsIdle(*p) &&
-                           p->m_abPresetUsed[8] == 1;
+                    return p->m_ulLoadExpected > 0 && CRZ8NetRig::bIsIdle(*p) && p->m_abPresetUsed[8] == 1;
                 },
                 dLoss > 0 ? 60s : 8s);
             ASSERT_TRUE(bRead) << "the settings were not read completely; received " << p->m_ulLoadReceived
@@ -250,12 +167,12 @@ TEST_P(RZ8SyncEndToEnd, AUnitsPresetsAreReadWholeAndHoldTheUnitsValues)
             EXPECT_EQ(p->m_abPresetUsed[0], 0);
             for (uint32_t n : {0u, 3u, 9u})
             {
-                const RZ8SyncBytes program = CRZ8SyncNetRig::vecProgramNameRecord(*p, n);
+                const RZ8SyncBytes program = CRZ8SyncCompare::vecProgramNameRecord(*p, n);
                 EXPECT_EQ(program, s.m_avecNameRecords[n])
                     << "name record " << n << ": " << strSyncDifference(program, s.m_avecNameRecords[n]);
             }
-            CRZ8SyncNetRig::vExpectSameChannels(*p, s, 3, kRZ8SyncFlags3);
-            CRZ8SyncNetRig::vExpectSameChannels(*p, s, 9, kRZ8SyncFlags9);
+            CRZ8SyncCompare::vExpectSameChannels(*p, s, 3, kRZ8SyncFlags3);
+            CRZ8SyncCompare::vExpectSameChannels(*p, s, 9, kRZ8SyncFlags9);
             EXPECT_EQ(p->pcGetImage(9)->m_cChannels.m_acInputs[5].m_cInputInfo.strGetName(), "Choir");
         });
 }
