@@ -512,7 +512,7 @@ void CDevice::vGoOnline(boost::asio::io_context& cIOContext, uint32_t ulMode)
         return;
     std::printf("vGoOnline\n");
     std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-    if (m_pcLink->bStart(cIOContext, ulMode))
+    if (m_pcLink->eStart(cIOContext, ulMode) == ELinkStart::eSyncSettings)
         vSyncSettings(ulMode);
 }
 

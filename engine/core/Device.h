@@ -59,7 +59,10 @@ inline constexpr uint32_t LINK_CONNECT_TIMEOUT_MS = 3000;
 inline constexpr uint32_t LINK_IDLE_POLL_MS = 100;
 inline constexpr uint32_t LINK_WAIT_TICKS_PER_ATTEMPT = 10; // reply-wait periods before a resend
 inline constexpr uint32_t LINK_MAX_RESENDS = 4;             // then the device is taken as lost
-inline constexpr uint32_t LINK_KEEPALIVE_STEP_MS = 1000;    // keep-alive after 1, 2, 3, 4 s of silence
+inline constexpr uint32_t LINK_MAX_IDLE_RESUMES =
+    3; // lost links in a row that a transfer survives unanswered
+inline constexpr uint32_t LINK_MAX_TRANSFER_RESTARTS = 1; // fresh starts after a transfer was given up
+inline constexpr uint32_t LINK_KEEPALIVE_STEP_MS = 1000;  // keep-alive after 1, 2, 3, 4 s of silence
 
 class CDevice : public CObjectProperties
 {

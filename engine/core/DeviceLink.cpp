@@ -63,6 +63,13 @@ long long llMillis(CDeviceLink::Clock::time_point t)
         std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
 }
 
+// A line about the link's settings transfer (printed only: the link holds its device's lock, which
+// comes after the core's, whose log takes the core's).
+void vLinkTransferLine(const std::string& strLine)
+{
+    std::printf("%s\n", strLine.c_str());
+}
+
 bool bIsCancel(const boost::system::error_code& ec)
 {
     return ec == asio::error::operation_aborted;
@@ -294,7 +301,7 @@ void CDeviceLink::vSendIfIdle()
 
 // ---- Going online and connecting -----------------------------------------------------------------
 
-bool CDeviceLink::bStart(asio::io_context& cIOContext, uint32_t ulMode)
+ELinkStart CDeviceLink::eStart(asio::io_context& cIOContext, uint32_t ulMode)
 {
     CDevice& d = *m_pDevice;
     // Two callers can start the same link before its connect completes (a discovery reply on the
@@ -304,7 +311,7 @@ bool CDeviceLink::bStart(asio::io_context& cIOContext, uint32_t ulMode)
     if (m_bConnectPending && m_pcIO->m_pcSocket && m_pcIO->m_pcSocket->is_open())
     {
         std::printf("vGoOnline - already connecting\n");
-        return false;
+        return ELinkStart::eNotStarted;
     }
     d.m_bFirmwareLoading = false;
     // After a lost link the unit is read again as the mode says; then the user's changes it never
@@ -321,19 +328,62 @@ bool CDeviceLink::bStart(asio::io_context& cIOContext, uint32_t ulMode)
         m_vecChangedDuringReread.clear();
         m_bRereadAfterLoss = bLost;
     }
+    // A transfer the lost link cut short goes on, unless it has come back too often with nothing
+    // of it answered; a device whose transfers keep being given up is not sent another.
+    ELinkStart eResult = ELinkStart::eSyncSettings;
+    if (bLost && !m_vecKeptTransfer.empty())
+    {
+        if (m_ulIdleResumes < LINK_MAX_IDLE_RESUMES)
+        {
+            eResult = ELinkStart::eNoSync;
+        }
+        else
+        {
+            ++m_ulTransfersGivenUp;
+            vLinkTransferLine("Settings transfer of " + d.m_strName.sGetString() +
+                              " given up: the link was lost " + std::to_string(m_ulIdleResumes) +
+                              " times in a row with none of it answered");
+            m_vecKeptTransfer.clear();
+            m_ulIdleResumes = 0;
+        }
+    }
+    if (eResult == ELinkStart::eSyncSettings && m_ulTransfersGivenUp > LINK_MAX_TRANSFER_RESTARTS)
+    {
+        eResult = ELinkStart::eNoSync;
+        vLinkTransferLine("Settings of " + d.m_strName.sGetString() + " not transferred again: " +
+                          std::to_string(m_ulTransfersGivenUp) + " transfers were given up");
+    }
     if (bLost)
     {
         vKeepUnsentChanges();
-        // A bulk load the lost link cut short never completes; the re-read starts its own.
-        d.m_bBulkLoad = false;
+        // A bulk load the lost link cut short and that does not go on never completes; the re-read
+        // starts its own.
+        if (m_vecKeptTransfer.empty())
+            d.m_bBulkLoad = false;
     }
     vReportUndeliveredChanges(vecGivenUp, TOO_MANY_WAITING);
     m_bLinkLost = false;
     m_bReplayPending = bLost || !m_vecUnsentChanges.empty();
     vClearQueue();
-    d.m_ulSyncMode = ulMode;
+    d.m_ulSyncMode = m_vecKeptTransfer.empty() ? ulMode : m_ulKeptMode;
     if (d.m_strIPAddress.bIsEmpty())
-        return false;
+    {
+        m_vecKeptTransfer.clear();
+        return ELinkStart::eNotStarted;
+    }
+    bool bResumed = false;
+    if (!m_vecKeptTransfer.empty())
+    {
+        std::printf("vGoOnline - the settings transfer goes on with %zu messages\n",
+                    m_vecKeptTransfer.size());
+        std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+        for (auto& pcMessage : m_vecKeptTransfer)
+            m_vecQueue.push_back(pcMessage.release());
+        m_vecKeptTransfer.clear();
+        bResumed = true;
+    }
+    m_bTransferRunning = eResult == ELinkStart::eSyncSettings || bResumed;
+    m_ullAnsweredAtResume = m_ullAnswered;
     m_pcIOContext = &cIOContext;
     if (!m_pcIO->m_pcSocket)
     {
@@ -348,7 +398,7 @@ bool CDeviceLink::bStart(asio::io_context& cIOContext, uint32_t ulMode)
     m_ulWaitTicks = 0;
     m_bWaitCancelled = false;
     vConnect();
-    return true;
+    return eResult;
 }
 
 void CDeviceLink::vConnect()
@@ -580,6 +630,14 @@ void CDeviceLink::vSendNextMessage()
             }
             queueLock.unlock();
 
+            // Out of messages: a settings transfer has ended.
+            if (m_bTransferRunning)
+            {
+                m_bTransferRunning = false;
+                m_ulIdleResumes = 0;
+                m_ulTransfersGivenUp = 0;
+            }
+
             // Idle after the re-read that followed a lost link: the user's changes go out again, on
             // top of the unit's values just read.
             if (m_bReplayPending && !d.m_bBulkLoad && d.m_bConnected && d.m_pCore && m_pcIOContext)
@@ -685,7 +743,10 @@ void CDeviceLink::vWriteHandler(const boost::system::error_code& ec)
         // Stopping here would leave the link stuck with a message in flight and no wait armed.
     }
     if (m_pcInFlight && !m_pcInFlight->m_bExpectingReply)
+    {
         vFreeInFlight();
+        ++m_ullAnswered;
+    }
     vSendNextMessage();
 }
 
@@ -785,6 +846,7 @@ void CDeviceLink::vHandleDatagram(std::size_t nBytes)
         {
             vFreeInFlight();
             bCompleted = true;
+            ++m_ullAnswered;
         }
 
         const bool bBareAck =
@@ -921,6 +983,8 @@ void CDeviceLink::vDisconnect()
     // The unit may come back: what the user changed and it never acknowledged is kept for then.
     vKeepUnsentChanges();
     m_bLinkLost = true;
+    if (m_bTransferRunning)
+        vKeepTransfer();
     vFreeInFlight();
     vClearQueue();
     PostUIMessage(d.m_pCore, UIMSG_DEVICE_OFFLINE, ullPointer(&d), 0);
@@ -944,6 +1008,10 @@ void CDeviceLink::vStop()
     m_vecUnsentChanges.clear();
     m_bLinkLost = false;
     m_bReplayPending = false;
+    m_bTransferRunning = false;
+    m_vecKeptTransfer.clear();
+    m_ulIdleResumes = 0;
+    m_ulTransfersGivenUp = 0;
     std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
     m_bRereadAfterLoss = false;
     m_vecChangedDuringReread.clear();
@@ -983,6 +1051,40 @@ void CDeviceLink::vKeepUnsentChanges()
     for (const auto& pcChange : vecChanges)
         vKeepChange(m_vecUnsentChanges, *pcChange, vecGivenUp);
     vReportUndeliveredChanges(vecGivenUp, TOO_MANY_WAITING);
+}
+
+void CDeviceLink::vKeepTransfer()
+{
+    if (m_ullAnswered == m_ullAnsweredAtResume)
+        ++m_ulIdleResumes;
+    else
+        m_ulIdleResumes = 0;
+    m_ulKeptMode = m_pDevice->m_ulSyncMode;
+    m_bTransferRunning = false;
+    std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+    if (m_pcInFlight && !m_mapUserChanges.contains(m_pcInFlight.get()))
+        m_vecKeptTransfer.push_back(std::move(m_pcInFlight));
+    std::vector<CCommsMessage*> vecRest;
+    for (CCommsMessage* p : m_vecQueue)
+    {
+        if (m_mapUserChanges.contains(p))
+            vecRest.push_back(p);
+        else
+            m_vecKeptTransfer.emplace_back(p);
+    }
+    m_vecQueue.swap(vecRest);
+}
+
+size_t CDeviceLink::nGetKeptTransferLength()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    return m_vecKeptTransfer.size();
+}
+
+uint32_t CDeviceLink::ulGetTransfersGivenUp()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    return m_ulTransfersGivenUp;
 }
 
 void CDeviceLink::vReplayUnsentChanges()

@@ -48,6 +48,14 @@ inline constexpr uint32_t DEVICE_LINK_BUFFER_SIZE = 4096;
 // oldest are given up (and the user told).
 inline constexpr size_t MAX_UNSENT_CHANGES = 2048;
 
+// What a link's start leaves to its device.
+enum class ELinkStart
+{
+    eNotStarted,   // no address yet: nothing connects
+    eSyncSettings, // connecting: the device brings the unit in step as the mode says
+    eNoSync,       // connecting to go on with a settings transfer a lost link cut short, or with none
+};
+
 class CDeviceLink : public std::enable_shared_from_this<CDeviceLink>
 {
 public:
@@ -63,9 +71,13 @@ public:
     // ---- For the device (called with the device alive)
     // Stops every socket and timer handler from reaching the device, which is being freed.
     void vDetachDevice();
-    // Starts the link (see CDevice::vGoOnline). m_cMutex held. False when the device has no address
-    // yet, so nothing connects and no settings sync starts.
-    bool bStart(boost::asio::io_context& cIOContext, uint32_t ulMode);
+    // Starts the link (see CDevice::vGoOnline). m_cMutex held. A settings transfer that a lost link
+    // cut short goes on where it was on the unit's return, instead of starting over: at three tenths
+    // of the frames lost, one message in about thirty loses the link, and a transfer of a hundred and
+    // more that started over each time would never end. A transfer that comes back LINK_MAX_IDLE_RESUMES
+    // times in a row with nothing of it answered is given up; after LINK_MAX_TRANSFER_RESTARTS fresh
+    // starts that were given up too, the unit's return starts none until one transfer ends.
+    ELinkStart eStart(boost::asio::io_context& cIOContext, uint32_t ulMode);
     // Takes the message and queues it: every queued repeat of it goes first (with bCrossPointRule
     // also a message with the same channel, method and length, object 1 or 12 on both, and the same
     // payload word at bytes 4-7); it goes at position 1 with bBehindHead, else at the end. An idle
@@ -100,6 +112,10 @@ public:
     uint16_t usGetLocalPort();
     // Resends and keep-alives since the last accepted reply.
     uint32_t ulGetResendCount() const { return m_ulResendCount; }
+    // Messages of a settings transfer kept for the unit's return, and transfers given up since one
+    // last ended.
+    size_t nGetKeptTransferLength();
+    uint32_t ulGetTransfersGivenUp();
 
     // ---- State
     // Taken by every socket and timer handler, by going online and offline (CDevice::m_cCommsMutex).
@@ -155,6 +171,9 @@ private:
     void vKeepUnsentChanges();
     // Executes the kept changes again through the core (sent, with links, not to peers).
     void vReplayUnsentChanges();
+    // Link lost during a settings transfer: its messages still to go leave the queue for the unit's
+    // return (user changes are kept as changes). m_cMutex held.
+    void vKeepTransfer();
 
     // Repeats deleted from the queue since a message last left it (m_cQueueMutex).
     uint32_t m_ulRepeatsDeleted = 0;
@@ -204,4 +223,18 @@ private:
     // executed again with the kept ones (where model and unit agree that sends nothing).
     bool m_bRereadAfterLoss = false;
     std::vector<std::shared_ptr<const CParamValue>> m_vecChangedDuringReread;
+
+    // ---- A settings transfer and the lost links it survives (m_cMutex)
+    // Started with the sync of going online; ends when the link first runs out of messages.
+    bool m_bTransferRunning = false;
+    // What a lost link left of it, the message in flight first, and the mode it ran in.
+    std::vector<std::unique_ptr<CCommsMessage>> m_vecKeptTransfer;
+    uint32_t m_ulKeptMode = 0;
+    // Messages answered on this link, and their count when the transfer last went out.
+    uint64_t m_ullAnswered = 0;
+    uint64_t m_ullAnsweredAtResume = 0;
+    // Links lost in a row with nothing of the transfer answered in between.
+    uint32_t m_ulIdleResumes = 0;
+    // Transfers given up since one last ended.
+    uint32_t m_ulTransfersGivenUp = 0;
 };

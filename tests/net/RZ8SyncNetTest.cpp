@@ -1,8 +1,8 @@
 // RZ8 settings sync end to end inside a private network namespace: the program at 10.77.0.1 finds an
 // emulated RZ8 unit (GF73) and reads its settings (fetch): every preset in use section by section,
 // the name records and the load counted to its end. The program's images then hold the unit's own
-// bytes (two independent readings of the same tables). Clean and with a tenth of the frames lost both
-// ways.
+// bytes (two independent readings of the same tables). Clean, and with a tenth and three tenths of
+// the frames lost both ways.
 
 #include "net/RZ8NetRig.h"
 
@@ -155,7 +155,9 @@ TEST_P(RZ8SyncEndToEnd, AUnitsPresetsAreReadWholeAndHoldTheUnitsValues)
                     std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
                     return p->m_ulLoadExpected > 0 && CRZ8NetRig::bIsIdle(*p) && p->m_abPresetUsed[8] == 1;
                 },
-                dLoss > 0 ? 60s : 8s);
+                dLoss > 0.2 ? 120s
+                : dLoss > 0 ? 60s
+                            : 8s);
             ASSERT_TRUE(bRead) << "the settings were not read completely; received " << p->m_ulLoadReceived
                                << " of " << p->m_ulLoadExpected;
             {
@@ -177,8 +179,11 @@ TEST_P(RZ8SyncEndToEnd, AUnitsPresetsAreReadWholeAndHoldTheUnitsValues)
         });
 }
 
-// Not with three tenths lost: the link gives a unit up after four resends of one message, which at
-// that loss happens about once in thirty messages, and a sync exchanges a hundred and more.
-INSTANTIATE_TEST_SUITE_P(Loss, RZ8SyncEndToEnd, ::testing::Values(0.0, 0.1),
-                         [](const ::testing::TestParamInfo<double>& i)
-                         { return std::string(i.param == 0.0 ? "Clean" : "TenPercentLost"); });
+// With three tenths lost the link is lost every thirty messages or so: the read goes on where it
+// was each time the unit is back.
+INSTANTIATE_TEST_SUITE_P(Loss, RZ8SyncEndToEnd, ::testing::Values(0.0, 0.1, 0.3),
+                         [](const ::testing::TestParamInfo<double>& i) {
+                             return std::string(i.param == 0.0  ? "Clean"
+                                                : i.param < 0.2 ? "TenPercentLost"
+                                                                : "ThirtyPercentLost");
+                         });

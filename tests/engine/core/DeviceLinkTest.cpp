@@ -8,6 +8,7 @@
 #include "core/NetworkAdapters.h"
 #include "core/UserChangeScope.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/LoopbackRig.h"
 
 #include <boost/asio.hpp>
 #include <gtest/gtest.h>
@@ -632,4 +633,129 @@ TEST(DeviceLinkIdleSendTest, AMessageQueuedOnAnIdleLinkIsSentAndCompletedWithinT
     cContext.poll();
     pDevice.reset();
     vSetLocalAddressLister(nullptr);
+}
+
+// ---- A settings transfer and lost links ------------------------------------------------------------
+
+namespace
+{
+
+// Step i of a transfer is a request of method TRANSFER_STEP_0 + i (distinct methods: the queue
+// would take requests of one method as repeats).
+constexpr int32_t TRANSFER_STEP_0 = 160;
+
+int32_t lTransferStep(const CPeerFrame& f)
+{
+    return f.lMethod >= TRANSFER_STEP_0 && f.lMethod < TRANSFER_STEP_0 + 10 ? f.lMethod - TRANSFER_STEP_0
+                                                                            : -1;
+}
+
+// The steps of the transfer that the unit received, in order, each once (resends folded), and
+// how many frames they took.
+std::vector<int32_t> vecTransferSteps(const CScriptedUdpPeer& cPeer, size_t* pnFrames = nullptr)
+{
+    std::vector<int32_t> v;
+    size_t n = 0;
+    for (const CPeerFrame& f : cPeer.vecFrames())
+    {
+        const int32_t lStep = lTransferStep(f);
+        if (lStep < 0)
+            continue;
+        ++n;
+        if (v.empty() || v.back() != lStep)
+            v.push_back(lStep);
+    }
+    if (pnFrames)
+        *pnFrames = n;
+    return v;
+}
+
+} // namespace
+
+TEST_F(DeviceLinkTest, ATransferCutShortByALostLinkGoesOnWhereItWasWhenTheUnitIsBack)
+{
+    // The transfer's six messages; step 3 goes unanswered until the link is lost over it.
+    m_pDevice->m_fnOnSync = [](CTestDevice& d)
+    {
+        for (int32_t i = 0; i < 6; ++i)
+            d.vQueue(-1, 0, TRANSFER_STEP_0 + i, {}, true, 5);
+    };
+    std::atomic<int> nStep3Sends{0};
+    m_cPeer.vSetScript(
+        [&](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (lTransferStep(f) == 3 && ++nStep3Sends <= 5)
+                return {};
+            return {vecFrame(f.lChannel, f.lObject, f.lMethod, vecAck())};
+        });
+    tConnect();
+    ASSERT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_DEVICE_OFFLINE, 3000ms));
+    EXPECT_EQ(m_pDevice->nKeptTransferLength(), 3u) << "step 3 and the two behind it";
+    EXPECT_EQ(m_pDevice->nGetQueueLength(), 0u);
+
+    // The unit answers discovery again: the link comes back and the transfer goes on at step 3,
+    // with no new sync.
+    m_pDevice->vGoOnline(m_cContext, 0);
+    ASSERT_TRUE(bWaitUntil(
+        [&]
+        {
+            return m_cPeer.bWaitFor(TRANSFER_STEP_0 + 5, 1, 1ms) && m_pDevice->nGetQueueLength() == 0 &&
+                   !m_pDevice->bHasMessageInFlight();
+        },
+        3000ms));
+    EXPECT_EQ(m_pDevice->m_vecSyncModes, std::vector<uint32_t>{0});
+    size_t nFrames = 0;
+    EXPECT_EQ(vecTransferSteps(m_cPeer, &nFrames), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(nFrames, 3u + 6u + 2u) << "steps 0-2 once, step 3 six times, 4-5 once";
+    EXPECT_EQ(m_pDevice->nKeptTransferLength(), 0u);
+    EXPECT_TRUE(m_pDevice->bIsConnected());
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE), 1u);
+}
+
+TEST_F(DeviceLinkTest, ATransferTheUnitNeverAnswersIsGivenUpAfterBoundedReturnsAndRestarts)
+{
+    // Of three steps, step 0 is answered, step 1 never is (keep-alives are, so the unit answers discovery and
+    // keeps a link that has nothing to send).
+    m_pDevice->m_fnOnSync = [](CTestDevice& d)
+    {
+        for (int32_t i = 0; i < 3; ++i)
+            d.vQueue(-1, 0, TRANSFER_STEP_0 + i, {}, true, 5);
+    };
+    m_cPeer.vSetScript(
+        [](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (f.lMethod == KEEP_ALIVE_METHOD || lTransferStep(f) == 0)
+                return {vecFrame(f.lChannel, f.lObject, f.lMethod, vecAck())};
+            return {};
+        });
+    tConnect();
+    // Each lost link is followed by the unit's return, as discovery would bring it back. Lost links:
+    // the first sync's, three returns that move nothing, then a fresh sync's and three more; the
+    // eighth return gives the second transfer up and starts none.
+    const size_t nExpectedLosses = 2 * (1 + LINK_MAX_IDLE_RESUMES);
+    for (size_t n = 1; n <= nExpectedLosses; ++n)
+    {
+        ASSERT_TRUE(bWaitUntil([&] { return m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE) >= n; }, 3000ms))
+            << "lost link " << n;
+        ASSERT_TRUE(bWaitUntil([&] { return !m_pDevice->bIsConnected(); }, 1000ms));
+        m_pDevice->vGoOnline(m_cContext, 0);
+    }
+    ASSERT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_DEVICE_CONNECTED, 1000ms, nExpectedLosses + 1));
+    // A link with nothing to send stays up.
+    EXPECT_FALSE(
+        bWaitUntil([&] { return m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE) > nExpectedLosses; }, 1500ms));
+    EXPECT_TRUE(m_pDevice->bIsConnected());
+    EXPECT_EQ(m_pDevice->m_vecSyncModes.size(), 1u + LINK_MAX_TRANSFER_RESTARTS);
+    EXPECT_EQ(m_pDevice->ulTransfersGivenUp(), 1u + LINK_MAX_TRANSFER_RESTARTS);
+    EXPECT_EQ(m_pDevice->nKeptTransferLength(), 0u);
+    EXPECT_EQ(m_pDevice->nGetQueueLength(), 0u);
+    size_t nFrames = 0;
+    EXPECT_EQ(vecTransferSteps(m_cPeer, &nFrames), (std::vector<int32_t>{0, 1, 0, 1}));
+    EXPECT_EQ(nFrames, 2u * (1 + 5 * (1 + LINK_MAX_IDLE_RESUMES)))
+        << "each sync: step 0 once, then step 1 five times on every try";
+
+    // Going offline and online again, as the user does, starts afresh.
+    m_pDevice->vGoOffline();
+    m_pDevice->vGoOnline(m_cContext, 0);
+    EXPECT_EQ(m_pDevice->m_vecSyncModes.size(), 2u + LINK_MAX_TRANSFER_RESTARTS);
 }

@@ -96,6 +96,9 @@ public:
         return v;
     }
 
+    size_t nKeptTransferLength() { return m_pcLink->nGetKeptTransferLength(); }
+    uint32_t ulTransfersGivenUp() { return m_pcLink->ulGetTransfersGivenUp(); }
+
     using CDevice::eQueueAtEnd;
     using CDevice::eQueueAtEndUnlessBulk;
     using CDevice::eQueueBehindHead;
