@@ -10,7 +10,9 @@
 #include "families/rz8/RZ8FamilyHandler.h"
 
 #include "core/Core.h"
+#include "core/CoreObjectFactory.h"
 #include "devices/rz8/RZ8Device.h"
+#include "model/ModelObjectFactory.h"
 #include "net/NamespaceCore.h"
 #include "support/HeadlessPlatformServices.h"
 #include "support/LoopbackRig.h"
@@ -30,6 +32,8 @@ struct SRZ8NetUnit
     int32_t lModel = RZ8_MODEL_GF73;
     std::array<uint8_t, 6> aucMac = {0x00, 0x1D, 0xC1, 0x60, 0x00, 0x01};
     uint32_t ulSeed = 8;
+    // The program's own model objects (groups and links the core makes and finds by identity).
+    bool bModelObjects = false;
 };
 
 class CRZ8NetRig
@@ -57,6 +61,11 @@ public:
         c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
         m_pEmulator = std::make_unique<CDeviceEmulator>(c);
 
+        if (cUnit.bModelObjects)
+        {
+            m_pcObjects = std::make_unique<CModelObjectFactory>();
+            m_pcPreviousObjects = pcSetCoreObjectFactory(m_pcObjects.get());
+        }
         m_pCore = std::make_unique<CCore>();
         vUseQuickDiscovery(*m_pCore);
     }
@@ -67,6 +76,8 @@ public:
         if (m_pCore)
             m_pCore->vSetOnline(false);
         m_pCore.reset();
+        if (m_pcObjects)
+            pcSetCoreObjectFactory(m_pcPreviousObjects);
         if (m_pEmulator)
             m_pEmulator->vStop();
     }
@@ -154,5 +165,7 @@ public:
     CHeadlessPlatformServices m_cPlatform;
     CScopedDeviceFamily m_cFamily{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
     std::unique_ptr<CDeviceEmulator> m_pEmulator;
+    std::unique_ptr<CModelObjectFactory> m_pcObjects;
+    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
     std::unique_ptr<CCore> m_pCore;
 };
