@@ -1,7 +1,8 @@
-// libs: vantor_k37 vantor_model vantor_core vantor_graphics vantor_foundation
+// libs: vantor_k37 vantor_rz8 vantor_model vantor_core vantor_graphics vantor_foundation
 // Saving and opening the system file of a large installation: 256 K37 devices in one rack with
-// eight system snapshots (every snapshot holds every device's settings image), each against the raw
-// file work on the same bytes measured in the same run.
+// eight system snapshots (every snapshot holds every device's settings image), and 64 RZ8 devices
+// (model 600) with the same eight snapshots, each against the raw file work on the same bytes
+// measured in the same run.
 //
 // Every run goes in a fresh process (fork before anything is built), so memory freed by an earlier
 // run cannot make building the models look cheaper than it is the first time in a program.
@@ -14,6 +15,7 @@
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
 #include "devices/k37/K37Family.h"
+#include "devices/rz8/RZ8Family.h"
 #include "model/ModelObjectFactory.h"
 
 #include <benchmark/benchmark.h>
@@ -37,8 +39,14 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kDevices = 256;
 constexpr int kSnapshots = 8;
+
+// The installation of a run: which model, how many devices.
+struct SInstallation
+{
+    int32_t lModel;
+    int nDevices;
+};
 
 struct SFileResult
 {
@@ -120,6 +128,7 @@ struct CProgram
     {
         pcSetCoreObjectFactory(&m_cFactory);
         vRegisterK37Family();
+        vRegisterRZ8Family();
         m_pCore = std::make_unique<CCore>();
         m_pCore->m_cLogFile.m_strPath = L"/tmp/vantor-bench-system-file-log.txt";
     }
@@ -128,10 +137,10 @@ struct CProgram
         m_pCore.reset();
         pcSetCoreObjectFactory(nullptr);
     }
-    void vBuildInstallation()
+    void vBuildInstallation(const SInstallation& c)
     {
-        for (int i = 0; i < kDevices; ++i)
-            m_pCore->vAddDevice(m_pCore->pcCreateDeviceOfModel(201, 0, std::string(), std::string()), 0,
+        for (int i = 0; i < c.nDevices; ++i)
+            m_pCore->vAddDevice(m_pCore->pcCreateDeviceOfModel(c.lModel, 0, std::string(), std::string()), 0,
                                 false);
         for (int i = 0; i < kSnapshots; ++i)
             m_pCore->vStoreNewSnapshot();
@@ -141,10 +150,10 @@ struct CProgram
     std::unique_ptr<CCore> m_pCore;
 };
 
-void vSaveInChild(const std::string& strPath, SFileResult* pResult)
+void vSaveInChild(const SInstallation& c, const std::string& strPath, SFileResult* pResult)
 {
     CProgram cProgram;
-    cProgram.vBuildInstallation();
+    cProgram.vBuildInstallation(c);
     const std::wstring strWide(strPath.begin(), strPath.end());
     double dBestSave = 1e9, dBestRaw = 1e9;
     std::vector<char> vecBytes;
@@ -168,7 +177,7 @@ void vSaveInChild(const std::string& strPath, SFileResult* pResult)
     pResult->bDone = true;
 }
 
-void vOpenInChild(const std::string& strPath, SFileResult* pResult)
+void vOpenInChild(const SInstallation& c, const std::string& strPath, SFileResult* pResult)
 {
     CProgram cProgram;
     const std::wstring strWide(strPath.begin(), strPath.end());
@@ -179,7 +188,7 @@ void vOpenInChild(const std::string& strPath, SFileResult* pResult)
     pResult->dProgram = dSeconds([&] { return cProgram.m_pCore->bOpenSystemFile(strWide); }, bOk);
     pResult->dBytes = double(std::filesystem::file_size(strPath));
     pResult->dDevices = double(cProgram.m_pCore->m_vecDevices.size());
-    if (!bOk || cProgram.m_pCore->m_vecDevices.size() != size_t(kDevices) ||
+    if (!bOk || cProgram.m_pCore->m_vecDevices.size() != size_t(c.nDevices) ||
         cProgram.m_pCore->m_vecSnapshots.size() != size_t(kSnapshots))
     {
         std::snprintf(pResult->achError, sizeof pResult->achError,
@@ -222,15 +231,22 @@ void vReport(benchmark::State& state, const SFileResult& r, const char* pszRatio
         state.counters[pszRatio] = r.dProgram / r.dRaw;
 }
 
+// The installation of a benchmark's arguments: model and device count.
+SInstallation cInstallation(const benchmark::State& state)
+{
+    return SInstallation{static_cast<int32_t>(state.range(0)), static_cast<int>(state.range(1))};
+}
+
 void BM_SaveSystemFile(benchmark::State& state)
 {
+    const SInstallation c = cInstallation(state);
     SFileResult* pResult = pcSharedResult();
     if (!pResult)
         return state.SkipWithError("no shared memory for the result");
     const std::string strPath = strBenchPath();
     for (auto _ : state)
     {
-        if (!bRunInChild([&] { vSaveInChild(strPath, pResult); }, pResult))
+        if (!bRunInChild([&] { vSaveInChild(c, strPath, pResult); }, pResult))
         {
             state.SkipWithError((std::string("run failed: ") + pResult->achError).c_str());
             break;
@@ -241,21 +257,28 @@ void BM_SaveSystemFile(benchmark::State& state)
     std::filesystem::remove(strPath);
     munmap(pResult, sizeof(SFileResult));
 }
-BENCHMARK(BM_SaveSystemFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSystemFile)
+    ->ArgNames({"model", "devices"})
+    ->Args({201, 256})
+    ->Args({600, 64})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_OpenSystemFile(benchmark::State& state)
 {
+    const SInstallation c = cInstallation(state);
     SFileResult* pResult = pcSharedResult();
     if (!pResult)
         return state.SkipWithError("no shared memory for the result");
     const std::string strPath = strBenchPath();
-    if (!bRunInChild([&] { vSaveInChild(strPath, pResult); }, pResult))
+    if (!bRunInChild([&] { vSaveInChild(c, strPath, pResult); }, pResult))
         state.SkipWithError((std::string("writing the file failed: ") + pResult->achError).c_str());
     SFileResult cSum;
     int n = 0;
     for (auto _ : state)
     {
-        if (!bRunInChild([&] { vOpenInChild(strPath, pResult); }, pResult))
+        if (!bRunInChild([&] { vOpenInChild(c, strPath, pResult); }, pResult))
         {
             state.SkipWithError((std::string("run failed: ") + pResult->achError).c_str());
             break;
@@ -276,6 +299,12 @@ void BM_OpenSystemFile(benchmark::State& state)
     std::filesystem::remove(strPath);
     munmap(pResult, sizeof(SFileResult));
 }
-BENCHMARK(BM_OpenSystemFile)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSystemFile)
+    ->ArgNames({"model", "devices"})
+    ->Args({201, 256})
+    ->Args({600, 64})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
