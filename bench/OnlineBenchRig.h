@@ -7,17 +7,19 @@
 // measured in the same namespace, the ratio of the time to frames per unit x that round trip, the time
 // against the single unit's of the same run, and where a frame waits (unit_per_frame_us from a request
 // reaching a unit's socket to its reply leaving the unit, program_per_frame_us from that reply leaving to
-// the unit's next request arriving). And the program's comms thread, which reads, checks and applies
-// every unit's frames: its CPU time per frame of every unit (comms_cpu_per_frame_us), its CPU time
-// against the measured time (comms_busy; near 1 the one thread is what the units wait for), and the
-// time it was ready to run but waited for a processor, against the measured time
-// (comms_waiting_for_cpu: the machine's load); start_ms, from the first discovery reply to the
-// median unit's first request on its device port (discovery, the models built, the links opened).
+// the unit's next request arriving). And the program's comms threads, which read, check and apply
+// every unit's frames, added up over the comms threads (comms_threads of them): their CPU time per
+// frame of every unit (comms_cpu_per_frame_us), their CPU time against the measured time (comms_busy;
+// near comms_threads they are what the units wait for), and the time they were ready to run but
+// waited for a processor, against the measured time (comms_waiting_for_cpu: the machine's load); start_ms,
+// from the first discovery reply to the median unit's first request on its device port (discovery, the models
+// built, the links opened).
 //
 // Header-only: each benchmark is a program of its own that includes the namespace harness once.
 
 #include "DeviceEmulator.h"
 
+#include "core/CommsThreads.h"
 #include "core/Core.h"
 #include "core/NetworkAdapters.h"
 
@@ -40,12 +42,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -66,9 +70,10 @@ struct SRunResult
     double dRoundTripSeconds = 0;
     double dUnitSeconds = 0;
     double dProgramSeconds = 0;
-    // The comms thread's CPU time from going online to every unit read, and its wait for a processor.
+    // The comms threads' CPU time from going online to every unit read, and their wait for a processor.
     double dCommsCpuSeconds = 0;
     double dCommsWaitSeconds = 0;
+    size_t nCommsThreads = 0;
     // From the first discovery reply to the median unit's first request on its device port.
     double dStartSeconds = 0;
     char achError[256] = {};
@@ -188,55 +193,84 @@ inline void vMeasureShares(const std::vector<std::unique_ptr<CDeviceEmulator>>& 
     pResult->dProgramSeconds = dMedian(vecProgram);
 }
 
-// The CPU time and the wait for a processor of the core's comms thread, read from another thread
-// while it runs: started before the core goes online, stopped when every unit is read.
+// The CPU time and the wait for a processor of the core's comms threads, added up, read from another
+// thread while they run: started before the core goes online, stopped when every unit is read. Each
+// thread is found by a task that waits until every thread has one, so no two land on the same thread.
 class CCommsThreadClock
 {
 public:
     explicit CCommsThreadClock(CCore& core)
     {
-        std::promise<std::pair<clockid_t, pid_t>> cIds;
-        boost::asio::post(core.cGetIOContext(),
-                          [&cIds]
-                          {
-                              clockid_t cid{};
-                              pthread_getcpuclockid(pthread_self(), &cid);
-                              cIds.set_value({cid, static_cast<pid_t>(::syscall(SYS_gettid))});
-                          });
-        std::tie(m_cidComms, m_tidComms) = cIds.get_future().get();
+        // Shared with the tasks: the last of them may still be waking when this constructor returns.
+        struct CMeeting
+        {
+            size_t nThreads = corecomms::nCommsThreadCount();
+            std::mutex cMutex;
+            std::condition_variable cAllThere;
+            std::vector<std::pair<clockid_t, pid_t>> vecIds;
+        };
+        auto pcMeeting = std::make_shared<CMeeting>();
+        for (size_t i = 0; i < pcMeeting->nThreads; ++i)
+            boost::asio::post(core.cGetIOContext(),
+                              [pcMeeting]
+                              {
+                                  clockid_t cid{};
+                                  pthread_getcpuclockid(pthread_self(), &cid);
+                                  std::unique_lock<std::mutex> lock(pcMeeting->cMutex);
+                                  pcMeeting->vecIds.emplace_back(cid,
+                                                                 static_cast<pid_t>(::syscall(SYS_gettid)));
+                                  pcMeeting->cAllThere.notify_all();
+                                  pcMeeting->cAllThere.wait(
+                                      lock, [&] { return pcMeeting->vecIds.size() == pcMeeting->nThreads; });
+                              });
+        {
+            std::unique_lock<std::mutex> lock(pcMeeting->cMutex);
+            pcMeeting->cAllThere.wait(lock, [&] { return pcMeeting->vecIds.size() == pcMeeting->nThreads; });
+            m_vecIds = pcMeeting->vecIds;
+        }
         m_dCpuFrom = dCpu();
         m_dWaitFrom = dWait();
     }
+    size_t nThreads() const { return m_vecIds.size(); }
     void vStop(SRunResult* pResult) const
     {
         pResult->dCommsCpuSeconds = dCpu() - m_dCpuFrom;
         pResult->dCommsWaitSeconds = dWait() - m_dWaitFrom;
+        pResult->nCommsThreads = m_vecIds.size();
     }
 
 private:
     double dCpu() const
     {
-        timespec ts{};
-        if (::clock_gettime(m_cidComms, &ts) != 0)
-            return 0;
-        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+        double d = 0;
+        for (const auto& [cid, tid] : m_vecIds)
+        {
+            timespec ts{};
+            if (::clock_gettime(cid, &ts) == 0)
+                d += double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+        }
+        return d;
     }
-    // How long the thread has waited, ready to run, for a processor (the scheduler's statistics).
+    // How long the threads have waited, ready to run, for a processor (the scheduler's statistics).
     double dWait() const
     {
-        char achPath[64];
-        std::snprintf(achPath, sizeof achPath, "/proc/self/task/%d/schedstat", int(m_tidComms));
-        FILE* f = std::fopen(achPath, "r");
-        if (!f)
-            return 0;
-        unsigned long long ullRun = 0, ullWait = 0;
-        const bool bRead = std::fscanf(f, "%llu %llu", &ullRun, &ullWait) == 2;
-        std::fclose(f);
-        return bRead ? double(ullWait) * 1e-9 : 0;
+        double d = 0;
+        for (const auto& [cid, tid] : m_vecIds)
+        {
+            char achPath[64];
+            std::snprintf(achPath, sizeof achPath, "/proc/self/task/%d/schedstat", int(tid));
+            FILE* f = std::fopen(achPath, "r");
+            if (!f)
+                continue;
+            unsigned long long ullRun = 0, ullWait = 0;
+            if (std::fscanf(f, "%llu %llu", &ullRun, &ullWait) == 2)
+                d += double(ullWait) * 1e-9;
+            std::fclose(f);
+        }
+        return d;
     }
 
-    clockid_t m_cidComms{};
-    pid_t m_tidComms = 0;
+    std::vector<std::pair<clockid_t, pid_t>> m_vecIds;
     double m_dCpuFrom = 0;
     double m_dWaitFrom = 0;
 };
@@ -349,6 +383,7 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
     options.m_timeout = std::chrono::seconds(120);
     double dFrames = 0, dRoundTrip = 0, dSeconds = 0, dUnit = 0, dProgram = 0, dCommsCpu = 0, dCommsWait = 0,
            dStart = 0;
+    size_t nCommsThreads = 0;
     int n = 0;
     for (auto _ : state)
     {
@@ -374,6 +409,7 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         dProgram += pResult->dProgramSeconds;
         dCommsCpu += pResult->dCommsCpuSeconds;
         dCommsWait += pResult->dCommsWaitSeconds;
+        nCommsThreads = pResult->nCommsThreads;
         dStart += pResult->dStartSeconds;
         ++n;
     }
@@ -384,6 +420,7 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         state.counters["unit_per_frame_us"] = dUnit / n * 1e6;
         state.counters["program_per_frame_us"] = dProgram / n * 1e6;
         state.counters["start_ms"] = dStart / n * 1e3;
+        state.counters["comms_threads"] = double(nCommsThreads);
         if (dFrames > 0)
             state.counters["comms_cpu_per_frame_us"] = dCommsCpu / (dFrames * ulUnits) * 1e6;
         if (dSeconds > 0)

@@ -2,7 +2,8 @@
 // discovery-port and peer sockets and the listener, the device-port reads and the core's own device
 // commands. Discovery (the broadcast, replies, answers to other programs) is in CoreDiscovery.cpp.
 //
-// Every socket and timer handler runs on the comms thread and holds m_cMutex for its whole run.
+// Every socket and timer handler runs on one of the comms threads and holds m_cMutex for its whole
+// run, so the core's own handlers never run at once.
 // Sockets and timers carry a generation number that changes whenever they are opened or closed, so
 // a completion that was already queued when its socket closed does nothing.
 
@@ -73,6 +74,17 @@ bool bIsAborted(const boost::system::error_code& ec)
 {
     return ec == asio::error::operation_aborted;
 }
+
+size_t nCommsThreadCount()
+{
+    // Half the processors, up to four: the units' links share the core's lock for applying what
+    // they read, so more threads would mostly wait for it, and the interface and the rest of the
+    // machine keep the other half.
+    const size_t nProcessors = std::max<size_t>(1, std::thread::hardware_concurrency());
+    return std::clamp<size_t>(nProcessors / 2, 1, 4);
+}
+
+thread_local const CCoreComms* t_pcRunningComms = nullptr;
 
 bool bIsReset(const boost::system::error_code& ec)
 {
@@ -237,7 +249,7 @@ asio::io_context& CCore::cGetIOContext()
 
 bool CCore::bIsCommsThread() const
 {
-    return m_pcComms && m_pcComms->m_cThreadId == std::this_thread::get_id();
+    return m_pcComms && corecomms::t_pcRunningComms == m_pcComms.get();
 }
 
 uint16_t CCore::usGetCommsSocketPort(ECoreSocket eSocket, uint32_t ulSlot)

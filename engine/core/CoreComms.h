@@ -4,6 +4,7 @@
 // the discovery broadcast, discovery replies and answers to other programs' requests). Internal to
 // the core: only those two files include it, so Boost.Asio stays out of every other header.
 
+#include "core/CommsThreads.h"
 #include "core/Core.h"
 
 #include <boost/asio.hpp>
@@ -19,6 +20,7 @@
 #include <vector>
 
 class CDevice;
+struct CCoreComms;
 
 namespace corecomms
 {
@@ -36,6 +38,9 @@ std::vector<uint8_t> vecFrame(int32_t lChannel, int32_t lObject, int32_t lMethod
 std::string strErrorText(const std::exception& e);
 
 bool bIsAborted(const boost::system::error_code& ec);
+
+// The comms context whose thread this is (null on every other thread).
+extern thread_local const CCoreComms* t_pcRunningComms;
 
 bool bIsReset(const boost::system::error_code& ec);
 
@@ -68,41 +73,48 @@ struct CCoreComms
 
     ~CCoreComms() { vStop(); }
 
+    // Starts the threads that run the context. Handlers of different links run on them side by
+    // side; each handler still takes the locks it needs (see DeviceLink.h for the order).
     void vStart()
     {
-        m_cThread = std::thread(
-            [this]
-            {
-                for (;;)
+        const size_t nThreads = corecomms::nCommsThreadCount();
+        for (size_t i = 0; i < nThreads; ++i)
+            m_vecThreads.emplace_back(
+                [this]
                 {
-                    try
+                    corecomms::t_pcRunningComms = this;
+                    for (;;)
                     {
-                        m_cIOContext.run();
-                        return; // stopped
+                        try
+                        {
+                            m_cIOContext.run();
+                            return; // stopped
+                        }
+                        catch (const std::exception& e)
+                        {
+                            // A handler that throws must not end a comms thread.
+                            std::printf("Comms thread exception: %s\n", corecomms::strErrorText(e).c_str());
+                        }
                     }
-                    catch (const std::exception& e)
-                    {
-                        // A handler that throws must not end the comms thread.
-                        std::printf("Comms thread exception: %s\n", corecomms::strErrorText(e).c_str());
-                    }
-                }
-            });
-        m_cThreadId = m_cThread.get_id();
+                });
     }
 
-    // Lets the thread's run return and waits for it. Handlers still queued run here afterwards, on
-    // the calling thread; every one of them finds its object gone or its socket closed.
+    // Lets the threads' runs return and waits for them. Handlers still queued run here afterwards,
+    // on the calling thread; every one of them finds its object gone or its socket closed.
     void vStop()
     {
         m_cWorkGuard.reset();
         m_cIOContext.stop();
-        if (m_cThread.joinable())
+        for (std::thread& t : m_vecThreads)
         {
-            if (m_cThread.get_id() == std::this_thread::get_id())
-                m_cThread.detach(); // cannot join itself; the owner must not be destroyed from here
+            if (!t.joinable())
+                continue;
+            if (t.get_id() == std::this_thread::get_id())
+                t.detach(); // cannot join itself; the owner must not be destroyed from here
             else
-                m_cThread.join();
+                t.join();
         }
+        m_vecThreads.clear();
         m_cIOContext.restart();
         m_cIOContext.poll();
     }
@@ -264,8 +276,7 @@ struct CCoreComms
     CCore& m_cCore;
     boost::asio::io_context m_cIOContext;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> m_cWorkGuard;
-    std::thread m_cThread;
-    std::thread::id m_cThreadId;
+    std::vector<std::thread> m_vecThreads;
 
     std::unique_ptr<boost::asio::steady_timer> m_pcDiscoveryTimer;
     std::unique_ptr<boost::asio::steady_timer> m_pcSecondInterfaceTimer;

@@ -26,6 +26,10 @@ struct CDeviceLink::CIO
     // The device's endpoint as last connected, and the sender of the datagram being received.
     udp::endpoint m_cRemote;
     udp::endpoint m_cSender;
+    // Every handler of the link runs through it, so two of them never run at once on different comms
+    // threads (one would only wait for the other's locks). Made once, on the first context the link
+    // uses, and kept: vQueue reads it without the link's lock once the device is connected.
+    std::unique_ptr<asio::strand<asio::io_context::executor_type>> m_pcStrand;
 };
 
 namespace
@@ -96,16 +100,40 @@ constexpr const char* TOO_MANY_WAITING = "too many changes were waiting for it";
 
 template <class Fn> auto CDeviceLink::fnGuarded(const std::shared_ptr<CDeviceLink>& pcLink, Fn fn)
 {
-    return [pcLink, fn](auto&&... args)
-    {
-        std::unique_lock<std::recursive_mutex> coreLock;
-        if (pcLink->m_pCoreMutex)
-            coreLock = std::unique_lock<std::recursive_mutex>(*pcLink->m_pCoreMutex);
-        std::lock_guard<std::recursive_mutex> lock(pcLink->m_cMutex);
-        if (!pcLink->m_pDevice)
-            return;
-        fn(*pcLink, args...);
-    };
+    return asio::bind_executor(*pcLink->m_pcIO->m_pcStrand,
+                               [pcLink, fn](auto&&... args)
+                               {
+                                   std::unique_lock<std::recursive_mutex> coreLock;
+                                   if (pcLink->m_pCoreMutex)
+                                       coreLock =
+                                           std::unique_lock<std::recursive_mutex>(*pcLink->m_pCoreMutex);
+                                   std::lock_guard<std::recursive_mutex> lock(pcLink->m_cMutex);
+                                   if (!pcLink->m_pDevice)
+                                       return;
+                                   // The request the handler sends on leaves after the core's lock is given
+                                   // back: the kernel's send is the dearest step of an exchange, and other
+                                   // links' handlers wait for that lock meanwhile. (Only the outermost run of
+                                   // a handler defers.)
+                                   const bool bDefer = coreLock.owns_lock() && !pcLink->m_bDeferSends;
+                                   struct CDeferScope
+                                   {
+                                       CDeviceLink& l;
+                                       const bool bOn;
+                                       ~CDeferScope()
+                                       {
+                                           if (bOn)
+                                               l.m_bDeferSends = false;
+                                       }
+                                   } cScope{*pcLink, bDefer};
+                                   if (bDefer)
+                                       pcLink->m_bDeferSends = true;
+                                   fn(*pcLink, args...);
+                                   if (!bDefer)
+                                       return;
+                                   pcLink->m_bDeferSends = false;
+                                   coreLock.unlock();
+                                   pcLink->vFlushDeferredSend();
+                               });
 }
 
 // ---- Construction ----------------------------------------------------------------------------------
@@ -384,6 +412,7 @@ ELinkStart CDeviceLink::eStart(asio::io_context& cIOContext, uint32_t ulMode)
     }
     m_bTransferRunning = eResult == ELinkStart::eSyncSettings || bResumed;
     m_ullAnsweredAtResume = m_ullAnswered;
+    vEnsureStrand(cIOContext);
     m_pcIOContext = &cIOContext;
     if (!m_pcIO->m_pcSocket)
     {
@@ -569,6 +598,18 @@ void CDeviceLink::vStartSend(const CCommsMessage& cMessage)
     // through the comms thread instead, so the chain never deepens the stack.
     if (m_nDirectSends < MAX_DIRECT_SEND_DEPTH)
     {
+        if (m_bDeferSends && m_ullDeferredSeq == 0 && cMessage.m_bExpectingReply &&
+            &cMessage == m_pcInFlight.get())
+        {
+            // A handler's request: the frame leaves when the handler ends (vFlushDeferredSend). The
+            // link goes on as after a send that went well, so its wait for the reply is armed as usual.
+            m_ullDeferredSeq = ullSeq;
+            m_ullDeferredSocketGen = ullSocketGen;
+            ++m_nDirectSends;
+            vWriteHandler(boost::system::error_code());
+            --m_nDirectSends;
+            return;
+        }
         boost::system::error_code ec;
         m_pcIO->m_pcSocket->send(asio::buffer(cMessage.m_pchBuffer.get(), cMessage.m_ulSize), 0, ec);
         ++m_nDirectSends;
@@ -597,6 +638,45 @@ void CDeviceLink::vStartSend(const CCommsMessage& cMessage)
                 }
                 l.vWriteHandler(e);
             }));
+}
+
+void CDeviceLink::vEnsureStrand(asio::io_context& cIOContext)
+{
+    if (!m_pcIO->m_pcStrand)
+        m_pcIO->m_pcStrand =
+            std::make_unique<asio::strand<asio::io_context::executor_type>>(asio::make_strand(cIOContext));
+}
+
+void CDeviceLink::vFlushDeferredSend()
+{
+    const uint64_t ullSeq = std::exchange(m_ullDeferredSeq, 0);
+    // A request replaced meanwhile (answered, resent, the link stopped or lost) is not sent: what
+    // replaced it has sent or will send its own frame.
+    if (ullSeq == 0 || ullSeq != m_ullSendSeq || m_ullDeferredSocketGen != m_ullSocketGen || !m_pcInFlight ||
+        !m_pcInFlight->m_pchBuffer || !m_pcIO->m_pcSocket || !m_pcIO->m_pcSocket->is_open())
+        return;
+    boost::system::error_code ec;
+    m_pcIO->m_pcSocket->send(asio::buffer(m_pcInFlight->m_pchBuffer.get(), m_pcInFlight->m_ulSize), 0, ec);
+    if (!ec)
+        return;
+    // The link already waits for the reply; a frame lost on the way is resent when that wait runs
+    // out. Only an unreachable unit ends the link, as a send's error does anywhere else, with the
+    // core's lock, which the handler gave back before this send.
+    if (ec == asio::error::connection_reset)
+    {
+        std::printf("vWriteHandler received ECONNRESET\n");
+        return;
+    }
+    std::printf("vWriteHandler error: %s\n", ec.message().c_str());
+    if (ec != asio::error::host_unreachable || !m_pcIOContext)
+        return;
+    const uint64_t ullSocketGen = m_ullSocketGen;
+    asio::post(*m_pcIOContext, fnGuarded(shared_from_this(),
+                                         [ullSocketGen](CDeviceLink& l)
+                                         {
+                                             if (l.m_ullSocketGen == ullSocketGen)
+                                                 l.vDisconnect();
+                                         }));
 }
 
 void CDeviceLink::vSendNow(const uint8_t* pchFrame, uint32_t ulSize)
@@ -1145,6 +1225,7 @@ void CDeviceLink::vArmNetReceiveTimer(uint32_t ulMilliseconds)
         pContext = &m_pDevice->m_pCore->cGetIOContext();
     if (!pContext)
         return;
+    vEnsureStrand(*pContext);
     if (m_pcIO->m_pcNetReceiveTimer)
     {
         m_bNetReceiveRearmed = true;

@@ -8,11 +8,19 @@
 // handlers hold the link, not the device: a handler that runs after the device has gone finds
 // m_pDevice null and does nothing, so the link record outlives the device while handlers are queued.
 //
-// Threads: everything of the link runs on the core's comms thread under m_cMutex, except queueing
-// (any thread, under m_cQueueMutex; a message queued on an idle link is sent, and its send handled,
-// on the queueing thread when it gets the core's lock and m_cMutex at once) and the read-only
-// accessors, which take the lock they need, so the main thread may call them. Lock order: CCore::m_cMutex
-// before m_cMutex before m_cQueueMutex.
+// Threads: the core's comms threads (several) run every socket and timer handler of the link,
+// through the link's strand, so two of them never run at once. A handler holds CCore::m_cMutex and
+// m_cMutex while it reads a datagram and applies it, then gives back the core's lock and sends the
+// request it made with m_cMutex only, so the links of many units exchange frames side by side and
+// only the applying is one at a time. Queueing runs on any thread, under m_cQueueMutex; a message
+// queued on an idle link is sent, and its send handled, on the queueing thread when it gets the
+// core's lock and m_cMutex at once. The read-only accessors take the lock they need, so the main
+// thread may call them.
+//
+// Lock order (the whole program's): CCore::m_cMutex, then a link's m_cMutex, then a link's
+// m_cQueueMutex. A thread holds two links' m_cMutex at once only while it holds the core's lock (a
+// change copied to a linked unit), and a thread that holds a link's m_cMutex without the core's lock
+// asks for no other lock but that link's queue lock: what needs more is posted to a handler.
 
 #include "core/CommsMessage.h"
 #include "core/ParamValue.h"
@@ -156,6 +164,11 @@ private:
     void vHandleDatagram(std::size_t nBytes);
     void vOnTimeout(const boost::system::error_code& ec);
     void vOnNetReceiveTimeout(const boost::system::error_code& ec);
+    // The link's strand, made on the context on first use (m_cMutex held).
+    void vEnsureStrand(boost::asio::io_context& cIOContext);
+    // Sends the request a handler deferred, if it is still the one in flight (m_cMutex held, the
+    // core's lock not).
+    void vFlushDeferredSend();
     void vReleaseSocket();
     void vReleaseCommsTimer();
     void vReleaseNetReceiveTimer();
@@ -189,6 +202,11 @@ private:
     uint64_t m_ullSendSeq = 0;
     // Sends made and handled within vStartSend that have not returned yet (m_cMutex).
     int m_nDirectSends = 0;
+    // A handler is running with the core's lock (m_cMutex): the request it sends is deferred until
+    // that lock is given back, and then sent if still in flight (send number and socket generation).
+    bool m_bDeferSends = false;
+    uint64_t m_ullDeferredSeq = 0;
+    uint64_t m_ullDeferredSocketGen = 0;
     static constexpr int MAX_DIRECT_SEND_DEPTH = 4;
     bool m_bWaitPending = false;    // a wait of the comms timer is outstanding
     bool m_bConnectPending = false; // a connect has been started and has not completed yet

@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <optional>
+#include <set>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -164,11 +166,12 @@ std::string strFirstDifference(const Bytes& a, const Bytes& b)
     return "equal";
 }
 
-// One namespace run: the core on the program's adapter, one emulated K37 unit, the K37 family.
+// One namespace run: the core on the program's adapter, emulated K37 units (one unless asked), the
+// K37 family.
 class CK37NetRig
 {
 public:
-    explicit CK37NetRig(double dLoss)
+    explicit CK37NetRig(double dLoss, uint32_t ulUnits = 1)
     {
         std::string why;
         m_bPrivate =
@@ -180,8 +183,8 @@ public:
         }
         CEmulatorConfig c;
         c.m_lModel = 201;
-        c.m_ulCount = 1;
-        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
+        c.m_ulCount = ulUnits;
+        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(ulUnits);
         c.m_aucMacBase = kMacBase;
         c.m_bAllowNamespace = true;
         c.m_ulSeed = 37;
@@ -229,10 +232,10 @@ public:
     // The link has nothing left to send or wait for.
     static bool bIsIdle(CK37Device& d) { return d.nGetQueueLength() == 0 && !d.bHasMessageInFlight(); }
 
-    CK37DeviceState cUnitState()
+    CK37DeviceState cUnitState(uint32_t ulUnit = 0)
     {
         CK37DeviceState s;
-        m_pEmulator->vInspectDevice(0,
+        m_pEmulator->vInspectDevice(ulUnit,
                                     [&](const CEmulatedDevice& d) { s = *CK37FamilyHandler::pcGetState(d); });
         return s;
     }
@@ -378,6 +381,74 @@ TEST_P(K37EndToEnd, AUnitIsDiscoveredGoesOnlineAndItsSettingsAreReadCompletely)
             ASSERT_NE(p, nullptr);
             std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
             EXPECT_EQ(p->m_ulLoadReceived, p->m_ulLoadExpected);
+        });
+}
+
+// The comms threads read several units at once: every unit's frames go to its own device, so each
+// model ends with exactly its own unit's settings, and every section reply is counted once.
+TEST_P(K37EndToEnd, UnitsReadSideBySideEachEndWithTheirOwnSettings)
+{
+    const SLoss loss = GetParam();
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        [loss]
+        {
+            constexpr uint32_t UNITS = 8;
+            CK37NetRig rig(loss.dFraction, UNITS);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            for (uint32_t u = 0; u < UNITS; ++u)
+                rig.m_pEmulator->vModifyDevice(u,
+                                               [u](CEmulatedDevice& d)
+                                               {
+                                                   CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
+                                                   vMakeDistinct(s->m_cCurrent, int32_t(3 + 7 * u));
+                                                   for (size_t p : {2u, 9u})
+                                                   {
+                                                       s->m_aucPresetUsed[p] = 1;
+                                                       vMakeDistinct(s->m_acPresets[p], int32_t(p + 11 * u));
+                                                   }
+                                               });
+            ASSERT_TRUE(rig.bStartEmulator()) << rig.m_strError;
+            std::optional<CStdoutCapture> capture(std::in_place);
+            ASSERT_TRUE(rig.bGoOnline());
+            std::vector<CK37Device*> vecRead;
+            const bool bAllRead = bWaitUntil(
+                [&]
+                {
+                    rig.m_pCore->vAddPendingDevices();
+                    vecRead.clear();
+                    for (CDevice* d : rig.m_pCore->m_vecDevices)
+                    {
+                        auto* k = dynamic_cast<CK37Device*>(d);
+                        if (!k || !k->bIsConnected())
+                            continue;
+                        std::lock_guard<std::recursive_mutex> lock(k->m_cCommsMutex);
+                        if (!k->m_bBulkLoad && k->m_ulLoadExpected == 8 && k->m_ulLoadReceived == 8 &&
+                            CK37NetRig::bIsIdle(*k))
+                            vecRead.push_back(k);
+                    }
+                    return vecRead.size() == UNITS;
+                },
+                loss.dFraction > 0 ? 20s : 8s);
+            capture.reset();
+            ASSERT_TRUE(bAllRead) << vecRead.size() << " of " << UNITS << " units read completely";
+
+            std::set<uint32_t> setUnits;
+            for (CK37Device* k : vecRead)
+            {
+                const std::vector<std::string> vecAddresses = CNetNamespace::vecDeviceAddresses(UNITS);
+                const auto it =
+                    std::find(vecAddresses.begin(), vecAddresses.end(), k->m_strIPAddress.sGetString());
+                ASSERT_NE(it, vecAddresses.end()) << k->m_strIPAddress.sGetString();
+                const uint32_t u = uint32_t(it - vecAddresses.begin());
+                EXPECT_TRUE(setUnits.insert(u).second) << "two devices for unit " << u;
+                const CK37DeviceState s = rig.cUnitState(u);
+                std::lock_guard<std::recursive_mutex> lock(k->m_cCommsMutex);
+                for (int32_t lIndex : {0, 3, 10})
+                    CK37NetRig::vExpectSameSettings(*k, s, lIndex);
+                for (uint32_t p = 0; p < 30; ++p)
+                    EXPECT_EQ(k->m_ucPresetUsed[p], s.m_aucPresetUsed[p])
+                        << "unit " << u << " preset slot " << p;
+            }
         });
 }
 

@@ -4,6 +4,7 @@
 
 #include "TestDevice.h"
 
+#include "core/CommsThreads.h"
 #include "core/Core.h"
 #include "core/CoreObjectFactory.h"
 #include "core/SidePanelFactory.h"
@@ -16,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include <sys/stat.h>
@@ -254,6 +257,41 @@ TEST_F(CoreTest, TheCommsThreadRunsTheIOContextUntilTheCoreGoes)
     }
     // ...and the destructor joined the thread: the core is gone and nothing refers to it.
     EXPECT_EQ(g_pCore, nullptr);
+}
+
+// The context runs on a few threads at once (the links of different units are handled side by
+// side), each of them a comms thread; tasks that wait for each other all finish only when every
+// thread took one.
+TEST_F(CoreTest, EveryCommsThreadRunsHandlersAtTheSameTime)
+{
+    CCore core;
+    const size_t nThreads = corecomms::nCommsThreadCount();
+    ASSERT_GE(nThreads, 1u);
+    ASSERT_LE(nThreads, 4u);
+    struct CMeeting
+    {
+        std::mutex cMutex;
+        std::condition_variable cArrived;
+        std::set<std::thread::id> setThreads;
+        size_t nOnComms = 0;
+    };
+    auto pcMeeting = std::make_shared<CMeeting>();
+    for (size_t i = 0; i < nThreads; ++i)
+        boost::asio::post(core.cGetIOContext(),
+                          [pcMeeting, nThreads, &core]
+                          {
+                              std::unique_lock<std::mutex> lock(pcMeeting->cMutex);
+                              pcMeeting->setThreads.insert(std::this_thread::get_id());
+                              pcMeeting->nOnComms += core.bIsCommsThread() ? 1 : 0;
+                              pcMeeting->cArrived.notify_all();
+                              pcMeeting->cArrived.wait_for(
+                                  lock, 5s, [&] { return pcMeeting->setThreads.size() == nThreads; });
+                          });
+    std::unique_lock<std::mutex> lock(pcMeeting->cMutex);
+    EXPECT_TRUE(
+        pcMeeting->cArrived.wait_for(lock, 5s, [&] { return pcMeeting->setThreads.size() == nThreads; }));
+    EXPECT_EQ(pcMeeting->nOnComms, nThreads);
+    EXPECT_FALSE(pcMeeting->setThreads.count(std::this_thread::get_id()));
 }
 
 TEST_F(CoreTest, ConstructionBuildsSidePanelsAndTheTwoRacks)
