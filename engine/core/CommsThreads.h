@@ -6,8 +6,8 @@
 namespace corecomms
 {
 
-// A few, so that the replies of different units are read, checked and answered side by side, and
-// never more than half the processors.
+// Two on a machine of four processors or more, so that one unit's reply is read and its next request
+// sent while another's is applied; one otherwise.
 size_t nCommsThreadCount();
 
 } // namespace corecomms

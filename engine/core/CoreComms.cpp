@@ -77,11 +77,12 @@ bool bIsAborted(const boost::system::error_code& ec)
 
 size_t nCommsThreadCount()
 {
-    // Half the processors, up to four: the units' links share the core's lock for applying what
-    // they read, so more threads would mostly wait for it, and the interface and the rest of the
-    // machine keep the other half.
+    // Two where there are four processors or more: one thread reads and sends while the other applies
+    // under the core's lock. More did not help on an 8-processor machine (the applying is one at a time
+    // and the threads only waited for it and for a processor), and a unit's exchanges moving between
+    // threads costs each of them a wake-up.
     const size_t nProcessors = std::max<size_t>(1, std::thread::hardware_concurrency());
-    return std::clamp<size_t>(nProcessors / 2, 1, 4);
+    return nProcessors >= 4 ? 2 : 1;
 }
 
 thread_local const CCoreComms* t_pcRunningComms = nullptr;

@@ -8,10 +8,10 @@
 // handlers hold the link, not the device: a handler that runs after the device has gone finds
 // m_pDevice null and does nothing, so the link record outlives the device while handlers are queued.
 //
-// Threads: the core's comms threads (several) run every socket and timer handler of the link,
-// through the link's strand, so two of them never run at once. A handler holds CCore::m_cMutex and
-// m_cMutex while it reads a datagram and applies it, then gives back the core's lock and sends the
-// request it made with m_cMutex only, so the links of many units exchange frames side by side and
+// Threads: the core's comms threads (two where there are processors for them) run every socket and timer
+// handler of the link, through the link's strand, so two of them never run at once. A handler holds
+// CCore::m_cMutex and m_cMutex while it reads a datagram and applies it, then gives back the core's lock and
+// sends the request it made with m_cMutex only, so the links of many units exchange frames side by side and
 // only the applying is one at a time. Queueing runs on any thread, under m_cQueueMutex; a message
 // queued on an idle link is sent, and its send handled, on the queueing thread when it gets the
 // core's lock and m_cMutex at once. The read-only accessors take the lock they need, so the main

@@ -259,15 +259,15 @@ TEST_F(CoreTest, TheCommsThreadRunsTheIOContextUntilTheCoreGoes)
     EXPECT_EQ(g_pCore, nullptr);
 }
 
-// The context runs on a few threads at once (the links of different units are handled side by
-// side), each of them a comms thread; tasks that wait for each other all finish only when every
-// thread took one.
+// The context runs on more than one thread where there are processors for it (the links of different
+// units are handled side by side), each of them a comms thread; tasks that wait for each other all
+// finish only when every thread took one.
 TEST_F(CoreTest, EveryCommsThreadRunsHandlersAtTheSameTime)
 {
     CCore core;
     const size_t nThreads = corecomms::nCommsThreadCount();
     ASSERT_GE(nThreads, 1u);
-    ASSERT_LE(nThreads, 4u);
+    ASSERT_LE(nThreads, 2u);
     struct CMeeting
     {
         std::mutex cMutex;
