@@ -1261,6 +1261,7 @@ void CDeviceLink::vArmDeviceTimer(uint32_t ulMilliseconds, std::function<void()>
         pContext = &m_pDevice->m_pCore->cGetIOContext();
     if (!pContext)
         return;
+    vEnsureStrand(*pContext);
     if (m_pcIO->m_pcDeviceTimer)
         m_pcIO->m_pcDeviceTimer->cancel();
     else
