@@ -39,6 +39,29 @@ bool bRecallSameMac(const std::array<uint8_t, 6>& a, const uint8_t* b)
     return std::memcmp(a.data(), b, 6) == 0;
 }
 
+// A member of the record names the device: by MAC where one is given, else by id.
+template <class Record>
+bool bRecordNamesDevice(const Record& cRecord, int32_t lDeviceId, const uint8_t* ucMAC)
+{
+    const bool bByMAC = ucMAC && !bRecallMacIsZero(ucMAC);
+    for (const CRZ8GroupMember& m : cRecord.sMember)
+        if (bByMAC ? bRecallSameMac(m.ucMAC, ucMAC) : m.ulDeviceId == lDeviceId)
+            return true;
+    return false;
+}
+
+// A member of the record is the device (its MAC when it has one, or its id) with the key.
+template <class Record>
+bool bRecordHoldsSelf(const Record& cRecord, uint32_t ulKey, int32_t lDeviceId, const uint8_t* ucMAC)
+{
+    const bool bHasMAC = !bRecallMacIsZero(ucMAC);
+    for (const CRZ8GroupMember& m : cRecord.sMember)
+        if (uint32_t(m.ulMember) == ulKey &&
+            ((bHasMAC && bRecallSameMac(m.ucMAC, ucMAC)) || m.ulDeviceId == lDeviceId))
+            return true;
+    return false;
+}
+
 // The two members name the same device with the same key: the preset's known by id alone (MAC all
 // zero) with the same id, or both with the same MAC.
 bool bRecallMembersCorrespond(const CRZ8GroupMember& p, const CRZ8GroupMember& c)
@@ -143,20 +166,12 @@ bool CRZ8Device::bIsRecallMemberSelf(const CRZ8GroupMember& cMember) const
 
 bool CRZ8Device::bIsKeyInLink(const CRZ8LinkGroupSlot& cRecord, int32_t lDeviceId, const uint8_t* ucMAC)
 {
-    const bool bByMAC = ucMAC && !bRecallMacIsZero(ucMAC);
-    for (const CRZ8GroupMember& m : cRecord.sMember)
-        if (bByMAC ? bRecallSameMac(m.ucMAC, ucMAC) : m.ulDeviceId == lDeviceId)
-            return true;
-    return false;
+    return bRecordNamesDevice(cRecord, lDeviceId, ucMAC);
 }
 
 bool CRZ8Device::bIsKeyInGroup(const CRZ8SystemGroupSlot& cRecord, int32_t lDeviceId, const uint8_t* ucMAC)
 {
-    const bool bByMAC = ucMAC && !bRecallMacIsZero(ucMAC);
-    for (const CRZ8GroupMember& m : cRecord.sMember)
-        if (bByMAC ? bRecallSameMac(m.ucMAC, ucMAC) : m.ulDeviceId == lDeviceId)
-            return true;
-    return false;
+    return bRecordNamesDevice(cRecord, lDeviceId, ucMAC);
 }
 
 bool CRZ8Device::bIsChannelInAnySystemGroup(uint32_t ulKey, uint32_t ulImage)
@@ -164,37 +179,20 @@ bool CRZ8Device::bIsChannelInAnySystemGroup(uint32_t ulKey, uint32_t ulImage)
     const auto* pcGroups = pcGetSystemGroups(ulImage);
     if (!pcGroups)
         return false;
-    const bool bHasMAC = !bRecallMacIsZero(m_ucMAC);
     for (const CRZ8SystemGroupSlot& g : *pcGroups)
-        for (const CRZ8GroupMember& m : g.sMember)
-            if (uint32_t(m.ulMember) == ulKey &&
-                ((bHasMAC && bRecallSameMac(m.ucMAC, m_ucMAC)) || m.ulDeviceId == m_ulDeviceId))
-                return true;
+        if (bRecordHoldsSelf(g, ulKey, m_ulDeviceId, m_ucMAC))
+            return true;
     return false;
 }
 
 bool CRZ8Device::bIsSelfInGroup(uint32_t ulKey, const CRZ8SystemGroupSlot* pcRecord) const
 {
-    if (!pcRecord)
-        return false;
-    const bool bHasMAC = !bRecallMacIsZero(m_ucMAC);
-    for (const CRZ8GroupMember& m : pcRecord->sMember)
-        if (uint32_t(m.ulMember) == ulKey &&
-            ((bHasMAC && bRecallSameMac(m.ucMAC, m_ucMAC)) || m.ulDeviceId == m_ulDeviceId))
-            return true;
-    return false;
+    return pcRecord && bRecordHoldsSelf(*pcRecord, ulKey, m_ulDeviceId, m_ucMAC);
 }
 
 bool CRZ8Device::bIsSelfInLink(uint32_t ulKey, const CRZ8LinkGroupSlot* pcRecord) const
 {
-    if (!pcRecord)
-        return false;
-    const bool bHasMAC = !bRecallMacIsZero(m_ucMAC);
-    for (const CRZ8GroupMember& m : pcRecord->sMember)
-        if (uint32_t(m.ulMember) == ulKey &&
-            ((bHasMAC && bRecallSameMac(m.ucMAC, m_ucMAC)) || m.ulDeviceId == m_ulDeviceId))
-            return true;
-    return false;
+    return pcRecord && bRecordHoldsSelf(*pcRecord, ulKey, m_ulDeviceId, m_ucMAC);
 }
 
 bool CRZ8Device::bIsMultiDeviceLink(const CRZ8LinkGroupSlot& cRecord)
