@@ -1063,8 +1063,11 @@ void CDeviceLink::vDisconnect()
     // The unit may come back: what the user changed and it never acknowledged is kept for then.
     vKeepUnsentChanges();
     m_bLinkLost = true;
-    if (m_bTransferRunning)
+    // A firmware load is no settings transfer to go on with: its blocks mean nothing to a unit that
+    // has left the load (the load reports its own failure), and the return reads the unit afresh.
+    if (m_bTransferRunning && !d.m_bFirmwareLoading)
         vKeepTransfer();
+    m_bTransferRunning = false;
     vFreeInFlight();
     vClearQueue();
     PostUIMessage(d.m_pCore, UIMSG_DEVICE_OFFLINE, ullPointer(&d), 0);

@@ -712,6 +712,32 @@ TEST_F(DeviceLinkTest, ATransferCutShortByALostLinkGoesOnWhereItWasWhenTheUnitIs
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE), 1u);
 }
 
+// Firmware blocks queued while the going-online transfer still ran are not kept for the unit's
+// return: the return reads it afresh.
+TEST_F(DeviceLinkTest, ATransferLostDuringAFirmwareLoadIsNotKept)
+{
+    m_pDevice->m_fnOnSync = [](CTestDevice& d)
+    {
+        d.m_bFirmwareLoading = true;
+        for (int32_t i = 0; i < 3; ++i)
+            d.vQueue(-1, 0, TRANSFER_STEP_0 + i, {}, true, 5);
+    };
+    m_cPeer.vSetScript(
+        [](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (lTransferStep(f) == 1)
+                return {};
+            return {vecFrame(f.lChannel, f.lObject, f.lMethod, vecAck())};
+        });
+    tConnect();
+    ASSERT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_DEVICE_OFFLINE, 3000ms));
+    EXPECT_EQ(m_pDevice->nKeptTransferLength(), 0u);
+    m_pDevice->m_fnOnSync = nullptr;
+    m_pDevice->vGoOnline(m_cContext, 0);
+    EXPECT_EQ(m_pDevice->m_vecSyncModes, (std::vector<uint32_t>{0, 0})) << "read afresh on return";
+    EXPECT_EQ(m_pDevice->nKeptTransferLength(), 0u);
+}
+
 TEST_F(DeviceLinkTest, ATransferTheUnitNeverAnswersIsGivenUpAfterBoundedReturnsAndRestarts)
 {
     // Of three steps, step 0 is answered, step 1 never is (keep-alives are, so the unit answers discovery and
