@@ -155,6 +155,11 @@ TEST_F(RZ8EmuLoopback, StatusReportCarriesMetersErrorCountAndFireAlarmMute)
     EXPECT_EQ(word(0), 0x01000000u);
     EXPECT_EQ(word(1), 0x00200000u); // the device's meter level
     EXPECT_EQ(word(40), 0xFFFFFFFFu);
+    // Output limiters not limiting (0 dB of gain reduction), output levels 12 dB below the inputs'.
+    for (int w : {88, 95, 100, 107})
+        EXPECT_EQ(word(w), 0x01000000u) << w;
+    for (int w : {96, 99, 108, 111})
+        EXPECT_EQ(word(w), 0x00080000u) << w;
     EXPECT_EQ(word(112), 7u);
     EXPECT_EQ(word(113), 1u);
     EXPECT_EQ(word(126), 0x00123456u);

@@ -9,6 +9,17 @@ void CRZ8DeviceState::vInit(int32_t lModel, uint32_t ulMeterLevel)
 {
     m_lModel = lModel;
     m_aulStatus.fill(ulMeterLevel);
+    // Outputs 0-3 at words 88-99, 4-7 at 100-111: eight limiter gain-reduction meters, then four
+    // levels. The limiters read 0 dB (nothing is being limited) and the outputs sit 12 dB below the
+    // inputs, under the default limiter's ceiling: a unit reporting the signal level everywhere
+    // would show every output as limiting hard.
+    for (uint32_t half = 0; half < 2; ++half)
+    {
+        for (uint32_t k = 0; k < 8; ++k)
+            m_aulStatus[88 + 12 * half + k] = LIMITER_NOT_LIMITING;
+        for (uint32_t k = 8; k < 12; ++k)
+            m_aulStatus[88 + 12 * half + k] = ulMeterLevel / 4;
+    }
     m_aulStatus[STATUS_ERROR_COUNT] = 0;
     m_aulStatus[STATUS_FIRE_ALARM_MUTE] = 0;
     m_vecTemperatures = {3850, 4200};

@@ -21,6 +21,7 @@ public:
     static constexpr uint32_t STATUS_WORDS = 127;
     static constexpr uint32_t STATUS_ERROR_COUNT = 112;
     static constexpr uint32_t STATUS_FIRE_ALARM_MUTE = 113;
+    static constexpr uint32_t LIMITER_NOT_LIMITING = 0x01000000; // 2^24 reads 0 dB of gain reduction
     // Settings images: 0 the current settings, 1-64 the presets.
     static constexpr int32_t PRESETS = 64;
     static constexpr size_t NAME_RECORD_SIZE = 420;
