@@ -3,25 +3,13 @@
 // of the second; the second unit's channel record then holds the first unit's values for gain,
 // delay, the first band, the high-pass and the name, and the first unit is left alone.
 
-#include "DeviceEmulator.h"
-#include "NetworkGuard.h"
-#include "families/rz8/RZ8DeviceState.h"
-#include "families/rz8/RZ8FamilyHandler.h"
-
-#include "core/Core.h"
-#include "devices/rz8/RZ8Device.h"
-#include "net/NamespaceCore.h"
-#include "support/HeadlessPlatformServices.h"
-#include "support/LoopbackRig.h"
-#include "support/NetNamespace.h"
-#include "support/ScopedDeviceFamily.h"
+#include "net/RZ8NetRig.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,78 +44,38 @@ TEST(RZ8CopyPasteEndToEnd, AnInputCopiedFromOneUnitArrivesInAnotherUnitsInput)
         []
         {
             using Img = CRZ8EmulatedImage;
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << why;
-            CHeadlessPlatformServices cPlatform;
-            CScopedDeviceFamily cFamily{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
-
-            CEmulatorConfig c;
-            c.m_lModel = RZ8_MODEL_GF73;
-            c.m_ulCount = 2;
-            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(2);
-            c.m_aucMacBase = kRZ8PasteNetMacBase;
-            c.m_bAllowNamespace = true;
-            c.m_ulSeed = 91;
-            c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
-            CDeviceEmulator cEmulator(c);
+            SRZ8NetUnit cUnits;
+            cUnits.aucMac = kRZ8PasteNetMacBase;
+            cUnits.ulSeed = 91;
+            cUnits.ulCount = 2;
+            CRZ8NetRig rig(0, cUnits);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
             // Input 2 of the first unit carries values of its own.
-            cEmulator.vModifyDevice(0,
-                                    [](CEmulatedDevice& d)
-                                    {
-                                        RZ8PasteBytes& r =
-                                            CRZ8FamilyHandler::pcGetState(d)->cEditImage(0).m_avecChannels[2];
-                                        vPutPasteNetWord(r, Img::REC_GAIN, -750);
-                                        vPutPasteNetWord(r, Img::REC_DELAY, 4200);
-                                        vPutPasteNetWord(r, Img::REC_BANDS, 31500);
-                                        vPutPasteNetWord(r, Img::REC_BANDS + 4, -450);
-                                        r[Img::REC_BANDS + 13] = 0;    // not bypassed
-                                        r[Img::REC_BANDS + 14] = 0;    // band index 0
-                                        r[Img::REC_BANDS + 15] = 0xFE; // the channel's own band
-                                        vPutPasteNetWord(r, Img::REC_HIGH_PASS, 8000);
-                                        std::memcpy(r.data() + Img::IN_INFO + 12, "Lectern", 8);
-                                        // Its security and I/O names, which the program reads too.
-                                        CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d);
-                                        vPutPasteNetWord(s->m_vecSecurity, 16, 4321);
-                                        std::memcpy(s->m_vecIONames.data() + 16, "Podium", 7);
-                                    });
+            rig.vModifyUnit(0,
+                            [](CRZ8DeviceState& s)
+                            {
+                                RZ8PasteBytes& r = s.cEditImage(0).m_avecChannels[2];
+                                vPutPasteNetWord(r, Img::REC_GAIN, -750);
+                                vPutPasteNetWord(r, Img::REC_DELAY, 4200);
+                                vPutPasteNetWord(r, Img::REC_BANDS, 31500);
+                                vPutPasteNetWord(r, Img::REC_BANDS + 4, -450);
+                                r[Img::REC_BANDS + 13] = 0;    // not bypassed
+                                r[Img::REC_BANDS + 14] = 0;    // band index 0
+                                r[Img::REC_BANDS + 15] = 0xFE; // the channel's own band
+                                vPutPasteNetWord(r, Img::REC_HIGH_PASS, 8000);
+                                std::memcpy(r.data() + Img::IN_INFO + 12, "Lectern", 8);
+                                // Its security and I/O names, which the program reads too.
+                                vPutPasteNetWord(s.m_vecSecurity, 16, 4321);
+                                std::memcpy(s.m_vecIONames.data() + 16, "Podium", 7);
+                            });
             auto fnChannel = [&](uint32_t ulUnit, size_t nChannel)
-            {
-                RZ8PasteBytes v;
-                cEmulator.vInspectDevice(
-                    ulUnit, [&](const CEmulatedDevice& d)
-                    { v = CRZ8FamilyHandler::pcGetState(d)->cGetImage(0).m_avecChannels[nChannel]; });
-                return v;
-            };
+            { return rig.cUnitState(ulUnit).cGetImage(0).m_avecChannels[nChannel]; };
             const RZ8PasteBytes vecSourceBefore = fnChannel(0, 2);
 
-            auto pcCore = std::make_unique<CCore>();
-            vUseQuickDiscovery(*pcCore);
-            std::string strError;
-            ASSERT_TRUE(cEmulator.bStart(strError)) << strError;
-            pcCore->vSetOnline(true);
-            std::array<CRZ8Device*, 2> apcUnits{};
-            ASSERT_TRUE(bWaitUntil(
-                [&]
-                {
-                    pcCore->vAddPendingDevices();
-                    for (CDevice* d : pcCore->m_vecDevices)
-                        if (auto* p = dynamic_cast<CRZ8Device*>(d); p && d->bIsConnected())
-                            for (uint32_t u = 0; u < 2; ++u)
-                                if (p->m_ucMAC[5] == kRZ8PasteNetMacBase[5] + u)
-                                    apcUnits[u] = p;
-                    return apcUnits[0] && apcUnits[1];
-                },
-                6s))
-                << "the two RZ8 units did not come online";
-            auto fnIdle = [&](CRZ8Device& d)
-            {
-                std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
-                return !d.m_bBulkLoad && d.m_ulLoadExpected > 0 && d.nGetQueueLength() == 0 &&
-                       !d.bHasMessageInFlight();
-            };
-            ASSERT_TRUE(bWaitUntil([&] { return fnIdle(*apcUnits[0]) && fnIdle(*apcUnits[1]); }, 20s))
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            const std::vector<CRZ8Device*> apcUnits = rig.vecWaitForDevices();
+            ASSERT_EQ(apcUnits.size(), 2u) << "the two RZ8 units did not come online";
+            ASSERT_TRUE(rig.bWaitSettled(*apcUnits[0]) && rig.bWaitSettled(*apcUnits[1]))
                 << "the units' settings were not read";
             {
                 std::lock_guard<std::recursive_mutex> lock(apcUnits[0]->m_cCommsMutex);
@@ -143,7 +91,7 @@ TEST(RZ8CopyPasteEndToEnd, AnInputCopiedFromOneUnitArrivesInAnotherUnitsInput)
                 [&]
                 {
                     const RZ8PasteBytes v = fnChannel(1, 5);
-                    return lPasteNetWord(v, Img::REC_GAIN) == -750 && fnIdle(*apcUnits[1]);
+                    return lPasteNetWord(v, Img::REC_GAIN) == -750 && CRZ8NetRig::bIsIdle(*apcUnits[1]);
                 },
                 10s))
                 << "the pasted channel did not reach the second unit";
@@ -157,9 +105,5 @@ TEST(RZ8CopyPasteEndToEnd, AnInputCopiedFromOneUnitArrivesInAnotherUnitsInput)
                       "Lectern");
             // The copied unit is left as it was.
             EXPECT_EQ(vecSource, vecSourceBefore);
-
-            pcCore->vSetOnline(false);
-            pcCore.reset();
-            cEmulator.vStop();
         });
 }

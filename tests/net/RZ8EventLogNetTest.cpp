@@ -2,19 +2,8 @@
 // program at 10.77.0.1 asks the unit for its log (211), reads its full flash block by block (212)
 // and writes every record into the event log file, newest first, as the lines written out here.
 
-#include "DeviceEmulator.h"
-#include "NetworkGuard.h"
-#include "families/rz8/RZ8DeviceState.h"
-#include "families/rz8/RZ8FamilyHandler.h"
-
 #include "core/CommsMessage.h"
-#include "core/Core.h"
-#include "devices/rz8/RZ8Device.h"
-#include "net/NamespaceCore.h"
-#include "support/HeadlessPlatformServices.h"
-#include "support/LoopbackRig.h"
-#include "support/NetNamespace.h"
-#include "support/ScopedDeviceFamily.h"
+#include "net/RZ8NetRig.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -63,60 +51,22 @@ TEST(RZ8EventLogEndToEnd, AFullLogLandsInTheEventLogFileNewestFirst)
     VANTOR_RUN_IN_NET_NAMESPACE(
         []
         {
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << why;
-            CHeadlessPlatformServices platform;
-            CScopedDeviceFamily family{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
-            CEmulatorConfig c;
-            c.m_lModel = RZ8_MODEL_GF73;
-            c.m_ulCount = 1;
-            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-            c.m_aucMacBase = kRZ8EventLogMacBase;
-            c.m_bAllowNamespace = true;
-            c.m_ulSeed = 11;
-            c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
-            CDeviceEmulator emulator(c);
-            std::string strError;
-            ASSERT_TRUE(emulator.bStart(strError)) << strError;
-            uint32_t ulRecords = 0;
-            emulator.vInspectDevice(0,
-                                    [&](const CEmulatedDevice& d)
-                                    {
-                                        if (const CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d))
-                                            ulRecords = s->m_cUnitData.ulGetEventRecordCount();
-                                    });
+            SRZ8NetUnit cUnit;
+            cUnit.aucMac = kRZ8EventLogMacBase;
+            cUnit.ulSeed = 11;
+            CRZ8NetRig rig(0, cUnit);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            const uint32_t ulRecords = rig.cUnitState().m_cUnitData.ulGetEventRecordCount();
             ASSERT_EQ(ulRecords, (4u + 63u * 4u) * 20u);
 
-            auto core = std::make_unique<CCore>();
-            vUseQuickDiscovery(*core);
             const std::filesystem::path pathLog = std::filesystem::temp_directory_path() /
                                                   ("rz8_event_log_" + std::to_string(::getpid()) + ".txt");
             std::filesystem::remove(pathLog);
-            core->m_cEventLogFile.m_strPath = pathLog.wstring();
-            core->vSetOnline(true);
-
-            CRZ8Device* p = nullptr;
-            ASSERT_TRUE(bWaitUntil(
-                [&]
-                {
-                    core->vAddPendingDevices();
-                    for (CDevice* d : core->m_vecDevices)
-                        if (d->bIsConnected() && (p = dynamic_cast<CRZ8Device*>(d)) != nullptr)
-                            return true;
-                    return false;
-                },
-                4s))
-                << "no RZ8 device came online";
-            ASSERT_TRUE(bWaitUntil(
-                [&]
-                {
-                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                    return !p->m_bBulkLoad && p->nGetQueueLength() == 0 && !p->bHasMessageInFlight();
-                },
-                60s))
-                << "the settings read did not end";
+            rig.m_pCore->m_cEventLogFile.m_strPath = pathLog.wstring();
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            CRZ8Device* p = rig.pcWaitForDevice();
+            ASSERT_NE(p, nullptr) << "no RZ8 device came online";
+            ASSERT_TRUE(rig.bWaitSettled(*p, 60s)) << "the settings read did not end";
 
             // What the command that saves the unit's error log asks: 211 with a word 0.
             {
@@ -137,9 +87,6 @@ TEST(RZ8EventLogEndToEnd, AFullLogLandsInTheEventLogFileNewestFirst)
             EXPECT_EQ(lines[80], "1:3:19 20/4/2021 IGMP Startup INFO 10319");
             EXPECT_EQ(lines.back(), "63:0:0 1/1/2083 EVE Flash Startup NO ERROR 630000");
 
-            core->vSetOnline(false);
-            core.reset();
-            emulator.vStop();
             std::filesystem::remove(pathLog);
         });
 }

@@ -3,24 +3,12 @@
 // (each frame waits for the unit's answer; a newer change replaces the one still queued), in the
 // order they were made, and the last value arrives last.
 
-#include "DeviceEmulator.h"
-#include "NetworkGuard.h"
-#include "families/rz8/RZ8DeviceState.h"
-#include "families/rz8/RZ8FamilyHandler.h"
-
-#include "core/Core.h"
-#include "devices/rz8/RZ8Device.h"
-#include "net/NamespaceCore.h"
-#include "support/HeadlessPlatformServices.h"
-#include "support/LoopbackRig.h"
-#include "support/NetNamespace.h"
-#include "support/ScopedDeviceFamily.h"
+#include "net/RZ8NetRig.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,62 +28,31 @@ TEST(RZ8FaderEndToEnd, ABurstOfChangesReachesTheUnitOneFramePerRoundTripLastValu
     VANTOR_RUN_IN_NET_NAMESPACE(
         []
         {
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << why;
-            CHeadlessPlatformServices cPlatform;
-            CScopedDeviceFamily cFamily{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
-            CEmulatorConfig c;
-            c.m_lModel = RZ8_MODEL_GF73;
-            c.m_ulCount = 1;
-            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-            c.m_aucMacBase = kRZ8FaderMacBase;
-            c.m_bAllowNamespace = true;
-            c.m_ulSeed = 26;
-            c.m_cFaults.m_ulDelayMs = kRZ8FaderReplyDelayMs;
-            c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
-            CDeviceEmulator cEmulator(c);
-            std::string strError;
-            ASSERT_TRUE(cEmulator.bStart(strError)) << strError;
-            auto pcCore = std::make_unique<CCore>();
-            vUseQuickDiscovery(*pcCore);
-            pcCore->vSetOnline(true);
-
-            CRZ8Device* p = nullptr;
-            ASSERT_TRUE(bWaitUntil(
-                [&]
-                {
-                    pcCore->vAddPendingDevices();
-                    for (CDevice* d : pcCore->m_vecDevices)
-                        if (d->bIsConnected() && (p = dynamic_cast<CRZ8Device*>(d)) != nullptr)
-                            return true;
-                    return false;
-                },
-                6s))
-                << "no RZ8 device came online";
-            ASSERT_TRUE(bWaitUntil(
-                [&]
-                {
-                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                    return !p->m_bBulkLoad && p->nGetQueueLength() == 0 && !p->bHasMessageInFlight();
-                },
-                60s))
-                << "the settings read did not end";
+            SRZ8NetUnit cUnit;
+            cUnit.aucMac = kRZ8FaderMacBase;
+            cUnit.ulSeed = 26;
+            cUnit.ulDelayMs = kRZ8FaderReplyDelayMs;
+            CRZ8NetRig rig(0, cUnit);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            CRZ8Device* p = rig.pcWaitForDevice(6s);
+            ASSERT_NE(p, nullptr) << "no RZ8 device came online";
+            ASSERT_TRUE(rig.bWaitSettled(*p, 60s)) << "the settings read did not end";
+            CCore* pcCore = rig.m_pCore.get();
 
             // Output 1's gain (channel 9), as a fader drag gives it: 1000 changes in a row.
             const auto vecFaderFrames = [&]
             {
                 std::vector<int32_t> v;
-                cEmulator.vInspectDevice(0,
-                                         [&](const CEmulatedDevice& d)
-                                         {
-                                             if (const CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d))
-                                                 for (const CRZ8DeviceState::ParameterFrame& f :
-                                                      s->m_vecParameterLog)
-                                                     if (f.lChannel == 9 && f.lObject == 0 && f.lMethod == 0)
-                                                         v.push_back(f.lFirstWord);
-                                         });
+                rig.m_pEmulator->vInspectDevice(0,
+                                                [&](const CEmulatedDevice& d)
+                                                {
+                                                    for (const CRZ8DeviceState::ParameterFrame& f :
+                                                         CRZ8FamilyHandler::pcGetState(d)->m_vecParameterLog)
+                                                        if (f.lChannel == 9 && f.lObject == 0 &&
+                                                            f.lMethod == 0)
+                                                            v.push_back(f.lFirstWord);
+                                                });
                 return v;
             };
             const int32_t id = p->m_ulDeviceId;
@@ -133,8 +90,5 @@ TEST(RZ8FaderEndToEnd, ABurstOfChangesReachesTheUnitOneFramePerRoundTripLastValu
                 << vecFrames.size() << " frames in " << nElapsedMs << " ms";
             EXPECT_LT(vecFrames.size(), size_t(kChanges));
             EXPECT_EQ(p->cGetParameter(ParamRef{id, 9, 0, 0, 0, 0}).lValue, kLast);
-            pcCore->vSetOnline(false);
-            pcCore.reset();
-            cEmulator.vStop();
         });
 }

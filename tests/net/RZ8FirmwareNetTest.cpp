@@ -3,19 +3,8 @@
 // dialog, and stop holding the device; started again, the whole image arrives byte for byte, is
 // ended and the unit is rebooted.
 
-#include "DeviceEmulator.h"
-#include "NetworkGuard.h"
-#include "families/rz8/RZ8DeviceState.h"
-#include "families/rz8/RZ8FamilyHandler.h"
-
-#include "core/Core.h"
 #include "devices/common/DeviceUIServices.h"
-#include "devices/rz8/RZ8Device.h"
-#include "net/NamespaceCore.h"
-#include "support/HeadlessPlatformServices.h"
-#include "support/LoopbackRig.h"
-#include "support/NetNamespace.h"
-#include "support/ScopedDeviceFamily.h"
+#include "net/RZ8NetRig.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +12,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -95,16 +83,17 @@ TEST(RZ8FirmwareEndToEnd, ARefusedBlockIsReportedAndTheUpgradeStartedAgainComple
     VANTOR_RUN_IN_NET_NAMESPACE(
         []
         {
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << why;
-            CHeadlessPlatformServices cPlatform;
-            CScopedDeviceFamily cFamily{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
+            // Installed before the rig so that it outlives the program's comms threads.
             CRZ8FirmwareNetDialog cDialog;
+            SRZ8NetUnit cUnit;
+            cUnit.aucMac = kRZ8FirmwareNetMac;
+            cUnit.ulSeed = 87;
+            cUnit.lRefuseFirmwareBlock = kRZ8FirmwareNetRefusedBlock;
+            CRZ8NetRig rig(0, cUnit);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
 
             // An image of 3000 bytes: five blocks of 512 and a short sixth.
-            const std::filesystem::path cPath = cPlatform.cGetRoot() / "RZ8_GF73_1_3_0_12.bin";
+            const std::filesystem::path cPath = rig.m_cPlatform.cGetRoot() / "RZ8_GF73_1_3_0_12.bin";
             std::vector<uint8_t> vecImage(3000);
             for (size_t i = 0; i < vecImage.size(); ++i)
                 vecImage[i] = uint8_t((i * 7 + 3) & 0xFF);
@@ -113,54 +102,26 @@ TEST(RZ8FirmwareEndToEnd, ARefusedBlockIsReportedAndTheUpgradeStartedAgainComple
                 f.write(reinterpret_cast<const char*>(vecImage.data()), std::streamsize(vecImage.size()));
             }
 
-            CEmulatorConfig c;
-            c.m_lModel = RZ8_MODEL_GF73;
-            c.m_ulCount = 1;
-            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-            c.m_aucMacBase = kRZ8FirmwareNetMac;
-            c.m_bAllowNamespace = true;
-            c.m_ulSeed = 87;
-            c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>(kRZ8FirmwareNetRefusedBlock);
-            CDeviceEmulator cEmulator(c);
             auto fnUnit = [&]
             {
                 CRZ8FirmwareNetUnit u;
-                cEmulator.vInspectDevice(0,
-                                         [&](const CEmulatedDevice& d)
-                                         {
-                                             u.bLoading = d.m_bFirmwareLoading;
-                                             u.ulLoadsCompleted = d.m_ulFirmwareLoadsCompleted;
-                                             u.ulRefused =
-                                                 CRZ8FamilyHandler::pcGetState(d)->m_ulFirmwareBlocksRefused;
-                                             u.vecImage = d.m_vecFirmware;
-                                         });
+                rig.m_pEmulator->vInspectDevice(
+                    0,
+                    [&](const CEmulatedDevice& d)
+                    {
+                        u.bLoading = d.m_bFirmwareLoading;
+                        u.ulLoadsCompleted = d.m_ulFirmwareLoadsCompleted;
+                        u.ulRefused = CRZ8FamilyHandler::pcGetState(d)->m_ulFirmwareBlocksRefused;
+                        u.vecImage = d.m_vecFirmware;
+                    });
                 return u;
             };
 
-            auto pcCore = std::make_unique<CCore>();
-            vUseQuickDiscovery(*pcCore);
-            std::string strError;
-            ASSERT_TRUE(cEmulator.bStart(strError)) << strError;
-            pcCore->vSetOnline(true);
-            CRZ8Device* p = nullptr;
-            ASSERT_TRUE(bWaitUntil(
-                [&]
-                {
-                    pcCore->vAddPendingDevices();
-                    for (CDevice* d : pcCore->m_vecDevices)
-                        if (d->bIsConnected() && (p = dynamic_cast<CRZ8Device*>(d)) != nullptr)
-                            return true;
-                    return false;
-                },
-                4s))
-                << "no RZ8 device came online";
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            CRZ8Device* p = rig.pcWaitForDevice();
+            ASSERT_NE(p, nullptr) << "no RZ8 device came online";
             // The settings read that going online starts is over before the upgrade.
-            auto fnIdle = [&]
-            {
-                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                return !p->m_bBulkLoad && p->nGetQueueLength() == 0 && !p->bHasMessageInFlight();
-            };
-            ASSERT_TRUE(bWaitUntil(fnIdle, 15s)) << "the settings read did not end";
+            ASSERT_TRUE(rig.bWaitSettled(*p, 15s)) << "the settings read did not end";
 
             // First attempt: block 3 is refused. The load ends there and the dialog hears of it.
             ASSERT_TRUE(p->bStartFirmwareUpgrade(cPath.wstring()));
@@ -176,7 +137,7 @@ TEST(RZ8FirmwareEndToEnd, ARefusedBlockIsReportedAndTheUpgradeStartedAgainComple
 
             // Started again, the whole image goes, the load ends and the unit is rebooted.
             cDialog.vClearProgress();
-            ASSERT_TRUE(bWaitUntil(fnIdle, 10s));
+            ASSERT_TRUE(rig.bWaitSettled(*p, 10s));
             ASSERT_TRUE(p->bStartFirmwareUpgrade(cPath.wstring()));
             ASSERT_TRUE(bWaitUntil(
                 [&]
@@ -192,9 +153,5 @@ TEST(RZ8FirmwareEndToEnd, ARefusedBlockIsReportedAndTheUpgradeStartedAgainComple
             EXPECT_EQ(u.vecImage, vecImage);
             EXPECT_EQ(cDialog.vecFailures().size(), 1u);
             EXPECT_FALSE(p->m_bFirmwareLoading.load());
-
-            pcCore->vSetOnline(false);
-            pcCore.reset();
-            cEmulator.vStop();
         });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One run of an RZ8 network test inside a private network namespace: the program on the namespace's
-// engine address with the RZ8 family registered, and one emulated RZ8 unit that loses the given
-// share of the frames it receives and sends. Shared by every RZ8 network test.
+// engine address with the RZ8 family registered, and emulated RZ8 units (one unless asked) that lose
+// the given share of the frames they receive and send. Shared by every RZ8 network test.
 
 #include "DeviceEmulator.h"
 #include "NetworkGuard.h"
@@ -19,12 +19,14 @@
 #include "support/NetNamespace.h"
 #include "support/ScopedDeviceFamily.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // What differs between the tests' units.
 struct SRZ8NetUnit
@@ -34,12 +36,18 @@ struct SRZ8NetUnit
     uint32_t ulSeed = 8;
     // The program's own model objects (groups and links the core makes and finds by identity).
     bool bModelObjects = false;
+    // Units side by side, their MACs counting up from aucMac.
+    uint32_t ulCount = 1;
+    // Every answer of the units waits this long.
+    uint32_t ulDelayMs = 0;
+    // The firmware block the units refuse (-1 none).
+    int32_t lRefuseFirmwareBlock = -1;
 };
 
 class CRZ8NetRig
 {
 public:
-    CRZ8NetRig(double dLoss, const SRZ8NetUnit& cUnit) : m_dLoss(dLoss)
+    CRZ8NetRig(double dLoss, const SRZ8NetUnit& cUnit) : m_dLoss(dLoss), m_cUnit(cUnit)
     {
         std::string why;
         m_bPrivate =
@@ -51,14 +59,15 @@ public:
         }
         CEmulatorConfig c;
         c.m_lModel = cUnit.lModel;
-        c.m_ulCount = 1;
-        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
+        c.m_ulCount = cUnit.ulCount;
+        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(cUnit.ulCount);
         c.m_aucMacBase = cUnit.aucMac;
         c.m_bAllowNamespace = true;
         c.m_ulSeed = cUnit.ulSeed;
         c.m_cFaults.m_dDropReceived = dLoss;
         c.m_cFaults.m_dDropSent = dLoss;
-        c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
+        c.m_cFaults.m_ulDelayMs = cUnit.ulDelayMs;
+        c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>(cUnit.lRefuseFirmwareBlock);
         m_pEmulator = std::make_unique<CDeviceEmulator>(c);
 
         if (cUnit.bModelObjects)
@@ -118,6 +127,28 @@ public:
         return p;
     }
 
+    // Every unit's device with its link up, in the units' order (by MAC); empty when they are not
+    // all there in time.
+    std::vector<CRZ8Device*> vecWaitForDevices()
+    {
+        std::vector<CRZ8Device*> v(m_cUnit.ulCount, nullptr);
+        const bool bAll = bWaitUntil(
+            [&]
+            {
+                m_pCore->vAddPendingDevices();
+                for (CDevice* d : m_pCore->m_vecDevices)
+                    if (auto* p = dynamic_cast<CRZ8Device*>(d); p && d->bIsConnected())
+                    {
+                        const uint32_t u = uint32_t(uint8_t(p->m_ucMAC[5] - m_cUnit.aucMac[5]));
+                        if (u < v.size())
+                            v[u] = p;
+                    }
+                return std::find(v.begin(), v.end(), nullptr) == v.end();
+            },
+            cWait());
+        return bAll ? v : std::vector<CRZ8Device*>();
+    }
+
     // No settings transfer, nothing queued or awaiting its reply, and the link up.
     static bool bIsIdle(CRZ8Device& d)
     {
@@ -145,10 +176,10 @@ public:
 
     // A deep copy of the unit's state taken under the emulator's lock: the state shares its images,
     // which the emulator's thread goes on writing (a late resend) after the inspection.
-    CRZ8DeviceState cUnitState()
+    CRZ8DeviceState cUnitState(uint32_t ulUnit = 0)
     {
         CRZ8DeviceState s;
-        m_pEmulator->vInspectDevice(0,
+        m_pEmulator->vInspectDevice(ulUnit,
                                     [&](const CEmulatedDevice& e)
                                     {
                                         s = *CRZ8FamilyHandler::pcGetState(e);
@@ -159,7 +190,15 @@ public:
         return s;
     }
 
+    // Changes unit ulUnit's state under the emulator's lock (before or after it starts).
+    template <typename F> void vModifyUnit(uint32_t ulUnit, F&& fn)
+    {
+        m_pEmulator->vModifyDevice(ulUnit,
+                                   [&](CEmulatedDevice& d) { fn(*CRZ8FamilyHandler::pcGetState(d)); });
+    }
+
     double m_dLoss = 0;
+    SRZ8NetUnit m_cUnit;
     bool m_bPrivate = false;
     std::string m_strError;
     CHeadlessPlatformServices m_cPlatform;

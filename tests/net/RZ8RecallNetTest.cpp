@@ -4,24 +4,12 @@
 // applies its mirror of the preset, and afterwards the unit's current image and the program's are the
 // same byte for byte (two independent appliers of the same tables).
 
-#include "DeviceEmulator.h"
-#include "NetworkGuard.h"
-#include "families/rz8/RZ8DeviceState.h"
-#include "families/rz8/RZ8FamilyHandler.h"
-
-#include "core/Core.h"
-#include "devices/rz8/RZ8Device.h"
-#include "net/NamespaceCore.h"
-#include "support/HeadlessPlatformServices.h"
-#include "support/LoopbackRig.h"
-#include "support/NetNamespace.h"
-#include "support/ScopedDeviceFamily.h"
+#include "net/RZ8NetRig.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,20 +27,6 @@ RZ8RecallBytes vecRecallPayloadFrom(CCommsMessage* p, size_t nOffset)
         return {};
     const uint8_t* pay = pc->pchGetPayload();
     return RZ8RecallBytes(pay + nOffset, pay + pc->m_ulLength);
-}
-
-CRZ8DeviceState cRecallUnitState(CDeviceEmulator& emu)
-{
-    CRZ8DeviceState s;
-    emu.vInspectDevice(0,
-                       [&](const CEmulatedDevice& e)
-                       {
-                           s = *CRZ8FamilyHandler::pcGetState(e);
-                           for (auto& pcImage : s.m_apcImages)
-                               if (pcImage)
-                                   pcImage = std::make_shared<CRZ8EmulatedImage>(*pcImage);
-                       });
-    return s;
 }
 
 // Module slot 0: one way on output 0, in the current settings and in every preset, so that module
@@ -163,92 +137,58 @@ TEST(RZ8RecallNet, EachRecallFlagLeavesTheUnitAndTheProgramWithTheSameCurrentSet
     VANTOR_RUN_IN_NET_NAMESPACE(
         []
         {
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << why;
-            CHeadlessPlatformServices cPlatform;
-            CScopedDeviceFamily cFamily(DEVICE_FAMILY_RZ8, &pcCreateRZ8Device);
-            CEmulatorConfig c;
-            c.m_lModel = RZ8_MODEL_GF73;
-            c.m_ulCount = 1;
-            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-            c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x6A, 0x00, 0x01};
-            c.m_bAllowNamespace = true;
-            c.m_ulSeed = 115;
-            c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
-            CDeviceEmulator emu(c);
-            std::string strError;
-            ASSERT_TRUE(emu.bStart(strError)) << strError;
+            SRZ8NetUnit cUnit;
+            cUnit.aucMac = {0x00, 0x1D, 0xC1, 0x6A, 0x00, 0x01};
+            cUnit.ulSeed = 115;
+            CRZ8NetRig rig(0, cUnit);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            CRZ8Device* d = rig.pcWaitForDevice(15s);
+            ASSERT_NE(d, nullptr);
+            // Only tried: the watch never keeps the comms thread from the link.
+            const auto idle = [&]
             {
-                CCore core;
-                vUseQuickDiscovery(core);
-                core.vSetOnline(true);
-                ASSERT_TRUE(core.m_bOnline);
-                // Offline again however the body ends, so that a failed step never leaves the core
-                // online while it is freed.
-                struct SOffline
-                {
-                    CCore& c;
-                    ~SOffline() { c.vSetOnline(false); }
-                } cOffline{core};
-                CRZ8Device* d = nullptr;
-                ASSERT_TRUE(bWaitUntil(
-                    [&]
-                    {
-                        core.vAddPendingDevices();
-                        for (CDevice* p : core.m_vecDevices)
-                            if (p->bIsConnected() && (d = dynamic_cast<CRZ8Device*>(p)) != nullptr)
-                                return true;
-                        return false;
-                    },
-                    15s));
-                // Only tried: the watch never keeps the comms thread from the link.
-                const auto idle = [&]
-                {
-                    std::unique_lock<std::recursive_mutex> lock(d->m_cCommsMutex, std::try_to_lock);
-                    return lock.owns_lock() && !d->m_bBulkLoad && d->nGetQueueLength() == 0 &&
-                           !d->bHasMessageInFlight();
-                };
-                ASSERT_TRUE(bWaitUntil(idle, 20s)) << "the settings were not read";
+                std::unique_lock<std::recursive_mutex> lock(d->m_cCommsMutex, std::try_to_lock);
+                return lock.owns_lock() && !d->m_bBulkLoad && d->nGetQueueLength() == 0 &&
+                       !d->bHasMessageInFlight();
+            };
+            ASSERT_TRUE(bWaitUntil(idle, 20s)) << "the settings were not read";
 
-                {
-                    std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
-                    vRecallNetModule(d->m_acCurrentModules[0], 0);
-                    d->vAddCommsMessage(d->pcBuildModuleInfoMessage(0, 0));
-                    for (uint32_t k = 0; k < 9; ++k)
-                    {
-                        vFillRecallNetPreset(*d, k);
-                        vSendRecallNetPreset(*d, k);
-                    }
-                }
-                ASSERT_TRUE(bWaitUntil(idle, 30s)) << "the presets were not stored";
-                {
-                    const CRZ8DeviceState s = cRecallUnitState(emu);
-                    ASSERT_EQ(s.m_ulRefused, 0u) << s.m_strLastRefusal;
-                    ASSERT_EQ(vecRecallDifferences(*d, s), std::vector<std::string>{});
-                }
-
+            {
+                std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
+                vRecallNetModule(d->m_acCurrentModules[0], 0);
+                d->vAddCommsMessage(d->pcBuildModuleInfoMessage(0, 0));
                 for (uint32_t k = 0; k < 9; ++k)
                 {
-                    SCOPED_TRACE("recall flag " + std::to_string(1u << k));
-                    {
-                        std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
-                        d->vRecallPreset(k);
-                        EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePreset & 0x7F, k + 1);
-                    }
-                    ASSERT_TRUE(bWaitUntil(idle, 8s)) << "the recall did not finish";
-                    const CRZ8DeviceState s = cRecallUnitState(emu);
-                    EXPECT_EQ(s.m_ulRefused, 0u) << s.m_strLastRefusal;
-                    EXPECT_EQ(vecRecallDifferences(*d, s), std::vector<std::string>{});
+                    vFillRecallNetPreset(*d, k);
+                    vSendRecallNetPreset(*d, k);
                 }
-                // The last recalls changed what their flags name: the routing of preset 7, the
-                // input processing of preset 2 but not the excluded input 2.
-                std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
-                EXPECT_EQ(d->m_cCurrentRouting.m_acEntries[0].m_ulSource, 7u);
-                EXPECT_EQ(d->m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain, -201);
-                EXPECT_NE(d->m_cCurrentSettings.m_acInputs[2].m_cGain.m_lGain, -202);
             }
-            emu.vStop();
+            ASSERT_TRUE(bWaitUntil(idle, 30s)) << "the presets were not stored";
+            {
+                const CRZ8DeviceState s = rig.cUnitState();
+                ASSERT_EQ(s.m_ulRefused, 0u) << s.m_strLastRefusal;
+                ASSERT_EQ(vecRecallDifferences(*d, s), std::vector<std::string>{});
+            }
+
+            for (uint32_t k = 0; k < 9; ++k)
+            {
+                SCOPED_TRACE("recall flag " + std::to_string(1u << k));
+                {
+                    std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
+                    d->vRecallPreset(k);
+                    EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePreset & 0x7F, k + 1);
+                }
+                ASSERT_TRUE(bWaitUntil(idle, 8s)) << "the recall did not finish";
+                const CRZ8DeviceState s = rig.cUnitState();
+                EXPECT_EQ(s.m_ulRefused, 0u) << s.m_strLastRefusal;
+                EXPECT_EQ(vecRecallDifferences(*d, s), std::vector<std::string>{});
+            }
+            // The last recalls changed what their flags name: the routing of preset 7, the
+            // input processing of preset 2 but not the excluded input 2.
+            std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
+            EXPECT_EQ(d->m_cCurrentRouting.m_acEntries[0].m_ulSource, 7u);
+            EXPECT_EQ(d->m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain, -201);
+            EXPECT_NE(d->m_cCurrentSettings.m_acInputs[2].m_cGain.m_lGain, -202);
         });
 }

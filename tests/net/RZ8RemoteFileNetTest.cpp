@@ -3,20 +3,9 @@
 // byte as the program serialised it, and the program reads it back whole after forgetting it. And
 // a display flash file sent to the unit block by block arrives whole.
 
-#include "DeviceEmulator.h"
-#include "NetworkGuard.h"
-#include "families/rz8/RZ8DeviceState.h"
-#include "families/rz8/RZ8FamilyHandler.h"
-
-#include "core/Core.h"
 #include "core/RemoteFileLoadSaveInfo.h"
-#include "devices/rz8/RZ8Device.h"
 #include "model/RemoteFileBasicPage.h"
-#include "net/NamespaceCore.h"
-#include "support/HeadlessPlatformServices.h"
-#include "support/LoopbackRig.h"
-#include "support/NetNamespace.h"
-#include "support/ScopedDeviceFamily.h"
+#include "net/RZ8NetRig.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -57,56 +45,17 @@ TEST(RZ8RemoteFileEndToEnd, AFileRoundTripsByteForByteAndAFlashFileArrivesWhole)
     VANTOR_RUN_IN_NET_NAMESPACE(
         []
         {
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << why;
-            CHeadlessPlatformServices platform;
-            CScopedDeviceFamily family{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
-            CEmulatorConfig c;
-            c.m_lModel = RZ8_MODEL_OEM_A;
-            c.m_ulCount = 1;
-            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-            c.m_aucMacBase = kRZ8RemoteNetMacBase;
-            c.m_bAllowNamespace = true;
-            c.m_ulSeed = 12;
-            c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
-            CDeviceEmulator emulator(c);
-            std::string strError;
-            ASSERT_TRUE(emulator.bStart(strError)) << strError;
-            const auto unitData = [&emulator]
-            {
-                CRZ8UnitData u;
-                emulator.vInspectDevice(0,
-                                        [&](const CEmulatedDevice& d)
-                                        {
-                                            if (const CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d))
-                                                u = s->m_cUnitData;
-                                        });
-                return u;
-            };
-
-            auto core = std::make_unique<CCore>();
-            vUseQuickDiscovery(*core);
-            core->vSetOnline(true);
-            CRZ8Device* p = nullptr;
-            ASSERT_TRUE(bWaitUntil(
-                [&]
-                {
-                    core->vAddPendingDevices();
-                    for (CDevice* d : core->m_vecDevices)
-                        if (d->bIsConnected() && (p = dynamic_cast<CRZ8Device*>(d)) != nullptr)
-                            return true;
-                    return false;
-                },
-                4s))
-                << "no RZ8 device came online";
-            const auto bSettled = [&]
-            {
-                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                return !p->m_bBulkLoad && p->nGetQueueLength() == 0 && !p->bHasMessageInFlight();
-            };
-            ASSERT_TRUE(bWaitUntil(bSettled, 60s)) << "the settings read did not end";
+            SRZ8NetUnit cUnit;
+            cUnit.lModel = RZ8_MODEL_OEM_A;
+            cUnit.aucMac = kRZ8RemoteNetMacBase;
+            cUnit.ulSeed = 12;
+            CRZ8NetRig rig(0, cUnit);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            const auto unitData = [&rig] { return rig.cUnitState().m_cUnitData; };
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            CRZ8Device* p = rig.pcWaitForDevice();
+            ASSERT_NE(p, nullptr) << "no RZ8 device came online";
+            ASSERT_TRUE(rig.bWaitSettled(*p, 60s)) << "the settings read did not end";
 
             // A file of several blocks: users, a page.
             CRemoteFile cFile;
@@ -134,7 +83,7 @@ TEST(RZ8RemoteFileEndToEnd, AFileRoundTripsByteForByteAndAFlashFileArrivesWhole)
                 10s);
             EXPECT_TRUE(bStored) << "the unit holds " << unitData().m_vecRemoteFile.size() << " of "
                                  << bytes.size() << " bytes";
-            ASSERT_TRUE(bWaitUntil(bSettled, 10s));
+            ASSERT_TRUE(rig.bWaitSettled(*p, 10s));
 
             // The program forgets the file and asks for the unit's information: with no file waiting
             // it reads the unit's file back.
@@ -186,9 +135,5 @@ TEST(RZ8RemoteFileEndToEnd, AFileRoundTripsByteForByteAndAFlashFileArrivesWhole)
                 },
                 5s));
             std::filesystem::remove(pathFlash);
-
-            core->vSetOnline(false);
-            core.reset();
-            emulator.vStop();
         });
 }
