@@ -9,6 +9,7 @@
 #include "devices/k37/K37Panel.h"
 #include "devices/k37/K37UIServices.h"
 #include "graphics/XPImage.h"
+#include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
 
 #include <gtest/gtest.h>
@@ -22,48 +23,11 @@
 namespace k37test
 {
 
-using Bytes = std::vector<uint8_t>;
-
-// ---- Byte writers --------------------------------------------------------------------------------------
+using namespace devtest;
 
 inline void vLE32(Bytes& v, uint32_t x)
 {
-    v.push_back(uint8_t(x));
-    v.push_back(uint8_t(x >> 8));
-    v.push_back(uint8_t(x >> 16));
-    v.push_back(uint8_t(x >> 24));
-}
-inline void vI32(Bytes& v, int32_t x)
-{
-    vLE32(v, static_cast<uint32_t>(x));
-}
-inline void vU8(Bytes& v, uint8_t x)
-{
-    v.push_back(x);
-}
-inline void vZeros(Bytes& v, size_t n)
-{
-    v.insert(v.end(), n, 0);
-}
-inline void vText(Bytes& v, const std::string& s, size_t nField)
-{
-    Bytes field(nField, 0);
-    std::memcpy(field.data(), s.data(), std::min(s.size(), nField));
-    v.insert(v.end(), field.begin(), field.end());
-}
-inline void vPutAt(Bytes& v, size_t nOffset, uint32_t x)
-{
-    if (v.size() < nOffset + 4)
-        v.resize(nOffset + 4, 0);
-    v[nOffset] = uint8_t(x);
-    v[nOffset + 1] = uint8_t(x >> 8);
-    v[nOffset + 2] = uint8_t(x >> 16);
-    v[nOffset + 3] = uint8_t(x >> 24);
-}
-inline uint32_t ulAt(const uint8_t* p, size_t nOffset)
-{
-    return uint32_t(p[nOffset]) | (uint32_t(p[nOffset + 1]) << 8) | (uint32_t(p[nOffset + 2]) << 16) |
-           (uint32_t(p[nOffset + 3]) << 24);
+    vU32(v, x);
 }
 inline Bytes vecAck()
 {
@@ -179,38 +143,6 @@ public:
 
     std::vector<CExecuted> m_vecExecuted;
 };
-
-// ---- Queue inspection ----------------------------------------------------------------------------------
-
-struct CQueued
-{
-    int32_t lChannel = 0;
-    int32_t lObject = 0;
-    int32_t lMethod = 0;
-    Bytes payload;
-    bool bExpectingReply = false;
-    bool bNoRepeatCheck = false;
-    int32_t lTimeout = 0;
-};
-
-inline std::vector<CQueued> vecQueued(CDevice& d)
-{
-    std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
-    std::vector<CQueued> v;
-    for (CCommsMessage* p : d.m_pcLink->m_vecQueue)
-    {
-        CQueued q;
-        q.lChannel = p->m_lChannel;
-        q.lObject = p->m_lObject;
-        q.lMethod = p->m_ulMethod;
-        q.payload.assign(p->pchGetPayload(), p->pchGetPayload() + p->m_ulLength);
-        q.bExpectingReply = p->m_bExpectingReply;
-        q.bNoRepeatCheck = p->m_bNoRepeatCheck;
-        q.lTimeout = p->m_ulTimeout;
-        v.push_back(std::move(q));
-    }
-    return v;
-}
 
 // A channel frame as the link hands it over.
 inline std::unique_ptr<CCommsMessage> pcFrame(int32_t lChannel, int32_t lObject, int32_t lMethod,

@@ -7,6 +7,7 @@
 #include "core/DeviceLink.h"
 #include "devices/rz8/RZ8Device.h"
 #include "devices/rz8/RZ8Panel.h"
+#include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
 
 #include <gtest/gtest.h>
@@ -21,45 +22,8 @@
 namespace rz8reply
 {
 
-using Bytes = std::vector<uint8_t>;
+using namespace devtest;
 
-// ---- Byte writers -----------------------------------------------------------------------------------
-
-inline void vU32(Bytes& v, uint32_t x)
-{
-    for (int i = 0; i < 4; ++i)
-        v.push_back(uint8_t(x >> (8 * i)));
-}
-inline void vI32(Bytes& v, int32_t x)
-{
-    vU32(v, static_cast<uint32_t>(x));
-}
-inline void vU16(Bytes& v, uint16_t x)
-{
-    v.push_back(uint8_t(x));
-    v.push_back(uint8_t(x >> 8));
-}
-inline void vU8(Bytes& v, uint8_t x)
-{
-    v.push_back(x);
-}
-inline void vZeros(Bytes& v, size_t n)
-{
-    v.insert(v.end(), n, 0);
-}
-inline void vText(Bytes& v, const std::string& s, size_t nField)
-{
-    Bytes field(nField, 0);
-    std::memcpy(field.data(), s.data(), std::min(s.size(), nField));
-    v.insert(v.end(), field.begin(), field.end());
-}
-inline void vPutAt(Bytes& v, size_t nOffset, uint32_t x)
-{
-    if (v.size() < nOffset + 4)
-        v.resize(nOffset + 4, 0);
-    for (int i = 0; i < 4; ++i)
-        v[nOffset + i] = uint8_t(x >> (8 * i));
-}
 inline Bytes vecRZ8Words(std::initializer_list<int32_t> words)
 {
     Bytes v;
@@ -132,32 +96,10 @@ public:
 
 // ---- Queue inspection ---------------------------------------------------------------------------------
 
-struct CRZ8Queued
+using CRZ8Queued = CQueued;
+inline std::vector<CQueued> vecRZ8Queued(CDevice& d)
 {
-    int32_t lChannel = 0;
-    int32_t lObject = 0;
-    int32_t lMethod = 0;
-    Bytes payload;
-    bool bNoRepeatCheck = false;
-    int32_t lTimeout = 0;
-};
-
-inline std::vector<CRZ8Queued> vecRZ8Queued(CDevice& d)
-{
-    std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
-    std::vector<CRZ8Queued> v;
-    for (CCommsMessage* p : d.m_pcLink->m_vecQueue)
-    {
-        CRZ8Queued q;
-        q.lChannel = p->m_lChannel;
-        q.lObject = p->m_lObject;
-        q.lMethod = p->m_ulMethod;
-        q.payload.assign(p->pchGetPayload(), p->pchGetPayload() + p->m_ulLength);
-        q.bNoRepeatCheck = p->m_bNoRepeatCheck;
-        q.lTimeout = p->m_ulTimeout;
-        v.push_back(std::move(q));
-    }
-    return v;
+    return vecQueued(d);
 }
 
 inline std::vector<int32_t> vecRZ8Methods(const std::vector<CRZ8Queued>& q)

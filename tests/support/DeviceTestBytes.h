@@ -1,0 +1,99 @@
+#pragma once
+// What every family's device tests need to write payloads by hand and to look at what a device
+// queued: little-endian byte writers and a copy of the link's send queue.
+
+#include "core/CommsMessage.h"
+#include "core/Device.h"
+#include "core/DeviceLink.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace devtest
+{
+
+using Bytes = std::vector<uint8_t>;
+
+// ---- Byte writers -----------------------------------------------------------------------------------
+
+inline void vU32(Bytes& v, uint32_t x)
+{
+    for (int i = 0; i < 4; ++i)
+        v.push_back(uint8_t(x >> (8 * i)));
+}
+inline void vI32(Bytes& v, int32_t x)
+{
+    vU32(v, static_cast<uint32_t>(x));
+}
+inline void vU16(Bytes& v, uint16_t x)
+{
+    v.push_back(uint8_t(x));
+    v.push_back(uint8_t(x >> 8));
+}
+inline void vU8(Bytes& v, uint8_t x)
+{
+    v.push_back(x);
+}
+inline void vZeros(Bytes& v, size_t n)
+{
+    v.insert(v.end(), n, 0);
+}
+// The text in a zero-filled field of nField bytes, cut to the field.
+inline void vText(Bytes& v, const std::string& s, size_t nField)
+{
+    Bytes field(nField, 0);
+    std::memcpy(field.data(), s.data(), std::min(s.size(), nField));
+    v.insert(v.end(), field.begin(), field.end());
+}
+// Writes the word at nOffset, growing the bytes with zeros as needed.
+inline void vPutAt(Bytes& v, size_t nOffset, uint32_t x)
+{
+    if (v.size() < nOffset + 4)
+        v.resize(nOffset + 4, 0);
+    for (int i = 0; i < 4; ++i)
+        v[nOffset + size_t(i)] = uint8_t(x >> (8 * i));
+}
+inline uint32_t ulAt(const uint8_t* p, size_t nOffset)
+{
+    return uint32_t(p[nOffset]) | (uint32_t(p[nOffset + 1]) << 8) | (uint32_t(p[nOffset + 2]) << 16) |
+           (uint32_t(p[nOffset + 3]) << 24);
+}
+
+// ---- Queue inspection -------------------------------------------------------------------------------
+
+struct CQueued
+{
+    int32_t lChannel = 0;
+    int32_t lObject = 0;
+    int32_t lMethod = 0;
+    Bytes payload;
+    bool bExpectingReply = false;
+    bool bNoRepeatCheck = false;
+    int32_t lTimeout = 0;
+};
+
+// The device's send queue, oldest first.
+inline std::vector<CQueued> vecQueued(CDevice& d)
+{
+    std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
+    std::vector<CQueued> v;
+    for (CCommsMessage* p : d.m_pcLink->m_vecQueue)
+    {
+        CQueued q;
+        q.lChannel = p->m_lChannel;
+        q.lObject = p->m_lObject;
+        q.lMethod = p->m_ulMethod;
+        q.payload.assign(p->pchGetPayload(), p->pchGetPayload() + p->m_ulLength);
+        q.bExpectingReply = p->m_bExpectingReply;
+        q.bNoRepeatCheck = p->m_bNoRepeatCheck;
+        q.lTimeout = p->m_ulTimeout;
+        v.push_back(std::move(q));
+    }
+    return v;
+}
+
+} // namespace devtest
