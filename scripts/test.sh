@@ -44,6 +44,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1}
 export VANTOR_FUZZ_SECONDS=${VANTOR_FUZZ_SECONDS:-5}
 CTEST=(ctest -j "$JOBS" --output-on-failure --no-tests=error)
+# The network tests mostly wait on the network and on timers: three at a time per processor.
+NET_JOBS=$((JOBS * 3))
 
 configure_test() { cmake -S . -B build/test -G Ninja -DVANTOR_SANITIZE=ON -DVANTOR_BUILD_BENCH=ON >/dev/null; }
 
@@ -55,8 +57,10 @@ phase_build() {
 }
 # A label's programs only, so that one phase alone stays short.
 run_label() {
+  local jobs=$JOBS
+  [ "$1" = net ] && jobs=$NET_JOBS
   configure_test && cmake --build build/test -j "$JOBS" --target "vantor_tests_$1" &&
-    "${CTEST[@]}" --test-dir build/test -L "^$1\$" --timeout 600
+    "${CTEST[@]}" -j "$jobs" --test-dir build/test -L "^$1\$" --timeout 600
 }
 phase_unit() { run_label unit; }
 phase_gui() { run_label gui; }
@@ -66,7 +70,8 @@ phase_tsan() {
     cmake --build build/tsan -j "$JOBS" &&
     # Without address randomisation: ThreadSanitizer's fixed memory layout fails on kernels that
     # randomise mappings more widely than it expects.
-    setarch "$(uname -m)" -R "${CTEST[@]}" --test-dir build/tsan -L '^(unit|net)$' --timeout 900
+    setarch "$(uname -m)" -R "${CTEST[@]}" --test-dir build/tsan -L '^unit$' --timeout 900 &&
+    setarch "$(uname -m)" -R "${CTEST[@]}" -j "$NET_JOBS" --test-dir build/tsan -L '^net$' --timeout 900
 }
 phase_fuzz() {
   cmake -S . -B build/fuzz -G Ninja -DVANTOR_WITH_QT=OFF -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_FUZZ=ON \
