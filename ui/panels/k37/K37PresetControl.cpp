@@ -71,14 +71,6 @@ bool CK37PresetControl::bIsOptionOn(int32_t nSlot, int32_t nOption) const
     return cReadValue(cRequest(PRESET_METHOD_OPTION, nSlot, nOption)).ulValue == 1;
 }
 
-bool bIsPresetSlotUsed(const CBaseControl& cControl, int32_t nSlot)
-{
-    ParamRef r = cControl.cGetParamRef();
-    r.ulExData1 = nSlot;
-    r.ulExData2 = 1;
-    return CBaseControl::cReadValue(r).ulValue == 1;
-}
-
 // ---------------------------------------------------------------- drawing
 
 void CK37PresetControl::vDraw(IGraphicsContext& cContext, const CXPRect&)

@@ -10,6 +10,7 @@
 // {device, -1, 0, 17} with the extra words filled per request, every change a command.
 
 #include "ui/toolkit/BaseControl.h"
+#include "ui/toolkit/PresetSlotQuery.h"
 
 #include "graphics/XPColour.h"
 
@@ -79,7 +80,3 @@ private:
     ParamRef cRequest(int32_t nMethod, int32_t nExData1, int32_t nExData2) const;
     void vResetEditorState();
 };
-
-// A preset list's slot holds a preset: the slot-used query (x1 = slot, x2 = 1) on the list's
-// reference answers 1. The preset lists of every family ask it the same way.
-bool bIsPresetSlotUsed(const CBaseControl& cControl, int32_t nSlot);

@@ -10,6 +10,8 @@
 #include "devices/rz8/RZ8Panel.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/RecordingContext.h"
+#include "platform/InPlaceTextField.h"
+#include "platform/PanelHostView.h"
 #include "platform/QtGraphics.h"
 #include "platform/QtGraphicsContext.h"
 #include "support/HeadlessPlatformServices.h"
@@ -23,6 +25,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,11 +193,54 @@ protected:
     }
     void TearDown() override
     {
+        vSettle();
+        m_pcView.reset();
         CBaseControl::fnSetUndoRecorder(m_fnPreviousRecorder);
-        QCoreApplication::processEvents();
+        vSettle();
         m_pcPanel.reset();
         m_pcCore->m_bOnline = false;
         m_pcCore.reset();
+    }
+
+    // The panel shown in a hosting view (in-place editors need one).
+    void vHost(int w = 800, int h = 600)
+    {
+        m_pcView = std::make_unique<CPanelHostView>();
+        m_pcView->resize(w, h);
+        m_pcView->vSetPanel(m_pcPanel.get());
+        m_pcView->show();
+        QCoreApplication::processEvents();
+    }
+    CInPlaceTextField* pcField() const
+    {
+        return m_pcView ? m_pcView->findChild<CInPlaceTextField*>() : nullptr;
+    }
+    // Lets queued ends of editing run and removed fields go.
+    static void vSettle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    // Preset p (0-63) stored under the name, with its store and recall flags.
+    void vStorePreset(uint32_t p, const char* pchName, uint32_t ulStore, uint32_t ulRecall)
+    {
+        dev().m_abPresetUsed[p] = 1;
+        auto& r = dev().m_acPresetNameRecords[p];
+        r.m_achName.fill(0);
+        std::copy_n(pchName, std::min<size_t>(std::strlen(pchName), r.m_achName.size() - 1),
+                    r.m_achName.begin());
+        r.m_ulStoreFlags = ulStore;
+        r.m_ulRecallFlags = ulRecall;
+    }
+    // The values that reached the device with the method.
+    std::vector<CParamValue> vecExecuted(int32_t nMethod) const
+    {
+        std::vector<CParamValue> v;
+        for (const CParamValue& c : m_pcDevice->m_vecExecuted)
+            if (c.m_cParamRef.ulMthd == nMethod)
+                v.push_back(c);
+        return v;
     }
 
     CWidgetRZ8Device& dev() { return *m_pcDevice; }
@@ -262,6 +308,7 @@ protected:
     CWidgetRZ8Device* m_pcDevice = nullptr;    // owned by the core
     CWidgetFakePanel* m_pcFakePanel = nullptr; // owned by the device
     std::unique_ptr<CWidgetPanel> m_pcPanel;
+    std::unique_ptr<CPanelHostView> m_pcView;
     std::vector<CWidgetUndo> m_vecUndo;
     CBaseControl::UndoRecorder m_fnPreviousRecorder;
 };
