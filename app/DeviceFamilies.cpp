@@ -5,11 +5,13 @@
 #include "devices/peer/PeerFamily.h"
 #include "devices/rz8/RZ8Family.h"
 #include "ui/panels/k37/K37PanelFamily.h"
+#include "ui/panels/rz8/RZ8PanelFamily.h"
 
 void vRegisterDeviceFamilies()
 {
     // Interface first: a device made by the engine builds its panel through it.
     vRegisterK37PanelFamily();
+    vRegisterRZ8PanelFamily();
     vRegisterK37Family();
     vRegisterRZ8Family();
     vRegisterPeerFamily();
@@ -20,5 +22,6 @@ void vUnregisterDeviceFamilies()
     vUnregisterDeviceFamily(DEVICE_FAMILY_PEER);
     vUnregisterDeviceFamily(DEVICE_FAMILY_K37);
     vUnregisterRZ8Family();
+    vUnregisterRZ8PanelFamily();
     vUnregisterK37PanelFamily();
 }

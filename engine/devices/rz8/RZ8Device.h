@@ -1198,6 +1198,13 @@ private:
     int32_t nGetModuleFirstOutputChannel(int32_t nSlot);
     std::string strGetIONameText(uint32_t ulEntry) const;
     std::string strGetModuleOfChannelName(uint32_t ulChannel);
+
+public:
+    // ---- Panel navigation commands (RZ8DeviceNavigation.cpp) -------------------------------------
+    // Views, sub-pages, channel and module selection and the band-curve and library pop-up toggles
+    // of the panel (methods 0-10, 33, 55, 65, 78-84, 101, 106, 107, 109-111, 133, 134, 143, 144):
+    // true when the method is one of them (done, or nothing to do without a panel).
+    bool bExecuteNavigationCommand(const ParamRef& r);
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

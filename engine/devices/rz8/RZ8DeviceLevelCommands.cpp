@@ -122,8 +122,10 @@ bool CRZ8Device::bExecuteDeviceCommand(const CParamValue& cValue, CExecuteFlags 
             pcPanel->vUpdateSmaartInterface(int32_t(cValue.ulValue), r.ulExData1, r.ulExData2);
         return false;
     default:
-        // The routing and failover source entries; any other method has no command here.
-        bExecuteRoutingCommand(cValue, cFlags.bSend);
+        // The panel's navigation, then the routing and failover source entries; any other method
+        // has no command here.
+        if (!bExecuteNavigationCommand(r))
+            bExecuteRoutingCommand(cValue, cFlags.bSend);
         return false;
     }
 }

@@ -137,4 +137,19 @@ public:
                                    const std::vector<std::pair<int32_t, float>>& /*vecPoints*/)
     {
     }
+
+    // ---- Navigation: the sub-pages and pop-up the navigation commands steer -----------------------
+    // The channel view's page: 6 PEQ, 7 dynamic EQ.
+    virtual void vSetChannelSubPage(int32_t /*nPage*/) {}
+    // The outputs view's page: 106 analogue and AES outputs, 107 network outputs.
+    virtual void vSetOutputSubPage(int32_t /*nPage*/) {}
+    // The System view's page: 101 GPIO, 109 Screen, 110 Security, 111 Advanced.
+    virtual void vSetSystemSubPage(int32_t /*nPage*/) {}
+    // The presets view's recall-option page 0-6.
+    virtual void vSetPresetRecallTab(int32_t /*nTab*/) {}
+    // The PEQ graphs draw each band's own curve besides the overall response.
+    virtual void vShowEQBandCurves(bool /*bShow*/) {}
+    // The module library pop-up of the modules view.
+    virtual bool bIsPopupOpen() const { return false; }
+    virtual void vSetPopupOpen(bool /*bOpen*/) {}
 };

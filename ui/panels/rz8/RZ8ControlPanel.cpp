@@ -1,0 +1,318 @@
+#include "ui/panels/rz8/RZ8ControlPanel.h"
+
+// Construction, shared images, colours, title, painting and the thread hand-over of the RZ8 panel.
+
+#include "core/Core.h"
+#include "devices/rz8/RZ8Constants.h"
+#include "devices/rz8/RZ8Device.h"
+#include "foundation/PlatformServices.h"
+#include "graphics/DrawPrimitives.h"
+#include "graphics/GraphicsContext.h"
+#include "graphics/XPImage.h"
+#include "ui/system/LibraryView.h"
+#include "ui/toolkit/BaseControl.h"
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/LoadProgressControl.h"
+#include "ui/toolkit/PEQControl.h"
+#include "ui/toolkit/TextControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+constexpr const char* s_apszRZ8ImageNames[CRZ8ControlPanel::IMG_COUNT] = {
+    "Fader_BlueSVG",
+    "Fader_RedSVG",
+    "Fader_GEQ",
+    "Button_Mute_ON_Short_SVG",
+    "Button_Mute_Off_Short_SVG",
+    "Button_Phase_Pol_1_ON",
+    "Button_Phase_Pol_1_OFF",
+    "Button_Auto_OFF_SVG",
+    "Button_Auto_ON_SVG",
+    "Button_Byp_Off_SVG",
+    "Button_Byp_ON_SVG",
+    "QVLLogosOriginforDarkBkgdRGB",
+    "OKTLogoNoBackgroundSVG",
+    "WarningIconSVG",
+    "OpenFileIconSVG",
+    "SaveIconSVG",
+    "AddIconSVG",
+    "RemoveIconSVG",
+    "HomeIconSVG",
+    "Mute_Icon",
+    "Mute_Icon_OFF",
+    "Pol_Icon",
+    "Pol_Icon_OFF",
+    "WENLogoSVG",
+    "QVLLogosOriginforDarkBkgdRGB",
+    "BraskNineLogo",
+};
+
+// Main thread only, as panels are built and deleted there.
+CSharedImageCache s_cRZ8Images(s_apszRZ8ImageNames, CRZ8ControlPanel::IMG_COUNT);
+
+int32_t nRZ8InitialView(const CRZ8Device& d)
+{
+    return d.m_ulModelId == RZ8_MODEL_GF35 || d.m_ulModelId == RZ8_MODEL_UGF35
+               ? int32_t(CRZ8ControlPanel::VIEW_MIXER)
+               : int32_t(CRZ8ControlPanel::VIEW_SYSTEM);
+}
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+CRZ8ControlPanel::CRZ8ControlPanel(CRZ8Device* pDevice, CCore* pCore)
+    : CFamilyControlPanel(pCore, {0, 1, 2, 3, 4, 5, 44, 65, 133, 134, 143, 144}, nRZ8InitialView(*pDevice)),
+      m_pcDevice(pDevice), m_cImageShare(s_cRZ8Images)
+{
+    m_cMinSize = CXPPoint{iScale(840), iScale(700)};
+    m_cDesignSize = m_cMinSize;
+    m_cViewSize = m_cMinSize;
+    m_cRequestedSize = m_cMinSize;
+    m_cTextStyle.vSet("Oxygen", CXPColour(0xFFFFFFFF), 8.0f);
+
+    vBuildHeader();
+    vBuildPanelTools();
+    vBuildSelectors();
+
+    vSwitchView(nGetCurrentView());
+}
+
+CRZ8ControlPanel::~CRZ8ControlPanel()
+{
+    // The controls go before the image share they show is given back.
+    vDeleteControls();
+}
+
+const std::array<int32_t, 12>& CRZ8ControlPanel::aGetViewNumbers()
+{
+    static const std::array<int32_t, 12> s_aViews = {0, 1, 2, 3, 4, 5, 44, 65, 133, 134, 143, 144};
+    return s_aViews;
+}
+
+CXPImage* CRZ8ControlPanel::pcImage(ESharedImage e)
+{
+    return s_cRZ8Images.bIsLoaded() ? s_cRZ8Images.pcImage(e) : nullptr;
+}
+
+int32_t CRZ8ControlPanel::nGetSharedImageCount()
+{
+    return s_cRZ8Images.nGetUserCount();
+}
+
+bool CRZ8ControlPanel::bSharedImagesLoaded()
+{
+    return s_cRZ8Images.bIsLoaded();
+}
+
+// ---------------------------------------------------------------- models and counts
+
+bool CRZ8ControlPanel::bIsMixerModel() const
+{
+    return m_pcDevice->m_ulModelId == RZ8_MODEL_GF35 || m_pcDevice->m_ulModelId == RZ8_MODEL_UGF35;
+}
+
+bool CRZ8ControlPanel::bIsUGF35() const
+{
+    return m_pcDevice->m_ulModelId == RZ8_MODEL_UGF35;
+}
+
+bool CRZ8ControlPanel::bIsGF73() const
+{
+    return m_pcDevice->bIsGF73();
+}
+
+bool CRZ8ControlPanel::bIsOEMVariant() const
+{
+    return m_pcDevice->bIsOEMVariant();
+}
+
+uint32_t CRZ8ControlPanel::ulNumInputs() const
+{
+    return std::min(m_pcDevice->ulGetNumInputs(), MAX_INPUTS);
+}
+
+uint32_t CRZ8ControlPanel::ulNumOutputs() const
+{
+    return std::min(m_pcDevice->ulGetNumOutputs(), MAX_OUTPUTS);
+}
+
+uint32_t CRZ8ControlPanel::ulNumModuleSlots() const
+{
+    return std::min(m_pcDevice->ulGetNumModuleChannels(), MAX_MODULES);
+}
+
+uint32_t CRZ8ControlPanel::ulNumFailoverChannels() const
+{
+    return std::min(m_pcDevice->ulGetNumFailoverSources(), MAX_FAILOVER);
+}
+
+// ---------------------------------------------------------------- colours and title
+
+uint32_t CRZ8ControlPanel::ulGetAccentColour()
+{
+    return 0xFF009CBE;
+}
+
+uint32_t CRZ8ControlPanel::ulGetBackgroundColour()
+{
+    const int32_t t = m_pcDevice->m_ulModelId;
+    if (t == RZ8_MODEL_GF73_OLD || (t >= RZ8_MODEL_GF73 && t <= RZ8_MODEL_UGF35))
+        return 0xFF606060;
+    return ulGetAccentColour();
+}
+
+uint32_t CRZ8ControlPanel::ulGetHighlightColour()
+{
+    return m_pcDevice->bIsQVLDevice() ? 0xFF009CBE : 0xFFFFFFFF;
+}
+
+CXPString CRZ8ControlPanel::strGetTitle()
+{
+    const int32_t t = m_pcDevice->m_ulModelId;
+    std::string strPrefix;
+    if (t == RZ8_MODEL_GF73_OLD || t == RZ8_MODEL_GF73)
+        strPrefix = "QVL GF73 - ";
+    else if (t == RZ8_MODEL_OEM_A)
+        strPrefix = "OKT RZ8-611 - ";
+    else if (t == RZ8_MODEL_OEM_B)
+        strPrefix = "OKT RZ8-612 - ";
+    return CXPString((strPrefix + m_pcDevice->m_strName.sGetString()).c_str());
+}
+
+// ---------------------------------------------------------------- painting
+
+float CRZ8ControlPanel::fScaleFor(int32_t nWidth, int32_t nHeight)
+{
+    const float sx = float(nWidth) / float(iScale(DESIGN_WIDTH));
+    const float sy = float(nHeight) / float(iScale(DESIGN_HEIGHT));
+    return std::isnan(sx) ? sy : std::min(sx, sy);
+}
+
+float CRZ8ControlPanel::fGetScale()
+{
+    return fScaleFor(m_cViewSize.x, m_cViewSize.y);
+}
+
+void CRZ8ControlPanel::vPaint(IGraphicsContext& cContext, const CXPRect& rDirty)
+{
+    if (rDirty.right == rDirty.left || rDirty.bottom == rDirty.top)
+        return;
+    cContext.vSaveGState();
+    cContext.vClipToRect(cGfxRect(rDirty));
+    vDrawPanel(cContext, rDirty);
+    if (m_pcCore && m_pvecActiveControls)
+    {
+        for (CBaseControl* pc : *m_pvecActiveControls)
+            if (pc != m_pcCaptureControl && pc->bIsVisible() &&
+                CBaseControl::bRectsMeet(CBaseControl::cNormalised(pc->cGetRect()), rDirty))
+                pc->vDraw(cContext, rDirty);
+        if (m_pcCaptureControl && m_pcCaptureControl->bIsVisible() &&
+            CBaseControl::bRectsMeet(CBaseControl::cNormalised(m_pcCaptureControl->cGetRect()), rDirty))
+            m_pcCaptureControl->vDraw(cContext, rDirty);
+    }
+    cContext.vRestoreGState();
+}
+
+void CRZ8ControlPanel::vOnLibraryChanged()
+{
+    if (m_pcLibraryView)
+        m_pcLibraryView->vRebuild();
+}
+
+void CRZ8ControlPanel::vMarkAllDirty()
+{
+    CBaseControlPanel::vMarkAllDirty();
+}
+
+void CRZ8ControlPanel::vOnRTAData(const MeasurementTrace&, uint32_t, int32_t)
+{
+    // The channel PEQ graphs take the traces once they are built; until then the data is dropped.
+}
+
+void CRZ8ControlPanel::vAttachHostView(CPanelHostView* pView)
+{
+    CBaseControlPanel::vAttachHostView(pView);
+    m_bShown = pcGetHostView() != nullptr;
+}
+
+// ---------------------------------------------------------------- the device's side
+
+void CRZ8ControlPanel::vSelectChannel(uint32_t ulChannel)
+{
+    if (ulChannel >= MAX_CHANNELS)
+        return;
+    m_nChannel = int32_t(ulChannel);
+    vCallOnMainThread(
+        [this, ulChannel]()
+        {
+            if (m_pcShowModuleEQButton)
+                m_pcShowModuleEQButton->m_strCaption =
+                    CXPString(ulChannel >= MAX_INPUTS ? "Show Module EQ" : "Show Global EQ");
+            vBuildTabOrder(nGetCurrentView());
+        });
+}
+
+void CRZ8ControlPanel::vSelectModule(uint32_t ulSlot)
+{
+    // -1 (no module) arrives as its unsigned word.
+    m_nModule = ulSlot < MAX_MODULES ? int32_t(ulSlot) : -1;
+}
+
+void CRZ8ControlPanel::vSelectPEQBand(uint32_t ulChannel, int32_t lBandIndex, int32_t lOwner)
+{
+    if (ulChannel >= MAX_CHANNELS)
+        return;
+    m_nActivePEQBand = lBandIndex;
+    m_nActivePEQBandMode = lOwner;
+}
+
+void CRZ8ControlPanel::vSetSubPageIndex(int32_t nIndex)
+{
+    if (nIndex < 0 || nIndex >= int32_t(MAX_FAILOVER))
+        return;
+    m_nFailoverPage = nIndex;
+    vCallOnMainThread([this]() { vBuildTabOrder(nGetCurrentView()); });
+}
+
+void CRZ8ControlPanel::vSetChannelSubPage(int32_t nPage)
+{
+    if (nPage == 6 || nPage == 7)
+        m_nChannelSubPage = nPage;
+}
+
+void CRZ8ControlPanel::vSetOutputSubPage(int32_t nPage)
+{
+    if (nPage == 106 || nPage == 107)
+        m_nOutputSubPage = nPage;
+}
+
+void CRZ8ControlPanel::vSetSystemSubPage(int32_t nPage)
+{
+    if (nPage == 101 || nPage == 109 || nPage == 110 || nPage == 111)
+        m_nSystemSubPage = nPage;
+}
+
+void CRZ8ControlPanel::vSetPresetRecallTab(int32_t nTab)
+{
+    if (nTab >= 0 && nTab <= 6)
+        m_nPresetRecallTab = nTab;
+}
+
+void CRZ8ControlPanel::vShowTransferProgress(int32_t nSend)
+{
+    vCallOnMainThread(
+        [this, nSend]()
+        {
+            if (!m_pcLoadProgress || (nSend != 0 && nSend != 1))
+                return;
+            m_pcLoadProgress->m_strCaption =
+                CXPString(nSend ? "Send Progress" : CLoadProgressControl::CAPTION_LOAD);
+            ParamRef r = m_pcLoadProgress->cGetParamRef();
+            r.ulMthd = nSend ? 124 : 38;
+            m_pcLoadProgress->vSetParamRef(r);
+        });
+}

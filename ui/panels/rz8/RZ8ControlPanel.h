@@ -1,0 +1,281 @@
+#pragma once
+// The control panel of one RZ8 device, on the family panel base (ui/panels/common). Every control
+// is built once, in the constructor, and stands in the lists of the views that show it: twelve
+// views (0 outputs, 1 input processing, 2 output processing, 3 presets, 4 system, 5 modules,
+// 44 module channel editor, 65 failover, 133 monitor, 134 level control, 143 mixer, 144 system of
+// the mixer models), switched by device-level navigation commands that the device carries out on
+// the panel. The layout (RZ8ControlPanelLayout.cpp) scales an 840 x 681 design to the view, the
+// drawing (RZ8ControlPanelDrawing.cpp) paints what lies around the controls, the views and their
+// show/hide groups and undo records are in RZ8ControlPanelViews.cpp.
+//
+// Threads: the panel and its controls belong to the main thread. The device may call the IRZ8Panel
+// operations from its comms thread; those that change controls are queued to the main thread
+// (dropped if the panel is gone by then), and the selections the device reads back are atomics.
+
+#include "devices/rz8/RZ8Panel.h"
+#include "graphics/XPTextStyle.h"
+#include "ui/panels/common/FamilyControlPanel.h"
+#include "ui/panels/common/SharedImageCache.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CBaseControl;
+class CButtonControl;
+class CEQAddBandButtonControl;
+class CImageControl;
+class CLibraryView;
+class CLoadProgressControl;
+class CRZ8Device;
+class CTextControl;
+class CXPImage;
+struct ParamRef;
+
+class CRZ8ControlPanel : public CFamilyControlPanel, public IRZ8Panel
+{
+public:
+    static constexpr uint32_t MAX_INPUTS = 8;
+    static constexpr uint32_t MAX_OUTPUTS = 8;
+    static constexpr uint32_t MAX_CHANNELS = MAX_INPUTS + MAX_OUTPUTS;
+    static constexpr uint32_t MAX_MODULES = 8;
+    static constexpr uint32_t MAX_FAILOVER = 8;
+    static constexpr uint32_t GROUP_SLOTS = 20;
+    // The design the layout scales to the view.
+    static constexpr int32_t DESIGN_WIDTH = 840;
+    static constexpr int32_t DESIGN_HEIGHT = 681;
+
+    enum : int32_t
+    {
+        VIEW_OUTPUTS = 0,
+        VIEW_INPUT_PROC = 1,
+        VIEW_OUTPUT_PROC = 2,
+        VIEW_PRESETS = 3,
+        VIEW_SYSTEM = 4,
+        VIEW_MODULES = 5,
+        VIEW_MODULE_EDIT = 44,
+        VIEW_FAILOVER = 65,
+        VIEW_MONITOR = 133,
+        VIEW_LEVEL_CONTROL = 134,
+        VIEW_MIXER = 143,
+        VIEW_MIXER_SYSTEM = 144,
+    };
+
+    // The shared images, in load order (one cache for every RZ8 panel of the process).
+    enum ESharedImage : size_t
+    {
+        IMG_FADER_BLUE,
+        IMG_FADER_RED,
+        IMG_FADER_GEQ,
+        IMG_MUTE_ON,
+        IMG_MUTE_OFF,
+        IMG_POLARITY_ON,
+        IMG_POLARITY_OFF,
+        IMG_AUTO_OFF,
+        IMG_AUTO_ON,
+        IMG_BYPASS_OFF,
+        IMG_BYPASS_ON,
+        IMG_LOGO_MAKER,
+        IMG_LOGO_OKT,
+        IMG_WARNING,
+        IMG_OPEN_FILE,
+        IMG_SAVE,
+        IMG_ADD,
+        IMG_REMOVE,
+        IMG_HOME,
+        IMG_MUTE_ICON_ON,
+        IMG_MUTE_ICON_OFF,
+        IMG_POL_ICON_ON,
+        IMG_POL_ICON_OFF,
+        IMG_LOGO_WEN,
+        IMG_LOGO_MAKER_2,
+        IMG_LOGO_BRASKNINE,
+        IMG_COUNT
+    };
+
+    CRZ8ControlPanel(CRZ8Device* pDevice, CCore* pCore);
+    ~CRZ8ControlPanel() override;
+
+    // ---- Overridden operations of the panel base, in slot order
+    void vPaint(IGraphicsContext& cContext, const CXPRect& rDirty) override;
+    void vReserved5() override {}
+    float fGetScale() override;
+    void vResize(const CXPRect& cRect) override;
+    void vOnLibraryChanged() override;
+    void vOnRTAData(const MeasurementTrace& vecPoints, uint32_t ulSlot, int32_t lGainOffset) override;
+    void vMarkAllDirty() override;
+    uint32_t ulGetAccentColour() override;
+    uint32_t ulGetBackgroundColour() override;
+    uint32_t ulGetHighlightColour() override;
+    CXPString strGetTitle() override;
+    void vSetView(int32_t nView) override;
+    int32_t nGetView() override { return nGetCurrentView(); }
+    bool bIsOwnUndoCommand(const ParamRef& cRef) override { return bIsViewCommand(cRef); }
+    CUndoRedoObject* pcCreateUndoObject(const ParamRef& cRef) override;
+    // Added after the base's last slot: background, frames and labels under the controls.
+    virtual void vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty);
+
+    void vAttachHostView(CPanelHostView* pView) override;
+
+    // ---- IRZ8Panel (the device's side). Safe from any thread: off the main thread the work that
+    // touches controls is queued to it.
+    CBaseControlPanel* pcGetBasePanel() override { return this; }
+    bool bIsShown() const override { return m_bShown.load(); }
+    int32_t nGetView() const override { return nGetCurrentView(); }
+    void vSelectChannel(uint32_t ulChannel) override;
+    uint32_t ulGetSelectedChannel() const override { return uint32_t(m_nChannel.load()); }
+    int32_t nGetEditedChannel() const override { return m_nChannel.load(); }
+    int32_t nGetSelectedModule() const override { return m_nModule.load(); }
+    int32_t nGetSelectedBand() const override { return m_nActivePEQBand.load(); }
+    int32_t nGetChannelSubPage() const override { return m_nChannelSubPage.load(); }
+    int32_t nGetOutputSubPage() const override { return m_nOutputSubPage.load(); }
+    int32_t nGetView65SubPage() const override { return m_nFailoverPage.load(); }
+    int32_t nGetSettingsPage() const override { return m_nSystemSubPage.load(); }
+    int32_t nGetPresetPage() const override { return m_nPresetRecallTab.load(); }
+    bool bGetShowSmaart() const override { return m_bShowSmaart.load(); }
+    void vSetShowSmaart(bool bShow) override { m_bShowSmaart = bShow; }
+    int32_t nGetActiveBandOwner() const override { return m_nActivePEQBandMode.load(); }
+    void vSelectPEQBand(uint32_t ulChannel, int32_t lBandIndex, int32_t lOwner) override;
+    void vSelectDEQBand(int32_t lBand) override { m_nActiveDEQBand = lBand; }
+    void vResetDEQ() override { m_nActiveDEQBand = -1; }
+    void vSelectModule(uint32_t ulSlot) override;
+    void vSetSubPageIndex(int32_t nIndex) override;
+    int32_t nGetFailoverPage() const override { return m_nFailoverPage.load(); }
+    int32_t nGetWidth() const override { return m_nWidth.load(); }
+    void vSetChannelSubPage(int32_t nPage) override;
+    void vSetOutputSubPage(int32_t nPage) override;
+    void vSetSystemSubPage(int32_t nPage) override;
+    void vSetPresetRecallTab(int32_t nTab) override;
+    void vShowEQBandCurves(bool bShow) override { m_bShowBandCurves = bShow; }
+    bool bIsPopupOpen() const override { return m_bPopupOpen.load(); }
+    void vSetPopupOpen(bool bOpen) override { m_bPopupOpen = bOpen; }
+    void vShowTransferProgress(int32_t nSend) override;
+
+    // ---- Views
+    // True for device-level references (ulChIdx -1) whose method is a navigation or band add or
+    // remove command; the device id is not looked at.
+    static bool bIsViewCommand(const ParamRef& cRef);
+    // The twelve view numbers, in the order of their lists.
+    static const std::array<int32_t, 12>& aGetViewNumbers();
+    bool bShowsBandCurves() const { return m_bShowBandCurves.load(); }
+    // The preference that offers the outputs' FIR tools.
+    bool bGetShowFIRConfig() const;
+    void vUpdateEdfFileButton() override;
+
+    // ---- Helpers the layout, the drawing and the tests read
+    CRZ8Device* pcGetDevice() const { return m_pcDevice; }
+    // The shared image n (null before the first panel loaded them or after the last went).
+    static CXPImage* pcImage(ESharedImage e);
+    // Number of RZ8 panels alive, and whether the shared images are loaded (tests).
+    static int32_t nGetSharedImageCount();
+    static bool bSharedImagesLoaded();
+    // The model tests the layout and the view groups use.
+    bool bIsMixerModel() const; // 601, 602
+    bool bIsUGF35() const;      // 602
+    bool bIsGF73() const;       // 319, 600
+    bool bIsOEMVariant() const; // 611, 612
+    uint32_t ulNumInputs() const;
+    uint32_t ulNumOutputs() const;
+    uint32_t ulNumModuleSlots() const;
+    uint32_t ulNumFailoverChannels() const;
+    // The scale of the last layout: min(width / 840, height / 681).
+    static float fScaleFor(int32_t nWidth, int32_t nHeight);
+
+    // ---- Members, in order (after those of the panel base)
+    CRZ8Device* m_pcDevice; // not owned
+    std::atomic<int32_t> m_nChannel{0};
+    std::atomic<int32_t> m_nFailoverPage{0};
+    std::atomic<int32_t> m_nModule{0};
+    int32_t m_nDraggedModule = 0;
+    int32_t m_nHoverModulePosition = -1;
+    uint8_t m_bDraggingModule = 0;
+    std::atomic<int32_t> m_nActivePEQBand{-1};
+    std::atomic<int32_t> m_nActivePEQBandMode{-1};
+    std::atomic<int32_t> m_nActiveDEQBand{-1};
+    std::atomic<int32_t> m_nChannelSubPage{6};
+    std::atomic<int32_t> m_nOutputSubPage{106};
+    std::atomic<bool> m_bShowSmaart{false};
+    std::atomic<bool> m_bPopupOpen{false};
+    std::atomic<int32_t> m_nSystemSubPage{110};
+    std::atomic<int32_t> m_nPresetRecallTab{3};
+    std::atomic<bool> m_bShowBandCurves{false};
+    // One list per System sub-page: 101 GPIO, 109 Screen, 110 Security, 111 Advanced.
+    std::array<std::vector<CBaseControl*>, 4> m_vecSystemSubPageControls;
+    CXPTextStyle m_cTextStyle;
+
+    // Header and navigation.
+    CButtonControl* m_pcIDButton = nullptr;
+    CTextControl* m_pcOnlineStatusText = nullptr;
+    CButtonControl* m_pcInputProcButton = nullptr;
+    CButtonControl* m_pcOutputProcButton = nullptr;
+    CButtonControl* m_pcPresetsButton = nullptr;
+    CButtonControl* m_pcSystemButton = nullptr;
+    CButtonControl* m_pcMixerButton = nullptr;
+    CButtonControl* m_pcMixerSystemButton = nullptr;
+    CButtonControl* m_pcModulesButton = nullptr;
+    CButtonControl* m_pcOutputsButton = nullptr;
+    CButtonControl* m_pcFailoverButton = nullptr;
+    CButtonControl* m_pcMonitorButton = nullptr;
+    CButtonControl* m_pcDEQButton = nullptr;
+    CButtonControl* m_pcEQButton = nullptr;
+    // Panel-wide tools.
+    CTextControl* m_pcPresetNameText = nullptr;
+    CLoadProgressControl* m_pcLoadProgress = nullptr;
+    CButtonControl* m_pcSmaartButton = nullptr;
+    CButtonControl* m_pcShowModuleEQButton = nullptr;
+    CLibraryView* m_pcLibraryView = nullptr;
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcFIRConfigButton{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcRemoveFIRButton{};
+    CButtonControl* m_pcSetEDFFileButton = nullptr;
+    std::array<CButtonControl*, GROUP_SLOTS> m_pcGroupSlotButton{};
+    // Selectors, logo and title.
+    std::array<CButtonControl*, MAX_INPUTS> m_pcInputSelectButton{};
+    std::array<CButtonControl*, MAX_FAILOVER> m_pcFailoverChannelButton{};
+    std::array<CButtonControl*, MAX_MODULES> m_pcModuleSelectButton{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcOutputSelectButton{};
+    std::array<CEQAddBandButtonControl*, MAX_OUTPUTS> m_pcOutputAddBandButton{};
+    std::array<CEQAddBandButtonControl*, MAX_INPUTS> m_pcInputAddBandButton{};
+    CImageControl* m_pcLogo = nullptr;
+    CTextControl* m_pcTitleText = nullptr;
+
+protected:
+    void vLayoutForView(int32_t nView) override;
+    void vShowViewGroup(int32_t nView, bool bShow) override;
+
+private:
+    // Construction steps.
+    void vBuildHeader();
+    void vBuildPanelTools();
+    void vBuildSelectors();
+
+    // Show/hide groups of the views.
+    void vApplyNavigationRules(int32_t nView, bool bShow);
+    void vShowInputProcGroup(bool bShow);
+    void vShowOutputProcGroup(bool bShow);
+    void vShowPresetsGroup(bool bShow);
+    void vShowSystemGroup(bool bShow);
+    void vShowModulesGroup(bool bShow);
+    void vShowFailoverGroup(bool bShow);
+    void vShowMixerGroup(bool bShow);
+    void vShowSystem144Group(bool bShow);
+    // The System sub-page lists: each shown only while its page is the device sub-page.
+    void vShowSystemSubPages(bool bShow);
+
+    // Layout of the frame: logo, header, navigation, the column under "ID", preset name, selectors.
+    void vLayoutFrame(const CXPRect& R);
+
+    // Drawing parts.
+    bool bIsSelfDrawnRect(const CXPRect& rDirty);
+    void vDrawHeader(IGraphicsContext& cContext, const CXPRect& rDirty, float s);
+
+    // A value of an undo record: the device's present value of the reference, and a press of a
+    // navigation command (what returns to the present state).
+    CParamValue* pcQueryValue(const ParamRef& cRef) const;
+    static CParamValue* pcNavigationValue(const ParamRef& cRef);
+
+    std::atomic<bool> m_bShown{false};
+    std::atomic<int32_t> m_nWidth{0};
+    CSharedImageCache::CUser m_cImageShare; // the family's images, held until the controls are gone
+};

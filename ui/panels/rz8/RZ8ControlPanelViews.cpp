@@ -1,0 +1,407 @@
+#include "ui/panels/rz8/RZ8ControlPanel.h"
+
+// The views: the view switch, each view's show/hide group with its conditions, the navigation
+// commands the toolkit records with an undo step of the panel's own, and those records.
+
+#include "core/Core.h"
+#include "core/ParamValue.h"
+#include "devices/rz8/RZ8Device.h"
+#include "devices/rz8/RZ8PresetNameRecord.h"
+#include "foundation/AppPreferences.h"
+#include "model/UndoRedoObject.h"
+#include "ui/system/LibraryView.h"
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/EQAddBandButtonControl.h"
+#include "ui/toolkit/TextControl.h"
+
+#include <algorithm>
+#include <memory>
+
+// ---------------------------------------------------------------- view switch
+
+void CRZ8ControlPanel::vSetView(int32_t nView)
+{
+    // The device may steer the panel from its comms thread.
+    vCallOnMainThread([this, nView]() { vSwitchView(nView); });
+}
+
+void CRZ8ControlPanel::vLayoutForView(int32_t)
+{
+    // A negative size is laid out as a rectangle from it to 0.
+    const int32_t w = m_cViewSize.x, h = m_cViewSize.y;
+    vResize(CXPRect{std::min(w, 0), std::min(h, 0), std::max(w, 0), std::max(h, 0)});
+}
+
+void CRZ8ControlPanel::vShowViewGroup(int32_t nView, bool bShow)
+{
+    // View 134 has no group: switching to it hides every other group and shows nothing.
+    if (nView == VIEW_LEVEL_CONTROL)
+        return;
+    vShowViewList(nView, bShow);
+    switch (nView)
+    {
+    case VIEW_INPUT_PROC:
+        vShowInputProcGroup(bShow);
+        break;
+    case VIEW_OUTPUT_PROC:
+        vShowOutputProcGroup(bShow);
+        break;
+    case VIEW_PRESETS:
+        vShowPresetsGroup(bShow);
+        break;
+    case VIEW_SYSTEM:
+        vShowSystemGroup(bShow);
+        break;
+    case VIEW_MODULES:
+        vShowModulesGroup(bShow);
+        break;
+    case VIEW_FAILOVER:
+        vShowFailoverGroup(bShow);
+        break;
+    case VIEW_MIXER:
+        vShowMixerGroup(bShow);
+        break;
+    case VIEW_MIXER_SYSTEM:
+        vShowSystem144Group(bShow);
+        break;
+    default:
+        break;
+    }
+    vApplyNavigationRules(nView, bShow);
+    if (bShow)
+        vApplyLockRules(nView);
+}
+
+namespace
+{
+void vRZ8Show(CBaseControl* pc, bool bShow)
+{
+    if (pc)
+        pc->vSetVisible(bShow);
+}
+} // namespace
+
+void CRZ8ControlPanel::vApplyNavigationRules(int32_t nView, bool bShow)
+{
+    switch (nView)
+    {
+    case VIEW_OUTPUTS:
+    case VIEW_INPUT_PROC:
+    case VIEW_OUTPUT_PROC:
+    case VIEW_PRESETS:
+    case VIEW_SYSTEM:
+    case VIEW_MODULES:
+    case VIEW_FAILOVER:
+    case VIEW_MONITOR:
+        break;
+    default:
+        return;
+    }
+    vRZ8Show(m_pcInputProcButton, bShow && ulNumInputs() != 0);
+    vRZ8Show(m_pcMonitorButton, bShow && bIsOEMVariant());
+    if (nView == VIEW_INPUT_PROC || nView == VIEW_OUTPUT_PROC || nView == VIEW_PRESETS ||
+        nView == VIEW_MODULES)
+    {
+        if (bIsMixerModel())
+        {
+            vRZ8Show(m_pcFailoverButton, false);
+            vRZ8Show(m_pcSystemButton, false);
+            vRZ8Show(m_pcOutputsButton, false);
+            if (nView != VIEW_MODULES)
+                vRZ8Show(m_pcModulesButton, false);
+        }
+        else
+        {
+            vRZ8Show(m_pcMixerButton, false);
+            vRZ8Show(m_pcMixerSystemButton, false);
+        }
+    }
+    else if (nView == VIEW_MONITOR)
+    {
+        vRZ8Show(m_pcMixerButton, false);
+        vRZ8Show(m_pcMixerSystemButton, false);
+    }
+}
+
+void CRZ8ControlPanel::vShowInputProcGroup(bool bShow)
+{
+    const uint32_t ulInputs = ulNumInputs();
+    for (uint32_t i = 0; i < MAX_INPUTS; ++i)
+        vRZ8Show(m_pcInputSelectButton[i], bShow && i < ulInputs);
+    const bool bSubPage6 = m_nChannelSubPage.load() == 6;
+    const int32_t c = m_nChannel.load();
+    for (uint32_t i = 0; i < MAX_INPUTS; ++i)
+        vRZ8Show(m_pcInputAddBandButton[i], bShow && bSubPage6 && int32_t(i) == c);
+    vRZ8Show(m_pcEQButton, bShow && !bIsUGF35());
+    vRZ8Show(m_pcDEQButton, bShow && !bIsUGF35());
+    const bool bOutput = c >= int32_t(MAX_INPUTS);
+    for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
+    {
+        // The FIR tools are offered only with the preference on, and only for the output edited.
+        const bool bFIR = bShow && bGetShowFIRConfig() && bOutput && int32_t(o + MAX_INPUTS) == c;
+        vRZ8Show(m_pcFIRConfigButton[o], bFIR);
+        vRZ8Show(m_pcRemoveFIRButton[o], bFIR);
+    }
+}
+
+void CRZ8ControlPanel::vShowOutputProcGroup(bool bShow)
+{
+    const int32_t c = m_nChannel.load();
+    const uint32_t ulSlots = ulNumModuleSlots();
+    for (uint32_t m = 0; m < MAX_MODULES; ++m)
+        vRZ8Show(m_pcModuleSelectButton[m],
+                 bShow && m < ulSlots && m_pcDevice->bIsModuleSlotUsed(int32_t(m)));
+    for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
+    {
+        vRZ8Show(m_pcOutputAddBandButton[o], bShow && int32_t(o + MAX_INPUTS) == c);
+        const bool bFIR = bShow && bGetShowFIRConfig() && int32_t(o + MAX_INPUTS) == c;
+        vRZ8Show(m_pcFIRConfigButton[o], bFIR);
+        vRZ8Show(m_pcRemoveFIRButton[o], bFIR);
+    }
+    for (uint32_t s = 0; s < GROUP_SLOTS; ++s)
+    {
+        CButtonControl* pc = m_pcGroupSlotButton[s];
+        if (!pc)
+            continue;
+        if (!bShow)
+        {
+            pc->vSetVisible(false);
+            continue;
+        }
+        const auto* pcSlots = m_pcDevice->pcGetSystemGroups(0);
+        const CRZ8PresetNameRecord* pcNames = m_pcDevice->pcGetNameRecord(0);
+        const bool bInUse = pcSlots && pcNames && pcNames->bIsSystemGroupInUse(s);
+        pc->m_strCaption = bInUse ? CXPString((*pcSlots)[s].strGetName().c_str()) : CXPString("Not In Use");
+        pc->vSetVisible(m_pcDevice->bIsChannelInSystemGroup(c, int32_t(s)));
+    }
+}
+
+void CRZ8ControlPanel::vShowPresetsGroup(bool) {}
+
+void CRZ8ControlPanel::vShowSystemGroup(bool bShow)
+{
+    vShowSystemSubPages(bShow);
+    // "Set EVE EDF File" stands on the Advanced page only, and only where the device takes the file.
+    vRZ8Show(m_pcSetEDFFileButton,
+             bShow && m_nSystemSubPage.load() == 111 && m_pcDevice->m_bEVEFlashSupported);
+}
+
+void CRZ8ControlPanel::vUpdateEdfFileButton()
+{
+    vCallOnMainThread(
+        [this]()
+        {
+            const int32_t nView = nGetCurrentView();
+            vRZ8Show(m_pcSetEDFFileButton, nView == VIEW_SYSTEM && m_nSystemSubPage.load() == 111 &&
+                                               m_pcDevice->m_bEVEFlashSupported);
+        });
+}
+
+void CRZ8ControlPanel::vShowSystemSubPages(bool bShow)
+{
+    static constexpr int32_t s_anPages[4] = {101, 109, 110, 111};
+    const int32_t nPage = m_nSystemSubPage.load();
+    for (size_t i = 0; i < m_vecSystemSubPageControls.size(); ++i)
+        for (CBaseControl* pc : m_vecSystemSubPageControls[i])
+            pc->vSetVisible(bShow && nPage == s_anPages[i]);
+}
+
+void CRZ8ControlPanel::vShowModulesGroup(bool bShow)
+{
+    vRZ8Show(m_pcLibraryView, bShow && m_bPopupOpen.load());
+}
+
+void CRZ8ControlPanel::vShowFailoverGroup(bool) {}
+
+void CRZ8ControlPanel::vShowMixerGroup(bool bShow)
+{
+    vRZ8Show(m_pcLibraryView, bShow && m_bPopupOpen.load());
+}
+
+void CRZ8ControlPanel::vShowSystem144Group(bool bShow)
+{
+    vShowSystemSubPages(bShow);
+    vRZ8Show(m_pcSetEDFFileButton, false);
+}
+
+bool CRZ8ControlPanel::bGetShowFIRConfig() const
+{
+    return m_pcCore && m_pcCore->cGetAppPreferences().m_bShowFIRConfig;
+}
+
+// ---------------------------------------------------------------- navigation commands and undo
+
+bool CRZ8ControlPanel::bIsViewCommand(const ParamRef& cRef)
+{
+    if (cRef.ulChIdx != -1)
+        return false;
+    switch (cRef.ulMthd)
+    {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 65:
+    case 78:
+    case 79:
+    case 80:
+    case 81:
+    case 82:
+    case 83:
+    case 84:
+    case 101:
+    case 106:
+    case 107:
+    case 109:
+    case 110:
+    case 111:
+    case 112:
+    case 143:
+    case 144:
+    case 1003:
+    case 1004:
+        return true;
+    default:
+        return false;
+    }
+}
+
+CParamValue* CRZ8ControlPanel::pcNavigationValue(const ParamRef& cRef)
+{
+    // The device reports a navigation command as off unless its state is the present one, and the
+    // core runs only values that differ from what the device reports: the step that returns to a
+    // state left behind is a press of its button.
+    auto* pcValue = new CParamValue(cRef);
+    pcValue->ulValueType = PVT_ONOFF;
+    pcValue->ulValue = 1;
+    return pcValue;
+}
+
+CParamValue* CRZ8ControlPanel::pcQueryValue(const ParamRef& cRef) const
+{
+    auto* pcValue = new CParamValue(m_pcCore ? m_pcCore->cGetParameter(cRef) : CParamValue());
+    // The reference is what replays the step, whatever the device answered for it.
+    pcValue->m_cParamRef = cRef;
+    if (pcValue->ulValueType == 0)
+    {
+        pcValue->ulValueType = PVT_ONOFF;
+        pcValue->ulValue = 1;
+    }
+    return pcValue;
+}
+
+CUndoRedoObject* CRZ8ControlPanel::pcCreateUndoObject(const ParamRef& cRef)
+{
+    if (cRef.ulChIdx != -1)
+        return nullptr;
+    const int32_t d = cRef.ulDeviceId;
+    const int32_t m = cRef.ulMthd;
+    auto cNav = [d](int32_t lMthd, int32_t lEx1 = 0, int32_t lEx2 = 0)
+    { return ParamRef{d, -1, 0, lMthd, lEx1, lEx2}; };
+    auto pcMade = [](const ParamRef& r, uint32_t ulType, int32_t lValue)
+    {
+        auto* pc = new CParamValue(r);
+        pc->ulValueType = ulType;
+        pc->ulValue = uint32_t(lValue);
+        pc->lValue = lValue;
+        return pc;
+    };
+    auto pcRecord = std::make_unique<CUndoRedoObject>(UNDO_RZ8_PANEL_VIEW, static_cast<void*>(this));
+    const int32_t nView = nGetCurrentView();
+    switch (m)
+    {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 65:
+    case 143:
+    case 144:
+    {
+        int32_t i = 0;
+        if (nView == VIEW_INPUT_PROC)
+            i = m_nChannel.load();
+        else if (nView == VIEW_OUTPUT_PROC)
+            i = m_nModule.load();
+        else if (nView == VIEW_FAILOVER)
+            i = m_nFailoverPage.load();
+        pcRecord->vAddValue(pcNavigationValue(cNav(nView, i)));
+        break;
+    }
+    case 6:
+        pcRecord->vAddValue(pcNavigationValue(cNav(7)));
+        break;
+    case 7:
+        pcRecord->vAddValue(pcNavigationValue(cNav(6)));
+        break;
+    case 8:
+        pcRecord->vAddValue(pcNavigationValue(cNav(8, m_nModule.load())));
+        break;
+    case 9:
+        pcRecord->vAddValue(pcNavigationValue(cNav(9, m_nChannel.load())));
+        break;
+    case 10:
+        pcRecord->vAddValue(pcNavigationValue(cNav(10, m_nChannel.load() - int32_t(MAX_INPUTS))));
+        break;
+    case 78:
+    case 79:
+    case 80:
+    case 81:
+    case 82:
+    case 83:
+    case 84:
+    {
+        const int32_t r = m_nPresetRecallTab.load();
+        pcRecord->vAddValue(pcNavigationValue(cNav(r >= 7 ? m : 78 + r)));
+        break;
+    }
+    case 101:
+    case 109:
+    case 110:
+    case 111:
+        pcRecord->vAddValue(pcNavigationValue(cNav(m_nSystemSubPage.load())));
+        break;
+    case 106:
+    case 107:
+        pcRecord->vAddValue(pcNavigationValue(cNav(m_nOutputSubPage.load())));
+        break;
+    case 112:
+        pcRecord->vAddValue(pcNavigationValue(cNav(112, m_nFailoverPage.load())));
+        break;
+    case 1003:
+    {
+        const int32_t c = cRef.ulExData1;
+        int32_t p = cRef.ulExData2;
+        if (p == -1)
+        {
+            std::unique_ptr<CParamValue> pcWhere(pcQueryValue(cNav(1007, c)));
+            p = int32_t(pcWhere->ulValue);
+        }
+        pcRecord->vAddValue(pcMade(cNav(1004, c, p), PVT_ONOFF, 1));
+        pcRecord->vAddValue(pcMade(cNav(1000, c), PVT_INTEGER, p - 1));
+        break;
+    }
+    case 1004:
+    {
+        const int32_t c = cRef.ulExData1;
+        const int32_t b = cRef.ulExData2;
+        pcRecord->vAddValue(pcMade(cNav(1003, c, b), PVT_ONOFF, 1));
+        // The removed band's type, frequency, gain, Q and bypass as they are now.
+        for (int32_t lMethod : {4, 2, 1, 3, 5})
+            pcRecord->vAddValue(pcQueryValue(ParamRef{d, c, 3, lMethod, b, -2}));
+        break;
+    }
+    default:
+        return nullptr;
+    }
+    return pcRecord.release();
+}

@@ -1,0 +1,17 @@
+#include "ui/panels/rz8/RZ8QtUIServices.h"
+
+#include "devices/rz8/RZ8Device.h"
+#include "ui/panels/rz8/RZ8ControlPanel.h"
+#include "ui/toolkit/BaseControlPanel.h"
+
+IDevicePanel* CRZ8QtUIServices::pcCreateControlPanel(CDevice& cDevice, CCore* pCore)
+{
+    // Installed as the RZ8 family's services: only RZ8 devices ask.
+    auto* pcDevice = dynamic_cast<CRZ8Device*>(&cDevice);
+    return pcDevice ? new CRZ8ControlPanel(pcDevice, pCore) : nullptr;
+}
+
+bool CRZ8QtUIServices::bIsShiftKeyDown()
+{
+    return ::bIsShiftKeyDown();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The Qt side of the RZ8 family's interface services: the device's control panel. The family's
+// own dialogs answer as cancelled until they are built (IRZ8UIServices' defaults).
+
+#include "devices/rz8/RZ8UIServices.h"
+
+class CRZ8QtUIServices : public IRZ8UIServices
+{
+public:
+    CRZ8QtUIServices() = default;
+    ~CRZ8QtUIServices() override = default;
+    CRZ8QtUIServices(const CRZ8QtUIServices&) = delete;
+    CRZ8QtUIServices& operator=(const CRZ8QtUIServices&) = delete;
+
+    IDevicePanel* pcCreateControlPanel(CDevice& cDevice, CCore* pCore) override;
+
+    // No firmware or transfer progress window of the family is shown yet.
+    bool bSetProgressDialogValue(CDevice&, int32_t) override { return false; }
+    bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
+    bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
+    bool bIsShiftKeyDown() override;
+};
