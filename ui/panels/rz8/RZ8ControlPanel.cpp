@@ -12,8 +12,11 @@
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/EQTypeIndicatorControl.h"
 #include "ui/toolkit/LoadProgressControl.h"
 #include "ui/toolkit/PEQControl.h"
+#include "ui/toolkit/RZ8PEQControl.h"
+#include "ui/toolkit/XoverTypeButtonControl.h"
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
@@ -76,6 +79,13 @@ CRZ8ControlPanel::CRZ8ControlPanel(CRZ8Device* pDevice, CCore* pCore)
 
     vBuildHeader();
     vBuildPanelTools();
+    vBuildChannelStrips();
+    vBuildSystemViewCheckBoxes();
+    for (uint32_t i = 0; i < MAX_INPUTS; ++i)
+        vBuildInputEQ(i);
+    for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
+        vBuildOutputEQ(o);
+    vLinkOverlayGraphs();
     vBuildSelectors();
 
     vSwitchView(nGetCurrentView());
@@ -268,6 +278,29 @@ void CRZ8ControlPanel::vSelectPEQBand(uint32_t ulChannel, int32_t lBandIndex, in
         return;
     m_nActivePEQBand = lBandIndex;
     m_nActivePEQBandMode = lOwner;
+    // The band boxes of the channel address the active band by its index, or no band.
+    vCallOnMainThread(
+        [this, ulChannel, lBandIndex, lOwner]()
+        {
+            const bool bInput = ulChannel < MAX_INPUTS;
+            const size_t k = bInput ? ulChannel : ulChannel - MAX_INPUTS;
+            for (CBaseControl* pc :
+                 {bInput ? static_cast<CBaseControl*>(m_pcInputBandTypeIndicator[k])
+                         : static_cast<CBaseControl*>(m_pcOutputBandTypeIndicator[k]),
+                  static_cast<CBaseControl*>(bInput ? m_pcInputBandGainText[k] : m_pcOutputBandGainText[k]),
+                  static_cast<CBaseControl*>(bInput ? m_pcInputBandQText[k] : m_pcOutputBandQText[k]),
+                  static_cast<CBaseControl*>(bInput ? m_pcInputBandFreqText[k] : m_pcOutputBandFreqText[k]),
+                  static_cast<CBaseControl*>(bInput ? m_pcInputBandBypassButton[k]
+                                                    : m_pcOutputBandBypassButton[k])})
+            {
+                if (!pc)
+                    continue;
+                ParamRef r = pc->cGetParamRef();
+                r.ulExData1 = lBandIndex;
+                r.ulExData2 = lBandIndex < 0 ? 0 : lOwner;
+                pc->vSetParamRef(r);
+            }
+        });
 }
 
 void CRZ8ControlPanel::vSetSubPageIndex(int32_t nIndex)
@@ -314,5 +347,29 @@ void CRZ8ControlPanel::vShowTransferProgress(int32_t nSend)
             ParamRef r = m_pcLoadProgress->cGetParamRef();
             r.ulMthd = nSend ? 124 : 38;
             m_pcLoadProgress->vSetParamRef(r);
+        });
+}
+
+void CRZ8ControlPanel::vSetSampleRate(uint32_t ulRate)
+{
+    vCallOnMainThread(
+        [this, ulRate]()
+        {
+            for (uint32_t c = 0; c < MAX_INPUTS + ulNumOutputs(); ++c)
+                if (m_pcPEQGraph[c])
+                {
+                    m_pcPEQGraph[c]->m_ulSampleRate = ulRate;
+                    m_pcPEQGraph[c]->vSetAllCurvesDirty();
+                }
+            for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
+            {
+                if (m_pcOutputHPFTypeButton[o])
+                    m_pcOutputHPFTypeButton[o]->vSetAllow48dB(true);
+                if (m_pcOutputLPFTypeButton[o])
+                    m_pcOutputLPFTypeButton[o]->vSetAllow48dB(true);
+            }
+            vLayoutForView(nGetCurrentView());
+            PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL_2,
+                          reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(this)), 0);
         });
 }

@@ -16,6 +16,7 @@
 #include "graphics/XPTextStyle.h"
 #include "ui/panels/common/FamilyControlPanel.h"
 #include "ui/panels/common/SharedImageCache.h"
+#include "ui/toolkit/RZ8PEQGraphHost.h"
 
 #include <array>
 #include <atomic>
@@ -25,7 +26,17 @@
 
 class CBaseControl;
 class CButtonControl;
+class CCheckBoxControl;
+class CComboBoxControl;
+class CCompGraphControl;
+class CFaderControl;
+class CGRMeterControl;
+class CMeterControl;
 class CEQAddBandButtonControl;
+class CEQButtonControl;
+class CEQTypeIndicatorControl;
+class CRZ8PEQControl;
+class CXoverTypeButtonControl;
 class CImageControl;
 class CLibraryView;
 class CLoadProgressControl;
@@ -34,7 +45,7 @@ class CTextControl;
 class CXPImage;
 struct ParamRef;
 
-class CRZ8ControlPanel : public CFamilyControlPanel, public IRZ8Panel
+class CRZ8ControlPanel : public CFamilyControlPanel, public IRZ8Panel, public IRZ8PEQGraphHost
 {
 public:
     static constexpr uint32_t MAX_INPUTS = 8;
@@ -152,6 +163,17 @@ public:
     bool bIsPopupOpen() const override { return m_bPopupOpen.load(); }
     void vSetPopupOpen(bool bOpen) override { m_bPopupOpen = bOpen; }
     void vShowTransferProgress(int32_t nSend) override;
+    // The graphs draw at the device's rate; the crossovers offer their 48 dB types.
+    void vSetSampleRate(uint32_t ulRate) override;
+    // The compressor of input ulChannel shows its graph and timing only while it acts.
+    void vUpdateCompressorControls(uint32_t ulChannel) override;
+
+    // ---- IRZ8PEQGraphHost (the graphs' questions about the outputs' FIR filters and modules)
+    bool bIsOutputFIRLoaded(int32_t nChannel) override;
+    bool bIsFIRCurveHidden(int32_t nChannel) override;
+    bool bIsFIRInfoHidden(int32_t nChannel) override;
+    CXPString strGetFIRName(int32_t nChannel) override;
+    void vGetModuleValues(int32_t nChannel, std::vector<int32_t>& vecIndexes) override;
 
     // ---- Views
     // True for device-level references (ulChIdx -1) whose method is a navigation or band add or
@@ -162,6 +184,10 @@ public:
     bool bShowsBandCurves() const { return m_bShowBandCurves.load(); }
     // The preference that offers the outputs' FIR tools.
     bool bGetShowFIRConfig() const;
+    // Output o's limiter is in dual-band mode (object 16, method 12 read through the core).
+    bool bIsDualBandLimiter(uint32_t ulOutput) const;
+    // Input i's compressor threshold is below the largest gain, where the compressor acts.
+    bool bIsCompressorActive(uint32_t ulInput) const;
     void vUpdateEdfFileButton() override;
 
     // ---- Helpers the layout, the drawing and the tests read
@@ -239,6 +265,79 @@ public:
     std::array<CEQAddBandButtonControl*, MAX_INPUTS> m_pcInputAddBandButton{};
     CImageControl* m_pcLogo = nullptr;
     CTextControl* m_pcTitleText = nullptr;
+    // Input strips (entry = input 0-7) with their compressors and system-view check boxes.
+    std::array<CTextControl*, MAX_INPUTS> m_pcInputGainText{};
+    std::array<CFaderControl*, MAX_INPUTS> m_pcInputFader{};
+    std::array<CFaderControl*, MAX_INPUTS> m_pcInputMixerFader{};
+    std::array<CTextControl*, MAX_INPUTS> m_pcInputTotalGainText{};
+    std::array<CMeterControl*, MAX_INPUTS> m_pcInputMeter{};
+    std::array<CButtonControl*, MAX_INPUTS> m_pcInputMuteButton{};
+    std::array<CTextControl*, MAX_INPUTS> m_pcInputDelayText{};
+    std::array<CButtonControl*, MAX_INPUTS> m_pcInputPolarityButton{};
+    std::array<CGRMeterControl*, MAX_INPUTS> m_pcCompGRMeter{};
+    std::array<CCompGraphControl*, MAX_INPUTS> m_pcCompGraph{};
+    std::array<CTextControl*, MAX_INPUTS> m_pcCompThresholdText{};
+    std::array<CTextControl*, MAX_INPUTS> m_pcCompAttackText{};
+    std::array<CTextControl*, MAX_INPUTS> m_pcCompReleaseText{};
+    std::array<CTextControl*, MAX_INPUTS> m_pcCompRatioText{};
+    std::array<CTextControl*, MAX_INPUTS> m_pcCompKneeText{};
+    std::array<CCheckBoxControl*, MAX_INPUTS> m_pcShowInSystemViewCheckBox{};
+    // Output strips (entry = output 0-7, channel 8 + entry) with their limiters and indicators.
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcOutputGainText{};
+    std::array<CFaderControl*, MAX_OUTPUTS> m_pcOutputFader{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcOutputTotalGainText{};
+    std::array<CMeterControl*, MAX_OUTPUTS> m_pcOutputMeter{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcOutputMuteButton{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcOutputDelayText{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcOutputPolarityButton{};
+    std::array<std::array<CGRMeterControl*, MAX_OUTPUTS>, 2> m_pcLimiterGRMeter{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcGroupMuteIndicator{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcModuleMuteIndicator{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcGroupPolarityIndicator{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcModulePolarityIndicator{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcLimiterCrossoverText{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcLimiterBand1ThresholdText{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcLimiterBand1AttackText{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcLimiterBand1ReleaseText{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcLimiterBand2ThresholdText{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcLimiterBand2AttackText{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcLimiterBand2ReleaseText{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcLimiterBand1ClipThresholdText{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcLimiterBand1ClipReleaseText{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcLimiterBand2ClipThresholdText{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcLimiterBand2ClipReleaseText{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcLimiterAutoButton{};
+    std::array<CComboBoxControl*, MAX_OUTPUTS> m_pcLimiterModeCombo{};
+    // Parametric-EQ editors: the graphs and thumbnails of channels 0-15, each input's and output's
+    // band editor and crossover filters.
+    std::array<CRZ8PEQControl*, MAX_CHANNELS> m_pcPEQGraph{};
+    std::array<CEQButtonControl*, MAX_CHANNELS> m_pcEQThumbButton{};
+    std::array<CButtonControl*, MAX_INPUTS> m_pcInputRemoveBandButton{};
+    std::array<CEQTypeIndicatorControl*, MAX_INPUTS> m_pcInputBandTypeIndicator{};
+    std::array<CTextControl*, MAX_INPUTS> m_pcInputBandGainText{};
+    std::array<CTextControl*, MAX_INPUTS> m_pcInputBandFreqText{};
+    std::array<CTextControl*, MAX_INPUTS> m_pcInputBandQText{};
+    std::array<CButtonControl*, MAX_INPUTS> m_pcInputBandBypassButton{};
+    std::array<CXoverTypeButtonControl*, MAX_INPUTS> m_pcInputHPFTypeButton{};
+    std::array<CTextControl*, MAX_INPUTS> m_pcInputHPFFreqText{};
+    std::array<CButtonControl*, MAX_INPUTS> m_pcInputHPFBypassButton{};
+    std::array<CButtonControl*, MAX_INPUTS> m_pcInputNextBandButton{};
+    std::array<CButtonControl*, MAX_INPUTS> m_pcInputPrevBandButton{};
+    std::array<CTextControl*, MAX_INPUTS> m_pcInputBandNumberText{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcOutputRemoveBandButton{};
+    std::array<CEQTypeIndicatorControl*, MAX_OUTPUTS> m_pcOutputBandTypeIndicator{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcOutputBandGainText{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcOutputBandQText{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcOutputBandFreqText{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcOutputBandBypassButton{};
+    std::array<CXoverTypeButtonControl*, MAX_OUTPUTS> m_pcOutputHPFTypeButton{};
+    std::array<CXoverTypeButtonControl*, MAX_OUTPUTS> m_pcOutputLPFTypeButton{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcOutputHPFFreqText{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcOutputLPFFreqText{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcOutputLPFBypassButton{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcOutputNextBandButton{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcOutputPrevBandButton{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcOutputBandNumberText{};
 
 protected:
     void vLayoutForView(int32_t nView) override;
@@ -249,6 +348,15 @@ private:
     void vBuildHeader();
     void vBuildPanelTools();
     void vBuildSelectors();
+    void vBuildChannelStrips();
+    void vBuildSystemViewCheckBoxes();
+    CRZ8PEQControl* pcBuildPEQGraph(int32_t c, uint64_t ulViews);
+    void vBuildInputEQ(uint32_t ulInput);
+    void vBuildOutputEQ(uint32_t ulOutput);
+    void vLinkOverlayGraphs();
+    // The band editor of a channel beside its graph (add and remove band, band steps and number,
+    // type, gain, Q, frequency and bypass of the active band).
+    void vLayoutBandEditor(const CXPRect& R, uint32_t ulChannel);
 
     // Show/hide groups of the views.
     void vApplyNavigationRules(int32_t nView, bool bShow);
@@ -265,6 +373,11 @@ private:
 
     // Layout of the frame: logo, header, navigation, the column under "ID", preset name, selectors.
     void vLayoutFrame(const CXPRect& R);
+    // The gain strips, compressors and limiters of the channel pages (every channel of a kind in
+    // the same place: the page shows one at a time).
+    void vLayoutStrips(const CXPRect& R);
+    // The channels' graphs with their band editors and crossover filters.
+    void vLayoutEQ(const CXPRect& R);
 
     // Drawing parts.
     bool bIsSelfDrawnRect(const CXPRect& rDirty);

@@ -13,6 +13,10 @@
 #include "graphics/XPImage.h"
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/CompGraphControl.h"
+#include "ui/toolkit/GRMeterControl.h"
+#include "ui/toolkit/MeterControl.h"
+#include "ui/toolkit/RZ8PEQControl.h"
 #include "ui/toolkit/ImageControl.h"
 #include "ui/toolkit/LoadProgressControl.h"
 #include "ui/toolkit/TextControl.h"
@@ -37,8 +41,27 @@ void vRZ8SectionBox(IGraphicsContext& cContext, const CXPRect& r)
 
 bool CRZ8ControlPanel::bIsSelfDrawnRect(const CXPRect& rDirty)
 {
-    // Only the controls already built take part; the pages add theirs as they are built.
-    (void)rDirty;
+    auto bSame = [&rDirty](const CBaseControl* pc)
+    {
+        if (!pc)
+            return false;
+        const CXPRect& r = pc->m_cRect;
+        return r.left == rDirty.left && r.top == rDirty.top && r.right == rDirty.right &&
+               r.bottom == rDirty.bottom;
+    };
+    const int32_t nView = nGetCurrentView();
+    if (bSame(m_pcPEQGraph[0]) &&
+        (nView == VIEW_OUTPUT_PROC || (nView == VIEW_INPUT_PROC && m_nChannelSubPage.load() == 6)))
+        return true;
+    if (nView == VIEW_INPUT_PROC)
+        for (uint32_t i = 0; i < MAX_INPUTS; ++i)
+            if (bSame(m_pcInputMeter[i]) || bSame(m_pcCompGraph[i]) || bSame(m_pcCompGRMeter[i]))
+                return true;
+    if (nView == VIEW_OUTPUT_PROC)
+        for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
+            if (bSame(m_pcOutputMeter[o]) || bSame(m_pcLimiterGRMeter[0][o]) ||
+                bSame(m_pcLimiterGRMeter[1][o]))
+                return true;
     return false;
 }
 
@@ -119,8 +142,7 @@ void CRZ8ControlPanel::vDrawHeader(IGraphicsContext& cContext, const CXPRect& rD
         const CXPRect B = cRZ8BoxAround(m_pcOnlineStatusText);
         if (CBaseControl::bRectsMeet(B, rDirty))
         {
-            m_pcOnlineStatusText->m_cTextStyle.m_cColour =
-                CXPColour(d.bIsConnected() ? 0xFF00A000 : 0xFFE60000);
+            m_pcOnlineStatusText->m_cTextColour = CXPColour(d.bIsConnected() ? 0xFF00A000 : 0xFFE60000);
             vRZ8SectionBox(cContext, B);
         }
     }

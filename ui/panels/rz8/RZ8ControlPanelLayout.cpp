@@ -12,13 +12,22 @@
 #include "model/ModuleInfo.h"
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/CompGraphControl.h"
+#include "ui/toolkit/FaderControl.h"
+#include "ui/toolkit/GRMeterControl.h"
+#include "ui/toolkit/MeterControl.h"
+#include "ui/toolkit/EQTypeIndicatorControl.h"
+#include "ui/toolkit/RZ8PEQControl.h"
+#include "ui/toolkit/XoverTypeButtonControl.h"
 #include "ui/toolkit/EQAddBandButtonControl.h"
 #include "ui/toolkit/ImageControl.h"
 #include "ui/toolkit/LoadProgressControl.h"
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -50,6 +59,8 @@ void CRZ8ControlPanel::vResize(const CXPRect& cRect)
     if (auto* pcCombo = dynamic_cast<CComboBoxControl*>(m_pcCaptureControl))
         (void)pcCombo->cOnLoseFocus();
     vLayoutFrame(cRect);
+    vLayoutStrips(cRect);
+    vLayoutEQ(cRect);
 }
 
 void CRZ8ControlPanel::vLayoutFrame(const CXPRect& R)
@@ -227,5 +238,254 @@ void CRZ8ControlPanel::vLayoutFrame(const CXPRect& R)
                     rcIn0.left - 5, nRZ8Trunc(float(H.bottom) + 57 * s));
         vRZ8SetRect(m_pcDEQButton, nRZ8Trunc(float(rcIn0.left) - 55 * s), nRZ8Trunc(float(H.bottom) + 59 * s),
                     rcIn0.left - 5, nRZ8Trunc(float(H.bottom) + 76 * s));
+    }
+}
+
+void CRZ8ControlPanel::vLayoutStrips(const CXPRect& R)
+{
+    const float sx = float(R.right) / float(iScale(DESIGN_WIDTH));
+    const float sy = float(R.bottom) / float(iScale(DESIGN_HEIGHT));
+    const float s = std::isnan(sx) ? sy : std::min(sx, sy);
+    const float fBottom = float(R.bottom);
+    const int32_t gx = nRZ8Trunc(float(R.right) - 38 * sx);
+    const int32_t nx = nRZ8Trunc(float(R.right) - 45 * sx);
+    const int32_t h52 = int32_t(uint32_t(nRZ8Trunc(52 * s)) >> 1);
+    const int32_t r15 = nRZ8Trunc(15 * s);
+    // The channel graphs' rectangle: the strips hang from its top.
+    const int32_t nGraphTop = nRZ8Trunc(110 * s);
+
+    auto vFader = [&](CBaseControl* pcFader, CBaseControl* pcMeter)
+    {
+        vRZ8SetRect(pcFader, nRZ8Trunc(float(gx) - 12 * s), nGraphTop + 10, nRZ8Trunc(float(gx) + 12 * s),
+                    nRZ8Trunc(fBottom - 248 * sy));
+        const CXPRect f = rcRZ8(pcFader);
+        vRZ8SetRect(pcMeter, nRZ8Trunc(float(f.left) - 16 * s), f.top + 17 + (f.bottom - f.top - 36) / 3,
+                    nRZ8Trunc(float(f.left) - 4 * s), f.bottom - 18);
+    };
+
+    const CXPRect rcID = rcRZ8(m_pcIDButton);
+    const CXPRect rcPresets = rcRZ8(m_pcPresetsButton);
+    for (uint32_t i = 0; i < ulNumInputs(); ++i)
+    {
+        // Compressor: the transfer graph, its gain-reduction meter and two columns of values.
+        const int32_t gl = nRZ8Trunc(320 * sx), gt = nRZ8Trunc(fBottom - 140 * sy);
+        vRZ8SetRect(m_pcCompGraph[i], gl, gt, gl + nRZ8Trunc(100 * s), gt + nRZ8Trunc(100 * s));
+        const CXPRect g = rcRZ8(m_pcCompGraph[i]);
+        const int32_t ml = g.right + nRZ8Trunc(6 * s);
+        vRZ8SetRect(m_pcCompGRMeter[i], ml, g.top, ml + nRZ8Trunc(12 * s), g.bottom);
+        const int32_t w60 = nRZ8Trunc(60 * s);
+        auto vBelow = [&](CBaseControl* pc, int32_t x, const CBaseControl* pcAbove)
+        {
+            const float fTop = float(rcRZ8(pcAbove).top + nRZ8Trunc(20 * sy)) + 15 * sy;
+            vRZ8SetRect(pc, x, nRZ8Trunc(fTop), x + w60, nRZ8Trunc(fTop + 15 * s));
+        };
+        const int32_t x1 = nRZ8Trunc(450 * sx), x2 = nRZ8Trunc(522 * sx);
+        vRZ8SetRect(m_pcCompThresholdText[i], x1, g.top, x1 + w60, nRZ8Trunc(float(g.top) + 15 * s));
+        vBelow(m_pcCompAttackText[i], x1, m_pcCompThresholdText[i]);
+        vRZ8SetRect(m_pcCompReleaseText[i], x2, g.top, x2 + w60, nRZ8Trunc(float(g.top) + 15 * s));
+        vRZ8SetRect(m_pcCompRatioText[i], x2, rcRZ8(m_pcCompAttackText[i]).top, x2 + w60,
+                    rcRZ8(m_pcCompAttackText[i]).bottom);
+        vBelow(m_pcCompKneeText[i], x2, m_pcCompRatioText[i]);
+
+        vRZ8SetRect(m_pcShowInSystemViewCheckBox[i], rcID.left + nRZ8Trunc(15 * s),
+                    nRZ8Trunc(float(rcPresets.bottom) + 10 * s), rcID.left,
+                    nRZ8Trunc(float(rcPresets.bottom) + 25 * s));
+
+        // Gain strip: fader and meter, then total gain and delay under the fader, mute, polarity
+        // and the gain value at fixed heights from the bottom.
+        vFader(m_pcInputFader[i], m_pcInputMeter[i]);
+        const CXPRect f = rcRZ8(m_pcInputFader[i]);
+        vRZ8SetRect(m_pcInputTotalGainText[i], nx - h52, f.bottom, nx + h52, f.bottom + r15);
+        const int32_t nBelow = rcRZ8(m_pcInputTotalGainText[i]).bottom + 5;
+        vRZ8SetRect(m_pcInputDelayText[i], nx - h52, nBelow, nx + h52, nBelow + r15);
+        const int32_t yMute = nRZ8Trunc(fBottom - 164 * sy), yPol = nRZ8Trunc(fBottom - 96 * sy);
+        const int32_t r15Half = int32_t(uint32_t(r15) >> 1);
+        vRZ8SetRect(m_pcInputMuteButton[i], nx - h52, yMute - r15Half, nx + h52, yMute + r15Half);
+        vRZ8SetRect(m_pcInputPolarityButton[i], nx - h52, yPol - r15Half, nx + h52, yPol + r15Half);
+        const int32_t yGain = nRZ8Trunc(fBottom - 36 * sy);
+        vRZ8SetRect(m_pcInputGainText[i], nx - h52, yGain, nx + h52, yGain + r15);
+    }
+
+    for (uint32_t o = 0; o < ulNumOutputs(); ++o)
+    {
+        vFader(m_pcOutputFader[o], m_pcOutputMeter[o]);
+        const CXPRect f = rcRZ8(m_pcOutputFader[o]);
+        const float fx = float(nx) + 9 * s;
+        vRZ8SetRect(m_pcOutputTotalGainText[o], nRZ8Trunc(fx - 26 * s), f.bottom, nRZ8Trunc(fx + 26 * s),
+                    nRZ8Trunc(float(f.bottom) + 15 * s));
+        const int32_t nName = rcRZ8(m_pcOutputTotalGainText[o]).bottom;
+        vRZ8SetRect(m_pcOutputDelayText[o], nRZ8Trunc(fx - 52 * s), nName, nRZ8Trunc(fx + 52 * s),
+                    nRZ8Trunc(float(nName) + 15 * s));
+        const int32_t l = nRZ8Trunc(float(nx) - 26 * s), r = nRZ8Trunc(float(nx) + 26 * s);
+        vRZ8SetRect(m_pcOutputMuteButton[o], l, nRZ8Trunc(fBottom - 175 * sy - 7 * s), r,
+                    nRZ8Trunc(fBottom - 175 * sy + 7.5f * s));
+        vRZ8SetRect(m_pcOutputPolarityButton[o], l, nRZ8Trunc(fBottom - 93 * sy - 7.5f * s), r,
+                    nRZ8Trunc(fBottom - 93 * sy + 7.5f * s));
+        vRZ8SetRect(m_pcOutputGainText[o], l, nRZ8Trunc(fBottom - 24 * sy), r,
+                    nRZ8Trunc(fBottom - 24 * sy + 15 * s));
+        // The module's and the groups' states in two pairs, under mute and under polarity.
+        auto vPair = [&](const CBaseControl* pcAbove, CBaseControl* pcFirst, CBaseControl* pcSecond)
+        {
+            const CXPRect a = rcRZ8(pcAbove);
+            const int32_t pl = nRZ8Trunc(float(a.left) - 4 * s), pr = nRZ8Trunc(float(a.left) + 14 * s);
+            vRZ8SetRect(pcFirst, pl, nRZ8Trunc(float(a.bottom) + s), pr, nRZ8Trunc(float(a.bottom) + 17 * s));
+            const int32_t b = rcRZ8(pcFirst).bottom;
+            vRZ8SetRect(pcSecond, pl, nRZ8Trunc(float(b) + s), pr, nRZ8Trunc(float(b) + 17 * s));
+        };
+        vPair(m_pcOutputMuteButton[o], m_pcModuleMuteIndicator[o], m_pcGroupMuteIndicator[o]);
+        vPair(m_pcOutputPolarityButton[o], m_pcModulePolarityIndicator[o], m_pcGroupPolarityIndicator[o]);
+
+        // Limiter: the auto button, the band-mode choice under it, the crossover under that, and
+        // the values of each band in a column of five.
+        const int32_t bl = nRZ8Trunc(338 * sx), bt = nRZ8Trunc(fBottom - 150 * sy);
+        vRZ8SetRect(m_pcLimiterAutoButton[o], bl, bt, nRZ8Trunc(338 * sx + 52 * s),
+                    nRZ8Trunc(fBottom - 150 * sy + 25 * s));
+        const CXPRect btn = rcRZ8(m_pcLimiterAutoButton[o]);
+        const int32_t nModeTop = btn.top + nRZ8Trunc(50 * sy);
+        vRZ8SetRect(m_pcLimiterModeCombo[o], nRZ8Trunc(float(btn.left) - 14 * s), nModeTop,
+                    nRZ8Trunc(float(btn.right) + 14 * s), nRZ8Trunc(float(nModeTop) + 15 * s));
+        const int32_t nCrossTop = nModeTop + nRZ8Trunc(50 * sy);
+        vRZ8SetRect(m_pcLimiterCrossoverText[o], btn.left, nCrossTop, btn.right,
+                    nRZ8Trunc(float(nCrossTop) + 15 * s));
+        const std::array<CBaseControl*, 5> apcA = {
+            m_pcLimiterBand1ThresholdText[o], m_pcLimiterBand1AttackText[o], m_pcLimiterBand1ReleaseText[o],
+            m_pcLimiterBand1ClipThresholdText[o], m_pcLimiterBand1ClipReleaseText[o]};
+        const std::array<CBaseControl*, 5> apcB = {
+            m_pcLimiterBand2ThresholdText[o], m_pcLimiterBand2AttackText[o], m_pcLimiterBand2ReleaseText[o],
+            m_pcLimiterBand2ClipThresholdText[o], m_pcLimiterBand2ClipReleaseText[o]};
+        auto vColumn = [&](const std::array<CBaseControl*, 5>& apc, float x)
+        {
+            int32_t nTop = btn.top;
+            for (CBaseControl* pc : apc)
+            {
+                vRZ8SetRect(pc, nRZ8Trunc(x), nTop, nRZ8Trunc(x + 52 * s), nRZ8Trunc(float(nTop) + 15 * s));
+                nTop = rcRZ8(pc).bottom + nRZ8Trunc(15 * sy);
+            }
+        };
+        const int32_t nMeterWidth = rcRZ8(m_pcOutputMeter[o]).right - rcRZ8(m_pcOutputMeter[o]).left;
+        auto vMeterBeside = [&](CBaseControl* pcMeter, const std::array<CBaseControl*, 5>& apc, int32_t nGap)
+        {
+            const CXPRect a = rcRZ8(apc[0]);
+            vRZ8SetRect(pcMeter, a.right + nGap, a.top, a.right + nGap + nMeterWidth, rcRZ8(apc[2]).top);
+        };
+        if (bIsDualBandLimiter(o))
+        {
+            vColumn(apcA, 420 * sx);
+            vColumn(apcB, 507 * sx);
+            vMeterBeside(m_pcLimiterGRMeter[0][o], apcA, nRZ8Trunc(4 * sx));
+            vMeterBeside(m_pcLimiterGRMeter[1][o], apcB, nRZ8Trunc(4 * sx));
+        }
+        else
+        {
+            // One band: both columns and both meters share one place.
+            vColumn(apcA, 473 * sx);
+            for (size_t k = 0; k < apcA.size(); ++k)
+                vRZ8SetRect(apcB[k], rcRZ8(apcA[k]).left, rcRZ8(apcA[k]).top, rcRZ8(apcA[k]).right,
+                            rcRZ8(apcA[k]).bottom);
+            vMeterBeside(m_pcLimiterGRMeter[0][o], apcA, nRZ8Trunc(6 * sx));
+            const CXPRect m = rcRZ8(m_pcLimiterGRMeter[0][o]);
+            vRZ8SetRect(m_pcLimiterGRMeter[1][o], m.left, m.top, m.right, m.bottom);
+        }
+    }
+}
+
+void CRZ8ControlPanel::vLayoutBandEditor(const CXPRect& R, uint32_t ulChannel)
+{
+    const float sx = float(R.right) / float(iScale(DESIGN_WIDTH));
+    const float sy = float(R.bottom) / float(iScale(DESIGN_HEIGHT));
+    const float s = std::isnan(sx) ? sy : std::min(sx, sy);
+    const bool bInput = ulChannel < MAX_INPUTS;
+    const size_t k = bInput ? ulChannel : ulChannel - MAX_INPUTS;
+    const int32_t cx = nRZ8Trunc(float(R.right) - 155 * sx);
+    const CXPRect g = rcRZ8(m_pcPEQGraph[ulChannel]);
+    const int32_t t0 = nRZ8Trunc(float(g.top) + 10 * s);
+    // The editor's vertical unit shares the room under the graph's top; its size unit never
+    // exceeds the scale, so a short window shrinks the editor to fit.
+    const float v = float(nRZ8Trunc(float(R.bottom) - 200 * s - 6) - t0) / 335.0f;
+    const float u = std::isnan(v) ? s : std::min(s, v);
+    CBaseControl* pcAdd =
+        bInput ? static_cast<CBaseControl*>(m_pcInputAddBandButton[k]) : m_pcOutputAddBandButton[k];
+    CBaseControl* pcRemove = bInput ? m_pcInputRemoveBandButton[k] : m_pcOutputRemoveBandButton[k];
+    CBaseControl* pcPrev = bInput ? m_pcInputPrevBandButton[k] : m_pcOutputPrevBandButton[k];
+    CBaseControl* pcNext = bInput ? m_pcInputNextBandButton[k] : m_pcOutputNextBandButton[k];
+    CBaseControl* pcNumber = bInput ? m_pcInputBandNumberText[k] : m_pcOutputBandNumberText[k];
+    CBaseControl* pcType = bInput ? static_cast<CBaseControl*>(m_pcInputBandTypeIndicator[k])
+                                  : static_cast<CBaseControl*>(m_pcOutputBandTypeIndicator[k]);
+    CBaseControl* pcGain = bInput ? m_pcInputBandGainText[k] : m_pcOutputBandGainText[k];
+    CBaseControl* pcQ = bInput ? m_pcInputBandQText[k] : m_pcOutputBandQText[k];
+    CBaseControl* pcFreq = bInput ? m_pcInputBandFreqText[k] : m_pcOutputBandFreqText[k];
+    CBaseControl* pcBypass = bInput ? m_pcInputBandBypassButton[k] : m_pcOutputBandBypassButton[k];
+
+    const float fcx = float(cx);
+    vRZ8SetRect(pcAdd, nRZ8Trunc(fcx - 35 * sx - 30 * u), t0, nRZ8Trunc(fcx - 33 * sx + 30 * u),
+                nRZ8Trunc(float(t0) + 24 * u));
+    vRZ8SetRect(pcRemove, nRZ8Trunc(fcx + 35 * sx - 30 * u), t0, nRZ8Trunc(fcx + 35 * sx + 30 * u),
+                nRZ8Trunc(float(t0) + 24 * u));
+    const CXPRect a = rcRZ8(pcAdd), r = rcRZ8(pcRemove);
+    const int32_t st = nRZ8Trunc(float(a.bottom) + 10 * v), sb = nRZ8Trunc(float(a.bottom) + 10 * v + 20 * u);
+    vRZ8SetRect(pcPrev, a.left + 10, st, nRZ8Trunc(float(a.left + 10) + 20 * u), sb);
+    vRZ8SetRect(pcNext, nRZ8Trunc(float(r.right - 10) - 20 * u), st, r.right - 10, sb);
+    const CXPRect p = rcRZ8(pcPrev), n = rcRZ8(pcNext);
+    vRZ8SetRect(pcNumber, nRZ8Trunc(float(p.right) + 10 * u), p.top, nRZ8Trunc(float(n.left) - 10 * u),
+                p.bottom);
+    vRZ8SetRect(pcType, nRZ8Trunc(fcx - 15 * u), nRZ8Trunc(float(p.bottom) + 7 * v), nRZ8Trunc(fcx + 15 * u),
+                nRZ8Trunc(float(p.bottom) + 7 * v + 30 * u));
+    const int32_t gt = nRZ8Trunc(float(rcRZ8(pcType).bottom) + 20 * v);
+    vRZ8SetRect(pcGain, nRZ8Trunc(fcx - 50 * u), gt, nRZ8Trunc(fcx + 50 * u), nRZ8Trunc(float(gt) + 20 * u));
+    const int32_t qt = nRZ8Trunc(float(gt) + 20 * v + 20 * v);
+    vRZ8SetRect(pcQ, nRZ8Trunc(fcx - 50 * u), qt, nRZ8Trunc(fcx + 50 * u),
+                nRZ8Trunc(float(gt) + 20 * v + 20 * v + 20 * u));
+    const int32_t ft = nRZ8Trunc(float(qt) + 20 * v + 20 * v);
+    vRZ8SetRect(pcFreq, nRZ8Trunc(fcx - 50 * u), ft, nRZ8Trunc(fcx + 50 * u),
+                nRZ8Trunc(float(qt) + 20 * v + 20 * v + 20 * u));
+    const int32_t w25 = nRZ8Trunc(25 * u);
+    vRZ8SetRect(pcBypass, cx - w25, nRZ8Trunc(float(ft) + 20 * v + 6 * v), cx + w25,
+                nRZ8Trunc(float(ft) + 20 * v + 6 * v + 20 * u));
+}
+
+void CRZ8ControlPanel::vLayoutEQ(const CXPRect& R)
+{
+    const float sx = float(R.right) / float(iScale(DESIGN_WIDTH));
+    const float sy = float(R.bottom) / float(iScale(DESIGN_HEIGHT));
+    const float s = std::isnan(sx) ? sy : std::min(sx, sy);
+    const float fBottom = float(R.bottom), fRight = float(R.right);
+    const int32_t cx = nRZ8Trunc(fRight - 155 * sx);
+    const int32_t r15 = nRZ8Trunc(15 * s);
+    auto vGraph = [&](uint32_t c)
+    {
+        vRZ8SetRect(m_pcPEQGraph[c], nRZ8Trunc(6 * s), nRZ8Trunc(110 * s), nRZ8Trunc(fRight - 230 * sx),
+                    nRZ8Trunc(fBottom - 216 * sy - 6));
+    };
+    for (uint32_t i = 0; i < ulNumInputs(); ++i)
+    {
+        // High-pass filter on the editor's centre line, under it the graph and its band editor.
+        const int32_t a = int32_t(uint32_t(nRZ8Trunc(60 * s)) / 2),
+                      b = int32_t(uint32_t(nRZ8Trunc(50 * s)) / 2);
+        vRZ8SetRect(m_pcInputHPFTypeButton[i], cx - a, nRZ8Trunc(fBottom - 115 * sy - float(a)), cx + a,
+                    nRZ8Trunc(fBottom - 115 * sy + float(a)));
+        vRZ8SetRect(m_pcInputHPFFreqText[i], cx - a, nRZ8Trunc(fBottom - 55 * sy), cx + a,
+                    nRZ8Trunc(fBottom - 55 * sy + float(r15)));
+        vRZ8SetRect(m_pcInputHPFBypassButton[i], cx - b, nRZ8Trunc(fBottom - 35 * sy), cx + b,
+                    nRZ8Trunc(fBottom - 35 * sy + float(nRZ8Trunc(20 * s))));
+        vGraph(i);
+        vLayoutBandEditor(R, i);
+    }
+    for (uint32_t o = 0; o < ulNumOutputs(); ++o)
+    {
+        vGraph(o + MAX_INPUTS);
+        vLayoutBandEditor(R, o + MAX_INPUTS);
+        auto vCrossover = [&](CBaseControl* pcType, CBaseControl* pcFreq, float a)
+        {
+            vRZ8SetRect(pcType, nRZ8Trunc(fRight - a - 20 * s), nRZ8Trunc(fBottom - 150 * sy),
+                        nRZ8Trunc(fRight - a + 20 * s), nRZ8Trunc(fBottom - 150 * sy + 40 * s));
+            const float ft = float(rcRZ8(pcType).bottom) + 30 * sy;
+            vRZ8SetRect(pcFreq, nRZ8Trunc(fRight - a - 25 * s), nRZ8Trunc(ft), nRZ8Trunc(fRight - a + 25 * s),
+                        nRZ8Trunc(ft + 15 * s));
+        };
+        vCrossover(m_pcOutputHPFTypeButton[o], m_pcOutputHPFFreqText[o], float(nRZ8Trunc(188 * sx)));
+        vCrossover(m_pcOutputLPFTypeButton[o], m_pcOutputLPFFreqText[o], float(nRZ8Trunc(122 * sx)));
+        const CXPRect f = rcRZ8(m_pcOutputLPFFreqText[o]);
+        vRZ8SetRect(m_pcOutputLPFBypassButton[o], f.left, nRZ8Trunc(fBottom - 45 * sy), f.right,
+                    nRZ8Trunc(fBottom - 45 * sy + 20 * s));
     }
 }

@@ -11,6 +11,16 @@
 #include "model/UndoRedoObject.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/EQButtonControl.h"
+#include "ui/toolkit/EQTypeIndicatorControl.h"
+#include "ui/toolkit/RZ8PEQControl.h"
+#include "ui/toolkit/XoverTypeButtonControl.h"
+#include "ui/toolkit/CheckBoxControl.h"
+#include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/CompGraphControl.h"
+#include "ui/toolkit/FaderControl.h"
+#include "ui/toolkit/GRMeterControl.h"
+#include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/EQAddBandButtonControl.h"
 #include "ui/toolkit/TextControl.h"
 
@@ -132,6 +142,47 @@ void CRZ8ControlPanel::vShowInputProcGroup(bool bShow)
     const int32_t c = m_nChannel.load();
     for (uint32_t i = 0; i < MAX_INPUTS; ++i)
         vRZ8Show(m_pcInputAddBandButton[i], bShow && bSubPage6 && int32_t(i) == c);
+    for (uint32_t i = 0; i < MAX_INPUTS; ++i)
+    {
+        // The strip of the edited input; its compressor's graph, meter and timing only while the
+        // compressor acts. The total gain is the input's gain here: not shown.
+        const bool bEdited = bShow && int32_t(i) == c;
+        for (CBaseControl* pc :
+             {static_cast<CBaseControl*>(m_pcInputGainText[i]), static_cast<CBaseControl*>(m_pcInputFader[i]),
+              static_cast<CBaseControl*>(m_pcInputMeter[i]),
+              static_cast<CBaseControl*>(m_pcInputMuteButton[i]),
+              static_cast<CBaseControl*>(m_pcInputPolarityButton[i]),
+              static_cast<CBaseControl*>(m_pcInputDelayText[i]),
+              static_cast<CBaseControl*>(m_pcShowInSystemViewCheckBox[i]),
+              static_cast<CBaseControl*>(m_pcCompThresholdText[i])})
+            vRZ8Show(pc, bEdited);
+        vRZ8Show(m_pcInputTotalGainText[i], false);
+        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcInputHPFTypeButton[i]),
+                                 static_cast<CBaseControl*>(m_pcInputHPFFreqText[i]),
+                                 static_cast<CBaseControl*>(m_pcInputHPFBypassButton[i])})
+            vRZ8Show(pc, bEdited);
+        // The equaliser of the edited input on the PEQ page.
+        const bool bEQ = bEdited && bSubPage6;
+        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcPEQGraph[i]),
+                                 static_cast<CBaseControl*>(m_pcInputRemoveBandButton[i]),
+                                 static_cast<CBaseControl*>(m_pcInputBandTypeIndicator[i]),
+                                 static_cast<CBaseControl*>(m_pcInputBandGainText[i]),
+                                 static_cast<CBaseControl*>(m_pcInputBandFreqText[i]),
+                                 static_cast<CBaseControl*>(m_pcInputBandQText[i]),
+                                 static_cast<CBaseControl*>(m_pcInputBandBypassButton[i]),
+                                 static_cast<CBaseControl*>(m_pcInputNextBandButton[i]),
+                                 static_cast<CBaseControl*>(m_pcInputPrevBandButton[i]),
+                                 static_cast<CBaseControl*>(m_pcInputBandNumberText[i])})
+            vRZ8Show(pc, bEQ);
+        const bool bCompressor = bEdited && bIsCompressorActive(i);
+        for (CBaseControl* pc :
+             {static_cast<CBaseControl*>(m_pcCompGraph[i]), static_cast<CBaseControl*>(m_pcCompGRMeter[i]),
+              static_cast<CBaseControl*>(m_pcCompAttackText[i]),
+              static_cast<CBaseControl*>(m_pcCompReleaseText[i]),
+              static_cast<CBaseControl*>(m_pcCompRatioText[i]),
+              static_cast<CBaseControl*>(m_pcCompKneeText[i])})
+            vRZ8Show(pc, bCompressor);
+    }
     vRZ8Show(m_pcEQButton, bShow && !bIsUGF35());
     vRZ8Show(m_pcDEQButton, bShow && !bIsUGF35());
     const bool bOutput = c >= int32_t(MAX_INPUTS);
@@ -153,10 +204,64 @@ void CRZ8ControlPanel::vShowOutputProcGroup(bool bShow)
                  bShow && m < ulSlots && m_pcDevice->bIsModuleSlotUsed(int32_t(m)));
     for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
     {
+        // An output button stands under its module's button: an output no module drives has no place.
+        const int32_t m = m_pcDevice->nGetModuleOfChannel(int32_t(o + MAX_INPUTS));
+        vRZ8Show(m_pcOutputSelectButton[o], bShow && o < ulNumOutputs() && m >= 0 && uint32_t(m) < ulSlots &&
+                                                m_pcDevice->bIsModuleSlotUsed(m));
         vRZ8Show(m_pcOutputAddBandButton[o], bShow && int32_t(o + MAX_INPUTS) == c);
         const bool bFIR = bShow && bGetShowFIRConfig() && int32_t(o + MAX_INPUTS) == c;
         vRZ8Show(m_pcFIRConfigButton[o], bFIR);
         vRZ8Show(m_pcRemoveFIRButton[o], bFIR);
+    }
+    for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
+    {
+        // The strip of the edited output; its second limiter band only in dual-band mode.
+        const bool bEdited = bShow && int32_t(o + MAX_INPUTS) == c;
+        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcOutputGainText[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputFader[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputTotalGainText[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputMeter[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputMuteButton[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputDelayText[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputPolarityButton[o]),
+                                 static_cast<CBaseControl*>(m_pcGroupMuteIndicator[o]),
+                                 static_cast<CBaseControl*>(m_pcModuleMuteIndicator[o]),
+                                 static_cast<CBaseControl*>(m_pcGroupPolarityIndicator[o]),
+                                 static_cast<CBaseControl*>(m_pcModulePolarityIndicator[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterAutoButton[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterModeCombo[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterCrossoverText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand1ThresholdText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand1AttackText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand1ReleaseText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand1ClipThresholdText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand1ClipReleaseText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterGRMeter[0][o])})
+            vRZ8Show(pc, bEdited);
+        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcPEQGraph[o + MAX_INPUTS]),
+                                 static_cast<CBaseControl*>(m_pcOutputRemoveBandButton[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputBandTypeIndicator[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputBandGainText[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputBandQText[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputBandFreqText[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputBandBypassButton[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputHPFTypeButton[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputLPFTypeButton[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputHPFFreqText[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputLPFFreqText[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputLPFBypassButton[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputNextBandButton[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputPrevBandButton[o]),
+                                 static_cast<CBaseControl*>(m_pcOutputBandNumberText[o])})
+            vRZ8Show(pc, bEdited);
+        const bool bDual = bEdited && bIsDualBandLimiter(o);
+        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcLimiterBand2ThresholdText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand2AttackText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand2ReleaseText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand2ClipThresholdText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand2ClipReleaseText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterGRMeter[1][o])})
+            vRZ8Show(pc, bDual);
     }
     for (uint32_t s = 0; s < GROUP_SLOTS; ++s)
     {
@@ -215,6 +320,19 @@ void CRZ8ControlPanel::vShowFailoverGroup(bool) {}
 
 void CRZ8ControlPanel::vShowMixerGroup(bool bShow)
 {
+    // Strips of inputs and outputs the model lacks stay hidden.
+    for (uint32_t i = ulNumInputs(); i < MAX_INPUTS; ++i)
+        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcInputGainText[i]),
+                                 static_cast<CBaseControl*>(m_pcInputMixerFader[i]),
+                                 static_cast<CBaseControl*>(m_pcInputMeter[i]),
+                                 static_cast<CBaseControl*>(m_pcInputMuteButton[i]),
+                                 static_cast<CBaseControl*>(m_pcInputDelayText[i]),
+                                 static_cast<CBaseControl*>(m_pcInputPolarityButton[i])})
+            vRZ8Show(pc, false);
+    for (uint32_t o = ulNumOutputs(); o < MAX_OUTPUTS; ++o)
+        vRZ8Show(m_pcOutputMeter[o], false);
+    for (uint32_t i = ulNumInputs(); i < MAX_INPUTS; ++i)
+        vRZ8Show(m_pcEQThumbButton[i], false);
     vRZ8Show(m_pcLibraryView, bShow && m_bPopupOpen.load());
 }
 
@@ -222,6 +340,44 @@ void CRZ8ControlPanel::vShowSystem144Group(bool bShow)
 {
     vShowSystemSubPages(bShow);
     vRZ8Show(m_pcSetEDFFileButton, false);
+}
+
+void CRZ8ControlPanel::vUpdateCompressorControls(uint32_t ulChannel)
+{
+    if (ulChannel >= MAX_INPUTS)
+        return;
+    vCallOnMainThread(
+        [this, ulChannel]()
+        {
+            const bool bShown =
+                nGetCurrentView() == VIEW_INPUT_PROC && m_nChannel.load() == int32_t(ulChannel);
+            const bool bActive = nGetCurrentView() != VIEW_INPUT_PROC || bIsCompressorActive(ulChannel);
+            vRZ8Show(m_pcCompThresholdText[ulChannel], bShown);
+            for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcCompGraph[ulChannel]),
+                                     static_cast<CBaseControl*>(m_pcCompGRMeter[ulChannel]),
+                                     static_cast<CBaseControl*>(m_pcCompAttackText[ulChannel]),
+                                     static_cast<CBaseControl*>(m_pcCompReleaseText[ulChannel]),
+                                     static_cast<CBaseControl*>(m_pcCompRatioText[ulChannel]),
+                                     static_cast<CBaseControl*>(m_pcCompKneeText[ulChannel])})
+                vRZ8Show(pc, bShown && bActive);
+        });
+}
+
+bool CRZ8ControlPanel::bIsDualBandLimiter(uint32_t ulOutput) const
+{
+    if (!m_pcCore || ulOutput >= MAX_OUTPUTS)
+        return false;
+    const int32_t c = int32_t(ulOutput + MAX_INPUTS);
+    return m_pcCore->cGetParameter(ParamRef{m_pcDevice->m_ulDeviceId, c, 16, 12, 0, 0}).ulValue == 1;
+}
+
+bool CRZ8ControlPanel::bIsCompressorActive(uint32_t ulInput) const
+{
+    if (!m_pcCore || ulInput >= MAX_INPUTS)
+        return false;
+    const CParamValue v =
+        m_pcCore->cGetParameter(ParamRef{m_pcDevice->m_ulDeviceId, int32_t(ulInput), 5, 0, 0, 0});
+    return v.lValue != 2200;
 }
 
 bool CRZ8ControlPanel::bGetShowFIRConfig() const
