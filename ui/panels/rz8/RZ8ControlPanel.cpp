@@ -4,6 +4,7 @@
 
 #include "core/Core.h"
 #include "devices/rz8/RZ8Constants.h"
+#include "devices/common/DeviceUIServices.h"
 #include "devices/rz8/RZ8Device.h"
 #include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
@@ -372,4 +373,47 @@ void CRZ8ControlPanel::vSetSampleRate(uint32_t ulRate)
             PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL_2,
                           reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(this)), 0);
         });
+}
+
+// ---------------------------------------------------------------- mouse
+
+int32_t CRZ8ControlPanel::lGetContextMenuIndex(const CXPPoint& cPoint)
+{
+    const int32_t nView = nGetCurrentView();
+    switch (nView)
+    {
+    case VIEW_OUTPUTS:
+    case VIEW_PRESETS:
+    case VIEW_SYSTEM:
+    case VIEW_FAILOVER:
+    case VIEW_MONITOR:
+        return -1;
+    case VIEW_INPUT_PROC:
+    case VIEW_OUTPUT_PROC:
+    {
+        // The area of the channel's graph down to the panel's bottom margin.
+        const int32_t c = m_nChannel.load();
+        if (c < 0 || c >= int32_t(MAX_CHANNELS) || !m_pcPEQGraph[size_t(c)])
+            return -2;
+        const int32_t nTop = m_pcPEQGraph[size_t(c)]->m_cRect.top;
+        if (cPoint.x >= 6 && cPoint.x <= m_cViewSize.x - 3 && cPoint.y >= nTop &&
+            cPoint.y <= m_cViewSize.y - 6)
+            return c;
+        return -2;
+    }
+    default:
+        return -2;
+    }
+}
+
+void CRZ8ControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved,
+                                std::vector<CXPRect>& vecDirty, int32_t nWheel)
+{
+    CBaseControlPanel::vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
+    if (nType != MOUSE_RIGHT_DOWN)
+        return;
+    const int32_t lIndex = lGetContextMenuIndex(cPoint);
+    // The family's services show it (the device forwards only its inputs' menus).
+    if (lIndex != -2)
+        CDeviceDialogs::vShowContextMenu(*m_pcDevice, uint32_t(lIndex));
 }

@@ -114,6 +114,8 @@ public:
     void vReserved5() override {}
     float fGetScale() override;
     void vResize(const CXPRect& cRect) override;
+    void vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved, std::vector<CXPRect>& vecDirty,
+                  int32_t nWheel) override;
     void vOnLibraryChanged() override;
     void vOnRTAData(const MeasurementTrace& vecPoints, uint32_t ulSlot, int32_t lGainOffset) override;
     void vMarkAllDirty() override;
@@ -174,6 +176,10 @@ public:
     bool bIsFIRInfoHidden(int32_t nChannel) override;
     CXPString strGetFIRName(int32_t nChannel) override;
     void vGetModuleValues(int32_t nChannel, std::vector<int32_t>& vecIndexes) override;
+
+    // The index a right press at the point opens the context menu for on the current view: -1 the
+    // device, 0-15 the edited channel; -2 when the view opens no menu there.
+    int32_t lGetContextMenuIndex(const CXPPoint& cPoint);
 
     // ---- Views
     // True for device-level references (ulChIdx -1) whose method is a navigation or band add or

@@ -1,6 +1,7 @@
 #include "ui/panels/rz8/RZ8QtUIServices.h"
 
 #include "devices/rz8/RZ8Device.h"
+#include "ui/panels/rz8/RZ8ChannelMenu.h"
 #include "ui/panels/rz8/RZ8ControlPanel.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
@@ -14,4 +15,10 @@ IDevicePanel* CRZ8QtUIServices::pcCreateControlPanel(CDevice& cDevice, CCore* pC
 bool CRZ8QtUIServices::bIsShiftKeyDown()
 {
     return ::bIsShiftKeyDown();
+}
+
+void CRZ8QtUIServices::vShowContextMenu(CDevice& cDevice, uint32_t ulChannel)
+{
+    if (auto* pcDevice = dynamic_cast<CRZ8Device*>(&cDevice))
+        CRZ8ChannelMenu::vShowContextMenu(*pcDevice, int32_t(ulChannel));
 }

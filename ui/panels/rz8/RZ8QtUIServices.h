@@ -19,4 +19,6 @@ public:
     bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
     bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
     bool bIsShiftKeyDown() override;
+    // The panel's context menu of the device (0xFFFFFFFF), a channel or a module slot.
+    void vShowContextMenu(CDevice& cDevice, uint32_t ulChannel) override;
 };
