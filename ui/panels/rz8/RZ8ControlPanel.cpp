@@ -84,6 +84,7 @@ CRZ8ControlPanel::CRZ8ControlPanel(CRZ8Device* pDevice, CCore* pCore)
     vBuildSystemViewCheckBoxes();
     for (uint32_t i = 0; i < MAX_INPUTS; ++i)
         vBuildInputEQ(i);
+    vBuildFailoverPage();
     for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
         vBuildOutputEQ(o);
     vLinkOverlayGraphs();

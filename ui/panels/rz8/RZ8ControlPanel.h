@@ -35,6 +35,8 @@ class CMeterControl;
 class CEQAddBandButtonControl;
 class CEQButtonControl;
 class CEQTypeIndicatorControl;
+class CRZ8FailoverConfigControl;
+class CRZ8FailoverMonitorView;
 class CRZ8PEQControl;
 class CXoverTypeButtonControl;
 class CImageControl;
@@ -344,6 +346,16 @@ public:
     std::array<CButtonControl*, MAX_OUTPUTS> m_pcOutputNextBandButton{};
     std::array<CButtonControl*, MAX_OUTPUTS> m_pcOutputPrevBandButton{};
     std::array<CTextControl*, MAX_OUTPUTS> m_pcOutputBandNumberText{};
+    // Failover view: three priority editors per failover input, the monitor, recovery time, its
+    // check box, "Reset" and the ripple buttons of 2, 4 and 8 channels.
+    static constexpr uint32_t FAILOVER_PRIORITIES = 3;
+    std::array<std::array<CRZ8FailoverConfigControl*, FAILOVER_PRIORITIES>, MAX_FAILOVER>
+        m_pcFailoverConfig{};
+    CRZ8FailoverMonitorView* m_pcFailoverMonitor = nullptr;
+    CComboBoxControl* m_pcFailoverTimeCombo = nullptr;
+    CCheckBoxControl* m_pcFailoverCheckBox = nullptr;
+    CButtonControl* m_pcFailoverResetButton = nullptr;
+    std::array<CButtonControl*, 3> m_pcFailoverRippleButton{};
 
 protected:
     void vLayoutForView(int32_t nView) override;
@@ -360,6 +372,11 @@ private:
     void vBuildInputEQ(uint32_t ulInput);
     void vBuildOutputEQ(uint32_t ulOutput);
     void vLinkOverlayGraphs();
+    void vBuildFailoverPage();
+    // The failover view's controls (models with failover inputs), and the system-group buttons of
+    // the edited output in one row under its graph.
+    void vLayoutFailover(const CXPRect& R);
+    void vLayoutGroupButtons(const CXPRect& R);
     // The band editor of a channel beside its graph (add and remove band, band steps and number,
     // type, gain, Q, frequency and bypass of the active band).
     void vLayoutBandEditor(const CXPRect& R, uint32_t ulChannel);

@@ -61,6 +61,8 @@ void CRZ8ControlPanel::vResize(const CXPRect& cRect)
     vLayoutFrame(cRect);
     vLayoutStrips(cRect);
     vLayoutEQ(cRect);
+    vLayoutFailover(cRect);
+    vLayoutGroupButtons(cRect);
 }
 
 void CRZ8ControlPanel::vLayoutFrame(const CXPRect& R)

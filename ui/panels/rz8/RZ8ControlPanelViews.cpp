@@ -10,6 +10,7 @@
 #include "foundation/AppPreferences.h"
 #include "model/UndoRedoObject.h"
 #include "ui/system/LibraryView.h"
+#include "ui/panels/rz8/RZ8FailoverConfigControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/EQButtonControl.h"
 #include "ui/toolkit/EQTypeIndicatorControl.h"
@@ -316,7 +317,14 @@ void CRZ8ControlPanel::vShowModulesGroup(bool bShow)
     vRZ8Show(m_pcLibraryView, bShow && m_bPopupOpen.load());
 }
 
-void CRZ8ControlPanel::vShowFailoverGroup(bool) {}
+void CRZ8ControlPanel::vShowFailoverGroup(bool bShow)
+{
+    // The priority editors of the failover input the page shows.
+    const int32_t nPage = m_nFailoverPage.load();
+    for (uint32_t k = 0; k < MAX_FAILOVER; ++k)
+        for (CRZ8FailoverConfigControl* pc : m_pcFailoverConfig[k])
+            vRZ8Show(pc, bShow && int32_t(k) == nPage);
+}
 
 void CRZ8ControlPanel::vShowMixerGroup(bool bShow)
 {

@@ -1,0 +1,95 @@
+// The RZ8 panel's failover view and the system-group row of the output view: what is built per
+// model, what view 65 shows, and where the controls stand at the design size and twice as wide.
+
+#include "RZ8PanelTestSupport.h"
+
+#include "devices/rz8/RZ8PresetNameRecord.h"
+#include "ui/panels/rz8/RZ8FailoverConfigControl.h"
+#include "ui/panels/rz8/RZ8FailoverMonitorView.h"
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/CheckBoxControl.h"
+#include "ui/toolkit/ComboBoxControl.h"
+
+using namespace rz8panel;
+
+TEST_F(RZ8PanelTest, FailoverViewIsBuiltForTheModelsFailoverInputs)
+{
+    CRZ8ControlPanel& p = panel();
+    EXPECT_NE(p.m_pcFailoverConfig[7][2], nullptr);
+    const ParamRef& r = p.m_pcFailoverConfig[5][1]->cGetParamRef();
+    EXPECT_TRUE(r.ulChIdx == -1 && r.ulObj == 5 && r.ulMthd == 66 && r.ulExData1 == 1);
+    const char* apchCaptions[] = {"2 Channels", "4 Channels", "8 Channels"};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_STREQ(p.m_pcFailoverRippleButton[size_t(i)]->m_strCaption.sGetString().c_str(),
+                     apchCaptions[i]);
+        EXPECT_EQ(p.m_pcFailoverRippleButton[size_t(i)]->cGetParamRef().ulExData1, i);
+    }
+    // The mixer models have no failover inputs, yet the rest of the page.
+    auto& m = *static_cast<CRZ8ControlPanel*>(pcAdd(RZ8_MODEL_UGF35)->pcGetControlPanel());
+    EXPECT_EQ(m.m_pcFailoverConfig[0][0], nullptr);
+    EXPECT_NE(m.m_pcFailoverMonitor, nullptr);
+    EXPECT_NE(m.m_pcFailoverTimeCombo, nullptr);
+    EXPECT_NE(m.m_pcFailoverCheckBox, nullptr);
+    EXPECT_NE(m.m_pcFailoverResetButton, nullptr);
+}
+
+TEST_F(RZ8PanelTest, FailoverViewShowsThePriorityRowsOfItsInput)
+{
+    CRZ8ControlPanel& p = panel();
+    vCommand(65, 3);
+    for (uint32_t k = 0; k < 8; ++k)
+        for (uint32_t j = 0; j < 3; ++j)
+            EXPECT_EQ(p.m_pcFailoverConfig[k][j]->bIsVisible(), k == 3) << k << " " << j;
+    EXPECT_TRUE(p.m_pcFailoverMonitor->bIsVisible());
+    vCommand(112, 6);
+    EXPECT_TRUE(p.m_pcFailoverConfig[6][0]->bIsVisible());
+    EXPECT_FALSE(p.m_pcFailoverConfig[3][0]->bIsVisible());
+    vCommand(4);
+    EXPECT_FALSE(p.m_pcFailoverConfig[6][0]->bIsVisible());
+}
+
+TEST_F(RZ8PanelTest, FailoverViewStandsAtItsDesignPlaces)
+{
+    CRZ8ControlPanel& p = panel();
+    vResize(840, 681);
+    EXPECT_TRUE(bRectIs(p.m_pcFailoverMonitor->m_cRect, 112, 132, 705, 266));
+    const int32_t anTops[3] = {389, 515, 641};
+    for (uint32_t j = 0; j < 3; ++j)
+        EXPECT_TRUE(bRectIs(p.m_pcFailoverConfig[4][j]->m_cRect, 162, anTops[j], 700, anTops[j] + 20)) << j;
+    EXPECT_TRUE(bRectIs(p.m_pcFailoverTimeCombo->m_cRect, 735, 175, 810, 189));
+    EXPECT_TRUE(bRectIs(p.m_pcFailoverCheckBox->m_cRect, 765, 237, 779, 251));
+    EXPECT_TRUE(bRectIs(p.m_pcFailoverResetButton->m_cRect, 23, 87, 103, 107));
+    for (int32_t r = 0; r < 3; ++r)
+        EXPECT_TRUE(
+            bRectIs(p.m_pcFailoverRippleButton[size_t(r)]->m_cRect, 685, 52 + 20 * r, 751, 67 + 20 * r))
+            << r;
+    // Twice as wide: the monitor and rows stretch with the width, the drop-down keeps its height.
+    vResize(1680, 681);
+    EXPECT_EQ(p.m_pcFailoverMonitor->m_cRect.right, 1440);
+    EXPECT_EQ(p.m_pcFailoverConfig[0][0]->m_cRect.right, 1435);
+    EXPECT_TRUE(bRectIs(p.m_pcFailoverTimeCombo->m_cRect, 1470, 175, 1650, 189));
+}
+
+TEST_F(RZ8PanelTest, SystemGroupButtonsShareTheRowUnderTheOutputsGraph)
+{
+    // Output 1 (channel 8) is driven by module 0; groups in slots 2 and 5 hold that module.
+    CRZ8ControlPanel& p = panel();
+    CRZ8PresetNameRecord* pcNames = m_pcDevice->pcGetNameRecord(0);
+    auto& aGroups = *m_pcDevice->pcGetSystemGroups(0);
+    for (uint32_t g : {2u, 5u})
+    {
+        pcNames->m_aucSystemGroupInUse[g] = 1;
+        aGroups[g].sMember[0].ulDeviceId = id();
+        aGroups[g].sMember[0].ulMember = 0;
+    }
+    vCommand(10, 0);
+    vCommand(2);
+    ASSERT_EQ(p.nGetEditedChannel(), 8);
+    vResize(840, 681);
+    EXPECT_TRUE(bRectIs(p.m_pcGroupSlotButton[2]->m_cRect, 6, 459, 264, 472));
+    EXPECT_TRUE(bRectIs(p.m_pcGroupSlotButton[5]->m_cRect, 265, 459, 523, 472));
+    EXPECT_TRUE(p.m_pcGroupSlotButton[2]->bIsVisible());
+    EXPECT_FALSE(p.m_pcGroupSlotButton[3]->bIsVisible());
+    EXPECT_STREQ(p.m_pcGroupSlotButton[3]->m_strCaption.sGetString().c_str(), "Not In Use");
+}
