@@ -452,7 +452,7 @@ void CDeviceLink::vConnect()
         socket.set_option(asio::socket_base::reuse_address(true), ecIgnored);
 
         std::vector<std::string> vecLocal;
-        vGetLocalIPAddresses(d.m_pCore, vecLocal);
+        vGetRecentLocalIPAddresses(d.m_pCore, vecLocal);
         const std::string strLocal = d.m_strLocalIPAddress.sGetString();
         if (std::find(vecLocal.begin(), vecLocal.end(), strLocal) != vecLocal.end())
         {

@@ -8,8 +8,10 @@
 #include <net/if_arp.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -217,6 +219,38 @@ void vGetLocalIPAddresses(CCore*, std::vector<std::string>& out)
         return;
     }
     bWithSystemList([&](const ifaddrs* pList) { vBuildLocalIPAddresses(pList, out); });
+}
+
+void vGetRecentLocalIPAddresses(CCore* pCore, std::vector<std::string>& out)
+{
+    // An installed lister (tests) is asked every time, as vGetLocalIPAddresses does.
+    if (fnCopy(fnLocalLister()))
+    {
+        vGetLocalIPAddresses(pCore, out);
+        return;
+    }
+    // The list belongs to the network namespace it was read in, as this thread sees it (the network
+    // tests enter new ones).
+    struct stat sNamespace = {};
+    const ino_t ulNamespace = ::stat("/proc/thread-self/ns/net", &sNamespace) == 0 ? sNamespace.st_ino : 0;
+    static std::mutex s_cRecentMutex;
+    static std::vector<std::string> s_vecRecent;
+    static std::chrono::steady_clock::time_point s_tRead;
+    static ino_t s_ulReadNamespace = 0;
+    static bool s_bRead = false;
+    std::lock_guard<std::mutex> lock(s_cRecentMutex);
+    const auto tNow = std::chrono::steady_clock::now();
+    if (!s_bRead || ulNamespace == 0 || ulNamespace != s_ulReadNamespace ||
+        tNow - s_tRead > std::chrono::milliseconds(LOCAL_ADDRESS_LIST_MAX_AGE_MS))
+    {
+        std::vector<std::string> vecRead;
+        vGetLocalIPAddresses(pCore, vecRead);
+        s_vecRecent.swap(vecRead);
+        s_tRead = tNow;
+        s_ulReadNamespace = ulNamespace;
+        s_bRead = true;
+    }
+    out.insert(out.end(), s_vecRecent.begin(), s_vecRecent.end());
 }
 
 void vSetLocalAddressLister(LocalAddressLister fn)

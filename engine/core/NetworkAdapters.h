@@ -43,6 +43,12 @@ void vBuildNetworkAdapters(const ifaddrs* pList, const std::function<bool(const 
 // interface (whatever the interface is called: eth0, wlan0, enp3s0 and en0 alike).
 void vGetLocalIPAddresses(CCore* pCore, std::vector<std::string>& out);
 void vBuildLocalIPAddresses(const ifaddrs* pList, std::vector<std::string>& out);
+// The same list, asked of the system again only once the last answer is older than
+// LOCAL_ADDRESS_LIST_MAX_AGE_MS or was read in another network namespace: the links of many units found
+// together open within milliseconds, and each asking the system for every address costs far more than the
+// link's own start.
+constexpr uint32_t LOCAL_ADDRESS_LIST_MAX_AGE_MS = 1000;
+void vGetRecentLocalIPAddresses(CCore* pCore, std::vector<std::string>& out);
 
 // The IPv4 addresses of one interface, by its system name (addresses of labelled aliases such as
 // "eth0:1" included). Empty when the interface is unknown or has none.
