@@ -377,23 +377,28 @@ void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             return;
         const uint32_t c = static_cast<uint32_t>(pcCopy->lInputChannel);
         const uint32_t ulParts = ulTag == 6 ? K37_PART_CHANNEL : (ulTag == 9 ? K37_PART_EQ : K37_PART_DEQ);
-        for (uint32_t k : vecLinkedOfSide())
         {
-            vCopyInputParts(m_cCurrentSettings, k, pcCopy->cSettings, c, ulParts);
+            // A read-back applied by a link handler writes the same records.
+            std::lock_guard<std::recursive_mutex> coreLock(pcCore->m_cMutex);
+            std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+            for (uint32_t k : vecLinkedOfSide())
+            {
+                vCopyInputParts(m_cCurrentSettings, k, pcCopy->cSettings, c, ulParts);
+                if (ulTag == 6)
+                    vCopyChannelName(m_sCurrentMemoryInfo, k, pcCopy->sMemoryInfo, c);
+            }
             if (ulTag == 6)
-                vCopyChannelName(m_sCurrentMemoryInfo, k, pcCopy->sMemoryInfo, c);
+                vQueueSections({K37_SECTION_MEMORY_RECORD, K37_SECTION_INPUTS});
+            else
+                vQueueSections({K37_SECTION_INPUTS});
         }
         if (ulTag == 6)
         {
-            vQueueSections({K37_SECTION_MEMORY_RECORD, K37_SECTION_INPUTS});
             vRefreshPanel(true, true, true, false);
             vPeerRefresh();
         }
         else
-        {
-            vQueueSections({K37_SECTION_INPUTS});
             vRefreshPanel(ulTag == 9, ulTag == 10, false, false);
-        }
         return;
     }
 
@@ -407,30 +412,32 @@ void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             return;
         const uint32_t c = static_cast<uint32_t>(pcCopy->lOutputChannel);
         const uint32_t s = c - K37_NUM_INPUTS;
-        for (uint32_t k : vecLinkedOfSide())
         {
-            if (ulTag == 7 || ulTag == 11)
+            std::lock_guard<std::recursive_mutex> coreLock(pcCore->m_cMutex);
+            std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+            for (uint32_t k : vecLinkedOfSide())
             {
-                vCopyOutputParts(m_cCurrentSettings, k, pcCopy->cSettings, s,
-                                 ulTag == 7 ? (K37_PART_CHANNEL & ~K37_PART_DEQ) : K37_PART_EQ);
-                if (ulTag == 7)
-                    vCopyChannelName(m_sCurrentMemoryInfo, K37_NUM_INPUTS + k, pcCopy->sMemoryInfo, c);
-                vApply96kFilterRule(K37_NUM_INPUTS + k);
+                if (ulTag == 7 || ulTag == 11)
+                {
+                    vCopyOutputParts(m_cCurrentSettings, k, pcCopy->cSettings, s,
+                                     ulTag == 7 ? (K37_PART_CHANNEL & ~K37_PART_DEQ) : K37_PART_EQ);
+                    if (ulTag == 7)
+                        vCopyChannelName(m_sCurrentMemoryInfo, K37_NUM_INPUTS + k, pcCopy->sMemoryInfo, c);
+                    vApply96kFilterRule(K37_NUM_INPUTS + k);
+                }
+                if (ulTag == 7 || ulTag == 12)
+                    vCopyOutputDynEQ(m_cCurrentSettings, k, pcCopy->cSettings, s);
             }
-            if (ulTag == 7 || ulTag == 12)
-                vCopyOutputDynEQ(m_cCurrentSettings, k, pcCopy->cSettings, s);
+            if (ulTag == 7)
+                vQueueSections({K37_SECTION_MEMORY_RECORD, K37_SECTION_OUTPUTS_1_4, K37_SECTION_OUTPUTS_5_8,
+                                K37_SECTION_OUTPUT_DYNAMICS});
+            else
+                vQueueSections({K37_SECTION_OUTPUTS_1_4, K37_SECTION_OUTPUTS_5_8});
         }
         if (ulTag == 7)
-        {
-            vQueueSections({K37_SECTION_MEMORY_RECORD, K37_SECTION_OUTPUTS_1_4, K37_SECTION_OUTPUTS_5_8,
-                            K37_SECTION_OUTPUT_DYNAMICS});
             vRefreshPanel(true, true, false, false);
-        }
         else
-        {
-            vQueueSections({K37_SECTION_OUTPUTS_1_4, K37_SECTION_OUTPUTS_5_8});
             vRefreshPanel(ulTag == 11, ulTag == 12, false, false);
-        }
         vPeerRefresh();
         return;
     }
