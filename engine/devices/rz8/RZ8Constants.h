@@ -78,3 +78,7 @@ inline constexpr uint32_t RZ8_STATUS_VALUES_MAX = 64;    // readings kept per li
 // Device methods and sizes of the command handler.
 inline constexpr int32_t RZ8_METHOD_LINKED_PARAMETER = 210; // a linked change wrapped for a link slot
 inline constexpr uint32_t RZ8_SUMMARY_WORDS = 92;           // the wall remotes' level summary
+
+// The options word of a preset recall (the recall options window's answer).
+inline constexpr int32_t RZ8_RECALL_IMPLEMENT_GROUPS = 0x1; // also the groups that span other devices
+inline constexpr int32_t RZ8_RECALL_IMPLEMENT_LINKS = 0x2;  // also the links that span other devices

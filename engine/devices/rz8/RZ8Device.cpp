@@ -6,6 +6,7 @@
 #include "foundation/PlatformServices.h"
 #include "graphics/XPImage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -747,13 +748,17 @@ bool CRZ8Device::bIsObjectInLinkGroup(uint32_t ulKey, int32_t nKind, int32_t nPr
     if (ulImage != 0 && !m_cImages.pcFindPreset(ulImage - 1))
         return false; // a preset never used holds no links
     const auto* pacSlots = pcGetLinkGroups(ulImage);
+    // A module is asked about in the module links, an input in the input links; an all-zero MAC of
+    // ours names no member (members known only by id would all match it).
+    const int32_t lSlotKind = nKind == 1 ? 2 : 1;
+    const bool bHasMAC = std::any_of(m_ucMAC, m_ucMAC + 6, [](uint8_t c) { return c != 0; });
     for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
     {
-        if (!pcRecord->bIsLinkGroupInUse(s))
+        if (!pcRecord->bIsLinkGroupInUse(s) || (*pacSlots)[s].ulKind != lSlotKind)
             continue;
         for (const CRZ8GroupMember& m : (*pacSlots)[s].sMember)
             if (!m.bIsEmpty() && static_cast<uint32_t>(m.ulMember) == ulKey &&
-                (m.ulDeviceId == m_ulDeviceId || std::memcmp(m.ucMAC.data(), m_ucMAC, 6) == 0))
+                (m.ulDeviceId == m_ulDeviceId || (bHasMAC && std::memcmp(m.ucMAC.data(), m_ucMAC, 6) == 0)))
                 return true;
     }
     return false;

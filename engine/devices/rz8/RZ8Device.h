@@ -835,7 +835,8 @@ public:
     // Applies stored preset p (0-63) to the current settings by its recall flags and exclusions, with
     // the links, groups, panel and system view following. Queues nothing but the link and group
     // records it adopts (202, 198). Nothing changes when the preset is not in use or is refused.
-    void vApplyRecalledPreset(uint32_t ulPreset);
+    // lOptions: the check's answer (0x1 the multi-device groups, 0x2 the multi-device links placed).
+    void vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions = 0);
     // -1: do not recall; else 0 (recall, leaving out links and groups of several devices) or the
     // options dialog's bits (0x1 also the multi-device groups, 0x2 the multi-device links).
     // Interactive: refusals are shown, and the dialog runs when multi-device links or groups exist.
@@ -860,12 +861,12 @@ private:
     bool bIsRecallMemberSelf(const CRZ8GroupMember& cMember) const;
     // The recall's stages for links and groups, and the sync of the engine's objects with the records.
     void vRecallRemoveFromLinks(const CRZ8PresetNameRecord& R);
-    void vRecallTakeLinks(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset);
+    void vRecallTakeLinks(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset, int32_t lOptions);
     void vRecallRemoveFromGroups(const CRZ8PresetNameRecord& R);
-    void vRecallTakeGroups(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset);
+    void vRecallTakeGroups(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset, int32_t lOptions);
     void vRecallSetBandOwners(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset);
     std::vector<std::array<uint8_t, 6>> vecRecallDevicesToRefresh();
-    void vRecallSyncLinks();
+    void vRecallSyncLinks(int32_t lOptions);
     void vRecallSyncGroups();
     // The checks' texts of a member on another device; false (with the message shown) when refused.
     bool bDescribeRecallLinkMember(const CRZ8LinkGroupSlot& P, const CRZ8GroupMember& m, bool bExisting,
@@ -1205,6 +1206,49 @@ public:
     // of the panel (methods 0-10, 33, 55, 65, 78-84, 101, 106, 107, 109-111, 133, 134, 143, 144):
     // true when the method is one of them (done, or nothing to do without a panel).
     bool bExecuteNavigationCommand(const ParamRef& r);
+    // ---- Presets: store, delete, the preset commands and the interactive recall
+    // (RZ8DevicePresets.cpp) -----------------------------------------------------------------------
+    // Stores the current settings into the selected preset with the store flags (the store window's
+    // answer): the whole image is copied whatever the flags; a re-store with the same flags keeps the
+    // preset's recall choices, any other store recalls everything stored. Queues 114, then 125.
+    // Named apart from the core's vStorePreset, whose argument is a preset index (the global store).
+    void vStorePresetWithFlags(uint32_t ulStoreFlags);
+    // Deletes the selected preset (116): it becomes free and gets its default name back; its images
+    // stay. A deleted active preset leaves none active.
+    void vDeletePreset();
+    // "Storing: " and the parts of the preset's store flags joined by " + ", then "."; empty for an
+    // index outside 0-63.
+    std::string strGetPresetStoreText(uint32_t ulPreset) const;
+    // The 420-byte record to and from a message payload; both return 420.
+    static uint32_t ulPackPresetName(const CRZ8PresetNameRecord& cRecord, uint8_t* pchOut);
+    static uint32_t ulUnpackPresetName(CRZ8PresetNameRecord& cRecord, const uint8_t* pchIn);
+    // One 12-byte event record; returns 12.
+    static uint32_t ulCopyEventTime(uint8_t* pchTo, const uint8_t* pchFrom);
+    // The preset storing window through the family's interface services: the flags to store with,
+    // 0 when cancelled or without services.
+    uint32_t nRunPresetStoringDialog(uint32_t ulOldFlags);
+    // Commands 86 (recall flag k of preset p) and 77 (recall exclusion of item i, part k of the
+    // selected preset on the panel's recall-options page); bSend queues the preset's record (125).
+    void vSetPresetRecallFlag(uint32_t ulPreset, uint32_t ulFlag, bool bSet, bool bSend);
+    void vSetPresetRecallExclusion(int32_t lItem, int32_t lPart, bool bRecalled, bool bSend);
+    // Command 15: the selected preset recalled after its module check and the link and group check
+    // (which may ask the user); the unit is told with the options word, then the mirror follows.
+    void vRecallSelectedPreset();
+    // The module slot of the i-th module in use (GUID not nil) of preset p, in slot order; -1 when none.
+    int32_t nGetUsedModuleSlot(uint32_t ulPreset, int32_t lIndex);
+
+private:
+    // The preset commands of the device-level branch (14-19, 77, 86, 87); false for other methods.
+    bool bExecutePresetCommand(const CParamValue& cValue, CExecuteFlags cFlags);
+    void vRenamePreset(int32_t lPreset, const std::string& strName, bool bSend);
+    void vSetPresetNotes(const std::string& strText, bool bSend);
+    // The module check of a recall: true when every module the recall changes has the preset's ways
+    // on the same outputs (or the recall takes every module whole).
+    bool bPresetModulesMatch(uint32_t ulPreset);
+    // 1012 with the panel (data 0 without one): posted on the comms thread, else sent.
+    void vSendRedrawWithPanel();
+    // 125 for preset p when it is in use.
+    void vQueuePresetRecord(uint32_t ulPreset);
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

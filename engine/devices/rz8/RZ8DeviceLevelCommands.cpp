@@ -122,9 +122,9 @@ bool CRZ8Device::bExecuteDeviceCommand(const CParamValue& cValue, CExecuteFlags 
             pcPanel->vUpdateSmaartInterface(int32_t(cValue.ulValue), r.ulExData1, r.ulExData2);
         return false;
     default:
-        // The panel's navigation, then the routing and failover source entries; any other method
-        // has no command here.
-        if (!bExecuteNavigationCommand(r))
+        // The panel's navigation, the presets view's commands, then the routing and failover source
+        // entries; any other method has no command here.
+        if (!bExecuteNavigationCommand(r) && !bExecutePresetCommand(cValue, cFlags))
             bExecuteRoutingCommand(cValue, cFlags.bSend);
         return false;
     }

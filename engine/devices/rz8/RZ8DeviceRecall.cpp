@@ -535,7 +535,7 @@ void CRZ8Device::vRecallPreset(uint32_t ulPreset)
     vApplyRecalledPreset(ulPreset);
 }
 
-void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset)
+void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
 {
     if (ulPreset >= RZ8_PRESET_SLOTS || m_abPresetUsed[ulPreset] != 1)
         return;
@@ -742,11 +742,11 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset)
 
     // 12-15: links and system groups.
     if (F & RZ8_PRESET_LINKS)
-        vRecallTakeLinks(R, cPreset);
+        vRecallTakeLinks(R, cPreset, lOptions);
     else
         vRecallRemoveFromLinks(R);
     if (F & RZ8_PRESET_SYSTEM_GROUPS)
-        vRecallTakeGroups(R, cPreset);
+        vRecallTakeGroups(R, cPreset, lOptions);
     else if (F & RZ8_PRESET_MODULE_PROCESSING)
         vRecallRemoveFromGroups(R);
 
@@ -802,7 +802,7 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset)
     }
 
     // 20, 21: the engine's links and groups take the records, and the unit is sent each record.
-    vRecallSyncLinks();
+    vRecallSyncLinks(lOptions);
     vRecallSyncGroups();
 
     // 22: redraws.
@@ -869,7 +869,8 @@ void CRZ8Device::vRecallRemoveFromLinks(const CRZ8PresetNameRecord& R)
         leave(2, std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS), &bRecallModuleExcluded);
 }
 
-void CRZ8Device::vRecallTakeLinks(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset)
+void CRZ8Device::vRecallTakeLinks(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset,
+                                  int32_t lOptions)
 {
     CCore* pcCore = pcGetCore();
     const uint32_t F = R.m_ulRecallFlags;
@@ -918,7 +919,10 @@ void CRZ8Device::vRecallTakeLinks(const CRZ8PresetNameRecord& R, const CRZ8Setti
         if (R.m_aucLinkInUse[pl] == 0)
             continue;
         CRZ8LinkGroupSlot T = cPreset.m_acLinkGroups[pl];
-        if (bIsMultiDeviceLink(T))
+        // A link of several devices is placed only when the user chose to implement it; it keeps the
+        // other devices' members and counts on from the link's counter.
+        const bool bMulti = bIsMultiDeviceLink(T);
+        if (bMulti && !(lOptions & RZ8_RECALL_IMPLEMENT_LINKS))
             continue;
         for (CRZ8GroupMember& m : T.sMember)
         {
@@ -927,8 +931,13 @@ void CRZ8Device::vRecallTakeLinks(const CRZ8PresetNameRecord& R, const CRZ8Setti
             const bool bSelf = bRecallSameMac(m.ucMAC, m_ucMAC);
             const bool bExcluded =
                 T.ulKind == 2 ? bRecallModuleExcluded(R, m.ulMember) : bRecallInputExcluded(R, m.ulMember);
-            if (!bSelf || bExcluded)
+            if (bSelf ? bExcluded : !bMulti)
                 m = CRZ8GroupMember{};
+        }
+        if (bMulti)
+        {
+            const CLinkGroup* pcLink = pcCore ? pcCore->pcGetLinkGroupFromGUID(T.cGuid) : nullptr;
+            T.ulMessageCounter = (pcLink ? pcLink->m_ulMessageCounter : T.ulMessageCounter) + 10;
         }
         if (!bIsKeyInLink(T, m_ulDeviceId, m_ucMAC))
             continue;
@@ -978,7 +987,8 @@ void CRZ8Device::vRecallRemoveFromGroups(const CRZ8PresetNameRecord& R)
     }
 }
 
-void CRZ8Device::vRecallTakeGroups(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset)
+void CRZ8Device::vRecallTakeGroups(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset,
+                                   int32_t lOptions)
 {
     CCore* pcCore = pcGetCore();
     const uint32_t F = R.m_ulRecallFlags;
@@ -1022,11 +1032,22 @@ void CRZ8Device::vRecallTakeGroups(const CRZ8PresetNameRecord& R, const CRZ8Sett
         if (R.m_aucSystemGroupInUse[pg] == 0)
             continue;
         CRZ8SystemGroupSlot T = cPreset.m_acSystemGroups[pg];
-        if (bIsMultiDeviceGroup(T))
+        const bool bMulti = bIsMultiDeviceGroup(T);
+        if (bMulti && !(lOptions & RZ8_RECALL_IMPLEMENT_GROUPS))
             continue;
         for (CRZ8GroupMember& m : T.sMember)
-            if (!m.bIsEmpty() && (!bRecallSameMac(m.ucMAC, m_ucMAC) || bRecallModuleExcluded(R, m.ulMember)))
+        {
+            if (m.bIsEmpty())
+                continue;
+            const bool bSelf = bRecallSameMac(m.ucMAC, m_ucMAC);
+            if (bSelf ? bRecallModuleExcluded(R, m.ulMember) : !bMulti)
                 m = CRZ8GroupMember{};
+        }
+        if (bMulti)
+        {
+            const CSystemGroup* pcGroup = pcCore ? pcCore->pcGetSystemGroupFromGUID(T.cGuid) : nullptr;
+            T.ulMessageCounter = (pcGroup ? pcGroup->m_ulMessageCounter : T.ulMessageCounter) + 10;
+        }
         if (!bIsKeyInGroup(T, m_ulDeviceId, m_ucMAC))
             continue;
         int32_t lSlot = -1;
@@ -1143,7 +1164,7 @@ std::vector<std::array<uint8_t, 6>> CRZ8Device::vecRecallDevicesToRefresh()
     return vec;
 }
 
-void CRZ8Device::vRecallSyncLinks()
+void CRZ8Device::vRecallSyncLinks(int32_t lOptions)
 {
     CCore* pcCore = pcGetCore();
     if (!pcCore)
@@ -1209,6 +1230,8 @@ void CRZ8Device::vRecallSyncLinks()
                         strGuidToString(m_acCurrentModules[size_t(m.m_ulIndex)].m_cGUID));
         if (CCommsMessage* pcMessage = pcBuildLinkGroupMessage(s, 0, r.ulMessageCounter))
             vAddCommsMessage(pcMessage);
+        if ((lOptions & RZ8_RECALL_IMPLEMENT_LINKS) && bIsMultiDeviceLink(r))
+            pcLink->vSendMemberSlot(m_ulDeviceId);
     }
 }
 

@@ -152,4 +152,8 @@ public:
     // The module library pop-up of the modules view.
     virtual bool bIsPopupOpen() const { return false; }
     virtual void vSetPopupOpen(bool /*bOpen*/) {}
+
+    // ---- Presets page ------------------------------------------------------------------------------
+    // The selected preset's name becomes editable in the preset list.
+    virtual void vBeginPresetRename() {}
 };

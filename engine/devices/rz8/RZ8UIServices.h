@@ -55,6 +55,11 @@ public:
                                           uint32_t /*ulImage2*/)
     {
     }
+
+    // ---- Presets ------------------------------------------------------------------------------------
+    // The preset storing window, its boxes ticked from ulOldFlags (the preset's store flags, 0 for a
+    // free preset): the OR of the ticked parts' bits, 0 when cancelled or nothing is ticked.
+    virtual uint32_t nRunPresetStoringDialog(CRZ8Device&, uint32_t /*ulOldFlags*/) { return 0; }
 };
 
 // Installs the implementation as the RZ8 family's services (not owned); null removes it. Returns

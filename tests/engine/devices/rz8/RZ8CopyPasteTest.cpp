@@ -95,6 +95,7 @@ TEST_F(RZ8CopyPaste, PastesIntoLinkedOrGroupedSettingsAreRefusedAndChangeNothing
     m_pcA->vHandleDeviceMenuCommand(3, 1);
     // Input 4 of B is a member of B's input link in slot 2.
     m_pcB->m_cCurrentNameRecord.m_aucLinkInUse[2] = 1;
+    m_pcB->m_acLinkGroups[2].ulKind = 1;
     CRZ8GroupMember& m = m_pcB->m_acLinkGroups[2].sMember[0];
     m.ulDeviceId = m_pcB->m_ulDeviceId;
     std::memcpy(m.ucMAC.data(), s_aucRZ8CopyMacB, 6);

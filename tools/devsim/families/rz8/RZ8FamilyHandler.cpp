@@ -89,7 +89,10 @@ void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f
     if (f.m_lChannel == -1 && f.m_lMethod == METHOD_RECALL_PRESET)
     {
         int32_t lPreset = -1;
-        if (f.m_vecPayload.size() != 4 || !bGetInt32At(f.m_vecPayload.data(), 4, 0, lPreset) ||
+        // The options word that may follow the preset (links and groups of several units) is the
+        // program's business: the unit's own records of them arrive as their own frames.
+        if ((f.m_vecPayload.size() != 4 && f.m_vecPayload.size() != 8) ||
+            !bGetInt32At(f.m_vecPayload.data(), f.m_vecPayload.size(), 0, lPreset) ||
             !bRecallPreset(d, *s, lPreset))
         {
             vRefuse(d, *s, f, "no preset in use " + std::to_string(lPreset));
@@ -98,6 +101,8 @@ void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f
         replies.push_back(CEmulatorFrame::cMakeAck(f));
         return;
     }
+    if (f.m_lChannel == -1 && bHandlePresetStoreFrame(d, *s, f, replies))
+        return;
     if (f.m_lChannel == -1 && bHandleUnitDataFrame(d, *s, f, replies))
         return;
     if (f.m_lChannel == -1 && bHandleImageFrame(d, *s, f, replies))

@@ -110,8 +110,9 @@ public:
     static constexpr size_t NAME_RECORD_GROUPS_IN_USE = 124;
     static constexpr size_t NAME_RECORD_LINKS_IN_USE = 144;
 
-    // Preset recall: {preset 0-63} applies that stored preset to the current settings by its recall
-    // flags and exclusions (RZ8PresetRecall.cpp); false, with nothing changed, for a preset not in use.
+    // Preset recall: {preset 0-63} or {preset 0-63, recall options} applies that stored preset to the current
+    // settings by its recall flags and exclusions (RZ8PresetRecall.cpp); false, with nothing changed, for a
+    // preset not in use.
     static constexpr int32_t METHOD_RECALL_PRESET = 115;
     static bool bRecallPreset(CEmulatedDevice& d, CRZ8DeviceState& s, int32_t lPreset);
 
@@ -160,4 +161,15 @@ private:
     // False for a method it does not hold.
     bool bHandleUnitDataFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
                               std::vector<CEmulatorFrame>& replies);
+
+public:
+    // ---- Storing, deleting and renaming presets (RZ8PresetStore.cpp) ------------------------------
+    static constexpr int32_t METHOD_STORE_PRESET = 114;
+    static constexpr int32_t METHOD_DELETE_PRESET = 116;
+    static constexpr int32_t METHOD_RENAME_PRESET = 117;
+
+private:
+    // False for a method it does not hold.
+    bool bHandlePresetStoreFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
+                                 std::vector<CEmulatorFrame>& replies);
 };
