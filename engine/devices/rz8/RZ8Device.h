@@ -36,6 +36,7 @@
 #include "core/DSPDevice.h"
 #include "core/DeviceTypeTable.h"
 #include "core/RZ8DeviceServices.h"
+#include "core/RZ8GroupRecords.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/rz8/RZ8CopyBuffer.h"
@@ -61,6 +62,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CByteReader;
@@ -72,7 +74,7 @@ class CXPArchive;
 class CXPImage;
 class IRZ8Panel;
 
-class CRZ8Device : public CDSPDevice, public IRZ8DeviceServices
+class CRZ8Device : public CDSPDevice, public IRZ8DeviceServices, public IRZ8GroupRecords
 {
 public:
     // Builds every record at its defaults (presets' images when first used). The control panel is
@@ -962,7 +964,7 @@ public:
     uint32_t ulGetParamType(const ParamRef& cRef) override;
     uint32_t ulGetModuleNumChannels(int32_t lModule);
     // The module's identity; null outside slots 0-7.
-    const CGUID* pcGetModuleGuid(int32_t lModule);
+    const CGUID* pcGetModuleGuid(int32_t lModule) override;
     bool bIsModuleExportable(int32_t lModule);
     // Appends the way outputs of the panel's selected module.
     void vGetModuleWayOutputs(std::vector<int32_t>& vecOutputs);
@@ -970,7 +972,7 @@ public:
     // microseconds of total delay (true for a module without ways).
     bool bCanModuleJoinGroup(uint32_t ulExtraBands, uint32_t ulExtraDelay, int32_t lModule);
     // No way output of the module has all 50 bands in use.
-    bool bModuleOutputsHaveFreeBands(int32_t lModule);
+    bool bModuleOutputsHaveFreeBands(int32_t lModule) override;
     // The bands of the module's first way output that the slot of the core's group lGroupId owns.
     uint32_t ulCountGroupBandsOfModule(int32_t lModule, int32_t lGroupId);
     // The slot of the group (link) has a free member entry; without one, a free slot exists.
@@ -1249,6 +1251,95 @@ private:
     void vSendRedrawWithPanel();
     // 125 for preset p when it is in use.
     void vQueuePresetRecord(uint32_t ulPreset);
+
+public:
+    // ---- Device-side link groups and link value copy (RZ8DeviceLinkSlots.cpp, RZ8DeviceLinkCopy.cpp)
+    // The current link slot holding the link's identity, the first free one (nil identity); -1 none.
+    int32_t nFindLinkSlot(const CGUID& cGuid) const;
+    int32_t nFindFreeLinkSlot() const;
+    // The link into current slot ulSlot (name, identity, kind, position, members); the record goes to
+    // the unit (202), or, when the link holds no member of this device, the slot is emptied (203).
+    void vWriteLinkGroupSlot(CLinkGroup& cLink, uint32_t ulSlot);
+    // Command 3: the link takes the slot it has or a free one, and this device's key takes the linked
+    // values from member ulSource (or any other).
+    void vJoinLinkGroup(CLinkGroup& cLink, uint32_t ulKey, uint32_t ulSource);
+    // Command 4: bRemoveOne takes only this device's member ulKey out of the link; the slot is
+    // emptied when no member of this device is left, or always with bClearAlways.
+    void vLeaveLinkGroup(CLinkGroup& cLink, bool bRemoveOne, bool bClearAlways, uint32_t ulKey);
+    // Members of the link's slot known only by id take their device's MAC (only those of lDeviceId,
+    // unless 0); with lSend the record goes to the unit again when one was filled in.
+    void vResendLinkGroup(const CGUID& cLinkGuid, int32_t lDeviceId, int32_t lSend) override;
+    // This device's input (module slot) ulKey takes every linked value of another member of the link:
+    // ulPreferred first when it is a member index (0-15), else the first other used member.
+    void vCopyLinkedInputSettings(CLinkGroup& cLink, uint32_t ulKey, uint32_t ulPreferred);
+    void vCopyLinkedModuleSettings(CLinkGroup& cLink, uint32_t ulKey, uint32_t ulPreferred);
+
+    // ---- What the core's groups and links ask of the device's records (RZ8DeviceGroupRecords.cpp)
+    void vUpdateSystemGroup(const CGUID& cGroupGuid, int32_t lDeviceId, int32_t lSend) override;
+    int32_t nFindSystemGroupById(const CGUID& cGroupGuid) override;
+    const CFilterDynObj* pcGetModuleLinkInfo(int32_t lModule, int32_t lRecord, int32_t lBand) override;
+    uint32_t ulCountModuleChannelsInGroup(int32_t lModule, int32_t lGroupId) override;
+    bool bIsSystemGroupEmpty(const CSystemGroup& cGroup) override;
+    bool ulGetModuleMemberCount(int32_t lExtraBands, int32_t lExtraDelay, int32_t lModule) override;
+
+private:
+    // Commands of channel -4; the message a command makes is left in pcMessage for the tail.
+    void vExecuteLinkGroupCommand(const CParamValue& cValue, CExecuteFlags cFlags,
+                                  std::unique_ptr<CCommsMessage>& pcMessage);
+    CLinkGroup* pcJoinOrLeaveLink(const CParamValue& cValue, bool bSend, bool bRequestSettings);
+    bool bLinkHoldsOwnMac(const CLinkGroup& cLink) const;
+    // Empties the slot and its in-use bit; 203 into *ppcMessage, or queued when it is null.
+    void vClearLinkSlot(uint32_t ulSlot, std::unique_ptr<CCommsMessage>* ppcMessage);
+    void vCopyLinkedSettingsByKind(CLinkGroup& cLink, uint32_t ulSlot, uint32_t ulKey, uint32_t ulSource);
+    void vLinkMemberRemoved(CLinkGroup& cLink, int32_t lSlot, uint32_t k,
+                            std::unique_ptr<CCommsMessage>& pcMessage);
+    std::string strGetLinkKeyName(int32_t lSlotKind, int32_t lKey);
+    // Method 1: the check, its text and the user's answer as a join or a leave through the core.
+    void vCheckLinkSync(CLinkGroup& cLink, int32_t lKey, int32_t lSource);
+    int32_t nChooseLinkSource(const CLinkGroup& cLink, uint32_t ulKey, uint32_t ulPreferred,
+                              uint32_t ulKind) const;
+    // Each (method, value type) of the object read from cFrom and executed on cTo through the core.
+    void vCopyLinkedValues(const ParamRef& cFrom, const ParamRef& cTo, int32_t lObject,
+                           std::initializer_list<std::pair<int32_t, int32_t>> cRows);
+    void vCopyLinkedBands(CRZ8Device* pcSource, int32_t lSourceChannel, int32_t lChannel, int32_t lOwnerWord);
+
+public:
+    // ---- Device-side system groups and their PEQ bands on module outputs (RZ8DeviceGroupSlots.cpp)
+    int32_t nFindFreeSystemGroupSlot() const;
+    // The group into current slot ulSlot (name, identity, position, gain, delay, members); the record
+    // goes to the unit (198), or, when the group holds no member of this device, the slot is emptied
+    // (199).
+    void vWriteSystemGroupSlot(CSystemGroup& cGroup, uint32_t ulSlot);
+    // The group's bands placed on every way output of the module under the group's slot as owner
+    // (207 each), and the slot's bands past the group's count removed (208). A band that finds no
+    // free place ends the placement.
+    void vApplyGroupPEQToModule(CSystemGroup& cGroup, int32_t lModule);
+    // Every band of the slot on the module's way outputs freed, the unit told first (208 each).
+    void vRemoveGroupBandsFromModule(uint32_t ulSlot, int32_t lModule);
+    // Commands 12 (lMode 1) and 13 (lMode 2, the group PEQ alone), and 14.
+    void vJoinSystemGroup(CSystemGroup& cGroup, int32_t lModule, int32_t lMode);
+    void vLeaveSystemGroup(CSystemGroup& cGroup, bool bRemoveOne, bool bClearAlways, int32_t lModule);
+    static void vSetGroupSlotName(CRZ8SystemGroupSlot& cSlot, const std::string& strText);
+    // 204 and 205 of the slot of image ulImage; both store the counter in the current slot.
+    CCommsMessage* pcBuildSystemGroupGainMessage(uint32_t ulSlot, uint32_t ulImage, uint32_t ulCounter);
+    CCommsMessage* pcBuildSystemGroupDelayMessage(uint32_t ulSlot, uint32_t ulImage, uint32_t ulCounter);
+    // 206, 207 or 208 for group band ulBandIndex of the slot, by the request that caused it.
+    CCommsMessage* pcBuildGroupBandMessage(const CParamValue& cRequest, uint32_t ulSlot, uint32_t ulBandIndex,
+                                           uint32_t ulCounter);
+
+private:
+    // Commands of channel -3; the message a command makes is left in pcMessage for the tail.
+    void vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteFlags cFlags,
+                                    std::unique_ptr<CCommsMessage>& pcMessage);
+    CSystemGroup* pcJoinOrLeaveGroup(const CParamValue& cValue, bool bSend, bool bRequestSettings);
+    void vClearSystemGroupSlot(uint32_t ulSlot, std::unique_ptr<CCommsMessage>* ppcMessage);
+    // The way outputs (0-7) a band message names, by its request.
+    std::vector<uint32_t> vecGetGroupBandOutputs(const CParamValue& cRequest, uint32_t ulSlot);
+    void vQueueGroupMessage(CCommsMessage* pcMessage, bool bNoRepeat);
+    static void vFreeGroupBand(CFilterDynObj& cBand);
+    void vRefreshGroupPanel();
+    void vAddGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, const CParamValue& cValue, bool bSend);
+    void vRemoveGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, const CParamValue& cValue);
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

@@ -47,7 +47,14 @@ uint32_t CRZ8Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags c
     const int32_t c = cValue.m_cParamRef.ulChIdx;
     std::unique_ptr<CCommsMessage> pcMessage;
     if (c == -4 || c == -3)
-        return 0; // the device's link and system group slots follow the core's groups elsewhere
+    {
+        if (c == -4)
+            vExecuteLinkGroupCommand(cValue, cFlags, pcMessage);
+        else
+            vExecuteSystemGroupCommand(cValue, cFlags, pcMessage);
+        vRunCommandTail(cValue.m_cParamRef, std::move(pcMessage), cFlags);
+        return 0;
+    }
     // A change made here (sent) to a parameter its lock holds is refused: a link, a peer or a wall
     // remote must not get past what the panel shows locked. What the unit reports always applies.
     if (cFlags.bSend && (c == -2 || (c >= 0 && c < int32_t(RZ8_NUM_CHANNELS))) &&

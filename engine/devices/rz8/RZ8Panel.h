@@ -156,4 +156,9 @@ public:
     // ---- Presets page ------------------------------------------------------------------------------
     // The selected preset's name becomes editable in the preset list.
     virtual void vBeginPresetRename() {}
+
+    // ---- System group slot buttons ------------------------------------------------------------------
+    // The group slot buttons of the output view laid out again / their captions from the slots.
+    virtual void vLayoutGroupSlotButtons() {}
+    virtual void vUpdateGroupSlotLabels() {}
 };

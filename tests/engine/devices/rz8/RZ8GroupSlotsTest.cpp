@@ -1,0 +1,189 @@
+// The device's side of system groups: a module joining a group takes a slot, and the group's PEQ
+// bands are placed on the module's output under the slot as their owner, apart from the output's
+// own bands; band messages 207, 208 and 206 (hand-written bytes), removing a band, the group's gain
+// (204), and the group deleted (the group bands freed, the own bands kept, 199).
+
+#include "RZ8ReplyTestSupport.h"
+
+#include "core/CoreGroupLinks.h"
+#include "model/FilterDynObj.h"
+#include "model/ModelObjectFactory.h"
+#include "model/SystemGroup.h"
+#include "support/ScopedDeviceFamily.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+using namespace rz8reply;
+
+namespace
+{
+
+const uint8_t kGroupSlotMac[6] = {0x00, 0x1D, 0xC1, 0x60, 0x00, 0x51};
+
+class RZ8GroupSlots : public ::testing::Test
+{
+protected:
+    RZ8GroupSlots()
+        : m_pcPreviousObjects(pcSetCoreObjectFactory(&m_cObjects)),
+          m_cFamily(DEVICE_FAMILY_RZ8, &pcCreateRZ8Device)
+    {
+        m_pcCore = std::make_unique<CCore>();
+        CDevice* p = m_pcCore->pcCreateDeviceOfModel(600, 0, std::string(), std::string());
+        std::memcpy(p->m_ucMAC, kGroupSlotMac, 6);
+        m_pcCore->vAddDevice(p, 0, false);
+        m_pcDevice = dynamic_cast<CRZ8Device*>(p);
+        m_pcCore->m_bOnline = true;
+        m_pcGroup = pcFindOrCreateSystemGroup(*m_pcCore,
+                                              CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+    }
+    ~RZ8GroupSlots() override
+    {
+        m_pcCore->m_bOnline = false;
+        m_pcCore.reset();
+        pcSetCoreObjectFactory(m_pcPreviousObjects);
+    }
+    CRZ8Device& dev() { return *m_pcDevice; }
+    void vGroupCommand(int32_t lObj, int32_t lMethod, uint32_t ulValue, int32_t lEx1 = 0, int32_t lEx2 = 0,
+                       int32_t lKind = PVT_INTEGER)
+    {
+        CParamValue v(ParamRef{PARAMREF_SYSTEM_GROUP, m_pcGroup->ulGetGroupId(), lObj, lMethod, lEx1, lEx2});
+        v.ulValueType = lKind;
+        v.ulValue = ulValue;
+        v.lValue = int32_t(ulValue);
+        m_pcCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+    }
+    void vClear()
+    {
+        std::lock_guard<std::mutex> lock(dev().m_pcLink->m_cQueueMutex);
+        for (CCommsMessage* p : dev().m_pcLink->m_vecQueue)
+            delete p;
+        dev().m_pcLink->m_vecQueue.clear();
+    }
+    std::array<CFilterDynObj, RZ8_PEQ_BANDS>& output0()
+    {
+        return dev().m_cCurrentSettings.m_acOutputs[0].m_acBands;
+    }
+
+    CHeadlessPlatformServices m_cPlatform;
+    CModelObjectFactory m_cObjects;
+    ICoreObjectFactory* m_pcPreviousObjects;
+    CScopedDeviceFamily m_cFamily;
+    std::unique_ptr<CCore> m_pcCore;
+    CRZ8Device* m_pcDevice = nullptr;
+    CSystemGroup* m_pcGroup = nullptr;
+};
+
+// The band message of method 206-208 for slot 0 with one placement on output 0, written out.
+Bytes vecGroupBandBytes(uint32_t ulBand, uint32_t ulCounter, uint32_t ulPosition, int32_t lGain,
+                        uint32_t ulFrequency, uint32_t ulQ, uint32_t ulType, uint8_t ucBypass)
+{
+    Bytes v = vecRZ8Words({0, int32_t(ulBand), int32_t(ulCounter), 32, 1, 0, int32_t(ulPosition), lGain,
+                           int32_t(ulFrequency), int32_t(ulQ), int32_t(ulType)});
+    v.push_back(ucBypass);
+    vZeros(v, 3);
+    return v;
+}
+
+} // namespace
+
+TEST_F(RZ8GroupSlots, GroupBandsSitBesideTheOwnBandsUnderTheSlotAndLeaveWithTheGroup)
+{
+    CRZ8Device& d = dev();
+    // Output 0 (way 0 of the default module 0) has two bands of its own.
+    for (uint32_t b = 0; b < 2; ++b)
+    {
+        output0()[b].vSetGroupId(FILTER_GROUP_CHANNEL);
+        output0()[b].vSetBandIndex(uint8_t(b));
+        output0()[b].m_lGain = 100 + int32_t(b);
+    }
+    // The group has two bands before the module joins.
+    m_pcGroup->vAddMember(999, nullptr, 0); // a member elsewhere, so that the group keeps its bands
+    vGroupCommand(-3, 3, FILTER_TYPE_LOW_SHELF, 0, -1);
+    vGroupCommand(-3, 3, FILTER_TYPE_HIGH_SHELF, 0, -1);
+    ASSERT_EQ(m_pcGroup->ulGetBandCount(), 2u);
+    m_pcGroup->pcGetBand(1)->m_lGain = -450;
+
+    vClear();
+    m_pcGroup->vAddMember(d.m_ulDeviceId, d.m_ucMAC, 0);
+
+    // Slot 0 holds the group; its bands sit in the first free places, owned by slot 0.
+    ASSERT_EQ(d.m_acSystemGroups[0].cGuid, m_pcGroup->cGetGuid());
+    EXPECT_TRUE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0));
+    for (uint32_t b = 0; b < 2; ++b)
+    {
+        EXPECT_EQ(output0()[b].lGetGroupId(), FILTER_GROUP_CHANNEL) << b;
+        EXPECT_EQ(output0()[b].m_lGain, 100 + int32_t(b)) << "the own band keeps its value";
+        EXPECT_EQ(output0()[2 + b].lGetGroupId(), 0) << b;
+        EXPECT_EQ(output0()[2 + b].ucGetBandIndex(), b);
+    }
+    EXPECT_EQ(output0()[3].m_lGain, -450);
+    EXPECT_EQ(output0()[3].m_ulType, FILTER_TYPE_HIGH_SHELF);
+    // The unit: the record (198), then one 207 per group band naming output 0 and its place.
+    auto q = vecRZ8Queued(d);
+    ASSERT_EQ(vecRZ8Methods(q), (std::vector<int32_t>{198, 207, 207}));
+    const uint32_t ulCounter = m_pcGroup->m_ulMessageCounter;
+    const CFilterDynObj& g1 = *m_pcGroup->pcGetBand(1);
+    EXPECT_EQ(q[2].payload, vecGroupBandBytes(1, ulCounter, 3, -450, g1.m_ulFrequency, g1.m_ulQ,
+                                              FILTER_TYPE_HIGH_SHELF, g1.m_ucBypass));
+    EXPECT_EQ(q[2].lTimeout, 60);
+
+    // A band's value through the group: the output's copy follows, the unit hears 206.
+    vClear();
+    vGroupCommand(3, 1, uint32_t(-300), 0, 0, PVT_LEVEL);
+    EXPECT_EQ(output0()[2].m_lGain, -300);
+    q = vecRZ8Queued(d);
+    ASSERT_EQ(vecRZ8Methods(q), (std::vector<int32_t>{206}));
+
+    // Band 0 removed: 208 for it first (at its place 2), then band 1 moves down and is told (206).
+    vClear();
+    vGroupCommand(-3, 4, 0, 0, 0);
+    EXPECT_TRUE(output0()[2].bIsFree());
+    EXPECT_EQ(output0()[3].ucGetBandIndex(), 0);
+    q = vecRZ8Queued(d);
+    ASSERT_EQ(vecRZ8Methods(q), (std::vector<int32_t>{208, 206}));
+    EXPECT_EQ(q[0].payload, vecGroupBandBytes(0, m_pcGroup->m_ulMessageCounter, 2, 0, 100000, 300, 0, 1));
+
+    // The group's gain: the slot takes it and the unit gets 204 {slot, image, counter, 8, gain}.
+    vClear();
+    vGroupCommand(0, 0, uint32_t(-600), 0, 0, PVT_LEVEL);
+    EXPECT_EQ(d.m_acSystemGroups[0].cGain.m_lGain, -600);
+    q = vecRZ8Queued(d);
+    ASSERT_EQ(vecRZ8Methods(q), (std::vector<int32_t>{204}));
+    EXPECT_EQ(Bytes(q[0].payload.begin(), q[0].payload.begin() + 12),
+              vecRZ8Words({0, 0, int32_t(m_pcGroup->m_ulMessageCounter)}));
+
+    // The group deleted: its band on the output is freed (208), the own bands stay, the slot goes (199).
+    vClear();
+    m_pcGroup->vSendRemoveGroup();
+    EXPECT_TRUE(output0()[3].bIsFree());
+    EXPECT_EQ(output0()[0].lGetGroupId(), FILTER_GROUP_CHANNEL);
+    EXPECT_EQ(output0()[1].m_lGain, 101);
+    EXPECT_TRUE(d.m_acSystemGroups[0].cGuid.bIsNil());
+    EXPECT_FALSE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0));
+    q = vecRZ8Queued(d);
+    ASSERT_EQ(vecRZ8Methods(q), (std::vector<int32_t>{208, 199}));
+    EXPECT_EQ(q[1].payload, vecRZ8Words({0, 0}));
+}
+
+TEST_F(RZ8GroupSlots, AGroupBandThatFindsNoFreePlaceStopsThePlacement)
+{
+    CRZ8Device& d = dev();
+    for (uint32_t b = 0; b < RZ8_PEQ_BANDS - 1; ++b)
+    {
+        output0()[b].vSetGroupId(FILTER_GROUP_CHANNEL);
+        output0()[b].vSetBandIndex(uint8_t(b));
+    }
+    m_pcGroup->vAddMember(999, nullptr, 0);
+    for (int i = 0; i < 3; ++i)
+        vGroupCommand(-3, 3, FILTER_TYPE_PARAMETRIC, 0, -1);
+    vClear();
+    m_pcGroup->vAddMember(d.m_ulDeviceId, d.m_ucMAC, 0);
+    // One free place: band 0 goes there, band 1 finds none and the placement ends.
+    EXPECT_EQ(output0()[RZ8_PEQ_BANDS - 1].lGetGroupId(), 0);
+    EXPECT_EQ(output0()[RZ8_PEQ_BANDS - 1].ucGetBandIndex(), 0);
+    EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(d)), (std::vector<int32_t>{198, 207}));
+}
