@@ -1340,6 +1340,8 @@ private:
     void vRefreshGroupPanel();
     void vAddGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, const CParamValue& cValue, bool bSend);
     void vRemoveGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, const CParamValue& cValue);
+    // -3/9: the check, its text and the user's answer as a join or a leave through the core.
+    void vCheckSystemGroupSync(CSystemGroup& cGroup, int32_t lModule, int32_t lValue);
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

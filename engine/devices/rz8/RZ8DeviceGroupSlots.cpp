@@ -19,6 +19,7 @@
 #include "model/SystemGroup.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -440,23 +441,35 @@ void CRZ8Device::vLeaveSystemGroup(CSystemGroup& cGroup, bool bRemoveOne, bool b
     const bool bHasMAC = !bGroupMacIsZero(m_ucMAC);
     if (bRemoveOne && !bClearAlways)
     {
-        bool bOther = false;
-        for (const CRZ8GroupMember& m : m_acSystemGroups[size_t(s)].sMember)
-            bOther = bOther || (!m.bIsEmpty() && bIsThisDevice(m) && m.ulMember != lModule);
-        if (!bOther)
-            for (const CRZ8GroupMember& m : m_acSystemGroups[size_t(s)].sMember)
-                if (!m.bIsEmpty() && bIsThisDevice(m) && m.ulMember != lModule)
-                    vRemoveGroupBandsFromModule(uint32_t(s), m.ulMember);
+        // The module leaves with its bands; the slot goes with this device's last module (the group
+        // does not tell a device it removes at its own request).
+        vRemoveGroupBandsFromModule(uint32_t(s), lModule);
         cGroup.bRemoveMember(m_ulDeviceId, m_ucMAC, lModule, false, false);
+        CRZ8SystemGroupSlot& cSlot = m_acSystemGroups[size_t(s)];
+        bool bOther = false;
+        for (CRZ8GroupMember& m : cSlot.sMember)
+        {
+            if (m.bIsEmpty() || !bIsThisDevice(m))
+                continue;
+            if (m.ulMember == lModule)
+                m = CRZ8GroupMember{};
+            else
+                bOther = true;
+        }
+        if (!bOther)
+            vClearSystemGroupSlot(uint32_t(s), nullptr);
+        else
+            vQueueGroupMessage(pcBuildSystemGroupMessage(uint32_t(s), 0, cGroup.m_ulMessageCounter), true);
+        return;
     }
-    else if (!bRemoveOne && bHasMAC && cGroup.bContainsMac(m_ucMAC))
+    if (!bRemoveOne && bHasMAC && cGroup.bContainsMac(m_ucMAC))
         for (int i = 0; i < int(CRZ8SystemGroupSlot::MEMBERS); ++i)
             if (const CGroupMember* m = cGroup.pcGetMember(i); m && m->bIsUsed() && m->bHasMac(m_ucMAC))
             {
                 const CGroupMember cCopy = *m;
                 cGroup.bRemoveMember(cCopy.m_ulDeviceId, cCopy.m_ucMAC, cCopy.m_ulIndex, false, false);
             }
-    if ((bRemoveOne && !bClearAlways) || m_acSystemGroups[size_t(s)].cGuid.bIsNil())
+    if (m_acSystemGroups[size_t(s)].cGuid.bIsNil())
         return;
     for (const CRZ8GroupMember& m : m_acSystemGroups[size_t(s)].sMember)
         if (!m.bIsEmpty() && bIsThisDevice(m))
@@ -601,6 +614,9 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
     }
     case 3:
         vAddGroupBand(*pcGroup, s, r.ulExData2, cValue, cFlags.bSend);
+        return;
+    case 9:
+        vCheckSystemGroupSync(*pcGroup, r.ulExData2, int32_t(k));
         return;
     case 4:
         vRemoveGroupBand(*pcGroup, s, r.ulExData2, cValue);
@@ -793,4 +809,131 @@ void CRZ8Device::vRemoveGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, co
                                    false);
             }
     vPostPanelMessage(UIMSG_REDRAW_PANEL_ALL);
+}
+
+// ---- The out-of-sync check ----------------------------------------------------------------------------
+
+void CRZ8Device::vCheckSystemGroupSync(CSystemGroup& cGroup, int32_t lModule, int32_t lValue)
+{
+    CCore* pcCore = pcGetCore();
+    if (!pcCore)
+        return;
+    const std::string strGuid = strGuidToString(cGroup.cGetGuid());
+    const bool bOwnMac = !bGroupMacIsZero(m_ucMAC);
+    const auto bNilModule = [&](int32_t lKey)
+    {
+        const CGUID* pcGuid = pcGetModuleGuid(lKey);
+        return !pcGuid || pcGuid->bIsNil();
+    };
+    const auto label = [&](int32_t lKey) { return strGetModuleName(lKey).sGetString(); };
+    std::string strText =
+        "Device: " + m_strName.sGetString() + " has fallen out of sync with " + cGroup.strGetName() + "\n";
+    bool bPass = true;
+    bool bRemoveAll = false;
+    const int32_t s = nFindSystemGroupById(cGroup.cGetGuid());
+    if (s < 0)
+    {
+        bPass = nFindFreeSystemGroupSlot() >= 0;
+        strText += bPass
+                       ? "Device Doesn't Know About The Group but there is enough space to add the group\n"
+                       : "Device Doesn't Know About the Group and doesn't have the space to hold the group\n";
+    }
+    else
+    {
+        const CRZ8SystemGroupSlot& cSlot = m_acSystemGroups[size_t(s)];
+        std::vector<uint32_t> vecRemoved;
+        for (uint32_t i = 0; i < CRZ8SystemGroupSlot::MEMBERS; ++i)
+            if (bOwnMac && std::memcmp(cSlot.sMember[i].ucMAC.data(), m_ucMAC, 6) == 0)
+                vecRemoved.push_back(i);
+        std::vector<int32_t> vecAdded;
+        for (int i = 0; i < int(CRZ8SystemGroupSlot::MEMBERS); ++i)
+        {
+            const CGroupMember* m = cGroup.pcGetMember(i);
+            if (!m || !m->bIsUsed() || !bOwnMac || !m->bHasMac(m_ucMAC))
+                continue;
+            vecAdded.push_back(m->m_ulIndex);
+            for (auto it = vecRemoved.begin(); it != vecRemoved.end(); ++it)
+            {
+                const int32_t lSlotKey = cSlot.sMember[*it].ulMember;
+                if (bPass && (bNilModule(m->m_ulIndex) || bNilModule(lSlotKey)))
+                {
+                    strText += "Module Configuration Has Changed unable to sync\n";
+                    bPass = false;
+                }
+                if (lSlotKey == m->m_ulIndex)
+                {
+                    vecRemoved.erase(it);
+                    vecAdded.pop_back();
+                    break;
+                }
+            }
+        }
+        if (bPass && bOwnMac && cGroup.bContainsMac(m_ucMAC))
+        {
+            if (!vecRemoved.empty())
+            {
+                strText += "Modules: ";
+                for (uint32_t i : vecRemoved)
+                    strText += label(cSlot.sMember[i].ulMember) + ", ";
+                strText += " have been removed from the group.\n";
+            }
+            if (!vecAdded.empty())
+            {
+                strText += "Modules: ";
+                for (int32_t lAdded : vecAdded)
+                    strText += label(lAdded) + ", ";
+                strText += "Have been added\n";
+            }
+        }
+        else if (bPass)
+        {
+            strText +=
+                "All modules from this device have been removed from the group. This group's data will be "
+                "removed from the device.\n";
+            bRemoveAll = true;
+        }
+    }
+
+    const auto run = [&](int32_t lMethod, int32_t lEx1)
+    {
+        CParamValue v(ParamRef{m_ulDeviceId, RZ8_GROUP_LEVEL, RZ8_GROUP_LEVEL, lMethod, lEx1, lModule});
+        v.ulValueType = PVT_TEXT;
+        v.strValue = CXPString(strGuid);
+        pcCore->ulExecuteCommand(v, nullptr, nullptr, CExecuteFlags{.bSend = true});
+    };
+    if (bRemoveAll)
+    {
+        bShowMessageBox(CXPString(strText), 0);
+        run(14, 3);
+    }
+    else if (!bPass)
+    {
+        bShowMessageBox(
+            CXPString("The Device has fallen out of sync with the group and is unable to re-sync, Group "
+                      "data will be removed from the device"),
+            0);
+        run(14, 0);
+    }
+    else
+    {
+        strText += "\nModule To Sync: " + label(lModule);
+        bool bOther = false;
+        for (int i = 0; i < int(CRZ8SystemGroupSlot::MEMBERS) && !bOther; ++i)
+        {
+            const CGroupMember* m = cGroup.pcGetMember(i);
+            bOther = m && m->bIsUsed() && bOwnMac && m->bHasMac(m_ucMAC) && m->m_ulIndex != lModule;
+        }
+        if (!bOther)
+            strText += "\nRemoving devices last module from the Group will remove the group's data from the "
+                       "device. ";
+        if (lValue == 2)
+            strText += "\nGroup PEQ Needs Syncing";
+        const int32_t lAnswer = nRunSyncDialog(cGroup.strGetName(), strText, 0, cGroup.cGetGuid());
+        if (lAnswer == 1 && (lValue == 1 || lValue == 2))
+            run(lValue == 2 ? 13 : 12, int32_t(cGroup.m_ulMessageCounter));
+        else if (lAnswer == 0)
+            run(14, 1);
+    }
+    pcCore->vClearUndoRedo();
+    PostUIMessage(pcCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
 }

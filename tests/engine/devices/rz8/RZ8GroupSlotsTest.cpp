@@ -6,6 +6,7 @@
 #include "RZ8ReplyTestSupport.h"
 
 #include "core/CoreGroupLinks.h"
+#include "devices/rz8/RZ8UIServices.h"
 #include "model/FilterDynObj.h"
 #include "model/ModelObjectFactory.h"
 #include "model/SystemGroup.h"
@@ -24,6 +25,23 @@ namespace
 
 const uint8_t kGroupSlotMac[6] = {0x00, 0x1D, 0xC1, 0x60, 0x00, 0x51};
 
+class CRZ8GroupSlotsUI : public IRZ8UIServices
+{
+public:
+    IDevicePanel* pcCreateControlPanel(CDevice&, CCore*) override { return nullptr; }
+    bool bSetProgressDialogValue(CDevice&, int32_t) override { return false; }
+    bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
+    bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
+    int32_t nRunSyncDialog(CRZ8Device&, const std::string&, const std::string& strText, uint32_t,
+                           const CGUID&) override
+    {
+        m_vecTexts.push_back(strText);
+        return m_lAnswer;
+    }
+    std::vector<std::string> m_vecTexts;
+    int32_t m_lAnswer = 1;
+};
+
 class RZ8GroupSlots : public ::testing::Test
 {
 protected:
@@ -31,6 +49,7 @@ protected:
         : m_pcPreviousObjects(pcSetCoreObjectFactory(&m_cObjects)),
           m_cFamily(DEVICE_FAMILY_RZ8, &pcCreateRZ8Device)
     {
+        m_pcPreviousUI = pcSetRZ8UIServices(&m_cUI);
         m_pcCore = std::make_unique<CCore>();
         CDevice* p = m_pcCore->pcCreateDeviceOfModel(600, 0, std::string(), std::string());
         std::memcpy(p->m_ucMAC, kGroupSlotMac, 6);
@@ -44,6 +63,7 @@ protected:
     {
         m_pcCore->m_bOnline = false;
         m_pcCore.reset();
+        pcSetRZ8UIServices(m_pcPreviousUI);
         pcSetCoreObjectFactory(m_pcPreviousObjects);
     }
     CRZ8Device& dev() { return *m_pcDevice; }
@@ -72,6 +92,8 @@ protected:
     CModelObjectFactory m_cObjects;
     ICoreObjectFactory* m_pcPreviousObjects;
     CScopedDeviceFamily m_cFamily;
+    CRZ8GroupSlotsUI m_cUI;
+    IRZ8UIServices* m_pcPreviousUI = nullptr;
     std::unique_ptr<CCore> m_pcCore;
     CRZ8Device* m_pcDevice = nullptr;
     CSystemGroup* m_pcGroup = nullptr;
@@ -186,4 +208,36 @@ TEST_F(RZ8GroupSlots, AGroupBandThatFindsNoFreePlaceStopsThePlacement)
     EXPECT_EQ(output0()[RZ8_PEQ_BANDS - 1].lGetGroupId(), 0);
     EXPECT_EQ(output0()[RZ8_PEQ_BANDS - 1].ucGetBandIndex(), 0);
     EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(d)), (std::vector<int32_t>{198, 207}));
+}
+
+TEST_F(RZ8GroupSlots, TheOutOfSyncCheckPlacesTheGroupPEQAgainOrLeavesTheGroup)
+{
+    CRZ8Device& d = dev();
+    d.m_strName = CXPString("Stage left");
+    m_pcGroup->vAddMember(d.m_ulDeviceId, d.m_ucMAC, 0);
+    vGroupCommand(-3, 3, FILTER_TYPE_PARAMETRIC, 0, -1);
+    ASSERT_EQ(output0()[0].lGetGroupId(), 0);
+    // The unit lost the band: the check says the PEQ needs syncing; OK places it again.
+    output0()[0].vSetDefaults();
+    vClear();
+    CParamValue v(ParamRef{d.m_ulDeviceId, -3, -3, 9, m_pcGroup->ulGetGroupId(), 0});
+    v.ulValueType = PVT_INTEGER;
+    v.ulValue = 2;
+    d.ulExecuteCommand(v, CExecuteFlags{.bSend = true});
+    ASSERT_EQ(m_cUI.m_vecTexts.size(), 1u);
+    EXPECT_EQ(m_cUI.m_vecTexts[0],
+              "Device: Stage left has fallen out of sync with " + m_pcGroup->strGetName() +
+                  "\n\nModule To Sync: " + d.strGetModuleName(0).sGetString() +
+                  "\nRemoving devices last module from the Group will remove the group's data "
+                  "from the device. \nGroup PEQ Needs Syncing");
+    EXPECT_EQ(output0()[0].lGetGroupId(), 0);
+    EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(d)).back(), 207);
+
+    // Declined: the module leaves the group, its band goes and so does the slot.
+    m_cUI.m_lAnswer = 0;
+    v.ulValue = 1;
+    d.ulExecuteCommand(v, CExecuteFlags{.bSend = true});
+    EXPECT_FALSE(m_pcGroup->bHasMember(d.m_ulDeviceId, d.m_ucMAC, 0));
+    EXPECT_TRUE(output0()[0].bIsFree());
+    EXPECT_TRUE(d.m_acSystemGroups[0].cGuid.bIsNil());
 }

@@ -6,11 +6,14 @@
 #include "RZ8ReplyTestSupport.h"
 
 #include "devices/rz8/RZ8UIServices.h"
+#include "model/FilterDynObj.h"
 #include "model/ModelObjectFactory.h"
+#include "model/SystemGroup.h"
 #include "support/ScopedDeviceFamily.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -603,4 +606,44 @@ TEST_F(RZ8Presets, LinkMembershipLooksAtTheLinksOfTheAskedKindOnly)
     p.m_acLinkGroups[0].sMember[0].ucMAC.fill(0);
     p.m_acLinkGroups[0].sMember[0].ulDeviceId = 999;
     EXPECT_FALSE(d.bIsObjectInLinkGroup(4, 1, 2));
+}
+
+TEST_F(RZ8Presets, ARecallBringsThePresetsGroupWithItsBandIntoTheCurrentSettingsAndTheCore)
+{
+    CRZ8Device& d = dev();
+    d.m_ulSelectedPreset = 3;
+    d.m_abPresetUsed[3] = 1;
+    CRZ8PresetNameRecord& R = d.m_acPresetNameRecords[3];
+    R.m_ulRecallFlags = RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_SYSTEM_GROUPS;
+    // Preset group slot 5: this device's module 0 alone, with one band on output 0 (module 0's way).
+    R.m_aucSystemGroupInUse[5] = 1;
+    CRZ8SettingsImage& p = *d.pcGetImage(4);
+    CRZ8SystemGroupSlot& G = p.m_acSystemGroups[5];
+    G.cGuid = cPresetsGuid(0x55);
+    G.vSetName("Fills");
+    G.ulMessageCounter = 4;
+    G.sMember[0] = cMember(kPresetsOwnMac, d.m_ulDeviceId, 0);
+    CFilterDynObj& b = p.m_cChannels.m_acOutputs[0].m_acBands[4];
+    b.vSetGroupId(5);
+    b.vSetBandIndex(0);
+    b.m_lGain = -350;
+    ASSERT_EQ(m_pcCore->pcGetSystemGroupFromGUID(cPresetsGuid(0x55)), nullptr);
+
+    vCommand(15);
+
+    // The group takes the first free current slot; the band follows it there.
+    EXPECT_TRUE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0));
+    EXPECT_EQ(d.m_acSystemGroups[0].cGuid, cPresetsGuid(0x55));
+    const CFilterDynObj& c = d.m_cCurrentSettings.m_acOutputs[0].m_acBands[4];
+    EXPECT_EQ(c.lGetGroupId(), 0);
+    EXPECT_EQ(c.m_lGain, -350);
+    // The core has the group now, named as the preset has it, with the band; the unit has its record.
+    CSystemGroup* pcGroup = m_pcCore->pcGetSystemGroupFromGUID(cPresetsGuid(0x55));
+    ASSERT_NE(pcGroup, nullptr);
+    EXPECT_EQ(pcGroup->strGetName(), "Fills");
+    EXPECT_EQ(pcGroup->ulGetBandCount(), 1u);
+    EXPECT_TRUE(pcGroup->bHasMember(d.m_ulDeviceId, kPresetsOwnMac, 0));
+    const auto methods = vecRZ8Methods(vecRZ8Queued(d));
+    EXPECT_EQ(methods.front(), 115);
+    EXPECT_NE(std::find(methods.begin(), methods.end(), 198), methods.end());
 }
