@@ -25,9 +25,11 @@ using Recall = RZ8PresetRecallRunTimeOptionsWindowController;
 class RZ8PresetWindowsTest : public RZ8WidgetTest
 {
 protected:
-    // Link slot s of the current settings holds the device's object (kind 4 input, 1 module).
-    void vLink(uint32_t s, int32_t nKey)
+    // Link slot s of the current settings, an input link (slot kind 1) or a module link (2), holds the
+    // device's object.
+    void vLink(uint32_t s, int32_t nKey, int32_t lSlotKind)
     {
+        dev().m_acLinkGroups[s].ulKind = lSlotKind;
         dev().m_acLinkGroups[s].sMember[0] = CRZ8GroupMember{id(), {}, nKey};
         dev().m_cCurrentNameRecord.m_aucLinkInUse[s] = 1;
     }
@@ -76,9 +78,9 @@ TEST_F(RZ8PresetWindowsTest, StoringWindowStartsFromTheOverwrittenPreset)
         dev().m_cCurrentNameRecord.m_aucLinkInUse.fill(0);
         dev().m_cCurrentNameRecord.m_aucSystemGroupInUse.fill(0);
         if (r.bLinkedInput)
-            vLink(2, 5);
+            vLink(2, 5, 1);
         if (r.bLinkedModule)
-            vLink(3, 1);
+            vLink(3, 1, 2);
         if (r.bGroupedModule)
             vGroup(4, 6);
         Storing w(&dev(), r.ulOld);
@@ -243,7 +245,7 @@ TEST_F(RZ8PresetWindowsTest, WindowsRunAsSheetsForTheDevice)
 
 TEST_F(RZ8PresetWindowsTest, Gallery)
 {
-    vLink(0, 1);
+    vLink(0, 1, 2);
     Storing s(&dev(), 0x1FF);
     s.show();
     vSaveToGallery("rz8_preset_storing_window", s.grab().toImage());
