@@ -3,6 +3,7 @@
 #include "devices/rz8/RZ8Device.h"
 #include "ui/panels/rz8/RZ8ChannelMenu.h"
 #include "ui/panels/rz8/RZ8ControlPanel.h"
+#include "ui/panels/rz8/RZ8PresetWindows.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
 IDevicePanel* CRZ8QtUIServices::pcCreateControlPanel(CDevice& cDevice, CCore* pCore)
@@ -21,4 +22,11 @@ void CRZ8QtUIServices::vShowContextMenu(CDevice& cDevice, uint32_t ulChannel)
 {
     if (auto* pcDevice = dynamic_cast<CRZ8Device*>(&cDevice))
         CRZ8ChannelMenu::vShowContextMenu(*pcDevice, int32_t(ulChannel));
+}
+
+int32_t CRZ8QtUIServices::nRunPresetRecallOptionsDialog(CRZ8Device& cDevice, bool bShowLinks,
+                                                        const std::string& strLinks, bool bShowGroups,
+                                                        const std::string& strGroups)
+{
+    return nRunRZ8PresetRecallOptionsWindow(cDevice, bShowLinks, strLinks, bShowGroups, strGroups);
 }

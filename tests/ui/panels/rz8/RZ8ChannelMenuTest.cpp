@@ -1,10 +1,14 @@
 // The RZ8 panel's context menu: which items the device, channel and module menus offer, in order,
-// by view, copy buffer, EQ bypass and the device's state.
+// by view, copy buffer, EQ bypass and the device's state; and the family's services running the
+// preset recall options window.
 
 #include "RZ8PanelTestSupport.h"
 
 #include "devices/rz8/RZ8CopyBuffer.h"
+#include "ui/dialogs/DialogRunner.h"
 #include "ui/panels/rz8/RZ8ChannelMenu.h"
+
+#include <QDialog>
 
 #include <string>
 #include <vector>
@@ -66,4 +70,14 @@ TEST_F(RZ8PanelTest, RightPressesOpenTheMenuOfTheirPlace)
     EXPECT_EQ(p.lGetContextMenuIndex(CXPPoint{300, 678}), -2) << "the bottom margin";
     p.vSetView(5);
     EXPECT_EQ(p.lGetContextMenuIndex(CXPPoint{300, 300}), -2);
+}
+
+TEST_F(RZ8PanelTest, TheFamilysServicesRunThePresetRecallOptionsWindow)
+{
+    // Closed without an answer: the recall does not go ahead.
+    QString strShown;
+    const auto fnPrevious = CDialogRunner::fnSetDialogDriver([&](QDialog& d) { strShown = d.objectName(); });
+    EXPECT_EQ(m_cServices.nRunPresetRecallOptionsDialog(*m_pcDevice, true, "links", true, "groups"), -1);
+    EXPECT_EQ(strShown, QStringLiteral("RZ8PresetRecallRunTimeOptionsWindowController"));
+    CDialogRunner::fnSetDialogDriver(fnPrevious);
 }
