@@ -24,6 +24,11 @@ void CRZ8QtUIServices::vShowContextMenu(CDevice& cDevice, uint32_t ulChannel)
         CRZ8ChannelMenu::vShowContextMenu(*pcDevice, int32_t(ulChannel));
 }
 
+uint32_t CRZ8QtUIServices::nRunPresetStoringDialog(CRZ8Device& cDevice, uint32_t ulOldFlags)
+{
+    return ulRunRZ8PresetStoringWindow(cDevice, ulOldFlags);
+}
+
 int32_t CRZ8QtUIServices::nRunPresetRecallOptionsDialog(CRZ8Device& cDevice, bool bShowLinks,
                                                         const std::string& strLinks, bool bShowGroups,
                                                         const std::string& strGroups)

@@ -1,7 +1,7 @@
 #pragma once
 // The Qt side of the RZ8 family's interface services: the device's control panel, its context menu
-// and the preset recall options window. The family's other dialogs answer as cancelled until they
-// are built (IRZ8UIServices' defaults).
+// and the preset storing and recall options windows. The family's other dialogs answer as cancelled until
+// they are built (IRZ8UIServices' defaults).
 
 #include "devices/rz8/RZ8UIServices.h"
 
@@ -20,7 +20,8 @@ public:
     bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
     bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
     bool bIsShiftKeyDown() override;
-    // The preset recall options window, as a sheet over the panel's window.
+    // The preset storing and recall options windows, as sheets over the panel's window.
+    uint32_t nRunPresetStoringDialog(CRZ8Device& cDevice, uint32_t ulOldFlags) override;
     int32_t nRunPresetRecallOptionsDialog(CRZ8Device& cDevice, bool bShowLinks, const std::string& strLinks,
                                           bool bShowGroups, const std::string& strGroups) override;
     // The panel's context menu of the device (0xFFFFFFFF), a channel or a module slot.

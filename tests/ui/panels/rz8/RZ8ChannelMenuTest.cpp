@@ -72,12 +72,15 @@ TEST_F(RZ8PanelTest, RightPressesOpenTheMenuOfTheirPlace)
     EXPECT_EQ(p.lGetContextMenuIndex(CXPPoint{300, 300}), -2);
 }
 
-TEST_F(RZ8PanelTest, TheFamilysServicesRunThePresetRecallOptionsWindow)
+TEST_F(RZ8PanelTest, TheFamilysServicesRunThePresetWindows)
 {
-    // Closed without an answer: the recall does not go ahead.
+    // Closed without an answer: the recall does not go ahead, nothing is stored.
     QString strShown;
     const auto fnPrevious = CDialogRunner::fnSetDialogDriver([&](QDialog& d) { strShown = d.objectName(); });
     EXPECT_EQ(m_cServices.nRunPresetRecallOptionsDialog(*m_pcDevice, true, "links", true, "groups"), -1);
     EXPECT_EQ(strShown, QStringLiteral("RZ8PresetRecallRunTimeOptionsWindowController"));
+    strShown.clear();
+    EXPECT_EQ(m_cServices.nRunPresetStoringDialog(*m_pcDevice, 0x1F), 0u);
+    EXPECT_EQ(strShown, QStringLiteral("RZ8PresetStoringWindowController"));
     CDialogRunner::fnSetDialogDriver(fnPrevious);
 }
