@@ -73,6 +73,7 @@ class CSystemGroup;
 class CXPArchive;
 class CXPImage;
 class IRZ8Panel;
+struct CRZ8ModuleFileData;
 
 class CRZ8Device : public CDSPDevice, public IRZ8DeviceServices, public IRZ8GroupRecords
 {
@@ -1342,6 +1343,84 @@ private:
     void vRemoveGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, const CParamValue& cValue);
     // -3/9: the check, its text and the user's answer as a join or a leave through the core.
     void vCheckSystemGroupSync(CSystemGroup& cGroup, int32_t lModule, int32_t lValue);
+
+public:
+    // ---- Modules: records, order, loading, files and lock editing (RZ8DeviceModuleCommands.cpp,
+    // RZ8DeviceModuleLoad.cpp, RZ8DeviceModuleExport.cpp, RZ8DeviceLockEditing.cpp) ----------------
+    // The edit copies of the modules, and per slot whether its module may be edited and exported
+    // without its password, under the names the module commands use.
+    std::array<CModuleInfo, RZ8_MODULE_SLOTS>& m_cEditModules = m_acModuleCopies;
+    std::array<uint8_t, RZ8_MODULE_SLOTS>& m_bModuleUnlocked = m_ucModuleExportable;
+    // Per output, the edit copy of its FIR flags word (bit 0: FIR active), taken by command 41.
+    std::array<uint32_t, RZ8_NUM_OUTPUTS> m_aulEditFIRFlags{};
+    // Module order of the current settings: the slot leaves its place (those behind move up), or
+    // takes the first empty place; the current name record is queued either way.
+    void vRemoveModuleFromOrder(uint32_t ulSlot);
+    void vAddModuleToOrder(uint32_t ulSlot);
+    // Every module of this device leaves the core's system groups and links the current settings
+    // list.
+    void vRemoveModulesFromGroupsAndLinks();
+    // The module channel assignment (six outputs, -1 for an unused entry, used entries first):
+    // the modules it replaces are named and the user asked; true without a question when it
+    // replaces none.
+    bool bConfirmModuleLoad(const int32_t alAssignment[6]) override;
+    // Loads module data as the library hands it over (the blob behind a 4-byte header word; the
+    // block is new[] and deleted here) into the assigned outputs. bStateValue: the loaded module's
+    // state value 1; bPlaceInView: shown in the system view; bUnlocked: the password was given
+    // (or there is none). The data is checked whole first: data that fails is refused with its
+    // message and the device keeps every module it had. False when refused.
+    bool bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t alAssignment[6], bool bStateValue,
+                     bool bPlaceInView, bool bUnlocked) override;
+    // The same from a module file.
+    void vLoadModuleByPath(const std::wstring& strPath, const int32_t alAssignment[6], bool bUnlocked);
+    // The module edit of commands 41 and 52: the export window, then the file written.
+    void vExportModule(bool bWithPassword);
+    // The panel's module as a module file at the path: its edit copy becomes the current module
+    // with the name, password, next revision and a new identity, its outputs take the edit limits
+    // and FIR flags, and everything goes to the unit. A file that could not be written is told.
+    void vWriteModuleFile(const CXPString& strName, const std::wstring& strPath,
+                          const CXPString& strPassword);
+    // A module file chosen by the user; empty when cancelled.
+    std::wstring strChooseModuleFile();
+    // The user typed the module's password ("Load Failed - Password incorrect" when not).
+    bool bCheckModulePassword(const std::string& strPassword);
+    // The module channel assignment window for module data or a module file; its answer (0 when
+    // there is no window).
+    uint32_t ulRunModuleChannelAssignDialog(const uint8_t* pchData, uint32_t ulSize,
+                                            const CModuleInfo& cModule, bool bUnlocked);
+    uint32_t ulRunModuleChannelAssignFileDialog(const std::wstring& strPath, const CModuleInfo& cModule,
+                                                bool bUnlocked);
+    // PEQ bands of input a / of the output of channel c (8-15, or an output index below 8) in
+    // settings index ulImage: the channel's own, and with bWithGroups those of system groups too.
+    uint32_t ulCountOwnFilterBands(uint32_t ulInput, uint32_t ulImage, bool bWithGroups);
+    uint32_t ulCountChannelFilters(uint32_t ulChannel, uint32_t ulImage, bool bWithGroups);
+    // Status byte of AES input (type 2) or network input (type 3) n as the unit last reported it;
+    // 1 (good) for any other type or an input the device does not have.
+    uint32_t ulGetSourceStatus(uint32_t ulType, uint32_t ulInput);
+
+private:
+    // The module-level commands (channel -2); true when their message goes on to the tail.
+    bool bExecuteModuleCommand(const CParamValue& cValue, CExecuteFlags cFlags,
+                               std::unique_ptr<CCommsMessage>& pcMessage);
+    void vExecuteModuleProperty(const CParamValue& cValue, CExecuteFlags cFlags,
+                                std::unique_ptr<CCommsMessage>& pcMessage);
+    CParamValue cLimitModuleDelay(const CParamValue& cValue, bool bLinks);
+    // The device-level commands of module lock editing and band stepping (41, 45-47, 49-53, 62,
+    // 63); false for any other method.
+    bool bExecuteLockEditCommand(const CParamValue& cValue);
+    void vStepPEQBand(uint32_t ulChannel, bool bNext);
+    // A device command of this device through the core (no panel, nothing sent, links and peers).
+    void vExecuteViewCommand(int32_t lMethod, int32_t lExData1);
+    // The slots the used entries of an assignment drive, each once in the order first met.
+    std::vector<uint32_t> vecGetReplacedModules(const int32_t alAssignment[6]);
+    // The modules in the slots unloaded: their outputs to defaults, out of the view, the groups
+    // and links; bOverrideGroups forces the removal from the system view.
+    bool bUnloadModules(const std::vector<uint32_t>& vecSlots, bool bOverrideGroups);
+    // Module data checked whole into the device; bFromFile chooses the file path's differences.
+    bool bApplyLoadedModule(CRZ8ModuleFileData& cData, const int32_t alAssignment[6], int32_t lStateValue,
+                            bool bUnlocked, bool bFromFile, bool bPlaceInView);
+    void vRemoveModuleMembers(uint32_t ulSlot);
+    void vSendModuleRecord(uint32_t ulSlot);
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

@@ -68,18 +68,8 @@ uint32_t CRZ8Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags c
     }
     if (c == -2)
     {
-        const int32_t m = cValue.m_cParamRef.ulExData1;
-        if (m < 0 || m >= int32_t(RZ8_MODULE_SLOTS))
+        if (!bExecuteModuleCommand(cValue, cFlags, pcMessage))
             return 0;
-        CModuleInfo& cModule = m_acCurrentModules[size_t(m)];
-        const int32_t lObj = cValue.m_cParamRef.ulObj;
-        if ((lObj == 0 && !bRZ8StaysInRange(cModule.m_cGain, cValue)) ||
-            (lObj == 2 && !bRZ8StaysInRange(cModule.m_cDelay, cValue)))
-        {
-            vPrintRefusedChange(cValue);
-            return 0;
-        }
-        pcMessage.reset(cModule.pcSetParameter(cValue, cFlags.bSend));
     }
     else if (c == -1)
     {

@@ -122,9 +122,11 @@ bool CRZ8Device::bExecuteDeviceCommand(const CParamValue& cValue, CExecuteFlags 
             pcPanel->vUpdateSmaartInterface(int32_t(cValue.ulValue), r.ulExData1, r.ulExData2);
         return false;
     default:
-        // The panel's navigation, the presets view's commands, then the routing and failover source
-        // entries; any other method has no command here.
-        if (!bExecuteNavigationCommand(r) && !bExecutePresetCommand(cValue, cFlags))
+        // The panel's navigation, the presets view's commands, module lock editing and band
+        // stepping, then the routing and failover source entries; any other method has no command
+        // here.
+        if (!bExecuteNavigationCommand(r) && !bExecutePresetCommand(cValue, cFlags) &&
+            !bExecuteLockEditCommand(cValue))
             bExecuteRoutingCommand(cValue, cFlags.bSend);
         return false;
     }

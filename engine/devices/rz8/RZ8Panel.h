@@ -7,6 +7,7 @@
 #include "devices/common/DevicePanel.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -161,4 +162,12 @@ public:
     // The group slot buttons of the output view laid out again / their captions from the slots.
     virtual void vLayoutGroupSlotButtons() {}
     virtual void vUpdateGroupSlotLabels() {}
+
+    // ---- Modules: loading, lock editing and export --------------------------------------------------
+    // The way-name drop-down of the module pages takes the names (at most six).
+    virtual void vFillNameCombo(const std::vector<std::string>& /*vecNames*/) {}
+    // The paired controls of the lock page follow the edit limits of the panel's output.
+    virtual void vUpdatePairedControlLimits() {}
+    // The individual band curves of the channel are dropped.
+    virtual void vRemoveBandCurves(uint32_t /*ulChannel*/) {}
 };

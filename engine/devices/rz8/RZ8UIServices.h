@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CModuleInfo;
 class CRZ8Device;
 
 class IRZ8UIServices : public IDeviceUIServices
@@ -60,6 +61,29 @@ public:
     // The preset storing window, its boxes ticked from ulOldFlags (the preset's store flags, 0 for a
     // free preset): the OR of the ticked parts' bits, 0 when cancelled or nothing is ticked.
     virtual uint32_t nRunPresetStoringDialog(CRZ8Device&, uint32_t /*ulOldFlags*/) { return 0; }
+
+    // ---- Module export, password and channel assignment windows ------------------------------------
+    // The export window (with the password field, or with the notes field): false when cancelled.
+    struct ModuleExportAnswer
+    {
+        std::string strName;
+        std::string strPassword;
+        std::string strNotes;
+    };
+    virtual bool bRunExportModuleDialog(CRZ8Device&, bool /*bWithPassword*/, ModuleExportAnswer& /*cAnswer*/)
+    {
+        return false;
+    }
+    // The password window: false when cancelled, else the text typed.
+    virtual bool bRunModulePasswordDialog(CRZ8Device&, std::string& /*strPassword*/) { return false; }
+    // The module channel assignment window over module data (pchData, ulSize) or, with no data, the
+    // module file at strPath; its OK loads the module through the device. Its answer.
+    virtual uint32_t ulRunModuleChannelAssignDialog(CRZ8Device&, const uint8_t* /*pchData*/,
+                                                    uint32_t /*ulSize*/, const std::wstring& /*strPath*/,
+                                                    const CModuleInfo& /*cModule*/, bool /*bUnlocked*/)
+    {
+        return 0;
+    }
 };
 
 // Installs the implementation as the RZ8 family's services (not owned); null removes it. Returns
