@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -58,6 +59,45 @@ CModuleInfo::CModuleInfo()
 }
 
 CModuleInfo::~CModuleInfo() = default;
+
+void CModuleInfo::vClear()
+{
+    m_strLabel.clear();
+    m_strName.clear();
+    m_strNotes.clear();
+    m_strPassword.clear();
+    for (std::string& s : m_strWayNames)
+        s.clear();
+    m_ucWayOutputs.fill(0xFF);
+    m_ulNumWays = 0;
+    m_cGUID = CGUID(1);
+    m_ulProperty106 = 0;
+    m_ulProperty108 = 0;
+    m_ulFlags = 0;
+    m_ulSpare = 0;
+    m_cGain.m_lGain = 0;
+    m_cDelay.m_ulDelay = 0;
+    m_cDelay.m_ulSecondDelay = 0;
+    m_llProperty119 = 0;
+    m_bProperty107 = false;
+}
+
+bool CModuleInfo::bIsEqual(const CModuleInfo& a, const CModuleInfo& b)
+{
+    const auto bSameText = [](const std::string& x, const std::string& y)
+    { return std::string_view(x.c_str()) == std::string_view(y.c_str()); };
+    if (!bSameText(a.m_strLabel, b.m_strLabel) || !bSameText(a.m_strName, b.m_strName) ||
+        !bSameText(a.m_strNotes, b.m_strNotes) || !bSameText(a.m_strPassword, b.m_strPassword) ||
+        a.m_ulNumWays != b.m_ulNumWays || a.m_cGUID != b.m_cGUID || a.m_ulProperty106 != b.m_ulProperty106 ||
+        !a.m_cGain.bIsEqual(b.m_cGain) || !a.m_cDelay.bIsEqual(b.m_cDelay) || a.m_ulFlags != b.m_ulFlags ||
+        a.m_llProperty119 != b.m_llProperty119 || a.m_bProperty107 != b.m_bProperty107 ||
+        a.m_ulSpare != b.m_ulSpare)
+        return false;
+    for (size_t w = 0; w < size_t(MODULE_WAY_COUNT); ++w)
+        if (!bSameText(a.m_strWayNames[w], b.m_strWayNames[w]) || a.m_ucWayOutputs[w] != b.m_ucWayOutputs[w])
+            return false;
+    return true;
+}
 
 CCommsMessage* CModuleInfo::pcSetParameter(const CParamValue& cValue, bool bMakeMsg)
 {

@@ -43,6 +43,12 @@ public:
     uint32_t ulPack(uint8_t* pchOut) const;
     uint32_t ulUnpack(const uint8_t* pchIn);
 
+    // A free slot's record: texts empty, no ways (every way output 255), the nil GUID, every number,
+    // the gain and delay values and the position 0, not shown.
+    void vClear();
+    // Everything but the state value (108) equal; texts up to their first zero byte.
+    static bool bIsEqual(const CModuleInfo& a, const CModuleInfo& b);
+
     int32_t m_ulProperty106 = 0;
     std::string m_strLabel;
     std::string m_strName;

@@ -39,13 +39,6 @@ size_t nRZ8UsedEntries(const int32_t alAssignment[6])
     return n;
 }
 
-void vClearRZ8ModuleRecord(CModuleInfo& c)
-{
-    c = CModuleInfo();
-    c.m_ucWayOutputs.fill(RZ8_LOAD_NO_OUTPUT);
-    c.m_cGUID = CGUID(1);
-}
-
 bool bRZ8MemberIsSlot(const CRZ8GroupMember& m, const uint8_t* ucMAC, uint32_t ulSlot)
 {
     return !m.bIsEmpty() && std::memcmp(m.ucMAC.data(), ucMAC, 6) == 0 && m.ulMember == int32_t(ulSlot);
@@ -196,7 +189,7 @@ bool CRZ8Device::bUnloadModules(const std::vector<uint32_t>& vecSlots, bool bOve
             m_acCurrentLimits[o].vSetDefaults();
             vAddCommsMessage(pcBuildChannelLimitsMessage(o + RZ8_NUM_INPUTS, 0));
         }
-        vClearRZ8ModuleRecord(m_acCurrentModules[s]);
+        m_acCurrentModules[s].vClear();
         vSendModuleRecord(s);
         vRemoveModuleFromOrder(s);
         vRemoveModuleMembers(s);

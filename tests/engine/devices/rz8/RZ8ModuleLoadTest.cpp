@@ -551,3 +551,43 @@ TEST_F(RZ8ModuleLoad, PasswordCheckTellsAWrongPassword)
     EXPECT_EQ(platform().vecAlerts()[0].strText, "Load Failed - Password incorrect");
 }
 } // namespace
+
+namespace
+{
+TEST(RZ8ModuleRecord, AClearedRecordIsFreeAndEqualityLeavesTheStateValueOut)
+{
+    CModuleInfo a;
+    a.m_strName = "Top";
+    a.m_ulNumWays = 2;
+    a.m_cGain.m_lGain = -300;
+    a.vClear();
+    EXPECT_TRUE(a.m_cGUID.bIsNil());
+    EXPECT_EQ(a.m_ulNumWays, 0);
+    EXPECT_EQ(a.m_ucWayOutputs, (std::array<uint8_t, 6>{255, 255, 255, 255, 255, 255}));
+    EXPECT_EQ(a.m_cGain.m_lGain, 0);
+
+    CModuleInfo b = a;
+    b.m_ulProperty108 = 1;                   // the state value is not compared
+    b.m_strLabel = std::string("\0junk", 5); // texts end at their first zero
+    EXPECT_TRUE(CModuleInfo::bIsEqual(a, b));
+    struct Row
+    {
+        const char* pszCase;
+        void (*fnChange)(CModuleInfo&);
+    } rows[] = {
+        {"way name", [](CModuleInfo& m) { m.m_strWayNames[5] = "x"; }},
+        {"way output", [](CModuleInfo& m) { m.m_ucWayOutputs[3] = 2; }},
+        {"revision", [](CModuleInfo& m) { m.m_ulProperty106 = 1; }},
+        {"position", [](CModuleInfo& m) { m.m_llProperty119 = 1; }},
+        {"delay", [](CModuleInfo& m) { m.m_cDelay.m_ulDelay = 10; }},
+        {"password", [](CModuleInfo& m) { m.m_strPassword = "p"; }},
+        {"spare word", [](CModuleInfo& m) { m.m_ulSpare = 1; }},
+    };
+    for (const Row& r : rows)
+    {
+        CModuleInfo c = a;
+        r.fnChange(c);
+        EXPECT_FALSE(CModuleInfo::bIsEqual(a, c)) << r.pszCase;
+    }
+}
+} // namespace
