@@ -167,10 +167,22 @@ void CRZ8EmulatedImage::vInit(int32_t lModel)
         m_avecFIR[o].assign(FIR_COEFFICIENT_BYTES, 0);
     }
     m_vecFailover.assign(FAILOVERS * FAILOVER_RECORD_SIZE, 0);
-    for (auto& m : m_avecModules)
+    // A reset unit drives each output with a default one-way module of its own: slot n on output n.
+    for (size_t n = 0; n < MODULE_SLOTS; ++n)
     {
+        std::vector<uint8_t>& m = m_avecModules[n];
         m.assign(MODULE_FORM_SIZE, 0);
         std::fill(m.begin() + MODULE_WAY_OUTPUTS, m.begin() + MODULE_WAY_OUTPUTS + 6, uint8_t{0xFF});
+        const auto vText = [&m](size_t ulOffset, const std::string& str)
+        { std::copy(str.begin(), str.end(), m.begin() + static_cast<std::ptrdiff_t>(ulOffset)); };
+        m[MODULE_GUID + 15] = 1;
+        vText(MODULE_LABEL, "Module " + std::to_string(n + 1));
+        vText(MODULE_NAME, "Default 1-Way Module");
+        vText(MODULE_WAY_NAMES, "Output " + std::to_string(n + 1));
+        vText(MODULE_NOTES, "Default module. All EQ flat; no crossovers or limiters in place.");
+        m[MODULE_WAY_COUNT] = 1;
+        m[MODULE_WAY_OUTPUTS] = static_cast<uint8_t>(n);
+        m[MODULE_STATE] = 1;
     }
     for (auto& g : m_avecSystemGroups)
         g.assign(SYSTEM_GROUP_SIZE, 0);

@@ -60,7 +60,14 @@ public:
     static constexpr size_t FAILOVERS = 8;
     static constexpr size_t MODULE_SLOTS = 8;
     static constexpr size_t MODULE_FORM_SIZE = 551;
+    static constexpr size_t MODULE_GUID = 0;          // 16 bytes
+    static constexpr size_t MODULE_LABEL = 16;        // char[64]
+    static constexpr size_t MODULE_NAME = 80;         // char[64]
+    static constexpr size_t MODULE_WAY_NAMES = 144;   // 6 x char[12]
+    static constexpr size_t MODULE_NOTES = 216;       // char[256]
+    static constexpr size_t MODULE_WAY_COUNT = 472;   // byte, 3 spare
     static constexpr size_t MODULE_WAY_OUTPUTS = 512; // 6 bytes, 0xFF none
+    static constexpr size_t MODULE_STATE = 548;       // byte: the state value
     static constexpr size_t MODULE_GAIN = 520;        // int32 gain, flags byte, 3 spare
     static constexpr size_t MODULE_DELAY = 528;       // int32 delay, int32 second delay, lock byte, 3 spare
     static constexpr size_t FIR_COEFFICIENT_BYTES = 4096;
