@@ -19,21 +19,24 @@ namespace
 {
 using namespace rz8bytes;
 
-Bytes vecText(const std::string& s)
+Bytes vecRZ8ModText(const std::string& s)
 {
     return CLe().i32(int32_t(s.size())).str(s);
 }
 
 // The module record, version 2, written out by hand: two ways on outputs 5 and 2, the password
 // "abc" as its Base64 text, gain -300, delay 1500, position (7, -2), shown.
-Bytes vecModuleRecord(int32_t lWays = 2, int32_t lRecordVersion = 2)
+Bytes vecRZ8ModRecord(int32_t lWays = 2, int32_t lRecordVersion = 2)
 {
     CLe c;
-    c.i32(lRecordVersion).raw(vecText("Stage L")).raw(vecText("Top 2-way")).raw(vecText("Notes here"));
-    c.i32(lWays).i32(7);                     // ways, revision
-    c.i32(1).i32(4).str("YWJj");             // password "abc" in Base64, as an own string
-    c.u8(5).u8(2).fill(4, 0xFF);             // way outputs
-    c.raw(vecText("LF")).raw(vecText("HF")); // way names
+    c.i32(lRecordVersion)
+        .raw(vecRZ8ModText("Stage L"))
+        .raw(vecRZ8ModText("Top 2-way"))
+        .raw(vecRZ8ModText("Notes here"));
+    c.i32(lWays).i32(7);                                 // ways, revision
+    c.i32(1).i32(4).str("YWJj");                         // password "abc" in Base64, as an own string
+    c.u8(5).u8(2).fill(4, 0xFF);                         // way outputs
+    c.raw(vecRZ8ModText("LF")).raw(vecRZ8ModText("HF")); // way names
     for (int i = 0; i < 4; ++i)
         c.i32(0);
     c.i32(1).u32(0x00000002).u32(7).u32(uint32_t(-2)).u8(1).i32(0); // 108, flags, position, shown, spare
@@ -45,7 +48,7 @@ Bytes vecModuleRecord(int32_t lWays = 2, int32_t lRecordVersion = 2)
 }
 
 // An output record of version 2: one band of its own at pool 0 and one of system group 4 at pool 3.
-Bytes vecOutputRecord(int32_t lGain)
+Bytes vecRZ8ModOutput(int32_t lGain)
 {
     CLe c;
     c.i32(2).i32(2);
@@ -61,7 +64,7 @@ Bytes vecOutputRecord(int32_t lGain)
 }
 
 // The blob: header 2, format 1, the record, the limits of both ways, their outputs.
-Bytes vecBlob(int32_t lHeader = 2, int32_t lFormat = 1, const Bytes& cRecord = vecModuleRecord())
+Bytes vecRZ8ModBlob(int32_t lHeader = 2, int32_t lFormat = 1, const Bytes& cRecord = vecRZ8ModRecord())
 {
     return CLe()
         .i32(lHeader)
@@ -69,12 +72,12 @@ Bytes vecBlob(int32_t lHeader = 2, int32_t lFormat = 1, const Bytes& cRecord = v
         .raw(cRecord)
         .raw(limitsRecord(1200))
         .raw(limitsRecord())
-        .raw(vecOutputRecord(-450))
-        .raw(vecOutputRecord(0));
+        .raw(vecRZ8ModOutput(-450))
+        .raw(vecRZ8ModOutput(0));
 }
 
-std::string strFile(const Bytes& blob, int32_t lHeader = 2, int32_t lTextVersion = 1,
-                    int32_t lLengthExtra = 0)
+std::string strRZ8ModFile(const Bytes& blob, int32_t lHeader = 2, int32_t lTextVersion = 1,
+                          int32_t lLengthExtra = 0)
 {
     const std::string b64 = CXPString(std::string(blob.begin(), blob.end())).strBase64Encode().m_strString;
     const Bytes file = CLe().i32(lHeader).i32(lTextVersion).i32(int32_t(b64.size()) + lLengthExtra).str(b64);
@@ -83,10 +86,10 @@ std::string strFile(const Bytes& blob, int32_t lHeader = 2, int32_t lTextVersion
 
 TEST(RZ8ModuleFile, HandWrittenFileReadsWholeAndIsWrittenBackByteForByte)
 {
-    const Bytes blob = vecBlob();
+    const Bytes blob = vecRZ8ModBlob();
     CRZ8ModuleFileData d;
     std::string strError;
-    ASSERT_TRUE(bParseRZ8ModuleFileBytes(strFile(blob), d, strError)) << strError;
+    ASSERT_TRUE(bParseRZ8ModuleFileBytes(strRZ8ModFile(blob), d, strError)) << strError;
 
     const CModuleInfo& m = d.cModule;
     EXPECT_EQ(m.m_strLabel, "Stage L");
@@ -116,7 +119,7 @@ TEST(RZ8ModuleFile, HandWrittenFileReadsWholeAndIsWrittenBackByteForByte)
 
     const std::string strBlob = strBuildRZ8ModuleBlob(d);
     EXPECT_EQ(Bytes(strBlob.begin(), strBlob.end()), blob);
-    EXPECT_EQ(strBuildRZ8ModuleFileBytes(strBlob), strFile(blob));
+    EXPECT_EQ(strBuildRZ8ModuleFileBytes(strBlob), strRZ8ModFile(blob));
 }
 
 TEST(RZ8ModuleFile, WrittenFileReadsBackAndReplacesTheOldOneWhole)
@@ -131,7 +134,7 @@ TEST(RZ8ModuleFile, WrittenFileReadsBackAndReplacesTheOldOneWhole)
     }
     CRZ8ModuleFileData d;
     std::string strError;
-    ASSERT_TRUE(bParseRZ8ModuleFileBytes(strFile(vecBlob()), d, strError));
+    ASSERT_TRUE(bParseRZ8ModuleFileBytes(strRZ8ModFile(vecRZ8ModBlob()), d, strError));
     d.cModule.m_strName = "Renamed";
     ASSERT_TRUE(bWriteRZ8ModuleFile(cPath.wstring(), strBuildRZ8ModuleBlob(d)));
 
@@ -149,11 +152,11 @@ TEST(RZ8ModuleFile, WrittenFileReadsBackAndReplacesTheOldOneWhole)
 
 TEST(RZ8ModuleFile, CorruptOrForeignFilesAreRefusedWithTheirReason)
 {
-    Bytes cCut = vecBlob();
+    Bytes cCut = vecRZ8ModBlob();
     cCut.pop_back();
-    Bytes cBadGain = CLe().i32(2).i32(1).raw(vecModuleRecord()).raw(limitsRecord()).raw(limitsRecord());
+    Bytes cBadGain = CLe().i32(2).i32(1).raw(vecRZ8ModRecord()).raw(limitsRecord()).raw(limitsRecord());
     {
-        const Bytes o1 = vecOutputRecord(1600), o2 = vecOutputRecord(0);
+        const Bytes o1 = vecRZ8ModOutput(1600), o2 = vecRZ8ModOutput(0);
         cBadGain.insert(cBadGain.end(), o1.begin(), o1.end());
         cBadGain.insert(cBadGain.end(), o2.begin(), o2.end());
     }
@@ -166,17 +169,17 @@ TEST(RZ8ModuleFile, CorruptOrForeignFilesAreRefusedWithTheirReason)
         std::string strError;
     } rows[] = {
         {"empty file", std::string(), strCorrupt},
-        {"archive header 3", strFile(vecBlob(), 3), strCorrupt},
-        {"text record version 2", strFile(vecBlob(), 2, 2), strVersion},
-        {"text longer than the file", strFile(vecBlob(), 2, 1, 1), strCorrupt},
-        {"blob header 7", strFile(vecBlob(7)), strCorrupt},
-        {"format 2", strFile(vecBlob(2, 2)), strVersion},
-        {"module record version 3", strFile(vecBlob(2, 1, vecModuleRecord(2, 3))), strVersion},
-        {"no ways", strFile(CLe().i32(2).i32(1).raw(vecModuleRecord(0))), RZ8_MODULE_LOAD_NO_WAYS},
-        {"seven ways", strFile(vecBlob(2, 1, vecModuleRecord(7))), strCorrupt},
-        {"three ways, two carried", strFile(vecBlob(2, 1, vecModuleRecord(3))), strCorrupt},
-        {"last output cut short", strFile(cCut), strCorrupt},
-        {"an output gain above its range", strFile(cBadGain), strCorrupt},
+        {"archive header 3", strRZ8ModFile(vecRZ8ModBlob(), 3), strCorrupt},
+        {"text record version 2", strRZ8ModFile(vecRZ8ModBlob(), 2, 2), strVersion},
+        {"text longer than the file", strRZ8ModFile(vecRZ8ModBlob(), 2, 1, 1), strCorrupt},
+        {"blob header 7", strRZ8ModFile(vecRZ8ModBlob(7)), strCorrupt},
+        {"format 2", strRZ8ModFile(vecRZ8ModBlob(2, 2)), strVersion},
+        {"module record version 3", strRZ8ModFile(vecRZ8ModBlob(2, 1, vecRZ8ModRecord(2, 3))), strVersion},
+        {"no ways", strRZ8ModFile(CLe().i32(2).i32(1).raw(vecRZ8ModRecord(0))), RZ8_MODULE_LOAD_NO_WAYS},
+        {"seven ways", strRZ8ModFile(vecRZ8ModBlob(2, 1, vecRZ8ModRecord(7))), strCorrupt},
+        {"three ways, two carried", strRZ8ModFile(vecRZ8ModBlob(2, 1, vecRZ8ModRecord(3))), strCorrupt},
+        {"last output cut short", strRZ8ModFile(cCut), strCorrupt},
+        {"an output gain above its range", strRZ8ModFile(cBadGain), strCorrupt},
         {"text that is not Base64", std::string("\x02\0\0\0\x01\0\0\0\x04\0\0\0!!!!", 16), strCorrupt},
     };
     for (const Row& r : rows)
@@ -193,15 +196,18 @@ TEST(RZ8ModuleFile, CorruptOrForeignFilesAreRefusedWithTheirReason)
 
 TEST(RZ8ModuleFile, TextsAreCutToTheirFieldsAndFileNamesStayInTheirFolder)
 {
-    Bytes rec =
-        CLe().i32(2).raw(vecText(std::string(80, 'L'))).raw(vecText("N")).raw(vecText(std::string(300, 'n')));
+    Bytes rec = CLe()
+                    .i32(2)
+                    .raw(vecRZ8ModText(std::string(80, 'L')))
+                    .raw(vecRZ8ModText("N"))
+                    .raw(vecRZ8ModText(std::string(300, 'n')));
     // The rest of the hand-written record after its version and three texts.
-    const Bytes full = vecModuleRecord();
+    const Bytes full = vecRZ8ModRecord();
     const Bytes rest(full.begin() + 4 + (4 + 7) + (4 + 9) + (4 + 10), full.end());
     rec.insert(rec.end(), rest.begin(), rest.end());
     CRZ8ModuleFileData d;
     std::string strError;
-    ASSERT_TRUE(bParseRZ8ModuleFileBytes(strFile(vecBlob(2, 1, rec)), d, strError)) << strError;
+    ASSERT_TRUE(bParseRZ8ModuleFileBytes(strRZ8ModFile(vecRZ8ModBlob(2, 1, rec)), d, strError)) << strError;
     EXPECT_EQ(d.cModule.m_strLabel, std::string(63, 'L'));
     EXPECT_EQ(d.cModule.m_strNotes, std::string(255, 'n'));
 
