@@ -11,15 +11,14 @@
 #include "devices/k37/K37Device.h"
 
 #include "core/Core.h"
+#include "devices/common/FamilyFile.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/k37/K37Panel.h"
 #include "foundation/PlatformServices.h"
-#include "foundation/RegularFile.h"
 #include "foundation/XPArchive.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,12 +29,9 @@ namespace
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint32_t ARCHIVE_HEADER = 2;
 constexpr int32_t FILE_VERSION = 1;
 constexpr int32_t DELETE_PRESET_METHOD = 116;
 constexpr int32_t DELETE_PRESET_TIMEOUT_MS = 100;
-// No family file comes near this; a bigger one is not ours and is not read into memory.
-constexpr std::streamoff MAX_FILE_SIZE = 16 * 1024 * 1024;
 
 // High-pass and low-pass types that a 96 kHz device cannot run above.
 constexpr uint32_t MAX_HIGH_PASS_TYPE_96K = 108;
@@ -47,91 +43,34 @@ const char* const TEXT_UNRECOGNISED_VERSION = "Load Failed - Unrecognised file v
 const char* const TEXT_LOCKED_FIRMWARE =
     "Cannot load locked settings into this firmware version - update firmware to latest version";
 const char* const TEXT_NO_PRESETS = "Load Failed - Library file contains no presets";
-const char* const TEXT_CANNOT_READ = "Load Failed - File could not be read";
-const char* const TEXT_SAVE_FAILED =
-    "Save Failed - File could not be written. The previous file is unchanged";
+const char* const TEXT_CANNOT_READ = familyfile::TEXT_CANNOT_READ;
 
-// The whole file, or false when it cannot be read or is far too big to be a family file.
 bool bReadWholeFile(const std::wstring& strPath, Bytes& vecOut)
 {
-    // A folder would throw on the first read and a pipe would block until a writer came.
-    const std::string strWhy = strCheckRegularFile(CFileSystemPath(strPath).pchGetPath(), false);
-    if (!strWhy.empty())
-    {
-        std::printf("K37 file not read: %s\n", strWhy.c_str());
-        return false;
-    }
-    std::ifstream cFile(CFileSystemPath(strPath).pchGetPath(), std::ios::binary);
-    if (!cFile.is_open())
-        return false;
-    cFile.seekg(0, std::ios::end);
-    const std::streamoff nSize = cFile.tellg();
-    if (nSize < 0 || nSize > MAX_FILE_SIZE)
-        return false;
-    cFile.seekg(0, std::ios::beg);
-    vecOut.resize(static_cast<size_t>(nSize));
-    if (nSize > 0 && !cFile.read(reinterpret_cast<char*>(vecOut.data()), nSize))
-        return false;
-    return true;
+    return familyfile::bReadWholeFile(strPath, vecOut, "K37");
 }
 
-// A load archive over a file held in memory, which can look at the next version word before a
-// record's own reader takes it (a reader that meets an unknown version reads nothing more and
-// would leave the rest of the file to be misread).
-class CFileReader
+// The family file reader with the K37 settings records.
+class CFileReader : public familyfile::CFileReader
 {
 public:
-    explicit CFileReader(const Bytes& vecData)
-        : m_vecData(vecData), m_cArchive(vecData.data(), static_cast<int>(vecData.size()))
-    {
-    }
-
-    CXPArchive& ar() { return m_cArchive; }
-    // The archive header of a family file was read.
-    bool bHeaderOK() const { return m_cArchive.bIsGood() && m_cArchive.m_ulHeader == ARCHIVE_HEADER; }
-    // The int32 at the read position is one of the versions [lLow, lHigh].
-    bool bNextVersionIn(int32_t lLow, int32_t lHigh) const
-    {
-        const size_t nPos = m_cArchive.ulGetPosition();
-        if (!m_cArchive.bIsGood() || nPos + 4 > m_vecData.size())
-            return false;
-        const uint8_t* p = m_vecData.data() + nPos;
-        const int32_t l =
-            static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                 (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-        return l >= lLow && l <= lHigh;
-    }
+    using familyfile::CFileReader::CFileReader;
     // A memory record and a settings image, both complete and of known versions.
     bool bReadSettings(K37DeviceMemoryInfo& sRecord, CK37ProcObjSet& cImage)
     {
         if (!bNextVersionIn(1, 3))
             return false;
-        K37DeviceMemoryInfo::vSerialize(sRecord, m_cArchive);
+        K37DeviceMemoryInfo::vSerialize(sRecord, ar());
         if (!bNextVersionIn(1, 2))
             return false;
-        cImage.vSerialize(m_cArchive);
-        return m_cArchive.bIsGood();
+        cImage.vSerialize(ar());
+        return ar().bIsGood();
     }
-
-private:
-    const Bytes& m_vecData;
-    CXPArchive m_cArchive;
 };
 
-// Stores through the writer, telling the user when the file could not be replaced.
 void vSaveFile(const std::wstring& strPath, const std::function<void(CXPArchive&)>& fnWrite)
 {
-    const bool bOk = bStoreFileSafely(strPath,
-                                      [&fnWrite](CXPArchive& ar)
-                                      {
-                                          fnWrite(ar);
-                                          return ar.bIsGood();
-                                      });
-    if (!bOk)
-    {
-        std::printf("K37 file not saved\n");
-        vTell(TEXT_SAVE_FAILED);
-    }
+    familyfile::bSaveFile(strPath, fnWrite, "K37");
 }
 
 // The objects of one output as the output-channel file holds them, in file order.

@@ -1,0 +1,57 @@
+#pragma once
+// Reading and writing a family's own settings files (libraries, preset files). Every family file is
+// an archive that starts with the archive header word 2. A loader reads the whole file into memory
+// first and parses it into scratch records, so that nothing of the device changes before the file
+// has been read and checked whole; a save replaces the old file only once every byte was written.
+
+#include "foundation/XPArchive.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace familyfile
+{
+// The archive header every family file starts with.
+constexpr uint32_t ARCHIVE_HEADER = 2;
+// No family file comes near this; a bigger one is not ours and is not read into memory.
+constexpr uint64_t MAX_FILE_SIZE = 16ull * 1024 * 1024;
+
+// The message of a save that could not replace the file.
+inline constexpr const char* TEXT_SAVE_FAILED =
+    "Save Failed - File could not be written. The previous file is unchanged";
+// The message of a file that could not be read at all.
+inline constexpr const char* TEXT_CANNOT_READ = "Load Failed - File could not be read";
+
+// The whole file, or false (the reason printed with the family's prefix) when it is not a regular
+// file, cannot be read, or is far too big to be a family file.
+bool bReadWholeFile(const std::wstring& strPath, std::vector<uint8_t>& vecOut, const char* pszFamily);
+
+// The int32 at nPos of the data; false when the data ends before it.
+bool bPeekInt32(const std::vector<uint8_t>& vecData, size_t nPos, int32_t& lValue);
+
+// A load archive over a file held in memory, which can look at a version word before a record's
+// own reader takes it.
+class CFileReader
+{
+public:
+    explicit CFileReader(const std::vector<uint8_t>& vecData);
+    CXPArchive& ar() { return m_cArchive; }
+    // The archive header of a family file was read.
+    bool bHeaderOK() const;
+    // The int32 at the read position is one of the versions [lLow, lHigh].
+    bool bNextVersionIn(int32_t lLow, int32_t lHigh) const;
+    // Every byte was read and nothing failed.
+    bool bReadWhole() const { return m_cArchive.bIsGood() && m_cArchive.ullGetRemaining() == 0; }
+
+private:
+    const std::vector<uint8_t>& m_vecData;
+    CXPArchive m_cArchive;
+};
+
+// Stores through the writer (false from it, or a failed archive, keeps the old file) and tells the
+// user when the file could not be replaced. True when saved.
+bool bSaveFile(const std::wstring& strPath, const std::function<void(CXPArchive&)>& fnWrite,
+               const char* pszFamily);
+} // namespace familyfile
