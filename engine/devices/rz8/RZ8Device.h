@@ -1421,6 +1421,124 @@ private:
                             bool bUnlocked, bool bFromFile, bool bPlaceInView);
     void vRemoveModuleMembers(uint32_t ulSlot);
     void vSendModuleRecord(uint32_t ulSlot);
+
+public:
+public:
+    // ---- Library, settings and locked preset files (RZ8DeviceFiles.cpp) -------------------------------
+    // A loader reads the whole file and checks it in scratch records: a file that is cut short, has
+    // bytes past its end, is of an unknown version or fails the settings checks is refused with its
+    // message and changes nothing. Groups and links of the file become this device's own with new
+    // identities; those spanning several devices are removed (the user is told). Main thread.
+    // Library ("RZ8lib", version 2): every stored preset. A load replaces every preset and queues
+    // them all; false when refused (a file without stored presets too).
+    void vSaveLibraryFile(const std::wstring& strPath);
+    bool bSaveLibraryFile(const std::wstring& strPath);
+    bool bLoadLibraryFile(const std::wstring& strPath);
+    // Settings file ("RZ8pre", version 2; version 1 read too): the current settings. A load leaves
+    // no preset active and queues all current settings; false when refused.
+    void vSavePresetFile(const std::wstring& strPath);
+    bool bSavePresetFile(const std::wstring& strPath);
+    void vLoadPresetFile(const std::wstring& strPath);
+    bool bLoadPresetFile(const std::wstring& strPath);
+    // Locked preset file ("RZ8lpre", read only): the preset information and channel set replace the
+    // current ones, with their locks; with the file's password (asked for) the locks are lifted.
+    void vLoadLockedPresetFileNoPassword(const std::wstring& strPath);
+    bool bLoadLockedPresetFileNoPassword(const std::wstring& strPath);
+    bool bLoadLockedPresetFile(const std::wstring& strPath);
+    // The file panels; true when a file was chosen. A library loaded on a connected unit shows the
+    // transfer's progress with its watchdog.
+    bool bSaveLibraryFileDlg();
+    bool bLoadLibraryFileDlg();
+    bool bSavePresetFileDlg();
+    bool bLoadPresetFileDlg();
+    // The characters after the last "." (the whole path without one) are exactly the extension.
+    static bool bHasExtension(const std::wstring& strPath, const char* pszExtension);
+
+    using IONameTable = std::array<std::array<char, RZ8_IO_NAME_SIZE>, RZ8_IO_NAMES>;
+
+private:
+    // One image as a file holds it: preset information, channels, limits, modules, routing, (the
+    // I/O names of a version 1 settings file), the group and link slots in use, (network input
+    // names). bMulti is set when a slot read spans several devices. False when the archive failed.
+    bool bReadFileImage(CXPArchive& ar, CRZ8PresetNameRecord& cRecord, CRZ8SettingsImage& cImage,
+                        bool bNetworkNames, bool bIONames, IONameTable* pcIONames, bool& bMulti);
+    // The checks of a file's image: groups (by the store flags with bByStoreFlags), links, modules
+    // and channels.
+    static bool bIsFileImageValid(const CRZ8PresetNameRecord& cRecord, const CRZ8SettingsImage& cImage,
+                                  bool bByStoreFlags);
+    // Multi-device slots cleared (with the group's bands), the others made this device's own.
+    void vAdoptFileGroupsAndLinks(CRZ8PresetNameRecord& cRecord, CRZ8SettingsImage& cImage);
+    void vRefreshAfterSettingsLoad();
+    // 0 read and checked, 1 unreadable, 2 unknown version, 3 corrupt.
+    int32_t nReadLockedPresetFile(const std::wstring& strPath, CXPString& strPassword,
+                                  CRZ8PresetNameRecord& cRecord, CRZ8ChannelSet& cChannels);
+    void vApplyLockedPreset(const CRZ8PresetNameRecord& cRecord, const CRZ8ChannelSet& cChannels,
+                            bool bUnlock);
+    std::wstring strChooseSaveFile(const char* pszType);
+    // The transfer progress sheet while a library upload runs, with the ten-second watchdog.
+    void vRunTransferProgress();
+
+public:
+    // ---- Resets (RZ8DeviceResets.cpp) -----------------------------------------------------------------
+    // The current settings back to the defaults: modules leave groups and links and the system
+    // view, default modules, limits, channels, routing, muted outputs, no FIR, no active preset; the
+    // unit is told with 224. Presets stay. Main thread.
+    void vResetCurrentSettings() override;
+    // The channel's own PEQ bands to their defaults (an output keeps bands whose limits were
+    // narrowed) and the channel sent again; a channel outside 0-15 changes and sends nothing.
+    virtual void vResetChannelPEQ(uint32_t ulChannel);
+    // Output 0-7's FIR emptied (rate 96000) and its description sent.
+    void vClearOutputFIR(uint32_t ulOutput);
+    // The panel's FIR curves of every output drawn again.
+    void vRecalcFIRCurves();
+
+    // ---- File, firmware and reset commands, FIR coefficient and display flash files
+    // (RZ8DeviceFileCommands.cpp) ---------------------------------------------------------------------
+    // Device-level commands 12 (firmware update), 25/26 (settings file), 27 (reset), 29/30 (library),
+    // 36/37 (an output's FIR loaded or removed) and 73 (display flash file); false for other methods.
+    bool bExecuteFileCommand(const CParamValue& cValue);
+    // A coefficient file's text: values separated by "," or line feeds (a space or carriage return
+    // may stand before the separator). At most 1024 values, at least one, every one a finite
+    // number, their sum at most 4.0. dSum is the sum of what was read.
+    enum EFIRParse : int32_t
+    {
+        RZ8_FIR_OK = 0,
+        RZ8_FIR_TOO_MANY,
+        RZ8_FIR_GAIN_TOO_HIGH,
+        RZ8_FIR_NOT_A_NUMBER,
+        RZ8_FIR_NONE,
+    };
+    static int32_t nParseFIRCoefficients(const char* pchText, size_t nLength, std::vector<float>& vecValues,
+                                         double& dSum);
+    // The file's values into output 0-7's FIR of the current settings (value i into entry 1023 - i,
+    // rate 96000, flag bit 0); a refused or unreadable file is told and changes nothing.
+    bool bLoadFIRCoefficientFile(const std::wstring& strPath, uint32_t ulOutput);
+    // The open panel ("CSV", "TXT"), the load, the file's name as the FIR's and the FIR sent.
+    void vRunFIRFileDialog(uint32_t ulOutput);
+    // The panel's FIR queries on the current settings; an output may be given as its channel (8-15).
+    bool bIsOutputFIRLoaded(uint32_t ulOutput);
+    bool bIsOutputFIRCurveHidden(uint32_t ulOutput);
+    bool bIsOutputFIRInfoHidden(uint32_t ulOutput);
+    CXPString strGetOutputFIRName(uint32_t ulOutput);
+    // Display flash file checks: the header (block size 2048, more than 4 entries, the fixed block
+    // at 16) and the checksum (the sum of the little-endian words from offset 16 against the
+    // big-endian word at 12). A file shorter than 80 bytes fails the header.
+    enum EEVECheck : int32_t
+    {
+        RZ8_EVE_OK = 0,
+        RZ8_EVE_BAD_HEADER,
+        RZ8_EVE_BAD_CHECKSUM,
+    };
+    static int32_t nCheckEVEFlashHeader(const uint8_t* pchHead, size_t nLength);
+    static int32_t nCheckEVEFlashData(const uint8_t* pch, size_t nLength);
+    // Adds the bytes to the running word sum; ulOffset is the byte place (0-3) in the current word.
+    static uint32_t ulSumEVEFlashWords(const uint8_t* pch, size_t nLength, uint32_t ulSum,
+                                       uint32_t& ulOffset);
+    // The device's open flash file passes the checks; false after the reason was shown.
+    bool bValidateEVEFlashFile();
+    // The open panel ("bin"), the checks and block 0 sent (with the progress sheet on a connected
+    // unit); false only when cancelled.
+    bool bLoadEVEFlashFile();
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

@@ -89,6 +89,8 @@ bool CRZ8Device::bExecuteChannelCommand(const CParamValue& cValue, CExecuteFlags
     switch (r.ulObj)
     {
     case -1:
+        if (r.ulMthd == 1005)
+            vResetChannelPEQ(c);
         if (r.ulMthd == 1006)
             vToggleChannelBypassAll(c);
         return true;

@@ -123,10 +123,10 @@ bool CRZ8Device::bExecuteDeviceCommand(const CParamValue& cValue, CExecuteFlags 
         return false;
     default:
         // The panel's navigation, the presets view's commands, module lock editing and band
-        // stepping, then the routing and failover source entries; any other method has no command
-        // here.
+        // stepping, the file commands, then the routing and failover source entries; any other
+        // method has no command here.
         if (!bExecuteNavigationCommand(r) && !bExecutePresetCommand(cValue, cFlags) &&
-            !bExecuteLockEditCommand(cValue))
+            !bExecuteLockEditCommand(cValue) && !bExecuteFileCommand(cValue))
             bExecuteRoutingCommand(cValue, cFlags.bSend);
         return false;
     }

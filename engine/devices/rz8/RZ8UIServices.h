@@ -84,6 +84,16 @@ public:
     {
         return 0;
     }
+
+    // ---- Files and transfers of the device's files
+    // The save panel limited to the file type (an extension without its dot): the chosen path, or
+    // empty when cancelled.
+    virtual std::wstring strChooseFileToSave(CRZ8Device&, const std::string& /*strType*/) { return {}; }
+    // The determinate transfer progress sheet over the device's panel, until it is closed (by the
+    // transfer reaching 100 per cent or by its watchdog). Main thread.
+    virtual void vRunTransferProgressDialog(CRZ8Device&) {}
+    // The password window of a locked preset file: false when cancelled, else the typed password.
+    virtual bool bRunPasswordDialog(CRZ8Device&, std::string& /*strPassword*/) { return false; }
 };
 
 // Installs the implementation as the RZ8 family's services (not owned); null removes it. Returns

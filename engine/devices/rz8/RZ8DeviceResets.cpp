@@ -1,0 +1,181 @@
+// Resets of an RZ8 device: the whole current settings back to the defaults (with the unit told by
+// method 224), one channel's PEQ, one output's FIR; and the removal of the device's modules from
+// the core's groups and links that comes before the current settings are replaced.
+
+#include "devices/rz8/RZ8Device.h"
+
+#include "core/Core.h"
+#include "devices/rz8/RZ8Panel.h"
+#include "model/LinkGroup.h"
+#include "model/SystemGroup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+namespace
+{
+constexpr int32_t RZ8_METHOD_RESET_CURRENT = 224;
+constexpr uint32_t RZ8_RESET_WAIT_MS = 2000;
+constexpr CExecuteFlags s_cRZ8ResetHide{.bSend = false, .bLinks = true, .bPeers = true};
+} // namespace
+
+void CRZ8Device::vResetCurrentSettings()
+{
+    // The core's groups, links and system view are changed first, outside the comms mutex: they call
+    // back into this device.
+    vRemoveModulesFromGroupsAndLinks();
+    if (CCore* pcCore = pcGetCore())
+    {
+        CBaseControlPanel* pcBase = m_pControlPanel ? m_pControlPanel->pcGetBasePanel() : nullptr;
+        for (uint32_t i = 0; i < RZ8_MODULE_SLOTS; ++i)
+        {
+            if (!m_acCurrentModules[i].m_bProperty107)
+                continue;
+            CParamValue c(ParamRef{m_ulDeviceId, -2, 100, 107, int32_t(i), 1});
+            c.ulValueType = PVT_ONOFF;
+            c.ulValue = 0;
+            pcCore->ulExecuteCommand(c, nullptr, pcBase, s_cRZ8ResetHide);
+        }
+        for (uint32_t j = 0; j < RZ8_NUM_INPUTS; ++j)
+        {
+            if ((m_cCurrentSettings.m_acInputs[j].m_cInputInfo.m_lFlags & CInputInfo::FLAG_SHOWN) == 0)
+                continue;
+            CParamValue c(ParamRef{m_ulDeviceId, -1, int32_t(j), 74, 0, 0});
+            c.ulValueType = PVT_ONOFF;
+            c.ulValue = 0;
+            pcCore->ulExecuteCommand(c, nullptr, pcBase, s_cRZ8ResetHide);
+        }
+    }
+
+    IRZ8Panel* pcPanel = m_pControlPanel.get();
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        for (uint32_t j = 0; j < RZ8_MODULE_SLOTS; ++j)
+        {
+            vInitDefaultModule(m_acCurrentModules[j], j);
+            m_acCurrentLimits[j].vSetDefaults();
+            m_acModuleCopies[j] = m_acCurrentModules[j];
+            m_abModuleFlags[j] = 1;
+        }
+        vInitChannelNames(m_cCurrentSettings, m_cCurrentNameRecord, CXPString("Current Settings"));
+        m_cCurrentRouting.vSetDefaults();
+        for (uint32_t c = 0; c < RZ8_NUM_CHANNELS; ++c)
+        {
+            if (pcPanel)
+            {
+                pcPanel->vClearEQCurves(c);
+                pcPanel->vSelectPEQBand(c, -1, FILTER_GROUP_CHANNEL);
+            }
+            m_abEQBypassToggle[c] = 0;
+            m_aullBypassedBands[c] = 0;
+        }
+        // Outputs start muted.
+        for (CRZ8OutputChannel& o : m_cCurrentSettings.m_acOutputs)
+            o.m_cGain.m_ucFlags |= 1;
+        for (uint32_t i = 0; i < RZ8_NUM_INPUTS; ++i)
+        {
+            m_ucActiveFailoverSource[i] = 255;
+            if (pcPanel)
+                pcPanel->vUpdateFailoverIndicators(int32_t(i));
+        }
+        for (uint32_t o = 0; o < std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS); ++o)
+            m_cCurrentSettings.m_acOutputs[o].m_cFIR.vSetDefaults();
+        const uint8_t aucPayload[4] = {1, 0, 0, 0};
+        auto* pcMessage = new CCommsMessage();
+        pcMessage->vSetMessage(-1, 0, RZ8_METHOD_RESET_CURRENT, sizeof aucPayload, aucPayload, true);
+        pcMessage->m_ulTimeout = RZ8_RESET_WAIT_MS;
+        vAddCommsMessage(pcMessage);
+    }
+    m_cDeviceInfo.m_ucActivePreset = 0;
+    vRefreshControlPanel();
+    vApplyChannelLimits();
+    if (!pcPanel)
+        return;
+    pcPanel->vInvalidateEQGraphs();
+    pcPanel->vInvalidateDEQGraph();
+    pcPanel->vInvalidateCompressorGraphs();
+    pcPanel->vUpdateChannelNames();
+    pcPanel->vUpdateModuleNames();
+    pcPanel->vUpdateInputSourceMeters();
+    pcPanel->vRefreshModuleToolTips();
+    ulRefillSourceCombos([](uint32_t ulKind) { return ulKind != 0; });
+    for (uint32_t o = 0; o < RZ8_NUM_OUTPUTS; ++o)
+        pcPanel->vRecalcFIRCurve(RZ8_NUM_INPUTS + o);
+    vSendPanelMessage(UIMSG_REDRAW_PANEL_ALL);
+}
+
+void CRZ8Device::vResetChannelPEQ(uint32_t ulChannel)
+{
+    // A channel outside the device resets nothing and sends nothing (no message for a channel the
+    // unit does not have).
+    if (ulChannel >= RZ8_NUM_CHANNELS)
+        return;
+    IRZ8Panel* pcPanel = m_pControlPanel.get();
+    const bool bInput = ulChannel < RZ8_NUM_INPUTS;
+    auto& acBands = bInput ? m_cCurrentSettings.m_acInputs[ulChannel].m_acBands
+                           : m_cCurrentSettings.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_acBands;
+    const uint32_t n = ulCountOwnBands(acBands);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        if (bInput)
+        {
+            if (pcPanel)
+                pcPanel->vClearEQCurves(ulChannel);
+            for (uint32_t b = 0; b < n; ++b)
+                if (CFilterDynObj* pcBand = pcFindBand(acBands, FILTER_GROUP_CHANNEL, b))
+                    pcBand->vSetDefaults();
+        }
+        else
+        {
+            const uint32_t o = ulChannel - RZ8_NUM_INPUTS;
+            CRZ8ChannelLimits cDefaults;
+            cDefaults.vSetDefaults();
+            for (uint32_t b = n; b-- > 0;)
+            {
+                const int32_t lPos = nGetFilterIndexByKind(ulChannel, b, 0);
+                if (lPos < 0)
+                    continue;
+                CFilterDynObj& cBand = acBands[size_t(lPos)];
+                // A band whose limits were narrowed keeps its settings.
+                if (!cBand.bHasDefaultLimits())
+                    continue;
+                if (pcPanel)
+                    pcPanel->vRemoveBandCurve(ulChannel, int32_t(b));
+                cBand.vSetDefaults();
+                m_acCurrentLimits[o].m_acBandLimits[size_t(lPos)] = cDefaults.m_acBandLimits[size_t(lPos)];
+            }
+        }
+        vAddCommsMessage(pcBuildChannelSettingsMessage(ulChannel, 0));
+        if (!bInput)
+            vAddCommsMessage(pcBuildChannelLimitsMessage(ulChannel, 0));
+    }
+    if (pcPanel)
+    {
+        pcPanel->vSelectPEQBand(ulChannel, -1, FILTER_GROUP_CHANNEL);
+        pcPanel->vInvalidateEQGraphs();
+        vPostPanelMessage(UIMSG_REDRAW_PANEL_ALL);
+    }
+}
+
+void CRZ8Device::vClearOutputFIR(uint32_t ulOutput)
+{
+    if (ulOutput >= RZ8_NUM_OUTPUTS)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        m_cCurrentSettings.m_acOutputs[ulOutput].m_cFIR.vSetDefaults();
+        // With the flags clear only the FIR description goes out.
+        vQueueFIRCoefficients(ulOutput, 0);
+    }
+    vRecalcFIRCurves();
+}
+
+void CRZ8Device::vRecalcFIRCurves()
+{
+    IRZ8Panel* pcPanel = m_pControlPanel.get();
+    if (!pcPanel)
+        return;
+    for (uint32_t o = 0; o < std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS); ++o)
+        pcPanel->vRecalcFIRCurve(ulGetNumInputSlots() + o);
+}

@@ -1,0 +1,773 @@
+// The RZ8 device's files: the library, settings and locked preset files (framing and records against
+// hand-written bytes, refusals of damaged files that change nothing, groups and links of other
+// devices), FIR coefficient text, the display flash file checks, the resets and the file commands.
+
+#include "RZ8ReplyTestSupport.h"
+
+#include "devices/rz8/RZ8Family.h"
+#include "devices/rz8/RZ8UIServices.h"
+#include "model/ModelObjectFactory.h"
+#include "support/ScopedDeviceFamily.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace rz8reply;
+
+namespace
+{
+
+const uint8_t kFilesOwnMac[6] = {0x00, 0x1D, 0xC1, 0x60, 0x01, 0x11};
+const uint8_t kFilesMacA[6] = {0x00, 0x1D, 0xC1, 0x60, 0x01, 0x22};
+const uint8_t kFilesMacB[6] = {0x00, 0x1D, 0xC1, 0x60, 0x01, 0x33};
+
+class CRZ8FilesUI : public IRZ8UIServices
+{
+public:
+    IDevicePanel* pcCreateControlPanel(CDevice&, CCore*) override { return nullptr; }
+    bool bSetProgressDialogValue(CDevice&, int32_t) override { return false; }
+    bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
+    bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
+    bool bIsShiftKeyDown() override { return m_bShift; }
+    std::wstring strChooseFileToSave(CRZ8Device&, const std::string& strType) override
+    {
+        m_vecSaveTypes.push_back(strType);
+        return m_strSavePath;
+    }
+    bool bRunPasswordDialog(CRZ8Device&, std::string& strPassword) override
+    {
+        strPassword = m_strPassword;
+        return m_bPasswordOK;
+    }
+    bool m_bShift = false;
+    std::wstring m_strSavePath;
+    std::vector<std::string> m_vecSaveTypes;
+    std::string m_strPassword;
+    bool m_bPasswordOK = true;
+};
+
+class RZ8Files : public ::testing::Test
+{
+protected:
+    RZ8Files()
+        : m_pcPreviousObjects(pcSetCoreObjectFactory(&m_cObjects)),
+          m_cFamily(DEVICE_FAMILY_RZ8, &pcCreateRZ8Device)
+    {
+        m_pcPreviousUI = pcSetRZ8UIServices(&m_cUI);
+        m_pcCore = std::make_unique<CCore>();
+        CDevice* p = m_pcCore->pcCreateDeviceOfModel(600, 0, std::string(), std::string());
+        m_pcDevice = dynamic_cast<CRZ8Device*>(p);
+        std::memcpy(p->m_ucMAC, kFilesOwnMac, 6);
+        m_pcCore->vAddDevice(p, 0, false);
+    }
+    ~RZ8Files() override
+    {
+        m_pcCore.reset();
+        pcSetRZ8UIServices(m_pcPreviousUI);
+        pcSetCoreObjectFactory(m_pcPreviousObjects);
+    }
+
+    CRZ8Device& dev() { return *m_pcDevice; }
+    std::wstring strPath(const std::string& strName) const
+    {
+        return (m_cPlatform.cGetRoot() / strName).wstring();
+    }
+    static Bytes vecRead(const std::wstring& strPath)
+    {
+        std::ifstream f(std::filesystem::path(strPath), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(f), {});
+    }
+    static void vWrite(const std::wstring& strPath, const Bytes& v)
+    {
+        std::ofstream f(std::filesystem::path(strPath), std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size()));
+    }
+    std::vector<std::string> vecAlertTexts() const
+    {
+        std::vector<std::string> v;
+        for (const CRecordedAlert& a : m_cPlatform.vecAlerts())
+            v.push_back(a.strText);
+        return v;
+    }
+    CRZ8SettingsImage& cUsePreset(uint32_t p, uint32_t ulStoreFlags)
+    {
+        dev().m_abPresetUsed[p] = 1;
+        dev().m_acPresetNameRecords[p].m_ulStoreFlags = ulStoreFlags;
+        dev().m_acPresetNameRecords[p].vSetName("Show " + std::to_string(p + 1));
+        return *dev().pcGetImage(p + 1);
+    }
+    static CRZ8GroupMember cMember(int32_t lId, const uint8_t* ucMAC, int32_t lKey)
+    {
+        CRZ8GroupMember m;
+        m.ulDeviceId = lId;
+        std::memcpy(m.ucMAC.data(), ucMAC, 6);
+        m.ulMember = lKey;
+        return m;
+    }
+    static CGUID cGuidOf(uint8_t uc)
+    {
+        CGUID c(1);
+        c.m_UUID.fill(uc);
+        return c;
+    }
+
+    CHeadlessPlatformServices m_cPlatform;
+    CModelObjectFactory m_cObjects;
+    ICoreObjectFactory* m_pcPreviousObjects;
+    CScopedDeviceFamily m_cFamily;
+    CRZ8FilesUI m_cUI;
+    IRZ8UIServices* m_pcPreviousUI = nullptr;
+    std::unique_ptr<CCore> m_pcCore;
+    CRZ8Device* m_pcDevice = nullptr;
+};
+
+// The preset information record's archive form, written out field by field.
+Bytes vecPresetInfoBytes(const std::string& strName, uint32_t ulRecall, int32_t lMemVersion,
+                         uint8_t ucGroupInUse0, uint32_t ulStore)
+{
+    Bytes v;
+    vI32(v, 1);
+    vText(v, strName, 64);
+    vU32(v, ulRecall);
+    vI32(v, lMemVersion);
+    for (int k = 0; k < 8; ++k) // module order
+        vU8(v, uint8_t(k));
+    vZeros(v, 32); // the four exclusion masks of 8 bytes
+    vZeros(v, 12); // failover, network name and routing exclusions
+    vU8(v, ucGroupInUse0);
+    vZeros(v, 19);
+    vZeros(v, 16);  // links in use
+    vZeros(v, 256); // notes
+    vU32(v, ulStore);
+    return v;
+}
+
+} // namespace
+
+// ---- Library file --------------------------------------------------------------------------------------
+
+TEST_F(RZ8Files, LibraryFileFramingAndPresetRecordAreTheTablesBytes)
+{
+    CRZ8SettingsImage& p = cUsePreset(3, 0x1FF);
+    CRZ8PresetNameRecord& r = dev().m_acPresetNameRecords[3];
+    r.vSetName("Hall");
+    r.m_ulRecallFlags = 0x12;
+    r.m_lMemoryVersion = 7;
+    for (uint8_t k = 0; k < 8; ++k)
+        r.m_aucModuleSlotMap[k] = k;
+    std::strcpy(p.m_aszDanteInputNames[15].data(), "Net 16");
+    ASSERT_TRUE(dev().bSaveLibraryFile(strPath("a.RZ8lib")));
+
+    const Bytes v = vecRead(strPath("a.RZ8lib"));
+    Bytes head;
+    vI32(head, 2); // archive header
+    vI32(head, 2); // file version
+    Bytes used(64, 0);
+    used[3] = 1;
+    head.insert(head.end(), used.begin(), used.end());
+    const Bytes info = vecPresetInfoBytes("Hall", 0x12, 7, 0, 0x1FF);
+    head.insert(head.end(), info.begin(), info.end());
+    ASSERT_GT(v.size(), head.size() + 1024);
+    EXPECT_EQ(Bytes(v.begin(), v.begin() + long(head.size())), head);
+    // The network input names end the block: 16 names of 64 bytes.
+    Bytes names;
+    vZeros(names, 15 * 64);
+    vText(names, "Net 16", 64);
+    EXPECT_EQ(Bytes(v.end() - 1024, v.end()), names);
+}
+
+TEST_F(RZ8Files, LibraryRoundTripReplacesEveryPresetAndCountsWhatItQueues)
+{
+    CRZ8SettingsImage& p = cUsePreset(0, 0x1FF);
+    p.m_cChannels.m_acInputs[2].m_cGain.m_lGain = -1234;
+    cUsePreset(9, 0x003);
+    ASSERT_TRUE(dev().bSaveLibraryFile(strPath("b.RZ8lib")));
+
+    // Another preset stored since, and the saved ones changed.
+    cUsePreset(20, 0x001);
+    p.m_cChannels.m_acInputs[2].m_cGain.m_lGain = 0;
+    ASSERT_TRUE(dev().bLoadLibraryFile(strPath("b.RZ8lib")));
+    EXPECT_TRUE(dev().bIsPresetUsed(0));
+    EXPECT_TRUE(dev().bIsPresetUsed(9));
+    EXPECT_FALSE(dev().bIsPresetUsed(20));
+    EXPECT_EQ(dev().pcGetImage(1)->m_cChannels.m_acInputs[2].m_cGain.m_lGain, -1234);
+    EXPECT_EQ(dev().m_acPresetNameRecords[9].strGetName(), "Show 10");
+
+    // The transfer's total is what was queued, so that its progress reaches 100 per cent.
+    uint32_t ulCounted = 0;
+    for (const CRZ8Queued& q : vecRZ8Queued(dev()))
+        for (int32_t m : {116, 125, 178, 180, 182, 184, 186, 198, 202, 222, 225, 227, 228, 230})
+            ulCounted += q.lChannel == -1 && q.lMethod == m ? 1 : 0;
+    EXPECT_GT(ulCounted, 0u);
+    EXPECT_EQ(dev().m_ulNetSectionsExpected, ulCounted);
+    EXPECT_EQ(dev().m_ulNetSectionsReceived, 0u);
+}
+
+TEST_F(RZ8Files, DamagedLibraryFilesAreRefusedAndChangeNothing)
+{
+    cUsePreset(1, 0x1FF).m_cChannels.m_acInputs[0].m_cGain.m_lGain = -500;
+    ASSERT_TRUE(dev().bSaveLibraryFile(strPath("good.RZ8lib")));
+    const Bytes good = vecRead(strPath("good.RZ8lib"));
+    cUsePreset(1, 0x1FF).m_cChannels.m_acInputs[0].m_cGain.m_lGain = -700;
+    cUsePreset(5, 0x001);
+
+    const size_t nInfo = 8 + 64; // the first preset record
+    struct Case
+    {
+        const char* pszName;
+        std::function<Bytes(Bytes)> fnDamage;
+        const char* pszMessage; // null: refused without a message
+    };
+    const Case aCases[] = {
+        {"cut in the used flags", [](Bytes v) { return Bytes(v.begin(), v.begin() + 30); },
+         "Load Failed - Library file corrupt"},
+        {"cut in the preset", [](Bytes v) { return Bytes(v.begin(), v.begin() + long(v.size() / 2)); },
+         "Load Failed - Library file corrupt"},
+        {"one byte missing", [](Bytes v) { return Bytes(v.begin(), v.end() - 1); },
+         "Load Failed - Library file corrupt"},
+        {"a byte past the end",
+         [](Bytes v)
+         {
+             v.push_back(0);
+             return v;
+         },
+         "Load Failed - Library file corrupt"},
+        {"preset record of version 2",
+         [nInfo](Bytes v)
+         {
+             vPutAt(v, nInfo, 2);
+             return v;
+         },
+         "Load Failed - Library file corrupt"},
+        {"flag 2 for a stored preset",
+         [](Bytes v)
+         {
+             v[8 + 1] = 2;
+             return v;
+         },
+         "Load Failed - Library file corrupt"},
+        {"no stored preset",
+         [](Bytes v)
+         {
+             Bytes w(v.begin(), v.begin() + 8);
+             vZeros(w, 64);
+             return w;
+         },
+         "Load Failed - Library file contains no presets"},
+        {"file version 3",
+         [](Bytes v)
+         {
+             vPutAt(v, 4, 3);
+             return v;
+         },
+         nullptr},
+        {"archive header 1",
+         [](Bytes v)
+         {
+             vPutAt(v, 0, 1);
+             return v;
+         },
+         "Load Failed - Library file corrupt"},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const size_t nAlerts = m_cPlatform.vecAlerts().size();
+        vWrite(strPath("bad.RZ8lib"), c.fnDamage(good));
+        EXPECT_FALSE(dev().bLoadLibraryFile(strPath("bad.RZ8lib")));
+        const std::vector<std::string> vecTexts = vecAlertTexts();
+        if (c.pszMessage)
+        {
+            ASSERT_EQ(vecTexts.size(), nAlerts + 1);
+            EXPECT_EQ(vecTexts.back(), c.pszMessage);
+        }
+        else
+            EXPECT_EQ(vecTexts.size(), nAlerts);
+        EXPECT_TRUE(dev().bIsPresetUsed(5));
+        EXPECT_EQ(dev().pcGetImage(2)->m_cChannels.m_acInputs[0].m_cGain.m_lGain, -700);
+        EXPECT_TRUE(vecRZ8Queued(dev()).empty());
+    }
+}
+
+TEST_F(RZ8Files, LibraryPresetChecksFollowTheStoreFlagsAndTheFirmware)
+{
+    // A used group slot without an identity: corrupt only when the preset stores groups.
+    CRZ8SettingsImage& p = cUsePreset(0, 0x1FF);
+    dev().m_acPresetNameRecords[0].m_aucSystemGroupInUse[4] = 1;
+    p.m_acSystemGroups[4].vInit();
+    ASSERT_TRUE(dev().bSaveLibraryFile(strPath("g.RZ8lib")));
+    EXPECT_FALSE(dev().bLoadLibraryFile(strPath("g.RZ8lib")));
+    EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Library file corrupt");
+    dev().m_acPresetNameRecords[0].m_ulStoreFlags = 0x07F;
+    ASSERT_TRUE(dev().bSaveLibraryFile(strPath("g.RZ8lib")));
+    EXPECT_TRUE(dev().bLoadLibraryFile(strPath("g.RZ8lib")));
+
+    // Locked settings: refused by a unit that reported any firmware version, taken by one that did not.
+    p.m_cChannels.m_acOutputs[2].m_cGain.m_ucLockByte = 1;
+    ASSERT_TRUE(dev().bSaveLibraryFile(strPath("l.RZ8lib")));
+    dev().m_cDeviceInfo.m_ulFirmwareVersion = 10300000;
+    EXPECT_FALSE(dev().bLoadLibraryFile(strPath("l.RZ8lib")));
+    EXPECT_EQ(vecAlertTexts().back(),
+              "Cannot load locked settings into this firmware version - update firmware to latest version");
+    dev().m_cDeviceInfo.m_ulFirmwareVersion = 0;
+    EXPECT_TRUE(dev().bLoadLibraryFile(strPath("l.RZ8lib")));
+}
+
+TEST_F(RZ8Files, GroupsAndLinksOfOtherDevicesAreRemovedOrMadeThisDevicesOwn)
+{
+    CRZ8SettingsImage& p = cUsePreset(0, 0x1FF);
+    CRZ8PresetNameRecord& r = dev().m_acPresetNameRecords[0];
+    // Slot 2 spans two devices and owns band 10 of output 0; slot 3 is of one other device.
+    r.m_aucSystemGroupInUse[2] = 1;
+    p.m_acSystemGroups[2].cGuid = cGuidOf(0x22);
+    p.m_acSystemGroups[2].sMember[0] = cMember(5, kFilesMacA, 0);
+    p.m_acSystemGroups[2].sMember[1] = cMember(6, kFilesMacB, 1);
+    p.m_cChannels.m_acOutputs[0].m_acBands[10].vSetGroupId(2);
+    p.m_cChannels.m_acOutputs[0].m_acBands[11].vSetGroupId(3);
+    r.m_aucSystemGroupInUse[3] = 1;
+    p.m_acSystemGroups[3].cGuid = cGuidOf(0x33);
+    p.m_acSystemGroups[3].sMember[0] = cMember(9, kFilesMacA, 0);
+    p.m_acSystemGroups[3].sMember[4] = cMember(9, kFilesMacA, 1);
+    // Link 1 spans two devices by MAC.
+    r.m_aucLinkInUse[1] = 1;
+    p.m_acLinkGroups[1].cGuid = cGuidOf(0x44);
+    p.m_acLinkGroups[1].sMember[0] = cMember(5, kFilesMacA, 0);
+    p.m_acLinkGroups[1].sMember[1] = cMember(5, kFilesMacB, 0);
+    ASSERT_TRUE(dev().bSaveLibraryFile(strPath("m.RZ8lib")));
+
+    ASSERT_TRUE(dev().bLoadLibraryFile(strPath("m.RZ8lib")));
+    EXPECT_EQ(vecAlertTexts(),
+              std::vector<std::string>{
+                  "This File Contains Multi-device Group/Link data and that will be removed on load."});
+    const CRZ8SettingsImage& q = *dev().pcGetImage(1);
+    EXPECT_FALSE(r.bIsSystemGroupInUse(2));
+    EXPECT_TRUE(q.m_acSystemGroups[2].cGuid.bIsNil());
+    EXPECT_TRUE(q.m_cChannels.m_acOutputs[0].m_acBands[10].bIsFree());
+    EXPECT_EQ(q.m_cChannels.m_acOutputs[0].m_acBands[11].lGetGroupId(), 3);
+    EXPECT_TRUE(r.bIsSystemGroupInUse(3));
+    EXPECT_NE(q.m_acSystemGroups[3].cGuid, cGuidOf(0x33));
+    EXPECT_FALSE(q.m_acSystemGroups[3].cGuid.bIsNil());
+    for (size_t k : {0u, 4u})
+    {
+        EXPECT_EQ(q.m_acSystemGroups[3].sMember[k].ulDeviceId, dev().m_ulDeviceId);
+        EXPECT_EQ(0, std::memcmp(q.m_acSystemGroups[3].sMember[k].ucMAC.data(), kFilesOwnMac, 6));
+    }
+    EXPECT_EQ(q.m_acSystemGroups[3].sMember[4].ulMember, 1);
+    EXPECT_TRUE(q.m_acSystemGroups[3].sMember[1].bIsEmpty());
+    EXPECT_FALSE(r.bIsLinkGroupInUse(1));
+}
+
+TEST_F(RZ8Files, VersionOneLibraryKeepsThePresetsNetworkInputNames)
+{
+    CRZ8SettingsImage& p = cUsePreset(0, 0x001);
+    std::strcpy(p.m_aszDanteInputNames[0].data(), "Kept");
+    ASSERT_TRUE(dev().bSaveLibraryFile(strPath("v2.RZ8lib")));
+    // Version 1 is the same without the names at the end.
+    Bytes v = vecRead(strPath("v2.RZ8lib"));
+    vPutAt(v, 4, 1);
+    v.resize(v.size() - 16 * 64);
+    vWrite(strPath("v1.RZ8lib"), v);
+    std::strcpy(p.m_aszDanteInputNames[0].data(), "Current");
+    ASSERT_TRUE(dev().bLoadLibraryFile(strPath("v1.RZ8lib")));
+    EXPECT_STREQ(dev().pcGetImage(1)->m_aszDanteInputNames[0].data(), "Current");
+}
+
+// ---- Settings file -------------------------------------------------------------------------------------
+
+TEST_F(RZ8Files, SettingsFileRoundTripKeepsTheMemoryVersionAndLeavesNoPresetActive)
+{
+    dev().m_cCurrentNameRecord.vSetName("Stage");
+    dev().m_cCurrentNameRecord.m_lMemoryVersion = 77;
+    dev().m_cCurrentSettings.m_acOutputs[4].m_cDelay.m_ulDelay = 2500;
+    std::strcpy(dev().m_aszNetworkInputNames[3].data(), "Desk");
+    ASSERT_TRUE(dev().bSavePresetFile(strPath("s.RZ8pre")));
+    const Bytes v = vecRead(strPath("s.RZ8pre"));
+    Bytes head;
+    vI32(head, 2);
+    vI32(head, 2);
+    const Bytes info = vecPresetInfoBytes("Stage", 0, 77, 0, 0);
+    head.insert(head.end(), info.begin(), info.end());
+    ASSERT_GT(v.size(), head.size());
+    EXPECT_EQ(Bytes(v.begin(), v.begin() + long(head.size())), head);
+
+    dev().m_cCurrentNameRecord.vSetName("Other");
+    dev().m_cCurrentNameRecord.m_lMemoryVersion = 55;
+    dev().m_cCurrentSettings.m_acOutputs[4].m_cDelay.m_ulDelay = 0;
+    std::strcpy(dev().m_aszNetworkInputNames[3].data(), "X");
+    dev().m_cDeviceInfo.m_ucActivePreset = 4;
+    dev().m_abEQBypassToggle[1] = 1;
+    ASSERT_TRUE(dev().bLoadPresetFile(strPath("s.RZ8pre")));
+    EXPECT_EQ(dev().m_cCurrentNameRecord.strGetName(), "Stage");
+    EXPECT_EQ(dev().m_cCurrentNameRecord.m_lMemoryVersion, 55);
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[4].m_cDelay.m_ulDelay, 2500u);
+    EXPECT_STREQ(dev().m_aszNetworkInputNames[3].data(), "Desk");
+    EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePreset, 0);
+    EXPECT_EQ(dev().m_abEQBypassToggle[1], 0);
+    const std::vector<int32_t> vecMethods = vecRZ8Methods(vecRZ8Queued(dev()));
+    EXPECT_NE(std::find(vecMethods.begin(), vecMethods.end(), 125), vecMethods.end());
+    EXPECT_EQ(std::count(vecMethods.begin(), vecMethods.end(), 180), 16);
+}
+
+TEST_F(RZ8Files, VersionOneSettingsFileRestoresTheIONamesAndKeepsTheNetworkNames)
+{
+    std::strcpy(dev().m_aszNetworkInputNames[0].data(), "Net");
+    ASSERT_TRUE(dev().bSavePresetFile(strPath("s2.RZ8pre")));
+    const Bytes v2 = vecRead(strPath("s2.RZ8pre"));
+    // Version 1: no file version, the I/O names after the routing, no network names.
+    Bytes v1(v2.begin(), v2.begin() + 4);
+    v1.insert(v1.end(), v2.begin() + 8, v2.end() - 1024);
+    for (int n = 0; n < 32; ++n)
+        vText(v1, "IO " + std::to_string(n), 16);
+    vWrite(strPath("s1.RZ8pre"), v1);
+    std::strcpy(dev().m_aszNetworkInputNames[0].data(), "Now");
+    ASSERT_TRUE(dev().bLoadPresetFile(strPath("s1.RZ8pre")));
+    EXPECT_STREQ(dev().m_aszIONames[31].data(), "IO 31");
+    EXPECT_STREQ(dev().m_aszNetworkInputNames[0].data(), "Now");
+
+    // Damaged: cut, or a first word neither 1 nor 2 (refused without a message).
+    dev().m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain = -321;
+    vWrite(strPath("cut.RZ8pre"), Bytes(v2.begin(), v2.end() - 3));
+    EXPECT_FALSE(dev().bLoadPresetFile(strPath("cut.RZ8pre")));
+    EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Settings file corrupt");
+    Bytes v3 = v2;
+    vPutAt(v3, 4, 3);
+    vWrite(strPath("v3.RZ8pre"), v3);
+    const size_t nAlerts = vecAlertTexts().size();
+    EXPECT_FALSE(dev().bLoadPresetFile(strPath("v3.RZ8pre")));
+    EXPECT_EQ(vecAlertTexts().size(), nAlerts);
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -321);
+}
+
+// ---- Locked preset file --------------------------------------------------------------------------------
+
+TEST_F(RZ8Files, LockedPresetFileKeepsItsLocksUnlessThePasswordIsGiven)
+{
+    auto pcLocked = std::make_unique<CRZ8ChannelSet>(dev().m_cCurrentSettings);
+    pcLocked->m_acOutputs[1].m_cGain.m_ucLockByte = 0x80;
+    pcLocked->m_acOutputs[1].m_cGain.m_lGain = -600;
+    CXPArchive ar;
+    pcLocked->vStore(ar);
+    int32_t lLength = 0;
+    std::unique_ptr<uint8_t[]> pchSet(ar.pchCopyStreamData(lLength));
+    Bytes v;
+    vI32(v, 2); // archive header
+    vI32(v, 1); // file version
+    vI32(v, 1); // text record: version, length, "secret" in Base64
+    vI32(v, 8);
+    vText(v, "c2VjcmV0", 8);
+    const Bytes info = vecPresetInfoBytes("Locked", 0, 0, 0, 0);
+    v.insert(v.end(), info.begin(), info.end());
+    v.insert(v.end(), pchSet.get() + 4, pchSet.get() + lLength); // the set without its archive header
+    vWrite(strPath("k.RZ8lpre"), v);
+
+    ASSERT_TRUE(dev().bLoadLockedPresetFileNoPassword(strPath("k.RZ8lpre")));
+    EXPECT_EQ(dev().m_cCurrentNameRecord.strGetName(), "Locked");
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, -600);
+    EXPECT_TRUE(dev().m_cCurrentSettings.bHasLockedObjects());
+    std::vector<int32_t> vecMethods = vecRZ8Methods(vecRZ8Queued(dev()));
+    EXPECT_EQ(std::count(vecMethods.begin(), vecMethods.end(), 180), 16);
+    EXPECT_EQ(std::count(vecMethods.begin(), vecMethods.end(), 182), 8);
+    EXPECT_EQ(std::count(vecMethods.begin(), vecMethods.end(), 178), 8);
+
+    m_cUI.m_strPassword = "wrong";
+    EXPECT_FALSE(dev().bLoadLockedPresetFile(strPath("k.RZ8lpre")));
+    EXPECT_EQ(m_cPlatform.vecAlerts().back().strTitle, "Error");
+    EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Password incorrect");
+    m_cUI.m_strPassword = "secret";
+    EXPECT_TRUE(dev().bLoadLockedPresetFile(strPath("k.RZ8lpre")));
+    EXPECT_FALSE(dev().m_cCurrentSettings.bHasLockedObjects());
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, -600);
+
+    // Another version, or a file cut short, changes nothing.
+    dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain = -10;
+    Bytes w = v;
+    vPutAt(w, 4, 2);
+    vWrite(strPath("k2.RZ8lpre"), w);
+    EXPECT_FALSE(dev().bLoadLockedPresetFileNoPassword(strPath("k2.RZ8lpre")));
+    EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Unrecognised file version");
+    vWrite(strPath("k3.RZ8lpre"), Bytes(v.begin(), v.end() - 100));
+    EXPECT_FALSE(dev().bLoadLockedPresetFileNoPassword(strPath("k3.RZ8lpre")));
+    EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Settings file corrupt");
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, -10);
+}
+
+// ---- FIR coefficient text ------------------------------------------------------------------------------
+
+TEST(RZ8FIRText, ValuesSeparatorsAndLimits)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::string strText;
+        int32_t lResult;
+        size_t nValues;
+    };
+    std::string str1024, str1025;
+    for (int i = 0; i < 1024; ++i)
+        str1024 += "0.001\n";
+    str1025 = str1024 + "0.001\n";
+    const Case aCases[] = {
+        {"two lines", "0.5,0.25\n0.125", CRZ8Device::RZ8_FIR_OK, 3},
+        {"carriage returns", "0.5,0.25\r\n0.125\r\n", CRZ8Device::RZ8_FIR_OK, 3},
+        {"space before comma", "1e-1 ,-2.5E-1\n", CRZ8Device::RZ8_FIR_OK, 2},
+        {"1024 values", str1024, CRZ8Device::RZ8_FIR_OK, 1024},
+        {"1025 values", str1025, CRZ8Device::RZ8_FIR_TOO_MANY, 1024},
+        {"sum exactly 4", "2,1.5,0.5", CRZ8Device::RZ8_FIR_OK, 3},
+        {"sum above 4", "2,1.5,0.5001", CRZ8Device::RZ8_FIR_GAIN_TOO_HIGH, 3},
+        {"header word", "Taps\n0.5\n", CRZ8Device::RZ8_FIR_NOT_A_NUMBER, 0},
+        {"word after a value", "0.5,abc", CRZ8Device::RZ8_FIR_NOT_A_NUMBER, 1},
+        {"two separators", "0.5,,0.5", CRZ8Device::RZ8_FIR_NOT_A_NUMBER, 1},
+        {"infinity", "inf\n", CRZ8Device::RZ8_FIR_NOT_A_NUMBER, 0},
+        {"not a number", "nan\n", CRZ8Device::RZ8_FIR_NOT_A_NUMBER, 0},
+        {"empty", "", CRZ8Device::RZ8_FIR_NONE, 0},
+        {"blanks only", " \r\n\n", CRZ8Device::RZ8_FIR_NONE, 0},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        std::vector<float> vec;
+        double dSum = 0;
+        EXPECT_EQ(CRZ8Device::nParseFIRCoefficients(c.strText.data(), c.strText.size(), vec, dSum),
+                  c.lResult);
+        EXPECT_EQ(vec.size(), c.nValues);
+    }
+}
+
+TEST_F(RZ8Files, FIRFileFillsTheTopEntriesAndSendsFourBlocksThenTheHeader)
+{
+    const std::wstring strFile = strPath("taps.csv");
+    vWrite(strFile, Bytes{'0', '.', '5', ',', '0', '.', '2', '5', '\n', '0', '.', '1', '2', '5'});
+    CRZ8OutputFIRObj& cFIR = dev().m_cCurrentSettings.m_acOutputs[6].m_cFIR;
+    cFIR.m_afCoefficients[0] = 9.0f;
+    cFIR.m_ulFlags = CRZ8OutputFIRObj::FLAG_HIDDEN;
+    m_cPlatform.vQueueFileToOpen(strFile);
+    dev().vRunFIRFileDialog(6);
+    EXPECT_EQ(cFIR.m_afCoefficients[1023], 0.5f);
+    EXPECT_EQ(cFIR.m_afCoefficients[1022], 0.25f);
+    EXPECT_EQ(cFIR.m_afCoefficients[1021], 0.125f);
+    EXPECT_EQ(cFIR.m_afCoefficients[0], 0.0f);
+    EXPECT_EQ(cFIR.m_lTaps, 3);
+    EXPECT_EQ(cFIR.m_ulFlags, CRZ8OutputFIRObj::FLAG_HIDDEN | CRZ8OutputFIRObj::FLAG_COEFFICIENTS);
+    EXPECT_EQ(dev().strGetOutputFIRName(14).sGetString(), "taps.csv");
+    const std::vector<CRZ8Queued> q = vecRZ8Queued(dev());
+    ASSERT_EQ(q.size(), 5u);
+    for (uint32_t b = 0; b < 4; ++b)
+    {
+        EXPECT_EQ(q[b].lChannel, 14);
+        EXPECT_EQ(q[b].lObject, 18);
+        EXPECT_EQ(q[b].lMethod, 3);
+        ASSERT_EQ(q[b].payload.size(), 1032u);
+        EXPECT_EQ(Bytes(q[b].payload.begin(), q[b].payload.begin() + 8), vecRZ8Words({0, int32_t(b)}));
+    }
+    EXPECT_EQ(q[4].lMethod, 1);
+    // 0.5 is the last float of block 3: 00 00 00 3F.
+    EXPECT_EQ(Bytes(q[3].payload.end() - 4, q[3].payload.end()), (Bytes{0x00, 0x00, 0x00, 0x3F}));
+
+    // A refused file is told and changes nothing; cancelling does nothing at all.
+    vWrite(strFile, Bytes{'3', ',', '2', '\n'});
+    m_cPlatform.vQueueFileToOpen(strFile);
+    dev().vRunFIRFileDialog(6);
+    EXPECT_EQ(vecAlertTexts().back(), "Error Reading FIR coefficients file - filter gain too high");
+    EXPECT_EQ(cFIR.m_lTaps, 3);
+    dev().vRunFIRFileDialog(6);
+    EXPECT_EQ(vecRZ8Queued(dev()).size(), 5u);
+}
+
+// ---- Display flash file ----------------------------------------------------------------------------------
+
+namespace
+{
+// A display flash file with the header of the table and the checksum of its words from offset 16.
+Bytes vecEVEFile(size_t nLength, uint16_t usBlockSize, uint32_t ulEntries)
+{
+    Bytes v(nLength, 0);
+    v[2] = uint8_t(usBlockSize);
+    v[3] = uint8_t(usBlockSize >> 8);
+    v[4] = uint8_t(ulEntries >> 24);
+    v[5] = uint8_t(ulEntries >> 16);
+    v[6] = uint8_t(ulEntries >> 8);
+    v[7] = uint8_t(ulEntries);
+    const uint8_t aFixed[4][8] = {{0xFE, 0xFE, 0x02, 0x00, 0x00, 0x00, 0x06, 0x00},
+                                  {0xFF, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00},
+                                  {0xFD, 0xFD, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01},
+                                  {0xF4, 0x10, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02}};
+    for (int r = 0; r < 4; ++r)
+        std::memcpy(v.data() + 16 + 16 * r, aFixed[r], 8);
+    for (size_t i = 80; i < nLength; ++i)
+        v[i] = uint8_t(i * 7);
+    uint32_t ulSum = 0;
+    for (size_t i = 16; i < nLength; ++i)
+        ulSum += uint32_t(v[i]) << (8 * ((i - 16) % 4));
+    v[12] = uint8_t(ulSum >> 24);
+    v[13] = uint8_t(ulSum >> 16);
+    v[14] = uint8_t(ulSum >> 8);
+    v[15] = uint8_t(ulSum);
+    return v;
+}
+} // namespace
+
+TEST(RZ8EVEFlashFile, HeaderAndChecksumChecks)
+{
+    struct Case
+    {
+        const char* pszName;
+        Bytes v;
+        int32_t lResult;
+    };
+    Bytes badSum = vecEVEFile(2049, 2048, 5);
+    badSum[2000] ^= 1;
+    Bytes shortFile = vecEVEFile(100, 2048, 5);
+    shortFile.resize(79);
+    Bytes badFixed = vecEVEFile(2048, 2048, 5);
+    badFixed[70] = 1;
+    const Case aCases[] = {
+        {"valid", vecEVEFile(2049, 2048, 5), CRZ8Device::RZ8_EVE_OK},
+        {"odd tail word", vecEVEFile(83, 2048, 5), CRZ8Device::RZ8_EVE_OK},
+        {"4 entries", vecEVEFile(2048, 2048, 4), CRZ8Device::RZ8_EVE_BAD_HEADER},
+        {"block size 4096, sum right", vecEVEFile(2048, 4096, 5), CRZ8Device::RZ8_EVE_BAD_HEADER},
+        {"fixed block differs", badFixed, CRZ8Device::RZ8_EVE_BAD_HEADER},
+        {"checksum", badSum, CRZ8Device::RZ8_EVE_BAD_CHECKSUM},
+        {"shorter than the header", shortFile, CRZ8Device::RZ8_EVE_BAD_HEADER},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        EXPECT_EQ(CRZ8Device::nCheckEVEFlashData(c.v.data(), c.v.size()), c.lResult);
+    }
+}
+
+TEST_F(RZ8Files, FlashFileOfferedByTheUserIsCheckedBeforeItsFirstBlock)
+{
+    const std::wstring strFile = strPath("edf.bin");
+    vWrite(strFile, vecEVEFile(2049, 2048, 5));
+    m_cPlatform.vQueueFileToOpen(strFile);
+    EXPECT_TRUE(dev().bLoadEVEFlashFile());
+    EXPECT_EQ(dev().m_ulEVEFlashBlocks, 3u);
+    std::vector<CRZ8Queued> q = vecRZ8Queued(dev());
+    ASSERT_EQ(q.size(), 1u); // not connected: block 0 only, no progress sheet
+    EXPECT_EQ(q[0].lMethod, 169);
+    EXPECT_EQ(Bytes(q[0].payload.begin(), q[0].payload.begin() + 12), vecRZ8Words({0, 3, 1024}));
+
+    Bytes bad = vecEVEFile(2049, 4096, 5);
+    vWrite(strFile, bad);
+    m_cPlatform.vQueueFileToOpen(strFile);
+    EXPECT_TRUE(dev().bLoadEVEFlashFile());
+    EXPECT_EQ(vecAlertTexts(), (std::vector<std::string>{"EVE flash data file header invalid. Aborting.",
+                                                         "EVE Flash file invalid"}));
+    EXPECT_EQ(vecRZ8Queued(dev()).size(), 1u);
+    EXPECT_FALSE(dev().m_pEVEFlashFile);
+    EXPECT_FALSE(dev().bLoadEVEFlashFile()); // cancelled
+}
+
+// ---- Resets and file commands ------------------------------------------------------------------------
+
+TEST_F(RZ8Files, FullResetMutesEmptiesTheFIRsAndTellsTheUnit)
+{
+    CRZ8Device& d = dev();
+    d.m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_lTaps = 12;
+    d.m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_ulFlags = 1;
+    d.m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_ulSampleRate = 48000;
+    d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain = -900;
+    d.m_cDeviceInfo.m_ucActivePreset = 0x85; // preset 5, modified
+    d.m_ucActiveFailoverSource[2] = 1;
+    d.m_aullBypassedBands[9] = 3;
+    d.vResetCurrentSettings();
+    for (const CRZ8OutputChannel& o : d.m_cCurrentSettings.m_acOutputs)
+        EXPECT_EQ(o.m_cGain.m_ucFlags & 1, 1);
+    const CRZ8OutputFIRObj& f = d.m_cCurrentSettings.m_acOutputs[3].m_cFIR;
+    EXPECT_EQ(f.m_lTaps, 0);
+    EXPECT_EQ(f.m_ulFlags, 0u);
+    EXPECT_EQ(f.m_ulSampleRate, 96000u);
+    EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, 0);
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 0);
+    EXPECT_EQ(d.m_ucActiveFailoverSource[2], 255);
+    EXPECT_EQ(d.m_aullBypassedBands[9], 0u);
+    EXPECT_EQ(d.m_cCurrentNameRecord.strGetName(), "Current Settings");
+    const std::vector<CRZ8Queued> q = vecRZ8Queued(d);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lChannel, -1);
+    EXPECT_EQ(q[0].lMethod, 224);
+    EXPECT_EQ(q[0].payload, vecRZ8Words({1}));
+    EXPECT_EQ(q[0].lTimeout, 2000);
+}
+
+TEST_F(RZ8Files, OutputPEQResetKeepsBandsWithNarrowedLimits)
+{
+    CRZ8Device& d = dev();
+    auto& acBands = d.m_cCurrentSettings.m_acOutputs[2].m_acBands;
+    for (uint8_t b = 0; b < 3; ++b)
+    {
+        acBands[b].vSetGroupId(FILTER_GROUP_CHANNEL);
+        acBands[b].vSetBandIndex(b);
+        acBands[b].m_lGain = 300;
+    }
+    d.m_acCurrentLimits[2].m_acBandLimits[1].lGainMax = 600; // band 1 narrowed
+    d.vApplyChannelLimits();
+    d.vResetChannelPEQ(RZ8_NUM_INPUTS + 2);
+    EXPECT_TRUE(acBands[0].bIsFree());
+    EXPECT_EQ(acBands[1].m_lGain, 300);
+    EXPECT_EQ(acBands[1].lGetGroupId(), FILTER_GROUP_CHANNEL);
+    EXPECT_TRUE(acBands[2].bIsFree());
+    EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(d)), (std::vector<int32_t>{180, 182}));
+    // A channel the device does not have: nothing.
+    d.vResetChannelPEQ(16);
+    EXPECT_EQ(vecRZ8Queued(d).size(), 2u);
+}
+
+TEST_F(RZ8Files, ResetCommandClearsTheUndoListsWhateverTheAnswer)
+{
+    CRZ8Device& d = dev();
+    d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain = -900;
+    CParamValue c(ParamRef{d.m_ulDeviceId, -1, 0, 27, 0, 0});
+    c.ulValueType = PVT_ONOFF;
+    c.ulValue = 1;
+    const size_t nToolbar = m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR);
+    m_cPlatform.vQueueAlertAnswers({1}); // Cancel
+    d.ulExecuteCommand(c, CExecuteFlags{.bSend = true});
+    EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -900);
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR), nToolbar + 1);
+    m_cPlatform.vQueueAlertAnswers({0}); // OK
+    d.ulExecuteCommand(c, CExecuteFlags{.bSend = true});
+    EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, 0);
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR), nToolbar + 2);
+
+    // 37: output 5's FIR removed, only its description sent.
+    d.m_cCurrentSettings.m_acOutputs[5].m_cFIR.m_ulFlags = 1;
+    d.m_cCurrentSettings.m_acOutputs[5].m_cFIR.m_lTaps = 8;
+    const size_t nBefore = vecRZ8Queued(d).size();
+    CParamValue r(ParamRef{d.m_ulDeviceId, -1, 0, 37, 5, 0});
+    r.ulValueType = PVT_ONOFF;
+    r.ulValue = 1;
+    d.ulExecuteCommand(r, CExecuteFlags{.bSend = true});
+    EXPECT_EQ(d.m_cCurrentSettings.m_acOutputs[5].m_cFIR.m_lTaps, 0);
+    const std::vector<CRZ8Queued> q = vecRZ8Queued(d);
+    ASSERT_EQ(q.size(), nBefore + 1);
+    EXPECT_EQ(q.back().lChannel, 13);
+    EXPECT_EQ(q.back().lMethod, 1);
+}
+
+TEST_F(RZ8Files, SaveCommandsOfferTheirFileTypes)
+{
+    CRZ8Device& d = dev();
+    m_cUI.m_strSavePath = strPath("saved.RZ8pre");
+    CParamValue c(ParamRef{d.m_ulDeviceId, -1, 0, 26, 0, 0});
+    c.ulValueType = PVT_ONOFF;
+    d.ulExecuteCommand(c, CExecuteFlags{.bSend = true});
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_cUI.m_strSavePath)));
+    // Shift with locked objects: refused before the panel.
+    d.m_cCurrentSettings.m_acOutputs[0].m_cDelay.m_ucLockByte = 1;
+    m_cUI.m_bShift = true;
+    d.ulExecuteCommand(c, CExecuteFlags{.bSend = true});
+    EXPECT_EQ(vecAlertTexts().back(), "Cannot re-lock a preset with locked parameters");
+    m_cUI.m_strSavePath = strPath("saved.RZ8lib");
+    c.m_cParamRef.ulMthd = 29;
+    d.ulExecuteCommand(c, CExecuteFlags{.bSend = true});
+    EXPECT_EQ(m_cUI.m_vecSaveTypes, (std::vector<std::string>{"RZ8pre", "RZ8lib"}));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_cUI.m_strSavePath)));
+}
