@@ -75,6 +75,14 @@ bool CPINGate::bAskToOpenPanel()
     return true;
 }
 
+bool CPINGate::bAskPIN(const char* pszLabel)
+{
+    if (!bCheckPIN(pszLabel))
+        return false;
+    vForgetWrongPins();
+    return true;
+}
+
 void CPINGate::vLockOrUnlock(const LockBoxes& cBoxes)
 {
     bool bLocked = false;

@@ -47,6 +47,9 @@ public:
     // The lock command: a locked device (CDevice::bIsLocked) asks its PIN and unlocks, any other
     // asks a new PIN, its confirmation and the dialog's boxes, and locks.
     void vLockOrUnlock(const LockBoxes& cBoxes);
+    // Asks the PIN of fnGetPIN under the label: true when right (the wrong-PIN count is then
+    // forgotten); wrong PINs are told and counted, and nothing is asked during a lockout.
+    bool bAskPIN(const char* pszLabel);
 
     // The core's channel links may copy changes into the device (any link counts: the core cannot
     // say which devices a link names).

@@ -56,6 +56,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -1539,6 +1540,49 @@ public:
     // The open panel ("bin"), the checks and block 0 sent (with the progress sheet on a connected
     // unit); false only when cancelled.
     bool bLoadEVEFlashFile();
+
+    // ---- Names, identity and resends (RZ8DeviceNameCommands.cpp) -----------------------------------
+    // Device-level commands 11, 13, 22, 39, 42, 43, 74 and 76; false for other methods. bToTail: the
+    // message left in pcMessage goes to the common tail.
+    bool bExecuteNameCommand(const CParamValue& cValue, CExecuteFlags cFlags,
+                             std::unique_ptr<CCommsMessage>& pcMessage, bool& bToTail);
+    // Method 209: input 0-7's information record (position, flags, name) of the current settings,
+    // 200 ms wait; null for another input.
+    CCommsMessage* pcBuildInputInfoMessage(uint32_t ulInput, int32_t lImage);
+    // Channel object 401 of an input: 405 its name, 406 its system-view position.
+    bool bExecuteInputInfoCommand(const CParamValue& cValue, CExecuteFlags cFlags,
+                                  std::unique_ptr<CCommsMessage>& pcMessage);
+
+    // ---- Network settings, clock and security (RZ8DeviceSecurity.cpp) -------------------------------
+    // Device-level commands 68-72, 75, 94-97 and 119; false for other methods.
+    bool bExecuteSecurityCommand(const CParamValue& cValue);
+    // Method 188 with the applied network settings (address mode, address, prefix length).
+    void vSendIPSettings();
+    // The edited settings applied: DHCP at once; a fixed address only when no other device or
+    // interface uses it and the core takes it with its prefix as valid (else told, nothing changes).
+    void vApplyNetworkSettings();
+    // Method 167 with the local time given; the clock offset becomes 0.
+    void vSetDeviceClock(const std::tm& tmLocal);
+    // Nobody logged in, security off, every profile empty; method 218 queued.
+    void vRemoveSecurity();
+    // The first profile becomes "admin" with the PIN, security on, 218 queued.
+    void vLockWithPin(uint32_t ulPIN);
+    void vSetActiveUser(int32_t lUser);
+    // The log-in window picks the user and the family's PIN dialog checks the PIN (wrong ones count
+    // towards the lockout); the lock asks a new PIN twice, or on a locked unit the first profile's.
+    void vRunLoginDialog();
+    void vRunLockDialog();
+    // Firmware version := the newest the core knows for the model's entry.
+    void vSetFirmwareUpdated() override;
+
+private:
+    uint64_t ullPanelData() const;
+    void vRenameChannelOrIO(const CParamValue& cValue, CExecuteFlags cFlags,
+                            std::unique_ptr<CCommsMessage>& pcMessage, bool& bToTail);
+    void vShowInputInSystemView(const CParamValue& cValue, std::unique_ptr<CCommsMessage>& pcMessage,
+                                bool& bToTail);
+    // The System page on its view, advanced settings off, undo emptied, toolbar and panel redrawn.
+    void vLeaveSecureState(bool bSystemView144);
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

@@ -207,6 +207,8 @@ bool CRZ8Device::bExecuteChannelCommand(const CParamValue& cValue, CExecuteFlags
         // The limit editor: no message, no preset change.
         vApplyLimitEditor(cValue);
         return false;
+    case 401:
+        return bExecuteInputInfoCommand(cValue, cFlags, pcMessage);
     default:
         // Nothing of the channel: no change, no message; the tail still runs.
         return true;

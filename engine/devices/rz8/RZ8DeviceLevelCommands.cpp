@@ -123,10 +123,17 @@ bool CRZ8Device::bExecuteDeviceCommand(const CParamValue& cValue, CExecuteFlags 
         return false;
     default:
         // The panel's navigation, the presets view's commands, module lock editing and band
-        // stepping, the file commands, then the routing and failover source entries; any other
-        // method has no command here.
-        if (!bExecuteNavigationCommand(r) && !bExecutePresetCommand(cValue, cFlags) &&
-            !bExecuteLockEditCommand(cValue) && !bExecuteFileCommand(cValue))
+        // stepping, names and resends, the file and security commands, then the routing and
+        // failover source entries; any other method has no command here.
+        if (bExecuteNavigationCommand(r) || bExecutePresetCommand(cValue, cFlags) ||
+            bExecuteLockEditCommand(cValue))
+            return false;
+        {
+            bool bToTail = false;
+            if (bExecuteNameCommand(cValue, cFlags, pcMessage, bToTail))
+                return bToTail;
+        }
+        if (!bExecuteFileCommand(cValue) && !bExecuteSecurityCommand(cValue))
             bExecuteRoutingCommand(cValue, cFlags.bSend);
         return false;
     }
