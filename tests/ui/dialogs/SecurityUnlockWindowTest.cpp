@@ -1,0 +1,64 @@
+// The log-in window: only profiles with a user are offered, and the answer is the chosen profile's
+// index, or -1 when the window is cancelled or closed.
+
+#include "../QtTestSupport.h"
+#include "support/HeadlessPlatformServices.h"
+#include "ui/dialogs/DialogRunner.h"
+#include "ui/dialogs/SecurityUnlockWindowController.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+namespace
+{
+class SecurityUnlockWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { pcTestApp(); }
+    void SetUp() override { m_fnPrevious = CDialogRunner::fnSetDialogDriver({}); }
+    void TearDown() override
+    {
+        CDialogRunner::fnSetDialogDriver(m_fnPrevious);
+        QCoreApplication::processEvents();
+    }
+    CHeadlessPlatformServices m_cPlatform;
+    CDialogRunner::DialogDriver m_fnPrevious;
+};
+} // namespace
+
+TEST_F(SecurityUnlockWindowTest, OffersTheUsersAndAnswersTheChosenProfile)
+{
+    SecurityUnlockWindowController d({"admin", "", "engineer", "", "", "guest"});
+    ASSERT_EQ(d.userPopUp()->count(), 3);
+    EXPECT_EQ(d.userPopUp()->itemText(1), QStringLiteral("engineer"));
+    CDialogRunner::fnSetDialogDriver(
+        [&](QDialog&)
+        {
+            QDir cDir(QDir::current().filePath(QStringLiteral("gallery")));
+            cDir.mkpath(QStringLiteral("."));
+            d.grab().toImage().save(cDir.filePath(QStringLiteral("security_unlock_dialog.png")));
+            d.userPopUp()->setCurrentIndex(2);
+            QTest::mouseClick(d.okButton(), Qt::LeftButton);
+        });
+    CDialogRunner::vRunSheet(d);
+    EXPECT_EQ(d.result(), 1);
+    EXPECT_EQ(d.ulGetActiveUser(), 5);
+}
+
+TEST_F(SecurityUnlockWindowTest, CancelAndClosingAnswerNobody)
+{
+    SecurityUnlockWindowController d({"admin"});
+    CDialogRunner::fnSetDialogDriver([&](QDialog&) { QTest::mouseClick(d.cancelButton(), Qt::LeftButton); });
+    CDialogRunner::vRunSheet(d);
+    EXPECT_EQ(d.ulGetActiveUser(), -1);
+    SecurityUnlockWindowController e({"", ""});
+    EXPECT_FALSE(e.okButton()->isEnabled());
+    CDialogRunner::fnSetDialogDriver([](QDialog&) {});
+    CDialogRunner::vRunSheet(e);
+    EXPECT_EQ(e.result(), -1);
+    EXPECT_EQ(e.ulGetActiveUser(), -1);
+}
