@@ -163,6 +163,8 @@ bool CRZ8Device::bSaveLibraryFile(const std::wstring& strPath)
         strPath,
         [this](CXPArchive& ar)
         {
+            // The reply handler may be filling a preset: the file takes whole records.
+            std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
             ar.vWriteInt32(RZ8_LIBRARY_FILE_VERSION);
             std::array<uint8_t, RZ8_PRESET_SLOTS> aucUsed{};
             for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
