@@ -134,9 +134,9 @@ TEST_F(RZ8NamesAndSecurity, InputInformationRecordAndResendsGoToTheTail)
 TEST_F(RZ8NamesAndSecurity, NamesAreCutToWhatTheirFieldsHold)
 {
     m_pcCore->m_bOnline = true;
-    const std::string str50(50, 'n');
-    vRun(11, 0, 0, 0, 0, str50);
-    EXPECT_EQ(dev().m_strName.sGetString(), str50);
+    // The unit keeps 49 characters, and so does the program.
+    vRun(11, 0, 0, 0, 0, std::string(50, 'n'));
+    EXPECT_EQ(dev().m_strName.sGetString(), std::string(49, 'n'));
     std::vector<CRZ8Queued> q = vecTake();
     ASSERT_EQ(q.size(), 1u);
     Bytes v = vecRZ8Words({50});
