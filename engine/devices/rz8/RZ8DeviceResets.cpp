@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -60,25 +61,12 @@ void CRZ8Device::vResetCurrentSettings()
         }
         vInitChannelNames(m_cCurrentSettings, m_cCurrentNameRecord, CXPString("Current Settings"));
         m_cCurrentRouting.vSetDefaults();
-        for (uint32_t c = 0; c < RZ8_NUM_CHANNELS; ++c)
-        {
-            if (pcPanel)
-            {
-                pcPanel->vClearEQCurves(c);
-                pcPanel->vSelectPEQBand(c, -1, FILTER_GROUP_CHANNEL);
-            }
-            m_abEQBypassToggle[c] = 0;
-            m_aullBypassedBands[c] = 0;
-        }
+        m_abEQBypassToggle.fill(0);
+        m_aullBypassedBands.fill(0);
         // Outputs start muted.
         for (CRZ8OutputChannel& o : m_cCurrentSettings.m_acOutputs)
             o.m_cGain.m_ucFlags |= 1;
-        for (uint32_t i = 0; i < RZ8_NUM_INPUTS; ++i)
-        {
-            m_ucActiveFailoverSource[i] = 255;
-            if (pcPanel)
-                pcPanel->vUpdateFailoverIndicators(int32_t(i));
-        }
+        m_ucActiveFailoverSource.fill(255);
         for (uint32_t o = 0; o < std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS); ++o)
             m_cCurrentSettings.m_acOutputs[o].m_cFIR.vSetDefaults();
         const uint8_t aucPayload[4] = {1, 0, 0, 0};
@@ -92,6 +80,14 @@ void CRZ8Device::vResetCurrentSettings()
     vApplyChannelLimits();
     if (!pcPanel)
         return;
+    // The panel is told outside the device's mutex: it may ask the core.
+    for (uint32_t c = 0; c < RZ8_NUM_CHANNELS; ++c)
+    {
+        pcPanel->vClearEQCurves(c);
+        pcPanel->vSelectPEQBand(c, -1, FILTER_GROUP_CHANNEL);
+    }
+    for (uint32_t i = 0; i < RZ8_NUM_INPUTS; ++i)
+        pcPanel->vUpdateFailoverIndicators(int32_t(i));
     pcPanel->vInvalidateEQGraphs();
     pcPanel->vInvalidateDEQGraph();
     pcPanel->vInvalidateCompressorGraphs();
@@ -116,12 +112,11 @@ void CRZ8Device::vResetChannelPEQ(uint32_t ulChannel)
     auto& acBands = bInput ? m_cCurrentSettings.m_acInputs[ulChannel].m_acBands
                            : m_cCurrentSettings.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_acBands;
     const uint32_t n = ulCountOwnBands(acBands);
+    std::vector<int32_t> vecRemovedCurves; // the panel is told after the mutex is given back
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
         if (bInput)
         {
-            if (pcPanel)
-                pcPanel->vClearEQCurves(ulChannel);
             for (uint32_t b = 0; b < n; ++b)
                 if (CFilterDynObj* pcBand = pcFindBand(acBands, FILTER_GROUP_CHANNEL, b))
                     pcBand->vSetDefaults();
@@ -140,8 +135,7 @@ void CRZ8Device::vResetChannelPEQ(uint32_t ulChannel)
                 // A band whose limits were narrowed keeps its settings.
                 if (!cBand.bHasDefaultLimits())
                     continue;
-                if (pcPanel)
-                    pcPanel->vRemoveBandCurve(ulChannel, int32_t(b));
+                vecRemovedCurves.push_back(int32_t(b));
                 cBand.vSetDefaults();
                 m_acCurrentLimits[o].m_acBandLimits[size_t(lPos)] = cDefaults.m_acBandLimits[size_t(lPos)];
             }
@@ -152,6 +146,10 @@ void CRZ8Device::vResetChannelPEQ(uint32_t ulChannel)
     }
     if (pcPanel)
     {
+        if (bInput)
+            pcPanel->vClearEQCurves(ulChannel);
+        for (int32_t b : vecRemovedCurves)
+            pcPanel->vRemoveBandCurve(ulChannel, b);
         pcPanel->vSelectPEQBand(ulChannel, -1, FILTER_GROUP_CHANNEL);
         pcPanel->vInvalidateEQGraphs();
         vPostPanelMessage(UIMSG_REDRAW_PANEL_ALL);

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace rz8reply;
@@ -770,4 +771,28 @@ TEST_F(RZ8Files, SaveCommandsOfferTheirFileTypes)
     d.ulExecuteCommand(c, CExecuteFlags{.bSend = true});
     EXPECT_EQ(m_cUI.m_vecSaveTypes, (std::vector<std::string>{"RZ8pre", "RZ8lib"}));
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_cUI.m_strSavePath)));
+}
+
+// The lock order of these main-thread operations: the core's lock before the device's comms mutex,
+// as a link handler takes them (the tsan phase reports an inversion once the handler's order has
+// been seen).
+TEST_F(RZ8Files, FileLoadsAndResetsKeepTheCoreLockBeforeTheDevices)
+{
+    CRZ8Device& d = dev();
+    cUsePreset(2, 0x1FF);
+    ASSERT_TRUE(d.bSaveLibraryFile(strPath("order.RZ8lib")));
+    ASSERT_TRUE(d.bSavePresetFile(strPath("order.RZ8pre")));
+    std::thread cComms(
+        [&]
+        {
+            std::lock_guard<std::recursive_mutex> lockCore(m_pcCore->m_cMutex);
+            std::lock_guard<std::recursive_mutex> lockDevice(d.m_cCommsMutex);
+        });
+    cComms.join();
+    EXPECT_TRUE(d.bLoadLibraryFile(strPath("order.RZ8lib")));
+    EXPECT_TRUE(d.bLoadPresetFile(strPath("order.RZ8pre")));
+    d.vResetCurrentSettings();
+    d.vResetChannelPEQ(RZ8_NUM_INPUTS + 1);
+    d.vClearOutputFIR(1);
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 0);
 }
