@@ -26,4 +26,12 @@ public:
                                           bool bShowGroups, const std::string& strGroups) override;
     // The panel's context menu of the device (0xFFFFFFFF), a channel or a module slot.
     void vShowContextMenu(CDevice& cDevice, uint32_t ulChannel) override;
+
+    // The device's file, password, PIN and log-in windows.
+    int32_t nShowPinDialog(CDevice& cDevice, const std::string& strLabel, bool bShowRecallBox,
+                           bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault,
+                           uint32_t& ulLockOptions) override;
+    std::wstring strChooseFileToSave(CRZ8Device&, const std::string& strType) override;
+    bool bRunPasswordDialog(CRZ8Device&, std::string& strPassword) override;
+    int32_t nRunLoginDialog(CRZ8Device&, const CSecuritySettings& cProfiles) override;
 };
