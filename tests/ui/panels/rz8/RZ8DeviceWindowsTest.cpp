@@ -1,0 +1,85 @@
+// The RZ8 device's own windows through the family's interface services: the library's save panel
+// writes the file the user chose, and the log-in window offers the users and hands the chosen one's
+// PIN check to the PIN dialog.
+
+#include "RZ8PanelTestSupport.h"
+
+#include "ui/dialogs/DialogRunner.h"
+#include "ui/dialogs/PinDialogWindowController.h"
+#include "ui/dialogs/SecurityUnlockWindowController.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstring>
+#include <filesystem>
+
+using namespace rz8panel;
+
+namespace
+{
+class RZ8DeviceWindows : public RZ8PanelTest
+{
+protected:
+    void SetUp() override
+    {
+        RZ8PanelTest::SetUp();
+        m_fnPreviousDialogs = CDialogRunner::fnSetDialogDriver({});
+        m_fnPreviousFiles = CDialogRunner::fnSetFileDriver({});
+    }
+    void TearDown() override
+    {
+        CDialogRunner::fnSetDialogDriver(m_fnPreviousDialogs);
+        CDialogRunner::fnSetFileDriver(m_fnPreviousFiles);
+        RZ8PanelTest::TearDown();
+    }
+    CDialogRunner::DialogDriver m_fnPreviousDialogs;
+    CDialogRunner::FileDriver m_fnPreviousFiles;
+};
+} // namespace
+
+TEST_F(RZ8DeviceWindows, LibrarySavePanelWritesTheChosenFile)
+{
+    const std::filesystem::path path = m_cPlatform.cGetRoot() / "Show.RZ8lib";
+    QStringList vecOffered;
+    CDialogRunner::fnSetFileDriver(
+        [&](bool bSave, const QStringList& vecExtensions)
+        {
+            EXPECT_TRUE(bSave);
+            vecOffered = vecExtensions;
+            return QString::fromStdString(path.string());
+        });
+    vCommand(29);
+    EXPECT_EQ(vecOffered, QStringList{QStringLiteral("RZ8lib")});
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(RZ8DeviceWindows, LogInOffersTheUsersAndChecksThePIN)
+{
+    CRZ8Device& d = *m_pcDevice;
+    d.vLockWithPin(1357);
+    std::memcpy(d.m_cSecuritySettings.m_sUserProfile[2].chUsername.data(), "engineer", 9);
+    d.m_cSecuritySettings.m_sUserProfile[2].ulPIN = 2468;
+    int nDialogs = 0;
+    CDialogRunner::fnSetDialogDriver(
+        [&](QDialog& cShown)
+        {
+            ++nDialogs;
+            if (auto* pcLogin = dynamic_cast<SecurityUnlockWindowController*>(&cShown))
+            {
+                EXPECT_EQ(pcLogin->userPopUp()->count(), 2);
+                pcLogin->userPopUp()->setCurrentIndex(1);
+                QTest::mouseClick(pcLogin->okButton(), Qt::LeftButton);
+            }
+            else if (auto* pcPin = dynamic_cast<PinDialogWindowController*>(&cShown))
+            {
+                pcPin->pinTextField()->setText(QStringLiteral("2468"));
+                QTest::mouseClick(pcPin->okButton(), Qt::LeftButton);
+            }
+        });
+    vCommand(95);
+    EXPECT_EQ(nDialogs, 2);
+    EXPECT_EQ(d.m_nActiveSecurityUser, 2);
+}
