@@ -1,16 +1,12 @@
 // Resets of an RZ8 device: the whole current settings back to the defaults (with the unit told by
-// method 224), one channel's PEQ, one output's FIR; and the removal of the device's modules from
-// the core's groups and links that comes before the current settings are replaced.
+// method 224), one channel's PEQ, one output's FIR.
 
 #include "devices/rz8/RZ8Device.h"
 
 #include "core/Core.h"
 #include "devices/rz8/RZ8Panel.h"
-#include "model/LinkGroup.h"
-#include "model/SystemGroup.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
 #include <vector>
 
