@@ -2,6 +2,7 @@
 // Shared by the drawing tests: Qt drawing installed for the test, rendering into images, reading
 // where ink landed, and saving renderings to the build folder's gallery for a person to look at.
 
+#include "ui/QtGraphicsSuite.h"
 #include "../QtTestSupport.h"
 #include "platform/QtGraphics.h"
 #include "platform/QtGraphicsContext.h"
@@ -17,20 +18,9 @@
 #include <cstdlib>
 #include <functional>
 
-class QtDrawingTest : public ::testing::Test
+class QtDrawingTest : public CQtGraphicsSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        pcTestApp();
-        s_pcGraphics = new CQtGraphics;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_pcGraphics;
-        s_pcGraphics = nullptr;
-    }
-
     // Renders on an opaque background and saves the result as gallery/<name>.png.
     static QImage cRender(const char* pchName, int w, int h,
                           const std::function<void(IGraphicsContext&)>& fnDraw,
@@ -87,6 +77,4 @@ protected:
                << ", " << c.alpha() << "), expected (" << cExpected.red() << ", " << cExpected.green() << ", "
                << cExpected.blue() << ", " << cExpected.alpha() << ")";
     }
-
-    static inline CQtGraphics* s_pcGraphics = nullptr;
 };

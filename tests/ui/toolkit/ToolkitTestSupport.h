@@ -3,6 +3,7 @@
 // panel that records what reaches it, a control that records what reaches it, and the Qt drawing
 // services for rendering.
 
+#include "ui/QtGraphicsSuite.h"
 #include "../QtTestSupport.h"
 #include "core/Core.h"
 #include "core/DSPDevice.h"
@@ -232,20 +233,9 @@ struct CRecordedUndo
 
 // A core with one table device (id 7), the headless platform and the Qt drawing services; undo
 // steps are recorded.
-class ToolkitTest : public ::testing::Test
+class ToolkitTest : public CQtGraphicsSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        pcTestApp();
-        s_pcGraphics = new CQtGraphics;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_pcGraphics;
-        s_pcGraphics = nullptr;
-    }
-
     void SetUp() override
     {
         m_pcCore = std::make_unique<CCore>();
@@ -303,6 +293,4 @@ protected:
     CTableDevice* m_pcDevice = nullptr; // owned by the core
     std::vector<CRecordedUndo> m_vecUndo;
     CBaseControl::UndoRecorder m_fnPreviousRecorder;
-
-    static inline CQtGraphics* s_pcGraphics = nullptr;
 };

@@ -1,6 +1,7 @@
 // The family panel base: view sets and the view switch, the lock table, the channel-strip builder,
 // the shared image cache, main-thread calls and the shared meter timer.
 
+#include "ui/QtGraphicsSuite.h"
 #include "../../QtTestSupport.h"
 #include "core/ParamValue.h"
 #include "graphics/XPImage.h"
@@ -70,20 +71,9 @@ protected:
     }
 };
 
-class PanelBaseTest : public ::testing::Test
+// Images load through the suite's graphics services.
+class PanelBaseTest : public CQtGraphicsSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        pcTestApp();
-        s_pcGraphics = new CQtGraphics; // images load through it
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_pcGraphics;
-        s_pcGraphics = nullptr;
-    }
-    static inline CQtGraphics* s_pcGraphics = nullptr;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // of its own unless a test installs interface services), a bare panel to host single controls in
 // a hosting view, rendering to the build folder's gallery, and pixel checks.
 
+#include "ui/QtGraphicsSuite.h"
 #include "../../QtTestSupport.h"
 #include "core/Core.h"
 #include "devices/k37/K37Device.h"
@@ -46,20 +47,9 @@ struct CRecordedUndoStep
     std::vector<CParamValue> vecValues;
 };
 
-class K37UITest : public ::testing::Test
+class K37UITest : public CQtGraphicsSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        pcTestApp();
-        s_pcGraphics = new CQtGraphics;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_pcGraphics;
-        s_pcGraphics = nullptr;
-    }
-
     void SetUp() override
     {
         m_pcCore = std::make_unique<CCore>();
@@ -159,8 +149,6 @@ protected:
     std::unique_ptr<CPanelHostView> m_pcView;
     std::vector<CRecordedUndoStep> m_vecUndo;
     CBaseControl::UndoRecorder m_fnPreviousRecorder;
-
-    static inline CQtGraphics* s_pcGraphics = nullptr;
 };
 
 } // namespace k37ui

@@ -3,6 +3,7 @@
 // one K37 device of a chosen model (its panel at hand), synthetic mouse and key input, rendering
 // and the gallery folder.
 
+#include "ui/QtGraphicsSuite.h"
 #include "../../QtTestSupport.h"
 #include "core/Core.h"
 #include "devices/k37/K37Device.h"
@@ -50,20 +51,9 @@ struct CRecordedUndo
     std::vector<CParamValue> vecValues;
 };
 
-class K37PanelTest : public ::testing::Test
+class K37PanelTest : public CQtGraphicsSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        pcTestApp();
-        s_pcGraphics = new CQtGraphics;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_pcGraphics;
-        s_pcGraphics = nullptr;
-    }
-
     void SetUp() override
     {
         m_pcCore = std::make_unique<CCore>();
@@ -145,8 +135,6 @@ protected:
     int32_t m_lNextId = 0;
     std::vector<CRecordedUndo> m_vecUndo;
     CBaseControl::UndoRecorder m_fnPreviousRecorder;
-
-    static inline CQtGraphics* s_pcGraphics = nullptr;
 };
 
 inline bool bSameRect(const CXPRect& a, const CXPRect& b)

@@ -3,6 +3,7 @@
 // of a chosen model (its panel at hand), the model object factory so that undo steps replay,
 // synthetic mouse input, rendering and the gallery folder.
 
+#include "ui/QtGraphicsSuite.h"
 #include "../../QtTestSupport.h"
 #include "core/Core.h"
 #include "core/CoreObjectFactory.h"
@@ -27,20 +28,9 @@
 namespace rz8panel
 {
 
-class RZ8PanelTest : public ::testing::Test
+class RZ8PanelTest : public CQtGraphicsSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        pcTestApp();
-        s_pcGraphics = new CQtGraphics;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_pcGraphics;
-        s_pcGraphics = nullptr;
-    }
-
     void SetUp() override
     {
         m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
@@ -131,8 +121,6 @@ protected:
     std::unique_ptr<CCore> m_pcCore;
     CRZ8Device* m_pcDevice = nullptr; // owned by the core
     int32_t m_lNextId = 0;
-
-    static inline CQtGraphics* s_pcGraphics = nullptr;
 };
 
 inline ::testing::AssertionResult bRectIs(const CXPRect& r, int32_t l, int32_t t, int32_t rt, int32_t b)

@@ -4,6 +4,7 @@
 // a plain panel hosting the control under test, synthetic mouse input, undo steps as recorded, the
 // recording context and PNG renderings for the gallery.
 
+#include "ui/QtGraphicsSuite.h"
 #include "../../QtTestSupport.h"
 #include "core/Core.h"
 #include "devices/rz8/RZ8Device.h"
@@ -160,20 +161,9 @@ inline bool bHasShape(const std::vector<CShape>& v, const CXPRect& r, uint32_t u
     return std::find(v.begin(), v.end(), CShape{r, ulColour}) != v.end();
 }
 
-class RZ8WidgetTest : public ::testing::Test
+class RZ8WidgetTest : public CQtGraphicsSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        pcTestApp();
-        s_pcGraphics = new CQtGraphics;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_pcGraphics;
-        s_pcGraphics = nullptr;
-    }
-
     virtual int32_t lModel() const { return RZ8_MODEL_GF73; }
 
     void SetUp() override
@@ -302,7 +292,6 @@ protected:
     }
 
     static inline const uint8_t s_aucMAC[6] = {0x00, 0x1C, 0x7A, 0x10, 0x20, 0x30};
-    static inline CQtGraphics* s_pcGraphics = nullptr;
     CHeadlessPlatformServices m_cPlatform;
     std::unique_ptr<CCore> m_pcCore;
     CWidgetRZ8Device* m_pcDevice = nullptr;    // owned by the core
