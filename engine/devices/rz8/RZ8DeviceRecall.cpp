@@ -18,6 +18,7 @@
 #include "model/SystemGroup.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -151,6 +152,21 @@ CParamValue cRecallValue(int32_t lDevice, int32_t lChannel, int32_t lObject, int
                          int32_t lEx2)
 {
     return CParamValue(ParamRef{lDevice, lChannel, lObject, lMethod, lEx1, lEx2});
+}
+
+// The current slot whose record has the identity (in use, bit 0), else the first slot whose in-use
+// byte is 0; -1 when there is neither.
+template <typename Slot, size_t N>
+int32_t nRecallTargetSlot(const std::array<Slot, N>& aSlots, const std::array<uint8_t, N>& aucInUse,
+                          const CGUID& cGuid)
+{
+    for (size_t s = 0; s < N; ++s)
+        if ((aucInUse[s] & 1u) != 0 && aSlots[s].cGuid == cGuid)
+            return int32_t(s);
+    for (size_t s = 0; s < N; ++s)
+        if (aucInUse[s] == 0)
+            return int32_t(s);
+    return -1;
 }
 
 } // namespace
@@ -941,13 +957,7 @@ void CRZ8Device::vRecallTakeLinks(const CRZ8PresetNameRecord& R, const CRZ8Setti
         }
         if (!bIsKeyInLink(T, m_ulDeviceId, m_ucMAC))
             continue;
-        int32_t lSlot = -1;
-        for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS && lSlot < 0; ++s)
-            if (m_cCurrentNameRecord.bIsLinkGroupInUse(s) && m_acLinkGroups[s].cGuid == T.cGuid)
-                lSlot = int32_t(s);
-        for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS && lSlot < 0; ++s)
-            if (m_cCurrentNameRecord.m_aucLinkInUse[s] == 0)
-                lSlot = int32_t(s);
+        const int32_t lSlot = nRecallTargetSlot(m_acLinkGroups, m_cCurrentNameRecord.m_aucLinkInUse, T.cGuid);
         if (lSlot < 0)
             continue; // no room: the link is dropped
         m_acLinkGroups[size_t(lSlot)] = T;
@@ -1050,13 +1060,8 @@ void CRZ8Device::vRecallTakeGroups(const CRZ8PresetNameRecord& R, const CRZ8Sett
         }
         if (!bIsKeyInGroup(T, m_ulDeviceId, m_ucMAC))
             continue;
-        int32_t lSlot = -1;
-        for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS && lSlot < 0; ++s)
-            if (m_cCurrentNameRecord.bIsSystemGroupInUse(s) && m_acSystemGroups[s].cGuid == T.cGuid)
-                lSlot = int32_t(s);
-        for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS && lSlot < 0; ++s)
-            if (m_cCurrentNameRecord.m_aucSystemGroupInUse[s] == 0)
-                lSlot = int32_t(s);
+        const int32_t lSlot =
+            nRecallTargetSlot(m_acSystemGroups, m_cCurrentNameRecord.m_aucSystemGroupInUse, T.cGuid);
         if (lSlot < 0)
             continue;
         m_acSystemGroups[size_t(lSlot)] = T;
