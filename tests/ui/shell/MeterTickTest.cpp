@@ -76,6 +76,28 @@ protected:
     {
         bPumpUntil([] { return false; }, std::chrono::milliseconds(4 * CUIMessageDispatcher::METER_TICK_MS));
     }
+    // What the view paints from now until the tick has drawn its meters, then for four more ticks
+    // (a busy machine may hold the tick back well past its period; a second redraw would show then).
+    static CPanelHostView::CPaintLog cPaintsOfTheTick(CPanelHostView* pView)
+    {
+        CPanelHostView::CPaintLog cAll;
+        auto collect = [&]
+        {
+            CPanelHostView::CPaintLog c = pView->cTakePaintLog();
+            cAll.vecFull.insert(cAll.vecFull.end(), c.vecFull.begin(), c.vecFull.end());
+            cAll.vecMeters.insert(cAll.vecMeters.end(), c.vecMeters.begin(), c.vecMeters.end());
+            return !cAll.vecMeters.empty();
+        };
+        bPumpUntil(collect);
+        bPumpUntil(
+            [&]
+            {
+                collect();
+                return false;
+            },
+            std::chrono::milliseconds(4 * CUIMessageDispatcher::METER_TICK_MS));
+        return cAll;
+    }
     CPanelHostView* pcMainView() { return m_pcDelegate->pcGetMainView(); }
     QImage cPicture(CPanelHostView* pView, const CXPRect& r)
     {
@@ -118,12 +140,11 @@ TEST_F(MeterTickTest, TheTilesMetersFollowTheReadingsOnTheTickOnceForManyReplies
         // Three replies before the tick: one redraw of the meters, none of the rest of the view.
         for (int i = 0; i < 3; ++i)
             vReply(s.ulWord);
+        // Posted messages and the paints they ask for run here; the tick's timer does not.
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
         EXPECT_TRUE(pcMainView()->cTakePaintLog().vecMeters.empty()) << s.pchName << ": redrawn by a reply";
-        vSettle();
+        const CPanelHostView::CPaintLog cLog = cPaintsOfTheTick(pcMainView());
         EXPECT_EQ(m_pUnit->m_cCurrentSettings.m_cChannelMeter[0].m_lLevel, s.lInputLevel) << s.pchName;
-        const CPanelHostView::CPaintLog cLog = pcMainView()->cTakePaintLog();
         EXPECT_EQ(std::count(cLog.vecMeters.begin(), cLog.vecMeters.end(), rMeters), 1) << s.pchName;
         EXPECT_TRUE(cLog.vecFull.empty()) << s.pchName << ": the whole view was repainted";
         const QImage cNow = cPicture(pcMainView(), rMeters);
@@ -149,8 +170,7 @@ TEST_F(MeterTickTest, TheOpenPanelsMetersAreRedrawnOnTheTick)
         vReply(ulWord);
         QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(pView->cTakePaintLog().vecMeters.empty()) << "redrawn by the reply";
-        vSettle();
-        const CPanelHostView::CPaintLog cLog = pView->cTakePaintLog();
+        const CPanelHostView::CPaintLog cLog = cPaintsOfTheTick(pView);
         EXPECT_FALSE(cLog.vecMeters.empty()) << "no meter layer was redrawn";
         for (const CXPRect& r : cLog.vecMeters)
             EXPECT_EQ(std::count(cLog.vecMeters.begin(), cLog.vecMeters.end(), r), 1) << "a layer twice";
