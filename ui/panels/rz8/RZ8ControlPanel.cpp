@@ -82,6 +82,7 @@ CRZ8ControlPanel::CRZ8ControlPanel(CRZ8Device* pDevice, CCore* pCore)
     vBuildPanelTools();
     vBuildChannelStrips();
     vBuildSystemViewCheckBoxes();
+    vBuildModulesPage();
     for (uint32_t i = 0; i < MAX_INPUTS; ++i)
         vBuildInputEQ(i);
     vBuildFailoverPage();
@@ -402,6 +403,8 @@ int32_t CRZ8ControlPanel::lGetContextMenuIndex(const CXPPoint& cPoint)
             return c;
         return -2;
     }
+    case VIEW_MODULES:
+        return lGetModuleMenuIndex(cPoint);
     default:
         return -2;
     }
@@ -411,6 +414,7 @@ void CRZ8ControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t n
                                 std::vector<CXPRect>& vecDirty, int32_t nWheel)
 {
     CBaseControlPanel::vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
+    vOnModulesMouse(nType, cPoint);
     if (nType != MOUSE_RIGHT_DOWN)
         return;
     const int32_t lIndex = lGetContextMenuIndex(cPoint);

@@ -37,6 +37,7 @@ class CEQButtonControl;
 class CEQTypeIndicatorControl;
 class CRZ8FailoverConfigControl;
 class CRZ8FailoverMonitorView;
+class CRZ8OutputRoutingControl;
 class CRZ8PEQControl;
 class CXoverTypeButtonControl;
 class CImageControl;
@@ -180,7 +181,8 @@ public:
     void vGetModuleValues(int32_t nChannel, std::vector<int32_t>& vecIndexes) override;
 
     // The index a right press at the point opens the context menu for on the current view: -1 the
-    // device, 0-15 the edited channel; -2 when the view opens no menu there.
+    // device, 0-15 the edited channel, a module slot on the modules view; -2 when the view opens no
+    // menu there.
     int32_t lGetContextMenuIndex(const CXPPoint& cPoint);
 
     // ---- Views
@@ -356,6 +358,58 @@ public:
     CCheckBoxControl* m_pcFailoverCheckBox = nullptr;
     CButtonControl* m_pcFailoverResetButton = nullptr;
     std::array<CButtonControl*, 3> m_pcFailoverRippleButton{};
+
+    // ---- Modules and Outputs pages (RZ8ControlPanelModules*.cpp): the module strips and output
+    // strips of the modules view, the module file buttons, the routing grids with their sub-page
+    // buttons, module geometry, hit tests and the drag that reorders modules.
+    std::array<CTextControl*, MAX_MODULES> m_pcModuleNameText{};
+    std::array<CTextControl*, MAX_MODULES> m_pcModuleGainText{};
+    std::array<CFaderControl*, MAX_MODULES> m_pcModuleFader{};
+    std::array<CButtonControl*, MAX_MODULES> m_pcModuleMuteButton{};
+    std::array<CTextControl*, MAX_MODULES> m_pcModuleDelayText{};
+    std::array<CButtonControl*, MAX_MODULES> m_pcModulePolarityButton{};
+    std::array<CButtonControl*, MAX_MODULES> m_pcModuleEditButton{};
+    std::array<CButtonControl*, MAX_MODULES> m_pcModuleInfoButton{};
+    std::array<CTextControl*, MAX_MODULES> m_pcModuleLabelText{};
+    std::array<CCheckBoxControl*, MAX_MODULES> m_pcModuleCheckBox{};
+    std::array<CMeterControl*, MAX_OUTPUTS> m_pcOutputPageMeter{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcOutputPageGainText{};
+    std::array<CFaderControl*, MAX_OUTPUTS> m_pcOutputPageFader{};
+    std::array<CFaderControl*, MAX_OUTPUTS> m_pcOutputMixerFader{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcOutputPageMuteButton{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcOutputPagePolarityButton{};
+    std::array<CTextControl*, MAX_OUTPUTS> m_pcOutputPageNameText{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcOutputEditButton{};
+    // Analogue, AES and network outputs.
+    std::array<CRZ8OutputRoutingControl*, 3> m_pcOutputRouting{};
+    CButtonControl* m_pcAnalogueOutputsButton = nullptr;
+    CButtonControl* m_pcNetworkOutputsButton = nullptr;
+    CButtonControl* m_pcRoutingResetButton = nullptr;
+    CButtonControl* m_pcLoadCustomModuleButton = nullptr;
+    CButtonControl* m_pcModuleLibraryButton = nullptr;
+
+    // The rectangle of a module slot on the modules view (cGetModuleRect) and of its block in the
+    // channel row of the mixer view (cGetModuleBlockRect) within the bounds; empty for a slot that
+    // holds no module or has no position.
+    CXPRect cGetModuleRect(int32_t nSlot, const CXPRect& cBounds);
+    CXPRect cGetModuleBlockRect(int32_t nSlot, const CXPRect& cBounds);
+    // The module position (0-based) under the point on the modules view / in the mixer's blocks,
+    // -1 for none. Both use the panel's own size.
+    int32_t nHitTestModule(const CXPPoint& cPoint);
+    int32_t nHitTestModuleBlock(const CXPPoint& cPoint);
+    // What a press, release or move adds on the modules and mixer views (after the base routed it
+    // to the controls): closing the library pop-up, the hover outline and the drag that swaps
+    // neighbouring modules.
+    void vOnModulesMouse(int32_t nType, const CXPPoint& cPoint);
+    // The module slot under a right press on the modules view, -2 for none.
+    int32_t lGetModuleMenuIndex(const CXPPoint& cPoint);
+    // Construction, layout, drawing and show/hide steps of the two pages.
+    void vBuildModulesPage();
+    void vLayoutModules(const CXPRect& R);
+    void vDrawModules(IGraphicsContext& cContext, const CXPRect& rDirty, float s);
+    void vShowOutputsGroup(bool bShow);
+    // The width of a module with that many channels at the given column width and scale.
+    static int32_t nModuleWidth(uint32_t ulChannels, int32_t nColumn, float sx);
 
 protected:
     void vLayoutForView(int32_t nView) override;

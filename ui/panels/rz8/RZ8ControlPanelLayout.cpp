@@ -61,6 +61,7 @@ void CRZ8ControlPanel::vResize(const CXPRect& cRect)
     vLayoutFrame(cRect);
     vLayoutStrips(cRect);
     vLayoutEQ(cRect);
+    vLayoutModules(cRect);
     vLayoutFailover(cRect);
     vLayoutGroupButtons(cRect);
 }

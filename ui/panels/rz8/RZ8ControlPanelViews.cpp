@@ -11,6 +11,7 @@
 #include "model/UndoRedoObject.h"
 #include "ui/system/LibraryView.h"
 #include "ui/panels/rz8/RZ8FailoverConfigControl.h"
+#include "ui/panels/rz8/RZ8OutputRoutingControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/EQButtonControl.h"
 #include "ui/toolkit/EQTypeIndicatorControl.h"
@@ -51,6 +52,9 @@ void CRZ8ControlPanel::vShowViewGroup(int32_t nView, bool bShow)
     vShowViewList(nView, bShow);
     switch (nView)
     {
+    case VIEW_OUTPUTS:
+        vShowOutputsGroup(bShow);
+        break;
     case VIEW_INPUT_PROC:
         vShowInputProcGroup(bShow);
         break;
@@ -314,7 +318,71 @@ void CRZ8ControlPanel::vShowSystemSubPages(bool bShow)
 
 void CRZ8ControlPanel::vShowModulesGroup(bool bShow)
 {
+    CRZ8Device& d = *m_pcDevice;
+    const uint32_t ulSlots = ulNumModuleSlots();
+    // Outputs driven by no module in use have no place on the page.
+    std::array<bool, MAX_OUTPUTS> abPlaced{};
+    for (uint32_t m = 0; m < ulSlots; ++m)
+    {
+        const bool bUsed = bShow && d.bIsModuleSlotUsed(int32_t(m));
+        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcModuleNameText[m]),
+                                 static_cast<CBaseControl*>(m_pcModuleGainText[m]),
+                                 static_cast<CBaseControl*>(m_pcModuleFader[m]),
+                                 static_cast<CBaseControl*>(m_pcModuleMuteButton[m]),
+                                 static_cast<CBaseControl*>(m_pcModuleDelayText[m]),
+                                 static_cast<CBaseControl*>(m_pcModulePolarityButton[m]),
+                                 static_cast<CBaseControl*>(m_pcModuleEditButton[m]),
+                                 static_cast<CBaseControl*>(m_pcModuleInfoButton[m]),
+                                 static_cast<CBaseControl*>(m_pcModuleLabelText[m]),
+                                 static_cast<CBaseControl*>(m_pcModuleCheckBox[m])})
+            vRZ8Show(pc, bUsed);
+        if (!bUsed)
+            continue;
+        const uint32_t n = d.ulGetModuleNumChannels(int32_t(m));
+        // A module of several channels is edited channel by channel.
+        if (n > 1)
+            vRZ8Show(m_pcModuleEditButton[m], false);
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            const int32_t c = d.nGetModuleChannelOutput(int32_t(m), int32_t(k));
+            if (c < 0 || uint32_t(c) >= ulNumOutputs())
+                continue;
+            const size_t o = size_t(c);
+            abPlaced[o] = true;
+            // One channel: the module's own strip stands for it; its meter stays.
+            const bool bStrip = n > 1;
+            for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcOutputPageFader[o]),
+                                     static_cast<CBaseControl*>(m_pcOutputPageGainText[o]),
+                                     static_cast<CBaseControl*>(m_pcOutputPageNameText[o]),
+                                     static_cast<CBaseControl*>(m_pcOutputPageMuteButton[o]),
+                                     static_cast<CBaseControl*>(m_pcOutputPagePolarityButton[o]),
+                                     static_cast<CBaseControl*>(m_pcOutputEditButton[o])})
+                vRZ8Show(pc, bStrip);
+            vRZ8Show(m_pcOutputPageMeter[o], true);
+        }
+    }
+    for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
+        if (!abPlaced[o] || !bShow)
+            for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcOutputPageFader[o]),
+                                     static_cast<CBaseControl*>(m_pcOutputPageGainText[o]),
+                                     static_cast<CBaseControl*>(m_pcOutputPageNameText[o]),
+                                     static_cast<CBaseControl*>(m_pcOutputPageMuteButton[o]),
+                                     static_cast<CBaseControl*>(m_pcOutputPagePolarityButton[o]),
+                                     static_cast<CBaseControl*>(m_pcOutputEditButton[o]),
+                                     static_cast<CBaseControl*>(m_pcOutputPageMeter[o])})
+                vRZ8Show(pc, false);
+    vRZ8Show(m_pcLoadCustomModuleButton, false);
+    vRZ8Show(m_pcModuleLibraryButton, bShow);
     vRZ8Show(m_pcLibraryView, bShow && m_bPopupOpen.load());
+}
+
+void CRZ8ControlPanel::vShowOutputsGroup(bool bShow)
+{
+    // Sub-page 106 shows the analogue and AES grids, 107 the network grid.
+    const bool b106 = m_nOutputSubPage.load() == 106;
+    vRZ8Show(m_pcOutputRouting[0], bShow && b106);
+    vRZ8Show(m_pcOutputRouting[1], bShow && b106);
+    vRZ8Show(m_pcOutputRouting[2], bShow && !b106);
 }
 
 void CRZ8ControlPanel::vShowFailoverGroup(bool bShow)

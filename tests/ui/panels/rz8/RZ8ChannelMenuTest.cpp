@@ -69,7 +69,10 @@ TEST_F(RZ8PanelTest, RightPressesOpenTheMenuOfTheirPlace)
     EXPECT_EQ(p.lGetContextMenuIndex(CXPPoint{300, 60}), -2) << "the header";
     EXPECT_EQ(p.lGetContextMenuIndex(CXPPoint{300, 678}), -2) << "the bottom margin";
     p.vSetView(5);
-    EXPECT_EQ(p.lGetContextMenuIndex(CXPPoint{300, 300}), -2);
+    ASSERT_EQ(p.nHitTestModule(CXPPoint{300, 300}), 2);
+    EXPECT_EQ(p.lGetContextMenuIndex(CXPPoint{300, 300}), m_pcDevice->ulGetChannelModuleSlot(2))
+        << "the module";
+    EXPECT_EQ(p.lGetContextMenuIndex(CXPPoint{300, 60}), -2) << "the header";
 }
 
 TEST_F(RZ8PanelTest, TheFamilysServicesRunThePresetWindows)
