@@ -90,6 +90,7 @@ CRZ8ControlPanel::CRZ8ControlPanel(CRZ8Device* pDevice, CCore* pCore)
         vBuildOutputEQ(o);
     vLinkOverlayGraphs();
     vBuildSelectors();
+    vBuildModuleLockPage();
 
     vSwitchView(nGetCurrentView());
 }
@@ -273,6 +274,7 @@ void CRZ8ControlPanel::vSelectModule(uint32_t ulSlot)
 {
     // -1 (no module) arrives as its unsigned word.
     m_nModule = ulSlot < MAX_MODULES ? int32_t(ulSlot) : -1;
+    vAimModuleLockControls(m_nModule.load());
 }
 
 void CRZ8ControlPanel::vSelectPEQBand(uint32_t ulChannel, int32_t lBandIndex, int32_t lOwner)
@@ -281,6 +283,8 @@ void CRZ8ControlPanel::vSelectPEQBand(uint32_t ulChannel, int32_t lBandIndex, in
         return;
     m_nActivePEQBand = lBandIndex;
     m_nActivePEQBandMode = lOwner;
+    if (lOwner == -2)
+        vSetBandEditorRefs(lBandIndex);
     // The band boxes of the channel address the active band by its index, or no band.
     vCallOnMainThread(
         [this, ulChannel, lBandIndex, lOwner]()

@@ -468,4 +468,55 @@ private:
     std::atomic<bool> m_bShown{false};
     std::atomic<int32_t> m_nWidth{0};
     CSharedImageCache::CUser m_cImageShare; // the family's images, held until the controls are gone
+
+    // ---- Module lock page (view 44, the module channel editor): RZ8ControlPanelModuleLock.cpp
+public:
+    // Limit editors per object, indexed by the method they carry (the band editors skip method 8:
+    // slots 0-7 are methods 0-7, slots 8-16 methods 9-17). A slot whose method has no editor is
+    // null: gain 5 and 7, band 13 and 14.
+    static constexpr size_t GAIN_LIMIT_SLOTS = 8;
+    static constexpr size_t DELAY_LIMIT_SLOTS = 4;
+    static constexpr size_t LIMITER_LIMIT_SLOTS = 30;
+    static constexpr size_t HPF_LIMIT_SLOTS = 6;
+    static constexpr size_t LPF_LIMIT_SLOTS = 8;
+    static constexpr size_t BAND_LIMIT_SLOTS = 17;
+    static size_t nBandLimitSlot(int32_t lMethod) { return size_t(lMethod <= 7 ? lMethod : lMethod - 1); }
+    // The band limit editors address band lBand (-1 none) of the edited output.
+    void vSetBandEditorRefs(int32_t lBand);
+    // The way drop-down takes the non-empty names, each with the output its way drives.
+    void vFillNameCombo(const std::vector<std::string>& vecNames) override;
+    // Each pair of limit fields is bounded by the edited output's present value; the FIR check
+    // boxes address the edited output.
+    void vUpdatePairedControlLimits() override;
+
+    CButtonControl* m_pcNextBandButton = nullptr;
+    CButtonControl* m_pcPrevBandButton = nullptr;
+    CTextControl* m_pcBandNumberText = nullptr;
+    CComboBoxControl* m_pcModuleWayCombo = nullptr;
+    CButtonControl* m_pcLimitsContinueButton = nullptr;
+    CButtonControl* m_pcLimitsCancelButton = nullptr;
+    CButtonControl* m_pcLockAllButton = nullptr;
+    CButtonControl* m_pcLockHideAllButton = nullptr;
+    CButtonControl* m_pcUnlockAllButton = nullptr;
+    CTextControl* m_pcModuleWayNameText = nullptr;
+    CTextControl* m_pcModuleNotesText = nullptr;
+    CTextControl* m_pcModuleRevisionText = nullptr;
+    std::array<CBaseControl*, GAIN_LIMIT_SLOTS> m_pcGainLimitControls{};
+    std::array<CBaseControl*, DELAY_LIMIT_SLOTS> m_pcDelayLimitControls{};
+    std::array<CBaseControl*, LIMITER_LIMIT_SLOTS> m_pcLimiterLimitControls{};
+    std::array<CBaseControl*, HPF_LIMIT_SLOTS> m_pcHPFLimitControls{};
+    std::array<CBaseControl*, LPF_LIMIT_SLOTS> m_pcLPFLimitControls{};
+    std::array<CBaseControl*, BAND_LIMIT_SLOTS> m_pcBandLimitControls{};
+    CCheckBoxControl* m_pcDisableEQEditCheckBox = nullptr;
+    CCheckBoxControl* m_pcHideFIRCurveCheckBox = nullptr;
+    CCheckBoxControl* m_pcHideFIRNameCheckBox = nullptr;
+    CCheckBoxControl* m_pcLockFIRCheckBox = nullptr;
+
+private:
+    void vBuildModuleLockPage();
+    // Places the page's controls; runs only while view 44 is current.
+    void vLayoutModuleEdit(const CXPRect& R);
+    void vShowModuleEditGroup(bool bShow);
+    // The module texts and the EQ-edit flag address the edit copy of module slot lSlot.
+    void vAimModuleLockControls(int32_t lSlot);
 };

@@ -64,6 +64,7 @@ void CRZ8ControlPanel::vResize(const CXPRect& cRect)
     vLayoutModules(cRect);
     vLayoutFailover(cRect);
     vLayoutGroupButtons(cRect);
+    vLayoutModuleEdit(cRect);
 }
 
 void CRZ8ControlPanel::vLayoutFrame(const CXPRect& R)

@@ -70,6 +70,9 @@ void CRZ8ControlPanel::vShowViewGroup(int32_t nView, bool bShow)
     case VIEW_MODULES:
         vShowModulesGroup(bShow);
         break;
+    case VIEW_MODULE_EDIT:
+        vShowModuleEditGroup(bShow);
+        break;
     case VIEW_FAILOVER:
         vShowFailoverGroup(bShow);
         break;
