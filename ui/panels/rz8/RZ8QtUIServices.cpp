@@ -3,6 +3,7 @@
 #include "devices/rz8/RZ8Device.h"
 #include "ui/panels/rz8/RZ8ChannelMenu.h"
 #include "ui/panels/rz8/RZ8ControlPanel.h"
+#include "ui/panels/rz8/RZ8ModuleFileWindows.h"
 #include "ui/panels/rz8/RZ8PresetWindows.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/PasswordDialogWindowController.h"
@@ -82,4 +83,15 @@ int32_t CRZ8QtUIServices::nRunLoginDialog(CRZ8Device&, const CSecuritySettings& 
     SecurityUnlockWindowController cDialog(vecUsers);
     CDialogRunner::vRunSheet(cDialog);
     return cDialog.ulGetActiveUser();
+}
+
+bool CRZ8QtUIServices::bRunExportModuleDialog(CRZ8Device& cDevice, bool bWithPassword,
+                                              ModuleExportAnswer& cAnswer)
+{
+    return bRunRZ8ExportModuleWindow(cDevice, bWithPassword, cAnswer);
+}
+
+bool CRZ8QtUIServices::bRunModulePasswordDialog(CRZ8Device&, std::string& strPassword)
+{
+    return bRunRZ8ModulePasswordWindow(strPassword);
 }

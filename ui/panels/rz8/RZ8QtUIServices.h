@@ -34,4 +34,8 @@ public:
     std::wstring strChooseFileToSave(CRZ8Device&, const std::string& strType) override;
     bool bRunPasswordDialog(CRZ8Device&, std::string& strPassword) override;
     int32_t nRunLoginDialog(CRZ8Device&, const CSecuritySettings& cProfiles) override;
+    // The module export and module password windows (RZ8ModuleFileWindows.cpp).
+    bool bRunExportModuleDialog(CRZ8Device& cDevice, bool bWithPassword,
+                                ModuleExportAnswer& cAnswer) override;
+    bool bRunModulePasswordDialog(CRZ8Device& cDevice, std::string& strPassword) override;
 };
