@@ -290,10 +290,7 @@ TEST_F(RZ8ModuleLockTest, ModuleEditWithShiftOpensThePageWithTheWaysOfTheModule)
     EXPECT_EQ(p.m_pcModuleNotesText->cGetParamRef().ulExData1, 0);
     EXPECT_EQ(p.nGetSelectedBand(), 0);
     for (CBaseControl* pc : p.m_pcBandLimitControls)
-    {
-        if (pc)
-            EXPECT_EQ(pc->cGetParamRef().ulExData1, 0);
-    }
+        EXPECT_TRUE(!pc || pc->cGetParamRef().ulExData1 == 0);
     // The page shows everything but the revision and, with a one-band limiter, band B's twelve.
     EXPECT_TRUE(p.m_pcModuleWayNameText->bIsVisible());
     EXPECT_FALSE(p.m_pcModuleRevisionText->bIsVisible());
