@@ -519,4 +519,12 @@ private:
     void vShowModuleEditGroup(bool bShow);
     // The module texts and the EQ-edit flag address the edit copy of module slot lSlot.
     void vAimModuleLockControls(int32_t lSlot);
+
+    // ---- Module-channel view (view 143): RZ8ControlPanelMixer.cpp
+    // Places the input strips (and what else the view moves) while view 143 is current.
+    void vLayoutMixer(const CXPRect& R);
+
+public:
+    // The information box, the lettered input columns and the module blocks of view 143.
+    void vDrawMixer(IGraphicsContext& cContext, const CXPRect& rDirty);
 };

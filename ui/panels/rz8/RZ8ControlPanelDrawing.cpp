@@ -85,6 +85,7 @@ void CRZ8ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDi
     }
     vDrawHeader(cContext, rDirty, s);
     vDrawModules(cContext, rDirty, s);
+    vDrawMixer(cContext, rDirty);
     cContext.vRestoreGState();
 }
 
