@@ -24,7 +24,7 @@ CInputChannelObjectControl::~CInputChannelObjectControl()
 
 void CInputChannelObjectControl::vRefreshFromCore()
 {
-    m_strName = cReadValue(ParamRef{m_nDeviceId, -1, m_nInputIndex, 22, 0, 0}).strValue;
+    m_strName = strReadName(ParamRef{m_nDeviceId, -1, m_nInputIndex, 22, 0, 0});
 }
 
 CXPRect CInputChannelObjectControl::cGetNameRect() const

@@ -28,7 +28,7 @@ CModuleObjectControl::~CModuleObjectControl()
 
 void CModuleObjectControl::vRefreshFromCore()
 {
-    m_strName = cReadValue(cGetNameRef()).strValue;
+    m_strName = strReadName(cGetNameRef());
     // A device's way count is clamped before it sizes anything.
     const int64_t nWays =
         static_cast<int32_t>(cReadValue(ParamRef{m_nDeviceId, -2, 100, 111, m_nModuleIndex, 0}).ulValue);

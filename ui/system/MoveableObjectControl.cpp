@@ -372,7 +372,7 @@ void CMoveableObjectControl::vDrawValueObject(IGraphicsContext& cContext, const 
     vDrawHoverShade(cContext);
     if (!m_strName.bIsEmpty())
     {
-        m_strName = cReadValue(cNameRef).strValue;
+        m_strName = strReadName(cNameRef);
         vDrawNameIn(cContext, rName, m_strName, 161);
     }
     for (CBaseControl* p : m_vecChildren)
@@ -382,6 +382,12 @@ void CMoveableObjectControl::vDrawValueObject(IGraphicsContext& cContext, const 
         p->vDraw(cContext, rDirty);
     }
     cContext.vRestoreGState();
+}
+
+CXPString CMoveableObjectControl::strReadName(const ParamRef& cNameRef)
+{
+    const std::string s = cReadValue(cNameRef).strValue.sGetString();
+    return CXPString(s.substr(0, s.find('\0')));
 }
 
 void CMoveableObjectControl::vOpenDevicePanel(int32_t nDeviceId, const std::vector<ParamRef>& vecPages)

@@ -112,6 +112,9 @@ public:
     CSystemView* m_pcSystemView;
 
 protected:
+    // The name a device reports: its fixed-size field is zero-padded, and what is shown (and
+    // edited) ends at the first zero byte.
+    static CXPString strReadName(const ParamRef& cNameRef);
     // Stores the name and sends it through the name reference, after an undo step holding the
     // name the core has now. Shared by every kind's commit.
     void vSendName(const ParamRef& cNameRef, const CXPString& strText, const CXPRect& rName);

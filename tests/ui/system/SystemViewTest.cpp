@@ -673,6 +673,28 @@ TEST_F(SystemViewTest, ZoomToFitShowsEveryObjectAndAReleaseKeepsItFitting)
     EXPECT_EQ(m_pcView->nGetZoom(), std::min(800 * 1000 / 2115, static_cast<int32_t>(600 * 1000 / (y + 65))));
 }
 
+// A device reports an input's or module's name as its zero-padded field: the object shows and edits
+// the name up to the first zero byte, not the padding.
+TEST_F(SystemViewTest, ANameReportedWithItsZeroPaddingIsShownWithoutIt)
+{
+    auto setText = [&](const ParamRef& r, const std::string& s)
+    {
+        m_pcDevice->vSet(r, PVT_TEXT, 0);
+        m_pcDevice->m_mapValues[r].strValue = CXPString(s);
+    };
+    const std::string strPadded("Input A\0\0\0\0\0\0\0\0\0", 16);
+    setText(ParamRef{7, -1, 0, 22, 0, 0}, strPadded);
+    setText(ParamRef{7, 0, 401, 405, 0, 0}, strPadded);
+    setText(ParamRef{7, -2, 100, 102, 0, 0}, std::string("Main L\0\0", 8));
+    m_pcView->vAddInputChannelObject(7, nullptr, 0, ullPos(40, 160));
+    pcModule(0, 40, 40);
+    m_pcView->vResize(CXPRect{0, 0, 520, 260});
+    cRenderPanel(*m_pcView, 520, 260);
+    EXPECT_EQ(m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_INPUT_CHANNEL, 0, 7)->m_strName.sGetString(),
+              "Input A");
+    EXPECT_EQ(m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_MODULE, 0, 7)->m_strName.sGetString(), "Main L");
+}
+
 // A small installation: two devices' modules and inputs, a group and a link.
 TEST_F(SystemViewTest, Gallery)
 {
