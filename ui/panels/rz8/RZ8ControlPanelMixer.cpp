@@ -10,7 +10,10 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "ui/toolkit/BaseControl.h"
+#include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/CheckBoxControl.h"
+#include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/EQButtonControl.h"
 #include "ui/toolkit/FaderControl.h"
 #include "ui/toolkit/LoadProgressControl.h"
@@ -97,6 +100,120 @@ void CRZ8ControlPanel::vLayoutMixer(const CXPRect& R)
         vRZ8MixerMeterBeside(m_pcInputMeter[k], F, T(float(F.right) + 4 * s), T(float(F.right) + 16 * s));
     }
 
+    // Module strips over their output channels, block by block.
+    const uint32_t n = ulNumModuleSlots();
+    const uint32_t mw =
+        n ? uint32_t(std::max(R.right - R.left - 6 - int32_t(nIn * colW) - 6 * int32_t(n + 1), 0)) / n : 0;
+    for (uint32_t p = 0; p < std::min(n, ulNumOutputs()); ++p)
+    {
+        if (!m_pcDevice->bIsModuleSlotUsed(int32_t(p)))
+            continue;
+        const CXPRect MB = cGetModuleBlockRect(int32_t(p), R);
+        const float mc = float(MB.left + int32_t(mw / 2));
+        vRZ8MixerPlace(m_pcModuleNameText[p], MB.left, yA - 1, MB.right, T(float(yA - 1) + 20 * s));
+        const CXPRect name = rcRZ8Mixer(m_pcModuleNameText[p]);
+        vRZ8MixerPlace(m_pcModuleLabelText[p], T(float(MB.left) + 3 * sx), T(float(name.bottom) - 4 * s),
+                       T(float(MB.right) - 3 * sx), T(float(name.bottom) + 12 * s));
+        const CXPRect DT = rcRZ8Mixer(m_pcModuleLabelText[p]);
+        const int32_t nQuarter = MB.right - int32_t(mw / 4);
+        vRZ8MixerPlace(m_pcModuleEditButton[p], T(float(MB.left) + sx), DT.bottom + d3, nQuarter,
+                       T(float(DT.bottom + d3) + 16 * s));
+        vRZ8MixerPlace(m_pcModuleInfoButton[p], nQuarter, DT.bottom + d3, T(float(MB.right) - sx),
+                       T(float(DT.bottom + d3) + 16 * s));
+        vRZ8MixerPlace(m_pcModuleDelayText[p], T(mc - 26 * s), y77, T(mc + 26 * s), T(float(y77) + 15 * s));
+        const float fMuteTop = float(R.bottom) - 40 * s;
+        vRZ8MixerPlace(m_pcModuleMuteButton[p], T(mc - 26 * s), T(fMuteTop), T(mc + 26 * s),
+                       T(fMuteTop + 15 * s));
+        const CXPRect mute = rcRZ8Mixer(m_pcModuleMuteButton[p]);
+        vRZ8MixerPlace(m_pcModulePolarityButton[p], mute.left, T(float(mute.bottom) + s * float(d3)),
+                       mute.right, T(float(mute.bottom) + s * float(d3) + 15 * s));
+        vRZ8MixerPlace(m_pcModuleGainText[p], mute.left, T(float(mute.top) - s * float(d3) - 15 * s),
+                       mute.right, T(float(mute.top) - s * float(d3)));
+        const CXPRect gain = rcRZ8Mixer(m_pcModuleGainText[p]), pol = rcRZ8Mixer(m_pcModulePolarityButton[p]);
+        // The module fader is 18 units wide, scaled.
+        vRZ8MixerPlace(m_pcModuleFader[p], T(mc - 9 * s), rcRZ8Mixer(m_pcModuleDelayText[p]).bottom + d3,
+                       T(mc + 9 * s), gain.top - 5);
+        const CXPRect F = rcRZ8Mixer(m_pcModuleFader[p]);
+        const int32_t nMid = MB.left + int32_t(uint32_t(MB.right - MB.left) / 2);
+        vRZ8MixerPlace(m_pcModuleCheckBox[p], T(float(nMid) - 45 * s), T(float(F.bottom) + 120 * sy),
+                       T(float(nMid) + 45 * s), T(float(F.bottom) + 120 * sy + 15 * s));
+
+        // Gain-reduction meters beside a level meter: the first in its left half, the second moved
+        // right by half its width and a gap.
+        auto vGRMeters = [&](uint32_t a, const CXPRect& M, const CXPRect& Fa, float fGap)
+        {
+            const int32_t l = T(float(M.left) + s);
+            const int32_t nTop = Fa.top + 18;
+            vRZ8MixerPlace(m_pcLimiterGRMeter[0][a], l, nTop,
+                           T(float(M.left) + s + float((M.right - M.left) / 2) - s),
+                           nTop + (10 * (Fa.bottom - Fa.top) - 360) / 45);
+            const CXPRect G = rcRZ8Mixer(m_pcLimiterGRMeter[0][a]);
+            const int32_t dx = T(fGap * s + float((G.right - G.left) / 2));
+            vRZ8MixerPlace(m_pcLimiterGRMeter[1][a], G.left + dx, G.top, G.right + dx, G.bottom);
+        };
+        const uint32_t w = std::min<uint32_t>(m_pcDevice->ulGetModuleNumChannels(int32_t(p)), 6);
+        auto nOutput = [&](uint32_t e)
+        {
+            const int32_t a = m_pcDevice->nGetModuleChannelOutput(int32_t(p), int32_t(e));
+            return a >= 0 && uint32_t(a) < ulNumOutputs() ? a : -1;
+        };
+        if (w == 1)
+        {
+            const int32_t a = nOutput(0);
+            if (a < 0)
+                continue;
+            vRZ8MixerMeterBeside(m_pcOutputPageMeter[size_t(a)], F, T(float(F.right) + 10 * s),
+                                 T(float(F.right) + 22 * s));
+            vRZ8MixerPlace(m_pcEQThumbButton[MAX_INPUTS + uint32_t(a)], T(float(MB.left) + sx),
+                           DT.bottom + d3, nQuarter, T(float(DT.bottom) + 30 * s));
+            vRZ8MixerMeterBeside(m_pcOutputMeter[size_t(a)], F, T(float(F.right) + 4 * s),
+                                 T(float(F.right) + 16 * s));
+            vGRMeters(uint32_t(a), rcRZ8Mixer(m_pcOutputMeter[size_t(a)]), F, 4);
+            continue;
+        }
+        const CXPRect info = rcRZ8Mixer(m_pcModuleInfoButton[p]);
+        const uint32_t u = w ? uint32_t(std::max(info.left - MB.left, 0)) / w : 0;
+        for (uint32_t e = 0; e < w; ++e)
+        {
+            const int32_t a = nOutput(e);
+            if (a < 0)
+                continue;
+            const size_t o = size_t(a);
+            const float xe = float(T(float(F.right) + 35 * s + float(e) * 36 * s));
+            vRZ8MixerPlace(m_pcOutputPageGainText[o], T(xe - 16 * s), gain.top, T(xe + 17 * s), gain.bottom);
+            const CXPRect g = rcRZ8Mixer(m_pcOutputPageGainText[o]);
+            vRZ8MixerPlace(m_pcOutputPageMuteButton[o], g.left, mute.top, g.right, mute.bottom);
+            vRZ8MixerPlace(m_pcOutputPagePolarityButton[o], g.left, pol.top, g.right, pol.bottom);
+            vRZ8MixerPlace(m_pcOutputMixerFader[o], g.left, F.top, T(float(g.left) + 12 * s), F.bottom);
+            vRZ8MixerPlace(m_pcEQThumbButton[MAX_INPUTS + o], T(float(MB.left) + float(e * u) + s),
+                           DT.bottom + d3, T(float(MB.left) + float((e + 1) * u) + s),
+                           T(float(DT.bottom + d3) + 30 * s));
+            vRZ8MixerPlace(m_pcOutputPageNameText[o], g.left, y77, g.right, T(float(y77) + 15 * s));
+            const CXPRect nm = rcRZ8Mixer(m_pcOutputPageNameText[o]);
+            const CXPRect Fa = rcRZ8Mixer(m_pcOutputMixerFader[o]);
+            vRZ8MixerMeterBeside(m_pcOutputMeter[o], Fa, T(float(nm.right) - 18 * s),
+                                 T(float(nm.right) - 8 * s));
+            vGRMeters(uint32_t(a), rcRZ8Mixer(m_pcOutputMeter[o]), Fa, 3);
+        }
+    }
+
+    // The module file buttons and the library list.
+    if (m_pcLoadCustomModuleButton)
+    {
+        const CXPRect b = rcRZ8Mixer(m_pcLoadCustomModuleButton);
+        const int32_t nTop = rcRZ8Mixer(m_pcOutputProcButton).top;
+        vRZ8MixerPlace(m_pcLoadCustomModuleButton, W - 8 - (b.right - b.left), nTop, W - 8,
+                       nTop + (b.bottom - b.top));
+    }
+    const CXPRect rcID = rcRZ8Mixer(m_pcIDButton);
+    vRZ8MixerPlace(m_pcModuleLibraryButton, rcID.left, T(51 * s), rcID.right, T(69 * s));
+    if (m_pcLibraryView && m_pcModuleLibraryButton)
+    {
+        const int32_t t = rcRZ8Mixer(m_pcModuleLibraryButton).bottom + 1;
+        vRZ8MixerPlace(m_pcLibraryView, T(float(R.right) - 250 * s), t, R.right - 2, T(float(t) + 340 * s));
+        m_pcLibraryView->vClampScrollOffset(1);
+    }
+
     // The load progress bar keeps its width at the header label's right end, inside the status
     // text's height.
     if (m_pcLoadProgress && m_pcTitleText && m_pcOnlineStatusText)
@@ -168,18 +285,75 @@ void CRZ8ControlPanel::vDrawMixer(IGraphicsContext& cContext, const CXPRect& rDi
     {
         const int32_t x0 = int32_t(6 + k * colW), x1 = int32_t(6 + (k + 1) * colW);
         const CXPRect C = CBaseControl::cNormalised(CXPRect{x0 + 3, y1, x1 - 3, H - 6});
-        if (!CBaseControl::bRectsMeet(C, rDirty))
-            continue;
-        vFillRoundedRectRGBA(cContext, C, 5, 0.1f, 0.1f, 0.1f, 0.5f);
-        vStrokeRoundedRectColour(cContext, C, 5, 1, CXPColour(0xFFFFFFFF));
+        if (CBaseControl::bRectsMeet(C, rDirty))
+        {
+            vFillRoundedRectRGBA(cContext, C, 5, 0.1f, 0.1f, 0.1f, 0.5f);
+            vStrokeRoundedRectColour(cContext, C, 5, 1, CXPColour(0xFFFFFFFF));
+        }
         const char szLetter[2] = {char('A' + k), 0};
+        const CXPRect rcLetter{x0 + 3, y1 + 1, x1 - 3, y1 + 11};
         vSize(9);
-        vText(CXPRect{x0 + 3, y1 + 1, x1 - 3, y1 + 11}, szLetter, 0x22);
+        if (CBaseControl::bRectsMeet(CBaseControl::cNormalised(rcLetter), rDirty))
+            vText(rcLetter, szLetter, 0x22);
         if (const CBaseControl* pcDelay = m_pcInputDelayText[k])
         {
             vSize(9 * s);
             const CXPRect& d = pcDelay->m_cRect;
-            vText(CXPRect{d.left, d.top - 12, d.right, d.top}, "Delay", 0x22);
+            const CXPRect rc = CBaseControl::cNormalised(CXPRect{d.left, d.top - 12, d.right, d.top});
+            if (CBaseControl::bRectsMeet(rc, rDirty))
+                vText(rc, "Delay", 0x22);
+        }
+    }
+
+    // Module blocks: each slot's block over its output channels, its first channel's area, the
+    // output numbers over its channels, the input rows numbered, and "Delay" over its delay field.
+    const uint32_t nMod = ulNumModuleSlots();
+    if (nMod == 0)
+        return;
+    const int32_t mW =
+        int32_t(uint32_t(std::max(W - 6 * int32_t(nMod + 1) - int32_t(nIn * colW) - 6, 0)) / nMod);
+    const CXPRect rcView{0, 0, W, H};
+    for (uint32_t m = 0; m + nIn < nChannels && m < MAX_MODULES; ++m)
+    {
+        const CXPRect Bm = cGetModuleBlockRect(int32_t(m), rcView);
+        if (Bm.left == Bm.right || Bm.top == Bm.bottom)
+            continue;
+        if (CBaseControl::bRectsMeet(Bm, rDirty))
+        {
+            vFillRoundedRectRGBA(cContext, Bm, 5, 0.8f, 0.8f, 0.8f, 0.5f);
+            vStrokeRoundedRectColour(cContext, Bm, 5, 1, CXPColour(0xFFFFFFFF));
+        }
+        const CXPRect rcFirst = CBaseControl::cNormalised(
+            CXPRect{Bm.left + 3, T(82 * s), Bm.left + mW - 3, T(float(74 + 70 * int32_t(nIn)) * s)});
+        if (CBaseControl::bRectsMeet(rcFirst, rDirty))
+            vFillRoundedRectRGBA(cContext, rcFirst, 3, 0.5f, 0.5f, 0.5f, 0.5f);
+        const uint32_t nWays = std::min<uint32_t>(m_pcDevice->ulGetModuleNumChannels(int32_t(m)), 6);
+        vSize(9 * s);
+        for (uint32_t j = 0; j < nWays; ++j)
+        {
+            const CXPRect r = CBaseControl::cNormalised(CXPRect{
+                Bm.left + 3 + int32_t(j) * mW, T(73 * s), Bm.left + int32_t(j + 1) * mW - 3, T(83 * s)});
+            if (!CBaseControl::bRectsMeet(r, rDirty))
+                continue;
+            const int32_t a = m_pcDevice->nGetModuleChannelOutput(int32_t(m), int32_t(j));
+            vText(r, std::to_string(a + 1).c_str(), 0x22);
+        }
+        vSize(8 * s);
+        for (uint32_t r = 0; r < nIn; ++r)
+        {
+            const CXPRect rc =
+                CBaseControl::cNormalised(CXPRect{Bm.left + 5, T(float(85 + 66 * int32_t(r)) * s),
+                                                  Bm.left + 14, T(float(97 + 66 * int32_t(r)) * s)});
+            if (CBaseControl::bRectsMeet(rc, rDirty))
+                vText(rc, std::to_string(r + 1).c_str(), 0x21);
+        }
+        if (const CBaseControl* pcDelay = m_pcModuleDelayText[m])
+        {
+            const CXPRect& d = pcDelay->m_cRect;
+            const CXPRect rc = CBaseControl::cNormalised(CXPRect{d.left, d.top - 12, d.right, d.top});
+            vSize(9 * s);
+            if (CBaseControl::bRectsMeet(rc, rDirty))
+                vText(rc, "Delay", 0x22);
         }
     }
 }

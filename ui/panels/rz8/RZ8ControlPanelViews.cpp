@@ -413,6 +413,37 @@ void CRZ8ControlPanel::vShowMixerGroup(bool bShow)
     for (uint32_t i = ulNumInputs(); i < MAX_INPUTS; ++i)
         vRZ8Show(m_pcEQThumbButton[i], false);
     vRZ8Show(m_pcLibraryView, bShow && m_bPopupOpen.load());
+    // A slot's strip only while it holds a module; a one-way module is edited on its own strip,
+    // a module of several ways on its outputs' strips.
+    for (uint32_t m = 0; m < MAX_MODULES; ++m)
+    {
+        const bool bUsed = bShow && m < ulNumModuleSlots() && m_pcDevice->bIsModuleSlotUsed(int32_t(m));
+        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcModuleNameText[m]),
+                                 static_cast<CBaseControl*>(m_pcModuleLabelText[m]),
+                                 static_cast<CBaseControl*>(m_pcModuleInfoButton[m]),
+                                 static_cast<CBaseControl*>(m_pcModuleDelayText[m]),
+                                 static_cast<CBaseControl*>(m_pcModuleMuteButton[m]),
+                                 static_cast<CBaseControl*>(m_pcModulePolarityButton[m]),
+                                 static_cast<CBaseControl*>(m_pcModuleGainText[m]),
+                                 static_cast<CBaseControl*>(m_pcModuleFader[m]),
+                                 static_cast<CBaseControl*>(m_pcModuleCheckBox[m])})
+            vRZ8Show(pc, bUsed);
+        const uint32_t w = bUsed ? m_pcDevice->ulGetModuleNumChannels(int32_t(m)) : 0;
+        vRZ8Show(m_pcModuleEditButton[m], bUsed && w == 1);
+        for (uint32_t e = 0; e < std::min<uint32_t>(w, 6); ++e)
+        {
+            const int32_t a = m_pcDevice->nGetModuleChannelOutput(int32_t(m), int32_t(e));
+            if (a < 0 || uint32_t(a) >= ulNumOutputs())
+                continue;
+            for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcOutputPageGainText[size_t(a)]),
+                                     static_cast<CBaseControl*>(m_pcOutputPageMuteButton[size_t(a)]),
+                                     static_cast<CBaseControl*>(m_pcOutputPagePolarityButton[size_t(a)]),
+                                     static_cast<CBaseControl*>(m_pcOutputMixerFader[size_t(a)]),
+                                     static_cast<CBaseControl*>(m_pcOutputPageNameText[size_t(a)]),
+                                     static_cast<CBaseControl*>(m_pcOutputEditButton[size_t(a)])})
+                vRZ8Show(pc, w > 1);
+        }
+    }
 }
 
 void CRZ8ControlPanel::vShowSystem144Group(bool bShow)

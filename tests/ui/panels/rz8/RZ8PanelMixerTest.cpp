@@ -7,6 +7,9 @@
 
 #include "graphics/RecordingContext.h"
 #include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/CheckBoxControl.h"
+#include "ui/toolkit/GRMeterControl.h"
+#include "model/ModuleInfo.h"
 #include "ui/toolkit/EQButtonControl.h"
 #include "ui/toolkit/FaderControl.h"
 #include "ui/toolkit/MeterControl.h"
@@ -88,12 +91,14 @@ TEST_F(RZ8MixerViewTest, DrawsTheInformationBoxAndTheLetteredInputColumns)
     // The information text is drawn one line per newline.
     const std::string strInfo = m_pcDevice->strGetDeviceInfoText();
     const size_t nLines = size_t(std::count(strInfo.begin(), strInfo.end(), '\n'));
-    EXPECT_EQ(vecTexts.size(), 1 + nLines + 4 + 4);
+    // Information, its lines, four letters and delay labels, and per module block its output
+    // number, four row numbers and its delay label.
+    EXPECT_EQ(vecTexts.size(), 1 + nLines + 4 + 4 + 8 * 6);
     ASSERT_FALSE(vecTexts.empty());
     EXPECT_EQ(vecTexts[0], "Information");
     for (const char* pch : {"A", "B", "C", "D"})
         EXPECT_EQ(std::count(vecTexts.begin(), vecTexts.end(), pch), 1) << pch;
-    EXPECT_EQ(std::count(vecTexts.begin(), vecTexts.end(), "Delay"), 4);
+    EXPECT_EQ(std::count(vecTexts.begin(), vecTexts.end(), "Delay"), 4 + 8);
     EXPECT_EQ(std::count(vecTexts.begin(), vecTexts.end(), "E"), 0);
     // Each column framed in white: [6 + 68 k + 3, 354, 6 + 68 (k + 1) - 3, 681 - 6].
     const std::vector<rz8widgets::CShape> vecStrokes = rz8widgets::vecShapes(c, EDrawOp::StrokePath);
@@ -104,9 +109,88 @@ TEST_F(RZ8MixerViewTest, DrawsTheInformationBoxAndTheLetteredInputColumns)
     EXPECT_TRUE(rz8widgets::bHasShape(rz8widgets::vecShapes(c, EDrawOp::FillPath), CXPRect{9, 72, 275, 351},
                                       rz8widgets::ulColourWord(CGfxColour{0.1, 0.1, 0.1, 0.5})));
 
-    // A dirty rectangle inside the last column draws only that column.
+    // A dirty rectangle over the last column's letter draws only the letter (and the column).
     CRecordingContext cOne;
-    p.vDrawMixer(cOne, CXPRect{250, 500, 260, 510});
-    const std::vector<std::string> vecOne = vecRZ8MixerTexts(cOne);
-    EXPECT_EQ(vecOne, (std::vector<std::string>{"D", "Delay"}));
+    p.vDrawMixer(cOne, CXPRect{250, 355, 260, 360});
+    EXPECT_EQ(vecRZ8MixerTexts(cOne), (std::vector<std::string>{"D"}));
+}
+
+TEST_F(RZ8MixerViewTest, ModuleStripsStandInTheirBlocks)
+{
+    // Default modules: one way each, slot n on output n. Columns of 68; slot 0's block spans the
+    // fifth column, [15 + 4 x 68, 72, 9 + 5 x 68, 675]; a module channel is (840 - 6 - 272 - 54) / 8
+    // = 63 wide, so the strip's centre is 287 + 31.
+    CRZ8ControlPanel& p = panel();
+    vResize(840, 681);
+    EXPECT_TRUE(bRectIs(p.cGetModuleBlockRect(0, CXPRect{0, 0, 840, 681}), 287, 72, 349, 675));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleNameText[0]->m_cRect, 287, 351, 349, 371));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleLabelText[0]->m_cRect, 290, 367, 346, 383));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleEditButton[0]->m_cRect, 288, 386, 334, 402));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleInfoButton[0]->m_cRect, 334, 386, 348, 402));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleDelayText[0]->m_cRect, 292, 429, 344, 444));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleMuteButton[0]->m_cRect, 292, 641, 344, 656));
+    EXPECT_TRUE(bRectIs(p.m_pcModulePolarityButton[0]->m_cRect, 292, 659, 344, 674));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleGainText[0]->m_cRect, 292, 623, 344, 638));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleFader[0]->m_cRect, 309, 447, 327, 618));
+    // One way: the output's meters beside the module fader, its EQ thumbnail under the label.
+    EXPECT_TRUE(bRectIs(p.m_pcOutputPageMeter[0]->m_cRect, 337, 509, 349, 600));
+    EXPECT_TRUE(bRectIs(p.m_pcEQThumbButton[8]->m_cRect, 288, 386, 334, 413));
+    EXPECT_TRUE(bRectIs(p.m_pcOutputMeter[0]->m_cRect, 331, 509, 343, 600));
+    EXPECT_TRUE(bRectIs(p.m_pcLimiterGRMeter[0][0]->m_cRect, 332, 465, 337, 495));
+    EXPECT_TRUE(bRectIs(p.m_pcLimiterGRMeter[1][0]->m_cRect, 338, 465, 343, 495));
+}
+
+TEST_F(RZ8MixerViewTest, ATwoWayModuleGetsTwoOutputColumnsBesideItsFader)
+{
+    // Slot 0 drives outputs 1 and 2; slot 1 is free. Its block spans two columns, [287, 417].
+    CModuleInfo& m = m_pcDevice->m_acCurrentModules[0];
+    m.m_ulNumWays = 2;
+    m.m_ucWayOutputs[0] = 0;
+    m.m_ucWayOutputs[1] = 1;
+    m_pcDevice->m_acCurrentModules[1].vClear();
+    CRZ8ControlPanel& p = panel();
+    p.vSetView(143);
+    vResize(840, 681);
+    ASSERT_TRUE(bRectIs(p.cGetModuleBlockRect(0, CXPRect{0, 0, 840, 681}), 287, 72, 417, 675));
+    // Shown: the ways' own strips, not the module's "Edit"; nothing of the free slot.
+    EXPECT_FALSE(p.m_pcModuleEditButton[0]->bIsVisible());
+    EXPECT_TRUE(p.m_pcOutputPageGainText[1]->bIsVisible());
+    EXPECT_TRUE(p.m_pcOutputEditButton[0]->bIsVisible());
+    EXPECT_FALSE(p.m_pcModuleFader[1]->bIsVisible());
+    EXPECT_TRUE(p.m_pcModuleEditButton[2]->bIsVisible());
+    EXPECT_FALSE(p.m_pcOutputPageGainText[2]->bIsVisible());
+    EXPECT_TRUE(bRectIs(p.m_pcModuleFader[0]->m_cRect, 309, 447, 327, 618));
+    // Columns 35 and 71 units right of the module fader, each 33 wide.
+    EXPECT_TRUE(bRectIs(p.m_pcOutputPageGainText[0]->m_cRect, 346, 623, 379, 638));
+    EXPECT_TRUE(bRectIs(p.m_pcOutputPageMuteButton[0]->m_cRect, 346, 641, 379, 656));
+    EXPECT_TRUE(bRectIs(p.m_pcOutputPagePolarityButton[0]->m_cRect, 346, 659, 379, 674));
+    EXPECT_TRUE(bRectIs(p.m_pcOutputMixerFader[0]->m_cRect, 346, 447, 358, 618));
+    EXPECT_TRUE(bRectIs(p.m_pcOutputPageNameText[0]->m_cRect, 346, 429, 379, 444));
+    EXPECT_TRUE(bRectIs(p.m_pcOutputMeter[0]->m_cRect, 361, 509, 371, 600));
+    EXPECT_TRUE(bRectIs(p.m_pcLimiterGRMeter[1][0]->m_cRect, 367, 465, 371, 495));
+    EXPECT_TRUE(bRectIs(p.m_pcOutputPageGainText[1]->m_cRect, 382, 623, 415, 638));
+    // The two EQ thumbnails share the width left of the "i" button (402): 57 each.
+    EXPECT_TRUE(bRectIs(p.m_pcEQThumbButton[8]->m_cRect, 288, 386, 345, 416));
+    EXPECT_TRUE(bRectIs(p.m_pcEQThumbButton[9]->m_cRect, 345, 386, 402, 416));
+}
+
+TEST_F(RZ8MixerViewTest, DrawsEachModuleBlockWithItsOutputAndRowNumbers)
+{
+    CRZ8ControlPanel& p = panel();
+    vResize(840, 681);
+    CRecordingContext c;
+    // Slot 2's block: [15 + 6 x 68, 72, 9 + 7 x 68, 675] = [423, 72, 485, 675].
+    p.vDrawMixer(c, CXPRect{423, 72, 485, 675});
+    const std::vector<rz8widgets::CShape> vecFills = rz8widgets::vecShapes(c, EDrawOp::FillPath);
+    EXPECT_TRUE(rz8widgets::bHasShape(vecFills, CXPRect{423, 72, 485, 675},
+                                      rz8widgets::ulColourWord(CGfxColour{0.8, 0.8, 0.8, 0.5})));
+    // Its first channel's area, 63 wide less 3 each side, from 82 s to (74 + 280) s.
+    EXPECT_TRUE(rz8widgets::bHasShape(vecFills, CXPRect{426, 82, 483, 354},
+                                      rz8widgets::ulColourWord(CGfxColour{0.5, 0.5, 0.5, 0.5})));
+    EXPECT_TRUE(rz8widgets::bHasShape(rz8widgets::vecShapes(c, EDrawOp::StrokePath),
+                                      CXPRect{423, 72, 485, 675}, 0xFFFFFFFF));
+    const std::vector<std::string> vecTexts = vecRZ8MixerTexts(c);
+    // Output 3 over its channel, rows 1-4, "Delay".
+    for (const char* pch : {"3", "1", "2", "4", "Delay"})
+        EXPECT_NE(std::find(vecTexts.begin(), vecTexts.end(), pch), vecTexts.end()) << pch;
 }
