@@ -181,10 +181,12 @@ CParamValue CModuleInfo::cGetParameter(const ParamRef& cRef)
     CParamValue v(cRef);
     if (cRef.ulObj != 100 && cRef.ulObj != 101)
         return CParamValue();
+    // A text read from a unit's record keeps its field's zero padding; what it says ends at the
+    // first zero byte.
     auto text = [&v](const std::string& s)
     {
         v.ulValueType = PVT_TEXT;
-        v.strValue = CXPString(s);
+        v.strValue = CXPString(s.c_str());
     };
     auto number = [&v](int32_t lKind, uint32_t ul)
     {

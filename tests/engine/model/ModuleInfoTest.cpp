@@ -294,4 +294,29 @@ TEST(ModuleInfo, TheDeviceFormPlacesEveryFieldAtItsOffset)
     EXPECT_EQ(m.m_cGUID, cSample().m_cGUID);
 }
 
+TEST(ModuleInfo, TextsOfAUnitsRecordReadUpToTheirFirstZeroByte)
+{
+    // The device form's text fields are zero-padded: label at 16, name at 80, way names at 144 (12
+    // each), notes at 216, password at 480.
+    Bytes b(551, 0);
+    auto put = [&b](size_t at, const std::string& str) { std::copy(str.begin(), str.end(), b.begin() + at); };
+    put(16, "Module 1");
+    put(80, "Main L");
+    put(156, "High");
+    put(216, "n");
+    put(480, "pw");
+    CModuleInfo m;
+    ASSERT_EQ(m.ulUnpack(b.data()), 551u);
+    const struct
+    {
+        int32_t lMethod, lWay;
+        const char* pchText;
+    } cases[] = {{102, 0, "Module 1"}, {101, 0, "Main L"}, {103, 1, "High"},
+                 {103, 0, ""},         {105, 0, "n"},      {104, 0, "pw"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(m.cGetParameter(ParamRef{1, -2, 100, c.lMethod, 0, c.lWay}).strValue.m_strString,
+                  std::string(c.pchText))
+            << c.lMethod << " " << c.lWay;
+}
+
 } // namespace
