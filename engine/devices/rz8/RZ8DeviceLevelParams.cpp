@@ -243,7 +243,7 @@ CParamValue CRZ8Device::cGetPresetChannelName(const ParamRef& cRef)
         if (bIsNullModuleIdentity((*pcModules)[s]))
             continue;
         if (n++ == lWanted)
-            return cDevText(cRef, (*pcModules)[s].m_strLabel);
+            return cDevText(cRef, (*pcModules)[s].m_strLabel.c_str());
     }
     return cDevText(cRef, "Module " + std::to_string(k - 7));
 }

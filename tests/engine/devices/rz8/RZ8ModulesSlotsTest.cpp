@@ -309,4 +309,13 @@ TEST(RZ8Modules, InputContextMenuGoesToTheFamilysServices)
     pcSetDeviceUIServices(DEVICE_FAMILY_RZ8, pcPrevious);
     EXPECT_EQ(cServices.m_vecChannels, (std::vector<uint32_t>{3, 0, 7}));
 }
+
+TEST(RZ8Modules, APresetsModuleLabelReadsUpToItsFirstZeroByte)
+{
+    // Preset 0's first module (settings image 1, slot 0) as the unit reports it: "Label" zero-padded.
+    CRZ8ReplyProbe d;
+    EXPECT_TRUE(d.bDevice(177, vecModuleInfo(0, 1, "", 0, 1, 0)));
+    const CParamValue v = d.cGetParameter(ParamRef{d.m_ulDeviceId, -1, 0, 126, 0, 8});
+    EXPECT_EQ(v.strValue.m_strString, std::string("Label"));
+}
 } // namespace
