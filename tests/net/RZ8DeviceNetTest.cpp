@@ -112,7 +112,7 @@ void vRunRZ8DeviceNet(double dLoss)
             e.ioNames = RZ8NetBytes(512);
             for (size_t n = 0; n < 32; ++n)
                 std::memcpy(e.ioNames.data() + 16 * n, d->m_aszIONames[n].data(), 16);
-            e.security = vecRZ8PayloadFrom(d->pcBuildSecuritySettingsMessage(), 4);
+            e.security = vecRZ8PayloadFrom(d->pcBuildIOConfigMessage(), 4);
             e.names = vecRZ8PayloadFrom(d->pcBuildInputNameTableMessage(0), 4);
 
             d->vSendDeviceName();
@@ -127,8 +127,8 @@ void vRunRZ8DeviceNet(double dLoss)
             pcGroup->m_bNoRepeatCheck = true;
             d->vAddCommsMessage(pcGroup);
             d->vAddCommsMessage(d->pcBuildLinkGroupMessage(1, 0, 6));
-            d->vSendIONames();
-            d->vAddCommsMessage(d->pcBuildSecuritySettingsMessage());
+            d->vSendMatrixBlock();
+            d->vAddCommsMessage(d->pcBuildIOConfigMessage());
             d->vAddCommsMessage(d->pcBuildInputNameTableMessage(0));
             d->vQueueFIRCoefficients(5, 0);
         }

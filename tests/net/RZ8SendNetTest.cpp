@@ -272,7 +272,7 @@ TEST_P(RZ8SendEndToEnd, AFilesSettingsSentToAMatchedUnitArriveWhole)
                 std::memcpy(ioNames.data() + RZ8_IO_NAME_SIZE * i, d->m_aszIONames[i].data(),
                             RZ8_IO_NAME_SIZE);
             EXPECT_EQ(s.m_vecIONames, ioNames);
-            EXPECT_EQ(s.m_vecSecurity, vecRZ8SendPayload(d->pcBuildSecuritySettingsMessage(), 4));
+            EXPECT_EQ(s.m_vecSecurity, vecRZ8SendPayload(d->pcBuildIOConfigMessage(), 4));
             const RZ8SendBytes& fir = img.m_avecFIR[5];
             ASSERT_EQ(fir.size(), 4096u);
             EXPECT_EQ(RZ8SendBytes(fir.begin() + 2800, fir.begin() + 2804),

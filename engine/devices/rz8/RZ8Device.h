@@ -219,7 +219,7 @@ public:
     // Builders of the settings messages (channel -1, object 0, reply expected). Each returns a new
     // message for the caller to queue with vAddCommsMessage, or null for an index outside the
     // records. ulImage is 0 for the current settings, n for preset n (1-64).
-    CCommsMessage* pcBuildSecuritySettingsMessage();                                    // 218
+    CCommsMessage* pcBuildIOConfigMessage();                                            // 218
     CCommsMessage* pcBuildPresetNameMessage(uint32_t ulImage);                          // 125
     CCommsMessage* pcBuildChannelMapMessage(uint32_t ulImage);                          // 186
     CCommsMessage* pcBuildChannelSettingsMessage(uint32_t ulChannel, uint32_t ulImage); // 180, channel 0-15
@@ -238,7 +238,7 @@ public:
     CCommsMessage* pcBuildRequest(int32_t lMethod, int32_t lSlot = 0);
     // Builders that queue themselves: the name (113, at most 49 characters), the I/O names (122).
     void vSendDeviceName();
-    void vSendIONames();
+    void vSendMatrixBlock();
     // The output's FIR: its four coefficient blocks when it has coefficients, then its description.
     void vQueueFIRCoefficients(uint32_t ulOutput, uint32_t ulImage);
     // The FIR description alone (channel 8 + output, object 18, method 1).
@@ -1583,6 +1583,38 @@ private:
                                 bool& bToTail);
     // The System page on its view, advanced settings off, undo emptied, toolbar and panel redrawn.
     void vLeaveSecureState(bool bSystemView144);
+
+public:
+    // ---- System page, configuration flags and resets (RZ8DeviceSystemPage.cpp) ---------------------
+    // The real-time clock's frequency in hundredths of a hertz (32758.89 Hz to 32776.96 Hz).
+    static constexpr uint32_t RTC_FREQUENCY_MIN = 3275889;
+    static constexpr uint32_t RTC_FREQUENCY_MAX = 3277696;
+    // Device-level commands 88, 91-93, 102-104, 108, 114, 115, 117, 118, 121-123, 127, 135 and
+    // 1006; false for other methods. bToTail: the message left in pcMessage (method 220) goes to
+    // the common tail.
+    bool bExecuteSystemPageCommand(const CParamValue& cValue, CExecuteFlags cFlags,
+                                   std::unique_ptr<CCommsMessage>& pcMessage, bool& bToTail);
+    // "00:1D:C1:60:02:01" of six bytes.
+    static std::string strFormatMAC(const uint8_t* ucMAC);
+    // Method 219: the screen number, daylight-saving enable, region and the third byte (7 bytes).
+    CCommsMessage* pcBuildScreenMessage() const;
+    // Method 142: the four GPIO words.
+    CCommsMessage* pcBuildGPIOMessage() const;
+    // GPIO input lInput (0-3): 102 sets its word from a mode value (a preset-recall mode keeps its
+    // preset numbers), 103 its first (lField 0) or second (1) preset number 0-63; anything else
+    // changes nothing. bSend queues method 142.
+    void vSetGPIO(int32_t lMethod, int32_t lInput, int32_t lField, uint32_t ulValue, bool bSend);
+    // The error log's header lines into a file named for the device in the error-log folder (asked
+    // for when it does not exist), then method 211: the unit's log sectors follow into the file.
+    void vCaptureErrorLog();
+    // The current routing to its defaults, sent (186), the panel refreshed.
+    void vResetOutputRouting();
+    // Every input's failover sources back to its defaults (network, AES, analogue of its own
+    // number; none past the analogue inputs of the partner models), sent per input (184) on
+    // GF73 firmware 1.2.0.949 and older, else as one record (225).
+    void vResetFailover();
+    // The failover time code last chosen (8, 16, 32 or 64).
+    uint32_t m_ulFailoverTimeCode = 0;
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

@@ -130,7 +130,8 @@ bool CRZ8Device::bExecuteDeviceCommand(const CParamValue& cValue, CExecuteFlags 
             return false;
         {
             bool bToTail = false;
-            if (bExecuteNameCommand(cValue, cFlags, pcMessage, bToTail))
+            if (bExecuteNameCommand(cValue, cFlags, pcMessage, bToTail) ||
+                bExecuteSystemPageCommand(cValue, cFlags, pcMessage, bToTail))
                 return bToTail;
         }
         if (!bExecuteFileCommand(cValue) && !bExecuteSecurityCommand(cValue))

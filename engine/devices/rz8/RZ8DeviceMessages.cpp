@@ -111,7 +111,7 @@ void CRZ8Device::vSendDeviceName()
     vAddCommsMessage(pcRZ8DeviceMessage(113, vec, 50, false));
 }
 
-CCommsMessage* CRZ8Device::pcBuildSecuritySettingsMessage()
+CCommsMessage* CRZ8Device::pcBuildIOConfigMessage()
 {
     std::vector<uint8_t> vec(4 + CSecuritySettings::PACKED_SIZE, 0);
     CByteWriter w(vec.data(), vec.size());
@@ -406,7 +406,7 @@ CCommsMessage* CRZ8Device::pcBuildInputNameTableMessage(uint32_t ulImage)
     return pcRZ8DeviceMessage(222, vec, 800, true);
 }
 
-void CRZ8Device::vSendIONames()
+void CRZ8Device::vSendMatrixBlock()
 {
     std::vector<uint8_t> vec(4 + RZ8_IO_NAMES * RZ8_IO_NAME_SIZE, 0);
     CByteWriter w(vec.data(), vec.size());

@@ -134,7 +134,7 @@ void CRZ8Device::vRenameChannelOrIO(const CParamValue& cValue, CExecuteFlags cFl
         const uint32_t e = uint32_t(r.ulObj);
         vRZ8PutName(m_aszIONames[e].data(), RZ8_IO_NAME_SIZE, str);
         if (cFlags.bSend)
-            vSendIONames();
+            vSendMatrixBlock();
         else if (pcPanel && pcPanel->bIsShown() && (pcPanel->nGetView() == 4 || pcPanel->nGetView() == 0))
             vPostPanelMessage(UIMSG_REDRAW_PANEL_ALL_2);
         // The drop-downs whose sources the entry may name.

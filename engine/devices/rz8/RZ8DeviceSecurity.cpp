@@ -97,7 +97,7 @@ bool CRZ8Device::bExecuteSecurityCommand(const CParamValue& cValue)
     }
     case 94:
         vRunSecuritySettings();
-        vAddCommsMessage(pcBuildSecuritySettingsMessage());
+        vAddCommsMessage(pcBuildIOConfigMessage());
         vSendPanelMessage(UIMSG_REDRAW_PANEL_ALL);
         return true;
     case 95:
@@ -186,7 +186,7 @@ void CRZ8Device::vRemoveSecurity()
     m_nActiveSecurityUser = -1;
     m_cDeviceInfo.m_ulFlags &= ~RZ8_SECURITY_FLAG;
     m_cSecuritySettings.vSetDefaults();
-    vAddCommsMessage(pcBuildSecuritySettingsMessage());
+    vAddCommsMessage(pcBuildIOConfigMessage());
     vSendPanelMessage(UIMSG_REDRAW_PANEL_ALL);
 }
 
@@ -198,7 +198,7 @@ void CRZ8Device::vLockWithPin(uint32_t ulPIN)
     s.ulPIN = ulPIN;
     m_cDeviceInfo.m_ulFlags |= RZ8_SECURITY_FLAG;
     if ((m_cDeviceInfo.m_ulFlags & RZ8_SECURITY_FLAG) != 0)
-        vAddCommsMessage(pcBuildSecuritySettingsMessage());
+        vAddCommsMessage(pcBuildIOConfigMessage());
     vLeaveSecureState(m_ulModelId == RZ8_MODEL_UGF35);
     if (CCore* pcCore = pcGetCore())
     {

@@ -279,7 +279,7 @@ void CRZ8Device::vQueueSend()
     if (m_pControlPanel)
         m_pControlPanel->vShowTransferProgress(1);
     vSendDeviceName();
-    vQueueSendMessage(pcBuildSecuritySettingsMessage());
+    vQueueSendMessage(pcBuildIOConfigMessage());
     vSendCurrentSettings();
     vQueueDeviceRequest(RZ8_REPLY_DEVICE_INFO, 0, false);
     vSendAllPresets();
@@ -356,7 +356,7 @@ void CRZ8Device::vSendCurrentSettings()
         }
     }
     vQueueSendMessage(pcBuildInputNameTableMessage(0));
-    vSendIONames();
+    vSendMatrixBlock();
 }
 
 void CRZ8Device::vSendAllPresets()

@@ -113,7 +113,7 @@ TEST(RZ8Messages, DeviceNameAndIONamesQueueThemselves)
     auto d = pcNewMsgRZ8(601);
     d->m_strName = CXPString(std::string(60, 'x'));
     d->vSendDeviceName();
-    d->vSendIONames();
+    d->vSendMatrixBlock();
     const auto q = vecRZ8Queue(*d);
     ASSERT_EQ(q.size(), 2u);
     EXPECT_EQ(q[0].lMethod, 113);
@@ -146,8 +146,7 @@ TEST(RZ8Messages, SecuritySettingsAndNameRecord)
     e.i32(216).zeros(16).u32(4321).zeros(16);
     for (int i = 1; i < 6; ++i)
         e.zeros(16).u32(0xFFFFFFFFu).zeros(16);
-    EXPECT_EQ(vecCheckRZ8Message(std::unique_ptr<CCommsMessage>(d->pcBuildSecuritySettingsMessage()), 218, 60,
-                                 true),
+    EXPECT_EQ(vecCheckRZ8Message(std::unique_ptr<CCommsMessage>(d->pcBuildIOConfigMessage()), 218, 60, true),
               Bytes(e));
 
     d->m_acPresetNameRecords[2].m_ulStoreFlags = 0x1FF;
