@@ -5,12 +5,14 @@
 #include "foundation/PlatformServices.h"
 #include "platform/PanelHostView.h"
 #include "platform/QtStrings.h"
+#include "ui/dialogs/DeviceTransferWindows.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/K37LoadFirmwareWindowController.h"
 #include "ui/dialogs/LockedPresetWindowController.h"
 #include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/dialogs/PinDialogWindowController.h"
 #include "ui/dialogs/ProgressDialogWindowController.h"
+#include "ui/panels/common/DevicePanelWindow.h"
 #include "ui/panels/k37/K37ChannelMenu.h"
 #include "ui/panels/k37/K37ControlPanel.h"
 #include "ui/panels/k37/K37LockingOptionsWindowController.h"
@@ -80,84 +82,50 @@ IK37Panel* CK37QtUIServices::pcCreateControlPanel(CDevice& cBase, CCore* pCore)
 
 QWidget* CK37QtUIServices::pcMainWindow()
 {
-    for (QWidget* pcWindow : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(pcWindow) && pcWindow->isVisible())
-            return pcWindow;
-    return CDialogRunner::pcKeyWindow();
+    return pcApplicationMainWindow();
 }
 
 QWidget* CK37QtUIServices::pcPanelWindow(CDevice& cDevice)
 {
-    if (CBaseControlPanel* pcPanel = cDevice.pcGetControlPanel())
-        if (CPanelHostView* pcView = pcPanel->pcGetHostView())
-            return pcView->window();
-    return CDialogRunner::pcKeyWindow();
+    return pcDevicePanelWindow(cDevice);
 }
 
 // ---------------------------------------------------------------- progress reports (comms thread)
 
 bool CK37QtUIServices::bSetProgressDialogValue(CDevice&, int32_t nValue)
 {
-    std::lock_guard<std::mutex> lock(m_cDialogMutex);
-    if (!m_pcFirmwareDialog)
-        return false;
-    m_pcFirmwareDialog->updateProgressBar(static_cast<uint64_t>(std::max(nValue, 0)));
-    return true;
+    return m_cTransfers.bSetFirmwareValue(nValue);
 }
 
 bool CK37QtUIServices::bIsFirmwareLoadDialogOpen(CDevice&)
 {
-    std::lock_guard<std::mutex> lock(m_cDialogMutex);
-    return m_pcProgressDialog != nullptr;
+    return m_cTransfers.bIsProgressOpen();
 }
 
 bool CK37QtUIServices::bSetFirmwareLoadProgress(CDevice&, int32_t nPercent)
 {
-    std::lock_guard<std::mutex> lock(m_cDialogMutex);
-    if (!m_pcProgressDialog)
-        return false;
-    // The close is queued to the main thread like the bar.
-    if (nPercent > 99)
-        m_pcProgressDialog->closeModal(1);
-    else
-        m_pcProgressDialog->vQueueProgress(nPercent);
-    return true;
+    return m_cTransfers.bSetProgressPercent(nPercent);
 }
 
 void CK37QtUIServices::vFirmwareLoadFailed(CDevice&, int32_t nCode)
 {
-    std::lock_guard<std::mutex> lock(m_cDialogMutex);
-    if (m_pcFirmwareDialog)
-        m_pcFirmwareDialog->loadFailed(nCode);
+    m_cTransfers.vFirmwareLoadFailed(nCode);
 }
 
 bool CK37QtUIServices::bHasProgressDialog()
 {
-    std::lock_guard<std::mutex> lock(m_cDialogMutex);
-    return m_pcProgressDialog != nullptr;
+    return m_cTransfers.bIsProgressOpen();
 }
 
 bool CK37QtUIServices::bHasFirmwareDialog()
 {
-    std::lock_guard<std::mutex> lock(m_cDialogMutex);
-    return m_pcFirmwareDialog != nullptr;
+    return m_cTransfers.bIsFirmwareLoadOpen();
 }
 
 int32_t CK37QtUIServices::nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch)
 {
-    K37LoadFirmwareWindowController cWindow(&cDevice, strPath, bBatch);
-    cWindow.progressBar()->setValue(0);
-    {
-        std::lock_guard<std::mutex> lock(m_cDialogMutex);
-        m_pcFirmwareDialog = &cWindow;
-    }
     // A batch update runs from the main window's firmware panel: its sheets belong there.
-    CDialogRunner::vRunSheet(cWindow, bBatch ? pcMainWindow() : nullptr);
-    {
-        std::lock_guard<std::mutex> lock(m_cDialogMutex);
-        m_pcFirmwareDialog = nullptr;
-    }
-    return static_cast<int32_t>(cWindow.result());
+    return m_cTransfers.nRunFirmwareLoad(cDevice, strPath, bBatch, bBatch ? pcMainWindow() : nullptr);
 }
 
 // ---------------------------------------------------------------- PIN, routing wizard
@@ -233,17 +201,7 @@ bool CK37QtUIServices::bLoadLibraryFileDlg(CK37Device& cDevice)
     if (strPath.isEmpty())
         return false;
     if (cDevice.bLoadLibraryFile(wstrPath(strPath)) && cDevice.bIsConnected())
-    {
-        ProgressDialogWindowController cProgress;
-        cProgress.progressBar()->setValue(0);
-        {
-            std::lock_guard<std::mutex> lock(m_cDialogMutex);
-            m_pcProgressDialog = &cProgress;
-        }
-        CDialogRunner::vRunSheet(cProgress, pcPanelWindow(cDevice));
-        std::lock_guard<std::mutex> lock(m_cDialogMutex);
-        m_pcProgressDialog = nullptr;
-    }
+        m_cTransfers.vRunProgress(pcPanelWindow(cDevice));
     return true;
 }
 

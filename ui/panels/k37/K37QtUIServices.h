@@ -10,11 +10,8 @@
 // under a lock; with none open a report is answered false and changes nothing.
 
 #include "devices/k37/K37UIServices.h"
+#include "ui/dialogs/DeviceTransferWindows.h"
 
-#include <mutex>
-
-class ProgressDialogWindowController;
-class K37LoadFirmwareWindowController;
 class QWidget;
 
 class CK37QtUIServices : public IK37UIServices
@@ -65,7 +62,5 @@ private:
     // The window showing the device's panel, else the key window.
     static QWidget* pcPanelWindow(CDevice& cDevice);
 
-    std::mutex m_cDialogMutex;
-    ProgressDialogWindowController* m_pcProgressDialog = nullptr;
-    K37LoadFirmwareWindowController* m_pcFirmwareDialog = nullptr;
+    CDeviceTransferWindows m_cTransfers;
 };
