@@ -6,6 +6,10 @@
 #include "ui/panels/rz8/RZ8ModuleFileWindows.h"
 #include "ui/panels/rz8/RZ8PresetWindows.h"
 #include "ui/dialogs/DialogRunner.h"
+#include "ui/dialogs/EraseFirmwareWindowController.h"
+#include "ui/dialogs/ReplaceDeviceWindowController.h"
+#include "ui/dialogs/SecuritySettingsWindowController.h"
+#include "ui/panels/common/DevicePanelWindow.h"
 #include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/dialogs/PinDialogWindowController.h"
 #include "ui/dialogs/SecurityUnlockWindowController.h"
@@ -94,4 +98,65 @@ bool CRZ8QtUIServices::bRunExportModuleDialog(CRZ8Device& cDevice, bool bWithPas
 bool CRZ8QtUIServices::bRunModulePasswordDialog(CRZ8Device&, std::string& strPassword)
 {
     return bRunRZ8ModulePasswordWindow(strPassword);
+}
+
+// ---- Firmware and transfer progress (reports on the comms thread) --------------------------------------
+
+bool CRZ8QtUIServices::bSetProgressDialogValue(CDevice&, int32_t nValue)
+{
+    return m_cTransfers.bSetFirmwareValue(nValue);
+}
+
+bool CRZ8QtUIServices::bIsFirmwareLoadDialogOpen(CDevice&)
+{
+    return m_cTransfers.bIsProgressOpen();
+}
+
+bool CRZ8QtUIServices::bSetFirmwareLoadProgress(CDevice&, int32_t nPercent)
+{
+    return m_cTransfers.bSetProgressPercent(nPercent);
+}
+
+void CRZ8QtUIServices::vFirmwareLoadFailed(CDevice&, int32_t nCode)
+{
+    m_cTransfers.vFirmwareLoadFailed(nCode);
+}
+
+int32_t CRZ8QtUIServices::nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch)
+{
+    return m_cTransfers.nRunFirmwareLoad(cDevice, strPath, bBatch,
+                                         bBatch ? pcApplicationMainWindow() : pcDevicePanelWindow(cDevice));
+}
+
+void CRZ8QtUIServices::vRunTransferProgressDialog(CRZ8Device& cDevice)
+{
+    m_cTransfers.vRunProgress(pcDevicePanelWindow(cDevice));
+}
+
+// ---- Security, erase and replace windows ---------------------------------------------------------------
+
+bool CRZ8QtUIServices::bRunSecuritySettings(CRZ8Device& cDevice, const CSecuritySettings& cCopy,
+                                            SecurityAnswer& cAnswer)
+{
+    SecuritySettingsWindowController cWindow(cCopy);
+    CDialogRunner::vRunSheet(cWindow, pcDevicePanelWindow(cDevice));
+    cAnswer.bDisableSecurity = cWindow.bDisableSecurity();
+    cAnswer.cSettings = cWindow.cGetSecuritySettings();
+    return true;
+}
+
+void CRZ8QtUIServices::vShowEraseFirmwareDialog(CRZ8Device& cDevice, uint32_t ulFactory, uint32_t ulImage1,
+                                                uint32_t ulImage2)
+{
+    EraseFirmwareWindowController cWindow(&cDevice, ulFactory, ulImage1, ulImage2);
+    CDialogRunner::vRunSheet(cWindow, pcDevicePanelWindow(cDevice));
+}
+
+int32_t CRZ8QtUIServices::nRunReplaceDeviceDialog(CDevice& cDevice,
+                                                  const std::vector<CDevice*>& vecCandidates)
+{
+    ReplaceDeviceWindowController cWindow(vecCandidates);
+    CDialogRunner::vRunSheet(cWindow, pcDevicePanelWindow(cDevice));
+    // Closed without Replace: nothing chosen.
+    return cWindow.result() == QDialog::Accepted ? cWindow.NewDeviceID : -1;
 }

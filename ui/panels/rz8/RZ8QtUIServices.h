@@ -1,9 +1,13 @@
 #pragma once
-// The Qt side of the RZ8 family's interface services: the device's control panel, its context menu
-// and the preset storing and recall options windows. The family's other dialogs answer as cancelled until
-// they are built (IRZ8UIServices' defaults).
+// The Qt side of the RZ8 family's interface services: the device's control panel, its context menu,
+// the preset storing and recall options windows, the module export and password windows, the
+// security, erase-firmware and replace-device windows, and the firmware-load window and transfer
+// progress sheet that the device's reply handler reports to from the comms thread (one of each open
+// at a time, kept by the shared transfer windows). The family's other dialogs answer as cancelled
+// (IRZ8UIServices' defaults).
 
 #include "devices/rz8/RZ8UIServices.h"
+#include "ui/dialogs/DeviceTransferWindows.h"
 
 class CRZ8QtUIServices : public IRZ8UIServices
 {
@@ -15,10 +19,15 @@ public:
 
     IDevicePanel* pcCreateControlPanel(CDevice& cDevice, CCore* pCore) override;
 
-    // No firmware or transfer progress window of the family is shown yet.
-    bool bSetProgressDialogValue(CDevice&, int32_t) override { return false; }
-    bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
-    bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
+    // The firmware-load window (0-10000) and the transfer progress sheet (0-99, 100 and up close
+    // it); any thread.
+    bool bSetProgressDialogValue(CDevice& cDevice, int32_t nValue) override;
+    bool bIsFirmwareLoadDialogOpen(CDevice& cDevice) override;
+    bool bSetFirmwareLoadProgress(CDevice& cDevice, int32_t nPercent) override;
+    void vFirmwareLoadFailed(CDevice& cDevice, int32_t nCode) override;
+    // Over the application's main window in a batch update, else over the panel's window.
+    int32_t nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch) override;
+    void vRunTransferProgressDialog(CRZ8Device& cDevice) override;
     bool bIsShiftKeyDown() override;
     // The preset storing and recall options windows, as sheets over the panel's window.
     uint32_t nRunPresetStoringDialog(CRZ8Device& cDevice, uint32_t ulOldFlags) override;
@@ -38,4 +47,14 @@ public:
     bool bRunExportModuleDialog(CRZ8Device& cDevice, bool bWithPassword,
                                 ModuleExportAnswer& cAnswer) override;
     bool bRunModulePasswordDialog(CRZ8Device& cDevice, std::string& strPassword) override;
+    // The security settings window over the copy: its profiles (edited, whichever button closed
+    // it) or the removal of all security; always an answer.
+    bool bRunSecuritySettings(CRZ8Device& cDevice, const CSecuritySettings& cCopy,
+                              SecurityAnswer& cAnswer) override;
+    void vShowEraseFirmwareDialog(CRZ8Device& cDevice, uint32_t ulFactory, uint32_t ulImage1,
+                                  uint32_t ulImage2) override;
+    int32_t nRunReplaceDeviceDialog(CDevice& cDevice, const std::vector<CDevice*>& vecCandidates) override;
+
+private:
+    CDeviceTransferWindows m_cTransfers;
 };

@@ -1,0 +1,197 @@
+// The RZ8 device's dialogs through the family's Qt services: the security settings window behind
+// "Security Settings" (edited profiles and the removal of all security reach the unit), the
+// erase-firmware window, the replace-device window and the transfer progress sheet that the reply
+// handler moves and closes from the comms thread.
+
+#include "RZ8PanelTestSupport.h"
+
+#include "support/DeviceTestBytes.h"
+
+#include "ui/dialogs/DialogRunner.h"
+#include "ui/dialogs/EraseFirmwareWindowController.h"
+#include "ui/dialogs/ProgressDialogWindowController.h"
+#include "ui/dialogs/ReplaceDeviceWindowController.h"
+#include "ui/dialogs/SecuritySettingsWindowController.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace rz8panel;
+
+namespace
+{
+class RZ8DeviceDialogs : public RZ8PanelTest
+{
+protected:
+    void SetUp() override
+    {
+        RZ8PanelTest::SetUp();
+        m_fnPreviousDialogs = CDialogRunner::fnSetDialogDriver({});
+        m_pcDevice->vClearQueue();
+    }
+    void TearDown() override
+    {
+        CDialogRunner::fnSetDialogDriver(m_fnPreviousDialogs);
+        RZ8PanelTest::TearDown();
+    }
+    std::vector<int32_t> vecQueuedMethods()
+    {
+        std::vector<int32_t> v;
+        for (const devtest::CQueued& q : devtest::vecQueued(*m_pcDevice))
+            v.push_back(q.lMethod);
+        return v;
+    }
+    static bool bPump(const std::function<bool()>& fnDone)
+    {
+        const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!fnDone() && std::chrono::steady_clock::now() < tEnd)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return fnDone();
+    }
+    CDialogRunner::DialogDriver m_fnPreviousDialogs;
+};
+} // namespace
+
+TEST_F(RZ8DeviceDialogs, SecuritySettingsEditsReachTheUnit)
+{
+    CRZ8Device& d = *m_pcDevice;
+    d.vLockWithPin(1357);
+    d.vClearQueue();
+    CDialogRunner::fnSetDialogDriver(
+        [](QDialog& cShown)
+        {
+            auto& w = dynamic_cast<SecuritySettingsWindowController&>(cShown);
+            w.PINTextField()->setText(QStringLiteral("246810"));
+            w.applyUsernameAndPIN()->click();
+            w.cancelButton()->click(); // the edits stand whichever button closes
+        });
+    vCommand(94);
+    EXPECT_EQ(d.m_cSecuritySettings.m_sUserProfile[0].ulPIN, 246810u);
+    EXPECT_EQ(vecQueuedMethods(), std::vector<int32_t>{218});
+
+    // Removing all security: every profile empty, nobody logged in, 220 before 218.
+    d.vClearQueue();
+    m_cPlatform.vQueueAlertAnswers({0, 0});
+    CDialogRunner::fnSetDialogDriver(
+        [](QDialog& cShown)
+        { dynamic_cast<SecuritySettingsWindowController&>(cShown).disableSecurity()->click(); });
+    vCommand(94);
+    EXPECT_EQ(d.m_cSecuritySettings, CSecuritySettings{});
+    EXPECT_EQ(d.m_cDeviceInfo.m_ulFlags & 0x80u, 0u);
+    EXPECT_EQ(d.m_nActiveSecurityUser, -1);
+    EXPECT_EQ(vecQueuedMethods(), (std::vector<int32_t>{220, 218}));
+}
+
+TEST_F(RZ8DeviceDialogs, EraseFirmwareQueuesTheTickedImagesOnly)
+{
+    CRZ8Device& d = *m_pcDevice;
+    struct Case
+    {
+        bool bTick2;
+        bool bOK;
+        std::vector<int32_t> vecSent;
+    };
+    const Case acCases[] = {{true, true, {239}}, {true, false, {}}, {false, true, {}}};
+    for (const Case& c : acCases)
+    {
+        d.vClearQueue();
+        bool bImage1Offered = true;
+        QString strFactory;
+        CDialogRunner::fnSetDialogDriver(
+            [&](QDialog& cShown)
+            {
+                auto& w = dynamic_cast<EraseFirmwareWindowController&>(cShown);
+                bImage1Offered = w.upgradeImage1Check()->isEnabled();
+                strFactory = w.factoryLabel()->text();
+                w.upgradeImage1Check()->setChecked(true); // not stored: nothing to erase
+                w.upgradeImage2Check()->setChecked(c.bTick2);
+                (c.bOK ? w.okButton() : w.cancelButton())->click();
+            });
+        d.vShowEraseFirmwareDialog(10200949, 0, 10300012);
+        EXPECT_FALSE(bImage1Offered);
+        EXPECT_EQ(strFactory, QStringLiteral("Factory Image: v1.2.0.949"));
+        EXPECT_EQ(vecQueuedMethods(), c.vecSent);
+    }
+    // The erase request is a 32-bit 0 on channel -1.
+    CDialogRunner::fnSetDialogDriver(
+        [](QDialog& cShown)
+        {
+            auto& w = dynamic_cast<EraseFirmwareWindowController&>(cShown);
+            w.upgradeImage1Check()->setChecked(true);
+            w.okButton()->click();
+        });
+    d.vClearQueue();
+    d.vShowEraseFirmwareDialog(10200949, 10200950, 0);
+    const std::vector<devtest::CQueued> q = devtest::vecQueued(d);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lMethod, 238);
+    EXPECT_EQ(q[0].lChannel, -1);
+    EXPECT_EQ(q[0].payload, (devtest::Bytes{0, 0, 0, 0}));
+}
+
+TEST_F(RZ8DeviceDialogs, ReplaceDeviceAnswersTheChosenDevice)
+{
+    CRZ8Device* pcA = pcAdd(RZ8_MODEL_GF73);
+    CRZ8Device* pcB = pcAdd(RZ8_MODEL_GF73);
+    const std::vector<CDevice*> vecCandidates{pcA, pcB};
+    CDialogRunner::fnSetDialogDriver(
+        [](QDialog& cShown)
+        {
+            auto& w = dynamic_cast<ReplaceDeviceWindowController&>(cShown);
+            EXPECT_EQ(w.deviceList()->count(), 2);
+            w.deviceList()->setCurrentRow(1);
+            w.replaceButton()->click();
+        });
+    EXPECT_EQ(m_cServices.nRunReplaceDeviceDialog(*m_pcDevice, vecCandidates), pcB->m_ulDeviceId);
+    CDialogRunner::fnSetDialogDriver(
+        [](QDialog& cShown)
+        { dynamic_cast<ReplaceDeviceWindowController&>(cShown).cancelButton()->click(); });
+    EXPECT_EQ(m_cServices.nRunReplaceDeviceDialog(*m_pcDevice, vecCandidates), -1);
+    // Closed without a button, and with no candidates at all.
+    CDialogRunner::fnSetDialogDriver([](QDialog&) {});
+    EXPECT_EQ(m_cServices.nRunReplaceDeviceDialog(*m_pcDevice, vecCandidates), -1);
+    EXPECT_EQ(m_cServices.nRunReplaceDeviceDialog(*m_pcDevice, {}), -1);
+}
+
+TEST_F(RZ8DeviceDialogs, TransferProgressSheetFollowsTheCommsThreadsReports)
+{
+    CRZ8Device& d = *m_pcDevice;
+    EXPECT_FALSE(m_cServices.bIsFirmwareLoadDialogOpen(d));
+    EXPECT_FALSE(d.bSetProgressDialogPercent(50));
+    std::vector<int> vecBar;
+    CDialogRunner::fnSetDialogDriver(
+        [&](QDialog& cShown)
+        {
+            auto& w = dynamic_cast<ProgressDialogWindowController&>(cShown);
+            bool bOpen = false, bTaken99 = false, bTaken250 = false;
+            std::thread(
+                [&]
+                {
+                    bOpen = m_cServices.bIsFirmwareLoadDialogOpen(d);
+                    bTaken99 = d.bSetProgressDialogPercent(99);
+                })
+                .join();
+            EXPECT_TRUE(bOpen);
+            EXPECT_TRUE(bTaken99);
+            ASSERT_TRUE(bPump([&] { return w.progressBar()->value() == 99; }));
+            EXPECT_TRUE(w.isVisible());
+            vecBar.push_back(w.progressBar()->value());
+            // Anything from 100 up ends the sheet.
+            std::thread([&] { bTaken250 = d.bSetProgressDialogPercent(250); }).join();
+            EXPECT_TRUE(bTaken250);
+            ASSERT_TRUE(bPump([&] { return !w.isVisible(); }));
+            EXPECT_EQ(w.result(), 1u);
+        });
+    m_cServices.vRunTransferProgressDialog(d);
+    EXPECT_EQ(vecBar, std::vector<int>{99});
+    EXPECT_FALSE(m_cServices.bIsFirmwareLoadDialogOpen(d));
+    EXPECT_FALSE(d.bSetProgressDialogPercent(10));
+}
