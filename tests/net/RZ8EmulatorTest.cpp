@@ -691,3 +691,16 @@ TEST_F(RZ8EmuLoopback, TheRequestsThatCloseAFetchAreAnsweredInTheirLayouts)
         vExpectUnanswered(Frame(-1, 0, method, Z(8)));
     EXPECT_EQ(ulRefused(), 6u);
 }
+
+TEST_F(RZ8EmuLoopback, FirmwareImagesAreReportedAndEachErasedOnce)
+{
+    vStart();
+    EXPECT_EQ(Ask(Frame(-1, 0, 237, W(0))), Frame(-1, 0, 237, W(0) + W(10200949) + W(10300012) + W(0)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 238, W(0))), Frame(-1, 0, 238, W(0)));
+    // Nothing left to erase: failed.
+    EXPECT_EQ(Ask(Frame(-1, 0, 238, W(0))), Frame(-1, 0, 238, W(1)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 239, W(0))), Frame(-1, 0, 239, W(1)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 237, W(0))), Frame(-1, 0, 237, W(0) + W(10200949) + W(0) + W(0)));
+    vExpectUnanswered(Frame(-1, 0, 237, Z(8)));
+    EXPECT_EQ(ulRefused(), 1u);
+}

@@ -156,6 +156,9 @@ public:
     static constexpr int32_t METHOD_REMOTE_FILE_READ = 162;
     static constexpr int32_t METHOD_REMOTE_FILE_SET_INFO = 176;
     static constexpr int32_t METHOD_DISPLAY_FLASH = 169;
+    static constexpr int32_t METHOD_FIRMWARE_IMAGES = 237;
+    static constexpr int32_t METHOD_ERASE_IMAGE_1 = 238;
+    static constexpr int32_t METHOD_ERASE_IMAGE_2 = 239;
 
 private:
     // False for a method it does not hold.

@@ -7,6 +7,7 @@
 // newest sector and block on: time s:b:r, date r+1/b+1/2020+s, an event code that walks through
 // the named codes (0-17, 101-106), level r % 4, value s * 10000 + b * 100 + r.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -44,4 +45,8 @@ public:
     uint32_t m_ulDisplayBlocks = 0;   // of the transfer under way or last finished
     uint32_t m_ulDisplayReceived = 0; // blocks taken
     int32_t m_lRefuseDisplayBlock = -1;
+
+    // ---- Stored firmware images (237): factory, upgrade 1, upgrade 2 as packed versions, 0 for an
+    // empty slot. Erasing (238, 239) empties an upgrade slot; an empty one answers 1 (failed).
+    std::array<uint32_t, 3> m_aulFirmwareImages{10200949, 10300012, 0};
 };

@@ -15,6 +15,32 @@ bool CRZ8FamilyHandler::bHandleUnitDataFrame(CEmulatedDevice& d, CRZ8DeviceState
     CRZ8UnitData& u = s.m_cUnitData;
     switch (f.m_lMethod)
     {
+    case METHOD_FIRMWARE_IMAGES:
+    case METHOD_ERASE_IMAGE_1:
+    case METHOD_ERASE_IMAGE_2:
+    {
+        // Each is asked with the one word 0.
+        if (p.size() != 4)
+        {
+            vRefuse(d, s, f, "a request of 4 bytes expected");
+            return true;
+        }
+        std::vector<uint8_t> v;
+        if (f.m_lMethod == METHOD_FIRMWARE_IMAGES)
+        {
+            vAppendInt32(v, 0);
+            for (uint32_t ulVersion : u.m_aulFirmwareImages)
+                vAppendInt32(v, static_cast<int32_t>(ulVersion));
+        }
+        else
+        {
+            uint32_t& ulImage = u.m_aulFirmwareImages[f.m_lMethod == METHOD_ERASE_IMAGE_1 ? 1 : 2];
+            vAppendInt32(v, ulImage != 0 ? 0 : 1);
+            ulImage = 0;
+        }
+        replies.emplace_back(-1, f.m_lObject, f.m_lMethod, std::move(v));
+        return true;
+    }
     case METHOD_EVENT_LOG_INFO:
         if (p.size() != 4)
         {
