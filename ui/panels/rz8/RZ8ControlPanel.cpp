@@ -91,6 +91,7 @@ CRZ8ControlPanel::CRZ8ControlPanel(CRZ8Device* pDevice, CCore* pCore)
     vLinkOverlayGraphs();
     vBuildSelectors();
     vBuildModuleLockPage();
+    vBuildSystemPage();
 
     vSwitchView(nGetCurrentView());
 }

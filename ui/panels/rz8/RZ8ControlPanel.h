@@ -411,6 +411,40 @@ public:
     // The width of a module with that many channels at the given column width and scale.
     static int32_t nModuleWidth(uint32_t ulChannels, int32_t nColumn, float sx);
 
+    // ---- System page (RZ8ControlPanelSystem.cpp, RZ8ControlPanelSystemDrawing.cpp)
+    static constexpr uint32_t GPIO_INPUTS = 4;
+    // Builds the page's controls (the sub-page ones also into their sub-page lists), places them,
+    // and draws the page's boxes and labels on view 4.
+    void vBuildSystemPage();
+    void vLayoutSystemPage(const CXPRect& R);
+    void vDrawSystemPage(IGraphicsContext& cContext, const CXPRect& rDirty);
+    void vSetSystemTextSize(float fPoints);
+    CButtonControl* m_pcUpgradeFirmwareButton = nullptr;
+    CButtonControl* m_pcSetDeviceTimeButton = nullptr;
+    CCheckBoxControl* m_pcFIRDelayCompCheckBox = nullptr;
+    CButtonControl* m_pcSetRTCFreqButton = nullptr;
+    CButtonControl* m_pcGetFirmwareImagesButton = nullptr;
+    CTextControl* m_pcRTCFreqText = nullptr;
+    CCheckBoxControl* m_pcDaylightSavingsCheckBox = nullptr;
+    CComboBoxControl* m_pcDaylightRegionCombo = nullptr;
+    CTextControl* m_pcScreenValueText = nullptr;
+    std::array<CComboBoxControl*, GPIO_INPUTS> m_pcGPIOModeCombo{};
+    std::array<CComboBoxControl*, GPIO_INPUTS> m_pcGPIOPresetCombo{};
+    CButtonControl* m_pcGetErrorLogButton = nullptr;
+    CButtonControl* m_pcSecuritySettingsButton = nullptr;
+    CButtonControl* m_pcLockDeviceButton = nullptr;
+    CButtonControl* m_pcLoginButton = nullptr;
+    CButtonControl* m_pcLogoutButton = nullptr;
+    CButtonControl* m_pcRemoveLockButton = nullptr;
+    std::array<CButtonControl*, 4> m_pcSystemTabButton{}; // GPIO, Screen, Security, Advanced
+    CTextControl* m_pcTemperatureText = nullptr;
+    CTextControl* m_pcInfoText = nullptr;
+    CButtonControl* m_pcIPSettingsButton = nullptr;
+    CCheckBoxControl* m_pcIPModeCheckBox = nullptr;
+    CTextControl* m_pcIPAddressText = nullptr;
+    CTextControl* m_pcIPPrefixText = nullptr;
+    CButtonControl* m_pcIPApplyButton = nullptr;
+
 protected:
     void vLayoutForView(int32_t nView) override;
     void vShowViewGroup(int32_t nView, bool bShow) override;

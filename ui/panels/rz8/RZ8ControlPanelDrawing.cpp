@@ -84,6 +84,7 @@ void CRZ8ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDi
         cContext.vStrokeRect(CGfxRect{2, 2, double(m_cViewSize.x - 4), double(m_cViewSize.y - 4)});
     }
     vDrawHeader(cContext, rDirty, s);
+    vDrawSystemPage(cContext, rDirty);
     vDrawModules(cContext, rDirty, s);
     vDrawMixer(cContext, rDirty);
     cContext.vRestoreGState();

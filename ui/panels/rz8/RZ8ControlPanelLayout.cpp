@@ -66,6 +66,7 @@ void CRZ8ControlPanel::vResize(const CXPRect& cRect)
     vLayoutGroupButtons(cRect);
     vLayoutMixer(cRect);
     vLayoutModuleEdit(cRect);
+    vLayoutSystemPage(cRect);
 }
 
 void CRZ8ControlPanel::vLayoutFrame(const CXPRect& R)

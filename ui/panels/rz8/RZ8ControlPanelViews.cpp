@@ -294,6 +294,8 @@ void CRZ8ControlPanel::vShowPresetsGroup(bool) {}
 void CRZ8ControlPanel::vShowSystemGroup(bool bShow)
 {
     vShowSystemSubPages(bShow);
+    // The tall status text has a place on the partner models' page only.
+    vRZ8Show(m_pcInfoText, bShow && bIsOEMVariant());
     // "Set EVE EDF File" stands on the Advanced page only, and only where the device takes the file.
     vRZ8Show(m_pcSetEDFFileButton,
              bShow && m_nSystemSubPage.load() == 111 && m_pcDevice->m_bEVEFlashSupported);
