@@ -92,6 +92,7 @@ CRZ8ControlPanel::CRZ8ControlPanel(CRZ8Device* pDevice, CCore* pCore)
     vBuildSelectors();
     vBuildModuleLockPage();
     vBuildSystemPage();
+    vBuildSystemMeters();
 
     vSwitchView(nGetCurrentView());
 }

@@ -29,6 +29,7 @@ class CButtonControl;
 class CCheckBoxControl;
 class CComboBoxControl;
 class CCompGraphControl;
+class CDEQGRMeterControl;
 class CFaderControl;
 class CGRMeterControl;
 class CMeterControl;
@@ -445,6 +446,71 @@ public:
     CTextControl* m_pcIPPrefixText = nullptr;
     CButtonControl* m_pcIPApplyButton = nullptr;
 
+    // ---- System page meters and indicators, failover source meters, the monitor view's impedance
+    // graphs, the mixer's channel-name boxes, and the drawing of the failover, output channel,
+    // level control and monitor views (RZ8ControlPanelMeters.cpp, RZ8ControlPanelMonitor.cpp,
+    // RZ8ControlPanelFailoverDrawing.cpp, RZ8ControlPanelOutputDrawing.cpp)
+    static constexpr uint32_t MAX_ANALOGUE_IO = 8;
+    static constexpr uint32_t MAX_AES_IO = 8;
+    static constexpr uint32_t MAX_NETWORK_IO = 16;
+    // Physical inputs: name labels (turned upright) and meters; network inputs have meters only.
+    std::array<CTextControl*, MAX_ANALOGUE_IO> m_pcAnalogueInputLabel{};
+    std::array<CMeterControl*, MAX_ANALOGUE_IO> m_pcAnalogueInputMeter{};
+    std::array<CTextControl*, MAX_AES_IO> m_pcAESInputLabel{};
+    std::array<CMeterControl*, MAX_AES_IO> m_pcAESInputMeter{};
+    std::array<CMeterControl*, MAX_NETWORK_IO> m_pcNetworkInputMeter{};
+    // The three source meters of each failover input (3 f + priority), aimed at their sources.
+    std::array<CMeterControl*, MAX_FAILOVER * FAILOVER_PRIORITIES> m_pcFailoverSourceMeter{};
+    // Failover channel p's meter and its three source boxes (3 p + priority).
+    std::array<CMeterControl*, MAX_INPUTS> m_pcInputProcMeter{};
+    std::array<CTextControl*, MAX_INPUTS * FAILOVER_PRIORITIES> m_pcInputSourceIndicator{};
+    // Input and output channels: meter, four source boxes (inputs 4 c + j, outputs 32 + 4 o + j),
+    // mute, the compressor's and the dynamic EQ's gain reduction, the limiter's two bands (band b of
+    // output o in 8 b + o).
+    std::array<CMeterControl*, MAX_INPUTS> m_pcSystemInputMeter{};
+    std::array<CTextControl*, 4 * MAX_CHANNELS> m_pcSystemChannelIndicator{};
+    std::array<CButtonControl*, MAX_INPUTS> m_pcSystemInputMuteButton{};
+    std::array<CGRMeterControl*, MAX_INPUTS> m_pcSystemCompGRMeter{};
+    std::array<CDEQGRMeterControl*, 3 * MAX_INPUTS> m_pcSystemDEQGRMeter{};
+    std::array<CMeterControl*, MAX_OUTPUTS> m_pcSystemOutputMeter{};
+    std::array<CGRMeterControl*, 2 * MAX_OUTPUTS> m_pcSystemLimiterGRMeter{};
+    std::array<CButtonControl*, MAX_OUTPUTS> m_pcSystemOutputMuteButton{};
+    // Physical outputs: label, meter (aimed at the routed source) and source box.
+    std::array<CTextControl*, MAX_ANALOGUE_IO> m_pcAnalogueOutputLabel{};
+    std::array<CMeterControl*, MAX_ANALOGUE_IO> m_pcAnalogueOutputMeter{};
+    std::array<CTextControl*, MAX_ANALOGUE_IO> m_pcAnalogueOutputSource{};
+    std::array<CTextControl*, MAX_AES_IO> m_pcAESOutputLabel{};
+    std::array<CMeterControl*, MAX_AES_IO> m_pcAESOutputMeter{};
+    std::array<CTextControl*, MAX_AES_IO> m_pcAESOutputSource{};
+    std::array<CMeterControl*, MAX_NETWORK_IO> m_pcNetworkOutputMeter{};
+    std::array<CTextControl*, MAX_NETWORK_IO> m_pcNetworkOutputSource{};
+
+    // Colour of an indicator: type 1-3 the analogue, AES and network output source box of output a,
+    // 4 failover source box i of failover channel a, 5 and 6 source box i of input and output a;
+    // the border takes palette entry ulEntry (black outside 1-8). Queued to the main thread; the
+    // box's rectangle is redrawn.
+    void vSetIndicatorColour(int32_t nType, uint32_t a, uint32_t i, uint32_t ulEntry);
+    // Aims output meter o of type 1-3 at the meter point of its routed source (kind, number).
+    void vSetSourceIndicatorRef(int32_t nType, uint32_t o, uint32_t ulKind, uint32_t ulSource);
+    void vSetSourceIndicatorColour(int32_t nIndicator, uint32_t ulIndex, uint32_t ulSelector,
+                                   uint32_t ulKind) override;
+    void vSetRoutingSource(int32_t nGroup, uint32_t ulOutput, uint32_t ulKind, uint32_t ulSource) override;
+    // The failover source boxes of channel nFirst: the active source filled white, sources of
+    // unavailable AES or network inputs without text.
+    void vUpdateFailoverIndicators(int32_t nFirst) override;
+    // The failover source meters follow their inputs' selected sources.
+    void vUpdateInputSourceMeters() override;
+
+private:
+    void vBuildSystemMeters();
+    void vDrawFailoverView(IGraphicsContext& cContext, const CXPRect& rDirty, float s);
+    // The box of the view tabs (the drawing frame's view-selector box).
+    CXPRect cGetViewSelectorBox(float s) const;
+    // Sets the panel text style's size (points) and draws with it.
+    void vSetTextSize(float fPoints);
+    void vDrawPanelText(IGraphicsContext& cContext, const CXPRect& r, const char* pchText, uint32_t ulFlags);
+
+public:
 protected:
     void vLayoutForView(int32_t nView) override;
     void vShowViewGroup(int32_t nView, bool bShow) override;

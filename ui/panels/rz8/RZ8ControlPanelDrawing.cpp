@@ -87,6 +87,8 @@ void CRZ8ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDi
     vDrawSystemPage(cContext, rDirty);
     vDrawModules(cContext, rDirty, s);
     vDrawMixer(cContext, rDirty);
+    if (nGetCurrentView() == VIEW_FAILOVER)
+        vDrawFailoverView(cContext, rDirty, s);
     cContext.vRestoreGState();
 }
 

@@ -1,0 +1,309 @@
+#include "ui/panels/rz8/RZ8ControlPanel.h"
+
+// The level overview of the System page: meters of every physical input and output with their
+// name labels, the failover channels' meters with the boxes of their three sources (and the
+// failover view's source meters), and per input and output channel a meter, four source boxes, a
+// mute button and gain-reduction meters. The device re-aims the output meters at their routed
+// sources and recolours the boxes; those updates come here, possibly on the comms thread, and are
+// carried out on the main thread, redrawing only the controls they change.
+
+#include "core/Core.h"
+#include "devices/rz8/RZ8Device.h"
+#include "foundation/PlatformServices.h"
+#include "ui/panels/rz8/RZ8SourceKindPalette.h"
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/DEQGRMeterControl.h"
+#include "ui/toolkit/GRMeterControl.h"
+#include "ui/toolkit/MeterControl.h"
+#include "ui/toolkit/TextControl.h"
+
+#include <algorithm>
+
+namespace
+{
+CXPRect cRZ8MeterSize(int32_t w, int32_t h)
+{
+    return CXPRect{0, 0, iScale(w), iScale(h)};
+}
+
+// The base of a source kind's numbers in the device's meter space.
+int32_t lRZ8MeterPointBase(uint32_t ulKind)
+{
+    switch (ulKind)
+    {
+    case 2:
+        return 8;
+    case 3:
+        return 16;
+    case 4:
+        return 32;
+    case 5:
+        return 40;
+    case 6:
+        return 48;
+    case 7:
+        return 56;
+    case 8:
+        return 64;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+void CRZ8ControlPanel::vBuildSystemMeters()
+{
+    CRZ8Device& dev = *m_pcDevice;
+    const int32_t d = dev.m_ulDeviceId;
+    const uint64_t V4 = ulViewMask({4});
+    const uint64_t V4And0 = ulViewMask({4, 0});
+
+    const auto pcLabel = [&](int32_t lEntry)
+    {
+        auto* pc =
+            pcAddControl(new CTextControl(this, cRZ8MeterSize(22, 80), ParamRef{d, -1, lEntry, 22, 1, 0}, 0,
+                                          0, nullptr, 0x20040000),
+                         V4);
+        pc->m_nEditFormat = 15;
+        return pc;
+    };
+    const auto pcMeter = [&](const ParamRef& r, uint32_t ulStyle, uint64_t ulViews) {
+        return pcAddControl(new CMeterControl(this, cRZ8MeterSize(12, 200), r, ulStyle, 6000), ulViews, true);
+    };
+    // A 10 x 10 box drawn by its style: fill (0x20000) and border (0x10000).
+    const auto pcBox = [&](const ParamRef& r, uint32_t ulStyle, uint32_t ulBorder)
+    {
+        auto* pc = pcAddControl(new CTextControl(this, cRZ8MeterSize(10, 10), r, 0, 0, nullptr, ulStyle), V4);
+        pc->m_cTextStyle.vSetFont(pc->m_cTextStyle.m_strFontName, pc->m_cTextStyle.m_cColour, 8.0f);
+        pc->m_cBorderColour = CXPColour(ulBorder);
+        return pc;
+    };
+    const auto ulCount = [](uint32_t n, size_t ulMax) { return std::min<uint32_t>(n, uint32_t(ulMax)); };
+
+    // Physical inputs; the counts are read anew before each pass.
+    for (uint32_t a = 0; a < ulCount(dev.ulGetNumAnalogueInputs(), MAX_ANALOGUE_IO); ++a)
+    {
+        m_pcAnalogueInputLabel[a] = pcLabel(int32_t(a));
+        m_pcAnalogueInputMeter[a] = pcMeter(ParamRef{d, int32_t(a), 7, 0, 1, 0}, 8, V4);
+    }
+    const uint32_t nAI = ulCount(dev.ulGetNumAnalogueInputs(), MAX_ANALOGUE_IO);
+    for (uint32_t b = 0; b < ulCount(dev.ulGetNumAESInputs(), MAX_AES_IO); ++b)
+    {
+        m_pcAESInputLabel[b] = pcLabel(int32_t(nAI + b));
+        m_pcAESInputMeter[b] = pcMeter(ParamRef{d, int32_t(8 + b), 7, 0, 1, 0}, 8, V4);
+    }
+    for (uint32_t n = 0; n < ulCount(dev.ulGetNumDanteInputs(), MAX_NETWORK_IO); ++n)
+        m_pcNetworkInputMeter[n] = pcMeter(ParamRef{d, int32_t(16 + n), 7, 0, 1, 0}, 8, V4);
+    // Built on a placeholder that shows nothing, then aimed at their sources.
+    for (uint32_t f = 0; f < ulCount(dev.ulGetNumFailoverSources(), MAX_FAILOVER); ++f)
+        for (uint32_t s = 0; s < FAILOVER_PRIORITIES; ++s)
+            m_pcFailoverSourceMeter[FAILOVER_PRIORITIES * f + s] =
+                pcMeter(ParamRef{d, 0, 7, 2, 0, 0}, 8, ulViewMask({65}));
+    vUpdateInputSourceMeters();
+
+    static constexpr uint32_t s_aulSourceBorders[FAILOVER_PRIORITIES] = {0xFF9E2EF3, 0xFF14B65A, 0xFFF4F95D};
+    for (uint32_t p = 0; p < MAX_INPUTS; ++p)
+    {
+        m_pcInputProcMeter[p] = pcMeter(ParamRef{d, int32_t(32 + p), 7, 0, 1, 0}, 8, V4);
+        for (uint32_t s = 0; s < FAILOVER_PRIORITIES; ++s)
+        {
+            auto* pc = pcBox(ParamRef{d, -1, int32_t(p), 67, int32_t(s), 6}, 0x4B0004, s_aulSourceBorders[s]);
+            pc->m_cBackgroundColour = CXPColour(0x00000000);
+            m_pcInputSourceIndicator[FAILOVER_PRIORITIES * p + s] = pc;
+        }
+    }
+
+    for (uint32_t c = 0; c < MAX_INPUTS; ++c)
+    {
+        const int32_t ch = int32_t(c);
+        m_pcSystemInputMeter[c] = pcMeter(ParamRef{d, ch, 7, 0, 0, 0}, 8, V4);
+        for (int32_t j = 0; j < 4; ++j)
+            m_pcSystemChannelIndicator[4 * c + uint32_t(j)] =
+                pcBox(ParamRef{d, ch, 17, 0, j, 6}, 0x490004, 0xFF000000);
+        m_pcSystemInputMuteButton[c] = pcAddControl(
+            new CButtonControl(this, cRZ8MeterSize(15, 15), ParamRef{d, ch, 0, 1, 0, 0},
+                               pcImage(IMG_MUTE_ICON_OFF), pcImage(IMG_MUTE_ICON_ON), 0xFFFFFFFF, 0x1008),
+            V4);
+        m_pcSystemCompGRMeter[c] = pcAddControl(
+            new CGRMeterControl(this, cRZ8MeterSize(12, 200), ParamRef{d, ch, 10, 0, 1, 0}, 2, 2000), V4,
+            true);
+        for (int32_t b = 0; b < 3; ++b)
+            m_pcSystemDEQGRMeter[3 * c + uint32_t(b)] = pcAddControl(
+                new CDEQGRMeterControl(this, cRZ8MeterSize(12, 150), ParamRef{d, ch, 9, 0, b, 0}, 2, 1800),
+                V4, true);
+    }
+
+    for (uint32_t o = 0; o < ulCount(dev.ulGetNumOutputs(), MAX_OUTPUTS); ++o)
+    {
+        const int32_t ch = int32_t(MAX_INPUTS + o);
+        m_pcSystemOutputMeter[o] = pcMeter(ParamRef{d, ch, 7, 0, 0, 0}, 12, V4);
+        for (int32_t j = 0; j < 4; ++j)
+            m_pcSystemChannelIndicator[4 * MAX_INPUTS + 4 * o + uint32_t(j)] =
+                pcBox(ParamRef{d, ch, 17, 0, j, 6}, 0x490004, 0xFF000000);
+        for (int32_t b = 0; b < 2; ++b)
+            m_pcSystemLimiterGRMeter[MAX_OUTPUTS * uint32_t(b) + o] = pcAddControl(
+                new CGRMeterControl(this, cRZ8MeterSize(12, 30), ParamRef{d, ch, 8, 0, b, 0}, 2, 1000),
+                ulViewMask({4, 143}), true);
+        m_pcSystemOutputMuteButton[o] = pcAddControl(
+            new CButtonControl(this, cRZ8MeterSize(52, 15), ParamRef{d, ch, 0, 1, 0, 0},
+                               pcImage(IMG_MUTE_ICON_OFF), pcImage(IMG_MUTE_ICON_ON), 0xFF800000, 0x1008),
+            V4);
+    }
+
+    // Physical outputs start on output channel x (meter point 48 + x), the default routing; the
+    // second half of the network outputs starts with no source. Labels continue after the inputs'.
+    int32_t lLabel = int32_t(nAI + ulCount(dev.ulGetNumAESInputs(), MAX_AES_IO));
+    for (uint32_t a = 0; a < ulCount(dev.ulGetNumAnalogueOutputs(), MAX_ANALOGUE_IO); ++a)
+    {
+        m_pcAnalogueOutputLabel[a] = pcLabel(lLabel++);
+        m_pcAnalogueOutputMeter[a] = pcMeter(ParamRef{d, int32_t(48 + a), 7, 0, 1, 0}, 8, V4And0);
+        m_pcAnalogueOutputSource[a] = pcBox(ParamRef{d, -1, 0, 57, int32_t(a), 6}, 0x490004, 0xFF0099BF);
+    }
+    for (uint32_t e = 0; e < ulCount(dev.ulGetNumAESOutputs(), MAX_AES_IO); ++e)
+    {
+        m_pcAESOutputLabel[e] = pcLabel(lLabel++);
+        m_pcAESOutputMeter[e] = pcMeter(ParamRef{d, int32_t(48 + e), 7, 0, 1, 0}, 8, V4And0);
+        m_pcAESOutputSource[e] = pcBox(ParamRef{d, -1, 0, 59, int32_t(e), 6}, 0x490004, 0xFF0099BF);
+    }
+    const uint32_t nDO = ulCount(dev.ulGetNumDanteOutputs(), MAX_NETWORK_IO);
+    for (uint32_t n = 0; n < ulCount(dev.ulGetNumDanteOutputs(), MAX_NETWORK_IO); ++n)
+    {
+        const bool bRouted = n < nDO / 2;
+        m_pcNetworkOutputMeter[n] =
+            pcMeter(bRouted ? ParamRef{d, int32_t(48 + n), 7, 0, 1, 0} : ParamRef{d, int32_t(n), 7, 2, 0, 0},
+                    8, V4And0);
+        m_pcNetworkOutputSource[n] =
+            pcBox(ParamRef{d, -1, 0, 61, int32_t(n), 6}, 0x490004, bRouted ? 0xFF0099BF : 0xFF000000);
+    }
+}
+
+void CRZ8ControlPanel::vUpdateInputSourceMeters()
+{
+    vCallOnMainThread(
+        [this]()
+        {
+            const uint32_t n = std::min(m_pcDevice->ulGetNumFailoverSources(), MAX_FAILOVER);
+            for (uint32_t f = 0; f < n; ++f)
+                for (uint32_t s = 0; s < FAILOVER_PRIORITIES; ++s)
+                    if (CMeterControl* pc = m_pcFailoverSourceMeter[FAILOVER_PRIORITIES * f + s])
+                        pc->vSetParamRef(m_pcDevice->cGetFailoverSourceMeterRef(f, s));
+        });
+}
+
+void CRZ8ControlPanel::vSetIndicatorColour(int32_t nType, uint32_t a, uint32_t i, uint32_t ulEntry)
+{
+    vCallOnMainThread(
+        [this, nType, a, i, ulEntry]()
+        {
+            CTextControl* pc = nullptr;
+            switch (nType)
+            {
+            case INDICATOR_ANALOGUE_OUTPUT:
+                pc = a < MAX_ANALOGUE_IO ? m_pcAnalogueOutputSource[a] : nullptr;
+                break;
+            case INDICATOR_AES_OUTPUT:
+                pc = a < MAX_AES_IO ? m_pcAESOutputSource[a] : nullptr;
+                break;
+            case INDICATOR_NETWORK_OUTPUT:
+                pc = a < MAX_NETWORK_IO ? m_pcNetworkOutputSource[a] : nullptr;
+                break;
+            case INDICATOR_FAILOVER:
+                pc = a < MAX_INPUTS && i < FAILOVER_PRIORITIES
+                         ? m_pcInputSourceIndicator[FAILOVER_PRIORITIES * a + i]
+                         : nullptr;
+                break;
+            case INDICATOR_INPUT_SOURCE:
+                pc = a < MAX_INPUTS && i < 4 ? m_pcSystemChannelIndicator[4 * a + i] : nullptr;
+                break;
+            case INDICATOR_OUTPUT_SOURCE:
+                pc = a < MAX_OUTPUTS && i < 4 ? m_pcSystemChannelIndicator[4 * MAX_INPUTS + 4 * a + i]
+                                              : nullptr;
+                break;
+            default:
+                break;
+            }
+            if (!pc)
+                return;
+            const CXPColour cColour(ulRZ8SourceKindColour(ulEntry));
+            if (pc->m_cBorderColour.ulGetARGB() == cColour.ulGetARGB())
+                return;
+            pc->m_cBorderColour = cColour;
+            if (pc->bIsVisible())
+                PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT,
+                              reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(this)),
+                              reinterpret_cast<uintptr_t>(new CXPRect(pc->m_cRect)));
+        });
+}
+
+void CRZ8ControlPanel::vSetSourceIndicatorRef(int32_t nType, uint32_t o, uint32_t ulKind, uint32_t ulSource)
+{
+    vCallOnMainThread(
+        [this, nType, o, ulKind, ulSource]()
+        {
+            CMeterControl* pc = nullptr;
+            if (nType == INDICATOR_ANALOGUE_OUTPUT && o < MAX_ANALOGUE_IO)
+                pc = m_pcAnalogueOutputMeter[o];
+            else if (nType == INDICATOR_AES_OUTPUT && o < MAX_AES_IO)
+                pc = m_pcAESOutputMeter[o];
+            else if (nType == INDICATOR_NETWORK_OUTPUT && o < MAX_NETWORK_IO)
+                pc = m_pcNetworkOutputMeter[o];
+            if (!pc)
+                return;
+            const int32_t d = m_pcDevice->m_ulDeviceId;
+            // A source number past any meter point shows nothing rather than another point's level.
+            const bool bNone = ulKind == 0 || ulSource > 96;
+            pc->vSetParamRef(bNone ? ParamRef{d, 0, 7, 2, 0, 0}
+                                   : ParamRef{d, lRZ8MeterPointBase(ulKind) + int32_t(ulSource), 7, 0, 1, 0});
+            if (pc->bIsVisible())
+                PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT,
+                              reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(this)),
+                              reinterpret_cast<uintptr_t>(new CXPRect(pc->m_cRect)));
+        });
+}
+
+void CRZ8ControlPanel::vSetSourceIndicatorColour(int32_t nIndicator, uint32_t ulIndex, uint32_t ulSelector,
+                                                 uint32_t ulKind)
+{
+    vSetIndicatorColour(nIndicator, ulIndex, ulSelector, ulKind);
+}
+
+void CRZ8ControlPanel::vSetRoutingSource(int32_t nGroup, uint32_t ulOutput, uint32_t ulKind,
+                                         uint32_t ulSource)
+{
+    vSetSourceIndicatorRef(nGroup, ulOutput, ulKind, ulSource);
+}
+
+void CRZ8ControlPanel::vUpdateFailoverIndicators(int32_t nFirst)
+{
+    vCallOnMainThread(
+        [this, nFirst]()
+        {
+            CRZ8Device& d = *m_pcDevice;
+            const uint32_t n = std::min(d.ulGetNumFailoverSources(), MAX_INPUTS);
+            const CXPColour cState(ulGetAccentColour());
+            for (uint32_t a = uint32_t(std::max(nFirst, 0)); a < n; ++a)
+                for (uint32_t i = 0; i < FAILOVER_PRIORITIES; ++i)
+                {
+                    CTextControl* pc = m_pcInputSourceIndicator[FAILOVER_PRIORITIES * a + i];
+                    if (!pc)
+                        continue;
+                    const uint32_t k = d.ulGetFailoverSourceType(int32_t(a), int32_t(i));
+                    CXPColour cFill(0x00000000), cText(0xFFFFFFFF);
+                    if (d.m_ucActiveFailoverSource[a] == i && k != 0)
+                        cFill = CXPColour(0xFFFFFFFF), cText = cState;
+                    // The availability the unit last reported for the AES or network input.
+                    else if ((k == 2 || k == 3) &&
+                             d.ulGetSourceStatus(k, d.ulGetFailoverSource(int32_t(a), int32_t(i))) != 1)
+                        cText = CXPColour(0x00000000);
+                    if (pc->m_cBackgroundColour.ulGetARGB() == cFill.ulGetARGB() &&
+                        pc->m_cTextColour.ulGetARGB() == cText.ulGetARGB())
+                        continue;
+                    pc->m_cBackgroundColour = cFill;
+                    pc->m_cTextColour = cText;
+                    if (pc->bIsVisible())
+                        PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT,
+                                      reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(this)),
+                                      reinterpret_cast<uintptr_t>(new CXPRect(pc->m_cRect)));
+                }
+        });
+}
