@@ -93,6 +93,7 @@ CRZ8ControlPanel::CRZ8ControlPanel(CRZ8Device* pDevice, CCore* pCore)
     vBuildModuleLockPage();
     vBuildSystemPage();
     vBuildSystemMeters();
+    vBuildMonitorPage();
 
     vSwitchView(nGetCurrentView());
 }

@@ -42,6 +42,7 @@ class CRZ8OutputRoutingControl;
 class CRZ8PEQControl;
 class CXoverTypeButtonControl;
 class CImageControl;
+class CImpedanceGraphControl;
 class CLibraryView;
 class CLoadProgressControl;
 class CRZ8Device;
@@ -500,9 +501,27 @@ public:
     void vUpdateFailoverIndicators(int32_t nFirst) override;
     // The failover source meters follow their inputs' selected sources.
     void vUpdateInputSourceMeters() override;
+    // Monitor view: output n's impedance graph; the mixer's channel-name boxes of inputs 0-7.
+    std::array<CImpedanceGraphControl*, MAX_OUTPUTS> m_pcImpedanceGraph{};
+    std::array<CTextControl*, MAX_INPUTS> m_pcMixerChannelNameText{};
+    // Output ulChannel's impedance curve (its output number, or its channel 8-15), from any thread.
+    void vSetImpedanceData(uint32_t ulChannel,
+                           const std::vector<std::pair<int32_t, float>>& vecPoints) override;
+    // On the main thread: output n's graph takes the (frequency in Hz, ohms) points; on the monitor
+    // view the graph is redrawn.
+    void vOnImpedanceData(const std::vector<std::pair<int32_t, float>>& vecPoints, uint32_t n);
+    // Each output's graph draws the points it was last given again.
+    void vUpdateImpedanceGraphs();
+    // Each graph turns its stored points into pixels of its present size.
+    void vRefreshImpedanceGraphs();
 
 private:
     void vBuildSystemMeters();
+    void vBuildMonitorPage();
+    void vLayoutMonitor(const CXPRect& R);
+    void vShowMonitorGroup(bool bShow);
+    void vDrawMonitorView(IGraphicsContext& cContext, const CXPRect& rDirty, float s);
+    std::array<std::vector<std::pair<int32_t, float>>, MAX_OUTPUTS> m_avecImpedancePoints; // main thread
     void vDrawFailoverView(IGraphicsContext& cContext, const CXPRect& rDirty, float s);
     // The box of the view tabs (the drawing frame's view-selector box).
     CXPRect cGetViewSelectorBox(float s) const;

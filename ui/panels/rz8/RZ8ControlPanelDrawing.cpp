@@ -89,6 +89,8 @@ void CRZ8ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDi
     vDrawMixer(cContext, rDirty);
     if (nGetCurrentView() == VIEW_FAILOVER)
         vDrawFailoverView(cContext, rDirty, s);
+    if (nGetCurrentView() == VIEW_MONITOR)
+        vDrawMonitorView(cContext, rDirty, s);
     cContext.vRestoreGState();
 }
 

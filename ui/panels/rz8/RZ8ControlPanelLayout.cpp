@@ -64,6 +64,7 @@ void CRZ8ControlPanel::vResize(const CXPRect& cRect)
     vLayoutModules(cRect);
     vLayoutFailover(cRect);
     vLayoutGroupButtons(cRect);
+    vLayoutMonitor(cRect);
     vLayoutMixer(cRect);
     vLayoutModuleEdit(cRect);
     vLayoutSystemPage(cRect);

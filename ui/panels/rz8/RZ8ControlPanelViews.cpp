@@ -76,6 +76,9 @@ void CRZ8ControlPanel::vShowViewGroup(int32_t nView, bool bShow)
     case VIEW_FAILOVER:
         vShowFailoverGroup(bShow);
         break;
+    case VIEW_MONITOR:
+        vShowMonitorGroup(bShow);
+        break;
     case VIEW_MIXER:
         vShowMixerGroup(bShow);
         break;

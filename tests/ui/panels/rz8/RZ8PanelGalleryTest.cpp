@@ -1,0 +1,29 @@
+// Every view of the RZ8 panel rendered at both sample rates the family runs at, for a person to look
+// at (the gallery folder): the graphs draw at the device's rate.
+
+#include "RZ8PanelTestSupport.h"
+
+#include <string>
+
+using namespace rz8panel;
+
+TEST_F(RZ8PanelTest, GalleryOfEveryViewAtBothSampleRates)
+{
+    vResize(1280, 800);
+    for (uint32_t ulRate : {48000u, 96000u})
+    {
+        m_pcDevice->m_cDeviceInfo.m_ulSampleRate = ulRate;
+        panel().vSetSampleRate(ulRate);
+        QCoreApplication::processEvents();
+        for (int32_t nView : CRZ8ControlPanel::aGetViewNumbers())
+        {
+            panel().vSetView(nView);
+            const QImage cImage = cRender();
+            ASSERT_FALSE(cImage.isNull()) << nView;
+            EXPECT_EQ(cImage.width(), 1280);
+            vSaveToGallery(
+                ("rz8_view_" + std::to_string(nView) + "_" + std::to_string(ulRate / 1000) + "k").c_str(),
+                cImage);
+        }
+    }
+}
