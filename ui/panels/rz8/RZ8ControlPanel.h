@@ -521,6 +521,11 @@ private:
     void vLayoutMonitor(const CXPRect& R);
     void vShowMonitorGroup(bool bShow);
     void vDrawMonitorView(IGraphicsContext& cContext, const CXPRect& rDirty, float s);
+    void vDrawOutputChannelView(IGraphicsContext& cContext, const CXPRect& rDirty, float s);
+    // A setting frame's title strip [F.l, F.t, F.r, F.t + 20 s] with its title, when the strip meets
+    // the dirty rectangle.
+    void vDrawTitleStrip(IGraphicsContext& cContext, const CXPRect& rDirty, const CXPRect& F, float s,
+                         const std::string& strTitle);
     std::array<std::vector<std::pair<int32_t, float>>, MAX_OUTPUTS> m_avecImpedancePoints; // main thread
     void vDrawFailoverView(IGraphicsContext& cContext, const CXPRect& rDirty, float s);
     // The box of the view tabs (the drawing frame's view-selector box).

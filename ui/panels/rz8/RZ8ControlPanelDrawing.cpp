@@ -91,6 +91,8 @@ void CRZ8ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDi
         vDrawFailoverView(cContext, rDirty, s);
     if (nGetCurrentView() == VIEW_MONITOR)
         vDrawMonitorView(cContext, rDirty, s);
+    if (nGetCurrentView() == VIEW_MODULE_EDIT)
+        vDrawOutputChannelView(cContext, rDirty, s);
     cContext.vRestoreGState();
 }
 

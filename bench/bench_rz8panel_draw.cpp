@@ -1,0 +1,188 @@
+// libs: vantor_panel_rz8 vantor_ui_toolkit vantor_rz8 vantor_model vantor_platform
+// The RZ8 control panel at 1280 x 800: a full repaint of each of its twelve views into an image
+// (background, frames, labels and every visible control), and one meter refresh of the System
+// page's level overview (every meter given a new reading, each meter's rectangle handed to the
+// hosting view, which repaints those layers only). Each run also reports its wall and CPU time as
+// multiples of a floor measured in the same run: one solid fill of the whole view (x_floor,
+// x_floor_cpu).
+#include "BenchClock.h"
+#include "core/Core.h"
+#include "core/ParamValue.h"
+#include "devices/rz8/RZ8Constants.h"
+#include "devices/rz8/RZ8Device.h"
+#include "model/ModelObjectFactory.h"
+#include "platform/PanelHostView.h"
+#include "platform/QtGraphics.h"
+#include "platform/QtGraphicsContext.h"
+#include "ui/panels/rz8/RZ8ControlPanel.h"
+#include "ui/panels/rz8/RZ8QtUIServices.h"
+#include "ui/toolkit/BaseControl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+namespace
+{
+constexpr int RZ8_BENCH_W = 1280;
+constexpr int RZ8_BENCH_H = 800;
+
+class CRZ8PanelDrawFixture
+{
+public:
+    CRZ8PanelDrawFixture()
+    {
+        static int argc = 1;
+        static char achName[] = "bench_rz8panel_draw";
+        static char* argv[] = {achName, nullptr};
+        static QApplication* s_pcApp = []
+        {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return new QApplication(argc, argv);
+        }();
+        (void)s_pcApp;
+        m_pcGraphics = std::make_unique<CQtGraphics>();
+        m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
+        m_pcPrevious = pcSetRZ8UIServices(&m_cServices);
+        m_pcCore = std::make_unique<CCore>();
+        m_pcDevice = new CRZ8Device(m_pcCore.get(), RZ8_MODEL_GF73, 1, CXPString("Bench"));
+        m_pcCore->vAddDevice(m_pcDevice, 0, false);
+        // The panel is built when first asked for, as when a user opens it.
+        m_pcDevice->vBuildControlPanel();
+        m_pcPanel = static_cast<CRZ8ControlPanel*>(m_pcDevice->pcGetControlPanel());
+        m_pcPanel->vSetViewSize(RZ8_BENCH_W, RZ8_BENCH_H);
+        m_pcPanel->vResize(CXPRect{0, 0, RZ8_BENCH_W, RZ8_BENCH_H});
+    }
+    ~CRZ8PanelDrawFixture()
+    {
+        m_pcCore.reset();
+        pcSetRZ8UIServices(m_pcPrevious);
+        pcSetCoreObjectFactory(m_pcPreviousObjects);
+    }
+
+    std::unique_ptr<CQtGraphics> m_pcGraphics;
+    CModelObjectFactory m_cObjects;
+    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
+    CRZ8QtUIServices m_cServices;
+    IRZ8UIServices* m_pcPrevious = nullptr;
+    std::unique_ptr<CCore> m_pcCore;
+    CRZ8Device* m_pcDevice = nullptr;
+    CRZ8ControlPanel* m_pcPanel = nullptr;
+};
+
+CRZ8PanelDrawFixture& fixture()
+{
+    static CRZ8PanelDrawFixture s_cFixture;
+    return s_cFixture;
+}
+
+// Seconds per solid fill of the view: the floor.
+CTimes cRZ8DrawFloor()
+{
+    QImage cImage(RZ8_BENCH_W, RZ8_BENCH_H, QImage::Format_ARGB32_Premultiplied);
+    constexpr int N = 200;
+    const CClock c;
+    for (int i = 0; i < N; ++i)
+    {
+        QPainter cPainter(&cImage);
+        cPainter.fillRect(0, 0, RZ8_BENCH_W, RZ8_BENCH_H, QColor(20, 20, 20));
+        cPainter.end();
+        benchmark::DoNotOptimize(cImage.constBits());
+    }
+    return CTimes{c.dWallSince() / N, c.dCpuSince() / N};
+}
+
+void vRZ8ReportRatio(benchmark::State& state, const CTimes& cTotal, const CTimes& cFloor)
+{
+    if (state.iterations() == 0)
+        return;
+    const double n = static_cast<double>(state.iterations());
+    if (cFloor.dWall > 0)
+        state.counters["x_floor"] = cTotal.dWall / n / cFloor.dWall;
+    if (cFloor.dCpu > 0)
+        state.counters["x_floor_cpu"] = cTotal.dCpu / n / cFloor.dCpu;
+}
+
+void BM_RZ8PanelFullRepaint(benchmark::State& state)
+{
+    CRZ8ControlPanel& p = *fixture().m_pcPanel;
+    const int32_t nView = CRZ8ControlPanel::aGetViewNumbers()[size_t(state.range(0))];
+    p.vSetView(nView);
+    state.SetLabel("view " + std::to_string(nView));
+    QImage cImage(RZ8_BENCH_W, RZ8_BENCH_H, QImage::Format_ARGB32_Premultiplied);
+    const CTimes cFloor = cRZ8DrawFloor();
+    CTimes cTotal;
+    for (auto _ : state)
+    {
+        const CClock c;
+        QPainter cPainter(&cImage);
+        CQtGraphicsContext cContext(&cPainter);
+        p.vPaint(cContext, CXPRect{0, 0, RZ8_BENCH_W, RZ8_BENCH_H});
+        cPainter.end();
+        benchmark::DoNotOptimize(cImage.constBits());
+        cTotal.dWall += c.dWallSince();
+        cTotal.dCpu += c.dCpuSince();
+    }
+    vRZ8ReportRatio(state, cTotal, cFloor);
+    p.vSetView(CRZ8ControlPanel::VIEW_SYSTEM);
+}
+// Wall time decides the iterations: what a user waits for includes the painter's own threads.
+BENCHMARK(BM_RZ8PanelFullRepaint)->DenseRange(0, 11)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One tick of the meter timer on the System page: every meter of the view gets a new reading
+// through the panel (as a meter status batch hands them on), and the hosting view repaints the
+// rectangles the meters report, layer by layer.
+void BM_RZ8PanelMeterRefresh(benchmark::State& state)
+{
+    CRZ8ControlPanel& p = *fixture().m_pcPanel;
+    p.vSetView(CRZ8ControlPanel::VIEW_SYSTEM);
+    CPanelHostView cView;
+    cView.resize(RZ8_BENCH_W, RZ8_BENCH_H);
+    cView.vSetPanel(&p);
+    cView.show();
+    // Until the window is exposed a repaint paints nothing.
+    QCoreApplication::processEvents();
+    cView.repaint();
+    cView.cTakePaintLog();
+    std::vector<CBaseControl*> vecMeters;
+    for (CBaseControl* pc : p.m_vecMeterControls)
+        if (pc->bIsVisible())
+            vecMeters.push_back(pc);
+    if (vecMeters.empty())
+        state.SkipWithError("the System page shows no meters");
+
+    const CTimes cFloor = cRZ8DrawFloor();
+    CTimes cTotal;
+    int nTick = 0;
+    size_t nLayersPainted = 0;
+    for (auto _ : state)
+    {
+        ++nTick;
+        const CClock c;
+        std::vector<CXPRect> vecRects;
+        for (size_t i = 0; i < vecMeters.size(); ++i)
+        {
+            CParamValue v(vecMeters[i]->m_cParamRef);
+            v.ulValueType = PVT_INTEGER;
+            v.lValue = -100 * int32_t(1 + (size_t(nTick) + i) % 40);
+            v.ulValue = uint32_t(v.lValue);
+            p.vOnMeterChanged(v, vecRects);
+        }
+        cView.vUpdateRectsMeters(vecRects);
+        cView.repaint();
+        cTotal.dWall += c.dWallSince();
+        cTotal.dCpu += c.dCpuSince();
+        nLayersPainted += cView.cTakePaintLog().vecMeters.size();
+    }
+    state.counters["meters"] = double(vecMeters.size());
+    state.counters["layers_per_tick"] = nTick > 0 ? double(nLayersPainted) / nTick : 0.0;
+    vRZ8ReportRatio(state, cTotal, cFloor);
+    cView.vSetPanel(nullptr);
+}
+BENCHMARK(BM_RZ8PanelMeterRefresh)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
