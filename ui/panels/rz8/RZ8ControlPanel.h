@@ -517,6 +517,8 @@ public:
 
 private:
     void vBuildSystemMeters();
+    // The failover view's source meters, three per failover channel beside the monitor's boxes.
+    void vLayoutFailoverSourceMeters(const CXPRect& R);
     void vBuildMonitorPage();
     void vLayoutMonitor(const CXPRect& R);
     void vShowMonitorGroup(bool bShow);

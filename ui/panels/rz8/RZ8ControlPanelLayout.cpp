@@ -63,6 +63,7 @@ void CRZ8ControlPanel::vResize(const CXPRect& cRect)
     vLayoutEQ(cRect);
     vLayoutModules(cRect);
     vLayoutFailover(cRect);
+    vLayoutFailoverSourceMeters(cRect);
     vLayoutGroupButtons(cRect);
     vLayoutMonitor(cRect);
     vLayoutMixer(cRect);

@@ -10,6 +10,7 @@
 #include "core/Core.h"
 #include "devices/rz8/RZ8Device.h"
 #include "foundation/PlatformServices.h"
+#include "ui/panels/rz8/RZ8FailoverMonitorView.h"
 #include "ui/panels/rz8/RZ8SourceKindPalette.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/DEQGRMeterControl.h"
@@ -18,6 +19,7 @@
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -306,4 +308,27 @@ void CRZ8ControlPanel::vUpdateFailoverIndicators(int32_t nFirst)
                                       reinterpret_cast<uintptr_t>(new CXPRect(pc->m_cRect)));
                 }
         });
+}
+
+void CRZ8ControlPanel::vLayoutFailoverSourceMeters(const CXPRect& R)
+{
+    const uint32_t n = ulNumFailoverChannels();
+    if (n == 0 || !m_pcFailoverMonitor)
+        return;
+    const float sx = float(R.right) / float(iScale(DESIGN_WIDTH));
+    const float sy = float(R.bottom) / float(iScale(DESIGN_HEIGHT));
+    const float s = std::isnan(sx) ? sy : std::min(sx, sy);
+    const CXPRect m = CBaseControl::cNormalised(m_pcFailoverMonitor->m_cRect);
+    // Beside the source boxes the monitor draws in each channel's column.
+    const int32_t q = int32_t(uint32_t(m.right - m.left) / n);
+    const int32_t third = (m.bottom - m.top - 18) / 3;
+    for (uint32_t k = 0; k < n; ++k)
+        for (uint32_t j = 0; j < FAILOVER_PRIORITIES; ++j)
+            if (CMeterControl* pc = m_pcFailoverSourceMeter[FAILOVER_PRIORITIES * k + j])
+            {
+                const float x = float(m.left + q * int32_t(k + 1));
+                const float y = float(m.top + 14 + int32_t(j + 1) * third);
+                pc->vSetRect(CBaseControl::cNormalised(CXPRect{int32_t(x - 20 * sx), int32_t(y - 33 * s),
+                                                               int32_t(x - 10 * sx), int32_t(y - 5 * s)}));
+            }
 }

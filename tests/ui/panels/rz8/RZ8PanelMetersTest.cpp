@@ -336,3 +336,20 @@ TEST_F(RZ8PanelMetersTest, FailoverBoxesMarkTheActiveSourceAndHideUnavailableInp
     p.vUpdateFailoverIndicators(4);
     EXPECT_EQ(p.m_pcInputSourceIndicator[9]->m_cBackgroundColour.ulGetARGB(), 0u);
 }
+
+TEST_F(RZ8PanelMetersTest, FailoverSourceMetersStandBesideTheMonitorsSourceBoxes)
+{
+    // At the design size: column width 74 and third 38, so channel k's meters span x 166 + 74 k to
+    // 176 + 74 k at y 151-179, 189-217 and 227-255; twice as wide they are 20 pixels wide.
+    CRZ8ControlPanel& p = panel();
+    vResize(840, 681);
+    const int32_t anTop[3] = {151, 189, 227};
+    for (uint32_t k : {0u, 7u})
+        for (uint32_t j = 0; j < 3; ++j)
+            EXPECT_TRUE(bRectIs(p.m_pcFailoverSourceMeter[3 * k + j]->m_cRect, 166 + 74 * int32_t(k),
+                                anTop[j], 176 + 74 * int32_t(k), anTop[j] + 28))
+                << k << " " << j;
+    vResize(1680, 681);
+    const CXPRect& r = p.m_pcFailoverSourceMeter[0]->m_cRect;
+    EXPECT_EQ(r.right - r.left, 20);
+}
