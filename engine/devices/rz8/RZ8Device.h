@@ -1615,6 +1615,18 @@ public:
     void vResetFailover();
     // The failover time code last chosen (8, 16, 32 or 64).
     uint32_t m_ulFailoverTimeCode = 0;
+
+    // ---- Loading a module from a file or the library (RZ8DeviceModuleFileLoad.cpp) ---------------
+    // Device-level commands 40 ("Load Custom Module": a module file chosen by the user) and 54 (a
+    // module of the library, its file bytes as the value's text); false for other methods.
+    bool bExecuteModuleLoadCommand(const CParamValue& cValue);
+    // A module file read and its channel assignment window run. Export is allowed for a module
+    // without a password; with one, only when Shift was held and the password is given correctly
+    // (a wrong one stops the load). A file that does not read is refused with its message.
+    void vLoadModuleFile(const std::wstring& strPath, bool bShift);
+    // The same for the bytes of a module file from the library: export only without a password;
+    // the library pop-up closes afterwards.
+    void vLoadLibraryModule(const std::string& strData);
 };
 
 // The device factory's creator of the family: a new device for an RZ8 type code, else null.

@@ -134,7 +134,8 @@ bool CRZ8Device::bExecuteDeviceCommand(const CParamValue& cValue, CExecuteFlags 
                 bExecuteSystemPageCommand(cValue, cFlags, pcMessage, bToTail))
                 return bToTail;
         }
-        if (!bExecuteFileCommand(cValue) && !bExecuteSecurityCommand(cValue))
+        if (!bExecuteFileCommand(cValue) && !bExecuteModuleLoadCommand(cValue) &&
+            !bExecuteSecurityCommand(cValue))
             bExecuteRoutingCommand(cValue, cFlags.bSend);
         return false;
     }

@@ -153,6 +153,8 @@ public:
     // The module library pop-up of the modules view.
     virtual bool bIsPopupOpen() const { return false; }
     virtual void vSetPopupOpen(bool /*bOpen*/) {}
+    // The control holding the mouse lets it go (after a command that ran a window).
+    virtual void vReleaseMouseCapture() {}
 
     // ---- Presets page ------------------------------------------------------------------------------
     // The selected preset's name becomes editable in the preset list.

@@ -405,6 +405,8 @@ public:
     void vOnModulesMouse(int32_t nType, const CXPPoint& cPoint);
     // The module slot under a right press on the modules view, -2 for none.
     int32_t lGetModuleMenuIndex(const CXPPoint& cPoint);
+    // The control holding the mouse lets it go (on the main thread).
+    void vReleaseMouseCapture() override;
     // Construction, layout, drawing and show/hide steps of the two pages.
     void vBuildModulesPage();
     void vLayoutModules(const CXPRect& R);

@@ -435,6 +435,11 @@ void CRZ8ControlPanel::vOnModulesMouse(int32_t nType, const CXPPoint& cPoint)
     vRedraw();
 }
 
+void CRZ8ControlPanel::vReleaseMouseCapture()
+{
+    vCallOnMainThread([this]() { m_pcCaptureControl = nullptr; });
+}
+
 // ---------------------------------------------------------------- layout
 
 void CRZ8ControlPanel::vLayoutModules(const CXPRect& R)

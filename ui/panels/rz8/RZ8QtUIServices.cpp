@@ -10,12 +10,15 @@
 #include "ui/dialogs/ReplaceDeviceWindowController.h"
 #include "ui/dialogs/SecuritySettingsWindowController.h"
 #include "ui/panels/common/DevicePanelWindow.h"
+#include "ui/dialogs/ModuleChannelAssignWindowController.h"
 #include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/dialogs/PinDialogWindowController.h"
 #include "ui/dialogs/SecurityUnlockWindowController.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -159,4 +162,21 @@ int32_t CRZ8QtUIServices::nRunReplaceDeviceDialog(CDevice& cDevice,
     CDialogRunner::vRunSheet(cWindow, pcDevicePanelWindow(cDevice));
     // Closed without Replace: nothing chosen.
     return cWindow.result() == QDialog::Accepted ? cWindow.NewDeviceID : -1;
+}
+
+uint32_t CRZ8QtUIServices::ulRunModuleChannelAssignDialog(CRZ8Device& cDevice, const uint8_t* pchData,
+                                                          uint32_t ulSize, const std::wstring& strPath,
+                                                          const CModuleInfo& cModule, bool bUnlocked)
+{
+    std::unique_ptr<ModuleChannelAssignWindowController> pcDialog;
+    if (pchData && ulSize > 0)
+        pcDialog = std::make_unique<ModuleChannelAssignWindowController>(cDevice, pchData, ulSize, cModule,
+                                                                         bUnlocked);
+    else
+        pcDialog = std::make_unique<ModuleChannelAssignWindowController>(
+            cDevice, strPath, cModule, bUnlocked,
+            [](CDevice& cTarget, const std::wstring& strFile, const int32_t* plAssignment, bool bMayExport)
+            { static_cast<CRZ8Device&>(cTarget).vLoadModuleByPath(strFile, plAssignment, bMayExport); });
+    CDialogRunner::vRunSheet(*pcDialog, pcDevicePanelWindow(cDevice));
+    return uint32_t(std::max(pcDialog->result(), 0));
 }

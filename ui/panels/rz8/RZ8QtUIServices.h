@@ -1,10 +1,10 @@
 #pragma once
 // The Qt side of the RZ8 family's interface services: the device's control panel, its context menu,
-// the preset storing and recall options windows, the module export and password windows, the
-// security, erase-firmware and replace-device windows, and the firmware-load window and transfer
-// progress sheet that the device's reply handler reports to from the comms thread (one of each open
-// at a time, kept by the shared transfer windows). The family's other dialogs answer as cancelled
-// (IRZ8UIServices' defaults).
+// the preset storing and recall options windows, the module export, password and channel
+// assignment windows, the security, erase-firmware and replace-device windows, and the
+// firmware-load window and transfer progress sheet that the device's reply handler reports to from
+// the comms thread (one of each open at a time, kept by the shared transfer windows). The family's
+// other dialogs answer as cancelled (IRZ8UIServices' defaults).
 
 #include "devices/rz8/RZ8UIServices.h"
 #include "ui/dialogs/DeviceTransferWindows.h"
@@ -54,6 +54,12 @@ public:
     void vShowEraseFirmwareDialog(CRZ8Device& cDevice, uint32_t ulFactory, uint32_t ulImage1,
                                   uint32_t ulImage2) override;
     int32_t nRunReplaceDeviceDialog(CDevice& cDevice, const std::vector<CDevice*>& vecCandidates) override;
+
+    // The module channel assignment window over module data or a module file; its OK loads the
+    // module into the device.
+    uint32_t ulRunModuleChannelAssignDialog(CRZ8Device& cDevice, const uint8_t* pchData, uint32_t ulSize,
+                                            const std::wstring& strPath, const CModuleInfo& cModule,
+                                            bool bUnlocked) override;
 
 private:
     CDeviceTransferWindows m_cTransfers;
