@@ -163,10 +163,22 @@ void CRZ8ControlPanel::vBuildModulesPage()
         m_pcOutputEditButton[o] = pcButton(cDeviceRef(129, int32_t(o)), 80, 20, "Edit", 0, 9, V5 | V143);
     }
 
-    // Module file buttons. The library list (built with the panel tools) is already in the lists
-    // of views 5 and 143 and in the meter list.
+    // Module file buttons, then the library list (built with the panel tools) moves to the end of
+    // the lists of views 5 and 143 and of the meter list: it opens over the strips and their meters.
     m_pcLoadCustomModuleButton = pcButton(cDeviceRef(40), 75, 18, "Load Custom Module", 0x2, 8, V5);
     m_pcModuleLibraryButton = pcButton(cDeviceRef(55), 75, 18, "Module Library", 0x2, 8, V5 | V143);
+    auto vToEnd = [this](std::vector<CBaseControl*>* pvec)
+    {
+        if (!pvec || !m_pcLibraryView)
+            return;
+        const auto it = std::find(pvec->begin(), pvec->end(), m_pcLibraryView);
+        if (it != pvec->end())
+            pvec->erase(it);
+        pvec->push_back(m_pcLibraryView);
+    };
+    vToEnd(pvecGetViewControls(VIEW_MODULES));
+    vToEnd(pvecGetViewControls(VIEW_MIXER));
+    vToEnd(&m_vecMeterControls);
 
     // Outputs page.
     m_pcAnalogueOutputsButton = pcButton(cDeviceRef(106), 130, 20, "", 0, 8, V0);

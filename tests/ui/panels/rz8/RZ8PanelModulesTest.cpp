@@ -159,9 +159,20 @@ TEST_F(RZ8ModulesPageTest, EveryControlCarriesItsReferenceAndStandsInItsViews)
         EXPECT_TRUE(bRefIs(p.m_pcModuleInfoButton[m], 0, 500, 0, 0, 0, d));
     EXPECT_TRUE(bIsSameParamRef(p.m_pcOutputPageFader[5]->m_cParamRef, p.m_pcOutputFader[5]->m_cParamRef));
     EXPECT_TRUE(bIsSameParamRef(p.m_pcOutputMixerFader[5]->m_cParamRef, p.m_pcOutputFader[5]->m_cParamRef));
-    // The output meters are refreshed with the meters.
-    EXPECT_NE(std::find(p.m_vecMeterControls.begin(), p.m_vecMeterControls.end(), p.m_pcOutputPageMeter[0]),
-              p.m_vecMeterControls.end());
+    // The output meters are refreshed with the meters; the library list comes after them and after
+    // the strips of its views, so that it opens over them.
+    const auto& vecMeters = p.m_vecMeterControls;
+    const auto itMeter = std::find(vecMeters.begin(), vecMeters.end(), p.m_pcOutputPageMeter[7]);
+    ASSERT_NE(itMeter, vecMeters.end());
+    EXPECT_GT(std::find(vecMeters.begin(), vecMeters.end(), p.m_pcLibraryView) - itMeter, 0);
+    for (int32_t nView : {5, 143})
+    {
+        const auto& vec = *p.pvecGetViewControls(nView);
+        auto nAt = [&vec](const CBaseControl* pc)
+        { return std::find(vec.begin(), vec.end(), pc) - vec.begin(); };
+        EXPECT_GT(nAt(p.m_pcLibraryView), nAt(p.m_pcModuleCheckBox[7])) << nView;
+        EXPECT_GT(nAt(p.m_pcLibraryView), nAt(p.m_pcOutputPageMuteButton[7])) << nView;
+    }
 
     // What the label and the name boxes are built with.
     EXPECT_EQ(p.m_pcModuleLabelText[0]->m_cTextColour, CXPColour(0xFF000000));
