@@ -337,6 +337,9 @@ CXPString CTextControl::strFormatValue()
         break;
     case PVT_TEXT:
         s = v.strValue.sGetString();
+        // A device's fixed-size text field comes with the zeros that fill it after the text.
+        if (const size_t n = s.find('\0'); n != std::string::npos)
+            s.erase(n);
         break;
     case PVT_DELAY:
     {

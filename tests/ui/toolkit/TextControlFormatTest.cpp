@@ -230,6 +230,13 @@ TEST_F(TextFormatTest, NumbersTextsAddressesAndCodes)
     CTextControl* b = pcBox(0, 0, 0, m_cRef);
     vSetText(m_cRef, "Main L");
     EXPECT_EQ(b->strFormatValue().sGetString(), "Main L");
+    // A text that fills a device's fixed field ends at its first zero.
+    const std::string strField = std::string("Doors at 8") + std::string(246, '\0');
+    CParamValue v(m_cRef);
+    v.ulValueType = PVT_TEXT;
+    v.strValue = CXPString(strField.data(), unsigned(strField.size()));
+    m_pcDevice->m_mapValues[m_cRef] = v;
+    EXPECT_EQ(b->strFormatValue().sGetString(), "Doors at 8");
 }
 
 // ---------------------------------------------------------------- typed text

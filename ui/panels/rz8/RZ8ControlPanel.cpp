@@ -94,6 +94,7 @@ CRZ8ControlPanel::CRZ8ControlPanel(CRZ8Device* pDevice, CCore* pCore)
     vBuildSystemPage();
     vBuildSystemMeters();
     vBuildMonitorPage();
+    vBuildPresetsPage();
 
     vSwitchView(nGetCurrentView());
 }

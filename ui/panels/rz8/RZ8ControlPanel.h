@@ -40,6 +40,8 @@ class CRZ8FailoverConfigControl;
 class CRZ8FailoverMonitorView;
 class CRZ8OutputRoutingControl;
 class CRZ8PEQControl;
+class CRZ8PresetControl;
+class CPresetRecallOptionsListControl;
 class CXoverTypeButtonControl;
 class CImageControl;
 class CImpedanceGraphControl;
@@ -539,6 +541,32 @@ private:
     void vDrawPanelText(IGraphicsContext& cContext, const CXPRect& r, const char* pchText, uint32_t ulFlags);
 
 public:
+    // ---- Presets page (view 3): the preset list with its four buttons, the seven recall-option
+    // category buttons and their list, the preset notes, the preset and library file buttons and the
+    // two resets. Built by vBuildPresetsPage, placed by vLayoutPresets, drawn around by vDrawPresets.
+    static constexpr uint32_t RECALL_OPTION_TABS = 7;
+    CButtonControl* m_pcStorePresetButton = nullptr;
+    CButtonControl* m_pcRecallPresetButton = nullptr;
+    CButtonControl* m_pcDeletePresetButton = nullptr;
+    CButtonControl* m_pcRenamePresetButton = nullptr;
+    CRZ8PresetControl* m_pcPresetList = nullptr;
+    std::array<CButtonControl*, RECALL_OPTION_TABS> m_pcRecallOptionTabButton{};
+    CPresetRecallOptionsListControl* m_pcRecallOptionsList = nullptr;
+    CTextControl* m_pcPresetNotesText = nullptr;
+    CButtonControl* m_pcSavePresetFileButton = nullptr;
+    CButtonControl* m_pcOpenPresetFileButton = nullptr;
+    CButtonControl* m_pcResetToDefaultButton = nullptr;
+    CButtonControl* m_pcResetNamesButton = nullptr;
+    CButtonControl* m_pcOpenLibraryFileButton = nullptr;
+    CButtonControl* m_pcSaveLibraryFileButton = nullptr;
+    void vBuildPresetsPage();
+    void vLayoutPresets(const CXPRect& R);
+    void vDrawPresets(IGraphicsContext& cContext, const CXPRect& rDirty);
+    // The column captions over the recall-options list for the category shown (w: column width).
+    void vDrawRecallOptionColumns(IGraphicsContext& cContext, int32_t w);
+    // The device's rename command opens the name editor over the selected preset (main thread).
+    void vBeginPresetRename() override;
+
 protected:
     void vLayoutForView(int32_t nView) override;
     void vShowViewGroup(int32_t nView, bool bShow) override;

@@ -93,6 +93,7 @@ void CRZ8ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDi
         vDrawMonitorView(cContext, rDirty, s);
     if (nGetCurrentView() == VIEW_MODULE_EDIT)
         vDrawOutputChannelView(cContext, rDirty, s);
+    vDrawPresets(cContext, rDirty);
     cContext.vRestoreGState();
 }
 

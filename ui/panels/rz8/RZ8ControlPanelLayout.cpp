@@ -69,6 +69,7 @@ void CRZ8ControlPanel::vResize(const CXPRect& cRect)
     vLayoutMixer(cRect);
     vLayoutModuleEdit(cRect);
     vLayoutSystemPage(cRect);
+    vLayoutPresets(cRect);
 }
 
 void CRZ8ControlPanel::vLayoutFrame(const CXPRect& R)

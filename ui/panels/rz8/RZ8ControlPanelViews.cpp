@@ -292,7 +292,25 @@ void CRZ8ControlPanel::vShowOutputProcGroup(bool bShow)
     }
 }
 
-void CRZ8ControlPanel::vShowPresetsGroup(bool) {}
+void CRZ8ControlPanel::vShowPresetsGroup(bool bShow)
+{
+    // The list of view 3 has shown or hidden everything; the categories a model lacks go again.
+    const bool bInputs = ulNumInputs() != 0;
+    if (bIsUGF35())
+    {
+        for (uint32_t k : {0u, 4u, 5u, 6u})
+            vRZ8Show(m_pcRecallOptionTabButton[k], false);
+        vRZ8Show(m_pcRecallOptionTabButton[1], bShow && bInputs);
+    }
+    else
+    {
+        vRZ8Show(m_pcRecallOptionTabButton[0], bShow && bInputs);
+        vRZ8Show(m_pcRecallOptionTabButton[1], bShow && bInputs);
+    }
+    // The mixer models have no "Reset Names" on this page.
+    if (bIsMixerModel())
+        vRZ8Show(m_pcResetNamesButton, false);
+}
 
 void CRZ8ControlPanel::vShowSystemGroup(bool bShow)
 {
