@@ -47,9 +47,11 @@ void CCore::vDeleteSystemGroup(int32_t lId, bool bUndo)
     CSystemGroup* pGroup = pcGetSystemGroup(lId);
     if (!pGroup)
         return;
+    // The members are told while the group can still be found by its id: a device finds its record
+    // of the group through it.
+    m_pcObjectFactory->vSendRemoveSystemGroup(pGroup);
     m_vecSystemGroups.erase(std::remove(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), pGroup),
                             m_vecSystemGroups.end());
-    m_pcObjectFactory->vSendRemoveSystemGroup(pGroup);
     if (CBaseControlPanel* pPanel = m_pcObjectFactory->pcGetSystemGroupPanel(pGroup))
     {
         const bool bShown = m_pcSidePanelFactory && m_pcSidePanelFactory->bIsPanelShown(pPanel);
@@ -94,9 +96,9 @@ void CCore::vDeleteLinkGroup(int32_t lId, bool bUndo)
     CLinkGroup* pGroup = pcGetLinkGroup(lId);
     if (!pGroup)
         return;
+    m_pcObjectFactory->vSendRemoveLinkGroup(pGroup);
     m_vecLinkGroups.erase(std::remove(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), pGroup),
                           m_vecLinkGroups.end());
-    m_pcObjectFactory->vSendRemoveLinkGroup(pGroup);
     if (m_pcSidePanelFactory && m_pSystemView)
         m_pcSidePanelFactory->vRemoveLinkObject(m_pSystemView, lId);
     if (bUndo)

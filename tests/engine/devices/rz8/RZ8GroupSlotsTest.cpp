@@ -1,13 +1,15 @@
 // The device's side of system groups: a module joining a group takes a slot, and the group's PEQ
 // bands are placed on the module's output under the slot as their owner, apart from the output's
 // own bands; band messages 207, 208 and 206 (hand-written bytes), removing a band, the group's gain
-// (204), and the group deleted (the group bands freed, the own bands kept, 199).
+// (204), and the group deleted (the group bands freed, the own bands kept, 199); a group or link
+// deleted in the system leaves no record on the device.
 
 #include "RZ8ReplyTestSupport.h"
 
 #include "core/CoreGroupLinks.h"
 #include "devices/rz8/RZ8UIServices.h"
 #include "model/FilterDynObj.h"
+#include "model/LinkGroup.h"
 #include "model/ModelObjectFactory.h"
 #include "model/SystemGroup.h"
 #include "support/ScopedDeviceFamily.h"
@@ -189,6 +191,59 @@ TEST_F(RZ8GroupSlots, GroupBandsSitBesideTheOwnBandsUnderTheSlotAndLeaveWithTheG
     q = vecRZ8Queued(d);
     ASSERT_EQ(vecRZ8Methods(q), (std::vector<int32_t>{208, 199}));
     EXPECT_EQ(q[1].payload, vecRZ8Words({0, 0}));
+}
+
+TEST_F(RZ8GroupSlots, AGroupOrLinkDeletedInTheSystemLeavesNoRecordOnTheDevice)
+{
+    CRZ8Device& d = dev();
+    // Module 0 in the group, input 2 in a link: the device holds a record of each.
+    m_pcGroup->vAddMember(d.m_ulDeviceId, kGroupSlotMac, 0);
+    CLinkGroup* pcLink =
+        pcFindOrCreateLinkGroup(*m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 112, 0, 0}), false);
+    ASSERT_NE(pcLink, nullptr);
+    CParamValue cJoin(ParamRef{PARAMREF_LINK_GROUP, pcLink->ulGetLinkId(), -4, 113, d.m_ulDeviceId, 2});
+    cJoin.ulValueType = PVT_ONOFF;
+    cJoin.ulValue = 1;
+    m_pcCore->ulExecuteCommand(cJoin, nullptr, nullptr, EXECUTE_USER_CHANGE);
+    ASSERT_TRUE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0));
+    ASSERT_TRUE(d.m_cCurrentNameRecord.bIsLinkGroupInUse(0));
+
+    // Each deleted as the system view deletes it: the device frees the slot and tells its unit.
+    struct SDeleteRow
+    {
+        int32_t lMethod;
+        int32_t lId;
+        int32_t lClearMethod;
+        bool bGroup;
+    };
+    const SDeleteRow aRows[] = {
+        {105, m_pcGroup->ulGetGroupId(), 199, true},
+        {113, pcLink->ulGetLinkId(), 203, false},
+    };
+    for (const SDeleteRow& row : aRows)
+    {
+        SCOPED_TRACE(row.lMethod);
+        vClear();
+        CParamValue cDelete(ParamRef{PARAMREF_CORE, row.lId, 0, row.lMethod, 0, 0});
+        cDelete.ulValueType = PVT_ONOFF;
+        cDelete.ulValue = 1;
+        m_pcCore->ulExecuteCommand(cDelete, nullptr, nullptr, EXECUTE_USER_CHANGE);
+        if (row.bGroup)
+        {
+            EXPECT_EQ(m_pcCore->pcGetSystemGroup(row.lId), nullptr);
+            EXPECT_FALSE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0));
+            EXPECT_TRUE(d.m_acSystemGroups[0].cGuid.bIsNil());
+        }
+        else
+        {
+            EXPECT_EQ(m_pcCore->pcGetLinkGroup(row.lId), nullptr);
+            EXPECT_FALSE(d.m_cCurrentNameRecord.bIsLinkGroupInUse(0));
+            EXPECT_TRUE(d.m_acLinkGroups[0].cGuid.bIsNil());
+        }
+        const std::vector<CRZ8Queued> q = vecRZ8Queued(d);
+        ASSERT_EQ(vecRZ8Methods(q), (std::vector<int32_t>{row.lClearMethod}));
+        EXPECT_EQ(q[0].payload, vecRZ8Words({0, 0}));
+    }
 }
 
 TEST_F(RZ8GroupSlots, AGroupBandThatFindsNoFreePlaceStopsThePlacement)
