@@ -252,6 +252,25 @@ void CSystemGroup::vSendRemoveGroup()
                    false, 0);
 }
 
+bool CSystemGroup::bSendGroupToDevice(int32_t deviceId)
+{
+    if (!m_pCore)
+        return false;
+    bool bSent = false;
+    for (const CGroupMember& m : m_cMembers)
+    {
+        if (!m.bIsUsed() || m.m_ulDeviceId == 0 || m.m_ulDeviceId == deviceId ||
+            !m_pCore->pcGetDevice(m.m_ulDeviceId))
+            continue;
+        m_pCore->ulExecuteCommand(
+            cIntValue(ParamRef{m.m_ulDeviceId, kGroupLevel, kGroupLevel, 111, m_ulGroupId, 0}, PVT_INTEGER,
+                      static_cast<uint32_t>(m.m_ulIndex)),
+            nullptr, nullptr, EXECUTE_USER_CHANGE);
+        bSent = true;
+    }
+    return bSent;
+}
+
 void CSystemGroup::vResetAllPEQ(bool tellMembers)
 {
     if (tellMembers)

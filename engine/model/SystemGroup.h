@@ -62,6 +62,11 @@ public:
                        bool askFirst);
     void vRemoveMemberAt(int slot, bool tellRemovedDevice);
     void vSendRemoveGroup();
+    // Implements the group on the devices of the other members: each member module of a device other
+    // than deviceId (and known to the core) is sent request 111, with which the device writes the
+    // group into its record (or a free one) and places the group's bands on that module. The group's
+    // own values do not change. True when anything was sent.
+    bool bSendGroupToDevice(int32_t deviceId);
     void vResetAllPEQ(bool tellMembers);
     void vSendToMembers(const CParamValue& value, bool bSend, bool bNoRepeatCheck, int32_t excludedDeviceId);
 

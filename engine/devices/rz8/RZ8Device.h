@@ -871,7 +871,7 @@ private:
     void vRecallSetBandOwners(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset);
     std::vector<std::array<uint8_t, 6>> vecRecallDevicesToRefresh();
     void vRecallSyncLinks(int32_t lOptions);
-    void vRecallSyncGroups();
+    void vRecallSyncGroups(int32_t lOptions);
     // The checks' texts of a member on another device; false (with the message shown) when refused.
     bool bDescribeRecallLinkMember(const CRZ8LinkGroupSlot& P, const CRZ8GroupMember& m, bool bExisting,
                                    const std::string& strExpected, std::string& strText);

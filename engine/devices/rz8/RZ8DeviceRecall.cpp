@@ -819,7 +819,7 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
 
     // 20, 21: the engine's links and groups take the records, and the unit is sent each record.
     vRecallSyncLinks(lOptions);
-    vRecallSyncGroups();
+    vRecallSyncGroups(lOptions);
 
     // 22: redraws.
     CBaseControlPanel* pcBase = pcPanel ? pcPanel->pcGetBasePanel() : nullptr;
@@ -1240,7 +1240,7 @@ void CRZ8Device::vRecallSyncLinks(int32_t lOptions)
     }
 }
 
-void CRZ8Device::vRecallSyncGroups()
+void CRZ8Device::vRecallSyncGroups(int32_t lOptions)
 {
     CCore* pcCore = pcGetCore();
     if (!pcCore)
@@ -1332,5 +1332,8 @@ void CRZ8Device::vRecallSyncGroups()
         if (CCommsMessage* pcMessage = pcBuildSystemGroupMessage(s, 0, r.ulMessageCounter))
             vAddCommsMessage(pcMessage);
         pcGroup->vResolveDeviceIds();
+        // The user chose to implement the groups that span other devices: they take it too.
+        if (lOptions & RZ8_RECALL_IMPLEMENT_GROUPS)
+            pcGroup->bSendGroupToDevice(m_ulDeviceId);
     }
 }

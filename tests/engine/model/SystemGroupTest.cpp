@@ -303,4 +303,46 @@ TEST_F(SystemGroupTest, SyncSendsBandsOrRemovesAModuleWithoutRoomForThem)
         0u);
 }
 
+TEST_F(SystemGroupTest, SendingTheGroupToTheOtherDevicesAsksEachOfTheirMemberModulesToImplementIt)
+{
+    CGroupTestDevice* d5 = pcAdd(5);
+    CGroupTestDevice* d7 = pcAdd(7);
+    CGroupTestDevice* d9 = pcAdd(9);
+    m_pGroup->vAddMember(5, d5->m_ucMAC, 0);
+    m_pGroup->vAddMember(7, d7->m_ucMAC, 1);
+    m_pGroup->vAddMember(7, d7->m_ucMAC, 3);
+    // A member known by its MAC alone has no device to be sent to.
+    const uint8_t aucAway[6] = {0, 0x1c, 0x2d, 0, 0, 0x44};
+    m_pGroup->vAddMember(0, aucAway, 2);
+    for (CGroupTestDevice* d : {d5, d7, d9})
+        d->vClearExecuted();
+    const uint32_t ulCounter = m_pGroup->m_ulMessageCounter;
+
+    EXPECT_TRUE(m_pGroup->bSendGroupToDevice(5));
+    EXPECT_TRUE(d5->vecExecuted().empty()) << "the device that sends it";
+    EXPECT_TRUE(d9->vecExecuted().empty()) << "no member";
+    const std::vector<CParamValue> v = d7->vecExecuted();
+    ASSERT_EQ(v.size(), 2u);
+    for (size_t i = 0; i < v.size(); ++i)
+    {
+        const ParamRef& r = v[i].m_cParamRef;
+        EXPECT_EQ(r.ulDeviceId, 7);
+        EXPECT_EQ(r.ulChIdx, PARAMREF_SYSTEM_GROUP);
+        EXPECT_EQ(r.ulObj, PARAMREF_SYSTEM_GROUP);
+        EXPECT_EQ(r.ulMthd, 111);
+        EXPECT_EQ(r.ulExData1, id());
+        EXPECT_EQ(v[i].ulValueType, PVT_INTEGER);
+        EXPECT_EQ(v[i].ulValue, i == 0 ? 1u : 3u) << "the member's module";
+        EXPECT_TRUE(d7->m_vecSendFlags[i]);
+    }
+    EXPECT_EQ(m_pGroup->m_ulMessageCounter, ulCounter) << "the group itself did not change";
+
+    // With only the sender's modules left there is nobody to send it to.
+    m_pGroup->bRemoveMember(7, d7->m_ucMAC, 1, true, false);
+    m_pGroup->bRemoveMember(7, d7->m_ucMAC, 3, true, false);
+    d7->vClearExecuted();
+    EXPECT_FALSE(m_pGroup->bSendGroupToDevice(5));
+    EXPECT_TRUE(d7->vecExecuted().empty());
+}
+
 } // namespace

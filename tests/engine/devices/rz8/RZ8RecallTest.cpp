@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -436,6 +437,74 @@ TEST_F(RZ8Recall, AGroupPresetWithAnExcludedModuleLeavesThatModuleInItsGroups)
     ASSERT_NE(pcGroup, nullptr);
     EXPECT_TRUE(pcGroup->bHasMember(d.m_ulDeviceId, kRecallOwnMac, 2));
     EXPECT_FALSE(pcGroup->bHasMember(d.m_ulDeviceId, kRecallOwnMac, 3));
+}
+
+TEST_F(RZ8Recall, GroupsAndLinksOfSeveralDevicesReachTheOtherDeviceOnlyWhenTheUserChoseToImplementThem)
+{
+    struct SImplementRow
+    {
+        int32_t lOptions;
+        bool bGroup;
+        bool bLink;
+    };
+    const SImplementRow aRows[] = {
+        {0, false, false},
+        {RZ8_RECALL_IMPLEMENT_GROUPS, true, false},
+        {RZ8_RECALL_IMPLEMENT_LINKS, false, true},
+        {RZ8_RECALL_IMPLEMENT_GROUPS | RZ8_RECALL_IMPLEMENT_LINKS, true, true},
+    };
+    for (const SImplementRow& row : aRows)
+    {
+        SCOPED_TRACE(row.lOptions);
+        // A system of two units, this device and another whose module 1 and input 1 share the
+        // preset's group and link with this device's module 0 and input 0.
+        m_pcCore = std::make_unique<CCore>();
+        m_pcDevice =
+            dynamic_cast<CRZ8Device*>(m_pcCore->pcCreateDeviceOfModel(600, 0, std::string(), std::string()));
+        std::memcpy(m_pcDevice->m_ucMAC, kRecallOwnMac, 6);
+        m_pcCore->vAddDevice(m_pcDevice, 0, false);
+        auto* pcOther =
+            dynamic_cast<CRZ8Device*>(m_pcCore->pcCreateDeviceOfModel(600, 0, std::string(), std::string()));
+        ASSERT_NE(pcOther, nullptr);
+        std::memcpy(pcOther->m_ucMAC, kRecallOtherMac, 6);
+        m_pcCore->vAddDevice(pcOther, 0, false);
+        CRZ8GroupMember cOtherMember = cOther(1);
+        cOtherMember.ulDeviceId = pcOther->m_ulDeviceId;
+
+        CRZ8Device& d = *m_pcDevice;
+        CRZ8SettingsImage& p = cUsePreset(1, RZ8_PRESET_INPUT_PROCESSING | RZ8_PRESET_MODULE_PROCESSING |
+                                                 RZ8_PRESET_SYSTEM_GROUPS | RZ8_PRESET_LINKS);
+        CRZ8PresetNameRecord& R = d.m_acPresetNameRecords[1];
+        R.m_aucSystemGroupInUse[0] = 1;
+        p.m_acSystemGroups[0].cGuid = cRecallGuid(0x71);
+        p.m_acSystemGroups[0].sMember[0] = cSelf(0);
+        p.m_acSystemGroups[0].sMember[1] = cOtherMember;
+        R.m_aucLinkInUse[0] = 1;
+        p.m_acLinkGroups[0].cGuid = cRecallGuid(0x72);
+        p.m_acLinkGroups[0].ulKind = 1;
+        p.m_acLinkGroups[0].sMember[0] = cSelf(0);
+        p.m_acLinkGroups[0].sMember[1] = cOtherMember;
+
+        d.vApplyRecalledPreset(1, row.lOptions);
+
+        // This device takes what the user chose to implement; so does the other one, which sends
+        // it to its unit.
+        EXPECT_EQ(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0), row.bGroup);
+        EXPECT_EQ(d.m_cCurrentNameRecord.bIsLinkGroupInUse(0), row.bLink);
+        EXPECT_EQ(pcOther->m_cCurrentNameRecord.bIsSystemGroupInUse(0), row.bGroup);
+        EXPECT_EQ(pcOther->m_acSystemGroups[0].cGuid == cRecallGuid(0x71), row.bGroup);
+        EXPECT_EQ(pcOther->m_cCurrentNameRecord.bIsLinkGroupInUse(0), row.bLink);
+        EXPECT_EQ(pcOther->m_acLinkGroups[0].cGuid == cRecallGuid(0x72), row.bLink);
+        const std::vector<int32_t> vecSent = vecRZ8Methods(vecRZ8Queued(*pcOther));
+        EXPECT_EQ(std::count(vecSent.begin(), vecSent.end(), 198), row.bGroup ? 1 : 0);
+        EXPECT_EQ(std::count(vecSent.begin(), vecSent.end(), 202) > 0, row.bLink);
+        if (row.bGroup)
+        {
+            const CRZ8SystemGroupSlot& G = pcOther->m_acSystemGroups[0];
+            EXPECT_EQ(G.sMember[0], cSelf(0));
+            EXPECT_EQ(G.sMember[1], cOtherMember);
+        }
+    }
 }
 
 TEST_F(RZ8Recall, ARecallTheUnitReportsIsAppliedAndNothingIsSentBack)
