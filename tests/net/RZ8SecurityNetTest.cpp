@@ -51,12 +51,27 @@ uint8_t ucRZ8UnitStatusFlags(CRZ8NetRig& rig)
     return uc;
 }
 
-void vRZ8Command(CRZ8Device& d, int32_t lMethod)
+// A user's command, through the command interface as the panel gives it: under the core's lock,
+// which the comms thread holds while it applies what the unit reports.
+void vRZ8Command(CCore& core, CRZ8Device& d, int32_t lMethod)
 {
     CParamValue c(ParamRef{d.m_ulDeviceId, -1, 0, lMethod, 0, 0});
     c.ulValueType = PVT_ONOFF;
     c.ulValue = 1;
-    d.ulExecuteCommand(c, CExecuteFlags{.bSend = true});
+    core.ulExecuteCommand(c, nullptr, nullptr, EXECUTE_USER_CHANGE);
+}
+
+// What the device says of its lock, read under the core's lock as the interface reads it.
+bool bRZ8Locked(CCore& core, CRZ8Device& d)
+{
+    std::lock_guard<std::recursive_mutex> lock(core.m_cMutex);
+    return d.bIsLocked();
+}
+
+int32_t nRZ8ActiveUser(CCore& core, CRZ8Device& d)
+{
+    std::lock_guard<std::recursive_mutex> lock(core.m_cMutex);
+    return d.m_nActiveSecurityUser;
 }
 
 } // namespace
@@ -81,8 +96,8 @@ TEST(RZ8SecurityEndToEnd, LockReachesTheUnitAndLogInIsCheckedAgainstWhatItReport
 
             // Lock: a new PIN and its confirmation.
             cUI.m_dqPins = {2468, 2468};
-            vRZ8Command(*p, 96);
-            EXPECT_TRUE(p->bIsLocked());
+            vRZ8Command(*rig.m_pCore, *p, 96);
+            EXPECT_TRUE(bRZ8Locked(*rig.m_pCore, *p));
             ASSERT_TRUE(bWaitUntil(
                 [&]
                 {
@@ -114,19 +129,19 @@ TEST(RZ8SecurityEndToEnd, LockReachesTheUnitAndLogInIsCheckedAgainstWhatItReport
             cUI.m_nAsked = 0;
             cUI.m_dqPins = {1111, 2222, 3333, 2468};
             for (int i = 0; i < 4; ++i)
-                vRZ8Command(*p, 95);
+                vRZ8Command(*rig.m_pCore, *p, 95);
             EXPECT_EQ(cUI.m_nAsked, 3);
-            EXPECT_EQ(p->m_nActiveSecurityUser, -1);
-            EXPECT_TRUE(p->bIsLocked());
+            EXPECT_EQ(nRZ8ActiveUser(*rig.m_pCore, *p), -1);
+            EXPECT_TRUE(bRZ8Locked(*rig.m_pCore, *p));
             // Once the lockout has passed the right PIN logs the first user in.
             rig.m_pCore->m_cPINLockout.vRemoveDevice(*p);
-            vRZ8Command(*p, 95);
-            EXPECT_EQ(p->m_nActiveSecurityUser, 0);
-            EXPECT_FALSE(p->bIsLocked());
+            vRZ8Command(*rig.m_pCore, *p, 95);
+            EXPECT_EQ(nRZ8ActiveUser(*rig.m_pCore, *p), 0);
+            EXPECT_FALSE(bRZ8Locked(*rig.m_pCore, *p));
 
             // Full unlock: the unit holds no PIN and is not secured any more.
             rig.m_cPlatform.vQueueAlertAnswers({0});
-            vRZ8Command(*p, 119);
+            vRZ8Command(*rig.m_pCore, *p, 119);
             ASSERT_TRUE(bWaitUntil([&] { return (ucRZ8UnitStatusFlags(rig) & 0x80) == 0; }, 10s))
                 << "the unit still counts as secured";
             const std::vector<uint8_t> v = rig.cUnitState().m_vecSecurity;
