@@ -66,10 +66,10 @@ void CRZ8ControlPanel::vResize(const CXPRect& cRect)
     vLayoutFailoverSourceMeters(cRect);
     vLayoutGroupButtons(cRect);
     vLayoutMonitor(cRect);
-    vLayoutMixer(cRect);
     vLayoutModuleEdit(cRect);
     vLayoutSystemPage(cRect);
     vLayoutPresets(cRect);
+    vLayoutMixer(cRect);
 }
 
 void CRZ8ControlPanel::vLayoutFrame(const CXPRect& R)

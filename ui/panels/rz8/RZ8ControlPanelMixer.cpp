@@ -214,6 +214,27 @@ void CRZ8ControlPanel::vLayoutMixer(const CXPRect& R)
         m_pcLibraryView->vClampScrollOffset(1);
     }
 
+    // The information box over the input columns and the network block inside it.
+    {
+        const int32_t lEnd = int32_t(nIn * colW) + 3, lTop = T(70 * s);
+        const CXPRect B{std::min(9, lEnd), std::min(lTop, yA - 3), std::max(9, lEnd), std::max(lTop, yA - 3)};
+        vRZ8MixerPlace(m_pcTemperatureText, B.left, T(float(B.bottom - 6) - 18 * s),
+                       T(float(B.left) + 200 * s), T(float(B.bottom - 6) - 2 * s));
+        vRZ8MixerPlace(m_pcIPSettingsButton, T(float(B.right - 6) - 110 * s), T(float(B.top) + 35 * s),
+                       T(float(B.right - 6) - 60 * s), T(float(B.top) + 35 * s + 15 * s));
+        const CXPRect adv = rcRZ8Mixer(m_pcIPSettingsButton);
+        vRZ8MixerPlace(m_pcIPApplyButton, T(float(adv.right) + 5 * s), adv.top, T(float(adv.right) + 55 * s),
+                       adv.bottom);
+        vRZ8MixerPlace(m_pcIPAddressText, adv.left, T(float(adv.bottom) + 14 * s), B.right - 6,
+                       T(float(adv.bottom) + 29 * s));
+        const CXPRect ip = rcRZ8Mixer(m_pcIPAddressText);
+        vRZ8MixerPlace(m_pcIPModeCheckBox, T(float(B.right - 6) - 25 * s), T(float(ip.bottom) + 3 * s),
+                       B.right - 12, T(float(ip.bottom) + 3 * s + 10 * s));
+        const CXPRect dhcp = rcRZ8Mixer(m_pcIPModeCheckBox);
+        vRZ8MixerPlace(m_pcIPPrefixText, T(float(B.right - 6) - 25 * s), T(float(dhcp.bottom) + 3 * s),
+                       B.right - 6, T(float(dhcp.bottom) + 3 * s + 15 * s));
+    }
+
     // The load progress bar keeps its width at the header label's right end, inside the status
     // text's height.
     if (m_pcLoadProgress && m_pcTitleText && m_pcOnlineStatusText)

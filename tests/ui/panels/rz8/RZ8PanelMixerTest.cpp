@@ -194,3 +194,16 @@ TEST_F(RZ8MixerViewTest, DrawsEachModuleBlockWithItsOutputAndRowNumbers)
     for (const char* pch : {"3", "1", "2", "4", "Delay"})
         EXPECT_NE(std::find(vecTexts.begin(), vecTexts.end(), pch), vecTexts.end()) << pch;
 }
+
+TEST_F(RZ8MixerViewTest, NetworkBlockStandsInTheInformationBox)
+{
+    // The box over the four input columns: from 9 to 4 x 68 + 3 = 275 and from 70 to yA - 3 = 349.
+    CRZ8ControlPanel& p = panel();
+    vResize(840, 681);
+    EXPECT_TRUE(bRectIs(p.m_pcTemperatureText->m_cRect, 9, 325, 209, 341));
+    EXPECT_TRUE(bRectIs(p.m_pcIPSettingsButton->m_cRect, 159, 105, 209, 120));
+    EXPECT_TRUE(bRectIs(p.m_pcIPApplyButton->m_cRect, 214, 105, 264, 120));
+    EXPECT_TRUE(bRectIs(p.m_pcIPAddressText->m_cRect, 159, 134, 269, 149));
+    EXPECT_TRUE(bRectIs(p.m_pcIPModeCheckBox->m_cRect, 244, 152, 263, 162));
+    EXPECT_TRUE(bRectIs(p.m_pcIPPrefixText->m_cRect, 244, 165, 269, 180));
+}
