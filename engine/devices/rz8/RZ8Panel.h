@@ -75,6 +75,11 @@ public:
     virtual void vSelectPEQBand(uint32_t /*ulChannel*/, int32_t /*lBandIndex*/, int32_t /*lOwner*/) {}
     virtual void vRebuildEQCurves(uint32_t /*ulChannel*/) {}
     virtual void vAddOwnerFilterCurve(uint32_t /*ulOutput*/, int32_t /*lBandIndex*/, int32_t /*lOwner*/) {}
+    // The curve of one band, or of every band, that system group lOwner places on output 0-7 goes.
+    virtual void vRemoveOwnerFilterCurve(uint32_t /*ulOutput*/, int32_t /*lBandIndex*/, int32_t /*lOwner*/) {}
+    virtual void vRemoveOwnerFilterCurves(uint32_t /*ulOutput*/, int32_t /*lOwner*/) {}
+    // The group-owned curves of the channel's graph are recalculated at the next paint.
+    virtual void vInvalidateOwnerFilterCurves(uint32_t /*ulChannel*/) {}
     // The FIR response of the output channel, after its coefficients changed.
     virtual void vRecalcFIRCurve(uint32_t /*ulChannel*/) {}
 

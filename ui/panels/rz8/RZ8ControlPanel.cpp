@@ -10,6 +10,7 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
+#include "model/FilterDynObj.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -82,9 +83,11 @@ CRZ8ControlPanel::CRZ8ControlPanel(CRZ8Device* pDevice, CCore* pCore)
     vBuildPanelTools();
     vBuildChannelStrips();
     vBuildSystemViewCheckBoxes();
+    vBuildDEQEditor();
     vBuildModulesPage();
     for (uint32_t i = 0; i < MAX_INPUTS; ++i)
         vBuildInputEQ(i);
+    vBuildInputSources();
     vBuildFailoverPage();
     for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
         vBuildOutputEQ(o);
@@ -287,12 +290,21 @@ void CRZ8ControlPanel::vSelectPEQBand(uint32_t ulChannel, int32_t lBandIndex, in
         return;
     m_nActivePEQBand = lBandIndex;
     m_nActivePEQBandMode = lOwner;
+    // Mode -1 (no own band selected) leaves the references alone; an own band (or none, mode -2)
+    // re-targets the channel's band editor and crossovers, and the module editor's band limits.
+    if (lOwner == -1)
+        return;
     if (lOwner == -2)
         vSetBandEditorRefs(lBandIndex);
-    // The band boxes of the channel address the active band by its index, or no band.
     vCallOnMainThread(
         [this, ulChannel, lBandIndex, lOwner]()
         {
+            if (lOwner == FILTER_GROUP_CHANNEL)
+            {
+                vSetPEQBandControlRefs(ulChannel, lBandIndex);
+                return;
+            }
+            // A band a system group owns: the band boxes name it by its owner.
             const bool bInput = ulChannel < MAX_INPUTS;
             const size_t k = bInput ? ulChannel : ulChannel - MAX_INPUTS;
             for (CBaseControl* pc :
@@ -308,7 +320,7 @@ void CRZ8ControlPanel::vSelectPEQBand(uint32_t ulChannel, int32_t lBandIndex, in
                     continue;
                 ParamRef r = pc->cGetParamRef();
                 r.ulExData1 = lBandIndex;
-                r.ulExData2 = lBandIndex < 0 ? 0 : lOwner;
+                r.ulExData2 = lOwner;
                 pc->vSetParamRef(r);
             }
         });

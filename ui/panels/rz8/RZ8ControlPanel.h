@@ -30,6 +30,9 @@ class CCheckBoxControl;
 class CComboBoxControl;
 class CCompGraphControl;
 class CDEQGRMeterControl;
+class CDEQControl;
+class CEQTypeButtonControl;
+class CKnobControl;
 class CFaderControl;
 class CGRMeterControl;
 class CMeterControl;
@@ -158,8 +161,8 @@ public:
     void vSetShowSmaart(bool bShow) override { m_bShowSmaart = bShow; }
     int32_t nGetActiveBandOwner() const override { return m_nActivePEQBandMode.load(); }
     void vSelectPEQBand(uint32_t ulChannel, int32_t lBandIndex, int32_t lOwner) override;
-    void vSelectDEQBand(int32_t lBand) override { m_nActiveDEQBand = lBand; }
-    void vResetDEQ() override { m_nActiveDEQBand = -1; }
+    void vSelectDEQBand(int32_t lBand) override;
+    void vResetDEQ() override;
     void vSelectModule(uint32_t ulSlot) override;
     void vSetSubPageIndex(int32_t nIndex) override;
     int32_t nGetFailoverPage() const override { return m_nFailoverPage.load(); }
@@ -567,6 +570,59 @@ public:
     // The device's rename command opens the name editor over the selected preset (main thread).
     void vBeginPresetRename() override;
 
+    // ---- Input page: the dynamic-EQ editor (one, re-targeted at the edited input and its band),
+    // the channels' source selectors, the EQ curve upkeep the device calls, the input page's layout
+    // and the drawing of the routing and input channel views.
+    CDEQControl* m_pcDEQGraph = nullptr;
+    CTextControl* m_pcDEQGainText = nullptr;
+    CTextControl* m_pcDEQQText = nullptr;
+    CTextControl* m_pcDEQFreqText = nullptr;
+    CButtonControl* m_pcDEQBypassButton = nullptr;
+    CEQTypeButtonControl* m_pcDEQTypeButton = nullptr;
+    CTextControl* m_pcDEQThresholdText = nullptr;
+    CTextControl* m_pcDEQAttackText = nullptr;
+    CTextControl* m_pcDEQReleaseText = nullptr;
+    CTextControl* m_pcDEQRatioText = nullptr;
+    CComboBoxControl* m_pcDEQModeCombo = nullptr;
+    CCompGraphControl* m_pcDEQCompGraph = nullptr;
+    // Eight source slots per channel row, of which 0-3 are built (rows: inputs 0-7, outputs 0-7).
+    static constexpr uint32_t SOURCE_SLOTS = 8;
+    static constexpr uint32_t BUILT_SOURCE_SLOTS = 4;
+    template <class T> using SourceRows = std::array<std::array<T*, SOURCE_SLOTS>, MAX_INPUTS>;
+    SourceRows<CComboBoxControl> m_pcInputSourceTypeCombo{};
+    SourceRows<CComboBoxControl> m_pcInputSourceCombo{};
+    SourceRows<CKnobControl> m_pcInputSourceGainKnob{};
+    SourceRows<CTextControl> m_pcInputSourceGainText{};
+    SourceRows<CComboBoxControl> m_pcOutputSourceTypeCombo{};
+    SourceRows<CComboBoxControl> m_pcOutputSourceCombo{};
+    SourceRows<CKnobControl> m_pcOutputSourceGainKnob{};
+    SourceRows<CTextControl> m_pcOutputSourceGainText{};
+
+    // Refills source drop-down (list 5 inputs, 6 outputs; row, slot) with the sources of the kind.
+    void vFillSourceCombo(int32_t nList, uint32_t ulRow, uint32_t ulColumn, uint32_t ulKind) override;
+    // Re-targeting at a band: the dynamic-EQ graph and controls at the edited channel and band; a
+    // channel's band editor and crossovers at band b (n = its own band count at the call).
+    void vSetDEQBandControlRefs(int32_t lBand);
+    void vSetPEQBandControlRefs(uint32_t ulChannel, int32_t lBand);
+    // Curve upkeep of the graphs (the device calls them as filters come, go and change owner).
+    void vClearEQCurves(uint32_t ulChannel) override;
+    void vRebuildEQCurves(uint32_t ulChannel) override;
+    void vUpdateBandCurve(uint32_t ulChannel, uint32_t ulBandIndex) override;
+    void vRemoveBandCurve(uint32_t ulChannel, int32_t lCurve) override;
+    void vRemoveBandCurves(uint32_t ulChannel) override;
+    void vAddOwnerFilterCurve(uint32_t ulOutput, int32_t lBandIndex, int32_t lOwner) override;
+    void vRemoveOwnerFilterCurve(uint32_t ulOutput, int32_t lBandIndex, int32_t lOwner) override;
+    void vRemoveOwnerFilterCurves(uint32_t ulOutput, int32_t lOwner) override;
+    void vClearOwnerFilterCurves(uint32_t ulOutput) override;
+    void vInvalidateOwnerFilterCurves(uint32_t ulChannel) override;
+    void vInvalidateEQGraphs() override;
+    void vInvalidateDEQGraph() override;
+    void vInvalidateCompressorGraphs() override;
+    void vSetEQGraphSelectedBand(uint32_t ulChannel, int32_t lBand) override;
+    void vRecalcFIRCurve(uint32_t ulChannel) override;
+    // The own band count of channel 0-15 in the current settings (0 for any other).
+    uint32_t ulOwnBandCount(uint32_t ulChannel) const;
+
 protected:
     void vLayoutForView(int32_t nView) override;
     void vShowViewGroup(int32_t nView, bool bShow) override;
@@ -583,6 +639,15 @@ private:
     void vBuildOutputEQ(uint32_t ulOutput);
     void vLinkOverlayGraphs();
     void vBuildFailoverPage();
+    // Input page: the dynamic-EQ editor, the input source selectors, one output's selectors.
+    void vBuildDEQEditor();
+    void vBuildInputSources();
+    void vBuildOutputSources(uint32_t ulOutput);
+    // The source rows of the input and output pages, and the dynamic-EQ page over the graph area.
+    void vLayoutSourceRows(const CXPRect& R);
+    // The edited output's source rows on the output view (the mixer models choose none there).
+    void vShowOutputSources(bool bShow);
+    void vLayoutDEQPage(const CXPRect& R);
     // The failover view's controls (models with failover inputs), and the system-group buttons of
     // the edited output in one row under its graph.
     void vLayoutFailover(const CXPRect& R);

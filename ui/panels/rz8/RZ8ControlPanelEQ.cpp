@@ -168,6 +168,7 @@ void CRZ8ControlPanel::vBuildOutputEQ(uint32_t ulOutput)
         pcAddControl(new CButtonControl(this, cRZ8EQSize(50, 20), ParamRef{d, c, 3, 5, 1, 0},
                                         pcImage(IMG_BYPASS_OFF), pcImage(IMG_BYPASS_ON), 0, 0),
                      V2);
+    vBuildOutputSources(ulOutput);
     m_pcOutputNextBandButton[ulOutput] = pcStep(62, ">");
     m_pcOutputPrevBandButton[ulOutput] = pcStep(63, "<");
     m_pcOutputBandNumberText[ulOutput] = pcText(ParamRef{d, -1, c, 64, 0, 0}, 50, 20, 0, 0, 0x480004);

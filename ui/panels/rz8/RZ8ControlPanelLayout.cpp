@@ -62,6 +62,8 @@ void CRZ8ControlPanel::vResize(const CXPRect& cRect)
     vLayoutStrips(cRect);
     vLayoutEQ(cRect);
     vLayoutModules(cRect);
+    vLayoutSourceRows(cRect);
+    vLayoutDEQPage(cRect);
     vLayoutFailover(cRect);
     vLayoutFailoverSourceMeters(cRect);
     vLayoutGroupButtons(cRect);

@@ -20,6 +20,9 @@
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/CompGraphControl.h"
+#include "ui/toolkit/DEQControl.h"
+#include "ui/toolkit/EQTypeButtonControl.h"
+#include "ui/toolkit/KnobControl.h"
 #include "ui/toolkit/FaderControl.h"
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/MeterControl.h"
@@ -194,6 +197,27 @@ void CRZ8ControlPanel::vShowInputProcGroup(bool bShow)
               static_cast<CBaseControl*>(m_pcCompKneeText[i])})
             vRZ8Show(pc, bCompressor);
     }
+    // The edited input's source rows; the mixer models choose no input sources here.
+    for (uint32_t i = 0; i < MAX_INPUTS; ++i)
+        for (uint32_t k = 0; k < SOURCE_SLOTS; ++k)
+        {
+            const bool bEdited = bShow && int32_t(i) == c;
+            vRZ8Show(m_pcInputSourceTypeCombo[i][k], bEdited && !bIsMixerModel());
+            vRZ8Show(m_pcInputSourceCombo[i][k], bEdited && !bIsMixerModel());
+            vRZ8Show(m_pcInputSourceGainKnob[i][k], bEdited);
+            vRZ8Show(m_pcInputSourceGainText[i][k], bEdited);
+        }
+    // The dynamic-EQ page: its graph on sub-page 7, its controls only while an input is edited.
+    const bool bDEQ = bShow && m_nChannelSubPage.load() == 7;
+    vRZ8Show(m_pcDEQGraph, bDEQ);
+    for (CBaseControl* pc :
+         {static_cast<CBaseControl*>(m_pcDEQTypeButton), static_cast<CBaseControl*>(m_pcDEQGainText),
+          static_cast<CBaseControl*>(m_pcDEQFreqText), static_cast<CBaseControl*>(m_pcDEQQText),
+          static_cast<CBaseControl*>(m_pcDEQBypassButton), static_cast<CBaseControl*>(m_pcDEQThresholdText),
+          static_cast<CBaseControl*>(m_pcDEQAttackText), static_cast<CBaseControl*>(m_pcDEQReleaseText),
+          static_cast<CBaseControl*>(m_pcDEQRatioText), static_cast<CBaseControl*>(m_pcDEQCompGraph),
+          static_cast<CBaseControl*>(m_pcDEQModeCombo)})
+        vRZ8Show(pc, bDEQ && c >= 0 && c < int32_t(MAX_INPUTS));
     vRZ8Show(m_pcEQButton, bShow && !bIsUGF35());
     vRZ8Show(m_pcDEQButton, bShow && !bIsUGF35());
     const bool bOutput = c >= int32_t(MAX_INPUTS);
@@ -274,6 +298,7 @@ void CRZ8ControlPanel::vShowOutputProcGroup(bool bShow)
                                  static_cast<CBaseControl*>(m_pcLimiterGRMeter[1][o])})
             vRZ8Show(pc, bDual);
     }
+    vShowOutputSources(bShow);
     for (uint32_t s = 0; s < GROUP_SLOTS; ++s)
     {
         CButtonControl* pc = m_pcGroupSlotButton[s];

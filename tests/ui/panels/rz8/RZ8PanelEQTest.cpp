@@ -120,7 +120,7 @@ TEST_F(RZ8PanelTest, BandBoxesFollowTheActiveBand)
     EXPECT_EQ(p.m_pcOutputBandGainText[3]->cGetParamRef().ulExData1, -1) << "other outputs keep theirs";
     p.vSelectPEQBand(10, -1, -2);
     EXPECT_EQ(p.m_pcOutputBandGainText[2]->cGetParamRef().ulExData1, -1);
-    EXPECT_EQ(p.m_pcOutputBandGainText[2]->cGetParamRef().ulExData2, 0);
+    EXPECT_EQ(p.m_pcOutputBandGainText[2]->cGetParamRef().ulExData2, -2);
     p.vSelectPEQBand(99, 2, -2); // not a channel
     EXPECT_EQ(p.nGetSelectedBand(), -1);
 }
