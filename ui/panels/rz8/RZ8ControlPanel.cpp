@@ -14,6 +14,7 @@
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/DEQControl.h"
 #include "ui/toolkit/EQTypeIndicatorControl.h"
 #include "ui/toolkit/LoadProgressControl.h"
 #include "ui/toolkit/PEQControl.h"
@@ -417,7 +418,9 @@ int32_t CRZ8ControlPanel::lGetContextMenuIndex(const CXPPoint& cPoint)
         const int32_t c = m_nChannel.load();
         if (c < 0 || c >= int32_t(MAX_CHANNELS) || !m_pcPEQGraph[size_t(c)])
             return -2;
-        const int32_t nTop = m_pcPEQGraph[size_t(c)]->m_cRect.top;
+        // The dynamic-EQ page measures from its own graph.
+        const bool bDEQ = nView == VIEW_INPUT_PROC && m_nChannelSubPage.load() == 7 && m_pcDEQGraph;
+        const int32_t nTop = bDEQ ? m_pcDEQGraph->m_cRect.top : m_pcPEQGraph[size_t(c)]->m_cRect.top;
         if (cPoint.x >= 6 && cPoint.x <= m_cViewSize.x - 3 && cPoint.y >= nTop &&
             cPoint.y <= m_cViewSize.y - 6)
             return c;

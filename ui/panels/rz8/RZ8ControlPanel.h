@@ -647,6 +647,8 @@ private:
     void vLayoutSourceRows(const CXPRect& R);
     // The edited output's source rows on the output view (the mixer models choose none there).
     void vShowOutputSources(bool bShow);
+    // What the input channel view draws under its controls (called by vDrawPanel).
+    void vDrawInputChannelView(IGraphicsContext& cContext, const CXPRect& rDirty);
     void vLayoutDEQPage(const CXPRect& R);
     // The failover view's controls (models with failover inputs), and the system-group buttons of
     // the edited output in one row under its graph.

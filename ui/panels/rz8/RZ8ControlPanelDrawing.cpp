@@ -94,6 +94,8 @@ void CRZ8ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDi
     if (nGetCurrentView() == VIEW_MODULE_EDIT)
         vDrawOutputChannelView(cContext, rDirty, s);
     vDrawPresets(cContext, rDirty);
+    if (nGetCurrentView() == VIEW_INPUT_PROC)
+        vDrawInputChannelView(cContext, rDirty);
     cContext.vRestoreGState();
 }
 

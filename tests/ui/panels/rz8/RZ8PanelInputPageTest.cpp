@@ -13,6 +13,7 @@
 #include "ui/toolkit/DEQControl.h"
 #include "ui/toolkit/EQButtonControl.h"
 #include "ui/toolkit/EQTypeButtonControl.h"
+#include "ui/toolkit/EQTypeIndicatorControl.h"
 #include "ui/toolkit/KnobControl.h"
 #include "ui/toolkit/RZ8PEQControl.h"
 #include "ui/toolkit/TextControl.h"

@@ -1,0 +1,172 @@
+// What the RZ8 panel draws under the controls of the input channel view: its section boxes and
+// framed boxes where the design puts them (worked out at 840 x 681 from the first input's
+// controls), the captions of each page, and what it leaves out for an output or a mixer model.
+
+#include "RZ8PanelTestSupport.h"
+
+#include "graphics/RecordingContext.h"
+#include "ui/toolkit/TextControl.h"
+
+#include <algorithm>
+
+using namespace rz8panel;
+
+namespace
+{
+struct SInputDrawing
+{
+    std::vector<CXPRect> vecFrames; // white outlines
+    std::vector<std::string> vecTexts;
+    std::vector<CDrawCall> vecTextCalls;
+};
+
+CXPRect cInputDrawingBounds(const CDrawCall& c)
+{
+    double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
+    for (const CPathElement& e : c.vecPath)
+    {
+        if (e.eType != EPathElement::MoveTo && e.eType != EPathElement::LineTo &&
+            e.eType != EPathElement::ArcToPoint)
+            continue;
+        for (size_t i = 0; i + 1 < std::min<size_t>(e.vecArgs.size(), 4); i += 2)
+        {
+            l = std::min(l, e.vecArgs[i]);
+            r = std::max(r, e.vecArgs[i]);
+            t = std::min(t, e.vecArgs[i + 1]);
+            b = std::max(b, e.vecArgs[i + 1]);
+        }
+    }
+    return CXPRect{int32_t(l), int32_t(t), int32_t(r), int32_t(b)};
+}
+
+SInputDrawing cDrawInputView(CRZ8ControlPanel& p, const CXPRect& rDirty = CXPRect{0, 0, 840, 681})
+{
+    CRecordingContext cContext;
+    p.vDrawPanel(cContext, rDirty);
+    SInputDrawing d;
+    for (const CDrawCall& c : cContext.vecGetCalls(EDrawOp::StrokePath))
+        if (c.cState.cStroke.dRed > 0.99 && c.cState.cStroke.dGreen > 0.99 && c.cState.cStroke.dBlue > 0.99)
+            d.vecFrames.push_back(cInputDrawingBounds(c));
+    d.vecTexts = cContext.vecGetTexts();
+    d.vecTextCalls = cContext.vecGetCalls(EDrawOp::Text);
+    return d;
+}
+
+bool bHasFrame(const SInputDrawing& d, const CXPRect& r)
+{
+    return std::find(d.vecFrames.begin(), d.vecFrames.end(), r) != d.vecFrames.end();
+}
+
+size_t nTextCount(const SInputDrawing& d, const std::string& s)
+{
+    return size_t(std::count(d.vecTexts.begin(), d.vecTexts.end(), s));
+}
+
+// Where a text was drawn: its baseline origin lies in r.
+bool bTextIn(const SInputDrawing& d, const std::string& s, const CXPRect& r)
+{
+    for (const CDrawCall& c : d.vecTextCalls)
+        if (c.strText == s && c.cPoint.x >= r.left && c.cPoint.x <= r.right && c.cPoint.y >= r.top &&
+            c.cPoint.y <= r.bottom)
+            return true;
+    return false;
+}
+} // namespace
+
+TEST_F(RZ8PanelTest, InputViewDrawsItsBoxesAroundTheFirstInputsControls)
+{
+    CRZ8ControlPanel& p = panel();
+    vCommand(9, 0);
+    vCommand(1);
+    vResize(840, 681);
+    const SInputDrawing d = cDrawInputView(p);
+    // Strip column 757..834 round the fader's centre 802; graph bottom 459, so boxes start at 474.
+    struct SRow
+    {
+        const char* pchName;
+        CXPRect r;
+    };
+    const SRow aFrames[] = {
+        {"meter box", {757, 120, 834, 461}},        {"mute box", {757, 474, 834, 539}},
+        {"mute title", {757, 474, 834, 494}},       {"high-pass box", {619, 474, 751, 675}},
+        {"sources box", {12, 474, 303, 675}},       {"compressor box", {315, 474, 606, 675}},
+        {"compressor title", {315, 474, 606, 494}}, {"PEQ frame", {619, 149, 751, 461}},
+    };
+    for (const SRow& r : aFrames)
+        EXPECT_TRUE(bHasFrame(d, r.r)) << r.pchName;
+    for (const char* pch :
+         {"Input selection", "Display in", "system view", "Mute", "Delay", "Phase", "HPF", "Type",
+          "Frequency", "Sources", "Compressor", "Threshold", "Freq", "Gain", "Q", "0", "-30", "-60"})
+        EXPECT_EQ(nTextCount(d, pch), 1u) << pch;
+    for (const char* pch : {"1", "2", "3", "4"})
+        EXPECT_EQ(nTextCount(d, pch), 2u) << pch << ": an input number and a source number";
+    EXPECT_EQ(nTextCount(d, "8"), 1u);
+    EXPECT_TRUE(bTextIn(d, "Mute", CXPRect{757, 474, 834, 494}));
+    EXPECT_TRUE(bTextIn(d, "Input selection", CXPRect{111, 72, 677, 84}));
+    // The compressor acts at its defaults? Its other captions only while its boxes are shown.
+    EXPECT_EQ(nTextCount(d, "Attack"), p.m_pcCompAttackText[0]->bIsVisible() ? 1u : 0u);
+}
+
+TEST_F(RZ8PanelTest, InputViewCaptionsFollowThePageAndTheEditedChannel)
+{
+    CRZ8ControlPanel& p = panel();
+    vCommand(9, 1);
+    vCommand(1);
+    vCommand(7);
+    vResize(840, 681);
+    SInputDrawing d = cDrawInputView(p);
+    EXPECT_TRUE(bHasFrame(d, CXPRect{619, 120, 751, 461})) << "the dynamic-EQ column";
+    for (const char* pch : {"Max Effect", "Q", "Frequency", "Threshold", "Attack", "Release", "Ratio", "Mode",
+                            "Filter", "Type"})
+        EXPECT_GE(nTextCount(d, pch), 1u) << pch;
+    EXPECT_EQ(nTextCount(d, "Gain"), 0u) << "no PEQ captions on the dynamic-EQ page";
+
+    // Q shown as a bandwidth: the caption says so.
+    m_pcCore->m_cAppPrefs.m_bDisplayQasBandwidth = true;
+    d = cDrawInputView(p);
+    EXPECT_EQ(nTextCount(d, "Q"), 0u);
+    EXPECT_EQ(nTextCount(d, "BW"), 1u);
+
+    // An output edited on this view: the frame stays, its captions go.
+    p.vSelectChannel(10);
+    d = cDrawInputView(p);
+    EXPECT_TRUE(bHasFrame(d, CXPRect{619, 120, 751, 461}));
+    EXPECT_EQ(nTextCount(d, "Max Effect"), 0u);
+    vCommand(6);
+    p.vSelectChannel(10);
+    d = cDrawInputView(p);
+    EXPECT_FALSE(bHasFrame(d, CXPRect{619, 149, 751, 461}));
+    EXPECT_EQ(nTextCount(d, "Freq"), 0u);
+}
+
+TEST_F(RZ8PanelTest, InputViewDrawsOnlyWhatMeetsTheDirtyRectangle)
+{
+    CRZ8ControlPanel& p = panel();
+    vCommand(9, 0);
+    vCommand(1);
+    vResize(840, 681);
+    // The high-pass box alone.
+    const SInputDrawing d = cDrawInputView(p, CXPRect{640, 600, 700, 650});
+    EXPECT_TRUE(bHasFrame(d, CXPRect{619, 474, 751, 675}));
+    EXPECT_FALSE(bHasFrame(d, CXPRect{757, 474, 834, 539}));
+    EXPECT_EQ(nTextCount(d, "Input selection"), 0u);
+    EXPECT_EQ(nTextCount(d, "HPF"), 1u);
+}
+
+class RZ8MixerPanelTest : public RZ8PanelTest
+{
+protected:
+    int32_t lModel() const override { return RZ8_MODEL_GF35; }
+};
+
+TEST_F(RZ8MixerPanelTest, TheMixerModelsInputViewHasNoSourcesBox)
+{
+    CRZ8ControlPanel& p = panel();
+    vCommand(9, 0);
+    vCommand(1);
+    vResize(840, 681);
+    const SInputDrawing d = cDrawInputView(p);
+    EXPECT_EQ(nTextCount(d, "Sources"), 0u);
+    EXPECT_FALSE(bHasFrame(d, CXPRect{12, 474, 303, 675}));
+    EXPECT_TRUE(bHasFrame(d, CXPRect{315, 474, 606, 675})) << "the compressor keeps its place";
+}
