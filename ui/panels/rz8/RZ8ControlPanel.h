@@ -649,6 +649,8 @@ private:
     void vShowOutputSources(bool bShow);
     // What the input channel view draws under its controls (called by vDrawPanel).
     void vDrawInputChannelView(IGraphicsContext& cContext, const CXPRect& rDirty);
+    // What the routing view draws under its grids (called by vDrawPanel).
+    void vDrawRoutingView(IGraphicsContext& cContext, const CXPRect& rDirty);
     void vLayoutDEQPage(const CXPRect& R);
     // The failover view's controls (models with failover inputs), and the system-group buttons of
     // the edited output in one row under its graph.

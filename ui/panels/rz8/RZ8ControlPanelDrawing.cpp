@@ -96,6 +96,8 @@ void CRZ8ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDi
     vDrawPresets(cContext, rDirty);
     if (nGetCurrentView() == VIEW_INPUT_PROC)
         vDrawInputChannelView(cContext, rDirty);
+    if (nGetCurrentView() == VIEW_OUTPUTS)
+        vDrawRoutingView(cContext, rDirty);
     cContext.vRestoreGState();
 }
 

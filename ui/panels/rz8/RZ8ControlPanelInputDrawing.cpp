@@ -1,6 +1,10 @@
 #include "ui/panels/rz8/RZ8ControlPanel.h"
 
-// What the input channel view (view 1) draws under its controls: the input selection box with the
+// What the routing view (view 0) and the input channel view (view 1) draw under their controls.
+// The routing view: its title, content and reset boxes, the headings, source numbers and source
+// kinds over the grid the page shows (in the grid's own columns, so that every caption stands over
+// its cells on every model) and the output names beside each grid.
+// The input channel view: the input selection box with the
 // input numbers, the "Display in system view" caption, the meter column with its scale and the
 // mute, delay and phase boxes, the high-pass, sources and compressor boxes with their captions,
 // and the frames and captions of the PEQ or dynamic-EQ page. The rectangles come from the first
@@ -26,7 +30,9 @@
 #include "ui/toolkit/RZ8PEQControl.h"
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
+#include "ui/panels/rz8/RZ8OutputRoutingControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -288,4 +294,138 @@ void CRZ8ControlPanel::vDrawInputChannelView(IGraphicsContext& cContext, const C
     for (const CXPRect& r : {rAdd, rRemove})
         if (bMeets(r))
             vRZ8InFramedBox(cContext, r);
+}
+
+void CRZ8ControlPanel::vDrawRoutingView(IGraphicsContext& cContext, const CXPRect& rDirty)
+{
+    if (!m_pcTitleText || !m_pcOutputProcButton)
+        return;
+    const int32_t W = m_cViewSize.x, H = m_cViewSize.y;
+    const float s = fGetScale();
+    auto bMeets = [&rDirty](const CXPRect& r) { return CBaseControl::bRectsMeet(r, rDirty); };
+    CRZ8Device& d = *m_pcDevice;
+
+    // The title box under the view-selector box, the content box, and the box around "Reset".
+    const CXPRect& rcHeader = m_pcTitleText->m_cRect;
+    const int32_t nVSBBottom = m_pcOutputProcButton->m_cRect.bottom + nRZ8InTrunc(15 * s);
+    const int32_t nBoxTop = nRZ8InTrunc(float(nVSBBottom) + 3 * s);
+    const int32_t nBoxBottom = nRZ8InTrunc(float(nVSBBottom) + 40 * s);
+    auto vTitledSection = [&](const CXPRect& r, const char* pchTitle)
+    {
+        if (!bMeets(r))
+            return;
+        vRZ8InSectionBox(cContext, r);
+        vRZ8InText(cContext, m_cTextStyle, cRZ8InRect(r.left, r.top, r.right, r.top + nRZ8InTrunc(12 * s)),
+                   9 * s, pchTitle, 0x42);
+    };
+    const CXPRect rTitle = cRZ8InRect(rcHeader.left, nBoxTop, rcHeader.right, nBoxBottom);
+    vTitledSection(rTitle, "Output Routing");
+    const CXPRect rContent = cRZ8InRect(5, rTitle.bottom + 5, W - 5, H - 5);
+    if (bMeets(rContent))
+        vRZ8InSectionBox(cContext, rContent);
+    if (const CBaseControl* pcReset = m_pcRoutingResetButton)
+        vTitledSection(cRZ8InRect(pcReset->m_cRect.left - 2, nBoxTop, pcReset->m_cRect.right + 2, nBoxBottom),
+                       "Reset Routing");
+
+    const CRZ8OutputRoutingControl* pcA = m_pcOutputRouting[0];
+    const CRZ8OutputRoutingControl* pcB = m_pcOutputRouting[1];
+    const CRZ8OutputRoutingControl* pcC = m_pcOutputRouting[2];
+    const bool bAnalogue = m_nOutputSubPage.load() == 106;
+    // The captions follow the grid the page shows, in its own columns: one per source kind it
+    // offers, a gap, then as many numbers as its largest kind has sources.
+    const CRZ8OutputRoutingControl* pcGrid = bAnalogue ? pcA : pcC;
+    if (!pcGrid)
+        return;
+    const CXPRect& G = pcGrid->m_cRect;
+    const int32_t u = pcGrid->nGetColumnWidth();
+    const int32_t K = int32_t(pcGrid->vecGetSourceItems().size());
+    const int32_t N = std::max(0, pcGrid->nGetColumnCount() - K - 2);
+
+    const int32_t nHeadTop = nRZ8InTrunc(float(G.top) - 90 * s),
+                  nHeadBottom = nRZ8InTrunc(float(G.top) - 70 * s);
+    CXPRect r = cRZ8InRect(G.left + u, nHeadTop, G.left + (K + 1) * u, nHeadBottom);
+    if (bMeets(r))
+        vRZ8InText(cContext, m_cTextStyle, r, 10 * s, "Available Sources", 0x22);
+    r = cRZ8InRect(G.left + (K + 2) * u, nHeadTop, G.right, nHeadBottom);
+    if (bMeets(r))
+        vRZ8InText(cContext, m_cTextStyle, r, 10 * s, "Source Channel", 0x22);
+    for (int32_t i = 1; i <= N; ++i)
+    {
+        r = cRZ8InRect(G.left + (K + 1 + i) * u, G.top - 15, G.left + (K + 2 + i) * u, G.top);
+        if (bMeets(r))
+            vRZ8InText(cContext, m_cTextStyle, r, 9 * s, std::to_string(i).c_str(), 0x22);
+    }
+
+    // The output names down the left of each grid, with the group's title turned upwards.
+    auto vRows = [&](const CRZ8OutputRoutingControl* pcRows, uint32_t ulCount, auto&& fnName)
+    {
+        if (!pcRows || ulCount == 0)
+            return;
+        const CXPRect& R = pcRows->m_cRect;
+        const int32_t h = (R.bottom - R.top) / int32_t(ulCount);
+        for (uint32_t k = 0; k < ulCount; ++k)
+        {
+            const CXPRect rRow = cRZ8InRect(nRZ8InTrunc(float(R.left) - 80 * s), R.top + int32_t(k) * h,
+                                            R.left, R.top + int32_t(k + 1) * h);
+            if (bMeets(rRow))
+                vRZ8InText(cContext, m_cTextStyle, rRow, 9 * s, fnName(k).sGetString().c_str(), 0x24);
+        }
+    };
+    auto vTurned = [&](const CXPRect& rStrip, int32_t x, int32_t y, float fSize, const char* pch)
+    {
+        if (!bMeets(rStrip))
+            return;
+        m_cTextStyle.vSetFont(m_cTextStyle.m_strFontName, m_cTextStyle.m_cColour, fSize);
+        vDrawTextRotated(cContext, CXPRect{x, y, x, y}, m_cTextStyle.m_strFontName,
+                         m_cTextStyle.m_iSize / 100, CXPString(pch), 0, m_cTextStyle.m_cColour, 270);
+    };
+    const uint32_t ulAnalogueIn = d.ulGetNumAnalogueInputs(), ulAESIn = d.ulGetNumAESInputs();
+    if (bAnalogue)
+    {
+        if (pcA)
+        {
+            const CXPRect& A = pcA->m_cRect;
+            vTurned(cRZ8InRect(A.left - 30, A.top, A.left, A.bottom), nRZ8InTrunc(float(A.left) - 115 * s),
+                    A.top + 50 + (A.bottom - A.top) / 2, 12 * s, "Analogue Output");
+        }
+        const uint32_t ulAESOut = d.ulGetNumAESOutputs();
+        if (pcB && ulAESOut != 0)
+        {
+            const CXPRect& B = pcB->m_cRect;
+            // This title keeps its size whatever the scale.
+            vTurned(cRZ8InRect(B.left - 30, B.top, B.left, B.bottom), nRZ8InTrunc(float(B.left) - 115 * s),
+                    B.top + 40 + (B.bottom - B.top) / 2, 12, "AES Output");
+        }
+        const uint32_t ulAnalogueOut = d.ulGetNumAnalogueOutputs();
+        vRows(pcA, ulAnalogueOut,
+              [&](uint32_t k) { return d.strGetChannelOrIOName(ulAnalogueIn + ulAESIn + k, 1); });
+        if (ulAESOut != 0)
+            vRows(pcB, ulAESOut,
+                  [&](uint32_t k)
+                  { return d.strGetChannelOrIOName(ulAnalogueIn + ulAESIn + ulAnalogueOut + k, 1); });
+    }
+    else if (pcC)
+    {
+        const CXPRect& C = pcC->m_cRect;
+        vTurned(cRZ8InRect(nRZ8InTrunc(float(C.left) - 30 * s), C.top, C.left, C.bottom),
+                nRZ8InTrunc(float(C.left) - 115 * s), C.top + 70 + (C.bottom - C.top) / 2, 12 * s,
+                "Network Audio Output");
+        vRows(pcC, d.ulGetNumDanteOutputs(), [&](uint32_t k) { return d.strGetNetworkChannelName(16 + k); });
+    }
+
+    // The source kinds over their columns, turned upwards, last: the grid's own entries, each named
+    // as the kind it selects.
+    const CXPRect rKinds = cRZ8InRect(G.left + u, G.top - 125, G.left + (K + 1) * u, G.top);
+    if (!bMeets(rKinds))
+        return;
+    const int32_t x0 = G.left + 2 * u - (u - u / 3) / 2;
+    int32_t nColumn = 0;
+    for (const CRZ8OutputRoutingControl::SourceItem& cItem : pcGrid->vecGetSourceItems())
+    {
+        static constexpr const char* s_apchKinds[] = {"No Source", "Analogue in.", "AES in.",     "Dante in.",
+                                                      "Failover",  "Input proc.",  "Output proc."};
+        const char* pch = cItem.nValue >= 0 && cItem.nValue < 7 ? s_apchKinds[cItem.nValue] : "";
+        vTurned(rKinds, x0 + nColumn * u, G.top, 10 * s, pch);
+        ++nColumn;
+    }
 }

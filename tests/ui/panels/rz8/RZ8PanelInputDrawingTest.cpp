@@ -1,10 +1,11 @@
-// What the RZ8 panel draws under the controls of the input channel view: its section boxes and
+// What the RZ8 panel draws under the controls of the routing and input channel views: section boxes and
 // framed boxes where the design puts them (worked out at 840 x 681 from the first input's
 // controls), the captions of each page, and what it leaves out for an output or a mixer model.
 
 #include "RZ8PanelTestSupport.h"
 
 #include "graphics/RecordingContext.h"
+#include "ui/panels/rz8/RZ8OutputRoutingControl.h"
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
@@ -169,4 +170,42 @@ TEST_F(RZ8MixerPanelTest, TheMixerModelsInputViewHasNoSourcesBox)
     EXPECT_EQ(nTextCount(d, "Sources"), 0u);
     EXPECT_FALSE(bHasFrame(d, CXPRect{12, 474, 303, 675}));
     EXPECT_TRUE(bHasFrame(d, CXPRect{315, 474, 606, 675})) << "the compressor keeps its place";
+}
+
+TEST_F(RZ8PanelTest, RoutingViewNamesTheGridsColumnsAndRows)
+{
+    CRZ8ControlPanel& p = panel();
+    vCommand(0);
+    vCommand(106);
+    vResize(840, 681);
+    SInputDrawing d = cDrawInputView(p);
+    for (const char* pch : {"Output Routing", "Reset Routing", "Available Sources", "Source Channel",
+                            "Analogue Output", "AES Output", "No Source", "Analogue in.", "AES in.",
+                            "Dante in.", "Failover", "Input proc.", "Output proc."})
+        EXPECT_EQ(nTextCount(d, pch), 1u) << pch;
+    EXPECT_EQ(nTextCount(d, "Network Audio Output"), 0u);
+    // One row name per analogue and AES output, from the unit's I/O names.
+    const uint32_t ulFirst = m_pcDevice->ulGetNumAnalogueInputs() + m_pcDevice->ulGetNumAESInputs();
+    EXPECT_EQ(nTextCount(d, m_pcDevice->strGetChannelOrIOName(ulFirst, 1).sGetString()), 1u);
+    // The kind captions stand over the grid's own entry columns, left to right.
+    const CRZ8OutputRoutingControl* pcGrid = p.m_pcOutputRouting[0];
+    const int32_t u = pcGrid->nGetColumnWidth();
+    double dLast = -1;
+    for (const char* pch :
+         {"No Source", "Analogue in.", "AES in.", "Dante in.", "Failover", "Input proc.", "Output proc."})
+        for (const CDrawCall& c : d.vecTextCalls)
+            if (c.strText == pch)
+            {
+                const double x = c.cState.cTransform.tx;
+                EXPECT_GT(x, dLast) << pch;
+                EXPECT_GE(x, pcGrid->m_cRect.left + u) << pch;
+                EXPECT_LE(x, pcGrid->m_cRect.left + 8 * u) << pch;
+                dLast = x;
+            }
+
+    vCommand(107);
+    d = cDrawInputView(p);
+    EXPECT_EQ(nTextCount(d, "Network Audio Output"), 1u);
+    EXPECT_EQ(nTextCount(d, "Analogue Output"), 0u);
+    EXPECT_EQ(nTextCount(d, "AES Output"), 0u);
 }
