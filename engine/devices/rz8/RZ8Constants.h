@@ -82,3 +82,6 @@ inline constexpr uint32_t RZ8_SUMMARY_WORDS = 92;           // the wall remotes'
 // The options word of a preset recall (the recall options window's answer).
 inline constexpr int32_t RZ8_RECALL_IMPLEMENT_GROUPS = 0x1; // also the groups that span other devices
 inline constexpr int32_t RZ8_RECALL_IMPLEMENT_LINKS = 0x2;  // also the links that span other devices
+
+// The display flash data file goes to the unit in blocks of this many bytes.
+inline constexpr uint32_t RZ8_EVE_BLOCK_BYTES = 1024;

@@ -1575,6 +1575,12 @@ public:
     // Firmware version := the newest the core knows for the model's entry.
     void vSetFirmwareUpdated() override;
 
+public:
+    // ---- The failover records sent to the unit (RZ8DeviceFailoverReset.cpp) ----
+    // Input ulInput's record (184) and every input's record (225), each marked as a kept repeat.
+    CCommsMessage* pcBuildInputChannelMessage(uint32_t ulInput, uint32_t ulImage);
+    CCommsMessage* pcBuildSourceNamesMessage(uint32_t ulImage);
+
 private:
     uint64_t ullPanelData() const;
     void vRenameChannelOrIO(const CParamValue& cValue, CExecuteFlags cFlags,

@@ -24,7 +24,6 @@ namespace
 {
 
 constexpr uint32_t RZ8_CLOCK_REPLY_SIZE = 9;
-constexpr uint32_t RZ8_EVE_BLOCK_BYTES = 1024;
 constexpr uint32_t RZ8_EVE_HEADER_BYTES = 12;
 
 // Days from 1970-01-01 to the date (proleptic Gregorian).

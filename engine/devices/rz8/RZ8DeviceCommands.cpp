@@ -214,8 +214,8 @@ bool CRZ8Device::bExecuteRoutingCommand(const CParamValue& cValue, bool bSend)
                                                uint32_t(r.ulExData1), cSource.m_ucSourceType);
         vRedrawPanel();
         if (bSend)
-            vQueueIfOnline(std::unique_ptr<CCommsMessage>(pcBuildFailoverMessage(uint32_t(r.ulObj), 0)),
-                           false);
+            vQueueIfOnline(std::unique_ptr<CCommsMessage>(pcBuildInputChannelMessage(uint32_t(r.ulObj), 0)),
+                           true);
         return true;
     }
     default:

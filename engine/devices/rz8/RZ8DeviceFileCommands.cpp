@@ -7,7 +7,9 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "core/Core.h"
+#include "devices/common/DeviceUIServices.h"
 #include "devices/common/FamilyFile.h"
+#include "devices/rz8/RZ8Constants.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"

@@ -363,11 +363,11 @@ void CRZ8Device::vResetFailover()
         if (pcPanel)
             pcPanel->vUpdateFailoverIndicators(int32_t(i));
         if (bPerInput)
-            if (CCommsMessage* p = pcBuildFailoverMessage(i, 0))
+            if (CCommsMessage* p = pcBuildInputChannelMessage(i, 0))
                 vAddCommsMessage(p);
     }
     if (!bPerInput)
-        if (CCommsMessage* p = pcBuildAllFailoverMessage(0))
+        if (CCommsMessage* p = pcBuildSourceNamesMessage(0))
             vAddCommsMessage(p);
     if (pcPanel)
         pcPanel->vUpdateInputSourceMeters();
