@@ -416,7 +416,7 @@ void CRZ8Device::vRefreshAfterSettingsLoad()
     pcPanel->vUpdateInputSourceMeters();
     pcPanel->vUpdateSourceSelectStates();
     ulRefillSourceCombos([](uint32_t) { return true; });
-    pcPanel->vRefreshModuleToolTips();
+    pcPanel->vUpdateModuleToolTips();
     for (uint32_t o = 0; o < RZ8_NUM_OUTPUTS; ++o)
         pcPanel->vRecalcFIRCurve(RZ8_NUM_INPUTS + o);
     vSendPanelMessage(UIMSG_REDRAW_PANEL_ALL);

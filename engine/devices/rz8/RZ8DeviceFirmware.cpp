@@ -62,7 +62,7 @@ void CRZ8Device::vOpenControlPanel()
         pcPanel->vSetView(pcPanel->nGetView());
     if (pcCore)
         pcCore->vShowControlPanel(pcPanel->pcGetBasePanel());
-    pcPanel->vRefreshModuleToolTips();
+    pcPanel->vUpdateModuleToolTips();
 }
 
 bool CRZ8Device::bStartFirmwareUpgrade(const std::wstring& strPath)

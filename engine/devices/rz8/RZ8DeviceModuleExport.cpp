@@ -170,7 +170,7 @@ void CRZ8Device::vWriteModuleFile(const CXPString& strName, const std::wstring& 
     {
         for (uint32_t o = 0; o < RZ8_NUM_OUTPUTS; ++o)
             pcPanel->vRecalcFIRCurve(o + RZ8_NUM_INPUTS);
-        pcPanel->vRefreshModuleToolTips();
+        pcPanel->vUpdateModuleToolTips();
     }
     if (pcCore)
         vRefreshModuleLibrary(pcCore);

@@ -407,7 +407,7 @@ bool CRZ8Device::bApplyLoadedModule(CRZ8ModuleFileData& cData, const int32_t alA
     {
         pcPanel->vUpdateChannelNames();
         pcPanel->vUpdateModuleNames();
-        pcPanel->vRefreshModuleToolTips();
+        pcPanel->vUpdateModuleToolTips();
         pcPanel->vSetView(pcPanel->nGetView());
         for (uint32_t o = 0; o < RZ8_NUM_OUTPUTS; ++o)
             pcPanel->vRecalcFIRCurve(o + RZ8_NUM_INPUTS);

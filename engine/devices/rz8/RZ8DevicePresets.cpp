@@ -471,7 +471,7 @@ void CRZ8Device::vRecallSelectedPreset()
         // The apply clears the undo history itself.
         vApplyRecalledPreset(a, r);
         if (m_pControlPanel)
-            m_pControlPanel->vRefreshModuleToolTips();
+            m_pControlPanel->vUpdateModuleToolTips();
         return;
     }
     // Not in use: nothing is recalled, but the history goes all the same.

@@ -248,7 +248,7 @@ void CRZ8Device::vShowLoadProgress()
         pcPanel->vUpdateModuleNames();
         pcPanel->vUpdateChannelNames();
     }
-    pcPanel->vRefreshModuleToolTips();
+    pcPanel->vUpdateModuleToolTips();
     const uint64_t ullPanel = reinterpret_cast<uintptr_t>(pcPanel->pcGetBasePanel());
     if (m_bConnected && pcPanel->bIsShown())
     {

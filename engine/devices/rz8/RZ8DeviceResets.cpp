@@ -90,7 +90,7 @@ void CRZ8Device::vResetCurrentSettings()
     pcPanel->vUpdateChannelNames();
     pcPanel->vUpdateModuleNames();
     pcPanel->vUpdateInputSourceMeters();
-    pcPanel->vRefreshModuleToolTips();
+    pcPanel->vUpdateModuleToolTips();
     ulRefillSourceCombos([](uint32_t ulKind) { return ulKind != 0; });
     for (uint32_t o = 0; o < RZ8_NUM_OUTPUTS; ++o)
         pcPanel->vRecalcFIRCurve(RZ8_NUM_INPUTS + o);

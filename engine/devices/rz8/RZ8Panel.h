@@ -98,8 +98,8 @@ public:
     }
     // The "Set EVE EDF File" button follows the device's engineering flag.
     virtual void vUpdateEdfFileButton() {}
-    // The tool tips of the module blocks follow the modules.
-    virtual void vRefreshModuleToolTips() {}
+    // The tool tips of the modules' information buttons follow the modules' information texts.
+    virtual void vUpdateModuleToolTips() {}
     // Graphs and lists recalculated after a paste replaced settings.
     virtual void vInvalidateEQGraphs() {}
     virtual void vInvalidateDEQGraph() {}

@@ -508,6 +508,8 @@ public:
     void vUpdateFailoverIndicators(int32_t nFirst) override;
     // The failover source meters follow their inputs' selected sources.
     void vUpdateInputSourceMeters() override;
+    // Each module's information text, with its slot, as the tool tip of its "i" button.
+    void vUpdateModuleToolTips() override;
     // Monitor view: output n's impedance graph; the mixer's channel-name boxes of inputs 0-7.
     std::array<CImpedanceGraphControl*, MAX_OUTPUTS> m_pcImpedanceGraph{};
     std::array<CTextControl*, MAX_INPUTS> m_pcMixerChannelNameText{};

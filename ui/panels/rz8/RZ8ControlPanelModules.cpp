@@ -588,3 +588,23 @@ void CRZ8ControlPanel::vLayoutModules(const CXPRect& R)
     const CXPRect a = rcRZ8Mod(m_pcAnalogueOutputsButton);
     vRZ8ModSetRect(m_pcRoutingResetButton, rcID.left, a.top, rcID.right, a.bottom);
 }
+
+void CRZ8ControlPanel::vUpdateModuleToolTips()
+{
+    vCallOnMainThread(
+        [this]()
+        {
+            if (!m_pcCore)
+                return;
+            const uint32_t n = std::min<uint32_t>(ulNumModuleSlots(), MAX_MODULES);
+            for (uint32_t m = 0; m < n; ++m)
+            {
+                CButtonControl* pc = m_pcModuleInfoButton[m];
+                if (!pc)
+                    continue;
+                const ParamRef r{int32_t(m_pcDevice->m_ulDeviceId), -2, 100, 105, int32_t(m), 0};
+                const std::string s = m_pcCore->cGetParameter(r).strValue.sGetString();
+                pc->vSetToolTip(CXPString(s.substr(0, s.find('\0')) + "\n[MI:" + std::to_string(m) + "]"));
+            }
+        });
+}

@@ -20,7 +20,7 @@ class CRZ8QueriesPanel : public CFakeRZ8ParamPanel
 public:
     void vFillPresetCombos() override { ++m_nPresetFills; }
     void vUpdateModuleNames() override { ++m_nNameUpdates; }
-    void vRefreshModuleToolTips() override { ++m_nToolTipUpdates; }
+    void vUpdateModuleToolTips() override { ++m_nToolTipUpdates; }
     int32_t m_nPresetFills = 0;
     int32_t m_nNameUpdates = 0;
     int32_t m_nToolTipUpdates = 0;

@@ -513,3 +513,16 @@ TEST_F(RZ8ModulesPageTest, ModulesViewDrawsItsBoxesAndCaptions)
     EXPECT_LT(qGray(cBox), qGray(cBackground));
     EXPECT_GT(qGray(cHover), qGray(cBox));
 }
+
+// The device asks for the modules' tool tips after a load, a recall, a reset or a file: each
+// module's "i" button carries its information text and its slot.
+TEST_F(RZ8ModulesPageTest, TheInformationButtonsCarryTheModulesNotesAsTheirToolTips)
+{
+    vSetModules({{0, {0}}, {2, {1, 2}}});
+    m_pcDevice->m_acCurrentModules[0].m_strNotes = "Front fill";
+    m_pcDevice->m_acCurrentModules[2].m_strNotes = "Main hang";
+    panel().vUpdateModuleToolTips();
+    ASSERT_TRUE(bPumpUntil([&] { return !panel().m_pcModuleInfoButton[0]->strGetToolTip().bIsEmpty(); }));
+    EXPECT_EQ(panel().m_pcModuleInfoButton[0]->strGetToolTip().sGetString(), "Front fill\n[MI:0]");
+    EXPECT_EQ(panel().m_pcModuleInfoButton[2]->strGetToolTip().sGetString(), "Main hang\n[MI:2]");
+}
