@@ -441,6 +441,13 @@ CRZ8ChannelSet* CRZ8Device::pcGetChannelSet(uint32_t ulImage)
     return p ? &p->m_cChannels : nullptr;
 }
 
+CRZ8OutputChannel* CRZ8Device::pcGetOutputRecord(CRZ8ChannelSet* pcSet, int32_t lChannel)
+{
+    if (!pcSet || lChannel < int32_t(RZ8_NUM_INPUTS) || lChannel >= int32_t(RZ8_NUM_CHANNELS))
+        return nullptr;
+    return &pcSet->m_acOutputs[size_t(lChannel) - RZ8_NUM_INPUTS];
+}
+
 CRZ8ChannelLimitsSet* CRZ8Device::pcGetLimits(uint32_t ulImage)
 {
     CRZ8SettingsImage* p = pcGetImage(ulImage);

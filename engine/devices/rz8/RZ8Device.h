@@ -164,6 +164,8 @@ public:
     // The records of a settings index (0 current, 1-64 preset n, built on first use); null above 64.
     CRZ8SettingsImage* pcGetImage(uint32_t ulImage) { return m_cImages.pcGetImage(ulImage); }
     CRZ8ChannelSet* pcGetChannelSet(uint32_t ulImage);
+    // Output channel 8-15's record in a channel set; null for any other channel or no set.
+    static CRZ8OutputChannel* pcGetOutputRecord(CRZ8ChannelSet* pcSet, int32_t lChannel);
     CRZ8ChannelLimitsSet* pcGetLimits(uint32_t ulImage);
     std::array<CModuleInfo, RZ8_MODULE_SLOTS>* pcGetModules(uint32_t ulImage);
     CRZ8OutputRouting* pcGetRouting(uint32_t ulImage);

@@ -120,8 +120,9 @@ void CRZ8ControlPanel::vBuildOutputEQ(uint32_t ulOutput)
 
     CRZ8PEQControl* pcGraph = m_pcPEQGraph[size_t(c)] = pcBuildPEQGraph(c, V2);
     pcGraph->vUpdateColours();
-    if (CRZ8ChannelSet* pcSet = m_pcDevice->pcGetChannelSet(0))
-        pcGraph->vSetFIRObj(&pcSet->m_acOutputs[ulOutput].m_cFIR);
+    // The graph draws the output's FIR from its record in the current settings.
+    if (CRZ8OutputChannel* pcRecord = CRZ8Device::pcGetOutputRecord(m_pcDevice->pcGetChannelSet(0), c))
+        pcGraph->vSetFIRObj(&pcRecord->m_cFIR);
     m_pcOutputRemoveBandButton[ulOutput] =
         pcAddControl(new CButtonControl(this, cRZ8EQSize(60, 24), ParamRef{d, -1, 0, 1004, c, 0},
                                         pcImage(IMG_REMOVE), pcImage(IMG_REMOVE), 0, 0),

@@ -302,37 +302,40 @@ void CRZ8ControlPanel::vLayoutStrips(const CXPRect& R)
                     nRZ8Trunc(float(rcPresets.bottom) + 10 * s), rcID.left,
                     nRZ8Trunc(float(rcPresets.bottom) + 25 * s));
 
-        // Gain strip: fader and meter, then total gain and delay under the fader, mute, polarity
-        // and the gain value at fixed heights from the bottom.
+        // Gain strip: fader and meter, the gain value under the fader and the total gain under
+        // that; then mute, polarity and delay at fixed heights from the bottom, one to each of the
+        // "Mute", "Phase" and "Delay" boxes stacked down the column.
         vFader(m_pcInputFader[i], m_pcInputMeter[i]);
         const CXPRect f = rcRZ8(m_pcInputFader[i]);
-        vRZ8SetRect(m_pcInputTotalGainText[i], nx - h52, f.bottom, nx + h52, f.bottom + r15);
-        const int32_t nBelow = rcRZ8(m_pcInputTotalGainText[i]).bottom + 5;
-        vRZ8SetRect(m_pcInputDelayText[i], nx - h52, nBelow, nx + h52, nBelow + r15);
+        vRZ8SetRect(m_pcInputGainText[i], nx - h52, f.bottom, nx + h52, f.bottom + r15);
+        const int32_t nBelow = rcRZ8(m_pcInputGainText[i]).bottom + 5;
+        vRZ8SetRect(m_pcInputTotalGainText[i], nx - h52, nBelow, nx + h52, nBelow + r15);
         const int32_t yMute = nRZ8Trunc(fBottom - 164 * sy), yPol = nRZ8Trunc(fBottom - 96 * sy);
         const int32_t r15Half = int32_t(uint32_t(r15) >> 1);
         vRZ8SetRect(m_pcInputMuteButton[i], nx - h52, yMute - r15Half, nx + h52, yMute + r15Half);
         vRZ8SetRect(m_pcInputPolarityButton[i], nx - h52, yPol - r15Half, nx + h52, yPol + r15Half);
-        const int32_t yGain = nRZ8Trunc(fBottom - 36 * sy);
-        vRZ8SetRect(m_pcInputGainText[i], nx - h52, yGain, nx + h52, yGain + r15);
+        const int32_t yDelay = nRZ8Trunc(fBottom - 36 * sy);
+        vRZ8SetRect(m_pcInputDelayText[i], nx - h52, yDelay, nx + h52, yDelay + r15);
     }
 
     for (uint32_t o = 0; o < ulNumOutputs(); ++o)
     {
         vFader(m_pcOutputFader[o], m_pcOutputMeter[o]);
         const CXPRect f = rcRZ8(m_pcOutputFader[o]);
+        // The gain value under the fader, the total gain (module and groups added) under that, and
+        // the delay at the foot of the column, as on the input page.
         const float fx = float(nx) + 9 * s;
-        vRZ8SetRect(m_pcOutputTotalGainText[o], nRZ8Trunc(fx - 26 * s), f.bottom, nRZ8Trunc(fx + 26 * s),
+        vRZ8SetRect(m_pcOutputGainText[o], nRZ8Trunc(fx - 26 * s), f.bottom, nRZ8Trunc(fx + 26 * s),
                     nRZ8Trunc(float(f.bottom) + 15 * s));
-        const int32_t nName = rcRZ8(m_pcOutputTotalGainText[o]).bottom;
-        vRZ8SetRect(m_pcOutputDelayText[o], nRZ8Trunc(fx - 52 * s), nName, nRZ8Trunc(fx + 52 * s),
+        const int32_t nName = rcRZ8(m_pcOutputGainText[o]).bottom;
+        vRZ8SetRect(m_pcOutputTotalGainText[o], nRZ8Trunc(fx - 52 * s), nName, nRZ8Trunc(fx + 52 * s),
                     nRZ8Trunc(float(nName) + 15 * s));
         const int32_t l = nRZ8Trunc(float(nx) - 26 * s), r = nRZ8Trunc(float(nx) + 26 * s);
         vRZ8SetRect(m_pcOutputMuteButton[o], l, nRZ8Trunc(fBottom - 175 * sy - 7 * s), r,
                     nRZ8Trunc(fBottom - 175 * sy + 7.5f * s));
         vRZ8SetRect(m_pcOutputPolarityButton[o], l, nRZ8Trunc(fBottom - 93 * sy - 7.5f * s), r,
                     nRZ8Trunc(fBottom - 93 * sy + 7.5f * s));
-        vRZ8SetRect(m_pcOutputGainText[o], l, nRZ8Trunc(fBottom - 24 * sy), r,
+        vRZ8SetRect(m_pcOutputDelayText[o], l, nRZ8Trunc(fBottom - 24 * sy), r,
                     nRZ8Trunc(fBottom - 24 * sy + 15 * s));
         // The module's and the groups' states in two pairs, under mute and under polarity.
         auto vPair = [&](const CBaseControl* pcAbove, CBaseControl* pcFirst, CBaseControl* pcSecond)

@@ -197,7 +197,7 @@ void CRZ8ControlPanel::vBuildModulesPage()
     {
         auto* pc = new CRZ8OutputRoutingControl(this, cRZ8ModuleSize(500, s_asGrids[g].nHeight),
                                                 cDeviceRef(s_asGrids[g].lMethod), m_pcDevice, 0);
-        pc->vSetOutputIndex(s_asGrids[g].nKind);
+        pc->vSetOutputGroup(s_asGrids[g].nKind);
         pc->vAddSourceItem(CXPString("Unused"), 0);
         pc->vAddSourceItem(CXPString("Analogue in."), 1);
         pc->vAddSourceItem(CXPString("AES in."), 2);

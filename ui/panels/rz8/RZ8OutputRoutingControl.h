@@ -49,7 +49,7 @@ public:
     virtual void vDrawOutputRow(IGraphicsContext& cContext, int32_t nOutput);
 
     // Set-up by the panel: the output kind, 0 analogue, 1 AES, 3 network outputs.
-    void vSetOutputIndex(int32_t nGroup) { m_nOutputGroup = nGroup; }
+    void vSetOutputGroup(int32_t nGroup) { m_nOutputGroup = nGroup; }
     void vAddSourceItem(const CXPString& strCaption, int32_t nValue);
     const std::vector<SourceItem>& vecGetSourceItems() const { return m_vecSources; }
 

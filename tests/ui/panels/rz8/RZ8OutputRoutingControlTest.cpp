@@ -22,7 +22,7 @@ protected:
         static const int32_t s_anMethod[4] = {56, 58, 0, 60};
         auto* p = m_pcPanel->pcAdd(
             new CRZ8OutputRoutingControl(m_pcPanel.get(), r, ref(-1, 0, s_anMethod[nGroup]), &dev(), 0));
-        p->vSetOutputIndex(nGroup);
+        p->vSetOutputGroup(nGroup);
         p->vAddSourceItem(CXPString("Unused"), 0);
         p->vAddSourceItem(CXPString("Analogue in."), 1);
         p->vAddSourceItem(CXPString("AES in."), 2);

@@ -103,6 +103,17 @@ TEST_F(RZ8PanelTest, GraphsHoldTheirCrossoversAndOverlayTheirNeighbours)
     ASSERT_EQ(p.m_pcPEQGraph[10]->m_vecOverlayGraphs.size(), 8u) << "indexed by output number";
     for (size_t o = 0; o < 8; ++o)
         EXPECT_EQ(p.m_pcPEQGraph[10]->m_vecOverlayGraphs[o], p.m_pcPEQGraph[8 + o]) << o;
+    // Each output graph draws the FIR of its own output's record; an input graph has none.
+    CRZ8ChannelSet* pcSet = m_pcDevice->pcGetChannelSet(0);
+    ASSERT_NE(pcSet, nullptr);
+    EXPECT_EQ(p.m_pcPEQGraph[10]->m_pcFIRObj, &pcSet->m_acOutputs[2].m_cFIR);
+    EXPECT_EQ(p.m_pcPEQGraph[15]->m_pcFIRObj, &pcSet->m_acOutputs[7].m_cFIR);
+    EXPECT_EQ(p.m_pcPEQGraph[3]->m_pcFIRObj, nullptr);
+    // Only channels 8-15 have an output record.
+    for (int32_t c : {-1, 0, 7, 16, 255})
+        EXPECT_EQ(CRZ8Device::pcGetOutputRecord(pcSet, c), nullptr) << c;
+    EXPECT_EQ(CRZ8Device::pcGetOutputRecord(nullptr, 8), nullptr);
+    EXPECT_EQ(CRZ8Device::pcGetOutputRecord(pcSet, 8), &pcSet->m_acOutputs[0]);
 }
 
 TEST_F(RZ8PanelTest, BandBoxesFollowTheActiveBand)
@@ -175,6 +186,40 @@ TEST_F(RZ8PanelTest, EqualiserStandsAtItsDesignPlaces)
     EXPECT_EQ(rGain.right - rGain.left, 100);
     EXPECT_EQ(rGain.bottom - rGain.top, 20);
     EXPECT_GT(rQ.top - rGain.top, 120);
+}
+
+TEST_F(RZ8PanelTest, BandEditorShrinksToFitUnderAShortGraph)
+{
+    // 840 x 100: s = 100 / 681; graph top 16, t0 = 17, room to 64, so v = 47 / 335 falls below s and
+    // the editor's size unit follows it: u = v (every edge truncated toward zero).
+    CRZ8ControlPanel& p = panel();
+    vResize(840, 100);
+    const struct
+    {
+        const char* pchName;
+        CBaseControl* pcInput;
+        CBaseControl* pcOutput;
+        CXPRect r;
+    } aRows[] = {
+        {"add band", p.m_pcInputAddBandButton[0], p.m_pcOutputAddBandButton[0], {645, 17, 656, 20}},
+        {"remove band", p.m_pcInputRemoveBandButton[0], p.m_pcOutputRemoveBandButton[0], {715, 17, 724, 20}},
+        {"<", p.m_pcInputPrevBandButton[0], p.m_pcOutputPrevBandButton[0], {655, 21, 657, 24}},
+        {">", p.m_pcInputNextBandButton[0], p.m_pcOutputNextBandButton[0], {711, 21, 714, 24}},
+        {"band number", p.m_pcInputBandNumberText[0], p.m_pcOutputBandNumberText[0], {658, 21, 709, 24}},
+        {"type", p.m_pcInputBandTypeIndicator[0], p.m_pcOutputBandTypeIndicator[0], {682, 24, 687, 29}},
+        {"gain", p.m_pcInputBandGainText[0], p.m_pcOutputBandGainText[0], {677, 31, 692, 33}},
+        {"Q", p.m_pcInputBandQText[0], p.m_pcOutputBandQText[0], {677, 36, 692, 39}},
+        {"frequency", p.m_pcInputBandFreqText[0], p.m_pcOutputBandFreqText[0], {677, 41, 692, 44}},
+        {"bypass", p.m_pcInputBandBypassButton[0], p.m_pcOutputBandBypassButton[0], {682, 44, 688, 47}},
+    };
+    EXPECT_TRUE(bRectIs(p.m_pcPEQGraph[0]->m_cRect, 0, 16, 610, 62));
+    for (const auto& row : aRows)
+    {
+        const CXPRect& r = row.r;
+        EXPECT_TRUE(bRectIs(row.pcInput->m_cRect, r.left, r.top, r.right, r.bottom)) << row.pchName;
+        // An output's editor follows the same rules from its own graph, which stands in the same place.
+        EXPECT_TRUE(bRectIs(row.pcOutput->m_cRect, r.left, r.top, r.right, r.bottom)) << row.pchName;
+    }
 }
 
 TEST_F(RZ8PanelTest, SampleRateReachesEveryGraphAndCrossover)

@@ -87,11 +87,13 @@ TEST_F(RZ8PanelTest, InputViewDrawsItsBoxesAroundTheFirstInputsControls)
         const char* pchName;
         CXPRect r;
     };
+    // The mute, phase and delay boxes stand one under another down the strip's column.
     const SRow aFrames[] = {
         {"meter box", {757, 120, 834, 461}},        {"mute box", {757, 474, 834, 539}},
         {"mute title", {757, 474, 834, 494}},       {"high-pass box", {619, 474, 751, 675}},
         {"sources box", {12, 474, 303, 675}},       {"compressor box", {315, 474, 606, 675}},
         {"compressor title", {315, 474, 606, 494}}, {"PEQ frame", {619, 149, 751, 461}},
+        {"phase box", {757, 543, 834, 607}},        {"delay box", {757, 610, 834, 675}},
     };
     for (const SRow& r : aFrames)
         EXPECT_TRUE(bHasFrame(d, r.r)) << r.pchName;

@@ -76,6 +76,13 @@ protected:
     IRZ8UIServices* m_pcOuterServices = nullptr;
 };
 
+// A partner model with four outputs.
+class RZ8ModuleLockOEMTest : public RZ8ModuleLockTest
+{
+protected:
+    int32_t lModel() const override { return RZ8_MODEL_OEM_A; }
+};
+
 struct SRZ8LockRow
 {
     int32_t lMethod;
@@ -392,6 +399,8 @@ TEST_F(RZ8ModuleLockTest, PageStandsAtItsPlacesAtTwoSizes)
     vResize(840, 681);
     EXPECT_TRUE(bRectIs(p.m_pcLockAllButton->m_cRect, 0, 0, 200, 20));
     vOpenLockPage();
+    // Opening the page lays it out for the panel's present size.
+    EXPECT_TRUE(bRectIs(p.m_pcLockAllButton->m_cRect, 595, 534, 795, 554));
     vResize(840, 681);
     // The design size: s = sx = sy = 1.
     EXPECT_TRUE(bRectIs(p.m_pcModuleWayNameText->m_cRect, 27, 90, 569, 110));
@@ -473,4 +482,30 @@ TEST_F(RZ8ModuleLockTest, DualBandLimiterPlacesBandABesideBandB)
     EXPECT_TRUE(bRectIs(p.m_pcLimiterLimitControls[8]->m_cRect, 500, 224, 550, 234));
     for (size_t m = 18; m < 30; ++m)
         EXPECT_TRUE(p.m_pcLimiterLimitControls[m]->bIsVisible()) << m;
+}
+
+TEST_F(RZ8ModuleLockOEMTest, FourOutputModelPlacesThePageAsTheEightOutputModelDoes)
+{
+    vMakeThreeWayModule();
+    CRZ8ControlPanel& p = panel();
+    vOpenLockPage();
+    ASSERT_EQ(p.nGetCurrentView(), 44);
+    // The page's places depend on the panel's size only.
+    for (const auto& [w, h] : {std::pair{840, 681}, std::pair{1260, 1362}})
+    {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        vResize(w, h);
+        const bool bDesign = w == 840;
+        auto bAt = [&](CBaseControl* pc, CXPRect a, CXPRect b)
+        {
+            const CXPRect& e = bDesign ? a : b;
+            return bRectIs(pc->m_cRect, e.left, e.top, e.right, e.bottom);
+        };
+        EXPECT_TRUE(bAt(p.m_pcModuleWayCombo, {596, 92, 795, 108}, {892, 138, 1195, 162}));
+        EXPECT_TRUE(bAt(p.m_pcLimitsContinueButton, {700, 609, 795, 629}, {1050, 1153, 1192, 1183}));
+        EXPECT_TRUE(bAt(p.m_pcGainLimitControls[0], {59, 169, 119, 189}, {88, 300, 178, 330}));
+        EXPECT_TRUE(bAt(p.m_pcDelayLimitControls[2], {139, 360, 189, 370}, {198, 662, 273, 677}));
+        EXPECT_TRUE(bAt(p.m_pcNextBandButton, {735, 170, 755, 190}, {1102, 357, 1132, 387}));
+        EXPECT_TRUE(bAt(p.m_pcBandNumberText, {670, 170, 720, 190}, {1004, 357, 1079, 387}));
+    }
 }

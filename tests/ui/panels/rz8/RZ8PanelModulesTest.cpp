@@ -371,6 +371,17 @@ TEST_F(RZ8ModulesPageOEMTest, FourSlotStripsUseTheirWiderColumn)
     EXPECT_TRUE(bRectIs(p.m_pcModuleFader[0]->m_cRect, 95, 150, 119, 531));
     EXPECT_TRUE(bRectIs(p.m_pcModuleCheckBox[0]->m_cRect, 64, 651, 154, 666));
     EXPECT_TRUE(bRectIs(p.m_pcOutputPageMeter[0]->m_cRect, 129, 282, 141, 513));
+
+    // 1680 x 1362 (s = 2): block 6..422 (1665 / 4 = 416), halfCol = (1650 / 4) / 2 = 206, mC = 214.
+    vShowModules(1680, 1362);
+    EXPECT_TRUE(bRectIs(p.m_pcModuleNameText[0]->m_cRect, 6, 160, 422, 200));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleLabelText[0]->m_cRect, 12, 220, 416, 260));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleEditButton[0]->m_cRect, 134, 280, 254, 320));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleInfoButton[0]->m_cRect, 264, 280, 304, 320));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleFader[0]->m_cRect, 200, 330, 224, 1062));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleGainText[0]->m_cRect, 160, 1072, 264, 1102));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleCheckBox[0]->m_cRect, 124, 1302, 304, 1332));
+    EXPECT_TRUE(bRectIs(p.m_pcOutputPageMeter[0]->m_cRect, 244, 579, 268, 1044));
 }
 
 TEST_F(RZ8ModulesPageTest, RoutingAreaAndLibraryArePlaced)

@@ -182,7 +182,6 @@ TEST_F(RZ8PanelTest, StripsStandAtTheirDesignPlaces)
     EXPECT_TRUE(bRectIs(p.m_pcInputFader[0]->m_cRect, 790, 120, 814, 433));
     EXPECT_TRUE(bRectIs(p.m_pcInputMeter[0]->m_cRect, 774, 229, 786, 415));
     EXPECT_TRUE(bRectIs(p.m_pcInputMuteButton[0]->m_cRect, 769, 510, 821, 524));
-    EXPECT_TRUE(bRectIs(p.m_pcInputGainText[0]->m_cRect, 769, 645, 821, 660));
     EXPECT_TRUE(bRectIs(p.m_pcCompGraph[0]->m_cRect, 320, 541, 420, 641));
     EXPECT_TRUE(bRectIs(p.m_pcCompGRMeter[0]->m_cRect, 426, 541, 438, 641));
     EXPECT_TRUE(bRectIs(p.m_pcCompThresholdText[0]->m_cRect, 450, 541, 510, 556));
@@ -210,6 +209,65 @@ TEST_F(RZ8PanelTest, StripsStandAtTheirDesignPlaces)
     EXPECT_TRUE(bRectIs(p.m_pcLimiterBand2ClipReleaseText[0]->m_cRect, 507, 651, 559, 666));
     EXPECT_TRUE(bRectIs(p.m_pcLimiterGRMeter[0][0]->m_cRect, 476, 531, 488, 591));
     EXPECT_TRUE(bRectIs(p.m_pcLimiterGRMeter[1][0]->m_cRect, 563, 531, 575, 591));
+}
+
+TEST_F(RZ8PanelTest, GainColumnsPutTheGainUnderTheFaderAndTheDelayAtTheFoot)
+{
+    // Under the fader the gain value, the total gain under that; mute, polarity and delay hang from
+    // the bottom. Input: nx = R.right - 45 sx, half width 52 s / 2; output: the two texts on
+    // nx + 9 s (the total gain twice as wide), the buttons and delay 26 s either side of nx.
+    CRZ8ControlPanel& p = panel();
+    struct SRow
+    {
+        int32_t w, h;
+        CXPRect rcInGain, rcInTotal, rcInMute, rcInPolarity, rcInDelay;
+        CXPRect rcOutGain, rcOutTotal, rcOutMute, rcOutDelay;
+    };
+    const SRow aRows[] = {
+        // s = 1: fader bottom 433, mute on 517, polarity on 585, delay from 645 (input), 657 (output).
+        {840,
+         681,
+         {769, 433, 821, 448},
+         {769, 453, 821, 468},
+         {769, 510, 821, 524},
+         {769, 578, 821, 592},
+         {769, 645, 821, 660},
+         {778, 433, 830, 448},
+         {752, 448, 856, 463},
+         {769, 499, 821, 513},
+         {769, 657, 821, 672}},
+        // sx = 1.5, sy = 2, s = 1.5: nx = 1192, half width 39, line 22; fader bottom 866.
+        {1260,
+         1362,
+         {1153, 866, 1231, 888},
+         {1153, 893, 1231, 915},
+         {1153, 1023, 1231, 1045},
+         {1153, 1159, 1231, 1181},
+         {1153, 1290, 1231, 1312},
+         {1166, 866, 1244, 888},
+         {1127, 888, 1283, 910},
+         {1153, 1001, 1231, 1023},
+         {1153, 1314, 1231, 1336}},
+    };
+    for (const SRow& r : aRows)
+    {
+        SCOPED_TRACE(testing::Message() << r.w << " x " << r.h);
+        vResize(r.w, r.h);
+        auto bIs = [](const CBaseControl* pc, const CXPRect& e)
+        { return bRectIs(pc->m_cRect, e.left, e.top, e.right, e.bottom); };
+        EXPECT_TRUE(bIs(p.m_pcInputGainText[0], r.rcInGain));
+        EXPECT_TRUE(bIs(p.m_pcInputTotalGainText[0], r.rcInTotal));
+        EXPECT_TRUE(bIs(p.m_pcInputMuteButton[0], r.rcInMute));
+        EXPECT_TRUE(bIs(p.m_pcInputPolarityButton[0], r.rcInPolarity));
+        EXPECT_TRUE(bIs(p.m_pcInputDelayText[0], r.rcInDelay));
+        EXPECT_TRUE(bIs(p.m_pcOutputGainText[0], r.rcOutGain));
+        EXPECT_TRUE(bIs(p.m_pcOutputTotalGainText[0], r.rcOutTotal));
+        EXPECT_TRUE(bIs(p.m_pcOutputMuteButton[0], r.rcOutMute));
+        EXPECT_TRUE(bIs(p.m_pcOutputDelayText[0], r.rcOutDelay));
+        // Every input and output stands in the same place.
+        EXPECT_EQ(p.m_pcInputDelayText[7]->m_cRect, p.m_pcInputDelayText[0]->m_cRect);
+        EXPECT_EQ(p.m_pcOutputDelayText[7]->m_cRect, p.m_pcOutputDelayText[0]->m_cRect);
+    }
 }
 
 TEST_F(RZ8PanelTest, AFaderDragReachesTheDeviceAsOneUndoStep)
