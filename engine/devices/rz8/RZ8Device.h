@@ -1400,6 +1400,13 @@ public:
     // Status byte of AES input (type 2) or network input (type 3) n as the unit last reported it;
     // 1 (good) for any other type or an input the device does not have.
     uint32_t ulGetSourceStatus(uint32_t ulType, uint32_t ulInput);
+    // The same availability byte by source kind (2 AES, 3 network) and number, as the panel asks it.
+    uint32_t ulGetIOEnabled(uint32_t ulKind, uint32_t ulNumber)
+    {
+        return ulGetSourceStatus(ulKind, ulNumber);
+    }
+    // The network block is being edited (command 68 sets and clears it).
+    bool bGetSettingsFlag() const { return m_bNetworkEditing; }
 
 private:
     // The module-level commands (channel -2); true when their message goes on to the tail.

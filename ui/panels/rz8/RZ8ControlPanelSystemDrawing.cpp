@@ -94,7 +94,7 @@ void CRZ8ControlPanel::vDrawSystemPage(IGraphicsContext& cContext, const CXPRect
     if (m_pcIPAddressText && m_pcIPAddressText->bIsVisible())
     {
         const CXPRect f = m_pcIPAddressText->m_cRect;
-        if (CBaseControl::bRectsMeet(f, rDirty) && d.m_bNetworkEditing)
+        if (CBaseControl::bRectsMeet(f, rDirty) && d.bGetSettingsFlag())
             vRZ8SystemFieldBacking(cContext, f);
         vText(cRZ8SystemDrawRect(r(float(f.left) - 20 * s), f.top, f.left, f.bottom), "IP :", 0x21, cWhite);
     }
