@@ -526,6 +526,13 @@ public:
 
 private:
     void vBuildSystemMeters();
+    // The System page's meter grid with each meter's labels, boxes and buttons; on the routing view
+    // the output meters again as bars beside the routing lists.
+    void vLayoutSystemMeters(const CXPRect& R);
+    // The failover and input channel meters of slots the model lacks stay hidden on view 4.
+    void vShowSystemMeters(bool bShow);
+    // The routing view's meter bars follow the lists shown: analogue and AES, or network.
+    void vShowRoutingMeterBars(bool bAnalogueAES, bool bNetwork);
     // The failover view's source meters, three per failover channel beside the monitor's boxes.
     void vLayoutFailoverSourceMeters(const CXPRect& R);
     void vBuildMonitorPage();

@@ -295,7 +295,7 @@ void CRZ8ControlPanel::vUpdateFailoverIndicators(int32_t nFirst)
                         cFill = CXPColour(0xFFFFFFFF), cText = cState;
                     // The availability the unit last reported for the AES or network input.
                     else if ((k == 2 || k == 3) &&
-                             d.ulGetSourceStatus(k, d.ulGetFailoverSource(int32_t(a), int32_t(i))) != 1)
+                             d.ulGetIOEnabled(k, d.ulGetFailoverSource(int32_t(a), int32_t(i))) != 1)
                         cText = CXPColour(0x00000000);
                     if (pc->m_cBackgroundColour.ulGetARGB() == cFill.ulGetARGB() &&
                         pc->m_cTextColour.ulGetARGB() == cText.ulGetARGB())
@@ -331,4 +331,258 @@ void CRZ8ControlPanel::vLayoutFailoverSourceMeters(const CXPRect& R)
                 pc->vSetRect(CBaseControl::cNormalised(CXPRect{int32_t(x - 20 * sx), int32_t(y - 33 * s),
                                                                int32_t(x - 10 * sx), int32_t(y - 5 * s)}));
             }
+}
+
+// ---------------------------------------------------------------- the System page's meter grid
+
+namespace
+{
+int32_t nRZ8GridTrunc(float f)
+{
+    return static_cast<int32_t>(f);
+}
+
+void vRZ8GridPlace(CBaseControl* pc, int32_t l, int32_t t, int32_t r, int32_t b)
+{
+    if (pc)
+        pc->vSetRect(CBaseControl::cNormalised(CXPRect{l, t, r, b}));
+}
+} // namespace
+
+void CRZ8ControlPanel::vLayoutSystemMeters(const CXPRect& R)
+{
+    CRZ8Device& dev = *m_pcDevice;
+    const auto T = nRZ8GridTrunc;
+    const int32_t W = R.right - R.left;
+    const float sx = float(R.right) / float(iScale(DESIGN_WIDTH));
+    const float sy = float(R.bottom) / float(iScale(DESIGN_HEIGHT));
+    const float s = std::isnan(sx) ? sy : std::min(sx, sy);
+    // A panel not yet given a size keeps the sizes its meters were built with.
+    if (W <= 0 || R.bottom - R.top <= 0)
+        return;
+
+    // Three columns (inputs, processing, outputs) of five rows; a meter takes its row less 40 units.
+    const uint32_t third = uint32_t(W) / 3u;
+    const int32_t m = T(10 * sx);
+    const int32_t cw = int32_t(third) - 2 * m;
+    const int32_t x1 = m, x2 = m + W / 3, x3 = m + (2 * W) / 3;
+    const int32_t gridTop = T(70 * s) + T(30 * sy);
+    const int32_t rowH = int32_t(uint32_t(R.bottom - R.top - T(6 * sy) - T(70 * s)) / 5u);
+    const int32_t nMeterGap = T(40 * sy);
+    auto nRowTop = [&](int32_t r) { return gridTop + r * rowH; };
+    auto vMeter = [&](CBaseControl* pc, int32_t r, int32_t l, int32_t rt)
+    { vRZ8GridPlace(pc, l, nRowTop(r), rt, nRowTop(r + 1) - nMeterGap); };
+    const int32_t c8 = int32_t(uint32_t(cw) / 8u);
+    const int32_t c8third = (2 * c8) / 3;
+    const int32_t c4 = int32_t(uint32_t(cw) / 4u);
+    auto nCell = [&](uint32_t n) { return n ? int32_t(uint32_t(cw) / n) : 0; };
+    auto rc = [](const CBaseControl* pc) { return pc ? pc->m_cRect : CXPRect{}; };
+
+    const uint32_t nAI = std::min(dev.ulGetNumAnalogueInputs(), MAX_ANALOGUE_IO);
+    const uint32_t nEI = std::min(dev.ulGetNumAESInputs(), MAX_AES_IO);
+    const uint32_t nDI = std::min(dev.ulGetNumDanteInputs(), MAX_NETWORK_IO);
+    const uint32_t nF = std::min(dev.ulGetNumFailoverSources(), MAX_INPUTS);
+    const uint32_t nIn = std::min(dev.ulGetNumInputs(), MAX_INPUTS);
+    const uint32_t nO = std::min(dev.ulGetNumOutputs(), MAX_OUTPUTS);
+    const uint32_t nAO = std::min(dev.ulGetNumAnalogueOutputs(), MAX_ANALOGUE_IO);
+    const uint32_t nEO = std::min(dev.ulGetNumAESOutputs(), MAX_AES_IO);
+    const uint32_t nDO = std::min(dev.ulGetNumDanteOutputs(), MAX_NETWORK_IO);
+    // Each column counts its own rows; a group with no elements takes none.
+    int32_t aRow[3] = {-1, -1, -1};
+
+    // Column 1: analogue and AES inputs, a cell each with the meter in its right third.
+    const int32_t cAI = nCell(nAI);
+    if (nAI)
+        ++aRow[0];
+    for (uint32_t k = 0; k < nAI; ++k)
+        vMeter(m_pcAnalogueInputMeter[k], aRow[0], x1 + int32_t(k) * cAI + (2 * cAI) / 3,
+               x1 + int32_t(k + 1) * cAI);
+    // The indicator size follows the first analogue meter's height (a row's meter span without one).
+    const int32_t mh = nAI && m_pcAnalogueInputMeter[0] ? m_pcAnalogueInputMeter[0]->m_cRect.bottom -
+                                                              m_pcAnalogueInputMeter[0]->m_cRect.top
+                                                        : rowH - nMeterGap;
+    const int32_t gap = std::min(mh / 5, int32_t(uint32_t(cw) / 16u));
+    auto vLabel = [&](CBaseControl* pcLabel, const CXPRect& M, int32_t t, int32_t b)
+    { vRZ8GridPlace(pcLabel, T(float(M.left) - 12 * s), t, M.left, b); };
+    for (uint32_t k = 0; k < nAI; ++k)
+    {
+        const CXPRect M = rc(m_pcAnalogueInputMeter[k]);
+        vLabel(m_pcAnalogueInputLabel[k], M, M.top, M.bottom);
+    }
+    const int32_t cEI = nCell(nEI);
+    if (nEI)
+        ++aRow[0];
+    for (uint32_t k = 0; k < nEI; ++k)
+    {
+        vMeter(m_pcAESInputMeter[k], aRow[0], x1 + int32_t(k) * cEI + (2 * cEI) / 3,
+               x1 + int32_t(k + 1) * cEI);
+        const CXPRect M = rc(m_pcAESInputMeter[k]);
+        vLabel(m_pcAESInputLabel[k], M, M.top, M.bottom);
+    }
+    // Network channels eight to a row.
+    auto vNetworkRows = [&](const auto& apcMeters, uint32_t n, int32_t& nRow, int32_t x)
+    {
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            if (k % 8 == 0)
+                ++nRow;
+            const int32_t q = int32_t(k % 8);
+            vMeter(apcMeters[k], nRow, x + q * c8 + c8third, x + (q + 1) * c8);
+        }
+    };
+    vNetworkRows(m_pcNetworkInputMeter, nDI, aRow[0], x1);
+
+    // A stack of n source boxes left of a meter, gap high and a pixel apart, the lowest a pixel
+    // above the meter's bottom.
+    auto vStack = [&](CBaseControl* const* apc, uint32_t n, const CXPRect& M)
+    {
+        for (uint32_t j = 0; j < n; ++j)
+        {
+            const int32_t b = M.bottom - int32_t(n - j) - int32_t(n - 1 - j) * gap;
+            vRZ8GridPlace(apc[j], M.left - 3 - gap, b - gap, M.left - T(sx), b);
+        }
+    };
+    if (nF)
+        ++aRow[0];
+    for (uint32_t k = 0; k < nF; ++k)
+    {
+        vMeter(m_pcInputProcMeter[k], aRow[0], x1 + int32_t(k) * c8 + c8third, x1 + int32_t(k + 1) * c8);
+        CBaseControl* apc[FAILOVER_PRIORITIES];
+        for (uint32_t j = 0; j < FAILOVER_PRIORITIES; ++j)
+            apc[j] = m_pcInputSourceIndicator[FAILOVER_PRIORITIES * k + j];
+        vStack(apc, FAILOVER_PRIORITIES, rc(m_pcInputProcMeter[k]));
+    }
+
+    // Column 2: the input channels four to a row, then the output channels.
+    const int32_t nHalfIn = int32_t(dev.ulGetNumInputSlots() / 2);
+    for (uint32_t k = 0; k < nIn; ++k)
+    {
+        if (k == 0 || int32_t(k) == nHalfIn)
+            ++aRow[1];
+        const int32_t pos = int32_t(k) < nHalfIn ? int32_t(k) : int32_t(k) - nHalfIn;
+        vMeter(m_pcSystemInputMeter[k], aRow[1], x2 + pos * c4 + c8third, x2 + pos * c4 + c8);
+        const CXPRect M = rc(m_pcSystemInputMeter[k]);
+        CBaseControl* apc[4];
+        for (uint32_t j = 0; j < 4; ++j)
+            apc[j] = m_pcSystemChannelIndicator[4 * k + j];
+        vStack(apc, 4, M);
+        vRZ8GridPlace(m_pcSystemCompGRMeter[k], T(float(M.right) + s), M.top,
+                      T(float(M.right) + s + float((M.right - M.left) / 2)), M.bottom);
+        const CXPRect G = rc(m_pcSystemCompGRMeter[k]);
+        vRZ8GridPlace(m_pcSystemInputMuteButton[k], T(float(G.right) + 4 * s), G.top,
+                      T(float(G.right) + 19 * s), T(float(G.top) + 15 * s));
+        for (int32_t i = 1; i <= 3; ++i)
+            vRZ8GridPlace(m_pcSystemDEQGRMeter[3 * k + uint32_t(i - 1)],
+                          T(float(G.right) + float(2 * i + 1) * sx + float(4 * (i - 1)) * sx),
+                          G.top + (G.bottom - G.top) / 3,
+                          T(float(G.right) + float(2 * i) * sx + float(4 * i) * sx), G.bottom);
+    }
+    const uint32_t nCount17 = dev.ulGetRZ8Count17();
+    const int32_t nHalfOut = int32_t(nCount17 / 2);
+    const uint32_t cO = nCount17 ? uint32_t(cw) / nCount17 : 0;
+    for (uint32_t k = 0; k < nO; ++k)
+    {
+        if (k == 0 || int32_t(k) == nHalfOut)
+            ++aRow[1];
+        const int32_t pos = int32_t(k) < nHalfOut ? int32_t(k) : int32_t(k) - nHalfOut;
+        vMeter(m_pcSystemOutputMeter[k], aRow[1], x2 + pos * c4 + int32_t((2 * cO) / 3),
+               x2 + pos * c4 + int32_t(cO));
+        const CXPRect M = rc(m_pcSystemOutputMeter[k]);
+        CBaseControl* apc[4];
+        for (uint32_t j = 0; j < 4; ++j)
+            apc[j] = m_pcSystemChannelIndicator[4 * MAX_INPUTS + 4 * k + j];
+        vStack(apc, 4, M);
+        vRZ8GridPlace(m_pcSystemLimiterGRMeter[k], T(float(M.right) + 2 * s), T(float(M.top) + 18 * s),
+                      T(float(M.right) + 7 * s), M.bottom);
+        const CXPRect A = rc(m_pcSystemLimiterGRMeter[k]);
+        const int32_t dx = T(3 * s + float(A.right - A.left));
+        vRZ8GridPlace(m_pcSystemLimiterGRMeter[MAX_OUTPUTS + k], A.left + dx, A.top, A.right + dx, A.bottom);
+        vRZ8GridPlace(m_pcSystemOutputMuteButton[k], T(float(M.right) + 2 * s), M.top,
+                      T(float(M.right) + 17 * s), T(float(M.top) + 15 * s));
+    }
+
+    // Column 3: physical outputs, each with its source box; the AES outputs take the analogue cell.
+    auto vSourceBox = [&](CBaseControl* pc, const CXPRect& M)
+    { vRZ8GridPlace(pc, M.left - 3 - gap, M.bottom - gap, M.left - T(sx), M.bottom); };
+    const int32_t cA = nCell(nAO);
+    if (nAO)
+        ++aRow[2];
+    for (uint32_t k = 0; k < nAO; ++k)
+    {
+        vMeter(m_pcAnalogueOutputMeter[k], aRow[2], x3 + int32_t(k) * cA + (2 * cA) / 3,
+               x3 + int32_t(k + 1) * cA);
+        const CXPRect M = rc(m_pcAnalogueOutputMeter[k]);
+        vLabel(m_pcAnalogueOutputLabel[k], M, gridTop - gap / 2, M.bottom - gap);
+        vSourceBox(m_pcAnalogueOutputSource[k], M);
+    }
+    if (nEO)
+        ++aRow[2];
+    for (uint32_t k = 0; k < nEO; ++k)
+    {
+        vMeter(m_pcAESOutputMeter[k], aRow[2], x3 + int32_t(k) * cA + (2 * cA) / 3, x3 + int32_t(k + 1) * cA);
+        const CXPRect M = rc(m_pcAESOutputMeter[k]);
+        vLabel(m_pcAESOutputLabel[k], M, M.top, M.bottom - gap);
+        vSourceBox(m_pcAESOutputSource[k], M);
+    }
+    vNetworkRows(m_pcNetworkOutputMeter, nDO, aRow[2], x3);
+    for (uint32_t k = 0; k < nDO; ++k)
+        vSourceBox(m_pcNetworkOutputSource[k], rc(m_pcNetworkOutputMeter[k]));
+
+    // The routing view shows the output meters again, as bars down the left of its three lists.
+    if (nGetCurrentView() == VIEW_OUTPUTS)
+    {
+        auto vBars = [&](const CBaseControl* pcList, CMeterControl* const* apc, uint32_t n)
+        {
+            if (!pcList || n == 0)
+                return;
+            const CXPRect L = pcList->m_cRect;
+            const int32_t cell = int32_t(uint32_t(L.bottom - L.top) / n);
+            for (uint32_t k = 0; k < n; ++k)
+                vRZ8GridPlace(apc[k], T(float(L.left) + 5 * s), L.top + int32_t(k) * cell,
+                              T(float(L.left) + 15 * s), L.top + int32_t(k + 1) * cell - 2);
+        };
+        vBars(m_pcOutputRouting[0], m_pcAnalogueOutputMeter.data(), nAO);
+        vBars(m_pcOutputRouting[1], m_pcAESOutputMeter.data(), nEO);
+        vBars(m_pcOutputRouting[2], m_pcNetworkOutputMeter.data(), nDO);
+    }
+}
+
+void CRZ8ControlPanel::vShowSystemMeters(bool bShow)
+{
+    // The failover and input channel meters are built for every slot; those the model lacks have
+    // no place in the grid and stay hidden.
+    const uint32_t nF = std::min(m_pcDevice->ulGetNumFailoverSources(), MAX_INPUTS);
+    const uint32_t nIn = std::min(m_pcDevice->ulGetNumInputs(), MAX_INPUTS);
+    auto vShow = [](CBaseControl* pc, bool b)
+    {
+        if (pc)
+            pc->vSetVisible(b);
+    };
+    for (uint32_t k = 0; k < MAX_INPUTS; ++k)
+    {
+        vShow(m_pcInputProcMeter[k], bShow && k < nF);
+        for (uint32_t j = 0; j < FAILOVER_PRIORITIES; ++j)
+            vShow(m_pcInputSourceIndicator[FAILOVER_PRIORITIES * k + j], bShow && k < nF);
+        const bool bInput = bShow && k < nIn;
+        vShow(m_pcSystemInputMeter[k], bInput);
+        for (uint32_t j = 0; j < 4; ++j)
+            vShow(m_pcSystemChannelIndicator[4 * k + j], bInput);
+        vShow(m_pcSystemInputMuteButton[k], bInput);
+        vShow(m_pcSystemCompGRMeter[k], bInput);
+        for (uint32_t b = 0; b < 3; ++b)
+            vShow(m_pcSystemDEQGRMeter[3 * k + b], bInput);
+    }
+}
+
+void CRZ8ControlPanel::vShowRoutingMeterBars(bool bAnalogueAES, bool bNetwork)
+{
+    for (CMeterControl* pc : m_pcAnalogueOutputMeter)
+        if (pc)
+            pc->vSetVisible(bAnalogueAES);
+    for (CMeterControl* pc : m_pcAESOutputMeter)
+        if (pc)
+            pc->vSetVisible(bAnalogueAES);
+    for (CMeterControl* pc : m_pcNetworkOutputMeter)
+        if (pc)
+            pc->vSetVisible(bNetwork);
 }

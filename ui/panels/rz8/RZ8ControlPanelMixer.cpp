@@ -77,6 +77,8 @@ void CRZ8ControlPanel::vLayoutMixer(const CXPRect& R)
         const int32_t xk = int32_t(6 + k * colW), xk1 = int32_t(6 + (k + 1) * colW);
         const float hc = float(colW / 2);
         const int32_t cx = xk + int32_t(colW / 2);
+        vRZ8MixerPlace(m_pcMixerChannelNameText[k], T(float(xk) + 5 * s), T(float(yA) + 16 * s),
+                       T(float(xk1) - 5 * s), T(float(yA) + 16 * s + 15 * s));
         vRZ8MixerPlace(m_pcEQThumbButton[k], T(float(xk) + 3 * s), T(float(yA) + 32 * s),
                        T(float(xk1) - 3 * s), T(float(yA) + 32 * s + 30 * s));
         // As wide as the polarity button the channel page gave it in this pass.

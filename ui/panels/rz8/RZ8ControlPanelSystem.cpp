@@ -172,6 +172,7 @@ void CRZ8ControlPanel::vBuildSystemPage()
 
 void CRZ8ControlPanel::vLayoutSystemPage(const CXPRect& R)
 {
+    vLayoutSystemMeters(R);
     if (!m_pcSystemTabButton[0])
         return;
     const int32_t W = R.right - R.left;
@@ -204,8 +205,11 @@ void CRZ8ControlPanel::vLayoutSystemPage(const CXPRect& R)
     vRZ8SystemSetRect(m_pcIPPrefixText, r(float(W23 - 6) - 25 * s), r(float(dh.bottom) + 3 * s), W23 - 6,
                       r(float(dh.bottom) + 3 * s + 15 * s));
     // The tall status text takes the failover row of the partner models' input column.
-    if (bIsOEMVariant())
-        vRZ8SystemSetRect(m_pcInfoText, W3 + 8, nRowTop(3), r(float(W) - 6 * s), nRowTop(4) - r(40 * sy));
+    if (bIsOEMVariant() && m_pcInputProcMeter[0])
+    {
+        const CXPRect f1 = m_pcInputProcMeter[0]->m_cRect;
+        vRZ8SystemSetRect(m_pcInfoText, W3 + 8, f1.top, r(float(W) - 6 * s), f1.bottom);
+    }
 
     // Sub-page tabs and the sub-pages.
     const int32_t X = W23 + 10;

@@ -340,6 +340,7 @@ void CRZ8ControlPanel::vShowPresetsGroup(bool bShow)
 void CRZ8ControlPanel::vShowSystemGroup(bool bShow)
 {
     vShowSystemSubPages(bShow);
+    vShowSystemMeters(bShow);
     // The tall status text has a place on the partner models' page only.
     vRZ8Show(m_pcInfoText, bShow && bIsOEMVariant());
     // "Set EVE EDF File" stands on the Advanced page only, and only where the device takes the file.
@@ -434,6 +435,7 @@ void CRZ8ControlPanel::vShowOutputsGroup(bool bShow)
     vRZ8Show(m_pcOutputRouting[0], bShow && b106);
     vRZ8Show(m_pcOutputRouting[1], bShow && b106);
     vRZ8Show(m_pcOutputRouting[2], bShow && !b106);
+    vShowRoutingMeterBars(bShow && b106, bShow && !b106);
 }
 
 void CRZ8ControlPanel::vShowFailoverGroup(bool bShow)
@@ -450,6 +452,7 @@ void CRZ8ControlPanel::vShowMixerGroup(bool bShow)
     // Strips of inputs and outputs the model lacks stay hidden.
     for (uint32_t i = ulNumInputs(); i < MAX_INPUTS; ++i)
         for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcInputGainText[i]),
+                                 static_cast<CBaseControl*>(m_pcMixerChannelNameText[i]),
                                  static_cast<CBaseControl*>(m_pcInputMixerFader[i]),
                                  static_cast<CBaseControl*>(m_pcInputMeter[i]),
                                  static_cast<CBaseControl*>(m_pcInputMuteButton[i]),

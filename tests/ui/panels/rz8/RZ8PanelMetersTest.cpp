@@ -130,9 +130,13 @@ TEST_F(RZ8PanelMetersTest, MetersAndBoxesAddressTheirPoints)
     };
     for (const SRow& r : aRows)
         EXPECT_TRUE(bMeterRefIs(r.pc, r.c, r.o, r.m, r.e1, r.e2)) << r.pchName;
-    EXPECT_EQ(p.m_pcSystemOutputMuteButton[0]->m_cRect.right, 52);
+    // The constructor lays the panel out at its smallest size: both mute buttons are 15 square.
+    const CXPRect& rcOutMute = p.m_pcSystemOutputMuteButton[0]->m_cRect;
+    EXPECT_EQ(rcOutMute.right - rcOutMute.left, 15);
     EXPECT_EQ(p.m_pcSystemOutputMuteButton[0]->m_cColour.ulGetARGB(), 0xFF800000u);
-    EXPECT_EQ(p.m_pcSystemInputMuteButton[0]->m_cRect.right, 15);
+    const CXPRect& rcInMute = p.m_pcSystemInputMuteButton[0]->m_cRect;
+    EXPECT_EQ(rcInMute.right - rcInMute.left, 15);
+    EXPECT_EQ(rcInMute.bottom - rcInMute.top, 15);
     EXPECT_EQ(p.m_pcSystemInputMuteButton[0]->m_cColour.ulGetARGB(), 0xFFFFFFFFu);
     EXPECT_EQ(p.m_pcInputSourceIndicator[0]->m_cBorderColour.ulGetARGB(), 0xFF9E2EF3u);
     EXPECT_EQ(p.m_pcInputSourceIndicator[2]->m_cBorderColour.ulGetARGB(), 0xFFF4F95Du);
