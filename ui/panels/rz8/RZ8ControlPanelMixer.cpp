@@ -14,6 +14,7 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/GRMeterControl.h"
+#include "ui/toolkit/KnobControl.h"
 #include "ui/toolkit/EQButtonControl.h"
 #include "ui/toolkit/FaderControl.h"
 #include "ui/toolkit/LoadProgressControl.h"
@@ -159,6 +160,21 @@ void CRZ8ControlPanel::vLayoutMixer(const CXPRect& R)
             const int32_t a = m_pcDevice->nGetModuleChannelOutput(int32_t(p), int32_t(e));
             return a >= 0 && uint32_t(a) < ulNumOutputs() ? a : -1;
         };
+        // The source trims of the module's first output stand in a column down the block's middle,
+        // beside the block's row numbers.
+        if (const int32_t a0 = w ? nOutput(0) : -1; a0 >= 0)
+        {
+            const float fKnob = float(T(34 * s));
+            for (uint32_t i = 0; i < BUILT_SOURCE_SLOTS; ++i)
+            {
+                const float fRow = float(i) * (15 * s + 17 * s + fKnob);
+                vRZ8MixerPlace(m_pcOutputSourceGainKnob[size_t(a0)][i], T(mc - 17 * s), T(90 * s + fRow),
+                               T(mc + 17 * s), T(70 * s + 20 * s + fKnob + fRow));
+                const CXPRect k = rcRZ8Mixer(m_pcOutputSourceGainKnob[size_t(a0)][i]);
+                vRZ8MixerPlace(m_pcOutputSourceGainText[size_t(a0)][i], T(mc - 26 * s), k.bottom + 10,
+                               T(mc + 26 * s), k.bottom + 25);
+            }
+        }
         if (w == 1)
         {
             const int32_t a = nOutput(0);

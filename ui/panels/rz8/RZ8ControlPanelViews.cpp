@@ -464,6 +464,13 @@ void CRZ8ControlPanel::vShowMixerGroup(bool bShow)
     for (uint32_t i = ulNumInputs(); i < MAX_INPUTS; ++i)
         vRZ8Show(m_pcEQThumbButton[i], false);
     vRZ8Show(m_pcLibraryView, bShow && m_bPopupOpen.load());
+    // Source trims show in a module's block for its first output only (set below).
+    for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
+        for (uint32_t k = 0; k < BUILT_SOURCE_SLOTS; ++k)
+        {
+            vRZ8Show(m_pcOutputSourceGainKnob[o][k], false);
+            vRZ8Show(m_pcOutputSourceGainText[o][k], false);
+        }
     // A slot's strip only while it holds a module; a one-way module is edited on its own strip,
     // a module of several ways on its outputs' strips.
     for (uint32_t m = 0; m < MAX_MODULES; ++m)
@@ -481,6 +488,13 @@ void CRZ8ControlPanel::vShowMixerGroup(bool bShow)
             vRZ8Show(pc, bUsed);
         const uint32_t w = bUsed ? m_pcDevice->ulGetModuleNumChannels(int32_t(m)) : 0;
         vRZ8Show(m_pcModuleEditButton[m], bUsed && w == 1);
+        if (const int32_t a0 = w ? m_pcDevice->nGetModuleChannelOutput(int32_t(m), 0) : -1;
+            a0 >= 0 && uint32_t(a0) < ulNumOutputs())
+            for (uint32_t k = 0; k < BUILT_SOURCE_SLOTS; ++k)
+            {
+                vRZ8Show(m_pcOutputSourceGainKnob[size_t(a0)][k], bShow);
+                vRZ8Show(m_pcOutputSourceGainText[size_t(a0)][k], bShow);
+            }
         for (uint32_t e = 0; e < std::min<uint32_t>(w, 6); ++e)
         {
             const int32_t a = m_pcDevice->nGetModuleChannelOutput(int32_t(m), int32_t(e));

@@ -9,6 +9,7 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/GRMeterControl.h"
+#include "ui/toolkit/KnobControl.h"
 #include "model/ModuleInfo.h"
 #include "ui/toolkit/EQButtonControl.h"
 #include "ui/toolkit/FaderControl.h"
@@ -206,4 +207,43 @@ TEST_F(RZ8MixerViewTest, NetworkBlockStandsInTheInformationBox)
     EXPECT_TRUE(bRectIs(p.m_pcIPAddressText->m_cRect, 159, 134, 269, 149));
     EXPECT_TRUE(bRectIs(p.m_pcIPModeCheckBox->m_cRect, 244, 152, 263, 162));
     EXPECT_TRUE(bRectIs(p.m_pcIPPrefixText->m_cRect, 244, 165, 269, 180));
+}
+
+TEST_F(RZ8MixerViewTest, SourceTrimsOfEachModulesFirstOutputStandInItsBlock)
+{
+    // Slot 0 drives outputs 1 and 2; the trims of output 1 go down the block's middle (mc = 287 + 31
+    // at 840 x 681, rows 66 apart from 90), output 2's stay hidden, and so do those of no module.
+    CModuleInfo& m = m_pcDevice->m_acCurrentModules[0];
+    m.m_ulNumWays = 2;
+    m.m_ucWayOutputs[0] = 0;
+    m.m_ucWayOutputs[1] = 1;
+    m_pcDevice->m_acCurrentModules[1].vClear();
+    CRZ8ControlPanel& p = panel();
+    p.vSetView(143);
+    vResize(840, 681);
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        const int32_t t = 90 + int32_t(i) * 66;
+        EXPECT_TRUE(bRectIs(p.m_pcOutputSourceGainKnob[0][i]->m_cRect, 301, t, 335, t + 34)) << i;
+        EXPECT_TRUE(bRectIs(p.m_pcOutputSourceGainText[0][i]->m_cRect, 292, t + 44, 344, t + 59)) << i;
+        EXPECT_TRUE(p.m_pcOutputSourceGainKnob[0][i]->bIsVisible()) << i;
+        EXPECT_TRUE(p.m_pcOutputSourceGainText[0][i]->bIsVisible()) << i;
+        EXPECT_FALSE(p.m_pcOutputSourceGainKnob[1][i]->bIsVisible()) << i;
+        EXPECT_FALSE(p.m_pcOutputSourceGainText[1][i]->bIsVisible()) << i;
+    }
+    // Slot 2 (one way, output 3) has its own column: the block starts two columns further on.
+    const CXPRect B = p.cGetModuleBlockRect(2, CXPRect{0, 0, 840, 681});
+    const int32_t mc = B.left + 31;
+    EXPECT_TRUE(bRectIs(p.m_pcOutputSourceGainKnob[2][3]->m_cRect, mc - 17, 288, mc + 17, 322));
+    EXPECT_TRUE(p.m_pcOutputSourceGainKnob[2][3]->bIsVisible());
+
+    // At 1260 x 1362 (s = 1.5): knobs 51 high, rows 15 s + 17 s + 51 = 99 apart from 135.
+    vResize(1260, 1362);
+    const CXPRect K = p.m_pcOutputSourceGainKnob[0][1]->m_cRect;
+    EXPECT_EQ(K.top, 234);
+    EXPECT_EQ(K.bottom, 285);
+    EXPECT_EQ(K.right - K.left, 51);
+    // Away from view 143 the trims are the output page's again: none shows on the modules view.
+    p.vSetView(5);
+    EXPECT_FALSE(p.m_pcOutputSourceGainKnob[0][0]->bIsVisible());
 }
