@@ -427,6 +427,8 @@ public:
     void vBuildSystemPage();
     void vLayoutSystemPage(const CXPRect& R);
     void vDrawSystemPage(IGraphicsContext& cContext, const CXPRect& rDirty);
+    // The meter groups' frames and channel numbers, and the failover sources' warning marks.
+    void vDrawSystemGroups(IGraphicsContext& cContext, const CXPRect& rDirty);
     void vSetSystemTextSize(float fPoints);
     CButtonControl* m_pcUpgradeFirmwareButton = nullptr;
     CButtonControl* m_pcSetDeviceTimeButton = nullptr;

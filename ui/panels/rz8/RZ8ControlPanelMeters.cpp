@@ -11,6 +11,7 @@
 #include "devices/rz8/RZ8Device.h"
 #include "foundation/PlatformServices.h"
 #include "ui/panels/rz8/RZ8FailoverMonitorView.h"
+#include "ui/panels/rz8/RZ8OutputRoutingControl.h"
 #include "ui/panels/rz8/RZ8SourceKindPalette.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/DEQGRMeterControl.h"

@@ -153,6 +153,10 @@ void CRZ8ControlPanel::vLayoutMixer(const CXPRect& R)
             const CXPRect G = rcRZ8Mixer(m_pcLimiterGRMeter[0][a]);
             const int32_t dx = T(fGap * s + float((G.right - G.left) / 2));
             vRZ8MixerPlace(m_pcLimiterGRMeter[1][a], G.left + dx, G.top, G.right + dx, G.bottom);
+            // The System page's limiter meters are the ones this view shows: they take the same places.
+            vRZ8MixerPlace(m_pcSystemLimiterGRMeter[a], G.left, G.top, G.right, G.bottom);
+            vRZ8MixerPlace(m_pcSystemLimiterGRMeter[MAX_OUTPUTS + a], G.left + dx, G.top, G.right + dx,
+                           G.bottom);
         };
         const uint32_t w = std::min<uint32_t>(m_pcDevice->ulGetModuleNumChannels(int32_t(p)), 6);
         auto nOutput = [&](uint32_t e)
@@ -317,6 +321,28 @@ void CRZ8ControlPanel::vDrawMixer(IGraphicsContext& cContext, const CXPRect& rDi
                            CBaseControl::cNormalised(
                                CXPRect{B.left + 5, B.top + T(20 * s), B.right - 5, B.bottom - T(5 * s)}),
                            m_pcDevice->strGetDeviceInfoText(), m_cTextStyle, T(14 * s));
+        // The network block's labels, at ten points scaled, and the editable fields' backings.
+        const int32_t nLabelSize = T(10 * s);
+        auto vLabel = [&](CBaseControl* pc, float fWidth, const char* pch)
+        {
+            if (!pc || !pc->bIsVisible())
+                return;
+            const CXPRect& c = pc->m_cRect;
+            vDrawText(
+                cContext,
+                CBaseControl::cNormalised(CXPRect{T(float(c.left) - fWidth * s), c.top, c.left, c.bottom}),
+                m_cTextStyle.m_strFontName, nLabelSize, CXPString(pch), 0x21, CXPColour(0xFFFFFFFF));
+        };
+        auto vBacking = [&](CBaseControl* pc, bool bWhen)
+        {
+            if (pc && bWhen && pc->bIsVisible() && CBaseControl::bRectsMeet(pc->m_cRect, rDirty))
+                vFillRoundedRectRGBA(cContext, pc->m_cRect, 2, 0.1f, 0.1f, 0.1f, 0.5f);
+        };
+        vBacking(m_pcIPAddressText, m_pcDevice->bGetSettingsFlag());
+        vLabel(m_pcIPAddressText, 20, "IP :");
+        vLabel(m_pcIPModeCheckBox, 45, "DHCP :");
+        vLabel(m_pcIPPrefixText, 80, "Subnet Mask :");
+        vBacking(m_pcIPPrefixText, true);
     }
 
     // Input columns, lettered, with "Delay" over each delay field.

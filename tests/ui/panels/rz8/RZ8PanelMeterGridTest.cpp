@@ -4,6 +4,7 @@
 
 #include "RZ8PanelTestSupport.h"
 
+#include "ui/panels/rz8/RZ8OutputRoutingControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/DEQGRMeterControl.h"
 #include "ui/toolkit/GRMeterControl.h"

@@ -92,9 +92,11 @@ TEST_F(RZ8MixerViewTest, DrawsTheInformationBoxAndTheLetteredInputColumns)
     // The information text is drawn one line per newline.
     const std::string strInfo = m_pcDevice->strGetDeviceInfoText();
     const size_t nLines = size_t(std::count(strInfo.begin(), strInfo.end(), '\n'));
-    // Information, its lines, four letters and delay labels, and per module block its output
-    // number, four row numbers and its delay label.
-    EXPECT_EQ(vecTexts.size(), 1 + nLines + 4 + 4 + 8 * 6);
+    // Information, its lines, the network block's three labels, four letters and delay labels, and
+    // per module block its output number, four row numbers and its delay label.
+    EXPECT_EQ(vecTexts.size(), 1 + nLines + 3 + 4 + 4 + 8 * 6);
+    for (const char* pch : {"IP :", "DHCP :", "Subnet Mask :"})
+        EXPECT_EQ(std::count(vecTexts.begin(), vecTexts.end(), pch), 1) << pch;
     ASSERT_FALSE(vecTexts.empty());
     EXPECT_EQ(vecTexts[0], "Information");
     for (const char* pch : {"A", "B", "C", "D"})
@@ -139,6 +141,10 @@ TEST_F(RZ8MixerViewTest, ModuleStripsStandInTheirBlocks)
     EXPECT_TRUE(bRectIs(p.m_pcOutputMeter[0]->m_cRect, 331, 509, 343, 600));
     EXPECT_TRUE(bRectIs(p.m_pcLimiterGRMeter[0][0]->m_cRect, 332, 465, 337, 495));
     EXPECT_TRUE(bRectIs(p.m_pcLimiterGRMeter[1][0]->m_cRect, 338, 465, 343, 495));
+    // The limiter meters this view shows stand there too, not at their System page places.
+    EXPECT_TRUE(p.m_pcSystemLimiterGRMeter[0]->bIsVisible());
+    EXPECT_TRUE(bRectIs(p.m_pcSystemLimiterGRMeter[0]->m_cRect, 332, 465, 337, 495));
+    EXPECT_TRUE(bRectIs(p.m_pcSystemLimiterGRMeter[8]->m_cRect, 338, 465, 343, 495));
 }
 
 TEST_F(RZ8MixerViewTest, ATwoWayModuleGetsTwoOutputColumnsBesideItsFader)
