@@ -464,13 +464,18 @@ void CRZ8ControlPanel::vShowMixerGroup(bool bShow)
     for (uint32_t i = ulNumInputs(); i < MAX_INPUTS; ++i)
         vRZ8Show(m_pcEQThumbButton[i], false);
     vRZ8Show(m_pcLibraryView, bShow && m_bPopupOpen.load());
-    // Source trims show in a module's block for its first output only (set below).
+    // Source trims show in a module's block for its first output only, and an output's
+    // gain-reduction meters only inside its module's block (both set below).
     for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
+    {
         for (uint32_t k = 0; k < BUILT_SOURCE_SLOTS; ++k)
         {
             vRZ8Show(m_pcOutputSourceGainKnob[o][k], false);
             vRZ8Show(m_pcOutputSourceGainText[o][k], false);
         }
+        vRZ8Show(m_pcSystemLimiterGRMeter[o], false);
+        vRZ8Show(m_pcSystemLimiterGRMeter[MAX_OUTPUTS + o], false);
+    }
     // A slot's strip only while it holds a module; a one-way module is edited on its own strip,
     // a module of several ways on its outputs' strips.
     for (uint32_t m = 0; m < MAX_MODULES; ++m)
@@ -500,6 +505,8 @@ void CRZ8ControlPanel::vShowMixerGroup(bool bShow)
             const int32_t a = m_pcDevice->nGetModuleChannelOutput(int32_t(m), int32_t(e));
             if (a < 0 || uint32_t(a) >= ulNumOutputs())
                 continue;
+            vRZ8Show(m_pcSystemLimiterGRMeter[size_t(a)], bShow);
+            vRZ8Show(m_pcSystemLimiterGRMeter[MAX_OUTPUTS + size_t(a)], bShow);
             for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcOutputPageGainText[size_t(a)]),
                                      static_cast<CBaseControl*>(m_pcOutputPageMuteButton[size_t(a)]),
                                      static_cast<CBaseControl*>(m_pcOutputPagePolarityButton[size_t(a)]),

@@ -145,6 +145,16 @@ TEST_F(RZ8MixerViewTest, ModuleStripsStandInTheirBlocks)
     EXPECT_TRUE(p.m_pcSystemLimiterGRMeter[0]->bIsVisible());
     EXPECT_TRUE(bRectIs(p.m_pcSystemLimiterGRMeter[0]->m_cRect, 332, 465, 337, 495));
     EXPECT_TRUE(bRectIs(p.m_pcSystemLimiterGRMeter[8]->m_cRect, 338, 465, 343, 495));
+    // No other output's pair stands outside its module's block.
+    for (uint32_t o = 0; o < 8; ++o)
+        for (CBaseControl* pc : {static_cast<CBaseControl*>(p.m_pcSystemLimiterGRMeter[o]),
+                                 static_cast<CBaseControl*>(p.m_pcSystemLimiterGRMeter[8 + o])})
+        {
+            ASSERT_NE(pc, nullptr);
+            EXPECT_TRUE(pc->bIsVisible()) << o;
+            EXPECT_GE(pc->m_cRect.top, 447) << o;
+            EXPECT_LE(pc->m_cRect.bottom, 618) << o;
+        }
 }
 
 TEST_F(RZ8MixerViewTest, ATwoWayModuleGetsTwoOutputColumnsBesideItsFader)
@@ -174,7 +184,8 @@ TEST_F(RZ8MixerViewTest, ATwoWayModuleGetsTwoOutputColumnsBesideItsFader)
     EXPECT_TRUE(bRectIs(p.m_pcOutputMixerFader[0]->m_cRect, 346, 447, 358, 618));
     EXPECT_TRUE(bRectIs(p.m_pcOutputPageNameText[0]->m_cRect, 346, 429, 379, 444));
     EXPECT_TRUE(bRectIs(p.m_pcOutputMeter[0]->m_cRect, 361, 509, 371, 600));
-    EXPECT_TRUE(bRectIs(p.m_pcLimiterGRMeter[1][0]->m_cRect, 367, 465, 371, 495));
+    EXPECT_TRUE(
+        bRectIs(p.m_pcSystemLimiterGRMeter[CRZ8ControlPanel::MAX_OUTPUTS]->m_cRect, 367, 465, 371, 495));
     EXPECT_TRUE(bRectIs(p.m_pcOutputPageGainText[1]->m_cRect, 382, 623, 415, 638));
     // The two EQ thumbnails share the width left of the "i" button (402): 57 each.
     EXPECT_TRUE(bRectIs(p.m_pcEQThumbButton[8]->m_cRect, 288, 386, 345, 416));
@@ -252,4 +263,13 @@ TEST_F(RZ8MixerViewTest, SourceTrimsOfEachModulesFirstOutputStandInItsBlock)
     // Away from view 143 the trims are the output page's again: none shows on the modules view.
     p.vSetView(5);
     EXPECT_FALSE(p.m_pcOutputSourceGainKnob[0][0]->bIsVisible());
+
+    // An output no module drives shows neither its trims nor its gain-reduction meters here.
+    m_pcDevice->m_acCurrentModules[7].vClear();
+    p.vSetView(143);
+    vResize(840, 681);
+    EXPECT_FALSE(p.m_pcOutputSourceGainKnob[7][0]->bIsVisible());
+    EXPECT_FALSE(p.m_pcSystemLimiterGRMeter[7]->bIsVisible());
+    EXPECT_FALSE(p.m_pcSystemLimiterGRMeter[8 + 7]->bIsVisible());
+    EXPECT_TRUE(p.m_pcSystemLimiterGRMeter[6]->bIsVisible());
 }
