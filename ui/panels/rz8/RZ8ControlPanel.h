@@ -44,6 +44,7 @@ class CRZ8FailoverMonitorView;
 class CRZ8OutputRoutingControl;
 class CRZ8PEQControl;
 class CRZ8PresetControl;
+class CRZ8ViewPainter;
 class CPresetRecallOptionsListControl;
 class CXoverTypeButtonControl;
 class CImageControl;
@@ -662,6 +663,14 @@ private:
     void vDrawInputChannelView(IGraphicsContext& cContext, const CXPRect& rDirty);
     // What the routing view draws under its grids (called by vDrawPanel).
     void vDrawRoutingView(IGraphicsContext& cContext, const CXPRect& rDirty);
+    // What the output processing view (view 2) draws under the edited output's controls.
+    void vDrawOutputProcView(IGraphicsContext& cContext, const CXPRect& rDirty);
+    // The captions of a filter's type button and frequency box, as both channel views draw them.
+    void vDrawFilterCaptions(CRZ8ViewPainter& P, const CBaseControl* pcType, const CBaseControl* pcFreq,
+                             const char* pchFreq);
+    // The numbers of a channel's source rows, left of their selectors.
+    void vDrawSourceNumbers(CRZ8ViewPainter& P, const std::array<CComboBoxControl*, SOURCE_SLOTS>& apcType,
+                            const std::array<CComboBoxControl*, SOURCE_SLOTS>& apcSource);
     void vLayoutDEQPage(const CXPRect& R);
     // The failover view's controls (models with failover inputs), and the system-group buttons of
     // the edited output in one row under its graph.

@@ -98,6 +98,8 @@ void CRZ8ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDi
         vDrawInputChannelView(cContext, rDirty);
     if (nGetCurrentView() == VIEW_OUTPUTS)
         vDrawRoutingView(cContext, rDirty);
+    if (nGetCurrentView() == VIEW_OUTPUT_PROC)
+        vDrawOutputProcView(cContext, rDirty);
     cContext.vRestoreGState();
 }
 

@@ -7,6 +7,7 @@
 // current sub-page's are shown (vShowSystemSubPages).
 
 #include "devices/rz8/RZ8Device.h"
+#include "graphics/DrawPrimitives.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"

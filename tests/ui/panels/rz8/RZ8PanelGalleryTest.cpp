@@ -17,6 +17,9 @@ TEST_F(RZ8PanelTest, GalleryOfEveryViewAtBothSampleRates)
         QCoreApplication::processEvents();
         for (int32_t nView : CRZ8ControlPanel::aGetViewNumbers())
         {
+            // The output view shows its strip only for an output being edited.
+            if (nView == CRZ8ControlPanel::VIEW_OUTPUT_PROC)
+                panel().vSelectChannel(CRZ8ControlPanel::MAX_INPUTS);
             panel().vSetView(nView);
             const QImage cImage = cRender();
             ASSERT_FALSE(cImage.isNull()) << nView;

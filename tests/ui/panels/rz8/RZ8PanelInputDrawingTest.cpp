@@ -4,7 +4,7 @@
 
 #include "RZ8PanelTestSupport.h"
 
-#include "graphics/RecordingContext.h"
+#include "RZ8DrawingRecord.h"
 #include "ui/panels/rz8/RZ8OutputRoutingControl.h"
 #include "ui/toolkit/TextControl.h"
 
@@ -12,75 +12,13 @@
 
 using namespace rz8panel;
 
-namespace
-{
-struct SInputDrawing
-{
-    std::vector<CXPRect> vecFrames; // white outlines
-    std::vector<std::string> vecTexts;
-    std::vector<CDrawCall> vecTextCalls;
-};
-
-CXPRect cInputDrawingBounds(const CDrawCall& c)
-{
-    double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
-    for (const CPathElement& e : c.vecPath)
-    {
-        if (e.eType != EPathElement::MoveTo && e.eType != EPathElement::LineTo &&
-            e.eType != EPathElement::ArcToPoint)
-            continue;
-        for (size_t i = 0; i + 1 < std::min<size_t>(e.vecArgs.size(), 4); i += 2)
-        {
-            l = std::min(l, e.vecArgs[i]);
-            r = std::max(r, e.vecArgs[i]);
-            t = std::min(t, e.vecArgs[i + 1]);
-            b = std::max(b, e.vecArgs[i + 1]);
-        }
-    }
-    return CXPRect{int32_t(l), int32_t(t), int32_t(r), int32_t(b)};
-}
-
-SInputDrawing cDrawInputView(CRZ8ControlPanel& p, const CXPRect& rDirty = CXPRect{0, 0, 840, 681})
-{
-    CRecordingContext cContext;
-    p.vDrawPanel(cContext, rDirty);
-    SInputDrawing d;
-    for (const CDrawCall& c : cContext.vecGetCalls(EDrawOp::StrokePath))
-        if (c.cState.cStroke.dRed > 0.99 && c.cState.cStroke.dGreen > 0.99 && c.cState.cStroke.dBlue > 0.99)
-            d.vecFrames.push_back(cInputDrawingBounds(c));
-    d.vecTexts = cContext.vecGetTexts();
-    d.vecTextCalls = cContext.vecGetCalls(EDrawOp::Text);
-    return d;
-}
-
-bool bHasFrame(const SInputDrawing& d, const CXPRect& r)
-{
-    return std::find(d.vecFrames.begin(), d.vecFrames.end(), r) != d.vecFrames.end();
-}
-
-size_t nTextCount(const SInputDrawing& d, const std::string& s)
-{
-    return size_t(std::count(d.vecTexts.begin(), d.vecTexts.end(), s));
-}
-
-// Where a text was drawn: its baseline origin lies in r.
-bool bTextIn(const SInputDrawing& d, const std::string& s, const CXPRect& r)
-{
-    for (const CDrawCall& c : d.vecTextCalls)
-        if (c.strText == s && c.cPoint.x >= r.left && c.cPoint.x <= r.right && c.cPoint.y >= r.top &&
-            c.cPoint.y <= r.bottom)
-            return true;
-    return false;
-}
-} // namespace
-
 TEST_F(RZ8PanelTest, InputViewDrawsItsBoxesAroundTheFirstInputsControls)
 {
     CRZ8ControlPanel& p = panel();
     vCommand(9, 0);
     vCommand(1);
     vResize(840, 681);
-    const SInputDrawing d = cDrawInputView(p);
+    const SRZ8Drawing d = cRZ8Draw(p);
     // Strip column 757..834 round the fader's centre 802; graph bottom 459, so boxes start at 474.
     struct SRow
     {
@@ -117,7 +55,7 @@ TEST_F(RZ8PanelTest, InputViewCaptionsFollowThePageAndTheEditedChannel)
     vCommand(1);
     vCommand(7);
     vResize(840, 681);
-    SInputDrawing d = cDrawInputView(p);
+    SRZ8Drawing d = cRZ8Draw(p);
     EXPECT_TRUE(bHasFrame(d, CXPRect{619, 120, 751, 461})) << "the dynamic-EQ column";
     for (const char* pch : {"Max Effect", "Q", "Frequency", "Threshold", "Attack", "Release", "Ratio", "Mode",
                             "Filter", "Type"})
@@ -126,18 +64,18 @@ TEST_F(RZ8PanelTest, InputViewCaptionsFollowThePageAndTheEditedChannel)
 
     // Q shown as a bandwidth: the caption says so.
     m_pcCore->m_cAppPrefs.m_bDisplayQasBandwidth = true;
-    d = cDrawInputView(p);
+    d = cRZ8Draw(p);
     EXPECT_EQ(nTextCount(d, "Q"), 0u);
     EXPECT_EQ(nTextCount(d, "BW"), 1u);
 
     // An output edited on this view: the frame stays, its captions go.
     p.vSelectChannel(10);
-    d = cDrawInputView(p);
+    d = cRZ8Draw(p);
     EXPECT_TRUE(bHasFrame(d, CXPRect{619, 120, 751, 461}));
     EXPECT_EQ(nTextCount(d, "Max Effect"), 0u);
     vCommand(6);
     p.vSelectChannel(10);
-    d = cDrawInputView(p);
+    d = cRZ8Draw(p);
     EXPECT_FALSE(bHasFrame(d, CXPRect{619, 149, 751, 461}));
     EXPECT_EQ(nTextCount(d, "Freq"), 0u);
 }
@@ -149,7 +87,7 @@ TEST_F(RZ8PanelTest, InputViewDrawsOnlyWhatMeetsTheDirtyRectangle)
     vCommand(1);
     vResize(840, 681);
     // The high-pass box alone.
-    const SInputDrawing d = cDrawInputView(p, CXPRect{640, 600, 700, 650});
+    const SRZ8Drawing d = cRZ8Draw(p, CXPRect{640, 600, 700, 650});
     EXPECT_TRUE(bHasFrame(d, CXPRect{619, 474, 751, 675}));
     EXPECT_FALSE(bHasFrame(d, CXPRect{757, 474, 834, 539}));
     EXPECT_EQ(nTextCount(d, "Input selection"), 0u);
@@ -168,7 +106,7 @@ TEST_F(RZ8MixerPanelTest, TheMixerModelsInputViewHasNoSourcesBox)
     vCommand(9, 0);
     vCommand(1);
     vResize(840, 681);
-    const SInputDrawing d = cDrawInputView(p);
+    const SRZ8Drawing d = cRZ8Draw(p);
     EXPECT_EQ(nTextCount(d, "Sources"), 0u);
     EXPECT_FALSE(bHasFrame(d, CXPRect{12, 474, 303, 675}));
     EXPECT_TRUE(bHasFrame(d, CXPRect{315, 474, 606, 675})) << "the compressor keeps its place";
@@ -180,7 +118,7 @@ TEST_F(RZ8PanelTest, RoutingViewNamesTheGridsColumnsAndRows)
     vCommand(0);
     vCommand(106);
     vResize(840, 681);
-    SInputDrawing d = cDrawInputView(p);
+    SRZ8Drawing d = cRZ8Draw(p);
     for (const char* pch : {"Output Routing", "Reset Routing", "Available Sources", "Source Channel",
                             "Analogue Output", "AES Output", "No Source", "Analogue in.", "AES in.",
                             "Dante in.", "Failover", "Input proc.", "Output proc."})
@@ -206,7 +144,7 @@ TEST_F(RZ8PanelTest, RoutingViewNamesTheGridsColumnsAndRows)
             }
 
     vCommand(107);
-    d = cDrawInputView(p);
+    d = cRZ8Draw(p);
     EXPECT_EQ(nTextCount(d, "Network Audio Output"), 1u);
     EXPECT_EQ(nTextCount(d, "Analogue Output"), 0u);
     EXPECT_EQ(nTextCount(d, "AES Output"), 0u);
