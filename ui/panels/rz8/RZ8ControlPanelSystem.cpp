@@ -11,6 +11,7 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
