@@ -1526,7 +1526,7 @@ public:
     // The open panel ("CSV", "TXT"), the load, the file's name as the FIR's and the FIR sent.
     void vRunFIRFileDialog(uint32_t ulOutput);
     // The panel's FIR queries on the current settings; an output may be given as its channel (8-15).
-    bool bIsOutputFIRLoaded(uint32_t ulOutput);
+    bool bIsOutputFlagSet(uint32_t ulOutput);
     bool bIsOutputFIRCurveHidden(uint32_t ulOutput);
     bool bIsOutputFIRInfoHidden(uint32_t ulOutput);
     CXPString strGetOutputFIRName(uint32_t ulOutput);

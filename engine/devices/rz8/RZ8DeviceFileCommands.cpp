@@ -255,7 +255,7 @@ void CRZ8Device::vRunFIRFileDialog(uint32_t ulOutput)
     }
 }
 
-bool CRZ8Device::bIsOutputFIRLoaded(uint32_t ulOutput)
+bool CRZ8Device::bIsOutputFlagSet(uint32_t ulOutput)
 {
     return ulOutput < RZ8_NUM_OUTPUTS && (m_cCurrentSettings.m_acOutputs[ulOutput].m_cFIR.m_ulFlags &
                                           CRZ8OutputFIRObj::FLAG_COEFFICIENTS) != 0;

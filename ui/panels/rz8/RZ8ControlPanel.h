@@ -549,6 +549,7 @@ private:
                          const std::string& strTitle);
     std::array<std::vector<std::pair<int32_t, float>>, MAX_OUTPUTS> m_avecImpedancePoints; // main thread
     void vDrawFailoverView(IGraphicsContext& cContext, const CXPRect& rDirty, float s);
+    void vDrawLevelControlView(IGraphicsContext& cContext, const CXPRect& rDirty, float s);
     // The box of the view tabs (the drawing frame's view-selector box).
     CXPRect cGetViewSelectorBox(float s) const;
     // Sets the panel text style's size (points) and draws with it.
@@ -556,6 +557,28 @@ private:
     void vDrawPanelText(IGraphicsContext& cContext, const CXPRect& r, const char* pchText, uint32_t ulFlags);
 
 public:
+    // ---- Level control view (view 134): its controls by role, per level controller and for the
+    // signal generator. The panel builds none of them yet; the view draws the boxes and labels of
+    // those whose controls are given and leaves the others out.
+    static constexpr uint32_t LEVEL_CONTROLLERS = 4;
+    struct SLevelControllerRoles
+    {
+        CBaseControl* pcFirst = nullptr;         // the block's top-left control
+        CBaseControl* pcLast = nullptr;          // the block's bottom control
+        CBaseControl* pcLeftSource = nullptr;    // the left source selector ("L"; "R" below it)
+        CBaseControl* pcThreshold = nullptr;     // threshold; attack, release and HPF below it
+        CBaseControl* pcGainReduction = nullptr; // the gain-reduction meter
+    };
+    struct SSignalGeneratorRoles
+    {
+        CBaseControl* pcFirst = nullptr;     // top-left control
+        CBaseControl* pcLast = nullptr;      // bottom-right control
+        CBaseControl* pcTopRowEnd = nullptr; // the control that ends the top row
+        CBaseControl* pcFrequency = nullptr;
+    };
+    std::array<SLevelControllerRoles, LEVEL_CONTROLLERS> m_acLevelControllerRoles{};
+    SSignalGeneratorRoles m_cSignalGeneratorRoles{};
+
     // ---- Presets page (view 3): the preset list with its four buttons, the seven recall-option
     // category buttons and their list, the preset notes, the preset and library file buttons and the
     // two resets. Built by vBuildPresetsPage, placed by vLayoutPresets, drawn around by vDrawPresets.

@@ -93,6 +93,8 @@ void CRZ8ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDi
         vDrawMonitorView(cContext, rDirty, s);
     if (nGetCurrentView() == VIEW_MODULE_EDIT)
         vDrawOutputChannelView(cContext, rDirty, s);
+    if (nGetCurrentView() == VIEW_LEVEL_CONTROL)
+        vDrawLevelControlView(cContext, rDirty, s);
     vDrawPresets(cContext, rDirty);
     if (nGetCurrentView() == VIEW_INPUT_PROC)
         vDrawInputChannelView(cContext, rDirty);

@@ -5,6 +5,11 @@
 // crossovers, PEQ band), the "Min"/"Max" labels of the limit fields and the labels of the lock and
 // hide boxes, and the FIR line. A frame's texts are formatted, and its values asked for, only when
 // the frame meets the dirty rectangle.
+//
+// Also the automatic level control view (view 134): a framed block per level controller reaching
+// to the right edge of the device-name box, with the labels of its source selectors, time
+// constants, filter and gain-reduction meter, and the signal generator's box. A block whose
+// controls are not there is left out.
 
 #include "core/Core.h"
 #include "core/ParamValue.h"
@@ -314,7 +319,7 @@ void CRZ8ControlPanel::vDrawOutputChannelView(IGraphicsContext& cContext, const 
     const CXPRect r = rc(m_pcLockFIRCheckBox);
     const CXPRect k = rc(m_pcLockAllButton);
     const bool bFIR = ch >= int32_t(MAX_INPUTS) && ch < int32_t(MAX_CHANNELS) &&
-                      d.bIsOutputFIRLoaded(uint32_t(ch) - d.ulGetNumInputSlots());
+                      d.bIsOutputFlagSet(uint32_t(ch) - d.ulGetNumInputSlots());
     const CXPRect rLine = cRZ8OutRect(Q.left, r.bottom, Q.right, k.top);
     if (bMeets(rLine))
     {
@@ -330,4 +335,109 @@ void CRZ8ControlPanel::vDrawOutputChannelView(IGraphicsContext& cContext, const 
     const CXPRect rTaps = cRZ8OutRect(Q.left + (Q.right - Q.left) / 2, r.top - 5, Q.right, r.bottom);
     if (bMeets(rTaps))
         vDrawPanelText(cContext, rTaps, ("Taps: " + std::to_string(ulValue(18, 8, 0, 0))).c_str(), 0x22);
+}
+
+// ---------------------------------------------------------------- level control view
+
+namespace
+{
+int32_t nRZ8LevelTrunc(float f)
+{
+    return static_cast<int32_t>(f);
+}
+
+CXPRect cRZ8LevelRect(int32_t l, int32_t t, int32_t r, int32_t b)
+{
+    return CBaseControl::cNormalised(CXPRect{l, t, r, b});
+}
+
+CXPRect cRZ8LevelDown(const CXPRect& r, int32_t n)
+{
+    return CXPRect{r.left, r.top + n, r.right, r.bottom + n};
+}
+
+void vRZ8LevelFramedBox(IGraphicsContext& cContext, const CXPRect& r)
+{
+    vFillRoundedRectRGBA(cContext, r, 5, 0.1f, 0.1f, 0.1f, 0.5f);
+    vStrokeRoundedRectColour(cContext, r, 5, 1, CXPColour(0xFFFFFFFF));
+}
+
+constexpr uint32_t RZ8_LEVEL_LEFT_MIDDLE = 0x21;
+} // namespace
+
+void CRZ8ControlPanel::vDrawLevelControlView(IGraphicsContext& cContext, const CXPRect& rDirty, float s)
+{
+    if (!m_pcTitleText)
+        return;
+    const float sy = float(m_cViewSize.y) / float(iScale(DESIGN_HEIGHT));
+    const int32_t nRight = m_pcTitleText->m_cRect.right + 10;
+    const auto bMeets = [&rDirty](const CXPRect& r) { return CBaseControl::bRectsMeet(r, rDirty); };
+    const auto rc = [](const CBaseControl* pc) { return CBaseControl::cNormalised(pc->m_cRect); };
+    const auto vLabel = [&](const CXPRect& r, const char* pchText)
+    {
+        const CXPRect n = CBaseControl::cNormalised(r);
+        if (bMeets(n))
+            vDrawPanelText(cContext, n, pchText, RZ8_LEVEL_LEFT_MIDDLE);
+    };
+
+    vSetTextSize(9 * s);
+    // The rows below the threshold stand one field and one gap apart.
+    const int32_t d = nRZ8LevelTrunc(5 * sy) + nRZ8LevelTrunc(15 * s);
+    for (const SLevelControllerRoles& k : m_acLevelControllerRoles)
+    {
+        if (!k.pcFirst || !k.pcLast)
+            continue;
+        const CXPRect e = rc(k.pcFirst);
+        const CXPRect z = rc(k.pcLast);
+        const CXPRect B = cRZ8LevelRect(nRZ8LevelTrunc(float(e.left) - 10 * s),
+                                        nRZ8LevelTrunc(float(e.top) - 10 * s), nRight, z.bottom + 10);
+        if (!bMeets(B))
+            continue;
+        vRZ8LevelFramedBox(cContext, B);
+        if (k.pcLeftSource)
+        {
+            const CXPRect a = rc(k.pcLeftSource);
+            const CXPRect L{nRZ8LevelTrunc(float(a.left) - 15 * s), a.top,
+                            nRZ8LevelTrunc(float(a.left) - 5 * s), a.bottom};
+            vLabel(L, "L");
+            vLabel(cRZ8LevelDown(L, nRZ8LevelTrunc(float(a.bottom - a.top) + 8 * s)), "R");
+        }
+        if (k.pcThreshold)
+        {
+            const CXPRect t = rc(k.pcThreshold);
+            const CXPRect T{nRZ8LevelTrunc(float(t.left) - 60 * s), t.top,
+                            nRZ8LevelTrunc(float(t.left) - 5 * s), t.bottom};
+            vLabel(T, "Threshold");
+            vLabel(cRZ8LevelDown(T, d), "Attack");
+            vLabel(cRZ8LevelDown(T, 2 * d), "Release");
+            vLabel(cRZ8LevelDown(T, 3 * d), "HPF");
+        }
+        if (k.pcGainReduction)
+        {
+            const CXPRect g = rc(k.pcGainReduction);
+            vLabel(CXPRect{nRZ8LevelTrunc(float(g.left) - 80 * s), g.top,
+                           nRZ8LevelTrunc(float(g.left) - 5 * s), g.bottom},
+                   "Gain Reduction");
+        }
+    }
+
+    const SSignalGeneratorRoles& sg = m_cSignalGeneratorRoles;
+    if (!sg.pcFirst || !sg.pcLast)
+        return;
+    const int32_t m = nRZ8LevelTrunc(10 * s);
+    const CXPRect g1 = rc(sg.pcFirst);
+    const CXPRect g2 = rc(sg.pcLast);
+    const CXPRect box = cRZ8LevelRect(g1.left - m, g1.top - 3 * m, g2.right + m, g2.bottom + m);
+    if (!bMeets(box))
+        return;
+    vRZ8LevelFramedBox(cContext, box);
+    vSetTextSize(12 * s);
+    if (sg.pcTopRowEnd)
+        vLabel(CXPRect{g1.left, g1.top - 3 * m, rc(sg.pcTopRowEnd).right, g1.top}, "Signal Generator");
+    vSetTextSize(9 * s);
+    if (sg.pcFrequency)
+    {
+        const CXPRect f = rc(sg.pcFrequency);
+        vLabel(CXPRect{f.left, f.top - 2 * m, f.right, f.top}, "Frequency");
+    }
 }
