@@ -164,6 +164,77 @@ TEST_F(DeviceGainTreeviewTest, EachTargetLandsUnderItsGroup)
     }
 }
 
+TEST_F(DeviceGainTreeviewTest, GroupRowsAndSourcePlacementFollowEachModelsInputsAndOutputs)
+{
+    // Under the meters editor's flags, by the model's I/O mix; then where source gains land.
+    struct Row
+    {
+        int32_t lModel;
+        std::vector<std::string> vecOutline;
+        std::vector<std::pair<int32_t, uint32_t>> vecSources; // index, parent kind (0: not shown)
+    };
+    using K = CGainTreeItem;
+    const std::vector<Row> rows = {
+        // Four analogue, four AES and eight network inputs, no failover; eight of each output.
+        {RZ8_MODEL_GF35,
+         {"M", " Inputs", "  Analogue", "  AES", "  Dante", " Processing", "  Input channels",
+          "  Output Channels", " Outputs", "  Analogue", "  AES", "  Dante"},
+         {{3, K::KIND_ANALOGUE_INPUTS},
+          {6, 0}, // past the four analogue inputs, before the AES block
+          {11, K::KIND_AES_INPUTS},
+          {12, 0},
+          {23, K::KIND_DANTE_INPUTS},
+          {24, 0}, // past the eight network inputs
+          {32, 0}, // no failover channels
+          {70, K::KIND_ANALOGUE_OUTPUTS},
+          {80, K::KIND_AES_OUTPUTS},
+          {88, K::KIND_DANTE_OUTPUTS},
+          {89, 0}}},
+        // Analogue only.
+        {RZ8_MODEL_UGF35,
+         {"M", " Inputs", "  Analogue", " Processing", "  Input channels", "  Output Channels", " Outputs",
+          "  Analogue"},
+         {{2, K::KIND_ANALOGUE_INPUTS}, {9, 0}, {17, 0}, {70, K::KIND_ANALOGUE_OUTPUTS}, {75, 0}}},
+        // No input channels, no AES outputs; failover channels.
+        {RZ8_MODEL_OEM_A,
+         {"M", " Inputs", "  Analogue", "  AES", "  Dante", "  Failover", " Processing", "  Output Channels",
+          " Outputs", "  Analogue", "  Dante"},
+         {{35, K::KIND_FAILOVER_SOURCES},
+          {40, 0},
+          {68, K::KIND_ANALOGUE_OUTPUTS},
+          {69, 0},
+          {73, 0}, // no AES outputs: their block is empty
+          {81, K::KIND_DANTE_OUTPUTS}}},
+    };
+    int32_t lId = 60;
+    for (const Row& r : rows)
+    {
+        ++lId;
+        auto* pcDevice = new CWidgetRZ8Device(m_pcCore.get(), r.lModel, lId, CXPString("M"), nullptr);
+        m_pcCore->vAddDevice(pcDevice, 0, false);
+        CDeviceGainTreeviewControl* p = pcTree(0x8000003A);
+        p->vBuildTree(cGainTarget(nullptr, r.lModel, 0, 0, 0, lId));
+        EXPECT_EQ(vecOutline(*p), r.vecOutline) << r.lModel;
+        for (const auto& [lIndex, ulKind] : r.vecSources)
+        {
+            const int32_t nBefore = p->nGetItemCount();
+            p->vBuildTree(cGainTarget(nullptr, r.lModel, 7, lIndex, 0, lId));
+            if (ulKind == 0)
+            {
+                EXPECT_EQ(p->nGetItemCount(), nBefore) << r.lModel << " source " << lIndex;
+                continue;
+            }
+            ASSERT_EQ(p->nGetItemCount(), nBefore + 1) << r.lModel << " source " << lIndex;
+            const CGainTreeItem* pLeaf = nullptr;
+            for (int32_t n = 0; n < p->nGetItemCount(); ++n)
+                if (p->pcGetItem(n)->bIsLeaf() && p->pcGetItem(n)->m_cTarget.m_alWords[2] == lIndex)
+                    pLeaf = p->pcGetItem(n);
+            ASSERT_NE(pLeaf, nullptr);
+            EXPECT_EQ(ulParentKind(*p, pLeaf), ulKind) << r.lModel << " source " << lIndex;
+        }
+    }
+}
+
 TEST_F(DeviceGainTreeviewTest, SourceGainsOfTheRZ8GoUnderTheirChannelOrModule)
 {
     CDeviceGainTreeviewControl* p = pcTree(0x1);
