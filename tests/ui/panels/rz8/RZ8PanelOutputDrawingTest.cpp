@@ -138,3 +138,27 @@ TEST_F(RZ8OutputDrawingTest, APEQFrameOutsideTheDirtyRectangleDrawsNoneOfItsLabe
     EXPECT_EQ(pcFind(v, "FIR Not In Use"), nullptr);
     EXPECT_EQ(pcFind(v, "Frequency"), nullptr);
 }
+
+TEST_F(RZ8OutputDrawingTest, ALoadedFIRShowsItsNameAndTapsInPlaceOfNotInUse)
+{
+    // Output 0's FIR with coefficients; output 1's without: only the edited output's flag counts.
+    auto& cFIR = m_pcDevice->m_cCurrentSettings.m_acOutputs[0].m_cFIR;
+    cFIR.m_ulFlags = CRZ8OutputFIRObj::FLAG_COEFFICIENTS;
+    cFIR.m_strName = CXPString("Room EQ.csv");
+    cFIR.m_lTaps = 512;
+    auto v = vecDrawAll();
+    EXPECT_NE(pcFind(v, "FIR: Room EQ.csv"), nullptr);
+    const CDrawCall* pcTaps = pcFind(v, "Taps: 512");
+    ASSERT_NE(pcTaps, nullptr);
+    EXPECT_EQ(pcFind(v, "FIR Not In Use"), nullptr);
+    // The taps stand in the right half of the PEQ frame, beside the FIR check box.
+    const CXPRect& r = panel().m_pcLockFIRCheckBox->m_cRect;
+    EXPECT_GT(pcTaps->cPoint.y, r.top - 5);
+    EXPECT_LE(pcTaps->cPoint.y, r.bottom);
+
+    vCommand(45, 1, 0, 1); // output 1, no FIR
+    v = vecDrawAll();
+    EXPECT_NE(pcFind(v, "FIR Not In Use"), nullptr);
+    EXPECT_FALSE(bAnyStartsWith(v, "FIR: "));
+    EXPECT_FALSE(bAnyStartsWith(v, "Taps: "));
+}
