@@ -91,15 +91,10 @@ bool CRZ8FailoverMonitorView::bIsSourceUnavailable(int32_t c, int32_t k) const
         return false;
     const CFailoverSourceSelectObj& cSource =
         acFailovers[static_cast<size_t>(c)].m_acSources[static_cast<size_t>(k)];
-    const int64_t n = cSource.m_lSource;
-    // An input the status tables do not hold has never been reported available.
-    if (cSource.m_ucSourceType == 2)
-        return n < 0 || n >= static_cast<int64_t>(m_pcDevice->m_ucAESInputStatus.size()) ||
-               m_pcDevice->m_ucAESInputStatus[static_cast<size_t>(n)] != 1;
-    if (cSource.m_ucSourceType == 3)
-        return n < 0 || n >= static_cast<int64_t>(m_pcDevice->m_ucNetworkInputStatus.size()) ||
-               m_pcDevice->m_ucNetworkInputStatus[static_cast<size_t>(n)] != 1;
-    return false;
+    // Only network and AES inputs report their availability.
+    if (cSource.m_ucSourceType != 2 && cSource.m_ucSourceType != 3)
+        return false;
+    return m_pcDevice->ulGetIOEnabled(cSource.m_ucSourceType, static_cast<uint32_t>(cSource.m_lSource)) != 1;
 }
 
 CXPRect CRZ8FailoverMonitorView::cGetColumnRect(int32_t c) const
