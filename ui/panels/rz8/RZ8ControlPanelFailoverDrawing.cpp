@@ -17,6 +17,7 @@
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/TextControl.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -178,11 +179,12 @@ void CRZ8ControlPanel::vDrawFailoverView(IGraphicsContext& cContext, const CXPRe
         return;
     const CXPRect m = CBaseControl::cNormalised(pcMonitor->m_cRect);
     vSetTextSize(10 * s);
-    // Unsigned, as a monitor lower than 20 s wraps.
-    const uint32_t third = uint32_t(nRZ8FoDrawTrunc(float(m.bottom - m.top) - 20 * s)) / 3u;
+    // A monitor lower than 20 s leaves no room: the labels then stand together at its foot rather
+    // than a wrapped distance away.
+    const int32_t third = std::max(0, nRZ8FoDrawTrunc(float(m.bottom - m.top) - 20 * s)) / 3;
     for (int32_t k = 1; k <= 3; ++k)
     {
-        const int32_t off = -int32_t(third) * (3 - k);
+        const int32_t off = -third * (3 - k);
         const CXPRect r =
             cRZ8FoDrawRect(nRZ8FoDrawTrunc(float(m.left) - 80 * s),
                            nRZ8FoDrawTrunc(float(m.bottom - 15 + off) - 20 * s), m.left, m.bottom - 15 + off);

@@ -135,6 +135,23 @@ TEST_F(RZ8FailoverDrawingTest, MonitorPriorityLabelsStandAThirdApart)
     }
 }
 
+TEST_F(RZ8FailoverDrawingTest, AMonitorLowerThanTheLabelsKeepsThemAtItsFoot)
+{
+    // 10 high at s = 1: no room for a third between the labels; all three end 15 above its foot
+    // (a wrapped distance would put them far off the panel, or fail on the sign).
+    panel().m_pcFailoverMonitor->vSetRect(CXPRect{112, 200, 705, 210});
+    const auto v = vecDrawAll();
+    size_t n = 0;
+    for (const CDrawCall& c : v)
+        if (c.strText.rfind("Priority ", 0) == 0 && c.cFont.dSize == 11.0)
+        {
+            ++n;
+            EXPECT_GT(c.cPoint.y, 210 - 15 - 20) << c.strText;
+            EXPECT_LE(c.cPoint.y, 210 - 15) << c.strText;
+        }
+    EXPECT_EQ(n, 3u);
+}
+
 TEST_F(RZ8FailoverDrawingTest, ASmallDirtyRectangleDrawsOnlyWhatItMeets)
 {
     // Only the recovery box: its four texts, no row, title or ripple texts.
