@@ -6,6 +6,7 @@
 #include "RZ8PanelTestSupport.h"
 
 #include "RZ8DrawingRecord.h"
+#include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/TextControl.h"
 
 using namespace rz8panel;
