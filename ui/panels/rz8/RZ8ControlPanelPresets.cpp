@@ -138,7 +138,10 @@ void CRZ8ControlPanel::vLayoutPresets(const CXPRect& R)
         m_pcRecallOptionsList->vClampScroll();
     const CXPRect rOptions = rcRZ8Presets(m_pcRecallOptionsList);
 
-    // A category the device does not have keeps its button under the next one.
+    // A category the device does not have keeps its button under the next one: "Input Proc
+    // Sources" takes a row on the GF73 models, "Input Proc" when the device has inputs, "Failover"
+    // when it has failover channels, "Dante Input Sources" when it has Dante inputs; the module
+    // categories and "Output Routing" always.
     const uint32_t ulInputs = m_pcDevice->ulGetNumInputs();
     const bool abTakesRow[RECALL_OPTION_TABS] = {
         bIsGF73(),

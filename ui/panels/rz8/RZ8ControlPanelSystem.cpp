@@ -156,7 +156,8 @@ void CRZ8ControlPanel::vBuildSystemPage()
     m_pcLoginButton = pcButton(95, 100, 15, "Login", 0x2, ulSystem, &vecSecurity);
     m_pcLogoutButton = pcButton(97, 100, 15, "Logout", 0x2, ulSystem, &vecSecurity);
     m_pcRemoveLockButton = pcButton(119, 100, 15, "Remove Lock", 0x2, ulSystem, &vecSecurity);
-    // The tabs stand in no sub-page list: they show whichever sub-page is current.
+    // The tabs stand in no sub-page list: they show whichever sub-page is current. "GPIO" (sub-page
+    // 101), "Screen" (109), "Security" (110) and "Advanced" (111) are their commands too.
     m_pcSystemTabButton[0] = pcButton(101, 60, 15, "GPIO", 0x0, ulSystem, nullptr);
     m_pcSystemTabButton[1] = pcButton(109, 60, 15, "Screen", 0x0, ulSystem, nullptr);
     m_pcSystemTabButton[2] = pcButton(110, 60, 15, "Security", 0x0, ulSystem, nullptr);
