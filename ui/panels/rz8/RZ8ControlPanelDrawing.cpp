@@ -14,6 +14,8 @@
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CompGraphControl.h"
+#include "ui/toolkit/DEQControl.h"
+#include "ui/toolkit/DEQGRMeterControl.h"
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/RZ8PEQControl.h"
@@ -41,28 +43,58 @@ void vRZ8SectionBox(IGraphicsContext& cContext, const CXPRect& r)
 
 bool CRZ8ControlPanel::bIsSelfDrawnRect(const CXPRect& rDirty)
 {
-    auto bSame = [&rDirty](const CBaseControl* pc)
+    auto bIs = [&rDirty](const CXPRect& r)
     {
-        if (!pc)
-            return false;
-        const CXPRect& r = pc->m_cRect;
         return r.left == rDirty.left && r.top == rDirty.top && r.right == rDirty.right &&
                r.bottom == rDirty.bottom;
     };
+    auto bSame = [&bIs](const CBaseControl* pc) { return pc && bIs(pc->m_cRect); };
+    // The first n of a list of meters, n the device's count of that kind.
+    auto bAnyOf = [&bSame](const auto& apc, uint32_t n)
+    {
+        for (size_t i = 0; i < std::min<size_t>(n, apc.size()); ++i)
+            if (bSame(apc[i]))
+                return true;
+        return false;
+    };
+    CRZ8Device& d = *m_pcDevice;
     const int32_t nView = nGetCurrentView();
-    if (bSame(m_pcPEQGraph[0]) &&
-        (nView == VIEW_OUTPUT_PROC || (nView == VIEW_INPUT_PROC && m_nChannelSubPage.load() == 6)))
+    const int32_t nSubPage = m_nChannelSubPage.load();
+    if (bSame(m_pcPEQGraph[0]) && (nView == VIEW_OUTPUT_PROC || (nView == VIEW_INPUT_PROC && nSubPage == 6)))
         return true;
-    if (nView == VIEW_INPUT_PROC)
-        for (uint32_t i = 0; i < MAX_INPUTS; ++i)
-            if (bSame(m_pcInputMeter[i]) || bSame(m_pcCompGraph[i]) || bSame(m_pcCompGRMeter[i]))
-                return true;
-    if (nView == VIEW_OUTPUT_PROC)
-        for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
-            if (bSame(m_pcOutputMeter[o]) || bSame(m_pcLimiterGRMeter[0][o]) ||
-                bSame(m_pcLimiterGRMeter[1][o]))
-                return true;
-    return false;
+    if (m_pcDEQGraph && nView == VIEW_INPUT_PROC && nSubPage == 7 &&
+        (bSame(m_pcDEQGraph) || bIs(m_pcDEQGraph->cGetLayerRect())))
+        return true;
+    const uint32_t ulIn = ulNumInputs(), ulOut = ulNumOutputs();
+    switch (nView)
+    {
+    case VIEW_OUTPUTS:
+        return m_nOutputSubPage.load() == 106 &&
+               (bAnyOf(m_pcAnalogueOutputMeter, d.ulGetNumAnalogueOutputs()) ||
+                bAnyOf(m_pcAESOutputMeter, d.ulGetNumAESOutputs()));
+    case VIEW_INPUT_PROC:
+        return bAnyOf(m_pcInputMeter, ulIn) || bAnyOf(m_pcCompGraph, ulIn) || bAnyOf(m_pcCompGRMeter, ulIn);
+    case VIEW_OUTPUT_PROC:
+        return bAnyOf(m_pcOutputMeter, ulOut) || bAnyOf(m_pcLimiterGRMeter[0], ulOut) ||
+               bAnyOf(m_pcLimiterGRMeter[1], ulOut);
+    case VIEW_SYSTEM:
+        return bAnyOf(m_pcAnalogueInputMeter, d.ulGetNumAnalogueInputs()) ||
+               bAnyOf(m_pcAESInputMeter, d.ulGetNumAESInputs()) ||
+               bAnyOf(m_pcNetworkInputMeter, d.ulGetNumDanteInputs()) ||
+               bAnyOf(m_pcFailoverSourceMeter, d.ulGetNumFailoverSources()) ||
+               bAnyOf(m_pcSystemInputMeter, ulIn) || bAnyOf(m_pcSystemCompGRMeter, ulIn) ||
+               bAnyOf(m_pcSystemDEQGRMeter, 3 * ulIn) || bAnyOf(m_pcSystemOutputMeter, ulOut) ||
+               bAnyOf(m_pcSystemLimiterGRMeter, 2 * ulOut) ||
+               bAnyOf(m_pcAnalogueOutputMeter, d.ulGetNumAnalogueOutputs()) ||
+               bAnyOf(m_pcAESOutputMeter, d.ulGetNumAESOutputs()) ||
+               bAnyOf(m_pcNetworkOutputMeter, d.ulGetNumDanteOutputs());
+    case VIEW_MODULES:
+        return bAnyOf(m_pcOutputPageMeter, ulNumModuleSlots());
+    case VIEW_FAILOVER:
+        return bAnyOf(m_pcFailoverSourceMeter, FAILOVER_PRIORITIES * ulNumFailoverChannels());
+    default:
+        return false;
+    }
 }
 
 void CRZ8ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty)

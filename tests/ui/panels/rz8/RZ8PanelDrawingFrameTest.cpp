@@ -1,0 +1,67 @@
+// A meter or graph that repaints its own area asks for exactly its rectangle: the panel then draws
+// nothing under it, on every view that shows such controls; one unit more and the panel draws its
+// background and whatever meets the area.
+
+#include "RZ8PanelTestSupport.h"
+
+#include "graphics/RecordingContext.h"
+#include "ui/toolkit/DEQControl.h"
+#include "ui/toolkit/DEQGRMeterControl.h"
+#include "ui/toolkit/GRMeterControl.h"
+#include "ui/toolkit/MeterControl.h"
+#include "ui/toolkit/RZ8PEQControl.h"
+
+using namespace rz8panel;
+
+namespace
+{
+size_t nDrawCalls(CRZ8ControlPanel& p, const CXPRect& rDirty)
+{
+    CRecordingContext cContext;
+    p.vDrawPanel(cContext, rDirty);
+    return cContext.vecGetCalls().size();
+}
+} // namespace
+
+TEST_F(RZ8PanelTest, SelfDrawnControlsAreNotPaintedUnder)
+{
+    CRZ8ControlPanel& p = panel();
+    vResize(840, 681);
+    const struct
+    {
+        const char* pchName;
+        int32_t nView;
+        int32_t nSubPage; // channel sub-page, or 106 for the routing view's analogue page
+        CBaseControl* pc;
+    } aRows[] = {
+        {"routing: analogue output meter", CRZ8ControlPanel::VIEW_OUTPUTS, 106, p.m_pcAnalogueOutputMeter[0]},
+        {"routing: AES output meter", CRZ8ControlPanel::VIEW_OUTPUTS, 106, p.m_pcAESOutputMeter[1]},
+        {"input: level meter", CRZ8ControlPanel::VIEW_INPUT_PROC, 6, p.m_pcInputMeter[3]},
+        {"input: PEQ graph", CRZ8ControlPanel::VIEW_INPUT_PROC, 6, p.m_pcPEQGraph[0]},
+        {"input: DEQ graph", CRZ8ControlPanel::VIEW_INPUT_PROC, 7, p.m_pcDEQGraph},
+        {"output: limiter meter", CRZ8ControlPanel::VIEW_OUTPUT_PROC, 6, p.m_pcLimiterGRMeter[1][2]},
+        {"system: AES input meter", CRZ8ControlPanel::VIEW_SYSTEM, 6, p.m_pcAESInputMeter[0]},
+        {"system: dynamic-EQ meter", CRZ8ControlPanel::VIEW_SYSTEM, 6, p.m_pcSystemDEQGRMeter[5]},
+        {"system: network output meter", CRZ8ControlPanel::VIEW_SYSTEM, 6, p.m_pcNetworkOutputMeter[0]},
+        {"modules: channel meter", CRZ8ControlPanel::VIEW_MODULES, 6, p.m_pcOutputPageMeter[4]},
+        {"failover: source meter", CRZ8ControlPanel::VIEW_FAILOVER, 6, p.m_pcFailoverSourceMeter[7]},
+    };
+    for (const auto& row : aRows)
+    {
+        ASSERT_NE(row.pc, nullptr) << row.pchName;
+        if (row.nView == CRZ8ControlPanel::VIEW_OUTPUTS)
+            vCommand(row.nSubPage);
+        else
+            vCommand(row.nSubPage == 7 ? 7 : 6);
+        p.vSetView(row.nView);
+        vResize(840, 681);
+        const CXPRect r = row.pc->m_cRect;
+        ASSERT_FALSE(r.bIsEmpty()) << row.pchName;
+        EXPECT_EQ(nDrawCalls(p, r), 0u) << row.pchName;
+        EXPECT_GT(nDrawCalls(p, CXPRect{r.left - 1, r.top, r.right, r.bottom}), 0u) << row.pchName;
+    }
+    // The DEQ graph's rectangle on the PEQ page is an ordinary area.
+    vCommand(6);
+    p.vSetView(CRZ8ControlPanel::VIEW_INPUT_PROC);
+    EXPECT_GT(nDrawCalls(p, p.m_pcDEQGraph->m_cRect), 0u);
+}
