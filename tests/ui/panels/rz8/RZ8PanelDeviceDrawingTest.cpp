@@ -118,8 +118,11 @@ TEST_F(RZ8PanelDeviceDrawingTest, MeterGroupsAreFramedInTheirColoursAndTitled)
     EXPECT_EQ(d.nTexts("16"), 2u);
     EXPECT_EQ(d.nTexts("1"), 9u);
 
-    // A redraw of one meter draws only what meets it.
-    const SDeviceDrawing m = cDraw(p, p.m_pcAnalogueInputMeter[0]->m_cRect);
+    // A redraw of one meter's area and a unit more draws only what meets it (the meter's exact
+    // area is its own refresh, under which nothing is painted).
+    CXPRect rMeter = p.m_pcAnalogueInputMeter[0]->m_cRect;
+    rMeter.left -= 1;
+    const SDeviceDrawing m = cDraw(p, rMeter);
     EXPECT_EQ(m.nTexts("Dante Outputs"), 0u);
     EXPECT_EQ(m.nTexts("Analogue Inputs"), 1u);
 }
