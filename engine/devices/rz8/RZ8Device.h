@@ -322,6 +322,10 @@ public:
     // link counting and wrapping, queued with bSend while the core is online). A reference outside
     // the records, or a value that would take its object out of range, changes nothing.
     uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
+    // The device-level commands that open a window or ask a question (PIN, file panels,
+    // confirmations, module, security and firmware windows). They run under the core's lock taken
+    // here (CAskingCommandLock), which every window of the device gives up while it is open.
+    bool bAsksUser(const ParamRef& cRef) const override;
     // The module slot (0-7) one of whose ways feeds output nChannel (0-7, or its channel index
     // 8-15); -1 when none.
     int32_t nGetModuleOfChannel(int32_t nChannel) override;
@@ -1044,6 +1048,14 @@ public:
     uint32_t m_ulLastOutputChannel = RZ8_NUM_INPUTS; // 8-15, the output the module view returns to
 
 private:
+    // The platform's windows as the device opens them: each gives up the lock of an asking command
+    // while it is open (these hide the free functions of the same names inside the device).
+    static bool bShowMessageBox(const CXPString& strText, int32_t lType);
+    static int32_t nShowAlert(const std::string& strTitle, const std::string& strText,
+                              const std::vector<std::string>& vecButtons);
+    static std::wstring strChooseFolder(CCore* pcCore);
+    static std::wstring strChooseFileToOpen(const std::vector<std::string>& vecExtensions);
+
     // The common tail: the preset's modified mark, the link's counting and wrapping, the queue.
     void vRunCommandTail(const ParamRef& r, std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags);
     // The channel branch (references on channels 0-15, and the input meters on 16-55) and the

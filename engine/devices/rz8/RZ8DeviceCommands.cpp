@@ -22,11 +22,14 @@
 
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
+#include "devices/common/AskingCommandLock.h"
+#include "foundation/PlatformServices.h"
 #include "model/LinkGroup.h"
 #include "devices/rz8/RZ8Panel.h"
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -45,6 +48,11 @@ template <class T> bool bRZ8StaysInRange(const T& cObject, const CParamValue& cV
 uint32_t CRZ8Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
 {
     const int32_t c = cValue.m_cParamRef.ulChIdx;
+    // The core gives its lock up for a command that asks: it is held here instead, except while a
+    // window is open.
+    std::optional<CAskingCommandLock> cAsking;
+    if (bAsksUser(cValue.m_cParamRef))
+        cAsking.emplace(m_pCore);
     std::unique_ptr<CCommsMessage> pcMessage;
     if (c == -4 || c == -3)
     {
@@ -81,6 +89,72 @@ uint32_t CRZ8Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags c
 
     vRunCommandTail(cValue.m_cParamRef, std::move(pcMessage), cFlags);
     return 0;
+}
+
+bool CRZ8Device::bAsksUser(const ParamRef& cRef) const
+{
+    if (cRef.ulChIdx != -1)
+        return false;
+    switch (cRef.ulMthd)
+    {
+    case 12: // firmware window
+    case 14: // overwrite the stored preset?, then the store options
+    case 15: // recall: modules differ, recall options, links and groups
+    case 16: // delete the preset?
+    case 25: // preset file panels, password, transfer progress
+    case 26: // save the settings file
+    case 27: // reset the current settings?
+    case 29: // library file panels
+    case 30:
+    case 36:   // FIR coefficient file
+    case 40:   // module file and channel assignment
+    case 41:   // export the module
+    case 52:   // export with the locks
+    case 54:   // library module and channel assignment
+    case 72:   // network settings refused
+    case 73:   // display flash file
+    case 88:   // error log folder
+    case 94:   // security settings window
+    case 95:   // log in: user and PIN
+    case 96:   // lock or unlock: PIN
+    case 97:   // logged out
+    case 108:  // reset the output routing?
+    case 117:  // reset the failover?
+    case 119:  // fully unlock?
+    case 127:  // reset the I/O names?
+    case 128:  // ripple the failover?
+    case 1005: // reset the channel's PEQ?
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- The device's windows ---------------------------------------------------------------------------
+
+bool CRZ8Device::bShowMessageBox(const CXPString& strText, int32_t lType)
+{
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return ::bShowMessageBox(strText, lType);
+}
+
+int32_t CRZ8Device::nShowAlert(const std::string& strTitle, const std::string& strText,
+                               const std::vector<std::string>& vecButtons)
+{
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return ::nShowAlert(strTitle, strText, vecButtons);
+}
+
+std::wstring CRZ8Device::strChooseFolder(CCore* pcCore)
+{
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return ::strChooseFolder(pcCore);
+}
+
+std::wstring CRZ8Device::strChooseFileToOpen(const std::vector<std::string>& vecExtensions)
+{
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return ::strChooseFileToOpen(vecExtensions);
 }
 
 void CRZ8Device::vRunCommandTail(const ParamRef& r, std::unique_ptr<CCommsMessage> pcMessage,

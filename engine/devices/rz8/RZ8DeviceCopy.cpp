@@ -9,6 +9,7 @@
 
 #include "devices/rz8/RZ8Device.h"
 
+#include "devices/common/AskingCommandLock.h"
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
 #include "core/SidePanelFactory.h"
@@ -468,7 +469,11 @@ void CRZ8Device::vRunReplaceDevice()
         bShowMessageBox(CXPString("All Possible Device(s) To Replace With Were Locked."), 0);
         return;
     }
-    const int32_t lChosen = CDeviceDialogs::nRunReplaceDeviceDialog(*this, vecCandidates);
+    int32_t lChosen = -1;
+    {
+        const CAskingCommandLock::CWindowOpen cOpen;
+        lChosen = CDeviceDialogs::nRunReplaceDeviceDialog(*this, vecCandidates);
+    }
     if (lChosen != -1)
         vReplaceByDevice(lChosen);
 }

@@ -7,6 +7,7 @@
 
 #include "devices/rz8/RZ8Device.h"
 
+#include "devices/common/AskingCommandLock.h"
 #include "core/Core.h"
 #include "devices/common/DeviceUIServices.h"
 #include "devices/rz8/RZ8UIServices.h"
@@ -30,6 +31,7 @@ IRZ8UIServices* pcGetRZ8UIServices()
 
 int32_t CRZ8Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
 {
+    const CAskingCommandLock::CWindowOpen cOpen;
     return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
 }
 
@@ -48,8 +50,15 @@ void CRZ8Device::vRunSecuritySettings()
 {
     IRZ8UIServices* pcUI = pcGetRZ8UIServices();
     IRZ8UIServices::SecurityAnswer cAnswer;
-    if (!pcUI || !pcUI->bRunSecuritySettings(*this, m_cSecuritySettings, cAnswer))
+    if (!pcUI)
         return;
+    // The window edits a copy; the answer is stored once it has closed.
+    const CSecuritySettings cCopy = m_cSecuritySettings;
+    {
+        const CAskingCommandLock::CWindowOpen cOpen;
+        if (!pcUI->bRunSecuritySettings(*this, cCopy, cAnswer))
+            return;
+    }
     if (!cAnswer.bDisableSecurity)
     {
         m_cSecuritySettings = cAnswer.cSettings;
@@ -71,6 +80,7 @@ int32_t CRZ8Device::nRunSyncDialog(const std::string& strName, const std::string
                                    uint32_t ulFlags, const CGUID& cGuid)
 {
     IRZ8UIServices* pcUI = pcGetRZ8UIServices();
+    const CAskingCommandLock::CWindowOpen cOpen;
     return pcUI ? pcUI->nRunSyncDialog(*this, strName, strOptions, ulFlags, cGuid) : 0;
 }
 
@@ -84,7 +94,10 @@ void CRZ8Device::vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ul
                                           uint32_t ulUpgrade2Version)
 {
     if (IRZ8UIServices* pcUI = pcGetRZ8UIServices())
+    {
+        const CAskingCommandLock::CWindowOpen cOpen;
         pcUI->vShowEraseFirmwareDialog(*this, ulFactoryVersion, ulUpgrade1Version, ulUpgrade2Version);
+    }
 }
 
 // ---- Transfer watchdog -------------------------------------------------------------------------------

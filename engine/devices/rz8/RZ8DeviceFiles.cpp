@@ -10,6 +10,7 @@
 
 #include "devices/rz8/RZ8Device.h"
 
+#include "devices/common/AskingCommandLock.h"
 #include "core/Core.h"
 #include "devices/common/FamilyFile.h"
 #include "devices/rz8/RZ8Panel.h"
@@ -530,8 +531,13 @@ bool CRZ8Device::bLoadLockedPresetFile(const std::wstring& strPath)
     }
     IRZ8UIServices* pcUI = pcGetRZ8UIServices();
     std::string strTyped;
-    if (!pcUI || !pcUI->bRunPasswordDialog(*this, strTyped))
+    if (!pcUI)
         return false;
+    {
+        const CAskingCommandLock::CWindowOpen cOpen;
+        if (!pcUI->bRunPasswordDialog(*this, strTyped))
+            return false;
+    }
     // The file keeps the password as Base64 text, which hides it from a glance and no more.
     if (strPassword.strBase64Decode().sGetString() != strTyped)
         return fail(s_szRZ8PasswordIncorrect);
@@ -551,6 +557,7 @@ bool CRZ8Device::bHasExtension(const std::wstring& strPath, const char* pszExten
 std::wstring CRZ8Device::strChooseSaveFile(const char* pszType)
 {
     IRZ8UIServices* pcUI = pcGetRZ8UIServices();
+    const CAskingCommandLock::CWindowOpen cOpen;
     return pcUI ? pcUI->strChooseFileToSave(*this, pszType) : std::wstring();
 }
 
@@ -560,7 +567,11 @@ void CRZ8Device::vRunTransferProgress()
     if (m_pcLink)
         vStartTransferWatchdog();
     if (IRZ8UIServices* pcUI = pcGetRZ8UIServices())
+    {
+        // The transfer's replies are handled on the comms thread while the window is open.
+        const CAskingCommandLock::CWindowOpen cOpen;
         pcUI->vRunTransferProgressDialog(*this);
+    }
     vStopTransferWatchdog();
 }
 

@@ -9,6 +9,7 @@
 
 #include "devices/rz8/RZ8Device.h"
 
+#include "devices/common/AskingCommandLock.h"
 #include "core/Core.h"
 #include "core/ModuleLibraryScan.h"
 #include "devices/rz8/RZ8ModuleFile.h"
@@ -36,8 +37,13 @@ void CRZ8Device::vExportModule(bool bWithPassword)
     IRZ8UIServices* pcServices = pcGetRZ8UIServices();
     CCore* pcCore = pcGetCore();
     IRZ8UIServices::ModuleExportAnswer cAnswer;
-    if (!pcServices || !pcCore || !pcServices->bRunExportModuleDialog(*this, bWithPassword, cAnswer))
+    if (!pcServices || !pcCore)
         return;
+    {
+        const CAskingCommandLock::CWindowOpen cOpen;
+        if (!pcServices->bRunExportModuleDialog(*this, bWithPassword, cAnswer))
+            return;
+    }
     const int32_t v = cGetPanelState().nSelectedModule;
     if (v < 0 || v >= int32_t(RZ8_MODULE_SLOTS) || cAnswer.strName.empty())
         return;
@@ -185,8 +191,13 @@ bool CRZ8Device::bCheckModulePassword(const std::string& strPassword)
 {
     IRZ8UIServices* pcServices = pcGetRZ8UIServices();
     std::string strTyped;
-    if (!pcServices || !pcServices->bRunModulePasswordDialog(*this, strTyped))
+    if (!pcServices)
         return false;
+    {
+        const CAskingCommandLock::CWindowOpen cOpen;
+        if (!pcServices->bRunModulePasswordDialog(*this, strTyped))
+            return false;
+    }
     if (strTyped == strPassword)
         return true;
     nShowAlert("Error", s_szRZ8WrongPassword, {"OK"});
@@ -197,6 +208,7 @@ uint32_t CRZ8Device::ulRunModuleChannelAssignDialog(const uint8_t* pchData, uint
                                                     const CModuleInfo& cModule, bool bUnlocked)
 {
     IRZ8UIServices* pcServices = pcGetRZ8UIServices();
+    const CAskingCommandLock::CWindowOpen cOpen;
     return pcServices
                ? pcServices->ulRunModuleChannelAssignDialog(*this, pchData, ulSize, {}, cModule, bUnlocked)
                : 0;
@@ -206,6 +218,7 @@ uint32_t CRZ8Device::ulRunModuleChannelAssignFileDialog(const std::wstring& strP
                                                         const CModuleInfo& cModule, bool bUnlocked)
 {
     IRZ8UIServices* pcServices = pcGetRZ8UIServices();
+    const CAskingCommandLock::CWindowOpen cOpen;
     return pcServices
                ? pcServices->ulRunModuleChannelAssignDialog(*this, nullptr, 0, strPath, cModule, bUnlocked)
                : 0;

@@ -5,6 +5,7 @@
 
 #include "devices/rz8/RZ8Device.h"
 
+#include "devices/common/AskingCommandLock.h"
 #include "core/Core.h"
 #include "devices/common/DeviceUIServices.h"
 #include "devices/rz8/RZ8Panel.h"
@@ -224,7 +225,10 @@ void CRZ8Device::vSetModuleSlotOfChannel(int32_t lChannelA, int32_t lChannelB)
 void CRZ8Device::vShowInputContextMenuAt(int32_t lChannel, const CXPPoint&)
 {
     if (lChannel >= 0 && lChannel < int32_t(RZ8_NUM_INPUTS))
+    {
+        const CAskingCommandLock::CWindowOpen cOpen;
         CDeviceDialogs::vShowContextMenu(*this, uint32_t(lChannel));
+    }
 }
 
 bool CRZ8Device::bCanAssignModuleChannels(const int32_t*)

@@ -11,6 +11,7 @@
 
 #include "devices/rz8/RZ8Device.h"
 
+#include "devices/common/AskingCommandLock.h"
 #include "core/Core.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "devices/rz8/RZ8UIServices.h"
@@ -270,6 +271,7 @@ void CRZ8Device::vQueuePresetRecord(uint32_t ulPreset)
 uint32_t CRZ8Device::nRunPresetStoringDialog(uint32_t ulOldFlags)
 {
     IRZ8UIServices* pcServices = pcGetRZ8UIServices();
+    const CAskingCommandLock::CWindowOpen cOpen;
     return pcServices ? pcServices->nRunPresetStoringDialog(*this, ulOldFlags) : 0;
 }
 

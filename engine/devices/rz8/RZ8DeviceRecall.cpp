@@ -8,6 +8,7 @@
 
 #include "devices/rz8/RZ8Device.h"
 
+#include "devices/common/AskingCommandLock.h"
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
 #include "core/DSPDevice.h"
@@ -247,6 +248,7 @@ int32_t CRZ8Device::nRunPresetRecallOptionsDialog(bool bShowLinks, const std::st
     auto* pcServices = dynamic_cast<IRZ8UIServices*>(pcGetDeviceUIServices(DEVICE_FAMILY_RZ8));
     if (!pcServices)
         return -1;
+    const CAskingCommandLock::CWindowOpen cOpen;
     return pcServices->nRunPresetRecallOptionsDialog(*this, bShowLinks, strLinks, bShowGroups, strGroups);
 }
 

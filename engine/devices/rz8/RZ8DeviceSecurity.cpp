@@ -7,6 +7,7 @@
 
 #include "devices/rz8/RZ8Device.h"
 
+#include "devices/common/AskingCommandLock.h"
 #include "core/Core.h"
 #include "devices/common/PINGate.h"
 #include "devices/rz8/RZ8Panel.h"
@@ -240,7 +241,12 @@ void CRZ8Device::vRunLoginDialog()
     IRZ8UIServices* pcUI = pcGetRZ8UIServices();
     if (!pcUI)
         return;
-    const int32_t lUser = pcUI->nRunLoginDialog(*this, m_cSecuritySettings);
+    const CSecuritySettings cProfiles = m_cSecuritySettings;
+    int32_t lUser = -1;
+    {
+        const CAskingCommandLock::CWindowOpen cOpen;
+        lUser = pcUI->nRunLoginDialog(*this, cProfiles);
+    }
     if (lUser < 0 || lUser >= int32_t(CSecuritySettings::PROFILES))
         return;
     const uint32_t ulPIN = m_cSecuritySettings.m_sUserProfile[size_t(lUser)].ulPIN;
@@ -250,7 +256,13 @@ void CRZ8Device::vRunLoginDialog()
     CPINGate::Hooks cHooks;
     cHooks.fnGetPIN = [ulPIN] { return ulPIN; };
     CPINGate cGate(*this, cHooks, 0xFFFFFFFFu);
-    if (cGate.bAskPIN("Enter PIN to log in"))
+    bool bRight = false;
+    {
+        // The gate takes the lock itself around what it reads.
+        const CAskingCommandLock::CWindowOpen cOpen;
+        bRight = cGate.bAskPIN("Enter PIN to log in");
+    }
+    if (bRight)
         vSetActiveUser(lUser);
 }
 
@@ -262,6 +274,8 @@ void CRZ8Device::vRunLockDialog()
     // A locked unit is opened by the first profile's PIN: that user logs in.
     cHooks.fnUnlock = [this] { vSetActiveUser(0); };
     CPINGate cGate(*this, cHooks, 0xFFFFFFFFu);
+    // The gate takes the lock itself around what it reads and what the answer changes.
+    const CAskingCommandLock::CWindowOpen cOpen;
     cGate.vLockOrUnlock(CPINGate::LockBoxes{});
 }
 
