@@ -15,6 +15,7 @@
 #include "model/SystemGroup.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -710,6 +711,8 @@ uint32_t CRZ8Device::ulGetTotalDelay(uint32_t ulIndex, bool bModule)
 {
     uint64_t ullDelay = 0;
     int32_t lModule = -1;
+    std::printf(bModule ? "TOTAL MODULE DELAY \n" : "TOTAL CHANNEL DELAY \n");
+    std::fflush(stdout);
     if (bModule)
     {
         if (ulIndex >= RZ8_MODULE_SLOTS)
@@ -736,9 +739,10 @@ uint32_t CRZ8Device::ulGetTotalDelay(uint32_t ulIndex, bool bModule)
         if (lModule >= 0)
             ullDelay += m_acCurrentModules[size_t(lModule)].m_cDelay.m_ulDelay;
     }
+    // A group's delay counts even while its slot is not marked in use; its gain does not.
     if (lModule >= 0)
         for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
-            if (bIsSystemSlotInUse(s) && bSlotHoldsModuleOfThisDevice(s, lModule, false))
+            if (bSlotHoldsModuleOfThisDevice(s, lModule, false))
                 ullDelay += m_acSystemGroups[s].cDelay.m_ulDelay;
     return uint32_t(std::min<uint64_t>(ullDelay, UINT32_MAX));
 }
