@@ -36,7 +36,7 @@ const int32_t s_alRZ8Models[8] = {319, 600, 601, 602, 611, 612, 600, 601};
 void vCheckRZ8(CRZ8Device& d, const CFrameView& f)
 {
     CXPString strError;
-    if (!d.m_bUpdatingFromDevice && d.bValidateLoadedSettings(strError))
+    if (!d.m_bApplyingDeviceValues && d.bValidateLoadedSettings(strError))
         return;
     std::string strCodes;
     CRZ8Device::ulAppendErrorCodes(d.m_cCurrentSettings, &strCodes);

@@ -39,7 +39,9 @@ public:
         return n;
     }
     int32_t nRunLoginDialog(CRZ8Device&, const CSecuritySettings&) override { return 0; }
+    int32_t nRunLockDialog(CRZ8Device&) override { return m_lLockPIN; }
     std::deque<int32_t> m_dqPins;
+    int32_t m_lLockPIN = -1;
     int m_nAsked = 0;
 };
 
@@ -94,8 +96,8 @@ TEST(RZ8SecurityEndToEnd, LockReachesTheUnitAndLogInIsCheckedAgainstWhatItReport
             ASSERT_TRUE(rig.bWaitSettled(*p, 60s)) << "the settings read did not end";
             EXPECT_EQ(ucRZ8UnitStatusFlags(rig) & 0x80, 0);
 
-            // Lock: a new PIN and its confirmation.
-            cUI.m_dqPins = {2468, 2468};
+            // Lock: the PIN the lock window accepted.
+            cUI.m_lLockPIN = 2468;
             vRZ8Command(*rig.m_pCore, *p, 96);
             EXPECT_TRUE(bRZ8Locked(*rig.m_pCore, *p));
             ASSERT_TRUE(bWaitUntil(

@@ -108,6 +108,7 @@ public:
     bool bIsGF73() const;
     // The UGF35 (602).
     bool bIsUGF35() const { return m_ulModelId == RZ8_MODEL_UGF35; }
+    bool bIsGF35() const { return m_ulModelId == RZ8_MODEL_GF35; }
     bool bHasNoFirmwareVersion() const { return m_cDeviceInfo.m_ulFirmwareVersion == 0; }
 
     // ---- Virtual operations of CDevice overridden, in slot order ------------------------------------
@@ -364,7 +365,7 @@ public:
     bool bIsChannelInSystemGroup(int32_t lChannel, int32_t lSlot);
 
     // Panel and command state that the parameters read.
-    bool m_bNetworkEditing = false;
+    bool m_bShowAdvanced = false;
     bool m_bCommandToggle = false;
     std::array<uint32_t, RZ8_NUM_OUTPUTS> m_aulFIROptions{};
 
@@ -532,8 +533,8 @@ public:
 
     // State of the reply, command and panel topics that starts other than zero, and the counters
     // they share.
-    std::atomic<bool> m_bUpdatingFromDevice{false}; // read-back being applied: no modified mark
-    uint32_t m_ulSelectedPreset = 0;                // 0-63, the panel's preset list selection
+    std::atomic<bool> m_bApplyingDeviceValues{false}; // read-back being applied: no modified mark
+    uint32_t m_ulSelectedPreset = 0;                  // 0-63, the panel's preset list selection
     uint32_t m_ulSerialNumber = 0;
     uint32_t m_ulMessageErrorCount = 0;
     uint32_t m_ulFireAlarmMute = 0;
@@ -624,9 +625,11 @@ public:
     // Swaps the two channels' map entries and tells the unit and the system.
     void vSetModuleSlotOfChannel(int32_t lChannelA, int32_t lChannelB);
     bool bCanAssignModuleChannels(const int32_t alAssignment[6]) override;
-    // The input channel's context menu, through the family's interface services (the menu opens at
-    // the pointer, which is where cPoint is).
-    void vShowInputContextMenuAt(int32_t lChannel, const CXPPoint& cPoint);
+    // The panel's context menu, through the family's interface services (the menu opens at the
+    // pointer, which is where cPoint is): lIndex -1 the device's menu, on the channel views a channel
+    // 0-15, on the Modules page a module slot. Any other index opens nothing.
+    void vShowInputContextMenuAt(int32_t lIndex, const CXPPoint& cPoint);
+    void vShowInputContextMenu(int32_t lIndex);
     // One byte per module slot: the module may be exported from the input channel menu.
     std::array<uint8_t, RZ8_MODULE_SLOTS> m_ucModuleExportable{1, 1, 1, 1, 1, 1, 1, 1};
 
@@ -996,7 +999,7 @@ public:
     uint32_t ulGetFailoverSource(int32_t lInput, int32_t lSource);
     uint32_t ulGetFailoverSourceType(int32_t lInput, int32_t lSource);
     bool bIsNotUGF35() const { return !bIsUGF35(); }
-    bool bGetShowAdvanced() const { return m_bNetworkEditing; }
+    bool bGetShowAdvanced() const { return m_bShowAdvanced; }
     // The panel's share of a settings load: the progress (device method 38) and, once it is
     // complete, names, tooltips, source lists, preset lists and the group panels refreshed.
     void vShowLoadProgress();
@@ -1149,7 +1152,7 @@ public:
     {
         void operator()(std::FILE* pFile) const { std::fclose(pFile); }
     };
-    int32_t m_lClockOffset = 0; // computer time minus the unit's, seconds
+    int32_t m_nClockOffset = 0; // computer time minus the unit's, seconds
     bool m_bEVEFlashSupported = false;
     std::unique_ptr<std::FILE, CRZ8FileCloser> m_pEVEFlashFile; // open during a transfer
     uint32_t m_ulEVEFlashBlocks = 0;
@@ -1418,7 +1421,7 @@ public:
         return ulGetSourceStatus(ulKind, ulNumber);
     }
     // The network block is being edited (command 68 sets and clears it).
-    bool bGetSettingsFlag() const { return m_bNetworkEditing; }
+    bool bGetSettingsFlag() const { return m_bShowAdvanced; }
 
 private:
     // The module-level commands (channel -2); true when their message goes on to the tail.

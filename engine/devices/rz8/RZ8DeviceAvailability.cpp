@@ -240,10 +240,10 @@ bool CRZ8Device::bIsDeviceParameterEnabled(const ParamRef& cRef)
     }
     case 69:
     case 72:
-        return m_bNetworkEditing && bConnected;
+        return m_bShowAdvanced && bConnected;
     case 70:
     case 71:
-        return m_bNetworkEditing && bConnected && m_cDeviceInfoCopy.m_ucAddressMode == 1;
+        return m_bShowAdvanced && bConnected && m_cDeviceInfoCopy.m_ucAddressMode == 1;
     case 75:
     case 88:
         return bConnected;

@@ -311,11 +311,11 @@ bool CRZ8Device::bApplyReportedChannelValues(int32_t lChannel, CReportedValueBat
                       ? m_cCurrentSettings.m_acInputs[size_t(lChannel)].m_acBands
                       : m_cCurrentSettings.m_acOutputs[size_t(lChannel) - RZ8_NUM_INPUTS].m_acBands);
     if (bReadBack)
-        m_bUpdatingFromDevice = true;
+        m_bApplyingDeviceValues = true;
     cBatch.bApplyIfValidWithFlags({}, [&](const CParamValue& v, CExecuteFlags f)
                                   { vExecuteReportedValue(v, f); });
     if (bReadBack)
-        m_bUpdatingFromDevice = false;
+        m_bApplyingDeviceValues = false;
     return true;
 }
 

@@ -122,11 +122,11 @@ void CRZ8Device::vHandleClockReply(uint32_t ulLength, const uint8_t* p)
     if (!bGetLocalTimeMicros(llNow))
     {
         strError = "The computer's local time cannot be read";
-        m_lClockOffset = RZ8_CLOCK_UNREADABLE;
+        m_nClockOffset = RZ8_CLOCK_UNREADABLE;
     }
     else
     {
-        m_lClockOffset = lGetClockOffset(p, ulLength, llNow, strError);
+        m_nClockOffset = lGetClockOffset(p, ulLength, llNow, strError);
     }
     if (!strError.empty())
         std::printf("%s\n", strError.c_str());

@@ -163,7 +163,7 @@ void CRZ8Device::vRunCommandTail(const ParamRef& r, std::unique_ptr<CCommsMessag
     // Only channel changes count against the active preset: meters, mutes and what the unit
     // reported itself leave its mark alone.
     if (uint32_t(r.ulChIdx) < RZ8_NUM_CHANNELS && !(r.ulObj == 0 && r.ulMthd == 1) &&
-        !(r.ulObj >= 7 && r.ulObj <= 10) && !m_bUpdatingFromDevice)
+        !(r.ulObj >= 7 && r.ulObj <= 10) && !m_bApplyingDeviceValues)
         vSetPresetModified(true);
 
     CCore* pcCore = m_pCore;

@@ -503,7 +503,7 @@ void CRZ8Device::vSetPresetModified(bool bModified)
         ucActive &= static_cast<uint8_t>(~RZ8_PRESET_MODIFIED);
         return;
     }
-    if (m_bUpdatingFromDevice || (ucActive & 0x7F) == 0 || (ucActive & RZ8_PRESET_MODIFIED))
+    if (m_bApplyingDeviceValues || (ucActive & 0x7F) == 0 || (ucActive & RZ8_PRESET_MODIFIED))
         return;
     ucActive |= RZ8_PRESET_MODIFIED;
     CCore* pcCore = pcGetCore();

@@ -357,12 +357,12 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
         return cDevValue(cRef, PVT_INTEGER, uint32_t(pcSel->m_lSource));
     }
     case 68:
-        return cDevOnOff(cRef, m_bNetworkEditing);
+        return cDevOnOff(cRef, m_bShowAdvanced);
     case 69:
         return cDevOnOff(cRef, m_cDeviceInfoCopy.m_ucAddressMode == 0);
     case 70:
     {
-        if (m_bNetworkEditing)
+        if (m_bShowAdvanced)
         {
             uint32_t ul = 0;
             for (size_t i = 0; i < 4; ++i)

@@ -222,13 +222,17 @@ void CRZ8Device::vSetModuleSlotOfChannel(int32_t lChannelA, int32_t lChannelB)
     }
 }
 
-void CRZ8Device::vShowInputContextMenuAt(int32_t lChannel, const CXPPoint&)
+void CRZ8Device::vShowInputContextMenuAt(int32_t lIndex, const CXPPoint&)
 {
-    if (lChannel >= 0 && lChannel < int32_t(RZ8_NUM_INPUTS))
-    {
-        const CAskingCommandLock::CWindowOpen cOpen;
-        CDeviceDialogs::vShowContextMenu(*this, uint32_t(lChannel));
-    }
+    vShowInputContextMenu(lIndex);
+}
+
+void CRZ8Device::vShowInputContextMenu(int32_t lIndex)
+{
+    if (lIndex < -1 || lIndex >= int32_t(RZ8_NUM_CHANNELS))
+        return;
+    const CAskingCommandLock::CWindowOpen cOpen;
+    CDeviceDialogs::vShowContextMenu(*this, uint32_t(lIndex));
 }
 
 bool CRZ8Device::bCanAssignModuleChannels(const int32_t*)

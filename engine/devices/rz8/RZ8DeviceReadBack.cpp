@@ -355,14 +355,14 @@ void CRZ8Device::vHandleChannelImage(uint32_t ulLength, const uint8_t* p)
         }
     }
 
-    m_bUpdatingFromDevice = true;
+    m_bApplyingDeviceValues = true;
     cBatch.bApplyIfValidWithFlags({}, [&](const CParamValue& v, CExecuteFlags f)
                                   { vExecuteReportedValue(v, f); });
     if (bOutput)
         for (size_t i : vecGroupOwned)
             vMatchGroupBand(ulOutput, vecBands[i].ucBandIndex, vecBands[i].lGroup, vecBands[i].lType,
                             vecBands[i].lFrequency, vecBands[i].lGain, vecBands[i].lQ, vecBands[i].ucBypass);
-    m_bUpdatingFromDevice = false;
+    m_bApplyingDeviceValues = false;
     if (pcPanel)
     {
         for (const CRZ8ImageBand& b : vecBands)

@@ -53,9 +53,9 @@ bool CRZ8Device::bExecuteSecurityCommand(const CParamValue& cValue)
     switch (r.ulMthd)
     {
     case 68:
-        m_bNetworkEditing = cValue.ulValue != 0;
+        m_bShowAdvanced = cValue.ulValue != 0;
         m_cDeviceInfoCopy = m_cDeviceInfo;
-        if (m_bNetworkEditing && m_cDeviceInfoCopy.m_aucIPAddress == std::array<uint8_t, 4>{})
+        if (m_bShowAdvanced && m_cDeviceInfoCopy.m_aucIPAddress == std::array<uint8_t, 4>{})
         {
             // The unit's address as the program sees it, parsed strictly: a text that is no
             // address leaves 0.0.0.0.
@@ -109,7 +109,7 @@ bool CRZ8Device::bExecuteSecurityCommand(const CParamValue& cValue)
         return true;
     case 97:
         m_nActiveSecurityUser = -1;
-        vLeaveSecureState(m_ulModelId == RZ8_MODEL_UGF35 || m_ulModelId == RZ8_MODEL_GF35);
+        vLeaveSecureState(bIsUGF35() || bIsGF35());
         bShowMessageBox(CXPString(s_szRZ8LoggedOut), 0);
         return true;
     case 119:
@@ -174,7 +174,7 @@ void CRZ8Device::vSetDeviceClock(const std::tm& tmLocal)
     p->vSetMessage(-1, 0, RZ8_METHOD_SET_CLOCK, sizeof auc, auc, true);
     p->m_bNoRepeatCheck = true;
     vAddCommsMessage(p);
-    m_lClockOffset = 0;
+    m_nClockOffset = 0;
     if (IRZ8Panel* pcPanel = m_pControlPanel.get())
         pcPanel->vUpdateEdfFileButton();
     if (CCore* pcCore = pcGetCore())
@@ -268,15 +268,17 @@ void CRZ8Device::vRunLoginDialog()
 
 void CRZ8Device::vRunLockDialog()
 {
-    CPINGate::Hooks cHooks;
-    cHooks.fnGetPIN = [this] { return m_cSecuritySettings.m_sUserProfile[0].ulPIN; };
-    cHooks.fnLock = [this](uint32_t ulAnswer, uint32_t) { vLockWithPin(ulAnswer); };
-    // A locked unit is opened by the first profile's PIN: that user logs in.
-    cHooks.fnUnlock = [this] { vSetActiveUser(0); };
-    CPINGate cGate(*this, cHooks, 0xFFFFFFFFu);
-    // The gate takes the lock itself around what it reads and what the answer changes.
-    const CAskingCommandLock::CWindowOpen cOpen;
-    cGate.vLockOrUnlock(CPINGate::LockBoxes{});
+    IRZ8UIServices* pcUI = pcGetRZ8UIServices();
+    if (!pcUI)
+        return;
+    int32_t lPIN = -1;
+    {
+        const CAskingCommandLock::CWindowOpen cOpen;
+        lPIN = pcUI->nRunLockDialog(*this);
+    }
+    // A window closed without an accepted PIN changes nothing.
+    if (lPIN >= 0)
+        vLockWithPin(uint32_t(lPIN));
 }
 
 void CRZ8Device::vSetFirmwareUpdated()

@@ -97,6 +97,8 @@ public:
     // The log-in window over the six profiles: the chosen user (0-5), or -1 when cancelled. The PIN
     // is asked afterwards by the family's PIN dialog.
     virtual int32_t nRunLoginDialog(CRZ8Device&, const CSecuritySettings& /*cProfiles*/) { return -1; }
+    // The lock window: the six-digit PIN typed twice and accepted, or -1 when none was.
+    virtual int32_t nRunLockDialog(CRZ8Device&) { return -1; }
 };
 
 // Installs the implementation as the RZ8 family's services (not owned); null removes it. Returns

@@ -160,7 +160,7 @@ void CRZ8ControlPanel::vDrawHeader(IGraphicsContext& cContext, const CXPRect& rD
                 pchNotice = "Fire Alarm Mute";
             else if (d.bIsFirmwareUpdateAvailable())
                 pchNotice = "Firmware Update Available";
-            else if (d.m_lClockOffset < -60 || d.m_lClockOffset > 60)
+            else if (d.m_nClockOffset < -60 || d.m_nClockOffset > 60)
                 pchNotice = "Device Date/Time Needs Setting";
         }
         if (pchNotice)

@@ -255,12 +255,12 @@ void CRZ8ControlPanel::vDrawSystemPage(IGraphicsContext& cContext, const CXPRect
         }
     }
     // The clock's offset while the unit has reported its clock.
-    if (d.bIsConnected() && d.m_lClockOffset != CRZ8Device::RZ8_CLOCK_UNREADABLE &&
+    if (d.bIsConnected() && d.m_nClockOffset != CRZ8Device::RZ8_CLOCK_UNREADABLE &&
         bRZ8SystemShown(m_pcSetDeviceTimeButton))
     {
         const CXPRect t = m_pcSetDeviceTimeButton->m_cRect;
         vText(cRZ8SystemDrawRect(t.right + 10, t.top, t.right + 80, t.bottom),
-              "Offset = " + std::to_string(d.m_lClockOffset), 0x24, cNote);
+              "Offset = " + std::to_string(d.m_nClockOffset), 0x24, cNote);
     }
 
     // Screen sub-page: the value's label; its backing.

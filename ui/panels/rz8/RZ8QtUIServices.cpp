@@ -13,6 +13,7 @@
 #include "ui/dialogs/ModuleChannelAssignWindowController.h"
 #include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/dialogs/PinDialogWindowController.h"
+#include "ui/dialogs/SecurityLockWindowController.h"
 #include "ui/dialogs/SecurityUnlockWindowController.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
@@ -90,6 +91,13 @@ int32_t CRZ8QtUIServices::nRunLoginDialog(CRZ8Device&, const CSecuritySettings& 
     SecurityUnlockWindowController cDialog(vecUsers);
     CDialogRunner::vRunSheet(cDialog);
     return cDialog.ulGetActiveUser();
+}
+
+int32_t CRZ8QtUIServices::nRunLockDialog(CRZ8Device&)
+{
+    SecurityLockWindowController cDialog;
+    CDialogRunner::vRunSheet(cDialog);
+    return cDialog.bValidPIN() ? int32_t(cDialog.ulGetPIN()) : -1;
 }
 
 bool CRZ8QtUIServices::bRunExportModuleDialog(CRZ8Device& cDevice, bool bWithPassword,

@@ -43,6 +43,7 @@ public:
     std::wstring strChooseFileToSave(CRZ8Device&, const std::string& strType) override;
     bool bRunPasswordDialog(CRZ8Device&, std::string& strPassword) override;
     int32_t nRunLoginDialog(CRZ8Device&, const CSecuritySettings& cProfiles) override;
+    int32_t nRunLockDialog(CRZ8Device&) override;
     // The module export and module password windows (RZ8ModuleFileWindows.cpp).
     bool bRunExportModuleDialog(CRZ8Device& cDevice, bool bWithPassword,
                                 ModuleExportAnswer& cAnswer) override;

@@ -100,7 +100,7 @@ TEST_F(RZ8Availability, DeviceMethodsFollowPresetsPanelAndConnection)
 
     // Network settings: editing and connected; fixed addresses also the mode byte.
     EXPECT_FALSE(bEnabled(-1, 0, 69));
-    dev().m_bNetworkEditing = true;
+    dev().m_bShowAdvanced = true;
     EXPECT_FALSE(bEnabled(-1, 0, 69));
     dev().m_bConnected = true;
     EXPECT_TRUE(bEnabled(-1, 0, 69));

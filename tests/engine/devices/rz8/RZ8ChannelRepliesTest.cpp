@@ -280,7 +280,7 @@ TEST(RZ8ChannelReplies, InputReadBackAppliesTheWholeChannelInItsOrder)
     // The read-back marks itself while it applies, and only then.
     for (const Applied& a : d.m_vecApplied)
         EXPECT_TRUE(a.bUpdatingFromDevice);
-    EXPECT_FALSE(d.m_bUpdatingFromDevice);
+    EXPECT_FALSE(d.m_bApplyingDeviceValues);
 }
 
 TEST(RZ8ChannelReplies, OutputReadBackLocksMatrixAndDelay)

@@ -126,7 +126,7 @@ TEST_F(RZ8ClockFlashTest, ClockReplyStoresTheOffsetAndRedrawsSideBarAndPanel)
 {
     CRZ8ReplyDevice* d = pcAddDevice();
     CRZ8ClockPanel* pPanel = pcAttachClockPanel(d);
-    EXPECT_EQ(d->m_lClockOffset, 0);
+    EXPECT_EQ(d->m_nClockOffset, 0);
 
     // The unit's clock a minute behind the computer's local time.
     const std::time_t t = std::time(nullptr) - 60;
@@ -135,8 +135,8 @@ TEST_F(RZ8ClockFlashTest, ClockReplyStoresTheOffsetAndRedrawsSideBarAndPanel)
     d->vReply(166,
               vecClockReply(tmLocal.tm_year + 1900, uint8_t(tmLocal.tm_mon + 1), uint8_t(tmLocal.tm_mday),
                             uint8_t(tmLocal.tm_hour), uint8_t(tmLocal.tm_min), uint8_t(tmLocal.tm_sec)));
-    EXPECT_GE(d->m_lClockOffset, 60);
-    EXPECT_LE(d->m_lClockOffset, 62);
+    EXPECT_GE(d->m_nClockOffset, 60);
+    EXPECT_LE(d->m_nClockOffset, 62);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_RACK), 1u);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_ALL), 1u);
     EXPECT_EQ(pPanel->m_nEdfButtonUpdates, 1);
@@ -144,7 +144,7 @@ TEST_F(RZ8ClockFlashTest, ClockReplyStoresTheOffsetAndRedrawsSideBarAndPanel)
     testing::internal::CaptureStdout();
     d->vReply(166, vecClockReply(2024, 2, 30, 10, 0, 0));
     const std::string strOut = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(d->m_lClockOffset, -9999);
+    EXPECT_EQ(d->m_nClockOffset, -9999);
     EXPECT_NE(strOut.find("2024-02-30 10:00:00.000"), std::string::npos);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_RACK), 2u);
 }

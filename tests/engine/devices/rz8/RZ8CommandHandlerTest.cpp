@@ -144,9 +144,9 @@ TEST_F(RZ8CommandHandler, ThePresetMarkFollowsChannelChangesOnly)
     vRun({id(), 3, 0, 0, 0, 0}, PVT_LEVEL, -600);
     EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePreset, 0);
     dev().m_cDeviceInfo.m_ucActivePreset = 5;
-    dev().m_bUpdatingFromDevice = true;
+    dev().m_bApplyingDeviceValues = true;
     vRun({id(), 3, 0, 0, 0, 0}, PVT_LEVEL, -700);
-    dev().m_bUpdatingFromDevice = false;
+    dev().m_bApplyingDeviceValues = false;
     EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePreset, 5);
 }
 

@@ -196,11 +196,11 @@ TEST_F(RZ8CopyPaste, PresetModifiedMarkOnlyForAnActivePresetAndNotWhileReading)
     for (const Row& r : aRows)
     {
         m_pcA->m_cDeviceInfo.m_ucActivePreset = r.ucBefore;
-        m_pcA->m_bUpdatingFromDevice = r.bUpdating;
+        m_pcA->m_bApplyingDeviceValues = r.bUpdating;
         m_pcA->vSetPresetModified(r.bModified);
         EXPECT_EQ(m_pcA->m_cDeviceInfo.m_ucActivePreset, r.ucAfter) << r.pszName;
     }
-    m_pcA->m_bUpdatingFromDevice = false;
+    m_pcA->m_bApplyingDeviceValues = false;
 }
 
 TEST_F(RZ8CopyPaste, AReplacementTakesThePresetsInUseTheNameAndTheGroupMembers)

@@ -299,15 +299,16 @@ public:
     std::vector<uint32_t> m_vecChannels;
 };
 
-TEST(RZ8Modules, InputContextMenuGoesToTheFamilysServices)
+TEST(RZ8Modules, ContextMenuGoesToTheFamilysServices)
 {
     CRZ8MenuServices cServices;
     IDeviceUIServices* pcPrevious = pcSetDeviceUIServices(DEVICE_FAMILY_RZ8, &cServices);
     CRZ8ReplyProbe d;
-    for (int32_t lChannel : {3, 0, 7, 8, -1})
-        d.vShowInputContextMenuAt(lChannel, CXPPoint{10, 20});
+    // Inputs, outputs (or module slots) and the device's own menu (-1); nothing past channel 15.
+    for (int32_t lIndex : {3, 0, 7, 8, 15, -1, 16, -2})
+        d.vShowInputContextMenuAt(lIndex, CXPPoint{10, 20});
     pcSetDeviceUIServices(DEVICE_FAMILY_RZ8, pcPrevious);
-    EXPECT_EQ(cServices.m_vecChannels, (std::vector<uint32_t>{3, 0, 7}));
+    EXPECT_EQ(cServices.m_vecChannels, (std::vector<uint32_t>{3, 0, 7, 8, 15, 0xFFFFFFFFu}));
 }
 
 TEST(RZ8Modules, APresetsModuleLabelReadsUpToItsFirstZeroByte)

@@ -39,7 +39,14 @@ public:
         return n;
     }
     int32_t nRunLoginDialog(CRZ8Device&, const CSecuritySettings&) override { return m_lUser; }
+    int32_t nRunLockDialog(CRZ8Device&) override
+    {
+        ++m_nLockWindows;
+        return m_lLockPIN;
+    }
     std::deque<int32_t> m_dqPins;
+    int32_t m_lLockPIN = -1;
+    int m_nLockWindows = 0;
     std::vector<std::string> m_vecLabels;
     int32_t m_lUser = -1;
 };
@@ -225,7 +232,7 @@ TEST_F(RZ8NamesAndSecurity, NetworkSettingsAreCheckedBeforeTheyAreSent)
 
 TEST_F(RZ8NamesAndSecurity, ClockIsSetToTheLocalTime)
 {
-    dev().m_lClockOffset = 12;
+    dev().m_nClockOffset = 12;
     std::tm t{};
     t.tm_year = 2025 - 1900;
     t.tm_mon = 2;
@@ -242,14 +249,16 @@ TEST_F(RZ8NamesAndSecurity, ClockIsSetToTheLocalTime)
     for (uint8_t b : {3, 9, 14, 5, 9, 0, 0, 0, 0})
         vU8(v, b);
     EXPECT_EQ(q[0].payload, v);
-    EXPECT_EQ(dev().m_lClockOffset, 0);
+    EXPECT_EQ(dev().m_nClockOffset, 0);
 }
 
 TEST_F(RZ8NamesAndSecurity, LockingMakesTheFirstProfileAdminAndSendsTheProfilesOnce)
 {
     std::memcpy(dev().m_cSecuritySettings.m_sUserProfile[0].chUsername.data(), "administrator", 14);
-    m_cUI.m_dqPins = {1234, 1234};
+    m_cUI.m_lLockPIN = 1234;
     vRun(96);
+    EXPECT_EQ(m_cUI.m_nLockWindows, 1);
+    EXPECT_TRUE(m_cUI.m_vecLabels.empty()) << "the lock window asks the PIN itself";
     const SecurityUserProfile& s = dev().m_cSecuritySettings.m_sUserProfile[0];
     EXPECT_STREQ(s.chUsername.data(), "admin");
     EXPECT_STREQ(s.chUsername.data() + 6, "strator");
@@ -264,11 +273,11 @@ TEST_F(RZ8NamesAndSecurity, LockingMakesTheFirstProfileAdminAndSendsTheProfilesO
               (Bytes{216, 0, 0, 0, 'a', 'd', 'm', 'i', 'n', 0}));
     EXPECT_EQ(Bytes(q[0].payload.begin() + 20, q[0].payload.begin() + 24), (Bytes{0xD2, 0x04, 0, 0}));
 
-    // A confirmation that differs locks nothing.
+    // A lock window closed without an accepted PIN locks nothing.
     CRZ8Device& d = dev();
     d.vRemoveSecurity();
     vecTake();
-    m_cUI.m_dqPins = {1111, 2222};
+    m_cUI.m_lLockPIN = -1;
     vRun(96);
     EXPECT_FALSE(d.bIsLocked());
     EXPECT_TRUE(vecTake().empty());

@@ -459,7 +459,7 @@ TEST_F(RZ8Params, NetworkSettingsAndPanelViews)
     EXPECT_EQ(v.ulValue, 0u);
     dev().m_strIPAddress = CXPString("10.1.2.3");
     EXPECT_EQ(dev().cGetParameter(ParamRef{id(), -1, 0, 70, 0, 0}).strValue.m_strString, "10.1.2.3");
-    dev().m_bNetworkEditing = true;
+    dev().m_bShowAdvanced = true;
     dev().m_cDeviceInfoCopy.m_aucIPAddress = {192, 168, 7, 9};
     dev().m_cDeviceInfoCopy.m_ucPrefixLength = 24;
     v = dev().cGetParameter(ParamRef{id(), -1, 0, 70, 0, 0});

@@ -115,6 +115,11 @@ public:
         cAnswer.cSettings.m_sUserProfile[1].ulPIN = 4321;
         return true;
     }
+    int32_t nRunLockDialog(CRZ8Device&) override
+    {
+        g_cWindow.vEnter();
+        return 123456;
+    }
     std::wstring strChooseFileToSave(CRZ8Device&, const std::string& strType) override
     {
         g_cWindow.vEnter();
@@ -234,11 +239,8 @@ TEST_F(RZ8QuestionsOutsideLock, TheCommsThreadKeepsServingWhileAWindowIsOpenAndT
         {"reset the PEQ of a channel", 1005, 3, [] {}, [] { return true; }},
         {"security settings window", 94, 0, [] {},
          [&] { return d.m_cSecuritySettings.m_sUserProfile[1].ulPIN == 4321u; }},
-        {"lock with a PIN", 96, 0,
-         [&] {
-             m_cUI.m_dqPins = {1234, 1234};
-         },
-         [&] { return d.m_cSecuritySettings.m_sUserProfile[0].ulPIN == 1234u; }},
+        {"lock window", 96, 0, [] {},
+         [&] { return d.m_cSecuritySettings.m_sUserProfile[0].ulPIN == 123456u; }},
     };
     int32_t lGain = -100;
     for (const Row& row : rows)

@@ -120,7 +120,7 @@ TEST(RZ8ReadBack, InputImageWithoutOwnBandsAddressesTheHighPassAsBandZero)
         EXPECT_FALSE(a.cFlags.bSend);
         EXPECT_TRUE(a.bUpdatingFromDevice);
     }
-    EXPECT_FALSE(d.m_bUpdatingFromDevice);
+    EXPECT_FALSE(d.m_bApplyingDeviceValues);
     // The system-view record: 15 characters of the name and a zero.
     const CInputInfo& cInfo = d.m_cCurrentSettings.m_acInputs[3].m_cInputInfo;
     EXPECT_EQ(cInfo.m_lX, 120);

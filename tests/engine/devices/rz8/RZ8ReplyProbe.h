@@ -30,7 +30,7 @@ public:
 
     void vExecuteReportedValue(const CParamValue& cValue, CExecuteFlags cFlags) override
     {
-        m_vecApplied.push_back({cValue, cFlags, m_bUpdatingFromDevice.load()});
+        m_vecApplied.push_back({cValue, cFlags, m_bApplyingDeviceValues.load()});
     }
     void vAddCommsMessage(CCommsMessage* pMessage) override { m_vecQueued.emplace_back(pMessage); }
 

@@ -45,7 +45,7 @@ TEST_F(RZ8ReportThroughCore, ReadBackReachesTheSettingsThroughTheCommandHandler)
     EXPECT_EQ(cBand.m_lGain, 300);
     EXPECT_TRUE(cBand.bIsValid());
     EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_cLowPass.m_ulType, 203u);
-    EXPECT_FALSE(dev().m_bUpdatingFromDevice);
+    EXPECT_FALSE(dev().m_bApplyingDeviceValues);
     // Nothing goes back to the unit.
     EXPECT_EQ(dev().nGetQueueLength(), 0u);
 }

@@ -6,6 +6,7 @@
 
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/PinDialogWindowController.h"
+#include "ui/dialogs/SecurityLockWindowController.h"
 #include "ui/dialogs/SecurityUnlockWindowController.h"
 
 #include <QComboBox>
@@ -82,4 +83,35 @@ TEST_F(RZ8DeviceWindows, LogInOffersTheUsersAndChecksThePIN)
     vCommand(95);
     EXPECT_EQ(nDialogs, 2);
     EXPECT_EQ(d.m_nActiveSecurityUser, 2);
+}
+
+TEST_F(RZ8DeviceWindows, LockDeviceLocksWithThePINTheLockWindowAccepted)
+{
+    CRZ8Device& d = *m_pcDevice;
+    int nDialogs = 0;
+    CDialogRunner::fnSetDialogDriver(
+        [&](QDialog& cShown)
+        {
+            ++nDialogs;
+            auto* pcLock = dynamic_cast<SecurityLockWindowController*>(&cShown);
+            ASSERT_NE(pcLock, nullptr);
+            pcLock->PINTextField()->setText(QStringLiteral("246810"));
+            pcLock->PINConfirmTextField()->setText(QStringLiteral("246810"));
+            QTest::mouseClick(pcLock->okButton(), Qt::LeftButton);
+        });
+    vCommand(96);
+    EXPECT_EQ(nDialogs, 1);
+    EXPECT_EQ(d.m_cSecuritySettings.m_sUserProfile[0].ulPIN, 246810u);
+    EXPECT_STREQ(d.m_cSecuritySettings.m_sUserProfile[0].chUsername.data(), "admin");
+
+    // Cancelled: nothing changes.
+    d.vRemoveSecurity();
+    CDialogRunner::fnSetDialogDriver(
+        [&](QDialog& cShown)
+        {
+            if (auto* pcLock = dynamic_cast<SecurityLockWindowController*>(&cShown))
+                QTest::mouseClick(pcLock->cancelButton(), Qt::LeftButton);
+        });
+    vCommand(96, 0, 0, 2);
+    EXPECT_EQ(d.m_cSecuritySettings.m_sUserProfile[0].ulPIN, SecurityUserProfile::NO_PIN);
 }
