@@ -100,9 +100,18 @@ constexpr const char* TOO_MANY_WAITING = "too many changes were waiting for it";
 
 template <class Fn> auto CDeviceLink::fnGuarded(const std::shared_ptr<CDeviceLink>& pcLink, Fn fn)
 {
+    return fnGuardedUnlessStale(
+        pcLink, [] { return false; }, std::move(fn));
+}
+
+template <class Stale, class Fn>
+auto CDeviceLink::fnGuardedUnlessStale(const std::shared_ptr<CDeviceLink>& pcLink, Stale bStale, Fn fn)
+{
     return asio::bind_executor(*pcLink->m_pcIO->m_pcStrand,
-                               [pcLink, fn](auto&&... args)
+                               [pcLink, bStale, fn](auto&&... args)
                                {
+                                   if (bStale())
+                                       return;
                                    std::unique_lock<std::recursive_mutex> coreLock;
                                    if (pcLink->m_pCoreMutex)
                                        coreLock =
@@ -425,7 +434,6 @@ ELinkStart CDeviceLink::eStart(asio::io_context& cIOContext, uint32_t ulMode)
     m_tLastAck = Clock::now();
     m_ulResendCount = 0;
     m_ulWaitTicks = 0;
-    m_bWaitCancelled = false;
     vConnect();
     return eResult;
 }
@@ -491,7 +499,7 @@ void CDeviceLink::vArmConnectTimeout()
         return;
     try
     {
-        m_pcIO->m_pcCommsTimer->cancel();
+        vStopTimerRun();
         const uint64_t ullGen = ++m_ullTimerGen;
         m_pcIO->m_pcCommsTimer->expires_after(std::chrono::milliseconds(LINK_CONNECT_TIMEOUT_MS));
         m_bWaitPending = true;
@@ -572,17 +580,56 @@ void CDeviceLink::vArmCommsTimer(uint32_t ulMilliseconds)
 {
     if (!m_pcIO->m_pcCommsTimer)
         return;
-    const uint64_t ullGen = ++m_ullTimerGen;
-    m_pcIO->m_pcCommsTimer->expires_after(std::chrono::milliseconds(ulMilliseconds));
+    ++m_ullTimerGen;
+    m_tWaitEnd = Clock::now() + std::chrono::milliseconds(ulMilliseconds);
     m_bWaitPending = true;
-    m_pcIO->m_pcCommsTimer->async_wait(fnGuarded(shared_from_this(),
-                                                 [ullGen](CDeviceLink& l, const boost::system::error_code& e)
-                                                 {
-                                                     if (l.m_ullTimerGen != ullGen)
-                                                         return;
-                                                     l.m_bWaitPending = false;
-                                                     l.vOnTimeout(e);
-                                                 }));
+    // A timer already running to a moment no later than the new end is left to run: when it fires
+    // before the end, it runs on to it (vOnCommsTimer). Every exchange arms a wait and its reply ends
+    // it, and moving the timer each time would cost a cancelled completion, another handler run and
+    // often a wake-up of the other comms thread per frame.
+    if (m_bTimerRunning && m_tTimerExpiry <= m_tWaitEnd)
+        return;
+    vStartTimerRun(m_tWaitEnd);
+}
+
+void CDeviceLink::vStartTimerRun(Clock::time_point tExpiry)
+{
+    const uint64_t ullRun = ++m_ullTimerRun;
+    m_tTimerExpiry = tExpiry;
+    m_bTimerRunning = true;
+    // Replaces a running wait, whose completion is then stale and dropped before the locks.
+    m_pcIO->m_pcCommsTimer->expires_at(tExpiry);
+    CDeviceLink* pLink = this;
+    m_pcIO->m_pcCommsTimer->async_wait(fnGuardedUnlessStale(
+        shared_from_this(), [pLink, ullRun] { return pLink->m_ullTimerRun != ullRun; },
+        [ullRun](CDeviceLink& l, const boost::system::error_code& e)
+        {
+            if (l.m_ullTimerRun != ullRun)
+                return;
+            l.m_bTimerRunning = false;
+            l.vOnCommsTimer(e);
+        }));
+}
+
+void CDeviceLink::vStopTimerRun()
+{
+    ++m_ullTimerRun;
+    m_bTimerRunning = false;
+    if (m_pcIO->m_pcCommsTimer)
+        m_pcIO->m_pcCommsTimer->cancel();
+}
+
+void CDeviceLink::vOnCommsTimer(const boost::system::error_code& ec)
+{
+    if (!m_bWaitPending)
+        return; // the wait it ran for was ended by a reply, and none has been armed since
+    if (!ec && Clock::now() < m_tWaitEnd)
+    {
+        vStartTimerRun(m_tWaitEnd); // the wait was armed again after this run started
+        return;
+    }
+    m_bWaitPending = false;
+    vOnTimeout(ec);
 }
 
 void CDeviceLink::vStartSend(const CCommsMessage& cMessage)
@@ -869,6 +916,12 @@ void CDeviceLink::vReadHandler(const boost::system::error_code& ec, std::size_t 
     {
         std::printf("vReadHandler Error - no read data\n");
     }
+    else if (m_pDevice && m_pcIO->m_cSender == m_pcIO->m_cRemote)
+    {
+        // From the device, as nearly every datagram is: no text of the sender's address to make
+        // and read back.
+        vHandleDatagram(nBytes);
+    }
     else
     {
         boost::system::error_code ecAddress;
@@ -914,6 +967,8 @@ void CDeviceLink::vHandleDatagram(std::size_t nBytes)
     std::memcpy(m_ucFrameBuffer, m_ucRxBuffer, n);
     CFrameWalker cWalker(m_ucFrameBuffer, n, d.ulGetMaxChannels());
     CFrameView cFrame;
+    // The wait a reply ended, by its generation (0: none).
+    uint64_t ullEndedWait = 0;
     while (cWalker.bNext(cFrame))
     {
         auto pcMessage = std::make_unique<CCommsMessage>();
@@ -958,15 +1013,20 @@ void CDeviceLink::vHandleDatagram(std::size_t nBytes)
         if (bAccepted)
         {
             if (bCompleted && m_pcIO->m_pcCommsTimer && m_bWaitPending)
-            {
-                // The reply ends the wait: the timer handler sends the next message at once.
-                m_bWaitCancelled = true;
-                m_pcIO->m_pcCommsTimer->cancel();
-            }
+                ullEndedWait = m_ullTimerGen;
             m_tLastAck = Clock::now();
             m_ulResendCount = 0;
         }
     }
+    // The reply ends the wait, and the next message leaves from here, in the same handler run (the
+    // timer runs on; see vArmCommsTimer). A wait armed or released while the frames were handled
+    // stands as it is.
+    if (ullEndedWait == 0 || ullEndedWait != m_ullTimerGen || !m_bWaitPending || !m_pDevice ||
+        !m_pcIO->m_pcCommsTimer)
+        return;
+    ++m_ullTimerGen;
+    m_bWaitPending = false;
+    vSendNextMessage();
 }
 
 // ---- Timer ---------------------------------------------------------------------------------------------
@@ -976,7 +1036,6 @@ void CDeviceLink::vOnTimeout(const boost::system::error_code& ec)
     const bool bSocketOpen = m_pcIO->m_pcSocket && m_pcIO->m_pcSocket->is_open();
     if (!ec)
     {
-        m_bWaitCancelled = false;
         if (bSocketOpen)
         {
             vSendNextMessage();
@@ -986,13 +1045,6 @@ void CDeviceLink::vOnTimeout(const boost::system::error_code& ec)
             std::printf("vOnTimeout - no socket open, trying to reconnect\n");
             vConnect();
         }
-        return;
-    }
-    if (bIsCancel(ec) && m_bWaitCancelled)
-    {
-        m_bWaitCancelled = false;
-        if (bSocketOpen)
-            vSendNextMessage();
         return;
     }
     if (ec == asio::error::connection_reset)
@@ -1022,7 +1074,7 @@ void CDeviceLink::vReleaseCommsTimer()
     if (!m_pcIO->m_pcCommsTimer)
         return;
     ++m_ullTimerGen;
-    m_pcIO->m_pcCommsTimer->cancel();
+    vStopTimerRun();
     m_pcIO->m_pcCommsTimer.reset();
     m_bWaitPending = false;
 }
@@ -1059,7 +1111,6 @@ void CDeviceLink::vDisconnect()
     vReleaseSocket();
     d.m_bConnected = false;
     vReleaseCommsTimer();
-    m_bWaitCancelled = false;
     // The unit may come back: what the user changed and it never acknowledged is kept for then.
     vKeepUnsentChanges();
     m_bLinkLost = true;
@@ -1085,7 +1136,6 @@ void CDeviceLink::vStop()
     }
     vReleaseCommsTimer();
     vReleaseSocket();
-    m_bWaitCancelled = false;
     vFreeInFlight();
     vClearQueue();
     m_vecUnsentChanges.clear();

@@ -144,6 +144,10 @@ private:
     // Wraps a completion handler: takes the core's lock and m_cMutex, and calls fn only while the
     // device exists.
     template <class Fn> static auto fnGuarded(const std::shared_ptr<CDeviceLink>& pcLink, Fn fn);
+    // The same, for a completion that may have been replaced meanwhile: bStale runs first, without
+    // either lock, and a stale completion takes neither (it would only make others wait for them).
+    template <class Stale, class Fn>
+    static auto fnGuardedUnlessStale(const std::shared_ptr<CDeviceLink>& pcLink, Stale bStale, Fn fn);
 
     void vPostSendIfIdle();
     void vSendIfIdle();
@@ -151,7 +155,14 @@ private:
     void vArmConnectTimeout();
     void vConnectHandler(const boost::system::error_code& ec);
     void vOnConnectTimeout(const boost::system::error_code& ec);
+    // Arms the wait of the comms timer: vOnTimeout once it has run ulMilliseconds without a reply
+    // ending it (vHandleDatagram) or a newer wait replacing it.
     void vArmCommsTimer(uint32_t ulMilliseconds);
+    // Runs the timer to tExpiry, replacing a run in progress; and stops it.
+    void vStartTimerRun(Clock::time_point tExpiry);
+    void vStopTimerRun();
+    // A run of the timer has ended: the wait ends if its end has come, or the timer runs on to it.
+    void vOnCommsTimer(const boost::system::error_code& ec);
     // Sends the frame: at once from the calling thread, its result handled as the send's completion
     // (vWriteHandler), or through the comms thread deep in a chain of sends. m_cMutex held.
     void vStartSend(const CCommsMessage& cMessage);
@@ -197,6 +208,13 @@ private:
     // a send that has been replaced, and is ignored.
     uint64_t m_ullSocketGen = 0;
     uint64_t m_ullTimerGen = 0;
+    // The comms timer's runs (a run may serve several waits, see vArmCommsTimer): the current one's
+    // number, also read without the lock to drop a stale completion early (it only grows), whether
+    // one is running and to when, and when the current wait ends.
+    std::atomic<uint64_t> m_ullTimerRun{0};
+    bool m_bTimerRunning = false;
+    Clock::time_point m_tTimerExpiry;
+    Clock::time_point m_tWaitEnd;
     uint64_t m_ullNetTimerGen = 0;
     uint64_t m_ullDeviceTimerGen = 0;
     uint64_t m_ullSendSeq = 0;
@@ -221,7 +239,6 @@ private:
 
     Clock::time_point m_tLastAck; // last accepted reply (steady: wall-clock jumps do not count)
     Clock::time_point m_tLastPoll;
-    bool m_bWaitCancelled = false;
     std::atomic<uint32_t> m_ulResendCount{0}; // the device's panel shows it
     uint32_t m_ulWaitTicks = 0;
 

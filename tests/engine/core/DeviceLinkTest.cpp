@@ -172,6 +172,29 @@ TEST_F(DeviceLinkTest, AReplyCompletesTheMessageAndTheNextOneLeavesAtOnce)
     EXPECT_FALSE(m_pDevice->bHasMessageInFlight());
 }
 
+// A reply ends its wait while the timer still runs for it; the next message's wait then runs its
+// whole time from its own send, not from the answered one's: its resend comes no earlier.
+TEST_F(DeviceLinkTest, TheWaitAfterAnAnsweredMessageRunsItsWholeTimeFromItsOwnSend)
+{
+    m_cPeer.vSetScript(
+        [](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (f.lMethod != METHOD_A)
+                return {};                     // B is never answered
+            std::this_thread::sleep_for(25ms); // most of A's first wait period (30 ms)
+            return {vecFrame(f.lChannel, f.lObject, f.lMethod, vecAck())};
+        });
+    tConnect();
+    m_pDevice->vQueue(-1, 0, METHOD_A, {1, 0, 0, 0});
+    m_pDevice->vQueue(-1, 0, METHOD_B, {2, 0, 0, 0});
+    ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_B, 2, 3000ms));
+    const auto b = m_cPeer.vecFrames(METHOD_B);
+    // Ten wait periods of 30 ms; timers never end early, so the bound holds however loaded the
+    // machine is (A's period ending 25 ms into B's wait would give 275 ms).
+    EXPECT_GE(llMs(b[1].tArrived - b[0].tArrived), 295);
+    EXPECT_EQ(m_cPeer.vecFrames(METHOD_A).size(), 1u);
+}
+
 TEST_F(DeviceLinkTest, AFrameWithAnotherMethodDoesNotCompleteTheMessage)
 {
     m_cPeer.vSetScript(
@@ -628,6 +651,51 @@ TEST(DeviceLinkIdleSendTest, AMessageQueuedOnAnIdleLinkIsSentAndCompletedWithinT
         cContext.run_one_for(10ms);
     EXPECT_FALSE(pDevice->bHasMessageInFlight());
     EXPECT_EQ(cPeer.vecFrames(METHOD_B + 1).size(), 1u);
+
+    pDevice->vGoOffline();
+    cContext.poll();
+    pDevice.reset();
+    vSetLocalAddressLister(nullptr);
+}
+
+// The handler that reads a reply sends the next message itself: between one handler run and the
+// next there is never a moment with the reply handled and the next message still queued (which a
+// send from the ended wait's completion, one handler later, would leave).
+TEST(DeviceLinkIdleSendTest, TheNextMessageLeavesFromTheHandlerThatReadTheReply)
+{
+    vSetLocalAddressLister([](std::vector<std::string>& out) { out.push_back("127.0.0.1"); });
+    CHeadlessPlatformServices cPlatform;
+    CScriptedUdpPeer cPeer;
+    cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+                     { return {vecFrame(f.lChannel, f.lObject, f.lMethod, vecAck())}; });
+    boost::asio::io_context cContext;
+    auto pDevice = std::make_unique<CTestDevice>();
+    pDevice->vSetAddresses(CXPString("127.0.0.1"), CXPString("127.0.0.1"));
+    pDevice->m_ulPort = cPeer.usGetPort();
+    pDevice->m_lLocalPort = 0;
+    pDevice->vGoOnline(cContext, 0);
+    const Clock::time_point tDeadline = Clock::now() + 2s;
+    while (!pDevice->bIsConnected() && Clock::now() < tDeadline)
+        cContext.run_one_for(10ms);
+    ASSERT_TRUE(pDevice->bIsConnected());
+    cContext.poll();
+
+    const int32_t alMethods[] = {METHOD_A, METHOD_B, METHOD_B + 1};
+    for (int32_t lMethod : alMethods)
+        pDevice->vQueue(-1, 0, lMethod, {1, 0, 0, 0}, true);
+    for (size_t nLeft = 2; nLeft > 0; --nLeft)
+    {
+        SCOPED_TRACE(nLeft);
+        ASSERT_TRUE(pDevice->bHasMessageInFlight());
+        ASSERT_EQ(pDevice->nGetQueueLength(), nLeft);
+        for (int i = 0; i < 300 && pDevice->nGetQueueLength() == nLeft && pDevice->bHasMessageInFlight(); ++i)
+            cContext.run_one_for(10ms);
+        EXPECT_EQ(pDevice->nGetQueueLength(), nLeft - 1);
+        EXPECT_TRUE(pDevice->bHasMessageInFlight());
+    }
+    EXPECT_TRUE(cPeer.bWaitFor(METHOD_B + 1, 1, 1000ms));
+    for (int32_t lMethod : alMethods)
+        EXPECT_EQ(cPeer.vecFrames(lMethod).size(), 1u) << lMethod;
 
     pDevice->vGoOffline();
     cContext.poll();
