@@ -994,6 +994,9 @@ public:
     // Appends each system group slot in use once per member entry of this device's channel (an
     // output by its module).
     void vGetSystemGroupsOfChannel(int32_t lChannel, std::vector<int32_t>& vecSlots);
+    // Appends each system group slot in use that has the channel (an output by its module) as a
+    // member, once, in slot order: the group buttons of the output view.
+    void vGetChannelSystemGroups(int32_t lChannel, std::vector<int32_t>& vecSlots);
     // The slot's name, or "Not In Use".
     std::string strGetSystemGroupName(int32_t lSlot);
     uint32_t ulGetFailoverSource(int32_t lInput, int32_t lSource);

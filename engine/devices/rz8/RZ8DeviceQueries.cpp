@@ -198,6 +198,14 @@ void CRZ8Device::vGetSystemGroupsOfChannel(int32_t lChannel, std::vector<int32_t
     }
 }
 
+void CRZ8Device::vGetChannelSystemGroups(int32_t lChannel, std::vector<int32_t>& vecSlots)
+{
+    // A module listed twice in a group still makes one button.
+    for (int32_t s = 0; s < int32_t(RZ8_SYSTEM_GROUP_SLOTS); ++s)
+        if (bIsChannelInSystemGroup(lChannel, s))
+            vecSlots.push_back(s);
+}
+
 std::string CRZ8Device::strGetSystemGroupName(int32_t lSlot)
 {
     if (lSlot < 0 || lSlot >= int32_t(RZ8_SYSTEM_GROUP_SLOTS) || !bIsSystemSlotInUse(uint32_t(lSlot)))

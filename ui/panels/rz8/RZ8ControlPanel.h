@@ -199,6 +199,11 @@ public:
     static bool bIsViewCommand(const ParamRef& cRef);
     // The twelve view numbers, in the order of their lists.
     static const std::array<int32_t, 12>& aGetViewNumbers();
+    // The Tab order of the view's editable boxes for the edited channel (and the focus cleared):
+    // rebuilt on every view switch, channel change and sub-page change.
+    void vBuildVisibleControlList(int32_t nView);
+    void vBuildTabOrderList(int32_t nView) { vBuildVisibleControlList(nView); }
+    void vBuildTabOrder(int32_t nView) override;
     bool bShowsBandCurves() const { return m_bShowBandCurves.load(); }
     // The preference that offers the outputs' FIR tools.
     bool bGetShowFIRConfig() const;
@@ -207,6 +212,10 @@ public:
     // Input i's compressor threshold is below the largest gain, where the compressor acts.
     bool bIsCompressorActive(uint32_t ulInput) const;
     void vUpdateEdfFileButton() override;
+    // The device's group changes: the output view's group buttons placed, captioned and shown
+    // again / captioned again.
+    void vLayoutGroupSlotButtons() override;
+    void vUpdateGroupSlotLabels() override;
 
     // ---- Helpers the layout, the drawing and the tests read
     CRZ8Device* pcGetDevice() const { return m_pcDevice; }
@@ -699,6 +708,10 @@ private:
     // the edited output in one row under its graph.
     void vLayoutFailover(const CXPRect& R);
     void vLayoutGroupButtons(const CXPRect& R);
+    // The system-group slots of the edited output (none for an input or no channel), and their
+    // buttons placed in one row of ulWidth pixels above nBottom.
+    std::vector<int32_t> vecEditedOutputGroups() const;
+    void vPlaceGroupButtons(int32_t nBottom, float s, float sy, uint32_t ulWidth);
     // The band editor of a channel beside its graph (add and remove band, band steps and number,
     // type, gain, Q, frequency and bypass of the active band).
     void vLayoutBandEditor(const CXPRect& R, uint32_t ulChannel);
@@ -715,6 +728,12 @@ private:
     void vShowSystem144Group(bool bShow);
     // The System sub-page lists: each shown only while its page is the device sub-page.
     void vShowSystemSubPages(bool bShow);
+    // The device sub-pages of views 4 and 144 with the rules of their buttons (the display file
+    // button only on view 4).
+    void vShowDeviceSubPages(bool bShow, bool bSystemView);
+    // The network block of views 4 and 143: DHCP, mask and "Apply" only while the address is being
+    // edited; with bFollowDHCP the mask only for a fixed address.
+    void vShowNetworkFields(bool bShow, bool bFollowDHCP);
 
     // Layout of the frame: logo, header, navigation, the column under "ID", preset name, selectors.
     void vLayoutFrame(const CXPRect& R);

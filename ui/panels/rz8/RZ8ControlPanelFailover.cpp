@@ -4,7 +4,9 @@
 // input's sources, the recovery time and its check box, "Reset" and the three ripple buttons; and
 // the row of system-group buttons under the edited output's graph (view 2).
 
+#include "core/Core.h"
 #include "devices/rz8/RZ8Device.h"
+#include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "ui/panels/rz8/RZ8FailoverConfigControl.h"
 #include "ui/panels/rz8/RZ8FailoverMonitorView.h"
@@ -133,24 +135,104 @@ void CRZ8ControlPanel::vLayoutFailover(const CXPRect& R)
 
 void CRZ8ControlPanel::vLayoutGroupButtons(const CXPRect& R)
 {
-    const int32_t c = m_nChannel.load();
-    if (c < int32_t(MAX_INPUTS) || c >= int32_t(MAX_CHANNELS))
-        return;
-    std::vector<uint32_t> vecSlots;
-    for (uint32_t g = 0; g < GROUP_SLOTS; ++g)
-        if (m_pcDevice->bIsChannelInSystemGroup(c, int32_t(g)))
-            vecSlots.push_back(g);
-    if (vecSlots.empty())
-        return;
     const float sx = float(R.right) / float(iScale(DESIGN_WIDTH));
     const float sy = float(R.bottom) / float(iScale(DESIGN_HEIGHT));
     const float s = std::isnan(sx) ? sy : std::min(sx, sy);
+    // The row ends where "Show Module EQ" begins its cell.
     const uint32_t X = uint32_t(nRZ8FailoverTrunc(float(R.right) - 230 * sx - 85 * s - 6 * s));
-    const int32_t step = int32_t(X / uint32_t(vecSlots.size()));
-    const int32_t nTop = nRZ8FailoverTrunc(float(R.bottom) - 216 * sy - 6);
-    const int32_t nBottom = nRZ8FailoverTrunc(float(R.bottom) - 203 * sy - 6);
+    vPlaceGroupButtons(R.bottom, s, sy, X);
+}
+
+std::vector<int32_t> CRZ8ControlPanel::vecEditedOutputGroups() const
+{
+    // Only an output belongs to system groups (through its module).
+    std::vector<int32_t> vecSlots;
+    const int32_t c = m_nChannel.load();
+    if (c >= int32_t(m_pcDevice->ulGetNumInputSlots()) && c != -1)
+        m_pcDevice->vGetChannelSystemGroups(c, vecSlots);
+    return vecSlots;
+}
+
+void CRZ8ControlPanel::vPlaceGroupButtons(int32_t nBottom, float s, float sy, uint32_t ulWidth)
+{
+    const std::vector<int32_t> vecSlots = vecEditedOutputGroups();
+    if (vecSlots.empty())
+        return;
+    // One row under the edited output's graph, the groups in slot order, each a unit narrower
+    // than its cell.
+    const int32_t step = int32_t(ulWidth / uint32_t(vecSlots.size()));
+    const int32_t nTop = nRZ8FailoverTrunc(float(nBottom) - 216 * sy - 6);
+    const int32_t nRowBottom = nRZ8FailoverTrunc(float(nBottom) - 203 * sy - 6);
     const int32_t nLeft = nRZ8FailoverTrunc(6 * s), nRight = nRZ8FailoverTrunc(float(step) + 6 * s - s);
     for (size_t i = 0; i < vecSlots.size(); ++i)
-        vRZ8FailoverSetRect(m_pcGroupSlotButton[vecSlots[i]], nLeft + int32_t(i) * step, nTop,
-                            nRight + int32_t(i) * step, nBottom);
+        if (vecSlots[i] >= 0 && vecSlots[i] < int32_t(GROUP_SLOTS))
+            vRZ8FailoverSetRect(m_pcGroupSlotButton[size_t(vecSlots[i])], nLeft + int32_t(i) * step, nTop,
+                                nRight + int32_t(i) * step, nRowBottom);
+}
+
+void CRZ8ControlPanel::vLayoutGroupSlotButtons()
+{
+    vCallOnMainThread(
+        [this]()
+        {
+            if (m_nChannel.load() == -1 || nGetCurrentView() != VIEW_OUTPUT_PROC)
+                return;
+            const int32_t W = std::max(m_cViewSize.x, 0), H = std::max(m_cViewSize.y, 0);
+            const float sx = float(W) / float(iScale(DESIGN_WIDTH));
+            const float sy = float(H) / float(iScale(DESIGN_HEIGHT));
+            const float s = std::min(sx, sy);
+            // Between layouts the row ends 5 units before "Show Module EQ".
+            const int32_t nEnd = m_pcShowModuleEQButton
+                                     ? nRZ8FailoverTrunc(float(m_pcShowModuleEQButton->m_cRect.left) - 5 * s)
+                                     : 0;
+            vPlaceGroupButtons(H, s, sy, uint32_t(std::max(nEnd, 0)));
+            CXPRect rcUnion{};
+            bool bAny = false;
+            const int32_t c = m_nChannel.load();
+            for (uint32_t g = 0; g < GROUP_SLOTS; ++g)
+            {
+                CButtonControl* pc = m_pcGroupSlotButton[g];
+                if (!pc)
+                    continue;
+                pc->m_strCaption = CXPString(m_pcDevice->strGetSystemGroupName(int32_t(g)).c_str());
+                pc->vSetVisible(m_pcDevice->bIsChannelInSystemGroup(c, int32_t(g)));
+                const CXPRect r = CBaseControl::cNormalised(pc->m_cRect);
+                rcUnion = bAny ? CXPRect{std::min(rcUnion.left, r.left), std::min(rcUnion.top, r.top),
+                                         std::max(rcUnion.right, r.right), std::max(rcUnion.bottom, r.bottom)}
+                               : r;
+                bAny = true;
+            }
+            if (bAny && rcUnion.right > rcUnion.left && rcUnion.bottom > rcUnion.top)
+                PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT,
+                              reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(this)),
+                              reinterpret_cast<uintptr_t>(new CXPRect(rcUnion)));
+        });
+}
+
+void CRZ8ControlPanel::vUpdateGroupSlotLabels()
+{
+    vCallOnMainThread(
+        [this]()
+        {
+            CXPRect rcUnion{};
+            bool bAny = false;
+            for (uint32_t g = 0; g < GROUP_SLOTS; ++g)
+            {
+                CButtonControl* pc = m_pcGroupSlotButton[g];
+                if (!pc)
+                    continue;
+                pc->m_strCaption = CXPString(m_pcDevice->strGetSystemGroupName(int32_t(g)).c_str());
+                if (!pc->bIsVisible())
+                    continue;
+                const CXPRect r = CBaseControl::cNormalised(pc->m_cRect);
+                rcUnion = bAny ? CXPRect{std::min(rcUnion.left, r.left), std::min(rcUnion.top, r.top),
+                                         std::max(rcUnion.right, r.right), std::max(rcUnion.bottom, r.bottom)}
+                               : r;
+                bAny = true;
+            }
+            if (m_bShown.load() && bAny && rcUnion.right > rcUnion.left && rcUnion.bottom > rcUnion.top)
+                PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT,
+                              reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(this)),
+                              reinterpret_cast<uintptr_t>(new CXPRect(rcUnion)));
+        });
 }

@@ -115,17 +115,19 @@ void CRZ8ControlPanel::vLayoutFrame(const CXPRect& R)
     const int32_t nNavBottom = nNavTop + nRZ8Trunc(20 * s);
     const int32_t x0 = H.left + 2;
     const int32_t nAvailable = W - (rcID.right - rcID.left) - (rcStatus.right - rcStatus.left) - 18;
-    // The mixer models (601 and 602) have five buttons: "Mixer", "Input Proc", "Output Proc",
-    // "Presets" and their own "System".
-    const bool bMixerRow = bIsMixerModel();
-    const int32_t w = bMixerRow ? (nAvailable - x0 - 20) / 5 : (nAvailable - x0 - 30) / 7;
+    // The 602 has a row of five: "Mixer", "Input Proc", "Output Proc", "Presets" and its own
+    // "System". Every other model has a row of seven, where the GF35 models (601, 602) have no
+    // "Modules" and "Outputs" and the partner models end with "Monitor".
+    const bool bFiveRow = bIsUGF35() && !bIsGF73() && !bIsOEMVariant();
+    const bool bGF35 = bIsMixerModel();
+    const int32_t w = bFiveRow ? (nAvailable - x0 - 20) / 5 : (nAvailable - x0 - 30) / 7;
     int32_t x = x0;
     auto vNext = [&](CBaseControl* pc, int32_t nWiden = 0)
     {
         vRZ8SetRect(pc, x - nWiden, nNavTop, x + w + nWiden, nNavBottom);
         x += w + 5;
     };
-    if (bMixerRow)
+    if (bFiveRow)
         vNext(m_pcMixerButton);
     else
     {
@@ -138,7 +140,7 @@ void CRZ8ControlPanel::vLayoutFrame(const CXPRect& R)
     if (ulNumInputs() != 0)
         vNext(m_pcInputProcButton);
     vNext(m_pcOutputProcButton);
-    if (!bMixerRow)
+    if (!bGF35)
     {
         vNext(m_pcModulesButton);
         vNext(m_pcOutputsButton, 1);
@@ -146,8 +148,24 @@ void CRZ8ControlPanel::vLayoutFrame(const CXPRect& R)
     vNext(m_pcPresetsButton);
     if (bIsOEMVariant())
         vNext(m_pcMonitorButton);
-    else if (bMixerRow)
+    else if (bFiveRow)
         vNext(m_pcMixerSystemButton);
+    if (bGF35)
+    {
+        // The buttons this row leaves out would stay where they were built, at the panel's corner.
+        // Each takes the place of a button that is never shown with it: on the 601 "Mixer" and
+        // its "System" those of "System" (view 4) and "Failover", which the model hides; "Modules"
+        // (shown on its own view only) that of the view-144 "System", which that view lacks.
+        if (!bFiveRow)
+        {
+            vRZ8SetRect(m_pcMixerButton, rcRZ8(m_pcSystemButton).left, nNavTop, rcRZ8(m_pcSystemButton).right,
+                        nNavBottom);
+            vRZ8SetRect(m_pcMixerSystemButton, rcRZ8(m_pcFailoverButton).left, nNavTop,
+                        rcRZ8(m_pcFailoverButton).right, nNavBottom);
+        }
+        const CXPRect rcMixerSystem = rcRZ8(m_pcMixerSystemButton);
+        vRZ8SetRect(m_pcModulesButton, rcMixerSystem.left, nNavTop, rcMixerSystem.right, nNavBottom);
+    }
 
     // Header label once more, level with the status text.
     vRZ8SetRect(m_pcTitleText, nRZ8Trunc(float(rcLogo.right) + 5 * sx), rcStatus.top,
@@ -171,7 +189,8 @@ void CRZ8ControlPanel::vLayoutFrame(const CXPRect& R)
 
     // Preset name line under the row, from the leftmost placed button to "Presets".
     const CXPRect rcPresets = rcRZ8(m_pcPresetsButton);
-    const CXPRect rcFirst = rcRZ8(bMixerRow ? m_pcMixerButton : m_pcModulesButton);
+    // On the GF35 models "Modules" is not in the row: the line starts with the row instead.
+    const CXPRect rcFirst = rcRZ8(bGF35 ? m_pcMixerButton : m_pcModulesButton);
     vRZ8SetRect(m_pcPresetNameText, rcFirst.left, nRZ8Trunc(float(rcPresets.bottom) + 3 * s), rcPresets.right,
                 nRZ8Trunc(float(rcPresets.bottom) + 15 * s));
 

@@ -8,6 +8,7 @@
 #include "devices/rz8/RZ8Device.h"
 #include "devices/rz8/RZ8PresetNameRecord.h"
 #include "foundation/AppPreferences.h"
+#include "model/ModuleInfo.h"
 #include "model/UndoRedoObject.h"
 #include "ui/system/LibraryView.h"
 #include "ui/panels/rz8/RZ8FailoverConfigControl.h"
@@ -21,6 +22,7 @@
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/CompGraphControl.h"
 #include "ui/toolkit/DEQControl.h"
+#include "ui/toolkit/DEQGRMeterControl.h"
 #include "ui/toolkit/EQTypeButtonControl.h"
 #include "ui/toolkit/KnobControl.h"
 #include "ui/toolkit/FaderControl.h"
@@ -49,9 +51,8 @@ void CRZ8ControlPanel::vLayoutForView(int32_t)
 
 void CRZ8ControlPanel::vShowViewGroup(int32_t nView, bool bShow)
 {
-    // View 134 has no group: switching to it hides every other group and shows nothing.
-    if (nView == VIEW_LEVEL_CONTROL)
-        return;
+    // View 134 has no page of its own; its list holds the header and the navigation, which stay
+    // shown there so that the view can be left by its buttons and not only by undo.
     vShowViewList(nView, bShow);
     switch (nView)
     {
@@ -107,43 +108,39 @@ void vRZ8Show(CBaseControl* pc, bool bShow)
 
 void CRZ8ControlPanel::vApplyNavigationRules(int32_t nView, bool bShow)
 {
-    switch (nView)
-    {
-    case VIEW_OUTPUTS:
-    case VIEW_INPUT_PROC:
-    case VIEW_OUTPUT_PROC:
-    case VIEW_PRESETS:
-    case VIEW_SYSTEM:
-    case VIEW_MODULES:
-    case VIEW_FAILOVER:
-    case VIEW_MONITOR:
-        break;
-    default:
+    // Every view with navigation: a button the model's row has no place for would otherwise be
+    // drawn where it was built, over the header.
+    if (nView == VIEW_MODULE_EDIT || !bHasView(nView))
         return;
-    }
-    vRZ8Show(m_pcInputProcButton, bShow && ulNumInputs() != 0);
-    vRZ8Show(m_pcMonitorButton, bShow && bIsOEMVariant());
-    if (nView == VIEW_INPUT_PROC || nView == VIEW_OUTPUT_PROC || nView == VIEW_PRESETS ||
-        nView == VIEW_MODULES)
+    // Only the buttons the view's list holds: the others are not the view's to show.
+    const std::vector<CBaseControl*>& vecList = *pvecGetViewControls(nView);
+    auto vNavShow = [&vecList](CBaseControl* pc, bool b)
     {
-        if (bIsMixerModel())
+        if (pc && std::find(vecList.begin(), vecList.end(), pc) != vecList.end())
+            pc->vSetVisible(b);
+    };
+    vNavShow(m_pcInputProcButton, bShow && ulNumInputs() != 0);
+    vNavShow(m_pcMonitorButton, bShow && bIsOEMVariant());
+    if (bIsMixerModel())
+    {
+        // The mixer models' row has no place for these: on every view they would lie over the
+        // buttons the row does place. "Modules" stays on its own view, where it stands in the
+        // place of the view-144 "System" button, which that view lacks.
+        vNavShow(m_pcFailoverButton, false);
+        vNavShow(m_pcSystemButton, false);
+        vNavShow(m_pcOutputsButton, false);
+        if (nView != VIEW_MODULES)
+            vNavShow(m_pcModulesButton, false);
+        if (nView == VIEW_MONITOR)
         {
-            vRZ8Show(m_pcFailoverButton, false);
-            vRZ8Show(m_pcSystemButton, false);
-            vRZ8Show(m_pcOutputsButton, false);
-            if (nView != VIEW_MODULES)
-                vRZ8Show(m_pcModulesButton, false);
-        }
-        else
-        {
-            vRZ8Show(m_pcMixerButton, false);
-            vRZ8Show(m_pcMixerSystemButton, false);
+            vNavShow(m_pcMixerButton, false);
+            vNavShow(m_pcMixerSystemButton, false);
         }
     }
-    else if (nView == VIEW_MONITOR)
+    else
     {
-        vRZ8Show(m_pcMixerButton, false);
-        vRZ8Show(m_pcMixerSystemButton, false);
+        vNavShow(m_pcMixerButton, false);
+        vNavShow(m_pcMixerSystemButton, false);
     }
 }
 
@@ -339,13 +336,56 @@ void CRZ8ControlPanel::vShowPresetsGroup(bool bShow)
 
 void CRZ8ControlPanel::vShowSystemGroup(bool bShow)
 {
-    vShowSystemSubPages(bShow);
+    vShowDeviceSubPages(bShow, true);
+    // The overview of the channels the model has; the tall status text has the room of the
+    // inputs' overview only on the models without inputs.
     vShowSystemMeters(bShow);
-    // The tall status text has a place on the partner models' page only.
-    vRZ8Show(m_pcInfoText, bShow && bIsOEMVariant());
-    // "Set EVE EDF File" stands on the Advanced page only, and only where the device takes the file.
-    vRZ8Show(m_pcSetEDFFileButton,
-             bShow && m_nSystemSubPage.load() == 111 && m_pcDevice->m_bEVEFlashSupported);
+    vRZ8Show(m_pcInfoText, bShow && ulNumInputs() == 0);
+    vShowNetworkFields(bShow, true);
+}
+
+void CRZ8ControlPanel::vShowNetworkFields(bool bShow, bool bFollowDHCP)
+{
+    // "Advanced" (command 68) opens the address for editing: only then can DHCP be changed and the
+    // settings applied, and a fixed address needs its mask.
+    const bool bEditing = bShow && m_pcDevice->m_bNetworkEditing;
+    vRZ8Show(m_pcIPModeCheckBox, bEditing);
+    vRZ8Show(m_pcIPApplyButton, bEditing);
+    bool bDHCP = false;
+    if (bFollowDHCP && bEditing && m_pcCore)
+        bDHCP = m_pcCore->cGetParameter(ParamRef{m_pcDevice->m_ulDeviceId, -1, 0, 69, 0, 0}).ulValue != 0;
+    vRZ8Show(m_pcIPPrefixText, bEditing && !bDHCP);
+}
+
+void CRZ8ControlPanel::vShowDeviceSubPages(bool bShow, bool bSystemView)
+{
+    vShowSystemSubPages(bShow);
+    CRZ8Device& d = *m_pcDevice;
+    const int32_t nPage = m_nSystemSubPage.load();
+    // A contact input's preset only for the modes that recall one.
+    if (nPage == 101)
+        for (uint32_t g = 0; g < GPIO_INPUTS; ++g)
+        {
+            const uint32_t ulMode = uint32_t(d.m_cDeviceInfo.m_alDeviceValues88[g]) & 0x7u;
+            vRZ8Show(m_pcGPIOModeCombo[g], bShow);
+            vRZ8Show(m_pcGPIOPresetCombo[g], bShow && ulMode >= 3 && ulMode <= 5);
+        }
+    const bool b111 = bShow && nPage == 111;
+    const bool bOnline = d.bIsConnected();
+    const bool bEVE = d.m_bEVEFlashSupported;
+    vRZ8Show(m_pcUpgradeFirmwareButton, b111 && bOnline && d.bIsFirmwareUpdateAvailable());
+    vRZ8Show(m_pcSetDeviceTimeButton,
+             b111 && ((bOnline && (d.m_lClockOffset < -60 || d.m_lClockOffset > 60)) || bEVE));
+    vRZ8Show(m_pcSetEDFFileButton, bSystemView && b111 && bEVE);
+    vRZ8Show(m_pcSetRTCFreqButton, b111 && bEVE);
+    // The older units report their images only from that firmware on.
+    const bool bImages = bEVE && (!bIsGF73() || d.ulGetFirmwareVersion() > 10300980u);
+    vRZ8Show(m_pcGetFirmwareImagesButton, b111 && bImages);
+    vRZ8Show(m_pcGetErrorLogButton, b111);
+    vRZ8Show(m_pcFIRDelayCompCheckBox, b111);
+    // Daylight saving is set on the Screen page, and only where the unit keeps its clock itself.
+    vRZ8Show(m_pcDaylightSavingsCheckBox, bShow && nPage == 109 && bEVE);
+    vRZ8Show(m_pcSecuritySettingsButton, false);
 }
 
 void CRZ8ControlPanel::vUpdateEdfFileButton()
@@ -464,6 +504,7 @@ void CRZ8ControlPanel::vShowMixerGroup(bool bShow)
     for (uint32_t i = ulNumInputs(); i < MAX_INPUTS; ++i)
         vRZ8Show(m_pcEQThumbButton[i], false);
     vRZ8Show(m_pcLibraryView, bShow && m_bPopupOpen.load());
+    vShowNetworkFields(bShow, false);
     // Source trims show in a module's block for its first output only, and an output's
     // gain-reduction meters only inside its module's block (both set below).
     for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
@@ -520,8 +561,7 @@ void CRZ8ControlPanel::vShowMixerGroup(bool bShow)
 
 void CRZ8ControlPanel::vShowSystem144Group(bool bShow)
 {
-    vShowSystemSubPages(bShow);
-    vRZ8Show(m_pcSetEDFFileButton, false);
+    vShowDeviceSubPages(bShow, false);
 }
 
 void CRZ8ControlPanel::vUpdateCompressorControls(uint32_t ulChannel)
@@ -742,4 +782,188 @@ CUndoRedoObject* CRZ8ControlPanel::pcCreateUndoObject(const ParamRef& cRef)
         return nullptr;
     }
     return pcRecord.release();
+}
+
+// ---------------------------------------------------------------- Tab order
+
+namespace
+{
+// Appends the controls of the set whose reference carries each method in turn (the order Tab
+// takes), skipping methods no control carries.
+void vRZ8AppendByMethod(std::vector<CBaseControl*>& vecOut, std::initializer_list<CBaseControl*> lstSet,
+                        std::initializer_list<int32_t> lstMethods)
+{
+    for (int32_t lMethod : lstMethods)
+        for (CBaseControl* pc : lstSet)
+            if (pc && pc->cGetParamRef().ulMthd == lMethod)
+            {
+                vecOut.push_back(pc);
+                break;
+            }
+}
+} // namespace
+
+void CRZ8ControlPanel::vBuildTabOrder(int32_t nView)
+{
+    vBuildVisibleControlList(nView);
+}
+
+void CRZ8ControlPanel::vBuildVisibleControlList(int32_t nView)
+{
+    m_vecTabOrder.clear();
+    m_pcFocusControl = nullptr;
+    std::vector<CBaseControl*>& v = m_vecTabOrder;
+    auto vAdd = [&v](CBaseControl* pc)
+    {
+        if (pc)
+            v.push_back(pc);
+    };
+    CRZ8Device& d = *m_pcDevice;
+    const int32_t c = m_nChannel.load();
+    const uint32_t ulInputs = ulNumInputs();
+    // The module slot shown at each position, -1 where none is.
+    auto nSlotAt = [&](uint32_t p)
+    {
+        const int32_t s = d.ulGetChannelModuleSlot(int32_t(p));
+        return s >= 0 && uint32_t(s) < ulNumModuleSlots() ? s : -1;
+    };
+    switch (nView)
+    {
+    case VIEW_INPUT_PROC:
+    {
+        for (uint32_t i = 0; i < ulInputs; ++i)
+            vAdd(m_pcInputSelectButton[i]);
+        if (c < 0 || c >= int32_t(MAX_INPUTS))
+            break;
+        const size_t i = size_t(c);
+        vAdd(m_pcInputGainText[i]);
+        for (uint32_t k = 0; k < BUILT_SOURCE_SLOTS; ++k)
+            vAdd(m_pcInputSourceGainText[i][k]);
+        vRZ8AppendByMethod(v,
+                           {m_pcCompThresholdText[i], m_pcCompAttackText[i], m_pcCompReleaseText[i],
+                            m_pcCompRatioText[i], m_pcCompKneeText[i]},
+                           {0, 2, 3, 1, 4});
+        vAdd(m_pcInputHPFFreqText[i]);
+        vAdd(m_pcInputDelayText[i]);
+        if (m_nChannelSubPage.load() == 6)
+        {
+            vAdd(m_pcInputBandGainText[i]);
+            vAdd(m_pcInputBandQText[i]);
+            vAdd(m_pcInputBandFreqText[i]);
+        }
+        else if (m_nChannelSubPage.load() == 7)
+            vRZ8AppendByMethod(v,
+                               {m_pcDEQThresholdText, m_pcDEQAttackText, m_pcDEQReleaseText, m_pcDEQRatioText,
+                                m_pcDEQGainText, m_pcDEQQText, m_pcDEQFreqText},
+                               {5, 7, 8, 6, 1, 2, 3});
+        break;
+    }
+    case VIEW_OUTPUT_PROC:
+    {
+        const int32_t o = c >= int32_t(MAX_INPUTS) ? c - int32_t(MAX_INPUTS) : c;
+        if (o < 0 || o >= int32_t(MAX_OUTPUTS))
+            break;
+        const size_t k = size_t(o);
+        vAdd(m_pcOutputGainText[k]);
+        for (uint32_t j = 0; j < BUILT_SOURCE_SLOTS; ++j)
+            vAdd(m_pcOutputSourceGainText[k][j]);
+        vRZ8AppendByMethod(v,
+                           {m_pcLimiterBand1ThresholdText[k], m_pcLimiterBand1AttackText[k],
+                            m_pcLimiterBand1ReleaseText[k], m_pcLimiterBand1ClipThresholdText[k],
+                            m_pcLimiterBand1ClipReleaseText[k], m_pcLimiterBand2ThresholdText[k],
+                            m_pcLimiterBand2AttackText[k], m_pcLimiterBand2ReleaseText[k],
+                            m_pcLimiterBand2ClipThresholdText[k], m_pcLimiterBand2ClipReleaseText[k]},
+                           {1, 2, 3, 7, 8, 4, 5, 6, 9, 10});
+        vAdd(m_pcOutputHPFFreqText[k]);
+        vAdd(m_pcOutputLPFFreqText[k]);
+        vAdd(m_pcOutputDelayText[k]);
+        vAdd(m_pcOutputBandGainText[k]);
+        vAdd(m_pcOutputBandQText[k]);
+        vAdd(m_pcOutputBandFreqText[k]);
+        break;
+    }
+    case VIEW_MODULES:
+    {
+        // Label, gain and delay in three passes over the positions; a module of several
+        // positions comes once for each.
+        const uint32_t n = ulNumModuleSlots();
+        for (const auto* paPass : {&m_pcModuleLabelText, &m_pcModuleGainText, &m_pcModuleDelayText})
+            for (uint32_t p = 0; p < n; ++p)
+                if (const int32_t s = nSlotAt(p); s >= 0)
+                    vAdd((*paPass)[size_t(s)]);
+        break;
+    }
+    case VIEW_MODULE_EDIT:
+    {
+        const std::pair<const CBaseControl* const*, size_t> aFields[] = {
+            {m_pcGainLimitControls.data(), 0},
+            {m_pcGainLimitControls.data(), 1},
+            {m_pcDelayLimitControls.data(), 0},
+            {m_pcDelayLimitControls.data(), 1},
+            {m_pcHPFLimitControls.data(), 0},
+            {m_pcHPFLimitControls.data(), 1},
+            {m_pcLPFLimitControls.data(), 0},
+            {m_pcLPFLimitControls.data(), 1},
+            {nullptr, 18},
+            {nullptr, 19},
+            {nullptr, 6},
+            {nullptr, 7},
+            {m_pcBandLimitControls.data(), nBandLimitSlot(0)},
+            {m_pcBandLimitControls.data(), nBandLimitSlot(1)},
+            {m_pcBandLimitControls.data(), nBandLimitSlot(9)},
+            {m_pcBandLimitControls.data(), nBandLimitSlot(10)},
+            {m_pcBandLimitControls.data(), nBandLimitSlot(4)},
+            {m_pcBandLimitControls.data(), nBandLimitSlot(5)},
+        };
+        for (const auto& [pa, n] : aFields)
+        {
+            // The limiter's rows (null above) index its own, longer table.
+            CBaseControl* pc = pa ? const_cast<CBaseControl*>(pa[n]) : m_pcLimiterLimitControls[n];
+            if (dynamic_cast<CTextControl*>(pc))
+                v.push_back(pc);
+        }
+        break;
+    }
+    case VIEW_MIXER:
+    {
+        std::vector<int32_t> vecUsed;
+        for (uint32_t p = 0; p < ulNumModuleSlots(); ++p)
+            if (const int32_t s = nSlotAt(p); s >= 0 && d.bIsModuleSlotUsed(s))
+                vecUsed.push_back(s);
+        auto nOutput = [&](int32_t s, int32_t k)
+        {
+            const int32_t o = d.nGetModuleChannelOutput(s, k);
+            return o >= 0 && uint32_t(o) < ulNumOutputs() ? o : -1;
+        };
+        // Each input column's source gains down the modules' first outputs (an output has four).
+        for (uint32_t i = 0; i < ulInputs && i < BUILT_SOURCE_SLOTS; ++i)
+            for (int32_t s : vecUsed)
+                if (const int32_t o = nOutput(s, 0); o >= 0)
+                    vAdd(m_pcOutputSourceGainText[size_t(o)][i]);
+        for (uint32_t i = 0; i < ulInputs; ++i)
+            vAdd(m_pcMixerChannelNameText[i]);
+        for (int32_t s : vecUsed)
+            vAdd(m_pcModuleLabelText[size_t(s)]);
+        for (uint32_t i = 0; i < ulInputs; ++i)
+            vAdd(m_pcInputDelayText[i]);
+        for (int32_t s : vecUsed)
+            vAdd(m_pcModuleDelayText[size_t(s)]);
+        for (uint32_t i = 0; i < ulInputs; ++i)
+            vAdd(m_pcInputGainText[i]);
+        for (int32_t s : vecUsed)
+        {
+            vAdd(m_pcModuleGainText[size_t(s)]);
+            const uint32_t w = d.ulGetModuleNumChannels(s);
+            if (w < 2)
+                continue;
+            for (uint32_t k = 0; k < std::min<uint32_t>(w, MODULE_WAY_COUNT); ++k)
+                if (const int32_t o = nOutput(s, int32_t(k)); o >= 0)
+                    vAdd(m_pcOutputPageGainText[size_t(o)]);
+        }
+        break;
+    }
+    default:
+        // View 134's boxes are not built; every other view has no Tab order.
+        break;
+    }
 }

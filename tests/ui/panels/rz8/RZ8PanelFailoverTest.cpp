@@ -93,3 +93,55 @@ TEST_F(RZ8PanelTest, SystemGroupButtonsShareTheRowUnderTheOutputsGraph)
     EXPECT_FALSE(p.m_pcGroupSlotButton[3]->bIsVisible());
     EXPECT_STREQ(p.m_pcGroupSlotButton[3]->m_strCaption.sGetString().c_str(), "Not In Use");
 }
+
+TEST_F(RZ8PanelTest, GroupButtonsFollowTheDevicesGroupChanges)
+{
+    CRZ8ControlPanel& p = panel();
+    CRZ8PresetNameRecord* pcNames = m_pcDevice->pcGetNameRecord(0);
+    auto& aGroups = *m_pcDevice->pcGetSystemGroups(0);
+    vCommand(10, 0);
+    vCommand(2);
+    vResize(840, 681);
+    EXPECT_FALSE(p.m_pcGroupSlotButton[7]->bIsVisible());
+    // A group taking output 1's module in slot 7, listing it twice: one button, the row's width.
+    pcNames->m_aucSystemGroupInUse[7] = 1;
+    for (size_t k : {size_t(0), size_t(3)})
+    {
+        aGroups[7].sMember[k].ulDeviceId = id();
+        aGroups[7].sMember[k].ulMember = 0;
+    }
+    aGroups[7].vSetName("Delays");
+    std::vector<int32_t> vecSlots;
+    m_pcDevice->vGetChannelSystemGroups(8, vecSlots);
+    EXPECT_EQ(vecSlots, std::vector<int32_t>{7});
+    vecSlots.clear();
+    m_pcDevice->vGetChannelSystemGroups(3, vecSlots);
+    EXPECT_TRUE(vecSlots.empty()) << "inputs are in no group";
+
+    m_cPlatform.vClearMessages();
+    p.vLayoutGroupSlotButtons();
+    CButtonControl* pc = p.m_pcGroupSlotButton[7];
+    EXPECT_TRUE(pc->bIsVisible());
+    EXPECT_STREQ(pc->m_strCaption.sGetString().c_str(), "Delays");
+    // Between layouts the row ends 5 units before "Show Module EQ" (at 524 here).
+    EXPECT_TRUE(bRectIs(pc->m_cRect, 6, 459, 524, 472));
+    vResize(840, 681);
+    EXPECT_TRUE(bRectIs(pc->m_cRect, 6, 459, 524, 472));
+
+    // Renamed: the caption follows; the slot freed: the button goes on the next refresh.
+    aGroups[7].vSetName("Fills");
+    p.vUpdateGroupSlotLabels();
+    EXPECT_STREQ(pc->m_strCaption.sGetString().c_str(), "Fills");
+    pcNames->m_aucSystemGroupInUse[7] = 0;
+    p.vLayoutGroupSlotButtons();
+    EXPECT_FALSE(pc->bIsVisible());
+    EXPECT_STREQ(pc->m_strCaption.sGetString().c_str(), "Not In Use");
+
+    // Nothing is placed for an input, or off the output view.
+    pcNames->m_aucSystemGroupInUse[7] = 1;
+    pc->vSetRect(CXPRect{0, 0, 52, 15});
+    vCommand(9, 1);
+    vCommand(1);
+    p.vLayoutGroupSlotButtons();
+    EXPECT_TRUE(bRectIs(pc->m_cRect, 0, 0, 52, 15));
+}

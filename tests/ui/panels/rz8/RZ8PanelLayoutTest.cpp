@@ -9,6 +9,9 @@
 #include "ui/toolkit/LoadProgressControl.h"
 #include "ui/toolkit/TextControl.h"
 
+#include <array>
+#include <utility>
+
 using namespace rz8panel;
 
 namespace
@@ -159,5 +162,200 @@ TEST_F(RZ8PanelTest, GalleryOfTheViews)
         const QImage cImage = cRender();
         EXPECT_FALSE(cImage.isNull());
         vSaveToGallery(("rz8_view_" + std::to_string(nView)).c_str(), cImage);
+    }
+}
+
+namespace
+{
+// The navigation buttons in a fixed order.
+enum ENav
+{
+    NAV_SYSTEM,
+    NAV_FAILOVER,
+    NAV_INPUT,
+    NAV_OUTPUT,
+    NAV_MODULES,
+    NAV_OUTPUTS,
+    NAV_PRESETS,
+    NAV_MONITOR,
+    NAV_MIXER,
+    NAV_SYSTEM144,
+    NAV_COUNT
+};
+
+std::array<CButtonControl*, NAV_COUNT> aNavButtons(CRZ8ControlPanel& p)
+{
+    return {p.m_pcSystemButton,  p.m_pcFailoverButton,   p.m_pcInputProcButton, p.m_pcOutputProcButton,
+            p.m_pcModulesButton, p.m_pcOutputsButton,    p.m_pcPresetsButton,   p.m_pcMonitorButton,
+            p.m_pcMixerButton,   p.m_pcMixerSystemButton};
+}
+
+struct SNavRow
+{
+    int32_t lModel, w;
+    // Left and right of each button (top 34, bottom 54 at these sizes); NO = not placed.
+    std::array<std::pair<int32_t, int32_t>, NAV_COUNT> aX;
+    std::pair<int32_t, int32_t> cPresetName;
+};
+constexpr std::pair<int32_t, int32_t> NO{-1, -1};
+} // namespace
+
+TEST_F(RZ8PanelTest, NavigationRowOfEveryModelAtTwoSizes)
+{
+    // 840 x 681: seven cells of 76 from 113, or five of 108 on the 602. 1680 x 681 (sx 2, s 1):
+    // available 1352 from 118, seven cells of 172 or five of 242. The 601 keeps the seven-button
+    // row with "Mixer" and its "System" in the places of the buttons it hides; "Modules" (its own
+    // view only) stands where the view-144 "System" does, which that view lacks.
+    const SNavRow aRows[] = {
+        {RZ8_MODEL_GF73,
+         840,
+         {{{113, 189}, {194, 270}, {275, 351}, {356, 432}, {437, 513}, {517, 595}, {599, 675}, NO, NO, NO}},
+         {437, 675}},
+        {RZ8_MODEL_GF73_OLD,
+         1680,
+         {{{118, 290},
+           {295, 467},
+           {472, 644},
+           {649, 821},
+           {826, 998},
+           {1002, 1176},
+           {1180, 1352},
+           NO,
+           NO,
+           NO}},
+         {826, 1352}},
+        {RZ8_MODEL_GF35,
+         840,
+         {{{113, 189},
+           {194, 270},
+           {275, 351},
+           {356, 432},
+           {194, 270},
+           NO,
+           {437, 513},
+           NO,
+           {113, 189},
+           {194, 270}}},
+         {113, 513}},
+        {RZ8_MODEL_GF35,
+         1680,
+         {{{118, 290},
+           {295, 467},
+           {472, 644},
+           {649, 821},
+           {295, 467},
+           NO,
+           {826, 998},
+           NO,
+           {118, 290},
+           {295, 467}}},
+         {118, 998}},
+        {RZ8_MODEL_UGF35,
+         840,
+         {{NO, NO, {226, 334}, {339, 447}, {565, 673}, NO, {452, 560}, NO, {113, 221}, {565, 673}}},
+         {113, 560}},
+        {RZ8_MODEL_UGF35,
+         1680,
+         {{NO, NO, {365, 607}, {612, 854}, {1106, 1348}, NO, {859, 1101}, NO, {118, 360}, {1106, 1348}}},
+         {118, 1101}},
+        {RZ8_MODEL_OEM_A,
+         840,
+         {{{113, 189}, {194, 270}, NO, {275, 351}, {356, 432}, {436, 514}, {518, 594}, {599, 675}, NO, NO}},
+         {356, 594}},
+        {RZ8_MODEL_OEM_B,
+         1680,
+         {{{118, 290},
+           {295, 467},
+           NO,
+           {472, 644},
+           {649, 821},
+           {825, 999},
+           {1003, 1175},
+           {1180, 1352},
+           NO,
+           NO}},
+         {649, 1175}},
+    };
+    for (const SNavRow& r : aRows)
+    {
+        SCOPED_TRACE(testing::Message() << "model " << r.lModel << ", " << r.w << " x 681");
+        auto& p = *static_cast<CRZ8ControlPanel*>(pcAdd(r.lModel)->pcGetControlPanel());
+        p.vSetViewSize(r.w, 681);
+        p.vResize(CXPRect{0, 0, r.w, 681});
+        const auto aNav = aNavButtons(p);
+        for (size_t n = 0; n < NAV_COUNT; ++n)
+            if (r.aX[n] != NO)
+                EXPECT_TRUE(bRectIs(aNav[n]->m_cRect, r.aX[n].first, 34, r.aX[n].second, 54))
+                    << "button " << n;
+        EXPECT_TRUE(
+            bRectIs(p.m_pcPresetNameText->m_cRect, r.cPresetName.first, 57, r.cPresetName.second, 69));
+    }
+}
+
+TEST_F(RZ8PanelTest, EveryShownNavigationButtonSitsInTheRowAndOpensItsView)
+{
+    // What each kind of model shows on each view (bit n = ENav n); the 601 and 602 have the same
+    // navigation, the partner models no inputs and their "Monitor".
+    constexpr uint32_t SEVEN = 0x7F, MIXER_ROW = (1u << NAV_INPUT) | (1u << NAV_OUTPUT) | (1u << NAV_PRESETS);
+    constexpr uint32_t TOP = MIXER_ROW | (1u << NAV_MIXER) | (1u << NAV_SYSTEM144);
+    struct SModel
+    {
+        int32_t lModel;
+        uint32_t ulOn0245, ulOn13, ulOn143;
+        uint32_t ulOnMixerViews, ulOnModules;
+    };
+    const SModel aModels[] = {
+        {RZ8_MODEL_GF73, SEVEN, SEVEN, MIXER_ROW, 0, 0},
+        {RZ8_MODEL_OEM_A, (SEVEN & ~(1u << NAV_INPUT)) | (1u << NAV_MONITOR),
+         (SEVEN & ~(1u << NAV_INPUT)) | (1u << NAV_MONITOR), MIXER_ROW & ~(1u << NAV_INPUT), 0, 0},
+        {RZ8_MODEL_GF35, MIXER_ROW, TOP, TOP, TOP, MIXER_ROW | (1u << NAV_MIXER) | (1u << NAV_MODULES)},
+        {RZ8_MODEL_UGF35, MIXER_ROW, TOP, TOP, TOP, MIXER_ROW | (1u << NAV_MIXER) | (1u << NAV_MODULES)},
+    };
+    for (const SModel& m : aModels)
+    {
+        auto& p = *static_cast<CRZ8ControlPanel*>(pcAdd(m.lModel)->pcGetControlPanel());
+        p.vSetViewSize(840, 681);
+        const auto aNav = aNavButtons(p);
+        const bool bMixer = m.lModel == RZ8_MODEL_GF35 || m.lModel == RZ8_MODEL_UGF35;
+        for (int32_t nView : CRZ8ControlPanel::aGetViewNumbers())
+        {
+            if (nView == 44)
+                continue;
+            SCOPED_TRACE(testing::Message() << "model " << m.lModel << ", view " << nView);
+            p.vSetView(nView);
+            uint32_t ulExpected = m.ulOn0245;
+            if (nView == 1 || nView == 2 || nView == 3)
+                ulExpected = bMixer ? m.ulOnMixerViews : m.ulOn13;
+            else if (nView == 5)
+                ulExpected = bMixer ? m.ulOnModules : m.ulOn13;
+            else if (nView == 143 || nView == 144)
+                ulExpected = m.ulOn143;
+            uint32_t ulShown = 0;
+            for (size_t n = 0; n < NAV_COUNT; ++n)
+                if (aNav[n]->bIsVisible())
+                {
+                    ulShown |= 1u << n;
+                    EXPECT_EQ(aNav[n]->m_cRect.top, 34) << n;
+                    EXPECT_EQ(aNav[n]->m_cRect.bottom, 54) << n;
+                    for (size_t k = 0; k < n; ++k)
+                        if (aNav[k]->bIsVisible())
+                            EXPECT_TRUE(aNav[k]->m_cRect.right < aNav[n]->m_cRect.left ||
+                                        aNav[n]->m_cRect.right < aNav[k]->m_cRect.left)
+                                << k << " and " << n << " overlap";
+                }
+            EXPECT_EQ(ulShown, ulExpected);
+        }
+        // Each button shown on the model's first view opens the view of its number.
+        p.vSetView(bMixer ? 143 : 4);
+        for (size_t n = 0; n < NAV_COUNT; ++n)
+        {
+            if (!aNav[n]->bIsVisible())
+                continue;
+            const int32_t nTarget = aNav[n]->cGetParamRef().ulMthd;
+            m_pcDevice = static_cast<CRZ8Device*>(p.pcGetDevice());
+            vClick(aNav[n]);
+            EXPECT_EQ(p.nGetCurrentView(), nTarget) << "model " << m.lModel << ", button " << n;
+            p.vSetView(bMixer ? 143 : 4);
+        }
     }
 }

@@ -218,6 +218,9 @@ TEST_F(RZ8PanelTest, SystemControlsReachTheDevice)
 {
     CRZ8ControlPanel& p = panel();
     vResize(840, 681);
+    // A unit that keeps display images and reports a firmware that lists them.
+    m_pcDevice->m_bEVEFlashSupported = true;
+    m_pcDevice->m_cDeviceInfo.m_ulFirmwareVersion = 10400000;
     vCommand(4);
     vCommand(111);
     m_pcDevice->vClearQueue();

@@ -7,6 +7,9 @@
 #include "core/ParamValue.h"
 #include "model/UndoRedoObject.h"
 #include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/CheckBoxControl.h"
+#include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
@@ -128,11 +131,18 @@ TEST_F(RZ8PanelTest, ViewGroupsFollowModelAndSelection)
     for (uint32_t i = 0; i < 8; ++i)
         EXPECT_TRUE(p.m_pcInputSelectButton[i]->bIsVisible());
 
-    // View 134 has no group: every other view's controls are hidden, the navigation included.
+    // View 134 has no page of its own: every other view's controls are hidden, but its header
+    // and navigation stay, so that the view can be left without undo.
     vCommand(134);
     EXPECT_EQ(p.nGetCurrentView(), 134);
+    const std::vector<CBaseControl*>& vec134 = *p.pvecGetViewControls(134);
     for (CBaseControl* pc : p.m_vecControls)
-        EXPECT_FALSE(pc->bIsVisible());
+        if (std::find(vec134.begin(), vec134.end(), pc) == vec134.end())
+            EXPECT_FALSE(pc->bIsVisible());
+    EXPECT_TRUE(p.m_pcPresetsButton->bIsVisible());
+    EXPECT_FALSE(p.m_pcMonitorButton->bIsVisible());
+    vClick(p.m_pcSystemButton);
+    EXPECT_EQ(p.nGetCurrentView(), 4);
 
     // A number outside the twelve views is stored and changes nothing else.
     vCommand(4);
@@ -311,4 +321,247 @@ TEST_F(RZ8PanelTest, ClickingANavigationButtonIsOneUndoStep)
     vClick(p.m_pcDEQButton);
     m_pcCore->vUndo(1);
     EXPECT_EQ(p.nGetChannelSubPage(), 6);
+}
+
+TEST_F(RZ8PanelTest, RoutingViewShowsTheMetersOfItsSubPage)
+{
+    CRZ8ControlPanel& p = panel();
+    const uint32_t nAnalogue = m_pcDevice->ulGetNumAnalogueOutputs();
+    const uint32_t nNetwork = m_pcDevice->ulGetNumNetworkOutputs();
+    ASSERT_GT(nAnalogue, 0u);
+    ASSERT_GT(nNetwork, 0u);
+    for (int32_t nPage : {106, 107})
+    {
+        vCommand(nPage);
+        ASSERT_EQ(p.nGetCurrentView(), 0);
+        for (uint32_t a = 0; a < nAnalogue; ++a)
+            EXPECT_EQ(p.m_pcAnalogueOutputMeter[a]->bIsVisible(), nPage == 106) << a;
+        for (uint32_t n = 0; n < nNetwork; ++n)
+            EXPECT_EQ(p.m_pcNetworkOutputMeter[n]->bIsVisible(), nPage == 107) << n;
+    }
+    // Leaving the network page for another view leaves none of its meters behind.
+    vCommand(3);
+    for (uint32_t n = 0; n < nNetwork; ++n)
+        EXPECT_FALSE(p.m_pcNetworkOutputMeter[n]->bIsVisible()) << n;
+}
+
+TEST_F(RZ8PanelTest, NetworkFieldsOnlyWhileTheAddressIsEdited)
+{
+    CRZ8ControlPanel& p = panel();
+    vCommand(4);
+    EXPECT_TRUE(p.m_pcIPSettingsButton->bIsVisible());
+    EXPECT_TRUE(p.m_pcIPAddressText->bIsVisible());
+    for (CBaseControl* pc :
+         {static_cast<CBaseControl*>(p.m_pcIPModeCheckBox), static_cast<CBaseControl*>(p.m_pcIPApplyButton),
+          static_cast<CBaseControl*>(p.m_pcIPPrefixText)})
+        EXPECT_FALSE(pc->bIsVisible());
+    // "Advanced" opens the address: DHCP and "Apply" appear; the mask only for a fixed address.
+    vCommand(68, 0, 0, 1);
+    EXPECT_TRUE(p.m_pcIPModeCheckBox->bIsVisible());
+    EXPECT_TRUE(p.m_pcIPApplyButton->bIsVisible());
+    for (uint8_t ucMode : {uint8_t(1), uint8_t(0)})
+    {
+        m_pcDevice->m_cDeviceInfoCopy.m_ucAddressMode = ucMode; // 0: DHCP
+        p.vSetView(4);
+        EXPECT_EQ(p.m_pcIPPrefixText->bIsVisible(), ucMode == 1) << int(ucMode);
+    }
+    vCommand(68, 0, 0, 0);
+    EXPECT_FALSE(p.m_pcIPApplyButton->bIsVisible());
+
+    // The mixer page shows the mask whenever the address is edited.
+    auto* pcMixer = pcAdd(RZ8_MODEL_GF35);
+    auto& m = *static_cast<CRZ8ControlPanel*>(pcMixer->pcGetControlPanel());
+    ASSERT_EQ(m.nGetCurrentView(), 143);
+    EXPECT_FALSE(m.m_pcIPPrefixText->bIsVisible());
+    pcMixer->m_bNetworkEditing = true;
+    pcMixer->m_cDeviceInfoCopy.m_ucAddressMode = 0;
+    m.vSetView(143);
+    EXPECT_TRUE(m.m_pcIPPrefixText->bIsVisible());
+    EXPECT_TRUE(m.m_pcIPModeCheckBox->bIsVisible());
+}
+
+TEST_F(RZ8PanelTest, DeviceSubPagesShowWhatTheUnitSupports)
+{
+    CRZ8ControlPanel& p = panel();
+    vCommand(4);
+    vCommand(111);
+    EXPECT_TRUE(p.m_pcGetErrorLogButton->bIsVisible());
+    EXPECT_TRUE(p.m_pcFIRDelayCompCheckBox->bIsVisible());
+    EXPECT_FALSE(p.m_pcSecuritySettingsButton->bIsVisible());
+    EXPECT_FALSE(p.m_pcUpgradeFirmwareButton->bIsVisible()) << "offline";
+    EXPECT_FALSE(p.m_pcSetDeviceTimeButton->bIsVisible()) << "offline, no display file";
+    for (CBaseControl* pc : {static_cast<CBaseControl*>(p.m_pcSetRTCFreqButton),
+                             static_cast<CBaseControl*>(p.m_pcGetFirmwareImagesButton),
+                             static_cast<CBaseControl*>(p.m_pcSetEDFFileButton)})
+        EXPECT_FALSE(pc->bIsVisible());
+    // A unit with the display file: its tools; firmware images only from 10300981 on this model.
+    m_pcDevice->m_bEVEFlashSupported = true;
+    m_pcDevice->m_cDeviceInfo.m_ulFirmwareVersion = 10300980;
+    p.vSetView(4);
+    EXPECT_TRUE(p.m_pcSetRTCFreqButton->bIsVisible());
+    EXPECT_TRUE(p.m_pcSetEDFFileButton->bIsVisible());
+    EXPECT_TRUE(p.m_pcSetDeviceTimeButton->bIsVisible());
+    EXPECT_FALSE(p.m_pcGetFirmwareImagesButton->bIsVisible());
+    m_pcDevice->m_cDeviceInfo.m_ulFirmwareVersion = 10300981;
+    p.vSetView(4);
+    EXPECT_TRUE(p.m_pcGetFirmwareImagesButton->bIsVisible());
+    // None of them on another sub-page.
+    vCommand(110);
+    EXPECT_FALSE(p.m_pcSetRTCFreqButton->bIsVisible());
+    EXPECT_FALSE(p.m_pcGetErrorLogButton->bIsVisible());
+    EXPECT_FALSE(p.m_pcSecuritySettingsButton->bIsVisible());
+    EXPECT_TRUE(p.m_pcLockDeviceButton->bIsVisible());
+
+    // A contact input offers its preset only in the modes that recall one (3-5).
+    const int32_t alWords[4] = {3, 1, 0x205, 6};
+    for (size_t g = 0; g < 4; ++g)
+        m_pcDevice->m_cDeviceInfo.m_alDeviceValues88[g] = alWords[g];
+    vCommand(101);
+    for (size_t g = 0; g < 4; ++g)
+    {
+        EXPECT_TRUE(p.m_pcGPIOModeCombo[g]->bIsVisible()) << g;
+        EXPECT_EQ(p.m_pcGPIOPresetCombo[g]->bIsVisible(), g == 0 || g == 2) << g;
+    }
+
+    // The mixer models' own System view never offers the display file.
+    auto* pcMixer = pcAdd(RZ8_MODEL_UGF35);
+    auto& m = *static_cast<CRZ8ControlPanel*>(pcMixer->pcGetControlPanel());
+    pcMixer->m_bEVEFlashSupported = true;
+    m.vSetSystemSubPage(111);
+    m.vSetView(144);
+    EXPECT_TRUE(m.m_pcSetRTCFreqButton->bIsVisible());
+    EXPECT_FALSE(m.m_pcSetEDFFileButton->bIsVisible());
+}
+
+namespace
+{
+std::vector<std::pair<int32_t, int32_t>> vecObjMethods(const std::vector<CBaseControl*>& vec, size_t ulFrom)
+{
+    std::vector<std::pair<int32_t, int32_t>> v;
+    for (size_t i = ulFrom; i < vec.size(); ++i)
+        v.emplace_back(vec[i]->cGetParamRef().ulObj, vec[i]->cGetParamRef().ulMthd);
+    return v;
+}
+using ObjMethods = std::vector<std::pair<int32_t, int32_t>>;
+} // namespace
+
+TEST_F(RZ8PanelTest, TabGoesThroughTheEditedChannelsBoxes)
+{
+    CRZ8ControlPanel& p = panel();
+    vCommand(9, 2); // input C on the EQ page
+    vCommand(1);
+    ASSERT_EQ(p.nGetCurrentView(), 1);
+    const std::vector<CBaseControl*>& v = p.m_vecTabOrder;
+    ASSERT_EQ(v.size(), 23u);
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(v[i], p.m_pcInputSelectButton[i]) << i;
+    EXPECT_EQ(v[8], p.m_pcInputGainText[2]);
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(v[9 + k], p.m_pcInputSourceGainText[2][k]) << k;
+    // Compressor, high-pass, delay, then the band's gain, Q and frequency.
+    EXPECT_EQ(vecObjMethods(v, 13),
+              (ObjMethods{{5, 0}, {5, 2}, {5, 3}, {5, 1}, {5, 4}, {3, 2}, {2, 0}, {3, 1}, {3, 3}, {3, 2}}));
+    for (size_t i = 8; i < v.size(); ++i)
+        EXPECT_EQ(v[i]->cGetParamRef().ulChIdx, 2) << i;
+
+    // The DEQ page ends with the dynamic band's seven boxes instead; the focus goes.
+    p.m_pcFocusControl = p.m_pcInputGainText[2];
+    vCommand(7);
+    EXPECT_EQ(p.m_pcFocusControl, nullptr);
+    ASSERT_EQ(p.m_vecTabOrder.size(), 27u);
+    EXPECT_EQ(vecObjMethods(p.m_vecTabOrder, 20),
+              (ObjMethods{{6, 5}, {6, 7}, {6, 8}, {6, 6}, {6, 1}, {6, 2}, {6, 3}}));
+
+    // Output 4: gain, sources, both limiter bands, crossovers, delay, band.
+    vCommand(10, 3);
+    vCommand(2);
+    ASSERT_EQ(p.nGetEditedChannel(), 11);
+    ASSERT_EQ(p.m_vecTabOrder.size(), 21u);
+    EXPECT_EQ(p.m_vecTabOrder[0], p.m_pcOutputGainText[3]);
+    EXPECT_EQ(p.m_vecTabOrder[1], p.m_pcOutputSourceGainText[3][0]);
+    EXPECT_EQ(vecObjMethods(p.m_vecTabOrder, 5), (ObjMethods{{16, 1},
+                                                             {16, 2},
+                                                             {16, 3},
+                                                             {16, 7},
+                                                             {16, 8},
+                                                             {16, 4},
+                                                             {16, 5},
+                                                             {16, 6},
+                                                             {16, 9},
+                                                             {16, 10},
+                                                             {3, 2},
+                                                             {3, 2},
+                                                             {2, 0},
+                                                             {3, 1},
+                                                             {3, 3},
+                                                             {3, 2}}));
+    EXPECT_EQ(p.m_vecTabOrder[15], p.m_pcOutputHPFFreqText[3]);
+    EXPECT_EQ(p.m_vecTabOrder[16], p.m_pcOutputLPFFreqText[3]);
+
+    // Modules: labels, then gains, then delays, by position.
+    vCommand(5);
+    ASSERT_EQ(p.m_vecTabOrder.size(), 24u);
+    for (size_t m = 0; m < 8; ++m)
+    {
+        const size_t s = size_t(m_pcDevice->ulGetChannelModuleSlot(int32_t(m)));
+        EXPECT_EQ(p.m_vecTabOrder[m], p.m_pcModuleLabelText[s]) << m;
+        EXPECT_EQ(p.m_vecTabOrder[8 + m], p.m_pcModuleGainText[s]) << m;
+        EXPECT_EQ(p.m_vecTabOrder[16 + m], p.m_pcModuleDelayText[s]) << m;
+    }
+
+    // The module channel editor's eighteen limit fields.
+    p.vSetView(44);
+    EXPECT_EQ(vecObjMethods(p.m_vecTabOrder, 0), (ObjMethods{{100, 0},
+                                                             {100, 1},
+                                                             {101, 0},
+                                                             {101, 1},
+                                                             {104, 0},
+                                                             {104, 1},
+                                                             {104, 0},
+                                                             {104, 1},
+                                                             {103, 18},
+                                                             {103, 19},
+                                                             {103, 6},
+                                                             {103, 7},
+                                                             {102, 0},
+                                                             {102, 1},
+                                                             {102, 9},
+                                                             {102, 10},
+                                                             {102, 4},
+                                                             {102, 5}}));
+    EXPECT_EQ(p.m_vecTabOrder[6]->cGetParamRef().ulExData1, 1);
+
+    // Views without boxes to visit.
+    for (int32_t nView : {0, 3, 4, 65, 133, 134, 144})
+    {
+        p.vSetView(nView);
+        EXPECT_TRUE(p.m_vecTabOrder.empty()) << nView;
+    }
+}
+
+TEST_F(RZ8PanelTest, TabOnTheMixerGoesColumnByColumn)
+{
+    auto* pcMixer = pcAdd(RZ8_MODEL_UGF35);
+    auto& m = *static_cast<CRZ8ControlPanel*>(pcMixer->pcGetControlPanel());
+    m.vSetView(143);
+    const uint32_t nIn = pcMixer->ulGetNumInputs();
+    ASSERT_EQ(nIn, 4u);
+    std::vector<int32_t> vecUsed;
+    for (uint32_t p = 0; p < pcMixer->ulGetNumModuleChannels(); ++p)
+        if (const int32_t s = pcMixer->ulGetChannelModuleSlot(int32_t(p));
+            s >= 0 && pcMixer->bIsModuleSlotUsed(s))
+            vecUsed.push_back(s);
+    ASSERT_FALSE(vecUsed.empty());
+    const size_t u = vecUsed.size();
+    const std::vector<CBaseControl*>& v = m.m_vecTabOrder;
+    // Source gains (inputs x modules), names, labels, input delays, module delays, input gains,
+    // module gains (one-way modules: no output gains).
+    ASSERT_EQ(v.size(), nIn * u + nIn + u + nIn + u + nIn + u);
+    const int32_t o0 = pcMixer->nGetModuleChannelOutput(vecUsed[0], 0);
+    EXPECT_EQ(v[0], m.m_pcOutputSourceGainText[size_t(o0)][0]);
+    EXPECT_EQ(v[u], m.m_pcOutputSourceGainText[size_t(o0)][1]);
+    EXPECT_EQ(v[nIn * u], m.m_pcMixerChannelNameText[0]);
+    EXPECT_EQ(v[nIn * u + nIn], m.m_pcModuleLabelText[size_t(vecUsed[0])]);
+    EXPECT_EQ(v[nIn * u + nIn + u], m.m_pcInputDelayText[0]);
+    EXPECT_EQ(v.back(), m.m_pcModuleGainText[size_t(vecUsed.back())]);
 }
