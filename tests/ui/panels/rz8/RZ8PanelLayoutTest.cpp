@@ -284,9 +284,13 @@ TEST_F(RZ8PanelTest, NavigationRowOfEveryModelAtTwoSizes)
         p.vResize(CXPRect{0, 0, r.w, 681});
         const auto aNav = aNavButtons(p);
         for (size_t n = 0; n < NAV_COUNT; ++n)
+        {
             if (r.aX[n] != NO)
+            {
                 EXPECT_TRUE(bRectIs(aNav[n]->m_cRect, r.aX[n].first, 34, r.aX[n].second, 54))
                     << "button " << n;
+            }
+        }
         EXPECT_TRUE(
             bRectIs(p.m_pcPresetNameText->m_cRect, r.cPresetName.first, 57, r.cPresetName.second, 69));
     }
@@ -338,10 +342,14 @@ TEST_F(RZ8PanelTest, EveryShownNavigationButtonSitsInTheRowAndOpensItsView)
                     EXPECT_EQ(aNav[n]->m_cRect.top, 34) << n;
                     EXPECT_EQ(aNav[n]->m_cRect.bottom, 54) << n;
                     for (size_t k = 0; k < n; ++k)
+                    {
                         if (aNav[k]->bIsVisible())
+                        {
                             EXPECT_TRUE(aNav[k]->m_cRect.right < aNav[n]->m_cRect.left ||
                                         aNav[n]->m_cRect.right < aNav[k]->m_cRect.left)
                                 << k << " and " << n << " overlap";
+                        }
+                    }
                 }
             EXPECT_EQ(ulShown, ulExpected);
         }

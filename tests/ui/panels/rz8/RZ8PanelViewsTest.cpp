@@ -137,8 +137,12 @@ TEST_F(RZ8PanelTest, ViewGroupsFollowModelAndSelection)
     EXPECT_EQ(p.nGetCurrentView(), 134);
     const std::vector<CBaseControl*>& vec134 = *p.pvecGetViewControls(134);
     for (CBaseControl* pc : p.m_vecControls)
+    {
         if (std::find(vec134.begin(), vec134.end(), pc) == vec134.end())
+        {
             EXPECT_FALSE(pc->bIsVisible());
+        }
+    }
     EXPECT_TRUE(p.m_pcPresetsButton->bIsVisible());
     EXPECT_FALSE(p.m_pcMonitorButton->bIsVisible());
     vClick(p.m_pcSystemButton);
