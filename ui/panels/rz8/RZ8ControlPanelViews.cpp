@@ -348,7 +348,7 @@ void CRZ8ControlPanel::vShowNetworkFields(bool bShow, bool bFollowDHCP)
 {
     // "Advanced" (command 68) opens the address for editing: only then can DHCP be changed and the
     // settings applied, and a fixed address needs its mask.
-    const bool bEditing = bShow && m_pcDevice->m_bNetworkEditing;
+    const bool bEditing = bShow && m_pcDevice->bGetSettingsFlag();
     vRZ8Show(m_pcIPModeCheckBox, bEditing);
     vRZ8Show(m_pcIPApplyButton, bEditing);
     bool bDHCP = false;
