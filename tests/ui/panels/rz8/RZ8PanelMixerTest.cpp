@@ -85,6 +85,9 @@ TEST_F(RZ8MixerViewTest, OtherViewsKeepTheStripsWhereTheChannelPageLaysThemOut)
 TEST_F(RZ8MixerViewTest, DrawsTheInformationBoxAndTheLetteredInputColumns)
 {
     CRZ8ControlPanel& p = panel();
+    // The address being edited: the network block shows all its fields.
+    m_pcDevice->m_bNetworkEditing = true;
+    p.vSetView(143);
     vResize(840, 681);
     CRecordingContext c;
     p.vDrawMixer(c, CXPRect{0, 0, 840, 681});
