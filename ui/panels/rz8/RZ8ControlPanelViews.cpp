@@ -375,7 +375,7 @@ void CRZ8ControlPanel::vShowDeviceSubPages(bool bShow, bool bSystemView)
     const bool bEVE = d.m_bEVEFlashSupported;
     vRZ8Show(m_pcUpgradeFirmwareButton, b111 && bOnline && d.bIsFirmwareUpdateAvailable());
     vRZ8Show(m_pcSetDeviceTimeButton,
-             b111 && ((bOnline && (d.m_lClockOffset < -60 || d.m_lClockOffset > 60)) || bEVE));
+             b111 && ((bOnline && (d.m_nClockOffset < -60 || d.m_nClockOffset > 60)) || bEVE));
     vRZ8Show(m_pcSetEDFFileButton, bSystemView && b111 && bEVE);
     vRZ8Show(m_pcSetRTCFreqButton, b111 && bEVE);
     // The older units report their images only from that firmware on.

@@ -221,7 +221,7 @@ TEST_F(RZ8PanelDeviceDrawingTest, MixerViewLabelsItsNetworkFields)
 {
     CRZ8ControlPanel& p = panelOf(RZ8_MODEL_GF35, 143);
     // The address being edited: the network block shows all its fields.
-    p.pcGetDevice()->m_bNetworkEditing = true;
+    p.pcGetDevice()->m_bShowAdvanced = true;
     p.vSetView(143);
     const SDeviceDrawing d = cDraw(p, CXPRect{0, 0, 840, 681});
     for (const char* pch : {"IP :", "DHCP :", "Subnet Mask :", "Information"})

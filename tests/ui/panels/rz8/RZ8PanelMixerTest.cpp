@@ -86,7 +86,7 @@ TEST_F(RZ8MixerViewTest, DrawsTheInformationBoxAndTheLetteredInputColumns)
 {
     CRZ8ControlPanel& p = panel();
     // The address being edited: the network block shows all its fields.
-    m_pcDevice->m_bNetworkEditing = true;
+    m_pcDevice->m_bShowAdvanced = true;
     p.vSetView(143);
     vResize(840, 681);
     CRecordingContext c;

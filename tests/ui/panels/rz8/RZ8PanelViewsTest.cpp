@@ -377,7 +377,7 @@ TEST_F(RZ8PanelTest, NetworkFieldsOnlyWhileTheAddressIsEdited)
     auto& m = *static_cast<CRZ8ControlPanel*>(pcMixer->pcGetControlPanel());
     ASSERT_EQ(m.nGetCurrentView(), 143);
     EXPECT_FALSE(m.m_pcIPPrefixText->bIsVisible());
-    pcMixer->m_bNetworkEditing = true;
+    pcMixer->m_bShowAdvanced = true;
     pcMixer->m_cDeviceInfoCopy.m_ucAddressMode = 0;
     m.vSetView(143);
     EXPECT_TRUE(m.m_pcIPPrefixText->bIsVisible());
