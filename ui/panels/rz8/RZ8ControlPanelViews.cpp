@@ -247,7 +247,9 @@ void CRZ8ControlPanel::vShowOutputProcGroup(bool bShow)
     }
     for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
     {
-        // The strip of the edited output; its second limiter band only in dual-band mode.
+        // The strip of the edited output. Its limiter runs on band 2 alone in single-band mode (the
+        // automatic attack follows the high-pass there), so band 2's column shows at all times and
+        // band 1's, its meter and the crossover only in dual-band mode.
         const bool bEdited = bShow && int32_t(o + MAX_INPUTS) == c;
         for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcOutputGainText[o]),
                                  static_cast<CBaseControl*>(m_pcOutputFader[o]),
@@ -262,13 +264,12 @@ void CRZ8ControlPanel::vShowOutputProcGroup(bool bShow)
                                  static_cast<CBaseControl*>(m_pcModulePolarityIndicator[o]),
                                  static_cast<CBaseControl*>(m_pcLimiterAutoButton[o]),
                                  static_cast<CBaseControl*>(m_pcLimiterModeCombo[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterCrossoverText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand1ThresholdText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand1AttackText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand1ReleaseText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand1ClipThresholdText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand1ClipReleaseText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterGRMeter[0][o])})
+                                 static_cast<CBaseControl*>(m_pcLimiterBand2ThresholdText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand2AttackText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand2ReleaseText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand2ClipThresholdText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand2ClipReleaseText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterGRMeter[1][o])})
             vRZ8Show(pc, bEdited);
         for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcPEQGraph[o + MAX_INPUTS]),
                                  static_cast<CBaseControl*>(m_pcOutputRemoveBandButton[o]),
@@ -287,12 +288,13 @@ void CRZ8ControlPanel::vShowOutputProcGroup(bool bShow)
                                  static_cast<CBaseControl*>(m_pcOutputBandNumberText[o])})
             vRZ8Show(pc, bEdited);
         const bool bDual = bEdited && bIsDualBandLimiter(o);
-        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcLimiterBand2ThresholdText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand2AttackText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand2ReleaseText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand2ClipThresholdText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand2ClipReleaseText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterGRMeter[1][o])})
+        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcLimiterCrossoverText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand1ThresholdText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand1AttackText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand1ReleaseText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand1ClipThresholdText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterBand1ClipReleaseText[o]),
+                                 static_cast<CBaseControl*>(m_pcLimiterGRMeter[0][o])})
             vRZ8Show(pc, bDual);
     }
     vShowOutputSources(bShow);

@@ -157,7 +157,8 @@ TEST_F(RZ8PanelTest, ChannelViewsShowTheEditedChannelsStrip)
     EXPECT_TRUE(p.m_pcCompGraph[2]->bIsVisible());
     EXPECT_TRUE(p.m_pcCompKneeText[2]->bIsVisible());
 
-    // The output view: the second limiter band only in dual-band mode.
+    // The output view: single-band mode edits band 2 (the band the unit limits with then), dual-band
+    // mode adds band 1, its meter and the crossover.
     vCommand(10, 4);
     vCommand(2);
     ASSERT_EQ(p.nGetEditedChannel(), 12);
@@ -165,13 +166,26 @@ TEST_F(RZ8PanelTest, ChannelViewsShowTheEditedChannelsStrip)
     p.vSetView(2);
     EXPECT_TRUE(p.m_pcOutputFader[4]->bIsVisible());
     EXPECT_FALSE(p.m_pcOutputFader[3]->bIsVisible());
-    EXPECT_TRUE(p.m_pcLimiterBand1ThresholdText[4]->bIsVisible());
-    EXPECT_FALSE(p.m_pcLimiterBand2ThresholdText[4]->bIsVisible());
-    EXPECT_FALSE(p.m_pcLimiterGRMeter[1][4]->bIsVisible());
+    for (const auto& [pc, bSingle] :
+         {std::pair<CBaseControl*, bool>{p.m_pcLimiterBand2ThresholdText[4], true},
+          {p.m_pcLimiterBand2ClipReleaseText[4], true},
+          {p.m_pcLimiterGRMeter[1][4], true},
+          {p.m_pcLimiterBand1ThresholdText[4], false},
+          {p.m_pcLimiterBand1ClipReleaseText[4], false},
+          {p.m_pcLimiterGRMeter[0][4], false},
+          {p.m_pcLimiterCrossoverText[4], false}})
+    {
+        ASSERT_NE(pc, nullptr);
+        EXPECT_EQ(pc->bIsVisible(), bSingle) << pc->m_cParamRef.ulObj << "/" << pc->m_cParamRef.ulMthd;
+    }
     vSet(ParamRef{id(), 12, 16, 12, 0, 0}, PVT_INTEGER, 1);
     p.vSetView(2);
-    EXPECT_TRUE(p.m_pcLimiterBand2ThresholdText[4]->bIsVisible());
-    EXPECT_TRUE(p.m_pcLimiterGRMeter[1][4]->bIsVisible());
+    for (CBaseControl* pc : {static_cast<CBaseControl*>(p.m_pcLimiterBand1ThresholdText[4]),
+                             static_cast<CBaseControl*>(p.m_pcLimiterBand2ThresholdText[4]),
+                             static_cast<CBaseControl*>(p.m_pcLimiterGRMeter[0][4]),
+                             static_cast<CBaseControl*>(p.m_pcLimiterGRMeter[1][4]),
+                             static_cast<CBaseControl*>(p.m_pcLimiterCrossoverText[4])})
+        EXPECT_TRUE(pc->bIsVisible()) << pc->m_cParamRef.ulObj << "/" << pc->m_cParamRef.ulMthd;
 }
 
 TEST_F(RZ8PanelTest, StripsStandAtTheirDesignPlaces)
