@@ -282,8 +282,9 @@ void CRZ8ControlPanel::vUpdatePairedControlLimits()
             };
             vPair(m_pcGainLimitControls[0], m_pcGainLimitControls[1], -3000, lSigned(0, 0), 1500);
             vPair(m_pcDelayLimitControls[0], m_pcDelayLimitControls[1], 0, lUnsigned(2, 0), 1300000);
-            vPair(m_pcLimiterLimitControls[6], m_pcLimiterLimitControls[7], -3000, lSigned(16, 1), 2200);
-            vPair(m_pcLimiterLimitControls[18], m_pcLimiterLimitControls[19], -3000, lSigned(16, 4), 2200);
+            // The first threshold pair limits band 2 (the single-band limiter's band), the second band 1.
+            vPair(m_pcLimiterLimitControls[6], m_pcLimiterLimitControls[7], -3000, lSigned(16, 4), 2200);
+            vPair(m_pcLimiterLimitControls[18], m_pcLimiterLimitControls[19], -3000, lSigned(16, 1), 2200);
             vPair(m_pcHPFLimitControls[0], m_pcHPFLimitControls[1], 1000,
                   lUnsigned(3, 2, n, RZ8_LOCK_OWN_BANDS), 2000000);
             vPair(m_pcLPFLimitControls[0], m_pcLPFLimitControls[1], 1000,

@@ -372,6 +372,11 @@ TEST_F(RZ8ModuleLockTest, PairedLimitFieldsAreBoundedByTheOutputsPresentValues)
 {
     vMakeThreeWayModule();
     CRZ8ControlPanel& p = panel();
+    // Band 1's threshold apart from band 2's, so that the limiter pairs show which they follow.
+    CParamValue cBand1(ParamRef{id(), 8, 16, 1, 0, 0});
+    cBand1.ulValueType = PVT_LEVEL;
+    cBand1.lValue = -1200;
+    m_pcCore->ulExecuteCommand(cBand1, nullptr, nullptr, CExecuteFlags{});
     vOpenLockPage();
     const int32_t lGain = m_pcCore->cGetParameter(ParamRef{id(), 8, 0, 0, 0, 0}).lValue;
     const int32_t lDelay = int32_t(m_pcCore->cGetParameter(ParamRef{id(), 8, 2, 0, 0, 0}).ulValue);
@@ -383,6 +388,14 @@ TEST_F(RZ8ModuleLockTest, PairedLimitFieldsAreBoundedByTheOutputsPresentValues)
     EXPECT_TRUE(pcDelayMax->m_iMin == lDelay && pcDelayMax->m_iMax == 1300000);
     auto* pcBandGainMin = static_cast<CTextControl*>(p.m_pcBandLimitControls[0]);
     EXPECT_EQ(pcBandGainMin->m_iMin, -1500);
+    // The limiter's first threshold pair (methods 6 and 7) limits band 2, the second (18, 19) band 1.
+    const int32_t lBand1 = m_pcCore->cGetParameter(ParamRef{id(), 8, 16, 1, 0, 0}).lValue;
+    const int32_t lBand2 = m_pcCore->cGetParameter(ParamRef{id(), 8, 16, 4, 0, 0}).lValue;
+    ASSERT_NE(lBand1, lBand2);
+    EXPECT_EQ(static_cast<CTextControl*>(p.m_pcLimiterLimitControls[6])->m_iMax, lBand2);
+    EXPECT_EQ(static_cast<CTextControl*>(p.m_pcLimiterLimitControls[7])->m_iMin, lBand2);
+    EXPECT_EQ(static_cast<CTextControl*>(p.m_pcLimiterLimitControls[18])->m_iMax, lBand1);
+    EXPECT_EQ(static_cast<CTextControl*>(p.m_pcLimiterLimitControls[19])->m_iMin, lBand1);
 
     // Six names with none given leave the drop-down empty.
     p.vFillNameCombo(std::vector<std::string>(6));
