@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 using k37::B;
 using k37::Bytes;
@@ -703,4 +706,31 @@ TEST_F(RZ8EmuLoopback, FirmwareImagesAreReportedAndEachErasedOnce)
     EXPECT_EQ(Ask(Frame(-1, 0, 237, W(0))), Frame(-1, 0, 237, W(0) + W(10200949) + W(0) + W(0)));
     vExpectUnanswered(Frame(-1, 0, 237, Z(8)));
     EXPECT_EQ(ulRefused(), 1u);
+}
+
+TEST(RZ8EmuState, PhysicalIONamesFollowOneAnotherByTheModelsCounts)
+{
+    // Entry e of the 32 x 16-byte table, up to its first zero byte.
+    auto strEntry = [](const CRZ8DeviceState& s, size_t e)
+    {
+        const auto it = s.m_vecIONames.begin() + static_cast<std::ptrdiff_t>(16 * e);
+        return std::string(it, std::find(it, it + 16, uint8_t(0)));
+    };
+    struct Row
+    {
+        int32_t lModel;
+        std::vector<std::pair<size_t, std::string>> vecEntries;
+    };
+    for (const Row& row :
+         {Row{600, {{0, "Analog In 1"}, {8, "AES In 1"}, {16, "Analog Out 1"}, {31, "AES Out 8"}}},
+          Row{601, {{3, "Analog In 4"}, {4, "AES In 1"}, {8, "Analog Out 1"}, {23, "AES Out 8"}, {24, ""}}},
+          Row{602, {{4, "Analog Out 1"}, {11, "Analog Out 8"}, {12, ""}}},
+          Row{611, {{4, "AES In 1"}, {8, "Analog Out 1"}, {11, "Analog Out 4"}, {12, ""}}}})
+    {
+        CRZ8DeviceState s;
+        s.vInit(row.lModel, 0);
+        ASSERT_EQ(s.m_vecIONames.size(), 512u);
+        for (const auto& [e, str] : row.vecEntries)
+            EXPECT_EQ(strEntry(s, e), str) << row.lModel << " entry " << e;
+    }
 }

@@ -3,7 +3,28 @@
 #include "EmulatorFrame.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+
+namespace
+{
+// Analogue inputs, AES inputs, analogue outputs and AES outputs each model has; 319 is the 600.
+std::array<uint32_t, 4> aulPhysicalIO(int32_t lModel)
+{
+    switch (lModel)
+    {
+    case 601:
+        return {4, 4, 8, 8};
+    case 602:
+        return {4, 0, 8, 0};
+    case 611:
+    case 612:
+        return {4, 4, 4, 0};
+    default:
+        return {8, 8, 8, 8};
+    }
+}
+} // namespace
 
 void CRZ8DeviceState::vInit(int32_t lModel, uint32_t ulMeterLevel)
 {
@@ -36,14 +57,19 @@ void CRZ8DeviceState::vInit(int32_t lModel, uint32_t ulMeterLevel)
     m_pcResetImage = pcReset;
     m_apcImages.fill(nullptr);
     m_apcImages[0] = std::make_shared<CRZ8EmulatedImage>(*pcReset);
-    // Physical I/O names: analogue and AES inputs, analogue and AES outputs.
+    // Physical I/O names: the model's analogue and AES inputs, then its analogue and AES outputs,
+    // one after another in 32 entries of 16 bytes.
     m_vecIONames.assign(32 * 16, 0);
     static const char* const kGroups[] = {"Analog In ", "AES In ", "Analog Out ", "AES Out "};
-    for (size_t i = 0; i < 32; ++i)
-    {
-        const std::string name = kGroups[i / 8] + std::to_string(i % 8 + 1);
-        std::copy(name.begin(), name.end(), m_vecIONames.begin() + static_cast<std::ptrdiff_t>(16 * i));
-    }
+    const std::array<uint32_t, 4> aulPhysical = aulPhysicalIO(lModel);
+    size_t ulEntry = 0;
+    for (size_t g = 0; g < 4; ++g)
+        for (uint32_t k = 0; k < aulPhysical[g] && ulEntry < 32; ++k, ++ulEntry)
+        {
+            const std::string name = kGroups[g] + std::to_string(k + 1);
+            std::copy(name.begin(), name.end(),
+                      m_vecIONames.begin() + static_cast<std::ptrdiff_t>(16 * ulEntry));
+        }
     m_ulSerialNumber = 80001;
     // Six user profiles, none with a PIN: the unit has no security set up.
     m_vecSecurity.assign(216, 0);
