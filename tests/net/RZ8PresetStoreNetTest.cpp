@@ -109,12 +109,16 @@ void vChangeCurrentSettings(CRZ8Device& d, int32_t r)
     d.vAddCommsMessage(d.pcBuildInputNameTableMessage(0));
 }
 
+// The device's command as the core runs it: under the core's lock, except a command that asks the
+// user, which takes that lock itself around all but its windows.
 void vStoreNetCommand(CRZ8Device& d, int32_t lMethod, int32_t lEx1 = 0, uint32_t ulValue = 0)
 {
-    std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
     CParamValue v(ParamRef{d.m_ulDeviceId, -1, 0, lMethod, lEx1, 0});
     v.ulValueType = PVT_INTEGER;
     v.ulValue = ulValue;
+    std::unique_lock<std::recursive_mutex> lock(d.m_pCore->m_cMutex, std::defer_lock);
+    if (!d.bAsksUser(v.m_cParamRef))
+        lock.lock();
     d.ulExecuteCommand(v, CExecuteFlags{.bSend = true, .bLinks = true, .bPeers = true});
 }
 
