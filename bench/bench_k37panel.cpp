@@ -2,6 +2,7 @@
 // The K37 control panel at 1280 x 800: a full repaint of each view into an image (background,
 // frames, labels and every visible control), and the relayout that a window resize runs (every
 // control of all six views placed again, the graphs marked for recalculation).
+#include "OffscreenApp.h"
 #include "core/Core.h"
 #include "devices/k37/K37Device.h"
 #include "devices/k37/K37UIServices.h"
@@ -37,15 +38,7 @@ class CK37PanelFixture
 public:
     CK37PanelFixture()
     {
-        static int argc = 1;
-        static char achName[] = "bench_k37panel";
-        static char* argv[] = {achName, nullptr};
-        static QApplication* s_pcApp = []
-        {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            return new QApplication(argc, argv);
-        }();
-        (void)s_pcApp;
+        vEnsureOffscreenApp();
         m_pcGraphics = std::make_unique<CQtGraphics>();
         m_pcPrevious = pcSetK37UIServices(&m_cServices);
         m_pcCore = std::make_unique<CCore>();

@@ -7,6 +7,7 @@
 //   sends, as the emulator builds them, applied by the device, their values handed to the panel's
 //   controls through the core, then the input channel view repainted into an image; against a floor
 //   measured in the same run: one solid fill of the panel's area (x_floor, x_floor_cpu).
+#include "OffscreenApp.h"
 #include "BenchClock.h"
 #include "families/rz8/RZ8EmulatedImage.h"
 
@@ -41,15 +42,7 @@ class CRZ8PanelBenchFixture
 public:
     CRZ8PanelBenchFixture()
     {
-        static int argc = 1;
-        static char achName[] = "bench_rz8panel";
-        static char* argv[] = {achName, nullptr};
-        static QApplication* s_pcApp = []
-        {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            return new QApplication(argc, argv);
-        }();
-        (void)s_pcApp;
+        vEnsureOffscreenApp();
         m_pcGraphics = std::make_unique<CQtGraphics>();
         m_pcPreviousServices = pcSetRZ8UIServices(&m_cServices);
         m_pcPreviousPanels = pcSetSidePanelFactory(&m_cPanels);

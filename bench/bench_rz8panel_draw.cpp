@@ -5,6 +5,7 @@
 // hosting view, which repaints those layers only). Each run also reports its wall and CPU time as
 // multiples of a floor measured in the same run: one solid fill of the whole view (x_floor,
 // x_floor_cpu).
+#include "OffscreenApp.h"
 #include "BenchClock.h"
 #include "core/Core.h"
 #include "core/ParamValue.h"
@@ -36,15 +37,7 @@ class CRZ8PanelDrawFixture
 public:
     CRZ8PanelDrawFixture()
     {
-        static int argc = 1;
-        static char achName[] = "bench_rz8panel_draw";
-        static char* argv[] = {achName, nullptr};
-        static QApplication* s_pcApp = []
-        {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            return new QApplication(argc, argv);
-        }();
-        (void)s_pcApp;
+        vEnsureOffscreenApp();
         m_pcGraphics = std::make_unique<CQtGraphics>();
         m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
         m_pcPrevious = pcSetRZ8UIServices(&m_cServices);

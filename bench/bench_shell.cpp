@@ -2,6 +2,7 @@
 // The application shell on Qt's offscreen platform: from nothing to the main window shown (core
 // built, panels placed, timers started) and back through the quit path; and the file commands
 // opening and saving a system of 256 offline K37 devices with eight snapshots.
+#include "OffscreenApp.h"
 #include "core/Core.h"
 #include "devices/k37/K37Family.h"
 #include "foundation/PlatformServices.h"
@@ -25,12 +26,7 @@ struct CShellEnv
 {
     CShellEnv()
     {
-        static int argc = 1;
-        static char name[] = "bench_shell";
-        static char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication* s_pcApp = new QApplication(argc, argv);
-        (void)s_pcApp;
+        vEnsureOffscreenApp();
         qputenv("XDG_DATA_HOME", QDir(m_cHome.path()).filePath("share").toUtf8());
         qputenv("XDG_CONFIG_HOME", QDir(m_cHome.path()).filePath("config").toUtf8());
         pcSetPlatformServices(&m_cServices);

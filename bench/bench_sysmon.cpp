@@ -4,6 +4,7 @@
 // tile's meter layer repainted by the hosting view and composed onto the screen, nothing else) in a
 // view that shows all 64. Each run also reports its wall and CPU time as multiples of a floor
 // measured in the same run: one solid fill of the whole view (x_floor, x_floor_cpu).
+#include "OffscreenApp.h"
 #include "BenchClock.h"
 #include "core/Core.h"
 #include "devices/k37/K37Device.h"
@@ -34,15 +35,7 @@ class CSysMonFixture
 public:
     explicit CSysMonFixture(int nDevices)
     {
-        static int argc = 1;
-        static char achName[] = "bench_sysmon";
-        static char* argv[] = {achName, nullptr};
-        static QApplication* s_pcApp = []
-        {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            return new QApplication(argc, argv);
-        }();
-        (void)s_pcApp;
+        vEnsureOffscreenApp();
         m_pcGraphics = std::make_unique<CQtGraphics>();
         m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
         m_pcPreviousPanels = pcSetSidePanelFactory(&m_cPanels);
