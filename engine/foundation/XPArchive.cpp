@@ -185,6 +185,8 @@ CXPArchive::CXPArchive(const std::wstring& path, int mode)
         auto pcFile = std::make_unique<std::ofstream>(m_strFilePath, std::ios::binary | std::ios::trunc);
         if (!pcFile->is_open())
             m_bFailed = true;
+        else
+            m_pchPending = std::make_unique<char[]>(STORE_BUFFER_SIZE);
         m_pcOutStream = std::move(pcFile);
         m_ulHeader = 2;
         vWriteUInt32(m_ulHeader);
@@ -218,7 +220,10 @@ CXPArchive::CXPArchive()
 CXPArchive::~CXPArchive()
 {
     if (auto* pcFile = dynamic_cast<std::ofstream*>(m_pcOutStream.get()))
+    {
+        bFlushPending();
         pcFile->close();
+    }
     // The stream refers to the buffer, so it goes first.
     m_pcInStream.reset();
     m_pcOutStream.reset();
@@ -256,6 +261,7 @@ bool CXPArchive::bClose()
     {
         if (pcFile->is_open())
         {
+            bFlushPending();
             pcFile->flush();
             if (!*pcFile)
                 m_bFailed = true;
@@ -302,6 +308,7 @@ uint8_t* CXPArchive::pchCopyStreamData(int32_t& outLen) const
         auto* pcFile = dynamic_cast<std::ofstream*>(m_pcOutStream.get());
         if (!pcFile || !pcFile->is_open())
             return nullptr;
+        const_cast<CXPArchive*>(this)->bFlushPending();
         pcFile->flush();
     }
     else
@@ -316,10 +323,48 @@ uint8_t* CXPArchive::pchCopyStreamData(int32_t& outLen) const
     return pchFrom(content.data(), content.size());
 }
 
+bool CXPArchive::bFlushPending()
+{
+    if (m_nPending == 0)
+        return !m_bFailed;
+    const size_t n = m_nPending;
+    m_nPending = 0;
+    if (m_bFailed)
+        return false;
+    std::streambuf* pcBuf = m_pcOutStream ? m_pcOutStream->rdbuf() : nullptr;
+    if (!pcBuf || pcBuf->sputn(m_pchPending.get(), std::streamsize(n)) != std::streamsize(n))
+    {
+        if (m_pcOutStream)
+            m_pcOutStream->setstate(std::ios::badbit);
+        m_bFailed = true;
+        return false;
+    }
+    return true;
+}
+
 void CXPArchive::vWriteBytes(const void* p, size_t n)
 {
     if (m_iMode != eStore || m_bFailed || !m_pcOutStream || n == 0)
         return;
+    if (m_pchPending)
+    {
+        if (n <= STORE_BUFFER_SIZE - m_nPending)
+        {
+            std::memcpy(m_pchPending.get() + m_nPending, p, n);
+            m_nPending += n;
+            m_ullPos += n;
+            return;
+        }
+        if (!bFlushPending())
+            return;
+        if (n < STORE_BUFFER_SIZE)
+        {
+            std::memcpy(m_pchPending.get(), p, n);
+            m_nPending = n;
+            m_ullPos += n;
+            return;
+        }
+    }
     // Straight to the buffer: the stream's per-call sentry costs more than the copy.
     std::streambuf* pcBuf = m_pcOutStream->rdbuf();
     if (!pcBuf || pcBuf->sputn(static_cast<const char*>(p), std::streamsize(n)) != std::streamsize(n))

@@ -81,6 +81,14 @@ public:
     std::unique_ptr<membuf> m_pcMemoryBuffer;
 
 private:
+    // File store: the bytes go to the file through this buffer in large pieces, since a stream call
+    // for each value costs more than copying it. Written out by bClose (and before the file is read
+    // back); a failed write shows there.
+    static constexpr size_t STORE_BUFFER_SIZE = 64 * 1024;
+    bool bFlushPending();
+    std::unique_ptr<char[]> m_pchPending;
+    size_t m_nPending = 0;
+
     bool m_bFailed = false;
     bool m_bMemoryStore = false;
     uint64_t m_ullSize = 0;               // load mode: total size of the data

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -336,6 +337,65 @@ TEST(XPArchiveFile, StoreTruncatesAndRoundTrips)
     EXPECT_TRUE(ar.bIsGood());
     uint8_t uc = 0;
     EXPECT_FALSE(ar.bReadUInt8(uc));
+}
+
+// Many small values and blocks larger than anything the archive keeps back reach the file whole and
+// in order, whatever the sizes around the archive's own buffering.
+TEST(XPArchiveFile, LongStoresOfSmallValuesAndLargeBlocksRoundTrip)
+{
+    CTempDir dir;
+    const auto path = dir / "long.bin";
+    const Bytes big(100000, 0x5A);
+    const Bytes mid(65533, 0xC3);
+    CBytes expected = cHeader();
+    {
+        CXPArchive ar(wPath(path), CXPArchive::eStore);
+        for (int32_t i = 0; i < 20000; ++i)
+        {
+            ar.vWriteInt32(i * 7 - 3);
+            expected.i32(i * 7 - 3);
+        }
+        for (const Bytes* b : {&big, &mid, &big})
+        {
+            ar.vWriteUInt8(0x11);
+            ar.vWriteBytes(b->data(), b->size());
+            expected.u8(0x11).raw(*b);
+        }
+        ar.vWriteInt32(-1);
+        expected.i32(-1);
+        EXPECT_EQ(ar.ulGetPosition(), expected.size());
+        EXPECT_TRUE(ar.bClose());
+    }
+    EXPECT_EQ(vecReadFile(path), expected.v());
+}
+
+// A write the file system refuses (here: beyond the process's file size limit) is reported when the
+// archive is closed, though the data was smaller than what the archive keeps back before writing.
+TEST(XPArchiveFile, AWriteTheFileSystemRefusesFailsTheClose)
+{
+    CTempDir dir;
+    const auto path = dir / "limited.bin";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit cLimit
+        {
+            1000, 1000
+        };
+        if (setrlimit(RLIMIT_FSIZE, &cLimit) != 0)
+            _exit(2);
+        CXPArchive ar(wPath(path), CXPArchive::eStore);
+        for (int32_t i = 0; i < 1000; ++i)
+            ar.vWriteInt32(i);
+        _exit(!ar.bIsGood() ? 3 : ar.bClose() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: the close reported success; 2: no limit; 3: failed before the close";
 }
 
 TEST(XPArchiveFile, NonAsciiPath)
