@@ -1,6 +1,7 @@
 #include "ui/panels/rz8/RZ8QtUIServices.h"
 
 #include "devices/rz8/RZ8Device.h"
+#include "foundation/SyncDialogService.h"
 #include "ui/panels/rz8/RZ8ChannelMenu.h"
 #include "ui/panels/rz8/RZ8ControlPanel.h"
 #include "ui/panels/rz8/RZ8ModuleFileWindows.h"
@@ -39,6 +40,18 @@ void CRZ8QtUIServices::vShowContextMenu(CDevice& cDevice, uint32_t ulChannel)
 {
     if (auto* pcDevice = dynamic_cast<CRZ8Device*>(&cDevice))
         CRZ8ChannelMenu::vShowContextMenu(*pcDevice, int32_t(ulChannel));
+}
+
+int32_t CRZ8QtUIServices::nRunSyncDialog(CRZ8Device& cDevice, const std::string& strName,
+                                         const std::string& strOptions, uint32_t ulFlags, const CGUID& cGuid)
+{
+    // The options text is the window's warning; the name goes under it.
+    return ::nRunSyncDialog(cDevice.m_pCore, cDevice.m_ulDeviceId, strOptions, strName, ulFlags, cGuid);
+}
+
+void CRZ8QtUIServices::vCloseSyncDialog(const CGUID& cGuid)
+{
+    ::vWithdrawSyncDialog(cGuid);
 }
 
 uint32_t CRZ8QtUIServices::nRunPresetStoringDialog(CRZ8Device& cDevice, uint32_t ulOldFlags)

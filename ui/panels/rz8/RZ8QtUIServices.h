@@ -1,10 +1,10 @@
 #pragma once
 // The Qt side of the RZ8 family's interface services: the device's control panel, its context menu,
 // the preset storing and recall options windows, the module export, password and channel
-// assignment windows, the security, erase-firmware and replace-device windows, and the
-// firmware-load window and transfer progress sheet that the device's reply handler reports to from
-// the comms thread (one of each open at a time, kept by the shared transfer windows). The family's
-// other dialogs answer as cancelled (IRZ8UIServices' defaults).
+// assignment windows, the security, erase-firmware, replace-device and synchronisation windows,
+// and the firmware-load window and transfer progress sheet that the device's reply handler reports
+// to from the comms thread (one of each open at a time, kept by the shared transfer windows). The
+// family's other dialogs answer as cancelled (IRZ8UIServices' defaults).
 
 #include "devices/rz8/RZ8UIServices.h"
 #include "ui/dialogs/DeviceTransferWindows.h"
@@ -54,6 +54,11 @@ public:
                               SecurityAnswer& cAnswer) override;
     void vShowEraseFirmwareDialog(CRZ8Device& cDevice, uint32_t ulFactory, uint32_t ulImage1,
                                   uint32_t ulImage2) override;
+    // The synchronisation window of a link or group, through the application's sync-window service
+    // (over the panel's window, else the main window); withdrawn by identity from any thread.
+    int32_t nRunSyncDialog(CRZ8Device& cDevice, const std::string& strName, const std::string& strOptions,
+                           uint32_t ulFlags, const CGUID& cGuid) override;
+    void vCloseSyncDialog(const CGUID& cGuid) override;
     int32_t nRunReplaceDeviceDialog(CDevice& cDevice, const std::vector<CDevice*>& vecCandidates) override;
 
     // The module channel assignment window over module data or a module file; its OK loads the

@@ -1,10 +1,11 @@
 // The RZ8 device's dialogs through the family's Qt services: the security settings window behind
 // "Security Settings" (edited profiles and the removal of all security reach the unit), the
-// erase-firmware window, the replace-device window and the transfer progress sheet that the reply
-// handler moves and closes from the comms thread.
+// erase-firmware window, the replace-device window, the transfer progress sheet that the reply
+// handler moves and closes from the comms thread, and the synchronisation window of a link or group.
 
 #include "RZ8PanelTestSupport.h"
 
+#include "foundation/SyncDialogService.h"
 #include "support/DeviceTestBytes.h"
 
 #include "ui/dialogs/DialogRunner.h"
@@ -194,4 +195,44 @@ TEST_F(RZ8DeviceDialogs, TransferProgressSheetFollowsTheCommsThreadsReports)
     EXPECT_EQ(vecBar, std::vector<int>{99});
     EXPECT_FALSE(m_cServices.bIsFirmwareLoadDialogOpen(d));
     EXPECT_FALSE(d.bSetProgressDialogPercent(10));
+}
+
+// The synchronisation window is the application's (over the device's panel window): the device's
+// question reaches it with its text as the warning and the link's name, and its answer comes back;
+// a withdrawal by identity reaches it too. Without it every question was answered Cancel unseen,
+// and Cancel takes the device out of the link or group.
+TEST_F(RZ8DeviceDialogs, TheSyncQuestionGoesToTheApplicationsSyncWindow)
+{
+    struct CRecordingSyncWindows : ISyncDialogService
+    {
+        int32_t nRunSyncDialog(CCore* pCore, int32_t lDeviceId, const std::string& strWarning,
+                               const std::string& strName, uint32_t, const CGUID& cGuid) override
+        {
+            m_pcCore = pCore;
+            m_lDeviceId = lDeviceId;
+            m_strWarning = strWarning;
+            m_strName = strName;
+            m_cAsked = cGuid;
+            return 1;
+        }
+        void vWithdrawSyncDialog(const CGUID& cGuid) override { m_cWithdrawn = cGuid; }
+        CCore* m_pcCore = nullptr;
+        int32_t m_lDeviceId = 0;
+        std::string m_strWarning, m_strName;
+        CGUID m_cAsked, m_cWithdrawn;
+    } cWindows;
+    ISyncDialogService* pcPrevious = pcSetSyncDialogService(&cWindows);
+    CGUID cGuid;
+    cGuid.m_UUID.fill(0x5A);
+    EXPECT_EQ(
+        m_cServices.nRunSyncDialog(*m_pcDevice, "Front fills", "Device: A has fallen out of sync", 0, cGuid),
+        1);
+    EXPECT_EQ(cWindows.m_pcCore, m_pcCore.get());
+    EXPECT_EQ(cWindows.m_lDeviceId, m_pcDevice->m_ulDeviceId);
+    EXPECT_EQ(cWindows.m_strWarning, "Device: A has fallen out of sync");
+    EXPECT_EQ(cWindows.m_strName, "Front fills");
+    EXPECT_EQ(cWindows.m_cAsked, cGuid);
+    m_cServices.vCloseSyncDialog(cGuid);
+    EXPECT_EQ(cWindows.m_cWithdrawn, cGuid);
+    pcSetSyncDialogService(pcPrevious);
 }
