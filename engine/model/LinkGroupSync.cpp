@@ -11,6 +11,7 @@
 #include "foundation/SharedHelpers.h"
 #include "model/GroupMembers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -112,6 +113,11 @@ uint32_t ulWays(CCore& core, int32_t lDevice, int32_t lModule)
     return core.cGetParameter(ParamRef{lDevice, PARAMREF_CORE, 100, 111, lModule, 0}).ulValue;
 }
 
+template <class T> bool bLinkSyncListed(const std::vector<T*>& vec, const T* p)
+{
+    return std::find(vec.begin(), vec.end(), p) != vec.end();
+}
+
 } // namespace
 
 void CLinkGroup::vSyncLinkData()
@@ -125,18 +131,21 @@ void CLinkGroup::vSyncLinkData()
     const std::vector<CDevice*> vecDevices = core.m_vecDevices;
     for (CDevice* pDevice : vecDevices)
     {
-        if (!pDevice || pDevice->ulGetDeviceFamily() != 8)
+        // A device's check opens a window, and the user may delete a device or this link meanwhile.
+        if (!bLinkSyncListed(core.m_vecDevices, pDevice) || pDevice->ulGetDeviceFamily() != 8)
             continue;
-        const bool bHolds =
+        const bool bHoldsLink =
             pDevice->cGetParameter(ParamRef{pDevice->m_ulDeviceId, kLevel, 100, 110, m_ulLinkId, 0})
                 .ulValue != 0;
-        if (bHolds && !bIsZeroMAC(pDevice->m_ucMAC) && !bContainsMac(pDevice->m_ucMAC) &&
+        if (bHoldsLink && !bIsZeroMAC(pDevice->m_ucMAC) && !bContainsMac(pDevice->m_ucMAC) &&
             pDevice->m_bConnected)
         {
             CParamValue v(ParamRef{pDevice->m_ulDeviceId, kLevel, 100, 1, m_ulLinkId, 0});
             v.ulValueType = PVT_INTEGER;
             v.ulValue = 1;
             pDevice->ulExecuteCommand(v, CExecuteFlags{.bSend = true, .bLinks = true});
+            if (!bLinkSyncListed(core.m_vecLinkGroups, this))
+                return;
         }
     }
 
@@ -259,6 +268,8 @@ void CLinkGroup::vSyncLinkData()
             v.ulValueType = PVT_INTEGER;
             v.ulValue = static_cast<uint32_t>(iRef);
             pDevice->ulExecuteCommand(v, CExecuteFlags{.bSend = true, .bLinks = true});
+            if (!bLinkSyncListed(core.m_vecLinkGroups, this))
+                return;
             continue;
         }
         CDevice* pNamed = core.pcGetDeviceFromMAC(m.m_ucMAC);

@@ -21,6 +21,12 @@ namespace
 
 constexpr int32_t kLevel = PARAMREF_SYSTEM_GROUP;
 
+template <class T> bool bGroupSyncListed(const std::vector<T*>& vec, const T* p)
+{
+    return std::find(vec.begin(), vec.end(), p) != vec.end();
+}
+
+// The device's check opens a window, and the user may delete a device or the group meanwhile.
 void vSendTake(CDevice* pDevice, int32_t lGroupId, int32_t lModule, uint32_t ulWhat)
 {
     CParamValue v(ParamRef{pDevice->m_ulDeviceId, kLevel, kLevel, 9, lGroupId, lModule});
@@ -48,14 +54,18 @@ void CSystemGroup::vSyncGroupData()
     const std::vector<CDevice*> vecDevices = core.m_vecDevices;
     for (CDevice* pDevice : vecDevices)
     {
-        if (!pDevice || pDevice->ulGetDeviceFamily() != 8)
+        if (!bGroupSyncListed(core.m_vecDevices, pDevice) || pDevice->ulGetDeviceFamily() != 8)
             continue;
         const bool bHolds =
             pDevice->cGetParameter(ParamRef{pDevice->m_ulDeviceId, kLevel, 100, 107, m_ulGroupId, 0})
                 .ulValue != 0;
         if (bHolds && !bIsZeroMAC(pDevice->m_ucMAC) && !bContainsMac(pDevice->m_ucMAC) &&
             pDevice->m_bConnected && !pDevice->m_bBulkLoad)
+        {
             vSendTake(pDevice, m_ulGroupId, 0, 1);
+            if (!bGroupSyncListed(core.m_vecSystemGroups, this))
+                return;
+        }
     }
 
     // 2.
@@ -148,7 +158,11 @@ void CSystemGroup::vSyncGroupData()
         }
         if (m.m_ulDeviceId != 0)
             if (CDevice* pDevice = core.pcGetDevice(m.m_ulDeviceId))
+            {
                 vSendTake(pDevice, m_ulGroupId, m.m_ulIndex, 1);
+                if (!bGroupSyncListed(core.m_vecSystemGroups, this))
+                    return;
+            }
     }
 
     // 5. Bands.
@@ -173,6 +187,8 @@ void CSystemGroup::vSyncGroupData()
             continue;
         }
         vSendTake(pDevice, m_ulGroupId, m.m_ulIndex, 2);
+        if (!bGroupSyncListed(core.m_vecSystemGroups, this))
+            return;
     }
 
     // 6.

@@ -52,7 +52,17 @@ uint32_t CRZ8Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags c
     // window is open.
     std::optional<CAskingCommandLock> cAsking;
     if (bAsksUser(cValue.m_cParamRef))
+    {
+        // A group's fan-out calls the device directly, whatever thread it runs on: a question is
+        // never asked on the comms thread (the window could not be shown there and its cancel
+        // answer would remove the device's group data), it waits for the main thread.
+        if (CCore* pcCore = m_pCore; pcCore && pcCore->bIsCommsThread())
+        {
+            pcCore->vPostToMainThread([this, cValue, cFlags] { ulExecuteCommand(cValue, cFlags); }, this);
+            return 0;
+        }
         cAsking.emplace(m_pCore);
+    }
     std::unique_ptr<CCommsMessage> pcMessage;
     if (c == -4 || c == -3)
     {
@@ -93,6 +103,12 @@ uint32_t CRZ8Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags c
 
 bool CRZ8Device::bAsksUser(const ParamRef& cRef) const
 {
+    // The out-of-sync checks of a link (any object, as the link branch runs method 1) and of a
+    // system group: each ends in the synchronisation window or a message box.
+    if (cRef.ulChIdx == -4)
+        return cRef.ulMthd == 1;
+    if (cRef.ulChIdx == -3)
+        return cRef.ulObj == -3 && cRef.ulMthd == 9;
     if (cRef.ulChIdx != -1)
         return false;
     switch (cRef.ulMthd)

@@ -928,9 +928,13 @@ void CRZ8Device::vCheckSystemGroupSync(CSystemGroup& cGroup, int32_t lModule, in
                        "device. ";
         if (lValue == 2)
             strText += "\nGroup PEQ Needs Syncing";
-        const int32_t lAnswer = nRunSyncDialog(cGroup.strGetName(), strText, 0, cGroup.cGetGuid());
-        if (lAnswer == 1 && (lValue == 1 || lValue == 2))
-            run(lValue == 2 ? 13 : 12, int32_t(cGroup.m_ulMessageCounter));
+        const CGUID cGuid = cGroup.cGetGuid();
+        const int32_t lAnswer = nRunSyncDialog(cGroup.strGetName(), strText, 0, cGuid);
+        // The core's lock was given up while the window was open: the group may have gone meanwhile,
+        // and its counter may have moved on.
+        const CSystemGroup* pcGroup = pcCore->pcGetSystemGroupFromGUID(cGuid);
+        if (lAnswer == 1 && pcGroup && (lValue == 1 || lValue == 2))
+            run(lValue == 2 ? 13 : 12, int32_t(pcGroup->m_ulMessageCounter));
         else if (lAnswer == 0)
             run(14, 1);
     }

@@ -255,8 +255,16 @@ void CRZ8Device::vExecuteLinkGroupCommand(const CParamValue& cValue, CExecuteFla
     switch (r.ulMthd)
     {
     case 1:
+    {
+        const CGUID cGuid = pcLink->cGetGuid();
         vCheckLinkSync(*pcLink, r.ulExData2, int32_t(cValue.ulValue));
+        // Its window let the user delete the link meanwhile (the undo step that kept it is cleared
+        // at the check's end).
+        pcLink = pcCore->pcGetLinkGroupFromGUID(cGuid);
+        if (!pcLink)
+            return;
         break;
+    }
     case 103:
     {
         if (k >= uint32_t(LINK_GROUP_SLOTS))
@@ -560,11 +568,15 @@ void CRZ8Device::vCheckLinkSync(CLinkGroup& cLink, int32_t lKey, int32_t lSource
         if (!bOtherKey)
             strText +=
                 "\nRemoving device's last module from the Link will remove the link's data from the device. ";
-        const int32_t lAnswer = nRunSyncDialog(cLink.strGetName(), strText, 0, cLink.cGetGuid());
-        if (lAnswer == 1)
+        const CGUID cGuid = cLink.cGetGuid();
+        const int32_t lAnswer = nRunSyncDialog(cLink.strGetName(), strText, 0, cGuid);
+        // The core's lock was given up while the window was open: the link may have gone meanwhile,
+        // and its counter may have moved on.
+        const CLinkGroup* pcLink = pcCore->pcGetLinkGroupFromGUID(cGuid);
+        if (lAnswer == 1 && pcLink)
         {
             CParamValue v(ParamRef{m_ulDeviceId, RZ8_LINK_LEVEL, RZ8_LINK_LEVEL, 3,
-                                   int32_t(cLink.m_ulMessageCounter),
+                                   int32_t(pcLink->m_ulMessageCounter),
                                    int32_t((uint32_t(lSource) << 16) | (uint32_t(lKey) & 0xFFFFu))});
             v.ulValueType = PVT_TEXT;
             v.strValue = CXPString(strGuid);

@@ -1,15 +1,23 @@
 // The RZ8 device commands that open a window or ask a question: while the window is open another
 // thread (the comms thread in the program) takes the core's lock and applies what a unit reported to
 // another device, so links, meters and discovery go on; the answer still does what it did. The
-// ThreadSanitizer build (tsan phase) runs these too.
+// out-of-sync checks of a link and of a system group are among them; met on the comms thread they
+// wait for the main thread instead of being answered there. The ThreadSanitizer build (tsan phase)
+// runs these too.
 
 #include "RZ8ReplyTestSupport.h"
 
+#include "core/CoreGroupLinks.h"
 #include "devices/common/AskingCommandLock.h"
 #include "devices/rz8/RZ8Family.h"
 #include "devices/rz8/RZ8UIServices.h"
+#include "model/LinkGroup.h"
 #include "model/ModelObjectFactory.h"
+#include "model/SystemGroup.h"
 #include "support/ScopedDeviceFamily.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 
 #include <chrono>
 #include <condition_variable>
@@ -126,8 +134,17 @@ public:
         m_vecSaveTypes.push_back(strType);
         return {};
     }
+    // OK to every synchronisation window; notes the thread that asked.
+    int32_t nRunSyncDialog(CRZ8Device&, const std::string&, const std::string&, uint32_t,
+                           const CGUID&) override
+    {
+        g_cWindow.vEnter();
+        m_vecSyncThreads.push_back(std::this_thread::get_id());
+        return 1;
+    }
     std::deque<int32_t> m_dqPins;
     std::vector<std::string> m_vecSaveTypes;
+    std::vector<std::thread::id> m_vecSyncThreads;
 };
 
 class RZ8QuestionsOutsideLock : public ::testing::Test
@@ -164,6 +181,29 @@ protected:
         v.ulValue = 1;
         std::vector<CXPRect> vecRects;
         m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_USER_CHANGE);
+    }
+    // The out-of-sync check of a link or group, through the core (as a peer's change comes).
+    void vCheckSync(int32_t lLevel, int32_t lObj, int32_t lMethod, int32_t lGroupId, uint32_t ulValue)
+    {
+        CParamValue v(ParamRef{m_pcAsking->m_ulDeviceId, lLevel, lObj, lMethod, lGroupId, 0});
+        v.ulValueType = PVT_INTEGER;
+        v.ulValue = ulValue;
+        m_pcCore->ulExecuteCommand(v, nullptr, nullptr, CExecuteFlags{.bSend = true, .bLinks = true});
+    }
+    // Input 0 of the device joins the link, through the core as the system view asks it.
+    void vJoinLink(const CLinkGroup& cLink, const CRZ8Device& d)
+    {
+        CParamValue v(ParamRef{PARAMREF_LINK_GROUP, cLink.ulGetLinkId(), -4, 113, d.m_ulDeviceId, 0});
+        v.ulValueType = PVT_ONOFF;
+        v.ulValue = 1;
+        m_pcCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+    }
+    template <class Slots> static CGUID* pcSlotOf(Slots& acSlots, const CGUID& cGuid)
+    {
+        for (auto& s : acSlots)
+            if (s.cGuid == cGuid)
+                return &s.cGuid;
+        return nullptr;
     }
     // What the comms thread does with a gain the other unit reported: the core's command request
     // with the send flag off, under the core's lock.
@@ -212,6 +252,11 @@ protected:
 TEST_F(RZ8QuestionsOutsideLock, TheCommsThreadKeepsServingWhileAWindowIsOpenAndTheAnswerStillActs)
 {
     CRZ8Device& d = *m_pcAsking;
+    // A link of input 0 on both devices and a group of the asking device's module 0, made once the
+    // rows before (which reset the settings) have run.
+    CLinkGroup* pcLink = nullptr;
+    CSystemGroup* pcGroup = nullptr;
+    CGUID cLinkGuid, cGroupGuid;
     struct Row
     {
         const char* pchName;
@@ -219,6 +264,7 @@ TEST_F(RZ8QuestionsOutsideLock, TheCommsThreadKeepsServingWhileAWindowIsOpenAndT
         int32_t lExData1;
         std::function<void()> fnSetUp;
         std::function<bool()> fnDone;
+        std::function<void()> fnRun = {}; // else the device-level command lMethod through the core
     } rows[] = {
         {"delete the preset", 16, 0,
          [&]
@@ -241,6 +287,44 @@ TEST_F(RZ8QuestionsOutsideLock, TheCommsThreadKeepsServingWhileAWindowIsOpenAndT
          [&] { return d.m_cSecuritySettings.m_sUserProfile[1].ulPIN == 4321u; }},
         {"lock window", 96, 0, [] {},
          [&] { return d.m_cSecuritySettings.m_sUserProfile[0].ulPIN == 123456u; }},
+        // The device lost its record of the link: OK writes it again.
+        {"link out of sync: synchronisation window", 0, 0,
+         [&]
+         {
+             pcLink = pcFindOrCreateLinkGroup(*m_pcCore,
+                                              CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 112, 0, 0}), false);
+             vJoinLink(*pcLink, d);
+             vJoinLink(*pcLink, *m_pcOther);
+             cLinkGuid = pcLink->cGetGuid();
+             pcSlotOf(d.m_acLinkGroups, cLinkGuid)->m_UUID.fill(0);
+         },
+         [&] { return pcSlotOf(d.m_acLinkGroups, cLinkGuid) != nullptr; },
+         [&] { vCheckSync(-4, -4, 1, pcLink->ulGetLinkId(), 1); }},
+        // The link no longer holds the device: the box, then the record goes.
+        {"link out of sync: removed from the link", 0, 0,
+         [&]
+         {
+             for (CGroupMember& m : pcLink->m_cMembers)
+                 if (m.bIsUsed() && m.bHasMac(d.m_ucMAC))
+                     m.vClear();
+         },
+         [&] { return pcSlotOf(d.m_acLinkGroups, cLinkGuid) == nullptr; },
+         [&] { vCheckSync(-4, 100, 1, pcLink->ulGetLinkId(), 1); }},
+        {"group out of sync: synchronisation window", 0, 0,
+         [&]
+         {
+             pcGroup = pcFindOrCreateSystemGroup(
+                 *m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+             pcGroup->vAddMember(d.m_ulDeviceId, d.m_ucMAC, 0);
+             cGroupGuid = pcGroup->cGetGuid();
+             pcSlotOf(d.m_acSystemGroups, cGroupGuid)->m_UUID.fill(0);
+         },
+         [&] { return pcSlotOf(d.m_acSystemGroups, cGroupGuid) != nullptr; },
+         [&] { vCheckSync(-3, -3, 9, pcGroup->ulGetGroupId(), 1); }},
+        {"group out of sync: removed from the group", 0, 0,
+         [&] { pcGroup->bRemoveMember(d.m_ulDeviceId, d.m_ucMAC, 0, false, false); },
+         [&] { return pcSlotOf(d.m_acSystemGroups, cGroupGuid) == nullptr; },
+         [&] { vCheckSync(-3, -3, 9, pcGroup->ulGetGroupId(), 1); }},
     };
     int32_t lGain = -100;
     for (const Row& row : rows)
@@ -248,9 +332,118 @@ TEST_F(RZ8QuestionsOutsideLock, TheCommsThreadKeepsServingWhileAWindowIsOpenAndT
         SCOPED_TRACE(row.pchName);
         row.fnSetUp();
         lGain -= 10;
-        EXPECT_TRUE(bServedWhileAsking([&] { vExecute(row.lMethod, row.lExData1); }, lGain))
-            << "the core's lock was held while the window was open";
+        const std::function<void()> fnRun =
+            row.fnRun ? row.fnRun : [&] { vExecute(row.lMethod, row.lExData1); };
+        EXPECT_TRUE(bServedWhileAsking(fnRun, lGain)) << "the core's lock was held while the window was open";
         EXPECT_TRUE(row.fnDone()) << "the answer did not act";
+    }
+}
+
+TEST_F(RZ8QuestionsOutsideLock, OnTheCommsThreadAnOutOfSyncCheckWaitsForTheMainThread)
+{
+    // Asked there, the window could not be shown and its cancel answer would remove the device's
+    // group data: the check goes to the main thread and asks there.
+    CRZ8Device& d = *m_pcAsking;
+    CSystemGroup* pcGroup =
+        pcFindOrCreateSystemGroup(*m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+    ASSERT_NE(pcGroup, nullptr);
+    pcGroup->vAddMember(d.m_ulDeviceId, d.m_ucMAC, 0);
+    const CGUID cGuid = pcGroup->cGetGuid();
+    CParamValue v(ParamRef{d.m_ulDeviceId, -3, -3, 9, pcGroup->ulGetGroupId(), 0});
+    v.ulValueType = PVT_INTEGER;
+    v.ulValue = 1;
+    const struct
+    {
+        const char* pchName;
+        std::function<void()> fnRun;
+    } rows[] = {
+        {"through the core (a peer's change)",
+         [&] { m_pcCore->ulExecuteCommand(v, nullptr, nullptr, CExecuteFlags{.bLinks = true}); }},
+        {"on the device (a group's fan-out)", [&] { d.ulExecuteCommand(v, CExecuteFlags{.bSend = true}); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.pchName);
+        pcSlotOf(d.m_acSystemGroups, cGuid)->m_UUID.fill(0);
+        m_cUI.m_vecSyncThreads.clear();
+        m_cPlatform.vClearMessages();
+        std::promise<void> cDone;
+        boost::asio::post(m_pcCore->cGetIOContext(),
+                          [&]
+                          {
+                              row.fnRun();
+                              cDone.set_value();
+                          });
+        ASSERT_EQ(cDone.get_future().wait_for(5s), std::future_status::ready);
+        EXPECT_TRUE(m_cUI.m_vecSyncThreads.empty()) << "asked on the comms thread";
+        EXPECT_EQ(pcSlotOf(d.m_acSystemGroups, cGuid), nullptr);
+
+        const auto vecCalls = m_cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL);
+        ASSERT_EQ(vecCalls.size(), 1u);
+        (*reinterpret_cast<std::function<void()>*>(static_cast<uintptr_t>(vecCalls[0].ullData2)))();
+        EXPECT_EQ(m_cUI.m_vecSyncThreads, std::vector<std::thread::id>{std::this_thread::get_id()});
+        EXPECT_NE(pcSlotOf(d.m_acSystemGroups, cGuid), nullptr) << "OK did not write the record again";
+    }
+}
+
+TEST_F(RZ8QuestionsOutsideLock, ALinkOrGroupDeletedWhileItsCheckAsksEndsItsSynchronisation)
+{
+    // The device holds a record of a link and of a group it is no longer a member of: the
+    // synchronisation's check tells it so in a box, and the user deletes the link or group meanwhile
+    // (kept by the undo step, which the check's end clears). The synchronisation must not go on
+    // with the freed object (ASan reports any use).
+    CRZ8Device& d = *m_pcAsking;
+    d.m_bConnected = true;
+    const struct
+    {
+        const char* pchName;
+        std::function<int32_t()> fnMake; // the object's id, the device holding its record only
+        std::function<void(int32_t)> fnSync;
+        std::function<void(int32_t)> fnDelete;
+    } rows[] = {
+        {"link",
+         [&]
+         {
+             CLinkGroup* pcLink = pcFindOrCreateLinkGroup(
+                 *m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 112, 0, 0}), false);
+             vJoinLink(*pcLink, d);
+             vJoinLink(*pcLink, *m_pcOther);
+             for (CGroupMember& m : pcLink->m_cMembers)
+                 if (m.bIsUsed() && m.bHasMac(d.m_ucMAC))
+                     m.vClear();
+             return int32_t(pcLink->ulGetLinkId());
+         },
+         [&](int32_t lId) { m_pcCore->pcGetLinkGroup(lId)->vSyncLinkData(); },
+         [&](int32_t lId) { m_pcCore->vDeleteLinkGroup(lId, true); }},
+        {"group",
+         [&]
+         {
+             CSystemGroup* pcGroup = pcFindOrCreateSystemGroup(
+                 *m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+             pcGroup->vAddMember(d.m_ulDeviceId, d.m_ucMAC, 0);
+             pcGroup->bRemoveMember(d.m_ulDeviceId, d.m_ucMAC, 0, false, false);
+             d.m_bBulkLoad = false; // the settings read again after the link went are in
+             return int32_t(pcGroup->ulGetGroupId());
+         },
+         [&](int32_t lId) { m_pcCore->pcGetSystemGroup(lId)->vSyncGroupData(); },
+         [&](int32_t lId) { m_pcCore->vDeleteSystemGroup(lId, true); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.pchName);
+        const int32_t lId = row.fnMake();
+        g_cWindow.vArm();
+        std::thread cMain([&] { row.fnSync(lId); });
+        const bool bOpened = g_cWindow.bWaitOpen();
+        EXPECT_TRUE(bOpened) << "no window was opened";
+        if (bOpened)
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_pcCore->m_cMutex);
+            row.fnDelete(lId);
+        }
+        g_cWindow.vRelease();
+        cMain.join();
+        EXPECT_GE(m_cPlatform.vecAlerts().size(), 1u);
     }
 }
 
@@ -265,6 +458,16 @@ TEST_F(RZ8QuestionsOutsideLock, TheAskingCommandsAreTheDeviceLevelOnesThatOpenWi
         EXPECT_FALSE(m_pcAsking->bAsksUser(ParamRef{1, -1, 0, m, 0, 0})) << m;
     EXPECT_FALSE(m_pcAsking->bAsksUser(ParamRef{1, 3, 0, 16, 0, 0}));
     EXPECT_FALSE(m_pcAsking->bAsksUser(ParamRef{1, -2, 0, 27, 0, 0}));
+    // The out-of-sync checks of a link (both objects the link's synchronisation sends) and of a
+    // system group; the group's own objects with the same method, and the other link commands, do not.
+    EXPECT_TRUE(m_pcAsking->bAsksUser(ParamRef{1, -4, -4, 1, 0, 0}));
+    EXPECT_TRUE(m_pcAsking->bAsksUser(ParamRef{1, -4, 100, 1, 0, 0}));
+    EXPECT_TRUE(m_pcAsking->bAsksUser(ParamRef{1, -3, -3, 9, 0, 0}));
+    for (int32_t m : {0, 3, 4, 103, 107, 117})
+        EXPECT_FALSE(m_pcAsking->bAsksUser(ParamRef{1, -4, -4, m, 0, 0})) << m;
+    for (int32_t o : {0, 2, 3, 100})
+        EXPECT_FALSE(m_pcAsking->bAsksUser(ParamRef{1, -3, o, 9, 0, 0})) << o;
+    EXPECT_FALSE(m_pcAsking->bAsksUser(ParamRef{1, -3, -3, 12, 0, 0}));
 }
 
 TEST(RZ8AskingCommandLock, AWindowGivesUpEveryLevelAndAWindowInsideAWindowNone)
