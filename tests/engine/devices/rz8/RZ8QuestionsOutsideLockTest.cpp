@@ -386,14 +386,26 @@ TEST_F(RZ8QuestionsOutsideLock, OnTheCommsThreadAnOutOfSyncCheckWaitsForTheMainT
     }
 }
 
-TEST_F(RZ8QuestionsOutsideLock, ALinkOrGroupDeletedWhileItsCheckAsksEndsItsSynchronisation)
+TEST_F(RZ8QuestionsOutsideLock, ALinkGroupOrDeviceDeletedWhileItsCheckAsksIsNotUsedAfter)
 {
     // The device holds a record of a link and of a group it is no longer a member of: the
-    // synchronisation's check tells it so in a box, and the user deletes the link or group meanwhile
-    // (kept by the undo step, which the check's end clears). The synchronisation must not go on
-    // with the freed object (ASan reports any use).
+    // synchronisation's check tells it so in a box, and the user deletes the link, the group or the
+    // device meanwhile (kept by the undo step, which the check's end clears). Neither the check nor
+    // the synchronisation may go on with the freed object (ASan reports any use).
     CRZ8Device& d = *m_pcAsking;
     d.m_bConnected = true;
+    const auto fnStaleLink = [&]
+    {
+        CLinkGroup* pcLink =
+            pcFindOrCreateLinkGroup(*m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 112, 0, 0}), false);
+        vJoinLink(*pcLink, d);
+        vJoinLink(*pcLink, *m_pcOther);
+        for (CGroupMember& m : pcLink->m_cMembers)
+            if (m.bIsUsed() && m.bHasMac(d.m_ucMAC))
+                m.vClear();
+        return int32_t(pcLink->ulGetLinkId());
+    };
+    const int32_t lDevice = d.m_ulDeviceId;
     const struct
     {
         const char* pchName;
@@ -401,19 +413,7 @@ TEST_F(RZ8QuestionsOutsideLock, ALinkOrGroupDeletedWhileItsCheckAsksEndsItsSynch
         std::function<void(int32_t)> fnSync;
         std::function<void(int32_t)> fnDelete;
     } rows[] = {
-        {"link",
-         [&]
-         {
-             CLinkGroup* pcLink = pcFindOrCreateLinkGroup(
-                 *m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 112, 0, 0}), false);
-             vJoinLink(*pcLink, d);
-             vJoinLink(*pcLink, *m_pcOther);
-             for (CGroupMember& m : pcLink->m_cMembers)
-                 if (m.bIsUsed() && m.bHasMac(d.m_ucMAC))
-                     m.vClear();
-             return int32_t(pcLink->ulGetLinkId());
-         },
-         [&](int32_t lId) { m_pcCore->pcGetLinkGroup(lId)->vSyncLinkData(); },
+        {"link", fnStaleLink, [&](int32_t lId) { m_pcCore->pcGetLinkGroup(lId)->vSyncLinkData(); },
          [&](int32_t lId) { m_pcCore->vDeleteLinkGroup(lId, true); }},
         {"group",
          [&]
@@ -427,6 +427,10 @@ TEST_F(RZ8QuestionsOutsideLock, ALinkOrGroupDeletedWhileItsCheckAsksEndsItsSynch
          },
          [&](int32_t lId) { m_pcCore->pcGetSystemGroup(lId)->vSyncGroupData(); },
          [&](int32_t lId) { m_pcCore->vDeleteSystemGroup(lId, true); }},
+        // Last: the device itself goes.
+        {"the device, during its link check", fnStaleLink,
+         [&](int32_t lId) { m_pcCore->pcGetLinkGroup(lId)->vSyncLinkData(); },
+         [&](int32_t) { m_pcCore->vDeleteDevice(lDevice, true); }},
     };
     for (const auto& row : rows)
     {
