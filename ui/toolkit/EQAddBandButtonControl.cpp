@@ -66,7 +66,7 @@ void CEQAddBandButtonControl::vTogglePopup(std::vector<CXPRect>& vecDirty)
 
 void CEQAddBandButtonControl::vSetRect(const CXPRect& cRect)
 {
-    m_cPopupList.vCloseForNewRect();
+    m_cPopupList.vCloseForNewRect(cRect);
     CButtonControl::vSetRect(cRect);
 }
 

@@ -89,7 +89,7 @@ void CEQTypeButtonControl::vTogglePopup(std::vector<CXPRect>& vecDirty)
 
 void CEQTypeButtonControl::vSetRect(const CXPRect& cRect)
 {
-    m_cPopupList.vCloseForNewRect();
+    m_cPopupList.vCloseForNewRect(cRect);
     CButtonControl::vSetRect(cRect);
 }
 

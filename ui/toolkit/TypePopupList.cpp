@@ -119,8 +119,10 @@ void CTypePopupList::vClose()
     m_iHover = -1;
 }
 
-void CTypePopupList::vCloseForNewRect()
+void CTypePopupList::vCloseForNewRect(const CXPRect& cNewRect)
 {
+    if (cNewRect == m_cButton.m_cRect)
+        return;
     vClose();
     if (m_cButton.m_pcPanel)
         m_cButton.m_pcPanel->m_pcCaptureControl = nullptr;

@@ -68,7 +68,9 @@ public:
     void vToggle(std::vector<CXPRect>& vecDirty, const std::function<void(const CXPRect& rPopup)>& fnLayOut);
     void vClose();
     // The button moves: the list closes and the panel's captured control is cleared, whoever it is.
-    void vCloseForNewRect();
+    // A layout that puts the button where it already is leaves an open list open (a panel lays
+    // itself out again whenever it resets its page, which a unit's status can ask for every second).
+    void vCloseForNewRect(const CXPRect& cNewRect);
     // The panel's captured control is cleared when it is this button.
     void vReleaseCapture();
 

@@ -144,7 +144,7 @@ void CXoverTypeButtonControl::vTogglePopup(std::vector<CXPRect>& vecDirty)
 
 void CXoverTypeButtonControl::vSetRect(const CXPRect& cRect)
 {
-    m_cPopupList.vCloseForNewRect();
+    m_cPopupList.vCloseForNewRect(cRect);
     CButtonControl::vSetRect(cRect);
 }
 

@@ -320,11 +320,18 @@ TEST_F(TypeButtonControlTest, EachKindRepaintsItsOwnAreas)
         EXPECT_EQ(m_pcPanel->m_pcCaptureControl, nullptr);
         vecMouse(MOUSE_LEFT_UP, 390, 390);
 
-        // Moving the button closes an open list and clears the capture.
+        // Laying the panel out again with the button where it is leaves the list open and the
+        // mouse with it (a unit's status resets the page every second).
         vecMouse(MOUSE_LEFT_DOWN, c.cButton.x, c.cButton.y);
         vecMouse(MOUSE_LEFT_UP, c.cButton.x, c.cButton.y);
         ASSERT_TRUE(bOpen());
-        b->vSetRect(b->cGetControlRect());
+        const CXPRect rButton = b->cGetControlRect();
+        b->vSetRect(rButton);
+        EXPECT_TRUE(bOpen());
+        EXPECT_EQ(m_pcPanel->m_pcCaptureControl, b);
+
+        // Moving the button closes an open list and clears the capture.
+        b->vSetRect(CXPRect{rButton.left, rButton.top + 1, rButton.right, rButton.bottom + 1});
         EXPECT_FALSE(bOpen());
         EXPECT_EQ(m_pcPanel->m_pcCaptureControl, nullptr);
         EXPECT_TRUE(vecSent().empty());

@@ -53,11 +53,14 @@ const CXPRect& rcRZ8(const CBaseControl* pc)
 
 void CRZ8ControlPanel::vResize(const CXPRect& cRect)
 {
+    const CXPPoint cOldSize = m_cViewSize;
     CBaseControlPanel::vResize(cRect);
     m_nWidth = cRect.right - cRect.left;
-    // An open drop-down list closes before its control moves.
+    // An open drop-down list closes before its control moves; a layout at the same size (the page
+    // reset that a unit's status asks for every second) moves nothing and leaves it open.
     if (auto* pcCombo = dynamic_cast<CComboBoxControl*>(m_pcCaptureControl))
-        (void)pcCombo->cOnLoseFocus();
+        if (cOldSize.x != m_cViewSize.x || cOldSize.y != m_cViewSize.y)
+            (void)pcCombo->cOnLoseFocus();
     vLayoutFrame(cRect);
     vLayoutStrips(cRect);
     vLayoutEQ(cRect);

@@ -9,6 +9,7 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/EQAddBandButtonControl.h"
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/TextControl.h"
 
@@ -568,4 +569,32 @@ TEST_F(RZ8PanelTest, TabOnTheMixerGoesColumnByColumn)
     EXPECT_EQ(v[nIn * u + nIn], m.m_pcModuleLabelText[size_t(vecUsed[0])]);
     EXPECT_EQ(v[nIn * u + nIn + u], m.m_pcInputDelayText[0]);
     EXPECT_EQ(v.back(), m.m_pcModuleGainText[size_t(vecUsed.back())]);
+}
+
+// Online, every status report of the unit resets the shown page, which lays the panel out again at
+// its size; a list the user has just opened must not close under the mouse a moment later.
+TEST_F(RZ8PanelTest, PageResetLeavesAnOpenListOpen)
+{
+    CRZ8ControlPanel& p = panel();
+    vResize(840, 681);
+    vCommand(1);
+
+    CEQAddBandButtonControl* pcAdd = p.m_pcInputAddBandButton[0];
+    vClick(pcAdd);
+    ASSERT_TRUE(pcAdd->bIsPopupOpen());
+    p.vSetView(p.nGetView());
+    EXPECT_TRUE(pcAdd->bIsPopupOpen());
+    EXPECT_EQ(p.m_pcCaptureControl, pcAdd);
+    vClick(pcAdd);
+    ASSERT_FALSE(pcAdd->bIsPopupOpen());
+
+    CComboBoxControl* pcKind = p.m_pcInputSourceTypeCombo[0][0];
+    vClick(pcKind);
+    ASSERT_TRUE(pcKind->m_bOpen);
+    p.vSetView(p.nGetView());
+    EXPECT_TRUE(pcKind->m_bOpen);
+
+    // A new size still closes it before the box moves.
+    p.vResize(CXPRect{0, 0, 900, 700});
+    EXPECT_FALSE(pcKind->m_bOpen);
 }
