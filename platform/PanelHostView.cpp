@@ -323,6 +323,15 @@ void CPanelHostView::showEvent(QShowEvent* e)
     vRedrawAll();
 }
 
+void CPanelHostView::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    // A window closed under the mouse sends no leave event: the control under it would stay lit
+    // and show so when the panel is shown again.
+    if (m_pcPanel)
+        (void)m_pcPanel->cOnMouseExit();
+}
+
 void CPanelHostView::vResizePanel()
 {
     if (m_pcPanel)

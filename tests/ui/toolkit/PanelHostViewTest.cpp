@@ -279,6 +279,18 @@ TEST_F(HostViewTest, PanelAndViewMayGoInEitherOrder)
     EXPECT_EQ(m_pcPanel->m_strToolTip, "");
 }
 
+// A panel window closed with the mouse over a button gets no leave event; the button must not
+// come back lit when the panel is shown again.
+TEST_F(HostViewTest, HidingTheViewTakesTheHoverOffThePanel)
+{
+    CProbeControl* probe = pcProbe({20, 20, 60, 60});
+    vShow();
+    vMouse(QEvent::MouseMove, Qt::NoButton, QPoint(40, 40), 1000);
+    ASSERT_EQ(m_pcPanel->m_pcHoverControl, probe);
+    m_pcView->hide();
+    EXPECT_EQ(m_pcPanel->m_pcHoverControl, nullptr);
+}
+
 TEST_F(HostViewTest, ClosingThePanelsOwnWindowLeavesItWithoutAView)
 {
     auto* window = new QWidget;
