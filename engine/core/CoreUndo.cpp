@@ -33,6 +33,20 @@ enum : uint64_t
     STEP_RZ8_PANEL_VIEW = 11,
 };
 
+// The bars and the panels the main view switches between live in the main window.
+bool bIsMainWindowPanel(const CCore& cCore, const CBaseControlPanel* pPanel)
+{
+    if (!pPanel)
+        return false;
+    if (pPanel == cCore.m_pMainPanel)
+        return true;
+    for (ESidePanel e :
+         {SIDE_PANEL_TOOLBAR, SIDE_PANEL_SIDEBAR, SIDE_PANEL_SYSMON, SIDE_PANEL_SYSTEM_VIEW,
+          SIDE_PANEL_SNAPSHOT, SIDE_PANEL_LINKING, SIDE_PANEL_REMOTE_FILE, SIDE_PANEL_BATCH_FIRMWARE})
+        if (pPanel == cCore.pcGetSidePanel(e))
+            return true;
+    return false;
+}
 } // namespace
 
 // ---- Stacks ---------------------------------------------------------------------------------------------
@@ -169,7 +183,11 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
         CBaseControlPanel* pPanel = f.pPanel;
         if (pPanel && !bIsKnownPanel(pPanel))
             pPanel = nullptr;
-        if (pPanel && !bIsShown(pPanel))
+        // The main window's own panels (a rename in the system view records the view) are shown
+        // there: a panel window of their own would give one panel two hosts.
+        if (pPanel && pPanel == m_cSidePanels.apcBase[SIDE_PANEL_SYSTEM_VIEW])
+            vShowSystemView();
+        else if (pPanel && !bIsShown(pPanel) && !bIsMainWindowPanel(*this, pPanel))
             vShowProcObjPanel(pPanel);
         std::vector<CParamValue> vecCurrent;
         vecCurrent.reserve(vecValues.size());

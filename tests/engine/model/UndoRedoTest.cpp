@@ -453,6 +453,29 @@ TEST_F(UndoRedoTest, SystemViewStepsShowTheViewAndTakeTheirInverseFromIt)
     EXPECT_TRUE(m_core.m_vecRedo.empty());
 }
 
+// A rename in the system view is a value step whose panel is the view: undoing and redoing it show
+// the view in the main window; none of the main window's panels is ever opened in a window of its
+// own (it would have two hosts).
+TEST_F(UndoRedoTest, AValueStepOfAMainWindowPanelNeverOpensItInAPanelWindow)
+{
+    for (int32_t nSide : {SIDE_PANEL_SYSTEM_VIEW, SIDE_PANEL_SYSMON, SIDE_PANEL_SIDEBAR, SIDE_PANEL_TOOLBAR})
+    {
+        SCOPED_TRACE(nSide);
+        CBaseControlPanel* pPanel = m_core.pcGetSidePanel(static_cast<ESidePanel>(nSide));
+        ASSERT_NE(pPanel, nullptr);
+        const int32_t lBefore = lGain();
+        vChange(lBefore - 100, pPanel);
+        m_cPlatform.vClearMessages();
+        m_core.vUndo(1);
+        EXPECT_EQ(lGain(), lBefore);
+        m_core.vRedo(1);
+        EXPECT_EQ(lGain(), lBefore - 100);
+        EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_PROCOBJ_PANEL), 0u);
+        if (nSide == SIDE_PANEL_SYSTEM_VIEW)
+            EXPECT_TRUE(m_core.bIsMainPanel(SIDE_PANEL_SYSTEM_VIEW));
+    }
+}
+
 // The factory the application installs makes the records: a gesture is undone and redone, and a
 // deleted device held by the redo stack is freed with it.
 TEST(ModelObjectFactoryUndo, TheApplicationsFactoryMakesRecordsTheCoreUndoes)
