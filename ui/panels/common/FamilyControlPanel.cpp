@@ -66,6 +66,11 @@ void CFamilyControlPanel::vInsertIntoView(int32_t nView, CBaseControl* pcControl
 
 void CFamilyControlPanel::vSwitchView(int32_t nView)
 {
+    // A unit's status resets the shown page every second: when that leaves the page and its Tab
+    // order as they were, the box the user clicked keeps the keyboard focus.
+    CBaseControl* pcFocus = m_pcFocusControl;
+    const bool bSamePage = nView == m_nView;
+    const std::vector<CBaseControl*> vecOldOrder = m_vecTabOrder;
     vBuildTabOrder(nView);
     m_nView = nView;
     const int32_t nIndex = nGetViewIndex(nView);
@@ -79,6 +84,8 @@ void CFamilyControlPanel::vSwitchView(int32_t nView)
         vShowViewGroup(nView, true);
         m_pvecActiveControls = &m_vecViewControls[static_cast<size_t>(nIndex)];
     }
+    if (pcFocus && !m_pcFocusControl && bSamePage && m_vecTabOrder == vecOldOrder && pcFocus->bIsVisible())
+        m_pcFocusControl = pcFocus;
     vUpdateMeterLayers();
 }
 

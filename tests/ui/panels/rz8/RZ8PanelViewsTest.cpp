@@ -598,3 +598,28 @@ TEST_F(RZ8PanelTest, PageResetLeavesAnOpenListOpen)
     p.vResize(CXPRect{0, 0, 900, 700});
     EXPECT_FALSE(pcKind->m_bOpen);
 }
+
+// The same page reset must not take the keyboard focus away from the box the user clicked: the
+// arrow keys and Tab would stop working a moment after the click.
+TEST_F(RZ8PanelTest, PageResetKeepsTheKeyboardFocus)
+{
+    CRZ8ControlPanel& p = panel();
+    vResize(840, 681);
+    vCommand(1);
+    CBaseControl* pcBox = nullptr;
+    for (CBaseControl* pc : p.m_vecTabOrder)
+        if (pc->bIsVisible() && dynamic_cast<CTextControl*>(pc))
+        {
+            pcBox = pc;
+            break;
+        }
+    ASSERT_NE(pcBox, nullptr);
+    vClick(pcBox);
+    ASSERT_EQ(p.m_pcFocusControl, pcBox);
+    p.vSetView(p.nGetView());
+    EXPECT_EQ(p.m_pcFocusControl, pcBox);
+
+    // Another page has its own order: the box is no longer focused there.
+    vCommand(3);
+    EXPECT_EQ(p.m_pcFocusControl, nullptr);
+}
