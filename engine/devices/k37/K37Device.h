@@ -35,6 +35,7 @@
 #include <memory>
 #include <string>
 
+class CDiagnosticLines;
 class CFirmwareBlockTransfer;
 class CPINGate;
 class CReportedValueBatch;
@@ -395,13 +396,14 @@ private:
 
     // Channel frames, decoded into the batch; nothing is applied here (bHandleChannelMessage checks
     // the batch whole, then applies it).
-    bool bHandleInputFrame(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lObject, int32_t ulMethod,
-                           uint32_t ulLength, const uint8_t* p);
-    bool bHandleOutputFrame(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lObject, int32_t ulMethod,
-                            uint32_t ulLength, const uint8_t* p);
+    bool bHandleInputFrame(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t lChannel,
+                           int32_t lObject, int32_t ulMethod, uint32_t ulLength, const uint8_t* p);
+    bool bHandleOutputFrame(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t lChannel,
+                            int32_t lObject, int32_t ulMethod, uint32_t ulLength, const uint8_t* p);
     void vAddChannelValue(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lObject, int32_t lMethod,
                           int32_t lExData1, int32_t lExData2, int32_t lKind, int32_t lValue);
-    void vAddDynEQBand(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lBand, const uint8_t* p);
+    void vAddDynEQBand(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t lChannel, int32_t lBand,
+                       const uint8_t* p);
 
     // Class-wide: the instance count and the two shared icons.
     static void vAcquireSharedIcons();

@@ -5,6 +5,7 @@
 
 #include "devices/k37/K37Device.h"
 #include "foundation/ByteOrder.h"
+#include "foundation/DiagnosticLines.h"
 
 #include "devices/k37/K37ReportCheck.h"
 #include "devices/common/ReportedValueBatch.h"
@@ -47,16 +48,6 @@ constexpr uint32_t OUT_DELAY = 289;
 int32_t lAddHeadroom(int32_t lValue, int32_t lHeadroom)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(lValue) + static_cast<uint32_t>(lHeadroom));
-}
-
-double dHundredths(int32_t l)
-{
-    return static_cast<double>(l) / 100.0;
-}
-
-double dMilliseconds(int32_t l)
-{
-    return static_cast<double>(l) / 1000.0;
 }
 
 // Objects whose reported values are tried on copies before any reaches the settings image.
@@ -256,7 +247,8 @@ void CK37Device::vAddChannelValue(CReportedValueBatch& cBatch, int32_t lChannel,
     cBatch.vAdd(ParamRef{m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2}, lKind, lValue);
 }
 
-void CK37Device::vAddDynEQBand(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lBand, const uint8_t* p)
+void CK37Device::vAddDynEQBand(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t lChannel,
+                               int32_t lBand, const uint8_t* p)
 {
     const int32_t lType = lGet32(p);
     const int32_t lFrequency = lGet32(p + 4);
@@ -269,12 +261,11 @@ void CK37Device::vAddDynEQBand(CReportedValueBatch& cBatch, int32_t lChannel, in
     const int32_t lKnee = lGet32(p + 30);
     const int32_t lRatio = lGet32(p + 34);
     const uint32_t ulMode = static_cast<uint32_t>(lGet32(p + 38));
-    std::printf("DEQ %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", lBand, lType,
-                dHundredths(lFrequency), dHundredths(lGain), dHundredths(lQ), ucEnable);
-    std::printf(
-        "Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, Soft Knee=%.2fdB, Ratio=%d, FilterMode=%x\n",
-        dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease), dHundredths(lKnee), lRatio,
-        ulMode);
+    cLines << "DEQ " << lBand << " : Type=" << lType << ", Freq=" << CHundredths{lFrequency}
+           << ", Gain=" << CHundredths{lGain} << ", Q=" << CHundredths{lQ} << ", bypass=" << ucEnable << "\n";
+    cLines << "Threshold=" << CHundredths{lThreshold} << "dB, Attack=" << CThousandths{lAttack}
+           << "ms, Release=" << CThousandths{lRelease} << "ms, Soft Knee=" << CHundredths{lKnee}
+           << "dB, Ratio=" << lRatio << ", FilterMode=" << CHex{ulMode} << "\n";
     const int32_t o = K37_OBJ_DYN_EQ;
     vAddChannelValue(cBatch, lChannel, o, 4, lBand, 0, PVT_INTEGER, lType);
     vAddChannelValue(cBatch, lChannel, o, 2, lBand, 0, PVT_FREQUENCY, lFrequency);
@@ -319,10 +310,15 @@ bool CK37Device::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLengt
     // read-back still answers the request, as a refused section does.
     CReportedValueBatch cBatch;
     bool bResult = false;
-    if (static_cast<uint32_t>(lChannel) < ulGetNumInputs())
-        bResult = bHandleInputFrame(cBatch, lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
-    else
-        bResult = bHandleOutputFrame(cBatch, lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
+    {
+        // The decoders' lines, written out together once the frame is decoded.
+        CDiagnosticLines cLines;
+        if (static_cast<uint32_t>(lChannel) < ulGetNumInputs())
+            bResult = bHandleInputFrame(cBatch, cLines, lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
+        else
+            bResult =
+                bHandleOutputFrame(cBatch, cLines, lChannel, lObject, pMessage->m_ulMethod, ulLength, p);
+    }
     const bool bReadBack = lObject == K37_OBJ_CHANNEL;
     if (bReadBack)
         vClampReadBack(*this, lChannel, cBatch.vecGetValues());
@@ -347,8 +343,8 @@ bool CK37Device::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLengt
     return bResult;
 }
 
-bool CK37Device::bHandleInputFrame(CReportedValueBatch& cBatch, int32_t c, int32_t lObject, int32_t ulMethod,
-                                   uint32_t ulLength, const uint8_t* p)
+bool CK37Device::bHandleInputFrame(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t c,
+                                   int32_t lObject, int32_t ulMethod, uint32_t ulLength, const uint8_t* p)
 {
     switch (lObject)
     {
@@ -358,13 +354,13 @@ bool CK37Device::bHandleInputFrame(CReportedValueBatch& cBatch, int32_t c, int32
             return false;
         if (ulLength < INPUT_READBACK_SIZE)
         {
-            std::printf("K37 input read-back of channel %d refused: %u bytes\n", c, ulLength);
+            cLines << "K37 input read-back of channel " << c << " refused: " << ulLength << " bytes\n";
             return false;
         }
         const int32_t lGain = lGet32(p);
         const uint8_t ucFlags = p[12];
-        std::printf("CK37Device::bHandleChannelMessage channel = %d\n", c);
-        std::printf("Gain = %.2f, mute = %d\n", dHundredths(lGain), ucFlags);
+        cLines << "CK37Device::bHandleChannelMessage channel = " << c << "\n";
+        cLines << "Gain = " << CHundredths{lGain} << ", mute = " << ucFlags << "\n";
         vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGain);
         vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, ucFlags & 0x01);
         vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (ucFlags >> 1) & 0x01);
@@ -375,8 +371,9 @@ bool CK37Device::bHandleInputFrame(CReportedValueBatch& cBatch, int32_t c, int32
             const int32_t lType = lGet32(pb), lFreq = lGet32(pb + 4), lBandGain = lGet32(pb + 8),
                           lQ = lGet32(pb + 12);
             const uint8_t ucBypass = pb[16];
-            std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", k, lType,
-                        dHundredths(lFreq), dHundredths(lBandGain), dHundredths(lQ), ucBypass);
+            cLines << "Filter " << k << " : Type=" << lType << ", Freq=" << CHundredths{lFreq}
+                   << ", Gain=" << CHundredths{lBandGain} << ", Q=" << CHundredths{lQ}
+                   << ", bypass=" << ucBypass << "\n";
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, k, 0, PVT_INTEGER, lType);
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, k, 0, PVT_FREQUENCY, lFreq);
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 1, k, 0, PVT_LEVEL, lBandGain);
@@ -387,10 +384,9 @@ bool CK37Device::bHandleInputFrame(CReportedValueBatch& cBatch, int32_t c, int32
         const uint8_t* pc = p + IN_COMPRESSOR;
         const int32_t lThreshold = lGet32(pc), lAttack = lGet32(pc + 4), lRelease = lGet32(pc + 8);
         const int32_t lKnee = lGet32(pc + 12), lRatio = lGet32(pc + 16);
-        std::printf(
-            "Compressor : Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, Soft Knee=%.2fdB, Ratio=%d\n",
-            dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease), dHundredths(lKnee),
-            lRatio);
+        cLines << "Compressor : Threshold=" << CHundredths{lThreshold}
+               << "dB, Attack=" << CThousandths{lAttack} << "ms, Release=" << CThousandths{lRelease}
+               << "ms, Soft Knee=" << CHundredths{lKnee} << "dB, Ratio=" << lRatio << "\n";
         vAddChannelValue(cBatch, c, K37_OBJ_COMPRESSOR, 0, 0, 0, PVT_LEVEL,
                          lAddHeadroom(lThreshold, nGetMaxGain()));
         vAddChannelValue(cBatch, c, K37_OBJ_COMPRESSOR, 2, 0, 0, PVT_TIME, lAttack);
@@ -399,19 +395,20 @@ bool CK37Device::bHandleInputFrame(CReportedValueBatch& cBatch, int32_t c, int32
         vAddChannelValue(cBatch, c, K37_OBJ_COMPRESSOR, 1, 0, 0, PVT_PLAIN, lRatio);
 
         const int32_t lDelay = lGet32(p + IN_DELAY);
-        std::printf("Delay = %.2fms\n", dMilliseconds(lDelay));
+        cLines << "Delay = " << CThousandths{lDelay} << "ms\n";
         vAddChannelValue(cBatch, c, K37_OBJ_DELAY, 0, 0, 0, PVT_DELAY, lDelay);
 
         const uint8_t* ph = p + IN_HIGH_PASS;
         const int32_t lHPType = lGet32(ph), lHPFreq = lGet32(ph + 4);
         const uint8_t ucHPBypass = ph[8];
-        std::printf("HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n", lHPType, dHundredths(lHPFreq), ucHPBypass);
+        cLines << "HPF : Type=" << lHPType << ", Freq=" << CHundredths{lHPFreq} << "Hz, Bypass=" << ucHPBypass
+               << "\n";
         vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, 6, 0, PVT_INTEGER, lHPType);
         vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, 6, 0, PVT_FREQUENCY, lHPFreq);
         vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, 6, 0, PVT_ONOFF, ucHPBypass);
 
         for (int32_t b = 0; b < static_cast<int32_t>(K37_DEQ_BANDS); ++b)
-            vAddDynEQBand(cBatch, c, b, p + IN_DEQ + DEQ_RECORD_SIZE * static_cast<uint32_t>(b));
+            vAddDynEQBand(cBatch, cLines, c, b, p + IN_DEQ + DEQ_RECORD_SIZE * static_cast<uint32_t>(b));
         return true;
     }
     case K37_OBJ_GAIN:
@@ -435,8 +432,9 @@ bool CK37Device::bHandleInputFrame(CReportedValueBatch& cBatch, int32_t c, int32
         {
             const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8), lGain = lGet32(p + 12),
                           lQ = lGet32(p + 16);
-            std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", lBand, lType,
-                        dHundredths(lFreq), dHundredths(lGain), dHundredths(lQ), p[20]);
+            cLines << "Filter " << lBand << " : Type=" << lType << ", Freq=" << CHundredths{lFreq}
+                   << ", Gain=" << CHundredths{lGain} << ", Q=" << CHundredths{lQ} << ", bypass=" << p[20]
+                   << "\n";
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 1, lBand, 0, PVT_LEVEL, lGain);
@@ -446,7 +444,8 @@ bool CK37Device::bHandleInputFrame(CReportedValueBatch& cBatch, int32_t c, int32
         else if (lBand == static_cast<int32_t>(K37_INPUT_PEQ_BANDS) && ulLength >= 13)
         {
             const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8);
-            std::printf("HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n", lType, dHundredths(lFreq), p[12]);
+            cLines << "HPF : Type=" << lType << ", Freq=" << CHundredths{lFreq} << "Hz, Bypass=" << p[12]
+                   << "\n";
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[12]);
@@ -458,8 +457,8 @@ bool CK37Device::bHandleInputFrame(CReportedValueBatch& cBatch, int32_t c, int32
     }
 }
 
-bool CK37Device::bHandleOutputFrame(CReportedValueBatch& cBatch, int32_t c, int32_t lObject, int32_t ulMethod,
-                                    uint32_t ulLength, const uint8_t* p)
+bool CK37Device::bHandleOutputFrame(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t c,
+                                    int32_t lObject, int32_t ulMethod, uint32_t ulLength, const uint8_t* p)
 {
     const uint32_t ulInputs = ulGetNumInputs();
     switch (lObject)
@@ -471,17 +470,17 @@ bool CK37Device::bHandleOutputFrame(CReportedValueBatch& cBatch, int32_t c, int3
         const uint32_t ulMatrix = GAIN_RECORD_SIZE * ulInputs;
         if (ulLength < ulMatrix + OUTPUT_READBACK_TAIL)
         {
-            std::printf("K37 output read-back of channel %d refused: %u bytes\n", c, ulLength);
+            cLines << "K37 output read-back of channel " << c << " refused: " << ulLength << " bytes\n";
             return false;
         }
-        std::printf("CK37Device::bHandleChannelMessage channel = %d\n", c);
+        cLines << "CK37Device::bHandleChannelMessage channel = " << c << "\n";
         {
             for (uint32_t i = 0; i < ulInputs; ++i)
             {
                 const uint8_t* pg = p + GAIN_RECORD_SIZE * i;
                 const int32_t lGain = lGet32(pg);
                 const int32_t lMute = pg[12] != 0 ? 1 : 0;
-                std::printf("Matrix ch%u = %.2f, mute = %d\n", i, dHundredths(lGain), lMute);
+                cLines << "Matrix ch" << i << " = " << CHundredths{lGain} << ", mute = " << lMute << "\n";
                 vAddChannelValue(cBatch, c, K37_OBJ_MATRIX, 0, m_ulDeviceId, static_cast<int32_t>(i),
                                  PVT_LEVEL, lGain);
                 vAddChannelValue(cBatch, c, K37_OBJ_MATRIX, 1, m_ulDeviceId, static_cast<int32_t>(i),
@@ -495,8 +494,9 @@ bool CK37Device::bHandleOutputFrame(CReportedValueBatch& cBatch, int32_t c, int3
             const uint8_t* pb = pt + OUT_BANDS + BAND_RECORD_SIZE * static_cast<uint32_t>(k);
             const int32_t lType = lGet32(pb), lFreq = lGet32(pb + 4), lGain = lGet32(pb + 8),
                           lQ = lGet32(pb + 12);
-            std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, Bypass=%d, Lock=%d\n", k, lType,
-                        dHundredths(lFreq), dHundredths(lGain), dHundredths(lQ), pb[16], pb[17]);
+            cLines << "Filter " << k << " : Type=" << lType << ", Freq=" << CHundredths{lFreq}
+                   << ", Gain=" << CHundredths{lGain} << ", Q=" << CHundredths{lQ} << ", Bypass=" << pb[16]
+                   << ", Lock=" << pb[17] << "\n";
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 6, k, 0, PVT_INTEGER, pb[17]);
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, k, 0, PVT_INTEGER, lType);
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, k, 0, PVT_FREQUENCY, lFreq);
@@ -509,14 +509,14 @@ bool CK37Device::bHandleOutputFrame(CReportedValueBatch& cBatch, int32_t c, int3
         {
             uint32_t ulOffset;
             int32_t lBand;
-            const char* pszFormat;
-        } aPass[] = {{OUT_HIGH_PASS, 8, "HPF : Type=%d, Freq=%.2fHz, Bypass=%d, Lock=%d\n"},
-                     {OUT_LOW_PASS, 9, "LPF : Type=%d, Freq=%.2fHz, Bypass=%d, Lock=%d\n"}};
+            const char* pszName;
+        } aPass[] = {{OUT_HIGH_PASS, 8, "HPF"}, {OUT_LOW_PASS, 9, "LPF"}};
         for (const auto& pass : aPass)
         {
             const uint8_t* pf = pt + pass.ulOffset;
             const int32_t lType = lGet32(pf), lFreq = lGet32(pf + 4);
-            std::printf(pass.pszFormat, lType, dHundredths(lFreq), pf[8], pf[9]);
+            cLines << pass.pszName << " : Type=" << lType << ", Freq=" << CHundredths{lFreq}
+                   << "Hz, Bypass=" << pf[8] << ", Lock=" << pf[9] << "\n";
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 6, pass.lBand, 0, PVT_INTEGER, pf[9]);
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, pass.lBand, 0, PVT_INTEGER, lType);
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, pass.lBand, 0, PVT_FREQUENCY, lFreq);
@@ -524,11 +524,12 @@ bool CK37Device::bHandleOutputFrame(CReportedValueBatch& cBatch, int32_t c, int3
         }
 
         for (int32_t b = 0; b < static_cast<int32_t>(K37_DEQ_BANDS); ++b)
-            vAddDynEQBand(cBatch, c, b, pt + OUT_DEQ + DEQ_RECORD_SIZE * static_cast<uint32_t>(b));
+            vAddDynEQBand(cBatch, cLines, c, b, pt + OUT_DEQ + DEQ_RECORD_SIZE * static_cast<uint32_t>(b));
 
         const uint8_t* pg = pt + OUT_GAIN;
         const int32_t lGain = lGet32(pg);
-        std::printf("Gain = %.2f, Mute = %d, Lock=%d\n", dHundredths(lGain), pg[12] & 0x01, pg[13]);
+        cLines << "Gain = " << CHundredths{lGain} << ", Mute = " << (pg[12] & 0x01) << ", Lock=" << pg[13]
+               << "\n";
         vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 6, 0, 0, PVT_INTEGER, pg[13]);
         vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGain);
         vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, pg[12] & 0x01);
@@ -537,10 +538,10 @@ bool CK37Device::bHandleOutputFrame(CReportedValueBatch& cBatch, int32_t c, int3
         const uint8_t* pl = pt + OUT_LIMITER;
         const int32_t lThreshold = lGet32(pl), lAttack = lGet32(pl + 4), lRelease = lGet32(pl + 8);
         const int32_t lClip = lGet32(pl + 12), lClipRelease = lGet32(pl + 16), lAuto = lGet32(pl + 20);
-        std::printf("Limiter : Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, ClipThreshold=%.2fdB, "
-                    "ClipRelease=%.2fms, Auto=%d, Lock=%d\n",
-                    dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease),
-                    dHundredths(lClip), dMilliseconds(lClipRelease), lAuto, pl[24]);
+        cLines << "Limiter : Threshold=" << CHundredths{lThreshold} << "dB, Attack=" << CThousandths{lAttack}
+               << "ms, Release=" << CThousandths{lRelease} << "ms, ClipThreshold=" << CHundredths{lClip}
+               << "dB, ClipRelease=" << CThousandths{lClipRelease} << "ms, Auto=" << lAuto
+               << ", Lock=" << pl[24] << "\n";
         vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 7, 0, 0, PVT_INTEGER, pl[24]);
         vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 5, 0, 0, PVT_ONOFF, lAuto);
         vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 0, 0, 0, PVT_LEVEL,
@@ -552,7 +553,7 @@ bool CK37Device::bHandleOutputFrame(CReportedValueBatch& cBatch, int32_t c, int3
 
         const uint8_t* pd = pt + OUT_DELAY;
         const int32_t lDelay = lGet32(pd);
-        std::printf("Delay = %.2fms, Lock=%d\n", dMilliseconds(lDelay), pd[8]);
+        cLines << "Delay = " << CThousandths{lDelay} << "ms, Lock=" << pd[8] << "\n";
         vAddChannelValue(cBatch, c, K37_OBJ_DELAY, 2, 0, 0, PVT_INTEGER, pd[8]);
         vAddChannelValue(cBatch, c, K37_OBJ_DELAY, 0, 0, 0, PVT_DELAY, lDelay);
         return true;
@@ -560,7 +561,8 @@ bool CK37Device::bHandleOutputFrame(CReportedValueBatch& cBatch, int32_t c, int3
     case K37_OBJ_GAIN:
         if (ulLength < 13)
             return false;
-        std::printf("Set Gain ch%d = %.2f, mute = %d\n", c, dHundredths(lGet32(p)), p[12] & 0x01);
+        cLines << "Set Gain ch" << c << " = " << CHundredths{lGet32(p)} << ", mute = " << (p[12] & 0x01)
+               << "\n";
         vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGet32(p));
         vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, p[12] & 0x01);
         vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (p[12] >> 1) & 0x01);
@@ -579,8 +581,9 @@ bool CK37Device::bHandleOutputFrame(CReportedValueBatch& cBatch, int32_t c, int3
         {
             const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8), lGain = lGet32(p + 12),
                           lQ = lGet32(p + 16);
-            std::printf("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d, lock=%d\n", lBand,
-                        lType, dHundredths(lFreq), dHundredths(lGain), dHundredths(lQ), p[20], p[21]);
+            cLines << "Filter " << lBand << " : Type=" << lType << ", Freq=" << CHundredths{lFreq}
+                   << ", Gain=" << CHundredths{lGain} << ", Q=" << CHundredths{lQ} << ", bypass=" << p[20]
+                   << ", lock=" << p[21] << "\n";
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 1, lBand, 0, PVT_LEVEL, lGain);
@@ -590,9 +593,8 @@ bool CK37Device::bHandleOutputFrame(CReportedValueBatch& cBatch, int32_t c, int3
         else if ((lBand == 8 || lBand == 9) && ulLength >= 13)
         {
             const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8);
-            std::printf(lBand == 8 ? "HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n"
-                                   : "LPF : Type=%d, Freq=%.2fHz, Bypass=%d\n",
-                        lType, dHundredths(lFreq), p[12]);
+            cLines << (lBand == 8 ? "HPF" : "LPF") << " : Type=" << lType << ", Freq=" << CHundredths{lFreq}
+                   << "Hz, Bypass=" << p[12] << "\n";
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[12]);
@@ -605,10 +607,9 @@ bool CK37Device::bHandleOutputFrame(CReportedValueBatch& cBatch, int32_t c, int3
             return false;
         const int32_t lThreshold = lGet32(p), lAttack = lGet32(p + 4), lRelease = lGet32(p + 8);
         const int32_t lClip = lGet32(p + 12), lClipRelease = lGet32(p + 16), lAuto = lGet32(p + 20);
-        std::printf("Limiter : Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, ClipThreshold=%.2fdB, "
-                    "ClipRelease=%.2fms, Auto=%d\n",
-                    dHundredths(lThreshold), dMilliseconds(lAttack), dMilliseconds(lRelease),
-                    dHundredths(lClip), dMilliseconds(lClipRelease), lAuto);
+        cLines << "Limiter : Threshold=" << CHundredths{lThreshold} << "dB, Attack=" << CThousandths{lAttack}
+               << "ms, Release=" << CThousandths{lRelease} << "ms, ClipThreshold=" << CHundredths{lClip}
+               << "dB, ClipRelease=" << CThousandths{lClipRelease} << "ms, Auto=" << lAuto << "\n";
         vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 5, 0, 0, PVT_ONOFF, lAuto);
         vAddChannelValue(cBatch, c, K37_OBJ_LIMITER, 0, 0, 0, PVT_LEVEL,
                          lAddHeadroom(lThreshold, nGetMaxInputGain()));

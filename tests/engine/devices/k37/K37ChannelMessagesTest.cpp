@@ -433,3 +433,104 @@ TEST_F(K37ChannelTest, ReadBackValuesLandInTheCurrentSettings)
     EXPECT_TRUE(vecQueued(*d).empty());
     EXPECT_FALSE(d->m_bApplyingReadBack);
 }
+
+// The lines a channel frame prints, word for word: read-backs, single reports, and values whose
+// printed hundredths hang on rounding (negatives, halves of a hundredth, the extremes of a word).
+TEST_F(K37ChannelTest, FramesPrintTheirDiagnosticLines)
+{
+    Bytes outputFilter;
+    for (int32_t x : {3, 1, 125005, -1, 99})
+        vI32(outputFilter, x);
+    vU8(outputFilter, 0);
+    vU8(outputFilter, 0x80);
+    Bytes lowPass;
+    for (int32_t x : {9, 204, INT32_MIN})
+        vI32(lowPass, x);
+    vU8(lowPass, 1);
+    Bytes limiter;
+    for (int32_t x : {-5, 1005, 125, INT32_MAX, -4, 1})
+        vI32(limiter, x);
+    Bytes gain;
+    vGainRecord(gain, -1, 0x03, 0);
+    Bytes highPass;
+    for (int32_t x : {6, 105, -3000})
+        vI32(highPass, x);
+    vU8(highPass, 1);
+    Bytes outputHighPass = highPass;
+    outputHighPass[0] = 8;
+    const struct
+    {
+        const char* pszName;
+        int32_t lChannel, lObject, lMethod;
+        Bytes payload;
+        const char* pszText;
+    } rows[] = {
+        {"input read-back", 1, -1, 104, vecInputReadBack(-1005),
+         "CK37Device::bHandleChannelMessage channel = 1\n"
+         "Gain = -3.50, mute = 2\n"
+         "Filter 0 : Type=0, Freq=100.00, Gain=0.00, Q=1.00, bypass=0\n"
+         "Filter 1 : Type=1, Freq=200.00, Gain=-1.00, Q=1.01, bypass=1\n"
+         "Filter 2 : Type=2, Freq=300.00, Gain=-2.00, Q=1.02, bypass=0\n"
+         "Filter 3 : Type=3, Freq=400.00, Gain=-3.00, Q=1.03, bypass=1\n"
+         "Filter 4 : Type=4, Freq=500.00, Gain=-4.00, Q=1.04, bypass=0\n"
+         "Filter 5 : Type=5, Freq=600.00, Gain=-5.00, Q=1.05, bypass=1\n"
+         "Compressor : Threshold=-10.05dB, Attack=5.00ms, Release=90.00ms, Soft Knee=3.00dB, Ratio=4\n"
+         "Delay = 2.50ms\n"
+         "HPF : Type=102, Freq=40.00Hz, Bypass=1\n"
+         "DEQ 0 : Type=1, Freq=500.00, Gain=3.00, Q=2.00, bypass=1\n"
+         "Threshold=-5.00dB, Attack=1.00ms, Release=20.00ms, Soft Knee=1.00dB, Ratio=3, FilterMode=90000012\n"
+         "DEQ 1 : Type=2, Freq=500.01, Gain=3.01, Q=2.01, bypass=1\n"
+         "Threshold=-5.01dB, Attack=1.00ms, Release=20.00ms, Soft Knee=1.01dB, Ratio=4, "
+         "FilterMode=90000013\n"},
+        {"output read-back", 5, -1, 104, vecOutputReadBack(),
+         "CK37Device::bHandleChannelMessage channel = 5\n"
+         "Matrix ch0 = 0.00, mute = 0\n"
+         "Matrix ch1 = -1.00, mute = 1\n"
+         "Matrix ch2 = -2.00, mute = 1\n"
+         "Matrix ch3 = -3.00, mute = 0\n"
+         "Filter 0 : Type=0, Freq=100.00, Gain=0.00, Q=1.00, Bypass=0, Lock=0\n"
+         "Filter 1 : Type=1, Freq=200.00, Gain=-1.00, Q=1.01, Bypass=1, Lock=0\n"
+         "Filter 2 : Type=2, Freq=300.00, Gain=-2.00, Q=1.02, Bypass=0, Lock=0\n"
+         "Filter 3 : Type=3, Freq=400.00, Gain=-3.00, Q=1.03, Bypass=1, Lock=128\n"
+         "Filter 4 : Type=4, Freq=500.00, Gain=-4.00, Q=1.04, Bypass=0, Lock=0\n"
+         "Filter 5 : Type=5, Freq=600.00, Gain=-5.00, Q=1.05, Bypass=1, Lock=0\n"
+         "Filter 6 : Type=6, Freq=700.00, Gain=-6.00, Q=1.06, Bypass=0, Lock=0\n"
+         "Filter 7 : Type=7, Freq=800.00, Gain=-7.00, Q=1.07, Bypass=1, Lock=0\n"
+         "HPF : Type=104, Freq=80.00Hz, Bypass=0, Lock=1\n"
+         "LPF : Type=203, Freq=15000.00Hz, Bypass=1, Lock=0\n"
+         "DEQ 0 : Type=1, Freq=500.00, Gain=3.00, Q=2.00, bypass=1\n"
+         "Threshold=-5.00dB, Attack=1.00ms, Release=20.00ms, Soft Knee=1.00dB, Ratio=3, FilterMode=90000012\n"
+         "DEQ 1 : Type=2, Freq=500.01, Gain=3.01, Q=2.01, bypass=1\n"
+         "Threshold=-5.01dB, Attack=1.00ms, Release=20.00ms, Soft Knee=1.01dB, Ratio=4, FilterMode=90000013\n"
+         "Gain = -2.50, Mute = 1, Lock=4\n"
+         "Limiter : Threshold=-6.00dB, Attack=12.00ms, Release=0.01ms, ClipThreshold=5.00dB, "
+         "ClipRelease=0.00ms, Auto=0, Lock=2\n"
+         "Delay = 7.00ms, Lock=1\n"},
+        {"output band", 5, 3, 0, outputFilter,
+         "Filter 3 : Type=1, Freq=1250.05, Gain=-0.01, Q=0.99, bypass=0, lock=128\n"},
+        {"output low-pass", 5, 3, 0, lowPass,
+         "LPF : Type=204, Freq=-21474836.48Hz, Bypass=1\n"
+         "K37 channel 5 object 3 report refused: values out of range\n"},
+        {"limiter", 5, 4, 0, limiter,
+         "Limiter : Threshold=-0.05dB, Attack=1.00ms, Release=0.12ms, ClipThreshold=21474836.47dB, "
+         "ClipRelease=-0.00ms, Auto=1\n"
+         "K37 channel 5 object 4 report refused: values out of range\n"},
+        {"output gain", 5, 0, 0, gain, "Set Gain ch5 = -0.01, mute = 1\n"},
+        {"input band", 1, 3, 0, outputFilter,
+         "Filter 3 : Type=1, Freq=1250.05, Gain=-0.01, Q=0.99, bypass=0\n"},
+        {"input high-pass", 1, 3, 0, highPass,
+         "HPF : Type=105, Freq=-30.00Hz, Bypass=1\n"
+         "K37 channel 1 object 3 report refused: values out of range\n"},
+        {"output high-pass", 5, 3, 0, outputHighPass,
+         "HPF : Type=105, Freq=-30.00Hz, Bypass=1\n"
+         "K37 channel 5 object 3 report refused: values out of range\n"},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.pszName);
+        auto* d = pcAddDevice(201);
+        testing::internal::CaptureStdout();
+        bHandle(d, r.lChannel, r.lObject, r.lMethod, r.payload);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.pszText);
+    }
+}
