@@ -130,8 +130,10 @@ auto CDeviceLink::fnGuardedUnlessStale(const std::shared_ptr<CDeviceLink>& pcLin
                                        const bool bOn;
                                        ~CDeferScope()
                                        {
-                                           if (bOn)
-                                               l.m_bDeferSends = false;
+                                           if (!bOn)
+                                               return;
+                                           l.m_bDeferSends = false;
+                                           l.m_bReceiveDeferred = false;
                                        }
                                    } cScope{*pcLink, bDefer};
                                    if (bDefer)
@@ -142,6 +144,7 @@ auto CDeviceLink::fnGuardedUnlessStale(const std::shared_ptr<CDeviceLink>& pcLin
                                    pcLink->m_bDeferSends = false;
                                    coreLock.unlock();
                                    pcLink->vFlushDeferredSend();
+                                   pcLink->vFlushDeferredReceive();
                                });
 }
 
@@ -884,6 +887,14 @@ void CDeviceLink::vStartReceive()
     if (!m_pcIO->m_pcSocket || !m_pcIO->m_pcSocket->is_open())
         return;
     const uint64_t ullGen = m_ullSocketGen;
+    if (m_bDeferSends)
+    {
+        // Within a handler that holds the core's lock: the receive starts once it is given back
+        // (vFlushDeferredReceive), in the same handler run, so the link's order is kept.
+        m_bReceiveDeferred = true;
+        m_ullDeferredReceiveGen = ullGen;
+        return;
+    }
     // The sender is asked for: datagrams that reached the socket before it was connected may come
     // from anyone (see vHandleReceivedDatagram).
     m_pcIO->m_pcSocket->async_receive_from(
@@ -894,6 +905,13 @@ void CDeviceLink::vStartReceive()
                       if (l.m_ullSocketGen == ullGen)
                           l.vReadHandler(e, n);
                   }));
+}
+
+void CDeviceLink::vFlushDeferredReceive()
+{
+    if (!std::exchange(m_bReceiveDeferred, false) || m_ullDeferredReceiveGen != m_ullSocketGen)
+        return; // none, or the socket it was for has been closed or replaced meanwhile
+    vStartReceive();
 }
 
 void CDeviceLink::vReadHandler(const boost::system::error_code& ec, std::size_t nBytes)

@@ -180,6 +180,9 @@ private:
     // Sends the request a handler deferred, if it is still the one in flight (m_cMutex held, the
     // core's lock not).
     void vFlushDeferredSend();
+    // Starts the receive a handler deferred, if its socket is still the link's (m_cMutex held, the
+    // core's lock not).
+    void vFlushDeferredReceive();
     void vReleaseSocket();
     void vReleaseCommsTimer();
     void vReleaseNetReceiveTimer();
@@ -225,6 +228,10 @@ private:
     bool m_bDeferSends = false;
     uint64_t m_ullDeferredSeq = 0;
     uint64_t m_ullDeferredSocketGen = 0;
+    // The next receive of such a handler is started after the lock is given back too: starting it
+    // tries a read at once, which mostly finds nothing (socket generation it was asked for).
+    bool m_bReceiveDeferred = false;
+    uint64_t m_ullDeferredReceiveGen = 0;
     static constexpr int MAX_DIRECT_SEND_DEPTH = 4;
     bool m_bWaitPending = false;    // a wait of the comms timer is outstanding
     bool m_bConnectPending = false; // a connect has been started and has not completed yet
