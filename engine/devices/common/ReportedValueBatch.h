@@ -34,6 +34,13 @@ public:
     void vAdd(const ParamRef& cRef, int32_t lKind, int32_t lValue,
               CExecuteFlags cFlags = EXECUTE_DEVICE_REPORT);
 
+    // Room for n values: a whole read-back adds a hundred, and growing to that a step at a time
+    // copies them all several times.
+    void vReserve(size_t n)
+    {
+        m_vecValues.reserve(n);
+        m_vecFlags.reserve(n);
+    }
     bool bEmpty() const { return m_vecValues.empty(); }
     size_t nSize() const { return m_vecValues.size(); }
     const std::vector<CParamValue>& vecGetValues() const { return m_vecValues; }

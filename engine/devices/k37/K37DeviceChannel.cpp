@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace
@@ -26,6 +28,8 @@ constexpr uint32_t GAIN_RECORD_SIZE = 14;
 constexpr uint32_t BAND_RECORD_SIZE = 18;
 constexpr uint32_t DEQ_RECORD_SIZE = 43;
 constexpr uint32_t OUTPUT_READBACK_TAIL = 298; // everything after the matrix gain records
+// Values of the largest read-back (an output: 101).
+constexpr size_t READBACK_VALUES = 112;
 
 // Offsets inside the input read-back.
 constexpr uint32_t IN_BANDS = 14;
@@ -57,34 +61,68 @@ bool bIsCopiedObject(int32_t lObject)
            lObject == K37_OBJ_DELAY || lObject == K37_OBJ_COMPRESSOR;
 }
 
-std::unique_ptr<CProcObj> pcCopyOf(CProcObj* pcObject)
+// The copies of those objects that one frame's values are tried on, by (object, ExData1). Kept by
+// value in one block: a read-back touches a score of objects, and a heap copy and a tree node for each
+// cost more than trying the values.
+class CObjectCopies
 {
-    if (auto* p = dynamic_cast<CFilterObj*>(pcObject))
-        return std::make_unique<CFilterObj>(*p);
-    if (auto* p = dynamic_cast<CDEQObj*>(pcObject))
-        return std::make_unique<CDEQObj>(*p);
-    if (auto* p = dynamic_cast<CLimiterObj*>(pcObject))
-        return std::make_unique<CLimiterObj>(*p);
-    if (auto* p = dynamic_cast<CDelayObj*>(pcObject))
-        return std::make_unique<CDelayObj>(*p);
-    if (auto* p = dynamic_cast<CCompressorObj*>(pcObject))
-        return std::make_unique<CCompressorObj>(*p);
-    return nullptr;
-}
+public:
+    using Key = std::pair<int32_t, int32_t>;
+    using Copy = std::variant<CFilterObj, CDEQObj, CLimiterObj, CDelayObj, CCompressorObj>;
 
-void vClampToRange(CProcObj& cObject)
-{
-    if (auto* p = dynamic_cast<CFilterObj*>(&cObject))
-        p->vClampToRange();
-    else if (auto* p = dynamic_cast<CDEQObj*>(&cObject))
-        p->vClampToRange();
-    else if (auto* p = dynamic_cast<CLimiterObj*>(&cObject))
-        p->vClampToRange();
-    else if (auto* p = dynamic_cast<CDelayObj*>(&cObject))
-        p->vClampToRange();
-    else if (auto* p = dynamic_cast<CCompressorObj*>(&cObject))
-        p->vClampToRange();
-}
+    CObjectCopies() { m_vecCopies.reserve(24); }
+
+    // The copy under cKey, made from pcObject when there is none yet; null when pcObject is null or
+    // not an object that is copied.
+    CProcObj* pcGet(const Key& cKey, CProcObj* pcObject)
+    {
+        for (auto& [k, cCopy] : m_vecCopies)
+            if (k == cKey)
+                return pcBase(cCopy);
+        if (auto* p = dynamic_cast<CFilterObj*>(pcObject))
+            return pcAdd<CFilterObj>(cKey, *p);
+        if (auto* p = dynamic_cast<CDEQObj*>(pcObject))
+            return pcAdd<CDEQObj>(cKey, *p);
+        if (auto* p = dynamic_cast<CLimiterObj*>(pcObject))
+            return pcAdd<CLimiterObj>(cKey, *p);
+        if (auto* p = dynamic_cast<CDelayObj*>(pcObject))
+            return pcAdd<CDelayObj>(cKey, *p);
+        if (auto* p = dynamic_cast<CCompressorObj*>(pcObject))
+            return pcAdd<CCompressorObj>(cKey, *p);
+        return nullptr;
+    }
+    bool bAllValid() const
+    {
+        for (const auto& [k, cCopy] : m_vecCopies)
+            if (!std::visit([](const auto& o) { return o.bIsValid(); }, cCopy))
+                return false;
+        return true;
+    }
+    // fn(key, copy) for every copy, in the order of their keys.
+    template <class Fn> void vForEachInKeyOrder(Fn fn)
+    {
+        std::vector<size_t> vecOrder(m_vecCopies.size());
+        for (size_t i = 0; i < vecOrder.size(); ++i)
+            vecOrder[i] = i;
+        std::sort(vecOrder.begin(), vecOrder.end(),
+                  [&](size_t a, size_t b) { return m_vecCopies[a].first < m_vecCopies[b].first; });
+        for (const size_t i : vecOrder)
+            fn(m_vecCopies[i].first, m_vecCopies[i].second);
+    }
+    static CProcObj* pcBase(Copy& cCopy)
+    {
+        return std::visit([](auto& o) -> CProcObj* { return &o; }, cCopy);
+    }
+
+private:
+    template <class T> CProcObj* pcAdd(const Key& cKey, const T& cObject)
+    {
+        m_vecCopies.emplace_back(cKey, Copy(std::in_place_type<T>, cObject));
+        return pcBase(m_vecCopies.back().second);
+    }
+
+    std::vector<std::pair<Key, Copy>> m_vecCopies;
+};
 
 // Whether the values a device reported are ones the settings image may hold. The processing objects
 // clamp some values themselves and take others as they come (a limiter threshold above its reference,
@@ -102,7 +140,7 @@ bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValu
     const uint32_t ulInputs = K37_NUM_INPUTS;
     std::optional<CGainObj> cGain;
     std::map<int32_t, CGainObj> mapMatrix;
-    std::map<std::pair<int32_t, int32_t>, std::unique_ptr<CProcObj>> mapCopies;
+    CObjectCopies cCopies;
     for (CParamValue v : vecValues)
     {
         const ParamRef r = v.m_cParamRef;
@@ -139,24 +177,14 @@ bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValu
             CProcObj* pcObject = d.pcResolveObject(r);
             if (!pcObject)
                 continue;
-            const std::pair<int32_t, int32_t> cKey{r.ulObj, r.ulExData1};
-            auto it = mapCopies.find(cKey);
-            if (it == mapCopies.end())
-            {
-                std::unique_ptr<CProcObj> pcCopy = pcCopyOf(pcObject);
-                if (!pcCopy)
-                    continue;
-                it = mapCopies.emplace(cKey, std::move(pcCopy)).first;
-            }
-            it->second->pcSetParameter(v, false);
+            if (CProcObj* pcCopy = cCopies.pcGet({r.ulObj, r.ulExData1}, pcObject))
+                pcCopy->pcSetParameter(v, false);
         }
     }
     bool bValid = !cGain || cGain->bIsValid();
     for (const auto& [k, o] : mapMatrix)
         bValid = bValid && o.bIsValid();
-    for (const auto& [k, o] : mapCopies)
-        bValid = bValid && o->bIsValid();
-    return bValid;
+    return bValid && cCopies.bAllValid();
 }
 
 // A read-back reports a whole channel, and a unit that was never set up reports zeros there. Values
@@ -166,35 +194,34 @@ bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValu
 // a switch neither on nor off) is left as reported, for the check to refuse the frame.
 void vClampReadBack(CK37Device& d, int32_t c, std::vector<CParamValue>& vecValues)
 {
-    std::map<std::pair<int32_t, int32_t>, std::unique_ptr<CProcObj>> mapCopies;
+    CObjectCopies cCopies;
     for (CParamValue v : vecValues)
     {
         const ParamRef r = v.m_cParamRef;
         if (!bIsCopiedObject(r.ulObj))
             continue;
         v.m_cParamRef.ulDeviceId = 0;
-        const std::pair<int32_t, int32_t> cKey{r.ulObj, r.ulExData1};
-        auto it = mapCopies.find(cKey);
-        if (it == mapCopies.end())
-        {
-            std::unique_ptr<CProcObj> pcCopy = pcCopyOf(d.pcResolveObject(r));
-            if (!pcCopy)
-                continue;
-            it = mapCopies.emplace(cKey, std::move(pcCopy)).first;
-        }
-        it->second->pcSetParameter(v, false);
+        const CObjectCopies::Key cKey{r.ulObj, r.ulExData1};
+        CProcObj* pcCopy = cCopies.pcGet(cKey, nullptr);
+        if (!pcCopy)
+            pcCopy = cCopies.pcGet(cKey, d.pcResolveObject(r));
+        if (pcCopy)
+            pcCopy->pcSetParameter(v, false);
     }
     std::map<std::pair<int32_t, int32_t>, CProcObj*> mapClamped;
-    for (auto& [k, o] : mapCopies)
-    {
-        if (o->bIsValid())
-            continue;
-        vClampToRange(*o);
-        if (!o->bIsValid())
-            continue; // structurally impossible: refused as reported
-        mapClamped.emplace(k, o.get());
-        std::printf("K37 channel %d read-back: object %d (%d) out of range, clamped\n", c, k.first, k.second);
-    }
+    cCopies.vForEachInKeyOrder(
+        [&](const CObjectCopies::Key& k, CObjectCopies::Copy& cCopy)
+        {
+            CProcObj* o = CObjectCopies::pcBase(cCopy);
+            if (o->bIsValid())
+                return;
+            std::visit([](auto& x) { x.vClampToRange(); }, cCopy);
+            if (!o->bIsValid())
+                return; // structurally impossible: refused as reported
+            mapClamped.emplace(k, o);
+            std::printf("K37 channel %d read-back: object %d (%d) out of range, clamped\n", c, k.first,
+                        k.second);
+        });
     if (mapClamped.empty())
         return;
     for (CParamValue& v : vecValues)
@@ -309,6 +336,7 @@ bool CK37Device::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLengt
     // values would otherwise reach the image, linked channels and the panels unchecked. A refused
     // read-back still answers the request, as a refused section does.
     CReportedValueBatch cBatch;
+    cBatch.vReserve(lObject == K37_OBJ_CHANNEL ? READBACK_VALUES : 8);
     bool bResult = false;
     {
         // The decoders' lines, written out together once the frame is decoded.
