@@ -938,7 +938,7 @@ void CDeviceLink::vReadHandler(const boost::system::error_code& ec, std::size_t 
     {
         // From the device, as nearly every datagram is: no text of the sender's address to make
         // and read back.
-        vHandleDatagram(nBytes);
+        vHandleDatagram(m_ucRxBuffer, nBytes);
     }
     else
     {
@@ -973,16 +973,16 @@ void CDeviceLink::vHandleReceivedDatagram(const uint8_t* pchData, std::size_t nB
             vPassToCore(*d.m_pCore, pchData, nBytes, strFrom, usFromPort, d.m_strLocalIPAddress.sGetString());
         return;
     }
-    if (pchData != m_ucRxBuffer)
-        std::memcpy(m_ucRxBuffer, pchData, std::min(nBytes, sizeof m_ucRxBuffer));
-    vHandleDatagram(nBytes);
+    // Read from where it is: the receive buffer belongs to the socket's pending receive, which may
+    // be filling it meanwhile.
+    vHandleDatagram(pchData, nBytes);
 }
 
-void CDeviceLink::vHandleDatagram(std::size_t nBytes)
+void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes)
 {
     CDevice& d = *m_pDevice;
     const size_t n = std::min<size_t>(nBytes, sizeof m_ucFrameBuffer);
-    std::memcpy(m_ucFrameBuffer, m_ucRxBuffer, n);
+    std::memcpy(m_ucFrameBuffer, pchData, n);
     CFrameWalker cWalker(m_ucFrameBuffer, n, d.ulGetMaxChannels());
     CFrameView cFrame;
     // The wait a reply ended, by its generation (0: none).

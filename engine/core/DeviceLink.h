@@ -172,7 +172,8 @@ private:
     void vWriteHandler(const boost::system::error_code& ec);
     void vStartReceive();
     void vReadHandler(const boost::system::error_code& ec, std::size_t nBytes);
-    void vHandleDatagram(std::size_t nBytes);
+    // Walks the datagram's frames (copied into m_ucFrameBuffer first) and handles each.
+    void vHandleDatagram(const uint8_t* pchData, std::size_t nBytes);
     void vOnTimeout(const boost::system::error_code& ec);
     void vOnNetReceiveTimeout(const boost::system::error_code& ec);
     // The link's strand, made on the context on first use (m_cMutex held).
