@@ -5,6 +5,7 @@
 #include "graphics/ImageProvider.h"
 #include "graphics/TextEngine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -40,11 +41,24 @@ double dBlockHeight(const CTextLayout& cLayout)
     return std::ceil(cLayout.dHeight - 1e-9);
 }
 
-CTextLayout cMeasuringLayout(const CXPRect& r, const CFontSpec& cFont, const std::string& strText,
-                             uint32_t ulFlags)
+// Left-aligned text starts size / 3 right of the box's edge; its lines are that much narrower so
+// that they end inside the box.
+double dLeftInset(int32_t iSize, uint32_t ulFlags)
 {
-    const double dWidth = (ulFlags & TEXT_UNLIMITED_WIDTH) ? ITextEngine::UNLIMITED_WIDTH
-                                                           : static_cast<double>(lSpan(r.left, r.right));
+    return (ulFlags & TEXT_ALIGN_LEFT) ? static_cast<double>(iSize / 3) : 0.0;
+}
+
+double dLayoutWidth(const CXPRect& r, int32_t iSize, uint32_t ulFlags)
+{
+    return std::max(0.0,
+                    static_cast<double>(lSpan(r.left, r.right)) - std::max(0.0, dLeftInset(iSize, ulFlags)));
+}
+
+CTextLayout cMeasuringLayout(const CXPRect& r, int32_t iSize, const CFontSpec& cFont,
+                             const std::string& strText, uint32_t ulFlags)
+{
+    const double dWidth =
+        (ulFlags & TEXT_UNLIMITED_WIDTH) ? ITextEngine::UNLIMITED_WIDTH : dLayoutWidth(r, iSize, ulFlags);
     return cGetTextEngine().cLayoutText(cFont, strText, dWidth, eLineBreak(ulFlags));
 }
 
@@ -213,14 +227,12 @@ void vDrawText(IGraphicsContext& cContext, const CXPRect& r, const CXPString& st
     cContext.vSetFillColour(cColour.cGetDeviceRGB());
     ITextEngine& cEngine = cGetTextEngine();
 
-    const double dWidth = static_cast<double>(lSpan(r.left, r.right));
-    const CTextLayout cMeasured = cMeasuringLayout(r, cFont, strValid, ulFlags);
+    const double dWidth = dLayoutWidth(r, iSize, ulFlags);
+    const CTextLayout cMeasured = cMeasuringLayout(r, iSize, cFont, strValid, ulFlags);
     const double dBoxHeight = dBlockHeight(cMeasured);
     const double dLineHeight = cEngine.cGetGlyphBounds(cFont, strValid).height;
 
-    double x = r.left;
-    if (ulFlags & TEXT_ALIGN_LEFT)
-        x += iSize / 3;
+    const double x = r.left + dLeftInset(iSize, ulFlags);
     double y;
     if (ulFlags & TEXT_ALIGN_TOP)
         y = r.top + dLineHeight / 2.0;
@@ -267,7 +279,7 @@ int32_t nGetTextHeight(const CXPRect& r, const CXPString& strFontName, int32_t i
     if (strValid.empty())
         return 0;
     const double dHeight =
-        dBlockHeight(cMeasuringLayout(r, cTextFont(strFontName, iSize), strValid, ulFlags));
+        dBlockHeight(cMeasuringLayout(r, iSize, cTextFont(strFontName, iSize), strValid, ulFlags));
     // Absurd sizes or texts must not overflow the conversion.
     if (!(dHeight > 0.0))
         return 0;

@@ -28,7 +28,8 @@ inline CGfxColour cWithAlpha(CXPColour c, double dAlpha)
 // callers pass them (0x21, 0xA1, 0xA2 ...) and they are accepted.
 enum : uint32_t
 {
-    TEXT_ALIGN_LEFT = 0x01,   // also moves the text size / 3 pixels right of the left edge
+    TEXT_ALIGN_LEFT = 0x01,   // also moves the text size / 3 pixels right of the left edge and
+                              // narrows its lines by as much, so they end inside the box
     TEXT_ALIGN_RIGHT = 0x04,  // ignored with TEXT_ALIGN_LEFT; neither: centred
     TEXT_ALIGN_TOP = 0x10,    // neither this nor bottom: vertically centred
     TEXT_ALIGN_BOTTOM = 0x40, // ignored with TEXT_ALIGN_TOP

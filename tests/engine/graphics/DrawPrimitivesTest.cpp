@@ -261,11 +261,11 @@ TEST(DrawTextTest, ColourWithAlphaAndStateRestored)
 
 TEST(DrawTextTest, WrappingByCharactersOrWords)
 {
-    // Width 40 holds 8 characters.
+    // Left-aligned, the text starts 3 in: width 40 holds 7 characters.
     std::vector<CDrawCall> v = vecDrawText({0, 0, 40, 20}, 9, "ab cdefgh", 0x21);
     ASSERT_EQ(v.size(), 2u);
-    EXPECT_EQ(v[0].strText, "ab cdefg");
-    EXPECT_EQ(v[1].strText, "h");
+    EXPECT_EQ(v[0].strText, "ab cdef");
+    EXPECT_EQ(v[1].strText, "gh");
 
     v = vecDrawText({0, 0, 40, 20}, 9, "ab cdefgh", 0x121);
     ASSERT_EQ(v.size(), 2u);
@@ -274,6 +274,29 @@ TEST(DrawTextTest, WrappingByCharactersOrWords)
     // Two lines (block 20) centred on row 10: the box runs 0..20.
     EXPECT_DOUBLE_EQ(v[0].cPoint.y, 8);
     EXPECT_DOUBLE_EQ(v[1].cPoint.y, 18);
+}
+
+// Every line ends inside the box whatever the alignment, wrapping or limit on width.
+TEST(DrawTextTest, LinesEndInsideTheBox)
+{
+    const std::string strText = "Notes that run on well past the width of their box";
+    for (const uint32_t ulFlags : {0x11u, 0x111u, 0x91u, 0x191u, 0x112u, 0x114u, 0x21u})
+        for (const int32_t iSize : {9, 14, 30})
+        {
+            const CXPRect r{10, 0, 130, 400};
+            const std::vector<CDrawCall> v = vecDrawText(r, iSize, strText, ulFlags);
+            ASSERT_FALSE(v.empty());
+            const double dCharWidth = (iSize + 1) / 2.0;
+            for (const CDrawCall& c : v)
+            {
+                EXPECT_GE(c.cPoint.x, r.left) << std::hex << ulFlags << " " << c.strText;
+                EXPECT_LE(c.cPoint.x + dCharWidth * double(c.strText.find_last_not_of(' ') + 1),
+                          r.right + 1e-9)
+                    << std::hex << ulFlags << std::dec << " size " << iSize << " \"" << c.strText << "\"";
+            }
+        }
+    // The height measured for a left-aligned text is that of the narrower lines it is drawn in.
+    EXPECT_EQ(nGetTextHeight({0, 0, 40, 10}, "Oxygen", 9, "abcdefgh", 0x01, 0xFF000000), 20);
 }
 
 TEST(DrawTextTest, CentredAndRightAlignmentPerLine)
@@ -289,15 +312,15 @@ TEST(DrawTextTest, CentredAndRightAlignmentPerLine)
 
 TEST(DrawTextTest, TopPlacedWordWrappedTextMovesDownByExtraLines)
 {
-    // Three lines of words in width 40; top-placed, word-broken: centre y = L/2 = 3.5, box of 30
-    // from -11.5, moved down by 2 x L = 14.
-    std::vector<CDrawCall> v = vecDrawText({0, 0, 40, 100}, 9, "aa bb cc dd ee ff gg", 0x111);
+    // Three lines of words in width 43 (40 after the left inset of 3); top-placed, word-broken:
+    // centre y = L/2 = 3.5, box of 30 from -11.5, moved down by 2 x L = 14.
+    std::vector<CDrawCall> v = vecDrawText({0, 0, 43, 100}, 9, "aa bb cc dd ee ff gg", 0x111);
     ASSERT_EQ(v.size(), 3u);
     EXPECT_DOUBLE_EQ(v[0].cPoint.y, -11.5 + 14 + 8);
     EXPECT_DOUBLE_EQ(v[2].cPoint.y, -11.5 + 14 + 28);
 
     // The same lines broken by characters are not moved.
-    v = vecDrawText({0, 0, 40, 100}, 9, "aa bb cc dd ee ff gg", 0x011);
+    v = vecDrawText({0, 0, 43, 100}, 9, "aa bb cc dd ee ff gg", 0x011);
     ASSERT_EQ(v.size(), 3u);
     EXPECT_DOUBLE_EQ(v[0].cPoint.y, -11.5 + 8);
 
@@ -309,9 +332,9 @@ TEST(DrawTextTest, TopPlacedWordWrappedTextMovesDownByExtraLines)
 
 TEST(DrawTextTest, UnlimitedWidthKeepsOnlyTheLinesThatFitItsHeight)
 {
-    // Measured unwrapped: one line, block 10; laid out in the rectangle's width 20 it breaks into
-    // four lines, of which only the first fits.
-    std::vector<CDrawCall> v = vecDrawText({0, 0, 20, 10}, 9, "ABCDEFGH", 0xA1);
+    // Measured unwrapped: one line, block 10; laid out in the rectangle's width 23 (20 after the
+    // left inset) it breaks into two lines, of which only the first fits.
+    std::vector<CDrawCall> v = vecDrawText({0, 0, 23, 10}, 9, "ABCDEFGH", 0xA1);
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].strText, "ABCD");
 
@@ -321,7 +344,7 @@ TEST(DrawTextTest, UnlimitedWidthKeepsOnlyTheLinesThatFitItsHeight)
     EXPECT_DOUBLE_EQ(v[0].cPoint.x, 40);
 
     // Without the flag the block grows to hold both lines.
-    v = vecDrawText({0, 0, 20, 10}, 9, "ABCDEFGH", 0x21);
+    v = vecDrawText({0, 0, 23, 10}, 9, "ABCDEFGH", 0x21);
     ASSERT_EQ(v.size(), 2u);
 }
 
