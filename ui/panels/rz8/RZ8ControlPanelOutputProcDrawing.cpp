@@ -74,7 +74,11 @@ void CRZ8ControlPanel::vDrawOutputProcView(IGraphicsContext& cContext, const CXP
     // The PEQ frame over the band editor, with its captions.
     const CXPRect& G = m_pcPEQGraph[MAX_INPUTS]->m_cRect;
     const int32_t nRight1 = P.nTrunc(float(W) - 221 * sx), nRight2 = P.nTrunc(float(W) - 89 * sx);
-    const int32_t nGraphBottom = P.nTrunc(float(G.bottom) - 13 * s + 15 * sy);
+    // Both frames end together, low enough for the meter box to hold the total gain under the
+    // gain value (the two values stacked under the fader reach past the graph's foot).
+    int32_t nGraphBottom = P.nTrunc(float(G.bottom) - 13 * s + 15 * sy);
+    if (CTextControl* pcTotal = m_pcOutputTotalGainText[e]; pcTotal && CRZ8ViewPainter::bShown(pcTotal))
+        nGraphBottom = std::max(nGraphBottom, rc(m_pcOutputTotalGainText[0]).bottom + P.nTrunc(2 * sy));
     const CXPRect rEQ = P.cRect(nRight1, P.nTrunc(float(G.top) + 39 * s), nRight2, nGraphBottom);
     if (P.bMeets(rEQ))
         P.vFramedBox(rEQ);

@@ -53,17 +53,12 @@ TEST_F(RZ8OutputProcDrawingTest, BoxesStandRoundTheFirstOutputsControls)
         const char* pchName;
         CXPRect r;
     } aFrames[] = {
-        {"PEQ frame", {619, 149, 751, 461}},
-        {"meter box", {757, 120, 834, 461}},
-        {"mute box", {757, 474, 834, 551}},
-        {"mute title", {757, 474, 834, 494}},
-        {"delay box, under the phase box", {757, 637, 834, 675}},
-        {"phase box", {757, 555, 834, 633}},
-        {"high-pass box", {619, 474, 683, 675}},
-        {"low-pass box", {687, 474, 751, 675}},
-        {"sources box", {12, 474, 303, 675}},
-        {"limiter box", {315, 474, 606, 675}},
-        {"limiter title", {315, 474, 606, 494}},
+        {"PEQ frame", {619, 149, 751, 465}}, // both end under the total gain
+        {"meter box", {757, 120, 834, 465}},    {"mute box", {757, 474, 834, 551}},
+        {"mute title", {757, 474, 834, 494}},   {"delay box, under the phase box", {757, 637, 834, 675}},
+        {"phase box", {757, 555, 834, 633}},    {"high-pass box", {619, 474, 683, 675}},
+        {"low-pass box", {687, 474, 751, 675}}, {"sources box", {12, 474, 303, 675}},
+        {"limiter box", {315, 474, 606, 675}},  {"limiter title", {315, 474, 606, 494}},
     };
     for (const auto& f : aFrames)
         EXPECT_TRUE(bHasFrame(d, f.r)) << f.pchName;
@@ -164,5 +159,26 @@ TEST_F(RZ8UGF35OutputProcDrawingTest, TheUGF35NumbersItsSourceRows)
         const CXPRect& A = p.m_pcOutputSourceTypeCombo[0][k]->m_cRect;
         const CXPRect& B = p.m_pcOutputSourceCombo[0][k]->m_cRect;
         EXPECT_TRUE(bTextIn(d, std::to_string(k + 1), CXPRect{A.left - 35, A.top, A.left, B.bottom})) << k;
+    }
+}
+
+// The gain and the total gain stacked under the fader are drawn inside the meter box, clear of
+// its frame (the frame used to cut through the total gain's letters).
+TEST_F(RZ8OutputProcDrawingTest, GainValuesStayInsideTheMeterBox)
+{
+    CRZ8ControlPanel& p = cOpenFirstOutput();
+    const CXPRect rBox{757, 120, 834, 465};
+    ASSERT_TRUE(bHasFrame(cRZ8Draw(p), rBox));
+    for (CTextControl* pc : {p.m_pcOutputGainText[0], p.m_pcOutputTotalGainText[0]})
+    {
+        ASSERT_TRUE(pc->bIsVisible());
+        EXPECT_LT(pc->m_cRect.bottom, rBox.bottom);
+        CRecordingContext cContext;
+        pc->vDraw(cContext, pc->m_cRect);
+        const std::vector<CDrawCall> v = cContext.vecGetCalls(EDrawOp::Text);
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_EQ(v[0].strText, "0.0 dB");
+        // Its letters' foot (a quarter of the size under the baseline at most) above the frame.
+        EXPECT_LT(v[0].cPoint.y + v[0].cFont.dSize / 4, rBox.bottom) << v[0].cPoint.y;
     }
 }
