@@ -20,6 +20,8 @@ constexpr int32_t MARGIN_TOP = 10;
 constexpr int32_t MARGIN_RIGHT = 40;
 constexpr int32_t MARGIN_BOTTOM = 30;
 constexpr int32_t BUTTON_STRIP = 20;
+// With the phase scale shown, the rotated axis captions take this much of each side margin.
+constexpr int32_t PHASE_CAPTION_BAND = 14;
 constexpr int32_t OBJ_FILTER = 3;
 
 bool bIsCrossover(uint32_t ulType)
@@ -191,7 +193,9 @@ void CPEQControl::vSetRect(const CXPRect& cRect)
     const int32_t w = cRect.right - cRect.left;
     const int32_t h = cRect.bottom - cRect.top;
     const int32_t nOldWidth = nGetPlotWidth();
-    CXPRect r{iScale(MARGIN_LEFT), iScale(MARGIN_TOP), w - iScale(MARGIN_RIGHT),
+    // The scale labels keep their room beside the plot and the axis captions beside them.
+    const int32_t nCaption = m_bShowPhase ? PHASE_CAPTION_BAND : 0;
+    CXPRect r{iScale(MARGIN_LEFT + nCaption), iScale(MARGIN_TOP), w - iScale(MARGIN_RIGHT + nCaption),
               h - iScale((m_ulStyle & STYLE_BAND_BUTTONS) ? MARGIN_BOTTOM + BUTTON_STRIP : MARGIN_BOTTOM)};
     m_cPlotRect = cNormalised(r);
     const int32_t nWidth = nGetPlotWidth();
@@ -612,6 +616,7 @@ void CPEQControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t, std::vecto
         if (iHitHandle(p) < 0 && iHitButton(p) < 0)
         {
             m_bShowPhase = !m_bShowPhase;
+            vSetRect(m_cRect);
             m_cBackgroundRect = CXPRect{};
             vecDirty.push_back(m_cRect);
         }

@@ -4,8 +4,11 @@
 
 #include "ControlTestSupport.h"
 
+#include "graphics/TextEngine.h"
 #include "model/FilterObj.h"
 #include "ui/toolkit/PEQControl.h"
+
+#include <cmath>
 
 namespace
 {
@@ -117,6 +120,61 @@ TEST_F(PEQControlTest, TheRedrawAreaIsThePlotWithTheFixedMarginsWhateverTheStyle
         EXPECT_EQ(r.right, 420 - 40 + 1);
         EXPECT_EQ(r.bottom, 270 - 30 + 1);
     }
+}
+
+// A double click shows the phase scale with its rotated axis captions: each caption keeps clear of
+// the scale labels on its side (they used to touch them) and inside the graph, and the plot narrows
+// to make the room.
+TEST_F(PEQControlTest, PhaseScaleCaptionsKeepClearOfTheScaleLabels)
+{
+    CPEQControl* g = pcGraph();
+    const int32_t nPlotWidth = g->nGetPlotWidth();
+    vecMouse(MOUSE_DOUBLE_CLICK, 200, 60);
+    ASSERT_TRUE(g->m_bShowPhase);
+    EXPECT_EQ(g->nGetPlotWidth(), nPlotWidth - 28);
+
+    CRecordingContext cContext;
+    g->vDraw(cContext, g->m_cRect);
+    struct SSpan
+    {
+        std::string strText;
+        double dLeft, dRight, dTop, dBottom;
+    };
+    std::vector<SSpan> vecCaptions, vecLabels;
+    for (const CDrawCall& c : cContext.vecGetCalls(EDrawOp::Text))
+    {
+        const CGfxRect b = cGetTextEngine().cGetGlyphBounds(c.cFont, c.strText);
+        const CGfxTransform& t = c.cState.cTransform;
+        // The ink box's corners taken to the page, whatever the rotation.
+        double l = 1e9, r = -1e9, top = 1e9, bottom = -1e9;
+        for (const CGfxPoint p : {CGfxPoint{c.cPoint.x + b.x, c.cPoint.y + b.y},
+                                  CGfxPoint{c.cPoint.x + b.x + b.width, c.cPoint.y + b.y + b.height}})
+        {
+            const CGfxPoint q = t.cApply(p);
+            l = std::min(l, q.x), r = std::max(r, q.x), top = std::min(top, q.y),
+            bottom = std::max(bottom, q.y);
+        }
+        (std::abs(t.b) > 0.5 ? vecCaptions : vecLabels).push_back({c.strText, l, r, top, bottom});
+    }
+    ASSERT_EQ(vecCaptions.size(), 2u);
+    for (const SSpan& c : vecCaptions)
+    {
+        EXPECT_GE(c.dLeft, g->m_cRect.left) << c.strText;
+        EXPECT_LE(c.dRight, g->m_cRect.right) << c.strText;
+        for (const SSpan& l : vecLabels)
+        {
+            // Inks closer than a quarter of the text size read as one.
+            const double d = 3.0;
+            const bool bMeet = l.dLeft < c.dRight + d && c.dLeft < l.dRight + d && l.dTop < c.dBottom + d &&
+                               c.dTop < l.dBottom + d;
+            EXPECT_FALSE(bMeet) << c.strText << " meets " << l.strText;
+        }
+    }
+
+    // A second double click hides the scale and gives the plot its width back.
+    vecMouse(MOUSE_DOUBLE_CLICK, 200, 60);
+    EXPECT_FALSE(g->m_bShowPhase);
+    EXPECT_EQ(g->nGetPlotWidth(), nPlotWidth);
 }
 
 TEST_F(PEQControlTest, GalleryImage)
