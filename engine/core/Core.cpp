@@ -262,6 +262,10 @@ void CCore::vResetSystem(bool bPost)
         m_vecPeers.clear();
         m_vecNetworkReceivingDevices.clear();
         m_mapNetworkReceivingState.clear();
+        {
+            std::lock_guard<std::mutex> cAskingLock(m_cAskingMutex);
+            m_vecDeferredDeletions.clear();
+        }
         for (CDevice* pDevice : vecDevices)
         {
             vStopDeviceLink(pDevice);

@@ -32,6 +32,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace boost
@@ -360,7 +361,28 @@ public:
     void vGetPendingDevices(std::vector<CDevice*>& out);
     // Takes the device out of the system (devices, peers, racks, links, its panel) and stops its
     // link. With bUndo an undo record of type 0 owns it; without, the caller does. Never deletes it.
+    // A device with a command asking the user (CAskingDevice) stays until that command has ended:
+    // the deletion is posted to the main thread then, with the redraws a deletion asks for.
     void vDeleteDevice(int32_t lId, bool bUndo);
+    // Marks a device while one of its commands that ask the user runs (CDevice::bAsksUser), main
+    // thread: the command's windows let the user delete the device, and the command goes on with
+    // it after them. A deletion meanwhile waits for the last such command of the device; undoing or
+    // redoing the device's adding is refused meanwhile (the step stays).
+    class CAskingDevice
+    {
+    public:
+        CAskingDevice(CCore* pcCore, CDevice* pcDevice);
+        ~CAskingDevice();
+        CAskingDevice(const CAskingDevice&) = delete;
+        CAskingDevice& operator=(const CAskingDevice&) = delete;
+
+    private:
+        CCore* m_pcCore;
+        CDevice* m_pcDevice;
+    };
+    bool bIsDeviceAsking(const CDevice* pDevice);
+    // Some device's command is asking the user: the system must not be replaced or freed meanwhile.
+    bool bIsAnyDeviceAsking();
     // A device of the system (or waiting to join it) has the device's model and MAC, not all zero.
     bool bIsKnownDevice(CDevice* pDevice);
     // Match list: takes ownership; a device whose MAC is already listed is deleted instead.
@@ -633,6 +655,11 @@ public:
         bool bPeer = false;
     };
     std::vector<CPendingDevice> m_vecPendingDevices;
+    // One entry per running command that asks the user (CAskingDevice), and the deletions waiting
+    // for them (device id, undo record); guarded by m_cAskingMutex, which is held for nothing else.
+    std::mutex m_cAskingMutex;
+    std::vector<const CDevice*> m_vecAskingDevices;
+    std::vector<std::pair<int32_t, bool>> m_vecDeferredDeletions;
     CommsStarter m_fnCommsStarter;
     // Ports, broadcast address and discovery timing of the core's sockets (defaults of the protocol).
     CCommsSettings m_cCommsSettings;
@@ -647,6 +674,8 @@ private:
                               bool bPeers);
     // Stops a device's link without telling the interface, before the device is freed.
     static void vStopDeviceLink(CDevice* pDevice);
+    // Applying the record would take out a device whose command is asking the user.
+    bool bDeletesAskingDevice(CUndoRedoObject* pRecord);
     void vDeleteSidePanels();
     // The comms context (CoreComms.cpp): made with the core, its thread started by vConstruct, stopped
     // and freed by the destructor.

@@ -167,12 +167,12 @@ uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>
             cScope.emplace(cCommand);
         if (bAsksUser)
         {
-            // The device takes the lock itself around what it reads and what the answer changes.
+            // The device takes the lock itself around what it reads and what the answer changes. It
+            // stays in the system until the command has ended, however long its windows are open.
+            const CAskingDevice cAsking(this, pDevice);
             lock.vUnlock();
             pDevice->ulExecuteCommand(cCommand, cFlags);
             lock.vLock();
-            if (pcGetDevice(r.ulDeviceId) != pDevice)
-                return 0; // deleted while its window was open
         }
         else
         {

@@ -281,12 +281,96 @@ void CCore::vGetPendingDevices(std::vector<CDevice*>& out)
 
 // ---- Deleting -------------------------------------------------------------------------------------------
 
+CCore::CAskingDevice::CAskingDevice(CCore* pcCore, CDevice* pcDevice) : m_pcCore(pcCore), m_pcDevice(pcDevice)
+{
+    if (!m_pcCore || !m_pcDevice)
+        return;
+    std::lock_guard<std::mutex> lock(m_pcCore->m_cAskingMutex);
+    m_pcCore->m_vecAskingDevices.push_back(m_pcDevice);
+}
+
+CCore::CAskingDevice::~CAskingDevice()
+{
+    if (!m_pcCore || !m_pcDevice)
+        return;
+    const int32_t lId = m_pcDevice->m_ulDeviceId;
+    std::vector<std::pair<int32_t, bool>> vecDue;
+    {
+        std::lock_guard<std::mutex> lock(m_pcCore->m_cAskingMutex);
+        std::vector<const CDevice*>& vec = m_pcCore->m_vecAskingDevices;
+        if (const auto it = std::find(vec.begin(), vec.end(), m_pcDevice); it != vec.end())
+            vec.erase(it);
+        if (std::find(vec.begin(), vec.end(), m_pcDevice) != vec.end())
+            return; // a command further out still asks
+        std::vector<std::pair<int32_t, bool>>& vecDeferred = m_pcCore->m_vecDeferredDeletions;
+        for (auto it = vecDeferred.begin(); it != vecDeferred.end();)
+        {
+            if (it->first == lId)
+            {
+                vecDue.push_back(*it);
+                it = vecDeferred.erase(it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+    }
+    // Posted: the command's callers (a panel's control, the core's own tail) still use the device
+    // and its panel until they have returned to the event loop.
+    CCore* pcCore = m_pcCore;
+    CDevice* pcDevice = m_pcDevice;
+    for (const auto& [lDue, bUndo] : vecDue)
+        pcCore->vPostToMainThread(
+            [pcCore, pcDevice, lDue, bUndo]
+            {
+                if (pcCore->pcGetDevice(lDue) != pcDevice)
+                    return;
+                pcCore->vDeleteDevice(lDue, bUndo);
+                if (pcCore->bIsMainPanel(SIDE_PANEL_LINKING) && pcCore->m_pcSidePanelFactory &&
+                    pcCore->m_pLinkingPanel)
+                    pcCore->m_pcSidePanelFactory->vRefresh(pcCore->m_pLinkingPanel);
+                PostUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);
+                PostUIMessage(pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+            },
+            pcDevice);
+}
+
+bool CCore::bIsDeviceAsking(const CDevice* pDevice)
+{
+    std::lock_guard<std::mutex> lock(m_cAskingMutex);
+    return std::find(m_vecAskingDevices.begin(), m_vecAskingDevices.end(), pDevice) !=
+           m_vecAskingDevices.end();
+}
+
+bool CCore::bIsAnyDeviceAsking()
+{
+    std::lock_guard<std::mutex> lock(m_cAskingMutex);
+    return !m_vecAskingDevices.empty();
+}
+
 void CCore::vDeleteDevice(int32_t lId, bool bUndo)
 {
     // 1.
     CDevice* pDevice = pcGetDevice(lId);
     if (!pDevice)
         return;
+
+    // One of its commands is asking the user and goes on with it after the window: the device goes
+    // when the last of them has ended (~CAskingDevice). Deleted now, the undo step holding it could
+    // be cleared meanwhile, and its panel's window would close under the question.
+    {
+        std::lock_guard<std::mutex> lock(m_cAskingMutex);
+        if (std::find(m_vecAskingDevices.begin(), m_vecAskingDevices.end(), pDevice) !=
+            m_vecAskingDevices.end())
+        {
+            const std::pair<int32_t, bool> cDeferred(lId, bUndo);
+            if (std::find(m_vecDeferredDeletions.begin(), m_vecDeferredDeletions.end(), cDeferred) ==
+                m_vecDeferredDeletions.end())
+                m_vecDeferredDeletions.push_back(cDeferred);
+            return;
+        }
+    }
 
     // The object leaves the system; its link must not go on talking to the unit meanwhile (a unit
     // found again would get a second link). Adding it back starts the link again.

@@ -71,6 +71,8 @@ void CCore::vUndo(int32_t n)
     for (int32_t i = 0; i < n && !m_vecUndo.empty(); ++i)
     {
         CUndoRedoObject* pRecord = m_vecUndo.back();
+        if (bDeletesAskingDevice(pRecord))
+            break;
         CUndoRedoObject* pInverse = pcApplyUndoRedoObject(pRecord);
         // What the record named now lives in the system or in the inverse: the destructor alone.
         m_vecUndo.pop_back();
@@ -93,6 +95,8 @@ void CCore::vRedo(int32_t n)
     for (int32_t i = 0; i < n && !m_vecRedo.empty(); ++i)
     {
         CUndoRedoObject* pRecord = m_vecRedo.back();
+        if (bDeletesAskingDevice(pRecord))
+            break;
         CUndoRedoObject* pInverse = pcApplyUndoRedoObject(pRecord);
         m_vecRedo.pop_back();
         if (m_pcObjectFactory)
@@ -114,6 +118,15 @@ void CCore::vRecordUndoValues(CBaseControlPanel* pPanel, const std::vector<Param
     for (size_t i = 0; i < vecRefs.size(); ++i)
         cGetParameter(vecValues[i], vecRefs[i]);
     vAddUndoRedoObject(m_pcObjectFactory->pcCreateValuesUndoRecord(*this, STEP_VALUES, pPanel, vecValues));
+}
+
+bool CCore::bDeletesAskingDevice(CUndoRedoObject* pRecord)
+{
+    // The step would put the device into the opposite record, which a cleared stack frees while the
+    // command still uses it; the step stays for when the command has ended.
+    CUndoRecordFields f;
+    return pRecord && m_pcObjectFactory && m_pcObjectFactory->bGetUndoRecordFields(pRecord, f) &&
+           f.ullType == STEP_DEVICE_ADDED && f.pDevice && bIsDeviceAsking(f.pDevice);
 }
 
 // ---- Applying one record -----------------------------------------------------------------------------

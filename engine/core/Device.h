@@ -143,6 +143,7 @@ public:
     // window). The core executes such a command on the main thread without holding its lock, so
     // that the comms thread keeps serving links, meters and discovery while the window is open; the
     // device takes the lock itself to read what the question depends on and to apply the answer.
+    // The device stays in the system until the command has ended (CCore::CAskingDevice).
     virtual bool bAsksUser(const ParamRef& /*cRef*/) const { return false; }
     virtual CParamValue cGetParameter(const ParamRef& cRef);
     virtual bool bIsParameterEnabled(const ParamRef& cRef);

@@ -568,7 +568,20 @@ void AppDelegate::vRemoveAllPanelWindows()
 
 bool AppDelegate::closeFile()
 {
-    if (!m_pcCore || !m_pcCore->bIsModified())
+    if (!m_pcCore)
+        return true;
+    // A device's window is asking the user, and its command goes on with the device after it: the
+    // system stays (closing it would free the device under the command). The window comes forward.
+    if (m_pcCore->bIsAnyDeviceAsking())
+    {
+        if (QWidget* pWindow = QApplication::activeModalWidget())
+        {
+            pWindow->raise();
+            pWindow->activateWindow();
+        }
+        return false;
+    }
+    if (!m_pcCore->bIsModified())
         return true;
     const long code = nRunModalAlertSheet(
         "Close File", "This file has been modified, do you want to save it?", {"Yes", "No", "Cancel"});

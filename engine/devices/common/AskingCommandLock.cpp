@@ -8,10 +8,12 @@ namespace
 thread_local CAskingCommandLock* t_pcInnermost = nullptr;
 } // namespace
 
-CAskingCommandLock::CAskingCommandLock(CCore* pcCore) : m_pcOuter(t_pcInnermost)
+CAskingCommandLock::CAskingCommandLock(CCore* pcCore, CDevice* pcDevice) : m_pcOuter(t_pcInnermost)
 {
     if (pcCore)
         m_cLock = std::unique_lock<std::recursive_mutex>(pcCore->m_cMutex);
+    if (pcCore && pcDevice)
+        m_cAsking.emplace(pcCore, pcDevice);
     t_pcInnermost = this;
 }
 

@@ -7,16 +7,18 @@
 // start and opens every window inside a CWindowOpen. A window opened where no asking command holds
 // the lock on this thread changes nothing about locking. Main thread only.
 
-#include <mutex>
-#include <vector>
+#include "core/Core.h"
 
-class CCore;
+#include <mutex>
+#include <optional>
+#include <vector>
 
 class CAskingCommandLock
 {
 public:
-    // A null core takes no lock.
-    explicit CAskingCommandLock(CCore* pcCore);
+    // A null core takes no lock. The device stays in the system while the command runs (a
+    // deletion meanwhile waits for it, CCore::CAskingDevice).
+    explicit CAskingCommandLock(CCore* pcCore, CDevice* pcDevice = nullptr);
     ~CAskingCommandLock();
     CAskingCommandLock(const CAskingCommandLock&) = delete;
     CAskingCommandLock& operator=(const CAskingCommandLock&) = delete;
@@ -41,5 +43,7 @@ public:
 
 private:
     std::unique_lock<std::recursive_mutex> m_cLock;
+    // After the lock, so that it ends first, while the lock is still held.
+    std::optional<CCore::CAskingDevice> m_cAsking;
     CAskingCommandLock* m_pcOuter = nullptr;
 };

@@ -61,21 +61,15 @@ uint32_t CRZ8Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags c
             pcCore->vPostToMainThread([this, cValue, cFlags] { ulExecuteCommand(cValue, cFlags); }, this);
             return 0;
         }
-        cAsking.emplace(m_pCore);
+        cAsking.emplace(m_pCore, this);
     }
     std::unique_ptr<CCommsMessage> pcMessage;
     if (c == -4 || c == -3)
     {
-        CCore* pcCore = m_pCore;
-        const int32_t lId = m_ulDeviceId;
         if (c == -4)
             vExecuteLinkGroupCommand(cValue, cFlags, pcMessage);
         else
             vExecuteSystemGroupCommand(cValue, cFlags, pcMessage);
-        // An out-of-sync check's window let the user delete this device, and the check's end
-        // cleared the undo step that kept it.
-        if (cAsking && pcCore && pcCore->pcGetDevice(lId) != this)
-            return 0;
         vRunCommandTail(cValue.m_cParamRef, std::move(pcMessage), cFlags);
         return 0;
     }

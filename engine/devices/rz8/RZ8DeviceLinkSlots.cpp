@@ -257,12 +257,11 @@ void CRZ8Device::vExecuteLinkGroupCommand(const CParamValue& cValue, CExecuteFla
     case 1:
     {
         const CGUID cGuid = pcLink->cGetGuid();
-        const int32_t lId = m_ulDeviceId;
         vCheckLinkSync(*pcLink, r.ulExData2, int32_t(cValue.ulValue));
-        // Its window let the user delete the link or this device meanwhile (the undo step that kept
-        // it is cleared at the check's end).
+        // Its window let the user delete the link meanwhile (the undo step that kept it is cleared
+        // at the check's end).
         pcLink = pcCore->pcGetLinkGroupFromGUID(cGuid);
-        if (!pcLink || pcCore->pcGetDevice(lId) != this)
+        if (!pcLink)
             return;
         break;
     }

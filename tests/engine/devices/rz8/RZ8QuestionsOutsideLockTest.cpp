@@ -390,8 +390,9 @@ TEST_F(RZ8QuestionsOutsideLock, ALinkGroupOrDeviceDeletedWhileItsCheckAsksIsNotU
 {
     // The device holds a record of a link and of a group it is no longer a member of: the
     // synchronisation's check tells it so in a box, and the user deletes the link, the group or the
-    // device meanwhile (kept by the undo step, which the check's end clears). Neither the check nor
-    // the synchronisation may go on with the freed object (ASan reports any use).
+    // device meanwhile (the link or group is kept by the undo step, which the check's end clears; the
+    // device's deletion waits for the check, which the group's fan-out calls on the device itself).
+    // Neither the check nor the synchronisation may go on with a freed object (ASan reports any use).
     CRZ8Device& d = *m_pcAsking;
     d.m_bConnected = true;
     const auto fnStaleLink = [&]
