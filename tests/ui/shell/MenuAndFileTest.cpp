@@ -299,3 +299,42 @@ TEST_F(ShellTest, ASaveThatFailsStopsTheQuitOrCloseAndKeepsTheChanges)
             EXPECT_EQ(nOpenPanels, 0) << "Open stops before its panel";
         }
 }
+
+TEST_F(ShellTest, WhileADevicesCommandAsksTheSystemIsNeitherClosedNorReplaced)
+{
+    // The command goes on with its device after the window: New, Open, Open Recent and Quit would
+    // free it under the command. They wait, asking nothing, and work once the command has ended.
+    vRegisterK37Family();
+    CDevice* pDevice = m_pcCore->pcCreateDevice(201, std::string());
+    ASSERT_NE(pDevice, nullptr);
+    m_pcDelegate->vSetFileChooser(
+        [](bool)
+        {
+            ADD_FAILURE() << "a file panel was shown";
+            return QString();
+        });
+    const std::vector<std::pair<const char*, std::function<void()>>> vecCommands{
+        {"New", [&] { m_pcDelegate->OnFileNew(); }},
+        {"Open", [&] { m_pcDelegate->OnFileOpen(); }},
+        {"Open Recent", [&] { m_pcDelegate->OnFileOpenRecent("/nonexistent.qvl"); }},
+        {"Quit", [&] { m_pcDelegate->vRequestQuit(); }},
+    };
+    ASSERT_TRUE(m_pcCore->bIsModified()); // what would be asked is not, either
+    for (const auto& [pchCommand, fnRun] : vecCommands)
+    {
+        SCOPED_TRACE(pchCommand);
+        auto seen = pcAnswerNextBox("No");
+        {
+            const CCore::CAskingDevice cAsking(m_pcCore, pDevice);
+            fnRun();
+        }
+        vPump();
+        EXPECT_FALSE(seen->bSeen) << "asked to save";
+        EXPECT_EQ(m_nQuits, 0);
+        ASSERT_EQ(m_pcDelegate->pcGetCore(), m_pcCore);
+        EXPECT_EQ(m_pcCore->m_vecDevices, std::vector<CDevice*>{pDevice});
+    }
+    auto seen = pcAnswerNextBox("No");
+    EXPECT_TRUE(m_pcDelegate->OnFileNew());
+    EXPECT_TRUE(m_pcCore->m_vecDevices.empty());
+}
