@@ -147,6 +147,42 @@ TEST_F(SystemGroupTest, TheGroupBypassRestoresOnlyTheBandsItBypassed)
     EXPECT_EQ(ulBandValue(2, CFilterObj::BYPASS), 0u);
 }
 
+TEST_F(SystemGroupTest, AddingABandNeedsAMemberAndRoomOnEveryKnownMembersModule)
+{
+    // The group's add-band button {-3, id, -3, 3} and the whole-band request {.., 3, 99}: a group
+    // without modules has nowhere to put a band.
+    auto bAdd = [this] {
+        return m_pCore->bIsParameterEnabled(ParamRef{PARAMREF_SYSTEM_GROUP, id(), -3, 3, 0, -1});
+    };
+    auto bWhole = [this] {
+        return m_pCore->bIsParameterEnabled(ParamRef{PARAMREF_SYSTEM_GROUP, id(), 3, 99, 0, 0});
+    };
+    EXPECT_FALSE(bAdd());
+    EXPECT_FALSE(bWhole());
+
+    CGroupTestDevice* d5 = pcAdd(5);
+    CGroupTestDevice* d7 = pcAdd(7);
+    m_pGroup->vAddMember(5, d5->m_ucMAC, 0);
+    struct Row
+    {
+        bool bRoom5, bRoom7, bWith7, bAdd;
+    } rows[] = {
+        {true, true, false, true},
+        {false, true, false, false},
+        {true, true, true, true},
+        {true, false, true, false},
+    };
+    for (const Row& row : rows)
+    {
+        d5->m_bFreeBands = row.bRoom5;
+        d7->m_bFreeBands = row.bRoom7;
+        if (row.bWith7 && !m_pGroup->bHasMember(7, d7->m_ucMAC, 1))
+            m_pGroup->vAddMember(7, d7->m_ucMAC, 1);
+        EXPECT_EQ(bAdd(), row.bAdd) << row.bRoom5 << row.bRoom7 << row.bWith7;
+        EXPECT_EQ(bWhole(), row.bAdd) << row.bRoom5 << row.bRoom7 << row.bWith7;
+    }
+}
+
 TEST_F(SystemGroupTest, AGroupDelayThatWouldOverfillAModulePathIsLowered)
 {
     CGroupTestDevice* d5 = pcAdd(5);

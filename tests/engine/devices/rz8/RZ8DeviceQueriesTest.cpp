@@ -105,6 +105,52 @@ TEST_F(RZ8Queries, ModulesAndTheirOutputs)
     EXPECT_EQ(vecWays, (std::vector<int32_t>{7, 0, 1}));
 }
 
+TEST_F(RZ8Queries, AModuleHasFreeBandsUntilOneOfItsOutputsHasAllFiftyTaken)
+{
+    // Bands as the unit reports them (16-byte form): the last byte is the owner, 0xFF a free band,
+    // 0xFE the channel's own, 3 system group slot 3.
+    auto vReport = [this](uint32_t ulOutput, uint32_t ulOwn, uint32_t ulGroup)
+    {
+        auto& acBands = dev().m_cCurrentSettings.m_acOutputs[ulOutput].m_acBands;
+        for (uint32_t b = 0; b < RZ8_PEQ_BANDS; ++b)
+        {
+            const uint8_t ucOwner = b < ulOwn ? 0xFE : b < ulOwn + ulGroup ? 3 : 0xFF;
+            const uint8_t aucBand[16] = {
+                0xA0,   0x86, 0x01, 0x00, 0,
+                0,      0,    0,    0x2C, 0x01,
+                0,      0,    0,    1,    static_cast<uint8_t>(ucOwner == 0xFF ? 255 : b),
+                ucOwner};
+            ASSERT_EQ(acBands[b].ulUnpack(aucBand, sizeof aucBand), 16u);
+        }
+    };
+    for (size_t m = 0; m < RZ8_MODULE_SLOTS; ++m)
+        dev().m_acCurrentModules[m].m_ulNumWays = 0;
+    dev().m_acCurrentModules[0].m_ulNumWays = 2;
+    dev().m_acCurrentModules[0].m_ucWayOutputs[0] = 0;
+    dev().m_acCurrentModules[0].m_ucWayOutputs[1] = 1;
+    struct Row
+    {
+        int32_t lModule;
+        uint32_t ulOwn0, ulGroup0, ulOwn1, ulGroup1;
+        bool bFree;
+    } rows[] = {
+        {0, 0, 0, 0, 0, true},    // a fresh unit: every band free
+        {0, 30, 19, 0, 49, true}, // one band left on each way
+        {0, 50, 0, 0, 0, false},  // the first way full of its own bands
+        {0, 0, 0, 20, 30, false}, // the second way full, part of it lent to a group
+        {3, 50, 0, 50, 0, true},  // a slot without ways has no output to fill
+        {-1, 50, 0, 50, 0, true}, {8, 50, 0, 50, 0, true},
+    };
+    for (const Row& row : rows)
+    {
+        vReport(0, row.ulOwn0, row.ulGroup0);
+        vReport(1, row.ulOwn1, row.ulGroup1);
+        EXPECT_EQ(dev().bModuleOutputsHaveFreeBands(row.lModule), row.bFree)
+            << row.lModule << ": " << row.ulOwn0 << "+" << row.ulGroup0 << ", " << row.ulOwn1 << "+"
+            << row.ulGroup1;
+    }
+}
+
 TEST_F(RZ8Queries, GroupsAndLinksOfTheDevice)
 {
     // System group slot 2 in use, named, holding module 3 twice; slot 5 free.
