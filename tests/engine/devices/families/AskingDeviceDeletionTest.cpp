@@ -5,6 +5,7 @@
 // device; the ThreadSanitizer build runs this too.
 
 #include "core/Core.h"
+#include "support/HeldWindow.h"
 #include "core/Device.h"
 #include "devices/k37/K37Device.h"
 #include "devices/rz8/RZ8Device.h"
@@ -33,47 +34,18 @@ namespace
 class CHeldQuestions : public CHeadlessPlatformServices
 {
 public:
-    void vArm()
-    {
-        std::lock_guard<std::mutex> lock(m_cMutex);
-        m_bArmed = true;
-        m_bReleased = false;
-    }
-    bool bWaitOpen()
-    {
-        std::unique_lock<std::mutex> lock(m_cMutex);
-        return m_cChanged.wait_for(lock, 5s, [this] { return m_bOpen; });
-    }
-    void vRelease()
-    {
-        std::lock_guard<std::mutex> lock(m_cMutex);
-        m_bReleased = true;
-        m_bArmed = false;
-        m_cChanged.notify_all();
-    }
+    void vArm() { m_cWindow.vArm(); }
+    bool bWaitOpen() { return m_cWindow.bWaitOpen(); }
+    void vRelease() { m_cWindow.vRelease(); }
     int32_t nShowAlert(const std::string& title, const std::string& text,
                        const std::vector<std::string>& buttons) override
     {
-        {
-            std::unique_lock<std::mutex> lock(m_cMutex);
-            if (m_bArmed)
-            {
-                m_bArmed = false;
-                m_bOpen = true;
-                m_cChanged.notify_all();
-                m_cChanged.wait(lock, [this] { return m_bReleased; });
-                m_bOpen = false;
-            }
-        }
+        m_cWindow.vEnter();
         return CHeadlessPlatformServices::nShowAlert(title, text, buttons); // the first button
     }
 
 private:
-    std::mutex m_cMutex;
-    std::condition_variable m_cChanged;
-    bool m_bArmed = false;
-    bool m_bOpen = false;
-    bool m_bReleased = false;
+    CHeldWindow m_cWindow;
 };
 
 class AskingDeviceDeletion : public ::testing::Test

@@ -6,6 +6,7 @@
 // runs these too.
 
 #include "RZ8ReplyTestSupport.h"
+#include "support/HeldWindow.h"
 
 #include "core/CoreGroupLinks.h"
 #include "devices/common/AskingCommandLock.h"
@@ -34,48 +35,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-
-// Holds the first window opened after vArm until vRelease, as a user who has not answered yet.
-class CHeldWindow
-{
-public:
-    void vArm()
-    {
-        std::lock_guard<std::mutex> lock(m_cMutex);
-        m_bArmed = true;
-        m_bReleased = false;
-    }
-    void vEnter()
-    {
-        std::unique_lock<std::mutex> lock(m_cMutex);
-        if (!m_bArmed)
-            return;
-        m_bArmed = false;
-        m_bOpen = true;
-        m_cChanged.notify_all();
-        m_cChanged.wait(lock, [this] { return m_bReleased; });
-        m_bOpen = false;
-    }
-    bool bWaitOpen()
-    {
-        std::unique_lock<std::mutex> lock(m_cMutex);
-        return m_cChanged.wait_for(lock, 5s, [this] { return m_bOpen; });
-    }
-    void vRelease()
-    {
-        std::lock_guard<std::mutex> lock(m_cMutex);
-        m_bReleased = true;
-        m_bArmed = false;
-        m_cChanged.notify_all();
-    }
-
-private:
-    std::mutex m_cMutex;
-    std::condition_variable m_cChanged;
-    bool m_bArmed = false;
-    bool m_bOpen = false;
-    bool m_bReleased = false;
-};
 
 CHeldWindow g_cWindow;
 
