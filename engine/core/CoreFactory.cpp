@@ -320,9 +320,9 @@ CCore::CAskingDevice::~CAskingDevice()
     // and its panel until they have returned to the event loop.
     CCore* pcCore = m_pcCore;
     CDevice* pcDevice = m_pcDevice;
-    for (const auto& [lDue, bUndo] : vecDue)
+    for (const std::pair<int32_t, bool>& cDue : vecDue)
         pcCore->vPostToMainThread(
-            [pcCore, pcDevice, lDue, bUndo]
+            [pcCore, pcDevice, lDue = cDue.first, bUndo = cDue.second]
             {
                 if (pcCore->pcGetDevice(lDue) != pcDevice)
                     return;
