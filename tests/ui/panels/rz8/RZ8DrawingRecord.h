@@ -6,6 +6,7 @@
 #include "ui/panels/rz8/RZ8ControlPanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ struct SRZ8Drawing
     std::vector<CDrawCall> vecTextCalls;
 };
 
-inline CXPRect cRZ8DrawingBounds(const CDrawCall& c)
+// The bounds of a drawn path; bRound rounds fractional edges (anti-aliased strokes at half pixels)
+// to the nearest pixel instead of truncating them.
+inline CXPRect cRZ8DrawingBounds(const CDrawCall& c, bool bRound = false)
 {
     double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
     for (const CPathElement& e : c.vecPath)
@@ -34,6 +37,9 @@ inline CXPRect cRZ8DrawingBounds(const CDrawCall& c)
             b = std::max(b, e.vecArgs[i + 1]);
         }
     }
+    if (bRound)
+        return CXPRect{int32_t(std::lround(l)), int32_t(std::lround(t)), int32_t(std::lround(r)),
+                       int32_t(std::lround(b))};
     return CXPRect{int32_t(l), int32_t(t), int32_t(r), int32_t(b)};
 }
 

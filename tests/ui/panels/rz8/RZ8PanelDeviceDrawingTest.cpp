@@ -3,6 +3,7 @@
 // failover sources the unit reports unavailable, the partner models' "Monitor Info:" box, and the
 // mixer view's network labels.
 
+#include "RZ8DrawingRecord.h"
 #include "RZ8PanelTestSupport.h"
 
 #include "core/ParamValue.h"
@@ -17,26 +18,6 @@ using namespace rz8panel;
 
 namespace
 {
-CXPRect cDeviceDrawingBounds(const CDrawCall& c)
-{
-    double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
-    for (const CPathElement& e : c.vecPath)
-    {
-        if (e.eType != EPathElement::MoveTo && e.eType != EPathElement::LineTo &&
-            e.eType != EPathElement::ArcToPoint)
-            continue;
-        for (size_t i = 0; i + 1 < std::min<size_t>(e.vecArgs.size(), 4); i += 2)
-        {
-            l = std::min(l, e.vecArgs[i]);
-            r = std::max(r, e.vecArgs[i]);
-            t = std::min(t, e.vecArgs[i + 1]);
-            b = std::max(b, e.vecArgs[i + 1]);
-        }
-    }
-    return CXPRect{int32_t(std::lround(l)), int32_t(std::lround(t)), int32_t(std::lround(r)),
-                   int32_t(std::lround(b))};
-}
-
 uint32_t ulARGB(const CGfxColour& c)
 {
     auto u = [](double d) { return uint32_t(std::lround(d * 255)); };
@@ -74,7 +55,7 @@ SDeviceDrawing cDraw(CRZ8ControlPanel& p, const CXPRect& rDirty)
     p.vDrawPanel(cContext, rDirty);
     SDeviceDrawing d;
     for (const CDrawCall& c : cContext.vecGetCalls(EDrawOp::StrokePath))
-        d.vecOutlines.emplace_back(cDeviceDrawingBounds(c), ulARGB(c.cState.cStroke));
+        d.vecOutlines.emplace_back(cRZ8DrawingBounds(c, true), ulARGB(c.cState.cStroke));
     d.vecTexts = cContext.vecGetCalls(EDrawOp::Text);
     d.vecImages = cContext.vecGetCalls(EDrawOp::Image);
     return d;
