@@ -563,28 +563,46 @@ TEST_F(DeviceLinkTest, ADeviceDeletedWhileOnlineLeavesNoHandlerBehind)
     EXPECT_EQ(done.get_future().wait_for(2s), std::future_status::ready);
 }
 
-// The comms context is run by hand here, so that no poll of the link's timer can pass unnoticed: a
-// message queued on an idle link must be on its way after the handlers that are ready at once.
-TEST(DeviceLinkIdleSendTest, AMessageQueuedOnAnIdleLinkLeavesWithoutWaitingForThePoll)
+// A device connected to a peer that acknowledges every frame, its comms context run by hand (the
+// tests run it where they need it).
+class DeviceLinkIdleSendTest : public ::testing::Test
 {
-    vSetLocalAddressLister([](std::vector<std::string>& out) { out.push_back("127.0.0.1"); });
+protected:
+    void SetUp() override
+    {
+        vSetLocalAddressLister([](std::vector<std::string>& out) { out.push_back("127.0.0.1"); });
+        cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+                         { return {vecFrame(f.lChannel, f.lObject, f.lMethod, vecAck())}; });
+        pDevice = std::make_unique<CTestDevice>();
+        pDevice->vSetAddresses(CXPString("127.0.0.1"), CXPString("127.0.0.1"));
+        pDevice->m_ulPort = cPeer.usGetPort();
+        pDevice->m_lLocalPort = 0;
+        pDevice->vGoOnline(cContext, 0);
+        const Clock::time_point tDeadline = Clock::now() + 2s;
+        while (!pDevice->bIsConnected() && Clock::now() < tDeadline)
+            cContext.run_one_for(10ms);
+        ASSERT_TRUE(pDevice->bIsConnected());
+        cContext.poll(); // the link is idle now, its poll armed for 100 ms
+    }
+    void TearDown() override
+    {
+        if (pDevice)
+            pDevice->vGoOffline();
+        cContext.poll();
+        pDevice.reset();
+        vSetLocalAddressLister(nullptr);
+    }
+
     CHeadlessPlatformServices cPlatform;
     CScriptedUdpPeer cPeer;
-    cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
-                     { return {vecFrame(f.lChannel, f.lObject, f.lMethod, vecAck())}; });
     boost::asio::io_context cContext;
-    auto pDevice = std::make_unique<CTestDevice>();
-    pDevice->vSetAddresses(CXPString("127.0.0.1"), CXPString("127.0.0.1"));
-    pDevice->m_ulPort = cPeer.usGetPort();
-    pDevice->m_lLocalPort = 0;
+    std::unique_ptr<CTestDevice> pDevice;
+};
 
-    pDevice->vGoOnline(cContext, 0);
-    const Clock::time_point tDeadline = Clock::now() + 2s;
-    while (!pDevice->bIsConnected() && Clock::now() < tDeadline)
-        cContext.run_one_for(10ms);
-    ASSERT_TRUE(pDevice->bIsConnected());
-    cContext.poll(); // the link is idle now, its poll armed for 100 ms
-
+// The comms context is run by hand here, so that no poll of the link's timer can pass unnoticed: a
+// message queued on an idle link must be on its way after the handlers that are ready at once.
+TEST_F(DeviceLinkIdleSendTest, AMessageQueuedOnAnIdleLinkLeavesWithoutWaitingForThePoll)
+{
     struct CCase
     {
         const char* pchName;
@@ -605,35 +623,13 @@ TEST(DeviceLinkIdleSendTest, AMessageQueuedOnAnIdleLinkLeavesWithoutWaitingForTh
         EXPECT_TRUE(cPeer.bWaitFor(lMethod, 1, 1000ms));
         ++lMethod;
     }
-
-    pDevice->vGoOffline();
-    cContext.poll();
-    pDevice.reset();
-    vSetLocalAddressLister(nullptr);
 }
 
 // A frame queued on an idle link from a thread other than the comms thread leaves from that thread
 // and its send is complete when the call returns: nothing waits for the comms context, which is not
 // run at all here between the queueing calls.
-TEST(DeviceLinkIdleSendTest, AMessageQueuedOnAnIdleLinkIsSentAndCompletedWithinTheCall)
+TEST_F(DeviceLinkIdleSendTest, AMessageQueuedOnAnIdleLinkIsSentAndCompletedWithinTheCall)
 {
-    vSetLocalAddressLister([](std::vector<std::string>& out) { out.push_back("127.0.0.1"); });
-    CHeadlessPlatformServices cPlatform;
-    CScriptedUdpPeer cPeer;
-    cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
-                     { return {vecFrame(f.lChannel, f.lObject, f.lMethod, vecAck())}; });
-    boost::asio::io_context cContext;
-    auto pDevice = std::make_unique<CTestDevice>();
-    pDevice->vSetAddresses(CXPString("127.0.0.1"), CXPString("127.0.0.1"));
-    pDevice->m_ulPort = cPeer.usGetPort();
-    pDevice->m_lLocalPort = 0;
-    pDevice->vGoOnline(cContext, 0);
-    const Clock::time_point tDeadline = Clock::now() + 2s;
-    while (!pDevice->bIsConnected() && Clock::now() < tDeadline)
-        cContext.run_one_for(10ms);
-    ASSERT_TRUE(pDevice->bIsConnected());
-    cContext.poll();
-
     // Messages that need no reply are freed as they leave, so the next one leaves at once too.
     pDevice->vQueue(-1, 0, METHOD_A, {1, 0, 0, 0}, false);
     EXPECT_FALSE(pDevice->bHasMessageInFlight());
@@ -651,35 +647,13 @@ TEST(DeviceLinkIdleSendTest, AMessageQueuedOnAnIdleLinkIsSentAndCompletedWithinT
         cContext.run_one_for(10ms);
     EXPECT_FALSE(pDevice->bHasMessageInFlight());
     EXPECT_EQ(cPeer.vecFrames(METHOD_B + 1).size(), 1u);
-
-    pDevice->vGoOffline();
-    cContext.poll();
-    pDevice.reset();
-    vSetLocalAddressLister(nullptr);
 }
 
 // The handler that reads a reply sends the next message itself: between one handler run and the
 // next there is never a moment with the reply handled and the next message still queued (which a
 // send from the ended wait's completion, one handler later, would leave).
-TEST(DeviceLinkIdleSendTest, TheNextMessageLeavesFromTheHandlerThatReadTheReply)
+TEST_F(DeviceLinkIdleSendTest, TheNextMessageLeavesFromTheHandlerThatReadTheReply)
 {
-    vSetLocalAddressLister([](std::vector<std::string>& out) { out.push_back("127.0.0.1"); });
-    CHeadlessPlatformServices cPlatform;
-    CScriptedUdpPeer cPeer;
-    cPeer.vSetScript([](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
-                     { return {vecFrame(f.lChannel, f.lObject, f.lMethod, vecAck())}; });
-    boost::asio::io_context cContext;
-    auto pDevice = std::make_unique<CTestDevice>();
-    pDevice->vSetAddresses(CXPString("127.0.0.1"), CXPString("127.0.0.1"));
-    pDevice->m_ulPort = cPeer.usGetPort();
-    pDevice->m_lLocalPort = 0;
-    pDevice->vGoOnline(cContext, 0);
-    const Clock::time_point tDeadline = Clock::now() + 2s;
-    while (!pDevice->bIsConnected() && Clock::now() < tDeadline)
-        cContext.run_one_for(10ms);
-    ASSERT_TRUE(pDevice->bIsConnected());
-    cContext.poll();
-
     const int32_t alMethods[] = {METHOD_A, METHOD_B, METHOD_B + 1};
     for (int32_t lMethod : alMethods)
         pDevice->vQueue(-1, 0, lMethod, {1, 0, 0, 0}, true);
@@ -696,11 +670,6 @@ TEST(DeviceLinkIdleSendTest, TheNextMessageLeavesFromTheHandlerThatReadTheReply)
     EXPECT_TRUE(cPeer.bWaitFor(METHOD_B + 1, 1, 1000ms));
     for (int32_t lMethod : alMethods)
         EXPECT_EQ(cPeer.vecFrames(lMethod).size(), 1u) << lMethod;
-
-    pDevice->vGoOffline();
-    cContext.poll();
-    pDevice.reset();
-    vSetLocalAddressLister(nullptr);
 }
 
 // ---- A settings transfer and lost links ------------------------------------------------------------
