@@ -2,7 +2,7 @@
 // window closed from another thread, the password window's refusal of an empty password and its
 // results, and the PIN dialog's packed result, formatters and locking-options button.
 
-#include "../QtTestSupport.h"
+#include "DialogTestSupport.h"
 #include "core/DSPDevice.h"
 #include "support/HeadlessPlatformServices.h"
 #include "ui/dialogs/DialogRunner.h"
@@ -42,16 +42,9 @@ public:
     uint32_t m_ulFamily;
 };
 
-class DialogsTest : public ::testing::Test
+class DialogsTest : public CDialogWindowTest
 {
 protected:
-    static void SetUpTestSuite() { pcTestApp(); }
-    void SetUp() override { m_fnPrevious = CDialogRunner::fnSetDialogDriver({}); }
-    void TearDown() override
-    {
-        CDialogRunner::fnSetDialogDriver(m_fnPrevious);
-        QCoreApplication::processEvents();
-    }
     static void vSave(const char* pchName, QWidget& w)
     {
         QDir cDir(QDir::current().filePath(QStringLiteral("gallery")));
@@ -60,7 +53,6 @@ protected:
     }
 
     CHeadlessPlatformServices m_cPlatform;
-    CDialogRunner::DialogDriver m_fnPrevious;
 };
 
 } // namespace

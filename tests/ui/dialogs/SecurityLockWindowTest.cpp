@@ -2,7 +2,7 @@
 // a number, not six characters or not confirmed is refused with its message and the window stays
 // open; Cancel accepts nothing.
 
-#include "../QtTestSupport.h"
+#include "DialogTestSupport.h"
 #include "support/HeadlessPlatformServices.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/SecurityLockWindowController.h"
@@ -16,18 +16,10 @@
 
 namespace
 {
-class SecurityLockWindowTest : public ::testing::Test
+class SecurityLockWindowTest : public CDialogWindowTest
 {
 protected:
-    static void SetUpTestSuite() { pcTestApp(); }
-    void SetUp() override { m_fnPrevious = CDialogRunner::fnSetDialogDriver({}); }
-    void TearDown() override
-    {
-        CDialogRunner::fnSetDialogDriver(m_fnPrevious);
-        QCoreApplication::processEvents();
-    }
     CHeadlessPlatformServices m_cPlatform;
-    CDialogRunner::DialogDriver m_fnPrevious;
 };
 } // namespace
 

@@ -2,7 +2,7 @@
 // slot, refusals told and changing nothing, the permission bits, removing a profile (never the
 // first) and removing all security.
 
-#include "../QtTestSupport.h"
+#include "DialogTestSupport.h"
 #include "support/HeadlessPlatformServices.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/SecuritySettingsWindowController.h"
@@ -19,16 +19,9 @@
 
 namespace
 {
-class SecuritySettingsWindowTest : public ::testing::Test
+class SecuritySettingsWindowTest : public CDialogWindowTest
 {
 protected:
-    static void SetUpTestSuite() { pcTestApp(); }
-    void SetUp() override { m_fnPrevious = CDialogRunner::fnSetDialogDriver({}); }
-    void TearDown() override
-    {
-        CDialogRunner::fnSetDialogDriver(m_fnPrevious);
-        QCoreApplication::processEvents();
-    }
     // Profiles in the slots given, named and with PINs.
     static CSecuritySettings cProfiles(std::initializer_list<std::pair<uint32_t, const char*>> lst)
     {
@@ -63,7 +56,6 @@ protected:
         return v.empty() ? std::string() : v.back().strText;
     }
     CHeadlessPlatformServices m_cPlatform;
-    CDialogRunner::DialogDriver m_fnPrevious;
 };
 } // namespace
 

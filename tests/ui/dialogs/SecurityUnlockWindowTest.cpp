@@ -1,7 +1,7 @@
 // The log-in window: only profiles with a user are offered, and the answer is the chosen profile's
 // index, or -1 when the window is cancelled or closed.
 
-#include "../QtTestSupport.h"
+#include "DialogTestSupport.h"
 #include "support/HeadlessPlatformServices.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/SecurityUnlockWindowController.h"
@@ -15,18 +15,10 @@
 
 namespace
 {
-class SecurityUnlockWindowTest : public ::testing::Test
+class SecurityUnlockWindowTest : public CDialogWindowTest
 {
 protected:
-    static void SetUpTestSuite() { pcTestApp(); }
-    void SetUp() override { m_fnPrevious = CDialogRunner::fnSetDialogDriver({}); }
-    void TearDown() override
-    {
-        CDialogRunner::fnSetDialogDriver(m_fnPrevious);
-        QCoreApplication::processEvents();
-    }
     CHeadlessPlatformServices m_cPlatform;
-    CDialogRunner::DialogDriver m_fnPrevious;
 };
 } // namespace
 
