@@ -13,11 +13,17 @@
 // near comms_threads they are what the units wait for), and the time they were ready to run but
 // waited for a processor, against the measured time (comms_waiting_for_cpu: the machine's load); start_ms,
 // from the first discovery reply to the median unit's first request on its device port (discovery, the models
-// built, the links opened).
+// built, the links opened). And the wire's floor for the same exchanges (wire_floor_ms): every unit's
+// device-port requests of the program's run sent again, each as soon as the unit's replies to the one
+// before are in, by a client that does nothing else, on as many threads as the program has comms
+// threads, against the same emulated units; x_wire_floor is the program's time against it, and
+// wire_floor_x_single_unit the floor against the program's single unit: no program on this machine can
+// bring its own x_single_unit below that.
 //
 // Header-only: each benchmark is a program of its own that includes the namespace harness once.
 
 #include "DeviceEmulator.h"
+#include "EmulatorFrame.h"
 
 #include "core/CommsThreads.h"
 #include "core/Core.h"
@@ -35,12 +41,14 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/epoll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -76,6 +84,8 @@ struct SRunResult
     size_t nCommsThreads = 0;
     // From the first discovery reply to the median unit's first request on its device port.
     double dStartSeconds = 0;
+    // The same exchanges again without the program (vMeasureWireFloor).
+    double dWireFloorSeconds = 0;
     char achError[256] = {};
 };
 
@@ -364,6 +374,203 @@ inline void vCountRun(const std::vector<std::unique_ptr<CDeviceEmulator>>& vecEm
     pResult->bDone = true;
 }
 
+// One unit's exchanges as the program had them: its requests on the device port, in order, and how many
+// datagrams the unit sent back to the program's port for each.
+struct SRecordedExchanges
+{
+    std::string strAddress;
+    uint16_t usPort = 0;
+    std::vector<std::vector<uint8_t>> vecRequests;
+    std::vector<uint32_t> vecReplies;
+};
+
+inline std::vector<SRecordedExchanges>
+vecRecordedExchanges(const std::vector<std::unique_ptr<CDeviceEmulator>>& vecEmulators, Clock::time_point tTo)
+{
+    std::vector<SRecordedExchanges> vecUnits;
+    for (const auto& e : vecEmulators)
+    {
+        const CEmulatorConfig& c = e->cGetConfig();
+        std::vector<std::vector<const CReceivedFrame*>> vecIn(c.m_ulCount);
+        std::vector<std::vector<const CSentDatagram*>> vecOut(c.m_ulCount);
+        const std::vector<CReceivedFrame> vecReceived = e->vecGetReceived();
+        const std::vector<CSentDatagram> vecSent = e->vecGetSent();
+        for (const CReceivedFrame& f : vecReceived)
+            if (f.m_ePort == EEmulatorPort::eDevice && f.m_ulDevice < c.m_ulCount && f.m_tReceived <= tTo &&
+                f.m_strFromAddress == CNetNamespace::ENGINE_ADDRESS && !f.m_bMalformed)
+                vecIn[f.m_ulDevice].push_back(&f);
+        for (const CSentDatagram& d : vecSent)
+            if (d.m_ulDevice < c.m_ulCount && d.m_tQueued <= tTo && !d.m_bRefused && !d.m_bDropped)
+                vecOut[d.m_ulDevice].push_back(&d);
+        for (uint32_t u = 0; u < c.m_ulCount && u < c.m_vecAddresses.size(); ++u)
+        {
+            SRecordedExchanges x;
+            x.strAddress = c.m_vecAddresses[u];
+            x.usPort = c.m_usDevicePort;
+            std::vector<const CReceivedFrame*>& in = vecIn[u];
+            std::stable_sort(in.begin(), in.end(),
+                             [](const CReceivedFrame* a, const CReceivedFrame* b)
+                             { return a->m_tReceived < b->m_tReceived; });
+            for (size_t i = 0; i < in.size(); ++i)
+            {
+                const CReceivedFrame& f = *in[i];
+                x.vecRequests.push_back(
+                    CEmulatorFrame(f.m_lChannel, f.m_lObject, f.m_lMethod, f.m_vecPayload).vecEncode());
+                // The unit answers a request while it handles it, before it reads the next one.
+                const Clock::time_point tNext = i + 1 < in.size() ? in[i + 1]->m_tReceived : tTo;
+                uint32_t ulReplies = 0;
+                for (const CSentDatagram* d : vecOut[u])
+                    if (d->m_usToPort == f.m_usFromPort && d->m_strToAddress == f.m_strFromAddress &&
+                        d->m_tQueued >= f.m_tReceived && d->m_tQueued < tNext)
+                        ++ulReplies;
+                x.vecReplies.push_back(ulReplies);
+            }
+            if (!x.vecRequests.empty())
+                vecUnits.push_back(std::move(x));
+        }
+    }
+    return vecUnits;
+}
+
+// Sends every unit's recorded requests again from the program's address, each unit's next request as soon
+// as its replies to the one before are in, the units spread over nThreads threads that each wait for
+// their sockets with epoll and do nothing else; the time from the first request to the last reply.
+// Returns false (with the reason) when a reply does not come within a second.
+inline bool bReplayExchanges(std::vector<SRecordedExchanges> vecUnits, size_t nThreads, double& dSeconds,
+                             std::string& strError)
+{
+    struct SUnit
+    {
+        const SRecordedExchanges* p = nullptr;
+        int iSocket = -1;
+        size_t nNext = 0;       // the request to send next
+        uint32_t ulAwaited = 0; // replies still to come for the one sent
+    };
+    nThreads = std::max<size_t>(1, std::min(nThreads, vecUnits.size()));
+    std::vector<std::vector<SUnit>> vecByThread(nThreads);
+    bool bSocketsOk = true;
+    for (size_t i = 0; i < vecUnits.size(); ++i)
+    {
+        SUnit u;
+        u.p = &vecUnits[i];
+        u.iSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, CNetNamespace::ENGINE_ADDRESS, &local.sin_addr);
+        sockaddr_in remote{};
+        remote.sin_family = AF_INET;
+        remote.sin_port = htons(u.p->usPort);
+        if (u.iSocket < 0 || inet_pton(AF_INET, u.p->strAddress.c_str(), &remote.sin_addr) != 1 ||
+            ::bind(u.iSocket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+            ::connect(u.iSocket, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0)
+            bSocketsOk = false;
+        vecByThread[i % nThreads].push_back(u);
+    }
+    std::atomic<bool> bLost{false};
+    if (bSocketsOk)
+    {
+        std::mutex cMutex;
+        std::condition_variable cGo;
+        bool bGo = false;
+        auto fnRun = [&](std::vector<SUnit>& vecMine)
+        {
+            const int iPoll = ::epoll_create1(0);
+            for (size_t i = 0; i < vecMine.size(); ++i)
+            {
+                epoll_event ev{};
+                ev.events = EPOLLIN;
+                ev.data.u64 = i;
+                ::epoll_ctl(iPoll, EPOLL_CTL_ADD, vecMine[i].iSocket, &ev);
+            }
+            // Sends the unit's requests up to the next one that is answered.
+            auto vSendOn = [](SUnit& u)
+            {
+                while (u.ulAwaited == 0 && u.nNext < u.p->vecRequests.size())
+                {
+                    const std::vector<uint8_t>& r = u.p->vecRequests[u.nNext];
+                    ::send(u.iSocket, r.data(), r.size(), 0);
+                    u.ulAwaited = u.p->vecReplies[u.nNext];
+                    ++u.nNext;
+                }
+            };
+            {
+                std::unique_lock<std::mutex> lock(cMutex);
+                cGo.wait(lock, [&] { return bGo; });
+            }
+            size_t nOpen = 0;
+            for (SUnit& u : vecMine)
+            {
+                vSendOn(u);
+                if (u.ulAwaited > 0)
+                    ++nOpen;
+            }
+            uint8_t buf[2048];
+            epoll_event events[64];
+            while (nOpen > 0)
+            {
+                const int n = ::epoll_wait(iPoll, events, 64, 1000);
+                if (n <= 0)
+                {
+                    bLost = true;
+                    break;
+                }
+                for (int k = 0; k < n; ++k)
+                {
+                    SUnit& u = vecMine[events[k].data.u64];
+                    while (::recv(u.iSocket, buf, sizeof buf, 0) >= 0)
+                    {
+                        if (u.ulAwaited > 0 && --u.ulAwaited == 0)
+                        {
+                            vSendOn(u);
+                            if (u.ulAwaited == 0)
+                                --nOpen;
+                        }
+                    }
+                }
+            }
+            ::close(iPoll);
+        };
+        std::vector<std::thread> vecThreads;
+        for (size_t t = 0; t < nThreads; ++t)
+            vecThreads.emplace_back(fnRun, std::ref(vecByThread[t]));
+        const Clock::time_point t0 = Clock::now();
+        {
+            std::lock_guard<std::mutex> lock(cMutex);
+            bGo = true;
+        }
+        cGo.notify_all();
+        for (std::thread& t : vecThreads)
+            t.join();
+        dSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    for (std::vector<SUnit>& v : vecByThread)
+        for (SUnit& u : v)
+            if (u.iSocket >= 0)
+                ::close(u.iSocket);
+    if (!bSocketsOk)
+        strError = "no socket for the replay";
+    else if (bLost)
+        strError = "a unit did not answer the replay";
+    return bSocketsOk && !bLost;
+}
+
+// The wire's floor of a run that ended at tAllRead (see the top of this file); to be called once the
+// program has gone offline, with the emulators still serving.
+inline void vMeasureWireFloor(const std::vector<std::unique_ptr<CDeviceEmulator>>& vecEmulators,
+                              Clock::time_point tAllRead, SRunResult* pResult)
+{
+    std::string strError;
+    double dSeconds = 0;
+    if (bReplayExchanges(vecRecordedExchanges(vecEmulators, tAllRead), corecomms::nCommsThreadCount(),
+                         dSeconds, strError))
+        pResult->dWireFloorSeconds = dSeconds;
+    else
+    {
+        pResult->bDone = false;
+        vFail(pResult, "wire floor: " + strError);
+    }
+}
+
 // The benchmark loop: each iteration runs fnRun in a private namespace of its own (addresses for up to
 // 128 units) and reports its time; the counters are the means over the iterations. pdSingleUnitSeconds
 // keeps the single unit's mean of this run for the x_single_unit ratio of the larger cases.
@@ -382,7 +589,7 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
     options.m_ulDeviceAddresses = std::min<uint32_t>(ulUnits, 128);
     options.m_timeout = std::chrono::seconds(120);
     double dFrames = 0, dRoundTrip = 0, dSeconds = 0, dUnit = 0, dProgram = 0, dCommsCpu = 0, dCommsWait = 0,
-           dStart = 0;
+           dStart = 0, dWireFloor = 0;
     size_t nCommsThreads = 0;
     int n = 0;
     for (auto _ : state)
@@ -411,6 +618,7 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         dCommsWait += pResult->dCommsWaitSeconds;
         nCommsThreads = pResult->nCommsThreads;
         dStart += pResult->dStartSeconds;
+        dWireFloor += pResult->dWireFloorSeconds;
         ++n;
     }
     if (n > 0)
@@ -434,6 +642,13 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
             *pdSingleUnitSeconds = dSeconds / n;
         else if (*pdSingleUnitSeconds > 0)
             state.counters["x_single_unit"] = (dSeconds / n) / *pdSingleUnitSeconds;
+        if (dWireFloor > 0)
+        {
+            state.counters["wire_floor_ms"] = dWireFloor / n * 1e3;
+            state.counters["x_wire_floor"] = dSeconds / dWireFloor;
+            if (ulUnits > 1 && *pdSingleUnitSeconds > 0)
+                state.counters["wire_floor_x_single_unit"] = (dWireFloor / n) / *pdSingleUnitSeconds;
+        }
     }
     munmap(pResult, sizeof(SRunResult));
 }

@@ -94,6 +94,7 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
     }
 
     CScopedDeviceFamily family(DEVICE_FAMILY_K37, &pcCreateK37Device);
+    Clock::time_point tAllRead;
     {
         CCore core;
         core.m_cLogFile.m_strPath = L"/tmp/vantor-bench-k37-log.txt";
@@ -135,7 +136,7 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        const Clock::time_point tAllRead = Clock::now();
+        tAllRead = Clock::now();
         cCommsClock.vStop(pResult);
         silence.reset();
         if (!bAllRead)
@@ -147,6 +148,7 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
         vCountRun(vecEmulators, ulUnits, tAllRead, pResult);
         core.vSetOnline(false);
     }
+    vMeasureWireFloor(vecEmulators, tAllRead, pResult);
     for (const auto& e : vecEmulators)
         e->vStop();
 }

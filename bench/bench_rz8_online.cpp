@@ -88,6 +88,7 @@ void vRunRZ8Once(uint32_t ulUnits, SRunResult* pResult)
     }
 
     CScopedDeviceFamily family(DEVICE_FAMILY_RZ8, &pcCreateRZ8Device);
+    Clock::time_point tAllRead;
     {
         CCore core;
         core.m_cLogFile.m_strPath = L"/tmp/vantor-bench-rz8-log.txt";
@@ -126,7 +127,7 @@ void vRunRZ8Once(uint32_t ulUnits, SRunResult* pResult)
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        const Clock::time_point tAllRead = Clock::now();
+        tAllRead = Clock::now();
         cCommsClock.vStop(pResult);
         silence.reset();
         if (!bAllRead)
@@ -138,6 +139,7 @@ void vRunRZ8Once(uint32_t ulUnits, SRunResult* pResult)
         vCountRun(vecEmulators, ulUnits, tAllRead, pResult);
         core.vSetOnline(false);
     }
+    vMeasureWireFloor(vecEmulators, tAllRead, pResult);
     for (const auto& e : vecEmulators)
         e->vStop();
 }
