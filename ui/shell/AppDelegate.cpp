@@ -41,8 +41,10 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
@@ -823,13 +825,19 @@ ControlPanel* AppDelegate::createControlPanel(CBaseControlPanel* pPanel)
         }
 
     QWidget* pMain = _viewController;
-    QRect rMain = pMain ? pMain->geometry() : QRect();
     QRect rSide;
     if (_viewController && _viewController->sideBarView())
         rSide = QRect(_viewController->sideBarView()->mapToGlobal(QPoint(0, 0)),
                       _viewController->sideBarView()->size());
-    const QRect rContent(rMain.x(), pMain ? rSide.y() : 0, pPanel->m_cRequestedSize.x,
-                         pPanel->m_cRequestedSize.y);
+    // The panel opens beside the side bar (which stays usable), on the main window's screen.
+    QScreen* pScreen = pMain ? pMain->screen() : QGuiApplication::primaryScreen();
+    const QRect rAvailable = pScreen ? pScreen->availableGeometry() : QRect();
+    const QSize cSize(std::max(1, pPanel->m_cRequestedSize.x), std::max(1, pPanel->m_cRequestedSize.y));
+    QList<QPoint> vecTaken;
+    for (const ControlPanel* w : std::as_const(_controlPanels))
+        if (!w->bIsClosing())
+            vecTaken.append(w->pos());
+    const QRect rContent(ControlPanel::ptFirstPosition(cSize, rSide, rAvailable, vecTaken), cSize);
 
     auto* w = new ControlPanel(rContent, pMain, m_pcCore);
     w->setPanelName(QStringLiteral("\"%1\"").arg(qstrFromUTF8(pPanel->strGetTitle().m_strString)));

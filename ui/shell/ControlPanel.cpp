@@ -52,6 +52,35 @@ CBaseControlPanel* ControlPanel::getPanel() const
     return bPanelAlive() ? m_pcPanel : nullptr;
 }
 
+QPoint ControlPanel::ptFirstPosition(const QSize& cSize, const QRect& rSideBar, const QRect& rAvailable,
+                                     const QList<QPoint>& vecTaken)
+{
+    const QPoint ptBase =
+        rSideBar.isEmpty() ? QPoint(0, 0) : QPoint(rSideBar.x() + rSideBar.width(), rSideBar.y());
+    // Cascade places that fit below the first one; further places start again at its height.
+    int nRows = 1;
+    if (!rAvailable.isEmpty())
+        nRows = std::max(
+            1, (rAvailable.y() + rAvailable.height() - ptBase.y() - cSize.height()) / CASCADE_STEP + 1);
+    auto ptPlace = [&](int k)
+    {
+        QPoint pt(ptBase.x() + k * CASCADE_STEP, ptBase.y() + (k % nRows) * CASCADE_STEP);
+        if (rAvailable.isEmpty())
+            return pt;
+        // Right and bottom edges first, so that a window too big for the area keeps its top left.
+        pt.setX(
+            std::max(rAvailable.x(), std::min(pt.x(), rAvailable.x() + rAvailable.width() - cSize.width())));
+        pt.setY(std::max(rAvailable.y(),
+                         std::min(pt.y(), rAvailable.y() + rAvailable.height() - cSize.height())));
+        return pt;
+    };
+    // The first free place (a window the user has moved away frees its place).
+    for (int k = 0; k < vecTaken.size(); ++k)
+        if (!vecTaken.contains(ptPlace(k)))
+            return ptPlace(k);
+    return ptPlace(static_cast<int>(vecTaken.size()));
+}
+
 uint32_t ControlPanel::ulColourWord(double dRed, double dGreen, double dBlue, double dAlpha)
 {
     auto byte = [](double d) -> uint32_t

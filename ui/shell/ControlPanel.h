@@ -10,6 +10,9 @@
 #include "foundation/XPRect.h"
 
 #include <QColor>
+#include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -46,6 +49,14 @@ public:
     void changeColor(const QColor& cColour);
     // Components clamped to 0..1, times 255, truncated: (alpha << 24) | (red << 16) | (green << 8) | blue.
     static uint32_t ulColourWord(double dRed, double dGreen, double dBlue, double dAlpha);
+
+    // Where a new window of the given size opens: right of the main window's side bar (rSideBar, in
+    // screen coordinates; empty without a main window), level with its top, and one cascade step
+    // down and right of each window already open at the earlier places (vecTaken: their positions).
+    // The whole window stays inside rAvailable as far as it fits.
+    static QPoint ptFirstPosition(const QSize& cSize, const QRect& rSideBar, const QRect& rAvailable,
+                                  const QList<QPoint>& vecTaken);
+    static constexpr int CASCADE_STEP = 28;
 
     // Removes repeated rectangles; during a meter batch only meter layers are redrawn.
     void updateRects(std::vector<CXPRect>& vecRects);

@@ -183,6 +183,55 @@ TEST_F(ShellTest, MeterBatchRedrawsOnlyTheMeterLayersOfAFloatingPanel)
     m_pcDelegate->removePanel(w);
 }
 
+TEST(ControlPanelPlace, OpensBesideTheSideBarCascadedAndInsideTheScreen)
+{
+    const QRect rSide(0, 87, 220, 700);
+    const QRect rScreen(0, 0, 1600, 1000);
+    const QSize cPanel(840, 700);
+    const struct
+    {
+        const char* name;
+        QSize size;
+        QRect side, available;
+        QList<QPoint> taken;
+        QPoint expected;
+    } cases[] = {
+        {"first window", cPanel, rSide, rScreen, {}, {220, 87}},
+        {"second window", cPanel, rSide, rScreen, {{220, 87}}, {248, 115}},
+        {"third window", cPanel, rSide, rScreen, {{220, 87}, {248, 115}}, {276, 143}},
+        {"first place freed", cPanel, rSide, rScreen, {{248, 115}}, {220, 87}},
+        {"moved window frees its place", cPanel, rSide, rScreen, {{500, 300}}, {220, 87}},
+        {"no room below: next to it", {840, 900}, rSide, rScreen, {{220, 87}}, {248, 87}},
+        {"no main window", cPanel, QRect(), rScreen, {}, {0, 0}},
+        {"right edge", cPanel, QRect(1400, 87, 220, 700), rScreen, {}, {760, 87}},
+        {"above the available area", cPanel, QRect(0, 10, 220, 700), QRect(0, 30, 1600, 970), {}, {220, 30}},
+        {"bigger than the screen", {2000, 1200}, rSide, rScreen, {}, {0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ControlPanel::ptFirstPosition(c.size, c.side, c.available, c.taken), c.expected) << c.name;
+}
+
+TEST_F(ShellTest, PanelWindowsOpenBesideTheSideBarAndCascade)
+{
+    CRecordingPanel a(m_pcCore, {200, 100}), b(m_pcCore, {200, 100});
+    const CPanelHostView* pSide = m_pcDelegate->viewController()->sideBarView();
+    const QPoint ptSide = pSide->mapToGlobal(QPoint(0, 0));
+    m_pcCore->vShowControlPanel(&a);
+    m_pcCore->vShowControlPanel(&b);
+    ASSERT_EQ(m_pcDelegate->vecControlPanels().size(), 2);
+    const QPoint ptA = m_pcDelegate->vecControlPanels()[0]->pos();
+    EXPECT_EQ(ptA.x(), ptSide.x() + pSide->width()) << "the side bar stays uncovered";
+    EXPECT_EQ(m_pcDelegate->vecControlPanels()[1]->pos() - ptA,
+              QPoint(ControlPanel::CASCADE_STEP, ControlPanel::CASCADE_STEP));
+
+    const QList<ControlPanel*> vecWindows = m_pcDelegate->vecControlPanels();
+    for (ControlPanel* w : vecWindows)
+    {
+        m_pcCore->vRemoveOpenPanel(const_cast<CBaseControlPanel*>(w->pcPanelKey()));
+        m_pcDelegate->removePanel(w);
+    }
+}
+
 TEST(ControlPanelColour, ComponentsAreClampedScaledAndTruncated)
 {
     const struct
