@@ -425,6 +425,12 @@ bool CCore::bIsMainPanel(ESidePanel ePanel) const
     return pPanel && m_pMainPanel == pPanel;
 }
 
+bool CCore::bNextStepRunsNow(bool bRedo)
+{
+    const std::vector<CUndoRedoObject*>& vecStack = bRedo ? m_vecRedo : m_vecUndo;
+    return !vecStack.empty() && !bDeletesAskingDevice(vecStack.back());
+}
+
 void CCore::vShowBatchFirmwarePanel()
 {
     if (m_pcSidePanelFactory && m_pBatchFirmwarePanel)

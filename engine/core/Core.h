@@ -519,6 +519,9 @@ public:
     // un-added while online); offline any step can be undone.
     bool bCanUndo() const;
     bool bCanRedo() const { return !m_vecRedo.empty(); }
+    // The newest step of the undo (redo) stack would run now: false for an empty stack and for a
+    // step that would take out a device whose question is open (that step waits for the answer).
+    bool bNextStepRunsNow(bool bRedo);
     // Performs the record's step backwards; the inverse record (owned by the caller), or null when
     // the record's device, group or panel no longer exists. The record itself is left to the caller.
     CUndoRedoObject* pcApplyUndoRedoObject(CUndoRedoObject* pRecord);

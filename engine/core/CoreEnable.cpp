@@ -187,9 +187,9 @@ bool CCore::bIsParameterEnabled(const ParamRef& r)
     case CORE_METHOD_STORE_GLOBAL_PRESET:
         return !m_vecDevices.empty();
     case CORE_METHOD_UNDO:
-        return bCanUndo();
+        return bCanUndo() && bNextStepRunsNow(false);
     case CORE_METHOD_REDO:
-        return bCanRedo();
+        return bCanRedo() && bNextStepRunsNow(true);
     case CORE_METHOD_DELETE_LINK:
         return m_ulSelectedLink < m_vecLinks.size();
     case CORE_METHOD_LINK_FLAGS:

@@ -64,12 +64,42 @@ namespace
 // The undo stack and the system file belong to the core; these reach them.
 bool bCoreCanUndo(CCore& c)
 {
-    return c.bCanUndo();
+    return c.bCanUndo() && c.bNextStepRunsNow(false);
 }
 bool bCoreCanRedo(CCore& c)
 {
-    return c.bCanRedo();
+    return c.bCanRedo() && c.bNextStepRunsNow(true);
 }
+
+// Menu items are validated whenever a menu opens and before a key reaches the shortcuts, so that a
+// shortcut never runs a command its item would show disabled, nor misses one it would enable. A
+// question window opening or closing changes what undo and redo may do: the toolbar is redrawn.
+class CCommandStateWatch : public QObject
+{
+public:
+    CCommandStateWatch(QObject* pParent, std::function<void()> fnValidate, std::function<void()> fnRedraw)
+        : QObject(pParent), m_fnValidate(std::move(fnValidate)), m_fnRedraw(std::move(fnRedraw))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        const QEvent::Type eType = pEvent->type();
+        if (eType == QEvent::ShortcutOverride)
+            m_fnValidate();
+        else if ((eType == QEvent::Show || eType == QEvent::Hide) && pWatched->isWidgetType())
+            if (const auto* pWidget = static_cast<QWidget*>(pWatched);
+                pWidget->isWindow() && pWidget->isModal())
+                QTimer::singleShot(0, this, m_fnRedraw);
+        return false;
+    }
+
+private:
+    std::function<void()> m_fnValidate;
+    std::function<void()> m_fnRedraw;
+};
+
 void vCoreUndo(CCore& c)
 {
     c.vUndo(1);
@@ -170,6 +200,13 @@ bool AppDelegate::bStart()
 
     _viewController = new MainWindowController(this);
     _viewController->installEventFilter(this);
+    qApp->installEventFilter(new CCommandStateWatch(
+        this, [this] { vValidateMenus(); },
+        [this]
+        {
+            if (_viewController)
+                vRedrawView(_viewController->toolBarView());
+        }));
     _menuAbout = _viewController->menuAbout();
     _menuHide = _viewController->menuHide();
     _menuQuit = _viewController->menuQuit();

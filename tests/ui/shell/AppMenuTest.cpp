@@ -6,6 +6,7 @@
 
 #include "ShellTestSupport.h"
 
+#include "core/CoreMethods.h"
 #include "core/Device.h"
 #include "core/ModuleLibraryEntry.h"
 #include "core/ModuleLibraryFolder.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include <dlfcn.h>
@@ -259,6 +261,55 @@ TEST_F(ShellTest, EveryMenuItemIsEnabledFromTheSystemsStateThroughOneValidation)
     m_pcCore->m_vecDevices.erase(
         std::find(m_pcCore->m_vecDevices.begin(), m_pcCore->m_vecDevices.end(), pBehind));
     delete pBehind;
+}
+
+// A step that would take out a device whose question is open waits for the answer: its menu item,
+// its toolbar button and its shortcut are disabled meanwhile, and enabled again after.
+TEST_F(ShellTest, UndoAndRedoThatWouldTakeOutAnAskingDeviceAreDisabledUntilTheQuestionEnds)
+{
+    vRegisterK37Family();
+    MainWindowController* w = m_pcDelegate->viewController();
+    const struct
+    {
+        const char* pszWhat;
+        const char* pszAction;
+        int32_t lRequest;
+        std::function<void(CDevice*)> fnPrepare; // leaves the device's removal as the next step
+    } cases[] = {
+        {"undo of the adding", "undo", CORE_METHOD_UNDO, [](CDevice*) {}},
+        {"redo of the adding undone", "redo", CORE_METHOD_REDO,
+         [this](CDevice* p)
+         {
+             m_pcCore->vDeleteDevice(p->m_ulDeviceId, true);
+             m_pcCore->vUndo(1);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        m_pcCore->vResetSystem(true);
+        m_pcDelegate->createDevice(201);
+        ASSERT_EQ(m_pcCore->m_vecDevices.size(), 1u) << c.pszWhat;
+        CDevice* pDevice = m_pcCore->m_vecDevices.front();
+        c.fnPrepare(pDevice);
+        ASSERT_EQ(m_pcCore->m_vecDevices.size(), 1u) << c.pszWhat;
+        pDevice = m_pcCore->m_vecDevices.front();
+        QAction* a = w->pcAction(c.pszAction);
+        const ParamRef cButton{PARAMREF_CORE, 0, 0, c.lRequest, 0, 0};
+        {
+            const CCore::CAskingDevice cAsking(m_pcCore, pDevice);
+            m_pcDelegate->vValidateMenus();
+            EXPECT_FALSE(a->isEnabled()) << c.pszWhat;
+            EXPECT_FALSE(m_pcCore->bIsParameterEnabled(cButton)) << c.pszWhat << ": toolbar";
+        }
+        // The question has ended: a key pressed now finds the item enabled without opening a menu.
+        QKeyEvent cKey(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::sendEvent(w, &cKey);
+        EXPECT_TRUE(a->isEnabled()) << c.pszWhat;
+        EXPECT_TRUE(m_pcCore->bIsParameterEnabled(cButton)) << c.pszWhat << ": toolbar";
+        a->trigger();
+        EXPECT_TRUE(m_pcCore->m_vecDevices.empty()) << c.pszWhat;
+        vPump();
+    }
 }
 
 TEST_F(ShellTest, StartReadsTheUserModuleFolderAndSkipsABadFileWithALogLine)
