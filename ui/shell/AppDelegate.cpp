@@ -37,6 +37,7 @@
 #include <QThread>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -537,7 +538,11 @@ void AppDelegate::vRequestQuit()
         return;
     }
     if (!applicationShouldTerminate())
+    {
+        if (m_bQuitAfterQuestions && m_pcCore && m_pcCore->bIsAnyDeviceAsking())
+            vCloseQuestionsThenQuit();
         return;
+    }
     applicationWillTerminate();
     for (ControlPanel* w : _controlPanels)
         w->hide();
@@ -559,7 +564,29 @@ void AppDelegate::vHandleEscapedException(const std::string& strDescription)
     nRunModalAlertSheet("A terminal error occurred", strDescription, {"OK"});
     std::fprintf(stdout, "Exiting app\n");
     std::fflush(stdout);
+    m_bQuitAfterQuestions = true;
     vRequestQuit();
+}
+
+void AppDelegate::vCloseQuestionsThenQuit()
+{
+    // Innermost first. Closing is the question's Cancel; a box that ignores its close is rejected.
+    for (int i = 0; i < 32; ++i)
+    {
+        QWidget* pWindow = QApplication::activeModalWidget();
+        if (!pWindow)
+            break;
+        pWindow->close();
+        if (pWindow->isVisible())
+        {
+            if (auto* pDialog = qobject_cast<QDialog*>(pWindow))
+                pDialog->reject();
+            else
+                pWindow->hide();
+        }
+    }
+    // The commands go on once their modal loops have returned; the quit is tried again after them.
+    QTimer::singleShot(0, this, [this] { vRequestQuit(); });
 }
 
 CPanelHostView* AppDelegate::pcGetMainView() const

@@ -74,7 +74,9 @@ public:
     CUIMessageDispatcher& cGetDispatcher() const { return *m_pcDispatcher; }
     // A handler failed: "A terminal error occurred", then quit.
     void vHandleTerminalError(const std::string& text, const std::string& reason);
-    // An exception escaped an event handler: the same alert with its description.
+    // An exception escaped an event handler: the same alert with its description, then quit. A
+    // device's question still open is closed unanswered (its command goes on as after Cancel) and
+    // the quit follows once that command has ended.
     void vHandleEscapedException(const std::string& strDescription);
 
     // ---- Application menu
@@ -191,6 +193,8 @@ protected:
 
 private:
     void timerHandler(QTimer* timer);
+    // After a terminal error: closes the open modal windows and tries the quit again after them.
+    void vCloseQuestionsThenQuit();
     void vRemoveAllPanelWindows();
     // Loads a file into an emptied system (Open and Open Recent).
     void vLoadFile(const QString& strPath);
@@ -220,6 +224,8 @@ private:
     FileChooser m_fnChooseFile;
     QString m_strCountryCode;
     bool m_bTerminated = false;
+    // A terminal error has happened: the program ends as soon as no device's command asks the user.
+    bool m_bQuitAfterQuestions = false;
     // Installed for the core's lifetime when the application installed no side-panel factory.
     std::unique_ptr<ISidePanelFactory> m_pcOwnPanelFactory;
     std::unique_ptr<CUIMessageDispatcher> m_pcDispatcher;

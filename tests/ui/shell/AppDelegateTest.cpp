@@ -11,9 +11,13 @@
 #include "platform/QtPlatformServices.h"
 #include "ui/shell/MainWindowController.h"
 
+#include "engine/core/TestDevice.h"
+
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <boost/exception/exception.hpp>
 #include <boost/throw_exception.hpp>
@@ -235,6 +239,42 @@ TEST_F(AppDelegateTest, AFailingHandlerShowsATerminalErrorAndQuits)
     EXPECT_TRUE(seen->strInformativeText.startsWith("\"")) << "the conversion error comes first, quoted";
     EXPECT_EQ(g_nCoresDeleted, 1);
     EXPECT_EQ(m_nQuits, 1);
+}
+
+// An error inside a device's question (its modal loop runs the failing handler): the question is
+// closed unanswered, and the program ends once the command that asked has returned.
+TEST_F(AppDelegateTest, ATerminalErrorDuringAQuestionClosesItUnansweredAndQuitsAfterItsCommand)
+{
+    auto pDelegate = pcDelegate();
+    AppDelegate& delegate = *pDelegate;
+    ASSERT_TRUE(delegate.bStart());
+    CTestDevice device;
+    auto seen = pcAnswerNextBox("OK");
+    bool bOpenAfterError = false;
+    int nAnswer = -1;
+    {
+        const CCore::CAskingDevice cAsking(delegate.pcGetCore(), &device);
+        QDialog question(delegate.viewController());
+        question.setWindowModality(Qt::WindowModal);
+        QTimer::singleShot(0, &question,
+                           [&]
+                           {
+                               delegate.vHandleEscapedException("the unit's reply could not be read");
+                               bOpenAfterError = question.isVisible();
+                               if (bOpenAfterError)
+                                   question.reject(); // so that the test ends either way
+                           });
+        nAnswer = question.exec();
+        EXPECT_EQ(m_nQuits, 0) << "not while the command that asked is still running";
+        EXPECT_EQ(g_nCoresDeleted, 0);
+    }
+    EXPECT_TRUE(seen->bSeen);
+    EXPECT_FALSE(bOpenAfterError) << "the question must not wait for an answer after the error";
+    EXPECT_EQ(nAnswer, QDialog::Rejected);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(m_nQuits, 1);
+    EXPECT_EQ(g_nCoresDeleted, 1);
 }
 
 TEST_F(AppDelegateTest, MessagesQueuedAtQuitAreDropped)
