@@ -576,6 +576,13 @@ void AppDelegate::vCloseQuestionsThenQuit()
         QWidget* pWindow = QApplication::activeModalWidget();
         if (!pWindow)
             break;
+        if (auto* pSync = dynamic_cast<SyncWindowController*>(pWindow))
+        {
+            // Withdrawn, not declined: declining would take the device out of its link or group.
+            pSync->closeModal(3);
+            if (!pSync->isVisible())
+                continue;
+        }
         pWindow->close();
         if (pWindow->isVisible())
         {

@@ -9,6 +9,7 @@
 #include "foundation/XPRect.h"
 #include "foundation/XPString.h"
 #include "platform/QtPlatformServices.h"
+#include "ui/dialogs/SyncWindowController.h"
 #include "ui/shell/MainWindowController.h"
 
 #include "engine/core/TestDevice.h"
@@ -22,6 +23,7 @@
 #include <boost/exception/exception.hpp>
 #include <boost/throw_exception.hpp>
 
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -242,39 +244,67 @@ TEST_F(AppDelegateTest, AFailingHandlerShowsATerminalErrorAndQuits)
 }
 
 // An error inside a device's question (its modal loop runs the failing handler): the question is
-// closed unanswered, and the program ends once the command that asked has returned.
+// closed unanswered, and the program ends once the command that asked has returned. A
+// synchronisation question is withdrawn (3), since declining it (0) would change the device.
 TEST_F(AppDelegateTest, ATerminalErrorDuringAQuestionClosesItUnansweredAndQuitsAfterItsCommand)
 {
-    auto pDelegate = pcDelegate();
-    AppDelegate& delegate = *pDelegate;
-    ASSERT_TRUE(delegate.bStart());
-    CTestDevice device;
-    auto seen = pcAnswerNextBox("OK");
-    bool bOpenAfterError = false;
-    int nAnswer = -1;
+    const struct
     {
-        const CCore::CAskingDevice cAsking(delegate.pcGetCore(), &device);
-        QDialog question(delegate.viewController());
-        question.setWindowModality(Qt::WindowModal);
-        QTimer::singleShot(0, &question,
-                           [&]
-                           {
-                               delegate.vHandleEscapedException("the unit's reply could not be read");
-                               bOpenAfterError = question.isVisible();
-                               if (bOpenAfterError)
-                                   question.reject(); // so that the test ends either way
-                           });
-        nAnswer = question.exec();
-        EXPECT_EQ(m_nQuits, 0) << "not while the command that asked is still running";
-        EXPECT_EQ(g_nCoresDeleted, 0);
+        const char* pszWhat;
+        std::function<int(QWidget*)> fnAsk;
+        int nUnanswered;
+    } cases[] = {
+        {"a question",
+         [](QWidget* pParent)
+         {
+             QDialog question(pParent);
+             question.setWindowModality(Qt::WindowModal);
+             return question.exec();
+         },
+         QDialog::Rejected},
+        {"a synchronisation question",
+         [](QWidget* pParent)
+         {
+             return static_cast<int>(
+                 ulRunSyncWindow(pParent, "Device: A has fallen out of sync with L\n", "L", 0, CGUID()));
+         },
+         3},
+    };
+    for (const auto& c : cases)
+    {
+        const int nQuitsBefore = m_nQuits;
+        const int nDeletedBefore = g_nCoresDeleted;
+        auto pDelegate = pcDelegate();
+        AppDelegate& delegate = *pDelegate;
+        ASSERT_TRUE(delegate.bStart());
+        CTestDevice device;
+        auto seen = pcAnswerNextBox("OK");
+        bool bOpenAfterError = false;
+        int nAnswer = -1;
+        {
+            const CCore::CAskingDevice cAsking(delegate.pcGetCore(), &device);
+            QTimer::singleShot(0, delegate.viewController(),
+                               [&]
+                               {
+                                   delegate.vHandleEscapedException("the unit's reply could not be read");
+                                   // So that the test ends either way: hiding ends a modal loop.
+                                   if (QWidget* pOpen = QApplication::activeModalWidget())
+                                   {
+                                       bOpenAfterError = true;
+                                       pOpen->hide();
+                                   }
+                               });
+            nAnswer = c.fnAsk(delegate.viewController());
+            EXPECT_EQ(m_nQuits, nQuitsBefore) << c.pszWhat << ": not while the command that asked runs";
+        }
+        EXPECT_TRUE(seen->bSeen) << c.pszWhat;
+        EXPECT_FALSE(bOpenAfterError) << c.pszWhat << ": still waiting for an answer after the error";
+        EXPECT_EQ(nAnswer, c.nUnanswered) << c.pszWhat;
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(m_nQuits, nQuitsBefore + 1) << c.pszWhat;
+        EXPECT_EQ(g_nCoresDeleted, nDeletedBefore + 1) << c.pszWhat;
     }
-    EXPECT_TRUE(seen->bSeen);
-    EXPECT_FALSE(bOpenAfterError) << "the question must not wait for an answer after the error";
-    EXPECT_EQ(nAnswer, QDialog::Rejected);
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(m_nQuits, 1);
-    EXPECT_EQ(g_nCoresDeleted, 1);
 }
 
 TEST_F(AppDelegateTest, MessagesQueuedAtQuitAreDropped)
