@@ -43,6 +43,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
@@ -87,7 +88,9 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override
     {
         const QEvent::Type eType = pEvent->type();
-        if (eType == QEvent::ShortcutOverride)
+        // Every item with a state has a shortcut with Ctrl or Alt: plain typing validates nothing.
+        if (eType == QEvent::ShortcutOverride && (static_cast<QKeyEvent*>(pEvent)->modifiers() &
+                                                  (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             m_fnValidate();
         else if ((eType == QEvent::Show || eType == QEvent::Hide) && pWatched->isWidgetType())
             if (const auto* pWidget = static_cast<QWidget*>(pWatched);
