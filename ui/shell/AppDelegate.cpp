@@ -164,6 +164,50 @@ private:
 const QString RECENT_KEY = QStringLiteral("RecentDocuments");
 constexpr int RECENT_MAX = 10;
 constexpr int DEVICE_TYPE_CN_ONLY = 302;
+
+// The models one can add offline from Device > Add and the toolbar's Add Device: a fixed list, not
+// every type the program knows (a second code of one product, or types only ever met on the network,
+// would be noise here). Every code must be one the device factory creates.
+struct CDeviceMenuEntry
+{
+    const char* pchName;
+    int32_t lType;
+};
+constexpr CDeviceMenuEntry DEVICE_MENU_OWN[] = {
+    {"K37", 201},   {"UK37", 209},  {"K37S", 301}, {"K37X", 311}, {"UK37S", DEVICE_TYPE_CN_ONLY},
+    {"TQW57", 501}, {"TQN29", 502}, {"GF73", 600}, {"GF35", 601}, {"UGF35", 602},
+};
+struct CDeviceSubmenu
+{
+    const char* pchTitle;
+    bool bLeadingSeparator;
+    std::vector<CDeviceMenuEntry> entries;
+};
+const CDeviceSubmenu DEVICE_MENU_SUBMENUS[] = {
+    {"OKT",
+     false,
+     {{"K37 202", 202},
+      {"K37 206", 206},
+      {"K37 207", 207},
+      {"K37 217", 217},
+      {"K37 225", 225},
+      {"K37 228", 228},
+      {"RZ6 305", 305},
+      {"RZ6 306", 306},
+      {"RZ6 313", 313},
+      {"RZ6 314", 314},
+      {"J9 203", 203},
+      {"HB6 407", 407}}},
+    {"Tarpo",
+     false,
+     {{"K37 213", 213},
+      {"K37 214", 214},
+      {"K37 215", 215},
+      {"K37 218", 218},
+      {"K37 232", 232},
+      {"K37 233", 233}}},
+    {"OEM", true, {{"K37 216", 216}, {"K37 224", 224}, {"J9 229", 229}, {"RZ8-611", 611}, {"RZ8-612", 612}}},
+};
 } // namespace
 
 AppDelegate::AppDelegate(CQtPlatformServices* pServices, CoreFactory factory, QObject* parent)
@@ -791,61 +835,28 @@ void AppDelegate::buildDeviceMenu(QMenu* pMenu)
     if (strCountry.isEmpty())
         strCountry = QLocale::territoryToCode(QLocale::system().territory());
 
-    auto addEntry = [this](QMenu* menu, int32_t lType)
+    auto addEntry = [this](QMenu* menu, const CDeviceMenuEntry& e)
     {
-        QAction* a = menu->addAction(QString::fromStdString(CDeviceTypeTable::strGetDisplayName(lType)));
-        a->setData(lType);
+        QAction* a = menu->addAction(QString::fromLatin1(e.pchName));
+        a->setData(e.lType);
         a->setObjectName(QStringLiteral("createDevice"));
+        const int32_t lType = e.lType;
         connect(a, &QAction::triggered, this, [this, lType] { createDevice(lType); });
         // Models whose family this build has no class for make nothing.
         const CDeviceTypeInfo* pInfo = CDeviceTypeTable::pcFind(lType);
         a->setEnabled(pInfo && CDeviceFamilyRegistry::bIsRegistered(pInfo->eFamily));
     };
 
-    // The maker's own models first, then one submenu per partner brand, then "OEM" (models sold
-    // under no brand); the peer program is not a device one adds.
-    std::vector<std::pair<EDeviceBrand, std::vector<int32_t>>> groups;
-    for (const CDeviceTypeInfo& r : CDeviceTypeTable::vecAll())
+    for (const CDeviceMenuEntry& e : DEVICE_MENU_OWN)
+        if (e.lType != DEVICE_TYPE_CN_ONLY || strCountry == QStringLiteral("CN"))
+            addEntry(pMenu, e);
+    for (const CDeviceSubmenu& g : DEVICE_MENU_SUBMENUS)
     {
-        if (r.lModelId == DEVICE_MODEL_PEER)
-            continue;
-        if (r.lModelId == DEVICE_TYPE_CN_ONLY && strCountry != QStringLiteral("CN"))
-            continue;
-        auto it =
-            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == r.eBrand; });
-        if (it == groups.end())
-        {
-            groups.push_back({r.eBrand, {}});
-            it = groups.end() - 1;
-        }
-        it->second.push_back(r.lModelId);
-    }
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const auto& a, const auto& b)
-                     {
-                         auto rank = [](EDeviceBrand e) {
-                             return e == DEVICE_BRAND_QVL ? 0 : e == DEVICE_BRAND_NONE ? 2 : 1;
-                         };
-                         if (rank(a.first) != rank(b.first))
-                             return rank(a.first) < rank(b.first);
-                         return a.first < b.first;
-                     });
-    for (const auto& g : groups)
-    {
-        if (g.first == DEVICE_BRAND_QVL)
-        {
-            for (int32_t lType : g.second)
-                addEntry(pMenu, lType);
-            continue;
-        }
-        const QString strTitle = g.first == DEVICE_BRAND_NONE
-                                     ? QStringLiteral("OEM")
-                                     : QString::fromLatin1(CDeviceTypeTable::pchBrandName(g.first));
-        QMenu* sub = pMenu->addMenu(strTitle);
-        if (g.first == DEVICE_BRAND_NONE)
+        QMenu* sub = pMenu->addMenu(QString::fromLatin1(g.pchTitle));
+        if (g.bLeadingSeparator)
             sub->addSeparator();
-        for (int32_t lType : g.second)
-            addEntry(sub, lType);
+        for (const CDeviceMenuEntry& e : g.entries)
+            addEntry(sub, e);
     }
 }
 

@@ -1,4 +1,4 @@
-// The Device > Add menu (every model of the device-type table, the maker's own first), adding an
+// The Device > Add menu (the fixed list of models, the maker's own first), adding an
 // offline device from it, menu items enabled by the system's state, the quit question with each
 // answer, and the file commands with the title following the file.
 
@@ -19,20 +19,26 @@
 
 namespace
 {
-// Every model reachable from the menu, submenus included, with the menu each sits in.
-void vCollect(QMenu* menu, std::vector<std::pair<QString, int32_t>>& out)
+// The menu as the user reads it: one line per item, "Title=type" for an entry, "Title>" for a
+// submenu (its items follow, indented), "-" for a separator.
+void vDescribe(QMenu* menu, const QString& strIndent, QStringList& out)
 {
     for (QAction* a : menu->actions())
     {
-        if (a->menu())
-            vCollect(a->menu(), out);
-        else if (!a->isSeparator())
-            out.push_back({menu->title(), a->data().toInt()});
+        if (a->isSeparator())
+            out << strIndent + "-";
+        else if (a->menu())
+        {
+            out << strIndent + a->text() + ">";
+            vDescribe(a->menu(), strIndent + "  ", out);
+        }
+        else
+            out << strIndent + a->text() + "=" + QString::number(a->data().toInt());
     }
 }
 } // namespace
 
-TEST_F(ShellTest, TheAddMenuHoldsEveryModelAndTheCountryRuleDecidesModel302)
+TEST_F(ShellTest, TheAddMenuListsTheFixedModelsAndTheCountryRuleDecidesModel302)
 {
     QMenu* device = m_pcDelegate->viewController()->pcDeviceMenu();
     ASSERT_FALSE(device->actions().isEmpty());
@@ -40,31 +46,43 @@ TEST_F(ShellTest, TheAddMenuHoldsEveryModelAndTheCountryRuleDecidesModel302)
     ASSERT_NE(add, nullptr) << "Add stands first in the Device menu";
     EXPECT_EQ(add->title(), "Add");
 
-    for (const QString& country : {QStringLiteral("DE"), QStringLiteral("CN")})
+    // Nine of the maker's own models (UK37S as the fifth only in China), then the two partner
+    // brands and OEM, each model once.
+    const QStringList own = {"K37=201", "UK37=209", "K37S=301", "K37X=311"};
+    const QStringList ownRest = {"TQW57=501", "TQN29=502", "GF73=600", "GF35=601", "UGF35=602"};
+    const QStringList submenus = {
+        "OKT>",          "  K37 202=202", "  K37 206=206", "  K37 207=207", "  K37 217=217", "  K37 225=225",
+        "  K37 228=228", "  RZ6 305=305", "  RZ6 306=306", "  RZ6 313=313", "  RZ6 314=314", "  J9 203=203",
+        "  HB6 407=407", "Tarpo>",        "  K37 213=213", "  K37 214=214", "  K37 215=215", "  K37 218=218",
+        "  K37 232=232", "  K37 233=233", "OEM>",          "  -",           "  K37 216=216", "  K37 224=224",
+        "  J9 229=229",  "  RZ8-611=611", "  RZ8-612=612"};
+    const struct
     {
-        m_pcDelegate->vSetCountryCode(country);
+        const char* pchCountry;
+        QStringList expected;
+    } cases[] = {
+        {"DE", own + ownRest + submenus},
+        {"CN", own + QStringList{"UK37S=302"} + ownRest + submenus},
+        {"US", own + ownRest + submenus},
+    };
+    for (const auto& c : cases)
+    {
+        m_pcDelegate->vSetCountryCode(QString::fromLatin1(c.pchCountry));
         QMenu menu;
         m_pcDelegate->buildDeviceMenu(&menu);
-        std::vector<std::pair<QString, int32_t>> entries;
-        vCollect(&menu, entries);
-        std::set<int32_t> types;
-        for (const auto& e : entries)
-            types.insert(e.second);
-        for (const CDeviceTypeInfo& r : CDeviceTypeTable::vecAll())
-        {
-            const bool bExpected =
-                r.lModelId != DEVICE_MODEL_PEER && (r.lModelId != 302 || country == QStringLiteral("CN"));
-            EXPECT_EQ(types.count(r.lModelId), bExpected ? 1u : 0u)
-                << r.lModelId << " " << country.toStdString();
-        }
-        // The maker's own models come first, in the top level; partner brands and OEM are submenus.
-        ASSERT_FALSE(menu.actions().isEmpty());
-        EXPECT_EQ(menu.actions().front()->data().toInt(), 201);
-        const QAction* last = menu.actions().back();
-        ASSERT_NE(last->menu(), nullptr);
-        EXPECT_EQ(last->text(), "OEM");
-        EXPECT_TRUE(last->menu()->actions().front()->isSeparator());
+        QStringList seen;
+        vDescribe(&menu, QString(), seen);
+        EXPECT_EQ(seen.join('\n').toStdString(), c.expected.join('\n').toStdString()) << c.pchCountry;
     }
+
+    // Every entry adds a device the factory can make.
+    QMenu menu;
+    m_pcDelegate->buildDeviceMenu(&menu);
+    QStringList seen;
+    vDescribe(&menu, QString(), seen);
+    for (const QString& line : seen)
+        if (line.contains('='))
+            EXPECT_NE(CDeviceTypeTable::pcFind(line.section('=', 1).toInt()), nullptr) << line.toStdString();
 }
 
 TEST_F(ShellTest, ChoosingAnAddEntryAddsAnOfflineDeviceOfThatModel)
