@@ -411,6 +411,14 @@ bool CDevice::bHandleChannelMessage(CCommsMessage*, uint32_t)
 {
     return false;
 }
+std::shared_ptr<const CChannelFrameDecoder> CDevice::pcMakeChannelFrameDecoder()
+{
+    return nullptr;
+}
+bool CDevice::bApplyPreparedChannelFrame(CPreparedChannelFrame&)
+{
+    return false;
+}
 bool CDevice::vHandleModuleMessage(CCommsMessage*, uint32_t)
 {
     return false;

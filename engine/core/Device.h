@@ -10,6 +10,7 @@
 //
 // Lock order: CCore::m_cMutex before m_cCommsMutex before the link's queue mutex.
 
+#include "core/ChannelFrameDecoder.h"
 #include "core/CommsMessage.h"
 #include "core/ExecuteFlags.h"
 #include "core/HostDataFile.h"
@@ -244,6 +245,12 @@ public:
     // 117-118. Frames on channel indexes and on channel -2; true when the frame counts as a reply.
     virtual bool bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLength);
     virtual bool vHandleModuleMessage(CCommsMessage* pMessage, uint32_t ulLength);
+    // A decoder of this device's channel frames that its link runs before taking the core's lock
+    // (ChannelFrameDecoder.h); null where every frame is handled whole under that lock. Asked once,
+    // under the core's lock and the link's.
+    virtual std::shared_ptr<const CChannelFrameDecoder> pcMakeChannelFrameDecoder();
+    // Applies a frame that decoder prepared; answers as bHandleChannelMessage does. Under both locks.
+    virtual bool bApplyPreparedChannelFrame(CPreparedChannelFrame& cFrame);
     // 119. After connecting: mode 0 fetches everything, other modes send the stored settings.
     virtual void vSyncSettings(uint32_t ulMode);
     // 120. Marks the active preset as modified.

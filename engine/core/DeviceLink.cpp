@@ -104,47 +104,77 @@ template <class Fn> auto CDeviceLink::fnGuarded(const std::shared_ptr<CDeviceLin
         pcLink, [] { return false; }, std::move(fn));
 }
 
+template <class Fn, class... Args>
+void CDeviceLink::vRunGuarded(const std::shared_ptr<CDeviceLink>& pcLink, Fn& fn, Args&&... args)
+{
+    std::unique_lock<std::recursive_mutex> coreLock;
+    if (pcLink->m_pCoreMutex)
+        coreLock = std::unique_lock<std::recursive_mutex>(*pcLink->m_pCoreMutex);
+    std::lock_guard<std::recursive_mutex> lock(pcLink->m_cMutex);
+    if (!pcLink->m_pDevice)
+    {
+        pcLink->m_vecPrepared.clear();
+        return;
+    }
+    // The request the handler sends on leaves after the core's lock is given back: the kernel's send
+    // is the dearest step of an exchange, and other links' handlers wait for that lock meanwhile. (Only
+    // the outermost run of a handler defers.)
+    const bool bDefer = coreLock.owns_lock() && !pcLink->m_bDeferSends;
+    struct CDeferScope
+    {
+        CDeviceLink& l;
+        const bool bOn;
+        ~CDeferScope()
+        {
+            if (!bOn)
+                return;
+            l.m_bDeferSends = false;
+            l.m_bReceiveDeferred = false;
+        }
+    } cScope{*pcLink, bDefer};
+    if (bDefer)
+        pcLink->m_bDeferSends = true;
+    fn(*pcLink, args...);
+    if (!bDefer)
+    {
+        pcLink->m_vecPrepared.clear();
+        return;
+    }
+    pcLink->m_bDeferSends = false;
+    coreLock.unlock();
+    pcLink->vFlushDeferredSend();
+    pcLink->vFlushDeferredReceive();
+    // Frames decoded ahead are freed here too, not under the core's lock.
+    pcLink->m_vecPrepared.clear();
+}
+
 template <class Stale, class Fn>
 auto CDeviceLink::fnGuardedUnlessStale(const std::shared_ptr<CDeviceLink>& pcLink, Stale bStale, Fn fn)
 {
     return asio::bind_executor(*pcLink->m_pcIO->m_pcStrand,
-                               [pcLink, bStale, fn](auto&&... args)
+                               [pcLink, bStale, fn](auto&&... args) mutable
                                {
                                    if (bStale())
                                        return;
-                                   std::unique_lock<std::recursive_mutex> coreLock;
-                                   if (pcLink->m_pCoreMutex)
-                                       coreLock =
-                                           std::unique_lock<std::recursive_mutex>(*pcLink->m_pCoreMutex);
-                                   std::lock_guard<std::recursive_mutex> lock(pcLink->m_cMutex);
-                                   if (!pcLink->m_pDevice)
-                                       return;
-                                   // The request the handler sends on leaves after the core's lock is given
-                                   // back: the kernel's send is the dearest step of an exchange, and other
-                                   // links' handlers wait for that lock meanwhile. (Only the outermost run of
-                                   // a handler defers.)
-                                   const bool bDefer = coreLock.owns_lock() && !pcLink->m_bDeferSends;
-                                   struct CDeferScope
+                                   vRunGuarded(pcLink, fn, args...);
+                               });
+}
+
+template <class Prepare, class Fn>
+auto CDeviceLink::fnGuardedPrepared(const std::shared_ptr<CDeviceLink>& pcLink, Prepare fnPrepare, Fn fn)
+{
+    return asio::bind_executor(*pcLink->m_pcIO->m_pcStrand,
+                               [pcLink, fnPrepare, fn](auto&&... args) mutable
+                               {
                                    {
-                                       CDeviceLink& l;
-                                       const bool bOn;
-                                       ~CDeferScope()
-                                       {
-                                           if (!bOn)
-                                               return;
-                                           l.m_bDeferSends = false;
-                                           l.m_bReceiveDeferred = false;
-                                       }
-                                   } cScope{*pcLink, bDefer};
-                                   if (bDefer)
-                                       pcLink->m_bDeferSends = true;
-                                   fn(*pcLink, args...);
-                                   if (!bDefer)
-                                       return;
-                                   pcLink->m_bDeferSends = false;
-                                   coreLock.unlock();
-                                   pcLink->vFlushDeferredSend();
-                                   pcLink->vFlushDeferredReceive();
+                                       // The link's lock alone (the core's comes first in the lock
+                                       // order, so it is given back before that one is taken).
+                                       std::lock_guard<std::recursive_mutex> lock(pcLink->m_cMutex);
+                                       if (!pcLink->m_pDevice)
+                                           return;
+                                       fnPrepare(*pcLink, args...);
+                                   }
+                                   vRunGuarded(pcLink, fn, args...);
                                });
 }
 
@@ -899,12 +929,50 @@ void CDeviceLink::vStartReceive()
     // from anyone (see vHandleReceivedDatagram).
     m_pcIO->m_pcSocket->async_receive_from(
         asio::buffer(m_ucRxBuffer, sizeof m_ucRxBuffer), m_pcIO->m_cSender,
-        fnGuarded(shared_from_this(),
-                  [ullGen](CDeviceLink& l, const boost::system::error_code& e, std::size_t n)
-                  {
-                      if (l.m_ullSocketGen == ullGen)
-                          l.vReadHandler(e, n);
-                  }));
+        fnGuardedPrepared(
+            shared_from_this(),
+            [ullGen](CDeviceLink& l, const boost::system::error_code& e, std::size_t n)
+            {
+                if (l.m_ullSocketGen == ullGen && !e)
+                    l.vPrepareDatagram(n);
+            },
+            [ullGen](CDeviceLink& l, const boost::system::error_code& e, std::size_t n)
+            {
+                if (l.m_ullSocketGen == ullGen)
+                    l.vReadHandler(e, n);
+            }));
+}
+
+void CDeviceLink::vPrepareDatagram(std::size_t nBytes)
+{
+    m_vecPrepared.clear();
+    if (!m_pcDecoder || nBytes == 0 || m_pcIO->m_cSender != m_pcIO->m_cRemote)
+        return; // no decoder yet, nothing read, or not from the device (handled whole)
+    CFrameWalker cWalker(m_ucRxBuffer, std::min<size_t>(nBytes, sizeof m_ucRxBuffer),
+                         m_pcDecoder->ulGetMaxChannels());
+    CFrameView cFrame;
+    bool bAny = false;
+    while (cWalker.bNext(cFrame))
+    {
+        std::unique_ptr<CPreparedChannelFrame> pcPrepared;
+        if (cFrame.lChannel >= 0)
+            pcPrepared = m_pcDecoder->pcPrepare(cFrame);
+        if (pcPrepared)
+        {
+            pcPrepared->vSetFrame(cFrame);
+            bAny = true;
+        }
+        m_vecPrepared.push_back(std::move(pcPrepared));
+    }
+    if (!bAny)
+    {
+        m_vecPrepared.clear();
+        return;
+    }
+    // The first frame's lines go out now; a later frame's when it is applied, after what the frames
+    // before it print as they are applied, so that the lines keep their order.
+    if (m_vecPrepared.front())
+        m_vecPrepared.front()->vWriteLines();
 }
 
 void CDeviceLink::vFlushDeferredReceive()
@@ -937,8 +1005,14 @@ void CDeviceLink::vReadHandler(const boost::system::error_code& ec, std::size_t 
     else if (m_pDevice && m_pcIO->m_cSender == m_pcIO->m_cRemote)
     {
         // From the device, as nearly every datagram is: no text of the sender's address to make
-        // and read back.
-        vHandleDatagram(m_ucRxBuffer, nBytes);
+        // and read back. Its channel frames were decoded before the core's lock was taken, once the
+        // device has given its decoder.
+        if (!m_bDecoderAsked)
+        {
+            m_bDecoderAsked = true;
+            m_pcDecoder = m_pDevice->pcMakeChannelFrameDecoder();
+        }
+        vHandleDatagram(m_ucRxBuffer, nBytes, &m_vecPrepared);
     }
     else
     {
@@ -978,7 +1052,8 @@ void CDeviceLink::vHandleReceivedDatagram(const uint8_t* pchData, std::size_t nB
     vHandleDatagram(pchData, nBytes);
 }
 
-void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes)
+void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
+                                  std::vector<std::unique_ptr<CPreparedChannelFrame>>* pvecPrepared)
 {
     CDevice& d = *m_pDevice;
     const size_t n = std::min<size_t>(nBytes, sizeof m_ucFrameBuffer);
@@ -987,11 +1062,20 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes)
     CFrameView cFrame;
     // The wait a reply ended, by its generation (0: none).
     uint64_t ullEndedWait = 0;
-    while (cWalker.bNext(cFrame))
+    for (size_t nFrame = 0; cWalker.bNext(cFrame); ++nFrame)
     {
-        auto pcMessage = std::make_unique<CCommsMessage>();
-        pcMessage->vSetMessage(cFrame.lChannel, cFrame.lObject, cFrame.lMethod, cFrame.ulLength,
-                               cFrame.pchPayload, true);
+        // Decoded before the core's lock was taken (the same bytes walked the same way).
+        CPreparedChannelFrame* pcPrepared =
+            pvecPrepared && nFrame < pvecPrepared->size() ? (*pvecPrepared)[nFrame].get() : nullptr;
+        if (pcPrepared && (cFrame.lChannel < 0 || !pcPrepared->bIsFrame(cFrame)))
+            pcPrepared = nullptr;
+        std::unique_ptr<CCommsMessage> pcMessage;
+        if (!pcPrepared)
+        {
+            pcMessage = std::make_unique<CCommsMessage>();
+            pcMessage->vSetMessage(cFrame.lChannel, cFrame.lObject, cFrame.lMethod, cFrame.ulLength,
+                                   cFrame.pchPayload, true);
+        }
 
         bool bCompleted = false;
         if (m_pcInFlight && m_pcInFlight->m_bExpectingReply && m_pcInFlight->m_lChannel == cFrame.lChannel &&
@@ -1023,7 +1107,8 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes)
             bAccepted = bBareAck ? true : d.vHandleModuleMessage(pcMessage.get(), cFrame.ulLength);
             break;
         default:
-            bAccepted = d.bHandleChannelMessage(pcMessage.get(), cFrame.ulLength);
+            bAccepted = pcPrepared ? d.bApplyPreparedChannelFrame(*pcPrepared)
+                                   : d.bHandleChannelMessage(pcMessage.get(), cFrame.ulLength);
             break;
         }
         pcMessage.reset();

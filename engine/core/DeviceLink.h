@@ -9,19 +9,26 @@
 // m_pDevice null and does nothing, so the link record outlives the device while handlers are queued.
 //
 // Threads: the core's comms threads (two where there are processors for them) run every socket and timer
-// handler of the link, through the link's strand, so two of them never run at once. A handler holds
-// CCore::m_cMutex and m_cMutex while it reads a datagram and applies it, then gives back the core's lock and
-// sends the request it made with m_cMutex only, so the links of many units exchange frames side by side and
-// only the applying is one at a time. Queueing runs on any thread, under m_cQueueMutex; a message
-// queued on an idle link is sent, and its send handled, on the queueing thread when it gets the
-// core's lock and m_cMutex at once. The read-only accessors take the lock they need, so the main
+// handler of the link, through the link's strand, so two of them never run at once. The read handler
+// first decodes the datagram's channel frames with m_cMutex alone (vPrepareDatagram, through the device's
+// CChannelFrameDecoder, which reads neither the device nor the model) and gives it back. A handler then
+// holds CCore::m_cMutex and m_cMutex while it reads a datagram and applies it, then gives back the core's
+// lock and sends the request it made with m_cMutex only, so the links of many units exchange frames and
+// decode them side by side and only the applying is one at a time. Queueing runs on any thread, under
+// m_cQueueMutex; a message queued on an idle link is sent, and its send handled, on the queueing thread when
+// it gets the core's lock and m_cMutex at once. The read-only accessors take the lock they need, so the main
 // thread may call them.
 //
 // Lock order (the whole program's): CCore::m_cMutex, then a link's m_cMutex, then a link's
 // m_cQueueMutex. A thread holds two links' m_cMutex at once only while it holds the core's lock (a
 // change copied to a linked unit), and a thread that holds a link's m_cMutex without the core's lock
-// asks for no other lock but that link's queue lock: what needs more is posted to a handler.
+// asks for no other lock but that link's queue lock: what needs more is posted to a handler. The read
+// handler's decoding is such a hold: it gives m_cMutex back before it asks for the core's lock, and
+// takes m_cMutex again after it, so between the two anything may have happened to the link (stopped,
+// socket replaced, device detached); what was decoded is then dropped, or applied only to the frame it
+// was decoded from.
 
+#include "core/ChannelFrameDecoder.h"
 #include "core/CommsMessage.h"
 #include "core/ParamValue.h"
 
@@ -148,6 +155,14 @@ private:
     // either lock, and a stale completion takes neither (it would only make others wait for them).
     template <class Stale, class Fn>
     static auto fnGuardedUnlessStale(const std::shared_ptr<CDeviceLink>& pcLink, Stale bStale, Fn fn);
+    // The same with a step before the locks: fnPrepare runs with m_cMutex only (while the device
+    // exists), gives it back, and then fn runs as fnGuarded runs it.
+    template <class Prepare, class Fn>
+    static auto fnGuardedPrepared(const std::shared_ptr<CDeviceLink>& pcLink, Prepare fnPrepare, Fn fn);
+    // The body of the wrappers above: both locks, fn while the device exists, then the deferred
+    // send and receive once the core's lock is given back.
+    template <class Fn, class... Args>
+    static void vRunGuarded(const std::shared_ptr<CDeviceLink>& pcLink, Fn& fn, Args&&... args);
 
     void vPostSendIfIdle();
     void vSendIfIdle();
@@ -172,8 +187,13 @@ private:
     void vWriteHandler(const boost::system::error_code& ec);
     void vStartReceive();
     void vReadHandler(const boost::system::error_code& ec, std::size_t nBytes);
-    // Walks the datagram's frames (copied into m_ucFrameBuffer first) and handles each.
-    void vHandleDatagram(const uint8_t* pchData, std::size_t nBytes);
+    // Walks the datagram's frames (copied into m_ucFrameBuffer first) and handles each; a frame that
+    // vPrepareDatagram decoded is applied as decoded (pvecPrepared: by the frame's place).
+    void vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
+                         std::vector<std::unique_ptr<CPreparedChannelFrame>>* pvecPrepared = nullptr);
+    // Before the core's lock is taken: decodes the channel frames of the datagram just received into
+    // m_vecPrepared with the device's decoder, and writes the first one's lines. m_cMutex held only.
+    void vPrepareDatagram(std::size_t nBytes);
     void vOnTimeout(const boost::system::error_code& ec);
     void vOnNetReceiveTimeout(const boost::system::error_code& ec);
     // The link's strand, made on the context on first use (m_cMutex held).
@@ -241,6 +261,14 @@ private:
     std::atomic<bool> m_bSendPosted{false};
     // The network-receiving wait was re-armed before its earlier wait completed.
     bool m_bNetReceiveRearmed = false;
+
+    // The device's channel-frame decoder (asked for once, m_bDecoderAsked, on the first datagram read
+    // under both locks; kept, as it reads nothing of the device), and the frames of the datagram in
+    // hand that it decoded before the core's lock was taken, by their place in it (null: not decoded),
+    // freed once that lock is given back (m_cMutex).
+    std::shared_ptr<const CChannelFrameDecoder> m_pcDecoder;
+    bool m_bDecoderAsked = false;
+    std::vector<std::unique_ptr<CPreparedChannelFrame>> m_vecPrepared;
 
     uint8_t m_ucRxBuffer[DEVICE_LINK_BUFFER_SIZE] = {};    // what the socket receives
     uint8_t m_ucFrameBuffer[DEVICE_LINK_BUFFER_SIZE] = {}; // the datagram being walked frame by frame

@@ -25,6 +25,7 @@
 #include "devices/common/PresetImages.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/k37/K37CalibrationInfo.h"
+#include "devices/k37/K37ChannelFrameDecoder.h"
 #include "devices/k37/K37Constants.h"
 #include "devices/k37/K37DeviceInfo.h"
 #include "devices/k37/K37DeviceMemoryInfo.h"
@@ -35,10 +36,8 @@
 #include <memory>
 #include <string>
 
-class CDiagnosticLines;
 class CFirmwareBlockTransfer;
 class CPINGate;
-class CReportedValueBatch;
 class CXPImage;
 class IK37Panel;
 
@@ -155,6 +154,8 @@ public:
     void vAddCommsMessage(CCommsMessage* pMessage) override;
     // vHandleDeviceMenuCommand, nRunFirmwareLoadDialog: their own topics.
     bool bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLength) override;
+    std::shared_ptr<const CChannelFrameDecoder> pcMakeChannelFrameDecoder() override;
+    bool bApplyPreparedChannelFrame(CPreparedChannelFrame& cFrame) override;
     // Mode 0 fetches everything from the device; any other mode sends the stored settings.
     void vSyncSettings(uint32_t ulMode) override;
     // Bit 7 of the active-preset flags: false clears it; true sets it only when a preset is active,
@@ -394,16 +395,10 @@ private:
     // Requests the current memory record and every channel's read-back.
     void vQueueChannelReadBacks();
 
-    // Channel frames, decoded into the batch; nothing is applied here (bHandleChannelMessage checks
-    // the batch whole, then applies it).
-    bool bHandleInputFrame(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t lChannel,
-                           int32_t lObject, int32_t ulMethod, uint32_t ulLength, const uint8_t* p);
-    bool bHandleOutputFrame(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t lChannel,
-                            int32_t lObject, int32_t ulMethod, uint32_t ulLength, const uint8_t* p);
-    void vAddChannelValue(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lObject, int32_t lMethod,
-                          int32_t lExData1, int32_t lExData2, int32_t lKind, int32_t lValue);
-    void vAddDynEQBand(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t lChannel, int32_t lBand,
-                       const uint8_t* p);
+    // Channel frames: the decoder with this device's counts, and applying what it decoded (checked
+    // whole first; the decoder's lines written before anything is applied).
+    CK37ChannelFrameDecoder cMakeFrameDecoder();
+    bool bApplyDecodedFrame(CK37ChannelFrameDecoder::CFrame& cFrame);
 
     // Class-wide: the instance count and the two shared icons.
     static void vAcquireSharedIcons();

@@ -10,6 +10,8 @@
 #include "core/NetworkAdapters.h"
 #include "foundation/XPArchive.h"
 
+#include <thread>
+
 using namespace k37test;
 using namespace std::chrono_literals;
 
@@ -86,6 +88,20 @@ protected:
         d->m_lLocalPort = 0;
         m_vecOnline.push_back(d);
         d->vGoOnline(m_pcCore->cGetIOContext(), ulMode);
+    }
+
+    // A device with distinct settings sends them to the emulated unit (mode 1) and goes offline.
+    CRecordingK37Device* pcStoreDistinctSettings()
+    {
+        CRecordingK37Device* pSender = pcAddDevice(201);
+        vMakeDistinct(pSender->m_cCurrentSettings, 1);
+        vConnect(pSender, 1);
+        // One message in flight at a time: the identify queued last leaves after every section.
+        pSender->vFlashID();
+        EXPECT_TRUE(m_pcEmulator->bWaitForReceived(
+            1, std::chrono::seconds(10), [](const CReceivedFrame& f) { return f.m_lMethod == 112; }));
+        pSender->vGoOffline();
+        return pSender;
     }
 
     std::unique_ptr<CDeviceEmulator> m_pcEmulator;
@@ -177,4 +193,55 @@ TEST_F(K37EmulatorTest, SettingsSentByOneDeviceComeBackToAnother)
         const int64_t llGot = p->ulValueType == PVT_LEVEL ? int64_t(p->lValue) : int64_t(p->ulValue);
         EXPECT_EQ(llGot, k.llExpected) << k.pszWhat;
     }
+}
+
+// A link decodes the unit's read-backs before it takes the core's lock, while the main thread may be
+// changing the same device's model under that lock: the decoding must read nothing of the model.
+// The main thread changes and reads output 8's gain through the core for as long as the fetch runs
+// (ThreadSanitizer, in the tsan phase, reports any unguarded access); the other channels' values
+// arrive as the unit holds them.
+TEST_F(K37EmulatorTest, ReadBacksArriveWhileTheMainThreadChangesTheSameDevice)
+{
+    CRecordingK37Device* pSender = pcStoreDistinctSettings();
+    ASSERT_FALSE(HasFailure());
+    // A device that applies what it is told (the recording one only records).
+    auto* pFetcher = new CK37Device(m_pcCore.get(), 201, ++m_lNextId, CXPString("K37 fetching"));
+    m_pcCore->vAddDevice(pFetcher, 0, false);
+    vConnect(pFetcher, 0);
+    // Read whole: connected, out of its bulk load, nothing queued or in flight (one look under the link's
+    // lock, which its handlers hold while they take a reply and queue the next request).
+    const auto bFetched = [&]
+    {
+        std::lock_guard<std::recursive_mutex> lock(pFetcher->m_cCommsMutex);
+        return pFetcher->bIsConnected() && !pFetcher->m_bBulkLoad && pFetcher->nGetQueueLength() == 0 &&
+               !pFetcher->bHasMessageInFlight();
+    };
+    const auto tGiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int nChanges = 0;
+    while (!bFetched())
+    {
+        ASSERT_LT(std::chrono::steady_clock::now(), tGiveUp) << "the fetch never completed";
+        CParamValue v(ParamRef{pFetcher->m_ulDeviceId, 11, 0, 0, 0, 0});
+        v.ulValueType = PVT_LEVEL;
+        v.lValue = -100 - (nChanges % 50);
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_pcCore->m_cMutex);
+            m_pcCore->ulExecuteCommand(v, nullptr, nullptr, CExecuteFlags{.bLinks = true});
+            ASSERT_EQ(pFetcher->cGetParameter(v.m_cParamRef).lValue, v.lValue);
+        }
+        ++nChanges;
+        std::this_thread::yield();
+    }
+    EXPECT_GT(nChanges, 0);
+
+    std::lock_guard<std::recursive_mutex> lock(m_pcCore->m_cMutex);
+    const CK37ProcObjSet& sent = pSender->m_cCurrentSettings;
+    const CK37ProcObjSet& got = pFetcher->m_cCurrentSettings;
+    for (uint32_t c = 0; c < 11; ++c)
+    {
+        EXPECT_EQ(got.m_cChannelGain[c].m_lGain, sent.m_cChannelGain[c].m_lGain) << "channel " << c;
+        EXPECT_EQ(got.m_cDelay[c].m_ulDelay, sent.m_cDelay[c].m_ulDelay) << "channel " << c;
+    }
+    EXPECT_EQ(got.m_cLimiter[1].m_lThreshold, sent.m_cLimiter[1].m_lThreshold);
+    EXPECT_EQ(got.m_cOutputLowPass[6].m_ulFrequency, sent.m_cOutputLowPass[6].m_ulFrequency);
 }

@@ -1,0 +1,62 @@
+#pragma once
+// Decoding a device's channel frames before the core's lock is taken. A link's read handler hands
+// each channel frame of the datagram it received to its device's decoder with only the link's lock
+// held, and applies the decoded frame afterwards under the core's lock
+// (CDevice::bApplyPreparedChannelFrame). Decoding a read-back and formatting its diagnostic lines
+// is most of a frame's work that does not touch the model; done outside the core's lock, two comms
+// threads decode side by side instead of one waiting for the other.
+//
+// A decoder reads nothing but the frame and what it was made with (the device's id, model and
+// channel counts, all fixed for a device's life): it never reaches the device or the model, which
+// other threads change under the core's lock, and it outlives the device if it must (the link holds
+// it). It keeps nothing between frames, so one decoder serves any thread.
+
+#include "core/FrameWalker.h"
+
+#include <cstdint>
+#include <memory>
+
+// One frame as a device's decoder left it, to be applied by that device.
+class CPreparedChannelFrame
+{
+public:
+    virtual ~CPreparedChannelFrame() = default;
+    // Writes the decoding's diagnostic lines to standard output; a second call writes nothing.
+    virtual void vWriteLines() = 0;
+
+    // Whether it was decoded from this frame (the link walks the datagram again under the core's lock).
+    bool bIsFrame(const CFrameView& c) const
+    {
+        return c.lChannel == m_lChannel && c.lObject == m_lObject && c.lMethod == m_lMethod &&
+               c.ulLength == m_ulLength;
+    }
+    void vSetFrame(const CFrameView& c)
+    {
+        m_lChannel = c.lChannel;
+        m_lObject = c.lObject;
+        m_lMethod = c.lMethod;
+        m_ulLength = c.ulLength;
+    }
+
+private:
+    int32_t m_lChannel = 0;
+    int32_t m_lObject = 0;
+    int32_t m_lMethod = 0;
+    uint32_t m_ulLength = 0;
+};
+
+class CChannelFrameDecoder
+{
+public:
+    // ulMaxChannels: the channel bound the device's datagrams are walked with.
+    explicit CChannelFrameDecoder(uint32_t ulMaxChannels) : m_ulMaxChannels(ulMaxChannels) {}
+    virtual ~CChannelFrameDecoder() = default;
+
+    uint32_t ulGetMaxChannels() const { return m_ulMaxChannels; }
+    // The frame (a channel index's) decoded, or null for one that the device handles whole under the
+    // core's lock. Any thread, no lock needed.
+    virtual std::unique_ptr<CPreparedChannelFrame> pcPrepare(const CFrameView& cFrame) const = 0;
+
+private:
+    const uint32_t m_ulMaxChannels;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// Decodes a K37 unit's channel frames (acknowledgements, a channel's read-back, single-object reports)
+// into the values they report and the diagnostic lines they print, from the bytes alone: what it needs
+// of the device (its id, its inputs and channels, the headroom its thresholds are reported against) is
+// copied in when it is made and never changes for a device. Nothing is applied here; the device checks
+// the values whole and applies them under the core's lock (CK37Device::bApplyPreparedChannelFrame).
+// See core/ChannelFrameDecoder.h for why this runs before that lock is taken.
+
+#include "core/ChannelFrameDecoder.h"
+#include "devices/common/ReportedValueBatch.h"
+#include "foundation/DiagnosticLines.h"
+
+#include <cstdint>
+#include <memory>
+
+class CK37ChannelFrameDecoder : public CChannelFrameDecoder
+{
+public:
+    // One decoded frame.
+    class CFrame : public CPreparedChannelFrame
+    {
+    public:
+        void vWriteLines() override { m_cLines.vFlush(); }
+
+        bool m_bAck = false;     // an acknowledgement: nothing to apply, and a reply
+        bool m_bChannel = false; // on one of the device's channels (else refused, and not a reply)
+        int32_t m_lChannel = 0;
+        int32_t m_lObject = 0;
+        // The frame counts as a reply (a read-back that was read whole).
+        bool m_bReply = false;
+        CReportedValueBatch m_cBatch;
+        CDiagnosticLines m_cLines;
+    };
+
+    CK37ChannelFrameDecoder(int32_t lDeviceId, uint32_t ulInputs, uint32_t ulChannels, uint32_t ulMaxChannels,
+                            int32_t nMaxGain, int32_t nMaxInputGain);
+
+    std::unique_ptr<CPreparedChannelFrame> pcPrepare(const CFrameView& cFrame) const override;
+    // The same, typed.
+    std::unique_ptr<CFrame> pcDecode(const CFrameView& cFrame) const;
+
+private:
+    bool bHandleInputFrame(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t lChannel,
+                           int32_t lObject, int32_t ulMethod, uint32_t ulLength, const uint8_t* p) const;
+    bool bHandleOutputFrame(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t lChannel,
+                            int32_t lObject, int32_t ulMethod, uint32_t ulLength, const uint8_t* p) const;
+    void vAddChannelValue(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lObject, int32_t lMethod,
+                          int32_t lExData1, int32_t lExData2, int32_t lKind, int32_t lValue) const;
+    void vAddDynEQBand(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t lChannel, int32_t lBand,
+                       const uint8_t* p) const;
+    uint32_t ulGetNumInputs() const { return m_ulInputs; }
+    int32_t nGetMaxGain() const { return m_nMaxGain; }
+    int32_t nGetMaxInputGain() const { return m_nMaxInputGain; }
+
+    const int32_t m_ulDeviceId;
+    const uint32_t m_ulInputs;
+    const uint32_t m_ulChannels;
+    const int32_t m_nMaxGain;
+    const int32_t m_nMaxInputGain;
+};
