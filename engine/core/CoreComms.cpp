@@ -77,14 +77,15 @@ bool bIsAborted(const boost::system::error_code& ec)
 
 size_t nCommsThreadCount()
 {
-    // Two where there are four processors or more: one thread reads and sends while the other applies
-    // under the core's lock. More did not help on an 8-processor machine (the applying is one at a time
-    // and the threads only waited for it and for a processor), and a unit's exchanges moving between
-    // threads costs each of them a wake-up. One thread uses about a third less CPU per frame (the
-    // core's lock is not handed between threads, and each hand-over's futex call is dear on a virtual
-    // machine), but with 256 units it was no faster on a quiet machine and slower under load; a short
-    // spin for that lock before sleeping was faster with 256 units on a quiet machine and slower with
-    // 64 under load. Neither was kept.
+    // Two where there are four processors or more: one thread reads, decodes and sends while the other
+    // applies under the core's lock. More did not help on an 8-processor machine (the applying is one at a
+    // time and the threads only waited for it and for a processor), and a unit's exchanges moving between
+    // threads costs each of them a wake-up. Measured again once decoding left the core's lock: three and four
+    // threads were no faster with 1, 64 or 256 units and spent up to a third more CPU per frame. One thread
+    // uses about a third less CPU per frame (the core's lock is not handed between threads, and each
+    // hand-over's futex call is dear on a virtual machine), but with 256 units it was no faster on a quiet
+    // machine and slower under load; a short spin for that lock before sleeping was faster with 256 units on
+    // a quiet machine and slower with 64 under load. Neither was kept.
     const size_t nProcessors = std::max<size_t>(1, std::thread::hardware_concurrency());
     return nProcessors >= 4 ? 2 : 1;
 }
