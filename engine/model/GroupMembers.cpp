@@ -11,6 +11,8 @@
 namespace groupmembers
 {
 
+CDevicesLock::CDevicesLock(CCore& core) : m_cLock(core.m_cMutex) {}
+
 uint32_t ulCount(std::span<const CGroupMember> members)
 {
     uint32_t n = 0;

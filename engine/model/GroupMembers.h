@@ -6,6 +6,7 @@
 #include "core/GroupMember.h"
 
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,26 @@ void vResolveDeviceIds(CCore& core, std::span<CGroupMember> members);
 // member changed.
 bool bReplaceMac(CCore* pCore, std::span<CGroupMember> members, const uint8_t* ucOldMAC,
                  const uint8_t* ucNewMAC);
+
+// The core's lock for reading and changing the members' devices, which the comms thread changes
+// under it as their units report. Held by the main thread's synchronisations and fan-outs, and given
+// up around whatever may open a window (a device's out-of-sync check, a warning box), so that links,
+// meters and discovery go on meanwhile. Recursive: it nests in a caller that holds the lock already.
+class CDevicesLock
+{
+public:
+    explicit CDevicesLock(CCore& core);
+    // Runs fn without this lock, and takes it back after.
+    template <class Fn> void vWithout(Fn&& fn)
+    {
+        m_cLock.unlock();
+        fn();
+        m_cLock.lock();
+    }
+
+private:
+    std::unique_lock<std::recursive_mutex> m_cLock;
+};
 
 // Whether two members report the same value: levels compare in the second word, others in the first.
 bool bSameReportedValue(const CParamValue& a, const CParamValue& b);

@@ -248,8 +248,18 @@ void CLinkGroup::vSendToMembers(const CParamValue& value, bool bSend, bool bNoRe
             CParamValue cMember(
                 ParamRef{m.m_ulDeviceId, kLinkLevel, r.ulObj, r.ulMthd, m_ulLinkId, r.ulExData1});
             vCopyGroupPayload(cMember, value);
-            pDevice->ulExecuteCommand(
-                cMember, CExecuteFlags{.bSend = bSend, .bNoRepeatCheck = bNoRepeatCheck, .bLinks = true});
+            // The device is changed under the core's lock, as the core changes it; a check that asks
+            // the user takes the lock itself and gives it up while its window is open.
+            groupmembers::CDevicesLock cLock(*m_pCore);
+            const auto fnExecute = [&]
+            {
+                pDevice->ulExecuteCommand(
+                    cMember, CExecuteFlags{.bSend = bSend, .bNoRepeatCheck = bNoRepeatCheck, .bLinks = true});
+            };
+            if (pDevice->bAsksUser(cMember.m_cParamRef))
+                cLock.vWithout(fnExecute);
+            else
+                fnExecute();
             if (bSend && m_bDelivered == 0)
                 m_bDelivered = pDevice->m_bConnected ? 1 : 0;
         }
@@ -410,6 +420,7 @@ void CLinkGroup::vUpdateMemberMac(int32_t deviceId)
 {
     if (!m_pCore)
         return;
+    const groupmembers::CDevicesLock cLock(*m_pCore);
     groupmembers::vFillMacs(*m_pCore, m_cMembers, deviceId);
     for (CDevice* pDevice : groupmembers::vecDevices(*m_pCore, m_cMembers))
         if (IRZ8GroupRecords* p = pcGetRZ8GroupRecords(pDevice))

@@ -126,6 +126,9 @@ void CLinkGroup::vSyncLinkData()
     if (!m_pCore)
         return;
     CCore& core = *m_pCore;
+    // What the members' devices hold is read under the core's lock; every device's check runs without
+    // it, as its window is opened there.
+    groupmembers::CDevicesLock cLock(core);
 
     // 1. Devices that hold the link without being members drop it.
     const std::vector<CDevice*> vecDevices = core.m_vecDevices;
@@ -143,7 +146,8 @@ void CLinkGroup::vSyncLinkData()
             CParamValue v(ParamRef{pDevice->m_ulDeviceId, kLevel, 100, 1, m_ulLinkId, 0});
             v.ulValueType = PVT_INTEGER;
             v.ulValue = 1;
-            pDevice->ulExecuteCommand(v, CExecuteFlags{.bSend = true, .bLinks = true});
+            cLock.vWithout([&]
+                           { pDevice->ulExecuteCommand(v, CExecuteFlags{.bSend = true, .bLinks = true}); });
             if (!bLinkSyncListed(core.m_vecLinkGroups, this))
                 return;
         }
@@ -267,7 +271,8 @@ void CLinkGroup::vSyncLinkData()
             CParamValue v(ParamRef{m.m_ulDeviceId, kLevel, kLevel, 1, m_ulLinkId, m.m_ulIndex});
             v.ulValueType = PVT_INTEGER;
             v.ulValue = static_cast<uint32_t>(iRef);
-            pDevice->ulExecuteCommand(v, CExecuteFlags{.bSend = true, .bLinks = true});
+            cLock.vWithout([&]
+                           { pDevice->ulExecuteCommand(v, CExecuteFlags{.bSend = true, .bLinks = true}); });
             if (!bLinkSyncListed(core.m_vecLinkGroups, this))
                 return;
             continue;
@@ -280,8 +285,15 @@ void CLinkGroup::vSyncLinkData()
             "Too many PEQs or too much delay when trying to sync link: " + std::string(m_szName) +
             " removing module. Device: " + (pNamed ? pNamed->m_strName.sGetString() : std::string()) +
             "Module Name:" + strModule;
-        core.vCallOnMainThread([strText] { bShowMessageBox(CXPString(strText), 0); });
-        vRemoveMember(m.m_ulDeviceId, m.m_ucMAC, m.m_ulIndex, true);
+        cLock.vWithout(
+            [&]
+            {
+                core.vCallOnMainThread([strText] { bShowMessageBox(CXPString(strText), 0); });
+                vRemoveMember(m.m_ulDeviceId, m.m_ucMAC, m.m_ulIndex, true);
+            });
+        // The user may have deleted the link while the box was open.
+        if (!bLinkSyncListed(core.m_vecLinkGroups, this))
+            return;
     }
 
     // 6. A differing position goes to every member once.
@@ -289,6 +301,6 @@ void CLinkGroup::vSyncLinkData()
     {
         CParamValue v(ParamRef{kLevel, m_ulLinkId, 100, 102, 0, 0});
         v.vSetInt64(m_llPosition);
-        vSendToMembers(v, true, false, 0);
+        cLock.vWithout([&] { vSendToMembers(v, true, false, 0); });
     }
 }

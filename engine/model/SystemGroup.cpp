@@ -309,6 +309,7 @@ void CSystemGroup::vSendToMembers(const CParamValue& value, bool bSend, bool bNo
     std::vector<int32_t> vecHandled;
     if (excludedDeviceId != 0)
         vecHandled.push_back(excludedDeviceId);
+    int nForgotten = 0;
     const ParamRef& r = value.m_cParamRef;
     for (CGroupMember& m : m_cMembers)
     {
@@ -323,24 +324,37 @@ void CSystemGroup::vSendToMembers(const CParamValue& value, bool bSend, bool bNo
         CParamValue cMember(
             ParamRef{m.m_ulDeviceId, kGroupLevel, r.ulObj, r.ulMthd, m_ulGroupId, r.ulExData1});
         vCopyGroupPayload(cMember, value);
+        // The device is read and changed under the core's lock, as the core changes it; a check that
+        // asks the user takes the lock itself and gives it up while its window is open.
+        groupmembers::CDevicesLock cLock(*m_pCore);
         const bool bHolds =
             m_pCore->cGetParameter(ParamRef{m.m_ulDeviceId, kGroupLevel, kGroupObject, 107, m_ulGroupId, 0})
                 .ulValue != 0;
         if (bHolds || r.ulMthd == 104 || r.ulMthd == 106 || m_bDelivered == 1)
         {
-            pDevice->ulExecuteCommand(
-                cMember, CExecuteFlags{.bSend = bSend, .bNoRepeatCheck = bNoRepeatCheck, .bLinks = true});
+            const auto fnExecute = [&]
+            {
+                pDevice->ulExecuteCommand(
+                    cMember, CExecuteFlags{.bSend = bSend, .bNoRepeatCheck = bNoRepeatCheck, .bLinks = true});
+            };
+            if (pDevice->bAsksUser(cMember.m_cParamRef))
+                cLock.vWithout(fnExecute);
+            else
+                fnExecute();
             if (bSend && m_bDelivered == 0)
                 m_bDelivered = pDevice->m_bConnected ? 1 : 0;
             vecHandled.push_back(m.m_ulDeviceId);
         }
         else
         {
-            vWarn("Warning Device Doesn't Have Knowledge of this Group, removing Group's knowledge of the "
-                  "device");
             m.vClear();
+            ++nForgotten;
         }
     }
+    // After the fan-out: the boxes are windows, and the user may delete the group while one is open.
+    for (int i = 0; i < nForgotten; ++i)
+        vWarn("Warning Device Doesn't Have Knowledge of this Group, removing Group's knowledge of the "
+              "device");
 }
 
 // ---- Requests ---------------------------------------------------------------------------------------
@@ -831,6 +845,7 @@ void CSystemGroup::vUpdateMemberMac(int32_t deviceId)
 {
     if (!m_pCore)
         return;
+    const groupmembers::CDevicesLock cLock(*m_pCore);
     groupmembers::vFillMacs(*m_pCore, m_cMembers, deviceId);
     for (CDevice* pDevice : groupmembers::vecDevices(*m_pCore, m_cMembers))
         if (IRZ8GroupRecords* p = pcGetRZ8GroupRecords(pDevice))

@@ -49,6 +49,9 @@ void CSystemGroup::vSyncGroupData()
     if (!m_pCore)
         return;
     CCore& core = *m_pCore;
+    // What the members' devices hold is read under the core's lock; every device's check runs without
+    // it, as its window is opened there, and so does every warning.
+    groupmembers::CDevicesLock cLock(core);
 
     // 1. Devices that hold the group without a member module drop it.
     const std::vector<CDevice*> vecDevices = core.m_vecDevices;
@@ -62,7 +65,7 @@ void CSystemGroup::vSyncGroupData()
         if (bHolds && !bIsZeroMAC(pDevice->m_ucMAC) && !bContainsMac(pDevice->m_ucMAC) &&
             pDevice->m_bConnected && !pDevice->m_bBulkLoad)
         {
-            vSendTake(pDevice, m_ulGroupId, 0, 1);
+            cLock.vWithout([&] { vSendTake(pDevice, m_ulGroupId, 0, 1); });
             if (!bGroupSyncListed(core.m_vecSystemGroups, this))
                 return;
         }
@@ -147,19 +150,20 @@ void CSystemGroup::vSyncGroupData()
         {
             vecBands.erase(std::remove(vecBands.begin(), vecBands.end(), s), vecBands.end());
             CDevice* pNamed = core.pcGetDeviceFromMAC(m.m_ucMAC);
-            vRemoveWithWarning(
-                s,
+            const std::string strText =
                 "Too much delay in group for module, removing module from Group: " + std::string(m_szName) +
-                    ". Device: " + (pNamed ? pNamed->m_strName.sGetString() : std::string()) +
-                    "Module Name:" +
-                    core.cGetParameter(ParamRef{m.m_ulDeviceId, PARAMREF_CORE, 100, 101, m.m_ulIndex, 0})
-                        .strValue.sGetString());
+                ". Device: " + (pNamed ? pNamed->m_strName.sGetString() : std::string()) + "Module Name:" +
+                core.cGetParameter(ParamRef{m.m_ulDeviceId, PARAMREF_CORE, 100, 101, m.m_ulIndex, 0})
+                    .strValue.sGetString();
+            cLock.vWithout([&] { vRemoveWithWarning(s, strText); });
+            if (!bGroupSyncListed(core.m_vecSystemGroups, this))
+                return;
             continue;
         }
         if (m.m_ulDeviceId != 0)
             if (CDevice* pDevice = core.pcGetDevice(m.m_ulDeviceId))
             {
-                vSendTake(pDevice, m_ulGroupId, m.m_ulIndex, 1);
+                cLock.vWithout([&] { vSendTake(pDevice, m_ulGroupId, m.m_ulIndex, 1); });
                 if (!bGroupSyncListed(core.m_vecSystemGroups, this))
                     return;
             }
@@ -178,15 +182,17 @@ void CSystemGroup::vSyncGroupData()
         if (H < B && !pRecords->ulGetModuleMemberCount(static_cast<int32_t>(B - H), 0, m.m_ulIndex))
         {
             CDevice* pNamed = core.pcGetDeviceFromMAC(m.m_ucMAC);
-            vRemoveWithWarning(
-                s, "Too many PEQs in group for module, removing module from Group: " + std::string(m_szName) +
-                       ". Device: " + (pNamed ? pNamed->m_strName.sGetString() : std::string()) +
-                       "Module Name:" +
-                       core.cGetParameter(ParamRef{m.m_ulDeviceId, PARAMREF_CORE, 100, 101, m.m_ulIndex, 0})
-                           .strValue.sGetString());
+            const std::string strText =
+                "Too many PEQs in group for module, removing module from Group: " + std::string(m_szName) +
+                ". Device: " + (pNamed ? pNamed->m_strName.sGetString() : std::string()) + "Module Name:" +
+                core.cGetParameter(ParamRef{m.m_ulDeviceId, PARAMREF_CORE, 100, 101, m.m_ulIndex, 0})
+                    .strValue.sGetString();
+            cLock.vWithout([&] { vRemoveWithWarning(s, strText); });
+            if (!bGroupSyncListed(core.m_vecSystemGroups, this))
+                return;
             continue;
         }
-        vSendTake(pDevice, m_ulGroupId, m.m_ulIndex, 2);
+        cLock.vWithout([&] { vSendTake(pDevice, m_ulGroupId, m.m_ulIndex, 2); });
         if (!bGroupSyncListed(core.m_vecSystemGroups, this))
             return;
     }
@@ -196,7 +202,7 @@ void CSystemGroup::vSyncGroupData()
     {
         CParamValue v(ParamRef{kLevel, m_ulGroupId, 100, 109, 0, 0});
         v.vSetInt64(m_llPosition);
-        vSendToMembers(v, true, false, 0);
+        cLock.vWithout([&] { vSendToMembers(v, true, false, 0); });
     }
 }
 

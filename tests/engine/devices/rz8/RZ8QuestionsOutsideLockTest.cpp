@@ -411,6 +411,75 @@ TEST_F(RZ8QuestionsOutsideLock, ALinkGroupOrDeviceDeletedWhileItsCheckAsksIsNotU
     }
 }
 
+TEST_F(RZ8QuestionsOutsideLock, ASyncReadsItsMembersWhileTheCommsThreadAppliesTheirReportedValues)
+{
+    // Both devices are members; the comms thread keeps applying what the other unit reports (its
+    // input gain, its record of the group's gain) while the synchronisation compares the members and
+    // brings the other back in step. The ThreadSanitizer build reports any read of a member's device
+    // made without the core's lock.
+    CRZ8Device& d = *m_pcAsking;
+    CRZ8Device& o = *m_pcOther;
+    d.m_bConnected = true;
+    CLinkGroup* pcLink =
+        pcFindOrCreateLinkGroup(*m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 112, 0, 0}), false);
+    vJoinLink(*pcLink, d);
+    vJoinLink(*pcLink, o);
+    const CGUID cLinkGuid = pcLink->cGetGuid();
+    // The asking device saw the newest change: it is the reference.
+    for (auto& s : d.m_acLinkGroups)
+        if (s.cGuid == cLinkGuid)
+            s.ulMessageCounter = 50;
+    CSystemGroup* pcGroup =
+        pcFindOrCreateSystemGroup(*m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+    pcGroup->vAddMember(d.m_ulDeviceId, d.m_ucMAC, 0);
+    pcGroup->vAddMember(o.m_ulDeviceId, o.m_ucMAC, 0);
+    const int32_t lLink = pcLink->ulGetLinkId();
+    const int32_t lGroup = pcGroup->ulGetGroupId();
+    const struct
+    {
+        const char* pchName;
+        std::function<void()> fnSync;
+        ParamRef cReported; // on the other device
+        std::function<int32_t()> fnReference;
+    } rows[] = {
+        {"link", [&] { m_pcCore->pcGetLinkGroup(lLink)->vSyncLinkData(); },
+         ParamRef{o.m_ulDeviceId, 0, 0, 0, 0, 0},
+         [&] { return d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain; }},
+        {"group", [&] { m_pcCore->pcGetSystemGroup(lGroup)->vSyncGroupData(); },
+         ParamRef{o.m_ulDeviceId, -3, 0, 0, lGroup, 0},
+         [&] {
+             return m_pcCore->pcGetSystemGroup(lGroup)
+                 ->cGetParameter(ParamRef{-3, lGroup, 0, 0, 0, 0})
+                 .lValue;
+         }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.pchName);
+        std::promise<void> cApplied;
+        boost::asio::post(m_pcCore->cGetIOContext(),
+                          [&]
+                          {
+                              for (int32_t i = 0; i < 200; ++i)
+                              {
+                                  CParamValue v(row.cReported);
+                                  v.ulValueType = PVT_LEVEL;
+                                  v.lValue = -100 - 10 * (i % 20);
+                                  m_pcCore->ulExecuteCommand(v, nullptr, nullptr,
+                                                             CExecuteFlags{.bSend = false, .bLinks = true});
+                              }
+                              cApplied.set_value();
+                          });
+        std::future<void> cDone = cApplied.get_future();
+        do
+            row.fnSync();
+        while (cDone.wait_for(0s) != std::future_status::ready);
+        // Once the unit is quiet, one more brings it back in step with the reference.
+        row.fnSync();
+        EXPECT_EQ(m_pcCore->cGetParameter(row.cReported).lValue, row.fnReference());
+    }
+}
+
 TEST_F(RZ8QuestionsOutsideLock, TheAskingCommandsAreTheDeviceLevelOnesThatOpenWindows)
 {
     // Every command that opens a window, and a sample of those that do not (panel navigation, the
