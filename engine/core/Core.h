@@ -512,13 +512,16 @@ public:
     // with vAddUndoRedoObject. Applying a record performs its step backwards and yields the record of
     // the opposite step, which goes onto the other stack. While a record is applied no new record is
     // accepted. The stacks have no limit.
-    // Applies up to n records of the undo (redo) stack, newest first, then posts 1022, 1021, 1023.
+    // Applies up to n records of the undo (redo) stack, newest first, then posts 1022, 1021, 1023. A
+    // step that bCanUndo (bCanRedo) refuses stops it, and stays on its stack.
     void vUndo(int32_t n);
     void vRedo(int32_t n);
-    // Online, the newest step must not be a device addition (a device found on the network cannot be
-    // un-added while online); offline any step can be undone.
+    // The newest step can be applied. Online it must not take a device out (undoing its adding or
+    // redoing its deletion): the unit would be found again at once as a new device, and undoing that
+    // deletion would then give the unit two devices. Nor may a step bring back a deleted device whose
+    // unit is in the system as another device meanwhile (a MAC of a device of the system).
     bool bCanUndo() const;
-    bool bCanRedo() const { return !m_vecRedo.empty(); }
+    bool bCanRedo() const;
     // The newest step of the undo (redo) stack would run now: false for an empty stack and for a
     // step that would take out a device whose question is open (that step waits for the answer).
     bool bNextStepRunsNow(bool bRedo);
@@ -679,6 +682,8 @@ private:
     static void vStopDeviceLink(CDevice* pDevice);
     // Applying the record would take out a device whose command is asking the user.
     bool bDeletesAskingDevice(CUndoRedoObject* pRecord);
+    // bCanUndo's rule for the record, with the units waiting to join the system too.
+    bool bStepAllowedNow(CUndoRedoObject* pRecord);
     void vDeleteSidePanels();
     // The comms context (CoreComms.cpp): made with the core, its thread started by vConstruct, stopped
     // and freed by the destructor.

@@ -12,6 +12,7 @@
 #include "core/DeviceTypeTable.h"
 #include "core/SidePanelFactory.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/SharedHelpers.h"
 
 #include <algorithm>
 
@@ -33,6 +34,21 @@ enum : uint64_t
     STEP_RZ8_PANEL_VIEW = 11,
 };
 
+// See CCore::bCanUndo. bUnitKnown: whether the unit of a deleted device is in the system meanwhile.
+template <class UnitKnown>
+bool bStepAllowed(const CCore& cCore, ICoreObjectFactory* pcObjects, CUndoRedoObject* pRecord,
+                  UnitKnown bUnitKnown)
+{
+    CUndoRecordFields f;
+    if (!pRecord || !pcObjects || !pcObjects->bGetUndoRecordFields(pRecord, f))
+        return true;
+    if (f.ullType == STEP_DEVICE_ADDED)
+        return !cCore.m_bOnline;
+    if (f.ullType == STEP_DEVICE_DELETED)
+        return !f.pDevice || !bUnitKnown(f.pDevice);
+    return true;
+}
+
 // The bars and the panels the main view switches between live in the main window.
 bool bIsMainWindowPanel(const CCore& cCore, const CBaseControlPanel* pPanel)
 {
@@ -51,15 +67,31 @@ bool bIsMainWindowPanel(const CCore& cCore, const CBaseControlPanel* pPanel)
 
 // ---- Stacks ---------------------------------------------------------------------------------------------
 
+namespace
+{
+// The system's devices, as the main thread reads them.
+bool bInSystem(const CCore& cCore, const CDevice* pDevice)
+{
+    return !bIsZeroMAC(pDevice->m_ucMAC) && std::any_of(cCore.m_vecDevices.begin(), cCore.m_vecDevices.end(),
+                                                        [&](const CDevice* p)
+                                                        {
+                                                            return p != pDevice &&
+                                                                   p->m_ulModelId == pDevice->m_ulModelId &&
+                                                                   bIsSameMAC(p->m_ucMAC, pDevice->m_ucMAC);
+                                                        });
+}
+} // namespace
+
 bool CCore::bCanUndo() const
 {
-    if (m_vecUndo.empty())
-        return false;
-    if (!m_bOnline)
-        return true;
-    CUndoRecordFields cTop;
-    return !(m_pcObjectFactory && m_pcObjectFactory->bGetUndoRecordFields(m_vecUndo.back(), cTop) &&
-             cTop.ullType == STEP_DEVICE_ADDED);
+    return !m_vecUndo.empty() && bStepAllowed(*this, m_pcObjectFactory, m_vecUndo.back(),
+                                              [this](const CDevice* p) { return bInSystem(*this, p); });
+}
+
+bool CCore::bCanRedo() const
+{
+    return !m_vecRedo.empty() && bStepAllowed(*this, m_pcObjectFactory, m_vecRedo.back(),
+                                              [this](const CDevice* p) { return bInSystem(*this, p); });
 }
 
 void CCore::vUndo(int32_t n)
@@ -71,7 +103,7 @@ void CCore::vUndo(int32_t n)
     for (int32_t i = 0; i < n && !m_vecUndo.empty(); ++i)
     {
         CUndoRedoObject* pRecord = m_vecUndo.back();
-        if (bDeletesAskingDevice(pRecord))
+        if (bDeletesAskingDevice(pRecord) || !bStepAllowedNow(pRecord))
             break;
         CUndoRedoObject* pInverse = pcApplyUndoRedoObject(pRecord);
         // What the record named now lives in the system or in the inverse: the destructor alone.
@@ -95,7 +127,7 @@ void CCore::vRedo(int32_t n)
     for (int32_t i = 0; i < n && !m_vecRedo.empty(); ++i)
     {
         CUndoRedoObject* pRecord = m_vecRedo.back();
-        if (bDeletesAskingDevice(pRecord))
+        if (bDeletesAskingDevice(pRecord) || !bStepAllowedNow(pRecord))
             break;
         CUndoRedoObject* pInverse = pcApplyUndoRedoObject(pRecord);
         m_vecRedo.pop_back();
@@ -118,6 +150,12 @@ void CCore::vRecordUndoValues(CBaseControlPanel* pPanel, const std::vector<Param
     for (size_t i = 0; i < vecRefs.size(); ++i)
         cGetParameter(vecValues[i], vecRefs[i]);
     vAddUndoRedoObject(m_pcObjectFactory->pcCreateValuesUndoRecord(*this, STEP_VALUES, pPanel, vecValues));
+}
+
+bool CCore::bStepAllowedNow(CUndoRedoObject* pRecord)
+{
+    // A unit found by discovery and waiting to join counts as well.
+    return bStepAllowed(*this, m_pcObjectFactory, pRecord, [this](CDevice* p) { return bIsKnownDevice(p); });
 }
 
 bool CCore::bDeletesAskingDevice(CUndoRedoObject* pRecord)

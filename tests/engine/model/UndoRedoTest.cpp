@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using namespace command_fakes;
@@ -372,6 +373,47 @@ TEST_F(UndoRedoTest, OnlineADeviceAdditionCannotBeUndone)
     m_core.ulExecuteCommand(cValue({PARAMREF_CORE, 0, 0, CORE_METHOD_REDO, 0, 0}, PVT_INTEGER, 1), nullptr,
                             nullptr, EXECUTE_USER_CHANGE);
     EXPECT_EQ(m_core.pcGetDevice(8), pAdded);
+}
+
+TEST_F(UndoRedoTest, NoStepTakesAnOnlineUnitOutOrGivesAUnitTwoDevices)
+{
+    const uint8_t kMAC[6] = {0x00, 0x1D, 0xC1, 0x20, 0x01, 0x07};
+    std::memcpy(m_pDevice->m_ucMAC, kMAC, 6);
+    const CParamValue cRedo = cValue({PARAMREF_CORE, 0, 0, CORE_METHOD_REDO, 0, 0}, PVT_INTEGER, 1);
+
+    // Deleted and brought back offline; online its deletion is not redone (the unit would be found
+    // again at once as a new device), by the request or directly, and the step waits.
+    m_core.vDeleteDevice(7, true);
+    m_core.vUndo(1);
+    ASSERT_EQ(m_core.pcGetDevice(7), m_pDevice);
+    m_core.m_bOnline = true;
+    EXPECT_FALSE(m_core.bCanRedo());
+    EXPECT_FALSE(m_core.bIsParameterEnabled(cRedo.m_cParamRef));
+    m_core.ulExecuteCommand(cRedo, nullptr, nullptr, EXECUTE_USER_CHANGE);
+    m_core.vRedo(1);
+    EXPECT_EQ(m_core.pcGetDevice(7), m_pDevice);
+    EXPECT_EQ(ullTop(m_core.m_vecRedo), UNDO_DEVICE_ADDED);
+    m_core.m_bOnline = false;
+    EXPECT_TRUE(m_core.bCanRedo());
+    m_core.vRedo(1);
+    EXPECT_EQ(m_core.pcGetDevice(7), nullptr);
+
+    // Its unit joins the system again as another device (found while the deletion waits on the undo
+    // stack): bringing the deleted one back would give the unit two devices, so the step waits until
+    // that device has gone.
+    auto* pFound = new CCountedDevice(9, &m_nFreed);
+    std::memcpy(pFound->m_ucMAC, kMAC, 6);
+    m_core.vAddDevice(pFound, 0, false);
+    EXPECT_FALSE(m_core.bCanUndo());
+    m_core.vUndo(1);
+    EXPECT_EQ(m_core.pcGetDevice(7), nullptr);
+    EXPECT_EQ(ullTop(m_core.m_vecUndo), UNDO_DEVICE_DELETED);
+    m_core.vDeleteDevice(9, false);
+    delete pFound;
+    EXPECT_TRUE(m_core.bCanUndo());
+    m_core.vUndo(1);
+    EXPECT_EQ(m_core.pcGetDevice(7), m_pDevice);
+    EXPECT_EQ(m_nFreed, 1) << "only the device the test freed";
 }
 
 // ---- Groups and panel steps ---------------------------------------------------------------------------
