@@ -887,6 +887,10 @@ ControlPanel* AppDelegate::pcFindWindow(const CBaseControlPanel* pPanel) const
 
 QWidget* AppDelegate::pcSyncDialogParent(CCore* pCore, int32_t lDeviceId) const
 {
+    // The device list and the device's panel are read without the core's lock, which the main thread
+    // needs for neither: only it changes them. Any other thread gets no parent and reads nothing.
+    if (QThread::currentThread() != qApp->thread())
+        return nullptr;
     CDevice* pDevice = (pCore && lDeviceId != 0) ? pCore->pcGetDevice(lDeviceId) : nullptr;
     if (pDevice)
         if (ControlPanel* w = pcFindWindow(pDevice->pcGetControlPanel()); w && w->isVisible())

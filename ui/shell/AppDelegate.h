@@ -175,7 +175,7 @@ public:
     // The floating window showing the live panel, or null.
     ControlPanel* pcFindWindow(const CBaseControlPanel* pPanel) const;
     // The window a re-sync question about the device is shown over: the floating window showing
-    // its control panel, else the main window.
+    // its control panel, else the main window. Main thread only (null elsewhere).
     QWidget* pcSyncDialogParent(CCore* pCore, int32_t lDeviceId) const;
     // The locale's country code for the Device menu (tests set it; empty: the system's).
     void vSetCountryCode(const QString& strCode) { m_strCountryCode = strCode; }
