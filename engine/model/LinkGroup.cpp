@@ -305,6 +305,8 @@ void CLinkGroup::vChangeMembership(const CParamValue& value)
     CGUID cModule = m_cModuleGuid;
     if (pDevice && pRecords)
     {
+        // The comms thread writes the MAC and the module records as the unit reports them.
+        const groupmembers::CDevicesLock cLock(*m_pCore);
         lDeviceId = pDevice->m_ulDeviceId;
         std::memcpy(ucMAC, pDevice->m_ucMAC, 6);
         if (m == 114)

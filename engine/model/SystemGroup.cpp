@@ -570,10 +570,16 @@ void CSystemGroup::vChangeMembership(const CParamValue& value)
     CDevice* pDevice = m_pCore ? m_pCore->pcGetDevice(r.ulExData1) : nullptr;
     if (pDevice)
     {
+        // A copy, taken under the core's lock: the comms thread writes the MAC as the unit reports it.
+        uint8_t ucMAC[6];
+        {
+            const groupmembers::CDevicesLock cLock(*m_pCore);
+            std::memcpy(ucMAC, pDevice->m_ucMAC, 6);
+        }
         if (r.ulMthd == 104)
-            vAddMember(pDevice->m_ulDeviceId, pDevice->m_ucMAC, r.ulExData2);
+            vAddMember(pDevice->m_ulDeviceId, ucMAC, r.ulExData2);
         else
-            bRemoveMember(pDevice->m_ulDeviceId, pDevice->m_ucMAC, r.ulExData2, true, true);
+            bRemoveMember(pDevice->m_ulDeviceId, ucMAC, r.ulExData2, true, true);
     }
     else if (r.ulExData1 == 0 && value.ulValueType == PVT_TEXT && value.strValue.sGetString().size() >= 6)
     {
