@@ -421,7 +421,9 @@ bool CCore::bSaveSystemFile(const std::wstring& strPath)
         return false;
     }
     // A file the reader would refuse loses the whole system: a device holding what its own load
-    // check refuses is named, and nothing is written.
+    // check refuses is named, and nothing is written. The box is shown once the lock is given back:
+    // held while it is open, it would stop every unit's link until the user answered.
+    CXPString strRefused;
     {
         std::lock_guard<std::recursive_mutex> lock(m_cMutex);
         for (CDevice* pDevice : m_vecDevices)
@@ -434,15 +436,19 @@ bool CCore::bSaveSystemFile(const std::wstring& strPath)
             }
             if (!bValid)
             {
-                CXPString strText("Error Saving System File\nThe settings of \"");
-                strText += pDevice->m_strName;
-                strText += CXPString("\" are out of range and the file would not open again:\n");
-                strText += strDeviceError;
-                strText += CXPString("The previous file has not been changed.");
-                bShowMessageBox(strText, 0);
-                return false;
+                strRefused = CXPString("Error Saving System File\nThe settings of \"");
+                strRefused += pDevice->m_strName;
+                strRefused += CXPString("\" are out of range and the file would not open again:\n");
+                strRefused += strDeviceError;
+                strRefused += CXPString("The previous file has not been changed.");
+                break;
             }
         }
+    }
+    if (!strRefused.m_strString.empty())
+    {
+        bShowMessageBox(strRefused, 0);
+        return false;
     }
     if (!bStoreFileSafely(strPath, [this](CXPArchive& ar) { return vSerialize(ar); }))
     {

@@ -31,8 +31,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -769,6 +771,67 @@ TEST_F(SystemFile, RandomEditsAndReportsAlwaysSaveAndReopenAsTheyWere)
         vecDevices[0] = a;
         vecDevices[1] = b;
     }
+}
+
+TEST_F(SystemFile, ARefusedSaveTellsTheUserWithoutHoldingTheCoreLock)
+{
+    // The comms thread serves every unit's link under the core's lock: held while the box waits for
+    // the user, the links would stall and the units be taken for lost.
+    class CLockProbe : public CHeadlessPlatformServices
+    {
+    public:
+        explicit CLockProbe(CCore& core) : m_rcCore(core) {}
+        int32_t nShowAlert(const std::string& title, const std::string& text,
+                           const std::vector<std::string>& buttons) override
+        {
+            bool bFree = false;
+            std::thread(
+                [&]
+                {
+                    bFree = m_rcCore.m_cMutex.try_lock();
+                    if (bFree)
+                        m_rcCore.m_cMutex.unlock();
+                })
+                .join();
+            m_vecFree.push_back(bFree);
+            return CHeadlessPlatformServices::nShowAlert(title, text, buttons);
+        }
+        CCore& m_rcCore;
+        std::vector<bool> m_vecFree;
+    };
+    class CFailingDevice : public CTestFamilyDevice
+    {
+    public:
+        using CTestFamilyDevice::CTestFamilyDevice;
+        void vSerialize(CXPArchive& ar) override
+        {
+            CDevice::vSerialize(ar);
+            ar.vSetFailed();
+        }
+    };
+    auto* a = static_cast<CK37Device*>(pcAddDevice(K37_MODEL, "Front Fill"));
+    auto* pFailing = new CFailingDevice(&core(), K37_MODEL, 77, CXPString("Broken"), DEVICE_FAMILY_K37);
+    const struct
+    {
+        const char* pchName;
+        std::function<void()> fnSpoil;
+        std::function<void()> fnMend;
+    } rows[] = {
+        {"settings out of range", [&] { a->m_cCurrentSettings.m_cChannelGain[2].m_lGain = INT32_MAX; },
+         [&] { a->m_cCurrentSettings.m_cChannelGain[2].m_lGain = 0; }},
+        {"a record the archive refuses", [&] { core().vAddDevice(pFailing, 0, false); },
+         [&] { core().vDeleteDevice(77, false); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.pchName);
+        row.fnSpoil();
+        CLockProbe cProbe(core());
+        EXPECT_FALSE(core().bSaveSystemFile(strPath("show.qvl")));
+        EXPECT_EQ(cProbe.m_vecFree, std::vector<bool>{true});
+        row.fnMend();
+    }
+    delete pFailing;
 }
 
 TEST_F(SystemFile, ASaveNeverWritesWhatTheReaderWouldRefuseAndTheRefusalNamesTheDevice)
