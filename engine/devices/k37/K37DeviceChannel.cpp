@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -47,6 +48,33 @@ public:
         for (auto& [k, cCopy] : m_vecCopies)
             if (k == cKey)
                 return pcBase(cCopy);
+        if (!pcObject)
+            return nullptr;
+        // The object number names the type the model keeps there: one exact check instead of a cast to
+        // each type in turn (a read-back makes a score of copies); anything else takes the casts below.
+        CProcObj* pcCopy = nullptr;
+        switch (cKey.first)
+        {
+        case K37_OBJ_FILTER:
+            pcCopy = pcAddIfExactly<CFilterObj>(cKey, pcObject);
+            break;
+        case K37_OBJ_DYN_EQ:
+            pcCopy = pcAddIfExactly<CDEQObj>(cKey, pcObject);
+            break;
+        case K37_OBJ_LIMITER:
+            pcCopy = pcAddIfExactly<CLimiterObj>(cKey, pcObject);
+            break;
+        case K37_OBJ_DELAY:
+            pcCopy = pcAddIfExactly<CDelayObj>(cKey, pcObject);
+            break;
+        case K37_OBJ_COMPRESSOR:
+            pcCopy = pcAddIfExactly<CCompressorObj>(cKey, pcObject);
+            break;
+        default:
+            break;
+        }
+        if (pcCopy)
+            return pcCopy;
         if (auto* p = dynamic_cast<CFilterObj*>(pcObject))
             return pcAdd<CFilterObj>(cKey, *p);
         if (auto* p = dynamic_cast<CDEQObj*>(pcObject))
@@ -83,6 +111,10 @@ public:
     }
 
 private:
+    template <class T> CProcObj* pcAddIfExactly(const Key& cKey, CProcObj* pcObject)
+    {
+        return typeid(*pcObject) == typeid(T) ? pcAdd<T>(cKey, *static_cast<T*>(pcObject)) : nullptr;
+    }
     template <class T> CProcObj* pcAdd(const Key& cKey, const T& cObject)
     {
         m_vecCopies.emplace_back(cKey, Copy(std::in_place_type<T>, cObject));
