@@ -13,11 +13,11 @@
 // near comms_threads they are what the units wait for), and the time they were ready to run but
 // waited for a processor, against the measured time (comms_waiting_for_cpu: the machine's load); start_ms,
 // from the first discovery reply to the median unit's first request on its device port (discovery, the models
-// built, the links opened). And the wire's floor for the same exchanges (wire_floor_ms): every unit's
-// device-port requests of the program's run sent again, each as soon as the unit's replies to the one
-// before are in, by a client that does nothing else, on as many threads as the program has comms
-// threads, against the same emulated units; x_wire_floor is the program's time against it, and
-// wire_floor_x_single_unit the floor against the program's single unit: no program on this machine can
+// built, the links opened), and start_last_ms to the last unit's. And the wire's floor for the same exchanges
+// (wire_floor_ms): every unit's device-port requests of the program's run sent again, each as soon as the
+// unit's replies to the one before are in, by a client that does nothing else, on as many threads as the
+// program has comms threads, against the same emulated units; x_wire_floor is the program's time against it,
+// and wire_floor_x_single_unit the floor against the program's single unit: no program on this machine can
 // bring its own x_single_unit below that.
 //
 // Header-only: each benchmark is a program of its own that includes the namespace harness once.
@@ -82,10 +82,12 @@ struct SRunResult
     double dCommsCpuSeconds = 0;
     double dCommsWaitSeconds = 0;
     size_t nCommsThreads = 0;
-    // From the first discovery reply to the median unit's first request on its device port.
+    // From the first discovery reply to the median unit's first request on its device port, and to the
+    // last unit's.
     double dStartSeconds = 0;
     // The same exchanges again without the program (vMeasureWireFloor).
     double dWireFloorSeconds = 0;
+    double dStartLastSeconds = 0;
     char achError[256] = {};
 };
 
@@ -368,6 +370,7 @@ inline void vCountRun(const std::vector<std::unique_ptr<CDeviceEmulator>>& vecEm
         std::nth_element(vecFirst.begin(), vecFirst.begin() + std::ptrdiff_t(vecFirst.size() / 2),
                          vecFirst.end());
         pResult->dStartSeconds = vecFirst[vecFirst.size() / 2];
+        pResult->dStartLastSeconds = *std::max_element(vecFirst.begin(), vecFirst.end());
     }
     pResult->dSeconds = std::chrono::duration<double>(tAllRead - tFirstReply).count();
     pResult->dFramesPerUnit = double(nFrames) / ulUnits;
@@ -589,7 +592,7 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
     options.m_ulDeviceAddresses = std::min<uint32_t>(ulUnits, 128);
     options.m_timeout = std::chrono::seconds(120);
     double dFrames = 0, dRoundTrip = 0, dSeconds = 0, dUnit = 0, dProgram = 0, dCommsCpu = 0, dCommsWait = 0,
-           dStart = 0, dWireFloor = 0;
+           dStart = 0, dWireFloor = 0, dStartLast = 0;
     size_t nCommsThreads = 0;
     int n = 0;
     for (auto _ : state)
@@ -619,6 +622,7 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         nCommsThreads = pResult->nCommsThreads;
         dStart += pResult->dStartSeconds;
         dWireFloor += pResult->dWireFloorSeconds;
+        dStartLast += pResult->dStartLastSeconds;
         ++n;
     }
     if (n > 0)
@@ -628,6 +632,7 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         state.counters["unit_per_frame_us"] = dUnit / n * 1e6;
         state.counters["program_per_frame_us"] = dProgram / n * 1e6;
         state.counters["start_ms"] = dStart / n * 1e3;
+        state.counters["start_last_ms"] = dStartLast / n * 1e3;
         state.counters["comms_threads"] = double(nCommsThreads);
         if (dFrames > 0)
             state.counters["comms_cpu_per_frame_us"] = dCommsCpu / (dFrames * ulUnits) * 1e6;
