@@ -138,19 +138,16 @@ CK37Device::CK37Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
     m_sDeviceInfo.m_ulSampleRate = 96000;
     m_sDeviceInfo.m_ucReserved82 = 64;
 
-    // Memory records: 96 kHz, everything from byte 212 to 227 zero (the members' defaults).
-    m_sCurrentMemoryInfo.ulSampleRate = 96000;
-    for (K37DeviceMemoryInfo& s : m_sPresetMemoryInfo)
-        s.ulSampleRate = 96000;
-
+    // Memory records: everything from byte 212 to 227 zero (the members' defaults). A preset's
+    // record starts as the current one under its own name: the channel names and links are the same.
     vInitSettingsRecord(m_cCurrentSettings, m_sCurrentMemoryInfo, CXPString("Current Settings"));
     for (uint32_t p = 0; p < K37_NUM_PRESETS; ++p)
     {
-        m_ucPresetUsed[p] = 0;
         char chName[16];
         std::snprintf(chName, sizeof chName, "Preset %u", p + 1);
         // The preset images themselves are built when first used (m_cPresetSettings).
-        vInitMemoryRecord(m_sPresetMemoryInfo[p], CXPString(chName));
+        m_sPresetMemoryInfo[p] = m_sCurrentMemoryInfo;
+        m_sPresetMemoryInfo[p].vSetName(CXPString(chName));
     }
 
     m_pcLogo = std::make_unique<CXPImage>(pszLogoName(*this));

@@ -350,8 +350,9 @@ public:
     // mutes of a recall): such changes do not mark the active preset modified.
     bool m_bApplyingReadBack = false;
     K37DeviceInfo m_sDeviceInfo;
-    K37DeviceMemoryInfo m_sCurrentMemoryInfo;                  // "Current Settings"
-    K37DeviceMemoryInfo m_sPresetMemoryInfo[K37_PRESET_SLOTS]; // index 0 is preset 1; 30 used
+    K37DeviceMemoryInfo m_sCurrentMemoryInfo; // "Current Settings"
+    // Index 0 is preset 1. Only presets 1-30 exist: no frame or file fills a record of another.
+    K37DeviceMemoryInfo m_sPresetMemoryInfo[K37_NUM_PRESETS];
     uint8_t m_ucPresetUsed[K37_PRESET_SLOTS] = {};
     // Built when first used; an unused slot holds this model's defaults.
     CPresetImages<CK37ProcObjSet, K37_PRESET_SLOTS> m_cPresetSettings{[this](CK37ProcObjSet& s)
