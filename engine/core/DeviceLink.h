@@ -270,8 +270,10 @@ private:
     bool m_bDecoderAsked = false;
     std::vector<std::unique_ptr<CPreparedChannelFrame>> m_vecPrepared;
 
-    uint8_t m_ucRxBuffer[DEVICE_LINK_BUFFER_SIZE] = {};    // what the socket receives
-    uint8_t m_ucFrameBuffer[DEVICE_LINK_BUFFER_SIZE] = {}; // the datagram being walked frame by frame
+    // Left uninitialised: only the bytes a datagram filled are read, and a new link's pages are not
+    // touched before its unit answers (hundreds of links are made at once when units are found).
+    uint8_t m_ucRxBuffer[DEVICE_LINK_BUFFER_SIZE];    // what the socket receives
+    uint8_t m_ucFrameBuffer[DEVICE_LINK_BUFFER_SIZE]; // the datagram being walked frame by frame
 
     Clock::time_point m_tLastAck; // last accepted reply (steady: wall-clock jumps do not count)
     Clock::time_point m_tLastPoll;
