@@ -492,10 +492,8 @@ void CDeviceLink::vConnect()
         boost::system::error_code ecIgnored;
         socket.set_option(asio::socket_base::reuse_address(true), ecIgnored);
 
-        std::vector<std::string> vecLocal;
-        vGetRecentLocalIPAddresses(d.m_pCore, vecLocal);
         const std::string strLocal = d.m_strLocalIPAddress.sGetString();
-        if (std::find(vecLocal.begin(), vecLocal.end(), strLocal) != vecLocal.end())
+        if (bIsRecentLocalIPAddress(d.m_pCore, strLocal))
         {
             const int32_t lLocalPort = d.m_lLocalPort >= 0
                                            ? d.m_lLocalPort

@@ -221,13 +221,14 @@ void vGetLocalIPAddresses(CCore*, std::vector<std::string>& out)
     bWithSystemList([&](const ifaddrs* pList) { vBuildLocalIPAddresses(pList, out); });
 }
 
-void vGetRecentLocalIPAddresses(CCore* pCore, std::vector<std::string>& out)
+bool bIsRecentLocalIPAddress(CCore* pCore, const std::string& strAddress)
 {
     // An installed lister (tests) is asked every time, as vGetLocalIPAddresses does.
     if (fnCopy(fnLocalLister()))
     {
-        vGetLocalIPAddresses(pCore, out);
-        return;
+        std::vector<std::string> vecLocal;
+        vGetLocalIPAddresses(pCore, vecLocal);
+        return std::find(vecLocal.begin(), vecLocal.end(), strAddress) != vecLocal.end();
     }
     // The list belongs to the network namespace it was read in, as this thread sees it (the network
     // tests enter new ones).
@@ -250,7 +251,7 @@ void vGetRecentLocalIPAddresses(CCore* pCore, std::vector<std::string>& out)
         s_ulReadNamespace = ulNamespace;
         s_bRead = true;
     }
-    out.insert(out.end(), s_vecRecent.begin(), s_vecRecent.end());
+    return std::find(s_vecRecent.begin(), s_vecRecent.end(), strAddress) != s_vecRecent.end();
 }
 
 void vSetLocalAddressLister(LocalAddressLister fn)

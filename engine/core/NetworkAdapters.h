@@ -43,12 +43,13 @@ void vBuildNetworkAdapters(const ifaddrs* pList, const std::function<bool(const 
 // interface (whatever the interface is called: eth0, wlan0, enp3s0 and en0 alike).
 void vGetLocalIPAddresses(CCore* pCore, std::vector<std::string>& out);
 void vBuildLocalIPAddresses(const ifaddrs* pList, std::vector<std::string>& out);
-// The same list, asked of the system again only once the last answer is older than
-// LOCAL_ADDRESS_LIST_MAX_AGE_MS or was read in another network namespace: the links of many units found
-// together open within milliseconds, and each asking the system for every address costs far more than the
-// link's own start.
+// Whether the address is in the same list, asked of the system again only once the last answer is
+// older than LOCAL_ADDRESS_LIST_MAX_AGE_MS or was read in another network namespace: the links of many
+// units found together open within milliseconds, and each asking the system for every address costs far
+// more than the link's own start. The list is looked in where it is kept, not copied: where every unit's
+// address is local (a test network) it is as long as the units are many.
 constexpr uint32_t LOCAL_ADDRESS_LIST_MAX_AGE_MS = 1000;
-void vGetRecentLocalIPAddresses(CCore* pCore, std::vector<std::string>& out);
+bool bIsRecentLocalIPAddress(CCore* pCore, const std::string& strAddress);
 
 // The IPv4 addresses of one interface, by its system name (addresses of labelled aliases such as
 // "eth0:1" included). Empty when the interface is unknown or has none.
