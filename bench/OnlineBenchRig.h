@@ -13,12 +13,13 @@
 // near comms_threads they are what the units wait for), and the time they were ready to run but
 // waited for a processor, against the measured time (comms_waiting_for_cpu: the machine's load); start_ms,
 // from the first discovery reply to the median unit's first request on its device port (discovery, the models
-// built, the links opened), and start_last_ms to the last unit's. And the wire's floor for the same exchanges
-// (wire_floor_ms): every unit's device-port requests of the program's run sent again, each as soon as the
-// unit's replies to the one before are in, by a client that does nothing else, on as many threads as the
-// program has comms threads, against the same emulated units; x_wire_floor is the program's time against it,
-// and wire_floor_x_single_unit the floor against the program's single unit: no program on this machine can
-// bring its own x_single_unit below that.
+// built, the links opened), and start_last_ms to the last unit's; main_add_cpu_ms, the main thread's CPU time
+// in CCore::vAddPendingDevices (the models built and the links started: steadier under load than the times).
+// And the wire's floor for the same exchanges (wire_floor_ms): every unit's device-port requests of the
+// program's run sent again, each as soon as the unit's replies to the one before are in, by a client that
+// does nothing else, on as many threads as the program has comms threads, against the same emulated units;
+// x_wire_floor is the program's time against it, and wire_floor_x_single_unit the floor against the program's
+// single unit: no program on this machine can bring its own x_single_unit below that.
 //
 // Header-only: each benchmark is a program of its own that includes the namespace harness once.
 
@@ -88,6 +89,8 @@ struct SRunResult
     // The same exchanges again without the program (vMeasureWireFloor).
     double dWireFloorSeconds = 0;
     double dStartLastSeconds = 0;
+    // The main thread's CPU time taking the found units into the system (models built, links started).
+    double dMainAddCpuSeconds = 0;
     char achError[256] = {};
 };
 
@@ -296,6 +299,14 @@ inline void vUseNamespaceAdapter(CCore& core)
         if (a.m_strIp == CNetNamespace::ENGINE_ADDRESS)
             core.m_cAppPrefs.m_cPrimaryInterface = a;
     core.m_cAppPrefs.m_cSecondaryInterface = cNoAdapterRecord();
+}
+
+// The calling thread's CPU time so far.
+inline double dThreadCpuSeconds()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 // Standard output into /dev/null while it lives: the engine prints a line per reply.
@@ -592,7 +603,7 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
     options.m_ulDeviceAddresses = std::min<uint32_t>(ulUnits, 128);
     options.m_timeout = std::chrono::seconds(120);
     double dFrames = 0, dRoundTrip = 0, dSeconds = 0, dUnit = 0, dProgram = 0, dCommsCpu = 0, dCommsWait = 0,
-           dStart = 0, dWireFloor = 0, dStartLast = 0;
+           dStart = 0, dWireFloor = 0, dStartLast = 0, dMainAddCpu = 0;
     size_t nCommsThreads = 0;
     int n = 0;
     for (auto _ : state)
@@ -623,6 +634,7 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         dStart += pResult->dStartSeconds;
         dWireFloor += pResult->dWireFloorSeconds;
         dStartLast += pResult->dStartLastSeconds;
+        dMainAddCpu += pResult->dMainAddCpuSeconds;
         ++n;
     }
     if (n > 0)
@@ -633,6 +645,7 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         state.counters["program_per_frame_us"] = dProgram / n * 1e6;
         state.counters["start_ms"] = dStart / n * 1e3;
         state.counters["start_last_ms"] = dStartLast / n * 1e3;
+        state.counters["main_add_cpu_ms"] = dMainAddCpu / n * 1e3;
         state.counters["comms_threads"] = double(nCommsThreads);
         if (dFrames > 0)
             state.counters["comms_cpu_per_frame_us"] = dCommsCpu / (dFrames * ulUnits) * 1e6;

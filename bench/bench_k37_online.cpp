@@ -112,7 +112,11 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
             // every unit is in the system there is nothing to take, and asking would only hold the
             // core's lock against the comms thread.
             if (core.m_vecDevices.size() < ulUnits)
+            {
+                const double dCpuFrom = dThreadCpuSeconds();
                 core.vAddPendingDevices();
+                pResult->dMainAddCpuSeconds += dThreadCpuSeconds() - dCpuFrom;
+            }
             // A unit once read stays counted, so that the watch takes the links' locks less and less.
             // A link's lock is only tried: the watch never makes the comms thread wait for it, or
             // wake it when it lets go, which would count against the program (a unit busy now is

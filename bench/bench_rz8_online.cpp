@@ -103,7 +103,11 @@ void vRunRZ8Once(uint32_t ulUnits, SRunResult* pResult)
         while (core.m_bOnline && Clock::now() < deadline)
         {
             if (core.m_vecDevices.size() < ulUnits)
+            {
+                const double dCpuFrom = dThreadCpuSeconds();
                 core.vAddPendingDevices();
+                pResult->dMainAddCpuSeconds += dThreadCpuSeconds() - dCpuFrom;
+            }
             // Read: the load counter reached the load total, the bulk transfer ended and nothing is
             // queued or awaiting its reply. A link's lock is only tried, so that the watch never
             // makes the comms thread wait (a unit busy now is looked at in the next round).
