@@ -327,6 +327,16 @@ TEST(K37Models, LetteredModelNamesOutputsWithLettersAndUsesItsOffsets)
     EXPECT_EQ(r.strGetChannelName(3).sGetString(), "Input D");
     EXPECT_EQ(r.strGetChannelName(4).sGetString(), "Output A");
     EXPECT_EQ(r.strGetChannelName(11).sGetString(), "Output H");
+    // A preset's record differs from the current one only by its name.
+    const K37DeviceMemoryInfo& p12 = d->m_sPresetMemoryInfo[11];
+    EXPECT_EQ(p12.strGetName().sGetString(), "Preset 12");
+    EXPECT_EQ(p12.strGetChannelName(4).sGetString(), "Output A");
+    EXPECT_EQ(p12.ulSampleRate, 48000u);
+    EXPECT_EQ(p12.ucLinks[2], 0x04);
+    EXPECT_EQ(p12.ucLinks[9], 0x20);
+    K37DeviceMemoryInfo cRenamed = p12;
+    cRenamed.vSetName(CXPString("Current Settings"));
+    EXPECT_TRUE(cRenamed == r);
     for (const CLimiterObj& l : d->m_cCurrentSettings.m_cLimiter)
     {
         EXPECT_EQ(l.lGetThresholdOffset(), 1400);
