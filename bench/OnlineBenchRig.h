@@ -14,12 +14,14 @@
 // waited for a processor, against the measured time (comms_waiting_for_cpu: the machine's load); start_ms,
 // from the first discovery reply to the median unit's first request on its device port (discovery, the models
 // built, the links opened), and start_last_ms to the last unit's; main_add_cpu_ms, the main thread's CPU time
-// in CCore::vAddPendingDevices (the models built and the links started: steadier under load than the times).
-// And the wire's floor for the same exchanges (wire_floor_ms): every unit's device-port requests of the
-// program's run sent again, each as soon as the unit's replies to the one before are in, by a client that
-// does nothing else, on as many threads as the program has comms threads, against the same emulated units;
-// x_wire_floor is the program's time against it, and wire_floor_x_single_unit the floor against the program's
-// single unit: no program on this machine can bring its own x_single_unit below that.
+// in CCore::vAddPendingDevices (the models built and the links started: steadier under load than the times),
+// and main_add_faults, the page faults it took there (fresh memory first touched: on a virtual machine the
+// dearest part of building a model). And the wire's floor for the same exchanges (wire_floor_ms): every
+// unit's device-port requests of the program's run sent again, each as soon as the unit's replies to the one
+// before are in, by a client that does nothing else, on as many threads as the program has comms threads,
+// against the same emulated units; x_wire_floor is the program's time against it, and
+// wire_floor_x_single_unit the floor against the program's single unit: no program on this machine can bring
+// its own x_single_unit below that.
 //
 // Header-only: each benchmark is a program of its own that includes the namespace harness once.
 
@@ -44,6 +46,7 @@
 #include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -86,11 +89,12 @@ struct SRunResult
     // From the first discovery reply to the median unit's first request on its device port, and to the
     // last unit's.
     double dStartSeconds = 0;
+    double dStartLastSeconds = 0;
     // The same exchanges again without the program (vMeasureWireFloor).
     double dWireFloorSeconds = 0;
-    double dStartLastSeconds = 0;
     // The main thread's CPU time taking the found units into the system (models built, links started).
     double dMainAddCpuSeconds = 0;
+    double dMainAddFaults = 0; // and its page faults there
     char achError[256] = {};
 };
 
@@ -307,6 +311,14 @@ inline double dThreadCpuSeconds()
     timespec ts{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The calling thread's page faults so far.
+inline double dThreadFaults()
+{
+    rusage ru{};
+    ::getrusage(RUSAGE_THREAD, &ru);
+    return double(ru.ru_minflt + ru.ru_majflt);
 }
 
 // Standard output into /dev/null while it lives: the engine prints a line per reply.
@@ -603,7 +615,7 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
     options.m_ulDeviceAddresses = std::min<uint32_t>(ulUnits, 128);
     options.m_timeout = std::chrono::seconds(120);
     double dFrames = 0, dRoundTrip = 0, dSeconds = 0, dUnit = 0, dProgram = 0, dCommsCpu = 0, dCommsWait = 0,
-           dStart = 0, dWireFloor = 0, dStartLast = 0, dMainAddCpu = 0;
+           dStart = 0, dWireFloor = 0, dStartLast = 0, dMainAddCpu = 0, dMainAddFaults = 0;
     size_t nCommsThreads = 0;
     int n = 0;
     for (auto _ : state)
@@ -635,6 +647,7 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         dWireFloor += pResult->dWireFloorSeconds;
         dStartLast += pResult->dStartLastSeconds;
         dMainAddCpu += pResult->dMainAddCpuSeconds;
+        dMainAddFaults += pResult->dMainAddFaults;
         ++n;
     }
     if (n > 0)
@@ -646,6 +659,7 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         state.counters["start_ms"] = dStart / n * 1e3;
         state.counters["start_last_ms"] = dStartLast / n * 1e3;
         state.counters["main_add_cpu_ms"] = dMainAddCpu / n * 1e3;
+        state.counters["main_add_faults"] = dMainAddFaults / n;
         state.counters["comms_threads"] = double(nCommsThreads);
         if (dFrames > 0)
             state.counters["comms_cpu_per_frame_us"] = dCommsCpu / (dFrames * ulUnits) * 1e6;

@@ -114,8 +114,10 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
             if (core.m_vecDevices.size() < ulUnits)
             {
                 const double dCpuFrom = dThreadCpuSeconds();
+                const double dFaultsFrom = dThreadFaults();
                 core.vAddPendingDevices();
                 pResult->dMainAddCpuSeconds += dThreadCpuSeconds() - dCpuFrom;
+                pResult->dMainAddFaults += dThreadFaults() - dFaultsFrom;
             }
             // A unit once read stays counted, so that the watch takes the links' locks less and less.
             // A link's lock is only tried: the watch never makes the comms thread wait for it, or

@@ -105,8 +105,10 @@ void vRunRZ8Once(uint32_t ulUnits, SRunResult* pResult)
             if (core.m_vecDevices.size() < ulUnits)
             {
                 const double dCpuFrom = dThreadCpuSeconds();
+                const double dFaultsFrom = dThreadFaults();
                 core.vAddPendingDevices();
                 pResult->dMainAddCpuSeconds += dThreadCpuSeconds() - dCpuFrom;
+                pResult->dMainAddFaults += dThreadFaults() - dFaultsFrom;
             }
             // Read: the load counter reached the load total, the bulk transfer ended and nothing is
             // queued or awaiting its reply. A link's lock is only tried, so that the watch never
