@@ -138,17 +138,9 @@ CK37Device::CK37Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
     m_sDeviceInfo.m_ulSampleRate = 96000;
     m_sDeviceInfo.m_ucReserved82 = 64;
 
-    // Memory records: everything from byte 212 to 227 zero (the members' defaults). A preset's
-    // record starts as the current one under its own name: the channel names and links are the same.
+    // Memory record: everything from byte 212 to 227 zero (the members' defaults). The presets'
+    // records and images are built when first used (m_sPresetMemoryInfo, m_cPresetSettings).
     vInitSettingsRecord(m_cCurrentSettings, m_sCurrentMemoryInfo, CXPString("Current Settings"));
-    for (uint32_t p = 0; p < K37_NUM_PRESETS; ++p)
-    {
-        char chName[16];
-        std::snprintf(chName, sizeof chName, "Preset %u", p + 1);
-        // The preset images themselves are built when first used (m_cPresetSettings).
-        m_sPresetMemoryInfo[p] = m_sCurrentMemoryInfo;
-        m_sPresetMemoryInfo[p].vSetName(CXPString(chName));
-    }
 
     m_pcLogo = std::make_unique<CXPImage>(pszLogoName(*this));
     vAcquireSharedIcons();
@@ -336,6 +328,13 @@ void CK37Device::vInitMemoryRecord(K37DeviceMemoryInfo& sRecord, const CXPString
         sRecord.vSetChannelName(c, CXPString(chName));
     }
     sRecord.vSetName(strName);
+}
+
+void CK37Device::vInitPresetMemoryRecord(K37DeviceMemoryInfo& sRecord, size_t nSlot)
+{
+    char chName[16];
+    std::snprintf(chName, sizeof chName, "Preset %u", static_cast<unsigned>(nSlot + 1));
+    vInitMemoryRecord(sRecord, CXPString(chName));
 }
 
 // ---- Counts and simple answers ------------------------------------------------------------------------

@@ -192,6 +192,8 @@ public:
     // The image alone to the defaults of this model (a preset image when it is first used).
     void vInitSettingsImage(CK37ProcObjSet& cSettings) const;
     void vInitMemoryRecord(K37DeviceMemoryInfo& sRecord, const CXPString& strName);
+    // A preset's record at its defaults, named after its slot (0 is "Preset 1").
+    void vInitPresetMemoryRecord(K37DeviceMemoryInfo& sRecord, size_t nSlot);
     // Threshold offsets of this model: compressor and dynamic-EQ (1000 for type 216, else 2200)
     // and limiter (1400 for lettered models, 1000 for type 216, else 2200).
     int32_t nGetMaxGain() const;
@@ -351,8 +353,11 @@ public:
     bool m_bApplyingReadBack = false;
     K37DeviceInfo m_sDeviceInfo;
     K37DeviceMemoryInfo m_sCurrentMemoryInfo; // "Current Settings"
-    // Index 0 is preset 1. Only presets 1-30 exist: no frame or file fills a record of another.
-    K37DeviceMemoryInfo m_sPresetMemoryInfo[K37_NUM_PRESETS];
+    // Index 0 is preset 1; only presets 1-30 exist. As with the images, a record is built when first
+    // used (a unit reports the records of its used presets only); one never used reads as the
+    // defaults ("Preset n", the model's channel names and rate).
+    CPresetImages<K37DeviceMemoryInfo, K37_NUM_PRESETS> m_sPresetMemoryInfo{
+        [this](K37DeviceMemoryInfo& s, size_t nSlot) { vInitPresetMemoryRecord(s, nSlot); }};
     uint8_t m_ucPresetUsed[K37_PRESET_SLOTS] = {};
     // Built when first used; an unused slot holds this model's defaults.
     CPresetImages<CK37ProcObjSet, K37_PRESET_SLOTS> m_cPresetSettings{[this](CK37ProcObjSet& s)
