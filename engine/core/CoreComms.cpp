@@ -515,6 +515,18 @@ void CCoreComms::vStartSecondInterface(const boost::system::error_code& ec, uint
 
 // ---- Device-port reads ------------------------------------------------------------------------------------
 
+namespace
+{
+
+// Datagrams a read of the device-port sockets handles in one run besides the one it was woken for.
+// Units found together answer discovery within a millisecond or two; a reply read on its own run
+// waits its turn behind the handlers of every link already reading, so with hundreds of units the
+// last ones were taken into the system long after the first. Bounded, so that a flood holds the
+// core's lock for no longer than a few replies' handling.
+constexpr int MAX_DATAGRAMS_PER_READ = 32;
+
+} // namespace
+
 void CCoreComms::vStartRead(ECoreSocket eKind, uint32_t ulSlot)
 {
     CCoreSocket& s = cSocket(eKind, ulSlot);
@@ -555,10 +567,31 @@ void CCoreComms::vReadHandler(ECoreSocket eKind, uint32_t ulSlot, uint64_t ullGe
     boost::system::error_code ecAddress;
     const std::string strFrom = s.cSender.address().to_string(ecAddress);
     const uint16_t usFromPort = s.cSender.port();
+    const int32_t lChannel = eKind == CORE_SOCKET_LISTEN ? -1 : static_cast<int32_t>(ulSlot);
     if (!ecAddress)
-        m_cCore.vHandleDevicePortDatagram(m_ucWorkBuffer, n, strFrom, usFromPort,
-                                          eKind == CORE_SOCKET_LISTEN ? -1 : static_cast<int32_t>(ulSlot));
-    // Handling may have closed the sockets (going offline): read on only from the same one.
+        m_cCore.vHandleDevicePortDatagram(m_ucWorkBuffer, n, strFrom, usFromPort, lChannel);
+    // What has arrived meanwhile, in the same run (MAX_DATAGRAMS_PER_READ). Handling may have closed
+    // the sockets (going offline): read on only from the same one.
+    for (int i = 1; i < MAX_DATAGRAMS_PER_READ && s.pcSocket && s.ullGen == ullGen; ++i)
+    {
+        sockaddr_in from{};
+        socklen_t nFromLength = sizeof from;
+        const ssize_t nRead = ::recvfrom(s.pcSocket->native_handle(), m_ucWorkBuffer, sizeof m_ucWorkBuffer,
+                                         MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &nFromLength);
+        if (nRead < 0)
+        {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                break; // nothing more now: wait for the next
+            // As the waiting read reports it: the reads of this socket end.
+            std::printf("%s error, %s\n", pchName, std::strerror(errno));
+            return;
+        }
+        char achFrom[INET_ADDRSTRLEN] = {};
+        if (from.sin_family != AF_INET || !inet_ntop(AF_INET, &from.sin_addr, achFrom, sizeof achFrom))
+            continue;
+        m_cCore.vHandleDevicePortDatagram(m_ucWorkBuffer, static_cast<size_t>(nRead), achFrom,
+                                          ntohs(from.sin_port), lChannel);
+    }
     if (s.pcSocket && s.ullGen == ullGen)
         vStartRead(eKind, ulSlot);
 }
