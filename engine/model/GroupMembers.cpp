@@ -13,6 +13,22 @@ namespace groupmembers
 
 CDevicesLock::CDevicesLock(CCore& core) : m_cLock(core.m_cMutex) {}
 
+void vApplyToMember(CDevicesLock& cLock, CDevice& cDevice, const CParamValue& cMember, bool bSend,
+                    bool bNoRepeatCheck, uint8_t& ucDelivered)
+{
+    const auto fnExecute = [&]
+    {
+        cDevice.ulExecuteCommand(
+            cMember, CExecuteFlags{.bSend = bSend, .bNoRepeatCheck = bNoRepeatCheck, .bLinks = true});
+    };
+    if (cDevice.bAsksUser(cMember.m_cParamRef))
+        cLock.vWithout(fnExecute);
+    else
+        fnExecute();
+    if (bSend && ucDelivered == 0)
+        ucDelivered = cDevice.m_bConnected ? 1 : 0;
+}
+
 uint32_t ulCount(std::span<const CGroupMember> members)
 {
     uint32_t n = 0;

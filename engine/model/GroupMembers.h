@@ -54,6 +54,12 @@ private:
     std::unique_lock<std::recursive_mutex> m_cLock;
 };
 
+// A group's change applied to one member's device (links copied on): under cLock, or without it where
+// the command asks the user (its window must not hold the lock). ucDelivered, while 0 and the change
+// is sent, records whether the device was connected (1) or not.
+void vApplyToMember(CDevicesLock& cLock, CDevice& cDevice, const CParamValue& cMember, bool bSend,
+                    bool bNoRepeatCheck, uint8_t& ucDelivered);
+
 // Whether two members report the same value: levels compare in the second word, others in the first.
 bool bSameReportedValue(const CParamValue& a, const CParamValue& b);
 

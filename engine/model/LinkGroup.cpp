@@ -251,17 +251,7 @@ void CLinkGroup::vSendToMembers(const CParamValue& value, bool bSend, bool bNoRe
             // The device is changed under the core's lock, as the core changes it; a check that asks
             // the user takes the lock itself and gives it up while its window is open.
             groupmembers::CDevicesLock cLock(*m_pCore);
-            const auto fnExecute = [&]
-            {
-                pDevice->ulExecuteCommand(
-                    cMember, CExecuteFlags{.bSend = bSend, .bNoRepeatCheck = bNoRepeatCheck, .bLinks = true});
-            };
-            if (pDevice->bAsksUser(cMember.m_cParamRef))
-                cLock.vWithout(fnExecute);
-            else
-                fnExecute();
-            if (bSend && m_bDelivered == 0)
-                m_bDelivered = pDevice->m_bConnected ? 1 : 0;
+            groupmembers::vApplyToMember(cLock, *pDevice, cMember, bSend, bNoRepeatCheck, m_bDelivered);
         }
         vecHandled.push_back(m.m_ulDeviceId);
     }

@@ -332,17 +332,7 @@ void CSystemGroup::vSendToMembers(const CParamValue& value, bool bSend, bool bNo
                 .ulValue != 0;
         if (bHolds || r.ulMthd == 104 || r.ulMthd == 106 || m_bDelivered == 1)
         {
-            const auto fnExecute = [&]
-            {
-                pDevice->ulExecuteCommand(
-                    cMember, CExecuteFlags{.bSend = bSend, .bNoRepeatCheck = bNoRepeatCheck, .bLinks = true});
-            };
-            if (pDevice->bAsksUser(cMember.m_cParamRef))
-                cLock.vWithout(fnExecute);
-            else
-                fnExecute();
-            if (bSend && m_bDelivered == 0)
-                m_bDelivered = pDevice->m_bConnected ? 1 : 0;
+            groupmembers::vApplyToMember(cLock, *pDevice, cMember, bSend, bNoRepeatCheck, m_bDelivered);
             vecHandled.push_back(m.m_ulDeviceId);
         }
         else
