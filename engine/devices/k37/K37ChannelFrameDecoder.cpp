@@ -92,6 +92,33 @@ void CK37ChannelFrameDecoder::vAddChannelValue(CReportedValueBatch& cBatch, int3
     cBatch.vAdd(ParamRef{m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2}, lKind, lValue);
 }
 
+void CK37ChannelFrameDecoder::vAddGainValues(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lGain,
+                                             uint8_t ucFlags) const
+{
+    vAddChannelValue(cBatch, lChannel, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGain);
+    vAddChannelValue(cBatch, lChannel, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, ucFlags & 0x01);
+    vAddChannelValue(cBatch, lChannel, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (ucFlags >> 1) & 0x01);
+}
+
+void CK37ChannelFrameDecoder::vAddBandValues(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lBand,
+                                             int32_t lType, int32_t lFreq, int32_t lGain, int32_t lQ,
+                                             uint8_t ucBypass) const
+{
+    vAddChannelValue(cBatch, lChannel, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
+    vAddChannelValue(cBatch, lChannel, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
+    vAddChannelValue(cBatch, lChannel, K37_OBJ_FILTER, 1, lBand, 0, PVT_LEVEL, lGain);
+    vAddChannelValue(cBatch, lChannel, K37_OBJ_FILTER, 3, lBand, 0, PVT_Q, lQ);
+    vAddChannelValue(cBatch, lChannel, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, ucBypass);
+}
+
+void CK37ChannelFrameDecoder::vAddPassValues(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lBand,
+                                             int32_t lType, int32_t lFreq, uint8_t ucBypass) const
+{
+    vAddChannelValue(cBatch, lChannel, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
+    vAddChannelValue(cBatch, lChannel, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
+    vAddChannelValue(cBatch, lChannel, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, ucBypass);
+}
+
 void CK37ChannelFrameDecoder::vAddDynEQBand(CReportedValueBatch& cBatch, CDiagnosticLines& cLines,
                                             int32_t lChannel, int32_t lBand, const uint8_t* p) const
 {
@@ -146,9 +173,7 @@ bool CK37ChannelFrameDecoder::bHandleInputFrame(CReportedValueBatch& cBatch, CDi
         const uint8_t ucFlags = p[12];
         cLines << "CK37Device::bHandleChannelMessage channel = " << c << "\n";
         cLines << "Gain = " << CHundredths{lGain} << ", mute = " << ucFlags << "\n";
-        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGain);
-        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, ucFlags & 0x01);
-        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (ucFlags >> 1) & 0x01);
+        vAddGainValues(cBatch, c, lGain, ucFlags);
 
         for (int32_t k = 0; k < static_cast<int32_t>(K37_INPUT_PEQ_BANDS); ++k)
         {
@@ -159,11 +184,7 @@ bool CK37ChannelFrameDecoder::bHandleInputFrame(CReportedValueBatch& cBatch, CDi
             cLines << "Filter " << k << " : Type=" << lType << ", Freq=" << CHundredths{lFreq}
                    << ", Gain=" << CHundredths{lBandGain} << ", Q=" << CHundredths{lQ}
                    << ", bypass=" << ucBypass << "\n";
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, k, 0, PVT_INTEGER, lType);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, k, 0, PVT_FREQUENCY, lFreq);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 1, k, 0, PVT_LEVEL, lBandGain);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 3, k, 0, PVT_Q, lQ);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, k, 0, PVT_ONOFF, ucBypass);
+            vAddBandValues(cBatch, c, k, lType, lFreq, lBandGain, lQ, ucBypass);
         }
 
         const uint8_t* pc = p + IN_COMPRESSOR;
@@ -188,9 +209,7 @@ bool CK37ChannelFrameDecoder::bHandleInputFrame(CReportedValueBatch& cBatch, CDi
         const uint8_t ucHPBypass = ph[8];
         cLines << "HPF : Type=" << lHPType << ", Freq=" << CHundredths{lHPFreq} << "Hz, Bypass=" << ucHPBypass
                << "\n";
-        vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, 6, 0, PVT_INTEGER, lHPType);
-        vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, 6, 0, PVT_FREQUENCY, lHPFreq);
-        vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, 6, 0, PVT_ONOFF, ucHPBypass);
+        vAddPassValues(cBatch, c, 6, lHPType, lHPFreq, ucHPBypass);
 
         for (int32_t b = 0; b < static_cast<int32_t>(K37_DEQ_BANDS); ++b)
             vAddDynEQBand(cBatch, cLines, c, b, p + IN_DEQ + DEQ_RECORD_SIZE * static_cast<uint32_t>(b));
@@ -199,9 +218,7 @@ bool CK37ChannelFrameDecoder::bHandleInputFrame(CReportedValueBatch& cBatch, CDi
     case K37_OBJ_GAIN:
         if (ulLength < 13)
             return false;
-        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGet32(p));
-        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, p[12] & 0x01);
-        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (p[12] >> 1) & 0x01);
+        vAddGainValues(cBatch, c, lGet32(p), p[12]);
         return false;
     case K37_OBJ_DELAY:
         if (ulLength < 4)
@@ -220,20 +237,14 @@ bool CK37ChannelFrameDecoder::bHandleInputFrame(CReportedValueBatch& cBatch, CDi
             cLines << "Filter " << lBand << " : Type=" << lType << ", Freq=" << CHundredths{lFreq}
                    << ", Gain=" << CHundredths{lGain} << ", Q=" << CHundredths{lQ} << ", bypass=" << p[20]
                    << "\n";
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 1, lBand, 0, PVT_LEVEL, lGain);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 3, lBand, 0, PVT_Q, lQ);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[20]);
+            vAddBandValues(cBatch, c, lBand, lType, lFreq, lGain, lQ, p[20]);
         }
         else if (lBand == static_cast<int32_t>(K37_INPUT_PEQ_BANDS) && ulLength >= 13)
         {
             const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8);
             cLines << "HPF : Type=" << lType << ", Freq=" << CHundredths{lFreq} << "Hz, Bypass=" << p[12]
                    << "\n";
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[12]);
+            vAddPassValues(cBatch, c, lBand, lType, lFreq, p[12]);
         }
         return false;
     }
@@ -284,11 +295,7 @@ bool CK37ChannelFrameDecoder::bHandleOutputFrame(CReportedValueBatch& cBatch, CD
                    << ", Gain=" << CHundredths{lGain} << ", Q=" << CHundredths{lQ} << ", Bypass=" << pb[16]
                    << ", Lock=" << pb[17] << "\n";
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 6, k, 0, PVT_INTEGER, pb[17]);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, k, 0, PVT_INTEGER, lType);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, k, 0, PVT_FREQUENCY, lFreq);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 1, k, 0, PVT_LEVEL, lGain);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 3, k, 0, PVT_Q, lQ);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, k, 0, PVT_ONOFF, pb[16]);
+            vAddBandValues(cBatch, c, k, lType, lFreq, lGain, lQ, pb[16]);
         }
 
         const struct
@@ -304,9 +311,7 @@ bool CK37ChannelFrameDecoder::bHandleOutputFrame(CReportedValueBatch& cBatch, CD
             cLines << pass.pszName << " : Type=" << lType << ", Freq=" << CHundredths{lFreq}
                    << "Hz, Bypass=" << pf[8] << ", Lock=" << pf[9] << "\n";
             vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 6, pass.lBand, 0, PVT_INTEGER, pf[9]);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, pass.lBand, 0, PVT_INTEGER, lType);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, pass.lBand, 0, PVT_FREQUENCY, lFreq);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, pass.lBand, 0, PVT_ONOFF, pf[8]);
+            vAddPassValues(cBatch, c, pass.lBand, lType, lFreq, pf[8]);
         }
 
         for (int32_t b = 0; b < static_cast<int32_t>(K37_DEQ_BANDS); ++b)
@@ -317,9 +322,7 @@ bool CK37ChannelFrameDecoder::bHandleOutputFrame(CReportedValueBatch& cBatch, CD
         cLines << "Gain = " << CHundredths{lGain} << ", Mute = " << (pg[12] & 0x01) << ", Lock=" << pg[13]
                << "\n";
         vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 6, 0, 0, PVT_INTEGER, pg[13]);
-        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGain);
-        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, pg[12] & 0x01);
-        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (pg[12] >> 1) & 0x01);
+        vAddGainValues(cBatch, c, lGain, pg[12]);
 
         const uint8_t* pl = pt + OUT_LIMITER;
         const int32_t lThreshold = lGet32(pl), lAttack = lGet32(pl + 4), lRelease = lGet32(pl + 8);
@@ -349,9 +352,7 @@ bool CK37ChannelFrameDecoder::bHandleOutputFrame(CReportedValueBatch& cBatch, CD
             return false;
         cLines << "Set Gain ch" << c << " = " << CHundredths{lGet32(p)} << ", mute = " << (p[12] & 0x01)
                << "\n";
-        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 0, 0, 0, PVT_LEVEL, lGet32(p));
-        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 1, 0, 0, PVT_ONOFF, p[12] & 0x01);
-        vAddChannelValue(cBatch, c, K37_OBJ_GAIN, 2, 0, 0, PVT_ONOFF, (p[12] >> 1) & 0x01);
+        vAddGainValues(cBatch, c, lGet32(p), p[12]);
         return false;
     case K37_OBJ_DELAY:
         if (ulLength < 4)
@@ -370,20 +371,14 @@ bool CK37ChannelFrameDecoder::bHandleOutputFrame(CReportedValueBatch& cBatch, CD
             cLines << "Filter " << lBand << " : Type=" << lType << ", Freq=" << CHundredths{lFreq}
                    << ", Gain=" << CHundredths{lGain} << ", Q=" << CHundredths{lQ} << ", bypass=" << p[20]
                    << ", lock=" << p[21] << "\n";
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 1, lBand, 0, PVT_LEVEL, lGain);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 3, lBand, 0, PVT_Q, lQ);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[20]);
+            vAddBandValues(cBatch, c, lBand, lType, lFreq, lGain, lQ, p[20]);
         }
         else if ((lBand == 8 || lBand == 9) && ulLength >= 13)
         {
             const int32_t lType = lGet32(p + 4), lFreq = lGet32(p + 8);
             cLines << (lBand == 8 ? "HPF" : "LPF") << " : Type=" << lType << ", Freq=" << CHundredths{lFreq}
                    << "Hz, Bypass=" << p[12] << "\n";
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 4, lBand, 0, PVT_INTEGER, lType);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 2, lBand, 0, PVT_FREQUENCY, lFreq);
-            vAddChannelValue(cBatch, c, K37_OBJ_FILTER, 5, lBand, 0, PVT_ONOFF, p[12]);
+            vAddPassValues(cBatch, c, lBand, lType, lFreq, p[12]);
         }
         return false;
     }

@@ -46,6 +46,14 @@ private:
                             int32_t lObject, int32_t ulMethod, uint32_t ulLength, const uint8_t* p) const;
     void vAddChannelValue(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lObject, int32_t lMethod,
                           int32_t lExData1, int32_t lExData2, int32_t lKind, int32_t lValue) const;
+    // A gain record's level and its mute (bit 0) and polarity (bit 1) flags.
+    void vAddGainValues(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lGain, uint8_t ucFlags) const;
+    // A parametric band's type, frequency, gain, Q and bypass, in that order.
+    void vAddBandValues(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lBand, int32_t lType,
+                        int32_t lFreq, int32_t lGain, int32_t lQ, uint8_t ucBypass) const;
+    // A high- or low-pass filter's type, frequency and bypass, in that order.
+    void vAddPassValues(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lBand, int32_t lType,
+                        int32_t lFreq, uint8_t ucBypass) const;
     void vAddDynEQBand(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t lChannel, int32_t lBand,
                        const uint8_t* p) const;
     uint32_t ulGetNumInputs() const { return m_ulInputs; }
