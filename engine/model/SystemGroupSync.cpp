@@ -52,6 +52,20 @@ void CSystemGroup::vSyncGroupData()
     // What the members' devices hold is read under the core's lock; every device's check runs without
     // it, as its window is opened there, and so does every warning.
     groupmembers::CDevicesLock cLock(core);
+    // Takes the slot's module out of the group with a warning that names it after pszWhy (the warning
+    // is shown without the lock); false when the group itself went meanwhile.
+    const auto bRemoveModule = [&](int s, const char* pszWhy)
+    {
+        const CGroupMember m = m_cMembers[s];
+        CDevice* pNamed = core.pcGetDeviceFromMAC(m.m_ucMAC);
+        const std::string strText =
+            pszWhy + std::string(m_szName) +
+            ". Device: " + (pNamed ? pNamed->m_strName.sGetString() : std::string()) + "Module Name:" +
+            core.cGetParameter(ParamRef{m.m_ulDeviceId, PARAMREF_CORE, 100, 101, m.m_ulIndex, 0})
+                .strValue.sGetString();
+        cLock.vWithout([&] { vRemoveWithWarning(s, strText); });
+        return bGroupSyncListed(core.m_vecSystemGroups, this);
+    };
 
     // 1. Devices that hold the group without a member module drop it.
     const std::vector<CDevice*> vecDevices = core.m_vecDevices;
@@ -149,14 +163,7 @@ void CSystemGroup::vSyncGroupData()
         if (D - U < V)
         {
             vecBands.erase(std::remove(vecBands.begin(), vecBands.end(), s), vecBands.end());
-            CDevice* pNamed = core.pcGetDeviceFromMAC(m.m_ucMAC);
-            const std::string strText =
-                "Too much delay in group for module, removing module from Group: " + std::string(m_szName) +
-                ". Device: " + (pNamed ? pNamed->m_strName.sGetString() : std::string()) + "Module Name:" +
-                core.cGetParameter(ParamRef{m.m_ulDeviceId, PARAMREF_CORE, 100, 101, m.m_ulIndex, 0})
-                    .strValue.sGetString();
-            cLock.vWithout([&] { vRemoveWithWarning(s, strText); });
-            if (!bGroupSyncListed(core.m_vecSystemGroups, this))
+            if (!bRemoveModule(s, "Too much delay in group for module, removing module from Group: "))
                 return;
             continue;
         }
@@ -181,14 +188,7 @@ void CSystemGroup::vSyncGroupData()
         const uint32_t B = ulGetBandCount();
         if (H < B && !pRecords->ulGetModuleMemberCount(static_cast<int32_t>(B - H), 0, m.m_ulIndex))
         {
-            CDevice* pNamed = core.pcGetDeviceFromMAC(m.m_ucMAC);
-            const std::string strText =
-                "Too many PEQs in group for module, removing module from Group: " + std::string(m_szName) +
-                ". Device: " + (pNamed ? pNamed->m_strName.sGetString() : std::string()) + "Module Name:" +
-                core.cGetParameter(ParamRef{m.m_ulDeviceId, PARAMREF_CORE, 100, 101, m.m_ulIndex, 0})
-                    .strValue.sGetString();
-            cLock.vWithout([&] { vRemoveWithWarning(s, strText); });
-            if (!bGroupSyncListed(core.m_vecSystemGroups, this))
+            if (!bRemoveModule(s, "Too many PEQs in group for module, removing module from Group: "))
                 return;
             continue;
         }
