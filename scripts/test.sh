@@ -5,7 +5,8 @@
 #   scripts/test.sh PHASE ...    only those phases (e.g. "scripts/test.sh unit" for an edit-test loop)
 #
 # Phases:
-#   format  clang-format check of the tracked .cpp and .h files (changes nothing)
+#   format  clang-format check of the tracked .cpp and .h files (changes nothing), and the check that
+#           keeps family names out of the shared code (scripts/check-family-names.sh)
 #   build   the whole tree with AddressSanitizer and UndefinedBehaviorSanitizer (build/test)
 #   unit    the engine's unit tests in build/test (builds only their programs)
 #   gui     the interface tests in build/test, offscreen (builds only their programs)
@@ -50,7 +51,10 @@ NET_JOBS=$((JOBS * 3))
 configure_test() { cmake -S . -B build/test -G Ninja -DVANTOR_SANITIZE=ON -DVANTOR_BUILD_BENCH=ON >/dev/null; }
 
 phase_format() {
-  git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror
+  local status=0
+  git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror || status=1
+  bash scripts/check-family-names.sh || status=1
+  return $status
 }
 phase_build() {
   configure_test && cmake --build build/test -j "$JOBS"
