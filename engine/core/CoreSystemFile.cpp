@@ -386,6 +386,10 @@ bool CCore::bOpenSystemFile(const std::wstring& strPath)
     }
     if (bResult)
     {
+        // The families' adoption of the file's records (groups and links made from what the devices
+        // hold) ran through the command interface, which records its steps: an opened file has no
+        // step to undo.
+        vClearUndoRedo();
         m_strFileName = strPath;
         // Wall-remote targets stored by device id learn their devices' MACs. A refused file leaves
         // the open system alone, so only a loaded one is resolved.

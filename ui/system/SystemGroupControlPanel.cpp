@@ -115,7 +115,9 @@ CSystemGroupControlPanel::CSystemGroupControlPanel(CCore* pCore, CSystemGroup* p
     m_pcEQGraph->m_cSumColour = CXPColour(255, 208, 208, 208);
     m_pcEQGraph->m_cPhaseColour = CXPColour(255, 0, 156, 190);
     m_pcEQGraph->m_cSelectedAreaColour = CXPColour(ulGetBackgroundColour());
-    m_pcEQGraph->m_strEmptyText = CXPString("Add a module to enable Group EQ");
+    // With a module and no band the graph is simply empty (bands come from the add-band button,
+    // not a double click); its text for the group without a module is set as it is drawn.
+    m_pcEQGraph->m_strEmptyText = CXPString();
     m_pcBypassAllButton =
         pcButton(50, 20, cGroupRef(G, GROUP_PANEL_ACTION, 1), &im.cBypassOff, &im.cBypassOn, 0, 0);
     m_pcResetButton =
@@ -485,6 +487,8 @@ void CSystemGroupControlPanel::vPaint(IGraphicsContext& c, const CXPRect& D)
     c.vSaveGState();
     c.vClipToRect(cGfxRect(D));
     vDrawPanel(c, D);
+    const bool bNoModule = !m_pcGroup || m_pcGroup->ulGetMemberCount() == 0;
+    m_pcEQGraph->m_strDisabledText = bNoModule ? CXPString("Add a module to enable Group EQ") : CXPString();
     for (CBaseControl* p : m_vecControls)
         if (p != m_pcCaptureControl && p->bIsVisible() && CBaseControl::bRectsMeet(p->cGetRect(), D))
             p->vDraw(c, D);

@@ -4,6 +4,8 @@
 #include "graphics/GraphicsContext.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
+#include <algorithm>
+
 CCheckBoxControl::CCheckBoxControl(CBaseControlPanel* pPanel, const CXPString& strCaption,
                                    const ParamRef& cRef, const CXPRect& cRect, uint32_t ulStyle)
     : CBaseControl(pPanel, cRect, cRef, ulStyle), m_strCaption(strCaption)
@@ -64,17 +66,33 @@ void CCheckBoxControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
                                  : CXPRect{rBox.right + iScale(3), rBox.top, m_cRect.right, rBox.bottom};
     vDrawText(cContext, rCaption, m_cTextStyle.m_strFontName, nSize, m_strCaption, ulGetCaptionFlags(), cInk);
 
-    // The box, on pixel centres, in the current line width.
+    // No tick while the parameter may not be edited, whatever its value.
+    vDrawTickBox(cContext, rBox, bEnabled && cReadValue(m_cParamRef).ulValue == 1, cInk);
+    cContext.vRestoreGState();
+}
+
+void CCheckBoxControl::vDrawTickBox(IGraphicsContext& cContext, const CXPRect& rBox, bool bTicked,
+                                    const CXPColour& cInk)
+{
+    cContext.vSaveGState();
+    // The box, on pixel centres, one pixel wide.
     const double dWidth = rBox.right - rBox.left;
     const double dHeight = rBox.bottom - rBox.top;
+    cContext.vSetLineWidth(1.0);
     cContext.vSetStrokeColour(cInk.cGetDeviceRGB());
     cContext.vStrokeRect(CGfxRect{rBox.left + 0.5, rBox.top + 0.5, dWidth - 1.0, dHeight - 1.0});
-
-    // No tick while the parameter may not be edited, whatever its value.
-    if (bEnabled && cReadValue(m_cParamRef).ulValue == 1)
+    if (bTicked)
     {
-        cContext.vSetFillColour(cWhite);
-        cContext.vFillRect(CGfxRect{rBox.left + 2.0, rBox.top + 2.0, dWidth - 4.0, dHeight - 4.0});
+        // A check mark across the box, thick enough to read at the smallest boxes (10 px).
+        const double dSide = std::min(dWidth, dHeight);
+        cContext.vSetLineWidth(std::max(1.5, dSide / 7.0));
+        cContext.vSetLineCap(ELineCap::Round);
+        cContext.vSetLineJoin(ELineJoin::Round);
+        cContext.vBeginPath();
+        cContext.vMoveTo(rBox.left + dWidth * 0.22, rBox.top + dHeight * 0.52);
+        cContext.vAddLineTo(rBox.left + dWidth * 0.42, rBox.top + dHeight * 0.74);
+        cContext.vAddLineTo(rBox.left + dWidth * 0.78, rBox.top + dHeight * 0.26);
+        cContext.vStrokePath();
     }
     cContext.vRestoreGState();
 }

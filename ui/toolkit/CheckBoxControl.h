@@ -40,6 +40,10 @@ public:
     CXPRect cGetBoxRect() const;
     // The text flags of the caption by the style's alignment bits.
     uint32_t ulGetCaptionFlags() const;
+    // A tick box as every check box and option list draws it: the square outlined in the ink, and
+    // when ticked a check mark in it (a filled square reads as "on" or "off" only by comparison).
+    static void vDrawTickBox(IGraphicsContext& cContext, const CXPRect& rBox, bool bTicked,
+                             const CXPColour& cInk);
 
     // ---- Members, in order (after those of CBaseControl)
     CXPColour m_cColour{0xFFFFFFFF};

@@ -465,13 +465,16 @@ void CPEQControl::vDrawCurves(IGraphicsContext& c)
         if (m_bShowPhase)
             stroke(m_vecPhasePoints, m_cPhaseColour.cGetOpaqueDeviceRGB());
     }
-    else if (bIsEnabled(m_cParamRef))
+    else
     {
-        // The hint invites a double click to add a band: only useful where bands can be added.
-        vDrawText(c,
-                  CXPRect{m_cRect.left + m_cPlotRect.left, m_cRect.top + m_cPlotRect.top,
-                          m_cRect.left + m_cPlotRect.right, m_cRect.top + m_cPlotRect.bottom},
-                  CXPString("Oxygen"), 20, m_strEmptyText, 0x22, CXPColour(0xFFFFFFFF));
+        // The hint invites adding a band: only true where bands can be added; a disabled graph
+        // says instead what it waits for, when its owner gave a text for that.
+        const CXPString& str = bIsEnabled(m_cParamRef) ? m_strEmptyText : m_strDisabledText;
+        if (!str.bIsEmpty())
+            vDrawText(c,
+                      CXPRect{m_cRect.left + m_cPlotRect.left, m_cRect.top + m_cPlotRect.top,
+                              m_cRect.left + m_cPlotRect.right, m_cRect.top + m_cPlotRect.bottom},
+                      CXPString("Oxygen"), 20, str, 0x22, CXPColour(0xFFFFFFFF));
     }
 }
 

@@ -110,6 +110,8 @@ public:
     CXPRect m_cBackgroundRect{};
     uint8_t m_bUndoRecorded = 0;
     CXPString m_strEmptyText{"No filters - Double click to add one"};
+    // Shown instead while the graph takes no band (nothing where empty): the owner says why.
+    CXPString m_strDisabledText;
     std::atomic<uint32_t> m_ulBanding{0}; // written by the stream's thread
     std::vector<CGfxPoint> m_vecSumPoints;
     std::vector<CGfxPoint> m_vecPhasePoints;

@@ -231,6 +231,25 @@ TEST_F(SystemGroupPanelTest, GainAndBandChangesMadeInThePanelReachEveryMember)
     EXPECT_EQ(m_pcCore->cGetParameter(cGroup(3, 1, 0)).lValue, 450);
 }
 
+TEST_F(SystemGroupPanelTest, AddAModuleTextShowsOnlyWhileTheGroupHasNoModule)
+{
+    auto bShowsText = [&]
+    {
+        CRecordingContext rec;
+        m_pcPanel->vPaint(rec, CXPRect{0, 0, 840, 481});
+        const std::vector<std::string> v = rec.vecGetTexts();
+        return std::find(v.begin(), v.end(), "Add a module to enable Group EQ") != v.end();
+    };
+    EXPECT_TRUE(bShowsText()) << "no module";
+    auto* p = new CGroupTestDevice(m_pcCore.get(), 31, 31);
+    p->vAnswer({-3, 100, 107, G(), 0}, 1, PVT_ONOFF);
+    m_pcCore->m_vecDevices.push_back(p);
+    m_pcGroup->vAddMember(31, p->m_ucMAC, 0);
+    EXPECT_FALSE(bShowsText()) << "a module, no band";
+    vAddBand();
+    EXPECT_FALSE(bShowsText()) << "a module and a band";
+}
+
 TEST_F(SystemGroupPanelTest, PressOutsideTheMeasurementPopUpClosesIt)
 {
     struct Case

@@ -556,19 +556,28 @@ TEST_F(ButtonTest, OnlyAPressOnTheBoxTogglesTheCheckBox)
     EXPECT_EQ(m_pcDevice->m_vecExecuted.size(), 3u);
 }
 
-TEST_F(ButtonTest, ALockedCheckBoxShowsNoTickAndHalvedColours)
+TEST_F(ButtonTest, ATickedBoxShowsACheckMarkAndALockedOneNoTickAndHalvedColours)
 {
     const ParamRef r = cRef(7, 1, 6, 2);
     m_pcDevice->vSet(r, PVT_ONOFF, 1);
     auto* box =
         m_pcPanel->pcAdd(new CCheckBoxControl(m_pcPanel.get(), CXPString(""), r, {10, 10, 30, 30}, 0));
+    // Ticked: a check mark, with the box's inside left clear round it (a filled square would
+    // read as "on" or "off" only beside another box).
     QImage img = cRenderPanel(*m_pcPanel, 100, 50, Qt::black);
-    EXPECT_TRUE(bColourNear(img, 20, 20, QColor(255, 255, 255)));
+    EXPECT_TRUE(bColourNear(img, 22, 20, QColor(255, 255, 255), 40)); // on the mark
+    EXPECT_TRUE(bColourNear(img, 13, 13, QColor(0, 0, 0), 10));       // inside, off the mark
+    EXPECT_TRUE(bColourNear(img, 27, 27, QColor(0, 0, 0), 10));
     EXPECT_TRUE(bColourNear(img, 10, 20, QColor(255, 255, 255), 30)); // outline
+    m_pcDevice->vSet(r, PVT_ONOFF, 0);
+    img = cRenderPanel(*m_pcPanel, 100, 50, Qt::black);
+    EXPECT_TRUE(bColourNear(img, 22, 20, QColor(0, 0, 0), 10));
+    EXPECT_TRUE(bColourNear(img, 10, 20, QColor(255, 255, 255), 30));
 
+    m_pcDevice->vSet(r, PVT_ONOFF, 1);
     m_pcDevice->m_setDisabled.insert(r);
     img = cRenderPanel(*m_pcPanel, 100, 50, Qt::black);
-    EXPECT_TRUE(bColourNear(img, 20, 20, QColor(0, 0, 0)));
+    EXPECT_TRUE(bColourNear(img, 22, 20, QColor(0, 0, 0)));
     EXPECT_TRUE(bColourNear(img, 10, 20, QColor(127, 127, 127), 30));
     EXPECT_EQ(box->strGetClassName(), "CBaseControl");
 }

@@ -5,6 +5,7 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "ui/toolkit/BaseControlPanel.h"
+#include "ui/toolkit/CheckBoxControl.h"
 
 CPresetRecallOptionsListControl::CPresetRecallOptionsListControl(CBaseControlPanel* pPanel,
                                                                  const CXPRect& cRect, const ParamRef& cRef,
@@ -174,20 +175,10 @@ void CPresetRecallOptionsListControl::vDrawRow(IGraphicsContext& cContext, uint3
     vDrawText(cContext, r, CXPString("Oxygen"), static_cast<int32_t>(12 * fScale()),
               CXPString(strGetOptionsRowText(ulRow, nCategory)), 161, m_cTextColour);
     const int32_t nBoxes = nGetBoxCount(nCategory);
-    const CGfxColour cText = m_cTextColour.cGetOpaqueDeviceRGB();
+    const CXPColour cInk(0xFF, m_cTextColour.m_ucRed, m_cTextColour.m_ucGreen, m_cTextColour.m_ucBlue);
     for (int32_t b = 0; b < nBoxes; ++b)
-    {
-        const CXPRect rBox = cGetOptionBoxRect(ulRow, b, nBoxes);
-        cContext.vSetLineWidth(1.0);
-        cContext.vSetStrokeColour(cText);
-        cContext.vStrokeRect(cGfxRect(rBox));
-        if (bIsOptionSet(ulRow, b))
-        {
-            cContext.vSetFillColour(cText);
-            cContext.vFillRect(
-                cGfxRect(CXPRect{rBox.left + 2, rBox.top + 2, rBox.right - 2, rBox.bottom - 2}));
-        }
-    }
+        CCheckBoxControl::vDrawTickBox(cContext, cGetOptionBoxRect(ulRow, b, nBoxes), bIsOptionSet(ulRow, b),
+                                       cInk);
 }
 
 // ---------------------------------------------------------------- events

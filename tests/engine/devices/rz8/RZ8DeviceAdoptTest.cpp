@@ -231,6 +231,8 @@ TEST_F(RZ8Adopt, AnOpenedSystemFileAdoptsItsDevicesRecords)
     CSystemGroup* pcGroup = cOther.pcGetSystemGroupFromGUID(cRZ8AdoptGuid(0x58));
     ASSERT_NE(pcGroup, nullptr);
     EXPECT_EQ(pcGroup->strGetName(), "Fills");
+    EXPECT_FALSE(cOther.bCanUndo()) << "what the file brought is no step of the user's";
+    EXPECT_FALSE(cOther.bCanRedo());
     ASSERT_EQ(m_cView.m_vecAdded.size(), 1u);
     EXPECT_EQ(m_cView.m_vecAdded[0].lKind, SYSTEM_OBJECT_INPUT);
     EXPECT_EQ(m_cView.m_vecAdded[0].lIndex, 5);

@@ -312,18 +312,24 @@ TEST_F(RZ8RecallOptionsListTest, DrawsBoxesPerCategoryAndNothingForAnEmptySlot)
     CPresetRecallOptionsListControl* p = pcOptions();
     m_pcFakePanel->m_nPresetPage = 0;
     auto c = pcRecord(*p);
+    // Each box outlined on its pixel centres; a set option shows a check mark, not a filled square.
     const auto vecFills = vecShapes(*c, EDrawOp::FillPath);
     const auto vecStrokes = vecShapes(*c, EDrawOp::StrokePath);
     for (int32_t b = 0; b < 4; ++b)
     {
-        EXPECT_TRUE(bHasShape(vecStrokes, p->cGetOptionBoxRect(1, b, 4), 0xFFFFFFFF)) << b;
-        EXPECT_EQ(bHasShape(vecFills, cInset(p->cGetOptionBoxRect(1, b, 4), 2), 0xFFFFFFFF), b != 2) << b;
+        const CXPRect rBox = p->cGetOptionBoxRect(1, b, 4);
+        EXPECT_TRUE(
+            bHasShape(vecStrokes, CXPRect{rBox.left, rBox.top, rBox.right - 1, rBox.bottom - 1}, 0xFFFFFFFF))
+            << b;
+        EXPECT_EQ(bHasTickMark(*c, rBox, 0xFFFFFFFF), b != 2) << b;
+        EXPECT_FALSE(bHasShape(vecFills, cInset(rBox, 2), 0xFFFFFFFF)) << b;
     }
     // Category 1: one box a row.
     m_pcFakePanel->m_nPresetPage = 1;
     c = pcRecord(*p);
     const auto vecOne = vecShapes(*c, EDrawOp::StrokePath);
-    EXPECT_TRUE(bHasShape(vecOne, p->cGetOptionBoxRect(0, 0, 1), 0xFFFFFFFF));
+    const CXPRect rOne = p->cGetOptionBoxRect(0, 0, 1);
+    EXPECT_TRUE(bHasShape(vecOne, CXPRect{rOne.left, rOne.top, rOne.right - 1, rOne.bottom - 1}, 0xFFFFFFFF));
     EXPECT_FALSE(bHasShape(vecOne, p->cGetOptionBoxRect(0, 0, 4), 0xFFFFFFFF));
     // An empty slot selected: the frame only, no rows.
     dev().m_ulSelectedPreset = 10;

@@ -161,6 +161,20 @@ inline bool bHasShape(const std::vector<CShape>& v, const CXPRect& r, uint32_t u
     return std::find(v.begin(), v.end(), CShape{r, ulColour}) != v.end();
 }
 
+// A check mark of the colour drawn inside the box: a stroked line of three points within it.
+inline bool bHasTickMark(const CRecordingContext& c, const CXPRect& rBox, uint32_t ulColour)
+{
+    for (const CDrawCall& d : c.vecGetCalls(EDrawOp::StrokePath))
+    {
+        const CXPRect r = cPathBounds(d);
+        if (d.vecPath.size() == 3 && d.vecPath[0].eType == EPathElement::MoveTo &&
+            ulColourWord(d.cState.cStroke) == ulColour && r.left > rBox.left && r.right < rBox.right &&
+            r.top > rBox.top && r.bottom < rBox.bottom)
+            return true;
+    }
+    return false;
+}
+
 class RZ8WidgetTest : public CQtGraphicsSuite
 {
 protected:
