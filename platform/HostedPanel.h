@@ -32,6 +32,10 @@ public:
     virtual void vOnKey(int32_t nKey, int32_t nSecond, std::vector<CXPRect>& vecDirty) = 0;
     // The pointer left the view: the rectangle to redraw.
     virtual CXPRect cOnMouseExit() = 0;
+    // The left button's press ended without its release reaching the panel (a window opened over
+    // the view, or the release went elsewhere): whatever the press started (a drag, a capture) ends
+    // as cancelled, and no later event continues it.
+    virtual void vCancelMouse(std::vector<CXPRect>& vecDirty) = 0;
     // After a left press: true when the press starts a window drag.
     virtual bool bIsDragArea(const CXPPoint& cPoint) = 0;
     // A colour chosen in the colour dialog, 0xAARRGGBB.

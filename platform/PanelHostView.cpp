@@ -320,6 +320,7 @@ void CPanelHostView::resizeEvent(QResizeEvent* e)
 void CPanelHostView::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    vWatchWindow();
     vRedrawAll();
 }
 
@@ -338,13 +339,63 @@ void CPanelHostView::vResizePanel()
         m_pcPanel->vResize(CXPRect{0, 0, width(), height()});
 }
 
+void CPanelHostView::vCancelLeftPress()
+{
+    m_bLeftHeld = false;
+    m_bCancelPending = false;
+    if (!m_pcPanel)
+        return;
+    std::vector<CXPRect> vecDirty;
+    m_pcPanel->vCancelMouse(vecDirty);
+    vUpdateRects(vecDirty);
+}
+
+void CPanelHostView::vWatchWindow()
+{
+    QWidget* pcWindow = window();
+    if (pcWindow == m_pcWatchedWindow)
+        return;
+    if (m_pcWatchedWindow)
+        m_pcWatchedWindow->removeEventFilter(this);
+    m_pcWatchedWindow = pcWindow;
+    if (pcWindow)
+        pcWindow->installEventFilter(this);
+}
+
+bool CPanelHostView::eventFilter(QObject* pcWatched, QEvent* e)
+{
+    if (pcWatched == m_pcWatchedWindow && e->type() == QEvent::WindowBlocked && m_bLeftHeld)
+    {
+        // Not while the panel is inside its own event handler (the window was opened from there):
+        // the handler finishes first, then the press is cancelled.
+        if (m_nEventDepth > 0)
+            m_bCancelPending = true;
+        else
+            vCancelLeftPress();
+    }
+    return QWidget::eventFilter(pcWatched, e);
+}
+
 void CPanelHostView::vSendMouse(int32_t nType, const QPointF& cPos, int32_t nWheel)
 {
     if (!m_pcPanel)
         return;
+    vWatchWindow();
+    if (nType == 1 || nType == 7)
+        m_bLeftHeld = true;
+    else if (nType == 2)
+        m_bLeftHeld = false;
     const CXPPoint cPoint = cXPPoint(cPos);
     std::vector<CXPRect> vecDirty;
+    ++m_nEventDepth;
     m_pcPanel->vOnMouse(nType, cPoint, 0, vecDirty, nWheel);
+    --m_nEventDepth;
+    if (m_bCancelPending && m_nEventDepth == 0)
+    {
+        vUpdateRects(vecDirty);
+        vCancelLeftPress();
+        return;
+    }
     // A press on the panel's drag area moves the window.
     if ((nType == 1 || nType == 7) && m_pcPanel && m_pcPanel->bIsDragArea(cPoint))
     {
@@ -380,6 +431,9 @@ void CPanelHostView::mousePressEvent(QMouseEvent* e)
     }
     s.bMultiClick = false;
     s.bReleaseHidden = false;
+    // The last left press's release went elsewhere: that press ends before this one starts.
+    if (n == 0 && m_bLeftHeld)
+        vCancelLeftPress();
     vSendMouse(n == 0 ? 1 : 3, e->position(), 0);
 }
 
@@ -401,13 +455,24 @@ void CPanelHostView::mouseDoubleClickEvent(QMouseEvent* e)
 void CPanelHostView::mouseReleaseEvent(QMouseEvent* e)
 {
     const size_t n = e->button() == Qt::LeftButton ? 0 : e->button() == Qt::RightButton ? 1 : 2;
-    if (n > 1 || m_acClicks[n].bReleaseHidden)
+    if (n > 1)
         return;
+    if (m_acClicks[n].bReleaseHidden)
+    {
+        // The release came; the panel takes a double click as a press alone.
+        if (n == 0)
+            m_bLeftHeld = false;
+        return;
+    }
     vSendMouse(n == 0 ? 2 : 4, e->position(), 0);
 }
 
 void CPanelHostView::mouseMoveEvent(QMouseEvent* e)
 {
+    // A move without the button held after a press whose release never came (a window took it):
+    // the press ends here, and the move is a plain move, dragging nothing.
+    if (m_bLeftHeld && !(e->buttons() & Qt::LeftButton))
+        vCancelLeftPress();
     vSendMouse(5, e->position(), 0);
 }
 

@@ -95,9 +95,15 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void leaveEvent(QEvent* e) override;
     bool focusNextPrevChild(bool bNext) override;
+    // Watches the view's window for a modal window opening over it.
+    bool eventFilter(QObject* pcWatched, QEvent* e) override;
 
 private:
     void vSendMouse(int32_t nType, const QPointF& cPos, int32_t nWheel);
+    // The left button's press is over without its release reaching the panel: the panel cancels
+    // what the press started.
+    void vCancelLeftPress();
+    void vWatchWindow();
     void vResizePanel();
     bool bIsMeterLayer(const CXPRect& r) const;
     bool bContinuesMultiClick(size_t nButton, const QMouseEvent* e) const;
@@ -132,5 +138,12 @@ private:
     };
     CClickState m_acClicks[2];
     int m_nWheelRemainder = 0;
+    // A left press was passed on and its release not yet. A window opening over the view takes
+    // the release (the panel never sees it): the press is cancelled then, or, when the window
+    // opened while the panel handled an event, as soon as that event returns.
+    bool m_bLeftHeld = false;
+    int m_nEventDepth = 0;
+    bool m_bCancelPending = false;
+    QPointer<QWidget> m_pcWatchedWindow;
     CPaintLog m_cPaintLog;
 };

@@ -455,6 +455,9 @@ public:
     // Pushes the record (owned from here on) and clears the redo stack; posts 1023. While an undo or
     // redo runs the record is freed instead.
     void vAddUndoRedoObject(CUndoRedoObject* pRecord);
+    // A step that ended as cancelled before it changed anything: when the record is still the newest
+    // undo step it is removed and freed (true); otherwise it stays.
+    bool bTakeBackUndoRedoObject(CUndoRedoObject* pRecord);
 
     // ---- System file (CoreSystemFile.cpp) ----------------------------------------------------------------
     // Main thread. Store: writes the system (version 5); true when every byte was written. Load: reads

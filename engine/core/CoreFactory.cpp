@@ -612,6 +612,17 @@ void CCore::vRemoveDeviceFromRemotes(CDevice* pDevice)
     }
 }
 
+bool CCore::bTakeBackUndoRedoObject(CUndoRedoObject* pRecord)
+{
+    if (!pRecord || m_vecUndo.empty() || m_vecUndo.back() != pRecord)
+        return false;
+    m_vecUndo.pop_back();
+    if (m_pcObjectFactory)
+        m_pcObjectFactory->vDeleteUndoRedoObject(pRecord);
+    PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+    return true;
+}
+
 void CCore::vAddUndoRedoObject(CUndoRedoObject* pRecord)
 {
     if (!pRecord)

@@ -427,8 +427,19 @@ void CSidebarView::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nRese
     PostUIMessage(m_pcCore, UIMSG_REDRAW_RACK, 0, 0);
 }
 
+void CSidebarView::vCancelMouse(std::vector<CXPRect>& vecDirty)
+{
+    CScrollableBaseControlPanel::vCancelMouse(vecDirty);
+    m_pcDraggedDevice = nullptr;
+}
+
 void CSidebarView::vDragTo(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirty)
 {
+    // A drag reorders the racks only while the pointer is over the side bar: one heading for the
+    // canvas beside it (a device cannot be dropped there) would otherwise walk the device down
+    // through every rack, a change of order the user never asked for and Undo does not hold.
+    if (cPoint.x < 0 || cPoint.x >= m_cViewSize.x)
+        return;
     CDevice* pDevice = m_pcDraggedDevice;
     CRack* pRack = pcRackOf(pDevice);
     if (!pRack || pRack == m_pcCore->m_pConnectionsRack)

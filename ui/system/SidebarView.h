@@ -27,6 +27,8 @@ public:
                   int32_t nWheel) override;
     CXPString strGetTitle() override { return CXPString("Sidebar View"); }
     CXPString strGetTooltip(const CXPPoint& cPoint) override;
+    // The device drag ends where it is.
+    void vCancelMouse(std::vector<CXPRect>& vecDirty) override;
     CXPPoint cSetRequestedSize(const CXPPoint& cSize) override;
     CXPPoint cGetContentSize() override;
     // Clamps the scroll positions, updates the bars; returns r.

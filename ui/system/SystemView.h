@@ -73,6 +73,9 @@ public:
     void vResize(const CXPRect& cRect) override;
     void vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved, std::vector<CXPRect>& vecDirty,
                   int32_t nWheel) override;
+    // A drag ends as cancelled: the objects go back to where it took them from and its undo step
+    // is taken back; a rubber band ends without selecting.
+    void vCancelMouse(std::vector<CXPRect>& vecDirty) override;
     // Keys change nothing on the system view.
     void vOnKey(int32_t nKey, int32_t nSecond, std::vector<CXPRect>& vecDirty) override;
     CXPString strGetTitle() override;
@@ -182,7 +185,8 @@ public:
     bool m_bAlignToGrid = false;
     bool m_bDragging = false;
     bool m_bDragUndoStored = false;
-    CXPPoint m_cDragStartPos; // world (unsigned words)
+    CUndoRedoObject* m_pcDragUndoRecord = nullptr; // the drag's step, while it may be taken back
+    CXPPoint m_cDragStartPos;                      // world (unsigned words)
     CXPPoint m_cPressPoint;
     bool m_bAddToGroupMode = false;
     bool m_bAddToLinkMode = false;

@@ -236,6 +236,7 @@ void CSystemView::vPress(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirty)
         {
             m_bDragging = true;
             m_bDragUndoStored = false;
+            m_pcDragUndoRecord = nullptr;
             m_cPressPoint = cPoint;
             m_cDragStartPos =
                 CXPPoint{static_cast<int32_t>(p->m_ulWorldX), static_cast<int32_t>(p->m_ulWorldY)};
@@ -302,7 +303,10 @@ void CSystemView::vDragTo(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirty
     {
         m_bDragUndoStored = true;
         if (m_pcCore)
-            m_pcCore->vAddUndoRedoObject(pcCreateUndoObject(pCaptured->cGetParamRef()));
+        {
+            m_pcDragUndoRecord = pcCreateUndoObject(pCaptured->cGetParamRef());
+            m_pcCore->vAddUndoRedoObject(m_pcDragUndoRecord);
+        }
     }
     pCaptured->m_ulWorldX = ulX;
     pCaptured->m_ulWorldY = ulY;
@@ -406,12 +410,42 @@ void CSystemView::vRelease(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirt
     else
         vecDirty.push_back(cWholeView());
     m_bDragging = false;
+    m_pcDragUndoRecord = nullptr;
     m_pcCaptureControl = nullptr;
     if (m_bRubberBand)
     {
         vTrackBand(cPoint, vecDirty, true);
         m_bRubberBand = false;
     }
+}
+
+void CSystemView::vCancelMouse(std::vector<CXPRect>& vecDirty)
+{
+    auto* pCaptured = dynamic_cast<Obj*>(m_pcCaptureControl);
+    if (m_bDragging && pCaptured && bContains(m_vecObjects, pCaptured))
+    {
+        // Nothing of the drag was stored yet (a release stores the places): the objects go back.
+        pCaptured->m_ulWorldX = static_cast<uint32_t>(m_cDragStartPos.x);
+        pCaptured->m_ulWorldY = static_cast<uint32_t>(m_cDragStartPos.y);
+        for (Obj* q : m_vecSelection)
+            if (q != pCaptured && bContains(m_vecObjects, q))
+            {
+                q->m_ulWorldX = q->m_ulDragStartX;
+                q->m_ulWorldY = q->m_ulDragStartY;
+            }
+        vPlaceAllObjects();
+        if (m_pcCore && m_pcDragUndoRecord)
+            m_pcCore->bTakeBackUndoRedoObject(m_pcDragUndoRecord);
+    }
+    if (m_bRubberBand)
+        for (Obj* p : m_vecObjects)
+            if (p->bIsSelected() && !bContains(m_vecSelection, p))
+                p->vSetSelected(false);
+    m_bDragging = false;
+    m_bRubberBand = false;
+    m_pcDragUndoRecord = nullptr;
+    CZoomableControlPanel::vCancelMouse(vecDirty);
+    vecDirty.push_back(cWholeView());
 }
 
 // ---------------------------------------------------------------- membership clicks

@@ -112,6 +112,12 @@ void CZoomableControlPanel::vDrawGrid(IGraphicsContext& cContext, const CXPRect&
 
 // ---------------------------------------------------------------- mouse
 
+void CZoomableControlPanel::vCancelMouse(std::vector<CXPRect>& vecDirty)
+{
+    CScrollableBaseControlPanel::vCancelMouse(vecDirty);
+    m_bScrollBarPress = false;
+}
+
 void CZoomableControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved,
                                      std::vector<CXPRect>& vecDirty, int32_t nWheel)
 {

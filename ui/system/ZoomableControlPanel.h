@@ -29,6 +29,7 @@ public:
     void vPaint(IGraphicsContext& cContext, const CXPRect& rDirty) override;
     void vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved, std::vector<CXPRect>& vecDirty,
                   int32_t nWheel) override;
+    void vCancelMouse(std::vector<CXPRect>& vecDirty) override;
 
     // ---- Operations added here
     // Recomputes the lowest zoom (100 here; the system view its fit zoom).

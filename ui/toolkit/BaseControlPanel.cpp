@@ -183,6 +183,14 @@ void CBaseControlPanel::vOnKey(int32_t nKey, int32_t nSecond, std::vector<CXPRec
     }
 }
 
+void CBaseControlPanel::vCancelMouse(std::vector<CXPRect>& vecDirty)
+{
+    CBaseControl* pcCaptured = m_pcCaptureControl;
+    m_pcCaptureControl = nullptr;
+    if (pcCaptured)
+        vecDirty.push_back(pcCaptured->cOnMouseLeave());
+}
+
 CXPRect CBaseControlPanel::cOnMouseExit()
 {
     if (!m_pcHoverControl)

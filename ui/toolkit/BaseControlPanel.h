@@ -144,6 +144,8 @@ public:
     void vTakePendingRects(std::vector<CXPRect>& vecRects) override;
     CXPPoint cGetMinSize() override;
     void vSetOwnWindow(bool bOwnWindow) override;
+    // Lets go of the captured control (its press state cleared as when the pointer leaves it).
+    void vCancelMouse(std::vector<CXPRect>& vecDirty) override;
 
     // ---- Members, in order
     std::unique_ptr<CHostViewHolder> m_pcHostViewHolder; // the view showing the panel

@@ -161,6 +161,15 @@ int32_t CScrollableBaseControlPanel::nLimitPosition(int32_t nPosition, int32_t n
     return std::max(nPosition, 0);
 }
 
+void CScrollableBaseControlPanel::vCancelMouse(std::vector<CXPRect>& vecDirty)
+{
+    CBaseControlPanel::vCancelMouse(vecDirty);
+    if (m_bDragH || m_bDragV)
+        vecDirty.push_back(CXPRect{0, 0, m_cViewSize.x, m_cViewSize.y});
+    m_bDragH = 0;
+    m_bDragV = 0;
+}
+
 void CScrollableBaseControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved,
                                            std::vector<CXPRect>& vecDirty, int32_t nWheel)
 {

@@ -26,6 +26,8 @@ public:
     // The controls first (base routing), then arrows, pages, thumb drags and the wheel.
     void vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved, std::vector<CXPRect>& vecDirty,
                   int32_t nWheel) override;
+    // The base's, and a thumb drag ends where it is.
+    void vCancelMouse(std::vector<CXPRect>& vecDirty) override;
 
     // ---- Operations added here, in slot order
     // Keeps each shown axis within 0 .. content - view; an axis without its bar goes back to 0.

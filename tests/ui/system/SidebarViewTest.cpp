@@ -190,6 +190,23 @@ TEST_F(SidebarViewTest, DragsMoveDevicesWithinAndBetweenOpenRacks)
          {},
          {"D"},
          true},
+        // Heading for the canvas to the right (or off the left edge): the racks keep their order.
+        {"towards the canvas, downwards",
+         false,
+         {10, 30},
+         {{150, 70}, {230, 90}, {300, 150}, {400, 300}},
+         {"B", "A"},
+         {"C"},
+         {"D"},
+         true},
+        {"beside the bar only",
+         false,
+         {10, 30},
+         {{200, 70}, {260, 150}, {-5, 210}},
+         {"A", "B"},
+         {"C"},
+         {"D"},
+         false},
     };
     for (const auto& c : aCases)
     {

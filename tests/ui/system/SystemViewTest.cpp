@@ -16,7 +16,9 @@
 #include "ui/system/SystemViewRules.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <string>
 
@@ -369,6 +371,62 @@ TEST_F(SystemViewTest, UndoAndRedoOfAMoveGoThroughTheCore)
     ASSERT_TRUE(m_pcCore->bCanRedo());
     m_pcCore->vRedo(1);
     EXPECT_EQ(static_cast<uint64_t>(m_pcCore->cGetParameter(stored).llValue), ullPos(180, 130));
+}
+
+TEST_F(SystemViewTest, AWindowOpeningDuringADragEndsItAsCancelled)
+{
+    auto* a = pcModule(0, 100, 100);
+    auto* b = pcModule(1, 300, 100);
+    const ParamRef stored{7, -2, 100, 119, 0, 0};
+    const uint64_t ullStored = static_cast<uint64_t>(m_pcCore->cGetParameter(stored).llValue);
+    CPanelHostView host;
+    host.resize(800, 600);
+    host.vSetPanel(m_pcView);
+    host.show();
+    QCoreApplication::processEvents();
+    auto vMouseAt = [&](QEvent::Type t, Qt::MouseButtons buttons, const CXPPoint& p)
+    {
+        QMouseEvent e(t, QPointF(p.x, p.y), QPointF(host.mapToGlobal(QPoint(p.x, p.y))),
+                      t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&host, &e);
+    };
+    // a and b selected together, a dragged by 60, 40.
+    vMouse(MOUSE_LEFT_DOWN, 50, 50);
+    vMouse(MOUSE_MOVE, 310, 120);
+    vMouse(MOUSE_LEFT_UP, 310, 120);
+    ASSERT_EQ(m_pcView->vecGetSelection().size(), 2u);
+    const size_t nUndo = m_pcCore->m_vecUndo.size();
+    const CXPPoint c = cCentre(a);
+    vMouseAt(QEvent::MouseButtonPress, Qt::LeftButton, c);
+    vMouseAt(QEvent::MouseMove, Qt::LeftButton, CXPPoint{c.x + 60, c.y + 40});
+    ASSERT_EQ(a->ullGetWorldPosition(), ullPos(160, 140));
+    ASSERT_EQ(b->ullGetWorldPosition(), ullPos(360, 140));
+    ASSERT_EQ(m_pcCore->m_vecUndo.size(), nUndo + 1);
+    {
+        // A warning opens over the window; its release never reaches the view.
+        QDialog d;
+        d.setWindowModality(Qt::ApplicationModal);
+        d.show();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(m_pcView->m_bDragging);
+    EXPECT_EQ(m_pcView->m_pcCaptureControl, nullptr);
+    EXPECT_EQ(a->ullGetWorldPosition(), ullPos(100, 100));
+    EXPECT_EQ(b->ullGetWorldPosition(), ullPos(300, 100));
+    EXPECT_EQ(m_pcCore->m_vecUndo.size(), nUndo) << "the drag's step is taken back";
+    // The pointer moves on with no button held: nothing follows it, and nothing is stored.
+    vMouseAt(QEvent::MouseMove, Qt::NoButton, CXPPoint{c.x + 200, c.y + 150});
+    EXPECT_EQ(a->ullGetWorldPosition(), ullPos(100, 100));
+    EXPECT_EQ(static_cast<uint64_t>(m_pcCore->cGetParameter(stored).llValue), ullStored);
+
+    // The same when the press's release is simply lost: the first move without the button cancels.
+    vMouseAt(QEvent::MouseButtonPress, Qt::LeftButton, c);
+    vMouseAt(QEvent::MouseMove, Qt::LeftButton, CXPPoint{c.x + 60, c.y + 40});
+    vMouseAt(QEvent::MouseMove, Qt::NoButton, CXPPoint{c.x + 200, c.y + 150});
+    EXPECT_EQ(a->ullGetWorldPosition(), ullPos(100, 100));
+    EXPECT_FALSE(m_pcView->m_bDragging);
+    EXPECT_EQ(m_pcCore->m_vecUndo.size(), nUndo);
+    host.vSetPanel(nullptr);
 }
 
 TEST_F(SystemViewTest, RemovingAnObjectDuringItsDragLeavesNoPointerToIt)

@@ -3,6 +3,7 @@
 
 #include "ToolkitTestSupport.h"
 
+#include <QDialog>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -126,6 +127,85 @@ TEST_F(HostViewTest, MouseButtonsAndMovesArriveAsThePanelsEventCodes)
     vMouse(QEvent::MouseButtonPress, Qt::RightButton, p, 12000);
     vMouse(QEvent::MouseButtonRelease, Qt::RightButton, p, 12010);
     EXPECT_EQ(m_pcPanel->m_vecMouseTypes, (std::vector<int32_t>{1, 2, 7, 3, 4, 3, 3, 5, 1, 2, 3, 4}));
+}
+
+TEST_F(HostViewTest, APressWhoseReleaseAWindowTookIsCancelledOnce)
+{
+    vShow();
+    const QPoint p(30, 40);
+    // A modal window shown over the view (and closed again), from outside or inside the panel.
+    auto vModal = []
+    {
+        QDialog d;
+        d.setWindowModality(Qt::ApplicationModal);
+        d.show();
+        QCoreApplication::processEvents();
+        d.hide();
+    };
+    struct Case
+    {
+        const char* pchName;
+        std::function<void(quint64)> fnEvents;
+        std::vector<int32_t> vecExpected; // 0: the panel's cancel
+    };
+    const Case aCases[] = {
+        {"a window opens during the drag",
+         [&](quint64 t)
+         {
+             vMouse(QEvent::MouseButtonPress, Qt::LeftButton, p, t);
+             vMouse(QEvent::MouseMove, Qt::LeftButton, QPoint(40, 50), t + 10);
+             vModal();
+             vMouse(QEvent::MouseMove, Qt::NoButton, QPoint(60, 70), t + 20);
+         },
+         {1, 5, 0, 5}},
+        {"the press itself opens a window",
+         [&](quint64 t)
+         {
+             m_pcPanel->m_fnOnPress = vModal;
+             vMouse(QEvent::MouseButtonPress, Qt::LeftButton, p, t);
+             m_pcPanel->m_fnOnPress = nullptr;
+             vMouse(QEvent::MouseMove, Qt::NoButton, QPoint(60, 70), t + 20);
+         },
+         {1, 0, 5}},
+        {"the release went elsewhere: the next move",
+         [&](quint64 t)
+         {
+             vMouse(QEvent::MouseButtonPress, Qt::LeftButton, p, t);
+             vMouse(QEvent::MouseMove, Qt::NoButton, QPoint(60, 70), t + 20);
+             vMouse(QEvent::MouseMove, Qt::NoButton, QPoint(61, 71), t + 30);
+         },
+         {1, 0, 5, 5}},
+        {"the release went elsewhere: the next press",
+         [&](quint64 t)
+         {
+             vMouse(QEvent::MouseButtonPress, Qt::LeftButton, p, t);
+             vMouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(200, 150), t + 2000);
+             vMouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(200, 150), t + 2010);
+         },
+         {1, 0, 1, 2}},
+        {"an ordinary drag and a double click",
+         [&](quint64 t)
+         {
+             vMouse(QEvent::MouseButtonPress, Qt::LeftButton, p, t);
+             vMouse(QEvent::MouseMove, Qt::LeftButton, QPoint(40, 50), t + 10);
+             vMouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(40, 50), t + 20);
+             vMouse(QEvent::MouseButtonPress, Qt::LeftButton, p, t + 5000);
+             vMouse(QEvent::MouseButtonRelease, Qt::LeftButton, p, t + 5010);
+             vMouse(QEvent::MouseButtonDblClick, Qt::LeftButton, p, t + 5100);
+             vMouse(QEvent::MouseButtonRelease, Qt::LeftButton, p, t + 5110);
+             vMouse(QEvent::MouseMove, Qt::NoButton, QPoint(60, 70), t + 5200);
+             vModal();
+         },
+         {1, 5, 2, 1, 2, 7, 5}},
+    };
+    quint64 t = 100000;
+    for (const Case& c : aCases)
+    {
+        m_pcPanel->m_vecMouseTypes.clear();
+        c.fnEvents(t);
+        t += 100000;
+        EXPECT_EQ(m_pcPanel->m_vecMouseTypes, c.vecExpected) << c.pchName;
+    }
 }
 
 TEST_F(HostViewTest, WheelNotchesAndTouchpadPixelsArriveAsTheWheelDelta)

@@ -190,6 +190,14 @@ public:
         m_vecMouseTypes.push_back(t);
         m_vecWheel.push_back(w);
         CBaseControlPanel::vOnMouse(t, p, r, dirty, w);
+        if (t == 1 && m_fnOnPress)
+            m_fnOnPress();
+    }
+    // Recorded among the mouse types as 0.
+    void vCancelMouse(std::vector<CXPRect>& dirty) override
+    {
+        m_vecMouseTypes.push_back(0);
+        CBaseControlPanel::vCancelMouse(dirty);
     }
     bool bIsOwnUndoCommand(const ParamRef& r) override { return m_bOwnUndo && r.ulChIdx == -1; }
     CUndoRedoObject* pcCreateUndoObject(const ParamRef&) override
@@ -208,6 +216,7 @@ public:
 
     bool m_bBackground = false;
     bool m_bOwnUndo = false;
+    std::function<void()> m_fnOnPress; // run after a left press was handled
     int m_nOwnUndoSteps = 0;
     std::vector<int32_t> m_vecKeys;
     std::vector<int32_t> m_vecMouseTypes;
