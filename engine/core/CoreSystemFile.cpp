@@ -158,7 +158,8 @@ bool CCore::vSerialize(CXPArchive& ar)
         std::string strWhy = "The file could not be read";
         if (!t_strOpening.empty())
         {
-            const std::string strKind = strCheckRegularFile(t_strOpening, false);
+            // A folder, a pipe or a file far too big to be a system file says so.
+            const std::string& strKind = ar.strGetOpenFailure();
             if (!strKind.empty())
                 strWhy += " (" + strKind + ")";
             strWhy += ": " + t_strOpening;
@@ -380,7 +381,7 @@ bool CCore::bOpenSystemFile(const std::wstring& strPath)
     bool bResult = false;
     {
         t_strOpening = CFileSystemPath(strPath).pchGetPath();
-        CXPArchive ar(strPath, CXPArchive::eLoad);
+        CXPArchive ar(strPath, CXPArchive::eLoad, EFileKind::SystemFile);
         bResult = vSerialize(ar);
         t_strOpening.clear();
     }

@@ -1,7 +1,7 @@
 #include "core/HostDataFile.h"
 
 #include "foundation/PlatformServices.h"
-#include "foundation/RegularFile.h"
+#include "foundation/BoundedFileRead.h"
 #include "foundation/SharedHelpers.h"
 
 #include <algorithm>
@@ -22,10 +22,10 @@ struct CFileCloser
 using FilePtr = std::unique_ptr<std::FILE, CFileCloser>;
 
 // A folder or a named pipe is no image: refused before the open, which a pipe would block until a
-// writer came.
+// writer came. Nor is a file far bigger than any image, which is never read into memory.
 bool bIsImageFile(const CFileSystemPath& cPath)
 {
-    const std::string strWhy = strCheckRegularFile(cPath.pchGetPath(), false);
+    const std::string strWhy = strCheckFileToRead(cPath.pchGetPath(), EFileKind::FirmwareImage);
     if (strWhy.empty())
         return true;
     std::printf("Firmware file %s not read: %s\n", cPath.pchGetPath(), strWhy.c_str());
@@ -64,7 +64,7 @@ bool CHostDataFile::bOpen(const std::wstring& strPath, uint32_t ulBlockSize)
     if (std::fseek(f.get(), 0, SEEK_END) != 0)
         return false;
     const long lSize = std::ftell(f.get());
-    if (lSize < 0 || static_cast<unsigned long>(lSize) > std::numeric_limits<uint32_t>::max())
+    if (lSize < 0 || static_cast<uint64_t>(lSize) > ullGetFileSizeLimit(EFileKind::FirmwareImage))
         return false;
     if (std::fseek(f.get(), 0, SEEK_SET) != 0)
         return false;

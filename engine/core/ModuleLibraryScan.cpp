@@ -6,8 +6,8 @@
 #include "core/ModuleLibraryFolder.h"
 #include "core/ModuleLibraryManufacturer.h"
 #include "core/SidePanelFactory.h"
+#include "foundation/BoundedFileRead.h"
 #include "foundation/PlatformServices.h"
-#include "foundation/RegularFile.h"
 #include "foundation/SHA256.h"
 #include "foundation/XPArchive.h"
 #include "foundation/XPString.h"
@@ -31,10 +31,9 @@ namespace
 constexpr int32_t USER_LIBRARY_ID = 100000;
 constexpr std::array<int32_t, 10> KNOWN_MANUFACTURERS = {100000, 919211, 613857, 460295, 257822,
                                                          866424, 193114, 793290, 519938, 392375};
-// A module is a few ways of channel data (tens of kilobytes); a library holds many. Files beyond
-// these sizes are not module data and are not read into memory.
-constexpr uintmax_t MAX_MODULE_FILE = 16u << 20;
-constexpr uintmax_t MAX_LIBRARY_FILE = 256u << 20;
+// A module is a few ways of channel data (tens of kilobytes): data beyond a module file's limit is
+// not module data.
+const uint64_t MAX_MODULE_FILE = ullGetFileSizeLimit(EFileKind::ModuleFile);
 constexpr int32_t MAX_WAYS = 6;
 constexpr int MAX_FOLDER_DEPTH = 32;
 
@@ -154,38 +153,11 @@ bool bAddEntry(CModuleLibraryFolder* pFolder, std::string strName, std::string s
     return true;
 }
 
-// Reads a whole file of at most ulMax bytes; false when it cannot be read or is larger.
-bool bReadWholeFile(const std::string& strPath, uintmax_t ulMax, std::string& strOut, std::string& strWhy)
+// Reads a whole file within the limit of its kind; false (and why) when it cannot be read or is larger.
+bool bReadWholeFile(const std::string& strPath, EFileKind eKind, std::string& strOut, std::string& strWhy)
 {
-    // A folder or a named pipe fails here, at once and saying so (a pipe would block the open).
-    strWhy = strCheckRegularFile(strPath, false);
-    if (!strWhy.empty())
-        return false;
-    std::error_code ec;
-    const uintmax_t ulSize = fs::file_size(fs::path(strPath), ec);
-    if (ec)
-    {
-        strWhy = "cannot be read";
-        return false;
-    }
-    if (ulSize > ulMax)
-    {
-        strWhy = "too large";
-        return false;
-    }
-    std::ifstream f(strPath, std::ios::binary);
-    if (!f)
-    {
-        strWhy = "cannot be opened";
-        return false;
-    }
-    strOut.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    if (f.bad() || strOut.size() > ulMax)
-    {
-        strWhy = "cannot be read";
-        return false;
-    }
-    return true;
+    strWhy = strReadWholeFile(strPath, eKind, strOut);
+    return strWhy.empty();
 }
 
 // The folder's entries in name order (the platform's listing order is arbitrary).
@@ -261,7 +233,7 @@ void vScanUserModuleFolderAt(const std::string& strFolder, CModuleLibraryFolder*
         if (!bIsRegularFile(e) || !bEndsWith(strName, MODULE_EXTENSION))
             continue;
         std::string strData, strWhy;
-        if (!bReadWholeFile(strPath, MAX_MODULE_FILE, strData, strWhy))
+        if (!bReadWholeFile(strPath, EFileKind::ModuleFile, strData, strWhy))
         {
             vLogSkipped(strPath, strWhy);
             continue;
@@ -423,7 +395,7 @@ bool bReadModuleLibraryFile(CCore* pCore, const std::string& strPath)
     if (!pCore)
         return false;
     std::string strContent, strWhy;
-    if (!bReadWholeFile(strPath, MAX_LIBRARY_FILE, strContent, strWhy))
+    if (!bReadWholeFile(strPath, EFileKind::ModuleLibrary, strContent, strWhy))
     {
         vLogSkipped(strPath, strWhy);
         return false;

@@ -1,7 +1,9 @@
 #include "foundation/LogFile.h"
 
+#include "foundation/BoundedFileRead.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/RegularFile.h"
+#include "foundation/XPArchive.h"
 
 #include <cstdio>
 #include <string>
@@ -48,26 +50,43 @@ void CLogFile::vAppend(const std::string& strPrefix, const CXPString& entry)
     vAppend(strPrefix, std::span<const CXPString>(&entry, 1));
 }
 
+void CLogFile::vLoadCache()
+{
+    // Only the newest part that can stay under the limit is read: a log grown far past it by
+    // something else is neither read whole nor lost.
+    const size_t limit = size_t(m_ulMaxSizeKB) * 1024;
+    const std::string strFile = CFileSystemPath(m_strPath).pchGetPath();
+    std::string& text = m_strText.m_strString;
+    bool bCut = false;
+    const std::string strWhy = strReadFileTail(strFile, limit, text, bCut);
+    if (!strWhy.empty())
+    {
+        std::printf("Log file %s not read: %s\n", strFile.c_str(), strWhy.c_str());
+        return;
+    }
+    if (bCut)
+    {
+        // The first line read is the end of one cut off.
+        const size_t nl = text.find('\n');
+        text.erase(0, nl == std::string::npos ? text.size() : nl + 1);
+        std::printf("Log file %s is over its limit of %s: only its newest lines are kept\n", strFile.c_str(),
+                    strFormatFileSize(limit).c_str());
+    }
+}
+
 void CLogFile::vAppend(const std::string& strPrefix, std::span<const CXPString> entries)
 {
     if (m_ulMaxSizeKB == 0 || entries.empty())
         return;
 
     std::string& text = m_strText.m_strString;
-    if (text.empty())
-    {
-        if (FILE* f = pfOpen(m_strPath, "rb"))
-        {
-            char buf[16384];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-                text.append(buf, n);
-            std::fclose(f);
-        }
-    }
+    if (text.empty() && !m_strPath.empty())
+        vLoadCache();
 
+    size_t nNewest = text.size(); // where the entry being added starts
     for (const CXPString& entry : entries)
     {
+        nNewest = text.size();
         text += strPrefix;
         for (char ch : entry.m_strString)
         {
@@ -79,27 +98,20 @@ void CLogFile::vAppend(const std::string& strPrefix, std::span<const CXPString> 
         text += "\r\n";
     }
 
-    // Drop whole oldest lines until the text is below the limit.
+    // Drop whole oldest lines until the text is below the limit, but never the entry being added: a
+    // line without an end before it goes whole.
     const size_t limit = size_t(m_ulMaxSizeKB) * 1024;
     size_t cut = 0;
-    while (text.size() - cut >= limit)
+    while (text.size() - cut >= limit && cut < nNewest)
     {
         const size_t nl = text.find('\n', cut);
-        if (nl == std::string::npos)
-        {
-            cut = text.size();
-            break;
-        }
-        cut = nl + 1;
+        cut = (nl == std::string::npos || nl >= nNewest) ? nNewest : nl + 1;
     }
     text.erase(0, cut);
 
-    if (FILE* f = pfOpen(m_strPath, "w+b"))
-    {
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fflush(f);
-        std::fclose(f);
-    }
+    // Replaced whole, never truncated first: a process killed here leaves the old log or the new.
+    if (!m_strPath.empty())
+        bStoreBytesSafely(m_strPath, text, false);
 }
 
 void CLogFile::vClear()

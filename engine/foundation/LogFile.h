@@ -1,6 +1,7 @@
 #pragma once
 // A text log on disk. The whole file is cached; each entry is appended to the cache, the oldest lines
-// are dropped while the cache is over the limit, and the whole file is rewritten.
+// are dropped while the cache is over the limit (never the entry being added), and the file is
+// replaced whole, so that a process killed at any moment leaves the old log or the new one.
 //
 // No lock of its own: callers on different threads serialise their calls.
 
@@ -34,4 +35,8 @@ protected:
     void vAppend(const std::string& strPrefix, const CXPString& entry);
     // The same for several entries, each with the prefix, and the file rewritten once.
     void vAppend(const std::string& strPrefix, std::span<const CXPString> entries);
+
+private:
+    // Reads the file into the empty cache: no more than the limit, whole newest lines.
+    void vLoadCache();
 };

@@ -400,51 +400,30 @@ void CFileData::vClear()
     m_strName.vEmpty();
 }
 
-void CFileData::vLoadFile(const std::wstring& path)
+void CFileData::vLoadFile(const std::wstring& path, EFileKind eKind)
 {
     vClear();
-    // Nothing is opened that is not a regular file: a named pipe would block the open.
     const CFileSystemPath cPath(path);
-    if (!strCheckRegularFile(cPath.pchGetPath(), false).empty())
-        return;
-    FILE* f = std::fopen(cPath.pchGetPath(), "rb");
-    if (!f)
-        return;
-    // A folder opens on Linux but cannot be read; a file too long for the 32-bit size is refused.
-    long len = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0)
-        len = std::ftell(f);
-    if (len < 0 || static_cast<unsigned long>(len) > 0xFFFFFFFFul || std::fseek(f, 0, SEEK_SET) != 0)
+    std::vector<uint8_t> vecData;
+    const std::string strWhy = strReadWholeFile(cPath.pchGetPath(), eKind, vecData);
+    if (!strWhy.empty())
     {
-        std::fclose(f);
+        std::printf("File %s not read: %s\n", cPath.pchGetPath(), strWhy.c_str());
         return;
     }
+    if (vecData.size() > 0xFFFFFFFFu)
+        return;
     std::unique_ptr<uint8_t[]> data;
-    if (len > 0)
+    if (!vecData.empty())
     {
-        data.reset(new uint8_t[static_cast<size_t>(len)]);
-        if (std::fread(data.get(), 1, static_cast<size_t>(len), f) != static_cast<size_t>(len))
-        {
-            std::fclose(f);
-            return;
-        }
+        data.reset(new uint8_t[vecData.size()]);
+        std::memcpy(data.get(), vecData.data(), vecData.size());
     }
-    else
-    {
-        // An empty regular file loads as a named blob of 0 bytes; a folder fails the read here.
-        char probe;
-        if (std::fread(&probe, 1, 1, f) != 0 || std::ferror(f))
-        {
-            std::fclose(f);
-            return;
-        }
-    }
-    std::fclose(f);
-
+    // An empty regular file loads as a named blob of 0 bytes.
     const size_t cut = path.find_last_of(L"/\\");
     m_strName = CXPString(sWideToUTF8(cut == std::wstring::npos ? path : path.substr(cut + 1)));
     m_pchData = std::move(data);
-    m_ulSize = static_cast<uint32_t>(len);
+    m_ulSize = static_cast<uint32_t>(vecData.size());
 }
 
 void CFileData::vSerialize(CXPArchive& ar)

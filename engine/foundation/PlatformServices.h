@@ -4,6 +4,7 @@
 // tests install a headless one that records calls and answers questions from a script. With none
 // installed, questions get their cancel answer and messages are dropped.
 
+#include "foundation/BoundedFileRead.h"
 #include "foundation/XPString.h"
 
 #include <cstdint>
@@ -189,7 +190,9 @@ public:
     CFileData& operator=(const CFileData& o);
     ~CFileData() = default;
 
-    void vLoadFile(const std::wstring& path);
+    // The whole file, when it is no bigger than the limit of its kind; otherwise (or when it cannot
+    // be read) the blob is left empty and the reason printed.
+    void vLoadFile(const std::wstring& path, EFileKind eKind);
     void vClear();
     void vSerialize(CXPArchive& ar);
 

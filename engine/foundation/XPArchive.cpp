@@ -148,10 +148,12 @@ std::string strCheckRegularFile(const std::string& fsPath, bool bMayBeMissing)
     }
 }
 
-CXPArchive::CXPArchive(const std::wstring& path, int mode)
+CXPArchive::CXPArchive(const std::wstring& path, int mode, EFileKind eKind)
 {
     m_strFilePath = CFileSystemPath(path).pchGetPath();
-    if (!strCheckRegularFile(m_strFilePath, mode != eLoad).empty())
+    m_strOpenFailure =
+        mode == eLoad ? strCheckFileToRead(m_strFilePath, eKind) : strCheckRegularFile(m_strFilePath, true);
+    if (!m_strOpenFailure.empty())
     {
         // Nothing is opened: the archive is failed in its mode.
         m_iMode = mode == eLoad ? eLoad : eStore;
@@ -649,7 +651,12 @@ bool bSyncToDisk(const char* pchPath, bool bFolder)
 }
 } // namespace
 
-bool bStoreFileSafely(const std::wstring& path, const std::function<bool(CXPArchive&)>& writer)
+namespace
+{
+// Fills a temporary file next to path through fnFill and renames it over path once it is complete:
+// the one way every file of the program is replaced. False leaves path as it was.
+bool bReplaceThroughTemporary(const std::wstring& path,
+                              const std::function<bool(const std::wstring&)>& fnFill, bool bSync)
 {
     const CFileSystemPath cTarget(path);
     // A folder or a pipe where the file belongs is never replaced.
@@ -677,26 +684,55 @@ bool bStoreFileSafely(const std::wstring& path, const std::function<bool(CXPArch
         ~CUnlock() { ::close(fd); }
     } cUnlock{fdLock};
 
-    bool bOk = false;
-    {
-        CXPArchive ar(strTemp, CXPArchive::eStore);
-        try
-        {
-            bOk = ar.bIsGood() && writer(ar) && ar.bIsGood();
-        }
-        catch (const std::exception&)
-        {
-            bOk = false;
-        }
-        bOk = ar.bClose() && bOk;
-    }
-    bOk = bOk && bSyncToDisk(cTemp.pchGetPath(), false);
+    bool bOk = fnFill(strTemp);
+    bOk = bOk && (!bSync || bSyncToDisk(cTemp.pchGetPath(), false));
     if (bOk && std::rename(cTemp.pchGetPath(), cTarget.pchGetPath()) == 0)
     {
-        const std::filesystem::path cFolder = std::filesystem::path(cTarget.pchGetPath()).parent_path();
-        bSyncToDisk(cFolder.empty() ? "." : cFolder.c_str(), true);
+        if (bSync)
+        {
+            const std::filesystem::path cFolder = std::filesystem::path(cTarget.pchGetPath()).parent_path();
+            bSyncToDisk(cFolder.empty() ? "." : cFolder.c_str(), true);
+        }
         return true;
     }
     std::remove(cTemp.pchGetPath());
     return false;
+}
+} // namespace
+
+bool bStoreFileSafely(const std::wstring& path, const std::function<bool(CXPArchive&)>& writer)
+{
+    return bReplaceThroughTemporary(
+        path,
+        [&writer](const std::wstring& strTemp)
+        {
+            bool bOk = false;
+            CXPArchive ar(strTemp, CXPArchive::eStore);
+            try
+            {
+                bOk = ar.bIsGood() && writer(ar) && ar.bIsGood();
+            }
+            catch (const std::exception&)
+            {
+                bOk = false;
+            }
+            return ar.bClose() && bOk;
+        },
+        true);
+}
+
+bool bStoreBytesSafely(const std::wstring& path, std::string_view bytes, bool bSync)
+{
+    return bReplaceThroughTemporary(
+        path,
+        [bytes](const std::wstring& strTemp)
+        {
+            std::FILE* f = std::fopen(CFileSystemPath(strTemp).pchGetPath(), "wb");
+            if (!f)
+                return false;
+            bool bOk = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+            bOk = std::fflush(f) == 0 && bOk;
+            return std::fclose(f) == 0 && bOk;
+        },
+        bSync);
 }

@@ -6,12 +6,15 @@
 // Reads never throw and never read past the data: a read that finds too few bytes leaves its
 // destination unchanged and marks the archive failed, after which every read fails.
 
+#include "foundation/BoundedFileRead.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class membuf;
 
@@ -24,9 +27,11 @@ public:
         eLoad = 1
     };
 
-    CXPArchive(const std::wstring& path, int mode); // file archive
-    CXPArchive(const void* data, int len);          // memory-load archive over the caller's block
-    CXPArchive();                                   // memory-store archive
+    // File archive. A load refuses a file bigger than the limit of its kind before reading it (the
+    // archive is then failed, and strGetOpenFailure says why).
+    CXPArchive(const std::wstring& path, int mode, EFileKind eKind = EFileKind::SystemFile);
+    CXPArchive(const void* data, int len); // memory-load archive over the caller's block
+    CXPArchive();                          // memory-store archive
     virtual ~CXPArchive();
 
     CXPArchive(const CXPArchive&) = delete;
@@ -46,6 +51,8 @@ public:
     uint64_t ullGetRemaining() const;
     // Marks the archive failed (a reader found data it cannot accept); every later read fails.
     void vSetFailed() { m_bFailed = true; }
+    // File archives: why the file was not opened ("" when it was, or for a failure of another kind).
+    const std::string& strGetOpenFailure() const { return m_strOpenFailure; }
     // File store: flushes and closes the file. True when every byte reached it.
     bool bClose();
 
@@ -95,6 +102,7 @@ private:
     uint64_t m_ullPos = 0;                // bytes read or written so far, header included
     const uint8_t* m_pchMemory = nullptr; // memory load: the caller's block
     std::string m_strFilePath;            // file archives: the path in file-system form
+    std::string m_strOpenFailure;         // file archives: why the file was not opened
 };
 
 void vArchiveWriteString(CXPArchive& ar, const std::string& s);
@@ -109,3 +117,7 @@ void vArchiveReadWString(CXPArchive& ar, std::wstring& s);
 // store archive on a temporary file next to path, which replaces path only when the writer returned
 // true and every byte was written. False leaves path as it was.
 bool bStoreFileSafely(const std::wstring& path, const std::function<bool(CXPArchive&)>& writer);
+// The same for a file of exactly these bytes (no archive header): a process killed at any moment
+// leaves the old file or the new one, never an empty or half-written one. bSyncToDisk false leaves
+// the flush to the system (a log rewritten at every entry; a power cut may lose its newest entries).
+bool bStoreBytesSafely(const std::wstring& path, std::string_view bytes, bool bSyncToDisk = true);

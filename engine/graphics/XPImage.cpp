@@ -7,6 +7,7 @@
 #include "graphics/ImageProvider.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -77,6 +78,15 @@ void CXPImage::vLoadFile(const std::wstring& strPath)
     m_strName = sWideToUTF8(strPath);
     if (m_strName.empty())
         return;
+    // A picture far too big is not handed to the decoder, which would read it whole. What is not on
+    // the disk is the image provider's to find or refuse.
+    const std::string strWhy =
+        strCheckFileToRead(CFileSystemPath(strPath).pchGetPath(), EFileKind::Image, true);
+    if (!strWhy.empty())
+    {
+        std::printf("Picture %s not read: %s\n", m_strName.c_str(), strWhy.c_str());
+        return;
+    }
     if (IImageProvider* pcProvider = pcGetImageProvider())
         vKeep(pcProvider->pcLoadFile(m_strName));
 }

@@ -155,7 +155,7 @@ void CRemoteFile::vMovePage(uint32_t ulFrom, uint32_t ulTo)
 bool CRemoteFile::bSetLogoImageFile(const std::wstring& strPath)
 {
     CFileData cFile;
-    cFile.vLoadFile(strPath);
+    cFile.vLoadFile(strPath, EFileKind::LogoImage);
     if (cFile.m_strName.bIsEmpty() && !cFile.m_pchData)
         return false;
     if (cFile.m_ulSize > REMOTE_FILE_MAX_LOGO_BYTES)

@@ -2,7 +2,7 @@
 
 #include "core/Device.h"
 #include "foundation/PlatformServices.h"
-#include "foundation/RegularFile.h"
+#include "foundation/BoundedFileRead.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -93,8 +93,10 @@ void K37LoadFirmwareWindowController::loadFirmwarePressed()
     const CFileSystemPath cPath(_hostFilename);
     std::error_code ec;
     const bool bFolder = std::filesystem::is_directory(cPath.pchGetPath(), ec);
-    // A named pipe or a device is refused before it is opened: the open would wait for a writer.
-    const std::string strNotFile = bFolder ? std::string() : strCheckRegularFile(cPath.pchGetPath(), true);
+    // A named pipe or a device is refused before it is opened (the open would wait for a writer),
+    // and so is a file far bigger than any image (the device would read it whole).
+    const std::string strNotFile =
+        bFolder ? std::string() : strCheckFileToRead(cPath.pchGetPath(), EFileKind::FirmwareImage, true);
     if (!strNotFile.empty())
     {
         bShowMessageBox(

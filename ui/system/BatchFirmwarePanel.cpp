@@ -227,6 +227,14 @@ bool CBatchFirmwarePanel::bStartRow(size_t nRow)
         vUntick(nRow, "Incompatible firmware file, will not update");
         return false;
     }
+    // An image far too big is never read into memory, and the row says why.
+    const std::string strTooBig =
+        strCheckFileToRead(CFileSystemPath(strPath).pchGetPath(), EFileKind::FirmwareImage);
+    if (!strTooBig.empty())
+    {
+        vUntick(nRow, ("Firmware file could not be read (" + strTooBig + "), will not update").c_str());
+        return false;
+    }
     if (!p->bStartFirmwareUpgrade(strPath))
     {
         vUntick(nRow, "Incompatible firmware file, will not update");

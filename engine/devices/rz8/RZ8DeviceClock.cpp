@@ -10,7 +10,7 @@
 #include "devices/rz8/RZ8Panel.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
-#include "foundation/RegularFile.h"
+#include "foundation/BoundedFileRead.h"
 
 #include <algorithm>
 #include <chrono>
@@ -189,9 +189,14 @@ std::FILE* CRZ8Device::pfOpenEVEFlashFile(const std::wstring& strPath)
     if (strPath.empty())
         return nullptr;
     const CFileSystemPath cPath(strPath);
-    // Only a regular file: a pipe or a device would be read without end.
-    if (!strCheckRegularFile(cPath.pchGetPath(), false).empty())
+    // Only a regular file (a pipe or a device would be read without end) of a display image's size:
+    // the whole file is summed before it is sent.
+    const std::string strWhy = strCheckFileToRead(cPath.pchGetPath(), EFileKind::DisplayImage);
+    if (!strWhy.empty())
+    {
+        std::printf("Display image %s not read: %s\n", cPath.pchGetPath(), strWhy.c_str());
         return nullptr;
+    }
     return std::fopen(cPath.pchGetPath(), "rb");
 }
 

@@ -155,7 +155,7 @@ bool bParseRZ8ModuleData(const uint8_t* pchData, size_t nSize, CRZ8ModuleFileDat
 
 bool bReadRZ8ModuleFile(const std::wstring& strPath, CRZ8ModuleFileData& cData, std::string& strError)
 {
-    CXPArchive ar(strPath, CXPArchive::eLoad);
+    CXPArchive ar(strPath, CXPArchive::eLoad, EFileKind::ModuleFile);
     if (!ar.bIsGood())
         return bRZ8ModuleFail(strError, RZ8_MODULE_LOAD_UNREADABLE);
     const uint64_t ullRest = ar.ullGetRemaining();

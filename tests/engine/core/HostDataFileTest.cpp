@@ -121,6 +121,23 @@ TEST_F(HostDataFileTest, AMissingImageFailsAndReportsNoProgress)
     EXPECT_EQ(len, 0u);
 }
 
+TEST_F(HostDataFileTest, AnImageFarBiggerThanAnyFirmwareIsNotRead)
+{
+    // A sparse 3 GB "image" with a valid header: neither its header nor its blocks are read.
+    const std::wstring strPath = strWrite("K37huge.bin", {0x7B, 0x8A, 0xFF, 0x00});
+    std::filesystem::resize_file(CFileSystemPath(strPath).pchGetPath(), 3ull * 1024 * 1024 * 1024);
+    CHostDataFile f;
+    EXPECT_FALSE(f.bOpen(strPath, 512));
+    EXPECT_EQ(f.ulGetLength(), 0u);
+    EXPECT_EQ(f.pchGetData(), nullptr);
+    EXPECT_EQ(ulReadPlainFirmwareVersion(strPath), 0u);
+    // At the limit it is still an image.
+    std::filesystem::resize_file(CFileSystemPath(strPath).pchGetPath(),
+                                 ullGetFileSizeLimit(EFileKind::FirmwareImage));
+    EXPECT_TRUE(f.bOpen(strPath, 512));
+    EXPECT_EQ(f.ulGetLength(), ullGetFileSizeLimit(EFileKind::FirmwareImage));
+}
+
 TEST_F(HostDataFileTest, OpeningASecondImageStartsAfresh)
 {
     CHostDataFile f;

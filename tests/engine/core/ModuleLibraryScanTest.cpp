@@ -346,7 +346,10 @@ TEST_F(ModuleLibraryTest, ALibraryPathThatIsAFolderOrAPipeFailsAtOnceSayingWhat)
         const char* pchName;
         const char* pchWhy;
     } rows[] = {{"folder.QVLlib", "it is a folder, not a file"},
-                {"pipe.QVLlib", "it is a named pipe, not a file"}};
+                {"pipe.QVLlib", "it is a named pipe, not a file"},
+                {"huge.QVLlib", "it is too big for a module library file (3 GB; at most 256 MB)"}};
+    std::ofstream(m_cRoot / "huge.QVLlib", std::ios::binary).close();
+    fs::resize_file(m_cRoot / "huge.QVLlib", 3ull << 30);
     CCore core;
     for (const auto& r : rows)
     {

@@ -1,17 +1,22 @@
 #include "foundation/EventLogFile.h"
 #include "foundation/LogFile.h"
 
+#include "foundation/BoundedFileRead.h"
+
 #include "ArchiveTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -180,15 +185,84 @@ TEST_F(LogFileTest, OversizedLogIsCutByWholeOldestLines)
     EXPECT_EQ(content.substr(content.size() - kept.size()), kept);
 }
 
-TEST_F(LogFileTest, EntryLongerThanTheLimitEmptiesTheLog)
+TEST_F(LogFileTest, TrimmingNeverRemovesTheEntryBeingAdded)
 {
+    // An entry longer than the limit stays, alone; the next entry then trims it as an old line.
     CEventLogFile log;
     log.m_strPath = m_cPath.wstring();
     log.m_ulMaxSizeKB = 1;
-    log.vAddEntry(CXPString(std::string(3000, 'x')));
-    EXPECT_EQ(strRead(m_cPath), "");
+    const std::string strLong(3000, 'x');
+    log.vAddEntry(CXPString(strLong + "\nsecond line"));
+    EXPECT_EQ(strRead(m_cPath), strLong + "\r\nsecond line\r\n");
     log.vAddEntry(CXPString("small"));
-    EXPECT_EQ(strRead(m_cPath), "small\r\n");
+    EXPECT_EQ(strRead(m_cPath), "second line\r\nsmall\r\n");
+}
+
+TEST_F(LogFileTest, AnOverLimitLogWithoutLineEndKeepsTheNewEntry)
+{
+    // A log over its limit holding no line end at all (written by something else): the old text
+    // goes whole, and the new entry stays.
+    for (const size_t nOld : {size_t(60 * 1024), size_t(50 * 1024 - 10)})
+    {
+        vWriteText(m_cPath, std::string(nOld, 'o'));
+        CLogFile log;
+        log.m_strPath = m_cPath.wstring();
+        log.vAddEntry(CXPString("new"));
+        const std::string text = strRead(m_cPath);
+        EXPECT_TRUE(bMatchesWithStamps(text, "@ - new\r\n")) << nOld << ": " << text.size() << " bytes";
+    }
+}
+
+TEST_F(LogFileTest, AHugeLogIsReadOnlyAsFarAsItsLimit)
+{
+    // 2 GB of nothing (a sparse file) before the newest lines: only the part that can stay is read.
+    {
+        std::ofstream f(m_cPath, std::ios::binary);
+        f.seekp(2ll * 1024 * 1024 * 1024);
+        f << "\nolder line\r\nnewest line\r\n";
+    }
+    std::string strTail;
+    bool bCut = false;
+    EXPECT_EQ(strReadFileTail(m_cPath.string(), 1024, strTail, bCut), "");
+    EXPECT_TRUE(bCut);
+    EXPECT_EQ(strTail.size(), 1024u);
+    EXPECT_TRUE(strTail.ends_with("\nolder line\r\nnewest line\r\n"));
+
+    CEventLogFile log;
+    log.m_strPath = m_cPath.wstring();
+    log.vAddEntry(CXPString("new"));
+    EXPECT_EQ(strRead(m_cPath), "older line\r\nnewest line\r\nnew\r\n");
+}
+
+TEST_F(LogFileTest, AKilledAppendLeavesTheOldLogOrTheNew)
+{
+    // A big log takes a while to write, so that the kills land inside writes.
+    std::string content;
+    for (int i = 0; content.size() < 900 * 1024; ++i)
+        content += "line " + std::to_string(i) + std::string(90, '.') + "\r\n";
+    vWriteText(m_cPath, content);
+    for (int nKill = 0; nKill < 12; ++nKill)
+    {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+        {
+            CEventLogFile log;
+            log.m_strPath = m_cPath.wstring();
+            for (int i = 0; i < 100000; ++i)
+                log.vAddEntry(CXPString("entry " + std::to_string(i)));
+            ::_exit(0);
+        }
+        // The child needs a while to start writing; then each kill lands elsewhere in a write.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 + 13 * nKill));
+        ::kill(pid, SIGKILL);
+        int nStatus = 0;
+        ::waitpid(pid, &nStatus, 0);
+        const std::string text = strRead(m_cPath);
+        ASSERT_GT(text.size(), 800u * 1024) << "kill " << nKill << " left " << text.size() << " bytes";
+        EXPECT_EQ(text.compare(0, 7, "line 0."), 0) << "kill " << nKill;
+        EXPECT_TRUE(text.ends_with("\r\n")) << "kill " << nKill;
+    }
 }
 
 TEST_F(LogFileTest, ClearStartsANewLog)

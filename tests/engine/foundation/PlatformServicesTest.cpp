@@ -244,7 +244,7 @@ TEST_F(FileDataTest, LoadNamesTheBlobAfterTheLastSlashOrBackslash)
     vWriteFile(folder / "b\\c.png", std::string("\x89PNG\0\x01", 6));
 
     CFileData blob;
-    blob.vLoadFile(wstrPath(folder / "b\\c.png"));
+    blob.vLoadFile(wstrPath(folder / "b\\c.png"), EFileKind::LogoImage);
     EXPECT_EQ(blob.m_strName.m_strString, "c.png");
     ASSERT_EQ(blob.m_ulSize, 6u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(blob.m_pchData.get()), 6), std::string("\x89PNG\0\x01", 6));
@@ -257,9 +257,9 @@ TEST_F(FileDataTest, LoadOfAnUnreadablePathLeavesTheBlobEmpty)
     for (const auto& bad : {m_cPlatform.cGetRoot() / "missing.png", m_cPlatform.cGetRoot()})
     {
         CFileData blob;
-        blob.vLoadFile(wstrPath(file));
+        blob.vLoadFile(wstrPath(file), EFileKind::LogoImage);
         ASSERT_EQ(blob.m_ulSize, 3u);
-        blob.vLoadFile(wstrPath(bad)); // a failed load clears what was there
+        blob.vLoadFile(wstrPath(bad), EFileKind::LogoImage); // a failed load clears what was there
         EXPECT_EQ(blob.m_ulSize, 0u) << bad;
         EXPECT_EQ(blob.m_pchData, nullptr);
         EXPECT_TRUE(blob.m_strName.bIsEmpty());
@@ -271,9 +271,22 @@ TEST_F(FileDataTest, EmptyFileLoadsAsANamedEmptyBlob)
     const auto file = m_cPlatform.cGetRoot() / "empty.bin";
     vWriteFile(file, "");
     CFileData blob;
-    blob.vLoadFile(wstrPath(file));
+    blob.vLoadFile(wstrPath(file), EFileKind::LogoImage);
     EXPECT_EQ(blob.m_strName.m_strString, "empty.bin");
     EXPECT_EQ(blob.m_ulSize, 0u);
+}
+
+TEST_F(FileDataTest, AFileBiggerThanItsKindIsNotRead)
+{
+    // A logo of 50 KB is taken; one byte more is not a logo and is not read.
+    const auto file = m_cPlatform.cGetRoot() / "logo.png";
+    for (const size_t n : {size_t(50 * 1024), size_t(50 * 1024 + 1)})
+    {
+        vWriteFile(file, std::string(n, 'x'));
+        CFileData blob;
+        blob.vLoadFile(wstrPath(file), EFileKind::LogoImage);
+        EXPECT_EQ(blob.m_ulSize, n <= 50 * 1024 ? n : 0u) << n;
+    }
 }
 
 TEST_F(FileDataTest, ClearAndCopy)
@@ -281,7 +294,7 @@ TEST_F(FileDataTest, ClearAndCopy)
     const auto file = m_cPlatform.cGetRoot() / "x.png";
     vWriteFile(file, "hello");
     CFileData blob;
-    blob.vLoadFile(wstrPath(file));
+    blob.vLoadFile(wstrPath(file), EFileKind::LogoImage);
     CFileData copy(blob);
     blob.vClear();
     EXPECT_EQ(blob.m_ulSize, 0u);

@@ -32,6 +32,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <thread>
@@ -938,4 +939,17 @@ TEST_F(SystemFile, AFolderOrAPipeInPlaceOfTheFileFailsAtOnceWithItsReason)
     }
     EXPECT_TRUE(std::filesystem::is_directory(m_cDir / "folder.qvl"));
     EXPECT_TRUE(std::filesystem::is_fifo(m_cDir / "pipe.qvl"));
+
+    // A file far bigger than any system file is not read at all.
+    std::ofstream(m_cDir / "huge.qvl", std::ios::binary).close();
+    std::filesystem::resize_file(m_cDir / "huge.qvl", 3ull << 30);
+    const size_t nAlerts = m_cPlatform.vecAlerts().size();
+    EXPECT_FALSE(core().bOpenSystemFile(strPath("huge.qvl")));
+    ASSERT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + 1);
+    EXPECT_EQ(
+        m_cPlatform.vecAlerts().back().strText,
+        "Error Opening System File\nThe file could not be read (it is too big for a system file (3 GB; at "
+        "most 256 MB)): " +
+            (m_cDir / "huge.qvl").string() + ". The open system has not been changed.");
+    EXPECT_EQ(core().m_vecDevices, vecDevices);
 }
