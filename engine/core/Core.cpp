@@ -99,7 +99,12 @@ void CCore::vConstruct()
 
     // 10. The PIN lockout file.
     if (!strAppData.empty())
-        m_cPINLockout.vLoad(strAppData + L"/ErrorLog.bin");
+    {
+        std::vector<std::string> vecCorrected;
+        m_cPINLockout.vLoad(strAppData + L"/ErrorLog.bin", &vecCorrected);
+        for (const std::string& strLine : vecCorrected)
+            vLogString(strLine);
+    }
 
     // 11. The wall-remote copy buffers start empty.
     m_cPXRItemCopy = CCopyBuffer{};
@@ -497,7 +502,12 @@ bool CCore::bLoadAppPreferences(const std::wstring& strPath)
 {
     if (!bFileExists(const_cast<CCore*>(this), strPath))
         return false;
-    return m_cAppPrefs.bLoadFromFile(strPath);
+    // A field out of its range falls back to its default; the log says which.
+    std::vector<std::string> vecCorrected;
+    const bool bLoaded = m_cAppPrefs.bLoadFromFile(strPath, &vecCorrected);
+    for (const std::string& strLine : vecCorrected)
+        vLogString(strLine);
+    return bLoaded;
 }
 
 bool CCore::bSaveAppPreferences(const std::wstring& strPath, bool bReplaceUnreadable)

@@ -2,7 +2,6 @@
 
 #include "core/Device.h"
 #include "foundation/PlatformServices.h"
-#include "foundation/RegularFile.h"
 #include "foundation/SharedHelpers.h"
 #include "foundation/XPArchive.h"
 
@@ -123,21 +122,37 @@ void CPINLockoutTracker::vRemoveDevice(const CDevice& cDevice)
     }
 }
 
-void CPINLockoutTracker::vLoad(const std::wstring& strPath)
+void CPINLockoutTracker::vLoad(const std::wstring& strPath, std::vector<std::string>* pvecCorrected)
 {
     m_strPath = strPath;
     if (strPath.empty() || !bFileExists(nullptr, strPath))
         return;
-    CXPArchive ar(strPath, CXPArchive::eLoad);
+    CXPArchive ar(strPath, CXPArchive::eLoad, EFileKind::PINLockout);
     if (!ar.bIsGood())
     {
-        // A folder or a pipe in its place: no lockouts are known, and the file is left alone.
-        const std::string strFile = CFileSystemPath(strPath).pchGetPath();
-        std::printf("PIN lockout file not read (%s): %s\n", strCheckRegularFile(strFile, false).c_str(),
-                    strFile.c_str());
+        // A folder, a pipe or a file far too big in its place: no lockouts are known, and the file
+        // is left alone.
+        std::printf("PIN lockout file not read (%s): %s\n", ar.strGetOpenFailure().c_str(),
+                    CFileSystemPath(strPath).pchGetPath());
         return;
     }
     vSerialize(ar);
+
+    const int64_t llNow = llGetSecondsNow();
+    for (CPINLockoutEntry& e : m_vecEntries)
+    {
+        if (e.m_llLockTime <= llNow)
+            continue;
+        char ach[160];
+        std::snprintf(
+            ach, sizeof ach,
+            "PIN lockout of %02X:%02X:%02X:%02X:%02X:%02X locked %lld seconds in the future: taken as now",
+            e.m_ucMAC[0], e.m_ucMAC[1], e.m_ucMAC[2], e.m_ucMAC[3], e.m_ucMAC[4], e.m_ucMAC[5],
+            static_cast<long long>(e.m_llLockTime - llNow));
+        if (pvecCorrected)
+            pvecCorrected->push_back(ach);
+        e.m_llLockTime = llNow;
+    }
 }
 
 void CPINLockoutTracker::vSave()

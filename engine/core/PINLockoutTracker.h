@@ -30,8 +30,10 @@ public:
     CPINLockoutTracker();
 
     // Keeps the path; reads the list from the file there when one exists. A missing or unreadable
-    // file leaves the list as far as it could be read (normally empty), without a message.
-    void vLoad(const std::wstring& strPath);
+    // file leaves the list as far as it could be read (normally empty), without a message. A lock
+    // time later than now (a damaged file, or one from a clock set ahead) counts as now, with a line
+    // for the log in pvecCorrected (when given): the lock then lasts its 300 seconds from now.
+    void vLoad(const std::wstring& strPath, std::vector<std::string>* pvecCorrected = nullptr);
     // Writes the list to the kept path (nothing without a path). The old file is replaced only by a
     // complete new one.
     void vSave();

@@ -1,9 +1,10 @@
 #include "foundation/AppPreferences.h"
 
 #include "foundation/PlatformServices.h"
-#include "foundation/RegularFile.h"
 #include "foundation/XPArchive.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 CAppPreferences::CAppPreferences() : m_cTarnGUID(0) {}
@@ -81,7 +82,44 @@ void CAppPreferences::vLoadFields(CXPArchive& ar, int32_t lVersion)
         ar.bReadUInt32(m_ulTextBoxFaderSize);
 }
 
-bool CAppPreferences::vSerialize(CXPArchive& ar)
+std::vector<std::string> CAppPreferences::vecResetOutOfRange()
+{
+    const CAppPreferences cDefaults;
+    std::vector<std::string> vec;
+    const auto vCheck = [&vec](const char* pszName, uint32_t& ulField, uint32_t ulDefault, bool bInRange)
+    {
+        if (bInRange)
+            return;
+        vec.push_back(std::string("Preference ") + pszName + " " + std::to_string(ulField) +
+                      " is out of range: " + std::to_string(ulDefault) + " is used");
+        ulField = ulDefault;
+    };
+    // Any period up to the longest the window offers is kept (the window shows one it does not
+    // offer as its first entry).
+    vCheck("autosave time", m_ulAutosaveTime, cDefaults.m_ulAutosaveTime,
+           m_ulAutosaveTime <= *std::max_element(std::begin(AUTOSAVE_MINUTES), std::end(AUTOSAVE_MINUTES)));
+    vCheck("load last file on startup", m_ulLoadLastFileOnStartup, cDefaults.m_ulLoadLastFileOnStartup,
+           m_ulLoadLastFileOnStartup <= 1);
+    vCheck("check for updates", m_ulCheckForUpdates, cDefaults.m_ulCheckForUpdates, m_ulCheckForUpdates <= 1);
+    vCheck("go online default", m_ulGoOnlineDefault, cDefaults.m_ulGoOnlineDefault, m_ulGoOnlineDefault <= 2);
+    vCheck("delay units", m_ulDelayUnits, cDefaults.m_ulDelayUnits, m_ulDelayUnits <= 2);
+    vCheck("text box fader size", m_ulTextBoxFaderSize, cDefaults.m_ulTextBoxFaderSize,
+           m_ulTextBoxFaderSize >= MIN_TEXT_BOX_FADER_SIZE &&
+               m_ulTextBoxFaderSize <= MAX_TEXT_BOX_FADER_SIZE);
+    // An adapter of a type this program does not know (0 Auto, 1 None, 2 Wi-Fi, 3 Ethernet) is the
+    // default adapter again, its names and address with it.
+    for (CNetworkAdapterInfo* pcAdapter : {&m_cPrimaryInterface, &m_cSecondaryInterface})
+    {
+        if (pcAdapter->m_ulAdapterType <= 3)
+            continue;
+        vec.push_back("Preference network adapter type " + std::to_string(pcAdapter->m_ulAdapterType) +
+                      " is out of range: the Auto adapter is used");
+        *pcAdapter = CNetworkAdapterInfo();
+    }
+    return vec;
+}
+
+bool CAppPreferences::vSerialize(CXPArchive& ar, std::vector<std::string>* pvecCorrected)
 {
     if (ar.bIsStoring())
     {
@@ -119,23 +157,27 @@ bool CAppPreferences::vSerialize(CXPArchive& ar)
     }
     if (!ar.bIsGood())
         return false;
+    std::vector<std::string> vecCorrected = cLoaded.vecResetOutOfRange();
     *this = cLoaded;
+    if (pvecCorrected)
+        *pvecCorrected = std::move(vecCorrected);
     return true;
 }
 
-bool CAppPreferences::bLoadFromFile(const std::wstring& path)
+bool CAppPreferences::bLoadFromFile(const std::wstring& path, std::vector<std::string>* pvecCorrected)
 {
-    CXPArchive ar(path, CXPArchive::eLoad);
+    CXPArchive ar(path, CXPArchive::eLoad, EFileKind::Preferences);
     if (!ar.bIsGood())
     {
-        // A folder or a pipe where the file belongs: said once, and the defaults stay.
-        const std::string strFile = CFileSystemPath(path).pchGetPath();
-        const std::string strWhy = strCheckRegularFile(strFile, true);
-        if (!strWhy.empty())
-            bShowMessageBox(CXPString("Cannot open file (" + strWhy + "): " + strFile), 0);
+        // A folder, a pipe or a file far too big where the file belongs: said once, and the
+        // defaults stay.
+        const std::string& strWhy = ar.strGetOpenFailure();
+        if (!strWhy.empty() && bFileExists(nullptr, path))
+            bShowMessageBox(
+                CXPString("Cannot open file (" + strWhy + "): " + CFileSystemPath(path).pchGetPath()), 0);
         return false;
     }
-    return vSerialize(ar);
+    return vSerialize(ar, pvecCorrected);
 }
 
 bool CAppPreferences::bSaveToFile(const std::wstring& path) const

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CXPArchive;
 
@@ -26,12 +27,14 @@ public:
     // returns false. A record that ends early or holds invalid UTF-8 returns false. Either way a
     // failed load leaves every field as it was, so that a damaged file never yields a half-read
     // mixture that is later saved over the user's settings.
-    bool vSerialize(CXPArchive& ar);
+    // A loaded field outside its range falls back to its default, with a line for the log in
+    // pvecCorrected (when given).
+    bool vSerialize(CXPArchive& ar, std::vector<std::string>* pvecCorrected = nullptr);
 
     // Preferences file helpers. A missing or empty file returns false without a message and leaves
     // the record alone. Saving writes a temporary file and replaces the old one only when all of it
     // was written.
-    bool bLoadFromFile(const std::wstring& path);
+    bool bLoadFromFile(const std::wstring& path, std::vector<std::string>* pvecCorrected = nullptr);
     bool bSaveToFile(const std::wstring& path) const;
 
     uint32_t m_ulAutosaveTime = 0; // minutes; 0 off
@@ -53,6 +56,17 @@ public:
     CNetworkAdapterInfo m_cSecondaryInterface;
     CGUID m_cTarnGUID; // this program copy's identifier towards its peers
     uint32_t m_ulTextBoxFaderSize = 100;
+
+    // The autosave periods the preferences window offers (minutes); 0 is off.
+    static constexpr uint32_t AUTOSAVE_MINUTES[5] = {1, 2, 5, 10, 20};
+    // The drag size of text-box faders in pixels: the window takes no less, and more than a screen
+    // is of no use (and would overflow the drag's arithmetic).
+    static constexpr uint32_t MIN_TEXT_BOX_FADER_SIZE = 50;
+    static constexpr uint32_t MAX_TEXT_BOX_FADER_SIZE = 10000;
+
+    // Sets every field outside its range to its default; one line per field set, naming the value
+    // found and the one taken.
+    std::vector<std::string> vecResetOutOfRange();
 
 private:
     void vStore(CXPArchive& ar);

@@ -65,7 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         CXPArchive ar(data, len);
         CAppPreferences p;
-        p.vSerialize(ar);
+        // Whatever a file holds, a loaded record is within the ranges the program relies on.
+        if (p.vSerialize(ar) &&
+            (p.m_ulAutosaveTime > 20 || p.m_ulLoadLastFileOnStartup > 1 || p.m_ulCheckForUpdates > 1 ||
+             p.m_ulGoOnlineDefault > 2 || p.m_ulDelayUnits > 2 ||
+             p.m_ulTextBoxFaderSize < CAppPreferences::MIN_TEXT_BOX_FADER_SIZE ||
+             p.m_ulTextBoxFaderSize > CAppPreferences::MAX_TEXT_BOX_FADER_SIZE ||
+             p.m_cPrimaryInterface.m_ulAdapterType > 3 || p.m_cSecondaryInterface.m_ulAdapterType > 3))
+            std::abort();
     }
     {
         CXPArchive ar(data, len);

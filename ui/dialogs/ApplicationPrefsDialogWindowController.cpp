@@ -55,7 +55,8 @@ uint32_t ulFaderSizeFromText(const QString& strText)
     const qlonglong llMin = ApplicationPrefsDialogWindowController::MIN_TEXT_BOX_FADER_SIZE;
     if (!bOk || llValue < llMin)
         return static_cast<uint32_t>(llMin);
-    return static_cast<uint32_t>(std::min<qlonglong>(llValue, std::numeric_limits<uint32_t>::max()));
+    return static_cast<uint32_t>(
+        std::min<qlonglong>(llValue, ApplicationPrefsDialogWindowController::MAX_TEXT_BOX_FADER_SIZE));
 }
 
 QLabel* pcWarningImage(QWidget* pParent, const char* pchName)

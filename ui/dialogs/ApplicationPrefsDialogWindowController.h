@@ -26,8 +26,9 @@ class ApplicationPrefsDialogWindowController : public QDialog
 {
 public:
     // How many minutes each entry of the autosave pop-up stands for.
-    static constexpr uint32_t AUTOSAVE_MINUTES[5] = {1, 2, 5, 10, 20};
-    static constexpr uint32_t MIN_TEXT_BOX_FADER_SIZE = 50;
+    static constexpr auto& AUTOSAVE_MINUTES = CAppPreferences::AUTOSAVE_MINUTES;
+    static constexpr uint32_t MIN_TEXT_BOX_FADER_SIZE = CAppPreferences::MIN_TEXT_BOX_FADER_SIZE;
+    static constexpr uint32_t MAX_TEXT_BOX_FADER_SIZE = CAppPreferences::MAX_TEXT_BOX_FADER_SIZE;
 
     // initWithAppPrefs: builds the window, takes the record and fills every control. fnIsOnline says
     // whether the system is online (read now and at each refresh; none: offline).

@@ -651,6 +651,33 @@ TEST_F(CoreTest, PreferencesAreLoadedFromTheApplicationDataFolder)
     EXPECT_EQ(core.cGetAppPreferences().m_ulGoOnlineDefault, 1u);
 }
 
+TEST_F(CoreTest, OutOfRangePreferencesAndFutureLockoutsAreLoggedAtStart)
+{
+    {
+        CAppPreferences prefs;
+        prefs.m_ulDelayUnits = 16;
+        ASSERT_TRUE(prefs.bSaveToFile(strGetAppDataFolder() + L"/AppPrefs.dat"));
+        // One device locked out until the end of time.
+        CPINLockoutTracker cLockout;
+        CPINLockoutEntry cEntry;
+        cEntry.m_ucMAC[5] = 9;
+        cEntry.m_ulFailures = 3;
+        cEntry.m_llLockTime = INT64_MAX;
+        cLockout.m_vecEntries.push_back(cEntry);
+        cLockout.m_strPath = strGetAppDataFolder() + L"/ErrorLog.bin";
+        cLockout.vSave();
+    }
+    CCore core;
+    EXPECT_EQ(core.eGetPrefsFileState(), CCore::PREFS_FILE_LOADED);
+    EXPECT_EQ(core.m_cAppPrefs.m_ulDelayUnits, 0u);
+    ASSERT_EQ(core.m_cPINLockout.m_vecEntries.size(), 1u);
+    EXPECT_EQ(core.m_cPINLockout.m_vecEntries[0].m_llLockTime, core.m_cPINLockout.llGetSecondsNow());
+    const std::string strLog = core.m_cLogFile.m_strText.sGetString();
+    EXPECT_NE(strLog.find("Preference delay units 16 is out of range: 0 is used"), std::string::npos)
+        << strLog;
+    EXPECT_NE(strLog.find("PIN lockout of 00:00:00:00:00:09"), std::string::npos) << strLog;
+}
+
 TEST_F(CoreTest, AMissingPreferencesFileLeavesTheDefaultsAndMaySaveThem)
 {
     CCore core;

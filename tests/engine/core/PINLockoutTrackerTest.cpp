@@ -261,4 +261,53 @@ TEST_F(PINLockoutTest, MissingShortAndCorruptFilesGiveWhatCouldBeRead)
     EXPECT_TRUE(tMissing.m_vecEntries.empty());
 }
 
+TEST_F(PINLockoutTest, ALockTimeInTheFutureCountsAsNow)
+{
+    // Three failures locked at a time far ahead (a damaged file): locked for 300 s from the load,
+    // not for millions of days. A lock time in the past is kept.
+    const int64_t llNow = m_cTracker.llGetSecondsNow();
+    Bytes file;
+    vLE32(file, 2);
+    vLE32(file, 1);
+    vLE32(file, 2);
+    for (const auto& e : {std::make_pair(MAC_A, INT64_MAX), std::make_pair(MAC_B, llNow - 100)})
+    {
+        vLE32(file, 1);
+        vLE32(file, 1);
+        file.insert(file.end(), e.first, e.first + 6);
+        vLE32(file, 3);
+        vLE64(file, uint64_t(e.second));
+    }
+    vWriteFile(file);
+    CPINLockoutTracker t;
+    vUseClock(t);
+    std::vector<std::string> vecLog;
+    t.vLoad(m_strPath, &vecLog);
+    ASSERT_EQ(t.m_vecEntries.size(), 2u);
+    EXPECT_EQ(t.m_vecEntries[0].m_llLockTime, llNow);
+    EXPECT_EQ(t.m_vecEntries[1].m_llLockTime, llNow - 100);
+    ASSERT_EQ(vecLog.size(), 1u);
+    EXPECT_NE(vecLog[0].find("00:1B:2C:3D:4E:5F"), std::string::npos) << vecLog[0];
+    EXPECT_TRUE(t.bIsLockedOut(m_cDeviceA));
+    EXPECT_TRUE(t.bIsLockedOut(m_cDeviceB));
+    vAdvance(200);
+    EXPECT_FALSE(t.bIsLockedOut(m_cDeviceB));
+    vAdvance(100);
+    EXPECT_FALSE(t.bIsLockedOut(m_cDeviceA));
+}
+
+TEST_F(PINLockoutTest, AFileFarTooBigIsNotRead)
+{
+    // Bigger than any lockout list: not read, and no lockout is known.
+    {
+        std::ofstream f(CFileSystemPath(m_strPath).pchGetPath(), std::ios::binary | std::ios::trunc);
+        f.seekp(64ll * 1024 * 1024);
+        f << 'x';
+    }
+    CPINLockoutTracker t;
+    t.vLoad(m_strPath);
+    EXPECT_TRUE(t.m_vecEntries.empty());
+    EXPECT_EQ(m_cPlatform.vecAlerts().size(), 0u);
+}
+
 } // namespace

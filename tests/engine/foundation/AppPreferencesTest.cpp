@@ -444,6 +444,97 @@ TEST_F(AppPreferencesTest, FailedSaveKeepsTheOldFile)
     EXPECT_FALSE(cSample().bSaveToFile((dir / "no" / "AppPrefs.dat").wstring()));
 }
 
+TEST_F(AppPreferencesTest, FieldsOutOfTheirRangesFallBackToTheirDefaults)
+{
+    // The sample's bytes with one field changed at its place in the file (header, version, then
+    // the fields in order; the fader size is the last word).
+    const size_t AUTOSAVE = 8, LOAD_LAST = 12, CHECK_UPDATES = 16, GO_ONLINE = 77, DELAY_UNITS = 81;
+    const size_t FADER_SIZE = vecSampleV12().size() - 4;
+    struct Case
+    {
+        size_t nOffset;
+        uint32_t ulValue;
+        uint32_t CAppPreferences::*pField;
+        uint32_t ulTaken;
+    } const cases[] = {
+        {DELAY_UNITS, 16, &CAppPreferences::m_ulDelayUnits, 0},
+        {DELAY_UNITS, 3, &CAppPreferences::m_ulDelayUnits, 0},
+        {GO_ONLINE, 65535, &CAppPreferences::m_ulGoOnlineDefault, 2},
+        {GO_ONLINE, 3, &CAppPreferences::m_ulGoOnlineDefault, 2},
+        {CHECK_UPDATES, 8388609, &CAppPreferences::m_ulCheckForUpdates, 1},
+        {LOAD_LAST, 2, &CAppPreferences::m_ulLoadLastFileOnStartup, 0},
+        {AUTOSAVE, 21, &CAppPreferences::m_ulAutosaveTime, 0},
+        {AUTOSAVE, 0xFFFFFFFF, &CAppPreferences::m_ulAutosaveTime, 0},
+        {FADER_SIZE, 49, &CAppPreferences::m_ulTextBoxFaderSize, 100},
+        {FADER_SIZE, 4000000000u, &CAppPreferences::m_ulTextBoxFaderSize, 100},
+        // The edges of the ranges are taken.
+        {DELAY_UNITS, 2, &CAppPreferences::m_ulDelayUnits, 2},
+        {AUTOSAVE, 20, &CAppPreferences::m_ulAutosaveTime, 20},
+        {AUTOSAVE, 15, &CAppPreferences::m_ulAutosaveTime, 15},
+        {FADER_SIZE, 50, &CAppPreferences::m_ulTextBoxFaderSize, 50},
+        {FADER_SIZE, 10000, &CAppPreferences::m_ulTextBoxFaderSize, 10000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "offset " << c.nOffset << " value " << c.ulValue);
+        Bytes blob = vecSampleV12();
+        for (int i = 0; i < 4; ++i)
+            blob[c.nOffset + i] = uint8_t(c.ulValue >> (8 * i));
+        CAppPreferences p;
+        std::vector<std::string> vecLog;
+        CXPArchive ar(blob.data(), int(blob.size()));
+        ASSERT_TRUE(p.vSerialize(ar, &vecLog));
+        EXPECT_EQ(p.*c.pField, c.ulTaken);
+        // Every other field is the file's.
+        CAppPreferences expected = cSample();
+        expected.*c.pField = c.ulTaken;
+        EXPECT_EQ(vecImage(p), vecImage(expected));
+        const bool bOutOfRange = c.ulTaken != c.ulValue;
+        ASSERT_EQ(vecLog.size(), bOutOfRange ? 1u : 0u);
+        if (bOutOfRange)
+        {
+            EXPECT_NE(vecLog[0].find(std::to_string(c.ulValue)), std::string::npos) << vecLog[0];
+        }
+    }
+    EXPECT_TRUE(m_cPlatform.vecAlerts().empty());
+}
+
+TEST_F(AppPreferencesTest, AnAdapterOfAnUnknownTypeIsTheAutoAdapterAgain)
+{
+    // The primary adapter's type word is the fourth field of its record.
+    CBytes b = cHeader().i32(12);
+    cSampleUpToV7(b);
+    b.u8(1).u8(1).str("1.2.3").str("/l").str("\xC3\xA9");
+    b.str("eth0").str("Wired").str("aa:bb").i32(4);
+    b.str("Auto").str("Auto select adapter").str("Unavailable").i32(0);
+    b.i32(1).raw(vecGuidBytes()).i32(150);
+    CAppPreferences p;
+    std::vector<std::string> vecLog;
+    CXPArchive ar(b.v().data(), int(b.size()));
+    ASSERT_TRUE(p.vSerialize(ar, &vecLog));
+    EXPECT_EQ(p.m_cPrimaryInterface.m_strName, L"Auto");
+    EXPECT_EQ(p.m_cPrimaryInterface.m_strMac, L"Unavailable");
+    EXPECT_EQ(p.m_cPrimaryInterface.m_ulAdapterType, 0u);
+    EXPECT_EQ(vecLog, std::vector<std::string>{
+                          "Preference network adapter type 4 is out of range: the Auto adapter is used"});
+}
+
+TEST_F(AppPreferencesTest, AFileFarTooBigIsRefusedWithItsReason)
+{
+    CTempDir dir;
+    Bytes blob = vecSampleV12();
+    blob.resize(200 * 1024, 0);
+    vWriteFile(dir / "AppPrefs.dat", blob);
+    CAppPreferences p;
+    const Bytes before = vecImage(p);
+    EXPECT_FALSE(p.bLoadFromFile((dir / "AppPrefs.dat").wstring()));
+    EXPECT_EQ(vecImage(p), before);
+    ASSERT_EQ(m_cPlatform.vecAlerts().size(), 1u);
+    const std::string strText = m_cPlatform.vecAlerts()[0].strText;
+    EXPECT_NE(strText.find("too big for a preferences file (200 KB; at most 64 KB)"), std::string::npos)
+        << strText;
+}
+
 TEST(NetworkAdapterInfo, SameAdapterByNameMacAndType)
 {
     CNetworkAdapterInfo a;

@@ -193,6 +193,7 @@ TEST_F(ApplicationPrefsWindowTest, SaveWritesTheControlsBackAndKeepsWhatTheWindo
         {"fader size 500 stays", 0, NONE, "500", 0, 0, 0, 500},
         {"fader size not a number", 0, NONE, "wide", 0, 0, 0, 50},
         {"fader size negative", 0, NONE, "-20", 0, 0, 0, 50},
+        {"fader size past the largest", 0, NONE, "4294967295", 0, 0, 0, 10000},
         {"flags flipped", 0, ALL_FLAGS_FLIPPED, "100", 0, 0, 0, 100},
     };
     for (const auto& c : cases)
