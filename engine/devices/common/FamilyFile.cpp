@@ -1,38 +1,37 @@
 #include "devices/common/FamilyFile.h"
 
 #include "foundation/PlatformServices.h"
-#include "foundation/RegularFile.h"
+#include "foundation/BoundedFileRead.h"
 
 #include <cstdio>
-#include <fstream>
+#include <string>
 
 namespace familyfile
 {
 
 bool bReadWholeFile(const std::wstring& strPath, std::vector<uint8_t>& vecOut, const char* pszFamily)
 {
-    // A folder would throw on the first read and a pipe would block until a writer came.
-    const std::string strWhy = strCheckRegularFile(CFileSystemPath(strPath).pchGetPath(), false);
-    if (!strWhy.empty())
-    {
-        std::printf("%s file not read: %s\n", pszFamily, strWhy.c_str());
-        std::fflush(stdout);
-        return false;
-    }
-    std::ifstream cFile(CFileSystemPath(strPath).pchGetPath(), std::ios::binary);
-    if (!cFile.is_open())
-        return false;
-    cFile.seekg(0, std::ios::end);
-    const std::streamoff nSize = cFile.tellg();
-    if (nSize < 0 || static_cast<uint64_t>(nSize) > MAX_FILE_SIZE)
-    {
-        std::printf("%s file not read: too big for a family file\n", pszFamily);
-        std::fflush(stdout);
-        return false;
-    }
-    cFile.seekg(0, std::ios::beg);
-    vecOut.resize(static_cast<size_t>(nSize));
-    return nSize == 0 || static_cast<bool>(cFile.read(reinterpret_cast<char*>(vecOut.data()), nSize));
+    const std::string strWhy =
+        strReadWholeFile(CFileSystemPath(strPath).pchGetPath(), EFileKind::FamilyFile, vecOut);
+    if (strWhy.empty())
+        return true;
+    std::printf("%s file not read: %s\n", pszFamily, strWhy.c_str());
+    std::fflush(stdout);
+    return false;
+}
+
+void vTellRefused(const std::wstring& strPath, const char* pszText, const std::string& strWhy)
+{
+    const std::string strFile = CFileSystemPath(strPath).pchGetPath();
+    std::printf("File %s refused: %s\n", strFile.c_str(), strWhy.c_str());
+    std::fflush(stdout);
+    vTell((std::string(pszText) + "\n" + strFile + (strWhy.empty() ? "" : ": " + strWhy)).c_str());
+}
+
+void vTellCannotRead(const std::wstring& strPath)
+{
+    std::string strWhy = strCheckFileToRead(CFileSystemPath(strPath).pchGetPath(), EFileKind::FamilyFile);
+    vTellRefused(strPath, TEXT_CANNOT_READ, strWhy.empty() ? "it could not be read" : strWhy);
 }
 
 bool bPeekInt32(const std::vector<uint8_t>& vecData, size_t nPos, int32_t& lValue)

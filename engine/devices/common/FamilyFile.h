@@ -15,8 +15,6 @@ namespace familyfile
 {
 // The archive header every family file starts with.
 constexpr uint32_t ARCHIVE_HEADER = 2;
-// No family file comes near this; a bigger one is not ours and is not read into memory.
-constexpr uint64_t MAX_FILE_SIZE = 16ull * 1024 * 1024;
 
 // The message of a save that could not replace the file.
 inline constexpr const char* TEXT_SAVE_FAILED =
@@ -27,6 +25,12 @@ inline constexpr const char* TEXT_CANNOT_READ = "Load Failed - File could not be
 // The whole file, or false (the reason printed with the family's prefix) when it is not a regular
 // file, cannot be read, or is far too big to be a family file.
 bool bReadWholeFile(const std::wstring& strPath, std::vector<uint8_t>& vecOut, const char* pszFamily);
+
+// Tells the user that a file was refused: the text, then the file and the reason on a line of
+// their own (also printed).
+void vTellRefused(const std::wstring& strPath, const char* pszText, const std::string& strWhy);
+// The same for a file bReadWholeFile could not read (TEXT_CANNOT_READ, with why not).
+void vTellCannotRead(const std::wstring& strPath);
 
 // The int32 at nPos of the data; false when the data ends before it.
 bool bPeekInt32(const std::vector<uint8_t>& vecData, size_t nPos, int32_t& lValue);

@@ -43,7 +43,6 @@ const char* const TEXT_UNRECOGNISED_VERSION = "Load Failed - Unrecognised file v
 const char* const TEXT_LOCKED_FIRMWARE =
     "Cannot load locked settings into this firmware version - update firmware to latest version";
 const char* const TEXT_NO_PRESETS = "Load Failed - Library file contains no presets";
-const char* const TEXT_CANNOT_READ = familyfile::TEXT_CANNOT_READ;
 
 bool bReadWholeFile(const std::wstring& strPath, Bytes& vecOut)
 {
@@ -180,7 +179,7 @@ bool CK37Device::bLoadLibraryFile(const std::wstring& strPath)
     Bytes vecFile;
     if (!bReadWholeFile(strPath, vecFile))
     {
-        vTell(TEXT_CANNOT_READ);
+        familyfile::vTellCannotRead(strPath);
         return false;
     }
 
@@ -335,7 +334,7 @@ static bool bReadSettingsFile(CK37Device& d, const std::wstring& strPath, bool b
     Bytes vecFile;
     if (!bReadWholeFile(strPath, vecFile))
     {
-        vTell(TEXT_CANNOT_READ);
+        familyfile::vTellCannotRead(strPath);
         return false;
     }
     CFileReader cReader(vecFile);
@@ -466,7 +465,7 @@ void CK37Device::vLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& 
     Bytes vecFile;
     if (!bReadWholeFile(strPath, vecFile))
     {
-        vTell(TEXT_CANNOT_READ);
+        familyfile::vTellCannotRead(strPath);
         return;
     }
     CFileReader cReader(vecFile);

@@ -195,7 +195,7 @@ bool CRZ8Device::bLoadLibraryFile(const std::wstring& strPath)
     RZ8FileBytes vecFile;
     if (!familyfile::bReadWholeFile(strPath, vecFile, "RZ8"))
     {
-        vTell(familyfile::TEXT_CANNOT_READ);
+        familyfile::vTellCannotRead(strPath);
         return false;
     }
     familyfile::CFileReader cReader(vecFile);
@@ -208,9 +208,9 @@ bool CRZ8Device::bLoadLibraryFile(const std::wstring& strPath)
     }
     if (lVersion != 1 && lVersion != 2)
     {
-        // A file of another version says nothing, as the library always did.
-        std::printf("RZ8 library file of version %d not loaded\n", lVersion);
-        std::fflush(stdout);
+        // Said, not only printed: otherwise the user sees nothing happen.
+        familyfile::vTellRefused(strPath, s_szRZ8UnrecognisedVersion,
+                                 "an RZ8 library file of version " + std::to_string(lVersion));
         return false;
     }
     std::array<uint8_t, RZ8_PRESET_SLOTS> aucUsed{};
@@ -329,7 +329,7 @@ bool CRZ8Device::bLoadPresetFile(const std::wstring& strPath)
     RZ8FileBytes vecFile;
     if (!familyfile::bReadWholeFile(strPath, vecFile, "RZ8"))
     {
-        vTell(familyfile::TEXT_CANNOT_READ);
+        familyfile::vTellCannotRead(strPath);
         return false;
     }
     familyfile::CFileReader cReader(vecFile);
@@ -342,8 +342,8 @@ bool CRZ8Device::bLoadPresetFile(const std::wstring& strPath)
     }
     if (!bRZ8IsKnownSettingsVersion(lFirst))
     {
-        std::printf("RZ8 settings file of version %d not loaded\n", lFirst);
-        std::fflush(stdout);
+        familyfile::vTellRefused(strPath, s_szRZ8UnrecognisedVersion,
+                                 "an RZ8 settings file of version " + std::to_string(lFirst));
         return false;
     }
     const bool bVersion2 = lFirst == 2;
@@ -490,7 +490,7 @@ bool CRZ8Device::bLoadLockedPresetFileNoPassword(const std::wstring& strPath)
     case 0:
         break;
     case 1:
-        vTell(familyfile::TEXT_CANNOT_READ);
+        familyfile::vTellCannotRead(strPath);
         return false;
     case 2:
         vTell(s_szRZ8UnrecognisedVersion);

@@ -250,7 +250,9 @@ TEST_F(K37Files, BadLibrariesAreRefusedAndChangeNothing)
     }
     const size_t nAlerts = m_cPlatform.vecAlerts().size();
     EXPECT_FALSE(pTarget->bLoadLibraryFile(strPath("missing.k37lib")));
-    EXPECT_EQ(vecNewAlerts(nAlerts), std::vector<std::string>{"Load Failed - File could not be read"});
+    EXPECT_EQ(vecNewAlerts(nAlerts),
+              std::vector<std::string>{"Load Failed - File could not be read\n" +
+                                       sWideToUTF8(strPath("missing.k37lib")) + ": the file does not exist"});
 }
 
 TEST_F(K37Files, InvalidAndLockedPresetsInALibrary)
@@ -713,9 +715,30 @@ TEST_F(K37Files, UnknownObjectVersionsAndBadSizesFailTheWholeLoad)
         const size_t nAlerts = m_cPlatform.vecAlerts().size();
         pTarget->vLoadPresetFile(strPath(pchName));
         pTarget->vLoadOutputChannelFile(5, strPath(pchName));
-        EXPECT_EQ(vecNewAlerts(nAlerts), std::vector<std::string>(2, "Load Failed - File could not be read"))
-            << pchName;
+        const std::vector<std::string> vecAlerts = vecNewAlerts(nAlerts);
+        ASSERT_EQ(vecAlerts.size(), 2u) << pchName;
+        for (const std::string& strAlert : vecAlerts)
+            EXPECT_EQ(strAlert,
+                      "Load Failed - File could not be read\n" + sWideToUTF8(strPath(pchName)) + ": it is " +
+                          (pchName[0] == 'f' ? "a folder, not a file" : "a named pipe, not a file"));
         EXPECT_TRUE(vecQueued(*pTarget).empty()) << pchName;
+    }
+
+    // A file far bigger than any family file: refused before it is read, and the user told why.
+    {
+        const std::string strBig = sWideToUTF8(strPath("big.k37pre"));
+        {
+            std::ofstream f(strBig, std::ios::binary);
+            f.seekp(3ll * 1024 * 1024 * 1024);
+            f << 'x';
+        }
+        const size_t nAlerts = m_cPlatform.vecAlerts().size();
+        pTarget->vLoadPresetFile(strPath("big.k37pre"));
+        EXPECT_EQ(vecNewAlerts(nAlerts),
+                  std::vector<std::string>{
+                      "Load Failed - File could not be read\n" + strBig +
+                      ": it is too big for a library or settings file (3.0 GB; at most 16 MB)"});
+        EXPECT_TRUE(vecQueued(*pTarget).empty());
     }
 }
 

@@ -223,7 +223,7 @@ TEST_F(RZ8Files, DamagedLibraryFilesAreRefusedAndChangeNothing)
     {
         const char* pszName;
         std::function<Bytes(Bytes)> fnDamage;
-        const char* pszMessage; // null: refused without a message
+        const char* pszMessage;
     };
     const Case aCases[] = {
         {"cut in the used flags", [](Bytes v) { return Bytes(v.begin(), v.begin() + 30); },
@@ -261,13 +261,14 @@ TEST_F(RZ8Files, DamagedLibraryFilesAreRefusedAndChangeNothing)
              return w;
          },
          "Load Failed - Library file contains no presets"},
+        // Said, with the file and its version, not only printed.
         {"file version 3",
          [](Bytes v)
          {
              vPutAt(v, 4, 3);
              return v;
          },
-         nullptr},
+         "Load Failed - Unrecognised file version\n@: an RZ8 library file of version 3"},
         {"archive header 1",
          [](Bytes v)
          {
@@ -283,13 +284,12 @@ TEST_F(RZ8Files, DamagedLibraryFilesAreRefusedAndChangeNothing)
         vWrite(strPath("bad.RZ8lib"), c.fnDamage(good));
         EXPECT_FALSE(dev().bLoadLibraryFile(strPath("bad.RZ8lib")));
         const std::vector<std::string> vecTexts = vecAlertTexts();
-        if (c.pszMessage)
-        {
-            ASSERT_EQ(vecTexts.size(), nAlerts + 1);
-            EXPECT_EQ(vecTexts.back(), c.pszMessage);
-        }
-        else
-            EXPECT_EQ(vecTexts.size(), nAlerts);
+        ASSERT_EQ(vecTexts.size(), nAlerts + 1);
+        // "@" stands for the file's path.
+        std::string strExpected = c.pszMessage;
+        if (const size_t nAt = strExpected.find('@'); nAt != std::string::npos)
+            strExpected.replace(nAt, 1, sWideToUTF8(strPath("bad.RZ8lib")));
+        EXPECT_EQ(vecTexts.back(), strExpected);
         EXPECT_TRUE(dev().bIsPresetUsed(5));
         EXPECT_EQ(dev().pcGetImage(2)->m_cChannels.m_acInputs[0].m_cGain.m_lGain, -700);
         EXPECT_TRUE(vecRZ8Queued(dev()).empty());
@@ -431,7 +431,7 @@ TEST_F(RZ8Files, VersionOneSettingsFileRestoresTheIONamesAndKeepsTheNetworkNames
     EXPECT_STREQ(dev().m_aszIONames[31].data(), "IO 31");
     EXPECT_STREQ(dev().m_aszNetworkInputNames[0].data(), "Now");
 
-    // Damaged: cut, or a first word neither 1 nor 2 (refused without a message).
+    // Damaged: cut, or a first word neither 1 nor 2 (refused with the file and its version).
     dev().m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain = -321;
     vWrite(strPath("cut.RZ8pre"), Bytes(v2.begin(), v2.end() - 3));
     EXPECT_FALSE(dev().bLoadPresetFile(strPath("cut.RZ8pre")));
@@ -441,7 +441,10 @@ TEST_F(RZ8Files, VersionOneSettingsFileRestoresTheIONamesAndKeepsTheNetworkNames
     vWrite(strPath("v3.RZ8pre"), v3);
     const size_t nAlerts = vecAlertTexts().size();
     EXPECT_FALSE(dev().bLoadPresetFile(strPath("v3.RZ8pre")));
-    EXPECT_EQ(vecAlertTexts().size(), nAlerts);
+    ASSERT_EQ(vecAlertTexts().size(), nAlerts + 1);
+    EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Unrecognised file version\n" +
+                                          sWideToUTF8(strPath("v3.RZ8pre")) +
+                                          ": an RZ8 settings file of version 3");
     EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -321);
 }
 
