@@ -53,8 +53,8 @@ public:
     virtual ~CChannelFrameDecoder() = default;
 
     uint32_t ulGetMaxChannels() const { return m_ulMaxChannels; }
-    // The frame (a channel index's) decoded, or null for one that the device handles whole under the
-    // core's lock. Any thread, no lock needed.
+    // The frame (a channel index's) decoded: every frame gets one, for the device to apply or refuse
+    // (null: refused without a word). Any thread, no lock needed.
     virtual std::unique_ptr<CPreparedChannelFrame> pcPrepare(const CFrameView& cFrame) const = 0;
 
 private:

@@ -407,9 +407,29 @@ bool CDevice::bReplaceDeviceMAC(const uint8_t*, const uint8_t*)
 {
     return false;
 }
-bool CDevice::bHandleChannelMessage(CCommsMessage*, uint32_t)
+bool CDevice::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLength)
 {
-    return false;
+    // A frame handed in whole (the first datagram, read before the link had asked for the decoder)
+    // takes the same road as one its link decoded before the core's lock: the device's decoder, then
+    // bApplyPreparedChannelFrame. A device without a decoder takes no channel frame.
+    if (!pMessage)
+        return false;
+    const std::shared_ptr<const CChannelFrameDecoder> pcDecoder = pcMakeChannelFrameDecoder();
+    if (!pcDecoder)
+    {
+        std::printf("Channel %d frame (object %d, method %d) refused: the device has no channel frame "
+                    "decoder\n",
+                    pMessage->m_lChannel, pMessage->m_lObject, pMessage->m_ulMethod);
+        return false;
+    }
+    const uint8_t* p = pMessage->pchGetPayload();
+    // Never more than the message holds.
+    const uint32_t ulHeld =
+        pMessage->m_ulSize >= COMMS_HEADER_SIZE ? pMessage->m_ulSize - COMMS_HEADER_SIZE : 0;
+    ulLength = p ? std::min(ulLength, ulHeld) : 0;
+    const CFrameView cFrame{pMessage->m_lChannel, pMessage->m_lObject, pMessage->m_ulMethod, ulLength, p};
+    const std::unique_ptr<CPreparedChannelFrame> pcFrame = pcDecoder->pcPrepare(cFrame);
+    return pcFrame && bApplyPreparedChannelFrame(*pcFrame);
 }
 std::shared_ptr<const CChannelFrameDecoder> CDevice::pcMakeChannelFrameDecoder()
 {

@@ -245,9 +245,9 @@ public:
     // 117-118. Frames on channel indexes and on channel -2; true when the frame counts as a reply.
     virtual bool bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLength);
     virtual bool vHandleModuleMessage(CCommsMessage* pMessage, uint32_t ulLength);
-    // A decoder of this device's channel frames that its link runs before taking the core's lock
-    // (ChannelFrameDecoder.h); null where every frame is handled whole under that lock. Asked once,
-    // under the core's lock and the link's.
+    // The decoder of this device's channel frames (ChannelFrameDecoder.h), which its link runs before
+    // taking the core's lock; a frame handed in whole (bHandleChannelMessage, which a family does not
+    // override) goes through it too. Every family gives one. Under the core's lock and the link's.
     virtual std::shared_ptr<const CChannelFrameDecoder> pcMakeChannelFrameDecoder();
     // Applies a frame that decoder prepared; answers as bHandleChannelMessage does. Under both locks.
     virtual bool bApplyPreparedChannelFrame(CPreparedChannelFrame& cFrame);

@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
 #include "core/Device.h"
+#include "devices/common/AskingCommandLock.h"
 #include "devices/common/DeviceUIServices.h"
 #include "foundation/PlatformServices.h"
 
@@ -30,6 +31,22 @@ std::unique_lock<std::recursive_mutex> cLockCore(const CDevice& cDevice)
                   : std::unique_lock<std::recursive_mutex>();
 }
 
+// The gate's windows: the lock of an asking command that runs the gate is given up while they are
+// open (CAskingCommandLock).
+void vPINGateTell(const char* pszText)
+{
+    const CAskingCommandLock::CWindowOpen cOpen;
+    vTell(pszText);
+}
+
+int32_t nPINGateDialog(CDevice& cDevice, const std::string& strLabel, bool bShowRecallBox,
+                       bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault, uint32_t& ulLockOptions)
+{
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return CDeviceDialogs::nShowPinDialog(cDevice, strLabel, bShowRecallBox, bShowAccessBox, bRecallDefault,
+                                          bAccessDefault, ulLockOptions);
+}
+
 } // namespace
 
 CPINGate::CPINGate(CDevice& cDevice, Hooks cHooks, uint32_t ulPINMask)
@@ -41,7 +58,7 @@ bool CPINGate::bCheckPIN(const char* pszLabel)
 {
     if (bIsPinEntryLockedOut())
     {
-        vTell(TEXT_LOCKED_OUT);
+        vPINGateTell(TEXT_LOCKED_OUT);
         return false;
     }
     uint32_t ulOptions = 0;
@@ -49,8 +66,7 @@ bool CPINGate::bCheckPIN(const char* pszLabel)
         const auto lock = cLockCore(m_cDevice);
         ulOptions = m_cHooks.fnGetLockOptions ? m_cHooks.fnGetLockOptions() : 0;
     }
-    const int32_t nPin =
-        CDeviceDialogs::nShowPinDialog(m_cDevice, pszLabel, false, false, false, false, ulOptions);
+    const int32_t nPin = nPINGateDialog(m_cDevice, pszLabel, false, false, false, false, ulOptions);
     if (nPin < 0)
         return false;
     uint32_t ulPIN = 0;
@@ -60,7 +76,7 @@ bool CPINGate::bCheckPIN(const char* pszLabel)
     }
     if (static_cast<uint32_t>(nPin) != (ulPIN & m_ulPINMask))
     {
-        vTell(TEXT_WRONG_PIN);
+        vPINGateTell(TEXT_WRONG_PIN);
         vCountWrongPin();
         return false;
     }
@@ -109,28 +125,28 @@ void CPINGate::vLockOrUnlock(const LockBoxes& cBoxes)
 
     if (bInLink)
     {
-        vTell("Cannot lock devices in link groups");
+        vPINGateTell("Cannot lock devices in link groups");
         return;
     }
-    const int32_t nAnswer = CDeviceDialogs::nShowPinDialog(
-        m_cDevice, "Enter PIN to lock device", cBoxes.bShowRecallBox, cBoxes.bShowAccessBox,
-        cBoxes.bRecallDefault, cBoxes.bAccessDefault, ulOptions);
+    const int32_t nAnswer =
+        nPINGateDialog(m_cDevice, "Enter PIN to lock device", cBoxes.bShowRecallBox, cBoxes.bShowAccessBox,
+                       cBoxes.bRecallDefault, cBoxes.bAccessDefault, ulOptions);
     if (nAnswer < 0)
         return;
     const uint32_t ulAnswer = static_cast<uint32_t>(nAnswer);
     if ((ulAnswer & m_ulPINMask) == 0)
     {
-        vTell("Cannot lock device with a PIN of 0000");
+        vPINGateTell("Cannot lock device with a PIN of 0000");
         return;
     }
     uint32_t ulUnused = ulOptions;
-    const int32_t nConfirm = CDeviceDialogs::nShowPinDialog(m_cDevice, "Confirm PIN to lock device", false,
-                                                            false, false, false, ulUnused);
+    const int32_t nConfirm =
+        nPINGateDialog(m_cDevice, "Confirm PIN to lock device", false, false, false, false, ulUnused);
     if (nConfirm < 0)
         return;
     if (static_cast<uint32_t>(nConfirm) != (ulAnswer & m_ulPINMask))
     {
-        vTell("Confirmation PIN does not match");
+        vPINGateTell("Confirmation PIN does not match");
         return;
     }
     if (m_cHooks.fnLock)

@@ -22,6 +22,7 @@
 // interface (with sending off), so that links, groups, peers and panels follow.
 
 #include "core/DSPDevice.h"
+#include "devices/common/AskingWindows.h"
 #include "devices/common/PresetImages.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/k37/K37CalibrationInfo.h"
@@ -41,7 +42,9 @@ class CPINGate;
 class CXPImage;
 class IK37Panel;
 
-class CK37Device : public CDSPDevice
+// The platform's windows it opens give up the lock of an asking command while they are open
+// (CAskingWindows).
+class CK37Device : public CDSPDevice, protected CAskingWindows
 {
 public:
     // Builds the settings records at their defaults and, when the interface is installed, the
@@ -152,8 +155,8 @@ public:
     // The family queue: repeats and superseded cross-points dropped; appended, but behind the head
     // during a bulk load (except section requests).
     void vAddCommsMessage(CCommsMessage* pMessage) override;
-    // vHandleDeviceMenuCommand, nRunFirmwareLoadDialog: their own topics.
-    bool bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLength) override;
+    // vHandleDeviceMenuCommand, nRunFirmwareLoadDialog: their own topics. Channel frames: decoded by
+    // the family's decoder (K37ChannelFrameDecoder.h), applied here.
     std::shared_ptr<const CChannelFrameDecoder> pcMakeChannelFrameDecoder() override;
     bool bApplyPreparedChannelFrame(CPreparedChannelFrame& cFrame) override;
     // Mode 0 fetches everything from the device; any other mode sends the stored settings.
@@ -401,9 +404,8 @@ private:
     // Requests the current memory record and every channel's read-back.
     void vQueueChannelReadBacks();
 
-    // Channel frames: the decoder with this device's counts, and applying what it decoded (checked
-    // whole first; the decoder's lines written before anything is applied).
-    CK37ChannelFrameDecoder cMakeFrameDecoder();
+    // Channel frames: applying what the decoder decoded (checked whole first; the decoder's lines
+    // written before anything is applied).
     bool bApplyDecodedFrame(CK37ChannelFrameDecoder::CFrame& cFrame);
 
     // Class-wide: the instance count and the two shared icons.

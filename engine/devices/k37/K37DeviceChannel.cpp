@@ -269,28 +269,9 @@ bool bIsK37ReportedValueValid(CK37Device& d, const CParamValue& cValue)
 
 std::shared_ptr<const CChannelFrameDecoder> CK37Device::pcMakeChannelFrameDecoder()
 {
-    return std::make_shared<const CK37ChannelFrameDecoder>(cMakeFrameDecoder());
-}
-
-CK37ChannelFrameDecoder CK37Device::cMakeFrameDecoder()
-{
-    return CK37ChannelFrameDecoder(m_ulDeviceId, ulGetNumInputs(), ulGetNumChannels(), ulGetMaxChannels(),
-                                   nGetMaxGain(), nGetMaxInputGain());
-}
-
-bool CK37Device::bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLength)
-{
-    if (!pMessage)
-        return false;
-    const uint8_t* p = pMessage->pchGetPayload();
-    // Never more than the record holds.
-    const uint32_t ulHeld =
-        pMessage->m_ulSize >= COMMS_HEADER_SIZE ? pMessage->m_ulSize - COMMS_HEADER_SIZE : 0;
-    if (!p || ulLength > ulHeld)
-        ulLength = p ? ulHeld : 0;
-    const CFrameView cFrame{pMessage->m_lChannel, pMessage->m_lObject, pMessage->m_ulMethod, ulLength, p};
-    const auto pcFrame = cMakeFrameDecoder().pcDecode(cFrame);
-    return bApplyDecodedFrame(*pcFrame);
+    return std::make_shared<const CK37ChannelFrameDecoder>(m_ulDeviceId, ulGetNumInputs(), ulGetNumChannels(),
+                                                           ulGetMaxChannels(), nGetMaxGain(),
+                                                           nGetMaxInputGain());
 }
 
 bool CK37Device::bApplyPreparedChannelFrame(CPreparedChannelFrame& cFrame)

@@ -11,6 +11,7 @@
 #include "foundation/ByteOrder.h"
 
 #include "core/Core.h"
+#include "devices/common/AskingCommandLock.h"
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/PINGate.h"
 #include "devices/k37/K37Panel.h"
@@ -96,16 +97,10 @@ std::string strCutName(const std::string& str)
     return str.substr(0, n);
 }
 
-// The core's lock, for what a command that asks reads before its question and applies after it.
-std::unique_lock<std::recursive_mutex> cLockCore(CCore* pcCore)
-{
-    return pcCore ? std::unique_lock<std::recursive_mutex>(pcCore->m_cMutex)
-                  : std::unique_lock<std::recursive_mutex>();
-}
-
+// A question of a command that asks: the core's lock is given up while it is open.
 bool bConfirm(const char* pszText)
 {
-    return bShowMessageBox(CXPString(pszText), 1);
+    return CAskingWindows::bShowMessageBox(CXPString(pszText), 1);
 }
 
 // Lock-option bits that refuse a change of the object and method on a channel of that side.
@@ -235,6 +230,7 @@ void CK37Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, 
 int32_t CK37Device::bShowPinDialog(const CXPString& strLabel, bool bShowRecallBox, bool bShowAccessBox,
                                    bool bRecallDefault, bool bAccessDefault, uint32_t& ulLockOptions)
 {
+    const CAskingCommandLock::CWindowOpen cOpen;
     return CDeviceDialogs::nShowPinDialog(*this, strLabel.m_strString, bShowRecallBox, bShowAccessBox,
                                           bRecallDefault, bAccessDefault, ulLockOptions);
 }
@@ -242,47 +238,55 @@ int32_t CK37Device::bShowPinDialog(const CXPString& strLabel, bool bShowRecallBo
 int32_t CK37Device::bShowRoutingWizard()
 {
     IK37UIServices* pcUI = pcGetK37UIServices();
+    const CAskingCommandLock::CWindowOpen cOpen;
     return pcUI ? pcUI->nShowRoutingWizard(*this) : 0;
 }
 
 bool CK37Device::bLoadPresetFileDlg()
 {
     IK37UIServices* pcUI = pcGetK37UIServices();
+    const CAskingCommandLock::CWindowOpen cOpen;
     return pcUI && pcUI->bLoadPresetFileDlg(*this);
 }
 
 bool CK37Device::bSavePresetFileDlg()
 {
     IK37UIServices* pcUI = pcGetK37UIServices();
+    const CAskingCommandLock::CWindowOpen cOpen;
     return pcUI && pcUI->bSavePresetFileDlg(*this);
 }
 
 bool CK37Device::bSaveLockedPresetFileDlg()
 {
     IK37UIServices* pcUI = pcGetK37UIServices();
+    const CAskingCommandLock::CWindowOpen cOpen;
     return pcUI && pcUI->bSaveLockedPresetFileDlg(*this);
 }
 
 bool CK37Device::bSaveLibraryFileDlg()
 {
     IK37UIServices* pcUI = pcGetK37UIServices();
+    const CAskingCommandLock::CWindowOpen cOpen;
     return pcUI && pcUI->bSaveLibraryFileDlg(*this);
 }
 
 bool CK37Device::bLoadLibraryFileDlg()
 {
     IK37UIServices* pcUI = pcGetK37UIServices();
+    const CAskingCommandLock::CWindowOpen cOpen;
     return pcUI && pcUI->bLoadLibraryFileDlg(*this);
 }
 
 void CK37Device::vLoadOutputChannelFileDlg(uint32_t ulChannel)
 {
+    const CAskingCommandLock::CWindowOpen cOpen;
     if (IK37UIServices* pcUI = pcGetK37UIServices())
         pcUI->vLoadOutputChannelFileDlg(*this, ulChannel);
 }
 
 void CK37Device::vSaveOutputChannelFileDlg(uint32_t ulChannel)
 {
+    const CAskingCommandLock::CWindowOpen cOpen;
     if (IK37UIServices* pcUI = pcGetK37UIServices())
         pcUI->vSaveOutputChannelFileDlg(*this, ulChannel);
 }
@@ -441,74 +445,56 @@ void CK37Device::vExecuteAskingCommand(const CParamValue& cValue)
 {
     const ParamRef& r = cValue.m_cParamRef;
     CCore* pcCore = pcGetCore();
-    bool bSelectedValid = false;
-    bool bSelectedUsed = false;
-    {
-        const auto lock = cLockCore(pcCore);
-        bSelectedValid = m_ulSelectedPreset < K37_NUM_PRESETS;
-        bSelectedUsed = bSelectedValid && m_ucPresetUsed[m_ulSelectedPreset];
-    }
+    // The core runs this command without its lock: the command holds it for what it reads and
+    // changes, and gives it up while each of its windows is open (the dialogs below, bConfirm, the
+    // PIN gate's).
+    const CAskingCommandLock cAsking(pcCore, this);
+    const bool bSelectedValid = m_ulSelectedPreset < K37_NUM_PRESETS;
+    const bool bSelectedUsed = bSelectedValid && m_ucPresetUsed[m_ulSelectedPreset];
 
     switch (r.ulMthd)
     {
     case 10:
-        if (nRunFirmwareLoadDialog(strGetLatestFirmwarePath(), false) == 1)
+    {
+        int32_t nLoaded = 0;
         {
-            const auto lock = cLockCore(pcCore);
-            vSetFirmwareUpdated();
+            const CAskingCommandLock::CWindowOpen cOpen;
+            nLoaded = nRunFirmwareLoadDialog(strGetLatestFirmwarePath(), false);
         }
+        if (nLoaded == 1)
+            vSetFirmwareUpdated();
         return;
+    }
     case 12:
         if (!bSelectedValid || (bSelectedUsed && !bConfirm(TEXT_OVERWRITE_PRESET)))
             return;
-        {
-            const auto lock = cLockCore(pcCore);
-            vStoreSelectedPreset();
-        }
+        vStoreSelectedPreset();
         PostUIMessage(pcCore, UIMSG_UPDATE_REMOTE_PANELS, 0, 0);
         return;
     case 14:
         if (!bSelectedUsed || !bConfirm(TEXT_DELETE_PRESET))
             return;
-        {
-            const auto lock = cLockCore(pcCore);
-            vDeleteSelectedPreset();
-        }
+        vDeleteSelectedPreset();
         PostUIMessage(pcCore, UIMSG_UPDATE_REMOTE_PANELS, 0, 0);
         return;
     case 19:
         if (bConfirm(TEXT_SAMPLE_RATE))
-        {
-            const auto lock = cLockCore(pcCore);
             vToggleSampleRate();
-        }
         return;
     case 21:
-    {
         // The wizard's own matrix changes keep the routing mode it sets.
-        {
-            const auto lock = cLockCore(pcCore);
-            m_bKeepRoutingMode = true;
-        }
+        m_bKeepRoutingMode = true;
         bShowRoutingWizard();
-        const auto lock = cLockCore(pcCore);
         m_bKeepRoutingMode = false;
         return;
-    }
     case 23:
         bLoadPresetFileDlg();
         return;
     case 24:
-    {
-        bool bLockedOutputs = false;
         if (CDeviceDialogs::bIsShiftKeyDown(*this))
         {
-            {
-                const auto lock = cLockCore(pcCore);
-                bLockedOutputs = m_cCurrentSettings.bHasLockedOutputs();
-            }
-            if (bLockedOutputs)
-                vTell("Cannot re-lock a preset with locked parameters");
+            if (m_cCurrentSettings.bHasLockedOutputs())
+                bShowMessageBox(CXPString("Cannot re-lock a preset with locked parameters"), 0);
             else
                 bSaveLockedPresetFileDlg();
         }
@@ -517,13 +503,9 @@ void CK37Device::vExecuteAskingCommand(const CParamValue& cValue)
             bSavePresetFileDlg();
         }
         return;
-    }
     case 25:
         if (bConfirm(TEXT_RESET))
-        {
-            const auto lock = cLockCore(pcCore);
             vResetCurrentSettings();
-        }
         return;
     case 27:
         bSaveLibraryFileDlg();

@@ -37,8 +37,10 @@
 #include "core/DeviceTypeTable.h"
 #include "core/RZ8DeviceServices.h"
 #include "core/RZ8GroupRecords.h"
+#include "devices/common/AskingWindows.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/SettingsSync.h"
+#include "devices/rz8/RZ8ChannelFrameDecoder.h"
 #include "devices/rz8/RZ8CopyBuffer.h"
 #include "devices/rz8/RZ8Constants.h"
 #include "devices/rz8/RZ8DeviceInfo.h"
@@ -76,7 +78,12 @@ class CXPImage;
 class IRZ8Panel;
 struct CRZ8ModuleFileData;
 
-class CRZ8Device : public CDSPDevice, public IRZ8DeviceServices, public IRZ8GroupRecords
+// The platform's windows it opens give up the lock of an asking command while they are open
+// (CAskingWindows).
+class CRZ8Device : public CDSPDevice,
+                   public IRZ8DeviceServices,
+                   public IRZ8GroupRecords,
+                   protected CAskingWindows
 {
 public:
     // Builds every record at its defaults (presets' images when first used). The control panel is
@@ -549,10 +556,12 @@ public:
     std::vector<int32_t> m_alSupplyValues;
 
     // ---- Channel and module replies (RZ8DeviceChannelReplies.cpp) -----------------------------------
-    // Frames on channels 0-15 and on the module level (-2). True when the frame answers a request of
-    // ours: an acknowledgement, a channel read-back, FIR information or a coefficient block (and for
-    // the module level an accepted gain or delay report).
-    bool bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLength) override;
+    // Frames on channels 0-15, decoded by the family's decoder (RZ8ChannelFrameDecoder.h) and applied
+    // here, and on the module level (-2). True when the frame answers a request of ours: an
+    // acknowledgement, a channel read-back, FIR information or a coefficient block (and for the
+    // module level an accepted gain or delay report).
+    std::shared_ptr<const CChannelFrameDecoder> pcMakeChannelFrameDecoder() override;
+    bool bApplyPreparedChannelFrame(CPreparedChannelFrame& cFrame) override;
     bool vHandleModuleMessage(CCommsMessage* pMessage, uint32_t ulLength) override;
     // A change of the parameter is repeated to the other members of the channel's link group.
     bool bIsLinkableParam(const ParamRef& cRef) override;
@@ -574,13 +583,9 @@ public:
     virtual void vExecuteReportedValue(const CParamValue& cValue, CExecuteFlags cFlags);
 
 private:
-    void vHandleSingleReport(int32_t lChannel, int32_t lObject, uint32_t ulLength, const uint8_t* p);
-    bool bHandleInputReadBack(int32_t lChannel, uint32_t ulLength, const uint8_t* p);
-    bool bHandleOutputReadBack(int32_t lChannel, uint32_t ulLength, const uint8_t* p);
+    bool bApplyDecodedFrame(CRZ8ChannelFrameDecoder::CFrame& cFrame);
     bool bHandleFIRBlock(int32_t lChannel, uint32_t ulLength, const uint8_t* p);
     bool bHandleFIRInfo(int32_t lChannel, uint32_t ulLength, const uint8_t* p);
-    // One 44-byte dynamic EQ band record of a read-back or channel image.
-    void vDecodeDynEQBand(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lBand, CByteReader& r);
 
 public:
     // ---- Channel read-back (RZ8DeviceReadBack.cpp) -------------------------------------------------
@@ -1054,14 +1059,6 @@ public:
     uint32_t m_ulLastOutputChannel = RZ8_NUM_INPUTS; // 8-15, the output the module view returns to
 
 private:
-    // The platform's windows as the device opens them: each gives up the lock of an asking command
-    // while it is open (these hide the free functions of the same names inside the device).
-    static bool bShowMessageBox(const CXPString& strText, int32_t lType);
-    static int32_t nShowAlert(const std::string& strTitle, const std::string& strText,
-                              const std::vector<std::string>& vecButtons);
-    static std::wstring strChooseFolder(CCore* pcCore);
-    static std::wstring strChooseFileToOpen(const std::vector<std::string>& vecExtensions);
-
     // The common tail: the preset's modified mark, the link's counting and wrapping, the queue.
     void vRunCommandTail(const ParamRef& r, std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags);
     // The channel branch (references on channels 0-15, and the input meters on 16-55) and the

@@ -146,33 +146,6 @@ bool CRZ8Device::bAsksUser(const ParamRef& cRef) const
     }
 }
 
-// ---- The device's windows ---------------------------------------------------------------------------
-
-bool CRZ8Device::bShowMessageBox(const CXPString& strText, int32_t lType)
-{
-    const CAskingCommandLock::CWindowOpen cOpen;
-    return ::bShowMessageBox(strText, lType);
-}
-
-int32_t CRZ8Device::nShowAlert(const std::string& strTitle, const std::string& strText,
-                               const std::vector<std::string>& vecButtons)
-{
-    const CAskingCommandLock::CWindowOpen cOpen;
-    return ::nShowAlert(strTitle, strText, vecButtons);
-}
-
-std::wstring CRZ8Device::strChooseFolder(CCore* pcCore)
-{
-    const CAskingCommandLock::CWindowOpen cOpen;
-    return ::strChooseFolder(pcCore);
-}
-
-std::wstring CRZ8Device::strChooseFileToOpen(const std::vector<std::string>& vecExtensions)
-{
-    const CAskingCommandLock::CWindowOpen cOpen;
-    return ::strChooseFileToOpen(vecExtensions);
-}
-
 void CRZ8Device::vRunCommandTail(const ParamRef& r, std::unique_ptr<CCommsMessage> pcMessage,
                                  CExecuteFlags cFlags)
 {

@@ -417,7 +417,10 @@ void CRZ8Device::vDecodeInputImage(CReportedValueBatch& cBatch, int32_t lChannel
     fnAdd(5, 1, PVT_PLAIN, lRatio);
 
     for (int32_t k = 0; k < int32_t(RZ8_DEQ_BANDS); ++k)
-        vDecodeDynEQBand(cBatch, lChannel, k, r);
+    {
+        CDiagnosticLines cLines; // written out at once, in their place among the lines around them
+        CRZ8ChannelFrameDecoder::vAddDynEQBand(cBatch, cLines, m_ulDeviceId, lChannel, k, r);
+    }
 
     vDecodeImageSources(cBatch, lChannel, r, false);
 

@@ -1,0 +1,83 @@
+#pragma once
+// Decodes an RZ8 unit's channel frames (acknowledgements, a channel's read-back, single values
+// changed at the unit, an output's FIR data) into the values they report and the diagnostic lines
+// they print, from the bytes alone: what it needs of the device (its id and its output count) is
+// copied in when it is made and never changes for a device. Nothing is applied here; the device
+// checks the values whole and applies them under the core's lock (CRZ8Device::bApplyDecodedFrame).
+// See core/ChannelFrameDecoder.h for why this runs before that lock is taken.
+
+#include "core/ChannelFrameDecoder.h"
+#include "devices/common/ReportedValueBatch.h"
+#include "foundation/DiagnosticLines.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CByteReader;
+
+class CRZ8ChannelFrameDecoder : public CChannelFrameDecoder
+{
+public:
+    // One decoded frame.
+    class CFrame : public CPreparedChannelFrame
+    {
+    public:
+        void vWriteLines() override { m_cLines.vFlush(); }
+
+        int32_t m_lChannel = 0;
+        // The frame answers a request of ours (an acknowledgement, a read-back read whole).
+        bool m_bReply = false;
+        // m_cBatch holds values to check and apply: a read-back's (pulled into range where they are
+        // merely out of it) or a single report's (refused whole when one is out of range).
+        bool m_bApply = false;
+        bool m_bReadBack = false;
+        // An output's FIR information or coefficient block (FIR_INFO, FIR_BLOCK; -1 none): its bytes,
+        // as long as its layout, go to the device's images whole.
+        int32_t m_lFIRMethod = -1;
+        std::vector<uint8_t> m_vecFIR;
+        CReportedValueBatch m_cBatch;
+        CDiagnosticLines m_cLines;
+    };
+
+    // Objects and methods of the channel frames.
+    static constexpr int32_t OBJ_READBACK = -1;
+    static constexpr int32_t METHOD_READBACK = 104;
+    static constexpr int32_t OBJ_GAIN = 0;
+    static constexpr int32_t OBJ_SOURCE_GAIN = 1;
+    static constexpr int32_t OBJ_DELAY = 2;
+    static constexpr int32_t OBJ_FILTER = 3;
+    static constexpr int32_t OBJ_LIMITER = 4;
+    static constexpr int32_t OBJ_COMPRESSOR = 5;
+    static constexpr int32_t OBJ_DYN_EQ = 6;
+    static constexpr int32_t OBJ_FIR = 18;
+    static constexpr int32_t FIR_INFO = 0;
+    static constexpr int32_t FIR_BLOCK = 2;
+    // Layouts of the FIR frames (payload bytes).
+    static constexpr uint32_t FIR_INFO_SIZE = 80;
+    static constexpr uint32_t FIR_BLOCK_SIZE = 1032;
+
+    // ulOutputs: the model's outputs (at most eight); ulMaxChannels: the channel bound of its datagrams.
+    CRZ8ChannelFrameDecoder(int32_t lDeviceId, uint32_t ulOutputs, uint32_t ulMaxChannels);
+
+    std::unique_ptr<CPreparedChannelFrame> pcPrepare(const CFrameView& cFrame) const override;
+    // The same, typed.
+    std::unique_ptr<CFrame> pcDecode(const CFrameView& cFrame) const;
+
+    // A gain the unit may report (hundredths of a dB).
+    static bool bGainInRange(int32_t lGain);
+    // One 44-byte dynamic EQ band record of a read-back or channel image, added for the channel.
+    static void vAddDynEQBand(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t lDeviceId,
+                              int32_t lChannel, int32_t lBand, CByteReader& r);
+
+private:
+    void vDecodeSingleReport(CFrame& cFrame, int32_t lObject, uint32_t ulLength, const uint8_t* p) const;
+    // A read-back's records, its length checked.
+    void vDecodeInputReadBack(CFrame& cFrame, CByteReader& r) const;
+    void vDecodeOutputReadBack(CFrame& cFrame, CByteReader& r) const;
+    void vAdd(CFrame& cFrame, int32_t lObject, int32_t lMethod, int32_t lKind, int32_t lValue,
+              int32_t lExData1 = 0, int32_t lExData2 = 0) const;
+
+    const int32_t m_lDeviceId;
+    const uint32_t m_ulOutputs;
+};
