@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,7 +32,9 @@ int32_t nRunAlert(QWidget* parent, const std::string& title, const std::string& 
 {
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);
-    box.setWindowTitle(qstrFromUTF8(title));
+    // The title is the message's first line, shown in the box; the window is the application's
+    // (a message as the window title is cut off by the title bar).
+    box.setWindowTitle(QGuiApplication::applicationDisplayName());
     box.setText(qstrFromUTF8(title));
     box.setInformativeText(qstrFromUTF8(text));
     std::vector<QAbstractButton*> added;

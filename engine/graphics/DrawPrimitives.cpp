@@ -213,6 +213,22 @@ void vStrokeRoundedRectColour(IGraphicsContext& cContext, const CXPRect& r, uint
     vStrokeRoundedRect(cContext, r, ulRadius, ulLineWidth);
 }
 
+namespace
+{
+TextCutObserver& rTextCutObserver()
+{
+    static TextCutObserver s_fnObserver;
+    return s_fnObserver;
+}
+} // namespace
+
+TextCutObserver fnSetTextCutObserver(TextCutObserver fnObserver)
+{
+    TextCutObserver fnPrevious = std::move(rTextCutObserver());
+    rTextCutObserver() = std::move(fnObserver);
+    return fnPrevious;
+}
+
 void vDrawText(IGraphicsContext& cContext, const CXPRect& r, const CXPString& strFontName, int32_t iSize,
                const CXPString& strText, uint32_t ulFlags, CXPColour cColour)
 {
@@ -253,6 +269,15 @@ void vDrawText(IGraphicsContext& cContext, const CXPRect& r, const CXPString& st
             break;
         dUsed += cLine.dHeight;
         ++nFitting;
+    }
+
+    if (const TextCutObserver& fnObserver = rTextCutObserver())
+    {
+        bool bCut = nFitting < cLayout.vecLines.size();
+        for (const CTextLine& cLine : cLayout.vecLines)
+            bCut = bCut || cLine.dWidth > dWidth + 0.5;
+        if (bCut)
+            fnObserver(strValid, r);
     }
 
     double dTop = y - dBoxHeight / 2.0;

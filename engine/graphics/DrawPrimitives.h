@@ -12,6 +12,8 @@
 #include "graphics/XPColour.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 class IGraphicsContext;
@@ -61,6 +63,11 @@ void vStrokeRoundedRectColour(IGraphicsContext& cContext, const CXPRect& r, uint
 // flags. The layout box is the only limit: lines that do not fit its height are not drawn.
 void vDrawText(IGraphicsContext& cContext, const CXPRect& r, const CXPString& strFontName, int32_t iSize,
                const CXPString& strText, uint32_t ulFlags, CXPColour cColour);
+// Texts vDrawText shows cut: lines left out below the box, or a line wider than the box (a word
+// longer than the width). The observer (one at a time, main thread; none by default) gets the whole
+// text and the box; tests and diagnostics watch with it. Returns the previous observer.
+using TextCutObserver = std::function<void(const std::string& strText, const CXPRect& rBox)>;
+TextCutObserver fnSetTextCutObserver(TextCutObserver fnObserver);
 // The height vDrawText gives the text block for the width of r (unlimited with
 // TEXT_UNLIMITED_WIDTH), rounded up; 0 when no valid text is left.
 int32_t nGetTextHeight(const CXPRect& r, const CXPString& strFontName, int32_t iSize,

@@ -1,5 +1,7 @@
 #include "ui/shell/VantorApplication.h"
 
+#include "platform/WindowTitleFit.h"
+
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/exception/exception.hpp>
 
@@ -17,7 +19,11 @@ VantorApplication::TerminalHandler& fnTerminal()
 }
 } // namespace
 
-VantorApplication::VantorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+VantorApplication::VantorApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Every dialog wide enough for its title.
+    installEventFilter(new CWindowTitleFit(this));
+}
 
 VantorApplication::~VantorApplication() = default;
 

@@ -353,7 +353,9 @@ void CBatchFirmwarePanel::vPlaceRowControls()
     for (size_t i = 0; i < m_vecDevices.size(); ++i)
     {
         const int32_t y = iScale(FIRMWARE_ROW_PITCH * static_cast<int32_t>(i)) - s;
-        m_vecTickBoxes[i]->vSetRect(CXPRect{iScale(25), iScale(90) + y, iScale(155), iScale(105) + y});
+        // The tick box reaches to the device column: its caption, the newest version ("v26.84.3.5456
+        // available"), is wider than the 130 a narrower box leaves it.
+        m_vecTickBoxes[i]->vSetRect(CXPRect{iScale(25), iScale(90) + y, iScale(180), iScale(105) + y});
         m_vecIDButtons[i]->vSetRect(CXPRect{iScale(295), iScale(88) + y, iScale(330), iScale(108) + y});
         m_vecProgress[i]->vSetRect(CXPRect{iScale(345), iScale(65) + y, iScale(495), iScale(105) + y});
     }

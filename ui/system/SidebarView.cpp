@@ -300,16 +300,16 @@ void CSidebarView::vPaint(IGraphicsContext& cContext, const CXPRect& rDirty)
     for (size_t i = 0; i < m_pcCore->m_vecRacks.size(); ++i)
         m_pcCore->m_vecRacks[i]->lDraw(&cContext, cGetRackRect(i), false);
 
+    // The selected row is framed, not washed over: a white veil over the tile would take the
+    // contrast out of its texts (the cyan model name all but vanished on the grey).
     auto highlight = [&](const CXPRect& row)
     {
         if (row.bIsEmpty())
             return;
-        const CGfxRect r = cGfxRect(row);
-        cContext.vSetFillColour({1.0, 1.0, 1.0, 0.3});
-        cContext.vFillRect(r);
         cContext.vSetStrokeColour({1.0, 1.0, 1.0, 1.0});
-        cContext.vSetLineWidth(1.0);
-        cContext.vStrokeRect(r);
+        cContext.vSetLineWidth(2.0);
+        cContext.vStrokeRect(
+            CGfxRect{row.left + 1.0, row.top + 1.0, row.right - row.left - 2.0, row.bottom - row.top - 2.0});
     };
     if (pSelected && pcRackOf(pSelected) != m_pcCore->m_pConnectionsRack)
         highlight(cGetDeviceRowRect(pSelected));

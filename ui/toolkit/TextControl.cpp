@@ -7,6 +7,7 @@
 #include "foundation/PointerWord.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
+#include "graphics/TextEngine.h"
 #include "graphics/XPImage.h"
 #include "ui/toolkit/BaseControlPanel.h"
 #include "ui/toolkit/TextControlDelegate.h"
@@ -449,10 +450,19 @@ void CTextControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
     {
         const CXPString strText = strGetDisplayText();
         const float fScale = m_pcPanel ? m_pcPanel->fGetScale() : 1.0f;
-        const int32_t nSize =
-            static_cast<int32_t>(static_cast<float>(m_cTextStyle.m_iSize) / 100.0f * fScale);
+        int32_t nSize = static_cast<int32_t>(static_cast<float>(m_cTextStyle.m_iSize) / 100.0f * fScale);
         if (m_ulStyle & STYLE_VERTICAL)
         {
+            // The text runs up from the bottom and ends inside the rectangle: a name longer than
+            // the rectangle is high is drawn smaller (down to 7 points) instead of past its top,
+            // where it would run into what stands above (a meter's channel number).
+            ITextEngine& cEngine = cGetTextEngine();
+            const double dRoom = m_cRect.bottom - m_cRect.top;
+            while (nSize > 7 &&
+                   cEngine.cGetLineMetrics(CFontSpec{m_cTextStyle.m_strFontName.m_strString, nSize + 1.0},
+                                           strText.m_strString)
+                           .dWidth > dRoom)
+                --nSize;
             const int32_t nWidth = m_cRect.right - m_cRect.left;
             const CXPRect rPivot{m_cRect.left + nWidth / 2, m_cRect.bottom, m_cRect.right, m_cRect.bottom};
             vDrawTextRotated(cContext, rPivot, m_cTextStyle.m_strFontName, nSize, strText, 0, cInk, 270);

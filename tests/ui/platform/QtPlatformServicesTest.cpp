@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QTemporaryDir>
 
@@ -43,7 +44,8 @@ TEST_F(QtPlatformServicesTest, MessageBoxIsAWindowModalWarningWithTheEngineButto
     auto seen = pcAnswerNextBox("Cancel");
     EXPECT_FALSE(bShowMessageBox(CXPString("Remove the device?"), 1));
     ASSERT_TRUE(seen->bSeen);
-    EXPECT_EQ(seen->strWindowTitle, "Warning");
+    // The window is the application's: a message as the window title is cut by the title bar.
+    EXPECT_EQ(seen->strWindowTitle, QGuiApplication::applicationDisplayName());
     EXPECT_EQ(seen->strText, "Warning");
     EXPECT_EQ(seen->strInformativeText, "Remove the device?");
     EXPECT_EQ(seen->eIcon, QMessageBox::Warning);

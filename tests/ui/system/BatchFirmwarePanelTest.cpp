@@ -289,8 +289,8 @@ TEST_F(BatchFirmwarePanelTest, LayoutAndContentSizeFollowTheRows)
         CXPRect cExpected;
     };
     const Case aCases[] = {
-        {"tick 0", m_pcBatch->m_vecTickBoxes[0], {25, 90, 155, 105}},
-        {"tick 2", m_pcBatch->m_vecTickBoxes[2], {25, 130, 155, 145}},
+        {"tick 0", m_pcBatch->m_vecTickBoxes[0], {25, 90, 180, 105}},
+        {"tick 2", m_pcBatch->m_vecTickBoxes[2], {25, 130, 180, 145}},
         {"ID 1", m_pcBatch->m_vecIDButtons[1], {295, 108, 330, 128}},
         {"progress 1", m_pcBatch->m_vecProgress[1], {345, 85, 495, 125}},
     };

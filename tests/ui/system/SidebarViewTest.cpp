@@ -7,8 +7,10 @@
 #include "graphics/RecordingContext.h"
 #include "platform/InPlaceTextField.h"
 #include "platform/PanelHostView.h"
+#include "platform/QtGraphicsContext.h"
 #include "ui/system/LayoutPanel.h"
 
+#include <QPainter>
 #include <QTest>
 #include <QtGlobal>
 
@@ -227,6 +229,52 @@ TEST_F(SidebarViewTest, DragsMoveDevicesWithinAndBetweenOpenRacks)
         EXPECT_EQ(vecNames(pThird), c.vecThird);
         EXPECT_EQ(m_pcCore->bIsModified(), c.bModified);
     }
+}
+
+TEST_F(SidebarViewTest, TheSelectedRowIsFramedAndItsTextsKeepTheirColours)
+{
+    // A tile of grey with a cyan model name, as the family tiles draw theirs.
+    class CTileDevice : public CBoxDevice
+    {
+    public:
+        using CBoxDevice::CBoxDevice;
+        int32_t vDrawDeviceTile(IGraphicsContext* p, const CXPRect& r) override
+        {
+            if (p)
+            {
+                p->vSetFillColour({0.25, 0.25, 0.25, 1.0});
+                p->vFillRect(cGfxRect(r));
+                p->vSetFillColour({0.0, 156 / 255.0, 190 / 255.0, 1.0});
+                p->vFillRect(CGfxRect{r.left + 40.0, r.top + 22.0, 40.0, 10.0});
+            }
+            return 40;
+        }
+    };
+    auto* p = new CTileDevice(m_pcCore.get(), 201, "Tile", 300);
+    m_pcCore->m_vecDevices.push_back(p);
+    m_pcSecond->vAddDevice(p);
+    const CXPRect row = bar().cGetDeviceRowRect(p);
+    ASSERT_FALSE(row.bIsEmpty());
+    auto cRender = [&]
+    {
+        QImage img(200, 400, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter painter(&img);
+        CQtGraphicsContext c(&painter);
+        bar().vPaint(c, CXPRect{0, 0, 200, 400});
+        return img;
+    };
+    bar().m_ulSelectedDevice = 0;
+    const QImage cPlain = cRender();
+    bar().m_ulSelectedDevice = 3;
+    ASSERT_EQ(bar().nGetSelectedIndex(), 3);
+    const QImage cSelected = cRender();
+    // The model name and the tile round it look as they do unselected; the frame is white.
+    for (const QPoint q : {QPoint(row.left + 60, row.top + 27), QPoint(row.left + 20, row.top + 20),
+                           QPoint(row.left + 100, row.top + 10)})
+        EXPECT_EQ(cSelected.pixel(q), cPlain.pixel(q)) << q.x() << "," << q.y();
+    EXPECT_EQ(QColor(cSelected.pixel(row.left + 1, row.top + 20)), QColor(Qt::white));
+    EXPECT_EQ(QColor(cSelected.pixel(row.left + 100, row.bottom - 2)), QColor(Qt::white));
 }
 
 TEST_F(SidebarViewTest, DoubleClickOpensTheDevicesPanelAndHeaderClicksCollapse)

@@ -513,7 +513,8 @@ void CRZ8ControlPanel::vLayoutSystemMeters(const CXPRect& R)
         vMeter(m_pcAnalogueOutputMeter[k], aRow[2], x3 + int32_t(k) * cA + (2 * cA) / 3,
                x3 + int32_t(k + 1) * cA);
         const CXPRect M = rc(m_pcAnalogueOutputMeter[k]);
-        vLabel(m_pcAnalogueOutputLabel[k], M, gridTop - gap / 2, M.bottom - gap);
+        // From the meter's top, as the AES outputs' labels: the channel number stands above it.
+        vLabel(m_pcAnalogueOutputLabel[k], M, M.top, M.bottom - gap);
         vSourceBox(m_pcAnalogueOutputSource[k], M);
     }
     if (nEO)
