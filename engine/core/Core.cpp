@@ -420,8 +420,20 @@ void CCore::vClearCopyBuffers()
 
 void CCore::vConnectDevice(CDevice* pDevice, int32_t lMode)
 {
-    if (m_bOnline && pDevice)
-        pDevice->vGoOnline(cGetIOContext(), static_cast<uint32_t>(lMode));
+    if (!m_bOnline || !pDevice)
+        return;
+    // A device prepared offline has just taken its unit's MAC: the groups and links it joined by id
+    // alone name it by the MAC before its records (and the other members' records) reach the units.
+    if (m_pcObjectFactory)
+    {
+        const std::vector<CSystemGroup*> vecGroups = m_vecSystemGroups;
+        for (CSystemGroup* pGroup : vecGroups)
+            m_pcObjectFactory->vUpdateSystemGroupMemberMac(pGroup, pDevice->m_ulDeviceId);
+        const std::vector<CLinkGroup*> vecLinks = m_vecLinkGroups;
+        for (CLinkGroup* pLink : vecLinks)
+            m_pcObjectFactory->vUpdateLinkGroupMemberMac(pLink, pDevice->m_ulDeviceId);
+    }
+    pDevice->vGoOnline(cGetIOContext(), static_cast<uint32_t>(lMode));
 }
 
 bool CCore::bIsMainPanel(ESidePanel ePanel) const

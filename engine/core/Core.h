@@ -471,8 +471,10 @@ public:
     bool bOpenSystemFile(const std::wstring& strPath);
     // Writes a new file beside the old one and puts it in the old one's place only when complete, so a
     // failed save (no space, no permission) leaves the previous file whole; the user is told. On
-    // success the path becomes the current file. The caller clears the modified flag.
-    bool bSaveSystemFile(const std::wstring& strPath);
+    // success the path becomes the current file. The caller clears the modified flag. With bAsk, a
+    // system holding groups or links that no device keeps asks first whether to save without them
+    // (false when the user declines); the autosave does not ask.
+    bool bSaveSystemFile(const std::wstring& strPath, bool bAsk = true);
 
     // ---- System snapshots (CoreSnapshots.cpp)
     // --------------------------------------------------------------- "Snapshot %d": the settings image of
@@ -556,6 +558,12 @@ public:
     // 110) and the group is delivered. The group operations go through the object factory.
     void vSyncSystemGroupsForDevice(const uint8_t* ucMAC, int32_t lDeviceId);
     void vSyncLinkGroupsForDevice(const uint8_t* ucMAC, int32_t lDeviceId);
+    // Groups and links live in their member devices' records, and the system file keeps nothing
+    // else of them. Whether a device of the system holds the record of the system group (lLevel -3)
+    // or link (-4) with the id; and the names of those no device holds, which a save would drop,
+    // one "Group "name"" or "Link "name"" line each.
+    bool bIsGroupKeptByDevices(int32_t lLevel, int32_t lId);
+    std::vector<std::string> vecGroupsNotKept();
 
     // ---- Enable, hide and lock queries (CoreEnable.cpp) ------------------------------------------------
     // Main thread; asked by every control on every redraw, so they allocate nothing and change

@@ -1,11 +1,13 @@
-// Re-sending the system groups and link groups of a device that has come back online. The groups'
-// own records live above the core; what is asked of them goes through the object factory.
+// Re-sending the system groups and link groups of a device that has come back online, and which
+// groups and links the devices' records keep. The groups' own records live above the core; what is
+// asked of them goes through the object factory.
 
 #include "core/Core.h"
 
 #include "core/CoreObjectFactory.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -68,4 +70,34 @@ void CCore::vSyncLinkGroupsForDevice(const uint8_t* ucMAC, int32_t lDeviceId)
                  objects.bIsLinkGroupDelivered(pGroup))
             objects.vSyncLinkGroupData(pGroup);
     }
+}
+
+bool CCore::bIsGroupKeptByDevices(int32_t lLevel, int32_t lId)
+{
+    const int32_t lRequest = lLevel == PARAMREF_SYSTEM_GROUP ? 107 : 110;
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    return std::any_of(m_vecDevices.begin(), m_vecDevices.end(),
+                       [&](const CDevice* pDevice)
+                       { return bDeviceHoldsGroup(*this, pDevice->m_ulDeviceId, lLevel, lRequest, lId); });
+}
+
+std::vector<std::string> CCore::vecGroupsNotKept()
+{
+    std::vector<std::string> vecNames;
+    if (!m_pcObjectFactory)
+        return vecNames;
+    ICoreObjectFactory& objects = *m_pcObjectFactory;
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    const auto vName = [&](const char* pchKind, int32_t lLevel, int32_t lId, int32_t lNameRequest)
+    {
+        if (bIsGroupKeptByDevices(lLevel, lId))
+            return;
+        const CParamValue cName = cGetParameter(ParamRef{lLevel, lId, 100, lNameRequest, 0, 0});
+        vecNames.push_back(std::string(pchKind) + " \"" + cName.strValue.sGetString() + "\"");
+    };
+    for (CSystemGroup* pGroup : m_vecSystemGroups)
+        vName("Group", PARAMREF_SYSTEM_GROUP, objects.lGetSystemGroupId(pGroup), 101);
+    for (CLinkGroup* pGroup : m_vecLinkGroups)
+        vName("Link", PARAMREF_LINK_GROUP, objects.lGetLinkGroupId(pGroup), 101);
+    return vecNames;
 }

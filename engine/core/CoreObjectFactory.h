@@ -111,6 +111,11 @@ public:
     virtual bool bLinkGroupContainsMac(CLinkGroup*, const uint8_t* /*ucMAC*/) { return false; }
     virtual bool bIsLinkGroupDelivered(CLinkGroup*) { return false; }
     virtual void vSyncLinkGroupData(CLinkGroup*) {}
+    // A device has taken its unit's MAC (an offline device matched): members that name it by id
+    // alone take the MAC, and so do the member devices' records (CSystemGroup::vUpdateMemberMac,
+    // CLinkGroup::vUpdateMemberMac with the device's id).
+    virtual void vUpdateSystemGroupMemberMac(CSystemGroup*, int32_t /*lDeviceId*/) {}
+    virtual void vUpdateLinkGroupMemberMac(CLinkGroup*, int32_t /*lDeviceId*/) {}
 
     // ---- What the parameter query and the command interface need of these objects ---------------
     // Also called on the comms thread (device and peer handlers apply values through the command

@@ -412,7 +412,7 @@ bool CCore::bOpenSystemFile(const std::wstring& strPath)
     return bResult;
 }
 
-bool CCore::bSaveSystemFile(const std::wstring& strPath)
+bool CCore::bSaveSystemFile(const std::wstring& strPath, bool bAsk)
 {
     if (strPath.empty())
         return false;
@@ -454,6 +454,20 @@ bool CCore::bSaveSystemFile(const std::wstring& strPath)
     {
         bShowMessageBox(strRefused, 0);
         return false;
+    }
+    // The file keeps a group or link only in its members' device records: the user decides whether
+    // to save without those that have no member.
+    if (const std::vector<std::string> vecLost = bAsk ? vecGroupsNotKept() : std::vector<std::string>();
+        !vecLost.empty())
+    {
+        std::string strText = "Groups and links are kept in the settings of their members' devices. These "
+                              "have no member, so they are not saved and will be gone when the file is "
+                              "opened again:";
+        for (const std::string& strName : vecLost)
+            strText += "\n" + strName;
+        strText += "\n\nSave without them?";
+        if (!bShowMessageBox2(CXPString(strText), 0))
+            return false;
     }
     if (!bStoreFileSafely(strPath, [this](CXPArchive& ar) { return vSerialize(ar); }))
     {

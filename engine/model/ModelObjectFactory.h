@@ -98,6 +98,8 @@ public:
     bool bIsSystemGroupDelivered(CSystemGroup* pGroup) override;
     void vSyncSystemGroupData(CSystemGroup* pGroup) override;
     bool bLinkGroupContainsMac(CLinkGroup* pGroup, const uint8_t* ucMAC) override;
+    void vUpdateSystemGroupMemberMac(CSystemGroup* pGroup, int32_t lDeviceId) override;
+    void vUpdateLinkGroupMemberMac(CLinkGroup* pGroup, int32_t lDeviceId) override;
     bool bIsLinkGroupDelivered(CLinkGroup* pGroup) override;
     void vSyncLinkGroupData(CLinkGroup* pGroup) override;
     CParamValue cGetSystemGroupParameter(CSystemGroup* pGroup, const ParamRef& cRef) override;

@@ -156,6 +156,18 @@ void CModelObjectFactory::vSyncSystemGroupData(CSystemGroup* p)
         p->vSyncGroupData();
 }
 
+void CModelObjectFactory::vUpdateSystemGroupMemberMac(CSystemGroup* p, int32_t lDeviceId)
+{
+    if (p)
+        p->vUpdateMemberMac(lDeviceId);
+}
+
+void CModelObjectFactory::vUpdateLinkGroupMemberMac(CLinkGroup* p, int32_t lDeviceId)
+{
+    if (p)
+        p->vUpdateMemberMac(lDeviceId);
+}
+
 bool CModelObjectFactory::bLinkGroupContainsMac(CLinkGroup* p, const uint8_t* ucMAC)
 {
     return p && ucMAC && p->bContainsMac(ucMAC);

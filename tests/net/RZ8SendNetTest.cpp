@@ -222,9 +222,6 @@ TEST_P(RZ8SendEndToEnd, AFilesSettingsSentToAMatchedUnitArriveWhole)
                 d->vSetAddresses(pFound->m_strIPAddress, pFound->m_strLocalIPAddress);
                 d->m_ulPort = pFound->m_ulPort;
                 d->m_lLocalPort = pFound->m_lLocalPort;
-                // The members' MAC now that the device has one.
-                std::memcpy(d->m_acSystemGroups[2].sMember[0].ucMAC.data(), d->m_ucMAC, 6);
-                std::memcpy(d->m_acLinkGroups[1].sMember[0].ucMAC.data(), d->m_ucMAC, 6);
             }
             pFound->vStopLink();
             delete pFound;
@@ -261,9 +258,20 @@ TEST_P(RZ8SendEndToEnd, AFilesSettingsSentToAMatchedUnitArriveWhole)
 
             std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
             const CRZ8EmulatedImage& img = s.cGetImage(0);
+            // The members were added offline, by device id alone: the unit's records name them by
+            // the MAC the device took when it was matched.
+            const RZ8SendBytes cMAC(kRZ8SendUnit.aucMac.begin(), kRZ8SendUnit.aucMac.end());
+            ASSERT_GE(img.m_avecSystemGroups[2].size(), 108u + 8u);
+            EXPECT_EQ(RZ8SendBytes(img.m_avecSystemGroups[2].begin() + 108,
+                                   img.m_avecSystemGroups[2].begin() + 114),
+                      cMAC);
             EXPECT_EQ(vecRZ8SendPayload(d->pcBuildSystemGroupMessage(2, 0, 5), 16),
                       img.m_avecSystemGroups[2]);
             EXPECT_EQ(img.m_aulSystemGroupCounters[2], 5u);
+            ASSERT_GE(img.m_avecLinkGroups[1].size(), 96u + 8u);
+            EXPECT_EQ(
+                RZ8SendBytes(img.m_avecLinkGroups[1].begin() + 96, img.m_avecLinkGroups[1].begin() + 102),
+                cMAC);
             EXPECT_EQ(vecRZ8SendPayload(d->pcBuildLinkGroupMessage(1, 0, ulLinkCounter), 16),
                       img.m_avecLinkGroups[1]);
             EXPECT_EQ(img.m_aulLinkGroupCounters[1], ulLinkCounter);

@@ -821,7 +821,11 @@ void AppDelegate::vAutosave()
     // nothing and runs the save's checks (and their warnings) for no reason.
     if (!m_pcCore || m_pcCore->m_strFileName.empty() || !m_pcCore->bIsModified())
         return;
-    bCoreSave(*m_pcCore, m_pcCore->m_strFileName);
+    // A group or link that no device keeps is not written and is not asked about here: the system
+    // stays modified, so that closing it still offers the save that asks.
+    const bool bAllKept = m_pcCore->vecGroupsNotKept().empty();
+    if (m_pcCore->bSaveSystemFile(m_pcCore->m_strFileName, false) && bAllKept)
+        m_pcCore->vClearModified();
     setTitle();
 }
 

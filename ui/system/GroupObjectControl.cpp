@@ -115,7 +115,8 @@ void CGroupObjectControl::vDrawThumbnail(IGraphicsContext& cContext)
     cContext.vClip(EFillRule::NonZero);
     if (m_vecCurves.empty() || w <= 0)
     {
-        vDrawText(cContext, rEQ, "Oxygen", 8, "No EQ", 34, CXPColour(0xFFFFFFFF));
+        const bool bKept = !m_pcSystemView || m_pcSystemView->cRules().bIsKeptInFile(true, nGetGroupId());
+        vDrawText(cContext, rEQ, "Oxygen", 8, bKept ? "No EQ" : TEXT_NOT_SAVED, 34, CXPColour(0xFFFFFFFF));
         cContext.vRestoreGState();
         return;
     }

@@ -82,6 +82,9 @@ void CLinkObjectControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirty
         vDrawNameIn(cContext, cGetNameRect(), strGetLinkName(), 161);
     vDrawNameIn(cContext, CXPRect{r.right - H / 2, r.bottom - H / 2, r.right, r.bottom},
                 CXPString(std::to_string(nGetMemberCount())), 162);
+    if (m_pcSystemView && !m_pcSystemView->cRules().bIsKeptInFile(false, nGetLinkId()))
+        vDrawText(cContext, CXPRect{r.left + 3, r.bottom - H / 3, r.right - H / 2, r.bottom - 3}, "Oxygen", 8,
+                  TEXT_NOT_SAVED, 0x21, CXPColour(0xFFFFFFFF));
     if (bAllMembersOnline())
     {
         m_pcLinkIcon->vSetRect(CXPRect{r.right - H / 2, r.top, r.right, r.top + H / 2});

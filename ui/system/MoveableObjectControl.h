@@ -112,6 +112,8 @@ public:
     CSystemView* m_pcSystemView;
 
 protected:
+    // The mark of a group or link object that no device keeps the record of, so a save leaves it out.
+    static constexpr const char* TEXT_NOT_SAVED = "Not saved";
     // The name a device reports: its fixed-size field is zero-padded, and what is shown (and
     // edited) ends at the first zero byte.
     static CXPString strReadName(const ParamRef& cNameRef);

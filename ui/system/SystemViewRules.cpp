@@ -90,3 +90,9 @@ bool CSystemViewRules::bGroupMembersOnline(int32_t lGroupId)
     CSystemGroup* pGroup = m_pcCore ? m_pcCore->pcGetSystemGroup(lGroupId) : nullptr;
     return !pGroup || pGroup->bAllMembersOnline();
 }
+
+bool CSystemViewRules::bIsKeptInFile(bool bGroup, int32_t lId)
+{
+    return !m_pcCore ||
+           m_pcCore->bIsGroupKeptByDevices(bGroup ? PARAMREF_SYSTEM_GROUP : PARAMREF_LINK_GROUP, lId);
+}

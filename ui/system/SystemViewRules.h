@@ -35,6 +35,9 @@ public:
     // Every member's device of the link or group is online.
     virtual bool bLinkMembersOnline(int32_t lLinkId);
     virtual bool bGroupMembersOnline(int32_t lGroupId);
+    // A system file keeps the group (bGroup) or link: some device of the system holds its record.
+    // One without a member is not saved, and its object says so.
+    virtual bool bIsKeptInFile(bool bGroup, int32_t lId);
     // The device keeps group and link records of its own (the checks below then apply).
     virtual bool bDeviceHoldsGroupRecords(int32_t lDeviceId);
     // The device is busy sending or receiving its settings.

@@ -780,8 +780,7 @@ CXPString CRZ8Device::strGetLinkMemberText(uint32_t ulKey, int32_t nKind)
         if (!m_cCurrentNameRecord.bIsLinkGroupInUse(s))
             continue;
         for (const CRZ8GroupMember& m : m_acLinkGroups[s].sMember)
-            if (!m.bIsEmpty() && static_cast<uint32_t>(m.ulMember) == ulKey &&
-                (m.ulDeviceId == m_ulDeviceId || std::memcmp(m.ucMAC.data(), m_ucMAC, 6) == 0))
+            if (static_cast<uint32_t>(m.ulMember) == ulKey && bIsThisDevice(m))
                 return CXPString(m_acLinkGroups[s].strGetName());
     }
     return CXPString();

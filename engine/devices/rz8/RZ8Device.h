@@ -70,6 +70,7 @@
 
 class CByteReader;
 class CLinkGroup;
+class CGroupMember;
 class CProcObj;
 class CReportedValueBatch;
 class CSystemGroup;
@@ -1099,6 +1100,10 @@ private:
     void vApplyLimitEditor(const CParamValue& cValue);
     // Queries.
     bool bIsThisDevice(const CRZ8GroupMember& cMember) const;
+    // A member of a group or link object that is a module or input of this device: by its MAC, or by
+    // its id while the member has no MAC (a device made offline has none until it is matched to a
+    // unit, and its groups and links are kept in its records all the same).
+    bool bIsOwnGroupMember(const CGroupMember& cMember) const;
     uint32_t ulCountUsedOutputBands(uint32_t ulOutput) const;
 
 public:

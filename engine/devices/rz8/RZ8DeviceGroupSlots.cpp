@@ -242,7 +242,7 @@ void CRZ8Device::vWriteSystemGroupSlot(CSystemGroup& cGroup, uint32_t ulSlot)
             if (CDevice* pcDevice = pcCore->pcGetDeviceFromMAC(pcMember->m_ucMAC))
                 pcMember->m_ulDeviceId = pcDevice->m_ulDeviceId;
         t.ulDeviceId = pcMember->m_ulDeviceId;
-        bHoldsThis = bHoldsThis || (!bGroupMacIsZero(m_ucMAC) && pcMember->bHasMac(m_ucMAC));
+        bHoldsThis = bHoldsThis || bIsOwnGroupMember(*pcMember);
     }
     if (bHoldsThis)
         vQueueGroupMessage(pcBuildSystemGroupMessage(ulSlot, 0, cGroup.m_ulMessageCounter), true);
@@ -408,7 +408,7 @@ void CRZ8Device::vJoinSystemGroup(CSystemGroup& cGroup, int32_t lModule, int32_t
             return;
         m_cCurrentNameRecord.m_aucSystemGroupInUse[size_t(s)] |= 1u;
         for (int i = 0; i < int(CRZ8SystemGroupSlot::MEMBERS); ++i)
-            if (const CGroupMember* m = cGroup.pcGetMember(i); m && m->bIsUsed() && m->bHasMac(ucMAC))
+            if (const CGroupMember* m = cGroup.pcGetMember(i); m && bIsOwnGroupMember(*m))
             {
                 vApplyGroupPEQToModule(cGroup, m->m_ulIndex);
                 break;

@@ -115,7 +115,7 @@ void CRZ8Device::vWriteLinkGroupSlot(CLinkGroup& cLink, uint32_t ulSlot)
             if (CDevice* pcDevice = pcCore->pcGetDeviceFromMAC(m.m_ucMAC))
                 m.m_ulDeviceId = pcDevice->m_ulDeviceId;
         t.ulDeviceId = m.m_ulDeviceId;
-        bHoldsThis = bHoldsThis || (!bLinkMacIsZero(m_ucMAC) && m.bHasMac(m_ucMAC));
+        bHoldsThis = bHoldsThis || bIsOwnGroupMember(m);
     }
     if (bHoldsThis)
     {

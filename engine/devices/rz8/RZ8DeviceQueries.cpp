@@ -27,8 +27,23 @@ template <size_t N> std::string strRZ8SlotName(const std::array<char, N>& ach)
 
 bool CRZ8Device::bIsThisDevice(const CRZ8GroupMember& cMember) const
 {
-    return !cMember.bIsEmpty() &&
-           (cMember.ulDeviceId == m_ulDeviceId || std::memcmp(cMember.ucMAC.data(), m_ucMAC, 6) == 0);
+    if (cMember.bIsEmpty())
+        return false;
+    if (cMember.ulDeviceId == m_ulDeviceId)
+        return true;
+    // An all-zero MAC of ours (a device prepared offline) names no member: every other offline
+    // device's members carry it too.
+    return std::any_of(m_ucMAC, m_ucMAC + 6, [](uint8_t c) { return c != 0; }) &&
+           std::memcmp(cMember.ucMAC.data(), m_ucMAC, 6) == 0;
+}
+
+bool CRZ8Device::bIsOwnGroupMember(const CGroupMember& cMember) const
+{
+    if (!cMember.bIsUsed())
+        return false;
+    if (cMember.bMacIsZero())
+        return cMember.m_ulDeviceId == m_ulDeviceId;
+    return cMember.bHasMac(m_ucMAC);
 }
 
 CXPString CRZ8Device::strGetModuleName(int32_t nSlot)

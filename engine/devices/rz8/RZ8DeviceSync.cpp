@@ -329,6 +329,9 @@ void CRZ8Device::vSendCurrentSettings()
             cSlot.vInit();
             continue;
         }
+        // Members added while their devices had no MAC (this one included, prepared offline and now
+        // matched to its unit) take the MACs the devices have now: the unit knows members by MAC.
+        vUpdateSystemGroup(cSlot.cGuid, 0, 0);
         const CSystemGroup* pcGroup = pcCore ? pcCore->pcGetSystemGroupFromGUID(cSlot.cGuid) : nullptr;
         if (CCommsMessage* pMessage = pcBuildSystemGroupMessage(
                 s, 0, pcGroup ? pcGroup->m_ulMessageCounter : cSlot.ulMessageCounter))
@@ -349,6 +352,7 @@ void CRZ8Device::vSendCurrentSettings()
         const CLinkGroup* pcLink = pcCore ? pcCore->pcGetLinkGroupFromGUID(cSlot.cGuid) : nullptr;
         if (!pcLink)
             continue;
+        vResendLinkGroup(cSlot.cGuid, 0, 0);
         if (CCommsMessage* pMessage = pcBuildLinkGroupMessage(s, 0, pcLink->m_ulMessageCounter))
         {
             pMessage->m_bNoRepeatCheck = true;

@@ -4,6 +4,7 @@
 
 #include "../toolkit/ToolkitTestSupport.h"
 
+#include "graphics/RecordingContext.h"
 #include "model/ModelObjectFactory.h"
 #include "model/UndoRedoObject.h"
 #include "ui/dialogs/DialogRunner.h"
@@ -47,6 +48,7 @@ public:
     bool bHasRoomInSystemGroup(int32_t, int32_t) override { return bRoom; }
     bool bHasRoomInLink(int32_t, int32_t) override { return bRoom; }
     bool bIsObjectInLinkGroup(int32_t, int32_t, const ParamRef&) override { return bInOtherLink; }
+    bool bIsKeptInFile(bool, int32_t) override { return bKept; }
 
     bool bMember = false;
     bool bCanTake = true;
@@ -55,6 +57,7 @@ public:
     bool bBusy = false;
     bool bRoom = true;
     bool bInOtherLink = false;
+    bool bKept = true;
 };
 
 // The application's factories: the core builds its system view through them and undoes its steps.
@@ -751,6 +754,32 @@ TEST_F(SystemViewTest, ANameReportedWithItsZeroPaddingIsShownWithoutIt)
     EXPECT_EQ(m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_INPUT_CHANNEL, 0, 7)->m_strName.sGetString(),
               "Input A");
     EXPECT_EQ(m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_MODULE, 0, 7)->m_strName.sGetString(), "Main L");
+}
+
+// A group or link whose record no device holds is left out of a saved file: its object says so.
+TEST_F(SystemViewTest, AGroupOrLinkThatNoDeviceKeepsIsMarkedNotSaved)
+{
+    auto pcRules = std::make_unique<CScriptedRules>();
+    CScriptedRules& cRules = *pcRules;
+    m_pcView->vSetRules(std::move(pcRules));
+    m_pcView->vAddGroupObject(1, CXPPoint{200, 160});
+    m_pcView->vAddLinkObject(2, CXPPoint{360, 160});
+    for (const bool bKept : {true, false})
+    {
+        SCOPED_TRACE(bKept ? "kept" : "not kept");
+        cRules.bKept = bKept;
+        CRecordingContext cContext;
+        m_pcView->vPaint(cContext, CXPRect{0, 0, 800, 600});
+        int nMarks = 0;
+        int nNoEQ = 0;
+        for (const CDrawCall& c : cContext.vecGetCalls(EDrawOp::Text))
+        {
+            nMarks += c.strText == "Not saved";
+            nNoEQ += c.strText == "No EQ";
+        }
+        EXPECT_EQ(nMarks, bKept ? 0 : 2); // the group's and the link's
+        EXPECT_EQ(nNoEQ, bKept ? 1 : 0);  // the group's thumbnail says one or the other
+    }
 }
 
 // A small installation: two devices' modules and inputs, a group and a link.

@@ -11,6 +11,7 @@
 #include "model/SystemGroup.h"
 #include "support/HeadlessPlatformServices.h"
 #include "support/ScopedDeviceFamily.h"
+#include "support/StandInSystemViewFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -21,50 +22,8 @@
 namespace
 {
 
-struct CRZ8AddedObject
-{
-    int32_t lDeviceId;
-    int32_t lKind;
-    int32_t lIndex;
-    int64_t llPosition;
-    bool operator==(const CRZ8AddedObject&) const = default;
-};
-
-// A side-panel factory whose system view is a stand-in: it records what is put in it.
-class CRZ8AdoptViewFactory : public ISidePanelFactory
-{
-public:
-    CRZ8AdoptViewFactory() { m_pcPrevious = pcSetSidePanelFactory(this); }
-    ~CRZ8AdoptViewFactory() override { pcSetSidePanelFactory(m_pcPrevious); }
-    CSidePanelSet cCreateSidePanels(CCore&) override
-    {
-        CSidePanelSet c;
-        c.pSystemView = reinterpret_cast<CSystemView*>(&m_iViewStandIn);
-        return c;
-    }
-    void vDeleteSidePanels(const CSidePanelSet&) override {}
-    void vCloseHostWindow(CBaseControlPanel*) override {}
-    void vRemoveAllObjects(CSystemView*) override {}
-    void vRefresh(CLinkingPanel*) override {}
-    void vRefresh(CRemoteFileConfigPanel*) override {}
-    void vRebuildDeviceList(CBatchFirmwarePanel*) override {}
-    void vUpdateButtonStates(CToolbarView*) override {}
-    bool bIsUpdateRunning(CBatchFirmwarePanel*) override { return false; }
-    void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t) override {}
-    void vRemoveDeviceObjects(CSystemView*, CDevice* pDevice) override { m_vecRemoved.push_back(pDevice); }
-    void vAddDeviceObject(CSystemView*, int32_t lDeviceId, const uint8_t*, int32_t lKind, int32_t lIndex,
-                          int64_t llPosition) override
-    {
-        m_vecAdded.push_back({lDeviceId, lKind, lIndex, llPosition});
-    }
-
-    std::vector<CDevice*> m_vecRemoved;
-    std::vector<CRZ8AddedObject> m_vecAdded;
-
-private:
-    int m_iViewStandIn = 0;
-    ISidePanelFactory* m_pcPrevious = nullptr;
-};
+using CRZ8AddedObject = CStandInViewObject;
+using CRZ8AdoptViewFactory = CStandInSystemViewFactory;
 
 int64_t llRZ8AdoptPoint(int32_t x, int32_t y)
 {
