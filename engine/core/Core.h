@@ -383,8 +383,14 @@ public:
     bool bIsDeviceAsking(const CDevice* pDevice);
     // Some device's command is asking the user: the system must not be replaced or freed meanwhile.
     bool bIsAnyDeviceAsking();
-    // A device of the system (or waiting to join it) has the device's model and MAC, not all zero.
+    // A device of the system (or waiting to join it, or waiting on the match list for the user's
+    // choice) has the device's model and MAC, not all zero.
     bool bIsKnownDevice(CDevice* pDevice);
+    // The same without the match list: the unit is a device of the system or joins it.
+    bool bIsInSystem(const CDevice* pDevice);
+    // Main thread: listed units that have become devices of the system meanwhile leave the match
+    // list and are freed (their sheet is withdrawn); how many.
+    size_t nDropTakenMatches();
     // Match list: takes ownership; a device whose MAC is already listed is deleted instead.
     void vAddToMatchList(CDevice* pDevice);
     bool bIsDeviceInMatchList(const uint8_t* ucMAC);

@@ -274,6 +274,10 @@ CDevice* CCore::pcHandleDiscoveryReply(CCommsMessage* pReply, const std::string&
                     u.usFromPort = usFromPort;
                 return nullptr;
             }
+    // A unit waiting on the match list joins the system through its sheet only (a MAC listed under
+    // another model contradicts the system as much as one in use).
+    if (!pKnown && bIsDeviceInMatchList(pMAC))
+        return nullptr;
     if (pKnown)
     {
         const CXPString strNewAddress(strAddress);

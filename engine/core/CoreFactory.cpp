@@ -430,14 +430,14 @@ void CCore::vDeleteDevice(int32_t lId, bool bUndo)
 
 // ---- Discovered devices ---------------------------------------------------------------------------------
 
-bool CCore::bIsKnownDevice(CDevice* pDevice)
+bool CCore::bIsInSystem(const CDevice* pDevice)
 {
     if (!pDevice || bIsZeroMAC(pDevice->m_ucMAC))
         return false;
     std::lock_guard<std::recursive_mutex> lock(m_cMutex);
     auto bSame = [pDevice](const CDevice* p)
     {
-        return p != pDevice && p->m_ulModelId == pDevice->m_ulModelId &&
+        return p && p != pDevice && p->m_ulModelId == pDevice->m_ulModelId &&
                bIsSameMAC(p->m_ucMAC, pDevice->m_ucMAC);
     };
     for (const CDevice* p : m_vecDevices)
@@ -447,6 +447,50 @@ bool CCore::bIsKnownDevice(CDevice* pDevice)
         if (bSame(p.pDevice))
             return true;
     return false;
+}
+
+bool CCore::bIsKnownDevice(CDevice* pDevice)
+{
+    if (!pDevice || bIsZeroMAC(pDevice->m_ucMAC))
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (bIsInSystem(pDevice))
+        return true;
+    // A unit waiting for the user's choice on the matching sheet is one too: the same unit found
+    // again must not join the system beside it (the sheet would add it a second time).
+    std::lock_guard<std::mutex> matchLock(m_cMatchListMutex);
+    return std::any_of(m_vecMatchList.begin(), m_vecMatchList.end(),
+                       [pDevice](const CDevice* p)
+                       {
+                           return p && p != pDevice && p->m_ulModelId == pDevice->m_ulModelId &&
+                                  bIsSameMAC(p->m_ucMAC, pDevice->m_ucMAC);
+                       });
+}
+
+size_t CCore::nDropTakenMatches()
+{
+    std::vector<CDevice*> vecTaken;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+        std::lock_guard<std::mutex> matchLock(m_cMatchListMutex);
+        std::erase_if(m_vecMatchList,
+                      [&](CDevice* p)
+                      {
+                          if (!bIsInSystem(p))
+                              return false;
+                          vecTaken.push_back(p);
+                          return true;
+                      });
+    }
+    // Out of the list first (the comms thread reads it), then stopped, then freed.
+    for (CDevice* p : vecTaken)
+    {
+        std::printf("Device match withdrawn: %s is already a device of the system\n",
+                    p->m_strName.sGetString().c_str());
+        p->vStopLink();
+        delete p;
+    }
+    return vecTaken.size();
 }
 
 void CCore::vAddToMatchList(CDevice* pDevice)

@@ -154,8 +154,9 @@ void CCore::vRecordUndoValues(CBaseControlPanel* pPanel, const std::vector<Param
 
 bool CCore::bStepAllowedNow(CUndoRedoObject* pRecord)
 {
-    // A unit found by discovery and waiting to join counts as well.
-    return bStepAllowed(*this, m_pcObjectFactory, pRecord, [this](CDevice* p) { return bIsKnownDevice(p); });
+    // A unit found by discovery and waiting to join counts as well. (One waiting on the match list
+    // does not: its sheet is withdrawn once the device is back, see nDropTakenMatches.)
+    return bStepAllowed(*this, m_pcObjectFactory, pRecord, [this](CDevice* p) { return bIsInSystem(p); });
 }
 
 bool CCore::bDeletesAskingDevice(CUndoRedoObject* pRecord)

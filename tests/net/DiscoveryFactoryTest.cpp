@@ -19,6 +19,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -271,6 +272,55 @@ TEST(NetDiscoveryFactory, InMatchingModeFoundUnitsWaitOnTheMatchListOncePerMAC)
             }
             emu.vStop();
             EXPECT_EQ(CTestFamilyDevice::s_nLive, 0);
+        });
+}
+
+TEST(NetDiscoveryFactory, AUnitWaitingOnTheMatchListNeverJoinsTheSystemBesideIt)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace());
+            CHeadlessPlatformServices platform;
+            CTestFamilies families;
+            CDeviceEmulator emu(cConfig(2, 201));
+            vStartFactoryEmulator(emu);
+            {
+                CCore core;
+                vUseQuickDiscovery(core);
+                core.m_cAppPrefs.m_ulGoOnlineDefault = 1;
+                CDevice* pOffline = core.pcCreateDeviceOfModel(201, 0, "", "");
+                core.vAddDevice(pOffline, 0, false);
+                core.vSetOnline(true);
+                ASSERT_TRUE(core.m_bOnline);
+                vLetDiscoveryRun(emu, 2, 3);
+                core.vAddPendingDevices();
+                ASSERT_EQ(core.nGetMatchListSize(), 2u);
+
+                // The first sheet's Send Settings: the offline device becomes the first listed unit.
+                CDevice* pFound = nullptr;
+                {
+                    std::lock_guard<std::mutex> lock(core.m_cMatchListMutex);
+                    pFound = core.m_vecMatchList.front();
+                    core.m_vecMatchList.erase(core.m_vecMatchList.begin());
+                }
+                std::memcpy(pOffline->m_ucMAC, pFound->m_ucMAC, 6);
+                pOffline->vSetAddresses(pFound->m_strIPAddress, pFound->m_strLocalIPAddress);
+                pFound->vStopLink();
+                delete pFound;
+                core.vConnectDevice(pOffline, 1);
+
+                // No offline device of its model is left; the other unit, still waiting for its
+                // sheet, answers on and must not join the system meanwhile (its sheet would add it
+                // a second time).
+                vLetDiscoveryRun(emu, 2, 4);
+                core.vAddPendingDevices();
+                EXPECT_EQ(core.m_vecDevices, std::vector<CDevice*>{pOffline});
+                EXPECT_EQ(core.nGetMatchListSize(), 1u);
+                EXPECT_EQ(core.nDropTakenMatches(), 0u);
+                core.vSetOnline(false);
+            }
+            emu.vStop();
         });
 }
 

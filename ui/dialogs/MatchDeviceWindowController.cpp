@@ -94,9 +94,20 @@ bool MatchDeviceWindowController::bRemoveFirstEntry(CDevice* pDevice)
     return true;
 }
 
+bool MatchDeviceWindowController::bWithdrawIfTaken()
+{
+    if (m_pcCore)
+        m_pcCore->nDropTakenMatches();
+    if (m_pcEntry && pcFirstEntry() == m_pcEntry)
+        return false;
+    done(QDialog::Rejected);
+    return true;
+}
+
 void MatchDeviceWindowController::windowDidLoad()
 {
-    if (CDevice* p = pcFirstEntry())
+    m_pcEntry = pcFirstEntry();
+    if (CDevice* p = m_pcEntry)
         _deviceLabelTextField->setText(QString::fromUtf8(p->m_strName.sGetString().c_str()));
     _deviceList->clear();
     for (CDevice* p : vecCandidates())
@@ -107,6 +118,8 @@ void MatchDeviceWindowController::windowDidLoad()
 
 void MatchDeviceWindowController::sendSettingsPressed()
 {
+    if (bWithdrawIfTaken())
+        return;
     CDevice* pFound = pcFirstEntry();
     const std::vector<CDevice*> vecCandidates = this->vecCandidates();
     const int nRow = _deviceList->currentRow();
@@ -133,6 +146,8 @@ void MatchDeviceWindowController::sendSettingsPressed()
 
 void MatchDeviceWindowController::createNewDevicePressed()
 {
+    if (bWithdrawIfTaken())
+        return;
     CDevice* pFound = pcFirstEntry();
     if (!pFound || !bRemoveFirstEntry(pFound))
         return;

@@ -4,7 +4,8 @@
 // the chosen offline device that unit (its MAC and addresses) and connects it sending the file's
 // settings; Create New Device adds the unit to the system as it is; Flash ID makes the unit
 // identify itself and leaves the window open. Only the first entry is handled; the shell's
-// one-second timer offers the next one later.
+// one-second timer offers the next one later. A sheet whose unit has become a device of the system
+// meanwhile, or has left the list (going offline), is withdrawn: it would add that unit twice.
 //
 // Main thread. The match list is shared with the comms thread: every read and the removal of its
 // first entry take the core's match-list mutex, never held while a window or message shows.
@@ -43,12 +44,18 @@ public:
 
     // True when the core has a device waiting to be matched (the one-second timer's test).
     static bool bHasWaitingDevice(CCore* pCore);
+    // Closes the sheet (rejected) when its unit is no longer the first entry of the match list, or
+    // has become a device of the system meanwhile (that entry is dropped); true when it did. The
+    // one-second timer asks it while the sheet is open, and every action first.
+    bool bWithdrawIfTaken();
 
 private:
     // Takes the first entry out of the list if it is still pDevice; true when it was.
     bool bRemoveFirstEntry(CDevice* pDevice);
 
     CCore* m_pcCore;
+    // The unit the sheet asks about: the first entry when it was loaded.
+    CDevice* m_pcEntry = nullptr;
     int64_t _selectedItem = 0;
     QLabel* _deviceLabelTextField;
     QListWidget* _deviceList;

@@ -537,13 +537,26 @@ void AppDelegate::timerHandler(QTimer* timer)
 
 void AppDelegate::vOfferDeviceMatch()
 {
-    // One question at a time: the timer keeps ticking inside the sheet's modal loop.
-    if (m_bMatchDialogOpen || !m_pcCore || !MatchDeviceWindowController::bHasWaitingDevice(m_pcCore))
+    // One question at a time: the timer keeps ticking inside the sheet's modal loop, and withdraws
+    // the open sheet once its unit is in the system by another way.
+    if (m_bMatchDialogOpen)
+    {
+        if (m_pcMatchDialog)
+            m_pcMatchDialog->bWithdrawIfTaken();
+        return;
+    }
+    if (!m_pcCore)
+        return;
+    // A listed unit that is a device of the system already is never offered.
+    m_pcCore->nDropTakenMatches();
+    if (!MatchDeviceWindowController::bHasWaitingDevice(m_pcCore))
         return;
     m_bMatchDialogOpen = true;
     {
         MatchDeviceWindowController cDialog(m_pcCore, _viewController);
+        m_pcMatchDialog = &cDialog;
         CDialogRunner::vRunSheet(cDialog, _viewController);
+        m_pcMatchDialog = nullptr;
     }
     m_bMatchDialogOpen = false;
 }

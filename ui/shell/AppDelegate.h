@@ -29,6 +29,7 @@ class ISyncDialogService;
 class ControlPanel;
 class CUIMessageDispatcher;
 class MainWindowController;
+class MatchDeviceWindowController;
 class ApplicationPrefsDialogWindowController;
 class QColor;
 class QColorDialog;
@@ -207,6 +208,7 @@ private:
     QTimer* autosaveTimer = nullptr;
     QTimer* secondTimer = nullptr;
     bool m_bMatchDialogOpen = false;
+    MatchDeviceWindowController* m_pcMatchDialog = nullptr; // the open matching sheet
     ApplicationPrefsDialogWindowController* m_pcPrefsDialog = nullptr;
     QPointer<QColorDialog> m_pcColourPanel;
     MainWindowController* _viewController = nullptr;

@@ -775,6 +775,34 @@ TEST_F(DeviceFactory, TheMatchListKeepsOneDevicePerMAC)
         delete p;
 }
 
+TEST_F(DeviceFactory, AUnitWaitingOnTheMatchListIsKnownAndLeavesItOnceInTheSystem)
+{
+    const int nLive = CTestFamilyDevice::s_nLive;
+    CDevice* pListed = core().pcCreateDeviceOfModel(201, 0, "10.0.0.11", "10.0.0.1");
+    std::copy(kFactoryMacA, kFactoryMacA + 6, pListed->m_ucMAC);
+    core().vAddToMatchList(pListed);
+    CDevice* pOther = core().pcCreateDeviceOfModel(201, 0, "10.0.0.12", "10.0.0.1");
+    std::copy(kFactoryMacB, kFactoryMacB + 6, pOther->m_ucMAC);
+    core().vAddToMatchList(pOther);
+
+    // The same unit found again is known: it must not join the system beside its sheet.
+    std::unique_ptr<CDevice> pAgain(core().pcCreateDeviceOfModel(201, 0, "", ""));
+    std::copy(kFactoryMacA, kFactoryMacA + 6, pAgain->m_ucMAC);
+    EXPECT_TRUE(core().bIsKnownDevice(pAgain.get()));
+    EXPECT_FALSE(core().bIsInSystem(pAgain.get()));
+    EXPECT_FALSE(core().bIsKnownDevice(pListed)) << "not a duplicate of itself";
+    EXPECT_EQ(core().nDropTakenMatches(), 0u);
+    EXPECT_EQ(core().nGetMatchListSize(), 2u);
+
+    // Once a device of the system has its MAC (a sheet's Send Settings, a file), its entry goes.
+    pcAdd(201, kFactoryMacA);
+    EXPECT_EQ(core().nDropTakenMatches(), 1u);
+    EXPECT_EQ(core().m_vecMatchList, std::vector<CDevice*>{pOther});
+    EXPECT_EQ(CTestFamilyDevice::s_nLive, nLive + 3) << "the listed object is freed";
+    for (CDevice* p : core().vecTakeMatchList())
+        delete p;
+}
+
 // ---- Replacing a MAC --------------------------------------------------------------------------------------
 
 TEST_F(DeviceFactory, ReplacingAMACReachesRemotesFilesGroupsAndLinkGroups)

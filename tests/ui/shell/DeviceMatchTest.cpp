@@ -159,3 +159,42 @@ TEST_F(DeviceMatchTest, SendWithoutACandidateChangesNothingAndTheSheetStays)
     EXPECT_TRUE(bStillOpen);
     EXPECT_EQ(nWaiting(), 1u) << "closing the sheet keeps the unit waiting";
 }
+
+TEST_F(DeviceMatchTest, AUnitAlreadyInTheSystemGetsNoSheetAndAnOpenSheetForItIsWithdrawn)
+{
+    pcOffline(201, "Left");
+    pcFound(201, "Unit A", 0x01, "10.77.0.10");
+    pcFound(201, "Unit B", 0x02, "10.77.0.11");
+    // Unit A has become a device of the system by another way meanwhile: it is not offered.
+    auto vGiveMAC = [](CDevice* p, uint8_t ucLast)
+    {
+        const uint8_t mac[6] = {0x00, 0x1D, 0xC1, 0x37, 0x00, ucLast};
+        std::memcpy(p->m_ucMAC, mac, 6);
+    };
+    vGiveMAC(pcOffline(201, "A in the system"), 0x01);
+    const int nLive = CTestFamilyDevice::s_nLive;
+
+    std::vector<QString> vecShown;
+    bool bOpenAfterTick = true;
+    size_t nDevicesAfterCreate = 0;
+    CDialogRunner::fnSetDialogDriver(
+        [&](QDialog& d)
+        {
+            auto* w = dynamic_cast<MatchDeviceWindowController*>(&d);
+            ASSERT_NE(w, nullptr);
+            vecShown.push_back(w->deviceLabelTextField()->text());
+            // Unit B joins the system while its sheet is open: the next tick withdraws the sheet,
+            // and its buttons add nothing any more.
+            vGiveMAC(pcOffline(201, "B in the system"), 0x02);
+            m_pcDelegate->vOfferDeviceMatch();
+            bOpenAfterTick = w->isVisible();
+            w->createNewDeviceButton()->click();
+            nDevicesAfterCreate = m_pcCore->m_vecDevices.size();
+        });
+    m_pcDelegate->vOfferDeviceMatch();
+    EXPECT_EQ(vecShown, (std::vector<QString>{QStringLiteral("Unit B")}));
+    EXPECT_FALSE(bOpenAfterTick);
+    EXPECT_EQ(nDevicesAfterCreate, 3u) << "no second object of unit B";
+    EXPECT_EQ(nWaiting(), 0u);
+    EXPECT_EQ(CTestFamilyDevice::s_nLive, nLive - 2 + 1) << "both listed objects freed";
+}
