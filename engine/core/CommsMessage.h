@@ -52,6 +52,9 @@ public:
     bool m_bNoRepeatCheck = false;
     // Queued ahead of a bulk load: later changes that jump the load go behind it, in their order.
     bool m_bAheadOfBulk = false;
+    // A request asked for while the link applied a frame that answered none of its requests (see
+    // CDeviceLink::vQueue).
+    bool m_bAskedUnasked = false;
     int32_t m_ulTimeout = 30;
     int32_t m_lChannel = 0;
     int32_t m_lObject = 0;

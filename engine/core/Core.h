@@ -391,6 +391,12 @@ public:
     // Main thread: listed units that have become devices of the system meanwhile leave the match
     // list and are freed (their sheet is withdrawn); how many.
     size_t nDropTakenMatches();
+    // Main thread, when a device's link went down (interface message 1017): a device that discovery
+    // made from an answer whose unit then never answered anything on its link is no device of the
+    // system (a forged or stray discovery reply); it leaves the system, with its own adding in the
+    // undo steps, and is freed. A real unit that answers later is found again. Anything the user did
+    // with it keeps it (another undo step naming it, a command asking). True when it went.
+    bool bForgetUnansweredDevice(CDevice* pDevice);
     // Match list: takes ownership; a device whose MAC is already listed is deleted instead.
     void vAddToMatchList(CDevice* pDevice);
     bool bIsDeviceInMatchList(const uint8_t* ucMAC);

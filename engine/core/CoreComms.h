@@ -262,6 +262,9 @@ struct CCoreComms
     void vStartDiscoveryRead(uint32_t ulSlot);
     void vDiscoveryMessageReadHandler(uint32_t ulSlot, uint64_t ullGen, const boost::system::error_code& ec,
                                       size_t nBytes);
+    // Answers a program's discovery request with this program's peer record; an address is answered
+    // at most once every DISCOVERY_ANSWER_PERIOD (a program asks once a second from each adapter;
+    // requests forged in a flood would otherwise each send an answer to the address they name).
     void vAnswerDiscoveryRequest(CCoreSocket& s, const std::string& strTo);
     void vRouteDiscoveredDevice(CDevice* pNew, int32_t lChannel, bool bPerAdapter);
     // Main thread: the devices of the first nMaxUnits units waiting in m_vecDiscoveredUnits, made as
@@ -309,4 +312,6 @@ struct CCoreComms
     uint64_t m_ullDiscoveredSerial = 0;
     // When a refused discovery reply was last logged, per source address (CoreDiscovery.cpp).
     std::map<std::string, std::chrono::steady_clock::time_point> m_mapRefusalLogged;
+    // When a discovery request was last answered, per address answered (CoreDiscovery.cpp).
+    std::map<std::string, std::chrono::steady_clock::time_point> m_mapDiscoveryAnswered;
 };

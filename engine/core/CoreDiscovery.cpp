@@ -45,6 +45,8 @@ constexpr size_t MAX_WAITING_DISCOVERED = 1024;
 // are remembered for it at most.
 constexpr auto DISCOVERY_REFUSAL_LOG_PERIOD = std::chrono::seconds(10);
 constexpr size_t MAX_REFUSAL_SOURCES = 4096;
+// An address asking for this program is answered at most this often (see vAnswerDiscoveryRequest).
+constexpr auto DISCOVERY_ANSWER_PERIOD = std::chrono::milliseconds(250);
 // The user name this program sends in its peer record.
 constexpr size_t MAX_PEER_NAME = 255;
 // Bounds of the devices discovery replies add, so that forged replies cannot fill memory: per source
@@ -127,6 +129,29 @@ bool bMayAddDiscoveredDevice(CCore& core, CCoreComms* pComms, const std::string&
         core.vLogString(strLine);
     }
     return false;
+}
+
+// Whether a device of the program has its link at the address and port: a connected device of the
+// system, or one joining it, waiting to be built or to be matched. (An offline device's endpoint is
+// free: a unit put in another's place may take over its address.) m_cMutex held.
+bool bIsUnitEndpointTaken(CCore& core, CCoreComms* pComms, const std::string& strAddress, uint16_t usPort)
+{
+    auto bAt = [&](const CDevice* p) {
+        return p && p->m_ulPort == static_cast<int32_t>(usPort) &&
+               p->m_strIPAddress.sGetString() == strAddress;
+    };
+    if (std::any_of(core.m_vecDevices.begin(), core.m_vecDevices.end(),
+                    [&](const CDevice* p) { return bAt(p) && p->bIsConnected(); }))
+        return true;
+    for (const CCore::CPendingDevice& w : core.m_vecPendingDevices)
+        if (bAt(w.pDevice))
+            return true;
+    if (pComms)
+        for (const CCoreComms::CDiscoveredUnit& u : pComms->m_vecDiscoveredUnits)
+            if (u.usFromPort == usPort && u.strAddress == strAddress)
+                return true;
+    std::lock_guard<std::mutex> matchLock(core.m_cMatchListMutex);
+    return std::any_of(core.m_vecMatchList.begin(), core.m_vecMatchList.end(), bAt);
 }
 
 } // namespace
@@ -323,6 +348,22 @@ CDevice* CCore::pcHandleDiscoveryReply(CCommsMessage* pReply, const std::string&
     const CDeviceTypeInfo* pType = CDeviceTypeTable::pcFind(lModel);
     if (!pType || pType->eFamily == DEVICE_FAMILY_PEER)
         return nullptr;
+    // A unit answers from its own address and device port. Another unit named from the address and
+    // port of a device the program has is a forgery or a stray echo: a second link to that endpoint
+    // would take the replies of the first (both sockets are bound and connected alike), and the two
+    // would lose and find the unit in turn, reading all its settings again each time.
+    if (usFromPort && bIsUnitEndpointTaken(*this, m_pcComms.get(), strAddress, usFromPort))
+    {
+        if (bShouldLogRefusal(m_pcComms.get(), strAddress))
+        {
+            const std::string strLine = "Discovery reply from " + strAddress + ":" +
+                                        std::to_string(usFromPort) +
+                                        " makes no device: a device of the system answers there";
+            std::printf("%s\n", strLine.c_str());
+            vLogString(strLine);
+        }
+        return nullptr;
+    }
     if (!bMayAddDiscoveredDevice(*this, m_pcComms.get(), strAddress, false))
         return nullptr;
     // A unit that the user may match with an offline device of the file goes to the match list from
@@ -366,6 +407,7 @@ CDevice* CCore::pcHandleDiscoveryReply(CCommsMessage* pReply, const std::string&
     // The MAC read and checked here is the device's identity even if its family finds the rest of
     // the reply too short for its layout.
     std::memcpy(pNew->m_ucMAC, pMAC, MAC_ADDRESS_LENGTH);
+    pNew->m_bFoundByDiscovery = true;
     pNew->vHandleDeviceMessage(DEVICE_INFO_METHOD, ulLength, p);
     return pNew;
 }
@@ -433,6 +475,7 @@ bool CCoreComms::bBuildDiscoveredUnits(size_t nMaxUnits)
             pNew->m_ulPort = u.usFromPort;
         pNew->m_lLocalPort = core.m_cCommsSettings.m_lDiscoveredDeviceLocalPort;
         std::memcpy(pNew->m_ucMAC, u.aucMAC, MAC_ADDRESS_LENGTH);
+        pNew->m_bFoundByDiscovery = true;
         pNew->vHandleDeviceMessage(DEVICE_INFO_METHOD, static_cast<uint32_t>(u.vecReply.size()),
                                    u.vecReply.data());
         vRouteDiscoveredDevice(pNew, -1, false);
@@ -564,6 +607,16 @@ void CCoreComms::vAnswerDiscoveryRequest(CCoreSocket& s, const std::string& strT
     const asio::ip::address_v4 to = asio::ip::make_address_v4(strTo, ec);
     if (ec)
         return;
+    const auto tNow = std::chrono::steady_clock::now();
+    // Per socket: a program on both adapters' networks is answered on each.
+    const std::string strKey = strTo + (&s == &m_acDiscovery[1] ? "/1" : "/0");
+    auto it = m_mapDiscoveryAnswered.find(strKey);
+    if (it != m_mapDiscoveryAnswered.end() && tNow - it->second < DISCOVERY_ANSWER_PERIOD)
+        return;
+    // Forged requests may name any number of addresses: the record of them stays small.
+    if (it == m_mapDiscoveryAnswered.end() && m_mapDiscoveryAnswered.size() >= MAX_REFUSAL_SOURCES)
+        m_mapDiscoveryAnswered.clear();
+    m_mapDiscoveryAnswered[strKey] = tNow;
     bSendFrom(s, m_cCore.vecBuildDiscoveryAnswer(),
               udp::endpoint(to, m_cCore.m_cCommsSettings.m_usRemoteDevicePort), "vReceiveWithRecvMsg()");
 }

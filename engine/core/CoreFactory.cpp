@@ -467,6 +467,45 @@ bool CCore::bIsKnownDevice(CDevice* pDevice)
                        });
 }
 
+bool CCore::bForgetUnansweredDevice(CDevice* pDevice)
+{
+    if (!pDevice || bIsCommsThread() || !bContains(m_vecDevices, pDevice) || !pDevice->m_bFoundByDiscovery ||
+        pDevice->bIsConnected() || !pDevice->bLostUnanswered() || bIsDeviceAsking(pDevice))
+        return false;
+    // Only its own adding (device record type 1) may name it in the steps, and every step must say
+    // what it names; the redo steps name no device of the system.
+    std::vector<CUndoRedoObject*> vecAdding;
+    if (m_pcObjectFactory)
+        for (CUndoRedoObject* pRecord : m_vecUndo)
+        {
+            CUndoRecordFields f;
+            if (!m_pcObjectFactory->bGetUndoRecordFields(pRecord, f))
+                return false;
+            if (f.pDevice != pDevice)
+                continue;
+            if (f.ullType != 1)
+                return false;
+            vecAdding.push_back(pRecord);
+        }
+    for (CUndoRedoObject* pRecord : vecAdding)
+    {
+        vErase(m_vecUndo, pRecord);
+        // The record never owned the device it added.
+        m_pcObjectFactory->vDestroyUndoRedoObject(pRecord);
+    }
+    const std::string strLine = "Device " + pDevice->m_strName.sGetString() + " at " +
+                                pDevice->m_strIPAddress.sGetString() +
+                                " never answered: not kept in the system (found again when it answers)";
+    std::printf("%s\n", strLine.c_str());
+    vLogString(strLine);
+    vDeleteDevice(pDevice->m_ulDeviceId, false);
+    delete pDevice;
+    PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
+    PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+    PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
+    return true;
+}
+
 size_t CCore::nDropTakenMatches()
 {
     std::vector<CDevice*> vecTaken;

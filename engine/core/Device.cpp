@@ -502,6 +502,16 @@ uint32_t CDevice::ulGetResendCount() const
     return m_pcLink->ulGetResendCount();
 }
 
+bool CDevice::bLostUnanswered()
+{
+    return m_pcLink->bLostUnanswered();
+}
+
+bool CDevice::bIsApplyingUnaskedFrame() const
+{
+    return m_pcLink->bIsApplyingUnasked();
+}
+
 uint16_t CDevice::usGetLocalPort()
 {
     return m_pcLink->usGetLocalPort();

@@ -280,6 +280,11 @@ public:
     bool bHasSocket();
     // Resends and keep-alives since the unit last answered.
     uint32_t ulGetResendCount() const;
+    // The link was lost (not stopped) without the unit ever answering on it.
+    bool bLostUnanswered();
+    // The frame this device is applying now (on the calling thread) answered none of its link's
+    // requests: a report of the unit's own, a late copy of a reply, or a forgery from its address.
+    bool bIsApplyingUnaskedFrame() const;
     // The local port the device socket is bound to (0 when unbound or closed).
     uint16_t usGetLocalPort();
     // One datagram the link's socket received, with its sender: parsed as the device's frames when
@@ -314,6 +319,8 @@ public:
     int32_t m_ulPort = DEVICE_PORT;
     // Local port to bind: -1 the device port (its successor for a peer program), 0 any free port.
     int32_t m_lLocalPort = -1;
+    // Made by discovery from a unit's answer (not read from a file, not added from the Device menu).
+    bool m_bFoundByDiscovery = false;
 
 protected:
     // Queueing shared by the family forms of vAddCommsMessage. Takes the link's queue mutex; removes every

@@ -11,6 +11,7 @@
 #include <boost/asio.hpp>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 
@@ -95,6 +96,10 @@ void vKeepChange(std::vector<CParamValue>& vecKept, const CParamValue& cChange,
 }
 
 constexpr const char* TOO_MANY_WAITING = "too many changes were waiting for it";
+
+// The link whose device applies, on this thread, a frame that answered none of the link's requests
+// (a report of the unit's own, a late copy of a reply, a forgery from the unit's address).
+thread_local const CDeviceLink* t_pcApplyingUnasked = nullptr;
 
 } // namespace
 
@@ -265,8 +270,27 @@ void CDeviceLink::vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossP
 {
     if (!pMessage)
         return;
-    const std::shared_ptr<const CParamValue> pcUserChange = CUserChangeScope::pcCurrent();
     std::unique_lock<std::mutex> queueLock(m_cQueueMutex);
+    if (t_pcApplyingUnasked == this && pMessage->m_bExpectingReply && pMessage->m_bNoRepeatCheck)
+    {
+        // A frame the unit sent unasked asks for more: MAX_UNASKED_REQUESTS such requests a minute.
+        // (The handler holds m_cMutex; the refusals are told when it ends.)
+        const Clock::time_point tNow = Clock::now();
+        if (tNow - m_tUnaskedMinute >= std::chrono::minutes(1))
+        {
+            m_tUnaskedMinute = tNow;
+            m_ulUnaskedBudget = MAX_UNASKED_REQUESTS;
+        }
+        if (m_ulUnaskedBudget == 0)
+        {
+            ++m_ulUnaskedRefused;
+            delete pMessage;
+            return;
+        }
+        --m_ulUnaskedBudget;
+        pMessage->m_bAskedUnasked = true;
+    }
+    const std::shared_ptr<const CParamValue> pcUserChange = CUserChangeScope::pcCurrent();
     if (pcUserChange)
     {
         m_mapUserChanges[pMessage] = pcUserChange;
@@ -1060,6 +1084,14 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
     CFrameView cFrame;
     // The wait a reply ended, by its generation (0: none).
     uint64_t ullEndedWait = 0;
+    // The header of the request a frame of this datagram answered: the frames after it with that
+    // header belong to the answer. The answer to a request that an unasked frame asked for is no
+    // answer to the program's own asking: what it asks for counts against the same minute.
+    bool bAnswerSeen = false;
+    bool bAnswerUnasked = false;
+    int32_t lAnsweredChannel = 0;
+    int32_t lAnsweredObject = 0;
+    int32_t lAnsweredMethod = 0;
     for (size_t nFrame = 0; cWalker.bNext(cFrame); ++nFrame)
     {
         // Decoded before the core's lock was taken (the same bytes walked the same way).
@@ -1079,10 +1111,25 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
         if (m_pcInFlight && m_pcInFlight->m_bExpectingReply && m_pcInFlight->m_lChannel == cFrame.lChannel &&
             m_pcInFlight->m_lObject == cFrame.lObject && m_pcInFlight->m_ulMethod == cFrame.lMethod)
         {
+            bAnswerUnasked = m_pcInFlight->m_bAskedUnasked;
             vFreeInFlight();
             bCompleted = true;
             ++m_ullAnswered;
+            bAnswerSeen = true;
+            lAnsweredChannel = cFrame.lChannel;
+            lAnsweredObject = cFrame.lObject;
+            lAnsweredMethod = cFrame.lMethod;
         }
+        const bool bAnswer = bAnswerSeen && !bAnswerUnasked && cFrame.lChannel == lAnsweredChannel &&
+                             cFrame.lObject == lAnsweredObject && cFrame.lMethod == lAnsweredMethod;
+        // Peer programs send their own changes unasked all the time; a unit's unasked frames are
+        // bounded in what they may ask for (vQueue).
+        struct CUnaskedScope
+        {
+            const CDeviceLink* pcPrevious = t_pcApplyingUnasked;
+            explicit CUnaskedScope(const CDeviceLink* pcLink) { t_pcApplyingUnasked = pcLink; }
+            ~CUnaskedScope() { t_pcApplyingUnasked = pcPrevious; }
+        } cUnasked(bAnswer || d.m_ulModelId == PEER_MODEL_ID ? nullptr : this);
 
         const bool bBareAck =
             cFrame.lMethod == BARE_ACK_METHOD && cFrame.lObject == 0 && cFrame.ulLength == 0;
@@ -1117,7 +1164,16 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
                 ullEndedWait = m_ullTimerGen;
             m_tLastAck = Clock::now();
             m_ulResendCount = 0;
+            m_bEverAnswered = true;
         }
+    }
+    // One line a second at most: a line per datagram of a flood would cost more than the datagram.
+    if (m_ulUnaskedRefused > 0 && Clock::now() - m_tUnaskedLine >= std::chrono::seconds(1))
+    {
+        m_tUnaskedLine = Clock::now();
+        std::printf(
+            "%u requests asked for by frames the unit sent unasked not queued (%u a minute at most)\n",
+            std::exchange(m_ulUnaskedRefused, 0), MAX_UNASKED_REQUESTS);
     }
     // The reply ends the wait, and the next message leaves from here, in the same handler run (the
     // timer runs on; see vArmCommsTimer). A wait armed or released while the frames were handled
@@ -1313,6 +1369,17 @@ size_t CDeviceLink::nGetKeptTransferLength()
 {
     std::lock_guard<std::recursive_mutex> lock(m_cMutex);
     return m_vecKeptTransfer.size();
+}
+
+bool CDeviceLink::bIsApplyingUnasked() const
+{
+    return t_pcApplyingUnasked == this;
+}
+
+bool CDeviceLink::bLostUnanswered()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    return m_bLinkLost && !m_bEverAnswered;
 }
 
 uint32_t CDeviceLink::ulGetTransfersGivenUp()

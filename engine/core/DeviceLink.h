@@ -62,6 +62,11 @@ inline constexpr uint32_t DEVICE_LINK_BUFFER_SIZE = 4096;
 // Most distinct parameters whose unacknowledged changes a link keeps while it is down; beyond it the
 // oldest are given up (and the user told).
 inline constexpr size_t MAX_UNSENT_CHANGES = 2048;
+// Most requests of one kind each (no repeat check) a link queues in a minute because frames the unit
+// sent unasked asked for them, directly or through the answers to such requests: a late copy of a
+// reply may ask for its entries again (a whole settings tree fits), a flood of forged replies from the
+// unit's address must not queue a request per entry at every copy.
+inline constexpr uint32_t MAX_UNASKED_REQUESTS = 2048;
 
 // What a link's start leaves to its device.
 enum class ELinkStart
@@ -131,6 +136,11 @@ public:
     // last ended.
     size_t nGetKeptTransferLength();
     uint32_t ulGetTransfersGivenUp();
+    // The link was lost (not stopped) and the unit never answered anything on it.
+    bool bLostUnanswered();
+    // On the calling thread, the link's device is applying a frame that answered none of the link's
+    // requests (see vQueue).
+    bool bIsApplyingUnasked() const;
 
     // ---- State
     // Taken by every socket and timer handler, by going online and offline (CDevice::m_cCommsMutex).
@@ -225,6 +235,12 @@ private:
 
     // Repeats deleted from the queue since a message last left it (m_cQueueMutex).
     uint32_t m_ulRepeatsDeleted = 0;
+    // What is left of this minute's MAX_UNASKED_REQUESTS and when the minute began; the requests
+    // refused since the last line that told of them, and when that line was printed (m_cMutex).
+    uint32_t m_ulUnaskedBudget = 0;
+    std::chrono::steady_clock::time_point m_tUnaskedMinute;
+    uint32_t m_ulUnaskedRefused = 0;
+    std::chrono::steady_clock::time_point m_tUnaskedLine;
 
     std::unique_ptr<CIO> m_pcIO;
     boost::asio::io_context* m_pcIOContext = nullptr;
@@ -289,6 +305,8 @@ private:
     std::vector<CParamValue> m_vecUnsentChanges;
     // The link was lost (not stopped): changes the user makes until it is back are kept too.
     bool m_bLinkLost = false;
+    // The unit has answered on this link at least once (a reply accepted).
+    bool m_bEverAnswered = false;
     // Between going online after a lost link and the end of its re-read (m_cMutex).
     bool m_bReplayPending = false;
     // While that re-read runs (m_cQueueMutex): the user changes queued meanwhile. A reply of the

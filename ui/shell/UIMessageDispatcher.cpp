@@ -393,9 +393,12 @@ void CUIMessageDispatcher::OnHandleCoreMessageUpdateSysViewMeters(uint64_t data1
 
 void CUIMessageDispatcher::OnHandleCoreMessageDeviceOffline(uint64_t data1, uint64_t)
 {
+    // A device made from a discovery reply whose unit never answered is not kept.
+    CDevice* pDevice = pcLiveDevice(data1);
+    if (pDevice && pcCore()->bForgetUnansweredDevice(pDevice))
+        pDevice = nullptr;
     if (MainWindowController* pController = m_rcApp.viewController())
         m_rcApp.vRedrawView(pController->sideBarView());
-    CDevice* pDevice = pcLiveDevice(data1);
     if (!pDevice)
         return;
     if (bMainViewShows(SIDE_PANEL_SYSMON))

@@ -216,6 +216,14 @@ void CRZ8Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     }
     if (lRZ8Word(p) != m_ulModelId)
     {
+        // Only the unit's answer to our asking may end the link: a copy of it sent unasked (forged
+        // from the unit's address) would otherwise lose the link, and the unit found again would be
+        // read whole again, as often as the copies came.
+        if (bIsApplyingUnaskedFrame())
+        {
+            vRefuseReply(RZ8_REPLY_DEVICE_INFO, "another model, unasked", ulLength);
+            return;
+        }
         std::printf("Reached Mismatch\n");
         vDisconnect();
         return;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -275,6 +277,33 @@ TEST_F(CoreComms, AnotherProgramsRequestIsAnsweredAndTheProgramsOwnIsNot)
     EXPECT_FALSE(self.oReceive(100ms));
 
     // The reading went on: another request is answered again.
+    other.vSend("127.0.0.1", usDiscovery, vecDiscoveryFrame(-1, 0, 104, vecCommsWord(0)));
+    EXPECT_TRUE(other.oReceive(3000ms));
+    core().vSetOnline(false);
+}
+
+TEST_F(CoreComms, AFloodOfRequestsFromOneAddressIsAnsweredOnceAPeriod)
+{
+    CLoopbackSocket other("127.0.0.2");
+    ASSERT_TRUE(other.bBound());
+    core().m_cCommsSettings.m_usRemoteDevicePort = other.usPort();
+    m_bAnswerDiscovery = false;
+    core().vSetOnline(true);
+    ASSERT_TRUE(core().m_bOnline);
+    const uint16_t usDiscovery = usPort(CORE_SOCKET_DISCOVERY);
+    ASSERT_NE(usDiscovery, 0);
+
+    // Requests forged in a flood each name the address to answer: it gets one answer, not one each.
+    for (int i = 0; i < 200; ++i)
+        other.vSend("127.0.0.1", usDiscovery, vecDiscoveryFrame(-1, 0, 104, vecCommsWord(0)));
+    size_t nAnswers = 0;
+    while (other.oReceive(150ms))
+        ++nAnswers;
+    EXPECT_GE(nAnswers, 1u);
+    EXPECT_LE(nAnswers, 2u) << "answers to 200 requests";
+
+    // A program asking again a period later is answered again.
+    std::this_thread::sleep_for(300ms);
     other.vSend("127.0.0.1", usDiscovery, vecDiscoveryFrame(-1, 0, 104, vecCommsWord(0)));
     EXPECT_TRUE(other.oReceive(3000ms));
     core().vSetOnline(false);

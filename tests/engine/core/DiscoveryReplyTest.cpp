@@ -227,8 +227,9 @@ TEST_F(DiscoveryReply, TheDevicesDiscoveryAddsAreBoundedPerSourceAndInTotalWithA
     auto vReply = [&](const std::string& strAddress, int32_t lModel)
     {
         const uint8_t mac[6] = {0x02, 0x00, 0x00, 0x01, uint8_t(ulNext >> 8), uint8_t(ulNext)};
+        // Units of several families on one host answer from ports of their own.
+        vReceive(Reply(lModel, mac), strAddress, 0, uint16_t(7000 + ulNext));
         ++ulNext;
-        vReceive(Reply(lModel, mac), strAddress);
     };
     auto nLogged = [&](const std::string& strLine)
     {
@@ -274,6 +275,30 @@ TEST_F(DiscoveryReply, TheDevicesDiscoveryAddsAreBoundedPerSourceAndInTotalWithA
     vReceive(PeerRecord(0x40, "alice"), "10.77.0.30");
     EXPECT_EQ(core().m_vecPeers.size(), 1u);
     EXPECT_EQ(CDiscoveryTestDevice::s_nLive, m_nLiveAtStart + 1 + 512 + 1);
+}
+
+TEST_F(DiscoveryReply, AnotherUnitNamedFromTheEndpointOfADeviceMakesNothing)
+{
+    vReceive(Reply(201, kMacA), "10.77.0.20", 0, 7077);
+    ASSERT_EQ(core().m_vecDevices.size(), 1u);
+    core().m_vecDevices[0]->m_bConnected = true; // its link is up
+    // Another MAC, of the same or another model, from the address and port the device's link uses:
+    // a second link there would take the first one's replies.
+    vReceive(Reply(202, kMacB), "10.77.0.20", 0, 7077);
+    vReceive(Reply(201, kMacB), "10.77.0.20", 0, 7077);
+    EXPECT_EQ(core().m_vecDevices.size(), 1u);
+    EXPECT_NE(
+        core().m_cLogFile.m_strText.sGetString().find(
+            "Discovery reply from 10.77.0.20:7077 makes no device: a device of the system answers there"),
+        std::string::npos);
+    // Another port of that host is a unit of its own; and once the device's link is down, a unit
+    // put in its place may answer from its address.
+    vReceive(Reply(202, kMacB), "10.77.0.20", 0, 7078);
+    EXPECT_EQ(core().m_vecDevices.size(), 2u);
+    core().m_vecDevices[0]->m_bConnected = false;
+    const uint8_t kMacC[6] = {0x00, 0x1D, 0xC1, 0x00, 0x00, 0x0C};
+    vReceive(Reply(204, kMacC), "10.77.0.20", 0, 7077);
+    EXPECT_EQ(core().m_vecDevices.size(), 3u);
 }
 
 TEST_F(DiscoveryReply, ThePeerProgramsDiscoveryAddsAreBoundedPerSourceAndInTotalWithALogLine)

@@ -1,0 +1,286 @@
+// The program online while a hostile host on the units' network forges what units send: discovery
+// replies from addresses where no unit answers, and replies from a connected unit's own address.
+// Nothing it forges may leave devices in the system that never answered, nor make the program send
+// more than it is sent. Inside a private network namespace: the program at 10.77.0.1, an emulated
+// K37 unit at 10.77.0.10, the forger on the addresses after it.
+
+#include "DeviceEmulator.h"
+#include "NetworkGuard.h"
+#include "RZ8NetRig.h"
+#include "TestUdpClient.h"
+#include "families/k37/K37FamilyHandler.h"
+
+#include "core/Core.h"
+#include "core/CoreObjectFactory.h"
+#include "core/DeviceLink.h"
+#include "devices/k37/K37Constants.h"
+#include "devices/k37/K37Device.h"
+#include "foundation/SharedHelpers.h"
+#include "model/ModelObjectFactory.h"
+#include "engine/devices/k37/K37TestSupport.h"
+#include "net/NamespaceCore.h"
+#include "support/DiscoveryTestDevices.h"
+#include "support/HeadlessPlatformServices.h"
+#include "support/LoopbackRig.h"
+#include "support/NetNamespace.h"
+#include "support/ScopedDeviceFamily.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+const std::array<uint8_t, 6> kHostileMacBase = {0x00, 0x1D, 0xC1, 0x37, 0x00, 0x01};
+
+// The program online with the K37 family and one emulated K37 unit at the first device address.
+class CHostileRig
+{
+public:
+    CHostileRig()
+    {
+        std::string why;
+        m_bPrivate =
+            CNetNamespace::bIsInPrivateNamespace(why) && CNetworkGuard::bIsInPrivateNetworkNamespace(why);
+        if (!m_bPrivate)
+        {
+            m_strError = "not in a private namespace: " + why;
+            return;
+        }
+        CEmulatorConfig c;
+        c.m_lModel = 201;
+        c.m_ulCount = 1;
+        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
+        c.m_aucMacBase = kHostileMacBase;
+        c.m_bAllowNamespace = true;
+        c.m_ulSeed = 45;
+        c.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>();
+        m_pEmulator = std::make_unique<CDeviceEmulator>(c);
+        // The program's own model objects: devices found join with their undo steps.
+        m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
+        m_pCore = std::make_unique<CCore>();
+        vUseQuickDiscovery(*m_pCore);
+    }
+    ~CHostileRig()
+    {
+        if (m_pCore)
+            m_pCore->vSetOnline(false);
+        m_pCore.reset();
+        if (m_bPrivate)
+            pcSetCoreObjectFactory(m_pcPreviousObjects);
+        if (m_pEmulator)
+            m_pEmulator->vStop();
+    }
+
+    bool bStartOnline()
+    {
+        if (!m_bPrivate || !m_pEmulator->bStart(m_strError))
+            return false;
+        m_pCore->vSetOnline(true);
+        return m_pCore->m_bOnline;
+    }
+
+    // The main thread's part: devices handed over join the system, and the link-down messages are
+    // dispatched as the interface does (a device that never answered is forgotten there).
+    void vPump()
+    {
+        m_pCore->vAddPendingDevices();
+        const std::vector<CRecordedUIMessage> v = m_cPlatform.vecMessages(UIMSG_DEVICE_OFFLINE);
+        for (size_t i = m_nOfflineSeen; i < v.size(); ++i)
+            for (CDevice* p : m_pCore->m_vecDevices)
+                if (reinterpret_cast<uintptr_t>(p) == v[i].ullData1)
+                {
+                    m_pCore->bForgetUnansweredDevice(p);
+                    break;
+                }
+        m_nOfflineSeen = v.size();
+    }
+
+    CK37Device* pcWaitForUnit()
+    {
+        CK37Device* p = nullptr;
+        bWaitUntil(
+            [&]
+            {
+                vPump();
+                for (CDevice* d : m_pCore->m_vecDevices)
+                    if (d->bIsConnected() && bIsSameMAC(d->m_ucMAC, kHostileMacBase.data()) &&
+                        (p = dynamic_cast<CK37Device*>(d)) != nullptr)
+                        return true;
+                return false;
+            },
+            5s);
+        return p;
+    }
+
+    bool m_bPrivate = false;
+    std::string m_strError;
+    CHeadlessPlatformServices m_cPlatform;
+    k37test::CFakeK37UIServices m_cUI;
+    CModelObjectFactory m_cObjects;
+    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
+    CScopedDeviceFamily m_cFamily{DEVICE_FAMILY_K37, &pcCreateK37Device};
+    std::unique_ptr<CDeviceEmulator> m_pEmulator;
+    std::unique_ptr<CCore> m_pCore;
+    size_t m_nOfflineSeen = 0;
+};
+
+// A K37 discovery reply naming the MAC, as the forger sends it.
+std::vector<uint8_t> vecForgedReply(uint8_t ucMacLast)
+{
+    uint8_t mac[6] = {0x00, 0x1D, 0xC1, 0x66, 0x00, ucMacLast};
+    return vecDiscoveryFrame(-1, 0, 104, vecDeviceInfoPayload(201, mac));
+}
+
+} // namespace
+
+TEST(HostileNetwork, ForgedDiscoveryRepliesLeaveNoDeviceThatNeverAnswered)
+{
+    constexpr unsigned FORGED_ADDRESSES = 20;
+    CNetNamespace::SOptions cOptions;
+    cOptions.m_ulDeviceAddresses = 1 + FORGED_ADDRESSES;
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CHostileRig rig;
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            CK37Device* pUnit = rig.pcWaitForUnit();
+            ASSERT_NE(pUnit, nullptr) << "the real unit was not found";
+
+            // Replies from 20 addresses where nothing answers the links they open, repeated for a
+            // second (each brings its offline device back online for another try).
+            std::vector<std::unique_ptr<CTestUdpClient>> vecForgers;
+            for (unsigned i = 0; i < FORGED_ADDRESSES; ++i)
+            {
+                auto pForger = std::make_unique<CTestUdpClient>();
+                std::string err;
+                ASSERT_TRUE(pForger->bOpen(CNetNamespace::strDeviceAddress(1 + i), 0, false, err)) << err;
+                vecForgers.push_back(std::move(pForger));
+            }
+            auto vForgeRound = [&]
+            {
+                for (unsigned i = 0; i < FORGED_ADDRESSES; ++i)
+                {
+                    std::string err;
+                    EXPECT_TRUE(vecForgers[i]->bSend(CNetNamespace::ENGINE_ADDRESS, 7077,
+                                                     vecForgedReply(uint8_t(0x10 + i)), err))
+                        << err;
+                }
+            };
+            for (int k = 0; k < 10; ++k)
+            {
+                vForgeRound();
+                rig.vPump();
+                std::this_thread::sleep_for(100ms);
+            }
+            const size_t nMade = rig.m_pCore->m_vecDevices.size();
+            EXPECT_GT(nMade, 1u) << "the forged replies made devices (the factory's bounds allow them)";
+
+            // Once their links have given up, none of them is a device of the system; the real unit
+            // is.
+            const bool bGone = bWaitUntil(
+                [&]
+                {
+                    rig.vPump();
+                    return rig.m_pCore->m_vecDevices.size() == 1;
+                },
+                15s);
+            EXPECT_TRUE(bGone) << rig.m_pCore->m_vecDevices.size() << " devices left";
+            ASSERT_FALSE(rig.m_pCore->m_vecDevices.empty());
+            EXPECT_EQ(rig.m_pCore->m_vecDevices.front(), pUnit);
+            EXPECT_TRUE(pUnit->bIsConnected());
+            // Their adding left the undo steps with them: only the real unit's is there.
+            EXPECT_EQ(rig.m_pCore->m_vecUndo.size(), 1u);
+
+            // Nothing is held against the addresses: a reply from one of them is taken again.
+            vForgeRound();
+            EXPECT_TRUE(bWaitUntil(
+                [&]
+                {
+                    rig.vPump();
+                    return rig.m_pCore->m_vecDevices.size() > 1;
+                },
+                5s));
+        },
+        cOptions);
+}
+
+TEST(HostileNetwork, ForgedRepliesFromAUnitsOwnAddressAskForABoundedNumberOfRequests)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CHostileRig rig;
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            CK37Device* pUnit = rig.pcWaitForUnit();
+            ASSERT_NE(pUnit, nullptr) << "the real unit was not found";
+            auto bIdle = [&]
+            {
+                std::lock_guard<std::recursive_mutex> lock(pUnit->m_cCommsMutex);
+                return pUnit->bIsConnected() && pUnit->nGetQueueLength() == 0 &&
+                       !pUnit->bHasMessageInFlight();
+            };
+            ASSERT_TRUE(bWaitUntil(bIdle, 10s)) << "the unit's settings were not read";
+            std::this_thread::sleep_for(200ms);
+
+            // Copies of the reply that lists the used presets, each naming all thirty (and each
+            // thereby asking for thirty memory records, which ask for four sections each), forged
+            // from the unit's own address and port while the unit itself keeps quiet: none of them
+            // answers a request of the program's.
+            std::vector<uint8_t> vecUsed(4 + K37_PRESET_SLOTS, 1);
+            vecUsed[0] = uint8_t(K37_PRESET_SLOTS);
+            vecUsed[1] = vecUsed[2] = vecUsed[3] = 0;
+            constexpr int FORGED = 2000;
+            rig.m_pEmulator->vSetSilent(0, true);
+            rig.m_pEmulator->vClearReceived();
+            for (int i = 0; i < FORGED; ++i)
+                ASSERT_TRUE(rig.m_pEmulator->bSendFrames(
+                    0, {CEmulatorFrame(-1, 0, K37_GET_PRESET_USED, vecUsed)}, true));
+            std::this_thread::sleep_for(400ms);
+            const size_t nQueued = pUnit->nGetQueueLength();
+            rig.m_pEmulator->vSetSilent(0, false);
+
+            // What they asked for is bounded, is read from the unit, and then the link is idle again.
+            EXPECT_LE(nQueued, MAX_UNASKED_REQUESTS + 1u) << "requests queued by the forged copies";
+            EXPECT_TRUE(bWaitUntil(bIdle, 20s)) << pUnit->nGetQueueLength() << " messages still queued";
+            const size_t nSent = rig.m_pEmulator->ulCountReceived(
+                [](const CReceivedFrame& f) { return f.m_ePort == EEmulatorPort::eDevice; });
+            // The memory records asked for, none of the four sections each of them names (the answers
+            // count against the same minute), and a few resends and polls.
+            EXPECT_LE(nSent, MAX_UNASKED_REQUESTS + 100u) << "frames the program sent the unit";
+            EXPECT_TRUE(pUnit->bIsConnected());
+        });
+}
+
+TEST(HostileNetwork, ForgedInformationOfAnotherModelFromAnRZ8sAddressKeepsItsLink)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CRZ8NetRig rig(0, SRZ8NetUnit{});
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            CRZ8Device* pUnit = rig.pcWaitForDevice();
+            ASSERT_NE(pUnit, nullptr);
+            ASSERT_TRUE(rig.bWaitSettled(*pUnit));
+            rig.m_pEmulator->vClearReceived();
+
+            // The unit's information naming another model, sent unasked from its own address and
+            // port: only the answer to the program's own request may end the link (each lost link
+            // would bring a new read of all the unit's settings).
+            std::vector<uint8_t> vecInfo(1200, 0);
+            vecInfo[0] = 201;
+            for (int i = 0; i < 50; ++i)
+                ASSERT_TRUE(rig.m_pEmulator->bSendFrames(0, {CEmulatorFrame(-1, 0, 104, vecInfo)}, true));
+            std::this_thread::sleep_for(500ms);
+            EXPECT_TRUE(pUnit->bIsConnected());
+            EXPECT_TRUE(rig.bWaitSettled(*pUnit));
+            const size_t nSent = rig.m_pEmulator->ulCountReceived(
+                [](const CReceivedFrame& f) { return f.m_ePort == EEmulatorPort::eDevice; });
+            EXPECT_LE(nSent, 20u) << "frames the program sent the unit";
+        });
+}
