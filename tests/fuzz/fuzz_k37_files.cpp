@@ -3,7 +3,9 @@
 // preset, output-channel file on output 1 to 8), the rest is the file. A loader may refuse the file
 // but never read outside it, and what it leaves must be sound: slots only 0-29 used and marked 0 or
 // 1, a current image that is valid, an acknowledgement count the presets can give, a preset mark
-// cleared by every settings load.
+// cleared by every settings load; and a system holding the device is saved and opens again as it
+// was (FuzzSystemRoundTrip.h).
+#include "FuzzSystemRoundTrip.h"
 #include "devices/k37/K37Device.h"
 #include "foundation/PlatformServices.h"
 
@@ -70,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((ulKind == 1 || ulKind == 2) && d.m_sDeviceInfo.m_ucPresetFlags != 3 &&
         d.m_sDeviceInfo.m_ucPresetFlags != 0)
         __builtin_trap();
+    // Whatever a file brought in is saved with the system and opens again.
+    fuzzroundtrip::vCheckSavesAndReopens(
+        d, [] { return std::make_unique<CK37Device>(nullptr, 201, 1, CXPString("Fuzz")); });
     d.vClearQueue();
     return 0;
 }

@@ -2,10 +2,12 @@
 // Arbitrary bytes as a datagram from a K37 device: every frame goes to the device-level or channel
 // handler. No handler may read outside its frame, and the device's records must stay inside their
 // bounds: preset slots only 0-29 used and 0 or 1, the active preset a real one, the read-back flags
-// clear after each frame, and every settings image one that the system file's reader takes.
+// clear after each frame, and every settings image one that the system file's reader takes; after
+// the datagram a system holding the device is saved and opens again as it was (FuzzSystemRoundTrip.h).
 //
 // The first two bytes set the scene: byte 0 bit 0 a firmware transfer running, bit 1 the panel
 // shown, bits 2-4 its view, bits 5-7 old firmware; byte 1 the model. The rest is the datagram.
+#include "FuzzSystemRoundTrip.h"
 #include "core/FrameWalker.h"
 #include "devices/k37/K37Device.h"
 #include "devices/k37/K37Panel.h"
@@ -134,6 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)pcDevice->bHandleChannelMessage(pcMessage.get(), frame.ulLength);
         vCheck(*pcDevice);
     }
+    // What the unit reported is saved with the system and opens again.
+    fuzzroundtrip::vCheckSavesAndReopens(
+        *pcDevice,
+        [&] { return std::make_unique<CK37Device>(nullptr, s_alModels[data[1] & 7], 1, CXPString("fuzz")); });
     pcDevice->vClearQueue();
     return 0;
 }

@@ -4,9 +4,11 @@
 // images, limits, failover sources, routing, band removal). No handler may read outside its frame,
 // and whatever the unit reports, the device stays one that a saved system file can hold: its
 // reported values are applied to the objects they address (as the command handler does), and the
-// settings checks of the system file's reader must pass after every frame.
+// settings checks of the system file's reader must pass after every frame, and after the datagram
+// a system holding the device is saved and opens again as it was (FuzzSystemRoundTrip.h).
 //
 // The first two bytes set the scene: byte 0 picks the model, byte 1 the presets marked in use.
+#include "FuzzSystemRoundTrip.h"
 #include "core/FrameWalker.h"
 #include "devices/rz8/RZ8Device.h"
 
@@ -84,5 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)pcDevice->bHandleChannelMessage(pcMessage.get(), frame.ulLength);
         vCheckRZ8(*pcDevice, frame);
     }
+    // What the unit reported is saved with the system and opens again.
+    fuzzroundtrip::vCheckSavesAndReopens(
+        *pcDevice, [&]
+        { return std::make_unique<CRZ8Device>(nullptr, s_alRZ8Models[data[0] & 7], 1, CXPString("fuzz")); });
     return 0;
 }

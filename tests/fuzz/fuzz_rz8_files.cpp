@@ -3,12 +3,15 @@
 // settings file, locked preset file, FIR coefficient text, display flash file), the rest is the
 // input. A reader may refuse it but never read outside it, and what it leaves must be sound: preset
 // flags 0 or 1, a current channel set that passes its checks, at most 1024 FIR values whose sum is
-// within the limit when accepted.
+// within the limit when accepted; and a system holding the device is saved and opens again as it
+// was (FuzzSystemRoundTrip.h).
+#include "FuzzSystemRoundTrip.h"
 #include "devices/rz8/RZ8Device.h"
 #include "foundation/PlatformServices.h"
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -83,6 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     if (!CRZ8Device::ulAppendErrorCodes(d.m_cCurrentSettings))
         __builtin_trap();
+    // Whatever a file brought in is saved with the system and opens again.
+    fuzzroundtrip::vCheckSavesAndReopens(
+        d, [] { return std::make_unique<CRZ8Device>(nullptr, 600, 1, CXPString("Fuzz")); });
     d.vClearQueue();
     return 0;
 }

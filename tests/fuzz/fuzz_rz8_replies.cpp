@@ -9,10 +9,12 @@
 // counter never past a total it has reached, every settings image one that the system file's checks
 // take, the diagnostic lists and failover sources inside their bounds, a remote file read-back never
 // larger than a remote file, and an event log reply queueing no more block reads than the unit's
-// flash holds.
+// flash holds. After the datagram a system holding the device is saved and opens again as it was
+// (FuzzSystemRoundTrip.h).
 //
 // The first two bytes set the scene: byte 0 bit 0 a load running, bit 1 the panel shown, bits 2-4
 // its view, bits 5-7 the firmware; byte 1 the model. The rest is the datagram.
+#include "FuzzSystemRoundTrip.h"
 #include "core/DeviceLink.h"
 #include "core/FrameWalker.h"
 #include "devices/rz8/RZ8Device.h"
@@ -140,6 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 CRZ8Device::RZ8_EVENT_LOG_SECTORS * CRZ8Device::RZ8_EVENT_LOG_BLOCKS_PER_SECTOR)
             std::abort();
     }
+    // What the unit reported is saved with the system and opens again.
+    fuzzroundtrip::vCheckSavesAndReopens(
+        *pcDevice, [&]
+        { return std::make_unique<CRZ8Device>(nullptr, s_alRZ8Models[data[1] & 7], 1, CXPString("fuzz")); });
     pcDevice->vClearQueue();
     return 0;
 }

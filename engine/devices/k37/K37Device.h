@@ -24,6 +24,7 @@
 #include "core/DSPDevice.h"
 #include "devices/common/AskingWindows.h"
 #include "devices/common/PresetImages.h"
+#include "devices/common/RefusedChangeNotice.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/k37/K37CalibrationInfo.h"
 #include "devices/k37/K37ChannelFrameDecoder.h"
@@ -340,6 +341,10 @@ private:
     bool bIsChangeRefused(const ParamRef& cRef, uint32_t ulChannel, bool bSend) const;
     // The value would take the object cRef names out of its range (said on standard output).
     bool bIsOutOfRange(const CParamValue& cValue, const ParamRef& cRef);
+    // Either refusal above for the change cValue makes on channel ulChannel (cRef names it there);
+    // a change of the channel the user named that was to be sent is told to the user.
+    bool bIsChangeRefusedOrOutOfRange(const CParamValue& cValue, const ParamRef& cRef, uint32_t ulChannel,
+                                      bool bSend);
     // Queues a channel message when sending and online; frees it otherwise.
     void vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend, bool bNoRepeatCheck);
     // Redraws the whole panel now (1012).
@@ -414,6 +419,8 @@ private:
 
     // The firmware upgrade (start, blocks, end, reboot) over the family's numbers.
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
+    // Changes made here that were not applied, gathered until the user is told of them.
+    CRefusedChangeNotice m_cRefusedChanges;
     // The PIN asked before the panel opens and by the lock command, over the lock word.
     std::unique_ptr<CPINGate> m_pcPINGate;
     // The go-online sync and the counts of a load or send, over the family's messages.

@@ -636,7 +636,10 @@ void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, b
     {
     case K37_OBJ_CHANNEL:
         if (bIsChangeRefused(r, c, bSend))
+        {
+            m_cRefusedChanges.vAdd(*this, cValue, "the parameter is locked");
             return;
+        }
         if (r.ulMthd == CHANNEL_EQ_BYPASS)
             vToggleEQBypass(c, bSend);
         else if (r.ulMthd == CHANNEL_EQ_RESET)
@@ -656,7 +659,7 @@ void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, b
         // A limiter on an input, a compressor on an output or a band out of range: nothing there.
         CLinkedChannelFanOut::Hooks cHooks;
         cHooks.fnIsRefused = [this, bSend, &cValue](const ParamRef& cRef, uint32_t k)
-        { return bIsChangeRefused(cRef, k, bSend) || bIsOutOfRange(cValue, cRef); };
+        { return bIsChangeRefusedOrOutOfRange(cValue, cRef, k, bSend); };
         cHooks.fnResolve = [this](const ParamRef& cRef) { return pcResolveObject(cRef); };
         cHooks.fnUpdatePanels = [this](const CParamValue& v) { vUpdatePanels(v); };
         bChanged = CLinkedChannelFanOut::bApply(cValue, bSend, vecLinked, cHooks, pcKept);
@@ -678,7 +681,7 @@ void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, b
     case K37_OBJ_MATRIX:
     {
         CProcObj* pcObject = pcResolveObject(r);
-        if (!pcObject || bIsChangeRefused(r, c, bSend) || bIsOutOfRange(cValue, r))
+        if (!pcObject || bIsChangeRefusedOrOutOfRange(cValue, r, c, bSend))
             return;
         // A hand-made matrix change leaves the crossover routing modes.
         if (m_sCurrentMemoryInfo.ucRoutingMode >= 2 && !m_bKeepRoutingMode)
@@ -735,6 +738,19 @@ bool CK37Device::bIsOutOfRange(const CParamValue& cValue, const ParamRef& cRef)
         return false;
     std::printf("K37 change refused: channel %d object %d method %d value %d out of range\n", cRef.ulChIdx,
                 cRef.ulObj, cRef.ulMthd, cValue.lValue);
+    return true;
+}
+
+bool CK37Device::bIsChangeRefusedOrOutOfRange(const CParamValue& cValue, const ParamRef& cRef,
+                                              uint32_t ulChannel, bool bSend)
+{
+    const bool bLocked = bIsChangeRefused(cRef, ulChannel, bSend);
+    if (!bLocked && !bIsOutOfRange(cValue, cRef))
+        return false;
+    // A linked channel the lock leaves alone is not the change the user made; the named one is.
+    if (bSend && cRef.ulChIdx == cValue.m_cParamRef.ulChIdx)
+        m_cRefusedChanges.vAdd(*this, cValue,
+                               bLocked ? "the parameter is locked" : "the value is out of range");
     return true;
 }
 

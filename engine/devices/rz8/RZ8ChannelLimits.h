@@ -14,6 +14,14 @@ class CXPArchive;
 class CParamValue;
 struct ParamRef;
 
+// The lock mask bits each part defines (bit 31 locks the whole part): gain and both crossover
+// filters edit 0x0E and view 0x70; delay edit 0x02 and view 0x04; a band edit 0xF8, view 0x1F00 and
+// hidden 0x2000; the limiter edit 0x4-0x4000 and view 0x8000-0x8000000.
+inline constexpr uint32_t RZ8_GAIN_LIMIT_MASK_BITS = 0x8000007Eu;
+inline constexpr uint32_t RZ8_DELAY_LIMIT_MASK_BITS = 0x80000006u;
+inline constexpr uint32_t RZ8_BAND_LIMIT_MASK_BITS = 0x80003FF8u;
+inline constexpr uint32_t RZ8_LIMITER_LIMIT_MASK_BITS = 0x8FFFFFFCu;
+
 class CRZ8ChannelLimits
 {
 public:

@@ -39,6 +39,7 @@
 #include "core/RZ8GroupRecords.h"
 #include "devices/common/AskingWindows.h"
 #include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/RefusedChangeNotice.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/rz8/RZ8ChannelFrameDecoder.h"
 #include "devices/rz8/RZ8CopyBuffer.h"
@@ -436,7 +437,11 @@ private:
     // The band object a change names and, in cPoolRef, the reference with the band's pool place
     // (50 the high-pass, 51 the low-pass); null when it names none.
     CFilterObj* pcResolveBandChange(const ParamRef& r, ParamRef& cPoolRef);
-    static void vPrintRefusedChange(const CParamValue& cValue);
+    // A change not applied because it would take its object out of range: printed, and when it was
+    // made here to be sent (bSend), the user is told.
+    void vRefuseChange(const CParamValue& cValue, bool bSend);
+    // The user is told that cValue was not applied, and why (RefusedChangeNotice.h).
+    void vTellRefusedChange(const CParamValue& cValue, const char* pszWhy);
     // Queues the message when the core is online (else the change lives in the model only).
     void vQueueIfOnline(std::unique_ptr<CCommsMessage> pcMessage, bool bNoRepeatCheck);
     // Device methods 56-61 (routing entry e of group 1-3: 56/58/60 its source type, 57/59/61 its
@@ -498,10 +503,23 @@ private:
     // Set by a load that read a whole record; adopted when the file is opened, dropped when it fails
     // the checks.
     bool m_bLoadedFromFile = false;
+    // Changes made here that were not applied, gathered until the user is told of them.
+    CRefusedChangeNotice m_cRefusedChanges;
     // Checks of the current image's modules, failovers, limits, groups and links; of preset p (0-63)
     // by its store flags, with or without the channel codes.
     void vCheckCurrentParts(std::string& strText, bool& bPassed);
     void vCheckPreset(uint32_t ulPreset, bool bWithCodes, std::string& strText, bool& bPassed);
+    // The same checks of an image that need not be the device's own (a file's scratch image): the
+    // current settings' parts under their name record, and preset p's by its store flags. These are
+    // the one check of what may become settings: the system file's save and open run them, and so
+    // does every family file before its image replaces the device's.
+    static void vCheckCurrentImage(const CRZ8PresetNameRecord& cRecord, const CRZ8SettingsImage& cImage,
+                                   std::string& strText, bool& bPassed);
+    static void vCheckPresetImage(uint32_t ulPreset, const CRZ8PresetNameRecord& cRecord,
+                                  const CRZ8SettingsImage& cImage, bool bWithCodes, std::string& strText,
+                                  bool& bPassed);
+    // The store flags name a part the preset checks look at.
+    static bool bPresetHasCheckedParts(const CRZ8PresetNameRecord& cRecord);
 
 public:
     // ---- Members, in order ---------------------------------------------------------------------------
@@ -1087,7 +1105,7 @@ private:
     void vShowModule(int32_t lModule);
     void vShowChannel(int32_t lChannel);
     void vOpenSystemGroupPanel(int32_t lSlot);
-    bool bAddPEQBand(const CParamValue& cValue, std::unique_ptr<CCommsMessage>& pcMessage);
+    bool bAddPEQBand(const CParamValue& cValue, bool bSend, std::unique_ptr<CCommsMessage>& pcMessage);
     bool bRemovePEQBand(const CParamValue& cValue, CExecuteFlags cFlags,
                         std::unique_ptr<CCommsMessage>& pcMessage);
     void vAskResetChannelPEQ(int32_t lChannel);
@@ -1492,10 +1510,11 @@ private:
     // names). bMulti is set when a slot read spans several devices. False when the archive failed.
     bool bReadFileImage(CXPArchive& ar, CRZ8PresetNameRecord& cRecord, CRZ8SettingsImage& cImage,
                         bool bNetworkNames, bool bIONames, IONameTable* pcIONames, bool& bMulti);
-    // The checks of a file's image: groups (by the store flags with bByStoreFlags), links, modules
-    // and channels.
+    // The checks of a file's image: the system file's checks of the current settings (lPreset -1) or
+    // of preset lPreset, its channels, modules, limits and failovers whatever its store flags. A
+    // failure prints its lines after pszWhat.
     static bool bIsFileImageValid(const CRZ8PresetNameRecord& cRecord, const CRZ8SettingsImage& cImage,
-                                  bool bByStoreFlags);
+                                  int32_t lPreset, const char* pszWhat);
     // Multi-device slots cleared (with the group's bands), the others made this device's own.
     void vAdoptFileGroupsAndLinks(CRZ8PresetNameRecord& cRecord, CRZ8SettingsImage& cImage);
     void vRefreshAfterSettingsLoad();

@@ -82,6 +82,7 @@ uint32_t CRZ8Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags c
         std::printf("RZ8 change refused: channel %d object %d method %d is locked\n", r.ulChIdx, r.ulObj,
                     r.ulMthd);
         std::fflush(stdout);
+        vTellRefusedChange(cValue, "the parameter is locked");
         return 0;
     }
     if (c == -2)
@@ -286,12 +287,19 @@ bool CRZ8Device::bExecuteRoutingCommand(const CParamValue& cValue, bool bSend)
     }
 }
 
-void CRZ8Device::vPrintRefusedChange(const CParamValue& cValue)
+void CRZ8Device::vRefuseChange(const CParamValue& cValue, bool bSend)
 {
     const ParamRef& r = cValue.m_cParamRef;
     std::printf("RZ8 change refused: channel %d object %d method %d value %d out of range\n", r.ulChIdx,
                 r.ulObj, r.ulMthd, cValue.lValue);
     std::fflush(stdout);
+    if (bSend)
+        vTellRefusedChange(cValue, "the value is out of range");
+}
+
+void CRZ8Device::vTellRefusedChange(const CParamValue& cValue, const char* pszWhy)
+{
+    m_cRefusedChanges.vAdd(*this, cValue, pszWhy);
 }
 
 CFilterObj* CRZ8Device::pcResolveBandChange(const ParamRef& r, ParamRef& cPoolRef)
@@ -357,7 +365,7 @@ bool CRZ8Device::bApplyChannelValue(const CParamValue& cValue, bool bSend,
     {
         if (!bRZ8StaysInRange(cObject, cValue))
         {
-            vPrintRefusedChange(cValue);
+            vRefuseChange(cValue, bSend);
             return false;
         }
         pcMessage = cObject.pcSetParameter(cValue, bSend);
@@ -386,7 +394,7 @@ bool CRZ8Device::bApplyChannelValue(const CParamValue& cValue, bool bSend,
         auto* pcBand = dynamic_cast<CFilterDynObj*>(pcFilter);
         if (pcBand ? !bRZ8StaysInRange(*pcBand, cPool) : !bRZ8StaysInRange(*pcFilter, cPool))
         {
-            vPrintRefusedChange(cValue);
+            vRefuseChange(cValue, bSend);
             return false;
         }
         pcMessage = pcFilter->pcSetParameter(cPool, bSend);

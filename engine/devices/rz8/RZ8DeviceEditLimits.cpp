@@ -7,6 +7,7 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "devices/rz8/RZ8Panel.h"
+#include "devices/rz8/RZ8SettingsChecks.h"
 
 #include <algorithm>
 
@@ -219,7 +220,9 @@ void CRZ8Device::vApplyLimitEditor(const CParamValue& cValue)
     const int32_t lChannel = m_pControlPanel ? m_pControlPanel->nGetEditedChannel() : -1;
     if (lChannel < int32_t(RZ8_NUM_INPUTS) || lChannel >= int32_t(RZ8_NUM_CHANNELS))
         return;
-    CRZ8ChannelLimits& cLimits = m_acEditLimits[size_t(lChannel) - RZ8_NUM_INPUTS];
+    // The change is made on a copy and kept only when the record still passes the settings check.
+    CRZ8ChannelLimits& cEdited = m_acEditLimits[size_t(lChannel) - RZ8_NUM_INPUTS];
+    CRZ8ChannelLimits cLimits = cEdited;
     const ParamRef& r = cValue.m_cParamRef;
     switch (r.ulObj)
     {
@@ -254,5 +257,11 @@ void CRZ8Device::vApplyLimitEditor(const CParamValue& cValue)
     default:
         return;
     }
+    if (!bIsChannelLimitsValid(cLimits))
+    {
+        vTellRefusedChange(cValue, "the limit is out of range");
+        return;
+    }
+    cEdited = cLimits;
     vPostPanelMessage(UIMSG_REDRAW_PANEL_ALL_2);
 }

@@ -91,23 +91,36 @@ bool CRZ8Device::bReadFileImage(CXPArchive& ar, CRZ8PresetNameRecord& cRecord, C
 }
 
 bool CRZ8Device::bIsFileImageValid(const CRZ8PresetNameRecord& cRecord, const CRZ8SettingsImage& cImage,
-                                   bool bByStoreFlags)
+                                   int32_t lPreset, const char* pszWhat)
 {
-    const bool bGroups = !bByStoreFlags || (cRecord.m_ulStoreFlags & RZ8_PRESET_SYSTEM_GROUPS) != 0;
-    const bool bLinks = !bByStoreFlags || (cRecord.m_ulStoreFlags & RZ8_PRESET_LINKS) != 0;
-    for (uint32_t g = 0; g < RZ8_SYSTEM_GROUP_SLOTS && bGroups; ++g)
+    // What the system file's save and open check: an image that passes here can never stop the
+    // system from being saved, nor the saved file from opening again.
+    std::string strText;
+    bool bPassed = true;
+    if (lPreset >= 0)
     {
-        // Both delays at most 1.3 s, the gain in range, an identity.
-        if (cRecord.bIsSystemGroupInUse(g) && !bIsSystemGroupSlotValid(cImage.m_acSystemGroups[g]))
-            return false;
+        // A preset goes to the unit whole whatever its store flags: its channels, modules, limits and
+        // failovers are checked as if it stored them all; its groups and links by its flags.
+        CRZ8PresetNameRecord cWhole = cRecord;
+        cWhole.m_ulStoreFlags |= RZ8_PRESET_INPUTS | RZ8_PRESET_MODULES | RZ8_PRESET_FAILOVERS;
+        vCheckPresetImage(uint32_t(lPreset), cWhole, cImage, false, strText, bPassed);
     }
-    for (uint32_t l = 0; l < RZ8_LINK_GROUP_SLOTS && bLinks; ++l)
-        if (cRecord.bIsLinkGroupInUse(l) && !bIsLinkGroupSlotValid(cImage.m_acLinkGroups[l]))
-            return false;
-    for (const CModuleInfo& m : cImage.m_acModules)
-        if (!bValidateModules(m))
-            return false;
-    return ulAppendErrorCodes(cImage.m_cChannels);
+    else
+    {
+        std::string strCodes;
+        if (!ulAppendErrorCodes(cImage.m_cChannels, &strCodes))
+        {
+            bPassed = false;
+            strText += "Error Validating GF73 Device Current Settings. \n" + strCodes + "\n";
+        }
+        vCheckCurrentImage(cRecord, cImage, strText, bPassed);
+    }
+    if (!bPassed)
+    {
+        std::printf("%s refused:\n%s", pszWhat, strText.c_str());
+        std::fflush(stdout);
+    }
+    return bPassed;
 }
 
 void CRZ8Device::vAdoptFileGroupsAndLinks(CRZ8PresetNameRecord& cRecord, CRZ8SettingsImage& cImage)
@@ -232,7 +245,7 @@ bool CRZ8Device::bLoadLibraryFile(const std::wstring& strPath)
         c.cRecord = m_acPresetNameRecords[p];
         c.pcImage = std::make_unique<CRZ8SettingsImage>(*m_cImages.pcGetPreset(p));
         if (!bReadFileImage(ar, c.cRecord, *c.pcImage, lVersion == 2, false, nullptr, bMulti) ||
-            !bIsFileImageValid(c.cRecord, *c.pcImage, true))
+            !bIsFileImageValid(c.cRecord, *c.pcImage, int32_t(p), "RZ8 library file"))
         {
             vTell(s_szRZ8LibraryCorrupt);
             return false;
@@ -356,7 +369,7 @@ bool CRZ8Device::bLoadPresetFile(const std::wstring& strPath)
     IONameTable aszIONames = m_aszIONames;
     bool bMulti = false;
     if (!bReadFileImage(ar, c.cRecord, *c.pcImage, bVersion2, !bVersion2, &aszIONames, bMulti) ||
-        ar.ullGetRemaining() != 0 || !bIsFileImageValid(c.cRecord, *c.pcImage, false))
+        ar.ullGetRemaining() != 0 || !bIsFileImageValid(c.cRecord, *c.pcImage, -1, "RZ8 settings file"))
     {
         vTell(s_szRZ8SettingsCorrupt);
         return false;
@@ -444,7 +457,13 @@ int32_t CRZ8Device::nReadLockedPresetFile(const std::wstring& strPath, CXPString
     strPassword.vSerialize(ar);
     vSerializeNameRecord(cRecord, ar);
     rz8archive::vLoadWhole(ar, cChannels, "RZ8 locked preset channel set");
-    if (!cReader.bReadWhole() || !ulAppendErrorCodes(cChannels))
+    if (!cReader.bReadWhole())
+        return 3;
+    // The file replaces the current channels and name record; the rest of the current image stays.
+    // What results is checked as the system file checks it.
+    auto pcScratch = std::make_unique<CRZ8SettingsImage>(m_cImages.cGetCurrent());
+    pcScratch->m_cChannels = cChannels;
+    if (!bIsFileImageValid(cRecord, *pcScratch, -1, "RZ8 locked preset file"))
         return 3;
     return 0;
 }

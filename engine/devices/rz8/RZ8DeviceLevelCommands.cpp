@@ -111,7 +111,7 @@ bool CRZ8Device::bExecuteDeviceCommand(const CParamValue& cValue, CExecuteFlags 
         return false;
     }
     case 1003:
-        return bAddPEQBand(cValue, pcMessage);
+        return bAddPEQBand(cValue, cFlags.bSend, pcMessage);
     case 1004:
         return bRemovePEQBand(cValue, cFlags, pcMessage);
     case 1005:
@@ -341,7 +341,7 @@ void CRZ8Device::vOpenSystemGroupPanel(int32_t lSlot)
 
 // ---- PEQ bands ---------------------------------------------------------------------------------------
 
-bool CRZ8Device::bAddPEQBand(const CParamValue& cValue, std::unique_ptr<CCommsMessage>& pcMessage)
+bool CRZ8Device::bAddPEQBand(const CParamValue& cValue, bool bSend, std::unique_ptr<CCommsMessage>& pcMessage)
 {
     const ParamRef& r = cValue.m_cParamRef;
     if (r.ulExData1 < 0 || r.ulExData1 >= int32_t(RZ8_NUM_CHANNELS))
@@ -365,7 +365,7 @@ bool CRZ8Device::bAddPEQBand(const CParamValue& cValue, std::unique_ptr<CCommsMe
     cTrial.pcSetParameter(cType, false);
     if (!cTrial.bIsValid())
     {
-        vPrintRefusedChange(cValue);
+        vRefuseChange(cValue, bSend);
         return false;
     }
     IRZ8Panel* pcPanel = m_pControlPanel.get();

@@ -235,8 +235,13 @@ bool CRZ8Device::bExecuteLockEditCommand(const CParamValue& cValue)
         return true;
     }
     case 52:
+        // The export writes the edited limits into the current settings: limits the system file's
+        // check refuses would stop every later save of the system, so they are not exported.
         if (!bIsChannelRangeValid(m_acEditLimits))
+        {
             vTell(s_szRZ8InvalidModuleLimits);
+            return true;
+        }
         vExportModule(true);
         vExecuteViewCommand(lModulesView, 0);
         return true;

@@ -59,7 +59,7 @@ bool CRZ8Device::bExecuteModuleCommand(const CParamValue& cValue, CExecuteFlags 
             return false;
         if (!bRZ8ModuleValueInRange(cModule.m_cGain, cValue))
         {
-            vPrintRefusedChange(cValue);
+            vRefuseChange(cValue, bSend);
             return false;
         }
         pcMessage.reset(cModule.pcSetParameter(cValue, bSend));
@@ -97,7 +97,7 @@ bool CRZ8Device::bExecuteModuleCommand(const CParamValue& cValue, CExecuteFlags 
         const CParamValue cLimited = r.ulMthd == 0 ? cLimitModuleDelay(cValue, cFlags.bLinks) : cValue;
         if (!bRZ8ModuleValueInRange(cModule.m_cDelay, cLimited))
         {
-            vPrintRefusedChange(cLimited);
+            vRefuseChange(cLimited, bSend);
             return false;
         }
         pcMessage.reset(cModule.pcSetParameter(cLimited, bSend));

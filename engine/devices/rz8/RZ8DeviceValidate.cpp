@@ -141,48 +141,68 @@ bool CRZ8Device::bIsLinkGroupSlotValid(const CRZ8LinkGroupSlot& cSlot)
 
 // One image's modules, failovers, limits, groups and links; the lines go to strText with the
 // prefixes the callers give (the current settings' and the presets' differ).
-void CRZ8Device::vCheckCurrentParts(std::string& strText, bool& bPassed)
+void CRZ8Device::vCheckCurrentImage(const CRZ8PresetNameRecord& cRecord, const CRZ8SettingsImage& cImage,
+                                    std::string& strText, bool& bPassed)
 {
     for (uint32_t m = 0; m < RZ8_MODULE_SLOTS; ++m)
-        if (!bValidateModules(m_acCurrentModules[m]))
+        if (!bValidateModules(cImage.m_acModules[m]))
         {
             bPassed = false;
             strText += "Error Validating GF73 Current Module Settings. Module: " + strNumber(m + 1) + "\n";
         }
     for (uint32_t f = 0; f < RZ8_NUM_INPUTS; ++f)
-        for (const CFailoverSourceSelectObj& c : m_cCurrentSettings.m_acFailovers[f].m_acSources)
+        for (const CFailoverSourceSelectObj& c : cImage.m_cChannels.m_acFailovers[f].m_acSources)
             if (!c.bIsValid())
             {
                 bPassed = false;
                 strText +=
                     "Error Validating GF73 Current Failover Settings. Failover: " + strNumber(f + 1) + "\n";
             }
-    if (!bIsChannelRangeValid(m_acCurrentLimits))
+    if (!bIsChannelRangeValid(cImage.m_acLimits))
     {
         bPassed = false;
         strText += "Error Validating GF73 Current Limits. \n";
     }
     for (uint32_t g = 0; g < RZ8_SYSTEM_GROUP_SLOTS; ++g)
-        if (m_cCurrentNameRecord.bIsSystemGroupInUse(g) && !bIsSystemGroupSlotValid(m_acSystemGroups[g]))
+        if (cRecord.bIsSystemGroupInUse(g) && !bIsSystemGroupSlotValid(cImage.m_acSystemGroups[g]))
         {
             bPassed = false;
             strText += "Error Validating GF73 Current Group Settings. Group: " + strNumber(g + 1) + "\n";
         }
     for (uint32_t l = 0; l < RZ8_LINK_GROUP_SLOTS; ++l)
-        if (m_cCurrentNameRecord.bIsLinkGroupInUse(l) && !bIsLinkGroupSlotValid(m_acLinkGroups[l]))
+        if (cRecord.bIsLinkGroupInUse(l) && !bIsLinkGroupSlotValid(cImage.m_acLinkGroups[l]))
         {
             bPassed = false;
             strText += "Error Validating GF73 Current Link Settings. Link: " + strNumber(l + 1) + "\n";
         }
 }
 
+void CRZ8Device::vCheckCurrentParts(std::string& strText, bool& bPassed)
+{
+    vCheckCurrentImage(m_cCurrentNameRecord, m_cImages.cGetCurrent(), strText, bPassed);
+}
+
+bool CRZ8Device::bPresetHasCheckedParts(const CRZ8PresetNameRecord& cRecord)
+{
+    return (cRecord.m_ulStoreFlags & 0x1FFu &
+            ~(RZ8_PRESET_NETWORK_INPUT_SOURCES | RZ8_PRESET_OUTPUT_ROUTING)) != 0;
+}
+
 void CRZ8Device::vCheckPreset(uint32_t ulPreset, bool bWithCodes, std::string& strText, bool& bPassed)
 {
     const CRZ8PresetNameRecord& cRecord = m_acPresetNameRecords[ulPreset];
-    const uint32_t ulFlags = cRecord.m_ulStoreFlags;
-    if ((ulFlags & 0x1FFu & ~(RZ8_PRESET_NETWORK_INPUT_SOURCES | RZ8_PRESET_OUTPUT_ROUTING)) == 0)
+    if (!bPresetHasCheckedParts(cRecord))
         return; // nothing stored that these checks look at; the image need not be built
-    CRZ8SettingsImage& cImage = *m_cImages.pcGetPreset(ulPreset);
+    vCheckPresetImage(ulPreset, cRecord, *m_cImages.pcGetPreset(ulPreset), bWithCodes, strText, bPassed);
+}
+
+void CRZ8Device::vCheckPresetImage(uint32_t ulPreset, const CRZ8PresetNameRecord& cRecord,
+                                   const CRZ8SettingsImage& cImage, bool bWithCodes, std::string& strText,
+                                   bool& bPassed)
+{
+    const uint32_t ulFlags = cRecord.m_ulStoreFlags;
+    if (!bPresetHasCheckedParts(cRecord))
+        return;
     const std::string strP = strNumber(ulPreset + 1);
     if (ulFlags & 0xFu)
     {

@@ -8,6 +8,7 @@
 
 #include "DeviceEmulator.h"
 #include "core/NetworkAdapters.h"
+#include "support/StoredBytes.h"
 #include "foundation/XPArchive.h"
 
 #include <thread>
@@ -20,11 +21,7 @@ namespace
 
 Bytes vecImageBytes(CK37ProcObjSet& s)
 {
-    CXPArchive ar;
-    s.vSerialize(ar);
-    int32_t n = 0;
-    std::unique_ptr<uint8_t[]> p(ar.pchCopyStreamData(n));
-    return Bytes(p.get(), p.get() + n);
+    return vecStoredBytes(s);
 }
 
 // Valid settings that differ from the defaults in every section.

@@ -18,6 +18,7 @@
 #include "model/RemoteGainChangeItemData.h"
 #include "support/HeadlessPlatformServices.h"
 #include "support/ScopedDeviceFamily.h"
+#include "support/StoredBytes.h"
 #include "support/TestFamilyDevice.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <functional>
 #include <fstream>
@@ -952,4 +956,44 @@ TEST_F(SystemFile, AFolderOrAPipeInPlaceOfTheFileFailsAtOnceWithItsReason)
         "most 256 MB)): " +
             (m_cDir / "huge.qvl").string() + ". The open system has not been changed.");
     EXPECT_EQ(core().m_vecDevices, vecDevices);
+}
+
+TEST_F(SystemFile, EveryFileFuzzSeedLeavesASystemThatSavesAndOpensAsItWas)
+{
+    // The seeds of the K37 file fuzzer (first byte: the loader, bit 7 a firmware version), each
+    // loaded into the device of a system, which is then saved and opened again.
+    auto* pcDevice = static_cast<CK37Device*>(pcAddDevice(K37_MODEL, "Files"));
+    size_t nFiles = 0;
+    for (const auto& e : std::filesystem::directory_iterator(VANTOR_FUZZ_CORPUS_DIR "/fuzz_k37_files"))
+    {
+        std::ifstream f(e.path(), std::ios::binary);
+        const std::vector<uint8_t> vecSeed{std::istreambuf_iterator<char>(f), {}};
+        if (vecSeed.empty())
+            continue;
+        SCOPED_TRACE(e.path().filename().string());
+        ++nFiles;
+        {
+            std::ofstream out(m_cDir / "seed", std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(vecSeed.data() + 1), std::streamsize(vecSeed.size() - 1));
+        }
+        pcDevice->m_sDeviceInfo.m_ulFirmwareVersion = (vecSeed[0] & 0x80) ? 600000 : 0;
+        const uint32_t ulKind = vecSeed[0] & 0x0F;
+        if (ulKind == 0)
+            pcDevice->bLoadLibraryFile(strPath("seed"));
+        else if (ulKind == 1)
+            pcDevice->vLoadPresetFile(strPath("seed"));
+        else if (ulKind == 2)
+            pcDevice->vLoadLockedPresetFile(strPath("seed"));
+        else
+            pcDevice->vLoadOutputChannelFile(4 + (ulKind - 3) % 8, strPath("seed"));
+        pcDevice->vClearQueue();
+
+        const std::vector<uint8_t> vecSaved = vecStoredBytes(*pcDevice);
+        ASSERT_TRUE(core().bSaveSystemFile(strPath("seed.qvl")));
+        CCore cOpened;
+        ASSERT_TRUE(cOpened.bOpenSystemFile(strPath("seed.qvl")));
+        ASSERT_EQ(cOpened.m_vecDevices.size(), 1u);
+        EXPECT_EQ(vecStoredBytes(*cOpened.m_vecDevices[0]), vecSaved);
+    }
+    EXPECT_GE(nFiles, 8u);
 }

@@ -6,6 +6,7 @@
 
 #include "../../model/ModelTestUtil.h"
 
+#include <functional>
 #include <vector>
 
 using namespace rz8paramtest;
@@ -207,6 +208,32 @@ TEST_F(RZ8Commands, ChangesLeaveTheirObjectsInRange)
     // The whole image still passes the checks a system file's settings pass.
     CXPString strError;
     EXPECT_TRUE(dev().bValidateLoadedSettings(strError)) << strError.m_strString;
+}
+
+TEST_F(RZ8Commands, ChangesNotMadeAreToldToTheUserInOneMessage)
+{
+    // Output 3's gain locked whole by its limits: a fader dragged on it refuses every step.
+    dev().m_acCurrentLimits[3].m_cGainLimit.ulLockMask = 0x80000000u;
+    for (int32_t lGain : {-600, -700, -800})
+        vChange(ParamRef{id(), 11, 0, 0, 0, 0}, PVT_LEVEL, lGain);
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[3].m_cGain.m_lGain, 0);
+    EXPECT_TRUE(dev().m_vecSent.empty());
+    // What the unit reports is applied and says nothing.
+    vChange(ParamRef{id(), 11, 0, 0, 0, 0}, PVT_LEVEL, -900, false);
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[3].m_cGain.m_lGain, -900);
+
+    const auto vecCalls = m_cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL);
+    ASSERT_EQ(vecCalls.size(), 1u);
+    EXPECT_TRUE(m_cPlatform.vecAlerts().empty()) << "told on the main thread, not in the command";
+    (*reinterpret_cast<std::function<void()>*>(static_cast<uintptr_t>(vecCalls[0].ullData2)))();
+    ASSERT_EQ(m_cPlatform.vecAlerts().size(), 1u);
+    const std::string strText = m_cPlatform.vecAlerts()[0].strText;
+    EXPECT_EQ(strText.rfind("A change to \"GF\" was not made:\n", 0), 0u) << strText;
+    EXPECT_NE(strText.find(": object 0, parameter 0: the parameter is locked"), std::string::npos) << strText;
+
+    // Told once: the next refusal starts a new message.
+    vChange(ParamRef{id(), 11, 0, 0, 0, 0}, PVT_LEVEL, -600);
+    EXPECT_EQ(m_cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL).size(), 2u);
 }
 
 // Routing: a source type or number of a physical output's entry is stored and the whole routing

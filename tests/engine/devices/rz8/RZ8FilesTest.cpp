@@ -8,11 +8,13 @@
 #include "devices/rz8/RZ8UIServices.h"
 #include "model/ModelObjectFactory.h"
 #include "support/ScopedDeviceFamily.h"
+#include "support/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -146,6 +148,25 @@ Bytes vecPresetInfoBytes(const std::string& strName, uint32_t ulRecall, int32_t 
     vZeros(v, 16);  // links in use
     vZeros(v, 256); // notes
     vU32(v, ulStore);
+    return v;
+}
+
+// A locked preset file: its framing, the password "secret" as Base64 text, the preset information
+// record and the channel set.
+Bytes vecLockedPresetFile(const Bytes& vecInfo, CRZ8ChannelSet& cSet)
+{
+    CXPArchive ar;
+    cSet.vStore(ar);
+    int32_t lLength = 0;
+    std::unique_ptr<uint8_t[]> pchSet(ar.pchCopyStreamData(lLength));
+    Bytes v;
+    vI32(v, 2); // archive header
+    vI32(v, 1); // file version
+    vI32(v, 1); // text record: version, length, "secret" in Base64
+    vI32(v, 8);
+    vText(v, "c2VjcmV0", 8);
+    v.insert(v.end(), vecInfo.begin(), vecInfo.end());
+    v.insert(v.end(), pchSet.get() + 4, pchSet.get() + lLength); // the set without its archive header
     return v;
 }
 
@@ -455,19 +476,7 @@ TEST_F(RZ8Files, LockedPresetFileKeepsItsLocksUnlessThePasswordIsGiven)
     auto pcLocked = std::make_unique<CRZ8ChannelSet>(dev().m_cCurrentSettings);
     pcLocked->m_acOutputs[1].m_cGain.m_ucLockByte = 0x80;
     pcLocked->m_acOutputs[1].m_cGain.m_lGain = -600;
-    CXPArchive ar;
-    pcLocked->vStore(ar);
-    int32_t lLength = 0;
-    std::unique_ptr<uint8_t[]> pchSet(ar.pchCopyStreamData(lLength));
-    Bytes v;
-    vI32(v, 2); // archive header
-    vI32(v, 1); // file version
-    vI32(v, 1); // text record: version, length, "secret" in Base64
-    vI32(v, 8);
-    vText(v, "c2VjcmV0", 8);
-    const Bytes info = vecPresetInfoBytes("Locked", 0, 0, 0, 0);
-    v.insert(v.end(), info.begin(), info.end());
-    v.insert(v.end(), pchSet.get() + 4, pchSet.get() + lLength); // the set without its archive header
+    const Bytes v = vecLockedPresetFile(vecPresetInfoBytes("Locked", 0, 0, 0, 0), *pcLocked);
     vWrite(strPath("k.RZ8lpre"), v);
 
     ASSERT_TRUE(dev().bLoadLockedPresetFileNoPassword(strPath("k.RZ8lpre")));
@@ -499,6 +508,98 @@ TEST_F(RZ8Files, LockedPresetFileKeepsItsLocksUnlessThePasswordIsGiven)
     EXPECT_FALSE(dev().bLoadLockedPresetFileNoPassword(strPath("k3.RZ8lpre")));
     EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Settings file corrupt");
     EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, -10);
+}
+
+// ---- One check for every file and the system file ------------------------------------------------------
+
+TEST_F(RZ8Files, FilesHoldingWhatTheSystemFileRefusesAreRefusedAndTheSystemStillSaves)
+{
+    // Each file is written from settings spoiled in one place, which are then put back: the loader
+    // must refuse what the system file's save would refuse, before anything reaches the device.
+    using Spoil = std::function<void(CRZ8PresetNameRecord&, CRZ8SettingsImage&)>;
+    struct Case
+    {
+        const char* pszName;
+        bool bLibrary;
+        Spoil fnSpoil;
+    };
+    const Case aCases[] = {
+        {"gain limit above its bound", false,
+         [](auto&, auto& i) { i.m_acLimits[2].m_cGainLimit.lMaximum = 5000; }},
+        {"gain limit minimum above its maximum", false,
+         [](auto&, auto& i) {
+             i.m_acLimits[2].m_cGainLimit = ParamLimits{1000, -500, 0};
+         }},
+        {"delay limit minimum above its maximum", false,
+         [](auto&, auto& i) { i.m_acLimits[0].m_cDelayLimit.lMinimum = 1300001; }},
+        {"band lock bit no band defines", false,
+         [](auto&, auto& i) { i.m_acLimits[5].m_acBandLimits[7].ulLockMask = 0x10000; }},
+        {"preset limits above their bound", true,
+         [](auto&, auto& i) { i.m_acLimits[7].m_cLimiterLimit.lBand1ThresholdMax = 2300; }},
+    };
+    cUsePreset(0, 0x1FF);
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        CRZ8PresetNameRecord& cRecord =
+            c.bLibrary ? dev().m_acPresetNameRecords[0] : dev().m_cCurrentNameRecord;
+        CRZ8SettingsImage& cImage = *dev().pcGetImage(c.bLibrary ? 1 : 0);
+        const CRZ8PresetNameRecord cRecordBefore = cRecord;
+        auto pcImageBefore = std::make_unique<CRZ8SettingsImage>(cImage);
+        c.fnSpoil(cRecord, cImage);
+        const std::wstring strFile = strPath(c.bLibrary ? "spoilt.RZ8lib" : "spoilt.RZ8pre");
+        ASSERT_TRUE(c.bLibrary ? dev().bSaveLibraryFile(strFile) : dev().bSavePresetFile(strFile));
+        cRecord = cRecordBefore;
+        cImage = *pcImageBefore;
+        const Bytes vecBefore = vecStoredBytes(dev());
+
+        EXPECT_FALSE(c.bLibrary ? dev().bLoadLibraryFile(strFile) : dev().bLoadPresetFile(strFile));
+        EXPECT_EQ(vecAlertTexts().back(),
+                  c.bLibrary ? "Load Failed - Library file corrupt" : "Load Failed - Settings file corrupt");
+        EXPECT_EQ(vecStoredBytes(dev()), vecBefore);
+        EXPECT_TRUE(m_pcCore->bSaveSystemFile(strPath("after.qvl")));
+    }
+
+    // A locked preset file's record naming a system group this device has no slot for.
+    vWrite(strPath("group.RZ8lpre"),
+           vecLockedPresetFile(vecPresetInfoBytes("Locked", 0, 0, 1, 0), dev().m_cCurrentSettings));
+    const Bytes vecBefore = vecStoredBytes(dev());
+    EXPECT_FALSE(dev().bLoadLockedPresetFileNoPassword(strPath("group.RZ8lpre")));
+    EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Settings file corrupt");
+    EXPECT_EQ(vecStoredBytes(dev()), vecBefore);
+    EXPECT_TRUE(m_pcCore->bSaveSystemFile(strPath("after.qvl")));
+}
+
+TEST_F(RZ8Files, EveryFuzzSeedLeavesASystemThatSavesAndOpensAsItWas)
+{
+    // The seeds of the file fuzzer (first byte: the reader, bit 7 a firmware version), each loaded
+    // into the device of a system, which is then saved and opened again.
+    size_t nFiles = 0;
+    for (const auto& e : std::filesystem::directory_iterator(VANTOR_FUZZ_CORPUS_DIR "/fuzz_rz8_files"))
+    {
+        const Bytes vecSeed = vecRead(e.path().wstring());
+        if (vecSeed.empty() || (vecSeed[0] & 7) == 3 || (vecSeed[0] & 7) == 4)
+            continue; // FIR text and flash files change no settings
+        SCOPED_TRACE(e.path().filename().string());
+        ++nFiles;
+        vWrite(strPath("seed"), Bytes(vecSeed.begin() + 1, vecSeed.end()));
+        dev().m_cDeviceInfo.m_ulFirmwareVersion = (vecSeed[0] & 0x80) ? 10300000 : 0;
+        if ((vecSeed[0] & 7) == 0)
+            dev().bLoadLibraryFile(strPath("seed"));
+        else if ((vecSeed[0] & 7) == 1)
+            dev().bLoadPresetFile(strPath("seed"));
+        else
+            dev().bLoadLockedPresetFileNoPassword(strPath("seed"));
+        dev().vClearQueue();
+
+        const Bytes vecSaved = vecStoredBytes(dev());
+        ASSERT_TRUE(m_pcCore->bSaveSystemFile(strPath("seed.qvl")));
+        CCore cOpened;
+        ASSERT_TRUE(cOpened.bOpenSystemFile(strPath("seed.qvl")));
+        ASSERT_EQ(cOpened.m_vecDevices.size(), 1u);
+        EXPECT_EQ(vecStoredBytes(*cOpened.m_vecDevices[0]), vecSaved);
+    }
+    EXPECT_GE(nFiles, 6u);
 }
 
 // ---- FIR coefficient text ------------------------------------------------------------------------------

@@ -113,7 +113,7 @@ protected:
         d.vecLimits.resize(2);
         d.vecLimits[0].m_cGainLimit.lMaximum = 1200;
         d.vecLimits[0].m_cGainLimit.ulLockMask = ulGainMask;
-        d.vecLimits[0].m_acBandLimits[0].ulLockMask = 0x3FF9;
+        d.vecLimits[0].m_acBandLimits[0].ulLockMask = 0x3FF8;
         d.vecOutputs.resize(2);
         for (CRZ8OutputChannel& o : d.vecOutputs)
             o.vSetDefaults();
@@ -272,7 +272,7 @@ TEST_F(RZ8ModuleLoad, DataThatFailsIsRefusedAndTheDeviceKeepsItsModules)
 TEST_F(RZ8ModuleLoad, PasswordLocksStayUnlessThePasswordWasGiven)
 {
     const std::filesystem::path cFile = platform().cGetRoot() / "locked.QVLmod";
-    const CRZ8ModuleFileData cLocked = cTwoWay("pw", 0x8E);
+    const CRZ8ModuleFileData cLocked = cTwoWay("pw", 0x0E);
     ASSERT_TRUE(bWriteRZ8ModuleFile(cFile.wstring(), strBuildRZ8ModuleBlob(cLocked)));
     struct Row
     {
@@ -283,9 +283,9 @@ TEST_F(RZ8ModuleLoad, PasswordLocksStayUnlessThePasswordWasGiven)
         uint8_t ucUnlocked;
     } rows[] = {
         {"data with the password: full ranges, no locks", false, true, 1500, 0x00, 0x0000, 1},
-        {"file with the password: ranges stay, locks go", true, true, 1200, 0x80, 0x0001, 1},
-        {"data without the password", false, false, 1200, 0x8E, 0x3FF9, 0},
-        {"file without the password", true, false, 1200, 0x8E, 0x3FF9, 0},
+        {"file with the password: ranges stay, locks go", true, true, 1200, 0x00, 0x0000, 1},
+        {"data without the password", false, false, 1200, 0x0E, 0x3FF8, 0},
+        {"file without the password", true, false, 1200, 0x0E, 0x3FF8, 0},
     };
     for (const Row& r : rows)
     {

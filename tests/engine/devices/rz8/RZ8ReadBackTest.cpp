@@ -220,11 +220,11 @@ TEST(RZ8ReadBack, OutputLimitsGoToTheirImageAndTheImagesObjects)
     {
         CLe b;
         b.i32(10).i32(lPreset).i32(0);
-        b.u8(0x48).u8(0xF4).u8(0xDC).u8(0x05);                        // gain -3000..1500, int16 each
-        b.u32(0x80).i32(0).i32(lDelayMax).u32(0);                     // gain mask, delay
-        b.u32(2000).u32(300000).u32(1).u32(5000).u32(2000000).u32(2); // high-pass, low-pass
-        b.u8(0x78).u8(0xEC).u8(0x98).u8(0x08);                        // limiter pair -5000..2200
-        b.u8(0x30).u8(0xF8).u8(0x00).u8(0x00).u32(4);                 // pair -2000..0, mask
+        b.u8(0x48).u8(0xF4).u8(0xDC).u8(0x05);                           // gain -3000..1500, int16 each
+        b.u32(0x40).i32(0).i32(lDelayMax).u32(0);                        // gain mask, delay
+        b.u32(2000).u32(300000).u32(0x10).u32(5000).u32(2000000).u32(2); // high-pass, low-pass
+        b.u8(0x78).u8(0xEC).u8(0x98).u8(0x08);                           // limiter pair -5000..2200
+        b.u8(0x30).u8(0xF8).u8(0x00).u8(0x00).u32(4);                    // pair -2000..0, mask
         b.i32(lBands);
         for (size_t k = 0; k < nEntries; ++k) // band: gain -2000..1000, Q, frequency, mask
             b.u8(0x30)
@@ -246,7 +246,7 @@ TEST(RZ8ReadBack, OutputLimitsGoToTheirImageAndTheImagesObjects)
         const CRZ8ChannelLimits& c = (*d.pcGetLimits(uint32_t(lPreset)))[2];
         EXPECT_EQ(c.m_cGainLimit.lMinimum, -3000);
         EXPECT_EQ(c.m_cGainLimit.lMaximum, 1500);
-        EXPECT_EQ(c.m_cGainLimit.ulLockMask, 0x80u);
+        EXPECT_EQ(c.m_cGainLimit.ulLockMask, 0x40u);
         EXPECT_EQ(c.m_cDelayLimit.lMaximum, 1000000);
         EXPECT_EQ(c.m_cHighPassLimit.lMaximum, 300000);
         EXPECT_EQ(c.m_cLowPassLimit.ulLockMask, 2u);
@@ -274,14 +274,26 @@ TEST(RZ8ReadBack, OutputLimitsGoToTheirImageAndTheImagesObjects)
         EXPECT_EQ(d.m_acCurrentLimits[2].m_acBandLimits[0].ulFrequencyMin, 3000u);
         EXPECT_EQ(d.m_acCurrentLimits[2].m_acBandLimits[1], FilterLimits{});
     }
+    // A record the system file's check refuses is refused whole, as a forged one would be: a
+    // minimum above its maximum (the gain's: -500..-1000; the delay's) or a lock bit no part defines.
+    auto fnPatched = [&](size_t nAt, std::initializer_list<uint8_t> aucBytes)
+    {
+        Bytes v = fnLimits(0, 1, 1000000, 1);
+        std::copy(aucBytes.begin(), aucBytes.end(), v.begin() + std::ptrdiff_t(nAt));
+        return v;
+    };
     for (const Bytes& c :
-         {fnLimits(0, 1, 1400000, 1), fnLimits(65, 1, 1000000, 1), Bytes(CLe().i32(10).i32(0))})
+         {fnLimits(0, 1, 1400000, 1), fnLimits(65, 1, 1000000, 1), Bytes(CLe().i32(10).i32(0)),
+          fnPatched(12, {0x0C, 0xFE, 0x18, 0xFC}), fnPatched(20, {0x41, 0x42, 0x0F, 0x00}),
+          fnPatched(16, {0x80, 0, 0, 0}), fnPatched(16, {0, 0, 0, 0x40}), fnPatched(92, {0, 0, 0x01, 0})})
     {
         CRZ8ReplyProbe d;
         const CRZ8ChannelLimits cBefore = d.m_acCurrentLimits[2];
         EXPECT_TRUE(d.bDevice(181, c));
         EXPECT_EQ(d.m_acCurrentLimits[2], cBefore);
         EXPECT_EQ(d.m_ulLoadReceived, 1u);
+        CXPString strError;
+        EXPECT_TRUE(d.bValidateLoadedSettings(strError)) << strError.sGetString();
     }
     // Replies to our channel settings and limits messages only print their error byte.
     CRZ8ReplyProbe d;
