@@ -50,9 +50,15 @@ template <class FnFresh> void vCheckSavesAndReopens(CDevice& d, FnFresh fnFresh)
     }
     int32_t lAgain = 0;
     const std::unique_ptr<uint8_t[]> pchAgain = pchStoreRecord(*pcReopened, lAgain);
-    if (lAgain != lSaved || std::memcmp(pchAgain.get(), pchSaved.get(), size_t(lSaved)) != 0)
+    const int32_t lCommon = lAgain < lSaved ? lAgain : lSaved;
+    int32_t lAt = 0;
+    while (lAt < lCommon && pchAgain[size_t(lAt)] == pchSaved[size_t(lAt)])
+        ++lAt;
+    if (lAgain != lSaved || lAt != lSaved)
     {
-        std::fprintf(stderr, "the reopened system differs from the saved one\n");
+        std::fprintf(stderr,
+                     "the reopened system differs from the saved one: %d bytes, then %d, from byte %d\n",
+                     lSaved, lAgain, lAt);
         std::abort();
     }
 }

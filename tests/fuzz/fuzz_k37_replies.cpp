@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // One device per model, kept between inputs (building one costs thousands of objects); the
     // state that steers the handlers is set afresh each time.
     static const uint8_t s_aucMAC[6] = {0x02, 0x56, 0x53, 0x00, 0x00, 0x21}; // the seeds' wall-remote entries
-    static std::unique_ptr<CK37Device> s_apcDevices[8];
+    // Never destroyed: the devices would outlive the life-token table their destructors write to.
+    static auto* const s_apcDevices = new std::unique_ptr<CK37Device>[8];
     std::unique_ptr<CK37Device>& pcDevice = s_apcDevices[data[1] & 7];
     if (!pcDevice)
         pcDevice =

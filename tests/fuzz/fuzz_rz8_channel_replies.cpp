@@ -8,6 +8,7 @@
 // a system holding the device is saved and opens again as it was (FuzzSystemRoundTrip.h).
 //
 // The first two bytes set the scene: byte 0 picks the model, byte 1 the presets marked in use.
+#include "FuzzRZ8Device.h"
 #include "FuzzSystemRoundTrip.h"
 #include "core/FrameWalker.h"
 #include "devices/rz8/RZ8Device.h"
@@ -87,8 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         vCheckRZ8(*pcDevice, frame);
     }
     // What the unit reported is saved with the system and opens again.
-    fuzzroundtrip::vCheckSavesAndReopens(
-        *pcDevice, [&]
-        { return std::make_unique<CRZ8Device>(nullptr, s_alRZ8Models[data[0] & 7], 1, CXPString("fuzz")); });
+    fuzzroundtrip::vCheckSavesAndReopens(*pcDevice, [&] { return pcFreshRZ8Device(*pcDevice); });
     return 0;
 }

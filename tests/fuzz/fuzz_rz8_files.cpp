@@ -5,6 +5,7 @@
 // flags 0 or 1, a current channel set that passes its checks, at most 1024 FIR values whose sum is
 // within the limit when accepted; and a system holding the device is saved and opens again as it
 // was (FuzzSystemRoundTrip.h).
+#include "FuzzRZ8Device.h"
 #include "FuzzSystemRoundTrip.h"
 #include "devices/rz8/RZ8Device.h"
 #include "foundation/PlatformServices.h"
@@ -87,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!CRZ8Device::ulAppendErrorCodes(d.m_cCurrentSettings))
         __builtin_trap();
     // Whatever a file brought in is saved with the system and opens again.
-    fuzzroundtrip::vCheckSavesAndReopens(
-        d, [] { return std::make_unique<CRZ8Device>(nullptr, 600, 1, CXPString("Fuzz")); });
+    fuzzroundtrip::vCheckSavesAndReopens(d, [&] { return pcFreshRZ8Device(d); });
     d.vClearQueue();
     return 0;
 }

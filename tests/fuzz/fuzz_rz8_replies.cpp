@@ -14,6 +14,7 @@
 //
 // The first two bytes set the scene: byte 0 bit 0 a load running, bit 1 the panel shown, bits 2-4
 // its view, bits 5-7 the firmware; byte 1 the model. The rest is the datagram.
+#include "FuzzRZ8Device.h"
 #include "FuzzSystemRoundTrip.h"
 #include "core/DeviceLink.h"
 #include "core/FrameWalker.h"
@@ -95,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // One device per model slot, kept between inputs (a device holds thousands of objects); the
     // state that steers the handlers is set afresh each time.
     static const uint8_t s_aucMAC[6] = {0x02, 0x56, 0x53, 0x00, 0x00, 0x08};
-    static std::unique_ptr<CRZ8Device> s_apcDevices[8];
+    // Never destroyed: the devices would outlive the life-token table their destructors write to.
+    static auto* const s_apcDevices = new std::unique_ptr<CRZ8Device>[8];
     std::unique_ptr<CRZ8Device>& pcDevice = s_apcDevices[data[1] & 7];
     if (!pcDevice)
     {
@@ -143,9 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
     // What the unit reported is saved with the system and opens again.
-    fuzzroundtrip::vCheckSavesAndReopens(
-        *pcDevice, [&]
-        { return std::make_unique<CRZ8Device>(nullptr, s_alRZ8Models[data[1] & 7], 1, CXPString("fuzz")); });
+    fuzzroundtrip::vCheckSavesAndReopens(*pcDevice, [&] { return pcFreshRZ8Device(*pcDevice); });
     pcDevice->vClearQueue();
     return 0;
 }

@@ -553,7 +553,7 @@ TEST_F(RZ8Files, FilesHoldingWhatTheSystemFileRefusesAreRefusedAndTheSystemStill
         cImage = *pcImageBefore;
         const Bytes vecBefore = vecStoredBytes(dev());
 
-        EXPECT_FALSE(c.bLibrary ? dev().bLoadLibraryFile(strFile) : dev().bLoadPresetFile(strFile));
+        ASSERT_FALSE(c.bLibrary ? dev().bLoadLibraryFile(strFile) : dev().bLoadPresetFile(strFile));
         EXPECT_EQ(vecAlertTexts().back(),
                   c.bLibrary ? "Load Failed - Library file corrupt" : "Load Failed - Settings file corrupt");
         EXPECT_EQ(vecStoredBytes(dev()), vecBefore);
@@ -564,7 +564,7 @@ TEST_F(RZ8Files, FilesHoldingWhatTheSystemFileRefusesAreRefusedAndTheSystemStill
     vWrite(strPath("group.RZ8lpre"),
            vecLockedPresetFile(vecPresetInfoBytes("Locked", 0, 0, 1, 0), dev().m_cCurrentSettings));
     const Bytes vecBefore = vecStoredBytes(dev());
-    EXPECT_FALSE(dev().bLoadLockedPresetFileNoPassword(strPath("group.RZ8lpre")));
+    ASSERT_FALSE(dev().bLoadLockedPresetFileNoPassword(strPath("group.RZ8lpre")));
     EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Settings file corrupt");
     EXPECT_EQ(vecStoredBytes(dev()), vecBefore);
     EXPECT_TRUE(m_pcCore->bSaveSystemFile(strPath("after.qvl")));
