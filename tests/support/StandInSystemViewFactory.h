@@ -3,7 +3,7 @@
 // when the core has a system view (a system file's device records adopted into it) runs, and the
 // device objects put in it are recorded. Installed for the object's life, then the previous one.
 
-#include "core/SidePanelFactory.h"
+#include "support/QuietSidePanelFactory.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,28 +17,10 @@ struct CStandInViewObject
     bool operator==(const CStandInViewObject&) const = default;
 };
 
-class CStandInSystemViewFactory : public ISidePanelFactory
+class CStandInSystemViewFactory : public CQuietSidePanelFactory
 {
 public:
-    CStandInSystemViewFactory() { m_pcPrevious = pcSetSidePanelFactory(this); }
-    ~CStandInSystemViewFactory() override { pcSetSidePanelFactory(m_pcPrevious); }
-    CStandInSystemViewFactory(const CStandInSystemViewFactory&) = delete;
-    CStandInSystemViewFactory& operator=(const CStandInSystemViewFactory&) = delete;
-    CSidePanelSet cCreateSidePanels(CCore&) override
-    {
-        CSidePanelSet c;
-        c.pSystemView = reinterpret_cast<CSystemView*>(&m_iViewStandIn);
-        return c;
-    }
-    void vDeleteSidePanels(const CSidePanelSet&) override {}
-    void vCloseHostWindow(CBaseControlPanel*) override {}
-    void vRemoveAllObjects(CSystemView*) override {}
-    void vRefresh(CLinkingPanel*) override {}
-    void vRefresh(CRemoteFileConfigPanel*) override {}
-    void vRebuildDeviceList(CBatchFirmwarePanel*) override {}
-    void vUpdateButtonStates(CToolbarView*) override {}
-    bool bIsUpdateRunning(CBatchFirmwarePanel*) override { return false; }
-    void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t) override {}
+    CStandInSystemViewFactory() { m_cSet.pSystemView = reinterpret_cast<CSystemView*>(&m_iViewStandIn); }
     void vRemoveDeviceObjects(CSystemView*, CDevice* pDevice) override { m_vecRemoved.push_back(pDevice); }
     void vAddDeviceObject(CSystemView*, int32_t lDeviceId, const uint8_t*, int32_t lKind, int32_t lIndex,
                           int64_t llPosition) override
@@ -51,5 +33,4 @@ public:
 
 private:
     int m_iViewStandIn = 0;
-    ISidePanelFactory* m_pcPrevious = nullptr;
 };

@@ -81,10 +81,16 @@ void CFirmwareBlockTransfer::vHandleReply(int32_t lMethod, uint32_t ulLength, co
             vAbort(lCode);
         return;
     }
-    // A transfer step only while a transfer runs: a stray frame must not reboot a device.
+    const bool bDeviceRefused =
+        (lMethod == m_cSettings.lStartMethod || lMethod == m_cSettings.lBlockMethod) && (bAck || lCode != 0);
+    // A transfer step only while a transfer runs: a stray frame must not reboot a device. A refusal
+    // of the device is still printed as the device's own line.
     if (!m_cDevice.m_bFirmwareLoading)
     {
-        vRefuse(lMethod, "no firmware transfer running", ulLength);
+        if (bDeviceRefused)
+            vPrintDeviceRefusal(lMethod, lCode);
+        else
+            vRefuse(lMethod, "no firmware transfer running", ulLength);
         return;
     }
     // A reply that did not complete the message in flight answers an earlier send of a resent
@@ -96,34 +102,31 @@ void CFirmwareBlockTransfer::vHandleReply(int32_t lMethod, uint32_t ulLength, co
         vRefuse(lMethod, "reply to an earlier send", ulLength);
         return;
     }
-    if (lMethod == m_cSettings.lStartMethod)
+    if (bDeviceRefused)
     {
-        if (bAck || lCode != 0)
-        {
-            std::printf("Received START_FIRMWARE_LOAD error code %d\n", lCode);
-            vAbort(lCode);
-        }
-        else
-        {
-            vSendNextBlock(true);
-        }
+        vPrintDeviceRefusal(lMethod, lCode);
+        vAbort(lCode);
+    }
+    else if (lMethod == m_cSettings.lStartMethod)
+    {
+        vSendNextBlock(true);
     }
     else if (lMethod == m_cSettings.lBlockMethod)
     {
-        if (bAck || lCode != 0)
-        {
-            std::printf("Received SEND_FIRMWARE_BLOCK error code %d\n", lCode);
-            vAbort(lCode);
-        }
-        else
-        {
-            vSendNextBlock(false);
-        }
+        vSendNextBlock(false);
     }
     else if (lMethod == m_cSettings.lEndMethod)
     {
         vFinish();
     }
+}
+
+void CFirmwareBlockTransfer::vPrintDeviceRefusal(int32_t lMethod, int32_t lCode) const
+{
+    if (lMethod == m_cSettings.lStartMethod)
+        std::printf("Received START_FIRMWARE_LOAD error code %d\n", lCode);
+    else
+        std::printf("Received SEND_FIRMWARE_BLOCK error code %d\n", lCode);
 }
 
 void CFirmwareBlockTransfer::vSendNextBlock(bool bFirst)
@@ -161,15 +164,15 @@ void CFirmwareBlockTransfer::vReportProgress()
     CCore* pcCore = pcGetCore();
     if (pcCore && pcCore->bIsBatchFirmwareUpdating())
     {
-        // 100 is kept for the reboot step.
-        const int32_t nPercent = std::min(static_cast<int32_t>(fPercent), 99);
+        // The last block reaches 100: the batch moves on to its next device from there.
+        const int32_t nPercent = std::clamp(static_cast<int32_t>(fPercent), 0, 100);
         PostUIMessage(pcCore, UIMSG_BATCH_FIRMWARE_PROGRESS, static_cast<uint64_t>(nPercent),
                       static_cast<uint64_t>(m_cDevice.m_ulDeviceId));
         return;
     }
-    // 10000 ends the load in the dialog: only the reboot step sends it.
+    // Hundredths of a percent: the last block gives the dialog its 10000.
     if (m_cHooks.fnSetProgress)
-        m_cHooks.fnSetProgress(std::clamp(static_cast<int32_t>(fPercent * 100.0f), 0, 9999));
+        m_cHooks.fnSetProgress(std::clamp(static_cast<int32_t>(fPercent * 100.0f), 0, 10000));
 }
 
 void CFirmwareBlockTransfer::vAbort(int32_t lCode)

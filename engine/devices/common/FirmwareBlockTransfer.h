@@ -48,7 +48,7 @@ public:
     // The family's firmware-load dialog (either may be empty).
     struct DialogHooks
     {
-        // Progress x 100 (0-9999 while blocks go, 10000 when the load ends).
+        // Progress x 100 (0-10000: after each block queued, and 10000 again at the reboot step).
         std::function<void(int32_t nValue)> fnSetProgress;
         // The device refused the image with the code: the dialog ends without success.
         std::function<void(int32_t lCode)> fnFailed;
@@ -73,6 +73,8 @@ private:
     void vAbort(int32_t lCode);
     void vFinish();
     void vRefuse(int32_t lMethod, const char* pszWhy, uint32_t ulLength) const;
+    // The line that tells an error code (or the bare acknowledgement) in reply to a start or a block.
+    void vPrintDeviceRefusal(int32_t lMethod, int32_t lCode) const;
     // Closes the core's network-receiving window of the device (core request 122, value 1).
     void vNetworkReceivingDone();
     CCore* pcGetCore() const;

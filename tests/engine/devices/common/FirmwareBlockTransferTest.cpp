@@ -5,6 +5,7 @@
 
 #include "core/Core.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/QuietSidePanelFactory.h"
 #include "support/TestFamilyDevice.h"
 
 #include <gtest/gtest.h>
@@ -102,12 +103,15 @@ TEST_F(FirmwareBlockTransfer, EachSuccessfulReplyReleasesTheNextBlockThenTheEndT
     struct Row
     {
         size_t nImage;
-        std::vector<uint32_t> vecBlocks; // lengths, in order
+        std::vector<uint32_t> vecBlocks;  // lengths, in order
+        std::vector<int32_t> vecProgress; // hundredths of a percent, after each block and at the reboot
     };
     const Row rows[] = {
-        {1024, {512, 512}}, // exact blocks: the reply to the last one finds nothing left and ends
-        {1000, {512, 488}}, // a short last block goes with its own length
-        {1, {1}},
+        // exact blocks: the reply to the last one finds nothing left and ends
+        {1024, {512, 512}, {5000, 10000, 10000}},
+        // a short last block goes with its own length, and counts only its own bytes
+        {1000, {512, 488}, {5120, 10000, 10000}},
+        {1, {1}, {10000, 10000}},
     };
     for (const Row& r : rows)
     {
@@ -136,10 +140,7 @@ TEST_F(FirmwareBlockTransfer, EachSuccessfulReplyReleasesTheNextBlockThenTheEndT
         vReply(102, 5);
         EXPECT_EQ(vecTakeSent(), (std::vector<SSent>{{108, 0, 4, false}}));
         EXPECT_FALSE(m_pcDevice->m_bFirmwareLoading);
-        ASSERT_FALSE(m_vecProgress.empty());
-        EXPECT_EQ(m_vecProgress.back(), 10000);
-        for (size_t i = 0; i + 1 < m_vecProgress.size(); ++i)
-            EXPECT_LE(m_vecProgress[i], 9999) << "only the reboot step ends the dialog";
+        EXPECT_EQ(m_vecProgress, r.vecProgress);
         EXPECT_TRUE(m_vecFailures.empty());
     }
 }
@@ -187,10 +188,27 @@ TEST_F(FirmwareBlockTransfer, ARefusedImageEndsTheTransferAndTellsTheDialog)
 TEST_F(FirmwareBlockTransfer, StrayShortAndUnreadableAreRefusedWithoutSending)
 {
     // No transfer running: neither a block reply nor an end reply may move or reboot the device.
-    vReply(100, 0);
-    vReply(101, 0);
-    vReply(102, 0);
-    vReply(103, 4);
+    // The device's refusals (an error code, or the bare acknowledgement 2222) are still printed
+    // with the device's own lines.
+    const struct
+    {
+        int32_t lMethod, lCode;
+        const char* pszLine;
+    } stray[] = {
+        {100, 0, "Test reply 100 refused: no firmware transfer running (payload 4 bytes)\n"},
+        {100, DEVICE_ACK_VALUE, "Received START_FIRMWARE_LOAD error code 2222\n"},
+        {100, 7, "Received START_FIRMWARE_LOAD error code 7\n"},
+        {101, 0, "Test reply 101 refused: no firmware transfer running (payload 4 bytes)\n"},
+        {101, DEVICE_ACK_VALUE, "Received SEND_FIRMWARE_BLOCK error code 2222\n"},
+        {102, 0, "Test reply 102 refused: no firmware transfer running (payload 4 bytes)\n"},
+        {103, 4, "Firmware load error code 4\n"},
+    };
+    for (const auto& c : stray)
+    {
+        testing::internal::CaptureStdout();
+        vReply(c.lMethod, c.lCode);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.pszLine) << c.lMethod << " " << c.lCode;
+    }
     EXPECT_TRUE(vecTakeSent().empty());
     EXPECT_TRUE(m_vecFailures.empty());
 
@@ -217,4 +235,30 @@ TEST_F(FirmwareBlockTransfer, StrayShortAndUnreadableAreRefusedWithoutSending)
     EXPECT_TRUE(m_pcTransfer->bIsTransferMethod(103));
     EXPECT_FALSE(m_pcTransfer->bIsTransferMethod(104));
     EXPECT_FALSE(m_pcTransfer->bIsTransferMethod(108));
+}
+
+TEST_F(FirmwareBlockTransfer, TheBatchHearsEachBlockAndReachesOneHundredWithTheLastOne)
+{
+    CQuietSidePanelFactory cPanels;
+    int nBatchPanel = 0; // stands for the panel, never read
+    cPanels.m_cSet.pBatchFirmwarePanel = reinterpret_cast<CBatchFirmwarePanel*>(&nBatchPanel);
+    cPanels.m_bBatchRunning = true;
+    CCore cCore;
+    CRecordingDevice cDevice(&cCore);
+    CFirmwareBlockTransfer cTransfer(cDevice, CFirmwareBlockTransfer::Settings{},
+                                     CFirmwareBlockTransfer::DialogHooks{});
+    ASSERT_TRUE(cCore.bIsBatchFirmwareUpdating());
+    m_cPlatform.vClearMessages();
+    ASSERT_TRUE(cTransfer.bStart(strImage(1000)));
+    const uint8_t chZero[4] = {};
+    for (int32_t lMethod : {100, 101, 101, 102})
+        cTransfer.vHandleReply(lMethod, 4, chZero, false);
+    std::vector<uint64_t> vecPercents;
+    for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_BATCH_FIRMWARE_PROGRESS))
+    {
+        EXPECT_EQ(m.ullData2, uint64_t(cDevice.m_ulDeviceId));
+        vecPercents.push_back(m.ullData1);
+    }
+    // 512 of 1000 bytes, all of them, then the reboot.
+    EXPECT_EQ(vecPercents, (std::vector<uint64_t>{51, 100, 100}));
 }

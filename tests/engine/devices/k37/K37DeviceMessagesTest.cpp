@@ -751,11 +751,8 @@ TEST_F(K37MessagesTest, FirmwareTransferSendsBlocksThenFinishesAndReboots)
     }
     EXPECT_EQ(q[3].lMethod, 102);
     EXPECT_EQ(q[3].payload, vecWord(0));
-    // The dialog never hears 10000 before the reboot step, however the blocks divide.
-    for (int32_t v : m_cUI.m_vecProgressValues)
-        EXPECT_LE(v, 9999);
-    ASSERT_EQ(m_cUI.m_vecProgressValues.size(), 3u);
-    EXPECT_EQ(m_cUI.m_vecProgressValues[0], 3938);
+    // Hundredths of a percent after each block: the last one brings the dialog its 10000.
+    EXPECT_EQ(m_cUI.m_vecProgressValues, (std::vector<int32_t>{3938, 7876, 10000}));
 
     m_pDevice->vClearQueue();
     EXPECT_NE(strHandleAndCapture(102, vecAck()).find("Rebooting device..."), std::string::npos);

@@ -139,11 +139,12 @@ TEST_F(RZ8Firmware, EachReplyReleasesTheNextBlockThenTheEndAndTheReboot)
         ASSERT_EQ(q.size(), 1u);
         EXPECT_EQ(q[0].lMethod, 108);
         EXPECT_FALSE(d.m_bFirmwareLoading.load());
-        // Progress in hundredths of a percent, never past the end before the reboot step.
-        ASSERT_FALSE(m_cServices.m_vecFirmwareProgress.empty());
-        EXPECT_EQ(m_cServices.m_vecFirmwareProgress.back(), 10000);
-        for (size_t i = 0; i + 1 < m_cServices.m_vecFirmwareProgress.size(); ++i)
-            EXPECT_LT(m_cServices.m_vecFirmwareProgress[i], 10000) << nSize;
+        // Progress in hundredths of a percent after each block, 100 % (10000) with the last one and
+        // again at the reboot step.
+        EXPECT_EQ(m_cServices.m_vecFirmwareProgress, nSize == 1024
+                                                         ? (std::vector<int32_t>{5000, 10000, 10000})
+                                                         : (std::vector<int32_t>{4654, 9309, 10000, 10000}))
+            << nSize;
     }
 }
 
