@@ -188,6 +188,9 @@ public:
     // Channel 4-11 (output 1-8); any other channel is refused.
     void vSaveOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
     void vLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
+    // The EQ graphs invalidated and the panel redrawn (1012) after an output-channel file load,
+    // also one refused for its version.
+    void vRefreshAfterOutputChannelFile();
 
     // ---- Settings records (K37Device.cpp) --------------------------------------------------------
     // Both to the defaults of this model; the record takes the name (at most 63 characters).

@@ -483,7 +483,9 @@ void CK37Device::vLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& 
     }
     if (lVersion != FILE_VERSION)
     {
+        // Nothing changes, but the panel is refreshed as after a load.
         vTell(TEXT_UNRECOGNISED_VERSION);
+        vRefreshAfterOutputChannelFile();
         return;
     }
     // An object record of an unknown version is skipped by its reader, which shows as a count of
@@ -518,7 +520,6 @@ void CK37Device::vLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& 
     // At 96 kHz the copies get crossover types the rate allows; the first output keeps what it read.
     // Set on the objects themselves: a change through the command handler would repeat itself on
     // every linked output, the first one included.
-    CCore* pcCore = pcGetCore();
     for (uint32_t o : vecCopies)
     {
         if (!b96k)
@@ -556,10 +557,14 @@ void CK37Device::vLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& 
             if (CCommsMessage* p = pcBuildSectionMessage(0, lSection))
                 vAddCommsMessage(p);
     }
-    if (m_pcControlPanel)
-    {
-        m_pcControlPanel->vInvalidateEQGraphs();
-        m_pcControlPanel->vInvalidateMatrixEQGraph();
-        SendUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
-    }
+    vRefreshAfterOutputChannelFile();
+}
+
+void CK37Device::vRefreshAfterOutputChannelFile()
+{
+    if (!m_pcControlPanel)
+        return;
+    m_pcControlPanel->vInvalidateEQGraphs();
+    m_pcControlPanel->vInvalidateMatrixEQGraph();
+    SendUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
 }

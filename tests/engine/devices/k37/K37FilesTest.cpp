@@ -532,24 +532,43 @@ TEST_F(K37Files, OutputChannelLoadFillsTheLinkedOutputs)
         EXPECT_EQ(ulAt(q[i].payload.data(), 4), i + 1);
     }
 
-    // Refusals change nothing.
+    // Refusals change nothing; one of another version still refreshes the panel as a load does.
     pOther->vClearQueue();
+    pOther->vBuildControlPanel();
+    auto& cPanel = *static_cast<CFakeK37Panel*>(pOther->pcGetPanel());
     Bytes good = vecRead(strPath("o.k37opc"));
     Bytes v2 = good;
     v2[4] = 2;
-    const std::pair<Bytes, const char*> cases[] = {
-        {v2, TEXT_UNRECOGNISED},
-        {Bytes(good.begin(), good.begin() + 40), TEXT_SETTINGS_CORRUPT},
-        {Bytes(good.begin(), good.end() - 1), TEXT_SETTINGS_CORRUPT},
+    const struct
+    {
+        Bytes file;
+        const char* pszAlert;
+        bool bRefreshed;
+    } cases[] = {
+        {v2, TEXT_UNRECOGNISED, true},
+        {Bytes(good.begin(), good.begin() + 40), TEXT_SETTINGS_CORRUPT, false},
+        {Bytes(good.begin(), good.end() - 1), TEXT_SETTINGS_CORRUPT, false},
     };
     for (const auto& c : cases)
     {
         pOther->m_cCurrentSettings.m_cChannelGain[5].m_lGain = -50;
         const size_t nAlerts = m_cPlatform.vecAlerts().size();
-        pOther->vLoadOutputChannelFile(5, strWrite("bad.k37opc", c.first));
-        EXPECT_EQ(vecNewAlerts(nAlerts), std::vector<std::string>{c.second});
+        const int nEQ = cPanel.m_nEQInvalidations, nMatrix = cPanel.m_nMatrixInvalidations;
+        m_cPlatform.vClearMessages();
+        pOther->vLoadOutputChannelFile(5, strWrite("bad.k37opc", c.file));
+        EXPECT_EQ(vecNewAlerts(nAlerts), std::vector<std::string>{c.pszAlert});
         EXPECT_EQ(pOther->m_cCurrentSettings.m_cChannelGain[5].m_lGain, -50);
         EXPECT_TRUE(vecQueued(*pOther).empty());
+        const auto vecRedraws = m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL);
+        EXPECT_EQ(vecRedraws.size(), c.bRefreshed ? 1u : 0u) << c.pszAlert;
+        if (c.bRefreshed && !vecRedraws.empty())
+        {
+            EXPECT_TRUE(vecRedraws[0].bSent);
+            EXPECT_EQ(vecRedraws[0].ullData1,
+                      uint64_t(reinterpret_cast<uintptr_t>(pOther->pcGetControlPanel())));
+        }
+        EXPECT_EQ(cPanel.m_nEQInvalidations - nEQ, c.bRefreshed ? 1 : 0);
+        EXPECT_EQ(cPanel.m_nMatrixInvalidations - nMatrix, c.bRefreshed ? 1 : 0);
     }
 }
 
