@@ -124,8 +124,9 @@ public:
     void vReserved0() override {}
     uint32_t ulReserved1() override { return 0; }
     ~CRZ8Device() override;
-    uint32_t ulGetNumNetworkInputs() override { return ulGetNumDanteInputs(); }
-    uint32_t ulGetNumNetworkOutputs() override { return ulGetNumDanteOutputs(); }
+    // The network audio counts (slots 10 and 11) stay the base's 0: the unit's Dante inputs and
+    // outputs are counts of their own (ulGetNumDanteInputs, ulGetNumDanteOutputs), not a network
+    // matrix.
     uint32_t ulGetNumChannels() override;
     uint32_t ulGetMaxChannels() override;
     uint32_t ulGetNumInputs() override;
@@ -376,7 +377,6 @@ public:
     // Panel and command state that the parameters read.
     bool m_bShowAdvanced = false;
     bool m_bCommandToggle = false;
-    std::array<uint32_t, RZ8_NUM_OUTPUTS> m_aulFIROptions{};
 
     // The panel selections the parameters read; without a panel nothing is selected.
     struct RZ8PanelState

@@ -185,11 +185,12 @@ bool CRZ8Device::bExecuteChannelCommand(const CParamValue& cValue, CExecuteFlags
             vPostPanelMessage(UIMSG_REDRAW_PANEL_ALL);
         return true;
     case 18:
-        // Display options of the FIR view: no message, no preset change.
+        // Display options of the FIR view, on the edit copy of the flags word that saving the edited
+        // module writes back and sends: no message, no preset change.
         if (!bInput && r.ulMthd >= 4 && r.ulMthd <= 6)
         {
             const uint32_t ulBit = 1u << (r.ulMthd - 3);
-            uint32_t& ulFlags = m_aulFIROptions[c - RZ8_NUM_INPUTS];
+            uint32_t& ulFlags = m_aulEditFIRFlags[c - RZ8_NUM_INPUTS];
             ulFlags = cValue.ulValue == 1 ? (ulFlags | ulBit) : (ulFlags & ~ulBit);
         }
         return false;

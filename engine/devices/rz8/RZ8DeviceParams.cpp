@@ -509,7 +509,7 @@ CParamValue CRZ8Device::cGetChannelParameter(const ParamRef& cRef)
             const uint32_t o = uint32_t(c) - RZ8_NUM_INPUTS;
             if (cRef.ulMthd >= 7)
                 return pcOut->m_cFIR.cGetParameter(cRef);
-            return cRZ8Value(cRef, PVT_ONOFF, (m_aulFIROptions[o] >> (cRef.ulMthd - 3)) & 1u);
+            return cRZ8Value(cRef, PVT_ONOFF, (m_aulEditFIRFlags[o] >> (cRef.ulMthd - 3)) & 1u);
         }
         return bInput ? cGetInputInfo(*pcIn, cRef) : CParamValue();
     case 401:

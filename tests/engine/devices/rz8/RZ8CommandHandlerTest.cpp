@@ -348,9 +348,9 @@ TEST_F(RZ8CommandHandler, FIRDisplayOptionsSetTheirBitAndMarkNothing)
 {
     dev().m_cDeviceInfo.m_ucActivePreset = 2;
     vRun({id(), 11, 18, 5, 0, 0}, PVT_ONOFF, 1);
-    EXPECT_EQ(dev().m_aulFIROptions[3], 0x4u);
+    EXPECT_EQ(dev().m_aulEditFIRFlags[3], 0x4u);
     vRun({id(), 11, 18, 5, 0, 0}, PVT_ONOFF, 0);
-    EXPECT_EQ(dev().m_aulFIROptions[3], 0u);
+    EXPECT_EQ(dev().m_aulEditFIRFlags[3], 0u);
     EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePreset, 2);
     EXPECT_TRUE(sent().empty());
 }

@@ -541,6 +541,41 @@ TEST_F(RZ8ModuleLoad, ExportWritesTheEditCopyAsANewModule)
     EXPECT_FALSE(std::filesystem::exists(cDir / "Sub_Low.QVLmod"));
 }
 
+TEST_F(RZ8ModuleLoad, FIRDisplayChoicesReachTheSavedModuleAndTheUnit)
+{
+    const std::filesystem::path cDir = platform().cGetRoot() / "UserModules";
+    std::filesystem::create_directories(cDir);
+    core().m_cAppPrefs.m_strUserModuleDirectory = cDir.wstring();
+    m_pcPanel->m_nModule = 2;
+    m_pcPanel->m_nEdited = 11;
+    dev().m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_ulFlags = 1;
+    m_cUI.m_bShift = true;
+    ulExecute(-1, 0, 41, 0, 0, PVT_ONOFF, 1); // the edit copies are taken
+    // Hide FIR Curve (4) and Lock FIR(s) (6) on output 3 (channel 11); Hide FIR Name (5) set and
+    // cleared again.
+    for (const auto& [lMethod, lValue] : {std::pair{4, 1}, {6, 1}, {5, 1}, {5, 0}})
+        ulExecute(11, 18, lMethod, 0, 0, PVT_ONOFF, lValue);
+    ASSERT_EQ(m_pcPanel->m_nView, 44); // the module channel editor shows the choices
+    EXPECT_EQ(dev().cGetParameter(ParamRef{id(), 11, 18, 4, 0, 0}).ulValue, 1u);
+    EXPECT_EQ(dev().cGetParameter(ParamRef{id(), 11, 18, 5, 0, 0}).ulValue, 0u);
+    EXPECT_EQ(dev().cGetParameter(ParamRef{id(), 11, 18, 6, 0, 0}).ulValue, 1u);
+
+    vClearQueue();
+    m_cUI.m_cAnswer = {"Horn", "", "notes"};
+    dev().vExportModule(true);
+    // Bits 1 and 3 beside bit 0 (coefficients present): the flags word of the output's FIR header.
+    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_ulFlags, 0xBu);
+    bool bHeader = false;
+    for (const rz8reply::CRZ8Queued& q : vecQueued())
+        if (q.lChannel == 11 && q.lObject == 18 && q.lMethod == 1)
+        {
+            ASSERT_EQ(q.payload.size(), 80u);
+            EXPECT_EQ(devtest::ulAt(q.payload.data(), 76), 0xBu);
+            bHeader = true;
+        }
+    EXPECT_TRUE(bHeader);
+}
+
 TEST_F(RZ8ModuleLoad, PasswordCheckTellsAWrongPassword)
 {
     m_cUI.m_strTyped = "secret";

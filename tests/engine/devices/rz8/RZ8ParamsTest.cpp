@@ -48,7 +48,7 @@ protected:
         s.m_acOutputs[1].m_cDelay.m_ulDelay = 1000;
         s.m_acOutputs[1].m_cFIR.m_strName = CXPString("Horn EQ");
         s.m_acOutputs[1].m_cFIR.m_lTaps = 512;
-        dev().m_aulFIROptions[1] = 0x4; // bit 2: method 5
+        dev().m_aulEditFIRFlags[1] = 0x4; // bit 2: method 5
         dev().m_abEQBypassToggle[9] = 1;
     }
 };

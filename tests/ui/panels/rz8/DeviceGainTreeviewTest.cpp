@@ -110,11 +110,11 @@ TEST_F(DeviceGainTreeviewTest, RowsOfAnRZ8DeviceByStyle)
         {"gain change",
          0x1,
          {"GF", " Input channels", " Output Channels", " Modules", " Source gains", "  Input Processing",
-          "  Module Sources", " Network matrix gains"}},
+          "  Module Sources"}},
         {"remote panels",
          0xE,
          {"GF", " Input channels", " Output Channels", " Modules", " Source gains", "  Input Processing",
-          "  Module Sources", " Network matrix gains"}},
+          "  Module Sources"}},
     };
     for (const Row& r : rows)
     {

@@ -332,7 +332,7 @@ TEST_F(RZ8PanelTest, RoutingViewShowsTheMetersOfItsSubPage)
 {
     CRZ8ControlPanel& p = panel();
     const uint32_t nAnalogue = m_pcDevice->ulGetNumAnalogueOutputs();
-    const uint32_t nNetwork = m_pcDevice->ulGetNumNetworkOutputs();
+    const uint32_t nNetwork = m_pcDevice->ulGetNumDanteOutputs();
     ASSERT_GT(nAnalogue, 0u);
     ASSERT_GT(nNetwork, 0u);
     for (int32_t nPage : {106, 107})
