@@ -12,6 +12,7 @@
 #include "devices/rz8/RZ8RecordArchive.h"
 #include "foundation/XPArchive.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -45,6 +46,89 @@ void vXferModule(CXPArchive& ar, CModuleInfo& c)
 template <size_t N> void vXferChars(CXPArchive& ar, std::array<char, N>& a)
 {
     ar.bXferBytes(a.data(), N);
+}
+
+// ---- Group and link slots
+//
+// A slot is stored in version 2: the identifier and each member's MAC as records of their own
+// (int32 1, then the bytes), each member with its device id. Version 1 was written in two layouts:
+// the unit's (the identifier record, members of MAC record and key only, no reserved word, no
+// counter) and this program's first one (the raw identifier, members of device id, raw MAC and key,
+// the reserved word of a link and the counter). The word after the name tells them apart: the
+// identifier record's version 1, or the first bytes of a raw random (version 4) or nil identifier.
+constexpr int32_t RZ8_SLOT_VERSION = 2;
+constexpr int32_t RZ8_SLOT_RECORD_VERSION = 1;
+
+enum class ERZ8SlotLayout
+{
+    VERSION_2,
+    VERSION_1,       // the unit's version 1
+    VERSION_1_FIRST, // the first layout of this program, also marked version 1
+};
+
+// An identifier or MAC record: int32 1, then the bytes. A record of another version fails the
+// archive, since what follows it would be read from the wrong place.
+void vXferByteRecord(CXPArchive& ar, uint8_t* p, size_t n)
+{
+    if (ar.bIsStoring())
+    {
+        ar.vWriteInt32(RZ8_SLOT_RECORD_VERSION);
+        ar.vWriteBytes(p, n);
+        return;
+    }
+    int32_t lVersion = 0;
+    if (!rz8archive::bReadVersion(ar, lVersion, RZ8_SLOT_RECORD_VERSION, RZ8_SLOT_RECORD_VERSION))
+        return;
+    ar.bReadBytes(p, n);
+}
+
+// The identifier after the name, and from it the layout of the rest of the slot.
+ERZ8SlotLayout eXferSlotGuid(CXPArchive& ar, int32_t lVersion, CGUID& cGuid)
+{
+    if (ar.bIsStoring() || lVersion == RZ8_SLOT_VERSION)
+    {
+        vXferByteRecord(ar, cGuid.m_UUID.data(), cGuid.m_UUID.size());
+        return ERZ8SlotLayout::VERSION_2;
+    }
+    int32_t lWord = 0;
+    if (!ar.bReadInt32(lWord))
+        return ERZ8SlotLayout::VERSION_1;
+    if (lWord == RZ8_SLOT_RECORD_VERSION)
+    {
+        ar.bReadBytes(cGuid.m_UUID.data(), cGuid.m_UUID.size());
+        return ERZ8SlotLayout::VERSION_1;
+    }
+    std::array<uint8_t, 16> aucRaw{};
+    for (size_t i = 0; i < 4; ++i)
+        aucRaw[i] = uint8_t(uint32_t(lWord) >> (8 * i));
+    if (ar.bReadBytes(aucRaw.data() + 4, aucRaw.size() - 4))
+        cGuid.m_UUID = aucRaw;
+    return ERZ8SlotLayout::VERSION_1_FIRST;
+}
+
+template <size_t N>
+void vXferSlotMembers(CXPArchive& ar, ERZ8SlotLayout eLayout, std::array<CRZ8GroupMember, N>& aMembers)
+{
+    for (CRZ8GroupMember& m : aMembers)
+    {
+        // The unit's version 1 names members by MAC alone: device ids stay as they are.
+        if (eLayout != ERZ8SlotLayout::VERSION_1)
+            ar.bXfer(m.ulDeviceId);
+        if (eLayout == ERZ8SlotLayout::VERSION_1_FIRST)
+            ar.bXferBytes(m.ucMAC.data(), m.ucMAC.size());
+        else
+            vXferByteRecord(ar, m.ucMAC.data(), m.ucMAC.size());
+        ar.bXfer(m.ulMember);
+    }
+}
+
+// The unit's version 1 holds no counter: its slots start from 1.
+void vXferSlotCounter(CXPArchive& ar, ERZ8SlotLayout eLayout, uint32_t& ulCounter)
+{
+    if (eLayout != ERZ8SlotLayout::VERSION_1)
+        ar.bXfer(ulCounter);
+    else if (ar.bIsGood())
+        ulCounter = 1;
 }
 
 } // namespace
@@ -125,47 +209,38 @@ void CRZ8Device::vSerializeNameRecord(CRZ8PresetNameRecord& c, CXPArchive& ar)
 
 void CRZ8Device::vSerializeSystemGroup(CRZ8SystemGroupSlot& c, CXPArchive& ar)
 {
-    int32_t lVersion = 1;
-    if (ar.bIsLoading() && !rz8archive::bReadVersion(ar, lVersion, 1, 1))
+    int32_t lVersion = RZ8_SLOT_VERSION;
+    if (ar.bIsLoading() && !rz8archive::bReadVersion(ar, lVersion, 1, RZ8_SLOT_VERSION))
         return;
     if (ar.bIsStoring())
-        ar.vWriteInt32(1);
+        ar.vWriteInt32(RZ8_SLOT_VERSION);
     vXferChars(ar, c.chName);
-    ar.bXferBytes(c.cGuid.m_UUID.data(), c.cGuid.m_UUID.size());
+    const ERZ8SlotLayout eLayout = eXferSlotGuid(ar, lVersion, c.cGuid);
     ar.bXfer(c.lPosX);
     ar.bXfer(c.lPosY);
     rz8archive::bXferObject(ar, c.cGain);
     rz8archive::bXferObject(ar, c.cDelay);
-    for (CRZ8GroupMember& m : c.sMember)
-    {
-        ar.bXfer(m.ulDeviceId);
-        ar.bXferBytes(m.ucMAC.data(), m.ucMAC.size());
-        ar.bXfer(m.ulMember);
-    }
-    ar.bXfer(c.ulMessageCounter);
+    vXferSlotMembers(ar, eLayout, c.sMember);
+    vXferSlotCounter(ar, eLayout, c.ulMessageCounter);
     c.cGain.vSetLayout(GAIN_LAYOUT_2);
 }
 
 void CRZ8Device::vSerializeLinkGroup(CRZ8LinkGroupSlot& c, CXPArchive& ar)
 {
-    int32_t lVersion = 1;
-    if (ar.bIsLoading() && !rz8archive::bReadVersion(ar, lVersion, 1, 1))
+    int32_t lVersion = RZ8_SLOT_VERSION;
+    if (ar.bIsLoading() && !rz8archive::bReadVersion(ar, lVersion, 1, RZ8_SLOT_VERSION))
         return;
     if (ar.bIsStoring())
-        ar.vWriteInt32(1);
+        ar.vWriteInt32(RZ8_SLOT_VERSION);
     vXferChars(ar, c.chName);
-    ar.bXferBytes(c.cGuid.m_UUID.data(), c.cGuid.m_UUID.size());
+    const ERZ8SlotLayout eLayout = eXferSlotGuid(ar, lVersion, c.cGuid);
     ar.bXfer(c.lPosX);
     ar.bXfer(c.lPosY);
     ar.bXfer(c.ulKind);
-    ar.bXfer(c.ulReserved);
-    for (CRZ8GroupMember& m : c.sMember)
-    {
-        ar.bXfer(m.ulDeviceId);
-        ar.bXferBytes(m.ucMAC.data(), m.ucMAC.size());
-        ar.bXfer(m.ulMember);
-    }
-    ar.bXfer(c.ulMessageCounter);
+    if (eLayout != ERZ8SlotLayout::VERSION_1)
+        ar.bXfer(c.ulReserved);
+    vXferSlotMembers(ar, eLayout, c.sMember);
+    vXferSlotCounter(ar, eLayout, c.ulMessageCounter);
 }
 
 // One image's channel set, limits, modules and routing.

@@ -41,6 +41,210 @@ bool bLoadRZ8(CRZ8Device& d, const Bytes& record)
     return ar.bIsGood();
 }
 
+// ---- Group and link slots ----------------------------------------------------------------------------
+
+namespace
+{
+// Loads one slot record; whether the archive stayed good and read all of it.
+template <class Slot, class Fn> bool bLoadSlot(const Bytes& record, Slot& c, Fn fnSerialize)
+{
+    Bytes blob = CLe().i32(2).raw(record);
+    CXPArchive ar(blob.data(), int(blob.size()));
+    fnSerialize(c, ar);
+    return ar.bIsGood() && ar.ullGetRemaining() == 0;
+}
+
+const Bytes s_aucSlotGuid = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x46, 0x17,
+                             0x98, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F};
+const std::array<uint8_t, 6> s_aucMember0 = {0x00, 0x1D, 0xC1, 0x01, 0x02, 0x03};
+const std::array<uint8_t, 6> s_aucMember1 = {0x00, 0x1D, 0xC1, 0x0A, 0x0B, 0x0C};
+
+// Two members: device 5 by MAC 00:1D:C1:01:02:03 (member 3) and an unresolved one (member 6).
+template <size_t N> void vFillSlotMembers(std::array<CRZ8GroupMember, N>& a)
+{
+    a[0] = CRZ8GroupMember{5, s_aucMember0, 3};
+    a[1] = CRZ8GroupMember{0, s_aucMember1, 6};
+}
+
+// The members as each layout writes them: version 2 (device id, MAC record, key), the unit's
+// version 1 (MAC record, key) and this program's first version 1 (device id, raw MAC, key).
+enum class EMembers
+{
+    V2,
+    UNIT_V1,
+    FIRST_V1
+};
+Bytes vecMembers(EMembers e, size_t nCount)
+{
+    CLe c;
+    const struct
+    {
+        int32_t lId;
+        Bytes mac;
+        int32_t lKey;
+    } aMembers[2] = {{5, Bytes(s_aucMember0.begin(), s_aucMember0.end()), 3},
+                     {0, Bytes(s_aucMember1.begin(), s_aucMember1.end()), 6}};
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        const int32_t lId = i < 2 ? aMembers[i].lId : 0;
+        const Bytes mac = i < 2 ? aMembers[i].mac : Bytes(6, 0);
+        if (e != EMembers::UNIT_V1)
+            c.i32(lId);
+        if (e != EMembers::FIRST_V1)
+            c.i32(1);
+        c.raw(mac).i32(i < 2 ? aMembers[i].lKey : 0);
+    }
+    return c;
+}
+} // namespace
+
+TEST(RZ8Record, LinkSlotIsVersion2AndBothVersion1LayoutsStillOpen)
+{
+    CRZ8LinkGroupSlot c;
+    c.vSetName("Front Fills");
+    std::copy(s_aucSlotGuid.begin(), s_aucSlotGuid.end(), c.cGuid.m_UUID.begin());
+    c.lPosX = 120;
+    c.lPosY = -40;
+    c.ulKind = 2;
+    c.ulReserved = 7;
+    vFillSlotMembers(c.sMember);
+    c.ulMessageCounter = 42;
+    const auto fn = [](CRZ8LinkGroupSlot& s, CXPArchive& ar) { CRZ8Device::vSerializeLinkGroup(s, ar); };
+
+    const Bytes v2 = CLe()
+                         .i32(2)
+                         .str("Front Fills")
+                         .zeros(64 - 11)
+                         .i32(1)
+                         .raw(s_aucSlotGuid)
+                         .i32(120)
+                         .i32(-40)
+                         .i32(2)
+                         .i32(7)
+                         .raw(vecMembers(EMembers::V2, 16))
+                         .i32(42);
+    ASSERT_EQ(v2.size(), 396u);
+    EXPECT_EQ(vecArchive([&](CXPArchive& ar) { CRZ8Device::vSerializeLinkGroup(c, ar); }), v2);
+    CRZ8LinkGroupSlot back;
+    ASSERT_TRUE(bLoadSlot(v2, back, fn));
+    EXPECT_EQ(vecArchive([&](CXPArchive& ar) { CRZ8Device::vSerializeLinkGroup(back, ar); }), v2);
+
+    // What this program wrote before: version 1 with the raw identifier, every word of the slot.
+    const Bytes first = CLe()
+                            .i32(1)
+                            .str("Front Fills")
+                            .zeros(64 - 11)
+                            .raw(s_aucSlotGuid)
+                            .i32(120)
+                            .i32(-40)
+                            .i32(2)
+                            .i32(7)
+                            .raw(vecMembers(EMembers::FIRST_V1, 16))
+                            .i32(42);
+    ASSERT_EQ(first.size(), 328u);
+    CRZ8LinkGroupSlot old;
+    ASSERT_TRUE(bLoadSlot(first, old, fn));
+    EXPECT_EQ(vecArchive([&](CXPArchive& ar) { CRZ8Device::vSerializeLinkGroup(old, ar); }), v2);
+
+    // The unit's version 1: no reserved word, members by MAC (their device ids stay), counter 1.
+    const Bytes unit = CLe()
+                           .i32(1)
+                           .str("Front Fills")
+                           .zeros(64 - 11)
+                           .i32(1)
+                           .raw(s_aucSlotGuid)
+                           .i32(120)
+                           .i32(-40)
+                           .i32(2)
+                           .raw(vecMembers(EMembers::UNIT_V1, 16));
+    ASSERT_EQ(unit.size(), 324u);
+    CRZ8LinkGroupSlot fromUnit;
+    fromUnit.sMember[0].ulDeviceId = 5;
+    fromUnit.ulReserved = 7;
+    ASSERT_TRUE(bLoadSlot(unit, fromUnit, fn));
+    EXPECT_EQ(fromUnit.ulMessageCounter, 1u);
+    fromUnit.ulMessageCounter = 42;
+    EXPECT_EQ(vecArchive([&](CXPArchive& ar) { CRZ8Device::vSerializeLinkGroup(fromUnit, ar); }), v2);
+
+    // Another slot version, or an identifier or MAC record of another version, fails the archive.
+    Bytes v3 = v2, guid2 = v2, mac2 = v2;
+    v3[0] = 3;
+    guid2[4 + 64] = 2;
+    mac2[4 + 64 + 20 + 16 + 4] = 0;
+    for (const Bytes* p : {&v3, &guid2, &mac2})
+    {
+        CRZ8LinkGroupSlot d;
+        EXPECT_FALSE(bLoadSlot(*p, d, fn));
+    }
+    EXPECT_FALSE(bLoadSlot(Bytes(v2.begin(), v2.end() - 1), back, fn));
+}
+
+TEST(RZ8Record, SystemGroupSlotIsVersion2AndBothVersion1LayoutsStillOpen)
+{
+    CRZ8SystemGroupSlot c;
+    c.vSetName("Delays");
+    std::copy(s_aucSlotGuid.begin(), s_aucSlotGuid.end(), c.cGuid.m_UUID.begin());
+    c.lPosX = -3;
+    c.lPosY = 900;
+    c.cGain.m_lGain = -600;
+    c.cDelay.m_ulDelay = 4800;
+    vFillSlotMembers(c.sMember);
+    c.ulMessageCounter = 9;
+    const auto fn = [](CRZ8SystemGroupSlot& s, CXPArchive& ar) { CRZ8Device::vSerializeSystemGroup(s, ar); };
+    // The gain and delay records are the objects' own.
+    const Bytes gainDelay = vecArchive(
+        [&](CXPArchive& ar)
+        {
+            c.cGain.vSerialize(ar);
+            c.cDelay.vSerialize(ar);
+        });
+
+    const Bytes v2 = CLe()
+                         .i32(2)
+                         .str("Delays")
+                         .zeros(64 - 6)
+                         .i32(1)
+                         .raw(s_aucSlotGuid)
+                         .i32(-3)
+                         .i32(900)
+                         .raw(gainDelay)
+                         .raw(vecMembers(EMembers::V2, 50))
+                         .i32(9);
+    ASSERT_EQ(v2.size(), 4 + 64 + 20 + 8 + gainDelay.size() + 50 * 18 + 4);
+    EXPECT_EQ(vecArchive([&](CXPArchive& ar) { CRZ8Device::vSerializeSystemGroup(c, ar); }), v2);
+
+    const Bytes first = CLe()
+                            .i32(1)
+                            .str("Delays")
+                            .zeros(64 - 6)
+                            .raw(s_aucSlotGuid)
+                            .i32(-3)
+                            .i32(900)
+                            .raw(gainDelay)
+                            .raw(vecMembers(EMembers::FIRST_V1, 50))
+                            .i32(9);
+    CRZ8SystemGroupSlot old;
+    ASSERT_TRUE(bLoadSlot(first, old, fn));
+    EXPECT_EQ(vecArchive([&](CXPArchive& ar) { CRZ8Device::vSerializeSystemGroup(old, ar); }), v2);
+
+    const Bytes unit = CLe()
+                           .i32(1)
+                           .str("Delays")
+                           .zeros(64 - 6)
+                           .i32(1)
+                           .raw(s_aucSlotGuid)
+                           .i32(-3)
+                           .i32(900)
+                           .raw(gainDelay)
+                           .raw(vecMembers(EMembers::UNIT_V1, 50));
+    CRZ8SystemGroupSlot fromUnit;
+    fromUnit.sMember[0].ulDeviceId = 5;
+    ASSERT_TRUE(bLoadSlot(unit, fromUnit, fn));
+    EXPECT_EQ(fromUnit.ulMessageCounter, 1u);
+    fromUnit.ulMessageCounter = 9;
+    EXPECT_EQ(vecArchive([&](CXPArchive& ar) { CRZ8Device::vSerializeSystemGroup(fromUnit, ar); }), v2);
+}
+
 TEST(RZ8Record, DeviceInfoSecurityAndNameRecordBytes)
 {
     CRZ8DeviceInfo c;
