@@ -16,7 +16,10 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/DEQControl.h"
 #include "ui/toolkit/EQTypeIndicatorControl.h"
+#include "ui/toolkit/DEQGRMeterControl.h"
+#include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/LoadProgressControl.h"
+#include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/PEQControl.h"
 #include "ui/toolkit/RZ8PEQControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
@@ -79,6 +82,8 @@ CRZ8ControlPanel::CRZ8ControlPanel(CRZ8Device* pDevice, CCore* pCore)
     m_cViewSize = m_cMinSize;
     m_cRequestedSize = m_cMinSize;
     m_cTextStyle.vSet("Oxygen", CXPColour(0xFFFFFFFF), 8.0f);
+    for (std::atomic<int32_t>& n : m_anEQGraphHighlight)
+        n = -1;
 
     vBuildHeader();
     vBuildPanelTools();
@@ -247,7 +252,30 @@ void CRZ8ControlPanel::vOnLibraryChanged()
 
 void CRZ8ControlPanel::vMarkAllDirty()
 {
-    CBaseControlPanel::vMarkAllDirty();
+    // Every channel's meters repaint whole on the next redraw, not only their changed segments.
+    auto fnMark = [](auto* pc)
+    {
+        if (pc)
+            pc->m_bFullRedraw = 1;
+    };
+    for (uint32_t i = 0; i < MAX_INPUTS; ++i)
+    {
+        fnMark(m_pcInputMeter[i]);
+        fnMark(m_pcSystemInputMeter[i]);
+        fnMark(m_pcCompGRMeter[i]);
+        fnMark(m_pcSystemCompGRMeter[i]);
+        for (uint32_t b = 0; b < 3; ++b)
+            fnMark(m_pcSystemDEQGRMeter[3 * i + b]);
+    }
+    for (uint32_t o = 0; o < std::min(ulNumOutputs(), MAX_OUTPUTS); ++o)
+    {
+        fnMark(m_pcOutputMeter[o]);
+        fnMark(m_pcSystemOutputMeter[o]);
+        fnMark(m_pcLimiterGRMeter[0][o]);
+        fnMark(m_pcLimiterGRMeter[1][o]);
+        fnMark(m_pcSystemLimiterGRMeter[o]);
+        fnMark(m_pcSystemLimiterGRMeter[MAX_OUTPUTS + o]);
+    }
 }
 
 void CRZ8ControlPanel::vOnRTAData(const MeasurementTrace&, uint32_t, int32_t)

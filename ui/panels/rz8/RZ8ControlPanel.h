@@ -161,6 +161,10 @@ public:
     bool bGetShowSmaart() const override { return m_bShowSmaart.load(); }
     void vSetShowSmaart(bool bShow) override { m_bShowSmaart = bShow; }
     int32_t nGetActiveBandOwner() const override { return m_nActivePEQBandMode.load(); }
+    // The system group whose bands the channel's PEQ graph shows as its combined curve (-1: all of
+    // the channel's own bands). The group buttons toggle it (command 141) and read it back.
+    void vToggleEQGraphHighlight(int32_t nChannel, int32_t nSlot) override;
+    int32_t nGetEQGraphHighlight(int32_t nChannel) const override;
     void vSelectPEQBand(uint32_t ulChannel, int32_t lBandIndex, int32_t lOwner) override;
     void vSelectDEQBand(int32_t lBand) override;
     void vResetDEQ() override;
@@ -510,6 +514,15 @@ public:
     // the border takes palette entry ulEntry (black outside 1-8). Queued to the main thread; the
     // box's rectangle is redrawn.
     void vSetIndicatorColour(int32_t nType, uint32_t a, uint32_t i, uint32_t ulEntry);
+    // The indicator of that type, a and i (see vSetIndicatorColour), or null.
+    CTextControl* pcGetIndicator(int32_t nType, uint32_t a, uint32_t i) const;
+    void vRedrawIndicator(CTextControl* pc);
+    // Source box i of input (type 5) or output (type 6) a: red text while the source's flag is on,
+    // white while off (other types: nothing). vSetSourceSelectorState queues it to the main thread;
+    // vUpdateSourceSelectStates sets every box from the flags read through the core.
+    void vSetSelectorTextState(int32_t nType, uint32_t a, uint32_t i, bool bState);
+    void vSetSourceSelectorState(int32_t nList, uint32_t ulRow, uint32_t ulColumn, bool bState) override;
+    void vUpdateSourceSelectStates() override;
     // Aims output meter o of type 1-3 at the meter point of its routed source (kind, number).
     void vSetSourceIndicatorRef(int32_t nType, uint32_t o, uint32_t ulKind, uint32_t ulSource);
     void vSetSourceIndicatorColour(int32_t nIndicator, uint32_t ulIndex, uint32_t ulSelector,
@@ -660,6 +673,9 @@ public:
     void vClearOwnerFilterCurves(uint32_t ulOutput) override;
     void vInvalidateOwnerFilterCurves(uint32_t ulChannel) override;
     void vInvalidateEQGraphs() override;
+    // Sets the highlight of a channel with a graph (any thread); the graph follows on the main thread.
+    void vSetEQGraphHighlight(uint32_t ulChannel, int32_t nSlot);
+    std::array<std::atomic<int32_t>, MAX_CHANNELS> m_anEQGraphHighlight{};
     void vInvalidateDEQGraph() override;
     void vInvalidateCompressorGraphs() override;
     void vSetEQGraphSelectedBand(uint32_t ulChannel, int32_t lBand) override;

@@ -260,6 +260,35 @@ void CRZ8ControlPanel::vInvalidateEQGraphs()
         });
 }
 
+void CRZ8ControlPanel::vSetEQGraphHighlight(uint32_t ulChannel, int32_t nSlot)
+{
+    m_anEQGraphHighlight[ulChannel] = nSlot;
+    vCallOnMainThread(
+        [this, ulChannel]()
+        {
+            if (CRZ8PEQControl* pc = m_pcPEQGraph[ulChannel])
+            {
+                pc->vSetGroupFilter(m_anEQGraphHighlight[ulChannel].load());
+                pc->vSetAllCurvesDirty();
+            }
+        });
+}
+
+void CRZ8ControlPanel::vToggleEQGraphHighlight(int32_t nChannel, int32_t nSlot)
+{
+    if (nChannel < 0 || nChannel >= int32_t(MAX_CHANNELS) || !m_pcPEQGraph[size_t(nChannel)])
+        return;
+    const uint32_t c = uint32_t(nChannel);
+    vSetEQGraphHighlight(c, m_anEQGraphHighlight[c].load() == nSlot ? -1 : nSlot);
+}
+
+int32_t CRZ8ControlPanel::nGetEQGraphHighlight(int32_t nChannel) const
+{
+    if (nChannel < 0 || nChannel >= int32_t(MAX_CHANNELS) || !m_pcPEQGraph[size_t(nChannel)])
+        return -1;
+    return m_anEQGraphHighlight[size_t(nChannel)].load();
+}
+
 void CRZ8ControlPanel::vInvalidateCompressorGraphs()
 {
     vCallOnMainThread(

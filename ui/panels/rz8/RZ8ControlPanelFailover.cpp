@@ -188,6 +188,7 @@ void CRZ8ControlPanel::vLayoutGroupSlotButtons()
             vPlaceGroupButtons(H, s, sy, uint32_t(std::max(nEnd, 0)));
             CXPRect rcUnion{};
             bool bAny = false;
+            bool bHighlightCleared = false;
             const int32_t c = m_nChannel.load();
             for (uint32_t g = 0; g < GROUP_SLOTS; ++g)
             {
@@ -195,11 +196,23 @@ void CRZ8ControlPanel::vLayoutGroupSlotButtons()
                 if (!pc)
                     continue;
                 pc->m_strCaption = CXPString(m_pcDevice->strGetSystemGroupName(int32_t(g)).c_str());
-                pc->vSetVisible(m_pcDevice->bIsChannelInSystemGroup(c, int32_t(g)));
+                const bool bShown = m_pcDevice->bIsChannelInSystemGroup(c, int32_t(g));
+                pc->vSetVisible(bShown);
+                // The graph no longer shows a group whose button has gone.
+                if (!bShown && nGetEQGraphHighlight(c) == int32_t(g))
+                {
+                    vSetEQGraphHighlight(uint32_t(c), -1);
+                    bHighlightCleared = true;
+                }
                 const CXPRect r = CBaseControl::cNormalised(pc->m_cRect);
                 rcUnion = bAny ? CXPRect{std::min(rcUnion.left, r.left), std::min(rcUnion.top, r.top),
                                          std::max(rcUnion.right, r.right), std::max(rcUnion.bottom, r.bottom)}
                                : r;
+                bAny = true;
+            }
+            if (bHighlightCleared)
+            {
+                rcUnion = CXPRect{0, 0, W, H};
                 bAny = true;
             }
             if (bAny && rcUnion.right > rcUnion.left && rcUnion.bottom > rcUnion.top)

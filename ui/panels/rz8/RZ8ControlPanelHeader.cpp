@@ -153,7 +153,8 @@ void CRZ8ControlPanel::vBuildSelectors()
 
     for (uint32_t i = 0; i < MAX_INPUTS; ++i)
     {
-        const ParamRef r2{d, int32_t(i), 0, 22, 0, 0};
+        // The device-level name of channel i (object = the channel).
+        const ParamRef r2{d, -1, int32_t(i), 22, 0, 0};
         m_pcInputSelectButton[i] = pcSelector(cRZ8DeviceRef(d, 9, int32_t(i)),
                                               "Input " + std::string(1, char('A' + i)), ulViewMask({1}), &r2);
     }
@@ -168,7 +169,7 @@ void CRZ8ControlPanel::vBuildSelectors()
     }
     for (uint32_t k = 0; k < ulNumOutputs(); ++k)
     {
-        const ParamRef r2{d, int32_t(k + MAX_INPUTS), 0, 22, 0, 0};
+        const ParamRef r2{d, -1, int32_t(k + MAX_INPUTS), 22, 0, 0};
         m_pcOutputSelectButton[k] = pcSelector(cRZ8DeviceRef(d, 10, int32_t(k)),
                                                "Output " + std::to_string(k + 1), ulViewMask({2}), &r2);
     }

@@ -193,48 +193,94 @@ void CRZ8ControlPanel::vUpdateInputSourceMeters()
         });
 }
 
+CTextControl* CRZ8ControlPanel::pcGetIndicator(int32_t nType, uint32_t a, uint32_t i) const
+{
+    switch (nType)
+    {
+    case INDICATOR_ANALOGUE_OUTPUT:
+        return a < MAX_ANALOGUE_IO ? m_pcAnalogueOutputSource[a] : nullptr;
+    case INDICATOR_AES_OUTPUT:
+        return a < MAX_AES_IO ? m_pcAESOutputSource[a] : nullptr;
+    case INDICATOR_NETWORK_OUTPUT:
+        return a < MAX_NETWORK_IO ? m_pcNetworkOutputSource[a] : nullptr;
+    case INDICATOR_FAILOVER:
+        return a < MAX_INPUTS && i < FAILOVER_PRIORITIES
+                   ? m_pcInputSourceIndicator[FAILOVER_PRIORITIES * a + i]
+                   : nullptr;
+    case INDICATOR_INPUT_SOURCE:
+        return a < MAX_INPUTS && i < 4 ? m_pcSystemChannelIndicator[4 * a + i] : nullptr;
+    case INDICATOR_OUTPUT_SOURCE:
+        return a < MAX_OUTPUTS && i < 4 ? m_pcSystemChannelIndicator[4 * MAX_INPUTS + 4 * a + i] : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void CRZ8ControlPanel::vRedrawIndicator(CTextControl* pc)
+{
+    if (pc->bIsVisible())
+        PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT,
+                      reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(this)),
+                      reinterpret_cast<uintptr_t>(new CXPRect(pc->m_cRect)));
+}
+
 void CRZ8ControlPanel::vSetIndicatorColour(int32_t nType, uint32_t a, uint32_t i, uint32_t ulEntry)
 {
     vCallOnMainThread(
         [this, nType, a, i, ulEntry]()
         {
-            CTextControl* pc = nullptr;
-            switch (nType)
-            {
-            case INDICATOR_ANALOGUE_OUTPUT:
-                pc = a < MAX_ANALOGUE_IO ? m_pcAnalogueOutputSource[a] : nullptr;
-                break;
-            case INDICATOR_AES_OUTPUT:
-                pc = a < MAX_AES_IO ? m_pcAESOutputSource[a] : nullptr;
-                break;
-            case INDICATOR_NETWORK_OUTPUT:
-                pc = a < MAX_NETWORK_IO ? m_pcNetworkOutputSource[a] : nullptr;
-                break;
-            case INDICATOR_FAILOVER:
-                pc = a < MAX_INPUTS && i < FAILOVER_PRIORITIES
-                         ? m_pcInputSourceIndicator[FAILOVER_PRIORITIES * a + i]
-                         : nullptr;
-                break;
-            case INDICATOR_INPUT_SOURCE:
-                pc = a < MAX_INPUTS && i < 4 ? m_pcSystemChannelIndicator[4 * a + i] : nullptr;
-                break;
-            case INDICATOR_OUTPUT_SOURCE:
-                pc = a < MAX_OUTPUTS && i < 4 ? m_pcSystemChannelIndicator[4 * MAX_INPUTS + 4 * a + i]
-                                              : nullptr;
-                break;
-            default:
-                break;
-            }
+            CTextControl* pc = pcGetIndicator(nType, a, i);
             if (!pc)
                 return;
             const CXPColour cColour(ulRZ8SourceKindColour(ulEntry));
             if (pc->m_cBorderColour.ulGetARGB() == cColour.ulGetARGB())
                 return;
             pc->m_cBorderColour = cColour;
-            if (pc->bIsVisible())
-                PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT,
-                              reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(this)),
-                              reinterpret_cast<uintptr_t>(new CXPRect(pc->m_cRect)));
+            vRedrawIndicator(pc);
+        });
+}
+
+void CRZ8ControlPanel::vSetSelectorTextState(int32_t nType, uint32_t a, uint32_t i, bool bState)
+{
+    if (nType != INDICATOR_INPUT_SOURCE && nType != INDICATOR_OUTPUT_SOURCE)
+        return;
+    CTextControl* pc = pcGetIndicator(nType, a, i);
+    if (!pc)
+        return;
+    // Alpha and red full, green and blue (state - 1) as a byte: white text when off, red when on.
+    const uint8_t ucGreenBlue = uint8_t(uint32_t(bState ? 1 : 0) - 1u);
+    const CXPColour cColour(0xFFFF0000u | (uint32_t(ucGreenBlue) << 8) | ucGreenBlue);
+    if (pc->m_cTextColour.ulGetARGB() == cColour.ulGetARGB())
+        return;
+    pc->m_cTextColour = cColour;
+    vRedrawIndicator(pc);
+}
+
+void CRZ8ControlPanel::vSetSourceSelectorState(int32_t nList, uint32_t ulRow, uint32_t ulColumn, bool bState)
+{
+    vCallOnMainThread([this, nList, ulRow, ulColumn, bState]()
+                      { vSetSelectorTextState(nList, ulRow, ulColumn, bState); });
+}
+
+void CRZ8ControlPanel::vUpdateSourceSelectStates()
+{
+    vCallOnMainThread(
+        [this]()
+        {
+            if (!m_pcCore)
+                return;
+            const int32_t d = m_pcDevice->m_ulDeviceId;
+            auto fnChannel = [&](int32_t nType, uint32_t a, int32_t lChannel)
+            {
+                for (uint32_t k = 0; k < BUILT_SOURCE_SLOTS; ++k)
+                    vSetSelectorTextState(
+                        nType, a, k,
+                        m_pcCore->cGetParameter(ParamRef{d, lChannel, 1, 1, d, int32_t(k)}).ulValue != 0);
+            };
+            for (uint32_t a = 0; a < MAX_INPUTS; ++a)
+                fnChannel(INDICATOR_INPUT_SOURCE, a, int32_t(a));
+            for (uint32_t o = 0; o < std::min(ulNumOutputs(), MAX_OUTPUTS); ++o)
+                fnChannel(INDICATOR_OUTPUT_SOURCE, o, int32_t(MAX_INPUTS + o));
         });
 }
 

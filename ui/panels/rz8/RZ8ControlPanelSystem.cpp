@@ -252,12 +252,14 @@ void CRZ8ControlPanel::vLayoutSystemPage(const CXPRect& R)
         vRZ8SystemSetRect(m_pcGPIOPresetCombo[i], r(float(m_pcGPIOModeCombo[i]->m_cRect.right) + 10 * s),
                           r(t), r(float(R.right) - 10 * s), r(t + 15 * s));
     }
-    // Security: one column of buttons under the tabs.
+    // Security: one column of buttons under the tabs, "Lock Device" first. "Security Settings" is
+    // never shown; it keeps the place of the first button of the Advanced page.
     vRZ8SystemSetRect(m_pcSecuritySettingsButton, X, r(B1 + 7 * s), r(fX + 100 * s), r(B1 + 7 * s + 15 * s));
-    const CBaseControl* pcAbove = m_pcSecuritySettingsButton;
+    vRZ8SystemSetRect(m_pcLockDeviceButton, X, r(B1 + 5 * s), r(fX + 100 * s), r(B1 + 5 * s + 15 * s));
+    const CBaseControl* pcAbove = m_pcLockDeviceButton;
     for (CBaseControl* pc :
-         {static_cast<CBaseControl*>(m_pcLockDeviceButton), static_cast<CBaseControl*>(m_pcLoginButton),
-          static_cast<CBaseControl*>(m_pcLogoutButton), static_cast<CBaseControl*>(m_pcRemoveLockButton)})
+         {static_cast<CBaseControl*>(m_pcLoginButton), static_cast<CBaseControl*>(m_pcLogoutButton),
+          static_cast<CBaseControl*>(m_pcRemoveLockButton)})
     {
         vBelow(pc, pcAbove, 5, 100);
         pcAbove = pc;

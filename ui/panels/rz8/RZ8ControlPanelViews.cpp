@@ -8,6 +8,7 @@
 #include "devices/rz8/RZ8Device.h"
 #include "devices/rz8/RZ8PresetNameRecord.h"
 #include "foundation/AppPreferences.h"
+#include "foundation/PlatformServices.h"
 #include "model/ModuleInfo.h"
 #include "model/UndoRedoObject.h"
 #include "ui/system/LibraryView.h"
@@ -395,9 +396,16 @@ void CRZ8ControlPanel::vUpdateEdfFileButton()
     vCallOnMainThread(
         [this]()
         {
-            const int32_t nView = nGetCurrentView();
-            vRZ8Show(m_pcSetEDFFileButton, nView == VIEW_SYSTEM && m_nSystemSubPage.load() == 111 &&
-                                               m_pcDevice->m_bEVEFlashSupported);
+            const CRZ8Device& d = *m_pcDevice;
+            const bool b111 = m_nSystemSubPage.load() == 111;
+            const bool bEVE = d.m_bEVEFlashSupported;
+            vRZ8Show(m_pcSetEDFFileButton, nGetCurrentView() == VIEW_SYSTEM && b111 && bEVE);
+            // The page is shown again with the buttons as they now stand.
+            PostUIMessage(m_pcCore, UIMSG_RESET_ACTIVE_PAGE,
+                          reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(this)), 0);
+            vRZ8Show(m_pcSetDeviceTimeButton, b111 && (((d.m_nClockOffset < -60 || d.m_nClockOffset > 60) &&
+                                                        m_pcDevice->bIsConnected()) ||
+                                                       bEVE));
         });
 }
 

@@ -9,6 +9,7 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/RZ8PEQControl.h"
 
 using namespace rz8panel;
 
@@ -71,22 +72,32 @@ TEST_F(RZ8PanelTest, FailoverViewStandsAtItsDesignPlaces)
     EXPECT_TRUE(bRectIs(p.m_pcFailoverTimeCombo->m_cRect, 1470, 175, 1650, 189));
 }
 
-TEST_F(RZ8PanelTest, SystemGroupButtonsShareTheRowUnderTheOutputsGraph)
+// Output 1 (channel 8), driven by module 0, in the groups of slots 2 and 5, edited on the output view
+// at the design size.
+class RZ8PanelGroupsTest : public RZ8PanelTest
 {
-    // Output 1 (channel 8) is driven by module 0; groups in slots 2 and 5 hold that module.
-    CRZ8ControlPanel& p = panel();
-    CRZ8PresetNameRecord* pcNames = m_pcDevice->pcGetNameRecord(0);
-    auto& aGroups = *m_pcDevice->pcGetSystemGroups(0);
-    for (uint32_t g : {2u, 5u})
+protected:
+    void vEditOutputInTwoGroups()
     {
-        pcNames->m_aucSystemGroupInUse[g] = 1;
-        aGroups[g].sMember[0].ulDeviceId = id();
-        aGroups[g].sMember[0].ulMember = 0;
+        CRZ8PresetNameRecord* pcNames = m_pcDevice->pcGetNameRecord(0);
+        auto& aGroups = *m_pcDevice->pcGetSystemGroups(0);
+        for (uint32_t g : {2u, 5u})
+        {
+            pcNames->m_aucSystemGroupInUse[g] = 1;
+            aGroups[g].sMember[0].ulDeviceId = id();
+            aGroups[g].sMember[0].ulMember = 0;
+        }
+        vCommand(10, 0);
+        vCommand(2);
+        ASSERT_EQ(panel().nGetEditedChannel(), 8);
+        vResize(840, 681);
     }
-    vCommand(10, 0);
-    vCommand(2);
-    ASSERT_EQ(p.nGetEditedChannel(), 8);
-    vResize(840, 681);
+};
+
+TEST_F(RZ8PanelGroupsTest, SystemGroupButtonsShareTheRowUnderTheOutputsGraph)
+{
+    CRZ8ControlPanel& p = panel();
+    vEditOutputInTwoGroups();
     EXPECT_TRUE(bRectIs(p.m_pcGroupSlotButton[2]->m_cRect, 6, 459, 264, 472));
     EXPECT_TRUE(bRectIs(p.m_pcGroupSlotButton[5]->m_cRect, 265, 459, 523, 472));
     EXPECT_TRUE(p.m_pcGroupSlotButton[2]->bIsVisible());
@@ -144,4 +155,44 @@ TEST_F(RZ8PanelTest, GroupButtonsFollowTheDevicesGroupChanges)
     vCommand(1);
     p.vLayoutGroupSlotButtons();
     EXPECT_TRUE(bRectIs(pc->m_cRect, 0, 0, 52, 15));
+}
+
+TEST_F(RZ8PanelGroupsTest, GroupButtonsHighlightTheirGroupOnTheOutputsGraph)
+{
+    CRZ8ControlPanel& p = panel();
+    vEditOutputInTwoGroups();
+    CRZ8PresetNameRecord* pcNames = m_pcDevice->pcGetNameRecord(0);
+    auto bButtonOn = [&](int32_t lSlot) {
+        return m_pcCore->cGetParameter(ParamRef{id(), -1, 0, 141, lSlot, 0}).ulValue != 0;
+    };
+    EXPECT_EQ(p.nGetEQGraphHighlight(8), -1);
+    EXPECT_FALSE(bButtonOn(5));
+
+    // A click on the slot-5 button: that group's bands form the graph's combined curve.
+    vClick(p.m_pcGroupSlotButton[5]);
+    EXPECT_EQ(p.nGetEQGraphHighlight(8), 5);
+    EXPECT_EQ(p.m_pcPEQGraph[8]->m_lGroupFilter, 5);
+    EXPECT_TRUE(bButtonOn(5));
+    EXPECT_FALSE(bButtonOn(2));
+    // Another group's button moves it there; a second click on the same one clears it.
+    vClick(p.m_pcGroupSlotButton[2]);
+    EXPECT_EQ(p.nGetEQGraphHighlight(8), 2);
+    EXPECT_TRUE(bButtonOn(2));
+    EXPECT_FALSE(bButtonOn(5));
+    vClick(p.m_pcGroupSlotButton[2]);
+    EXPECT_EQ(p.nGetEQGraphHighlight(8), -1);
+    EXPECT_EQ(p.m_pcPEQGraph[8]->m_lGroupFilter, -1);
+    EXPECT_EQ(p.nGetEQGraphHighlight(16), -1) << "no such channel";
+
+    // The group freed: its button goes, and the graph stops showing it, redrawn whole.
+    vCommand(141, 5);
+    pcNames->m_aucSystemGroupInUse[5] = 0;
+    m_cPlatform.vClearMessages();
+    p.vLayoutGroupSlotButtons();
+    EXPECT_FALSE(p.m_pcGroupSlotButton[5]->bIsVisible());
+    EXPECT_EQ(p.nGetEQGraphHighlight(8), -1);
+    EXPECT_EQ(p.m_pcPEQGraph[8]->m_lGroupFilter, -1);
+    const auto vecRedraws = m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_RECT);
+    ASSERT_EQ(vecRedraws.size(), 1u);
+    EXPECT_TRUE(bRectIs(*vecRedraws[0].pcRect(), 0, 0, 840, 681));
 }

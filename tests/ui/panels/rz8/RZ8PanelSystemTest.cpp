@@ -191,10 +191,13 @@ TEST_F(RZ8PanelTest, SystemPageStandsAtItsDesignPlaces)
     EXPECT_TRUE(bRectIs(p.m_pcDaylightRegionCombo->m_cRect, 570, 632, 720, 647));
     EXPECT_TRUE(bRectIs(p.m_pcGPIOModeCombo[1]->m_cRect, 590, 605, 755, 620));
     EXPECT_TRUE(bRectIs(p.m_pcGPIOPresetCombo[1]->m_cRect, 765, 605, 830, 620));
-    // The security buttons stand in one column, none over another.
+    // The security column starts 5 under the tabs (B1 = 576) and steps 20: Lock Device, Login,
+    // Logout, Remove Lock. "Security Settings" (never shown) keeps 7 under the tabs.
     EXPECT_TRUE(bRectIs(p.m_pcSecuritySettingsButton->m_cRect, 570, 583, 670, 598));
-    EXPECT_TRUE(bRectIs(p.m_pcLockDeviceButton->m_cRect, 570, 603, 670, 618));
-    EXPECT_TRUE(bRectIs(p.m_pcRemoveLockButton->m_cRect, 570, 663, 670, 678));
+    EXPECT_TRUE(bRectIs(p.m_pcLockDeviceButton->m_cRect, 570, 581, 670, 596));
+    EXPECT_TRUE(bRectIs(p.m_pcLoginButton->m_cRect, 570, 601, 670, 616));
+    EXPECT_TRUE(bRectIs(p.m_pcLogoutButton->m_cRect, 570, 621, 670, 636));
+    EXPECT_TRUE(bRectIs(p.m_pcRemoveLockButton->m_cRect, 570, 641, 670, 656));
     // Network block.
     EXPECT_TRUE(bRectIs(p.m_pcIPSettingsButton->m_cRect, 444, 594, 494, 609));
     EXPECT_TRUE(bRectIs(p.m_pcIPApplyButton->m_cRect, 499, 594, 549, 609));
@@ -202,6 +205,20 @@ TEST_F(RZ8PanelTest, SystemPageStandsAtItsDesignPlaces)
     EXPECT_TRUE(bRectIs(p.m_pcIPModeCheckBox->m_cRect, 529, 638, 548, 648));
     EXPECT_TRUE(bRectIs(p.m_pcIPPrefixText->m_cRect, 529, 651, 554, 666));
     EXPECT_TRUE(bRectIs(p.m_pcTemperatureText->m_cRect, 286, 657, 486, 673));
+}
+
+TEST_F(RZ8PanelTest, SecurityButtonsFollowTheTabsAtTwiceTheDesignSize)
+{
+    CRZ8ControlPanel& p = panel();
+    vResize(1680, 1362); // s = 2
+    const CXPRect tab = p.m_pcSystemTabButton[0]->m_cRect;
+    // X = 2W/3 + 10 = 1130; Lock Device 10 under the tabs, then 30 high with 10 between.
+    const int32_t B1 = tab.bottom;
+    EXPECT_TRUE(bRectIs(p.m_pcLockDeviceButton->m_cRect, 1130, B1 + 10, 1330, B1 + 40));
+    EXPECT_TRUE(bRectIs(p.m_pcLoginButton->m_cRect, 1130, B1 + 50, 1330, B1 + 80));
+    EXPECT_TRUE(bRectIs(p.m_pcLogoutButton->m_cRect, 1130, B1 + 90, 1330, B1 + 120));
+    EXPECT_TRUE(bRectIs(p.m_pcRemoveLockButton->m_cRect, 1130, B1 + 130, 1330, B1 + 160));
+    EXPECT_LT(p.m_pcRemoveLockButton->m_cRect.bottom, 1362 - 10);
 }
 
 TEST_F(RZ8PanelTest, PartnerModelsShowTheStatusTextInTheFailoverRow)
