@@ -147,7 +147,7 @@ uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>
         bChanged = bAlwaysChanges(r);
     if (!bChanged)
         bChanged = cGetCurrent().ulValue != cCommand.ulValue;
-    if (!bChanged)
+    if (!bChanged && !cFlags.bEvenIfSame)
         return 0;
 
     const bool bAsksUser = pDevice->bAsksUser(r);
@@ -162,9 +162,10 @@ uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>
 
     {
         // Messages of a change sent to the unit carry it, so that a lost link can keep it.
+        std::optional<CParamValue> cKept;
         std::optional<CUserChangeScope> cScope;
         if (bSend)
-            cScope.emplace(cCommand);
+            cScope.emplace(cKept.emplace(pDevice->cGetKeptChange(cCommand)));
         if (bAsksUser)
         {
             // The device takes the lock itself around what it reads and what the answer changes. It

@@ -146,6 +146,19 @@ public:
     // device takes the lock itself to read what the question depends on and to apply the answer.
     // The device stays in the system until the command has ended (CCore::CAskingDevice).
     virtual bool bAsksUser(const ParamRef& /*cRef*/) const { return false; }
+    // The user's changes that a lost link keeps for the unit's return (CDeviceLink). Where what a
+    // reference addresses depends on the settings (a band's number among the bands a channel has),
+    // the family gives the change as it is kept: its reference rewritten to one that names the same
+    // object whatever the unit holds on its return. Called before the change is executed.
+    virtual CParamValue cGetKeptChange(const CParamValue& cChange) { return cChange; }
+    // A change that moves what other references address (a band added or removed): it is replayed
+    // in its place among the others, never merged with another change, and no later value is merged
+    // across it with an earlier one of the same reference. Reads the reference alone (any thread).
+    virtual bool bMovesReferences(const ParamRef& /*cRef*/) const { return false; }
+    // Whether a kept change still addresses, against the settings as they are now, the object it
+    // addressed when it was made: one that does not is given up and the user told, never applied to
+    // whatever its reference now names. Core's lock held.
+    virtual bool bStillAddresses(const CParamValue& /*cChange*/) { return true; }
     virtual CParamValue cGetParameter(const ParamRef& cRef);
     virtual bool bIsParameterEnabled(const ParamRef& cRef);
     virtual bool bIsParameterHidden(const ParamRef& cRef);

@@ -80,21 +80,6 @@ bool bIsCancel(const boost::system::error_code& ec)
     return ec == asio::error::operation_aborted;
 }
 
-// Adds a kept change: only the last value of a parameter counts, and it goes last. Beyond
-// MAX_UNSENT_CHANGES parameters the oldest is given up (into vecGivenUp).
-void vKeepChange(std::vector<CParamValue>& vecKept, const CParamValue& cChange,
-                 std::vector<CParamValue>& vecGivenUp)
-{
-    std::erase_if(vecKept,
-                  [&](const CParamValue& v) { return bIsSameParamRef(v.m_cParamRef, cChange.m_cParamRef); });
-    vecKept.push_back(cChange);
-    if (vecKept.size() > MAX_UNSENT_CHANGES)
-    {
-        vecGivenUp.push_back(vecKept.front());
-        vecKept.erase(vecKept.begin());
-    }
-}
-
 constexpr const char* TOO_MANY_WAITING = "too many changes were waiting for it";
 
 // The link whose device applies, on this thread, a frame that answered none of the link's requests
@@ -291,17 +276,14 @@ void CDeviceLink::vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossP
         pMessage->m_bAskedUnasked = true;
     }
     const std::shared_ptr<const CParamValue> pcUserChange = CUserChangeScope::pcCurrent();
-    if (pcUserChange)
-    {
-        m_mapUserChanges[pMessage] = pcUserChange;
-        if (m_bRereadAfterLoss && m_vecChangedDuringReread.size() < MAX_UNSENT_CHANGES &&
-            (m_vecChangedDuringReread.empty() || m_vecChangedDuringReread.back() != pcUserChange))
-            m_vecChangedDuringReread.push_back(pcUserChange);
-    }
-    else
-    {
-        vForgetMessage(pMessage); // no stale entry of a freed message at the same address
-    }
+    vForgetMessage(pMessage); // no stale entry of a freed message at the same address
+    if (pcUserChange && m_bRereadAfterLoss && m_vecChangedDuringReread.size() < MAX_UNSENT_CHANGES &&
+        (m_vecChangedDuringReread.empty() || m_vecChangedDuringReread.back() != pcUserChange))
+        m_vecChangedDuringReread.push_back(pcUserChange);
+    // The user changes the new message carries: those of the queued messages it replaces first, in
+    // their order, then its own. A replaced message's values travel in the new one, but the unit has
+    // acknowledged none of them, and a lost link must keep them all, not the newest field alone.
+    UserChanges vecCarried;
     for (size_t i = 0; i < m_vecQueue.size();)
     {
         CCommsMessage* pQueued = m_vecQueue[i];
@@ -316,6 +298,9 @@ void CDeviceLink::vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossP
         }
         if (bDrop)
         {
+            if (auto it = m_mapUserChanges.find(pQueued); it != m_mapUserChanges.end())
+                for (const auto& pcChange : it->second)
+                    vAddLastValue(vecCarried, pcChange);
             vForgetMessage(pQueued);
             delete pQueued;
             m_vecQueue.erase(m_vecQueue.begin() + static_cast<std::ptrdiff_t>(i));
@@ -328,6 +313,10 @@ void CDeviceLink::vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossP
         }
         ++i;
     }
+    if (pcUserChange)
+        vAddLastValue(vecCarried, pcUserChange);
+    if (!vecCarried.empty())
+        m_mapUserChanges[pMessage] = std::move(vecCarried);
     if (bBehindHead && !m_vecQueue.empty())
     {
         // Changes that jump a bulk load keep their own order: two frames that carry the same value
@@ -418,7 +407,7 @@ ELinkStart CDeviceLink::eStart(asio::io_context& cIOContext, uint32_t ulMode)
         std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
         if (bLost)
             for (const auto& pcChange : m_vecChangedDuringReread)
-                vKeepChange(m_vecUnsentChanges, *pcChange, vecGivenUp);
+                vKeepChange(pcChange, vecGivenUp);
         m_vecChangedDuringReread.clear();
         m_bRereadAfterLoss = bLost;
     }
@@ -830,7 +819,7 @@ void CDeviceLink::vSendNextMessage()
                     std::lock_guard<std::mutex> rereadLock(m_cQueueMutex);
                     m_bRereadAfterLoss = false;
                     for (const auto& pcChange : m_vecChangedDuringReread)
-                        vKeepChange(m_vecUnsentChanges, *pcChange, vecGivenUp);
+                        vKeepChange(pcChange, vecGivenUp);
                     m_vecChangedDuringReread.clear();
                 }
                 vReportUndeliveredChanges(vecGivenUp, TOO_MANY_WAITING);
@@ -1175,6 +1164,8 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
             "%u requests asked for by frames the unit sent unasked not queued (%u a minute at most)\n",
             std::exchange(m_ulUnaskedRefused, 0), MAX_UNASKED_REQUESTS);
     }
+    if (m_pDevice)
+        vHoldUserValues();
     // The reply ends the wait, and the next message leaves from here, in the same handler run (the
     // timer runs on; see vArmCommsTimer). A wait armed or released while the frames were handled
     // stands as it is.
@@ -1315,22 +1306,61 @@ std::vector<CParamValue> CDeviceLink::vecTakeUndeliveredChanges()
     if ((m_pDevice && m_pDevice->m_bConnected) || m_bLinkLost)
         vKeepUnsentChanges();
     std::vector<CParamValue> vecUndelivered;
-    vecUndelivered.swap(m_vecUnsentChanges);
+    for (const auto& pcChange : m_vecUnsentChanges)
+        vecUndelivered.push_back(*pcChange);
+    m_vecUnsentChanges.clear();
     return vecUndelivered;
 }
 
 // ---- Changes the unit has not acknowledged -----------------------------------------------------------
 
+void CDeviceLink::vAddLastValue(UserChanges& vecList, const std::shared_ptr<const CParamValue>& pcChange)
+{
+    if (std::find(vecList.begin(), vecList.end(), pcChange) != vecList.end())
+        return; // one change queues several messages
+    // Only the family knows which changes move what other references address (reads the reference
+    // alone, so any thread and any lock may ask).
+    const auto bMoves = [this](const ParamRef& r) { return m_pDevice && m_pDevice->bMovesReferences(r); };
+    const ParamRef& r = pcChange->m_cParamRef;
+    if (!bMoves(r))
+        for (size_t i = vecList.size(); i-- > 0;)
+        {
+            const ParamRef& q = vecList[i]->m_cParamRef;
+            if (bMoves(q))
+                break; // the earlier value may address another object than this one does
+            if (bIsSameParamRef(q, r))
+            {
+                vecList.erase(vecList.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    vecList.push_back(pcChange);
+}
+
+void CDeviceLink::vKeepChange(const std::shared_ptr<const CParamValue>& pcChange,
+                              std::vector<CParamValue>& vecGivenUp)
+{
+    vAddLastValue(m_vecUnsentChanges, pcChange);
+    if (m_vecUnsentChanges.size() > MAX_UNSENT_CHANGES)
+    {
+        vecGivenUp.push_back(*m_vecUnsentChanges.front());
+        m_vecUnsentChanges.erase(m_vecUnsentChanges.begin());
+    }
+}
+
 void CDeviceLink::vKeepUnsentChanges()
 {
-    std::vector<std::shared_ptr<const CParamValue>> vecChanges;
+    UserChanges vecChanges;
     {
         std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
         auto vTake = [&](const CCommsMessage* p)
         {
             auto it = m_mapUserChanges.find(p);
-            if (it != m_mapUserChanges.end() && (vecChanges.empty() || vecChanges.back() != it->second))
-                vecChanges.push_back(it->second);
+            if (it == m_mapUserChanges.end())
+                return;
+            for (const auto& pcChange : it->second)
+                if (std::find(vecChanges.begin(), vecChanges.end(), pcChange) == vecChanges.end())
+                    vecChanges.push_back(pcChange);
         };
         if (m_pcInFlight)
             vTake(m_pcInFlight.get());
@@ -1339,7 +1369,7 @@ void CDeviceLink::vKeepUnsentChanges()
     }
     std::vector<CParamValue> vecGivenUp;
     for (const auto& pcChange : vecChanges)
-        vKeepChange(m_vecUnsentChanges, *pcChange, vecGivenUp);
+        vKeepChange(pcChange, vecGivenUp);
     vReportUndeliveredChanges(vecGivenUp, TOO_MANY_WAITING);
 }
 
@@ -1393,15 +1423,56 @@ void CDeviceLink::vReplayUnsentChanges()
     CDevice& d = *m_pDevice;
     if (!d.m_pCore || !d.m_bConnected)
         return;
-    std::vector<CParamValue> vecChanges;
+    UserChanges vecChanges;
     vecChanges.swap(m_vecUnsentChanges);
     if (vecChanges.empty())
         return;
     std::printf("Sending %zu changes the unit had not acknowledged\n", vecChanges.size());
-    // A change the re-read shows on the unit already is no change and sends nothing; so is the copy
-    // of a linked channel whose unit had it. Peers had theirs when the user made it.
-    for (const CParamValue& v : vecChanges)
-        d.m_pCore->ulExecuteCommand(v, nullptr, nullptr, CExecuteFlags{.bSend = true, .bLinks = true});
+    // In order, each against the settings as the changes before it left them: a band added again
+    // before the values that address it. The model already holds each value (vHoldUserValues), so it
+    // is sent as it is; the copy of a linked channel whose model had it is not (its own change was kept
+    // by its own link). Peers had theirs when the user made it.
+    std::vector<CParamValue> vecLost;
+    for (const auto& pcChange : vecChanges)
+    {
+        if (!d.bStillAddresses(*pcChange))
+        {
+            vecLost.push_back(*pcChange);
+            continue;
+        }
+        // A command (a recall, a band added) goes again where the device says it changes anything, as
+        // ever.
+        d.m_pCore->ulExecuteCommand(
+            *pcChange, nullptr, nullptr,
+            CExecuteFlags{.bSend = true, .bLinks = true, .bEvenIfSame = bIsHeldValue(*pcChange)});
+    }
+    vReportUndeliveredChanges(vecLost, "what they changed is no longer on it");
+}
+
+void CDeviceLink::vHoldUserValues()
+{
+    CDevice& d = *m_pDevice;
+    if (!m_bReplayPending || !d.m_pCore)
+        return;
+    UserChanges vecChanges = m_vecUnsentChanges;
+    {
+        std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+        for (const auto& pcChange : m_vecChangedDuringReread)
+            vAddLastValue(vecChanges, pcChange);
+    }
+    for (const auto& pcChange : vecChanges)
+        if (bIsHeldValue(*pcChange))
+            d.m_pCore->ulExecuteCommand(*pcChange, nullptr, nullptr, CExecuteFlags{});
+}
+
+bool CDeviceLink::bIsHeldValue(const CParamValue& cChange)
+{
+    // A channel's or a module's value; device-level references are commands (a recall, a name, a
+    // band added), which run once, in the replay.
+    const ParamRef& r = cChange.m_cParamRef;
+    CDevice& d = *m_pDevice;
+    return (r.ulChIdx >= 0 || r.ulChIdx == -2) && !d.bAsksUser(r) && !d.bMovesReferences(r) &&
+           d.bStillAddresses(cChange);
 }
 
 void CDeviceLink::vReportUndeliveredChanges(const std::vector<CParamValue>& vecChanges, const char* pchWhy)
@@ -1416,7 +1487,10 @@ void CDeviceLink::vReportUndeliveredChanges(const std::vector<CParamValue>& vecC
     for (size_t i = 0; i < vecChanges.size() && i < MAX_LISTED; ++i)
     {
         const ParamRef& r = vecChanges[i].m_cParamRef;
-        std::string strWhere = d.strGetChannelNameForRef(r).sGetString();
+        // The channel the reference addresses (the family's name for a reference of its own kind
+        // reads some references as an input or output of the unit instead).
+        std::string strWhere =
+            r.ulChIdx < 0 ? std::string() : d.strGetChannelName(uint32_t(r.ulChIdx)).sGetString();
         if (strWhere.empty())
             strWhere = r.ulChIdx < 0 ? "Device" : "Channel " + std::to_string(r.ulChIdx + 1);
         strText += "\n" + strWhere + ": object " + std::to_string(r.ulObj) + ", parameter " +

@@ -227,8 +227,30 @@ private:
     // Moves the user changes of the message in flight and of the queue (in that order) into the kept
     // ones. m_cMutex held; takes m_cQueueMutex.
     void vKeepUnsentChanges();
-    // Executes the kept changes again through the core (sent, with links, not to peers).
+    // Executes the kept changes again through the core (sent, with links, not to peers), in order, each
+    // where it still addresses the object it changed (the family re-resolves it against the unit as
+    // re-read) and the others given up with a word to the user; a value is sent even where the model
+    // holds it already (see vHoldUserValues).
     void vReplayUnsentChanges();
+    // While the unit is read again after a lost link: the user's values waiting to go out again are
+    // put back into the model over the values the re-read just brought (without a message), so that
+    // neither the interface nor a save ever holds the unit's older value in their place. A command
+    // (a band added) waits for the replay, and so does a value that no longer addresses its object.
+    // Both locks held.
+    void vHoldUserValues();
+    // A kept change that vHoldUserValues puts back into the model (and the replay therefore sends
+    // even where the model holds its value): a value of a channel or a module that neither asks the
+    // user nor moves references, and still addresses its object.
+    bool bIsHeldValue(const CParamValue& cChange);
+    // Adds a change to a list of the last values of the user's changes, in order: the change given
+    // first replaces an earlier one of the same parameter, unless a change that moves references lies
+    // between them or it moves references itself; the same change (one record) is never listed twice.
+    void vAddLastValue(std::vector<std::shared_ptr<const CParamValue>>& vecList,
+                       const std::shared_ptr<const CParamValue>& pcChange);
+    // Adds to the changes kept for the unit's return; beyond MAX_UNSENT_CHANGES the oldest are given up
+    // (into vecGivenUp). m_cMutex held.
+    void vKeepChange(const std::shared_ptr<const CParamValue>& pcChange,
+                     std::vector<CParamValue>& vecGivenUp);
     // Link lost during a settings transfer: its messages still to go leave the queue for the unit's
     // return (user changes are kept as changes). m_cMutex held.
     void vKeepTransfer();
@@ -297,12 +319,14 @@ private:
     uint32_t m_ulWaitTicks = 0;
 
     // ---- User changes the unit has not acknowledged
-    // The user's change behind each queued message or the one in flight that was queued while a
-    // change was executed (CUserChangeScope), by message (m_cQueueMutex).
-    std::unordered_map<const CCommsMessage*, std::shared_ptr<const CParamValue>> m_mapUserChanges;
-    // Changes kept while the link is down, the last value of each parameter only, oldest first
-    // (m_cMutex); executed again once the unit is back and has been read again.
-    std::vector<CParamValue> m_vecUnsentChanges;
+    using UserChanges = std::vector<std::shared_ptr<const CParamValue>>;
+    // The user's changes behind each queued message or the one in flight, by message (m_cQueueMutex):
+    // the change being executed when it was queued (CUserChangeScope), and those of every queued
+    // message it replaced (one message carries several values: a band's gain, Q and frequency).
+    std::unordered_map<const CCommsMessage*, UserChanges> m_mapUserChanges;
+    // Changes kept while the link is down, the last value of each parameter (see vAddLastValue), oldest
+    // first (m_cMutex); executed again once the unit is back and has been read again.
+    UserChanges m_vecUnsentChanges;
     // The link was lost (not stopped): changes the user makes until it is back are kept too.
     bool m_bLinkLost = false;
     // The unit has answered on this link at least once (a reply accepted).
@@ -313,7 +337,7 @@ private:
     // re-read may put the unit's older value back into the model after such a change, so they are
     // executed again with the kept ones (where model and unit agree that sends nothing).
     bool m_bRereadAfterLoss = false;
-    std::vector<std::shared_ptr<const CParamValue>> m_vecChangedDuringReread;
+    UserChanges m_vecChangedDuringReread;
 
     // ---- A settings transfer and the lost links it survives (m_cMutex)
     // Started with the sync of going online; ends when the link first runs out of messages.

@@ -5,13 +5,16 @@
 //   bSend          queue the change to the unit (a value the unit reported is applied with it off);
 //   bNoRepeatCheck the queued message is kept even when a later one repeats it;
 //   bLinks         link groups and channel links copy the change;
-//   bPeers         a shared change goes to peer copies of the program.
+//   bPeers         a shared change goes to peer copies of the program;
+//   bEvenIfSame    executed even where the device holds the value already (the replay after a lost
+//                  link: the model kept the user's values while the unit was read again).
 struct CExecuteFlags
 {
     bool bSend = false;
     bool bNoRepeatCheck = false;
     bool bLinks = false;
     bool bPeers = false;
+    bool bEvenIfSame = false;
 };
 
 // A change the user makes: sent, copied through links, shared with peers.

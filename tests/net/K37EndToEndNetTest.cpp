@@ -232,6 +232,47 @@ public:
     // The link has nothing left to send or wait for.
     static bool bIsIdle(CK37Device& d) { return d.nGetQueueLength() == 0 && !d.bHasMessageInFlight(); }
 
+    // The unit's current settings hold each value (a level's in lValue, any other's in ulValue).
+    bool bUnitHolds(const std::vector<CParamValue>& vecValues)
+    {
+        const CK37DeviceState s = cUnitState();
+        for (const CParamValue& v : vecValues)
+        {
+            const ParamRef& r = v.m_cParamRef;
+            int64_t llUnit = 0;
+            if (!s.m_cCurrent.bGetValue(r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1, r.ulExData2, llUnit) ||
+                llUnit != (v.ulValueType == PVT_LEVEL ? int64_t(v.lValue) : int64_t(v.ulValue)))
+                return false;
+        }
+        return true;
+    }
+
+    // Starts the unit and goes online: the device once its first read has ended (within tRead), or
+    // null with the reason.
+    CK37Device* pcOnlineAndRead(std::chrono::milliseconds tRead)
+    {
+        if (!m_bPrivate || !bStartEmulator())
+            return nullptr;
+        CK37Device* p = bGoOnline() ? pcWaitForDevice(std::chrono::seconds(20)) : nullptr;
+        if (!p)
+        {
+            m_strError = "no K37 device came online";
+            return nullptr;
+        }
+        if (!bWaitUntil(
+                [&]
+                {
+                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                    return p->bIsConnected() && !p->m_bBulkLoad && bIsIdle(*p);
+                },
+                tRead))
+        {
+            m_strError = "the first read never finished";
+            return nullptr;
+        }
+        return p;
+    }
+
     CK37DeviceState cUnitState(uint32_t ulUnit = 0)
     {
         CK37DeviceState s;
@@ -735,19 +776,8 @@ TEST(K37EndToEndLostLink, ChangesAndAFaderDragSurviveLostLinksAndReachTheUnit)
         []
         {
             CK37NetRig rig(0.3);
-            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
-            ASSERT_TRUE(rig.bStartEmulator()) << rig.m_strError;
-            ASSERT_TRUE(rig.bGoOnline());
-            CK37Device* p = rig.pcWaitForDevice(20s);
-            ASSERT_NE(p, nullptr) << "no K37 device came online";
-            ASSERT_TRUE(bWaitUntil(
-                [&]
-                {
-                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                    return p->bIsConnected() && !p->m_bBulkLoad && CK37NetRig::bIsIdle(*p);
-                },
-                60s))
-                << "the first read never finished";
+            CK37Device* p = rig.pcOnlineAndRead(60s);
+            ASSERT_NE(p, nullptr) << rig.m_strError;
 
             // Every filter band's gain: six bands of each input, eight of each output.
             std::vector<CParamValue> vecBands;
@@ -789,20 +819,7 @@ TEST(K37EndToEndLostLink, ChangesAndAFaderDragSurviveLostLinksAndReachTheUnit)
             }
             ASSERT_EQ(nChanges, 200u);
 
-            auto bUnitHasAll = [&]
-            {
-                const CK37DeviceState s = rig.cUnitState();
-                for (const CParamValue& v : vecLast)
-                {
-                    const ParamRef& r = v.m_cParamRef;
-                    int64_t llUnit = 0;
-                    if (!s.m_cCurrent.bGetValue(r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1, r.ulExData2,
-                                                llUnit) ||
-                        llUnit != v.lValue)
-                        return false;
-                }
-                return true;
-            };
+            auto bUnitHasAll = [&] { return rig.bUnitHolds(vecLast); };
             const bool bDone = bWaitUntil(
                 [&]
                 {
@@ -826,6 +843,71 @@ TEST(K37EndToEndLostLink, ChangesAndAFaderDragSurviveLostLinksAndReachTheUnit)
                 EXPECT_EQ(p->cGetParameter(r).lValue, v.lValue)
                     << "program: channel " << r.ulChIdx << " object " << r.ulObj << " band " << r.ulExData1;
             }
+            EXPECT_EQ(rig.m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u) << "nothing was given up";
+        });
+}
+
+// A band's gain, frequency and Q travel in one message, so the second change of a band replaces the
+// queued message of the first. The unit falls silent at the first band frame for four seconds: the
+// link is lost with every change unacknowledged, the unit is read again on its return, and both
+// changes reach it. The program never shows the unit's older values meanwhile, not even while the
+// re-read brings them in.
+TEST(K37EndToEndLostLink, TwoChangesOfOneBandMessageBothReachTheUnitAfterALostLink)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CK37NetRig rig(0.0);
+            CK37Device* p = rig.pcOnlineAndRead(20s);
+            ASSERT_NE(p, nullptr) << rig.m_strError;
+            const size_t nOfflineBefore = rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE);
+            rig.m_pEmulator->vSetSilentFrom(
+                0,
+                [](const CReceivedFrame& f)
+                { return f.m_ePort == EEmulatorPort::eDevice && f.m_lChannel == 0 && f.m_lObject == 3; },
+                4000ms);
+
+            // Input A: band 3's gain goes first and is in flight when the unit falls silent; band 1's
+            // gain and then its frequency wait behind it in one queued message.
+            const std::vector<CParamValue> vecChanges = {cValue(*p, 0, 3, 1, 2, 0, PVT_LEVEL, 300),
+                                                         cValue(*p, 0, 3, 1, 0, 0, PVT_LEVEL, -600),
+                                                         cValue(*p, 0, 3, 2, 0, 0, PVT_FREQUENCY, 250000)};
+            for (const CParamValue& v : vecChanges)
+                rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+
+            auto llValue = [](const CParamValue& v)
+            { return v.ulValueType == PVT_LEVEL ? int64_t(v.lValue) : int64_t(v.ulValue); };
+            size_t nStale = 0;
+            auto bModelHoldsChanges = [&]
+            {
+                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
+                for (const CParamValue& v : vecChanges)
+                    if (llValue(p->cGetParameter(v.m_cParamRef)) != llValue(v))
+                        return false;
+                return true;
+            };
+            auto bUnitHoldsChanges = [&] { return rig.bUnitHolds(vecChanges); };
+            const bool bDone = bWaitUntil(
+                [&]
+                {
+                    rig.m_pCore->vAddPendingDevices();
+                    if (!bModelHoldsChanges())
+                        ++nStale;
+                    if (rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE) == nOfflineBefore || !p->bIsConnected())
+                        return false;
+                    {
+                        std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                        if (p->m_bBulkLoad || !CK37NetRig::bIsIdle(*p))
+                            return false;
+                    }
+                    return bUnitHoldsChanges();
+                },
+                40s);
+            EXPECT_GT(rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE), nOfflineBefore)
+                << "the link was never lost";
+            EXPECT_TRUE(bDone) << "not every change reached the unit";
+            EXPECT_TRUE(bModelHoldsChanges());
+            EXPECT_EQ(nStale, 0u) << "the program showed the unit's older values";
             EXPECT_EQ(rig.m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u) << "nothing was given up";
         });
 }

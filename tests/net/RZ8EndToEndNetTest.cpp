@@ -7,6 +7,8 @@
 
 #include "net/RZ8NetRig.h"
 
+#include "model/SourceSelectObj.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -175,3 +177,122 @@ INSTANTIATE_TEST_SUITE_P(Loss, RZ8EndToEnd,
                                            SRZ8EndToEndLoss{0.3, "ThirtyPercentLost"}),
                          [](const ::testing::TestParamInfo<SRZ8EndToEndLoss>& i)
                          { return std::string(i.param.pszName); });
+
+// A band added to input 1 and its gain, Q and frequency set, while the unit is silent from the band's
+// first frame for eight seconds; behind them input 2's second source selector gets a type and then a
+// source (one message header). The link is lost with all of it unacknowledged and the unit, read
+// again on its return, has no such band: the band is added again before its values are sent, the
+// values land on it and never on the input's high-pass (the number after the own bands), and the
+// selector gets both values. The program ends with what the unit holds, and its high-pass and the
+// selector never showed another value meanwhile.
+TEST(RZ8EndToEndLostLink, ABandAddedAndItsValuesAndASelectorsTypeAndSourceReachTheUnitAfterALostLink)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CRZ8NetRig rig(0.0, kRZ8EndToEndUnit);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            CRZ8Device* p = rig.pcWaitForDevice(20s);
+            ASSERT_NE(p, nullptr) << "no RZ8 device came online";
+            ASSERT_TRUE(rig.bWaitSettled(*p, 60s)) << "the settings read did not end";
+            const int32_t id = p->m_ulDeviceId;
+            const ParamRef cOwnBands{id, -1, 0, 1007, 0, 0};
+            const std::array<ParamRef, 3> acHighPass = {
+                ParamRef{id, 0, 3, 1, int32_t(RZ8_HIGH_PASS_BAND), 0},
+                ParamRef{id, 0, 3, 2, int32_t(RZ8_HIGH_PASS_BAND), 0},
+                ParamRef{id, 0, 3, 3, int32_t(RZ8_HIGH_PASS_BAND), 0}};
+            auto cRead = [&](const ParamRef& r)
+            {
+                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
+                return p->cGetParameter(r);
+            };
+            ASSERT_EQ(cRead(cOwnBands).ulValue, 0u) << "input 1 has bands of its own already";
+            std::vector<CParamValue> vecHighPass;
+            for (const ParamRef& r : acHighPass)
+                vecHighPass.push_back(cRead(r));
+            const std::vector<uint8_t> vecUnitHighPass =
+                vecUnitBytes(cRZ8EndToEndUnitImage(rig),
+                             SRZ8UnitField{"input 1 high-pass", 0, CRZ8EmulatedImage::REC_HIGH_PASS,
+                                           std::vector<uint8_t>(20)});
+
+            const size_t nOfflineBefore = rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE);
+            rig.m_pEmulator->vSetSilentFrom(
+                0,
+                [](const CReceivedFrame& f)
+                { return f.m_ePort == EEmulatorPort::eDevice && f.m_lChannel == 0; },
+                8000ms);
+            const CParamValue cAdd = cRZ8EndToEndChange(id, -1, 0, 1003, 0, -1, PVT_INTEGER, 0);
+            const std::vector<CParamValue> vecBand = {
+                cRZ8EndToEndChange(id, 0, 3, 1, 0, 0, PVT_LEVEL, -1031),
+                cRZ8EndToEndChange(id, 0, 3, 3, 0, 0, PVT_Q, 577),
+                cRZ8EndToEndChange(id, 0, 3, 2, 0, 0, PVT_FREQUENCY, 449000),
+            };
+            const std::vector<CParamValue> vecSelector = {
+                cRZ8EndToEndChange(id, 1, 17, CSourceSelectObj::TYPE, 1, 0, PVT_INTEGER, 1),
+                cRZ8EndToEndChange(id, 1, 17, CSourceSelectObj::SOURCE, 1, 0, PVT_INTEGER, 2),
+            };
+            rig.m_pCore->ulExecuteCommand(cAdd, nullptr, nullptr, EXECUTE_USER_CHANGE);
+            for (const auto* pvec : {&vecBand, &vecSelector})
+                for (const CParamValue& v : *pvec)
+                    rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+
+            auto llValue = [](const CParamValue& v)
+            { return v.ulValueType == PVT_LEVEL ? int64_t(v.lValue) : int64_t(v.ulValue); };
+            auto bModelHolds = [&](const std::vector<CParamValue>& vec)
+            {
+                for (const CParamValue& v : vec)
+                    if (llValue(cRead(v.m_cParamRef)) != llValue(v))
+                        return false;
+                return true;
+            };
+            ASSERT_EQ(cRead(cOwnBands).ulValue, 1u);
+            ASSERT_TRUE(bModelHolds(vecBand) && bModelHolds(vecSelector) && bModelHolds(vecHighPass));
+            size_t nStale = 0;
+            const bool bBack = bWaitUntil(
+                [&]
+                {
+                    rig.m_pCore->vAddPendingDevices();
+                    if (!bModelHolds(vecSelector) || !bModelHolds(vecHighPass))
+                        ++nStale;
+                    return rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE) > nOfflineBefore && p->bIsConnected();
+                },
+                30s);
+            ASSERT_TRUE(bBack) << "the link was never lost, or the unit never came back";
+            const bool bSettled = bWaitUntil(
+                [&]
+                {
+                    if (!bModelHolds(vecSelector) || !bModelHolds(vecHighPass))
+                        ++nStale;
+                    return CRZ8NetRig::bIsIdle(*p) && bModelHolds(vecBand);
+                },
+                30s);
+            EXPECT_TRUE(bSettled && rig.bWaitSettled(*p));
+            EXPECT_EQ(nStale, 0u) << "the program showed other values of the selector or the high-pass";
+
+            // The program: one band of input 1's own with the values, the high-pass as it was.
+            EXPECT_EQ(cRead(cOwnBands).ulValue, 1u);
+            EXPECT_TRUE(bModelHolds(vecBand));
+            EXPECT_TRUE(bModelHolds(vecSelector));
+            EXPECT_TRUE(bModelHolds(vecHighPass));
+            // The unit: a band of the channel's with the values, the high-pass untouched, the selector.
+            const CRZ8EmulatedImage img = cRZ8EndToEndUnitImage(rig);
+            const std::vector<uint8_t> vecValues = vecRZ8Le({449000, -1031, 577});
+            bool bBandOnUnit = false;
+            for (size_t n = 0; n < 50; ++n)
+                bBandOnUnit |= vecUnitBytes(img, SRZ8UnitField{"band", 0,
+                                                               CRZ8EmulatedImage::REC_BANDS +
+                                                                   n * CRZ8EmulatedImage::BAND_SIZE,
+                                                               vecValues}) == vecValues;
+            EXPECT_TRUE(bBandOnUnit) << "input 1 holds no band with the values";
+            EXPECT_EQ(
+                vecUnitBytes(img, SRZ8UnitField{"input 1 high-pass", 0, CRZ8EmulatedImage::REC_HIGH_PASS,
+                                                std::vector<uint8_t>(20)}),
+                vecUnitHighPass);
+            const SRZ8UnitField cSelector{
+                "input 2 selector 2", 1,
+                CRZ8EmulatedImage::IN_SOURCES + CRZ8EmulatedImage::SOURCE_PAIR_SIZE + 16, vecRZ8Le({2}, {1})};
+            EXPECT_EQ(vecUnitBytes(img, cSelector), cSelector.vecBytes);
+            EXPECT_EQ(rig.m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u) << "nothing was given up";
+        });
+}

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <random>
@@ -48,6 +49,10 @@ struct CDeviceEmulator::SDeviceRuntime
     CFaultSettings cFaults;
     std::mt19937 cRandom;
     bool bSilent = false;
+    // A silence to start at the first frame that matches (vSetSilentFrom), and the end of one started.
+    ReceivedPredicate fnSilentFrom;
+    std::chrono::milliseconds tSilentFor{0};
+    std::optional<std::chrono::steady_clock::time_point> tSilentUntil;
     double dStatusHz = 0;
     uint32_t ulStatusTick = 0;
     uint64_t ullStatusGeneration = 0;
@@ -349,6 +354,12 @@ void CDeviceEmulator::vHandleDatagram(SSocket* pcSocket, const uint8_t* p, size_
         CEmulatedDevice& d = rt.cDevice;
         const std::string who = "device " + std::to_string(ulDevice + 1);
         std::vector<CEmulatorFrame> replies;
+        if (rt.tSilentUntil && tNow >= *rt.tSilentUntil)
+        {
+            rt.tSilentUntil.reset();
+            rt.bSilent = false;
+            vLog(who + ": answering again");
+        }
         for (const CEmulatorFrame& f : frames)
         {
             CReceivedFrame rec;
@@ -362,6 +373,14 @@ void CDeviceEmulator::vHandleDatagram(SSocket* pcSocket, const uint8_t* p, size_
             rec.m_vecPayload = f.m_vecPayload;
             rec.m_tReceived = tNow;
             rec.m_tArrived = tArrived;
+            if (!rt.bSilent && rt.fnSilentFrom && rt.fnSilentFrom(rec))
+            {
+                rt.fnSilentFrom = nullptr;
+                rt.bSilent = true;
+                rt.tSilentUntil = tNow + rt.tSilentFor;
+                vLog(who + ": silent for " + std::to_string(rt.tSilentFor.count()) + " ms from " +
+                     f.strDescribe());
+            }
             if (rt.bSilent)
                 rec.m_bIgnored = true;
             else if (bRoll(rt.cRandom, rt.cFaults.m_dDropReceived))
@@ -608,6 +627,17 @@ void CDeviceEmulator::vSetSilent(uint32_t ulDevice, bool bSilent)
         }
     }
     vFlushLog();
+}
+
+void CDeviceEmulator::vSetSilentFrom(uint32_t ulDevice, ReceivedPredicate fnFirst,
+                                     std::chrono::milliseconds tFor)
+{
+    std::lock_guard lock(m_cMutex);
+    for (uint32_t i : vecDevicesOf(ulDevice))
+    {
+        m_vecDevices[i]->fnSilentFrom = fnFirst;
+        m_vecDevices[i]->tSilentFor = tFor;
+    }
 }
 
 bool CDeviceEmulator::bIsSilent(uint32_t ulDevice) const

@@ -72,6 +72,11 @@ public:
     // A silent device records what it receives and answers nothing, status reports included.
     void vSetSilent(uint32_t ulDevice, bool bSilent);
     bool bIsSilent(uint32_t ulDevice) const;
+    // The device falls silent at the first frame it receives that fnFirst accepts (that frame is
+    // ignored too) and answers again tFor later, checked as each later datagram arrives (discovery
+    // broadcasts keep coming): a lost link that starts at a chosen message, the same in every run.
+    // Once per call; fnFirst runs under the emulator's lock and must not call the emulator.
+    void vSetSilentFrom(uint32_t ulDevice, ReceivedPredicate fnFirst, std::chrono::milliseconds tFor);
     // Status (111) reports per second to the device's peer (the last sender on its device port); 0 stops.
     void vSetStatusRate(uint32_t ulDevice, double dHz);
 

@@ -337,6 +337,14 @@ public:
     // confirmations, module, security and firmware windows). They run under the core's lock taken
     // here (CAskingCommandLock), which every window of the device gives up while it is open.
     bool bAsksUser(const ParamRef& cRef) const override;
+    // Changes a lost link keeps (RZ8DeviceCommands.cpp): a band number that names a channel's
+    // high-pass or low-pass (the number after its own bands) is kept as that filter's own number, so
+    // that after the unit's re-read it names the filter still, whatever bands the unit has; adding,
+    // removing and resetting bands move the numbers; a band number past the bands the channel has
+    // names none any more (never the filter after them).
+    CParamValue cGetKeptChange(const CParamValue& cChange) override;
+    bool bMovesReferences(const ParamRef& cRef) const override;
+    bool bStillAddresses(const CParamValue& cChange) override;
     // The module slot (0-7) one of whose ways feeds output nChannel (0-7, or its channel index
     // 8-15); -1 when none.
     int32_t nGetModuleOfChannel(int32_t nChannel) override;

@@ -349,6 +349,37 @@ CFilterObj* CRZ8Device::pcResolveBandChange(const ParamRef& r, ParamRef& cPoolRe
     return pcAt(out.m_acBands, pcFindBand(out.m_acBands, cGetPanelState().nActiveBandOwner, b));
 }
 
+CParamValue CRZ8Device::cGetKeptChange(const CParamValue& cChange)
+{
+    const ParamRef& r = cChange.m_cParamRef;
+    if (r.ulObj != 3 || r.ulChIdx < 0 || r.ulChIdx >= int32_t(RZ8_NUM_CHANNELS))
+        return cChange;
+    ParamRef cPool = r;
+    if (!pcResolveBandChange(r, cPool))
+        return cChange;
+    CParamValue cKept = cChange;
+    if (cPool.ulExData1 == int32_t(RZ8_HIGH_PASS_BAND) || cPool.ulExData1 == int32_t(RZ8_LOW_PASS_BAND))
+        cKept.m_cParamRef.ulExData1 = cPool.ulExData1;
+    return cKept;
+}
+
+bool CRZ8Device::bMovesReferences(const ParamRef& cRef) const
+{
+    return (cRef.ulChIdx == -1 && (cRef.ulMthd == 1003 || cRef.ulMthd == 1004)) ||
+           (cRef.ulObj == -1 && cRef.ulMthd == 1005);
+}
+
+bool CRZ8Device::bStillAddresses(const CParamValue& cChange)
+{
+    const ParamRef& r = cChange.m_cParamRef;
+    if (r.ulObj != 3 || r.ulChIdx < 0 || r.ulChIdx >= int32_t(RZ8_NUM_CHANNELS) ||
+        r.ulExData1 == int32_t(RZ8_HIGH_PASS_BAND) || r.ulExData1 == int32_t(RZ8_LOW_PASS_BAND))
+        return true;
+    ParamRef cPool = r;
+    return pcResolveBandChange(r, cPool) && cPool.ulExData1 != int32_t(RZ8_HIGH_PASS_BAND) &&
+           cPool.ulExData1 != int32_t(RZ8_LOW_PASS_BAND);
+}
+
 bool CRZ8Device::bApplyChannelValue(const CParamValue& cValue, bool bSend,
                                     std::unique_ptr<CCommsMessage>& pcMessage)
 {

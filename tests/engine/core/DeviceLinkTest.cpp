@@ -98,6 +98,14 @@ protected:
         return found;
     }
 
+    // The text of the one message box posted so far ("" unless there is exactly one, with a text).
+    std::string strOnlyNotice()
+    {
+        const auto notices = m_cPlatform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX);
+        EXPECT_EQ(notices.size(), 1u);
+        return notices.size() == 1 && notices[0].pcText() ? notices[0].pcText()->sGetString() : std::string();
+    }
+
     CHeadlessPlatformServices m_cPlatform;
     CScriptedUdpPeer m_cPeer;
     boost::asio::io_context m_cContext;
@@ -420,17 +428,54 @@ TEST_F(DeviceLinkTest, UserChangesTheUnitNeverAcknowledgedOutliveALostLinkAndAre
     // and the user is told which: each parameter once, with its last value's place in the order.
     vQueueChange(cChange(2, -7));
     m_pDevice->vGoOffline();
-    const auto notices = m_cPlatform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX);
-    ASSERT_EQ(notices.size(), 1u);
-    ASSERT_NE(notices[0].pcText(), nullptr);
-    EXPECT_EQ(notices[0].pcText()->sGetString(),
-              "3 changes did not reach \"Test\" because the link to it was stopped:\n"
-              "Channel 2: object 0, parameter 0\n"
-              "Channel 1: object 0, parameter 0\n"
-              "Channel 3: object 0, parameter 0");
+    EXPECT_EQ(strOnlyNotice(), "3 changes did not reach \"Test\" because the link to it was stopped:\n"
+                               "Channel 2: object 0, parameter 0\n"
+                               "Channel 1: object 0, parameter 0\n"
+                               "Channel 3: object 0, parameter 0");
     // Given up once: stopping again tells nothing more.
     m_pDevice->vGoOffline();
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 1u);
+}
+
+// One message carries several of the user's values (a band's gain, Q and frequency): a newer one
+// replaces the queued older one and carries its changes along, so a lost link keeps every one of
+// them. A change that moves references (a band added) is never merged, nor a value across it.
+TEST_F(DeviceLinkTest, AQueuedMessageThatReplacesAnotherKeepsEveryUserChangeItCarried)
+{
+    m_pDevice->m_fnMovesReferences = [](const ParamRef& r) { return r.ulMthd == 1003; };
+    m_pDevice->m_bNamedChannels = true;
+    const auto cChange = [](int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lValue)
+    {
+        CParamValue v(ParamRef{1, lChannel, lObject, lMethod, 0, 0});
+        v.ulValueType = PVT_LEVEL;
+        v.lValue = lValue;
+        return v;
+    };
+    // Every change below goes out in the same message of channel 3 (no key: each repeats the last).
+    const auto vQueueChange = [&](const CParamValue& v)
+    {
+        CUserChangeScope cScope(v);
+        m_pDevice->vQueue(2, 3, METHOD_A, {uint8_t(v.lValue), 0, 0, 0});
+        // One change may queue its message twice: still one change.
+        m_pDevice->vQueue(2, 3, METHOD_A, {uint8_t(v.lValue), 0, 0, 0});
+    };
+    tConnect();                             // the unit never answers
+    m_pDevice->vQueue(-1, 0, METHOD_B, {}); // in flight or queued: what follows waits behind it
+    vQueueChange(cChange(2, 3, 1, -6));     // gain
+    vQueueChange(cChange(2, 3, 2, 25));     // frequency
+    vQueueChange(cChange(2, 3, 1, -7));     // gain again: replaces the first
+    vQueueChange(cChange(2, -1, 1003, 0));  // a band added: the numbers move
+    vQueueChange(cChange(2, 3, 1, -8));     // gain of what the number names now: not merged across it
+    vQueueChange(cChange(2, -1, 1003, 1));  // another band: not merged with the first
+    ASSERT_TRUE(tMessageTime(UIMSG_DEVICE_OFFLINE, 4000ms));
+    m_pDevice->vGoOffline();
+    // Named by the channel each addresses, never by the family's name of a reference of its own kind.
+    EXPECT_EQ(strOnlyNotice(), "5 changes did not reach \"Test\" because the link to it was stopped:\n"
+                               "Output 3: object 3, parameter 2\n"
+                               "Output 3: object 3, parameter 1\n"
+                               "Output 3: object -1, parameter 1003\n"
+                               "Output 3: object 3, parameter 1\n"
+                               "Output 3: object -1, parameter 1003");
 }
 
 TEST_F(DeviceLinkTest, ADeviceTakenOfflineByTheUserStartsWithoutTheChangesQueuedMeanwhile)

@@ -37,6 +37,22 @@ public:
     std::wstring strGetLatestFirmwarePath() override { return std::wstring(); }
 
     uint32_t ulGetMaxChannels() override { return m_ulMaxChannels; }
+    bool bMovesReferences(const ParamRef& r) const override
+    {
+        return m_fnMovesReferences && m_fnMovesReferences(r);
+    }
+    // Names as a family whose reference names read some references as a unit's input or output
+    // (m_bNamedChannels), else the base's.
+    CXPString strGetChannelName(uint32_t ulChannel) override
+    {
+        return m_bNamedChannels ? CXPString("Output " + std::to_string(ulChannel + 1))
+                                : CDSPDevice::strGetChannelName(ulChannel);
+    }
+    CXPString strGetChannelNameForRef(const ParamRef& r) override
+    {
+        return m_bNamedChannels ? CXPString("AES In " + std::to_string(r.ulChIdx + 1))
+                                : CDSPDevice::strGetChannelNameForRef(r);
+    }
 
     // Queue in order, repeats removed: the processor families' form.
     void vAddCommsMessage(CCommsMessage* p) override
@@ -109,6 +125,8 @@ public:
     EQueuePosition m_ePosition = eQueueAtEnd;
     bool m_bCrossPointRule = false;
     std::function<void(CTestDevice&)> m_fnOnSync;
+    std::function<bool(const ParamRef&)> m_fnMovesReferences;
+    bool m_bNamedChannels = false;
     std::vector<uint32_t> m_vecSyncModes;
 
 private:
