@@ -7,6 +7,7 @@
 #include "graphics/GraphicsContext.h"
 #include "ui/panels/k37/K37PresetControlDelegate.h"
 #include "ui/toolkit/BaseControlPanel.h"
+#include "ui/toolkit/CheckBoxControl.h"
 
 #include <cstdio>
 #include <string>
@@ -100,21 +101,9 @@ void CK37PresetControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
         const std::string strText = std::string(chNumber) + strGetPresetName(i).sGetString();
         vDrawText(cContext, r, CXPString("Oxygen"), 12, CXPString(strText), 161, m_cTextColour);
 
-        cContext.vSetStrokeColour(m_cTextColour.cGetOpaqueDeviceRGB());
-        cContext.vSetFillColour(m_cTextColour.cGetOpaqueDeviceRGB());
+        const CXPColour cInk(0xFF, m_cTextColour.m_ucRed, m_cTextColour.m_ucGreen, m_cTextColour.m_ucBlue);
         for (int32_t k = 0; k < OPTION_COUNT; ++k)
-        {
-            const CXPRect b = cGetOptionBoxRect(r, k);
-            cContext.vBeginPath();
-            cContext.vAddRect(cGfxRect(b));
-            cContext.vStrokePath();
-            if (bIsOptionOn(i, k))
-            {
-                const CXPRect rFill{b.left + iScale(2), b.top + iScale(2), b.left + iScale(2) + iScale(10),
-                                    b.bottom - iScale(2)};
-                cContext.vFillRect(cGfxRect(rFill));
-            }
-        }
+            CCheckBoxControl::vDrawTickBox(cContext, cGetOptionBoxRect(r, k), bIsOptionOn(i, k), cInk);
     }
     cContext.vRestoreGState();
 }

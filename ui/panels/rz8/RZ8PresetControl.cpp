@@ -5,6 +5,7 @@
 #include "graphics/GraphicsContext.h"
 #include "ui/panels/rz8/RZ8PresetControlDelegate.h"
 #include "ui/toolkit/BaseControlPanel.h"
+#include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/EditDelegate.h"
 #include "ui/toolkit/PresetSlotQuery.h"
 
@@ -103,22 +104,15 @@ void CRZ8PresetControl::vDrawRow(IGraphicsContext& cContext, uint32_t ulRow)
     vDrawText(cContext, r, CXPString("Oxygen"), static_cast<int32_t>(11 * fScale()),
               CXPString(strGetRowText(ulRow)), 161, m_cTextColour);
 
-    const CGfxColour cText = m_cTextColour.cGetOpaqueDeviceRGB();
+    const CXPColour cInk(0xFF, m_cTextColour.m_ucRed, m_cTextColour.m_ucGreen, m_cTextColour.m_ucBlue);
+    const CGfxColour cText = cInk.cGetDeviceRGB();
     const CGfxColour cGreyed{cText.dRed / 2, cText.dGreen / 2, cText.dBlue / 2, 1.0};
     for (int32_t b = 0; b < OPTION_BOXES; ++b)
     {
         const CXPRect rBox = cGetOptionBoxRect(ulRow, b);
-        cContext.vSetLineWidth(1.0);
-        cContext.vSetStrokeColour(cText);
-        cContext.vStrokeRect(cGfxRect(rBox));
         const bool bUsable = bIsBoxUsable(ulRow, b);
-        if (bUsable && bIsOptionSet(ulRow, b))
-        {
-            cContext.vSetFillColour(cText);
-            cContext.vFillRect(
-                cGfxRect(CXPRect{rBox.left + 2, rBox.top + 2, rBox.right - 2, rBox.bottom - 2}));
-        }
-        else if (!bUsable)
+        CCheckBoxControl::vDrawTickBox(cContext, rBox, bUsable && bIsOptionSet(ulRow, b), cInk);
+        if (!bUsable)
         {
             cContext.vSetFillColour(cGreyed);
             cContext.vFillRect(

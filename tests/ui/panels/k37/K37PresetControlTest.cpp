@@ -81,18 +81,35 @@ TEST_F(K37PresetControlTest, DrawsNumberedNamesTheSelectionAndTheOptionsItReads)
     EXPECT_TRUE(bColourNear(img, r2.right - 60, r2.top + 7, QColor(0x20, 0x60, 0xC0)));
     EXPECT_TRUE(bColourNear(img, r0.right - 60, r0.top + 7, Qt::black));
     // Slot 3 (index 2): options 0 and 2 off (bits set), 1 and 3 on; an empty slot's boxes are empty.
-    auto centre = [&](const CXPRect& r, int k)
+    // An option on shows a check mark with the box's inside clear round it, not a filled square.
+    auto onMark = [&](const CXPRect& r, int k)
     {
         const CXPRect b = c.cGetOptionBoxRect(r, k);
-        return QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        return QPoint(b.left + (b.right - b.left) * 42 / 100, b.top + (b.bottom - b.top) * 74 / 100);
     };
-    EXPECT_TRUE(bColourNear(img, centre(r2, 0).x(), centre(r2, 0).y(), QColor(0x20, 0x60, 0xC0)));
-    EXPECT_TRUE(bColourNear(img, centre(r2, 1).x(), centre(r2, 1).y(), Qt::white));
-    EXPECT_TRUE(bColourNear(img, centre(r2, 2).x(), centre(r2, 2).y(), QColor(0x20, 0x60, 0xC0)));
-    EXPECT_TRUE(bColourNear(img, centre(r2, 3).x(), centre(r2, 3).y(), Qt::white));
-    EXPECT_TRUE(bColourNear(img, centre(r0, 3).x(), centre(r0, 3).y(), Qt::white));
-    for (int k = 0; k < 4; ++k)
-        EXPECT_TRUE(bColourNear(img, centre(r1, k).x(), centre(r1, k).y(), Qt::black)) << k;
+    auto offMark = [&](const CXPRect& r, int k)
+    {
+        const CXPRect b = c.cGetOptionBoxRect(r, k);
+        return QPoint(b.left + 3, b.top + 3);
+    };
+    const QColor cSelection(0x20, 0x60, 0xC0);
+    const struct
+    {
+        CXPRect r;
+        int k;
+        QColor cMark;
+        QColor cInside;
+    } aBoxes[] = {
+        {r2, 0, cSelection, cSelection}, {r2, 1, Qt::white, cSelection}, {r2, 2, cSelection, cSelection},
+        {r2, 3, Qt::white, cSelection},  {r0, 3, Qt::white, Qt::black},  {r1, 0, Qt::black, Qt::black},
+        {r1, 1, Qt::black, Qt::black},   {r1, 2, Qt::black, Qt::black},  {r1, 3, Qt::black, Qt::black}};
+    for (const auto& b : aBoxes)
+    {
+        EXPECT_TRUE(bColourNear(img, onMark(b.r, b.k).x(), onMark(b.r, b.k).y(), b.cMark, 40))
+            << b.r.top << " " << b.k;
+        EXPECT_TRUE(bColourNear(img, offMark(b.r, b.k).x(), offMark(b.r, b.k).y(), b.cInside, 10))
+            << b.r.top << " " << b.k;
+    }
 }
 
 TEST_F(K37PresetControlTest, ASelectionOutsideTheListHighlightsNoRowAndOpensNoEditor)

@@ -80,22 +80,27 @@ TEST_F(RZ8PresetListTest, DrawsNamesSelectionAndOptionBoxes)
     for (const CShape& s : vecFills)
         bSelection = bSelection || (s.ulColour == 0xFF811B50 && s.r.top == r2.top && s.r.left == r2.left + 1);
     EXPECT_TRUE(bSelection);
-    // Row 2: box 3 set (filled inside 2), box 5 unusable (grey inside 1), box 8 unusable too (no
-    // link holds an input or module of the device), the rest empty.
+    // Row 2: box 3 set (a check mark, no filled square), box 5 unusable (grey inside 1), box 8
+    // unusable too (no link holds an input or module of the device), the rest empty.
     const auto bFilled = [&](uint32_t ulRow, int32_t b, int32_t nInset, uint32_t ulColour)
     { return bHasShape(vecFills, cInset(p->cGetOptionBoxRect(ulRow, b), nInset), ulColour); };
-    EXPECT_TRUE(bFilled(2, 3, 2, 0xFFFFFFFF));
+    EXPECT_TRUE(bHasTickMark(*c, p->cGetOptionBoxRect(2, 3), 0xFFFFFFFF));
+    EXPECT_FALSE(bFilled(2, 3, 2, 0xFFFFFFFF));
     EXPECT_TRUE(bFilled(2, 5, 1, 0xFF808080));
     EXPECT_TRUE(bFilled(2, 8, 1, 0xFF808080));
+    for (int32_t b : {0, 1, 2, 4, 5, 6, 7, 8})
+        EXPECT_FALSE(bHasTickMark(*c, p->cGetOptionBoxRect(2, b), 0xFFFFFFFF)) << b;
     for (int32_t b : {0, 1, 2, 4, 6, 7})
-    {
-        EXPECT_FALSE(bFilled(2, b, 2, 0xFFFFFFFF)) << b;
         EXPECT_FALSE(bFilled(2, b, 1, 0xFF808080)) << b;
-    }
-    // Every box of a visible row is outlined.
+    // Every box of a visible row is outlined on its pixel centres.
     const auto vecStrokes = vecShapes(*c, EDrawOp::StrokePath);
     for (int32_t b = 0; b < 9; ++b)
-        EXPECT_TRUE(bHasShape(vecStrokes, p->cGetOptionBoxRect(0, b), 0xFFFFFFFF)) << b;
+    {
+        const CXPRect rBox = p->cGetOptionBoxRect(0, b);
+        EXPECT_TRUE(
+            bHasShape(vecStrokes, CXPRect{rBox.left, rBox.top, rBox.right - 1, rBox.bottom - 1}, 0xFFFFFFFF))
+            << b;
+    }
 }
 
 TEST_F(RZ8PresetListTest, PressSelectsAndTogglesABoxInOneStep)
