@@ -331,8 +331,8 @@ TEST_F(CoreTest, ResetEmptiesTheSystemAndMakesFreshRacks)
 {
     CFakeObjectFactory objects;
     CFakeSidePanelFactory panels;
-    CCore core;
     int nDeleted = 0;
+    CCore core;
     core.m_vecDevices.push_back(new CCountedDevice(&nDeleted, 201, 1));
     core.m_vecDevices.push_back(new CCountedDevice(&nDeleted, 201, 2));
     core.m_vecPeers.push_back(core.m_vecDevices[1]);
@@ -464,8 +464,8 @@ TEST_F(CoreTest, DestructionStopsADeviceWhoseLinkIsUp)
 
 TEST_F(CoreTest, LookupsByIdMacAndModel)
 {
-    CCore core;
     int nDeleted = 0;
+    CCore core;
     const uint8_t mac1[6] = {0, 1, 2, 3, 4, 5};
     const uint8_t mac2[6] = {0, 1, 2, 3, 4, 6};
     core.m_vecDevices.push_back(new CCountedDevice(&nDeleted, 201, 10, mac1));
@@ -544,8 +544,8 @@ TEST_F(CoreTest, OpenPanelsAndProcessingObjectPanels)
 TEST_F(CoreTest, TheBatchFirmwarePanelLearnsOfALostDevice)
 {
     CFakeSidePanelFactory panels;
-    CCore core;
     int nDeleted = 0;
+    CCore core;
     auto* d = new CCountedDevice(&nDeleted, 201, 7);
     core.m_vecDevices.push_back(d);
     d->m_pCore = &core;
@@ -574,8 +574,9 @@ TEST_F(CoreTest, ShowingTheBatchFirmwarePanelMakesItTheMainPanel)
 
 TEST_F(CoreTest, ADeviceExecutesAChangeOnlyWhenTheValueDiffers)
 {
-    CCore core;
+    // Before the core: the core's destructor deletes the device, which counts into it.
     int nDeleted = 0;
+    CCore core;
     auto* d = new CCountedDevice(&nDeleted, 201, 5);
     core.m_vecDevices.push_back(d);
     CParamValue v(ParamRef{5, 2, 0, 1, 0, 0});
@@ -620,8 +621,8 @@ TEST_F(CoreTest, ADeviceExecutesAChangeOnlyWhenTheValueDiffers)
 
 TEST_F(CoreTest, AnOfflineMuteChangeUpdatesTheSystemMonitorMeters)
 {
-    CCore core;
     int nDeleted = 0;
+    CCore core;
     auto* d = new CCountedDevice(&nDeleted, 201, 5);
     core.m_vecDevices.push_back(d);
     CParamValue v(ParamRef{5, 4, 0, 1, 0, 0});
@@ -733,8 +734,8 @@ TEST_F(CoreTest, SettingPreferencesStoresThemEvenWhenTheFileCannotBeWritten)
 
 TEST_F(CoreTest, GoingOfflineStopsEveryDeviceAndFreesTheMatchList)
 {
-    CCore core;
     int nDeleted = 0;
+    CCore core;
     core.m_vecDevices.push_back(new CCountedDevice(&nDeleted, 201, 1));
     core.m_vecMatchList.push_back(new CCountedDevice(&nDeleted, 201, 2));
     core.m_vecMatchList.push_back(new CCountedDevice(&nDeleted, 201, 3));
