@@ -7,15 +7,16 @@
 # Phases:
 #   format  clang-format check of the tracked .cpp and .h files (changes nothing), and the check that
 #           keeps family names out of the shared code (scripts/check-family-names.sh)
-#   build   the whole tree with AddressSanitizer and UndefinedBehaviorSanitizer (build/test)
+#   build   the whole tree with AddressSanitizer and UndefinedBehaviorSanitizer, clang, with the
+#           benchmarks and the fuzz targets (build/test)
 #   unit    the engine's unit tests in build/test (builds only their programs)
 #   gui     the interface tests in build/test, offscreen (builds only their programs)
 #   net     the network tests in build/test, in private network namespaces (needs root)
 #   tsan    the engine without Qt, the emulator, their network tests and the unit tests of code that
-#           runs on several threads, with ThreadSanitizer (build/tsan); this is also the proof that
-#           the engine builds without Qt
-#   fuzz    the libFuzzer targets (clang, build/fuzz, no Qt), each run briefly on its corpus; they
-#           link every engine library, so this phase too shows that the engine builds without Qt
+#           runs on several threads, with ThreadSanitizer (build/tsan); this is also the
+#           proof that the engine builds without Qt
+#   fuzz    the libFuzzer targets (built in build/test with the sanitizer tests), each run briefly
+#           on its corpus
 #
 # Every phase runs even when an earlier one failed; the summary lists each phase's result and time,
 # and the exit status is non-zero when any phase failed.
@@ -48,7 +49,12 @@ CTEST=(ctest -j "$JOBS" --output-on-failure --no-tests=error)
 # The network tests mostly wait on the network and on timers: three at a time per processor.
 NET_JOBS=$((JOBS * 3))
 
-configure_test() { cmake -S . -B build/test -G Ninja -DVANTOR_SANITIZE=ON -DVANTOR_BUILD_BENCH=ON >/dev/null; }
+# One clang configuration serves the sanitizer tests and the fuzz targets: the program is compiled
+# once for both, and clang compiles the tests' files in about half GCC's time (README, Build time).
+configure_test() {
+  cmake -S . -B build/test -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVANTOR_SANITIZE=ON \
+    -DVANTOR_BUILD_FUZZ=ON -DVANTOR_BUILD_BENCH=ON >/dev/null
+}
 
 phase_format() {
   local status=0
@@ -78,10 +84,8 @@ phase_tsan() {
     setarch "$(uname -m)" -R "${CTEST[@]}" -j "$NET_JOBS" --test-dir build/tsan -L '^net$' --timeout 900
 }
 phase_fuzz() {
-  cmake -S . -B build/fuzz -G Ninja -DVANTOR_WITH_QT=OFF -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_FUZZ=ON \
-    -DCMAKE_CXX_COMPILER=clang++ >/dev/null &&
-    cmake --build build/fuzz -j "$JOBS" --target vantor_fuzzers &&
-    "${CTEST[@]}" --test-dir build/fuzz -L '^fuzz$' --timeout 120
+  configure_test && cmake --build build/test -j "$JOBS" --target vantor_fuzzers &&
+    "${CTEST[@]}" --test-dir build/test -L '^fuzz$' --timeout 120
 }
 
 # CPU seconds (user + system) of every finished child so far: unlike the wall time it does not
