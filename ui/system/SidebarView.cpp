@@ -25,7 +25,7 @@ bool bIn(const CXPRect& r, const CXPPoint& p)
 } // namespace
 
 // Hands the typed name to the side bar when editing ends; Escape drops it.
-class SidebarViewDelegate : public IInPlaceTextFieldDelegate
+class SidebarViewDelegate final : public IInPlaceTextFieldDelegate
 {
 public:
     explicit SidebarViewDelegate(CSidebarView* pView) : m_pcView(pView) {}

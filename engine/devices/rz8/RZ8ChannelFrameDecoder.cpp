@@ -301,7 +301,6 @@ void CRZ8ChannelFrameDecoder::vAddDynEQBand(CReportedValueBatch& cBatch, CDiagno
 
 void CRZ8ChannelFrameDecoder::vDecodeOutputReadBack(CFrame& cFrame, CByteReader& r) const
 {
-    const int32_t lChannel = cFrame.m_lChannel;
     CDiagnosticLines& cLines = cFrame.m_cLines;
 
     for (int32_t i = 0; i < int32_t(RZ8_PEQ_BANDS); ++i)
