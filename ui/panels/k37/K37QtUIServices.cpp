@@ -80,65 +80,7 @@ IK37Panel* CK37QtUIServices::pcCreateControlPanel(CDevice& cBase, CCore* pCore)
     return pcPanel;
 }
 
-QWidget* CK37QtUIServices::pcMainWindow()
-{
-    return pcApplicationMainWindow();
-}
-
-QWidget* CK37QtUIServices::pcPanelWindow(CDevice& cDevice)
-{
-    return pcDevicePanelWindow(cDevice);
-}
-
-// ---------------------------------------------------------------- progress reports (comms thread)
-
-bool CK37QtUIServices::bSetProgressDialogValue(CDevice&, int32_t nValue)
-{
-    return m_cTransfers.bSetFirmwareValue(nValue);
-}
-
-bool CK37QtUIServices::bIsFirmwareLoadDialogOpen(CDevice&)
-{
-    return m_cTransfers.bIsProgressOpen();
-}
-
-bool CK37QtUIServices::bSetFirmwareLoadProgress(CDevice&, int32_t nPercent)
-{
-    return m_cTransfers.bSetProgressPercent(nPercent);
-}
-
-void CK37QtUIServices::vFirmwareLoadFailed(CDevice&, int32_t nCode)
-{
-    m_cTransfers.vFirmwareLoadFailed(nCode);
-}
-
-bool CK37QtUIServices::bHasProgressDialog()
-{
-    return m_cTransfers.bIsProgressOpen();
-}
-
-bool CK37QtUIServices::bHasFirmwareDialog()
-{
-    return m_cTransfers.bIsFirmwareLoadOpen();
-}
-
-int32_t CK37QtUIServices::nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch)
-{
-    // A batch update runs from the main window's firmware panel: its sheets belong there.
-    return m_cTransfers.nRunFirmwareLoad(cDevice, strPath, bBatch, bBatch ? pcMainWindow() : nullptr);
-}
-
-// ---------------------------------------------------------------- PIN, routing wizard
-
-int32_t CK37QtUIServices::nShowPinDialog(CDevice& cDevice, const std::string& strLabel, bool bShowRecallBox,
-                                         bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault,
-                                         uint32_t& ulLockOptions)
-{
-    PinDialogWindowController cDialog(strLabel, bShowRecallBox, bShowAccessBox, bRecallDefault,
-                                      bAccessDefault, &ulLockOptions, &cDevice);
-    CDialogRunner::vRunSheet(cDialog);
-    return static_cast<int32_t>(cDialog.result());
-}
+// ---------------------------------------------------------------- routing wizard
 
 int32_t CK37QtUIServices::nShowRoutingWizard(CK37Device& cDevice)
 {
@@ -148,11 +90,6 @@ int32_t CK37QtUIServices::nShowRoutingWizard(CK37Device& cDevice)
 }
 
 // ---------------------------------------------------------------- file panels
-
-bool CK37QtUIServices::bIsShiftKeyDown()
-{
-    return ::bIsShiftKeyDown();
-}
 
 bool CK37QtUIServices::bLoadPresetFileDlg(CK37Device& cDevice)
 {
@@ -201,7 +138,7 @@ bool CK37QtUIServices::bLoadLibraryFileDlg(CK37Device& cDevice)
     if (strPath.isEmpty())
         return false;
     if (cDevice.bLoadLibraryFile(wstrPath(strPath)) && cDevice.bIsConnected())
-        m_cTransfers.vRunProgress(pcPanelWindow(cDevice));
+        vRunTransferProgress(cDevice);
     return true;
 }
 

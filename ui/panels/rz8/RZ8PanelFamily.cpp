@@ -1,5 +1,7 @@
 #include "ui/panels/rz8/RZ8PanelFamily.h"
 
+#include "core/DeviceTypeTable.h"
+#include "ui/panels/common/PanelFamilyRegistration.h"
 #include "ui/panels/rz8/RZ8QtUIServices.h"
 
 #include <memory>
@@ -7,30 +9,20 @@
 namespace
 {
 // Main thread only, between the two calls.
-std::unique_ptr<CRZ8QtUIServices>& pcRZ8Installed()
+CPanelFamilyRegistration& cRZ8PanelRegistration()
 {
-    static std::unique_ptr<CRZ8QtUIServices> s_pcServices;
-    return s_pcServices;
+    static CPanelFamilyRegistration s_cRegistration(DEVICE_FAMILY_RZ8,
+                                                    [] { return std::make_unique<CRZ8QtUIServices>(); });
+    return s_cRegistration;
 }
 } // namespace
 
 void vRegisterRZ8PanelFamily()
 {
-    std::unique_ptr<CRZ8QtUIServices>& pc = pcRZ8Installed();
-    if (pc)
-        return;
-    pc = std::make_unique<CRZ8QtUIServices>();
-    pcSetRZ8UIServices(pc.get());
+    cRZ8PanelRegistration().vRegister();
 }
 
 void vUnregisterRZ8PanelFamily()
 {
-    std::unique_ptr<CRZ8QtUIServices>& pc = pcRZ8Installed();
-    if (!pc)
-        return;
-    // Only our own services are removed; a test may have installed others meanwhile.
-    IRZ8UIServices* pcCurrent = pcSetRZ8UIServices(nullptr);
-    if (pcCurrent != pc.get())
-        pcSetRZ8UIServices(pcCurrent);
-    pc.reset();
+    cRZ8PanelRegistration().vUnregister();
 }

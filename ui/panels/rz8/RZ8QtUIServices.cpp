@@ -31,11 +31,6 @@ IDevicePanel* CRZ8QtUIServices::pcCreateControlPanel(CDevice& cDevice, CCore* pC
     return pcDevice ? new CRZ8ControlPanel(pcDevice, pCore) : nullptr;
 }
 
-bool CRZ8QtUIServices::bIsShiftKeyDown()
-{
-    return ::bIsShiftKeyDown();
-}
-
 void CRZ8QtUIServices::vShowContextMenu(CDevice& cDevice, uint32_t ulChannel)
 {
     if (auto* pcDevice = dynamic_cast<CRZ8Device*>(&cDevice))
@@ -64,16 +59,6 @@ int32_t CRZ8QtUIServices::nRunPresetRecallOptionsDialog(CRZ8Device& cDevice, boo
                                                         const std::string& strGroups)
 {
     return nRunRZ8PresetRecallOptionsWindow(cDevice, bShowLinks, strLinks, bShowGroups, strGroups);
-}
-
-int32_t CRZ8QtUIServices::nShowPinDialog(CDevice& cDevice, const std::string& strLabel, bool bShowRecallBox,
-                                         bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault,
-                                         uint32_t& ulLockOptions)
-{
-    PinDialogWindowController cDialog(strLabel, bShowRecallBox, bShowAccessBox, bRecallDefault,
-                                      bAccessDefault, &ulLockOptions, &cDevice);
-    CDialogRunner::vRunSheet(cDialog);
-    return static_cast<int32_t>(cDialog.result());
 }
 
 std::wstring CRZ8QtUIServices::strChooseFileToSave(CRZ8Device&, const std::string& strType)
@@ -124,37 +109,11 @@ bool CRZ8QtUIServices::bRunModulePasswordDialog(CRZ8Device&, std::string& strPas
     return bRunRZ8ModulePasswordWindow(strPassword);
 }
 
-// ---- Firmware and transfer progress (reports on the comms thread) --------------------------------------
-
-bool CRZ8QtUIServices::bSetProgressDialogValue(CDevice&, int32_t nValue)
-{
-    return m_cTransfers.bSetFirmwareValue(nValue);
-}
-
-bool CRZ8QtUIServices::bIsFirmwareLoadDialogOpen(CDevice&)
-{
-    return m_cTransfers.bIsProgressOpen();
-}
-
-bool CRZ8QtUIServices::bSetFirmwareLoadProgress(CDevice&, int32_t nPercent)
-{
-    return m_cTransfers.bSetProgressPercent(nPercent);
-}
-
-void CRZ8QtUIServices::vFirmwareLoadFailed(CDevice&, int32_t nCode)
-{
-    m_cTransfers.vFirmwareLoadFailed(nCode);
-}
-
-int32_t CRZ8QtUIServices::nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch)
-{
-    return m_cTransfers.nRunFirmwareLoad(cDevice, strPath, bBatch,
-                                         bBatch ? pcApplicationMainWindow() : pcDevicePanelWindow(cDevice));
-}
+// ---- Transfer progress ---------------------------------------------------------------------------------
 
 void CRZ8QtUIServices::vRunTransferProgressDialog(CRZ8Device& cDevice)
 {
-    m_cTransfers.vRunProgress(pcDevicePanelWindow(cDevice));
+    vRunTransferProgress(cDevice);
 }
 
 // ---- Security, erase and replace windows ---------------------------------------------------------------

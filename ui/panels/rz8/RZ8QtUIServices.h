@@ -1,15 +1,15 @@
 #pragma once
 // The Qt side of the RZ8 family's interface services: the device's control panel, its context menu,
 // the preset storing and recall options windows, the module export, password and channel
-// assignment windows, the security, erase-firmware, replace-device and synchronisation windows,
-// and the firmware-load window and transfer progress sheet that the device's reply handler reports
-// to from the comms thread (one of each open at a time, kept by the shared transfer windows). The
-// family's other dialogs answer as cancelled (IRZ8UIServices' defaults).
+// assignment windows, the security, erase-firmware, replace-device and synchronisation windows.
+// The firmware-load window and transfer progress sheet that the device's reply handler reports to
+// from the comms thread, the PIN dialog and the Shift key are the shared Qt half's
+// (CFamilyQtUIServices). The family's other dialogs answer as cancelled (IRZ8UIServices' defaults).
 
 #include "devices/rz8/RZ8UIServices.h"
-#include "ui/dialogs/DeviceTransferWindows.h"
+#include "ui/panels/common/FamilyQtUIServices.h"
 
-class CRZ8QtUIServices : public IRZ8UIServices
+class CRZ8QtUIServices : public CFamilyQtUIServices<IRZ8UIServices>
 {
 public:
     CRZ8QtUIServices() = default;
@@ -19,16 +19,7 @@ public:
 
     IDevicePanel* pcCreateControlPanel(CDevice& cDevice, CCore* pCore) override;
 
-    // The firmware-load window (0-10000) and the transfer progress sheet (0-99, 100 and up close
-    // it); any thread.
-    bool bSetProgressDialogValue(CDevice& cDevice, int32_t nValue) override;
-    bool bIsFirmwareLoadDialogOpen(CDevice& cDevice) override;
-    bool bSetFirmwareLoadProgress(CDevice& cDevice, int32_t nPercent) override;
-    void vFirmwareLoadFailed(CDevice& cDevice, int32_t nCode) override;
-    // Over the application's main window in a batch update, else over the panel's window.
-    int32_t nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch) override;
     void vRunTransferProgressDialog(CRZ8Device& cDevice) override;
-    bool bIsShiftKeyDown() override;
     // The preset storing and recall options windows, as sheets over the panel's window.
     uint32_t nRunPresetStoringDialog(CRZ8Device& cDevice, uint32_t ulOldFlags) override;
     int32_t nRunPresetRecallOptionsDialog(CRZ8Device& cDevice, bool bShowLinks, const std::string& strLinks,
@@ -36,10 +27,7 @@ public:
     // The panel's context menu of the device (0xFFFFFFFF), a channel or a module slot.
     void vShowContextMenu(CDevice& cDevice, uint32_t ulChannel) override;
 
-    // The device's file, password, PIN and log-in windows.
-    int32_t nShowPinDialog(CDevice& cDevice, const std::string& strLabel, bool bShowRecallBox,
-                           bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault,
-                           uint32_t& ulLockOptions) override;
+    // The device's file, password and log-in windows.
     std::wstring strChooseFileToSave(CRZ8Device&, const std::string& strType) override;
     bool bRunPasswordDialog(CRZ8Device&, std::string& strPassword) override;
     int32_t nRunLoginDialog(CRZ8Device&, const CSecuritySettings& cProfiles) override;
@@ -66,7 +54,4 @@ public:
     uint32_t ulRunModuleChannelAssignDialog(CRZ8Device& cDevice, const uint8_t* pchData, uint32_t ulSize,
                                             const std::wstring& strPath, const CModuleInfo& cModule,
                                             bool bUnlocked) override;
-
-private:
-    CDeviceTransferWindows m_cTransfers;
 };

@@ -1,0 +1,85 @@
+#pragma once
+// The Qt half of a device family's interface services, written once: a family's Qt services derive
+// from this template over the family's own services interface (IDeviceUIServices or a class derived
+// from it) and add only the panel builder and the dialogs of their own.
+//
+//   class CXYZQtUIServices : public CFamilyQtUIServices<IXYZUIServices>
+//   {
+//       IDevicePanel* pcCreateControlPanel(CDevice& cDevice, CCore* pCore) override;
+//       ...
+//   };
+//
+// Given here: the firmware-load window and the transfer progress sheet that the device's reply
+// handler reports to from the comms thread (one of each open at a time for these services, kept by
+// the shared transfer windows), the PIN dialog, and the state of the Shift key.
+
+#include "ui/dialogs/DeviceTransferWindows.h"
+#include "ui/dialogs/DialogRunner.h"
+#include "ui/dialogs/PinDialogWindowController.h"
+#include "ui/panels/common/DevicePanelWindow.h"
+#include "ui/toolkit/BaseControlPanel.h"
+
+#include <cstdint>
+#include <string>
+
+class CDevice;
+class QWidget;
+
+template <class TFamilyServices> class CFamilyQtUIServices : public TFamilyServices
+{
+public:
+    CFamilyQtUIServices() = default;
+    ~CFamilyQtUIServices() override = default;
+    CFamilyQtUIServices(const CFamilyQtUIServices&) = delete;
+    CFamilyQtUIServices& operator=(const CFamilyQtUIServices&) = delete;
+
+    // ---- Reports of the device's reply handler (any thread)
+    // The firmware-load window's bar (0-10000; 10000 ends the load there).
+    bool bSetProgressDialogValue(CDevice&, int32_t nValue) override
+    {
+        return m_cTransfers.bSetFirmwareValue(nValue);
+    }
+    // The transfer progress sheet is shown.
+    bool bIsFirmwareLoadDialogOpen(CDevice&) override { return m_cTransfers.bIsProgressOpen(); }
+    // The progress sheet's bar (0-99) or, above 99, its end.
+    bool bSetFirmwareLoadProgress(CDevice&, int32_t nPercent) override
+    {
+        return m_cTransfers.bSetProgressPercent(nPercent);
+    }
+    // The device refused the image: the firmware window says so and ends with 0.
+    void vFirmwareLoadFailed(CDevice&, int32_t nCode) override { m_cTransfers.vFirmwareLoadFailed(nCode); }
+
+    // ---- Main thread
+    // The firmware-load window: over the application's main window in a batch update (it runs from
+    // the main window's firmware panel), else over pcFirmwareWindowParent.
+    int32_t nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch) override
+    {
+        return m_cTransfers.nRunFirmwareLoad(
+            cDevice, strPath, bBatch, bBatch ? pcApplicationMainWindow() : pcFirmwareWindowParent(cDevice));
+    }
+    int32_t nShowPinDialog(CDevice& cDevice, const std::string& strLabel, bool bShowRecallBox,
+                           bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault,
+                           uint32_t& ulLockOptions) override
+    {
+        PinDialogWindowController cDialog(strLabel, bShowRecallBox, bShowAccessBox, bRecallDefault,
+                                          bAccessDefault, &ulLockOptions, &cDevice);
+        CDialogRunner::vRunSheet(cDialog);
+        return static_cast<int32_t>(cDialog.result());
+    }
+    bool bIsShiftKeyDown() override { return ::bIsShiftKeyDown(); }
+
+    // The windows open now (tests).
+    bool bHasProgressDialog() { return m_cTransfers.bIsProgressOpen(); }
+    bool bHasFirmwareDialog() { return m_cTransfers.bIsFirmwareLoadOpen(); }
+
+protected:
+    // The window a firmware load outside a batch update runs over (null: the key window); the
+    // panel's window unless the family says otherwise.
+    virtual QWidget* pcFirmwareWindowParent(CDevice& cDevice) { return pcDevicePanelWindow(cDevice); }
+    // The progress sheet of a settings transfer, over the panel's window, until the device's
+    // reports close it.
+    void vRunTransferProgress(CDevice& cDevice) { m_cTransfers.vRunProgress(pcDevicePanelWindow(cDevice)); }
+
+private:
+    CDeviceTransferWindows m_cTransfers;
+};
