@@ -364,6 +364,14 @@ public:
     // A device with a command asking the user (CAskingDevice) stays until that command has ended:
     // the deletion is posted to the main thread then, with the redraws a deletion asks for.
     void vDeleteDevice(int32_t lId, bool bUndo);
+    // Main thread. Puts the device at a place of the racks: rack iRack of m_vecRacks, position
+    // iPosition in it (clamped to its end). The side bar's reorder goes through here. With bUndo an
+    // undo record (type 12) of the place it had comes first, so that undo puts it back and redo moves
+    // it again. False, changing nothing, for a device in no rack of m_vecRacks (a peer), a rack that
+    // does not exist, or the place it already has.
+    bool bSetDeviceRackPlace(CDevice* pDevice, size_t iRack, size_t iPosition, bool bUndo);
+    // The rack (index in m_vecRacks) and the position in it of the device; false when in none.
+    bool bGetDeviceRackPlace(const CDevice* pDevice, size_t& iRack, size_t& iPosition) const;
     // Marks a device while one of its commands that ask the user runs (CDevice::bAsksUser), main
     // thread: the command's windows let the user delete the device, and the command goes on with
     // it after them. A deletion meanwhile waits for the last such command of the device; undoing or

@@ -61,6 +61,8 @@ public:
     // CRack: appends the device to the rack / removes every entry of it.
     virtual void vAddDeviceToRack(CRack*, CDevice*) {}
     virtual void vRemoveDeviceFromRack(CRack*, CDevice*) {}
+    // CRack: puts the device at a position (past the end: appended).
+    virtual void vInsertDeviceIntoRack(CRack*, CDevice*, size_t /*iPosition*/) {}
     // A device record for the undo stack: type 0 (device deleted; the record owns the device) or 1
     // (device added).
     virtual CUndoRedoObject* pcCreateDeviceUndoRecord(CCore&, int32_t /*lType*/, CDevice*) { return nullptr; }

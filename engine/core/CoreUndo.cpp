@@ -32,6 +32,7 @@ enum : uint64_t
     STEP_SYSTEM_GROUP_PANEL = 9,
     STEP_SYSTEM_VIEW = 10,
     STEP_RZ8_PANEL_VIEW = 11,
+    STEP_RACK_PLACE = 12,
 };
 
 // See CCore::bCanUndo. bUnitKnown: whether the unit of a deleted device is in the system meanwhile.
@@ -338,6 +339,25 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
             pDevice->vOpenControlPanel();
         pInverse = pcPanelUndo(pDevice->pcGetControlPanel(), pFirst->m_cParamRef);
         vExecuteValues();
+        objects.vClearUndoRedoObject(pRecord);
+        break;
+    }
+
+    case STEP_RACK_PLACE:
+    {
+        // The device back at the place of the record; the inverse holds the place it leaves.
+        const CParamValue* pPlace = vecValues.empty() ? nullptr : vecValues.front();
+        CDevice* pDevice = pPlace ? pcGetDevice(pPlace->m_cParamRef.ulDeviceId) : nullptr;
+        size_t iRack = 0;
+        size_t iPosition = 0;
+        if (!pDevice || !bGetDeviceRackPlace(pDevice, iRack, iPosition) || pPlace->lValue < 0 ||
+            !bSetDeviceRackPlace(pDevice, pPlace->ulValue, static_cast<size_t>(pPlace->lValue), false))
+            break;
+        CParamValue cLeft(pPlace->m_cParamRef);
+        cLeft.ulValueType = PVT_INTEGER;
+        cLeft.ulValue = static_cast<uint32_t>(iRack);
+        cLeft.lValue = static_cast<int32_t>(iPosition);
+        pInverse = objects.pcCreateValuesUndoRecord(*this, STEP_RACK_PLACE, nullptr, {cLeft});
         objects.vClearUndoRedoObject(pRecord);
         break;
     }

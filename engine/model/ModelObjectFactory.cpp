@@ -128,6 +128,16 @@ void CModelObjectFactory::vRemoveDeviceFromRack(CRack* pRack, CDevice* pDevice)
         }
 }
 
+void CModelObjectFactory::vInsertDeviceIntoRack(CRack* pRack, CDevice* pDevice, size_t iPosition)
+{
+    if (!pRack)
+        return;
+    if (iPosition >= pRack->m_vecDevices.size())
+        pRack->vAddDevice(pDevice);
+    else
+        pRack->vInsertDevice(pDevice, static_cast<int32_t>(iPosition));
+}
+
 void CModelObjectFactory::vGetRackDevices(CRack* pRack, std::vector<CDevice*>& vecDevices)
 {
     // Deleting a rack moves these to the rack before it: without them its devices would be left

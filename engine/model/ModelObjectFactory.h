@@ -29,6 +29,7 @@ public:
 
     void vAddDeviceToRack(CRack* pRack, CDevice* pDevice) override;
     void vRemoveDeviceFromRack(CRack* pRack, CDevice* pDevice) override;
+    void vInsertDeviceIntoRack(CRack* pRack, CDevice* pDevice, size_t iPosition) override;
     void vGetRackDevices(CRack* pRack, std::vector<CDevice*>& vecDevices) override;
     bool bRemoveLinkMember(CLinkInfo* pLink, int32_t lDeviceId) override;
     bool bReplaceRemoteFileMAC(CRemoteFile* pFile, const uint8_t* ucOld, const uint8_t* ucNew) override;

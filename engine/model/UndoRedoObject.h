@@ -1,8 +1,10 @@
 #pragma once
 // One undoable step of the user's work: a device, system group or link group that was added or
-// deleted, or parameter values as they were before a change. Controls, in-place name editors and
-// panels make records and hand them to the core (CCore::vAddUndoRedoObject), which keeps them on its
-// undo and redo stacks; applying a record yields the record of the opposite step.
+// deleted, parameter values as they were before a change, or the rack place a device had before a
+// move (type 12: one value, the device's id in its reference, the rack in ulValue, the position in
+// lValue). Controls, in-place name editors, panels and the core's rack-place command make records
+// and hand them to the core (CCore::vAddUndoRedoObject), which keeps them on its undo and redo
+// stacks; applying a record yields the record of the opposite step.
 //
 // Ownership: the values always belong to the record. The device of a type-0 record, the system group
 // of a type-5 record and the link group of a type-7 record belong to it only while the record sits
@@ -34,6 +36,7 @@ enum EUndoRedoType : uint32_t
     UNDO_SYSTEM_GROUP_PANEL = 9,
     UNDO_SYSTEM_VIEW = 10,
     UNDO_RZ8_PANEL_VIEW = 11,
+    UNDO_DEVICE_RACK_PLACE = 12,
 };
 
 class CUndoRedoObject
@@ -69,7 +72,7 @@ public:
     // ---- Members, in order
     CDevice* m_pDevice = nullptr;           // types 0, 1
     CBaseControlPanel* m_pPanel = nullptr;  // types 2, 9, 10, 11 (null allowed for 2)
-    std::vector<CParamValue*> m_vecValues;  // types 2, 9, 10, 11; owned
+    std::vector<CParamValue*> m_vecValues;  // types 2, 9, 10, 11, 12; owned
     CSystemGroup* m_pSystemGroup = nullptr; // types 5, 6
     CLinkGroup* m_pLinkGroup = nullptr;     // types 7, 8
     uint64_t m_ullType = 0;

@@ -379,7 +379,10 @@ void CSidebarView::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nRese
                     PostUIMessage(m_pcCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
                 }
                 if (nType == 1 && hit.pDevice->m_ulModelId != PEER_MODEL)
+                {
                     m_pcDraggedDevice = hit.pDevice;
+                    m_bDragMoveRecorded = false;
+                }
             }
             break;
         case 2:
@@ -437,7 +440,7 @@ void CSidebarView::vDragTo(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirt
 {
     // A drag reorders the racks only while the pointer is over the side bar: one heading for the
     // canvas beside it (a device cannot be dropped there) would otherwise walk the device down
-    // through every rack, a change of order the user never asked for and Undo does not hold.
+    // through every rack, a change of order the user never asked for.
     if (cPoint.x < 0 || cPoint.x >= m_cViewSize.x)
         return;
     CDevice* pDevice = m_pcDraggedDevice;
@@ -456,16 +459,29 @@ void CSidebarView::vDragTo(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirt
     rc.bottom += m_iScrollV;
     const int32_t y = m_iScrollV + cPoint.y;
 
+    // Every move goes through the core's rack-place command; the drag's first move records the one
+    // undo step of the whole drag (undo puts the device back where the drag took it from).
+    size_t iFromRack = 0;
+    size_t iPosition = 0;
+    if (!m_pcCore->bGetDeviceRackPlace(pDevice, iFromRack, iPosition) || iFromRack != iRack)
+        return;
+    auto bPlace = [&](size_t iToRack, size_t iToPosition)
+    {
+        if (!m_pcCore->bSetDeviceRackPlace(pDevice, iToRack, iToPosition, !m_bDragMoveRecorded))
+            return false;
+        m_bDragMoveRecorded = true;
+        return true;
+    };
     bool bWithin = false;
     CRack* pTarget = nullptr;
     if (y < rc.top)
     {
-        if (pRack->bMoveDeviceUp(pDevice))
-            bWithin = true;
+        if (iPosition > 0)
+            bWithin = bPlace(iRack, iPosition - 1);
         else
         {
             // Already first: only over the header of a rack after the first, into the nearest
-            // open rack above that header other than its own.
+            // open rack above that header other than its own, at its end.
             const CHit hit = cHitTest(cPoint);
             size_t iHeader = racks.size();
             for (size_t i = 0; i < racks.size(); ++i)
@@ -475,33 +491,25 @@ void CSidebarView::vDragTo(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirt
                 for (size_t i = iHeader; i-- > 0;)
                     if (racks[i] != pRack && !racks[i]->m_ucCollapsed)
                     {
-                        pTarget = racks[i];
+                        if (bPlace(i, racks[i]->m_vecDevices.size()))
+                            pTarget = racks[i];
                         break;
                     }
-            if (pTarget)
-            {
-                pRack->bRemoveDevice(pDevice);
-                pTarget->vAddDevice(pDevice);
-            }
         }
     }
     else if (y > rc.bottom)
     {
-        if (pRack->bMoveDeviceDown(pDevice))
-            bWithin = true;
+        if (iPosition + 1 < pRack->m_vecDevices.size())
+            bWithin = bPlace(iRack, iPosition + 1);
         else
         {
             for (size_t i = iRack + 1; i < racks.size(); ++i)
                 if (!racks[i]->m_ucCollapsed)
                 {
-                    pTarget = racks[i];
+                    if (bPlace(i, 0))
+                        pTarget = racks[i];
                     break;
                 }
-            if (pTarget)
-            {
-                pRack->bRemoveDevice(pDevice);
-                pTarget->vInsertDevice(pDevice, 0);
-            }
         }
     }
 
@@ -509,18 +517,12 @@ void CSidebarView::vDragTo(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirt
     {
         SendUIMessage(m_pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
         SendUIMessage(m_pcCore, UIMSG_UPDATE_SYSMON_METER_LAYERS, 0, 0);
-        PostUIMessage(m_pcCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
-        m_pcCore->vSetModified();
     }
     else if (pTarget)
     {
         for (size_t i = 0; i < racks.size(); ++i)
             if (racks[i] == pRack || racks[i] == pTarget)
                 vecDirty.push_back(cGetRackRect(i));
-        PostUIMessage(m_pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
-        PostUIMessage(m_pcCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
-        PostUIMessage(m_pcCore, UIMSG_UPDATE_SYSMON_METER_LAYERS, 0, 0);
-        m_pcCore->vSetModified();
     }
 }
 

@@ -65,6 +65,7 @@ public:
 
     int32_t m_ulSelectedDevice = 0;
     CDevice* m_pcDraggedDevice = nullptr;
+    bool m_bDragMoveRecorded = false; // the drag's one undo step is on the stack
     int32_t m_nEditedRack = -1;
     // The rename editor: its delegate, and whether it is open.
     std::shared_ptr<class SidebarViewDelegate> m_pcEditDelegateHolder;

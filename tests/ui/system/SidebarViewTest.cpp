@@ -231,6 +231,87 @@ TEST_F(SidebarViewTest, DragsMoveDevicesWithinAndBetweenOpenRacks)
     }
 }
 
+// A drag is one undo step of its own, however many rows it walks: undo puts the device back where
+// the drag took it from and leaves the step before it alone; redo moves it again.
+TEST_F(SidebarViewTest, ADragIsOneUndoStepOfItsOwn)
+{
+    CRack* pThird = pcAddRack("Third");
+    CBoxDevice* pD = pcAdd(pThird, "D");
+    int32_t lId = 1;
+    for (CDevice* p : m_pcCore->m_vecDevices)
+        p->m_ulDeviceId = lId++;
+    // Main 0-100 (A, B), Second 100-160 (C), Third 160-220 (D).
+    struct
+    {
+        const char* pchName;
+        CXPPoint cFrom;
+        std::vector<CXPPoint> vecMoves;
+        std::vector<std::string> vecMain, vecSecond, vecThird;
+    } const aCases[] = {
+        {"down within the rack", {10, 30}, {{10, 70}}, {"B", "A"}, {"C"}, {"D"}},
+        {"down a row, then into the next rack", {10, 30}, {{10, 70}, {10, 105}}, {"B"}, {"A", "C"}, {"D"}},
+        {"up over a header into the rack above", {10, 190}, {{10, 165}}, {"A", "B"}, {"C", "D"}, {}},
+        {"towards the canvas", {10, 30}, {{150, 70}, {400, 300}}, {"B", "A"}, {"C"}, {"D"}},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pchName);
+        m_pcMain->m_vecDevices = {m_pcA, m_pcB};
+        m_pcSecond->m_vecDevices = {m_pcC};
+        pThird->m_vecDevices = {pD};
+        m_pcCore->vClearUndoRedo();
+        // An earlier step of the user's, which the drag's undo must not take.
+        m_pcCore->vAddUndoRedoObject(m_cObjects.pcCreateValuesUndoRecord(*m_pcCore, 2, nullptr, {}));
+        vMouse(1, c.cFrom);
+        for (CXPPoint p : c.vecMoves)
+            vMouse(5, p);
+        vMouse(2, c.vecMoves.back());
+        ASSERT_EQ(m_pcCore->m_vecUndo.size(), 2u);
+        EXPECT_EQ(vecNames(m_pcMain), c.vecMain);
+        EXPECT_EQ(vecNames(m_pcSecond), c.vecSecond);
+        EXPECT_EQ(vecNames(pThird), c.vecThird);
+
+        m_pcCore->vUndo(1);
+        EXPECT_EQ(vecNames(m_pcMain), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(vecNames(m_pcSecond), (std::vector<std::string>{"C"}));
+        EXPECT_EQ(vecNames(pThird), (std::vector<std::string>{"D"}));
+        EXPECT_EQ(m_pcCore->m_vecUndo.size(), 1u);
+        EXPECT_EQ(m_pcCore->m_vecRedo.size(), 1u);
+
+        m_pcCore->vRedo(1);
+        EXPECT_EQ(vecNames(m_pcMain), c.vecMain);
+        EXPECT_EQ(vecNames(m_pcSecond), c.vecSecond);
+        EXPECT_EQ(vecNames(pThird), c.vecThird);
+        EXPECT_EQ(m_pcCore->m_vecUndo.size(), 2u);
+        EXPECT_TRUE(m_pcCore->m_vecRedo.empty());
+    }
+}
+
+// The rack-place command: clamped to the rack's end, and refused (no change, no step, not modified)
+// for a place the device has, a rack that does not exist, or a device in no rack of the list.
+TEST_F(SidebarViewTest, TheRackPlaceCommandMovesOrRefusesWhole)
+{
+    CBoxDevice* pPeer = new CBoxDevice(m_pcCore.get(), 201, "Peer", 300);
+    m_pcCore->m_vecDevices.push_back(pPeer);
+    m_cObjects.vAddDeviceToRack(m_pcCore->m_pConnectionsRack, pPeer);
+    m_pcCore->vClearUndoRedo();
+    m_pcCore->vClearModified();
+    EXPECT_FALSE(m_pcCore->bSetDeviceRackPlace(m_pcB, 0, 1, true));
+    EXPECT_FALSE(m_pcCore->bSetDeviceRackPlace(m_pcB, 0, 9, true)); // the end of its own rack
+    EXPECT_FALSE(m_pcCore->bSetDeviceRackPlace(m_pcA, 2, 0, true));
+    EXPECT_FALSE(m_pcCore->bSetDeviceRackPlace(pPeer, 0, 0, true));
+    EXPECT_FALSE(m_pcCore->bSetDeviceRackPlace(nullptr, 0, 0, true));
+    EXPECT_TRUE(m_pcCore->m_vecUndo.empty());
+    EXPECT_FALSE(m_pcCore->bIsModified());
+    EXPECT_EQ(vecNames(m_pcMain), (std::vector<std::string>{"A", "B"}));
+
+    EXPECT_TRUE(m_pcCore->bSetDeviceRackPlace(m_pcA, 1, 7, true));
+    EXPECT_EQ(vecNames(m_pcMain), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(vecNames(m_pcSecond), (std::vector<std::string>{"C", "A"}));
+    EXPECT_EQ(m_pcCore->m_vecUndo.size(), 1u);
+    EXPECT_TRUE(m_pcCore->bIsModified());
+}
+
 TEST_F(SidebarViewTest, TheSelectedRowIsFramedAndItsTextsKeepTheirColours)
 {
     // A tile of grey with a cyan model name, as the family tiles draw theirs.
