@@ -1,5 +1,6 @@
 #include "ui/panels/common/ChannelStripBuilder.h"
 
+#include "ui/panels/common/ChannelStripGroups.h"
 #include "ui/panels/common/FamilyControlPanel.h"
 
 CChannelStripBuilder::CChannelStripBuilder(CFamilyControlPanel& rcPanel, int32_t lDevice, uint32_t ulInputs,
@@ -21,7 +22,7 @@ CChannelStripBuilder::SStrip CChannelStripBuilder::cStrip(uint32_t ulStrip) cons
     return s;
 }
 
-void CChannelStripBuilder::vBuild(const std::vector<SRow>& vecRows) const
+void CChannelStripBuilder::vBuild(const std::vector<SRow>& vecRows, CChannelStripGroups* pcGroups) const
 {
     for (uint32_t n = 0; n < ulGetStripCount(); ++n)
     {
@@ -32,7 +33,11 @@ void CChannelStripBuilder::vBuild(const std::vector<SRow>& vecRows) const
             if (!(r.ulSides & ulSide) || !r.fnBuild)
                 continue;
             if (CBaseControl* pc = r.fnBuild(s))
+            {
                 m_rcPanel.vAddControl(pc, r.ulViews, r.bMeter);
+                if (pcGroups)
+                    pcGroups->vAdd(n, pc, r.ulGroups);
+            }
         }
     }
 }

@@ -5,7 +5,9 @@
 // builder walks the strips in order, inputs first, and for each the rows in table order, so the
 // creation order (hit-test and update order) is the table's within each strip. A row's function
 // may return null when the strip has no such control (it may then add several controls itself, as
-// a matrix row does).
+// a matrix row does). A row may also name the panel's show/hide groups its control joins: the
+// builder records them, strip by strip, in the panel's CChannelStripGroups, so that the panel shows
+// and hides a strip's groups without lists of its own.
 //
 //   CChannelStripBuilder cBuilder(*this, lDevice, 4, 8, 4); // outputs are device channels 4-11
 //   cBuilder.vBuild({
@@ -21,6 +23,7 @@
 #include <vector>
 
 class CBaseControl;
+class CChannelStripGroups;
 class CFamilyControlPanel;
 
 class CChannelStripBuilder
@@ -54,6 +57,7 @@ public:
         uint64_t ulViews; // view positions of the panel's view set (CFamilyControlPanel::vAddControl)
         bool bMeter;      // also in the meter-update list
         std::function<CBaseControl*(const SStrip&)> fnBuild;
+        uint32_t ulGroups = 0; // the panel's show/hide groups (bits) the row's control joins
     };
 
     // The strips of ulInputs inputs (device channels 0..) and ulOutputs outputs (device channels
@@ -64,8 +68,9 @@ public:
     uint32_t ulGetStripCount() const { return m_ulInputs + m_ulOutputs; }
     // The strip at a position (inputs first).
     SStrip cStrip(uint32_t ulStrip) const;
-    // Builds every strip from the rows.
-    void vBuild(const std::vector<SRow>& vecRows) const;
+    // Builds every strip from the rows; the controls of rows with groups are recorded in
+    // pcGroups when given (by strip position).
+    void vBuild(const std::vector<SRow>& vecRows, CChannelStripGroups* pcGroups = nullptr) const;
 
 private:
     CFamilyControlPanel& m_rcPanel;

@@ -14,6 +14,7 @@
 
 #include "devices/rz8/RZ8Panel.h"
 #include "graphics/XPTextStyle.h"
+#include "ui/panels/common/ChannelStripGroups.h"
 #include "ui/panels/common/FamilyControlPanel.h"
 #include "ui/panels/common/SharedImageCache.h"
 #include "ui/toolkit/RZ8PEQGraphHost.h"
@@ -339,6 +340,8 @@ public:
     std::array<CTextControl*, MAX_OUTPUTS> m_pcLimiterBand2ClipReleaseText{};
     std::array<CButtonControl*, MAX_OUTPUTS> m_pcLimiterAutoButton{};
     std::array<CComboBoxControl*, MAX_OUTPUTS> m_pcLimiterModeCombo{};
+    // The strips' show/hide groups (STRIP_...), by strip: inputs 0-7, then outputs 0-7.
+    CChannelStripGroups m_cStripGroups;
     // Parametric-EQ editors: the graphs and thumbnails of channels 0-15, each input's and output's
     // band editor and crossover filters.
     std::array<CRZ8PEQControl*, MAX_CHANNELS> m_pcPEQGraph{};
@@ -688,6 +691,16 @@ protected:
     void vShowViewGroup(int32_t nView, bool bShow) override;
 
 private:
+    // The show/hide groups of the channel strips' rows (vBuildChannelStrips).
+    enum : uint32_t
+    {
+        STRIP_EDITED = 1,     // shown on the processing view of the strip's channel
+        STRIP_COMPRESSOR = 2, // an input's compressor beyond its threshold: while the compressor acts
+        STRIP_DUAL_BAND = 4,  // an output limiter's band 1 and crossover: in dual-band mode
+        STRIP_TOTAL_GAIN = 8, // an input's total gain: hidden on its processing view
+        STRIP_MIXER = 16,     // on the mixer view: hidden for channels the model lacks
+    };
+
     // Construction steps.
     void vBuildHeader();
     void vBuildPanelTools();

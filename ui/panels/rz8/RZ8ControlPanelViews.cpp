@@ -159,16 +159,9 @@ void CRZ8ControlPanel::vShowInputProcGroup(bool bShow)
         // The strip of the edited input; its compressor's graph, meter and timing only while the
         // compressor acts. The total gain is the input's gain here: not shown.
         const bool bEdited = bShow && int32_t(i) == c;
-        for (CBaseControl* pc :
-             {static_cast<CBaseControl*>(m_pcInputGainText[i]), static_cast<CBaseControl*>(m_pcInputFader[i]),
-              static_cast<CBaseControl*>(m_pcInputMeter[i]),
-              static_cast<CBaseControl*>(m_pcInputMuteButton[i]),
-              static_cast<CBaseControl*>(m_pcInputPolarityButton[i]),
-              static_cast<CBaseControl*>(m_pcInputDelayText[i]),
-              static_cast<CBaseControl*>(m_pcShowInSystemViewCheckBox[i]),
-              static_cast<CBaseControl*>(m_pcCompThresholdText[i])})
-            vRZ8Show(pc, bEdited);
-        vRZ8Show(m_pcInputTotalGainText[i], false);
+        m_cStripGroups.vShow(i, STRIP_EDITED, bEdited);
+        vRZ8Show(m_pcShowInSystemViewCheckBox[i], bEdited);
+        m_cStripGroups.vShow(i, STRIP_TOTAL_GAIN, false);
         for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcInputHPFTypeButton[i]),
                                  static_cast<CBaseControl*>(m_pcInputHPFFreqText[i]),
                                  static_cast<CBaseControl*>(m_pcInputHPFBypassButton[i])})
@@ -186,14 +179,7 @@ void CRZ8ControlPanel::vShowInputProcGroup(bool bShow)
                                  static_cast<CBaseControl*>(m_pcInputPrevBandButton[i]),
                                  static_cast<CBaseControl*>(m_pcInputBandNumberText[i])})
             vRZ8Show(pc, bEQ);
-        const bool bCompressor = bEdited && bIsCompressorActive(i);
-        for (CBaseControl* pc :
-             {static_cast<CBaseControl*>(m_pcCompGraph[i]), static_cast<CBaseControl*>(m_pcCompGRMeter[i]),
-              static_cast<CBaseControl*>(m_pcCompAttackText[i]),
-              static_cast<CBaseControl*>(m_pcCompReleaseText[i]),
-              static_cast<CBaseControl*>(m_pcCompRatioText[i]),
-              static_cast<CBaseControl*>(m_pcCompKneeText[i])})
-            vRZ8Show(pc, bCompressor);
+        m_cStripGroups.vShow(i, STRIP_COMPRESSOR, bEdited && bIsCompressorActive(i));
     }
     // The edited input's source rows; the mixer models choose no input sources here.
     for (uint32_t i = 0; i < MAX_INPUTS; ++i)
@@ -252,26 +238,8 @@ void CRZ8ControlPanel::vShowOutputProcGroup(bool bShow)
         // automatic attack follows the high-pass there), so band 2's column shows at all times and
         // band 1's, its meter and the crossover only in dual-band mode.
         const bool bEdited = bShow && int32_t(o + MAX_INPUTS) == c;
-        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcOutputGainText[o]),
-                                 static_cast<CBaseControl*>(m_pcOutputFader[o]),
-                                 static_cast<CBaseControl*>(m_pcOutputTotalGainText[o]),
-                                 static_cast<CBaseControl*>(m_pcOutputMeter[o]),
-                                 static_cast<CBaseControl*>(m_pcOutputMuteButton[o]),
-                                 static_cast<CBaseControl*>(m_pcOutputDelayText[o]),
-                                 static_cast<CBaseControl*>(m_pcOutputPolarityButton[o]),
-                                 static_cast<CBaseControl*>(m_pcGroupMuteIndicator[o]),
-                                 static_cast<CBaseControl*>(m_pcModuleMuteIndicator[o]),
-                                 static_cast<CBaseControl*>(m_pcGroupPolarityIndicator[o]),
-                                 static_cast<CBaseControl*>(m_pcModulePolarityIndicator[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterAutoButton[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterModeCombo[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand2ThresholdText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand2AttackText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand2ReleaseText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand2ClipThresholdText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand2ClipReleaseText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterGRMeter[1][o])})
-            vRZ8Show(pc, bEdited);
+        const uint32_t ulStrip = MAX_INPUTS + o;
+        m_cStripGroups.vShow(ulStrip, STRIP_EDITED, bEdited);
         for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcPEQGraph[o + MAX_INPUTS]),
                                  static_cast<CBaseControl*>(m_pcOutputRemoveBandButton[o]),
                                  static_cast<CBaseControl*>(m_pcOutputBandTypeIndicator[o]),
@@ -288,15 +256,7 @@ void CRZ8ControlPanel::vShowOutputProcGroup(bool bShow)
                                  static_cast<CBaseControl*>(m_pcOutputPrevBandButton[o]),
                                  static_cast<CBaseControl*>(m_pcOutputBandNumberText[o])})
             vRZ8Show(pc, bEdited);
-        const bool bDual = bEdited && bIsDualBandLimiter(o);
-        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcLimiterCrossoverText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand1ThresholdText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand1AttackText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand1ReleaseText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand1ClipThresholdText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterBand1ClipReleaseText[o]),
-                                 static_cast<CBaseControl*>(m_pcLimiterGRMeter[0][o])})
-            vRZ8Show(pc, bDual);
+        m_cStripGroups.vShow(ulStrip, STRIP_DUAL_BAND, bEdited && bIsDualBandLimiter(o));
     }
     vShowOutputSources(bShow);
     for (uint32_t s = 0; s < GROUP_SLOTS; ++s)
@@ -501,16 +461,12 @@ void CRZ8ControlPanel::vShowMixerGroup(bool bShow)
 {
     // Strips of inputs and outputs the model lacks stay hidden.
     for (uint32_t i = ulNumInputs(); i < MAX_INPUTS; ++i)
-        for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcInputGainText[i]),
-                                 static_cast<CBaseControl*>(m_pcMixerChannelNameText[i]),
-                                 static_cast<CBaseControl*>(m_pcInputMixerFader[i]),
-                                 static_cast<CBaseControl*>(m_pcInputMeter[i]),
-                                 static_cast<CBaseControl*>(m_pcInputMuteButton[i]),
-                                 static_cast<CBaseControl*>(m_pcInputDelayText[i]),
-                                 static_cast<CBaseControl*>(m_pcInputPolarityButton[i])})
-            vRZ8Show(pc, false);
+    {
+        m_cStripGroups.vShow(i, STRIP_MIXER, false);
+        vRZ8Show(m_pcMixerChannelNameText[i], false);
+    }
     for (uint32_t o = ulNumOutputs(); o < MAX_OUTPUTS; ++o)
-        vRZ8Show(m_pcOutputMeter[o], false);
+        m_cStripGroups.vShow(MAX_INPUTS + o, STRIP_MIXER, false);
     for (uint32_t i = ulNumInputs(); i < MAX_INPUTS; ++i)
         vRZ8Show(m_pcEQThumbButton[i], false);
     vRZ8Show(m_pcLibraryView, bShow && m_bPopupOpen.load());
@@ -585,13 +541,7 @@ void CRZ8ControlPanel::vUpdateCompressorControls(uint32_t ulChannel)
                 nGetCurrentView() == VIEW_INPUT_PROC && m_nChannel.load() == int32_t(ulChannel);
             const bool bActive = nGetCurrentView() != VIEW_INPUT_PROC || bIsCompressorActive(ulChannel);
             vRZ8Show(m_pcCompThresholdText[ulChannel], bShown);
-            for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcCompGraph[ulChannel]),
-                                     static_cast<CBaseControl*>(m_pcCompGRMeter[ulChannel]),
-                                     static_cast<CBaseControl*>(m_pcCompAttackText[ulChannel]),
-                                     static_cast<CBaseControl*>(m_pcCompReleaseText[ulChannel]),
-                                     static_cast<CBaseControl*>(m_pcCompRatioText[ulChannel]),
-                                     static_cast<CBaseControl*>(m_pcCompKneeText[ulChannel])})
-                vRZ8Show(pc, bShown && bActive);
+            m_cStripGroups.vShow(ulChannel, STRIP_COMPRESSOR, bShown && bActive);
         });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/QtGraphics.h"
 #include "platform/QtGraphicsContext.h"
 #include "ui/panels/common/ChannelStripBuilder.h"
+#include "ui/panels/common/ChannelStripGroups.h"
 #include "ui/panels/common/FamilyControlPanel.h"
 #include "ui/panels/common/PanelBackgroundCache.h"
 #include "ui/panels/common/PanelMeterTimer.h"
@@ -208,6 +209,49 @@ TEST_F(PanelBaseTest, TheStripBuilderMakesEachStripFromTheTableInOrderWithTheDev
     EXPECT_EQ(p.pvecGetViewControls(0)->size(), 7u);  // five gains, two compressors
     EXPECT_EQ(p.pvecGetViewControls(44)->size(), 5u); // two compressors, three limiters
     EXPECT_EQ(p.m_vecMeterControls.size(), 3u);
+}
+
+TEST_F(PanelBaseTest, TheStripRowsGroupsAreShownAndHiddenStripByStripWithoutTouchingOtherGroupsOrStrips)
+{
+    CFakeFamilyPanel p;
+    const uint64_t V0 = p.ulViewMask({0});
+    using B = CChannelStripBuilder;
+    enum : uint32_t
+    {
+        EDITED = 1,
+        COMPRESSOR = 2,
+        MIXER = 4,
+    };
+    auto fnStub = [&p](const B::SStrip& s) -> CBaseControl* { return new CStubControl(&p, s.cRef(0, 0)); };
+    CChannelStripGroups cGroups;
+    const B cBuilder(p, 1, 2, 1, 8);
+    cBuilder.vBuild(
+        {
+            {B::BOTH, V0, false, fnStub, EDITED | MIXER},
+            {B::INPUTS, V0, true, fnStub, COMPRESSOR},
+            {B::BOTH, V0, false, fnStub}, // in no group
+            {B::OUTPUTS, V0, false, [](const B::SStrip&) -> CBaseControl* { return nullptr; }, EDITED},
+        },
+        &cGroups);
+    ASSERT_EQ(p.m_vecControls.size(), 8u);
+    ASSERT_EQ(cGroups.ulGetStripCount(), 3u);
+    // Strip 0: controls 0 (edited, mixer), 1 (compressor), 2; strip 2 (the output): 6, 7.
+    const auto& c = p.m_vecControls;
+    EXPECT_EQ(cGroups.vecControls(0, EDITED), (std::vector<CBaseControl*>{c[0]}));
+    EXPECT_EQ(cGroups.vecControls(0, EDITED | COMPRESSOR), (std::vector<CBaseControl*>{c[0], c[1]}));
+    EXPECT_EQ(cGroups.vecControls(2, MIXER), (std::vector<CBaseControl*>{c[6]}));
+    EXPECT_TRUE(cGroups.vecControls(2, COMPRESSOR).empty());
+    EXPECT_TRUE(cGroups.vecControls(7, EDITED).empty());
+    for (CBaseControl* pc : c)
+        pc->vSetVisible(true);
+    cGroups.vShow(0, COMPRESSOR | MIXER, false);
+    const bool abAfter[] = {false, false, true, true, true, true, true, true};
+    for (size_t n = 0; n < c.size(); ++n)
+        EXPECT_EQ(c[n]->bIsVisible(), abAfter[n]) << n;
+    cGroups.vShow(9, EDITED, false); // a strip never built: nothing
+    cGroups.vShow(0, EDITED, true);
+    EXPECT_TRUE(c[0]->bIsVisible());
+    EXPECT_FALSE(c[1]->bIsVisible());
 }
 
 TEST_F(PanelBaseTest, AFamilysImagesAreLoadedOnceWhileAnyPanelHoldsAShareAndAgainAfterwards)
