@@ -2,11 +2,6 @@
 
 #include "core/Core.h"
 #include "devices/k37/K37Device.h"
-#include "ui/dialogs/DialogRunner.h"
-
-#include <QAction>
-#include <QMenu>
-
 #include <initializer_list>
 
 namespace
@@ -46,10 +41,7 @@ std::vector<CK37ChannelMenu::CItem> CK37ChannelMenu::vecBuildItems(CK37Device& c
 
     std::vector<CItem> vecItems;
     auto fnAdd = [&vecItems](bool bShow, const char* pchTitle, uint32_t ulTag, bool bSeparator = false)
-    {
-        if (bShow)
-            vecItems.push_back({pchTitle, ulTag, bSeparator});
-    };
+    { vAddItem(vecItems, bShow, pchTitle, ulTag, false, bSeparator); };
     if (ulChannel < cDevice.ulGetNumInputs())
     {
         const bool bInputCopied = lK37State == COPY_INPUT_CHANNEL;
@@ -81,18 +73,5 @@ std::vector<CK37ChannelMenu::CItem> CK37ChannelMenu::vecBuildItems(CK37Device& c
 
 void CK37ChannelMenu::vShowContextMenu(CK37Device& cDevice, uint32_t ulChannel)
 {
-    QMenu cMenu(QStringLiteral("Contextual Menu"));
-    cMenu.setObjectName(QStringLiteral("Contextual Menu"));
-    for (const CItem& c : vecBuildItems(cDevice, ulChannel))
-    {
-        QAction* pcAction = cMenu.addAction(QString::fromUtf8(c.strTitle.c_str()));
-        pcAction->setData(c.ulTag);
-        if (c.bSeparatorAfter)
-            cMenu.addSeparator();
-    }
-    // A menu with no items still pops up, empty.
-    QAction* pcChosen = CDialogRunner::pcRunPopUpMenu(cMenu);
-    if (!pcChosen || pcChosen->isSeparator())
-        return;
-    cDevice.vHandleDeviceMenuCommand(pcChosen->data().toUInt(), ulChannel);
+    vRun(cDevice, vecBuildItems(cDevice, ulChannel), ulChannel);
 }

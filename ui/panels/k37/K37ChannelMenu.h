@@ -4,15 +4,17 @@
 // an output channel's settings file. Which items appear depends on the side of the channel, what
 // the core's K37 and RZ6 copy buffers hold, the sample rate (the dynamic-EQ pastes only at
 // 48000 Hz) and, on a device locked in restricted-control-panel mode, its restriction flags. The
-// chosen item's tag goes to the device's menu command (CDevice::vHandleDeviceMenuCommand).
+// chosen item's tag goes to the device's menu command (CDevice::vHandleDeviceMenuCommand), through
+// the channel menu base.
+
+#include "ui/panels/common/ChannelMenu.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class CK37Device;
 
-class CK37ChannelMenu
+class CK37ChannelMenu : public CChannelMenu
 {
 public:
     // Tags of the items.
@@ -38,13 +40,6 @@ public:
         COPY_DEVICE = 1,
         COPY_OUTPUT_CHANNEL = 2,
         COPY_INPUT_CHANNEL = 3,
-    };
-
-    struct CItem
-    {
-        std::string strTitle;
-        uint32_t ulTag = 0;
-        bool bSeparatorAfter = false;
     };
 
     // The items for the channel (0-3 inputs, 4-11 outputs), in menu order.

@@ -4,23 +4,14 @@
 #include "devices/rz8/RZ8CopyBuffer.h"
 #include "devices/rz8/RZ8Device.h"
 #include "devices/rz8/RZ8Panel.h"
-#include "ui/dialogs/DialogRunner.h"
-
-#include <QAction>
-#include <QMenu>
-
 #include <algorithm>
 
 std::vector<CRZ8ChannelMenu::CItem> CRZ8ChannelMenu::vecBuildItems(CRZ8Device& cDevice, int32_t lIndex,
                                                                    int32_t nView)
 {
     std::vector<CItem> vecItems;
-    auto fnAdd =
-        [&](bool bShow, const char* pchTitle, uint32_t ulTag, bool bBefore = false, bool bAfter = false)
-    {
-        if (bShow)
-            vecItems.push_back(CItem{pchTitle, ulTag, bBefore, bAfter});
-    };
+    auto fnAdd = [&](bool bShow, const char* pchTitle, uint32_t ulTag, bool bBefore = false,
+                     bool bAfter = false) { vAddItem(vecItems, bShow, pchTitle, ulTag, bBefore, bAfter); };
     CCore* pcCore = cDevice.m_pCore ? cDevice.m_pCore : g_pCore;
     const bool bLocked = cDevice.bIsLocked();
     const int32_t lState = pcCore ? pcCore->m_cRZ8Copy.ulState : RZ8_COPY_EMPTY;
@@ -69,19 +60,5 @@ void CRZ8ChannelMenu::vShowContextMenu(CRZ8Device& cDevice, int32_t lIndex)
 {
     IRZ8Panel* pcPanel = cDevice.pcGetPanel();
     const int32_t nView = pcPanel ? pcPanel->nGetView() : -1;
-    QMenu cMenu(QStringLiteral("Contextual Menu"));
-    cMenu.setObjectName(QStringLiteral("Contextual Menu"));
-    for (const CItem& c : vecBuildItems(cDevice, lIndex, nView))
-    {
-        if (c.bSeparatorBefore)
-            cMenu.addSeparator();
-        QAction* pcAction = cMenu.addAction(QString::fromUtf8(c.strTitle.c_str()));
-        pcAction->setData(c.ulTag);
-        if (c.bSeparatorAfter)
-            cMenu.addSeparator();
-    }
-    QAction* pcChosen = CDialogRunner::pcRunPopUpMenu(cMenu);
-    if (!pcChosen || pcChosen->isSeparator())
-        return;
-    cDevice.vHandleDeviceMenuCommand(pcChosen->data().toUInt(), uint32_t(lIndex));
+    vRun(cDevice, vecBuildItems(cDevice, lIndex, nView), uint32_t(lIndex));
 }

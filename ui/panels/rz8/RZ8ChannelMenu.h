@@ -3,15 +3,17 @@
 // channel the input and output views edit (0-15), or for a module slot on the Modules view. Which
 // items appear depends on the view, the device's lock, what the core's RZ8 copy buffer holds, the
 // channel's EQ bypass, its module's flags and whether the device can be replaced. The chosen
-// item's tag goes to the device's menu command (CDevice::vHandleDeviceMenuCommand).
+// item's tag goes to the device's menu command (CDevice::vHandleDeviceMenuCommand), through the
+// channel menu base.
+
+#include "ui/panels/common/ChannelMenu.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class CRZ8Device;
 
-class CRZ8ChannelMenu
+class CRZ8ChannelMenu : public CChannelMenu
 {
 public:
     enum : uint32_t
@@ -26,14 +28,6 @@ public:
         TAG_RESET_EQ = 13,
         TAG_BYPASS_EQ = 14,
         TAG_EXPORT_MODULE = 15,
-    };
-
-    struct CItem
-    {
-        std::string strTitle;
-        uint32_t ulTag = 0;
-        bool bSeparatorBefore = false;
-        bool bSeparatorAfter = false;
     };
 
     // The items for the index on the view, in menu order.
