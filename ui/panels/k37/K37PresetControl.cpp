@@ -5,7 +5,6 @@
 #include "foundation/PointerWord.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
-#include "ui/panels/k37/K37PresetControlDelegate.h"
 #include "ui/toolkit/BaseControlPanel.h"
 #include "ui/toolkit/CheckBoxControl.h"
 
@@ -14,7 +13,7 @@
 
 CK37PresetControl::CK37PresetControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
                                      int32_t nRows, uint32_t ulStyle)
-    : CBaseControl(pPanel, cRect, cRef, ulStyle), m_nRows(nRows)
+    : CPresetListBase<CBaseControl>(pPanel, cRect, cRef, ulStyle), m_nRows(nRows)
 {
     vResetEditorState();
 }
@@ -33,15 +32,6 @@ void CK37PresetControl::vResetEditorState()
 CXPString CK37PresetControl::strGetClassName()
 {
     return CXPString("CK37PresetControl");
-}
-
-ParamRef CK37PresetControl::cRequest(int32_t nMethod, int32_t nExData1, int32_t nExData2) const
-{
-    ParamRef r = m_cParamRef;
-    r.ulMthd = nMethod;
-    r.ulExData1 = nExData1;
-    r.ulExData2 = nExData2;
-    return r;
 }
 
 CXPRect CK37PresetControl::cGetPresetRowRect(int32_t n) const
@@ -197,7 +187,7 @@ bool CK37PresetControl::bIsParamRef(const CParamValue& cValue)
 
 void CK37PresetControl::vCreateEditDelegate()
 {
-    m_pEditDelegateHolder = std::make_shared<K37PresetControlDelegate>(this);
+    m_pEditDelegateHolder = pcMakeRenameDelegate();
 }
 
 void CK37PresetControl::vStartRenameEditor()
@@ -208,12 +198,8 @@ void CK37PresetControl::vStartRenameEditor()
         return;
     m_bEditing = 1;
     m_nRenameIndex = nSlot;
-    const CXPRect r = cGetPresetRowRect(m_nRenameIndex);
-    const CXPRect rEditor{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
-    const CXPString strName(sMakeValidUTF8(strGetPresetName(m_nRenameIndex).sGetString()));
-    vReleaseEditDelegate(m_pEditDelegateHolder);
-    vCreateEditDelegate();
-    CEditDelegate::pcOpenEditor(m_pcPanel, rEditor, strName, 0, 0, m_pEditDelegateHolder);
+    vOpenRenameEditor(m_pEditDelegateHolder, cGetPresetRowRect(m_nRenameIndex),
+                      strGetPresetName(m_nRenameIndex).sGetString());
 }
 
 void CK37PresetControl::vCommitPresetName(const CXPString& strText)

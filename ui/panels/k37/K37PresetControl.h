@@ -9,6 +9,7 @@
 // The control keeps no copy of the slots: every read is a parameter query on its reference
 // {device, -1, 0, 17} with the extra words filled per request, every change a command.
 
+#include "ui/panels/common/PresetListBase.h"
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/PresetSlotQuery.h"
 
@@ -16,9 +17,7 @@
 
 #include <cstdint>
 
-class K37PresetControlDelegate;
-
-class CK37PresetControl : public CBaseControl
+class CK37PresetControl : public CPresetListBase<CBaseControl>
 {
 public:
     // Requests of the control's reference: method and the meaning of the extra words.
@@ -61,7 +60,7 @@ public:
     void vStartRenameEditor();
     void vCreateEditDelegate();
     // The delegate's commit: sends the name of the slot being renamed and posts the redraws.
-    void vCommitPresetName(const CXPString& strText);
+    void vCommitPresetName(const CXPString& strText) override;
 
     bool bIsEditing() const { return m_bEditing != 0; }
     int32_t nGetRenameIndex() const { return m_nRenameIndex; }
@@ -77,6 +76,5 @@ public:
     uint8_t m_bEditing = 0;
 
 private:
-    ParamRef cRequest(int32_t nMethod, int32_t nExData1, int32_t nExData2) const;
     void vResetEditorState();
 };

@@ -3,7 +3,6 @@
 #include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
-#include "ui/panels/rz8/RZ8PresetControlDelegate.h"
 #include "ui/toolkit/BaseControlPanel.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/EditDelegate.h"
@@ -11,7 +10,7 @@
 
 CRZ8PresetControl::CRZ8PresetControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
                                      uint32_t ulRows, uint32_t ulStyle)
-    : CScrollableListControl(pPanel, cRect, cRef, ulStyle), m_ulRowCount(ulRows)
+    : CPresetListBase<CScrollableListControl>(pPanel, cRect, cRef, ulStyle), m_ulRowCount(ulRows)
 {
     vSetListColours();
     vInitRenameEditor(m_pEditDelegateHolder, m_bEditing);
@@ -25,12 +24,6 @@ CRZ8PresetControl::~CRZ8PresetControl()
 CXPString CRZ8PresetControl::strGetClassName()
 {
     return CXPString("CRZ8PresetControl");
-}
-
-ParamRef CRZ8PresetControl::cRequest(int32_t nMethod, int32_t nExData1, int32_t nExData2) const
-{
-    return ParamRef{
-        m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj, nMethod, nExData1, nExData2};
 }
 
 int32_t CRZ8PresetControl::nGetSelectedPreset() const
@@ -205,7 +198,7 @@ bool CRZ8PresetControl::bIsParamRef(const CParamValue& cValue)
 
 void CRZ8PresetControl::vCreateEditDelegate()
 {
-    m_pEditDelegateHolder = std::make_shared<RZ8PresetControlDelegate>(this);
+    m_pEditDelegateHolder = pcMakeRenameDelegate();
 }
 
 void CRZ8PresetControl::vStartRenameEditor()
@@ -216,12 +209,8 @@ void CRZ8PresetControl::vStartRenameEditor()
         return;
     m_bEditing = 1;
     m_ulRenameIndex = static_cast<uint32_t>(nPreset);
-    const CXPRect r = cGetPresetRowRect(m_ulRenameIndex);
-    const CXPRect rEditor{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
-    vReleaseEditDelegate(m_pEditDelegateHolder);
-    vCreateEditDelegate();
-    CEditDelegate::pcOpenEditor(m_pcPanel, rEditor, CXPString(sMakeValidUTF8(strGetRowText(m_ulRenameIndex))),
-                                0, 0, m_pEditDelegateHolder);
+    vOpenRenameEditor(m_pEditDelegateHolder, cGetPresetRowRect(m_ulRenameIndex),
+                      strGetRowText(m_ulRenameIndex));
 }
 
 void CRZ8PresetControl::vCommitPresetName(const CXPString& strText)

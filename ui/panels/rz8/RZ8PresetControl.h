@@ -9,12 +9,13 @@
 // The control keeps no preset data: every read is a query on its reference {device, -1, 0, 19}
 // with its own method and extra words, every change a command through the core. Main thread only.
 
+#include "ui/panels/common/PresetListBase.h"
 #include "ui/toolkit/ScrollableListControl.h"
 
 #include <cstdint>
 #include <string>
 
-class CRZ8PresetControl : public CScrollableListControl
+class CRZ8PresetControl : public CPresetListBase<CScrollableListControl>
 {
 public:
     enum : int32_t
@@ -62,7 +63,7 @@ public:
     void vCreateEditDelegate();
     // The delegate's commit: the name (cut to what the device's record holds, at a character
     // boundary) to the preset under rename; redraws are posted.
-    void vCommitPresetName(const CXPString& strText);
+    void vCommitPresetName(const CXPString& strText) override;
 
     // ---- Members, in order
     EditDelegateHolder m_pEditDelegateHolder;
@@ -73,7 +74,6 @@ public:
     uint32_t m_ulRowCount;
 
 private:
-    ParamRef cRequest(int32_t nMethod, int32_t nExData1, int32_t nExData2) const;
     bool bIsBoxUsable(uint32_t ulRow, int32_t nBox) const;
     bool bIsOptionSet(uint32_t ulRow, int32_t nBox) const;
     void vOnPress(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirty);
