@@ -50,17 +50,12 @@ const char* K37LockingOptionsWindowController::pchOutletName(int nBit)
 
 K37LockingOptionsWindowController::K37LockingOptionsWindowController(uint32_t ulFlags, CDSPDevice* pDevice,
                                                                      QWidget* pParent)
-    : QDialog(pParent), _ulRestrictionFlags(ulFlags), _pcDevice(pDevice), _result(ulFlags)
+    : COptionsWindow("K37LockingOptionsWindowController", QStringLiteral("Restricted Control Panel Options"),
+                     pParent),
+      _ulRestrictionFlags(ulFlags), _pcDevice(pDevice), _result(ulFlags)
 {
-    setObjectName(QStringLiteral("K37LockingOptionsWindowController"));
-    setWindowTitle(QStringLiteral("Restricted Control Panel Options"));
-
     for (int b = 0; b < 32; ++b)
-    {
-        auto* pcCheck = new QCheckBox(this);
-        pcCheck->setObjectName(QString::fromLatin1(kOutlets[b]));
-        m_apcChecks[static_cast<size_t>(b)] = pcCheck;
-    }
+        m_apcChecks[static_cast<size_t>(b)] = pcMakeCheck(kOutlets[b]);
 
     auto fnTable = [this](const char* pchTitle, const CRow* pRows, size_t nRows)
     {
@@ -117,13 +112,7 @@ K37LockingOptionsWindowController::K37LockingOptionsWindowController(uint32_t ul
     pcLayout->addWidget(
         new QLabel(QStringLiteral("Ticked items are disabled while the device is locked."), this));
     pcLayout->addLayout(pcColumns);
-    auto* pcButtons = new QDialogButtonBox(this);
-    m_pcCancel = pcButtons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    m_pcOK = pcButtons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    m_pcOK->setDefault(true);
-    pcLayout->addWidget(pcButtons);
-    connect(m_pcOK, &QPushButton::clicked, this, [this] { okPressed(); });
-    connect(m_pcCancel, &QPushButton::clicked, this, [this] { cancelPressed(); });
+    vAddButtons(pcLayout);
 
     windowDidLoad();
 }
@@ -149,15 +138,6 @@ void K37LockingOptionsWindowController::windowDidLoad()
 
 void K37LockingOptionsWindowController::okPressed()
 {
-    uint32_t ulWord = 0;
-    for (int b = 0; b < 32; ++b)
-        if (m_apcChecks[static_cast<size_t>(b)]->isChecked())
-            ulWord |= 1u << b;
-    _result = ulWord;
-    QDialog::done(QDialog::Accepted);
-}
-
-void K37LockingOptionsWindowController::cancelPressed()
-{
-    QDialog::done(QDialog::Rejected);
+    _result = ulTickedWord(m_apcChecks);
+    vEndAccepted();
 }

@@ -5,8 +5,9 @@
 // AES row shows only on types 201 and 202; the sample-rate row not on type 202 nor on the models
 // with lettered outputs. A hidden box keeps its bit.
 
+#include "ui/panels/common/OptionsWindow.h"
+
 #include <QCheckBox>
-#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 
@@ -14,17 +15,15 @@
 #include <cstdint>
 
 class CDSPDevice;
-class QPushButton;
 
-class K37LockingOptionsWindowController : public QDialog
+class K37LockingOptionsWindowController : public COptionsWindow
 {
 public:
     // initWithOptions:withDevice:
     K37LockingOptionsWindowController(uint32_t ulFlags, CDSPDevice* pDevice, QWidget* pParent = nullptr);
     ~K37LockingOptionsWindowController() override;
 
-    void okPressed();
-    void cancelPressed();
+    void okPressed() override;
     uint32_t result() const { return _result; }
     void setResult(uint32_t ulResult) { _result = ulResult; }
 
@@ -33,11 +32,6 @@ public:
     static const char* pchOutletName(int nBit);
     QLabel* labelAES() const { return _labelAES; }
     QLabel* labelSampleRate() const { return _labelSampleRate; }
-    QPushButton* okButton() const { return m_pcOK; }
-    QPushButton* cancelButton() const { return m_pcCancel; }
-
-    void reject() override { cancelPressed(); }
-
     // ---- Members
     uint32_t _ulRestrictionFlags;
     CDSPDevice* _pcDevice;
@@ -49,6 +43,4 @@ private:
     std::array<QPointer<QCheckBox>, 32> m_apcChecks;
     QPointer<QLabel> _labelAES;
     QPointer<QLabel> _labelSampleRate;
-    QPushButton* m_pcOK = nullptr;
-    QPushButton* m_pcCancel = nullptr;
 };

@@ -8,17 +8,13 @@
 RZ8PresetRecallRunTimeOptionsWindowController::RZ8PresetRecallRunTimeOptionsWindowController(
     CRZ8Device* pDevice, bool bShowLinks, const std::string& strLinks, bool bShowGroups,
     const std::string& strGroups, QWidget* pParent)
-    : QDialog(pParent), _pcDevice(pDevice), _showLinkDialog(bShowLinks), _showGroupDialog(bShowGroups),
+    : COptionsWindow("RZ8PresetRecallRunTimeOptionsWindowController", QStringLiteral("Preset Recall Options"),
+                     pParent),
+      _pcDevice(pDevice), _showLinkDialog(bShowLinks), _showGroupDialog(bShowGroups),
       _strWhatWillHappenLinks(strLinks), _strWhatWillHappenGroups(strGroups)
 {
-    setObjectName(QStringLiteral("RZ8PresetRecallRunTimeOptionsWindowController"));
-    setWindowTitle(QStringLiteral("Preset Recall Options"));
     const auto pcCheck = [this](const char* pchName, const char* pchCaption)
-    {
-        auto* p = new QCheckBox(QString::fromLatin1(pchCaption), this);
-        p->setObjectName(QString::fromLatin1(pchName));
-        return p;
-    };
+    { return pcMakeCheck(pchName, pchCaption); };
     const auto pcText = [this](const char* pchName)
     {
         auto* p = new QLabel(this);
@@ -52,14 +48,8 @@ RZ8PresetRecallRunTimeOptionsWindowController::RZ8PresetRecallRunTimeOptionsWind
     pcGroupsLayout->addWidget(_optionRecallPresetButNotMultiDeviceGroupCheck);
     pcGroupsLayout->addWidget(_optionRecallPresetAndTryImplementGroupCheck);
     pcLayout->addWidget(pcGroups);
-    auto* pcButtons = new QDialogButtonBox(this);
-    m_pcCancel = pcButtons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    m_pcOK = pcButtons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    m_pcOK->setDefault(true);
-    pcLayout->addWidget(pcButtons);
+    vAddButtons(pcLayout);
 
-    connect(m_pcOK, &QPushButton::clicked, this, [this] { okPressed(); });
-    connect(m_pcCancel, &QPushButton::clicked, this, [this] { cancelPressed(); });
     connect(_optionDoNotRecallCheck, &QCheckBox::clicked, this, [this] { doNotRecallPressed(); });
     connect(_optionRecallPresetAndTryImplementLinkCheck, &QCheckBox::clicked, this,
             [this] { recallLinksImplementPressed(); });
@@ -141,11 +131,11 @@ void RZ8PresetRecallRunTimeOptionsWindowController::okPressed()
             nResult = L;
     }
     _result = nResult;
-    QDialog::done(QDialog::Accepted);
+    vEndAccepted();
 }
 
 void RZ8PresetRecallRunTimeOptionsWindowController::cancelPressed()
 {
     _result = -1;
-    QDialog::done(QDialog::Rejected);
+    COptionsWindow::cancelPressed();
 }

@@ -5,8 +5,9 @@
 // happen; the parts that do not apply are disabled. The answer is one integer: -1 do not recall,
 // else bit 0 implement the groups, bit 1 implement the links.
 
+#include "ui/panels/common/OptionsWindow.h"
+
 #include <QCheckBox>
-#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 
@@ -14,9 +15,8 @@
 #include <string>
 
 class CRZ8Device;
-class QPushButton;
 
-class RZ8PresetRecallRunTimeOptionsWindowController : public QDialog
+class RZ8PresetRecallRunTimeOptionsWindowController : public COptionsWindow
 {
 public:
     // init:withShowLink:withLinkString:withShowGroup:withGroupString:
@@ -26,8 +26,9 @@ public:
     ~RZ8PresetRecallRunTimeOptionsWindowController() override;
 
     void setLinkAndGroupEnabled();
-    void okPressed();
-    void cancelPressed();
+    void okPressed() override;
+    // Cancel: do not recall (-1).
+    void cancelPressed() override;
     // The options are exclusive pairs: each unticks the choices it excludes.
     void doNotRecallPressed();
     void recallLinksImplementPressed();
@@ -57,10 +58,6 @@ public:
     }
     QLabel* whatHappensToLinksText() const { return _whatHappensToLinksText; }
     QLabel* whatHappensToGroupsText() const { return _whatHappensToGroupsText; }
-    QPushButton* okButton() const { return m_pcOK; }
-    QPushButton* cancelButton() const { return m_pcCancel; }
-
-    void reject() override { cancelPressed(); }
 
     // ---- Members
     CRZ8Device* _pcDevice; // not owned
@@ -80,6 +77,4 @@ private:
     QPointer<QCheckBox> _optionRecallPresetAndTryImplementGroupCheck;
     QPointer<QLabel> _whatHappensToLinksText;
     QPointer<QLabel> _whatHappensToGroupsText;
-    QPushButton* m_pcOK = nullptr;
-    QPushButton* m_pcCancel = nullptr;
 };

@@ -32,28 +32,20 @@ const char* RZ8PresetStoringWindowController::pchOutletName(int n)
 
 RZ8PresetStoringWindowController::RZ8PresetStoringWindowController(CRZ8Device* pDevice, uint32_t ulOldFlags,
                                                                    QWidget* pParent)
-    : QDialog(pParent), _pcDevice(pDevice), _ulOldFlags(ulOldFlags)
+    : COptionsWindow("RZ8PresetStoringWindowController", QStringLiteral("Store Preset"), pParent),
+      _pcDevice(pDevice), _ulOldFlags(ulOldFlags)
 {
-    setObjectName(QStringLiteral("RZ8PresetStoringWindowController"));
-    setWindowTitle(QStringLiteral("Store Preset"));
     auto* pcLayout = new QVBoxLayout(this);
     pcLayout->addWidget(new QLabel(QStringLiteral("Store in the preset:"), this));
     for (int n = 0; n < BOXES; ++n)
     {
-        auto* pcCheck = new QCheckBox(QString::fromLatin1(s_apchStoringCaptions[n]), this);
-        pcCheck->setObjectName(QString::fromLatin1(s_apchStoringOutlets[n]));
+        QCheckBox* pcCheck = pcMakeCheck(s_apchStoringOutlets[n], s_apchStoringCaptions[n]);
         // A new preset holds every part unless the user says otherwise.
         pcCheck->setChecked(true);
         m_apcChecks[static_cast<size_t>(n)] = pcCheck;
         pcLayout->addWidget(pcCheck);
     }
-    auto* pcButtons = new QDialogButtonBox(this);
-    m_pcCancel = pcButtons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    m_pcOK = pcButtons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    m_pcOK->setDefault(true);
-    pcLayout->addWidget(pcButtons);
-    connect(m_pcOK, &QPushButton::clicked, this, [this] { okPressed(); });
-    connect(m_pcCancel, &QPushButton::clicked, this, [this] { cancelPressed(); });
+    vAddButtons(pcLayout);
     connect(storeInputProcCheck(), &QCheckBox::clicked, this, [this] { inputProcPressed(); });
     connect(storeModuleProcCheck(), &QCheckBox::clicked, this, [this] { outputProcPressed(); });
 
@@ -122,15 +114,6 @@ void RZ8PresetStoringWindowController::outputProcPressed()
 
 void RZ8PresetStoringWindowController::okPressed()
 {
-    uint32_t ulFlags = 0;
-    for (int n = 0; n < BOXES; ++n)
-        if (pcGetCheck(n)->isChecked())
-            ulFlags |= 1u << n;
-    _result = ulFlags;
-    QDialog::done(QDialog::Accepted);
-}
-
-void RZ8PresetStoringWindowController::cancelPressed()
-{
-    QDialog::done(QDialog::Rejected);
+    _result = ulTickedWord(m_apcChecks);
+    vEndAccepted();
 }

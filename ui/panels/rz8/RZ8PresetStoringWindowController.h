@@ -6,17 +6,17 @@
 // processing is stored and one of those is in a link of the device, the groups box only when module
 // processing is stored and a module is in one of its system groups.
 
+#include "ui/panels/common/OptionsWindow.h"
+
 #include <QCheckBox>
-#include <QDialog>
 #include <QPointer>
 
 #include <array>
 #include <cstdint>
 
 class CRZ8Device;
-class QPushButton;
 
-class RZ8PresetStoringWindowController : public QDialog
+class RZ8PresetStoringWindowController : public COptionsWindow
 {
 public:
     enum EStoreBit : uint32_t
@@ -37,8 +37,7 @@ public:
     RZ8PresetStoringWindowController(CRZ8Device* pDevice, uint32_t ulOldFlags, QWidget* pParent = nullptr);
     ~RZ8PresetStoringWindowController() override;
 
-    void okPressed();
-    void cancelPressed();
+    void okPressed() override;
     // Sent by storeInputProcCheck and storeModuleProcCheck.
     void inputProcPressed();
     void outputProcPressed();
@@ -61,11 +60,6 @@ public:
     QCheckBox* storeOutputRoutingCheck() const { return pcGetCheck(6); }
     QCheckBox* storeGroupCheck() const { return pcGetCheck(7); }
     QCheckBox* storeLinkCheck() const { return pcGetCheck(8); }
-    QPushButton* okButton() const { return m_pcOK; }
-    QPushButton* cancelButton() const { return m_pcCancel; }
-
-    void reject() override { cancelPressed(); }
-
     // ---- Members
     CRZ8Device* _pcDevice; // not owned
     uint32_t _ulOldFlags;
@@ -77,6 +71,4 @@ private:
     static void vEnable(QCheckBox* pcCheck, bool bEnabled);
 
     std::array<QPointer<QCheckBox>, BOXES> m_apcChecks;
-    QPushButton* m_pcOK = nullptr;
-    QPushButton* m_pcCancel = nullptr;
 };
