@@ -85,7 +85,7 @@ void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
                                       {
                                           CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
                                           for (size_t p : {0u, 4u})
-                                              s->m_aucPresetUsed[p] = 1;
+                                              s->m_cPresets.m_vecUsed[p] = 1;
                                       });
         std::string err;
         if (!pcEmulator->bStart(err))

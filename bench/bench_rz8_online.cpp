@@ -75,7 +75,7 @@ void vRunRZ8Once(uint32_t ulUnits, SRunResult* pResult)
                                           CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d);
                                           for (size_t p : {0u, 4u})
                                           {
-                                              s->m_aucPresetUsed[p] = 1;
+                                              s->m_cPresets.m_vecUsed[p] = 1;
                                               vPut32(s->m_avecNameRecords[p + 1].data() +
                                                          CRZ8DeviceState::NAME_RECORD_STORE_FLAGS,
                                                      0x4F);

@@ -90,7 +90,7 @@ void vRunRecallOnce(uint32_t ulUnits, SRunResult* pResult)
             {
                 // Preset 1 holds every part and recalls every part but groups and links.
                 CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d);
-                s->m_aucPresetUsed[0] = 1;
+                s->m_cPresets.m_vecUsed[0] = 1;
                 std::vector<uint8_t>& rec = s->m_avecNameRecords[1];
                 vPutRecallBenchWord(rec, 64, 0x7F);
                 vPutRecallBenchWord(rec, CRZ8DeviceState::NAME_RECORD_STORE_FLAGS, 0x7F);

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    CK37ReplyFaults faults;
-    faults.m_eKind = static_cast<CK37ReplyFaults::EKind>(data[0] % 7);
+    CReplyFaults faults;
+    faults.m_eKind = static_cast<CReplyFaults::EKind>(data[0] % 7);
     faults.m_ulKeepBytes = data[1];
     // An exact-size copy, so that a read past the datagram is caught.
     std::vector<uint8_t> datagram(data + 2, data + size);

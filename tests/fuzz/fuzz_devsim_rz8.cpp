@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint32_t refusedBefore = CRZ8FamilyHandler::pcGetState(d)->m_ulRefused;
         const auto paramsBefore = d.m_cSettings.m_mapParameters;
         const auto recordsBefore = CRZ8FamilyHandler::pcGetState(d)->m_avecNameRecords;
-        const auto usedBefore = CRZ8FamilyHandler::pcGetState(d)->m_aucPresetUsed;
+        const auto usedBefore = CRZ8FamilyHandler::pcGetState(d)->m_cPresets.m_vecUsed;
         const auto routingBefore = CRZ8FamilyHandler::pcGetState(d)->m_avecRouting;
         const auto imagesBefore = vecFuzzRZ8Images(*CRZ8FamilyHandler::pcGetState(d));
         std::vector<CEmulatorFrame> replies;
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d);
         if (s->m_ulRefused != refusedBefore &&
             (!replies.empty() || d.m_cSettings.m_mapParameters != paramsBefore ||
-             s->m_avecNameRecords != recordsBefore || s->m_aucPresetUsed != usedBefore ||
+             s->m_avecNameRecords != recordsBefore || s->m_cPresets.m_vecUsed != usedBefore ||
              s->m_avecRouting != routingBefore || vecFuzzRZ8Images(*s) != imagesBefore))
             std::abort(); // a refused frame was answered or kept
         for (const auto& rec : s->m_avecNameRecords)

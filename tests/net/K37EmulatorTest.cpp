@@ -566,7 +566,7 @@ namespace
 struct SFaultCase
 {
     const char* pszName;
-    CK37ReplyFaults::EKind eKind;
+    CReplyFaults::EKind eKind;
     int32_t lMethod;
     Bytes request;
     Bytes expected; // the whole reply datagram
@@ -581,7 +581,7 @@ Bytes Spoil(Bytes b, size_t offset, const Bytes& with)
 
 TEST_F(K37Loopback, ReplyFaultsSpoilWhatTheyAreAskedTo)
 {
-    using K = CK37ReplyFaults::EKind;
+    using K = CReplyFaults::EKind;
     const Bytes rec0 = Record(0, DefaultRecord("Current Settings", false, 96000));
     const Bytes info = Info(201, 96000);
     const Bytes sec = W(0) + W(3) + W(448) + DefaultSection(3);
@@ -624,11 +624,11 @@ TEST_F(K37Loopback, ReplyFaultsSpoilWhatTheyAreAskedTo)
     {
         SCOPED_TRACE(c.pszName);
         vModify(
-            [&c](CEmulatedDevice&, CK37DeviceState& s)
+            [&c](CEmulatedDevice& d, CK37DeviceState&)
             {
-                s.m_cFaults = CK37ReplyFaults{};
-                s.m_cFaults.m_eKind = c.eKind;
-                s.m_cFaults.m_lMethod = c.lMethod;
+                d.m_cReplyFaults = CReplyFaults{};
+                d.m_cReplyFaults.m_eKind = c.eKind;
+                d.m_cReplyFaults.m_lMethod = c.lMethod;
             });
         EXPECT_EQ(Ask(c.request), c.expected);
     }
@@ -636,9 +636,9 @@ TEST_F(K37Loopback, ReplyFaultsSpoilWhatTheyAreAskedTo)
 
 TEST_F(K37Loopback, ACountedFaultEndsAndAcknowledgementsAndDiscoveryStayWhole)
 {
-    CK37ReplyFaults f;
+    CReplyFaults f;
     std::string why;
-    ASSERT_TRUE(CK37ReplyFaults::bParse("short:any:2", f, why)) << why;
+    ASSERT_TRUE(CReplyFaults::bParse("short:any:2", f, why)) << why;
     CEmulatorConfig c = cConfig();
     c.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>(f);
     vStart(c);
@@ -652,10 +652,10 @@ TEST_F(K37Loopback, ACountedFaultEndsAndAcknowledgementsAndDiscoveryStayWhole)
     EXPECT_EQ(Ask(Frame(-1, 0, 104, W(0))), Frame(-1, 0, 104, Head(Info(201, 96000), 8)));
     EXPECT_EQ(Ask(Frame(-1, 0, 118, W(0))), Frame(-1, 0, 118, W(30) + Z(30))); // the two are spent
     vInspect(
-        [](const CEmulatedDevice&, const CK37DeviceState& s)
+        [](const CEmulatedDevice& d, const CK37DeviceState&)
         {
-            EXPECT_FALSE(s.m_cFaults.bIsActive());
-            EXPECT_EQ(s.m_cFaults.m_ulApplied, 2u);
+            EXPECT_FALSE(d.m_cReplyFaults.bIsActive());
+            EXPECT_EQ(d.m_cReplyFaults.m_ulApplied, 2u);
         });
 }
 
@@ -665,12 +665,12 @@ TEST_F(K37Loopback, AShortStatusReportCanBeAsked)
     vStart(c);
     EXPECT_EQ(Ask(Frame(-1, 0, 1066, Z(4))), Frame(-1, 0, 1066, kAck));
     vModify(
-        [](CEmulatedDevice&, CK37DeviceState& s)
+        [](CEmulatedDevice& d, CK37DeviceState&)
         {
-            s.m_cFaults.m_eKind = CK37ReplyFaults::EKind::eShortPayload;
-            s.m_cFaults.m_lMethod = 111;
-            s.m_cFaults.m_ulKeepBytes = 224; // everything but the status word
-            s.m_cFaults.m_ulCount = 1;
+            d.m_cReplyFaults.m_eKind = CReplyFaults::EKind::eShortPayload;
+            d.m_cReplyFaults.m_lMethod = 111;
+            d.m_cReplyFaults.m_ulKeepBytes = 224; // everything but the status word
+            d.m_cReplyFaults.m_ulCount = 1;
         });
     m_pcEmu->vSetStatusRate(0, 100);
     EXPECT_EQ(Receive().size(), 16u + 224u);
@@ -692,9 +692,9 @@ TEST(K37Emulator, TheRegistryAndTheCommandLineChooseTheK37Unit)
     o.m_cConfig.m_pcFamilyHandler->vInitDevice(d);
     const CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->m_cFaults.m_eKind, CK37ReplyFaults::EKind::eOutOfRange);
-    EXPECT_EQ(s->m_cFaults.m_lMethod, 119);
-    EXPECT_EQ(s->m_cFaults.m_ulCount, 3u);
+    EXPECT_EQ(d.m_cReplyFaults.m_eKind, CReplyFaults::EKind::eOutOfRange);
+    EXPECT_EQ(d.m_cReplyFaults.m_lMethod, 119);
+    EXPECT_EQ(d.m_cReplyFaults.m_ulCount, 3u);
 
     for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"--model", "502", "--reply-fault", "ack"},

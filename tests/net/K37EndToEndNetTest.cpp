@@ -330,7 +330,7 @@ void vFetchAndCompare(CK37NetRig& rig, bool bLossy)
                                        s->m_cCurrentRecord.vSetChannelName(1, "Lectern");
                                        for (size_t p : {2u, 9u})
                                        {
-                                           s->m_aucPresetUsed[p] = 1;
+                                           s->m_cPresets.m_vecUsed[p] = 1;
                                            vMakeDistinct(s->m_acPresets[p], int32_t(p) + 11);
                                            s->m_acPresetRecords[p].vSetName("Scene " + std::to_string(p + 1));
                                            s->m_acPresetRecords[p].vSetChannelName(4, "Sub L");
@@ -372,7 +372,7 @@ void vFetchAndCompare(CK37NetRig& rig, bool bLossy)
     EXPECT_TRUE(bIsSameMAC(pDevice->m_ucMAC, kMacBase.data()));
     EXPECT_EQ(pDevice->m_strName.sGetString(), "DevSim 1");
     for (uint32_t p = 0; p < 30; ++p)
-        EXPECT_EQ(pDevice->m_ucPresetUsed[p], s.m_aucPresetUsed[p]) << "preset slot " << p;
+        EXPECT_EQ(pDevice->m_ucPresetUsed[p], s.m_cPresets.m_vecUsed[p]) << "preset slot " << p;
     for (int32_t lIndex : {0, 3, 10})
         CK37NetRig::vExpectSameSettings(*pDevice, s, lIndex);
     // Values in the program's terms as the panel reads them (thresholds absolute).
@@ -444,7 +444,7 @@ TEST_P(K37EndToEnd, UnitsReadSideBySideEachEndWithTheirOwnSettings)
                                                    vMakeDistinct(s->m_cCurrent, int32_t(3 + 7 * u));
                                                    for (size_t p : {2u, 9u})
                                                    {
-                                                       s->m_aucPresetUsed[p] = 1;
+                                                       s->m_cPresets.m_vecUsed[p] = 1;
                                                        vMakeDistinct(s->m_acPresets[p], int32_t(p + 11 * u));
                                                    }
                                                });
@@ -487,7 +487,7 @@ TEST_P(K37EndToEnd, UnitsReadSideBySideEachEndWithTheirOwnSettings)
                 for (int32_t lIndex : {0, 3, 10})
                     CK37NetRig::vExpectSameSettings(*k, s, lIndex);
                 for (uint32_t p = 0; p < 30; ++p)
-                    EXPECT_EQ(k->m_ucPresetUsed[p], s.m_aucPresetUsed[p])
+                    EXPECT_EQ(k->m_ucPresetUsed[p], s.m_cPresets.m_vecUsed[p])
                         << "unit " << u << " preset slot " << p;
             }
         });
@@ -655,9 +655,9 @@ TEST_P(K37EndToEnd, AFilesSettingsGoToAMatchedUnitSectionBySection)
             const CK37DeviceState s = rig.cUnitState();
             for (int32_t lIndex : {0, 3, 7})
                 CK37NetRig::vExpectSameSettings(*pOffline, s, lIndex);
-            EXPECT_EQ(s.m_aucPresetUsed[2], 1);
-            EXPECT_EQ(s.m_aucPresetUsed[6], 1);
-            EXPECT_EQ(s.m_aucPresetUsed[0], 0);
+            EXPECT_EQ(s.m_cPresets.m_vecUsed[2], 1);
+            EXPECT_EQ(s.m_cPresets.m_vecUsed[6], 1);
+            EXPECT_EQ(s.m_cPresets.m_vecUsed[0], 0);
         });
 }
 
@@ -680,7 +680,7 @@ TEST(K37EndToEndBadReplies, SpoiledRepliesAreRefusedOrClampedAndTheLastGoodSetti
             CK37Device* p = rig.pcWaitForDevice(1s);
             ASSERT_NE(p, nullptr);
 
-            using EKind = CK37ReplyFaults::EKind;
+            using EKind = CReplyFaults::EKind;
             struct SCase
             {
                 EKind eKind;
@@ -701,17 +701,17 @@ TEST(K37EndToEndBadReplies, SpoiledRepliesAreRefusedOrClampedAndTheLastGoodSetti
             };
             for (const SCase& k : cases)
             {
-                SCOPED_TRACE(std::string(CK37ReplyFaults::pszKindName(k.eKind)) + " on method " +
+                SCOPED_TRACE(std::string(CReplyFaults::pszKindName(k.eKind)) + " on method " +
                              std::to_string(k.lMethod) + " channel " + std::to_string(k.lChannel));
                 rig.m_pEmulator->vModifyDevice(0,
                                                [&](CEmulatedDevice& d)
                                                {
-                                                   CK37ReplyFaults f;
+                                                   CReplyFaults f;
                                                    f.m_eKind = k.eKind;
                                                    f.m_lMethod = k.lMethod;
                                                    f.m_lChannel = k.lChannel;
                                                    f.m_ulCount = 1;
-                                                   CK37FamilyHandler::pcGetState(d)->m_cFaults = f;
+                                                   d.m_cReplyFaults = f;
                                                });
                 CStdoutCapture capture;
                 {
@@ -729,7 +729,10 @@ TEST(K37EndToEndBadReplies, SpoiledRepliesAreRefusedOrClampedAndTheLastGoodSetti
                 ASSERT_TRUE(bDone) << "the read did not finish";
                 EXPECT_TRUE(p->bIsConnected());
                 const CK37DeviceState s = rig.cUnitState();
-                EXPECT_EQ(s.m_cFaults.m_ulApplied, 1u) << "the fault never reached the program";
+                uint32_t ulApplied = 0;
+                rig.m_pEmulator->vInspectDevice(0, [&](const CEmulatedDevice& d)
+                                                { ulApplied = d.m_cReplyFaults.m_ulApplied; });
+                EXPECT_EQ(ulApplied, 1u) << "the fault never reached the program";
                 if (k.bRefusalLine)
                 {
                     EXPECT_NE(strOut.find("refused"), std::string::npos) << strOut.substr(0, 2000);
@@ -743,7 +746,7 @@ TEST(K37EndToEndBadReplies, SpoiledRepliesAreRefusedOrClampedAndTheLastGoodSetti
                     std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
                     EXPECT_TRUE(p->m_cCurrentSettings.bIsValid());
                     for (uint32_t i = 0; i < 30; ++i)
-                        EXPECT_EQ(p->m_ucPresetUsed[i], s.m_aucPresetUsed[i]) << "slot " << i;
+                        EXPECT_EQ(p->m_ucPresetUsed[i], s.m_cPresets.m_vecUsed[i]) << "slot " << i;
                 }
                 for (int32_t lIndex : {0, 3, 10})
                     CK37NetRig::vExpectSameSettings(*p, s, lIndex);

@@ -105,15 +105,14 @@ TEST(RZ8FirmwareEndToEnd, ARefusedBlockIsReportedAndTheUpgradeStartedAgainComple
             auto fnUnit = [&]
             {
                 CRZ8FirmwareNetUnit u;
-                rig.m_pEmulator->vInspectDevice(
-                    0,
-                    [&](const CEmulatedDevice& d)
-                    {
-                        u.bLoading = d.m_bFirmwareLoading;
-                        u.ulLoadsCompleted = d.m_ulFirmwareLoadsCompleted;
-                        u.ulRefused = CRZ8FamilyHandler::pcGetState(d)->m_ulFirmwareBlocksRefused;
-                        u.vecImage = d.m_vecFirmware;
-                    });
+                rig.m_pEmulator->vInspectDevice(0,
+                                                [&](const CEmulatedDevice& d)
+                                                {
+                                                    u.bLoading = d.m_bFirmwareLoading;
+                                                    u.ulLoadsCompleted = d.m_ulFirmwareLoadsCompleted;
+                                                    u.ulRefused = d.m_cFirmwareRefusal.m_ulRefused;
+                                                    u.vecImage = d.m_vecFirmware;
+                                                });
                 return u;
             };
 

@@ -34,7 +34,7 @@ TEST(RZ8LibraryEndToEnd, EveryStoredPresetOfTheFileReachesTheUnit)
             CRZ8Device* p = rig.pcWaitForDevice();
             ASSERT_NE(p, nullptr) << "no RZ8 device came online";
             ASSERT_TRUE(rig.bWaitSettled(*p, 60s)) << "the settings read did not end";
-            ASSERT_EQ(rig.cUnitState().m_aucPresetUsed[6], 0);
+            ASSERT_EQ(rig.cUnitState().m_cPresets.m_vecUsed[6], 0);
 
             const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                                ("rz8_library_" + std::to_string(::getpid()) + ".RZ8lib");
@@ -58,7 +58,7 @@ TEST(RZ8LibraryEndToEnd, EveryStoredPresetOfTheFileReachesTheUnit)
                 [&]
                 {
                     const CRZ8DeviceState s = rig.cUnitState();
-                    return s.m_aucPresetUsed[6] == 1 &&
+                    return s.m_cPresets.m_vecUsed[6] == 1 &&
                            std::strncmp(reinterpret_cast<const char*>(s.m_avecNameRecords[7].data()),
                                         "Library Show", 13) == 0;
                 },

@@ -71,7 +71,7 @@ std::vector<std::string> vecStoreDifferences(CRZ8Device& d, const CRZ8DeviceStat
         v.push_back("network input names");
     if (vecStorePayload(d.pcBuildPresetNameMessage(n), 8) != s.m_avecNameRecords[n])
         v.push_back("name record");
-    if (n > 0 && d.m_abPresetUsed[n - 1] != s.m_aucPresetUsed[n - 1])
+    if (n > 0 && d.m_abPresetUsed[n - 1] != s.m_cPresets.m_vecUsed[n - 1])
         v.push_back("in use");
     return v;
 }
@@ -186,7 +186,7 @@ TEST(RZ8PresetStoreNet, EachStoreFlagIsStoredAndRecalledAlikeByTheUnitAndTheProg
             EXPECT_EQ(s.m_ulRefused, 0u) << s.m_strLastRefusal;
             std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
             EXPECT_EQ(d->m_abPresetUsed[8], 0);
-            EXPECT_EQ(s.m_aucPresetUsed[8], 0);
+            EXPECT_EQ(s.m_cPresets.m_vecUsed[8], 0);
             EXPECT_EQ(RZ8StoreBytes(s.m_avecNameRecords[9].begin(), s.m_avecNameRecords[9].begin() + 9),
                       (RZ8StoreBytes{'P', 'r', 'e', 's', 'e', 't', ' ', '9', 0}));
             EXPECT_EQ(d->m_acPresetNameRecords[8].strGetName(), "Preset 9");

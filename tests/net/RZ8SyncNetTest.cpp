@@ -129,7 +129,7 @@ TEST_P(RZ8SyncEndToEnd, AUnitsPresetsAreReadWholeAndHoldTheUnitsValues)
                     using Img = CRZ8EmulatedImage;
                     for (int32_t n : {3, 9})
                     {
-                        s->m_aucPresetUsed[size_t(n - 1)] = 1;
+                        s->m_cPresets.m_vecUsed[size_t(n - 1)] = 1;
                         RZ8SyncBytes& rec = s->m_avecNameRecords[size_t(n)];
                         vPutSyncNetWord(rec, CRZ8DeviceState::NAME_RECORD_STORE_FLAGS,
                                         int32_t(n == 3 ? kRZ8SyncFlags3 : kRZ8SyncFlags9));

@@ -4,6 +4,8 @@
 // (identify flashes, address resets, keep-alives). The emulator owns it and guards it with its mutex;
 // family handlers change it from the emulator's thread.
 
+#include "FirmwareRefusal.h"
+#include "ReplyFaults.h"
 #include "SettingsImage.h"
 
 #include <any>
@@ -60,6 +62,10 @@ public:
     std::vector<uint8_t> m_vecFirmware;
     uint32_t m_ulFirmwareBlocks = 0;
     uint32_t m_ulFirmwareLoadsCompleted = 0;
+    CFirmwareRefusal m_cFirmwareRefusal; // a block the unit refuses
+
+    // Replies spoiled on request (the family handler applies them to what it answers).
+    CReplyFaults m_cReplyFaults;
 
     // Counters.
     uint32_t m_ulIdentifyCount = 0;

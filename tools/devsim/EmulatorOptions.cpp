@@ -2,7 +2,7 @@
 
 #include "DeviceModelTable.h"
 #include "families/k37/K37FamilyHandler.h"
-#include "families/k37/K37ReplyFaults.h"
+#include "ReplyFaults.h"
 #include "families/rz8/RZ8FamilyHandler.h"
 
 #include <cerrno>
@@ -152,7 +152,7 @@ bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulator
     CEmulatorOptions o;
     bool bModelGiven = false;
     bool bReplyFaults = false;
-    CK37ReplyFaults cReplyFaults;
+    CReplyFaults cReplyFaults;
     int64_t llRefuseFirmwareBlock = -1;
     for (size_t i = 0; i < vecArgs.size(); ++i)
     {
@@ -316,7 +316,7 @@ bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulator
             if (!next(v))
                 return false;
             std::string why;
-            if (!CK37ReplyFaults::bParse(v, cReplyFaults, why))
+            if (!CReplyFaults::bParse(v, cReplyFaults, why))
             {
                 strError = "bad value \"" + v + "\" for " + name + ": " + why;
                 return false;

@@ -33,6 +33,7 @@ void CFamilyHandler::vInitDevice(CEmulatedDevice& d)
     d.vSetMac(mac);
     d.vSetFirmwareVersion(fw);
     d.vSetGlobalMute(d.m_bGlobalMute);
+    d.m_cReplyFaults = m_cInitialReplyFaults;
 }
 
 std::vector<uint8_t> CFamilyHandler::vecBuildDeviceInfoReply(const CEmulatedDevice& d)
@@ -116,7 +117,16 @@ void CFamilyHandler::vHandleFirmware(CEmulatedDevice& d, const CEmulatorFrame& f
         d.vLog("device " + std::to_string(d.m_ulIndex + 1) + ": firmware load started");
         break;
     case EMU_SEND_FIRMWARE_BLOCK:
-        if (!d.m_bFirmwareLoading)
+        if (d.m_bFirmwareLoading && d.m_cFirmwareRefusal.bRefuses(f.m_lObject))
+        {
+            // The load is dropped: the next block or the end is answered "not started" until the
+            // program starts the transfer again.
+            d.m_bFirmwareLoading = false;
+            code = d.m_cFirmwareRefusal.m_lCode;
+            d.vLog("device " + std::to_string(d.m_ulIndex + 1) + ": firmware block " +
+                   std::to_string(f.m_lObject) + " refused with code " + std::to_string(code));
+        }
+        else if (!d.m_bFirmwareLoading)
             code = FIRMWARE_NOT_STARTED;
         else if (f.m_lObject < 0 || static_cast<uint32_t>(f.m_lObject) != d.m_ulFirmwareBlocks)
             code = FIRMWARE_OUT_OF_ORDER;
@@ -198,4 +208,34 @@ void CFamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f,
         replies.push_back(CEmulatorFrame::cMakeAck(f));
     }
     // Channels -3, -4, -5 and below address nothing on a device: ignored.
+}
+
+void CFamilyHandler::vSpoilReplies(CEmulatedDevice& d, std::vector<CEmulatorFrame>& replies,
+                                   size_t nFirst) const
+{
+    const int32_t lChannels = lGetChannelCount(d);
+    const auto fnLayout = [this](CReplyFaults::EKind eKind, CEmulatorFrame& f)
+    { return eSpoilReplyLayout(eKind, f); };
+    for (size_t i = nFirst; i < replies.size(); ++i)
+        d.m_cReplyFaults.bApply(replies[i], lChannels, fnLayout);
+}
+
+void CFamilyHandler::vSpoilStatus(CEmulatedDevice& d, std::vector<uint8_t>& vecPayload) const
+{
+    if (d.m_cReplyFaults.m_eKind == CReplyFaults::EKind::eUnknownChannel)
+        return;
+    std::vector<CEmulatorFrame> v;
+    v.emplace_back(-1, 0, EMU_STATUS, std::move(vecPayload));
+    vSpoilReplies(d, v, 0);
+    vecPayload = std::move(v.front().m_vecPayload);
+}
+
+int32_t CFamilyHandler::lGetChannelCount(const CEmulatedDevice&) const
+{
+    return 0;
+}
+
+CReplyFaults::ELayoutSpoil CFamilyHandler::eSpoilReplyLayout(CReplyFaults::EKind, CEmulatorFrame&) const
+{
+    return CReplyFaults::ELayoutSpoil::eNotMine;
 }

@@ -5,7 +5,7 @@
 #include "EmulatorOptions.h"
 #include "families/k37/K37FamilyHandler.h"
 #include "families/k37/K37DeviceState.h"
-#include "families/k37/K37ReplyFaults.h"
+#include "ReplyFaults.h"
 
 #include <atomic>
 #include <cerrno>
@@ -111,8 +111,8 @@ bool bRunCommand(CDeviceEmulator& emu, const std::string& line)
     {
         std::string text, why;
         in >> text;
-        CK37ReplyFaults f;
-        if (!CK37ReplyFaults::bParse(text, f, why))
+        CReplyFaults f;
+        if (!CReplyFaults::bParse(text, f, why))
             vPrint("fault: " + why);
         else
             for (uint32_t i = 0; i < emu.ulGetDeviceCount(); ++i)
@@ -122,10 +122,9 @@ bool bRunCommand(CDeviceEmulator& emu, const std::string& line)
                     emu.vModifyDevice(i,
                                       [&](CEmulatedDevice& d)
                                       {
-                                          CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
-                                          bK37 = s != nullptr;
-                                          if (s)
-                                              s->m_cFaults = f;
+                                          bK37 = CK37FamilyHandler::pcGetState(d) != nullptr;
+                                          if (bK37)
+                                              d.m_cReplyFaults = f;
                                       });
                     vPrint("device " + std::to_string(i + 1) +
                            (bK37 ? ": reply fault " + text : std::string(": not a K37 unit")));
@@ -150,18 +149,18 @@ bool bRunCommand(CDeviceEmulator& emu, const std::string& line)
                         std::to_string(d.m_ulDiscoveryAnswers) + ", status sent " +
                         std::to_string(d.m_ulStatusSent));
                     if (const CK37DeviceState* s = CK37FamilyHandler::pcGetState(d))
-                        vPrint(
-                            "  K37: parameter frames " + std::to_string(s->m_ulParameterFrames) +
-                            ", sections in " + std::to_string(s->m_ulSectionsReceived) + " out " +
-                            std::to_string(s->m_ulSectionsSent) + ", read-backs " +
-                            std::to_string(s->m_ulReadBacksSent) + ", preset flags " +
-                            std::to_string(
-                                CK37FamilyHandler::ucGetInfoByte(d, CK37FamilyHandler::INFO_PRESET_FLAGS)) +
-                            ", not taken " + std::to_string(s->m_ulRefused) +
-                            (s->m_ulRefused ? " (last: " + s->m_strLastRefusal + ")" : std::string()) +
-                            (s->m_cFaults.bIsActive() ? std::string(", reply fault ") +
-                                                            CK37ReplyFaults::pszKindName(s->m_cFaults.m_eKind)
-                                                      : std::string()));
+                        vPrint("  K37: parameter frames " + std::to_string(s->m_ulParameterFrames) +
+                               ", sections in " + std::to_string(s->m_ulSectionsReceived) + " out " +
+                               std::to_string(s->m_ulSectionsSent) + ", read-backs " +
+                               std::to_string(s->m_ulReadBacksSent) + ", preset flags " +
+                               std::to_string(CK37FamilyHandler::ucGetInfoByte(
+                                   d, CK37FamilyHandler::INFO_PRESET_FLAGS)) +
+                               ", not taken " + std::to_string(s->m_ulRefused) +
+                               (s->m_ulRefused ? " (last: " + s->m_strLastRefusal + ")" : std::string()) +
+                               (d.m_cReplyFaults.bIsActive()
+                                    ? std::string(", reply fault ") +
+                                          CReplyFaults::pszKindName(d.m_cReplyFaults.m_eKind)
+                                    : std::string()));
                 });
         }
     }

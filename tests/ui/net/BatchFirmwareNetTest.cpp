@@ -72,9 +72,8 @@ TEST(BatchFirmwareNet, ThreeUnitsUpdateAtOnceAndTheRefusalIsShownOnItsRow)
                                                e.vModifyDevice(REFUSING,
                                                                [](CEmulatedDevice& d)
                                                                {
-                                                                   auto* s = CK37FamilyHandler::pcGetState(d);
-                                                                   s->m_cFirmware.m_lFailAtBlock = 2;
-                                                                   s->m_cFirmware.m_lFailCode = 5;
+                                                                   d.m_cFirmwareRefusal.m_lBlock = 2;
+                                                                   d.m_cFirmwareRefusal.m_lCode = 5;
                                                                });
                                            }))
                 << strError;

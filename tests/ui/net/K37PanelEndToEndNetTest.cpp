@@ -47,7 +47,7 @@ bool bStartUnit(CAppNetRig& rig, std::string& strError)
                                                       s->m_cCurrent.m_acDelay[OUT_1].ulDelay = 2500;
                                                       s->m_cCurrent.m_acGain[OUT_3].ucFlags |= 0x01;
                                                       s->m_cCurrent.m_acGain[OUT_4].ucFlags &= uint8_t(~0x01);
-                                                      s->m_aucPresetUsed[2] = 1;
+                                                      s->m_cPresets.m_vecUsed[2] = 1;
                                                       s->m_acPresetRecords[2].vSetName("Scene 3");
                                                   });
                               });

@@ -97,7 +97,7 @@ TEST(RZ8PanelEndToEnd, ThePanelOpensOnTheUnitsValuesAndFollowsTheUnitWhenItIsRea
                               {
                                   CRZ8DeviceState& s = *CRZ8FamilyHandler::pcGetState(d);
                                   vSetRZ8PanelUnit(s, -1250, 2500, -300);
-                                  s.m_aucPresetUsed[2] = 1;
+                                  s.m_cPresets.m_vecUsed[2] = 1;
                                   std::vector<uint8_t>& rec = s.m_avecNameRecords[3];
                                   std::fill(rec.begin(), rec.begin() + 16, 0);
                                   std::memcpy(rec.data(), "Scene 3", 7);

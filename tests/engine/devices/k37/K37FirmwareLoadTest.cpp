@@ -172,9 +172,8 @@ TEST_F(K37FirmwareLoad, ARefusedBlockEndsTheTransfer)
     m_pcEmulator->vModifyDevice(0,
                                 [](CEmulatedDevice& d)
                                 {
-                                    CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
-                                    s->m_cFirmware.m_lFailAtBlock = 1;
-                                    s->m_cFirmware.m_lFailCode = 5;
+                                    d.m_cFirmwareRefusal.m_lBlock = 1;
+                                    d.m_cFirmwareRefusal.m_lCode = 5;
                                 });
     Bytes image;
     ASSERT_TRUE(m_pcDevice->bStartFirmwareUpgrade(strImage(1600, image)));

@@ -13,7 +13,7 @@ void CK37DeviceState::vInit(int32_t lModel, uint32_t ulSerial, uint32_t ulMeterL
         m_acPresets[p].vSetDefaults(lModel);
         m_acPresetRecords[p].vSetDefaults("Preset " + std::to_string(p + 1), lModel);
     }
-    m_aucPresetUsed.fill(0);
+    m_cPresets.vClear();
     m_aucCalibration.fill(0);
     for (size_t i = 0; i < 4; ++i)
         m_aucCalibration[56 + i] = static_cast<uint8_t>((ulSerial >> (8 * i)) & 0xFF);
@@ -54,7 +54,7 @@ const CK37MemoryRecord* CK37DeviceState::pcRecord(int32_t lSettingsIndex) const
 
 bool CK37DeviceState::bIsPresetUsed(int32_t lPresetIndex) const
 {
-    return lPresetIndex >= 0 && lPresetIndex < PRESETS && m_aucPresetUsed[lPresetIndex] != 0;
+    return m_cPresets.bIsUsed(lPresetIndex);
 }
 
 bool CK37DeviceState::bRecallPreset(int32_t lPresetIndex)
@@ -79,7 +79,7 @@ bool CK37DeviceState::bRecallPreset(int32_t lPresetIndex)
 
 bool CK37DeviceState::bStorePreset(int32_t lPresetIndex, const CK37MemoryRecord& cFromProgram)
 {
-    if (lPresetIndex < 0 || lPresetIndex >= PRESETS)
+    if (!m_cPresets.bIsSlot(lPresetIndex))
         return false;
     CK37MemoryRecord& rec = m_acPresetRecords[lPresetIndex];
     const uint32_t flags = rec.ulGetRecallFlags();
@@ -93,15 +93,15 @@ bool CK37DeviceState::bStorePreset(int32_t lPresetIndex, const CK37MemoryRecord&
         rec.vSetLinks(c, cFromProgram.ucGetLinks(c));
     }
     rec.vSetRoutingMode(cFromProgram.ucGetRoutingMode());
-    m_aucPresetUsed[lPresetIndex] = 1;
+    m_cPresets.vSetUsed(lPresetIndex, true);
     return true;
 }
 
 bool CK37DeviceState::bDeletePreset(int32_t lPresetIndex)
 {
-    if (lPresetIndex < 0 || lPresetIndex >= PRESETS)
+    if (!m_cPresets.bIsSlot(lPresetIndex))
         return false;
-    m_aucPresetUsed[lPresetIndex] = 0;
+    m_cPresets.vSetUsed(lPresetIndex, false);
     CK37MemoryRecord& rec = m_acPresetRecords[lPresetIndex];
     rec.vSetName("Preset " + std::to_string(lPresetIndex + 1));
     rec.vSetRecallFlags(0);

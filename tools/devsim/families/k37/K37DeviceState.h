@@ -1,14 +1,15 @@
 #pragma once
 // Everything an emulated K37 unit holds beyond the generic device: the current settings and thirty
 // presets with their memory records, which preset slots are used, the calibration record, the levels
-// its meters report, the reply faults it injects and a few counters. Kept per device in
+// its meters report and a few counters (the reply faults it injects are the device's own,
+// CEmulatedDevice::m_cReplyFaults). Kept per device in
 // CEmulatedDevice::m_aFamilyState; the lock word, lock options, AES setup, sample rate and preset flags
 // live in the device-information block itself (CEmulatedDevice::m_vecInfo), as the unit reports them.
 
+#include "PresetStore.h"
 #include "families/k37/K37EmulatedImage.h"
 #include "families/k37/K37FirmwareReceiver.h"
 #include "families/k37/K37MemoryRecord.h"
-#include "families/k37/K37ReplyFaults.h"
 
 #include <array>
 #include <cstdint>
@@ -51,7 +52,7 @@ public:
     CK37MemoryRecord m_cCurrentRecord;
     std::array<CK37EmulatedImage, PRESETS> m_acPresets{};
     std::array<CK37MemoryRecord, PRESETS> m_acPresetRecords{};
-    std::array<uint8_t, PRESETS> m_aucPresetUsed{};
+    CPresetStore m_cPresets{PRESETS}; // which slots hold a preset
     std::array<uint8_t, CALIBRATION_SIZE> m_aucCalibration{};
 
     // Meter words as the status report carries them. A muted channel reports no signal (0xFFFFFFFF).
@@ -61,7 +62,6 @@ public:
     std::array<std::array<uint32_t, 2>, 12> m_aulDynEQReduction{};
     uint32_t m_ulStatusWord = 0;
 
-    CK37ReplyFaults m_cFaults;
     CK37FirmwareState m_cFirmware; // the firmware transfer (K37FirmwareReceiver)
 
     uint32_t m_ulParameterFrames = 0; // parameter frames applied

@@ -5,6 +5,7 @@
 #include "EmulatorFrame.h"
 #include "families/k37/K37DeviceState.h"
 #include "families/k37/K37FirmwareReceiver.h"
+#include "families/k37/K37ReplyLayouts.h"
 #include "families/k37/K37ModelInfo.h"
 
 #include <algorithm>
@@ -107,10 +108,10 @@ void vRefuse(CEmulatedDevice& d, CK37DeviceState& s, const CEmulatorFrame& f, co
     s.m_strLastRefusal = strWhy;
     d.vLog(strWho(d) + ": not taken, " + f.strDescribe() + ": " + strWhy);
 }
-
-void vSpoil(CK37DeviceState& s, CEmulatorFrame& f)
+// What the unit sends by itself, spoiled as its replies are.
+void vSpoilK37Frame(CEmulatedDevice& d, CEmulatorFrame& f)
 {
-    s.m_cFaults.bApply(f);
+    d.m_cReplyFaults.bApply(f, static_cast<int32_t>(CK37ModelInfo::CHANNELS), &CK37ReplyLayouts::eSpoil);
 }
 } // namespace
 
@@ -145,7 +146,6 @@ void CK37FamilyHandler::vInitDevice(CEmulatedDevice& d)
     vPutUInt32At(d.m_vecInfo, INFO_SAMPLE_RATE, CK37ModelInfo::ulGetDefaultSampleRate(d.m_lModel));
     CK37DeviceState s;
     s.vInit(d.m_lModel, 1001 + d.m_ulIndex, d.m_ulMeterLevel);
-    s.m_cFaults = m_cInitialFaults;
     d.m_aFamilyState = std::move(s);
 }
 
@@ -154,11 +154,9 @@ std::vector<uint8_t> CK37FamilyHandler::vecBuildStatus(CEmulatedDevice& d, uint3
     CK37DeviceState* s = pcGetState(d);
     if (!s)
         return CFamilyHandler::vecBuildStatus(d, ulTick);
-    CEmulatorFrame f(-1, 0, EMU_STATUS, s->vecBuildStatus());
-    // The emulator sends the report on channel -1 whatever happens here; only payload faults apply.
-    if (s->m_cFaults.m_eKind != CK37ReplyFaults::EKind::eUnknownChannel)
-        vSpoil(*s, f);
-    return std::move(f.m_vecPayload);
+    std::vector<uint8_t> v = s->vecBuildStatus();
+    vSpoilStatus(d, v);
+    return v;
 }
 
 void CK37FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f,
@@ -177,8 +175,18 @@ void CK37FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f
         vHandleChannelFrame(d, *s, f, replies);
     else
         vRefuse(d, *s, f, "channel " + std::to_string(f.m_lChannel) + " addresses nothing on this unit");
-    for (size_t i = first; i < replies.size(); ++i)
-        vSpoil(*s, replies[i]);
+    vSpoilReplies(d, replies, first);
+}
+
+int32_t CK37FamilyHandler::lGetChannelCount(const CEmulatedDevice&) const
+{
+    return static_cast<int32_t>(CK37ModelInfo::CHANNELS);
+}
+
+CReplyFaults::ELayoutSpoil CK37FamilyHandler::eSpoilReplyLayout(CReplyFaults::EKind eKind,
+                                                                CEmulatorFrame& f) const
+{
+    return CK37ReplyLayouts::eSpoil(eKind, f);
 }
 
 void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& s, const CEmulatorFrame& f,
@@ -205,7 +213,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     };
     auto presetIndex = [&](int32_t n) -> bool
     {
-        if (n >= 0 && n < CK37DeviceState::PRESETS)
+        if (s.m_cPresets.bIsSlot(n))
             return true;
         refuse("no preset slot " + std::to_string(n));
         return false;
@@ -312,9 +320,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     }
     case K37_PRESET_USED:
     {
-        Bytes v = vecWords({CK37DeviceState::PRESETS});
-        v.insert(v.end(), s.m_aucPresetUsed.begin(), s.m_aucPresetUsed.end());
-        replies.emplace_back(-1, 0, K37_PRESET_USED, std::move(v));
+        replies.emplace_back(-1, 0, K37_PRESET_USED, s.m_cPresets.vecBuildUsedReply());
         return;
     }
     case K37_MEMORY_RECORD:
@@ -404,7 +410,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
         }
         std::copy(p.begin() + 8, p.end(), rec->m_aucBytes.begin());
         if (n >= 1)
-            s.m_aucPresetUsed[n - 1] = 1;
+            s.m_cPresets.vSetUsed(n - 1, true);
         ack();
         return;
     }
@@ -432,7 +438,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
             return;
         }
         if (n >= 1)
-            s.m_aucPresetUsed[n - 1] = 1;
+            s.m_cPresets.vSetUsed(n - 1, true);
         ++s.m_ulSectionsReceived;
         ack();
         return;
@@ -569,7 +575,7 @@ std::vector<CEmulatorFrame> CK37FamilyHandler::vecFrontPanelRecall(CEmulatedDevi
     }
     vSetInfoByte(d, INFO_PRESET_FLAGS, static_cast<uint8_t>(lPresetIndex + 1));
     std::vector<CEmulatorFrame> v{CEmulatorFrame(-1, 0, K37_RECALL_PRESET, vecWords({lPresetIndex}))};
-    vSpoil(*s, v.front());
+    vSpoilK37Frame(d, v.front());
     return v;
 }
 
@@ -581,7 +587,7 @@ std::vector<CEmulatorFrame> CK37FamilyHandler::vecFrontPanelLock(CEmulatedDevice
     vPutUInt32At(d.m_vecInfo, INFO_LOCK_CODE, ulLockWord);
     std::vector<CEmulatorFrame> v{
         CEmulatorFrame(-1, 0, K37_LOCK_CODE, vecWords({static_cast<int32_t>(ulLockWord)}))};
-    vSpoil(*s, v.front());
+    vSpoilK37Frame(d, v.front());
     return v;
 }
 
@@ -591,7 +597,7 @@ std::vector<CEmulatorFrame> CK37FamilyHandler::vecNewCrossover(CEmulatedDevice& 
     if (!s)
         return {};
     std::vector<CEmulatorFrame> v{CEmulatorFrame(-1, 0, K37_NEW_CROSSOVER, vecWords({0}))};
-    vSpoil(*s, v.front());
+    vSpoilK37Frame(d, v.front());
     return v;
 }
 
@@ -607,6 +613,6 @@ std::vector<CEmulatorFrame> CK37FamilyHandler::vecObjectReport(CEmulatedDevice& 
         return {};
     }
     std::vector<CEmulatorFrame> v{CEmulatorFrame(lChannel, lObject, 0, std::move(report))};
-    vSpoil(*s, v.front());
+    vSpoilK37Frame(d, v.front());
     return v;
 }

@@ -4,16 +4,15 @@
 // and thirty presets in both directions, preset store, recall, rename and delete, sample rate, names
 // and links, lock word and options, calibration record, gain and mute tables, channel read-backs,
 // parameter frames applied to its settings image and acknowledged, meters (method 111) and replies
-// spoiled on request (CK37ReplyFaults), and the firmware transfer checked as the unit checks it
-// (CK37FirmwareReceiver). Keep-alive, identify, global mute and address reset are the generic
-// device's.
+// spoiled on request (CReplyFaults, with the family's layouts in CK37ReplyLayouts), and the firmware transfer
+// checked as the unit checks it (CK37FirmwareReceiver). Keep-alive, identify, global mute and address reset
+// are the generic device's.
 //
 // A frame the unit cannot take (a wrong length, a channel, band or slot it does not have) changes
 // nothing and is not answered; the refusal is logged and counted (CK37DeviceState::m_ulRefused).
 // Methods it does not know are left to the generic device, which keeps and acknowledges them.
 
 #include "FamilyHandler.h"
-#include "families/k37/K37ReplyFaults.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +34,7 @@ public:
 
     CK37FamilyHandler() = default;
     // Every device starts with these reply faults (the command line's --reply-fault).
-    explicit CK37FamilyHandler(const CK37ReplyFaults& cFaults) : m_cInitialFaults(cFaults) {}
+    explicit CK37FamilyHandler(const CReplyFaults& cFaults) { vSetInitialReplyFaults(cFaults); }
 
     void vInitDevice(CEmulatedDevice& d) override;
     std::vector<uint8_t> vecBuildStatus(CEmulatedDevice& d, uint32_t ulTick) override;
@@ -63,11 +62,13 @@ public:
     static std::vector<CEmulatorFrame> vecObjectReport(CEmulatedDevice& d, int32_t lChannel, int32_t lObject,
                                                        int32_t lBand, std::string& strWhy);
 
+protected:
+    int32_t lGetChannelCount(const CEmulatedDevice& d) const override;
+    CReplyFaults::ELayoutSpoil eSpoilReplyLayout(CReplyFaults::EKind eKind, CEmulatorFrame& f) const override;
+
 private:
     void vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& s, const CEmulatorFrame& f,
                             std::vector<CEmulatorFrame>& replies);
     void vHandleChannelFrame(CEmulatedDevice& d, CK37DeviceState& s, const CEmulatorFrame& f,
                              std::vector<CEmulatorFrame>& replies);
-
-    CK37ReplyFaults m_cInitialFaults;
 };

@@ -68,8 +68,8 @@ bool CK37FirmwareReceiver::bHandle(CEmulatedDevice& d, CK37FirmwareState& s, con
             lCode = CODE_OUT_OF_ORDER;
         else if (p.empty() || p.size() > nLeft || (p.size() != BLOCK_SIZE && p.size() != nLeft))
             lCode = CODE_BAD_BLOCK; // only the last block may be short
-        else if (f.m_lObject == s.m_lFailAtBlock)
-            lCode = s.m_lFailCode;
+        else if (d.m_cFirmwareRefusal.bRefuses(f.m_lObject))
+            lCode = d.m_cFirmwareRefusal.m_lCode;
         else
         {
             d.m_vecFirmware.insert(d.m_vecFirmware.end(), p.begin(), p.end());

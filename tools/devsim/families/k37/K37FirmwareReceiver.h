@@ -12,7 +12,8 @@
 // out of order, of the wrong size or past the announced length, and an end before every byte
 // arrived are answered with an error code and leave the transfer where it was (an end, or a new
 // start, is needed). A test may make the unit fail a chosen block with a chosen code, as a unit whose
-// flash fails would.
+// flash fails would (CEmulatedDevice::m_cFirmwareRefusal): the block is answered with that code each
+// time it comes and the transfer stays where it was.
 
 #include <cstdint>
 #include <vector>
@@ -24,9 +25,6 @@ class CEmulatorFrame;
 struct CK37FirmwareState
 {
     uint32_t m_ulAnnouncedLength = 0;
-    // Fault to inject: the block with this index (from 0) is answered with m_lFailCode; -1 none.
-    int32_t m_lFailAtBlock = -1;
-    int32_t m_lFailCode = 5;
     uint32_t m_ulErrorsSent = 0;
     uint32_t m_ulRepeatedBlocks = 0; // the last block sent again, answered without taking it twice
     uint32_t m_ulLastBlockSize = 0;

@@ -48,7 +48,7 @@ void CRZ8DeviceState::vInit(int32_t lModel, uint32_t ulMeterLevel)
     m_vecSupplyValues = {4800, 1200};
     for (int32_t i = 0; i <= PRESETS; ++i)
         m_avecNameRecords[static_cast<size_t>(i)] = vecDefaultNameRecord(lModel, i);
-    m_aucPresetUsed.fill(0);
+    m_cPresets.vClear();
     m_avecRouting[0] = vecDefaultRouting();
     for (int32_t i = 1; i <= PRESETS; ++i)
         m_avecRouting[static_cast<size_t>(i)].assign(ROUTING_SIZE, 0);

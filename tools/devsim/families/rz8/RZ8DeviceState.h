@@ -3,6 +3,7 @@
 // (method 111) and the diagnostic values it reports when asked (temperatures 213, failover input
 // status 215, extended status 236 of the partner variants), and the frames it refused.
 
+#include "PresetStore.h"
 #include "families/rz8/RZ8EmulatedImage.h"
 #include "families/rz8/RZ8UnitData.h"
 
@@ -57,7 +58,7 @@ public:
     // Each image's name record (420 bytes, as it travels with methods 119 and 125) and whether each
     // preset holds settings (1 in use).
     std::array<std::vector<uint8_t>, PRESETS + 1> m_avecNameRecords;
-    std::array<uint8_t, PRESETS> m_aucPresetUsed{};
+    CPresetStore m_cPresets{PRESETS};
     std::array<std::vector<uint8_t>, PRESETS + 1> m_avecRouting; // 256 bytes each, as methods 185, 186
     // Channel settings of each image, built when first written (null: the reset image).
     std::array<std::shared_ptr<CRZ8EmulatedImage>, PRESETS + 1> m_apcImages;
@@ -73,11 +74,6 @@ public:
     std::vector<int32_t> m_vecFanValues;
     std::vector<int32_t> m_vecSupplyValues;
 
-    // Firmware transfer: the block the unit refuses once (-1 none) with the code, then forgets the
-    // load, and how many blocks it refused.
-    int32_t m_lRefuseFirmwareBlock = -1;
-    int32_t m_lFirmwareRefusalCode = 5;
-    uint32_t m_ulFirmwareBlocksRefused = 0;
     // The parameter frames applied, in arrival order (resends too), with the first payload word: the
     // value of a gain or delay. The oldest are dropped past PARAMETER_LOG_SIZE.
     struct ParameterFrame

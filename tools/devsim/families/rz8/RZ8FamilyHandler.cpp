@@ -31,7 +31,9 @@ void CRZ8FamilyHandler::vInitDevice(CEmulatedDevice& d)
     CRZ8DeviceState s;
     s.vInit(d.m_lModel, d.m_ulMeterLevel);
     s.m_ulSerialNumber += d.m_ulIndex; // 80001, 80002, ... by device
-    s.m_lRefuseFirmwareBlock = m_lRefuseFirmwareBlock;
+    // Refused once: a transfer started again goes through.
+    d.m_cFirmwareRefusal.m_lBlock = m_lRefuseFirmwareBlock;
+    d.m_cFirmwareRefusal.m_bOnce = true;
     d.m_aFamilyState = std::move(s);
 }
 
@@ -40,7 +42,14 @@ std::vector<uint8_t> CRZ8FamilyHandler::vecBuildStatus(CEmulatedDevice& d, uint3
     const CRZ8DeviceState* s = pcGetState(d);
     if (!s)
         return CFamilyHandler::vecBuildStatus(d, ulTick);
-    return s->vecBuildStatus();
+    std::vector<uint8_t> v = s->vecBuildStatus();
+    vSpoilStatus(d, v);
+    return v;
+}
+
+int32_t CRZ8FamilyHandler::lGetChannelCount(const CEmulatedDevice&) const
+{
+    return CHANNELS;
 }
 
 void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f,
@@ -52,6 +61,15 @@ void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f
         CFamilyHandler::vHandleFrame(d, f, replies);
         return;
     }
+    const size_t nFirst = replies.size();
+    vAnswerFrame(d, *s, f, replies);
+    vSpoilReplies(d, replies, nFirst);
+}
+
+void CRZ8FamilyHandler::vAnswerFrame(CEmulatedDevice& d, CRZ8DeviceState& cState, const CEmulatorFrame& f,
+                                     std::vector<CEmulatorFrame>& replies)
+{
+    CRZ8DeviceState* s = &cState;
     if (f.m_lChannel >= CHANNELS)
     {
         vRefuse(d, *s, f, "no channel " + std::to_string(f.m_lChannel));
@@ -84,8 +102,6 @@ void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f
             return;
         }
     }
-    if (f.m_lChannel == -1 && bRefuseFirmwareBlock(d, *s, f, replies))
-        return;
     if (f.m_lChannel == -1 && f.m_lMethod == METHOD_RECALL_PRESET)
     {
         int32_t lPreset = -1;
@@ -156,10 +172,7 @@ bool CRZ8FamilyHandler::bHandleImageFrame(CEmulatedDevice& d, CRZ8DeviceState& s
             vRefuse(d, s, f, "a request of 4 bytes expected");
             return true;
         }
-        std::vector<uint8_t> v;
-        vAppendInt32(v, CRZ8DeviceState::PRESETS);
-        v.insert(v.end(), s.m_aucPresetUsed.begin(), s.m_aucPresetUsed.end());
-        replies.emplace_back(-1, f.m_lObject, f.m_lMethod, std::move(v));
+        replies.emplace_back(-1, f.m_lObject, f.m_lMethod, s.m_cPresets.vecBuildUsedReply());
         return true;
     }
     case METHOD_NAME_RECORD:
@@ -197,7 +210,7 @@ bool CRZ8FamilyHandler::bHandleImageFrame(CEmulatedDevice& d, CRZ8DeviceState& s
         }
         s.m_avecNameRecords[static_cast<size_t>(w0)].assign(p.begin() + 8, p.end());
         if (w0 > 0)
-            s.m_aucPresetUsed[static_cast<size_t>(w0 - 1)] = 1;
+            s.m_cPresets.vSetUsed(w0 - 1, true);
         replies.push_back(CEmulatorFrame::cMakeReply(f, SEND_STEP_ACCEPTED));
         return true;
     }

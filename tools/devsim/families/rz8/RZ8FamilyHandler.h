@@ -8,7 +8,8 @@
 // answered with 223) and which presets are in use (118). Discovery,
 // keep-alive, identify, global mute (bit 0 of the status flags), address reset and firmware transfer
 // are the generic device's, as are the parameter frames it keeps and acknowledges; a unit can be told
-// to refuse one firmware block once (the program must report the load failed and may start again).
+// to refuse one firmware block once (the generic transfer's CFirmwareRefusal: the program must report
+// the load failed and may start again), and its replies are spoiled on request (CReplyFaults).
 //
 // A frame the unit cannot take (a payload of the wrong length, a channel it does not have, a request
 // its model does not answer) changes nothing and is not answered; the refusal is logged and counted
@@ -62,6 +63,7 @@ public:
     std::vector<uint8_t> vecBuildStatus(CEmulatedDevice& d, uint32_t ulTick) override;
     void vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f,
                       std::vector<CEmulatorFrame>& replies) override;
+    int32_t lGetChannelCount(const CEmulatedDevice& d) const override;
 
     // The unit's state; null for a device this handler did not set up.
     static CRZ8DeviceState* pcGetState(CEmulatedDevice& d);
@@ -139,10 +141,9 @@ private:
     // FIR information and coefficient blocks of an output (channel 8 + o, object 18).
     void vHandleFIRFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
                          std::vector<CEmulatorFrame>& replies);
-    // A firmware block the unit was told to refuse: answered with the refusal code, the load dropped
-    // (RZ8FirmwareFrames.cpp). False for any other frame, which the generic transfer takes.
-    bool bRefuseFirmwareBlock(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
-                              std::vector<CEmulatorFrame>& replies);
+    // Every frame, before the device's reply faults spoil what it answered.
+    void vAnswerFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
+                      std::vector<CEmulatorFrame>& replies);
 
     int32_t m_lRefuseFirmwareBlock = -1;
 

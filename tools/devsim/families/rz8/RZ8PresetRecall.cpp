@@ -81,7 +81,7 @@ bool bSameModuleShape(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 
 bool CRZ8FamilyHandler::bRecallPreset(CEmulatedDevice& d, CRZ8DeviceState& s, int32_t lPreset)
 {
-    if (lPreset < 0 || lPreset >= CRZ8DeviceState::PRESETS || s.m_aucPresetUsed[size_t(lPreset)] != 1)
+    if (!s.m_cPresets.bIsUsed(lPreset))
         return false;
     using Img = CRZ8EmulatedImage;
     const std::vector<uint8_t> R = s.m_avecNameRecords[size_t(lPreset + 1)];

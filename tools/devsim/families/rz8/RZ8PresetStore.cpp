@@ -52,7 +52,7 @@ bool CRZ8FamilyHandler::bHandlePresetStoreFrame(CEmulatedDevice& d, CRZ8DeviceSt
     int32_t lSize = 0;
     bGetInt32At(p.data(), p.size(), 0, lPreset);
     bGetInt32At(p.data(), p.size(), 4, lSize);
-    if (lPreset < 0 || lPreset >= CRZ8DeviceState::PRESETS)
+    if (!s.m_cPresets.bIsSlot(lPreset))
     {
         vRefuse(d, s, f, "no preset " + std::to_string(lPreset));
         return true;
@@ -72,7 +72,7 @@ bool CRZ8FamilyHandler::bHandlePresetStoreFrame(CEmulatedDevice& d, CRZ8DeviceSt
         }
         s.m_apcImages[n] = std::make_shared<CRZ8EmulatedImage>(s.cGetImage(0));
         s.m_avecRouting[n] = s.m_avecRouting[0];
-        s.m_aucPresetUsed[size_t(lPreset)] = 1;
+        s.m_cPresets.vSetUsed(lPreset, true);
         rec = s.m_avecNameRecords[0];
         rec.resize(CRZ8DeviceState::NAME_RECORD_SIZE, 0);
         vPutStoreName(rec, p.data() + STORE_NAME_OFFSET, STORE_NAME_SIZE);
@@ -89,7 +89,7 @@ bool CRZ8FamilyHandler::bHandlePresetStoreFrame(CEmulatedDevice& d, CRZ8DeviceSt
             vRefuse(d, s, f, "a delete {preset} expected");
             return true;
         }
-        s.m_aucPresetUsed[size_t(lPreset)] = 0;
+        s.m_cPresets.vSetUsed(lPreset, false);
         const std::string strName = "Preset " + std::to_string(n);
         vPutStoreName(rec, reinterpret_cast<const uint8_t*>(strName.data()), strName.size());
         vPutStoreWord(rec, RECORD_RECALL_FLAGS, 0);
