@@ -9,6 +9,7 @@
 #include "devices/k37/K37UIServices.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/XPArchive.h"
+#include "devices/common/FamilyIconCache.h"
 #include "graphics/XPImage.h"
 
 #include <cstdio>
@@ -43,11 +44,8 @@ constexpr int32_t MODEL_LOW_HEADROOM = 216;
 // Entry of the K37 firmware images in the core's table of newest images.
 constexpr size_t K37_FIRMWARE_SLOT = 3;
 
-// Class-wide state: touched on construction and destruction only.
-std::mutex g_cSharedMutex;
-int g_nInstanceCount = 0;
-CXPImage* g_pcWarningIcon = nullptr;
-CXPImage* g_pcLockIcon = nullptr;
+// The family's tile icons, shared by its devices.
+CFamilyIconCache g_cK37Icons;
 
 // Brand logo of the device tile by the model's brand.
 const char* pszLogoName(const CK37Device& d)
@@ -192,36 +190,22 @@ CK37Device::~CK37Device()
 
 void CK37Device::vAcquireSharedIcons()
 {
-    std::lock_guard<std::mutex> lock(g_cSharedMutex);
-    if (g_nInstanceCount++ == 0)
-    {
-        g_pcWarningIcon = new CXPImage("WarningIconSVG");
-        g_pcLockIcon = new CXPImage("LockIconSVG");
-    }
+    g_cK37Icons.vAcquire();
 }
 
 void CK37Device::vReleaseSharedIcons()
 {
-    std::lock_guard<std::mutex> lock(g_cSharedMutex);
-    if (--g_nInstanceCount == 0)
-    {
-        delete g_pcWarningIcon;
-        delete g_pcLockIcon;
-        g_pcWarningIcon = nullptr;
-        g_pcLockIcon = nullptr;
-    }
+    g_cK37Icons.vRelease();
 }
 
 CXPImage* CK37Device::pcGetWarningIcon()
 {
-    std::lock_guard<std::mutex> lock(g_cSharedMutex);
-    return g_pcWarningIcon;
+    return g_cK37Icons.pcGetWarningIcon();
 }
 
 CXPImage* CK37Device::pcGetLockIcon()
 {
-    std::lock_guard<std::mutex> lock(g_cSharedMutex);
-    return g_pcLockIcon;
+    return g_cK37Icons.pcGetLockIcon();
 }
 
 CCore* CK37Device::pcGetCore() const

@@ -13,6 +13,7 @@
 #include "core/Core.h"
 #include "devices/common/AskingCommandLock.h"
 #include "devices/common/LinkedChannelFanOut.h"
+#include "devices/common/PanelMessages.h"
 #include "devices/common/PINGate.h"
 #include "devices/k37/K37Panel.h"
 #include "devices/k37/K37ReportCheck.h"
@@ -186,12 +187,7 @@ void CK37Device::vRedrawPanel()
     if (!m_pcControlPanel)
         return;
     // A peer's change runs on the comms thread, which must never wait for the interface.
-    CCore* pcCore = pcGetCore();
-    const uint64_t ullPanel = reinterpret_cast<uintptr_t>(pcGetControlPanel());
-    if (pcCore && pcCore->bIsCommsThread())
-        PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL, ullPanel, 0);
-    else
-        SendUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL, ullPanel, 0);
+    vPostOrSendPanelRedraw(pcGetCore(), pcGetControlPanel());
 }
 
 void CK37Device::vUpdatePanels(const CParamValue& cValue)

@@ -4,6 +4,8 @@
 #include "devices/common/DeviceUIServices.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "foundation/PlatformServices.h"
+#include "devices/common/FamilyIconCache.h"
+#include "devices/common/PanelMessages.h"
 #include "graphics/XPImage.h"
 
 #include <algorithm>
@@ -18,11 +20,8 @@ namespace
 constexpr size_t RZ8_GF_FIRMWARE_SLOT = 1;
 constexpr size_t RZ8_OEM_FIRMWARE_SLOT = 2;
 
-// Class-wide state: touched on construction and destruction only.
-std::mutex g_cRZ8SharedMutex;
-uint32_t g_ulRZ8InstanceCount = 0;
-CXPImage* g_pcRZ8WarningIcon = nullptr;
-CXPImage* g_pcRZ8LockIcon = nullptr;
+// The family's tile icons, shared by its devices.
+CFamilyIconCache g_cRZ8Icons;
 
 // Panel view that shows the routing and the source indicators.
 constexpr int32_t RZ8_ROUTING_VIEW = 4;
@@ -149,14 +148,7 @@ CRZ8Device::CRZ8Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
 
     // Every RZ8 type code is a QVL unit: the brand tests of the DSP devices end in the QVL logo.
     m_pLogo = std::make_unique<CXPImage>("QVLLogoRackSVG");
-    {
-        std::lock_guard<std::mutex> lock(g_cRZ8SharedMutex);
-        if (g_ulRZ8InstanceCount++ == 0)
-        {
-            g_pcRZ8WarningIcon = new CXPImage("WarningIconSVG");
-            g_pcRZ8LockIcon = new CXPImage("LockIconSVG");
-        }
-    }
+    g_cRZ8Icons.vAcquire();
 
     m_cDeviceInfo = CRZ8DeviceInfo();
     m_cDeviceInfoCopy = CRZ8DeviceInfo();
@@ -179,32 +171,22 @@ CRZ8Device::~CRZ8Device()
 {
     m_pLogo.reset();
     m_pControlPanel.reset();
-    std::lock_guard<std::mutex> lock(g_cRZ8SharedMutex);
-    if (--g_ulRZ8InstanceCount == 0)
-    {
-        delete g_pcRZ8WarningIcon;
-        delete g_pcRZ8LockIcon;
-        g_pcRZ8WarningIcon = nullptr;
-        g_pcRZ8LockIcon = nullptr;
-    }
+    g_cRZ8Icons.vRelease();
 }
 
 CXPImage* CRZ8Device::pcGetWarningIcon()
 {
-    std::lock_guard<std::mutex> lock(g_cRZ8SharedMutex);
-    return g_pcRZ8WarningIcon;
+    return g_cRZ8Icons.pcGetWarningIcon();
 }
 
 CXPImage* CRZ8Device::pcGetLockIcon()
 {
-    std::lock_guard<std::mutex> lock(g_cRZ8SharedMutex);
-    return g_pcRZ8LockIcon;
+    return g_cRZ8Icons.pcGetLockIcon();
 }
 
 uint32_t CRZ8Device::ulGetInstanceCount()
 {
-    std::lock_guard<std::mutex> lock(g_cRZ8SharedMutex);
-    return g_ulRZ8InstanceCount;
+    return g_cRZ8Icons.ulGetUsers();
 }
 
 CCore* CRZ8Device::pcGetCore() const
@@ -260,13 +242,7 @@ void CRZ8Device::vRedrawPanel()
 {
     if (!m_pControlPanel)
         return;
-    // The comms thread must never wait for the interface.
-    CCore* pcCore = pcGetCore();
-    const uint64_t ullPanel = reinterpret_cast<uintptr_t>(pcGetControlPanel());
-    if (pcCore && pcCore->bIsCommsThread())
-        PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL, ullPanel, 0);
-    else
-        SendUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL, ullPanel, 0);
+    vPostOrSendPanelRedraw(pcGetCore(), pcGetControlPanel());
 }
 
 void CRZ8Device::vRefreshControlPanel()

@@ -8,6 +8,7 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "core/Core.h"
+#include "devices/common/PanelMessages.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "model/DBLimiterObj.h"
 #include "model/FilterDynObj.h"
@@ -44,13 +45,7 @@ void CRZ8Device::vSendPanelMessage(uint32_t ulMessage)
 {
     if (!m_pControlPanel)
         return;
-    // The comms thread never waits for the interface.
-    CCore* pcCore = m_pCore;
-    const uint64_t ullPanel = ullRZ8ChannelPanelWord(m_pControlPanel->pcGetBasePanel());
-    if (pcCore && pcCore->bIsCommsThread())
-        PostUIMessage(pcCore, ulMessage, ullPanel, 0);
-    else
-        SendUIMessage(pcCore, ulMessage, ullPanel, 0);
+    vPostOrSendPanelMessage(m_pCore, ulMessage, ullRZ8ChannelPanelWord(m_pControlPanel->pcGetBasePanel()));
 }
 
 bool CRZ8Device::bIsPanelShownInView(int32_t nView) const

@@ -9,6 +9,7 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "core/Core.h"
+#include "devices/common/PanelMessages.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "foundation/PlatformServices.h"
 
@@ -166,11 +167,8 @@ void CRZ8Device::vExecuteModuleProperty(const CParamValue& cValue, CExecuteFlags
         {
             // The system view shows the label too (the interface has no handler for 1024).
             pcPanel->vUpdateModuleNames();
-            const uint64_t ullPanel = ullRZ8ModulePanelWord(pcPanel->pcGetBasePanel());
-            if (pcCore && pcCore->bIsCommsThread())
-                PostUIMessage(pcCore, UIMSG_REDRAW_MAIN_VIEW, ullPanel, 0);
-            else
-                SendUIMessage(pcCore, UIMSG_REDRAW_MAIN_VIEW, ullPanel, 0);
+            vPostOrSendPanelMessage(pcCore, UIMSG_REDRAW_MAIN_VIEW,
+                                    ullRZ8ModulePanelWord(pcPanel->pcGetBasePanel()));
         }
         return;
     case 103:

@@ -13,6 +13,7 @@
 
 #include "devices/common/AskingCommandLock.h"
 #include "core/Core.h"
+#include "devices/common/PanelMessages.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "devices/rz8/RZ8UIServices.h"
 #include "foundation/PlatformServices.h"
@@ -253,13 +254,9 @@ void CRZ8Device::vDeletePreset()
 
 void CRZ8Device::vSendRedrawWithPanel()
 {
-    CCore* pcCore = m_pCore;
-    const uint64_t ullPanel =
-        m_pControlPanel ? reinterpret_cast<uintptr_t>(m_pControlPanel->pcGetBasePanel()) : uint64_t{0};
-    if (pcCore && pcCore->bIsCommsThread())
-        PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL, ullPanel, 0);
-    else
-        SendUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL, ullPanel, 0);
+    vPostOrSendPanelMessage(m_pCore, UIMSG_REDRAW_PANEL_ALL,
+                            m_pControlPanel ? reinterpret_cast<uintptr_t>(m_pControlPanel->pcGetBasePanel())
+                                            : uint64_t{0});
 }
 
 void CRZ8Device::vQueuePresetRecord(uint32_t ulPreset)
