@@ -30,9 +30,11 @@
 
 #include "core/CommsThreads.h"
 #include "core/Core.h"
+#include "core/Device.h"
 #include "core/NetworkAdapters.h"
 
 #include "../tests/support/NetNamespace.h"
+#include "../tests/support/ScopedDeviceFamily.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
@@ -60,6 +62,8 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -595,6 +599,123 @@ inline void vMeasureWireFloor(const std::vector<std::unique_ptr<CDeviceEmulator>
         pResult->bDone = false;
         vFail(pResult, "wire floor: " + strError);
     }
+}
+
+// What one family's go-online benchmark gives the shared run: how its units are emulated and when the
+// program has read one.
+struct SFamilyOnlineRun
+{
+    uint32_t ulFamily = 0;
+    DeviceCreator fnCreate;
+    std::wstring strLogPath;
+    std::chrono::seconds deadline{60};
+    uint32_t ulUnitsPerEmulator = 16;
+    // The emulator of the units from ulFirst on (config.m_ulCount of them, at most ulUnitsPerEmulator):
+    // the family's handler, model, addresses, device port and MACs.
+    std::function<void(CEmulatorConfig&, uint32_t ulFirst)> fnConfigure;
+    // What each emulated unit holds before it goes online (presets in use, ...).
+    std::function<void(CEmulatedDevice&)> fnPrepareUnit;
+    // True once the program has read a unit (false for another family's); called with its link lock held.
+    std::function<bool(CDevice&)> fnIsRead;
+    // The failure names how many units were read.
+    bool bSayHowManyRead = false;
+};
+
+// One run of a family's units from their discovery reply to fully read: the emulators started, the
+// core online on the namespace's address, the main thread taking the units found and watching them
+// until every one is read, then the counts of the run and the wire's floor.
+inline void vRunFamilyOnline(const SFamilyOnlineRun& cRun, uint32_t ulUnits, SRunResult* pResult)
+{
+    std::string why;
+    if (!CNetNamespace::bIsInPrivateNamespace(why))
+        return vFail(pResult, "not in a private namespace: " + why);
+    pResult->dRoundTripSeconds = dMeasureRoundTrip();
+
+    // Several emulators of ulUnitsPerEmulator units each, one thread apiece: one emulator thread for all
+    // of them would itself take longer per frame than the program does, and the figure would measure it.
+    std::vector<std::unique_ptr<CDeviceEmulator>> vecEmulators;
+    for (uint32_t ulFirst = 0; ulFirst < ulUnits; ulFirst += cRun.ulUnitsPerEmulator)
+    {
+        CEmulatorConfig c;
+        c.m_ulCount = std::min(cRun.ulUnitsPerEmulator, ulUnits - ulFirst);
+        c.m_vecAddresses.clear();
+        c.m_bAllowNamespace = true;
+        c.m_ulRecordLimit = 1000000;
+        cRun.fnConfigure(c, ulFirst);
+        auto pcEmulator = std::make_unique<CDeviceEmulator>(c);
+        if (cRun.fnPrepareUnit)
+            for (uint32_t i = 0; i < c.m_ulCount; ++i)
+                pcEmulator->vModifyDevice(i, cRun.fnPrepareUnit);
+        std::string err;
+        if (!pcEmulator->bStart(err))
+            return vFail(pResult, "emulator: " + err);
+        vecEmulators.push_back(std::move(pcEmulator));
+    }
+
+    CScopedDeviceFamily family(cRun.ulFamily, cRun.fnCreate);
+    Clock::time_point tAllRead;
+    {
+        CCore core;
+        core.m_cLogFile.m_strPath = cRun.strLogPath;
+        vUseNamespaceAdapter(core);
+        std::optional<CSilentStdout> silence(std::in_place);
+        const CCommsThreadClock cCommsClock(core);
+        core.vSetOnline(true);
+
+        const auto deadline = Clock::now() + cRun.deadline;
+        bool bAllRead = false;
+        std::set<const CDevice*> setRead;
+        while (core.m_bOnline && Clock::now() < deadline)
+        {
+            // The program's main thread takes the units found when discovery hands them over; once
+            // every unit is in the system there is nothing to take, and asking would only hold the
+            // core's lock against the comms thread.
+            if (core.m_vecDevices.size() < ulUnits)
+            {
+                const double dCpuFrom = dThreadCpuSeconds();
+                const double dFaultsFrom = dThreadFaults();
+                core.vAddPendingDevices();
+                pResult->dMainAddCpuSeconds += dThreadCpuSeconds() - dCpuFrom;
+                pResult->dMainAddFaults += dThreadFaults() - dFaultsFrom;
+            }
+            // A unit once read stays counted, so that the watch takes the links' locks less and less.
+            // A link's lock is only tried: the watch never makes the comms thread wait for it, or
+            // wake it when it lets go, which would count against the program (a unit busy now is
+            // looked at again in the next round).
+            for (CDevice* p : core.m_vecDevices)
+            {
+                if (setRead.count(p) || !p->bIsConnected())
+                    continue;
+                std::unique_lock<std::recursive_mutex> lock(p->m_cCommsMutex, std::try_to_lock);
+                if (!lock.owns_lock())
+                    continue;
+                if (cRun.fnIsRead(*p))
+                    setRead.insert(p);
+            }
+            if (setRead.size() >= ulUnits)
+            {
+                bAllRead = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        tAllRead = Clock::now();
+        cCommsClock.vStop(pResult);
+        silence.reset();
+        if (!bAllRead)
+        {
+            core.vSetOnline(false);
+            return vFail(pResult, "not every unit was read in time" +
+                                      (cRun.bSayHowManyRead ? " (" + std::to_string(setRead.size()) + " of " +
+                                                                  std::to_string(ulUnits) + ")"
+                                                            : std::string()));
+        }
+        vCountRun(vecEmulators, ulUnits, tAllRead, pResult);
+        core.vSetOnline(false);
+    }
+    vMeasureWireFloor(vecEmulators, tAllRead, pResult);
+    for (const auto& e : vecEmulators)
+        e->vStop();
 }
 
 // The benchmark loop: each iteration runs fnRun in a private namespace of its own (addresses for up to

@@ -22,24 +22,16 @@
 #include "families/k37/K37FamilyHandler.h"
 
 #include "core/Core.h"
-#include "core/NetworkAdapters.h"
 #include "devices/k37/K37Device.h"
 
 // The namespace harness of the network tests.
 #include "../tests/support/NetNamespace.cpp"
 #include "../tests/support/NetNamespace.h"
-#include "../tests/support/ScopedDeviceFamily.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
-#include <optional>
-#include <set>
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace
 {
@@ -49,114 +41,48 @@ using namespace online_bench;
 constexpr uint32_t MAX_UNITS_PER_MODEL = 128;
 constexpr uint32_t UNITS_PER_EMULATOR = 16;
 
-void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
+// Up to 128 units per model, each on an address of its own; a second model takes the same addresses on
+// another device port.
+SFamilyOnlineRun cK37Run()
 {
-    std::string why;
-    if (!CNetNamespace::bIsInPrivateNamespace(why))
-        return vFail(pResult, "not in a private namespace: " + why);
-    pResult->dRoundTripSeconds = dMeasureRoundTrip();
-
-    // Up to 128 units per model, each on an address of its own; a second model takes the same
-    // addresses on another device port. The units are served by several emulators of
-    // UNITS_PER_EMULATOR units each, one thread apiece: one emulator thread for all of them would
-    // itself take longer per frame than the program does, and the figure would measure it.
-    std::vector<std::unique_ptr<CDeviceEmulator>> vecEmulators;
-    for (uint32_t ulFirst = 0; ulFirst < ulUnits; ulFirst += UNITS_PER_EMULATOR)
+    SFamilyOnlineRun r;
+    r.ulFamily = DEVICE_FAMILY_K37;
+    r.fnCreate = &pcCreateK37Device;
+    r.strLogPath = L"/tmp/vantor-bench-k37-log.txt";
+    r.deadline = std::chrono::seconds(60);
+    r.ulUnitsPerEmulator = UNITS_PER_EMULATOR;
+    r.fnConfigure = [](CEmulatorConfig& c, uint32_t ulFirst)
     {
         const uint32_t ulModelIndex = ulFirst / MAX_UNITS_PER_MODEL;
         const uint32_t ulFirstAddress = ulFirst % MAX_UNITS_PER_MODEL;
-        CEmulatorConfig c;
         c.m_lModel = ulModelIndex == 0 ? 201 : 202;
-        c.m_ulCount = std::min(UNITS_PER_EMULATOR, ulUnits - ulFirst);
-        c.m_vecAddresses.clear();
         for (uint32_t i = 0; i < c.m_ulCount; ++i)
             c.m_vecAddresses.push_back(CNetNamespace::strDeviceAddress(ulFirstAddress + i));
         c.m_usDevicePort = static_cast<uint16_t>(7077 + 100 * ulModelIndex);
         c.m_aucMacBase = {
             0x00, 0x1D, 0xC1, static_cast<uint8_t>(0x37 + ulModelIndex), static_cast<uint8_t>(ulFirstAddress),
             0x00};
-        c.m_bAllowNamespace = true;
-        c.m_ulRecordLimit = 1000000;
         c.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>();
-        auto pcEmulator = std::make_unique<CDeviceEmulator>(c);
-        for (uint32_t i = 0; i < c.m_ulCount; ++i)
-            pcEmulator->vModifyDevice(i,
-                                      [](CEmulatedDevice& d)
-                                      {
-                                          CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
-                                          for (size_t p : {0u, 4u})
-                                              s->m_cPresets.m_vecUsed[p] = 1;
-                                      });
-        std::string err;
-        if (!pcEmulator->bStart(err))
-            return vFail(pResult, "emulator: " + err);
-        vecEmulators.push_back(std::move(pcEmulator));
-    }
-
-    CScopedDeviceFamily family(DEVICE_FAMILY_K37, &pcCreateK37Device);
-    Clock::time_point tAllRead;
+    };
+    r.fnPrepareUnit = [](CEmulatedDevice& d)
     {
-        CCore core;
-        core.m_cLogFile.m_strPath = L"/tmp/vantor-bench-k37-log.txt";
-        vUseNamespaceAdapter(core);
-        std::optional<CSilentStdout> silence(std::in_place);
-        const CCommsThreadClock cCommsClock(core);
-        core.vSetOnline(true);
+        CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
+        for (size_t p : {0u, 4u})
+            s->m_cPresets.m_vecUsed[p] = 1;
+    };
+    r.fnIsRead = [](CDevice& d)
+    {
+        auto* k = dynamic_cast<CK37Device*>(&d);
+        return k && !k->m_bBulkLoad && k->m_ulLoadExpected == 8 && k->m_ulLoadReceived == 8 &&
+               k->nGetQueueLength() == 0 && !k->bHasMessageInFlight();
+    };
+    return r;
+}
 
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
-        bool bAllRead = false;
-        std::set<const CDevice*> setRead;
-        while (core.m_bOnline && Clock::now() < deadline)
-        {
-            // The program's main thread takes the units found when discovery hands them over; once
-            // every unit is in the system there is nothing to take, and asking would only hold the
-            // core's lock against the comms thread.
-            if (core.m_vecDevices.size() < ulUnits)
-            {
-                const double dCpuFrom = dThreadCpuSeconds();
-                const double dFaultsFrom = dThreadFaults();
-                core.vAddPendingDevices();
-                pResult->dMainAddCpuSeconds += dThreadCpuSeconds() - dCpuFrom;
-                pResult->dMainAddFaults += dThreadFaults() - dFaultsFrom;
-            }
-            // A unit once read stays counted, so that the watch takes the links' locks less and less.
-            // A link's lock is only tried: the watch never makes the comms thread wait for it, or
-            // wake it when it lets go, which would count against the program (a unit busy now is
-            // looked at again in the next round).
-            for (CDevice* p : core.m_vecDevices)
-            {
-                auto* k = dynamic_cast<CK37Device*>(p);
-                if (!k || setRead.count(k) || !k->bIsConnected())
-                    continue;
-                std::unique_lock<std::recursive_mutex> lock(k->m_cCommsMutex, std::try_to_lock);
-                if (!lock.owns_lock())
-                    continue;
-                if (!k->m_bBulkLoad && k->m_ulLoadExpected == 8 && k->m_ulLoadReceived == 8 &&
-                    k->nGetQueueLength() == 0 && !k->bHasMessageInFlight())
-                    setRead.insert(k);
-            }
-            if (setRead.size() >= ulUnits)
-            {
-                bAllRead = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        tAllRead = Clock::now();
-        cCommsClock.vStop(pResult);
-        silence.reset();
-        if (!bAllRead)
-        {
-            core.vSetOnline(false);
-            return vFail(pResult, "not every unit was read in time");
-        }
-
-        vCountRun(vecEmulators, ulUnits, tAllRead, pResult);
-        core.vSetOnline(false);
-    }
-    vMeasureWireFloor(vecEmulators, tAllRead, pResult);
-    for (const auto& e : vecEmulators)
-        e->vStop();
+void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
+{
+    static const SFamilyOnlineRun s_cRun = cK37Run();
+    vRunFamilyOnline(s_cRun, ulUnits, pResult);
 }
 
 // The single unit's mean time in this run, for the ratios of the larger cases.

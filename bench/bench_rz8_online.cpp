@@ -26,18 +26,11 @@
 // The namespace harness of the network tests.
 #include "../tests/support/NetNamespace.cpp"
 #include "../tests/support/NetNamespace.h"
-#include "../tests/support/ScopedDeviceFamily.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
-#include <optional>
-#include <set>
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace
 {
@@ -46,108 +39,49 @@ using namespace online_bench;
 
 constexpr uint32_t RZ8_BENCH_UNITS_PER_EMULATOR = 16;
 
-void vRunRZ8Once(uint32_t ulUnits, SRunResult* pResult)
+SFamilyOnlineRun cRZ8Run()
 {
-    std::string why;
-    if (!CNetNamespace::bIsInPrivateNamespace(why))
-        return vFail(pResult, "not in a private namespace: " + why);
-    pResult->dRoundTripSeconds = dMeasureRoundTrip();
-
-    std::vector<std::unique_ptr<CDeviceEmulator>> vecEmulators;
-    for (uint32_t ulFirst = 0; ulFirst < ulUnits; ulFirst += RZ8_BENCH_UNITS_PER_EMULATOR)
+    SFamilyOnlineRun r;
+    r.ulFamily = DEVICE_FAMILY_RZ8;
+    r.fnCreate = &pcCreateRZ8Device;
+    r.strLogPath = L"/tmp/vantor-bench-rz8-log.txt";
+    r.deadline = std::chrono::seconds(90);
+    r.ulUnitsPerEmulator = RZ8_BENCH_UNITS_PER_EMULATOR;
+    r.bSayHowManyRead = true;
+    r.fnConfigure = [](CEmulatorConfig& c, uint32_t ulFirst)
     {
-        CEmulatorConfig c;
         c.m_lModel = 600;
-        c.m_ulCount = std::min(RZ8_BENCH_UNITS_PER_EMULATOR, ulUnits - ulFirst);
-        c.m_vecAddresses.clear();
         for (uint32_t i = 0; i < c.m_ulCount; ++i)
             c.m_vecAddresses.push_back(CNetNamespace::strDeviceAddress(ulFirst + i));
         c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x60, static_cast<uint8_t>(ulFirst), 0x00};
-        c.m_bAllowNamespace = true;
-        c.m_ulRecordLimit = 1000000;
         c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
-        auto pcEmulator = std::make_unique<CDeviceEmulator>(c);
-        // Presets 1 and 5 hold inputs, outputs and routing (store flags 0x4F).
-        for (uint32_t i = 0; i < c.m_ulCount; ++i)
-            pcEmulator->vModifyDevice(i,
-                                      [](CEmulatedDevice& d)
-                                      {
-                                          CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d);
-                                          for (size_t p : {0u, 4u})
-                                          {
-                                              s->m_cPresets.m_vecUsed[p] = 1;
-                                              vPut32(s->m_avecNameRecords[p + 1].data() +
-                                                         CRZ8DeviceState::NAME_RECORD_STORE_FLAGS,
-                                                     0x4F);
-                                          }
-                                      });
-        std::string err;
-        if (!pcEmulator->bStart(err))
-            return vFail(pResult, "emulator: " + err);
-        vecEmulators.push_back(std::move(pcEmulator));
-    }
-
-    CScopedDeviceFamily family(DEVICE_FAMILY_RZ8, &pcCreateRZ8Device);
-    Clock::time_point tAllRead;
+    };
+    // Presets 1 and 5 hold inputs, outputs and routing (store flags 0x4F).
+    r.fnPrepareUnit = [](CEmulatedDevice& d)
     {
-        CCore core;
-        core.m_cLogFile.m_strPath = L"/tmp/vantor-bench-rz8-log.txt";
-        vUseNamespaceAdapter(core);
-        std::optional<CSilentStdout> silence(std::in_place);
-        const CCommsThreadClock cCommsClock(core);
-        core.vSetOnline(true);
+        CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d);
+        for (size_t p : {0u, 4u})
+        {
+            s->m_cPresets.m_vecUsed[p] = 1;
+            vPut32(s->m_avecNameRecords[p + 1].data() + CRZ8DeviceState::NAME_RECORD_STORE_FLAGS, 0x4F);
+        }
+    };
+    // Read: the load counter reached the load total, the bulk transfer ended and nothing is queued or
+    // awaiting its reply.
+    r.fnIsRead = [](CDevice& d)
+    {
+        auto* p = dynamic_cast<CRZ8Device*>(&d);
+        return p && !p->m_bBulkLoad && p->m_ulLoadExpected > 0 &&
+               p->m_ulLoadReceived >= p->m_ulLoadExpected && p->nGetQueueLength() == 0 &&
+               !p->bHasMessageInFlight();
+    };
+    return r;
+}
 
-        const auto deadline = Clock::now() + std::chrono::seconds(90);
-        bool bAllRead = false;
-        std::set<const CDevice*> setRead;
-        while (core.m_bOnline && Clock::now() < deadline)
-        {
-            if (core.m_vecDevices.size() < ulUnits)
-            {
-                const double dCpuFrom = dThreadCpuSeconds();
-                const double dFaultsFrom = dThreadFaults();
-                core.vAddPendingDevices();
-                pResult->dMainAddCpuSeconds += dThreadCpuSeconds() - dCpuFrom;
-                pResult->dMainAddFaults += dThreadFaults() - dFaultsFrom;
-            }
-            // Read: the load counter reached the load total, the bulk transfer ended and nothing is
-            // queued or awaiting its reply. A link's lock is only tried, so that the watch never
-            // makes the comms thread wait (a unit busy now is looked at in the next round).
-            for (CDevice* p : core.m_vecDevices)
-            {
-                auto* r = dynamic_cast<CRZ8Device*>(p);
-                if (!r || setRead.count(r) || !r->bIsConnected())
-                    continue;
-                std::unique_lock<std::recursive_mutex> lock(r->m_cCommsMutex, std::try_to_lock);
-                if (!lock.owns_lock())
-                    continue;
-                if (!r->m_bBulkLoad && r->m_ulLoadExpected > 0 &&
-                    r->m_ulLoadReceived >= r->m_ulLoadExpected && r->nGetQueueLength() == 0 &&
-                    !r->bHasMessageInFlight())
-                    setRead.insert(r);
-            }
-            if (setRead.size() >= ulUnits)
-            {
-                bAllRead = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        tAllRead = Clock::now();
-        cCommsClock.vStop(pResult);
-        silence.reset();
-        if (!bAllRead)
-        {
-            core.vSetOnline(false);
-            return vFail(pResult, "not every unit was read in time (" + std::to_string(setRead.size()) +
-                                      " of " + std::to_string(ulUnits) + ")");
-        }
-        vCountRun(vecEmulators, ulUnits, tAllRead, pResult);
-        core.vSetOnline(false);
-    }
-    vMeasureWireFloor(vecEmulators, tAllRead, pResult);
-    for (const auto& e : vecEmulators)
-        e->vStop();
+void vRunRZ8Once(uint32_t ulUnits, SRunResult* pResult)
+{
+    static const SFamilyOnlineRun s_cRun = cRZ8Run();
+    vRunFamilyOnline(s_cRun, ulUnits, pResult);
 }
 
 double s_dRZ8SingleUnitSeconds = 0;

@@ -7,15 +7,12 @@
 //   sends, as the emulator builds them, applied by the device, their values handed to the panel's
 //   controls through the core, then the input channel view repainted into an image; against a floor
 //   measured in the same run: one solid fill of the panel's area (x_floor, x_floor_cpu).
-#include "OffscreenApp.h"
-#include "BenchClock.h"
+#include "PanelBenchRig.h"
+
 #include "families/rz8/RZ8EmulatedImage.h"
 
-#include "core/Core.h"
 #include "devices/rz8/RZ8Device.h"
 #include "devices/rz8/RZ8UIServices.h"
-#include "platform/QtGraphics.h"
-#include "platform/QtGraphicsContext.h"
 #include "ui/panels/rz8/RZ8ControlPanel.h"
 #include "ui/panels/rz8/RZ8QtUIServices.h"
 #include "ui/system/SystemSidePanels.h"
@@ -24,8 +21,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <array>
 #include <memory>
@@ -34,25 +29,23 @@
 namespace
 {
 
-constexpr int32_t RZ8_BENCH_W = 1280;
-constexpr int32_t RZ8_BENCH_H = 800;
+using namespace panel_bench;
+
+constexpr int32_t RZ8_BENCH_W = PANEL_BENCH_W;
+constexpr int32_t RZ8_BENCH_H = PANEL_BENCH_H;
 
 class CRZ8PanelBenchFixture
 {
 public:
     CRZ8PanelBenchFixture()
     {
-        vEnsureOffscreenApp();
-        m_pcGraphics = std::make_unique<CQtGraphics>();
-        m_pcPreviousServices = pcSetRZ8UIServices(&m_cServices);
-        m_pcPreviousPanels = pcSetSidePanelFactory(&m_cPanels);
-        m_pcCore = std::make_unique<CCore>();
-        m_pcDevice = new CRZ8Device(m_pcCore.get(), 600, 1, CXPString("Bench"));
-        m_pcCore->vAddDevice(m_pcDevice, 0, false);
+        m_cHost.vInstall(&pcSetRZ8UIServices, static_cast<IRZ8UIServices*>(&m_cServices));
+        m_cHost.vInstall(&pcSetSidePanelFactory, static_cast<ISidePanelFactory*>(&m_cPanels));
+        m_pcDevice = m_cHost.pcAddDevice<CRZ8Device>(600);
         m_pcDevice->vBuildControlPanel();
         m_pcPanel = static_cast<CRZ8ControlPanel*>(m_pcDevice->pcGetControlPanel());
         // The panel the core refreshes for a changed value.
-        m_pcCore->m_pMainPanel = m_pcPanel;
+        m_cHost.cCore().m_pMainPanel = m_pcPanel;
         m_pcPanel->vSetViewSize(RZ8_BENCH_W, RZ8_BENCH_H);
         m_pcPanel->vResize(CXPRect{0, 0, RZ8_BENCH_W, RZ8_BENCH_H});
 
@@ -70,20 +63,11 @@ public:
             }
         }
     }
-    ~CRZ8PanelBenchFixture()
-    {
-        m_pcCore->m_pMainPanel = nullptr;
-        m_pcCore.reset();
-        pcSetSidePanelFactory(m_pcPreviousPanels);
-        pcSetRZ8UIServices(m_pcPreviousServices);
-    }
+    ~CRZ8PanelBenchFixture() { m_cHost.cCore().m_pMainPanel = nullptr; }
 
-    std::unique_ptr<CQtGraphics> m_pcGraphics;
     CRZ8QtUIServices m_cServices;
     CSystemSidePanels m_cPanels;
-    IRZ8UIServices* m_pcPreviousServices = nullptr;
-    ISidePanelFactory* m_pcPreviousPanels = nullptr;
-    std::unique_ptr<CCore> m_pcCore;
+    CPanelBenchHost m_cHost;
     CRZ8Device* m_pcDevice = nullptr;
     CRZ8ControlPanel* m_pcPanel = nullptr;
     std::array<std::vector<std::vector<uint8_t>>, 2> m_avecReadBacks;
@@ -110,15 +94,13 @@ void BM_RZ8PanelRelayout(benchmark::State& state)
             pc->vSetRect(r);
     const double dFloor = cFloor.dWallSince() / N;
 
-    int32_t w = RZ8_BENCH_W;
     const CClock c;
-    for (auto _ : state)
-    {
-        // A live resize: every call a new width, so the graphs are marked for recalculation too.
-        w = w == RZ8_BENCH_W ? RZ8_BENCH_W + 1 : RZ8_BENCH_W;
-        p.vSetViewSize(w, RZ8_BENCH_H);
-        p.vResize(CXPRect{0, 0, w, RZ8_BENCH_H});
-    }
+    vRelayoutEachIteration(state,
+                           [&p](int32_t w)
+                           {
+                               p.vSetViewSize(w, RZ8_BENCH_H);
+                               p.vResize(CXPRect{0, 0, w, RZ8_BENCH_H});
+                           });
     const double dWall = c.dWallSince();
     const double n = static_cast<double>(state.iterations());
     if (n > 0 && dFloor > 0)
@@ -135,17 +117,7 @@ void BM_RZ8PanelFullReadBack(benchmark::State& state)
     p.vSwitchView(CRZ8ControlPanel::VIEW_INPUT_PROC);
     QImage cImage(RZ8_BENCH_W, RZ8_BENCH_H, QImage::Format_ARGB32_Premultiplied);
 
-    // Floor: one solid fill of the panel's area.
-    constexpr int N = 200;
-    const CClock cFloorClock;
-    for (int i = 0; i < N; ++i)
-    {
-        QPainter cPainter(&cImage);
-        cPainter.fillRect(0, 0, RZ8_BENCH_W, RZ8_BENCH_H, QColor(20, 20, 20));
-        cPainter.end();
-        benchmark::DoNotOptimize(cImage.constBits());
-    }
-    const CTimes cFloor{cFloorClock.dWallSince() / N, cFloorClock.dCpuSince() / N};
+    const CTimes cFloor = cSolidFillFloor();
 
     CTimes cTotal;
     size_t nRound = 0;
@@ -161,21 +133,13 @@ void BM_RZ8PanelFullReadBack(benchmark::State& state)
                        bApplied;
         }
         QCoreApplication::processEvents();
-        QPainter cPainter(&cImage);
-        CQtGraphicsContext cContext(&cPainter);
-        p.vPaint(cContext, CXPRect{0, 0, RZ8_BENCH_W, RZ8_BENCH_H});
-        cPainter.end();
-        benchmark::DoNotOptimize(cImage.constBits());
+        vPaintPanel(p, cImage);
         cTotal.dWall += c.dWallSince();
         cTotal.dCpu += c.dCpuSince();
     }
     if (!bApplied)
         state.SkipWithError("a read-back was refused");
-    const double n = static_cast<double>(state.iterations());
-    if (n > 0 && cFloor.dWall > 0)
-        state.counters["x_floor"] = cTotal.dWall / n / cFloor.dWall;
-    if (n > 0 && cFloor.dCpu > 0)
-        state.counters["x_floor_cpu"] = cTotal.dCpu / n / cFloor.dCpu;
+    vReportFloorRatio(state, cTotal, cFloor);
 }
 BENCHMARK(BM_RZ8PanelFullReadBack)->Unit(benchmark::kMillisecond);
 

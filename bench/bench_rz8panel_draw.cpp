@@ -5,16 +5,13 @@
 // hosting view, which repaints those layers only). Each run also reports its wall and CPU time as
 // multiples of a floor measured in the same run: one solid fill of the whole view (x_floor,
 // x_floor_cpu).
-#include "OffscreenApp.h"
-#include "BenchClock.h"
-#include "core/Core.h"
+#include "PanelBenchRig.h"
+
 #include "core/ParamValue.h"
 #include "devices/rz8/RZ8Constants.h"
 #include "devices/rz8/RZ8Device.h"
 #include "model/ModelObjectFactory.h"
 #include "platform/PanelHostView.h"
-#include "platform/QtGraphics.h"
-#include "platform/QtGraphicsContext.h"
 #include "ui/panels/rz8/RZ8ControlPanel.h"
 #include "ui/panels/rz8/RZ8QtUIServices.h"
 #include "ui/toolkit/BaseControl.h"
@@ -22,47 +19,32 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <memory>
 
 namespace
 {
-constexpr int RZ8_BENCH_W = 1280;
-constexpr int RZ8_BENCH_H = 800;
+
+using namespace panel_bench;
 
 class CRZ8PanelDrawFixture
 {
 public:
     CRZ8PanelDrawFixture()
     {
-        vEnsureOffscreenApp();
-        m_pcGraphics = std::make_unique<CQtGraphics>();
-        m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
-        m_pcPrevious = pcSetRZ8UIServices(&m_cServices);
-        m_pcCore = std::make_unique<CCore>();
-        m_pcDevice = new CRZ8Device(m_pcCore.get(), RZ8_MODEL_GF73, 1, CXPString("Bench"));
-        m_pcCore->vAddDevice(m_pcDevice, 0, false);
+        m_cHost.vInstall(&pcSetCoreObjectFactory, static_cast<ICoreObjectFactory*>(&m_cObjects));
+        m_cHost.vInstall(&pcSetRZ8UIServices, static_cast<IRZ8UIServices*>(&m_cServices));
+        m_pcDevice = m_cHost.pcAddDevice<CRZ8Device>(RZ8_MODEL_GF73);
         // The panel is built when first asked for, as when a user opens it.
         m_pcDevice->vBuildControlPanel();
         m_pcPanel = static_cast<CRZ8ControlPanel*>(m_pcDevice->pcGetControlPanel());
-        m_pcPanel->vSetViewSize(RZ8_BENCH_W, RZ8_BENCH_H);
-        m_pcPanel->vResize(CXPRect{0, 0, RZ8_BENCH_W, RZ8_BENCH_H});
-    }
-    ~CRZ8PanelDrawFixture()
-    {
-        m_pcCore.reset();
-        pcSetRZ8UIServices(m_pcPrevious);
-        pcSetCoreObjectFactory(m_pcPreviousObjects);
+        m_pcPanel->vSetViewSize(PANEL_BENCH_W, PANEL_BENCH_H);
+        m_pcPanel->vResize(CXPRect{0, 0, PANEL_BENCH_W, PANEL_BENCH_H});
     }
 
-    std::unique_ptr<CQtGraphics> m_pcGraphics;
     CModelObjectFactory m_cObjects;
-    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
     CRZ8QtUIServices m_cServices;
-    IRZ8UIServices* m_pcPrevious = nullptr;
-    std::unique_ptr<CCore> m_pcCore;
+    CPanelBenchHost m_cHost;
     CRZ8Device* m_pcDevice = nullptr;
     CRZ8ControlPanel* m_pcPanel = nullptr;
 };
@@ -73,54 +55,14 @@ CRZ8PanelDrawFixture& fixture()
     return s_cFixture;
 }
 
-// Seconds per solid fill of the view: the floor.
-CTimes cRZ8DrawFloor()
-{
-    QImage cImage(RZ8_BENCH_W, RZ8_BENCH_H, QImage::Format_ARGB32_Premultiplied);
-    constexpr int N = 200;
-    const CClock c;
-    for (int i = 0; i < N; ++i)
-    {
-        QPainter cPainter(&cImage);
-        cPainter.fillRect(0, 0, RZ8_BENCH_W, RZ8_BENCH_H, QColor(20, 20, 20));
-        cPainter.end();
-        benchmark::DoNotOptimize(cImage.constBits());
-    }
-    return CTimes{c.dWallSince() / N, c.dCpuSince() / N};
-}
-
-void vRZ8ReportRatio(benchmark::State& state, const CTimes& cTotal, const CTimes& cFloor)
-{
-    if (state.iterations() == 0)
-        return;
-    const double n = static_cast<double>(state.iterations());
-    if (cFloor.dWall > 0)
-        state.counters["x_floor"] = cTotal.dWall / n / cFloor.dWall;
-    if (cFloor.dCpu > 0)
-        state.counters["x_floor_cpu"] = cTotal.dCpu / n / cFloor.dCpu;
-}
-
 void BM_RZ8PanelFullRepaint(benchmark::State& state)
 {
     CRZ8ControlPanel& p = *fixture().m_pcPanel;
     const int32_t nView = CRZ8ControlPanel::aGetViewNumbers()[size_t(state.range(0))];
     p.vSetView(nView);
     state.SetLabel("view " + std::to_string(nView));
-    QImage cImage(RZ8_BENCH_W, RZ8_BENCH_H, QImage::Format_ARGB32_Premultiplied);
-    const CTimes cFloor = cRZ8DrawFloor();
-    CTimes cTotal;
-    for (auto _ : state)
-    {
-        const CClock c;
-        QPainter cPainter(&cImage);
-        CQtGraphicsContext cContext(&cPainter);
-        p.vPaint(cContext, CXPRect{0, 0, RZ8_BENCH_W, RZ8_BENCH_H});
-        cPainter.end();
-        benchmark::DoNotOptimize(cImage.constBits());
-        cTotal.dWall += c.dWallSince();
-        cTotal.dCpu += c.dCpuSince();
-    }
-    vRZ8ReportRatio(state, cTotal, cFloor);
+    const CTimes cFloor = cSolidFillFloor();
+    vReportFloorRatio(state, cRepaintEachIteration(state, p), cFloor);
     p.vSetView(CRZ8ControlPanel::VIEW_SYSTEM);
 }
 // Wall time decides the iterations: what a user waits for includes the painter's own threads.
@@ -134,7 +76,7 @@ void BM_RZ8PanelMeterRefresh(benchmark::State& state)
     CRZ8ControlPanel& p = *fixture().m_pcPanel;
     p.vSetView(CRZ8ControlPanel::VIEW_SYSTEM);
     CPanelHostView cView;
-    cView.resize(RZ8_BENCH_W, RZ8_BENCH_H);
+    cView.resize(PANEL_BENCH_W, PANEL_BENCH_H);
     cView.vSetPanel(&p);
     cView.show();
     // Until the window is exposed a repaint paints nothing.
@@ -148,7 +90,7 @@ void BM_RZ8PanelMeterRefresh(benchmark::State& state)
     if (vecMeters.empty())
         state.SkipWithError("the System page shows no meters");
 
-    const CTimes cFloor = cRZ8DrawFloor();
+    const CTimes cFloor = cSolidFillFloor();
     CTimes cTotal;
     int nTick = 0;
     size_t nLayersPainted = 0;
@@ -173,7 +115,7 @@ void BM_RZ8PanelMeterRefresh(benchmark::State& state)
     }
     state.counters["meters"] = double(vecMeters.size());
     state.counters["layers_per_tick"] = nTick > 0 ? double(nLayersPainted) / nTick : 0.0;
-    vRZ8ReportRatio(state, cTotal, cFloor);
+    vReportFloorRatio(state, cTotal, cFloor);
     cView.vSetPanel(nullptr);
 }
 BENCHMARK(BM_RZ8PanelMeterRefresh)->UseRealTime()->Unit(benchmark::kMillisecond);

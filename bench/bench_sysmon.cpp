@@ -4,8 +4,8 @@
 // tile's meter layer repainted by the hosting view and composed onto the screen, nothing else) in a
 // view that shows all 64. Each run also reports its wall and CPU time as multiples of a floor
 // measured in the same run: one solid fill of the whole view (x_floor, x_floor_cpu).
-#include "OffscreenApp.h"
-#include "BenchClock.h"
+#include "PanelBenchRig.h"
+
 #include "core/Core.h"
 #include "devices/k37/K37Device.h"
 #include "model/ModelObjectFactory.h"
@@ -27,6 +27,8 @@
 
 namespace
 {
+
+using namespace panel_bench;
 
 constexpr int W = 1280, H = 800;
 
@@ -70,38 +72,11 @@ public:
     std::unique_ptr<CCore> m_pcCore;
 };
 
-// Seconds per solid fill of the view: the floor.
-CTimes cFloor(int w, int h)
-{
-    QImage cImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    constexpr int N = 200;
-    const CClock c;
-    for (int i = 0; i < N; ++i)
-    {
-        QPainter cPainter(&cImage);
-        cPainter.fillRect(0, 0, w, h, QColor(20, 20, 20));
-        cPainter.end();
-        benchmark::DoNotOptimize(cImage.constBits());
-    }
-    return CTimes{c.dWallSince() / N, c.dCpuSince() / N};
-}
-
-void vReportRatio(benchmark::State& state, const CTimes& cTotal, const CTimes& cFloor)
-{
-    if (state.iterations() == 0)
-        return;
-    const double n = static_cast<double>(state.iterations());
-    if (cFloor.dWall > 0)
-        state.counters["x_floor"] = cTotal.dWall / n / cFloor.dWall;
-    if (cFloor.dCpu > 0)
-        state.counters["x_floor_cpu"] = cTotal.dCpu / n / cFloor.dCpu;
-}
-
 void BM_SysMonFullRedraw(benchmark::State& state)
 {
     CSysMonFixture f(static_cast<int>(state.range(0)));
     QImage cImage(W, H, QImage::Format_ARGB32_Premultiplied);
-    const CTimes cFloorTimes = cFloor(W, H);
+    const CTimes cFloorTimes = cSolidFillFloor(W, H);
     CTimes cTotal;
     for (auto _ : state)
     {
@@ -114,7 +89,7 @@ void BM_SysMonFullRedraw(benchmark::State& state)
         cTotal.dWall += c.dWallSince();
         cTotal.dCpu += c.dCpuSince();
     }
-    vReportRatio(state, cTotal, cFloorTimes);
+    vReportFloorRatio(state, cTotal, cFloorTimes);
 }
 BENCHMARK(BM_SysMonFullRedraw)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 
@@ -141,7 +116,7 @@ void BM_SysMonMeterRefresh(benchmark::State& state)
         state.SkipWithError("not every tile has a meter layer");
     cView.cTakePaintLog();
 
-    const CTimes cFloorTimes = cFloor(W, nHeight);
+    const CTimes cFloorTimes = cSolidFillFloor(W, nHeight);
     CTimes cTotal;
     int nTick = 0;
     size_t nLayersPainted = 0;
@@ -165,7 +140,7 @@ void BM_SysMonMeterRefresh(benchmark::State& state)
     }
     if (nTick > 0 && nLayersPainted != static_cast<size_t>(nTick) * static_cast<size_t>(nDevices))
         state.SkipWithError("a tick did not repaint every tile's meters exactly once");
-    vReportRatio(state, cTotal, cFloorTimes);
+    vReportFloorRatio(state, cTotal, cFloorTimes);
     cView.vSetPanel(nullptr);
 }
 BENCHMARK(BM_SysMonMeterRefresh)->Arg(64)->Unit(benchmark::kMillisecond);
