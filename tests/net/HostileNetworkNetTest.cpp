@@ -39,50 +39,28 @@ namespace
 const std::array<uint8_t, 6> kHostileMacBase = {0x00, 0x1D, 0xC1, 0x37, 0x00, 0x01};
 
 // The program online with the K37 family and one emulated K37 unit at the first device address.
-class CHostileRig
+class CHostileRig : public CFamilyNetRig
 {
 public:
-    CHostileRig()
-    {
-        std::string why;
-        m_bPrivate =
-            CNetNamespace::bIsInPrivateNamespace(why) && CNetworkGuard::bIsInPrivateNetworkNamespace(why);
-        if (!m_bPrivate)
-        {
-            m_strError = "not in a private namespace: " + why;
-            return;
-        }
-        CEmulatorConfig c;
-        c.m_lModel = 201;
-        c.m_ulCount = 1;
-        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-        c.m_aucMacBase = kHostileMacBase;
-        c.m_bAllowNamespace = true;
-        c.m_ulSeed = 45;
-        c.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>();
-        m_pEmulator = std::make_unique<CDeviceEmulator>(c);
-        // The program's own model objects: devices found join with their undo steps.
-        m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
-        m_pCore = std::make_unique<CCore>();
-        vUseQuickDiscovery(*m_pCore);
-    }
-    ~CHostileRig()
+    CHostileRig() : CFamilyNetRig(DEVICE_FAMILY_K37, &pcCreateK37Device, cUnits()) {}
+    // The devices go before the interface services the rig installed.
+    ~CHostileRig() override
     {
         if (m_pCore)
             m_pCore->vSetOnline(false);
         m_pCore.reset();
-        if (m_bPrivate)
-            pcSetCoreObjectFactory(m_pcPreviousObjects);
-        if (m_pEmulator)
-            m_pEmulator->vStop();
     }
 
-    bool bStartOnline()
+    static SFamilyNetUnits cUnits()
     {
-        if (!m_bPrivate || !m_pEmulator->bStart(m_strError))
-            return false;
-        m_pCore->vSetOnline(true);
-        return m_pCore->m_bOnline;
+        SFamilyNetUnits c;
+        c.lModel = 201;
+        c.aucMacBase = kHostileMacBase;
+        c.ulSeed = 45;
+        c.pcHandler = std::make_shared<CK37FamilyHandler>();
+        // The program's own model objects: devices found join with their undo steps.
+        c.bModelObjects = true;
+        return c;
     }
 
     // The main thread's part: devices handed over join the system, and the link-down messages are
@@ -118,15 +96,7 @@ public:
         return p;
     }
 
-    bool m_bPrivate = false;
-    std::string m_strError;
-    CHeadlessPlatformServices m_cPlatform;
     k37test::CFakeK37UIServices m_cUI;
-    CModelObjectFactory m_cObjects;
-    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
-    CScopedDeviceFamily m_cFamily{DEVICE_FAMILY_K37, &pcCreateK37Device};
-    std::unique_ptr<CDeviceEmulator> m_pEmulator;
-    std::unique_ptr<CCore> m_pCore;
     size_t m_nOfflineSeen = 0;
 };
 

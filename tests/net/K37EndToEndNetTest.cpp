@@ -16,11 +16,13 @@
 #include "core/Core.h"
 #include "core/NetworkAdapters.h"
 #include "devices/k37/K37Device.h"
+#include "engine/devices/families/GoOnlineContract.h"
 #include "engine/devices/k37/K37TestSupport.h"
 #include "foundation/SharedHelpers.h"
 #include "support/LoopbackRig.h"
 #include "support/NetNamespace.h"
 #include "net/NamespaceCore.h"
+#include "support/FamilyNetRig.h"
 #include "support/ScopedDeviceFamily.h"
 
 #include <gtest/gtest.h>
@@ -168,65 +170,37 @@ std::string strFirstDifference(const Bytes& a, const Bytes& b)
 
 // One namespace run: the core on the program's adapter, emulated K37 units (one unless asked), the
 // K37 family.
-class CK37NetRig
+class CK37NetRig : public CFamilyNetRig
 {
 public:
     explicit CK37NetRig(double dLoss, uint32_t ulUnits = 1)
+        : CFamilyNetRig(DEVICE_FAMILY_K37, &pcCreateK37Device, cUnits(dLoss, ulUnits))
     {
-        std::string why;
-        m_bPrivate =
-            CNetNamespace::bIsInPrivateNamespace(why) && CNetworkGuard::bIsInPrivateNetworkNamespace(why);
-        if (!m_bPrivate)
-        {
-            m_strError = "not in a private namespace: " + why;
-            return;
-        }
-        CEmulatorConfig c;
-        c.m_lModel = 201;
-        c.m_ulCount = ulUnits;
-        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(ulUnits);
-        c.m_aucMacBase = kMacBase;
-        c.m_bAllowNamespace = true;
-        c.m_ulSeed = 37;
-        c.m_cFaults.m_dDropReceived = dLoss;
-        c.m_cFaults.m_dDropSent = dLoss;
-        c.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>();
-        m_pEmulator = std::make_unique<CDeviceEmulator>(c);
-
-        m_pCore = std::make_unique<CCore>();
-        vUseQuickDiscovery(*m_pCore);
     }
-    ~CK37NetRig()
+    // The devices go before the interface services the rig installed.
+    ~CK37NetRig() override
     {
         if (m_pCore)
             m_pCore->vSetOnline(false);
         m_pCore.reset();
-        if (m_pEmulator)
-            m_pEmulator->vStop();
     }
 
-    bool bStartEmulator() { return m_pEmulator->bStart(m_strError); }
-    bool bGoOnline()
+    static SFamilyNetUnits cUnits(double dLoss, uint32_t ulUnits)
     {
-        m_pCore->vSetOnline(true);
-        return m_pCore->m_bOnline;
+        SFamilyNetUnits c;
+        c.lModel = 201;
+        c.ulCount = ulUnits;
+        c.aucMacBase = kMacBase;
+        c.ulSeed = 37;
+        c.dLoss = dLoss;
+        c.pcHandler = std::make_shared<CK37FamilyHandler>();
+        return c;
     }
 
     // The main thread's part: takes over what discovery found until a device is in the system.
     CK37Device* pcWaitForDevice(std::chrono::milliseconds timeout)
     {
-        CK37Device* p = nullptr;
-        bWaitUntil(
-            [&]
-            {
-                m_pCore->vAddPendingDevices();
-                for (CDevice* d : m_pCore->m_vecDevices)
-                    if (d->bIsConnected() && (p = dynamic_cast<CK37Device*>(d)) != nullptr)
-                        return true;
-                return false;
-            },
-            timeout);
-        return p;
+        return CFamilyNetRig::pcWaitForDevice<CK37Device>(timeout);
     }
 
     // The link has nothing left to send or wait for.
@@ -309,13 +283,7 @@ public:
                                  << " memory record: " << strFirstDifference(program, unit);
     }
 
-    bool m_bPrivate = false;
-    std::string m_strError;
-    CHeadlessPlatformServices m_cPlatform;
     k37test::CFakeK37UIServices m_cUI;
-    CScopedDeviceFamily m_cFamily{DEVICE_FAMILY_K37, &pcCreateK37Device};
-    std::unique_ptr<CDeviceEmulator> m_pEmulator;
-    std::unique_ptr<CCore> m_pCore;
 };
 
 // Everything a fetch must leave behind, checked after the unit's settings were made distinct and two
@@ -914,3 +882,37 @@ TEST(K37EndToEndLostLink, TwoChangesOfOneBandMessageBothReachTheUnitAfterALostLi
             EXPECT_EQ(rig.m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u) << "nothing was given up";
         });
 }
+
+namespace
+{
+
+// The K37's go-online contract: a 201 with presets 1 and 5 stored, read in get mode; every section and
+// the memory record of its current settings and of the two presets the program then holds are the
+// unit's.
+struct CK37GoOnlineContract
+{
+    using CRig = CK37NetRig;
+    using CDevice = CK37Device;
+    static std::unique_ptr<CRig> pcMakeRig() { return std::make_unique<CK37NetRig>(0.0); }
+    static void vPrepareUnit(CRig& rig)
+    {
+        rig.m_pEmulator->vModifyDevice(0,
+                                       [](CEmulatedDevice& d)
+                                       {
+                                           CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
+                                           vMakeDistinct(s->m_cCurrent, 5);
+                                           for (int32_t n : {0, 4})
+                                               s->bStorePreset(n, s->m_cCurrentRecord);
+                                       });
+    }
+    static void vExpectSameAsUnit(CRig& rig, CDevice& d)
+    {
+        const CK37DeviceState s = rig.cUnitState();
+        for (int32_t lIndex : {0, 1, 5})
+            CK37NetRig::vExpectSameSettings(d, s, lIndex);
+    }
+};
+
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(K37, FamilyGoOnline, CK37GoOnlineContract);

@@ -1,23 +1,15 @@
 #pragma once
-// One run of an RZ8 network test inside a private network namespace: the program on the namespace's
-// engine address with the RZ8 family registered, and emulated RZ8 units (one unless asked) that lose
-// the given share of the frames they receive and send. Shared by every RZ8 network test.
+// One run of an RZ8 network test inside a private network namespace, on the family network rig
+// (support/FamilyNetRig.h): the program on the namespace's engine address with the RZ8 family
+// registered, and emulated RZ8 units (one unless asked) that lose the given share of the frames they
+// receive and send. Shared by every RZ8 network test.
 
-#include "DeviceEmulator.h"
-#include "NetworkGuard.h"
 #include "families/rz8/RZ8DeviceState.h"
 #include "families/rz8/RZ8EmulatedImage.h"
 #include "families/rz8/RZ8FamilyHandler.h"
 
-#include "core/Core.h"
-#include "core/CoreObjectFactory.h"
 #include "devices/rz8/RZ8Device.h"
-#include "model/ModelObjectFactory.h"
-#include "net/NamespaceCore.h"
-#include "support/HeadlessPlatformServices.h"
-#include "support/LoopbackRig.h"
-#include "support/NetNamespace.h"
-#include "support/ScopedDeviceFamily.h"
+#include "support/FamilyNetRig.h"
 
 #include <algorithm>
 #include <array>
@@ -44,62 +36,27 @@ struct SRZ8NetUnit
     int32_t lRefuseFirmwareBlock = -1;
 };
 
-class CRZ8NetRig
+class CRZ8NetRig : public CFamilyNetRig
 {
 public:
-    CRZ8NetRig(double dLoss, const SRZ8NetUnit& cUnit) : m_dLoss(dLoss), m_cUnit(cUnit)
+    CRZ8NetRig(double dLoss, const SRZ8NetUnit& cUnit)
+        : CFamilyNetRig(DEVICE_FAMILY_RZ8, &pcCreateRZ8Device, cUnits(dLoss, cUnit)), m_dLoss(dLoss),
+          m_cUnit(cUnit)
     {
-        std::string why;
-        m_bPrivate =
-            CNetNamespace::bIsInPrivateNamespace(why) && CNetworkGuard::bIsInPrivateNetworkNamespace(why);
-        if (!m_bPrivate)
-        {
-            m_strError = "not in a private namespace: " + why;
-            return;
-        }
-        CEmulatorConfig c;
-        c.m_lModel = cUnit.lModel;
-        c.m_ulCount = cUnit.ulCount;
-        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(cUnit.ulCount);
-        c.m_aucMacBase = cUnit.aucMac;
-        c.m_bAllowNamespace = true;
-        c.m_ulSeed = cUnit.ulSeed;
-        c.m_cFaults.m_dDropReceived = dLoss;
-        c.m_cFaults.m_dDropSent = dLoss;
-        c.m_cFaults.m_ulDelayMs = cUnit.ulDelayMs;
-        c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>(cUnit.lRefuseFirmwareBlock);
-        m_pEmulator = std::make_unique<CDeviceEmulator>(c);
-
-        if (cUnit.bModelObjects)
-        {
-            m_pcObjects = std::make_unique<CModelObjectFactory>();
-            m_pcPreviousObjects = pcSetCoreObjectFactory(m_pcObjects.get());
-        }
-        m_pCore = std::make_unique<CCore>();
-        vUseQuickDiscovery(*m_pCore);
-    }
-    CRZ8NetRig(const CRZ8NetRig&) = delete;
-    CRZ8NetRig& operator=(const CRZ8NetRig&) = delete;
-    ~CRZ8NetRig()
-    {
-        if (m_pCore)
-            m_pCore->vSetOnline(false);
-        m_pCore.reset();
-        if (m_pcObjects)
-            pcSetCoreObjectFactory(m_pcPreviousObjects);
-        if (m_pEmulator)
-            m_pEmulator->vStop();
     }
 
-    // Starts the unit and takes the program online; false (with m_strError) when either fails.
-    bool bStartOnline()
+    static SFamilyNetUnits cUnits(double dLoss, const SRZ8NetUnit& cUnit)
     {
-        if (!m_pEmulator->bStart(m_strError))
-            return false;
-        m_pCore->vSetOnline(true);
-        if (!m_pCore->m_bOnline)
-            m_strError = "the program did not go online";
-        return m_pCore->m_bOnline;
+        SFamilyNetUnits c;
+        c.lModel = cUnit.lModel;
+        c.ulCount = cUnit.ulCount;
+        c.aucMacBase = cUnit.aucMac;
+        c.ulSeed = cUnit.ulSeed;
+        c.dLoss = dLoss;
+        c.ulDelayMs = cUnit.ulDelayMs;
+        c.pcHandler = std::make_shared<CRZ8FamilyHandler>(cUnit.lRefuseFirmwareBlock);
+        c.bModelObjects = cUnit.bModelObjects;
+        return c;
     }
 
     // How long a step may take: lost frames cost resends, and at three tenths lost links.
@@ -113,40 +70,14 @@ public:
     CRZ8Device* pcWaitForDevice() { return pcWaitForDevice(cWait()); }
     CRZ8Device* pcWaitForDevice(std::chrono::milliseconds timeout)
     {
-        CRZ8Device* p = nullptr;
-        bWaitUntil(
-            [&]
-            {
-                m_pCore->vAddPendingDevices();
-                for (CDevice* d : m_pCore->m_vecDevices)
-                    if (d->bIsConnected() && (p = dynamic_cast<CRZ8Device*>(d)) != nullptr)
-                        return true;
-                return false;
-            },
-            timeout);
-        return p;
+        return CFamilyNetRig::pcWaitForDevice<CRZ8Device>(timeout);
     }
 
     // Every unit's device with its link up, in the units' order (by MAC); empty when they are not
     // all there in time.
     std::vector<CRZ8Device*> vecWaitForDevices()
     {
-        std::vector<CRZ8Device*> v(m_cUnit.ulCount, nullptr);
-        const bool bAll = bWaitUntil(
-            [&]
-            {
-                m_pCore->vAddPendingDevices();
-                for (CDevice* d : m_pCore->m_vecDevices)
-                    if (auto* p = dynamic_cast<CRZ8Device*>(d); p && d->bIsConnected())
-                    {
-                        const uint32_t u = uint32_t(uint8_t(p->m_ucMAC[5] - m_cUnit.aucMac[5]));
-                        if (u < v.size())
-                            v[u] = p;
-                    }
-                return std::find(v.begin(), v.end(), nullptr) == v.end();
-            },
-            cWait());
-        return bAll ? v : std::vector<CRZ8Device*>();
+        return CFamilyNetRig::vecWaitForDevices<CRZ8Device>(cWait());
     }
 
     // No settings transfer, nothing queued or awaiting its reply, and the link up.
@@ -199,12 +130,4 @@ public:
 
     double m_dLoss = 0;
     SRZ8NetUnit m_cUnit;
-    bool m_bPrivate = false;
-    std::string m_strError;
-    CHeadlessPlatformServices m_cPlatform;
-    CScopedDeviceFamily m_cFamily{DEVICE_FAMILY_RZ8, &pcCreateRZ8Device};
-    std::unique_ptr<CDeviceEmulator> m_pEmulator;
-    std::unique_ptr<CModelObjectFactory> m_pcObjects;
-    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
-    std::unique_ptr<CCore> m_pCore;
 };

@@ -4,6 +4,7 @@
 // bytes (two independent readings of the same tables). Clean, and with a tenth and three tenths of
 // the frames lost both ways.
 
+#include "engine/devices/families/GoOnlineContract.h"
 #include "net/RZ8NetRig.h"
 
 #include <gtest/gtest.h>
@@ -187,3 +188,28 @@ INSTANTIATE_TEST_SUITE_P(Loss, RZ8SyncEndToEnd, ::testing::Values(0.0, 0.1, 0.3)
                                                 : i.param < 0.2 ? "TenPercentLost"
                                                                 : "ThirtyPercentLost");
                          });
+
+namespace
+{
+
+// The RZ8's go-online contract: a GF73 read in get mode; its current name record and the current
+// channels the program then holds are the unit's.
+struct CRZ8GoOnlineContract
+{
+    using CRig = CRZ8NetRig;
+    using CDevice = CRZ8Device;
+    static std::unique_ptr<CRig> pcMakeRig() { return std::make_unique<CRZ8NetRig>(0.0, kRZ8SyncUnit); }
+    static void vPrepareUnit(CRig&) {}
+    static void vExpectSameAsUnit(CRig& rig, CDevice& d)
+    {
+        const CRZ8DeviceState s = rig.cUnitState();
+        const RZ8SyncBytes program = CRZ8SyncCompare::vecProgramNameRecord(d, 0);
+        EXPECT_EQ(program, s.m_avecNameRecords[0])
+            << "name record 0: " << strSyncDifference(program, s.m_avecNameRecords[0]);
+        CRZ8SyncCompare::vExpectSameChannels(d, s, 0, RZ8_PRESET_INPUTS | RZ8_PRESET_MODULES);
+    }
+};
+
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(RZ8, FamilyGoOnline, CRZ8GoOnlineContract);

@@ -1,14 +1,10 @@
-// The lock order of the main thread's K37 operations that change a device's model and then go
-// through the core's command interface (routing wizard, family files, copies, resets): the core's
-// lock before a device's comms mutex, as every link handler takes them. A path that held the
-// device's mutex and then asked for the core's lock could hang against a link handler. The table
-// runs each operation after a stand-in for a link handler has taken both locks in the program's
-// order, so that ThreadSanitizer (the tsan phase) reports a lock-order inversion of any of them
-// deterministically, whether or not the two threads ever meet; in the other builds the table checks
-// that each operation did its work.
+// The K37's lock-order contract (engine/devices/families/LockOrderContract.h): the main thread's
+// operations that change a device's model and then go through the core's command interface (routing
+// wizard, family files, copies, resets).
 
 #include "K37TestSupport.h"
 
+#include "engine/devices/families/LockOrderContract.h"
 #include "support/HeadlessPlatformServices.h"
 
 #include <filesystem>
@@ -18,11 +14,12 @@
 #include <thread>
 
 using namespace k37test;
+using family_contract::SLockOrderCase;
 
 namespace
 {
 
-class K37LockOrderTest : public K37CoreFixture
+class CK37LockOrderContract : public K37CoreFixture
 {
 protected:
     CK37Device& dev(const char* pchName)
@@ -45,99 +42,98 @@ protected:
         d.m_cCurrentSettings.m_cChannelGain[K37_NUM_INPUTS].m_lGain = -450;
         return d;
     }
-    // What a link handler does on a comms thread: the core's lock, then the device's.
-    void vLockAsALinkHandler(CDevice& d)
-    {
-        std::thread cComms(
-            [&]
-            {
-                std::lock_guard<std::recursive_mutex> lockCore(m_pcCore->m_cMutex);
-                std::lock_guard<std::recursive_mutex> lockDevice(d.m_cCommsMutex);
-            });
-        cComms.join();
-    }
     std::wstring strPath(const std::string& strName) const
     {
         return wstrFromUTF8((m_cPlatform.cGetRoot() / strName).string());
     }
+
+    std::vector<SLockOrderCase> vecLockOrderCases()
+    {
+        m_pcSource = &devAt96k("Source");
+        CK37Device& cSource = *m_pcSource;
+        cSource.vSaveOutputChannelFile(K37_NUM_INPUTS, strPath("out.k37opc"));
+        cSource.vSavePresetFile(strPath("current.k37pre"));
+        cSource.m_ucPresetUsed[1] = 1;
+        cSource.vSaveLibraryFile(strPath("presets.k37lib"));
+
+        for (uint32_t k = 0; k < 5; ++k)
+        {
+            m_cXover.ulFreqs[k] = 10000 * (k + 1);
+            m_cXover.ulXoverTypes[k] = 104;
+        }
+
+        const struct SOperation
+        {
+            const char* pchName;
+            std::function<void(CK37Device&)> fnRun;
+            // Something the operation must have done (checked in every build).
+            std::function<bool(const CK37Device&)> fnDone;
+        } cases[] = {
+            {"routing wizard with reset and crossover",
+             [this](CK37Device& d) { d.vApplyRoutingWizard(4, m_aucLinks, m_cXover, true, true); },
+             [](const CK37Device& d) { return d.m_sCurrentMemoryInfo.ucRoutingMode == 4; }},
+            {"channel names of the routing mode",
+             [](CK37Device& d)
+             {
+                 d.m_sCurrentMemoryInfo.ucRoutingMode = 3;
+                 d.vRenameChannelsForRouting();
+             },
+             [](const CK37Device& d)
+             {
+                 return std::string(reinterpret_cast<const char*>(
+                            d.m_sCurrentMemoryInfo.ucChannelNames[0])) == "In Left";
+             }},
+            {"output-channel file into linked outputs",
+             [this](CK37Device& d) { d.vLoadOutputChannelFile(K37_NUM_INPUTS, strPath("out.k37opc")); },
+             [](const CK37Device& d)
+             {
+                 return d.m_cCurrentSettings.m_cChannelGain[K37_NUM_INPUTS + 2].m_lGain == -450 &&
+                        d.m_cCurrentSettings.m_cOutputHighPass[2].m_ulType == 108;
+             }},
+            {"preset file", [this](CK37Device& d) { d.vLoadPresetFile(strPath("current.k37pre")); },
+             [](const CK37Device& d)
+             { return d.m_cCurrentSettings.m_cChannelGain[K37_NUM_INPUTS].m_lGain == -450; }},
+            {"library file", [this](CK37Device& d) { (void)d.bLoadLibraryFile(strPath("presets.k37lib")); },
+             [](const CK37Device& d) { return d.m_ucPresetUsed[1] == 1; }},
+            {"whole device copied at 96 kHz",
+             [this](CK37Device& d) { d.vCopySettingsFromDevice(m_pcSource, 0); },
+             [](const CK37Device& d) { return d.m_cCurrentSettings.m_cOutputHighPass[0].m_ulType == 108; }},
+            {"one channel copied at 96 kHz",
+             [this](CK37Device& d)
+             { d.vCopyChannelFromDevice(m_pcSource, K37_NUM_INPUTS, K37_NUM_INPUTS + 3, 0); },
+             [](const CK37Device& d) { return d.m_cCurrentSettings.m_cOutputLowPass[3].m_ulType == 208; }},
+            {"device copied and pasted through the menu",
+             [this](CK37Device& d)
+             {
+                 m_pcSource->vHandleDeviceMenuCommand(5, K37_NUM_INPUTS);
+                 d.vHandleDeviceMenuCommand(8, K37_NUM_INPUTS);
+             },
+             [](const CK37Device& d)
+             { return d.m_cCurrentSettings.m_cChannelGain[K37_NUM_INPUTS].m_lGain == -450; }},
+            {"current settings reset", [](CK37Device& d) { d.vResetCurrentSettings(); },
+             [](const CK37Device& d) { return d.m_cCurrentSettings.m_cOutputHighPass[0].m_ulType != 110; }},
+        };
+        std::vector<SLockOrderCase> v;
+        for (const SOperation& op : cases)
+            v.push_back({op.pchName, [this, op](const std::function<void(CDevice&)>& fnLockAsALinkHandler)
+                         {
+                             CK37Device& d = devAt96k(op.pchName);
+                             d.m_cCurrentSettings.m_cChannelGain[K37_NUM_INPUTS].m_lGain = 0;
+                             d.m_cCurrentSettings.m_cOutputHighPass[2].m_ulType = 110;
+                             d.m_cCurrentSettings.m_cOutputLowPass[3].m_ulType = 210;
+                             fnLockAsALinkHandler(d);
+                             fnLockAsALinkHandler(*m_pcSource);
+                             op.fnRun(d);
+                             return op.fnDone(d);
+                         }});
+        return v;
+    }
+
+    CK37Device* m_pcSource = nullptr;
+    XoverInfo m_cXover{};
+    const uint8_t m_aucLinks[12] = {0x01, 0x02, 0x04, 0x08, 0x03, 0x03, 0x0C, 0x0C, 0x10, 0x20, 0x40, 0x80};
 };
 
 } // namespace
 
-TEST_F(K37LockOrderTest, MainThreadOperationsTakeTheCoreLockBeforeTheDevices)
-{
-    CK37Device& cSource = devAt96k("Source");
-    cSource.vSaveOutputChannelFile(K37_NUM_INPUTS, strPath("out.k37opc"));
-    cSource.vSavePresetFile(strPath("current.k37pre"));
-    cSource.m_ucPresetUsed[1] = 1;
-    cSource.vSaveLibraryFile(strPath("presets.k37lib"));
-
-    XoverInfo cXover{};
-    for (uint32_t k = 0; k < 5; ++k)
-    {
-        cXover.ulFreqs[k] = 10000 * (k + 1);
-        cXover.ulXoverTypes[k] = 104;
-    }
-    const uint8_t aucLinks[12] = {0x01, 0x02, 0x04, 0x08, 0x03, 0x03, 0x0C, 0x0C, 0x10, 0x20, 0x40, 0x80};
-
-    const struct
-    {
-        const char* pchName;
-        std::function<void(CK37Device&)> fnRun;
-        // Something the operation must have done (checked in every build).
-        std::function<bool(const CK37Device&)> fnDone;
-    } cases[] = {
-        {"routing wizard with reset and crossover",
-         [&](CK37Device& d) { d.vApplyRoutingWizard(4, aucLinks, cXover, true, true); },
-         [](const CK37Device& d) { return d.m_sCurrentMemoryInfo.ucRoutingMode == 4; }},
-        {"channel names of the routing mode",
-         [](CK37Device& d)
-         {
-             d.m_sCurrentMemoryInfo.ucRoutingMode = 3;
-             d.vRenameChannelsForRouting();
-         },
-         [](const CK37Device& d)
-         {
-             return std::string(reinterpret_cast<const char*>(d.m_sCurrentMemoryInfo.ucChannelNames[0])) ==
-                    "In Left";
-         }},
-        {"output-channel file into linked outputs",
-         [&](CK37Device& d) { d.vLoadOutputChannelFile(K37_NUM_INPUTS, strPath("out.k37opc")); },
-         [](const CK37Device& d)
-         {
-             return d.m_cCurrentSettings.m_cChannelGain[K37_NUM_INPUTS + 2].m_lGain == -450 &&
-                    d.m_cCurrentSettings.m_cOutputHighPass[2].m_ulType == 108;
-         }},
-        {"preset file", [&](CK37Device& d) { d.vLoadPresetFile(strPath("current.k37pre")); },
-         [](const CK37Device& d)
-         { return d.m_cCurrentSettings.m_cChannelGain[K37_NUM_INPUTS].m_lGain == -450; }},
-        {"library file", [&](CK37Device& d) { (void)d.bLoadLibraryFile(strPath("presets.k37lib")); },
-         [](const CK37Device& d) { return d.m_ucPresetUsed[1] == 1; }},
-        {"whole device copied at 96 kHz", [&](CK37Device& d) { d.vCopySettingsFromDevice(&cSource, 0); },
-         [](const CK37Device& d) { return d.m_cCurrentSettings.m_cOutputHighPass[0].m_ulType == 108; }},
-        {"one channel copied at 96 kHz",
-         [&](CK37Device& d) { d.vCopyChannelFromDevice(&cSource, K37_NUM_INPUTS, K37_NUM_INPUTS + 3, 0); },
-         [](const CK37Device& d) { return d.m_cCurrentSettings.m_cOutputLowPass[3].m_ulType == 208; }},
-        {"device copied and pasted through the menu",
-         [&](CK37Device& d)
-         {
-             cSource.vHandleDeviceMenuCommand(5, K37_NUM_INPUTS);
-             d.vHandleDeviceMenuCommand(8, K37_NUM_INPUTS);
-         },
-         [](const CK37Device& d)
-         { return d.m_cCurrentSettings.m_cChannelGain[K37_NUM_INPUTS].m_lGain == -450; }},
-        {"current settings reset", [](CK37Device& d) { d.vResetCurrentSettings(); },
-         [](const CK37Device& d) { return d.m_cCurrentSettings.m_cOutputHighPass[0].m_ulType != 110; }},
-    };
-    for (const auto& c : cases)
-    {
-        CK37Device& d = devAt96k(c.pchName);
-        d.m_cCurrentSettings.m_cChannelGain[K37_NUM_INPUTS].m_lGain = 0;
-        d.m_cCurrentSettings.m_cOutputHighPass[2].m_ulType = 110;
-        d.m_cCurrentSettings.m_cOutputLowPass[3].m_ulType = 210;
-        vLockAsALinkHandler(d);
-        vLockAsALinkHandler(cSource);
-        c.fnRun(d);
-        EXPECT_TRUE(c.fnDone(d)) << c.pchName;
-    }
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(K37, FamilyLockOrder, CK37LockOrderContract);

@@ -1,9 +1,11 @@
-// The device commands that ask the user first (questions, PIN, file, wizard and firmware windows):
-// while their window is open another thread (the comms thread in the program) can take the core's
-// lock, so links, meters and discovery go on; the answer still does what it did. A copy of such a
-// command made inside another command that holds the lock is asked later, from the main thread.
+// The K37 device commands that ask the user first (questions, PIN, file, wizard and firmware windows):
+// the family's questions-outside-the-lock contract (engine/devices/families/
+// QuestionsOutsideLockContract.h), where another thread (the comms thread in the program) takes the
+// core's lock while the window is open. A copy of such a command made inside another command that
+// holds the lock is asked later, from the main thread.
 
 #include "K37ProbeSupport.h"
+#include "engine/devices/families/QuestionsOutsideLockContract.h"
 #include "support/HeldWindow.h"
 
 #include "model/LinkInfo.h"
@@ -18,6 +20,7 @@
 
 using namespace k37test;
 using namespace std::chrono_literals;
+using family_contract::SQuestionRow;
 
 namespace
 {
@@ -169,65 +172,65 @@ protected:
     int32_t m_lNextId = 500;
 };
 
-TEST_F(K37QuestionsOutsideLock, TheLockIsFreeWhileTheWindowIsOpenAndTheAnswerStillActs)
+// The family's contract: the commands of the device's menu and panel that ask, as rows.
+class CK37QuestionsContract : public K37QuestionsOutsideLock
 {
-    CHeldProbeDevice& d = *m_pcDevice;
-    struct Row
+protected:
+    CHeldWindow& cHeldWindow() { return g_cWindow; }
+    // The comms thread's part: the core's lock taken while the window is open.
+    bool bServeWhileAsking(CHeldWindow&) { return bCanTakeLock(m_pcCore->m_cMutex); }
+    std::vector<SQuestionRow> vecQuestionRows()
     {
-        const char* pchName;
-        int32_t lMethod;
-        int32_t lExData1;
-        std::function<void()> fnSetUp;
-        std::function<bool()> fnDone;
-    } rows[] = {
-        {"overwrite the stored preset", 12, 0,
-         [&]
-         {
-             d.m_ulSelectedPreset = 4;
-             d.m_ucPresetUsed[4] = 1;
-         },
-         [&] { return d.m_nStores == 1; }},
-        {"delete the preset", 14, 0, [] {}, [&] { return d.m_nDeletes == 1; }},
-        {"sample rate", 19, 0, [] {}, [&] { return d.m_nSampleRateToggles == 1; }},
-        {"reset the current settings", 25, 0, [] {}, [&] { return d.m_nResets == 1; }},
-        {"reset the PEQ", 34, 4, [&] { d.m_cCurrentSettings.m_cOutputPEQ[0].m_lGain = 500; },
-         [&] { return d.m_cCurrentSettings.m_cOutputPEQ[0].m_lGain == 0; }},
-        {"lock with a PIN", 31, 0,
-         [&]
-         {
-             m_cUI.vQueuePin(0x20000 | 1234, 0x5);
-             m_cUI.vQueuePin(1234);
-         },
-         [&] { return d.bIsLocked() && d.m_sDeviceInfo.m_ulLockOptions == 0x5u; }},
-        {"unlock with the PIN", 31, 0, [&] { m_cUI.vQueuePin(1234); }, [&] { return !d.bIsLocked(); }},
-        {"preset file", 23, 0, [] {}, [&] { return bLastFileDialog("load preset"); }},
-        {"save preset file", 24, 0, [] {}, [&] { return bLastFileDialog("save preset"); }},
-        {"save library", 27, 0, [] {}, [&] { return bLastFileDialog("save library"); }},
-        {"load library", 28, 0, [] {}, [&] { return bLastFileDialog("load library"); }},
-        {"routing wizard", 21, 0, [] {},
-         [&] { return m_cUI.m_vecWizardKeepFlag == std::vector<bool>{true} && !d.m_bKeepRoutingMode; }},
-        {"firmware window", 10, 0, [&] { d.m_nFirmwareDialogResult = 1; },
-         [&] { return d.m_nFirmwareUpdated == 1; }},
-    };
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.pchName);
-        row.fnSetUp();
-        const CParamValue v = cCommand(d, row.lMethod, row.lExData1);
-        EXPECT_TRUE(bLockFreeWhileAsking([&] { vExecute(v); }))
-            << "the core's lock was held during the window";
-        EXPECT_TRUE(row.fnDone()) << "the answer did not act";
+        CHeldProbeDevice& d = *m_pcDevice;
+        return family_contract::vecCommandQuestions(
+            {
+                {"overwrite the stored preset", 12, 0,
+                 [&d]
+                 {
+                     d.m_ulSelectedPreset = 4;
+                     d.m_ucPresetUsed[4] = 1;
+                 },
+                 [&d] { return d.m_nStores == 1; }},
+                {"delete the preset", 14, 0, [] {}, [&d] { return d.m_nDeletes == 1; }},
+                {"sample rate", 19, 0, [] {}, [&d] { return d.m_nSampleRateToggles == 1; }},
+                {"reset the current settings", 25, 0, [] {}, [&d] { return d.m_nResets == 1; }},
+                {"reset the PEQ", 34, 4, [&d] { d.m_cCurrentSettings.m_cOutputPEQ[0].m_lGain = 500; },
+                 [&d] { return d.m_cCurrentSettings.m_cOutputPEQ[0].m_lGain == 0; }},
+                {"lock with a PIN", 31, 0,
+                 [this]
+                 {
+                     m_cUI.vQueuePin(0x20000 | 1234, 0x5);
+                     m_cUI.vQueuePin(1234);
+                 },
+                 [&d] { return d.bIsLocked() && d.m_sDeviceInfo.m_ulLockOptions == 0x5u; }},
+                {"unlock with the PIN", 31, 0, [this] { m_cUI.vQueuePin(1234); },
+                 [&d] { return !d.bIsLocked(); }},
+                {"preset file", 23, 0, [] {}, [this] { return bLastFileDialog("load preset"); }},
+                {"save preset file", 24, 0, [] {}, [this] { return bLastFileDialog("save preset"); }},
+                {"save library", 27, 0, [] {}, [this] { return bLastFileDialog("save library"); }},
+                {"load library", 28, 0, [] {}, [this] { return bLastFileDialog("load library"); }},
+                {"routing wizard", 21, 0, [] {},
+                 [this, &d]
+                 { return m_cUI.m_vecWizardKeepFlag == std::vector<bool>{true} && !d.m_bKeepRoutingMode; }},
+                {"firmware window", 10, 0, [&d] { d.m_nFirmwareDialogResult = 1; },
+                 [&d] { return d.m_nFirmwareUpdated == 1; }},
+            },
+            [this, &d](int32_t lMethod, int32_t lExData1) { vExecute(cCommand(d, lMethod, lExData1)); });
     }
     // The questions kept their texts, in order.
-    EXPECT_EQ(vecAlertTexts(),
-              (std::vector<std::string>{
-                  "This will overwrite the currently stored preset. Continue?",
-                  "This will permanently delete the currently selected preset. Continue?",
-                  "This will halt the device and it will need rebooting for the sample rate change to take "
-                  "effect. Continue?",
-                  "This will reset the current settings and mute the device. Continue?",
-                  "This will reset all PEQ to default settings. Are you sure you want to continue?"}));
-}
+    void vAfterQuestions()
+    {
+        EXPECT_EQ(
+            vecAlertTexts(),
+            (std::vector<std::string>{
+                "This will overwrite the currently stored preset. Continue?",
+                "This will permanently delete the currently selected preset. Continue?",
+                "This will halt the device and it will need rebooting for the sample rate change to take "
+                "effect. Continue?",
+                "This will reset the current settings and mute the device. Continue?",
+                "This will reset all PEQ to default settings. Are you sure you want to continue?"}));
+    }
+};
 
 TEST_F(K37QuestionsOutsideLock, ACopyThroughADeviceLinkIsAskedLaterFromTheMainThread)
 {
@@ -261,3 +264,5 @@ TEST_F(K37QuestionsOutsideLock, ACopyThroughADeviceLinkIsAskedLaterFromTheMainTh
 }
 
 } // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(K37, FamilyQuestionsOutsideLock, CK37QuestionsContract);

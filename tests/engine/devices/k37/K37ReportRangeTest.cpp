@@ -3,6 +3,7 @@
 // settings stay. Payloads are written out by hand from the read-back and report layouts.
 
 #include "K37TestSupport.h"
+#include "engine/devices/families/ReadBackRefusedWholeContract.h"
 
 #include <random>
 
@@ -43,6 +44,18 @@ Bytes vecRangeInputReadBack(int32_t lGain, uint8_t ucBand2Bypass)
     return v;
 }
 
+// Read-backs no image may hold: a gain word out of every range, or a bypass byte no band has.
+struct SK37RangeCase
+{
+    const char* pszWhat;
+    int32_t lGain;
+    uint8_t ucBypass;
+};
+const SK37RangeCase kK37RangeCases[] = {{"gain word 0x7FFFFFFF", 0x7FFFFFFF, 0},
+                                        {"gain below -100 dB", -10001, 0},
+                                        {"gain above +15 dB", 1501, 0},
+                                        {"bypass byte 9", -200, 9}};
+
 class K37ReportRange : public K37CoreFixture
 {
 protected:
@@ -70,16 +83,7 @@ TEST_F(K37ReportRange, ReadBacksWithImpossibleValuesAreRefusedWholeAndAnswerTheR
     ASSERT_EQ(s.m_cChannelGain[1].m_lGain, -350);
     ASSERT_EQ(s.m_cDelay[1].m_ulDelay, 2500u);
 
-    struct Case
-    {
-        const char* pszWhat;
-        int32_t lGain;
-        uint8_t ucBypass;
-    } cases[] = {{"gain word 0x7FFFFFFF", 0x7FFFFFFF, 0},
-                 {"gain below -100 dB", -10001, 0},
-                 {"gain above +15 dB", 1501, 0},
-                 {"bypass byte 9", -200, 9}};
-    for (const Case& k : cases)
+    for (const SK37RangeCase& k : kK37RangeCases)
     {
         SCOPED_TRACE(k.pszWhat);
         Bytes rb = vecRangeInputReadBack(k.lGain, k.ucBypass);
@@ -363,3 +367,40 @@ TEST_F(K37ReportRange, CommandsThatWouldLeaveTheRangeChangeNothingWhoeverSendsTh
     EXPECT_TRUE(d->bValidateLoadedSettings(strError)) << strError.sGetString();
     m_pcCore->m_bOnline = false;
 }
+
+namespace
+{
+
+// The K37's refused-read-back contract: input read-backs with a gain word or a bypass byte no image
+// holds (and a new delay), against one that applies.
+class CK37ReadBackContract : public K37ReportRange
+{
+protected:
+    CDevice& cReadBackDevice()
+    {
+        auto* d = new CK37Device(m_pcCore.get(), 201, ++m_lNextId, CXPString("real"));
+        m_pcCore->vAddDevice(d, 0, false);
+        return *d;
+    }
+    std::vector<family_contract::SRefusedReadBack> vecRefusedReadBacks()
+    {
+        std::vector<family_contract::SRefusedReadBack> v;
+        for (const SK37RangeCase& k : kK37RangeCases)
+        {
+            Bytes vecRefused = vecRangeInputReadBack(k.lGain, k.ucBypass);
+            vPutAt(vecRefused, 143, 9999);
+            v.push_back({k.pszWhat, 1, -1, 104, vecRangeInputReadBack(-350, 0), vecRefused});
+        }
+        return v;
+    }
+    std::vector<int64_t> vecChannelValues(CDevice& d, int32_t lChannel)
+    {
+        const CK37ProcObjSet& s = static_cast<CK37Device&>(d).m_cCurrentSettings;
+        return {s.m_cChannelGain[lChannel].m_lGain, int64_t(s.m_cDelay[lChannel].m_ulDelay),
+                s.m_cInputPEQ[6 * lChannel + 2].m_ucBypass, s.m_cInputPEQ[6 * lChannel + 1].m_lGain};
+    }
+};
+
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(K37, FamilyReadBackRefusedWhole, CK37ReadBackContract);

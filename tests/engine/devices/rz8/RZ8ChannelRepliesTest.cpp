@@ -3,6 +3,10 @@
 // frames, indexes out of range, values no object can hold).
 
 #include "RZ8ReplyProbe.h"
+#include "engine/devices/families/ReadBackRefusedWholeContract.h"
+
+#include "core/Core.h"
+#include "support/HeadlessPlatformServices.h"
 
 #include <gtest/gtest.h>
 
@@ -496,3 +500,39 @@ TEST(RZ8ChannelReplies, CopiedOutputKeepsItsLimiterThresholdRange)
     EXPECT_EQ(cCopy.m_cLimiter.bIsValid(), cOriginal.m_cLimiter.bIsValid());
 }
 } // namespace
+
+namespace
+{
+
+// The RZ8's refused-read-back contract: an input read-back with a gain beyond +15 dB (and a new delay
+// and band), against one that applies.
+class CRZ8ReadBackContract : public ::testing::Test
+{
+protected:
+    CDevice& cReadBackDevice()
+    {
+        auto* p = new CRZ8Device(m_cCore.get(), 600, ++m_lNextId, CXPString("RZ8 read back"));
+        m_cCore->vAddDevice(p, 0, false);
+        return *p;
+    }
+    std::vector<family_contract::SRefusedReadBack> vecRefusedReadBacks()
+    {
+        Bytes vecRefused = vecInputReadBack(5000, 1, 4000);
+        return {{"input gain beyond +15 dB", 1, -1, 104, vecInputReadBack(-600, 0, 2500), vecRefused}};
+    }
+    std::vector<int64_t> vecChannelValues(CDevice& d, int32_t lChannel)
+    {
+        const CRZ8InputChannel& c =
+            static_cast<CRZ8Device&>(d).m_cCurrentSettings.m_acInputs[size_t(lChannel)];
+        return {c.m_cGain.m_lGain, c.m_cGain.m_ucFlags, int64_t(c.m_cDelay.m_ulDelay),
+                int64_t(c.m_acBands[1].m_ulFrequency), c.m_cHighPass.m_ulType};
+    }
+
+    CHeadlessPlatformServices m_cPlatform;
+    std::unique_ptr<CCore> m_cCore = std::make_unique<CCore>();
+    int32_t m_lNextId = 0;
+};
+
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(RZ8, FamilyReadBackRefusedWhole, CRZ8ReadBackContract);

@@ -1,11 +1,13 @@
-// The RZ8 device commands that open a window or ask a question: while the window is open another
-// thread (the comms thread in the program) takes the core's lock and applies what a unit reported to
-// another device, so links, meters and discovery go on; the answer still does what it did. The
+// The RZ8 device commands that open a window or ask a question: the family's questions-outside-the-lock
+// contract (engine/devices/families/QuestionsOutsideLockContract.h), where another thread (the comms
+// thread in the program) takes the core's lock while the window is open and applies what a unit
+// reported to another device. The
 // out-of-sync checks of a link and of a system group are among them; met on the comms thread they
 // wait for the main thread instead of being answered there. The ThreadSanitizer build (tsan phase)
 // runs these too.
 
 #include "RZ8ReplyTestSupport.h"
+#include "engine/devices/families/QuestionsOutsideLockContract.h"
 #include "support/HeldWindow.h"
 
 #include "core/CoreGroupLinks.h"
@@ -32,6 +34,7 @@
 
 using namespace rz8reply;
 using namespace std::chrono_literals;
+using family_contract::SQuestionRow;
 
 namespace
 {
@@ -173,28 +176,6 @@ protected:
         v.lValue = lGain;
         m_pcCore->ulExecuteCommand(v, nullptr, nullptr, CExecuteFlags{.bSend = false, .bLinks = true});
     }
-    // Runs fn on a thread standing in for the main thread with its first window held open; true when
-    // this thread applied a reported value meanwhile.
-    bool bServedWhileAsking(const std::function<void()>& fn, int32_t lGain)
-    {
-        g_cWindow.vArm();
-        std::thread cMain(fn);
-        const bool bOpened = g_cWindow.bWaitOpen();
-        bool bServed = false;
-        if (bOpened)
-        {
-            auto cComms = std::async(std::launch::async, [&] { vApplyReportedGain(lGain); });
-            bServed = cComms.wait_for(2s) == std::future_status::ready;
-            g_cWindow.vRelease();
-            cComms.wait();
-        }
-        g_cWindow.vRelease();
-        cMain.join();
-        EXPECT_TRUE(bOpened) << "no window was opened";
-        EXPECT_EQ(m_pcOther->m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, lGain);
-        return bServed;
-    }
-
     CHeldPlatform m_cPlatform;
     CModelObjectFactory m_cObjects;
     ICoreObjectFactory* m_pcPreviousObjects;
@@ -208,95 +189,100 @@ protected:
 
 } // namespace
 
-TEST_F(RZ8QuestionsOutsideLock, TheCommsThreadKeepsServingWhileAWindowIsOpenAndTheAnswerStillActs)
+// The family's contract: the commands of the device's menu and panel that ask, and the out-of-sync
+// checks of a link and of a system group, as rows.
+class CRZ8QuestionsContract : public RZ8QuestionsOutsideLock
 {
-    CRZ8Device& d = *m_pcAsking;
+protected:
+    CHeldWindow& cHeldWindow() { return g_cWindow; }
+    // The comms thread's part: a gain the other unit reported, applied through the core meanwhile.
+    bool bServeWhileAsking(CHeldWindow& cWindow)
+    {
+        m_lGain -= 10;
+        auto cComms = std::async(std::launch::async, [this] { vApplyReportedGain(m_lGain); });
+        const bool bServed = cComms.wait_for(2s) == std::future_status::ready;
+        cWindow.vRelease();
+        cComms.wait();
+        EXPECT_EQ(m_pcOther->m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, m_lGain);
+        return bServed;
+    }
+    void vAfterQuestions() {}
+    std::vector<SQuestionRow> vecQuestionRows()
+    {
+        CRZ8Device& d = *m_pcAsking;
+        return family_contract::vecCommandQuestions(
+            {
+                {"delete the preset", 16, 0,
+                 [&d]
+                 {
+                     d.m_ulSelectedPreset = 2;
+                     d.m_abPresetUsed[2] = 1;
+                 },
+                 [&d] { return d.m_abPresetUsed[2] == 0; }},
+                {"reset the current settings", 27, 0,
+                 [&d] { d.m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain = -1000; },
+                 [&d] { return d.m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain != -1000; }},
+                {"open a preset file", 25, 0, [] {}, [] { return true; }},
+                {"save a preset file", 26, 0, [] {},
+                 [this] { return m_cUI.m_vecSaveTypes.back() == "RZ8pre"; }},
+                {"load a module file", 40, 0, [] {}, [] { return true; }},
+                {"error log folder", 88, 0, [] {}, [this] { return m_cPlatform.nFolderChoosers() == 1; }},
+                {"reset the output routing", 108, 0, [] {}, [] { return true; }},
+                {"fully unlock", 119, 0, [] {}, [] { return true; }},
+                {"reset the PEQ of a channel", 1005, 3, [] {}, [] { return true; }},
+                {"security settings window", 94, 0, [] {},
+                 [&d] { return d.m_cSecuritySettings.m_sUserProfile[1].ulPIN == 4321u; }},
+                {"lock window", 96, 0, [] {},
+                 [&d] { return d.m_cSecuritySettings.m_sUserProfile[0].ulPIN == 123456u; }},
+                // The device lost its record of the link: OK writes it again.
+                {"link out of sync: synchronisation window", 0, 0,
+                 [this, &d]
+                 {
+                     m_pcLink = pcFindOrCreateLinkGroup(
+                         *m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 112, 0, 0}), false);
+                     vJoinLink(*m_pcLink, d);
+                     vJoinLink(*m_pcLink, *m_pcOther);
+                     m_cLinkGuid = m_pcLink->cGetGuid();
+                     pcSlotOf(d.m_acLinkGroups, m_cLinkGuid)->m_UUID.fill(0);
+                 },
+                 [this, &d] { return pcSlotOf(d.m_acLinkGroups, m_cLinkGuid) != nullptr; },
+                 [this] { vCheckSync(-4, -4, 1, m_pcLink->ulGetLinkId(), 1); }},
+                // The link no longer holds the device: the box, then the record goes.
+                {"link out of sync: removed from the link", 0, 0,
+                 [this, &d]
+                 {
+                     for (CGroupMember& m : m_pcLink->m_cMembers)
+                         if (m.bIsUsed() && m.bHasMac(d.m_ucMAC))
+                             m.vClear();
+                 },
+                 [this, &d] { return pcSlotOf(d.m_acLinkGroups, m_cLinkGuid) == nullptr; },
+                 [this] { vCheckSync(-4, 100, 1, m_pcLink->ulGetLinkId(), 1); }},
+                {"group out of sync: synchronisation window", 0, 0,
+                 [this, &d]
+                 {
+                     m_pcGroup = pcFindOrCreateSystemGroup(
+                         *m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+                     m_pcGroup->vAddMember(d.m_ulDeviceId, d.m_ucMAC, 0);
+                     m_cGroupGuid = m_pcGroup->cGetGuid();
+                     pcSlotOf(d.m_acSystemGroups, m_cGroupGuid)->m_UUID.fill(0);
+                 },
+                 [this, &d] { return pcSlotOf(d.m_acSystemGroups, m_cGroupGuid) != nullptr; },
+                 [this] { vCheckSync(-3, -3, 9, m_pcGroup->ulGetGroupId(), 1); }},
+                {"group out of sync: removed from the group", 0, 0,
+                 [this, &d] { m_pcGroup->bRemoveMember(d.m_ulDeviceId, d.m_ucMAC, 0, false, false); },
+                 [this, &d] { return pcSlotOf(d.m_acSystemGroups, m_cGroupGuid) == nullptr; },
+                 [this] { vCheckSync(-3, -3, 9, m_pcGroup->ulGetGroupId(), 1); }},
+            },
+            [this](int32_t lMethod, int32_t lExData1) { vExecute(lMethod, lExData1); });
+    }
+
     // A link of input 0 on both devices and a group of the asking device's module 0, made once the
     // rows before (which reset the settings) have run.
-    CLinkGroup* pcLink = nullptr;
-    CSystemGroup* pcGroup = nullptr;
-    CGUID cLinkGuid, cGroupGuid;
-    struct Row
-    {
-        const char* pchName;
-        int32_t lMethod;
-        int32_t lExData1;
-        std::function<void()> fnSetUp;
-        std::function<bool()> fnDone;
-        std::function<void()> fnRun = {}; // else the device-level command lMethod through the core
-    } rows[] = {
-        {"delete the preset", 16, 0,
-         [&]
-         {
-             d.m_ulSelectedPreset = 2;
-             d.m_abPresetUsed[2] = 1;
-         },
-         [&] { return d.m_abPresetUsed[2] == 0; }},
-        {"reset the current settings", 27, 0,
-         [&] { d.m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain = -1000; },
-         [&] { return d.m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain != -1000; }},
-        {"open a preset file", 25, 0, [] {}, [] { return true; }},
-        {"save a preset file", 26, 0, [] {}, [&] { return m_cUI.m_vecSaveTypes.back() == "RZ8pre"; }},
-        {"load a module file", 40, 0, [] {}, [] { return true; }},
-        {"error log folder", 88, 0, [] {}, [&] { return m_cPlatform.nFolderChoosers() == 1; }},
-        {"reset the output routing", 108, 0, [] {}, [] { return true; }},
-        {"fully unlock", 119, 0, [] {}, [] { return true; }},
-        {"reset the PEQ of a channel", 1005, 3, [] {}, [] { return true; }},
-        {"security settings window", 94, 0, [] {},
-         [&] { return d.m_cSecuritySettings.m_sUserProfile[1].ulPIN == 4321u; }},
-        {"lock window", 96, 0, [] {},
-         [&] { return d.m_cSecuritySettings.m_sUserProfile[0].ulPIN == 123456u; }},
-        // The device lost its record of the link: OK writes it again.
-        {"link out of sync: synchronisation window", 0, 0,
-         [&]
-         {
-             pcLink = pcFindOrCreateLinkGroup(*m_pcCore,
-                                              CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 112, 0, 0}), false);
-             vJoinLink(*pcLink, d);
-             vJoinLink(*pcLink, *m_pcOther);
-             cLinkGuid = pcLink->cGetGuid();
-             pcSlotOf(d.m_acLinkGroups, cLinkGuid)->m_UUID.fill(0);
-         },
-         [&] { return pcSlotOf(d.m_acLinkGroups, cLinkGuid) != nullptr; },
-         [&] { vCheckSync(-4, -4, 1, pcLink->ulGetLinkId(), 1); }},
-        // The link no longer holds the device: the box, then the record goes.
-        {"link out of sync: removed from the link", 0, 0,
-         [&]
-         {
-             for (CGroupMember& m : pcLink->m_cMembers)
-                 if (m.bIsUsed() && m.bHasMac(d.m_ucMAC))
-                     m.vClear();
-         },
-         [&] { return pcSlotOf(d.m_acLinkGroups, cLinkGuid) == nullptr; },
-         [&] { vCheckSync(-4, 100, 1, pcLink->ulGetLinkId(), 1); }},
-        {"group out of sync: synchronisation window", 0, 0,
-         [&]
-         {
-             pcGroup = pcFindOrCreateSystemGroup(
-                 *m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
-             pcGroup->vAddMember(d.m_ulDeviceId, d.m_ucMAC, 0);
-             cGroupGuid = pcGroup->cGetGuid();
-             pcSlotOf(d.m_acSystemGroups, cGroupGuid)->m_UUID.fill(0);
-         },
-         [&] { return pcSlotOf(d.m_acSystemGroups, cGroupGuid) != nullptr; },
-         [&] { vCheckSync(-3, -3, 9, pcGroup->ulGetGroupId(), 1); }},
-        {"group out of sync: removed from the group", 0, 0,
-         [&] { pcGroup->bRemoveMember(d.m_ulDeviceId, d.m_ucMAC, 0, false, false); },
-         [&] { return pcSlotOf(d.m_acSystemGroups, cGroupGuid) == nullptr; },
-         [&] { vCheckSync(-3, -3, 9, pcGroup->ulGetGroupId(), 1); }},
-    };
-    int32_t lGain = -100;
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.pchName);
-        row.fnSetUp();
-        lGain -= 10;
-        const std::function<void()> fnRun =
-            row.fnRun ? row.fnRun : [&] { vExecute(row.lMethod, row.lExData1); };
-        EXPECT_TRUE(bServedWhileAsking(fnRun, lGain)) << "the core's lock was held while the window was open";
-        EXPECT_TRUE(row.fnDone()) << "the answer did not act";
-    }
-}
+    CLinkGroup* m_pcLink = nullptr;
+    CSystemGroup* m_pcGroup = nullptr;
+    CGUID m_cLinkGuid, m_cGroupGuid;
+    int32_t m_lGain = -100;
+};
 
 TEST_F(RZ8QuestionsOutsideLock, OnTheCommsThreadAnOutOfSyncCheckWaitsForTheMainThread)
 {
@@ -543,3 +529,5 @@ TEST(RZ8AskingCommandLock, AWindowGivesUpEveryLevelAndAWindowInsideAWindowNone)
     const CAskingCommandLock::CWindowOpen cWindow;
     EXPECT_TRUE(bFree());
 }
+
+INSTANTIATE_TYPED_TEST_SUITE_P(RZ8, FamilyQuestionsOutsideLock, CRZ8QuestionsContract);

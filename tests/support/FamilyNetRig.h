@@ -1,0 +1,158 @@
+#pragma once
+// One run of a family's network test inside a private network namespace (made by the test's
+// CNetNamespace::eRun): emulated units of the family on the namespace's device addresses, losing the
+// given share of the frames they receive and send, and the program's core on the engine address with
+// quick discovery and the family registered. A family's rig derives from it and adds what its tests
+// read of their units and devices (tests/net/RZ8NetRig.h, K37EndToEndNetTest.cpp).
+//
+// Nothing here leaves the namespace: a rig made outside one does nothing and says why (m_strError).
+
+#include "DeviceEmulator.h"
+#include "NetworkGuard.h"
+
+#include "core/Core.h"
+#include "core/CoreObjectFactory.h"
+#include "core/DeviceFamilyRegistry.h"
+#include "model/ModelObjectFactory.h"
+#include "net/NamespaceCore.h"
+#include "support/HeadlessPlatformServices.h"
+#include "support/LoopbackRig.h"
+#include "support/NetNamespace.h"
+#include "support/ScopedDeviceFamily.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The units of one run.
+struct SFamilyNetUnits
+{
+    int32_t lModel = 0;
+    uint32_t ulCount = 1; // side by side, their MACs counting up from aucMacBase
+    std::array<uint8_t, 6> aucMacBase{};
+    uint32_t ulSeed = 1;
+    double dLoss = 0;       // share of the frames lost each way
+    uint32_t ulDelayMs = 0; // every answer waits this long
+    std::shared_ptr<CFamilyHandler> pcHandler;
+    // The program's own model objects (devices found join with their undo steps; groups and links the
+    // core makes and finds by identity).
+    bool bModelObjects = false;
+};
+
+class CFamilyNetRig
+{
+public:
+    CFamilyNetRig(uint32_t ulFamily, DeviceCreator fnCreate, const SFamilyNetUnits& cUnits)
+        : m_cFamily(ulFamily, std::move(fnCreate)), m_cUnits(cUnits)
+    {
+        std::string why;
+        m_bPrivate =
+            CNetNamespace::bIsInPrivateNamespace(why) && CNetworkGuard::bIsInPrivateNetworkNamespace(why);
+        if (!m_bPrivate)
+        {
+            m_strError = "not in a private namespace: " + why;
+            return;
+        }
+        CEmulatorConfig c;
+        c.m_lModel = cUnits.lModel;
+        c.m_ulCount = cUnits.ulCount;
+        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(cUnits.ulCount);
+        c.m_aucMacBase = cUnits.aucMacBase;
+        c.m_bAllowNamespace = true;
+        c.m_ulSeed = cUnits.ulSeed;
+        c.m_cFaults.m_dDropReceived = cUnits.dLoss;
+        c.m_cFaults.m_dDropSent = cUnits.dLoss;
+        c.m_cFaults.m_ulDelayMs = cUnits.ulDelayMs;
+        c.m_pcFamilyHandler = cUnits.pcHandler;
+        m_pEmulator = std::make_unique<CDeviceEmulator>(c);
+
+        if (cUnits.bModelObjects)
+        {
+            m_pcObjects = std::make_unique<CModelObjectFactory>();
+            m_pcPreviousObjects = pcSetCoreObjectFactory(m_pcObjects.get());
+        }
+        m_pCore = std::make_unique<CCore>();
+        vUseQuickDiscovery(*m_pCore);
+    }
+    CFamilyNetRig(const CFamilyNetRig&) = delete;
+    CFamilyNetRig& operator=(const CFamilyNetRig&) = delete;
+    virtual ~CFamilyNetRig()
+    {
+        if (m_pCore)
+            m_pCore->vSetOnline(false);
+        m_pCore.reset();
+        if (m_pcObjects)
+            pcSetCoreObjectFactory(m_pcPreviousObjects);
+        if (m_pEmulator)
+            m_pEmulator->vStop();
+    }
+
+    bool bStartEmulator() { return m_bPrivate && m_pEmulator->bStart(m_strError); }
+    bool bGoOnline()
+    {
+        m_pCore->vSetOnline(true);
+        return m_pCore->m_bOnline;
+    }
+    // Starts the units and takes the program online; false (with m_strError) when either fails.
+    bool bStartOnline()
+    {
+        if (!bStartEmulator())
+            return false;
+        if (!bGoOnline())
+            m_strError = "the program did not go online";
+        return m_pCore->m_bOnline;
+    }
+
+    // The main thread's part: takes over what discovery found until a device of the family is in the
+    // system with its link up; null when none is in time.
+    template <class TDevice> TDevice* pcWaitForDevice(std::chrono::milliseconds timeout)
+    {
+        TDevice* p = nullptr;
+        bWaitUntil(
+            [&]
+            {
+                m_pCore->vAddPendingDevices();
+                for (CDevice* d : m_pCore->m_vecDevices)
+                    if (d->bIsConnected() && (p = dynamic_cast<TDevice*>(d)) != nullptr)
+                        return true;
+                return false;
+            },
+            timeout);
+        return p;
+    }
+
+    // Every unit's device with its link up, in the units' order (by MAC); empty when they are not
+    // all there in time.
+    template <class TDevice> std::vector<TDevice*> vecWaitForDevices(std::chrono::milliseconds timeout)
+    {
+        std::vector<TDevice*> v(m_cUnits.ulCount, nullptr);
+        const bool bAll = bWaitUntil(
+            [&]
+            {
+                m_pCore->vAddPendingDevices();
+                for (CDevice* d : m_pCore->m_vecDevices)
+                    if (auto* p = dynamic_cast<TDevice*>(d); p && d->bIsConnected())
+                    {
+                        const uint32_t u = uint32_t(uint8_t(p->m_ucMAC[5] - m_cUnits.aucMacBase[5]));
+                        if (u < v.size())
+                            v[u] = p;
+                    }
+                return std::find(v.begin(), v.end(), nullptr) == v.end();
+            },
+            timeout);
+        return bAll ? v : std::vector<TDevice*>();
+    }
+
+    bool m_bPrivate = false;
+    std::string m_strError;
+    CHeadlessPlatformServices m_cPlatform;
+    CScopedDeviceFamily m_cFamily;
+    SFamilyNetUnits m_cUnits;
+    std::unique_ptr<CDeviceEmulator> m_pEmulator;
+    std::unique_ptr<CModelObjectFactory> m_pcObjects;
+    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
+    std::unique_ptr<CCore> m_pCore;
+};
