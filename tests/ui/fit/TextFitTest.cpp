@@ -393,37 +393,6 @@ TEST_F(TextFitTest, EveryWindowIsWideEnoughForItsTitleAndItsTexts)
     EXPECT_TRUE(vecCut.empty()) << out.str();
 }
 
-// Findings of the walk not mended yet, each named (the view, and a text of the finding; an empty
-// text stands for the whole view). A finding not listed here fails the test, and so does an entry
-// that no longer finds anything, so that the list only shrinks.
-struct COpenFinding
-{
-    const char* pchView;
-    const char* pchText;
-};
-const COpenFinding kOpenTextFindings[] = {
-    // The mixer of the model with 16 inputs at 840 x 700: its strips and scales overlap.
-    {"RZ8 600 view 143: ", ""},
-    // Module names in the mixer's 45-62 pixel module headers.
-    {"RZ8 601 view 143: ", "\"Default 1-Way Module\" cut"},
-    // The information box's lines stand 1-3 pixels into each other.
-    {"RZ8 600 view 4: ", "\"Firmware Version : 0.0.0.0\" over"},
-    {"RZ8 601 view 4: ", "\"Firmware Version : 0.0.0.0\" over"},
-    {"RZ8 601 view 143: ", "\"Firmware Version : 0.0.0.0\" over"},
-    // Raised channel numbers reach into their group's title by a few pixels.
-    {"RZ8 600 view 4: ", " over \"Analogue Inputs\""},
-    {"RZ8 600 view 4: ", " over \"Analogue Outputs\""},
-    {"RZ8 601 view 4: ", " over \"Analogue Inputs\""},
-    {"RZ8 601 view 4: ", " over \"Analogue Outputs\""},
-    // The presets view's empty-name mark and the source headings of the 601's presets view.
-    {"RZ8 600 view 3: ", "\"--\" outside"},
-    {"RZ8 601 view 3: ", "\"--\" outside"},
-    {"RZ8 601 view 3: ", "\"Input Proc\" over"},
-    {"RZ8 601 view 3: ", "\"Dante Input Sources\" over"},
-    // The 601's failover view: its priority headings and buttons stand over each other.
-    {"RZ8 601 view 65: ", ""},
-};
-
 TEST_F(TextFitTest, EveryPanelViewShowsItsTextsWhole)
 {
     std::vector<std::string> vecCut;
@@ -446,29 +415,8 @@ TEST_F(TextFitTest, EveryPanelViewShowsItsTextsWhole)
     for (const std::string& s : vecCutPanelTexts(batch, 900, 500))
         vecCut.push_back("batch firmware: " + s);
 
-    std::vector<size_t> vecUsed(std::size(kOpenTextFindings), 0);
     std::ostringstream out;
-    size_t nNew = 0;
     for (const std::string& s : vecCut)
-    {
-        bool bOpen = false;
-        for (size_t i = 0; i < std::size(kOpenTextFindings) && !bOpen; ++i)
-        {
-            const COpenFinding& f = kOpenTextFindings[i];
-            if (s.rfind(f.pchView, 0) == 0 && s.find(f.pchText) != std::string::npos)
-            {
-                bOpen = true;
-                ++vecUsed[i];
-            }
-        }
-        if (!bOpen)
-        {
-            ++nNew;
-            out << "\n  " << s;
-        }
-    }
-    EXPECT_EQ(nNew, 0u) << out.str();
-    for (size_t i = 0; i < vecUsed.size(); ++i)
-        EXPECT_GT(vecUsed[i], 0u) << "mended, take it off the list: " << kOpenTextFindings[i].pchView
-                                  << kOpenTextFindings[i].pchText;
+        out << "\n  " << s;
+    EXPECT_TRUE(vecCut.empty()) << out.str();
 }

@@ -105,7 +105,7 @@ CRZ8ControlPanel::CRZ8ControlPanel(CRZ8Device* pDevice, CCore* pCore)
     vBuildMonitorPage();
     vBuildPresetsPage();
 
-    vSwitchView(nGetCurrentView());
+    vSwitchView(nViewShown(nGetCurrentView()));
 }
 
 CRZ8ControlPanel::~CRZ8ControlPanel()

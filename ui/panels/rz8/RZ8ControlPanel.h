@@ -231,6 +231,8 @@ public:
     static bool bSharedImagesLoaded();
     // The model tests the layout and the view groups use.
     bool bIsMixerModel() const; // 601, 602
+    // The view a switch to nView shows on this model (the mixer views only on the mixer models).
+    int32_t nViewShown(int32_t nView) const;
     bool bIsUGF35() const;      // 602
     bool bIsGF73() const;       // 319, 600
     bool bIsOEMVariant() const; // 611, 612
@@ -614,6 +616,9 @@ public:
     CButtonControl* m_pcRenamePresetButton = nullptr;
     CRZ8PresetControl* m_pcPresetList = nullptr;
     std::array<CButtonControl*, RECALL_OPTION_TABS> m_pcRecallOptionTabButton{};
+    // The device has recall-option category k (the buttons' order); a button of a category it lacks
+    // lies under the next one and is not shown.
+    bool bHasRecallCategory(uint32_t k) const;
     CPresetRecallOptionsListControl* m_pcRecallOptionsList = nullptr;
     CTextControl* m_pcPresetNotesText = nullptr;
     CButtonControl* m_pcSavePresetFileButton = nullptr;

@@ -84,6 +84,9 @@ void CRZ8ControlPanel::vDrawFailoverView(IGraphicsContext& cContext, const CXPRe
             CXPRect{rcHeader.left, rcHeader.top, rcHeader.right, rcHeader.top + nRZ8FoDrawTrunc(12 * s)},
             "Failover Channel Priority Selection", 0x42);
     }
+    // Without failover inputs the page's controls are hidden: nothing is drawn round them.
+    if (ulNumFailoverChannels() == 0)
+        return;
     if (m_pcFailoverResetButton)
     {
         const CXPRect& x = m_pcFailoverResetButton->m_cRect;

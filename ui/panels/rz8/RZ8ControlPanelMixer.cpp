@@ -113,10 +113,15 @@ void CRZ8ControlPanel::vLayoutMixer(const CXPRect& R)
             continue;
         const CXPRect MB = cGetModuleBlockRect(int32_t(p), R);
         const float mc = float(MB.left + int32_t(mw / 2));
-        vRZ8MixerPlace(m_pcModuleNameText[p], MB.left, yA - 1, MB.right, T(float(yA - 1) + 20 * s));
+        // Two lines of the name: a block is narrower than "Default 1-Way Module", and in its
+        // 20 s the second line was left out, the label standing 4 s into it. The name takes 4 s
+        // more of the free room under the gain box and ends where the label starts, so that the
+        // label and what stands under it keep their places.
+        vRZ8MixerPlace(m_pcModuleNameText[p], MB.left, T(float(yA - 1) - 4 * s), MB.right,
+                       T(float(yA - 1) + 16 * s));
         const CXPRect name = rcRZ8Mixer(m_pcModuleNameText[p]);
-        vRZ8MixerPlace(m_pcModuleLabelText[p], T(float(MB.left) + 3 * sx), T(float(name.bottom) - 4 * s),
-                       T(float(MB.right) - 3 * sx), T(float(name.bottom) + 12 * s));
+        vRZ8MixerPlace(m_pcModuleLabelText[p], T(float(MB.left) + 3 * sx), name.bottom,
+                       T(float(MB.right) - 3 * sx), T(float(name.bottom) + 16 * s));
         const CXPRect DT = rcRZ8Mixer(m_pcModuleLabelText[p]);
         const int32_t nQuarter = MB.right - int32_t(mw / 4);
         vRZ8MixerPlace(m_pcModuleEditButton[p], T(float(MB.left) + sx), DT.bottom + d3, nQuarter,
@@ -271,15 +276,18 @@ void CRZ8ControlPanel::vLayoutMixer(const CXPRect& R)
 
 namespace
 {
-// Draws a device text one line per newline: what follows the last newline is not a line.
+// Draws a device text one line per newline: what follows the last newline is not a line. Each
+// line is centred in its own step: aligned to the top, a line stands by its glyphs' height, so one
+// without descenders rose into the line above.
 void vRZ8MixerDrawLines(IGraphicsContext& cContext, CXPRect r, const std::string& strText,
                         const CXPTextStyle& st, int32_t nStep)
 {
     size_t nStart = 0;
+    r.bottom = r.top + nStep;
     for (size_t nEnd = strText.find('\n'); nEnd != std::string::npos; nEnd = strText.find('\n', nStart))
     {
         vDrawText(cContext, r, st.m_strFontName, st.m_iSize / 100,
-                  CXPString(strText.substr(nStart, nEnd - nStart)), 0x11, st.m_cColour);
+                  CXPString(strText.substr(nStart, nEnd - nStart)), 0x21, st.m_cColour);
         nStart = nEnd + 1;
         r.top += nStep;
         r.bottom += nStep;

@@ -109,7 +109,9 @@ void CRZ8ControlPanel::vBuildModulesPage()
     for (uint32_t m = 0; m < ulSlots; ++m)
     {
         auto cRef = [&](int32_t lObj, int32_t lMthd) { return ParamRef{d, -2, lObj, lMthd, int32_t(m), 0}; };
-        m_pcModuleNameText[m] = pcText(cRef(100, 101), 90, 20, 0, 0, 0x480004, 8, V5 | V143);
+        // The name wraps: the mixer's module blocks are narrower than a default module's name.
+        m_pcModuleNameText[m] =
+            pcText(cRef(100, 101), 90, 20, 0, 0, 0x480004 | CTextControl::STYLE_WRAP, 8, V5 | V143);
         m_pcModuleGainText[m] = pcText(cRef(0, 0), 52, 15, -3000, 1500, RZ8_MOD_VALUE_TEXT, 0, V5 | V143);
         m_pcModuleFader[m] =
             pcAddControl(new CFaderControl(this, cRZ8ModuleSize(24, 200), pcImage(IMG_FADER_GEQ), cRef(0, 0),

@@ -142,23 +142,13 @@ void CRZ8ControlPanel::vLayoutPresets(const CXPRect& R)
     // Sources" takes a row on the GF73 models, "Input Proc" when the device has inputs, "Failover"
     // when it has failover channels, "Dante Input Sources" when it has Dante inputs; the module
     // categories and "Output Routing" always.
-    const uint32_t ulInputs = m_pcDevice->ulGetNumInputs();
-    const bool abTakesRow[RECALL_OPTION_TABS] = {
-        bIsGF73(),
-        ulInputs != 0,
-        true,
-        true,
-        m_pcDevice->ulGetNumFailoverSources() != 0,
-        m_pcDevice->ulGetNumDanteInputs() != 0,
-        true,
-    };
     const int32_t nTabHeight = nRZ8PresetsTrunc(20 * sy);
     const int32_t nPitch = nRZ8PresetsTrunc(5 * sy) + nTabHeight;
     int32_t nTop = rOptions.top;
     for (uint32_t k = 0; k < RECALL_OPTION_TABS; ++k)
     {
         vRZ8PresetsSetRect(m_pcRecallOptionTabButton[k], xa, nTop, xb, nTop + nTabHeight);
-        if (abTakesRow[k])
+        if (bHasRecallCategory(k))
             nTop += nPitch;
     }
 
@@ -187,6 +177,23 @@ void CRZ8ControlPanel::vLayoutPresets(const CXPRect& R)
     P = rcRZ8Presets(m_pcSaveLibraryFileButton);
     vRZ8PresetsSetRect(m_pcOpenLibraryFileButton, nRZ8PresetsTrunc(float(P.right) + 10 * s), P.top,
                        nRZ8PresetsTrunc(float(P.right) + 40 * s), P.bottom);
+}
+
+bool CRZ8ControlPanel::bHasRecallCategory(uint32_t k) const
+{
+    switch (k)
+    {
+    case 0:
+        return bIsGF73();
+    case 1:
+        return m_pcDevice->ulGetNumInputs() != 0;
+    case 4:
+        return m_pcDevice->ulGetNumFailoverSources() != 0;
+    case 5:
+        return m_pcDevice->ulGetNumDanteInputs() != 0;
+    default:
+        return k < RECALL_OPTION_TABS;
+    }
 }
 
 void CRZ8ControlPanel::vBeginPresetRename()

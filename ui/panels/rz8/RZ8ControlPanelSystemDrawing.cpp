@@ -107,12 +107,15 @@ void CRZ8ControlPanel::vDrawSystemGroups(IGraphicsContext& cContext, const CXPRe
            pcAt(m_pcNetworkOutputMeter, nDO, true), 0xFFFFFFFF);
 
     // Channel numbers left of each meter; the channels the unit flags are numbered in red. Those of
-    // the AES and network outputs stand off by 15 sy, the rest by 15 sx.
+    // the AES and network outputs stand off by 15 sy, the rest by 15 sx. The raised ones stand 7 sy
+    // over their meter, where 10 sy reached into their group's title; the network channels' keep
+    // 10 sy, clear of their title, where lower their names beside the meters would reach them.
     vSetSystemTextSize(8 * s);
     const CXPColour cRed(0xFFFF0000);
     auto vNumbers = [&](const auto& apc, uint32_t n, float k, bool bRaised, int32_t nFlagBase, int32_t nNames)
     {
         const int32_t h1 = n && apc[0] ? apc[0]->m_cRect.bottom - apc[0]->m_cRect.top : 0;
+        const float fRaise = nNames >= 0 ? 10.0f : 7.0f;
         for (uint32_t i = 0; i < n; ++i)
         {
             const CBaseControl* c = apc[i];
@@ -120,8 +123,8 @@ void CRZ8ControlPanel::vDrawSystemGroups(IGraphicsContext& cContext, const CXPRe
                 continue;
             const CXPRect& cr = c->m_cRect;
             const CXPRect rc =
-                cRZ8SystemDrawRect(r(float(cr.left) - 15 * k), bRaised ? r(float(cr.top) - 10 * sy) : cr.top,
-                                   cr.left - 3, cr.bottom);
+                cRZ8SystemDrawRect(r(float(cr.left) - 15 * k),
+                                   bRaised ? r(float(cr.top) - fRaise * sy) : cr.top, cr.left - 3, cr.bottom);
             if (!CBaseControl::bRectsMeet(rc, rDirty))
                 continue;
             // A network channel's name runs up beside its meter, before its number.
@@ -201,16 +204,17 @@ void CRZ8ControlPanel::vDrawSystemPage(IGraphicsContext& cContext, const CXPRect
                                  r(float(rcInfo.top) + 18 * s)),
               "Information", 0x21, cWhite);
         vSetSystemTextSize(10 * s);
-        // One line per newline; what follows the last one is not a line.
+        // One line per newline; what follows the last one is not a line. Each line is centred in
+        // its own step: aligned to the top, a line stands by its glyphs' height, so one without
+        // descenders ("Firmware Version") rose into the line above.
         std::string strRest = d.strGetDeviceInfoText();
-        float fTop = float(rcInfo.top) + 20 * s, fBottom = float(rcInfo.bottom) - 5 * s;
+        float fTop = float(rcInfo.top) + 20 * s;
         for (size_t n = strRest.find('\n'); n != std::string::npos; n = strRest.find('\n'))
         {
-            vText(cRZ8SystemDrawRect(rcInfo.left + 5, r(fTop), rcInfo.right - 5, r(fBottom)),
-                  strRest.substr(0, n), 0x11, cWhite);
+            vText(cRZ8SystemDrawRect(rcInfo.left + 5, r(fTop), rcInfo.right - 5, r(fTop + 14 * s)),
+                  strRest.substr(0, n), 0x21, cWhite);
             strRest.erase(0, n + 1);
             fTop += 14 * s;
-            fBottom += 14 * s;
         }
     }
 

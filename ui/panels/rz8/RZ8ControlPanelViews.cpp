@@ -13,6 +13,7 @@
 #include "model/UndoRedoObject.h"
 #include "ui/system/LibraryView.h"
 #include "ui/panels/rz8/RZ8FailoverConfigControl.h"
+#include "ui/panels/rz8/RZ8FailoverMonitorView.h"
 #include "ui/panels/rz8/RZ8OutputRoutingControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/EQButtonControl.h"
@@ -40,7 +41,17 @@
 void CRZ8ControlPanel::vSetView(int32_t nView)
 {
     // The device may steer the panel from its comms thread.
-    vCallOnMainThread([this, nView]() { vSwitchView(nView); });
+    vCallOnMainThread([this, nView]() { vSwitchView(nViewShown(nView)); });
+}
+
+int32_t CRZ8ControlPanel::nViewShown(int32_t nView) const
+{
+    // The mixer views are laid out for the mixer models' few channels: on a model with sixteen
+    // their strips and scales stand over each other. Its navigation never leads there; a view
+    // switch that asks for them (a command, a stored view) shows the device view instead.
+    if (!bIsMixerModel() && (nView == VIEW_MIXER || nView == VIEW_MIXER_SYSTEM))
+        return VIEW_SYSTEM;
+    return nView;
 }
 
 void CRZ8ControlPanel::vLayoutForView(int32_t)
@@ -292,6 +303,11 @@ void CRZ8ControlPanel::vShowPresetsGroup(bool bShow)
         vRZ8Show(m_pcRecallOptionTabButton[0], bShow && bInputs);
         vRZ8Show(m_pcRecallOptionTabButton[1], bShow && bInputs);
     }
+    // A category the device lacks lies under the next one's button: neither its caption shows
+    // through that button nor does a click on it choose the category.
+    for (uint32_t k = 0; k < RECALL_OPTION_TABS; ++k)
+        if (!bHasRecallCategory(k))
+            vRZ8Show(m_pcRecallOptionTabButton[k], false);
     // The mixer models have no "Reset Names" on this page.
     if (bIsMixerModel())
         vRZ8Show(m_pcResetNamesButton, false);
@@ -455,6 +471,17 @@ void CRZ8ControlPanel::vShowFailoverGroup(bool bShow)
     for (uint32_t k = 0; k < MAX_FAILOVER; ++k)
         for (CRZ8FailoverConfigControl* pc : m_pcFailoverConfig[k])
             vRZ8Show(pc, bShow && int32_t(k) == nPage);
+    // A model without failover inputs (the 601) has nothing to monitor, time or reset: the page's
+    // controls, which the layout leaves where they were built, stay hidden.
+    if (ulNumFailoverChannels() == 0)
+    {
+        vRZ8Show(m_pcFailoverMonitor, false);
+        vRZ8Show(m_pcFailoverTimeCombo, false);
+        vRZ8Show(m_pcFailoverCheckBox, false);
+        vRZ8Show(m_pcFailoverResetButton, false);
+        for (CButtonControl* pc : m_pcFailoverRippleButton)
+            vRZ8Show(pc, false);
+    }
 }
 
 void CRZ8ControlPanel::vShowMixerGroup(bool bShow)

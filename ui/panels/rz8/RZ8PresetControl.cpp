@@ -92,6 +92,10 @@ void CRZ8PresetControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirty)
 void CRZ8PresetControl::vDrawRow(IGraphicsContext& cContext, uint32_t ulRow)
 {
     const CXPRect r = cGetPresetRowRect(ulRow);
+    // Only whole rows: a name half under the list's edge cannot be read (scrolling shows it whole;
+    // the name's line stands up to 3 pixels below its row).
+    if (r.top < m_cRect.top || r.bottom + 3 > m_cRect.bottom)
+        return;
     if (ulRow == static_cast<uint32_t>(m_nSelectedRow))
         vFillSelection(cContext, r);
     vDrawText(cContext, r, CXPString("Oxygen"), static_cast<int32_t>(11 * fScale()),

@@ -299,7 +299,8 @@ TEST_F(RZ8PanelTest, NavigationRowOfEveryModelAtTwoSizes)
 TEST_F(RZ8PanelTest, EveryShownNavigationButtonSitsInTheRowAndOpensItsView)
 {
     // What each kind of model shows on each view (bit n = ENav n); the 601 and 602 have the same
-    // navigation, the partner models no inputs and their "Monitor".
+    // navigation, the partner models no inputs and their "Monitor". Asked for a mixer view, the
+    // other models show the device view (view 4).
     constexpr uint32_t SEVEN = 0x7F, MIXER_ROW = (1u << NAV_INPUT) | (1u << NAV_OUTPUT) | (1u << NAV_PRESETS);
     constexpr uint32_t TOP = MIXER_ROW | (1u << NAV_MIXER) | (1u << NAV_SYSTEM144);
     struct SModel
@@ -333,7 +334,9 @@ TEST_F(RZ8PanelTest, EveryShownNavigationButtonSitsInTheRowAndOpensItsView)
             else if (nView == 5)
                 ulExpected = bMixer ? m.ulOnModules : m.ulOn13;
             else if (nView == 143 || nView == 144)
-                ulExpected = m.ulOn143;
+                ulExpected = bMixer ? m.ulOn143 : m.ulOn0245;
+            // The mixer views are the mixer models' own: the others show the device view.
+            EXPECT_EQ(p.nGetCurrentView(), !bMixer && (nView == 143 || nView == 144) ? 4 : nView);
             uint32_t ulShown = 0;
             for (size_t n = 0; n < NAV_COUNT; ++n)
                 if (aNav[n]->bIsVisible())

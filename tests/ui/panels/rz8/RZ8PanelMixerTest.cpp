@@ -129,7 +129,9 @@ TEST_F(RZ8MixerViewTest, ModuleStripsStandInTheirBlocks)
     CRZ8ControlPanel& p = panel();
     vResize(840, 681);
     EXPECT_TRUE(bRectIs(p.cGetModuleBlockRect(0, CXPRect{0, 0, 840, 681}), 287, 72, 349, 675));
-    EXPECT_TRUE(bRectIs(p.m_pcModuleNameText[0]->m_cRect, 287, 351, 349, 371));
+    // The name's two lines from 4 above its row to the label's top (a default module's name is
+    // wider than its block).
+    EXPECT_TRUE(bRectIs(p.m_pcModuleNameText[0]->m_cRect, 287, 347, 349, 367));
     EXPECT_TRUE(bRectIs(p.m_pcModuleLabelText[0]->m_cRect, 290, 367, 346, 383));
     EXPECT_TRUE(bRectIs(p.m_pcModuleEditButton[0]->m_cRect, 288, 386, 334, 402));
     EXPECT_TRUE(bRectIs(p.m_pcModuleInfoButton[0]->m_cRect, 334, 386, 348, 402));

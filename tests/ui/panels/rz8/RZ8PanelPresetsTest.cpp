@@ -291,9 +291,12 @@ TEST_F(RZ8PanelPresetsTest, CategoryButtonsCloseUpOverTheCategoriesAModelLacksAn
     };
     // Failover and network inputs move the buttons below them only where the model has them;
     // "Input Proc Sources" only on the GF73. The 602 shows no source, failover or routing options.
+    // The button of a category the model lacks lies under the next one and is hidden (the 601's
+    // "Input Proc Sources" and "Failover" showed their captions through "Input Proc" and "Dante
+    // Input Sources").
     const SModelRow aRows[] = {
         {RZ8_MODEL_GF73, 681, {270, 295, 320, 345, 370, 395, 420}, {1, 1, 1, 1, 1, 1, 1}, true},
-        {RZ8_MODEL_GF35, 681, {270, 270, 295, 320, 345, 345, 370}, {1, 1, 1, 1, 1, 1, 1}, false},
+        {RZ8_MODEL_GF35, 681, {270, 270, 295, 320, 345, 345, 370}, {0, 1, 1, 1, 0, 1, 1}, false},
         {RZ8_MODEL_UGF35, 681, {270, 270, 295, 320, 345, 345, 345}, {0, 1, 1, 1, 0, 0, 0}, false},
         {RZ8_MODEL_OEM_A, 681, {270, 270, 270, 295, 320, 345, 370}, {0, 0, 1, 1, 1, 1, 1}, true},
         // Twice the design height: 40 high, 50 apart.
