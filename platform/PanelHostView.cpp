@@ -217,25 +217,17 @@ void CPanelHostView::paintEvent(QPaintEvent* e)
 {
     const QRegion cRegion = e->region();
 
-    // The panel's picture is repainted wherever this pass draws (all of it when the buffers were
-    // remade), except over the meter layers that only a meter refresh asked for: those keep the
-    // picture and repaint their layer alone.
+    // The panel's picture is repainted where a full redraw was asked for (all of it when the buffers
+    // were remade or the whole view was asked for), and nowhere else: the region Qt hands over may
+    // be larger than what was asked (it merges many small rectangles into few large ones, and adds
+    // what a child editor uncovered), and there the kept picture is still right. A meter refresh
+    // repaints its layer alone.
     QRegion cFullRegion;
     if (!bEnsureBacking() || m_bWholeViewPending)
         cFullRegion = QRegion(rect());
     else
-    {
-        QRegion cMeterRegion;
-        for (const CXPRect& r : m_vecPendingMeters)
-        {
-            const QRect q = qRect(r);
-            const bool bAlsoFull = std::any_of(m_vecPendingFull.begin(), m_vecPendingFull.end(),
-                                               [&](const CXPRect& f) { return qRect(f).intersects(q); });
-            if (!bAlsoFull)
-                cMeterRegion += q;
-        }
-        cFullRegion = cRegion.subtracted(cMeterRegion);
-    }
+        for (const CXPRect& r : m_vecPendingFull)
+            cFullRegion += qRect(r).intersected(rect());
     for (const CXPRect& r : m_vecPendingMeters)
         for (size_t i = 0; i < m_vecMeterLayers.size(); ++i)
             if (m_vecMeterLayers[i] == r)
@@ -277,24 +269,30 @@ void CPanelHostView::paintEvent(QPaintEvent* e)
 
     // The view shows the panel's picture with the layers over it.
     QPainter cPainter(this);
-    cPainter.setClipRegion(cRegion);
     vCompose(cPainter, cRegion);
 }
 
 void CPanelHostView::vCompose(QPainter& cPainter, const QRegion& cRegion) const
 {
+    // One rectangle of the region at a time, clipped to it alone: under a clip of many rectangles
+    // Qt's raster engine draws an image span by span and hands tall ones to its thread pool, which
+    // cost far more than the copy itself.
     const qreal dRatio = m_cBacking.devicePixelRatio();
     for (const QRect& q : cRegion)
+    {
+        cPainter.setClipRect(q);
         cPainter.drawImage(QRectF(q), m_cBacking,
                            QRectF(QPointF(q.topLeft()) * dRatio, QSizeF(q.size()) * dRatio));
-    if (!m_pcPanel)
-        return;
-    for (size_t i = 0; i < m_vecMeterLayers.size(); ++i)
-    {
-        const QRect q = qRect(m_vecMeterLayers[i]);
-        if (!m_vecLayerImages[i].isNull() && cRegion.intersects(q))
-            cPainter.drawImage(QPointF(q.topLeft()), m_vecLayerImages[i]);
+        if (!m_pcPanel)
+            continue;
+        for (size_t i = 0; i < m_vecMeterLayers.size(); ++i)
+        {
+            const QRect l = qRect(m_vecMeterLayers[i]);
+            if (!m_vecLayerImages[i].isNull() && l.intersects(q))
+                cPainter.drawImage(QPointF(l.topLeft()), m_vecLayerImages[i]);
+        }
     }
+    cPainter.setClipping(false);
 }
 
 QImage CPanelHostView::cComposedPicture() const

@@ -17,8 +17,10 @@
 // panel names (vGetMeterLayerRects) in a layer above it, at the screen's pixel ratio. A redraw of a
 // rectangle that equals a meter layer repaints only that layer (vPaintMeters, drawing in view
 // coordinates) and leaves the panel's picture alone; any other redraw repaints the panel's picture
-// there, and the meter layers it meets with it. Opaque layers start from the panel's picture under
-// them; transparent ones (bMeterLayersOpaque false: overlays) start empty and show it through.
+// there, and the meter layers it meets with it. A paint Qt asks for without a redraw (an expose, a
+// grab, rectangles it merged) shows the kept picture and layers and paints nothing again. Opaque layers start
+// from the panel's picture under them; transparent ones (bMeterLayersOpaque false: overlays) start empty and
+// show it through.
 
 #include "foundation/XPRect.h"
 
@@ -79,7 +81,7 @@ public:
     };
     CPaintLog cTakePaintLog();
     // What the view shows now, without painting anything: the panel's last picture with the meter
-    // layers over it (for tests and diagnostics; grab() paints the whole view again instead).
+    // layers over it (for tests and diagnostics).
     QImage cComposedPicture() const;
 
 protected:

@@ -39,6 +39,11 @@ bool CDEQGRMeterControl::bGrowsUpward()
     return ulMode == 4 || ulMode == 1;
 }
 
+uint64_t CDEQGRMeterControl::ullShownState()
+{
+    return ullStateWord(fGetLevel(), bGrowsUpward());
+}
+
 void CDEQGRMeterControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirty)
 {
     if (!bIsVisible())
@@ -84,5 +89,7 @@ void CDEQGRMeterControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirty
     }
     m_bFullRedraw = 0;
     m_fLevel = f;
+    if (bIsLayerRefresh(rDirty))
+        m_ullLayerShows = ullStateWord(fBefore, bUp);
     cContext.vRestoreGState();
 }

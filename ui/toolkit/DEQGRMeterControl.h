@@ -16,6 +16,7 @@ public:
     void vDraw(IGraphicsContext& cContext, const CXPRect& rDirty) override;
     // 0 for a bypassed band; before the mode's inversion.
     float fGetLevel() override;
+    uint64_t ullShownState() override;
 
     // The band's mode grows the bar upward (modes 1 and 4).
     bool bGrowsUpward();

@@ -6,6 +6,7 @@
 #include "ui/toolkit/MeterControl.h"
 
 #include <algorithm>
+#include <bit>
 
 CGRMeterControl::CGRMeterControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
                                  uint32_t ulStyle, int32_t iRange)
@@ -37,6 +38,16 @@ float CGRMeterControl::fGetLevel()
     if (m_ulStyle & STYLE_SEGMENTED)
         f += 50.0f / fRange; // half a segment
     return std::clamp(f, 0.0f, 1.0f);
+}
+
+uint64_t CGRMeterControl::ullStateWord(float fLevel, bool bFlag)
+{
+    return uint64_t{std::bit_cast<uint32_t>(fLevel)} | (uint64_t{bFlag} << 32);
+}
+
+uint64_t CGRMeterControl::ullShownState()
+{
+    return ullStateWord(fGetLevel(), false);
 }
 
 void CGRMeterControl::vDrawScaleUnlessLayer(IGraphicsContext& cContext, const CXPRect& rDirty)
@@ -95,6 +106,9 @@ void CGRMeterControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirty)
     }
     m_bFullRedraw = 0;
     m_fLevel = f;
+    // Only the layer's own refresh says what the layer shows (a full paint may go to another picture).
+    if (bIsLayerRefresh(rDirty))
+        m_ullLayerShows = ullStateWord(f, false);
     cContext.vRestoreGState();
 }
 
@@ -104,7 +118,12 @@ CXPRect CGRMeterControl::cOnParamChanged(const CParamValue&)
 {
     if (!bIsVisible())
         return CXPRect{};
-    return m_bFullRedraw ? m_cRect : cGetRect();
+    if (m_bFullRedraw)
+        return m_cRect;
+    // The layer already shows this: nothing to repaint.
+    if (ullShownState() == m_ullLayerShows)
+        return CXPRect{};
+    return cGetRect();
 }
 
 CXPString CGRMeterControl::strGetClassName()

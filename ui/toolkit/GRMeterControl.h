@@ -2,7 +2,8 @@
 // The gain-reduction meter of limiters and compressors: a yellow-orange-red bar hanging from the
 // top (or 1 dB segments growing downward), with a tick scale beside it. Like the level meter it
 // only reads, and its bar is repainted in a layer of its own. Gain reduction arrives as a negative
-// level: -600 on a 1000-range meter lights 60 % of the height.
+// level: -600 on a 1000-range meter lights 60 % of the height. A reading that leaves the bar as its
+// layer shows it asks for no redraw.
 //
 // Style bits: 0x1 segmented; 0x2 the bar over the whole width.
 
@@ -11,6 +12,7 @@
 #include "graphics/XPTextStyle.h"
 #include "ui/toolkit/BaseControl.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +47,8 @@ public:
     // The lit fraction for the current value, 0 to 1 (the dynamic EQ meter's before its inversion).
     virtual float fGetLevel();
     CXPRect cGetBarRect() const;
+    // What the bar shows for the current values, as one word (equal words draw the same bar).
+    virtual uint64_t ullShownState();
 
     // ---- Members, in order (after those of CBaseControl)
     uint8_t m_bFullRedraw = 1;
@@ -55,8 +59,15 @@ public:
     int32_t m_nSubdivisions = 5;
     CXPColour m_cScaleColour{0xFFFFFFFF};
     CXPTextStyle m_cTextStyle; // kept for the panels; no drawing uses it
+    // What the layer was last drawn showing (ullShownState); none before the first layer refresh.
+    std::atomic<uint64_t> m_ullLayerShows{NOTHING_SHOWN};
+    static constexpr uint64_t NOTHING_SHOWN = ~uint64_t{0};
 
 protected:
+    // The word of a lit fraction and a flag that changes the drawing.
+    static uint64_t ullStateWord(float fLevel, bool bFlag);
+    // A redraw of exactly the bar: the layer's own refresh.
+    bool bIsLayerRefresh(const CXPRect& rDirty) const { return rDirty == cGetBarRect(); }
     // The scale (not in a layer refresh, nor for the segmented and full-width bars) and the
     // segmented bar, shared with the dynamic EQ meter.
     void vDrawScaleUnlessLayer(IGraphicsContext& cContext, const CXPRect& rDirty);

@@ -5,6 +5,7 @@
 #include "ui/toolkit/BaseControlPanel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -167,6 +168,22 @@ float CMeterControl::fGetLevel()
     return std::clamp(f, 0.0f, 1.0f);
 }
 
+bool CMeterControl::bIndicatorLit()
+{
+    if (!(m_ulStyle & STYLE_INDICATOR) || (m_ulStyle & (STYLE_SEGMENTED | STYLE_HORIZONTAL)))
+        return false;
+    ParamRef rIndicator{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, INDICATOR_OBJECT, 0, 0, 0};
+    const int32_t lFirst = cReadValue(rIndicator).lValue;
+    rIndicator.ulExData1 = 1;
+    const int32_t lSecond = cReadValue(rIndicator).lValue;
+    return std::min(lFirst, lSecond) < INDICATOR_THRESHOLD;
+}
+
+uint64_t CMeterControl::ullShownState(float fLevel)
+{
+    return uint64_t{std::bit_cast<uint32_t>(fLevel)} | (uint64_t{bIndicatorLit()} << 32);
+}
+
 // ---------------------------------------------------------------- drawing
 
 void CMeterControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirty)
@@ -221,17 +238,16 @@ void CMeterControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirty)
                         CGfxPoint{x0, t}, CGfxPoint{x0, b});
         if (m_ulStyle & STYLE_INDICATOR)
         {
-            ParamRef rIndicator{m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, INDICATOR_OBJECT, 0, 0, 0};
-            const int32_t lFirst = cReadValue(rIndicator).lValue;
-            rIndicator.ulExData1 = 1;
-            const int32_t lSecond = cReadValue(rIndicator).lValue;
-            const bool bLit = std::min(lFirst, lSecond) < INDICATOR_THRESHOLD;
+            const bool bLit = bIndicatorLit();
             cContext.vSetFillColour(bLit ? CGfxColour{1.0, 0.1, 0.1, 1.0} : CGfxColour{0.1, 0.1, 0.1, 1.0});
             cContext.vFillRect(CGfxRect{x0, t - iScale(5), dWidth, static_cast<double>(iScale(3))});
         }
     }
     m_bFullRedraw = 0;
     m_fUnlit = 1.0f - f;
+    // Only the layer's own refresh says what the layer shows (a full paint may go to another picture).
+    if (bLayerRefresh)
+        m_ullLayerShows = ullShownState(f);
     // Without a scale of its own the meter may be painted over by its neighbours' full repaints.
     if ((m_ulStyle & STYLE_NO_SCALE) && !bLayerRefresh)
         m_bFullRedraw = 1;
@@ -246,7 +262,12 @@ CXPRect CMeterControl::cOnParamChanged(const CParamValue&)
 {
     if (!bIsVisible())
         return CXPRect{};
-    return m_bFullRedraw ? m_cRect : cGetRect();
+    if (m_bFullRedraw)
+        return m_cRect;
+    // The layer already shows this: nothing to repaint.
+    if (ullShownState(fGetLevel()) == m_ullLayerShows)
+        return CXPRect{};
+    return cGetRect();
 }
 
 CXPString CMeterControl::strGetClassName()

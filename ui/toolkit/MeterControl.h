@@ -3,7 +3,8 @@
 // tick scale beside it and optionally a small indicator above it. It only reads: the engine's meter
 // values reach it through the panel's meter fan-out, and the hosting view repaints its bar in a
 // layer of its own (a redraw of exactly cGetLayerRect), which draws the bar without the scale.
-// After a resize or a visibility change the next update redraws the whole control once.
+// After a resize or a visibility change the next update redraws the whole control once. A reading
+// that leaves the bar as its layer shows it (same level, same indicator) asks for no redraw.
 //
 // Style bits: 0x1 horizontal; 0x2 segmented over the whole rectangle; 0x4 indicator above a
 // vertical bar; 0x8 no scale (and every repaint that is not a layer refresh asks for a whole
@@ -14,6 +15,7 @@
 #include "graphics/XPTextStyle.h"
 #include "ui/toolkit/BaseControl.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +55,9 @@ public:
     float fGetLevel();
     // The bar's rectangle (the layer).
     CXPRect cGetBarRect() const;
+    // What the bar shows for a level fraction with the current indicator, as one word (equal words
+    // draw the same bar).
+    uint64_t ullShownState(float fLevel);
 
     // ---- Drawing shared by the meters
     // The lit 1 dB segments for a level fraction: the nearest whole number, an exact half down.
@@ -83,4 +88,11 @@ public:
     int32_t m_nSubdivisions = 5;
     CXPColour m_cScaleColour{0xFFFFFFFF};
     CXPTextStyle m_cTextStyle; // kept for the panels; no drawing uses it
+    // What the layer was last drawn showing (ullShownState); none before the first layer refresh.
+    std::atomic<uint64_t> m_ullLayerShows{NOTHING_SHOWN};
+    static constexpr uint64_t NOTHING_SHOWN = ~uint64_t{0};
+
+private:
+    // The indicator above the bar is lit (style 0x4 only).
+    bool bIndicatorLit();
 };

@@ -175,7 +175,7 @@ TEST_F(K37ShellTest, DeviceMenuAddsAnOfflineK37WhosePanelOpensInAFloatingWindowA
     // The window draws the panel: its picture is far from one flat colour, and the view painted
     // the panel (not an empty background).
     vPump();
-    w->panelSubView()->cTakePaintLog();
+    EXPECT_FALSE(w->panelSubView()->cTakePaintLog().vecFull.empty());
     const QImage cImage = w->grab().toImage();
     ASSERT_FALSE(cImage.isNull());
     QSet<QRgb> colours;
@@ -183,7 +183,8 @@ TEST_F(K37ShellTest, DeviceMenuAddsAnOfflineK37WhosePanelOpensInAFloatingWindowA
         for (int x = 0; x < cImage.width(); x += 4)
             colours.insert(cImage.pixel(x, y));
     EXPECT_GT(colours.size(), 20) << "a drawn panel has controls, text and meters";
-    EXPECT_FALSE(w->panelSubView()->cTakePaintLog().vecFull.empty());
+    // A grab shows the kept picture: nothing asked the panel to paint again.
+    EXPECT_TRUE(w->panelSubView()->cTakePaintLog().vecFull.empty());
 
     // Opening it again brings the same window forward.
     pDev->vOpenControlPanel();

@@ -8,6 +8,8 @@
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/MeterControl.h"
 
+#include <functional>
+
 namespace
 {
 
@@ -176,6 +178,7 @@ TEST_F(MeterTest, TheRectangleToRedrawIsTheWholeMeterOnlyAfterAResizeOrAVisibili
     m->vSetVisible(true);
     m->m_ulStyle = CMeterControl::STYLE_NO_SCALE;
     m->vDraw(c, m->cGetLayerRect());
+    vSetLevel(m_cLevel, -1000); // a reading the layer does not show yet
     EXPECT_EQ(m->cOnParamChanged(v), m->cGetBarRect());
     m->vDraw(c, CXPRect{0, 0, 400, 400});
     EXPECT_EQ(m->cOnParamChanged(v), m->m_cRect);
@@ -286,7 +289,7 @@ TEST_F(MeterTest, MeterUpdatesAreRepaintedInTheMetersOwnLayers)
     EXPECT_EQ(m_pcView->vecGetMeterLayers(), (std::vector<CXPRect>{m->cGetBarRect(), g->cGetBarRect()}));
 
     // Thirty updates a second for a second: each repaints the two bars alone.
-    for (int i = 0; i < 30; ++i)
+    for (int i = 1; i <= 30; ++i)
     {
         vSetLevel(m_cLevel, -3000 + 100 * i);
         vSetLevel(gr, -20 * i);
@@ -299,8 +302,8 @@ TEST_F(MeterTest, MeterUpdatesAreRepaintedInTheMetersOwnLayers)
         EXPECT_TRUE(log.vecFull.empty());
         EXPECT_FALSE(log.vecMeters.empty());
     }
-    EXPECT_NEAR(m->m_fUnlit, 1.0f - 2900.0f / 3000.0f, 1e-5);
-    EXPECT_NEAR(g->m_fLevel, 0.58f, 1e-5);
+    EXPECT_NEAR(m->m_fUnlit, 0.0f, 1e-5);
+    EXPECT_NEAR(g->m_fLevel, 0.6f, 1e-5);
 
     // A resize redraws the whole meter once, scale and all.
     m->vSetRect(CXPRect{10, 10, 30, 150});
@@ -312,6 +315,81 @@ TEST_F(MeterTest, MeterUpdatesAreRepaintedInTheMetersOwnLayers)
     const CPanelHostView::CPaintLog log = cPaints();
     EXPECT_FALSE(log.vecFull.empty());
     EXPECT_EQ(m->m_bFullRedraw, 0);
+}
+
+// A tick hands every meter its reading, changed or not: a meter whose layer already shows the
+// reading asks for nothing, one whose reading (or what else its bar shows) changed asks for its
+// layer, and one marked for a whole redraw asks for its whole rectangle whatever the reading.
+TEST_F(MeterTest, AReadingTheLayerAlreadyShowsAsksForNoRedraw)
+{
+    vSetLevel(m_cTop, 0);
+    vSetLevel(m_cLevel, -1500);
+    const ParamRef gr = cRef(7, 5, 11, 0);
+    const ParamRef deq = cRef(7, 6, 9, 0);
+    const ParamRef deqMode = cRef(7, 6, 6, 10);
+    const ParamRef indicator = cRef(7, 3, 8, 0);
+    vSetLevel(gr, -300);
+    vSetLevel(deq, -300);
+    vSetValue(deqMode, PVT_INTEGER, 0);
+    vSetLevel(indicator, 0);
+    vSetLevel(cRef(7, 3, 8, 0, 1), 0);
+    CMeterControl* m = pcLevel(CMeterControl::STYLE_INDICATOR);
+    auto* g = pcMeter(new CGRMeterControl(m_pcPanel.get(), {50, 10, 70, 110}, gr, 0, 1000));
+    auto* d = pcMeter(new CDEQGRMeterControl(m_pcPanel.get(), {90, 10, 110, 110}, deq, 0, 1800));
+    vHost();
+    ASSERT_TRUE(
+        bPumpUntil([&] { return m->m_bFullRedraw == 0 && g->m_bFullRedraw == 0 && d->m_bFullRedraw == 0; }));
+    QCoreApplication::processEvents();
+
+    struct CMeterCase
+    {
+        const char* pchName;
+        CBaseControl* pc;
+        ParamRef cRef;                 // the meter's reading
+        std::function<void()> fnOther; // changes something else its bar shows
+        CXPRect cBar;
+    };
+    const CMeterCase aCases[] = {
+        {"level with indicator", m, m_cLevel, [&] { vSetLevel(indicator, -100); }, m->cGetBarRect()},
+        {"gain reduction", g, gr, nullptr, g->cGetBarRect()},
+        {"dynamic EQ", d, deq, [&] { vSetValue(deqMode, PVT_INTEGER, 4); }, d->cGetBarRect()},
+    };
+    auto cAsked = [&](const CMeterCase& c)
+    {
+        std::vector<CXPRect> dirty;
+        m_pcPanel->vOnMeterChanged(cValue(c.cRef), dirty);
+        vRemoveDuplicateRects(&dirty);
+        std::erase_if(dirty, [](const CXPRect& r) { return r.bIsEmpty(); });
+        return dirty;
+    };
+    auto vShowOnScreen = [&](const std::vector<CXPRect>& dirty)
+    {
+        std::vector<CXPRect> v = dirty;
+        m_pcView->vUpdateRects(v);
+        m_pcView->repaint();
+    };
+    for (const CMeterCase& c : aCases)
+    {
+        EXPECT_TRUE(cAsked(c).empty()) << c.pchName << ": the same reading again";
+        vSetLevel(c.cRef, -700);
+        std::vector<CXPRect> dirty = cAsked(c);
+        EXPECT_EQ(dirty, (std::vector<CXPRect>{c.cBar})) << c.pchName << ": a new reading";
+        // Not yet shown: asked for again.
+        EXPECT_EQ(cAsked(c), dirty) << c.pchName << ": before the layer showed it";
+        vShowOnScreen(dirty);
+        EXPECT_TRUE(cAsked(c).empty()) << c.pchName << ": once the layer shows it";
+        if (c.fnOther)
+        {
+            c.fnOther();
+            dirty = cAsked(c);
+            EXPECT_EQ(dirty, (std::vector<CXPRect>{c.cBar})) << c.pchName << ": the bar changed otherwise";
+            vShowOnScreen(dirty);
+        }
+    }
+    // Everything marked for a whole redraw: every meter asks, with its whole rectangle.
+    m->m_bFullRedraw = g->m_bFullRedraw = d->m_bFullRedraw = 1;
+    for (const CMeterCase& c : aCases)
+        EXPECT_EQ(cAsked(c), (std::vector<CXPRect>{c.pc->m_cRect})) << c.pchName << ": marked";
 }
 
 } // namespace

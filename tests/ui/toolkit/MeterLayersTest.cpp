@@ -7,6 +7,9 @@
 
 #include "core/SidePanelFactory.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace
 {
 
@@ -204,6 +207,63 @@ TEST_F(MeterLayersTest, AMeterRefreshRepaintsItsLayerAloneAndAPanelRedrawUnderIt
     meter->vSetVisible(false);
     m_pcView->vUpdateMeterLayers();
     EXPECT_TRUE(m_pcView->vecGetMeterLayers().empty());
+}
+
+// A panel full of meters, a tick that changes some of them: Qt may merge the many small rectangles
+// asked for into a few large ones (on some platforms into their bounds), and none of that may
+// repaint the panel's picture or a layer that was not asked for.
+TEST_F(MeterLayersTest, ATickOfManyMetersRepaintsTheirLayersAndNothingElse)
+{
+    m_pcPanel = std::make_unique<CGroundPanel>(m_pcCore.get());
+    m_pcView->resize(1280, 800);
+    std::vector<CProbeControl*> vecMeters;
+    for (int32_t i = 0; i < 136; ++i)
+    {
+        const int32_t x = 20 + (i % 34) * 36, y = 40 + (i / 34) * 180;
+        auto* meter =
+            new CProbeControl(m_pcPanel.get(), CXPRect{x, y, x + 12, y + 150}, ParamRef{}, 0xFFFF0000);
+        m_pcPanel->m_vecControls.push_back(meter);
+        m_pcPanel->m_vecMeterControls.push_back(meter);
+        vecMeters.push_back(meter);
+    }
+    vShow(m_pcPanel.get());
+    ASSERT_EQ(m_pcView->vecGetMeterLayers().size(), vecMeters.size());
+    const int nPaints = m_pcPanel->m_nPaints;
+
+    // Every other meter of the first half changes.
+    std::vector<CXPRect> dirty, asked;
+    for (size_t i = 0; i < vecMeters.size() / 2; i += 2)
+    {
+        vecMeters[i]->m_ulColour = 0xFF00FF00;
+        dirty.push_back(vecMeters[i]->m_cRect);
+    }
+    asked = dirty;
+    m_pcView->vUpdateRectsMeters(dirty);
+    // What Qt hands the paint may be the bounds of what was asked (it merges many rectangles).
+    m_pcView->update(QRect(0, 0, 1280, 400));
+    const CPanelHostView::CPaintLog log = vSettle();
+    EXPECT_TRUE(log.vecFull.empty()) << log.vecFull.size() << " rectangles of the panel's picture repainted";
+    EXPECT_EQ(m_pcPanel->m_nPaints, nPaints);
+    std::vector<CXPRect> painted = log.vecMeters;
+    std::sort(painted.begin(), painted.end(),
+              [](const CXPRect& a, const CXPRect& b)
+              { return std::tie(a.top, a.left) < std::tie(b.top, b.left); });
+    std::sort(asked.begin(), asked.end(),
+              [](const CXPRect& a, const CXPRect& b)
+              { return std::tie(a.top, a.left) < std::tie(b.top, b.left); });
+    EXPECT_EQ(painted, asked);
+    const QImage img = cScreen();
+    EXPECT_TRUE(bColourNear(img, vecMeters[0]->m_cRect.left + 5, vecMeters[0]->m_cRect.top + 5, LAYER_GREEN));
+    EXPECT_TRUE(bColourNear(img, vecMeters[1]->m_cRect.left + 5, vecMeters[1]->m_cRect.top + 5, RED));
+    EXPECT_TRUE(
+        bColourNear(img, vecMeters[0]->m_cRect.right + 5, vecMeters[0]->m_cRect.top + 60, LAYER_GREY));
+
+    // A redraw of the panel that takes in a meter still refreshes that meter's layer with it.
+    vecMeters[1]->m_ulColour = 0xFF0000FF;
+    m_pcView->vUpdateRect(CXPRect{0, 0, 100, 300});
+    const CPanelHostView::CPaintLog after = vSettle();
+    EXPECT_FALSE(after.vecFull.empty());
+    EXPECT_TRUE(bColourNear(cScreen(), vecMeters[1]->m_cRect.left + 5, vecMeters[1]->m_cRect.top + 5, BLUE));
 }
 
 TEST_F(MeterLayersTest, TheSystemMonitorsLayersAreItsMeterRectanglesDrawnInViewCoordinates)
