@@ -2,6 +2,7 @@
 // wrong-PIN lockout), the recall of a preset on the device and the preset-modified mark.
 
 #include "K37ProbeSupport.h"
+#include "engine/devices/families/PINGateContract.h"
 
 #include <fstream>
 #include <string>
@@ -187,3 +188,30 @@ TEST_F(K37Gate, PresetModifiedMark)
 }
 
 } // namespace
+
+namespace
+{
+
+// The K37's PIN-gate contract: the control panel of a unit whose lock word closes it.
+class CK37PINGateContract : public K37Gate
+{
+protected:
+    void vLockBehindPIN(uint32_t ulPIN) { k37().m_sDeviceInfo.m_ulLockCode = ulPIN; }
+    void vQueuePINs(const std::vector<int32_t>& vecPINs)
+    {
+        for (int32_t n : vecPINs)
+            m_cUI.vQueuePin(n);
+    }
+    bool bPassGate()
+    {
+        m_pcCore->vRemoveOpenPanel(k37().pcGetControlPanel());
+        m_cPlatform.vClearMessages();
+        k37().vOpenControlPanel();
+        return nPanelsShown() == 1;
+    }
+    size_t nPINDialogs() { return m_cUI.m_vecPinDialogs.size(); }
+};
+
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(K37, FamilyPINGate, CK37PINGateContract);

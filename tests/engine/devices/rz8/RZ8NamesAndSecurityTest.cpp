@@ -3,6 +3,7 @@
 // log-in with wrong PINs counted by the lockout, log-out, full unlock, the firmware version.
 
 #include "RZ8ReplyTestSupport.h"
+#include "engine/devices/families/PINGateContract.h"
 
 #include "devices/rz8/RZ8Family.h"
 #include "devices/rz8/RZ8UIServices.h"
@@ -332,3 +333,32 @@ TEST_F(RZ8NamesAndSecurity, FirmwareUpdateRecordsTheNewestVersion)
     dev().vSetFirmwareUpdated();
     EXPECT_EQ(dev().ulGetFirmwareVersion(), 10300123u);
 }
+
+namespace
+{
+
+// The RZ8's PIN-gate contract: a user's log-in (command 95) to a unit whose second profile has the PIN.
+class CRZ8PINGateContract : public RZ8NamesAndSecurity
+{
+protected:
+    void vLockBehindPIN(uint32_t ulPIN)
+    {
+        dev().m_cSecuritySettings.m_sUserProfile[1].ulPIN = ulPIN;
+        dev().m_nActiveSecurityUser = -1;
+        m_cUI.m_lUser = 1;
+    }
+    void vQueuePINs(const std::vector<int32_t>& vecPINs)
+    {
+        m_cUI.m_dqPins.assign(vecPINs.begin(), vecPINs.end());
+    }
+    bool bPassGate()
+    {
+        vRun(95);
+        return dev().m_nActiveSecurityUser == 1;
+    }
+    size_t nPINDialogs() { return m_cUI.m_vecLabels.size(); }
+};
+
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(RZ8, FamilyPINGate, CRZ8PINGateContract);
