@@ -806,4 +806,16 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
     munmap(pResult, sizeof(SRunResult));
 }
 
+// The benchmark of a family's go-online run: the run made once per process (by pfnMakeRun), the single
+// unit's time kept for the ratios of the larger cases.
+template <SFamilyOnlineRun (*pfnMakeRun)()>
+void vRunFamilyOnlineBenchmark(benchmark::State& state, double* pdSingleUnitSeconds)
+{
+    static const SFamilyOnlineRun s_cRun = pfnMakeRun();
+    vRunOnlineBenchmark(
+        state, static_cast<uint32_t>(state.range(0)),
+        [](uint32_t ulUnits, SRunResult* pResult) { vRunFamilyOnline(s_cRun, ulUnits, pResult); },
+        pdSingleUnitSeconds);
+}
+
 } // namespace online_bench

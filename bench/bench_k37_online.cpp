@@ -79,18 +79,12 @@ SFamilyOnlineRun cK37Run()
     return r;
 }
 
-void vRunOnce(uint32_t ulUnits, SRunResult* pResult)
-{
-    static const SFamilyOnlineRun s_cRun = cK37Run();
-    vRunFamilyOnline(s_cRun, ulUnits, pResult);
-}
-
 // The single unit's mean time in this run, for the ratios of the larger cases.
-double s_dSingleUnitSeconds = 0;
+double s_dK37SingleUnitSeconds = 0;
 
 void BM_K37DiscoveryToFullyRead(benchmark::State& state)
 {
-    vRunOnlineBenchmark(state, static_cast<uint32_t>(state.range(0)), vRunOnce, &s_dSingleUnitSeconds);
+    vRunFamilyOnlineBenchmark<&cK37Run>(state, &s_dK37SingleUnitSeconds);
 }
 
 } // namespace

@@ -78,17 +78,12 @@ SFamilyOnlineRun cRZ8Run()
     return r;
 }
 
-void vRunRZ8Once(uint32_t ulUnits, SRunResult* pResult)
-{
-    static const SFamilyOnlineRun s_cRun = cRZ8Run();
-    vRunFamilyOnline(s_cRun, ulUnits, pResult);
-}
-
+// The single unit's mean time in this run, for the ratios of the larger cases.
 double s_dRZ8SingleUnitSeconds = 0;
 
 void BM_RZ8DiscoveryToFullyRead(benchmark::State& state)
 {
-    vRunOnlineBenchmark(state, static_cast<uint32_t>(state.range(0)), vRunRZ8Once, &s_dRZ8SingleUnitSeconds);
+    vRunFamilyOnlineBenchmark<&cRZ8Run>(state, &s_dRZ8SingleUnitSeconds);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // The first two bytes set the scene: byte 0 bit 0 a firmware transfer running, bit 1 the panel
 // shown, bits 2-4 its view, bits 5-7 old firmware; byte 1 the model. The rest is the datagram.
 #include "FuzzSystemRoundTrip.h"
+#include "FuzzDeviceFrames.h"
 #include "core/FrameWalker.h"
 #include "devices/k37/K37Device.h"
 #include "devices/k37/K37Panel.h"
@@ -117,26 +118,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pcDevice->m_ulLoadExpected = 8;
     pcDevice->m_ulLoadReceived = 0;
 
-    // The datagram in a buffer of exactly its size, so that any read past a frame is caught.
-    const size_t n = size - 2;
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[n ? n : 1]);
-    for (size_t i = 0; i < n; ++i)
-        copy[i] = data[2 + i];
-
-    CFrameWalker walker(copy.get(), n, pcDevice->ulGetMaxChannels());
-    CFrameView frame;
-    while (walker.bNext(frame))
-    {
-        // Each frame in a record of exactly its length, as the link builds it.
-        auto pcMessage = std::make_unique<CCommsMessage>();
-        pcMessage->vSetMessage(frame.lChannel, frame.lObject, frame.lMethod, frame.ulLength, frame.pchPayload,
-                               true);
-        if (frame.lChannel == -1 || frame.lChannel == -5)
-            pcDevice->vHandleDeviceMessage(frame.lMethod, frame.ulLength, pcMessage->pchGetPayload());
-        else if (frame.lChannel >= 0)
-            (void)pcDevice->bHandleChannelMessage(pcMessage.get(), frame.ulLength);
-        vCheck(*pcDevice);
-    }
+    vForEachFuzzedFrame(data, size, pcDevice->ulGetMaxChannels(),
+                        [&](const CFrameView& frame, CCommsMessage& cMessage)
+                        {
+                            if (frame.lChannel == -1 || frame.lChannel == -5)
+                                pcDevice->vHandleDeviceMessage(frame.lMethod, frame.ulLength,
+                                                               cMessage.pchGetPayload());
+                            else if (frame.lChannel >= 0)
+                                (void)pcDevice->bHandleChannelMessage(&cMessage, frame.ulLength);
+                            vCheck(*pcDevice);
+                        });
     // What the unit reported is saved with the system and opens again.
     fuzzroundtrip::vCheckSavesAndReopens(
         *pcDevice,

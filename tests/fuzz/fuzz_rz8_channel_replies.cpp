@@ -10,6 +10,7 @@
 // The first two bytes set the scene: byte 0 picks the model, byte 1 the presets marked in use.
 #include "FuzzRZ8Device.h"
 #include "FuzzSystemRoundTrip.h"
+#include "FuzzDeviceFrames.h"
 #include "core/FrameWalker.h"
 #include "devices/rz8/RZ8Device.h"
 
@@ -65,28 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pcDevice->m_ulLoadExpected = 1000000;
     pcDevice->m_ulLoadReceived = 0;
 
-    // The datagram in a buffer of exactly its size, so that any read past a frame is caught.
-    const size_t n = size - 2;
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[n ? n : 1]);
-    for (size_t i = 0; i < n; ++i)
-        copy[i] = data[2 + i];
-
-    CFrameWalker walker(copy.get(), n, pcDevice->ulGetMaxChannels());
-    CFrameView frame;
-    while (walker.bNext(frame))
-    {
-        // Each frame in a record of exactly its length, as the link builds it.
-        auto pcMessage = std::make_unique<CCommsMessage>();
-        pcMessage->vSetMessage(frame.lChannel, frame.lObject, frame.lMethod, frame.ulLength, frame.pchPayload,
-                               true);
-        if (frame.lChannel == -1)
-            (void)pcDevice->bHandleReadBackReply(frame.lMethod, frame.ulLength, pcMessage->pchGetPayload());
-        else if (frame.lChannel == -2)
-            (void)pcDevice->vHandleModuleMessage(pcMessage.get(), frame.ulLength);
-        else if (frame.lChannel >= 0)
-            (void)pcDevice->bHandleChannelMessage(pcMessage.get(), frame.ulLength);
-        vCheckRZ8(*pcDevice, frame);
-    }
+    vForEachFuzzedFrame(data, size, pcDevice->ulGetMaxChannels(),
+                        [&](const CFrameView& frame, CCommsMessage& cMessage)
+                        {
+                            if (frame.lChannel == -1)
+                                (void)pcDevice->bHandleReadBackReply(frame.lMethod, frame.ulLength,
+                                                                     cMessage.pchGetPayload());
+                            else if (frame.lChannel == -2)
+                                (void)pcDevice->vHandleModuleMessage(&cMessage, frame.ulLength);
+                            else if (frame.lChannel >= 0)
+                                (void)pcDevice->bHandleChannelMessage(&cMessage, frame.ulLength);
+                            vCheckRZ8(*pcDevice, frame);
+                        });
     // What the unit reported is saved with the system and opens again.
     fuzzroundtrip::vCheckSavesAndReopens(*pcDevice, [&] { return pcFreshRZ8Device(*pcDevice); });
     return 0;

@@ -2,6 +2,7 @@
 // here. Expected datagrams are written out byte by byte from the frame and information-block layouts.
 
 #include "DeviceEmulator.h"
+#include "EmulatorLoopbackTest.h"
 #include "FamilyHandler.h"
 #include "TestUdpClient.h"
 #include "support/ByteConcat.h"
@@ -55,63 +56,20 @@ Bytes Word(int32_t v)
     return CTestUdpClient::vecWord(v);
 }
 
-class DeviceEmulatorLoopback : public ::testing::Test
+class DeviceEmulatorLoopback : public CEmulatorLoopbackTest
 {
 protected:
     static CEmulatorConfig cConfig(uint32_t ulCount = 1, int32_t lModel = 201)
     {
-        CEmulatorConfig c;
-        c.m_lModel = lModel;
+        CEmulatorConfig c = cLoopbackConfig(lModel, {0x00, 0x1D, 0xC1, 0x12, 0x34, 0x56}, "Rack A");
         c.m_ulCount = ulCount;
-        c.m_vecAddresses = {"127.0.0.1"};
-        c.m_usDiscoveryPort = 0;
-        c.m_usDevicePort = 0;
-        c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x12, 0x34, 0x56};
-        c.m_strNamePrefix = "Rack A";
-        c.m_ulFirmwareVersion = 10203004;
         // The generic device, whatever the model: the K37 unit has tests of its own.
         c.m_pcFamilyHandler = std::make_shared<CFamilyHandler>();
         return c;
     }
 
-    void vStart(const CEmulatorConfig& c)
-    {
-        m_pcEmu = std::make_unique<CDeviceEmulator>(c);
-        std::string err;
-        ASSERT_TRUE(m_pcEmu->bStart(err)) << err;
-        m_pcClient = std::make_unique<CTestUdpClient>();
-        ASSERT_TRUE(m_pcClient->bOpen("127.0.0.1", 0, false, err)) << err;
-    }
-
-    void vSendTo(const CDeviceEmulator::SEndpoint& ep, const Bytes& b)
-    {
-        std::string err;
-        ASSERT_TRUE(m_pcClient->bSend(ep.m_strAddress, ep.m_usPort, b, err)) << err;
-    }
     void vSendToDevice(uint32_t i, const Bytes& b) { vSendTo(m_pcEmu->cGetDeviceEndpoint(i), b); }
     void vSendToDiscovery(uint32_t i, const Bytes& b) { vSendTo(m_pcEmu->cGetDiscoveryEndpoint(i), b); }
-
-    // One datagram, or an empty vector after the time-out.
-    Bytes Receive(int ms = 3000, uint16_t* pusFromPort = nullptr)
-    {
-        Bytes b;
-        std::string from;
-        uint16_t port = 0;
-        if (!m_pcClient->bReceive(b, from, port, ms))
-            return {};
-        if (pusFromPort)
-            *pusFromPort = port;
-        return b;
-    }
-
-    // The emulator has recorded n frames in all; what it sends in answer is recorded under the same lock.
-    void vWaitReceived(size_t n)
-    {
-        ASSERT_TRUE(m_pcEmu->bWaitForReceived(n, 3s)) << "the emulator saw " << m_pcEmu->ulCountReceived();
-    }
-
-    std::unique_ptr<CDeviceEmulator> m_pcEmu;
-    std::unique_ptr<CTestUdpClient> m_pcClient;
 };
 } // namespace
 

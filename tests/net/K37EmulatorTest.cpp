@@ -3,6 +3,7 @@
 // change its settings image; meters stream at the asked rate; reply faults spoil what they are asked to.
 
 #include "DeviceEmulator.h"
+#include "EmulatorLoopbackTest.h"
 #include "EmulatorOptions.h"
 #include "FamilyHandlerRegistry.h"
 #include "families/k37/K37DeviceState.h"
@@ -22,83 +23,27 @@ namespace
 {
 const Bytes kMac = B({0x00, 0x1D, 0xC1, 0x12, 0x34, 0x56});
 
-class K37Loopback : public ::testing::Test
+class K37Loopback : public CEmulatorLoopbackTest
 {
 protected:
+    using Bytes = k37::Bytes;
+
     static CEmulatorConfig cConfig(int32_t lModel = 201)
     {
-        CEmulatorConfig c;
-        c.m_lModel = lModel;
-        c.m_vecAddresses = {"127.0.0.1"};
-        c.m_usDiscoveryPort = 0;
-        c.m_usDevicePort = 0;
-        c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x12, 0x34, 0x56};
-        c.m_strNamePrefix = "Rack A";
-        c.m_ulFirmwareVersion = 10203004;
-        return c; // no handler given: the registry picks the one of the model's family
+        // No handler given: the registry picks the one of the model's family.
+        return cLoopbackConfig(lModel, {0x00, 0x1D, 0xC1, 0x12, 0x34, 0x56}, "Rack A");
     }
 
-    void vStart(const CEmulatorConfig& c)
-    {
-        m_pcEmu = std::make_unique<CDeviceEmulator>(c);
-        std::string err;
-        ASSERT_TRUE(m_pcEmu->bStart(err)) << err;
-        m_pcClient = std::make_unique<CTestUdpClient>();
-        ASSERT_TRUE(m_pcClient->bOpen("127.0.0.1", 0, false, err)) << err;
-    }
-
-    void vSend(const Bytes& b)
-    {
-        const auto ep = m_pcEmu->cGetDeviceEndpoint(0);
-        std::string err;
-        ASSERT_TRUE(m_pcClient->bSend(ep.m_strAddress, ep.m_usPort, b, err)) << err;
-    }
-
-    Bytes Receive(int ms = 3000)
-    {
-        Bytes b;
-        std::string from;
-        uint16_t port = 0;
-        if (!m_pcClient->bReceive(b, from, port, ms))
-            return {};
-        return b;
-    }
-
-    Bytes Ask(const Bytes& frame)
-    {
-        vSend(frame);
-        return Receive();
-    }
-
-    void vWaitReceived(size_t n)
-    {
-        ASSERT_TRUE(m_pcEmu->bWaitForReceived(n, 3s)) << "the emulator saw " << m_pcEmu->ulCountReceived();
-    }
+    void vSend(const Bytes& b) { vSendTo(m_pcEmu->cGetDeviceEndpoint(0), b); }
 
     void vInspect(const std::function<void(const CEmulatedDevice&, const CK37DeviceState&)>& fn)
     {
-        m_pcEmu->vInspectDevice(0,
-                                [&](const CEmulatedDevice& d)
-                                {
-                                    const CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
-                                    ASSERT_NE(s, nullptr);
-                                    fn(d, *s);
-                                });
+        vInspectUnit<CK37DeviceState>(&CK37FamilyHandler::pcGetState, fn);
     }
-
     void vModify(const std::function<void(CEmulatedDevice&, CK37DeviceState&)>& fn)
     {
-        m_pcEmu->vModifyDevice(0,
-                               [&](CEmulatedDevice& d)
-                               {
-                                   CK37DeviceState* s = CK37FamilyHandler::pcGetState(d);
-                                   ASSERT_NE(s, nullptr);
-                                   fn(d, *s);
-                               });
+        vModifyUnit<CK37DeviceState>(&CK37FamilyHandler::pcGetState, fn);
     }
-
-    std::unique_ptr<CDeviceEmulator> m_pcEmu;
-    std::unique_ptr<CTestUdpClient> m_pcClient;
 };
 
 Bytes Info(int32_t model, uint32_t rate, uint32_t lock = 0, uint32_t options = 0, int aes = 0,

@@ -545,21 +545,7 @@ TEST_P(K37EndToEnd, AFilesSettingsGoToAMatchedUnitSectionBySection)
             // The unit waits on the match list; the user pairs it with the offline device, as the
             // matching sheet does: the file's device takes the unit's MAC and address and sends its
             // settings (mode 1); the listed object goes.
-            ASSERT_TRUE(bWaitUntil([&] { return rig.m_pCore->nGetMatchListSize() >= 1; }, 3s));
-            std::vector<CDevice*> listed = rig.m_pCore->vecTakeMatchList();
-            ASSERT_EQ(listed.size(), 1u);
-            CDevice* pFound = listed[0];
-            {
-                // Discovery handlers read the MACs under the core's mutex.
-                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
-                std::memcpy(pOffline->m_ucMAC, pFound->m_ucMAC, sizeof pOffline->m_ucMAC);
-                pOffline->vSetAddresses(pFound->m_strIPAddress, pFound->m_strLocalIPAddress);
-                pOffline->m_ulPort = pFound->m_ulPort;
-                pOffline->m_lLocalPort = pFound->m_lLocalPort;
-            }
-            pFound->vStopLink();
-            delete pFound;
-            pOffline->vGoOnline(rig.m_pCore->cGetIOContext(), 1);
+            ASSERT_TRUE(rig.bPairWaitingUnit(*pOffline, 1, 3s)) << "no one unit waited on the match list";
 
             ASSERT_TRUE(bWaitUntil(
                 [&]

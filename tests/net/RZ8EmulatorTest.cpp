@@ -3,6 +3,7 @@
 // cannot take are neither answered nor taken.
 
 #include "DeviceEmulator.h"
+#include "EmulatorLoopbackTest.h"
 #include "families/rz8/RZ8DeviceState.h"
 #include "families/rz8/RZ8FamilyHandler.h"
 #include "K37Layouts.h"
@@ -37,46 +38,15 @@ Bytes RZ8EmuInfo(int32_t model, uint32_t flags = 8, const std::string& name = "R
            B({0, 0, 0}) + Z(4) + B({0}) + W(10) + B({0, 1, 64}) + Z(1) + Z(16) + Z(4);
 }
 
-class RZ8EmuLoopback : public ::testing::Test
+class RZ8EmuLoopback : public CEmulatorLoopbackTest
 {
 protected:
+    using Bytes = k37::Bytes;
+
     void vStart(int32_t lModel = 600)
     {
-        CEmulatorConfig c;
-        c.m_lModel = lModel;
-        c.m_vecAddresses = {"127.0.0.1"};
-        c.m_usDiscoveryPort = 0;
-        c.m_usDevicePort = 0;
-        c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x60, 0x00, 0x01};
-        c.m_strNamePrefix = "Rack B";
-        c.m_ulFirmwareVersion = 10203004;
-        m_pcEmu = std::make_unique<CDeviceEmulator>(c);
-        std::string err;
-        ASSERT_TRUE(m_pcEmu->bStart(err)) << err;
-        m_pcClient = std::make_unique<CTestUdpClient>();
-        ASSERT_TRUE(m_pcClient->bOpen("127.0.0.1", 0, false, err)) << err;
-    }
-
-    void vSendTo(const CDeviceEmulator::SEndpoint& ep, const Bytes& b)
-    {
-        std::string err;
-        ASSERT_TRUE(m_pcClient->bSend(ep.m_strAddress, ep.m_usPort, b, err)) << err;
-    }
-
-    Bytes Receive(int ms = 3000)
-    {
-        Bytes b;
-        std::string from;
-        uint16_t port = 0;
-        if (!m_pcClient->bReceive(b, from, port, ms))
-            return {};
-        return b;
-    }
-
-    Bytes Ask(const Bytes& frame)
-    {
-        vSendTo(m_pcEmu->cGetDeviceEndpoint(0), frame);
-        return Receive();
+        CEmulatorLoopbackTest::vStart(
+            cLoopbackConfig(lModel, {0x00, 0x1D, 0xC1, 0x60, 0x00, 0x01}, "Rack B"));
     }
 
     // Sent and not answered: the emulator saw it, nothing came back.
@@ -90,13 +60,7 @@ protected:
 
     void vModify(const std::function<void(CEmulatedDevice&, CRZ8DeviceState&)>& fn)
     {
-        m_pcEmu->vModifyDevice(0,
-                               [&](CEmulatedDevice& d)
-                               {
-                                   CRZ8DeviceState* s = CRZ8FamilyHandler::pcGetState(d);
-                                   ASSERT_NE(s, nullptr);
-                                   fn(d, *s);
-                               });
+        vModifyUnit<CRZ8DeviceState>(&CRZ8FamilyHandler::pcGetState, fn);
     }
 
     uint32_t ulRefused()
@@ -106,9 +70,6 @@ protected:
                                 { n = CRZ8FamilyHandler::pcGetState(d)->m_ulRefused; });
         return n;
     }
-
-    std::unique_ptr<CDeviceEmulator> m_pcEmu;
-    std::unique_ptr<CTestUdpClient> m_pcClient;
 };
 } // namespace
 

@@ -212,20 +212,7 @@ TEST_P(RZ8SendEndToEnd, AFilesSettingsSentToAMatchedUnitArriveWhole)
             // this one, as the matching sheet does, and its settings go out (mode 1).
             rig.m_pCore->m_cAppPrefs.m_ulGoOnlineDefault = 1;
             ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
-            ASSERT_TRUE(bWaitUntil([&] { return rig.m_pCore->nGetMatchListSize() >= 1; }, rig.cWait()));
-            std::vector<CDevice*> listed = rig.m_pCore->vecTakeMatchList();
-            ASSERT_EQ(listed.size(), 1u);
-            CDevice* pFound = listed[0];
-            {
-                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
-                std::memcpy(d->m_ucMAC, pFound->m_ucMAC, sizeof d->m_ucMAC);
-                d->vSetAddresses(pFound->m_strIPAddress, pFound->m_strLocalIPAddress);
-                d->m_ulPort = pFound->m_ulPort;
-                d->m_lLocalPort = pFound->m_lLocalPort;
-            }
-            pFound->vStopLink();
-            delete pFound;
-            d->vGoOnline(rig.m_pCore->cGetIOContext(), 1);
+            ASSERT_TRUE(rig.bPairWaitingUnit(*d, 1, rig.cWait())) << "no one unit waited on the match list";
 
             const bool bSent = bWaitUntil(
                 [&]

@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +146,39 @@ public:
             },
             timeout);
         return bAll ? v : std::vector<TDevice*>();
+    }
+
+    // The user pairs the one unit waiting on the match list with cOffline (a system file's device), as
+    // the matching sheet does: the offline device takes the unit's MAC, addresses and ports, the
+    // listed object goes, and the device goes online in lMode (1 sends its settings). False when no
+    // unit, or more than one, waits in time.
+    bool bPairWaitingUnit(CDevice& cOffline, int32_t lMode, std::chrono::milliseconds timeout)
+    {
+        if (!bWaitUntil([&] { return m_pCore->nGetMatchListSize() >= 1; }, timeout))
+            return false;
+        std::vector<CDevice*> vecListed = m_pCore->vecTakeMatchList();
+        if (vecListed.size() != 1)
+        {
+            for (CDevice* p : vecListed)
+            {
+                p->vStopLink();
+                delete p;
+            }
+            return false;
+        }
+        CDevice* pFound = vecListed[0];
+        {
+            // Discovery handlers read the MACs under the core's mutex.
+            std::lock_guard<std::recursive_mutex> lock(m_pCore->m_cMutex);
+            std::memcpy(cOffline.m_ucMAC, pFound->m_ucMAC, sizeof cOffline.m_ucMAC);
+            cOffline.vSetAddresses(pFound->m_strIPAddress, pFound->m_strLocalIPAddress);
+            cOffline.m_ulPort = pFound->m_ulPort;
+            cOffline.m_lLocalPort = pFound->m_lLocalPort;
+        }
+        pFound->vStopLink();
+        delete pFound;
+        cOffline.vGoOnline(m_pCore->cGetIOContext(), lMode);
+        return true;
     }
 
     bool m_bPrivate = false;

@@ -7,6 +7,7 @@
 
 #include "../QtTestSupport.h"
 #include "DeviceEmulator.h"
+#include "NetworkGuard.h"
 #include "families/k37/K37DeviceState.h"
 #include "families/k37/K37FamilyHandler.h"
 
@@ -24,6 +25,8 @@
 #include "ui/shell/MainWindowController.h"
 #include "ui/system/SystemSidePanels.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
@@ -35,6 +38,15 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+// The test body runs in a private network namespace (its broadcasts cannot leave it); why not else.
+inline ::testing::AssertionResult bInPrivateNetwork()
+{
+    std::string why;
+    if (CNetNamespace::bIsInPrivateNamespace(why) && CNetworkGuard::bIsInPrivateNetworkNamespace(why))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not in a private namespace: " << why;
+}
 
 class CAppNetRig
 {

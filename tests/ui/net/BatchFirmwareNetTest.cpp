@@ -59,10 +59,7 @@ TEST(BatchFirmwareNet, ThreeUnitsUpdateAtOnceAndTheRefusalIsShownOnItsRow)
     VANTOR_RUN_IN_NET_NAMESPACE(
         []
         {
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << "not in a private namespace: " << why;
+            ASSERT_TRUE(bInPrivateNetwork());
             CAppNetRig rig(true);
             std::string strError;
             constexpr uint32_t REFUSING = 1;

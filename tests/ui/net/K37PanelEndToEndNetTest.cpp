@@ -6,6 +6,7 @@
 // main thread, which pumps the Qt event loop while it waits.
 
 #include "AppNetRig.h"
+#include "PanelFollowsUnit.h"
 #include "NetworkGuard.h"
 
 #include "platform/InPlaceTextField.h"
@@ -79,11 +80,6 @@ QImage cShownControl(QWidget* pView, const CXPRect& r)
     return pView->grab(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)).toImage();
 }
 
-bool bMeets(const CXPRect& a, const CXPRect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 } // namespace
 
 TEST(K37PanelEndToEnd, ThePanelShowsTheUnitFollowsItsReportsAndSendsItsGestures)
@@ -91,10 +87,7 @@ TEST(K37PanelEndToEnd, ThePanelShowsTheUnitFollowsItsReportsAndSendsItsGestures)
     VANTOR_RUN_IN_NET_NAMESPACE(
         []
         {
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << "not in a private namespace: " << why;
+            ASSERT_TRUE(bInPrivateNetwork());
             CAppNetRig rig(false);
             std::string strError;
             ASSERT_TRUE(bStartUnit(rig, strError)) << strError;
@@ -139,27 +132,12 @@ TEST(K37PanelEndToEnd, ThePanelShowsTheUnitFollowsItsReportsAndSendsItsGestures)
                                 s.m_acGain[IN_B].lGain = -600;
                                 s.m_acGain[OUT_3].ucFlags &= uint8_t(~0x01);
                             });
-            pView->cTakePaintLog();
-            {
-                std::lock_guard<std::recursive_mutex> lock(pDevice->m_cCommsMutex);
-                pDevice->vSyncSettings(0);
-            }
-            CPanelHostView::CPaintLog cLog;
-            const auto repainted = [&](const CXPRect& r)
-            {
-                for (const CXPRect& p : cLog.vecFull)
-                    if (bMeets(p, r))
-                        return true;
-                return false;
-            };
-            const bool bFollowed = bPumpUntil(
-                [&]
+            const bool bFollowed = bReadAgainAndRepainted(
+                *pDevice, *pView, {pPanel->m_pcGainText[IN_B]->m_cRect, rMute3},
+                [pDevice]
                 {
-                    const CPanelHostView::CPaintLog l = pView->cTakePaintLog();
-                    cLog.vecFull.insert(cLog.vecFull.end(), l.vecFull.begin(), l.vecFull.end());
                     std::lock_guard<std::recursive_mutex> lock(pDevice->m_cCommsMutex);
-                    return !pDevice->m_bBulkLoad && CAppNetRig::bIsIdle(*pDevice) &&
-                           repainted(pPanel->m_pcGainText[IN_B]->m_cRect) && repainted(rMute3);
+                    return !pDevice->m_bBulkLoad && CAppNetRig::bIsIdle(*pDevice);
                 },
                 10s);
             EXPECT_TRUE(bFollowed) << "the panel was not repainted where the unit's values changed";

@@ -41,10 +41,7 @@ TEST(LinkingManagerNet, AChannelLinkBuiltInThePanelCarriesAGainChangeToTheOtherU
     VANTOR_RUN_IN_NET_NAMESPACE(
         []
         {
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << "not in a private namespace: " << why;
+            ASSERT_TRUE(bInPrivateNetwork());
             CAppNetRig rig(true);
             std::string strError;
             ASSERT_TRUE(rig.bStartEmulator(2, kLinkingMacBase, 23, strError)) << strError;

@@ -68,10 +68,7 @@ TEST(MainRoadNet, FromAnEmptySystemOnlineTwoUnitsShowAndAPanelOpensByDoubleClick
     VANTOR_RUN_IN_NET_NAMESPACE(
         []
         {
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << "not in a private namespace: " << why;
+            ASSERT_TRUE(bInPrivateNetwork());
             CAppNetRig rig(true);
             std::string strError;
             ASSERT_TRUE(rig.bStartEmulator(2, kMainRoadMacBase, 7, strError)) << strError;
@@ -148,10 +145,7 @@ TEST(MainRoadNet, ASystemFileIsSentToTheUnitsMatchedWithItsOfflineDevices)
     VANTOR_RUN_IN_NET_NAMESPACE(
         []
         {
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << "not in a private namespace: " << why;
+            ASSERT_TRUE(bInPrivateNetwork());
             CAppNetRig rig(true);
             std::string strError;
             ASSERT_TRUE(rig.bStartEmulator(2, {0x00, 0x1D, 0xC1, 0x37, 0x00, 0x40}, 11, strError))

@@ -7,6 +7,7 @@
 // Everything runs on the test's main thread, which pumps the Qt event loop while it waits.
 
 #include "AppNetRig.h"
+#include "PanelFollowsUnit.h"
 #include "NetworkGuard.h"
 #include "families/rz8/RZ8DeviceState.h"
 #include "families/rz8/RZ8EmulatedImage.h"
@@ -64,11 +65,6 @@ std::string strShown(CTextControl* pc)
     return pc ? pc->strFormatValue().sGetString() : std::string("(none)");
 }
 
-bool bRZ8PanelMeets(const CXPRect& a, const CXPRect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 } // namespace
 
 TEST(RZ8PanelEndToEnd, ThePanelOpensOnTheUnitsValuesAndFollowsTheUnitWhenItIsReadBack)
@@ -76,10 +72,7 @@ TEST(RZ8PanelEndToEnd, ThePanelOpensOnTheUnitsValuesAndFollowsTheUnitWhenItIsRea
     VANTOR_RUN_IN_NET_NAMESPACE(
         []
         {
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << "not in a private namespace: " << why;
+            ASSERT_TRUE(bInPrivateNetwork());
             CAppNetRig rig(false);
             SRZ8PanelFamilies cFamilies;
 
@@ -164,27 +157,8 @@ TEST(RZ8PanelEndToEnd, ThePanelOpensOnTheUnitsValuesAndFollowsTheUnitWhenItIsRea
             ASSERT_TRUE(pPanel->m_pcInputGainText[0]->bIsVisible());
             emu.vModifyDevice(0, [](CEmulatedDevice& d)
                               { vSetRZ8PanelUnit(*CRZ8FamilyHandler::pcGetState(d), -600, 4000, -900); });
-            pView->cTakePaintLog();
-            {
-                std::lock_guard<std::recursive_mutex> lock(pDevice->m_cCommsMutex);
-                pDevice->vSyncSettings(0);
-            }
-            CPanelHostView::CPaintLog cLog;
-            const auto repainted = [&](const CXPRect& r)
-            {
-                for (const CXPRect& p : cLog.vecFull)
-                    if (bRZ8PanelMeets(p, r))
-                        return true;
-                return false;
-            };
-            const bool bFollowed = bPumpUntil(
-                [&]
-                {
-                    const CPanelHostView::CPaintLog l = pView->cTakePaintLog();
-                    cLog.vecFull.insert(cLog.vecFull.end(), l.vecFull.begin(), l.vecFull.end());
-                    return read(-600) && repainted(pPanel->m_pcInputGainText[0]->m_cRect);
-                },
-                20s);
+            const bool bFollowed = bReadAgainAndRepainted(
+                *pDevice, *pView, {pPanel->m_pcInputGainText[0]->m_cRect}, [&] { return read(-600); }, 20s);
             EXPECT_TRUE(bFollowed) << "the panel was not repainted where the unit's value changed";
             EXPECT_NE(strShown(pPanel->m_pcInputGainText[0]).find("-6.0"), std::string::npos)
                 << strShown(pPanel->m_pcInputGainText[0]);

@@ -30,10 +30,7 @@ TEST(SnapshotNet, RecallBringsEveryUnitBackToTheStoredSnapshot)
     VANTOR_RUN_IN_NET_NAMESPACE(
         []
         {
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << "not in a private namespace: " << why;
+            ASSERT_TRUE(bInPrivateNetwork());
             CAppNetRig rig(true);
             std::string strError;
             ASSERT_TRUE(rig.bStartEmulator(2, kSnapshotMacBase, 31, strError)) << strError;
