@@ -1,0 +1,235 @@
+// libs: vantor_panel_k37 vantor_panel_rz8 vantor_ui_system vantor_ui_toolkit vantor_k37 vantor_rz8
+// vantor_model vantor_platform The paints a user waits for, on Qt's offscreen platform at 1280 x 800, each in
+// a fresh control panel (a new unit and its panel for every iteration, so no picture, layout or text the
+// panel keeps is left from an earlier one), shown by a hosting view as in a panel window:
+// - open: the first paint of the newly opened panel (its picture, its meter layers, the view's
+//   composed image);
+// - switch: the panel painted on its first view, then the switch to the view and its first paint;
+// - resize: the panel painted on the view at 1200 x 760, then the view resized to 1280 x 800 (the
+//   relayout) and its first paint;
+// - warm: the same view painted again whole, with nothing changed (the repeat a redraw of the
+//   whole window costs).
+// Wall time of the measured step only (the unit and panel are made outside it). Each run also
+// reports its floor, measured in the same run: one solid fill of the whole view and that image
+// drawn onto the view's (floor_ms), and the ratio (x_floor).
+#include "BenchClock.h"
+#include "OffscreenApp.h"
+#include "core/Core.h"
+#include "devices/k37/K37Device.h"
+#include "devices/k37/K37UIServices.h"
+#include "devices/rz8/RZ8Device.h"
+#include "model/ModelObjectFactory.h"
+#include "platform/PanelHostView.h"
+#include "platform/QtGraphics.h"
+#include "ui/panels/k37/K37ControlPanel.h"
+#include "ui/panels/k37/K37QtUIServices.h"
+#include "ui/panels/rz8/RZ8ControlPanel.h"
+#include "ui/panels/rz8/RZ8QtUIServices.h"
+#include "ui/system/SystemSidePanels.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr int PAINTS_W = 1280, PAINTS_H = 800;
+
+enum EPaintStep
+{
+    PAINT_OPEN,
+    PAINT_SWITCH,
+    PAINT_RESIZE,
+    PAINT_WARM,
+};
+
+// What stays for the process: the application, the graphics, the families' interface services.
+struct CPaintsEnv
+{
+    CPaintsEnv()
+    {
+        vEnsureOffscreenApp();
+        m_pcGraphics = std::make_unique<CQtGraphics>();
+        pcSetCoreObjectFactory(&m_cObjects);
+        pcSetSidePanelFactory(&m_cPanels);
+        pcSetRZ8UIServices(&m_cRZ8);
+        pcSetK37UIServices(&m_cK37);
+    }
+    std::unique_ptr<CQtGraphics> m_pcGraphics;
+    CModelObjectFactory m_cObjects;
+    CSystemSidePanels m_cPanels;
+    CRZ8QtUIServices m_cRZ8;
+    CK37QtUIServices m_cK37;
+};
+
+CPaintsEnv& cPaintsEnv()
+{
+    static CPaintsEnv s_cEnv;
+    return s_cEnv;
+}
+
+// One unit with its panel, made fresh.
+struct CFreshPanel
+{
+    explicit CFreshPanel(bool bRZ8)
+    {
+        m_pcCore = std::make_unique<CCore>();
+        if (bRZ8)
+        {
+            auto* pc = new CRZ8Device(m_pcCore.get(), 600, 1, CXPString("Bench"));
+            m_pcCore->vAddDevice(pc, 0, false);
+            pc->vBuildControlPanel();
+            m_pcPanel = static_cast<CRZ8ControlPanel*>(pc->pcGetControlPanel());
+        }
+        else
+        {
+            auto* pc = new CK37Device(m_pcCore.get(), 201, 1, CXPString("Bench"));
+            m_pcCore->vAddDevice(pc, 0, false);
+            m_pcPanel = dynamic_cast<CK37ControlPanel*>(pc->pcGetPanel());
+        }
+    }
+    ~CFreshPanel()
+    {
+        m_pcView.reset();
+        m_pcCore.reset();
+    }
+    // The view that shows the panel, at a size, not shown yet.
+    void vMakeView(int w, int h)
+    {
+        m_pcView = std::make_unique<CPanelHostView>();
+        m_pcView->vSetInPanelWindow(true);
+        m_pcView->resize(w, h);
+        m_pcPanel->vSetViewSize(w, h);
+        m_pcView->vSetPanel(m_pcPanel);
+    }
+    // Shown and painted once.
+    void vHost(int w, int h)
+    {
+        vMakeView(w, h);
+        m_pcView->show();
+        QCoreApplication::processEvents();
+        m_pcView->repaint();
+    }
+    std::unique_ptr<CCore> m_pcCore;
+    CFamilyControlPanel* m_pcPanel = nullptr;
+    std::unique_ptr<CPanelHostView> m_pcView;
+};
+
+double dPaintsFloor()
+{
+    QImage cPicture(PAINTS_W, PAINTS_H, QImage::Format_ARGB32_Premultiplied);
+    QImage cWindow(PAINTS_W, PAINTS_H, QImage::Format_ARGB32_Premultiplied);
+    constexpr int N = 100;
+    const CClock c;
+    for (int i = 0; i < N; ++i)
+    {
+        QPainter p(&cPicture);
+        p.fillRect(0, 0, PAINTS_W, PAINTS_H, QColor(20 + i % 50, 20, 20));
+        p.end();
+        QPainter w(&cWindow);
+        w.drawImage(QPointF(0, 0), cPicture);
+        w.end();
+        benchmark::DoNotOptimize(cWindow.constBits());
+    }
+    return c.dWallSince() / N;
+}
+
+void BM_PanelPaint(benchmark::State& state)
+{
+    cPaintsEnv();
+    const bool bRZ8 = state.range(0) == 1;
+    const auto eStep = static_cast<EPaintStep>(state.range(1));
+    const int32_t nView = static_cast<int32_t>(state.range(2));
+    static const char* const s_apchSteps[] = {"open", "switch", "resize", "warm"};
+    state.SetLabel(std::string(bRZ8 ? "RZ8" : "K37") + " view " + std::to_string(nView) + " " +
+                   s_apchSteps[eStep]);
+    const double dFloor = dPaintsFloor();
+    double dTotal = 0;
+    size_t n = 0;
+    for (auto _ : state)
+    {
+        CFreshPanel f(bRZ8);
+        const int32_t nFirst = f.m_pcPanel->nGetView();
+        double dStep = 0;
+        switch (eStep)
+        {
+        case PAINT_OPEN:
+        {
+            f.m_pcPanel->vSwitchView(nView);
+            f.vMakeView(PAINTS_W, PAINTS_H);
+            f.m_pcView->cTakePaintLog();
+            const CClock c;
+            // Shown, then painted as soon as the window is there.
+            f.m_pcView->show();
+            while (f.m_pcView->cTakePaintLog().vecFull.empty() && c.dWallSince() < 2.0)
+                QCoreApplication::processEvents();
+            dStep = c.dWallSince();
+            break;
+        }
+        case PAINT_SWITCH:
+        {
+            // From another view the panel has, painted first.
+            const int32_t nFrom = nView == nFirst ? f.m_pcPanel->vecGetViewNumbers().back() : nFirst;
+            f.m_pcPanel->vSwitchView(nFrom);
+            f.vHost(PAINTS_W, PAINTS_H);
+            const CClock c;
+            f.m_pcPanel->vSwitchView(nView);
+            f.m_pcView->vRedrawAll();
+            f.m_pcView->repaint();
+            dStep = c.dWallSince();
+            break;
+        }
+        case PAINT_RESIZE:
+        {
+            f.m_pcPanel->vSwitchView(nView);
+            f.vHost(1200, 760);
+            const CClock c;
+            f.m_pcPanel->vSetViewSize(PAINTS_W, PAINTS_H);
+            f.m_pcView->resize(PAINTS_W, PAINTS_H);
+            f.m_pcView->repaint();
+            dStep = c.dWallSince();
+            break;
+        }
+        case PAINT_WARM:
+        {
+            f.m_pcPanel->vSwitchView(nView);
+            f.vHost(PAINTS_W, PAINTS_H);
+            f.m_pcView->vRedrawAll();
+            f.m_pcView->repaint();
+            const CClock c;
+            f.m_pcView->vRedrawAll();
+            f.m_pcView->repaint();
+            dStep = c.dWallSince();
+            break;
+        }
+        }
+        state.SetIterationTime(dStep);
+        dTotal += dStep;
+        ++n;
+    }
+    if (n > 0)
+    {
+        state.counters["floor_ms"] = dFloor * 1e3;
+        if (dFloor > 0)
+            state.counters["x_floor"] = dTotal / double(n) / dFloor;
+    }
+}
+
+void vPaintArgs(benchmark::internal::Benchmark* b)
+{
+    for (int64_t eStep : {PAINT_OPEN, PAINT_SWITCH, PAINT_RESIZE, PAINT_WARM})
+    {
+        for (int64_t nView = 0; nView <= 5; ++nView)
+            b->Args({0, eStep, nView});
+        for (int32_t nView : CRZ8ControlPanel::aGetViewNumbers())
+            b->Args({1, eStep, nView});
+    }
+}
+BENCHMARK(BM_PanelPaint)->Apply(vPaintArgs)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
