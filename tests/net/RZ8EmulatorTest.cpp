@@ -219,6 +219,41 @@ TEST_F(RZ8EmuLoopback, NameRecordsOfTheImagesAndThePresetsInUse)
     EXPECT_EQ(Ask(Frame(-1, 0, 118, W(0))), Frame(-1, 0, 118, W(64) + Z(4) + B({1}) + Z(59)));
 }
 
+TEST_F(RZ8EmuLoopback, RepliesAreSpoiledOnRequestAndAcknowledgementsStayWhole)
+{
+    vStart();
+    using K = CReplyFaults::EKind;
+    const Bytes request = Frame(-1, 0, 118, W(0));
+    const struct
+    {
+        const char* pszName;
+        K eKind;
+        Bytes expected;
+    } cases[] = {
+        {"used flags cut to 8 bytes", K::eShortPayload, Frame(-1, 0, 118, W(64) + Z(4))},
+        {"used flags with bytes past their end", K::eWrongSize,
+         Frame(-1, 0, 118, W(64) + Z(64) + Bytes(16, 0xEE))},
+        {"an acknowledgement where data was asked", K::eAckInsteadOfData, Frame(-1, 0, 118, kRZ8EmuAck)},
+        {"a device reply on channel -3", K::eUnknownChannel, Frame(-3, 0, 118, W(64) + Z(64))},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        vModify(
+            [&c](CEmulatedDevice& d, CRZ8DeviceState&)
+            {
+                d.m_cReplyFaults = CReplyFaults{};
+                d.m_cReplyFaults.m_eKind = c.eKind;
+                d.m_cReplyFaults.m_ulCount = 1;
+            });
+        // An acknowledgement is never spoiled, nor counted.
+        EXPECT_EQ(Ask(Frame(-1, 0, 124, W(0))), Frame(-1, 0, 124, kRZ8EmuAck));
+        EXPECT_EQ(Ask(request), c.expected);
+        // The one reply is spent.
+        EXPECT_EQ(Ask(request), Frame(-1, 0, 118, W(64) + Z(64)));
+    }
+}
+
 TEST_F(RZ8EmuLoopback, DeviceNameKeepsFortyNineCharacters)
 {
     vStart();
