@@ -6,6 +6,11 @@
 // is most of a frame's work that does not touch the model; done outside the core's lock, two comms
 // threads decode side by side instead of one waiting for the other.
 //
+// The same holds for the device's own frames on channel -1 that carry a read-back of a whole
+// channel: the decoder prepares those it decodes (pcPrepareDeviceFrame) and the device applies them
+// under the core's lock (CDevice::vApplyPreparedDeviceFrame); every other device frame is handed to
+// the device whole, under the core's lock (CDevice::vHandleDeviceMessage).
+//
 // A decoder reads nothing but the frame and what it was made with (the device's id, model and
 // channel counts, all fixed for a device's life): it never reaches the device or the model, which
 // other threads change under the core's lock, and it outlives the device if it must (the link holds
@@ -56,6 +61,12 @@ public:
     // The frame (a channel index's) decoded: every frame gets one, for the device to apply or refuse
     // (null: refused without a word). Any thread, no lock needed.
     virtual std::unique_ptr<CPreparedChannelFrame> pcPrepare(const CFrameView& cFrame) const = 0;
+    // A device frame (channel -1) decoded: null for a frame the device takes whole under the
+    // core's lock, which is every one unless the family's decoder says otherwise. Any thread.
+    virtual std::unique_ptr<CPreparedChannelFrame> pcPrepareDeviceFrame(const CFrameView& /*cFrame*/) const
+    {
+        return nullptr;
+    }
 
 private:
     const uint32_t m_ulMaxChannels;

@@ -439,6 +439,10 @@ bool CDevice::bApplyPreparedChannelFrame(CPreparedChannelFrame&)
 {
     return false;
 }
+void CDevice::vApplyPreparedDeviceFrame(int32_t lMethod, CPreparedChannelFrame&)
+{
+    std::printf("Device frame (method %d) refused: the device applies no prepared device frame\n", lMethod);
+}
 bool CDevice::vHandleModuleMessage(CCommsMessage*, uint32_t)
 {
     return false;

@@ -264,6 +264,10 @@ public:
     virtual std::shared_ptr<const CChannelFrameDecoder> pcMakeChannelFrameDecoder();
     // Applies a frame that decoder prepared; answers as bHandleChannelMessage does. Under both locks.
     virtual bool bApplyPreparedChannelFrame(CPreparedChannelFrame& cFrame);
+    // Applies a device frame (channel -1, method lMethod) that decoder prepared, as
+    // vHandleDeviceMessage would have taken it whole. Under both locks. The base refuses it, saying
+    // so: a family whose decoder prepares device frames applies them.
+    virtual void vApplyPreparedDeviceFrame(int32_t lMethod, CPreparedChannelFrame& cFrame);
     // 119. After connecting: mode 0 fetches everything, other modes send the stored settings.
     virtual void vSyncSettings(uint32_t ulMode);
     // 120. Marks the active preset as modified.

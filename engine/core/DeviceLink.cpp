@@ -968,6 +968,8 @@ void CDeviceLink::vPrepareDatagram(std::size_t nBytes)
         std::unique_ptr<CPreparedChannelFrame> pcPrepared;
         if (cFrame.lChannel >= 0)
             pcPrepared = m_pcDecoder->pcPrepare(cFrame);
+        else if (cFrame.lChannel == -1)
+            pcPrepared = m_pcDecoder->pcPrepareDeviceFrame(cFrame);
         if (pcPrepared)
         {
             pcPrepared->vSetFrame(cFrame);
@@ -1086,7 +1088,7 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
         // Decoded before the core's lock was taken (the same bytes walked the same way).
         CPreparedChannelFrame* pcPrepared =
             pvecPrepared && nFrame < pvecPrepared->size() ? (*pvecPrepared)[nFrame].get() : nullptr;
-        if (pcPrepared && (cFrame.lChannel < 0 || !pcPrepared->bIsFrame(cFrame)))
+        if (pcPrepared && (cFrame.lChannel < -1 || !pcPrepared->bIsFrame(cFrame)))
             pcPrepared = nullptr;
         std::unique_ptr<CCommsMessage> pcMessage;
         if (!pcPrepared)
@@ -1133,7 +1135,10 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
             }
             else
             {
-                d.vHandleDeviceMessage(cFrame.lMethod, cFrame.ulLength, pcMessage->pchGetPayload());
+                if (pcPrepared)
+                    d.vApplyPreparedDeviceFrame(cFrame.lMethod, *pcPrepared);
+                else
+                    d.vHandleDeviceMessage(cFrame.lMethod, cFrame.ulLength, pcMessage->pchGetPayload());
                 bAccepted = cFrame.lMethod != STATUS_METERS_METHOD;
             }
             break;

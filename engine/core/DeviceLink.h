@@ -10,8 +10,9 @@
 //
 // Threads: the core's comms threads (two where there are processors for them) run every socket and timer
 // handler of the link, through the link's strand, so two of them never run at once. The read handler
-// first decodes the datagram's channel frames with m_cMutex alone (vPrepareDatagram, through the device's
-// CChannelFrameDecoder, which reads neither the device nor the model) and gives it back. A handler then
+// first decodes the datagram's channel frames (and the device frames its decoder takes, a channel's
+// read-back) with m_cMutex alone (vPrepareDatagram, through the device's CChannelFrameDecoder, which
+// reads neither the device nor the model) and gives it back. A handler then
 // holds CCore::m_cMutex and m_cMutex while it reads a datagram and applies it, then gives back the core's
 // lock and sends the request it made with m_cMutex only, so the links of many units exchange frames and
 // decode them side by side and only the applying is one at a time. Queueing runs on any thread, under
@@ -201,8 +202,9 @@ private:
     // vPrepareDatagram decoded is applied as decoded (pvecPrepared: by the frame's place).
     void vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
                          std::vector<std::unique_ptr<CPreparedChannelFrame>>* pvecPrepared = nullptr);
-    // Before the core's lock is taken: decodes the channel frames of the datagram just received into
-    // m_vecPrepared with the device's decoder, and writes the first one's lines. m_cMutex held only.
+    // Before the core's lock is taken: decodes the channel frames of the datagram just received, and
+    // the device frames the decoder takes, into m_vecPrepared with the device's decoder, and writes the
+    // first one's lines. m_cMutex held only.
     void vPrepareDatagram(std::size_t nBytes);
     void vOnTimeout(const boost::system::error_code& ec);
     void vOnNetReceiveTimeout(const boost::system::error_code& ec);

@@ -8,6 +8,7 @@
 
 #include "core/ChannelFrameDecoder.h"
 #include "devices/common/ReportedValueBatch.h"
+#include "devices/rz8/InputInfo.h"
 #include "foundation/DiagnosticLines.h"
 
 #include <cstdint>
@@ -40,6 +41,43 @@ public:
         CDiagnosticLines m_cLines;
     };
 
+    // One PEQ entry of a channel image: its values, bypass, band index and owner word.
+    struct CImageBand
+    {
+        int32_t lType = 0;
+        int32_t lFrequency = 0;
+        int32_t lGain = 0;
+        int32_t lQ = 0;
+        uint8_t ucBypass = 0;
+        uint8_t ucBandIndex = 0;
+        int32_t lGroup = -1;
+    };
+
+    // A channel image (device frame 179, one per channel when the settings are read) decoded. Every
+    // image counts towards the load when applied, refused or not.
+    class CChannelImage : public CPreparedChannelFrame
+    {
+    public:
+        void vWriteLines() override { m_cLines.vFlush(); }
+
+        int32_t m_lChannel = -1;
+        // Long enough for its channel's layout and a channel the device has records of (inputs 0-7,
+        // outputs 8-15): the values below are there to check and apply.
+        bool m_bDecoded = false;
+        bool m_bInput = false;
+        bool m_bOutput = false;
+        // The PEQ entries in their order.
+        std::vector<CImageBand> m_vecBands;
+        // The values in decode order, and for each the PEQ entry it came from (-1: none): an entry
+        // owned by a system group slot that no group of the system stands behind is freed instead of
+        // applied, which only the device can tell.
+        CReportedValueBatch m_cBatch;
+        std::vector<int32_t> m_vecValueBand;
+        // An input's system-view position, flags and name.
+        CInputInfo m_cInfo;
+        CDiagnosticLines m_cLines;
+    };
+
     // Objects and methods of the channel frames.
     static constexpr int32_t OBJ_READBACK = -1;
     static constexpr int32_t METHOD_READBACK = 104;
@@ -53,6 +91,8 @@ public:
     static constexpr int32_t OBJ_FIR = 18;
     static constexpr int32_t FIR_INFO = 0;
     static constexpr int32_t FIR_BLOCK = 2;
+    // The device frame of a channel's image.
+    static constexpr int32_t METHOD_CHANNEL_IMAGE = 179;
     // Layouts of the FIR frames (payload bytes).
     static constexpr uint32_t FIR_INFO_SIZE = 80;
     static constexpr uint32_t FIR_BLOCK_SIZE = 1032;
@@ -63,6 +103,15 @@ public:
     std::unique_ptr<CPreparedChannelFrame> pcPrepare(const CFrameView& cFrame) const override;
     // The same, typed.
     std::unique_ptr<CFrame> pcDecode(const CFrameView& cFrame) const;
+    // A channel image (METHOD_CHANNEL_IMAGE); null for every other device frame, which the device
+    // takes whole.
+    std::unique_ptr<CPreparedChannelFrame> pcPrepareDeviceFrame(const CFrameView& cFrame) const override;
+    // A channel image of device lDeviceId decoded from its payload (any length, p may be null).
+    static std::unique_ptr<CChannelImage> pcDecodeChannelImage(int32_t lDeviceId, uint32_t ulLength,
+                                                               const uint8_t* p);
+    // The owner of an image's PEQ entry: a band of the channel, free, or a system group slot; any
+    // other word names nothing this side keeps and the band is taken as free.
+    static int32_t lImageBandOwner(int32_t lGroup);
 
     // A gain the unit may report (hundredths of a dB).
     static bool bGainInRange(int32_t lGain);
@@ -77,6 +126,9 @@ private:
     void vDecodeOutputReadBack(CFrame& cFrame, CByteReader& r) const;
     void vAdd(CFrame& cFrame, int32_t lObject, int32_t lMethod, int32_t lKind, int32_t lValue,
               int32_t lExData1 = 0, int32_t lExData2 = 0) const;
+    static void vDecodeInputImage(CChannelImage& cImage, int32_t lDeviceId, int32_t lOwn, CByteReader& r);
+    static void vDecodeOutputImage(CChannelImage& cImage, int32_t lDeviceId, int32_t lOwn, CByteReader& r);
+    static void vDecodeImageSources(CChannelImage& cImage, int32_t lDeviceId, CByteReader& r, bool bPrint);
 
     const int32_t m_lDeviceId;
     const uint32_t m_ulOutputs;

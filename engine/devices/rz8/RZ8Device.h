@@ -589,6 +589,8 @@ public:
     // module level an accepted gain or delay report).
     std::shared_ptr<const CChannelFrameDecoder> pcMakeChannelFrameDecoder() override;
     bool bApplyPreparedChannelFrame(CPreparedChannelFrame& cFrame) override;
+    // The channel images (179) the decoder decoded before the core's lock (RZ8DeviceReadBack.cpp).
+    void vApplyPreparedDeviceFrame(int32_t lMethod, CPreparedChannelFrame& cFrame) override;
     bool vHandleModuleMessage(CCommsMessage* pMessage, uint32_t ulLength) override;
     // A change of the parameter is repeated to the other members of the channel's link group.
     bool bIsLinkableParam(const ParamRef& cRef) override;
@@ -630,11 +632,12 @@ public:
     void vUpdateSystemViewObject(bool bModule, int32_t lIndex, bool bShown, uint64_t ullPosition);
 
 private:
+    // A channel image handed in whole: decoded by the family's decoder, then applied as one the link
+    // decoded before the core's lock.
     void vHandleChannelImage(uint32_t ulLength, const uint8_t* p);
-    void vDecodeInputImage(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lOwn, CByteReader& r,
-                           CInputInfo& cInfo);
-    void vDecodeOutputImage(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lOwn, CByteReader& r);
-    void vDecodeImageSources(CReportedValueBatch& cBatch, int32_t lChannel, CByteReader& r, bool bPrint);
+    // The image checked whole against the settings and applied, its group-owned bands matched and
+    // those of groups the system does not hold freed; it counts towards the load either way.
+    void vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cImage);
     // A group-owned band of an output image against the engine group's band of that index.
     void vMatchGroupBand(uint32_t ulOutput, uint8_t ucBandIndex, int32_t lSlot, int32_t lType,
                          int32_t lFrequency, int32_t lGain, int32_t lQ, uint8_t ucBypass);

@@ -35,11 +35,6 @@ constexpr int32_t RZ8_OUTPUT_ROUTING = 185;
 constexpr int32_t RZ8_BAND_REMOVED = 187;
 constexpr int32_t RZ8_ALL_FAILOVER_SOURCES = 226;
 
-// Channel image (179).
-constexpr uint32_t RZ8_IMAGE_COMMON_SIZE = 24;   // channel, 8 bytes, gain, flags, delay
-constexpr uint32_t RZ8_INPUT_IMAGE_SIZE = 1492;  // to the end of the input name
-constexpr uint32_t RZ8_OUTPUT_IMAGE_SIZE = 1368; // to the end of the source entries
-constexpr uint32_t RZ8_IMAGE_NAME_SIZE = 16;
 // Output limits (181).
 constexpr uint32_t RZ8_LIMITS_HEAD_SIZE = 72;
 constexpr uint32_t RZ8_LIMITS_BAND_SIZE = 24;
@@ -51,47 +46,15 @@ constexpr uint32_t RZ8_ROUTING_SIZE = 8 + RZ8_ROUTING_ENTRY_SIZE * RZ8_ROUTING_E
 constexpr uint32_t RZ8_BAND_REMOVED_SIZE = 8;
 
 constexpr int32_t RZ8_DEVICE_LEVEL = -1;
-constexpr int32_t RZ8_OBJ_DB_LIMITER = 16;
 
-double dImageHundredths(int32_t l)
-{
-    return static_cast<double>(l) / 100.0;
-}
-
-double dImageThousandths(int32_t l)
-{
-    return static_cast<double>(l) / 1000.0;
-}
-
-// Thresholds travel in absolute terms; a nonsensical word wraps rather than overflows.
-int32_t lImageThreshold(int32_t lValue)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(lValue) + 2200u);
-}
-
-// The link flag off and the peer flag on, unless a value says otherwise.
-constexpr CExecuteFlags RZ8_IMAGE_VALUE{.bLinks = false, .bPeers = true};
+// The link flag and the peer flag on.
 constexpr CExecuteFlags RZ8_IMAGE_LINKED_VALUE{.bLinks = true, .bPeers = true};
 
-// One PEQ entry of a channel image.
-struct CRZ8ImageBand
-{
-    int32_t lType = 0;
-    int32_t lFrequency = 0;
-    int32_t lGain = 0;
-    int32_t lQ = 0;
-    uint8_t ucBypass = 0;
-    uint8_t ucBandIndex = 0;
-    int32_t lGroup = FILTER_GROUP_FREE;
-};
+using CRZ8ImageBand = CRZ8ChannelFrameDecoder::CImageBand;
 
-// The owner of a band as the image gives it: a band of the channel, free, or a system group slot.
-// Any other word names nothing this side keeps: the band is taken as free.
 int32_t lImageBandOwner(int32_t lGroup)
 {
-    if (lGroup == FILTER_GROUP_CHANNEL || (lGroup >= 0 && lGroup < int32_t(RZ8_SYSTEM_GROUP_SLOTS)))
-        return lGroup;
-    return FILTER_GROUP_FREE;
+    return CRZ8ChannelFrameDecoder::lImageBandOwner(lGroup);
 }
 
 void vResetImageBands(std::array<CFilterDynObj, RZ8_PEQ_BANDS>& acBands,
@@ -208,107 +171,63 @@ int32_t CRZ8Device::nGetOutputFilterIndexByKind(uint32_t ulOutput, int32_t lOwne
 
 void CRZ8Device::vHandleChannelImage(uint32_t ulLength, const uint8_t* p)
 {
-    // A reply too short for its channel's layout changes nothing; it still counts as the section it
-    // answers.
-    CByteReader r(p, ulLength);
-    const int32_t lChannel = ulLength >= 4 ? r.lInt32() : -1;
-    const bool bInput = lChannel >= 0 && lChannel < int32_t(RZ8_NUM_INPUTS);
-    const bool bOutput = lChannel >= int32_t(RZ8_NUM_INPUTS) && lChannel < int32_t(RZ8_NUM_CHANNELS);
-    const uint32_t ulNeeded = bInput    ? RZ8_INPUT_IMAGE_SIZE
-                              : bOutput ? RZ8_OUTPUT_IMAGE_SIZE
-                                        : RZ8_IMAGE_COMMON_SIZE;
-    if (ulLength < ulNeeded || lChannel < 0)
+    // Handed in whole: the decoder's road, under the core's lock.
+    vApplyChannelImage(*CRZ8ChannelFrameDecoder::pcDecodeChannelImage(m_ulDeviceId, ulLength, p));
+}
+
+void CRZ8Device::vApplyPreparedDeviceFrame(int32_t lMethod, CPreparedChannelFrame& cFrame)
+{
+    // Only this family's decoder prepares this device's frames, and only its channel images.
+    auto* pcImage = dynamic_cast<CRZ8ChannelFrameDecoder::CChannelImage*>(&cFrame);
+    if (!pcImage || lMethod != CRZ8ChannelFrameDecoder::METHOD_CHANNEL_IMAGE)
+        return CDSPDevice::vApplyPreparedDeviceFrame(lMethod, cFrame);
+    m_bUploadActive = 1; // the transfer watchdog sees the unit answer, as for any device frame
+    vApplyChannelImage(*pcImage);
+}
+
+void CRZ8Device::vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cImage)
+{
+    // The decoder's lines, written out once the image is decoded (unless written already).
+    cImage.vWriteLines();
+    if (!cImage.m_bDecoded)
     {
-        std::printf("RZ8 channel image refused: channel %d, %u bytes\n", lChannel, ulLength);
         vIncrementLoadProgress();
         return;
     }
-    r.vSkip(8);
-    const int32_t lGain = r.lInt32();
-    const uint8_t ucFlags = r.ucUInt8();
-    r.vSkip(3);
-    const int32_t lDelay = r.lInt32();
-    r.vSkip(8);
-    std::printf("CRZ8Device::bHandleChannelMessage channel = %d\n", lChannel);
-    std::printf("Gain = %.2f, mute = %d\n", dImageHundredths(lGain), ucFlags);
-    std::printf("Delay = %.2fms\n", dImageThousandths(lDelay));
-    if (!bInput && !bOutput)
-    {
-        // Beyond the 16 channel records nothing of the device's settings answers to the channel.
-        vIncrementLoadProgress();
-        return;
-    }
-
-    CReportedValueBatch cBatch;
-    auto fnAdd = [&](int32_t lObject, int32_t lMethod, int32_t lKind, int32_t lValue, int32_t lExData1 = 0,
-                     int32_t lExData2 = 0, CExecuteFlags cFlags = RZ8_IMAGE_VALUE)
-    {
-        cBatch.vAdd(ParamRef{m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2}, lKind, lValue,
-                    cFlags);
-    };
-    fnAdd(0, 0, PVT_LEVEL, lGain);
-    fnAdd(0, 1, PVT_ONOFF, ucFlags & 0x01);
-    fnAdd(0, 2, PVT_ONOFF, (ucFlags >> 1) & 0x01);
-    fnAdd(2, 0, PVT_DELAY, lDelay);
-
-    std::vector<CRZ8ImageBand> vecBands(RZ8_PEQ_BANDS);
-    for (CRZ8ImageBand& b : vecBands)
-    {
-        b.lType = r.lInt32();
-        b.lFrequency = r.lInt32();
-        b.lGain = r.lInt32();
-        b.lQ = r.lInt32();
-        b.ucBypass = r.ucUInt8();
-        b.ucBandIndex = r.ucUInt8();
-        r.vSkip(2);
-        b.lGroup = r.lInt32();
-    }
+    const int32_t lChannel = cImage.m_lChannel;
+    const bool bInput = cImage.m_bInput;
+    const bool bOutput = cImage.m_bOutput;
+    const std::vector<CRZ8ImageBand>& vecBands = cImage.m_vecBands;
+    CInputInfo& cInfo = cImage.m_cInfo;
 
     // Entries owned by a group slot that no engine group stands behind are freed on the unit;
     // entries of a known group are compared with the group afterwards.
     std::vector<size_t> vecFreed;
     std::vector<size_t> vecGroupOwned;
-    int32_t lOwn = 0;
-    for (size_t i = 0; i < RZ8_PEQ_BANDS; ++i)
+    std::vector<bool> vecIsFreed(vecBands.size(), false);
+    for (size_t i = 0; i < vecBands.size(); ++i)
     {
-        const CRZ8ImageBand& b = vecBands[i];
-        const int32_t lOwner = lImageBandOwner(b.lGroup);
-        if (bInput)
-            std::printf("Filter %zu : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", i, b.lType,
-                        dImageHundredths(b.lFrequency), dImageHundredths(b.lGain), dImageHundredths(b.lQ),
-                        b.ucBypass);
-        else
-            std::printf("Filter %zu : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d, lock=%d\n", i,
-                        b.lType, dImageHundredths(b.lFrequency), dImageHundredths(b.lGain),
-                        dImageHundredths(b.lQ), b.ucBypass, b.ucBandIndex);
-        if (lOwner == FILTER_GROUP_FREE)
-        {
-            if (b.lGain != 0)
-                std::printf("STOP;");
+        const int32_t lOwner = lImageBandOwner(vecBands[i].lGroup);
+        if (lOwner == FILTER_GROUP_FREE || bInput || lOwner == FILTER_GROUP_CHANNEL)
             continue;
-        }
-        if (bOutput && lOwner >= 0 && !pcFindEngineSystemGroupOfSlot(lOwner))
+        if (!pcFindEngineSystemGroupOfSlot(lOwner))
         {
             vecFreed.push_back(i);
-            continue;
+            vecIsFreed[i] = true;
         }
-        const int32_t lExData2 = bInput ? 0 : lOwner;
-        fnAdd(3, 4, PVT_INTEGER, b.lType, b.ucBandIndex, lExData2);
-        fnAdd(3, 2, PVT_FREQUENCY, b.lFrequency, b.ucBandIndex, lExData2);
-        fnAdd(3, 1, PVT_LEVEL, b.lGain, b.ucBandIndex, lExData2);
-        fnAdd(3, 3, PVT_Q, b.lQ, b.ucBandIndex, lExData2);
-        fnAdd(3, 5, PVT_ONOFF, b.ucBypass, b.ucBandIndex, lExData2);
-        if (bInput || lOwner == FILTER_GROUP_CHANNEL)
-            ++lOwn;
         else
             vecGroupOwned.push_back(i);
     }
-
-    CInputInfo cInfo;
-    if (bInput)
-        vDecodeInputImage(cBatch, lChannel, lOwn, r, cInfo);
-    else
-        vDecodeOutputImage(cBatch, lChannel, lOwn, r);
+    CReportedValueBatch cBatch;
+    cBatch.vReserve(cImage.m_cBatch.nSize());
+    const std::vector<CParamValue>& vecDecoded = cImage.m_cBatch.vecGetValues();
+    for (size_t v = 0; v < vecDecoded.size(); ++v)
+    {
+        const int32_t lBand = v < cImage.m_vecValueBand.size() ? cImage.m_vecValueBand[v] : -1;
+        if (lBand >= 0 && size_t(lBand) < vecIsFreed.size() && vecIsFreed[size_t(lBand)])
+            continue;
+        cBatch.vAdd(vecDecoded[v], cImage.m_cBatch.cGetFlags(v));
+    }
 
     const uint32_t ulOutput = bOutput ? uint32_t(lChannel) - RZ8_NUM_INPUTS : 0;
     // The image replaces the channel's band layout: every band reset, then given its entry's index
@@ -384,144 +303,6 @@ void CRZ8Device::vHandleChannelImage(uint32_t ulLength, const uint8_t* p)
                                     static_cast<uint32_t>(cInfo.m_lX));
     }
     vIncrementLoadProgress();
-}
-
-void CRZ8Device::vDecodeInputImage(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lOwn,
-                                   CByteReader& r, CInputInfo& cInfo)
-{
-    auto fnAdd = [&](int32_t lObject, int32_t lMethod, int32_t lKind, int32_t lValue, int32_t lExData1 = 0,
-                     int32_t lExData2 = 0, CExecuteFlags cFlags = RZ8_IMAGE_VALUE)
-    {
-        cBatch.vAdd(ParamRef{m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2}, lKind, lValue,
-                    cFlags);
-    };
-
-    const int32_t lHPType = r.lInt32(), lHPFreq = r.lInt32();
-    const uint8_t ucHPBypass = r.ucUInt8();
-    r.vSkip(3);
-    std::printf("HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n", lHPType, dImageHundredths(lHPFreq), ucHPBypass);
-    fnAdd(3, 4, PVT_INTEGER, lHPType, lOwn);
-    fnAdd(3, 2, PVT_FREQUENCY, lHPFreq, lOwn);
-    fnAdd(3, 5, PVT_ONOFF, ucHPBypass, lOwn);
-
-    const int32_t lThreshold = r.lInt32(), lAttack = r.lInt32(), lRelease = r.lInt32();
-    const int32_t lKnee = r.lInt32(), lRatio = r.lInt32();
-    r.vSkip(4);
-    std::printf("Compressor : Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, Soft Knee=%.2fdB, Ratio=%d\n",
-                dImageHundredths(lThreshold), dImageThousandths(lAttack), dImageThousandths(lRelease),
-                dImageHundredths(lKnee), lRatio);
-    fnAdd(5, 0, PVT_LEVEL, lImageThreshold(lThreshold));
-    fnAdd(5, 2, PVT_TIME, lAttack);
-    fnAdd(5, 3, PVT_TIME, lRelease);
-    fnAdd(5, 4, PVT_LEVEL, lKnee);
-    fnAdd(5, 1, PVT_PLAIN, lRatio);
-
-    for (int32_t k = 0; k < int32_t(RZ8_DEQ_BANDS); ++k)
-    {
-        CDiagnosticLines cLines; // written out at once, in their place among the lines around them
-        CRZ8ChannelFrameDecoder::vAddDynEQBand(cBatch, cLines, m_ulDeviceId, lChannel, k, r);
-    }
-
-    vDecodeImageSources(cBatch, lChannel, r, false);
-
-    cInfo.m_lX = r.lInt32();
-    cInfo.m_lY = r.lInt32();
-    cInfo.m_lFlags = r.lInt32();
-    char achName[RZ8_IMAGE_NAME_SIZE] = {};
-    r.vBytes(achName, sizeof achName);
-    // At most 15 characters: the stored name always ends in a zero.
-    cInfo.vSetName(std::string(achName, strnlen(achName, RZ8_IMAGE_NAME_SIZE - 1)));
-}
-
-void CRZ8Device::vDecodeOutputImage(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lOwn,
-                                    CByteReader& r)
-{
-    auto fnAdd = [&](int32_t lObject, int32_t lMethod, int32_t lKind, int32_t lValue, int32_t lExData1 = 0,
-                     int32_t lExData2 = 0, CExecuteFlags cFlags = RZ8_IMAGE_VALUE)
-    {
-        cBatch.vAdd(ParamRef{m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2}, lKind, lValue,
-                    cFlags);
-    };
-
-    const struct
-    {
-        int32_t lBand;
-        const char* pszFormat;
-    } aPass[] = {{lOwn, "HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n"},
-                 {lOwn + 1, "LPF : Type=%d, Freq=%.2fHz, Bypass=%d, Lock=%x\n"}};
-    for (const auto& pass : aPass)
-    {
-        const int32_t lType = r.lInt32(), lFreq = r.lInt32();
-        const uint8_t ucBypass = r.ucUInt8(), ucLock = r.ucUInt8();
-        r.vSkip(2);
-        std::printf(pass.pszFormat, lType, dImageHundredths(lFreq), ucBypass, ucLock);
-        fnAdd(3, 6, PVT_INTEGER, ucLock, pass.lBand, FILTER_GROUP_CHANNEL);
-        fnAdd(3, 4, PVT_INTEGER, lType, pass.lBand, FILTER_GROUP_CHANNEL);
-        fnAdd(3, 2, PVT_FREQUENCY, lFreq, pass.lBand, FILTER_GROUP_CHANNEL);
-        fnAdd(3, 5, PVT_ONOFF, ucBypass, pass.lBand, FILTER_GROUP_CHANNEL);
-    }
-
-    int32_t alLimiter[10] = {};
-    for (int32_t& l : alLimiter)
-        l = r.lInt32();
-    const int32_t lCrossover = r.lInt32();
-    const uint8_t ucAuto = r.ucUInt8(), ucMode = r.ucUInt8();
-    r.vSkip(2);
-    const int32_t lLFThreshold = lImageThreshold(alLimiter[0]);
-    const int32_t lHFThreshold = lImageThreshold(alLimiter[5]);
-    std::printf(
-        "\nLimiter : \nLFThreshold=%.2fdB, LFAttack=%.2fms, LFRelease=%.2fms, LFClipThreshold=%.2fdB, "
-        "LFClipRelease=%.2fms, Auto=%d, Lock=%d\nHFThreshold=%.2fdB, HFAttack=%.2fms, HFRelease=%.2fms, "
-        "HFClipThreshold=%.2fdB, HFClipRelease=%.2fms, Auto=%d, Lock=%d, Xover=%f",
-        dImageHundredths(lLFThreshold), dImageThousandths(alLimiter[1]), dImageThousandths(alLimiter[2]),
-        dImageHundredths(alLimiter[3]), dImageThousandths(alLimiter[4]), ucAuto, ucMode,
-        dImageHundredths(lHFThreshold), dImageThousandths(alLimiter[6]), dImageThousandths(alLimiter[7]),
-        dImageHundredths(alLimiter[8]), dImageThousandths(alLimiter[9]), ucAuto, ucMode,
-        dImageThousandths(lCrossover));
-    const int32_t o = RZ8_OBJ_DB_LIMITER;
-    fnAdd(o, CDBLimiterObj::AUTOMATIC, PVT_ONOFF, ucAuto);
-    fnAdd(o, CDBLimiterObj::MODE, PVT_ONOFF, ucMode);
-    fnAdd(o, CDBLimiterObj::BAND1_THRESHOLD, PVT_LEVEL, lLFThreshold);
-    fnAdd(o, CDBLimiterObj::BAND1_ATTACK, PVT_TIME, alLimiter[1]);
-    fnAdd(o, CDBLimiterObj::BAND1_RELEASE, PVT_INTEGER, alLimiter[2]);
-    fnAdd(o, CDBLimiterObj::BAND1_CLIP_THRESHOLD, PVT_LEVEL, alLimiter[3]);
-    fnAdd(o, CDBLimiterObj::BAND1_CLIP_RELEASE, PVT_INTEGER, alLimiter[4]);
-    fnAdd(o, CDBLimiterObj::BAND2_THRESHOLD, PVT_LEVEL, lHFThreshold, 0, 0, RZ8_IMAGE_LINKED_VALUE);
-    fnAdd(o, CDBLimiterObj::BAND2_ATTACK, PVT_TIME, alLimiter[6]);
-    fnAdd(o, CDBLimiterObj::BAND2_RELEASE, PVT_INTEGER, alLimiter[7]);
-    fnAdd(o, CDBLimiterObj::BAND2_CLIP_THRESHOLD, PVT_LEVEL, alLimiter[8]);
-    fnAdd(o, CDBLimiterObj::BAND2_CLIP_RELEASE, PVT_INTEGER, alLimiter[9]);
-    fnAdd(o, CDBLimiterObj::CROSSOVER, PVT_FREQUENCY, lCrossover);
-    if (ucAuto == 1 && ucMode == 1)
-        fnAdd(o, CDBLimiterObj::BAND2_ATTACK_FROM_FREQUENCY, PVT_FREQUENCY, lCrossover);
-
-    vDecodeImageSources(cBatch, lChannel, r, true);
-}
-
-void CRZ8Device::vDecodeImageSources(CReportedValueBatch& cBatch, int32_t lChannel, CByteReader& r,
-                                     bool bPrint)
-{
-    for (int32_t j = 0; j < int32_t(RZ8_SOURCES); ++j)
-    {
-        const int32_t lGain = r.lInt32();
-        const int32_t lMute = r.ucUInt8() != 0 ? 1 : 0;
-        r.vSkip(3);
-        const int32_t lSource = r.lInt32();
-        const uint8_t ucEnable = r.ucUInt8();
-        r.vSkip(3);
-        if (bPrint)
-            std::printf("Matrix ch%d = %.2f, mute = %d\n", j, dImageHundredths(lGain), lMute);
-        auto fnAdd = [&](int32_t lObject, int32_t lMethod, int32_t lKind, int32_t lValue, int32_t lExData1,
-                         int32_t lExData2)
-        {
-            cBatch.vAdd(ParamRef{m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2}, lKind, lValue,
-                        RZ8_IMAGE_LINKED_VALUE);
-        };
-        fnAdd(1, 0, PVT_LEVEL, lGain, m_ulDeviceId, j);
-        fnAdd(1, 1, PVT_ONOFF, lMute, m_ulDeviceId, j);
-        fnAdd(17, 1, PVT_INTEGER, ucEnable, j, 0);
-        fnAdd(17, 0, PVT_INTEGER, lSource, j, 0);
-    }
 }
 
 CSystemGroup* CRZ8Device::pcFindEngineSystemGroupOfSlot(int32_t lSlot)

@@ -23,8 +23,10 @@ struct CHandledFrame
 class CTestDevice : public CDSPDevice
 {
 public:
-    explicit CTestDevice(int32_t lModel = 201, int32_t lId = 1, const uint8_t* mac = nullptr)
-        : CDSPDevice(nullptr, lModel, lId, CXPString("Test"), mac)
+    // pCore: the core whose lock the device's link takes (none by default).
+    explicit CTestDevice(int32_t lModel = 201, int32_t lId = 1, const uint8_t* mac = nullptr,
+                         CCore* pCore = nullptr)
+        : CDSPDevice(pCore, lModel, lId, CXPString("Test"), mac)
     {
     }
 

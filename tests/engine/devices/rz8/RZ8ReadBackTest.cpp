@@ -441,3 +441,78 @@ TEST(RZ8ReadBack, OutputRoutingAndBandRemoval)
     }
 }
 } // namespace
+
+// A link decodes a channel image before it takes the core's lock, with the family's decoder and
+// the bytes alone, keeps its lines until it is applied, and the device applies it under that lock:
+// the same values with the same flags, the same lines, the same freed group bands and the same count
+// as the image handed in whole. The device's other frames are taken whole.
+TEST(RZ8ReadBack, AnImageDecodedBeforeTheCoreLockIsAppliedAsOneHandedInWhole)
+{
+    std::vector<ImageBandEntry> vecBands(50);
+    vecBands[0] = {0, 150000, -300, 200, 0, 0, -2};
+    vecBands[3] = {1, 8000, 600, 100, 1, 1, 4}; // a group slot no group stands behind: freed
+    vecBands[5] = {0, 9000, 250, 300, 0, 7, 77};
+    const Bytes input = vecInputImage(3, vecBands, "Kick");
+    const struct
+    {
+        const char* pchName;
+        Bytes image;
+    } rows[] = {
+        {"input", input},
+        {"output with a group band", vecOutputImage(9, vecBands, 1, 1)},
+        {"cut short", Bytes(input.begin(), input.end() - 1)},
+        {"beyond the channels", CLe().i32(20).zeros(20)},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.pchName);
+        CRZ8ReplyProbe cWhole;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(cWhole.bDevice(179, row.image));
+        const std::string strWhole = testing::internal::GetCapturedStdout();
+
+        CRZ8ReplyProbe cLink;
+        const std::shared_ptr<const CChannelFrameDecoder> pcDecoder = cLink.pcMakeChannelFrameDecoder();
+        testing::internal::CaptureStdout();
+        std::unique_ptr<CPreparedChannelFrame> pc = pcDecoder->pcPrepareDeviceFrame(
+            CFrameView{-1, 0, 179, uint32_t(row.image.size()), row.image.data()});
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        ASSERT_NE(pc, nullptr);
+        EXPECT_TRUE(cLink.m_vecApplied.empty());
+        testing::internal::CaptureStdout();
+        cLink.vApplyPreparedDeviceFrame(179, *pc);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), strWhole);
+
+        ASSERT_EQ(cLink.m_vecApplied.size(), cWhole.m_vecApplied.size());
+        for (size_t i = 0; i < cWhole.m_vecApplied.size(); ++i)
+        {
+            const Applied& a = cLink.m_vecApplied[i];
+            const Applied& b = cWhole.m_vecApplied[i];
+            EXPECT_TRUE(bIsSameParamRef(a.cValue.m_cParamRef, b.cValue.m_cParamRef)) << i;
+            EXPECT_EQ(a.cValue.ulValueType, b.cValue.ulValueType) << i;
+            EXPECT_EQ(a.cValue.ulValue, b.cValue.ulValue) << i;
+            EXPECT_EQ(a.cValue.lValue, b.cValue.lValue) << i;
+            EXPECT_EQ(a.cFlags.bLinks, b.cFlags.bLinks) << i;
+            EXPECT_EQ(a.cFlags.bPeers, b.cFlags.bPeers) << i;
+            EXPECT_EQ(a.cFlags.bSend, b.cFlags.bSend) << i;
+        }
+        EXPECT_EQ(cLink.m_vecQueued.size(), cWhole.m_vecQueued.size());
+        EXPECT_EQ(cLink.m_ulLoadReceived, 1u);
+        EXPECT_EQ(cWhole.m_ulLoadReceived, 1u);
+    }
+
+    // The group band of the output image was freed on the unit, not applied.
+    CRZ8ReplyProbe d;
+    ASSERT_TRUE(d.bDevice(179, vecOutputImage(9, vecBands, 0, 0)));
+    EXPECT_TRUE(d.vecFind(9, 3, 4, 1, 4).empty());
+    EXPECT_EQ(d.m_vecQueued.size(), 1u);
+
+    // Every other device frame goes to the device whole, under the core's lock.
+    const std::shared_ptr<const CChannelFrameDecoder> pcDecoder = d.pcMakeChannelFrameDecoder();
+    const Bytes limits(300, 0);
+    for (int32_t lMethod : {177, 181, 183, 185, 111})
+        EXPECT_EQ(pcDecoder->pcPrepareDeviceFrame(
+                      CFrameView{-1, 0, lMethod, uint32_t(limits.size()), limits.data()}),
+                  nullptr)
+            << lMethod;
+}
