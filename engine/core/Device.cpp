@@ -2,6 +2,9 @@
 
 #include "core/Core.h"
 #include "core/DeviceLink.h"
+#include "core/DeviceModuleSlots.h"
+#include "core/DeviceSourceGainRows.h"
+#include "core/DeviceSourceNames.h"
 #include "foundation/LifeTokens.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/PointerWord.h"
@@ -438,6 +441,18 @@ std::shared_ptr<const CChannelFrameDecoder> CDevice::pcMakeChannelFrameDecoder()
 bool CDevice::bApplyPreparedChannelFrame(CPreparedChannelFrame&)
 {
     return false;
+}
+IDeviceSourceNames* CDevice::pcGetSourceNames()
+{
+    return dynamic_cast<IDeviceSourceNames*>(this);
+}
+IDeviceModuleSlots* CDevice::pcGetModuleSlots()
+{
+    return dynamic_cast<IDeviceModuleSlots*>(this);
+}
+IDeviceSourceGainRows* CDevice::pcGetSourceGainRows()
+{
+    return dynamic_cast<IDeviceSourceGainRows*>(this);
 }
 void CDevice::vApplyPreparedDeviceFrame(int32_t lMethod, CPreparedChannelFrame&)
 {

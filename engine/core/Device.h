@@ -46,6 +46,9 @@ class CDeviceSettingsBlob;
 class CRemoteFile;
 struct CRemoteFileLoadSaveInfo;
 class CXPArchive;
+class IDeviceModuleSlots;
+class IDeviceSourceGainRows;
+class IDeviceSourceNames;
 class IGraphicsContext;
 struct CRemoteParamTarget;
 struct CRemotePresetTarget;
@@ -272,6 +275,16 @@ public:
     virtual void vSyncSettings(uint32_t ulMode);
     // 120. Marks the active preset as modified.
     virtual void vSetPresetModified(bool bModified);
+
+    // ---- Capabilities: what some devices offer beyond the operations above, asked for by what they
+    // do rather than by family. Each answers null for a device without it; the base finds the
+    // interface on the device's own class, so a family only derives from it.
+    // The names the device gives its input sources (DeviceSourceNames.h).
+    virtual IDeviceSourceNames* pcGetSourceNames();
+    // The slots of the device's processing modules (DeviceModuleSlots.h).
+    virtual IDeviceModuleSlots* pcGetModuleSlots();
+    // Gains kept by source rather than as a matrix (DeviceSourceGainRows.h).
+    virtual IDeviceSourceGainRows* pcGetSourceGainRows();
 
     // ---- Non-virtual operations ---------------------------------------------------------------------
     void vSetAddresses(const CXPString& strIPAddress, const CXPString& strLocalIPAddress);

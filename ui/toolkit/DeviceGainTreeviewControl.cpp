@@ -2,8 +2,8 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
-#include "core/DeviceTypeTable.h"
-#include "core/RZ8DeviceServices.h"
+#include "core/DeviceModuleSlots.h"
+#include "core/DeviceSourceGainRows.h"
 #include "foundation/SharedHelpers.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -18,11 +18,9 @@ constexpr uint32_t GAIN_TREE_ALL = 0x1;
 constexpr uint32_t GAIN_TREE_INPUT_CHANNELS = 0x2;
 constexpr uint32_t GAIN_TREE_SOURCE_GAINS = 0x4;
 constexpr uint32_t GAIN_TREE_OUTPUT_CHANNELS = 0x8;
-constexpr uint32_t GAIN_TREE_RZ8_INPUTS = 0x10;
-constexpr uint32_t GAIN_TREE_RZ8_OUTPUTS = 0x20;
+constexpr uint32_t GAIN_TREE_SOURCE_INPUTS = 0x10;
+constexpr uint32_t GAIN_TREE_SOURCE_OUTPUTS = 0x20;
 constexpr uint32_t GAIN_TREE_PROCESSING = 0x80000000;
-// The first output of the source index space of the RZ8 family's source gains.
-constexpr uint32_t GAIN_TREE_FIRST_OUTPUT_SOURCE = 65;
 
 // The target's words: object code, index and sub-index.
 int32_t nTargetObject(const CRemoteParamTarget& t)
@@ -140,7 +138,8 @@ CGainTreeItem* CDeviceGainTreeviewControl::pcAppend(uint32_t ulKind, int32_t nDe
 void CDeviceGainTreeviewControl::vBuildDeviceRows(CDevice& d, const CRemoteParamTarget& t)
 {
     const uint32_t F = m_ulStyle;
-    const bool bRZ8 = d.ulGetDeviceFamily() == DEVICE_FAMILY_RZ8;
+    // A device whose gains go by source has its own rows; every other a matrix's.
+    const bool bBySource = d.pcGetSourceGainRows() != nullptr;
     const bool bProcessingRow = (F & GAIN_TREE_PROCESSING) != 0;
     const uint32_t ulInputs = d.ulGetNumInputs();
     const uint32_t ulOutputs = d.ulGetNumOutputs();
@@ -151,7 +150,7 @@ void CDeviceGainTreeviewControl::vBuildDeviceRows(CDevice& d, const CRemoteParam
     CGainTreeItem* pDevice = pcAppend(K::KIND_DEVICE, 0, d.m_strName.sGetString(), nullptr, t);
     pDevice->m_bVisible = 1;
 
-    if ((F & GAIN_TREE_RZ8_INPUTS) && bRZ8)
+    if ((F & GAIN_TREE_SOURCE_INPUTS) && bBySource)
     {
         CGainTreeItem* pInputs = pcAppend(K::KIND_INPUTS, 1, "Inputs", pDevice, t);
         if (d.ulGetNumAnalogueInputs() != 0)
@@ -164,21 +163,21 @@ void CDeviceGainTreeviewControl::vBuildDeviceRows(CDevice& d, const CRemoteParam
             pcAppend(K::KIND_FAILOVER_SOURCES, 2, "Failover", pInputs, t);
     }
     CGainTreeItem* pProcessing = nullptr;
-    if (bRZ8 && bProcessingRow)
+    if (bBySource && bProcessingRow)
         pProcessing = pcAppend(K::KIND_PROCESSING, 1, "Processing", pDevice, t);
     if ((F & (GAIN_TREE_ALL | GAIN_TREE_INPUT_CHANNELS)) && ulInputs != 0)
         pcAppend(K::KIND_INPUT_CHANNELS, pProcessing ? 2 : 1, "Input channels",
                  pProcessing ? pProcessing : pDevice, t);
     if ((F & (GAIN_TREE_ALL | GAIN_TREE_OUTPUT_CHANNELS)) && ulOutputs != 0)
     {
-        CGainTreeItem* pParent = bRZ8 && pProcessing ? pProcessing : pDevice;
+        CGainTreeItem* pParent = bBySource && pProcessing ? pProcessing : pDevice;
         pcAppend(K::KIND_OUTPUT_CHANNELS, pParent == pDevice ? 1 : 2, "Output Channels", pParent, t);
     }
     if ((F & (GAIN_TREE_ALL | GAIN_TREE_OUTPUT_CHANNELS)) && ulModuleChannels != 0 && !bProcessingRow)
         pcAppend(K::KIND_MODULES, 1, "Modules", pDevice, t);
     if (F & (GAIN_TREE_ALL | GAIN_TREE_SOURCE_GAINS))
     {
-        if (bRZ8)
+        if (bBySource)
         {
             CGainTreeItem* pSources = pcAppend(K::KIND_SOURCE_GAINS, 1, "Source gains", pDevice, t);
             if (ulInputs != 0)
@@ -192,13 +191,13 @@ void CDeviceGainTreeviewControl::vBuildDeviceRows(CDevice& d, const CRemoteParam
             if (ulModuleChannels != 0)
             {
                 CGainTreeItem* pGroup = pcAppend(K::KIND_MODULE_SOURCES, 2, "Module Sources", pSources, t);
-                IRZ8DeviceServices* pRZ8 = dynamic_cast<IRZ8DeviceServices*>(&d);
-                for (uint32_t s = 0; pRZ8 && s < ulModuleChannels; ++s)
+                IDeviceModuleSlots* pSlots = d.pcGetModuleSlots();
+                for (uint32_t s = 0; pSlots && s < ulModuleChannels; ++s)
                 {
                     const int32_t nSlot = static_cast<int32_t>(s);
-                    if (pRZ8->bIsModuleSlotUsed(nSlot))
+                    if (pSlots->bIsModuleSlotUsed(nSlot))
                         pcAppend(K::KIND_MODULE, 3, std::string(), pGroup, t)->m_nValue =
-                            pRZ8->nGetModuleChannelOutput(nSlot, 0) + static_cast<int32_t>(ulInputSlots);
+                            pSlots->nGetModuleChannelOutput(nSlot, 0) + static_cast<int32_t>(ulInputSlots);
                 }
             }
         }
@@ -219,7 +218,7 @@ void CDeviceGainTreeviewControl::vBuildDeviceRows(CDevice& d, const CRemoteParam
                     ->m_nValue = static_cast<int32_t>(ulInputSlots + o);
         }
     }
-    if ((F & GAIN_TREE_RZ8_OUTPUTS) && bRZ8)
+    if ((F & GAIN_TREE_SOURCE_OUTPUTS) && bBySource)
     {
         CGainTreeItem* pOutputs = pcAppend(K::KIND_OUTPUTS, 1, "Outputs", pDevice, t);
         if (d.ulGetNumAnalogueOutputs() != 0)
@@ -235,7 +234,7 @@ uint32_t CDeviceGainTreeviewControl::ulFittingKind(CDevice& d, const CRemotePara
                                                    int32_t& nValue) const
 {
     using K = CGainTreeItem;
-    const bool bRZ8 = d.ulGetDeviceFamily() == DEVICE_FAMILY_RZ8;
+    IDeviceSourceGainRows* pBySource = d.pcGetSourceGainRows();
     const uint32_t I = ulTargetIndex(t);
     const uint32_t ulInputs = d.ulGetNumInputs();
     nValue = -1;
@@ -245,33 +244,31 @@ uint32_t CDeviceGainTreeviewControl::ulFittingKind(CDevice& d, const CRemotePara
         return I < ulInputs ? K::KIND_INPUT_CHANNELS : K::KIND_OUTPUT_CHANNELS;
     case 1:
         nValue = static_cast<int32_t>(I);
-        if (!bRZ8)
+        if (!pBySource)
             return K::KIND_MATRIX_OUTPUT;
         return I < ulInputs ? K::KIND_INPUT_CHANNEL : K::KIND_MODULE;
     case 7:
     {
-        if (!bRZ8)
+        if (!pBySource)
             return 0;
         // Each block of the source index space between its first index and its count: an index in
         // the gap after a block that is not full belongs to no group.
-        const uint64_t A = d.ulGetRZ8Count28(), E = d.ulGetRZ8Count29(), B = d.ulGetRZ8Count30();
-        const uint64_t G = d.ulGetRZ8Count31(), D = d.ulGetRZ8Count32();
-        const uint64_t O = GAIN_TREE_FIRST_OUTPUT_SOURCE;
+        const IDeviceSourceGainRows::SourceBlocks B = pBySource->cGetSourceBlocks();
         const auto bIn = [I](uint64_t ullFirst, uint64_t ullCount)
         { return I >= ullFirst && I < ullFirst + ullCount; };
         if (bIn(0, d.ulGetNumAnalogueInputs()))
             return K::KIND_ANALOGUE_INPUTS;
-        if (bIn(A, d.ulGetNumAESInputs()))
+        if (bIn(B.ullAESInputs, d.ulGetNumAESInputs()))
             return K::KIND_AES_INPUTS;
-        if (bIn(A + B, d.ulGetNumDanteInputs()))
+        if (bIn(B.ullNetworkInputs, d.ulGetNumDanteInputs()))
             return K::KIND_DANTE_INPUTS;
-        if (bIn(A + B + D, d.ulGetNumFailoverSources()))
+        if (bIn(B.ullFailoverSources, d.ulGetNumFailoverSources()))
             return K::KIND_FAILOVER_SOURCES;
-        if (bIn(O, d.ulGetNumAnalogueOutputs()))
+        if (bIn(B.ullAnalogueOutputs, d.ulGetNumAnalogueOutputs()))
             return K::KIND_ANALOGUE_OUTPUTS;
-        if (bIn(O + E, d.ulGetNumAESOutputs()))
+        if (bIn(B.ullAESOutputs, d.ulGetNumAESOutputs()))
             return K::KIND_AES_OUTPUTS;
-        if (bIn(O + E + G, d.ulGetNumDanteOutputs()))
+        if (bIn(B.ullNetworkOutputs, d.ulGetNumDanteOutputs()))
             return K::KIND_DANTE_OUTPUTS;
         return 0;
     }
@@ -279,7 +276,7 @@ uint32_t CDeviceGainTreeviewControl::ulFittingKind(CDevice& d, const CRemotePara
         nValue = static_cast<int32_t>(I);
         return K::KIND_NETWORK_MATRIX_OUTPUT;
     case 22:
-        return bRZ8 && I < d.ulGetNumModuleChannels() ? uint32_t(K::KIND_MODULES) : 0u;
+        return pBySource && I < d.ulGetNumModuleChannels() ? uint32_t(K::KIND_MODULES) : 0u;
     default:
         return 0;
     }
@@ -295,15 +292,15 @@ void CDeviceGainTreeviewControl::vBuildTree(const CRemoteParamTarget& cTarget)
     if (!bContainsDevice(cTarget.m_ucMAC, ulDeviceId))
         vBuildDeviceRows(*pDevice, cTarget);
 
-    const bool bRZ8 = pDevice->ulGetDeviceFamily() == DEVICE_FAMILY_RZ8;
+    const bool bBySource = pDevice->pcGetSourceGainRows() != nullptr;
     int32_t nDepth = 0;
     switch (nTargetObject(cTarget))
     {
     case 0:
-        nDepth = bRZ8 && (m_ulStyle & GAIN_TREE_PROCESSING) ? 3 : 2;
+        nDepth = bBySource && (m_ulStyle & GAIN_TREE_PROCESSING) ? 3 : 2;
         break;
     case 1:
-        nDepth = bRZ8 ? 4 : 3;
+        nDepth = bBySource ? 4 : 3;
         break;
     case 7:
     case 12:

@@ -8,8 +8,9 @@
 // selects. Main thread only.
 //
 // Style flags (as the editors make it): 0x1 every gain group, 0x2 input channels, 0x4 source gains,
-// 0x8 output channels and modules, 0x10 the RZ8 inputs, 0x20 the RZ8 outputs, bit 31 the RZ8
-// "Processing" row (and no modules).
+// 0x8 output channels and modules, 0x10 the inputs and 0x20 the outputs by kind of a device whose
+// gains go by source (IDeviceSourceGainRows), bit 31 that device's "Processing" row (and no
+// modules).
 
 #include "ui/toolkit/GainTreeItem.h"
 #include "ui/toolkit/ScrollableListControl.h"

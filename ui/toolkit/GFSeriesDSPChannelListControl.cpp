@@ -3,7 +3,7 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
-#include "core/RZ8DeviceServices.h"
+#include "core/DeviceModuleSlots.h"
 #include "foundation/SharedHelpers.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -128,14 +128,14 @@ void CGFSeriesDSPChannelListControl::vAddTarget(const CRemoteParamTarget& cTarge
         if (ulOutputs != 0)
         {
             CTreeListItem* pGroup = pcNew(CTreeListItem::TYPE_OUTPUT_GROUP, 1, "Output Modules", pRoot);
-            IRZ8DeviceServices* pRZ8 = dynamic_cast<IRZ8DeviceServices*>(pDevice);
-            for (uint32_t i = 0; pRZ8 && i < ulOutputs; ++i)
+            IDeviceModuleSlots* pSlots = pDevice->pcGetModuleSlots();
+            for (uint32_t i = 0; pSlots && i < ulOutputs; ++i)
             {
                 const int32_t nSlot = static_cast<int32_t>(i);
-                if (!pRZ8->bIsModuleSlotUsed(nSlot))
+                if (!pSlots->bIsModuleSlotUsed(nSlot))
                     continue;
                 pcNew(CTreeListItem::TYPE_MODULE, 2, pDevice->strGetModuleName(nSlot).sGetString(), pGroup)
-                    ->m_nChannel = pRZ8->nGetModuleChannelOutput(nSlot, 0) + static_cast<int32_t>(ulInputs);
+                    ->m_nChannel = pSlots->nGetModuleChannelOutput(nSlot, 0) + static_cast<int32_t>(ulInputs);
             }
         }
     }

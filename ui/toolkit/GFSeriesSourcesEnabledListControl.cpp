@@ -1,7 +1,7 @@
 #include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
 
 #include "core/Device.h"
-#include "core/RZ8DeviceServices.h"
+#include "core/DeviceSourceNames.h"
 #include "foundation/SharedHelpers.h"
 #include "model/RemoteTargetText.h"
 
@@ -19,10 +19,10 @@ std::string CGFSeriesSourcesEnabledListControl::strGetRowText(uint32_t ulRow)
                                     static_cast<uint32_t>(t.m_alWords[TARGET_WORD_METHOD]))
              .sGetString();
     s += ": From ";
-    // The input names are the RZ8 family's; other devices show the kind alone.
-    IRZ8DeviceServices* pRZ8 = dynamic_cast<IRZ8DeviceServices*>(pDevice);
+    // The input names of a device that names its sources; other devices show the kind alone.
+    IDeviceSourceNames* pNames = pDevice->pcGetSourceNames();
     auto strInput = [&](uint32_t n, bool bProcessing)
-    { return pRZ8 ? pRZ8->strGetInputName(n, bProcessing).sGetString() : std::string(); };
+    { return pNames ? pNames->strGetInputName(n, bProcessing).sGetString() : std::string(); };
     const uint32_t n = static_cast<uint32_t>(t.m_alWords[TARGET_WORD_EXDATA2]);
     switch (t.m_alWords[TARGET_WORD_EXDATA1])
     {
@@ -36,7 +36,7 @@ std::string CGFSeriesSourcesEnabledListControl::strGetRowText(uint32_t ulRow)
         s += strInput(n + pDevice->ulGetNumAnalogueInputs(), false);
         break;
     case SOURCE_NETWORK:
-        s += "Dante - " + (pRZ8 ? pRZ8->strGetNetworkInputName(n).sGetString() : std::string());
+        s += "Dante - " + (pNames ? pNames->strGetNetworkInputName(n).sGetString() : std::string());
         break;
     case SOURCE_FAILOVER:
         s += "Failover Channel " + std::to_string(static_cast<uint64_t>(n) + 1);

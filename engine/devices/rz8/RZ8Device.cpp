@@ -774,3 +774,21 @@ uint32_t CRZ8Device::ulGetOutputObjectKey(uint32_t ulOutput)
     }
     return 0xFFFFFFFFu;
 }
+
+IDeviceSourceGainRows::SourceBlocks CRZ8Device::cGetSourceBlocks()
+{
+    // Inputs from 0 (analogue, AES, network, failover), outputs from 65 (analogue, AES, network),
+    // each block as long as its count slot says.
+    constexpr uint64_t ullFirstOutput = 65;
+    const uint64_t ullAES = ulGetRZ8Count28(), ullAESOut = ulGetRZ8Count29();
+    const uint64_t ullNetwork = ulGetRZ8Count30(), ullNetworkOut = ulGetRZ8Count31();
+    const uint64_t ullFailover = ulGetRZ8Count32();
+    SourceBlocks c;
+    c.ullAESInputs = ullAES;
+    c.ullNetworkInputs = ullAES + ullNetwork;
+    c.ullFailoverSources = ullAES + ullNetwork + ullFailover;
+    c.ullAnalogueOutputs = ullFirstOutput;
+    c.ullAESOutputs = ullFirstOutput + ullAESOut;
+    c.ullNetworkOutputs = ullFirstOutput + ullAESOut + ullNetworkOut;
+    return c;
+}

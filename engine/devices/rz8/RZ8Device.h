@@ -35,6 +35,7 @@
 
 #include "core/DSPDevice.h"
 #include "core/DeviceTypeTable.h"
+#include "core/DeviceSourceGainRows.h"
 #include "core/RZ8DeviceServices.h"
 #include "core/RZ8GroupRecords.h"
 #include "devices/common/AskingWindows.h"
@@ -84,6 +85,7 @@ struct CRZ8ModuleFileData;
 // (CAskingWindows).
 class CRZ8Device : public CDSPDevice,
                    public IRZ8DeviceServices,
+                   public IDeviceSourceGainRows,
                    public IRZ8GroupRecords,
                    protected CAskingWindows
 {
@@ -170,6 +172,8 @@ public:
     bool bIsObjectInLinkGroup(uint32_t ulKey, int32_t nKind, int32_t nPreset) override;
     CXPString strGetLinkMemberText(uint32_t ulKey, int32_t nKind) override;
     uint32_t ulGetOutputObjectKey(uint32_t ulOutput) override;
+    // ---- IDeviceSourceGainRows
+    SourceBlocks cGetSourceBlocks() override;
 
     // ---- Settings images and defaults (RZ8Device.cpp) ------------------------------------------------
     // The records of a settings index (0 current, 1-64 preset n, built on first use); null above 64.
