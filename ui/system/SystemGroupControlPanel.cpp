@@ -276,7 +276,8 @@ void CSystemGroupControlPanel::vRedrawSmaartInterface()
 
 bool CSystemGroupControlPanel::bIsEQBandCommand(const ParamRef& r)
 {
-    return r.ulObj == GROUP_PANEL_ACTION && (r.ulMthd == 3 || r.ulMthd == 4);
+    return r.ulDeviceId == GROUP_PANEL_REF && r.ulObj == GROUP_PANEL_ACTION &&
+           (r.ulMthd == 3 || r.ulMthd == 4);
 }
 
 bool CSystemGroupControlPanel::bIsOwnUndoCommand(const ParamRef& cRef)

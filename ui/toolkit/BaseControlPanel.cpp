@@ -333,6 +333,21 @@ CUndoRedoObject* CBaseControlPanel::pcCreateUndoObject(const ParamRef&)
     return nullptr;
 }
 
+bool CBaseControlPanel::bGetDependentSelection(const ParamRef&, ParamRef&)
+{
+    return false;
+}
+
+uint32_t CBaseControlPanel::ulGetDependentCount(const ParamRef&, uint32_t)
+{
+    return 0;
+}
+
+bool CBaseControlPanel::bGetLevelText(const ParamRef&, int32_t, std::string&)
+{
+    return false;
+}
+
 // ---------------------------------------------------------------- non-virtual operations
 
 void CBaseControlPanel::vDrawBackground(IGraphicsContext& cContext, const CXPRect& rDirty)

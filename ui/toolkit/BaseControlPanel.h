@@ -99,6 +99,16 @@ public:
     virtual bool bIsOwnUndoCommand(const ParamRef& cRef);
     // That panel's undo step for the reference, handed to the caller; null when it has none.
     virtual CUndoRedoObject* pcCreateUndoObject(const ParamRef& cRef);
+    // A selection that another value depends on (a source type and the source index within that
+    // type): true with the dependent's reference, which the selection's undo step records too. The
+    // base has none.
+    virtual bool bGetDependentSelection(const ParamRef& cRef, ParamRef& cDependent);
+    // How many values that dependent has once ulSelected is selected: a dependent at or past them
+    // goes back to the first, in the same undo step.
+    virtual uint32_t ulGetDependentCount(const ParamRef& cRef, uint32_t ulSelected);
+    // The panel's own text for a level it shows as a word (a threshold whose top position switches
+    // the processing off): true with the text. The base shows every level as its number.
+    virtual bool bGetLevelText(const ParamRef& cRef, int32_t lValue, std::string& strText);
 
     // ---- Non-virtual operations
     // The panel background: a vertical grey, petrol, grey gradient over the whole view height,

@@ -2,7 +2,6 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
-#include "core/DeviceTypeTable.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/PointerWord.h"
 #include "graphics/DrawPrimitives.h"
@@ -228,9 +227,8 @@ void CButtonControl::vOnClick(std::vector<CXPRect>& vecDirty, bool bSecond)
     {
         if (cRef.ulDeviceId == PARAMREF_SYSTEM_GROUP)
             bPanelCommand = g_pCore->pcGetSystemGroup(cRef.ulChIdx) && m_pcPanel->bIsOwnUndoCommand(cRef);
-        else if (CDevice* pcDevice = g_pCore->pcGetDevice(cRef.ulDeviceId))
-            bPanelCommand =
-                pcDevice->ulGetDeviceFamily() == DEVICE_FAMILY_RZ8 && m_pcPanel->bIsOwnUndoCommand(cRef);
+        else if (g_pCore->pcGetDevice(cRef.ulDeviceId))
+            bPanelCommand = m_pcPanel->bIsOwnUndoCommand(cRef);
     }
     if (bPanelCommand)
     {

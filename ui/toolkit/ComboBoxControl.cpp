@@ -1,8 +1,5 @@
 #include "ui/toolkit/ComboBoxControl.h"
 
-#include "core/Core.h"
-#include "core/Device.h"
-#include "core/DeviceTypeTable.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "ui/toolkit/BaseControlPanel.h"
@@ -11,9 +8,6 @@
 
 namespace
 {
-// The RZ8 family's source selector: object 17, method 1 the source type, method 0 the source index
-// within that type.
-constexpr int32_t SOURCE_OBJECT = 17;
 // An enumerated value of all bits set selects nothing.
 constexpr uint32_t NO_CHOICE = 0xFFFFFFFF;
 
@@ -28,27 +22,6 @@ void vStrokeOutline(IGraphicsContext& cContext, const CXPRect& r)
                                   static_cast<double>(r.bottom - r.top)});
 }
 
-// The number of sources of a source type on the device; 0 for a type outside 1-6.
-uint32_t ulSourceCount(CDevice* pcDevice, uint32_t ulType)
-{
-    switch (ulType)
-    {
-    case 1:
-        return pcDevice->ulGetNumAnalogueInputs();
-    case 2:
-        return pcDevice->ulGetNumAESInputs();
-    case 3:
-        return pcDevice->ulGetNumDanteInputs();
-    case 4:
-        return pcDevice->ulGetNumFailoverSources();
-    case 5:
-        return pcDevice->ulGetNumInputs();
-    case 6:
-        return pcDevice->ulGetNumOutputs();
-    default:
-        return 0;
-    }
-}
 } // namespace
 
 CComboBoxControl::CComboBoxControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
@@ -308,24 +281,21 @@ void CComboBoxControl::vSelectItem(std::vector<CXPRect>& vecDirty)
     const bool bValid = m_nHighlighted >= 0 && m_nHighlighted < nCount &&
                         m_nHighlighted < static_cast<int32_t>(m_vecValues.size());
 
-    CDevice* pcDevice = g_pCore ? g_pCore->pcGetDevice(m_cParamRef.ulDeviceId) : nullptr;
-    if (pcDevice && pcDevice->ulGetDeviceFamily() == DEVICE_FAMILY_RZ8 &&
-        m_cParamRef.ulObj == SOURCE_OBJECT && m_cParamRef.ulMthd == 1)
+    ParamRef cIndexRef{};
+    if (m_pcPanel && m_pcPanel->bGetDependentSelection(m_cParamRef, cIndexRef))
     {
         if (!bValid)
             return;
-        // A new source type may leave the source index past that type's sources: it goes back to
-        // the first source, in the same undo step.
-        const ParamRef cIndexRef{
-            m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, SOURCE_OBJECT, 0, m_cParamRef.ulExData1, 0};
+        // A new selection (a source type) may leave the value that depends on it (the source index)
+        // past what it now offers: that goes back to the first, in the same undo step.
         const uint32_t ulOldIndex = cReadValue(cIndexRef).ulValue;
         if (bUndo)
             vRecordUndoStep({m_cParamRef, cIndexRef});
         vExecute(cMakeValue(m_cParamRef, PVT_INTEGER, m_vecValues[static_cast<size_t>(m_nHighlighted)]),
                  vecDirty);
-        const uint32_t ulType = cReadValue(m_cParamRef).ulValue;
-        const uint32_t ulSources = ulSourceCount(pcDevice, ulType);
-        if (ulSources == 0 || ulOldIndex >= ulSources)
+        const uint32_t ulSelected = cReadValue(m_cParamRef).ulValue;
+        const uint32_t ulCount = m_pcPanel->ulGetDependentCount(m_cParamRef, ulSelected);
+        if (ulCount == 0 || ulOldIndex >= ulCount)
             vExecute(cMakeValue(cIndexRef, PVT_INTEGER, 0), vecDirty);
         return;
     }

@@ -2,7 +2,6 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
-#include "core/DeviceTypeTable.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
@@ -79,12 +78,11 @@ void CEQAddBandButtonControl::vRecordPanelUndo()
 {
     if ((m_ulStyle & STYLE_NO_UNDO) || !g_pCore || !m_pcPanel)
         return;
-    bool bPanelStep = false;
-    if (m_cParamRef.ulDeviceId == PARAMREF_SYSTEM_GROUP)
-        bPanelStep = g_pCore->pcGetSystemGroup(m_cParamRef.ulChIdx) != nullptr;
-    else if (CDevice* pcDevice = g_pCore->pcGetDevice(m_cParamRef.ulDeviceId))
-        bPanelStep = pcDevice->ulGetDeviceFamily() == DEVICE_FAMILY_RZ8;
-    if (!bPanelStep)
+    // The step is the panel's own where it has one (a panel without one answers null).
+    const bool bKnown = m_cParamRef.ulDeviceId == PARAMREF_SYSTEM_GROUP
+                            ? g_pCore->pcGetSystemGroup(m_cParamRef.ulChIdx) != nullptr
+                            : g_pCore->pcGetDevice(m_cParamRef.ulDeviceId) != nullptr;
+    if (!bKnown)
         return;
     if (CUndoRedoObject* pcStep = m_pcPanel->pcCreateUndoObject(m_cParamRef))
         vAddUndoRedoObject(pcStep);

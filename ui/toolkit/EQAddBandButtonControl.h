@@ -1,7 +1,7 @@
 #pragma once
 // An ordinary button (caption, images or colour) whose pop-up row of filter-type icons adds a
 // band of the chosen type through one command. The undo step, when there is one, is the parent
-// panel's own (system group and RZ8 panels).
+// panel's own (pcCreateUndoObject: the system group panel's, a family panel's).
 
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/FilterTypeItem.h"

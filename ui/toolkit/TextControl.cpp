@@ -2,7 +2,6 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
-#include "core/DeviceTypeTable.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/PointerWord.h"
 #include "graphics/DrawPrimitives.h"
@@ -265,13 +264,9 @@ CXPString CTextControl::strFormatValue()
         }
         if (m_ulStyle & STYLE_UNIT)
             s += " dB";
-        // The RZ8 compressor threshold's top position switches it off.
-        if (m_cParamRef.ulObj == 5 && m_cParamRef.ulMthd == 0 && v.lValue >= 2200 && g_pCore)
-        {
-            CDevice* pcDevice = g_pCore->pcGetDevice(m_cParamRef.ulDeviceId);
-            if (pcDevice && pcDevice->ulGetDeviceFamily() == DEVICE_FAMILY_RZ8)
-                s = "Off";
-        }
+        // Some levels the panel shows as a word (a threshold's top position switches it off).
+        if (m_pcPanel)
+            m_pcPanel->bGetLevelText(m_cParamRef, v.lValue, s);
         break;
     }
     case PVT_FREQUENCY:

@@ -199,12 +199,58 @@ public:
         m_vecMouseTypes.push_back(0);
         CBaseControlPanel::vCancelMouse(dirty);
     }
-    bool bIsOwnUndoCommand(const ParamRef& r) override { return m_bOwnUndo && r.ulChIdx == -1; }
-    CUndoRedoObject* pcCreateUndoObject(const ParamRef&) override
+    // The hooks a family's panel answers for its own device (m_lOwnDevice, the family-8 device the
+    // tests add), as the RZ8 panel does: view commands with a step of its own, the source kind that
+    // resets its source index, the compressor threshold's top position shown as "Off". Another
+    // device's references are not the panel's.
+    bool bIsOwnUndoCommand(const ParamRef& r) override
     {
-        ++m_nOwnUndoSteps;
+        return m_bOwnUndo && r.ulChIdx == -1 && r.ulDeviceId == m_lOwnDevice;
+    }
+    CUndoRedoObject* pcCreateUndoObject(const ParamRef& r) override
+    {
+        if (r.ulDeviceId < 0 || r.ulDeviceId == m_lOwnDevice)
+            ++m_nOwnUndoSteps;
         return nullptr;
     }
+    bool bGetDependentSelection(const ParamRef& r, ParamRef& cDependent) override
+    {
+        if (r.ulDeviceId != m_lOwnDevice || r.ulObj != 17 || r.ulMthd != 1 || !pcOwnDevice())
+            return false;
+        cDependent = ParamRef{r.ulDeviceId, r.ulChIdx, 17, 0, r.ulExData1, 0};
+        return true;
+    }
+    uint32_t ulGetDependentCount(const ParamRef&, uint32_t ulKind) override
+    {
+        CDevice* d = pcOwnDevice();
+        if (!d)
+            return 0;
+        switch (ulKind)
+        {
+        case 1:
+            return d->ulGetNumAnalogueInputs();
+        case 2:
+            return d->ulGetNumAESInputs();
+        case 3:
+            return d->ulGetNumDanteInputs();
+        case 4:
+            return d->ulGetNumFailoverSources();
+        case 5:
+            return d->ulGetNumInputs();
+        case 6:
+            return d->ulGetNumOutputs();
+        default:
+            return 0;
+        }
+    }
+    bool bGetLevelText(const ParamRef& r, int32_t lValue, std::string& strText) override
+    {
+        if (r.ulDeviceId != m_lOwnDevice || r.ulObj != 5 || r.ulMthd != 0 || lValue < 2200 || !pcOwnDevice())
+            return false;
+        strText = "Off";
+        return true;
+    }
+    CDevice* pcOwnDevice() const { return m_pcCore ? m_pcCore->pcGetDevice(m_lOwnDevice) : nullptr; }
 
     template <class T> T* pcAdd(T* p, bool bTab = false)
     {
@@ -216,6 +262,7 @@ public:
 
     bool m_bBackground = false;
     bool m_bOwnUndo = false;
+    int32_t m_lOwnDevice = 8;
     std::function<void()> m_fnOnPress; // run after a left press was handled
     int m_nOwnUndoSteps = 0;
     std::vector<int32_t> m_vecKeys;

@@ -6,6 +6,7 @@
 // output rows on the output view (their knobs and boxes on the mixer view too). The source
 // drop-downs are refilled by the device whenever a kind or the names change (vFillSourceCombo).
 
+#include "core/Core.h"
 #include "devices/rz8/RZ8Device.h"
 #include "graphics/DrawPrimitives.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -239,4 +240,39 @@ void CRZ8ControlPanel::vShowOutputSources(bool bShow)
                 if (pc)
                     pc->vSetVisible(bEdited);
         }
+}
+
+// A kind drop-down's choice may leave its source drop-down past the sources of the new kind: the
+// combo box sets the source back to the first, in the same undo step.
+bool CRZ8ControlPanel::bGetDependentSelection(const ParamRef& cRef, ParamRef& cDependent)
+{
+    if (cRef.ulObj != 17 || cRef.ulMthd != 1 || !m_pcCore || !m_pcCore->pcGetDevice(cRef.ulDeviceId))
+        return false;
+    cDependent = ParamRef{cRef.ulDeviceId, cRef.ulChIdx, 17, 0, cRef.ulExData1, 0};
+    return true;
+}
+
+uint32_t CRZ8ControlPanel::ulGetDependentCount(const ParamRef& cRef, uint32_t ulKind)
+{
+    CDevice* pcDevice = m_pcCore ? m_pcCore->pcGetDevice(cRef.ulDeviceId) : nullptr;
+    if (!pcDevice)
+        return 0;
+    // The sources of a kind; none for a kind outside 1-6.
+    switch (ulKind)
+    {
+    case 1:
+        return pcDevice->ulGetNumAnalogueInputs();
+    case 2:
+        return pcDevice->ulGetNumAESInputs();
+    case 3:
+        return pcDevice->ulGetNumDanteInputs();
+    case 4:
+        return pcDevice->ulGetNumFailoverSources();
+    case 5:
+        return pcDevice->ulGetNumInputs();
+    case 6:
+        return pcDevice->ulGetNumOutputs();
+    default:
+        return 0;
+    }
 }
