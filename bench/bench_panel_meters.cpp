@@ -64,7 +64,7 @@ double dMetersProcessCpu()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The application as it runs, with both families registered, in a private data folder.
+// The application as it runs, in a private data folder.
 struct CMetersEnv
 {
     CMetersEnv()
@@ -75,17 +75,9 @@ struct CMetersEnv
         qputenv("XDG_CONFIG_HOME", QDir(m_cHome.path()).filePath("config").toUtf8());
         pcSetPlatformServices(&m_cServices);
         pcSetCoreObjectFactory(&m_cObjects);
-        vRegisterK37PanelFamily();
-        vRegisterRZ8PanelFamily();
-        vRegisterK37Family();
-        vRegisterRZ8Family();
     }
     ~CMetersEnv()
     {
-        vUnregisterRZ8Family();
-        vUnregisterDeviceFamily(DEVICE_FAMILY_K37);
-        vUnregisterRZ8PanelFamily();
-        vUnregisterK37PanelFamily();
         pcSetCoreObjectFactory(nullptr);
         pcSetPlatformServices(nullptr);
     }
@@ -93,6 +85,26 @@ struct CMetersEnv
     QTemporaryDir m_cHome;
     CQtPlatformServices m_cServices;
     CModelObjectFactory m_cObjects;
+};
+
+// Both families registered as the application registers them, for one benchmark run (taken back
+// while everything they touch is still there, not when the process ends).
+struct CMetersFamilies
+{
+    CMetersFamilies()
+    {
+        vRegisterK37PanelFamily();
+        vRegisterRZ8PanelFamily();
+        vRegisterK37Family();
+        vRegisterRZ8Family();
+    }
+    ~CMetersFamilies()
+    {
+        vUnregisterRZ8Family();
+        vUnregisterDeviceFamily(DEVICE_FAMILY_K37);
+        vUnregisterRZ8PanelFamily();
+        vUnregisterK37PanelFamily();
+    }
 };
 
 CMetersEnv& cMetersEnv()
@@ -169,6 +181,7 @@ CStatusReport cRZ8Report()
 void BM_LivePanelMeters(benchmark::State& state)
 {
     CMetersEnv& env = cMetersEnv();
+    const CMetersFamilies cFamilies;
     const bool bRZ8 = state.range(0) == 1;
     const int32_t nView = static_cast<int32_t>(state.range(1));
     auto pcApp = std::make_unique<AppDelegate>(&env.m_cServices);
