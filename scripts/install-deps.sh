@@ -9,7 +9,7 @@ PKGS=(
   libboost-date-time1.81-dev libboost-json1.81-dev
   qt6-base-dev qt6-svg-dev libgl-dev fonts-oxygen
   libssl-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-  iproute2 util-linux
+  iproute2 util-linux python3
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -8,7 +8,9 @@
 #   format  clang-format check of the tracked .cpp and .h files (changes nothing), and the check that
 #           keeps family names out of the shared code (scripts/check-family-names.sh)
 #   build   the whole tree with AddressSanitizer and UndefinedBehaviorSanitizer, clang, with the
-#           benchmarks and the fuzz targets (build/test)
+#           benchmarks and the fuzz targets (build/test); then the batched files that changed since
+#           main (or, on main, in its last commit) each compiled alone (clang -fsyntax-only,
+#           scripts/check-includes.py), so that the tree keeps building with the unity batches off
 #   unit    the engine's unit tests in build/test (builds only their programs)
 #   gui     the interface tests in build/test, offscreen (builds only their programs)
 #   net     the network tests in build/test, in private network namespaces (needs root)
@@ -63,7 +65,10 @@ phase_format() {
   return $status
 }
 phase_build() {
-  configure_test && cmake --build build/test -j "$JOBS"
+  configure_test && cmake --build build/test -j "$JOBS" || return 1
+  local start=$SECONDS
+  python3 scripts/check-includes.py build/test --jobs "$JOBS" || return 1
+  echo "files compiled alone in $((SECONDS - start)) s"
 }
 # A label's programs only, so that one phase alone stays short.
 run_label() {

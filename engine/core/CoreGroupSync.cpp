@@ -5,6 +5,7 @@
 #include "core/Core.h"
 
 #include "core/CoreObjectFactory.h"
+#include "core/Device.h"
 
 #include <algorithm>
 #include <string>
