@@ -1,0 +1,162 @@
+#pragma once
+// A family's address space described once: rows of (channel kinds, object range, method range) with
+// what a parameter there is (where its value lives, its kind, its range check, whether link groups
+// copy it, whether an object's lock holds it, whether it asks the user, whether peers share it,
+// whether it marks the active preset modified, how its message is built), and the family's hooks
+// for what no row can hold. The command router (CParameterRouter) answers the core's command and
+// query interface from it, so that a reference is decoded in one place instead of a switch in each
+// operation.
+//
+// A family builds its table once (a function-local static) and every device of the family shares
+// it: the accessors and hooks get the device they serve. Rows are searched in the order they were
+// added and the first that holds a reference answers, so a row for a few methods goes before the row
+// for the rest of its object. A reference no row holds is no parameter: nothing is read, changed,
+// asked or shared.
+
+#include "core/ExecuteFlags.h"
+#include "core/ParamValue.h"
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCommsMessage;
+class CDevice;
+class CProcObj;
+
+class CParameterTable
+{
+public:
+    // What a channel number names. The family's hook (fnChannelKind) says which kind each of its
+    // channel numbers is; a row names the kinds it serves as a mask (ulKindBit). Kinds from
+    // KIND_FAMILY on are the family's own.
+    enum EChannelKind : int32_t
+    {
+        KIND_NONE = -1, // no such channel: no row holds it
+        KIND_DEVICE = 0,
+        KIND_INPUT = 1,
+        KIND_OUTPUT = 2,
+        KIND_MODULE = 3,
+        KIND_LINK_GROUP = 4,
+        KIND_SYSTEM_GROUP = 5,
+        KIND_FAMILY = 8,
+        KIND_LAST = 31,
+    };
+    static constexpr uint32_t ulKindBit(int32_t lKind)
+    {
+        return lKind >= 0 && lKind <= KIND_LAST ? 1u << lKind : 0u;
+    }
+    static constexpr uint32_t KINDS_CHANNEL = (1u << KIND_INPUT) | (1u << KIND_OUTPUT);
+
+    // Row flags.
+    enum ERowFlag : uint32_t
+    {
+        LINKABLE = 1u << 0,          // link groups copy the change (CDevice::bIsLinkableParam)
+        LOCKABLE = 1u << 1,          // the object's own lock (a locked preset's flags) answers
+                                     // CDevice::bIsParameterLocked
+        ASKS_USER = 1u << 2,         // opens a window first (CDevice::bAsksUser)
+        SHARED_WITH_PEERS = 1u << 3, // peer copies of the program get the change
+        MARKS_PRESET = 1u << 4,      // a change marks the active preset modified
+        LINKED_CHANNELS = 1u << 5,   // repeated on the channels linked with its channel (fnLinkedChannels)
+        NOT_SENT = 1u << 6,          // applied to the model only, never sent, no tail (meters)
+        UNLISTED = 1u << 7,          // a catch-all for references the family does not know: each use
+                                     // is reported (fnUnlisted)
+    };
+
+    // An inclusive range of object or method numbers.
+    struct Range
+    {
+        int32_t lFirst = INT32_MIN;
+        int32_t lLast = INT32_MAX;
+        constexpr bool bHolds(int32_t l) const { return l >= lFirst && l <= lLast; }
+    };
+    static constexpr Range ANY{INT32_MIN, INT32_MAX};
+    static constexpr Range ONE(int32_t l) { return Range{l, l}; }
+
+    struct Row
+    {
+        const char* pszName = ""; // for diagnostics and the tests' failing rows
+        uint32_t ulKinds = 0;     // mask of ulKindBit
+        Range cObject;
+        Range cMethod;
+        // The kind of value the row holds (PVT_*); PVT_EMPTY: whatever its object answers.
+        int32_t lValueKind = PVT_EMPTY;
+        uint32_t ulFlags = 0;
+        // The family's lock options that refuse a change made here (to be sent) while the lock is
+        // in force; 0: no lock option holds it.
+        uint32_t ulLockOptions = 0;
+
+        // Accessor: the processing object the reference names, or null (nothing there).
+        std::function<CProcObj*(CDevice&, const ParamRef&)> fnObject;
+        // A value no object holds (the device's own state); answers instead of the object.
+        std::function<CParamValue(CDevice&, const ParamRef&)> fnGet;
+        // A change no object takes (a channel function): applies it, true when anything changed.
+        std::function<bool(CDevice&, const CParamValue&, CExecuteFlags)> fnApply;
+        // Range check: the value (its reference naming the channel it is tried on) leaves the object
+        // in range. Asked only while the object itself is in range: an object out of range takes any
+        // change, so that it can be mended. Unset: every value is taken.
+        std::function<bool(CDevice&, const CParamValue&)> fnInRange;
+        // Message builder: the message carrying the change to the unit, once it is applied; unset:
+        // the object's own (CProcObj::pcSetParameter). A LINKED_CHANNELS row always sends the
+        // object's own, and has no rule before applying.
+        std::function<std::unique_ptr<CCommsMessage>(CDevice&, const CParamValue&, CProcObj&)> fnBuildMessage;
+        // Rules of the family no column holds, around the change of the named channel: before it is
+        // applied (false: the change is dropped), after it is applied and before its message is
+        // queued, and after the message is queued.
+        std::function<bool(CDevice&, const CParamValue&, CExecuteFlags)> fnBeforeApply;
+        std::function<void(CDevice&, const CParamValue&, CExecuteFlags)> fnAfterApply;
+        std::function<void(CDevice&, const CParamValue&, CExecuteFlags)> fnAfterQueue;
+
+        bool bHas(uint32_t ulFlag) const { return (ulFlags & ulFlag) != 0; }
+        bool bHolds(int32_t lKind, const ParamRef& cRef) const
+        {
+            return (ulKinds & ulKindBit(lKind)) != 0 && cObject.bHolds(cRef.ulObj) &&
+                   cMethod.bHolds(cRef.ulMthd);
+        }
+    };
+
+    // The family's answers that are not a row's.
+    struct Hooks
+    {
+        // The kind of a channel number of the device (KIND_NONE: no such channel).
+        std::function<int32_t(const CDevice&, int32_t lChannel)> fnChannelKind;
+        // The channels that take a change of channel ulChannel with it, ascending, itself included.
+        std::function<std::vector<uint32_t>(CDevice&, uint32_t ulChannel)> fnLinkedChannels;
+        // The lock options in force on the device (0 while it is not locked).
+        std::function<uint32_t(const CDevice&)> fnLockOptionsInForce;
+        // A change made here (to be sent) to the named channel was refused; the user is told.
+        std::function<void(CDevice&, const CParamValue&, const char* pszReason)> fnRefused;
+        // A value out of range was refused (whoever made it), said on standard output.
+        std::function<void(CDevice&, const CParamValue& cTried)> fnOutOfRange;
+        // The controls showing a value follow it (a linked channel's copy).
+        std::function<void(CDevice&, const CParamValue&)> fnUpdatePanels;
+        // Queues a change's message to the unit (only for changes to be sent).
+        std::function<void(CDevice&, std::unique_ptr<CCommsMessage>, CExecuteFlags)> fnQueue;
+        // A change of a MARKS_PRESET row was applied.
+        std::function<void(CDevice&)> fnMarkPresetModified;
+        // A reference an UNLISTED row answered.
+        std::function<void(const ParamRef&)> fnUnlisted;
+    };
+
+    CParameterTable() = default;
+    explicit CParameterTable(Hooks cHooks) : m_cHooks(std::move(cHooks)) {}
+
+    // Appends a row (searched after every row added before it).
+    void vAdd(Row cRow);
+    // The first row that holds the reference on a channel of that kind, or null.
+    const Row* pcFind(int32_t lKind, const ParamRef& cRef) const;
+    size_t nRows() const { return m_vecRows.size(); }
+    const Row& cRow(size_t n) const { return m_vecRows[n]; }
+    const Hooks& cHooks() const { return m_cHooks; }
+
+    // Rows that can never answer: one row before them holds every reference they hold. Names them,
+    // for a family's test of its own table.
+    std::vector<std::string> vecShadowedRows() const;
+
+private:
+    Hooks m_cHooks;
+    std::vector<Row> m_vecRows;
+};
