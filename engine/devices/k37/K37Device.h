@@ -23,6 +23,7 @@
 
 #include "core/DSPDevice.h"
 #include "devices/common/AskingWindows.h"
+#include "devices/common/ParameterRouter.h"
 #include "devices/common/PresetImages.h"
 #include "devices/common/RefusedChangeNotice.h"
 #include "devices/common/SettingsSync.h"
@@ -100,6 +101,8 @@ public:
     bool bIsParameterLocked(const ParamRef& cRef) override;
     bool bIsParameterSharedWithPeers(const CParamValue& cValue) override;
     void vApplyPeerParameter(const CParamValue& cValue) override;
+    // No K37 parameter is copied through link groups.
+    bool bIsLinkableParam(const ParamRef& cRef) override;
     // Queues the device information, the current memory record and every channel's read-back.
     void vRequestAllSettings() override;
     // vGoOffline: device tile and meters.
@@ -268,6 +271,9 @@ public:
                                 uint32_t ulRecallFlags);
 
     // ---- Parameter access (K37DeviceParams.cpp) -------------------------------------------------------
+    // The family's address space: channel changes, parameter reads, the commands that ask, locks and
+    // what peers share, as rows of the base's parameter table.
+    static const CParameterTable& cParameterTable();
     // The filter of a channel: bands 0-5 of an input and 6 its high-pass; bands 0-7 of an output,
     // 8 its high-pass and 9 its low-pass; null for anything else.
     CFilterObj* pcGetChannelObject(uint32_t ulChannel, uint32_t ulBand);
@@ -294,7 +300,8 @@ public:
     void vSetPresetRecallFlag(uint32_t ulPreset, uint32_t ulFlag, bool bValue);
     // Queues method 122 (channel names and routing mode), then 127 (link masks).
     void vSendChannelNamesAndLinks();
-    // Hands the gains table to the wall remotes.
+    // Hands the gains table to the wall remotes: the table handed last time, its rows written again
+    // where the gains differ from it now.
     void vNotifyRemoteGains();
     // The gains table of method 136 (REMOTE_GAINS_SIZE bytes): model, MAC, 44, the 12 channel
     // gains and the 32 matrix gains output by output.
@@ -334,20 +341,14 @@ private:
     // Stores preset n; bRestoreBypassedBands gives the stored copy back the bands that the EQ
     // bypass turned off.
     void vStorePresetAs(uint32_t ulPreset, bool bRestoreBypassedBands);
-    void vExecuteChannelCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck);
     void vRecallSelectedPreset(bool bSend);
     void vRenamePreset(const CParamValue& cValue, bool bSend);
     void vLockOrUnlock();
     void vToggleEQBypass(uint32_t ulChannel, bool bSend);
     void vCoupleLimiterAttack(uint32_t ulOutput, bool bSend);
-    // A change refused by the lock options (tested only for changes to be sent).
-    bool bIsChangeRefused(const ParamRef& cRef, uint32_t ulChannel, bool bSend) const;
-    // The value would take the object cRef names out of its range (said on standard output).
-    bool bIsOutOfRange(const CParamValue& cValue, const ParamRef& cRef);
-    // Either refusal above for the change cValue makes on channel ulChannel (cRef names it there);
-    // a change of the channel the user named that was to be sent is told to the user.
-    bool bIsChangeRefusedOrOutOfRange(const CParamValue& cValue, const ParamRef& cRef, uint32_t ulChannel,
-                                      bool bSend);
+    // A hand-made matrix change leaves the crossover routing modes (not while the routing wizard
+    // runs or a read-back applies matrix gains).
+    void vLeaveCrossoverRouting(bool bSend);
     // Queues a channel message when sending and online; frees it otherwise.
     void vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend, bool bNoRepeatCheck);
     // Redraws the whole panel now (1012).
@@ -356,6 +357,12 @@ private:
     void vUpdatePanels(const CParamValue& cValue);
     // Core service of the wall remotes.
     void vHandRemoteGainsToCore(const uint8_t* pchTable, uint32_t ulLength);
+
+    // This device's router over the family's address space (cParameterTable).
+    CParameterRouter m_cParams{cParameterTable(), *this};
+    // The gains table last handed to the wall remotes (REMOTE_GAINS_SIZE bytes), kept so that a
+    // level step writes its own row only; empty until first built.
+    std::vector<uint8_t> m_vecRemoteGains;
 
 public:
     // ---- Members, in order ---------------------------------------------------------------------------

@@ -12,11 +12,9 @@
 
 #include "core/Core.h"
 #include "devices/common/AskingCommandLock.h"
-#include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/PINGate.h"
 #include "devices/k37/K37Panel.h"
-#include "devices/k37/K37ReportCheck.h"
 #include "devices/k37/K37UIServices.h"
 #include "foundation/PlatformServices.h"
 
@@ -41,22 +39,6 @@ constexpr int32_t K37_SET_LOCK_OPTIONS = 133;
 // Channel functions of object -1.
 constexpr int32_t CHANNEL_EQ_BYPASS = 33;
 constexpr int32_t CHANNEL_EQ_RESET = 34;
-
-// Lock-option pairs (edit and view bit) refusing a change.
-constexpr uint32_t OPT_INPUT_GAINS = 0x3u << 0;
-constexpr uint32_t OPT_INPUT_EQ = 0x3u << 2;
-constexpr uint32_t OPT_INPUT_DEQ = 0x3u << 4;
-constexpr uint32_t OPT_INPUT_DELAY = 0x3u << 6;
-constexpr uint32_t OPT_INPUT_COMP = 0x3u << 8;
-constexpr uint32_t OPT_MATRIX = 0x3u << 10;
-constexpr uint32_t OPT_OUTPUT_GAINS = 0x3u << 12;
-constexpr uint32_t OPT_OUTPUT_EQ = 0x3u << 14;
-constexpr uint32_t OPT_OUTPUT_DEQ = 0x3u << 16;
-constexpr uint32_t OPT_OUTPUT_DELAY = 0x3u << 18;
-constexpr uint32_t OPT_OUTPUT_LIMITERS = 0x3u << 20;
-constexpr uint32_t OPT_INPUT_PHASE = 1u << 22;
-constexpr uint32_t OPT_OUTPUT_PHASE = 1u << 23;
-constexpr uint32_t OPT_OUTPUT_MUTES = 0x3u << 24;
 
 const char* const TEXT_OVERWRITE_PRESET = "This will overwrite the currently stored preset. Continue?";
 const char* const TEXT_DELETE_PRESET =
@@ -104,80 +86,24 @@ bool bConfirm(const char* pszText)
     return CAskingWindows::bShowMessageBox(CXPString(pszText), 1);
 }
 
-// Lock-option bits that refuse a change of the object and method on a channel of that side.
-uint32_t ulRefusingOptions(int32_t lObject, int32_t lMethod, bool bInput)
-{
-    switch (lObject)
-    {
-    case K37_OBJ_CHANNEL:
-        return (lMethod == CHANNEL_EQ_BYPASS || lMethod == CHANNEL_EQ_RESET)
-                   ? (bInput ? OPT_INPUT_EQ : OPT_OUTPUT_EQ)
-                   : 0;
-    case K37_OBJ_GAIN:
-        if (lMethod == CGainObj::GAIN)
-            return bInput ? OPT_INPUT_GAINS : OPT_OUTPUT_GAINS;
-        if (lMethod == CGainObj::FLAG_BIT0)
-            return bInput ? OPT_INPUT_GAINS : OPT_OUTPUT_MUTES;
-        if (lMethod == CGainObj::FLAG_BIT1)
-            return bInput ? OPT_INPUT_PHASE : OPT_OUTPUT_PHASE;
-        return 0;
-    case K37_OBJ_MATRIX:
-        return bInput ? 0 : OPT_MATRIX;
-    case K37_OBJ_DELAY:
-        return bInput ? OPT_INPUT_DELAY : OPT_OUTPUT_DELAY;
-    case K37_OBJ_FILTER:
-        return bInput ? OPT_INPUT_EQ : OPT_OUTPUT_EQ;
-    case K37_OBJ_LIMITER:
-        return bInput ? 0 : OPT_OUTPUT_LIMITERS;
-    case K37_OBJ_COMPRESSOR:
-        return bInput ? OPT_INPUT_COMP : 0;
-    case K37_OBJ_DYN_EQ:
-        return bInput ? OPT_INPUT_DEQ : OPT_OUTPUT_DEQ;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 // ---- Entry --------------------------------------------------------------------------------------
 
 uint32_t CK37Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
 {
-    const bool bSend = cFlags.bSend;
-    const bool bNoRepeatCheck = cFlags.bNoRepeatCheck;
-    const int32_t lChannel = cValue.m_cParamRef.ulChIdx;
     if (bAsksUser(cValue.m_cParamRef))
         vExecuteAskingCommand(cValue);
-    else if (lChannel == -1)
-        vExecuteDeviceCommand(cValue, bSend);
-    else if (lChannel >= 0 && static_cast<uint32_t>(lChannel) < K37_NUM_CHANNELS)
-        vExecuteChannelCommand(cValue, bSend, bNoRepeatCheck);
+    else if (cValue.m_cParamRef.ulChIdx == -1)
+        vExecuteDeviceCommand(cValue, cFlags.bSend);
+    else
+        m_cParams.bExecute(cValue, cFlags); // the parameter table's rows (K37DeviceParams.cpp)
     return 0;
 }
 
 bool CK37Device::bAsksUser(const ParamRef& cRef) const
 {
-    if (cRef.ulChIdx != -1)
-        return false;
-    switch (cRef.ulMthd)
-    {
-    case 10: // firmware window
-    case 12: // overwrite the stored preset?
-    case 14: // delete the preset?
-    case 19: // change the sample rate?
-    case 21: // routing wizard
-    case 23: // preset file panel
-    case 24:
-    case 25: // reset the current settings?
-    case 27: // library file panels
-    case 28:
-    case 31: // PIN dialogs
-    case 34: // reset the PEQ?
-        return true;
-    default:
-        return false;
-    }
+    return m_cParams.bAsksUser(cRef);
 }
 
 // ---- Small services -----------------------------------------------------------------------------
@@ -197,14 +123,6 @@ void CK37Device::vUpdatePanels(const CParamValue& cValue)
         std::vector<CXPRect> vecRects;
         pcCore->vUpdatePanelsForParameter(cValue, vecRects, nullptr);
     }
-}
-
-bool CK37Device::bIsChangeRefused(const ParamRef& cRef, uint32_t ulChannel, bool bSend) const
-{
-    if (!bSend || !bIsLockInForce())
-        return false;
-    return (m_sDeviceInfo.m_ulLockOptions &
-            ulRefusingOptions(cRef.ulObj, cRef.ulMthd, bIsK37Input(ulChannel))) != 0;
 }
 
 void CK37Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend,
@@ -613,141 +531,19 @@ void CK37Device::vLockOrUnlock()
 
 // ---- Channel commands ---------------------------------------------------------------------------
 
-void CK37Device::vExecuteChannelCommand(const CParamValue& cValue, bool bSend, bool bNoRepeatCheck)
+void CK37Device::vLeaveCrossoverRouting(bool bSend)
 {
-    const ParamRef& r = cValue.m_cParamRef;
-    const uint32_t c = static_cast<uint32_t>(r.ulChIdx);
-    const bool bInput = bIsK37Input(c);
-
-    // The channels linked with c on its side, ascending; c itself always.
-    const std::vector<uint32_t> vecLinked = CLinkedChannelFanOut::vecLinkedChannels(
-        c, bInput ? 0 : K37_NUM_INPUTS, bInput ? K37_NUM_INPUTS : K37_NUM_CHANNELS,
-        [this](uint32_t a, uint32_t b) { return bIsChannelLinked(a, b); });
-
-    std::unique_ptr<CCommsMessage> pcKept;
-    bool bChanged = false;
-    bool bGainChanged = false; // the remote gains table is handed on
-
-    switch (r.ulObj)
-    {
-    case K37_OBJ_CHANNEL:
-        if (bIsChangeRefused(r, c, bSend))
-        {
-            m_cRefusedChanges.vAdd(*this, cValue, "the parameter is locked");
-            return;
-        }
-        if (r.ulMthd == CHANNEL_EQ_BYPASS)
-            vToggleEQBypass(c, bSend);
-        else if (r.ulMthd == CHANNEL_EQ_RESET)
-            vResetLinkedEQ(c);
-        else
-            return;
-        bChanged = true;
-        break;
-
-    case K37_OBJ_GAIN:
-    case K37_OBJ_DELAY:
-    case K37_OBJ_FILTER:
-    case K37_OBJ_LIMITER:
-    case K37_OBJ_COMPRESSOR:
-    case K37_OBJ_DYN_EQ:
-    {
-        // A limiter on an input, a compressor on an output or a band out of range: nothing there.
-        CLinkedChannelFanOut::Hooks cHooks;
-        cHooks.fnIsRefused = [this, bSend, &cValue](const ParamRef& cRef, uint32_t k)
-        { return bIsChangeRefusedOrOutOfRange(cValue, cRef, k, bSend); };
-        cHooks.fnResolve = [this](const ParamRef& cRef) { return pcResolveObject(cRef); };
-        cHooks.fnUpdatePanels = [this](const CParamValue& v) { vUpdatePanels(v); };
-        bChanged = CLinkedChannelFanOut::bApply(cValue, bSend, vecLinked, cHooks, pcKept);
-        if (!bChanged)
-            return;
-        bGainChanged = r.ulObj == K37_OBJ_GAIN && r.ulMthd == CGainObj::GAIN && bSend;
-
-        // The limiter attack follows the output's crossover high-pass.
-        const bool bHighPassChange = r.ulObj == K37_OBJ_FILTER && !bInput &&
-                                     static_cast<uint32_t>(r.ulExData1) == K37_OUTPUT_PEQ_BANDS &&
-                                     (r.ulMthd == CFilterObj::FREQUENCY || r.ulMthd == CFilterObj::BYPASS);
-        const bool bLimiterAutomatic =
-            r.ulObj == K37_OBJ_LIMITER && r.ulMthd == CLimiterObj::AUTOMATIC && cValue.ulValue == 1;
-        if (bHighPassChange || bLimiterAutomatic)
-            vCoupleLimiterAttack(c, bHighPassChange && bSend);
-        break;
-    }
-
-    case K37_OBJ_MATRIX:
-    {
-        CProcObj* pcObject = pcResolveObject(r);
-        if (!pcObject || bIsChangeRefusedOrOutOfRange(cValue, r, c, bSend))
-            return;
-        // A hand-made matrix change leaves the crossover routing modes.
-        if (m_sCurrentMemoryInfo.ucRoutingMode >= 2 && !m_bKeepRoutingMode)
-        {
-            m_sCurrentMemoryInfo.ucRoutingMode = 1;
-            if (bSend)
-                vSendChannelNamesAndLinks();
-            if (m_pcControlPanel)
-            {
-                m_pcControlPanel->vSetView(m_pcControlPanel->nGetView());
-                PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2,
-                              reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
-            }
-        }
-        pcKept = pcObject->pcSetParameter(cValue, bSend);
-        bChanged = true;
-        bGainChanged = r.ulMthd == CGainObj::GAIN && bSend;
-        break;
-    }
-
-    case K37_OBJ_LEVEL_METER:
-    case K37_OBJ_LIMITER_METER:
-    case K37_OBJ_DYN_EQ_METER:
-    case K37_OBJ_DYNAMICS_METER:
-        if (CProcObj* pcObject = pcResolveObject(r))
-            pcObject->pcSetParameter(cValue, false);
+    if (m_sCurrentMemoryInfo.ucRoutingMode < 2 || m_bKeepRoutingMode)
         return;
-
-    default:
-        return;
+    m_sCurrentMemoryInfo.ucRoutingMode = 1;
+    if (bSend)
+        vSendChannelNamesAndLinks();
+    if (m_pcControlPanel)
+    {
+        m_pcControlPanel->vSetView(m_pcControlPanel->nGetView());
+        PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
+                      0);
     }
-
-    // The change goes to the unit first; what only this program keeps about it follows.
-    vQueueChannelMessage(std::move(pcKept), bSend, bNoRepeatCheck);
-
-    if (bGainChanged)
-        vNotifyRemoteGains();
-    const bool bMute = r.ulObj == K37_OBJ_GAIN && r.ulMthd == CGainObj::FLAG_BIT0;
-    if (bChanged && !bMute && !m_bApplyingReadBack)
-        vSetPresetModified(true);
-}
-
-bool CK37Device::bIsOutOfRange(const CParamValue& cValue, const ParamRef& cRef)
-{
-    // Whoever sends it (a control, a link, a peer program on the network), a value that would take
-    // its object out of range is not applied: a system holding it could be saved but never opened
-    // again. An object already out of range takes any change, so that it can be mended.
-    const CProcObj* pcObject = pcResolveObject(cRef);
-    if (!pcObject || !pcObject->bIsValid())
-        return false;
-    CParamValue cTrial = cValue;
-    cTrial.m_cParamRef = cRef;
-    if (bIsK37ReportedValueValid(*this, cTrial))
-        return false;
-    std::printf("K37 change refused: channel %d object %d method %d value %d out of range\n", cRef.ulChIdx,
-                cRef.ulObj, cRef.ulMthd, cValue.lValue);
-    return true;
-}
-
-bool CK37Device::bIsChangeRefusedOrOutOfRange(const CParamValue& cValue, const ParamRef& cRef,
-                                              uint32_t ulChannel, bool bSend)
-{
-    const bool bLocked = bIsChangeRefused(cRef, ulChannel, bSend);
-    if (!bLocked && !bIsOutOfRange(cValue, cRef))
-        return false;
-    // A linked channel the lock leaves alone is not the change the user made; the named one is.
-    if (bSend && cRef.ulChIdx == cValue.m_cParamRef.ulChIdx)
-        m_cRefusedChanges.vAdd(*this, cValue,
-                               bLocked ? "the parameter is locked" : "the value is out of range");
-    return true;
 }
 
 void CK37Device::vCoupleLimiterAttack(uint32_t ulChannel, bool bSend)
@@ -802,7 +598,7 @@ void CK37Device::vToggleEQBypass(uint32_t ulChannel, bool bSend)
             continue;
         const ParamRef cGateRef{
             m_ulDeviceId, static_cast<int32_t>(t), K37_OBJ_CHANNEL, CHANNEL_EQ_BYPASS, 0, 0};
-        if (bIsChangeRefused(cGateRef, t, bSend))
+        if (m_cParams.bIsRefusedByLock(cGateRef, bSend))
             continue;
         m_bEQBypassed[t] = ucState;
         for (uint32_t b = 0; b < ulBands; ++b)

@@ -1,7 +1,9 @@
-// Parameter access of a K37 device: a channel reference names one processing object of the
-// current settings image and that object answers; device references (channel -1) are answered
-// here. The lock options of a locked device take part only in the "enabled" answer; peers share
-// every change except meters and panel-only state.
+// Parameter access of a K37 device: the family's address space as rows of the base's parameter table
+// (cParameterTable), which the router (m_cParams) answers the core's command and query interface
+// from. A channel reference names one processing object of the current settings image and that
+// object answers; device references (channel -1) are answered by their rows' reads. The lock
+// options of a locked device refuse the changes made here that their rows name, and take part in
+// the "enabled" answer; peers share every change except meters and panel-only state.
 //
 // Nothing here takes the comms mutex: reads of the image race only with writers of whole images,
 // which hold it themselves.
@@ -9,7 +11,9 @@
 #include "devices/k37/K37Device.h"
 
 #include "core/Core.h"
+#include "devices/common/LinkedChannelFanOut.h"
 #include "devices/k37/K37Panel.h"
+#include "devices/k37/K37ReportCheck.h"
 #include "foundation/PlatformServices.h"
 
 #include <cstdio>
@@ -65,6 +69,20 @@ constexpr uint32_t OPT_INPUT_PHASE = 1u << 22;
 constexpr uint32_t OPT_OUTPUT_PHASE = 1u << 23;
 constexpr uint32_t OPT_EDIT_OUTPUT_MUTES = 1u << 24;
 
+// Lock-option pairs (edit and view bit) that refuse a change made here.
+constexpr uint32_t OPT_INPUT_GAINS = 0x3u << 0;
+constexpr uint32_t OPT_INPUT_EQ = 0x3u << 2;
+constexpr uint32_t OPT_INPUT_DEQ = 0x3u << 4;
+constexpr uint32_t OPT_INPUT_DELAY = 0x3u << 6;
+constexpr uint32_t OPT_INPUT_COMP = 0x3u << 8;
+constexpr uint32_t OPT_MATRIX = 0x3u << 10;
+constexpr uint32_t OPT_OUTPUT_GAINS = 0x3u << 12;
+constexpr uint32_t OPT_OUTPUT_EQ = 0x3u << 14;
+constexpr uint32_t OPT_OUTPUT_DEQ = 0x3u << 16;
+constexpr uint32_t OPT_OUTPUT_DELAY = 0x3u << 18;
+constexpr uint32_t OPT_OUTPUT_LIMITERS = 0x3u << 20;
+constexpr uint32_t OPT_OUTPUT_MUTES = 0x3u << 24;
+
 const char* const s_apszRoutingModes[] = {
     "Routing Mode : Mix Matrix",    "Routing Mode : Free Routing",
     "Routing Mode : 1x8 Crossover", "Routing Mode : 2x4 Crossover",
@@ -110,6 +128,506 @@ bool bIsMeterObject(int32_t lObject)
 
 } // namespace
 
+// ---- The address space -----------------------------------------------------------------------------
+
+namespace
+{
+
+CK37Device& k37Of(CDevice& d)
+{
+    return static_cast<CK37Device&>(d);
+}
+
+CK37ProcObjSet& k37Image(CDevice& d)
+{
+    return k37Of(d).m_cCurrentSettings;
+}
+
+// Channel kinds of the family: -1 the device, 0-3 inputs, 4-11 outputs; any other number names no
+// channel of the unit and holds nothing, but peers may still name it.
+constexpr int32_t K37_KIND_ELSEWHERE = CParameterTable::KIND_FAMILY;
+constexpr uint32_t K37_IN = CParameterTable::ulKindBit(CParameterTable::KIND_INPUT);
+constexpr uint32_t K37_OUT = CParameterTable::ulKindBit(CParameterTable::KIND_OUTPUT);
+constexpr uint32_t K37_CHANNELS = K37_IN | K37_OUT;
+constexpr uint32_t K37_ANY_CHANNEL = K37_CHANNELS | CParameterTable::ulKindBit(K37_KIND_ELSEWHERE);
+
+uint32_t ulChannelOf(const ParamRef& r)
+{
+    return static_cast<uint32_t>(r.ulChIdx);
+}
+uint32_t ulOutputOf(const ParamRef& r)
+{
+    return static_cast<uint32_t>(r.ulChIdx) - K37_NUM_INPUTS;
+}
+uint32_t ulBandOf(const ParamRef& r)
+{
+    return static_cast<uint32_t>(r.ulExData1);
+}
+
+// What the accessors of channel rows answer: channel numbers are checked by the kind already.
+CProcObj* pcK37Gain(CDevice& d, const ParamRef& r)
+{
+    return &k37Image(d).m_cChannelGain[ulChannelOf(r)];
+}
+CProcObj* pcK37Matrix(CDevice& d, const ParamRef& r)
+{
+    return k37Image(d).pcGetMatrixGain(static_cast<uint32_t>(r.ulExData2), ulOutputOf(r));
+}
+CProcObj* pcK37Delay(CDevice& d, const ParamRef& r)
+{
+    return &k37Image(d).m_cDelay[ulChannelOf(r)];
+}
+CProcObj* pcK37Filter(CDevice& d, const ParamRef& r)
+{
+    return k37Image(d).pcGetFilter(ulChannelOf(r), ulBandOf(r));
+}
+CProcObj* pcK37Limiter(CDevice& d, const ParamRef& r)
+{
+    return &k37Image(d).m_cLimiter[ulOutputOf(r)];
+}
+CProcObj* pcK37Compressor(CDevice& d, const ParamRef& r)
+{
+    return &k37Image(d).m_cCompressor[ulChannelOf(r)];
+}
+CProcObj* pcK37DynEQ(CDevice& d, const ParamRef& r)
+{
+    return k37Image(d).pcGetDynEQ(ulChannelOf(r), ulBandOf(r));
+}
+CProcObj* pcK37LevelMeter(CDevice& d, const ParamRef& r)
+{
+    return &k37Image(d).m_cChannelMeter[ulChannelOf(r)];
+}
+// Outputs share the limiter's gain-reduction meter between objects 8 and 10.
+CProcObj* pcK37LimiterMeter(CDevice& d, const ParamRef& r)
+{
+    return &k37Image(d).m_cLimiterMeter[ulOutputOf(r)];
+}
+CProcObj* pcK37CompressorMeter(CDevice& d, const ParamRef& r)
+{
+    return &k37Image(d).m_cCompressorMeter[ulChannelOf(r)];
+}
+CProcObj* pcK37InputDynEQMeter(CDevice& d, const ParamRef& r)
+{
+    const uint32_t b = ulBandOf(r);
+    return b < K37_DEQ_BANDS ? &k37Image(d).m_cInputDynEQMeter[ulChannelOf(r) * K37_DEQ_BANDS + b] : nullptr;
+}
+CProcObj* pcK37OutputDynEQMeter(CDevice& d, const ParamRef& r)
+{
+    const uint32_t b = ulBandOf(r);
+    return b < K37_DEQ_BANDS ? &k37Image(d).m_cOutputDynEQMeter[ulOutputOf(r) * K37_DEQ_BANDS + b] : nullptr;
+}
+
+bool bK37InRange(CDevice& d, const CParamValue& v)
+{
+    return bIsK37ReportedValueValid(k37Of(d), v);
+}
+
+// No live meters without a connection: levels show the floor, gain reduction none.
+CParamValue cK37Meter(CDevice& d, const ParamRef& r, CProcObj& cMeter)
+{
+    if (d.m_bConnected)
+        return cMeter.cGetParameter(r);
+    const bool bLevel = r.ulObj == K37_OBJ_LEVEL_METER || r.ulObj == K37_OBJ_DYNAMICS_METER;
+    return cLevel(r, bLevel ? METER_LEVEL_OFFLINE : 0);
+}
+
+// A device row: one method of channel -1, read by fnGet (or holding nothing).
+CParameterTable::Row cDeviceRow(const char* pszName, CParameterTable::Range cMethods, uint32_t ulFlags,
+                                std::function<CParamValue(CK37Device&, const ParamRef&)> fnGet = nullptr)
+{
+    CParameterTable::Row r;
+    r.pszName = pszName;
+    r.ulKinds = CParameterTable::ulKindBit(CParameterTable::KIND_DEVICE);
+    r.cMethod = cMethods;
+    r.ulFlags = ulFlags;
+    if (fnGet)
+        r.fnGet = [fnGet](CDevice& d, const ParamRef& ref) { return fnGet(k37Of(d), ref); };
+    return r;
+}
+
+// A channel row of processing objects on one side (or both).
+CParameterTable::Row cObjectRow(const char* pszName, uint32_t ulKinds, int32_t lObject,
+                                CParameterTable::Range cMethods, uint32_t ulLockOptions,
+                                CProcObj* (*pfnObject)(CDevice&, const ParamRef&), uint32_t ulFlags)
+{
+    CParameterTable::Row r;
+    r.pszName = pszName;
+    r.ulKinds = ulKinds;
+    r.cObject = CParameterTable::ONE(lObject);
+    r.cMethod = cMethods;
+    r.ulLockOptions = ulLockOptions;
+    r.ulFlags = ulFlags;
+    r.fnObject = pfnObject;
+    if (!(ulFlags & CParameterTable::NOT_SENT))
+        r.fnInRange = bK37InRange;
+    return r;
+}
+
+CParamValue cView(CK37Device& d, const ParamRef& r)
+{
+    IK37Panel* pcPanel = d.m_pcControlPanel.get();
+    return pcPanel ? cValueOf(r, PVT_ONOFF, pcPanel->nGetView() == r.ulMthd ? 1 : 0) : CParamValue();
+}
+
+CParamValue cOverview(CK37Device& d, const ParamRef& r)
+{
+    IK37Panel* pcPanel = d.m_pcControlPanel.get();
+    if (!pcPanel)
+        return CParamValue();
+    return cValueOf(
+        r, PVT_ONOFF,
+        pcPanel->nGetView() == 0 && pcPanel->ulGetOverviewMode() == static_cast<uint32_t>(r.ulMthd) ? 1 : 0);
+}
+
+CParamValue cPresetListValue(CK37Device& d, const ParamRef& r)
+{
+    const uint32_t ulExData1 = static_cast<uint32_t>(r.ulExData1);
+    const uint32_t ulExData2 = static_cast<uint32_t>(r.ulExData2);
+    if (ulExData2 == 0 && ulExData1 < K37_NUM_PRESETS)
+        return cText(r, d.m_ucPresetUsed[ulExData1] ? d.m_sPresetMemoryInfo[ulExData1].strGetName()
+                                                    : CXPString("--"));
+    if (ulExData2 == 0 && ulExData1 == K37_NUM_PRESETS)
+        return cValueOf(r, PVT_INTEGER, d.m_ulSelectedPreset);
+    if (ulExData1 < K37_NUM_PRESETS)
+        return cValueOf(r, PVT_ONOFF, d.m_ucPresetUsed[ulExData1] ? 1 : 0);
+    return cValueOf(r, PVT_ONOFF, d.bGetPresetRecallFlag(ulExData1, ulExData2) ? 1 : 0);
+}
+
+CParamValue cLinkedNames(CK37Device& d, const ParamRef& r)
+{
+    const uint32_t ulChannel = static_cast<uint32_t>(r.ulObj);
+    CXPString strNames;
+    bool bFirst = true;
+    for (uint32_t k = 0; k < K37_NUM_CHANNELS; ++k)
+    {
+        if (!d.bIsChannelLinked(ulChannel, k))
+            continue;
+        if (!bFirst)
+            strNames += CXPString(" \\ ");
+        strNames += d.m_sCurrentMemoryInfo.strGetChannelName(k);
+        bFirst = false;
+    }
+    return cText(r, strNames);
+}
+
+CParamValue cActivePresetName(CK37Device& d, const ParamRef& r)
+{
+    const uint32_t ulActive = d.m_sDeviceInfo.m_ucPresetFlags & 0x7Fu;
+    if (ulActive == 0 || ulActive > K37_NUM_PRESETS)
+        return cText(r, CXPString());
+    CXPString strName = (d.m_sDeviceInfo.m_ucPresetFlags & 0x80u) ? CXPString("*") : CXPString();
+    strName += d.m_sPresetMemoryInfo[ulActive - 1].strGetName();
+    return cText(r, strName);
+}
+
+CParamValue cOff(CK37Device&, const ParamRef& r)
+{
+    return cValueOf(r, PVT_ONOFF, 0);
+}
+
+} // namespace
+
+const CParameterTable& CK37Device::cParameterTable()
+{
+    using CT = CParameterTable;
+    static const CT s_cTable = []
+    {
+        CT::Hooks h;
+        h.fnChannelKind = [](const CDevice&, int32_t c) -> int32_t
+        {
+            if (c == -1)
+                return CT::KIND_DEVICE;
+            if (c >= 0 && static_cast<uint32_t>(c) < K37_NUM_CHANNELS)
+                return bIsK37Input(static_cast<uint32_t>(c)) ? CT::KIND_INPUT : CT::KIND_OUTPUT;
+            return K37_KIND_ELSEWHERE;
+        };
+        // The channels linked with c on its side, ascending; c itself always.
+        h.fnLinkedChannels = [](CDevice& d, uint32_t c)
+        {
+            const bool bInput = bIsK37Input(c);
+            return CLinkedChannelFanOut::vecLinkedChannels(
+                c, bInput ? 0 : K37_NUM_INPUTS, bInput ? K37_NUM_INPUTS : K37_NUM_CHANNELS,
+                [&d](uint32_t a, uint32_t b) { return k37Of(d).bIsChannelLinked(a, b); });
+        };
+        h.fnLockOptionsInForce = [](const CDevice& d)
+        {
+            const auto& k = static_cast<const CK37Device&>(d);
+            return k.bIsLockInForce() ? k.m_sDeviceInfo.m_ulLockOptions : 0u;
+        };
+        h.fnRefused = [](CDevice& d, const CParamValue& v, const char* pszReason)
+        { k37Of(d).m_cRefusedChanges.vAdd(d, v, pszReason); };
+        h.fnOutOfRange = [](CDevice&, const CParamValue& v)
+        {
+            const ParamRef& r = v.m_cParamRef;
+            std::printf("K37 change refused: channel %d object %d method %d value %d out of range\n",
+                        r.ulChIdx, r.ulObj, r.ulMthd, v.lValue);
+        };
+        h.fnUpdatePanels = [](CDevice& d, const CParamValue& v) { k37Of(d).vUpdatePanels(v); };
+        h.fnQueue = [](CDevice& d, std::unique_ptr<CCommsMessage> p, CExecuteFlags f)
+        { k37Of(d).vQueueChannelMessage(std::move(p), f.bSend, f.bNoRepeatCheck); };
+        // The device's own applying (read-backs, a recall's mutes) leaves the mark alone.
+        h.fnMarkPresetModified = [](CDevice& d)
+        {
+            if (!k37Of(d).m_bApplyingReadBack)
+                k37Of(d).vSetPresetModified(true);
+        };
+        h.fnUnlisted = vPrintUnhandled;
+        CT t(std::move(h));
+
+        // ---- Device (channel -1) -------------------------------------------------------------
+        const uint32_t SHARED = CT::SHARED_WITH_PEERS;
+        const uint32_t ASKS = CT::ASKS_USER;
+        t.vAdd(cDeviceRow("panel views", {0, 5}, 0, cView));
+        t.vAdd(cDeviceRow("channel linked with the selected", CT::ONE(DEV_SELECT_CHANNEL_LINKED), 0,
+                          [](CK37Device& d, const ParamRef& r)
+                          {
+                              IK37Panel* pcPanel = d.m_pcControlPanel.get();
+                              if (!pcPanel)
+                                  return CParamValue();
+                              return cValueOf(r, PVT_ONOFF,
+                                              d.bIsChannelLinked(static_cast<uint32_t>(r.ulObj),
+                                                                 pcPanel->ulGetSelectedChannel())
+                                                  ? 1
+                                                  : 0);
+                          }));
+        t.vAdd(cDeviceRow("device name", CT::ONE(DEV_NAME), SHARED,
+                          [](CK37Device& d, const ParamRef& r) { return cText(r, d.m_strName); }));
+        t.vAdd(cDeviceRow("overview modes", {DEV_OVERVIEW_A, DEV_OVERVIEW_B}, 0, cOverview));
+        t.vAdd(cDeviceRow("firmware window", CT::ONE(DEV_FIRMWARE_WINDOW), ASKS, cOff));
+        t.vAdd(cDeviceRow("identify", CT::ONE(11), 0));
+        t.vAdd(cDeviceRow("store the selected preset", CT::ONE(12), ASKS | SHARED));
+        t.vAdd(cDeviceRow("recall the selected preset", CT::ONE(13), SHARED));
+        t.vAdd(cDeviceRow("delete the selected preset", CT::ONE(14), ASKS | SHARED));
+        t.vAdd(cDeviceRow("rename in the preset list", CT::ONE(15), 0));
+        t.vAdd(cDeviceRow("preset name", CT::ONE(16), SHARED));
+        t.vAdd(cDeviceRow("presets and the selection", CT::ONE(DEV_PRESET), 0, cPresetListValue));
+        t.vAdd(cDeviceRow("recall options", CT::ONE(DEV_RECALL_FLAG), SHARED,
+                          [](CK37Device& d, const ParamRef& r)
+                          {
+                              return cValueOf(r, PVT_ONOFF,
+                                              d.bGetPresetRecallFlag(static_cast<uint32_t>(r.ulExData1),
+                                                                     static_cast<uint32_t>(r.ulExData2))
+                                                  ? 1
+                                                  : 0);
+                          }));
+        t.vAdd(cDeviceRow("sample rate", CT::ONE(19), ASKS));
+        t.vAdd(cDeviceRow(
+            "channel name", CT::ONE(DEV_CHANNEL_NAME), SHARED,
+            [](CK37Device& d, const ParamRef& r)
+            { return cText(r, d.m_sCurrentMemoryInfo.strGetChannelName(static_cast<uint32_t>(r.ulObj))); }));
+        t.vAdd(cDeviceRow("routing wizard", CT::ONE(21), ASKS));
+        t.vAdd(cDeviceRow("routing mode text", CT::ONE(DEV_ROUTING_MODE), 0,
+                          [](CK37Device& d, const ParamRef& r)
+                          {
+                              const uint32_t ulMode = d.m_sCurrentMemoryInfo.ucRoutingMode;
+                              const size_t nModes = sizeof s_apszRoutingModes / sizeof s_apszRoutingModes[0];
+                              return cText(r, ulMode < nModes ? CXPString(s_apszRoutingModes[ulMode])
+                                                              : CXPString());
+                          }));
+        t.vAdd(cDeviceRow("preset file load", CT::ONE(23), ASKS | SHARED));
+        t.vAdd(cDeviceRow("preset file save", CT::ONE(24), ASKS));
+        t.vAdd(cDeviceRow("reset the current settings", CT::ONE(25), ASKS | SHARED));
+        t.vAdd(cDeviceRow("AES setup", CT::ONE(DEV_AES_SETUP), SHARED,
+                          [](CK37Device& d, const ParamRef& r)
+                          {
+                              const uint32_t ulBit = static_cast<uint32_t>(r.ulExData1);
+                              return cValueOf(r, PVT_INTEGER,
+                                              ulBit < 8 ? (d.m_sDeviceInfo.m_ucAESSetup >> ulBit) & 1u : 0);
+                          }));
+        t.vAdd(cDeviceRow("library file save", CT::ONE(27), ASKS));
+        t.vAdd(cDeviceRow("library file load", CT::ONE(28), ASKS | SHARED));
+        t.vAdd(cDeviceRow("linked channel names", CT::ONE(DEV_LINKED_NAMES), 0, cLinkedNames));
+        t.vAdd(cDeviceRow("active preset name", CT::ONE(DEV_ACTIVE_PRESET_NAME), 0, cActivePresetName));
+        t.vAdd(cDeviceRow("lock and unlock", CT::ONE(31), ASKS | SHARED));
+        t.vAdd(cDeviceRow("band curves", CT::ONE(DEV_BAND_CURVES), 0,
+                          [](CK37Device& d, const ParamRef& r)
+                          { return cValueOf(r, PVT_ONOFF, d.m_bShowBandCurves ? 1 : 0); }));
+        // Names no channel.
+        t.vAdd(cDeviceRow("EQ bypass", CT::ONE(DEV_EQ_BYPASS), SHARED, cOff));
+        // A command that is always executed.
+        t.vAdd(cDeviceRow("PEQ reset", CT::ONE(DEV_EQ_RESET), ASKS, cOff));
+        t.vAdd(cDeviceRow("online text", CT::ONE(DEV_ONLINE_TEXT), 0,
+                          [](CK37Device& d, const ParamRef& r)
+                          { return cText(r, CXPString(d.m_bConnected ? "Online" : "Offline")); }));
+        t.vAdd(cDeviceRow("core requests, not shared", {1000, 1002}, 0));
+        t.vAdd(cDeviceRow("core requests, shared", {1003, 1006}, SHARED));
+        t.vAdd(cDeviceRow("core request 1008", CT::ONE(1008), 0));
+        // Every execution of the command differs from this.
+        t.vAdd(cDeviceRow("read again", CT::ONE(DEV_RESYNC), SHARED,
+                          [](CK37Device&, const ParamRef& r)
+                          { return cValueOf(r, PVT_INTEGER, 0xFFFFFFFFu); }));
+        t.vAdd(cDeviceRow("any other device method", CT::ANY, CT::UNLISTED));
+
+        // ---- Channel functions (object -1) ----------------------------------------------------
+        for (const bool bInput : {true, false})
+        {
+            const uint32_t ulSide = bInput ? K37_IN : K37_OUT;
+            const uint32_t ulEQ = bInput ? OPT_INPUT_EQ : OPT_OUTPUT_EQ;
+            CT::Row r;
+            r.pszName = bInput ? "input EQ bypass" : "output EQ bypass";
+            r.ulKinds = ulSide;
+            r.cObject = CT::ONE(K37_OBJ_CHANNEL);
+            r.cMethod = CT::ONE(CHANNEL_EQ_BYPASS);
+            r.lValueKind = PVT_ONOFF;
+            r.ulFlags = SHARED | CT::MARKS_PRESET;
+            r.ulLockOptions = ulEQ;
+            r.fnGet = [](CDevice& d, const ParamRef& ref)
+            { return cValueOf(ref, PVT_ONOFF, k37Of(d).m_bEQBypassed[ulChannelOf(ref)]); };
+            r.fnApply = [](CDevice& d, const CParamValue& v, CExecuteFlags f)
+            {
+                k37Of(d).vToggleEQBypass(ulChannelOf(v.m_cParamRef), f.bSend);
+                return true;
+            };
+            t.vAdd(r);
+            r.pszName = bInput ? "input PEQ reset" : "output PEQ reset";
+            r.cMethod = CT::ONE(CHANNEL_EQ_RESET);
+            r.fnGet = [](CDevice&, const ParamRef& ref) { return cValueOf(ref, PVT_ONOFF, 0); };
+            r.fnApply = [](CDevice& d, const CParamValue& v, CExecuteFlags)
+            {
+                k37Of(d).vResetLinkedEQ(ulChannelOf(v.m_cParamRef));
+                return true;
+            };
+            t.vAdd(r);
+        }
+
+        // ---- Processing objects ---------------------------------------------------------------
+        const uint32_t OBJ = CT::LOCKABLE | SHARED | CT::MARKS_PRESET | CT::LINKED_CHANNELS;
+        const uint32_t MUTE = CT::LOCKABLE | SHARED | CT::LINKED_CHANNELS; // a mute leaves the preset's mark
+        // A gain level step hands its row of the gains table to the wall remotes.
+        const auto fnRemoteGain = [](CDevice& d, const CParamValue& v, CExecuteFlags f)
+        {
+            if (f.bSend && v.m_cParamRef.ulMthd == CGainObj::GAIN)
+                k37Of(d).vNotifyRemoteGains();
+        };
+        CT::Row r = cObjectRow("input gain", K37_IN, K37_OBJ_GAIN, CT::ONE(CGainObj::GAIN), OPT_INPUT_GAINS,
+                               pcK37Gain, OBJ);
+        r.fnAfterQueue = fnRemoteGain;
+        t.vAdd(r);
+        t.vAdd(cObjectRow("input mute", K37_IN, K37_OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT0), OPT_INPUT_GAINS,
+                          pcK37Gain, MUTE));
+        t.vAdd(cObjectRow("input phase", K37_IN, K37_OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT1), OPT_INPUT_PHASE,
+                          pcK37Gain, OBJ));
+        r = cObjectRow("output gain", K37_OUT, K37_OBJ_GAIN, CT::ONE(CGainObj::GAIN), OPT_OUTPUT_GAINS,
+                       pcK37Gain, OBJ);
+        r.fnAfterQueue = fnRemoteGain;
+        t.vAdd(r);
+        t.vAdd(cObjectRow("output mute", K37_OUT, K37_OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT0),
+                          OPT_OUTPUT_MUTES, pcK37Gain, MUTE));
+        t.vAdd(cObjectRow("output phase", K37_OUT, K37_OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT1),
+                          OPT_OUTPUT_PHASE, pcK37Gain, OBJ));
+        t.vAdd(cObjectRow("gain, other methods", K37_CHANNELS, K37_OBJ_GAIN, CT::ANY, 0, pcK37Gain, OBJ));
+
+        // A hand-made matrix change leaves the crossover routing modes; the unit applies no links to it.
+        r = cObjectRow("matrix gains of an output", K37_OUT, K37_OBJ_MATRIX, CT::ANY, OPT_MATRIX, pcK37Matrix,
+                       OBJ & ~CT::LINKED_CHANNELS);
+        r.fnBeforeApply = [](CDevice& d, const CParamValue&, CExecuteFlags f)
+        {
+            k37Of(d).vLeaveCrossoverRouting(f.bSend);
+            return true;
+        };
+        r.fnAfterQueue = fnRemoteGain;
+        t.vAdd(r);
+
+        t.vAdd(cObjectRow("input delay", K37_IN, K37_OBJ_DELAY, CT::ANY, OPT_INPUT_DELAY, pcK37Delay, OBJ));
+        t.vAdd(
+            cObjectRow("output delay", K37_OUT, K37_OBJ_DELAY, CT::ANY, OPT_OUTPUT_DELAY, pcK37Delay, OBJ));
+        t.vAdd(cObjectRow("input filters", K37_IN, K37_OBJ_FILTER, CT::ANY, OPT_INPUT_EQ, pcK37Filter, OBJ));
+        // The limiter attack follows the output's crossover high-pass.
+        r = cObjectRow("output filters", K37_OUT, K37_OBJ_FILTER, CT::ANY, OPT_OUTPUT_EQ, pcK37Filter, OBJ);
+        r.fnAfterApply = [](CDevice& d, const CParamValue& v, CExecuteFlags f)
+        {
+            const ParamRef& ref = v.m_cParamRef;
+            if (ulBandOf(ref) == K37_OUTPUT_PEQ_BANDS &&
+                (ref.ulMthd == CFilterObj::FREQUENCY || ref.ulMthd == CFilterObj::BYPASS))
+                k37Of(d).vCoupleLimiterAttack(ulChannelOf(ref), f.bSend);
+        };
+        t.vAdd(r);
+        r = cObjectRow("output limiter", K37_OUT, K37_OBJ_LIMITER, CT::ANY, OPT_OUTPUT_LIMITERS, pcK37Limiter,
+                       OBJ);
+        r.fnAfterApply = [](CDevice& d, const CParamValue& v, CExecuteFlags)
+        {
+            if (v.m_cParamRef.ulMthd == CLimiterObj::AUTOMATIC && v.ulValue == 1)
+                k37Of(d).vCoupleLimiterAttack(ulChannelOf(v.m_cParamRef), false);
+        };
+        t.vAdd(r);
+        t.vAdd(cObjectRow("input compressor", K37_IN, K37_OBJ_COMPRESSOR, CT::ANY, OPT_INPUT_COMP,
+                          pcK37Compressor, OBJ));
+        t.vAdd(
+            cObjectRow("input dynamic EQ", K37_IN, K37_OBJ_DYN_EQ, CT::ANY, OPT_INPUT_DEQ, pcK37DynEQ, OBJ));
+        t.vAdd(cObjectRow("output dynamic EQ", K37_OUT, K37_OBJ_DYN_EQ, CT::ANY, OPT_OUTPUT_DEQ, pcK37DynEQ,
+                          OBJ));
+
+        // ---- Meters: the model only, never sent or shared ------------------------------------
+        const uint32_t METER = CT::LOCKABLE | CT::NOT_SENT;
+        // The threshold line of a level meter: an output shows its limiter threshold below the
+        // model's headroom, an input shows none.
+        r = cObjectRow("level meter threshold line", K37_CHANNELS, K37_OBJ_LEVEL_METER, CT::ONE(1), 0,
+                       pcK37LevelMeter, METER);
+        r.fnGet = [](CDevice& d, const ParamRef& ref)
+        {
+            const uint32_t c = ulChannelOf(ref);
+            if (bIsK37Input(c))
+                return cLevel(ref, 0);
+            ParamRef cLimiterRef = ref;
+            cLimiterRef.ulObj = K37_OBJ_LIMITER;
+            cLimiterRef.ulMthd = CLimiterObj::THRESHOLD;
+            const CParamValue cThreshold =
+                k37Image(d).m_cLimiter[c - K37_NUM_INPUTS].cGetParameter(cLimiterRef);
+            return cLevel(ref, cThreshold.lValue - k37Of(d).nGetMaxInputGain());
+        };
+        t.vAdd(r);
+        const auto fnMeter = [](CProcObj* (*pfn)(CDevice&, const ParamRef&))
+        {
+            return [pfn](CDevice& d, const ParamRef& ref)
+            {
+                CProcObj* pcMeter = pfn(d, ref);
+                return pcMeter ? cK37Meter(d, ref, *pcMeter) : CParamValue();
+            };
+        };
+        const struct
+        {
+            const char* pszName;
+            uint32_t ulKinds;
+            int32_t lObject;
+            CProcObj* (*pfnObject)(CDevice&, const ParamRef&);
+        } aMeters[] = {
+            {"level meter", K37_CHANNELS, K37_OBJ_LEVEL_METER, pcK37LevelMeter},
+            {"output limiter meter", K37_OUT, K37_OBJ_LIMITER_METER, pcK37LimiterMeter},
+            {"input dynamic EQ meter", K37_IN, K37_OBJ_DYN_EQ_METER, pcK37InputDynEQMeter},
+            {"output dynamic EQ meter", K37_OUT, K37_OBJ_DYN_EQ_METER, pcK37OutputDynEQMeter},
+            {"input compressor meter", K37_IN, K37_OBJ_DYNAMICS_METER, pcK37CompressorMeter},
+            {"output dynamics meter", K37_OUT, K37_OBJ_DYNAMICS_METER, pcK37LimiterMeter},
+        };
+        for (const auto& m : aMeters)
+        {
+            r = cObjectRow(m.pszName, m.ulKinds, m.lObject, CT::ANY, 0, m.pfnObject, METER);
+            r.fnGet = fnMeter(m.pfnObject);
+            t.vAdd(r);
+        }
+
+        // ---- What names nothing here but peers may still name -----------------------------------
+        r = {};
+        r.pszName = "channel objects with nothing there";
+        r.ulKinds = K37_ANY_CHANNEL;
+        r.cObject = {K37_OBJ_CHANNEL, K37_OBJ_DYN_EQ};
+        r.ulFlags = SHARED;
+        t.vAdd(r);
+        r.pszName = "object 11";
+        r.cObject = CT::ONE(11);
+        t.vAdd(r);
+        r.pszName = "meters with nothing there";
+        r.cObject = {K37_OBJ_LEVEL_METER, K37_OBJ_DYNAMICS_METER};
+        r.ulFlags = 0;
+        t.vAdd(r);
+        r.pszName = "any other channel reference";
+        r.cObject = CT::ANY;
+        r.ulFlags = CT::UNLISTED | SHARED;
+        t.vAdd(r);
+        return t;
+    }();
+    return s_cTable;
+}
+
 // ---- Resolution ---------------------------------------------------------------------------------
 
 CFilterObj* CK37Device::pcGetChannelObject(uint32_t ulChannel, uint32_t ulBand)
@@ -124,45 +642,7 @@ CDEQObj* CK37Device::pcGetChannelDynEQ(uint32_t ulChannel, uint32_t ulBand)
 
 CProcObj* CK37Device::pcResolveObject(const ParamRef& cRef)
 {
-    const uint32_t c = static_cast<uint32_t>(cRef.ulChIdx);
-    if (c >= K37_NUM_CHANNELS)
-        return nullptr;
-    const bool bInput = bIsK37Input(c);
-    const uint32_t o = c - K37_NUM_INPUTS; // meaningful for outputs only
-    const uint32_t ulBand = static_cast<uint32_t>(cRef.ulExData1);
-    CK37ProcObjSet& s = m_cCurrentSettings;
-
-    switch (cRef.ulObj)
-    {
-    case K37_OBJ_GAIN:
-        return &s.m_cChannelGain[c];
-    case K37_OBJ_MATRIX:
-        return bInput ? nullptr : s.pcGetMatrixGain(static_cast<uint32_t>(cRef.ulExData2), o);
-    case K37_OBJ_DELAY:
-        return &s.m_cDelay[c];
-    case K37_OBJ_FILTER:
-        return s.pcGetFilter(c, ulBand);
-    case K37_OBJ_LIMITER:
-        return bInput ? nullptr : &s.m_cLimiter[o];
-    case K37_OBJ_COMPRESSOR:
-        return bInput ? &s.m_cCompressor[c] : nullptr;
-    case K37_OBJ_DYN_EQ:
-        return s.pcGetDynEQ(c, ulBand);
-    case K37_OBJ_LEVEL_METER:
-        return &s.m_cChannelMeter[c];
-    case K37_OBJ_LIMITER_METER:
-        return bInput ? nullptr : &s.m_cLimiterMeter[o];
-    case K37_OBJ_DYN_EQ_METER:
-        if (ulBand >= K37_DEQ_BANDS)
-            return nullptr;
-        return bInput ? &s.m_cInputDynEQMeter[c * K37_DEQ_BANDS + ulBand]
-                      : &s.m_cOutputDynEQMeter[o * K37_DEQ_BANDS + ulBand];
-    case K37_OBJ_DYNAMICS_METER:
-        // Outputs share the limiter's gain-reduction meter.
-        return bInput ? &s.m_cCompressorMeter[c] : &s.m_cLimiterMeter[o];
-    default:
-        return nullptr;
-    }
+    return m_cParams.pcGetObject(cRef);
 }
 
 bool CK37Device::bIsChannelLinked(uint32_t ulChannelA, uint32_t ulChannelB) const
@@ -202,142 +682,7 @@ bool CK37Device::bIsLockOptionSet(uint32_t ulMask) const
 
 CParamValue CK37Device::cGetParameter(const ParamRef& cRef)
 {
-    if (cRef.ulChIdx == -1)
-    {
-        const uint32_t ulExData1 = static_cast<uint32_t>(cRef.ulExData1);
-        const uint32_t ulExData2 = static_cast<uint32_t>(cRef.ulExData2);
-        IK37Panel* pcPanel = m_pcControlPanel.get();
-        switch (cRef.ulMthd)
-        {
-        case 0:
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-            if (!pcPanel)
-                return CParamValue();
-            return cValueOf(cRef, PVT_ONOFF, pcPanel->nGetView() == cRef.ulMthd ? 1 : 0);
-        case DEV_SELECT_CHANNEL_LINKED:
-            if (!pcPanel)
-                return CParamValue();
-            return cValueOf(
-                cRef, PVT_ONOFF,
-                bIsChannelLinked(static_cast<uint32_t>(cRef.ulObj), pcPanel->ulGetSelectedChannel()) ? 1 : 0);
-        case DEV_NAME:
-            return cText(cRef, m_strName);
-        case DEV_OVERVIEW_A:
-        case DEV_OVERVIEW_B:
-            if (!pcPanel)
-                return CParamValue();
-            return cValueOf(cRef, PVT_ONOFF,
-                            pcPanel->nGetView() == 0 &&
-                                    pcPanel->ulGetOverviewMode() == static_cast<uint32_t>(cRef.ulMthd)
-                                ? 1
-                                : 0);
-        case DEV_FIRMWARE_WINDOW:
-            return cValueOf(cRef, PVT_ONOFF, 0);
-        case DEV_PRESET:
-            if (ulExData2 == 0 && ulExData1 < K37_NUM_PRESETS)
-                return cText(cRef, m_ucPresetUsed[ulExData1] ? m_sPresetMemoryInfo[ulExData1].strGetName()
-                                                             : CXPString("--"));
-            if (ulExData2 == 0 && ulExData1 == K37_NUM_PRESETS)
-                return cValueOf(cRef, PVT_INTEGER, m_ulSelectedPreset);
-            if (ulExData1 < K37_NUM_PRESETS)
-                return cValueOf(cRef, PVT_ONOFF, m_ucPresetUsed[ulExData1] ? 1 : 0);
-            return cValueOf(cRef, PVT_ONOFF, bGetPresetRecallFlag(ulExData1, ulExData2) ? 1 : 0);
-        case DEV_RECALL_FLAG:
-            return cValueOf(cRef, PVT_ONOFF, bGetPresetRecallFlag(ulExData1, ulExData2) ? 1 : 0);
-        case DEV_CHANNEL_NAME:
-            return cText(cRef, m_sCurrentMemoryInfo.strGetChannelName(static_cast<uint32_t>(cRef.ulObj)));
-        case DEV_ROUTING_MODE:
-        {
-            const uint32_t ulMode = m_sCurrentMemoryInfo.ucRoutingMode;
-            const size_t nModes = sizeof s_apszRoutingModes / sizeof s_apszRoutingModes[0];
-            return cText(cRef, ulMode < nModes ? CXPString(s_apszRoutingModes[ulMode]) : CXPString());
-        }
-        case DEV_AES_SETUP:
-            return cValueOf(cRef, PVT_INTEGER,
-                            ulExData1 < 8 ? (m_sDeviceInfo.m_ucAESSetup >> ulExData1) & 1u : 0);
-        case DEV_LINKED_NAMES:
-        {
-            const uint32_t ulChannel = static_cast<uint32_t>(cRef.ulObj);
-            CXPString strNames;
-            bool bFirst = true;
-            for (uint32_t k = 0; k < K37_NUM_CHANNELS; ++k)
-            {
-                if (!bIsChannelLinked(ulChannel, k))
-                    continue;
-                if (!bFirst)
-                    strNames += CXPString(" \\ ");
-                strNames += m_sCurrentMemoryInfo.strGetChannelName(k);
-                bFirst = false;
-            }
-            return cText(cRef, strNames);
-        }
-        case DEV_ACTIVE_PRESET_NAME:
-        {
-            const uint32_t ulActive = m_sDeviceInfo.m_ucPresetFlags & 0x7Fu;
-            if (ulActive == 0 || ulActive > K37_NUM_PRESETS)
-                return cText(cRef, CXPString());
-            CXPString strName = (m_sDeviceInfo.m_ucPresetFlags & 0x80u) ? CXPString("*") : CXPString();
-            strName += m_sPresetMemoryInfo[ulActive - 1].strGetName();
-            return cText(cRef, strName);
-        }
-        case DEV_BAND_CURVES:
-            return cValueOf(cRef, PVT_ONOFF, m_bShowBandCurves ? 1 : 0);
-        case DEV_EQ_BYPASS: // names no channel
-        case DEV_EQ_RESET:  // a command that is always executed
-            return cValueOf(cRef, PVT_ONOFF, 0);
-        case DEV_ONLINE_TEXT:
-            return cText(cRef, CXPString(m_bConnected ? "Online" : "Offline"));
-        case DEV_RESYNC:
-            // Every execution of the command differs from this.
-            return cValueOf(cRef, PVT_INTEGER, 0xFFFFFFFFu);
-        default:
-            return CParamValue();
-        }
-    }
-
-    const uint32_t c = static_cast<uint32_t>(cRef.ulChIdx);
-    if (c >= K37_NUM_CHANNELS)
-        return CParamValue();
-
-    if (cRef.ulObj == K37_OBJ_CHANNEL)
-    {
-        if (cRef.ulMthd == CHANNEL_EQ_BYPASS)
-            return cValueOf(cRef, PVT_ONOFF, m_bEQBypassed[c]);
-        if (cRef.ulMthd == CHANNEL_EQ_RESET)
-            return cValueOf(cRef, PVT_ONOFF, 0);
-        return CParamValue();
-    }
-
-    CProcObj* pcObject = pcResolveObject(cRef);
-    if (!pcObject)
-        return CParamValue();
-
-    // The threshold line of a level meter: an output shows its limiter threshold below the
-    // model's headroom, an input shows none.
-    if (cRef.ulObj == K37_OBJ_LEVEL_METER && cRef.ulMthd == 1)
-    {
-        if (bIsK37Input(c))
-            return cLevel(cRef, 0);
-        ParamRef cLimiterRef = cRef;
-        cLimiterRef.ulObj = K37_OBJ_LIMITER;
-        cLimiterRef.ulMthd = CLimiterObj::THRESHOLD;
-        const CParamValue cThreshold =
-            m_cCurrentSettings.m_cLimiter[c - K37_NUM_INPUTS].cGetParameter(cLimiterRef);
-        return cLevel(cRef, cThreshold.lValue - nGetMaxInputGain());
-    }
-
-    // No live meters without a connection.
-    if (bIsMeterObject(cRef.ulObj) && !m_bConnected)
-    {
-        const bool bLevel = cRef.ulObj == K37_OBJ_LEVEL_METER || cRef.ulObj == K37_OBJ_DYNAMICS_METER;
-        return cLevel(cRef, bLevel ? METER_LEVEL_OFFLINE : 0);
-    }
-
-    return pcObject->cGetParameter(cRef);
+    return m_cParams.cGetParameter(cRef);
 }
 
 // ---- Enabled, hidden, locked --------------------------------------------------------------------
@@ -430,80 +775,19 @@ bool CK37Device::bIsParameterHidden(const ParamRef& cRef)
 
 bool CK37Device::bIsParameterLocked(const ParamRef& cRef)
 {
-    if (cRef.ulChIdx == -1)
-        return false;
-    CProcObj* pcObject = pcResolveObject(cRef);
-    return pcObject && pcObject->bIsParameterLocked(cRef);
+    return m_cParams.bIsLocked(cRef);
 }
 
 // ---- Peers --------------------------------------------------------------------------------------
 
 bool CK37Device::bIsParameterSharedWithPeers(const CParamValue& cValue)
 {
-    const ParamRef& r = cValue.m_cParamRef;
-    if (r.ulChIdx != -1)
-    {
-        if ((r.ulObj >= K37_OBJ_CHANNEL && r.ulObj <= K37_OBJ_DYN_EQ) || r.ulObj == 11)
-            return true;
-        if (bIsMeterObject(r.ulObj))
-            return false;
-        vPrintUnhandled(r);
-        return true;
-    }
+    return m_cParams.bIsSharedWithPeers(cValue.m_cParamRef);
+}
 
-    switch (r.ulMthd)
-    {
-    case 7:
-    case 12:
-    case 13:
-    case 14:
-    case 16:
-    case 18:
-    case 20:
-    case 23:
-    case 25:
-    case 26:
-    case 28:
-    case 31:
-    case 33:
-    case 1003:
-    case 1004:
-    case 1005:
-    case 1006:
-    case 1009:
-        return true;
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 15:
-    case 17:
-    case 19:
-    case 21:
-    case 22:
-    case 24:
-    case 27:
-    case 29:
-    case 30:
-    case 32:
-    case 34:
-    case 35:
-    case 1000:
-    case 1001:
-    case 1002:
-    case 1008:
-        return false;
-    default:
-        vPrintUnhandled(r);
-        return false;
-    }
+bool CK37Device::bIsLinkableParam(const ParamRef& cRef)
+{
+    return m_cParams.bIsLinkable(cRef);
 }
 
 void CK37Device::vApplyPeerParameter(const CParamValue& cValue)
