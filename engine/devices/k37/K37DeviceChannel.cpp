@@ -39,7 +39,7 @@ public:
     using Key = std::pair<int32_t, int32_t>;
     using Copy = std::variant<CFilterObj, CDEQObj, CLimiterObj, CDelayObj, CCompressorObj>;
 
-    CObjectCopies() { m_vecCopies.reserve(24); }
+    CObjectCopies() = default;
 
     // The copy under cKey, made from pcObject when there is none yet; null when pcObject is null or
     // not an object that is copied.
@@ -117,6 +117,10 @@ private:
     }
     template <class T> CProcObj* pcAdd(const Key& cKey, const T& cObject)
     {
+        // The block is taken with the first copy: a single change of an object that is not copied
+        // (a gain, a mute) takes none, and its check stays clear of the heap.
+        if (m_vecCopies.capacity() == 0)
+            m_vecCopies.reserve(24);
         m_vecCopies.emplace_back(cKey, Copy(std::in_place_type<T>, cObject));
         return pcBase(m_vecCopies.back().second);
     }
