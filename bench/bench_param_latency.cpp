@@ -10,12 +10,13 @@
 //   the wire (the kernel's receive time at the unit's socket), command call -> the unit's handler
 //   (adds the time the emulator's thread waits for a processor), and command call -> its reply
 //   completing the message on the link.
-//   The floor is measured in the same run and the same way: before each change, after a pause of
-//   its own drawn alike, one round trip of a frame of the same size between two blocking UDP sockets
-//   on 127.0.0.1 (one echoing on its own thread), and that frame's way from the send call to the
-//   wire. The ratios compare the command's way to the wire with that round trip (the goal: its 99th
-//   percentile under twice the round trip's). For reference, the round trip also in a tight loop of
-//   2000 after the changes (hot caches, no pauses), as earlier versions of this benchmark took it.
+//   The floor is the same way without the program, measured in the same run: before each change,
+//   after a pause of its own drawn alike, a bare send of a frame of the same size from this thread
+//   on a connected UDP socket on 127.0.0.1, timed from the send call to the frame's kernel receive
+//   time at the other socket (bare_send_to_wire_*). The ratios to_wire_*_over_bare_send_* divide the
+//   command's way to the wire by that floor (the goal: a 99th percentile under twice the floor's).
+//   For reference only: that frame's round trip through an echoing thread (loopback_rtt_*), which a
+//   scheduler stall of the echo thread can stretch to milliseconds, so no ratio is taken against it.
 // - BM_FaderDragWhileBusy: 1000 changes of one gain issued as fast as a drag can while the unit answers
 //   every frame 20 ms late; reports how many frames of that gain reached the unit and whether the last
 //   one carried the last value (queued values of a parameter replace each other).
@@ -312,20 +313,10 @@ void BM_ParamChangeLatency(benchmark::State& state)
         vecRoundTrip.push_back(dMicros(t0, t2));
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     }
-    // The earlier floor: round trips back to back, caches hot.
-    std::vector<double> vecHotTrip;
-    for (int i = 0; i < 2000; ++i)
-    {
-        double dTrip = 0, dTripToWire = 0;
-        cFloor.vTrip(nFrameBytes, dTrip, dTripToWire);
-        vecHotTrip.push_back(dTrip);
-    }
     const double dToWireMedian = dPercentile(vecToWire, 0.5);
     const double dToWireP99 = dPercentile(vecToWire, 0.99);
-    const double dFloorMedian = dPercentile(vecFloorTrip, 0.5);
-    const double dFloorP99 = dPercentile(vecFloorTrip, 0.99);
-    const double dHotMedian = dPercentile(vecHotTrip, 0.5);
-    const double dHotP99 = dPercentile(vecHotTrip, 0.99);
+    const double dFloorMedian = dPercentile(vecFloorToWire, 0.5);
+    const double dFloorP99 = dPercentile(vecFloorToWire, 0.99);
     state.counters["to_wire_median_us"] = dToWireMedian;
     state.counters["to_wire_p99_us"] = dToWireP99;
     state.counters["to_unit_median_us"] = dPercentile(vecToUnit, 0.5);
@@ -333,16 +324,13 @@ void BM_ParamChangeLatency(benchmark::State& state)
     state.counters["call_median_us"] = dPercentile(vecCall, 0.5);
     state.counters["round_trip_median_us"] = dPercentile(vecRoundTrip, 0.5);
     state.counters["round_trip_p99_us"] = dPercentile(vecRoundTrip, 0.99);
-    state.counters["loopback_rtt_median_us"] = dFloorMedian;
-    state.counters["loopback_rtt_p99_us"] = dFloorP99;
-    state.counters["loopback_to_wire_median_us"] = dPercentile(vecFloorToWire, 0.5);
-    state.counters["loopback_to_wire_p99_us"] = dPercentile(vecFloorToWire, 0.99);
-    state.counters["loopback_rtt_hot_median_us"] = dHotMedian;
-    state.counters["loopback_rtt_hot_p99_us"] = dHotP99;
-    state.counters["to_wire_median_over_rtt"] = dFloorMedian > 0 ? dToWireMedian / dFloorMedian : 0;
-    state.counters["to_wire_p99_over_rtt"] = dFloorP99 > 0 ? dToWireP99 / dFloorP99 : 0;
-    state.counters["to_wire_median_over_hot_rtt"] = dHotMedian > 0 ? dToWireMedian / dHotMedian : 0;
-    state.counters["to_wire_p99_over_hot_rtt"] = dHotP99 > 0 ? dToWireP99 / dHotP99 : 0;
+    state.counters["bare_send_to_wire_median_us"] = dFloorMedian;
+    state.counters["bare_send_to_wire_p99_us"] = dFloorP99;
+    state.counters["loopback_rtt_median_us"] = dPercentile(vecFloorTrip, 0.5);
+    state.counters["loopback_rtt_p99_us"] = dPercentile(vecFloorTrip, 0.99);
+    state.counters["to_wire_median_over_bare_send_median"] =
+        dFloorMedian > 0 ? dToWireMedian / dFloorMedian : 0;
+    state.counters["to_wire_p99_over_bare_send_p99"] = dFloorP99 > 0 ? dToWireP99 / dFloorP99 : 0;
 }
 
 void BM_FaderDragWhileBusy(benchmark::State& state)
@@ -390,6 +378,6 @@ BENCHMARK(BM_ParamChangeLatency)
     ->Args({0, 0})
     ->Args({30, 0})
     ->UseManualTime()
-    ->Iterations(200)
+    ->Iterations(400)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FaderDragWhileBusy)->Iterations(3)->Unit(benchmark::kMillisecond);
