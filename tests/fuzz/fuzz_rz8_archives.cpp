@@ -8,7 +8,7 @@
 #include "devices/rz8/RZ8OutputRouting.h"
 #include "foundation/XPArchive.h"
 #include "model/FailoverSourceSelectObj.h"
-#include "model/RZ8OutputFIRObj.h"
+#include "devices/rz8/RZ8OutputFIRObj.h"
 
 #include <cstdint>
 #include <functional>

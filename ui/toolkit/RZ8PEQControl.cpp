@@ -10,7 +10,7 @@
 #include "model/EQResponse.h"
 #include "model/FilterDynObj.h"
 #include "model/FourierTransform.h"
-#include "model/RZ8OutputFIRObj.h"
+#include "devices/rz8/RZ8OutputFIRObj.h"
 #include "ui/toolkit/BaseControlPanel.h"
 #include "ui/toolkit/EQCurveList.h"
 #include "ui/toolkit/RZ8PEQGraphHost.h"

@@ -10,7 +10,7 @@
 #include "model/FilterObj.h"
 #include "model/GainObj.h"
 #include "model/MeterObj.h"
-#include "model/RZ8OutputFIRObj.h"
+#include "devices/rz8/RZ8OutputFIRObj.h"
 #include "model/SourceSelectObj.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 
 #include "model/EQCurveData.h"
 #include "model/FilterDynObj.h"
-#include "model/RZ8OutputFIRObj.h"
+#include "devices/rz8/RZ8OutputFIRObj.h"
 #include "ui/toolkit/RZ8PEQControl.h"
 #include "ui/toolkit/RZ8PEQGraphHost.h"
 

@@ -8,7 +8,7 @@
 #include "devices/rz8/RZ8Device.h"
 #include "graphics/DrawPrimitives.h"
 #include "model/FilterObj.h"
-#include "model/RZ8OutputFIRObj.h"
+#include "devices/rz8/RZ8OutputFIRObj.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/EQAddBandButtonControl.h"
 #include "ui/toolkit/EQButtonControl.h"

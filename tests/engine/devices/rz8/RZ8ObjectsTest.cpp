@@ -3,7 +3,7 @@
 
 #include "devices/rz8/InputInfo.h"
 #include "model/FailoverSourceSelectObj.h"
-#include "model/RZ8OutputFIRObj.h"
+#include "devices/rz8/RZ8OutputFIRObj.h"
 #include "model/SourceSelectObj.h"
 
 #include "RZ8TestBytes.h"

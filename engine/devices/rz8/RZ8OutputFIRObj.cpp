@@ -1,4 +1,4 @@
-#include "model/RZ8OutputFIRObj.h"
+#include "devices/rz8/RZ8OutputFIRObj.h"
 
 #include "foundation/XPArchive.h"
 #include "model/ByteReader.h"
