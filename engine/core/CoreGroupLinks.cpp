@@ -11,7 +11,7 @@
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
 #include "core/GroupMember.h"
-#include "core/RZ8GroupRecords.h"
+#include "core/GroupRecords.h"
 #include "core/SidePanelFactory.h"
 #include "core/SystemSnapshot.h"
 #include "foundation/GUID.h"
@@ -77,11 +77,9 @@ int64_t llPackPoint(int32_t x, int32_t y)
 
 } // namespace
 
-IRZ8GroupRecords* pcGetRZ8GroupRecords(CDevice* pDevice)
+IGroupRecords* pcGetDeviceGroupRecords(CDevice* pDevice)
 {
-    if (!pDevice || pDevice->ulGetDeviceFamily() != 8)
-        return nullptr;
-    return dynamic_cast<IRZ8GroupRecords*>(pDevice);
+    return pDevice ? pDevice->pcGetGroupRecords() : nullptr;
 }
 
 // ---- Find or create by GUID --------------------------------------------------------------------------
@@ -380,7 +378,7 @@ bool lIsLinkGroupMember(CCore& core, int32_t lType, int32_t lLinkId, const Param
         return pcGroups->bLinkGroupCanAddInput(pGroup);
     if (lType != 1)
         return false;
-    IRZ8GroupRecords* pRecords = pcGetRZ8GroupRecords(core.pcGetDevice(cRef.ulDeviceId));
+    IGroupRecords* pRecords = pcGetDeviceGroupRecords(core.pcGetDevice(cRef.ulDeviceId));
     const CGUID* pModule = pRecords ? pRecords->pcGetModuleGuid(cRef.ulExData1) : nullptr;
     return pModule && pcGroups->bLinkGroupCanAddModule(pGroup, *pModule);
 }
@@ -403,7 +401,7 @@ bool lAddChannelToLinkGroup(CCore& core, int32_t lType, int32_t lLinkId, const P
 bool lGetSystemGroupChannelState(CCore& core, int32_t lGroupId, const ParamRef& cRef)
 {
     CSystemGroup* pGroup = core.pcGetSystemGroup(lGroupId);
-    IRZ8GroupRecords* pRecords = pcGetRZ8GroupRecords(core.pcGetDevice(cRef.ulDeviceId));
+    IGroupRecords* pRecords = pcGetDeviceGroupRecords(core.pcGetDevice(cRef.ulDeviceId));
     ICoreObjectFactory* pcObjects = core.pcGetObjectFactory();
     IGroupObjectFactory* pcGroups = pcGetGroupObjects(core);
     if (!pGroup || !pRecords || !pcObjects || !pcGroups)
@@ -427,7 +425,7 @@ bool lAddChannelToSystemGroup(CCore& core, int32_t lGroupId, const ParamRef& cRe
 
 bool bRZ8ChannelTest(CCore& core, const ParamRef& cRef)
 {
-    IRZ8GroupRecords* pRecords = pcGetRZ8GroupRecords(core.pcGetDevice(cRef.ulDeviceId));
+    IGroupRecords* pRecords = pcGetDeviceGroupRecords(core.pcGetDevice(cRef.ulDeviceId));
     return pRecords && pRecords->bModuleOutputsHaveFreeBands(cRef.ulExData1);
 }
 

@@ -50,6 +50,7 @@ class IDeviceModuleSlots;
 class IDeviceSourceGainRows;
 class IDeviceSourceNames;
 class IGraphicsContext;
+class IGroupRecords;
 struct CRemoteParamTarget;
 struct CRemotePresetTarget;
 class CDeviceLink;
@@ -285,6 +286,9 @@ public:
     virtual IDeviceModuleSlots* pcGetModuleSlots();
     // Gains kept by source rather than as a matrix (DeviceSourceGainRows.h).
     virtual IDeviceSourceGainRows* pcGetSourceGainRows();
+    // The device's own records of the link groups and system groups it belongs to (GroupRecords.h);
+    // null here: a device that keeps them answers with them.
+    virtual IGroupRecords* pcGetGroupRecords() { return nullptr; }
 
     // ---- Non-virtual operations ---------------------------------------------------------------------
     void vSetAddresses(const CXPString& strIPAddress, const CXPString& strLocalIPAddress);

@@ -3,7 +3,7 @@
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
 #include "core/Device.h"
-#include "core/RZ8GroupRecords.h"
+#include "core/GroupRecords.h"
 #include "core/SidePanelFactory.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/SharedHelpers.h"
@@ -289,7 +289,7 @@ void CLinkGroup::vChangeMembership(const CParamValue& value)
     const ParamRef& r = value.m_cParamRef;
     const int32_t m = r.ulMthd;
     CDevice* pDevice = m_pCore ? m_pCore->pcGetDevice(r.ulExData1) : nullptr;
-    IRZ8GroupRecords* pRecords = pcGetRZ8GroupRecords(pDevice);
+    IGroupRecords* pRecords = pcGetDeviceGroupRecords(pDevice);
     int32_t lDeviceId = 0;
     uint8_t ucMAC[6] = {};
     CGUID cModule = m_cModuleGuid;
@@ -415,7 +415,7 @@ void CLinkGroup::vUpdateMemberMac(int32_t deviceId)
     const groupmembers::CDevicesLock cLock(*m_pCore);
     groupmembers::vFillMacs(*m_pCore, m_cMembers, deviceId);
     for (CDevice* pDevice : groupmembers::vecDevices(*m_pCore, m_cMembers))
-        if (IRZ8GroupRecords* p = pcGetRZ8GroupRecords(pDevice))
+        if (IGroupRecords* p = pcGetDeviceGroupRecords(pDevice))
             p->vResendLinkGroup(m_cGuid, 0, 1);
 }
 

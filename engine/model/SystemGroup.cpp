@@ -4,7 +4,7 @@
 #include "core/CoreGroupLinks.h"
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
-#include "core/RZ8GroupRecords.h"
+#include "core/GroupRecords.h"
 #include "core/SidePanelFactory.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/PointerWord.h"
@@ -844,7 +844,7 @@ void CSystemGroup::vUpdateMemberMac(int32_t deviceId)
     const groupmembers::CDevicesLock cLock(*m_pCore);
     groupmembers::vFillMacs(*m_pCore, m_cMembers, deviceId);
     for (CDevice* pDevice : groupmembers::vecDevices(*m_pCore, m_cMembers))
-        if (IRZ8GroupRecords* p = pcGetRZ8GroupRecords(pDevice))
+        if (IGroupRecords* p = pcGetDeviceGroupRecords(pDevice))
             p->vUpdateSystemGroup(m_cGuid, 0, 1);
 }
 

@@ -7,7 +7,7 @@
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
 #include "core/Device.h"
-#include "core/RZ8GroupRecords.h"
+#include "core/GroupRecords.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/SharedHelpers.h"
 #include "model/GroupMembers.h"
@@ -130,7 +130,7 @@ void CSystemGroup::vSyncGroupData()
             vecBands.push_back(s);
             continue;
         }
-        IRZ8GroupRecords* pRecords = pcGetRZ8GroupRecords(pDevice);
+        IGroupRecords* pRecords = pcGetDeviceGroupRecords(pDevice);
         if (ulGetBandCount() == 0 || !pRecords)
             continue;
         const int32_t lRecord = pRecords->nFindSystemGroupById(m_cGuid);
@@ -181,7 +181,7 @@ void CSystemGroup::vSyncGroupData()
     {
         const CGroupMember m = m_cMembers[s];
         CDevice* pDevice = core.pcGetDevice(m.m_ulDeviceId);
-        IRZ8GroupRecords* pRecords = pcGetRZ8GroupRecords(pDevice);
+        IGroupRecords* pRecords = pcGetDeviceGroupRecords(pDevice);
         if (!m.bIsUsed() || !pRecords)
             continue;
         const uint32_t H = pRecords->ulCountModuleChannelsInGroup(m.m_ulIndex, m_ulGroupId);
@@ -235,7 +235,7 @@ void CSystemGroup::vCheckOtherMembersFit(int32_t deviceId)
                                       " Module Name:" + strModule);
             continue;
         }
-        IRZ8GroupRecords* pRecords = pcGetRZ8GroupRecords(pDevice);
+        IGroupRecords* pRecords = pcGetDeviceGroupRecords(pDevice);
         if (!pRecords)
             continue;
         const uint32_t H = bHolds ? pRecords->ulCountModuleChannelsInGroup(m.m_ulIndex, m_ulGroupId) : 0;

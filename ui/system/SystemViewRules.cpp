@@ -3,7 +3,7 @@
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
 #include "core/Device.h"
-#include "core/RZ8GroupRecords.h"
+#include "core/GroupRecords.h"
 #include "model/LinkGroup.h"
 #include "model/SystemGroup.h"
 
@@ -15,7 +15,7 @@ bool CSystemViewRules::bIsSystemGroupMember(int32_t lGroupId, const ParamRef& cO
 bool CSystemViewRules::bCanTakeSystemGroup(int32_t lGroupId, const ParamRef& cObject)
 {
     // Only a device that keeps group records says whether its module has room; others are not asked.
-    if (!m_pcCore || !pcGetRZ8GroupRecords(m_pcCore->pcGetDevice(cObject.ulDeviceId)))
+    if (!m_pcCore || !pcGetDeviceGroupRecords(m_pcCore->pcGetDevice(cObject.ulDeviceId)))
         return true;
     return lGetSystemGroupChannelState(*m_pcCore, lGroupId, cObject);
 }
@@ -45,7 +45,7 @@ int32_t CSystemViewRules::nGetLinkMemberCount(int32_t lLinkId)
 
 bool CSystemViewRules::bDeviceHoldsGroupRecords(int32_t lDeviceId)
 {
-    return m_pcCore && pcGetRZ8GroupRecords(m_pcCore->pcGetDevice(lDeviceId)) != nullptr;
+    return m_pcCore && pcGetDeviceGroupRecords(m_pcCore->pcGetDevice(lDeviceId)) != nullptr;
 }
 
 bool CSystemViewRules::bIsDeviceBusy(int32_t lDeviceId)
@@ -56,7 +56,7 @@ bool CSystemViewRules::bIsDeviceBusy(int32_t lDeviceId)
 
 bool CSystemViewRules::bHasRoomInSystemGroup(int32_t lDeviceId, int32_t lGroupId)
 {
-    IRZ8GroupRecords* pRecords = m_pcCore ? pcGetRZ8GroupRecords(m_pcCore->pcGetDevice(lDeviceId)) : nullptr;
+    IGroupRecords* pRecords = m_pcCore ? pcGetDeviceGroupRecords(m_pcCore->pcGetDevice(lDeviceId)) : nullptr;
     CSystemGroup* pGroup = m_pcCore ? m_pcCore->pcGetSystemGroup(lGroupId) : nullptr;
     if (!pRecords || !pGroup)
         return true;

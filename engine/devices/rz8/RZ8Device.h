@@ -37,7 +37,7 @@
 #include "core/DeviceTypeTable.h"
 #include "core/DeviceSourceGainRows.h"
 #include "core/RZ8DeviceServices.h"
-#include "core/RZ8GroupRecords.h"
+#include "core/GroupRecords.h"
 #include "devices/common/AskingWindows.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/RefusedChangeNotice.h"
@@ -86,7 +86,7 @@ struct CRZ8ModuleFileData;
 class CRZ8Device : public CDSPDevice,
                    public IRZ8DeviceServices,
                    public IDeviceSourceGainRows,
-                   public IRZ8GroupRecords,
+                   public IGroupRecords,
                    protected CAskingWindows
 {
 public:
@@ -1332,6 +1332,7 @@ public:
     void vCopyLinkedModuleSettings(CLinkGroup& cLink, uint32_t ulKey, uint32_t ulPreferred);
 
     // ---- What the core's groups and links ask of the device's records (RZ8DeviceGroupRecords.cpp)
+    IGroupRecords* pcGetGroupRecords() override { return this; }
     void vUpdateSystemGroup(const CGUID& cGroupGuid, int32_t lDeviceId, int32_t lSend) override;
     int32_t nFindSystemGroupById(const CGUID& cGroupGuid) override;
     const CFilterDynObj* pcGetModuleLinkInfo(int32_t lModule, int32_t lRecord, int32_t lBand) override;

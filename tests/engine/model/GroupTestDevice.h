@@ -4,7 +4,7 @@
 // groups' requests to member devices can be checked request by request.
 
 #include "core/Core.h"
-#include "core/RZ8GroupRecords.h"
+#include "core/GroupRecords.h"
 #include "foundation/GUID.h"
 #include "support/TestFamilyDevice.h"
 
@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-class CGroupTestDevice : public CTestFamilyDevice, public IRZ8GroupRecords
+class CGroupTestDevice : public CTestFamilyDevice, public IGroupRecords
 {
 public:
     using Key = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>; // channel, obj, method, ex1, ex2
@@ -75,7 +75,8 @@ public:
         m_mapAnswers[k] = v;
     }
 
-    // IRZ8GroupRecords.
+    // IGroupRecords.
+    IGroupRecords* pcGetGroupRecords() override { return this; }
     void vResendLinkGroup(const CGUID&, int32_t, int32_t) override { ++m_nLinkResends; }
     void vUpdateSystemGroup(const CGUID&, int32_t, int32_t) override { ++m_nGroupUpdates; }
     int32_t nFindSystemGroupById(const CGUID&) override { return m_lRecord; }

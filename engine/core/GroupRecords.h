@@ -1,8 +1,7 @@
 #pragma once
 // What the link groups, system groups and the core ask of a device that keeps its own records of
-// the groups and links it belongs to (the RZ8 family, device family 8). Such a device derives from
-// CDevice and from this interface; pcGetRZ8GroupRecords finds it. Devices of other families keep no
-// records and are never asked.
+// the groups and links it belongs to. Such a device implements this interface and answers it from
+// CDevice::pcGetGroupRecords; a device that keeps no records answers null there and is never asked.
 
 #include <cstdint>
 
@@ -11,10 +10,10 @@ class CFilterDynObj;
 class CGUID;
 class CSystemGroup;
 
-class IRZ8GroupRecords
+class IGroupRecords
 {
 public:
-    virtual ~IRZ8GroupRecords() = default;
+    virtual ~IGroupRecords() = default;
 
     // Sends the device its record of the link again / updates its record of the system group from
     // the core's group and queues it.
@@ -38,5 +37,5 @@ public:
     virtual const CGUID* pcGetModuleGuid(int32_t lModule) = 0;
 };
 
-// The device's group records when it is of the RZ8 family and keeps them; null otherwise.
-IRZ8GroupRecords* pcGetRZ8GroupRecords(CDevice* pDevice);
+// The device's group records when it keeps them; null for a device that keeps none, or no device.
+IGroupRecords* pcGetDeviceGroupRecords(CDevice* pDevice);
