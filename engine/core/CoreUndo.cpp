@@ -31,7 +31,7 @@ enum : uint64_t
     STEP_LINK_GROUP_ADDED = 8,
     STEP_SYSTEM_GROUP_PANEL = 9,
     STEP_SYSTEM_VIEW = 10,
-    STEP_RZ8_PANEL_VIEW = 11,
+    STEP_DEVICE_PANEL_VIEW = 11, // what a device's control panel showed (CDevice::bHasPanelViewUndo)
     STEP_RACK_PLACE = 12,
 };
 
@@ -328,11 +328,11 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
         break;
     }
 
-    case STEP_RZ8_PANEL_VIEW:
+    case STEP_DEVICE_PANEL_VIEW:
     {
         const CParamValue* pFirst = vecValues.empty() ? nullptr : vecValues.front();
         CDevice* pDevice = pFirst ? pcGetDevice(pFirst->m_cParamRef.ulDeviceId) : nullptr;
-        if (!pDevice || pDevice->ulGetDeviceFamily() != DEVICE_FAMILY_RZ8)
+        if (!pDevice || !pDevice->bHasPanelViewUndo())
             break;
         CBaseControlPanel* pPanel = pDevice->pcGetControlPanel();
         if (!pPanel || !bIsShown(pPanel))

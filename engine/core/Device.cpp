@@ -252,6 +252,7 @@ bool CDevice::bLoadModule(uint8_t*, uint32_t, const int32_t*, bool, bool, bool)
     return false;
 }
 void CDevice::vRemoveModule(int32_t) {}
+void CDevice::vLoadModuleByPath(const std::wstring&, const int32_t*, bool) {}
 int32_t CDevice::nGetModuleOfChannel(int32_t)
 {
     return -1;

@@ -289,6 +289,14 @@ public:
     // The device's own records of the link groups and system groups it belongs to (GroupRecords.h);
     // null here: a device that keeps them answers with them.
     virtual IGroupRecords* pcGetGroupRecords() { return nullptr; }
+    // Whether the device's control panel keeps undo steps of what it shows (its view and the
+    // channel, module or page in it): undoing one opens the panel, which makes the inverse step.
+    virtual bool bHasPanelViewUndo() { return false; }
+    // Loads a module from its file into the assigned outputs (the module assignment window's OK
+    // over a file given by its path; bUnlocked: the password was given or there is none). Nothing
+    // for a device that takes modules only as data (bLoadModule). Main thread.
+    virtual void vLoadModuleByPath(const std::wstring& strPath, const int32_t alAssignment[6],
+                                   bool bUnlocked);
 
     // ---- Non-virtual operations ---------------------------------------------------------------------
     void vSetAddresses(const CXPString& strIPAddress, const CXPString& strLocalIPAddress);

@@ -2,7 +2,6 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
-#include "core/DeviceTypeTable.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -27,10 +26,11 @@ ModuleChannelAssignWindowController::ModuleChannelAssignWindowController(CDevice
     vBuild(cDevice, cModule);
 }
 
-ModuleChannelAssignWindowController::ModuleChannelAssignWindowController(
-    CDevice& cDevice, const std::wstring& strFileName, const CModuleInfo& cModule, bool bCanExport,
-    PathLoader fnLoadByPath, QWidget* pParent)
-    : QDialog(pParent), m_fnLoadByPath(std::move(fnLoadByPath))
+ModuleChannelAssignWindowController::ModuleChannelAssignWindowController(CDevice& cDevice,
+                                                                         const std::wstring& strFileName,
+                                                                         const CModuleInfo& cModule,
+                                                                         bool bCanExport, QWidget* pParent)
+    : QDialog(pParent)
 {
     _filename = strFileName;
     _canExportModule = bCanExport;
@@ -126,8 +126,8 @@ void ModuleChannelAssignWindowController::okPressed()
         std::copy(_fileData.begin(), _fileData.end(), pchBlock);
         pcDevice->bLoadModule(pchBlock, _dataSize, _channelSelections.data(), true, true, _canExportModule);
     }
-    else if (pcDevice->ulGetDeviceFamily() == DEVICE_FAMILY_RZ8 && m_fnLoadByPath)
-        m_fnLoadByPath(*pcDevice, _filename, _channelSelections.data(), _canExportModule);
+    else
+        pcDevice->vLoadModuleByPath(_filename, _channelSelections.data(), _canExportModule);
     _moduleInfo.reset();
     closeModal(1);
 }

@@ -2,9 +2,10 @@
 // Where a module goes in a device: one drop-down per channel (way) of the module, each choosing the
 // device output that channel drives. OK is offered only while every channel has an output of its
 // own. On OK the device is asked to confirm the replacement of the modules on those outputs and then
-// loads the module, from the module data the window holds or, for an RZ8 device, from the module
-// file by its path. Result 1 when the module was handed to the device, 0 for Cancel, a closed window
-// or a device that has gone. Main thread only.
+// loads the module, from the module data the window holds or from the module file by its path
+// (CDevice::vLoadModuleByPath: nothing for a device that takes modules only as data). Result 1 when
+// the module was handed to the device, 0 for Cancel, a closed window or a device that has gone.
+// Main thread only.
 
 #include "model/ModuleInfo.h"
 
@@ -12,7 +13,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,17 +25,13 @@ class QPushButton;
 class ModuleChannelAssignWindowController : public QDialog
 {
 public:
-    // The load from a module file (device, path, assignment, unlocked flag), which only RZ8 devices
-    // have.
-    using PathLoader = std::function<void(CDevice&, const std::wstring&, const int32_t*, bool)>;
-
     // Over module data (copied here; a copy goes to the device's load on OK).
     ModuleChannelAssignWindowController(CDevice& cDevice, const uint8_t* pchData, uint32_t ulDataSize,
                                         const CModuleInfo& cModule, bool bCanExport,
                                         QWidget* pParent = nullptr);
     // Over a module file given by its path.
     ModuleChannelAssignWindowController(CDevice& cDevice, const std::wstring& strFileName,
-                                        const CModuleInfo& cModule, bool bCanExport, PathLoader fnLoadByPath,
+                                        const CModuleInfo& cModule, bool bCanExport,
                                         QWidget* pParent = nullptr);
     ~ModuleChannelAssignWindowController() override;
 
@@ -66,7 +62,6 @@ private:
 
     CCore* m_pcCore = nullptr;
     int32_t m_lDeviceId = 0;
-    PathLoader m_fnLoadByPath;
     std::vector<QComboBox*> m_vecCombos;
     QPushButton* m_pcOK = nullptr;
     QPushButton* m_pcCancel = nullptr;

@@ -6,7 +6,7 @@
 // whichever button closed the window. Refusals are told through the shared message box and leave
 // the copy as it was. SecurityCreateUserWindowController asks the name and PIN of a new profile.
 
-#include "devices/rz8/SecuritySettings.h"
+#include "devices/common/SecuritySettings.h"
 #include "foundation/XPString.h"
 
 #include <QDialog>

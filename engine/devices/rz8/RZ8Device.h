@@ -48,7 +48,7 @@
 #include "devices/rz8/RZ8DeviceInfo.h"
 #include "devices/rz8/RZ8PresetNameRecord.h"
 #include "devices/rz8/RZ8SettingsImage.h"
-#include "devices/rz8/SecuritySettings.h"
+#include "devices/common/SecuritySettings.h"
 #include "foundation/XPPoint.h"
 #include "model/AVLProcObj.h"
 #include "model/MeterObj.h"
@@ -822,6 +822,8 @@ public:
     // Opens the control panel, unless the unit is out of reach of both adapters: then the user is
     // offered a reset of its address to DHCP instead. Main thread.
     void vOpenControlPanel() override;
+    // The panel's navigation is undone step by step (its undo records of type 11).
+    bool bHasPanelViewUndo() override { return true; }
     // Checks that the image file's name carries the family code ("RZ8" or "RZ9"), reads it and asks
     // the unit to take it; the blocks follow as the unit answers. False when the name is refused or
     // the image cannot be read (nothing is sent then). Main thread.
@@ -1429,7 +1431,8 @@ public:
     bool bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t alAssignment[6], bool bStateValue,
                      bool bPlaceInView, bool bUnlocked) override;
     // The same from a module file.
-    void vLoadModuleByPath(const std::wstring& strPath, const int32_t alAssignment[6], bool bUnlocked);
+    void vLoadModuleByPath(const std::wstring& strPath, const int32_t alAssignment[6],
+                           bool bUnlocked) override;
     // The module edit of commands 41 and 52: the export window, then the file written.
     void vExportModule(bool bWithPassword);
     // The panel's module as a module file at the path: its edit copy becomes the current module

@@ -5,7 +5,7 @@
 // family services, every dialog answers as cancelled or not shown.
 
 #include "devices/common/DeviceUIServices.h"
-#include "devices/rz8/SecuritySettings.h"
+#include "devices/common/SecuritySettings.h"
 #include "foundation/GUID.h"
 
 #include <cstdint>

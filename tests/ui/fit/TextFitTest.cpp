@@ -18,7 +18,7 @@
 #include "devices/k37/K37UIServices.h"
 #include "devices/rz8/RZ8Constants.h"
 #include "devices/rz8/RZ8Device.h"
-#include "devices/rz8/SecuritySettings.h"
+#include "devices/common/SecuritySettings.h"
 #include "foundation/AppPreferences.h"
 #include "graphics/ArcGeometry.h"
 #include "graphics/DrawPrimitives.h"

@@ -153,10 +153,8 @@ uint32_t CRZ8QtUIServices::ulRunModuleChannelAssignDialog(CRZ8Device& cDevice, c
         pcDialog = std::make_unique<ModuleChannelAssignWindowController>(cDevice, pchData, ulSize, cModule,
                                                                          bUnlocked);
     else
-        pcDialog = std::make_unique<ModuleChannelAssignWindowController>(
-            cDevice, strPath, cModule, bUnlocked,
-            [](CDevice& cTarget, const std::wstring& strFile, const int32_t* plAssignment, bool bMayExport)
-            { static_cast<CRZ8Device&>(cTarget).vLoadModuleByPath(strFile, plAssignment, bMayExport); });
+        pcDialog =
+            std::make_unique<ModuleChannelAssignWindowController>(cDevice, strPath, cModule, bUnlocked);
     CDialogRunner::vRunSheet(*pcDialog, pcDevicePanelWindow(cDevice));
     return uint32_t(std::max(pcDialog->result(), 0));
 }

@@ -1,4 +1,4 @@
-#include "devices/rz8/SecuritySettings.h"
+#include "devices/common/SecuritySettings.h"
 
 #include "model/ByteReader.h"
 #include "model/ByteWriter.h"

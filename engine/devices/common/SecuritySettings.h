@@ -1,6 +1,8 @@
 #pragma once
-// The security settings of an RZ8 unit: six user profiles, each a user name, a PIN and four
-// permission masks. 216 bytes on the wire (method 218 sends them, 217 reads them back).
+// A device's security settings: six user profiles, each a user name, a PIN and four permission
+// masks, 216 bytes on the wire. The record is shared by the device families that keep user
+// profiles and by the security settings window; the RZ8 sends it as method 218 and reads it back
+// with 217.
 
 #include <array>
 #include <cstdint>
