@@ -1,13 +1,13 @@
 #include "EmulatorOptions.h"
 
 #include "DeviceModelTable.h"
-#include "families/k37/K37FamilyHandler.h"
-#include "ReplyFaults.h"
-#include "families/rz8/RZ8FamilyHandler.h"
+#include "FamilyHandlerRegistry.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 namespace
 {
@@ -58,37 +58,41 @@ std::vector<std::string> vecSplit(const std::string& s, char sep)
 
 std::string CEmulatorOptions::strUsage()
 {
-    return "usage: devsim --model <id> [--count <n>] [--address <ip>[,<ip>...]] [options]\n"
-           "Emulates <n> devices of one model for testing; answers discovery and the device protocol.\n"
-           "  --model <id>            model id the devices report (e.g. 201)\n"
-           "  --count <n>             number of devices, 1-256 (default 1)\n"
-           "  --address <ip>[,...]    one address per device, or one for all (default 127.0.0.1);\n"
-           "                          only 127.0.0.0/8 unless --allow-netns inside a private namespace\n"
-           "  --allow-netns           allow other addresses when running inside a private network\n"
-           "                          namespace (unshare -n, ip netns exec); broadcasts are heard there\n"
-           "  --discovery-port <p>    discovery port (default 7076; 0 = any free port)\n"
-           "  --device-port <p>       device port (default 7077; 0 = any free port); with one shared\n"
-           "                          address device i takes port + i\n"
-           "  --mac-base <mac>        MAC of the first device, the others count up (default "
-           "02:56:53:00:00:01)\n"
-           "  --name <prefix>         device names are \"<prefix> 1\", \"<prefix> 2\", ... (default DevSim)\n"
-           "  --firmware <a.b.c.d>    firmware version reported (default 1.0.0.0)\n"
-           "  --meters-hz <n>         status/meter reports per second to the program (default 0)\n"
-           "  --keep-alive <mode>     answer keep-alives with ack (default), bare, or none\n"
-           "  --drop <f>              fraction of received frames lost (0-1)\n"
-           "  --drop-replies <f>      fraction of sent datagrams lost (0-1)\n"
-           "  --truncate <f>          fraction of sent datagrams cut short (0-1)\n"
-           "  --garble <f>            fraction of sent datagrams with changed bytes (0-1)\n"
-           "  --delay-ms <n>          delay of every sent datagram\n"
-           "  --jitter-ms <n>         random extra delay 0..n ms\n"
-           "  --seed <n>              seed of the fault random streams (default 1)\n"
-           "  --reply-fault <f>       K37 units: malformed replies, <kind>[:<method>[:<count>]] with kind\n"
-           "                          short, size, version, range, channel or ack (e.g. ack:119:1)\n"
-           "  --refuse-firmware-block <n>  RZ8 units: refuse firmware block n of the first transfer once\n"
-           "  --verbose               print every frame received and sent\n"
-           "  --help                  this text\n"
-           "Commands on standard input: silent <n|all>, resume <n|all>, meters <hz>, status, quit;\n"
-           "for K37 units also recall <n|all> <preset 1-30> (the front panel), fault <n|all> <f>.\n";
+    std::string s =
+        "usage: devsim --model <id> [--count <n>] [--address <ip>[,<ip>...]] [options]\n"
+        "Emulates <n> devices of one model for testing; answers discovery and the device protocol.\n"
+        "  --model <id>            model id the devices report (e.g. 201)\n"
+        "  --count <n>             number of devices, 1-256 (default 1)\n"
+        "  --address <ip>[,...]    one address per device, or one for all (default 127.0.0.1);\n"
+        "                          only 127.0.0.0/8 unless --allow-netns inside a private namespace\n"
+        "  --allow-netns           allow other addresses when running inside a private network\n"
+        "                          namespace (unshare -n, ip netns exec); broadcasts are heard there\n"
+        "  --discovery-port <p>    discovery port (default 7076; 0 = any free port)\n"
+        "  --device-port <p>       device port (default 7077; 0 = any free port); with one shared\n"
+        "                          address device i takes port + i\n"
+        "  --mac-base <mac>        MAC of the first device, the others count up (default "
+        "02:56:53:00:00:01)\n"
+        "  --name <prefix>         device names are \"<prefix> 1\", \"<prefix> 2\", ... (default DevSim)\n"
+        "  --firmware <a.b.c.d>    firmware version reported (default 1.0.0.0)\n"
+        "  --meters-hz <n>         status/meter reports per second to the program (default 0)\n"
+        "  --keep-alive <mode>     answer keep-alives with ack (default), bare, or none\n"
+        "  --drop <f>              fraction of received frames lost (0-1)\n"
+        "  --drop-replies <f>      fraction of sent datagrams lost (0-1)\n"
+        "  --truncate <f>          fraction of sent datagrams cut short (0-1)\n"
+        "  --garble <f>            fraction of sent datagrams with changed bytes (0-1)\n"
+        "  --delay-ms <n>          delay of every sent datagram\n"
+        "  --jitter-ms <n>         random extra delay 0..n ms\n"
+        "  --seed <n>              seed of the fault random streams (default 1)\n";
+    const std::vector<CEmulatorFamilyProgram> vecPrograms = CFamilyHandlerRegistry::vecGetPrograms();
+    for (const CEmulatorFamilyProgram& p : vecPrograms)
+        for (const CEmulatorFamilyProgram::Option& opt : p.m_vecOptions)
+            s += opt.strUsage;
+    s += "  --verbose               print every frame received and sent\n"
+         "  --help                  this text\n"
+         "Commands on standard input: silent <n|all>, resume <n|all>, meters <hz>, status, quit;\n";
+    for (const CEmulatorFamilyProgram& p : vecPrograms)
+        s += p.m_strCommandsUsage;
+    return s;
 }
 
 bool CEmulatorOptions::bParseMac(const std::string& strText, std::array<uint8_t, 6>& mac)
@@ -151,9 +155,9 @@ bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulator
 {
     CEmulatorOptions o;
     bool bModelGiven = false;
-    bool bReplyFaults = false;
-    CReplyFaults cReplyFaults;
-    int64_t llRefuseFirmwareBlock = -1;
+    // The families' options: the last value given of each, by family (in number order) and option.
+    const std::vector<CEmulatorFamilyProgram> vecPrograms = CFamilyHandlerRegistry::vecGetPrograms();
+    std::map<std::pair<size_t, size_t>, std::string> mapFamilyValues;
     for (size_t i = 0; i < vecArgs.size(); ++i)
     {
         std::string name = vecArgs[i];
@@ -311,26 +315,6 @@ bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulator
                 return bad(v);
             c.m_ulSeed = static_cast<uint32_t>(n);
         }
-        else if (name == "--reply-fault")
-        {
-            if (!next(v))
-                return false;
-            std::string why;
-            if (!CReplyFaults::bParse(v, cReplyFaults, why))
-            {
-                strError = "bad value \"" + v + "\" for " + name + ": " + why;
-                return false;
-            }
-            bReplyFaults = true;
-        }
-        else if (name == "--refuse-firmware-block")
-        {
-            if (!next(v))
-                return false;
-            if (!bParseUInt(v, 0x7FFFFFFFull, n))
-                return bad(v);
-            llRefuseFirmwareBlock = static_cast<int64_t>(n);
-        }
         else if (name == "--allow-netns")
         {
             if (!flag())
@@ -345,8 +329,29 @@ bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulator
         }
         else
         {
-            strError = "unknown option \"" + vecArgs[i] + "\"";
-            return false;
+            // A family's option, or none.
+            std::pair<size_t, size_t> cWhich{vecPrograms.size(), 0};
+            for (size_t p = 0; p < vecPrograms.size() && cWhich.first == vecPrograms.size(); ++p)
+                for (size_t k = 0; k < vecPrograms[p].m_vecOptions.size(); ++k)
+                    if (vecPrograms[p].m_vecOptions[k].strName == name)
+                    {
+                        cWhich = {p, k};
+                        break;
+                    }
+            if (cWhich.first == vecPrograms.size())
+            {
+                strError = "unknown option \"" + vecArgs[i] + "\"";
+                return false;
+            }
+            if (!next(v))
+                return false;
+            std::string why;
+            if (!vecPrograms[cWhich.first].m_vecOptions[cWhich.second].fnCheck(v, why))
+            {
+                strError = "bad value \"" + v + "\" for " + name + (why.empty() ? std::string() : ": " + why);
+                return false;
+            }
+            mapFamilyValues[cWhich] = v;
         }
     }
     if (!o.m_bHelp && !bModelGiven)
@@ -356,24 +361,17 @@ bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulator
     }
     if (!o.m_bHelp && !o.m_cConfig.bIsValid(strError))
         return false;
-    if (bReplyFaults)
+    // A family's option is for units of that family; it picks the handler.
+    for (const auto& [cWhich, strValue] : mapFamilyValues)
     {
-        if (CDeviceModelTable::ulGetFamily(o.m_cConfig.m_lModel) != 1)
+        const CEmulatorFamilyProgram& p = vecPrograms[cWhich.first];
+        const CEmulatorFamilyProgram::Option& opt = p.m_vecOptions[cWhich.second];
+        if (CDeviceModelTable::ulGetFamily(o.m_cConfig.m_lModel) != p.m_ulFamily)
         {
-            strError = "--reply-fault is for K37 units only";
+            strError = opt.strOtherFamily;
             return false;
         }
-        o.m_cConfig.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>(cReplyFaults);
-    }
-    if (llRefuseFirmwareBlock >= 0)
-    {
-        if (CDeviceModelTable::ulGetFamily(o.m_cConfig.m_lModel) != 8)
-        {
-            strError = "--refuse-firmware-block is for RZ8 units only";
-            return false;
-        }
-        o.m_cConfig.m_pcFamilyHandler =
-            std::make_shared<CRZ8FamilyHandler>(static_cast<int32_t>(llRefuseFirmwareBlock));
+        o.m_cConfig.m_pcFamilyHandler = opt.fnMakeHandler(strValue);
     }
     out = std::move(o);
     return true;

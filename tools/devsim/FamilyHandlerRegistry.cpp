@@ -12,6 +12,7 @@ struct CRegistry
 {
     std::mutex m_cMutex;
     std::map<uint32_t, FamilyHandlerFactory> m_mapFactories;
+    std::map<uint32_t, CEmulatorFamilyProgram> m_mapPrograms;
 };
 
 CRegistry& cRegistry()
@@ -45,4 +46,23 @@ std::shared_ptr<CFamilyHandler> CFamilyHandlerRegistry::pcCreate(uint32_t ulFami
     }
     std::shared_ptr<CFamilyHandler> pcHandler = fnFactory ? fnFactory() : nullptr;
     return pcHandler ? pcHandler : std::make_shared<CFamilyHandler>();
+}
+
+void CFamilyHandlerRegistry::vRegisterProgram(uint32_t ulFamily, CEmulatorFamilyProgram cProgram)
+{
+    cProgram.m_ulFamily = ulFamily;
+    CRegistry& r = cRegistry();
+    std::lock_guard<std::mutex> lock(r.m_cMutex);
+    r.m_mapPrograms[ulFamily] = std::move(cProgram);
+}
+
+std::vector<CEmulatorFamilyProgram> CFamilyHandlerRegistry::vecGetPrograms()
+{
+    vRegisterEmulatorFamilies();
+    CRegistry& r = cRegistry();
+    std::lock_guard<std::mutex> lock(r.m_cMutex);
+    std::vector<CEmulatorFamilyProgram> vec;
+    for (const auto& [ulFamily, cProgram] : r.m_mapPrograms)
+        vec.push_back(cProgram);
+    return vec;
 }

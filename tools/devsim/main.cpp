@@ -2,10 +2,9 @@
 
 #include "DeviceEmulator.h"
 #include "DeviceModelTable.h"
+#include "EmulatedDevice.h"
 #include "EmulatorOptions.h"
-#include "families/k37/K37FamilyHandler.h"
-#include "families/k37/K37DeviceState.h"
-#include "ReplyFaults.h"
+#include "FamilyHandlerRegistry.h"
 
 #include <atomic>
 #include <cerrno>
@@ -53,6 +52,22 @@ bool bParseDeviceArg(const std::string& s, uint32_t ulCount, uint32_t& ulDevice)
     return true;
 }
 
+// What the families add to the program, read once.
+const std::vector<CEmulatorFamilyProgram>& vecFamilyPrograms()
+{
+    static const std::vector<CEmulatorFamilyProgram> s_vecPrograms = CFamilyHandlerRegistry::vecGetPrograms();
+    return s_vecPrograms;
+}
+
+const CEmulatorFamilyProgram::Command* pcFindFamilyCommand(const std::string& strCommand)
+{
+    for (const CEmulatorFamilyProgram& p : vecFamilyPrograms())
+        for (const CEmulatorFamilyProgram::Command& c : p.m_vecCommands)
+            if (c.strName == strCommand)
+                return &c;
+    return nullptr;
+}
+
 // One command line from standard input; false on "quit".
 bool bRunCommand(CDeviceEmulator& emu, const std::string& line)
 {
@@ -78,58 +93,9 @@ bool bRunCommand(CDeviceEmulator& emu, const std::string& line)
             vPrint("status reports: " + arg + " per second");
         }
     }
-    else if (cmd == "recall" && bParseDeviceArg(arg, emu.ulGetDeviceCount(), dev))
-    {
-        // A recall made on the unit's front panel, reported to the program.
-        std::string preset;
-        in >> preset;
-        char* end = nullptr;
-        const long n = std::strtol(preset.c_str(), &end, 10);
-        if (preset.empty() || *end != '\0' || n < 1 || n > 30)
-            vPrint("recall needs a preset number 1-30");
-        else
-            for (uint32_t i = 0; i < emu.ulGetDeviceCount(); ++i)
-            {
-                if (dev != CDeviceEmulator::ALL_DEVICES && dev != i)
-                    continue;
-                std::vector<CEmulatorFrame> frames;
-                std::string why;
-                emu.vModifyDevice(i,
-                                  [&](CEmulatedDevice& d) {
-                                      frames = CK37FamilyHandler::vecFrontPanelRecall(
-                                          d, static_cast<int32_t>(n - 1), why);
-                                  });
-                if (frames.empty())
-                    vPrint("device " + std::to_string(i + 1) + ": no recall: " + why);
-                else
-                    vPrint("device " + std::to_string(i + 1) + ": preset " + preset +
-                           " recalled on the front panel" +
-                           (emu.bSendFrames(i, frames, false) ? "" : ", but no program to tell yet"));
-            }
-    }
-    else if (cmd == "fault" && bParseDeviceArg(arg, emu.ulGetDeviceCount(), dev))
-    {
-        std::string text, why;
-        in >> text;
-        CReplyFaults f;
-        if (!CReplyFaults::bParse(text, f, why))
-            vPrint("fault: " + why);
-        else
-            for (uint32_t i = 0; i < emu.ulGetDeviceCount(); ++i)
-                if (dev == CDeviceEmulator::ALL_DEVICES || dev == i)
-                {
-                    bool bK37 = false;
-                    emu.vModifyDevice(i,
-                                      [&](CEmulatedDevice& d)
-                                      {
-                                          bK37 = CK37FamilyHandler::pcGetState(d) != nullptr;
-                                          if (bK37)
-                                              d.m_cReplyFaults = f;
-                                      });
-                    vPrint("device " + std::to_string(i + 1) +
-                           (bK37 ? ": reply fault " + text : std::string(": not a K37 unit")));
-                }
-    }
+    else if (const CEmulatorFamilyProgram::Command* pcCommand = pcFindFamilyCommand(cmd);
+             pcCommand && bParseDeviceArg(arg, emu.ulGetDeviceCount(), dev))
+        pcCommand->fnRun(emu, dev, in, vPrint);
     else if (cmd == "status")
     {
         for (uint32_t i = 0; i < emu.ulGetDeviceCount(); ++i)
@@ -148,25 +114,21 @@ bool bRunCommand(CDeviceEmulator& emu, const std::string& line)
                         std::to_string(d.m_ulIdentifyCount) + ", discovery answers " +
                         std::to_string(d.m_ulDiscoveryAnswers) + ", status sent " +
                         std::to_string(d.m_ulStatusSent));
-                    if (const CK37DeviceState* s = CK37FamilyHandler::pcGetState(d))
-                        vPrint("  K37: parameter frames " + std::to_string(s->m_ulParameterFrames) +
-                               ", sections in " + std::to_string(s->m_ulSectionsReceived) + " out " +
-                               std::to_string(s->m_ulSectionsSent) + ", read-backs " +
-                               std::to_string(s->m_ulReadBacksSent) + ", preset flags " +
-                               std::to_string(CK37FamilyHandler::ucGetInfoByte(
-                                   d, CK37FamilyHandler::INFO_PRESET_FLAGS)) +
-                               ", not taken " + std::to_string(s->m_ulRefused) +
-                               (s->m_ulRefused ? " (last: " + s->m_strLastRefusal + ")" : std::string()) +
-                               (d.m_cReplyFaults.bIsActive()
-                                    ? std::string(", reply fault ") +
-                                          CReplyFaults::pszKindName(d.m_cReplyFaults.m_eKind)
-                                    : std::string()));
+                    for (const CEmulatorFamilyProgram& p : vecFamilyPrograms())
+                        if (p.m_fnStatus)
+                            if (const std::string strLine = p.m_fnStatus(d); !strLine.empty())
+                                vPrint(strLine);
                 });
         }
     }
     else
-        vPrint("commands: silent <n|all>, resume <n|all>, meters <hz>, status, quit; K37: recall <n|all> "
-               "<1-30>, fault <n|all> <kind>[:<method>[:<count>]]");
+    {
+        std::string strHelp = "commands: silent <n|all>, resume <n|all>, meters <hz>, status, quit";
+        for (const CEmulatorFamilyProgram& p : vecFamilyPrograms())
+            if (!p.m_strCommandsHelp.empty())
+                strHelp += "; " + p.m_strCommandsHelp;
+        vPrint(strHelp);
+    }
     return true;
 }
 } // namespace
