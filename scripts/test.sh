@@ -80,8 +80,9 @@ run_label() {
 phase_unit() { run_label unit; }
 phase_gui() { run_label gui; }
 phase_net() { run_label net; }
+# Clang as well: it compiles the ThreadSanitizer build in about two thirds of GCC's CPU time (README).
 phase_tsan() {
-  cmake -S . -B build/tsan -G Ninja -DVANTOR_TSAN=ON -DVANTOR_BUILD_BENCH=OFF >/dev/null &&
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVANTOR_TSAN=ON -DVANTOR_BUILD_BENCH=OFF >/dev/null &&
     cmake --build build/tsan -j "$JOBS" &&
     # Without address randomisation: ThreadSanitizer's fixed memory layout fails on kernels that
     # randomise mappings more widely than it expects.
