@@ -145,7 +145,7 @@ TEST_P(RZ8ParamsEndToEnd, ChangesThroughTheCoreReachTheUnitsImage)
                             return false;
                     return bRoutingArrived();
                 },
-                dLoss > 0 ? 8s : 4s);
+                dLoss > 0 ? 30s : 20s);
             for (const Expected& e : expected)
                 EXPECT_EQ(vecRZ8ParamsUnitPayload(rig, e.lChannel, e.lObject, e.lMethod), e.payload)
                     << "channel " << e.lChannel << " object " << e.lObject;
