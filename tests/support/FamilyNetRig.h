@@ -12,6 +12,7 @@
 
 #include "core/Core.h"
 #include "core/CoreObjectFactory.h"
+#include "core/Device.h"
 #include "core/DeviceFamilyRegistry.h"
 #include "model/ModelObjectFactory.h"
 #include "net/NamespaceCore.h"

@@ -4,6 +4,7 @@
 
 #include "SystemPanelsTestSupport.h"
 
+#include "graphics/DrawPrimitives.h"
 #include "graphics/RecordingContext.h"
 #include "platform/InPlaceTextField.h"
 #include "platform/PanelHostView.h"

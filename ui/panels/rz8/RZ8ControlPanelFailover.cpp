@@ -13,6 +13,7 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,6 +10,7 @@
 #include "core/Core.h"
 #include "devices/rz8/RZ8Device.h"
 #include "foundation/PlatformServices.h"
+#include "graphics/DrawPrimitives.h"
 #include "ui/panels/rz8/RZ8FailoverMonitorView.h"
 #include "ui/panels/rz8/RZ8OutputRoutingControl.h"
 #include "ui/panels/rz8/RZ8SourceKindPalette.h"
