@@ -134,6 +134,20 @@ void CSystemSidePanels::vRemoveDeviceObjects(CSystemView* pView, CDevice* pDevic
         pView->vRemoveDeviceObjects(pDevice->m_ulDeviceId);
 }
 
+void CSystemSidePanels::vAddDeviceObject(CSystemView* pView, int32_t lDeviceId, const uint8_t* pucMAC,
+                                         int32_t lKind, int32_t lIndex, int64_t llPosition)
+{
+    if (!pView)
+        return;
+    // Made again from what a device holds (an opened file, a copy, a replacement): the object takes
+    // the stored place, and a place taken meanwhile is changed as a report's would be.
+    const auto ull = static_cast<uint64_t>(llPosition);
+    if (lKind == SYSTEM_OBJECT_MODULE)
+        pView->vUpdateModuleObject(lDeviceId, pucMAC, lIndex, true, ull);
+    else if (lKind == SYSTEM_OBJECT_INPUT)
+        pView->vUpdateInputChannelObject(lDeviceId, pucMAC, lIndex, true, ull);
+}
+
 CUndoRedoObject* CSystemSidePanels::pcCreatePanelUndoObject(CBaseControlPanel* pPanel, const ParamRef& cRef)
 {
     return pPanel ? pPanel->pcCreateUndoObject(cRef) : nullptr;

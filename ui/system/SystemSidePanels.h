@@ -43,6 +43,8 @@ public:
     void vDrawMeterLayer(CSysMonPanel* pPanel, IGraphicsContext& cContext, const CXPRect& rLayer) override;
 
     void vRemoveDeviceObjects(CSystemView* pView, CDevice* pDevice) override;
+    void vAddDeviceObject(CSystemView* pView, int32_t lDeviceId, const uint8_t* pucMAC, int32_t lKind,
+                          int32_t lIndex, int64_t llPosition) override;
     CUndoRedoObject* pcCreatePanelUndoObject(CBaseControlPanel* pPanel, const ParamRef& cRef) override;
     void vToggleGridDisplay(CSystemView* pView) override;
     void vToggleAlignToGrid(CSystemView* pView) override;

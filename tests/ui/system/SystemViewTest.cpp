@@ -4,6 +4,8 @@
 
 #include "../toolkit/ToolkitTestSupport.h"
 
+#include "devices/rz8/RZ8Device.h"
+#include "devices/rz8/RZ8Family.h"
 #include "graphics/RecordingContext.h"
 #include "model/ModelObjectFactory.h"
 #include "model/UndoRedoObject.h"
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -780,6 +783,47 @@ TEST_F(SystemViewTest, AGroupOrLinkThatNoDeviceKeepsIsMarkedNotSaved)
         EXPECT_EQ(nMarks, bKept ? 0 : 2); // the group's and the link's
         EXPECT_EQ(nNoEQ, bKept ? 1 : 0);  // the group's thumbnail says one or the other
     }
+}
+
+// An offline unit's modules and inputs placed on the system view come back where they stood when its
+// file is opened again, and opening the file is no step of the user's.
+TEST_F(SystemViewTest, AnOpenedFileShowsItsDevicesPlacedModulesAndInputsWhereTheyStood)
+{
+    // Only the unit of the family under test is in the file.
+    m_pcCore->m_vecDevices.clear();
+    delete m_pcDevice;
+    m_pcDevice = nullptr;
+    vRegisterRZ8Family();
+    auto* pcDevice = dynamic_cast<CRZ8Device*>(
+        m_pcCore->pcCreateDeviceOfModel(RZ8_MODEL_GF73, 0, std::string(), std::string()));
+    ASSERT_NE(pcDevice, nullptr);
+    m_pcCore->vAddDevice(pcDevice, 0, false);
+    pcDevice->m_acCurrentModules[1].m_ulNumWays = 2;
+    pcDevice->m_acCurrentModules[1].m_bProperty107 = true;
+    pcDevice->m_acCurrentModules[1].m_llProperty119 = static_cast<int64_t>(ullPos(300, 200));
+    pcDevice->m_acCurrentModules[3].m_ulNumWays = 1; // not placed: no object
+    CInputInfo& cInput = pcDevice->m_cCurrentSettings.m_acInputs[2].m_cInputInfo;
+    cInput.m_lFlags = CInputInfo::FLAG_SHOWN;
+    cInput.m_lX = 40;
+    cInput.m_lY = 420;
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "sysview-reopen.qvs";
+    ASSERT_TRUE(m_pcCore->bSaveSystemFile(path.wstring()));
+
+    const bool bOpened = m_pcCore->bOpenSystemFile(path.wstring());
+    std::filesystem::remove(path);
+    vUnregisterRZ8Family();
+    ASSERT_TRUE(bOpened);
+    ASSERT_EQ(m_pcCore->m_vecDevices.size(), 1u);
+    const int32_t lId = m_pcCore->m_vecDevices[0]->m_ulDeviceId;
+    Obj* pcModule = m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_MODULE, 1, lId);
+    ASSERT_NE(pcModule, nullptr) << "the placed module has no object after the file was opened";
+    EXPECT_EQ(pcModule->ullGetWorldPosition(), ullPos(300, 200));
+    Obj* pcInput = m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_INPUT_CHANNEL, 2, lId);
+    ASSERT_NE(pcInput, nullptr);
+    EXPECT_EQ(pcInput->ullGetWorldPosition(), ullPos(40, 420));
+    EXPECT_EQ(m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_MODULE, 3, lId), nullptr);
+    EXPECT_FALSE(m_pcCore->bCanUndo());
+    EXPECT_FALSE(m_pcCore->bIsModified());
 }
 
 // A small installation: two devices' modules and inputs, a group and a link.
