@@ -1,6 +1,7 @@
 #include "DeviceFamilies.h"
 
 #include "core/DeviceFamilyRegistry.h"
+#include "devices/j9/J9Family.h"
 #include "devices/k37/K37Family.h"
 #include "devices/peer/PeerFamily.h"
 #include "devices/rz8/RZ8Family.h"
@@ -14,6 +15,7 @@ void vRegisterDeviceFamilies()
     vRegisterRZ8PanelFamily();
     vRegisterK37Family();
     vRegisterRZ8Family();
+    vRegisterJ9Family();
     vRegisterPeerFamily();
 }
 
@@ -21,6 +23,7 @@ void vUnregisterDeviceFamilies()
 {
     vUnregisterDeviceFamily(DEVICE_FAMILY_PEER);
     vUnregisterDeviceFamily(DEVICE_FAMILY_K37);
+    vUnregisterDeviceFamily(DEVICE_FAMILY_J9);
     vUnregisterRZ8Family();
     vUnregisterRZ8PanelFamily();
     vUnregisterK37PanelFamily();

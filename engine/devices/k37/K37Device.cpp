@@ -9,6 +9,7 @@
 #include "devices/k37/K37UIServices.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/XPArchive.h"
+#include "devices/common/BrandLogo.h"
 #include "devices/common/FamilyIconCache.h"
 #include "graphics/XPImage.h"
 
@@ -46,24 +47,6 @@ constexpr size_t K37_FIRMWARE_SLOT = 3;
 
 // The family's tile icons, shared by its devices.
 CFamilyIconCache g_cK37Icons;
-
-// Brand logo of the device tile by the model's brand.
-const char* pszLogoName(const CK37Device& d)
-{
-    if (d.bIsOKTDevice())
-        return "OKTLogoRackSVG";
-    if (d.bIsBraskNineDevice())
-        return "BraskNineLogoRackSVG";
-    if (d.bIsTarpoDevice())
-        return "TarpoLogoRackSVG";
-    if (d.bIsWENDevice())
-        return "WENLogoRackSVG";
-    if (d.bIsGrindleDevice())
-        return "GrindleLogoRackSVG";
-    if (d.bIsLXMDevice())
-        return "LXMLogoRackSVG";
-    return "QVLLogoRackSVG";
-}
 
 } // namespace
 
@@ -140,7 +123,8 @@ CK37Device::CK37Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
     // records and images are built when first used (m_sPresetMemoryInfo, m_cPresetSettings).
     vInitSettingsRecord(m_cCurrentSettings, m_sCurrentMemoryInfo, CXPString("Current Settings"));
 
-    m_pcLogo = std::make_unique<CXPImage>(pszLogoName(*this));
+    const char* pszPartnerLogo = pszPartnerLogoName(*this);
+    m_pcLogo = std::make_unique<CXPImage>(pszPartnerLogo ? pszPartnerLogo : MAKER_LOGO_NAME);
     vAcquireSharedIcons();
 
     std::memset(m_sDeviceInfo.m_ucDeviceMAC, 0, sizeof m_sDeviceInfo.m_ucDeviceMAC);

@@ -1,0 +1,129 @@
+#pragma once
+// The device class of the J9 family: the small processor with two inputs and two or four outputs
+// (ten type codes, among them partner-brand variants of the same hardware), 25 stored presets and
+// no PIN. Channel indexes 0..inputs-1 are the inputs, then the outputs, in every reference and
+// message; the memory record's names and links use slots 0-3 for inputs and 4-7 for outputs.
+//
+// One class, several sources, by topic:
+//   J9Device.cpp      models, construction, defaults, system-file archive, validation
+//
+// Threads: the comms thread runs the reply handlers; the main thread the commands and panels.
+
+#include "core/DSPDevice.h"
+#include "core/DeviceTypeTable.h"
+#include "devices/common/PresetImages.h"
+#include "devices/j9/J9Constants.h"
+#include "devices/j9/J9DeviceInfo.h"
+#include "devices/j9/J9DeviceMemoryInfo.h"
+#include "devices/j9/J9ProcObjSet.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CXPImage;
+
+class CJ9Device : public CDSPDevice
+{
+public:
+    // The settings image, the current record and the 50 preset records at their defaults.
+    CJ9Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
+              const uint8_t* ucMAC = nullptr);
+    ~CJ9Device() override;
+
+    // ---- Models ------------------------------------------------------------------------------------
+    static bool bIsJ9Model(int32_t lModel);
+    // 2 inputs; 2 or 4 outputs; 0 for another type code.
+    static uint32_t ulGetModelInputs(int32_t lModel);
+    static uint32_t ulGetModelOutputs(int32_t lModel);
+    // Entry of the model's firmware line in the core's newest-firmware table, or -1.
+    static int32_t lGetFirmwareLine(int32_t lModel);
+    // Limiter and compressor threshold maxima in 1/100 dB (1400 and 2200, 1200 and 1200 for 223
+    // and 229, 0 for another type code): the panel's bounds and the thresholds' offsets.
+    int32_t nGetMaxLimiterThreshold() const;
+    int32_t nGetMaxCompressorThreshold() const;
+
+    // ---- Virtual operations of CDevice ---------------------------------------------------------------
+    void vReserved0() override {}
+    uint32_t ulReserved1() override { return 0; }
+    // System-file form after the base record: int32 1, device information, current image and record,
+    // then the used presets among 1-25 (count, then slot index, record and image of each). A count
+    // or slot index outside the 25 presets stops the device's load.
+    void vSerialize(CXPArchive& ar) override;
+    bool bValidateLoadedSettings(CXPString& strError) override;
+    uint32_t ulGetNumChannels() override
+    {
+        return ulGetModelInputs(m_ulModelId) + ulGetModelOutputs(m_ulModelId);
+    }
+    uint32_t ulGetMaxChannels() override { return J9_MAX_CHANNELS; }
+    uint32_t ulGetNumInputs() override { return ulGetModelInputs(m_ulModelId); }
+    uint32_t ulGetNumOutputs() override { return ulGetModelOutputs(m_ulModelId); }
+    // The tile belongs to the family's panel library; nothing is drawn here.
+    int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
+    int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
+    CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
+    uint32_t ulGetFirmwareVersion() override { return m_sDeviceInfo.ulGetFirmwareVersion(); }
+    // The version is known (not 0) and below the newest of the model's line.
+    bool bIsFirmwareUpdateAvailable() override;
+    // The device runs the newest version of its line (nothing without a line).
+    void vSetFirmwareUpdated() override;
+    uint32_t ulGetLatestFirmwareVersion() override;
+    std::wstring strGetLatestFirmwarePath() override;
+    uint32_t ulGetDeviceFamily() override { return DEVICE_FAMILY_J9; }
+    // Name slot 0-7 of the current record; empty for another.
+    CXPString strGetChannelName(uint32_t ulSlot) override
+    {
+        return m_sCurrentMemoryInfo.strGetChannelName(ulSlot);
+    }
+
+    // ---- Settings records --------------------------------------------------------------------------
+    // The image to the model's defaults (meters at the floor, thresholds offset by the model's
+    // maxima) and the record's links, channel names and name; the record's sample rate, recall flags
+    // and other words are left.
+    void vInitSettingsRecord(CJ9ProcObjSet& cSettings, J9DeviceMemoryInfo& sRecord,
+                             const CXPString& strName) const;
+    void vInitSettingsImage(CJ9ProcObjSet& cSettings) const;
+    // Links each slot alone; input slots "Input A".."Input B", every other slot "Output n" with
+    // n = slot - 3 (so a two-input model's unused input slots read "Output -1" and "Output 0").
+    void vInitChannelNames(J9DeviceMemoryInfo& sRecord) const;
+    // The image and record of a preset number (0 current, 1-50 presets), or null.
+    CJ9ProcObjSet* pcGetSettings(uint32_t ulPreset);
+    J9DeviceMemoryInfo* pcGetMemoryInfo(uint32_t ulPreset);
+    // The slot (0-49) holds a preset.
+    bool bIsPresetUsed(uint32_t ulSlot) const
+    {
+        return ulSlot < J9_PRESET_SLOTS && m_ucPresetUsed[ulSlot] != 0;
+    }
+
+    // The shared "WarningIconSVG" while any J9 device exists, else null.
+    static CXPImage* pcGetWarningIcon();
+
+    // ---- Members -----------------------------------------------------------------------------------
+    // While set, changes do not mark the active preset modified (values read back from the unit).
+    bool m_bSuppressPresetModified = false;
+    J9DeviceInfo m_sDeviceInfo;
+    J9DeviceMemoryInfo m_sCurrentMemoryInfo; // "Current Settings"
+    // Built when first used; a record never used reads "Preset n" with the model's channel names.
+    CPresetImages<J9DeviceMemoryInfo, J9_PRESET_SLOTS> m_sPresetMemoryInfo{
+        [this](J9DeviceMemoryInfo& s, size_t nSlot) { vInitPresetRecord(s, nSlot); }};
+    uint8_t m_ucPresetUsed[J9_PRESET_SLOTS] = {};
+    CPresetImages<CJ9ProcObjSet, J9_PRESET_SLOTS> m_cPresetSettings{[this](CJ9ProcObjSet& s)
+                                                                    { vInitSettingsImage(s); }};
+    // The 44-byte payload of the last method-128 reply.
+    uint32_t m_ulReply128Words[11] = {};
+    int32_t m_nSelectedPreset = 0; // 0-19, the preset list's selection
+    std::wstring m_strFirmwarePath;
+    CJ9ProcObjSet m_cCurrentSettings;
+    std::unique_ptr<CXPImage> m_pcLogo;
+
+protected:
+    CCore* pcGetCore() const;
+
+private:
+    void vInitPresetRecord(J9DeviceMemoryInfo& sRecord, size_t nSlot) const;
+    // A system file's device part named a preset outside 1-25: told by bValidateLoadedSettings.
+    CXPString m_strLoadError;
+};
+
+// The device factory's creator of the family: a new device for a J9 type code, else null.
+CDevice* pcCreateJ9Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName);

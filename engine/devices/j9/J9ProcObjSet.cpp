@@ -1,0 +1,270 @@
+#include "devices/j9/J9ProcObjSet.h"
+
+#include "devices/common/ObjectRecordArchive.h"
+#include "foundation/XPArchive.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+CJ9ProcObjSet::CJ9ProcObjSet()
+{
+    for (CGainObj& c : m_cGain)
+        c.vSetLayout(GAIN_LAYOUT_1);
+    for (CGainObj& c : m_cMatrix)
+        c.vSetLayout(GAIN_LAYOUT_1);
+}
+
+// ---- Walks ----------------------------------------------------------------------------------------
+
+template <class Set, class Fn> void CJ9ProcObjSet::vWalkArchive(Set& s, Fn&& fn)
+{
+    for (uint32_t e = 0; e < J9_ENTRIES; ++e)
+    {
+        fn(s.m_cGain[e], ERole::Plain);
+        fn(s.m_cDelay[e], ERole::Plain);
+    }
+    for (uint32_t i = 0; i < J9_MAX_INPUTS; ++i)
+    {
+        for (auto& cBand : s.m_cInputPEQ[i])
+            fn(cBand, ERole::Plain);
+        fn(s.m_cInputHPF[i], ERole::Plain);
+        for (auto& cBand : s.m_cInputDEQ[i])
+            fn(cBand, ERole::Plain);
+        fn(s.m_cCompressor[i], ERole::Plain);
+    }
+    for (uint32_t o = 0; o < J9_MAX_OUTPUTS; ++o)
+    {
+        for (auto& cBand : s.m_cOutputPEQ[o])
+            fn(cBand, ERole::Plain);
+        fn(s.m_cOutputHPF[o], ERole::Plain);
+        fn(s.m_cOutputLPF[o], ERole::Plain);
+        for (auto& cBand : s.m_cOutputDEQ[o])
+            fn(cBand, ERole::Plain);
+        fn(s.m_cLimiter[o], ERole::Plain);
+        for (uint32_t k = 0; k < J9_MAX_INPUTS; ++k)
+            fn(s.m_cMatrix[k * J9_MAX_OUTPUTS + o], ERole::Matrix);
+    }
+}
+
+template <class Set, class Fn>
+void CJ9ProcObjSet::vWalkSection(Set& s, int32_t lSection, uint32_t nInputs, Fn&& fn)
+{
+    if (nInputs > J9_MAX_INPUTS)
+        return;
+    if (lSection == J9_SECTION_INPUTS)
+    {
+        for (uint32_t i = 0; i < nInputs; ++i)
+        {
+            fn(s.m_cGain[i], ERole::Plain);
+            for (auto& cBand : s.m_cInputPEQ[i])
+                fn(cBand, ERole::Plain);
+            fn(s.m_cInputHPF[i], ERole::Crossover);
+            fn(s.m_cCompressor[i], ERole::Plain);
+            for (auto& cBand : s.m_cInputDEQ[i])
+                fn(cBand, ERole::Plain);
+            fn(s.m_cDelay[i], ERole::Plain);
+        }
+    }
+    else if (lSection == J9_SECTION_OUTPUTS)
+    {
+        for (uint32_t o = 0; o < J9_MAX_OUTPUTS; ++o)
+        {
+            fn(s.m_cGain[nInputs + o], ERole::Plain);
+            for (uint32_t k = 0; k < nInputs; ++k)
+                fn(s.m_cMatrix[k * J9_MAX_OUTPUTS + o], ERole::Matrix);
+            for (auto& cBand : s.m_cOutputPEQ[o])
+                fn(cBand, ERole::Plain);
+            fn(s.m_cOutputHPF[o], ERole::Crossover);
+            fn(s.m_cOutputLPF[o], ERole::Crossover);
+            for (auto& cBand : s.m_cOutputDEQ[o])
+                fn(cBand, ERole::Plain);
+            fn(s.m_cLimiter[o], ERole::Plain);
+            fn(s.m_cDelay[nInputs + o], ERole::Plain);
+        }
+    }
+}
+
+// ---- Archive --------------------------------------------------------------------------------------
+
+void CJ9ProcObjSet::vSerialize(CXPArchive& ar)
+{
+    if (ar.bIsStoring())
+    {
+        ar.vWriteInt32(1);
+        vWalkArchive(*this, [&](auto& cObj, ERole) { cObj.vSerialize(ar); });
+        return;
+    }
+    int32_t lVersion = 0;
+    if (!familyarchive::bReadVersion(ar, lVersion, 1, 1))
+        return;
+    // Read into a copy: an image cut short leaves this one as it was.
+    auto pcRead = std::make_unique<CJ9ProcObjSet>(*this);
+    vWalkArchive(*pcRead, [&](auto& cObj, ERole) { familyarchive::bXferObject(ar, cObj); });
+    if (ar.bIsGood())
+        *this = *pcRead;
+}
+
+// ---- Validity and locks ---------------------------------------------------------------------------
+
+bool CJ9ProcObjSet::bIsValid() const
+{
+    bool bValid = true;
+    vWalkArchive(*this,
+                 [&](const auto& cObj, ERole eRole)
+                 {
+                     if (eRole != ERole::Matrix && !cObj.bIsValid())
+                         bValid = false;
+                 });
+    return bValid;
+}
+
+bool CJ9ProcObjSet::bHasLockedParameters(uint32_t nInputs) const
+{
+    for (uint32_t o = 0; o < J9_MAX_OUTPUTS; ++o)
+    {
+        const uint32_t e = nInputs + o;
+        if (e < J9_ENTRIES && (m_cGain[e].m_ucLockByte || m_cDelay[e].m_ucLockByte))
+            return true;
+        if (m_cOutputHPF[o].m_ucLockByte || m_cOutputLPF[o].m_ucLockByte || m_cLimiter[o].m_ucLockByte)
+            return true;
+        for (const CFilterObj& cBand : m_cOutputPEQ[o])
+            if (cBand.m_ucLockByte)
+                return true;
+    }
+    return false;
+}
+
+void CJ9ProcObjSet::vClearLocks()
+{
+    vWalkArchive(*this,
+                 [](auto& cObj, ERole)
+                 {
+                     // Dynamic-EQ bands and compressors carry no lock byte.
+                     if constexpr (requires { cObj.m_ucLockByte; })
+                         cObj.m_ucLockByte = 0;
+                 });
+}
+
+// ---- Sections -------------------------------------------------------------------------------------
+
+uint32_t CJ9ProcObjSet::ulGetSectionSize(int32_t lSection, uint32_t nInputs)
+{
+    if ((lSection != J9_SECTION_INPUTS && lSection != J9_SECTION_OUTPUTS) || nInputs > J9_MAX_INPUTS)
+        return 0;
+    // Every object packs to a fixed size: summed once per section and input count.
+    static const auto s_aulSizes = []
+    {
+        std::array<std::array<uint32_t, J9_MAX_INPUTS + 1>, 2> aul{};
+        const auto pcDefaults = std::make_unique<CJ9ProcObjSet>();
+        std::vector<uint8_t> vecScratch(4096);
+        for (int32_t lSec = 0; lSec < 2; ++lSec)
+            for (uint32_t n = 0; n <= J9_MAX_INPUTS; ++n)
+                vWalkSection(
+                    *pcDefaults, lSec, n,
+                    [&](const auto& cObj, ERole eRole)
+                    {
+                        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(cObj)>, CFilterObj>)
+                            if (eRole == ERole::Crossover)
+                            {
+                                aul[lSec][n] += cObj.ulPackXover(vecScratch.data(), vecScratch.size());
+                                return;
+                            }
+                        aul[lSec][n] += cObj.ulPack(vecScratch.data(), vecScratch.size());
+                    });
+        return aul;
+    }();
+    return s_aulSizes[static_cast<size_t>(lSection)][nInputs];
+}
+
+uint32_t CJ9ProcObjSet::ulPackSection(int32_t lSection, uint32_t nInputs, uint8_t* pData, size_t nSize) const
+{
+    const uint32_t ulSize = ulGetSectionSize(lSection, nInputs);
+    if (ulSize == 0 || !pData || nSize < ulSize)
+        return 0;
+    std::memset(pData, 0, ulSize);
+    uint32_t ulAt = 0;
+    vWalkSection(*this, lSection, nInputs,
+                 [&](const auto& cObj, ERole eRole)
+                 {
+                     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(cObj)>, CFilterObj>)
+                         if (eRole == ERole::Crossover)
+                         {
+                             ulAt += cObj.ulPackXover(pData + ulAt, ulSize - ulAt);
+                             return;
+                         }
+                     ulAt += cObj.ulPack(pData + ulAt, ulSize - ulAt);
+                 });
+    return ulAt;
+}
+
+bool CJ9ProcObjSet::bUnpackSection(int32_t lSection, uint32_t nInputs, const uint8_t* pData, size_t nSize)
+{
+    const uint32_t ulSize = ulGetSectionSize(lSection, nInputs);
+    if (ulSize == 0 || !pData || nSize < ulSize)
+        return false;
+    // Each object is read into a copy of itself and checked first; only a whole section that reads
+    // well is read again into the image.
+    uint32_t ulAt = 0;
+    const auto fnRead = [&](auto& cObj, ERole eRole) -> bool
+    {
+        uint32_t n = 0;
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(cObj)>, CFilterObj>)
+            n = eRole == ERole::Crossover ? cObj.ulUnpackXover(pData + ulAt, ulSize - ulAt)
+                                          : cObj.ulUnpack(pData + ulAt, ulSize - ulAt);
+        else
+            n = cObj.ulUnpack(pData + ulAt, ulSize - ulAt);
+        ulAt += n;
+        return n != 0;
+    };
+    bool bGood = true;
+    vWalkSection(*this, lSection, nInputs,
+                 [&](const auto& cObj, ERole eRole)
+                 {
+                     auto cTrial = cObj;
+                     bGood = fnRead(cTrial, eRole) && (eRole == ERole::Matrix || cTrial.bIsValid()) && bGood;
+                 });
+    if (!bGood || ulAt != ulSize)
+        return false;
+    ulAt = 0;
+    vWalkSection(*this, lSection, nInputs, [&](auto& cObj, ERole eRole) { fnRead(cObj, eRole); });
+    return true;
+}
+
+// ---- Lookups --------------------------------------------------------------------------------------
+
+CFilterObj* CJ9ProcObjSet::pcGetFilter(uint32_t c, uint32_t nInputs, uint32_t b)
+{
+    if (c < nInputs && c < J9_MAX_INPUTS)
+    {
+        if (b < J9_INPUT_PEQ_BANDS)
+            return &m_cInputPEQ[c][b];
+        return b == J9_INPUT_HPF_BAND ? &m_cInputHPF[c] : nullptr;
+    }
+    if (c < nInputs || c - nInputs >= J9_MAX_OUTPUTS)
+        return nullptr;
+    const uint32_t o = c - nInputs;
+    if (b < J9_OUTPUT_PEQ_BANDS)
+        return &m_cOutputPEQ[o][b];
+    if (b == J9_OUTPUT_HPF_BAND)
+        return &m_cOutputHPF[o];
+    return b == J9_OUTPUT_LPF_BAND ? &m_cOutputLPF[o] : nullptr;
+}
+
+CDEQObj* CJ9ProcObjSet::pcGetDynamicEQ(uint32_t c, uint32_t nInputs, uint32_t b)
+{
+    if (b >= J9_DEQ_BANDS)
+        return nullptr;
+    if (c < nInputs)
+        return c < J9_MAX_INPUTS ? &m_cInputDEQ[c][b] : nullptr;
+    return c - nInputs < J9_MAX_OUTPUTS ? &m_cOutputDEQ[c - nInputs][b] : nullptr;
+}
+
+CGainObj* CJ9ProcObjSet::pcGetMatrixGain(uint32_t ulOutput, uint32_t ulInput)
+{
+    if (ulOutput >= J9_MAX_OUTPUTS || ulInput >= J9_MAX_INPUTS)
+        return nullptr;
+    return &m_cMatrix[ulInput * J9_MAX_OUTPUTS + ulOutput];
+}
