@@ -287,15 +287,20 @@ void CDeviceLink::vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossP
     for (size_t i = 0; i < m_vecQueue.size();)
     {
         CCommsMessage* pQueued = m_vecQueue[i];
-        bool bDrop = bIsRepeatMessage(*pQueued, *pMessage);
-        if (!bDrop && bCrossPointRule && pQueued->m_lChannel == pMessage->m_lChannel &&
+        bool bDrop = false;
+        if (bCrossPointRule && pQueued->m_lChannel == pMessage->m_lChannel &&
             pQueued->m_ulMethod == pMessage->m_ulMethod && pQueued->m_ulLength == pMessage->m_ulLength &&
             (pQueued->m_lObject == 1 || pQueued->m_lObject == 12) &&
             (pMessage->m_lObject == 1 || pMessage->m_lObject == 12) && pQueued->m_ulLength >= 8 &&
             pQueued->m_ulSize >= COMMS_HEADER_SIZE + 8 && pMessage->m_ulSize >= COMMS_HEADER_SIZE + 8)
         {
+            // Cross-points of one output share a header: the input word alone says whether the newer
+            // one replaces the queued one, whatever the no-repeat flag. The plain repeat rule would
+            // drop the queued change of another input, which then never reaches the unit.
             bDrop = std::memcmp(pQueued->pchGetPayload() + 4, pMessage->pchGetPayload() + 4, 4) == 0;
         }
+        else
+            bDrop = bIsRepeatMessage(*pQueued, *pMessage);
         if (bDrop)
         {
             if (auto it = m_mapUserChanges.find(pQueued); it != m_mapUserChanges.end())

@@ -273,6 +273,29 @@ TEST(DeviceBaseTest, TheCrossPointRuleDropsTheSameCrossPointWhateverItsNoRepeatF
     EXPECT_EQ(vecQueuedFrame(d, 1)[20], 2);
 }
 
+TEST(DeviceBaseTest, TheCrossPointRuleKeepsTheChangesOfOtherInputsOfOneOutput)
+{
+    // Two cross-points of output 5 (channel 5, matrix object), inputs 1 and 2, without a repeat key
+    // and with the no-repeat flag clear: both reach the unit; a newer change of input 1 replaces
+    // only the first.
+    CTestDevice d;
+    d.m_bCrossPointRule = true;
+    d.vQueue(5, 1, 0, {7, 0, 0, 0, 1, 0, 0, 0, 0x10, 0, 0, 0});
+    d.vQueue(5, 1, 0, {7, 0, 0, 0, 2, 0, 0, 0, 0x20, 0, 0, 0});
+    ASSERT_EQ(d.nGetQueueLength(), 2u);
+    d.vQueue(5, 1, 0, {7, 0, 0, 0, 1, 0, 0, 0, 0x30, 0, 0, 0});
+    ASSERT_EQ(d.nGetQueueLength(), 2u);
+    EXPECT_EQ(vecQueuedFrame(d, 0)[20], 2);
+    EXPECT_EQ(vecQueuedFrame(d, 1)[20], 1);
+    EXPECT_EQ(vecQueuedFrame(d, 1)[24], 0x30);
+
+    // Without the rule the plain repeat rule holds (the family did not ask for cross-points).
+    CTestDevice plain;
+    plain.vQueue(5, 1, 0, {7, 0, 0, 0, 1, 0, 0, 0, 0x10, 0, 0, 0});
+    plain.vQueue(5, 1, 0, {7, 0, 0, 0, 2, 0, 0, 0, 0x20, 0, 0, 0});
+    EXPECT_EQ(plain.nGetQueueLength(), 1u);
+}
+
 // ---- Bulk load and firmware flags
 
 TEST(DeviceBaseTest, BulkLoadCompletesAtTheExpectedCountAndPostsOnce)
