@@ -135,9 +135,11 @@ int32_t CSectionTransfer::lHandlePresetUsed(uint32_t ulLength, const uint8_t* p)
     const uint32_t ulCount = std::min({static_cast<uint32_t>(lCount), m_cLayout.ulPresets, ulLength - 4});
     if (ulCount != static_cast<uint32_t>(lCount))
         std::printf("%s preset used table: count %d cut to %u\n", m_pszFamily, lCount, ulCount);
+    // The table names every preset the unit holds: a slot it does not name is empty, whatever an
+    // older read or a system file said of it.
     if (m_cHooks.fnSetUsed)
-        for (uint32_t i = 0; i < ulCount; ++i)
-            m_cHooks.fnSetUsed(i, p[4 + i] == 1);
+        for (uint32_t i = 0; i < m_cLayout.ulPresets; ++i)
+            m_cHooks.fnSetUsed(i, i < ulCount && p[4 + i] == 1);
 
     int32_t lAsked = 0;
     for (uint32_t i = 0; i < m_cLayout.ulPresets; ++i)

@@ -109,7 +109,8 @@ public:
     // Queues the 119 request of image ulImage (the current settings' record, or a preset's).
     void vRequestRecord(uint32_t ulImage) const;
 
-    // The used table (118). Marks the presets it names, asks for the records of every used preset
+    // The used table (118). Marks the presets it names used or not (those beyond its count unused),
+    // asks for the records of every used preset
     // and answers how many it asked for; -1 when the reply is refused (nothing changed).
     int32_t lHandlePresetUsed(uint32_t ulLength, const uint8_t* p) const;
 

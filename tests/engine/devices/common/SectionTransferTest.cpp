@@ -177,6 +177,22 @@ TEST_F(SectionTransferTest, UsedTableCountIsCutToTheSlotsAndTheBytesThatCame)
     EXPECT_EQ(m_pcTransfer->lHandlePresetUsed(static_cast<uint32_t>(manyBytes.size()), manyBytes.data()), 1);
 }
 
+TEST_F(SectionTransferTest, UsedTableEmptiesTheSlotsItDoesNotName)
+{
+    // Slot 3 marked used by an earlier read (or a system file): a table of one names it no more.
+    m_abUsed[1] = true;
+    m_abUsed[2] = true;
+    const std::vector<uint8_t> reply = {1, 0, 0, 0, 1};
+    EXPECT_EQ(m_pcTransfer->lHandlePresetUsed(static_cast<uint32_t>(reply.size()), reply.data()), 1);
+    EXPECT_TRUE(m_abUsed[0]);
+    EXPECT_FALSE(m_abUsed[1]);
+    EXPECT_FALSE(m_abUsed[2]);
+    const std::vector<uint8_t> none = {0, 0, 0, 0};
+    vClearQueued();
+    EXPECT_EQ(m_pcTransfer->lHandlePresetUsed(4, none.data()), 0);
+    EXPECT_FALSE(m_abUsed[0]);
+}
+
 TEST_F(SectionTransferTest, UsedTableRefusedWhole)
 {
     m_abUsed[1] = true;
