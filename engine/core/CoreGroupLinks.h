@@ -17,7 +17,9 @@ class CBaseControlPanel;
 class CCommsMessage;
 class CCore;
 class CDevice;
+class CFilterDynObj;
 class CGroupMember;
+class CGroupObjectControl;
 class CGUID;
 class CLinkGroup;
 class CLinkInfo;
@@ -77,6 +79,11 @@ public:
     // The system view's zoom (CZoomableControlPanel::dUpdateZoom), for what devices draw on its objects.
     virtual double dGetZoom(CSystemView*) { return 1.0; }
     virtual void vMarkGroupMembers(CSystemView*, int32_t /*lGroupId*/) {}
+    // A system group's object in the system view (CGroupObjectControl): the curve of one of the
+    // group's bands for its EQ thumbnail (vAddEQCurve), and every curve recalculated at the next
+    // draw (vInvalidateEQCurves).
+    virtual void vAddEQCurve(CGroupObjectControl*, CFilterDynObj*) {}
+    virtual void vInvalidateEQCurves(CGroupObjectControl*) {}
     // The control panel a system group owns (CSystemGroupControlPanel), made with the group and freed
     // with it; null when the interface has none.
     virtual CBaseControlPanel* pcCreateSystemGroupPanel(CCore&, CSystemGroup*) { return nullptr; }

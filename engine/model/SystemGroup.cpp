@@ -142,13 +142,39 @@ void CSystemGroup::vSetObjectControl(CGroupObjectControl* pObject)
     if (!pObject)
         return;
     m_pcObjectControl = pObject;
+    if (ISystemViewGroupHooks* pcHooks = pcGetSystemViewGroupHooks())
+    {
+        // Every pool band: a band added later already has its curve, and the object draws only
+        // those the group owns.
+        for (CFilterDynObj& band : m_cBands)
+            pcHooks->vAddEQCurve(pObject, &band);
+        pcHooks->vInvalidateEQCurves(pObject);
+    }
     vBandsChanged(0);
+}
+
+void CSystemGroup::vForgetObjectControl(const CGroupObjectControl* pObject)
+{
+    if (m_pcObjectControl == pObject)
+        m_pcObjectControl = nullptr;
 }
 
 void CSystemGroup::vBandsChanged(uint32_t ulMessage) const
 {
     if (!m_pCore)
         return;
+    // The group object's curves are recalculated at its next draw, on the main thread (a band may
+    // change on the comms thread); the group is looked up again there, as it may have gone.
+    CCore* pCore = m_pCore;
+    const int32_t lId = m_ulGroupId;
+    pCore->vCallOnMainThread(
+        [pCore, lId]
+        {
+            CSystemGroup* pGroup = pCore->pcGetSystemGroup(lId);
+            ISystemViewGroupHooks* pcHooks = pcGetSystemViewGroupHooks();
+            if (pGroup && pcHooks && pGroup->m_pcObjectControl)
+                pcHooks->vInvalidateEQCurves(pGroup->m_pcObjectControl);
+        });
     // The group object and the panel draw their curves from the bands: a redraw recalculates them.
     PostUIMessage(m_pCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
     if (ulMessage != 0 && m_pcControlPanel)

@@ -53,7 +53,10 @@ public:
     void vSetActiveBand(int32_t band);
     CFilterDynObj* pcGetBand(int32_t b);
     int32_t iGetBandPoolIndex(int32_t b) const;
+    // The group's object in the system view (main thread): it is given one curve per pool band and
+    // draws those of the bands the group owns. vForgetObjectControl before the object goes.
     void vSetObjectControl(CGroupObjectControl* pObject);
+    void vForgetObjectControl(const CGroupObjectControl* pObject);
     bool bGetEQBypass() const { return m_bEQBypass != 0; }
 
     void vAddMember(int32_t deviceId, const uint8_t mac[6], int32_t module);

@@ -8,13 +8,23 @@
 #include "graphics/XPImage.h"
 #include "model/EQCurveData.h"
 #include "model/EQResponse.h"
-#include "model/FilterObj.h"
+#include "model/FilterDynObj.h"
+#include "model/SystemGroup.h"
 #include "ui/system/SystemView.h"
 #include "ui/system/SystemViewRules.h"
 #include "ui/toolkit/ImageControl.h"
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
+
+namespace
+{
+// The system group the object stands for, looked up through its panel's core (null when gone).
+CSystemGroup* pcGroupOfObject(CBaseControlPanel* pPanel, int32_t lGroupId)
+{
+    return pPanel && pPanel->m_pcCore ? pPanel->m_pcCore->pcGetSystemGroup(lGroupId) : nullptr;
+}
+} // namespace
 
 CGroupObjectControl::CGroupObjectControl(CBaseControlPanel* pPanel, const CXPRect& cRect,
                                          const ParamRef& cRef, CXPImage* pIcon, uint32_t ulColour,
@@ -32,10 +42,15 @@ CGroupObjectControl::CGroupObjectControl(CBaseControlPanel* pPanel, const CXPRec
                          m_pcDelayText);
     m_pcMuteIcon = pMute;
     m_vecChildren = {m_pcMuteIcon, m_pcGainText, m_pcDelayText};
+    // The group gives the object the curves of its bands.
+    if (CSystemGroup* pcGroup = pcGroupOfObject(pPanel, nGetGroupId()))
+        pcGroup->vSetObjectControl(this);
 }
 
 CGroupObjectControl::~CGroupObjectControl()
 {
+    if (CSystemGroup* pcGroup = pcGroupOfObject(m_pcPanel, nGetGroupId()))
+        pcGroup->vForgetObjectControl(this);
     delete m_pcWarningIcon;
     for (CEQCurveData* p : m_vecCurves)
         delete p;
@@ -43,7 +58,7 @@ CGroupObjectControl::~CGroupObjectControl()
     vReleaseImage("Mute_Icon");
 }
 
-void CGroupObjectControl::vAddEQCurve(CFilterObj* pFilter)
+void CGroupObjectControl::vAddEQCurve(CFilterDynObj* pFilter)
 {
     auto* p = new CEQCurveData;
     p->m_pcProcObj = pFilter;
@@ -113,7 +128,13 @@ void CGroupObjectControl::vDrawThumbnail(IGraphicsContext& cContext)
     cContext.vBeginPath();
     cContext.vAddRect(cGfxRect(rEQ));
     cContext.vClip(EFillRule::NonZero);
-    if (m_vecCurves.empty() || w <= 0)
+    // The curves cover the group's whole pool of bands; those the group owns are its EQ.
+    const auto bOwned = [this](const CEQCurveData* p)
+    {
+        const auto* pFilter = static_cast<const CFilterDynObj*>(p->m_pcProcObj);
+        return pFilter && pFilter->lGetGroupId() == nGetGroupId();
+    };
+    if (std::none_of(m_vecCurves.begin(), m_vecCurves.end(), bOwned) || w <= 0)
     {
         const bool bKept = !m_pcSystemView || m_pcSystemView->cRules().bIsKeptInFile(true, nGetGroupId());
         vDrawText(cContext, rEQ, "Oxygen", 8, bKept ? "No EQ" : TEXT_NOT_SAVED, 34, CXPColour(0xFFFFFFFF));
@@ -128,8 +149,8 @@ void CGroupObjectControl::vDrawThumbnail(IGraphicsContext& cContext)
     std::fill(m_pdSum.begin(), m_pdSum.end(), 0.0);
     for (CEQCurveData* p : m_vecCurves)
     {
-        auto* pFilter = static_cast<CFilterObj*>(p->m_pcProcObj);
-        if (!pFilter || p->m_ulNumPoints < m_pdSum.size())
+        auto* pFilter = static_cast<CFilterDynObj*>(p->m_pcProcObj);
+        if (!bOwned(p) || p->m_ulNumPoints < m_pdSum.size())
             continue;
         if (p->m_bDirty)
         {

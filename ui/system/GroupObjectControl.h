@@ -11,7 +11,7 @@
 #include <vector>
 
 class CEQCurveData;
-class CFilterObj;
+class CFilterDynObj;
 class CImageControl;
 class CTextControl;
 
@@ -56,8 +56,9 @@ public:
     EditDelegateHolder pcCreateNameDelegate() override;
 
     void vOnMenuCommand(int32_t nCommand);
-    // A curve for one EQ band of the group (the group's filter object; not owned).
-    void vAddEQCurve(CFilterObj* pFilter);
+    // A curve for one band of the group's pool (the group's filter object; not owned). The thumbnail
+    // draws the curves of the bands the group owns, "No EQ" when it owns none.
+    void vAddEQCurve(CFilterDynObj* pFilter);
     void vInvalidateEQCurves();
     CXPRect cGetNameRect() const;
     CXPRect cGetEQRect() const;

@@ -2,6 +2,7 @@
 
 #include "core/Device.h"
 #include "ui/system/BatchFirmwarePanel.h"
+#include "ui/system/GroupObjectControl.h"
 #include "ui/system/LayoutPanel.h"
 #include "ui/system/LinkingPanel.h"
 #include "ui/system/SystemGroupControlPanel.h"
@@ -234,6 +235,18 @@ void CSystemSidePanels::vMarkGroupMembers(CSystemView* pView, int32_t lGroupId)
 {
     if (pView)
         pView->vMarkGroupMembers(lGroupId);
+}
+
+void CSystemSidePanels::vAddEQCurve(CGroupObjectControl* pObject, CFilterDynObj* pBand)
+{
+    if (pObject && pBand)
+        pObject->vAddEQCurve(pBand);
+}
+
+void CSystemSidePanels::vInvalidateEQCurves(CGroupObjectControl* pObject)
+{
+    if (pObject)
+        pObject->vInvalidateEQCurves();
 }
 
 bool CSystemSidePanels::bGetGridDisplay(CSystemView* pView)

@@ -6,8 +6,11 @@
 
 #include "devices/rz8/RZ8Device.h"
 #include "devices/rz8/RZ8Family.h"
+#include "core/CoreGroupLinks.h"
 #include "graphics/RecordingContext.h"
+#include "model/FilterObj.h"
 #include "model/ModelObjectFactory.h"
+#include "model/SystemGroup.h"
 #include "model/UndoRedoObject.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/system/GroupObjectControl.h"
@@ -783,6 +786,65 @@ TEST_F(SystemViewTest, AGroupOrLinkThatNoDeviceKeepsIsMarkedNotSaved)
         EXPECT_EQ(nMarks, bKept ? 0 : 2); // the group's and the link's
         EXPECT_EQ(nNoEQ, bKept ? 1 : 0);  // the group's thumbnail says one or the other
     }
+}
+
+// The group object's thumbnail is the group's EQ: "No EQ" until a band is added, the band's curve
+// after, following its values, and "No EQ" again once the last band is removed.
+TEST_F(SystemViewTest, TheGroupObjectDrawsTheBandsOfItsGroup)
+{
+    CSystemGroup* pcGroup =
+        pcFindOrCreateSystemGroup(*m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+    ASSERT_NE(pcGroup, nullptr);
+    m_pcView->vSetRules(std::make_unique<CScriptedRules>()); // kept in the file: no "Not saved"
+    const int32_t G = pcGroup->ulGetGroupId();
+    QCoreApplication::processEvents();
+    if (!m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_GROUP, G, 0))
+        m_pcView->vAddGroupObject(G, CXPPoint{200, 160});
+    ASSERT_NE(m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_GROUP, G, 0), nullptr);
+    auto vExecute = [&](const ParamRef& r, int32_t lValue, uint32_t ulKind)
+    {
+        CParamValue v(r);
+        v.ulValueType = ulKind;
+        v.ulValue = static_cast<uint32_t>(lValue);
+        v.lValue = lValue;
+        m_pcCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+        QCoreApplication::processEvents();
+    };
+    // What the thumbnail shows: "No EQ", or the highest point of its line (the smallest y).
+    struct CShown
+    {
+        bool bNoEQ = false;
+        double dTop = 1e9;
+    };
+    auto cShown = [&]
+    {
+        CRecordingContext cContext;
+        m_pcView->vPaint(cContext, CXPRect{0, 0, 800, 600});
+        CShown c;
+        for (const CDrawCall& d : cContext.vecGetCalls(EDrawOp::Text))
+            c.bNoEQ = c.bNoEQ || d.strText == "No EQ";
+        for (const CDrawCall& d : cContext.vecGetCalls(EDrawOp::StrokePath))
+            if (d.vecPath.size() > 20) // the thumbnail's line, one point per column
+                for (const CPathElement& e : d.vecPath)
+                    if (e.vecArgs.size() >= 2)
+                        c.dTop = std::min(c.dTop, e.vecArgs[1]);
+        return c;
+    };
+    EXPECT_TRUE(cShown().bNoEQ);
+
+    vExecute(ParamRef{PARAMREF_SYSTEM_GROUP, G, PARAMREF_SYSTEM_GROUP, 3, 0, -1}, 1, PVT_INTEGER);
+    ASSERT_EQ(pcGroup->ulGetBandCount(), 1u);
+    const CShown cFlat = cShown();
+    EXPECT_FALSE(cFlat.bNoEQ) << "a band was added, yet the group object says \"No EQ\"";
+    ASSERT_LT(cFlat.dTop, 1e9);
+
+    vExecute(ParamRef{PARAMREF_SYSTEM_GROUP, G, 3, CFilterObj::GAIN, 0, 0}, 1200, PVT_LEVEL);
+    const CShown cRaised = cShown();
+    EXPECT_LT(cRaised.dTop, cFlat.dTop - 5) << "the curve does not follow the band's gain";
+
+    vExecute(ParamRef{PARAMREF_SYSTEM_GROUP, G, PARAMREF_SYSTEM_GROUP, 4, 0, 0}, 1, PVT_INTEGER);
+    EXPECT_EQ(pcGroup->ulGetBandCount(), 0u);
+    EXPECT_TRUE(cShown().bNoEQ);
 }
 
 // An offline unit's modules and inputs placed on the system view come back where they stood when its
