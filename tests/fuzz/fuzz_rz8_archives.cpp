@@ -4,6 +4,8 @@
 // source). A load that fails leaves the record exactly as it was; one that succeeds stores and
 // reloads to the same bytes. The device forms of the FIR and the failover source stay in bounds.
 
+#include "FuzzRecordRoundTrip.h"
+
 #include "devices/rz8/RZ8ChannelSet.h"
 #include "devices/rz8/RZ8OutputRouting.h"
 #include "foundation/XPArchive.h"
@@ -15,46 +17,8 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
-using Serializer = std::function<void(CXPArchive&)>;
-
-std::vector<uint8_t> vecStore(const Serializer& fn)
-{
-    CXPArchive ar;
-    fn(ar);
-    int32_t len = 0;
-    std::unique_ptr<uint8_t[]> p(ar.pchCopyStreamData(len));
-    return std::vector<uint8_t>(p.get(), p.get() + len);
-}
-
-// fnOn(which) serialises record "which" (0 the one loaded, 1 a fresh one for the reload).
-void vExercise(const Serializer& fnLoaded, const Serializer& fnFresh, const uint8_t* data, size_t size)
-{
-    const std::vector<uint8_t> before = vecStore(fnLoaded);
-    CXPArchive ar(data, static_cast<int>(size));
-    fnLoaded(ar);
-    const std::vector<uint8_t> after = vecStore(fnLoaded);
-    if (!ar.bIsGood())
-    {
-        if (after != before)
-            __builtin_trap();
-        return;
-    }
-    CXPArchive again(after.data(), static_cast<int>(after.size()));
-    fnFresh(again);
-    if (!again.bIsGood() || vecStore(fnFresh) != after)
-        __builtin_trap();
-}
-
-template <class T> void vRecord(const uint8_t* data, size_t size)
-{
-    auto pcA = std::make_unique<T>();
-    auto pcB = std::make_unique<T>();
-    vExercise([&](CXPArchive& ar) { pcA->vSerialize(ar); }, [&](CXPArchive& ar) { pcB->vSerialize(ar); },
-              data, size);
-}
-} // namespace
+using fuzzrecord::vExercise;
+using fuzzrecord::vRecord;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

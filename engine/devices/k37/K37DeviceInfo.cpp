@@ -1,5 +1,6 @@
 #include "devices/k37/K37DeviceInfo.h"
 
+#include "devices/common/DeviceInfoRecord.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/XPArchive.h"
 
@@ -54,36 +55,17 @@ void K37DeviceInfo::vSetName(const CXPString& strName)
 
 void K37DeviceInfo::vSerialize(CXPArchive& ar)
 {
+    // The family base's 84-byte record has this layout and archive form.
     uint8_t bytes[K37_DEVICE_INFO_SIZE];
     vToBytes(bytes);
-    if (ar.bIsStoring())
+    DeviceInfoRecord sRecord;
+    sRecord.vFromBytes(bytes);
+    sRecord.vSerialize(ar);
+    if (ar.bIsLoading())
     {
-        ar.vWriteInt32(1);
-        ar.vWriteBytes(bytes, K37_DEVICE_NAME_SIZE);
-        for (uint32_t ulOffset = 52; ulOffset < 80; ulOffset += 4)
-            ar.vWriteUInt32(ulGet32(bytes + ulOffset));
-        ar.vWriteBytes(bytes + 80, 4);
-        return;
-    }
-    int32_t lVersion = 0;
-    if (!ar.bReadInt32(lVersion))
-        return;
-    // Past a record of another version nothing can be found: the whole load fails.
-    if (lVersion != 1)
-    {
-        ar.vSetFailed();
-        return;
-    }
-    bool bOk = ar.bReadBytes(bytes, K37_DEVICE_NAME_SIZE);
-    for (uint32_t ulOffset = 52; bOk && ulOffset < 80; ulOffset += 4)
-    {
-        uint32_t ulWord = 0;
-        bOk = ar.bReadUInt32(ulWord);
-        vPut32(bytes + ulOffset, ulWord);
-    }
-    bOk = bOk && ar.bReadBytes(bytes + 80, 4);
-    if (bOk)
+        sRecord.vToBytes(bytes);
         vFromBytes(bytes);
+    }
 }
 
 void vSplitFirmwareVersion(uint32_t ulVersion, uint32_t aulParts[4])

@@ -6,35 +6,14 @@
 #include "devices/k37/K37DeviceInfo.h"
 #include "devices/k37/K37DeviceMemoryInfo.h"
 #include "foundation/XPArchive.h"
+#include "support/StoredBytes.h"
 
 using namespace k37test;
 
 namespace
 {
 
-// Bytes written by a store archive, without the archive's own 4-byte header.
-template <class Fn> Bytes vecStored(Fn fn)
-{
-    CXPArchive ar;
-    fn(ar);
-    int32_t n = 0;
-    std::unique_ptr<uint8_t[]> p(ar.pchCopyStreamData(n));
-    return Bytes(p.get() + 4, p.get() + n);
-}
-
-// A load archive over the body bytes (the header is added).
-struct CLoad
-{
-    explicit CLoad(const Bytes& body)
-    {
-        vLE32(m_data, 2);
-        m_data.insert(m_data.end(), body.begin(), body.end());
-        m_pcArchive = std::make_unique<CXPArchive>(m_data.data(), static_cast<int>(m_data.size()));
-    }
-    CXPArchive& ar() { return *m_pcArchive; }
-    Bytes m_data;
-    std::unique_ptr<CXPArchive> m_pcArchive;
-};
+using CLoadArchive = CArchiveOverBody;
 
 // A memory record filled with recognisable values.
 K37DeviceMemoryInfo sSampleRecord()
@@ -119,7 +98,7 @@ TEST(K37MemoryRecord, NamesAreCutAndFieldsWithoutTerminatorStayInside)
 TEST(K37MemoryRecord, ArchiveStoresVersion3InTableOrder)
 {
     K37DeviceMemoryInfo s = sSampleRecord();
-    const Bytes stored = vecStored([&](CXPArchive& ar) { K37DeviceMemoryInfo::vSerialize(s, ar); });
+    const Bytes stored = vecStoredBody([&](CXPArchive& ar) { K37DeviceMemoryInfo::vSerialize(s, ar); });
     Bytes expected;
     vI32(expected, 3);
     const Bytes record = vecSampleRecordBytes();
@@ -135,7 +114,7 @@ TEST(K37MemoryRecord, ArchiveLoadsEachKnownVersion)
         Bytes body;
         vI32(body, lVersion);
         body.insert(body.end(), record.begin(), record.end());
-        CLoad load(body);
+        CLoadArchive load(body);
         K37DeviceMemoryInfo s;
         K37DeviceMemoryInfo::vSerialize(s, load.ar());
         EXPECT_TRUE(s == sSampleRecord()) << "version " << lVersion;
@@ -145,7 +124,7 @@ TEST(K37MemoryRecord, ArchiveLoadsEachKnownVersion)
     Bytes body;
     vI32(body, 1);
     body.insert(body.end(), record.begin(), record.begin() + 228);
-    CLoad load(body);
+    CLoadArchive load(body);
     K37DeviceMemoryInfo s;
     for (auto& b : s.ucReserved240)
         b = 0x5A;
@@ -173,7 +152,7 @@ TEST(K37MemoryRecord, UnknownVersionOrShortRecordFailsAndChangesNothing)
 
     for (const Bytes& body : {unknown, cut})
     {
-        CLoad load(body);
+        CLoadArchive load(body);
         K37DeviceMemoryInfo s = before;
         K37DeviceMemoryInfo::vSerialize(s, load.ar());
         EXPECT_TRUE(s == before);
@@ -218,14 +197,14 @@ TEST(K37DeviceInfoRecord, DeviceLayoutAndArchiveForm)
     EXPECT_EQ(Bytes(out, out + 84), layout);
 
     // Archive: version, the 50 name bytes, bytes 52-79 as seven words, bytes 80-83.
-    const Bytes stored = vecStored([&](CXPArchive& ar) { s.vSerialize(ar); });
+    const Bytes stored = vecStoredBody([&](CXPArchive& ar) { s.vSerialize(ar); });
     Bytes expected;
     vI32(expected, 1);
     expected.insert(expected.end(), layout.begin(), layout.begin() + 50);
     expected.insert(expected.end(), layout.begin() + 52, layout.end());
     EXPECT_EQ(stored, expected);
 
-    CLoad load(expected);
+    CLoadArchive load(expected);
     K37DeviceInfo sLoaded;
     sLoaded.vSerialize(load.ar());
     EXPECT_EQ(sLoaded.m_ulLockOptions, 0x80001001u);
@@ -257,7 +236,7 @@ TEST(K37DeviceInfoRecord, OtherVersionsAndShortRecordsFailAndChangeNothing)
     vZeros(cut, 60);
     for (const Bytes& body : {v2, cut})
     {
-        CLoad load(body);
+        CLoadArchive load(body);
         K37DeviceInfo s;
         s.m_ulFirmwareVersion = 1234;
         s.vSetName(CXPString("old"));

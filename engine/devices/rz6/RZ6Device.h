@@ -1,0 +1,126 @@
+#pragma once
+// The device class of the RZ6 family: four inputs (A-D), eight outputs with FIR filtering, a 4 x 8
+// routing matrix, the current settings and one hundred stored presets, with the partner-brand
+// variants of the same hardware. Channel indexes 0-3 are inputs A-D and 4-11 outputs 1-8; preset
+// indexes 0-99 in memory (numbers 1-100 in the active-preset byte and in texts).
+//
+// The device owns its parts, each a class of its own header; this file keeps the records and the
+// operations of the device itself:
+//   RZ6Device.cpp          models, construction, defaults, counts, the records' checks
+//   RZ6ProcObjSet          the processing objects, FIR taps and FIR names of one settings set
+//   RZ6DeviceMemoryInfo    the 256-byte record beside each set
+//   RZ6DeviceInfo, RZ6NetworkSettings  what the unit reports about itself
+//
+// Threads: the comms thread runs the reply handlers under the device's comms mutex; the main
+// thread the commands and panels. Records change under that mutex.
+
+#include "core/DSPDevice.h"
+#include "devices/common/AskingWindows.h"
+#include "devices/common/PresetImages.h"
+#include "devices/rz6/RZ6Constants.h"
+#include "devices/rz6/RZ6DeviceInfo.h"
+#include "devices/rz6/RZ6DeviceMemoryInfo.h"
+#include "devices/rz6/RZ6NetworkSettings.h"
+#include "devices/rz6/RZ6ProcObjSet.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CXPImage;
+
+class CRZ6Device : public CDSPDevice, protected CAskingWindows
+{
+public:
+    // Builds the settings records at the family's defaults. ucMAC: 6 bytes or null (offline).
+    CRZ6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
+               const uint8_t* ucMAC = nullptr);
+    ~CRZ6Device() override;
+
+    // ---- Models ----------------------------------------------------------------------------------------
+    // 235, 240, 241, 301-306, 311-318 and 320-324 are the family's processors (4 inputs and 8
+    // outputs); every other code has no channels.
+    static bool bIsRZ6Model(int32_t lModel);
+    static uint32_t ulGetModelInputs(int32_t lModel);
+    static uint32_t ulGetModelOutputs(int32_t lModel);
+    // The family's tile icons, alive while any RZ6 device is; null otherwise.
+    static CXPImage* pcGetWarningIcon();
+    static CXPImage* pcGetLockIcon();
+
+    // ---- Virtual operations of CDevice overridden, in slot order -----------------------------------------
+    void vReserved0() override {}
+    uint32_t ulReserved1() override { return 0; }
+    // The current set and every used preset's set in range; otherwise a text and false.
+    bool bValidateLoadedSettings(CXPString& strError) override;
+    uint32_t ulGetNumChannels() override;
+    // 12 for every RZ6 object: the link takes channel frames of channels 0-11 from any model.
+    uint32_t ulGetMaxChannels() override;
+    uint32_t ulGetNumInputs() override;
+    uint32_t ulGetNumOutputs() override;
+    int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
+    int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
+    CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
+    // The lock PIN (low 16 bits of the lock word) is not 0.
+    bool bIsLocked() override;
+    bool bFirmwareHeaderBitReversed() override { return true; }
+    uint32_t ulGetFirmwareVersion() override;
+    // Known (not 0) and below the newest RZ6 image the core knows.
+    bool bIsFirmwareUpdateAvailable() override;
+    uint32_t ulGetLatestFirmwareVersion() override;
+    std::wstring strGetLatestFirmwarePath() override;
+    void vClearDialogOpenFlag() override;
+    uint32_t ulGetDeviceFamily() override { return RZ6_DEVICE_FAMILY; }
+    // From the current memory record; empty for channel 12 and above.
+    CXPString strGetChannelName(uint32_t ulChannel) override;
+    uint32_t ulGetPrefixLength() override;
+    // (active-preset byte & 0x7F) - 1: -1 when none is active.
+    int32_t nGetActivePreset() override;
+    // The sample rate is fixed at 96000 Hz.
+    void vToggleSampleRate() override {}
+    bool bSupportsDHCPReset() override { return true; }
+    bool bReplaceDeviceMAC(const uint8_t*, const uint8_t*) override { return false; }
+
+    // ---- Settings records --------------------------------------------------------------------------------
+    // Both to the family's defaults; the record takes the name (at most 63 characters). The record's
+    // reserved word, recall flags and version byte are kept.
+    void vInitSettingsRecord(CRZ6ProcObjSet& cSet, RZ6DeviceMemoryInfo& sRecord, const CXPString& strName);
+    // The set alone to the family's defaults (a preset's set when it is first used).
+    void vInitSettingsSet(CRZ6ProcObjSet& cSet) const;
+    void vInitMemoryRecord(RZ6DeviceMemoryInfo& sRecord, const CXPString& strName) const;
+    // The set and record of a settings index: 0 the current settings, 1-100 preset 0-99; null above.
+    CRZ6ProcObjSet* pcGetSettings(uint32_t ulIndex);
+    RZ6DeviceMemoryInfo* pcGetMemoryInfo(uint32_t ulIndex);
+    // The bypass-all-EQ state of every channel cleared (settings loaded whole).
+    void vClearEQBypassAll();
+
+    // ---- Members, in order
+    // --------------------------------------------------------------------------------- Settings from the
+    // device or a recall are being applied: they do not mark the preset modified.
+    bool m_bApplyingSettings = false;
+    RZ6DeviceInfo m_cInfo;
+    RZ6NetworkSettings m_cNetworkSettings;
+    RZ6NetworkSettings m_cNetworkSettingsEdit; // the panel's copy, refreshed when settings arrive
+    RZ6DeviceMemoryInfo m_cCurrentMemoryInfo;
+    std::array<RZ6DeviceMemoryInfo, RZ6_NUM_PRESETS> m_acPresetMemoryInfo{};
+    std::array<uint8_t, RZ6_NUM_PRESETS> m_abPresetUsed{};
+    // Built when first used, at the family's defaults (CPresetImages).
+    CPresetImages<CRZ6ProcObjSet, RZ6_NUM_PRESETS> m_acPresetProcObjs;
+    CRZ6ProcObjSet m_cCurrentProcObjs;
+    uint32_t m_ulSelectedPreset = 0;
+    // Calibration record of the unit; its last word is the serial number.
+    std::array<uint8_t, 60> m_acCalInfo{};
+    std::array<uint8_t, RZ6_NUM_CHANNELS> m_abEQBypassAll{};
+    std::array<uint32_t, RZ6_NUM_CHANNELS> m_aulEQBypassSaved{}; // bit per PEQ band bypassed by it
+    bool m_bNetworkEditorShown = false;
+    bool m_bShiftHeldAtOpen = false;
+    bool m_bDialogOpen = false; // the routing wizard runs for this device
+    bool m_bShowGlobalEQ = false;
+    uint32_t m_ulStatusWord = 0;
+    std::wstring m_strFirmwarePath;
+    std::unique_ptr<CXPImage> m_pcOEMLogo;
+};
+
+// The core's creator of the family's devices: null for a code that is not an RZ6 code of the
+// device-type table.
+CDevice* pcCreateRZ6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName);

@@ -1,0 +1,53 @@
+#pragma once
+// The property every archived record keeps against arbitrary bytes: a load that fails leaves the
+// record exactly as it was; one that succeeds stores, and that store reloads into a fresh record
+// that stores the same bytes again (what was loaded saves and opens again).
+
+#include "foundation/XPArchive.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fuzzrecord
+{
+using Serializer = std::function<void(CXPArchive&)>;
+
+inline std::vector<uint8_t> vecStore(const Serializer& fn)
+{
+    CXPArchive ar;
+    fn(ar);
+    int32_t len = 0;
+    std::unique_ptr<uint8_t[]> p(ar.pchCopyStreamData(len));
+    return std::vector<uint8_t>(p.get(), p.get() + len);
+}
+
+// fnLoaded serialises the record the bytes are loaded into, fnFresh a new one for the reload.
+inline void vExercise(const Serializer& fnLoaded, const Serializer& fnFresh, const uint8_t* data, size_t size)
+{
+    const std::vector<uint8_t> before = vecStore(fnLoaded);
+    CXPArchive ar(data, static_cast<int>(size));
+    fnLoaded(ar);
+    const std::vector<uint8_t> after = vecStore(fnLoaded);
+    if (!ar.bIsGood())
+    {
+        if (after != before)
+            __builtin_trap();
+        return;
+    }
+    CXPArchive again(after.data(), static_cast<int>(after.size()));
+    fnFresh(again);
+    if (!again.bIsGood() || vecStore(fnFresh) != after)
+        __builtin_trap();
+}
+
+// The same for a record type whose archive is its member vSerialize.
+template <class T> void vRecord(const uint8_t* data, size_t size)
+{
+    auto pcA = std::make_unique<T>();
+    auto pcB = std::make_unique<T>();
+    vExercise([&](CXPArchive& ar) { pcA->vSerialize(ar); }, [&](CXPArchive& ar) { pcB->vSerialize(ar); },
+              data, size);
+}
+} // namespace fuzzrecord
