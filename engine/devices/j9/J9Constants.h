@@ -32,6 +32,8 @@ inline constexpr uint32_t J9_LISTED_PRESETS = 20;
 inline constexpr uint32_t J9_MAX_CHANNELS = 8;
 
 inline constexpr int32_t J9_METER_FLOOR = -6000;
+// What a meter shows for silence and while the unit is away: the bottom of every meter's scale.
+inline constexpr int32_t J9_METER_SILENCE = -20000;
 // The active-preset byte of the device information: bits 0-6 the preset index, bit 7 modified
 // since recall, 0xFF none.
 inline constexpr uint8_t J9_NO_ACTIVE_PRESET = 0xFF;

@@ -2,7 +2,9 @@
 
 #include "core/Core.h"
 #include "devices/common/BrandLogo.h"
+#include "devices/common/DeviceUIServices.h"
 #include "devices/common/FamilyIconCache.h"
+#include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/ObjectRecordArchive.h"
 #include "foundation/XPArchive.h"
 #include "graphics/XPImage.h"
@@ -94,6 +96,20 @@ CJ9Device::CJ9Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPS
                      const uint8_t* ucMAC)
     : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC)
 {
+    CFirmwareBlockTransfer::Settings cFirmware;
+    cFirmware.pszFamily = "J9";
+    cFirmware.lStartMethod = J9_START_FIRMWARE_LOAD;
+    cFirmware.lBlockMethod = J9_SEND_FIRMWARE_BLOCK;
+    cFirmware.lEndMethod = J9_END_FIRMWARE_LOAD;
+    cFirmware.lErrorMethod = J9_FIRMWARE_LOAD_ERROR;
+    cFirmware.lRebootMethod = J9_REBOOT;
+    CFirmwareBlockTransfer::DialogHooks cDialog;
+    cDialog.fnSetProgress = [this](int32_t nValue) { CDeviceDialogs::vSetFirmwareProgress(*this, nValue); };
+    cDialog.fnFailed = [this](int32_t lCode) { CDeviceDialogs::vFirmwareLoadFailed(*this, lCode); };
+    m_pcFirmwareTransfer = std::make_unique<CFirmwareBlockTransfer>(*this, cFirmware, std::move(cDialog));
+    m_pcSettingsSync = std::make_unique<CSettingsSync>(*this, "J9", cSyncHooks());
+    m_pcSections = std::make_unique<CSectionTransfer>("J9", cSectionLayout(), cSectionHooks());
+
     // The device information and every record start at 96000 Hz with no active preset (their
     // constructors); preset images and records are built at their defaults when first used.
     vInitSettingsImage(m_cCurrentSettings);

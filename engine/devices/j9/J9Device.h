@@ -5,13 +5,16 @@
 // message; the memory record's names and links use slots 0-3 for inputs and 4-7 for outputs.
 //
 // One class, several sources, by topic:
-//   J9Device.cpp      models, construction, defaults, system-file archive, validation
+//   J9Device.cpp          models, construction, defaults, system-file archive, validation
+//   J9DeviceMessages.cpp  queue, go-online sync, device-level replies, firmware start
 //
 // Threads: the comms thread runs the reply handlers; the main thread the commands and panels.
 
 #include "core/DSPDevice.h"
 #include "core/DeviceTypeTable.h"
 #include "devices/common/PresetImages.h"
+#include "devices/common/SectionTransfer.h"
+#include "devices/common/SettingsSync.h"
 #include "devices/j9/J9Constants.h"
 #include "devices/j9/J9DeviceInfo.h"
 #include "devices/j9/J9DeviceMemoryInfo.h"
@@ -21,6 +24,7 @@
 #include <memory>
 #include <string>
 
+class CFirmwareBlockTransfer;
 class CXPImage;
 
 class CJ9Device : public CDSPDevice
@@ -70,6 +74,15 @@ public:
     uint32_t ulGetLatestFirmwareVersion() override;
     std::wstring strGetLatestFirmwarePath() override;
     uint32_t ulGetDeviceFamily() override { return DEVICE_FAMILY_J9; }
+    // Device-level replies (J9DeviceMessages.cpp).
+    void vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
+    // Queues with the repeat rule; during a bulk load behind the message in flight (not a block request).
+    void vAddCommsMessage(CCommsMessage* pMessage) override;
+    // 0 fetches the unit's settings and presets; any other mode sends the system file's.
+    void vSyncSettings(uint32_t ulMode) override;
+    // False, with nothing sent and no transfer running, when the image cannot be read.
+    bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
+    bool bFirmwareHeaderBitReversed() override { return true; }
     // Name slot 0-7 of the current record; empty for another.
     CXPString strGetChannelName(uint32_t ulSlot) override
     {
@@ -94,6 +107,25 @@ public:
     {
         return ulSlot < J9_PRESET_SLOTS && m_ucPresetUsed[ulSlot] != 0;
     }
+
+    // ---- Settings transfer (J9DeviceMessages.cpp) ---------------------------------------------------
+    // The memory record (lKind 125) or section 0/1 message of preset number 0-25 (0 current); null
+    // for another. Owned by the caller until queued.
+    CCommsMessage* pcBuildSectionMessage(uint32_t ulPreset, int32_t lKind) const;
+    // Queues the memory record and both sections of preset number 0-25.
+    void vQueueSettingsImage(uint32_t ulPreset);
+    // Queues section 0 and/or 1 of preset number 0-25.
+    void vQueueSections(uint32_t ulPreset, bool bInputs, bool bOutputs);
+    // Queues 117 with the name of preset slot 0-24.
+    void vQueuePresetName(uint32_t ulSlot, bool bNoRepeat);
+    // Queues a request of one int32 word.
+    void vQueueJ9Request(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lValue,
+                         bool bNoRepeat = false);
+    // Queues the read of every channel (104 on channel c, object -1).
+    void vQueueChannelReads();
+    uint32_t ulCountUsedDevicePresets() const;
+    // Words of a meter report of a model with nInputs inputs.
+    static uint32_t ulGetMeterWords(uint32_t nInputs);
 
     // The shared "WarningIconSVG" while any J9 device exists, else null.
     static CXPImage* pcGetWarningIcon();
@@ -120,6 +152,18 @@ protected:
     CCore* pcGetCore() const;
 
 private:
+    void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);
+    void vHandleMeters(uint32_t ulLength, const uint8_t* p);
+    CSettingsSync::Hooks cSyncHooks();
+    CSectionTransfer::Hooks cSectionHooks();
+    CSectionTransfer::Layout cSectionLayout() const;
+
+    // The firmware upgrade, the go-online sync and the record-and-sections transfer, over the
+    // family's numbers.
+    std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
+    std::unique_ptr<CSettingsSync> m_pcSettingsSync;
+    std::unique_ptr<CSectionTransfer> m_pcSections;
+
     void vInitPresetRecord(J9DeviceMemoryInfo& sRecord, size_t nSlot) const;
     // A system file's device part named a preset outside 1-25: told by bValidateLoadedSettings.
     CXPString m_strLoadError;
