@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <unistd.h>
 #include <utility>
 
 namespace
@@ -70,8 +71,8 @@ std::string CEmulatorOptions::strUsage()
         "  --discovery-port <p>    discovery port (default 7076; 0 = any free port)\n"
         "  --device-port <p>       device port (default 7077; 0 = any free port); with one shared\n"
         "                          address device i takes port + i\n"
-        "  --mac-base <mac>        MAC of the first device, the others count up (default "
-        "02:56:53:00:00:01)\n"
+        "  --mac-base <mac>        MAC of the first device, the others count up (default\n"
+        "                          02:56 then the process id in three bytes, then 00)\n"
         "  --name <prefix>         device names are \"<prefix> 1\", \"<prefix> 2\", ... (default DevSim)\n"
         "  --firmware <a.b.c.d>    firmware version reported (default 1.0.0.0)\n"
         "  --meters-hz <n>         status/meter reports per second to the program (default 0)\n"
@@ -150,10 +151,21 @@ bool CEmulatorOptions::bParseFirmware(const std::string& strText, uint32_t& ulVe
     return true;
 }
 
+std::array<uint8_t, 6> CEmulatorOptions::aucDefaultMacBase(uint32_t ulProcessId)
+{
+    return {0x02,
+            0x56,
+            static_cast<uint8_t>(ulProcessId >> 16),
+            static_cast<uint8_t>(ulProcessId >> 8),
+            static_cast<uint8_t>(ulProcessId),
+            0x00};
+}
+
 bool CEmulatorOptions::bParse(const std::vector<std::string>& vecArgs, CEmulatorOptions& out,
                               std::string& strError)
 {
     CEmulatorOptions o;
+    o.m_cConfig.m_aucMacBase = aucDefaultMacBase(static_cast<uint32_t>(getpid()));
     bool bModelGiven = false;
     // The families' options: the last value given of each, by family (in number order) and option.
     const std::vector<CEmulatorFamilyProgram> vecPrograms = CFamilyHandlerRegistry::vecGetPrograms();

@@ -79,12 +79,12 @@ bool bReadNetNs(const std::string& path, std::string& out, std::string& err)
     return true;
 }
 
-// Parent of a process from /proc/<pid>/stat ("pid (comm) state ppid ..."); 0 when unknown.
+// Parent of a process from /proc/<pid>/stat ("pid (comm) state ppid ..."); -1 when unknown.
 long lParentOf(long pid)
 {
     FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
     if (!f)
-        return 0;
+        return -1;
     char buf[512];
     const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
     std::fclose(f);
@@ -93,8 +93,22 @@ long lParentOf(long pid)
     long ppid = 0;
     char state = 0;
     if (!close || std::sscanf(close + 1, " %c %ld", &state, &ppid) != 2)
-        return 0;
+        return -1;
     return ppid;
+}
+
+// The kernel's thread starter, process 2 with parent 0 where there is no process namespace between
+// it and us: kernel threads run in the initial network namespace.
+bool bReadKernelThreadNetNs(std::string& out)
+{
+    FILE* f = std::fopen("/proc/2/comm", "r");
+    if (!f)
+        return false;
+    char buf[32] = {};
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    std::string err;
+    return std::string(buf, n) == "kthreadd\n" && lParentOf(2) == 0 && bReadNetNs("/proc/2/ns/net", out, err);
 }
 } // namespace
 
@@ -119,6 +133,18 @@ bool CNetworkGuard::bIsInPrivateNetworkNamespace(std::string& strWhy)
         return false;
     }
     if (bReadNetNs("/proc/1/ns/net", other, err1))
+    {
+        if (own == other)
+        {
+            strWhy = "this process is in the initial network namespace";
+            return false;
+        }
+        strWhy.clear();
+        return true;
+    }
+    // Without process 1's link, a kernel thread's tells the initial namespace; an emulator started
+    // from a double-forked subshell has no ancestor left but process 1 to compare with.
+    if (bReadKernelThreadNetNs(other))
     {
         if (own == other)
         {
