@@ -4,6 +4,7 @@
 #include "core/DeviceTypeTable.h"
 #include "devices/common/BrandLogo.h"
 #include "devices/common/FamilyIconCache.h"
+#include "devices/rz6/RZ6ParameterTable.h"
 #include "graphics/XPImage.h"
 
 #include <cstdio>
@@ -69,7 +70,8 @@ CDevice* pcCreateRZ6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, cons
 CRZ6Device::CRZ6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
                        const uint8_t* ucMAC)
     : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC),
-      m_acPresetProcObjs([this](CRZ6ProcObjSet& cSet) { vInitSettingsSet(cSet); })
+      m_acPresetProcObjs([this](CRZ6ProcObjSet& cSet) { vInitSettingsSet(cSet); }),
+      m_cParams(CRZ6ParameterTable::cGet(), *this)
 {
     m_cInfo.ulSampleRate = RZ6_SAMPLE_RATE;
     m_cInfo.ucReserved = 64;

@@ -10,13 +10,18 @@
 //   RZ6ProcObjSet          the processing objects, FIR taps and FIR names of one settings set
 //   RZ6DeviceMemoryInfo    the 256-byte record beside each set
 //   RZ6DeviceInfo, RZ6NetworkSettings  what the unit reports about itself
+//   RZ6ParameterTable      the address space as rows of the family base's parameter table
+//   RZ6DeviceParams.cpp    parameter access and channel writes through the rows' router
+//   RZ6DeviceCommands.cpp  device-level commands (channel -1)
 //
 // Threads: the comms thread runs the reply handlers under the device's comms mutex; the main
 // thread the commands and panels. Records change under that mutex.
 
 #include "core/DSPDevice.h"
 #include "devices/common/AskingWindows.h"
+#include "devices/common/ParameterRouter.h"
 #include "devices/common/PresetImages.h"
+#include "devices/common/RestrictionWord.h"
 #include "devices/rz6/RZ6Constants.h"
 #include "devices/rz6/RZ6DeviceInfo.h"
 #include "devices/rz6/RZ6DeviceMemoryInfo.h"
@@ -81,6 +86,57 @@ public:
     bool bSupportsDHCPReset() override { return true; }
     bool bReplaceDeviceMAC(const uint8_t*, const uint8_t*) override { return false; }
 
+    // ---- Parameter access and channel writes (RZ6DeviceParams.cpp) -------------------------------------
+    // Channel references change the current settings through the family's rows (on the linked
+    // channels of the side, refused under the restriction word when sent); channel -1 runs a device
+    // command (ulExecuteDeviceCommand). Always 0.
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
+    CParamValue cGetParameter(const ParamRef& cRef) override;
+    // A row's edit bit in force disables it; then its object decides.
+    bool bIsParameterEnabled(const ParamRef& cRef) override;
+    // Only the lock bytes of a locked preset hide or lock (the restriction word does not).
+    bool bIsParameterHidden(const ParamRef& cRef) override;
+    bool bIsParameterLocked(const ParamRef& cRef) override;
+    bool bIsParameterSharedWithPeers(const CParamValue& cValue) override;
+    void vApplyPeerParameter(const CParamValue& cValue) override;
+    bool bIsLinkableParam(const ParamRef& cRef) override;
+    // Device information, the current memory record and every channel's record, counted as a load.
+    void vRequestAllSettings() override;
+    // 1 for channel references; device commands by their method (10: links do not repeat it).
+    uint32_t ulGetParamType(const ParamRef& cRef) override;
+    // A device command (channel -1); 0.
+    uint32_t ulExecuteDeviceCommand(const CParamValue& cValue, CExecuteFlags cFlags);
+
+    // The restriction word of the device's lock (in force only locked with the restricted panel).
+    CRestrictionWord cRestrictions() const;
+    // Both inputs and b's bit in a's link byte, or both outputs and likewise; a channel with itself
+    // by its own bit. False outside channels 0-11.
+    bool bAreChannelsLinked(uint32_t a, uint32_t b) const;
+    // Option 0-3 set when its bit of the preset's recall flags is clear, 4 when bit 4 is set; false
+    // for a preset above 99 or unused.
+    bool bGetRecallOption(uint32_t ulPreset, uint32_t ulOption) const;
+    // Filter ulIndex of a channel: an input's 8 PEQ bands then its high-pass; an output's 16 PEQ
+    // bands, high-pass, low-pass. Null otherwise.
+    CFilterObj* pcGetChannelObject(uint32_t ulChannel, uint32_t ulIndex);
+    CDEQObj* pcGetInputDEQBand(uint32_t ulInput, uint32_t ulBand);
+    CGEQObj* pcGetInputGEQ(uint32_t ulInput);
+    // The panels showing the value follow it.
+    void vUpdatePanels(const CParamValue& cValue);
+    // Queued only when sent and the core is online (with the no-repeat flag when asked).
+    void vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags);
+    // Channel names with the routing mode (122) and the link bytes (127) of the current record.
+    void vSendChannelNamesAndLinks();
+    // A hand-made matrix change leaves a wizard's routing mode (above 1) for free routing.
+    void vLeaveCrossoverRouting(CExecuteFlags cFlags);
+    // The gains table of the channels and the matrix to the core's wall-remote notifier.
+    void vSendGainsToWallRemotes();
+    // An automatic limiter of the output and its linked outputs takes the high-pass frequency (0 when
+    // bypassed); sent only for the output itself.
+    void vFollowHighPassWithLimiter(uint32_t ulChannel, bool bSend);
+    // Bypass-all of the channel's PEQ bands on or off, on its linked channels too; bands bypassed
+    // before, and bands a locked preset holds, are left alone and come back as they were.
+    void vToggleEQBypassAll(uint32_t ulChannel, CExecuteFlags cFlags);
+
     // ---- Settings records --------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). The record's
     // reserved word, recall flags and version byte are kept.
@@ -119,6 +175,9 @@ public:
     uint32_t m_ulStatusWord = 0;
     std::wstring m_strFirmwarePath;
     std::unique_ptr<CXPImage> m_pcOEMLogo;
+
+private:
+    CParameterRouter m_cParams;
 };
 
 // The core's creator of the family's devices: null for a code that is not an RZ6 code of the

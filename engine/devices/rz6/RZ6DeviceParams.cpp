@@ -1,0 +1,415 @@
+// Parameter access and channel writes of the RZ6 device: the references answered by the family's
+// rows (RZ6ParameterTable.cpp) through the router, and the rules of a change no row can hold.
+
+#include "devices/rz6/RZ6Device.h"
+
+#include "core/Core.h"
+#include "devices/common/ParamValues.h"
+#include "devices/rz6/RZ6ParameterTable.h"
+#include "foundation/ByteOrder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using RT = CRZ6ParameterTable;
+
+// Methods of the unit's messages sent from here.
+constexpr int32_t RZ6_SET_CHANNEL_NAMES = 122;
+constexpr int32_t RZ6_SET_CHANNEL_LINKS = 127;
+constexpr int32_t RZ6_GET_MEMORY_INFO = 119;
+constexpr int32_t RZ6_NAMES_TIMEOUT = 50;
+// The gains a wall remote keeps of a unit: model, MAC (6 bytes and 2 of padding), count, 12 channel
+// gains and 32 matrix gains, output-major.
+constexpr uint32_t RZ6_REMOTE_GAINS_VALUES = 44;
+constexpr uint32_t RZ6_REMOTE_GAINS_SIZE = 4 * (4 + RZ6_REMOTE_GAINS_VALUES);
+
+void vQueueRZ6Message(CRZ6Device& d, int32_t lChannel, int32_t lObject, int32_t lMethod, const void* pPayload,
+                      uint32_t ulLength, int32_t lTimeout)
+{
+    auto* pMessage = new CCommsMessage();
+    pMessage->vSetMessage(lChannel, lObject, lMethod, ulLength, pPayload, true);
+    pMessage->m_ulTimeout = lTimeout;
+    d.vAddCommsMessage(pMessage);
+}
+
+void vQueueRZ6Request(CRZ6Device& d, int32_t lChannel, int32_t lObject, int32_t lMethod)
+{
+    const uint8_t chZero[4] = {};
+    vQueueRZ6Message(d, lChannel, lObject, lMethod, chZero, sizeof chZero, 30);
+}
+
+} // namespace
+
+// ---- Lookups --------------------------------------------------------------------------------------------
+
+CRestrictionWord CRZ6Device::cRestrictions() const
+{
+    return CRestrictionWord(m_cInfo.ulLockCode, m_cInfo.ulRestrictionFlags);
+}
+
+bool CRZ6Device::bAreChannelsLinked(uint32_t c, uint32_t j) const
+{
+    if (c >= RZ6_NUM_CHANNELS || j >= RZ6_NUM_CHANNELS)
+        return false;
+    const bool bInput = c < RZ6_NUM_INPUTS;
+    if (bInput != (j < RZ6_NUM_INPUTS))
+        return false;
+    const uint32_t ulBit = bInput ? j : j - RZ6_NUM_INPUTS;
+    return (m_cCurrentMemoryInfo.ucLinks[c] >> ulBit) & 1u;
+}
+
+bool CRZ6Device::bGetRecallOption(uint32_t ulPreset, uint32_t ulOption) const
+{
+    if (ulPreset >= RZ6_NUM_PRESETS || !m_abPresetUsed[ulPreset])
+        return false;
+    const uint32_t ulFlags = m_acPresetMemoryInfo[ulPreset].ulRecallFlags;
+    if (ulOption <= 3)
+        return (ulFlags & (1u << ulOption)) == 0; // stored inverted
+    if (ulOption == 4)
+        return (ulFlags & 0x10u) != 0;
+    return false;
+}
+
+CFilterObj* CRZ6Device::pcGetChannelObject(uint32_t ulChannel, uint32_t ulIndex)
+{
+    if (ulChannel < RZ6_NUM_INPUTS)
+        return ulIndex == RZ6_INPUT_PEQ_BANDS ? &m_cCurrentProcObjs.m_cInputHighPass[ulChannel]
+                                              : m_cCurrentProcObjs.pcGetPEQ(ulChannel, ulIndex);
+    if (ulChannel >= RZ6_NUM_CHANNELS)
+        return nullptr;
+    const uint32_t o = ulChannel - RZ6_NUM_INPUTS;
+    if (ulIndex == RZ6_OUTPUT_PEQ_BANDS)
+        return &m_cCurrentProcObjs.m_cOutputHighPass[o];
+    if (ulIndex == RZ6_OUTPUT_PEQ_BANDS + 1)
+        return &m_cCurrentProcObjs.m_cOutputLowPass[o];
+    return m_cCurrentProcObjs.pcGetPEQ(ulChannel, ulIndex);
+}
+
+CDEQObj* CRZ6Device::pcGetInputDEQBand(uint32_t ulInput, uint32_t ulBand)
+{
+    return m_cCurrentProcObjs.pcGetDEQ(ulInput, ulBand);
+}
+
+CGEQObj* CRZ6Device::pcGetInputGEQ(uint32_t ulInput)
+{
+    return ulInput < RZ6_NUM_INPUTS ? &m_cCurrentProcObjs.m_cInputGEQ[ulInput] : nullptr;
+}
+
+// ---- Values ---------------------------------------------------------------------------------------------
+
+CParamValue CRZ6Device::cGetParameter(const ParamRef& cRef)
+{
+    return m_cParams.cGetParameter(cRef);
+}
+
+bool CRZ6Device::bIsParameterEnabled(const ParamRef& cRef)
+{
+    const CRestrictionWord cWord = cRestrictions();
+    if (cRef.ulChIdx == -1)
+    {
+        switch (cRef.ulMthd)
+        {
+        case RT::DEV_GEQ_FLATTEN:
+            return !cWord.bIsRestricted(RT::R_INPUT_GEQ);
+        case RT::DEV_PEQ_RESET:
+        {
+            const uint32_t c = static_cast<uint32_t>(cRef.ulExData1);
+            if (c < RZ6_NUM_INPUTS)
+                return !cWord.bIsRestricted(RT::R_INPUT_EQ);
+            return !(c < RZ6_NUM_CHANNELS && cWord.bIsRestricted(RT::R_OUTPUT_EQ));
+        }
+        case RT::DEV_DHCP:
+        case RT::DEV_NETWORK_APPLY:
+            return m_bNetworkEditorShown && bIsConnected();
+        case RT::DEV_IP_ADDRESS:
+        case RT::DEV_PREFIX_LENGTH:
+            return m_bNetworkEditorShown && bIsConnected() && m_cNetworkSettingsEdit.ucStatic == 1;
+        default:
+            return true;
+        }
+    }
+    // A channel reference: no row, nothing to enable; the row's edit bit disables it; a function
+    // row (object -1) has no object of its own to ask.
+    const CParameterTable::Row* pcRow = m_cParams.pcFind(cRef);
+    if (!pcRow || cWord.bIsEditRestricted(pcRow->ulLockOptions))
+        return false;
+    if (cRef.ulObj == RT::OBJ_CHANNEL)
+        return pcRow->fnApply != nullptr;
+    CProcObj* pcObject = m_cParams.pcGetObject(cRef);
+    return pcObject && pcObject->bIsParameterEnabled(cRef);
+}
+
+bool CRZ6Device::bIsParameterHidden(const ParamRef& cRef)
+{
+    if (cRef.ulChIdx == -1)
+        return false;
+    CProcObj* pcObject = m_cParams.pcGetObject(cRef);
+    return pcObject && pcObject->bIsParameterHidden(cRef);
+}
+
+bool CRZ6Device::bIsParameterLocked(const ParamRef& cRef)
+{
+    return m_cParams.bIsLocked(cRef);
+}
+
+bool CRZ6Device::bIsParameterSharedWithPeers(const CParamValue& cValue)
+{
+    return m_cParams.bIsSharedWithPeers(cValue.m_cParamRef);
+}
+
+bool CRZ6Device::bIsLinkableParam(const ParamRef& cRef)
+{
+    return m_cParams.bIsLinkable(cRef);
+}
+
+void CRZ6Device::vApplyPeerParameter(const CParamValue& cValue)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    // The model and the panels follow; nothing goes to the unit, to links or back to peers.
+    const auto vApplyLocally = [this, &cValue]()
+    {
+        CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+        if (pcCore)
+        {
+            std::vector<CXPRect> vecRects;
+            pcCore->ulExecuteCommand(cValue, &vecRects, nullptr, CExecuteFlags{});
+        }
+        else
+        {
+            ulExecuteCommand(cValue, CExecuteFlags{});
+        }
+    };
+    if (r.ulChIdx != -1)
+    {
+        if (RT::bIsMeter(r.ulObj))
+            return;
+        if (!((r.ulObj >= RT::OBJ_CHANNEL && r.ulObj <= RT::OBJ_DEQ) || r.ulObj == RT::OBJ_GEQ))
+            RT::vPrintUnhandled(r);
+        vApplyLocally();
+        return;
+    }
+    switch (r.ulMthd)
+    {
+    case 8:
+    case 17:
+    case 19:
+    case 21:
+    case 27:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 1003:
+    case 1004:
+    case 1005:
+    case 1006:
+        vApplyLocally();
+        return;
+    case 13:
+    case 15:
+    case 29:
+        vSyncSettings(0);
+        return;
+    case 14:
+    case 24:
+    case 26:
+    case 37:
+        vRequestAllSettings();
+        return;
+    case 32:
+        // The lock changed: the lock is read again (an open panel closes with its family's panel).
+        vQueueRZ6Request(*this, -1, 0, DEVICE_INFO_METHOD);
+        return;
+    case RT::DEV_RESYNC:
+        if (cValue.ulValue == 0)
+            vRequestAllSettings();
+        else
+            vSyncSettings(0);
+        return;
+    default:
+        RT::vPrintUnhandled(r);
+        return;
+    }
+}
+
+void CRZ6Device::vRequestAllSettings()
+{
+    vQueueRZ6Request(*this, -1, 0, DEVICE_INFO_METHOD);
+    vQueueRZ6Request(*this, -1, 0, RZ6_GET_MEMORY_INFO);
+    m_bBulkLoad = true;
+    m_ulLoadExpected = RZ6_NUM_CHANNELS;
+    m_ulLoadReceived = 0;
+    for (uint32_t c = 0; c < ulGetNumChannels(); ++c)
+        vQueueRZ6Request(*this, static_cast<int32_t>(c), RT::OBJ_CHANNEL, DEVICE_INFO_METHOD);
+}
+
+uint32_t CRZ6Device::ulGetParamType(const ParamRef& cRef)
+{
+    if (cRef.ulChIdx != -1)
+        return 1;
+    const int32_t m = cRef.ulMthd;
+    if (m < 13 || m > 37)
+        return 2;
+    if (m <= 15 || (m >= 20 && m <= 29) || m == 31 || m == 32 || m == 37)
+        return 10;
+    if (m >= 34 && m <= 36)
+        return 1;
+    return 2; // 16-19, 30, 33
+}
+
+// ---- Channel writes -------------------------------------------------------------------------------------
+
+uint32_t CRZ6Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
+{
+    if (cValue.m_cParamRef.ulChIdx == -1)
+        return ulExecuteDeviceCommand(cValue, cFlags);
+    m_cParams.bExecute(cValue, cFlags);
+    return 0;
+}
+
+void CRZ6Device::vUpdatePanels(const CParamValue& cValue)
+{
+    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    if (pcCore)
+    {
+        std::vector<CXPRect> vecRects;
+        pcCore->vUpdatePanelsForParameter(cValue, vecRects, nullptr);
+    }
+}
+
+void CRZ6Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags)
+{
+    // Offline changes live in the model only and reach the unit when it next goes online.
+    const CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    if (!pcMessage || !cFlags.bSend || !pcCore || !pcCore->m_bOnline)
+        return;
+    if (cFlags.bNoRepeatCheck)
+        pcMessage->m_bNoRepeatCheck = true;
+    vAddCommsMessage(pcMessage.release());
+}
+
+void CRZ6Device::vSendChannelNamesAndLinks()
+{
+    uint8_t chNames[4 + sizeof m_cCurrentMemoryInfo.chChannelNames + 1] = {};
+    vPut32(chNames, sizeof chNames - 4);
+    std::memcpy(chNames + 4, m_cCurrentMemoryInfo.chChannelNames, sizeof m_cCurrentMemoryInfo.chChannelNames);
+    chNames[sizeof chNames - 1] = m_cCurrentMemoryInfo.ucRoutingMode;
+    vQueueRZ6Message(*this, -1, 0, RZ6_SET_CHANNEL_NAMES, chNames, sizeof chNames, RZ6_NAMES_TIMEOUT);
+    vQueueRZ6Message(*this, -1, 0, RZ6_SET_CHANNEL_LINKS, m_cCurrentMemoryInfo.ucLinks,
+                     sizeof m_cCurrentMemoryInfo.ucLinks, RZ6_NAMES_TIMEOUT);
+}
+
+void CRZ6Device::vLeaveCrossoverRouting(CExecuteFlags)
+{
+    // A matrix edited by hand is free routing; the routing wizard sets the matrix of its own mode.
+    if (m_cCurrentMemoryInfo.ucRoutingMode <= 1 || m_bDialogOpen)
+        return;
+    m_cCurrentMemoryInfo.ucRoutingMode = 1;
+    vSendChannelNamesAndLinks();
+}
+
+void CRZ6Device::vSendGainsToWallRemotes()
+{
+    uint8_t chTable[RZ6_REMOTE_GAINS_SIZE] = {};
+    vPut32(chTable, static_cast<uint32_t>(m_ulModelId));
+    std::memcpy(chTable + 4, m_ucMAC, sizeof m_ucMAC);
+    vPut32(chTable + 12, RZ6_REMOTE_GAINS_VALUES);
+    uint8_t* p = chTable + 16;
+    for (uint32_t c = 0; c < RZ6_NUM_CHANNELS; ++c, p += 4)
+        vPut32(p, static_cast<uint32_t>(cGetParameter(ParamRef{m_ulDeviceId, static_cast<int32_t>(c),
+                                                               RT::OBJ_GAIN, CGainObj::GAIN, 0, 0})
+                                            .lValue));
+    for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+        for (uint32_t k = 0; k < RZ6_NUM_INPUTS; ++k, p += 4)
+            vPut32(p, static_cast<uint32_t>(
+                          cGetParameter(ParamRef{m_ulDeviceId, static_cast<int32_t>(RZ6_NUM_INPUTS + o),
+                                                 RT::OBJ_MATRIX, CGainObj::GAIN, 0, static_cast<int32_t>(k)})
+                              .lValue));
+    if (CCore* pcCore = m_pCore ? m_pCore : g_pCore)
+        pcCore->vNotifyWallRemotes(sizeof chTable, chTable);
+}
+
+void CRZ6Device::vFollowHighPassWithLimiter(uint32_t ulChannel, bool bSend)
+{
+    if (ulChannel < RZ6_NUM_INPUTS || ulChannel >= RZ6_NUM_CHANNELS)
+        return;
+    const uint32_t o = ulChannel - RZ6_NUM_INPUTS;
+    // Only an automatic limiter follows its high-pass.
+    if (m_cCurrentProcObjs.m_cLimiter[o].m_ulAutomatic != 1)
+        return;
+    // The high-pass frequency, or 0 while it is bypassed.
+    const CFilterObj& cHighPass = m_cCurrentProcObjs.m_cOutputHighPass[o];
+    const uint32_t ulFrequency = cHighPass.m_ucBypass ? 0 : cHighPass.m_ulFrequency;
+    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    for (uint32_t t = RZ6_NUM_INPUTS; t < RZ6_NUM_CHANNELS; ++t)
+    {
+        if (!bAreChannelsLinked(ulChannel, t))
+            continue;
+        CParamValue cAttack(ParamRef{m_ulDeviceId, static_cast<int32_t>(t), RT::OBJ_LIMITER,
+                                     CLimiterObj::ATTACK_FROM_FREQUENCY, 0, 0});
+        cAttack.ulValueType = PVT_FREQUENCY;
+        cAttack.ulValue = ulFrequency;
+        const CExecuteFlags cFlags{.bSend = bSend && t == ulChannel};
+        if (pcCore)
+        {
+            std::vector<CXPRect> vecRects;
+            pcCore->ulExecuteCommand(cAttack, &vecRects, nullptr, cFlags);
+        }
+        else
+        {
+            ulExecuteCommand(cAttack, cFlags);
+        }
+    }
+}
+
+void CRZ6Device::vToggleEQBypassAll(uint32_t ulChannel, CExecuteFlags cFlags)
+{
+    if (ulChannel >= RZ6_NUM_CHANNELS)
+        return;
+    const uint8_t ucState = m_abEQBypassAll[ulChannel] ? 0 : 1;
+    const bool bInput = ulChannel < RZ6_NUM_INPUTS;
+    const uint32_t ulBands = bInput ? RZ6_INPUT_PEQ_BANDS : RZ6_OUTPUT_PEQ_BANDS;
+    for (uint32_t j = 0; j < RZ6_NUM_CHANNELS; ++j)
+    {
+        if (!bAreChannelsLinked(ulChannel, j) || (!bInput && j >= ulGetNumInputs() + ulGetNumOutputs()))
+            continue;
+        m_abEQBypassAll[j] = ucState;
+        for (uint32_t b = 0; b < ulBands; ++b)
+        {
+            CFilterObj* pcBand = m_cCurrentProcObjs.pcGetPEQ(j, b);
+            // A band a locked preset holds stays as it is.
+            if (!pcBand || (pcBand->m_ucLockByte & 0x90u) != 0)
+                continue;
+            const uint32_t ulBit = 1u << b;
+            uint32_t ulBypass = 0;
+            if (ucState)
+            {
+                if (pcBand->m_ucBypass != 0)
+                    continue;
+                m_aulEQBypassSaved[j] |= ulBit;
+                ulBypass = 1;
+            }
+            else
+            {
+                if (!(m_aulEQBypassSaved[j] & ulBit))
+                    continue;
+                m_aulEQBypassSaved[j] &= ~ulBit;
+            }
+            CParamValue cBand(ParamRef{m_ulDeviceId, static_cast<int32_t>(j), RT::OBJ_FILTER,
+                                       CFilterObj::BYPASS, static_cast<int32_t>(b), 0});
+            cBand.ulValueType = PVT_ONOFF;
+            cBand.ulValue = ulBypass;
+            std::unique_ptr<CCommsMessage> pcMessage = pcBand->pcSetParameter(cBand, j == ulChannel);
+            if (j == ulChannel)
+            {
+                CExecuteFlags cBandFlags = cFlags;
+                cBandFlags.bNoRepeatCheck = true;
+                vQueueChannelMessage(std::move(pcMessage), cBandFlags);
+            }
+            vUpdatePanels(cBand);
+        }
+    }
+}

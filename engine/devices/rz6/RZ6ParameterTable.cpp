@@ -1,0 +1,509 @@
+#include "devices/rz6/RZ6ParameterTable.h"
+
+#include "devices/common/LinkedChannelFanOut.h"
+#include "devices/common/ParamValues.h"
+#include "devices/common/RestrictionWord.h"
+#include "devices/rz6/RZ6Device.h"
+
+#include <cstdio>
+
+namespace
+{
+using CT = CParameterTable;
+using RT = CRZ6ParameterTable;
+using PV = CParamValues;
+
+constexpr uint32_t RZ6_IN = CT::ulKindBit(CT::KIND_INPUT);
+constexpr uint32_t RZ6_OUT = CT::ulKindBit(CT::KIND_OUTPUT);
+constexpr uint32_t RZ6_BOTH = RZ6_IN | RZ6_OUT;
+// Channel numbers no RZ6 has (12 and above, below -1): rows of every object still hold them, so that
+// a peer's stray reference is named and nothing is read.
+constexpr int32_t RZ6_KIND_ELSEWHERE = CT::KIND_FAMILY;
+constexpr uint32_t RZ6_ANYWHERE = RZ6_BOTH | CT::ulKindBit(RZ6_KIND_ELSEWHERE);
+
+// Meters read offline: the level and compressor meters at the bottom of their scale, the others at 0.
+constexpr int32_t RZ6_METER_OFFLINE = -20000;
+
+const char* const s_apszRZ6RoutingModes[] = {
+    "Routing Mode : Mix Matrix",    "Routing Mode : Free Routing",
+    "Routing Mode : 1x8 Crossover", "Routing Mode : 2x4 Crossover",
+    "Routing Mode : 4x2 Crossover", "Routing Mode : 2x3 Crossover + 2 Aux",
+    "Routing Mode : 2x3 Crossover", "Routing Mode : 2x2 Crossover + 2 Aux",
+};
+
+CRZ6Device& rz6Of(CDevice& d)
+{
+    return static_cast<CRZ6Device&>(d);
+}
+CRZ6ProcObjSet& rz6Set(CDevice& d)
+{
+    return rz6Of(d).m_cCurrentProcObjs;
+}
+// Rows hold only channels 0-11 of their side (the kind hook), so these indexes are in range.
+uint32_t ulRZ6Channel(const ParamRef& r)
+{
+    return static_cast<uint32_t>(r.ulChIdx);
+}
+uint32_t ulRZ6Output(const ParamRef& r)
+{
+    return ulRZ6Channel(r) - RZ6_NUM_INPUTS;
+}
+uint32_t ulRZ6Band(const ParamRef& r)
+{
+    return static_cast<uint32_t>(r.ulExData1);
+}
+
+// ---- Objects ------------------------------------------------------------------------------------------
+
+CProcObj* pcRZ6Gain(CDevice& d, const ParamRef& r)
+{
+    return &rz6Set(d).m_cChannelGain[ulRZ6Channel(r)];
+}
+CProcObj* pcRZ6Matrix(CDevice& d, const ParamRef& r)
+{
+    return rz6Set(d).pcGetMatrixGain(static_cast<uint32_t>(r.ulExData2), ulRZ6Output(r));
+}
+CProcObj* pcRZ6Delay(CDevice& d, const ParamRef& r)
+{
+    return &rz6Set(d).m_cDelay[ulRZ6Channel(r)];
+}
+CProcObj* pcRZ6Filter(CDevice& d, const ParamRef& r)
+{
+    return rz6Of(d).pcGetChannelObject(ulRZ6Channel(r), ulRZ6Band(r));
+}
+CProcObj* pcRZ6Limiter(CDevice& d, const ParamRef& r)
+{
+    return &rz6Set(d).m_cLimiter[ulRZ6Output(r)];
+}
+CProcObj* pcRZ6Compressor(CDevice& d, const ParamRef& r)
+{
+    return &rz6Set(d).m_cCompressor[ulRZ6Channel(r)];
+}
+CProcObj* pcRZ6DEQ(CDevice& d, const ParamRef& r)
+{
+    return rz6Of(d).pcGetInputDEQBand(ulRZ6Channel(r), ulRZ6Band(r));
+}
+CProcObj* pcRZ6GEQ(CDevice& d, const ParamRef& r)
+{
+    // The band is the object's own (ulExData1); one outside the 28 names nothing here.
+    return ulRZ6Band(r) < GEQ_BAND_COUNT ? rz6Of(d).pcGetInputGEQ(ulRZ6Channel(r)) : nullptr;
+}
+CProcObj* pcRZ6LevelMeter(CDevice& d, const ParamRef& r)
+{
+    return &rz6Set(d).m_cChannelMeter[ulRZ6Channel(r)];
+}
+CProcObj* pcRZ6LimiterMeter(CDevice& d, const ParamRef& r)
+{
+    return &rz6Set(d).m_cLimiterMeter[ulRZ6Output(r)];
+}
+CProcObj* pcRZ6DEQMeter(CDevice& d, const ParamRef& r)
+{
+    const uint32_t b = ulRZ6Band(r);
+    return b < RZ6_DEQ_BANDS ? &rz6Set(d).m_cDEQMeter[ulRZ6Channel(r) * RZ6_DEQ_BANDS + b] : nullptr;
+}
+CProcObj* pcRZ6CompressorMeter(CDevice& d, const ParamRef& r)
+{
+    return &rz6Set(d).m_cCompressorMeter[ulRZ6Channel(r)];
+}
+
+// A row of processing objects on one side (or both): refused under the lock options, applied on
+// the linked channels of its side where it says so.
+CT::Row cRZ6ObjectRow(const char* pszName, uint32_t ulKinds, int32_t lObject, CT::Range cMethods,
+                      uint32_t ulLockOptions, CProcObj* (*pfnObject)(CDevice&, const ParamRef&),
+                      uint32_t ulFlags)
+{
+    CT::Row r;
+    r.pszName = pszName;
+    r.ulKinds = ulKinds;
+    r.cObject = CT::ONE(lObject);
+    r.cMethod = cMethods;
+    r.ulLockOptions = ulLockOptions;
+    r.ulFlags = ulFlags;
+    r.fnObject = pfnObject;
+    return r;
+}
+
+// A device row: methods of channel -1 read by fnGet (or holding nothing).
+CT::Row cRZ6DeviceRow(const char* pszName, CT::Range cMethods, uint32_t ulFlags,
+                      CParamValue (*pfnGet)(CRZ6Device&, const ParamRef&) = nullptr)
+{
+    CT::Row r;
+    r.pszName = pszName;
+    r.ulKinds = CT::ulKindBit(CT::KIND_DEVICE);
+    r.cMethod = cMethods;
+    r.ulFlags = ulFlags;
+    if (pfnGet)
+        r.fnGet = [pfnGet](CDevice& d, const ParamRef& ref) { return pfnGet(rz6Of(d), ref); };
+    return r;
+}
+
+// ---- Device values ---------------------------------------------------------------------------------------
+
+CParamValue cRZ6Off(CRZ6Device&, const ParamRef& r)
+{
+    return PV::cValue(r, PVT_ONOFF, 0);
+}
+
+CParamValue cRZ6PresetList(CRZ6Device& d, const ParamRef& r)
+{
+    const uint32_t ulIndex = static_cast<uint32_t>(r.ulExData1);
+    if (ulIndex < RZ6_NUM_PRESETS)
+    {
+        if (r.ulExData2 == 0)
+            return PV::cText(r, d.m_abPresetUsed[ulIndex] ? d.m_acPresetMemoryInfo[ulIndex].strGetName()
+                                                          : CXPString("--"));
+        return PV::cValue(r, PVT_ONOFF, d.m_abPresetUsed[ulIndex] ? 1 : 0);
+    }
+    if (ulIndex == RZ6_NUM_PRESETS && r.ulExData2 == 0)
+        return PV::cValue(r, PVT_INTEGER, d.m_ulSelectedPreset);
+    return PV::cValue(r, PVT_ONOFF, 0);
+}
+
+CParamValue cRZ6RecallOption(CRZ6Device& d, const ParamRef& r)
+{
+    return PV::cValue(
+        r, PVT_ONOFF,
+        d.bGetRecallOption(static_cast<uint32_t>(r.ulExData1), static_cast<uint32_t>(r.ulExData2)) ? 1 : 0);
+}
+
+CParamValue cRZ6RoutingModeText(CRZ6Device& d, const ParamRef& r)
+{
+    const uint32_t ulMode = d.m_cCurrentMemoryInfo.ucRoutingMode;
+    const size_t nModes = sizeof s_apszRZ6RoutingModes / sizeof s_apszRZ6RoutingModes[0];
+    return PV::cText(r, ulMode < nModes ? CXPString(s_apszRZ6RoutingModes[ulMode]) : CXPString());
+}
+
+CParamValue cRZ6LinkedNames(CRZ6Device& d, const ParamRef& r)
+{
+    CXPString strNames;
+    for (uint32_t i = 0; i < RZ6_NUM_CHANNELS; ++i)
+    {
+        if (!d.bAreChannelsLinked(static_cast<uint32_t>(r.ulObj), i))
+            continue;
+        if (!strNames.bIsEmpty())
+            strNames += CXPString(" \\ ");
+        strNames += d.m_cCurrentMemoryInfo.strGetChannelName(i);
+    }
+    return PV::cText(r, strNames);
+}
+
+CParamValue cRZ6ActivePresetName(CRZ6Device& d, const ParamRef& r)
+{
+    const uint32_t ulNumber = d.m_cInfo.ucActivePreset & 0x7Fu;
+    // A number above 100 names no preset (a unit's byte is not trusted).
+    if (ulNumber == 0 || ulNumber > RZ6_NUM_PRESETS)
+        return PV::cText(r, CXPString());
+    CXPString strName = (d.m_cInfo.ucActivePreset & 0x80u) ? CXPString("*") : CXPString();
+    strName += d.m_acPresetMemoryInfo[ulNumber - 1].strGetName();
+    return PV::cText(r, strName);
+}
+
+CParamValue cRZ6LoadProgress(CRZ6Device& d, const ParamRef& r)
+{
+    const uint32_t ulExpected = d.m_ulLoadExpected;
+    return PV::cValue(r, PVT_INTEGER,
+                      ulExpected ? static_cast<uint32_t>(uint64_t(d.m_ulLoadReceived) * 100 / ulExpected)
+                                 : 0);
+}
+
+CParamValue cRZ6IPAddress(CRZ6Device& d, const ParamRef& r)
+{
+    if (d.m_bNetworkEditorShown)
+    {
+        const uint8_t* a = d.m_cNetworkSettingsEdit.ucIPAddress;
+        return PV::cValue(r, PVT_IPV4,
+                          (uint32_t(a[0]) << 24) | (uint32_t(a[1]) << 16) | (uint32_t(a[2]) << 8) | a[3]);
+    }
+    if (d.m_strIPAddress.bIsEmpty())
+        return PV::cValue(r, PVT_IPV4, 0);
+    return PV::cText(r, d.m_strIPAddress);
+}
+
+// ---- Channel rules ---------------------------------------------------------------------------------------
+
+// A level meter's threshold line: an output shows its limiter threshold below the headroom.
+CParamValue cRZ6MeterLine(CDevice& d, const ParamRef& r)
+{
+    const uint32_t c = ulRZ6Channel(r);
+    if (c < RZ6_NUM_INPUTS)
+        return PV::cLevel(r, 0);
+    ParamRef cLimiterRef = r;
+    cLimiterRef.ulObj = RT::OBJ_LIMITER;
+    cLimiterRef.ulMthd = CLimiterObj::THRESHOLD;
+    const CParamValue cThreshold = rz6Set(d).m_cLimiter[c - RZ6_NUM_INPUTS].cGetParameter(cLimiterRef);
+    return PV::cLevel(r, cThreshold.lValue - RZ6_DYNAMICS_OFFSET);
+}
+
+} // namespace
+
+void CRZ6ParameterTable::vPrintUnhandled(const ParamRef& r)
+{
+    std::printf(
+        "Unhandled Parameter Received. ParamRef: ulChIdx=%d ulObj=%d ulMthd=%d ulExData1=%d ulExData2=%d \n",
+        r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1, r.ulExData2);
+}
+
+const CParameterTable& CRZ6ParameterTable::cGet()
+{
+    static const CT s_cTable = []
+    {
+        CT::Hooks h;
+        h.fnChannelKind = [](const CDevice&, int32_t c) -> int32_t
+        {
+            if (c == -1)
+                return CT::KIND_DEVICE;
+            if (c >= 0 && static_cast<uint32_t>(c) < RZ6_NUM_CHANNELS)
+                return static_cast<uint32_t>(c) < RZ6_NUM_INPUTS ? CT::KIND_INPUT : CT::KIND_OUTPUT;
+            return RZ6_KIND_ELSEWHERE;
+        };
+        h.fnLinkedChannels = [](CDevice& d, uint32_t c)
+        {
+            const bool bInput = c < RZ6_NUM_INPUTS;
+            return CLinkedChannelFanOut::vecLinkedChannels(
+                c, bInput ? 0 : RZ6_NUM_INPUTS, bInput ? RZ6_NUM_INPUTS : RZ6_NUM_CHANNELS,
+                [&d](uint32_t a, uint32_t b) { return rz6Of(d).bAreChannelsLinked(a, b); });
+        };
+        h.fnLockOptionsInForce = [](const CDevice& d)
+        { return static_cast<const CRZ6Device&>(d).cRestrictions().ulInForce(); };
+        // Refused and out-of-range changes are dropped without a word to the user.
+        h.fnUpdatePanels = [](CDevice& d, const CParamValue& v) { rz6Of(d).vUpdatePanels(v); };
+        h.fnQueue = [](CDevice& d, std::unique_ptr<CCommsMessage> p, CExecuteFlags f)
+        { rz6Of(d).vQueueChannelMessage(std::move(p), f); };
+        h.fnMarkPresetModified = [](CDevice& d)
+        {
+            if (!rz6Of(d).m_bApplyingSettings)
+                rz6Of(d).vSetPresetModified(true);
+        };
+        h.fnUnlisted = &CRZ6ParameterTable::vPrintUnhandled;
+        CT t(std::move(h));
+
+        // ---- Device (channel -1) ---------------------------------------------------------------------
+        // The panel's own values (views, selection, buttons that follow it) are empty while the
+        // device has no panel to ask.
+        const uint32_t SHARED = CT::SHARED_WITH_PEERS;
+        t.vAdd(cRZ6DeviceRow("panel views and selection", {0, DEV_SELECT_CHANNEL}, 0));
+        t.vAdd(cRZ6DeviceRow("device name", CT::ONE(DEV_NAME), SHARED,
+                             [](CRZ6Device& d, const ParamRef& r) { return PV::cText(r, d.m_strName); }));
+        t.vAdd(cRZ6DeviceRow("routing and limiters buttons", {DEV_ROUTING_BUTTON, DEV_LIMITERS_BUTTON}, 0));
+        t.vAdd(cRZ6DeviceRow("upgrade firmware button", CT::ONE(DEV_FIRMWARE_BUTTON), 0, cRZ6Off));
+        t.vAdd(cRZ6DeviceRow("recall the selected preset", CT::ONE(13), SHARED));
+        t.vAdd(cRZ6DeviceRow("delete the selected preset", CT::ONE(15), SHARED));
+        t.vAdd(cRZ6DeviceRow("preset name", CT::ONE(17), SHARED));
+        t.vAdd(cRZ6DeviceRow("preset list", CT::ONE(DEV_PRESET_LIST), 0, cRZ6PresetList));
+        t.vAdd(cRZ6DeviceRow("recall options", CT::ONE(DEV_RECALL_OPTION), SHARED, cRZ6RecallOption));
+        t.vAdd(cRZ6DeviceRow("channel name", CT::ONE(DEV_CHANNEL_NAME), SHARED,
+                             [](CRZ6Device& d, const ParamRef& r) {
+                                 return PV::cText(r, d.m_cCurrentMemoryInfo.strGetChannelName(
+                                                         static_cast<uint32_t>(r.ulObj)));
+                             }));
+        t.vAdd(cRZ6DeviceRow("routing mode text", CT::ONE(DEV_ROUTING_MODE_TEXT), 0, cRZ6RoutingModeText));
+        t.vAdd(cRZ6DeviceRow("preset file load", CT::ONE(24), SHARED));
+        t.vAdd(cRZ6DeviceRow("reset the current settings", CT::ONE(26), SHARED));
+        t.vAdd(cRZ6DeviceRow("input and output modes", CT::ONE(DEV_AES_MODE), SHARED,
+                             [](CRZ6Device& d, const ParamRef& r)
+                             {
+                                 const uint32_t ulBit = static_cast<uint32_t>(r.ulExData1);
+                                 return PV::cValue(r, PVT_INTEGER,
+                                                   ulBit < 8 ? (d.m_cInfo.ucAESSetup >> ulBit) & 1u : 0);
+                             }));
+        t.vAdd(cRZ6DeviceRow("library file load", CT::ONE(29), SHARED));
+        t.vAdd(cRZ6DeviceRow("linked channel names", CT::ONE(DEV_LINKED_NAMES), 0, cRZ6LinkedNames));
+        t.vAdd(cRZ6DeviceRow("active preset name", CT::ONE(DEV_ACTIVE_PRESET_NAME), 0, cRZ6ActivePresetName));
+        t.vAdd(cRZ6DeviceRow("lock and unlock", CT::ONE(32), SHARED));
+        t.vAdd(cRZ6DeviceRow("show global EQ", CT::ONE(DEV_SHOW_GLOBAL_EQ), SHARED,
+                             [](CRZ6Device& d, const ParamRef& r)
+                             { return PV::cValue(r, PVT_ONOFF, d.m_bShowGlobalEQ ? 1 : 0); }));
+        t.vAdd(cRZ6DeviceRow("EQ bypass-all", CT::ONE(34), SHARED));
+        t.vAdd(cRZ6DeviceRow("GEQ flatten and PEQ reset confirmations", {DEV_GEQ_FLATTEN, DEV_PEQ_RESET}, 0,
+                             cRZ6Off));
+        t.vAdd(cRZ6DeviceRow("FIR configuration", CT::ONE(DEV_FIR_CONFIG), SHARED, cRZ6Off));
+        t.vAdd(cRZ6DeviceRow("load progress", CT::ONE(DEV_LOAD_PROGRESS), 0, cRZ6LoadProgress));
+        t.vAdd(cRZ6DeviceRow("online text", CT::ONE(DEV_ONLINE_TEXT), 0,
+                             [](CRZ6Device& d, const ParamRef& r)
+                             { return PV::cText(r, CXPString(d.bIsConnected() ? "Online" : "Offline")); }));
+        t.vAdd(cRZ6DeviceRow("network editor shown", CT::ONE(DEV_NETWORK_EDITOR), 0,
+                             [](CRZ6Device& d, const ParamRef& r)
+                             { return PV::cValue(r, PVT_ONOFF, d.m_bNetworkEditorShown ? 1 : 0); }));
+        t.vAdd(cRZ6DeviceRow("DHCP", CT::ONE(DEV_DHCP), 0,
+                             [](CRZ6Device& d, const ParamRef& r) {
+                                 return PV::cValue(r, PVT_ONOFF,
+                                                   d.m_cNetworkSettingsEdit.ucStatic == 0 ? 1 : 0);
+                             }));
+        t.vAdd(cRZ6DeviceRow("IP address", CT::ONE(DEV_IP_ADDRESS), 0, cRZ6IPAddress));
+        t.vAdd(cRZ6DeviceRow("prefix length", CT::ONE(DEV_PREFIX_LENGTH), 0,
+                             [](CRZ6Device& d, const ParamRef& r)
+                             { return PV::cValue(r, PVT_PLAIN, d.m_cNetworkSettingsEdit.ucPrefixLength); }));
+        t.vAdd(cRZ6DeviceRow("other panel commands", {0, 49}, 0));
+        t.vAdd(cRZ6DeviceRow("core requests, not shared", {1000, 1002}, 0));
+        t.vAdd(cRZ6DeviceRow("core requests, shared", {1003, 1006}, SHARED));
+        t.vAdd(cRZ6DeviceRow("core request 1008", CT::ONE(1008), 0));
+        t.vAdd(cRZ6DeviceRow("read again", CT::ONE(DEV_RESYNC), SHARED,
+                             [](CRZ6Device&, const ParamRef& r)
+                             { return PV::cValue(r, PVT_INTEGER, 0xFFFFFFFFu); }));
+        t.vAdd(cRZ6DeviceRow("any other device method", CT::ANY, CT::UNLISTED));
+
+        // ---- Channel functions (object -1) -----------------------------------------------------------
+        for (const bool bInput : {true, false})
+        {
+            const uint32_t ulEQ = CRestrictionWord::ulPair(bInput ? R_INPUT_EQ : R_OUTPUT_EQ);
+            CT::Row r;
+            r.pszName = bInput ? "input EQ bypass-all" : "output EQ bypass-all";
+            r.ulKinds = bInput ? RZ6_IN : RZ6_OUT;
+            r.cObject = CT::ONE(OBJ_CHANNEL);
+            r.cMethod = CT::ONE(CH_EQ_BYPASS_ALL);
+            r.lValueKind = PVT_ONOFF;
+            r.ulFlags = SHARED | CT::MARKS_PRESET;
+            r.ulLockOptions = ulEQ;
+            r.fnGet = [](CDevice& d, const ParamRef& ref)
+            { return PV::cValue(ref, PVT_ONOFF, rz6Of(d).m_abEQBypassAll[ulRZ6Channel(ref)]); };
+            r.fnApply = [](CDevice& d, const CParamValue& v, CExecuteFlags f)
+            {
+                rz6Of(d).vToggleEQBypassAll(ulRZ6Channel(v.m_cParamRef), f);
+                return true;
+            };
+            t.vAdd(r);
+            r.pszName = bInput ? "input PEQ reset" : "output PEQ reset";
+            r.cMethod = CT::ONE(CH_PEQ_RESET);
+            r.fnGet = [](CDevice&, const ParamRef& ref) { return PV::cValue(ref, PVT_ONOFF, 0); };
+            r.fnApply = nullptr;
+            t.vAdd(r);
+        }
+        {
+            CT::Row r;
+            r.pszName = "input GEQ flatten";
+            r.ulKinds = RZ6_IN;
+            r.cObject = CT::ONE(OBJ_CHANNEL);
+            r.cMethod = CT::ONE(CH_GEQ_FLATTEN);
+            r.lValueKind = PVT_ONOFF;
+            r.ulFlags = SHARED | CT::MARKS_PRESET;
+            r.ulLockOptions = CRestrictionWord::ulPair(R_INPUT_GEQ);
+            r.fnGet = [](CDevice&, const ParamRef& ref) { return PV::cValue(ref, PVT_ONOFF, 0); };
+            t.vAdd(r);
+        }
+
+        // ---- Processing objects ----------------------------------------------------------------------
+        const uint32_t OBJ = CT::LOCKABLE | SHARED | CT::MARKS_PRESET | CT::LINKED_CHANNELS;
+        const uint32_t MUTE = CT::LOCKABLE | SHARED | CT::LINKED_CHANNELS; // a mute leaves the mark
+        const auto fnRemoteGain = [](CDevice& d, const CParamValue& v, CExecuteFlags f)
+        {
+            if (f.bSend && v.m_cParamRef.ulMthd == CGainObj::GAIN)
+                rz6Of(d).vSendGainsToWallRemotes();
+        };
+        const auto ulPair = [](uint32_t ulEditBit) { return CRestrictionWord::ulPair(ulEditBit); };
+        const auto ulBit = [](uint32_t ulBit) { return CRestrictionWord::ulBit(ulBit); };
+
+        CT::Row r = cRZ6ObjectRow("input gain and mute", RZ6_IN, OBJ_GAIN, {CGainObj::GAIN, CGainObj::GAIN},
+                                  ulPair(R_INPUT_GAINS), pcRZ6Gain, OBJ);
+        r.fnAfterQueue = fnRemoteGain;
+        t.vAdd(r);
+        t.vAdd(cRZ6ObjectRow("input mute", RZ6_IN, OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT0),
+                             ulPair(R_INPUT_GAINS), pcRZ6Gain, MUTE));
+        t.vAdd(cRZ6ObjectRow("input polarity", RZ6_IN, OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT1),
+                             ulBit(R_INPUT_PHASE), pcRZ6Gain, OBJ));
+        r = cRZ6ObjectRow("output gain", RZ6_OUT, OBJ_GAIN, CT::ONE(CGainObj::GAIN), ulPair(R_OUTPUT_GAINS),
+                          pcRZ6Gain, OBJ);
+        r.fnAfterQueue = fnRemoteGain;
+        t.vAdd(r);
+        t.vAdd(cRZ6ObjectRow("output mute", RZ6_OUT, OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT0),
+                             ulPair(R_OUTPUT_MUTES), pcRZ6Gain, MUTE));
+        t.vAdd(cRZ6ObjectRow("output polarity", RZ6_OUT, OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT1),
+                             ulBit(R_OUTPUT_PHASE), pcRZ6Gain, OBJ));
+        t.vAdd(cRZ6ObjectRow("gain, other methods", RZ6_BOTH, OBJ_GAIN, CT::ANY, 0, pcRZ6Gain, OBJ));
+
+        // A hand-made matrix change leaves the crossover routing modes; links do not repeat it.
+        r = cRZ6ObjectRow("matrix gains of an output", RZ6_OUT, OBJ_MATRIX, CT::ANY, ulPair(R_MATRIX),
+                          pcRZ6Matrix, OBJ & ~CT::LINKED_CHANNELS);
+        r.fnBeforeApply = [](CDevice& d, const CParamValue&, CExecuteFlags f)
+        {
+            rz6Of(d).vLeaveCrossoverRouting(f);
+            return true;
+        };
+        r.fnAfterQueue = fnRemoteGain;
+        t.vAdd(r);
+
+        t.vAdd(
+            cRZ6ObjectRow("input delay", RZ6_IN, OBJ_DELAY, CT::ANY, ulPair(R_INPUT_DELAY), pcRZ6Delay, OBJ));
+        t.vAdd(cRZ6ObjectRow("output delay", RZ6_OUT, OBJ_DELAY, CT::ANY, ulPair(R_OUTPUT_DELAY), pcRZ6Delay,
+                             OBJ));
+        t.vAdd(cRZ6ObjectRow("input filters", RZ6_IN, OBJ_FILTER, CT::ANY, ulPair(R_INPUT_EQ), pcRZ6Filter,
+                             OBJ));
+        // An automatic limiter takes its attack from the output's high-pass.
+        r = cRZ6ObjectRow("output filters", RZ6_OUT, OBJ_FILTER, CT::ANY, ulPair(R_OUTPUT_EQ), pcRZ6Filter,
+                          OBJ);
+        r.fnAfterApply = [](CDevice& d, const CParamValue& v, CExecuteFlags f)
+        {
+            const ParamRef& ref = v.m_cParamRef;
+            if (ulRZ6Band(ref) == RZ6_OUTPUT_PEQ_BANDS &&
+                (ref.ulMthd == CFilterObj::FREQUENCY || ref.ulMthd == CFilterObj::BYPASS))
+                rz6Of(d).vFollowHighPassWithLimiter(ulRZ6Channel(ref), f.bSend);
+        };
+        t.vAdd(r);
+        r = cRZ6ObjectRow("output limiter", RZ6_OUT, OBJ_LIMITER, CT::ANY, ulPair(R_OUTPUT_LIMITERS),
+                          pcRZ6Limiter, OBJ);
+        r.fnAfterApply = [](CDevice& d, const CParamValue& v, CExecuteFlags)
+        {
+            if (v.m_cParamRef.ulMthd == CLimiterObj::AUTOMATIC && v.ulValue == 1)
+                rz6Of(d).vFollowHighPassWithLimiter(ulRZ6Channel(v.m_cParamRef), false);
+        };
+        t.vAdd(r);
+        t.vAdd(cRZ6ObjectRow("input compressor", RZ6_IN, OBJ_COMPRESSOR, CT::ANY, ulPair(R_INPUT_COMP),
+                             pcRZ6Compressor, OBJ));
+        t.vAdd(
+            cRZ6ObjectRow("input dynamic EQ", RZ6_IN, OBJ_DEQ, CT::ANY, ulPair(R_INPUT_DEQ), pcRZ6DEQ, OBJ));
+        t.vAdd(
+            cRZ6ObjectRow("input graphic EQ", RZ6_IN, OBJ_GEQ, CT::ANY, ulPair(R_INPUT_GEQ), pcRZ6GEQ, OBJ));
+
+        // ---- Meters: the model only, never sent or shared -------------------------------------------
+        const uint32_t METER = CT::LOCKABLE | CT::NOT_SENT;
+        r = cRZ6ObjectRow("level meter threshold line", RZ6_BOTH, OBJ_LEVEL_METER, CT::ONE(1), 0,
+                          pcRZ6LevelMeter, METER);
+        r.fnGet = cRZ6MeterLine;
+        t.vAdd(r);
+        const struct
+        {
+            const char* pszName;
+            uint32_t ulKinds;
+            int32_t lObject;
+            CProcObj* (*pfnObject)(CDevice&, const ParamRef&);
+            int32_t lOffline;
+        } aMeters[] = {
+            {"level meter", RZ6_BOTH, OBJ_LEVEL_METER, pcRZ6LevelMeter, RZ6_METER_OFFLINE},
+            {"limiter meter", RZ6_OUT, OBJ_LIMITER_METER, pcRZ6LimiterMeter, 0},
+            {"dynamic EQ meter", RZ6_IN, OBJ_DEQ_METER, pcRZ6DEQMeter, 0},
+            {"compressor meter", RZ6_IN, OBJ_COMPRESSOR_METER, pcRZ6CompressorMeter, RZ6_METER_OFFLINE},
+        };
+        for (const auto& m : aMeters)
+        {
+            r = cRZ6ObjectRow(m.pszName, m.ulKinds, m.lObject, CT::ANY, 0, m.pfnObject, METER);
+            r.fnGet = [pfn = m.pfnObject, lOffline = m.lOffline](CDevice& d, const ParamRef& ref)
+            {
+                CProcObj* pcMeter = pfn(d, ref);
+                if (!pcMeter)
+                    return CParamValue();
+                return d.bIsConnected() ? pcMeter->cGetParameter(ref) : PV::cLevel(ref, lOffline);
+            };
+            t.vAdd(r);
+        }
+
+        // ---- What names nothing here but peers may still name ---------------------------------------
+        r = {};
+        r.pszName = "channel objects with nothing there";
+        r.ulKinds = RZ6_ANYWHERE;
+        r.cObject = {OBJ_CHANNEL, OBJ_DEQ};
+        r.ulFlags = SHARED;
+        t.vAdd(r);
+        r.pszName = "graphic EQ with nothing there";
+        r.cObject = CT::ONE(OBJ_GEQ);
+        t.vAdd(r);
+        r.pszName = "meters with nothing there";
+        r.cObject = {OBJ_LEVEL_METER, OBJ_COMPRESSOR_METER};
+        r.ulFlags = 0;
+        t.vAdd(r);
+        r.pszName = "any other channel reference";
+        r.cObject = CT::ANY;
+        r.ulFlags = CT::UNLISTED | SHARED;
+        t.vAdd(r);
+        return t;
+    }();
+    return s_cTable;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Parameter references read from fuzz bytes, 20 bytes each: channel, object, method, ulExData1,
+// ulExData2 as int32. The first byte's high bit keeps them raw; else they are bent towards the small
+// values a family's tables hold (bytes for the words, methods below 1100), so that most references
+// reach a row.
+
+#include "core/ParamValue.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace fuzzrefs
+{
+inline constexpr size_t REF_BYTES = 20;
+
+inline int32_t lWord(const uint8_t* p)
+{
+    int32_t l = 0;
+    std::memcpy(&l, p, 4);
+    return l;
+}
+
+inline ParamRef cRef(const uint8_t* p, int32_t lDeviceId)
+{
+    const bool bRaw = (p[0] & 0x80) != 0;
+    const auto lBend = [bRaw](int32_t l) { return bRaw ? l : int32_t(int8_t(l & 0xFF)); };
+    ParamRef r;
+    r.ulDeviceId = lDeviceId;
+    r.ulChIdx = lBend(lWord(p));
+    r.ulObj = lBend(lWord(p + 4));
+    r.ulMthd = bRaw ? lWord(p + 8) : int32_t(int16_t(lWord(p + 8) & 0xFFFF)) % 1100;
+    r.ulExData1 = lBend(lWord(p + 12));
+    r.ulExData2 = lBend(lWord(p + 16));
+    return r;
+}
+
+// A value for the reference from the same bytes: kind 1-14, both words.
+inline CParamValue cValue(const uint8_t* p, const ParamRef& r)
+{
+    CParamValue v(r);
+    v.ulValueType = (p[1] % 14) + 1;
+    v.ulValue = uint32_t(lWord(p + 12));
+    v.lValue = lWord(p + 16);
+    return v;
+}
+} // namespace fuzzrefs
