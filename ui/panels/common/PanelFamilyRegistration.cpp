@@ -9,7 +9,19 @@ CPanelFamilyRegistration::CPanelFamilyRegistration(uint32_t ulFamily, FnMakeServ
 {
 }
 
-CPanelFamilyRegistration::~CPanelFamilyRegistration() = default;
+CPanelFamilyRegistration::~CPanelFamilyRegistration()
+{
+    // Still registered: the program ends without unregistering, and this static goes among the
+    // others in an order nobody chose. The services leave the family's slot, so that nothing finds
+    // them, but are not destroyed: their destructors reach registries of the dialogs and of Qt that
+    // may be gone already.
+    if (!m_pcServices)
+        return;
+    IDeviceUIServices* pcCurrent = pcSetDeviceUIServices(m_ulFamily, nullptr);
+    if (pcCurrent != m_pcServices.get())
+        pcSetDeviceUIServices(m_ulFamily, pcCurrent);
+    static_cast<void>(m_pcServices.release());
+}
 
 void CPanelFamilyRegistration::vRegister()
 {

@@ -24,6 +24,8 @@ public:
 
     // The family's number (EDeviceFamily) and the maker of its Qt services.
     CPanelFamilyRegistration(uint32_t ulFamily, FnMakeServices fnMake);
+    // Without vUnregister first (the program ending), the services leave the family's slot and are
+    // left alone, never destroyed here.
     ~CPanelFamilyRegistration();
     CPanelFamilyRegistration(const CPanelFamilyRegistration&) = delete;
     CPanelFamilyRegistration& operator=(const CPanelFamilyRegistration&) = delete;

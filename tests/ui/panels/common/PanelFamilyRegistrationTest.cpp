@@ -58,3 +58,19 @@ TEST(PanelFamilyRegistrationTest, RegisteringInstallsOneServicesAndUnregistering
     EXPECT_EQ(CTestQtServices::s_nDeleted, 2);
     pcSetDeviceUIServices(s_ulTestFamily, nullptr);
 }
+
+// The application unregisters before it ends; a program that does not leaves its static registration
+// to be destroyed among the other statics, after registries the services' destructors reach: the
+// services leave the family's slot then and are not destroyed.
+TEST(PanelFamilyRegistrationTest, ARegistrationThatGoesStillRegisteredLeavesNothingBehindAndDestroysNothing)
+{
+    CTestQtServices::s_nMade = CTestQtServices::s_nDeleted = 0;
+    {
+        CPanelFamilyRegistration cRegistration(s_ulTestFamily,
+                                               [] { return std::make_unique<CTestQtServices>(); });
+        cRegistration.vRegister();
+        ASSERT_NE(pcGetDeviceUIServices(s_ulTestFamily), nullptr);
+    }
+    EXPECT_EQ(pcGetDeviceUIServices(s_ulTestFamily), nullptr) << "the slot points at services that went";
+    EXPECT_EQ(CTestQtServices::s_nDeleted, 0);
+}

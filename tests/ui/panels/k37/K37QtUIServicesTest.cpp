@@ -12,6 +12,7 @@
 #include "ui/dialogs/PinDialogWindowController.h"
 #include "ui/panels/k37/K37ControlPanel.h"
 #include "ui/panels/k37/K37LockingOptionsWindowController.h"
+#include "ui/panels/k37/K37PanelFamily.h"
 #include "ui/panels/k37/K37PresetControl.h"
 #include "ui/panels/k37/K37QtUIServices.h"
 
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -458,4 +460,17 @@ TEST_F(K37QtUIServicesTest, ARefusedFirmwareImageEndsTheOpenWindowOnly)
     // No window: nothing to end.
     m_cServices.vFirmwareLoadFailed(k37(), 7);
     EXPECT_TRUE(m_cPlatform.vecAlerts().empty());
+}
+
+// A program that registers the family's panel side and ends without unregistering it ends cleanly (its
+// services' destructor once ran after the dialogs' registry it unregisters from had gone).
+TEST(K37PanelFamilyExit, EndingWithoutUnregisteringIsClean)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            vRegisterK37PanelFamily();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
