@@ -64,5 +64,15 @@ inline constexpr int32_t J9_LINKS = 127;
 inline constexpr int32_t J9_CALIBRATION_WORDS = 128;
 inline constexpr int32_t J9_SET_CAL_INFO = 129;
 
+// Device-level references (channel -1) by method.
+inline constexpr int32_t J9_DEV_NAME = 4;
+inline constexpr int32_t J9_DEV_CHANNEL_NAME = 5;
+inline constexpr int32_t J9_DEV_FIRMWARE = 6;
+inline constexpr int32_t J9_DEV_PRESET_LIST = 13;
+inline constexpr int32_t J9_DEV_RECALL_OPTION = 14;
+inline constexpr int32_t J9_DEV_ACTIVE_PRESET = 18;
+inline constexpr int32_t J9_DEV_ONLINE_TEXT = 22;
+inline constexpr int32_t J9_DEV_RESYNC = 1009;
+
 // A reply's 4-byte payload that only acknowledges.
 inline constexpr uint32_t J9_ACK_WORD = 2222;

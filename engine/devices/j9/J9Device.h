@@ -7,11 +7,14 @@
 // One class, several sources, by topic:
 //   J9Device.cpp          models, construction, defaults, system-file archive, validation
 //   J9DeviceMessages.cpp  queue, go-online sync, device-level replies, firmware start
+//   J9DeviceParams.cpp    parameter access: the family's rows of the base's parameter table
+//   J9DeviceCommands.cpp  command handler, presets, linking, the active preset's mark
 //
 // Threads: the comms thread runs the reply handlers; the main thread the commands and panels.
 
 #include "core/DSPDevice.h"
 #include "core/DeviceTypeTable.h"
+#include "devices/common/ParameterRouter.h"
 #include "devices/common/PresetImages.h"
 #include "devices/common/SectionTransfer.h"
 #include "devices/common/SettingsSync.h"
@@ -83,6 +86,21 @@ public:
     // False, with nothing sent and no transfer running, when the image cannot be read.
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
     bool bFirmwareHeaderBitReversed() override { return true; }
+    // Parameter access (J9DeviceParams.cpp) and commands (J9DeviceCommands.cpp).
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
+    bool bAsksUser(const ParamRef& cRef) const override;
+    CParamValue cGetParameter(const ParamRef& cRef) override;
+    bool bIsParameterEnabled(const ParamRef& cRef) override;
+    bool bIsParameterHidden(const ParamRef& cRef) override;
+    bool bIsParameterLocked(const ParamRef& cRef) override;
+    bool bIsParameterSharedWithPeers(const CParamValue& cValue) override;
+    void vApplyPeerParameter(const CParamValue& cValue) override;
+    bool bIsLinkableParam(const ParamRef& cRef) override;
+    // Queues the device information, the current record and every channel's read.
+    void vRequestAllSettings() override;
+    // Bit 7 of the active-preset byte: false clears it; true sets it while a preset is active, no
+    // read-back is being applied and it is clear, and the controls showing the name follow.
+    void vSetPresetModified(bool bModified) override;
     // Name slot 0-7 of the current record; empty for another.
     CXPString strGetChannelName(uint32_t ulSlot) override
     {
@@ -127,6 +145,38 @@ public:
     // Words of a meter report of a model with nInputs inputs.
     static uint32_t ulGetMeterWords(uint32_t nInputs);
 
+    // ---- Parameters and commands ---------------------------------------------------------------------
+    static const CParameterTable& cParameterTable();
+    // Filter band (inputs 0-5 PEQ, 6 high-pass; outputs 0-7 PEQ, 8 high-pass, 9 low-pass) and
+    // dynamic-EQ band 0-1 of a channel of the current settings, or null.
+    CFilterObj* pcGetFilter(uint32_t ulChannel, uint32_t ulBand);
+    CDEQObj* pcGetDynamicEQ(uint32_t ulChannel, uint32_t ulBand);
+    // Recall option 0-3 of used listed preset 0-19 (options 1-3 stored inverted); false otherwise.
+    bool bGetRecallFlag(uint32_t ulPreset, uint32_t ulOption) const;
+    void vSetRecallFlag(uint32_t ulPreset, uint32_t ulOption, bool bOn);
+    // Both channels on one side and a's link byte holds b.
+    bool bIsChannelLinked(uint32_t a, uint32_t b) const;
+    // Stores the link bytes of the eight slots, sends them, gives each group the settings of its
+    // lowest member and queues both sections.
+    void vSetLinking(const uint8_t aucMasks[J9_NAME_SLOTS]);
+    // One channel's processing onto another of the same side, within the current settings; nothing
+    // is sent (matrix gains and names stay).
+    void vCopyChannelSettings(uint32_t ulFrom, uint32_t ulTo);
+    // The limiter attack of the output and its linked outputs follows the high-pass frequency (0
+    // while bypassed): after a high-pass change only automatic limiters, each after its own
+    // high-pass; after a limiter was made automatic every linked one after this output's.
+    void vFollowHighPass(uint32_t ulChannel, bool bSend, bool bOnlyAutomatic);
+    // Presets selected in the list (0-19): store, recall by its options, delete.
+    void vStoreSelectedPreset();
+    void vRecallSelectedPreset();
+    void vDeleteSelectedPreset();
+    // Queues 122 with the eight channel names.
+    void vSendChannelNames();
+    // The controls showing the value follow it.
+    void vUpdatePanels(const CParamValue& cValue);
+    // Queues a channel change's message when it is to be sent and the program is online.
+    void vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend, bool bNoRepeat);
+
     // The shared "WarningIconSVG" while any J9 device exists, else null.
     static CXPImage* pcGetWarningIcon();
 
@@ -152,6 +202,11 @@ protected:
     CCore* pcGetCore() const;
 
 private:
+    void vExecuteDeviceCommand(const CParamValue& cValue, bool bSend);
+    void vQueueDeviceMessage(int32_t lMethod, const uint8_t* pchPayload, uint32_t ulLength, int32_t lWaitMs);
+    // Through the core (links, peers and panels follow), or the device alone without a core.
+    void vExecuteThroughCore(const CParamValue& cValue, CExecuteFlags cFlags);
+    void vRedrawPanel();
     void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);
     void vHandleMeters(uint32_t ulLength, const uint8_t* p);
     CSettingsSync::Hooks cSyncHooks();
@@ -163,6 +218,8 @@ private:
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
     std::unique_ptr<CSettingsSync> m_pcSettingsSync;
     std::unique_ptr<CSectionTransfer> m_pcSections;
+    // This device's router over the family's address space (cParameterTable).
+    CParameterRouter m_cParams{cParameterTable(), *this};
 
     void vInitPresetRecord(J9DeviceMemoryInfo& sRecord, size_t nSlot) const;
     // A system file's device part named a preset outside 1-25: told by bValidateLoadedSettings.

@@ -12,6 +12,7 @@
 
 #include "core/Core.h"
 #include "devices/common/LinkedChannelFanOut.h"
+#include "devices/common/ParamValueMakers.h"
 #include "devices/k37/K37Panel.h"
 #include "devices/k37/K37ReportCheck.h"
 #include "foundation/PlatformServices.h"
@@ -90,36 +91,10 @@ const char* const s_apszRoutingModes[] = {
     "Routing Mode : 2x3 Crossover", "Routing Mode : 2x2 Crossover + 2 Aux",
 };
 
-CParamValue cText(const ParamRef& cRef, const CXPString& str)
-{
-    CParamValue v(cRef);
-    v.ulValueType = PVT_TEXT;
-    v.strValue = str;
-    return v;
-}
-
-CParamValue cValueOf(const ParamRef& cRef, int32_t lKind, uint32_t ulValue)
-{
-    CParamValue v(cRef);
-    v.ulValueType = lKind;
-    v.ulValue = ulValue;
-    return v;
-}
-
-CParamValue cLevel(const ParamRef& cRef, int32_t lLevel)
-{
-    CParamValue v(cRef);
-    v.ulValueType = PVT_LEVEL;
-    v.lValue = lLevel;
-    return v;
-}
-
-void vPrintUnhandled(const ParamRef& r)
-{
-    std::printf(
-        "Unhandled Parameter Received. ParamRef: ulChIdx=%d ulObj=%d ulMthd=%d ulExData1=%d ulExData2=%d \n",
-        r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1, r.ulExData2);
-}
+using familyparams::cLevel;
+using familyparams::cText;
+using familyparams::cValueOf;
+using familyparams::vPrintUnhandled;
 
 bool bIsMeterObject(int32_t lObject)
 {

@@ -1,0 +1,513 @@
+// Parameter access of a J9 device: the family's address space as rows of the base's parameter table
+// (cParameterTable), which the router (m_cParams) answers the core's command and query interface
+// from. A channel reference names one processing object of the current settings and that object
+// answers; device references (channel -1) are answered by their rows' reads. The family has no
+// lock options: only the objects' own lock flags (a locked preset's) hold a parameter.
+
+#include "devices/j9/J9Device.h"
+
+#include "core/Core.h"
+#include "devices/common/LinkedChannelFanOut.h"
+#include "devices/common/ParamValueMakers.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+CJ9Device& j9Of(CDevice& d)
+{
+    return static_cast<CJ9Device&>(d);
+}
+
+CJ9ProcObjSet& j9Image(CDevice& d)
+{
+    return j9Of(d).m_cCurrentSettings;
+}
+
+// ---- Objects of a channel reference (null: nothing there) ----------------------------------------
+
+uint32_t ulJ9Inputs(CDevice& d)
+{
+    return d.ulGetNumInputs();
+}
+
+CProcObj* pcJ9Gain(CDevice& d, const ParamRef& r)
+{
+    return static_cast<uint32_t>(r.ulChIdx) < J9_ENTRIES ? &j9Image(d).m_cGain[r.ulChIdx] : nullptr;
+}
+
+CProcObj* pcJ9Delay(CDevice& d, const ParamRef& r)
+{
+    return static_cast<uint32_t>(r.ulChIdx) < J9_ENTRIES ? &j9Image(d).m_cDelay[r.ulChIdx] : nullptr;
+}
+
+CProcObj* pcJ9LevelMeter(CDevice& d, const ParamRef& r)
+{
+    return static_cast<uint32_t>(r.ulChIdx) < J9_ENTRIES ? &j9Image(d).m_cLevelMeter[r.ulChIdx] : nullptr;
+}
+
+CProcObj* pcJ9Matrix(CDevice& d, const ParamRef& r)
+{
+    return j9Image(d).pcGetMatrixGain(static_cast<uint32_t>(r.ulChIdx) - ulJ9Inputs(d),
+                                      static_cast<uint32_t>(r.ulExData2));
+}
+
+CProcObj* pcJ9Filter(CDevice& d, const ParamRef& r)
+{
+    return j9Image(d).pcGetFilter(static_cast<uint32_t>(r.ulChIdx), ulJ9Inputs(d),
+                                  static_cast<uint32_t>(r.ulExData1));
+}
+
+CProcObj* pcJ9DynamicEQ(CDevice& d, const ParamRef& r)
+{
+    return j9Image(d).pcGetDynamicEQ(static_cast<uint32_t>(r.ulChIdx), ulJ9Inputs(d),
+                                     static_cast<uint32_t>(r.ulExData1));
+}
+
+// Per-side objects of an output or input index (the row's side decides which).
+CProcObj* pcJ9Limiter(CDevice& d, const ParamRef& r)
+{
+    const uint32_t o = static_cast<uint32_t>(r.ulChIdx) - ulJ9Inputs(d);
+    return o < J9_MAX_OUTPUTS ? &j9Image(d).m_cLimiter[o] : nullptr;
+}
+
+CProcObj* pcJ9LimiterMeter(CDevice& d, const ParamRef& r)
+{
+    const uint32_t o = static_cast<uint32_t>(r.ulChIdx) - ulJ9Inputs(d);
+    return o < J9_MAX_OUTPUTS ? &j9Image(d).m_cLimiterMeter[o] : nullptr;
+}
+
+CProcObj* pcJ9Compressor(CDevice& d, const ParamRef& r)
+{
+    const uint32_t i = static_cast<uint32_t>(r.ulChIdx);
+    return i < J9_MAX_INPUTS ? &j9Image(d).m_cCompressor[i] : nullptr;
+}
+
+CProcObj* pcJ9CompressorMeter(CDevice& d, const ParamRef& r)
+{
+    const uint32_t i = static_cast<uint32_t>(r.ulChIdx);
+    return i < J9_MAX_INPUTS ? &j9Image(d).m_cCompressorMeter[i] : nullptr;
+}
+
+CProcObj* pcJ9DynamicEQMeter(CDevice& d, const ParamRef& r)
+{
+    const uint32_t c = static_cast<uint32_t>(r.ulChIdx);
+    const uint32_t b = static_cast<uint32_t>(r.ulExData1);
+    if (b >= J9_DEQ_BANDS)
+        return nullptr;
+    const uint32_t n = ulJ9Inputs(d);
+    if (c < n)
+        return c < J9_MAX_INPUTS ? &j9Image(d).m_cInputDEQMeter[c][b] : nullptr;
+    return c - n < J9_MAX_OUTPUTS ? &j9Image(d).m_cOutputDEQMeter[c - n][b] : nullptr;
+}
+
+// A row of processing objects of type T: a value is taken only when its object stays in range.
+template <class T>
+CParameterTable::Row cJ9ObjectRow(const char* pszName, uint32_t ulKinds, int32_t lObject,
+                                  CParameterTable::Range cMethods,
+                                  CProcObj* (*pfnObject)(CDevice&, const ParamRef&), uint32_t ulFlags)
+{
+    CParameterTable::Row r;
+    r.pszName = pszName;
+    r.ulKinds = ulKinds;
+    r.cObject = CParameterTable::ONE(lObject);
+    r.cMethod = cMethods;
+    r.ulFlags = ulFlags;
+    r.fnObject = pfnObject;
+    r.fnInRange = [pfnObject](CDevice& d, const CParamValue& v)
+    {
+        const T* pcObject = static_cast<const T*>(pfnObject(d, v.m_cParamRef));
+        if (!pcObject)
+            return false;
+        T cTrial(*pcObject);
+        cTrial.pcSetParameter(v, false);
+        return cTrial.bIsValid();
+    };
+    return r;
+}
+
+// A device row: methods of channel -1, read by fnGet (or holding nothing).
+CParameterTable::Row cJ9DeviceRow(const char* pszName, CParameterTable::Range cMethods, uint32_t ulFlags,
+                                  CParamValue (*pfnGet)(CJ9Device&, const ParamRef&) = nullptr)
+{
+    CParameterTable::Row r;
+    r.pszName = pszName;
+    r.ulKinds = CParameterTable::ulKindBit(CParameterTable::KIND_DEVICE);
+    r.cMethod = cMethods;
+    r.ulFlags = ulFlags;
+    if (pfnGet)
+        r.fnGet = [pfnGet](CDevice& d, const ParamRef& ref) { return pfnGet(j9Of(d), ref); };
+    return r;
+}
+
+CParamValue cJ9Off(CJ9Device&, const ParamRef& r)
+{
+    return familyparams::cValueOf(r, PVT_ONOFF, 0);
+}
+
+CParamValue cJ9PresetList(CJ9Device& d, const ParamRef& r)
+{
+    const uint32_t ulIndex = static_cast<uint32_t>(r.ulExData1);
+    if (r.ulExData2 != 0)
+        return familyparams::cValueOf(r, PVT_ONOFF,
+                                      d.bIsPresetUsed(ulIndex) && ulIndex < J9_DEVICE_PRESETS ? 1 : 0);
+    if (ulIndex < J9_LISTED_PRESETS)
+        return familyparams::cText(r, d.bIsPresetUsed(ulIndex) ? d.m_sPresetMemoryInfo[ulIndex].strGetName()
+                                                               : CXPString("--"));
+    if (ulIndex == J9_LISTED_PRESETS)
+        return familyparams::cValueOf(r, PVT_INTEGER, static_cast<uint32_t>(d.m_nSelectedPreset));
+    return familyparams::cValueOf(r, PVT_ONOFF, 0);
+}
+
+CParamValue cJ9ActivePresetName(CJ9Device& d, const ParamRef& r)
+{
+    const uint8_t ucActive = d.m_sDeviceInfo.ucGetActivePreset();
+    const uint32_t ulIndex = ucActive & 0x7Fu;
+    if (ucActive == J9_NO_ACTIVE_PRESET || ulIndex >= J9_DEVICE_PRESETS)
+        return familyparams::cText(r, CXPString());
+    CXPString str = (ucActive & J9_PRESET_MODIFIED) ? CXPString("*") : CXPString();
+    str += d.m_sPresetMemoryInfo[ulIndex].strGetName();
+    return familyparams::cText(r, str);
+}
+
+// Meters of a unit that is not connected: levels at the bottom, gain reduction none.
+CParamValue cJ9Meter(CDevice& d, const ParamRef& r, CProcObj* (*pfnObject)(CDevice&, const ParamRef&))
+{
+    CProcObj* pcMeter = pfnObject(d, r);
+    if (!pcMeter)
+        return CParamValue();
+    if (d.m_bConnected)
+        return pcMeter->cGetParameter(r);
+    return familyparams::cLevel(r, r.ulObj == 7 || r.ulObj == 10 ? J9_METER_SILENCE : 0);
+}
+
+} // namespace
+
+const CParameterTable& CJ9Device::cParameterTable()
+{
+    using CT = CParameterTable;
+    static const CT s_cTable = []
+    {
+        CT::Hooks h;
+        h.fnChannelKind = [](const CDevice& d, int32_t c) -> int32_t
+        {
+            auto& dev = const_cast<CDevice&>(d);
+            if (c == -1)
+                return CT::KIND_DEVICE;
+            if (c < 0 || static_cast<uint32_t>(c) >= dev.ulGetNumChannels())
+                return CT::KIND_NONE;
+            return static_cast<uint32_t>(c) < dev.ulGetNumInputs() ? CT::KIND_INPUT : CT::KIND_OUTPUT;
+        };
+        h.fnLinkedChannels = [](CDevice& d, uint32_t c)
+        {
+            const uint32_t n = d.ulGetNumInputs();
+            const bool bInput = c < n;
+            return CLinkedChannelFanOut::vecLinkedChannels(
+                c, bInput ? 0 : n, bInput ? n : d.ulGetNumChannels(),
+                [&d](uint32_t a, uint32_t b) { return j9Of(d).bIsChannelLinked(a, b); });
+        };
+        h.fnLockOptionsInForce = [](const CDevice&) { return 0u; };
+        h.fnOutOfRange = [](CDevice&, const CParamValue& v)
+        {
+            const ParamRef& r = v.m_cParamRef;
+            std::printf("J9 change refused: channel %d object %d method %d value %d out of range\n",
+                        r.ulChIdx, r.ulObj, r.ulMthd, v.lValue);
+        };
+        h.fnUpdatePanels = [](CDevice& d, const CParamValue& v) { j9Of(d).vUpdatePanels(v); };
+        h.fnQueue = [](CDevice& d, std::unique_ptr<CCommsMessage> p, CExecuteFlags f)
+        { j9Of(d).vQueueChannelMessage(std::move(p), f.bSend, f.bNoRepeatCheck); };
+        h.fnMarkPresetModified = [](CDevice& d) { j9Of(d).vSetPresetModified(true); };
+        h.fnUnlisted = familyparams::vPrintUnhandled;
+        CT t(std::move(h));
+
+        // ---- Device (channel -1) -------------------------------------------------------------
+        const uint32_t SHARED = CT::SHARED_WITH_PEERS;
+        const uint32_t ASKS = CT::ASKS_USER;
+        // The panel's views and channel selection: the panel answers them (empty without one).
+        t.vAdd(cJ9DeviceRow("panel views and channel selection", {0, 3}, 0));
+        t.vAdd(cJ9DeviceRow("device name", CT::ONE(J9_DEV_NAME), SHARED,
+                            [](CJ9Device& d, const ParamRef& r)
+                            { return familyparams::cText(r, d.m_strName); }));
+        t.vAdd(cJ9DeviceRow(
+            "channel name", CT::ONE(J9_DEV_CHANNEL_NAME), SHARED,
+            [](CJ9Device& d, const ParamRef& r)
+            { return familyparams::cText(r, d.m_sCurrentMemoryInfo.strGetChannelName(uint32_t(r.ulObj))); }));
+        t.vAdd(cJ9DeviceRow("firmware window", CT::ONE(J9_DEV_FIRMWARE), ASKS, cJ9Off));
+        t.vAdd(cJ9DeviceRow("identify", CT::ONE(7), 0));
+        t.vAdd(cJ9DeviceRow("store, recall and delete the selected preset", {8, 10}, SHARED));
+        t.vAdd(cJ9DeviceRow("rename in the preset list", CT::ONE(11), 0));
+        t.vAdd(cJ9DeviceRow("preset name", CT::ONE(12), SHARED));
+        t.vAdd(cJ9DeviceRow("presets and the selection", CT::ONE(J9_DEV_PRESET_LIST), 0, cJ9PresetList));
+        t.vAdd(cJ9DeviceRow("recall options", CT::ONE(J9_DEV_RECALL_OPTION), SHARED,
+                            [](CJ9Device& d, const ParamRef& r)
+                            {
+                                return familyparams::cValueOf(
+                                    r, PVT_ONOFF,
+                                    d.bGetRecallFlag(uint32_t(r.ulExData1), uint32_t(r.ulExData2)) ? 1 : 0);
+                            }));
+        t.vAdd(cJ9DeviceRow("sample rate", CT::ONE(15), 0));
+        t.vAdd(cJ9DeviceRow("library file save", CT::ONE(16), ASKS));
+        t.vAdd(cJ9DeviceRow("library file open", CT::ONE(17), ASKS | SHARED));
+        t.vAdd(cJ9DeviceRow("active preset name", CT::ONE(J9_DEV_ACTIVE_PRESET), 0, cJ9ActivePresetName));
+        t.vAdd(cJ9DeviceRow("linking window and preset file save", {19, 20}, ASKS));
+        t.vAdd(cJ9DeviceRow("preset file open", CT::ONE(21), ASKS | SHARED));
+        t.vAdd(cJ9DeviceRow("online text", CT::ONE(J9_DEV_ONLINE_TEXT), 0,
+                            [](CJ9Device& d, const ParamRef& r) {
+                                return familyparams::cText(r,
+                                                           CXPString(d.m_bConnected ? "Online" : "Offline"));
+                            }));
+        t.vAdd(cJ9DeviceRow("core requests, not shared", {1000, 1002}, 0));
+        t.vAdd(cJ9DeviceRow("core requests, shared", {1003, 1006}, SHARED));
+        t.vAdd(cJ9DeviceRow("core request 1008", CT::ONE(1008), 0));
+        t.vAdd(cJ9DeviceRow("read again", CT::ONE(J9_DEV_RESYNC), SHARED,
+                            [](CJ9Device&, const ParamRef& r)
+                            {
+                                CParamValue v = familyparams::cValueOf(r, PVT_INTEGER, 0);
+                                v.lValue = -1;
+                                v.ulValue = 0xFFFFFFFFu;
+                                return v;
+                            }));
+        t.vAdd(cJ9DeviceRow("any other device method", CT::ANY, CT::UNLISTED));
+
+        // ---- Processing objects of the current settings -----------------------------------------
+        const uint32_t IN = CT::ulKindBit(CT::KIND_INPUT);
+        const uint32_t OUT = CT::ulKindBit(CT::KIND_OUTPUT);
+        const uint32_t BOTH = CT::KINDS_CHANNEL;
+        const uint32_t OBJ = CT::LOCKABLE | SHARED | CT::MARKS_PRESET | CT::LINKED_CHANNELS;
+        // Mute and polarity stay on their own channel; a mute leaves the preset's mark.
+        t.vAdd(cJ9ObjectRow<CGainObj>("gain", BOTH, 0, CT::ONE(CGainObj::GAIN), pcJ9Gain, OBJ));
+        t.vAdd(cJ9ObjectRow<CGainObj>("mute", BOTH, 0, CT::ONE(CGainObj::FLAG_BIT0), pcJ9Gain,
+                                      CT::LOCKABLE | SHARED));
+        t.vAdd(cJ9ObjectRow<CGainObj>("gain, other methods", BOTH, 0, CT::ANY, pcJ9Gain,
+                                      CT::LOCKABLE | SHARED | CT::MARKS_PRESET));
+        t.vAdd(cJ9ObjectRow<CGainObj>("matrix gains into an output", OUT, 1, CT::ANY, pcJ9Matrix,
+                                      CT::LOCKABLE | SHARED | CT::MARKS_PRESET));
+        t.vAdd(cJ9ObjectRow<CDelayObj>("delay", BOTH, 2, CT::ANY, pcJ9Delay, OBJ));
+        t.vAdd(cJ9ObjectRow<CFilterObj>("input filters", IN, 3, CT::ANY, pcJ9Filter, OBJ));
+        // The automatic limiter's attack follows the output's high-pass.
+        CT::Row r = cJ9ObjectRow<CFilterObj>("output filters", OUT, 3, CT::ANY, pcJ9Filter, OBJ);
+        r.fnAfterApply = [](CDevice& d, const CParamValue& v, CExecuteFlags f)
+        {
+            const ParamRef& ref = v.m_cParamRef;
+            if (ref.ulExData1 == int32_t(J9_OUTPUT_HPF_BAND) &&
+                (ref.ulMthd == CFilterObj::FREQUENCY || ref.ulMthd == CFilterObj::BYPASS))
+                j9Of(d).vFollowHighPass(uint32_t(ref.ulChIdx), f.bSend, true);
+        };
+        t.vAdd(r);
+        r = cJ9ObjectRow<CLimiterObj>("output limiter", OUT, 4, CT::ANY, pcJ9Limiter, OBJ);
+        r.fnAfterApply = [](CDevice& d, const CParamValue& v, CExecuteFlags)
+        {
+            if (v.m_cParamRef.ulMthd == CLimiterObj::AUTOMATIC && v.ulValue == 1)
+                j9Of(d).vFollowHighPass(uint32_t(v.m_cParamRef.ulChIdx), false, false);
+        };
+        t.vAdd(r);
+        t.vAdd(cJ9ObjectRow<CCompressorObj>("input compressor", IN, 5, CT::ANY, pcJ9Compressor, OBJ));
+        t.vAdd(cJ9ObjectRow<CDEQObj>("dynamic EQ", BOTH, 6, CT::ANY, pcJ9DynamicEQ, OBJ));
+
+        // ---- Meters: the model only, never sent or shared ----------------------------------------
+        r = {};
+        r.pszName = "level meter limiter line";
+        r.ulKinds = BOTH;
+        r.cObject = CT::ONE(7);
+        r.cMethod = CT::ONE(1);
+        r.ulFlags = CT::NOT_SENT;
+        r.fnObject = pcJ9LevelMeter;
+        r.fnGet = [](CDevice& d, const ParamRef& ref)
+        {
+            const uint32_t n = d.ulGetNumInputs();
+            const uint32_t c = uint32_t(ref.ulChIdx);
+            if (c < n)
+                return familyparams::cLevel(ref, 0);
+            const CLimiterObj& cLimiter = j9Image(d).m_cLimiter[c - n];
+            ParamRef cThresholdRef = ref;
+            cThresholdRef.ulObj = 4;
+            cThresholdRef.ulMthd = CLimiterObj::THRESHOLD;
+            return familyparams::cLevel(ref, cLimiter.cGetParameter(cThresholdRef).lValue -
+                                                 j9Of(d).nGetMaxLimiterThreshold());
+        };
+        t.vAdd(r);
+        const struct
+        {
+            const char* pszName;
+            uint32_t ulKinds;
+            int32_t lObject;
+            CProcObj* (*pfnObject)(CDevice&, const ParamRef&);
+        } asMeters[] = {
+            {"level meter", BOTH, 7, pcJ9LevelMeter},
+            {"limiter meter", OUT, 8, pcJ9LimiterMeter},
+            {"dynamic EQ meter", BOTH, 9, pcJ9DynamicEQMeter},
+            {"compressor meter", IN, 10, pcJ9CompressorMeter},
+        };
+        for (const auto& m : asMeters)
+        {
+            r = {};
+            r.pszName = m.pszName;
+            r.ulKinds = m.ulKinds;
+            r.cObject = CT::ONE(m.lObject);
+            r.ulFlags = CT::NOT_SENT;
+            r.fnObject = m.pfnObject;
+            r.fnGet = [pfn = m.pfnObject](CDevice& d, const ParamRef& ref) { return cJ9Meter(d, ref, pfn); };
+            t.vAdd(r);
+        }
+
+        // ---- What names nothing here but peers may still name -----------------------------------
+        r = {};
+        r.pszName = "channel objects with nothing there";
+        r.ulKinds = BOTH;
+        r.cObject = {-1, 6};
+        r.ulFlags = SHARED;
+        t.vAdd(r);
+        r.pszName = "object 11";
+        r.cObject = CT::ONE(11);
+        t.vAdd(r);
+        r.pszName = "meters with nothing there";
+        r.cObject = {7, 10};
+        r.ulFlags = 0;
+        t.vAdd(r);
+        r.pszName = "any other channel reference";
+        r.cObject = CT::ANY;
+        r.ulFlags = CT::UNLISTED | SHARED;
+        t.vAdd(r);
+        return t;
+    }();
+    return s_cTable;
+}
+
+// ---- The core's queries -----------------------------------------------------------------------------
+
+CParamValue CJ9Device::cGetParameter(const ParamRef& cRef)
+{
+    return m_cParams.cGetParameter(cRef);
+}
+
+bool CJ9Device::bIsParameterEnabled(const ParamRef& cRef)
+{
+    if (cRef.ulChIdx == -1)
+        return true;
+    CProcObj* pcObject = m_cParams.pcGetObject(cRef);
+    return pcObject && cRef.ulObj <= 10 && pcObject->bIsParameterEnabled(cRef);
+}
+
+bool CJ9Device::bIsParameterHidden(const ParamRef& cRef)
+{
+    if (cRef.ulChIdx == -1 || (cRef.ulObj >= 7 && cRef.ulObj <= 10))
+        return false;
+    CProcObj* pcObject = m_cParams.pcGetObject(cRef);
+    return pcObject && pcObject->bIsParameterHidden(cRef);
+}
+
+bool CJ9Device::bIsParameterLocked(const ParamRef& cRef)
+{
+    return m_cParams.bIsLocked(cRef);
+}
+
+bool CJ9Device::bIsParameterSharedWithPeers(const CParamValue& cValue)
+{
+    return m_cParams.bIsSharedWithPeers(cValue.m_cParamRef);
+}
+
+bool CJ9Device::bIsLinkableParam(const ParamRef& cRef)
+{
+    return m_cParams.bIsLinkable(cRef);
+}
+
+bool CJ9Device::bAsksUser(const ParamRef& cRef) const
+{
+    return m_cParams.bAsksUser(cRef);
+}
+
+void CJ9Device::vApplyPeerParameter(const CParamValue& cValue)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    if (r.ulChIdx == -1)
+    {
+        switch (r.ulMthd)
+        {
+        case 17:
+            vSyncSettings(0);
+            return;
+        case 21:
+            vRequestAllSettings();
+            return;
+        case J9_DEV_RESYNC:
+            if (cValue.ulValue != 0)
+                vSyncSettings(0);
+            else
+                vRequestAllSettings();
+            return;
+        case 4:
+        case 5:
+        case 8:
+        case 9:
+        case 10:
+        case 12:
+        case 14:
+        case 1003:
+        case 1004:
+        case 1005:
+        case 1006:
+            break;
+        default:
+            familyparams::vPrintUnhandled(r);
+            return;
+        }
+    }
+    else if (r.ulObj >= 7 && r.ulObj <= 10)
+        return; // meters are the unit's own
+    else if (r.ulObj < -1 || (r.ulObj > 6 && r.ulObj != 11))
+        familyparams::vPrintUnhandled(r);
+    if (CCore* pcCore = pcGetCore())
+    {
+        std::vector<CXPRect> vecRects;
+        pcCore->ulExecuteCommand(cValue, &vecRects, nullptr, CExecuteFlags{});
+    }
+}
+
+void CJ9Device::vRequestAllSettings()
+{
+    vQueueJ9Request(-1, 0, J9_DEVICE_INFO, 0);
+    m_pcSections->vRequestRecord(0);
+    vQueueChannelReads();
+}
+
+bool CJ9Device::bGetRecallFlag(uint32_t ulPreset, uint32_t ulOption) const
+{
+    if (ulPreset >= J9_LISTED_PRESETS || !bIsPresetUsed(ulPreset) || ulOption > 3)
+        return false;
+    const uint32_t ulFlags = m_sPresetMemoryInfo[ulPreset].ulGetRecallFlags();
+    const bool bBit = (ulFlags >> ulOption) & 1u;
+    return ulOption == 0 ? bBit : !bBit; // options 1-3 are stored inverted
+}
+
+void CJ9Device::vSetRecallFlag(uint32_t ulPreset, uint32_t ulOption, bool bOn)
+{
+    if (ulPreset >= J9_LISTED_PRESETS || !bIsPresetUsed(ulPreset) || ulOption > 3)
+        return;
+    J9DeviceMemoryInfo& s = m_sPresetMemoryInfo[ulPreset];
+    const bool bBit = ulOption == 0 ? bOn : !bOn;
+    const uint32_t ulMask = 1u << ulOption;
+    s.vSetRecallFlags(bBit ? (s.ulGetRecallFlags() | ulMask) : (s.ulGetRecallFlags() & ~ulMask));
+}
+
+bool CJ9Device::bIsChannelLinked(uint32_t a, uint32_t b) const
+{
+    const uint32_t n = ulGetModelInputs(m_ulModelId);
+    const uint32_t nChannels = n + ulGetModelOutputs(m_ulModelId);
+    if (a >= nChannels || b >= nChannels || (a < n) != (b < n))
+        return false;
+    const uint32_t ulSlot = a < n ? a : J9_FIRST_OUTPUT_SLOT + (a - n);
+    const uint32_t ulBit = b < n ? b : b - n;
+    return (m_sCurrentMemoryInfo.ucGetLink(ulSlot) >> ulBit) & 1u;
+}
+
+CFilterObj* CJ9Device::pcGetFilter(uint32_t ulChannel, uint32_t ulBand)
+{
+    return m_cCurrentSettings.pcGetFilter(ulChannel, ulGetNumInputs(), ulBand);
+}
+
+CDEQObj* CJ9Device::pcGetDynamicEQ(uint32_t ulChannel, uint32_t ulBand)
+{
+    return m_cCurrentSettings.pcGetDynamicEQ(ulChannel, ulGetNumInputs(), ulBand);
+}
