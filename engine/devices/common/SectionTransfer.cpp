@@ -91,14 +91,16 @@ uint32_t CSectionTransfer::ulQueueImage(uint32_t ulImage) const
 }
 
 CCommsMessage* CSectionTransfer::pcBuildRequest(int32_t lMethod, std::initializer_list<int32_t> words,
-                                                bool bNoRepeat, int32_t lWaitMs)
+                                                bool bNoRepeat, int32_t lWaitMs, int32_t lChannel,
+                                                int32_t lObject)
 {
     std::vector<uint8_t> vecPayload(words.size() * 4);
     size_t n = 0;
     for (int32_t l : words)
         vPut32(vecPayload.data() + 4 * n++, static_cast<uint32_t>(l));
     auto* pMessage = new CCommsMessage();
-    pMessage->vSetMessage(-1, 0, lMethod, static_cast<uint32_t>(vecPayload.size()), vecPayload.data(), true);
+    pMessage->vSetMessage(lChannel, lObject, lMethod, static_cast<uint32_t>(vecPayload.size()),
+                          vecPayload.data(), true);
     pMessage->m_bNoRepeatCheck = bNoRepeat;
     pMessage->m_ulTimeout = lWaitMs;
     return pMessage;

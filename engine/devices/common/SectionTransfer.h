@@ -100,9 +100,10 @@ public:
         return ulGetBlockCount() * (1 + ulUsedPresets);
     }
 
-    // A request on channel -1, object 0 of one or more int32 words, expecting a reply.
+    // A request of one or more int32 words, expecting a reply (on channel -1, object 0 unless said).
     static CCommsMessage* pcBuildRequest(int32_t lMethod, std::initializer_list<int32_t> words,
-                                         bool bNoRepeat, int32_t lWaitMs);
+                                         bool bNoRepeat, int32_t lWaitMs, int32_t lChannel = -1,
+                                         int32_t lObject = 0);
 
     // ---- Reading (the chain)
 

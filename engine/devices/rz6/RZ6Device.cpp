@@ -4,6 +4,9 @@
 #include "core/DeviceTypeTable.h"
 #include "devices/common/BrandLogo.h"
 #include "devices/common/FamilyIconCache.h"
+#include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/rz6/RZ6DeviceReplies.h"
+#include "devices/rz6/RZ6DeviceSync.h"
 #include "devices/rz6/RZ6ParameterTable.h"
 #include "graphics/XPImage.h"
 
@@ -89,6 +92,7 @@ CRZ6Device::CRZ6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     const char* pszPartnerLogo = pszPartnerLogoName(*this);
     m_pcOEMLogo = std::make_unique<CXPImage>(pszPartnerLogo ? pszPartnerLogo : MAKER_LOGO_NAME);
     g_cRZ6Icons.vAcquire();
+    vMakeTransferParts();
     // The control panel is built when first opened, on the main thread.
 }
 

@@ -33,6 +33,9 @@
 #include <memory>
 #include <string>
 
+class CFirmwareBlockTransfer;
+class CRZ6DeviceReplies;
+class CRZ6DeviceSync;
 class CXPImage;
 
 class CRZ6Device : public CDSPDevice, protected CAskingWindows
@@ -137,6 +140,20 @@ public:
     // before, and bands a locked preset holds, are left alone and come back as they were.
     void vToggleEQBypassAll(uint32_t ulChannel, CExecuteFlags cFlags);
 
+    // ---- Settings transfer, replies and firmware (RZ6DeviceTransfer.cpp) ---------------------------------
+    // The family's send queue: repeats replaced (a cross-point only by the same input), and during a
+    // bulk load every message but a block read goes behind the head of the queue.
+    void vAddCommsMessage(CCommsMessage* pMessage) override;
+    void vSyncSettings(uint32_t ulMode) override;
+    void vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
+    void vSerialize(CXPArchive& ar) override;
+    CDeviceSettingsBlob* pcGetSettingsBlob() override;
+    void vApplySettingsBlob(CDeviceSettingsBlob* pBlob) override;
+    // The path names the family ("RZ6") and the image can be read: the transfer starts.
+    bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
+    CRZ6DeviceSync& cGetSync() { return *m_pcSync; }
+    CRZ6DeviceReplies& cGetReplies() { return *m_pcReplies; }
+
     // ---- Settings records --------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). The record's
     // reserved word, recall flags and version byte are kept.
@@ -176,7 +193,13 @@ public:
     std::wstring m_strFirmwarePath;
     std::unique_ptr<CXPImage> m_pcOEMLogo;
 
+    // The device's parts, made by vMakeTransferParts in the constructor.
+    std::unique_ptr<CRZ6DeviceSync> m_pcSync;
+    std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
+    std::unique_ptr<CRZ6DeviceReplies> m_pcReplies;
+
 private:
+    void vMakeTransferParts();
     CParameterRouter m_cParams;
 };
 

@@ -1,0 +1,73 @@
+// The RZ6 device's transfer operations: its send queue, its go-online sync, the device-level
+// replies, the snapshot pair, the device record and the firmware start, each forwarded to the part
+// that does it.
+
+#include "devices/rz6/RZ6Device.h"
+
+#include "core/Core.h"
+#include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/rz6/RZ6DeviceReplies.h"
+#include "devices/rz6/RZ6DeviceSync.h"
+#include "foundation/PlatformServices.h"
+
+void CRZ6Device::vMakeTransferParts()
+{
+    m_pcSync = std::make_unique<CRZ6DeviceSync>(*this);
+    CFirmwareBlockTransfer::Settings cFirmware;
+    cFirmware.pszFamily = "RZ6";
+    m_pcFirmwareTransfer =
+        std::make_unique<CFirmwareBlockTransfer>(*this, cFirmware, CFirmwareBlockTransfer::DialogHooks{});
+    m_pcReplies = std::make_unique<CRZ6DeviceReplies>(*this, *m_pcSync, m_pcFirmwareTransfer.get());
+}
+
+void CRZ6Device::vAddCommsMessage(CCommsMessage* pMessage)
+{
+    vQueueCommsMessage(pMessage, eQueueAtEndUnlessBulk, true);
+}
+
+void CRZ6Device::vSyncSettings(uint32_t ulMode)
+{
+    m_pcSync->vSync(ulMode);
+}
+
+void CRZ6Device::vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload)
+{
+    m_pcReplies->vHandleDeviceMessage(ulMethod, ulLength, pchPayload);
+}
+
+void CRZ6Device::vSerialize(CXPArchive& ar)
+{
+    CDevice::vSerialize(ar);
+    m_pcSync->vSerialize(ar);
+}
+
+CDeviceSettingsBlob* CRZ6Device::pcGetSettingsBlob()
+{
+    return m_pcSync->pcGetSettingsBlob();
+}
+
+void CRZ6Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
+{
+    if (m_pcSync->bApplySettingsBlob(pBlob))
+        // The panel redraws what the new settings show (it marks its curves dirty on the redraw).
+        if (CBaseControlPanel* pcPanel = pcGetControlPanel())
+            PostUIMessage(m_pCore ? m_pCore : g_pCore, UIMSG_REDRAW_PANEL_ALL,
+                          reinterpret_cast<uintptr_t>(pcPanel), 0);
+}
+
+bool CRZ6Device::bStartFirmwareUpgrade(const std::wstring& strPath)
+{
+    if (strPath.find(L"RZ6") == std::wstring::npos)
+    {
+        bShowMessageBox(CXPString("Error : Incompatible firmware file, aborting"), 0);
+        return false;
+    }
+    m_strFirmwarePath = strPath;
+    // An image that cannot be read starts nothing and says so (the transfer clears its flag).
+    if (!m_pcFirmwareTransfer->bStart(strPath))
+    {
+        bShowMessageBox(CXPString("Error : Unable to read the firmware file, aborting"), 0);
+        return false;
+    }
+    return true;
+}
