@@ -28,6 +28,9 @@ public:
     virtual uint32_t ulGetBanding() = 0;
     // The colour of the measurement shown in the stream slot; false when the slot is free.
     virtual bool bGetStreamMeasurementColour(uint32_t ulSlot, CXPColour& cColour) = 0;
+    // The lowest slot whose stream is open, -1 when none: panels redraw their graph for that
+    // stream's messages only (or for every message while it is -1).
+    virtual int32_t nGetFirstActiveStream() { return -1; }
 };
 
 // The registered client, or null. Registration happens on the main thread while no stream runs.

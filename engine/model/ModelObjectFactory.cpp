@@ -1,6 +1,7 @@
 #include "model/ModelObjectFactory.h"
 
 #include "core/Device.h"
+#include "measurement/SmaartClient.h"
 #include "model/LinkGroup.h"
 #include "model/LinkInfo.h"
 #include "model/Rack.h"
@@ -91,12 +92,56 @@ void CModelObjectFactory::vDeleteUndoRedoObject(CUndoRedoObject* pRecord)
     pRecord->vClear(false);
     delete pRecord;
 }
-CSmaartClient* CModelObjectFactory::pcCreateSmaartClient(CCore&)
+CSmaartClient* CModelObjectFactory::pcCreateSmaartClient(CCore& core)
 {
-    return nullptr;
+    return new CSmaartClient(&core);
 }
-void CModelObjectFactory::vDisconnectSmaartClient(CSmaartClient*) {}
-void CModelObjectFactory::vDeleteSmaartClient(CSmaartClient*) {}
+
+void CModelObjectFactory::vDisconnectSmaartClient(CSmaartClient* pClient)
+{
+    if (pClient)
+        pClient->vDisconnect();
+}
+
+void CModelObjectFactory::vDeleteSmaartClient(CSmaartClient* pClient)
+{
+    delete pClient;
+}
+
+bool CModelObjectFactory::bIsSmaartConnected(CSmaartClient* pClient)
+{
+    return pClient && pClient->bIsConnected();
+}
+
+// The connection is made on the client's own thread: it asks for the measurement list itself once
+// connected, so this answers whether it already was.
+bool CModelObjectFactory::bConnectSmaartClient(CSmaartClient* pClient)
+{
+    if (!pClient)
+        return false;
+    pClient->vConnectOrDiscover();
+    return pClient->bIsConnected();
+}
+
+void CModelObjectFactory::vRequestSmaartMeasurements(CSmaartClient* pClient)
+{
+    if (pClient)
+        pClient->vRequestActiveMeasurements();
+}
+
+bool CModelObjectFactory::bGetSmaartSetting(CSmaartClient* pClient, int32_t& lSetting)
+{
+    if (!pClient)
+        return false;
+    lSetting = pClient->nGetBandingIndex();
+    return true;
+}
+
+void CModelObjectFactory::vSetSmaartSetting(CSmaartClient* pClient, int32_t lSetting)
+{
+    if (pClient)
+        pClient->vSetBandingIndex(lSetting);
+}
 
 CRemoteFile* CModelObjectFactory::pcCreateRemoteFile(CCore&)
 {

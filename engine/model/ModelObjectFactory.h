@@ -26,6 +26,11 @@ public:
     CSmaartClient* pcCreateSmaartClient(CCore& core) override;
     void vDisconnectSmaartClient(CSmaartClient* pClient) override;
     void vDeleteSmaartClient(CSmaartClient* pClient) override;
+    bool bIsSmaartConnected(CSmaartClient* pClient) override;
+    bool bConnectSmaartClient(CSmaartClient* pClient) override;
+    void vRequestSmaartMeasurements(CSmaartClient* pClient) override;
+    bool bGetSmaartSetting(CSmaartClient* pClient, int32_t& lSetting) override;
+    void vSetSmaartSetting(CSmaartClient* pClient, int32_t lSetting) override;
 
     void vAddDeviceToRack(CRack* pRack, CDevice* pDevice) override;
     void vRemoveDeviceFromRack(CRack* pRack, CDevice* pDevice) override;
