@@ -9,6 +9,7 @@
 //   J9DeviceMessages.cpp  queue, go-online sync, device-level replies, firmware start
 //   J9DeviceParams.cpp    parameter access: the family's rows of the base's parameter table
 //   J9DeviceCommands.cpp  command handler, presets, linking, the active preset's mark
+//   J9DeviceChannel.cpp   channel frames: acknowledgements and a channel's read, applied whole
 //
 // Threads: the comms thread runs the reply handlers; the main thread the commands and panels.
 
@@ -101,6 +102,9 @@ public:
     // Bit 7 of the active-preset byte: false clears it; true sets it while a preset is active, no
     // read-back is being applied and it is clear, and the controls showing the name follow.
     void vSetPresetModified(bool bModified) override;
+    // Channel frames: decoded by the family's decoder (J9ChannelFrameDecoder.h), applied here.
+    std::shared_ptr<const CChannelFrameDecoder> pcMakeChannelFrameDecoder() override;
+    bool bApplyPreparedChannelFrame(CPreparedChannelFrame& cFrame) override;
     // Name slot 0-7 of the current record; empty for another.
     CXPString strGetChannelName(uint32_t ulSlot) override
     {

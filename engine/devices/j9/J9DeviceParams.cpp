@@ -28,19 +28,14 @@ CJ9ProcObjSet& j9Image(CDevice& d)
 
 // ---- Objects of a channel reference (null: nothing there) ----------------------------------------
 
+CProcObj* pcJ9Object(CDevice& d, const ParamRef& r)
+{
+    return j9Image(d).pcGetObject(r, d.ulGetNumInputs());
+}
+
 uint32_t ulJ9Inputs(CDevice& d)
 {
     return d.ulGetNumInputs();
-}
-
-CProcObj* pcJ9Gain(CDevice& d, const ParamRef& r)
-{
-    return static_cast<uint32_t>(r.ulChIdx) < J9_ENTRIES ? &j9Image(d).m_cGain[r.ulChIdx] : nullptr;
-}
-
-CProcObj* pcJ9Delay(CDevice& d, const ParamRef& r)
-{
-    return static_cast<uint32_t>(r.ulChIdx) < J9_ENTRIES ? &j9Image(d).m_cDelay[r.ulChIdx] : nullptr;
 }
 
 CProcObj* pcJ9LevelMeter(CDevice& d, const ParamRef& r)
@@ -48,41 +43,12 @@ CProcObj* pcJ9LevelMeter(CDevice& d, const ParamRef& r)
     return static_cast<uint32_t>(r.ulChIdx) < J9_ENTRIES ? &j9Image(d).m_cLevelMeter[r.ulChIdx] : nullptr;
 }
 
-CProcObj* pcJ9Matrix(CDevice& d, const ParamRef& r)
-{
-    return j9Image(d).pcGetMatrixGain(static_cast<uint32_t>(r.ulChIdx) - ulJ9Inputs(d),
-                                      static_cast<uint32_t>(r.ulExData2));
-}
-
-CProcObj* pcJ9Filter(CDevice& d, const ParamRef& r)
-{
-    return j9Image(d).pcGetFilter(static_cast<uint32_t>(r.ulChIdx), ulJ9Inputs(d),
-                                  static_cast<uint32_t>(r.ulExData1));
-}
-
-CProcObj* pcJ9DynamicEQ(CDevice& d, const ParamRef& r)
-{
-    return j9Image(d).pcGetDynamicEQ(static_cast<uint32_t>(r.ulChIdx), ulJ9Inputs(d),
-                                     static_cast<uint32_t>(r.ulExData1));
-}
-
 // Per-side objects of an output or input index (the row's side decides which).
-CProcObj* pcJ9Limiter(CDevice& d, const ParamRef& r)
-{
-    const uint32_t o = static_cast<uint32_t>(r.ulChIdx) - ulJ9Inputs(d);
-    return o < J9_MAX_OUTPUTS ? &j9Image(d).m_cLimiter[o] : nullptr;
-}
 
 CProcObj* pcJ9LimiterMeter(CDevice& d, const ParamRef& r)
 {
     const uint32_t o = static_cast<uint32_t>(r.ulChIdx) - ulJ9Inputs(d);
     return o < J9_MAX_OUTPUTS ? &j9Image(d).m_cLimiterMeter[o] : nullptr;
-}
-
-CProcObj* pcJ9Compressor(CDevice& d, const ParamRef& r)
-{
-    const uint32_t i = static_cast<uint32_t>(r.ulChIdx);
-    return i < J9_MAX_INPUTS ? &j9Image(d).m_cCompressor[i] : nullptr;
 }
 
 CProcObj* pcJ9CompressorMeter(CDevice& d, const ParamRef& r)
@@ -277,17 +243,17 @@ const CParameterTable& CJ9Device::cParameterTable()
         const uint32_t BOTH = CT::KINDS_CHANNEL;
         const uint32_t OBJ = CT::LOCKABLE | SHARED | CT::MARKS_PRESET | CT::LINKED_CHANNELS;
         // Mute and polarity stay on their own channel; a mute leaves the preset's mark.
-        t.vAdd(cJ9ObjectRow<CGainObj>("gain", BOTH, 0, CT::ONE(CGainObj::GAIN), pcJ9Gain, OBJ));
-        t.vAdd(cJ9ObjectRow<CGainObj>("mute", BOTH, 0, CT::ONE(CGainObj::FLAG_BIT0), pcJ9Gain,
+        t.vAdd(cJ9ObjectRow<CGainObj>("gain", BOTH, 0, CT::ONE(CGainObj::GAIN), pcJ9Object, OBJ));
+        t.vAdd(cJ9ObjectRow<CGainObj>("mute", BOTH, 0, CT::ONE(CGainObj::FLAG_BIT0), pcJ9Object,
                                       CT::LOCKABLE | SHARED));
-        t.vAdd(cJ9ObjectRow<CGainObj>("gain, other methods", BOTH, 0, CT::ANY, pcJ9Gain,
+        t.vAdd(cJ9ObjectRow<CGainObj>("gain, other methods", BOTH, 0, CT::ANY, pcJ9Object,
                                       CT::LOCKABLE | SHARED | CT::MARKS_PRESET));
-        t.vAdd(cJ9ObjectRow<CGainObj>("matrix gains into an output", OUT, 1, CT::ANY, pcJ9Matrix,
+        t.vAdd(cJ9ObjectRow<CGainObj>("matrix gains into an output", OUT, 1, CT::ANY, pcJ9Object,
                                       CT::LOCKABLE | SHARED | CT::MARKS_PRESET));
-        t.vAdd(cJ9ObjectRow<CDelayObj>("delay", BOTH, 2, CT::ANY, pcJ9Delay, OBJ));
-        t.vAdd(cJ9ObjectRow<CFilterObj>("input filters", IN, 3, CT::ANY, pcJ9Filter, OBJ));
+        t.vAdd(cJ9ObjectRow<CDelayObj>("delay", BOTH, 2, CT::ANY, pcJ9Object, OBJ));
+        t.vAdd(cJ9ObjectRow<CFilterObj>("input filters", IN, 3, CT::ANY, pcJ9Object, OBJ));
         // The automatic limiter's attack follows the output's high-pass.
-        CT::Row r = cJ9ObjectRow<CFilterObj>("output filters", OUT, 3, CT::ANY, pcJ9Filter, OBJ);
+        CT::Row r = cJ9ObjectRow<CFilterObj>("output filters", OUT, 3, CT::ANY, pcJ9Object, OBJ);
         r.fnAfterApply = [](CDevice& d, const CParamValue& v, CExecuteFlags f)
         {
             const ParamRef& ref = v.m_cParamRef;
@@ -296,15 +262,15 @@ const CParameterTable& CJ9Device::cParameterTable()
                 j9Of(d).vFollowHighPass(uint32_t(ref.ulChIdx), f.bSend, true);
         };
         t.vAdd(r);
-        r = cJ9ObjectRow<CLimiterObj>("output limiter", OUT, 4, CT::ANY, pcJ9Limiter, OBJ);
+        r = cJ9ObjectRow<CLimiterObj>("output limiter", OUT, 4, CT::ANY, pcJ9Object, OBJ);
         r.fnAfterApply = [](CDevice& d, const CParamValue& v, CExecuteFlags)
         {
             if (v.m_cParamRef.ulMthd == CLimiterObj::AUTOMATIC && v.ulValue == 1)
                 j9Of(d).vFollowHighPass(uint32_t(v.m_cParamRef.ulChIdx), false, false);
         };
         t.vAdd(r);
-        t.vAdd(cJ9ObjectRow<CCompressorObj>("input compressor", IN, 5, CT::ANY, pcJ9Compressor, OBJ));
-        t.vAdd(cJ9ObjectRow<CDEQObj>("dynamic EQ", BOTH, 6, CT::ANY, pcJ9DynamicEQ, OBJ));
+        t.vAdd(cJ9ObjectRow<CCompressorObj>("input compressor", IN, 5, CT::ANY, pcJ9Object, OBJ));
+        t.vAdd(cJ9ObjectRow<CDEQObj>("dynamic EQ", BOTH, 6, CT::ANY, pcJ9Object, OBJ));
 
         // ---- Meters: the model only, never sent or shared ----------------------------------------
         r = {};

@@ -268,3 +268,30 @@ CGainObj* CJ9ProcObjSet::pcGetMatrixGain(uint32_t ulOutput, uint32_t ulInput)
         return nullptr;
     return &m_cMatrix[ulInput * J9_MAX_OUTPUTS + ulOutput];
 }
+
+CProcObj* CJ9ProcObjSet::pcGetObject(const ParamRef& r, uint32_t nInputs)
+{
+    const uint32_t c = static_cast<uint32_t>(r.ulChIdx);
+    if (r.ulChIdx < 0 || nInputs > J9_MAX_INPUTS || c >= nInputs + J9_MAX_OUTPUTS)
+        return nullptr;
+    const bool bInput = c < nInputs;
+    switch (r.ulObj)
+    {
+    case 0:
+        return &m_cGain[c];
+    case 1:
+        return bInput ? nullptr : pcGetMatrixGain(c - nInputs, static_cast<uint32_t>(r.ulExData2));
+    case 2:
+        return &m_cDelay[c];
+    case 3:
+        return pcGetFilter(c, nInputs, static_cast<uint32_t>(r.ulExData1));
+    case 4:
+        return bInput ? nullptr : &m_cLimiter[c - nInputs];
+    case 5:
+        return bInput ? &m_cCompressor[c] : nullptr;
+    case 6:
+        return pcGetDynamicEQ(c, nInputs, static_cast<uint32_t>(r.ulExData1));
+    default:
+        return nullptr;
+    }
+}

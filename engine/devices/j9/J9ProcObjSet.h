@@ -5,6 +5,7 @@
 // object by input or output index 0-3. The unit takes and sends it as two packed sections; files
 // and the system file keep its archive form.
 
+#include "core/ParamValue.h"
 #include "devices/j9/J9Constants.h"
 #include "model/CompressorObj.h"
 #include "model/DEQObj.h"
@@ -67,6 +68,10 @@ public:
     CFilterObj* pcGetFilter(uint32_t c, uint32_t nInputs, uint32_t b);
     CDEQObj* pcGetDynamicEQ(uint32_t c, uint32_t nInputs, uint32_t b);
     CGainObj* pcGetMatrixGain(uint32_t ulOutput, uint32_t ulInput);
+    // The object a channel reference names (objects 0-6: gain, matrix gain into an output from input
+    // ulExData2, delay, filter band ulExData1, limiter, compressor, dynamic-EQ band ulExData1), or
+    // null for anything else or a channel beyond nInputs + 4.
+    CProcObj* pcGetObject(const ParamRef& cRef, uint32_t nInputs);
 
     // ---- Members, in order ---------------------------------------------------------------------
     CGainObj m_cGain[J9_ENTRIES];

@@ -44,22 +44,13 @@ std::vector<int32_t> vecMethods(CDevice& d)
     return v;
 }
 
-class J9CommandsTest : public J9CoreFixture
+class J9CommandsTest : public J9DeviceInCoreFixture
 {
 protected:
-    void SetUp() override
-    {
-        J9CoreFixture::SetUp();
-        // Owned by the core, which carries the changes a command makes through it.
-        m_pcDevice = new CJ9Device(m_pcCore.get(), 226, 21, CXPString("J9 under test"));
-        m_pcCore->vAddDevice(m_pcDevice, 0, false);
-        m_pcCore->m_bOnline = true;
-    }
     void vRun(const CParamValue& v, bool bSend = true)
     {
         m_pcDevice->ulExecuteCommand(v, CExecuteFlags{.bSend = bSend});
     }
-    CJ9Device* m_pcDevice = nullptr;
 };
 
 } // namespace

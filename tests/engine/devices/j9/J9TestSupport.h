@@ -56,4 +56,19 @@ protected:
     std::unique_ptr<CCore> m_pcCore;
 };
 
+// A device of the model owned by a core that is online, so that its changes are queued for the unit.
+class J9DeviceInCoreFixture : public J9CoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        J9CoreFixture::SetUp();
+        m_pcDevice = new CJ9Device(m_pcCore.get(), lModel(), 21, CXPString("J9 under test"));
+        m_pcCore->vAddDevice(m_pcDevice, 0, false);
+        m_pcCore->m_bOnline = true;
+    }
+    virtual int32_t lModel() const { return 226; }
+    CJ9Device* m_pcDevice = nullptr;
+};
+
 } // namespace j9test
