@@ -157,8 +157,22 @@ void CPanelHostView::vUpdateRectsMeters(std::vector<CXPRect>& vecRects)
 {
     vRemoveDuplicateRects(&vecRects);
     for (const CXPRect& r : vecRects)
-        if (!r.bIsEmpty() && bIsMeterLayer(cXPRect(qRect(r))))
+    {
+        if (r.bIsEmpty())
+            continue;
+        if (bIsMeterLayer(cXPRect(qRect(r))))
+        {
             vUpdateRect(r);
+            continue;
+        }
+        // A meter asking for its whole rectangle (one without a scale of its own, after a full
+        // paint) is refreshed by its layer, which lies inside it; dropped, it would ask again at
+        // every update and never be drawn.
+        const QRect q = qRect(r);
+        for (const CXPRect& cLayer : m_vecMeterLayers)
+            if (q.contains(qRect(cLayer)))
+                vUpdateRect(cLayer);
+    }
 }
 
 void CPanelHostView::vRedrawAll()

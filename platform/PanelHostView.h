@@ -60,8 +60,8 @@ public:
     // Removes repeated and empty rectangles from the list, then redraws each remaining one.
     void vUpdateRects(std::vector<CXPRect>& vecRects);
     void vUpdateRect(const CXPRect& cRect);
-    // During a meter batch: only the rectangles that are meter layers are redrawn (as meter
-    // refreshes); any other rectangle redraws nothing.
+    // During a meter batch: only meter layers are redrawn (as meter refreshes): a rectangle that is a
+    // layer, or the layers inside any other rectangle; the panel's picture is not redrawn.
     void vUpdateRectsMeters(std::vector<CXPRect>& vecRects);
     void vRedrawAll();
     // Rebuilds the meter layers from the panel's meter rectangles, in its order (none without a

@@ -6,6 +6,7 @@
 #include "ToolkitTestSupport.h"
 
 #include "core/SidePanelFactory.h"
+#include "ui/toolkit/MeterControl.h"
 
 #include <algorithm>
 #include <tuple>
@@ -207,6 +208,43 @@ TEST_F(MeterLayersTest, AMeterRefreshRepaintsItsLayerAloneAndAPanelRedrawUnderIt
     meter->vSetVisible(false);
     m_pcView->vUpdateMeterLayers();
     EXPECT_TRUE(m_pcView->vecGetMeterLayers().empty());
+}
+
+// A meter without a scale asks for its whole rectangle after a layout, or a paint of the panel that
+// was not its layer's; during a meter batch that request refreshes its layer (it was dropped, and
+// the meter stood still, asking again at every update, until the panel was painted).
+TEST_F(MeterLayersTest, AMeterWithoutAScaleIsRefreshedByItsLayerDuringAMeterBatch)
+{
+    m_pcPanel = std::make_unique<CGroundPanel>(m_pcCore.get());
+    const ParamRef cLevel{7, 0, 300, 0, 0, 0};
+    auto* meter = new CMeterControl(m_pcPanel.get(), CXPRect{200, 20, 220, 120}, cLevel,
+                                    CMeterControl::STYLE_NO_SCALE, 2000);
+    m_pcPanel->m_vecControls.push_back(meter);
+    m_pcPanel->m_vecMeterControls.push_back(meter);
+    vShow(m_pcPanel.get());
+    const CXPRect cLayer = meter->cGetBarRect();
+    ASSERT_EQ(m_pcView->vecGetMeterLayers(), (std::vector<CXPRect>{cLayer}));
+
+    // Laid out again (the same place) with no paint of the panel yet: the meter wants its whole
+    // rectangle at its next update.
+    meter->vSetRect(meter->m_cRect);
+    const int nPaints = m_pcPanel->m_nPaints;
+    for (const int32_t lValue : {-600, -1200})
+    {
+        SCOPED_TRACE(lValue);
+        CParamValue v(cLevel);
+        v.ulValueType = PVT_LEVEL;
+        v.lValue = lValue;
+        m_pcDevice->ulExecuteCommand(v, CExecuteFlags{});
+        std::vector<CXPRect> dirty;
+        m_pcPanel->vOnMeterChanged(CParamValue(cLevel), dirty);
+        ASSERT_EQ(dirty.size(), 1u);
+        m_pcView->vUpdateRectsMeters(dirty);
+        const CPanelHostView::CPaintLog log = vSettle();
+        EXPECT_EQ(log.vecMeters, (std::vector<CXPRect>{cLayer})) << "the meter was not repainted";
+        EXPECT_TRUE(log.vecFull.empty());
+    }
+    EXPECT_EQ(m_pcPanel->m_nPaints, nPaints);
 }
 
 // A panel full of meters, a tick that changes some of them: Qt may merge the many small rectangles
