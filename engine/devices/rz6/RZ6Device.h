@@ -13,6 +13,7 @@
 //   RZ6ParameterTable      the address space as rows of the family base's parameter table
 //   RZ6DeviceParams.cpp    parameter access and channel writes through the rows' router
 //   RZ6DeviceCommands.cpp  device-level commands (channel -1)
+//   RZ6ChannelFrameDecoder, RZ6DeviceChannel.cpp  channel frames decoded, tried whole, applied
 //
 // Threads: the comms thread runs the reply handlers under the device's comms mutex; the main
 // thread the commands and panels. Records change under that mutex.
@@ -109,6 +110,16 @@ public:
     uint32_t ulGetParamType(const ParamRef& cRef) override;
     // A device command (channel -1); 0.
     uint32_t ulExecuteDeviceCommand(const CParamValue& cValue, CExecuteFlags cFlags);
+
+    // ---- Channel frames (RZ6DeviceChannel.cpp) -------------------------------------------------------
+    std::shared_ptr<const CChannelFrameDecoder> pcMakeChannelFrameDecoder() override;
+    // Acknowledgements and whole records answer (true); a record counts a section of the load. The
+    // values of a frame are applied only when every one of them leaves its object in range.
+    bool bApplyPreparedChannelFrame(CPreparedChannelFrame& cFrame) override;
+    // Counts a section only during a load.
+    void vIncrementLoadProgress() override;
+    // A value the unit reported, through the core (links and peers follow; never sent).
+    void vExecuteReported(const CParamValue& cValue, CExecuteFlags cFlags);
 
     // The restriction word of the device's lock (in force only locked with the restricted panel).
     CRestrictionWord cRestrictions() const;

@@ -4,6 +4,8 @@
 // and the gains table of the wall remotes, with the frames against bytes from the message tables.
 
 #include "core/Core.h"
+#include "RZ6TestSupport.h"
+
 #include "devices/rz6/RZ6Device.h"
 #include "devices/rz6/RZ6ParameterTable.h"
 #include "support/DeviceTestBytes.h"
@@ -17,18 +19,10 @@
 #include <string>
 
 using namespace devtest;
+using rz6test::CMarkingRZ6Device;
 
 namespace
 {
-
-// The device's own preset-modified mark is recorded.
-class CProbeRZ6Device : public CRZ6Device
-{
-public:
-    using CRZ6Device::CRZ6Device;
-    void vSetPresetModified(bool bModified) override { m_vecModified.push_back(bModified); }
-    std::vector<bool> m_vecModified;
-};
 
 class RZ6Params : public ::testing::Test
 {
@@ -36,13 +30,13 @@ protected:
     void SetUp() override
     {
         m_pcCore = std::make_unique<CCore>();
-        m_pcDevice = new CProbeRZ6Device(m_pcCore.get(), 301, 41, CXPString("RZ6 under test"));
+        m_pcDevice = new CMarkingRZ6Device(m_pcCore.get(), 301, 41, CXPString("RZ6 under test"));
         m_pcCore->vAddDevice(m_pcDevice, 0, false);
         m_pcCore->m_bOnline = true; // no sockets: only the command path looks at it
     }
     void TearDown() override { m_pcCore.reset(); }
 
-    CProbeRZ6Device& dev() { return *m_pcDevice; }
+    CMarkingRZ6Device& dev() { return *m_pcDevice; }
     CRZ6ProcObjSet& cur() { return dev().m_cCurrentProcObjs; }
     ParamRef ref(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lEx1 = 0, int32_t lEx2 = 0) const
     {
@@ -101,7 +95,7 @@ protected:
 
     CHeadlessPlatformServices m_cPlatform;
     std::unique_ptr<CCore> m_pcCore;
-    CProbeRZ6Device* m_pcDevice = nullptr;
+    CMarkingRZ6Device* m_pcDevice = nullptr;
 };
 
 // A layout-1 gain payload: gain, flags, lock byte, two extra levels.

@@ -1,0 +1,55 @@
+#include "devices/common/ObjectTrialCopies.h"
+
+#include <typeinfo>
+
+namespace
+{
+template <class T>
+bool bTrialCopyAs(CProcObj* pcObject, std::variant<CGainObj, CDelayObj, CFilterObj, CLimiterObj,
+                                                   CCompressorObj, CDEQObj, CGEQObj, CMeterObj>& v)
+{
+    // Exactly the type: a family's own subclass would lose its part in the copy.
+    if (typeid(*pcObject) != typeid(T))
+        return false;
+    v.template emplace<T>(static_cast<const T&>(*pcObject));
+    return true;
+}
+} // namespace
+
+CProcObj* CObjectTrialCopies::pcCopyOf(CProcObj* pcObject)
+{
+    for (auto& [pcOriginal, cCopy] : m_vecCopies)
+        if (pcOriginal == pcObject)
+            return std::visit([](auto& c) -> CProcObj* { return &c; }, cCopy);
+    Copy cCopy;
+    if (!(bTrialCopyAs<CGainObj>(pcObject, cCopy) || bTrialCopyAs<CDelayObj>(pcObject, cCopy) ||
+          bTrialCopyAs<CFilterObj>(pcObject, cCopy) || bTrialCopyAs<CLimiterObj>(pcObject, cCopy) ||
+          bTrialCopyAs<CCompressorObj>(pcObject, cCopy) || bTrialCopyAs<CDEQObj>(pcObject, cCopy) ||
+          bTrialCopyAs<CGEQObj>(pcObject, cCopy) || bTrialCopyAs<CMeterObj>(pcObject, cCopy)))
+        return nullptr;
+    m_vecCopies.emplace_back(pcObject, std::move(cCopy));
+    return std::visit([](auto& c) -> CProcObj* { return &c; }, m_vecCopies.back().second);
+}
+
+bool CObjectTrialCopies::bTry(CProcObj* pcObject, const CParamValue& cValue)
+{
+    if (!pcObject)
+        return false;
+    if (cValue.ulValueType == PVT_ONOFF && cValue.ulValue > 1)
+        return false;
+    CProcObj* pcCopy = pcCopyOf(pcObject);
+    if (!pcCopy)
+        return false;
+    CParamValue v = cValue;
+    v.m_cParamRef.ulDeviceId = 0;
+    pcCopy->pcSetParameter(v, false);
+    return true;
+}
+
+bool CObjectTrialCopies::bAllValid() const
+{
+    for (const auto& [pcOriginal, cCopy] : m_vecCopies)
+        if (!std::visit([](const auto& c) { return c.bIsValid(); }, cCopy))
+            return false;
+    return true;
+}

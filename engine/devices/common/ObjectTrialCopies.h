@@ -1,0 +1,34 @@
+#pragma once
+// Values a unit reported, tried on copies of the processing objects they name before any of them
+// reaches the settings: a frame is applied only when every object it touches stays in range with
+// all of its values applied in order. Each object gets one copy, made the first time a value names
+// it; the copies announce nothing that names a device (they are addressed with device id 0).
+
+#include "model/CompressorObj.h"
+#include "model/DEQObj.h"
+#include "model/DelayObj.h"
+#include "model/FilterObj.h"
+#include "model/GEQObj.h"
+#include "model/GainObj.h"
+#include "model/LimiterObj.h"
+#include "model/MeterObj.h"
+
+#include <utility>
+#include <variant>
+#include <vector>
+
+class CObjectTrialCopies
+{
+public:
+    // Applies the value to the copy of pcObject (made now if there is none yet). False when there is
+    // no object, its type is not one a settings image holds, or an on/off value is neither 0 nor 1.
+    bool bTry(CProcObj* pcObject, const CParamValue& cValue);
+    // Every copy is in range.
+    bool bAllValid() const;
+
+private:
+    using Copy = std::variant<CGainObj, CDelayObj, CFilterObj, CLimiterObj, CCompressorObj, CDEQObj, CGEQObj,
+                              CMeterObj>;
+    CProcObj* pcCopyOf(CProcObj* pcObject);
+    std::vector<std::pair<const CProcObj*, Copy>> m_vecCopies;
+};
