@@ -35,14 +35,16 @@
 
 #include "core/DSPDevice.h"
 #include "core/DeviceTypeTable.h"
+#include "core/DeviceModuleSlots.h"
 #include "core/DeviceSourceGainRows.h"
-#include "core/RZ8DeviceServices.h"
+#include "core/DeviceSourceNames.h"
 #include "core/GroupRecords.h"
 #include "devices/common/AskingWindows.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/RefusedChangeNotice.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/rz8/RZ8ChannelFrameDecoder.h"
+#include "devices/rz8/RZ8DeviceServices.h"
 #include "devices/rz8/RZ8CopyBuffer.h"
 #include "devices/rz8/RZ8Constants.h"
 #include "devices/rz8/RZ8DeviceInfo.h"
@@ -84,6 +86,8 @@ struct CRZ8ModuleFileData;
 // The platform's windows it opens give up the lock of an asking command while they are open
 // (CAskingWindows).
 class CRZ8Device : public CDSPDevice,
+                   public IDeviceSourceNames,
+                   public IDeviceModuleSlots,
                    public IRZ8DeviceServices,
                    public IDeviceSourceGainRows,
                    public IGroupRecords,
@@ -164,11 +168,12 @@ public:
     // How many of the analogue, AES and network input counts are not 0.
     uint32_t ulGetNumInputKinds();
 
-    // ---- IRZ8DeviceServices --------------------------------------------------------------------------
+    // ---- IDeviceSourceNames, IDeviceModuleSlots -----------------------------------------------------
     CXPString strGetInputName(uint32_t n, bool bProcessing) override;
     CXPString strGetNetworkInputName(uint32_t n) override;
     bool bIsModuleSlotUsed(int32_t nSlot) override;
     int32_t nGetModuleChannelOutput(int32_t nSlot, int32_t nChannel) override;
+    // ---- IRZ8DeviceServices
     bool bIsObjectInLinkGroup(uint32_t ulKey, int32_t nKind, int32_t nPreset) override;
     CXPString strGetLinkMemberText(uint32_t ulKey, int32_t nKind) override;
     uint32_t ulGetOutputObjectKey(uint32_t ulOutput) override;

@@ -1,10 +1,11 @@
 #pragma once
-// Shared by the list tests: devices with names, channels, gain items, modules and the RZ8 source
-// names; a panel that can pose as a wall-remote editor; mouse helpers through the panel.
+// Shared by the list tests: devices with names, channels, gain items, modules and source names; a
+// panel that can pose as a wall-remote editor; mouse helpers through the panel.
 
 #include "ControlTestSupport.h"
 
-#include "core/RZ8DeviceServices.h"
+#include "core/DeviceModuleSlots.h"
+#include "core/DeviceSourceNames.h"
 #include "foundation/PlatformServices.h"
 #include "model/RemoteParamTarget.h"
 #include "model/RemoteTargetText.h"
@@ -13,8 +14,8 @@
 
 #include <string>
 
-// A device with names for everything the lists show; with RZ8 services.
-class CNamedDevice : public CTableDevice, public IRZ8DeviceServices
+// A device with names for everything the lists show, its source names and module slots.
+class CNamedDevice : public CTableDevice, public IDeviceSourceNames, public IDeviceModuleSlots
 {
 public:
     CNamedDevice(int32_t lId, const char* pchName, uint32_t ulInputs = 4, uint32_t ulOutputs = 4)
@@ -60,22 +61,12 @@ public:
     CXPString strGetNetworkInputName(uint32_t n) override { return CXPString("Net " + std::to_string(n)); }
     bool bIsModuleSlotUsed(int32_t nSlot) override { return m_setModuleSlots.count(nSlot) != 0; }
     int32_t nGetModuleChannelOutput(int32_t nSlot, int32_t nChannel) override { return nSlot + nChannel; }
-    bool bIsObjectInLinkGroup(uint32_t ulKey, int32_t nKind, int32_t) override
-    {
-        return m_setLinked.count({ulKey, nKind}) != 0;
-    }
-    CXPString strGetLinkMemberText(uint32_t ulKey, int32_t) override
-    {
-        return CXPString("Link of " + std::to_string(ulKey));
-    }
-    uint32_t ulGetOutputObjectKey(uint32_t ulOutput) override { return 1000 + ulOutput; }
 
     uint32_t m_ulInputs;
     uint32_t m_ulOutputs;
     bool m_bCapability36 = false;
     std::map<uint32_t, std::string> m_mapChannelNames;
     std::set<int32_t> m_setModuleSlots;
-    std::set<std::pair<uint32_t, int32_t>> m_setLinked;
 };
 
 // A test panel that says which wall-remote editor it is.

@@ -21,7 +21,7 @@
 #include "ui/toolkit/LoadProgressControl.h"
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/PEQControl.h"
-#include "ui/toolkit/RZ8PEQControl.h"
+#include "ui/panels/rz8/RZ8PEQControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 #include "ui/toolkit/TextControl.h"
 

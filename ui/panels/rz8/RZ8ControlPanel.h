@@ -17,7 +17,7 @@
 #include "ui/panels/common/ChannelStripGroups.h"
 #include "ui/panels/common/FamilyControlPanel.h"
 #include "ui/panels/common/SharedImageCache.h"
-#include "ui/toolkit/RZ8PEQGraphHost.h"
+#include "ui/panels/rz8/RZ8PEQGraphHost.h"
 
 #include <array>
 #include <atomic>

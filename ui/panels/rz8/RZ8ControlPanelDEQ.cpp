@@ -14,7 +14,7 @@
 #include "ui/toolkit/CompGraphControl.h"
 #include "ui/toolkit/DEQControl.h"
 #include "ui/toolkit/EQTypeButtonControl.h"
-#include "ui/toolkit/RZ8PEQControl.h"
+#include "ui/panels/rz8/RZ8PEQControl.h"
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "ui/toolkit/CompGraphControl.h"
 #include "ui/toolkit/EQButtonControl.h"
 #include "ui/toolkit/EQTypeIndicatorControl.h"
-#include "ui/toolkit/RZ8PEQControl.h"
+#include "ui/panels/rz8/RZ8PEQControl.h"
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 

@@ -27,7 +27,7 @@
 #include "ui/toolkit/FaderControl.h"
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/MeterControl.h"
-#include "ui/toolkit/RZ8PEQControl.h"
+#include "ui/panels/rz8/RZ8PEQControl.h"
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 #include "ui/panels/rz8/RZ8OutputRoutingControl.h"

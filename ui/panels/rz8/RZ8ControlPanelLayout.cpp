@@ -19,7 +19,7 @@
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/EQTypeIndicatorControl.h"
-#include "ui/toolkit/RZ8PEQControl.h"
+#include "ui/panels/rz8/RZ8PEQControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 #include "ui/toolkit/EQAddBandButtonControl.h"
 #include "ui/toolkit/ImageControl.h"

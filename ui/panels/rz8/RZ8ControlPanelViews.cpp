@@ -18,7 +18,7 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/EQButtonControl.h"
 #include "ui/toolkit/EQTypeIndicatorControl.h"
-#include "ui/toolkit/RZ8PEQControl.h"
+#include "ui/panels/rz8/RZ8PEQControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"

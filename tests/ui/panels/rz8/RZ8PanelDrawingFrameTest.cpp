@@ -9,7 +9,7 @@
 #include "ui/toolkit/DEQGRMeterControl.h"
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/MeterControl.h"
-#include "ui/toolkit/RZ8PEQControl.h"
+#include "ui/panels/rz8/RZ8PEQControl.h"
 
 using namespace rz8panel;
 

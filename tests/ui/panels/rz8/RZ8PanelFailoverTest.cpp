@@ -9,7 +9,7 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
-#include "ui/toolkit/RZ8PEQControl.h"
+#include "ui/panels/rz8/RZ8PEQControl.h"
 
 using namespace rz8panel;
 

@@ -15,7 +15,7 @@
 #include "ui/toolkit/EQTypeButtonControl.h"
 #include "ui/toolkit/EQTypeIndicatorControl.h"
 #include "ui/toolkit/KnobControl.h"
-#include "ui/toolkit/RZ8PEQControl.h"
+#include "ui/panels/rz8/RZ8PEQControl.h"
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 

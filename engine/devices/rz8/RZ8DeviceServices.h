@@ -1,18 +1,16 @@
 #pragma once
-// What the RZ8 family's own controls use of its device beyond CDevice: the neutral capabilities
-// that shared lists ask for (source names, module slots), and its system links. The family's device
-// class implements it next to CDevice.
+// What the RZ8 family's own controls use of its device beyond CDevice and the neutral capabilities
+// (source names, module slots): its system links. The family's device class implements it next to
+// CDevice; a test's device may implement it alone.
 
-#include "core/DeviceModuleSlots.h"
-#include "core/DeviceSourceNames.h"
 #include "foundation/XPString.h"
 
 #include <cstdint>
 
-class IRZ8DeviceServices : public IDeviceSourceNames, public IDeviceModuleSlots
+class IRZ8DeviceServices
 {
 public:
-    ~IRZ8DeviceServices() override = default;
+    virtual ~IRZ8DeviceServices() = default;
 
     // The key is a member of one of the device's system links (kind 1: links of output modules,
     // 4: links of inputs), in the preset given (-1: the current settings).

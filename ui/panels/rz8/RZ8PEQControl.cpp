@@ -1,8 +1,8 @@
-#include "ui/toolkit/RZ8PEQControl.h"
+#include "ui/panels/rz8/RZ8PEQControl.h"
 
 #include "core/Core.h"
 #include "core/Device.h"
-#include "core/RZ8DeviceServices.h"
+#include "devices/rz8/RZ8DeviceServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
@@ -13,7 +13,7 @@
 #include "devices/rz8/RZ8OutputFIRObj.h"
 #include "ui/toolkit/BaseControlPanel.h"
 #include "ui/toolkit/EQCurveList.h"
-#include "ui/toolkit/RZ8PEQGraphHost.h"
+#include "ui/panels/rz8/RZ8PEQGraphHost.h"
 
 #include <algorithm>
 #include <cmath>

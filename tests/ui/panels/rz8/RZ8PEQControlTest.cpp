@@ -2,19 +2,38 @@
 // from the coefficients; the combined curve of own and group bands; hidden bands neither drawn nor
 // edited; the FIR, link and bypass captions.
 
-#include "ListTestSupport.h"
+#include "../../toolkit/ListTestSupport.h"
 
 #include "model/EQCurveData.h"
 #include "model/FilterDynObj.h"
+#include "devices/rz8/RZ8DeviceServices.h"
 #include "devices/rz8/RZ8OutputFIRObj.h"
-#include "ui/toolkit/RZ8PEQControl.h"
-#include "ui/toolkit/RZ8PEQGraphHost.h"
+#include "ui/panels/rz8/RZ8PEQControl.h"
+#include "ui/panels/rz8/RZ8PEQGraphHost.h"
 
 #include <cmath>
 #include <complex>
 
 namespace
 {
+
+// A named device with the RZ8's system links.
+class CRZ8NamedDevice : public CNamedDevice, public IRZ8DeviceServices
+{
+public:
+    using CNamedDevice::CNamedDevice;
+    bool bIsObjectInLinkGroup(uint32_t ulKey, int32_t nKind, int32_t) override
+    {
+        return m_setLinked.count({ulKey, nKind}) != 0;
+    }
+    CXPString strGetLinkMemberText(uint32_t ulKey, int32_t) override
+    {
+        return CXPString("Link of " + std::to_string(ulKey));
+    }
+    uint32_t ulGetOutputObjectKey(uint32_t ulOutput) override { return 1000 + ulOutput; }
+
+    std::set<std::pair<uint32_t, int32_t>> m_setLinked;
+};
 
 class CRZ8Panel : public CTestPanel, public IRZ8PEQGraphHost
 {
@@ -39,7 +58,7 @@ protected:
         m_pcRZ8Panel = new CRZ8Panel;
         m_pcPanel.reset(m_pcRZ8Panel);
         m_pcPanel->vResize(CXPRect{0, 0, 600, 400});
-        m_pcRZ8 = new CNamedDevice(21, "GF", 8, 8);
+        m_pcRZ8 = new CRZ8NamedDevice(21, "GF", 8, 8);
         m_pcCore->m_vecDevices.push_back(m_pcRZ8);
         m_cHidden.ulLockMask = FILTER_LOCK_HIDE_BAND;
     }
@@ -62,7 +81,7 @@ protected:
     static double dColumnHz(int32_t k) { return std::pow(10.0, k / 400.0 * std::log10(2000.0) + 1.0); }
 
     CRZ8Panel* m_pcRZ8Panel = nullptr;
-    CNamedDevice* m_pcRZ8 = nullptr;
+    CRZ8NamedDevice* m_pcRZ8 = nullptr;
     FilterLimits m_cHidden;
 };
 
