@@ -354,7 +354,15 @@ void CRZ6DeviceReplies::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
         return;
     }
     const uint32_t ulOldRate = m_cDevice.m_cInfo.ulSampleRate;
-    m_cDevice.m_cInfo.vFromBytes(p + 8);
+    RZ6DeviceInfo sInfo;
+    sInfo.vFromBytes(p + 8);
+    // An active preset the unit cannot hold (above 100) is none.
+    if ((sInfo.ucActivePreset & 0x7F) > RZ6_NUM_PRESETS)
+    {
+        std::printf("RZ6 device information: active preset %d refused\n", sInfo.ucActivePreset & 0x7F);
+        sInfo.ucActivePreset = 0;
+    }
+    m_cDevice.m_cInfo = sInfo;
     m_cDevice.m_strName = m_cDevice.m_cInfo.strGetName();
     if (m_cDevice.m_cInfo.ulSampleRate != ulOldRate)
         vPostToPanel(UIMSG_REDRAW_PANEL_ALL_2);

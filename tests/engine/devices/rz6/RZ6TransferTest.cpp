@@ -388,6 +388,18 @@ TEST_F(RZ6Transfer, NetworkSettingsComeOnlyWithAWholeRecord)
     EXPECT_EQ(d().m_strName.sGetString(), "Stage Left");
 }
 
+TEST_F(RZ6Transfer, InformationNamingAPresetBeyondTheHundredHasNoActivePreset)
+{
+    Bytes info(84, 0);
+    info[83] = 0xE5; // preset 101, changed
+    vReply(104, vecWords({301, 0}) + info);
+    EXPECT_EQ(d().m_cInfo.ucActivePreset, 0);
+    EXPECT_EQ(d().nGetActivePreset(), -1);
+    info[83] = 0x8A; // preset 10, changed
+    vReply(104, vecWords({301, 0}) + info);
+    EXPECT_EQ(d().nGetActivePreset(), 9);
+}
+
 // ---- Device record in the system file
 
 Bytes vecRecord(CRZ6Device& d)
