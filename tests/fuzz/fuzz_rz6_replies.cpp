@@ -60,14 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     d.m_ulLoadExpected = 10;
     d.m_ulLoadReceived = 0;
 
-    vForEachFuzzedFrame(data, size, d.ulGetMaxChannels(),
-                        [&](const CFrameView& frame, CCommsMessage& cMessage)
-                        {
-                            if (frame.lChannel == -1)
-                                d.vHandleDeviceMessage(frame.lMethod, frame.ulLength,
-                                                       cMessage.pchGetPayload());
-                            vCheck(d);
-                        });
+    vForEachFuzzedFrame(
+        data, size, d.ulGetMaxChannels(),
+        [&](const CFrameView& frame, CCommsMessage& cMessage)
+        {
+            if (frame.lChannel == -1 && (frame.lMethod == 136 || frame.lMethod == 139))
+                d.vHandleControlPanelRequest(frame.lMethod, frame.ulLength, cMessage.pchGetPayload());
+            else if (frame.lChannel == -1)
+                d.vHandleDeviceMessage(frame.lMethod, frame.ulLength, cMessage.pchGetPayload());
+            vCheck(d);
+        });
     // What the unit reported is saved with the system and opens again.
     fuzzroundtrip::vCheckSavesAndReopens(
         d, [] { return std::make_unique<CRZ6Device>(nullptr, 301, 1, CXPString("fuzz")); });

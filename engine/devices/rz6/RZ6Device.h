@@ -35,6 +35,7 @@
 #include <string>
 
 class CFirmwareBlockTransfer;
+class CRZ6DevicePresets;
 class CRZ6DeviceReplies;
 class CRZ6DeviceSync;
 class CXPImage;
@@ -162,6 +163,14 @@ public:
     void vApplySettingsBlob(CDeviceSettingsBlob* pBlob) override;
     // The path names the family ("RZ6") and the image can be read: the transfer starts.
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
+    // Presets (RZ6DevicePresets): store, delete, reset, recall, wall-remote requests.
+    void vStorePreset(uint32_t ulPreset) override;
+    void vStoreSelectedPreset() override;
+    void vDeleteSelectedPreset() override;
+    void vResetCurrentSettings() override;
+    void vRecallPreset(uint32_t ulPreset) override;
+    void vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
+    CRZ6DevicePresets& cGetPresets() { return *m_pcPresets; }
     CRZ6DeviceSync& cGetSync() { return *m_pcSync; }
     CRZ6DeviceReplies& cGetReplies() { return *m_pcReplies; }
 
@@ -208,6 +217,7 @@ public:
     std::unique_ptr<CRZ6DeviceSync> m_pcSync;
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
     std::unique_ptr<CRZ6DeviceReplies> m_pcReplies;
+    std::unique_ptr<CRZ6DevicePresets> m_pcPresets;
 
 private:
     void vMakeTransferParts();

@@ -9,6 +9,7 @@
 #include "devices/common/MeterStatusBatch.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/rz6/RZ6Device.h"
+#include "devices/rz6/RZ6DevicePresets.h"
 #include "devices/rz6/RZ6DeviceSync.h"
 #include "devices/rz6/RZ6SettingsBlocks.h"
 #include "foundation/ByteOrder.h"
@@ -23,9 +24,6 @@
 namespace
 {
 
-constexpr int32_t RZ6_METHOD_STORE_PRESET = 114;
-constexpr int32_t RZ6_METHOD_RECALL_PRESET = 115;
-constexpr int32_t RZ6_METHOD_DELETE_PRESET = 116;
 constexpr int32_t RZ6_METHOD_RENAME_PRESET = 117;
 constexpr int32_t RZ6_METHOD_GET_CAL_INFO = 128;
 constexpr int32_t RZ6_METHOD_SET_CAL_INFO = 129;

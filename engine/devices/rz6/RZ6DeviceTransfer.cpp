@@ -6,6 +6,7 @@
 
 #include "core/Core.h"
 #include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/rz6/RZ6DevicePresets.h"
 #include "devices/rz6/RZ6DeviceReplies.h"
 #include "devices/rz6/RZ6DeviceSync.h"
 #include "foundation/PlatformServices.h"
@@ -18,6 +19,8 @@ void CRZ6Device::vMakeTransferParts()
     m_pcFirmwareTransfer =
         std::make_unique<CFirmwareBlockTransfer>(*this, cFirmware, CFirmwareBlockTransfer::DialogHooks{});
     m_pcReplies = std::make_unique<CRZ6DeviceReplies>(*this, *m_pcSync, m_pcFirmwareTransfer.get());
+    m_pcPresets = std::make_unique<CRZ6DevicePresets>(*this);
+    m_pcReplies->m_fnApplyPresetRecall = [this](uint32_t ulPreset) { m_pcPresets->vApplyRecall(ulPreset); };
 }
 
 void CRZ6Device::vAddCommsMessage(CCommsMessage* pMessage)
@@ -70,4 +73,36 @@ bool CRZ6Device::bStartFirmwareUpgrade(const std::wstring& strPath)
         return false;
     }
     return true;
+}
+
+// ---- Presets --------------------------------------------------------------------------------------------
+
+void CRZ6Device::vStorePreset(uint32_t ulPreset)
+{
+    m_pcPresets->vStore(ulPreset, true);
+}
+
+void CRZ6Device::vStoreSelectedPreset()
+{
+    m_pcPresets->vStore(m_ulSelectedPreset, false);
+}
+
+void CRZ6Device::vDeleteSelectedPreset()
+{
+    m_pcPresets->vDelete(m_ulSelectedPreset);
+}
+
+void CRZ6Device::vResetCurrentSettings()
+{
+    m_pcPresets->vResetCurrentSettings();
+}
+
+void CRZ6Device::vRecallPreset(uint32_t ulPreset)
+{
+    m_pcPresets->vRecall(ulPreset);
+}
+
+void CRZ6Device::vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload)
+{
+    m_pcPresets->vHandleControlPanelRequest(ulMethod, ulLength, pchPayload);
 }

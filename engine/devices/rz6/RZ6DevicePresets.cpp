@@ -1,0 +1,290 @@
+#include "devices/rz6/RZ6DevicePresets.h"
+
+#include "core/CommsMessage.h"
+#include "core/Core.h"
+#include "core/ExecuteFlags.h"
+#include "devices/common/PanelMessages.h"
+#include "devices/common/SectionTransfer.h"
+#include "devices/rz6/RZ6Device.h"
+#include "devices/rz6/RZ6DeviceSync.h"
+#include "foundation/ByteOrder.h"
+#include "foundation/PlatformServices.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int32_t RZ6_STORE_WAIT_MS = 200;
+constexpr int32_t RZ6_DELETE_WAIT_MS = 100;
+constexpr int32_t RZ6_RECALL_WAIT_MS = 200;
+// Wall-remote requests: model code, the MAC, 6 bytes, then the values.
+constexpr uint32_t RZ6_WALL_REQUEST_HEAD = 16;
+constexpr uint32_t RZ6_WALL_GAINS_REQUEST_SIZE =
+    RZ6_WALL_REQUEST_HEAD + 4 * (RZ6_NUM_CHANNELS + RZ6_MATRIX_GAINS);
+constexpr uint32_t RZ6_WALL_MUTES_REQUEST_SIZE = RZ6_WALL_REQUEST_HEAD + RZ6_NUM_CHANNELS + RZ6_MATRIX_GAINS;
+
+CCore* pcCoreOf(CRZ6Device& d)
+{
+    return d.m_pCore ? d.m_pCore : g_pCore;
+}
+
+} // namespace
+
+CRZ6DevicePresets::CRZ6DevicePresets(CRZ6Device& cDevice) : m_cDevice(cDevice) {}
+
+void CRZ6DevicePresets::vPostPanelRedraw() const
+{
+    vPostOrSendPanelRedraw(pcCoreOf(m_cDevice), m_cDevice.pcGetControlPanel());
+}
+
+void CRZ6DevicePresets::vExecute(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1,
+                                 int32_t lExData2, int32_t lKind, int32_t lValue) const
+{
+    CCore* pcCore = pcCoreOf(m_cDevice);
+    if (!pcCore)
+        return;
+    CParamValue cValue(ParamRef{m_cDevice.m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2});
+    cValue.ulValueType = lKind;
+    if (lKind == PVT_LEVEL)
+        cValue.lValue = lValue;
+    else
+        cValue.ulValue = static_cast<uint32_t>(lValue);
+    // The model and the panels follow; nothing goes back to the unit or further.
+    pcCore->ulExecuteCommand(cValue, nullptr, nullptr, CExecuteFlags{});
+}
+
+// ---- Store, delete, reset ---------------------------------------------------------------------------------
+
+void CRZ6DevicePresets::vStore(uint32_t ulPreset, bool bRestoreBypassAll)
+{
+    if (ulPreset >= RZ6_NUM_PRESETS)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
+        RZ6DeviceMemoryInfo& sSlot = m_cDevice.m_acPresetMemoryInfo[ulPreset];
+        const RZ6DeviceMemoryInfo& sCurrent = m_cDevice.m_cCurrentMemoryInfo;
+        std::array<uint8_t, RZ6_STORE_PAYLOAD_SIZE> achPayload{};
+        vPut32(achPayload.data(), ulPreset);
+        vPut32(achPayload.data() + 4, RZ6_STORE_PAYLOAD_SIZE - 8);
+        std::memcpy(achPayload.data() + 8, sSlot.chName, sizeof sSlot.chName);
+        std::memcpy(achPayload.data() + 72, sCurrent.chChannelNames, sizeof sCurrent.chChannelNames);
+        std::memcpy(achPayload.data() + 216, sCurrent.ucLinks, sizeof sCurrent.ucLinks);
+        achPayload[228] = sCurrent.ucRoutingMode;
+        char chName[RZ6_MEMORY_NAME_SIZE];
+        std::memcpy(chName, sSlot.chName, sizeof chName);
+
+        // The slot's recall options survive a store; a fresh slot starts with every part recalled.
+        m_cDevice.m_cCurrentMemoryInfo.ulRecallFlags =
+            m_cDevice.m_abPresetUsed[ulPreset] == 1 ? sSlot.ulRecallFlags : 0;
+        m_cDevice.m_abPresetUsed[ulPreset] = 1;
+        CRZ6ProcObjSet& cStored = m_cDevice.m_acPresetProcObjs[ulPreset];
+        cStored = m_cDevice.m_cCurrentProcObjs;
+        sSlot = m_cDevice.m_cCurrentMemoryInfo;
+        if (bRestoreBypassAll)
+            for (uint32_t c = 0; c < RZ6_NUM_CHANNELS; ++c)
+            {
+                if (!m_cDevice.m_abEQBypassAll[c])
+                    continue;
+                const bool bInput = c < RZ6_NUM_INPUTS;
+                const uint32_t ulBands = bInput ? RZ6_INPUT_PEQ_BANDS : RZ6_OUTPUT_PEQ_BANDS;
+                for (uint32_t b = 0; b < ulBands; ++b)
+                {
+                    CFilterObj& cBand =
+                        bInput ? cStored.m_cInputPEQ[c * RZ6_INPUT_PEQ_BANDS + b]
+                               : cStored.m_cOutputPEQ[(c - RZ6_NUM_INPUTS) * RZ6_OUTPUT_PEQ_BANDS + b];
+                    if (m_cDevice.m_aulEQBypassSaved[c] & (1u << b))
+                        cBand.m_ucBypass = 0;
+                    else if (!(cBand.m_ucLockByte & 0x90))
+                        cBand.m_ucBypass = 1;
+                }
+            }
+        std::memcpy(sSlot.chName, chName, sizeof chName);
+
+        auto* pMessage = new CCommsMessage();
+        pMessage->vSetMessage(-1, 0, RZ6_METHOD_STORE_PRESET, RZ6_STORE_PAYLOAD_SIZE, achPayload.data(),
+                              true);
+        pMessage->m_ulTimeout = RZ6_STORE_WAIT_MS;
+        // Stores of different presets share a header: the index keeps them apart in the queue.
+        pMessage->vSetRepeatKey(0, 4);
+        m_cDevice.vAddCommsMessage(pMessage);
+        m_cDevice.m_cInfo.ucActivePreset = static_cast<uint8_t>(ulPreset + 1);
+    }
+    vPostPanelRedraw();
+}
+
+void CRZ6DevicePresets::vDelete(uint32_t ulPreset)
+{
+    if (ulPreset >= RZ6_NUM_PRESETS)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
+        CCommsMessage* pMessage = CSectionTransfer::pcBuildRequest(
+            RZ6_METHOD_DELETE_PRESET, {static_cast<int32_t>(ulPreset)}, false, RZ6_DELETE_WAIT_MS);
+        // Deletes of different presets share a header: only a repeat of the same preset's replaces
+        // it in the queue, so that deleting two presets quickly deletes both at the unit.
+        pMessage->vSetRepeatKey(0, 4);
+        m_cDevice.vAddCommsMessage(pMessage);
+        m_cDevice.m_abPresetUsed[ulPreset] = 0;
+        RZ6DeviceMemoryInfo& s = m_cDevice.m_acPresetMemoryInfo[ulPreset];
+        s.vSetName(CXPString("Preset " + std::to_string(ulPreset + 1)));
+        s.ulRecallFlags = 0;
+        if ((m_cDevice.m_cInfo.ucActivePreset & 0x7F) == ulPreset + 1)
+            m_cDevice.m_cInfo.ucActivePreset = 0;
+    }
+    if (CCore* pcCore = pcCoreOf(m_cDevice); pcCore && m_cDevice.pcGetControlPanel())
+    {
+        std::vector<CXPRect> vecRects;
+        pcCore->vUpdatePanelsForParameter(ParamRef{m_cDevice.m_ulDeviceId, -1, 0, 31, 0, 0}, vecRects,
+                                          nullptr);
+    }
+    vPostPanelRedraw();
+}
+
+void CRZ6DevicePresets::vResetCurrentSettings()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
+        m_cDevice.vInitSettingsRecord(m_cDevice.m_cCurrentProcObjs, m_cDevice.m_cCurrentMemoryInfo,
+                                      CXPString("Current Settings"));
+        m_cDevice.vClearEQBypassAll();
+        for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+            m_cDevice.m_cCurrentProcObjs.m_cChannelGain[RZ6_NUM_INPUTS + o].m_ucFlags |= 1;
+        for (int32_t lBlock : {2, CSectionTransfer::RECORD_BLOCK, 0, 1, 3, 4})
+            if (CCommsMessage* pMessage = m_cDevice.cGetSync().pcBuildSectionMessage(0, lBlock))
+                m_cDevice.vAddCommsMessage(pMessage);
+        m_cDevice.m_cInfo.ucActivePreset = 0;
+    }
+    vPostPanelRedraw();
+}
+
+// ---- Recall -------------------------------------------------------------------------------------------
+
+void CRZ6DevicePresets::vRecall(uint32_t ulPreset)
+{
+    if (ulPreset >= RZ6_NUM_PRESETS || m_cDevice.m_abPresetUsed[ulPreset] != 1)
+        return;
+    m_cDevice.vAddCommsMessage(CSectionTransfer::pcBuildRequest(
+        RZ6_METHOD_RECALL_PRESET, {static_cast<int32_t>(ulPreset)}, false, RZ6_RECALL_WAIT_MS));
+    vApplyRecall(ulPreset);
+}
+
+void CRZ6DevicePresets::vApplyRecall(uint32_t ulPreset)
+{
+    if (ulPreset >= RZ6_NUM_PRESETS || m_cDevice.m_abPresetUsed[ulPreset] != 1)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
+        std::printf("RECALL_PRESET %u\n", ulPreset + 1);
+        const CRZ6ProcObjSet& p = m_cDevice.m_acPresetProcObjs[ulPreset];
+        CRZ6ProcObjSet& c = m_cDevice.m_cCurrentProcObjs;
+        const uint32_t ulFlags = m_cDevice.m_acPresetMemoryInfo[ulPreset].ulRecallFlags;
+        if (!(ulFlags & RZ6_RECALL_KEEP_INPUTS))
+            for (uint32_t i = 0; i < RZ6_NUM_INPUTS; ++i)
+            {
+                c.m_cChannelGain[i] = p.m_cChannelGain[i];
+                c.m_cDelay[i] = p.m_cDelay[i];
+                c.m_cCompressor[i] = p.m_cCompressor[i];
+                for (uint32_t b = 0; b < RZ6_INPUT_PEQ_BANDS; ++b)
+                    c.m_cInputPEQ[i * RZ6_INPUT_PEQ_BANDS + b] = p.m_cInputPEQ[i * RZ6_INPUT_PEQ_BANDS + b];
+                c.m_cInputHighPass[i] = p.m_cInputHighPass[i];
+                for (uint32_t b = 0; b < RZ6_DEQ_BANDS; ++b)
+                    c.m_cInputDEQ[i * RZ6_DEQ_BANDS + b] = p.m_cInputDEQ[i * RZ6_DEQ_BANDS + b];
+                c.m_cInputGEQ[i] = p.m_cInputGEQ[i];
+            }
+        if (!(ulFlags & RZ6_RECALL_KEEP_MATRIX))
+            for (uint32_t k = 0; k < RZ6_MATRIX_GAINS; ++k)
+                c.m_cMatrixGain[k] = p.m_cMatrixGain[k];
+        if (!(ulFlags & RZ6_RECALL_KEEP_OUTPUTS))
+            for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+            {
+                const uint32_t ch = RZ6_NUM_INPUTS + o;
+                c.m_cChannelGain[ch] = p.m_cChannelGain[ch];
+                c.m_cDelay[ch] = p.m_cDelay[ch];
+                c.m_cLimiter[o] = p.m_cLimiter[o];
+                for (uint32_t b = 0; b < RZ6_OUTPUT_PEQ_BANDS; ++b)
+                    c.m_cOutputPEQ[o * RZ6_OUTPUT_PEQ_BANDS + b] =
+                        p.m_cOutputPEQ[o * RZ6_OUTPUT_PEQ_BANDS + b];
+                c.m_cOutputHighPass[o] = p.m_cOutputHighPass[o];
+                c.m_cOutputLowPass[o] = p.m_cOutputLowPass[o];
+                std::memcpy(c.plGetFIRTaps(o), p.plGetFIRTaps(o), RZ6_FIR_TAPS * sizeof(int32_t));
+                c.m_strFIRName[o] = p.m_strFIRName[o];
+            }
+        vCopyRecalledMemoryInfo(m_cDevice.m_cCurrentMemoryInfo, m_cDevice.m_acPresetMemoryInfo[ulPreset],
+                                ulFlags);
+        if (!(ulFlags & RZ6_RECALL_KEEP_MUTES))
+            for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+                c.m_cChannelGain[RZ6_NUM_INPUTS + o].m_ucFlags |= 1;
+        m_cDevice.m_cInfo.ucActivePreset = static_cast<uint8_t>(ulPreset + 1);
+    }
+    vPostPanelRedraw();
+}
+
+void CRZ6DevicePresets::vCopyRecalledMemoryInfo(RZ6DeviceMemoryInfo& d, const RZ6DeviceMemoryInfo& s,
+                                                uint32_t ulFlags)
+{
+    std::memcpy(d.chName, s.chName, sizeof d.chName);
+    for (uint32_t c = 0; c < RZ6_NUM_CHANNELS; ++c)
+    {
+        const bool bTake =
+            c < RZ6_NUM_INPUTS ? !(ulFlags & RZ6_RECALL_KEEP_INPUTS) : !(ulFlags & RZ6_RECALL_KEEP_OUTPUTS);
+        if (!bTake)
+            continue;
+        std::memcpy(d.chChannelNames[c], s.chChannelNames[c], RZ6_CHANNEL_NAME_SIZE);
+        d.ucLinks[c] = s.ucLinks[c];
+    }
+    d.ulSampleRate = s.ulSampleRate;
+    d.ulReserved = s.ulReserved;
+    d.ulRecallFlags = s.ulRecallFlags;
+    d.ulFIRFlags = s.ulFIRFlags;
+    d.ucMemVersion = s.ucMemVersion;
+    d.ucRoutingMode = s.ucRoutingMode;
+    d.ucFIRMode = s.ucFIRMode;
+    d.ucFIRChannelMask = s.ucFIRChannelMask;
+    std::memcpy(d.usFIRDelayComp, s.usFIRDelayComp, sizeof d.usFIRDelayComp);
+}
+
+// ---- Wall-remote requests ---------------------------------------------------------------------------------
+
+void CRZ6DevicePresets::vHandleControlPanelRequest(int32_t lMethod, uint32_t ulLength, const uint8_t* p)
+{
+    if (!p || ulLength < 4 || lGet32(p) != m_cDevice.m_ulModelId)
+        return;
+    if (lMethod == CONTROL_PANEL_GET_GAINS)
+    {
+        if (ulLength < RZ6_WALL_GAINS_REQUEST_SIZE)
+        {
+            std::printf("RZ6 request %d refused: too short (%u bytes)\n", lMethod, ulLength);
+            return;
+        }
+        const uint8_t* v = p + RZ6_WALL_REQUEST_HEAD;
+        for (uint32_t c = 0; c < RZ6_NUM_CHANNELS; ++c)
+            vExecute(static_cast<int32_t>(c), 0, 0, 0, 0, PVT_LEVEL, lGet32(v + 4 * c));
+        v += 4 * RZ6_NUM_CHANNELS;
+        for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+            for (uint32_t k = 0; k < RZ6_NUM_INPUTS; ++k)
+                vExecute(static_cast<int32_t>(RZ6_NUM_INPUTS + o), 1, 0, m_cDevice.m_ulDeviceId,
+                         static_cast<int32_t>(k), PVT_LEVEL, lGet32(v + 4 * (o * RZ6_NUM_INPUTS + k)));
+    }
+    else if (lMethod == CONTROL_PANEL_GET_MUTES)
+    {
+        if (ulLength < RZ6_WALL_MUTES_REQUEST_SIZE)
+        {
+            std::printf("RZ6 request %d refused: too short (%u bytes)\n", lMethod, ulLength);
+            return;
+        }
+        const uint8_t* v = p + RZ6_WALL_REQUEST_HEAD;
+        for (uint32_t c = 0; c < RZ6_NUM_CHANNELS; ++c)
+            vExecute(static_cast<int32_t>(c), 0, 1, 0, 0, PVT_ONOFF, v[c] & 1);
+        v += RZ6_NUM_CHANNELS;
+        for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+            for (uint32_t k = 0; k < RZ6_NUM_INPUTS; ++k)
+                vExecute(static_cast<int32_t>(RZ6_NUM_INPUTS + o), 1, 1, m_cDevice.m_ulDeviceId,
+                         static_cast<int32_t>(k), PVT_ONOFF, v[o * RZ6_NUM_INPUTS + k] & 1);
+    }
+}
