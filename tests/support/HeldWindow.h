@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 class CHeldWindow
 {
@@ -48,3 +49,20 @@ private:
     bool m_bOpen = false;
     bool m_bReleased = false;
 };
+
+// What the comms thread does while a window is held open: it tries the core's lock for up to a second
+// and answers whether it got it (a command that kept the lock while asking would hold it throughout).
+inline bool bCanTakeLockWhileHeld(std::recursive_mutex& cMutex)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        if (cMutex.try_lock())
+        {
+            cMutex.unlock();
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}

@@ -10,11 +10,13 @@
 //   J9DeviceParams.cpp    parameter access: the family's rows of the base's parameter table
 //   J9DeviceCommands.cpp  command handler, presets, linking, the active preset's mark
 //   J9DeviceChannel.cpp   channel frames: acknowledgements and a channel's read, applied whole
+//   J9DeviceFiles.cpp     library and preset files, the commands that open them
 //
 // Threads: the comms thread runs the reply handlers; the main thread the commands and panels.
 
 #include "core/DSPDevice.h"
 #include "core/DeviceTypeTable.h"
+#include "devices/common/AskingWindows.h"
 #include "devices/common/ParameterRouter.h"
 #include "devices/common/PresetImages.h"
 #include "devices/common/SectionTransfer.h"
@@ -31,7 +33,9 @@
 class CFirmwareBlockTransfer;
 class CXPImage;
 
-class CJ9Device : public CDSPDevice
+// The platform's windows it opens give up the lock of an asking command while they are open
+// (CAskingWindows).
+class CJ9Device : public CDSPDevice, protected CAskingWindows
 {
 public:
     // The settings image, the current record and the 50 preset records at their defaults.
@@ -142,12 +146,24 @@ public:
     void vQueuePresetName(uint32_t ulSlot, bool bNoRepeat);
     // Queues a request of one int32 word.
     void vQueueJ9Request(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lValue,
-                         bool bNoRepeat = false);
+                         bool bNoRepeat = false, int32_t lWaitMs = 30);
     // Queues the read of every channel (104 on channel c, object -1).
     void vQueueChannelReads();
     uint32_t ulCountUsedDevicePresets() const;
     // Words of a meter report of a model with nInputs inputs.
     static uint32_t ulGetMeterWords(uint32_t nInputs);
+
+    // ---- Family files (J9DeviceFiles.cpp) -----------------------------------------------------------
+    // Preset file ("m62pre": the current memory record and image) and library ("J9lib": int32 1, the
+    // 50 used flags, then the record and image of presets 1-25). Loads read the whole file first and
+    // change nothing, with a message, unless it is a complete file of a known version whose used
+    // images are valid; a library without a used preset is refused. A loaded preset file becomes the
+    // current settings with no active preset; a library replaces presets 1-25 and sends them (unused
+    // ones deleted on the unit). Saves answer false, the old file kept, when they could not write.
+    bool bSavePresetFile(const std::wstring& strPath);
+    bool bLoadPresetFile(const std::wstring& strPath);
+    bool bSaveLibraryFile(const std::wstring& strPath);
+    bool bLoadLibraryFile(const std::wstring& strPath);
 
     // ---- Parameters and commands ---------------------------------------------------------------------
     static const CParameterTable& cParameterTable();
@@ -171,9 +187,9 @@ public:
     // high-pass; after a limiter was made automatic every linked one after this output's.
     void vFollowHighPass(uint32_t ulChannel, bool bSend, bool bOnlyAutomatic);
     // Presets selected in the list (0-19): store, recall by its options, delete.
-    void vStoreSelectedPreset();
+    void vStoreSelectedPreset() override;
     void vRecallSelectedPreset();
-    void vDeleteSelectedPreset();
+    void vDeleteSelectedPreset() override;
     // Queues 122 with the eight channel names.
     void vSendChannelNames();
     // The controls showing the value follow it.
@@ -207,6 +223,8 @@ protected:
 
 private:
     void vExecuteDeviceCommand(const CParamValue& cValue, bool bSend);
+    // The commands of bAsksUser, run without the core's lock.
+    void vExecuteAskingCommand(const CParamValue& cValue);
     void vQueueDeviceMessage(int32_t lMethod, const uint8_t* pchPayload, uint32_t ulLength, int32_t lWaitMs);
     // Through the core (links, peers and panels follow), or the device alone without a core.
     void vExecuteThroughCore(const CParamValue& cValue, CExecuteFlags cFlags);

@@ -26,7 +26,9 @@ uint32_t CJ9Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cF
 {
     if (cValue.m_cParamRef.ulChIdx == -1)
     {
-        if (!bAsksUser(cValue.m_cParamRef))
+        if (bAsksUser(cValue.m_cParamRef))
+            vExecuteAskingCommand(cValue);
+        else
             vExecuteDeviceCommand(cValue, cFlags.bSend);
     }
     else

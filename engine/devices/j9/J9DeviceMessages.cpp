@@ -65,13 +65,14 @@ void CJ9Device::vAddCommsMessage(CCommsMessage* pMessage)
 }
 
 void CJ9Device::vQueueJ9Request(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lValue,
-                                bool bNoRepeat)
+                                bool bNoRepeat, int32_t lWaitMs)
 {
     uint8_t achPayload[4];
     vPut32(achPayload, static_cast<uint32_t>(lValue));
     auto* pMessage = new CCommsMessage();
     pMessage->vSetMessage(lChannel, lObject, lMethod, sizeof achPayload, achPayload, true);
     pMessage->m_bNoRepeatCheck = bNoRepeat;
+    pMessage->m_ulTimeout = lWaitMs;
     vAddCommsMessage(pMessage);
 }
 

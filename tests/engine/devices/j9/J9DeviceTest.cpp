@@ -128,12 +128,6 @@ size_t nBaseRecordSize(const CJ9Device& d)
     return 4 + 4 + d.m_strName.m_strString.size() + 4;
 }
 
-size_t nImageArchiveSize()
-{
-    auto s = std::make_unique<CJ9ProcObjSet>();
-    return vecStored(*s).size();
-}
-
 } // namespace
 
 TEST(J9SystemFile, UsedPresetsAreCountedAndNamedBySlot)

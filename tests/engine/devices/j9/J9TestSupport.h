@@ -25,6 +25,13 @@ template <class T> Bytes vecStored(T& cObject)
     return Bytes(v.begin() + 4, v.end());
 }
 
+// Bytes of a settings image's archive (its version word included).
+inline size_t nImageArchiveSize()
+{
+    auto s = std::make_unique<CJ9ProcObjSet>();
+    return vecStored(*s).size();
+}
+
 // A load archive over body bytes (the archive's header word is put in front).
 class CLoadArchive
 {

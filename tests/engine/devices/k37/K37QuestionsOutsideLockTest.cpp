@@ -86,22 +86,6 @@ public:
     }
 };
 
-// Another thread tries the core's lock for up to a second.
-bool bCanTakeLock(std::recursive_mutex& cMutex)
-{
-    const auto until = std::chrono::steady_clock::now() + 1s;
-    while (std::chrono::steady_clock::now() < until)
-    {
-        if (cMutex.try_lock())
-        {
-            cMutex.unlock();
-            return true;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return false;
-}
-
 class K37QuestionsOutsideLock : public ::testing::Test
 {
 protected:
@@ -145,7 +129,7 @@ protected:
         g_cWindow.vArm();
         std::thread cMain(fn);
         const bool bOpened = g_cWindow.bWaitOpen();
-        const bool bFree = bOpened && bCanTakeLock(m_pcCore->m_cMutex);
+        const bool bFree = bOpened && bCanTakeLockWhileHeld(m_pcCore->m_cMutex);
         g_cWindow.vRelease();
         cMain.join();
         EXPECT_TRUE(bOpened) << "no window was opened";
@@ -178,7 +162,7 @@ class CK37QuestionsContract : public K37QuestionsOutsideLock
 protected:
     CHeldWindow& cHeldWindow() { return g_cWindow; }
     // The comms thread's part: the core's lock taken while the window is open.
-    bool bServeWhileAsking(CHeldWindow&) { return bCanTakeLock(m_pcCore->m_cMutex); }
+    bool bServeWhileAsking(CHeldWindow&) { return bCanTakeLockWhileHeld(m_pcCore->m_cMutex); }
     std::vector<SQuestionRow> vecQuestionRows()
     {
         CHeldProbeDevice& d = *m_pcDevice;

@@ -1,0 +1,195 @@
+// The J9 family's own files: the library ("J9lib": every preset the unit holds) and the preset file
+// ("m62pre": the current settings), and the commands that open them. A loader reads the whole file
+// into scratch records first and changes nothing, with a message, when it is not a complete file of
+// its kind; a save replaces the old file only with a complete new one and says when it could not.
+
+#include "devices/j9/J9Device.h"
+
+#include "core/Core.h"
+#include "devices/common/AskingCommandLock.h"
+#include "devices/common/FamilyFile.h"
+#include "devices/common/PanelMessages.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+
+constexpr int32_t J9_LIBRARY_VERSION = 1;
+constexpr int32_t J9_DELETE_WAIT_MS = 100;
+
+const char* const J9_TEXT_SETTINGS_CORRUPT = "Load Failed - Settings file corrupt";
+const char* const J9_TEXT_UNRECOGNISED_VERSION = "Load Failed - Unrecognised file version";
+const char* const J9_TEXT_NO_PRESETS = "Load Failed - Library file contains no presets";
+
+// A memory record and a settings image, both read whole and of known versions.
+bool bReadJ9Settings(familyfile::CFileReader& r, J9DeviceMemoryInfo& sRecord, CJ9ProcObjSet& cImage)
+{
+    if (!r.bNextVersionIn(1, 2))
+        return false;
+    sRecord.vSerialize(r.ar());
+    if (!r.bNextVersionIn(1, 1))
+        return false;
+    cImage.vSerialize(r.ar());
+    return r.ar().bIsGood();
+}
+
+} // namespace
+
+// ---- Preset file --------------------------------------------------------------------------------------
+
+bool CJ9Device::bSavePresetFile(const std::wstring& strPath)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+    return familyfile::bSaveFile(
+        strPath,
+        [this](CXPArchive& ar)
+        {
+            m_sCurrentMemoryInfo.vSerialize(ar);
+            m_cCurrentSettings.vSerialize(ar);
+        },
+        "J9");
+}
+
+bool CJ9Device::bLoadPresetFile(const std::wstring& strPath)
+{
+    std::vector<uint8_t> vecData;
+    if (!familyfile::bReadWholeFile(strPath, vecData, "J9"))
+    {
+        familyfile::vTellCannotRead(strPath);
+        return false;
+    }
+    J9DeviceMemoryInfo sRecord;
+    auto pcImage = std::make_unique<CJ9ProcObjSet>();
+    vInitSettingsRecord(*pcImage, sRecord, CXPString("Name"));
+    familyfile::CFileReader r(vecData);
+    if (!r.bHeaderOK() || !bReadJ9Settings(r, sRecord, *pcImage) || !r.bReadWhole() || !pcImage->bIsValid())
+    {
+        familyfile::vTellRefused(strPath, J9_TEXT_SETTINGS_CORRUPT,
+                                 "not a whole preset file of a known version");
+        return false;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        m_sCurrentMemoryInfo = sRecord;
+        m_cCurrentSettings = *pcImage;
+        vQueueSettingsImage(0);
+        // The settings are the file's now: no preset of the unit is active.
+        m_sDeviceInfo.vSetActivePreset(J9_NO_ACTIVE_PRESET);
+    }
+    vRedrawPanel();
+    return true;
+}
+
+// ---- Library ------------------------------------------------------------------------------------------
+
+bool CJ9Device::bSaveLibraryFile(const std::wstring& strPath)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+    return familyfile::bSaveFile(
+        strPath,
+        [this](CXPArchive& ar)
+        {
+            ar.vWriteInt32(J9_LIBRARY_VERSION);
+            ar.vWriteBytes(m_ucPresetUsed, J9_PRESET_SLOTS);
+            for (uint32_t p = 0; p < J9_DEVICE_PRESETS; ++p)
+            {
+                m_sPresetMemoryInfo[p].vSerialize(ar);
+                m_cPresetSettings[p].vSerialize(ar);
+            }
+        },
+        "J9");
+}
+
+bool CJ9Device::bLoadLibraryFile(const std::wstring& strPath)
+{
+    std::vector<uint8_t> vecData;
+    if (!familyfile::bReadWholeFile(strPath, vecData, "J9"))
+    {
+        familyfile::vTellCannotRead(strPath);
+        return false;
+    }
+    familyfile::CFileReader r(vecData);
+    int32_t lVersion = 0;
+    if (!r.bHeaderOK() || !r.ar().bReadInt32(lVersion) || lVersion != J9_LIBRARY_VERSION)
+    {
+        // Nothing is sent for a file of another version: no transfer is waited for.
+        familyfile::vTellRefused(strPath, J9_TEXT_UNRECOGNISED_VERSION, "library version not 1");
+        return false;
+    }
+    uint8_t aucFlags[J9_PRESET_SLOTS] = {};
+    r.ar().bReadBytes(aucFlags, sizeof aucFlags);
+    std::vector<J9DeviceMemoryInfo> vecRecords(J9_DEVICE_PRESETS);
+    std::vector<std::unique_ptr<CJ9ProcObjSet>> vecImages;
+    uint32_t ulUsed = 0;
+    for (uint32_t p = 0; p < J9_DEVICE_PRESETS; ++p)
+    {
+        vecImages.push_back(std::make_unique<CJ9ProcObjSet>(m_cPresetSettings[p]));
+        vecRecords[p] = m_sPresetMemoryInfo[p];
+        const bool bUsed = aucFlags[p] == 1;
+        if (!bReadJ9Settings(r, vecRecords[p], *vecImages[p]) || (bUsed && !vecImages[p]->bIsValid()))
+        {
+            familyfile::vTellRefused(strPath, J9_TEXT_SETTINGS_CORRUPT, "a preset is damaged or cut short");
+            return false;
+        }
+        ulUsed += bUsed ? 1 : 0;
+    }
+    if (!r.bReadWhole())
+    {
+        familyfile::vTellRefused(strPath, J9_TEXT_SETTINGS_CORRUPT, "bytes after the last preset");
+        return false;
+    }
+    if (ulUsed == 0)
+    {
+        familyfile::vTellRefused(strPath, J9_TEXT_NO_PRESETS, "no preset marked used");
+        return false;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        m_pcSettingsSync->vBeginSend(ulUsed * m_pcSections->ulGetBlockCount());
+        for (uint32_t p = 0; p < J9_PRESET_SLOTS; ++p)
+            m_ucPresetUsed[p] = p < J9_DEVICE_PRESETS && aucFlags[p] == 1 ? 1 : 0;
+        for (uint32_t p = 0; p < J9_DEVICE_PRESETS; ++p)
+        {
+            m_sPresetMemoryInfo[p] = vecRecords[p];
+            m_cPresetSettings[p] = *vecImages[p];
+            if (m_ucPresetUsed[p])
+                vQueueSettingsImage(p + 1);
+            else
+                vQueueJ9Request(-1, 0, J9_DELETE_PRESET, int32_t(p), true, J9_DELETE_WAIT_MS);
+        }
+    }
+    vRedrawPanel();
+    return true;
+}
+
+// ---- Commands that open a file ---------------------------------------------------------------------
+
+void CJ9Device::vExecuteAskingCommand(const CParamValue& cValue)
+{
+    // The core runs this command without its lock: the command holds it for what it reads and
+    // changes, and gives it up while the file chooser is open.
+    const CAskingCommandLock cAsking(pcGetCore(), this);
+    switch (cValue.m_cParamRef.ulMthd)
+    {
+    case 17:
+    {
+        const std::wstring strPath = strChooseFileToOpen({"J9lib"});
+        if (!strPath.empty())
+            bLoadLibraryFile(strPath);
+        return;
+    }
+    case 21:
+    {
+        const std::wstring strPath = strChooseFileToOpen({"m62pre"});
+        if (!strPath.empty())
+            bLoadPresetFile(strPath);
+        return;
+    }
+    default:
+        // The firmware, linking and save windows belong to the family's interface.
+        return;
+    }
+}

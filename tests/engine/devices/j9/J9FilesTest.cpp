@@ -1,0 +1,159 @@
+// The J9 library and preset files: their bytes against the layouts written out from the file table,
+// loads that change nothing unless the file is whole, and the commands that open them.
+
+#include "J9TestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace j9test;
+
+namespace
+{
+
+Bytes vecReadFile(const std::filesystem::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void vWriteFile(const std::filesystem::path& p, const Bytes& v)
+{
+    std::ofstream f(p, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size()));
+}
+
+class J9FilesTest : public J9DeviceInCoreFixture
+{
+protected:
+    int32_t lModel() const override { return 219; }
+    std::filesystem::path cPath(const char* psz) const { return m_cPlatform.cGetRoot() / psz; }
+};
+
+} // namespace
+
+TEST_F(J9FilesTest, PresetFileIsTheRecordThenTheImage)
+{
+    CJ9Device& d = *m_pcDevice;
+    d.m_sCurrentMemoryInfo.vSetName(CXPString("Festival"));
+    d.m_cCurrentSettings.m_cGain[1].m_lGain = -450;
+    ASSERT_TRUE(d.bSavePresetFile(cPath("a.m62pre").wstring()));
+    const Bytes file = vecReadFile(cPath("a.m62pre"));
+    // Archive header 2, record version 2 and its 168 bytes, then the image from its version 1.
+    Bytes head;
+    vU32(head, 2);
+    vU32(head, 2);
+    head.insert(head.end(), d.m_sCurrentMemoryInfo.pGetBytes(), d.m_sCurrentMemoryInfo.pGetBytes() + 168);
+    vU32(head, 1);
+    ASSERT_EQ(file.size(), 8 + 168 + nImageArchiveSize());
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + long(head.size())), head);
+
+    // Loaded into another unit: its settings, no preset active (not preset index 0), and sent.
+    d.m_cCurrentSettings.m_cGain[1].m_lGain = 0;
+    d.m_sDeviceInfo.vSetActivePreset(2);
+    ASSERT_TRUE(d.bLoadPresetFile(cPath("a.m62pre").wstring()));
+    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[1].m_lGain, -450);
+    EXPECT_EQ(d.m_sDeviceInfo.ucGetActivePreset(), 0xFF);
+    std::vector<int32_t> methods;
+    for (const CQueued& q : vecQueued(d))
+        methods.push_back(q.lMethod);
+    EXPECT_EQ(methods, (std::vector<int32_t>{125, 126, 126}));
+}
+
+TEST_F(J9FilesTest, DamagedPresetFilesChangeNothing)
+{
+    CJ9Device& d = *m_pcDevice;
+    ASSERT_TRUE(d.bSavePresetFile(cPath("good.m62pre").wstring()));
+    const Bytes good = vecReadFile(cPath("good.m62pre"));
+    Bytes cut(good.begin(), good.end() - 3);
+    Bytes badQ = good;
+    // The first output PEQ band's bypass byte, neither 0 nor 1: the image is invalid.
+    d.m_cCurrentSettings.m_cOutputPEQ[0][0].m_ucBypass = 7;
+    ASSERT_TRUE(d.bSavePresetFile(cPath("bad.m62pre").wstring()));
+    badQ = vecReadFile(cPath("bad.m62pre"));
+    d.m_cCurrentSettings.m_cOutputPEQ[0][0].m_ucBypass = 0;
+    vWriteFile(cPath("cut.m62pre"), cut);
+    d.m_cCurrentSettings.m_cGain[0].m_lGain = -111;
+    for (const char* psz : {"cut.m62pre", "bad.m62pre", "missing.m62pre"})
+    {
+        EXPECT_FALSE(d.bLoadPresetFile(cPath(psz).wstring())) << psz;
+        EXPECT_EQ(d.m_cCurrentSettings.m_cGain[0].m_lGain, -111) << psz;
+    }
+    EXPECT_TRUE(vecQueued(d).empty());
+    EXPECT_EQ(m_cPlatform.vecAlerts().size(), 3u);
+}
+
+TEST_F(J9FilesTest, LibraryHoldsFlagsThenTwentyFivePresets)
+{
+    CJ9Device& d = *m_pcDevice;
+    d.m_ucPresetUsed[0] = 1;
+    d.m_ucPresetUsed[3] = 1;
+    d.m_sPresetMemoryInfo[3].vSetName(CXPString("Four"));
+    d.m_cPresetSettings[3].m_cDelay[2].m_ulDelay = 1234;
+    ASSERT_TRUE(d.bSaveLibraryFile(cPath("a.J9lib").wstring()));
+    const Bytes file = vecReadFile(cPath("a.J9lib"));
+    const size_t nPreset = 4 + 168 + nImageArchiveSize();
+    ASSERT_EQ(file.size(), 4 + 4 + 50 + 25 * nPreset);
+    EXPECT_EQ(ulAt(file.data(), 4), 1u);
+    Bytes flags(50, 0);
+    flags[0] = 1;
+    flags[3] = 1;
+    EXPECT_EQ(Bytes(file.begin() + 8, file.begin() + 58), flags);
+    EXPECT_EQ(ulAt(file.data(), 58 + 3 * nPreset), 2u); // preset 4's record version
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()) + 62 + 3 * nPreset), "Four");
+
+    // Loaded into a unit with other presets: the file's presets, the used ones sent with their
+    // records, the others deleted on the unit; two counted replies per preset sent.
+    CJ9Device& e = *m_pcDevice;
+    e.m_ucPresetUsed[3] = 0;
+    e.m_ucPresetUsed[7] = 1;
+    e.m_cPresetSettings[3].m_cDelay[2].m_ulDelay = 0;
+    ASSERT_TRUE(e.bLoadLibraryFile(cPath("a.J9lib").wstring()));
+    EXPECT_TRUE(e.bIsPresetUsed(3));
+    EXPECT_FALSE(e.bIsPresetUsed(7));
+    EXPECT_EQ(e.m_cPresetSettings[3].m_cDelay[2].m_ulDelay, 1234u);
+    EXPECT_EQ(e.m_ulNetSectionsExpected, 4u);
+    size_t nDeletes = 0, nRecords = 0;
+    for (const CQueued& q : vecQueued(e))
+    {
+        nDeletes += q.lMethod == 116 ? 1 : 0;
+        nRecords += q.lMethod == 125 ? 1 : 0;
+    }
+    EXPECT_EQ(nDeletes, 23u);
+    EXPECT_EQ(nRecords, 2u);
+}
+
+TEST_F(J9FilesTest, LibraryOfAnotherVersionOrWithoutPresetsIsRefused)
+{
+    CJ9Device& d = *m_pcDevice;
+    d.m_ucPresetUsed[2] = 1;
+    ASSERT_TRUE(d.bSaveLibraryFile(cPath("a.J9lib").wstring()));
+    Bytes other = vecReadFile(cPath("a.J9lib"));
+    vPutAt(other, 4, 2);
+    vWriteFile(cPath("v2.J9lib"), other);
+    Bytes none = vecReadFile(cPath("a.J9lib"));
+    none[8 + 2] = 0;
+    vWriteFile(cPath("none.J9lib"), none);
+    d.m_ucPresetUsed[9] = 1;
+    for (const char* psz : {"v2.J9lib", "none.J9lib"})
+    {
+        EXPECT_FALSE(d.bLoadLibraryFile(cPath(psz).wstring())) << psz;
+        EXPECT_TRUE(d.bIsPresetUsed(9)) << psz;
+    }
+    EXPECT_TRUE(vecQueued(d).empty());
+}
+
+TEST_F(J9FilesTest, OpenCommandsChooseAFileThenLoadIt)
+{
+    CJ9Device& d = *m_pcDevice;
+    d.m_cCurrentSettings.m_cGain[0].m_lGain = -777;
+    ASSERT_TRUE(d.bSavePresetFile(cPath("p.m62pre").wstring()));
+    d.m_cCurrentSettings.m_cGain[0].m_lGain = 0;
+    m_cPlatform.vQueueFileToOpen(cPath("p.m62pre").wstring());
+    CParamValue v(ParamRef{21, -1, 0, 21, 0, 0});
+    v.ulValueType = PVT_ONOFF;
+    v.ulValue = 1;
+    EXPECT_TRUE(d.bAsksUser(v.m_cParamRef));
+    d.ulExecuteCommand(v, CExecuteFlags{.bSend = true});
+    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[0].m_lGain, -777);
+}
