@@ -10,6 +10,8 @@
 
 #include "devices/k37/K37Device.h"
 
+#include "devices/common/RestrictionWord.h"
+
 #include "core/Core.h"
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/ParamValueMakers.h"
@@ -22,8 +24,6 @@
 
 namespace
 {
-
-constexpr uint32_t LOCK_CODE_MASK = 0xFFFF;
 
 // Meters of a device that is not connected.
 constexpr int32_t METER_LEVEL_OFFLINE = -20000;
@@ -644,13 +644,12 @@ bool CK37Device::bGetPresetRecallFlag(uint32_t ulPreset, uint32_t ulFlag) const
 
 bool CK37Device::bIsLockInForce() const
 {
-    const uint32_t ulWord = m_sDeviceInfo.m_ulLockCode;
-    return (ulWord & LOCK_CODE_MASK) != 0 && (ulWord & K37_LOCK_MODE_RESTRICTED) != 0;
+    return CRestrictionWord(m_sDeviceInfo.m_ulLockCode, m_sDeviceInfo.m_ulLockOptions).bIsRestrictedMode();
 }
 
 bool CK37Device::bIsLockOptionSet(uint32_t ulMask) const
 {
-    return bIsLockInForce() && (m_sDeviceInfo.m_ulLockOptions & ulMask) != 0;
+    return CRestrictionWord(m_sDeviceInfo.m_ulLockCode, m_sDeviceInfo.m_ulLockOptions).bAny(ulMask);
 }
 
 // ---- Values -------------------------------------------------------------------------------------

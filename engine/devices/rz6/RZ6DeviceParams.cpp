@@ -239,10 +239,13 @@ void CRZ6Device::vRequestAllSettings()
 {
     vQueueRZ6Request(*this, -1, 0, DEVICE_INFO_METHOD);
     vQueueRZ6Request(*this, -1, 0, RZ6_GET_MEMORY_INFO);
-    m_bBulkLoad = true;
-    m_ulLoadExpected = RZ6_NUM_CHANNELS;
+    // One record of each channel the model has (twelve; none for a code without channels, whose
+    // load would otherwise never end).
+    const uint32_t ulChannels = ulGetNumChannels();
+    m_bBulkLoad = ulChannels != 0;
+    m_ulLoadExpected = ulChannels;
     m_ulLoadReceived = 0;
-    for (uint32_t c = 0; c < ulGetNumChannels(); ++c)
+    for (uint32_t c = 0; c < ulChannels; ++c)
         vQueueRZ6Request(*this, static_cast<int32_t>(c), RT::OBJ_CHANNEL, DEVICE_INFO_METHOD);
 }
 

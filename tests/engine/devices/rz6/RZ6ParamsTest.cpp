@@ -554,3 +554,16 @@ TEST_F(RZ6Params, PeersShareChangesButNeverMeters)
     EXPECT_EQ(dev().ulGetParamType(ref(-1, 0, 37)), 10u);
     EXPECT_EQ(dev().ulGetParamType(ref(-1, 0, 40)), 2u);
 }
+
+TEST(RZ6ParamsNoChannels, ADeviceWithoutChannelsAsksNoRecordAndStartsNoLoad)
+{
+    CHeadlessPlatformServices cPlatform;
+    auto pcCore = std::make_unique<CCore>();
+    auto* d = new CRZ6Device(pcCore.get(), 319, 77, CXPString("none"));
+    pcCore->vAddDevice(d, 0, false);
+    d->vRequestAllSettings();
+    for (const CQueued& q : vecQueued(*d))
+        EXPECT_EQ(q.lChannel, -1);
+    EXPECT_FALSE(d->m_bBulkLoad);
+    EXPECT_EQ(d->m_ulLoadExpected, 0u);
+}
