@@ -11,6 +11,7 @@
 //   J9DeviceCommands.cpp  command handler, presets, linking, the active preset's mark
 //   J9DeviceChannel.cpp   channel frames: acknowledgements and a channel's read, applied whole
 //   J9DeviceFiles.cpp     library and preset files, the commands that open them
+//   J9DeviceCopy.cpp      copy and paste, copies for links, output-channel file, small queries
 //
 // Threads: the comms thread runs the reply handlers; the main thread the commands and panels.
 
@@ -31,6 +32,7 @@
 #include <string>
 
 class CFirmwareBlockTransfer;
+struct J9CopyRecord;
 class CXPImage;
 
 // The platform's windows it opens give up the lock of an asking command while they are open
@@ -109,6 +111,18 @@ public:
     // Channel frames: decoded by the family's decoder (J9ChannelFrameDecoder.h), applied here.
     std::shared_ptr<const CChannelFrameDecoder> pcMakeChannelFrameDecoder() override;
     bool bApplyPreparedChannelFrame(CPreparedChannelFrame& cFrame) override;
+    // Copies (J9DeviceCopy.cpp). The channel menu's items 1-10 on a channel: 1 load an output-channel
+    // file, 3-5 copy an input, an output or the device, 6-10 paste them (9 and 10 the EQ only) into
+    // the channel's link group; a paste takes only a buffer of its kind.
+    void vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel) override;
+    // A J9 source's groups the link's flag word leaves in (bit 0x2 set: each further bit leaves one
+    // group out); another family's device copies nothing. No preset stays active.
+    void vCopySettingsFromDevice(CDevice* pSource, uint32_t ulParts) override;
+    void vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChannel, uint32_t ulTargetChannel,
+                                uint32_t ulParts) override;
+    // Clipping: the channel's level above -1 dB while connected.
+    bool bIsChannelClipping(uint32_t ulChannel) override;
+    CXPRect cGetSysMonItemRect(const CXPRect& rcTile) override;
     // Name slot 0-7 of the current record; empty for another.
     CXPString strGetChannelName(uint32_t ulSlot) override
     {
@@ -164,6 +178,16 @@ public:
     bool bLoadPresetFile(const std::wstring& strPath);
     bool bSaveLibraryFile(const std::wstring& strPath);
     bool bLoadLibraryFile(const std::wstring& strPath);
+
+    // Output-channel file ("w62opc": version 1, the output's gain, delay, limiter, eight PEQ bands,
+    // high-pass and low-pass); output channels only. A load reads the whole file first and gives it to
+    // the output's link group, or changes nothing.
+    bool bSaveOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
+    bool bLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
+    // "IP : ...", "MAC : ...", "Sample Rate : ...", "Firmware Version : ..." lines.
+    CXPString strGetDeviceInfoText();
+    // dB of a channel's level meter; -200 while not connected, 0 for no such channel.
+    float fGetMeterLevel(uint32_t ulChannel);
 
     // ---- Parameters and commands ---------------------------------------------------------------------
     static const CParameterTable& cParameterTable();
@@ -229,6 +253,10 @@ private:
     // Through the core (links, peers and panels follow), or the device alone without a core.
     void vExecuteThroughCore(const CParamValue& cValue, CExecuteFlags cFlags);
     void vRedrawPanel();
+    // Peers read the device again (1009, value 0).
+    void vAnnounceSettingsReplaced();
+    void vPasteInput(const J9CopyRecord& cBuffer, uint32_t ulChannel, bool bEQOnly);
+    void vPasteOutput(const J9CopyRecord& cBuffer, uint32_t ulChannel, bool bEQOnly);
     void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);
     void vHandleMeters(uint32_t ulLength, const uint8_t* p);
     CSettingsSync::Hooks cSyncHooks();

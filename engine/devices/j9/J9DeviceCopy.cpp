@@ -1,0 +1,439 @@
+// Copies of J9 settings: the channel menu's copy and paste of input channels, output channels and
+// whole devices through the core's J9 copy buffer, the copies a device or channel link makes from
+// another J9 device, the output-channel file, and the small queries the interface asks (information
+// text, meter level and clipping, the system monitor's meter rectangle).
+
+#include "devices/j9/J9Device.h"
+
+#include "core/Core.h"
+#include "devices/common/AskingCommandLock.h"
+#include "devices/common/FamilyFile.h"
+#include "devices/common/ObjectRecordArchive.h"
+#include "devices/j9/J9CopyRecord.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+
+// Bits of a link's flag word that leave a group out of a copy (only while bit 0x2 is set).
+constexpr uint32_t J9_LINK_SELECTIVE = 0x2;
+constexpr uint32_t J9_SKIP_INPUT_GAIN = 0x4;
+constexpr uint32_t J9_SKIP_COMPRESSOR = 0x8;
+constexpr uint32_t J9_SKIP_INPUT_EQ = 0x10;
+constexpr uint32_t J9_SKIP_INPUT_DELAY = 0x20;
+constexpr uint32_t J9_SKIP_INPUT_DEQ = 0x40;
+constexpr uint32_t J9_SKIP_MATRIX = 0x80;
+constexpr uint32_t J9_SKIP_OUTPUT_GAIN = 0x100;
+constexpr uint32_t J9_SKIP_LIMITER = 0x200;
+constexpr uint32_t J9_SKIP_OUTPUT_EQ = 0x400;
+constexpr uint32_t J9_SKIP_OUTPUT_DELAY = 0x800;
+constexpr uint32_t J9_SKIP_OUTPUT_DEQ = 0x1000;
+
+constexpr int32_t J9_CHANNEL_FILE_VERSION = 1;
+
+template <size_t N, class T> void vCopyBands(T (&aTo)[N], const T (&aFrom)[N])
+{
+    std::copy(std::begin(aFrom), std::end(aFrom), std::begin(aTo));
+}
+
+// The record's bytes a copy takes from another device: all but the sample rate (140-143) and
+// byte 165, which stay the target's own.
+void vCopyRecordKeepingRate(J9DeviceMemoryInfo& sTo, const J9DeviceMemoryInfo& sFrom)
+{
+    const uint32_t ulRate = sTo.ulGetSampleRate();
+    const uint8_t uc165 = sTo.pGetBytes()[165];
+    sTo = sFrom;
+    sTo.vSetSampleRate(ulRate);
+    sTo.pGetBytes()[165] = uc165;
+}
+
+} // namespace
+
+// ---- Announcement -----------------------------------------------------------------------------------
+
+void CJ9Device::vAnnounceSettingsReplaced()
+{
+    CParamValue v(ParamRef{m_ulDeviceId, -1, 0, J9_DEV_RESYNC, 0, 0});
+    v.ulValueType = PVT_INTEGER;
+    v.ulValue = 0;
+    vExecuteThroughCore(v, CExecuteFlags{.bSend = true, .bLinks = true, .bPeers = true});
+}
+
+// ---- Channel menu -----------------------------------------------------------------------------------
+
+void CJ9Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
+{
+    CCore* pcCore = pcGetCore();
+    const uint32_t n = ulGetNumInputs();
+    if (ulChannel >= ulGetNumChannels())
+        return;
+    const auto fnCopy = [&](int32_t lState)
+    {
+        if (!pcCore)
+            return;
+        pcCore->vClearCopyBuffers();
+        auto pcRecord = std::make_shared<J9CopyRecord>();
+        pcRecord->cSettings = m_cCurrentSettings;
+        pcRecord->sRecord = m_sCurrentMemoryInfo;
+        pcRecord->ulInputChannel = lState == J9_COPY_INPUT ? ulChannel : 0;
+        pcRecord->ulOutputChannel = lState == J9_COPY_OUTPUT ? ulChannel : 0;
+        pcCore->m_cJ9Copy.pcRecord = pcRecord;
+        pcCore->m_cJ9Copy.ulState = lState;
+    };
+    // A paste takes only what the buffer holds of its kind.
+    const auto pcBuffer = [&](int32_t lState) -> const J9CopyRecord*
+    {
+        if (!pcCore || pcCore->m_cJ9Copy.ulState != lState || !pcCore->m_cJ9Copy.pcRecord)
+            return nullptr;
+        return static_cast<const J9CopyRecord*>(pcCore->m_cJ9Copy.pcRecord.get());
+    };
+    switch (ulTag)
+    {
+    case 1:
+    {
+        if (ulChannel < n)
+            return;
+        const std::wstring strPath = strChooseFileToOpen({"w62opc"});
+        if (!strPath.empty())
+            bLoadOutputChannelFile(ulChannel, strPath);
+        vAnnounceSettingsReplaced();
+        return;
+    }
+    case 3:
+        if (ulChannel < n)
+            fnCopy(J9_COPY_INPUT);
+        return;
+    case 4:
+        if (ulChannel >= n)
+            fnCopy(J9_COPY_OUTPUT);
+        return;
+    case 5:
+        fnCopy(J9_COPY_DEVICE);
+        return;
+    case 6:
+    case 9:
+        if (const J9CopyRecord* pc = pcBuffer(J9_COPY_INPUT); pc && ulChannel < n)
+            vPasteInput(*pc, ulChannel, ulTag == 9);
+        return;
+    case 7:
+    case 10:
+        if (const J9CopyRecord* pc = pcBuffer(J9_COPY_OUTPUT); pc && ulChannel >= n)
+            vPasteOutput(*pc, ulChannel, ulTag == 10);
+        return;
+    case 8:
+        if (const J9CopyRecord* pc = pcBuffer(J9_COPY_DEVICE))
+        {
+            {
+                std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+                m_cCurrentSettings = pc->cSettings;
+                vCopyRecordKeepingRate(m_sCurrentMemoryInfo, pc->sRecord);
+                vQueueSettingsImage(0);
+            }
+            // The settings are the copied device's: no preset of this unit is active.
+            m_sDeviceInfo.vSetActivePreset(J9_NO_ACTIVE_PRESET);
+            vRedrawPanel();
+            vAnnounceSettingsReplaced();
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void CJ9Device::vPasteInput(const J9CopyRecord& cBuffer, uint32_t ulChannel, bool bEQOnly)
+{
+    const uint32_t n = ulGetNumInputs();
+    const uint32_t e = cBuffer.ulInputChannel;
+    if (e >= J9_MAX_INPUTS)
+        return;
+    const CJ9ProcObjSet& s = cBuffer.cSettings;
+    CJ9ProcObjSet& t = m_cCurrentSettings;
+    const uint8_t ucGroup = m_sCurrentMemoryInfo.ucGetLink(ulChannel);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        if (!(ucGroup & (1u << i)) && i != ulChannel)
+            continue;
+        vCopyBands(t.m_cInputPEQ[i], s.m_cInputPEQ[e]);
+        t.m_cInputHPF[i] = s.m_cInputHPF[e];
+        if (bEQOnly)
+            continue;
+        t.m_cGain[i] = s.m_cGain[e];
+        t.m_cDelay[i] = s.m_cDelay[e];
+        t.m_cCompressor[i] = s.m_cCompressor[e];
+        m_sCurrentMemoryInfo.vSetChannelName(i, cBuffer.sRecord.strGetChannelName(e));
+    }
+    if (!bEQOnly)
+        if (CCommsMessage* pMessage = pcBuildSectionMessage(0, CSectionTransfer::RECORD_BLOCK))
+            vAddCommsMessage(pMessage);
+    vQueueSections(0, true, false);
+    vRedrawPanel();
+    if (!bEQOnly)
+        vAnnounceSettingsReplaced();
+}
+
+void CJ9Device::vPasteOutput(const J9CopyRecord& cBuffer, uint32_t ulChannel, bool bEQOnly)
+{
+    const uint32_t n = ulGetNumInputs();
+    const uint32_t f = cBuffer.ulOutputChannel;
+    if (f < n || f - n >= J9_MAX_OUTPUTS || n + J9_MAX_OUTPUTS > J9_ENTRIES)
+        return;
+    const uint32_t fo = f - n;
+    const CJ9ProcObjSet& s = cBuffer.cSettings;
+    CJ9ProcObjSet& t = m_cCurrentSettings;
+    const uint8_t ucGroup = m_sCurrentMemoryInfo.ucGetLink(J9_FIRST_OUTPUT_SLOT + ulChannel - n);
+    for (uint32_t o = 0; o < ulGetNumOutputs(); ++o)
+    {
+        if (!(ucGroup & (1u << o)) && n + o != ulChannel)
+            continue;
+        vCopyBands(t.m_cOutputPEQ[o], s.m_cOutputPEQ[fo]);
+        t.m_cOutputHPF[o] = s.m_cOutputHPF[fo];
+        t.m_cOutputLPF[o] = s.m_cOutputLPF[fo];
+        if (bEQOnly)
+            continue;
+        t.m_cGain[n + o] = s.m_cGain[f];
+        t.m_cDelay[n + o] = s.m_cDelay[f];
+        t.m_cLimiter[o] = s.m_cLimiter[fo];
+        m_sCurrentMemoryInfo.vSetChannelName(J9_FIRST_OUTPUT_SLOT + o,
+                                             cBuffer.sRecord.strGetChannelName(J9_FIRST_OUTPUT_SLOT + fo));
+    }
+    if (!bEQOnly)
+        if (CCommsMessage* pMessage = pcBuildSectionMessage(0, CSectionTransfer::RECORD_BLOCK))
+            vAddCommsMessage(pMessage);
+    vQueueSections(0, false, true);
+    vRedrawPanel();
+    vAnnounceSettingsReplaced();
+}
+
+// ---- Copies for links -------------------------------------------------------------------------------
+
+void CJ9Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
+{
+    auto* pcSource = dynamic_cast<CJ9Device*>(pSource);
+    if (!pcSource || pcSource == this)
+        return;
+    const auto bSkip = [ulFlags](uint32_t ulBit)
+    { return (ulFlags & J9_LINK_SELECTIVE) && (ulFlags & ulBit); };
+    const uint32_t n = std::min(ulGetNumInputs(), pcSource->ulGetNumInputs());
+    const CJ9ProcObjSet& s = pcSource->m_cCurrentSettings;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        CJ9ProcObjSet& t = m_cCurrentSettings;
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            if (!bSkip(J9_SKIP_INPUT_GAIN))
+                t.m_cGain[i] = s.m_cGain[i];
+            if (!bSkip(J9_SKIP_INPUT_DELAY))
+                t.m_cDelay[i] = s.m_cDelay[i];
+            if (!bSkip(J9_SKIP_COMPRESSOR))
+                t.m_cCompressor[i] = s.m_cCompressor[i];
+            if (!bSkip(J9_SKIP_INPUT_EQ))
+            {
+                vCopyBands(t.m_cInputPEQ[i], s.m_cInputPEQ[i]);
+                t.m_cInputHPF[i] = s.m_cInputHPF[i];
+            }
+            if (!bSkip(J9_SKIP_INPUT_DEQ))
+                vCopyBands(t.m_cInputDEQ[i], s.m_cInputDEQ[i]);
+        }
+        for (uint32_t o = 0; o < J9_MAX_OUTPUTS && n + o < J9_ENTRIES; ++o)
+        {
+            if (!bSkip(J9_SKIP_MATRIX))
+                for (uint32_t k = 0; k < J9_MAX_INPUTS; ++k)
+                    t.m_cMatrix[k * J9_MAX_OUTPUTS + o] = s.m_cMatrix[k * J9_MAX_OUTPUTS + o];
+            if (!bSkip(J9_SKIP_OUTPUT_GAIN))
+                t.m_cGain[n + o] = s.m_cGain[n + o];
+            if (!bSkip(J9_SKIP_OUTPUT_DELAY))
+                t.m_cDelay[n + o] = s.m_cDelay[n + o];
+            if (!bSkip(J9_SKIP_LIMITER))
+                t.m_cLimiter[o] = s.m_cLimiter[o];
+            if (!bSkip(J9_SKIP_OUTPUT_EQ))
+            {
+                vCopyBands(t.m_cOutputPEQ[o], s.m_cOutputPEQ[o]);
+                t.m_cOutputHPF[o] = s.m_cOutputHPF[o];
+                t.m_cOutputLPF[o] = s.m_cOutputLPF[o];
+            }
+            if (!bSkip(J9_SKIP_OUTPUT_DEQ))
+                vCopyBands(t.m_cOutputDEQ[o], s.m_cOutputDEQ[o]);
+        }
+        vCopyRecordKeepingRate(m_sCurrentMemoryInfo, pcSource->m_sCurrentMemoryInfo);
+        vQueueSettingsImage(0);
+    }
+    m_sDeviceInfo.vSetActivePreset(J9_NO_ACTIVE_PRESET);
+    vRedrawPanel();
+}
+
+void CJ9Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t a, uint32_t b, uint32_t ulFlags)
+{
+    auto* pcSource = dynamic_cast<CJ9Device*>(pSource);
+    const uint32_t n = ulGetNumInputs();
+    if (!pcSource || a >= pcSource->ulGetNumChannels() || b >= ulGetNumChannels() || (a < n) != (b < n) ||
+        pcSource->ulGetNumInputs() != n)
+        return;
+    const auto bSkip = [ulFlags](uint32_t ulBit)
+    { return (ulFlags & J9_LINK_SELECTIVE) && (ulFlags & ulBit); };
+    const CJ9ProcObjSet& s = pcSource->m_cCurrentSettings;
+    const bool bInput = a < n;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        CJ9ProcObjSet& t = m_cCurrentSettings;
+        if (!bSkip(bInput ? J9_SKIP_INPUT_GAIN : J9_SKIP_OUTPUT_GAIN))
+            t.m_cGain[b] = s.m_cGain[a];
+        if (!bSkip(bInput ? J9_SKIP_INPUT_DELAY : J9_SKIP_OUTPUT_DELAY))
+            t.m_cDelay[b] = s.m_cDelay[a];
+        if (bInput)
+        {
+            if (!bSkip(J9_SKIP_COMPRESSOR))
+                t.m_cCompressor[b] = s.m_cCompressor[a];
+            if (!bSkip(J9_SKIP_INPUT_EQ))
+            {
+                vCopyBands(t.m_cInputPEQ[b], s.m_cInputPEQ[a]);
+                t.m_cInputHPF[b] = s.m_cInputHPF[a];
+            }
+            if (!bSkip(J9_SKIP_INPUT_DEQ))
+                vCopyBands(t.m_cInputDEQ[b], s.m_cInputDEQ[a]);
+        }
+        else
+        {
+            const uint32_t ao = a - n, bo = b - n;
+            if (!bSkip(J9_SKIP_LIMITER))
+                t.m_cLimiter[bo] = s.m_cLimiter[ao];
+            if (!bSkip(J9_SKIP_OUTPUT_EQ))
+            {
+                vCopyBands(t.m_cOutputPEQ[bo], s.m_cOutputPEQ[ao]);
+                t.m_cOutputHPF[bo] = s.m_cOutputHPF[ao];
+                t.m_cOutputLPF[bo] = s.m_cOutputLPF[ao];
+            }
+            if (!bSkip(J9_SKIP_OUTPUT_DEQ))
+                vCopyBands(t.m_cOutputDEQ[bo], s.m_cOutputDEQ[ao]);
+        }
+        vQueueSections(0, bInput, !bInput);
+    }
+    vRedrawPanel();
+}
+
+// ---- Output-channel file ----------------------------------------------------------------------------
+
+bool CJ9Device::bSaveOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath)
+{
+    const uint32_t n = ulGetNumInputs();
+    if (ulChannel < n || ulChannel >= ulGetNumChannels())
+        return false;
+    const uint32_t o = ulChannel - n;
+    CJ9ProcObjSet& s = m_cCurrentSettings;
+    return familyfile::bSaveFile(
+        strPath,
+        [&](CXPArchive& ar)
+        {
+            ar.vWriteInt32(J9_CHANNEL_FILE_VERSION);
+            s.m_cGain[ulChannel].vSerialize(ar);
+            s.m_cDelay[ulChannel].vSerialize(ar);
+            s.m_cLimiter[o].vSerialize(ar);
+            for (CFilterObj& c : s.m_cOutputPEQ[o])
+                c.vSerialize(ar);
+            s.m_cOutputHPF[o].vSerialize(ar);
+            s.m_cOutputLPF[o].vSerialize(ar);
+        },
+        "J9");
+}
+
+bool CJ9Device::bLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath)
+{
+    const uint32_t n = ulGetNumInputs();
+    if (ulChannel < n || ulChannel >= ulGetNumChannels())
+        return false;
+    std::vector<uint8_t> vecData;
+    if (!familyfile::bReadWholeFile(strPath, vecData, "J9"))
+    {
+        familyfile::vTellCannotRead(strPath);
+        return false;
+    }
+    // Read into the objects of a scratch output first: a file cut short changes nothing.
+    const uint32_t o = ulChannel - n;
+    auto pcScratch = std::make_unique<CJ9ProcObjSet>(m_cCurrentSettings);
+    familyfile::CFileReader r(vecData);
+    int32_t lVersion = 0;
+    bool bOk = r.bHeaderOK() && familyarchive::bReadVersion(r.ar(), lVersion, 1, 1);
+    bOk = bOk && familyarchive::bXferObject(r.ar(), pcScratch->m_cGain[ulChannel]) &&
+          familyarchive::bXferObject(r.ar(), pcScratch->m_cDelay[ulChannel]) &&
+          familyarchive::bXferObject(r.ar(), pcScratch->m_cLimiter[o]);
+    for (CFilterObj& c : pcScratch->m_cOutputPEQ[o])
+        bOk = bOk && familyarchive::bXferObject(r.ar(), c);
+    bOk = bOk && familyarchive::bXferObject(r.ar(), pcScratch->m_cOutputHPF[o]) &&
+          familyarchive::bXferObject(r.ar(), pcScratch->m_cOutputLPF[o]) && r.bReadWhole() &&
+          pcScratch->bIsValid();
+    if (!bOk)
+    {
+        familyfile::vTellRefused(strPath, "Load Failed - Settings file corrupt",
+                                 "not a whole output channel file");
+        vRedrawPanel();
+        return false;
+    }
+    // The output's link group takes the file, in ascending order.
+    const uint8_t ucGroup = m_sCurrentMemoryInfo.ucGetLink(J9_FIRST_OUTPUT_SLOT + o);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        CJ9ProcObjSet& t = m_cCurrentSettings;
+        for (uint32_t k = 0; k < ulGetNumOutputs(); ++k)
+        {
+            if (!(ucGroup & (1u << k)) && k != o)
+                continue;
+            t.m_cGain[n + k] = pcScratch->m_cGain[ulChannel];
+            t.m_cDelay[n + k] = pcScratch->m_cDelay[ulChannel];
+            t.m_cLimiter[k] = pcScratch->m_cLimiter[o];
+            vCopyBands(t.m_cOutputPEQ[k], pcScratch->m_cOutputPEQ[o]);
+            t.m_cOutputHPF[k] = pcScratch->m_cOutputHPF[o];
+            t.m_cOutputLPF[k] = pcScratch->m_cOutputLPF[o];
+        }
+        vQueueSections(0, false, true);
+    }
+    vRedrawPanel();
+    return true;
+}
+
+// ---- Small queries ----------------------------------------------------------------------------------
+
+CXPString CJ9Device::strGetDeviceInfoText()
+{
+    const uint8_t* m = m_sDeviceInfo.pGetMAC();
+    const uint32_t v = m_sDeviceInfo.ulGetFirmwareVersion();
+    char chText[256];
+    std::snprintf(chText, sizeof chText,
+                  "IP : %s\nMAC : %d:%d:%d:%d:%d:%d /%02X:%02X:%02X:%02X:%02X:%02X\nSample Rate : %d\n"
+                  "Firmware Version : %d.%d.%d.%d\n",
+                  m_strIPAddress.m_strString.c_str(), m[0], m[1], m[2], m[3], m[4], m[5], m[0], m[1], m[2],
+                  m[3], m[4], m[5], int(m_sDeviceInfo.ulGetSampleRate()), int(v / 10000000),
+                  int(v % 10000000 / 100000), int(v % 100000 / 1000), int(v % 1000));
+    return CXPString(chText);
+}
+
+float CJ9Device::fGetMeterLevel(uint32_t ulChannel)
+{
+    if (!m_bConnected)
+        return -200.0f;
+    if (ulChannel >= ulGetNumChannels())
+        return 0.0f;
+    return float(m_cCurrentSettings.m_cLevelMeter[ulChannel].m_lLevel) / 100.0f;
+}
+
+bool CJ9Device::bIsChannelClipping(uint32_t ulChannel)
+{
+    return fGetMeterLevel(ulChannel) > -1.0f;
+}
+
+CXPRect CJ9Device::cGetSysMonItemRect(const CXPRect& rcTile)
+{
+    constexpr double s = 8.0;
+    CXPRect rc;
+    rc.left = rcTile.left + int32_t(2.5 * s);
+    rc.top = rcTile.top + 10;
+    rc.right = rcTile.left + int32_t((1.5 * (ulGetNumInputs() + ulGetNumOutputs()) + 3) * s);
+    rc.bottom = rcTile.bottom - rcTile.top > 40 ? rcTile.bottom - 30 : rc.top;
+    if (rc.right < rc.left)
+        std::swap(rc.left, rc.right);
+    if (rc.bottom < rc.top)
+        std::swap(rc.top, rc.bottom);
+    return rc;
+}

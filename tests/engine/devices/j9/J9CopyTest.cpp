@@ -1,0 +1,171 @@
+// Copy and paste of J9 channels and devices, the copies links make, the output-channel file and
+// the small queries of the interface.
+
+#include "J9TestSupport.h"
+
+#include "devices/j9/J9CopyRecord.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace j9test;
+
+namespace
+{
+
+class J9CopyTest : public J9DeviceInCoreFixture
+{
+protected:
+    int32_t lModel() const override { return 226; } // 2 inputs, 4 outputs
+    CJ9Device& cOther(int32_t lModel = 226)
+    {
+        auto* p = new CJ9Device(m_pcCore.get(), lModel, 40 + int32_t(m_nOthers++), CXPString("other"));
+        m_pcCore->vAddDevice(p, 0, false);
+        return *p;
+    }
+    size_t m_nOthers = 0;
+};
+
+} // namespace
+
+TEST_F(J9CopyTest, PastingAnInputGivesItsLinkGroupTheCopyAndItsName)
+{
+    CJ9Device& src = cOther();
+    src.m_cCurrentSettings.m_cGain[1].m_lGain = -820;
+    src.m_cCurrentSettings.m_cInputPEQ[1][4].m_lGain = 350;
+    src.m_sCurrentMemoryInfo.vSetChannelName(1, CXPString("Lectern"));
+    src.vHandleDeviceMenuCommand(3, 1);
+    EXPECT_EQ(m_pcCore->m_cJ9Copy.ulState, 2);
+
+    CJ9Device& d = *m_pcDevice;
+    d.m_sCurrentMemoryInfo.vSetLink(0, 0x03);
+    d.m_sCurrentMemoryInfo.vSetLink(1, 0x03);
+    d.vHandleDeviceMenuCommand(6, 0);
+    for (uint32_t i : {0u, 1u})
+    {
+        EXPECT_EQ(d.m_cCurrentSettings.m_cGain[i].m_lGain, -820) << i;
+        EXPECT_EQ(d.m_cCurrentSettings.m_cInputPEQ[i][4].m_lGain, 350) << i;
+        EXPECT_EQ(d.strGetChannelName(i).sGetString(), "Lectern") << i;
+    }
+    // An output paste finds no output in the buffer: nothing.
+    d.m_cCurrentSettings.m_cGain[2].m_lGain = 0;
+    d.vHandleDeviceMenuCommand(7, 2);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[2].m_lGain, 0);
+}
+
+TEST_F(J9CopyTest, EQOnlyPasteLeavesGainCompressorAndName)
+{
+    CJ9Device& src = cOther();
+    src.m_cCurrentSettings.m_cGain[0].m_lGain = -820;
+    src.m_cCurrentSettings.m_cInputHPF[0].m_ulFrequency = 7000;
+    src.m_sCurrentMemoryInfo.vSetChannelName(0, CXPString("Mic"));
+    src.vHandleDeviceMenuCommand(3, 0);
+    CJ9Device& d = *m_pcDevice;
+    d.vHandleDeviceMenuCommand(9, 1);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cInputHPF[1].m_ulFrequency, 7000u);
+    EXPECT_NE(d.m_cCurrentSettings.m_cGain[1].m_lGain, -820);
+    EXPECT_EQ(d.strGetChannelName(1).sGetString(), "Input B");
+}
+
+TEST_F(J9CopyTest, PastingAnOutputTakesItsOutputIndexesObjects)
+{
+    CJ9Device& src = cOther();
+    src.m_cCurrentSettings.m_cGain[3].m_lGain = -510;        // channel 3 = output 1
+    src.m_cCurrentSettings.m_cLimiter[1].m_lThreshold = 700; // output index 1
+    src.m_cCurrentSettings.m_cOutputLPF[1].m_ulFrequency = 900000;
+    src.m_sCurrentMemoryInfo.vSetChannelName(5, CXPString("Sub"));
+    src.vHandleDeviceMenuCommand(4, 3);
+    CJ9Device& d = *m_pcDevice;
+    d.vHandleDeviceMenuCommand(7, 2); // into output 0
+    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[2].m_lGain, -510);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cLimiter[0].m_lThreshold, 700);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cOutputLPF[0].m_ulFrequency, 900000u);
+    EXPECT_EQ(d.strGetChannelName(4).sGetString(), "Sub");
+}
+
+TEST_F(J9CopyTest, PastingADeviceKeepsTheRateAndLeavesNoPresetActive)
+{
+    CJ9Device& src = cOther();
+    src.m_cCurrentSettings.m_cDelay[4].m_ulDelay = 4321;
+    src.m_sCurrentMemoryInfo.vSetSampleRate(48000);
+    src.m_sCurrentMemoryInfo.vSetName(CXPString("Copied"));
+    src.vHandleDeviceMenuCommand(5, 0);
+    CJ9Device& d = *m_pcDevice;
+    d.m_sDeviceInfo.vSetActivePreset(3);
+    d.vHandleDeviceMenuCommand(8, 0);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cDelay[4].m_ulDelay, 4321u);
+    EXPECT_EQ(d.m_sCurrentMemoryInfo.strGetName().sGetString(), "Copied");
+    EXPECT_EQ(d.m_sCurrentMemoryInfo.ulGetSampleRate(), 96000u);
+    EXPECT_EQ(d.m_sDeviceInfo.ucGetActivePreset(), 0xFF);
+}
+
+TEST_F(J9CopyTest, LinkFlagsLeaveGroupsOut)
+{
+    CJ9Device& src = cOther();
+    src.m_cCurrentSettings.m_cGain[0].m_lGain = -100;
+    src.m_cCurrentSettings.m_cGain[2].m_lGain = -200;
+    src.m_cCurrentSettings.m_cDelay[2].m_ulDelay = 900;
+    CJ9Device& d = *m_pcDevice;
+    d.vCopySettingsFromDevice(&src, 0x2 | 0x4 | 0x100);
+    EXPECT_NE(d.m_cCurrentSettings.m_cGain[0].m_lGain, -100);
+    EXPECT_NE(d.m_cCurrentSettings.m_cGain[2].m_lGain, -200);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cDelay[2].m_ulDelay, 900u);
+    d.vCopySettingsFromDevice(&src, 0x4);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[0].m_lGain, -100);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[2].m_lGain, -200);
+
+    src.m_cCurrentSettings.m_cLimiter[3].m_lThreshold = 444;
+    d.vCopyChannelFromDevice(&src, 5, 4, 0);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cLimiter[2].m_lThreshold, 444);
+    d.vCopyChannelFromDevice(&src, 5, 1, 0); // another side: nothing
+    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[1].m_lGain,
+              CJ9Device(nullptr, 226, 1, CXPString()).m_cCurrentSettings.m_cGain[1].m_lGain);
+}
+
+TEST_F(J9CopyTest, OutputChannelFileOfOutputZero)
+{
+    CJ9Device& d = *m_pcDevice;
+    d.m_cCurrentSettings.m_cGain[2].m_lGain = -321;
+    const std::wstring strPath = (m_cPlatform.cGetRoot() / "o.w62opc").wstring();
+    ASSERT_TRUE(d.bSaveOutputChannelFile(2, strPath));
+    std::ifstream f(m_cPlatform.cGetRoot() / "o.w62opc", std::ios::binary);
+    const Bytes file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // Archive header 2, version 1, then the gain object's archive (its version 1, the gain).
+    ASSERT_GE(file.size(), 16u);
+    EXPECT_EQ(ulAt(file.data(), 0), 2u);
+    EXPECT_EQ(ulAt(file.data(), 4), 1u);
+    EXPECT_EQ(ulAt(file.data(), 8), 1u);
+    EXPECT_EQ(int32_t(ulAt(file.data(), 12)), -321);
+    EXPECT_FALSE(d.bSaveOutputChannelFile(1, strPath)); // an input
+
+    // Outputs 1 and 2 linked take the file together.
+    d.m_cCurrentSettings.m_cGain[2].m_lGain = 0;
+    d.m_sCurrentMemoryInfo.vSetLink(5, 0x06);
+    d.m_sCurrentMemoryInfo.vSetLink(6, 0x06);
+    ASSERT_TRUE(d.bLoadOutputChannelFile(3, strPath));
+    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[3].m_lGain, -321);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[4].m_lGain, -321);
+    EXPECT_NE(d.m_cCurrentSettings.m_cGain[2].m_lGain, -321);
+}
+
+TEST(J9Queries, InformationTextMetersAndTheMeterRectangle)
+{
+    CJ9Device d(nullptr, 226, 1, CXPString("d"));
+    d.m_strIPAddress = CXPString("10.0.0.7");
+    Bytes info(84, 0);
+    const uint8_t aucMAC[6] = {0, 28, 145, 2, 171, 255};
+    std::copy(aucMAC, aucMAC + 6, info.begin() + 52);
+    vPutAt(info, 60, 10203004);
+    vPutAt(info, 64, 48000);
+    d.m_sDeviceInfo.vSetBytes(info.data());
+    EXPECT_EQ(d.strGetDeviceInfoText().sGetString(),
+              "IP : 10.0.0.7\nMAC : 0:28:145:2:171:255 /00:1C:91:02:AB:FF\nSample Rate : 48000\n"
+              "Firmware Version : 1.2.3.4\n");
+    EXPECT_EQ(d.fGetMeterLevel(0), -200.0f);
+    EXPECT_FALSE(d.bIsChannelClipping(0));
+
+    const CXPRect rc = d.cGetSysMonItemRect(CXPRect{100, 50, 400, 150});
+    EXPECT_EQ(rc, (CXPRect{120, 60, 196, 120}));
+    const CXPRect rcFlat = d.cGetSysMonItemRect(CXPRect{100, 50, 400, 90});
+    EXPECT_EQ(rcFlat.top, rcFlat.bottom);
+}
