@@ -227,6 +227,15 @@ std::vector<CRecordedAlert> CHeadlessPlatformServices::vecAlerts() const
     return m_vecAlerts;
 }
 
+std::vector<std::string> CHeadlessPlatformServices::vecAlertTexts() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    std::vector<std::string> v;
+    for (const CRecordedAlert& a : m_vecAlerts)
+        v.push_back(a.strText);
+    return v;
+}
+
 size_t CHeadlessPlatformServices::nUnscriptedAlerts() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);

@@ -88,6 +88,8 @@ public:
     // The answer once the script is used up (default 0: the first button, as the Return key gives).
     void vSetDefaultAlertAnswer(int32_t answer);
     std::vector<CRecordedAlert> vecAlerts() const;
+    // The texts of the alerts so far, in order.
+    std::vector<std::string> vecAlertTexts() const;
     size_t nUnscriptedAlerts() const;
     bool bWaitForAlerts(size_t count, std::chrono::milliseconds timeout) const;
 

@@ -5,6 +5,7 @@
 #include "devices/common/BrandLogo.h"
 #include "devices/common/FamilyIconCache.h"
 #include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/rz6/RZ6DeviceCommandSet.h"
 #include "devices/rz6/RZ6DevicePresets.h"
 #include "devices/rz6/RZ6DeviceReplies.h"
 #include "devices/rz6/RZ6DeviceSync.h"

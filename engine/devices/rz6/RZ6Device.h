@@ -35,6 +35,7 @@
 #include <string>
 
 class CFirmwareBlockTransfer;
+class CRZ6DeviceCommandSet;
 class CRZ6DevicePresets;
 class CRZ6DeviceReplies;
 class CRZ6DeviceSync;
@@ -171,6 +172,9 @@ public:
     void vRecallPreset(uint32_t ulPreset) override;
     void vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
     CRZ6DevicePresets& cGetPresets() { return *m_pcPresets; }
+    // The device commands that open a window (RZ6DeviceCommandSet).
+    bool bAsksUser(const ParamRef& cRef) const override;
+    CRZ6DeviceCommandSet& cGetCommands() { return *m_pcCommands; }
     CRZ6DeviceSync& cGetSync() { return *m_pcSync; }
     CRZ6DeviceReplies& cGetReplies() { return *m_pcReplies; }
 
@@ -218,6 +222,7 @@ public:
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
     std::unique_ptr<CRZ6DeviceReplies> m_pcReplies;
     std::unique_ptr<CRZ6DevicePresets> m_pcPresets;
+    std::unique_ptr<CRZ6DeviceCommandSet> m_pcCommands;
 
 private:
     void vMakeTransferParts();

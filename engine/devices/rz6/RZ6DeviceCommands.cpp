@@ -1,10 +1,17 @@
 // Device-level commands of the RZ6 device (channel -1): views, names, presets, locking, network
-// settings, input and output modes, global EQ and the rest of the family's command table.
+// settings, input and output modes, global EQ and the rest of the family's command table, carried
+// out by the device's command set (RZ6DeviceCommandSet).
 
 #include "devices/rz6/RZ6Device.h"
 
-uint32_t CRZ6Device::ulExecuteDeviceCommand(const CParamValue&, CExecuteFlags)
+#include "devices/rz6/RZ6DeviceCommandSet.h"
+
+uint32_t CRZ6Device::ulExecuteDeviceCommand(const CParamValue& cValue, CExecuteFlags cFlags)
 {
-    // No device command is carried out here yet.
-    return 0;
+    return m_pcCommands->ulExecute(cValue, cFlags);
+}
+
+bool CRZ6Device::bAsksUser(const ParamRef& cRef) const
+{
+    return CRZ6DeviceCommandSet::bAsksUser(cRef);
 }

@@ -6,6 +6,7 @@
 
 #include "core/Core.h"
 #include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/rz6/RZ6DeviceCommandSet.h"
 #include "devices/rz6/RZ6DevicePresets.h"
 #include "devices/rz6/RZ6DeviceReplies.h"
 #include "devices/rz6/RZ6DeviceSync.h"
@@ -20,6 +21,7 @@ void CRZ6Device::vMakeTransferParts()
         std::make_unique<CFirmwareBlockTransfer>(*this, cFirmware, CFirmwareBlockTransfer::DialogHooks{});
     m_pcReplies = std::make_unique<CRZ6DeviceReplies>(*this, *m_pcSync, m_pcFirmwareTransfer.get());
     m_pcPresets = std::make_unique<CRZ6DevicePresets>(*this);
+    m_pcCommands = std::make_unique<CRZ6DeviceCommandSet>(*this);
     m_pcReplies->m_fnApplyPresetRecall = [this](uint32_t ulPreset) { m_pcPresets->vApplyRecall(ulPreset); };
 }
 
