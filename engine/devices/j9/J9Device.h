@@ -178,6 +178,16 @@ public:
     bool bLoadPresetFile(const std::wstring& strPath);
     bool bSaveLibraryFile(const std::wstring& strPath);
     bool bLoadLibraryFile(const std::wstring& strPath);
+    // Locked preset file ("m62lpre": int32 1, the password Base64-encoded as a string, the record and
+    // an image whose objects carry lock flags). Read whole and checked first (refusals shown, false),
+    // handing back the stored password decoded; the locks kept (no password asked) or cleared (the
+    // password matched, which the family's window checks).
+    bool bSaveLockedPresetFile(const std::wstring& strPath, const CJ9ProcObjSet& cSettings,
+                               const J9DeviceMemoryInfo& sRecord, const CXPString& strPassword);
+    bool bReadLockedPresetFile(const std::wstring& strPath, CXPString& strStoredPassword,
+                               J9DeviceMemoryInfo& sRecord, CJ9ProcObjSet& cImage);
+    bool bLoadLockedPresetFileNoPassword(const std::wstring& strPath);
+    void vApplyUnlockedPreset(const J9DeviceMemoryInfo& sRecord, const CJ9ProcObjSet& cImage);
 
     // Output-channel file ("w62opc": version 1, the output's gain, delay, limiter, eight PEQ bands,
     // high-pass and low-pass); output channels only. A load reads the whole file first and gives it to
@@ -247,6 +257,8 @@ protected:
 
 private:
     void vExecuteDeviceCommand(const CParamValue& cValue, bool bSend);
+    // A checked file's records become the current settings, are sent, and no preset stays active.
+    void vApplyLoadedSettings(const J9DeviceMemoryInfo& sRecord, const CJ9ProcObjSet& cImage);
     // The commands of bAsksUser, run without the core's lock.
     void vExecuteAskingCommand(const CParamValue& cValue);
     void vQueueDeviceMessage(int32_t lMethod, const uint8_t* pchPayload, uint32_t ulLength, int32_t lWaitMs);

@@ -19,6 +19,7 @@ namespace
 
 constexpr int32_t J9_LIBRARY_VERSION = 1;
 constexpr int32_t J9_DELETE_WAIT_MS = 100;
+constexpr int32_t J9_LOCKED_FILE_VERSION = 1;
 
 const char* const J9_TEXT_SETTINGS_CORRUPT = "Load Failed - Settings file corrupt";
 const char* const J9_TEXT_UNRECOGNISED_VERSION = "Load Failed - Unrecognised file version";
@@ -34,6 +35,25 @@ bool bReadJ9Settings(familyfile::CFileReader& r, J9DeviceMemoryInfo& sRecord, CJ
         return false;
     cImage.vSerialize(r.ar());
     return r.ar().bIsGood();
+}
+
+// The whole file; the user is told when it cannot be read.
+bool bReadJ9File(const std::wstring& strPath, std::vector<uint8_t>& vecData)
+{
+    if (familyfile::bReadWholeFile(strPath, vecData, "J9"))
+        return true;
+    familyfile::vTellCannotRead(strPath);
+    return false;
+}
+
+// The archive header and a version word of 1; the user is told of any other.
+bool bJ9VersionOne(familyfile::CFileReader& r, const std::wstring& strPath, const char* pszWhy)
+{
+    int32_t lVersion = 0;
+    if (r.bHeaderOK() && r.ar().bReadInt32(lVersion) && lVersion == 1)
+        return true;
+    familyfile::vTellRefused(strPath, J9_TEXT_UNRECOGNISED_VERSION, pszWhy);
+    return false;
 }
 
 } // namespace
@@ -56,11 +76,8 @@ bool CJ9Device::bSavePresetFile(const std::wstring& strPath)
 bool CJ9Device::bLoadPresetFile(const std::wstring& strPath)
 {
     std::vector<uint8_t> vecData;
-    if (!familyfile::bReadWholeFile(strPath, vecData, "J9"))
-    {
-        familyfile::vTellCannotRead(strPath);
+    if (!bReadJ9File(strPath, vecData))
         return false;
-    }
     J9DeviceMemoryInfo sRecord;
     auto pcImage = std::make_unique<CJ9ProcObjSet>();
     vInitSettingsRecord(*pcImage, sRecord, CXPString("Name"));
@@ -71,16 +88,81 @@ bool CJ9Device::bLoadPresetFile(const std::wstring& strPath)
                                  "not a whole preset file of a known version");
         return false;
     }
+    vApplyLoadedSettings(sRecord, *pcImage);
+    return true;
+}
+
+// ---- Locked preset file ---------------------------------------------------------------------------
+
+bool CJ9Device::bSaveLockedPresetFile(const std::wstring& strPath, const CJ9ProcObjSet& cSettings,
+                                      const J9DeviceMemoryInfo& sRecord, const CXPString& strPassword)
+{
+    // The archive forms take their records by reference: copies keep the caller's untouched.
+    auto pcSettings = std::make_unique<CJ9ProcObjSet>(cSettings);
+    J9DeviceMemoryInfo sCopy = sRecord;
+    CXPString strEncoded = strPassword.strBase64Encode(); // never the password's own bytes
+    return familyfile::bSaveFile(
+        strPath,
+        [&](CXPArchive& ar)
+        {
+            ar.vWriteInt32(J9_LOCKED_FILE_VERSION);
+            strEncoded.vSerialize(ar);
+            sCopy.vSerialize(ar);
+            pcSettings->vSerialize(ar);
+        },
+        "J9");
+}
+
+bool CJ9Device::bReadLockedPresetFile(const std::wstring& strPath, CXPString& strStoredPassword,
+                                      J9DeviceMemoryInfo& sRecord, CJ9ProcObjSet& cImage)
+{
+    std::vector<uint8_t> vecData;
+    if (!bReadJ9File(strPath, vecData))
+        return false;
+    familyfile::CFileReader r(vecData);
+    if (!bJ9VersionOne(r, strPath, "locked preset version not 1"))
+        return false;
+    vInitSettingsRecord(cImage, sRecord, CXPString("Name"));
+    CXPString strEncoded;
+    strEncoded.vSerialize(r.ar());
+    if (!r.ar().bIsGood() || !bReadJ9Settings(r, sRecord, cImage) || !r.bReadWhole() || !cImage.bIsValid())
+    {
+        familyfile::vTellRefused(strPath, J9_TEXT_SETTINGS_CORRUPT, "not a whole locked preset file");
+        return false;
+    }
+    strStoredPassword = strEncoded.strBase64Decode();
+    return true;
+}
+
+bool CJ9Device::bLoadLockedPresetFileNoPassword(const std::wstring& strPath)
+{
+    CXPString strPassword;
+    J9DeviceMemoryInfo sRecord;
+    auto pcImage = std::make_unique<CJ9ProcObjSet>();
+    if (!bReadLockedPresetFile(strPath, strPassword, sRecord, *pcImage))
+        return false;
+    vApplyLoadedSettings(sRecord, *pcImage);
+    return true;
+}
+
+void CJ9Device::vApplyUnlockedPreset(const J9DeviceMemoryInfo& sRecord, const CJ9ProcObjSet& cImage)
+{
+    auto pcUnlocked = std::make_unique<CJ9ProcObjSet>(cImage);
+    pcUnlocked->vClearLocks();
+    vApplyLoadedSettings(sRecord, *pcUnlocked);
+}
+
+void CJ9Device::vApplyLoadedSettings(const J9DeviceMemoryInfo& sRecord, const CJ9ProcObjSet& cImage)
+{
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
         m_sCurrentMemoryInfo = sRecord;
-        m_cCurrentSettings = *pcImage;
+        m_cCurrentSettings = cImage;
         vQueueSettingsImage(0);
         // The settings are the file's now: no preset of the unit is active.
         m_sDeviceInfo.vSetActivePreset(J9_NO_ACTIVE_PRESET);
     }
     vRedrawPanel();
-    return true;
 }
 
 // ---- Library ------------------------------------------------------------------------------------------
@@ -106,19 +188,12 @@ bool CJ9Device::bSaveLibraryFile(const std::wstring& strPath)
 bool CJ9Device::bLoadLibraryFile(const std::wstring& strPath)
 {
     std::vector<uint8_t> vecData;
-    if (!familyfile::bReadWholeFile(strPath, vecData, "J9"))
-    {
-        familyfile::vTellCannotRead(strPath);
+    if (!bReadJ9File(strPath, vecData))
         return false;
-    }
     familyfile::CFileReader r(vecData);
-    int32_t lVersion = 0;
-    if (!r.bHeaderOK() || !r.ar().bReadInt32(lVersion) || lVersion != J9_LIBRARY_VERSION)
-    {
-        // Nothing is sent for a file of another version: no transfer is waited for.
-        familyfile::vTellRefused(strPath, J9_TEXT_UNRECOGNISED_VERSION, "library version not 1");
+    // Nothing is sent for a file of another version: no transfer is waited for.
+    if (!bJ9VersionOne(r, strPath, "library version not 1"))
         return false;
-    }
     uint8_t aucFlags[J9_PRESET_SLOTS] = {};
     r.ar().bReadBytes(aucFlags, sizeof aucFlags);
     std::vector<J9DeviceMemoryInfo> vecRecords(J9_DEVICE_PRESETS);

@@ -157,3 +157,54 @@ TEST_F(J9FilesTest, OpenCommandsChooseAFileThenLoadIt)
     d.ulExecuteCommand(v, CExecuteFlags{.bSend = true});
     EXPECT_EQ(d.m_cCurrentSettings.m_cGain[0].m_lGain, -777);
 }
+
+TEST_F(J9FilesTest, LockedPresetFileKeepsItsLocksUntilUnlocked)
+{
+    CJ9Device& d = *m_pcDevice;
+    auto pcLocked = std::make_unique<CJ9ProcObjSet>(d.m_cCurrentSettings);
+    pcLocked->m_cLimiter[1].m_ucLockByte = 0x80;
+    pcLocked->m_cGain[3].m_lGain = -250;
+    J9DeviceMemoryInfo sRecord = d.m_sCurrentMemoryInfo;
+    sRecord.vSetName(CXPString("Locked"));
+    const std::filesystem::path cFile = cPath("l.m62lpre");
+    ASSERT_TRUE(d.bSaveLockedPresetFile(cFile.wstring(), *pcLocked, sRecord, CXPString("secret")));
+
+    // Header 2, version 1, the password as a string (version 1, length, Base64 bytes), the record.
+    const Bytes file = vecReadFile(cFile);
+    Bytes head;
+    vU32(head, 2);
+    vU32(head, 1);
+    vU32(head, 1);
+    vU32(head, 8);
+    for (char c : std::string("c2VjcmV0"))
+        vU8(head, uint8_t(c));
+    vU32(head, 2);
+    ASSERT_GE(file.size(), head.size());
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + long(head.size())), head);
+
+    CXPString strPassword;
+    J9DeviceMemoryInfo sRead;
+    auto pcRead = std::make_unique<CJ9ProcObjSet>();
+    ASSERT_TRUE(d.bReadLockedPresetFile(cFile.wstring(), strPassword, sRead, *pcRead));
+    EXPECT_EQ(strPassword.sGetString(), "secret");
+
+    d.m_sDeviceInfo.vSetActivePreset(1);
+    ASSERT_TRUE(d.bLoadLockedPresetFileNoPassword(cFile.wstring()));
+    EXPECT_EQ(d.m_cCurrentSettings.m_cLimiter[1].m_ucLockByte, 0x80);
+    EXPECT_TRUE(d.m_cCurrentSettings.bHasLockedParameters(2));
+    EXPECT_EQ(d.m_sCurrentMemoryInfo.strGetName().sGetString(), "Locked");
+    EXPECT_EQ(d.m_sDeviceInfo.ucGetActivePreset(), 0xFF);
+    d.vApplyUnlockedPreset(sRead, *pcRead);
+    EXPECT_FALSE(d.m_cCurrentSettings.bHasLockedParameters(2));
+    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[3].m_lGain, -250);
+
+    // Another version is refused and says so.
+    Bytes other = file;
+    vPutAt(other, 4, 3);
+    vWriteFile(cPath("v3.m62lpre"), other);
+    d.m_cCurrentSettings.m_cGain[3].m_lGain = 0;
+    EXPECT_FALSE(d.bLoadLockedPresetFileNoPassword(cPath("v3.m62lpre").wstring()));
+    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[3].m_lGain, 0);
+    ASSERT_FALSE(m_cPlatform.vecAlerts().empty());
+    EXPECT_NE(m_cPlatform.vecAlerts().back().strText.find("Unrecognised file version"), std::string::npos);
+}
