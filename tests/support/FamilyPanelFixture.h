@@ -9,6 +9,7 @@
 #include "foundation/XPString.h"
 #include "platform/QtGraphicsContext.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/GalleryDir.h"
 #include "ui/QtGraphicsSuite.h"
 #include "ui/toolkit/BaseControl.h"
 
@@ -80,13 +81,10 @@ protected:
         return cImage;
     }
 
-    // The gallery folder: $VANTOR_GALLERY_DIR, else "gallery" in the working folder.
+    // The gallery folder (support/GalleryDir.h).
     static void vSaveToGallery(const char* pchName, const QImage& cImage)
     {
-        const QByteArray strDir = qgetenv("VANTOR_GALLERY_DIR");
-        QDir cDir(strDir.isEmpty() ? QDir::current().filePath(QStringLiteral("gallery"))
-                                   : QString::fromUtf8(strDir));
-        cDir.mkpath(QStringLiteral("."));
+        const QDir cDir = cGalleryDir();
         cImage.save(cDir.filePath(QString::fromUtf8(pchName) + QStringLiteral(".png")));
     }
 

@@ -6,6 +6,7 @@
 #include "core/NetworkAdapters.h"
 #include "support/HeadlessPlatformServices.h"
 #include "ui/dialogs/ApplicationPrefsDialogWindowController.h"
+#include "support/GalleryDir.h"
 
 #include <gtest/gtest.h>
 
@@ -516,7 +517,5 @@ TEST_F(ApplicationPrefsWindowTest, EveryControlLiesInsideTheWindowAtItsOpeningSi
         }
     }
     // For a person to look at: the build folder's gallery.
-    QDir cGallery(QDir::current().filePath("gallery"));
-    cGallery.mkpath(".");
-    w.grab().save(cGallery.filePath("preferences_window.png"));
+    w.grab().save(cGalleryDir().filePath(QStringLiteral("preferences_window.png")));
 }

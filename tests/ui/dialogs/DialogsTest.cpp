@@ -9,6 +9,7 @@
 #include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/dialogs/PinDialogWindowController.h"
 #include "ui/dialogs/ProgressDialogWindowController.h"
+#include "support/GalleryDir.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,7 @@ class DialogsTest : public CDialogWindowTest
 protected:
     static void vSave(const char* pchName, QWidget& w)
     {
-        QDir cDir(QDir::current().filePath(QStringLiteral("gallery")));
-        cDir.mkpath(QStringLiteral("."));
+        const QDir cDir = cGalleryDir();
         w.grab().toImage().save(cDir.filePath(QString::fromUtf8(pchName) + QStringLiteral(".png")));
     }
 

@@ -6,6 +6,7 @@
 #include "../QtTestSupport.h"
 #include "support/HeadlessPlatformServices.h"
 #include "ui/dialogs/LockedPresetWindowController.h"
+#include "support/GalleryDir.h"
 
 #include <gtest/gtest.h>
 
@@ -351,7 +352,5 @@ TEST_F(LockedPresetWindowTest, EveryShownControlLiesInsideTheWindow)
         const QRect r(pc->mapTo(&w, QPoint(0, 0)), pc->size());
         EXPECT_TRUE(w.rect().contains(r)) << pc->objectName().toStdString();
     }
-    QDir cGallery(QDir::current().filePath("gallery"));
-    cGallery.mkpath(".");
-    w.grab().save(cGallery.filePath("locked_preset_window.png"));
+    w.grab().save(cGalleryDir().filePath(QStringLiteral("locked_preset_window.png")));
 }

@@ -6,6 +6,7 @@
 #include "support/HeadlessPlatformServices.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/SecurityLockWindowController.h"
+#include "support/GalleryDir.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +60,7 @@ TEST_F(SecurityLockWindowTest, ASixDigitPINTypedTwiceIsAcceptedAndCancelAcceptsN
     CDialogRunner::fnSetDialogDriver(
         [&](QDialog&)
         {
-            QDir cDir(QDir::current().filePath(QStringLiteral("gallery")));
-            cDir.mkpath(QStringLiteral("."));
-            d.grab().toImage().save(cDir.filePath(QStringLiteral("security_lock_dialog.png")));
+            d.grab().toImage().save(cGalleryDir().filePath(QStringLiteral("security_lock_dialog.png")));
             QTest::keyClicks(d.PINTextField(), QStringLiteral("000042"));
             QTest::keyClicks(d.PINConfirmTextField(), QStringLiteral("000042"));
             QTest::mouseClick(d.okButton(), Qt::LeftButton);

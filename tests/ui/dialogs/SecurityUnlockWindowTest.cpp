@@ -5,6 +5,7 @@
 #include "support/HeadlessPlatformServices.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/SecurityUnlockWindowController.h"
+#include "support/GalleryDir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,7 @@ TEST_F(SecurityUnlockWindowTest, OffersTheUsersAndAnswersTheChosenProfile)
     CDialogRunner::fnSetDialogDriver(
         [&](QDialog&)
         {
-            QDir cDir(QDir::current().filePath(QStringLiteral("gallery")));
-            cDir.mkpath(QStringLiteral("."));
-            d.grab().toImage().save(cDir.filePath(QStringLiteral("security_unlock_dialog.png")));
+            d.grab().toImage().save(cGalleryDir().filePath(QStringLiteral("security_unlock_dialog.png")));
             d.userPopUp()->setCurrentIndex(2);
             QTest::mouseClick(d.okButton(), Qt::LeftButton);
         });

@@ -55,6 +55,7 @@
 #include "ui/system/BatchFirmwarePanel.h"
 #include "ui/system/SidebarView.h"
 #include "ui/system/SystemSidePanels.h"
+#include "support/GalleryDir.h"
 
 #include <gtest/gtest.h>
 
@@ -281,10 +282,7 @@ protected:
             p.vPaint(cContext, CXPRect{0, 0, w, h});
         }
         std::replace(strName.begin(), strName.end(), ' ', '_');
-        const QByteArray strDir = qgetenv("VANTOR_GALLERY_DIR");
-        QDir cDir(strDir.isEmpty() ? QDir::current().filePath(QStringLiteral("gallery"))
-                                   : QString::fromUtf8(strDir));
-        cDir.mkpath(QStringLiteral("."));
+        const QDir cDir = cGalleryDir();
         cImage.save(
             cDir.filePath(QStringLiteral("fit_") + QString::fromStdString(strName) + QStringLiteral(".png")));
     }

@@ -6,6 +6,7 @@
 #include "../QtTestSupport.h"
 #include "platform/QtGraphics.h"
 #include "platform/QtGraphicsContext.h"
+#include "support/GalleryDir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,7 @@ protected:
 
     static void vSaveToGallery(const char* pchName, const QImage& cImage)
     {
-        const QByteArray strDir = qgetenv("VANTOR_GALLERY_DIR");
-        QDir cDir(strDir.isEmpty() ? QDir::current().filePath(QStringLiteral("gallery"))
-                                   : QString::fromUtf8(strDir));
-        cDir.mkpath(QStringLiteral("."));
+        const QDir cDir = cGalleryDir();
         cImage.save(cDir.filePath(QString::fromUtf8(pchName) + QStringLiteral(".png")));
     }
 

@@ -22,6 +22,11 @@
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
 namespace
 {
 
@@ -254,3 +259,30 @@ TEST_F(ControlsGalleryTest, GraphsAndTypeButtons)
 }
 
 } // namespace
+
+// Started from another folder (the source folder, whose gallery/ keeps pictures under version control)
+// and not told where, a test puts its pictures beside its program in the build tree.
+TEST_F(ControlsGalleryTest, PicturesGoBesideTheTestProgramWhereverItIsStartedFrom)
+{
+    const QByteArray strEnv = qgetenv("VANTOR_GALLERY_DIR");
+    qunsetenv("VANTOR_GALLERY_DIR");
+    const QString strBefore = QDir::currentPath();
+    const QString strElsewhere = QDir::temp().filePath(QStringLiteral("vantor-gallery-cwd-%1").arg(getpid()));
+    QDir().mkpath(strElsewhere);
+    ASSERT_TRUE(QDir::setCurrent(strElsewhere));
+    QImage cImage(4, 4, QImage::Format_ARGB32);
+    cImage.fill(Qt::red);
+    vSaveToGallery("gallery_place_probe", cImage);
+    QDir::setCurrent(strBefore);
+    if (!strEnv.isEmpty())
+        qputenv("VANTOR_GALLERY_DIR", strEnv);
+
+    EXPECT_FALSE(QFile::exists(strElsewhere + QStringLiteral("/gallery/gallery_place_probe.png")))
+        << "a picture was written into the folder the test was started from";
+    const QString strBeside =
+        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2) +
+        QStringLiteral("/gallery/gallery_place_probe.png");
+    EXPECT_TRUE(QFile::exists(strBeside)) << strBeside.toStdString();
+    QFile::remove(strBeside);
+    QDir(strElsewhere).removeRecursively();
+}

@@ -7,6 +7,7 @@
 #include "graphics/TextEngine.h"
 #include "model/FilterObj.h"
 #include "ui/toolkit/PEQControl.h"
+#include "support/GalleryDir.h"
 
 #include <cmath>
 
@@ -184,8 +185,7 @@ TEST_F(PEQControlTest, GalleryImage)
     g->m_bShowPhase = 1;
     g->vSetSelectedCurve(0);
     const QImage img = cRender(400, 240);
-    QDir().mkpath("gallery");
-    img.save("gallery/peq_graph.png");
+    img.save(cGalleryDir().filePath(QStringLiteral("peq_graph.png")));
     EXPECT_NE(img.pixel(200, 100), QColor(Qt::white).rgb());
 }
 } // namespace

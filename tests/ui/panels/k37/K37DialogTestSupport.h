@@ -13,6 +13,7 @@
 #include "support/HeadlessPlatformServices.h"
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/BaseControlPanel.h"
+#include "support/GalleryDir.h"
 
 #include <gtest/gtest.h>
 
@@ -114,8 +115,7 @@ protected:
 
     static void vSaveToGallery(const char* pchName, const QImage& cImage)
     {
-        QDir cDir(QDir::current().filePath(QStringLiteral("gallery")));
-        cDir.mkpath(QStringLiteral("."));
+        const QDir cDir = cGalleryDir();
         cImage.save(cDir.filePath(QString::fromUtf8(pchName) + QStringLiteral(".png")));
     }
     static void vSaveWidget(const char* pchName, QWidget& w) { vSaveToGallery(pchName, w.grab().toImage()); }

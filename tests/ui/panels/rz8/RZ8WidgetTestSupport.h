@@ -18,6 +18,7 @@
 #include "support/HeadlessPlatformServices.h"
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/BaseControlPanel.h"
+#include "support/GalleryDir.h"
 
 #include <gtest/gtest.h>
 
@@ -298,10 +299,7 @@ protected:
     }
     static void vSaveToGallery(const char* pchName, const QImage& cImage)
     {
-        const QByteArray strDir = qgetenv("VANTOR_GALLERY_DIR");
-        QDir cDir(strDir.isEmpty() ? QDir::current().filePath(QStringLiteral("gallery"))
-                                   : QString::fromUtf8(strDir));
-        cDir.mkpath(QStringLiteral("."));
+        const QDir cDir = cGalleryDir();
         cImage.save(cDir.filePath(QString::fromUtf8(pchName) + QStringLiteral(".png")));
     }
 
