@@ -187,6 +187,17 @@ TEST_F(RZ6Commands, CommandsThatOpenAWindowAreKnownToTheCore)
     EXPECT_FALSE(d().bAsksUser(ParamRef{d().m_ulDeviceId, 3, 0, 32, 0, 0}));
 }
 
+TEST_F(RZ6Commands, FirmwareStartsOnlyFromAnRZ6ImageThatCanBeRead)
+{
+    EXPECT_FALSE(d().bStartFirmwareUpgrade(L"/tmp/K37_v1.bin"));
+    EXPECT_EQ(vecAlertTexts().back(), "Error : Incompatible firmware file, aborting");
+    // The family word anywhere in the path; an image that cannot be read starts nothing.
+    EXPECT_FALSE(d().bStartFirmwareUpgrade(L"/nonexistent/RZ6/image.bin"));
+    EXPECT_FALSE(d().m_bFirmwareLoading);
+    EXPECT_TRUE(vecDrain().empty());
+    EXPECT_EQ(vecAlertTexts().back(), "Error : Unable to read the firmware file, aborting");
+}
+
 // ---- The PIN gate's contract: unlocking a locked unit
 
 class CRZ6PINGateContract : public RZ6Commands
