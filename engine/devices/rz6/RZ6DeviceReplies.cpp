@@ -33,6 +33,14 @@ constexpr int32_t RZ6_METHOD_NEW_XOVER = 132;
 constexpr int32_t RZ6_METHOD_SET_FIR_CONFIG = 146;
 constexpr int32_t RZ6_METHOD_FIR_BLOCK_RECEIVED = 147;
 constexpr int32_t RZ6_METHOD_FIR_NAMES_RECEIVED = 150;
+constexpr int32_t RZ6_METHOD_FIR_DATA = 149;
+constexpr int32_t RZ6_METHOD_FIR_NAMES = 151;
+// Firmware from which the FIR data of the settings is read.
+constexpr uint32_t RZ6_FIR_READ_FIRMWARE = 100170;
+constexpr uint32_t RZ6_FIR_BLOCK_TAPS = 256;
+constexpr uint32_t RZ6_FIR_DATA_REPLY_SIZE = 12 + 4 * RZ6_FIR_BLOCK_TAPS;
+constexpr uint32_t RZ6_FIR_NAME_SIZE = 64;
+constexpr uint32_t RZ6_FIR_NAMES_REPLY_SIZE = 4 + RZ6_NUM_OUTPUTS * RZ6_FIR_NAME_SIZE;
 constexpr int32_t RZ6_METHOD_FIRMWARE_IMAGES = 237;
 constexpr int32_t RZ6_METHOD_ERASE_IMAGE_1 = 238;
 constexpr int32_t RZ6_METHOD_ERASE_IMAGE_2 = 239;
@@ -187,6 +195,12 @@ void CRZ6DeviceReplies::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength,
         m_cSync.cSettingsSync().vCountLoadReply();
         return;
     }
+    case RZ6_METHOD_FIR_DATA:
+        vHandleFIRData(ulLength, p);
+        return;
+    case RZ6_METHOD_FIR_NAMES:
+        vHandleFIRNames(ulLength, p);
+        return;
     case CSectionTransfer::SET_SECTION:
     case RZ6_METHOD_FIR_BLOCK_RECEIVED:
     case RZ6_METHOD_FIR_NAMES_RECEIVED:
@@ -323,9 +337,11 @@ void CRZ6DeviceReplies::vHandleAck(int32_t lMethod)
     case RZ6_METHOD_FIR_NAMES_RECEIVED:
         vHandleTransferProgress(lMethod, 4, nullptr, true);
         return;
+    case RZ6_METHOD_FIR_DATA:
+    case RZ6_METHOD_FIR_NAMES:
     case CSectionTransfer::GET_SECTION:
-        // No block in it; it still answers a request of the load.
-        vRefuse(lMethod, "an acknowledgement holds no block", 4);
+        // No data in it; it still answers a request of the load.
+        vRefuse(lMethod, "an acknowledgement holds no data", 4);
         m_cSync.cSettingsSync().vCountLoadReply();
         return;
     default:
@@ -423,14 +439,21 @@ void CRZ6DeviceReplies::vHandleMemoryRecord(uint32_t ulLength, const uint8_t* p)
     const int32_t lImage = m_cSync.cTransfer().lHandleMemoryRecord(ulLength, p);
     if (lImage < 0)
         return;
+    const uint32_t ulFirmware = m_cDevice.m_cInfo.ulFirmwareVersion;
     if (lImage == 0)
     {
         if (m_cDevice.m_cCurrentMemoryInfo.ucRoutingMode != ucOldMode)
             vPostToPanel(UIMSG_RESET_ACTIVE_PAGE);
+        // The current settings' FIR data is read as well (not counted in the load).
+        if (ulFirmware >= RZ6_FIR_READ_FIRMWARE)
+            ulRequestFIR(0, m_cDevice.m_cCurrentMemoryInfo, 30);
         return;
     }
     const RZ6DeviceMemoryInfo& s = m_cDevice.m_acPresetMemoryInfo[static_cast<size_t>(lImage - 1)];
     std::printf("Preset %d, recall flags = %x, MemVersion=%d\n", lImage, s.ulRecallFlags, s.ucMemVersion);
+    if (ulFirmware >= RZ6_FIR_READ_FIRMWARE)
+        if (const uint32_t ulAsked = ulRequestFIR(static_cast<uint32_t>(lImage), s, RZ6_SECTION_READ_WAIT_MS))
+            m_cDevice.m_ulLoadExpected += ulAsked;
     if (nPanelView() == RZ6_VIEW_PRESETS)
         vPostToPanel(UIMSG_RESET_ACTIVE_PAGE);
 }
@@ -653,4 +676,102 @@ void CRZ6DeviceReplies::vHandleFirmwareImages(uint32_t ulLength, const uint8_t* 
                             std::to_string(ulGet32(p + 12));
     PostUIMessage(pcCore(), UIMSG_ERASE_FIRMWARE_DIALOG, reinterpret_cast<uintptr_t>(&m_cDevice),
                   reinterpret_cast<uintptr_t>(new CXPString(str)));
+}
+
+// ---- FIR data
+// ----------------------------------------------------------------------------------------------
+
+namespace
+{
+
+// Taps per filtered output of a FIR mode (1-3), 0 for none.
+uint32_t ulFIRTaps(uint8_t ucMode)
+{
+    return ucMode >= 1 && ucMode <= 3 ? RZ6_FIR_BLOCK_TAPS << (ucMode - 1) : 0;
+}
+
+uint32_t ulFIRBlocks(const RZ6DeviceMemoryInfo& s)
+{
+    uint32_t ulChannels = 0;
+    for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+        ulChannels += (s.ucFIRChannelMask >> o) & 1u;
+    return ulFIRTaps(s.ucFIRMode) * ulChannels / RZ6_FIR_BLOCK_TAPS;
+}
+
+} // namespace
+
+uint32_t CRZ6DeviceReplies::ulRequestFIR(uint32_t ulImage, const RZ6DeviceMemoryInfo& sRecord,
+                                         int32_t lWaitMs)
+{
+    const uint32_t ulBlocks = ulFIRBlocks(sRecord);
+    if (ulFIRTaps(sRecord.ucFIRMode) == 0)
+        return 0;
+    const int32_t lImage = static_cast<int32_t>(ulImage);
+    for (uint32_t b = 0; b < ulBlocks; ++b)
+        m_cDevice.vAddCommsMessage(CSectionTransfer::pcBuildRequest(
+            RZ6_METHOD_FIR_DATA, {lImage, static_cast<int32_t>(b)}, true, lWaitMs));
+    m_cDevice.vAddCommsMessage(
+        CSectionTransfer::pcBuildRequest(RZ6_METHOD_FIR_NAMES, {lImage}, true, lWaitMs));
+    return ulBlocks + 1;
+}
+
+void CRZ6DeviceReplies::vHandleFIRData(uint32_t ulLength, const uint8_t* p)
+{
+    const int32_t lImage = ulLength >= 4 ? lGet32(p) : -1;
+    if (ulLength < RZ6_FIR_DATA_REPLY_SIZE || lImage < 0 || lImage > static_cast<int32_t>(RZ6_NUM_PRESETS))
+    {
+        vRefuse(RZ6_METHOD_FIR_DATA,
+                ulLength < RZ6_FIR_DATA_REPLY_SIZE ? "too short" : "no such settings image", ulLength);
+        m_cSync.cSettingsSync().vCountLoadReply(); // it answers a request of the load all the same
+        return;
+    }
+    const int32_t lBlock = lGet32(p + 4);
+    std::printf("GET_FIR_DATA_BLOCK presetIndex = %d, blockIndex = %d, blockSize = %d\n", lImage, lBlock,
+                lGet32(p + 8));
+    const uint32_t ulImage = static_cast<uint32_t>(lImage);
+    const RZ6DeviceMemoryInfo* psRecord = m_cDevice.pcGetMemoryInfo(ulImage);
+    CRZ6ProcObjSet* pcSet = m_cDevice.pcGetSettings(ulImage);
+    const uint32_t ulTaps = psRecord ? ulFIRTaps(psRecord->ucFIRMode) : 0;
+    if (pcSet && ulTaps != 0 && lBlock >= 0)
+    {
+        // The b-th block goes to the (b / blocks per output)-th filtered output, at its part.
+        const uint32_t ulPerOutput = ulTaps / RZ6_FIR_BLOCK_TAPS;
+        const uint32_t ulNth = static_cast<uint32_t>(lBlock) / ulPerOutput;
+        const uint32_t ulOffset = RZ6_FIR_BLOCK_TAPS * (static_cast<uint32_t>(lBlock) % ulPerOutput);
+        uint32_t ulSeen = 0;
+        for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+        {
+            if (!((psRecord->ucFIRChannelMask >> o) & 1u))
+                continue;
+            if (ulSeen++ != ulNth)
+                continue;
+            int32_t* plTaps = pcSet->plGetFIRTaps(o) + ulOffset;
+            for (uint32_t k = 0; k < RZ6_FIR_BLOCK_TAPS; ++k)
+                plTaps[k] = lGet32(p + 12 + 4 * k);
+            break;
+        }
+    }
+    if (ulImage >= 1)
+        m_cSync.cSettingsSync().vCountLoadReply();
+}
+
+void CRZ6DeviceReplies::vHandleFIRNames(uint32_t ulLength, const uint8_t* p)
+{
+    const int32_t lImage = ulLength >= 4 ? lGet32(p) : -1;
+    if (ulLength < RZ6_FIR_NAMES_REPLY_SIZE || lImage < 0 || lImage > static_cast<int32_t>(RZ6_NUM_PRESETS))
+    {
+        vRefuse(RZ6_METHOD_FIR_NAMES,
+                ulLength < RZ6_FIR_NAMES_REPLY_SIZE ? "too short" : "no such settings image", ulLength);
+        m_cSync.cSettingsSync().vCountLoadReply();
+        return;
+    }
+    if (CRZ6ProcObjSet* pcSet = m_cDevice.pcGetSettings(static_cast<uint32_t>(lImage)))
+        for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+        {
+            // A name that fills its field without a zero ends there.
+            const char* pch = reinterpret_cast<const char*>(p + 4 + o * RZ6_FIR_NAME_SIZE);
+            pcSet->m_strFIRName[o] = CXPString(std::string(pch, strnlen(pch, RZ6_FIR_NAME_SIZE)));
+        }
+    if (lImage >= 1)
+        m_cSync.cSettingsSync().vCountLoadReply();
 }

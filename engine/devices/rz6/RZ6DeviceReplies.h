@@ -21,6 +21,7 @@ class CFirmwareBlockTransfer;
 class CRZ6Device;
 class CRZ6DeviceSync;
 class IDevicePanel;
+struct RZ6DeviceMemoryInfo;
 
 class CRZ6DeviceReplies
 {
@@ -49,6 +50,10 @@ private:
     void vHandlePresetRenamed(uint32_t ulLength, const uint8_t* p);
     void vHandleStatus(uint32_t ulLength, const uint8_t* p);
     void vHandleLock(uint32_t ulLength, const uint8_t* p);
+    // Asks the FIR blocks and names of image ulImage when its record has a FIR mode; the requests made.
+    uint32_t ulRequestFIR(uint32_t ulImage, const RZ6DeviceMemoryInfo& sRecord, int32_t lWaitMs);
+    void vHandleFIRData(uint32_t ulLength, const uint8_t* p);
+    void vHandleFIRNames(uint32_t ulLength, const uint8_t* p);
     void vHandleFirmwareImages(uint32_t ulLength, const uint8_t* p);
 
     void vRefuse(int32_t lMethod, const char* pszWhy, uint32_t ulLength) const;

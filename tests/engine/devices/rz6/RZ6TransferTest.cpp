@@ -302,6 +302,56 @@ TEST_F(RZ6Transfer, AcknowledgementsInPlaceOfDataChangeNothing)
     EXPECT_FALSE(d().m_bBulkLoad);
 }
 
+TEST_F(RZ6Transfer, APresetsFIRDataIsReadWithItsBlocksAndCounted)
+{
+    d().m_cInfo.ulFirmwareVersion = 100170;
+    d().m_bBulkLoad = true;
+    d().m_ulLoadExpected = 5;
+    Bytes record(256, 0);
+    record[226] = 2;    // 512 taps
+    record[227] = 0x0F; // four outputs
+    vReply(119, vecWords({3, 256}) + record);
+    // During the load they go behind the head of the queue, in their order.
+    std::vector<SQueued> q = vecDrain();
+    ASSERT_EQ(q.size(), 5u + 8 + 1);
+    std::erase_if(q, [](const SQueued& m) { return m.lMethod == 120; });
+    ASSERT_EQ(q.size(), 9u);
+    for (size_t k = 0; k < 8; ++k)
+    {
+        EXPECT_EQ(q[k].lMethod, 149);
+        EXPECT_EQ(q[k].payload, vecWords({3, static_cast<int32_t>(k)}));
+        EXPECT_TRUE(q[k].bNoRepeat);
+    }
+    EXPECT_EQ(q[8].lMethod, 151);
+    EXPECT_EQ(q[8].payload, vecWord(3));
+    EXPECT_EQ(d().m_ulLoadExpected, 14u);
+}
+
+TEST_F(RZ6Transfer, FIRBlockGoesToItsOutputAndPartAndBadOnesAreRefused)
+{
+    RZ6DeviceMemoryInfo& s = d().m_acPresetMemoryInfo[1];
+    s.ucFIRMode = 3;           // 1024 taps
+    s.ucFIRChannelMask = 0x0A; // outputs 1 and 3
+    Bytes taps;
+    for (int32_t k = 0; k < 256; ++k)
+        taps = taps + vecWord(1000 + k);
+    d().m_bBulkLoad = true;
+    d().m_ulLoadExpected = 10;
+    d().m_ulLoadReceived = 0;
+    vReply(149, vecWords({2, 5, 1024}) + taps); // block 5: the second output (3), taps 256-511
+    const int32_t* plOut3 = d().m_acPresetProcObjs[1].plGetFIRTaps(3);
+    EXPECT_EQ(plOut3[255], 0);
+    EXPECT_EQ(plOut3[256], 1000);
+    EXPECT_EQ(plOut3[511], 1255);
+    EXPECT_EQ(d().m_acPresetProcObjs[1].plGetFIRTaps(1)[256], 0);
+
+    vReply(149, vecWords({101, 0, 1024}) + taps);                              // no image 101
+    vReply(149, vecWords({2, 0, 1024}) + Bytes(taps.begin(), taps.end() - 1)); // one byte short
+    vReply(151, vecWords({2}) + Bytes(8 * 64, 'n'));                           // names without a zero
+    EXPECT_EQ(d().m_acPresetProcObjs[1].m_strFIRName[7].sGetString(), std::string(64, 'n'));
+    EXPECT_EQ(d().m_ulLoadReceived, 4u);
+}
+
 // ---- Presets changed at the unit
 
 TEST_F(RZ6Transfer, StoredPresetNamesNeverReachTheRecordsOtherFields)
