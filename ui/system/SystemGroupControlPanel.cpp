@@ -13,7 +13,9 @@
 #include "ui/toolkit/EQTypeIndicatorControl.h"
 #include "ui/toolkit/FaderControl.h"
 #include "ui/toolkit/ImageControl.h"
+#include "ui/toolkit/MeasurementTraceFeed.h"
 #include "ui/toolkit/PEQControl.h"
+#include "ui/toolkit/SmaartInterfaceControl.h"
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
@@ -101,6 +103,9 @@ CSystemGroupControlPanel::CSystemGroupControlPanel(CCore* pCore, CSystemGroup* p
     m_pcTitleText->m_cTextStyle.vSet("Oxygen", m_pcTitleText->m_cTextColour, 11.0f);
     m_pcSmaartButton =
         pcButton(20, 20, cGroupRef(G, GROUP_PANEL_ACTION, 10), nullptr, nullptr, ulAccent, 2, "SMAART", 8);
+    m_pcSmaartInterface = new CSmaartInterfaceControl(this, CXPRect{0, 0, iScale(20), iScale(20)},
+                                                      cGroupRef(G, GROUP_PANEL_ACTION, 10), 0);
+    m_pcSmaartInterface->vSetVisible(false);
     m_pcGainText = pcText(52, 15, cGroupRef(G, 0, 0), -3000, 1500, GROUP_PANEL_TEXT_STYLE);
     m_pcFader = new CFaderControl(this, CXPRect{0, 0, iScale(24), iScale(200)}, &im.cFader,
                                   cGroupRef(G, 0, 0), 0, 1500, -3000);
@@ -148,6 +153,7 @@ CSystemGroupControlPanel::CSystemGroupControlPanel(CCore* pCore, CSystemGroup* p
 
     m_vecControls = {m_pcTitleText,
                      m_pcSmaartButton,
+                     m_pcSmaartInterface,
                      m_pcGainText,
                      m_pcFader,
                      m_pcMuteButton,
@@ -168,11 +174,17 @@ CSystemGroupControlPanel::CSystemGroupControlPanel(CCore* pCore, CSystemGroup* p
                      m_pcBandNumberText,
                      m_pcLogo};
     m_vecTabOrder = {m_pcGainText, m_pcDelayText, m_pcBandGainText, m_pcBandQText, m_pcBandFrequencyText};
+    // Hit first (it lies over the graph), drawn last.
+    m_vecActiveControls = m_vecControls;
+    std::erase(m_vecActiveControls, m_pcSmaartInterface);
+    m_vecActiveControls.push_back(m_pcSmaartInterface);
+    m_pvecActiveControls = &m_vecActiveControls;
     vSelectEQBand(-1);
 }
 
 CSystemGroupControlPanel::~CSystemGroupControlPanel()
 {
+    m_pvecActiveControls = &m_vecControls;
     vDeleteControls();
     if (--s_nGroupPanels == 0)
     {
@@ -263,10 +275,12 @@ void CSystemGroupControlPanel::vRebuildEQCurves()
 void CSystemGroupControlPanel::vShowSmaartInterface(bool bShow)
 {
     m_bSmaartInterfaceShown = bShow;
+    m_pcSmaartInterface->vSetVisible(bShow);
 }
 
 void CSystemGroupControlPanel::vRedrawSmaartInterface()
 {
+    m_pcSmaartInterface->vClampScroll();
     if (m_bSmaartInterfaceShown)
         PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT, reinterpret_cast<uintptr_t>(this),
                       reinterpret_cast<uintptr_t>(new CXPRect(m_cSmaartRect)));
@@ -396,6 +410,8 @@ void CSystemGroupControlPanel::vResize(const CXPRect& r)
 
     const CXPRect rSmaart = m_pcSmaartButton->cGetControlRect();
     m_cSmaartRect = cGroupRect(W - S(250) * f, rSmaart.bottom + 5, W - 2, rSmaart.bottom + S(350) * f);
+    m_pcSmaartInterface->vSetRect(m_cSmaartRect);
+    m_pcSmaartInterface->vClampScroll();
 
     if (W != m_cViewSize.x || H != m_cViewSize.y)
         vInvalidateEQCurves();
@@ -515,7 +531,5 @@ void CSystemGroupControlPanel::vOnMouse(int32_t nType, const CXPPoint& p, int32_
 void CSystemGroupControlPanel::vOnRTAData(const MeasurementTrace& vecPoints, uint32_t ulSlot,
                                           int32_t lGainOffset)
 {
-    m_pcEQGraph->vUpdateRTATrace(vecPoints, ulSlot, lGainOffset);
-    PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT, reinterpret_cast<uintptr_t>(this),
-                  reinterpret_cast<uintptr_t>(new CXPRect(m_pcEQGraph->cGetControlRect())));
+    vFeedMeasurementTrace(*this, m_pcEQGraph, vecPoints, ulSlot, lGainOffset);
 }

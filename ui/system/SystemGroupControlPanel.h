@@ -17,6 +17,7 @@ class CEQTypeIndicatorControl;
 class CFaderControl;
 class CImageControl;
 class CPEQControl;
+class CSmaartInterfaceControl;
 class CSystemGroup;
 class CTextControl;
 
@@ -71,6 +72,7 @@ public:
     bool m_bSmaartInterfaceShown = false;
     CTextControl* m_pcTitleText;
     CButtonControl* m_pcSmaartButton;
+    CSmaartInterfaceControl* m_pcSmaartInterface;
     CTextControl* m_pcGainText;
     CFaderControl* m_pcFader;
     CButtonControl* m_pcMuteButton;
@@ -92,6 +94,8 @@ public:
     CImageControl* m_pcLogo;
     // Where the measurement pop-up lies (Smaart button bottom + 5 down to + 350f, right-aligned).
     CXPRect m_cSmaartRect{};
+    // Every control, the measurement pop-up last (drawn over the graph).
+    std::vector<CBaseControl*> m_vecActiveControls;
 
 private:
     // The scale factors of a view size: fx, fy and f = min(fx, fy) (fy when fx is not a number).

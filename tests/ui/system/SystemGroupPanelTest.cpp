@@ -11,6 +11,7 @@
 #include "model/SystemGroup.h"
 #include "model/UndoRedoObject.h"
 #include "ui/system/SystemGroupControlPanel.h"
+#include "ui/toolkit/SmaartInterfaceControl.h"
 #include "ui/system/SystemSidePanels.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/EQAddBandButtonControl.h"
@@ -85,7 +86,7 @@ protected:
 TEST_F(SystemGroupPanelTest, LayoutFollowsTheDesignCanvasAtEverySize)
 {
     CSystemGroupControlPanel& p = *m_pcPanel;
-    EXPECT_EQ(p.m_vecControls.size(), 21u);
+    EXPECT_EQ(p.m_vecControls.size(), 22u);
     struct Case
     {
         const char* pchName;
@@ -116,6 +117,13 @@ TEST_F(SystemGroupPanelTest, LayoutFollowsTheDesignCanvasAtEverySize)
     m_pcPanel->vResize(CXPRect{0, 0, 840, 481});
     EXPECT_FLOAT_EQ(m_pcPanel->fGetScale(), 1.0f);
     EXPECT_EQ(m_pcPanel->m_cSmaartRect, (CXPRect{590, 37, 838, 382}));
+    // The measurement list lies there, hidden until its button shows it, and is drawn last.
+    EXPECT_EQ(p.m_pcSmaartInterface->cGetControlRect(), m_pcPanel->m_cSmaartRect);
+    EXPECT_FALSE(p.m_pcSmaartInterface->bIsVisible());
+    p.vShowSmaartInterface(true);
+    EXPECT_TRUE(p.m_pcSmaartInterface->bIsVisible());
+    EXPECT_EQ(p.pcGetControls()->back(), p.m_pcSmaartInterface);
+    p.vShowSmaartInterface(false);
     // The logo's box follows its aspect ratio; the title starts 5 to its right.
     const CXPRect rLogo = p.m_pcLogo->cGetControlRect();
     EXPECT_EQ(rLogo.left, 6);

@@ -19,6 +19,7 @@
 #include "ui/toolkit/ImageControl.h"
 #include "ui/toolkit/KnobControl.h"
 #include "ui/toolkit/MeterControl.h"
+#include "ui/toolkit/MeasurementTraceFeed.h"
 #include "ui/toolkit/PEQControl.h"
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
@@ -860,4 +861,12 @@ void CK37ControlPanel::vAttachHostView(CPanelHostView* pView)
 {
     CBaseControlPanel::vAttachHostView(pView);
     m_bShown = pcGetHostView() != nullptr;
+}
+
+void CK37ControlPanel::vOnRTAData(const MeasurementTrace& vecPoints, uint32_t ulSlot, int32_t lGainOffset)
+{
+    const uint32_t s = m_ulSelectedChannel.load();
+    if (nGetCurrentView() != VIEW_EQ || s >= ulNumChannels() || s >= MAX_CHANNELS)
+        return;
+    vFeedMeasurementTrace(*this, m_pcPEQGraph[s], vecPoints, ulSlot, lGainOffset);
 }

@@ -103,6 +103,8 @@ public:
     uint32_t ulGetOverviewMode() const override { return m_ulOverviewMode.load(); }
     void vSelectChannel(uint32_t ulChannel) override;
     uint32_t ulGetSelectedChannel() const override { return m_ulSelectedChannel.load(); }
+    // A live measurement trace goes to the shown channel's EQ graph (the EQ view only).
+    void vOnRTAData(const MeasurementTrace& vecPoints, uint32_t ulSlot, int32_t lGainOffset) override;
     void vSetSampleRate(uint32_t ulSampleRate) override;
     void vInvalidateEQGraphs() override;
     void vInvalidateMatrixEQGraph() override { vInvalidateDEQGraph(); }

@@ -7,6 +7,7 @@
 #include "devices/common/DeviceUIServices.h"
 #include "devices/rz8/RZ8Device.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/PointerWord.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
@@ -18,10 +19,12 @@
 #include "ui/toolkit/EQTypeIndicatorControl.h"
 #include "ui/toolkit/DEQGRMeterControl.h"
 #include "ui/toolkit/GRMeterControl.h"
+#include "ui/toolkit/MeasurementTraceFeed.h"
 #include "ui/toolkit/LoadProgressControl.h"
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/PEQControl.h"
 #include "ui/panels/rz8/RZ8PEQControl.h"
+#include "ui/toolkit/SmaartInterfaceControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 #include "ui/toolkit/TextControl.h"
 
@@ -278,9 +281,25 @@ void CRZ8ControlPanel::vMarkAllDirty()
     }
 }
 
-void CRZ8ControlPanel::vOnRTAData(const MeasurementTrace&, uint32_t, int32_t)
+void CRZ8ControlPanel::vOnRTAData(const MeasurementTrace& vecPoints, uint32_t ulSlot, int32_t lGainOffset)
 {
-    // The channel PEQ graphs take the traces once they are built; until then the data is dropped.
+    // The input and output views show the edited channel's graph.
+    const int32_t nView = nGetCurrentView();
+    const int32_t c = m_nChannel.load();
+    if ((nView != VIEW_INPUT_PROC && nView != VIEW_OUTPUT_PROC) || c < 0 || c >= int32_t(MAX_CHANNELS))
+        return;
+    vFeedMeasurementTrace(*this, m_pcPEQGraph[size_t(c)], vecPoints, ulSlot, lGainOffset);
+}
+
+void CRZ8ControlPanel::vUpdateSmaartInterface(int32_t, int32_t, int32_t)
+{
+    if (!m_pcSmaartControl)
+        return;
+    m_pcSmaartControl->vClampScroll();
+    const int32_t nView = nGetCurrentView();
+    if (m_bShowSmaart.load() && (nView == VIEW_INPUT_PROC || nView == VIEW_OUTPUT_PROC))
+        PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT, ullPointer(static_cast<CBaseControlPanel*>(this)),
+                      ullPointer(new CXPRect(m_pcSmaartControl->m_cRect)));
 }
 
 void CRZ8ControlPanel::vAttachHostView(CPanelHostView* pView)
@@ -466,6 +485,17 @@ void CRZ8ControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t n
 {
     CBaseControlPanel::vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
     vOnModulesMouse(nType, cPoint);
+    // A press outside the open measurement list and its button closes the list.
+    const int32_t nView = nGetCurrentView();
+    if (nType == MOUSE_LEFT_DOWN && m_bShowSmaart.load() && m_pcSmaartControl &&
+        (nView == VIEW_INPUT_PROC || nView == VIEW_OUTPUT_PROC) &&
+        !CBaseControl::bRectContains(m_pcSmaartControl->m_cRect, cPoint) &&
+        !(m_pcSmaartButton && CBaseControl::bRectContains(m_pcSmaartButton->m_cRect, cPoint)))
+    {
+        m_bShowSmaart = false;
+        m_pcSmaartControl->vSetVisible(false);
+        SendUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL, ullPointer(static_cast<CBaseControlPanel*>(this)), 0);
+    }
     if (nType != MOUSE_RIGHT_DOWN)
         return;
     const int32_t lIndex = lGetContextMenuIndex(cPoint);

@@ -27,6 +27,7 @@
 
 class CBaseControl;
 class CButtonControl;
+class CSmaartInterfaceControl;
 class CCheckBoxControl;
 class CComboBoxControl;
 class CCompGraphControl;
@@ -130,6 +131,7 @@ public:
                   int32_t nWheel) override;
     void vOnLibraryChanged() override;
     void vOnRTAData(const MeasurementTrace& vecPoints, uint32_t ulSlot, int32_t lGainOffset) override;
+    void vUpdateSmaartInterface(int32_t lValue, int32_t lExData1, int32_t lExData2) override;
     void vMarkAllDirty() override;
     uint32_t ulGetAccentColour() override;
     uint32_t ulGetBackgroundColour() override;
@@ -287,6 +289,7 @@ public:
     CTextControl* m_pcPresetNameText = nullptr;
     CLoadProgressControl* m_pcLoadProgress = nullptr;
     CButtonControl* m_pcSmaartButton = nullptr;
+    CSmaartInterfaceControl* m_pcSmaartControl = nullptr;
     CButtonControl* m_pcShowModuleEQButton = nullptr;
     CLibraryView* m_pcLibraryView = nullptr;
     std::array<CButtonControl*, MAX_OUTPUTS> m_pcFIRConfigButton{};

@@ -13,6 +13,7 @@
 #include "ui/toolkit/EQAddBandButtonControl.h"
 #include "ui/toolkit/ImageControl.h"
 #include "ui/toolkit/LoadProgressControl.h"
+#include "ui/toolkit/SmaartInterfaceControl.h"
 #include "ui/toolkit/TextControl.h"
 
 #include <string>
@@ -197,4 +198,9 @@ void CRZ8ControlPanel::vBuildSelectors()
     m_pcTitleText->m_cTextStyle.vSetFont(m_pcTitleText->m_cTextStyle.m_strFontName,
                                          m_pcTitleText->m_cTextStyle.m_cColour, 14.0f);
     m_pcTitleText->m_nEditFormat = 49;
+    // The measurement-program control, over the channel views while "SMAART" is on.
+    m_pcSmaartControl =
+        pcAddControl(new CSmaartInterfaceControl(this, cRZ8Size(200, 250), cRZ8DeviceRef(d, 132), 0),
+                     ulViewMask({1, 2}), true);
+    m_pcSmaartControl->vSetVisible(false);
 }

@@ -24,6 +24,7 @@
 #include "ui/toolkit/EQAddBandButtonControl.h"
 #include "ui/toolkit/ImageControl.h"
 #include "ui/toolkit/LoadProgressControl.h"
+#include "ui/toolkit/SmaartInterfaceControl.h"
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
@@ -189,6 +190,12 @@ void CRZ8ControlPanel::vLayoutFrame(const CXPRect& R)
             nColumnBottom = nTop + r + g + r;
     }
     vRZ8SetRect(m_pcSmaartButton, rcID.left, nColumnBottom + g, rcID.right, nColumnBottom + g + r);
+    // The measurement list from under "SMAART" down, at the panel's right edge.
+    const CXPRect rcSmaart = rcRZ8(m_pcSmaartButton);
+    vRZ8SetRect(m_pcSmaartControl, int32_t(std::lround(float(R.right) - 250 * s)), rcSmaart.bottom + 5,
+                R.right - 2, int32_t(std::lround(float(rcSmaart.bottom) + 350 * s)));
+    if (m_pcSmaartControl)
+        m_pcSmaartControl->vClampScroll();
 
     // Preset name line under the row, from the leftmost placed button to "Presets".
     const CXPRect rcPresets = rcRZ8(m_pcPresetsButton);

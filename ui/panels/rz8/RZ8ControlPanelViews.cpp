@@ -19,6 +19,7 @@
 #include "ui/toolkit/EQButtonControl.h"
 #include "ui/toolkit/EQTypeIndicatorControl.h"
 #include "ui/panels/rz8/RZ8PEQControl.h"
+#include "ui/toolkit/SmaartInterfaceControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -158,6 +159,7 @@ void CRZ8ControlPanel::vApplyNavigationRules(int32_t nView, bool bShow)
 
 void CRZ8ControlPanel::vShowInputProcGroup(bool bShow)
 {
+    vRZ8Show(m_pcSmaartControl, bShow && m_bShowSmaart.load());
     const uint32_t ulInputs = ulNumInputs();
     for (uint32_t i = 0; i < MAX_INPUTS; ++i)
         vRZ8Show(m_pcInputSelectButton[i], bShow && i < ulInputs);
@@ -227,6 +229,7 @@ void CRZ8ControlPanel::vShowInputProcGroup(bool bShow)
 
 void CRZ8ControlPanel::vShowOutputProcGroup(bool bShow)
 {
+    vRZ8Show(m_pcSmaartControl, bShow && m_bShowSmaart.load());
     const int32_t c = m_nChannel.load();
     const uint32_t ulSlots = ulNumModuleSlots();
     for (uint32_t m = 0; m < MAX_MODULES; ++m)
