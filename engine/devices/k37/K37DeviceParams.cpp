@@ -13,6 +13,7 @@
 #include "devices/common/RestrictionWord.h"
 
 #include "core/Core.h"
+#include "devices/common/InOutObjectRows.h"
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/ParamValueMakers.h"
 #include "devices/k37/K37Panel.h"
@@ -108,14 +109,16 @@ bool bIsMeterObject(int32_t lObject)
 namespace
 {
 
+using K37Rows = CInOutObjectRows<CK37Device, CK37ProcObjSet, &CK37Device::m_cCurrentSettings>;
+
 CK37Device& k37Of(CDevice& d)
 {
-    return static_cast<CK37Device&>(d);
+    return K37Rows::cDeviceOf(d);
 }
 
 CK37ProcObjSet& k37Image(CDevice& d)
 {
-    return k37Of(d).m_cCurrentSettings;
+    return K37Rows::cSetOf(d);
 }
 
 // Channel kinds of the family: -1 the device, 0-3 inputs, 4-11 outputs; any other number names no
@@ -126,60 +129,27 @@ constexpr uint32_t K37_OUT = CParameterTable::ulKindBit(CParameterTable::KIND_OU
 constexpr uint32_t K37_CHANNELS = K37_IN | K37_OUT;
 constexpr uint32_t K37_ANY_CHANNEL = K37_CHANNELS | CParameterTable::ulKindBit(K37_KIND_ELSEWHERE);
 
-uint32_t ulChannelOf(const ParamRef& r)
-{
-    return static_cast<uint32_t>(r.ulChIdx);
-}
-uint32_t ulOutputOf(const ParamRef& r)
-{
-    return static_cast<uint32_t>(r.ulChIdx) - K37_NUM_INPUTS;
-}
-uint32_t ulBandOf(const ParamRef& r)
-{
-    return static_cast<uint32_t>(r.ulExData1);
-}
+constexpr auto ulChannelOf = &K37Rows::ulChannel;
+constexpr auto ulOutputOf = &K37Rows::ulOutput;
+constexpr auto ulBandOf = &K37Rows::ulBand;
 
 // What the accessors of channel rows answer: channel numbers are checked by the kind already.
-CProcObj* pcK37Gain(CDevice& d, const ParamRef& r)
-{
-    return &k37Image(d).m_cChannelGain[ulChannelOf(r)];
-}
-CProcObj* pcK37Matrix(CDevice& d, const ParamRef& r)
-{
-    return k37Image(d).pcGetMatrixGain(static_cast<uint32_t>(r.ulExData2), ulOutputOf(r));
-}
-CProcObj* pcK37Delay(CDevice& d, const ParamRef& r)
-{
-    return &k37Image(d).m_cDelay[ulChannelOf(r)];
-}
+constexpr auto pcK37Gain = &K37Rows::pcGain;
+constexpr auto pcK37Matrix = &K37Rows::pcMatrix;
+constexpr auto pcK37Delay = &K37Rows::pcDelay;
+constexpr auto pcK37Limiter = &K37Rows::pcLimiter;
+constexpr auto pcK37Compressor = &K37Rows::pcCompressor;
+constexpr auto pcK37LevelMeter = &K37Rows::pcLevelMeter;
+// Outputs share the limiter's gain-reduction meter between objects 8 and 10.
+constexpr auto pcK37LimiterMeter = &K37Rows::pcLimiterMeter;
+constexpr auto pcK37CompressorMeter = &K37Rows::pcCompressorMeter;
 CProcObj* pcK37Filter(CDevice& d, const ParamRef& r)
 {
     return k37Image(d).pcGetFilter(ulChannelOf(r), ulBandOf(r));
 }
-CProcObj* pcK37Limiter(CDevice& d, const ParamRef& r)
-{
-    return &k37Image(d).m_cLimiter[ulOutputOf(r)];
-}
-CProcObj* pcK37Compressor(CDevice& d, const ParamRef& r)
-{
-    return &k37Image(d).m_cCompressor[ulChannelOf(r)];
-}
 CProcObj* pcK37DynEQ(CDevice& d, const ParamRef& r)
 {
     return k37Image(d).pcGetDynEQ(ulChannelOf(r), ulBandOf(r));
-}
-CProcObj* pcK37LevelMeter(CDevice& d, const ParamRef& r)
-{
-    return &k37Image(d).m_cChannelMeter[ulChannelOf(r)];
-}
-// Outputs share the limiter's gain-reduction meter between objects 8 and 10.
-CProcObj* pcK37LimiterMeter(CDevice& d, const ParamRef& r)
-{
-    return &k37Image(d).m_cLimiterMeter[ulOutputOf(r)];
-}
-CProcObj* pcK37CompressorMeter(CDevice& d, const ParamRef& r)
-{
-    return &k37Image(d).m_cCompressorMeter[ulChannelOf(r)];
 }
 CProcObj* pcK37InputDynEQMeter(CDevice& d, const ParamRef& r)
 {
@@ -206,33 +176,16 @@ CParamValue cK37Meter(CDevice& d, const ParamRef& r, CProcObj& cMeter)
     return cLevel(r, bLevel ? METER_LEVEL_OFFLINE : 0);
 }
 
-// A device row: one method of channel -1, read by fnGet (or holding nothing).
-CParameterTable::Row cDeviceRow(const char* pszName, CParameterTable::Range cMethods, uint32_t ulFlags,
-                                std::function<CParamValue(CK37Device&, const ParamRef&)> fnGet = nullptr)
-{
-    CParameterTable::Row r;
-    r.pszName = pszName;
-    r.ulKinds = CParameterTable::ulKindBit(CParameterTable::KIND_DEVICE);
-    r.cMethod = cMethods;
-    r.ulFlags = ulFlags;
-    if (fnGet)
-        r.fnGet = [fnGet](CDevice& d, const ParamRef& ref) { return fnGet(k37Of(d), ref); };
-    return r;
-}
+constexpr auto cDeviceRow = K37Rows::cDeviceRow;
 
-// A channel row of processing objects on one side (or both).
+// A channel row of processing objects on one side (or both); a change sent to the unit is taken
+// only when it is in range.
 CParameterTable::Row cObjectRow(const char* pszName, uint32_t ulKinds, int32_t lObject,
                                 CParameterTable::Range cMethods, uint32_t ulLockOptions,
                                 CProcObj* (*pfnObject)(CDevice&, const ParamRef&), uint32_t ulFlags)
 {
-    CParameterTable::Row r;
-    r.pszName = pszName;
-    r.ulKinds = ulKinds;
-    r.cObject = CParameterTable::ONE(lObject);
-    r.cMethod = cMethods;
-    r.ulLockOptions = ulLockOptions;
-    r.ulFlags = ulFlags;
-    r.fnObject = pfnObject;
+    CParameterTable::Row r =
+        K37Rows::cObjectRow(pszName, ulKinds, lObject, cMethods, ulLockOptions, pfnObject, ulFlags);
     if (!(ulFlags & CParameterTable::NOT_SENT))
         r.fnInRange = bK37InRange;
     return r;

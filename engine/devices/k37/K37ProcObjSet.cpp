@@ -1,5 +1,6 @@
 #include "devices/k37/K37ProcObjSet.h"
 
+#include "devices/common/InOutObjectSet.h"
 #include "foundation/XPArchive.h"
 
 #include <cstdio>
@@ -19,32 +20,15 @@ CK37ProcObjSet::CK37ProcObjSet()
 
 void CK37ProcObjSet::vXferObjects(CXPArchive& ar)
 {
-    for (uint32_t c = 0; c < K37_NUM_CHANNELS; ++c)
+    const auto fnXfer = [&ar](auto& cObj) { cObj.vSerialize(ar); };
+    const auto fnDynEQ = [&ar](CDEQObj* pcBands)
     {
-        m_cChannelGain[c].vSerialize(ar);
-        m_cDelay[c].vSerialize(ar);
-    }
-    for (uint32_t i = 0; i < K37_NUM_INPUTS; ++i)
-    {
-        for (uint32_t b = 0; b < K37_INPUT_PEQ_BANDS; ++b)
-            m_cInputPEQ[i * K37_INPUT_PEQ_BANDS + b].vSerialize(ar);
-        m_cInputHighPass[i].vSerialize(ar);
         for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
-            m_cInputDynEQ[i * K37_DEQ_BANDS + b].vSerialize(ar);
-        m_cCompressor[i].vSerialize(ar);
-    }
-    for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
-    {
-        for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
-            m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b].vSerialize(ar);
-        m_cOutputHighPass[o].vSerialize(ar);
-        m_cOutputLowPass[o].vSerialize(ar);
-        for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
-            m_cOutputDynEQ[o * K37_DEQ_BANDS + b].vSerialize(ar);
-        m_cLimiter[o].vSerialize(ar);
-        for (uint32_t k = 0; k < K37_NUM_INPUTS; ++k)
-            m_cMatrixGain[k * K37_NUM_OUTPUTS + o].vSerialize(ar);
-    }
+            pcBands[b].vSerialize(ar);
+    };
+    CInOutObjectSet<CK37ProcObjSet>::vWalkArchiveOrder(
+        *this, fnXfer, [&](uint32_t i) { fnDynEQ(&m_cInputDynEQ[i * K37_DEQ_BANDS]); }, [](uint32_t) {},
+        [&](uint32_t o) { fnDynEQ(&m_cOutputDynEQ[o * K37_DEQ_BANDS]); });
 }
 
 namespace
@@ -107,70 +91,26 @@ void CK37ProcObjSet::vSerialize(CXPArchive& ar)
 
 bool CK37ProcObjSet::bIsValid() const
 {
-    for (uint32_t i = 0; i < K37_NUM_INPUTS; ++i)
-    {
-        if (!m_cChannelGain[i].bIsValid() || !m_cDelay[i].bIsValid() || !m_cCompressor[i].bIsValid() ||
-            !m_cInputHighPass[i].bIsValid())
+    if (!CInOutObjectSet<CK37ProcObjSet>::bAreChannelObjectsValid(*this))
+        return false;
+    for (const CDEQObj& c : m_cInputDynEQ)
+        if (!c.bIsValid())
             return false;
-        for (uint32_t b = 0; b < K37_INPUT_PEQ_BANDS; ++b)
-            if (!m_cInputPEQ[i * K37_INPUT_PEQ_BANDS + b].bIsValid())
-                return false;
-        for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
-            if (!m_cInputDynEQ[i * K37_DEQ_BANDS + b].bIsValid())
-                return false;
-    }
-    for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
-    {
-        const uint32_t c = K37_NUM_INPUTS + o;
-        if (!m_cChannelGain[c].bIsValid() || !m_cDelay[c].bIsValid() || !m_cLimiter[o].bIsValid() ||
-            !m_cOutputHighPass[o].bIsValid() || !m_cOutputLowPass[o].bIsValid())
+    for (const CDEQObj& c : m_cOutputDynEQ)
+        if (!c.bIsValid())
             return false;
-        for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
-            if (!m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b].bIsValid())
-                return false;
-        for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
-            if (!m_cOutputDynEQ[o * K37_DEQ_BANDS + b].bIsValid())
-                return false;
-    }
     return true;
 }
 
 void CK37ProcObjSet::vClearLockFlags()
 {
-    for (CGainObj& c : m_cChannelGain)
-        c.m_ucLockByte = 0;
-    for (CDelayObj& c : m_cDelay)
-        c.m_ucLockByte = 0;
-    for (CFilterObj& c : m_cInputPEQ)
-        c.m_ucLockByte = 0;
-    for (CFilterObj& c : m_cInputHighPass)
-        c.m_ucLockByte = 0;
-    for (CFilterObj& c : m_cOutputPEQ)
-        c.m_ucLockByte = 0;
-    for (CFilterObj& c : m_cOutputHighPass)
-        c.m_ucLockByte = 0;
-    for (CFilterObj& c : m_cOutputLowPass)
-        c.m_ucLockByte = 0;
-    for (CLimiterObj& c : m_cLimiter)
-        c.m_ucLockByte = 0;
-    for (CGainObj& c : m_cMatrixGain)
-        c.m_ucLockByte = 0;
     // Dynamic-EQ bands and compressors carry no lock byte.
+    CInOutObjectSet<CK37ProcObjSet>::vClearLockBytes(*this);
 }
 
 bool CK37ProcObjSet::bHasLockedOutputs() const
 {
-    for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
-    {
-        const uint32_t c = K37_NUM_INPUTS + o;
-        if (m_cChannelGain[c].m_ucLockByte || m_cDelay[c].m_ucLockByte || m_cOutputHighPass[o].m_ucLockByte ||
-            m_cOutputLowPass[o].m_ucLockByte || m_cLimiter[o].m_ucLockByte)
-            return true;
-        for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
-            if (m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b].m_ucLockByte)
-                return true;
-    }
-    return false;
+    return CInOutObjectSet<CK37ProcObjSet>::bHasLockedOutputs(*this);
 }
 
 // ---- Sections -----------------------------------------------------------------------------------------
@@ -341,3 +281,7 @@ CGainObj* CK37ProcObjSet::pcGetMatrixGain(uint32_t ulInput, uint32_t ulOutput)
         return nullptr;
     return &m_cMatrixGain[ulInput * K37_NUM_OUTPUTS + ulOutput];
 }
+
+static_assert(CInOutObjectSet<CK37ProcObjSet>::INPUT_PEQ_BANDS == K37_INPUT_PEQ_BANDS &&
+              CInOutObjectSet<CK37ProcObjSet>::OUTPUT_PEQ_BANDS == K37_OUTPUT_PEQ_BANDS &&
+              CInOutObjectSet<CK37ProcObjSet>::NUM_INPUTS == K37_NUM_INPUTS);

@@ -1,5 +1,6 @@
 #include "devices/rz6/RZ6ParameterTable.h"
 
+#include "devices/common/InOutObjectRows.h"
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/ParamValues.h"
 #include "devices/common/RestrictionWord.h"
@@ -31,53 +32,32 @@ const char* const s_apszRZ6RoutingModes[] = {
     "Routing Mode : 2x3 Crossover", "Routing Mode : 2x2 Crossover + 2 Aux",
 };
 
+using RZ6Rows = CInOutObjectRows<CRZ6Device, CRZ6ProcObjSet, &CRZ6Device::m_cCurrentProcObjs>;
+
 CRZ6Device& rz6Of(CDevice& d)
 {
-    return static_cast<CRZ6Device&>(d);
+    return RZ6Rows::cDeviceOf(d);
 }
 CRZ6ProcObjSet& rz6Set(CDevice& d)
 {
-    return rz6Of(d).m_cCurrentProcObjs;
+    return RZ6Rows::cSetOf(d);
 }
-// Rows hold only channels 0-11 of their side (the kind hook), so these indexes are in range.
-uint32_t ulRZ6Channel(const ParamRef& r)
-{
-    return static_cast<uint32_t>(r.ulChIdx);
-}
-uint32_t ulRZ6Output(const ParamRef& r)
-{
-    return ulRZ6Channel(r) - RZ6_NUM_INPUTS;
-}
-uint32_t ulRZ6Band(const ParamRef& r)
-{
-    return static_cast<uint32_t>(r.ulExData1);
-}
+constexpr auto ulRZ6Channel = &RZ6Rows::ulChannel;
+constexpr auto ulRZ6Band = &RZ6Rows::ulBand;
 
 // ---- Objects ------------------------------------------------------------------------------------------
 
-CProcObj* pcRZ6Gain(CDevice& d, const ParamRef& r)
-{
-    return &rz6Set(d).m_cChannelGain[ulRZ6Channel(r)];
-}
-CProcObj* pcRZ6Matrix(CDevice& d, const ParamRef& r)
-{
-    return rz6Set(d).pcGetMatrixGain(static_cast<uint32_t>(r.ulExData2), ulRZ6Output(r));
-}
-CProcObj* pcRZ6Delay(CDevice& d, const ParamRef& r)
-{
-    return &rz6Set(d).m_cDelay[ulRZ6Channel(r)];
-}
+constexpr auto pcRZ6Gain = &RZ6Rows::pcGain;
+constexpr auto pcRZ6Matrix = &RZ6Rows::pcMatrix;
+constexpr auto pcRZ6Delay = &RZ6Rows::pcDelay;
+constexpr auto pcRZ6Limiter = &RZ6Rows::pcLimiter;
+constexpr auto pcRZ6Compressor = &RZ6Rows::pcCompressor;
+constexpr auto pcRZ6LevelMeter = &RZ6Rows::pcLevelMeter;
+constexpr auto pcRZ6LimiterMeter = &RZ6Rows::pcLimiterMeter;
+constexpr auto pcRZ6CompressorMeter = &RZ6Rows::pcCompressorMeter;
 CProcObj* pcRZ6Filter(CDevice& d, const ParamRef& r)
 {
     return rz6Of(d).pcGetChannelObject(ulRZ6Channel(r), ulRZ6Band(r));
-}
-CProcObj* pcRZ6Limiter(CDevice& d, const ParamRef& r)
-{
-    return &rz6Set(d).m_cLimiter[ulRZ6Output(r)];
-}
-CProcObj* pcRZ6Compressor(CDevice& d, const ParamRef& r)
-{
-    return &rz6Set(d).m_cCompressor[ulRZ6Channel(r)];
 }
 CProcObj* pcRZ6DEQ(CDevice& d, const ParamRef& r)
 {
@@ -88,54 +68,16 @@ CProcObj* pcRZ6GEQ(CDevice& d, const ParamRef& r)
     // The band is the object's own (ulExData1); one outside the 28 names nothing here.
     return ulRZ6Band(r) < GEQ_BAND_COUNT ? rz6Of(d).pcGetInputGEQ(ulRZ6Channel(r)) : nullptr;
 }
-CProcObj* pcRZ6LevelMeter(CDevice& d, const ParamRef& r)
-{
-    return &rz6Set(d).m_cChannelMeter[ulRZ6Channel(r)];
-}
-CProcObj* pcRZ6LimiterMeter(CDevice& d, const ParamRef& r)
-{
-    return &rz6Set(d).m_cLimiterMeter[ulRZ6Output(r)];
-}
 CProcObj* pcRZ6DEQMeter(CDevice& d, const ParamRef& r)
 {
     const uint32_t b = ulRZ6Band(r);
     return b < RZ6_DEQ_BANDS ? &rz6Set(d).m_cDEQMeter[ulRZ6Channel(r) * RZ6_DEQ_BANDS + b] : nullptr;
 }
-CProcObj* pcRZ6CompressorMeter(CDevice& d, const ParamRef& r)
-{
-    return &rz6Set(d).m_cCompressorMeter[ulRZ6Channel(r)];
-}
 
 // A row of processing objects on one side (or both): refused under the lock options, applied on
 // the linked channels of its side where it says so.
-CT::Row cRZ6ObjectRow(const char* pszName, uint32_t ulKinds, int32_t lObject, CT::Range cMethods,
-                      uint32_t ulLockOptions, CProcObj* (*pfnObject)(CDevice&, const ParamRef&),
-                      uint32_t ulFlags)
-{
-    CT::Row r;
-    r.pszName = pszName;
-    r.ulKinds = ulKinds;
-    r.cObject = CT::ONE(lObject);
-    r.cMethod = cMethods;
-    r.ulLockOptions = ulLockOptions;
-    r.ulFlags = ulFlags;
-    r.fnObject = pfnObject;
-    return r;
-}
-
-// A device row: methods of channel -1 read by fnGet (or holding nothing).
-CT::Row cRZ6DeviceRow(const char* pszName, CT::Range cMethods, uint32_t ulFlags,
-                      CParamValue (*pfnGet)(CRZ6Device&, const ParamRef&) = nullptr)
-{
-    CT::Row r;
-    r.pszName = pszName;
-    r.ulKinds = CT::ulKindBit(CT::KIND_DEVICE);
-    r.cMethod = cMethods;
-    r.ulFlags = ulFlags;
-    if (pfnGet)
-        r.fnGet = [pfnGet](CDevice& d, const ParamRef& ref) { return pfnGet(rz6Of(d), ref); };
-    return r;
-}
+constexpr auto cRZ6ObjectRow = &RZ6Rows::cObjectRow;
+constexpr auto cRZ6DeviceRow = RZ6Rows::cDeviceRow;
 
 // ---- Device values ---------------------------------------------------------------------------------------
 

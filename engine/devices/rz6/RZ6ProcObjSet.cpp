@@ -1,5 +1,6 @@
 #include "devices/rz6/RZ6ProcObjSet.h"
 
+#include "devices/common/InOutObjectSet.h"
 #include "devices/common/ObjectRecordArchive.h"
 #include "foundation/XPArchive.h"
 
@@ -17,31 +18,15 @@ CRZ6ProcObjSet::CRZ6ProcObjSet()
 
 void CRZ6ProcObjSet::vXferObjects(CXPArchive& ar)
 {
-    for (uint32_t c = 0; c < RZ6_NUM_CHANNELS; ++c)
-    {
-        familyarchive::bXferObject(ar, m_cChannelGain[c]);
-        familyarchive::bXferObject(ar, m_cDelay[c]);
-    }
-    for (uint32_t i = 0; i < RZ6_NUM_INPUTS; ++i)
-    {
-        for (uint32_t b = 0; b < RZ6_INPUT_PEQ_BANDS; ++b)
-            familyarchive::bXferObject(ar, m_cInputPEQ[i * RZ6_INPUT_PEQ_BANDS + b]);
-        familyarchive::bXferObject(ar, m_cInputHighPass[i]);
-        for (uint32_t b = 0; b < RZ6_DEQ_BANDS; ++b)
-            familyarchive::bXferObject(ar, m_cInputDEQ[i * RZ6_DEQ_BANDS + b]);
-        familyarchive::bXferObject(ar, m_cCompressor[i]);
-        familyarchive::bXferObject(ar, m_cInputGEQ[i]);
-    }
-    for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
-    {
-        for (uint32_t b = 0; b < RZ6_OUTPUT_PEQ_BANDS; ++b)
-            familyarchive::bXferObject(ar, m_cOutputPEQ[o * RZ6_OUTPUT_PEQ_BANDS + b]);
-        familyarchive::bXferObject(ar, m_cOutputHighPass[o]);
-        familyarchive::bXferObject(ar, m_cOutputLowPass[o]);
-        familyarchive::bXferObject(ar, m_cLimiter[o]);
-        for (uint32_t k = 0; k < RZ6_NUM_INPUTS; ++k)
-            familyarchive::bXferObject(ar, m_cMatrixGain[k * RZ6_NUM_OUTPUTS + o]);
-    }
+    const auto fnXfer = [&ar](auto& cObj) { familyarchive::bXferObject(ar, cObj); };
+    CInOutObjectSet<CRZ6ProcObjSet>::vWalkArchiveOrder(
+        *this, fnXfer,
+        [&](uint32_t i)
+        {
+            for (uint32_t b = 0; b < RZ6_DEQ_BANDS; ++b)
+                fnXfer(m_cInputDEQ[i * RZ6_DEQ_BANDS + b]);
+        },
+        [&](uint32_t i) { fnXfer(m_cInputGEQ[i]); }, [](uint32_t) {});
 }
 
 void CRZ6ProcObjSet::vSerialize(CXPArchive& ar)
@@ -94,28 +79,14 @@ void CRZ6ProcObjSet::vSerialize(CXPArchive& ar)
 
 bool CRZ6ProcObjSet::bIsValid() const
 {
-    for (uint32_t i = 0; i < RZ6_NUM_INPUTS; ++i)
-    {
-        if (!m_cChannelGain[i].bIsValid() || !m_cDelay[i].bIsValid() || !m_cCompressor[i].bIsValid() ||
-            !m_cInputHighPass[i].bIsValid() || !m_cInputGEQ[i].bIsValid())
+    if (!CInOutObjectSet<CRZ6ProcObjSet>::bAreChannelObjectsValid(*this))
+        return false;
+    for (const CGEQObj& c : m_cInputGEQ)
+        if (!c.bIsValid())
             return false;
-        for (uint32_t b = 0; b < RZ6_INPUT_PEQ_BANDS; ++b)
-            if (!m_cInputPEQ[i * RZ6_INPUT_PEQ_BANDS + b].bIsValid())
-                return false;
-        for (uint32_t b = 0; b < RZ6_DEQ_BANDS; ++b)
-            if (!m_cInputDEQ[i * RZ6_DEQ_BANDS + b].bIsValid())
-                return false;
-    }
-    for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
-    {
-        const uint32_t c = RZ6_NUM_INPUTS + o;
-        if (!m_cChannelGain[c].bIsValid() || !m_cDelay[c].bIsValid() || !m_cLimiter[o].bIsValid() ||
-            !m_cOutputHighPass[o].bIsValid() || !m_cOutputLowPass[o].bIsValid())
+    for (const CDEQObj& c : m_cInputDEQ)
+        if (!c.bIsValid())
             return false;
-        for (uint32_t b = 0; b < RZ6_OUTPUT_PEQ_BANDS; ++b)
-            if (!m_cOutputPEQ[o * RZ6_OUTPUT_PEQ_BANDS + b].bIsValid())
-                return false;
-    }
     for (const CGainObj& c : m_cMatrixGain)
         if (!c.bIsValid())
             return false;
@@ -125,41 +96,12 @@ bool CRZ6ProcObjSet::bIsValid() const
 void CRZ6ProcObjSet::vClearLocks()
 {
     // The dynamic-EQ bands, compressors and graphic EQs keep no lock flags in this model.
-    for (CGainObj& c : m_cChannelGain)
-        c.m_ucLockByte = 0;
-    for (CDelayObj& c : m_cDelay)
-        c.m_ucLockByte = 0;
-    for (CFilterObj& c : m_cInputPEQ)
-        c.m_ucLockByte = 0;
-    for (CFilterObj& c : m_cInputHighPass)
-        c.m_ucLockByte = 0;
-    for (CFilterObj& c : m_cOutputPEQ)
-        c.m_ucLockByte = 0;
-    for (CFilterObj& c : m_cOutputHighPass)
-        c.m_ucLockByte = 0;
-    for (CFilterObj& c : m_cOutputLowPass)
-        c.m_ucLockByte = 0;
-    for (CLimiterObj& c : m_cLimiter)
-        c.m_ucLockByte = 0;
-    for (CGainObj& c : m_cMatrixGain)
-        c.m_ucLockByte = 0;
+    CInOutObjectSet<CRZ6ProcObjSet>::vClearLockBytes(*this);
 }
 
 bool CRZ6ProcObjSet::bHasLockedParameters() const
 {
-    for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
-    {
-        const uint32_t c = RZ6_NUM_INPUTS + o;
-        if (m_cChannelGain[c].m_ucLockByte || m_cDelay[c].m_ucLockByte)
-            return true;
-        for (uint32_t b = 0; b < RZ6_OUTPUT_PEQ_BANDS; ++b)
-            if (m_cOutputPEQ[o * RZ6_OUTPUT_PEQ_BANDS + b].m_ucLockByte)
-                return true;
-        if (m_cOutputHighPass[o].m_ucLockByte || m_cOutputLowPass[o].m_ucLockByte ||
-            m_cLimiter[o].m_ucLockByte)
-            return true;
-    }
-    return false;
+    return CInOutObjectSet<CRZ6ProcObjSet>::bHasLockedOutputs(*this);
 }
 
 // ---- Accessors ------------------------------------------------------------------------------------------
@@ -198,3 +140,7 @@ const int32_t* CRZ6ProcObjSet::plGetFIRTaps(uint32_t ulOutput) const
 {
     return ulOutput < RZ6_NUM_OUTPUTS ? m_alFIRTaps.data() + ulOutput * RZ6_FIR_TAPS : nullptr;
 }
+
+static_assert(CInOutObjectSet<CRZ6ProcObjSet>::INPUT_PEQ_BANDS == RZ6_INPUT_PEQ_BANDS &&
+              CInOutObjectSet<CRZ6ProcObjSet>::OUTPUT_PEQ_BANDS == RZ6_OUTPUT_PEQ_BANDS &&
+              CInOutObjectSet<CRZ6ProcObjSet>::NUM_INPUTS == RZ6_NUM_INPUTS);
