@@ -1,28 +1,11 @@
 #include "devices/k37/K37DeviceMemoryInfo.h"
 
+#include "devices/common/FixedTextField.h"
+#include "devices/common/RecordWordsArchive.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/XPArchive.h"
 
-#include <algorithm>
 #include <cstring>
-
-namespace
-{
-
-CXPString strFromField(const uint8_t* p, size_t nSize)
-{
-    const size_t n = strnlen(reinterpret_cast<const char*>(p), nSize);
-    return CXPString(reinterpret_cast<const char*>(p), static_cast<unsigned>(n));
-}
-
-void vSetField(uint8_t* p, size_t nSize, const CXPString& str)
-{
-    std::memset(p, 0, nSize);
-    const size_t n = std::min(str.m_strString.size(), nSize - 1);
-    std::memcpy(p, str.m_strString.data(), n);
-}
-
-} // namespace
 
 void K37DeviceMemoryInfo::vToBytes(uint8_t* p) const
 {
@@ -58,25 +41,25 @@ void K37DeviceMemoryInfo::vFromBytes(const uint8_t* p)
 
 CXPString K37DeviceMemoryInfo::strGetName() const
 {
-    return strFromField(ucName, sizeof ucName);
+    return CFixedTextField::strRead(ucName, sizeof ucName);
 }
 
 CXPString K37DeviceMemoryInfo::strGetChannelName(uint32_t ulChannel) const
 {
     if (ulChannel >= K37_MEMORY_CHANNELS)
         return CXPString();
-    return strFromField(ucChannelNames[ulChannel], K37_CHANNEL_NAME_SIZE);
+    return CFixedTextField::strRead(ucChannelNames[ulChannel], K37_CHANNEL_NAME_SIZE);
 }
 
 void K37DeviceMemoryInfo::vSetName(const CXPString& strName)
 {
-    vSetField(ucName, sizeof ucName, strName);
+    CFixedTextField::vWrite(ucName, sizeof ucName, strName);
 }
 
 void K37DeviceMemoryInfo::vSetChannelName(uint32_t ulChannel, const CXPString& strName)
 {
     if (ulChannel < K37_MEMORY_CHANNELS)
-        vSetField(ucChannelNames[ulChannel], K37_CHANNEL_NAME_SIZE, strName);
+        CFixedTextField::vWrite(ucChannelNames[ulChannel], K37_CHANNEL_NAME_SIZE, strName);
 }
 
 bool K37DeviceMemoryInfo::operator==(const K37DeviceMemoryInfo& other) const
@@ -95,10 +78,7 @@ void K37DeviceMemoryInfo::vSerialize(K37DeviceMemoryInfo& sRecord, CXPArchive& a
     if (ar.bIsStoring())
     {
         ar.vWriteInt32(3);
-        ar.vWriteBytes(bytes, 208);
-        for (uint32_t ulOffset = 208; ulOffset < 224; ulOffset += 4)
-            ar.vWriteUInt32(ulGet32(bytes + ulOffset));
-        ar.vWriteBytes(bytes + 224, K37_MEMORY_INFO_SIZE - 224);
+        familyarchive::vWriteRecordWithWords(ar, bytes, 208, 224, K37_MEMORY_INFO_SIZE);
         return;
     }
 
@@ -112,23 +92,11 @@ void K37DeviceMemoryInfo::vSerialize(K37DeviceMemoryInfo& sRecord, CXPArchive& a
         return;
     }
     // Read into the copy; the record changes only when every field arrived.
-    bool bOk = ar.bReadBytes(bytes, 208);
-    for (uint32_t ulOffset = 208; bOk && ulOffset < 224; ulOffset += 4)
-    {
-        uint32_t ulWord = 0;
-        bOk = ar.bReadUInt32(ulWord);
-        vPut32(bytes + ulOffset, ulWord);
-    }
+    const bool bOk =
+        familyarchive::bReadRecordWithWords(ar, bytes, 208, 224, lVersion == 1 ? 228 : K37_MEMORY_INFO_SIZE);
     if (lVersion == 1)
-    {
-        bOk = bOk && ar.bReadBytes(bytes + 224, 4);
         for (uint32_t i = 0; i < K37_MEMORY_CHANNELS; ++i)
             bytes[228 + i] = static_cast<uint8_t>(i < 4 ? 1u << i : 1u << (i - 4));
-    }
-    else
-    {
-        bOk = bOk && ar.bReadBytes(bytes + 224, K37_MEMORY_INFO_SIZE - 224);
-    }
     if (bOk)
         sRecord.vFromBytes(bytes);
 }

@@ -3,6 +3,7 @@
 #include "devices/common/FixedTextField.h"
 #include "foundation/ByteOrder.h"
 #include "devices/common/ObjectRecordArchive.h"
+#include "devices/common/RecordWordsArchive.h"
 #include "foundation/XPArchive.h"
 
 #include <cstring>
@@ -106,12 +107,10 @@ void RZ6DeviceMemoryInfo::vSerialize(CXPArchive& ar)
     if (ar.bIsStoring())
     {
         ar.vWriteInt32(4);
-        ar.vWriteBytes(bytes, RZ6_MEMORY_WORDS_AT);
-        for (uint32_t ulOffset = RZ6_MEMORY_WORDS_AT; ulOffset < RZ6_MEMORY_BYTES_AT; ulOffset += 4)
-            ar.vWriteUInt32(ulGet32(bytes + ulOffset));
         // Bytes 224-255 are single bytes and little-endian 16-bit words: their archive form is the
         // record's own.
-        ar.vWriteBytes(bytes + RZ6_MEMORY_BYTES_AT, RZ6_MEMORY_INFO_SIZE - RZ6_MEMORY_BYTES_AT);
+        familyarchive::vWriteRecordWithWords(ar, bytes, RZ6_MEMORY_WORDS_AT, RZ6_MEMORY_BYTES_AT,
+                                             RZ6_MEMORY_INFO_SIZE);
         return;
     }
 
@@ -119,16 +118,8 @@ void RZ6DeviceMemoryInfo::vSerialize(CXPArchive& ar)
     int32_t lVersion = 0;
     if (!familyarchive::bReadVersion(ar, lVersion, 1, 4))
         return;
-    bool bOk = ar.bReadBytes(bytes, RZ6_MEMORY_WORDS_AT);
-    for (uint32_t ulOffset = RZ6_MEMORY_WORDS_AT; bOk && ulOffset < RZ6_MEMORY_BYTES_AT; ulOffset += 4)
-    {
-        uint32_t ulWord = 0;
-        bOk = ar.bReadUInt32(ulWord);
-        vPut32(bytes + ulOffset, ulWord);
-    }
     const uint32_t ulTail = lVersion == 1 ? RZ6_MEMORY_LINKS_AT : RZ6_MEMORY_INFO_SIZE;
-    bOk = bOk && ar.bReadBytes(bytes + RZ6_MEMORY_BYTES_AT, ulTail - RZ6_MEMORY_BYTES_AT);
-    if (!bOk)
+    if (!familyarchive::bReadRecordWithWords(ar, bytes, RZ6_MEMORY_WORDS_AT, RZ6_MEMORY_BYTES_AT, ulTail))
         return;
     vFromBytes(bytes);
     if (lVersion == 1)
