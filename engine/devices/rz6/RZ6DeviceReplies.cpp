@@ -195,6 +195,9 @@ void CRZ6DeviceReplies::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength,
         m_cSync.cSettingsSync().vCountLoadReply();
         return;
     }
+    case REMOTE_PAGE_CHANGE:
+        vHandlePageChange(ulLength, p);
+        return;
     case RZ6_METHOD_FIR_DATA:
         vHandleFIRData(ulLength, p);
         return;
@@ -774,4 +777,138 @@ void CRZ6DeviceReplies::vHandleFIRNames(uint32_t ulLength, const uint8_t* p)
         }
     if (lImage >= 1)
         m_cSync.cSettingsSync().vCountLoadReply();
+}
+
+// ---- Wall-remote page changes --------------------------------------------------------------------------
+
+void CRZ6DeviceReplies::vExecuteRemoteChange(int32_t lChannel, int32_t lObject, int32_t lMethod,
+                                             int32_t lExData2, int32_t lKind, int32_t lValue) const
+{
+    CCore* pc = pcCore();
+    if (!pc)
+        return;
+    const int32_t lId = m_cDevice.m_ulDeviceId;
+    CParamValue cValue(ParamRef{lId, lChannel, lObject, lMethod, lObject == 1 ? lId : 0, lExData2});
+    cValue.ulValueType = lKind;
+    if (lKind == PVT_LEVEL)
+        cValue.lValue = lValue;
+    else
+        cValue.ulValue = static_cast<uint32_t>(lValue);
+    // The unit already made the change: the model, links and peers follow; nothing is sent back.
+    pc->ulExecuteCommand(cValue, nullptr, nullptr, CExecuteFlags{.bLinks = true, .bPeers = true});
+}
+
+void CRZ6DeviceReplies::vHandlePageChange(uint32_t ulLength, const uint8_t* p)
+{
+    if (!p || ulLength < 8)
+    {
+        vRefuse(REMOTE_PAGE_CHANGE, "too short", ulLength);
+        return;
+    }
+    const int32_t lType = lGet32(p + 4);
+    // The records of a page: the count's place, the first record's and a record's size.
+    struct SPageLayout
+    {
+        uint32_t ulCount, ulFirst, ulSize;
+    };
+    SPageLayout s{};
+    switch (lType)
+    {
+    case 1:
+        s = {68, 72, 10};
+        break;
+    case 2:
+        s = {80, 84, 26};
+        break;
+    case 3:
+    case 4:
+        s = {68, 72, lType == 3 ? 26u : 22u};
+        break;
+    default:
+        return;
+    }
+    if (ulLength < s.ulFirst)
+    {
+        vRefuse(REMOTE_PAGE_CHANGE, "too short", ulLength);
+        return;
+    }
+    // The count is cut to the records that arrived.
+    const int32_t lCount = lGet32(p + s.ulCount);
+    const uint32_t ulCount =
+        lCount < 0 ? 0 : std::min(static_cast<uint32_t>(lCount), (ulLength - s.ulFirst) / s.ulSize);
+    const auto bMine = [this](const uint8_t* pchRecord)
+    { return std::memcmp(pchRecord, m_cDevice.m_ucMAC, 6) == 0; };
+    const auto bChannel = [](int32_t l) { return l >= 0 && l < static_cast<int32_t>(RZ6_NUM_CHANNELS); };
+    const auto bInput = [](int32_t l) { return l >= 0 && l < static_cast<int32_t>(RZ6_NUM_INPUTS); };
+    const int32_t lId = m_cDevice.m_ulDeviceId;
+
+    for (uint32_t k = 0; k < ulCount && lType != 4; ++k)
+    {
+        const uint8_t* r = p + s.ulFirst + k * s.ulSize;
+        if (!bMine(r))
+            continue;
+        if (lType == 1)
+        {
+            const int32_t lPreset = lGet32(r + 6);
+            if (lPreset >= 0 && lPreset < static_cast<int32_t>(RZ6_NUM_PRESETS) && m_fnApplyPresetRecall)
+                m_fnApplyPresetRecall(static_cast<uint32_t>(lPreset));
+            continue;
+        }
+        const int32_t lKind = lGet32(r + 10);
+        const int32_t lOutput = lGet32(r + 14);
+        const int32_t lInput = lGet32(r + 18);
+        if (!bChannel(lOutput) || (lKind == 1 && !bInput(lInput)) || (lKind != 0 && lKind != 1))
+            continue;
+        if (lType == 2)
+        {
+            const int32_t lGain = lGet32(p + ulLength - 8);
+            std::printf(lKind == 0 ? "HB_PAGE_TYPE_GAIN DeviceID = %d, gain = %d\n"
+                                   : "HB_PAGE_TYPE_GAIN DeviceID = %d, matrix gain = %d\n",
+                        lId, lGain);
+            vExecuteRemoteChange(lOutput, lKind, 0, lKind == 1 ? lInput : 0, PVT_LEVEL, lGain);
+        }
+        else
+        {
+            const int32_t lMute = lGet32(r + 22);
+            if (lKind == 0)
+                std::printf("HB_PAGE_TYPE_ROUTING DeviceID = %d, mute = %d\n", lId, lMute);
+            else
+                std::printf("HB_PAGE_TYPE_ROUTING DeviceID = %d, op=%d, ip=%d, matrix mute = %d\n", lId,
+                            lOutput, lInput, lMute);
+            vExecuteRemoteChange(lOutput, lKind, 1, lKind == 1 ? lInput : 0, PVT_ONOFF, lMute != 0 ? 1 : 0);
+        }
+    }
+    if (lType != 4)
+        return;
+
+    // Source select: the output records, then a count of states and the state records.
+    std::printf("HB_PAGE_TYPE_SOURCE_SELECT numOutputs = %u\n", ulCount);
+    const uint32_t ulStatesAt = s.ulFirst + ulCount * s.ulSize;
+    if (ulLength < ulStatesAt + 4)
+        return;
+    const int32_t lStates = lGet32(p + ulStatesAt);
+    const uint32_t ulStates =
+        lStates < 0 ? 0 : std::min(static_cast<uint32_t>(lStates), (ulLength - ulStatesAt - 4) / s.ulSize);
+    std::printf("PXR_SOURCE_SELECT_ITEM numOnStates = %u\n", ulStates);
+    const uint8_t* pchStates = p + ulStatesAt + 4;
+    for (uint32_t k = 0; k < ulCount; ++k)
+    {
+        const uint8_t* r = p + s.ulFirst + k * s.ulSize;
+        const int32_t lOutput = lGet32(r + 14);
+        if (!bMine(r) || !bChannel(lOutput))
+            continue;
+        for (uint32_t i = 0; i < m_cDevice.ulGetNumInputs() && i < RZ6_NUM_INPUTS; ++i)
+        {
+            bool bOn = false;
+            for (uint32_t j = 0; j < ulStates && !bOn; ++j)
+            {
+                const uint8_t* st = pchStates + j * s.ulSize;
+                bOn = bMine(st) && lGet32(st + 14) == lOutput && lGet32(st + 18) == static_cast<int32_t>(i);
+            }
+            std::printf(
+                "PXR_SOURCE_SELECT_ITEM routing change DeviceID = %d, op=%d, ip=%u, matrix mute = %d\n", lId,
+                lOutput, i, bOn ? 0 : 1);
+            vExecuteRemoteChange(lOutput, 1, 1, static_cast<int32_t>(i), PVT_ONOFF, bOn ? 0 : 1);
+        }
+    }
 }

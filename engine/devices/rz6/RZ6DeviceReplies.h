@@ -53,6 +53,10 @@ private:
     // Asks the FIR blocks and names of image ulImage when its record has a FIR mode; the requests made.
     uint32_t ulRequestFIR(uint32_t ulImage, const RZ6DeviceMemoryInfo& sRecord, int32_t lWaitMs);
     void vHandleFIRData(uint32_t ulLength, const uint8_t* p);
+    // A wall remote's page change (135), relayed by the core: the records that name this unit.
+    void vHandlePageChange(uint32_t ulLength, const uint8_t* p);
+    void vExecuteRemoteChange(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData2,
+                              int32_t lKind, int32_t lValue) const;
     void vHandleFIRNames(uint32_t ulLength, const uint8_t* p);
     void vHandleFirmwareImages(uint32_t ulLength, const uint8_t* p);
 

@@ -406,6 +406,26 @@ TEST_F(RZ6Transfer, DeleteAcknowledgementAfterTheTransferEndedIsIgnored)
     EXPECT_EQ(d().m_ulNetSectionsReceived, 3u);
 }
 
+// ---- Wall-remote page changes
+
+TEST_F(RZ6Transfer, PresetPageRecallsOnlyForThisUnitsRecordsThatArrived)
+{
+    const uint8_t ucMine[6] = {0x00, 0x1D, 0xC1, 0x26, 0x00, 0x09};
+    CRZ6Device e(nullptr, 301, 9, CXPString("x"), ucMine);
+    e.m_abPresetUsed[4] = 1;
+    e.m_abPresetUsed[6] = 1;
+    e.m_acPresetProcObjs[4].m_cChannelGain[0].m_lGain = -700;
+    e.m_acPresetProcObjs[6].m_cChannelGain[0].m_lGain = -900;
+    Bytes page = vecWords({0, 1}) + Bytes(60, 0) + vecWord(5);            // a count of 5, two records follow
+    page = page + Bytes{0x00, 0x1D, 0xC1, 0x26, 0x00, 0x08} + vecWord(6); // another unit's
+    page = page + Bytes(ucMine, ucMine + 6) + vecWord(4);
+    e.vHandleDeviceMessage(135, static_cast<uint32_t>(page.size()), page.data());
+    EXPECT_EQ(e.m_cCurrentProcObjs.m_cChannelGain[0].m_lGain, -700);
+    EXPECT_EQ(e.m_cInfo.ucActivePreset, 5);
+    // Cut inside the head: nothing.
+    e.vHandleDeviceMessage(135, 40, page.data());
+}
+
 // ---- Device information
 
 TEST_F(RZ6Transfer, InformationOfAnotherModelChangesNothing)
