@@ -5,6 +5,7 @@
 #include "core/DeviceModuleSlots.h"
 #include "core/DeviceSourceGainRows.h"
 #include "core/DeviceSourceNames.h"
+#include "core/GroupRecords.h"
 #include "foundation/LifeTokens.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/PointerWord.h"
@@ -454,6 +455,10 @@ IDeviceModuleSlots* CDevice::pcGetModuleSlots()
 IDeviceSourceGainRows* CDevice::pcGetSourceGainRows()
 {
     return dynamic_cast<IDeviceSourceGainRows*>(this);
+}
+IGroupRecords* CDevice::pcGetGroupRecords()
+{
+    return dynamic_cast<IGroupRecords*>(this);
 }
 void CDevice::vApplyPreparedDeviceFrame(int32_t lMethod, CPreparedChannelFrame&)
 {

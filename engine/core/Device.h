@@ -279,16 +279,16 @@ public:
 
     // ---- Capabilities: what some devices offer beyond the operations above, asked for by what they
     // do rather than by family. Each answers null for a device without it; the base finds the
-    // interface on the device's own class, so a family only derives from it.
+    // interface on the device's own class, so a family only derives from it and overrides none of
+    // these.
     // The names the device gives its input sources (DeviceSourceNames.h).
     virtual IDeviceSourceNames* pcGetSourceNames();
     // The slots of the device's processing modules (DeviceModuleSlots.h).
     virtual IDeviceModuleSlots* pcGetModuleSlots();
     // Gains kept by source rather than as a matrix (DeviceSourceGainRows.h).
     virtual IDeviceSourceGainRows* pcGetSourceGainRows();
-    // The device's own records of the link groups and system groups it belongs to (GroupRecords.h);
-    // null here: a device that keeps them answers with them.
-    virtual IGroupRecords* pcGetGroupRecords() { return nullptr; }
+    // The device's own records of the link groups and system groups it belongs to (GroupRecords.h).
+    virtual IGroupRecords* pcGetGroupRecords();
     // Whether the device's control panel keeps undo steps of what it shows (its view and the
     // channel, module or page in it): undoing one opens the panel, which makes the inverse step.
     virtual bool bHasPanelViewUndo() { return false; }

@@ -1,7 +1,8 @@
 #pragma once
 // What the link groups, system groups and the core ask of a device that keeps its own records of
-// the groups and links it belongs to. Such a device implements this interface and answers it from
-// CDevice::pcGetGroupRecords; a device that keeps no records answers null there and is never asked.
+// the groups and links it belongs to. Such a device derives from this interface, which
+// CDevice::pcGetGroupRecords finds on it; a device that keeps no records answers null there and is
+// never asked.
 
 #include <cstdint>
 

@@ -1339,7 +1339,6 @@ public:
     void vCopyLinkedModuleSettings(CLinkGroup& cLink, uint32_t ulKey, uint32_t ulPreferred);
 
     // ---- What the core's groups and links ask of the device's records (RZ8DeviceGroupRecords.cpp)
-    IGroupRecords* pcGetGroupRecords() override { return this; }
     void vUpdateSystemGroup(const CGUID& cGroupGuid, int32_t lDeviceId, int32_t lSend) override;
     int32_t nFindSystemGroupById(const CGUID& cGroupGuid) override;
     const CFilterDynObj* pcGetModuleLinkInfo(int32_t lModule, int32_t lRecord, int32_t lBand) override;
