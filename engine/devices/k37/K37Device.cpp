@@ -112,7 +112,7 @@ CK37Device::CK37Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
     cGate.fnLock = [this](uint32_t ulAnswer, uint32_t ulOptions) { vLockDevice(ulAnswer, ulOptions); };
     cGate.fnUnlock = [this] { vUnlockDevice(); };
     m_pcPINGate = std::make_unique<CPINGate>(*this, std::move(cGate));
-    m_pcSettingsSync = std::make_unique<CSettingsSync>(*this, "K37", cSyncHooks());
+    m_pcSettingsTransfer = std::make_unique<CK37SettingsTransfer>(*this);
 
     // Device information of a device not heard from yet.
     m_sDeviceInfo = K37DeviceInfo{};
@@ -569,4 +569,9 @@ void CK37Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
         PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
                       0);
     }
+}
+
+void CK37Device::vSyncSettings(uint32_t ulMode)
+{
+    m_pcSettingsTransfer->cSync().vSync(ulMode);
 }

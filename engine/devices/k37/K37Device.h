@@ -6,12 +6,15 @@
 //
 // One class, several sources, by topic:
 //   K37Device.cpp          construction, models, defaults, archive, validation, snapshots
-//   K37DeviceSync.cpp      settings sections, name message, queueing, go-online sync
+//   K37SettingsTransfer.h  a part of its own (CK37SettingsTransfer): settings sections, name
+//                          message, requests, go-online sync
 //   K37DeviceMessages.cpp  device-level replies and reports (channel -1)
 //   K37DeviceChannel.cpp   channel acknowledgements, read-backs and reports
 //   K37DeviceRecall.cpp    preset recall mirror, channel names, firmware versions
-//   K37DeviceParams.cpp    parameter access (cGetParameter and the enable/hide/lock/peer slots)
-//   K37DeviceCommands.cpp  command handler (ulExecuteCommand), locking
+//   K37DeviceParams.cpp    parameter access (the parameter table, cGetParameter and the
+//                          enable/hide/lock/peer slots) and the road of a change: the entry
+//                          (ulExecuteCommand), queueing, the preset mark, the wall remotes' gains
+//   K37DeviceCommands.cpp  device commands (channel -1), asking commands, locking
 //   K37DevicePresets.cpp   presets, sample rate, reset, recall options, names and links, linked-EQ reset
 //   K37DeviceRouting.cpp   the routing wizard's changes: matrix, links, crossover, channel names
 //   K37DeviceCopy.cpp      copies from another K37 device, the channel menu's copy and paste
@@ -26,13 +29,13 @@
 #include "devices/common/ParameterRouter.h"
 #include "devices/common/PresetImages.h"
 #include "devices/common/RefusedChangeNotice.h"
-#include "devices/common/SettingsSync.h"
 #include "devices/k37/K37CalibrationInfo.h"
 #include "devices/k37/K37ChannelFrameDecoder.h"
 #include "devices/k37/K37Constants.h"
 #include "devices/k37/K37DeviceInfo.h"
 #include "devices/k37/K37DeviceMemoryInfo.h"
 #include "devices/k37/K37ProcObjSet.h"
+#include "devices/k37/K37SettingsTransfer.h"
 #include "model/XoverInfo.h"
 
 #include <cstdint>
@@ -88,8 +91,9 @@ public:
     // The meter area inside a system-monitor row: the span of the tile's bars.
     CXPRect cGetSysMonItemRect(const CXPRect& rcRow) override;
     // bIsChannelClipping: device tile and meters.
-    // Command handler (K37DeviceCommands.cpp): device commands (channel -1) and channel changes,
-    // repeated on the linked channels of the same side. Always 0.
+    // Command handler (K37DeviceParams.cpp): device commands (channel -1, K37DeviceCommands.cpp) and
+    // channel changes through the parameter table, repeated on the linked channels of the same side.
+    // Always 0.
     uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
     // The device commands that ask first: firmware, store, delete, sample rate, routing wizard,
     // preset and library files, reset, lock and PEQ reset.
@@ -227,16 +231,18 @@ public:
     static void vCopyMemoryRecordKeepingRate(K37DeviceMemoryInfo& sTarget,
                                              const K37DeviceMemoryInfo& sSource);
 
-    // ---- Settings transfer (K37DeviceSync.cpp) -----------------------------------------------------
-    // A new message carrying section 0-3 or the memory record (125) of settings index 0-30; null
-    // for another section or index. The caller owns it (normally hands it to vAddCommsMessage).
-    CCommsMessage* pcBuildSectionMessage(uint32_t ulIndex, int32_t lSection);
-    // Queues the memory record and sections 0-3 of the settings index.
-    void vQueueSettings(uint32_t ulIndex);
-    // Queues the device name (at most 49 characters and a zero).
-    void vSendDeviceName();
-    // Firmware not yet known, or at least 0.6.0.372: lock flags may travel to and from the device.
-    bool bFirmwareSupportsLockedPresets() const;
+    // ---- Settings transfer: the device's part CK37SettingsTransfer (K37SettingsTransfer.h) says what
+    // each does.
+    CCommsMessage* pcBuildSectionMessage(uint32_t ulIndex, int32_t lSection)
+    {
+        return m_pcSettingsTransfer->pcBuildSectionMessage(ulIndex, lSection);
+    }
+    void vQueueSettings(uint32_t ulIndex) { m_pcSettingsTransfer->vQueueSettings(ulIndex); }
+    void vSendDeviceName() { m_pcSettingsTransfer->vSendDeviceName(); }
+    bool bFirmwareSupportsLockedPresets() const
+    {
+        return m_pcSettingsTransfer->bFirmwareSupportsLockedPresets();
+    }
 
     // ---- Routing wizard (K37DeviceRouting.cpp) -----------------------------------------------------------
     // Applies the wizard's choices: with bReset the processing back to its defaults (matrix, record
@@ -413,11 +419,6 @@ private:
     void vHandleRemoteGains(uint32_t ulLength, const uint8_t* p);
     void vHandleRemoteMutes(uint32_t ulLength, const uint8_t* p);
     void vRefreshPanelView();
-    // Queues a 4-byte request {int32 value} (reply expected).
-    void vQueueRequest(int32_t lChannel, int32_t lObject, int32_t ulMethod, int32_t lValue,
-                       bool bNoRepeatCheck = false, int32_t lTimeout = 30);
-    // Requests the current memory record and every channel's read-back.
-    void vQueueChannelReadBacks();
 
     // Channel frames: applying what the decoder decoded (checked whole first; the decoder's lines
     // written before anything is applied).
@@ -433,9 +434,8 @@ private:
     CRefusedChangeNotice m_cRefusedChanges;
     // The PIN asked before the panel opens and by the lock command, over the lock word.
     std::unique_ptr<CPINGate> m_pcPINGate;
-    // The go-online sync and the counts of a load or send, over the family's messages.
-    std::unique_ptr<CSettingsSync> m_pcSettingsSync;
-    CSettingsSync::Hooks cSyncHooks();
+    // The settings transfer: sections, records, requests, the go-online sync and its counts.
+    std::unique_ptr<CK37SettingsTransfer> m_pcSettingsTransfer;
 
 public:
     // The shared "WarningIconSVG" and "LockIconSVG" while any K37 device exists, else null.

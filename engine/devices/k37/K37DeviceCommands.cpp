@@ -88,24 +88,6 @@ bool bConfirm(const char* pszText)
 
 } // namespace
 
-// ---- Entry --------------------------------------------------------------------------------------
-
-uint32_t CK37Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
-{
-    if (bAsksUser(cValue.m_cParamRef))
-        vExecuteAskingCommand(cValue);
-    else if (cValue.m_cParamRef.ulChIdx == -1)
-        vExecuteDeviceCommand(cValue, cFlags.bSend);
-    else
-        m_cParams.bExecute(cValue, cFlags); // the parameter table's rows (K37DeviceParams.cpp)
-    return 0;
-}
-
-bool CK37Device::bAsksUser(const ParamRef& cRef) const
-{
-    return m_cParams.bAsksUser(cRef);
-}
-
 // ---- Small services -----------------------------------------------------------------------------
 
 void CK37Device::vRedrawPanel()
@@ -123,20 +105,6 @@ void CK37Device::vUpdatePanels(const CParamValue& cValue)
         std::vector<CXPRect> vecRects;
         pcCore->vUpdatePanelsForParameter(cValue, vecRects, nullptr);
     }
-}
-
-void CK37Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend,
-                                      bool bNoRepeatCheck)
-{
-    if (!pcMessage)
-        return;
-    // Offline changes live in the model only and reach the device when it next goes online.
-    const CCore* pcCore = pcGetCore();
-    if (!bSend || !pcCore || !pcCore->m_bOnline)
-        return;
-    if (bNoRepeatCheck)
-        pcMessage->m_bNoRepeatCheck = true;
-    vAddCommsMessage(pcMessage.release());
 }
 
 // ---- Dialogs ------------------------------------------------------------------------------------
@@ -672,14 +640,4 @@ void CK37Device::vUnlockDevice()
     }
     SendUIMessage(pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
     SendUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);
-}
-
-// ---- Core services ------------------------------------------------------------------------------
-// The core cannot yet reach the wall remotes; this is where the device asks it.
-
-// Stand-in until the core passes gain tables to the wall-remote devices: nothing to hand them to.
-void CK37Device::vHandRemoteGainsToCore(const uint8_t* pchTable, uint32_t ulLength)
-{
-    if (CCore* pcCore = pcGetCore())
-        pcCore->vNotifyWallRemotes(ulLength, pchTable);
 }

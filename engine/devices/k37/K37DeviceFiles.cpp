@@ -263,7 +263,7 @@ bool CK37Device::bLoadLibraryFile(const std::wstring& strPath)
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
         std::memcpy(m_ucPresetUsed, aucUsed, sizeof m_ucPresetUsed);
-        m_pcSettingsSync->vBeginSend(4 * ulUsedCount);
+        m_pcSettingsTransfer->cSync().vBeginSend(4 * ulUsedCount);
         for (uint32_t k = 0; k < K37_NUM_PRESETS; ++k)
         {
             m_sPresetMemoryInfo[k] = pcRecords[k];

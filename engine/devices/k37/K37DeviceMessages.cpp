@@ -113,7 +113,7 @@ void CK37Device::vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const
         if (!bAck)
             vHandleSection(ulLength, p);
         // Every answer to a section request counts, so that a load always ends.
-        m_pcSettingsSync->vCountLoadReply();
+        m_pcSettingsTransfer->cSync().vCountLoadReply();
         return;
     case K37_SET_SECTION:
         vHandleSectionAck(ulLength, p, bAck);
@@ -367,11 +367,11 @@ void CK37Device::vHandlePresetUsed(uint32_t ulLength, const uint8_t* p)
     {
         if (!m_ucPresetUsed[k])
             continue;
-        vQueueRequest(-1, 0, K37_GET_MEMORY_INFO, static_cast<int32_t>(k + 1), true);
+        m_pcSettingsTransfer->vQueueRequest(-1, 0, K37_GET_MEMORY_INFO, static_cast<int32_t>(k + 1), true);
         ++ulQueued;
     }
     if (ulQueued > 0)
-        m_pcSettingsSync->vBeginLoad(K37_NUM_SECTIONS * ulQueued);
+        m_pcSettingsTransfer->cSync().vBeginLoad(K37_NUM_SECTIONS * ulQueued);
 }
 
 void CK37Device::vHandleMemoryInfo(uint32_t ulLength, const uint8_t* p)
@@ -458,7 +458,7 @@ void CK37Device::vHandleSection(uint32_t ulLength, const uint8_t* p)
 
 void CK37Device::vHandleSectionAck(uint32_t ulLength, const uint8_t* p, bool bAck)
 {
-    m_pcSettingsSync->vCountSendReply(
+    m_pcSettingsTransfer->cSync().vCountSendReply(
         [&](uint32_t ulPercent)
         {
             // An acknowledgement names no section; a data reply echoes the section head.
@@ -471,8 +471,8 @@ void CK37Device::vHandleSectionAck(uint32_t ulLength, const uint8_t* p, bool bAc
 void CK37Device::vHandleNewCrossover()
 {
     std::printf("Received SET_NEW_XOVER\n");
-    vQueueRequest(-1, 0, K37_GET_MEMORY_INFO, 0);
-    vQueueChannelReadBacks();
+    m_pcSettingsTransfer->vQueueRequest(-1, 0, K37_GET_MEMORY_INFO, 0);
+    m_pcSettingsTransfer->vQueueChannelReadBacks();
 }
 
 // ---- Wall-remote reports -------------------------------------------------------------------------------

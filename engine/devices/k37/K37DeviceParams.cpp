@@ -10,17 +10,19 @@
 
 #include "devices/k37/K37Device.h"
 
-#include "devices/common/RestrictionWord.h"
-
+#include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "devices/common/InOutObjectRows.h"
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/ParamValueMakers.h"
+#include "devices/common/RestrictionWord.h"
 #include "devices/k37/K37Panel.h"
 #include "devices/k37/K37ReportCheck.h"
+#include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -770,7 +772,7 @@ void CK37Device::vApplyPeerParameter(const CParamValue& cValue)
         if (m_pcControlPanel && m_pcControlPanel->bIsShown())
             PostUIMessage(pcGetCore(), UIMSG_CLOSE_PROCOBJ_PANEL,
                           reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
-        vQueueRequest(-1, 0, K37_DEVICE_INFO, 0);
+        m_pcSettingsTransfer->vQueueRequest(-1, 0, K37_DEVICE_INFO, 0);
         return;
     case DEV_RESYNC:
         if (cValue.ulValue != 0)
@@ -786,9 +788,9 @@ void CK37Device::vApplyPeerParameter(const CParamValue& cValue)
 
 void CK37Device::vRequestAllSettings()
 {
-    vQueueRequest(-1, 0, K37_DEVICE_INFO, 0);
-    vQueueRequest(-1, 0, K37_GET_MEMORY_INFO, 0);
-    vQueueChannelReadBacks();
+    m_pcSettingsTransfer->vQueueRequest(-1, 0, K37_DEVICE_INFO, 0);
+    m_pcSettingsTransfer->vQueueRequest(-1, 0, K37_GET_MEMORY_INFO, 0);
+    m_pcSettingsTransfer->vQueueChannelReadBacks();
 }
 
 uint32_t CK37Device::ulGetParamType(const ParamRef& cRef)
@@ -803,4 +805,97 @@ uint32_t CK37Device::ulGetParamType(const ParamRef& cRef)
     if (m == 33 || m == 34)
         return 1;
     return 2; // 15-18, 29, 32
+}
+
+// ---- The road of a change ------------------------------------------------------------------------
+// What a change does on its way from the core to the unit, kept with the rows that reach it: the
+// entry the core calls, the queueing of its message, the mark of the active preset and the gains
+// table handed to the wall remotes (the gain rows' rule after queueing).
+
+uint32_t CK37Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
+{
+    if (bAsksUser(cValue.m_cParamRef))
+        vExecuteAskingCommand(cValue);
+    else if (cValue.m_cParamRef.ulChIdx == -1)
+        vExecuteDeviceCommand(cValue, cFlags.bSend);
+    else
+        m_cParams.bExecute(cValue, cFlags); // the parameter table's rows (above)
+    return 0;
+}
+
+bool CK37Device::bAsksUser(const ParamRef& cRef) const
+{
+    return m_cParams.bAsksUser(cRef);
+}
+
+void CK37Device::vAddCommsMessage(CCommsMessage* pMessage)
+{
+    vQueueCommsMessage(pMessage, eQueueAtEndUnlessBulk, true);
+}
+
+void CK37Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend,
+                                      bool bNoRepeatCheck)
+{
+    if (!pcMessage)
+        return;
+    // Offline changes live in the model only and reach the device when it next goes online.
+    const CCore* pcCore = pcGetCore();
+    if (!bSend || !pcCore || !pcCore->m_bOnline)
+        return;
+    if (bNoRepeatCheck)
+        pcMessage->m_bNoRepeatCheck = true;
+    vAddCommsMessage(pcMessage.release());
+}
+
+void CK37Device::vSetPresetModified(bool bModified)
+{
+    uint8_t& ucFlags = m_sDeviceInfo.m_ucPresetFlags;
+    if (!bModified)
+    {
+        ucFlags &= 0x7Fu;
+        return;
+    }
+    if (m_bApplyingReadBack || (ucFlags & 0x7Fu) == 0 || (ucFlags & 0x80u) != 0)
+        return;
+    ucFlags |= 0x80u;
+    // The active preset's name shows the mark.
+    if (m_pcControlPanel)
+        vUpdatePanels(cGetParameter(ParamRef{m_ulDeviceId, -1, 0, 30, 0, 0}));
+}
+
+void CK37Device::vNotifyRemoteGains()
+{
+    // A level step changes one gain: the table kept from the last time is written again where the
+    // settings now differ from it (the step's own row; every row after a recall, a file or a
+    // section read), reading the gain objects directly instead of asking for each parameter.
+    if (m_vecRemoteGains.size() != REMOTE_GAINS_SIZE)
+    {
+        m_vecRemoteGains.assign(REMOTE_GAINS_SIZE, 0);
+        vBuildRemoteGainsTable(m_vecRemoteGains.data());
+    }
+    else
+    {
+        uint8_t* pchTable = m_vecRemoteGains.data();
+        vPut32(pchTable, static_cast<uint32_t>(m_ulModelId));
+        std::memcpy(pchTable + 4, m_ucMAC, 6);
+        const auto vRow = [](uint8_t* p, int32_t lGain)
+        {
+            if (static_cast<int32_t>(ulGet32(p)) != lGain)
+                vPut32(p, static_cast<uint32_t>(lGain));
+        };
+        uint8_t* p = pchTable + 16;
+        for (uint32_t c = 0; c < K37_NUM_CHANNELS; ++c, p += 4)
+            vRow(p, m_cCurrentSettings.m_cChannelGain[c].m_lGain);
+        for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
+            for (uint32_t k = 0; k < K37_NUM_INPUTS; ++k, p += 4)
+                vRow(p, m_cCurrentSettings.m_cMatrixGain[k * K37_NUM_OUTPUTS + o].m_lGain);
+    }
+    vHandRemoteGainsToCore(m_vecRemoteGains.data(), REMOTE_GAINS_SIZE);
+}
+
+// Stand-in until the core passes gain tables to the wall-remote devices: nothing to hand them to.
+void CK37Device::vHandRemoteGainsToCore(const uint8_t* pchTable, uint32_t ulLength)
+{
+    if (CCore* pcCore = pcGetCore())
+        pcCore->vNotifyWallRemotes(ulLength, pchTable);
 }

@@ -201,36 +201,6 @@ void CK37Device::vBuildRemoteGainsTable(uint8_t* pchTable)
         }
 }
 
-void CK37Device::vNotifyRemoteGains()
-{
-    // A level step changes one gain: the table kept from the last time is written again where the
-    // settings now differ from it (the step's own row; every row after a recall, a file or a
-    // section read), reading the gain objects directly instead of asking for each parameter.
-    if (m_vecRemoteGains.size() != REMOTE_GAINS_SIZE)
-    {
-        m_vecRemoteGains.assign(REMOTE_GAINS_SIZE, 0);
-        vBuildRemoteGainsTable(m_vecRemoteGains.data());
-    }
-    else
-    {
-        uint8_t* pchTable = m_vecRemoteGains.data();
-        vPut32(pchTable, static_cast<uint32_t>(m_ulModelId));
-        std::memcpy(pchTable + 4, m_ucMAC, 6);
-        const auto vRow = [](uint8_t* p, int32_t lGain)
-        {
-            if (static_cast<int32_t>(ulGet32(p)) != lGain)
-                vPut32(p, static_cast<uint32_t>(lGain));
-        };
-        uint8_t* p = pchTable + 16;
-        for (uint32_t c = 0; c < K37_NUM_CHANNELS; ++c, p += 4)
-            vRow(p, m_cCurrentSettings.m_cChannelGain[c].m_lGain);
-        for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
-            for (uint32_t k = 0; k < K37_NUM_INPUTS; ++k, p += 4)
-                vRow(p, m_cCurrentSettings.m_cMatrixGain[k * K37_NUM_OUTPUTS + o].m_lGain);
-    }
-    vHandRemoteGainsToCore(m_vecRemoteGains.data(), REMOTE_GAINS_SIZE);
-}
-
 void CK37Device::vResetLinkedEQ(uint32_t ulChannel)
 {
     if (ulChannel >= K37_NUM_CHANNELS)
@@ -333,20 +303,4 @@ void CK37Device::vSetFirmwareUpdated()
         m_pcControlPanel->vSetView(4);
         vRedrawPanel();
     }
-}
-
-void CK37Device::vSetPresetModified(bool bModified)
-{
-    uint8_t& ucFlags = m_sDeviceInfo.m_ucPresetFlags;
-    if (!bModified)
-    {
-        ucFlags &= 0x7Fu;
-        return;
-    }
-    if (m_bApplyingReadBack || (ucFlags & 0x7Fu) == 0 || (ucFlags & 0x80u) != 0)
-        return;
-    ucFlags |= 0x80u;
-    // The active preset's name shows the mark.
-    if (m_pcControlPanel)
-        vUpdatePanels(cGetParameter(ParamRef{m_ulDeviceId, -1, 0, 30, 0, 0}));
 }

@@ -1,27 +1,32 @@
-// Settings transfer of the K37 family: the four settings sections and the memory record that carry
-// one settings image, the device-name message, the family send queue and the go-online sync (the
-// family's messages and counts on the shared CSettingsSync).
+// Settings transfer of the K37 family (see the header).
 
+#include "devices/k37/K37SettingsTransfer.h"
+
+#include "core/CommsMessage.h"
 #include "devices/k37/K37Device.h"
 #include "foundation/ByteOrder.h"
 
-#include "core/Core.h"
-
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
 
-constexpr int32_t SECTION_TIMEOUT_MS = 50;
-constexpr uint32_t NAME_PAYLOAD_SIZE = 4 + K37_DEVICE_NAME_SIZE;
-constexpr uint32_t MEMORY_PAYLOAD_SIZE = 8 + K37_MEMORY_INFO_SIZE;
+constexpr int32_t K37_SECTION_TIMEOUT_MS = 50;
+constexpr uint32_t K37_NAME_PAYLOAD_SIZE = 4 + K37_DEVICE_NAME_SIZE;
+constexpr uint32_t K37_MEMORY_PAYLOAD_SIZE = 8 + K37_MEMORY_INFO_SIZE;
 
 } // namespace
 
-CCommsMessage* CK37Device::pcBuildSectionMessage(uint32_t ulIndex, int32_t lSection)
+CK37SettingsTransfer::CK37SettingsTransfer(CK37Device& cDevice)
+    : m_cDevice(cDevice), m_cSync(cDevice, "K37", cSyncHooks())
 {
-    const CK37ProcObjSet* pcSettings = pcGetSettings(ulIndex);
-    const K37DeviceMemoryInfo* psRecord = pcGetMemoryInfo(ulIndex);
+}
+
+CCommsMessage* CK37SettingsTransfer::pcBuildSectionMessage(uint32_t ulIndex, int32_t lSection) const
+{
+    const CK37ProcObjSet* pcSettings = m_cDevice.pcGetSettings(ulIndex);
+    const K37DeviceMemoryInfo* psRecord = m_cDevice.pcGetMemoryInfo(ulIndex);
     if (!pcSettings || !psRecord)
         return nullptr;
 
@@ -35,7 +40,7 @@ CCommsMessage* CK37Device::pcBuildSectionMessage(uint32_t ulIndex, int32_t lSect
     {
         vPut32(chBuffer + 4, K37_MEMORY_INFO_SIZE);
         psRecord->vToBytes(chBuffer + 8);
-        pMessage->vSetMessage(-1, 0, K37_SET_MEMORY_INFO, MEMORY_PAYLOAD_SIZE, chBuffer, true);
+        pMessage->vSetMessage(-1, 0, K37_SET_MEMORY_INFO, K37_MEMORY_PAYLOAD_SIZE, chBuffer, true);
     }
     else
     {
@@ -50,44 +55,39 @@ CCommsMessage* CK37Device::pcBuildSectionMessage(uint32_t ulIndex, int32_t lSect
         pMessage->vSetMessage(-1, 0, K37_SET_SECTION, K37_SECTION_HEAD_SIZE + ulData, chBuffer, true);
     }
     pMessage->m_bNoRepeatCheck = true;
-    pMessage->m_ulTimeout = SECTION_TIMEOUT_MS;
+    pMessage->m_ulTimeout = K37_SECTION_TIMEOUT_MS;
     return pMessage;
 }
 
-void CK37Device::vQueueSettings(uint32_t ulIndex)
+void CK37SettingsTransfer::vQueueSettings(uint32_t ulIndex)
 {
     const int32_t alSections[] = {K37_SECTION_MEMORY_RECORD, K37_SECTION_INPUTS, K37_SECTION_OUTPUTS_1_4,
                                   K37_SECTION_OUTPUTS_5_8, K37_SECTION_OUTPUT_DYNAMICS};
     for (int32_t lSection : alSections)
         if (CCommsMessage* pMessage = pcBuildSectionMessage(ulIndex, lSection))
-            vAddCommsMessage(pMessage);
+            m_cDevice.vAddCommsMessage(pMessage);
 }
 
-void CK37Device::vSendDeviceName()
+void CK37SettingsTransfer::vSendDeviceName()
 {
-    uint8_t chPayload[NAME_PAYLOAD_SIZE] = {};
+    uint8_t chPayload[K37_NAME_PAYLOAD_SIZE] = {};
     vPut32(chPayload, K37_DEVICE_NAME_SIZE);
-    const std::string& str = m_strName.m_strString;
+    const std::string& str = m_cDevice.m_strName.m_strString;
     std::memcpy(chPayload + 4, str.data(), std::min<size_t>(str.size(), K37_DEVICE_NAME_MAX));
     auto* pMessage = new CCommsMessage();
     pMessage->vSetMessage(-1, 0, K37_SET_DEVICE_NAME, sizeof chPayload, chPayload, true);
-    pMessage->m_ulTimeout = SECTION_TIMEOUT_MS;
-    vAddCommsMessage(pMessage);
+    pMessage->m_ulTimeout = K37_SECTION_TIMEOUT_MS;
+    m_cDevice.vAddCommsMessage(pMessage);
 }
 
-bool CK37Device::bFirmwareSupportsLockedPresets() const
+bool CK37SettingsTransfer::bFirmwareSupportsLockedPresets() const
 {
-    const uint32_t ulVersion = m_sDeviceInfo.m_ulFirmwareVersion;
+    const uint32_t ulVersion = m_cDevice.m_sDeviceInfo.m_ulFirmwareVersion;
     return ulVersion == 0 || ulVersion >= K37_LOCKED_PRESET_FIRMWARE;
 }
 
-void CK37Device::vAddCommsMessage(CCommsMessage* pMessage)
-{
-    vQueueCommsMessage(pMessage, eQueueAtEndUnlessBulk, true);
-}
-
-void CK37Device::vQueueRequest(int32_t lChannel, int32_t lObject, int32_t ulMethod, int32_t lValue,
-                               bool bNoRepeatCheck, int32_t lTimeout)
+void CK37SettingsTransfer::vQueueRequest(int32_t lChannel, int32_t lObject, int32_t ulMethod, int32_t lValue,
+                                         bool bNoRepeatCheck, int32_t lTimeout)
 {
     uint8_t chPayload[4] = {};
     vPut32(chPayload, static_cast<uint32_t>(lValue));
@@ -95,24 +95,19 @@ void CK37Device::vQueueRequest(int32_t lChannel, int32_t lObject, int32_t ulMeth
     pMessage->vSetMessage(lChannel, lObject, ulMethod, sizeof chPayload, chPayload, true);
     pMessage->m_bNoRepeatCheck = bNoRepeatCheck;
     pMessage->m_ulTimeout = lTimeout;
-    vAddCommsMessage(pMessage);
+    m_cDevice.vAddCommsMessage(pMessage);
 }
 
-void CK37Device::vQueueChannelReadBacks()
+void CK37SettingsTransfer::vQueueChannelReadBacks()
 {
-    const uint32_t ulInputs = ulGetNumInputs();
+    const uint32_t ulInputs = m_cDevice.ulGetNumInputs();
     for (uint32_t i = 0; i < ulInputs; ++i)
         vQueueRequest(static_cast<int32_t>(i), K37_OBJ_CHANNEL, K37_DEVICE_INFO, 0);
-    for (uint32_t o = 0; o < ulGetNumOutputs(); ++o)
+    for (uint32_t o = 0; o < m_cDevice.ulGetNumOutputs(); ++o)
         vQueueRequest(static_cast<int32_t>(ulInputs + o), K37_OBJ_CHANNEL, K37_DEVICE_INFO, 0);
 }
 
-void CK37Device::vSyncSettings(uint32_t ulMode)
-{
-    m_pcSettingsSync->vSync(ulMode);
-}
-
-CSettingsSync::Hooks CK37Device::cSyncHooks()
+CSettingsSync::Hooks CK37SettingsTransfer::cSyncHooks()
 {
     CSettingsSync::Hooks cHooks;
     cHooks.fnQueueFetch = [this]
@@ -126,10 +121,10 @@ CSettingsSync::Hooks CK37Device::cSyncHooks()
     };
     cHooks.fnHoldsLockedSettings = [this]
     {
-        bool bLocked = m_cCurrentSettings.bHasLockedOutputs();
+        bool bLocked = m_cDevice.m_cCurrentSettings.bHasLockedOutputs();
         // A preset image never used holds the defaults, which carry no lock.
         for (uint32_t p = 0; p < K37_NUM_PRESETS && !bLocked; ++p)
-            if (const CK37ProcObjSet* pcImage = m_cPresetSettings.pcFind(p))
+            if (const CK37ProcObjSet* pcImage = m_cDevice.m_cPresetSettings.pcFind(p))
                 bLocked = pcImage->bHasLockedOutputs();
         return bLocked;
     };
@@ -138,7 +133,7 @@ CSettingsSync::Hooks CK37Device::cSyncHooks()
     {
         uint32_t ulExpected = K37_NUM_SECTIONS;
         for (uint32_t p = 0; p < K37_NUM_PRESETS; ++p)
-            if (m_ucPresetUsed[p])
+            if (m_cDevice.m_ucPresetUsed[p])
                 ulExpected += K37_NUM_SECTIONS;
         return ulExpected;
     };
@@ -149,7 +144,7 @@ CSettingsSync::Hooks CK37Device::cSyncHooks()
         vQueueRequest(-1, 0, K37_DEVICE_INFO, 0);
         vQueueRequest(-1, 0, K37_GET_CURRENT_SETTINGS, 0);
         for (uint32_t p = 0; p < K37_NUM_PRESETS; ++p)
-            if (m_ucPresetUsed[p])
+            if (m_cDevice.m_ucPresetUsed[p])
                 vQueueSettings(p + 1);
     };
     return cHooks;
