@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <memory>
 
+class CDiagnosticLines;
+
 // One frame as a device's decoder left it, to be applied by that device.
 class CPreparedChannelFrame
 {
@@ -67,6 +69,21 @@ public:
     {
         return nullptr;
     }
+
+protected:
+    // What every family's decoder reads first of a frame: its fields, its payload (null and 0 bytes
+    // for a frame without one), and whether it is an acknowledgement (one word, DEVICE_ACK_VALUE),
+    // which is said on the decoder's lines ("<family> Channel c Message Object o ACKed").
+    struct CFrameStart
+    {
+        const uint8_t* p = nullptr;
+        uint32_t ulLength = 0;
+        int32_t lChannel = 0;
+        int32_t lObject = 0;
+        int32_t lMethod = 0;
+        bool bAck = false;
+    };
+    static CFrameStart cStartFrame(const CFrameView& cFrame, const char* pszFamily, CDiagnosticLines& cLines);
 
 private:
     const uint32_t m_ulMaxChannels;

@@ -12,11 +12,6 @@
 namespace
 {
 
-CXPRect cNormalised(int32_t l, int32_t t, int32_t r, int32_t b)
-{
-    return CXPRect{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
-}
-
 bool bIsAllZero(const CXPRect& r)
 {
     return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
@@ -213,8 +208,8 @@ CRack* CRack::pcHeaderAtPoint(const CXPPoint& pt, const CXPRect& rect)
 
 CXPRect CRack::cGetIndicatorRect(const CXPRect& rcHeader)
 {
-    return cNormalised(rcHeader.right - iScale(24), rcHeader.top + iScale(5), rcHeader.right - iScale(12),
-                       rcHeader.bottom - iScale(5));
+    return CXPRect::cFromCorners(rcHeader.right - iScale(24), rcHeader.top + iScale(5),
+                                 rcHeader.right - iScale(12), rcHeader.bottom - iScale(5));
 }
 
 void CRack::vOnMouseDown(int32_t iKind, const CXPPoint& pt, const CXPRect& rcHeader)
@@ -225,8 +220,8 @@ void CRack::vOnMouseDown(int32_t iKind, const CXPPoint& pt, const CXPRect& rcHea
 
 CXPRect CRack::cGetHeaderTextRect(const CXPRect& rcHeader)
 {
-    return cNormalised(rcHeader.left + iScale(6), rcHeader.top + iScale(2), rcHeader.right - iScale(48),
-                       rcHeader.bottom - iScale(2));
+    return CXPRect::cFromCorners(rcHeader.left + iScale(6), rcHeader.top + iScale(2),
+                                 rcHeader.right - iScale(48), rcHeader.bottom - iScale(2));
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------------------
@@ -234,8 +229,8 @@ CXPRect CRack::cGetHeaderTextRect(const CXPRect& rcHeader)
 void CRack::vDrawSidebarHeader(IGraphicsContext& cContext, const CXPRect& rcHeader)
 {
     cContext.vSaveGState();
-    const CXPRect rcBox = cNormalised(rcHeader.left, rcHeader.top + iScale(1), rcHeader.right - iScale(1),
-                                      rcHeader.bottom - iScale(2));
+    const CXPRect rcBox = CXPRect::cFromCorners(rcHeader.left, rcHeader.top + iScale(1),
+                                                rcHeader.right - iScale(1), rcHeader.bottom - iScale(2));
     const CGfxRect cBox = cGfxRect(rcBox);
 
     // A vertical dark-light-dark gradient, clipped to the box.

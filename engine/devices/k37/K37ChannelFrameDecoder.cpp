@@ -60,28 +60,21 @@ std::unique_ptr<CK37ChannelFrameDecoder::CFrame>
 CK37ChannelFrameDecoder::pcDecode(const CFrameView& cFrame) const
 {
     auto pc = std::make_unique<CFrame>();
-    const uint8_t* p = cFrame.pchPayload;
-    const uint32_t ulLength = p ? cFrame.ulLength : 0;
-    const int32_t lChannel = cFrame.lChannel;
-    const int32_t lObject = cFrame.lObject;
+    const auto [p, ulLength, lChannel, lObject, lMethod, bAck] = cStartFrame(cFrame, "K37", pc->m_cLines);
     pc->m_lChannel = lChannel;
     pc->m_lObject = lObject;
-    if (ulLength == 4 && lGet32(p) == DEVICE_ACK_VALUE)
-    {
-        pc->m_bAck = true;
-        pc->m_cLines << "K37 Channel " << lChannel << " Message Object " << lObject << " ACKed\n";
+    pc->m_bAck = bAck;
+    if (bAck)
         return pc;
-    }
     if (lChannel < 0 || static_cast<uint32_t>(lChannel) >= m_ulChannels)
         return pc;
     pc->m_bChannel = true;
     pc->m_cBatch.vReserve(lObject == K37_OBJ_CHANNEL ? READBACK_VALUES : 8);
     if (static_cast<uint32_t>(lChannel) < m_ulInputs)
-        pc->m_bReply =
-            bHandleInputFrame(pc->m_cBatch, pc->m_cLines, lChannel, lObject, cFrame.lMethod, ulLength, p);
+        pc->m_bReply = bHandleInputFrame(pc->m_cBatch, pc->m_cLines, lChannel, lObject, lMethod, ulLength, p);
     else
         pc->m_bReply =
-            bHandleOutputFrame(pc->m_cBatch, pc->m_cLines, lChannel, lObject, cFrame.lMethod, ulLength, p);
+            bHandleOutputFrame(pc->m_cBatch, pc->m_cLines, lChannel, lObject, lMethod, ulLength, p);
     return pc;
 }
 

@@ -32,11 +32,6 @@ const CXPColour HEADER_TEXT(255, 200, 200, 200);
 const CXPColour METER_TEXT(255, 221, 221, 221);
 const CGfxColour BORDER{0.8, 0.8, 0.8, 1.0};
 
-CXPRect cOrdered(int32_t l, int32_t t, int32_t r, int32_t b)
-{
-    return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
-}
-
 } // namespace
 
 int32_t CK37Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile)
@@ -78,7 +73,7 @@ int32_t CK37Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     }
 
     // 3-4. Name and model.
-    const CXPRect rcName = cOrdered(lLogoRight + iScale(5), T, R - iScale(5), T + H / 2);
+    const CXPRect rcName = CXPRect::cFromCorners(lLogoRight + iScale(5), T, R - iScale(5), T + H / 2);
     vDrawText(c, rcName, CXPString("Oxygen"), 12, m_strName, TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM,
               HEADER_TEXT);
     const int32_t lNameHeight = rcName.bottom - rcName.top;
@@ -106,10 +101,11 @@ int32_t CK37Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     {
         char ach[16];
         std::snprintf(ach, sizeof ach, "%04d", static_cast<int>(m_sDeviceInfo.m_ulLockCode & 0xFFFFu));
-        vDrawText(c, cOrdered(L + (R - L) / 2, B - iScale(30), R - iScale(5), B - iScale(2)),
+        vDrawText(c, CXPRect::cFromCorners(L + (R - L) / 2, B - iScale(30), R - iScale(5), B - iScale(2)),
                   CXPString("Oxygen"), 10, CXPString(ach), TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM, HEADER_TEXT);
         if (CXPImage* pLock = pcGetLockIcon())
-            pLock->vDraw(c, cOrdered(R - iScale(21), T + iScale(10), R - iScale(9), B - iScale(17)));
+            pLock->vDraw(
+                c, CXPRect::cFromCorners(R - iScale(21), T + iScale(10), R - iScale(9), B - iScale(17)));
     }
     c.vRestoreGState();
     return lHeight;
@@ -151,14 +147,16 @@ int32_t CK37Device::nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOn
         if (bIsLocked())
             if (CXPImage* pLock = pcGetLockIcon())
                 pLock->vDraw(c, {L + W - iScale(28), T + iScale(114), L + W - iScale(16), T + iScale(127)});
-        const CXPRect rcName = cOrdered(L + iScale(20), T + iScale(112), L + W - iScale(32), T + iScale(124));
+        const CXPRect rcName =
+            CXPRect::cFromCorners(L + iScale(20), T + iScale(112), L + W - iScale(32), T + iScale(124));
         c.vSaveGState();
         c.vBeginPath();
         c.vAddRect(cGfxRect(rcName));
         c.vClip(EFillRule::NonZero);
         vDrawText(c, rcName, CXPString("Oxygen"), 9, m_strName, TEXT_ALIGN_LEFT, METER_TEXT);
         c.vRestoreGState();
-        const CXPRect rcOuter = cOrdered(L + iScale(5), T + iScale(5), L + W - iScale(10), T + iScale(130));
+        const CXPRect rcOuter =
+            CXPRect::cFromCorners(L + iScale(5), T + iScale(5), L + W - iScale(10), T + iScale(130));
         vStrokeRoundedRectColour(c, rcOuter, 6, 4,
                                  m_bConnected ? CXPColour(255, 0, 160, 0) : CXPColour(255, 160, 0, 0));
         const CXPRect rcInner{rcOuter.left + iScale(4), rcOuter.top + iScale(4), rcOuter.right - iScale(4),

@@ -53,19 +53,12 @@ std::unique_ptr<CRZ8ChannelFrameDecoder::CFrame>
 CRZ8ChannelFrameDecoder::pcDecode(const CFrameView& cFrame) const
 {
     auto pc = std::make_unique<CFrame>();
-    const uint8_t* p = cFrame.pchPayload;
-    const uint32_t ulLength = p ? cFrame.ulLength : 0;
-    const int32_t lChannel = cFrame.lChannel;
-    const int32_t lObject = cFrame.lObject;
-    const int32_t lMethod = cFrame.lMethod;
+    const auto [p, ulLength, lChannel, lObject, lMethod, bAck] = cStartFrame(cFrame, "RZ8", pc->m_cLines);
     pc->m_lChannel = lChannel;
-
-    if (ulLength == 4 && CByteReader(p, ulLength).lInt32() == DEVICE_ACK_VALUE)
-    {
-        pc->m_cLines << "RZ8 Channel " << lChannel << " Message Object " << lObject << " ACKed\n";
-        pc->m_bReply = true;
+    // An acknowledgement answers a request of ours.
+    pc->m_bReply = bAck;
+    if (bAck)
         return pc;
-    }
     if (lChannel < 0)
         return pc;
     const bool bInput = lChannel < int32_t(RZ8_NUM_INPUTS);

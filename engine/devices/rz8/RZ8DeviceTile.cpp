@@ -27,11 +27,6 @@ const CXPColour RZ8_TILE_MODEL_TEXT(255, 0, 156, 190);
 const CXPColour RZ8_ITEM_TEXT(255, 221, 221, 221);
 const CGfxColour RZ8_TILE_BORDER{0.8, 0.8, 0.8, 1.0};
 
-CXPRect cRZ8Normalised(int32_t l, int32_t t, int32_t r, int32_t b)
-{
-    return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
-}
-
 } // namespace
 
 float CRZ8Device::fGetMeterLevel(uint32_t ulChannel)
@@ -100,12 +95,12 @@ int32_t CRZ8Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
         const double k = double(H) / (m_pLogo->nGetHeight() * 1.7);
         const CXPRect rcLogo{L + iScale(6), T + iScale(10), L + iScale(5) + int32_t(m_pLogo->nGetWidth() * k),
                              T + iScale(10) + int32_t(m_pLogo->nGetHeight() * k)};
-        m_pLogo->vDraw(c, cRZ8Normalised(rcLogo.left, rcLogo.top, rcLogo.right, rcLogo.bottom));
+        m_pLogo->vDraw(c, CXPRect::cFromCorners(rcLogo.left, rcLogo.top, rcLogo.right, rcLogo.bottom));
         lLogoRight = rcLogo.right;
     }
 
     // 3-4. Name, and the model under it.
-    const CXPRect rcName = cRZ8Normalised(lLogoRight + iScale(5), T, R - iScale(5), T + H / 2);
+    const CXPRect rcName = CXPRect::cFromCorners(lLogoRight + iScale(5), T, R - iScale(5), T + H / 2);
     vDrawText(c, rcName, CXPString("Oxygen"), 12, m_strName, TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM,
               RZ8_TILE_TEXT);
     const int32_t lNameHeight = rcName.bottom - rcName.top;
@@ -134,12 +129,13 @@ int32_t CRZ8Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     if (bIsLocked())
     {
         const auto& ach = m_cSecuritySettings.m_sUserProfile[0].chUsername;
-        vDrawText(c, cRZ8Normalised(L + W / 2, B - iScale(30), R - iScale(5), B - iScale(2)),
+        vDrawText(c, CXPRect::cFromCorners(L + W / 2, B - iScale(30), R - iScale(5), B - iScale(2)),
                   CXPString("Oxygen"), 10,
                   CXPString(std::string(ach.data(), std::find(ach.begin(), ach.end(), '\0'))),
                   TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM, RZ8_TILE_TEXT);
         if (CXPImage* pcLock = pcGetLockIcon())
-            pcLock->vDraw(c, cRZ8Normalised(R - iScale(21), T + iScale(10), R - iScale(9), B - iScale(17)));
+            pcLock->vDraw(
+                c, CXPRect::cFromCorners(R - iScale(21), T + iScale(10), R - iScale(9), B - iScale(17)));
     }
     c.vRestoreGState();
     return lHeight;
@@ -188,7 +184,7 @@ int32_t CRZ8Device::nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOn
         if (CXPImage* pcLock = pcGetLockIcon())
             pcLock->vDraw(c, {L + Wd - iScale(28), T + iScale(114), L + Wd - iScale(16), T + iScale(127)});
     const CXPRect rcName =
-        cRZ8Normalised(L + iScale(20), T + iScale(112), L + Wd - iScale(32), T + iScale(124));
+        CXPRect::cFromCorners(L + iScale(20), T + iScale(112), L + Wd - iScale(32), T + iScale(124));
     c.vSaveGState();
     c.vBeginPath();
     c.vAddRect(cGfxRect(rcName));
@@ -196,7 +192,7 @@ int32_t CRZ8Device::nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOn
     vDrawText(c, rcName, CXPString("Oxygen"), 9, m_strName, TEXT_ALIGN_LEFT | 0x20 | 0x80, RZ8_ITEM_TEXT);
     c.vRestoreGState();
     const CXPRect rcOuter =
-        cRZ8Normalised(L + iScale(5), T + iScale(5), L + Wd - iScale(10), T + iScale(130));
+        CXPRect::cFromCorners(L + iScale(5), T + iScale(5), L + Wd - iScale(10), T + iScale(130));
     vStrokeRoundedRectColour(c, rcOuter, 6, 4,
                              m_bConnected ? CXPColour(255, 0, 160, 0) : CXPColour(255, 160, 0, 0));
     const CXPRect rcAround{rcOuter.left - iScale(4), rcOuter.top - iScale(4), rcOuter.right + iScale(4),
@@ -211,8 +207,8 @@ CXPRect CRZ8Device::cGetSysMonItemRect(const CXPRect& rcRow)
     const uint32_t n =
         std::min(ulGetNumInputs(), RZ8_NUM_INPUTS) + std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS);
     const int32_t lTop = rcRow.top + 10;
-    return cRZ8Normalised(rcRow.left + 20, lTop, rcRow.left + int32_t((n * 1.5 + 3.0) * 8),
-                          lTop + std::max(0, rcRow.bottom - rcRow.top - 40));
+    return CXPRect::cFromCorners(rcRow.left + 20, lTop, rcRow.left + int32_t((n * 1.5 + 3.0) * 8),
+                                 lTop + std::max(0, rcRow.bottom - rcRow.top - 40));
 }
 
 bool CRZ8Device::bGetOutputBarValues(uint32_t ulOutput, float& fLevel, float& fTop, bool& bOver, bool& bMuted)
