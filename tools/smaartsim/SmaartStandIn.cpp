@@ -452,6 +452,23 @@ void CSmaartStandIn::vDropConnections()
     asio::post(d.cContext, [&d] { d.vForSessions([](CStandInSession& s) { s.vClose(); }); });
 }
 
+void CSmaartStandIn::vCloseApiConnections()
+{
+    CImpl& d = *m_pImpl;
+    asio::post(d.cContext,
+               [&d]
+               {
+                   d.vForSessions(
+                       [](CStandInSession& s)
+                       {
+                           if (s.bStream || !s.bOpen)
+                               return;
+                           s.ws.async_close(websocket::close_code::going_away,
+                                            [p = s.shared_from_this()](const boost::system::error_code&) {});
+                       });
+               });
+}
+
 void CSmaartStandIn::vSendToApiConnections(const std::string& strText)
 {
     CImpl& d = *m_pImpl;

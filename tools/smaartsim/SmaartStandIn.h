@@ -48,6 +48,7 @@ public:
 
     // Faults.
     void vDropConnections();                                // every socket closed at once
+    void vCloseApiConnections();                            // with the WebSocket closing handshake
     void vSendToApiConnections(const std::string& strText); // sent as one text message
     void vSendToStreams(const std::string& strText);
     void vSetStalled(bool bStalled);

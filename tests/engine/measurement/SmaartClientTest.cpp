@@ -292,6 +292,19 @@ TEST_F(SmaartClientTest, ADroppedConnectionIsReportedAndCanBeMadeAgain)
     EXPECT_EQ(nAlerts("Lost connection to the Smaart API server."), 1u);
 }
 
+// The program closing the WebSocket with its handshake ends the connection as surely as a dropped
+// socket: reported, the address forgotten, nothing more written into a closed stream.
+TEST_F(SmaartClientTest, AClosingHandshakeFromTheProgramIsALostConnection)
+{
+    vStartStandIn();
+    ASSERT_TRUE(bConnect());
+    m_pStandIn->vCloseApiConnections();
+    ASSERT_TRUE(bWaitFor([&] { return nAlerts("Lost connection to the Smaart API server.") == 1; }));
+    ASSERT_TRUE(bWaitFor([&] { return m_pClient->eGetState() == CSmaartClient::STATE_IDLE; }));
+    EXPECT_FALSE(m_pClient->bHasServerAddress());
+    ASSERT_TRUE(bConnect());
+}
+
 TEST_F(SmaartClientTest, BadMessagesAreRefusedAndTheConnectionStays)
 {
     vStartStandIn();
