@@ -20,8 +20,10 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -88,7 +90,23 @@ void vLetDiscoveryRun(CDeviceEmulator& emu, uint32_t ulUnits, size_t nRounds)
     auto isDiscovery = [](const CReceivedFrame& r)
     { return r.m_ePort == EEmulatorPort::eDiscovery && r.m_lMethod == 104; };
     const size_t nBefore = emu.ulCountReceived(isDiscovery);
-    ASSERT_TRUE(emu.bWaitForReceived(nBefore + nRounds * ulUnits, 10s, isDiscovery));
+    // The wait ends when the requests have come; its bound only ends a run that fails (a busy machine
+    // has taken more than ten seconds for a few rounds).
+    ASSERT_TRUE(emu.bWaitForReceived(nBefore + nRounds * ulUnits, 60s, isDiscovery));
+}
+
+// Until the condition holds (true), or the time is out (false); it ends as soon as the condition holds,
+// so the time only bounds a run that fails.
+bool bPollUntil(const std::function<bool()>& fnDone, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!fnDone())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
 }
 
 std::vector<uint8_t> vecMac(uint32_t i)
@@ -293,8 +311,15 @@ TEST(NetDiscoveryFactory, AUnitWaitingOnTheMatchListNeverJoinsTheSystemBesideIt)
                 core.vAddDevice(pOffline, 0, false);
                 core.vSetOnline(true);
                 ASSERT_TRUE(core.m_bOnline);
-                vLetDiscoveryRun(emu, 2, 3);
-                core.vAddPendingDevices();
+                // Both units wait for their sheets once the core has handled their replies (the
+                // emulator's count of requests says nothing of when the replies are handled).
+                ASSERT_TRUE(bPollUntil(
+                    [&]
+                    {
+                        core.vAddPendingDevices();
+                        return core.nGetMatchListSize() >= 2;
+                    },
+                    60s));
                 ASSERT_EQ(core.nGetMatchListSize(), 2u);
 
                 // The first sheet's Send Settings: the offline device becomes the first listed unit.

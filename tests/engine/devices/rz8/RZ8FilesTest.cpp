@@ -239,7 +239,7 @@ TEST_F(RZ8Files, DamagedLibraryFilesAreRefusedAndChangeNothing)
     cUsePreset(1, 0x1FF).m_cChannels.m_acInputs[0].m_cGain.m_lGain = -700;
     cUsePreset(5, 0x001);
 
-    const size_t nInfo = 8 + 64; // the first preset record
+    constexpr size_t nInfo = 8 + 64; // the first preset record
     struct Case
     {
         const char* pszName;
@@ -261,7 +261,7 @@ TEST_F(RZ8Files, DamagedLibraryFilesAreRefusedAndChangeNothing)
          },
          "Load Failed - Library file corrupt"},
         {"preset record of version 2",
-         [nInfo](Bytes v)
+         [](Bytes v)
          {
              vPutAt(v, nInfo, 2);
              return v;
