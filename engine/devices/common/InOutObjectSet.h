@@ -113,4 +113,33 @@ public:
         }
         return false;
     }
+
+    // A recall's copies from s into d: the shared objects of input i (gain, delay, compressor, PEQ
+    // bands, high-pass), of output o (gain, delay, limiter, PEQ bands, high-pass, low-pass), or every
+    // matrix gain. The family copies its own objects beside them.
+    static void vCopyInput(Set& d, const Set& s, uint32_t i)
+    {
+        d.m_cChannelGain[i] = s.m_cChannelGain[i];
+        d.m_cDelay[i] = s.m_cDelay[i];
+        d.m_cCompressor[i] = s.m_cCompressor[i];
+        for (uint32_t b = 0; b < INPUT_PEQ_BANDS; ++b)
+            d.m_cInputPEQ[i * INPUT_PEQ_BANDS + b] = s.m_cInputPEQ[i * INPUT_PEQ_BANDS + b];
+        d.m_cInputHighPass[i] = s.m_cInputHighPass[i];
+    }
+    static void vCopyOutput(Set& d, const Set& s, uint32_t o)
+    {
+        const uint32_t c = NUM_INPUTS + o;
+        d.m_cChannelGain[c] = s.m_cChannelGain[c];
+        d.m_cDelay[c] = s.m_cDelay[c];
+        d.m_cLimiter[o] = s.m_cLimiter[o];
+        for (uint32_t b = 0; b < OUTPUT_PEQ_BANDS; ++b)
+            d.m_cOutputPEQ[o * OUTPUT_PEQ_BANDS + b] = s.m_cOutputPEQ[o * OUTPUT_PEQ_BANDS + b];
+        d.m_cOutputHighPass[o] = s.m_cOutputHighPass[o];
+        d.m_cOutputLowPass[o] = s.m_cOutputLowPass[o];
+    }
+    static void vCopyMatrix(Set& d, const Set& s)
+    {
+        for (uint32_t k = 0; k < std::extent_v<decltype(Set::m_cMatrixGain)>; ++k)
+            d.m_cMatrixGain[k] = s.m_cMatrixGain[k];
+    }
 };

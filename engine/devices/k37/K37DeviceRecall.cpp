@@ -7,6 +7,7 @@
 
 #include "core/Core.h"
 #include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/InOutObjectSet.h"
 #include "devices/common/PINGate.h"
 #include "devices/k37/K37Panel.h"
 #include "foundation/PlatformServices.h"
@@ -68,37 +69,23 @@ void CK37Device::vApplyPresetRecall(uint32_t ulPreset)
     CK37ProcObjSet& cCurrent = m_cCurrentSettings;
     const uint32_t ulFlags = m_sPresetMemoryInfo[ulPreset].ulRecallFlags;
 
+    using Shared = CInOutObjectSet<CK37ProcObjSet>;
     if (!(ulFlags & RECALL_SKIP_INPUTS))
     {
         for (uint32_t i = 0; i < K37_NUM_INPUTS; ++i)
         {
-            cCurrent.m_cChannelGain[i] = cPreset.m_cChannelGain[i];
-            cCurrent.m_cDelay[i] = cPreset.m_cDelay[i];
-            cCurrent.m_cCompressor[i] = cPreset.m_cCompressor[i];
-            for (uint32_t b = 0; b < K37_INPUT_PEQ_BANDS; ++b)
-                cCurrent.m_cInputPEQ[i * K37_INPUT_PEQ_BANDS + b] =
-                    cPreset.m_cInputPEQ[i * K37_INPUT_PEQ_BANDS + b];
-            cCurrent.m_cInputHighPass[i] = cPreset.m_cInputHighPass[i];
+            Shared::vCopyInput(cCurrent, cPreset, i);
             for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
                 cCurrent.m_cInputDynEQ[i * K37_DEQ_BANDS + b] = cPreset.m_cInputDynEQ[i * K37_DEQ_BANDS + b];
         }
     }
     if (!(ulFlags & RECALL_SKIP_MATRIX))
-        for (uint32_t m = 0; m < K37_MATRIX_GAINS; ++m)
-            cCurrent.m_cMatrixGain[m] = cPreset.m_cMatrixGain[m];
+        Shared::vCopyMatrix(cCurrent, cPreset);
     if (!(ulFlags & RECALL_SKIP_OUTPUTS))
     {
         for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
         {
-            const uint32_t c = K37_NUM_INPUTS + o;
-            cCurrent.m_cChannelGain[c] = cPreset.m_cChannelGain[c];
-            cCurrent.m_cDelay[c] = cPreset.m_cDelay[c];
-            cCurrent.m_cLimiter[o] = cPreset.m_cLimiter[o];
-            for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
-                cCurrent.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b] =
-                    cPreset.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b];
-            cCurrent.m_cOutputHighPass[o] = cPreset.m_cOutputHighPass[o];
-            cCurrent.m_cOutputLowPass[o] = cPreset.m_cOutputLowPass[o];
+            Shared::vCopyOutput(cCurrent, cPreset, o);
             for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
                 cCurrent.m_cOutputDynEQ[o * K37_DEQ_BANDS + b] =
                     cPreset.m_cOutputDynEQ[o * K37_DEQ_BANDS + b];

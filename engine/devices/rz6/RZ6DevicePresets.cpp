@@ -3,6 +3,7 @@
 #include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "core/ExecuteFlags.h"
+#include "devices/common/InOutObjectSet.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/SectionTransfer.h"
 #include "devices/rz6/RZ6Device.h"
@@ -184,34 +185,21 @@ void CRZ6DevicePresets::vApplyRecall(uint32_t ulPreset)
         const CRZ6ProcObjSet& p = m_cDevice.m_acPresetProcObjs[ulPreset];
         CRZ6ProcObjSet& c = m_cDevice.m_cCurrentProcObjs;
         const uint32_t ulFlags = m_cDevice.m_acPresetMemoryInfo[ulPreset].ulRecallFlags;
+        using Shared = CInOutObjectSet<CRZ6ProcObjSet>;
         if (!(ulFlags & RZ6_RECALL_KEEP_INPUTS))
             for (uint32_t i = 0; i < RZ6_NUM_INPUTS; ++i)
             {
-                c.m_cChannelGain[i] = p.m_cChannelGain[i];
-                c.m_cDelay[i] = p.m_cDelay[i];
-                c.m_cCompressor[i] = p.m_cCompressor[i];
-                for (uint32_t b = 0; b < RZ6_INPUT_PEQ_BANDS; ++b)
-                    c.m_cInputPEQ[i * RZ6_INPUT_PEQ_BANDS + b] = p.m_cInputPEQ[i * RZ6_INPUT_PEQ_BANDS + b];
-                c.m_cInputHighPass[i] = p.m_cInputHighPass[i];
+                Shared::vCopyInput(c, p, i);
                 for (uint32_t b = 0; b < RZ6_DEQ_BANDS; ++b)
                     c.m_cInputDEQ[i * RZ6_DEQ_BANDS + b] = p.m_cInputDEQ[i * RZ6_DEQ_BANDS + b];
                 c.m_cInputGEQ[i] = p.m_cInputGEQ[i];
             }
         if (!(ulFlags & RZ6_RECALL_KEEP_MATRIX))
-            for (uint32_t k = 0; k < RZ6_MATRIX_GAINS; ++k)
-                c.m_cMatrixGain[k] = p.m_cMatrixGain[k];
+            Shared::vCopyMatrix(c, p);
         if (!(ulFlags & RZ6_RECALL_KEEP_OUTPUTS))
             for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
             {
-                const uint32_t ch = RZ6_NUM_INPUTS + o;
-                c.m_cChannelGain[ch] = p.m_cChannelGain[ch];
-                c.m_cDelay[ch] = p.m_cDelay[ch];
-                c.m_cLimiter[o] = p.m_cLimiter[o];
-                for (uint32_t b = 0; b < RZ6_OUTPUT_PEQ_BANDS; ++b)
-                    c.m_cOutputPEQ[o * RZ6_OUTPUT_PEQ_BANDS + b] =
-                        p.m_cOutputPEQ[o * RZ6_OUTPUT_PEQ_BANDS + b];
-                c.m_cOutputHighPass[o] = p.m_cOutputHighPass[o];
-                c.m_cOutputLowPass[o] = p.m_cOutputLowPass[o];
+                Shared::vCopyOutput(c, p, o);
                 std::memcpy(c.plGetFIRTaps(o), p.plGetFIRTaps(o), RZ6_FIR_TAPS * sizeof(int32_t));
                 c.m_strFIRName[o] = p.m_strFIRName[o];
             }
