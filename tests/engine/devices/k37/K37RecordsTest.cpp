@@ -6,6 +6,7 @@
 #include "devices/k37/K37DeviceInfo.h"
 #include "devices/k37/K37DeviceMemoryInfo.h"
 #include "foundation/XPArchive.h"
+#include "support/NamedRecordChecks.h"
 #include "support/StoredBytes.h"
 
 using namespace k37test;
@@ -63,36 +64,16 @@ Bytes vecSampleRecordBytes()
 
 TEST(K37MemoryRecord, DeviceLayoutMatchesTable)
 {
-    const Bytes expected = vecSampleRecordBytes();
-    ASSERT_EQ(expected.size(), 256u);
-    uint8_t out[256];
-    std::memset(out, 0xCC, sizeof out);
-    sSampleRecord().vToBytes(out);
-    EXPECT_EQ(Bytes(out, out + 256), expected);
-
-    K37DeviceMemoryInfo sRead;
-    sRead.vFromBytes(expected.data());
-    EXPECT_TRUE(sRead == sSampleRecord());
-    EXPECT_EQ(sRead.strGetName().sGetString(), "Stage Left");
-    EXPECT_EQ(sRead.strGetChannelName(11).sGetString(), "Ch11");
-    EXPECT_TRUE(sRead.strGetChannelName(12).bIsEmpty());
+    devtest::vExpectNamedRecordLayout(sSampleRecord(), vecSampleRecordBytes(), "Stage Left");
 }
 
 TEST(K37MemoryRecord, NamesAreCutAndFieldsWithoutTerminatorStayInside)
 {
-    K37DeviceMemoryInfo s;
-    s.vSetName(CXPString(std::string(100, 'n')));
-    EXPECT_EQ(s.strGetName().sGetString(), std::string(63, 'n'));
-    EXPECT_EQ(s.ucName[63], 0);
-    s.vSetChannelName(3, CXPString("A long channel name"));
-    EXPECT_EQ(s.strGetChannelName(3).sGetString(), "A long chan"); // 11 characters
-    EXPECT_EQ(s.ucChannelNames[3][11], 0);
-
     // A device may fill a field completely: the text stops at the field's end.
-    Bytes raw(256, 'x');
-    s.vFromBytes(raw.data());
-    EXPECT_EQ(s.strGetName().iGetLength(), 64);
-    EXPECT_EQ(s.strGetChannelName(0).iGetLength(), 12);
+    K37DeviceMemoryInfo s;
+    devtest::vExpectNameFieldsCut(s);
+    EXPECT_EQ(s.ucName[63], 0);
+    EXPECT_EQ(s.ucChannelNames[3][11], 0);
 }
 
 TEST(K37MemoryRecord, ArchiveStoresVersion3InTableOrder)

@@ -9,6 +9,7 @@
 #include "foundation/XPArchive.h"
 #include "support/StoredBytes.h"
 #include "support/DeviceTestBytes.h"
+#include "support/NamedRecordChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -221,35 +222,14 @@ Bytes vecArchivedRecord(int32_t lVersion)
 
 TEST(RZ6MemoryRecord, DeviceLayoutFollowsTheTable)
 {
-    const Bytes expected = vecSampleRecordBytes();
-    ASSERT_EQ(expected.size(), 256u);
-    uint8_t out[256];
-    std::memset(out, 0xCC, sizeof out);
-    sSampleRecord().vToBytes(out);
-    EXPECT_EQ(Bytes(out, out + 256), expected);
-
-    RZ6DeviceMemoryInfo sRead;
-    sRead.vFromBytes(expected.data());
-    EXPECT_TRUE(sRead == sSampleRecord());
-    EXPECT_EQ(sRead.strGetName().sGetString(), "Evening Show");
-    EXPECT_EQ(sRead.strGetChannelName(11).sGetString(), "Ch11");
-    EXPECT_TRUE(sRead.strGetChannelName(12).bIsEmpty());
+    vExpectNamedRecordLayout(sSampleRecord(), vecSampleRecordBytes(), "Evening Show");
 }
 
 TEST(RZ6MemoryRecord, NamesAreCutAndFieldsWithoutTerminatorStayInside)
 {
     RZ6DeviceMemoryInfo s;
-    s.vSetName(CXPString(std::string(100, 'n')));
-    EXPECT_EQ(s.strGetName().sGetString(), std::string(63, 'n'));
-    s.vSetChannelName(3, CXPString("A long channel name"));
-    EXPECT_EQ(s.strGetChannelName(3).sGetString(), "A long chan");
+    vExpectNameFieldsCut(s);
     s.vSetChannelName(12, CXPString("nowhere")); // no thirteenth channel: nothing written
-
-    Bytes raw(256, 'x');
-    s.vFromBytes(raw.data());
-    EXPECT_EQ(s.strGetName().iGetLength(), 64);
-    EXPECT_EQ(s.strGetChannelName(0).iGetLength(), 12);
-    EXPECT_EQ(s.strGetChannelName(11).iGetLength(), 12);
 }
 
 TEST(RZ6MemoryRecord, ArchiveStoresVersion4FieldByField)
