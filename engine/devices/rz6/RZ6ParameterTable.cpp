@@ -45,16 +45,8 @@ CRZ6ProcObjSet& rz6Set(CDevice& d)
 constexpr auto ulRZ6Channel = &RZ6Rows::ulChannel;
 constexpr auto ulRZ6Band = &RZ6Rows::ulBand;
 
-// ---- Objects ------------------------------------------------------------------------------------------
+// ---- Objects (the family's own; the shared ones are RZ6Rows') -----------------------------------------
 
-constexpr auto pcRZ6Gain = &RZ6Rows::pcGain;
-constexpr auto pcRZ6Matrix = &RZ6Rows::pcMatrix;
-constexpr auto pcRZ6Delay = &RZ6Rows::pcDelay;
-constexpr auto pcRZ6Limiter = &RZ6Rows::pcLimiter;
-constexpr auto pcRZ6Compressor = &RZ6Rows::pcCompressor;
-constexpr auto pcRZ6LevelMeter = &RZ6Rows::pcLevelMeter;
-constexpr auto pcRZ6LimiterMeter = &RZ6Rows::pcLimiterMeter;
-constexpr auto pcRZ6CompressorMeter = &RZ6Rows::pcCompressorMeter;
 CProcObj* pcRZ6Filter(CDevice& d, const ParamRef& r)
 {
     return rz6Of(d).pcGetChannelObject(ulRZ6Channel(r), ulRZ6Band(r));
@@ -335,26 +327,26 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         const auto ulBit = [](uint32_t ulBit) { return CRestrictionWord::ulBit(ulBit); };
 
         CT::Row r = cRZ6ObjectRow("input gain and mute", RZ6_IN, OBJ_GAIN, {CGainObj::GAIN, CGainObj::GAIN},
-                                  ulPair(R_INPUT_GAINS), pcRZ6Gain, OBJ);
+                                  ulPair(R_INPUT_GAINS), RZ6Rows::pcGain, OBJ);
         r.fnAfterQueue = fnRemoteGain;
         t.vAdd(r);
         t.vAdd(cRZ6ObjectRow("input mute", RZ6_IN, OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT0),
-                             ulPair(R_INPUT_GAINS), pcRZ6Gain, MUTE));
+                             ulPair(R_INPUT_GAINS), RZ6Rows::pcGain, MUTE));
         t.vAdd(cRZ6ObjectRow("input polarity", RZ6_IN, OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT1),
-                             ulBit(R_INPUT_PHASE), pcRZ6Gain, OBJ));
+                             ulBit(R_INPUT_PHASE), RZ6Rows::pcGain, OBJ));
         r = cRZ6ObjectRow("output gain", RZ6_OUT, OBJ_GAIN, CT::ONE(CGainObj::GAIN), ulPair(R_OUTPUT_GAINS),
-                          pcRZ6Gain, OBJ);
+                          RZ6Rows::pcGain, OBJ);
         r.fnAfterQueue = fnRemoteGain;
         t.vAdd(r);
         t.vAdd(cRZ6ObjectRow("output mute", RZ6_OUT, OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT0),
-                             ulPair(R_OUTPUT_MUTES), pcRZ6Gain, MUTE));
+                             ulPair(R_OUTPUT_MUTES), RZ6Rows::pcGain, MUTE));
         t.vAdd(cRZ6ObjectRow("output polarity", RZ6_OUT, OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT1),
-                             ulBit(R_OUTPUT_PHASE), pcRZ6Gain, OBJ));
-        t.vAdd(cRZ6ObjectRow("gain, other methods", RZ6_BOTH, OBJ_GAIN, CT::ANY, 0, pcRZ6Gain, OBJ));
+                             ulBit(R_OUTPUT_PHASE), RZ6Rows::pcGain, OBJ));
+        t.vAdd(cRZ6ObjectRow("gain, other methods", RZ6_BOTH, OBJ_GAIN, CT::ANY, 0, RZ6Rows::pcGain, OBJ));
 
         // A hand-made matrix change leaves the crossover routing modes; links do not repeat it.
         r = cRZ6ObjectRow("matrix gains of an output", RZ6_OUT, OBJ_MATRIX, CT::ANY, ulPair(R_MATRIX),
-                          pcRZ6Matrix, OBJ & ~CT::LINKED_CHANNELS);
+                          RZ6Rows::pcMatrix, OBJ & ~CT::LINKED_CHANNELS);
         r.fnBeforeApply = [](CDevice& d, const CParamValue&, CExecuteFlags f)
         {
             rz6Of(d).vLeaveCrossoverRouting(f);
@@ -363,10 +355,10 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         r.fnAfterQueue = fnRemoteGain;
         t.vAdd(r);
 
-        t.vAdd(
-            cRZ6ObjectRow("input delay", RZ6_IN, OBJ_DELAY, CT::ANY, ulPair(R_INPUT_DELAY), pcRZ6Delay, OBJ));
-        t.vAdd(cRZ6ObjectRow("output delay", RZ6_OUT, OBJ_DELAY, CT::ANY, ulPair(R_OUTPUT_DELAY), pcRZ6Delay,
-                             OBJ));
+        t.vAdd(cRZ6ObjectRow("input delay", RZ6_IN, OBJ_DELAY, CT::ANY, ulPair(R_INPUT_DELAY),
+                             RZ6Rows::pcDelay, OBJ));
+        t.vAdd(cRZ6ObjectRow("output delay", RZ6_OUT, OBJ_DELAY, CT::ANY, ulPair(R_OUTPUT_DELAY),
+                             RZ6Rows::pcDelay, OBJ));
         t.vAdd(cRZ6ObjectRow("input filters", RZ6_IN, OBJ_FILTER, CT::ANY, ulPair(R_INPUT_EQ), pcRZ6Filter,
                              OBJ));
         // An automatic limiter takes its attack from the output's high-pass.
@@ -381,7 +373,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         };
         t.vAdd(r);
         r = cRZ6ObjectRow("output limiter", RZ6_OUT, OBJ_LIMITER, CT::ANY, ulPair(R_OUTPUT_LIMITERS),
-                          pcRZ6Limiter, OBJ);
+                          RZ6Rows::pcLimiter, OBJ);
         r.fnAfterApply = [](CDevice& d, const CParamValue& v, CExecuteFlags)
         {
             if (v.m_cParamRef.ulMthd == CLimiterObj::AUTOMATIC && v.ulValue == 1)
@@ -389,7 +381,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         };
         t.vAdd(r);
         t.vAdd(cRZ6ObjectRow("input compressor", RZ6_IN, OBJ_COMPRESSOR, CT::ANY, ulPair(R_INPUT_COMP),
-                             pcRZ6Compressor, OBJ));
+                             RZ6Rows::pcCompressor, OBJ));
         t.vAdd(
             cRZ6ObjectRow("input dynamic EQ", RZ6_IN, OBJ_DEQ, CT::ANY, ulPair(R_INPUT_DEQ), pcRZ6DEQ, OBJ));
         t.vAdd(
@@ -398,7 +390,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         // ---- Meters: the model only, never sent or shared -------------------------------------------
         const uint32_t METER = CT::LOCKABLE | CT::NOT_SENT;
         r = cRZ6ObjectRow("level meter threshold line", RZ6_BOTH, OBJ_LEVEL_METER, CT::ONE(1), 0,
-                          pcRZ6LevelMeter, METER);
+                          RZ6Rows::pcLevelMeter, METER);
         r.fnGet = cRZ6MeterLine;
         t.vAdd(r);
         const struct
@@ -409,10 +401,10 @@ const CParameterTable& CRZ6ParameterTable::cGet()
             CProcObj* (*pfnObject)(CDevice&, const ParamRef&);
             int32_t lOffline;
         } aMeters[] = {
-            {"level meter", RZ6_BOTH, OBJ_LEVEL_METER, pcRZ6LevelMeter, RZ6_METER_OFFLINE},
-            {"limiter meter", RZ6_OUT, OBJ_LIMITER_METER, pcRZ6LimiterMeter, 0},
+            {"level meter", RZ6_BOTH, OBJ_LEVEL_METER, RZ6Rows::pcLevelMeter, RZ6_METER_OFFLINE},
+            {"limiter meter", RZ6_OUT, OBJ_LIMITER_METER, RZ6Rows::pcLimiterMeter, 0},
             {"dynamic EQ meter", RZ6_IN, OBJ_DEQ_METER, pcRZ6DEQMeter, 0},
-            {"compressor meter", RZ6_IN, OBJ_COMPRESSOR_METER, pcRZ6CompressorMeter, RZ6_METER_OFFLINE},
+            {"compressor meter", RZ6_IN, OBJ_COMPRESSOR_METER, RZ6Rows::pcCompressorMeter, RZ6_METER_OFFLINE},
         };
         for (const auto& m : aMeters)
         {
