@@ -1,5 +1,7 @@
 #include "core/CommsMessage.h"
 
+#include "core/SpareBlockAllocator.h"
+
 #include <cstring>
 
 namespace
@@ -42,6 +44,21 @@ bool bSameSpan(const CCommsMessage& a, const CCommsMessage& b, uint32_t ulOffset
 
 } // namespace
 
+void* CCommsMessage::operator new(std::size_t nBytes)
+{
+    if (nBytes == sizeof(CCommsMessage))
+        return CSpareBlockAllocator<CCommsMessage>().allocate(1);
+    return ::operator new(nBytes);
+}
+
+void CCommsMessage::operator delete(void* p, std::size_t nBytes)
+{
+    if (nBytes == sizeof(CCommsMessage))
+        CSpareBlockAllocator<CCommsMessage>().deallocate(static_cast<CCommsMessage*>(p), 1);
+    else
+        ::operator delete(p);
+}
+
 void CCommsMessage::vSetMessage(int32_t lChannel, int32_t lObject, int32_t ulMethod, uint32_t ulLength,
                                 const void* pPayload, bool bExpectingReply)
 {
@@ -54,10 +71,9 @@ void CCommsMessage::vSetMessage(int32_t lChannel, int32_t lObject, int32_t ulMet
     m_ulKeyOffset = 0;
     m_ulKeyLength = 0;
 
-    m_pchBuffer.reset();
     m_ulSize = 0;
     const uint32_t ulSize = COMMS_HEADER_SIZE + ulLength;
-    m_pchBuffer = std::make_unique<uint8_t[]>(ulSize); // zero-filled: nothing uninitialised goes out
+    m_pchBuffer.pchAssign(ulSize); // zero-filled: nothing uninitialised goes out
     vPutInt32(m_pchBuffer.get() + 0, lChannel);
     vPutInt32(m_pchBuffer.get() + 4, lObject);
     vPutInt32(m_pchBuffer.get() + 8, ulMethod);

@@ -3,6 +3,12 @@
 //
 // Frame (little-endian): int32 channel, int32 object, int32 method, uint32 payload length, payload.
 
+#include "core/FrameBytes.h"
+#include "core/ParamValue.h"
+
+#include <boost/container/small_vector.hpp>
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -46,8 +52,13 @@ public:
         return m_pchBuffer ? m_pchBuffer.get() + COMMS_HEADER_SIZE : nullptr;
     }
 
+    // Records are made on the caller's thread and freed on the comms thread: a few freed ones are kept
+    // for the next (CSpareBlockAllocator).
+    static void* operator new(std::size_t nBytes);
+    static void operator delete(void* p, std::size_t nBytes);
+
     uint32_t m_ulSize = 0;
-    std::unique_ptr<uint8_t[]> m_pchBuffer;
+    CFrameBytes m_pchBuffer;
     bool m_bExpectingReply = false;
     bool m_bNoRepeatCheck = false;
     // Queued ahead of a bulk load: later changes that jump the load go behind it, in their order.
@@ -73,6 +84,12 @@ public:
         m_ulKeyOffset = ulOffset;
         m_ulKeyLength = ulLength;
     }
+
+    // The user's changes the message carries, under the queue lock of the link that holds it (see
+    // CDeviceLink::vQueue): the change being executed when it was queued, and those of every queued
+    // message it replaced. Held in the record: one or two of them take no heap block.
+    using CarriedChanges = boost::container::small_vector<std::shared_ptr<const CParamValue>, 2>;
+    CarriedChanges m_vecUserChanges;
 };
 
 // True when the queued message is superseded by the newer one and must be dropped.

@@ -276,7 +276,7 @@ void CDeviceLink::vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossP
         pMessage->m_bAskedUnasked = true;
     }
     const std::shared_ptr<const CParamValue> pcUserChange = CUserChangeScope::pcCurrent();
-    vForgetMessage(pMessage); // no stale entry of a freed message at the same address
+    vForgetMessage(pMessage); // a message queued again carries only what it is queued with
     if (pcUserChange && m_bRereadAfterLoss && m_vecChangedDuringReread.size() < MAX_UNSENT_CHANGES &&
         (m_vecChangedDuringReread.empty() || m_vecChangedDuringReread.back() != pcUserChange))
         m_vecChangedDuringReread.push_back(pcUserChange);
@@ -303,9 +303,8 @@ void CDeviceLink::vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossP
             bDrop = bIsRepeatMessage(*pQueued, *pMessage);
         if (bDrop)
         {
-            if (auto it = m_mapUserChanges.find(pQueued); it != m_mapUserChanges.end())
-                for (const auto& pcChange : it->second)
-                    vAddLastValue(vecCarried, pcChange);
+            for (const auto& pcChange : pQueued->m_vecUserChanges)
+                vAddLastValue(vecCarried, pcChange);
             vForgetMessage(pQueued);
             delete pQueued;
             m_vecQueue.erase(m_vecQueue.begin() + static_cast<std::ptrdiff_t>(i));
@@ -321,7 +320,7 @@ void CDeviceLink::vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossP
     if (pcUserChange)
         vAddLastValue(vecCarried, pcUserChange);
     if (!vecCarried.empty())
-        m_mapUserChanges[pMessage] = std::move(vecCarried);
+        pMessage->m_vecUserChanges = std::move(vecCarried);
     if (bBehindHead && !m_vecQueue.empty())
     {
         // Changes that jump a bulk load keep their own order: two frames that carry the same value
@@ -1324,7 +1323,8 @@ std::vector<CParamValue> CDeviceLink::vecTakeUndeliveredChanges()
 
 // ---- Changes the unit has not acknowledged -----------------------------------------------------------
 
-void CDeviceLink::vAddLastValue(UserChanges& vecList, const std::shared_ptr<const CParamValue>& pcChange)
+void CDeviceLink::vAddLastValue(CCommsMessage::CarriedChanges& vecList,
+                                const std::shared_ptr<const CParamValue>& pcChange)
 {
     if (std::find(vecList.begin(), vecList.end(), pcChange) != vecList.end())
         return; // one change queues several messages
@@ -1365,10 +1365,7 @@ void CDeviceLink::vKeepUnsentChanges()
         std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
         auto vTake = [&](const CCommsMessage* p)
         {
-            auto it = m_mapUserChanges.find(p);
-            if (it == m_mapUserChanges.end())
-                return;
-            for (const auto& pcChange : it->second)
+            for (const auto& pcChange : p->m_vecUserChanges)
                 if (std::find(vecChanges.begin(), vecChanges.end(), pcChange) == vecChanges.end())
                     vecChanges.push_back(pcChange);
         };
@@ -1392,12 +1389,12 @@ void CDeviceLink::vKeepTransfer()
     m_ulKeptMode = m_pDevice->m_ulSyncMode;
     m_bTransferRunning = false;
     std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
-    if (m_pcInFlight && !m_mapUserChanges.contains(m_pcInFlight.get()))
+    if (m_pcInFlight && m_pcInFlight->m_vecUserChanges.empty())
         m_vecKeptTransfer.push_back(std::move(m_pcInFlight));
     std::vector<CCommsMessage*> vecRest;
     for (CCommsMessage* p : m_vecQueue)
     {
-        if (m_mapUserChanges.contains(p))
+        if (!p->m_vecUserChanges.empty())
             vecRest.push_back(p);
         else
             m_vecKeptTransfer.emplace_back(p);

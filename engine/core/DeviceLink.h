@@ -224,8 +224,8 @@ private:
     // Prints how many repeats were deleted after the first one of the run, and starts a new run.
     // m_cQueueMutex held.
     void vEndRepeatRun();
-    // Forgets the user change of a message that is about to be freed. m_cQueueMutex held.
-    void vForgetMessage(const CCommsMessage* p) { m_mapUserChanges.erase(p); }
+    // Forgets the user changes a message carries. m_cQueueMutex held.
+    static void vForgetMessage(CCommsMessage* p) { p->m_vecUserChanges.clear(); }
     // Moves the user changes of the message in flight and of the queue (in that order) into the kept
     // ones. m_cMutex held; takes m_cQueueMutex.
     void vKeepUnsentChanges();
@@ -247,7 +247,7 @@ private:
     // Adds a change to a list of the last values of the user's changes, in order: the change given
     // first replaces an earlier one of the same parameter, unless a change that moves references lies
     // between them or it moves references itself; the same change (one record) is never listed twice.
-    void vAddLastValue(std::vector<std::shared_ptr<const CParamValue>>& vecList,
+    void vAddLastValue(CCommsMessage::CarriedChanges& vecList,
                        const std::shared_ptr<const CParamValue>& pcChange);
     // Adds to the changes kept for the unit's return; beyond MAX_UNSENT_CHANGES the oldest are given up
     // (into vecGivenUp). m_cMutex held.
@@ -321,11 +321,11 @@ private:
     uint32_t m_ulWaitTicks = 0;
 
     // ---- User changes the unit has not acknowledged
-    using UserChanges = std::vector<std::shared_ptr<const CParamValue>>;
-    // The user's changes behind each queued message or the one in flight, by message (m_cQueueMutex):
-    // the change being executed when it was queued (CUserChangeScope), and those of every queued
-    // message it replaced (one message carries several values: a band's gain, Q and frequency).
-    std::unordered_map<const CCommsMessage*, UserChanges> m_mapUserChanges;
+    // The user's changes behind each queued message or the one in flight are held by the message
+    // (CCommsMessage::m_vecUserChanges, m_cQueueMutex): the change being executed when it was queued
+    // (CUserChangeScope), and those of every queued message it replaced (one message carries several
+    // values: a band's gain, Q and frequency).
+    using UserChanges = CCommsMessage::CarriedChanges;
     // Changes kept while the link is down, the last value of each parameter (see vAddLastValue), oldest
     // first (m_cMutex); executed again once the unit is back and has been read again.
     UserChanges m_vecUnsentChanges;

@@ -1,5 +1,7 @@
 #include "core/UserChangeScope.h"
 
+#include "core/SpareBlockAllocator.h"
+
 namespace
 {
 thread_local CUserChangeScope* t_pInnermost = nullptr;
@@ -21,6 +23,7 @@ std::shared_ptr<const CParamValue> CUserChangeScope::pcCurrent()
     if (!p)
         return nullptr;
     if (!p->m_pcShared)
-        p->m_pcShared = std::make_shared<const CParamValue>(p->m_cValue);
+        p->m_pcShared =
+            std::allocate_shared<const CParamValue>(CSpareBlockAllocator<CParamValue>(), p->m_cValue);
     return p->m_pcShared;
 }

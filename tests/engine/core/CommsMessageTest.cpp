@@ -1,10 +1,13 @@
 // Frame bytes of CCommsMessage against bytes written out by hand, and the repeat rule as a table.
 
 #include "core/CommsMessage.h"
+#include "core/SpareBlockAllocator.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -216,4 +219,68 @@ TEST(CommsMessageTest, PeerCoreRequestComparesTheReferenceAtBytes32To55)
     b[55] = 1;
     vBuild(nb, {-5, -2, 0, b});
     EXPECT_FALSE(bIsRepeatMessage(qa, nb));
+}
+
+// A change's frame is held in its record (no heap block of its own on the way to the wire); a frame
+// too long for it goes to the heap; either way the bytes are the frame's and the rest is zero.
+TEST(CommsMessageTest, ShortFramesAreHeldInTheRecordLongOnesOnTheHeap)
+{
+    struct Case
+    {
+        uint32_t ulPayload;
+        bool bInRecord;
+    };
+    const Case cases[] = {{0, true},
+                          {5, true},
+                          {CFrameBytes::INLINE_BYTES - COMMS_HEADER_SIZE, true},
+                          {CFrameBytes::INLINE_BYTES - COMMS_HEADER_SIZE + 1, false},
+                          {COMMS_MAX_FRAME_PAYLOAD, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.ulPayload);
+        auto pcMessage = std::make_unique<CCommsMessage>();
+        // A longer frame first: what the new one leaves unwritten must not show through.
+        const std::vector<uint8_t> vecLong(COMMS_MAX_FRAME_PAYLOAD, 0xEE);
+        pcMessage->vSetMessage(1, 2, 3, static_cast<uint32_t>(vecLong.size()), vecLong.data(), true);
+        std::vector<uint8_t> vecPayload(c.ulPayload);
+        for (size_t i = 0; i < vecPayload.size(); ++i)
+            vecPayload[i] = static_cast<uint8_t>(i + 1);
+        pcMessage->vSetMessage(7, 0, 0, c.ulPayload, vecPayload.data(), true);
+        const auto* pchRecord = reinterpret_cast<const uint8_t*>(pcMessage.get());
+        const uint8_t* pchFrame = pcMessage->m_pchBuffer.get();
+        EXPECT_EQ(pchFrame >= pchRecord && pchFrame < pchRecord + sizeof(CCommsMessage), c.bInRecord);
+        std::vector<uint8_t> vecExpected = {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 4; ++i)
+            vecExpected.push_back(static_cast<uint8_t>(c.ulPayload >> (8 * i)));
+        vecExpected.insert(vecExpected.end(), vecPayload.begin(), vecPayload.end());
+        EXPECT_EQ(vecBytes(*pcMessage), vecExpected);
+    }
+    // Without a payload pointer the payload is zeros.
+    CCommsMessage m;
+    m.vSetMessage(0, 0, 0, 8, nullptr, false);
+    const std::vector<uint8_t> vecExpected = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                              8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(vecBytes(m), vecExpected);
+}
+
+// A record the comms thread frees is the next one the caller's thread makes: the caller's thread never
+// goes to the allocator's slow way for the records of its changes. (Under AddressSanitizer every record
+// comes from the heap.)
+TEST(CommsMessageTest, ARecordFreedOnAnotherThreadIsTheNextOneMade)
+{
+    if (!VANTOR_KEEP_SPARE_BLOCKS)
+        GTEST_SKIP() << "records come from the heap under AddressSanitizer";
+    auto* pMessage = new CCommsMessage;
+    auto pcChange = std::allocate_shared<const CParamValue>(CSpareBlockAllocator<CParamValue>(),
+                                                            CParamValue(ParamRef{1, 2, 3, 4, 0, 0}));
+    const void* pChangeBlock = pcChange.get();
+    pMessage->m_vecUserChanges.push_back(std::move(pcChange));
+    const void* pBlock = pMessage;
+    std::thread([pMessage] { delete pMessage; }).join();
+    auto pcNext = std::make_unique<CCommsMessage>();
+    EXPECT_EQ(static_cast<const void*>(pcNext.get()), pBlock);
+    EXPECT_TRUE(pcNext->m_vecUserChanges.empty());
+    auto pcNextChange =
+        std::allocate_shared<const CParamValue>(CSpareBlockAllocator<CParamValue>(), CParamValue());
+    EXPECT_EQ(static_cast<const void*>(pcNextChange.get()), pChangeBlock);
 }
