@@ -17,11 +17,16 @@
 // in CCore::vAddPendingDevices (the models built and the links started: steadier under load than the times),
 // and main_add_faults, the page faults it took there (fresh memory first touched: on a virtual machine the
 // dearest part of building a model). And the wire's floor for the same exchanges (wire_floor_ms): every
-// unit's device-port requests of the program's run sent again, each as soon as the unit's replies to the one
+// unit's device-port requests of a program's run sent again, each as soon as the unit's replies to the one
 // before are in, by a client that does nothing else, on as many threads as the program has comms threads,
-// against the same emulated units; x_wire_floor is the program's time against it, and
-// wire_floor_x_single_unit the floor against the program's single unit: no program on this machine can bring
-// its own x_single_unit below that.
+// against freshly made emulated units of the same configuration (units that already served a run answer
+// faster or slower than new ones), taken in alternating order with the program's runs: after the program in
+// odd iterations, before it in even ones (the exchanges recorded in the iteration before); x_wire_floor is
+// the program's time against it (goal 1.5), start_last_over_wire_floor the start phase (first discovery reply
+// to the last unit's first request) against it (goal under 0.25), replay_cpu_per_frame_us the replay
+// client's CPU time per frame, and comms_cpu_over_replay_cpu the program's comms threads' CPU time against
+// the replay client's for the same exchanges (goal 2); wire_floor_x_single_unit is the floor against the
+// program's single unit: no program on this machine can bring its own x_single_unit below that.
 //
 // Header-only: each benchmark is a program of its own that includes the namespace harness once.
 
@@ -58,6 +63,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <future>
@@ -94,8 +100,14 @@ struct SRunResult
     // last unit's.
     double dStartSeconds = 0;
     double dStartLastSeconds = 0;
-    // The same exchanges again without the program (vMeasureWireFloor).
+    // The same exchanges again without the program (vMeasureWireFloor), and the replay client's CPU time.
     double dWireFloorSeconds = 0;
+    double dReplayCpuSeconds = 0;
+    // Set by the benchmark loop: take the floor before the program's run, from the exchanges the
+    // iteration before recorded in the store (shared memory that outlives the iteration's process).
+    bool bFloorFirst = false;
+    uint8_t* pchExchangeStore = nullptr;
+    size_t nExchangeStoreCapacity = 0;
     // The main thread's CPU time taking the found units into the system (models built, links started).
     double dMainAddCpuSeconds = 0;
     double dMainAddFaults = 0; // and its page faults there
@@ -467,8 +479,9 @@ vecRecordedExchanges(const std::vector<std::unique_ptr<CDeviceEmulator>>& vecEmu
 // their sockets with epoll and do nothing else; the time from the first request to the last reply.
 // Returns false (with the reason) when a reply does not come within a second.
 inline bool bReplayExchanges(std::vector<SRecordedExchanges> vecUnits, size_t nThreads, double& dSeconds,
-                             std::string& strError)
+                             double& dCpuSeconds, std::string& strError)
 {
+    std::atomic<long long> llCpuNs{0};
     struct SUnit
     {
         const SRecordedExchanges* p = nullptr;
@@ -527,6 +540,7 @@ inline bool bReplayExchanges(std::vector<SRecordedExchanges> vecUnits, size_t nT
                 std::unique_lock<std::mutex> lock(cMutex);
                 cGo.wait(lock, [&] { return bGo; });
             }
+            const double dCpuFrom = dThreadCpuSeconds();
             size_t nOpen = 0;
             for (SUnit& u : vecMine)
             {
@@ -558,6 +572,7 @@ inline bool bReplayExchanges(std::vector<SRecordedExchanges> vecUnits, size_t nT
                     }
                 }
             }
+            llCpuNs += static_cast<long long>((dThreadCpuSeconds() - dCpuFrom) * 1e9);
             ::close(iPoll);
         };
         std::vector<std::thread> vecThreads;
@@ -572,6 +587,7 @@ inline bool bReplayExchanges(std::vector<SRecordedExchanges> vecUnits, size_t nT
         for (std::thread& t : vecThreads)
             t.join();
         dSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        dCpuSeconds = double(llCpuNs.load()) * 1e-9;
     }
     for (std::vector<SUnit>& v : vecByThread)
         for (SUnit& u : v)
@@ -584,21 +600,112 @@ inline bool bReplayExchanges(std::vector<SRecordedExchanges> vecUnits, size_t nT
     return bSocketsOk && !bLost;
 }
 
-// The wire's floor of a run that ended at tAllRead (see the top of this file); to be called once the
-// program has gone offline, with the emulators still serving.
-inline void vMeasureWireFloor(const std::vector<std::unique_ptr<CDeviceEmulator>>& vecEmulators,
-                              Clock::time_point tAllRead, SRunResult* pResult)
+// The recorded exchanges written into the result's store for the next iteration (false when they do not
+// fit), and read back from it.
+inline bool bStoreExchanges(const std::vector<SRecordedExchanges>& vecUnits, SRunResult* pResult)
+{
+    std::vector<uint8_t> v;
+    auto vPut = [&v](uint64_t n)
+    { v.insert(v.end(), reinterpret_cast<uint8_t*>(&n), reinterpret_cast<uint8_t*>(&n) + 8); };
+    auto vPutBytes = [&](const void* p, size_t n)
+    {
+        vPut(n);
+        v.insert(v.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    };
+    vPut(vecUnits.size());
+    for (const SRecordedExchanges& x : vecUnits)
+    {
+        vPutBytes(x.strAddress.data(), x.strAddress.size());
+        vPut(x.usPort);
+        vPut(x.vecRequests.size());
+        for (size_t i = 0; i < x.vecRequests.size(); ++i)
+        {
+            vPutBytes(x.vecRequests[i].data(), x.vecRequests[i].size());
+            vPut(x.vecReplies[i]);
+        }
+    }
+    if (!pResult->pchExchangeStore || v.size() + 8 > pResult->nExchangeStoreCapacity)
+        return false;
+    const uint64_t n = v.size();
+    std::memcpy(pResult->pchExchangeStore, &n, 8);
+    std::memcpy(pResult->pchExchangeStore + 8, v.data(), v.size());
+    return true;
+}
+
+inline std::vector<SRecordedExchanges> vecStoredExchanges(const SRunResult* pResult)
+{
+    std::vector<SRecordedExchanges> vecUnits;
+    if (!pResult->pchExchangeStore)
+        return vecUnits;
+    uint64_t nBytes = 0;
+    std::memcpy(&nBytes, pResult->pchExchangeStore, 8);
+    const uint8_t* p = pResult->pchExchangeStore + 8;
+    const uint8_t* pEnd = p + std::min<uint64_t>(nBytes, pResult->nExchangeStoreCapacity - 8);
+    bool bOk = true;
+    auto ullGet = [&]() -> uint64_t
+    {
+        uint64_t n = 0;
+        if (pEnd - p < 8)
+            bOk = false;
+        else
+        {
+            std::memcpy(&n, p, 8);
+            p += 8;
+        }
+        return n;
+    };
+    auto vecGet = [&]() -> std::vector<uint8_t>
+    {
+        const uint64_t n = ullGet();
+        if (!bOk || uint64_t(pEnd - p) < n)
+        {
+            bOk = false;
+            return {};
+        }
+        std::vector<uint8_t> r(p, p + n);
+        p += n;
+        return r;
+    };
+    const uint64_t nUnits = ullGet();
+    for (uint64_t u = 0; bOk && u < nUnits; ++u)
+    {
+        SRecordedExchanges x;
+        const std::vector<uint8_t> a = vecGet();
+        x.strAddress.assign(a.begin(), a.end());
+        x.usPort = static_cast<uint16_t>(ullGet());
+        const uint64_t nRequests = ullGet();
+        for (uint64_t i = 0; bOk && i < nRequests; ++i)
+        {
+            x.vecRequests.push_back(vecGet());
+            x.vecReplies.push_back(static_cast<uint32_t>(ullGet()));
+        }
+        vecUnits.push_back(std::move(x));
+    }
+    if (!bOk)
+        vecUnits.clear();
+    return vecUnits;
+}
+
+// The wire's floor (see the top of this file): the recorded exchanges replayed against the emulators
+// given, freshly made.
+inline void vMeasureWireFloor(const std::vector<std::unique_ptr<CDeviceEmulator>>& vecFresh,
+                              const std::vector<SRecordedExchanges>& vecUnits, SRunResult* pResult)
 {
     std::string strError;
-    double dSeconds = 0;
-    if (bReplayExchanges(vecRecordedExchanges(vecEmulators, tAllRead), corecomms::nCommsThreadCount(),
-                         dSeconds, strError))
+    double dSeconds = 0, dCpu = 0;
+    if (!vecUnits.empty() &&
+        bReplayExchanges(vecUnits, corecomms::nCommsThreadCount(), dSeconds, dCpu, strError))
+    {
         pResult->dWireFloorSeconds = dSeconds;
+        pResult->dReplayCpuSeconds = dCpu;
+    }
     else
     {
         pResult->bDone = false;
-        vFail(pResult, "wire floor: " + strError);
+        vFail(pResult, "wire floor: " + (vecUnits.empty() ? std::string("no exchanges recorded") : strError));
     }
+    for (const auto& e : vecFresh)
+        e->vStop();
 }
 
 // What one family's go-online benchmark gives the shared run: how its units are emulated and when the
@@ -633,24 +740,45 @@ inline void vRunFamilyOnline(const SFamilyOnlineRun& cRun, uint32_t ulUnits, SRu
 
     // Several emulators of ulUnitsPerEmulator units each, one thread apiece: one emulator thread for all
     // of them would itself take longer per frame than the program does, and the figure would measure it.
-    std::vector<std::unique_ptr<CDeviceEmulator>> vecEmulators;
-    for (uint32_t ulFirst = 0; ulFirst < ulUnits; ulFirst += cRun.ulUnitsPerEmulator)
+    auto bMakeEmulators = [&](std::vector<std::unique_ptr<CDeviceEmulator>>& vecMade)
     {
-        CEmulatorConfig c;
-        c.m_ulCount = std::min(cRun.ulUnitsPerEmulator, ulUnits - ulFirst);
-        c.m_vecAddresses.clear();
-        c.m_bAllowNamespace = true;
-        c.m_ulRecordLimit = 1000000;
-        cRun.fnConfigure(c, ulFirst);
-        auto pcEmulator = std::make_unique<CDeviceEmulator>(c);
-        if (cRun.fnPrepareUnit)
-            for (uint32_t i = 0; i < c.m_ulCount; ++i)
-                pcEmulator->vModifyDevice(i, cRun.fnPrepareUnit);
-        std::string err;
-        if (!pcEmulator->bStart(err))
-            return vFail(pResult, "emulator: " + err);
-        vecEmulators.push_back(std::move(pcEmulator));
+        for (uint32_t ulFirst = 0; ulFirst < ulUnits; ulFirst += cRun.ulUnitsPerEmulator)
+        {
+            CEmulatorConfig c;
+            c.m_ulCount = std::min(cRun.ulUnitsPerEmulator, ulUnits - ulFirst);
+            c.m_vecAddresses.clear();
+            c.m_bAllowNamespace = true;
+            c.m_ulRecordLimit = 1000000;
+            cRun.fnConfigure(c, ulFirst);
+            auto pcEmulator = std::make_unique<CDeviceEmulator>(c);
+            if (cRun.fnPrepareUnit)
+                for (uint32_t i = 0; i < c.m_ulCount; ++i)
+                    pcEmulator->vModifyDevice(i, cRun.fnPrepareUnit);
+            std::string err;
+            if (!pcEmulator->bStart(err))
+            {
+                vFail(pResult, "emulator: " + err);
+                return false;
+            }
+            vecMade.push_back(std::move(pcEmulator));
+        }
+        return true;
+    };
+    // The floor first, from the exchanges of the iteration before, on emulators of its own.
+    const std::vector<SRecordedExchanges> vecEarlier =
+        pResult->bFloorFirst ? vecStoredExchanges(pResult) : std::vector<SRecordedExchanges>();
+    if (!vecEarlier.empty())
+    {
+        std::vector<std::unique_ptr<CDeviceEmulator>> vecFresh;
+        if (!bMakeEmulators(vecFresh))
+            return;
+        vMeasureWireFloor(vecFresh, vecEarlier, pResult);
+        if (pResult->achError[0])
+            return;
     }
+    std::vector<std::unique_ptr<CDeviceEmulator>> vecEmulators;
+    if (!bMakeEmulators(vecEmulators))
+        return;
 
     CScopedDeviceFamily family(cRun.ulFamily, cRun.fnCreate);
     Clock::time_point tAllRead;
@@ -713,9 +841,18 @@ inline void vRunFamilyOnline(const SFamilyOnlineRun& cRun, uint32_t ulUnits, SRu
         vCountRun(vecEmulators, ulUnits, tAllRead, pResult);
         core.vSetOnline(false);
     }
-    vMeasureWireFloor(vecEmulators, tAllRead, pResult);
+    const std::vector<SRecordedExchanges> vecRecorded = vecRecordedExchanges(vecEmulators, tAllRead);
     for (const auto& e : vecEmulators)
         e->vStop();
+    bStoreExchanges(vecRecorded, pResult);
+    if (vecEarlier.empty())
+    {
+        // The floor after the program, on emulators made for it.
+        std::vector<std::unique_ptr<CDeviceEmulator>> vecFresh;
+        if (!bMakeEmulators(vecFresh))
+            return;
+        vMeasureWireFloor(vecFresh, vecRecorded, pResult);
+    }
 }
 
 // The benchmark loop: each iteration runs fnRun in a private namespace of its own (addresses for up to
@@ -732,16 +869,27 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         state.SkipWithError("no shared memory for the result");
         return;
     }
+    // The exchanges an iteration recorded, for the next one's floor (see the top of this file).
+    constexpr size_t EXCHANGE_STORE_BYTES = size_t(64) << 20;
+    auto* pchStore = static_cast<uint8_t*>(
+        mmap(nullptr, EXCHANGE_STORE_BYTES, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    if (pchStore == MAP_FAILED)
+        pchStore = nullptr;
+    else
+        std::memset(pchStore, 0, 8);
     CNetNamespace::SOptions options;
     options.m_ulDeviceAddresses = std::min<uint32_t>(ulUnits, 128);
     options.m_timeout = std::chrono::seconds(120);
     double dFrames = 0, dRoundTrip = 0, dSeconds = 0, dUnit = 0, dProgram = 0, dCommsCpu = 0, dCommsWait = 0,
-           dStart = 0, dWireFloor = 0, dStartLast = 0, dMainAddCpu = 0, dMainAddFaults = 0;
+           dStart = 0, dWireFloor = 0, dStartLast = 0, dMainAddCpu = 0, dMainAddFaults = 0, dReplayCpu = 0;
     size_t nCommsThreads = 0;
     int n = 0;
     for (auto _ : state)
     {
         *pResult = SRunResult{};
+        pResult->pchExchangeStore = pchStore;
+        pResult->nExchangeStoreCapacity = pchStore ? EXCHANGE_STORE_BYTES : 0;
+        pResult->bFloorFirst = n % 2 == 1;
         std::string message;
         const CNetNamespace::EResult r = CNetNamespace::eRun(
             message, [&] { fnRun(ulUnits, pResult); }, options);
@@ -766,6 +914,7 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         nCommsThreads = pResult->nCommsThreads;
         dStart += pResult->dStartSeconds;
         dWireFloor += pResult->dWireFloorSeconds;
+        dReplayCpu += pResult->dReplayCpuSeconds;
         dStartLast += pResult->dStartLastSeconds;
         dMainAddCpu += pResult->dMainAddCpuSeconds;
         dMainAddFaults += pResult->dMainAddFaults;
@@ -799,11 +948,19 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         {
             state.counters["wire_floor_ms"] = dWireFloor / n * 1e3;
             state.counters["x_wire_floor"] = dSeconds / dWireFloor;
+            state.counters["start_last_over_wire_floor"] = dStartLast / dWireFloor;
+            if (dReplayCpu > 0 && dFrames > 0)
+            {
+                state.counters["replay_cpu_per_frame_us"] = dReplayCpu / (dFrames * ulUnits) * 1e6;
+                state.counters["comms_cpu_over_replay_cpu"] = dCommsCpu / dReplayCpu;
+            }
             if (ulUnits > 1 && *pdSingleUnitSeconds > 0)
                 state.counters["wire_floor_x_single_unit"] = (dWireFloor / n) / *pdSingleUnitSeconds;
         }
     }
     munmap(pResult, sizeof(SRunResult));
+    if (pchStore)
+        munmap(pchStore, EXCHANGE_STORE_BYTES);
 }
 
 // The benchmark of a family's go-online run: the run made once per process (by pfnMakeRun), the single
