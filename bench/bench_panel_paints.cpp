@@ -11,7 +11,10 @@
 //   whole window costs).
 // Wall time of the measured step only (the unit and panel are made outside it). Each run also
 // reports its floor, measured in the same run: one solid fill of the whole view and that image
-// drawn onto the view's (floor_ms), and the ratio (x_floor).
+// drawn onto the view's (floor_ms), and the ratio (x_floor); cpu_ms is the main thread's CPU time
+// of the step (wall time above it is waiting: for Qt's raster threads, for a processor), and
+// main_waits the times the main thread gave its processor up during the step (the raster
+// engine's hand-overs to its thread pool, each a wait for other threads).
 #include "BenchClock.h"
 #include "OffscreenApp.h"
 #include "core/Core.h"
@@ -35,6 +38,8 @@
 
 #include <memory>
 #include <string>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -120,6 +125,14 @@ struct CFreshPanel
     std::unique_ptr<CPanelHostView> m_pcView;
 };
 
+// Times the calling thread has waited (given up its processor) so far.
+long lThreadWaits()
+{
+    rusage r{};
+    getrusage(RUSAGE_THREAD, &r);
+    return r.ru_nvcsw;
+}
+
 double dPaintsFloor()
 {
     QImage cPicture(PAINTS_W, PAINTS_H, QImage::Format_ARGB32_Premultiplied);
@@ -149,13 +162,14 @@ void BM_PanelPaint(benchmark::State& state)
     state.SetLabel(std::string(bRZ8 ? "RZ8" : "K37") + " view " + std::to_string(nView) + " " +
                    s_apchSteps[eStep]);
     const double dFloor = dPaintsFloor();
-    double dTotal = 0;
+    double dTotal = 0, dCpuTotal = 0;
+    long lWaits = 0;
     size_t n = 0;
     for (auto _ : state)
     {
         CFreshPanel f(bRZ8);
         const int32_t nFirst = f.m_pcPanel->nGetView();
-        double dStep = 0;
+        double dStep = 0, dCpu = 0;
         switch (eStep)
         {
         case PAINT_OPEN:
@@ -164,11 +178,14 @@ void BM_PanelPaint(benchmark::State& state)
             f.vMakeView(PAINTS_W, PAINTS_H);
             f.m_pcView->cTakePaintLog();
             const CClock c;
+            const long lWaitsBefore = lThreadWaits();
             // Shown, then painted as soon as the window is there.
             f.m_pcView->show();
             while (f.m_pcView->cTakePaintLog().vecFull.empty() && c.dWallSince() < 2.0)
                 QCoreApplication::processEvents();
             dStep = c.dWallSince();
+            dCpu = c.dCpuSince();
+            lWaits += lThreadWaits() - lWaitsBefore;
             break;
         }
         case PAINT_SWITCH:
@@ -178,10 +195,13 @@ void BM_PanelPaint(benchmark::State& state)
             f.m_pcPanel->vSwitchView(nFrom);
             f.vHost(PAINTS_W, PAINTS_H);
             const CClock c;
+            const long lWaitsBefore = lThreadWaits();
             f.m_pcPanel->vSwitchView(nView);
             f.m_pcView->vRedrawAll();
             f.m_pcView->repaint();
             dStep = c.dWallSince();
+            dCpu = c.dCpuSince();
+            lWaits += lThreadWaits() - lWaitsBefore;
             break;
         }
         case PAINT_RESIZE:
@@ -189,10 +209,13 @@ void BM_PanelPaint(benchmark::State& state)
             f.m_pcPanel->vSwitchView(nView);
             f.vHost(1200, 760);
             const CClock c;
+            const long lWaitsBefore = lThreadWaits();
             f.m_pcPanel->vSetViewSize(PAINTS_W, PAINTS_H);
             f.m_pcView->resize(PAINTS_W, PAINTS_H);
             f.m_pcView->repaint();
             dStep = c.dWallSince();
+            dCpu = c.dCpuSince();
+            lWaits += lThreadWaits() - lWaitsBefore;
             break;
         }
         case PAINT_WARM:
@@ -202,19 +225,25 @@ void BM_PanelPaint(benchmark::State& state)
             f.m_pcView->vRedrawAll();
             f.m_pcView->repaint();
             const CClock c;
+            const long lWaitsBefore = lThreadWaits();
             f.m_pcView->vRedrawAll();
             f.m_pcView->repaint();
             dStep = c.dWallSince();
+            dCpu = c.dCpuSince();
+            lWaits += lThreadWaits() - lWaitsBefore;
             break;
         }
         }
         state.SetIterationTime(dStep);
         dTotal += dStep;
+        dCpuTotal += dCpu;
         ++n;
     }
     if (n > 0)
     {
         state.counters["floor_ms"] = dFloor * 1e3;
+        state.counters["cpu_ms"] = dCpuTotal / double(n) * 1e3;
+        state.counters["main_waits"] = double(lWaits) / double(n);
         if (dFloor > 0)
             state.counters["x_floor"] = dTotal / double(n) / dFloor;
     }

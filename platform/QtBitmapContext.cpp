@@ -28,3 +28,15 @@ std::unique_ptr<IGraphicsImage> CQtBitmapContext::pcCreateImage()
         return nullptr;
     return std::make_unique<CQtImage>(m_cImage.copy());
 }
+
+std::unique_ptr<IGraphicsImage> CQtBitmapContext::pcFinishImage()
+{
+    if (m_cImage.isNull())
+        return nullptr;
+    // The painter ends first, so that no later call can draw into the picture's pixels.
+    vAttach(nullptr);
+    if (m_pcOwnPainter)
+        m_pcOwnPainter->end();
+    m_pcOwnPainter.reset();
+    return std::make_unique<CQtImage>(std::move(m_cImage));
+}

@@ -17,6 +17,7 @@ public:
     ~CQtBitmapContext() override;
 
     std::unique_ptr<IGraphicsImage> pcCreateImage() override;
+    std::unique_ptr<IGraphicsImage> pcFinishImage() override;
 
     bool bIsValid() const { return !m_cImage.isNull(); }
     const QImage& cGetImage() const { return m_cImage; }

@@ -359,22 +359,6 @@ QPen CQtGraphicsContext::cStrokePen() const
     return cPen;
 }
 
-void CQtGraphicsContext::vFillPath(EFillRule eRule)
-{
-    QPainterPath cPath;
-    if (bUserPath(cPath, eRule))
-        m_pcPainter->fillPath(cPath, QBrush(m_cState.cFill));
-    m_cPath = QPainterPath();
-}
-
-void CQtGraphicsContext::vStrokePath()
-{
-    QPainterPath cPath;
-    if (bUserPath(cPath, EFillRule::NonZero))
-        m_pcPainter->strokePath(cPath, cStrokePen());
-    m_cPath = QPainterPath();
-}
-
 namespace
 {
 // The rectangle of a path that is one axis-aligned rectangle (as vAddRect builds it), or none.
@@ -403,6 +387,97 @@ std::optional<QRectF> oOnlyRect(const QPainterPath& cPath)
 }
 } // namespace
 
+void CQtGraphicsContext::vFillPath(EFillRule eRule)
+{
+    if (m_pcPainter)
+    {
+        // A rectangle on whole pixels (most backgrounds, frames and bars) is filled at once.
+        const std::optional<QRectF> oRect = oOnlyRect(m_cPath);
+        if (oRect && bFillAlignedRect(*oRect, QBrush(m_cState.cFill)))
+        {
+            m_cPath = QPainterPath();
+            return;
+        }
+    }
+    QPainterPath cPath;
+    if (bUserPath(cPath, eRule))
+        vPaintInBands(m_cPath.controlPointRect(),
+                      [&] { m_pcPainter->fillPath(cPath, QBrush(m_cState.cFill)); });
+    m_cPath = QPainterPath();
+}
+
+void CQtGraphicsContext::vPaintInBands(const QRectF& rBase, const std::function<void()>& fnPaint)
+{
+    constexpr int BAND_ROWS = 64;
+    // Base coordinates to device rows: whole pixel ratios and offsets only, so that the bands'
+    // edges fall on whole rows; under a path clip each band would make a new mask of the device.
+    bool bInvertible = false;
+    const QTransform cWorld = m_pcPainter->worldTransform();
+    const QTransform cToDevice = cWorld.inverted(&bInvertible) * m_pcPainter->deviceTransform();
+    const qreal dRatio = cToDevice.m22(), dOffset = cToDevice.dy();
+    const QRectF rDevice = cToDevice.mapRect(rBase);
+    if (!bInvertible || m_cState.bPathClip || cToDevice.type() > QTransform::TxScale || dRatio < 1.0 ||
+        std::abs(dRatio - std::round(dRatio)) > 1e-9 || std::abs(dOffset - std::round(dOffset)) > 1e-9 ||
+        !(rDevice.height() > 1.5 * BAND_ROWS) || rDevice.height() > 1e6)
+    {
+        fnPaint();
+        return;
+    }
+    // The first and the last band are open at their outer ends: every row is in one band, whatever
+    // the strokes' width adds to the bounds.
+    const qreal dWide = 1e7;
+    const int nTop = static_cast<int>(std::floor(rDevice.top()));
+    const int nBottom = static_cast<int>(std::ceil(rDevice.bottom()));
+    for (int nRow = nTop + BAND_ROWS; nRow - BAND_ROWS < nBottom; nRow += BAND_ROWS)
+    {
+        const bool bFirst = nRow == nTop + BAND_ROWS, bLast = nRow >= nBottom;
+        const qreal dFrom = bFirst ? -dWide : (nRow - BAND_ROWS - dOffset) / dRatio;
+        const qreal dTo = bLast ? dWide : (nRow - dOffset) / dRatio;
+        m_pcPainter->save();
+        m_pcPainter->setWorldTransform(QTransform());
+        m_pcPainter->setClipRect(QRectF(-dWide, dFrom, 2 * dWide, dTo - dFrom), Qt::IntersectClip);
+        m_pcPainter->setWorldTransform(cWorld);
+        fnPaint();
+        m_pcPainter->restore();
+    }
+}
+
+bool CQtGraphicsContext::bFillAlignedRect(const QRectF& rBase, const QBrush& c)
+{
+    if (!m_pcPainter || rBase.isEmpty())
+        return false;
+    // Base coordinates to device pixels: what the painter adds below its world transform (the
+    // device's pixel ratio), which must keep rectangles rectangles.
+    bool bInvertible = false;
+    const QTransform cWorld = m_pcPainter->worldTransform();
+    const QTransform cToDevice = cWorld.inverted(&bInvertible) * m_pcPainter->deviceTransform();
+    if (!bInvertible || cToDevice.type() > QTransform::TxScale)
+        return false;
+    const QRectF rDevice = cToDevice.mapRect(rBase);
+    auto bWhole = [](qreal d) { return std::abs(d - std::round(d)) < 1e-6; };
+    if (!bWhole(rDevice.left()) || !bWhole(rDevice.top()) || !bWhole(rDevice.right()) ||
+        !bWhole(rDevice.bottom()))
+        return false;
+    const bool bAntialias = m_pcPainter->testRenderHint(QPainter::Antialiasing);
+    m_pcPainter->setWorldTransform(QTransform());
+    m_pcPainter->setRenderHint(QPainter::Antialiasing, false);
+    m_pcPainter->fillRect(rBase, c);
+    m_pcPainter->setRenderHint(QPainter::Antialiasing, bAntialias);
+    m_pcPainter->setWorldTransform(cWorld);
+    return true;
+}
+
+void CQtGraphicsContext::vStrokePath()
+{
+    QPainterPath cPath;
+    if (bUserPath(cPath, EFillRule::NonZero))
+    {
+        const QPen cPen = cStrokePen();
+        vPaintInBands(m_cPath.controlPointRect(), [&] { m_pcPainter->strokePath(cPath, cPen); });
+    }
+    m_cPath = QPainterPath();
+}
+
 void CQtGraphicsContext::vClip(EFillRule eRule)
 {
     QPainterPath cPath;
@@ -415,7 +490,10 @@ void CQtGraphicsContext::vClip(EFillRule eRule)
         if (oRect && m_pcPainter->worldTransform().type() <= QTransform::TxScale)
             m_pcPainter->setClipRect(*oRect, eOp);
         else
+        {
             m_pcPainter->setClipPath(cPath, eOp);
+            m_cState.bPathClip = true;
+        }
     }
     m_cPath = QPainterPath();
 }
@@ -426,8 +504,14 @@ void CQtGraphicsContext::vFillRects(const std::vector<CGfxRect>& vecRects)
     if (!m_pcPainter)
         return;
     const QBrush cBrush(m_cState.cFill);
+    const QTransform& cWorld = m_pcPainter->worldTransform();
+    const bool bKeepsRects = cWorld.type() <= QTransform::TxScale;
     for (const CGfxRect& r : vecRects)
-        m_pcPainter->fillRect(QRectF(r.x, r.y, r.width, r.height).normalized(), cBrush);
+    {
+        const QRectF rUser = QRectF(r.x, r.y, r.width, r.height).normalized();
+        if (!bKeepsRects || !bFillAlignedRect(cWorld.mapRect(rUser), cBrush))
+            m_pcPainter->fillRect(rUser, cBrush);
+    }
 }
 
 QPolygonF CQtGraphicsContext::cVisibleArea() const
@@ -478,7 +562,8 @@ void CQtGraphicsContext::vDrawLinearGradient(const std::vector<CGradientStop>& v
     m_pcPainter->save();
     m_pcPainter->setPen(Qt::NoPen);
     m_pcPainter->setBrush(cGradient);
-    m_pcPainter->drawPolygon(cBand);
+    vPaintInBands(m_pcPainter->worldTransform().mapRect(cBand.boundingRect()),
+                  [&] { m_pcPainter->drawPolygon(cBand); });
     m_pcPainter->restore();
 }
 
@@ -508,7 +593,8 @@ void CQtGraphicsContext::vDrawRadialGradient(const std::vector<CGradientStop>& v
     m_pcPainter->save();
     m_pcPainter->setPen(Qt::NoPen);
     m_pcPainter->setBrush(cGradient);
-    m_pcPainter->drawPath(cRegion);
+    vPaintInBands(m_pcPainter->worldTransform().mapRect(cRegion.controlPointRect()),
+                  [&] { m_pcPainter->drawPath(cRegion); });
     m_pcPainter->restore();
 }
 

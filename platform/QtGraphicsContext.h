@@ -10,6 +10,7 @@
 #include <QTransform>
 #include <QVector>
 
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -79,6 +80,8 @@ private:
         Qt::PenJoinStyle eJoin = Qt::MiterJoin;
         std::vector<double> vecDash;
         double dDashPhase = 0.0;
+        // The clip is a path (a mask of the device), not rectangles.
+        bool bPathClip = false;
     };
 
     QPointF cToBase(double x, double y) const;
@@ -87,6 +90,16 @@ private:
     bool bUserPath(QPainterPath& cPath, EFillRule eRule) const;
     void vEnsureCurrentPoint(const QPointF& cBase);
     QPen cStrokePen() const;
+    // Fills rBase (base coordinates) in c at once when its edges fall on whole device pixels, where
+    // antialiasing changes no pixel: the raster engine then fills the pixels straight, where an
+    // antialiased fill makes spans of every row and hands tall ones to its thread pool, waiting
+    // for it. False when the rectangle is not so (nothing drawn).
+    bool bFillAlignedRect(const QRectF& rBase, const QBrush& c);
+    // Runs fnPaint (which draws within rBase, base coordinates, give or take what it spreads by) once
+    // per band of device rows when it is tall, clipped to the band: Qt's raster engine hands every
+    // batch of 96 rows or more of an antialiased fill to its thread pool and waits for it, where a
+    // band's rows are filled at once. The same pixels either way, as whole rows are clipped.
+    void vPaintInBands(const QRectF& rBase, const std::function<void()>& fnPaint);
     // The visible area (clip or device) in user space, as a polygon.
     QPolygonF cVisibleArea() const;
 

@@ -22,6 +22,26 @@ QImage cRenderSvg(QSvgRenderer& cSvg, const QSize& cSize)
     }
     return cImage;
 }
+
+// A picture drawn into r, smoothed unless it lands one to one on whole device pixels: then no
+// pixel needs sampling, and unsmoothed Qt copies the rows straight, where smoothed it goes through
+// its span filler and hands tall pictures to its thread pool (four times the time for a panel-sized
+// picture, and a wait on other threads).
+void vDrawPictureInto(QPainter& cPainter, const QRectF& r, const QImage& cImage)
+{
+    const QTransform& cToDevice = cPainter.deviceTransform();
+    bool bOneToOne = false;
+    if (cToDevice.type() <= QTransform::TxScale && cToDevice.m11() > 0 && cToDevice.m22() > 0)
+    {
+        const QRectF rDevice = cToDevice.mapRect(r);
+        auto bWhole = [](qreal d) { return std::abs(d - std::round(d)) < 1e-6; };
+        bOneToOne = bWhole(rDevice.left()) && bWhole(rDevice.top()) &&
+                    std::abs(rDevice.width() - cImage.width()) < 1e-6 &&
+                    std::abs(rDevice.height() - cImage.height()) < 1e-6;
+    }
+    cPainter.setRenderHint(QPainter::SmoothPixmapTransform, !bOneToOne);
+    cPainter.drawImage(r, cImage);
+}
 } // namespace
 
 CQtImage::CQtImage(QImage cImage, std::shared_ptr<QSvgRenderer> pcSvg)
@@ -66,7 +86,6 @@ void CQtImage::vDraw(QPainter& cPainter, const QRectF& r) const
     if (m_cImage.isNull() || r.isEmpty())
         return;
     cPainter.save();
-    cPainter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (m_pcSvg)
     {
         // Render at the size the picture lands on the device, then draw that one-to-one.
@@ -77,12 +96,12 @@ void CQtImage::vDraw(QPainter& cPainter, const QRectF& r) const
         {
             if (m_cSizedRendering.size() != cSize)
                 m_cSizedRendering = cRenderSvg(*m_pcSvg, cSize);
-            cPainter.drawImage(r, m_cSizedRendering);
+            vDrawPictureInto(cPainter, r, m_cSizedRendering);
             cPainter.restore();
             return;
         }
     }
-    cPainter.drawImage(r, m_cImage);
+    vDrawPictureInto(cPainter, r, m_cImage);
     cPainter.restore();
 }
 

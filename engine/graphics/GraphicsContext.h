@@ -84,6 +84,9 @@ public:
 
     // For a bitmap context: a picture of its current pixels. Null for any other context.
     virtual std::unique_ptr<IGraphicsImage> pcCreateImage() { return nullptr; }
+    // The same for a bitmap context that is done with: the picture takes its pixels over instead of
+    // copying them (a panel-sized copy is dear), and the context draws nothing afterwards.
+    virtual std::unique_ptr<IGraphicsImage> pcFinishImage() { return pcCreateImage(); }
 
     // Fills many separate rectangles in the fill colour, as one path of them would be filled
     // (they must not overlap). A context may do it without building the path: a dot grid holds

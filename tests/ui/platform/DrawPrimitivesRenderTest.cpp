@@ -411,3 +411,71 @@ TEST_F(DrawPrimitivesRenderTest, ShownTextIsQtsOwnDrawingOfItAndStaysSoWhenDrawn
             EXPECT_EQ(cOurs, cQt) << c.pchText << " drawing " << nRound + 1;
         }
 }
+
+TEST_F(DrawPrimitivesRenderTest, RectangleFillsGiveTheAntialiasedFillsPixels)
+{
+    // Rectangles on whole pixels are filled without the antialiasing rasteriser: every pixel must
+    // come out as the antialiased fill of the same path makes it, on whole pixels or not, under
+    // a scale, a turn, a pixel ratio of 2, a clip, alpha and the copy mode.
+    struct
+    {
+        const char* pchName;
+        CGfxRect r;
+        double dScale, dTurn, dRatio, dAlpha;
+        bool bClip, bCopy;
+    } const aCases[] = {
+        {"whole pixels", {10, 5, 60, 300}, 1, 0, 1, 1, false, false},
+        {"half pixels", {10.5, 5, 60, 300.5}, 1, 0, 1, 1, false, false},
+        {"scaled onto whole pixels", {5, 2.5, 30, 150}, 2, 0, 1, 1, false, false},
+        {"scaled off them", {5, 2.5, 30.3, 150}, 2, 0, 1, 1, false, false},
+        {"turned", {10, 5, 60, 200}, 1, 0.3, 1, 1, false, false},
+        {"pixel ratio 2, half a point", {10.5, 5, 60, 300}, 1, 0, 2, 1, false, false},
+        {"clipped", {0, 0, 120, 320}, 1, 0, 1, 1, true, false},
+        {"translucent", {10, 5, 60, 300}, 1, 0, 1, 0.5, false, false},
+        {"copy mode", {10, 5, 60, 300}, 1, 0, 1, 0.5, false, true},
+    };
+    const QColor cInk = QColor::fromRgbF(0.2f, 0.6f, 0.4f, 0.8f);
+    for (const auto& c : aCases)
+    {
+        auto fnImage = [&c]
+        {
+            QImage cImage(int(120 * c.dRatio), int(320 * c.dRatio), QImage::Format_ARGB32_Premultiplied);
+            cImage.setDevicePixelRatio(c.dRatio);
+            cImage.fill(QColor(250, 240, 230));
+            return cImage;
+        };
+        QImage cOurs = fnImage();
+        {
+            QPainter p(&cOurs);
+            CQtGraphicsContext g(&p);
+            if (c.bClip)
+                g.vClipToRect({7, 9, 50, 100});
+            g.vSetAlpha(c.dAlpha);
+            if (c.bCopy)
+                g.vSetCompositeMode(ECompositeMode::Copy);
+            g.vScale(c.dScale, c.dScale);
+            g.vRotate(c.dTurn);
+            g.vSetFillColour(CGfxColour{cInk.redF(), cInk.greenF(), cInk.blueF(), cInk.alphaF()});
+            g.vFillRect(c.r);
+            g.vFillRects({CGfxRect{c.r.x + 1, c.r.y + 1, 4, 4}});
+        }
+        QImage cQt = fnImage();
+        {
+            QPainter p(&cQt);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            if (c.bClip)
+                p.setClipRect(QRectF(7, 9, 50, 100));
+            p.setOpacity(c.dAlpha);
+            if (c.bCopy)
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.scale(c.dScale, c.dScale);
+            p.rotate(c.dTurn * 180.0 / M_PI);
+            QPainterPath cPath;
+            cPath.addRect(QRectF(c.r.x, c.r.y, c.r.width, c.r.height));
+            p.fillPath(cPath, cInk);
+            p.fillRect(QRectF(c.r.x + 1, c.r.y + 1, 4, 4), cInk);
+        }
+        EXPECT_FALSE(cInkBounds(cOurs, QColor(250, 240, 230)).isEmpty()) << c.pchName;
+        EXPECT_EQ(cOurs, cQt) << c.pchName;
+    }
+}

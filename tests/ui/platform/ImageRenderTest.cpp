@@ -274,11 +274,29 @@ TEST_F(ImageRenderTest, BitmapContextsTurnIntoPictures)
     EXPECT_TRUE(bColourNear(img, 5, 10, IMAGE_RED));
     EXPECT_TRUE(bColourNear(img, 35, 10, IMAGE_WHITE, 0));
 
+    // A context that is done with hands its pixels over; what it is asked to draw afterwards goes
+    // nowhere, neither into the picture nor into a crash.
+    pcBitmap->vClearRect({15, 0, 5, 10});
+    std::unique_ptr<IGraphicsImage> pcFinished = pcBitmap->pcFinishImage();
+    ASSERT_NE(pcFinished, nullptr);
+    ASSERT_TRUE(pcFinished->bGetPixel(12, 5, ulPixel));
+    EXPECT_EQ(ulPixel, 0xFFFF0000u);
+    ASSERT_TRUE(pcFinished->bGetPixel(17, 5, ulPixel));
+    EXPECT_EQ(ulPixel >> 24, 0u);
+    pcBitmap->vClearRect({0, 0, 15, 10});
+    pcBitmap->vFillRect({15, 0, 5, 10});
+    ASSERT_TRUE(pcFinished->bGetPixel(12, 5, ulPixel));
+    EXPECT_EQ(ulPixel, 0xFFFF0000u);
+    ASSERT_TRUE(pcFinished->bGetPixel(17, 5, ulPixel));
+    EXPECT_EQ(ulPixel >> 24, 0u);
+    EXPECT_EQ(pcBitmap->pcFinishImage(), nullptr);
+
     // A window context makes no picture.
     QImage cTarget(4, 4, QImage::Format_ARGB32_Premultiplied);
     QPainter cPainter(&cTarget);
     CQtGraphicsContext cWindow(&cPainter);
     EXPECT_EQ(cWindow.pcCreateImage(), nullptr);
+    EXPECT_EQ(cWindow.pcFinishImage(), nullptr);
 }
 
 TEST_F(ImageRenderTest, BlurKeepsTheSizeAndSoftensEdges)

@@ -65,6 +65,16 @@ void CPanelBackgroundCache::vPaint(IGraphicsContext& c, const CXPRect& rPanel, c
         return;
     }
 
+    // Part of the panel asked for (a control's redraw, a drag): painted straight, as a new image of
+    // the whole would cost far more than that part. The kept image still holds what it was painted
+    // from; the next paint of the whole makes the new one.
+    const bool bWhole = rDirty.left <= rPanel.left && rDirty.top <= rPanel.top &&
+                        rDirty.right >= rPanel.right && rDirty.bottom >= rPanel.bottom;
+    if (!bWhole)
+    {
+        fnPaint(c, rDirty);
+        return;
+    }
     vClear();
     IImageProvider* pcProvider = pcGetImageProvider();
     const int32_t nWidth = static_cast<int32_t>(std::ceil(W * fScale));
@@ -79,7 +89,7 @@ void CPanelBackgroundCache::vPaint(IGraphicsContext& c, const CXPRect& rPanel, c
     pcBitmap->vScale(fScale, fScale);
     pcBitmap->vTranslate(-rPanel.left, -rPanel.top);
     fnPaint(*pcBitmap, rPanel);
-    m_pcImage = pcBitmap->pcCreateImage();
+    m_pcImage = pcBitmap->pcFinishImage();
     if (!m_pcImage)
     {
         fnPaint(c, rDirty);

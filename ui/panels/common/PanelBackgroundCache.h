@@ -31,8 +31,8 @@ public:
     CPanelBackgroundCache& operator=(const CPanelBackgroundCache&) = delete;
 
     // The rDirty part of the background of the panel rPanel, from the kept image when fnPaint draws
-    // what it drew for it, else painted again into a new image (or straight into c when no image
-    // can be made).
+    // what it drew for it, else painted again into a new image when rDirty is the whole panel (or
+    // straight into c when it is part of it or no image can be made).
     void vPaint(IGraphicsContext& c, const CXPRect& rPanel, const CXPRect& rDirty, const PaintFn& fnPaint);
     // Frees the image (a hidden panel need not keep it).
     void vClear();

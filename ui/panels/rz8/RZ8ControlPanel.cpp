@@ -233,7 +233,10 @@ void CRZ8ControlPanel::vPaint(IGraphicsContext& cContext, const CXPRect& rDirty)
         return;
     cContext.vSaveGState();
     cContext.vClipToRect(cGfxRect(rDirty));
-    vDrawPanel(cContext, rDirty);
+    // A meter redraws itself: no background is painted under it.
+    if (!bIsSelfDrawnRect(rDirty))
+        m_cBackgroundCache.vPaint(cContext, CXPRect{0, 0, m_cViewSize.x, m_cViewSize.y}, rDirty,
+                                  [this](IGraphicsContext& c, const CXPRect& r) { vDrawPanel(c, r); });
     if (m_pcCore && m_pvecActiveControls)
     {
         for (CBaseControl* pc : *m_pvecActiveControls)

@@ -400,7 +400,10 @@ TEST_F(PanelBaseTest, TheBackgroundIsPaintedAgainOnlyWhenWhatItDrawsChanges)
         {"same again", [] {}, rPanel, 1},
         {"part of it", [] {}, CXPRect{15, 15, 120, 90}, 1},
         {"new colour", [&] { state.ulBack = 0xFF203040; }, rPanel, 2},
-        {"wider frame", [&] { state.nFrame = 60; }, CXPRect{0, 0, 100, 100}, 3},
+        // A part of the panel with the background changed is painted straight, without a new image.
+        {"wider frame, part of it", [&] { state.nFrame = 60; }, CXPRect{0, 0, 100, 100}, 2},
+        {"wider frame, another part", [] {}, CXPRect{90, 20, 200, 160}, 2},
+        {"wider frame, whole", [] {}, rPanel, 3},
         {"new label", [&] { state.strLabel = "Release"; }, rPanel, 4},
         {"unchanged after all that", [] {}, rPanel, 4},
     };

@@ -4,6 +4,7 @@
 
 #include "RZ8PanelTestSupport.h"
 
+#include "graphics/ImageProvider.h"
 #include "graphics/RecordingContext.h"
 #include "ui/toolkit/DEQControl.h"
 #include "ui/toolkit/DEQGRMeterControl.h"
@@ -64,4 +65,34 @@ TEST_F(RZ8PanelTest, SelfDrawnControlsAreNotPaintedUnder)
     vCommand(6);
     p.vSetView(CRZ8ControlPanel::VIEW_INPUT_PROC);
     EXPECT_GT(nDrawCalls(p, p.m_pcDEQGraph->m_cRect), 0u);
+}
+
+TEST_F(RZ8PanelTest, EveryViewShowsAChangeOnceItsBackgroundIsKept)
+{
+    // The panel keeps a picture of its background after the first whole paint of a view; a change
+    // of what the background draws (global mute frames the panel in red) must show in the next
+    // paint, as the same paint without a kept picture shows it.
+    CRZ8ControlPanel& p = panel();
+    vResize(840, 681);
+    auto fnStraight = [this]
+    {
+        IImageProvider* pcProvider = pcSetImageProvider(nullptr);
+        QImage cImage = cRender();
+        pcSetImageProvider(pcProvider);
+        return cImage;
+    };
+    for (int32_t nView : p.vecGetViewNumbers())
+    {
+        p.vSwitchView(nView);
+        m_pcCore->m_bGlobalMute = false;
+        const QImage cBefore = cRender();
+        ASSERT_EQ(cBefore, cRender()) << "view " << nView << ": painted again from the kept picture";
+        EXPECT_EQ(cBefore, fnStraight()) << "view " << nView;
+        m_pcCore->m_bGlobalMute = true;
+        const QImage cAfter = cRender();
+        EXPECT_NE(cAfter, cBefore) << "view " << nView;
+        EXPECT_EQ(cAfter, fnStraight()) << "view " << nView;
+        m_pcCore->m_bGlobalMute = false;
+        EXPECT_EQ(cRender(), cBefore) << "view " << nView;
+    }
 }

@@ -7,6 +7,7 @@
 #include "RZ8PanelTestSupport.h"
 
 #include "core/ParamValue.h"
+#include "graphics/ImageProvider.h"
 #include "support/DeviceTestBytes.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/panels/rz8/PresetRecallOptionsListControl.h"
@@ -53,7 +54,11 @@ protected:
         cImage.fill(Qt::black);
         m_pcPainter = std::make_unique<QPainter>(&cImage);
         m_pcRecorder = std::make_unique<CRZ8PresetsTextRecorder>(m_pcPainter.get());
+        // Without bitmaps the panel paints its background straight into the recorder, where its
+        // texts are seen, instead of into the picture it keeps of it.
+        IImageProvider* pcProvider = pcSetImageProvider(nullptr);
         panel().vPaint(*m_pcRecorder, CXPRect{0, 0, panel().m_cViewSize.x, panel().m_cViewSize.y});
+        pcSetImageProvider(pcProvider);
         m_pcPainter->end();
         return m_pcRecorder.get();
     }
