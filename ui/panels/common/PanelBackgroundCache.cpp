@@ -46,6 +46,8 @@ void CPanelBackgroundCache::vClear()
 {
     m_pcImage.reset();
     m_vecCalls.clear();
+    m_vecSeenCalls.clear();
+    m_fSeenScale = 0.0f;
 }
 
 void CPanelBackgroundCache::vPaint(IGraphicsContext& c, const CXPRect& rPanel, const CXPRect& rDirty,
@@ -72,6 +74,18 @@ void CPanelBackgroundCache::vPaint(IGraphicsContext& c, const CXPRect& rPanel, c
                         rDirty.right >= rPanel.right && rDirty.bottom >= rPanel.bottom;
     if (!bWhole)
     {
+        fnPaint(c, rDirty);
+        return;
+    }
+    // The first whole paint of a background is painted straight too: a view switched to, a panel
+    // resized or opened shows without a panel-sized picture made, cleared, painted and copied first.
+    // The picture is made when the same background is painted whole again.
+    if (!(fScale == m_fSeenScale && rPanel == m_rSeenPanel &&
+          bSameCalls(cRecording.vecGetCalls(), m_vecSeenCalls)))
+    {
+        m_vecSeenCalls = cRecording.vecGetCalls();
+        m_rSeenPanel = rPanel;
+        m_fSeenScale = fScale;
         fnPaint(c, rDirty);
         return;
     }

@@ -31,8 +31,9 @@ public:
     CPanelBackgroundCache& operator=(const CPanelBackgroundCache&) = delete;
 
     // The rDirty part of the background of the panel rPanel, from the kept image when fnPaint draws
-    // what it drew for it, else painted again into a new image when rDirty is the whole panel (or
-    // straight into c when it is part of it or no image can be made).
+    // what it drew for it, else painted again into a new image when rDirty is the whole panel and
+    // the last whole paint drew the same (or straight into c: the first whole paint of a background,
+    // a part of the panel, or when no image can be made).
     void vPaint(IGraphicsContext& c, const CXPRect& rPanel, const CXPRect& rDirty, const PaintFn& fnPaint);
     // Frees the image (a hidden panel need not keep it).
     void vClear();
@@ -44,6 +45,10 @@ private:
     static bool bSameCalls(const std::vector<CDrawCall>& a, const std::vector<CDrawCall>& b);
 
     std::vector<CDrawCall> m_vecCalls; // what the kept image was painted from
+    // What the last whole paint without an image drew, straight.
+    std::vector<CDrawCall> m_vecSeenCalls;
+    CXPRect m_rSeenPanel{};
+    float m_fSeenScale = 0.0f;
     CXPRect m_rPanel{};
     float m_fScale = 0.0f;
     std::unique_ptr<IGraphicsImage> m_pcImage;

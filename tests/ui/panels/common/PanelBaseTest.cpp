@@ -396,15 +396,20 @@ TEST_F(PanelBaseTest, TheBackgroundIsPaintedAgainOnlyWhenWhatItDrawsChanges)
         CXPRect rDirty;
         size_t nRenders; // after this row
     } const aRows[] = {
-        {"first paint", [] {}, rPanel, 1},
+        // The first whole paint of a background is straight; the image is made by the second.
+        {"first paint", [] {}, rPanel, 0},
         {"same again", [] {}, rPanel, 1},
+        {"and again", [] {}, rPanel, 1},
         {"part of it", [] {}, CXPRect{15, 15, 120, 90}, 1},
-        {"new colour", [&] { state.ulBack = 0xFF203040; }, rPanel, 2},
+        {"new colour", [&] { state.ulBack = 0xFF203040; }, rPanel, 1},
+        {"new colour again", [] {}, rPanel, 2},
         // A part of the panel with the background changed is painted straight, without a new image.
         {"wider frame, part of it", [&] { state.nFrame = 60; }, CXPRect{0, 0, 100, 100}, 2},
         {"wider frame, another part", [] {}, CXPRect{90, 20, 200, 160}, 2},
-        {"wider frame, whole", [] {}, rPanel, 3},
-        {"new label", [&] { state.strLabel = "Release"; }, rPanel, 4},
+        {"wider frame, whole", [] {}, rPanel, 2},
+        {"wider frame, whole again", [] {}, rPanel, 3},
+        {"new label", [&] { state.strLabel = "Release"; }, rPanel, 3},
+        {"new label again", [] {}, rPanel, 4},
         {"unchanged after all that", [] {}, rPanel, 4},
     };
     for (const auto& row : aRows)

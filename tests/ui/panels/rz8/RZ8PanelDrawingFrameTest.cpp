@@ -85,7 +85,9 @@ TEST_F(RZ8PanelTest, EveryViewShowsAChangeOnceItsBackgroundIsKept)
     {
         p.vSwitchView(nView);
         m_pcCore->m_bGlobalMute = false;
+        // The first whole paint is straight, the second keeps the picture, the third shows it.
         const QImage cBefore = cRender();
+        ASSERT_EQ(cBefore, cRender()) << "view " << nView << ": the picture kept";
         ASSERT_EQ(cBefore, cRender()) << "view " << nView << ": painted again from the kept picture";
         EXPECT_EQ(cBefore, fnStraight()) << "view " << nView;
         m_pcCore->m_bGlobalMute = true;
