@@ -17,4 +17,18 @@ public:
     // The field cleared, then at most nSize - 1 bytes of the text written, so a zero always follows.
     static void vWrite(uint8_t* pchField, size_t nSize, const CXPString& strText);
     static void vWrite(char* pchField, size_t nSize, const CXPString& strText);
+
+    // Field ulIndex of a record's array of equal fields (a channel name): read empty, or left
+    // unwritten, for an index outside the array.
+    template <class T, size_t N, size_t M>
+    static CXPString strReadItem(const T (&aFields)[N][M], uint32_t ulIndex)
+    {
+        return ulIndex < N ? strRead(aFields[ulIndex], M) : CXPString();
+    }
+    template <class T, size_t N, size_t M>
+    static void vWriteItem(T (&aFields)[N][M], uint32_t ulIndex, const CXPString& strText)
+    {
+        if (ulIndex < N)
+            vWrite(aFields[ulIndex], M, strText);
+    }
 };

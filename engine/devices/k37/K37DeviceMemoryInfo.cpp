@@ -46,9 +46,7 @@ CXPString K37DeviceMemoryInfo::strGetName() const
 
 CXPString K37DeviceMemoryInfo::strGetChannelName(uint32_t ulChannel) const
 {
-    if (ulChannel >= K37_MEMORY_CHANNELS)
-        return CXPString();
-    return CFixedTextField::strRead(ucChannelNames[ulChannel], K37_CHANNEL_NAME_SIZE);
+    return CFixedTextField::strReadItem(ucChannelNames, ulChannel);
 }
 
 void K37DeviceMemoryInfo::vSetName(const CXPString& strName)
@@ -58,8 +56,7 @@ void K37DeviceMemoryInfo::vSetName(const CXPString& strName)
 
 void K37DeviceMemoryInfo::vSetChannelName(uint32_t ulChannel, const CXPString& strName)
 {
-    if (ulChannel < K37_MEMORY_CHANNELS)
-        CFixedTextField::vWrite(ucChannelNames[ulChannel], K37_CHANNEL_NAME_SIZE, strName);
+    CFixedTextField::vWriteItem(ucChannelNames, ulChannel, strName);
 }
 
 bool K37DeviceMemoryInfo::operator==(const K37DeviceMemoryInfo& other) const

@@ -61,9 +61,7 @@ CXPString RZ6DeviceMemoryInfo::strGetName() const
 
 CXPString RZ6DeviceMemoryInfo::strGetChannelName(uint32_t ulChannel) const
 {
-    if (ulChannel >= RZ6_NUM_CHANNELS)
-        return CXPString();
-    return CFixedTextField::strRead(chChannelNames[ulChannel], RZ6_CHANNEL_NAME_SIZE);
+    return CFixedTextField::strReadItem(chChannelNames, ulChannel);
 }
 
 void RZ6DeviceMemoryInfo::vSetName(const CXPString& strName)
@@ -73,8 +71,7 @@ void RZ6DeviceMemoryInfo::vSetName(const CXPString& strName)
 
 void RZ6DeviceMemoryInfo::vSetChannelName(uint32_t ulChannel, const CXPString& strName)
 {
-    if (ulChannel < RZ6_NUM_CHANNELS)
-        CFixedTextField::vWrite(chChannelNames[ulChannel], RZ6_CHANNEL_NAME_SIZE, strName);
+    CFixedTextField::vWriteItem(chChannelNames, ulChannel, strName);
 }
 
 void RZ6DeviceMemoryInfo::vSetDefaultLinks()
