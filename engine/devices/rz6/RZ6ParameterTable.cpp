@@ -220,7 +220,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
                              [](CRZ6Device& d, const ParamRef& r) { return PV::cText(r, d.m_strName); }));
         t.vAdd(cRZ6DeviceRow("routing and limiters buttons", {DEV_ROUTING_BUTTON, DEV_LIMITERS_BUTTON}, 0));
         t.vAdd(cRZ6DeviceRow("upgrade firmware button", CT::ONE(DEV_FIRMWARE_BUTTON), 0, cRZ6Off));
-        t.vAdd(cRZ6DeviceRow("recall the selected preset", CT::ONE(13), SHARED));
+        t.vAdd(cRZ6DeviceRow("store the selected preset", CT::ONE(13), SHARED));
         t.vAdd(cRZ6DeviceRow("delete the selected preset", CT::ONE(15), SHARED));
         t.vAdd(cRZ6DeviceRow("preset name", CT::ONE(17), SHARED));
         t.vAdd(cRZ6DeviceRow("preset list", CT::ONE(DEV_PRESET_LIST), 0, cRZ6PresetList));
