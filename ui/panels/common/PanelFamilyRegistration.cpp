@@ -4,6 +4,20 @@
 
 #include <utility>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define VANTOR_LEFT_AT_EXIT(p) __lsan_ignore_object(p)
+#endif
+#endif
+#if !defined(VANTOR_LEFT_AT_EXIT) && defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define VANTOR_LEFT_AT_EXIT(p) __lsan_ignore_object(p)
+#endif
+#ifndef VANTOR_LEFT_AT_EXIT
+#define VANTOR_LEFT_AT_EXIT(p) static_cast<void>(p)
+#endif
+
 CPanelFamilyRegistration::CPanelFamilyRegistration(uint32_t ulFamily, FnMakeServices fnMake)
     : m_ulFamily(ulFamily), m_fnMake(std::move(fnMake))
 {
@@ -20,7 +34,8 @@ CPanelFamilyRegistration::~CPanelFamilyRegistration()
     IDeviceUIServices* pcCurrent = pcSetDeviceUIServices(m_ulFamily, nullptr);
     if (pcCurrent != m_pcServices.get())
         pcSetDeviceUIServices(m_ulFamily, pcCurrent);
-    static_cast<void>(m_pcServices.release());
+    // Left on purpose: the leak checker that runs after the static destructors is told so.
+    VANTOR_LEFT_AT_EXIT(m_pcServices.release());
 }
 
 void CPanelFamilyRegistration::vRegister()
