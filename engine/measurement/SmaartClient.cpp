@@ -31,50 +31,54 @@ constexpr const char* SMAART_API_PATH = "/api/v4/";
 // The main connection; every member is used on the I/O thread only.
 struct CSmaartClient::CImpl
 {
-    explicit CImpl(CSmaartClient& c) : cClient(c) {}
+    explicit CImpl(CSmaartClient& c) : m_cClient(c) {}
 
-    CSmaartClient& cClient;
-    CSmaartIOThread cIOThread;
-    asio::io_context& cIOContext = cIOThread.cGetContext();
-    tcp::resolver cResolver{cIOContext};
-    asio::steady_timer cPollTimer{cIOContext};
-    CSmaartDiscovery cDiscovery{cIOContext, [this](const std::string& s) { cClient.vAlert(s); }};
-    std::shared_ptr<SmaartMainSocket> pWebSocket; // shared with the operations under way on it
-    beast::flat_buffer cReadBuffer;
-    std::deque<std::string> deqWriteQueue;
-    bool bWriteInProgress = false;
-    bool bPolling = false;
+    CSmaartClient& m_cClient;
+    CSmaartIOThread m_cIOThread;
+    asio::io_context& m_cIOContext = m_cIOThread.cGetContext();
+    tcp::resolver m_cResolver{m_cIOContext};
+    std::unique_ptr<asio::steady_timer> m_pPollTimer; // exists while the poll runs
+    CSmaartDiscovery m_cDiscovery{m_cIOContext, [this](const std::string& s) { m_cClient.vAlert(s); }};
+    std::shared_ptr<SmaartMainSocket> m_pWebSocket; // shared with the operations under way on it
+    beast::flat_buffer m_cReadBuffer;
+    std::deque<std::string> m_deqWriteQueue;
+    bool m_bWriteInProgress = false;
+    bool m_bPolling = false;
     // One per connection attempt; completions of an earlier one are ignored.
-    uint64_t ullGeneration = 0;
+    uint64_t m_ullGeneration = 0;
 
-    bool bSocketOpen() const { return pWebSocket && pWebSocket->is_open(); }
+    bool bSocketOpen() const { return m_pWebSocket && m_pWebSocket->is_open(); }
 
     void vCloseSocket()
     {
         boost::system::error_code ec;
-        if (pWebSocket)
-            beast::get_lowest_layer(*pWebSocket).socket().close(ec);
+        if (m_pWebSocket)
+            beast::get_lowest_layer(*m_pWebSocket).socket().close(ec);
     }
 
     void vStopPoll()
     {
-        bPolling = false;
-        cPollTimer.cancel();
+        m_bPolling = false;
+        if (m_pPollTimer)
+        {
+            m_pPollTimer->cancel();
+            m_pPollTimer.reset();
+        }
     }
 
     void vClearQueue()
     {
-        deqWriteQueue.clear();
-        bWriteInProgress = false;
+        m_deqWriteQueue.clear();
+        m_bWriteInProgress = false;
     }
 
     void vForgetServer()
     {
-        std::lock_guard<std::mutex> lock(cClient.m_cMutex);
-        cClient.m_strHost.clear();
-        cClient.m_strPort.clear();
-        cClient.m_strServerDescription.clear();
-        cClient.m_vecMeasurements.clear();
+        std::lock_guard<std::mutex> lock(m_cClient.m_cMutex);
+        m_cClient.m_strHost.clear();
+        m_cClient.m_strPort.clear();
+        m_cClient.m_strServerDescription.clear();
+        m_cClient.m_vecMeasurements.clear();
     }
 
     // ---- Connecting
@@ -83,67 +87,74 @@ struct CSmaartClient::CImpl
         std::string strHost, strPort;
         CSmaartDiscoverySettings cSettings;
         {
-            std::lock_guard<std::mutex> lock(cClient.m_cMutex);
-            strHost = cClient.m_strHost;
-            strPort = cClient.m_strPort;
-            cSettings = cClient.m_cDiscoverySettings;
+            std::lock_guard<std::mutex> lock(m_cClient.m_cMutex);
+            strHost = m_cClient.m_strHost;
+            strPort = m_cClient.m_strPort;
+            cSettings = m_cClient.m_cDiscoverySettings;
         }
         if (!strHost.empty() && !strPort.empty())
         {
             vConnect(strHost, strPort);
             return;
         }
+        cDiscoverServer(std::move(cSettings));
+    }
+
+    // Runs discovery on the I/O thread; its result (host, port, product) arrives in the completion,
+    // which keeps the address and connects to it.
+    void cDiscoverServer(CSmaartDiscoverySettings cSettings)
+    {
         if (cSettings.vecAdapters.empty())
-            vGetLocalIPAddresses(cClient.m_pCore, cSettings.vecAdapters);
-        cClient.m_eState = STATE_DISCOVERING;
-        const uint64_t g = ++ullGeneration;
-        cDiscovery.vStart(cSettings,
-                          [this, g](const CSmaartDiscovery::CResult& r)
-                          {
-                              if (g != ullGeneration || !r.bFound)
-                              {
-                                  if (g == ullGeneration)
-                                      cClient.m_eState = STATE_IDLE;
-                                  return;
-                              }
-                              {
-                                  std::lock_guard<std::mutex> lock(cClient.m_cMutex);
-                                  cClient.m_strHost = r.strHost;
-                                  cClient.m_strPort = r.strPort;
-                                  cClient.m_strServerDescription = r.strDescription;
-                              }
-                              vConnect(r.strHost, r.strPort);
-                          });
+            vGetLocalIPAddresses(m_cClient.m_pCore, cSettings.vecAdapters);
+        m_cClient.m_eState = STATE_DISCOVERING;
+        const uint64_t g = ++m_ullGeneration;
+        m_cDiscovery.vStart(cSettings,
+                            [this, g](const CSmaartDiscovery::CResult& r)
+                            {
+                                if (g != m_ullGeneration || !r.bFound)
+                                {
+                                    if (g == m_ullGeneration)
+                                        m_cClient.m_eState = STATE_IDLE;
+                                    return;
+                                }
+                                {
+                                    std::lock_guard<std::mutex> lock(m_cClient.m_cMutex);
+                                    m_cClient.m_strHost = r.strHost;
+                                    m_cClient.m_strPort = r.strPort;
+                                    m_cClient.m_strServerDescription = r.strDescription;
+                                }
+                                vConnect(r.strHost, r.strPort);
+                            });
     }
 
     void vConnect(const std::string& strHost, const std::string& strPort)
     {
         std::printf("Attempting WebSocket connection to %s/api/v4 ...\n", strHost.c_str());
-        cClient.m_eState = STATE_CONNECTING;
-        const uint64_t g = ++ullGeneration;
+        m_cClient.m_eState = STATE_CONNECTING;
+        const uint64_t g = ++m_ullGeneration;
         vCloseSocket();
-        pWebSocket = std::make_shared<SmaartMainSocket>(cIOContext);
-        pWebSocket->read_message_max(CSmaartMessage::MAX_MESSAGE_BYTES);
-        cReadBuffer.clear();
-        cResolver.async_resolve(
+        m_pWebSocket = std::make_shared<SmaartMainSocket>(m_cIOContext);
+        m_pWebSocket->read_message_max(CSmaartMessage::MAX_MESSAGE_BYTES);
+        m_cReadBuffer.clear();
+        m_cResolver.async_resolve(
             strHost, strPort,
             [this, g, strHost](const boost::system::error_code& ec,
                                const tcp::resolver::results_type& results)
             {
-                if (g != ullGeneration)
+                if (g != m_ullGeneration)
                     return;
                 if (ec)
                 {
                     vConnectFailed(ec);
                     return;
                 }
-                auto pKeep = pWebSocket;
+                auto pKeep = m_pWebSocket;
                 beast::get_lowest_layer(*pKeep).expires_after(std::chrono::milliseconds(CONNECT_TIMEOUT_MS));
                 beast::get_lowest_layer(*pKeep).async_connect(
                     results,
                     [this, g, pKeep, strHost](const boost::system::error_code& ec2, const tcp::endpoint&)
                     {
-                        if (g != ullGeneration)
+                        if (g != m_ullGeneration)
                             return;
                         if (ec2)
                         {
@@ -159,7 +170,7 @@ struct CSmaartClient::CImpl
                         pKeep->async_handshake(strHost, SMAART_API_PATH,
                                                [this, g, pKeep](const boost::system::error_code& ec3)
                                                {
-                                                   if (g != ullGeneration)
+                                                   if (g != m_ullGeneration)
                                                        return;
                                                    if (ec3)
                                                    {
@@ -178,43 +189,46 @@ struct CSmaartClient::CImpl
         const std::string strText = "Connection error: " + ec.message();
         std::printf("%s.\n", strText.c_str());
         vCloseSocket();
-        ++ullGeneration;
-        cClient.m_eState = STATE_IDLE;
-        cClient.vAlert(strText);
+        ++m_ullGeneration;
+        m_cClient.m_eState = STATE_IDLE;
+        m_cClient.vAlert(strText);
     }
 
     void vConnected(uint64_t g)
     {
         std::string strHost, strPort;
         {
-            std::lock_guard<std::mutex> lock(cClient.m_cMutex);
-            strHost = cClient.m_strHost;
-            strPort = cClient.m_strPort;
+            std::lock_guard<std::mutex> lock(m_cClient.m_cMutex);
+            strHost = m_cClient.m_strHost;
+            strPort = m_cClient.m_strPort;
         }
         std::printf("WebSocket connection to Smaart succesfully established: host=%s, port=%s, path=%s\n",
                     strHost.c_str(), strPort.c_str(), SMAART_API_PATH);
         vClearQueue();
-        cClient.m_eState = STATE_CONNECTED;
+        m_cClient.m_eState = STATE_CONNECTED;
         vRead(g);
-        bPolling = true;
+        m_pPollTimer = std::make_unique<asio::steady_timer>(m_cIOContext);
+        m_bPolling = true;
         vArmPoll(g);
-        vQueue(strActiveMeasurementsRequest());
-        cClient.vPostResetDisplays();
+        vSend(strActiveMeasurementsRequest());
+        m_cClient.vPostResetDisplays();
     }
 
     // ---- Poll
     void vArmPoll(uint64_t g)
     {
-        cPollTimer.expires_after(std::chrono::milliseconds(POLL_INTERVAL_MS));
-        cPollTimer.async_wait(
-            [this, g](const boost::system::error_code&)
-            {
-                if (g != ullGeneration || !bPolling)
-                    return;
-                vQueue(strActiveMeasurementsRequest());
-                if (bPolling)
-                    vArmPoll(g);
-            });
+        m_pPollTimer->expires_after(std::chrono::milliseconds(POLL_INTERVAL_MS));
+        m_pPollTimer->async_wait([this, g](const boost::system::error_code&) { vOnPollTimer(g); });
+    }
+
+    // The wait's status is not looked at: a cancelled wait finds the poll stopped.
+    void vOnPollTimer(uint64_t g)
+    {
+        if (g != m_ullGeneration || !m_bPolling)
+            return;
+        vSend(strActiveMeasurementsRequest());
+        if (m_bPolling && m_pPollTimer)
+            vArmPoll(g);
     }
 
     static std::string strActiveMeasurementsRequest()
@@ -226,140 +240,152 @@ struct CSmaartClient::CImpl
     }
 
     // ---- Writing, one message at a time
-    void vQueue(std::string strText)
+    void vSend(std::string strText)
     {
-        if (cClient.m_eState != STATE_CONNECTED || !bSocketOpen())
+        if (m_cClient.m_eState != STATE_CONNECTED || !bSocketOpen())
             return;
-        if (deqWriteQueue.size() >= MAX_QUEUED_WRITES)
+        if (m_deqWriteQueue.size() >= MAX_QUEUED_WRITES)
             return;
-        deqWriteQueue.push_back(std::move(strText));
-        if (!bWriteInProgress)
+        vQueueWrite(std::move(strText));
+        if (!m_bWriteInProgress)
             vWriteNext();
     }
 
+    void vQueueWrite(std::string strText) { m_deqWriteQueue.push_back(std::move(strText)); }
+
+    void vPopWrite() { m_deqWriteQueue.pop_front(); }
+
     void vWriteNext()
     {
-        if (deqWriteQueue.empty())
+        if (m_deqWriteQueue.empty())
             return;
-        bWriteInProgress = true;
-        const uint64_t g = ullGeneration;
-        auto pKeep = pWebSocket;
+        m_bWriteInProgress = true;
+        const uint64_t g = m_ullGeneration;
+        auto pKeep = m_pWebSocket;
         pKeep->text(true);
-        pKeep->async_write(asio::buffer(deqWriteQueue.front()),
+        pKeep->async_write(asio::buffer(m_deqWriteQueue.front()),
                            [this, g, pKeep](const boost::system::error_code& ec, size_t)
-                           {
-                               if (g != ullGeneration)
-                                   return;
-                               if (ec)
-                               {
-                                   std::printf("WebSocket write error: %s\n", ec.message().c_str());
-                                   bWriteInProgress = false;
-                                   return;
-                               }
-                               deqWriteQueue.pop_front();
-                               if (!deqWriteQueue.empty())
-                                   vWriteNext();
-                               else
-                                   bWriteInProgress = false;
-                           });
+                           { vOnWrite(g, ec); });
+    }
+
+    // A failed write keeps its request at the head: the next request queued writes it again.
+    void vOnWrite(uint64_t g, const boost::system::error_code& ec)
+    {
+        if (g != m_ullGeneration)
+            return;
+        if (ec)
+        {
+            std::printf("WebSocket write error: %s\n", ec.message().c_str());
+            m_bWriteInProgress = false;
+            return;
+        }
+        vPopWrite();
+        if (!m_deqWriteQueue.empty())
+            vWriteNext();
+        else
+            m_bWriteInProgress = false;
     }
 
     // ---- Reading
     void vRead(uint64_t g)
     {
-        auto pKeep = pWebSocket;
-        pKeep->async_read(cReadBuffer,
-                          [this, g, pKeep](const boost::system::error_code& ec, size_t)
-                          {
-                              if (g != ullGeneration)
-                                  return;
-                              if (ec)
-                              {
-                                  vReadFailed(ec);
-                                  return;
-                              }
-                              const std::string strText = beast::buffers_to_string(cReadBuffer.data());
-                              cReadBuffer.consume(cReadBuffer.size());
-                              CSmaartMessage cMessage;
-                              cMessage.vParseMain(strText);
-                              if (cMessage.m_eKind == CSmaartMessage::MESSAGE_REFUSED)
-                                  std::printf("JSON parse error: %s\n", cMessage.m_strError.c_str());
-                              else
-                                  cClient.vHandleMessage(cMessage);
-                              vRead(g);
-                          });
+        auto pKeep = m_pWebSocket;
+        pKeep->async_read(m_cReadBuffer,
+                          [this, g, pKeep](const boost::system::error_code& ec, size_t) { vOnRead(g, ec); });
+    }
+
+    void vOnRead(uint64_t g, const boost::system::error_code& ec)
+    {
+        if (g != m_ullGeneration)
+            return;
+        if (ec)
+        {
+            vReadFailed(ec);
+            return;
+        }
+        const std::string strText = beast::buffers_to_string(m_cReadBuffer.data());
+        m_cReadBuffer.consume(m_cReadBuffer.size());
+        CSmaartMessage cMessage;
+        cMessage.vParseMain(strText);
+        if (cMessage.m_eKind == CSmaartMessage::MESSAGE_REFUSED)
+            std::printf("JSON parse error: %s\n", cMessage.m_strError.c_str());
+        else
+            m_cClient.vHandleMessage(cMessage);
+        vRead(g);
     }
 
     void vReadFailed(const boost::system::error_code& ec)
     {
         std::printf("Smaart read error: %s\n", ec.message().c_str());
         // Our own close ends in its completion.
-        if (cClient.m_eState == STATE_CLOSING)
+        if (m_cClient.m_eState == STATE_CLOSING)
             return;
         // Whatever ended the reading (the peer gone, a close started by the program, a message past
         // the size limit), nothing more arrives: the connection is lost.
         std::printf("Smaart connection lost.\n");
         vResetAll();
-        cClient.vPostResetDisplays();
-        cClient.vAlert("Lost connection to the Smaart API server.");
+        m_cClient.vPostResetDisplays();
+        m_cClient.vAlert("Lost connection to the Smaart API server.");
     }
 
     // After a lost connection: back to idle, the address forgotten, every stream closed.
     void vResetAll()
     {
         std::printf("Disconnecting Smaart Client...\n");
-        ++ullGeneration;
+        ++m_ullGeneration;
         vStopPoll();
-        cDiscovery.vCancel();
-        cClient.vUnsubscribeAll();
+        m_cDiscovery.vCancel();
+        m_cClient.vUnsubscribeAll();
         vClearQueue();
         vCloseSocket();
-        cReadBuffer.clear();
+        m_cReadBuffer.clear();
         vForgetServer();
-        cClient.m_eState = STATE_IDLE;
+        m_cClient.m_eState = STATE_IDLE;
     }
 
     // ---- Disconnecting
     void vDoDisconnect()
     {
-        switch (cClient.m_eState.load())
+        switch (m_cClient.m_eState.load())
         {
         case STATE_DISCOVERING:
         case STATE_CONNECTING:
-            ++ullGeneration;
-            cDiscovery.vCancel();
-            cResolver.cancel();
+            ++m_ullGeneration;
+            m_cDiscovery.vCancel();
+            m_cResolver.cancel();
             vCloseSocket();
-            cClient.m_eState = STATE_IDLE;
+            m_cClient.m_eState = STATE_IDLE;
             return;
         case STATE_CONNECTED:
             break;
         default:
             return;
         }
-        cClient.m_eState = STATE_CLOSING;
+        m_cClient.m_eState = STATE_CLOSING;
         vStopPoll();
-        cDiscovery.vCancel();
-        cClient.vUnsubscribeAll();
+        m_cDiscovery.vCancel();
+        m_cClient.vUnsubscribeAll();
         vClearQueue();
-        const uint64_t g = ullGeneration;
-        auto pKeep = pWebSocket;
+        const uint64_t g = m_ullGeneration;
+        auto pKeep = m_pWebSocket;
         pKeep->async_close(websocket::close_code::normal,
-                           [this, g, pKeep](const boost::system::error_code& ec)
-                           {
-                               if (g != ullGeneration)
-                                   return;
-                               if (ec)
-                                   std::printf("Close error: %s.\n", ec.message().c_str());
-                               else
-                                   std::printf("Main Socket closed cleanly.\n");
-                               ++ullGeneration;
-                               vCloseSocket();
-                               cReadBuffer.clear();
-                               vForgetServer();
-                               cClient.m_eState = STATE_IDLE;
-                               cClient.vPostResetDisplays();
-                           });
+                           [this, g, pKeep](const boost::system::error_code& ec) { vOnMainClose(g, ec); });
+    }
+
+    void vOnMainClose(uint64_t g, const boost::system::error_code& ec)
+    {
+        if (g != m_ullGeneration)
+            return;
+        if (ec)
+            std::printf("Close error: %s.\n", ec.message().c_str());
+        else
+            std::printf("Main Socket closed cleanly.\n");
+        ++m_ullGeneration;
+        vCloseSocket();
+        m_cReadBuffer.clear();
+        vForgetServer();
+        m_cClient.m_eState = STATE_IDLE;
+        m_cClient.vPostResetDisplays();
     }
 };
 
@@ -384,7 +410,14 @@ CSmaartClient::~CSmaartClient()
     if (pcGetMeasurementStreams() == this)
         vSetMeasurementStreams(nullptr);
     // Everything stops where it is: the threads are joined, never left running.
-    m_pImpl->cIOThread.vStop();
+    try
+    {
+        m_pImpl->m_cIOThread.vStop();
+    }
+    catch (const std::exception& e)
+    {
+        std::printf("Exception while stopping IO: %s\n", e.what());
+    }
     for (auto& p : m_pStreamSlots)
         p.reset();
     m_pImpl.reset();
@@ -397,8 +430,8 @@ void CSmaartClient::vConnectOrDiscover()
     EState eIdle = STATE_IDLE;
     if (!m_eState.compare_exchange_strong(eIdle, STATE_CONNECTING))
         return;
-    m_pImpl->cIOThread.vStart();
-    asio::post(m_pImpl->cIOContext, [this] { m_pImpl->vDoConnectOrDiscover(); });
+    m_pImpl->m_cIOThread.vStart();
+    asio::post(m_pImpl->m_cIOContext, [this] { m_pImpl->vDoConnectOrDiscover(); });
 }
 
 void CSmaartClient::vDisconnect()
@@ -406,8 +439,8 @@ void CSmaartClient::vDisconnect()
     std::printf("Disconnecting Smaart Client...\n");
     if (m_eState == STATE_IDLE)
         return;
-    m_pImpl->cIOThread.vStart();
-    asio::post(m_pImpl->cIOContext, [this] { m_pImpl->vDoDisconnect(); });
+    m_pImpl->m_cIOThread.vStart();
+    asio::post(m_pImpl->m_cIOContext, [this] { m_pImpl->vDoDisconnect(); });
 }
 
 bool CSmaartClient::bIsConnected() const
@@ -469,7 +502,7 @@ void CSmaartClient::vSendJSON(const std::string& strText)
 {
     if (m_eState != STATE_CONNECTED)
         return;
-    asio::post(m_pImpl->cIOContext, [this, strText] { m_pImpl->vQueue(strText); });
+    asio::post(m_pImpl->m_cIOContext, [this, strText] { m_pImpl->vSend(strText); });
 }
 
 // ---------------------------------------------------------------- messages (I/O thread)
@@ -621,7 +654,8 @@ int32_t CSmaartClient::nFindStreamSlot(const std::string& strName) const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
     for (uint32_t s = 0; s < STREAM_SLOTS; ++s)
-        if (m_aSlots[s].eState != SLOT_FREE && m_aSlots[s].strName == strName)
+        if (m_aSlots[s].m_eState != SLOT_FREE && m_aSlots[s].m_pMeasurement &&
+            m_aSlots[s].m_pMeasurement->m_strMeasurementName == strName)
             return static_cast<int32_t>(s);
     return -1;
 }
@@ -637,12 +671,12 @@ void CSmaartClient::vSubscribeToRTAStream(const CSmaartMeasurement& cMeasurement
         std::printf("Attempting WebSocket connection to %s%s ...\n", strHost.c_str(),
                     cMeasurement.m_strStreamEndpoint.c_str());
         for (uint32_t s = 0; s < STREAM_SLOTS && nSlot < 0; ++s)
-            if (m_aSlots[s].eState == SLOT_FREE)
+            if (m_aSlots[s].m_eState == SLOT_FREE)
             {
                 nSlot = static_cast<int32_t>(s);
-                m_aSlots[s].eState = SLOT_OPENING;
-                m_aSlots[s].strName = cMeasurement.m_strMeasurementName;
-                m_aSlots[s].strEndpoint = cMeasurement.m_strStreamEndpoint;
+                m_aSlots[s].m_eState = SLOT_OPENING;
+                m_aSlots[s].m_pMeasurement = std::make_unique<const CSmaartMeasurement>(
+                    cMeasurement.m_strMeasurementName, cMeasurement.m_strStreamEndpoint);
             }
     }
     if (nSlot < 0)
@@ -661,9 +695,9 @@ void CSmaartClient::vUnsubscribeFromRTAStream(uint32_t ulSlot)
     {
         std::lock_guard<std::mutex> lock(m_cMutex);
         CSlot& s = m_aSlots[ulSlot];
-        if (s.eState != SLOT_OPEN && s.eState != SLOT_OPENING)
+        if (s.m_eState != SLOT_OPEN && s.m_eState != SLOT_OPENING)
             return;
-        s.eState = SLOT_CLOSING;
+        s.m_eState = SLOT_CLOSING;
     }
     m_pStreamSlots[ulSlot]->vClose();
 }
@@ -680,16 +714,16 @@ bool CSmaartClient::bGetStreamMeasurement(uint32_t ulSlot, CSmaartMeasurement& c
         return false;
     std::lock_guard<std::mutex> lock(m_cMutex);
     const CSlot& s = m_aSlots[ulSlot];
-    if (s.eState == SLOT_FREE)
+    if (s.m_eState == SLOT_FREE || !s.m_pMeasurement)
         return false;
     for (const CSmaartMeasurement& m : m_vecMeasurements)
-        if (m.m_strMeasurementName == s.strName)
+        if (m.m_strMeasurementName == s.m_pMeasurement->m_strMeasurementName)
         {
             cMeasurement = m;
             return true;
         }
     // The list no longer holds it (the program dropped it): the slot still shows it.
-    cMeasurement = CSmaartMeasurement(s.strName, s.strEndpoint);
+    cMeasurement = *s.m_pMeasurement;
     return true;
 }
 
@@ -697,7 +731,7 @@ void CSmaartClient::vRecomputeFirstActiveLocked()
 {
     int32_t nFirst = -1;
     for (uint32_t s = 0; s < STREAM_SLOTS && nFirst < 0; ++s)
-        if (m_aSlots[s].eState == SLOT_OPEN)
+        if (m_aSlots[s].m_eState == SLOT_OPEN)
             nFirst = static_cast<int32_t>(s);
     m_nFirstActiveStream = nFirst;
 }
@@ -705,8 +739,8 @@ void CSmaartClient::vRecomputeFirstActiveLocked()
 void CSmaartClient::vOnStreamOpened(uint32_t ulSlot)
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
-    if (m_aSlots[ulSlot].eState == SLOT_OPENING)
-        m_aSlots[ulSlot].eState = SLOT_OPEN;
+    if (m_aSlots[ulSlot].m_eState == SLOT_OPENING)
+        m_aSlots[ulSlot].m_eState = SLOT_OPEN;
     vRecomputeFirstActiveLocked();
 }
 
@@ -716,10 +750,10 @@ void CSmaartClient::vOnStreamData(uint32_t ulSlot, const MeasurementTrace& vecPo
     {
         std::lock_guard<std::mutex> lock(m_cMutex);
         const CSlot& s = m_aSlots[ulSlot];
-        if (s.eState != SLOT_OPEN)
+        if (s.m_eState != SLOT_OPEN || !s.m_pMeasurement)
             return;
         for (const CSmaartMeasurement& m : m_vecMeasurements)
-            if (m.m_strMeasurementName == s.strName)
+            if (m.m_strMeasurementName == s.m_pMeasurement->m_strMeasurementName)
             {
                 nOffset = m.m_nGainOffset;
                 break;

@@ -113,9 +113,10 @@ private:
     };
     struct CSlot
     {
-        ESlotState eState = SLOT_FREE;
-        std::string strName;
-        std::string strEndpoint;
+        ESlotState m_eState = SLOT_FREE;
+        // A copy of the measurement shown (its name and endpoint), set while the slot is not free: the
+        // client's list may change under it on the I/O thread.
+        std::unique_ptr<const CSmaartMeasurement> m_pMeasurement;
     };
 
     void vRecomputeFirstActiveLocked();

@@ -21,67 +21,68 @@ constexpr const char* SMAART_DISCOVERY_ALERT = "Failed to discover an instance o
 
 struct CSmaartDiscovery::CImpl
 {
-    CImpl(asio::io_context& c, AlertFunction fn) : cContext(c), fnAlert(std::move(fn)) {}
+    CImpl(asio::io_context& c, AlertFunction fn) : m_cContext(c), m_fnAlert(std::move(fn)) {}
 
-    asio::io_context& cContext;
-    AlertFunction fnAlert;
-    CSmaartDiscoverySettings cSettings;
-    DoneFunction fnDone;
-    std::unique_ptr<tcp::acceptor> pListener;
-    std::unique_ptr<udp::socket> pProbeSocket;
+    asio::io_context& m_cContext;
+    AlertFunction m_fnAlert;
+    CSmaartDiscoverySettings m_cSettings;
+    DoneFunction m_fnDone;
+    std::unique_ptr<tcp::acceptor> m_pDiscoveryListener;
+    std::unique_ptr<udp::socket> m_pProbeSocket;
     // Shared with the operation under way on it, which may complete after the socket was let go.
-    std::shared_ptr<tcp::socket> pPeer;
-    asio::steady_timer cTimer{cContext};
-    std::array<uint8_t, 8> aucReply{};
-    uint16_t usReplyPort = 0;
-    size_t ulAdapter = 0;
-    size_t ulProbe = 0;
+    std::shared_ptr<tcp::socket> m_pPeer;
+    asio::steady_timer m_cTimer{m_cContext};
+    std::array<uint8_t, 8> m_aucReply{};
+    uint16_t m_usReplyPort = 0;
+    size_t m_ulAdapter = 0;
+    size_t m_ulProbe = 0;
     // Each wait and each socket operation belongs to one step; a completion of an earlier step
     // (a cancelled timer, an accept that lost the race with its deadline) is ignored.
-    uint64_t ullStep = 0;
-    bool bRunning = false;
+    uint64_t m_ullStep = 0;
+    bool m_bRunning = false;
 
     void vFinish(const CResult& cResult)
     {
         boost::system::error_code ec;
-        ++ullStep;
-        cTimer.cancel();
-        if (pPeer)
-            pPeer->close(ec);
-        if (pProbeSocket)
-            pProbeSocket->close(ec);
-        if (pListener)
-            pListener->close(ec);
-        pPeer.reset();
-        pProbeSocket.reset();
-        pListener.reset();
-        bRunning = false;
-        DoneFunction fn = std::move(fnDone);
-        fnDone = nullptr;
+        ++m_ullStep;
+        m_cTimer.cancel();
+        if (m_pPeer)
+            m_pPeer->close(ec);
+        if (m_pProbeSocket)
+            m_pProbeSocket->close(ec);
+        if (m_pDiscoveryListener)
+            m_pDiscoveryListener->close(ec);
+        m_pPeer.reset();
+        m_pProbeSocket.reset();
+        m_pDiscoveryListener.reset();
+        m_bRunning = false;
+        DoneFunction fn = std::move(m_fnDone);
+        m_fnDone = nullptr;
         if (fn)
             fn(cResult);
     }
 
     void vFail(const char* pszAlert)
     {
-        if (pszAlert && fnAlert)
-            fnAlert(pszAlert);
+        if (pszAlert && m_fnAlert)
+            m_fnAlert(pszAlert);
         vFinish(CResult());
     }
 
     bool bOpenListener()
     {
         boost::system::error_code ec;
-        pListener = std::make_unique<tcp::acceptor>(cContext);
-        pListener->open(tcp::v4(), ec);
+        m_pDiscoveryListener = std::make_unique<tcp::acceptor>(m_cContext);
+        m_pDiscoveryListener->open(tcp::v4(), ec);
         if (!ec)
-            pListener->set_option(asio::socket_base::reuse_address(true), ec);
+            m_pDiscoveryListener->set_option(asio::socket_base::reuse_address(true), ec);
         if (!ec)
-            pListener->bind(tcp::endpoint(asio::ip::address_v4::any(), cSettings.usReplyPort), ec);
+            m_pDiscoveryListener->bind(tcp::endpoint(asio::ip::address_v4::any(), m_cSettings.usReplyPort),
+                                       ec);
         if (!ec)
-            pListener->listen(128, ec);
+            m_pDiscoveryListener->listen(128, ec);
         if (!ec)
-            usReplyPort = pListener->local_endpoint(ec).port();
+            m_usReplyPort = m_pDiscoveryListener->local_endpoint(ec).port();
         if (ec)
         {
             std::printf("Error opening network port: %s\n", ec.message().c_str());
@@ -92,31 +93,31 @@ struct CSmaartDiscovery::CImpl
 
     void vNextAdapter()
     {
-        while (ulAdapter < cSettings.vecAdapters.size())
+        while (m_ulAdapter < m_cSettings.vecAdapters.size())
         {
             boost::system::error_code ec;
-            const std::string& strAdapter = cSettings.vecAdapters[ulAdapter];
-            pProbeSocket = std::make_unique<udp::socket>(cContext);
-            pProbeSocket->open(udp::v4(), ec);
+            const std::string& strAdapter = m_cSettings.vecAdapters[m_ulAdapter];
+            m_pProbeSocket = std::make_unique<udp::socket>(m_cContext);
+            m_pProbeSocket->open(udp::v4(), ec);
             if (!ec)
-                pProbeSocket->set_option(asio::socket_base::reuse_address(true), ec);
+                m_pProbeSocket->set_option(asio::socket_base::reuse_address(true), ec);
             if (!ec)
-                pProbeSocket->set_option(asio::socket_base::broadcast(true), ec);
+                m_pProbeSocket->set_option(asio::socket_base::broadcast(true), ec);
             asio::ip::address_v4 cAddress;
             if (!ec)
                 cAddress = asio::ip::make_address_v4(strAdapter, ec);
             if (!ec)
-                pProbeSocket->bind(udp::endpoint(cAddress, usReplyPort), ec);
+                m_pProbeSocket->bind(udp::endpoint(cAddress, m_usReplyPort), ec);
             if (!ec)
             {
-                ulProbe = 0;
+                m_ulProbe = 0;
                 vSendProbe(1);
                 return;
             }
             // An adapter whose socket cannot be set up counts as one without a reply.
-            pProbeSocket->close(ec);
-            pProbeSocket.reset();
-            ++ulAdapter;
+            m_pProbeSocket->close(ec);
+            m_pProbeSocket.reset();
+            ++m_ulAdapter;
         }
         std::printf("Smaart discovery failed on all known ports/signatures.\n");
         vFail(SMAART_DISCOVERY_ALERT);
@@ -125,26 +126,26 @@ struct CSmaartDiscovery::CImpl
     void vNextProbe()
     {
         boost::system::error_code ec;
-        if (pPeer)
-            pPeer->close(ec);
-        pPeer.reset();
-        if (++ulProbe < cSettings.vecProbes.size())
+        if (m_pPeer)
+            m_pPeer->close(ec);
+        m_pPeer.reset();
+        if (++m_ulProbe < m_cSettings.vecProbes.size())
         {
             vSendProbe(1);
             return;
         }
-        if (pProbeSocket)
-            pProbeSocket->close(ec);
-        pProbeSocket.reset();
-        ++ulAdapter;
+        if (m_pProbeSocket)
+            m_pProbeSocket->close(ec);
+        m_pProbeSocket.reset();
+        ++m_ulAdapter;
         vNextAdapter();
     }
 
     void vSendProbe(int32_t nAttempt)
     {
-        const CSmaartProbe& p = cSettings.vecProbes[ulProbe];
+        const CSmaartProbe& p = m_cSettings.vecProbes[m_ulProbe];
         std::printf("Sending broadcast message... Attempt #%d\n", nAttempt);
-        const uint32_t ulPort = usReplyPort;
+        const uint32_t ulPort = m_usReplyPort;
         const std::array<uint8_t, 8> aucProbe = {uint8_t(p.ulSignature),
                                                  uint8_t(p.ulSignature >> 8),
                                                  uint8_t(p.ulSignature >> 16),
@@ -154,9 +155,9 @@ struct CSmaartDiscovery::CImpl
                                                  uint8_t(ulPort >> 16),
                                                  uint8_t(ulPort >> 24)};
         boost::system::error_code ec;
-        const asio::ip::address_v4 cTarget = asio::ip::make_address_v4(cSettings.strProbeAddress, ec);
+        const asio::ip::address_v4 cTarget = asio::ip::make_address_v4(m_cSettings.strProbeAddress, ec);
         if (!ec)
-            pProbeSocket->send_to(asio::buffer(aucProbe), udp::endpoint(cTarget, p.usPort), 0, ec);
+            m_pProbeSocket->send_to(asio::buffer(aucProbe), udp::endpoint(cTarget, p.usPort), 0, ec);
         if (ec)
         {
             std::printf("Broadcast message failed to send: %s\n", ec.message().c_str());
@@ -165,24 +166,24 @@ struct CSmaartDiscovery::CImpl
                 vFail(SMAART_BROADCAST_ALERT);
                 return;
             }
-            const uint64_t ullMine = ++ullStep;
-            cTimer.expires_after(std::chrono::milliseconds(cSettings.ulRetryWaitMs));
-            cTimer.async_wait(
+            const uint64_t ullMine = ++m_ullStep;
+            m_cTimer.expires_after(std::chrono::milliseconds(m_cSettings.ulRetryWaitMs));
+            m_cTimer.async_wait(
                 [this, ullMine](const boost::system::error_code& e)
                 {
-                    if (!e && ullMine == ullStep)
+                    if (!e && ullMine == m_ullStep)
                         vSendProbe(2);
                 });
             return;
         }
-        std::printf("Discovery message sent to %s:%d for signature 0x%X\n", cSettings.strProbeAddress.c_str(),
-                    int(p.usPort), p.ulSignature);
+        std::printf("Discovery message sent to %s:%d for signature 0x%X\n",
+                    m_cSettings.strProbeAddress.c_str(), int(p.usPort), p.ulSignature);
         vAwaitReply();
     }
 
     void vNoReply()
     {
-        const CSmaartProbe& p = cSettings.vecProbes[ulProbe];
+        const CSmaartProbe& p = m_cSettings.vecProbes[m_ulProbe];
         std::printf("No reply from port %d (signature 0x%X), trying next...\n", int(p.usPort), p.ulSignature);
         vNextProbe();
     }
@@ -191,54 +192,55 @@ struct CSmaartDiscovery::CImpl
     // its completion (with the step it belongs to) moves on to the next probe.
     void vArmDeadline(uint64_t ullMine)
     {
-        cTimer.expires_after(std::chrono::milliseconds(cSettings.ulReplyTimeoutMs));
-        cTimer.async_wait(
+        m_cTimer.expires_after(std::chrono::milliseconds(m_cSettings.ulReplyTimeoutMs));
+        m_cTimer.async_wait(
             [this, ullMine](const boost::system::error_code& e)
             {
-                if (e || ullMine != ullStep)
+                if (e || ullMine != m_ullStep)
                     return;
-                ++ullStep; // whatever completes now belongs to an ended step
+                ++m_ullStep; // whatever completes now belongs to an ended step
                 boost::system::error_code ec;
-                if (pListener)
-                    pListener->cancel(ec);
-                if (pPeer)
-                    pPeer->close(ec);
+                if (m_pDiscoveryListener)
+                    m_pDiscoveryListener->cancel(ec);
+                if (m_pPeer)
+                    m_pPeer->close(ec);
                 vNoReply();
             });
     }
 
     void vAwaitReply()
     {
-        const uint64_t ullMine = ++ullStep;
-        pPeer = std::make_shared<tcp::socket>(cContext);
+        const uint64_t ullMine = ++m_ullStep;
+        m_pPeer = std::make_shared<tcp::socket>(m_cContext);
         vArmDeadline(ullMine);
-        pListener->async_accept(*pPeer,
-                                [this, ullMine, pKeep = pPeer](const boost::system::error_code& e)
-                                {
-                                    if (ullMine != ullStep)
-                                        return;
-                                    if (e)
-                                    {
-                                        ++ullStep;
-                                        cTimer.cancel();
-                                        vNoReply();
-                                        return;
-                                    }
-                                    vReadReply();
-                                });
+        m_pDiscoveryListener->async_accept(
+            *m_pPeer,
+            [this, ullMine, pKeep = m_pPeer](const boost::system::error_code& e)
+            {
+                if (ullMine != m_ullStep)
+                    return;
+                if (e)
+                {
+                    ++m_ullStep;
+                    m_cTimer.cancel();
+                    vNoReply();
+                    return;
+                }
+                vReadReply();
+            });
     }
 
     void vReadReply()
     {
-        const uint64_t ullMine = ++ullStep;
+        const uint64_t ullMine = ++m_ullStep;
         vArmDeadline(ullMine);
-        asio::async_read(*pPeer, asio::buffer(aucReply),
-                         [this, ullMine, pKeep = pPeer](const boost::system::error_code& e, size_t)
+        asio::async_read(*m_pPeer, asio::buffer(m_aucReply),
+                         [this, ullMine, pKeep = m_pPeer](const boost::system::error_code& e, size_t)
                          {
-                             if (ullMine != ullStep)
+                             if (ullMine != m_ullStep)
                                  return;
-                             ++ullStep;
-                             cTimer.cancel();
+                             ++m_ullStep;
+                             m_cTimer.cancel();
                              if (e)
                              {
                                  vNoReply();
@@ -250,10 +252,10 @@ struct CSmaartDiscovery::CImpl
 
     void vReplyRead()
     {
-        const uint32_t ulApiPort = uint32_t(aucReply[4]) | uint32_t(aucReply[5]) << 8 |
-                                   uint32_t(aucReply[6]) << 16 | uint32_t(aucReply[7]) << 24;
+        const uint32_t ulApiPort = uint32_t(m_aucReply[4]) | uint32_t(m_aucReply[5]) << 8 |
+                                   uint32_t(m_aucReply[6]) << 16 | uint32_t(m_aucReply[7]) << 24;
         boost::system::error_code ec;
-        const tcp::endpoint cPeer = pPeer->remote_endpoint(ec);
+        const tcp::endpoint cPeer = m_pPeer->remote_endpoint(ec);
         if (ec || ulApiPort > 0xFFFF)
         {
             // No port a connection could go to: as if nobody had answered.
@@ -264,7 +266,7 @@ struct CSmaartDiscovery::CImpl
         r.bFound = true;
         r.strHost = cPeer.address().to_string();
         r.strPort = std::to_string(ulApiPort);
-        r.strDescription = strProductName(cSettings.vecProbes[ulProbe].ulSignature);
+        r.strDescription = strProductName(m_cSettings.vecProbes[m_ulProbe].ulSignature);
         std::printf("Received reply from %s %s, API Port: %d\n", r.strDescription.c_str(), r.strHost.c_str(),
                     int(ulApiPort));
         vFinish(r);
@@ -281,19 +283,19 @@ CSmaartDiscovery::~CSmaartDiscovery() = default;
 void CSmaartDiscovery::vStart(const CSmaartDiscoverySettings& cSettings, DoneFunction fnDone)
 {
     CImpl& d = *m_pImpl;
-    if (d.bRunning)
+    if (d.m_bRunning)
         d.vFinish(CResult());
-    d.cSettings = cSettings;
-    d.fnDone = std::move(fnDone);
-    d.bRunning = true;
-    d.ulAdapter = 0;
-    d.ulProbe = 0;
+    d.m_cSettings = cSettings;
+    d.m_fnDone = std::move(fnDone);
+    d.m_bRunning = true;
+    d.m_ulAdapter = 0;
+    d.m_ulProbe = 0;
     if (!d.bOpenListener())
     {
         d.vFail(SMAART_PORT_ALERT);
         return;
     }
-    if (d.cSettings.vecProbes.empty())
+    if (d.m_cSettings.vecProbes.empty())
     {
         std::printf("Smaart discovery failed on all known ports/signatures.\n");
         d.vFail(SMAART_DISCOVERY_ALERT);
@@ -305,13 +307,13 @@ void CSmaartDiscovery::vStart(const CSmaartDiscoverySettings& cSettings, DoneFun
 void CSmaartDiscovery::vCancel()
 {
     CImpl& d = *m_pImpl;
-    if (d.bRunning)
+    if (d.m_bRunning)
         d.vFinish(CResult());
 }
 
 bool CSmaartDiscovery::bIsRunning() const
 {
-    return m_pImpl->bRunning;
+    return m_pImpl->m_bRunning;
 }
 
 std::string CSmaartDiscovery::strProductName(uint32_t ulSignature)
