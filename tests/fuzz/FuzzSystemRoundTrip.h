@@ -24,7 +24,36 @@ inline std::unique_ptr<uint8_t[]> pchStoreRecord(CDevice& d, int32_t& lLength)
     return std::unique_ptr<uint8_t[]>(ar.pchCopyStreamData(lLength));
 }
 
-// fnFresh gives a new device of d's model; aborts when the property does not hold.
+// Reads a stored record into a fresh device; aborts when it does not open or fails the check.
+template <class FnFresh>
+std::unique_ptr<CDevice> pcReopen(const uint8_t* pch, int32_t lLength, FnFresh& fnFresh)
+{
+    std::unique_ptr<CDevice> pcReopened = fnFresh();
+    CXPArchive ar(pch, lLength);
+    pcReopened->vSerialize(ar);
+    CXPString strReopenError;
+    if (!ar.bIsGood() || ar.ullGetRemaining() != 0 || !pcReopened->bValidateLoadedSettings(strReopenError))
+    {
+        std::fprintf(stderr, "the saved system did not open again:\n%s\n",
+                     strReopenError.sGetString().c_str());
+        std::abort();
+    }
+    return pcReopened;
+}
+
+// The first byte where two stored records differ, or -1 when they are the same.
+inline int32_t lFirstDifference(const uint8_t* pchA, int32_t lA, const uint8_t* pchB, int32_t lB)
+{
+    const int32_t lCommon = lA < lB ? lA : lB;
+    int32_t lAt = 0;
+    while (lAt < lCommon && pchA[size_t(lAt)] == pchB[size_t(lAt)])
+        ++lAt;
+    return (lA == lB && lAt == lA) ? -1 : lAt;
+}
+
+// fnFresh gives a new device of d's model; aborts when the property does not hold. A load may put a
+// value into its one stored form (a crossover reported "Out" at 0 opens as 1000, its "Out" too):
+// then the first reopening may differ, and what it stores must open as it was saved.
 template <class FnFresh> void vCheckSavesAndReopens(CDevice& d, FnFresh fnFresh)
 {
     CXPString strError;
@@ -35,30 +64,20 @@ template <class FnFresh> void vCheckSavesAndReopens(CDevice& d, FnFresh fnFresh)
     }
     int32_t lSaved = 0;
     const std::unique_ptr<uint8_t[]> pchSaved = pchStoreRecord(d, lSaved);
-    std::unique_ptr<CDevice> pcReopened = fnFresh();
-    {
-        CXPArchive ar(pchSaved.get(), lSaved);
-        pcReopened->vSerialize(ar);
-        CXPString strReopenError;
-        if (!ar.bIsGood() || ar.ullGetRemaining() != 0 ||
-            !pcReopened->bValidateLoadedSettings(strReopenError))
-        {
-            std::fprintf(stderr, "the saved system did not open again:\n%s\n",
-                         strReopenError.sGetString().c_str());
-            std::abort();
-        }
-    }
+    const std::unique_ptr<CDevice> pcReopened = pcReopen(pchSaved.get(), lSaved, fnFresh);
     int32_t lAgain = 0;
     const std::unique_ptr<uint8_t[]> pchAgain = pchStoreRecord(*pcReopened, lAgain);
-    const int32_t lCommon = lAgain < lSaved ? lAgain : lSaved;
-    int32_t lAt = 0;
-    while (lAt < lCommon && pchAgain[size_t(lAt)] == pchSaved[size_t(lAt)])
-        ++lAt;
-    if (lAgain != lSaved || lAt != lSaved)
+    if (lFirstDifference(pchSaved.get(), lSaved, pchAgain.get(), lAgain) < 0)
+        return;
+    const std::unique_ptr<CDevice> pcThird = pcReopen(pchAgain.get(), lAgain, fnFresh);
+    int32_t lThird = 0;
+    const std::unique_ptr<uint8_t[]> pchThird = pchStoreRecord(*pcThird, lThird);
+    const int32_t lAt = lFirstDifference(pchAgain.get(), lAgain, pchThird.get(), lThird);
+    if (lAt >= 0)
     {
         std::fprintf(stderr,
                      "the reopened system differs from the saved one: %d bytes, then %d, from byte %d\n",
-                     lSaved, lAgain, lAt);
+                     lAgain, lThird, lAt);
         std::abort();
     }
 }
