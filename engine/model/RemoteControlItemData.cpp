@@ -18,18 +18,48 @@ CRemoteControlItemData::CRemoteControlItemData(const std::string& strName, uint3
     vSetColour(ulColour);
 }
 
+uint32_t ulRemoteColourFromBytes(const uint8_t* ucColour)
+{
+    return static_cast<uint32_t>(ucColour[0]) << 24 | static_cast<uint32_t>(ucColour[1]) << 16 |
+           static_cast<uint32_t>(ucColour[2]) << 8 | ucColour[3];
+}
+
+void vRemoteColourToBytes(uint32_t ulColour, uint8_t* ucColour)
+{
+    ucColour[0] = static_cast<uint8_t>(ulColour >> 24);
+    ucColour[1] = static_cast<uint8_t>(ulColour >> 16);
+    ucColour[2] = static_cast<uint8_t>(ulColour >> 8);
+    ucColour[3] = static_cast<uint8_t>(ulColour);
+}
+
+void vSerializeRemoteItemBase(std::string& strName, uint8_t* ucColour, CXPArchive& ar)
+{
+    if (ar.bIsStoring())
+    {
+        ar.vWriteInt32(1);
+        vArchiveWriteString(ar, strName);
+        ar.vWriteInt32(1);
+        ar.vWriteBytes(ucColour, 4);
+        return;
+    }
+    int32_t lVersion = 0;
+    if (ar.bReadInt32(lVersion) && lVersion == 1)
+    {
+        vArchiveReadString(ar, strName);
+        int32_t lColourVersion = 0;
+        if (ar.bReadInt32(lColourVersion) && lColourVersion == 1)
+            ar.bReadBytes(ucColour, 4);
+    }
+}
+
 uint32_t CRemoteControlItemData::ulGetColour() const
 {
-    return static_cast<uint32_t>(m_ucColour[0]) << 24 | static_cast<uint32_t>(m_ucColour[1]) << 16 |
-           static_cast<uint32_t>(m_ucColour[2]) << 8 | m_ucColour[3];
+    return ulRemoteColourFromBytes(m_ucColour);
 }
 
 void CRemoteControlItemData::vSetColour(uint32_t ulColour)
 {
-    m_ucColour[0] = static_cast<uint8_t>(ulColour >> 24);
-    m_ucColour[1] = static_cast<uint8_t>(ulColour >> 16);
-    m_ucColour[2] = static_cast<uint8_t>(ulColour >> 8);
-    m_ucColour[3] = static_cast<uint8_t>(ulColour);
+    vRemoteColourToBytes(ulColour, m_ucColour);
 }
 
 bool CRemoteControlItemData::bIsEqualBase(const CRemoteControlItemData& o) const
@@ -39,23 +69,7 @@ bool CRemoteControlItemData::bIsEqualBase(const CRemoteControlItemData& o) const
 
 bool CRemoteControlItemData::bSerialize(CXPArchive& ar)
 {
-    if (ar.bIsStoring())
-    {
-        ar.vWriteInt32(1);
-        vArchiveWriteString(ar, m_strName);
-        ar.vWriteInt32(1);
-        ar.vWriteBytes(m_ucColour, sizeof m_ucColour);
-        vSerializeBody(ar);
-        return ar.bIsGood();
-    }
-    int32_t lVersion = 0;
-    if (ar.bReadInt32(lVersion) && lVersion == 1)
-    {
-        vArchiveReadString(ar, m_strName);
-        int32_t lColourVersion = 0;
-        if (ar.bReadInt32(lColourVersion) && lColourVersion == 1)
-            ar.bReadBytes(m_ucColour, sizeof m_ucColour);
-    }
+    vSerializeRemoteItemBase(m_strName, m_ucColour, ar);
     if (ar.bIsGood())
         vSerializeBody(ar);
     return ar.bIsGood();

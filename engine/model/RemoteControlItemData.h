@@ -55,5 +55,13 @@ protected:
     void vPrintLine(const char* pchKind) const;
 };
 
+// The base part every wall-remote item and pane record opens with: int32 version 1, the name and
+// the colour record (int32 version 1, the bytes alpha, red, green, blue). A part or colour record of
+// another version reads nothing more of it.
+void vSerializeRemoteItemBase(std::string& strName, uint8_t* ucColour, CXPArchive& ar);
+// The colour word 0xAARRGGBB from its four bytes (alpha first), and back.
+uint32_t ulRemoteColourFromBytes(const uint8_t* ucColour);
+void vRemoteColourToBytes(uint32_t ulColour, uint8_t* ucColour);
+
 // A new item of the type word with an empty name and opaque black, or null for an unknown type.
 std::unique_ptr<CRemoteControlItemData> pcCreateRemoteItem(int32_t lType);

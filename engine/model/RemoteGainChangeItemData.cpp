@@ -27,12 +27,20 @@ void CRemoteGainChangeItemData::vSerializeBody(CXPArchive& ar)
         if (!ar.bReadInt32(lVersion) || lVersion != 1)
             return;
     }
-    ar.bXfer(m_lMaxGain);
-    ar.bXfer(m_lMinGain);
-    ar.bXfer(m_lIncrement);
-    ar.bXfer(m_lDisplayOffset);
-    ar.bXfer(m_lFlags);
-    vSerializeTargetList(m_vecTargets, ar);
+    vSerializeRemoteGainFields(ar, m_lMaxGain, m_lMinGain, m_lIncrement, m_lDisplayOffset, m_lFlags,
+                               m_vecTargets);
+}
+
+void vSerializeRemoteGainFields(CXPArchive& ar, int32_t& lMaxGain, int32_t& lMinGain, int32_t& lIncrement,
+                                int32_t& lDisplayOffset, int32_t& lFlags,
+                                std::vector<CRemoteParamTarget>& vecTargets)
+{
+    ar.bXfer(lMaxGain);
+    ar.bXfer(lMinGain);
+    ar.bXfer(lIncrement);
+    ar.bXfer(lDisplayOffset);
+    ar.bXfer(lFlags);
+    vSerializeTargetList(vecTargets, ar);
 }
 
 bool CRemoteGainChangeItemData::bIsResolved() const

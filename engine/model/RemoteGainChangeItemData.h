@@ -32,3 +32,9 @@ public:
 protected:
     void vSerializeBody(CXPArchive& ar) override;
 };
+
+// The gain change body after its version word, shared with the touch remote's gain pane: max,
+// min, increment, display offset, flags, then the targets.
+void vSerializeRemoteGainFields(CXPArchive& ar, int32_t& lMaxGain, int32_t& lMinGain, int32_t& lIncrement,
+                                int32_t& lDisplayOffset, int32_t& lFlags,
+                                std::vector<CRemoteParamTarget>& vecTargets);

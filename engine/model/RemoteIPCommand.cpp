@@ -1,5 +1,7 @@
 #include "model/RemoteIPCommand.h"
 
+#include "foundation/XPArchive.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -21,4 +23,19 @@ bool CRemoteIPCommand::operator==(const CRemoteIPCommand& o) const
         return false;
     const size_t nData = static_cast<size_t>(std::clamp<int32_t>(m_lDataLength, 0, REMOTE_IP_DATA_BYTES));
     return std::memcmp(m_ucData, o.m_ucData, nData) == 0;
+}
+
+void CRemoteIPCommand::vSerialize(CXPArchive& ar, bool bWithEnabled)
+{
+    if (bWithEnabled)
+        ar.bXfer(m_ucEnabled);
+    ar.bXfer(m_lFormat);
+    ar.bXferBytes(m_chLabel, sizeof m_chLabel);
+    ar.bXferBytes(m_ucData, sizeof m_ucData);
+    ar.bXfer(m_lDataLength);
+    ar.bXfer(m_ulAddress);
+    ar.bXfer(m_lPort);
+    ar.bXfer(m_lProtocol);
+    if (ar.bIsLoading())
+        m_lDataLength = std::clamp<int32_t>(m_lDataLength, 0, REMOTE_IP_DATA_BYTES);
 }

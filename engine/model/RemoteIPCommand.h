@@ -23,4 +23,7 @@ struct CRemoteIPCommand
     void vReset();
     // Enabled, label, the first data-length bytes, length, address, port, format and protocol.
     bool operator==(const CRemoteIPCommand& o) const;
+    // [uint8 enabled,] int32 format, 16 label bytes, 300 data bytes, int32 data length, address,
+    // port, protocol. A data length read outside 0..300 is brought into that range.
+    void vSerialize(CXPArchive& ar, bool bWithEnabled);
 };

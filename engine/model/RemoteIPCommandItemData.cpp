@@ -34,11 +34,5 @@ void CRemoteIPCommandItemData::vSerializeBody(CXPArchive& ar)
         if (!ar.bReadInt32(lVersion) || lVersion != 1)
             return;
     }
-    ar.bXfer(m_cCommand.m_lFormat);
-    ar.bXferBytes(m_cCommand.m_chLabel, sizeof m_cCommand.m_chLabel);
-    ar.bXferBytes(m_cCommand.m_ucData, sizeof m_cCommand.m_ucData);
-    ar.bXfer(m_cCommand.m_lDataLength);
-    ar.bXfer(m_cCommand.m_ulAddress);
-    ar.bXfer(m_cCommand.m_lPort);
-    ar.bXfer(m_cCommand.m_lProtocol);
+    m_cCommand.vSerialize(ar, false);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/SharedHelpers.h"
 #include "foundation/XPArchive.h"
+#include "model/RemoteRecordList.h"
 
 #include <cstring>
 
@@ -11,38 +12,19 @@ bool CRemoteParamTarget::operator==(const CRemoteParamTarget& o) const
            std::memcmp(m_alWords, o.m_alWords, sizeof m_alWords) == 0;
 }
 
-void CRemoteParamTarget::vSerialize(CXPArchive& ar)
+void CRemoteParamTarget::vSerialize(CXPArchive& ar, const WordOrder& aOrder)
 {
     vSerializeMacAddress(m_ucMAC, ar);
-    for (int32_t& l : m_alWords)
-        ar.bXfer(l);
+    for (uint8_t ucWord : aOrder)
+        ar.bXfer(m_alWords[ucWord % 6]);
 }
 
-void vSerializeTargetList(std::vector<CRemoteParamTarget>& vec, CXPArchive& ar)
+void vSerializeTargetList(std::vector<CRemoteParamTarget>& vec, CXPArchive& ar,
+                          const CRemoteParamTarget::WordOrder& aOrder)
 {
-    if (ar.bIsStoring())
-    {
-        ar.vWriteInt32(static_cast<int32_t>(vec.size()));
-        for (CRemoteParamTarget& t : vec)
-            t.vSerialize(ar);
-        return;
-    }
-    int32_t lCount = 0;
-    if (!ar.bReadInt32(lCount))
-        return;
-    // Each target takes at least its MAC record's version word.
-    if (lCount < 0 || static_cast<uint64_t>(lCount) * 4 > ar.ullGetRemaining())
-    {
-        ar.vSetFailed();
-        return;
-    }
-    for (int32_t i = 0; i < lCount && ar.bIsGood(); ++i)
-    {
-        CRemoteParamTarget t;
-        t.vSerialize(ar);
-        if (ar.bIsGood())
-            vec.push_back(t);
-    }
+    // A target takes at least its MAC record's version word and six words.
+    vSerializeRemoteRecordList(vec, ar, 28,
+                               [&aOrder](CRemoteParamTarget& t, CXPArchive& a) { t.vSerialize(a, aOrder); });
 }
 
 bool bAllTargetsHaveMAC(const std::vector<CRemoteParamTarget>& vec)

@@ -3,6 +3,7 @@
 // device's model type, four words of the parameter address the device family defines, and the
 // device id in the system.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -17,13 +18,18 @@ struct CRemoteParamTarget
     void vClear() { *this = CRemoteParamTarget{}; }
     bool operator==(const CRemoteParamTarget& o) const;
 
-    // MAC record (int32 1, 6 bytes), then the six words; 34 bytes.
-    void vSerialize(CXPArchive& ar);
+    // The file position of each word: entry i names the word (0 for word 1) stored in place i.
+    using WordOrder = std::array<uint8_t, 6>;
+    static constexpr WordOrder WORDS_IN_ORDER = {0, 1, 2, 3, 4, 5};
+
+    // MAC record (int32 1, 6 bytes), then the six words (in the given order); 34 bytes.
+    void vSerialize(CXPArchive& ar, const WordOrder& aOrder = WORDS_IN_ORDER);
 };
 
 // A list of targets: int32 count, then the targets. On load the read targets are appended; a count
 // the data cannot hold fails the archive.
-void vSerializeTargetList(std::vector<CRemoteParamTarget>& vec, CXPArchive& ar);
+void vSerializeTargetList(std::vector<CRemoteParamTarget>& vec, CXPArchive& ar,
+                          const CRemoteParamTarget::WordOrder& aOrder = CRemoteParamTarget::WORDS_IN_ORDER);
 // The item walks shared by every target list.
 bool bAllTargetsHaveMAC(const std::vector<CRemoteParamTarget>& vec);
 void vResolveTargetsMAC(std::vector<CRemoteParamTarget>& vec, int32_t lDeviceId, const uint8_t* ucMAC);

@@ -30,27 +30,15 @@ void CRemotePresetRecallItemData::vSerializeBody(CXPArchive& ar)
 
 bool CRemotePresetRecallItemData::bIsResolved() const
 {
-    for (const CRemotePresetTarget& t : m_vecTargets)
-        if (bIsZeroMAC(t.m_ucMAC))
-            return false;
-    return true;
+    return bAllPresetTargetsHaveMAC(m_vecTargets);
 }
 
 void CRemotePresetRecallItemData::vResolveDeviceMAC(int32_t lDeviceId, const uint8_t* ucMAC)
 {
-    for (CRemotePresetTarget& t : m_vecTargets)
-        if (bIsZeroMAC(t.m_ucMAC) && t.m_lDeviceId == lDeviceId)
-            std::memcpy(t.m_ucMAC, ucMAC, sizeof t.m_ucMAC);
+    vResolvePresetTargetsMAC(m_vecTargets, lDeviceId, ucMAC);
 }
 
 bool CRemotePresetRecallItemData::bReplaceMAC(const uint8_t* ucOld, const uint8_t* ucNew)
 {
-    bool bChanged = false;
-    for (CRemotePresetTarget& t : m_vecTargets)
-        if (std::memcmp(t.m_ucMAC, ucOld, sizeof t.m_ucMAC) == 0)
-        {
-            std::memcpy(t.m_ucMAC, ucNew, sizeof t.m_ucMAC);
-            bChanged = true;
-        }
-    return bChanged;
+    return bReplacePresetTargetsMAC(m_vecTargets, ucOld, ucNew);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/SharedHelpers.h"
 #include "foundation/XPArchive.h"
+#include "model/RemoteRecordList.h"
 
 #include <cstring>
 
@@ -10,35 +11,46 @@ bool CRemotePresetTarget::operator==(const CRemotePresetTarget& o) const
     return std::memcmp(m_ucMAC, o.m_ucMAC, sizeof m_ucMAC) == 0 && m_lPresetIndex == o.m_lPresetIndex;
 }
 
-void CRemotePresetTarget::vSerialize(CXPArchive& ar)
+void CRemotePresetTarget::vSerialize(CXPArchive& ar, bool bWithDeviceId)
 {
     vSerializeMacAddress(m_ucMAC, ar);
     ar.bXfer(m_lPresetIndex);
-    ar.bXfer(m_lDeviceId);
+    if (bWithDeviceId)
+        ar.bXfer(m_lDeviceId);
 }
 
-void vSerializePresetTargetList(std::vector<CRemotePresetTarget>& vec, CXPArchive& ar)
+void vSerializePresetTargetList(std::vector<CRemotePresetTarget>& vec, CXPArchive& ar, bool bWithDeviceId)
 {
-    if (ar.bIsStoring())
-    {
-        ar.vWriteInt32(static_cast<int32_t>(vec.size()));
-        for (CRemotePresetTarget& t : vec)
-            t.vSerialize(ar);
-        return;
-    }
-    int32_t lCount = 0;
-    if (!ar.bReadInt32(lCount))
-        return;
-    if (lCount < 0 || static_cast<uint64_t>(lCount) * 4 > ar.ullGetRemaining())
-    {
-        ar.vSetFailed();
-        return;
-    }
-    for (int32_t i = 0; i < lCount && ar.bIsGood(); ++i)
-    {
-        CRemotePresetTarget t;
-        t.vSerialize(ar);
-        if (ar.bIsGood())
-            vec.push_back(t);
-    }
+    // A preset target takes at least its MAC record's version word and the preset index.
+    vSerializeRemoteRecordList(vec, ar, 8,
+                               [bWithDeviceId](CRemotePresetTarget& t, CXPArchive& a)
+                               { t.vSerialize(a, bWithDeviceId); });
+}
+
+bool bAllPresetTargetsHaveMAC(const std::vector<CRemotePresetTarget>& vec)
+{
+    for (const CRemotePresetTarget& t : vec)
+        if (bIsZeroMAC(t.m_ucMAC))
+            return false;
+    return true;
+}
+
+void vResolvePresetTargetsMAC(std::vector<CRemotePresetTarget>& vec, int32_t lDeviceId, const uint8_t* ucMAC)
+{
+    for (CRemotePresetTarget& t : vec)
+        if (bIsZeroMAC(t.m_ucMAC) && t.m_lDeviceId == lDeviceId)
+            std::memcpy(t.m_ucMAC, ucMAC, sizeof t.m_ucMAC);
+}
+
+bool bReplacePresetTargetsMAC(std::vector<CRemotePresetTarget>& vec, const uint8_t* ucOld,
+                              const uint8_t* ucNew)
+{
+    bool bChanged = false;
+    for (CRemotePresetTarget& t : vec)
+        if (std::memcmp(t.m_ucMAC, ucOld, sizeof t.m_ucMAC) == 0)
+        {
+            std::memcpy(t.m_ucMAC, ucNew, sizeof t.m_ucMAC);
+            bChanged = true;
+        }
+    return bChanged;
 }

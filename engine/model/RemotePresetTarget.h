@@ -15,9 +15,15 @@ struct CRemotePresetTarget
     void vClear() { *this = CRemotePresetTarget{}; }
     // MAC and preset index; the device id is not compared.
     bool operator==(const CRemotePresetTarget& o) const;
-    // MAC record, preset index, device id.
-    void vSerialize(CXPArchive& ar);
+    // MAC record, preset index, device id (the records of the first version have no device id).
+    void vSerialize(CXPArchive& ar, bool bWithDeviceId = true);
 };
 
 // int32 count, then the targets (appended on load; a count the data cannot hold fails the archive).
-void vSerializePresetTargetList(std::vector<CRemotePresetTarget>& vec, CXPArchive& ar);
+void vSerializePresetTargetList(std::vector<CRemotePresetTarget>& vec, CXPArchive& ar,
+                                bool bWithDeviceId = true);
+// The item walks shared by every preset target list.
+bool bAllPresetTargetsHaveMAC(const std::vector<CRemotePresetTarget>& vec);
+void vResolvePresetTargetsMAC(std::vector<CRemotePresetTarget>& vec, int32_t lDeviceId, const uint8_t* ucMAC);
+bool bReplacePresetTargetsMAC(std::vector<CRemotePresetTarget>& vec, const uint8_t* ucOld,
+                              const uint8_t* ucNew);

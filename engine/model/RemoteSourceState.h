@@ -16,3 +16,13 @@ struct CRemoteSourceState
         return m_strName == o.m_strName && m_vecTargets == o.m_vecTargets;
     }
 };
+
+// int32 count; per state its name, then its target list (in the given word order). On load the
+// states are appended; a count the data cannot hold fails the archive.
+void vSerializeSourceStateList(
+    std::vector<CRemoteSourceState>& vec, CXPArchive& ar,
+    const CRemoteParamTarget::WordOrder& aOrder = CRemoteParamTarget::WORDS_IN_ORDER);
+// The item walks over the targets of every state.
+bool bAllStateTargetsHaveMAC(const std::vector<CRemoteSourceState>& vec);
+void vResolveStatesMAC(std::vector<CRemoteSourceState>& vec, int32_t lDeviceId, const uint8_t* ucMAC);
+bool bReplaceStatesMAC(std::vector<CRemoteSourceState>& vec, const uint8_t* ucOld, const uint8_t* ucNew);
