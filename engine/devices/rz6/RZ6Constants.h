@@ -21,3 +21,16 @@ inline constexpr uint32_t RZ6_SAMPLE_RATE = 96000;
 inline constexpr int32_t RZ6_DYNAMICS_OFFSET = 2200;
 // Meters start at -60 dB.
 inline constexpr int32_t RZ6_METER_FLOOR = -6000;
+
+// FIR messages (channel -1): configuration 146, a block of taps 147 (its acknowledgement too), a
+// block read 149, the file names 150 (sent) and 151 (read).
+inline constexpr int32_t RZ6_METHOD_SET_FIR_CONFIG = 146;
+inline constexpr int32_t RZ6_METHOD_FIR_BLOCK = 147;
+inline constexpr int32_t RZ6_METHOD_FIR_DATA = 149;
+inline constexpr int32_t RZ6_METHOD_FIR_SET_NAMES = 150;
+inline constexpr int32_t RZ6_METHOD_FIR_NAMES = 151;
+// Firmware from which the unit takes and reports FIR settings.
+inline constexpr uint32_t RZ6_FIR_READ_FIRMWARE = 100170;
+inline constexpr uint32_t RZ6_FIR_BLOCK_TAPS = 256;
+// Each FIR file name travels in a field of 64 bytes, zero-terminated.
+inline constexpr uint32_t RZ6_FIR_NAME_SIZE = 64;

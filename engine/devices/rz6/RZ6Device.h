@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CFirmwareBlockTransfer;
 class CRZ6DeviceCommandSet;
@@ -177,6 +178,45 @@ public:
     CRZ6DeviceCommandSet& cGetCommands() { return *m_pcCommands; }
     CRZ6DeviceSync& cGetSync() { return *m_pcSync; }
     CRZ6DeviceReplies& cGetReplies() { return *m_pcReplies; }
+
+    // ---- FIR filtering of the outputs (RZ6DeviceFIR.cpp) ---------------------------------------------
+    // Taps per filtered output (256, 512, 1024) and filtered outputs at most (8, 4, 2) of FIR modes
+    // 1-3; 0 for any other mode.
+    static uint32_t ulGetMaxFIRTaps(uint32_t ulMode);
+    static uint32_t ulGetFIRChannelCount(uint32_t ulMode);
+    // The firmware is known and above 100169: it takes FIR settings.
+    bool bIsFirmwareAbove100169();
+    // Output 0-7 is filtered in the current settings.
+    bool bIsFIRChannelEnabled(uint32_t ulOutput) const;
+    // Queues a FIR configuration for settings index ulPreset (0 current, 1-100 preset): the taps of
+    // each filtered output in blocks of 256 (147), the eight file names (150), then the mode, mask,
+    // options and delay compensation (146). plTaps: 8 x 1024, output-major; pusDelayComp: 8;
+    // pstrNames: 8. Index 0 also takes the configuration into the current settings. Nothing below
+    // firmware 100170.
+    void vSendFIRConfig(uint8_t ucMode, uint8_t ucMask, const int32_t* plTaps, uint32_t ulFlags,
+                        const uint16_t* pusDelayComp, const CXPString* pstrNames, uint32_t ulPreset);
+    // 146 with mode 0 and nothing else for the settings index (firmware above 100169 only).
+    void vSendEmptyFIRConfig(uint32_t ulPreset);
+    // The FIR settings held for settings index ulIndex (0-100): the whole configuration when its
+    // mode is not 0, else the empty one.
+    void vSendFIRSettingsOf(uint32_t ulIndex);
+    // Delay compensation (taps) that lines up the main peaks of the filtered outputs, with the
+    // mode's pipeline adjustment; all 0 before the adjustment when bOn is false.
+    static void vComputeFIRDelayCompensation(const int32_t* plTaps, uint32_t ulMode, uint32_t ulMask,
+                                             uint32_t ulTapsPerOutput, uint16_t* pusOut, bool bOn);
+    // Reads a coefficient text file (numbers separated by "," or line ends) into 1024 fixed-point
+    // values (x 2^24), zeros after the last; at most ulMaxCount numbers. A refused file shows why and
+    // leaves plValues alone.
+    // What the coefficient reader made of a text: the values (fixed point), or why it refused it.
+    enum EFIRText
+    {
+        FIR_TEXT_OK,
+        FIR_TEXT_TOO_MANY,  // more than the count, or text that is not a number list
+        FIR_TEXT_GAIN_HIGH, // the sum is above 4.0, or a value beyond what 32-bit fixed point holds
+    };
+    static EFIRText eParseFIRCoefficients(const char* pchText, size_t nLength, uint32_t ulMaxCount,
+                                          std::vector<int32_t>& vecValues);
+    bool nReadFIRCoefficientsFile(const std::wstring& strPath, int32_t* plValues, uint32_t ulMaxCount);
 
     // ---- Settings records --------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). The record's

@@ -30,16 +30,7 @@ constexpr int32_t RZ6_METHOD_SET_CAL_INFO = 129;
 constexpr int32_t RZ6_METHOD_AES_SETUP = 130;
 constexpr int32_t RZ6_METHOD_LOCK = 131;
 constexpr int32_t RZ6_METHOD_NEW_XOVER = 132;
-constexpr int32_t RZ6_METHOD_SET_FIR_CONFIG = 146;
-constexpr int32_t RZ6_METHOD_FIR_BLOCK_RECEIVED = 147;
-constexpr int32_t RZ6_METHOD_FIR_NAMES_RECEIVED = 150;
-constexpr int32_t RZ6_METHOD_FIR_DATA = 149;
-constexpr int32_t RZ6_METHOD_FIR_NAMES = 151;
-// Firmware from which the FIR data of the settings is read.
-constexpr uint32_t RZ6_FIR_READ_FIRMWARE = 100170;
-constexpr uint32_t RZ6_FIR_BLOCK_TAPS = 256;
 constexpr uint32_t RZ6_FIR_DATA_REPLY_SIZE = 12 + 4 * RZ6_FIR_BLOCK_TAPS;
-constexpr uint32_t RZ6_FIR_NAME_SIZE = 64;
 constexpr uint32_t RZ6_FIR_NAMES_REPLY_SIZE = 4 + RZ6_NUM_OUTPUTS * RZ6_FIR_NAME_SIZE;
 constexpr int32_t RZ6_METHOD_FIRMWARE_IMAGES = 237;
 constexpr int32_t RZ6_METHOD_ERASE_IMAGE_1 = 238;
@@ -205,8 +196,8 @@ void CRZ6DeviceReplies::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength,
         vHandleFIRNames(ulLength, p);
         return;
     case CSectionTransfer::SET_SECTION:
-    case RZ6_METHOD_FIR_BLOCK_RECEIVED:
-    case RZ6_METHOD_FIR_NAMES_RECEIVED:
+    case RZ6_METHOD_FIR_BLOCK:
+    case RZ6_METHOD_FIR_SET_NAMES:
         vHandleTransferProgress(lMethod, ulLength, p, false);
         return;
     case RZ6_METHOD_STORE_PRESET:
@@ -336,8 +327,8 @@ void CRZ6DeviceReplies::vHandleAck(int32_t lMethod)
         vHandleTransferProgress(lMethod, 4, nullptr, true);
         return;
     case CSectionTransfer::SET_SECTION:
-    case RZ6_METHOD_FIR_BLOCK_RECEIVED:
-    case RZ6_METHOD_FIR_NAMES_RECEIVED:
+    case RZ6_METHOD_FIR_BLOCK:
+    case RZ6_METHOD_FIR_SET_NAMES:
         vHandleTransferProgress(lMethod, 4, nullptr, true);
         return;
     case RZ6_METHOD_FIR_DATA:
@@ -687,18 +678,12 @@ void CRZ6DeviceReplies::vHandleFirmwareImages(uint32_t ulLength, const uint8_t* 
 namespace
 {
 
-// Taps per filtered output of a FIR mode (1-3), 0 for none.
-uint32_t ulFIRTaps(uint8_t ucMode)
-{
-    return ucMode >= 1 && ucMode <= 3 ? RZ6_FIR_BLOCK_TAPS << (ucMode - 1) : 0;
-}
-
 uint32_t ulFIRBlocks(const RZ6DeviceMemoryInfo& s)
 {
     uint32_t ulChannels = 0;
     for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
         ulChannels += (s.ucFIRChannelMask >> o) & 1u;
-    return ulFIRTaps(s.ucFIRMode) * ulChannels / RZ6_FIR_BLOCK_TAPS;
+    return CRZ6Device::ulGetMaxFIRTaps(s.ucFIRMode) * ulChannels / RZ6_FIR_BLOCK_TAPS;
 }
 
 } // namespace
@@ -707,7 +692,7 @@ uint32_t CRZ6DeviceReplies::ulRequestFIR(uint32_t ulImage, const RZ6DeviceMemory
                                          int32_t lWaitMs)
 {
     const uint32_t ulBlocks = ulFIRBlocks(sRecord);
-    if (ulFIRTaps(sRecord.ucFIRMode) == 0)
+    if (CRZ6Device::ulGetMaxFIRTaps(sRecord.ucFIRMode) == 0)
         return 0;
     const int32_t lImage = static_cast<int32_t>(ulImage);
     for (uint32_t b = 0; b < ulBlocks; ++b)
@@ -734,7 +719,7 @@ void CRZ6DeviceReplies::vHandleFIRData(uint32_t ulLength, const uint8_t* p)
     const uint32_t ulImage = static_cast<uint32_t>(lImage);
     const RZ6DeviceMemoryInfo* psRecord = m_cDevice.pcGetMemoryInfo(ulImage);
     CRZ6ProcObjSet* pcSet = m_cDevice.pcGetSettings(ulImage);
-    const uint32_t ulTaps = psRecord ? ulFIRTaps(psRecord->ucFIRMode) : 0;
+    const uint32_t ulTaps = psRecord ? CRZ6Device::ulGetMaxFIRTaps(psRecord->ucFIRMode) : 0;
     if (pcSet && ulTaps != 0 && lBlock >= 0)
     {
         // The b-th block goes to the (b / blocks per output)-th filtered output, at its part.
