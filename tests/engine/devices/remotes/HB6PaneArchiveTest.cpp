@@ -136,12 +136,7 @@ TEST(HB6PaneArchive, EveryPaneTypeInItsRecordForm)
              auto p = std::make_unique<CHB6KVXGainChangeItemData>("Amps", 0xFF445566);
              p->m_lIncrement = 20;
              p->m_lFlags = 4;
-             CKVXGainTarget t;
-             t.m_ucMAC[5] = 5;
-             const uint8_t ip[4] = {10, 0, 0, 7};
-             std::memcpy(t.m_ucIPAddress, ip, 4);
-             t.m_ulChannelMask = 3;
-             p->m_vecTargets.push_back(t);
+             p->m_vecTargets.push_back(cKVXGainTarget(5, {10, 0, 0, 7}, 3));
              return p;
          },
          [](CBytes& b)
@@ -153,13 +148,8 @@ TEST(HB6PaneArchive, EveryPaneTypeInItsRecordForm)
          []
          {
              auto p = std::make_unique<CHB6KVXSourceSelectItemData>("Inputs", 0xFF000000);
-             CKVXChannelTarget t;
-             t.m_ucMAC[5] = 6;
-             const uint8_t ip[4] = {192, 168, 1, 2};
-             std::memcpy(t.m_ucIPAddress, ip, 4);
-             t.m_lChannel = 2;
-             t.m_lSource = 13;
-             p->m_vecStates.push_back(CKVXChannelSourceData{"Amp A", {t}});
+             p->m_vecStates.push_back(
+                 CKVXChannelSourceData{"Amp A", {cKVXChannelTarget(6, {192, 168, 1, 2}, 2, 13)}});
              return p;
          },
          [](CBytes& b)

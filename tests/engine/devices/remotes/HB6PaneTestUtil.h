@@ -3,9 +3,13 @@
 
 #include "../../foundation/ArchiveTestUtil.h"
 
+#include "devices/remotes/KVXChannelTarget.h"
+#include "devices/remotes/KVXGainTarget.h"
 #include "model/RemoteParamTarget.h"
 #include "model/RemotePresetTarget.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 // MAC record: int32 1, then 00:00:00:00:00:<last>.
@@ -53,5 +57,25 @@ inline CRemotePresetTarget cPresetTarget(uint8_t ucMACLast, int32_t lPreset, int
     t.m_ucMAC[5] = ucMACLast;
     t.m_lPresetIndex = lPreset;
     t.m_lDeviceId = lDeviceId;
+    return t;
+}
+
+inline CKVXGainTarget cKVXGainTarget(uint8_t ucMACLast, std::array<uint8_t, 4> aIP, uint32_t ulMask)
+{
+    CKVXGainTarget t;
+    t.m_ucMAC[5] = ucMACLast;
+    std::copy(aIP.begin(), aIP.end(), t.m_ucIPAddress);
+    t.m_ulChannelMask = ulMask;
+    return t;
+}
+
+inline CKVXChannelTarget cKVXChannelTarget(uint8_t ucMACLast, std::array<uint8_t, 4> aIP, int32_t lChannel,
+                                           int32_t lSource)
+{
+    CKVXChannelTarget t;
+    t.m_ucMAC[5] = ucMACLast;
+    std::copy(aIP.begin(), aIP.end(), t.m_ucIPAddress);
+    t.m_lChannel = lChannel;
+    t.m_lSource = lSource;
     return t;
 }
