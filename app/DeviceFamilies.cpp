@@ -4,6 +4,7 @@
 #include "devices/j9/J9Family.h"
 #include "devices/k37/K37Family.h"
 #include "devices/peer/PeerFamily.h"
+#include "devices/remotes/HB6Family.h"
 #include "devices/rz6/RZ6Family.h"
 #include "devices/rz8/RZ8Family.h"
 #include "ui/panels/k37/K37PanelFamily.h"
@@ -18,6 +19,7 @@ void vRegisterDeviceFamilies()
     vRegisterRZ6Family();
     vRegisterRZ8Family();
     vRegisterJ9Family();
+    vRegisterHB6Family();
     vRegisterPeerFamily();
 }
 
@@ -26,6 +28,7 @@ void vUnregisterDeviceFamilies()
     vUnregisterDeviceFamily(DEVICE_FAMILY_PEER);
     vUnregisterDeviceFamily(DEVICE_FAMILY_K37);
     vUnregisterDeviceFamily(DEVICE_FAMILY_J9);
+    vUnregisterDeviceFamily(DEVICE_FAMILY_HB6);
     vUnregisterDeviceFamily(DEVICE_FAMILY_RZ6);
     vUnregisterRZ8Family();
     vUnregisterRZ8PanelFamily();

@@ -1,0 +1,252 @@
+#include "devices/remotes/HB6Device.h"
+
+#include "core/Core.h"
+#include "devices/common/DeviceUIServices.h"
+#include "devices/common/FamilyIconCache.h"
+#include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/ObjectRecordArchive.h"
+#include "devices/common/SettingsSync.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/XPArchive.h"
+#include "model/RemoteFileUser.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+CFamilyIconCache g_cHB6Icons;
+
+// The newest firmware that cannot show the GF-series source-select pane.
+constexpr uint32_t HB6_LAST_FIRMWARE_WITHOUT_GF = 100413;
+constexpr uint32_t HB6_GF_SOURCE_PANE = 8;
+// The answered messages of a send: display settings, name, users and page table.
+constexpr uint32_t HB6_SEND_COUNTED = 4;
+
+} // namespace
+
+CDevice* pcCreateHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName)
+{
+    if (!CHB6Device::bIsHB6Model(lModel))
+        return nullptr;
+    return new CHB6Device(pCore, lModel, lDeviceId, strName);
+}
+
+// ---- Construction -----------------------------------------------------------------------------------
+
+CHB6Device::CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
+                       const uint8_t* ucMAC)
+    : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC)
+{
+    // The remote's firmware exchange is the base's with its own numbers: methods 100-103 and the
+    // reboot 108, blocks of 512 bytes, transfer kind 7.
+    CFirmwareBlockTransfer::Settings cFirmware;
+    cFirmware.pszFamily = "HB6";
+    CFirmwareBlockTransfer::DialogHooks cDialog;
+    cDialog.fnSetProgress = [this](int32_t nValue) { CDeviceDialogs::vSetFirmwareProgress(*this, nValue); };
+    cDialog.fnFailed = [this](int32_t lCode) { CDeviceDialogs::vFirmwareLoadFailed(*this, lCode); };
+    m_pcFirmwareTransfer = std::make_unique<CFirmwareBlockTransfer>(*this, cFirmware, std::move(cDialog));
+
+    CSettingsSync::Hooks cSync;
+    cSync.fnQueueFetch = [this] { vQueueFetch(); };
+    cSync.fnHoldsLockedSettings = [] { return false; };
+    cSync.fnFirmwareTakesLocks = [] { return true; };
+    cSync.fnCountSendReplies = [] { return HB6_SEND_COUNTED; };
+    cSync.fnQueueSend = [this] { vQueueSend(); };
+    m_pcSettingsSync = std::make_unique<CSettingsSync>(*this, "HB6", std::move(cSync));
+
+    CHB6Uploads::Hooks cUploads;
+    cUploads.fnQueue = [this](CCommsMessage* p) { vAddCommsMessage(p); };
+    cUploads.fnShowMessage = [this](const std::string& strText)
+    {
+        if (pcGetPlatformServices())
+            PostUIMessage(pcGetCore(), UIMSG_SHOW_OK_MESSAGE_BOX,
+                          reinterpret_cast<uintptr_t>(new CXPString(strText)), 0);
+    };
+    cUploads.fnProgress = [this](CHB6Uploads::EKind eKind, int32_t nPercent)
+    { vUploadProgress(eKind, nPercent); };
+    m_pcUploads = std::make_unique<CHB6Uploads>(std::move(cUploads));
+
+    g_cHB6Icons.vAcquire();
+}
+
+CHB6Device::~CHB6Device()
+{
+    g_cHB6Icons.vRelease();
+}
+
+CCore* CHB6Device::pcGetCore() const
+{
+    return m_pCore ? m_pCore : g_pCore;
+}
+
+uint32_t CHB6Device::ulCountUsers() const
+{
+    uint32_t n = 0;
+    for (const auto& pcUser : m_apcUsers)
+        n += pcUser ? 1 : 0;
+    return n;
+}
+
+uint32_t CHB6Device::ulGetUsedRowCount() const
+{
+    uint32_t n = 0;
+    while (n < HB6_MAX_PANES && (m_aulPageTable[n] & 0xFFu) != 0)
+        ++n;
+    return n;
+}
+
+// ---- System file ------------------------------------------------------------------------------------
+
+void CHB6Device::vSerialize(CXPArchive& ar)
+{
+    CDevice::vSerialize(ar);
+    if (ar.bIsStoring())
+    {
+        ar.vWriteInt32(1);
+        m_cSettings.bSerialize(ar);
+        // Users are packed at the front, but a hole never loses the ones after it.
+        ar.vWriteInt32(static_cast<int32_t>(ulCountUsers()));
+        for (const auto& pcUser : m_apcUsers)
+            if (pcUser)
+                pcUser->bSerialize(ar);
+        for (uint32_t ulRow : m_aulPageTable)
+            ar.vWriteUInt32(ulRow);
+        // No pane records are held yet: the count says so, so that the file reads back as written.
+        ar.vWriteInt32(0);
+        return;
+    }
+    int32_t lVersion = 0;
+    if (!familyarchive::bReadVersion(ar, lVersion, 1, 1))
+        return;
+    if (m_cSettings.bSerialize(ar))
+        std::memcpy(m_ucMAC, m_cSettings.m_aucMAC, sizeof m_ucMAC);
+    int32_t lUsers = 0;
+    if (!ar.bIsGood() || !ar.bReadInt32(lUsers))
+        return;
+    if (lUsers < 0 || lUsers > static_cast<int32_t>(HB6_MAX_USERS))
+    {
+        m_strLoadError = CXPString("Error Loading HB6 Users. User count out of range.\n");
+        ar.vSetFailed();
+        return;
+    }
+    std::array<std::unique_ptr<CRemoteFileUser>, HB6_MAX_USERS> apcUsers;
+    for (int32_t u = 0; u < lUsers; ++u)
+    {
+        apcUsers[static_cast<size_t>(u)] = std::make_unique<CRemoteFileUser>();
+        if (!apcUsers[static_cast<size_t>(u)]->bSerialize(ar))
+            return;
+    }
+    m_apcUsers = std::move(apcUsers);
+    std::array<uint32_t, HB6_MAX_PANES> aulRows{};
+    for (uint32_t& ulRow : aulRows)
+        if (!ar.bReadUInt32(ulRow))
+            return;
+    m_aulPageTable = aulRows;
+    int32_t lPanes = 0;
+    if (!ar.bReadInt32(lPanes))
+        return;
+    if (lPanes != 0)
+    {
+        // Pane records are not read by this version: stop rather than read them misaligned.
+        m_strLoadError = CXPString("Error Loading HB6 Panes. Pane records not readable.\n");
+        ar.vSetFailed();
+    }
+}
+
+bool CHB6Device::bValidateLoadedSettings(CXPString& strError)
+{
+    if (m_strLoadError.bIsEmpty())
+        return true;
+    strError += m_strLoadError;
+    m_strLoadError.vEmpty();
+    return false;
+}
+
+// ---- Tile -------------------------------------------------------------------------------------------
+
+int32_t CHB6Device::vDrawDeviceTile(IGraphicsContext*, const CXPRect&)
+{
+    return 0;
+}
+
+int32_t CHB6Device::nDrawTileChannels(IGraphicsContext*, bool, const CXPRect&)
+{
+    return 0;
+}
+
+CXPRect CHB6Device::cGetTileChannelRect(IGraphicsContext*, const CXPRect&)
+{
+    return CXPRect();
+}
+
+// ---- Lock -------------------------------------------------------------------------------------------
+
+void CHB6Device::vLockDevice(uint32_t ulLockWord)
+{
+    CCore* pcCore = pcGetCore();
+    // Undo steps made before the lock could change what it now protects.
+    if (pcCore)
+        pcCore->vClearUndoRedo();
+    vQueueHB6Request(HB6_LOCK, static_cast<int32_t>(ulLockWord));
+    m_cSettings.m_ulLockWord = ulLockWord;
+    std::printf("CHB6Device::vLockDevice\n");
+    SendUIMessage(pcCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
+    SendUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);
+}
+
+void CHB6Device::vUnlockDevice()
+{
+    // The high half survives for the next lock; the PIN goes.
+    m_cSettings.m_ulLockWord &= 0xFFFF0000u;
+    vQueueHB6Request(HB6_LOCK, static_cast<int32_t>(m_cSettings.m_ulLockWord));
+    SendUIMessage(pcGetCore(), UIMSG_REDRAW_RACK, 0, 0);
+    std::printf("CHB6Device::vUnlockDevice\n");
+}
+
+// ---- Firmware ---------------------------------------------------------------------------------------
+
+bool CHB6Device::bStartFirmwareUpgrade(const std::wstring& strPath)
+{
+    m_strFirmwarePath = strPath;
+    // An image that cannot be read sends nothing and leaves no transfer running.
+    if (!m_pcFirmwareTransfer->bStart(strPath))
+        return false;
+    std::printf("Sending firmware upgrade request\n");
+    return true;
+}
+
+uint32_t CHB6Device::ulGetLatestFirmwareVersion()
+{
+    const CCore* pcCore = pcGetCore();
+    return pcCore ? pcCore->m_cLatestFirmware[HB6_FIRMWARE_SLOT].ulVersion : 0;
+}
+
+std::wstring CHB6Device::strGetLatestFirmwarePath()
+{
+    const CCore* pcCore = pcGetCore();
+    return pcCore ? pcCore->m_cLatestFirmware[HB6_FIRMWARE_SLOT].strPath : std::wstring();
+}
+
+bool CHB6Device::bIsFirmwareUpdateAvailable()
+{
+    const uint32_t ulVersion = ulGetFirmwareVersion();
+    return bIsHB6Model(m_ulModelId) && ulVersion != 0 && ulVersion < ulGetLatestFirmwareVersion();
+}
+
+void CHB6Device::vSetFirmwareUpdated()
+{
+    m_cSettings.m_ulFirmwareVersion = ulGetLatestFirmwareVersion();
+}
+
+bool CHB6Device::bSettingsCompatibleWithFirmware(uint32_t ulFirmwareVersion) const
+{
+    if (ulFirmwareVersion > HB6_LAST_FIRMWARE_WITHOUT_GF)
+        return true;
+    const uint32_t n = ulGetUsedRowCount();
+    for (uint32_t r = 0; r < n; ++r)
+        if ((m_aulPageTable[r] & 0xFFu) == HB6_GF_SOURCE_PANE)
+            return false;
+    return true;
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The device class of the touch-screen wall remote (type codes 405-407): its settings record, the
+// page table that orders and types its panes, its users, the clock offset and its uploads. Every
+// message to it is on channel -1 and goes through the queue, new messages at the end.
+//
+// One class, several sources, by topic:
+//   HB6Device.cpp          models, construction, system-file archive, validation, lock, firmware
+//   HB6DeviceMessages.cpp  queue, go-online sync, the senders, the reply handler
+//   HB6Uploads.cpp         screensaver, logo and display-flash uploads (a part of its own)
+//
+// Threads: the comms thread runs the reply handler; the main thread the commands and panels.
+
+#include "core/DSPDevice.h"
+#include "core/DeviceTypeTable.h"
+#include "devices/common/AskingWindows.h"
+#include "devices/remotes/HB6Constants.h"
+#include "devices/remotes/HB6DeviceSettings.h"
+#include "devices/remotes/HB6Uploads.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CFirmwareBlockTransfer;
+class CRemoteFileUser;
+class CSettingsSync;
+
+class CHB6Device : public CDSPDevice, protected CAskingWindows
+{
+public:
+    CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
+               const uint8_t* ucMAC = nullptr);
+    ~CHB6Device() override;
+
+    static bool bIsHB6Model(int32_t lModel) { return lModel >= 405 && lModel <= 407; }
+
+    // ---- Virtual operations of CDevice ---------------------------------------------------------------
+    void vReserved0() override {}
+    uint32_t ulReserved1() override { return 0; }
+    // After the base record: int32 1, the settings record, the users (count, then each), the 100
+    // page-table rows, the panes (count, then slot and type of each) and the timed presets. A load
+    // refuses, and stops at, a user count above 10 or a pane slot outside 0-99.
+    void vSerialize(CXPArchive& ar) override;
+    bool bValidateLoadedSettings(CXPString& strError) override;
+    void vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
+    // The tile belongs to the family's panel library; nothing is drawn here.
+    int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
+    int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
+    CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
+    bool bIsLocked() override { return (m_cSettings.m_ulLockWord & 0xFFFFu) != 0; }
+    bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
+    uint32_t ulGetFirmwareVersion() override { return m_cSettings.m_ulFirmwareVersion; }
+    bool bIsFirmwareUpdateAvailable() override;
+    void vSetFirmwareUpdated() override;
+    uint32_t ulGetLatestFirmwareVersion() override;
+    std::wstring strGetLatestFirmwarePath() override;
+    uint32_t ulGetDeviceFamily() override { return DEVICE_FAMILY_HB6; }
+    uint32_t ulGetPrefixLength() override { return m_cSettings.m_ucPrefixLength; }
+    // Repeats of the new message go, unless they are kept; the new one goes at the end.
+    void vAddCommsMessage(CCommsMessage* pMessage) override;
+    // 0 reads the remote's state into the model; any other mode sends the model to the remote.
+    void vSyncSettings(uint32_t ulMode) override;
+
+    // ---- Lock --------------------------------------------------------------------------------------
+    // Sends the lock word (131) and keeps it; the undo history goes.
+    void vLockDevice(uint32_t ulLockWord);
+    // Keeps the high half of the lock word, PIN 0, and sends that.
+    void vUnlockDevice();
+
+    // ---- Firmware and panes ------------------------------------------------------------------------
+    // A firmware above 100413 takes every pane; an older one none of the GF-series source selects.
+    bool bSettingsCompatibleWithFirmware(uint32_t ulFirmwareVersion) const;
+    // Used page-table rows: those at the front whose type byte is not 0.
+    uint32_t ulGetUsedRowCount() const;
+
+    // ---- Senders (HB6DeviceMessages.cpp) ------------------------------------------------------------
+    void vSendDisplaySettingsMessage();
+    void vSendDeviceNameMessage();
+    void vSendUserInfoUpdateMessage();
+    void vSendPageInfoUpdateMessage();
+    // A request of one int32 word; bKept: no later repeat removes it.
+    void vQueueHB6Request(int32_t lMethod, int32_t lValue, bool bKept = false);
+
+    // ---- Uploads -----------------------------------------------------------------------------------
+    // Each asks for its file (PNG, or "bin" for the display flash); false when the user cancelled.
+    // Images are refused while the remote is offline.
+    bool vLoadScreensaverImage();
+    bool vLoadLogoImage();
+    bool vLoadEVEFlashFile();
+    CHB6Uploads& cUploads() { return *m_pcUploads; }
+    // 15 s without the next reply of an upload: the progress sheet closes and the user is told the
+    // connection was lost. Nothing once the upload ended.
+    void vOnUploadWatchdog(CHB6Uploads::EKind eKind);
+
+    // ---- Model -------------------------------------------------------------------------------------
+    CHB6DeviceSettings m_cSettings;
+    CHB6DeviceSettings m_cEditSettings;
+    std::array<uint32_t, HB6_MAX_PANES> m_aulPageTable{};
+    std::array<std::unique_ptr<CRemoteFileUser>, HB6_MAX_USERS> m_apcUsers;
+    int32_t m_nSelectedRow = 0;
+    int32_t m_nClockOffset = 0;
+    uint32_t m_ulRTCFrequency = HB6_RTC_FREQUENCY;
+    bool m_bServiceControls = false;
+    bool m_bPaneColourPending = false;
+    bool m_bBezelColourPending = false;
+    std::wstring m_strFirmwarePath;
+
+private:
+    CCore* pcGetCore() const;
+    uint32_t ulCountUsers() const;
+    // Reply steps (HB6DeviceMessages.cpp).
+    void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);
+    void vHandleSectionReply();
+    void vHandlePageTable(uint32_t ulLength, const uint8_t* p);
+    void vHandleUsers(uint32_t ulLength, const uint8_t* p);
+    void vHandleClock(uint32_t ulLength, const uint8_t* p);
+    void vRelayPageChange(uint32_t ulLength, const uint8_t* p);
+    void vQueueFetch();
+    void vQueueSend();
+    void vUploadProgress(CHB6Uploads::EKind eKind, int32_t nPercent);
+    void vPostRedraw(uint32_t ulMessage);
+    bool bStartUpload(CHB6Uploads::EKind eKind, const std::wstring& strPath);
+
+    std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
+    std::unique_ptr<CSettingsSync> m_pcSettingsSync;
+    std::unique_ptr<CHB6Uploads> m_pcUploads;
+    CXPString m_strLoadError;
+};
+
+// The device factory's creator: null for a type code that is not a touch remote.
+CDevice* pcCreateHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName);
+
+// The clock offset of a reply's date and time against the computer's local time now, in whole
+// seconds (positive when the remote is behind), or -9999 when the date or time is not valid.
+int32_t nHB6ClockOffset(int32_t lYear, uint8_t ucMonth, uint8_t ucDay, uint8_t ucHour, uint8_t ucMinute,
+                        uint8_t ucSecond, int64_t llNow);

@@ -1,0 +1,428 @@
+#include "devices/remotes/HB6Device.h"
+
+#include "core/Core.h"
+#include "devices/common/DeviceUIServices.h"
+#include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/SettingsSync.h"
+#include "foundation/ByteOrder.h"
+#include "foundation/PlatformServices.h"
+#include "model/RemoteFileUser.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace
+{
+
+constexpr uint32_t HB6_INFO_REPLY_SIZE = 8 + HB6_SETTINGS_SIZE; // 124
+constexpr uint32_t HB6_CLOCK_REPLY_SIZE = 9;
+constexpr uint32_t HB6_UPLOAD_WATCHDOG_MS = 15000;
+constexpr uint32_t HB6_USERS_PAYLOAD = 8 + HB6_MAX_USERS * HB6_USER_ENTRY; // 368
+
+void vRefuseHB6(int32_t lMethod, const char* pszWhy, uint32_t ulLength)
+{
+    std::printf("HB6 reply %d refused: %s (payload %u bytes)\n", lMethod, pszWhy, ulLength);
+}
+
+void vQueueHB6Payload(CHB6Device& cDevice, int32_t lMethod, const void* pPayload, uint32_t ulLength,
+                      int32_t lWaitMs, bool bKept)
+{
+    auto* pMessage = new CCommsMessage;
+    pMessage->vSetMessage(-1, 0, lMethod, ulLength, pPayload, true);
+    pMessage->m_ulTimeout = lWaitMs;
+    pMessage->m_bNoRepeatCheck = bKept;
+    cDevice.vAddCommsMessage(pMessage);
+}
+
+} // namespace
+
+// ---- Queue and sync ---------------------------------------------------------------------------------
+
+void CHB6Device::vAddCommsMessage(CCommsMessage* pMessage)
+{
+    // The base removes the queued repeats (kept messages excepted) and appends, under the link's
+    // queue mutex: callers never hold it, so no sender takes it twice.
+    vQueueCommsMessage(pMessage, eQueueAtEnd, false);
+}
+
+void CHB6Device::vQueueHB6Request(int32_t lMethod, int32_t lValue, bool bKept)
+{
+    uint8_t aucPayload[4];
+    vPut32(aucPayload, static_cast<uint32_t>(lValue));
+    vQueueHB6Payload(*this, lMethod, aucPayload, sizeof aucPayload, 30, bKept);
+}
+
+void CHB6Device::vSyncSettings(uint32_t ulMode)
+{
+    m_pcSettingsSync->vSync(ulMode);
+}
+
+void CHB6Device::vQueueFetch()
+{
+    for (int32_t lMethod : {HB6_DEVICE_INFO, HB6_CLOCK_REQUEST, HB6_SERVICE_REQUEST, HB6_USERS_REQUEST,
+                            HB6_PAGE_TABLE_REQUEST, HB6_TIMED_PRESET_STATUS})
+        vQueueHB6Request(lMethod, 0);
+}
+
+void CHB6Device::vQueueSend()
+{
+    // Each of these is answered and counted (the clock request is not counted).
+    vSendDisplaySettingsMessage();
+    vSendDeviceNameMessage();
+    vSendUserInfoUpdateMessage();
+    vSendPageInfoUpdateMessage();
+    vQueueHB6Request(HB6_CLOCK_REQUEST, 0);
+}
+
+// ---- Senders ----------------------------------------------------------------------------------------
+
+void CHB6Device::vSendDisplaySettingsMessage()
+{
+    uint8_t aucPayload[CHB6DeviceSettings::DISPLAY_SETTINGS_SIZE];
+    m_cSettings.vToDisplaySettings(aucPayload);
+    vQueueHB6Payload(*this, HB6_DISPLAY_SETTINGS, aucPayload, sizeof aucPayload, 30, false);
+}
+
+void CHB6Device::vSendDeviceNameMessage()
+{
+    uint8_t aucPayload[4 + HB6_NAME_FIELD] = {};
+    vPut32(aucPayload, HB6_NAME_FIELD);
+    const std::string strName = m_strName.sGetString();
+    std::memcpy(aucPayload + 4, strName.data(), std::min<size_t>(strName.size(), HB6_NAME_FIELD - 1));
+    vQueueHB6Payload(*this, HB6_DEVICE_NAME, aucPayload, sizeof aucPayload, 30, false);
+}
+
+void CHB6Device::vSendUserInfoUpdateMessage()
+{
+    std::printf("vSendUserInfoUpdateMessage()\n");
+    uint8_t aucPayload[HB6_USERS_PAYLOAD] = {};
+    vPut32(aucPayload, HB6_USERS_PAYLOAD - 4);
+    // The users packed at the front, whatever holes the slots have.
+    uint32_t n = 0;
+    for (const auto& pcUser : m_apcUsers)
+    {
+        if (!pcUser)
+            continue;
+        uint8_t* pEntry = aucPayload + 8 + n * HB6_USER_ENTRY;
+        std::memcpy(pEntry, pcUser->m_strName.data(),
+                    std::min<size_t>(pcUser->m_strName.size(), HB6_USER_NAME_FIELD - 1));
+        vPut32(pEntry + HB6_USER_NAME_FIELD, static_cast<uint32_t>(pcUser->m_lPIN));
+        ++n;
+    }
+    vPut32(aucPayload + 4, n);
+    vQueueHB6Payload(*this, HB6_USERS, aucPayload, sizeof aucPayload, 200, true);
+}
+
+void CHB6Device::vSendPageInfoUpdateMessage()
+{
+    std::printf("vSendPageInfoUpdateMessage()\n");
+    uint8_t aucPayload[4 + 4 * HB6_MAX_PANES];
+    vPut32(aucPayload, 4 * HB6_MAX_PANES);
+    for (uint32_t r = 0; r < HB6_MAX_PANES; ++r)
+        vPut32(aucPayload + 4 + 4 * r, m_aulPageTable[r]);
+    vQueueHB6Payload(*this, HB6_PAGE_TABLE, aucPayload, sizeof aucPayload, 200, false);
+}
+
+// ---- Replies ----------------------------------------------------------------------------------------
+
+void CHB6Device::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const uint8_t* p)
+{
+    if (!p)
+        ulLength = 0;
+    if (m_pcFirmwareTransfer->bIsTransferMethod(lMethod))
+    {
+        m_pcFirmwareTransfer->vHandleReply(lMethod, ulLength, p, false);
+        return;
+    }
+    if (CHB6Uploads::bIsUploadMethod(lMethod))
+    {
+        m_pcUploads->vHandleReply(lMethod, ulLength, p, bIsApplyingUnaskedFrame());
+        return;
+    }
+    switch (lMethod)
+    {
+    case HB6_DEVICE_INFO:
+        vHandleDeviceInfo(ulLength, p);
+        return;
+    case HB6_DEVICE_NAME:
+    case HB6_PANE:
+    case HB6_DISPLAY_SETTINGS:
+    case HB6_PAGE_TABLE:
+    case HB6_USERS:
+    case HB6_TIMED_PRESET_HEADER:
+    case HB6_TIMED_PRESET:
+        vHandleSectionReply();
+        return;
+    case HB6_PAGE_TABLE_REQUEST:
+        vHandlePageTable(ulLength, p);
+        return;
+    case HB6_SET_CAL_INFO:
+        if (ulLength >= 4)
+            std::printf("SET_CAL_INFO retval = %d\n", lGet32(p));
+        return;
+    case HB6_PAGE_CHANGE:
+        vRelayPageChange(ulLength, p);
+        return;
+    case HB6_USERS_REQUEST:
+        vHandleUsers(ulLength, p);
+        return;
+    case HB6_CLOCK_REQUEST:
+        vHandleClock(ulLength, p);
+        return;
+    case HB6_SERVICE_REQUEST:
+        if (ulLength >= 4 && lGet32(p) == 0)
+        {
+            m_bServiceControls = true;
+            vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void CHB6Device::vPostRedraw(uint32_t ulMessage)
+{
+    if (CBaseControlPanel* pcPanel = pcGetControlPanel())
+        PostUIMessage(pcGetCore(), ulMessage, reinterpret_cast<uintptr_t>(pcPanel), 0);
+}
+
+void CHB6Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength < HB6_INFO_REPLY_SIZE)
+    {
+        vRefuseHB6(HB6_DEVICE_INFO, "too short", ulLength);
+        return;
+    }
+    if (lGet32(p) != m_ulModelId)
+    {
+        std::printf("Reached Mismatch HB6.\n");
+        vDisconnect();
+        return;
+    }
+    m_cSettings.vFromBytes(p + 8);
+    m_strName = CXPString(m_cSettings.strGetName());
+    unsigned auOctets[4] = {};
+    char chTail = 0;
+    const std::string strIP = m_strIPAddress.sGetString();
+    if (!strIP.empty() &&
+        std::sscanf(strIP.c_str(), "%u.%u.%u.%u%c", &auOctets[0], &auOctets[1], &auOctets[2], &auOctets[3],
+                    &chTail) == 4 &&
+        auOctets[0] < 256 && auOctets[1] < 256 && auOctets[2] < 256 && auOctets[3] < 256)
+    {
+        for (int i = 0; i < 4; ++i)
+            m_cEditSettings.m_aucIPAddress[i] = static_cast<uint8_t>(auOctets[i]);
+        m_cEditSettings.m_ucPrefixLength = m_cSettings.m_ucStaticIP ? m_cSettings.m_ucPrefixLength : 16;
+    }
+    const uint32_t v = m_cSettings.m_ulFirmwareVersion;
+    std::printf("Got HB6 device info, firmware version %u.%u.%u.%u\n", v / 10000000, (v % 10000000) / 100000,
+                (v % 100000) / 1000, v % 1000);
+    PostUIMessage(pcGetCore(), UIMSG_REDRAW_RACK, 0, 0);
+    PostUIMessage(pcGetCore(), UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+}
+
+void CHB6Device::vHandleSectionReply()
+{
+    // Replies beyond the send's count change nothing.
+    if (m_ulNetSectionsReceived >= m_ulNetSectionsExpected)
+        return;
+    m_pcSettingsSync->vCountSendReply();
+    std::printf("Loaded Section Count %u As Percentage %u\n", m_ulNetSectionsReceived,
+                m_ulNetSectionsReceived * 100 / m_ulNetSectionsExpected);
+}
+
+void CHB6Device::vHandlePageTable(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength < 4)
+    {
+        vRefuseHB6(HB6_PAGE_TABLE_REQUEST, "too short", ulLength);
+        return;
+    }
+    const int32_t lCount = lGet32(p);
+    if (lCount <= 0)
+    {
+        m_nSelectedRow = -1;
+        vPostRedraw(UIMSG_RESET_ACTIVE_PAGE);
+        return;
+    }
+    if (static_cast<uint32_t>(lCount) > HB6_MAX_PANES || ulLength < 4 + 4 * static_cast<uint32_t>(lCount))
+    {
+        vRefuseHB6(HB6_PAGE_TABLE_REQUEST, "row count beyond the table or the payload", ulLength);
+        return;
+    }
+    // The remote's rows replace the table whole: rows it no longer has are cleared, and entries
+    // that name no pane slot or no pane type are not taken.
+    std::array<uint32_t, HB6_MAX_PANES> aulRows{};
+    uint32_t ulUsed = 0;
+    for (int32_t i = 0; i < lCount; ++i)
+    {
+        const uint32_t ulEntry = ulGet32(p + 4 + 4 * i);
+        std::printf("Preset %d status = %d\n", i, static_cast<int32_t>(ulEntry));
+        const uint32_t ulType = ulEntry & 0xFFu;
+        const uint32_t ulSlot = ulEntry >> 24;
+        if (ulEntry == 0 || ulType < 1 || ulType > 8 || ulSlot >= HB6_MAX_PANES)
+            continue;
+        aulRows[ulUsed++] = ulEntry;
+        vQueueHB6Request(HB6_PANE_REQUEST, static_cast<int32_t>(ulSlot), true);
+    }
+    m_aulPageTable = aulRows;
+    if (static_cast<uint32_t>(m_nSelectedRow) >= ulUsed)
+    {
+        m_nSelectedRow = static_cast<int32_t>(ulUsed) - 1;
+        if (m_nSelectedRow == -1)
+            vPostRedraw(UIMSG_RESET_ACTIVE_PAGE);
+    }
+}
+
+void CHB6Device::vHandleUsers(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength < 4)
+    {
+        vRefuseHB6(HB6_USERS_REQUEST, "too short", ulLength);
+        return;
+    }
+    const int32_t lCount = lGet32(p);
+    if (lCount < 0 || static_cast<uint32_t>(lCount) > HB6_MAX_USERS ||
+        ulLength < 4 + HB6_USER_ENTRY * static_cast<uint32_t>(lCount))
+    {
+        vRefuseHB6(HB6_USERS_REQUEST, "user count beyond the table or the payload", ulLength);
+        return;
+    }
+    for (uint32_t i = 0; i < HB6_MAX_USERS; ++i)
+    {
+        if (i >= static_cast<uint32_t>(lCount))
+        {
+            m_apcUsers[i].reset();
+            continue;
+        }
+        const uint8_t* pEntry = p + 4 + HB6_USER_ENTRY * i;
+        const char* pszName = reinterpret_cast<const char*>(pEntry);
+        m_apcUsers[i] =
+            std::make_unique<CRemoteFileUser>(std::string(pszName, strnlen(pszName, HB6_USER_NAME_FIELD)),
+                                              lGet32(pEntry + HB6_USER_NAME_FIELD), 0);
+    }
+    vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
+}
+
+int32_t nHB6ClockOffset(int32_t lYear, uint8_t ucMonth, uint8_t ucDay, uint8_t ucHour, uint8_t ucMinute,
+                        uint8_t ucSecond, int64_t llNow)
+{
+    using namespace std::chrono;
+    const year_month_day cDate{year{lYear}, month{ucMonth}, day{ucDay}};
+    if (lYear < 1900 || lYear > 9999 || !cDate.ok() || ucHour > 23 || ucMinute > 59 || ucSecond > 59)
+        return HB6_CLOCK_UNREAD;
+    std::tm sTime{};
+    sTime.tm_year = lYear - 1900;
+    sTime.tm_mon = ucMonth - 1;
+    sTime.tm_mday = ucDay;
+    sTime.tm_hour = ucHour;
+    sTime.tm_min = ucMinute;
+    sTime.tm_sec = ucSecond;
+    sTime.tm_isdst = -1;
+    const std::time_t tDevice = std::mktime(&sTime);
+    if (tDevice == static_cast<std::time_t>(-1))
+        return HB6_CLOCK_UNREAD;
+    const int64_t llOffset = llNow - static_cast<int64_t>(tDevice);
+    if (llOffset > INT32_MAX || llOffset < INT32_MIN + 1 || llOffset == HB6_CLOCK_UNREAD)
+        return HB6_CLOCK_UNREAD;
+    return static_cast<int32_t>(llOffset);
+}
+
+void CHB6Device::vHandleClock(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength < HB6_CLOCK_REPLY_SIZE)
+    {
+        vRefuseHB6(HB6_CLOCK_REQUEST, "too short", ulLength);
+        return;
+    }
+    char chText[64];
+    std::snprintf(chText, sizeof chText, "%d-%02d-%02d %02d:%02d:%02d.000", lGet32(p), p[4], p[5], p[6], p[7],
+                  p[8]);
+    m_nClockOffset =
+        nHB6ClockOffset(lGet32(p), p[4], p[5], p[6], p[7], p[8], static_cast<int64_t>(std::time(nullptr)));
+    if (m_nClockOffset == HB6_CLOCK_UNREAD)
+        std::printf("%s is not a date and time\n", chText);
+    PostUIMessage(pcGetCore(), UIMSG_REDRAW_RACK, 0, 0);
+    vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
+}
+
+void CHB6Device::vRelayPageChange(uint32_t ulLength, const uint8_t* p)
+{
+    // The processors read the bytes after the first word, and only their count: a report shorter
+    // than two words carries nothing for them.
+    if (ulLength < 8)
+    {
+        vRefuseHB6(HB6_PAGE_CHANGE, "too short", ulLength);
+        return;
+    }
+    CCore* pcCore = pcGetCore();
+    if (!pcCore)
+        return;
+    for (CDevice* pcDevice : pcCore->m_vecDevices)
+    {
+        if (!pcDevice || pcDevice == this)
+            continue;
+        const uint32_t ulFamily = pcDevice->ulGetDeviceFamily();
+        if (ulFamily == DEVICE_FAMILY_PXR || ulFamily == DEVICE_FAMILY_HB6)
+            continue;
+        pcDevice->vHandleDeviceMessage(HB6_PAGE_CHANGE, ulLength - 4, p + 4);
+    }
+}
+
+// ---- Uploads ----------------------------------------------------------------------------------------
+
+bool CHB6Device::bStartUpload(CHB6Uploads::EKind eKind, const std::wstring& strPath)
+{
+    const bool bStarted = eKind == CHB6Uploads::eEVEFlash ? m_pcUploads->bStartEVEFlash(strPath)
+                                                          : m_pcUploads->bStartImage(eKind, strPath);
+    if (bStarted && bIsConnected())
+        vArmDeviceTimer(HB6_UPLOAD_WATCHDOG_MS, [this, eKind] { vOnUploadWatchdog(eKind); });
+    return bStarted;
+}
+
+bool CHB6Device::vLoadScreensaverImage()
+{
+    const std::wstring strPath = strChooseFileToOpen({"png"});
+    if (strPath.empty())
+        return false;
+    bStartUpload(CHB6Uploads::eScreensaver, strPath);
+    return true;
+}
+
+bool CHB6Device::vLoadLogoImage()
+{
+    const std::wstring strPath = strChooseFileToOpen({"png"});
+    if (strPath.empty())
+        return false;
+    bStartUpload(CHB6Uploads::eLogo, strPath);
+    return true;
+}
+
+bool CHB6Device::vLoadEVEFlashFile()
+{
+    const std::wstring strPath = strChooseFileToOpen({"bin"});
+    if (strPath.empty())
+        return false;
+    bStartUpload(CHB6Uploads::eEVEFlash, strPath);
+    return true;
+}
+
+void CHB6Device::vUploadProgress(CHB6Uploads::EKind eKind, int32_t nPercent)
+{
+    // Each reply renews the watchdog while blocks are left; the sheet learns the share.
+    if (m_pcUploads->bIsRunning(eKind))
+        vArmDeviceTimer(HB6_UPLOAD_WATCHDOG_MS, [this, eKind] { vOnUploadWatchdog(eKind); });
+    if (IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this))
+        pcUI->bSetFirmwareLoadProgress(*this, nPercent);
+}
+
+void CHB6Device::vOnUploadWatchdog(CHB6Uploads::EKind eKind)
+{
+    if (!m_pcUploads->bIsRunning(eKind))
+        return;
+    if (IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this))
+        pcUI->bSetFirmwareLoadProgress(*this, 100);
+    PostUIMessage(pcGetCore(), UIMSG_CONNECTION_LOST_IN_TRANSFER, 0, 0);
+}

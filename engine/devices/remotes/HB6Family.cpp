@@ -1,0 +1,11 @@
+#include "devices/remotes/HB6Family.h"
+
+#include "core/DeviceFamilyRegistry.h"
+#include "devices/remotes/HB6Device.h"
+
+void vRegisterHB6Family()
+{
+    DeviceFamilyTraits cTraits;
+    cTraits.fnCreate = &pcCreateHB6Device;
+    CDeviceFamilyRegistry::vRegisterFamily(DEVICE_FAMILY_HB6, cTraits);
+}

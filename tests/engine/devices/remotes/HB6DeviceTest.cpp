@@ -1,0 +1,298 @@
+// The touch remote device: queue rule, lock, go-online sync in both directions, the replies that
+// rebuild its model (bounded by their payloads and tables), the page-change relay and the system
+// file's record.
+
+#include "HB6TestSupport.h"
+
+#include "model/RemoteFileUser.h"
+
+#include <chrono>
+#include <ctime>
+
+using namespace hb6test;
+
+namespace
+{
+
+class HB6Device : public HB6Fixture
+{
+};
+
+Bytes vecInfoReply(int32_t lModel, const std::string& strName, uint32_t ulFirmware)
+{
+    Bytes v;
+    vI32(v, lModel);
+    vI32(v, 0);
+    vText(v, strName, 50);
+    vZeros(v, 2);
+    vZeros(v, 8); // MAC and its tail
+    vU32(v, ulFirmware);
+    vZeros(v, 116 + 8 - v.size());
+    v[8 + 109] = 24; // prefix length
+    return v;
+}
+
+} // namespace
+
+TEST_F(HB6Device, RepeatsGoUnlessKept)
+{
+    vecTake();
+    m_pcDevice->vSendUserInfoUpdateMessage();
+    m_pcDevice->vSendDisplaySettingsMessage();
+    m_pcDevice->vSendUserInfoUpdateMessage();
+    m_pcDevice->m_cSettings.m_ulOrientation = 1;
+    m_pcDevice->vSendDisplaySettingsMessage();
+    const std::vector<CQueued> q = vecTake();
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_EQ(q[0].lMethod, 165);
+    EXPECT_EQ(q[1].lMethod, 165);
+    EXPECT_EQ(q[2].lMethod, 138);
+    EXPECT_EQ(ulAt(q[2].payload.data(), 8), 1u);
+}
+
+TEST_F(HB6Device, UnlockKeepsTheHighHalf)
+{
+    vecTake();
+    m_pcDevice->vLockDevice(0x00021234);
+    EXPECT_TRUE(m_pcDevice->bIsLocked());
+    std::vector<CQueued> q = vecTake();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lMethod, 131);
+    EXPECT_EQ(q[0].payload, (Bytes{0x34, 0x12, 0x02, 0x00}));
+    m_pcDevice->vUnlockDevice();
+    EXPECT_FALSE(m_pcDevice->bIsLocked());
+    EXPECT_EQ(m_pcDevice->m_cSettings.m_ulLockWord, 0x00020000u);
+    q = vecTake();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].payload, (Bytes{0x00, 0x00, 0x02, 0x00}));
+}
+
+TEST_F(HB6Device, SyncInBothDirections)
+{
+    vecTake();
+    m_pcDevice->vSyncSettings(0);
+    std::vector<CQueued> q = vecTake();
+    std::vector<int32_t> methods;
+    for (const CQueued& c : q)
+        methods.push_back(c.lMethod);
+    EXPECT_EQ(methods, (std::vector<int32_t>{104, 166, 168, 164, 118, 170}));
+    for (const CQueued& c : q)
+        EXPECT_EQ(c.payload, Bytes(4, 0));
+
+    m_pcDevice->m_apcUsers[0] = std::make_unique<CRemoteFileUser>("Ann", 123456, 0);
+    m_pcDevice->vSyncSettings(1);
+    q = vecTake();
+    methods.clear();
+    for (const CQueued& c : q)
+        methods.push_back(c.lMethod);
+    EXPECT_EQ(methods, (std::vector<int32_t>{138, 113, 165, 163, 166}));
+    // Every answered message but the clock request is counted.
+    EXPECT_EQ(m_pcDevice->m_ulNetSectionsExpected, methods.size() - 1);
+    vReply(138, Bytes(4, 0));
+    vReply(113, Bytes(4, 0));
+    vReply(165, Bytes(4, 0));
+    vReply(163, Bytes(4, 0));
+    vReply(138, Bytes(4, 0)); // beyond the count: nothing
+    EXPECT_EQ(m_pcDevice->m_ulNetSectionsReceived, 4u);
+}
+
+TEST_F(HB6Device, NameAndUserMessagesCutTheirTexts)
+{
+    vecTake();
+    m_pcDevice->m_strName = CXPString(std::string(60, 'N'));
+    m_pcDevice->vSendDeviceNameMessage();
+    m_pcDevice->m_apcUsers[0] = std::make_unique<CRemoteFileUser>(std::string(40, 'u'), 654321, 0);
+    m_pcDevice->m_apcUsers[2] = std::make_unique<CRemoteFileUser>("Bo", 7, 0); // a hole before it
+    m_pcDevice->vSendUserInfoUpdateMessage();
+    const std::vector<CQueued> q = vecTake();
+    ASSERT_EQ(q.size(), 2u);
+    Bytes name;
+    vU32(name, 50);
+    vText(name, std::string(49, 'N'), 50);
+    EXPECT_EQ(q[0].payload, name);
+    Bytes users;
+    vU32(users, 364);
+    vU32(users, 2);
+    vText(users, std::string(31, 'u'), 32);
+    vI32(users, 654321);
+    vText(users, "Bo", 32);
+    vI32(users, 7);
+    vZeros(users, 8 * 36);
+    EXPECT_EQ(q[1].payload, users);
+    EXPECT_TRUE(q[1].bNoRepeatCheck);
+    EXPECT_EQ(q[1].lTimeout, 200);
+}
+
+TEST_F(HB6Device, DeviceInfoReply)
+{
+    m_pcDevice->m_strIPAddress = CXPString("10.1.2.3");
+    vReply(104, vecInfoReply(405, "Foyer", 10413002));
+    EXPECT_EQ(m_pcDevice->m_strName.sGetString(), "Foyer");
+    EXPECT_EQ(m_pcDevice->ulGetFirmwareVersion(), 10413002u);
+    EXPECT_EQ(m_pcDevice->m_cEditSettings.m_aucIPAddress[3], 3);
+    EXPECT_EQ(m_pcDevice->m_cEditSettings.m_ucPrefixLength, 16); // not static: 16
+
+    // Cut short: refused whole. Another model: nothing copied.
+    Bytes shortReply = vecInfoReply(405, "Short", 1);
+    shortReply.pop_back();
+    vReply(104, shortReply);
+    vReply(104, vecInfoReply(406, "Other", 2));
+    EXPECT_EQ(m_pcDevice->m_strName.sGetString(), "Foyer");
+    EXPECT_EQ(m_pcDevice->ulGetFirmwareVersion(), 10413002u);
+}
+
+TEST_F(HB6Device, UsersReadBackBoundedByPayloadAndTable)
+{
+    Bytes v;
+    vI32(v, 2);
+    vText(v, std::string(32, 'x'), 32); // no zero in the field
+    vI32(v, 111111);
+    vText(v, "Cy", 32);
+    vI32(v, 222222);
+    m_pcDevice->m_apcUsers[5] = std::make_unique<CRemoteFileUser>("Old", 1, 0);
+    vReply(164, v);
+    ASSERT_TRUE(m_pcDevice->m_apcUsers[0]);
+    EXPECT_EQ(m_pcDevice->m_apcUsers[0]->m_strName, std::string(32, 'x'));
+    EXPECT_EQ(m_pcDevice->m_apcUsers[1]->m_lPIN, 222222);
+    EXPECT_FALSE(m_pcDevice->m_apcUsers[5]);
+
+    // A count beyond the entries that arrived, or beyond ten users: nothing changes.
+    for (int32_t lCount : {3, 11, -1})
+    {
+        Bytes bad = v;
+        bad[0] = uint8_t(lCount);
+        bad[3] = lCount < 0 ? 0xFF : 0;
+        vReply(164, bad);
+        EXPECT_EQ(m_pcDevice->m_apcUsers[1]->m_strName, "Cy") << lCount;
+    }
+}
+
+TEST_F(HB6Device, ClockOffsetAndUnreadableDates)
+{
+    std::tm sNow{};
+    sNow.tm_year = 2026 - 1900;
+    sNow.tm_mon = 2;
+    sNow.tm_mday = 1;
+    sNow.tm_hour = 12;
+    sNow.tm_isdst = -1;
+    const int64_t llNow = static_cast<int64_t>(std::mktime(&sNow));
+    EXPECT_EQ(nHB6ClockOffset(2026, 3, 1, 11, 59, 30, llNow), 30);
+    EXPECT_EQ(nHB6ClockOffset(2024, 2, 30, 0, 0, 0, llNow), HB6_CLOCK_UNREAD);
+    EXPECT_EQ(nHB6ClockOffset(2024, 2, 29, 24, 0, 0, llNow), HB6_CLOCK_UNREAD);
+    EXPECT_EQ(nHB6ClockOffset(2024, 13, 1, 0, 0, 0, llNow), HB6_CLOCK_UNREAD);
+
+    Bytes v;
+    vI32(v, 2024);
+    for (uint8_t b : {2, 30, 1, 2, 3})
+        vU8(v, b);
+    vReply(166, v);
+    EXPECT_EQ(m_pcDevice->m_nClockOffset, HB6_CLOCK_UNREAD);
+}
+
+TEST_F(HB6Device, PageTableReadBackReplacesTheRows)
+{
+    m_pcDevice->m_aulPageTable[0] = 0x02000102;
+    m_pcDevice->m_aulPageTable[1] = 0x03000103;
+    m_pcDevice->m_aulPageTable[2] = 0x04000104;
+    m_pcDevice->m_nSelectedRow = 5;
+    vecTake();
+    Bytes v;
+    vI32(v, 4);
+    vU32(v, 0x01000101); // slot 1, type 1
+    vU32(v, 0);          // unused
+    vU32(v, 0x64000101); // slot 100: not taken
+    vU32(v, 0x05000109); // type 9: not taken
+    vReply(118, v);
+    EXPECT_EQ(m_pcDevice->m_aulPageTable[0], 0x01000101u);
+    for (uint32_t r = 1; r < HB6_MAX_PANES; ++r)
+        EXPECT_EQ(m_pcDevice->m_aulPageTable[r], 0u) << r; // the stale rows are gone
+    EXPECT_EQ(m_pcDevice->ulGetUsedRowCount(), 1u);
+    EXPECT_EQ(m_pcDevice->m_nSelectedRow, 0);
+    const std::vector<CQueued> q = vecTake();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lMethod, 120);
+    EXPECT_EQ(q[0].payload, (Bytes{1, 0, 0, 0}));
+    EXPECT_TRUE(q[0].bNoRepeatCheck);
+
+    // More rows than the table or than arrived: refused whole.
+    Bytes tooMany;
+    vI32(tooMany, 101);
+    vZeros(tooMany, 404);
+    vReply(118, tooMany);
+    Bytes cut;
+    vI32(cut, 2);
+    vU32(cut, 0x07000101);
+    vReply(118, cut);
+    EXPECT_EQ(m_pcDevice->m_aulPageTable[0], 0x01000101u);
+
+    vReply(118, Bytes(4, 0));
+    EXPECT_EQ(m_pcDevice->m_nSelectedRow, -1);
+}
+
+TEST_F(HB6Device, FirmwareCompatibilityFollowsTheGFPanes)
+{
+    EXPECT_TRUE(m_pcDevice->bSettingsCompatibleWithFirmware(0));
+    m_pcDevice->m_aulPageTable[0] = 0x00000101;
+    m_pcDevice->m_aulPageTable[1] = 0x01000108;
+    EXPECT_FALSE(m_pcDevice->bSettingsCompatibleWithFirmware(100413));
+    EXPECT_FALSE(m_pcDevice->bSettingsCompatibleWithFirmware(0));
+    EXPECT_TRUE(m_pcDevice->bSettingsCompatibleWithFirmware(100414));
+}
+
+TEST_F(HB6Device, AnUnreadableFirmwareImageStartsNothing)
+{
+    vecTake();
+    EXPECT_FALSE(m_pcDevice->bStartFirmwareUpgrade(L"/nonexistent/HB6_1.2.3.4.bin"));
+    EXPECT_FALSE(m_pcDevice->m_bFirmwareLoading);
+    EXPECT_TRUE(vecTake().empty());
+}
+
+TEST_F(HB6Device, SystemFileRecordReadsBack)
+{
+    m_pcDevice->m_cSettings.vSetName("Hall");
+    m_pcDevice->m_cSettings.m_ulBezelColour = 0xFF00FF00;
+    m_pcDevice->m_apcUsers[0] = std::make_unique<CRemoteFileUser>("Ann", 123456, 3);
+    m_pcDevice->m_apcUsers[1] = std::make_unique<CRemoteFileUser>("Bo", 42, 0);
+    const Bytes stored = vecStoredBytes(*m_pcDevice);
+
+    CHB6Device cLoaded(m_pcCore.get(), 405, 32, CXPString("Other"));
+    cLoaded.m_apcUsers[7] = std::make_unique<CRemoteFileUser>("Stale", 1, 0);
+    CXPArchive ar(stored.data(), static_cast<int>(stored.size()));
+    cLoaded.vSerialize(ar);
+    CXPString strError;
+    EXPECT_TRUE(cLoaded.bValidateLoadedSettings(strError));
+    EXPECT_EQ(cLoaded.m_cSettings.strGetName(), "Hall");
+    EXPECT_EQ(cLoaded.m_cSettings.m_ulBezelColour, 0xFF00FF00u);
+    ASSERT_TRUE(cLoaded.m_apcUsers[1]);
+    EXPECT_EQ(cLoaded.m_apcUsers[1]->m_strName, "Bo");
+    EXPECT_EQ(cLoaded.m_apcUsers[0]->m_lPermissions, 3);
+    EXPECT_FALSE(cLoaded.m_apcUsers[2]);
+    EXPECT_FALSE(cLoaded.m_apcUsers[7]);
+    EXPECT_EQ(vecStoredBytes(cLoaded).size(), stored.size());
+}
+
+TEST_F(HB6Device, SystemFileRecordWithTooManyUsersIsRefused)
+{
+    // Base record, version, settings record, then a user count of 11.
+    Bytes body;
+    vI32(body, 1);
+    vI32(body, 4);
+    for (char c : std::string("Wall"))
+        vU8(body, uint8_t(c));
+    vI32(body, 405);
+    vI32(body, 1);
+    CHB6DeviceSettings s;
+    const Bytes record = vecStoredBody([&](CXPArchive& ar) { s.bSerialize(ar); });
+    body.insert(body.end(), record.begin(), record.end());
+    vI32(body, 11);
+    vZeros(body, 64);
+    CHB6Device cLoaded(m_pcCore.get(), 405, 33, CXPString("Other"));
+    cLoaded.m_apcUsers[0] = std::make_unique<CRemoteFileUser>("Kept", 1, 0);
+    CArchiveOverBody cLoad(body);
+    cLoaded.vSerialize(cLoad.ar());
+    CXPString strError;
+    EXPECT_FALSE(cLoaded.bValidateLoadedSettings(strError));
+    EXPECT_NE(strError.sGetString().find("User count out of range"), std::string::npos);
+    ASSERT_TRUE(cLoaded.m_apcUsers[0]);
+    EXPECT_EQ(cLoaded.m_apcUsers[0]->m_strName, "Kept");
+}

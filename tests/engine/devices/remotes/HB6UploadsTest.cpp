@@ -1,0 +1,261 @@
+// The touch remote's uploads: file checks, the 1036-byte block messages written out by hand, and
+// the pacing by replies, where a late copy of a reply never skips a block and a block is never
+// replaced in the queue by the next.
+
+#include "HB6TestSupport.h"
+
+#include "devices/remotes/HB6Uploads.h"
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace hb6test;
+
+namespace
+{
+
+// A PNG's signature, header chunk and end chunk, with room for nBody bytes between.
+Bytes vecPNG(uint32_t ulWidth, uint32_t ulHeight, uint8_t ucDepth, uint8_t ucColour, uint8_t ucInterlace,
+             size_t nBody = 0)
+{
+    Bytes v = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t x : {ulWidth, ulHeight})
+        for (int s = 24; s >= 0; s -= 8)
+            v.push_back(uint8_t(x >> s));
+    for (uint8_t b : {ucDepth, ucColour, uint8_t(0), uint8_t(0), ucInterlace})
+        v.push_back(b);
+    vZeros(v, 4 + nBody); // header CRC and the image data
+    for (uint8_t b : {0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82})
+        v.push_back(b);
+    return v;
+}
+
+void vBE32(Bytes& v, uint32_t x)
+{
+    for (int s = 24; s >= 0; s -= 8)
+        v.push_back(uint8_t(x >> s));
+}
+
+// A display-flash file: format word 0x0700, count word, the fixed block, nData bytes and the sum.
+Bytes vecEVE(uint32_t ulCount, size_t nData, int32_t lSumError = 0)
+{
+    Bytes v = {0x12, 0x34, 0x00, 0x07};
+    vBE32(v, ulCount);
+    vZeros(v, 4);
+    Bytes data = {0xfe, 0xfe, 0x02, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                  0x00, 0x00, 0x00, 0xff, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xfd, 0xfd, 0x00, 0x01, 0x00, 0x00, 0x00,
+                  0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xf4, 0x10, 0x00, 0x01,
+                  0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    for (size_t i = 0; i < nData; ++i)
+        data.push_back(uint8_t(i * 7 + 1));
+    uint32_t ulSum = 0;
+    for (size_t o = 0; o < data.size(); o += 4)
+    {
+        uint32_t w = 0;
+        for (size_t b = 0; b < 4 && o + b < data.size(); ++b)
+            w |= uint32_t(data[o + b]) << (8 * b);
+        ulSum += w;
+    }
+    vBE32(v, ulSum + static_cast<uint32_t>(lSumError));
+    v.insert(v.end(), data.begin(), data.end());
+    return v;
+}
+
+Bytes vecRetval(int32_t l)
+{
+    Bytes v;
+    vI32(v, l);
+    return v;
+}
+
+} // namespace
+
+TEST(HB6Uploads, ImageChecks)
+{
+    struct Row
+    {
+        const char* pszName;
+        Bytes vecFile;
+        bool bScreensaver, bLogo;
+    };
+    Bytes noEnd = vecPNG(100, 50, 8, 2, 0);
+    noEnd.back() = 0x83;
+    const Row rows[] = {
+        {"321x100", vecPNG(321, 100, 8, 2, 0), false, false},
+        {"180x60", vecPNG(180, 60, 8, 2, 0), true, true},
+        {"320x320", vecPNG(320, 320, 8, 6, 0), true, false},
+        {"181x60", vecPNG(181, 60, 8, 2, 0), true, false},
+        {"colour type 6", vecPNG(10, 10, 8, 6, 0), true, true},
+        {"colour type 4", vecPNG(10, 10, 8, 4, 0), false, false},
+        {"bit depth 16", vecPNG(10, 10, 16, 2, 0), false, false},
+        {"interlaced", vecPNG(10, 10, 8, 2, 1), false, false},
+        {"no end chunk", noEnd, false, false},
+        {"too short", Bytes(20, 0), false, false},
+    };
+    for (const Row& r : rows)
+    {
+        EXPECT_EQ(CHB6Uploads::bIsAcceptedImage(CHB6Uploads::eScreensaver, r.vecFile), r.bScreensaver)
+            << r.pszName;
+        EXPECT_EQ(CHB6Uploads::bIsAcceptedImage(CHB6Uploads::eLogo, r.vecFile), r.bLogo) << r.pszName;
+    }
+}
+
+TEST(HB6Uploads, DisplayFlashChecks)
+{
+    EXPECT_EQ(CHB6Uploads::eCheckEVEFlash(vecEVE(5, 37)), CHB6Uploads::eEVEValid);
+    EXPECT_EQ(CHB6Uploads::eCheckEVEFlash(vecEVE(4, 37)), CHB6Uploads::eEVEHeaderInvalid);
+    EXPECT_EQ(CHB6Uploads::eCheckEVEFlash(vecEVE(5, 37, 1)), CHB6Uploads::eEVEChecksumMismatch);
+    Bytes wrongFormat = vecEVE(5, 8);
+    wrongFormat[3] = 0x08;
+    EXPECT_EQ(CHB6Uploads::eCheckEVEFlash(wrongFormat), CHB6Uploads::eEVEHeaderInvalid);
+    Bytes wrongBlock = vecEVE(5, 8);
+    wrongBlock[16 + 33] ^= 1;
+    EXPECT_EQ(CHB6Uploads::eCheckEVEFlash(wrongBlock), CHB6Uploads::eEVEHeaderInvalid);
+    EXPECT_EQ(CHB6Uploads::eCheckEVEFlash(Bytes(40, 0)), CHB6Uploads::eEVEHeaderInvalid);
+}
+
+TEST(HB6Uploads, BlockMessagesAndTheirCount)
+{
+    struct Row
+    {
+        size_t nSize;
+        uint32_t ulCount, ulLastBytes;
+    };
+    for (const Row& r : {Row{1024, 1, 1024}, Row{1025, 2, 1}, Row{3000, 3, 952}})
+    {
+        Bytes file(r.nSize);
+        for (size_t i = 0; i < file.size(); ++i)
+            file[i] = uint8_t(i * 13);
+        for (uint32_t b = 0; b < r.ulCount; ++b)
+        {
+            std::unique_ptr<CCommsMessage> pc(CHB6Uploads::pcBuildBlock(175, file, b));
+            ASSERT_TRUE(pc) << r.nSize << " " << b;
+            const bool bLast = b + 1 == r.ulCount;
+            const uint32_t ulBytes = bLast ? r.ulLastBytes : 1024;
+            Bytes expected;
+            vU32(expected, b);
+            vU32(expected, r.ulCount);
+            vU32(expected, ulBytes);
+            expected.insert(expected.end(), file.begin() + b * 1024, file.begin() + b * 1024 + ulBytes);
+            vZeros(expected, 1036 - expected.size());
+            EXPECT_EQ(Bytes(pc->pchGetPayload(), pc->pchGetPayload() + pc->m_ulLength), expected) << b;
+            EXPECT_EQ(pc->m_lChannel, -1);
+            EXPECT_EQ(pc->m_lObject, 0);
+            EXPECT_EQ(pc->m_ulMethod, 175);
+            EXPECT_TRUE(pc->m_bExpectingReply);
+            EXPECT_TRUE(pc->m_bNoRepeatCheck);
+            EXPECT_EQ(pc->m_ulTimeout, bLast ? 150 : 30);
+        }
+        EXPECT_EQ(CHB6Uploads::pcBuildBlock(175, file, r.ulCount), nullptr);
+    }
+}
+
+class HB6UploadPacing : public HB6Fixture
+{
+};
+
+TEST_F(HB6UploadPacing, OneBlockPerReplyAndProgressToTheEnd)
+{
+    CHB6Uploads& c = m_pcDevice->cUploads();
+    ASSERT_TRUE(
+        c.bStartImageBytes(CHB6Uploads::eLogo, vecPNG(180, 60, 8, 2, 0, 2100))); // 2145 bytes: 3 blocks
+    std::vector<CQueued> q = vecTake();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lMethod, 175);
+    EXPECT_EQ(ulAt(q[0].payload.data(), 0), 0u);
+    EXPECT_EQ(ulAt(q[0].payload.data(), 4), 3u);
+    EXPECT_EQ(c.nGetPercent(CHB6Uploads::eLogo), 0);
+
+    vReply(175, vecRetval(0));
+    EXPECT_EQ(c.nGetPercent(CHB6Uploads::eLogo), 33);
+    q = vecTake();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(ulAt(q[0].payload.data(), 0), 1u);
+    vReply(175, vecRetval(0));
+    EXPECT_EQ(c.nGetPercent(CHB6Uploads::eLogo), 66);
+    q = vecTake();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(ulAt(q[0].payload.data(), 0), 2u);
+    EXPECT_EQ(ulAt(q[0].payload.data(), 8), 2145u - 2048u);
+    vReply(175, vecRetval(0));
+    EXPECT_EQ(c.nGetPercent(CHB6Uploads::eLogo), 100);
+    EXPECT_FALSE(c.bIsRunning(CHB6Uploads::eLogo));
+    // After the end, further replies send nothing and change nothing.
+    vReply(175, vecRetval(0));
+    EXPECT_TRUE(vecTake().empty());
+    EXPECT_EQ(c.nGetPercent(CHB6Uploads::eLogo), 100);
+}
+
+TEST_F(HB6UploadPacing, ASecondReplyToOneBlockSendsNoFurtherBlock)
+{
+    CHB6Uploads& c = m_pcDevice->cUploads();
+    ASSERT_TRUE(
+        c.bStartImageBytes(CHB6Uploads::eScreensaver, vecPNG(10, 10, 8, 2, 0, 3100))); // 3145 bytes: 4 blocks
+    vecTake();
+    vReply(137, vecRetval(0)); // block 0 answered: block 1 out
+    // A late copy of block 0's answer (the link resent it and both answers came) arrives while
+    // block 1 is in flight: it must not release block 2, which would replace or overtake block 1.
+    c.vHandleReply(137, 4, vecRetval(0).data(), true);
+    std::vector<CQueued> q = vecTake();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(ulAt(q[0].payload.data(), 0), 1u);
+    EXPECT_EQ(c.nGetPercent(CHB6Uploads::eScreensaver), 25);
+}
+
+TEST_F(HB6UploadPacing, QueuedBlocksAreNotRepeatsOfEachOther)
+{
+    // Two uploads' blocks of one method share channel, object, method and length.
+    CHB6Uploads& c = m_pcDevice->cUploads();
+    ASSERT_TRUE(c.bStartImageBytes(CHB6Uploads::eLogo, vecPNG(10, 10, 8, 2, 0, 3000)));
+    ASSERT_TRUE(c.bStartImageBytes(CHB6Uploads::eLogo, vecPNG(10, 10, 8, 2, 0, 10)));
+    EXPECT_EQ(vecTake().size(), 2u);
+}
+
+TEST_F(HB6UploadPacing, AnErrorReplyEndsTheUploadWithItsBox)
+{
+    CHB6Uploads& c = m_pcDevice->cUploads();
+    ASSERT_TRUE(c.bStartEVEFlashBytes(vecEVE(5, 3000)));
+    vecTake();
+    vReply(169, vecRetval(-1));
+    EXPECT_TRUE(vecTake().empty());
+    EXPECT_EQ(c.nGetPercent(CHB6Uploads::eEVEFlash), 100);
+    EXPECT_FALSE(c.bIsRunning(CHB6Uploads::eEVEFlash));
+    const auto boxes = m_cPlatform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].pcText()->sGetString(), "Error loading EVE flash file. Aborting.");
+}
+
+TEST_F(HB6UploadPacing, RefusedFilesSendNothingAndSaySo)
+{
+    CHB6Uploads& c = m_pcDevice->cUploads();
+    EXPECT_FALSE(c.bStartImageBytes(CHB6Uploads::eLogo, vecPNG(181, 60, 8, 2, 0)));
+    EXPECT_FALSE(c.bStartEVEFlashBytes(vecEVE(5, 30, 1)));
+    EXPECT_FALSE(c.bStartImage(CHB6Uploads::eScreensaver, L"/nonexistent/hb6/logo.png"));
+    EXPECT_TRUE(vecTake().empty());
+    std::vector<std::string> texts;
+    for (const auto& m : m_cPlatform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX))
+        texts.push_back(m.pcText()->sGetString());
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], CHB6Uploads::pszImageRefusal(CHB6Uploads::eLogo));
+    EXPECT_EQ(texts[1], "EVE flash data file checksum mismatch. Aborting.");
+    EXPECT_EQ(texts[2], "EVE Flash file invalid. Aborting");
+    EXPECT_EQ(texts[3], CHB6Uploads::pszImageRefusal(CHB6Uploads::eScreensaver));
+}
+
+TEST_F(HB6UploadPacing, AFileOnDiskIsReadWhole)
+{
+    const Bytes png = vecPNG(50, 50, 8, 2, 0, 1500);
+    const std::filesystem::path cPath = std::filesystem::temp_directory_path() / "hb6_upload_test.png";
+    {
+        std::FILE* pf = std::fopen(cPath.c_str(), "wb");
+        ASSERT_TRUE(pf);
+        std::fwrite(png.data(), 1, png.size(), pf);
+        std::fclose(pf);
+    }
+    ASSERT_TRUE(m_pcDevice->cUploads().bStartImage(CHB6Uploads::eScreensaver, cPath.wstring()));
+    std::filesystem::remove(cPath);
+    const std::vector<CQueued> q = vecTake();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(Bytes(q[0].payload.begin() + 12, q[0].payload.end()), Bytes(png.begin(), png.begin() + 1024));
+}
