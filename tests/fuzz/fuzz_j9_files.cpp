@@ -5,17 +5,14 @@
 // current image that is valid, an acknowledgement count the presets can give, no preset active after
 // a settings file; a file it took saves and loads again to the same bytes, and a system holding the
 // device is saved and opens again as it was.
+#include "FuzzFamilyFiles.h"
 #include "FuzzSystemRoundTrip.h"
 #include "devices/j9/J9Device.h"
 #include "foundation/PlatformServices.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -27,17 +24,6 @@ CJ9Device& cJ9Device()
     return *s_pcDevice;
 }
 
-std::wstring strJ9Path(const char* pszWhich)
-{
-    return wstrFromUTF8("/tmp/fuzz_j9_files." + std::string(pszWhich) + "." + std::to_string(getpid()));
-}
-
-std::vector<char> vecFileBytes(const std::wstring& strPath)
-{
-    std::ifstream f(CFileSystemPath(strPath).pchGetPath(), std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -46,12 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static const bool s_bQuiet = std::freopen("/dev/null", "w", stdout) != nullptr;
     (void)s_bQuiet;
-    const std::wstring strIn = strJ9Path("in");
-    const std::wstring strOut = strJ9Path("out");
-    {
-        std::ofstream f(CFileSystemPath(strIn).pchGetPath(), std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
-    }
+    const std::wstring strIn = fuzzfiles::strScratchPath("j9", "in");
+    const std::wstring strOut = fuzzfiles::strScratchPath("j9", "out");
+    fuzzfiles::vWriteFile(strIn, data + 1, size - 1);
     CJ9Device& d = cJ9Device();
     d.m_sDeviceInfo.vSetActivePreset(3);
     const uint32_t ulKind = data[0] & 0x07;
@@ -81,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What was loaded and saved again reads back to the same file.
     if (bLoaded && ulKind != 2)
     {
-        const std::vector<char> first = vecFileBytes(strOut);
-        const std::wstring strAgain = strJ9Path("again");
+        const std::vector<char> first = fuzzfiles::vecFileBytes(strOut);
+        const std::wstring strAgain = fuzzfiles::strScratchPath("j9", "again");
         const bool bSaved = ulKind == 0   ? d.bSaveLibraryFile(strAgain)
                             : ulKind == 1 ? d.bSavePresetFile(strAgain)
                                           : d.bSaveOutputChannelFile(2 + (ulKind - 3) % 4, strAgain);
-        if (!bSaved || vecFileBytes(strAgain) != first)
+        if (!bSaved || fuzzfiles::vecFileBytes(strAgain) != first)
             __builtin_trap();
     }
     for (uint32_t k = 0; k < J9_PRESET_SLOTS; ++k)

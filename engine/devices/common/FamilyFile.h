@@ -21,6 +21,14 @@ inline constexpr const char* TEXT_SAVE_FAILED =
     "Save Failed - File could not be written. The previous file is unchanged";
 // The message of a file that could not be read at all.
 inline constexpr const char* TEXT_CANNOT_READ = "Load Failed - File could not be read";
+// The messages of the families' settings files refused.
+inline constexpr const char* TEXT_LIBRARY_CORRUPT = "Load Failed - Library file corrupt";
+inline constexpr const char* TEXT_SETTINGS_CORRUPT = "Load Failed - Settings file corrupt";
+inline constexpr const char* TEXT_UNRECOGNISED_VERSION = "Load Failed - Unrecognised file version";
+inline constexpr const char* TEXT_PASSWORD_INCORRECT = "Load Failed - Password incorrect";
+inline constexpr const char* TEXT_NO_PRESETS = "Load Failed - Library file contains no presets";
+inline constexpr const char* TEXT_LOCKED_FIRMWARE =
+    "Cannot load locked settings into this firmware version - update firmware to latest version";
 
 // The whole file, or false (the reason printed with the family's prefix) when it is not a regular
 // file, cannot be read, or is far too big to be a family file.

@@ -218,6 +218,38 @@ public:
                                           std::vector<int32_t>& vecValues);
     bool nReadFIRCoefficientsFile(const std::wstring& strPath, int32_t* plValues, uint32_t ulMaxCount);
 
+    // ---- Family files (RZ6DeviceFiles.cpp) ---------------------------------------------------------------
+    // Library "rz6lib" (every preset), preset "rz6pre" (the current settings), locked preset "rz6lpre"
+    // (a password and settings with lock flags) and output channel "rz6opc" (one output's objects);
+    // the output-channel files of the K37 ("k37opc") and RZ7 ("tqw57opc") families load too. A
+    // loader reads the whole file into scratch records and changes nothing, telling the user why,
+    // unless it is a whole, valid file of its kind and version; a loaded file's settings go to the
+    // unit. A save replaces the old file only with a whole new one. True when done.
+    // Firmware 0 (not known yet) or from 100121 takes locked presets.
+    bool bFirmwareSupportsLockedPresets();
+    bool bSaveLibraryFile(const std::wstring& strPath);
+    bool bLoadLibraryFile(const std::wstring& strPath);
+    bool bSavePresetFile(const std::wstring& strPath);
+    bool bLoadPresetFile(const std::wstring& strPath);
+    bool bSaveLockedPresetFile(const std::wstring& strPath, const CRZ6ProcObjSet& cSet,
+                               const RZ6DeviceMemoryInfo& sRecord, const CXPString& strPassword);
+    // The locked file read and checked into the records, its password decoded; the window that
+    // asks for the password reads it first.
+    bool bReadLockedPresetFile(const std::wstring& strPath, CXPString& strStoredPassword,
+                               RZ6DeviceMemoryInfo& sRecord, CRZ6ProcObjSet& cSet);
+    // With the password entered: the settings without their locks, when it is the file's.
+    bool bLoadLockedPresetFile(const std::wstring& strPath, const CXPString& strEnteredPassword);
+    // The settings with their locks; no password asked.
+    bool bLoadLockedPresetFileNoPassword(const std::wstring& strPath);
+    // Channel 4-11; the load fills the output and the outputs linked with it.
+    bool bSaveOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
+    bool bLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
+    bool bLoadK37OutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
+    bool bLoadRZ7OutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
+    // Loaded settings become the current settings and go to the unit: the record, the five blocks
+    // and the FIR settings; bypass-all cleared, no preset active, the panel redrawn.
+    void vApplyLoadedSettings(const RZ6DeviceMemoryInfo& sRecord, const CRZ6ProcObjSet& cSet);
+
     // ---- Settings records --------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). The record's
     // reserved word, recall flags and version byte are kept.

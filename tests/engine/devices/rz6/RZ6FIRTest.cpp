@@ -6,6 +6,7 @@
 #include "core/DeviceLink.h"
 #include "devices/rz6/RZ6Device.h"
 #include "foundation/ByteOrder.h"
+#include "RZ6TestSupport.h"
 #include "support/HeadlessPlatformServices.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,7 @@ namespace
 
 using Bytes = std::vector<uint8_t>;
 
-struct SFIRSent
-{
-    int32_t lMethod;
-    Bytes payload;
-    int32_t lWait;
-    bool bNoRepeat;
-};
+using SFIRSent = rz6test::SQueued;
 
 const char* const TOO_MANY = "Error Reading FIR coefficients file - too many coefficients";
 const char* const GAIN_HIGH = "Error Reading FIR coefficients file - filter gain too high";
@@ -42,19 +37,7 @@ protected:
         d().m_cInfo.ulFirmwareVersion = 100170;
     }
     CRZ6Device& d() { return *m_pcDevice; }
-    std::vector<SFIRSent> vecDrain()
-    {
-        std::vector<SFIRSent> v;
-        std::lock_guard<std::mutex> lock(d().m_pcLink->m_cQueueMutex);
-        for (CCommsMessage* p : d().m_pcLink->m_vecQueue)
-        {
-            v.push_back({p->m_ulMethod, Bytes(p->pchGetPayload(), p->pchGetPayload() + p->m_ulLength),
-                         p->m_ulTimeout, p->m_bNoRepeatCheck});
-            delete p;
-        }
-        d().m_pcLink->m_vecQueue.clear();
-        return v;
-    }
+    std::vector<SFIRSent> vecDrain() { return rz6test::vecDrainQueue(d()); }
     std::wstring strWrite(const std::string& strName, const std::string& strContent)
     {
         const std::filesystem::path p = m_cPlatform.cGetRoot() / strName;

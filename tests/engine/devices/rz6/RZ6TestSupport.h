@@ -1,8 +1,12 @@
 #pragma once
 // Shared pieces of the RZ6 device tests.
 
+#include "core/CommsMessage.h"
+#include "core/DeviceLink.h"
 #include "devices/rz6/RZ6Device.h"
 
+#include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace rz6test
@@ -15,4 +19,29 @@ public:
     void vSetPresetModified(bool bModified) override { m_vecModified.push_back(bModified); }
     std::vector<bool> m_vecModified;
 };
+
+// One message as the device queued it.
+struct SQueued
+{
+    int32_t lMethod;
+    std::vector<uint8_t> payload;
+    int32_t lWait;
+    bool bNoRepeat;
+};
+
+// The device's queue, taken out (and freed) in its order.
+inline std::vector<SQueued> vecDrainQueue(CRZ6Device& d)
+{
+    std::vector<SQueued> v;
+    std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
+    for (CCommsMessage* p : d.m_pcLink->m_vecQueue)
+    {
+        v.push_back({p->m_ulMethod,
+                     std::vector<uint8_t>(p->pchGetPayload(), p->pchGetPayload() + p->m_ulLength),
+                     p->m_ulTimeout, p->m_bNoRepeatCheck});
+        delete p;
+    }
+    d.m_pcLink->m_vecQueue.clear();
+    return v;
+}
 } // namespace rz6test
