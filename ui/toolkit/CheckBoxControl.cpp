@@ -17,10 +17,20 @@ CCheckBoxControl::~CCheckBoxControl() = default;
 
 CXPRect CCheckBoxControl::cGetBoxRect() const
 {
-    const int32_t nSide = m_cRect.bottom - m_cRect.top;
+    int32_t nSide = m_cRect.bottom - m_cRect.top;
+    int32_t nTop = m_cRect.top;
+    if ((m_ulStyle & STYLE_CAPTION_WRAP) && m_pcPanel)
+    {
+        const int32_t nLine = static_cast<int32_t>(static_cast<float>(iScale(15)) * m_pcPanel->fGetScale());
+        if (nLine > 0 && nLine < nSide)
+        {
+            nTop += (nSide - nLine) / 2;
+            nSide = nLine;
+        }
+    }
     if (m_ulStyle & STYLE_BOX_RIGHT)
-        return cNormalised(CXPRect{m_cRect.right - nSide, m_cRect.top, m_cRect.right, m_cRect.bottom});
-    return cNormalised(CXPRect{m_cRect.left, m_cRect.top, m_cRect.left + nSide, m_cRect.bottom});
+        return cNormalised(CXPRect{m_cRect.right - nSide, nTop, m_cRect.right, nTop + nSide});
+    return cNormalised(CXPRect{m_cRect.left, nTop, m_cRect.left + nSide, nTop + nSide});
 }
 
 uint32_t CCheckBoxControl::ulGetCaptionFlags() const
@@ -36,6 +46,8 @@ uint32_t CCheckBoxControl::ulGetCaptionFlags() const
         ulFlags |= 0x40;
     else
         ulFlags |= 0x20;
+    if (m_ulStyle & STYLE_CAPTION_WRAP)
+        ulFlags = (ulFlags & ~uint32_t(TEXT_UNLIMITED_WIDTH)) | TEXT_WORD_BREAK;
     return ulFlags;
 }
 
@@ -61,9 +73,10 @@ void CCheckBoxControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
 
     const float fScale = m_pcPanel ? m_pcPanel->fGetScale() : 1.0f;
     const int32_t nSize = static_cast<int32_t>(m_cTextStyle.m_iSize / 100 * fScale);
-    const CXPRect rCaption = (m_ulStyle & STYLE_BOX_RIGHT)
-                                 ? CXPRect{m_cRect.left, rBox.top, rBox.left - iScale(3), rBox.bottom}
-                                 : CXPRect{rBox.right + iScale(3), rBox.top, m_cRect.right, rBox.bottom};
+    const CXPRect rCaption =
+        (m_ulStyle & STYLE_BOX_RIGHT)
+            ? CXPRect{m_cRect.left, m_cRect.top, rBox.left - iScale(3), m_cRect.bottom}
+            : CXPRect{rBox.right + iScale(3), m_cRect.top, m_cRect.right, m_cRect.bottom};
     vDrawText(cContext, rCaption, m_cTextStyle.m_strFontName, nSize, m_strCaption, ulGetCaptionFlags(), cInk);
 
     // No tick while the parameter may not be edited, whatever its value.

@@ -22,6 +22,10 @@ public:
         STYLE_CAPTION_RIGHT = 0x100000, // neither: centred
         STYLE_CAPTION_TOP = 0x200000,
         STYLE_CAPTION_BOTTOM = 0x800000, // neither: middle
+        // The caption breaks at words onto the lines the control's height holds, and the tick box
+        // stays one line high (15 units, scaled), in the control's middle: for a box narrower than
+        // its caption.
+        STYLE_CAPTION_WRAP = 0x10000000,
     };
 
     // Note the order: caption before reference, rectangle after it.
@@ -36,7 +40,8 @@ public:
     CXPRect cOnParamChanged(const CParamValue& cValue) override;
     CXPRect cOnMouseLeave() override;
 
-    // The tick box: a square as high as the control at its left (right with STYLE_BOX_RIGHT) end.
+    // The tick box: a square as high as the control at its left (right with STYLE_BOX_RIGHT) end;
+    // with STYLE_CAPTION_WRAP no higher than one line.
     CXPRect cGetBoxRect() const;
     // The text flags of the caption by the style's alignment bits.
     uint32_t ulGetCaptionFlags() const;

@@ -4,6 +4,7 @@
 
 #include "ToolkitTestSupport.h"
 
+#include "graphics/RecordingContext.h"
 #include "graphics/XPImage.h"
 #include "platform/InPlaceTextField.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -589,13 +590,58 @@ TEST_F(ButtonTest, CheckBoxCaptionFlagsFollowTheAlignmentBits)
         uint32_t style;
         uint32_t flags;
     } cases[] = {
-        {0, 0xA2},        {0x40000, 0xA1},  {0x100000, 0xA4}, {0x140000, 0xA1},
-        {0x200000, 0x92}, {0x800000, 0xC2}, {0xA00000, 0x92}, {0x440000, 0xA1},
+        {0, 0xA2},
+        {0x40000, 0xA1},
+        {0x100000, 0xA4},
+        {0x140000, 0xA1},
+        {0x200000, 0x92},
+        {0x800000, 0xC2},
+        {0xA00000, 0x92},
+        {0x440000, 0xA1},
+        // A wrapping caption: broken at words within its room.
+        {0x440000 | CCheckBoxControl::STYLE_CAPTION_WRAP, 0x121},
     };
     for (const auto& t : cases)
     {
         CCheckBoxControl box(m_pcPanel.get(), CXPString("x"), ParamRef{}, {0, 0, 50, 10}, t.style);
         EXPECT_EQ(box.ulGetCaptionFlags(), t.flags) << std::hex << t.style;
+    }
+}
+
+TEST_F(ButtonTest, AWrappingCaptionTakesTwoLinesBesideAOneLineBox)
+{
+    // 60 wide, 26 high: "Display Module" does not fit on one line beside a tick box.
+    const ParamRef r = cRef(7, 1, 6, 2);
+    auto* box = m_pcPanel->pcAdd(new CCheckBoxControl(m_pcPanel.get(), CXPString("Display Module"), r,
+                                                      {10, 10, 70, 36},
+                                                      0x440000 | CCheckBoxControl::STYLE_CAPTION_WRAP));
+    box->m_cTextStyle.m_iSize = 800;
+    // The tick box is one line (15) high, in the control's middle; a press there toggles.
+    EXPECT_EQ(box->cGetBoxRect(), (CXPRect{10, 15, 25, 30}));
+    vecMouse(MOUSE_LEFT_DOWN, 17, 22);
+    ASSERT_EQ(m_pcDevice->m_vecExecuted.size(), 1u);
+    EXPECT_EQ(m_pcDevice->m_vecExecuted[0].ulValue, 1u);
+
+    // Drawn whole, on two lines; without the style the same box cuts its caption.
+    for (const bool bWrap : {true, false})
+    {
+        box->m_ulStyle = 0x440000 | (bWrap ? uint32_t(CCheckBoxControl::STYLE_CAPTION_WRAP) : 0u);
+        std::vector<std::string> vecCut;
+        const TextCutObserver fnPrevious =
+            fnSetTextCutObserver([&](const std::string& str, const CXPRect&) { vecCut.push_back(str); });
+        CRecordingContext c(100, 50);
+        box->vDraw(c, box->m_cRect);
+        fnSetTextCutObserver(fnPrevious);
+        std::vector<std::string> vecLines;
+        for (const CDrawCall& d : c.vecGetCalls(EDrawOp::Text))
+            vecLines.push_back(d.strText);
+        if (bWrap)
+        {
+            EXPECT_TRUE(vecCut.empty());
+            EXPECT_EQ(vecLines, (std::vector<std::string>{"Display ", "Module"}));
+        }
+        else
+            EXPECT_EQ(vecCut, (std::vector<std::string>{"Display Module"}));
     }
 }
 

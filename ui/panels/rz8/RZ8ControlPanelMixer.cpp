@@ -138,13 +138,16 @@ void CRZ8ControlPanel::vLayoutMixer(const CXPRect& R)
         vRZ8MixerPlace(m_pcModuleGainText[p], mute.left, T(float(mute.top) - s * float(d3) - 15 * s),
                        mute.right, T(float(mute.top) - s * float(d3)));
         const CXPRect gain = rcRZ8Mixer(m_pcModuleGainText[p]), pol = rcRZ8Mixer(m_pcModulePolarityButton[p]);
+        // "Display Module" across the block over the gain box, its caption on two lines: the block is
+        // narrower than the caption, and 120 units under the fader is under the panel's bottom. The
+        // fader ends above it.
+        const int32_t nBoxBottom = gain.top - d3;
+        vRZ8MixerPlace(m_pcModuleCheckBox[p], T(float(MB.left) + sx), T(float(nBoxBottom) - 26 * s),
+                       T(float(MB.right) - sx), nBoxBottom);
         // The module fader is 18 units wide, scaled.
         vRZ8MixerPlace(m_pcModuleFader[p], T(mc - 9 * s), rcRZ8Mixer(m_pcModuleDelayText[p]).bottom + d3,
-                       T(mc + 9 * s), gain.top - 5);
+                       T(mc + 9 * s), rcRZ8Mixer(m_pcModuleCheckBox[p]).top - d3);
         const CXPRect F = rcRZ8Mixer(m_pcModuleFader[p]);
-        const int32_t nMid = MB.left + int32_t(uint32_t(MB.right - MB.left) / 2);
-        vRZ8MixerPlace(m_pcModuleCheckBox[p], T(float(nMid) - 45 * s), T(float(F.bottom) + 120 * sy),
-                       T(float(nMid) + 45 * s), T(float(F.bottom) + 120 * sy + 15 * s));
 
         // Gain-reduction meters beside a level meter: the first in its left half, the second moved
         // right by half its width and a gap.

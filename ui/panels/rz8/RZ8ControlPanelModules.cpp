@@ -130,7 +130,8 @@ void CRZ8ControlPanel::vBuildModulesPage()
         pcLabel->m_nEditFormat = 63;
         m_pcModuleLabelText[m] = pcLabel;
         auto* pcCheck = pcAddControl(new CCheckBoxControl(this, CXPString("Display Module"), cRef(100, 107),
-                                                          cRZ8ModuleSize(80, 15), 0x440000),
+                                                          cRZ8ModuleSize(80, 15),
+                                                          0x440000 | CCheckBoxControl::STYLE_CAPTION_WRAP),
                                      V5 | V143);
         pcCheck->m_cTextStyle.m_iSize = 800;
         m_pcModuleCheckBox[m] = pcCheck;

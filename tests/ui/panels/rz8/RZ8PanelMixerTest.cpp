@@ -29,6 +29,19 @@ class RZ8MixerViewTest : public RZ8PanelTest
 {
 protected:
     int32_t lModel() const override { return RZ8_MODEL_UGF35; }
+
+    // Slot 0 drives outputs 1 and 2, slot 1 is free; the panel on view 143.
+    CRZ8ControlPanel& cTwoWaySlotZero()
+    {
+        CModuleInfo& m = m_pcDevice->m_acCurrentModules[0];
+        m.m_ulNumWays = 2;
+        m.m_ucWayOutputs[0] = 0;
+        m.m_ucWayOutputs[1] = 1;
+        m_pcDevice->m_acCurrentModules[1].vClear();
+        CRZ8ControlPanel& p = panel();
+        p.vSetView(143);
+        return p;
+    }
 };
 
 std::vector<std::string> vecRZ8MixerTexts(const CRecordingContext& c)
@@ -139,17 +152,19 @@ TEST_F(RZ8MixerViewTest, ModuleStripsStandInTheirBlocks)
     EXPECT_TRUE(bRectIs(p.m_pcModuleMuteButton[0]->m_cRect, 292, 641, 344, 656));
     EXPECT_TRUE(bRectIs(p.m_pcModulePolarityButton[0]->m_cRect, 292, 659, 344, 674));
     EXPECT_TRUE(bRectIs(p.m_pcModuleGainText[0]->m_cRect, 292, 623, 344, 638));
-    EXPECT_TRUE(bRectIs(p.m_pcModuleFader[0]->m_cRect, 309, 447, 327, 618));
+    // "Display Module" across the block, 26 high, 3 over the gain box; the fader ends 3 above it.
+    EXPECT_TRUE(bRectIs(p.m_pcModuleCheckBox[0]->m_cRect, 288, 594, 348, 620));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleFader[0]->m_cRect, 309, 447, 327, 591));
     // One way: the output's meters beside the module fader, its EQ thumbnail under the label.
-    EXPECT_TRUE(bRectIs(p.m_pcOutputPageMeter[0]->m_cRect, 337, 509, 349, 600));
+    EXPECT_TRUE(bRectIs(p.m_pcOutputPageMeter[0]->m_cRect, 337, 500, 349, 573));
     EXPECT_TRUE(bRectIs(p.m_pcEQThumbButton[8]->m_cRect, 288, 386, 334, 413));
-    EXPECT_TRUE(bRectIs(p.m_pcOutputMeter[0]->m_cRect, 331, 509, 343, 600));
-    EXPECT_TRUE(bRectIs(p.m_pcLimiterGRMeter[0][0]->m_cRect, 332, 465, 337, 495));
-    EXPECT_TRUE(bRectIs(p.m_pcLimiterGRMeter[1][0]->m_cRect, 338, 465, 343, 495));
+    EXPECT_TRUE(bRectIs(p.m_pcOutputMeter[0]->m_cRect, 331, 500, 343, 573));
+    EXPECT_TRUE(bRectIs(p.m_pcLimiterGRMeter[0][0]->m_cRect, 332, 465, 337, 489));
+    EXPECT_TRUE(bRectIs(p.m_pcLimiterGRMeter[1][0]->m_cRect, 338, 465, 343, 489));
     // The limiter meters this view shows stand there too, not at their System page places.
     EXPECT_TRUE(p.m_pcSystemLimiterGRMeter[0]->bIsVisible());
-    EXPECT_TRUE(bRectIs(p.m_pcSystemLimiterGRMeter[0]->m_cRect, 332, 465, 337, 495));
-    EXPECT_TRUE(bRectIs(p.m_pcSystemLimiterGRMeter[8]->m_cRect, 338, 465, 343, 495));
+    EXPECT_TRUE(bRectIs(p.m_pcSystemLimiterGRMeter[0]->m_cRect, 332, 465, 337, 489));
+    EXPECT_TRUE(bRectIs(p.m_pcSystemLimiterGRMeter[8]->m_cRect, 338, 465, 343, 489));
     // No other output's pair stands outside its module's block.
     for (uint32_t o = 0; o < 8; ++o)
         for (CBaseControl* pc : {static_cast<CBaseControl*>(p.m_pcSystemLimiterGRMeter[o]),
@@ -158,20 +173,80 @@ TEST_F(RZ8MixerViewTest, ModuleStripsStandInTheirBlocks)
             ASSERT_NE(pc, nullptr);
             EXPECT_TRUE(pc->bIsVisible()) << o;
             EXPECT_GE(pc->m_cRect.top, 447) << o;
-            EXPECT_LE(pc->m_cRect.bottom, 618) << o;
+            EXPECT_LE(pc->m_cRect.bottom, 591) << o;
         }
+}
+
+TEST_F(RZ8MixerViewTest, EveryModuleControlStandsInItsBlockAndDisplayModuleToggles)
+{
+    // Slot 0 drives outputs 1 and 2, slot 1 is free, the others one way each.
+    CRZ8ControlPanel& p = cTwoWaySlotZero();
+    for (const auto& [w, h] : {std::pair{840, 681}, std::pair{1260, 900}, std::pair{1260, 1362}})
+    {
+        vResize(w, h);
+        const CXPRect R{0, 0, w, h};
+        for (uint32_t s = 0; s < 8; ++s)
+        {
+            if (!m_pcDevice->bIsModuleSlotUsed(int32_t(s)))
+                continue;
+            const CXPRect B = p.cGetModuleBlockRect(int32_t(s), R);
+            std::vector<CBaseControl*> vec{p.m_pcModuleNameText[s],       p.m_pcModuleLabelText[s],
+                                           p.m_pcModuleEditButton[s],     p.m_pcModuleInfoButton[s],
+                                           p.m_pcModuleDelayText[s],      p.m_pcModuleMuteButton[s],
+                                           p.m_pcModulePolarityButton[s], p.m_pcModuleGainText[s],
+                                           p.m_pcModuleFader[s],          p.m_pcModuleCheckBox[s]};
+            for (uint32_t e = 0; e < m_pcDevice->ulGetModuleNumChannels(int32_t(s)); ++e)
+            {
+                const size_t o = size_t(m_pcDevice->nGetModuleChannelOutput(int32_t(s), int32_t(e)));
+                ASSERT_LT(o, 8u);
+                vec.insert(vec.end(),
+                           {p.m_pcOutputPageGainText[o], p.m_pcOutputPageMuteButton[o],
+                            p.m_pcOutputPagePolarityButton[o], p.m_pcOutputMixerFader[o],
+                            p.m_pcOutputPageNameText[o], p.m_pcOutputMeter[o], p.m_pcEQThumbButton[8 + o]});
+            }
+            for (CBaseControl* pc : vec)
+            {
+                ASSERT_NE(pc, nullptr);
+                if (!pc->bIsVisible())
+                    continue;
+                const CXPRect& c = pc->m_cRect;
+                EXPECT_TRUE(c.left >= B.left && c.top >= B.top && c.right <= B.right &&
+                            c.bottom <= B.bottom && c.right > c.left && c.bottom > c.top && B.right <= w &&
+                            B.bottom <= h)
+                    << w << " x " << h << ", slot " << s << ": {" << pc->m_cParamRef.ulChIdx << ","
+                    << pc->m_cParamRef.ulObj << "," << pc->m_cParamRef.ulMthd << "} at " << c.left << ","
+                    << c.top << "-" << c.right << "," << c.bottom;
+            }
+            // The box is shown and meets none of the strip's faders and value boxes.
+            const CXPRect& X = p.m_pcModuleCheckBox[s]->m_cRect;
+            EXPECT_TRUE(p.m_pcModuleCheckBox[s]->bIsVisible()) << s;
+            for (CBaseControl* pc : vec)
+                if (pc != p.m_pcModuleCheckBox[s] && pc->bIsVisible())
+                    EXPECT_FALSE(CBaseControl::bRectsMeet(X, pc->m_cRect))
+                        << w << " x " << h << ", slot " << s << ": {" << pc->m_cParamRef.ulChIdx << ","
+                        << pc->m_cParamRef.ulObj << "," << pc->m_cParamRef.ulMthd << "}";
+        }
+    }
+
+    // A press on the tick box of slot 2 (the middle block) puts the module on the system view and a
+    // second takes it off.
+    vResize(840, 681);
+    const ParamRef cShown{id(), -2, 100, 107, 2, 0};
+    ASSERT_EQ(m_pcCore->cGetParameter(cShown).ulValue, 0u);
+    const CXPRect rcTick = p.m_pcModuleCheckBox[2]->cGetBoxRect();
+    const int32_t x = (rcTick.left + rcTick.right) / 2, y = (rcTick.top + rcTick.bottom) / 2;
+    vecMouse(MOUSE_LEFT_DOWN, x, y);
+    vecMouse(MOUSE_LEFT_UP, x, y);
+    EXPECT_EQ(m_pcCore->cGetParameter(cShown).ulValue, 1u);
+    vecMouse(MOUSE_LEFT_DOWN, x, y);
+    vecMouse(MOUSE_LEFT_UP, x, y);
+    EXPECT_EQ(m_pcCore->cGetParameter(cShown).ulValue, 0u);
 }
 
 TEST_F(RZ8MixerViewTest, ATwoWayModuleGetsTwoOutputColumnsBesideItsFader)
 {
     // Slot 0 drives outputs 1 and 2; slot 1 is free. Its block spans two columns, [287, 417].
-    CModuleInfo& m = m_pcDevice->m_acCurrentModules[0];
-    m.m_ulNumWays = 2;
-    m.m_ucWayOutputs[0] = 0;
-    m.m_ucWayOutputs[1] = 1;
-    m_pcDevice->m_acCurrentModules[1].vClear();
-    CRZ8ControlPanel& p = panel();
-    p.vSetView(143);
+    CRZ8ControlPanel& p = cTwoWaySlotZero();
     vResize(840, 681);
     ASSERT_TRUE(bRectIs(p.cGetModuleBlockRect(0, CXPRect{0, 0, 840, 681}), 287, 72, 417, 675));
     // Shown: the ways' own strips, not the module's "Edit"; nothing of the free slot.
@@ -181,16 +256,16 @@ TEST_F(RZ8MixerViewTest, ATwoWayModuleGetsTwoOutputColumnsBesideItsFader)
     EXPECT_FALSE(p.m_pcModuleFader[1]->bIsVisible());
     EXPECT_TRUE(p.m_pcModuleEditButton[2]->bIsVisible());
     EXPECT_FALSE(p.m_pcOutputPageGainText[2]->bIsVisible());
-    EXPECT_TRUE(bRectIs(p.m_pcModuleFader[0]->m_cRect, 309, 447, 327, 618));
+    EXPECT_TRUE(bRectIs(p.m_pcModuleFader[0]->m_cRect, 309, 447, 327, 591));
     // Columns 35 and 71 units right of the module fader, each 33 wide.
     EXPECT_TRUE(bRectIs(p.m_pcOutputPageGainText[0]->m_cRect, 346, 623, 379, 638));
     EXPECT_TRUE(bRectIs(p.m_pcOutputPageMuteButton[0]->m_cRect, 346, 641, 379, 656));
     EXPECT_TRUE(bRectIs(p.m_pcOutputPagePolarityButton[0]->m_cRect, 346, 659, 379, 674));
-    EXPECT_TRUE(bRectIs(p.m_pcOutputMixerFader[0]->m_cRect, 346, 447, 358, 618));
+    EXPECT_TRUE(bRectIs(p.m_pcOutputMixerFader[0]->m_cRect, 346, 447, 358, 591));
     EXPECT_TRUE(bRectIs(p.m_pcOutputPageNameText[0]->m_cRect, 346, 429, 379, 444));
-    EXPECT_TRUE(bRectIs(p.m_pcOutputMeter[0]->m_cRect, 361, 509, 371, 600));
+    EXPECT_TRUE(bRectIs(p.m_pcOutputMeter[0]->m_cRect, 361, 500, 371, 573));
     EXPECT_TRUE(
-        bRectIs(p.m_pcSystemLimiterGRMeter[CRZ8ControlPanel::MAX_OUTPUTS]->m_cRect, 367, 465, 371, 495));
+        bRectIs(p.m_pcSystemLimiterGRMeter[CRZ8ControlPanel::MAX_OUTPUTS]->m_cRect, 367, 465, 371, 489));
     EXPECT_TRUE(bRectIs(p.m_pcOutputPageGainText[1]->m_cRect, 382, 623, 415, 638));
     // The two EQ thumbnails share the width left of the "i" button (402): 57 each.
     EXPECT_TRUE(bRectIs(p.m_pcEQThumbButton[8]->m_cRect, 288, 386, 345, 416));
@@ -235,13 +310,7 @@ TEST_F(RZ8MixerViewTest, SourceTrimsOfEachModulesFirstOutputStandInItsBlock)
 {
     // Slot 0 drives outputs 1 and 2; the trims of output 1 go down the block's middle (mc = 287 + 31
     // at 840 x 681, rows 66 apart from 90), output 2's stay hidden, and so do those of no module.
-    CModuleInfo& m = m_pcDevice->m_acCurrentModules[0];
-    m.m_ulNumWays = 2;
-    m.m_ucWayOutputs[0] = 0;
-    m.m_ucWayOutputs[1] = 1;
-    m_pcDevice->m_acCurrentModules[1].vClear();
-    CRZ8ControlPanel& p = panel();
-    p.vSetView(143);
+    CRZ8ControlPanel& p = cTwoWaySlotZero();
     vResize(840, 681);
     for (uint32_t i = 0; i < 4; ++i)
     {

@@ -33,14 +33,12 @@ protected:
         return vec;
     }
 
-    // Places the Parts of the layout put outside on purpose: the output page's second value line
-    // reaches past the right edge, and the mixer's "Display Module" boxes lie under its bottom.
+    // The place the layout puts outside on purpose: the output page's second value line reaches past
+    // the right edge.
     static bool bMayLieOutside(const CBaseControl* pc, int32_t nView)
     {
         const ParamRef& r = pc->m_cParamRef;
-        if (nView == 2 && r.ulObj == 0 && r.ulMthd == 7)
-            return true;
-        return nView == 143 && r.ulChIdx == -2 && r.ulObj == 100 && r.ulMthd == 107;
+        return nView == 2 && r.ulObj == 0 && r.ulMthd == 7;
     }
 
     std::string strMisplaced(int32_t w, int32_t h)
