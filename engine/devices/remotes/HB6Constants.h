@@ -12,6 +12,7 @@ inline constexpr uint32_t HB6_USER_ENTRY = 36;         // name field and PIN
 inline constexpr uint32_t HB6_FIRMWARE_SLOT = 8;       // line of the core's newest-firmware table
 inline constexpr uint32_t HB6_RTC_FREQUENCY = 3276800; // hundredths of Hz
 inline constexpr int32_t HB6_CLOCK_UNREAD = -9999;
+inline constexpr int32_t HB6_MAX_GAIN = 1500; // a gain pane's highest maximum (15.00 dB)
 
 // Messages (channel -1, object 0 unless said).
 enum EHB6Method : int32_t
@@ -33,7 +34,7 @@ enum EHB6Method : int32_t
     HB6_DISPLAY_SETTINGS = 138,
     HB6_PAGE_TABLE = 163,
     HB6_USERS_REQUEST = 164,
-    HB6_USERS = 165,
+    HB6_USER_TABLE = 165,
     HB6_CLOCK_REQUEST = 166,
     HB6_SERVICE_REQUEST = 168,
     HB6_EVE_FLASH_BLOCK = 169,

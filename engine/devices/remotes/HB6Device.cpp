@@ -8,6 +8,7 @@
 #include "devices/common/SettingsSync.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/XPArchive.h"
+#include "devices/remotes/HB6GainChangeItemData.h"
 #include "model/RemoteFileUser.h"
 
 #include <cstdio>
@@ -21,8 +22,9 @@ CFamilyIconCache g_cHB6Icons;
 // The newest firmware that cannot show the GF-series source-select pane.
 constexpr uint32_t HB6_LAST_FIRMWARE_WITHOUT_GF = 100413;
 constexpr uint32_t HB6_GF_SOURCE_PANE = 8;
-// The answered messages of a send: display settings, name, users and page table.
-constexpr uint32_t HB6_SEND_COUNTED = 4;
+// The answered messages of a send besides the panes: display settings, name, users, page table,
+// the ten timed presets and their header.
+constexpr uint32_t HB6_SEND_COUNTED = 15;
 
 } // namespace
 
@@ -52,7 +54,7 @@ CHB6Device::CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     cSync.fnQueueFetch = [this] { vQueueFetch(); };
     cSync.fnHoldsLockedSettings = [] { return false; };
     cSync.fnFirmwareTakesLocks = [] { return true; };
-    cSync.fnCountSendReplies = [] { return HB6_SEND_COUNTED; };
+    cSync.fnCountSendReplies = [this] { return HB6_SEND_COUNTED + ulGetUsedRowCount(); };
     cSync.fnQueueSend = [this] { vQueueSend(); };
     m_pcSettingsSync = std::make_unique<CSettingsSync>(*this, "HB6", std::move(cSync));
 
@@ -68,6 +70,12 @@ CHB6Device::CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     { vUploadProgress(eKind, nPercent); };
     m_pcUploads = std::make_unique<CHB6Uploads>(std::move(cUploads));
 
+    for (int r = 0; r < HB6_TIMED_PRESETS; ++r)
+    {
+        char chName[32];
+        std::snprintf(chName, sizeof chName, "Timed Preset %d", r + 1);
+        m_acTimedPresets[static_cast<size_t>(r)].m_strName = chName;
+    }
     g_cHB6Icons.vAcquire();
 }
 
@@ -113,8 +121,21 @@ void CHB6Device::vSerialize(CXPArchive& ar)
                 pcUser->bSerialize(ar);
         for (uint32_t ulRow : m_aulPageTable)
             ar.vWriteUInt32(ulRow);
-        // No pane records are held yet: the count says so, so that the file reads back as written.
-        ar.vWriteInt32(0);
+        // The count is of the panes written, so that the file reads back as written even were a
+        // row and its pane ever out of step.
+        int32_t lPanes = 0;
+        for (const auto& pcPane : m_apcPanes)
+            lPanes += pcPane ? 1 : 0;
+        ar.vWriteInt32(lPanes);
+        for (size_t ulSlot = 0; ulSlot < HB6_MAX_PANES; ++ulSlot)
+            if (m_apcPanes[ulSlot])
+            {
+                ar.vWriteInt32(static_cast<int32_t>(ulSlot));
+                ar.vWriteInt32(m_apcPanes[ulSlot]->nGetType());
+                m_apcPanes[ulSlot]->bSerialize(ar);
+            }
+        for (CHB6TimedPresetRecallItemData& c : m_acTimedPresets)
+            c.bSerialize(ar);
         return;
     }
     int32_t lVersion = 0;
@@ -147,16 +168,57 @@ void CHB6Device::vSerialize(CXPArchive& ar)
     int32_t lPanes = 0;
     if (!ar.bReadInt32(lPanes))
         return;
-    if (lPanes != 0)
+    if (lPanes < 0 || lPanes > static_cast<int32_t>(HB6_MAX_PANES))
     {
-        // Pane records are not read by this version: stop rather than read them misaligned.
-        m_strLoadError = CXPString("Error Loading HB6 Panes. Pane records not readable.\n");
+        m_strLoadError = CXPString("Error Loading HB6 Panes. Pane count out of range.\n");
         ar.vSetFailed();
+        return;
     }
+    for (int32_t n = 0; n < lPanes; ++n)
+    {
+        int32_t lSlot = -1;
+        int32_t lType = 0;
+        if (!ar.bReadInt32(lSlot) || !ar.bReadInt32(lType))
+            return;
+        std::unique_ptr<CHB6ItemData> pcPane = pcCreateHB6Item(lType);
+        if (lSlot < 0 || lSlot >= static_cast<int32_t>(HB6_MAX_PANES) || !pcPane)
+        {
+            m_strLoadError = CXPString("Error Loading HB6 Panes. Pane slot or type out of range.\n");
+            ar.vSetFailed();
+            return;
+        }
+        if (!pcPane->bSerialize(ar))
+            return;
+        m_apcPanes[static_cast<size_t>(lSlot)] = std::move(pcPane);
+    }
+    for (CHB6TimedPresetRecallItemData& c : m_acTimedPresets)
+        if (!c.bSerialize(ar))
+            return;
+}
+
+bool CHB6Device::bIsGainPaneZeroCapped(const CHB6ItemData& cPane)
+{
+    if (cPane.nGetType() != HB6_PANE_GAIN_CHANGE)
+        return false;
+    for (const CRemoteParamTarget& t : static_cast<const CHB6GainChangeItemData&>(cPane).m_vecTargets)
+        if (t.m_alWords[1] == 1 || t.m_alWords[1] == 12)
+            return true;
+    return false;
 }
 
 bool CHB6Device::bValidateLoadedSettings(CXPString& strError)
 {
+    for (const auto& pcPane : m_apcPanes)
+    {
+        if (!pcPane || pcPane->nGetType() != HB6_PANE_GAIN_CHANGE)
+            continue;
+        const int32_t lCap = bIsGainPaneZeroCapped(*pcPane) ? 0 : HB6_MAX_GAIN;
+        if (static_cast<const CHB6GainChangeItemData&>(*pcPane).m_lMaxGain > lCap)
+        {
+            strError += CXPString("Error Loading HB6 Max Gain Value above the max possible value \n");
+            return false;
+        }
+    }
     if (m_strLoadError.bIsEmpty())
         return true;
     strError += m_strLoadError;

@@ -15,6 +15,8 @@
 #include "devices/common/AskingWindows.h"
 #include "devices/remotes/HB6Constants.h"
 #include "devices/remotes/HB6DeviceSettings.h"
+#include "devices/remotes/HB6ItemData.h"
+#include "devices/remotes/HB6TimedPresetRecallItemData.h"
 #include "devices/remotes/HB6Uploads.h"
 
 #include <array>
@@ -40,7 +42,8 @@ public:
     uint32_t ulReserved1() override { return 0; }
     // After the base record: int32 1, the settings record, the users (count, then each), the 100
     // page-table rows, the panes (count, then slot and type of each) and the timed presets. A load
-    // refuses, and stops at, a user count above 10 or a pane slot outside 0-99.
+    // refuses, and stops at, a user count above 10, a pane count above 100, a pane slot outside
+    // 0-99 or a pane type outside 1-8 (nothing after it could be read in step).
     void vSerialize(CXPArchive& ar) override;
     bool bValidateLoadedSettings(CXPString& strError) override;
     void vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
@@ -71,6 +74,8 @@ public:
     // ---- Firmware and panes ------------------------------------------------------------------------
     // A firmware above 100413 takes every pane; an older one none of the GF-series source selects.
     bool bSettingsCompatibleWithFirmware(uint32_t ulFirmwareVersion) const;
+    // A gain pane whose targets include one whose word 2 is 1 or 12 may not raise its gain above 0.
+    static bool bIsGainPaneZeroCapped(const CHB6ItemData& cPane);
     // Used page-table rows: those at the front whose type byte is not 0.
     uint32_t ulGetUsedRowCount() const;
 
@@ -79,6 +84,10 @@ public:
     void vSendDeviceNameMessage();
     void vSendUserInfoUpdateMessage();
     void vSendPageInfoUpdateMessage();
+    // The pane of the slot (nothing for an empty slot, or a pane above the message buffer).
+    void vSendPaneUpdateMessage(int32_t lSlot);
+    void vSendTimedPresetUpdateMessage(int32_t lRow);
+    void vSendTimedPresetHeaderUpdateMessage();
     // A request of one int32 word; bKept: no later repeat removes it.
     void vQueueHB6Request(int32_t lMethod, int32_t lValue, bool bKept = false);
 
@@ -97,7 +106,9 @@ public:
     CHB6DeviceSettings m_cSettings;
     CHB6DeviceSettings m_cEditSettings;
     std::array<uint32_t, HB6_MAX_PANES> m_aulPageTable{};
+    std::array<std::unique_ptr<CHB6ItemData>, HB6_MAX_PANES> m_apcPanes;
     std::array<std::unique_ptr<CRemoteFileUser>, HB6_MAX_USERS> m_apcUsers;
+    std::array<CHB6TimedPresetRecallItemData, HB6_TIMED_PRESETS> m_acTimedPresets;
     int32_t m_nSelectedRow = 0;
     int32_t m_nClockOffset = 0;
     uint32_t m_ulRTCFrequency = HB6_RTC_FREQUENCY;
@@ -113,6 +124,9 @@ private:
     void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);
     void vHandleSectionReply();
     void vHandlePageTable(uint32_t ulLength, const uint8_t* p);
+    void vHandlePane(uint32_t ulLength, const uint8_t* p);
+    void vHandleTimedPresetStatus(uint32_t ulLength, const uint8_t* p);
+    void vHandleTimedPreset(uint32_t ulLength, const uint8_t* p);
     void vHandleUsers(uint32_t ulLength, const uint8_t* p);
     void vHandleClock(uint32_t ulLength, const uint8_t* p);
     void vRelayPageChange(uint32_t ulLength, const uint8_t* p);

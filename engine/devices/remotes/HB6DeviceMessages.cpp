@@ -4,10 +4,17 @@
 #include "devices/common/DeviceUIServices.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/SettingsSync.h"
+#include "devices/remotes/HB6GainChangeItemData.h"
+#include "devices/remotes/HB6ItemData.h"
+#include "devices/remotes/HB6MessagePayloads.h"
+#include "devices/remotes/HB6PageTable.h"
+#include "devices/remotes/HB6PaneReader.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
 #include "model/RemoteFileUser.h"
 
+#include <algorithm>
+#include <bitset>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +26,7 @@ namespace
 constexpr uint32_t HB6_INFO_REPLY_SIZE = 8 + HB6_SETTINGS_SIZE; // 124
 constexpr uint32_t HB6_CLOCK_REPLY_SIZE = 9;
 constexpr uint32_t HB6_UPLOAD_WATCHDOG_MS = 15000;
-constexpr uint32_t HB6_USERS_PAYLOAD = 8 + HB6_MAX_USERS * HB6_USER_ENTRY; // 368
+constexpr uint32_t HB6_TIMED_PRESET_HEAD = 72; // row, schedule, name, count
 
 void vRefuseHB6(int32_t lMethod, const char* pszWhy, uint32_t ulLength)
 {
@@ -64,6 +71,8 @@ void CHB6Device::vQueueFetch()
     for (int32_t lMethod : {HB6_DEVICE_INFO, HB6_CLOCK_REQUEST, HB6_SERVICE_REQUEST, HB6_USERS_REQUEST,
                             HB6_PAGE_TABLE_REQUEST, HB6_TIMED_PRESET_STATUS})
         vQueueHB6Request(lMethod, 0);
+    for (int32_t lRow = 0; lRow < HB6_TIMED_PRESETS; ++lRow)
+        vQueueHB6Request(HB6_TIMED_PRESET_REQUEST, lRow, true);
 }
 
 void CHB6Device::vQueueSend()
@@ -72,7 +81,13 @@ void CHB6Device::vQueueSend()
     vSendDisplaySettingsMessage();
     vSendDeviceNameMessage();
     vSendUserInfoUpdateMessage();
+    const uint32_t ulRows = ulGetUsedRowCount();
+    for (uint32_t r = 0; r < ulRows; ++r)
+        vSendPaneUpdateMessage(static_cast<int32_t>(ulHB6RowSlot(m_aulPageTable[r])));
     vSendPageInfoUpdateMessage();
+    for (int32_t lRow = 0; lRow < HB6_TIMED_PRESETS; ++lRow)
+        vSendTimedPresetUpdateMessage(lRow);
+    vSendTimedPresetHeaderUpdateMessage();
     vQueueHB6Request(HB6_CLOCK_REQUEST, 0);
 }
 
@@ -87,42 +102,70 @@ void CHB6Device::vSendDisplaySettingsMessage()
 
 void CHB6Device::vSendDeviceNameMessage()
 {
-    uint8_t aucPayload[4 + HB6_NAME_FIELD] = {};
-    vPut32(aucPayload, HB6_NAME_FIELD);
-    const std::string strName = m_strName.sGetString();
-    std::memcpy(aucPayload + 4, strName.data(), std::min<size_t>(strName.size(), HB6_NAME_FIELD - 1));
-    vQueueHB6Payload(*this, HB6_DEVICE_NAME, aucPayload, sizeof aucPayload, 30, false);
+    uint8_t aucPayload[4 + HB6_NAME_FIELD];
+    const size_t n = nEncodeHB6DeviceName(m_strName.sGetString(), aucPayload, sizeof aucPayload);
+    vQueueHB6Payload(*this, HB6_DEVICE_NAME, aucPayload, static_cast<uint32_t>(n), 30, false);
 }
 
 void CHB6Device::vSendUserInfoUpdateMessage()
 {
     std::printf("vSendUserInfoUpdateMessage()\n");
-    uint8_t aucPayload[HB6_USERS_PAYLOAD] = {};
-    vPut32(aucPayload, HB6_USERS_PAYLOAD - 4);
-    // The users packed at the front, whatever holes the slots have.
-    uint32_t n = 0;
-    for (const auto& pcUser : m_apcUsers)
-    {
-        if (!pcUser)
-            continue;
-        uint8_t* pEntry = aucPayload + 8 + n * HB6_USER_ENTRY;
-        std::memcpy(pEntry, pcUser->m_strName.data(),
-                    std::min<size_t>(pcUser->m_strName.size(), HB6_USER_NAME_FIELD - 1));
-        vPut32(pEntry + HB6_USER_NAME_FIELD, static_cast<uint32_t>(pcUser->m_lPIN));
-        ++n;
-    }
-    vPut32(aucPayload + 4, n);
-    vQueueHB6Payload(*this, HB6_USERS, aucPayload, sizeof aucPayload, 200, true);
+    const CRemoteFileUser* apcUsers[HB6_MAX_USERS];
+    for (uint32_t u = 0; u < HB6_MAX_USERS; ++u)
+        apcUsers[u] = m_apcUsers[u].get();
+    uint8_t aucPayload[HB6_MESSAGE_BUFFER_BYTES];
+    const size_t n = nEncodeHB6UserTable(apcUsers, aucPayload, sizeof aucPayload);
+    vQueueHB6Payload(*this, HB6_USER_TABLE, aucPayload, static_cast<uint32_t>(n), 200, true);
 }
 
 void CHB6Device::vSendPageInfoUpdateMessage()
 {
     std::printf("vSendPageInfoUpdateMessage()\n");
-    uint8_t aucPayload[4 + 4 * HB6_MAX_PANES];
-    vPut32(aucPayload, 4 * HB6_MAX_PANES);
-    for (uint32_t r = 0; r < HB6_MAX_PANES; ++r)
-        vPut32(aucPayload + 4 + 4 * r, m_aulPageTable[r]);
-    vQueueHB6Payload(*this, HB6_PAGE_TABLE, aucPayload, sizeof aucPayload, 200, false);
+    uint8_t aucPayload[HB6_MESSAGE_BUFFER_BYTES];
+    const size_t n = nEncodeHB6PageTable(m_aulPageTable.data(), aucPayload, sizeof aucPayload);
+    vQueueHB6Payload(*this, HB6_PAGE_TABLE, aucPayload, static_cast<uint32_t>(n), 200, false);
+}
+
+void CHB6Device::vSendPaneUpdateMessage(int32_t lSlot)
+{
+    std::printf("vSendPaneUpdateMessage() %d\n", lSlot);
+    if (lSlot < 0 || lSlot >= HB6_PANE_SLOTS || !m_apcPanes[static_cast<size_t>(lSlot)])
+        return;
+    uint8_t aucPayload[HB6_MESSAGE_BUFFER_BYTES];
+    const size_t n = m_apcPanes[static_cast<size_t>(lSlot)]->nEncode(lSlot, aucPayload, sizeof aucPayload);
+    if (n == 0)
+    {
+        // Loaded, pasted or read back above the message buffer: never written past it.
+        std::printf("HB6 pane %d not sent: above %zu bytes\n", lSlot, sizeof aucPayload);
+        return;
+    }
+    vQueueHB6Payload(*this, HB6_PANE, aucPayload, static_cast<uint32_t>(n), 200, true);
+}
+
+void CHB6Device::vSendTimedPresetUpdateMessage(int32_t lRow)
+{
+    std::printf("vSendTimedPresetUpdateMessage() %d\n", lRow);
+    if (lRow < 0 || lRow >= HB6_TIMED_PRESETS)
+        return;
+    uint8_t aucPayload[HB6_MESSAGE_BUFFER_BYTES];
+    const size_t n = m_acTimedPresets[static_cast<size_t>(lRow)].nEncode(lRow, aucPayload, sizeof aucPayload);
+    if (n == 0)
+    {
+        std::printf("HB6 timed preset %d not sent: above %zu bytes\n", lRow, sizeof aucPayload);
+        return;
+    }
+    vQueueHB6Payload(*this, HB6_TIMED_PRESET, aucPayload, static_cast<uint32_t>(n), 200, true);
+}
+
+void CHB6Device::vSendTimedPresetHeaderUpdateMessage()
+{
+    std::printf("vSendTimedPresetHeaderUpdateMessage()\n");
+    const CHB6TimedPresetRecallItemData* apcPresets[HB6_TIMED_PRESETS];
+    for (int r = 0; r < HB6_TIMED_PRESETS; ++r)
+        apcPresets[r] = &m_acTimedPresets[static_cast<size_t>(r)];
+    uint8_t aucPayload[HB6_MESSAGE_BUFFER_BYTES];
+    const size_t n = nEncodeHB6TimedPresetHeader(apcPresets, aucPayload, sizeof aucPayload);
+    vQueueHB6Payload(*this, HB6_TIMED_PRESET_HEADER, aucPayload, static_cast<uint32_t>(n), 200, true);
 }
 
 // ---- Replies ----------------------------------------------------------------------------------------
@@ -150,13 +193,22 @@ void CHB6Device::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const 
     case HB6_PANE:
     case HB6_DISPLAY_SETTINGS:
     case HB6_PAGE_TABLE:
-    case HB6_USERS:
+    case HB6_USER_TABLE:
     case HB6_TIMED_PRESET_HEADER:
     case HB6_TIMED_PRESET:
         vHandleSectionReply();
         return;
     case HB6_PAGE_TABLE_REQUEST:
         vHandlePageTable(ulLength, p);
+        return;
+    case HB6_PANE_REQUEST:
+        vHandlePane(ulLength, p);
+        return;
+    case HB6_TIMED_PRESET_STATUS:
+        vHandleTimedPresetStatus(ulLength, p);
+        return;
+    case HB6_TIMED_PRESET_REQUEST:
+        vHandleTimedPreset(ulLength, p);
         return;
     case HB6_SET_CAL_INFO:
         if (ulLength >= 4)
@@ -252,22 +304,22 @@ void CHB6Device::vHandlePageTable(uint32_t ulLength, const uint8_t* p)
         vRefuseHB6(HB6_PAGE_TABLE_REQUEST, "row count beyond the table or the payload", ulLength);
         return;
     }
-    // The remote's rows replace the table whole: rows it no longer has are cleared, and entries
-    // that name no pane slot or no pane type are not taken.
-    std::array<uint32_t, HB6_MAX_PANES> aulRows{};
-    uint32_t ulUsed = 0;
+    // The remote's rows replace the table whole: rows it no longer has are cleared, entries that
+    // name no pane slot or type are not taken, and panes no row names any more go.
+    std::vector<uint32_t> vecReported(static_cast<size_t>(lCount));
     for (int32_t i = 0; i < lCount; ++i)
     {
-        const uint32_t ulEntry = ulGet32(p + 4 + 4 * i);
-        std::printf("Preset %d status = %d\n", i, static_cast<int32_t>(ulEntry));
-        const uint32_t ulType = ulEntry & 0xFFu;
-        const uint32_t ulSlot = ulEntry >> 24;
-        if (ulEntry == 0 || ulType < 1 || ulType > 8 || ulSlot >= HB6_MAX_PANES)
-            continue;
-        aulRows[ulUsed++] = ulEntry;
-        vQueueHB6Request(HB6_PANE_REQUEST, static_cast<int32_t>(ulSlot), true);
+        vecReported[static_cast<size_t>(i)] = ulGet32(p + 4 + 4 * i);
+        std::printf("Preset %d status = %d\n", i, static_cast<int32_t>(vecReported[static_cast<size_t>(i)]));
     }
-    m_aulPageTable = aulRows;
+    const std::bitset<HB6_PAGE_ROWS> bsUsed =
+        bsStoreHB6PageTable(m_aulPageTable.data(), vecReported.data(), vecReported.size());
+    for (size_t ulSlot = 0; ulSlot < HB6_MAX_PANES; ++ulSlot)
+        if (!bsUsed.test(ulSlot))
+            m_apcPanes[ulSlot].reset();
+    const uint32_t ulUsed = ulGetUsedRowCount();
+    for (uint32_t r = 0; r < ulUsed; ++r)
+        vQueueHB6Request(HB6_PANE_REQUEST, static_cast<int32_t>(ulHB6RowSlot(m_aulPageTable[r])), true);
     if (static_cast<uint32_t>(m_nSelectedRow) >= ulUsed)
     {
         m_nSelectedRow = static_cast<int32_t>(ulUsed) - 1;
@@ -304,6 +356,80 @@ void CHB6Device::vHandleUsers(uint32_t ulLength, const uint8_t* p)
                                               lGet32(pEntry + HB6_USER_NAME_FIELD), 0);
     }
     vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
+}
+
+void CHB6Device::vHandlePane(uint32_t ulLength, const uint8_t* p)
+{
+    CHB6ReportedPane cPane = cReadHB6ReportedPane(p, ulLength);
+    std::printf("Got HB6 page %d\n", cPane.lSlot);
+    if (cPane.pcPane)
+    {
+        // A reported maximum gain above what the pane may reach is held at that cap, so that the
+        // model always saves into a system file that opens again.
+        if (cPane.pcPane->nGetType() == HB6_PANE_GAIN_CHANGE)
+        {
+            auto& cGain = static_cast<CHB6GainChangeItemData&>(*cPane.pcPane);
+            cGain.m_lMaxGain = std::min(cGain.m_lMaxGain, bIsGainPaneZeroCapped(cGain) ? 0 : HB6_MAX_GAIN);
+        }
+        m_apcPanes[static_cast<size_t>(cPane.lSlot)] = std::move(cPane.pcPane);
+    }
+    else if (cPane.lType >= HB6_PANE_PRESET_RECALL && cPane.lType <= HB6_PANE_GF_SERIES_SOURCE_SELECT)
+        vRefuseHB6(HB6_PANE_REQUEST, "pane cut short or its slot out of range", ulLength);
+    vPostRedraw(UIMSG_RESET_ACTIVE_PAGE);
+    vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
+}
+
+void CHB6Device::vHandleTimedPresetStatus(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength < 4)
+    {
+        vRefuseHB6(HB6_TIMED_PRESET_STATUS, "too short", ulLength);
+        return;
+    }
+    // Rows beyond the ten presets, or beyond what arrived, are not read.
+    const int32_t lCount = std::min<int64_t>({lGet32(p), HB6_TIMED_PRESETS, (ulLength - 4) / 4});
+    for (int32_t i = 0; i < lCount; ++i)
+    {
+        const int32_t lStatus = lGet32(p + 4 + 4 * i);
+        std::printf("Timed Preset %d status = %d\n", i, lStatus);
+        if (lStatus != 0)
+            vQueueHB6Request(HB6_TIMED_PRESET_REQUEST, i, true);
+        else
+        {
+            m_acTimedPresets[static_cast<size_t>(i)].m_ucSchedule[0] = 0;
+            m_acTimedPresets[static_cast<size_t>(i)].m_vecTargets.clear();
+        }
+    }
+}
+
+void CHB6Device::vHandleTimedPreset(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength < HB6_TIMED_PRESET_HEAD)
+    {
+        vRefuseHB6(HB6_TIMED_PRESET_REQUEST, "too short", ulLength);
+        return;
+    }
+    const int32_t lRow = lGet32(p);
+    const int32_t lCount = lGet32(p + 68);
+    if (lRow < 0 || lRow >= HB6_TIMED_PRESETS || lCount < 0 ||
+        static_cast<uint64_t>(lCount) * 10 > ulLength - HB6_TIMED_PRESET_HEAD)
+    {
+        vRefuseHB6(HB6_TIMED_PRESET_REQUEST, "row out of range or targets beyond the payload", ulLength);
+        return;
+    }
+    CHB6TimedPresetRecallItemData& c = m_acTimedPresets[static_cast<size_t>(lRow)];
+    std::memcpy(c.m_ucSchedule, p + 4, 4);
+    const char* pszName = reinterpret_cast<const char*>(p + 8);
+    c.m_strName.assign(pszName, strnlen(pszName, HB6_NAME_FIELD_BYTES));
+    c.m_vecTargets.clear();
+    std::printf("Got HB6 timed preset %d, num presets = %d\n", lRow, lCount);
+    for (int32_t i = 0; i < lCount; ++i)
+    {
+        CRemotePresetTarget t;
+        std::memcpy(t.m_ucMAC, p + HB6_TIMED_PRESET_HEAD + 10 * i, 6);
+        t.m_lPresetIndex = lGet32(p + HB6_TIMED_PRESET_HEAD + 10 * i + 6);
+        c.m_vecTargets.push_back(t);
+    }
 }
 
 int32_t nHB6ClockOffset(int32_t lYear, uint8_t ucMonth, uint8_t ucDay, uint8_t ucHour, uint8_t ucMinute,

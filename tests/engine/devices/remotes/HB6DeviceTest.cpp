@@ -75,25 +75,43 @@ TEST_F(HB6Device, SyncInBothDirections)
     std::vector<int32_t> methods;
     for (const CQueued& c : q)
         methods.push_back(c.lMethod);
-    EXPECT_EQ(methods, (std::vector<int32_t>{104, 166, 168, 164, 118, 170}));
-    for (const CQueued& c : q)
-        EXPECT_EQ(c.payload, Bytes(4, 0));
+    std::vector<int32_t> expected = {104, 166, 168, 164, 118, 170};
+    expected.insert(expected.end(), 10, 172);
+    EXPECT_EQ(methods, expected);
+    for (size_t i = 0; i < q.size(); ++i)
+        EXPECT_EQ(q[i].payload, (Bytes{uint8_t(i < 6 ? 0 : i - 6), 0, 0, 0})) << i;
 
     m_pcDevice->m_apcUsers[0] = std::make_unique<CRemoteFileUser>("Ann", 123456, 0);
+    // Three used rows naming slots 7, 2 and 40, in that order.
+    m_pcDevice->m_aulPageTable[0] = 0x07000101;
+    m_pcDevice->m_aulPageTable[1] = 0x02000102;
+    m_pcDevice->m_aulPageTable[2] = 0x28000103;
+    m_pcDevice->m_apcPanes[7] = pcCreateHB6Item(1);
+    m_pcDevice->m_apcPanes[2] = pcCreateHB6Item(2);
+    m_pcDevice->m_apcPanes[40] = pcCreateHB6Item(3);
     m_pcDevice->vSyncSettings(1);
     q = vecTake();
     methods.clear();
+    std::vector<uint32_t> paneSlots;
     for (const CQueued& c : q)
+    {
         methods.push_back(c.lMethod);
-    EXPECT_EQ(methods, (std::vector<int32_t>{138, 113, 165, 163, 166}));
-    // Every answered message but the clock request is counted.
-    EXPECT_EQ(m_pcDevice->m_ulNetSectionsExpected, methods.size() - 1);
-    vReply(138, Bytes(4, 0));
-    vReply(113, Bytes(4, 0));
-    vReply(165, Bytes(4, 0));
-    vReply(163, Bytes(4, 0));
+        if (c.lMethod == 114)
+            paneSlots.push_back(ulAt(c.payload.data(), 4));
+    }
+    expected = {138, 113, 165, 114, 114, 114, 163};
+    expected.insert(expected.end(), 10, 173);
+    expected.push_back(171);
+    expected.push_back(166);
+    EXPECT_EQ(methods, expected);
+    EXPECT_EQ(paneSlots, (std::vector<uint32_t>{7, 2, 40}));
+    // Three used rows: 18 replies expected; the clock request is not counted.
+    EXPECT_EQ(m_pcDevice->m_ulNetSectionsExpected, 18u);
+    for (int32_t lMethod : expected)
+        if (lMethod != 166)
+            vReply(lMethod, Bytes(4, 0));
     vReply(138, Bytes(4, 0)); // beyond the count: nothing
-    EXPECT_EQ(m_pcDevice->m_ulNetSectionsReceived, 4u);
+    EXPECT_EQ(m_pcDevice->m_ulNetSectionsReceived, 18u);
 }
 
 TEST_F(HB6Device, NameAndUserMessagesCutTheirTexts)
@@ -102,7 +120,7 @@ TEST_F(HB6Device, NameAndUserMessagesCutTheirTexts)
     m_pcDevice->m_strName = CXPString(std::string(60, 'N'));
     m_pcDevice->vSendDeviceNameMessage();
     m_pcDevice->m_apcUsers[0] = std::make_unique<CRemoteFileUser>(std::string(40, 'u'), 654321, 0);
-    m_pcDevice->m_apcUsers[2] = std::make_unique<CRemoteFileUser>("Bo", 7, 0); // a hole before it
+    m_pcDevice->m_apcUsers[1] = std::make_unique<CRemoteFileUser>("Bo", 7, 0);
     m_pcDevice->vSendUserInfoUpdateMessage();
     const std::vector<CQueued> q = vecTake();
     ASSERT_EQ(q.size(), 2u);
