@@ -67,6 +67,15 @@ protected:
         return b;
     }
 
+    // Sent to the first unit and not answered: the emulator saw it, nothing came back.
+    void vExpectUnanswered(const Bytes& frame)
+    {
+        const size_t seen = m_pcEmu->ulCountReceived();
+        vSendTo(m_pcEmu->cGetDeviceEndpoint(0), frame);
+        ASSERT_TRUE(m_pcEmu->bWaitForReceived(seen + 1, std::chrono::seconds(3)));
+        EXPECT_EQ(Receive(200), Bytes{});
+    }
+
     // The emulator has recorded n frames in all; what it sends in answer is recorded under the same lock.
     void vWaitReceived(size_t n)
     {

@@ -8,6 +8,7 @@
 // tenth of the frames the unit receives and sends lost: the link's resends must still end with equal
 // images, and nothing that counts replies may count one twice.
 
+#include "support/FirstDifference.h"
 #include "DeviceEmulator.h"
 #include "families/k37/K37DeviceState.h"
 #include "families/k37/K37FamilyHandler.h"
@@ -155,17 +156,6 @@ void vMakeDistinct(CK37ProcObjSet& s, int32_t lSeed)
     s.m_cCompressor[3].m_ulRatio = 6;
     for (uint32_t m = 0; m < 32; ++m)
         s.m_cMatrixGain[m].m_lGain = -7 * static_cast<int32_t>(m) - lSeed;
-}
-
-std::string strFirstDifference(const Bytes& a, const Bytes& b)
-{
-    if (a.size() != b.size())
-        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return "first difference at byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " and " +
-                   std::to_string(b[i]);
-    return "equal";
 }
 
 // One namespace run: the core on the program's adapter, emulated K37 units (one unless asked), the

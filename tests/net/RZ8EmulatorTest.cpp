@@ -49,15 +49,6 @@ protected:
             cLoopbackConfig(lModel, {0x00, 0x1D, 0xC1, 0x60, 0x00, 0x01}, "Rack B"));
     }
 
-    // Sent and not answered: the emulator saw it, nothing came back.
-    void vExpectUnanswered(const Bytes& frame)
-    {
-        const size_t seen = m_pcEmu->ulCountReceived();
-        vSendTo(m_pcEmu->cGetDeviceEndpoint(0), frame);
-        ASSERT_TRUE(m_pcEmu->bWaitForReceived(seen + 1, 3s));
-        EXPECT_EQ(Receive(200), Bytes{});
-    }
-
     void vModify(const std::function<void(CEmulatedDevice&, CRZ8DeviceState&)>& fn)
     {
         vModifyUnit<CRZ8DeviceState>(&CRZ8FamilyHandler::pcGetState, fn);

@@ -59,13 +59,6 @@ public:
         return c;
     }
 
-    // How long a step may take: lost frames cost resends, and at three tenths lost links.
-    std::chrono::milliseconds cWait() const
-    {
-        using namespace std::chrono_literals;
-        return m_dLoss > 0.2 ? 30s : m_dLoss > 0 ? 10s : 5s;
-    }
-
     // The RZ8 device whose link is up (the main thread's part of adding found devices included).
     CRZ8Device* pcWaitForDevice() { return pcWaitForDevice(cWait()); }
     CRZ8Device* pcWaitForDevice(std::chrono::milliseconds timeout)
@@ -79,31 +72,6 @@ public:
     {
         return CFamilyNetRig::vecWaitForDevices<CRZ8Device>(cWait());
     }
-
-    // No settings transfer, nothing queued or awaiting its reply, and the link up.
-    static bool bIsIdle(CRZ8Device& d)
-    {
-        std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
-        return d.bIsConnected() && !d.m_bBulkLoad && d.nGetQueueLength() == 0 && !d.bHasMessageInFlight();
-    }
-
-    // Idle, and still idle a moment later (a fetch may start when the device connects; changes made
-    // meanwhile would go out in the transfer's order). A lost link that comes back is waited for.
-    bool bWaitSettled(CRZ8Device& d, std::chrono::milliseconds timeout)
-    {
-        using namespace std::chrono_literals;
-        return bWaitUntil(
-            [&]
-            {
-                m_pCore->vAddPendingDevices();
-                if (!bIsIdle(d))
-                    return false;
-                std::this_thread::sleep_for(300ms);
-                return bIsIdle(d);
-            },
-            timeout);
-    }
-    bool bWaitSettled(CRZ8Device& d) { return bWaitSettled(d, cWait() * 2); }
 
     // A deep copy of the unit's state taken under the emulator's lock: the state shares its images,
     // which the emulator's thread goes on writing (a late resend) after the inspection.

@@ -7,6 +7,7 @@
 // for record, the bytes the program's own settings make. Clean, and with a tenth and three tenths of
 // the frames lost both ways (the send goes on where it was when a lost link comes back).
 
+#include "support/FirstDifference.h"
 #include "net/RZ8NetRig.h"
 
 #include "model/LinkGroup.h"
@@ -42,18 +43,6 @@ RZ8SendBytes vecRZ8SendPayload(CCommsMessage* p, size_t nOffset)
         return {};
     const uint8_t* pay = pc->pchGetPayload();
     return RZ8SendBytes(pay + nOffset, pay + pc->m_ulLength);
-}
-
-// Where two byte strings first differ ("equal" when they do not).
-std::string strRZ8SendDifference(const RZ8SendBytes& a, const RZ8SendBytes& b)
-{
-    if (a.size() != b.size())
-        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return "first difference at byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " and " +
-                   std::to_string(b[i]);
-    return "equal";
 }
 
 // Values away from a reset unit's in image n of the device.
@@ -102,7 +91,7 @@ void vExpectRZ8SendImage(CRZ8Device& d, const CRZ8DeviceState& s, uint32_t n, ui
     SCOPED_TRACE("image " + std::to_string(n));
     const RZ8SendBytes cName = vecRZ8SendPayload(d.pcBuildPresetNameMessage(n), 8);
     EXPECT_EQ(cName, s.m_avecNameRecords[n])
-        << "name record: " << strRZ8SendDifference(cName, s.m_avecNameRecords[n]);
+        << "name record: " << strFirstDifference(cName, s.m_avecNameRecords[n]);
     const bool bInputs = n == 0 || (F & RZ8_PRESET_INPUTS);
     const bool bModules = n == 0 || (F & RZ8_PRESET_MODULES);
     for (uint32_t c = 0; c < RZ8_NUM_CHANNELS; ++c)

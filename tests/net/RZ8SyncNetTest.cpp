@@ -4,6 +4,7 @@
 // bytes (two independent readings of the same tables). Clean, and with a tenth and three tenths of
 // the frames lost both ways.
 
+#include "support/FirstDifference.h"
 #include "engine/devices/families/GoOnlineContract.h"
 #include "net/RZ8NetRig.h"
 
@@ -30,17 +31,6 @@ void vPutSyncNetWord(RZ8SyncBytes& v, size_t nOffset, int32_t lValue)
 {
     for (int i = 0; i < 4; ++i)
         v[nOffset + size_t(i)] = uint8_t(uint32_t(lValue) >> (8 * i));
-}
-
-std::string strSyncDifference(const RZ8SyncBytes& a, const RZ8SyncBytes& b)
-{
-    if (a.size() != b.size())
-        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return "first difference at byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " and " +
-                   std::to_string(b[i]);
-    return "equal";
 }
 
 // What the program and the unit hold, side by side.
@@ -172,7 +162,7 @@ TEST_P(RZ8SyncEndToEnd, AUnitsPresetsAreReadWholeAndHoldTheUnitsValues)
             {
                 const RZ8SyncBytes program = CRZ8SyncCompare::vecProgramNameRecord(*p, n);
                 EXPECT_EQ(program, s.m_avecNameRecords[n])
-                    << "name record " << n << ": " << strSyncDifference(program, s.m_avecNameRecords[n]);
+                    << "name record " << n << ": " << strFirstDifference(program, s.m_avecNameRecords[n]);
             }
             CRZ8SyncCompare::vExpectSameChannels(*p, s, 3, kRZ8SyncFlags3);
             CRZ8SyncCompare::vExpectSameChannels(*p, s, 9, kRZ8SyncFlags9);
@@ -205,7 +195,7 @@ struct CRZ8GoOnlineContract
         const CRZ8DeviceState s = rig.cUnitState();
         const RZ8SyncBytes program = CRZ8SyncCompare::vecProgramNameRecord(d, 0);
         EXPECT_EQ(program, s.m_avecNameRecords[0])
-            << "name record 0: " << strSyncDifference(program, s.m_avecNameRecords[0]);
+            << "name record 0: " << strFirstDifference(program, s.m_avecNameRecords[0]);
         CRZ8SyncCompare::vExpectSameChannels(d, s, 0, RZ8_PRESET_INPUTS | RZ8_PRESET_MODULES);
     }
 };

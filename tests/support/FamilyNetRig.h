@@ -28,6 +28,7 @@
 #include <mutex>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The units of one run.
@@ -108,6 +109,38 @@ public:
             m_strError = "the program did not go online";
         return m_pCore->m_bOnline;
     }
+
+    // How long a step may take: lost frames cost resends, and at three tenths lost links.
+    std::chrono::milliseconds cWait() const
+    {
+        using namespace std::chrono_literals;
+        return m_cUnits.dLoss > 0.2 ? 30s : m_cUnits.dLoss > 0 ? 10s : 5s;
+    }
+
+    // No settings transfer, nothing queued or awaiting its reply, and the link up.
+    static bool bIsIdle(CDevice& d)
+    {
+        std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
+        return d.bIsConnected() && !d.m_bBulkLoad && d.nGetQueueLength() == 0 && !d.bHasMessageInFlight();
+    }
+
+    // Idle, and still idle a moment later (a fetch may start when the device connects; changes made
+    // meanwhile would go out in the transfer's order). A lost link that comes back is waited for.
+    bool bWaitSettled(CDevice& d, std::chrono::milliseconds timeout)
+    {
+        using namespace std::chrono_literals;
+        return bWaitUntil(
+            [&]
+            {
+                m_pCore->vAddPendingDevices();
+                if (!bIsIdle(d))
+                    return false;
+                std::this_thread::sleep_for(300ms);
+                return bIsIdle(d);
+            },
+            timeout);
+    }
+    bool bWaitSettled(CDevice& d) { return bWaitSettled(d, cWait() * 2); }
 
     // The main thread's part: takes over what discovery found until a device of the family is in the
     // system with its link up; null when none is in time.

@@ -2,6 +2,7 @@
 
 #include "FamilyHandlerRegistry.h"
 #include "families/k37/K37EmulatorFamily.h"
+#include "families/rz6/RZ6EmulatorFamily.h"
 #include "families/rz8/RZ8EmulatorFamily.h"
 
 #include <mutex>
@@ -13,6 +14,7 @@ void vRegisterEmulatorFamilies()
                    []
                    {
                        vRegisterK37EmulatorFamily();
+                       vRegisterRZ6EmulatorFamily();
                        vRegisterRZ8EmulatorFamily();
                    });
 }

@@ -7,24 +7,6 @@
 #include <algorithm>
 #include <string>
 
-void CRZ8FamilyHandler::vRefuse(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
-                                const std::string& strWhy)
-{
-    ++s.m_ulRefused;
-    s.m_strLastRefusal = strWhy;
-    d.vLog("device " + std::to_string(d.m_ulIndex + 1) + ": not taken, " + f.strDescribe() + ": " + strWhy);
-}
-
-CRZ8DeviceState* CRZ8FamilyHandler::pcGetState(CEmulatedDevice& d)
-{
-    return std::any_cast<CRZ8DeviceState>(&d.m_aFamilyState);
-}
-
-const CRZ8DeviceState* CRZ8FamilyHandler::pcGetState(const CEmulatedDevice& d)
-{
-    return std::any_cast<CRZ8DeviceState>(&d.m_aFamilyState);
-}
-
 void CRZ8FamilyHandler::vInitDevice(CEmulatedDevice& d)
 {
     CFamilyHandler::vInitDevice(d);
@@ -37,33 +19,9 @@ void CRZ8FamilyHandler::vInitDevice(CEmulatedDevice& d)
     d.m_aFamilyState = std::move(s);
 }
 
-std::vector<uint8_t> CRZ8FamilyHandler::vecBuildStatus(CEmulatedDevice& d, uint32_t ulTick)
-{
-    const CRZ8DeviceState* s = pcGetState(d);
-    if (!s)
-        return CFamilyHandler::vecBuildStatus(d, ulTick);
-    std::vector<uint8_t> v = s->vecBuildStatus();
-    vSpoilStatus(d, v);
-    return v;
-}
-
 int32_t CRZ8FamilyHandler::lGetChannelCount(const CEmulatedDevice&) const
 {
     return CHANNELS;
-}
-
-void CRZ8FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f,
-                                     std::vector<CEmulatorFrame>& replies)
-{
-    CRZ8DeviceState* s = pcGetState(d);
-    if (!s)
-    {
-        CFamilyHandler::vHandleFrame(d, f, replies);
-        return;
-    }
-    const size_t nFirst = replies.size();
-    vAnswerFrame(d, *s, f, replies);
-    vSpoilReplies(d, replies, nFirst);
 }
 
 void CRZ8FamilyHandler::vAnswerFrame(CEmulatedDevice& d, CRZ8DeviceState& cState, const CEmulatorFrame& f,

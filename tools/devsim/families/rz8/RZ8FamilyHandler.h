@@ -15,16 +15,15 @@
 // its model does not answer) changes nothing and is not answered; the refusal is logged and counted
 // (CRZ8DeviceState::m_ulRefused).
 
-#include "FamilyHandler.h"
+#include "StatefulFamilyHandler.h"
+#include "families/rz8/RZ8DeviceState.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CRZ8DeviceState;
-
-class CRZ8FamilyHandler : public CFamilyHandler
+class CRZ8FamilyHandler : public CStatefulFamilyHandler<CRZ8DeviceState>
 {
 public:
     // Fields of the 108-byte information block (after the model word and the spare word of the reply).
@@ -60,14 +59,7 @@ public:
     }
 
     void vInitDevice(CEmulatedDevice& d) override;
-    std::vector<uint8_t> vecBuildStatus(CEmulatedDevice& d, uint32_t ulTick) override;
-    void vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f,
-                      std::vector<CEmulatorFrame>& replies) override;
     int32_t lGetChannelCount(const CEmulatedDevice& d) const override;
-
-    // The unit's state; null for a device this handler did not set up.
-    static CRZ8DeviceState* pcGetState(CEmulatedDevice& d);
-    static const CRZ8DeviceState* pcGetState(const CEmulatedDevice& d);
     // The partner variants, which alone report the extended status.
     static bool bIsPartnerVariant(int32_t lModel) { return lModel == 611 || lModel == 612; }
 
@@ -118,10 +110,6 @@ public:
     static constexpr int32_t METHOD_RECALL_PRESET = 115;
     static bool bRecallPreset(CEmulatedDevice& d, CRZ8DeviceState& s, int32_t lPreset);
 
-    // Logs and counts a frame the unit does not take.
-    static void vRefuse(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
-                        const std::string& strWhy);
-
 private:
     enum class EParameterFrame
     {
@@ -143,7 +131,7 @@ private:
                          std::vector<CEmulatorFrame>& replies);
     // Every frame, before the device's reply faults spoil what it answered.
     void vAnswerFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
-                      std::vector<CEmulatorFrame>& replies);
+                      std::vector<CEmulatorFrame>& replies) override;
 
     int32_t m_lRefuseFirmwareBlock = -1;
 
