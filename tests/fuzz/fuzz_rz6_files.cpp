@@ -1,10 +1,10 @@
-// libs: vantor_rz6 vantor_model vantor_core vantor_graphics vantor_foundation
+// libs: vantor_rz6 vantor_k37 vantor_model vantor_core vantor_graphics vantor_foundation
 // Arbitrary bytes as an RZ6 family file: the first byte picks the loader (library, preset, locked
-// preset, K37 and RZ7 output-channel files, the RZ6 output-channel file on three outputs), the rest
-// is the file. A loader may refuse the file but never read outside it, and what it leaves must be
-// sound: slots marked 0 or 1, a current set that is valid, no preset active after a settings file;
-// a file it took saves and loads again, and saves again to the same bytes; a system holding the
-// device is saved and opens again as it was.
+// preset, K37 and RZ7 output-channel files, K37 preset and library imports, the RZ6 output-channel
+// file) and the output, the rest is the file. A loader may refuse the file but never read outside it, and
+// what it leaves must be sound: slots marked 0 or 1, a current set that is valid, no preset active after a
+// settings file; a file it took saves and loads again, and saves again to the same bytes; a system holding
+// the device is saved and opens again as it was.
 #include "FuzzFamilyFiles.h"
 #include "FuzzSystemRoundTrip.h"
 #include "devices/rz6/RZ6Device.h"
@@ -67,6 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bLoaded = d.bLoadRZ7OutputChannelFile(ulChannel, strIn) &&
                   d.bSaveOutputChannelFile(ulChannel, strOut) && d.bLoadOutputChannelFile(ulChannel, strOut);
         break;
+    case 5:
+        bLoaded = d.bLoadK37PresetFile(strIn) && d.bSavePresetFile(strOut) && d.bLoadPresetFile(strOut);
+        break;
+    case 6:
+        bLoaded = d.bLoadK37LibraryFile(strIn) && d.bSaveLibraryFile(strOut) && d.bLoadLibraryFile(strOut);
+        break;
     default:
         bLoaded = d.bLoadOutputChannelFile(ulChannel, strIn) && d.bSaveOutputChannelFile(ulChannel, strOut) &&
                   d.bLoadOutputChannelFile(ulChannel, strOut);
@@ -77,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const std::vector<char> first = fuzzfiles::vecFileBytes(strOut);
         const std::wstring strAgain = fuzzfiles::strScratchPath("rz6", "again");
-        const bool bSaved = ulKind == 0   ? d.bSaveLibraryFile(strAgain)
-                            : ulKind == 1 ? d.bSavePresetFile(strAgain)
-                                          : d.bSaveOutputChannelFile(ulChannel, strAgain);
+        const bool bSaved = ulKind == 0 || ulKind == 6   ? d.bSaveLibraryFile(strAgain)
+                            : ulKind == 1 || ulKind == 5 ? d.bSavePresetFile(strAgain)
+                                                         : d.bSaveOutputChannelFile(ulChannel, strAgain);
         if (!bSaved || fuzzfiles::vecFileBytes(strAgain) != first)
             __builtin_trap();
     }
@@ -88,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     if (!d.m_cCurrentProcObjs.bIsValid())
         __builtin_trap();
-    if (bLoaded && (ulKind == 1 || ulKind == 2) && d.m_cInfo.ucActivePreset != 0)
+    if (bLoaded && (ulKind == 1 || ulKind == 2 || ulKind == 5) && d.m_cInfo.ucActivePreset != 0)
         __builtin_trap();
     fuzzroundtrip::vCheckSavesAndReopens(d,
                                          []

@@ -250,6 +250,20 @@ public:
     // and the FIR settings; bypass-all cleared, no preset active, the panel redrawn.
     void vApplyLoadedSettings(const RZ6DeviceMemoryInfo& sRecord, const CRZ6ProcObjSet& cSet);
 
+    // Loaded presets (records and sets checked, pucUsed their used flags) replace presets 1 to their
+    // count and go to the unit with their FIR settings; an unused slot is deleted there. The send
+    // waits for ulExpectedReplies.
+    void vApplyLoadedLibrary(const uint8_t* pucUsed, const std::vector<RZ6DeviceMemoryInfo>& vecRecords,
+                             const std::vector<std::unique_ptr<CRZ6ProcObjSet>>& vecSets,
+                             uint32_t ulExpectedReplies);
+
+    // ---- Imports of other families' settings files (RZ6DeviceImports.cpp) ------------------------------
+    // A K37 preset file ("k37pre") into the current settings, a K37 library ("k37lib", thirty
+    // presets) into presets 1-30: each converted from the K37's records onto the RZ6 defaults and
+    // sent to the unit, with the FIR off. Read and refused as the family's own files are.
+    bool bLoadK37PresetFile(const std::wstring& strPath);
+    bool bLoadK37LibraryFile(const std::wstring& strPath);
+
     // ---- Settings records --------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). The record's
     // reserved word, recall flags and version byte are kept.

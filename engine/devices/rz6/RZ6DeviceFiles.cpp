@@ -20,6 +20,7 @@
 #include "foundation/PlatformServices.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -350,13 +351,22 @@ bool CRZ6Device::bLoadLibraryFile(const std::wstring& strPath)
         familyfile::vTellRefused(strPath, familyfile::TEXT_NO_PRESETS, "no preset marked used");
         return false;
     }
+    vApplyLoadedLibrary(aucFlags.data(), vecRecords, vecSets, ulPresets + 4 * ulUsed + ulFIRReplies);
+    return true;
+}
+
+void CRZ6Device::vApplyLoadedLibrary(const uint8_t* pucUsed,
+                                     const std::vector<RZ6DeviceMemoryInfo>& vecRecords,
+                                     const std::vector<std::unique_ptr<CRZ6ProcObjSet>>& vecSets,
+                                     uint32_t ulExpectedReplies)
+{
+    const size_t nPresets = std::min<size_t>({vecRecords.size(), vecSets.size(), RZ6_NUM_PRESETS});
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-        m_pcSync->cSettingsSync().vBeginSend(ulPresets + 4 * ulUsed + ulFIRReplies);
-        for (uint32_t p = 0; p < RZ6_NUM_PRESETS; ++p)
-            m_abPresetUsed[p] = p < ulPresets ? (aucFlags[p] == 1 ? 1 : 0) : m_abPresetUsed[p];
-        for (uint32_t p = 0; p < ulPresets; ++p)
+        m_pcSync->cSettingsSync().vBeginSend(ulExpectedReplies);
+        for (uint32_t p = 0; p < nPresets; ++p)
         {
+            m_abPresetUsed[p] = pucUsed[p] == 1 ? 1 : 0;
             m_acPresetMemoryInfo[p] = vecRecords[p];
             m_acPresetProcObjs[p] = *vecSets[p];
             if (m_abPresetUsed[p])
@@ -370,7 +380,6 @@ bool CRZ6Device::bLoadLibraryFile(const std::wstring& strPath)
         }
     }
     vPostOrSendPanelRedraw(m_pCore ? m_pCore : g_pCore, pcGetControlPanel());
-    return true;
 }
 
 // ---- Output-channel files -------------------------------------------------------------------------------

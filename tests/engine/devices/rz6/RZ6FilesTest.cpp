@@ -23,6 +23,7 @@ namespace
 
 using Bytes = std::vector<uint8_t>;
 using rz6test::SQueued;
+using rz6test::vecMethods;
 
 const char* const LIBRARY_CORRUPT = "Load Failed - Library file corrupt";
 const char* const SETTINGS_CORRUPT = "Load Failed - Settings file corrupt";
@@ -56,14 +57,6 @@ Bytes vecSettings(RZ6DeviceMemoryInfo s, CRZ6ProcObjSet c)
     Bytes b = vecArchived([&](CXPArchive& ar) { s.vSerialize(ar); });
     vAppend(b, vecArchived([&](CXPArchive& ar) { c.vSerialize(ar); }));
     return b;
-}
-
-std::vector<int32_t> vecMethods(const std::vector<SQueued>& q)
-{
-    std::vector<int32_t> v;
-    for (const SQueued& m : q)
-        v.push_back(m.lMethod);
-    return v;
 }
 
 class RZ6Files : public ::testing::Test

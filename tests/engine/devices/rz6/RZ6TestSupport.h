@@ -44,4 +44,13 @@ inline std::vector<SQueued> vecDrainQueue(CRZ6Device& d)
     d.m_pcLink->m_vecQueue.clear();
     return v;
 }
+
+// The methods of queued messages, in order.
+inline std::vector<int32_t> vecMethods(const std::vector<SQueued>& q)
+{
+    std::vector<int32_t> v;
+    for (const SQueued& m : q)
+        v.push_back(m.lMethod);
+    return v;
+}
 } // namespace rz6test

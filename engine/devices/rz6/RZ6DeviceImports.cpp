@@ -1,0 +1,208 @@
+// Settings files of the K37 family loaded into an RZ6 device: the preset file ("k37pre") into the
+// current settings and the library ("k37lib", thirty presets) into presets 1-30. The K37 has the
+// same four inputs and eight outputs with fewer EQ bands: what it has is copied onto the RZ6
+// defaults, and the rest (the further PEQ bands, the third dynamic-EQ band of the inputs, the
+// graphic EQs, the FIR) keeps them.
+//
+// The files are read as the family's own are: whole, into scratch records of the K37 (at a K37's
+// defaults), checked by the K37's own validity test, converted, and applied only then.
+
+#include "devices/rz6/RZ6Device.h"
+
+#include "devices/common/FamilyFile.h"
+#include "devices/k37/K37Device.h"
+#include "devices/rz6/RZ6DeviceSync.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int32_t RZ6_K37_LIBRARY_VERSION = 1;
+constexpr uint32_t RZ6_K37_LIBRARY_FLAGS = 100;
+// A K37 model of the full headroom, whose thresholds are measured as the RZ6's are.
+constexpr int32_t RZ6_K37_DEFAULTS_MODEL = 201;
+
+// Scratch records of a K37 at its defaults, as its files are read into.
+struct SK37Scratch
+{
+    K37DeviceMemoryInfo sRecord;
+    std::unique_ptr<CK37ProcObjSet> pcSet = std::make_unique<CK37ProcObjSet>();
+};
+
+// A K37 memory record and set, each of a version the K37 reads, whole.
+bool bReadK37Pair(familyfile::CFileReader& r, SK37Scratch& s)
+{
+    if (!r.bNextVersionIn(1, 3))
+        return false;
+    K37DeviceMemoryInfo::vSerialize(s.sRecord, r.ar());
+    if (!r.ar().bIsGood() || !r.bNextVersionIn(1, 2))
+        return false;
+    s.pcSet->vSerialize(r.ar());
+    return r.ar().bIsGood();
+}
+
+// The K37's settings onto RZ6 settings already at the RZ6 defaults.
+void vConvertK37(const SK37Scratch& k, RZ6DeviceMemoryInfo& sRecord, CRZ6ProcObjSet& s)
+{
+    const CK37ProcObjSet& c = *k.pcSet;
+    for (uint32_t ch = 0; ch < RZ6_NUM_CHANNELS; ++ch)
+    {
+        s.m_cChannelGain[ch] = c.m_cChannelGain[ch];
+        s.m_cDelay[ch] = c.m_cDelay[ch];
+    }
+    for (uint32_t i = 0; i < RZ6_NUM_INPUTS; ++i)
+    {
+        for (uint32_t b = 0; b < K37_INPUT_PEQ_BANDS; ++b)
+            s.m_cInputPEQ[i * RZ6_INPUT_PEQ_BANDS + b] = c.m_cInputPEQ[i * K37_INPUT_PEQ_BANDS + b];
+        s.m_cInputHighPass[i] = c.m_cInputHighPass[i];
+        for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
+            s.m_cInputDEQ[i * RZ6_DEQ_BANDS + b] = c.m_cInputDynEQ[i * K37_DEQ_BANDS + b];
+        s.m_cCompressor[i] = c.m_cCompressor[i];
+    }
+    for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+    {
+        for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
+            s.m_cOutputPEQ[o * RZ6_OUTPUT_PEQ_BANDS + b] = c.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b];
+        s.m_cOutputHighPass[o] = c.m_cOutputHighPass[o];
+        s.m_cOutputLowPass[o] = c.m_cOutputLowPass[o];
+        s.m_cLimiter[o] = c.m_cLimiter[o];
+        for (uint32_t i = 0; i < RZ6_NUM_INPUTS; ++i)
+            s.m_cMatrixGain[i * RZ6_NUM_OUTPUTS + o] = c.m_cMatrixGain[i * K37_NUM_OUTPUTS + o];
+    }
+    const K37DeviceMemoryInfo& r = k.sRecord;
+    std::memcpy(sRecord.chName, r.ucName, sizeof sRecord.chName);
+    std::memcpy(sRecord.chChannelNames, r.ucChannelNames, sizeof sRecord.chChannelNames);
+    sRecord.ulSampleRate = r.ulSampleRate;
+    sRecord.ulReserved = r.ulReserved212;
+    sRecord.ulRecallFlags = r.ulRecallFlags;
+    sRecord.ucMemVersion = r.ucMemVersion;
+    sRecord.ucRoutingMode = r.ucRoutingMode;
+    std::memcpy(sRecord.ucLinks, r.ucLinks, sizeof sRecord.ucLinks);
+    sRecord.vClearFIR();
+}
+
+} // namespace
+
+// Reads one K37 preset file into the RZ6 records (at the RZ6 defaults); shows why and returns false
+// when the file is not a whole, valid K37 preset.
+static bool bReadRZ6K37PresetFile(CRZ6Device& d, CK37Device& cK37Defaults, const std::wstring& strPath,
+                                  RZ6DeviceMemoryInfo& sRecord, CRZ6ProcObjSet& cSet)
+{
+    std::vector<uint8_t> vecData;
+    if (!familyfile::bReadWholeFile(strPath, vecData, "RZ6 K37 import"))
+    {
+        familyfile::vTellCannotRead(strPath);
+        return false;
+    }
+    SK37Scratch k;
+    cK37Defaults.vInitSettingsRecord(*k.pcSet, k.sRecord, CXPString("Name"));
+    familyfile::CFileReader r(vecData);
+    if (!r.bHeaderOK() || !bReadK37Pair(r, k) || !r.bReadWhole() || !k.pcSet->bIsValid())
+    {
+        familyfile::vTellRefused(strPath, familyfile::TEXT_SETTINGS_CORRUPT,
+                                 "not a whole, valid K37 preset file of a known version");
+        return false;
+    }
+    d.vInitSettingsRecord(cSet, sRecord, CXPString("Name"));
+    vConvertK37(k, sRecord, cSet);
+    if (!cSet.bIsValid())
+    {
+        familyfile::vTellRefused(strPath, familyfile::TEXT_SETTINGS_CORRUPT,
+                                 "its values are out of the RZ6's range");
+        return false;
+    }
+    return true;
+}
+
+bool CRZ6Device::bLoadK37PresetFile(const std::wstring& strPath)
+{
+    const auto pcK37 = std::make_unique<CK37Device>(nullptr, RZ6_K37_DEFAULTS_MODEL, 0, CXPString("K37"));
+    RZ6DeviceMemoryInfo sRecord;
+    auto pcSet = std::make_unique<CRZ6ProcObjSet>();
+    if (!bReadRZ6K37PresetFile(*this, *pcK37, strPath, sRecord, *pcSet))
+        return false;
+    vApplyLoadedSettings(sRecord, *pcSet); // the FIR mode is 0: the empty configuration goes
+    return true;
+}
+
+bool CRZ6Device::bLoadK37LibraryFile(const std::wstring& strPath)
+{
+    std::vector<uint8_t> vecData;
+    if (!familyfile::bReadWholeFile(strPath, vecData, "RZ6 K37 import"))
+    {
+        familyfile::vTellCannotRead(strPath);
+        return false;
+    }
+    familyfile::CFileReader r(vecData);
+    int32_t lVersion = 0;
+    if (!r.bHeaderOK() || !r.ar().bReadInt32(lVersion))
+    {
+        familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT, "no library header");
+        return false;
+    }
+    // Nothing is sent for a file of another version: no transfer is waited for.
+    if (lVersion != RZ6_K37_LIBRARY_VERSION)
+    {
+        familyfile::vTellRefused(strPath, familyfile::TEXT_UNRECOGNISED_VERSION,
+                                 "K37 library version " + std::to_string(lVersion));
+        return false;
+    }
+    std::array<uint8_t, RZ6_K37_LIBRARY_FLAGS> aucFlags{};
+    if (!r.ar().bReadBytes(aucFlags.data(), RZ6_K37_LIBRARY_FLAGS))
+    {
+        familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT, "cut short");
+        return false;
+    }
+    const auto pcK37 = std::make_unique<CK37Device>(nullptr, RZ6_K37_DEFAULTS_MODEL, 0, CXPString("K37"));
+    std::vector<RZ6DeviceMemoryInfo> vecRecords(K37_NUM_PRESETS);
+    std::vector<std::unique_ptr<CRZ6ProcObjSet>> vecSets;
+    uint32_t ulUsed = 0;
+    uint32_t ulInvalid = 0;
+    for (uint32_t p = 0; p < K37_NUM_PRESETS; ++p)
+    {
+        SK37Scratch k;
+        pcK37->vInitSettingsRecord(*k.pcSet, k.sRecord, CXPString("Name"));
+        if (!bReadK37Pair(r, k))
+        {
+            familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT,
+                                     "preset " + std::to_string(p + 1) + " is damaged or cut short");
+            return false;
+        }
+        const bool bUsed = aucFlags[p] == 1;
+        auto pcSet = std::make_unique<CRZ6ProcObjSet>();
+        vInitSettingsRecord(*pcSet, vecRecords[p], CXPString("Preset " + std::to_string(p + 1)));
+        if (bUsed || k.pcSet->bIsValid())
+            vConvertK37(k, vecRecords[p], *pcSet);
+        if (bUsed && (!k.pcSet->bIsValid() || !pcSet->bIsValid()))
+        {
+            // Each damaged preset is named; nothing is loaded.
+            familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT,
+                                     "preset " + std::to_string(p + 1) + " holds values out of range");
+            ++ulInvalid;
+        }
+        if (!bUsed && !pcSet->bIsValid())
+            vInitSettingsRecord(*pcSet, vecRecords[p], CXPString("Preset " + std::to_string(p + 1)));
+        ulUsed += bUsed ? 1 : 0;
+        vecSets.push_back(std::move(pcSet));
+    }
+    if (ulInvalid)
+        return false;
+    if (!r.bReadWhole())
+    {
+        familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT, "bytes after the last preset");
+        return false;
+    }
+    if (ulUsed == 0)
+    {
+        familyfile::vTellRefused(strPath, familyfile::TEXT_NO_PRESETS, "no preset marked used");
+        return false;
+    }
+    // A used preset brings five counted replies, an unused one the delete's; the FIR goes off.
+    vApplyLoadedLibrary(aucFlags.data(), vecRecords, vecSets, K37_NUM_PRESETS + 4 * ulUsed);
+    return true;
+}
