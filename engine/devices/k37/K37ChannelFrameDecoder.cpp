@@ -46,14 +46,9 @@ int32_t lAddHeadroom(int32_t lValue, int32_t lHeadroom)
 CK37ChannelFrameDecoder::CK37ChannelFrameDecoder(int32_t lDeviceId, uint32_t ulInputs, uint32_t ulChannels,
                                                  uint32_t ulMaxChannels, int32_t nMaxGain,
                                                  int32_t nMaxInputGain)
-    : CChannelFrameDecoder(ulMaxChannels), m_ulDeviceId(lDeviceId), m_ulInputs(ulInputs),
+    : CFamilyChannelFrameDecoder(ulMaxChannels), m_ulDeviceId(lDeviceId), m_ulInputs(ulInputs),
       m_ulChannels(ulChannels), m_nMaxGain(nMaxGain), m_nMaxInputGain(nMaxInputGain)
 {
-}
-
-std::unique_ptr<CPreparedChannelFrame> CK37ChannelFrameDecoder::pcPrepare(const CFrameView& cFrame) const
-{
-    return pcDecode(cFrame);
 }
 
 std::unique_ptr<CK37ChannelFrameDecoder::CFrame>

@@ -6,14 +6,14 @@
 // the values whole and applies them under the core's lock (CK37Device::bApplyPreparedChannelFrame).
 // See core/ChannelFrameDecoder.h for why this runs before that lock is taken.
 
-#include "core/ChannelFrameDecoder.h"
+#include "devices/common/FamilyChannelFrameDecoder.h"
 #include "devices/common/ReportedValueBatch.h"
 #include "foundation/DiagnosticLines.h"
 
 #include <cstdint>
 #include <memory>
 
-class CK37ChannelFrameDecoder : public CChannelFrameDecoder
+class CK37ChannelFrameDecoder : public CFamilyChannelFrameDecoder<CK37ChannelFrameDecoder>
 {
 public:
     // One decoded frame.
@@ -35,8 +35,7 @@ public:
     CK37ChannelFrameDecoder(int32_t lDeviceId, uint32_t ulInputs, uint32_t ulChannels, uint32_t ulMaxChannels,
                             int32_t nMaxGain, int32_t nMaxInputGain);
 
-    std::unique_ptr<CPreparedChannelFrame> pcPrepare(const CFrameView& cFrame) const override;
-    // The same, typed.
+    // The frame decoded (what pcPrepare answers).
     std::unique_ptr<CFrame> pcDecode(const CFrameView& cFrame) const;
 
 private:

@@ -5,6 +5,7 @@
 #include "devices/k37/K37MeterBar.h"
 
 #include "devices/common/DeviceMeterBar.h"
+#include "devices/common/DeviceTileHeader.h"
 
 #include "core/Core.h"
 #include "core/DeviceTypeTable.h"
@@ -60,30 +61,12 @@ int32_t CK37Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     c.vSetLineWidth(1.0);
     c.vStrokeRect({L + 0.5, T + 0.5, double(R - L) - 0.5, double(H) - 0.5});
 
-    // 2. Logo, scaled to the band (a missing image takes no room).
-    int32_t lLogoRight = L + iScale(6);
-    if (m_pcLogo && m_pcLogo->nGetHeight() > 0 && H > 0)
-    {
-        const double s = double(H) / (m_pcLogo->nGetHeight() * 1.7);
-        const int32_t w = static_cast<int32_t>(m_pcLogo->nGetWidth() * s);
-        const int32_t h = static_cast<int32_t>(m_pcLogo->nGetHeight() * s);
-        const CXPRect rcLogo{L + iScale(6), T + iScale(10), L + iScale(6) + w, T + iScale(10) + h};
-        m_pcLogo->vDraw(c, rcLogo);
-        lLogoRight = rcLogo.right;
-    }
-
-    // 3-4. Name and model.
-    const CXPRect rcName = CXPRect::cFromCorners(lLogoRight + iScale(5), T, R - iScale(5), T + H / 2);
-    vDrawText(c, rcName, CXPString("Oxygen"), 12, m_strName, TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM,
-              HEADER_TEXT);
-    const int32_t lNameHeight = rcName.bottom - rcName.top;
-    const CXPRect rcModel{rcName.left + 1, rcName.top + lNameHeight + iScale(4), rcName.right + 1,
-                          rcName.bottom + lNameHeight + iScale(4)};
-    // The maker's models by their names ("K37", "UK37"); a partner model by its type code, never as
-    // one of the maker's.
-    vDrawText(c, rcModel, CXPString("Oxygen"), 10,
-              CXPString(CDeviceTypeTable::strGetDisplayName(static_cast<int32_t>(m_ulModelId))),
-              TEXT_ALIGN_LEFT | TEXT_ALIGN_TOP, HEADER_TEXT);
+    // 2-4. Logo, name and model. The maker's models by their names ("K37", "UK37"); a partner model
+    // by its type code, never as one of the maker's.
+    const int32_t lLogoRight = lDrawDeviceTileLogo(c, m_pcLogo.get(), rcTile, 6);
+    vDrawDeviceTileNames(c, rcTile, lLogoRight, m_strName, HEADER_TEXT,
+                         CXPString(CDeviceTypeTable::strGetDisplayName(static_cast<int32_t>(m_ulModelId))),
+                         HEADER_TEXT);
 
     // 5. Status light.
     const bool bConnected = m_bConnected;

@@ -34,7 +34,7 @@ int32_t lRZ8FrameThreshold(int32_t lValue)
 
 CRZ8ChannelFrameDecoder::CRZ8ChannelFrameDecoder(int32_t lDeviceId, uint32_t ulOutputs,
                                                  uint32_t ulMaxChannels)
-    : CChannelFrameDecoder(ulMaxChannels), m_lDeviceId(lDeviceId),
+    : CFamilyChannelFrameDecoder(ulMaxChannels), m_lDeviceId(lDeviceId),
       m_ulOutputs(std::min(ulOutputs, RZ8_NUM_OUTPUTS))
 {
 }
@@ -42,11 +42,6 @@ CRZ8ChannelFrameDecoder::CRZ8ChannelFrameDecoder(int32_t lDeviceId, uint32_t ulO
 bool CRZ8ChannelFrameDecoder::bGainInRange(int32_t lGain)
 {
     return lGain >= RZ8_REPORTED_GAIN_LOWEST && lGain <= RZ8_REPORTED_GAIN_HIGHEST;
-}
-
-std::unique_ptr<CPreparedChannelFrame> CRZ8ChannelFrameDecoder::pcPrepare(const CFrameView& cFrame) const
-{
-    return pcDecode(cFrame);
 }
 
 std::unique_ptr<CRZ8ChannelFrameDecoder::CFrame>

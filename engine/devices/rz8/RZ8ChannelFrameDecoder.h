@@ -6,7 +6,7 @@
 // checks the values whole and applies them under the core's lock (CRZ8Device::bApplyDecodedFrame).
 // See core/ChannelFrameDecoder.h for why this runs before that lock is taken.
 
-#include "core/ChannelFrameDecoder.h"
+#include "devices/common/FamilyChannelFrameDecoder.h"
 #include "devices/common/ReportedValueBatch.h"
 #include "devices/rz8/InputInfo.h"
 #include "foundation/DiagnosticLines.h"
@@ -17,7 +17,7 @@
 
 class CByteReader;
 
-class CRZ8ChannelFrameDecoder : public CChannelFrameDecoder
+class CRZ8ChannelFrameDecoder : public CFamilyChannelFrameDecoder<CRZ8ChannelFrameDecoder>
 {
 public:
     // One decoded frame.
@@ -100,8 +100,7 @@ public:
     // ulOutputs: the model's outputs (at most eight); ulMaxChannels: the channel bound of its datagrams.
     CRZ8ChannelFrameDecoder(int32_t lDeviceId, uint32_t ulOutputs, uint32_t ulMaxChannels);
 
-    std::unique_ptr<CPreparedChannelFrame> pcPrepare(const CFrameView& cFrame) const override;
-    // The same, typed.
+    // The frame decoded (what pcPrepare answers).
     std::unique_ptr<CFrame> pcDecode(const CFrameView& cFrame) const;
     // A channel image (METHOD_CHANNEL_IMAGE); null for every other device frame, which the device
     // takes whole.

@@ -7,6 +7,7 @@
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
 #include "devices/common/DeviceMeterBar.h"
+#include "devices/common/DeviceTileHeader.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
@@ -88,24 +89,8 @@ int32_t CRZ8Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
         c.vStrokeRect({L + 0.5, T + 0.5, double(W) - 0.5, double(H) - 0.5});
     }
 
-    // 2. Logo.
-    int32_t lLogoRight = L + iScale(5);
-    if (m_pLogo && m_pLogo->nGetHeight() > 0)
-    {
-        const double k = double(H) / (m_pLogo->nGetHeight() * 1.7);
-        const CXPRect rcLogo{L + iScale(6), T + iScale(10), L + iScale(5) + int32_t(m_pLogo->nGetWidth() * k),
-                             T + iScale(10) + int32_t(m_pLogo->nGetHeight() * k)};
-        m_pLogo->vDraw(c, CXPRect::cFromCorners(rcLogo.left, rcLogo.top, rcLogo.right, rcLogo.bottom));
-        lLogoRight = rcLogo.right;
-    }
-
-    // 3-4. Name, and the model under it.
-    const CXPRect rcName = CXPRect::cFromCorners(lLogoRight + iScale(5), T, R - iScale(5), T + H / 2);
-    vDrawText(c, rcName, CXPString("Oxygen"), 12, m_strName, TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM,
-              RZ8_TILE_TEXT);
-    const int32_t lNameHeight = rcName.bottom - rcName.top;
-    const CXPRect rcModel{rcName.left + 1, rcName.top + lNameHeight + iScale(4), rcName.right + 1,
-                          rcName.bottom + lNameHeight + iScale(4)};
+    // 2-4. Logo, name, and the model under it.
+    const int32_t lLogoRight = lDrawDeviceTileLogo(c, m_pLogo.get(), rcTile, 5);
     CXPString strModel = m_strName;
     if (m_ulModelId == RZ8_MODEL_GF73_OLD || m_ulModelId == RZ8_MODEL_GF73)
         strModel = CXPString("GF73");
@@ -113,8 +98,7 @@ int32_t CRZ8Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
         strModel = CXPString("GF35");
     else if (m_ulModelId == RZ8_MODEL_UGF35)
         strModel = CXPString("UGF35");
-    vDrawText(c, rcModel, CXPString("Oxygen"), 10, strModel, TEXT_ALIGN_LEFT | TEXT_ALIGN_TOP,
-              RZ8_TILE_MODEL_TEXT);
+    vDrawDeviceTileNames(c, rcTile, lLogoRight, m_strName, RZ8_TILE_TEXT, strModel, RZ8_TILE_MODEL_TEXT);
 
     // 5-6. Status light, and the firmware mark beside it.
     const bool bConnected = m_bConnected;
