@@ -97,6 +97,11 @@ public:
     bool vLoadScreensaverImage();
     bool vLoadLogoImage();
     bool vLoadEVEFlashFile();
+    // Checks the file and sends its first block, under the link's lock that the reply handler holds
+    // (any thread but the comms thread's handlers); the watchdog is armed while the remote is online.
+    // False, with the refusal shown, when the file is refused.
+    bool bStartUpload(CHB6Uploads::EKind eKind, const std::wstring& strPath);
+    // The uploads' state: read or changed under the link's lock (m_cCommsMutex) only.
     CHB6Uploads& cUploads() { return *m_pcUploads; }
     // 15 s without the next reply of an upload: the progress sheet closes and the user is told the
     // connection was lost. Nothing once the upload ended.
@@ -134,7 +139,6 @@ private:
     void vQueueSend();
     void vUploadProgress(CHB6Uploads::EKind eKind, int32_t nPercent);
     void vPostRedraw(uint32_t ulMessage);
-    bool bStartUpload(CHB6Uploads::EKind eKind, const std::wstring& strPath);
 
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
     std::unique_ptr<CSettingsSync> m_pcSettingsSync;

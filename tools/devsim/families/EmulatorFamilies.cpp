@@ -2,6 +2,7 @@
 
 #include "FamilyHandlerRegistry.h"
 #include "families/k37/K37EmulatorFamily.h"
+#include "families/remotes/HB6EmulatorFamily.h"
 #include "families/rz6/RZ6EmulatorFamily.h"
 #include "families/rz8/RZ8EmulatorFamily.h"
 
@@ -16,5 +17,6 @@ void vRegisterEmulatorFamilies()
                        vRegisterK37EmulatorFamily();
                        vRegisterRZ6EmulatorFamily();
                        vRegisterRZ8EmulatorFamily();
+                       vRegisterHB6EmulatorFamily();
                    });
 }
