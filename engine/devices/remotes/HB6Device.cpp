@@ -312,3 +312,59 @@ bool CHB6Device::bSettingsCompatibleWithFirmware(uint32_t ulFirmwareVersion) con
             return false;
     return true;
 }
+
+// ---- Targets by MAC ---------------------------------------------------------------------------------
+
+std::vector<CHB6ItemData*> CHB6Device::vecPanesInRowOrder() const
+{
+    std::vector<CHB6ItemData*> vec;
+    const uint32_t ulRows = ulGetUsedRowCount();
+    for (uint32_t r = 0; r < ulRows; ++r)
+    {
+        const uint32_t ulSlot = m_aulPageTable[r] >> 24;
+        if (ulSlot < HB6_MAX_PANES && m_apcPanes[ulSlot])
+            vec.push_back(m_apcPanes[ulSlot].get());
+    }
+    return vec;
+}
+
+void CHB6Device::vResolveTargetsOfDevice(int32_t lDeviceId, const uint8_t* ucMAC)
+{
+    if (!ucMAC)
+        return;
+    for (CHB6ItemData* pcPane : vecPanesInRowOrder())
+        pcPane->vResolveDeviceMAC(lDeviceId, ucMAC);
+    for (CHB6TimedPresetRecallItemData& c : m_acTimedPresets)
+        c.vResolveDeviceMAC(lDeviceId, ucMAC);
+}
+
+void CHB6Device::vResolveDeviceMAC(int32_t lDeviceId, const uint8_t* ucMAC, int32_t lModelId)
+{
+    if (!ucMAC)
+        return;
+    for (CHB6ItemData* pcPane : vecPanesInRowOrder())
+        pcPane->vSetTargetDeviceType(lDeviceId, ucMAC, lModelId);
+}
+
+bool CHB6Device::bReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC)
+{
+    if (!ucOldMAC || !ucNewMAC)
+        return false;
+    bool bChanged = false;
+    for (CHB6ItemData* pcPane : vecPanesInRowOrder())
+        bChanged = pcPane->bReplaceMAC(ucOldMAC, ucNewMAC) || bChanged;
+    for (CHB6TimedPresetRecallItemData& c : m_acTimedPresets)
+        bChanged = c.bReplaceMAC(ucOldMAC, ucNewMAC) || bChanged;
+    return bChanged;
+}
+
+bool CHB6Device::bAllRemoteTargetsResolved()
+{
+    for (CHB6ItemData* pcPane : vecPanesInRowOrder())
+        if (!pcPane->bIsResolved())
+            return false;
+    for (const CHB6TimedPresetRecallItemData& c : m_acTimedPresets)
+        if (!c.bIsResolved())
+            return false;
+    return true;
+}

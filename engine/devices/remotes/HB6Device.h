@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CFirmwareBlockTransfer;
 class CRemoteFileUser;
@@ -60,6 +61,16 @@ public:
     std::wstring strGetLatestFirmwarePath() override;
     uint32_t ulGetDeviceFamily() override { return DEVICE_FAMILY_HB6; }
     uint32_t ulGetPrefixLength() override { return m_cSettings.m_ucPrefixLength; }
+    // Targets by MAC, over the panes of the used rows and then the ten timed presets: the
+    // GF-series panes learn the model type of the device with that MAC; a replaced MAC is replaced
+    // everywhere (true when any target had it); every target has a MAC.
+    void vResolveDeviceMAC(int32_t lDeviceId, const uint8_t* ucMAC, int32_t lModelId) override;
+    bool bReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC) override;
+    bool bAllRemoteTargetsResolved() override;
+    // Targets with no MAC that name the device id take its MAC.
+    void vResolveTargetsOfDevice(int32_t lDeviceId, const uint8_t* ucMAC);
+    // A processor's gain table for the remote's panel, passed on unchanged (136, no reply awaited).
+    void vSendControlPanelGains(uint32_t ulLength, const uint8_t* pchTable) override;
     // Repeats of the new message go, unless they are kept; the new one goes at the end.
     void vAddCommsMessage(CCommsMessage* pMessage) override;
     // 0 reads the remote's state into the model; any other mode sends the model to the remote.
@@ -135,6 +146,8 @@ private:
     void vHandleUsers(uint32_t ulLength, const uint8_t* p);
     void vHandleClock(uint32_t ulLength, const uint8_t* p);
     void vRelayPageChange(uint32_t ulLength, const uint8_t* p);
+    // The panes of the used rows, in row order (slots without a pane skipped).
+    std::vector<CHB6ItemData*> vecPanesInRowOrder() const;
     void vQueueFetch();
     void vQueueSend();
     void vUploadProgress(CHB6Uploads::EKind eKind, int32_t nPercent);

@@ -61,6 +61,18 @@ void CHB6Device::vQueueHB6Request(int32_t lMethod, int32_t lValue, bool bKept)
     vQueueHB6Payload(*this, lMethod, aucPayload, sizeof aucPayload, 30, bKept);
 }
 
+void CHB6Device::vSendControlPanelGains(uint32_t ulLength, const uint8_t* pchTable)
+{
+    // The table is the processor's; a frame holds at most its largest payload. Queued through the
+    // one queueing path, which takes the queue's lock itself (never held here).
+    if (!pchTable || ulLength == 0 || ulLength > COMMS_MAX_FRAME_PAYLOAD)
+        return;
+    auto* pMessage = new CCommsMessage;
+    pMessage->vSetMessage(-1, 0, HB6_CONTROL_PANEL_GAINS, ulLength, pchTable, false);
+    pMessage->m_ulTimeout = 30;
+    vAddCommsMessage(pMessage);
+}
+
 void CHB6Device::vSyncSettings(uint32_t ulMode)
 {
     m_pcSettingsSync->vSync(ulMode);

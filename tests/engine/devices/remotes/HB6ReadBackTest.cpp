@@ -270,3 +270,49 @@ TEST_F(HB6ReadBack, SystemFileRecordWithABadPaneSlotOrTypeIsRefused)
             EXPECT_FALSE(pc);
     }
 }
+
+TEST_F(HB6ReadBack, TargetsByMAC)
+{
+    const uint8_t aucOld[6] = {0, 0x50, 0xC2, 0, 0, 1};
+    const uint8_t aucNew[6] = {0, 0x50, 0xC2, 0, 0, 2};
+    auto pcPresets = std::make_unique<CHB6PresetRecallItemData>("P", 0xFF000000);
+    pcPresets->m_vecTargets.resize(1);
+    pcPresets->m_vecTargets[0].m_lDeviceId = 17; // no MAC yet
+    m_pcDevice->m_apcPanes[4] = std::move(pcPresets);
+    m_pcDevice->m_aulPageTable[0] = 0x04000101;
+    // A pane in a slot no row names is not the remote's: it is not looked at.
+    m_pcDevice->m_apcPanes[9] = pcCreateHB6Item(1);
+    static_cast<CHB6PresetRecallItemData&>(*m_pcDevice->m_apcPanes[9]).m_vecTargets.resize(1);
+    m_pcDevice->m_acTimedPresets[6].m_vecTargets.resize(1);
+    std::copy(aucOld, aucOld + 6, m_pcDevice->m_acTimedPresets[6].m_vecTargets[0].m_ucMAC);
+
+    EXPECT_FALSE(m_pcDevice->bAllRemoteTargetsResolved());
+    m_pcDevice->vResolveTargetsOfDevice(17, aucOld);
+    EXPECT_TRUE(m_pcDevice->bAllRemoteTargetsResolved());
+    auto& cPane = static_cast<CHB6PresetRecallItemData&>(*m_pcDevice->m_apcPanes[4]);
+    EXPECT_EQ(cPane.m_vecTargets[0].m_ucMAC[5], 1);
+
+    EXPECT_TRUE(m_pcDevice->bReplaceDeviceMAC(aucOld, aucNew));
+    EXPECT_EQ(cPane.m_vecTargets[0].m_ucMAC[5], 2);
+    EXPECT_EQ(m_pcDevice->m_acTimedPresets[6].m_vecTargets[0].m_ucMAC[5], 2);
+    // Only a timed preset names the MAC: still a change.
+    cPane.m_vecTargets.clear();
+    EXPECT_TRUE(m_pcDevice->bReplaceDeviceMAC(aucNew, aucOld));
+    EXPECT_FALSE(m_pcDevice->bReplaceDeviceMAC(aucNew, aucOld));
+    // One timed preset with no MAC: not resolved.
+    m_pcDevice->m_acTimedPresets[0].m_vecTargets.resize(1);
+    EXPECT_FALSE(m_pcDevice->bAllRemoteTargetsResolved());
+}
+
+TEST_F(HB6ReadBack, GainTableRelayedUnchanged)
+{
+    vecTake();
+    const Bytes table = {1, 2, 3, 4, 5, 6, 7};
+    m_pcDevice->vSendControlPanelGains(uint32_t(table.size()), table.data());
+    m_pcDevice->vSendControlPanelGains(0, table.data());
+    const std::vector<CQueued> q = vecTake();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lMethod, 136);
+    EXPECT_EQ(q[0].payload, table);
+    EXPECT_FALSE(q[0].bExpectingReply);
+}
