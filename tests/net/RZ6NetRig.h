@@ -8,11 +8,17 @@
 
 #include "devices/rz6/RZ6Constants.h"
 #include "devices/rz6/RZ6Device.h"
+#include "devices/rz6/RZ6SettingsBlocks.h"
 #include "support/FamilyNetRig.h"
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 // What differs between the tests' units.
 struct SRZ6NetUnit
@@ -54,6 +60,40 @@ public:
         m_pEmulator->vInspectDevice(ulUnit,
                                     [&](const CEmulatedDevice& e) { s = *CRZ6FamilyHandler::pcGetState(e); });
         return s;
+    }
+
+    // The unit's settings image holds the program's settings i (0 current, 1-100 presets): the record,
+    // the five blocks, and the taps and names of the filtered outputs.
+    static void vExpectUnitHolds(CRZ6Device& d, uint32_t i, const CRZ6EmulatedImage& unit)
+    {
+        SCOPED_TRACE("settings " + std::to_string(i));
+        std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
+        const RZ6DeviceMemoryInfo* pRecord = d.pcGetMemoryInfo(i);
+        const CRZ6ProcObjSet* pSet = d.pcGetSettings(i);
+        ASSERT_TRUE(pRecord && pSet);
+        std::vector<uint8_t> v(RZ6_MEMORY_INFO_SIZE);
+        pRecord->vToBytes(v.data());
+        EXPECT_EQ(v, unit.m_vecRecord) << "record";
+        for (int32_t b = 0; b < CRZ6EmulatedImage::BLOCKS; ++b)
+        {
+            v.assign(CRZ6SettingsBlocks::ulGetBlockSize(b), 0);
+            v.resize(CRZ6SettingsBlocks::ulPack(*pSet, b, v.data(), v.size()));
+            EXPECT_EQ(v, unit.vecGetBlock(b)) << "block " << b;
+        }
+        for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+        {
+            if (!((pRecord->ucFIRChannelMask >> o) & 1u))
+                continue;
+            const std::vector<int32_t> vecOwn(pSet->plGetFIRTaps(o),
+                                              pSet->plGetFIRTaps(o) + unit.ulGetFIRTaps());
+            const std::vector<int32_t> vecUnit(unit.m_vecTaps.begin() + RZ6_FIR_TAPS * o,
+                                               unit.m_vecTaps.begin() + RZ6_FIR_TAPS * o +
+                                                   unit.ulGetFIRTaps());
+            EXPECT_EQ(vecOwn, vecUnit) << "taps of output " << o;
+            EXPECT_EQ(pSet->m_strFIRName[o].sGetString(),
+                      std::string(reinterpret_cast<const char*>(&unit.m_vecFIRNames[RZ6_FIR_NAME_SIZE * o])))
+                << "FIR name of output " << o;
+        }
     }
 
     // Changes unit ulUnit's state under the emulator's lock (before or after it starts).
