@@ -110,6 +110,15 @@ void CFaderControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
     cContext.vRestoreGState();
 }
 
+namespace
+{
+// The row of scale mark i (its line's centre).
+double dFaderMarkY(int32_t nTop, float fStepPx, int32_t i)
+{
+    return nTop + static_cast<int32_t>(static_cast<float>(i) * fStepPx) + 0.5;
+}
+} // namespace
+
 void CFaderControl::vDrawScale(IGraphicsContext& cContext)
 {
     const int32_t nTop = nGetScaleTop();
@@ -127,39 +136,16 @@ void CFaderControl::vDrawScale(IGraphicsContext& cContext)
     const int32_t nWidth = m_cRect.right - m_cRect.left;
     const CXPColour cScale(0xFF, m_cScaleColour.m_ucRed, m_cScaleColour.m_ucGreen, m_cScaleColour.m_ucBlue);
 
-    cContext.vSetLineWidth(1.0);
-    cContext.vSetLineCap(ELineCap::Round);
-    cContext.vSetStrokeColour(cScale.cGetDeviceRGB());
-
-    float fLabel = static_cast<float>(m_iMax);
+    // Every tick goes into one path, stroked once: a stroke call costs far more than its few pixels.
+    cContext.vBeginPath();
+    auto vLine = [&](double x0, double x1, double y)
+    {
+        cContext.vMoveTo(x0, y);
+        cContext.vAddLineTo(x1, y);
+    };
     for (int32_t i = 0; i < nMarks; ++i)
     {
-        const double y = nTop + static_cast<int32_t>(static_cast<float>(i) * fStepPx) + 0.5;
-        cContext.vStrokeLine(m_cRect.left + 0.5, y, m_cRect.right + 0.5, y);
-
-        if (!(m_ulStyle & STYLE_NO_LABELS))
-        {
-            char achText[16];
-            std::snprintf(achText, sizeof achText, "%d", static_cast<int32_t>(fLabel / 100.0f));
-            const int32_t nBoxTop = static_cast<int32_t>(y - iScale(5) * fScale);
-            const int32_t nBoxBottom = static_cast<int32_t>(y + iScale(5) * fScale);
-            CXPRect rBox;
-            uint32_t ulFlags;
-            if (m_ulStyle & STYLE_LABELS_LEFT)
-            {
-                rBox = CXPRect{static_cast<int32_t>(m_cRect.left - iScale(41) * fScale), nBoxTop,
-                               static_cast<int32_t>(m_cRect.left - iScale(1) * fScale), nBoxBottom};
-                ulFlags = 0x24;
-            }
-            else
-            {
-                rBox = CXPRect{static_cast<int32_t>(m_cRect.right + iScale(1) * fScale), nBoxTop,
-                               static_cast<int32_t>(m_cRect.right + iScale(41) * fScale), nBoxBottom};
-                ulFlags = 0x21;
-            }
-            vDrawText(cContext, rBox, CXPString("Oxygen"), nFontSize, CXPString(achText), ulFlags, cScale);
-        }
-
+        vLine(m_cRect.left + 0.5, m_cRect.right + 0.5, dFaderMarkY(nTop, fStepPx, i));
         if (i < nMarks - 1 && m_nSubdivisions >= 2)
         {
             for (int32_t j = 1; j < m_nSubdivisions; ++j)
@@ -168,11 +154,41 @@ void CFaderControl::vDrawScale(IGraphicsContext& cContext)
                     nTop +
                     static_cast<int32_t>(static_cast<float>(j) * fSubPx + static_cast<float>(i) * fStepPx) +
                     0.5;
-                cContext.vStrokeLine(m_cRect.left + nWidth / 4 + 0.5, yTick, m_cRect.right - nWidth / 4 + 0.5,
-                                     yTick);
+                vLine(m_cRect.left + nWidth / 4 + 0.5, m_cRect.right - nWidth / 4 + 0.5, yTick);
             }
         }
-        fLabel -= fStepValue;
+    }
+    cContext.vSetLineWidth(1.0);
+    cContext.vSetLineCap(ELineCap::Round);
+    cContext.vSetStrokeColour(cScale.cGetDeviceRGB());
+    cContext.vStrokePath();
+
+    if (m_ulStyle & STYLE_NO_LABELS)
+        return;
+    // The labels stand beside the ticks, outside the fader's rectangle.
+    float fLabel = static_cast<float>(m_iMax);
+    for (int32_t i = 0; i < nMarks; ++i, fLabel -= fStepValue)
+    {
+        const double y = dFaderMarkY(nTop, fStepPx, i);
+        char achText[16];
+        std::snprintf(achText, sizeof achText, "%d", static_cast<int32_t>(fLabel / 100.0f));
+        const int32_t nBoxTop = static_cast<int32_t>(y - iScale(5) * fScale);
+        const int32_t nBoxBottom = static_cast<int32_t>(y + iScale(5) * fScale);
+        CXPRect rBox;
+        uint32_t ulFlags;
+        if (m_ulStyle & STYLE_LABELS_LEFT)
+        {
+            rBox = CXPRect{static_cast<int32_t>(m_cRect.left - iScale(41) * fScale), nBoxTop,
+                           static_cast<int32_t>(m_cRect.left - iScale(1) * fScale), nBoxBottom};
+            ulFlags = 0x24;
+        }
+        else
+        {
+            rBox = CXPRect{static_cast<int32_t>(m_cRect.right + iScale(1) * fScale), nBoxTop,
+                           static_cast<int32_t>(m_cRect.right + iScale(41) * fScale), nBoxBottom};
+            ulFlags = 0x21;
+        }
+        vDrawText(cContext, rBox, CXPString("Oxygen"), nFontSize, CXPString(achText), ulFlags, cScale);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -156,15 +158,17 @@ void CKnobControl::vDrawScale(IGraphicsContext& cContext)
         const double a = fGetAngleOf(fValue) * PI_APPROX / 180.0;
         return CGfxPoint{cx + dRadius * std::sin(a), cy - dRadius * std::cos(a)};
     };
+    // Every tick goes into one path, stroked once: a stroke call costs far more than its few pixels.
+    cContext.vBeginPath();
     auto vTick = [&](float fValue, int32_t nOuter)
     {
         const CGfxPoint p0 = cPoint(o + iScale(2), fValue);
         const CGfxPoint p1 = cPoint(o + iScale(nOuter), fValue);
-        cContext.vStrokeLine(p0.x, p0.y, p1.x, p1.y);
+        cContext.vMoveTo(p0.x, p0.y);
+        cContext.vAddLineTo(p1.x, p1.y);
     };
 
-    cContext.vSetLineWidth(1.0);
-    cContext.vSetStrokeColour(m_cScaleColour.cGetOpaqueDeviceRGB());
+    std::vector<std::pair<float, int32_t>> vecLabels;
     float fValue = static_cast<float>(m_iMin);
     for (int32_t i = 0; i < nMarks; ++i, fValue += fStep)
     {
@@ -184,15 +188,24 @@ void CKnobControl::vDrawScale(IGraphicsContext& cContext)
 
         const int32_t nLabel = static_cast<int32_t>(fValue / 100.0f);
         if ((m_ulStyle & STYLE_LABELS) && (i == 0 || i == nMarks - 1 || nLabel == 0))
-        {
-            char achText[16];
-            std::snprintf(achText, sizeof achText, "%+d", nLabel);
-            const CGfxPoint p = cPoint(o + iScale(20), fValue);
-            const CXPRect rBox{static_cast<int32_t>(p.x - iScale(15)), static_cast<int32_t>(p.y - iScale(6)),
-                               static_cast<int32_t>(p.x + iScale(15)), static_cast<int32_t>(p.y + iScale(6))};
-            vDrawText(cContext, rBox, CXPString("Oxygen"), 11, CXPString(achText), 0x22,
-                      CXPColour(0xFFFFFFFF));
-        }
+            vecLabels.emplace_back(fValue, nLabel);
+    }
+    if (nMarks > 0)
+    {
+        cContext.vSetLineWidth(1.0);
+        cContext.vSetStrokeColour(m_cScaleColour.cGetOpaqueDeviceRGB());
+        cContext.vStrokePath();
+    }
+
+    // The labels lie outside the ticks' ring.
+    for (const auto& [fLabelValue, nLabel] : vecLabels)
+    {
+        char achText[16];
+        std::snprintf(achText, sizeof achText, "%+d", nLabel);
+        const CGfxPoint p = cPoint(o + iScale(20), fLabelValue);
+        const CXPRect rBox{static_cast<int32_t>(p.x - iScale(15)), static_cast<int32_t>(p.y - iScale(6)),
+                           static_cast<int32_t>(p.x + iScale(15)), static_cast<int32_t>(p.y + iScale(6))};
+        vDrawText(cContext, rBox, CXPString("Oxygen"), 11, CXPString(achText), 0x22, CXPColour(0xFFFFFFFF));
     }
 }
 

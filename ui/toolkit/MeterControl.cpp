@@ -88,9 +88,13 @@ void CMeterControl::vDrawScale(IGraphicsContext& cContext, const CXPRect& r, int
                                int32_t nSubdivisions, CXPColour cColour, bool bHorizontal, bool bNoMinor,
                                double dMajorLeft, double dEndLeft)
 {
-    cContext.vSetLineWidth(1.0);
-    cContext.vSetLineCap(ELineCap::Round);
-    cContext.vSetStrokeColour(cColour.cGetOpaqueDeviceRGB());
+    // Every tick goes into one path, stroked once: a stroke call costs far more than its few pixels.
+    cContext.vBeginPath();
+    auto vLine = [&](double x0, double y0, double x1, double y1)
+    {
+        cContext.vMoveTo(x0, y0);
+        cContext.vAddLineTo(x1, y1);
+    };
     const int32_t nExtent = bHorizontal ? r.right - r.left : r.bottom - r.top;
     const float fStep = nMarks > 1 ? static_cast<float>(nExtent - 1) / static_cast<float>(nMarks - 1) : 0.0f;
     const float fSub = nSubdivisions > 0 ? fStep / static_cast<float>(nSubdivisions) : 0.0f;
@@ -100,12 +104,12 @@ void CMeterControl::vDrawScale(IGraphicsContext& cContext, const CXPRect& r, int
         if (bHorizontal)
         {
             const double x = r.left + 0.5 + static_cast<int32_t>(fMajor);
-            cContext.vStrokeLine(x, r.top + 0.5, x, r.bottom - 0.5);
+            vLine(x, r.top + 0.5, x, r.bottom - 0.5);
         }
         else
         {
             const double y = r.top + 1.5 + static_cast<int32_t>(fMajor);
-            cContext.vStrokeLine(r.left + dMajorLeft, y, r.right + 0.5, y);
+            vLine(r.left + dMajorLeft, y, r.right + 0.5, y);
         }
         if (bNoMinor)
             continue;
@@ -113,16 +117,19 @@ void CMeterControl::vDrawScale(IGraphicsContext& cContext, const CXPRect& r, int
         {
             const int32_t nMinor = static_cast<int32_t>(static_cast<float>(j) * fSub + fMajor);
             if (bHorizontal)
-                cContext.vStrokeLine(r.left + 0.5 + nMinor, r.top + 2.5, r.left + 0.5 + nMinor,
-                                     r.bottom - 2.5);
+                vLine(r.left + 0.5 + nMinor, r.top + 2.5, r.left + 0.5 + nMinor, r.bottom - 2.5);
             else
-                cContext.vStrokeLine(r.left + 2.5, r.top + 1.5 + nMinor, r.right - 2.5, r.top + 1.5 + nMinor);
+                vLine(r.left + 2.5, r.top + 1.5 + nMinor, r.right - 2.5, r.top + 1.5 + nMinor);
         }
     }
     if (bHorizontal)
-        cContext.vStrokeLine(r.right - 0.5, r.top + 0.5, r.right - 0.5, r.bottom - 0.5);
+        vLine(r.right - 0.5, r.top + 0.5, r.right - 0.5, r.bottom - 0.5);
     else
-        cContext.vStrokeLine(r.left + dEndLeft, r.bottom + 0.5, r.right + 0.5, r.bottom + 0.5);
+        vLine(r.left + dEndLeft, r.bottom + 0.5, r.right + 0.5, r.bottom + 0.5);
+    cContext.vSetLineWidth(1.0);
+    cContext.vSetLineCap(ELineCap::Round);
+    cContext.vSetStrokeColour(cColour.cGetOpaqueDeviceRGB());
+    cContext.vStrokePath();
 }
 
 // ---------------------------------------------------------------- geometry and level

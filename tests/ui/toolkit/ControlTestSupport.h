@@ -9,6 +9,13 @@
 
 #include <algorithm>
 
+// The separate lines (subpaths) of one recorded stroke: a scale strokes all its ticks at once.
+inline size_t nSubpaths(const CDrawCall& c)
+{
+    return static_cast<size_t>(std::count_if(c.vecPath.begin(), c.vecPath.end(),
+                                             [](const auto& e) { return e.eType == EPathElement::MoveTo; }));
+}
+
 class ControlTest : public ToolkitTest
 {
 protected:

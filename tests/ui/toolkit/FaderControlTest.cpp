@@ -221,9 +221,11 @@ TEST_F(FaderTest, TheScaleLabelsReadTheRangeInWholeDecibels)
     f->vDraw(c, f->cGetRect());
     EXPECT_EQ(c.vecGetTexts(),
               (std::vector<std::string>{"15", "10", "5", "0", "-5", "-10", "-15", "-20", "-25", "-30"}));
-    // 10 marks and 9 x 4 minor ticks, the track; every line one pixel wide except the track.
+    // One stroke of the 10 marks and 9 x 4 minor ticks, one pixel wide, then the track.
     const auto strokes = c.vecGetCalls(EDrawOp::StrokePath);
-    EXPECT_EQ(strokes.size(), 10u + 36u + 1u);
+    ASSERT_EQ(strokes.size(), 2u);
+    EXPECT_EQ(nSubpaths(strokes.front()), 10u + 36u);
+    EXPECT_EQ(strokes.front().cState.dLineWidth, 1.0);
     const CDrawCall& first = strokes.front();
     ASSERT_GE(first.vecPath.size(), 2u);
     EXPECT_EQ(first.vecPath[0].vecArgs, (std::vector<double>{50.5, 44.5}));

@@ -232,8 +232,13 @@ TEST_F(KnobTest, LabelsMarkTheEndsAndZero)
         CRecordingContext r;
         k->vDraw(r, k->m_cRect);
         EXPECT_EQ(r.vecGetTexts(), c.labels);
-        // 10 major ticks, 6 minor ticks per interval and one under the last mark, the two arcs.
-        EXPECT_EQ(r.vecGetCalls(EDrawOp::StrokePath).size(), 10u + 9u * 6u + 1u + 2u);
+        // One stroke of the ticks (10 major, 6 minor per interval and one under the last mark), the
+        // two arcs.
+        const auto strokes = r.vecGetCalls(EDrawOp::StrokePath);
+        ASSERT_EQ(strokes.size(), 3u);
+        EXPECT_EQ(nSubpaths(strokes[0]), 10u + 9u * 6u + 1u);
+        EXPECT_EQ(strokes[0].cState.dLineWidth, 1.0);
+        EXPECT_EQ(strokes[1].vecPath[0].eType, EPathElement::Arc);
     }
     // Style 1: no ticks, no labels.
     m_pcPanel->vDeleteControls();

@@ -142,8 +142,10 @@ TEST_F(MeterTest, ALayerRefreshDrawsTheBarWithoutTheScale)
     CMeterControl* m = pcLevel(0);
     CRecordingContext full;
     m->vDraw(full, CXPRect{0, 0, 400, 400});
-    // 7 marks: 6 major ticks with 4 minor ticks each, and the closing line.
-    EXPECT_EQ(full.vecGetCalls(EDrawOp::StrokePath).size(), 31u);
+    // 7 marks: 6 major ticks with 4 minor ticks each, and the closing line, in one stroke.
+    const auto strokes = full.vecGetCalls(EDrawOp::StrokePath);
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(nSubpaths(strokes[0]), 31u);
     CRecordingContext layer;
     m->vDraw(layer, m->cGetLayerRect());
     EXPECT_TRUE(layer.vecGetCalls(EDrawOp::StrokePath).empty());
