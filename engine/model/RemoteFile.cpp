@@ -195,7 +195,8 @@ uint8_t* CRemoteFile::pchGetTransferBlock(int32_t lBlock, int32_t& lLength) cons
         return nullptr;
     const uint64_t ullSize = ulGetTransferDataSize();
     const uint64_t ullStart = static_cast<uint64_t>(std::max(lBlock, 0)) * REMOTE_FILE_BLOCK_BYTES;
-    if (ullStart > ullSize)
+    // A block before the first is no block at all.
+    if (lBlock < 0 || ullStart > ullSize)
     {
         lLength = 0;
         return nullptr;

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -238,4 +240,131 @@ TEST(RemoteFile, OtherVersionsUnknownTypesAndCutFiles)
         EXPECT_FALSE(bLoad(cut, Bytes(full.begin(), full.begin() + std::ptrdiff_t(n)))) << n;
         EXPECT_TRUE(cut.bIsEmpty());
     }
+}
+
+TEST(RemoteFile, TransferBlocksCutTheStoredFile)
+{
+    // The transfer data is the archive as stored, its 4-byte header included: an empty file with a
+    // name of n bytes is 78 + n bytes.
+    const struct
+    {
+        size_t nName;
+        std::vector<int32_t> vecBlocks;
+    } aCases[] = {
+        {0, {78}},
+        {946, {1024}},
+        {1422, {1024, 476}},
+        {1970, {1024, 1024}},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.nName);
+        CRemoteFile file;
+        file.m_cInfo.m_strName = std::string(c.nName, 'n');
+        ASSERT_TRUE(file.bBuildTransferData());
+        const Bytes whole = vecStore([&](CXPArchive& ar) { file.bSerialize(ar); });
+        ASSERT_EQ(file.ulGetTransferDataSize(), whole.size());
+        EXPECT_EQ(file.ulGetTransferBlockCount(), c.vecBlocks.size());
+        Bytes joined;
+        for (size_t b = 0; b < c.vecBlocks.size(); ++b)
+        {
+            int32_t lLength = -1;
+            std::unique_ptr<uint8_t[]> p(file.pchGetTransferBlock(int32_t(b), lLength));
+            ASSERT_TRUE(p);
+            ASSERT_EQ(lLength, c.vecBlocks[b]);
+            joined.insert(joined.end(), p.get(), p.get() + lLength);
+        }
+        EXPECT_EQ(joined, whole);
+        // Past the end, and before the start: no block, length 0.
+        for (int32_t lBlock : {int32_t(c.vecBlocks.size()), int32_t(c.vecBlocks.size()) + 5, -1})
+        {
+            int32_t lLength = -1;
+            EXPECT_EQ(file.pchGetTransferBlock(lBlock, lLength), nullptr) << lBlock;
+            EXPECT_EQ(lLength, 0) << lBlock;
+        }
+    }
+    CRemoteFile none;
+    int32_t lUntouched = 7;
+    EXPECT_EQ(none.pchGetTransferBlock(0, lUntouched), nullptr);
+    EXPECT_EQ(lUntouched, 7);
+    EXPECT_EQ(none.ulGetTransferBlockCount(), 0u);
+}
+
+TEST(RemoteFile, PreparingAStoreCarriesTheStoringDevice)
+{
+    CRemoteFile file;
+    file.m_cInfo.m_strName = "Lobby";
+    file.m_cInfo.m_lLockCode = 4321;
+    file.m_vecUsers.push_back(new CRemoteFileUser("User 1", 1, 0));
+    const uint8_t mac[6] = {0x02, 0x56, 0x53, 0, 0, 0x21};
+    file.vPrepareForStore(mac);
+    EXPECT_EQ(uint32_t(file.m_cInfo.m_lSize), file.ulGetTransferDataSize());
+    int32_t lInfo = 0;
+    std::unique_ptr<uint8_t[]> pInfo(file.pchGetInfoData(lInfo));
+    ASSERT_TRUE(pInfo);
+    EXPECT_EQ(lInfo, 4 + 46 + 5);
+    CRemoteFileInfo info;
+    CRemoteFile::vReadInfoFromBuffer(pInfo.get(), lInfo, info);
+    EXPECT_EQ(info.m_strName, "Lobby");
+    EXPECT_EQ(info.m_lSize, file.m_cInfo.m_lSize);
+    EXPECT_EQ(info.m_lLockCode, 4321);
+    EXPECT_EQ(std::memcmp(info.m_ucStorageMAC, mac, 6), 0);
+    // The stored file carries the same info record.
+    int32_t lLength = 0;
+    std::unique_ptr<uint8_t[]> pBlock(file.pchGetTransferBlock(0, lLength));
+    CRemoteFile sent;
+    ASSERT_TRUE(sent.bLoadFromBuffer(pBlock.get(), lLength));
+    EXPECT_EQ(sent.m_cInfo.m_lSize, file.m_cInfo.m_lSize);
+    EXPECT_EQ(std::memcmp(sent.m_cInfo.m_ucStorageMAC, mac, 6), 0);
+    EXPECT_EQ(sent.m_cInfo.m_cGUID, file.m_cInfo.m_cGUID);
+
+    // A copy has the other file's identifiers and no transfer buffers; a file assigned to itself stays.
+    CRemoteFile copy;
+    copy.bBuildTransferData();
+    copy = file;
+    EXPECT_EQ(copy.ulGetTransferDataSize(), 0u);
+    EXPECT_EQ(copy.pchGetInfoData(lInfo), nullptr);
+    EXPECT_EQ(copy.m_cInfo.m_cGUID, file.m_cInfo.m_cGUID);
+    CRemoteFile& self = file;
+    file = self;
+    EXPECT_EQ(file.m_vecUsers.size(), 1u);
+    EXPECT_NE(file.ulGetTransferDataSize(), 0u);
+}
+
+TEST(RemoteFile, IndexOperationsAndTheLogo)
+{
+    CRemoteFile file;
+    for (const char* pch : {"A", "B", "C"})
+    {
+        file.m_vecUsers.push_back(new CRemoteFileUser(pch, 0, 0));
+        file.m_vecPages.push_back(new CRemoteFileBasicPage(pch));
+    }
+    EXPECT_FALSE(file.bDeleteUser(3));
+    EXPECT_EQ(file.pcGetUser(3), nullptr);
+    EXPECT_EQ(file.pcGetPage(3), nullptr);
+    EXPECT_TRUE(file.bDeleteUser(0));
+    EXPECT_EQ(file.pcGetUser(0)->m_strName, "B");
+    file.vMovePage(0, 2);
+    EXPECT_EQ(file.pcGetPage(2)->m_strName, "A");
+    EXPECT_EQ(file.pcGetPage(0)->m_strName, "B");
+    file.vMovePage(5, 0);
+    EXPECT_EQ(file.pcGetPage(0)->m_strName, "B");
+    EXPECT_FALSE(file.bDeletePage(3));
+    EXPECT_TRUE(file.bDeletePage(1));
+    EXPECT_EQ(file.pcGetPage(1)->m_strName, "A");
+
+    // A logo of 51,200 bytes is taken with the name after the last separator; one of 51,201
+    // bytes, or a file that cannot be read, leaves it as it was.
+    CTempDir dir;
+    vWriteFile(dir / "ok.png", Bytes(51200, 0x5A));
+    vWriteFile(dir / "big.png", Bytes(51201, 0x5A));
+    ASSERT_TRUE(file.bSetLogoImageFile((dir / "ok.png").wstring()));
+    EXPECT_EQ(file.m_cLogo.m_ulSize, 51200u);
+    EXPECT_EQ(file.m_cLogo.m_strName, "ok.png");
+    EXPECT_FALSE(file.bSetLogoImageFile((dir / "big.png").wstring()));
+    EXPECT_FALSE(file.bSetLogoImageFile((dir / "missing.png").wstring()));
+    EXPECT_EQ(file.m_cLogo.m_ulSize, 51200u);
+    EXPECT_EQ(file.m_cLogo.m_strName, "ok.png");
+    file.vClearLogoImage();
+    EXPECT_EQ(file.m_cLogo.m_ulSize, 0u);
 }
