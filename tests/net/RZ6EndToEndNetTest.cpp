@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -135,3 +137,247 @@ struct CRZ6GoOnlineContract
 } // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(RZ6, FamilyGoOnline, CRZ6GoOnlineContract);
+
+namespace
+{
+// Lost frames cost resends, and at three tenths lost links; the namespace's run gets room for them.
+CNetNamespace::SOptions cRZ6E2EOptions(double dLoss)
+{
+    CNetNamespace::SOptions c;
+    c.m_timeout = std::chrono::seconds(dLoss > 0.2 ? 300 : 120);
+    return c;
+}
+
+std::chrono::seconds cRZ6E2EWait(double dLoss)
+{
+    return dLoss > 0.2 ? 240s : dLoss > 0 ? 60s : 20s;
+}
+
+// Started, found and read to the end; null (with a failure) otherwise.
+CRZ6Device* pcRZ6E2EOnline(CRZ6NetRig& rig, double dLoss)
+{
+    if (dLoss > 0.2) // the program's own discovery period: links are lost now and then
+        rig.m_pCore->m_cCommsSettings.m_ulDiscoveryPeriodMs = 1000;
+    if (!rig.bStartOnline())
+    {
+        ADD_FAILURE() << rig.m_strError;
+        return nullptr;
+    }
+    CRZ6Device* p = rig.pcWaitForDevice();
+    if (!p)
+        ADD_FAILURE() << "no RZ6 device came online";
+    else if (!rig.bWaitSettled(*p, cRZ6E2EWait(dLoss)))
+    {
+        ADD_FAILURE() << "the settings read did not end";
+        return nullptr;
+    }
+    return p;
+}
+
+void vRZ6E2EExecute(CCore& core, CRZ6Device& d, ParamRef r, uint32_t ulType, int64_t value)
+{
+    r.ulDeviceId = d.m_ulDeviceId;
+    CParamValue v(r);
+    v.ulValueType = ulType;
+    if (ulType == PVT_LEVEL)
+        v.lValue = int32_t(value);
+    else
+        v.ulValue = uint32_t(value);
+    core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+}
+
+std::string strRZ6E2ELoss(const ::testing::TestParamInfo<double>& i)
+{
+    return i.param == 0 ? "NoneLost" : i.param < 0.2 ? "TenPercentLost" : "ThirtyPercentLost";
+}
+
+class RZ6EndToEnd : public ::testing::TestWithParam<double>
+{
+};
+} // namespace
+
+TEST_P(RZ6EndToEnd, ReadInGetModeChangedFromTheProgramAndPresetsStoredRecalledDeleted)
+{
+    const double dLoss = GetParam();
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        [dLoss]
+        {
+            CRZ6NetRig rig(dLoss, SRZ6NetUnit{.aucMac = {0x00, 0x1D, 0xC1, 0x63, 0x00, 0x01}, .ulSeed = 61});
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            rig.vModifyUnit(0, &vRZ6E2EPrepare);
+            CRZ6Device* p = pcRZ6E2EOnline(rig, dLoss);
+            ASSERT_NE(p, nullptr);
+            vExpectRZ6E2EAllSame(*p, rig.cUnitState());
+
+            // Every kind of control, as the panel changes it; a fader dragged through many values.
+            CCore& core = *rig.m_pCore;
+            for (int32_t g = -3000; g <= -1000; g += 50)
+                vRZ6E2EExecute(core, *p, {0, 5, 0, 0, 0, 0}, PVT_LEVEL, g);
+            vRZ6E2EExecute(core, *p, {0, 7, 0, 1, 0, 0}, PVT_ONOFF, 1);          // output 4 mute
+            vRZ6E2EExecute(core, *p, {0, 9, 1, 0, 0, 2}, PVT_LEVEL, -900);       // C into output 6
+            vRZ6E2EExecute(core, *p, {0, 2, 2, 0, 0, 0}, PVT_DELAY, 2500);       // input C delay
+            vRZ6E2EExecute(core, *p, {0, 0, 3, 2, 6, 0}, PVT_FREQUENCY, 320000); // input A band 7
+            vRZ6E2EExecute(core, *p, {0, 11, 3, 1, 17, 0}, PVT_LEVEL, 0);        // output 8 low-pass
+            vRZ6E2EExecute(core, *p, {0, 8, 4, 0, 0, 0}, PVT_LEVEL, 1000);       // output 5 limiter
+            vRZ6E2EExecute(core, *p, {0, 3, 5, 1, 0, 0}, PVT_PLAIN, 6);          // input D ratio
+            vRZ6E2EExecute(core, *p, {0, 1, 6, 1, 2, 0}, PVT_LEVEL, 800);        // input B DEQ 3
+            vRZ6E2EExecute(core, *p, {0, 0, 11, 0, 13, 0}, PVT_LEVEL, -450);     // input A GEQ 14
+            ASSERT_TRUE(rig.bWaitSettled(*p, cRZ6E2EWait(dLoss)));
+            {
+                const CRZ6DeviceState s = rig.cUnitState();
+                EXPECT_EQ(s.m_cCurrent.lGetGain(5), -1000) << "the fader's last value";
+                EXPECT_EQ(s.m_cCurrent.ucGetGainFlags(7) & 1, 1);
+                EXPECT_EQ(s.m_cCurrent.lGetMatrixGain(2, 5), -900);
+                EXPECT_EQ(s.m_cCurrent.ulGetDelay(2), 2500u);
+                // Everything else the program holds as the unit does, byte for byte.
+                vExpectRZ6E2ESame(*p, s.m_cCurrent, 0);
+            }
+
+            // Store the current settings as preset 7, change them, recall it (flags 0: outputs
+            // muted), delete preset 10.
+            p->vStorePreset(6);
+            ASSERT_TRUE(rig.bWaitSettled(*p, cRZ6E2EWait(dLoss)));
+            vRZ6E2EExecute(core, *p, {0, 5, 0, 0, 0, 0}, PVT_LEVEL, -2000);
+            ASSERT_TRUE(rig.bWaitSettled(*p, cRZ6E2EWait(dLoss)));
+            p->vRecallPreset(6);
+            ASSERT_TRUE(rig.bWaitSettled(*p, cRZ6E2EWait(dLoss)));
+            {
+                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                p->m_ulSelectedPreset = 9;
+            }
+            p->vDeleteSelectedPreset();
+            ASSERT_TRUE(rig.bWaitSettled(*p, cRZ6E2EWait(dLoss)));
+            const CRZ6DeviceState s = rig.cUnitState();
+            EXPECT_TRUE(s.m_cPresets.bIsUsed(6));
+            EXPECT_FALSE(s.m_cPresets.bIsUsed(9));
+            EXPECT_EQ(s.m_cCurrent.lGetGain(5), -1000) << "the recall brought the stored gain back";
+            for (int c = 4; c < 12; ++c)
+                EXPECT_EQ(s.m_cCurrent.ucGetGainFlags(c) & 1, 1) << "output channel " << c << " muted";
+            vExpectRZ6E2EAllSame(*p, s);
+        },
+        cRZ6E2EOptions(dLoss));
+}
+
+TEST_P(RZ6EndToEnd, ASystemFilesDeviceSentToAMatchedUnitArrivesWhole)
+{
+    const double dLoss = GetParam();
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        [dLoss]
+        {
+            CRZ6NetRig rig(dLoss, SRZ6NetUnit{.aucMac = {0x00, 0x1D, 0xC1, 0x64, 0x00, 0x01}, .ulSeed = 62});
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            if (dLoss > 0.2)
+                rig.m_pCore->m_cCommsSettings.m_ulDiscoveryPeriodMs = 1000;
+            auto* d = dynamic_cast<CRZ6Device*>(rig.m_pCore->pcCreateDevice(301, std::string()));
+            ASSERT_NE(d, nullptr);
+            {
+                // Firmware the file knows takes FIR settings and locks.
+                std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
+                d->m_cInfo.ulFirmwareVersion = 10000000;
+                d->m_strName = CXPString("Balcony Right");
+                CRZ6ProcObjSet& c = d->m_cCurrentProcObjs;
+                c.m_cChannelGain[2].m_lGain = -700;
+                c.m_cInputPEQ[1 * 8 + 5].m_ulFrequency = 150000;
+                c.m_cDelay[9].m_ulDelay = 4100;
+                c.m_cMatrixGain[3 * 8 + 6].m_lGain = -300;
+                d->m_cCurrentMemoryInfo.vSetChannelName(4, CXPString("Left Main"));
+                d->m_cCurrentMemoryInfo.ucFIRMode = 3;
+                d->m_cCurrentMemoryInfo.ucFIRChannelMask = 0x81;
+                for (uint32_t t = 0; t < 1024; ++t)
+                {
+                    c.m_alFIRTaps[t] = int32_t(t) - 512;
+                    c.m_alFIRTaps[7 * 1024 + t] = int32_t(t * 5);
+                }
+                c.m_strFIRName[7] = CXPString("sub-cardioid.txt");
+                d->m_abPresetUsed[4] = 1;
+                d->m_acPresetMemoryInfo[4].vSetName(CXPString("Walk-in"));
+                d->m_acPresetMemoryInfo[4].ulRecallFlags = 1;
+                d->m_acPresetProcObjs[4].m_cLimiter[2].m_ulAttack = 8000;
+                d->m_abPresetUsed[40] = 1;
+                d->m_acPresetMemoryInfo[40].vSetName(CXPString("Interval"));
+                d->m_acPresetMemoryInfo[40].ucFIRMode = 1;
+                d->m_acPresetMemoryInfo[40].ucFIRChannelMask = 0x06;
+                d->m_acPresetProcObjs[40].m_alFIRTaps[2 * 1024 + 100] = 4242;
+                d->m_acPresetProcObjs[40].m_strFIRName[1] = CXPString("fill.txt");
+            }
+            rig.m_pCore->m_cAppPrefs.m_ulGoOnlineDefault = 1;
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            ASSERT_TRUE(rig.bPairWaitingUnit(*d, 1, rig.cWait())) << "no one unit waited on the match list";
+            const bool bSent = rig.bWaitSent(*d, cRZ6E2EWait(dLoss));
+            {
+                std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
+                ASSERT_TRUE(bSent) << "the send did not end: " << d->m_ulNetSectionsReceived << " of "
+                                   << d->m_ulNetSectionsExpected;
+                // The current settings' 5 blocks and 8 FIR blocks and names, preset 5's 5 blocks,
+                // preset 41's 5 blocks, 2 FIR blocks and names.
+                EXPECT_EQ(d->m_ulNetSectionsExpected, 14u + 5u + 8u);
+            }
+            ASSERT_TRUE(rig.bWaitSettled(*d, cRZ6E2EWait(dLoss)));
+            const CRZ6DeviceState s = rig.cUnitState();
+            EXPECT_EQ(s.m_cCurrent.lGetGain(2), -700);
+            vExpectRZ6E2EAllSame(*d, s);
+        },
+        cRZ6E2EOptions(dLoss));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loss, RZ6EndToEnd, ::testing::Values(0.0, 0.1, 0.3), strRZ6E2ELoss);
+
+TEST(RZ6FirmwareEndToEnd, ARefusedBlockEndsTheLoadAndTheLoadStartedAgainCompletes)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CRZ6NetRig rig(0, SRZ6NetUnit{.aucMac = {0x00, 0x1D, 0xC1, 0x65, 0x00, 0x01},
+                                          .ulSeed = 63,
+                                          .lRefuseFirmwareBlock = 2});
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            // Five blocks of 512 and a short sixth.
+            const std::filesystem::path cPath = rig.m_cPlatform.cGetRoot() / "RZ6_1_2_0_7.bin";
+            std::vector<uint8_t> vecImage(2800);
+            for (size_t i = 0; i < vecImage.size(); ++i)
+                vecImage[i] = uint8_t((i * 11 + 5) & 0xFF);
+            {
+                std::ofstream f(cPath, std::ios::binary);
+                f.write(reinterpret_cast<const char*>(vecImage.data()), std::streamsize(vecImage.size()));
+            }
+            CRZ6Device* p = pcRZ6E2EOnline(rig, 0);
+            ASSERT_NE(p, nullptr);
+            auto fnUnit = [&](uint32_t& ulRefused, uint32_t& ulCompleted, size_t& ulBytes)
+            {
+                rig.m_pEmulator->vInspectDevice(0,
+                                                [&](const CEmulatedDevice& e)
+                                                {
+                                                    ulRefused = e.m_cFirmwareRefusal.m_ulRefused;
+                                                    ulCompleted = e.m_ulFirmwareLoadsCompleted;
+                                                    ulBytes = e.m_vecFirmware.size();
+                                                });
+            };
+            ASSERT_TRUE(p->bStartFirmwareUpgrade(cPath.wstring()));
+            uint32_t ulRefused = 0, ulCompleted = 0;
+            size_t ulBytes = 0;
+            // Block 2 refused: nothing past it goes, and the program stops loading.
+            ASSERT_TRUE(bWaitUntil(
+                [&]
+                {
+                    fnUnit(ulRefused, ulCompleted, ulBytes);
+                    return ulRefused == 1 && !p->m_bFirmwareLoading.load();
+                },
+                20s))
+                << "the refused block did not end the load";
+            EXPECT_EQ(ulCompleted, 0u);
+            EXPECT_EQ(ulBytes, 2u * 512);
+            // Started again, the whole image arrives and the load is ended.
+            ASSERT_TRUE(rig.bWaitSettled(*p, 20s));
+            ASSERT_TRUE(p->bStartFirmwareUpgrade(cPath.wstring()));
+            ASSERT_TRUE(bWaitUntil(
+                [&]
+                {
+                    fnUnit(ulRefused, ulCompleted, ulBytes);
+                    return ulCompleted == 1;
+                },
+                20s))
+                << "the second load did not complete";
+            EXPECT_EQ(ulBytes, vecImage.size());
+            EXPECT_EQ(ulRefused, 1u);
+        });
+}

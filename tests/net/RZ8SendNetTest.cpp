@@ -203,18 +203,7 @@ TEST_P(RZ8SendEndToEnd, AFilesSettingsSentToAMatchedUnitArriveWhole)
             ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
             ASSERT_TRUE(rig.bPairWaitingUnit(*d, 1, rig.cWait())) << "no one unit waited on the match list";
 
-            const bool bSent = bWaitUntil(
-                [&]
-                {
-                    rig.m_pCore->vAddPendingDevices();
-                    std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
-                    return d->m_ulNetSectionsExpected > 0 &&
-                           d->m_ulNetSectionsReceived == d->m_ulNetSectionsExpected &&
-                           CRZ8NetRig::bIsIdle(*d);
-                },
-                dLoss > 0.2 ? 270s
-                : dLoss > 0 ? 60s
-                            : 10s);
+            const bool bSent = rig.bWaitSent(*d, dLoss > 0.2 ? 270s : dLoss > 0 ? 60s : 10s);
             ASSERT_TRUE(bSent) << "steps acknowledged: " << d->m_ulNetSectionsReceived << " of "
                                << d->m_ulNetSectionsExpected;
 

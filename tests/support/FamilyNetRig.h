@@ -142,6 +142,20 @@ public:
     }
     bool bWaitSettled(CDevice& d) { return bWaitSettled(d, cWait() * 2); }
 
+    // The settings send of a device matched in send mode counted to its total, and the link idle.
+    bool bWaitSent(CDevice& d, std::chrono::milliseconds timeout)
+    {
+        return bWaitUntil(
+            [&]
+            {
+                m_pCore->vAddPendingDevices();
+                std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
+                return d.m_ulNetSectionsExpected > 0 &&
+                       d.m_ulNetSectionsReceived == d.m_ulNetSectionsExpected && bIsIdle(d);
+            },
+            timeout);
+    }
+
     // The main thread's part: takes over what discovery found until a device of the family is in the
     // system with its link up; null when none is in time.
     template <class TDevice> TDevice* pcWaitForDevice(std::chrono::milliseconds timeout)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -96,13 +97,19 @@ CRZ6DeviceSync::CRZ6DeviceSync(CRZ6Device& cDevice) : m_cDevice(cDevice)
     cSync.fnCountSendReplies = [this] { return ulCountSendReplies(); };
     cSync.fnQueueSend = [this]
     {
+        // Each image goes with its FIR configuration (or the empty one), whose blocks and names the
+        // send counts too.
         vSendDeviceName();
         vQueueImage(0);
+        m_cDevice.vSendFIRSettingsOf(0);
         vQueueRequest(RZ6_METHOD_DEVICE_INFO, 0);
         vQueueRequest(RZ6_METHOD_START_PRESET_UPLOAD, 0);
         for (uint32_t p = 0; p < RZ6_NUM_PRESETS; ++p)
             if (m_cDevice.m_abPresetUsed[p] == 1)
+            {
                 vQueueImage(p + 1);
+                m_cDevice.vSendFIRSettingsOf(p + 1);
+            }
     };
     m_pcSettingsSync = std::make_unique<CSettingsSync>(m_cDevice, "RZ6", std::move(cSync));
 }
@@ -141,7 +148,23 @@ uint32_t CRZ6DeviceSync::ulCountSendReplies() const
 {
     const uint32_t ulUsed = static_cast<uint32_t>(
         std::count(m_cDevice.m_abPresetUsed.begin(), m_cDevice.m_abPresetUsed.end(), uint8_t{1}));
-    return m_pcTransfer->ulCountSendReplies(ulUsed);
+    uint32_t ulReplies = m_pcTransfer->ulCountSendReplies(ulUsed);
+    // An image with FIR adds its coefficient blocks and its names (146 is not counted); firmware
+    // that takes no FIR is sent none.
+    if (!m_cDevice.bIsFirmwareAbove100169())
+        return ulReplies;
+    const auto ulFIRReplies = [](const RZ6DeviceMemoryInfo& s) -> uint32_t
+    {
+        if (s.ucFIRMode == 0)
+            return 0;
+        const uint32_t ulChannels = static_cast<uint32_t>(std::popcount(s.ucFIRChannelMask));
+        return CRZ6Device::ulGetMaxFIRTaps(s.ucFIRMode) * ulChannels / RZ6_FIR_BLOCK_TAPS + 1;
+    };
+    ulReplies += ulFIRReplies(m_cDevice.m_cCurrentMemoryInfo);
+    for (uint32_t p = 0; p < RZ6_NUM_PRESETS; ++p)
+        if (m_cDevice.m_abPresetUsed[p] == 1)
+            ulReplies += ulFIRReplies(m_cDevice.m_acPresetMemoryInfo[p]);
+    return ulReplies;
 }
 
 void CRZ6DeviceSync::vSendDeviceName()
@@ -215,6 +238,7 @@ bool CRZ6DeviceSync::bApplySettingsBlob(const CDeviceSettingsBlob* pBlob)
     m_cDevice.m_cCurrentProcObjs = *pcSet;
     m_cDevice.vClearEQBypassAll();
     vQueueImage(0);
+    m_cDevice.vSendFIRSettingsOf(0);
     m_cDevice.m_cInfo.ucActivePreset = 0;
     return true;
 }

@@ -207,6 +207,33 @@ TEST_F(RZ6Transfer, SendQueuesTheCurrentSettingsThenEachUsedPreset)
     EXPECT_EQ(vecBlocks, (std::vector<int32_t>{0, 1, 3, 4, 2}));
 }
 
+TEST_F(RZ6Transfer, SendCarriesEachImagesFIRConfigurationAndCountsItsBlocksAndNames)
+{
+    // Firmware that takes FIR: the current settings in mode 3 on outputs 1 and 2 (2 x 4 blocks), a
+    // preset without FIR (the empty configuration, not counted).
+    d().m_cInfo.ulFirmwareVersion = 100170;
+    d().m_cCurrentMemoryInfo.ucFIRMode = 3;
+    d().m_cCurrentMemoryInfo.ucFIRChannelMask = 0x03;
+    d().m_abPresetUsed[6] = 1;
+    d().vSyncSettings(1);
+    EXPECT_EQ(d().m_ulNetSectionsExpected, 1024u * 2 / 256 + 6 + 5);
+    const std::vector<SQueued> q = vecDrain();
+    std::vector<int32_t> vecExpected = {113, 125, 126, 126, 126, 126, 126};
+    vecExpected.insert(vecExpected.end(), 8, 147);
+    for (int32_t m : {150, 146, 104, 124, 125, 126, 126, 126, 126, 126, 146})
+        vecExpected.push_back(m);
+    EXPECT_EQ(vecMethods(q), vecExpected);
+    ASSERT_EQ(q.size(), vecExpected.size());
+    EXPECT_EQ(q.back().payload, vecWord(7) + Bytes(22, 0)) << "preset 7's empty configuration";
+
+    // Firmware that takes no FIR is sent none, and the total leaves it out.
+    d().m_cInfo.ulFirmwareVersion = 100169;
+    d().vSyncSettings(1);
+    EXPECT_EQ(d().m_ulNetSectionsExpected, 10u);
+    for (const SQueued& m : vecDrain())
+        EXPECT_TRUE(m.lMethod < 146 || m.lMethod > 150) << m.lMethod;
+}
+
 TEST_F(RZ6Transfer, LockedSettingsAreNotSentToOldFirmwareWhichIsReadInstead)
 {
     d().m_cInfo.ulFirmwareVersion = 100120;
@@ -542,6 +569,16 @@ TEST_F(RZ6Transfer, SnapshotAppliesWholeAndQueuesTheCurrentSettings)
     EXPECT_EQ(d().m_cCurrentProcObjs.m_cDelay[2].m_ulDelay, 4321u);
     EXPECT_EQ(d().m_cInfo.ucActivePreset, 0);
     EXPECT_EQ(vecMethods(vecDrain()), (std::vector<int32_t>{125, 126, 126, 126, 126, 126}));
+
+    // Firmware that takes FIR: the snapshot's FIR configuration follows its blocks (mode 1 on
+    // output 3: one block, the names, the configuration).
+    d().m_cInfo.ulFirmwareVersion = 100170;
+    d().m_cCurrentMemoryInfo.ucFIRMode = 1;
+    d().m_cCurrentMemoryInfo.ucFIRChannelMask = 0x08;
+    std::unique_ptr<CDeviceSettingsBlob> pcFIRBlob(d().pcGetSettingsBlob());
+    ASSERT_TRUE(pcFIRBlob);
+    d().vApplySettingsBlob(pcFIRBlob.get());
+    EXPECT_EQ(vecMethods(vecDrain()), (std::vector<int32_t>{125, 126, 126, 126, 126, 126, 147, 150, 146}));
 
     // A cut snapshot changes nothing and sends nothing.
     pcBlob->m_lLength /= 2;
