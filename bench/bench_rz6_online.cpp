@@ -1,0 +1,95 @@
+// libs: vantor_rz6 vantor_model vantor_core vantor_devsim gtest
+// RZ6 units from their discovery reply to fully read: the time from the first discovery reply an
+// emulated unit (model 301) sends to every unit's settings read by the program (device information,
+// network settings, the current memory record and its FIR blocks and names, twelve channel read-backs,
+// the presets in use and two stored presets with their records and five blocks each, one of them with
+// FIR in mode 2 on two outputs), for 1 and 64 units at once. Emulators of 16 units each, on a thread
+// each, serve them. Each run goes in a private network namespace of its own (the program broadcasts to
+// 255.255.255.255); where none can be made the benchmark is skipped with the reason.
+//
+// Counters (OnlineBenchRig.h): frames per unit, the round trip of one small datagram in the same
+// namespace (the wire's floor), the ratio of the time to frames per unit x that round trip, and
+// x_single_unit against the single unit's time of the same run.
+#include "OnlineBenchRig.h"
+
+#include "DeviceEmulator.h"
+#include "families/rz6/RZ6DeviceState.h"
+#include "families/rz6/RZ6FamilyHandler.h"
+
+#include "core/Core.h"
+#include "devices/rz6/RZ6Constants.h"
+#include "devices/rz6/RZ6Device.h"
+
+// The namespace harness of the network tests.
+#include "../tests/support/NetNamespace.cpp"
+#include "../tests/support/NetNamespace.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace
+{
+
+using namespace online_bench;
+
+constexpr uint32_t RZ6_BENCH_UNITS_PER_EMULATOR = 16;
+
+SFamilyOnlineRun cRZ6Run()
+{
+    SFamilyOnlineRun r;
+    r.ulFamily = RZ6_DEVICE_FAMILY;
+    r.fnCreate = &pcCreateRZ6Device;
+    r.strLogPath = L"/tmp/vantor-bench-rz6-log.txt";
+    r.deadline = std::chrono::seconds(90);
+    r.ulUnitsPerEmulator = RZ6_BENCH_UNITS_PER_EMULATOR;
+    r.bSayHowManyRead = true;
+    r.fnConfigure = [](CEmulatorConfig& c, uint32_t ulFirst)
+    {
+        c.m_lModel = 301;
+        for (uint32_t i = 0; i < c.m_ulCount; ++i)
+            c.m_vecAddresses.push_back(CNetNamespace::strDeviceAddress(ulFirst + i));
+        c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x66, static_cast<uint8_t>(ulFirst), 0x00};
+        c.m_pcFamilyHandler = std::make_shared<CRZ6FamilyHandler>();
+    };
+    // Presets 1 and 5 in use, preset 5 with FIR; the current settings with FIR on output 1.
+    r.fnPrepareUnit = [](CEmulatedDevice& d)
+    {
+        CRZ6DeviceState* s = CRZ6FamilyHandler::pcGetState(d);
+        s->m_cPresets.vSetUsed(0, true);
+        s->m_cPresets.vSetUsed(4, true);
+        s->m_acPresets[4].m_vecRecord[CRZ6EmulatedImage::REC_FIR_MODE] = 2;
+        s->m_acPresets[4].m_vecRecord[CRZ6EmulatedImage::REC_FIR_MASK] = 0x03;
+        s->m_cCurrent.m_vecRecord[CRZ6EmulatedImage::REC_FIR_MODE] = 1;
+        s->m_cCurrent.m_vecRecord[CRZ6EmulatedImage::REC_FIR_MASK] = 0x01;
+    };
+    // Read: the load counter reached the load total, the bulk transfer ended and nothing is queued or
+    // awaiting its reply.
+    r.fnIsRead = [](CDevice& d)
+    {
+        auto* p = dynamic_cast<CRZ6Device*>(&d);
+        return p && !p->m_bBulkLoad && p->m_ulLoadExpected > 0 &&
+               p->m_ulLoadReceived >= p->m_ulLoadExpected && p->nGetQueueLength() == 0 &&
+               !p->bHasMessageInFlight();
+    };
+    return r;
+}
+
+// The single unit's mean time in this run, for the ratios of the larger cases.
+double s_dRZ6SingleUnitSeconds = 0;
+
+void BM_RZ6DiscoveryToFullyRead(benchmark::State& state)
+{
+    vRunFamilyOnlineBenchmark<&cRZ6Run>(state, &s_dRZ6SingleUnitSeconds);
+}
+
+} // namespace
+
+BENCHMARK(BM_RZ6DiscoveryToFullyRead)
+    ->ArgNames({"units"})
+    ->Arg(1)
+    ->Arg(64)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
