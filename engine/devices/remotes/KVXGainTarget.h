@@ -3,6 +3,7 @@
 // editor clears the one when the other is set), with the amplifier channels it acts on.
 
 #include <cstdint>
+#include <string>
 
 class CXPArchive;
 
@@ -20,3 +21,10 @@ struct CKVXGainTarget
 
 // int32 version 1, then the four address bytes in order; another version reads nothing more.
 void vSerializeIPv4Record(uint8_t* ucAddress, CXPArchive& ar);
+
+// A MAC text an amplifier target takes: six two-digit hexadecimal fields, each but the last
+// followed by ':', '.' or '-', neither all zero nor the broadcast address.
+bool bIsValidMACText(const std::string& strText);
+// For a valid MAC text the target takes that MAC and loses its address (an amplifier is addressed
+// one way or the other); any other text changes nothing and gives false.
+bool bSetAmplifierMACText(const std::string& strText, uint8_t* ucMAC, uint8_t* ucIPAddress);
