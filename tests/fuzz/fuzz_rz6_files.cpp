@@ -1,10 +1,10 @@
 // libs: vantor_rz6 vantor_k37 vantor_model vantor_core vantor_graphics vantor_foundation
 // Arbitrary bytes as an RZ6 family file: the first byte picks the loader (library, preset, locked
-// preset, K37 and RZ7 output-channel files, K37 preset and library imports, the RZ6 output-channel
-// file) and the output, the rest is the file. A loader may refuse the file but never read outside it, and
-// what it leaves must be sound: slots marked 0 or 1, a current set that is valid, no preset active after a
-// settings file; a file it took saves and loads again, and saves again to the same bytes; a system holding
-// the device is saved and opens again as it was.
+// preset, K37 and RZ7 output-channel files or the RZ7 preset import, K37 preset and library imports,
+// the RZ6 output-channel file) and the output, the rest is the file. A loader may refuse the file but never
+// read outside it, and what it leaves must be sound: slots marked 0 or 1, a current set that is valid, no
+// preset active after a settings file; a file it took saves and loads again, and saves again to the same
+// bytes; a system holding the device is saved and opens again as it was.
 #include "FuzzFamilyFiles.h"
 #include "FuzzSystemRoundTrip.h"
 #include "devices/rz6/RZ6Device.h"
@@ -64,6 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                   d.bSaveOutputChannelFile(ulChannel, strOut) && d.bLoadOutputChannelFile(ulChannel, strOut);
         break;
     case 4:
+        if (data[0] & 0x40) // the RZ7 preset import
+        {
+            bLoaded = d.bLoadRZ7PresetFile(strIn) && d.bSavePresetFile(strOut) && d.bLoadPresetFile(strOut);
+            break;
+        }
         bLoaded = d.bLoadRZ7OutputChannelFile(ulChannel, strIn) &&
                   d.bSaveOutputChannelFile(ulChannel, strOut) && d.bLoadOutputChannelFile(ulChannel, strOut);
         break;
@@ -83,9 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const std::vector<char> first = fuzzfiles::vecFileBytes(strOut);
         const std::wstring strAgain = fuzzfiles::strScratchPath("rz6", "again");
-        const bool bSaved = ulKind == 0 || ulKind == 6   ? d.bSaveLibraryFile(strAgain)
-                            : ulKind == 1 || ulKind == 5 ? d.bSavePresetFile(strAgain)
-                                                         : d.bSaveOutputChannelFile(ulChannel, strAgain);
+        const bool bSaved = ulKind == 0 || ulKind == 6 ? d.bSaveLibraryFile(strAgain)
+                            : ulKind == 1 || ulKind == 5 || (ulKind == 4 && (data[0] & 0x40))
+                                ? d.bSavePresetFile(strAgain)
+                                : d.bSaveOutputChannelFile(ulChannel, strAgain);
         if (!bSaved || fuzzfiles::vecFileBytes(strAgain) != first)
             __builtin_trap();
     }

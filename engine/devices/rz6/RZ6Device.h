@@ -263,6 +263,9 @@ public:
     // sent to the unit, with the FIR off. Read and refused as the family's own files are.
     bool bLoadK37PresetFile(const std::wstring& strPath);
     bool bLoadK37LibraryFile(const std::wstring& strPath);
+    // An RZ7 preset file ("tqw57pre") into the current settings: inputs A-D and outputs 1-8 of the
+    // RZ7's eight and eight, with their names and links; the rest keeps the RZ6 defaults.
+    bool bLoadRZ7PresetFile(const std::wstring& strPath);
 
     // ---- Settings records --------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). The record's

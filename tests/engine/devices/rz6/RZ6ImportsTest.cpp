@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -226,3 +227,138 @@ TEST_F(RZ6Imports, ARefusedK37FileChangesNothing)
 }
 
 } // namespace
+
+namespace
+{
+
+// An RZ7 preset file written out from its tables: the record (version 1) and the settings block
+// (version 1) around the objects' own archive forms; input i's gain is -(i + 1) dB, output o's
+// -(o + 11) dB, its PEQ band 15 +(o + 1) dB, the local matrix gain from input i to output o
+// -(10i + o) / 10 dB, and one value given as out of range when asked.
+Bytes vecRZ7Preset(bool bOutOfRange, int32_t lRecordVersion = 1)
+{
+    CXPArchive ar;
+    ar.vWriteInt32(lRecordVersion);
+    char chName[64] = "Arena";
+    ar.vWriteBytes(chName, sizeof chName);
+    for (uint32_t c = 0; c < 16; ++c)
+    {
+        char chChannel[12] = {};
+        std::snprintf(chChannel, sizeof chChannel, c < 8 ? "In %u" : "Out %u", c < 8 ? c + 1 : c - 7);
+        ar.vWriteBytes(chChannel, sizeof chChannel);
+    }
+    for (int32_t lWord : {96000, 0, 0, 0})
+        ar.vWriteInt32(lWord);
+    const uint8_t aucBytes[4] = {1, 0, 0, 0};
+    ar.vWriteBytes(aucBytes, 4);
+    for (uint32_t c = 0; c < 16; ++c)
+    {
+        // Inputs 1 and 2 (and 5) linked, outputs 3 and 8 linked; the second and third masks plain.
+        uint8_t ucLink = uint8_t(1u << (c % 8));
+        if (c == 1 || c == 2)
+            ucLink = 0x16;
+        if (c == 10 || c == 15)
+            ucLink = 0x84;
+        const uint8_t aucMasks[3] = {ucLink, uint8_t(1u << (c % 8)), uint8_t(1u << (c % 8))};
+        ar.vWriteBytes(aucMasks, 3);
+    }
+    const uint8_t aucReserved[188] = {};
+    ar.vWriteBytes(aucReserved, sizeof aucReserved);
+
+    ar.vWriteInt32(1);
+    for (uint32_t c = 0; c < 16; ++c)
+    {
+        CGainObj cGain;
+        cGain.vSetLayout(GAIN_LAYOUT_1);
+        cGain.m_lGain = c < 8 ? -100 * int32_t(c + 1) : -100 * int32_t(c - 8 + 11);
+        if (bOutOfRange && c == 6)
+            cGain.m_lGain = 99999; // an input the RZ6 drops is checked all the same
+        cGain.vSerialize(ar);
+        CDelayObj().vSerialize(ar);
+    }
+    // Objects at the defaults of a device, with the threshold offsets the RZ7 and RZ6 share.
+    auto pcDevice = std::make_unique<CRZ6Device>(nullptr, 301, 9, CXPString("x"));
+    for (uint32_t i = 0; i < 8; ++i)
+    {
+        for (uint32_t b = 0; b < 8; ++b)
+            pcDevice->m_cCurrentProcObjs.m_cInputPEQ[b].vSerialize(ar);
+        pcDevice->m_cCurrentProcObjs.m_cInputHighPass[0].vSerialize(ar);
+        for (uint32_t b = 0; b < 2; ++b)
+            pcDevice->m_cCurrentProcObjs.m_cInputDEQ[b].vSerialize(ar);
+        pcDevice->m_cCurrentProcObjs.m_cCompressor[0].vSerialize(ar);
+    }
+    for (uint32_t o = 0; o < 8; ++o)
+    {
+        for (uint32_t b = 0; b < 16; ++b)
+        {
+            CFilterObj cBand = pcDevice->m_cCurrentProcObjs.m_cOutputPEQ[b];
+            if (b == 15)
+                cBand.m_lGain = 100 * int32_t(o + 1);
+            cBand.vSerialize(ar);
+        }
+        pcDevice->m_cCurrentProcObjs.m_cOutputHighPass[0].vSerialize(ar);
+        pcDevice->m_cCurrentProcObjs.m_cOutputLowPass[0].vSerialize(ar);
+        CGainObj cEQGain;
+        cEQGain.vSetLayout(GAIN_LAYOUT_1);
+        cEQGain.vSerialize(ar);
+        pcDevice->m_cCurrentProcObjs.m_cLimiter[0].vSerialize(ar);
+        for (uint32_t i = 0; i < 16; ++i)
+        {
+            CGainObj cCross;
+            cCross.vSetLayout(GAIN_LAYOUT_1);
+            cCross.m_lGain = i < 8 ? -10 * int32_t(10 * i + o) : 0;
+            cCross.vSerialize(ar);
+        }
+    }
+    int32_t len = 0;
+    std::unique_ptr<uint8_t[]> p(ar.pchCopyStreamData(len));
+    return Bytes(p.get(), p.get() + len); // the archive's header word first
+}
+
+} // namespace
+
+TEST_F(RZ6Imports, AnRZ7PresetGivesItsInputsAToDAndItsOutputsWithNamesAndLinks)
+{
+    const Bytes file = vecRZ7Preset(false);
+    ASSERT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{2, 0, 0, 0, 1, 0, 0, 0}));
+    d().m_cInfo.ucActivePreset = 4;
+    ASSERT_TRUE(d().bLoadRZ7PresetFile(strWrite("a.tqw57pre", file)));
+    const CRZ6ProcObjSet& s = d().m_cCurrentProcObjs;
+    const RZ6DeviceMemoryInfo& r = d().m_cCurrentMemoryInfo;
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(s.m_cChannelGain[i].m_lGain, -100 * int32_t(i + 1)) << i;
+    for (uint32_t o = 0; o < 8; ++o)
+    {
+        EXPECT_EQ(s.m_cChannelGain[4 + o].m_lGain, -100 * int32_t(o + 11)) << o;
+        EXPECT_EQ(s.m_cOutputPEQ[o * 16 + 15].m_lGain, 100 * int32_t(o + 1)) << o;
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(s.m_cMatrixGain[i * 8 + o].m_lGain, -10 * int32_t(10 * i + o)) << i << " " << o;
+    }
+    EXPECT_EQ(r.strGetName().sGetString(), "Arena");
+    EXPECT_EQ(r.strGetChannelName(3).sGetString(), "In 4");
+    EXPECT_EQ(r.strGetChannelName(4).sGetString(), "Out 1");
+    EXPECT_EQ(r.strGetChannelName(11).sGetString(), "Out 8");
+    EXPECT_EQ(r.ucLinks[1], 0x06); // input 5 is not an RZ6 input
+    EXPECT_EQ(r.ucLinks[4 + 2], 0x84);
+    EXPECT_EQ(r.ucLinks[4 + 7], 0x84);
+    EXPECT_EQ(r.ucFIRMode, 0);
+    EXPECT_EQ(d().m_cInfo.ucActivePreset, 0);
+    EXPECT_EQ(s.m_cInputGEQ[0].m_alBandGain[3], cDefaults().m_cInputGEQ[0].m_alBandGain[3]);
+    EXPECT_EQ(vecMethods(rz6test::vecDrainQueue(d())),
+              (std::vector<int32_t>{125, 126, 126, 126, 126, 126, 146}));
+
+    // Refused whole: an object out of range (on an input the RZ6 drops), another record version, a
+    // file cut short or with a byte more.
+    const Bytes whole = file;
+    Bytes longer = whole;
+    longer.push_back(0);
+    for (const Bytes& bad :
+         {vecRZ7Preset(true), vecRZ7Preset(false, 2), Bytes(whole.begin(), whole.end() - 2), longer})
+    {
+        d().m_cCurrentProcObjs.m_cChannelGain[0].m_lGain = 0;
+        EXPECT_FALSE(d().bLoadRZ7PresetFile(strWrite("x.tqw57pre", bad)));
+        EXPECT_TRUE(bLastAlertSays("Load Failed - Settings file corrupt"));
+        EXPECT_EQ(d().m_cCurrentProcObjs.m_cChannelGain[0].m_lGain, 0);
+        EXPECT_TRUE(rz6test::vecDrainQueue(d()).empty());
+    }
+}
