@@ -108,8 +108,8 @@ public:
     bool vLoadScreensaverImage();
     bool vLoadLogoImage();
     bool vLoadEVEFlashFile();
-    // Checks the file and sends its first block, under the link's lock that the reply handler holds
-    // (any thread but the comms thread's handlers); the watchdog is armed while the remote is online.
+    // Checks the file and sends its first block, under the core's lock and then the link's, which the
+    // reply handler holds (the main thread); the watchdog is armed while the remote is online.
     // False, with the refusal shown, when the file is refused.
     bool bStartUpload(CHB6Uploads::EKind eKind, const std::wstring& strPath);
     // The uploads' state: read or changed under the link's lock (m_cCommsMutex) only.

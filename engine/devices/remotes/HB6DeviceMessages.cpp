@@ -513,8 +513,12 @@ void CHB6Device::vRelayPageChange(uint32_t ulLength, const uint8_t* p)
 
 bool CHB6Device::bStartUpload(CHB6Uploads::EKind eKind, const std::wstring& strPath)
 {
-    // The replies move the upload on under the link's lock: the start takes it too, and queues
-    // under it (the link's lock before its queue's).
+    // The replies move the upload on under the link's lock: the start takes it too, after the
+    // core's as every link handler does, and queues under it (the link's lock before its queue's).
+    CCore* pcCore = pcGetCore();
+    std::unique_lock<std::recursive_mutex> cCoreLock;
+    if (pcCore)
+        cCoreLock = std::unique_lock<std::recursive_mutex>(pcCore->m_cMutex);
     std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
     const bool bStarted = eKind == CHB6Uploads::eEVEFlash ? m_pcUploads->bStartEVEFlash(strPath)
                                                           : m_pcUploads->bStartImage(eKind, strPath);
