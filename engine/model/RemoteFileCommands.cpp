@@ -366,7 +366,8 @@ bool CRemoteFileCommands::bExecute(CCore& cCore, const CParamValue& cValue, std:
     {
         CRemoteFileBasePage* pPage =
             r.ulExData1 >= 0 ? cFile.pcGetPage(static_cast<uint32_t>(r.ulExData1)) : nullptr;
-        if (!pPage || r.ulExData2 < 0 || r.ulExData2 >= 32)
+        // Bit n stands for user n: there is no bit for a user the file cannot hold.
+        if (!pPage || r.ulExData2 < 0 || static_cast<uint32_t>(r.ulExData2) >= REMOTE_FILE_MAX_USERS)
             return true;
         const uint32_t ulBit = 1u << r.ulExData2;
         uint32_t ulMask = static_cast<uint32_t>(pPage->m_lUserAccess);

@@ -399,4 +399,9 @@ TEST_F(RemoteFileCommandsTest, TheQueryReadsBackWhatTheRequestsChanged)
     EXPECT_EQ(cAsk(CORE_METHOD_PAGE_USER_ACCESS, 0, 0).ulValue, 0u);
     vRequest(CORE_METHOD_PAGE_USER_ACCESS, 1, 0, "", 0, 0);
     EXPECT_EQ(cAsk(CORE_METHOD_PAGE_USER_ACCESS, 0, 0).ulValue, 1u);
+    // A user bit past the ten a file can hold, or of no page, is not set.
+    for (int32_t lUser : {10, 16, 31, -1})
+        vRequest(CORE_METHOD_PAGE_USER_ACCESS, 1, 0, "", 0, lUser);
+    vRequest(CORE_METHOD_PAGE_USER_ACCESS, 1, 0, "", 5, 1);
+    EXPECT_EQ(page(0).m_lUserAccess, 1);
 }
