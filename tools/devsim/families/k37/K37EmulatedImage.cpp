@@ -1,6 +1,7 @@
 #include "families/k37/K37EmulatedImage.h"
 
 #include "EmuByteReader.h"
+#include "EmuParameterFrame.h"
 #include "EmulatorFrame.h"
 #include "families/k37/K37ModelInfo.h"
 
@@ -10,31 +11,14 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-// Band frequencies of a reset unit (Hz x100), band 0 upwards; inputs use the first six.
-constexpr uint32_t g_aulBandFrequencies[8] = {6350, 12500, 25000, 50000, 100000, 200000, 400000, 800000};
-
 // Section data sizes.
 constexpr size_t INPUT_BLOCK = 244;  // gain, 6 bands, compressor, delay, high-pass, 2 dynamic-EQ bands
 constexpr size_t OUTPUT_BLOCK = 296; // 4 matrix gains, 8 bands, high-pass, low-pass, 2 dynamic-EQ bands
 constexpr size_t OUTPUT_TAIL = 56;   // gain, limiter, delay
 
-// Message payload sizes of the parameter frames.
-constexpr size_t GAIN_MESSAGE = 14;
-constexpr size_t GAIN_MESSAGE_ADDRESSED = 22;
-constexpr size_t DELAY_MESSAGE = 9;
-constexpr size_t FILTER_MESSAGE = 22;
-constexpr size_t LIMITER_MESSAGE = 25;
-constexpr size_t COMPRESSOR_MESSAGE = 21;
-constexpr size_t DYNEQ_MESSAGE = 47;
-
 void vU8(Bytes& v, uint8_t b)
 {
     v.push_back(b);
-}
-
-void vPad(Bytes& v, size_t n)
-{
-    v.insert(v.end(), n, 0); // bytes the layouts leave open go out as zeros
 }
 
 bool bIsInput(int32_t ch)
@@ -45,176 +29,6 @@ bool bIsInput(int32_t ch)
 bool bIsOutput(int32_t ch)
 {
     return ch >= CK37EmulatedImage::INPUTS && ch < CK37EmulatedImage::CHANNELS;
-}
-
-// --- Settings-block forms -------------------------------------------------------------------------
-
-void vPackGain(Bytes& v, const SK37EmuGain& g)
-{
-    vAppendInt32(v, g.lGain);
-    vAppendInt32(v, g.lExtra1);
-    vAppendInt32(v, g.lExtra2);
-    vU8(v, g.ucFlags);
-    vU8(v, g.ucLock);
-    vPad(v, 2);
-}
-
-void vUnpackGain(CEmuByteReader& r, SK37EmuGain& g)
-{
-    r.bInt32(g.lGain);
-    r.bInt32(g.lExtra1);
-    r.bInt32(g.lExtra2);
-    r.bUInt8(g.ucFlags);
-    r.bUInt8(g.ucLock);
-    r.bSkip(2);
-}
-
-void vPackDelay(Bytes& v, const SK37EmuDelay& d)
-{
-    vAppendUInt32(v, d.ulDelay);
-    vAppendUInt32(v, d.ulSecondDelay);
-    vU8(v, d.ucLock);
-    vPad(v, 3);
-}
-
-void vUnpackDelay(CEmuByteReader& r, SK37EmuDelay& d)
-{
-    r.bUInt32(d.ulDelay);
-    r.bUInt32(d.ulSecondDelay);
-    r.bUInt8(d.ucLock);
-    r.bSkip(3);
-}
-
-void vPackBand(Bytes& v, const SK37EmuFilter& f)
-{
-    vAppendUInt32(v, f.ulFrequency);
-    vAppendInt32(v, f.lGain);
-    vAppendUInt32(v, f.ulQ);
-    vU8(v, static_cast<uint8_t>(f.lType & 0xFF));
-    vU8(v, f.ucBypass);
-    vU8(v, f.ucLock);
-    vPad(v, 1);
-}
-
-void vUnpackBand(CEmuByteReader& r, SK37EmuFilter& f)
-{
-    int8_t type = 0;
-    r.bUInt32(f.ulFrequency);
-    r.bInt32(f.lGain);
-    r.bUInt32(f.ulQ);
-    if (r.bInt8(type))
-        f.lType = type; // a signed byte in this form
-    r.bUInt8(f.ucBypass);
-    r.bUInt8(f.ucLock);
-    r.bSkip(1);
-}
-
-void vPackCrossover(Bytes& v, const SK37EmuFilter& f)
-{
-    vAppendUInt32(v, f.ulFrequency);
-    vU8(v, static_cast<uint8_t>(f.lType & 0xFF));
-    vU8(v, f.ucBypass);
-    vU8(v, f.ucLock);
-    vPad(v, 1);
-}
-
-void vUnpackCrossover(CEmuByteReader& r, SK37EmuFilter& f)
-{
-    uint8_t type = 0;
-    r.bUInt32(f.ulFrequency);
-    if (r.bUInt8(type))
-        f.lType = type; // an unsigned byte in this form
-    r.bUInt8(f.ucBypass);
-    r.bUInt8(f.ucLock);
-    r.bSkip(1);
-}
-
-void vPackCompressor(Bytes& v, const SK37EmuCompressor& c)
-{
-    vAppendInt32(v, c.lThreshold);
-    vAppendUInt32(v, c.ulAttack);
-    vAppendUInt32(v, c.ulRelease);
-    vAppendUInt32(v, c.ulRatio);
-    vAppendInt32(v, c.lKnee);
-    vU8(v, static_cast<uint8_t>(c.lMode & 0xFF));
-    vPad(v, 3);
-}
-
-void vUnpackCompressor(CEmuByteReader& r, SK37EmuCompressor& c)
-{
-    int8_t mode = 0;
-    r.bInt32(c.lThreshold);
-    r.bUInt32(c.ulAttack);
-    r.bUInt32(c.ulRelease);
-    r.bUInt32(c.ulRatio);
-    r.bInt32(c.lKnee);
-    if (r.bInt8(mode))
-        c.lMode = mode;
-    r.bSkip(3);
-}
-
-void vPackDynEQ(Bytes& v, const SK37EmuDynEQ& q)
-{
-    vAppendInt32(v, q.lThreshold);
-    vAppendUInt32(v, q.ulAttack);
-    vAppendUInt32(v, q.ulRelease);
-    vAppendUInt32(v, q.ulRatio);
-    vAppendInt32(v, q.lKnee);
-    vU8(v, q.ucThirdFlag);
-    vPad(v, 3);
-    vAppendUInt32(v, q.ulFrequency);
-    vAppendInt32(v, q.lGain);
-    vAppendUInt32(v, q.ulQ);
-    vU8(v, static_cast<uint8_t>(q.lType & 0xFF));
-    vU8(v, q.ucEnable);
-    vU8(v, q.ucSecondFlag);
-    vPad(v, 1);
-    vAppendUInt32(v, q.ulModeWord);
-}
-
-void vUnpackDynEQ(CEmuByteReader& r, SK37EmuDynEQ& q)
-{
-    int8_t type = 0;
-    r.bInt32(q.lThreshold);
-    r.bUInt32(q.ulAttack);
-    r.bUInt32(q.ulRelease);
-    r.bUInt32(q.ulRatio);
-    r.bInt32(q.lKnee);
-    r.bUInt8(q.ucThirdFlag);
-    r.bSkip(3);
-    r.bUInt32(q.ulFrequency);
-    r.bInt32(q.lGain);
-    r.bUInt32(q.ulQ);
-    if (r.bInt8(type))
-        q.lType = type;
-    r.bUInt8(q.ucEnable);
-    r.bUInt8(q.ucSecondFlag);
-    r.bSkip(1);
-    r.bUInt32(q.ulModeWord);
-}
-
-void vPackLimiter(Bytes& v, const SK37EmuLimiter& l)
-{
-    vAppendInt32(v, l.lThreshold);
-    vAppendUInt32(v, l.ulAttack);
-    vAppendUInt32(v, l.ulRelease);
-    vAppendInt32(v, l.lClipThreshold);
-    vAppendUInt32(v, l.ulClipRelease);
-    vAppendUInt32(v, l.ulAutomatic);
-    vU8(v, l.ucLock);
-    vPad(v, 3);
-}
-
-void vUnpackLimiter(CEmuByteReader& r, SK37EmuLimiter& l)
-{
-    r.bInt32(l.lThreshold);
-    r.bUInt32(l.ulAttack);
-    r.bUInt32(l.ulRelease);
-    r.bInt32(l.lClipThreshold);
-    r.bUInt32(l.ulClipRelease);
-    r.bUInt32(l.ulAutomatic);
-    r.bUInt8(l.ucLock);
-    r.bSkip(3);
 }
 
 // --- Read-back records ----------------------------------------------------------------------------
@@ -281,11 +95,6 @@ void vLimiterRecord(Bytes& v, const SK37EmuLimiter& l) // 25
     vU8(v, l.ucLock);
 }
 
-void vResetBand(SK37EmuFilter& f, uint32_t ulFrequency)
-{
-    f = SK37EmuFilter{};
-    f.ulFrequency = ulFrequency;
-}
 } // namespace
 
 void CK37EmulatedImage::vSetDefaults(int32_t lModel)
@@ -296,15 +105,15 @@ void CK37EmulatedImage::vSetDefaults(int32_t lModel)
     for (int32_t i = 0; i < INPUTS; ++i)
     {
         for (int32_t b = 0; b < INPUT_BANDS; ++b)
-            vResetBand(m_acInputPEQ[i][b], g_aulBandFrequencies[b]);
-        m_acInputHighPass[i] = SK37EmuFilter{0, 1000, 100, 108, 0, 0};
+            m_acInputPEQ[i][b] = CEmuObjectForms::cBandAt(CEmuObjectForms::BAND_FREQUENCIES[b]);
+        m_acInputHighPass[i] = CEmuObjectForms::cDefaultHighPass();
     }
     for (int32_t o = 0; o < OUTPUTS; ++o)
     {
         for (int32_t b = 0; b < OUTPUT_BANDS; ++b)
-            vResetBand(m_acOutputPEQ[o][b], g_aulBandFrequencies[b]);
-        m_acOutputHighPass[o] = SK37EmuFilter{0, 1000, 100, 108, 0, 0};
-        m_acOutputLowPass[o] = SK37EmuFilter{0, 2000000, 100, 208, 1, 0};
+            m_acOutputPEQ[o][b] = CEmuObjectForms::cBandAt(CEmuObjectForms::BAND_FREQUENCIES[b]);
+        m_acOutputHighPass[o] = CEmuObjectForms::cDefaultHighPass();
+        m_acOutputLowPass[o] = CEmuObjectForms::cDefaultLowPass();
         // Inputs A and C feed the odd outputs, B and D the even ones.
         for (int32_t k = 0; k < INPUTS; ++k)
             m_acMatrix[k][o].ucFlags = ((k + o) % 2 == 1) ? 1 : 0;
@@ -336,14 +145,14 @@ std::vector<uint8_t> CK37EmulatedImage::vecPackSection(int32_t lSection) const
     case 0:
         for (int32_t i = 0; i < INPUTS; ++i)
         {
-            vPackGain(v, m_acGain[i]);
+            CEmuObjectForms::vPackGain(v, m_acGain[i]);
             for (const SK37EmuFilter& f : m_acInputPEQ[i])
-                vPackBand(v, f);
-            vPackCompressor(v, m_acCompressor[i]);
-            vPackDelay(v, m_acDelay[i]);
-            vPackCrossover(v, m_acInputHighPass[i]);
+                CEmuObjectForms::vPackBand(v, f);
+            CEmuObjectForms::vPackCompressor(v, m_acCompressor[i]);
+            CEmuObjectForms::vPackDelay(v, m_acDelay[i]);
+            CEmuObjectForms::vPackCrossover(v, m_acInputHighPass[i]);
             for (const SK37EmuDynEQ& q : m_acInputDynEQ[i])
-                vPackDynEQ(v, q);
+                CEmuObjectForms::vPackDynEQ(v, q);
         }
         break;
     case 1:
@@ -351,21 +160,21 @@ std::vector<uint8_t> CK37EmulatedImage::vecPackSection(int32_t lSection) const
         for (int32_t o = (lSection - 1) * 4; o < lSection * 4; ++o)
         {
             for (int32_t k = 0; k < INPUTS; ++k)
-                vPackGain(v, m_acMatrix[k][o]);
+                CEmuObjectForms::vPackGain(v, m_acMatrix[k][o]);
             for (const SK37EmuFilter& f : m_acOutputPEQ[o])
-                vPackBand(v, f);
-            vPackCrossover(v, m_acOutputHighPass[o]);
-            vPackCrossover(v, m_acOutputLowPass[o]);
+                CEmuObjectForms::vPackBand(v, f);
+            CEmuObjectForms::vPackCrossover(v, m_acOutputHighPass[o]);
+            CEmuObjectForms::vPackCrossover(v, m_acOutputLowPass[o]);
             for (const SK37EmuDynEQ& q : m_acOutputDynEQ[o])
-                vPackDynEQ(v, q);
+                CEmuObjectForms::vPackDynEQ(v, q);
         }
         break;
     case 3:
         for (int32_t o = 0; o < OUTPUTS; ++o)
         {
-            vPackGain(v, m_acGain[INPUTS + o]);
-            vPackLimiter(v, m_acLimiter[o]);
-            vPackDelay(v, m_acDelay[INPUTS + o]);
+            CEmuObjectForms::vPackGain(v, m_acGain[INPUTS + o]);
+            CEmuObjectForms::vPackLimiter(v, m_acLimiter[o]);
+            CEmuObjectForms::vPackDelay(v, m_acDelay[INPUTS + o]);
         }
         break;
     default:
@@ -386,14 +195,14 @@ bool CK37EmulatedImage::bUnpackSection(int32_t lSection, const uint8_t* p, size_
     case 0:
         for (int32_t i = 0; i < INPUTS; ++i)
         {
-            vUnpackGain(r, t.m_acGain[i]);
+            CEmuObjectForms::vUnpackGain(r, t.m_acGain[i]);
             for (SK37EmuFilter& f : t.m_acInputPEQ[i])
-                vUnpackBand(r, f);
-            vUnpackCompressor(r, t.m_acCompressor[i]);
-            vUnpackDelay(r, t.m_acDelay[i]);
-            vUnpackCrossover(r, t.m_acInputHighPass[i]);
+                CEmuObjectForms::vUnpackBand(r, f);
+            CEmuObjectForms::vUnpackCompressor(r, t.m_acCompressor[i]);
+            CEmuObjectForms::vUnpackDelay(r, t.m_acDelay[i]);
+            CEmuObjectForms::vUnpackCrossover(r, t.m_acInputHighPass[i]);
             for (SK37EmuDynEQ& q : t.m_acInputDynEQ[i])
-                vUnpackDynEQ(r, q);
+                CEmuObjectForms::vUnpackDynEQ(r, q);
         }
         break;
     case 1:
@@ -401,21 +210,21 @@ bool CK37EmulatedImage::bUnpackSection(int32_t lSection, const uint8_t* p, size_
         for (int32_t o = (lSection - 1) * 4; o < lSection * 4; ++o)
         {
             for (int32_t k = 0; k < INPUTS; ++k)
-                vUnpackGain(r, t.m_acMatrix[k][o]);
+                CEmuObjectForms::vUnpackGain(r, t.m_acMatrix[k][o]);
             for (SK37EmuFilter& f : t.m_acOutputPEQ[o])
-                vUnpackBand(r, f);
-            vUnpackCrossover(r, t.m_acOutputHighPass[o]);
-            vUnpackCrossover(r, t.m_acOutputLowPass[o]);
+                CEmuObjectForms::vUnpackBand(r, f);
+            CEmuObjectForms::vUnpackCrossover(r, t.m_acOutputHighPass[o]);
+            CEmuObjectForms::vUnpackCrossover(r, t.m_acOutputLowPass[o]);
             for (SK37EmuDynEQ& q : t.m_acOutputDynEQ[o])
-                vUnpackDynEQ(r, q);
+                CEmuObjectForms::vUnpackDynEQ(r, q);
         }
         break;
     case 3:
         for (int32_t o = 0; o < OUTPUTS; ++o)
         {
-            vUnpackGain(r, t.m_acGain[INPUTS + o]);
-            vUnpackLimiter(r, t.m_acLimiter[o]);
-            vUnpackDelay(r, t.m_acDelay[INPUTS + o]);
+            CEmuObjectForms::vUnpackGain(r, t.m_acGain[INPUTS + o]);
+            CEmuObjectForms::vUnpackLimiter(r, t.m_acLimiter[o]);
+            CEmuObjectForms::vUnpackDelay(r, t.m_acDelay[INPUTS + o]);
         }
         break;
     default:
@@ -516,173 +325,7 @@ bool CK37EmulatedImage::bBuildReport(int32_t lChannel, int32_t lObject, int32_t 
 
 bool CK37EmulatedImage::bApplyParameterFrame(const CEmulatorFrame& f, std::string& strWhy)
 {
-    const int32_t ch = f.m_lChannel;
-    const Bytes& p = f.m_vecPayload;
-    CEmuByteReader r(p);
-    auto refuse = [&strWhy](const std::string& s)
-    {
-        strWhy = s;
-        return false;
-    };
-    auto size = [&p](size_t n) { return p.size() == n; };
-    auto sizeText = [&p](size_t n)
-    { return std::to_string(p.size()) + " payload bytes where " + std::to_string(n) + " belong"; };
-
-    if (ch < 0 || ch >= CHANNELS)
-        return refuse("no channel " + std::to_string(ch));
-    switch (f.m_lObject)
-    {
-    case 0:
-    {
-        if (f.m_lMethod < 0 || f.m_lMethod > 6)
-            return refuse("gain method " + std::to_string(f.m_lMethod));
-        if (!size(GAIN_MESSAGE))
-            return refuse(sizeText(GAIN_MESSAGE));
-        SK37EmuGain g;
-        r.bInt32(g.lGain);
-        r.bUInt8(g.ucFlags);
-        r.bUInt8(g.ucLock);
-        r.bInt32(g.lExtra1);
-        r.bInt32(g.lExtra2);
-        m_acGain[ch] = g;
-        return true;
-    }
-    case 1:
-    {
-        if (!bIsOutput(ch))
-            return refuse("a matrix cross-point on input " + std::to_string(ch));
-        if (f.m_lMethod < 0 || f.m_lMethod > 6)
-            return refuse("gain method " + std::to_string(f.m_lMethod));
-        int32_t input = 0; // the short form is sent when both address words are 0: input A
-        if (size(GAIN_MESSAGE_ADDRESSED))
-        {
-            int32_t exd1 = 0; // the program's device id: nothing for the unit
-            r.bInt32(exd1);
-            r.bInt32(input);
-        }
-        else if (!size(GAIN_MESSAGE))
-            return refuse(sizeText(GAIN_MESSAGE_ADDRESSED));
-        if (input < 0 || input >= INPUTS)
-            return refuse("matrix input " + std::to_string(input));
-        SK37EmuGain g;
-        r.bInt32(g.lGain);
-        r.bUInt8(g.ucFlags);
-        r.bUInt8(g.ucLock);
-        r.bInt32(g.lExtra1);
-        r.bInt32(g.lExtra2);
-        m_acMatrix[input][ch - INPUTS] = g;
-        return true;
-    }
-    case 2:
-    {
-        if (f.m_lMethod < 0 || f.m_lMethod > 2)
-            return refuse("delay method " + std::to_string(f.m_lMethod));
-        if (!size(DELAY_MESSAGE))
-            return refuse(sizeText(DELAY_MESSAGE));
-        SK37EmuDelay d;
-        r.bUInt32(d.ulDelay);
-        r.bUInt32(d.ulSecondDelay);
-        r.bUInt8(d.ucLock);
-        m_acDelay[ch] = d;
-        return true;
-    }
-    case 3:
-    {
-        if (f.m_lMethod != 0)
-            return refuse("filter frames carry method 0, not " + std::to_string(f.m_lMethod));
-        if (!size(FILTER_MESSAGE))
-            return refuse(sizeText(FILTER_MESSAGE));
-        SK37EmuFilter b;
-        int32_t band = 0;
-        uint32_t type = 0;
-        r.bInt32(b.lGain);
-        r.bUInt32(b.ulFrequency);
-        r.bUInt32(b.ulQ);
-        r.bUInt32(type);
-        r.bInt32(band);
-        r.bUInt8(b.ucBypass);
-        r.bUInt8(b.ucLock);
-        b.lType = static_cast<int32_t>(type);
-        SK37EmuFilter* t = pcGetFilter(ch, band);
-        if (!t)
-            return refuse("channel " + std::to_string(ch) + " has no filter band " + std::to_string(band));
-        *t = b;
-        return true;
-    }
-    case 4:
-    {
-        if (!bIsOutput(ch))
-            return refuse("a limiter on input " + std::to_string(ch));
-        if (f.m_lMethod != 0)
-            return refuse("limiter frames carry method 0, not " + std::to_string(f.m_lMethod));
-        if (!size(LIMITER_MESSAGE))
-            return refuse(sizeText(LIMITER_MESSAGE));
-        SK37EmuLimiter l;
-        r.bInt32(l.lThreshold);
-        r.bUInt32(l.ulAttack);
-        r.bUInt32(l.ulRelease);
-        r.bInt32(l.lClipThreshold);
-        r.bUInt32(l.ulClipRelease);
-        r.bUInt32(l.ulAutomatic);
-        r.bUInt8(l.ucLock);
-        m_acLimiter[ch - INPUTS] = l;
-        return true;
-    }
-    case 5:
-    {
-        if (!bIsInput(ch))
-            return refuse("a compressor on output channel " + std::to_string(ch));
-        if (f.m_lMethod != 0)
-            return refuse("compressor frames carry method 0, not " + std::to_string(f.m_lMethod));
-        if (!size(COMPRESSOR_MESSAGE))
-            return refuse(sizeText(COMPRESSOR_MESSAGE));
-        SK37EmuCompressor c;
-        uint8_t mode = 0;
-        r.bInt32(c.lThreshold);
-        r.bUInt32(c.ulRatio);
-        r.bUInt32(c.ulAttack);
-        r.bUInt32(c.ulRelease);
-        r.bInt32(c.lKnee);
-        r.bUInt8(mode);
-        c.lMode = static_cast<int8_t>(mode); // the block form holds it as a signed byte
-        m_acCompressor[ch] = c;
-        return true;
-    }
-    case 6:
-    {
-        if (f.m_lMethod != 0)
-            return refuse("dynamic-EQ frames carry method 0, not " + std::to_string(f.m_lMethod));
-        if (!size(DYNEQ_MESSAGE))
-            return refuse(sizeText(DYNEQ_MESSAGE));
-        int32_t band = 0;
-        uint32_t type = 0;
-        uint32_t gain = 0;
-        SK37EmuDynEQ q;
-        r.bInt32(band);
-        r.bUInt32(gain);
-        r.bUInt32(q.ulFrequency);
-        r.bUInt32(q.ulQ);
-        r.bUInt32(type);
-        r.bInt32(q.lThreshold);
-        r.bUInt32(q.ulRatio);
-        r.bUInt32(q.ulAttack);
-        r.bUInt32(q.ulRelease);
-        r.bInt32(q.lKnee);
-        r.bUInt32(q.ulModeWord);
-        r.bUInt8(q.ucEnable);
-        r.bUInt8(q.ucSecondFlag);
-        r.bUInt8(q.ucThirdFlag);
-        q.lGain = static_cast<int32_t>(gain);
-        q.lType = static_cast<int32_t>(type);
-        SK37EmuDynEQ* t = pcGetDynEQ(ch, band);
-        if (!t)
-            return refuse("dynamic-EQ band " + std::to_string(band));
-        *t = q;
-        return true;
-    }
-    default:
-        return refuse("object " + std::to_string(f.m_lObject) + " takes no parameter frames");
-    }
+    return CEmuParameterFrame::bApply(*this, f, strWhy);
 }
 
 bool CK37EmulatedImage::bGetValue(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1,

@@ -9,6 +9,8 @@
 // high-pass; outputs 0-7 parametric, 8 high-pass, 9 low-pass. Matrix cross-points are addressed by
 // input (0-3) and output channel (4-11).
 
+#include "EmuObjectForms.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,75 +19,13 @@
 
 class CEmulatorFrame;
 
-struct SK37EmuGain
-{
-    int32_t lGain = 0; // dB x100
-    int32_t lExtra1 = 0;
-    int32_t lExtra2 = 0;
-    uint8_t ucFlags = 0; // bit 0 mute, bit 1 polarity
-    uint8_t ucLock = 0;
-    bool operator==(const SK37EmuGain&) const = default;
-};
-
-struct SK37EmuDelay
-{
-    uint32_t ulDelay = 0; // microseconds
-    uint32_t ulSecondDelay = 0;
-    uint8_t ucLock = 0;
-    bool operator==(const SK37EmuDelay&) const = default;
-};
-
-struct SK37EmuFilter
-{
-    int32_t lGain = 0;
-    uint32_t ulFrequency = 100000; // Hz x100; 0 when the program sent "out" (10 Hz or less)
-    uint32_t ulQ = 300;
-    int32_t lType = 0;
-    uint8_t ucBypass = 0;
-    uint8_t ucLock = 0;
-    bool operator==(const SK37EmuFilter&) const = default;
-};
-
-struct SK37EmuCompressor
-{
-    int32_t lThreshold = 0; // relative to the dynamics reference
-    uint32_t ulRatio = 1;
-    uint32_t ulAttack = 45000;
-    uint32_t ulRelease = 720000;
-    int32_t lKnee = 400;
-    int32_t lMode = 0;
-    bool operator==(const SK37EmuCompressor&) const = default;
-};
-
-struct SK37EmuLimiter
-{
-    int32_t lThreshold = 0; // relative to the limiter reference
-    uint32_t ulAttack = 45000;
-    uint32_t ulRelease = 16;
-    int32_t lClipThreshold = 400;
-    uint32_t ulClipRelease = 16;
-    uint32_t ulAutomatic = 1;
-    uint8_t ucLock = 0;
-    bool operator==(const SK37EmuLimiter&) const = default;
-};
-
-struct SK37EmuDynEQ
-{
-    int32_t lGain = 1200;
-    uint32_t ulFrequency = 100000;
-    uint32_t ulQ = 300;
-    int32_t lType = 0;
-    int32_t lThreshold = 0; // relative to the dynamics reference
-    uint32_t ulRatio = 8;
-    uint32_t ulAttack = 45000;
-    uint32_t ulRelease = 720000;
-    int32_t lKnee = 0;
-    uint32_t ulModeWord = 0x80000002;
-    uint8_t ucEnable = 1;
-    uint8_t ucSecondFlag = 0;
-    uint8_t ucThirdFlag = 0;
-    bool operator==(const SK37EmuDynEQ&) const = default;
-};
+// The unit holds the processing objects in the forms every family's unit shares.
+using SK37EmuGain = SEmuGain;
+using SK37EmuDelay = SEmuDelay;
+using SK37EmuFilter = SEmuFilter;
+using SK37EmuCompressor = SEmuCompressor;
+using SK37EmuLimiter = SEmuLimiter;
+using SK37EmuDynEQ = SEmuDynEQ;
 
 class CK37EmulatedImage
 {
@@ -125,6 +65,7 @@ public:
     bool bGetValue(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1, int32_t lExData2,
                    int64_t& value) const;
 
+    int32_t lGetChannels() const { return CHANNELS; }
     // The objects themselves; null when the channel or band does not have one.
     const SK37EmuGain* pcGetGain(int32_t lChannel) const;
     const SK37EmuGain* pcGetMatrix(int32_t lInput, int32_t lOutputChannel) const;

@@ -1,6 +1,7 @@
 #include "families/k37/K37FamilyHandler.h"
 
 #include "EmuByteReader.h"
+#include "EmuRequestChecks.h"
 #include "EmulatedDevice.h"
 #include "EmulatorFrame.h"
 #include "families/k37/K37DeviceState.h"
@@ -197,27 +198,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     const std::string who = strWho(d);
     auto ack = [&] { replies.push_back(CEmulatorFrame::cMakeAck(f)); };
     auto refuse = [&](const std::string& why) { vRefuse(d, s, f, why); };
-    auto needSize = [&](size_t n) -> bool
-    {
-        if (p.size() == n)
-            return true;
-        refuse(std::to_string(p.size()) + " payload bytes where " + std::to_string(n) + " belong");
-        return false;
-    };
-    auto needAtLeast = [&](size_t n) -> bool
-    {
-        if (p.size() >= n)
-            return true;
-        refuse(std::to_string(p.size()) + " payload bytes where at least " + std::to_string(n) + " belong");
-        return false;
-    };
-    auto presetIndex = [&](int32_t n) -> bool
-    {
-        if (s.m_cPresets.bIsSlot(n))
-            return true;
-        refuse("no preset slot " + std::to_string(n));
-        return false;
-    };
+    const CEmuRequestChecks check(f, refuse);
     auto setPresetFlags = [&](uint8_t v) { vSetInfoByte(d, INFO_PRESET_FLAGS, v); };
 
     // The firmware transfer, checked as the family's unit checks it.
@@ -239,7 +220,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     case K37_SET_NAME:
     {
         int32_t n = 0;
-        if (!needSize(54) || !r.bInt32(n))
+        if (!check.bSize(54) || !r.bInt32(n))
             return;
         if (n != 50)
         {
@@ -256,7 +237,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     {
         // Preset index, 221, the preset name (64), the current channel names (144), links (12), routing.
         int32_t n = 0, len = 0;
-        if (!needSize(229) || !r.bInt32(n) || !r.bInt32(len) || !presetIndex(n))
+        if (!check.bSize(229) || !r.bInt32(n) || !r.bInt32(len) || !check.bSlot(s.m_cPresets, n))
             return;
         if (len != 221)
         {
@@ -279,7 +260,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     case K37_RECALL_PRESET:
     {
         int32_t n = 0;
-        if (!needSize(4) || !r.bInt32(n) || !presetIndex(n))
+        if (!check.bSize(4) || !r.bInt32(n) || !check.bSlot(s.m_cPresets, n))
             return;
         if (s.bRecallPreset(n))
         {
@@ -294,7 +275,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     case K37_DELETE_PRESET:
     {
         int32_t n = 0;
-        if (!needSize(4) || !r.bInt32(n) || !presetIndex(n))
+        if (!check.bSize(4) || !r.bInt32(n) || !check.bSlot(s.m_cPresets, n))
             return;
         s.bDeletePreset(n);
         if ((ucGetInfoByte(d, INFO_PRESET_FLAGS) & 0x7F) == n + 1)
@@ -306,7 +287,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     case K37_RENAME_PRESET:
     {
         int32_t n = 0, len = 0;
-        if (!needSize(72) || !r.bInt32(n) || !r.bInt32(len) || !presetIndex(n))
+        if (!check.bSize(72) || !r.bInt32(n) || !r.bInt32(len) || !check.bSlot(s.m_cPresets, n))
             return;
         if (len != 64)
         {
@@ -326,7 +307,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     case K37_MEMORY_RECORD:
     {
         int32_t n = 0;
-        if (!needAtLeast(4) || !r.bInt32(n))
+        if (!check.bAtLeast(4) || !r.bInt32(n))
             return;
         const CK37MemoryRecord* rec = s.pcRecord(n);
         if (!rec)
@@ -341,7 +322,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     {
         // The preset index here is 0-based; the answer carries the section head and the packed objects.
         int32_t n = 0, section = 0;
-        if (!needAtLeast(8) || !r.bInt32(n) || !r.bInt32(section) || !presetIndex(n))
+        if (!check.bAtLeast(8) || !r.bInt32(n) || !r.bInt32(section) || !check.bSlot(s.m_cPresets, n))
             return;
         if (CK37EmulatedImage::ulGetSectionSize(section) == 0)
         {
@@ -358,7 +339,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     case K37_SAMPLE_RATE:
     {
         int32_t rate = 0;
-        if (!needSize(4) || !r.bInt32(rate))
+        if (!check.bSize(4) || !r.bInt32(rate))
             return;
         if (rate != 48000 && rate != 96000)
         {
@@ -374,7 +355,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     case K37_NAMES_AND_ROUTING:
     {
         int32_t len = 0;
-        if (!needSize(149) || !r.bInt32(len))
+        if (!check.bSize(149) || !r.bInt32(len))
             return;
         if (len != 145)
         {
@@ -388,7 +369,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
         return;
     }
     case K37_LINKS:
-        if (!needSize(12))
+        if (!check.bSize(12))
             return;
         for (uint32_t c = 0; c < CK37ModelInfo::CHANNELS; ++c)
             s.m_cCurrentRecord.vSetLinks(c, p[c]);
@@ -400,7 +381,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     case K37_WRITE_RECORD:
     {
         int32_t n = 0, len = 0;
-        if (!needSize(8 + CK37MemoryRecord::SIZE) || !r.bInt32(n) || !r.bInt32(len))
+        if (!check.bSize(8 + CK37MemoryRecord::SIZE) || !r.bInt32(n) || !r.bInt32(len))
             return;
         CK37MemoryRecord* rec = s.pcRecord(n);
         if (!rec || len != static_cast<int32_t>(CK37MemoryRecord::SIZE))
@@ -417,7 +398,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     case K37_WRITE_SECTION:
     {
         int32_t n = 0, section = 0, len = 0;
-        if (!needAtLeast(12) || !r.bInt32(n) || !r.bInt32(section) || !r.bInt32(len))
+        if (!check.bAtLeast(12) || !r.bInt32(n) || !r.bInt32(section) || !r.bInt32(len))
             return;
         CK37EmulatedImage* img = s.pcImage(n);
         const size_t want = CK37EmulatedImage::ulGetSectionSize(section);
@@ -455,7 +436,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     case K37_AES_SETUP:
     {
         int32_t v = 0;
-        if (!needSize(4) || !r.bInt32(v))
+        if (!check.bSize(4) || !r.bInt32(v))
             return;
         vSetInfoByte(d, INFO_AES_SETUP, static_cast<uint8_t>(v & 0xFF));
         // The unit answers with the setup it now holds.
@@ -465,7 +446,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     case K37_LOCK_CODE:
     {
         uint32_t v = 0;
-        if (!needSize(4) || !r.bUInt32(v))
+        if (!check.bSize(4) || !r.bUInt32(v))
             return;
         vPutUInt32At(d.m_vecInfo, INFO_LOCK_CODE, v);
         d.vLog(who + ((v & LOCK_PIN_MASK) ? ": locked" : ": unlocked") + ", mode " + std::to_string(v >> 16));
@@ -475,7 +456,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     case K37_LOCK_OPTIONS:
     {
         uint32_t v = 0;
-        if (!needSize(4) || !r.bUInt32(v))
+        if (!check.bSize(4) || !r.bUInt32(v))
             return;
         vPutUInt32At(d.m_vecInfo, INFO_LOCK_OPTIONS, v);
         ack();
@@ -485,7 +466,7 @@ void CK37FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CK37DeviceState& 
     {
         int32_t n = 0;
         uint32_t flags = 0;
-        if (!needSize(8) || !r.bInt32(n) || !r.bUInt32(flags) || !presetIndex(n))
+        if (!check.bSize(8) || !r.bInt32(n) || !r.bUInt32(flags) || !check.bSlot(s.m_cPresets, n))
             return;
         s.m_acPresetRecords[n].vSetRecallFlags(flags);
         ack();

@@ -14,7 +14,7 @@
 
 namespace
 {
-using Img = CRZ8EmulatedImage;
+using RZ8Img = CRZ8EmulatedImage;
 
 int32_t lRZ8ParamWord(const std::vector<uint8_t>& p, size_t ulOffset)
 {
@@ -27,7 +27,7 @@ void vCopyWords(std::vector<uint8_t>& rec, size_t ulTo, const std::vector<uint8_
                 size_t ulWords)
 {
     for (size_t w = 0; w < ulWords; ++w)
-        Img::vSet(rec, ulTo + 4 * w, lRZ8ParamWord(p, ulFrom + 4 * w));
+        RZ8Img::vSet(rec, ulTo + 4 * w, lRZ8ParamWord(p, ulFrom + 4 * w));
 }
 
 } // namespace
@@ -51,51 +51,51 @@ CRZ8FamilyHandler::eApplyParameterFrame(CEmulatedDevice& d, CRZ8DeviceState& s, 
             return EParameterFrame::eNotOurs;
         const int32_t lSlot = lRZ8ParamWord(p, 0);
         const size_t ulExpected = f.m_lObject == 0 ? 9 : 13;
-        if (n != ulExpected || lSlot < 0 || lSlot >= static_cast<int32_t>(Img::MODULE_SLOTS))
+        if (n != ulExpected || lSlot < 0 || lSlot >= static_cast<int32_t>(RZ8Img::MODULE_SLOTS))
             return refuse("a module " + std::string(f.m_lObject == 0 ? "gain" : "delay") +
                           " {slot 0-7, ...} of " + std::to_string(ulExpected) + " bytes expected");
         std::vector<uint8_t>& form = s.cEditImage(0).m_avecModules[static_cast<size_t>(lSlot)];
         if (f.m_lObject == 0)
         {
-            Img::vSet(form, Img::MODULE_GAIN, lRZ8ParamWord(p, 4));
-            form[Img::MODULE_GAIN + 4] = p[8];
+            RZ8Img::vSet(form, RZ8Img::MODULE_GAIN, lRZ8ParamWord(p, 4));
+            form[RZ8Img::MODULE_GAIN + 4] = p[8];
         }
         else
         {
-            vCopyWords(form, Img::MODULE_DELAY, p, 4, 2);
-            form[Img::MODULE_DELAY + 8] = p[12];
+            vCopyWords(form, RZ8Img::MODULE_DELAY, p, 4, 2);
+            form[RZ8Img::MODULE_DELAY + 8] = p[12];
         }
         return EParameterFrame::eApplied;
     }
-    if (f.m_lChannel < 0 || f.m_lChannel >= static_cast<int32_t>(Img::CHANNELS))
+    if (f.m_lChannel < 0 || f.m_lChannel >= static_cast<int32_t>(RZ8Img::CHANNELS))
         return EParameterFrame::eNotOurs;
     const size_t c = static_cast<size_t>(f.m_lChannel);
     const bool bInput = c < 8;
     std::vector<uint8_t>& rec = s.cEditImage(0).m_avecChannels[c];
-    const size_t ulSources = bInput ? Img::IN_SOURCES : Img::OUT_SOURCES;
+    const size_t ulSources = bInput ? RZ8Img::IN_SOURCES : RZ8Img::OUT_SOURCES;
     switch (f.m_lObject)
     {
     case 0: // main gain {gain, flags}
         if (n != 5)
             return refuse("a gain of 5 bytes expected");
-        Img::vSet(rec, Img::REC_GAIN, lRZ8ParamWord(p, 0));
-        rec[Img::REC_GAIN + 12] = p[4];
+        RZ8Img::vSet(rec, RZ8Img::REC_GAIN, lRZ8ParamWord(p, 0));
+        rec[RZ8Img::REC_GAIN + 12] = p[4];
         return EParameterFrame::eApplied;
     case 1: // source gain {device, source 0-3, gain, flags}
     {
         const int32_t j = lRZ8ParamWord(p, 4);
-        if (n != 13 || j < 0 || j >= static_cast<int32_t>(Img::SOURCES))
+        if (n != 13 || j < 0 || j >= static_cast<int32_t>(RZ8Img::SOURCES))
             return refuse("a source gain {device, source 0-3, gain, flags} expected");
-        const size_t o = ulSources + static_cast<size_t>(j) * Img::SOURCE_PAIR_SIZE;
-        Img::vSet(rec, o, lRZ8ParamWord(p, 8));
+        const size_t o = ulSources + static_cast<size_t>(j) * RZ8Img::SOURCE_PAIR_SIZE;
+        RZ8Img::vSet(rec, o, lRZ8ParamWord(p, 8));
         rec[o + 12] = p[12];
         return EParameterFrame::eApplied;
     }
     case 2: // delay {delay, second delay, lock}
         if (n != 9)
             return refuse("a delay of 9 bytes expected");
-        vCopyWords(rec, Img::REC_DELAY, p, 0, 2);
-        rec[Img::REC_DELAY + 8] = p[8];
+        vCopyWords(rec, RZ8Img::REC_DELAY, p, 0, 2);
+        rec[RZ8Img::REC_DELAY + 8] = p[8];
         return EParameterFrame::eApplied;
     case 3:
         if (n == 26)
@@ -104,16 +104,16 @@ CRZ8FamilyHandler::eApplyParameterFrame(CEmulatedDevice& d, CRZ8DeviceState& s, 
             // owner -2 to 19}: the unit names its bands by their place, as its read-back lists them.
             const int32_t lPlace = lRZ8ParamWord(p, 16);
             const int32_t lOwner = lRZ8ParamWord(p, 22);
-            if (lPlace < 0 || lPlace >= static_cast<int32_t>(Img::BANDS) || lOwner < -2 ||
-                lOwner >= static_cast<int32_t>(Img::SYSTEM_GROUPS))
+            if (lPlace < 0 || lPlace >= static_cast<int32_t>(RZ8Img::BANDS) || lOwner < -2 ||
+                lOwner >= static_cast<int32_t>(RZ8Img::SYSTEM_GROUPS))
                 return refuse("a PEQ band {..., place 0-49, ..., owner -2 to 19} expected");
-            const size_t o = Img::REC_BANDS + static_cast<size_t>(lPlace) * Img::BAND_SIZE;
-            Img::vSet(rec, o, lRZ8ParamWord(p, 4));     // frequency
-            Img::vSet(rec, o + 4, lRZ8ParamWord(p, 0)); // gain
-            Img::vSet(rec, o + 8, lRZ8ParamWord(p, 8)); // Q
-            rec[o + 12] = p[12];                        // type
-            rec[o + 13] = p[20];                        // bypass
-            rec[o + 14] = p[21];                        // band index
+            const size_t o = RZ8Img::REC_BANDS + static_cast<size_t>(lPlace) * RZ8Img::BAND_SIZE;
+            RZ8Img::vSet(rec, o, lRZ8ParamWord(p, 4));     // frequency
+            RZ8Img::vSet(rec, o + 4, lRZ8ParamWord(p, 0)); // gain
+            RZ8Img::vSet(rec, o + 8, lRZ8ParamWord(p, 8)); // Q
+            rec[o + 12] = p[12];                           // type
+            rec[o + 13] = p[20];                           // bypass
+            rec[o + 14] = p[21];                           // band index
             rec[o + 15] = static_cast<uint8_t>(lOwner);
             return EParameterFrame::eApplied;
         }
@@ -123,8 +123,8 @@ CRZ8FamilyHandler::eApplyParameterFrame(CEmulatedDevice& d, CRZ8DeviceState& s, 
             const int32_t lFilter = lRZ8ParamWord(p, 16);
             if (lFilter != 50 && (bInput || lFilter != 51))
                 return refuse("a filter {..., 50 or an output's 51, ...} expected");
-            const size_t o = lFilter == 51 ? Img::OUT_LOW_PASS : Img::REC_HIGH_PASS;
-            Img::vSet(rec, o, lRZ8ParamWord(p, 4));
+            const size_t o = lFilter == 51 ? RZ8Img::OUT_LOW_PASS : RZ8Img::REC_HIGH_PASS;
+            RZ8Img::vSet(rec, o, lRZ8ParamWord(p, 4));
             rec[o + 4] = p[12];
             rec[o + 5] = p[20];
             rec[o + 6] = p[21];
@@ -135,12 +135,12 @@ CRZ8FamilyHandler::eApplyParameterFrame(CEmulatedDevice& d, CRZ8DeviceState& s, 
     {
         if (!bInput || n != 21)
             return refuse("an input compressor of 21 bytes expected");
-        const size_t o = Img::IN_COMPRESSOR;
-        Img::vSet(rec, o, lRZ8ParamWord(p, 0));
-        Img::vSet(rec, o + 12, lRZ8ParamWord(p, 4));
-        Img::vSet(rec, o + 4, lRZ8ParamWord(p, 8));
-        Img::vSet(rec, o + 8, lRZ8ParamWord(p, 12));
-        Img::vSet(rec, o + 16, lRZ8ParamWord(p, 16));
+        const size_t o = RZ8Img::IN_COMPRESSOR;
+        RZ8Img::vSet(rec, o, lRZ8ParamWord(p, 0));
+        RZ8Img::vSet(rec, o + 12, lRZ8ParamWord(p, 4));
+        RZ8Img::vSet(rec, o + 4, lRZ8ParamWord(p, 8));
+        RZ8Img::vSet(rec, o + 8, lRZ8ParamWord(p, 12));
+        RZ8Img::vSet(rec, o + 16, lRZ8ParamWord(p, 16));
         rec[o + 20] = p[20];
         return EParameterFrame::eApplied;
     }
@@ -150,17 +150,17 @@ CRZ8FamilyHandler::eApplyParameterFrame(CEmulatedDevice& d, CRZ8DeviceState& s, 
         const int32_t k = lRZ8ParamWord(p, 0);
         if (!bInput || n != 47 || k < 0 || k > 2)
             return refuse("an input dynamic EQ band {band 0-2, ...} of 47 bytes expected");
-        const size_t o = Img::IN_DEQ + static_cast<size_t>(k) * Img::DEQ_SIZE;
-        Img::vSet(rec, o + 28, lRZ8ParamWord(p, 4));  // gain
-        Img::vSet(rec, o + 24, lRZ8ParamWord(p, 8));  // frequency
-        Img::vSet(rec, o + 32, lRZ8ParamWord(p, 12)); // Q
-        rec[o + 36] = p[16];                          // type
-        Img::vSet(rec, o, lRZ8ParamWord(p, 20));      // threshold
-        Img::vSet(rec, o + 12, lRZ8ParamWord(p, 24)); // ratio
-        Img::vSet(rec, o + 4, lRZ8ParamWord(p, 28));  // attack
-        Img::vSet(rec, o + 8, lRZ8ParamWord(p, 32));  // release
-        Img::vSet(rec, o + 16, lRZ8ParamWord(p, 36)); // knee
-        Img::vSet(rec, o + 40, lRZ8ParamWord(p, 40)); // mode word
+        const size_t o = RZ8Img::IN_DEQ + static_cast<size_t>(k) * RZ8Img::DEQ_SIZE;
+        RZ8Img::vSet(rec, o + 28, lRZ8ParamWord(p, 4));  // gain
+        RZ8Img::vSet(rec, o + 24, lRZ8ParamWord(p, 8));  // frequency
+        RZ8Img::vSet(rec, o + 32, lRZ8ParamWord(p, 12)); // Q
+        rec[o + 36] = p[16];                             // type
+        RZ8Img::vSet(rec, o, lRZ8ParamWord(p, 20));      // threshold
+        RZ8Img::vSet(rec, o + 12, lRZ8ParamWord(p, 24)); // ratio
+        RZ8Img::vSet(rec, o + 4, lRZ8ParamWord(p, 28));  // attack
+        RZ8Img::vSet(rec, o + 8, lRZ8ParamWord(p, 32));  // release
+        RZ8Img::vSet(rec, o + 16, lRZ8ParamWord(p, 36)); // knee
+        RZ8Img::vSet(rec, o + 40, lRZ8ParamWord(p, 40)); // mode word
         rec[o + 37] = p[44];
         rec[o + 38] = p[45];
         rec[o + 20] = p[46];
@@ -169,15 +169,15 @@ CRZ8FamilyHandler::eApplyParameterFrame(CEmulatedDevice& d, CRZ8DeviceState& s, 
     case 16: // dual-band limiter: the 46 bytes of its record in the same order
         if (bInput || n != 46)
             return refuse("an output limiter of 46 bytes expected");
-        std::copy(p.begin(), p.end(), rec.begin() + static_cast<std::ptrdiff_t>(Img::OUT_LIMITER));
+        std::copy(p.begin(), p.end(), rec.begin() + static_cast<std::ptrdiff_t>(RZ8Img::OUT_LIMITER));
         return EParameterFrame::eApplied;
     case 17: // source selector {selector 0-3, source, type}
     {
         const int32_t j = lRZ8ParamWord(p, 0);
-        if (n != 9 || j < 0 || j >= static_cast<int32_t>(Img::SOURCES))
+        if (n != 9 || j < 0 || j >= static_cast<int32_t>(RZ8Img::SOURCES))
             return refuse("a source selector {selector 0-3, source, type} expected");
-        const size_t o = ulSources + static_cast<size_t>(j) * Img::SOURCE_PAIR_SIZE + 16;
-        Img::vSet(rec, o, lRZ8ParamWord(p, 4));
+        const size_t o = ulSources + static_cast<size_t>(j) * RZ8Img::SOURCE_PAIR_SIZE + 16;
+        RZ8Img::vSet(rec, o, lRZ8ParamWord(p, 4));
         rec[o + 4] = p[8];
         return EParameterFrame::eApplied;
     }

@@ -83,12 +83,12 @@ bool CRZ8FamilyHandler::bRecallPreset(CEmulatedDevice& d, CRZ8DeviceState& s, in
 {
     if (!s.m_cPresets.bIsUsed(lPreset))
         return false;
-    using Img = CRZ8EmulatedImage;
+    using RZ8Img = CRZ8EmulatedImage;
     const std::vector<uint8_t> R = s.m_avecNameRecords[size_t(lPreset + 1)];
     if (R.size() < CRZ8DeviceState::NAME_RECORD_SIZE)
         return false;
-    const Img P = s.cGetImage(lPreset + 1); // a copy: the current image may share the reset one
-    Img& C = s.cEditImage(0);
+    const RZ8Img P = s.cGetImage(lPreset + 1); // a copy: the current image may share the reset one
+    RZ8Img& C = s.cEditImage(0);
     const uint32_t F = ulRecallWord(R, REC_RECALL_FLAGS);
     const size_t ulModules = s.ulGetModuleSlots();
     const auto inputExcluded = [&](size_t i) { return (R[REC_INPUT_EXCLUSIONS + i] & 0x20) != 0; };
@@ -114,32 +114,34 @@ bool CRZ8FamilyHandler::bRecallPreset(CEmulatedDevice& d, CRZ8DeviceState& s, in
             }
     }
 
-    const size_t ulSourcePair = Img::SOURCE_PAIR_SIZE;
+    const size_t ulSourcePair = RZ8Img::SOURCE_PAIR_SIZE;
     if (F & 0x01)
         for (size_t i = 0; i < 8; ++i)
             for (size_t k = 0; k < 4; ++k)
                 if (!((R[REC_INPUT_SOURCE_EXCLUSIONS + i] >> k) & 1u))
-                    vCopyRange(C.m_avecChannels[i], P.m_avecChannels[i], Img::IN_SOURCES + ulSourcePair * k,
-                               Img::IN_SOURCES + ulSourcePair * (k + 1));
+                    vCopyRange(C.m_avecChannels[i], P.m_avecChannels[i],
+                               RZ8Img::IN_SOURCES + ulSourcePair * k,
+                               RZ8Img::IN_SOURCES + ulSourcePair * (k + 1));
     if (F & 0x02)
         for (size_t i = 0; i < 8; ++i)
             if (!inputExcluded(i))
             {
-                vCopyRange(C.m_avecChannels[i], P.m_avecChannels[i], 0, Img::IN_SOURCES);
-                vCopyRange(C.m_avecChannels[i], P.m_avecChannels[i], Img::IN_INFO, Img::INPUT_RECORD_SIZE);
+                vCopyRange(C.m_avecChannels[i], P.m_avecChannels[i], 0, RZ8Img::IN_SOURCES);
+                vCopyRange(C.m_avecChannels[i], P.m_avecChannels[i], RZ8Img::IN_INFO,
+                           RZ8Img::INPUT_RECORD_SIZE);
             }
     if ((F & 0x04) && bCompatible)
-        for (size_t m = 0; m < Img::MODULE_SLOTS; ++m)
+        for (size_t m = 0; m < RZ8Img::MODULE_SLOTS; ++m)
             for (size_t k = 0; k < 4; ++k)
                 if (!((R[REC_MODULE_SOURCE_EXCLUSIONS + m] >> k) & 1u))
                     for (size_t o : vecWayOutputs(P.m_avecModules[m]))
                         vCopyRange(C.m_avecChannels[8 + o], P.m_avecChannels[8 + o],
-                                   Img::OUT_SOURCES + ulSourcePair * k,
-                                   Img::OUT_SOURCES + ulSourcePair * (k + 1));
+                                   RZ8Img::OUT_SOURCES + ulSourcePair * k,
+                                   RZ8Img::OUT_SOURCES + ulSourcePair * (k + 1));
     if ((F & 0x08) && bCompatible)
     {
-        const Img& cReset = *s.m_pcResetImage;
-        for (size_t m = 0; m < Img::MODULE_SLOTS; ++m)
+        const RZ8Img& cReset = *s.m_pcResetImage;
+        for (size_t m = 0; m < RZ8Img::MODULE_SLOTS; ++m)
         {
             if (moduleExcluded(m))
                 continue;
@@ -148,16 +150,16 @@ bool CRZ8FamilyHandler::bRecallPreset(CEmulatedDevice& d, CRZ8DeviceState& s, in
             {
                 std::vector<uint8_t>& c = C.m_avecChannels[8 + o];
                 const std::vector<uint8_t>& p = P.m_avecChannels[8 + o];
-                vCopyRange(c, p, 0, Img::OUT_SOURCES);
+                vCopyRange(c, p, 0, RZ8Img::OUT_SOURCES);
                 // A band the preset leaves free, or one a group owns when groups are not recalled,
                 // becomes a free band.
-                for (size_t b = 0; b < Img::BANDS; ++b)
+                for (size_t b = 0; b < RZ8Img::BANDS; ++b)
                 {
-                    const size_t nBand = Img::REC_BANDS + Img::BAND_SIZE * b;
+                    const size_t nBand = RZ8Img::REC_BANDS + RZ8Img::BAND_SIZE * b;
                     const int8_t cOwner = int8_t(p[nBand + BAND_OWNER]);
                     if (cOwner == -2 || ((F & 0x80) && cOwner != -1))
                         continue;
-                    vCopyRange(c, cReset.m_avecChannels[8 + o], nBand, nBand + Img::BAND_SIZE);
+                    vCopyRange(c, cReset.m_avecChannels[8 + o], nBand, nBand + RZ8Img::BAND_SIZE);
                 }
                 C.m_avecLimits[o] = P.m_avecLimits[o];
                 C.m_avecFIR[o] = P.m_avecFIR[o];
@@ -166,7 +168,7 @@ bool CRZ8FamilyHandler::bRecallPreset(CEmulatedDevice& d, CRZ8DeviceState& s, in
                 C.m_avecModules[m] = P.m_avecModules[m];
             else if (!vecWays.empty())
                 // Into the module that now drives the output of the preset module's first way.
-                for (size_t n = 0; n < Img::MODULE_SLOTS; ++n)
+                for (size_t n = 0; n < RZ8Img::MODULE_SLOTS; ++n)
                 {
                     const std::vector<size_t> vecOwn = vecWayOutputs(C.m_avecModules[n]);
                     if (std::find(vecOwn.begin(), vecOwn.end(), vecWays[0]) != vecOwn.end())
@@ -180,18 +182,18 @@ bool CRZ8FamilyHandler::bRecallPreset(CEmulatedDevice& d, CRZ8DeviceState& s, in
     if (F & 0x10)
     {
         const uint32_t ulExcluded = ulRecallWord(R, REC_FAILOVER_EXCLUSIONS);
-        for (size_t r = 0; r < Img::FAILOVERS; ++r)
+        for (size_t r = 0; r < RZ8Img::FAILOVERS; ++r)
             if (!((ulExcluded >> r) & 1u))
-                vCopyRange(C.m_vecFailover, P.m_vecFailover, Img::FAILOVER_RECORD_SIZE * r,
-                           Img::FAILOVER_RECORD_SIZE * (r + 1));
+                vCopyRange(C.m_vecFailover, P.m_vecFailover, RZ8Img::FAILOVER_RECORD_SIZE * r,
+                           RZ8Img::FAILOVER_RECORD_SIZE * (r + 1));
     }
     if (F & 0x20)
     {
         const uint32_t ulExcluded = ulRecallWord(R, REC_NETWORK_EXCLUSIONS);
-        for (size_t n = 0; n < Img::NETWORK_INPUTS; ++n)
+        for (size_t n = 0; n < RZ8Img::NETWORK_INPUTS; ++n)
             if (!((ulExcluded >> n) & 1u))
-                vCopyRange(C.m_vecNetworkInputNames, P.m_vecNetworkInputNames, Img::NETWORK_NAME_SIZE * n,
-                           Img::NETWORK_NAME_SIZE * (n + 1));
+                vCopyRange(C.m_vecNetworkInputNames, P.m_vecNetworkInputNames, RZ8Img::NETWORK_NAME_SIZE * n,
+                           RZ8Img::NETWORK_NAME_SIZE * (n + 1));
     }
     if (F & 0x40)
     {

@@ -14,7 +14,7 @@
 
 namespace
 {
-using Img = CRZ8EmulatedImage;
+using RZ8Img = CRZ8EmulatedImage;
 
 // The payload as int32 words; a word past the end reads as -1 (out of every range).
 int32_t lRZ8Word(const std::vector<uint8_t>& p, size_t n)
@@ -86,14 +86,14 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
         if (n != 4 || w0 < 0 || w0 >= 16)
             return refuse("a channel 0-15 expected");
         const size_t c = static_cast<size_t>(w0);
-        reply(Img::vecBuildReadBack(c, s.cGetImage(0).m_avecChannels[c]));
+        reply(RZ8Img::vecBuildReadBack(c, s.cGetImage(0).m_avecChannels[c]));
         return true;
     }
     case METHOD_SEND_CHANNEL:
     {
         // {channel, image, length, record}.
         if (w0 < 0 || w0 >= 16 || !bIsImage(w1) || n < 12 ||
-            static_cast<size_t>(w2) != Img::ulRecordSize(static_cast<size_t>(w0)) ||
+            static_cast<size_t>(w2) != RZ8Img::ulRecordSize(static_cast<size_t>(w0)) ||
             n != 12 + static_cast<size_t>(w2))
             return refuse(
                 "a channel record {channel 0-15, image 0-64, length of the record, record} expected");
@@ -114,7 +114,7 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
     case METHOD_SEND_LIMITS:
     {
         if (w0 < 8 || w0 >= 16 || !bIsImage(w1) || n < 12 || static_cast<size_t>(w2) != n - 12 ||
-            !Img::bIsLimitsBodyValid(vecTail(p, 12)))
+            !RZ8Img::bIsLimitsBodyValid(vecTail(p, 12)))
             return refuse("limits {channel 8-15, image 0-64, length, 60 + 24 x bands (at most 50)} expected");
         s.cEditImage(w1).m_avecLimits[static_cast<size_t>(w0 - 8)] = vecTail(p, 12);
         accepted();
@@ -127,20 +127,20 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
         const std::vector<uint8_t>& all = s.cGetImage(w1).m_vecFailover;
         std::vector<uint8_t> v = vecRZ8Words({w0, w1});
         const auto first =
-            all.begin() + static_cast<std::ptrdiff_t>(Img::FAILOVER_RECORD_SIZE * static_cast<size_t>(w0));
-        v.insert(v.end(), first, first + Img::FAILOVER_RECORD_SIZE);
+            all.begin() + static_cast<std::ptrdiff_t>(RZ8Img::FAILOVER_RECORD_SIZE * static_cast<size_t>(w0));
+        v.insert(v.end(), first, first + RZ8Img::FAILOVER_RECORD_SIZE);
         reply(std::move(v));
         return true;
     }
     case METHOD_SEND_FAILOVER:
     {
-        if (n != 12 + Img::FAILOVER_RECORD_SIZE || w0 < 0 || w0 >= 8 || !bIsImage(w1) ||
-            w2 != static_cast<int32_t>(Img::FAILOVER_RECORD_SIZE))
+        if (n != 12 + RZ8Img::FAILOVER_RECORD_SIZE || w0 < 0 || w0 >= 8 || !bIsImage(w1) ||
+            w2 != static_cast<int32_t>(RZ8Img::FAILOVER_RECORD_SIZE))
             return refuse("failover {input 0-7, image 0-64, 48, 48 bytes} expected");
         std::vector<uint8_t>& all = s.cEditImage(w1).m_vecFailover;
         std::copy(p.begin() + 12, p.end(),
                   all.begin() +
-                      static_cast<std::ptrdiff_t>(Img::FAILOVER_RECORD_SIZE * static_cast<size_t>(w0)));
+                      static_cast<std::ptrdiff_t>(RZ8Img::FAILOVER_RECORD_SIZE * static_cast<size_t>(w0)));
         accepted();
         return true;
     }
@@ -151,13 +151,14 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
         const std::vector<uint8_t>& all = s.cGetImage(w0).m_vecFailover;
         std::vector<uint8_t> v = vecRZ8Words({w0});
         v.insert(v.end(), all.begin(),
-                 all.begin() + static_cast<std::ptrdiff_t>(Img::FAILOVER_RECORD_SIZE * s.ulGetFailovers()));
+                 all.begin() +
+                     static_cast<std::ptrdiff_t>(RZ8Img::FAILOVER_RECORD_SIZE * s.ulGetFailovers()));
         reply(std::move(v));
         return true;
     }
     case METHOD_SEND_ALL_FAILOVER:
     {
-        const size_t ulBytes = Img::FAILOVER_RECORD_SIZE * s.ulGetFailovers();
+        const size_t ulBytes = RZ8Img::FAILOVER_RECORD_SIZE * s.ulGetFailovers();
         if (n != 8 + ulBytes || !bIsImage(w0) || w1 != static_cast<int32_t>(ulBytes))
             return refuse("failover of every input {image 0-64, 48 x records, records} expected");
         std::vector<uint8_t>& all = s.cEditImage(w0).m_vecFailover;
@@ -167,7 +168,7 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
     }
     case METHOD_MODULE:
     {
-        if (n != 8 || w0 < 0 || w0 >= static_cast<int32_t>(Img::MODULE_SLOTS) || !bIsImage(w1))
+        if (n != 8 || w0 < 0 || w0 >= static_cast<int32_t>(RZ8Img::MODULE_SLOTS) || !bIsImage(w1))
             return refuse("module {slot 0-7, image 0-64} expected");
         const std::vector<uint8_t>& form = s.cGetImage(w1).m_avecModules[static_cast<size_t>(w0)];
         std::vector<uint8_t> v = vecRZ8Words({w0, w1, static_cast<int32_t>(form.size())});
@@ -177,8 +178,9 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
     }
     case METHOD_SEND_MODULE:
     {
-        if (n != 12 + Img::MODULE_FORM_SIZE || w0 < 0 || w0 >= static_cast<int32_t>(Img::MODULE_SLOTS) ||
-            !bIsImage(w1) || w2 != static_cast<int32_t>(Img::MODULE_FORM_SIZE))
+        if (n != 12 + RZ8Img::MODULE_FORM_SIZE || w0 < 0 ||
+            w0 >= static_cast<int32_t>(RZ8Img::MODULE_SLOTS) || !bIsImage(w1) ||
+            w2 != static_cast<int32_t>(RZ8Img::MODULE_FORM_SIZE))
             return refuse("module {slot 0-7, image 0-64, 551, 551 bytes} expected");
         s.cEditImage(w1).m_avecModules[static_cast<size_t>(w0)] = vecTail(p, 12);
         accepted();
@@ -190,7 +192,7 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
         if (n != 4)
             return refuse("a request of 4 bytes expected");
         const bool bGroups = f.m_lMethod == METHOD_SYSTEM_GROUP_USAGE;
-        const size_t ulCount = bGroups ? Img::SYSTEM_GROUPS : Img::LINK_GROUPS;
+        const size_t ulCount = bGroups ? RZ8Img::SYSTEM_GROUPS : RZ8Img::LINK_GROUPS;
         const auto first =
             s.m_avecNameRecords[0].begin() +
             static_cast<std::ptrdiff_t>(bGroups ? NAME_RECORD_GROUPS_IN_USE : NAME_RECORD_LINKS_IN_USE);
@@ -203,10 +205,10 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
     case METHOD_LINK_GROUP:
     {
         const bool bGroups = f.m_lMethod == METHOD_SYSTEM_GROUP;
-        const int32_t lSlots = static_cast<int32_t>(bGroups ? Img::SYSTEM_GROUPS : Img::LINK_GROUPS);
+        const int32_t lSlots = static_cast<int32_t>(bGroups ? RZ8Img::SYSTEM_GROUPS : RZ8Img::LINK_GROUPS);
         if (n != 8 || w0 < 0 || w0 >= lSlots || !bIsImage(w1))
             return refuse("a group slot {slot, image 0-64} expected");
-        const Img& img = s.cGetImage(w1);
+        const RZ8Img& img = s.cGetImage(w1);
         const size_t slot = static_cast<size_t>(w0);
         const std::vector<uint8_t>& body =
             bGroups ? img.m_avecSystemGroups[slot] : img.m_avecLinkGroups[slot];
@@ -223,12 +225,12 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
     {
         // {slot, image, counter, length, body}; the slot is in use while it names a group.
         const bool bGroups = f.m_lMethod == METHOD_SEND_SYSTEM_GROUP;
-        const int32_t lSlots = static_cast<int32_t>(bGroups ? Img::SYSTEM_GROUPS : Img::LINK_GROUPS);
-        const size_t ulBody = bGroups ? Img::SYSTEM_GROUP_SIZE : Img::LINK_GROUP_SIZE;
+        const int32_t lSlots = static_cast<int32_t>(bGroups ? RZ8Img::SYSTEM_GROUPS : RZ8Img::LINK_GROUPS);
+        const size_t ulBody = bGroups ? RZ8Img::SYSTEM_GROUP_SIZE : RZ8Img::LINK_GROUP_SIZE;
         if (n != 16 + ulBody || w0 < 0 || w0 >= lSlots || !bIsImage(w1) ||
             lRZ8Word(p, 3) != static_cast<int32_t>(ulBody))
             return refuse("a group record {slot, image 0-64, counter, length, record} expected");
-        Img& img = s.cEditImage(w1);
+        RZ8Img& img = s.cEditImage(w1);
         const size_t slot = static_cast<size_t>(w0);
         (bGroups ? img.m_avecSystemGroups[slot] : img.m_avecLinkGroups[slot]) = vecTail(p, 16);
         (bGroups ? img.m_aulSystemGroupCounters[slot] : img.m_aulLinkGroupCounters[slot]) =
@@ -244,19 +246,19 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
     case METHOD_CLEAR_LINK_GROUP:
     {
         const bool bGroups = f.m_lMethod == METHOD_CLEAR_SYSTEM_GROUP;
-        const int32_t lSlots = static_cast<int32_t>(bGroups ? Img::SYSTEM_GROUPS : Img::LINK_GROUPS);
+        const int32_t lSlots = static_cast<int32_t>(bGroups ? RZ8Img::SYSTEM_GROUPS : RZ8Img::LINK_GROUPS);
         if (n != 8 || w0 < 0 || w0 >= lSlots || w1 != 0)
             return refuse("a slot to clear {slot, 0} expected");
-        Img& img = s.cEditImage(0);
+        RZ8Img& img = s.cEditImage(0);
         const size_t slot = static_cast<size_t>(w0);
         if (bGroups)
         {
-            img.m_avecSystemGroups[slot].assign(Img::SYSTEM_GROUP_SIZE, 0);
+            img.m_avecSystemGroups[slot].assign(RZ8Img::SYSTEM_GROUP_SIZE, 0);
             img.m_aulSystemGroupCounters[slot] = 0;
         }
         else
         {
-            img.m_avecLinkGroups[slot].assign(Img::LINK_GROUP_SIZE, 0);
+            img.m_avecLinkGroups[slot].assign(RZ8Img::LINK_GROUP_SIZE, 0);
             img.m_aulLinkGroupCounters[slot] = 0;
         }
         s.m_avecNameRecords[0][(bGroups ? NAME_RECORD_GROUPS_IN_USE : NAME_RECORD_LINKS_IN_USE) + slot] = 0;
@@ -303,13 +305,13 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
         const std::vector<uint8_t>& names = s.cGetImage(w0).m_vecNetworkInputNames;
         std::vector<uint8_t> v = vecRZ8Words({w0, static_cast<int32_t>(ulCount)});
         v.insert(v.end(), names.begin(),
-                 names.begin() + static_cast<std::ptrdiff_t>(Img::NETWORK_NAME_SIZE * ulCount));
+                 names.begin() + static_cast<std::ptrdiff_t>(RZ8Img::NETWORK_NAME_SIZE * ulCount));
         reply(std::move(v));
         return true;
     }
     case METHOD_SEND_NETWORK_NAMES:
     {
-        const size_t ulBytes = Img::NETWORK_NAME_SIZE * s.ulGetNetworkInputs();
+        const size_t ulBytes = RZ8Img::NETWORK_NAME_SIZE * s.ulGetNetworkInputs();
         if (n != 4 + ulBytes || !bIsImage(w0))
             return refuse("network input names {image 0-64, 64 bytes per network input} expected");
         std::vector<uint8_t>& names = s.cEditImage(w0).m_vecNetworkInputNames;
@@ -375,7 +377,7 @@ void CRZ8FamilyHandler::vHandleFIRFrame(CEmulatedDevice& d, CRZ8DeviceState& s, 
         return;
     }
     const size_t o = static_cast<size_t>(lOutput);
-    const size_t ulHeader = Img::OUT_FIR;
+    const size_t ulHeader = RZ8Img::OUT_FIR;
     switch (f.m_lMethod)
     {
     case 0:
@@ -406,18 +408,19 @@ void CRZ8FamilyHandler::vHandleFIRFrame(CEmulatedDevice& d, CRZ8DeviceState& s, 
         const std::vector<uint8_t>& fir = s.cGetImage(w0).m_avecFIR[o];
         std::vector<uint8_t> v = vecRZ8Words({w0, w1});
         const auto first =
-            fir.begin() + static_cast<std::ptrdiff_t>(Img::FIR_BLOCK_BYTES * static_cast<size_t>(w1));
-        v.insert(v.end(), first, first + static_cast<std::ptrdiff_t>(Img::FIR_BLOCK_BYTES));
+            fir.begin() + static_cast<std::ptrdiff_t>(RZ8Img::FIR_BLOCK_BYTES * static_cast<size_t>(w1));
+        v.insert(v.end(), first, first + static_cast<std::ptrdiff_t>(RZ8Img::FIR_BLOCK_BYTES));
         replies.emplace_back(f.m_lChannel, f.m_lObject, f.m_lMethod, std::move(v));
         return;
     }
     case 3:
     {
-        if (n != 8 + Img::FIR_BLOCK_BYTES || w1 < 0 || w1 > 3)
+        if (n != 8 + RZ8Img::FIR_BLOCK_BYTES || w1 < 0 || w1 > 3)
             break;
         std::vector<uint8_t>& fir = s.cEditImage(w0).m_avecFIR[o];
         std::copy(p.begin() + 8, p.end(),
-                  fir.begin() + static_cast<std::ptrdiff_t>(Img::FIR_BLOCK_BYTES * static_cast<size_t>(w1)));
+                  fir.begin() +
+                      static_cast<std::ptrdiff_t>(RZ8Img::FIR_BLOCK_BYTES * static_cast<size_t>(w1)));
         replies.push_back(CEmulatorFrame::cMakeAck(f));
         return;
     }
