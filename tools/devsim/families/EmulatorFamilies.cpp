@@ -1,6 +1,7 @@
 // The one list of the emulator's families: a new family adds its registration call here.
 
 #include "FamilyHandlerRegistry.h"
+#include "families/j9/J9EmulatorFamily.h"
 #include "families/k37/K37EmulatorFamily.h"
 #include "families/remotes/HB6EmulatorFamily.h"
 #include "families/rz6/RZ6EmulatorFamily.h"
@@ -16,6 +17,7 @@ void vRegisterEmulatorFamilies()
                    {
                        vRegisterK37EmulatorFamily();
                        vRegisterRZ6EmulatorFamily();
+                       vRegisterJ9EmulatorFamily();
                        vRegisterRZ8EmulatorFamily();
                        vRegisterHB6EmulatorFamily();
                    });
