@@ -145,8 +145,10 @@ TEST(J9DeviceInformation, ArchiveLeavesOutBytes50And51)
     CLoadArchive load(expected);
     t.vSerialize(load.ar());
     ASSERT_TRUE(load.ar().bIsGood());
-    EXPECT_EQ(Bytes(t.pGetBytes() + 52, t.pGetBytes() + 84), Bytes(info.begin() + 52, info.end()));
-    EXPECT_EQ(t.pGetBytes()[50], 0);
+    Bytes loaded(J9_DEVICE_INFO_SIZE);
+    t.vToBytes(loaded.data());
+    EXPECT_EQ(Bytes(loaded.begin() + 52, loaded.end()), Bytes(info.begin() + 52, info.end()));
+    EXPECT_EQ(loaded[50], 0);
 }
 
 TEST(J9DeviceInformation, NewRecordHasNoActivePresetAt96k)
