@@ -10,6 +10,12 @@ inline constexpr uint32_t RZ6_NUM_CHANNELS = RZ6_NUM_INPUTS + RZ6_NUM_OUTPUTS;
 inline constexpr uint32_t RZ6_NUM_PRESETS = 100;
 inline constexpr uint32_t RZ6_INPUT_PEQ_BANDS = 8;
 inline constexpr uint32_t RZ6_OUTPUT_PEQ_BANDS = 16;
+// Centre frequencies (Hz x 100) of the PEQ bands of a reset unit and of a PEQ reset.
+inline constexpr uint32_t RZ6_INPUT_BAND_FREQUENCIES[RZ6_INPUT_PEQ_BANDS] = {3175,  6250,   12500,  25000,
+                                                                             50000, 100000, 200000, 400000};
+inline constexpr uint32_t RZ6_OUTPUT_BAND_FREQUENCIES[RZ6_OUTPUT_PEQ_BANDS] = {
+    3175,  4375,  6250,   8750,   12500,  17500,  25000,  35000,
+    50000, 70000, 100000, 140000, 200000, 280000, 400000, 560000};
 inline constexpr uint32_t RZ6_DEQ_BANDS = 3;
 inline constexpr uint32_t RZ6_MATRIX_GAINS = RZ6_NUM_INPUTS * RZ6_NUM_OUTPUTS;
 inline constexpr uint32_t RZ6_FIR_TAPS = 1024;

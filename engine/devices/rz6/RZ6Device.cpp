@@ -17,12 +17,6 @@
 namespace
 {
 
-constexpr uint32_t s_aulRZ6InputBandFrequencies[RZ6_INPUT_PEQ_BANDS] = {3175,  6250,   12500,  25000,
-                                                                        50000, 100000, 200000, 400000};
-constexpr uint32_t s_aulRZ6OutputBandFrequencies[RZ6_OUTPUT_PEQ_BANDS] = {
-    3175,  4375,  6250,   8750,   12500,  17500,  25000,  35000,
-    50000, 70000, 100000, 140000, 200000, 280000, 400000, 560000};
-
 // Entry of the RZ6 firmware images in the core's table of newest images.
 constexpr size_t RZ6_FIRMWARE_SLOT = 0;
 
@@ -124,8 +118,7 @@ void CRZ6Device::vInitSettingsSet(CRZ6ProcObjSet& s) const
     for (uint32_t i = 0; i < RZ6_NUM_INPUTS; ++i)
     {
         for (uint32_t b = 0; b < RZ6_INPUT_PEQ_BANDS; ++b)
-            s.m_cInputPEQ[i * RZ6_INPUT_PEQ_BANDS + b].vSetDefaultsAtFrequency(
-                s_aulRZ6InputBandFrequencies[b]);
+            s.m_cInputPEQ[i * RZ6_INPUT_PEQ_BANDS + b].vSetDefaultsAtFrequency(RZ6_INPUT_BAND_FREQUENCIES[b]);
         s.m_cInputHighPass[i].vSetHighPassDefaults();
         for (uint32_t b = 0; b < RZ6_DEQ_BANDS; ++b)
         {
@@ -142,7 +135,7 @@ void CRZ6Device::vInitSettingsSet(CRZ6ProcObjSet& s) const
     {
         for (uint32_t b = 0; b < RZ6_OUTPUT_PEQ_BANDS; ++b)
             s.m_cOutputPEQ[o * RZ6_OUTPUT_PEQ_BANDS + b].vSetDefaultsAtFrequency(
-                s_aulRZ6OutputBandFrequencies[b]);
+                RZ6_OUTPUT_BAND_FREQUENCIES[b]);
         s.m_cOutputHighPass[o].vSetHighPassDefaults();
         s.m_cOutputLowPass[o].vSetLowPassDefaults();
         s.m_cLimiter[o].vSetDefaults();

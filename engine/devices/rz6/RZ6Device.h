@@ -153,6 +153,12 @@ public:
     // Bypass-all of the channel's PEQ bands on or off, on its linked channels too; bands bypassed
     // before, and bands a locked preset holds, are left alone and come back as they were.
     void vToggleEQBypassAll(uint32_t ulChannel, CExecuteFlags cFlags);
+    // Force Flat of an input's graphic EQ, on its linked inputs too; only the input itself sends its
+    // flatten (the unit is given the links with method 127). An output does nothing.
+    void vFlattenGEQ(uint32_t ulChannel, CExecuteFlags cFlags);
+    // The PEQ bands of a channel and its linked channels back to their defaults at the band's own
+    // frequency, bands with a lock left alone; the current settings' block(s) of those bands sent.
+    void vResetPEQToDefaults(uint32_t ulChannel, CExecuteFlags cFlags);
 
     // ---- Settings transfer, replies and firmware (RZ6DeviceTransfer.cpp) ---------------------------------
     // The family's send queue: repeats replaced (a cross-point only by the same input), and during a

@@ -4,12 +4,16 @@
 #include "devices/rz6/RZ6Device.h"
 
 #include "core/Core.h"
+#include "devices/common/PanelMessages.h"
 #include "devices/common/ParamValues.h"
+#include "devices/rz6/RZ6DeviceSync.h"
 #include "devices/rz6/RZ6ParameterTable.h"
 #include "foundation/ByteOrder.h"
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -415,4 +419,55 @@ void CRZ6Device::vToggleEQBypassAll(uint32_t ulChannel, CExecuteFlags cFlags)
             vUpdatePanels(cBand);
         }
     }
+}
+
+void CRZ6Device::vFlattenGEQ(uint32_t ulChannel, CExecuteFlags cFlags)
+{
+    if (ulChannel >= RZ6_NUM_INPUTS)
+        return;
+    for (uint32_t i = 0; i < RZ6_NUM_INPUTS; ++i)
+    {
+        if (!bAreChannelsLinked(ulChannel, i))
+            continue;
+        CParamValue cFlat(ParamRef{m_ulDeviceId, static_cast<int32_t>(i), RT::OBJ_GEQ, 2, 0, 0});
+        cFlat.ulValueType = PVT_ONOFF;
+        cFlat.ulValue = 1;
+        std::unique_ptr<CCommsMessage> pcMessage =
+            m_cCurrentProcObjs.m_cInputGEQ[i].pcSetParameter(cFlat, i == ulChannel);
+        if (i == ulChannel)
+        {
+            CExecuteFlags cOwn = cFlags;
+            cOwn.bNoRepeatCheck = true;
+            vQueueChannelMessage(std::move(pcMessage), cOwn);
+        }
+        vUpdatePanels(cFlat);
+    }
+}
+
+void CRZ6Device::vResetPEQToDefaults(uint32_t ulChannel, CExecuteFlags cFlags)
+{
+    if (ulChannel >= RZ6_NUM_CHANNELS)
+        return;
+    const bool bInput = ulChannel < RZ6_NUM_INPUTS;
+    const uint32_t ulBands = bInput ? RZ6_INPUT_PEQ_BANDS : RZ6_OUTPUT_PEQ_BANDS;
+    const uint32_t* pulFrequencies = bInput ? RZ6_INPUT_BAND_FREQUENCIES : RZ6_OUTPUT_BAND_FREQUENCIES;
+    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        for (uint32_t j = 0; j < RZ6_NUM_CHANNELS; ++j)
+        {
+            if (!bAreChannelsLinked(ulChannel, j))
+                continue;
+            for (uint32_t b = 0; b < ulBands; ++b)
+                if (CFilterObj* pcBand = m_cCurrentProcObjs.pcGetPEQ(j, b);
+                    pcBand && pcBand->m_ucLockByte == 0)
+                    pcBand->vSetDefaultsAtFrequency(pulFrequencies[b]);
+        }
+        // The unit takes the bands whole with the blocks that hold them.
+        if (cFlags.bSend && pcCore && pcCore->m_bOnline)
+            for (int32_t lBlock : bInput ? std::vector<int32_t>{1} : std::vector<int32_t>{3, 4})
+                if (CCommsMessage* pcBlock = cGetSync().pcBuildSectionMessage(0, lBlock))
+                    vAddCommsMessage(pcBlock);
+    }
+    vPostOrSendPanelRedraw(pcCore, pcGetControlPanel());
 }

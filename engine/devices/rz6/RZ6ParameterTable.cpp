@@ -1,5 +1,7 @@
 #include "devices/rz6/RZ6ParameterTable.h"
 
+#include "core/Core.h"
+
 #include "devices/common/InOutObjectRows.h"
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/ParamValues.h"
@@ -41,6 +43,12 @@ CRZ6Device& rz6Of(CDevice& d)
 CRZ6ProcObjSet& rz6Set(CDevice& d)
 {
     return RZ6Rows::cSetOf(d);
+}
+// The channel functions that change a whole EQ at once leave nothing to undo.
+void vRZ6ClearUndo(CDevice& d)
+{
+    if (CCore* pcCore = d.m_pCore ? d.m_pCore : g_pCore)
+        pcCore->vClearUndoRedo();
 }
 constexpr auto ulRZ6Channel = &RZ6Rows::ulChannel;
 constexpr auto ulRZ6Band = &RZ6Rows::ulBand;
@@ -299,7 +307,12 @@ const CParameterTable& CRZ6ParameterTable::cGet()
             r.pszName = bInput ? "input PEQ reset" : "output PEQ reset";
             r.cMethod = CT::ONE(CH_PEQ_RESET);
             r.fnGet = [](CDevice&, const ParamRef& ref) { return PV::cValue(ref, PVT_ONOFF, 0); };
-            r.fnApply = nullptr;
+            r.fnApply = [](CDevice& d, const CParamValue& v, CExecuteFlags f)
+            {
+                rz6Of(d).vResetPEQToDefaults(ulRZ6Channel(v.m_cParamRef), f);
+                vRZ6ClearUndo(d);
+                return true;
+            };
             t.vAdd(r);
         }
         {
@@ -312,6 +325,12 @@ const CParameterTable& CRZ6ParameterTable::cGet()
             r.ulFlags = SHARED | CT::MARKS_PRESET;
             r.ulLockOptions = CRestrictionWord::ulPair(R_INPUT_GEQ);
             r.fnGet = [](CDevice&, const ParamRef& ref) { return PV::cValue(ref, PVT_ONOFF, 0); };
+            r.fnApply = [](CDevice& d, const CParamValue& v, CExecuteFlags f)
+            {
+                rz6Of(d).vFlattenGEQ(ulRZ6Channel(v.m_cParamRef), f);
+                vRZ6ClearUndo(d);
+                return true;
+            };
             t.vAdd(r);
         }
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -470,6 +472,86 @@ TEST_F(RZ6Params, BypassAllRestoresExactlyTheBandsItBypassed)
         EXPECT_EQ(cur().m_cInputPEQ[0 * 8 + b].m_ucBypass, 0) << b;
     }
     EXPECT_EQ(dev().m_aulEQBypassSaved[1], 0u);
+}
+
+TEST_F(RZ6Params, ForceFlatFlattensTheLinkedInputsAndSendsOnlyTheNamedOne)
+{
+    dev().m_cCurrentMemoryInfo.ucLinks[1] = 0x06; // inputs B and C
+    for (uint32_t i = 0; i < 4; ++i)
+        for (uint32_t k = 0; k < 28; ++k)
+            cur().m_cInputGEQ[i].m_alBandGain[k] = -300 + int32_t(k);
+    m_pcCore->m_vecUndo.push_back(nullptr); // something to undo before
+    vRun(cWord(1, -1, 35, PVT_ONOFF, 1));
+    for (uint32_t k = 0; k < 28; ++k)
+    {
+        EXPECT_EQ(cur().m_cInputGEQ[1].m_alBandGain[k], 0) << k;
+        EXPECT_EQ(cur().m_cInputGEQ[2].m_alBandGain[k], 0) << k;
+        EXPECT_EQ(cur().m_cInputGEQ[0].m_alBandGain[k], -300 + int32_t(k)) << k;
+        EXPECT_EQ(cur().m_cInputGEQ[3].m_alBandGain[k], -300 + int32_t(k)) << k;
+    }
+    const std::vector<CQueued> q = vecQueue();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lChannel, 1);
+    EXPECT_EQ(q[0].lObject, 11);
+    EXPECT_EQ(q[0].lMethod, 2);
+    EXPECT_EQ(q[0].payload, Bytes(112, 0));
+    EXPECT_TRUE(q[0].bNoRepeatCheck);
+    EXPECT_TRUE(m_pcCore->m_vecUndo.empty()) << "a flatten leaves nothing to undo";
+    // An output has no graphic EQ.
+    vClearQueue();
+    vRun(cWord(5, -1, 35, PVT_ONOFF, 1));
+    EXPECT_TRUE(vecQueue().empty());
+}
+
+TEST_F(RZ6Params, PEQResetRestoresTheLinkedChannelsBandsButLockedOnesAndSendsTheirBlocks)
+{
+    dev().m_cCurrentMemoryInfo.ucLinks[5] = 0x06; // outputs 2 and 3
+    for (uint32_t o : {1u, 2u, 5u})
+        for (uint32_t b = 0; b < 16; ++b)
+        {
+            CFilterObj& f = cur().m_cOutputPEQ[o * 16 + b];
+            f.m_lGain = 600;
+            f.m_ulFrequency = 77700;
+            f.m_ulQ = 900;
+            f.m_ucBypass = 1;
+        }
+    cur().m_cOutputPEQ[2 * 16 + 9].m_ucLockByte = 0x02; // a locked band stays
+    m_pcCore->m_vecUndo.push_back(nullptr);
+    vRun(cWord(5, -1, 36, PVT_ONOFF, 1));
+    const uint32_t aulFrequency[16] = {3175,  4375,  6250,   8750,   12500,  17500,  25000,  35000,
+                                       50000, 70000, 100000, 140000, 200000, 280000, 400000, 560000};
+    for (uint32_t b = 0; b < 16; ++b)
+    {
+        for (uint32_t o : {1u, 2u})
+        {
+            const CFilterObj& f = cur().m_cOutputPEQ[o * 16 + b];
+            const bool bLocked = o == 2 && b == 9;
+            EXPECT_EQ(f.m_lGain, bLocked ? 600 : 0) << o << " " << b;
+            EXPECT_EQ(f.m_ulFrequency, bLocked ? 77700u : aulFrequency[b]) << o << " " << b;
+            EXPECT_EQ(f.m_ulQ, bLocked ? 900u : 300u) << o << " " << b;
+            EXPECT_EQ(f.m_ucBypass, bLocked ? 1 : 0) << o << " " << b;
+        }
+        EXPECT_EQ(cur().m_cOutputPEQ[5 * 16 + b].m_lGain, 600) << "output 6 is not linked";
+    }
+    // The output blocks of the current settings go to the unit.
+    std::vector<int32_t> vecBlocks;
+    for (const CQueued& m : vecQueue())
+        if (m.lChannel == -1 && m.lMethod == 126)
+            vecBlocks.push_back(m.payload[4]);
+    std::sort(vecBlocks.begin(), vecBlocks.end());
+    EXPECT_EQ(vecBlocks, (std::vector<int32_t>{3, 4}));
+    EXPECT_TRUE(m_pcCore->m_vecUndo.empty());
+
+    // An input's reset sends the input block; a channel outside the unit does nothing.
+    vClearQueue();
+    cur().m_cInputPEQ[0].m_lGain = 500;
+    vRun(cWord(0, -1, 36, PVT_ONOFF, 1));
+    EXPECT_EQ(cur().m_cInputPEQ[0].m_lGain, 0);
+    ASSERT_EQ(vecQueue().size(), 1u);
+    EXPECT_EQ(vecQueue()[0].payload[4], 1);
+    vClearQueue();
+    vRun(cWord(12, -1, 36, PVT_ONOFF, 1));
+    EXPECT_TRUE(vecQueue().empty());
 }
 
 TEST_F(RZ6Params, AnAutomaticLimiterFollowsTheHighPass)
