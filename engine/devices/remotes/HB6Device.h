@@ -102,6 +102,15 @@ public:
     // A request of one int32 word; bKept: no later repeat removes it.
     void vQueueHB6Request(int32_t lMethod, int32_t lValue, bool bKept = false);
 
+    // ---- Copy and paste (HB6DeviceCopy.cpp) ------------------------------------------------------------
+    // Copy: the whole model, deep, into the core's wall-remote copy buffer (the other buffers
+    // emptied). Paste: the buffer's model into this remote, which keeps its MAC and firmware
+    // version, then everything sent again; refused (false, with its message) when the copy needs a
+    // firmware this remote lacks. The menu's items 1 and 2 run them.
+    void vCopyDevice();
+    bool bPasteDevice();
+    void vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel) override;
+
     // ---- Uploads -----------------------------------------------------------------------------------
     // Each asks for its file (PNG, or "bin" for the display flash); false when the user cancelled.
     // Images are refused while the remote is offline.

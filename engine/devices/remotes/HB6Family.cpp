@@ -1,5 +1,6 @@
 #include "devices/remotes/HB6Family.h"
 
+#include "core/Core.h"
 #include "core/DeviceFamilyRegistry.h"
 #include "devices/remotes/HB6Device.h"
 
@@ -7,5 +8,6 @@ void vRegisterHB6Family()
 {
     DeviceFamilyTraits cTraits;
     cTraits.fnCreate = &pcCreateHB6Device;
+    cTraits.pmCopyBuffer = &CCore::m_cHB6ItemCopy;
     CDeviceFamilyRegistry::vRegisterFamily(DEVICE_FAMILY_HB6, cTraits);
 }

@@ -8,6 +8,9 @@
 #include "devices/remotes/HB6PaneReader.h"
 #include "devices/remotes/HB6PresetRecallItemData.h"
 #include "devices/remotes/HB6SourceSelectItemData.h"
+#include "model/RemoteFileUser.h"
+
+#include <cstring>
 
 using namespace hb6test;
 
@@ -315,4 +318,57 @@ TEST_F(HB6ReadBack, GainTableRelayedUnchanged)
     EXPECT_EQ(q[0].lMethod, 136);
     EXPECT_EQ(q[0].payload, table);
     EXPECT_FALSE(q[0].bExpectingReply);
+}
+
+TEST_F(HB6ReadBack, CopyAndPasteBetweenRemotes)
+{
+    auto pcGain = std::make_unique<CHB6GainChangeItemData>("Level", 0xFF00FF00);
+    pcGain->m_vecTargets.resize(2);
+    pcGain->m_vecTargets[1].m_alWords[5] = 44; // the device id travels with a copy
+    m_pcDevice->m_apcPanes[6] = std::move(pcGain);
+    m_pcDevice->m_aulPageTable[0] = 0x06000102;
+    m_pcDevice->m_apcUsers[0] = std::make_unique<CRemoteFileUser>("Ann", 123456, 0);
+    m_pcDevice->m_acTimedPresets[3].m_strName = "Close";
+    m_pcDevice->m_cSettings.m_ulOrientation = 2;
+    m_pcDevice->m_cSettings.m_ulFirmwareVersion = 100500;
+    m_pcDevice->vHandleDeviceMenuCommand(1, 0);
+    // The copy is deep: a later change of the source is not pasted.
+    m_pcDevice->m_apcPanes[6]->m_strName = "Changed";
+
+    auto* pcTarget = new CHB6Device(m_pcCore.get(), 405, 50, CXPString("Target"));
+    m_pcCore->vAddDevice(pcTarget, 0, false);
+    const uint8_t aucMAC[6] = {0, 0x1D, 0xC1, 0x70, 0, 9};
+    std::memcpy(pcTarget->m_cSettings.m_aucMAC, aucMAC, 6);
+    pcTarget->m_cSettings.m_ulFirmwareVersion = 100600;
+    pcTarget->m_apcPanes[50] = pcCreateHB6Item(1); // replaced by the paste
+    pcTarget->vClearQueue();
+    pcTarget->vHandleDeviceMenuCommand(2, 0);
+
+    auto* pc = dynamic_cast<CHB6GainChangeItemData*>(pcTarget->m_apcPanes[6].get());
+    ASSERT_TRUE(pc);
+    EXPECT_EQ(pc->m_strName, "Level");
+    EXPECT_EQ(pc->m_vecTargets[1].m_alWords[5], 44);
+    EXPECT_FALSE(pcTarget->m_apcPanes[50]);
+    EXPECT_EQ(pcTarget->m_aulPageTable[0], 0x06000102u);
+    EXPECT_EQ(pcTarget->m_apcUsers[0]->m_lPIN, 123456);
+    EXPECT_EQ(pcTarget->m_acTimedPresets[3].m_strName, "Close");
+    EXPECT_EQ(pcTarget->m_cSettings.m_ulOrientation, 2);
+    EXPECT_EQ(pcTarget->m_cSettings.m_aucMAC[5], 9);               // its own MAC kept
+    EXPECT_EQ(pcTarget->m_cSettings.m_ulFirmwareVersion, 100600u); // and its firmware version
+    std::vector<int32_t> methods;
+    for (const CQueued& q : vecQueued(*pcTarget))
+        methods.push_back(q.lMethod);
+    std::vector<int32_t> expected = {138, 114, 163, 165};
+    expected.insert(expected.end(), 10, 173);
+    expected.push_back(171);
+    EXPECT_EQ(methods, expected);
+
+    // A remote whose firmware cannot show what the copy may hold refuses it.
+    auto* pcOld = new CHB6Device(m_pcCore.get(), 405, 51, CXPString("Old"));
+    m_pcCore->vAddDevice(pcOld, 0, false);
+    pcOld->m_cSettings.m_ulFirmwareVersion = 100413;
+    pcOld->vClearQueue();
+    EXPECT_FALSE(pcOld->bPasteDevice());
+    EXPECT_FALSE(pcOld->m_apcPanes[6]);
+    EXPECT_TRUE(vecQueued(*pcOld).empty());
 }

@@ -1,0 +1,120 @@
+// Copy and paste of a whole touch remote: its settings, panes, page table, users and timed presets
+// through the core's copy buffer of the wall remotes, so that one copy can be pasted into several.
+
+#include "devices/remotes/HB6Device.h"
+
+#include "core/Core.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/XPArchive.h"
+#include "model/RemoteFileUser.h"
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+// The newest firmware that cannot show the GF-series source-select pane.
+constexpr uint32_t HB6_COPY_LAST_OLD_FIRMWARE = 100413;
+
+// What the buffer holds: a deep copy of the model.
+struct SHB6CopyRecord
+{
+    CHB6DeviceSettings cSettings;
+    std::array<uint32_t, HB6_MAX_PANES> aulPageTable{};
+    std::array<std::unique_ptr<CHB6ItemData>, HB6_MAX_PANES> apcPanes;
+    std::array<std::unique_ptr<CRemoteFileUser>, HB6_MAX_USERS> apcUsers;
+    std::array<CHB6TimedPresetRecallItemData, HB6_TIMED_PRESETS> acTimedPresets;
+};
+
+// A pane's deep copy through its own archive form (every setting and every target, device ids
+// included), or null when it does not read back.
+std::unique_ptr<CHB6ItemData> pcCopyHB6Pane(CHB6ItemData& cPane)
+{
+    CXPArchive arStore;
+    cPane.bSerialize(arStore);
+    int32_t lLength = 0;
+    const std::unique_ptr<uint8_t[]> pch(arStore.pchCopyStreamData(lLength));
+    std::unique_ptr<CHB6ItemData> pcCopy = pcCreateHB6Item(cPane.nGetType());
+    if (!pcCopy || !pch)
+        return nullptr;
+    CXPArchive arLoad(pch.get(), lLength);
+    if (!pcCopy->bSerialize(arLoad))
+        return nullptr;
+    return pcCopy;
+}
+
+} // namespace
+
+void CHB6Device::vCopyDevice()
+{
+    CCore* pcCore = pcGetCore();
+    if (!pcCore)
+        return;
+    pcCore->vClearCopyBuffers();
+    auto pcRecord = std::make_shared<SHB6CopyRecord>();
+    pcRecord->cSettings = m_cSettings;
+    pcRecord->aulPageTable = m_aulPageTable;
+    for (size_t s = 0; s < HB6_MAX_PANES; ++s)
+        if (m_apcPanes[s])
+            pcRecord->apcPanes[s] = pcCopyHB6Pane(*m_apcPanes[s]);
+    for (size_t u = 0; u < HB6_MAX_USERS; ++u)
+        if (m_apcUsers[u])
+            pcRecord->apcUsers[u] = std::make_unique<CRemoteFileUser>(*m_apcUsers[u]);
+    pcRecord->acTimedPresets = m_acTimedPresets;
+    pcCore->m_cHB6ItemCopy.pcRecord = pcRecord;
+    pcCore->m_cHB6ItemCopy.ulState = 1;
+}
+
+bool CHB6Device::bPasteDevice()
+{
+    CCore* pcCore = pcGetCore();
+    if (!pcCore || pcCore->m_cHB6ItemCopy.ulState != 1 || !pcCore->m_cHB6ItemCopy.pcRecord)
+        return false;
+    const auto* psCopy = static_cast<const SHB6CopyRecord*>(pcCore->m_cHB6ItemCopy.pcRecord.get());
+    const uint32_t ulCopied = psCopy->cSettings.m_ulFirmwareVersion;
+    const uint32_t ulOwn = ulGetFirmwareVersion();
+    if ((ulCopied == 0 || ulCopied > HB6_COPY_LAST_OLD_FIRMWARE) && ulOwn >= 1 &&
+        ulOwn <= HB6_COPY_LAST_OLD_FIRMWARE)
+    {
+        bShowMessageBox(CXPString("Device firmware version is incompatible with the device you are trying to "
+                                  "paste. Upgrade this device to the latest firmware and try again."),
+                        0);
+        return false;
+    }
+    // The model first, whole; then the messages, each queued through the one queueing path, which
+    // takes the queue's lock itself (it is never held here, so it is never taken twice).
+    const CHB6DeviceSettings cOwn = m_cSettings;
+    m_cSettings = psCopy->cSettings;
+    std::memcpy(m_cSettings.m_aucMAC, cOwn.m_aucMAC, sizeof m_cSettings.m_aucMAC);
+    std::memcpy(m_cSettings.m_aucMACTail, cOwn.m_aucMACTail, sizeof m_cSettings.m_aucMACTail);
+    m_cSettings.m_ulFirmwareVersion = cOwn.m_ulFirmwareVersion;
+    m_aulPageTable = psCopy->aulPageTable;
+    for (size_t s = 0; s < HB6_MAX_PANES; ++s)
+        m_apcPanes[s] = psCopy->apcPanes[s] ? pcCopyHB6Pane(*psCopy->apcPanes[s]) : nullptr;
+    for (size_t u = 0; u < HB6_MAX_USERS; ++u)
+        m_apcUsers[u] =
+            psCopy->apcUsers[u] ? std::make_unique<CRemoteFileUser>(*psCopy->apcUsers[u]) : nullptr;
+    m_acTimedPresets = psCopy->acTimedPresets;
+    m_nSelectedRow = 0;
+
+    vSendDisplaySettingsMessage();
+    for (int32_t s = 0; s < static_cast<int32_t>(HB6_MAX_PANES); ++s)
+        if (m_apcPanes[static_cast<size_t>(s)])
+            vSendPaneUpdateMessage(s);
+    vSendPageInfoUpdateMessage();
+    vSendUserInfoUpdateMessage();
+    for (int32_t r = 0; r < HB6_TIMED_PRESETS; ++r)
+        vSendTimedPresetUpdateMessage(r);
+    vSendTimedPresetHeaderUpdateMessage();
+    vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
+    return true;
+}
+
+void CHB6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t /*ulChannel*/)
+{
+    if (ulTag == 1)
+        vCopyDevice();
+    else if (ulTag == 2)
+        bPasteDevice();
+}
