@@ -9,6 +9,7 @@
 #include "foundation/PlatformServices.h"
 #include "foundation/XPArchive.h"
 #include "devices/remotes/HB6GainChangeItemData.h"
+#include "devices/remotes/HB6ParameterTable.h"
 #include "model/RemoteFileUser.h"
 
 #include <cstdio>
@@ -39,7 +40,7 @@ CDevice* pcCreateHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, cons
 
 CHB6Device::CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
                        const uint8_t* ucMAC)
-    : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC)
+    : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC), m_cParams(CHB6ParameterTable::cGet(), *this)
 {
     // The remote's firmware exchange is the base's with its own numbers: methods 100-103 and the
     // reboot 108, blocks of 512 bytes, transfer kind 7.
@@ -367,4 +368,17 @@ bool CHB6Device::bAllRemoteTargetsResolved()
         if (!c.bIsResolved())
             return false;
     return true;
+}
+
+// ---- Parameters -------------------------------------------------------------------------------------
+
+uint32_t CHB6Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
+{
+    m_cParams.bExecute(cValue, cFlags);
+    return 0;
+}
+
+CParamValue CHB6Device::cGetParameter(const ParamRef& cRef)
+{
+    return m_cParams.cGetParameter(cRef);
 }

@@ -13,6 +13,7 @@
 #include "core/DSPDevice.h"
 #include "core/DeviceTypeTable.h"
 #include "devices/common/AskingWindows.h"
+#include "devices/common/ParameterRouter.h"
 #include "devices/remotes/HB6Constants.h"
 #include "devices/remotes/HB6DeviceSettings.h"
 #include "devices/remotes/HB6ItemData.h"
@@ -71,6 +72,10 @@ public:
     void vResolveTargetsOfDevice(int32_t lDeviceId, const uint8_t* ucMAC);
     // A processor's gain table for the remote's panel, passed on unchanged (136, no reply awaited).
     void vSendControlPanelGains(uint32_t ulLength, const uint8_t* pchTable) override;
+    // Device-level parameters (channel -1) through the family's rows (HB6ParameterTable.h); any
+    // other reference is no parameter of the remote.
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
+    CParamValue cGetParameter(const ParamRef& cRef) override;
     // Repeats of the new message go, unless they are kept; the new one goes at the end.
     void vAddCommsMessage(CCommsMessage* pMessage) override;
     // 0 reads the remote's state into the model; any other mode sends the model to the remote.
@@ -165,6 +170,7 @@ private:
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
     std::unique_ptr<CSettingsSync> m_pcSettingsSync;
     std::unique_ptr<CHB6Uploads> m_pcUploads;
+    CParameterRouter m_cParams;
     CXPString m_strLoadError;
 };
 

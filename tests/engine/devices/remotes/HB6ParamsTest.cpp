@@ -1,0 +1,107 @@
+// The touch remote's device-level parameters: each change as a row of cases (the value the model
+// keeps, clamped where the remote's limits say, and the display-settings message it sends), and the
+// values the controls read.
+
+#include "HB6TestSupport.h"
+
+#include "devices/remotes/HB6ParameterTable.h"
+#include "model/RemoteFileUser.h"
+
+using namespace hb6test;
+
+namespace
+{
+
+class HB6Params : public HB6Fixture
+{
+protected:
+    CParamValue cChange(int32_t lId, uint32_t ulValue, int32_t lKind = PVT_PLAIN)
+    {
+        CParamValue v;
+        v.m_cParamRef = ParamRef{m_pcDevice->m_ulDeviceId, -1, 0, lId, 0, 0};
+        v.ulValueType = lKind;
+        v.ulValue = ulValue;
+        return v;
+    }
+    uint32_t ulRead(int32_t lId)
+    {
+        return m_pcDevice->cGetParameter(ParamRef{m_pcDevice->m_ulDeviceId, -1, 0, lId, 0, 0}).ulValue;
+    }
+};
+
+} // namespace
+
+TEST_F(HB6Params, DisplaySettingsChangesAreClampedAndSent)
+{
+    struct Row
+    {
+        int32_t lId;
+        uint32_t ulValue;
+        uint32_t ulRead;     // what the control reads afterwards
+        size_t nDisplayByte; // the display message's byte that shows it
+        uint8_t ucDisplay;
+    };
+    const Row rows[] = {
+        {HB6_PARAM_SCREENSAVER_TIMEOUT, 60, 60, 0, 60},
+        {HB6_PARAM_SCREENSAVER_TIMEOUT, 0xFFFFFFFF, 120, 0, 120}, // -1: above 120 compared unsigned
+        {HB6_PARAM_SCREENSAVER_TIMEOUT, 30, 30, 0, 30},
+        {HB6_PARAM_SCREENSAVER_TIMEOUT, 500, 120, 0, 120},
+        {HB6_PARAM_DISPLAY_OFF_TIMEOUT, 0, 1, 4, 1},
+        {HB6_PARAM_DISPLAY_OFF_TIMEOUT, 121, 120, 4, 120},
+        {HB6_PARAM_ORIENTATION_RIGHT, 1, 1, 8, 2},
+        {HB6_PARAM_ORIENTATION_VERTICAL, 1, 1, 8, 0},
+        {HB6_PARAM_DST_ENABLE, 2, 0, 17, 0}, // only 1 enables
+        {HB6_PARAM_DST_ENABLE, 1, 1, 17, 1},
+        {HB6_PARAM_DST_REGION, 0x105, 5, 18, 5},
+        {HB6_PARAM_BEZEL_OFF_TIMEOUT, 0x1C8, 120, 19, 120}, // low byte 200
+        {HB6_PARAM_BEZEL_FOLLOWS_PANE, 0, 1, 16, 1},        // toggles, whatever the value
+    };
+    m_pcDevice->m_cSettings.m_ucDaylightSaving = 1; // so that each row changes something
+    m_pcDevice->m_cSettings.m_ulOrientation = 1;
+    for (const Row& r : rows)
+    {
+        vecTake();
+        m_pcDevice->ulExecuteCommand(cChange(r.lId, r.ulValue), CExecuteFlags{});
+        EXPECT_EQ(ulRead(r.lId), r.ulRead) << r.lId << " " << r.ulValue;
+        const std::vector<CQueued> q = vecTake();
+        ASSERT_EQ(q.size(), 1u) << r.lId << " " << r.ulValue;
+        EXPECT_EQ(q[0].lMethod, 138);
+        ASSERT_EQ(q[0].payload.size(), 20u);
+        EXPECT_EQ(q[0].payload[r.nDisplayByte], r.ucDisplay) << r.lId << " " << r.ulValue;
+    }
+    // A change to what is already held sends nothing.
+    vecTake();
+    m_pcDevice->ulExecuteCommand(cChange(HB6_PARAM_ORIENTATION_VERTICAL, 1), CExecuteFlags{});
+    EXPECT_TRUE(vecTake().empty());
+}
+
+TEST_F(HB6Params, NameRTCAndCounts)
+{
+    vecTake();
+    CParamValue v = cChange(HB6_PARAM_DEVICE_NAME, 0, PVT_TEXT);
+    v.strValue = CXPString(std::string(60, 'W'));
+    m_pcDevice->ulExecuteCommand(v, CExecuteFlags{});
+    EXPECT_EQ(m_pcDevice->m_strName.sGetString(), std::string(49, 'W'));
+    const std::vector<CQueued> q = vecTake();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lMethod, 113);
+
+    m_pcDevice->ulExecuteCommand(cChange(HB6_PARAM_RTC_FREQUENCY, 1000), CExecuteFlags{});
+    EXPECT_EQ(ulRead(HB6_PARAM_RTC_FREQUENCY), 3275889u);
+    m_pcDevice->ulExecuteCommand(cChange(HB6_PARAM_RTC_FREQUENCY, 4000000), CExecuteFlags{});
+    EXPECT_EQ(ulRead(HB6_PARAM_RTC_FREQUENCY), 3277696u);
+    EXPECT_TRUE(vecTake().empty()); // nothing is sent
+
+    m_pcDevice->m_apcUsers[0] = std::make_unique<CRemoteFileUser>("A", 1, 0);
+    m_pcDevice->m_apcUsers[1] = std::make_unique<CRemoteFileUser>("B", 2, 0);
+    m_pcDevice->m_aulPageTable[0] = 0x00000101;
+    EXPECT_EQ(ulRead(HB6_PARAM_USER_COUNT), 2u);
+    EXPECT_EQ(ulRead(HB6_PARAM_PANE_COUNT), 1u);
+    EXPECT_EQ(ulRead(HB6_PARAM_TIMED_PRESET_COUNT), 10u);
+    // Read-only counts take no change; another channel is no parameter.
+    m_pcDevice->ulExecuteCommand(cChange(HB6_PARAM_USER_COUNT, 7), CExecuteFlags{});
+    EXPECT_EQ(ulRead(HB6_PARAM_USER_COUNT), 2u);
+    EXPECT_EQ(m_pcDevice->cGetParameter(ParamRef{m_pcDevice->m_ulDeviceId, 0, 0, HB6_PARAM_USER_COUNT, 0, 0})
+                  .ulValueType,
+              PVT_EMPTY);
+}
