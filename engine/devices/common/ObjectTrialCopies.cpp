@@ -4,6 +4,12 @@
 
 namespace
 {
+// Kinds of value that carry a measure (frequency, Q, a delay or a time) rather than a choice.
+bool bIsTrialMeasure(int32_t lKind)
+{
+    return lKind == PVT_FREQUENCY || lKind == PVT_Q || lKind == PVT_DELAY || lKind == PVT_TIME;
+}
+
 template <class T>
 bool bTrialCopyAs(CProcObj* pcObject, std::variant<CGainObj, CDelayObj, CFilterObj, CLimiterObj,
                                                    CCompressorObj, CDEQObj, CGEQObj, CMeterObj>& v)
@@ -43,7 +49,12 @@ bool CObjectTrialCopies::bTry(CProcObj* pcObject, const CParamValue& cValue)
     CParamValue v = cValue;
     v.m_cParamRef.ulDeviceId = 0;
     pcCopy->pcSetParameter(v, false);
-    return true;
+    if (!m_bRefuseAdjusted)
+        return true;
+    const CParamValue cHeld = pcCopy->cGetParameter(v.m_cParamRef);
+    if (v.ulValueType == PVT_LEVEL)
+        return cHeld.lValue == v.lValue;
+    return !bIsTrialMeasure(v.ulValueType) || cHeld.ulValue == v.ulValue;
 }
 
 bool CObjectTrialCopies::bAllValid() const

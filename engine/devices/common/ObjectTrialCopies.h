@@ -20,8 +20,14 @@
 class CObjectTrialCopies
 {
 public:
+    // With bRefuseAdjusted a try also fails when the object holds a level or a measure (frequency,
+    // Q, delay, time) other than the one sent: a value it had to bring into range was not one the
+    // unit could hold.
+    explicit CObjectTrialCopies(bool bRefuseAdjusted = false) : m_bRefuseAdjusted(bRefuseAdjusted) {}
+
     // Applies the value to the copy of pcObject (made now if there is none yet). False when there is
-    // no object, its type is not one a settings image holds, or an on/off value is neither 0 nor 1.
+    // no object, its type is not one a settings image holds, an on/off value is neither 0 nor 1, or
+    // (bRefuseAdjusted) the copy holds the value otherwise.
     bool bTry(CProcObj* pcObject, const CParamValue& cValue);
     // Every copy is in range.
     bool bAllValid() const;
@@ -31,4 +37,5 @@ private:
                               CMeterObj>;
     CProcObj* pcCopyOf(CProcObj* pcObject);
     std::vector<std::pair<const CProcObj*, Copy>> m_vecCopies;
+    bool m_bRefuseAdjusted = false;
 };

@@ -1,25 +1,17 @@
 // Channel frames of a J9 device: acknowledgements of parameter messages, and the read of one input
 // or output channel, which the family's decoder takes apart with the link's lock alone
-// (J9ChannelFrameDecoder.h) and which is applied here under the core's lock: checked whole against a
-// copy of the current settings first, then value by value through the core with nothing sent back,
+// (J9ChannelFrameDecoder.h) and which is applied here under the core's lock: checked whole on copies
+// of the objects it names first, then value by value through the core with nothing sent back,
 // so that links, panels and peers follow as for a user's change.
 
 #include "devices/j9/J9Device.h"
 
 #include "core/Core.h"
+#include "devices/common/ObjectTrialCopies.h"
 #include "devices/j9/J9ChannelFrameDecoder.h"
 
 #include <cstdio>
 #include <memory>
-
-namespace
-{
-// Kinds of value that carry a measure (frequency, Q, a delay or a time) rather than a choice.
-bool bIsJ9Measure(int32_t lKind)
-{
-    return lKind == PVT_FREQUENCY || lKind == PVT_Q || lKind == PVT_DELAY || lKind == PVT_TIME;
-}
-} // namespace
 
 std::shared_ptr<const CChannelFrameDecoder> CJ9Device::pcMakeChannelFrameDecoder()
 {
@@ -42,21 +34,13 @@ bool CJ9Device::bApplyPreparedChannelFrame(CPreparedChannelFrame& cPrepared)
     const uint32_t n = ulGetNumInputs();
     const auto fnValid = [this, n](const std::vector<CParamValue>& vecValues)
     {
-        // Every value tried on a copy of the current settings: the read enters whole or not at all.
-        auto pcTrial = std::make_unique<CJ9ProcObjSet>(m_cCurrentSettings);
+        // Every value tried on copies of the objects it names: the read enters whole or not at all,
+        // and a value an object had to bring into range refuses it.
+        CObjectTrialCopies cCopies(true);
         for (const CParamValue& v : vecValues)
-        {
-            CProcObj* pcObject = pcTrial->pcGetObject(v.m_cParamRef, n);
-            if (!pcObject)
+            if (!cCopies.bTry(m_cCurrentSettings.pcGetObject(v.m_cParamRef, n), v))
                 return false;
-            pcObject->pcSetParameter(v, false);
-            // A measure the object had to bring into range was not one it can hold.
-            const CParamValue cHeld = pcObject->cGetParameter(v.m_cParamRef);
-            if (v.ulValueType == PVT_LEVEL ? cHeld.lValue != v.lValue
-                                           : (bIsJ9Measure(v.ulValueType) && cHeld.ulValue != v.ulValue))
-                return false;
-        }
-        return pcTrial->bIsValid();
+        return cCopies.bAllValid();
     };
     // The values read back do not mark the active preset modified.
     m_bSuppressPresetModified = true;
