@@ -163,6 +163,8 @@ void CJ9Device::vApplyLoadedSettings(const J9DeviceMemoryInfo& sRecord, const CJ
         m_sDeviceInfo.vSetActivePreset(J9_NO_ACTIVE_PRESET);
     }
     vRedrawPanel();
+    // Peer copies of the program read the unit again.
+    vAnnounceSettingsReplaced();
 }
 
 // ---- Library ------------------------------------------------------------------------------------------
@@ -237,6 +239,7 @@ bool CJ9Device::bLoadLibraryFile(const std::wstring& strPath)
         }
     }
     vRedrawPanel();
+    vAnnounceSettingsReplaced();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "J9TestSupport.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 using namespace j9test;
@@ -30,7 +31,66 @@ protected:
     std::filesystem::path cPath(const char* psz) const { return m_cPlatform.cGetRoot() / psz; }
 };
 
+// A unit that counts the settings-replaced announcements (device method 1009) the core hands back.
+class CJ9AnnouncingDevice : public CJ9Device
+{
+public:
+    using CJ9Device::CJ9Device;
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override
+    {
+        if (cValue.m_cParamRef.ulChIdx == -1 && cValue.m_cParamRef.ulMthd == 1009)
+            ++m_nAnnounced;
+        return CJ9Device::ulExecuteCommand(cValue, cFlags);
+    }
+    int m_nAnnounced = 0;
+};
+
+class J9FileAnnouncementTest : public J9CoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        J9CoreFixture::SetUp();
+        m_pcDevice = new CJ9AnnouncingDevice(m_pcCore.get(), 223, 21, CXPString("J9 under test"));
+        m_pcCore->vAddDevice(m_pcDevice, 0, false);
+        m_pcCore->m_bOnline = true;
+    }
+    std::filesystem::path cPath(const char* psz) const { return m_cPlatform.cGetRoot() / psz; }
+    CJ9AnnouncingDevice* m_pcDevice = nullptr;
+};
+
 } // namespace
+
+// A file's settings replace the unit's as a paste does: peer copies of the program are told to read
+// it again, once a load, and not when the file was refused.
+TEST_F(J9FileAnnouncementTest, ALoadedFileTellsPeersToReadTheUnitAgain)
+{
+    CJ9AnnouncingDevice& d = *m_pcDevice;
+    d.m_ucPresetUsed[2] = 1;
+    ASSERT_TRUE(d.bSavePresetFile(cPath("a.m62pre").wstring()));
+    ASSERT_TRUE(d.bSaveLibraryFile(cPath("a.J9lib").wstring()));
+    Bytes cut = vecReadFile(cPath("a.m62pre"));
+    cut.resize(100);
+    vWriteFile(cPath("cut.m62pre"), cut);
+    struct
+    {
+        const char* pszLoad;
+        std::function<bool()> fnLoad;
+        int nAnnounced;
+    } const loads[] = {
+        {"preset file", [&] { return d.bLoadPresetFile(cPath("a.m62pre").wstring()); }, 1},
+        {"library", [&] { return d.bLoadLibraryFile(cPath("a.J9lib").wstring()); }, 1},
+        {"preset file cut short", [&] { return d.bLoadPresetFile(cPath("cut.m62pre").wstring()); }, 0},
+        {"library that is not there", [&] { return d.bLoadLibraryFile(cPath("none.J9lib").wstring()); }, 0},
+    };
+    for (const auto& l : loads)
+    {
+        SCOPED_TRACE(l.pszLoad);
+        d.m_nAnnounced = 0;
+        EXPECT_EQ(l.fnLoad(), l.nAnnounced == 1);
+        EXPECT_EQ(d.m_nAnnounced, l.nAnnounced);
+    }
+}
 
 TEST_F(J9FilesTest, PresetFileIsTheRecordThenTheImage)
 {
