@@ -1,0 +1,92 @@
+// libs: vantor_j9 vantor_model vantor_core vantor_devsim gtest
+// J9 units from their discovery reply to fully read: the time from the first discovery reply an
+// emulated unit (model 223, two inputs and four outputs) sends to every unit's settings read by the
+// program (device information, the current memory record, six channel read-backs, the presets in use
+// and two stored presets with their memory records and both sections), for 1 and 64 units at once.
+// Emulators of 16 units each, on a thread each, serve them. Each run goes in a private network
+// namespace of its own (the program broadcasts to 255.255.255.255); where none can be made the
+// benchmark is skipped with the reason.
+//
+// Counters (OnlineBenchRig.h): frames per unit, the round trip of one small datagram in the same
+// namespace, the ratio of the time to frames per unit x that round trip (per unit: the links of several
+// units run side by side), x_single_unit against the single unit's time of the same run, and where a
+// frame waits (unit_per_frame_us, program_per_frame_us); and the comms thread's CPU time and wait for a
+// processor, and when the reads began.
+#include "OnlineBenchRig.h"
+
+#include "DeviceEmulator.h"
+#include "families/j9/J9DeviceState.h"
+#include "families/j9/J9FamilyHandler.h"
+
+#include "core/Core.h"
+#include "devices/j9/J9Device.h"
+
+// The namespace harness of the network tests.
+#include "../tests/support/NetNamespace.cpp"
+#include "../tests/support/NetNamespace.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace
+{
+
+using namespace online_bench;
+
+constexpr uint32_t J9_BENCH_UNITS_PER_EMULATOR = 16;
+
+SFamilyOnlineRun cJ9Run()
+{
+    SFamilyOnlineRun r;
+    r.ulFamily = DEVICE_FAMILY_J9;
+    r.fnCreate = &pcCreateJ9Device;
+    r.strLogPath = L"/tmp/vantor-bench-j9-log.txt";
+    r.deadline = std::chrono::seconds(90);
+    r.ulUnitsPerEmulator = J9_BENCH_UNITS_PER_EMULATOR;
+    r.bSayHowManyRead = true;
+    r.fnConfigure = [](CEmulatorConfig& c, uint32_t ulFirst)
+    {
+        c.m_lModel = 223;
+        for (uint32_t i = 0; i < c.m_ulCount; ++i)
+            c.m_vecAddresses.push_back(CNetNamespace::strDeviceAddress(ulFirst + i));
+        c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x09, static_cast<uint8_t>(ulFirst), 0x00};
+        c.m_pcFamilyHandler = std::make_shared<CJ9FamilyHandler>();
+    };
+    // Presets 1 and 5 stored.
+    r.fnPrepareUnit = [](CEmulatedDevice& d)
+    {
+        CJ9DeviceState* s = CJ9FamilyHandler::pcGetState(d);
+        for (int32_t p : {0, 4})
+            s->m_cPresets.vSetUsed(p, true);
+    };
+    // Read: the load counter reached the load total, the bulk transfer ended and nothing is queued or
+    // awaiting its reply.
+    r.fnIsRead = [](CDevice& d)
+    {
+        auto* p = dynamic_cast<CJ9Device*>(&d);
+        return p && !p->m_bBulkLoad && p->m_ulLoadExpected > 0 &&
+               p->m_ulLoadReceived >= p->m_ulLoadExpected && p->nGetQueueLength() == 0 &&
+               !p->bHasMessageInFlight();
+    };
+    return r;
+}
+
+// The single unit's mean time in this run, for the ratios of the larger cases.
+double s_dJ9SingleUnitSeconds = 0;
+
+void BM_J9DiscoveryToFullyRead(benchmark::State& state)
+{
+    vRunFamilyOnlineBenchmark<&cJ9Run>(state, &s_dJ9SingleUnitSeconds);
+}
+
+} // namespace
+
+BENCHMARK(BM_J9DiscoveryToFullyRead)
+    ->ArgNames({"units"})
+    ->Arg(1)
+    ->Arg(64)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
