@@ -728,6 +728,22 @@ struct SFamilyOnlineRun
     bool bSayHowManyRead = false;
 };
 
+// A unit of the family read in get mode: the load counter reached the load total, the bulk transfer
+// ended and nothing is queued or awaiting its reply (a family's fnIsRead).
+template <class TDevice> bool bIsFirstReadDone(CDevice& d)
+{
+    auto* p = dynamic_cast<TDevice*>(&d);
+    return p && !p->m_bBulkLoad && p->m_ulLoadExpected > 0 && p->m_ulLoadReceived >= p->m_ulLoadExpected &&
+           p->nGetQueueLength() == 0 && !p->bHasMessageInFlight();
+}
+
+// The units from ulFirst on, one namespace device address each (for a family's fnConfigure).
+inline void vAddUnitAddresses(CEmulatorConfig& c, uint32_t ulFirst)
+{
+    for (uint32_t i = 0; i < c.m_ulCount; ++i)
+        c.m_vecAddresses.push_back(CNetNamespace::strDeviceAddress(ulFirst + i));
+}
+
 // One run of a family's units from their discovery reply to fully read: the emulators started, the
 // core online on the namespace's address, the main thread taking the units found and watching them
 // until every one is read, then the counts of the run and the wire's floor.

@@ -49,8 +49,7 @@ SFamilyOnlineRun cJ9Run()
     r.fnConfigure = [](CEmulatorConfig& c, uint32_t ulFirst)
     {
         c.m_lModel = 223;
-        for (uint32_t i = 0; i < c.m_ulCount; ++i)
-            c.m_vecAddresses.push_back(CNetNamespace::strDeviceAddress(ulFirst + i));
+        vAddUnitAddresses(c, ulFirst);
         c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x09, static_cast<uint8_t>(ulFirst), 0x00};
         c.m_pcFamilyHandler = std::make_shared<CJ9FamilyHandler>();
     };
@@ -61,15 +60,7 @@ SFamilyOnlineRun cJ9Run()
         for (int32_t p : {0, 4})
             s->m_cPresets.vSetUsed(p, true);
     };
-    // Read: the load counter reached the load total, the bulk transfer ended and nothing is queued or
-    // awaiting its reply.
-    r.fnIsRead = [](CDevice& d)
-    {
-        auto* p = dynamic_cast<CJ9Device*>(&d);
-        return p && !p->m_bBulkLoad && p->m_ulLoadExpected > 0 &&
-               p->m_ulLoadReceived >= p->m_ulLoadExpected && p->nGetQueueLength() == 0 &&
-               !p->bHasMessageInFlight();
-    };
+    r.fnIsRead = &bIsFirstReadDone<CJ9Device>;
     return r;
 }
 

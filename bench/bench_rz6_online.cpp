@@ -48,8 +48,7 @@ SFamilyOnlineRun cRZ6Run()
     r.fnConfigure = [](CEmulatorConfig& c, uint32_t ulFirst)
     {
         c.m_lModel = 301;
-        for (uint32_t i = 0; i < c.m_ulCount; ++i)
-            c.m_vecAddresses.push_back(CNetNamespace::strDeviceAddress(ulFirst + i));
+        vAddUnitAddresses(c, ulFirst);
         c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x66, static_cast<uint8_t>(ulFirst), 0x00};
         c.m_pcFamilyHandler = std::make_shared<CRZ6FamilyHandler>();
     };
@@ -64,15 +63,7 @@ SFamilyOnlineRun cRZ6Run()
         s->m_cCurrent.m_vecRecord[CRZ6EmulatedImage::REC_FIR_MODE] = 1;
         s->m_cCurrent.m_vecRecord[CRZ6EmulatedImage::REC_FIR_MASK] = 0x01;
     };
-    // Read: the load counter reached the load total, the bulk transfer ended and nothing is queued or
-    // awaiting its reply.
-    r.fnIsRead = [](CDevice& d)
-    {
-        auto* p = dynamic_cast<CRZ6Device*>(&d);
-        return p && !p->m_bBulkLoad && p->m_ulLoadExpected > 0 &&
-               p->m_ulLoadReceived >= p->m_ulLoadExpected && p->nGetQueueLength() == 0 &&
-               !p->bHasMessageInFlight();
-    };
+    r.fnIsRead = &bIsFirstReadDone<CRZ6Device>;
     return r;
 }
 

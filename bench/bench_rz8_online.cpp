@@ -51,8 +51,7 @@ SFamilyOnlineRun cRZ8Run()
     r.fnConfigure = [](CEmulatorConfig& c, uint32_t ulFirst)
     {
         c.m_lModel = 600;
-        for (uint32_t i = 0; i < c.m_ulCount; ++i)
-            c.m_vecAddresses.push_back(CNetNamespace::strDeviceAddress(ulFirst + i));
+        vAddUnitAddresses(c, ulFirst);
         c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x60, static_cast<uint8_t>(ulFirst), 0x00};
         c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
     };
@@ -66,15 +65,7 @@ SFamilyOnlineRun cRZ8Run()
             vPut32(s->m_avecNameRecords[p + 1].data() + CRZ8DeviceState::NAME_RECORD_STORE_FLAGS, 0x4F);
         }
     };
-    // Read: the load counter reached the load total, the bulk transfer ended and nothing is queued or
-    // awaiting its reply.
-    r.fnIsRead = [](CDevice& d)
-    {
-        auto* p = dynamic_cast<CRZ8Device*>(&d);
-        return p && !p->m_bBulkLoad && p->m_ulLoadExpected > 0 &&
-               p->m_ulLoadReceived >= p->m_ulLoadExpected && p->nGetQueueLength() == 0 &&
-               !p->bHasMessageInFlight();
-    };
+    r.fnIsRead = &bIsFirstReadDone<CRZ8Device>;
     return r;
 }
 
