@@ -3,17 +3,6 @@
 #include "core/CommsMessage.h"
 #include "model/ProcObj.h"
 
-std::vector<uint32_t>
-CLinkedChannelFanOut::vecLinkedChannels(uint32_t ulChannel, uint32_t ulFirst, uint32_t ulEnd,
-                                        const std::function<bool(uint32_t, uint32_t)>& fnIsLinked)
-{
-    std::vector<uint32_t> vec;
-    for (uint32_t k = ulFirst; k < ulEnd; ++k)
-        if (k == ulChannel || (fnIsLinked && fnIsLinked(ulChannel, k)))
-            vec.push_back(k);
-    return vec;
-}
-
 bool CLinkedChannelFanOut::bApply(const CParamValue& cValue, bool bSend,
                                   const std::vector<uint32_t>& vecChannels, const Hooks& cHooks,
                                   std::unique_ptr<CCommsMessage>& pcMessage)

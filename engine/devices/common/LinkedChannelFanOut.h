@@ -29,9 +29,17 @@ public:
         std::function<void(const CParamValue& cValue)> fnUpdatePanels;
     };
 
-    // The channels of [ulFirst, ulEnd) that are ulChannel or linked with it, ascending.
+    // The channels of [ulFirst, ulEnd) that are ulChannel or linked with it, ascending. Asked on every
+    // change of a linkable parameter, so kept where the caller's code is.
     static std::vector<uint32_t> vecLinkedChannels(uint32_t ulChannel, uint32_t ulFirst, uint32_t ulEnd,
-                                                   const std::function<bool(uint32_t, uint32_t)>& fnIsLinked);
+                                                   const std::function<bool(uint32_t, uint32_t)>& fnIsLinked)
+    {
+        std::vector<uint32_t> vec;
+        for (uint32_t k = ulFirst; k < ulEnd; ++k)
+            if (k == ulChannel || (fnIsLinked && fnIsLinked(ulChannel, k)))
+                vec.push_back(k);
+        return vec;
+    }
 
     // Applies the value on every channel of vecChannels as above. pcMessage receives the message of
     // the value's own channel (null when it is refused, has no object or bSend is false). True when

@@ -123,34 +123,25 @@ bool CParameterRouter::bApplyToObjects(const CParameterTable::Row& cRow, const C
 {
     const ParamRef& r = cValue.m_cParamRef;
     const CParameterTable::Hooks& cHooks = m_cTable.cHooks();
+    bool bAlone = false;
     if (cRow.bHas(CParameterTable::LINKED_CHANNELS) && cHooks.fnLinkedChannels && r.ulChIdx >= 0)
     {
-        // Each linked channel answers from its own row (a channel of another kind from another, or
-        // none).
-        CLinkedChannelFanOut::Hooks cFanOut;
-        cFanOut.fnResolve = [this](const ParamRef& cRef) { return pcGetObject(cRef); };
-        cFanOut.fnIsRefused = [this, &cValue, cFlags](const ParamRef& cRef, uint32_t)
-        {
-            const CParameterTable::Row* pcRowK = pcFind(cRef);
-            // A change of nothing (a band the channel lacks) is no change: nothing to refuse or tell.
-            if (!pcRowK || !pcRowK->fnObject || !pcRowK->fnObject(m_cDevice, cRef))
-                return true;
-            return bIsRefused(*pcRowK, cValue, cRef, cFlags.bSend);
-        };
-        if (cHooks.fnUpdatePanels)
-            cFanOut.fnUpdatePanels = [this, &cHooks](const CParamValue& v)
-            { cHooks.fnUpdatePanels(m_cDevice, v); };
         const std::vector<uint32_t> vecChannels =
             cHooks.fnLinkedChannels(m_cDevice, static_cast<uint32_t>(r.ulChIdx));
-        return CLinkedChannelFanOut::bApply(cValue, cFlags.bSend, vecChannels, cFanOut, pcMessage);
+        // A channel linked with none takes the change straight from its row, as the fan-out would.
+        bAlone = vecChannels.size() == 1 && vecChannels[0] == static_cast<uint32_t>(r.ulChIdx);
+        if (!bAlone)
+            return bFanOut(cValue, cFlags, vecChannels, pcMessage);
     }
 
     CProcObj* pcObject = cRow.fnObject(m_cDevice, r);
     if (!pcObject || bIsRefused(cRow, cValue, r, cFlags.bSend))
         return false;
-    if (cRow.fnBeforeApply && !cRow.fnBeforeApply(m_cDevice, cValue, cFlags))
+    // The fan-out has no rule before applying and sends the object's own message: a lone channel
+    // of a linked row neither.
+    if (!bAlone && cRow.fnBeforeApply && !cRow.fnBeforeApply(m_cDevice, cValue, cFlags))
         return false;
-    if (cRow.fnBuildMessage)
+    if (cRow.fnBuildMessage && !bAlone)
     {
         pcObject->pcSetParameter(cValue, false);
         if (cFlags.bSend)
@@ -161,6 +152,29 @@ bool CParameterRouter::bApplyToObjects(const CParameterTable::Row& cRow, const C
         pcMessage = pcObject->pcSetParameter(cValue, cFlags.bSend);
     }
     return true;
+}
+
+bool CParameterRouter::bFanOut(const CParamValue& cValue, CExecuteFlags cFlags,
+                               const std::vector<uint32_t>& vecChannels,
+                               std::unique_ptr<CCommsMessage>& pcMessage)
+{
+    const CParameterTable::Hooks& cHooks = m_cTable.cHooks();
+    // Each linked channel answers from its own row (a channel of another kind from another, or
+    // none).
+    CLinkedChannelFanOut::Hooks cFanOut;
+    cFanOut.fnResolve = [this](const ParamRef& cRef) { return pcGetObject(cRef); };
+    cFanOut.fnIsRefused = [this, &cValue, cFlags](const ParamRef& cRef, uint32_t)
+    {
+        const CParameterTable::Row* pcRowK = pcFind(cRef);
+        // A change of nothing (a band the channel lacks) is no change: nothing to refuse or tell.
+        if (!pcRowK || !pcRowK->fnObject || !pcRowK->fnObject(m_cDevice, cRef))
+            return true;
+        return bIsRefused(*pcRowK, cValue, cRef, cFlags.bSend);
+    };
+    if (cHooks.fnUpdatePanels)
+        cFanOut.fnUpdatePanels = [this, &cHooks](const CParamValue& v)
+        { cHooks.fnUpdatePanels(m_cDevice, v); };
+    return CLinkedChannelFanOut::bApply(cValue, cFlags.bSend, vecChannels, cFanOut, pcMessage);
 }
 
 bool CParameterRouter::bExecute(const CParamValue& cValue, CExecuteFlags cFlags)

@@ -61,6 +61,9 @@ private:
     // receives the named channel's message. True when any channel changed.
     bool bApplyToObjects(const CParameterTable::Row& cRow, const CParamValue& cValue, CExecuteFlags cFlags,
                          std::unique_ptr<CCommsMessage>& pcMessage);
+    // The value repeated on vecChannels, the linked channels of the one it names (with it).
+    bool bFanOut(const CParamValue& cValue, CExecuteFlags cFlags, const std::vector<uint32_t>& vecChannels,
+                 std::unique_ptr<CCommsMessage>& pcMessage);
 
     const CParameterTable& m_cTable;
     CDevice& m_cDevice;

@@ -21,6 +21,7 @@
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -167,6 +168,20 @@ CProcObj* pcK37OutputDynEQMeter(CDevice& d, const ParamRef& r)
 bool bK37InRange(CDevice& d, const CParamValue& v)
 {
     return bIsK37ReportedValueValid(k37Of(d), v);
+}
+
+// A level step, the commonest change, tried on a copy of its channel's gain alone: what the check of
+// a reported frame does for a single gain value, without gathering a frame's worth of copies.
+bool bK37GainLevelInRange(CDevice& d, const CParamValue& v)
+{
+    const uint32_t c = ulChannelOf(v.m_cParamRef);
+    if (c >= std::min(d.ulGetNumChannels(), K37_NUM_CHANNELS))
+        return false;
+    CGainObj cTrial = k37Image(d).m_cChannelGain[c];
+    CParamValue cTried = v;
+    cTried.m_cParamRef.ulDeviceId = 0;
+    cTrial.pcSetParameter(cTried, false);
+    return cTrial.bIsValid();
 }
 
 // No live meters without a connection: levels show the floor, gain reduction none.
@@ -432,6 +447,7 @@ const CParameterTable& CK37Device::cParameterTable()
         CT::Row r = cObjectRow("input gain", K37_IN, K37_OBJ_GAIN, CT::ONE(CGainObj::GAIN), OPT_INPUT_GAINS,
                                pcK37Gain, OBJ);
         r.fnAfterQueue = fnRemoteGain;
+        r.fnInRange = bK37GainLevelInRange;
         t.vAdd(r);
         t.vAdd(cObjectRow("input mute", K37_IN, K37_OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT0), OPT_INPUT_GAINS,
                           pcK37Gain, MUTE));
@@ -440,6 +456,7 @@ const CParameterTable& CK37Device::cParameterTable()
         r = cObjectRow("output gain", K37_OUT, K37_OBJ_GAIN, CT::ONE(CGainObj::GAIN), OPT_OUTPUT_GAINS,
                        pcK37Gain, OBJ);
         r.fnAfterQueue = fnRemoteGain;
+        r.fnInRange = bK37GainLevelInRange;
         t.vAdd(r);
         t.vAdd(cObjectRow("output mute", K37_OUT, K37_OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT0),
                           OPT_OUTPUT_MUTES, pcK37Gain, MUTE));
