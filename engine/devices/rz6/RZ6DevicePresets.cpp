@@ -166,19 +166,20 @@ void CRZ6DevicePresets::vResetCurrentSettings()
 
 // ---- Recall -------------------------------------------------------------------------------------------
 
-void CRZ6DevicePresets::vRecall(uint32_t ulPreset)
+void CRZ6DevicePresets::vRecall(uint32_t ulPreset, EMutes eMutes)
 {
     if (ulPreset >= RZ6_NUM_PRESETS || m_cDevice.m_abPresetUsed[ulPreset] != 1)
         return;
     m_cDevice.vAddCommsMessage(CSectionTransfer::pcBuildRequest(
         RZ6_METHOD_RECALL_PRESET, {static_cast<int32_t>(ulPreset)}, false, RZ6_RECALL_WAIT_MS));
-    vApplyRecall(ulPreset);
+    vApplyRecall(ulPreset, eMutes);
 }
 
-void CRZ6DevicePresets::vApplyRecall(uint32_t ulPreset)
+void CRZ6DevicePresets::vApplyRecall(uint32_t ulPreset, EMutes eMutes)
 {
     if (ulPreset >= RZ6_NUM_PRESETS || m_cDevice.m_abPresetUsed[ulPreset] != 1)
         return;
+    bool bMute = false;
     {
         std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
         std::printf("RECALL_PRESET %u\n", ulPreset + 1);
@@ -205,10 +206,28 @@ void CRZ6DevicePresets::vApplyRecall(uint32_t ulPreset)
             }
         vCopyRecalledMemoryInfo(m_cDevice.m_cCurrentMemoryInfo, m_cDevice.m_acPresetMemoryInfo[ulPreset],
                                 ulFlags);
-        if (!(ulFlags & RZ6_RECALL_KEEP_MUTES))
+        bMute = !(ulFlags & RZ6_RECALL_KEEP_MUTES);
+        if (bMute && eMutes == EMutes::eHere)
             for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
                 c.m_cChannelGain[RZ6_NUM_INPUTS + o].m_ucFlags |= 1;
         m_cDevice.m_cInfo.ucActivePreset = static_cast<uint8_t>(ulPreset + 1);
+    }
+    // The unit mutes its outputs itself; the program's copy, its linked devices and its peers follow
+    // as they follow a change, without marking the recalled preset changed. Outside the device's
+    // lock: the core takes its own first.
+    CCore* pcCore = pcCoreOf(m_cDevice);
+    if (bMute && eMutes == EMutes::eThroughCore && pcCore)
+    {
+        m_cDevice.m_bApplyingSettings = true;
+        for (uint32_t o = 0; o < m_cDevice.ulGetNumOutputs(); ++o)
+        {
+            CParamValue cMute(ParamRef{m_cDevice.m_ulDeviceId,
+                                       static_cast<int32_t>(m_cDevice.ulGetNumInputs() + o), 0, 1, 0, 0});
+            cMute.ulValueType = PVT_ONOFF;
+            cMute.ulValue = 1;
+            pcCore->ulExecuteCommand(cMute, nullptr, nullptr, EXECUTE_DEVICE_REPORT);
+        }
+        m_cDevice.m_bApplyingSettings = false;
     }
     vPostPanelRedraw();
 }

@@ -36,11 +36,18 @@ public:
     void vDelete(uint32_t ulPreset);
     // The current settings to the family's defaults with every output muted, sent to the unit.
     void vResetCurrentSettings();
+    // How a recall that mutes the outputs mutes them: in the current settings alone, or as changes
+    // through the core that linked devices and peer programs follow (the panel's Recall).
+    enum class EMutes
+    {
+        eHere,
+        eThroughCore,
+    };
     // Asks the unit to recall a used preset and applies it here.
-    void vRecall(uint32_t ulPreset);
+    void vRecall(uint32_t ulPreset, EMutes eMutes = EMutes::eHere);
     // The local part of a recall: the parts the preset's recall flags do not keep come from the
     // preset; nothing is sent.
-    void vApplyRecall(uint32_t ulPreset);
+    void vApplyRecall(uint32_t ulPreset, EMutes eMutes = EMutes::eHere);
     // What of a preset's record a recall takes (the name and FIR words always, channel names and
     // links of the parts it takes).
     static void vCopyRecalledMemoryInfo(RZ6DeviceMemoryInfo& sDest, const RZ6DeviceMemoryInfo& sSource,

@@ -12,6 +12,9 @@
 #include "support/HeadlessPlatformServices.h"
 #include "support/TestFamilyDevice.h"
 
+#include "model/LinkInfo.h"
+#include "model/ModelObjectFactory.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -552,6 +555,48 @@ TEST_F(RZ6Params, PEQResetRestoresTheLinkedChannelsBandsButLockedOnesAndSendsThe
     vClearQueue();
     vRun(cWord(12, -1, 36, PVT_ONOFF, 1));
     EXPECT_TRUE(vecQueue().empty());
+}
+
+TEST_F(RZ6Params, ThePanelsRecallMutesTheOutputsAsChangesLinkedDevicesFollow)
+{
+    // A program whose model follows links, with two units in a device link.
+    CModelObjectFactory cObjects;
+    ICoreObjectFactory* pcPrevious = pcSetCoreObjectFactory(&cObjects);
+    {
+        CCore core;
+        core.m_bOnline = true;
+        auto* pcThis = new CMarkingRZ6Device(&core, 301, 51, CXPString("Recalling RZ6"));
+        auto* pcOther = new CMarkingRZ6Device(&core, 301, 52, CXPString("Linked RZ6"));
+        core.vAddDevice(pcThis, 0, false);
+        core.vAddDevice(pcOther, 0, false);
+        auto* pcLink = new CLinkInfo(0);
+        pcLink->vAddMember(ParamRef{pcThis->m_ulDeviceId, 0, 0, 0, 0, 0});
+        pcLink->vAddMember(ParamRef{pcOther->m_ulDeviceId, 0, 0, 0, 0, 0});
+        core.m_vecLinks.push_back(pcLink); // owned by the core
+        // Preset 4 in use with the recall flags 0: everything recalled, outputs muted.
+        pcThis->m_abPresetUsed[3] = 1;
+        pcThis->m_acPresetMemoryInfo[3].ulRecallFlags = 0;
+        pcThis->m_acPresetProcObjs[3].m_cChannelGain[1].m_lGain = -800;
+        pcThis->m_ulSelectedPreset = 3;
+        CParamValue cRecall(ParamRef{pcThis->m_ulDeviceId, -1, 0, 14, 0, 0});
+        cRecall.ulValueType = PVT_ONOFF;
+        cRecall.ulValue = 1;
+        pcThis->ulExecuteCommand(cRecall, CExecuteFlags{.bSend = true});
+        EXPECT_EQ(pcThis->m_cCurrentProcObjs.m_cChannelGain[1].m_lGain, -800);
+        for (uint32_t c = 4; c < 12; ++c)
+        {
+            EXPECT_EQ(pcThis->m_cCurrentProcObjs.m_cChannelGain[c].m_ucFlags & 1, 1) << c;
+            EXPECT_EQ(pcOther->m_cCurrentProcObjs.m_cChannelGain[c].m_ucFlags & 1, 1)
+                << "the linked unit's " << c;
+        }
+        EXPECT_EQ(pcThis->m_cInfo.ucActivePreset, 4);
+        EXPECT_FALSE(pcThis->m_bApplyingSettings);
+        // The unit mutes itself: the only frame is the recall.
+        const std::vector<CQueued> q = vecQueued(*pcThis);
+        ASSERT_EQ(q.size(), 1u);
+        EXPECT_EQ(q[0].lMethod, 115);
+    }
+    pcSetCoreObjectFactory(pcPrevious);
 }
 
 TEST_F(RZ6Params, AnAutomaticLimiterFollowsTheHighPass)
