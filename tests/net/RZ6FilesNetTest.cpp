@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -64,7 +65,10 @@ TEST_P(RZ6FilesEndToEnd, AFIRCoefficientFileReachesTheUnitBlockByBlockAndReadsBa
             CRZ6NetRig rig(loss.dFraction, SRZ6NetUnit{});
             CRZ6Device* d = pcRZ6FilesOnline(rig);
             ASSERT_NE(d, nullptr);
-            ASSERT_TRUE(d->bIsFirmwareAbove100169());
+            {
+                std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
+                ASSERT_TRUE(d->bIsFirmwareAbove100169());
+            }
 
             // 512 coefficients for output 3 in mode 2 (outputs 2 and 3 filtered, output 2 flat).
             const std::filesystem::path cFile = cRZ6FilesScratch("horn.csv");
@@ -114,8 +118,11 @@ TEST_P(RZ6FilesEndToEnd, AFIRCoefficientFileReachesTheUnitBlockByBlockAndReadsBa
             }
             d->vRequestAllSettings();
             ASSERT_TRUE(rig.bWaitSettled(*d, rig.cWait() * 3));
-            EXPECT_EQ(d->m_cCurrentProcObjs.plGetFIRTaps(3)[40], 1 << 23);
-            EXPECT_EQ(d->m_cCurrentProcObjs.m_strFIRName[3].sGetString(), "horn.csv");
+            {
+                std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
+                EXPECT_EQ(d->m_cCurrentProcObjs.plGetFIRTaps(3)[40], 1 << 23);
+                EXPECT_EQ(d->m_cCurrentProcObjs.m_strFIRName[3].sGetString(), "horn.csv");
+            }
             CRZ6NetRig::vExpectUnitHolds(*d, 0, rig.cUnitState().m_cCurrent);
         });
 }

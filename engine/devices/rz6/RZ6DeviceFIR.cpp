@@ -106,9 +106,10 @@ bool CRZ6Device::bIsFIRChannelEnabled(uint32_t ulOutput) const
 void CRZ6Device::vSendFIRConfig(uint8_t ucMode, uint8_t ucMask, const int32_t* plTaps, uint32_t ulFlags,
                                 const uint16_t* pusDelayComp, const CXPString* pstrNames, uint32_t ulPreset)
 {
+    // The comms thread writes the firmware version with the unit's information.
+    std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
     if (!bIsFirmwareAbove100169() || ulPreset > RZ6_NUM_PRESETS || !plTaps || !pusDelayComp || !pstrNames)
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
     // The arguments may be the current settings' own members: everything is taken before they change.
     const std::vector<uint8_t> vecConfig = vecRZ6FIRConfig(ulPreset, ucMode, ucMask, ulFlags, pusDelayComp);
 
@@ -166,6 +167,7 @@ void CRZ6Device::vSendFIRConfig(uint8_t ucMode, uint8_t ucMask, const int32_t* p
 
 void CRZ6Device::vSendEmptyFIRConfig(uint32_t ulPreset)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
     if (!bIsFirmwareAbove100169() || ulPreset > RZ6_NUM_PRESETS)
         return;
     vRZ6QueueFIRMessage(*this, RZ6_METHOD_SET_FIR_CONFIG, vecRZ6FIRConfig(ulPreset, 0, 0, 0, nullptr),
@@ -174,6 +176,7 @@ void CRZ6Device::vSendEmptyFIRConfig(uint32_t ulPreset)
 
 void CRZ6Device::vSendFIRSettingsOf(uint32_t ulIndex)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
     const RZ6DeviceMemoryInfo* psRecord = pcGetMemoryInfo(ulIndex);
     const CRZ6ProcObjSet* pcSet = pcGetSettings(ulIndex);
     if (!psRecord || !pcSet)

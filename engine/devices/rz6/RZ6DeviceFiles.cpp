@@ -115,6 +115,7 @@ enum class ERZ6ChannelFile
 
 bool CRZ6Device::bFirmwareSupportsLockedPresets()
 {
+    std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex); // the comms thread writes the version
     const uint32_t ulVersion = ulGetFirmwareVersion();
     return ulVersion == 0 || ulVersion >= RZ6_LOCKED_PRESET_FIRMWARE;
 }
