@@ -1,6 +1,7 @@
 #include "families/j9/J9EmulatedImage.h"
 
 #include "EmuByteReader.h"
+#include "EmuChannelObjects.h"
 #include "EmuParameterFrame.h"
 #include "EmulatorFrame.h"
 
@@ -265,22 +266,7 @@ SEmuCompressor* CJ9EmulatedImage::pcGetCompressor(int32_t lChannel)
 
 const SEmuFilter* CJ9EmulatedImage::pcGetFilter(int32_t lChannel, int32_t lBand) const
 {
-    if (bIsInput(lChannel))
-    {
-        if (lBand >= 0 && lBand < INPUT_BANDS)
-            return &m_acInputPEQ[lChannel][lBand];
-        return lBand == INPUT_BANDS ? &m_acInputHighPass[lChannel] : nullptr;
-    }
-    if (bIsOutput(lChannel))
-    {
-        const int32_t o = lChannel - m_lInputs;
-        if (lBand >= 0 && lBand < OUTPUT_BANDS)
-            return &m_acOutputPEQ[o][lBand];
-        if (lBand == OUTPUT_BANDS)
-            return &m_acOutputHighPass[o];
-        return lBand == OUTPUT_BANDS + 1 ? &m_acOutputLowPass[o] : nullptr;
-    }
-    return nullptr;
+    return CEmuChannelObjects::pcFilter(*this, m_lInputs, lGetChannels(), lChannel, lBand);
 }
 
 SEmuFilter* CJ9EmulatedImage::pcGetFilter(int32_t lChannel, int32_t lBand)
@@ -290,13 +276,7 @@ SEmuFilter* CJ9EmulatedImage::pcGetFilter(int32_t lChannel, int32_t lBand)
 
 const SEmuDynEQ* CJ9EmulatedImage::pcGetDynEQ(int32_t lChannel, int32_t lBand) const
 {
-    if (lBand < 0 || lBand > 1)
-        return nullptr;
-    if (bIsInput(lChannel))
-        return &m_acInputDynEQ[lChannel][lBand];
-    if (bIsOutput(lChannel))
-        return &m_acOutputDynEQ[lChannel - m_lInputs][lBand];
-    return nullptr;
+    return CEmuChannelObjects::pcDynEQ(*this, m_lInputs, lGetChannels(), lChannel, lBand);
 }
 
 SEmuDynEQ* CJ9EmulatedImage::pcGetDynEQ(int32_t lChannel, int32_t lBand)

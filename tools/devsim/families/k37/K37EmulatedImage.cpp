@@ -1,6 +1,7 @@
 #include "families/k37/K37EmulatedImage.h"
 
 #include "EmuByteReader.h"
+#include "EmuChannelObjects.h"
 #include "EmuParameterFrame.h"
 #include "EmulatorFrame.h"
 #include "families/k37/K37ModelInfo.h"
@@ -530,33 +531,12 @@ const SK37EmuDelay* CK37EmulatedImage::pcGetDelay(int32_t lChannel) const
 
 const SK37EmuFilter* CK37EmulatedImage::pcGetFilter(int32_t lChannel, int32_t lBand) const
 {
-    if (bIsInput(lChannel))
-    {
-        if (lBand >= 0 && lBand < INPUT_BANDS)
-            return &m_acInputPEQ[lChannel][lBand];
-        return lBand == INPUT_BANDS ? &m_acInputHighPass[lChannel] : nullptr;
-    }
-    if (bIsOutput(lChannel))
-    {
-        const int32_t o = lChannel - INPUTS;
-        if (lBand >= 0 && lBand < OUTPUT_BANDS)
-            return &m_acOutputPEQ[o][lBand];
-        if (lBand == OUTPUT_BANDS)
-            return &m_acOutputHighPass[o];
-        return lBand == OUTPUT_BANDS + 1 ? &m_acOutputLowPass[o] : nullptr;
-    }
-    return nullptr;
+    return CEmuChannelObjects::pcFilter(*this, INPUTS, CHANNELS, lChannel, lBand);
 }
 
 const SK37EmuDynEQ* CK37EmulatedImage::pcGetDynEQ(int32_t lChannel, int32_t lBand) const
 {
-    if (lBand < 0 || lBand > 1)
-        return nullptr;
-    if (bIsInput(lChannel))
-        return &m_acInputDynEQ[lChannel][lBand];
-    if (bIsOutput(lChannel))
-        return &m_acOutputDynEQ[lChannel - INPUTS][lBand];
-    return nullptr;
+    return CEmuChannelObjects::pcDynEQ(*this, INPUTS, CHANNELS, lChannel, lBand);
 }
 
 const SK37EmuCompressor* CK37EmulatedImage::pcGetCompressor(int32_t lChannel) const
