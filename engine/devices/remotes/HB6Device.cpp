@@ -5,6 +5,7 @@
 #include "devices/common/FamilyIconCache.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/ObjectRecordArchive.h"
+#include "devices/common/PINGate.h"
 #include "devices/common/SettingsSync.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/XPArchive.h"
@@ -70,6 +71,13 @@ CHB6Device::CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     cUploads.fnProgress = [this](CHB6Uploads::EKind eKind, int32_t nPercent)
     { vUploadProgress(eKind, nPercent); };
     m_pcUploads = std::make_unique<CHB6Uploads>(std::move(cUploads));
+
+    CPINGate::Hooks cGate;
+    cGate.fnGetPIN = [this] { return m_cSettings.m_ulLockWord & 0xFFFFu; };
+    cGate.fnGetLockOptions = [this] { return static_cast<uint32_t>(m_cSettings.m_ulControlPanelFlags); };
+    cGate.fnLock = [this](uint32_t ulAnswer, uint32_t) { vLockDevice(ulAnswer); };
+    cGate.fnUnlock = [this] { vUnlockDevice(); };
+    m_pcPINGate = std::make_unique<CPINGate>(*this, std::move(cGate));
 
     for (int r = 0; r < HB6_TIMED_PRESETS; ++r)
     {
@@ -259,6 +267,12 @@ void CHB6Device::vLockDevice(uint32_t ulLockWord)
     SendUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);
 }
 
+void CHB6Device::vLockCommand()
+{
+    // The remote's PIN sheets show no option boxes.
+    m_pcPINGate->vLockOrUnlock(CPINGate::LockBoxes{});
+}
+
 void CHB6Device::vUnlockDevice()
 {
     // The high half survives for the next lock; the PIN goes.
@@ -381,4 +395,9 @@ uint32_t CHB6Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags c
 CParamValue CHB6Device::cGetParameter(const ParamRef& cRef)
 {
     return m_cParams.cGetParameter(cRef);
+}
+
+bool CHB6Device::bAsksUser(const ParamRef& cRef) const
+{
+    return m_cParams.bAsksUser(cRef);
 }

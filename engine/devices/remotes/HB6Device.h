@@ -27,6 +27,7 @@
 #include <vector>
 
 class CFirmwareBlockTransfer;
+class CPINGate;
 class CRemoteFileUser;
 class CSettingsSync;
 
@@ -76,6 +77,8 @@ public:
     // other reference is no parameter of the remote.
     uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
     CParamValue cGetParameter(const ParamRef& cRef) override;
+    // The lock command asks PINs: run by the core without its lock.
+    bool bAsksUser(const ParamRef& cRef) const override;
     // Repeats of the new message go, unless they are kept; the new one goes at the end.
     void vAddCommsMessage(CCommsMessage* pMessage) override;
     // 0 reads the remote's state into the model; any other mode sends the model to the remote.
@@ -86,6 +89,9 @@ public:
     void vLockDevice(uint32_t ulLockWord);
     // Keeps the high half of the lock word, PIN 0, and sends that.
     void vUnlockDevice();
+    // The lock command, through the family base's PIN gate: a locked remote asks its PIN and
+    // unlocks; an unlocked one asks a new PIN (not 0000) and its confirmation, and locks.
+    void vLockCommand();
 
     // ---- Firmware and panes ------------------------------------------------------------------------
     // A firmware above 100413 takes every pane; an older one none of the GF-series source selects.
@@ -171,6 +177,7 @@ private:
     std::unique_ptr<CSettingsSync> m_pcSettingsSync;
     std::unique_ptr<CHB6Uploads> m_pcUploads;
     CParameterRouter m_cParams;
+    std::unique_ptr<CPINGate> m_pcPINGate;
     CXPString m_strLoadError;
 };
 

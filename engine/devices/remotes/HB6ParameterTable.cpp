@@ -104,6 +104,23 @@ CParameterTable cMakeHB6Table()
             const uint32_t ul = std::clamp(v.ulValue, 1u, HB6_MAX_TIMEOUT);
             return bHB6Display(d, bHB6Set(d.m_cSettings.m_ulDisplayOffTimeout, static_cast<int32_t>(ul)));
         });
+    {
+        CT::Row r;
+        r.pszName = "lock";
+        r.ulKinds = CT::ulKindBit(CT::KIND_DEVICE);
+        r.cObject = CT::ANY;
+        r.cMethod = CT::ONE(HB6_PARAM_LOCK);
+        r.lValueKind = PVT_ONOFF;
+        r.ulFlags = CT::ASKS_USER;
+        r.fnGet = [](CDevice& d, const ParamRef& ref)
+        { return PV::cValueOf(ref, PVT_ONOFF, d.bIsLocked() ? 1 : 0); };
+        r.fnApply = [](CDevice& d, const CParamValue&, CExecuteFlags)
+        {
+            hb6Of(d).vLockCommand();
+            return true;
+        };
+        t.vAdd(r);
+    }
     vAddHB6Row(
         t, "user count", HB6_PARAM_USER_COUNT, PVT_INTEGER,
         [](CHB6Device& d, const ParamRef& ref)

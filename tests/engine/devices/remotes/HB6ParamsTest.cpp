@@ -5,6 +5,8 @@
 #include "HB6TestSupport.h"
 
 #include "devices/remotes/HB6ParameterTable.h"
+#include "engine/devices/common/ScriptedDeviceUIServices.h"
+#include "engine/devices/families/PINGateContract.h"
 #include "model/RemoteFileUser.h"
 
 using namespace hb6test;
@@ -104,4 +106,69 @@ TEST_F(HB6Params, NameRTCAndCounts)
     EXPECT_EQ(m_pcDevice->cGetParameter(ParamRef{m_pcDevice->m_ulDeviceId, 0, 0, HB6_PARAM_USER_COUNT, 0, 0})
                   .ulValueType,
               PVT_EMPTY);
+}
+
+// ---- The PIN gate's contract: unlocking a locked remote through the lock command
+
+namespace
+{
+
+class CHB6PINGateContract : public HB6Fixture
+{
+protected:
+    CHB6PINGateContract() : m_cUI(DEVICE_FAMILY_HB6) {}
+    void SetUp() override
+    {
+        HB6Fixture::SetUp();
+        // The lockout counts by MAC: an online unit's.
+        const uint8_t ucMAC[6] = {0x00, 0x1D, 0xC1, 0x70, 0x00, 0x05};
+        std::copy(ucMAC, ucMAC + 6, m_pcDevice->m_ucMAC);
+    }
+    void vLockBehindPIN(uint32_t ulPIN) { m_pcDevice->m_cSettings.m_ulLockWord = 0x00030000u | ulPIN; }
+    void vQueuePINs(const std::vector<int32_t>& vecPINs)
+    {
+        m_cUI.m_dqPins.assign(vecPINs.begin(), vecPINs.end());
+    }
+    bool bPassGate()
+    {
+        CParamValue v;
+        v.m_cParamRef = ParamRef{m_pcDevice->m_ulDeviceId, -1, 0, HB6_PARAM_LOCK, 0, 0};
+        v.ulValueType = PVT_ONOFF;
+        m_pcDevice->ulExecuteCommand(v, CExecuteFlags{});
+        return !m_pcDevice->bIsLocked();
+    }
+    size_t nPINDialogs() { return m_cUI.m_vecPinDialogs.size(); }
+    std::vector<std::string> vecAlertTexts() const { return m_cPlatform.vecAlertTexts(); }
+
+    CScriptedDeviceUIServices m_cUI;
+};
+
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(HB6, FamilyPINGate, CHB6PINGateContract);
+
+TEST_F(HB6Params, LockAsksANewPINAndItsConfirmation)
+{
+    CScriptedDeviceUIServices cUI(DEVICE_FAMILY_HB6);
+    const ParamRef cLock{m_pcDevice->m_ulDeviceId, -1, 0, HB6_PARAM_LOCK, 0, 0};
+    EXPECT_TRUE(m_pcDevice->bAsksUser(cLock));
+    CParamValue v;
+    v.m_cParamRef = cLock;
+    v.ulValueType = PVT_ONOFF;
+    vecTake();
+    cUI.m_dqPins = {0, 4321, 4322, 4321, 4321};
+    m_pcDevice->ulExecuteCommand(v, CExecuteFlags{}); // 0000 refused
+    m_pcDevice->ulExecuteCommand(v, CExecuteFlags{}); // the confirmation differs
+    EXPECT_FALSE(m_pcDevice->bIsLocked());
+    m_pcDevice->ulExecuteCommand(v, CExecuteFlags{});
+    EXPECT_TRUE(m_pcDevice->bIsLocked());
+    EXPECT_EQ(m_pcDevice->m_cSettings.m_ulLockWord, 4321u);
+    const std::vector<std::string> vecAlerts = m_cPlatform.vecAlertTexts();
+    ASSERT_GE(vecAlerts.size(), 2u);
+    EXPECT_EQ(vecAlerts[0], "Cannot lock device with a PIN of 0000");
+    EXPECT_EQ(vecAlerts[1], "Confirmation PIN does not match");
+    const std::vector<CQueued> q = vecTake();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lMethod, 131);
+    EXPECT_EQ(ulAt(q[0].payload.data(), 0), 4321u);
 }
