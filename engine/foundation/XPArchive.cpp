@@ -21,39 +21,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
-
-// Read-only stream buffer over a caller's memory block (not copied).
-class membuf : public std::streambuf
-{
-public:
-    membuf(const char* p, size_t n)
-    {
-        char* b = const_cast<char*>(p);
-        setg(b, b, b + n);
-    }
-
-protected:
-    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override
-    {
-        if (!(which & std::ios_base::in))
-            return pos_type(off_type(-1));
-        off_type base = 0;
-        if (dir == std::ios_base::cur)
-            base = gptr() - eback();
-        else if (dir == std::ios_base::end)
-            base = egptr() - eback();
-        const off_type target = base + off;
-        if (target < 0 || target > egptr() - eback())
-            return pos_type(off_type(-1));
-        setg(eback(), eback() + target, egptr());
-        return pos_type(target);
-    }
-    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override
-    {
-        return seekoff(off_type(pos), std::ios_base::beg, which);
-    }
-};
 
 namespace
 {
@@ -163,22 +132,17 @@ CXPArchive::CXPArchive(const std::wstring& path, int mode, EFileKind eKind)
     if (mode == eLoad)
     {
         m_iMode = eLoad;
-        auto pcFile = std::make_unique<std::ifstream>(m_strFilePath, std::ios::binary);
-        if (pcFile->is_open())
+        m_iLoadFd = ::open(m_strFilePath.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st = {};
+        if (m_iLoadFd >= 0 && ::fstat(m_iLoadFd, &st) == 0 && st.st_size >= 0)
         {
-            pcFile->seekg(0, std::ios::end);
-            const std::streamoff size = pcFile->tellg();
-            pcFile->seekg(0, std::ios::beg);
-            if (size >= 0 && *pcFile)
-                m_ullSize = uint64_t(size);
-            else
-                m_bFailed = true;
+            m_ullSize = uint64_t(st.st_size);
+            m_pchWindow = std::make_unique<uint8_t[]>(LOAD_WINDOW_SIZE);
         }
         else
         {
             m_bFailed = true;
         }
-        m_pcInStream = std::move(pcFile);
         bReadUInt32(m_ulHeader);
     }
     else
@@ -205,8 +169,6 @@ CXPArchive::CXPArchive(const void* data, int len)
     }
     m_pchMemory = static_cast<const uint8_t*>(data);
     m_ullSize = uint64_t(len);
-    m_pcMemoryBuffer = std::make_unique<membuf>(static_cast<const char*>(data), size_t(len));
-    m_pcInStream = std::make_unique<std::istream>(m_pcMemoryBuffer.get());
     bReadUInt32(m_ulHeader);
 }
 
@@ -226,10 +188,8 @@ CXPArchive::~CXPArchive()
         bFlushPending();
         pcFile->close();
     }
-    // The stream refers to the buffer, so it goes first.
-    m_pcInStream.reset();
-    m_pcOutStream.reset();
-    m_pcMemoryBuffer.reset();
+    if (m_iLoadFd >= 0)
+        ::close(m_iLoadFd);
 }
 
 bool CXPArchive::bIsGood() const
@@ -237,7 +197,7 @@ bool CXPArchive::bIsGood() const
     if (m_bFailed)
         return false;
     if (m_iMode == eLoad)
-        return m_pcInStream != nullptr;
+        return m_pchMemory != nullptr || m_iLoadFd >= 0;
     if (m_iMode == eStore)
         return m_pcOutStream != nullptr;
     return false;
@@ -313,11 +273,9 @@ uint8_t* CXPArchive::pchCopyStreamData(int32_t& outLen) const
         const_cast<CXPArchive*>(this)->bFlushPending();
         pcFile->flush();
     }
-    else
+    else if (m_iLoadFd < 0)
     {
-        auto* pcFile = dynamic_cast<std::ifstream*>(m_pcInStream.get());
-        if (!pcFile || !pcFile->is_open())
-            return nullptr;
+        return nullptr;
     }
     std::vector<char> content;
     if (!bReadWholeFile(m_strFilePath, content))
@@ -408,9 +366,26 @@ void CXPArchive::vWriteBool(bool v)
     vWriteUInt8(v ? 1 : 0);
 }
 
+bool CXPArchive::bFillWindow()
+{
+    m_nWindowAt = 0;
+    m_nWindowEnd = 0;
+    while (m_iLoadFd >= 0 && m_pchWindow)
+    {
+        const ssize_t r = ::read(m_iLoadFd, m_pchWindow.get(), LOAD_WINDOW_SIZE);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false; // a read error of the system, or a file cut short while it was read
+        m_nWindowEnd = size_t(r);
+        return true;
+    }
+    return false;
+}
+
 bool CXPArchive::bReadBytes(void* p, size_t n)
 {
-    if (m_iMode != eLoad || m_bFailed || !m_pcInStream)
+    if (m_iMode != eLoad || m_bFailed || (!m_pchMemory && m_iLoadFd < 0))
         return false;
     if (n == 0)
         return true;
@@ -420,22 +395,25 @@ bool CXPArchive::bReadBytes(void* p, size_t n)
         m_bFailed = true;
         return false;
     }
-    std::streambuf* pcBuf = m_pcInStream->rdbuf();
-    std::streamsize nRead = 0;
-    try
+    if (m_pchMemory)
     {
-        // A file buffer throws on a read error of the system (one that is no end of file).
-        nRead = pcBuf ? pcBuf->sgetn(static_cast<char*>(p), std::streamsize(n)) : 0;
+        std::memcpy(p, m_pchMemory + m_ullPos, n);
+        m_ullPos += n;
+        return true;
     }
-    catch (const std::exception&)
+    auto* pch = static_cast<uint8_t*>(p);
+    for (size_t nLeft = n; nLeft > 0;)
     {
-        nRead = 0;
-    }
-    if (nRead != std::streamsize(n))
-    {
-        m_pcInStream->setstate(std::ios::failbit | std::ios::eofbit);
-        m_bFailed = true;
-        return false;
+        if (m_nWindowAt == m_nWindowEnd && !bFillWindow())
+        {
+            m_bFailed = true;
+            return false;
+        }
+        const size_t nTake = std::min(nLeft, m_nWindowEnd - m_nWindowAt);
+        std::memcpy(pch, m_pchWindow.get() + m_nWindowAt, nTake);
+        m_nWindowAt += nTake;
+        pch += nTake;
+        nLeft -= nTake;
     }
     m_ullPos += n;
     return true;

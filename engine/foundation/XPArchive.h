@@ -16,8 +16,6 @@
 #include <string>
 #include <string_view>
 
-class membuf;
-
 class CXPArchive
 {
 public:
@@ -83,11 +81,18 @@ public:
 
     int m_iMode = eStore;
     uint32_t m_ulHeader = 0;
-    std::unique_ptr<std::istream> m_pcInStream;
     std::unique_ptr<std::ostream> m_pcOutStream;
-    std::unique_ptr<membuf> m_pcMemoryBuffer;
 
 private:
+    // File load: the file is read through this window, refilled in large pieces, since a stream
+    // call for each value costs more than copying it.
+    static constexpr size_t LOAD_WINDOW_SIZE = 64 * 1024;
+    bool bFillWindow();
+    int m_iLoadFd = -1;
+    std::unique_ptr<uint8_t[]> m_pchWindow;
+    size_t m_nWindowAt = 0;  // next byte of the window to hand out
+    size_t m_nWindowEnd = 0; // bytes the window holds
+
     // File store: the bytes go to the file through this buffer in large pieces, since a stream call
     // for each value costs more than copying it. Written out by bClose (and before the file is read
     // back); a failed write shows there.

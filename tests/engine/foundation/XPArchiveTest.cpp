@@ -369,6 +369,72 @@ TEST(XPArchiveFile, LongStoresOfSmallValuesAndLargeBlocksRoundTrip)
     EXPECT_EQ(vecReadFile(path), expected.v());
 }
 
+// A file is read in large pieces: values and blocks that straddle the pieces' edges, and blocks
+// larger than a piece, come back exactly as the bytes were written by hand.
+TEST(XPArchiveFile, ValuesAndBlocksAcrossTheReadPiecesLoadExactly)
+{
+    CTempDir dir;
+    const auto path = dir / "pieces.bin";
+    Bytes big(150000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = uint8_t(i * 31 + 7);
+    CBytes bytes = cHeader();
+    for (int32_t i = 0; i < 20000; ++i)
+        bytes.i32(i * 7 - 3);
+    bytes.u8(0x11).raw(std::string(big.begin(), big.end())).u8(0x22);
+    for (int32_t i = 0; i < 5000; ++i)
+        bytes.i32(-i);
+    vWriteFile(path, bytes.v());
+
+    CXPArchive ar(wPath(path), CXPArchive::eLoad);
+    int32_t l = 0;
+    for (int32_t i = 0; i < 20000; ++i)
+    {
+        ASSERT_TRUE(ar.bReadInt32(l));
+        ASSERT_EQ(l, i * 7 - 3) << i;
+    }
+    uint8_t uc = 0;
+    ASSERT_TRUE(ar.bReadUInt8(uc));
+    EXPECT_EQ(uc, 0x11);
+    Bytes back(big.size());
+    ASSERT_TRUE(ar.bReadBytes(back.data(), back.size()));
+    EXPECT_EQ(back, big);
+    ASSERT_TRUE(ar.bReadUInt8(uc));
+    EXPECT_EQ(uc, 0x22);
+    for (int32_t i = 0; i < 5000; ++i)
+    {
+        ASSERT_TRUE(ar.bReadInt32(l));
+        ASSERT_EQ(l, -i) << i;
+    }
+    EXPECT_EQ(ar.ullGetRemaining(), 0u);
+    EXPECT_FALSE(ar.bReadUInt8(uc));
+    EXPECT_FALSE(ar.bIsGood());
+}
+
+// A file cut short after it was opened fails the read that finds its end, and every later one.
+TEST(XPArchiveFile, AFileCutShortWhileReadFailsTheArchive)
+{
+    CTempDir dir;
+    const auto path = dir / "cut.bin";
+    CBytes bytes = cHeader();
+    for (int32_t i = 0; i < 100000; ++i)
+        bytes.i32(i);
+    vWriteFile(path, bytes.v());
+
+    CXPArchive ar(wPath(path), CXPArchive::eLoad);
+    std::filesystem::resize_file(path, 4 + 4 * 50000);
+    int32_t l = 0;
+    int32_t nRead = 0;
+    while (ar.bReadInt32(l))
+    {
+        ASSERT_EQ(l, nRead);
+        ++nRead;
+    }
+    EXPECT_EQ(nRead, 50000);
+    EXPECT_FALSE(ar.bIsGood());
+    EXPECT_FALSE(ar.bReadInt32(l));
+}
+
 // A write the file system refuses (here: beyond the process's file size limit) is reported when the
 // archive is closed, though the data was smaller than what the archive keeps back before writing.
 TEST(XPArchiveFile, AWriteTheFileSystemRefusesFailsTheClose)
