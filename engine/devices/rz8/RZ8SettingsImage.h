@@ -18,6 +18,7 @@
 #include "devices/rz8/RZ8LinkGroupSlot.h"
 #include "devices/rz8/RZ8OutputRouting.h"
 #include "devices/rz8/RZ8SystemGroupSlot.h"
+#include "foundation/ModelBlocks.h"
 #include "model/ModuleInfo.h"
 
 #include <array>
@@ -33,6 +34,10 @@ public:
     // Copies every value; the copy's objects point at the copy's own limits.
     CRZ8SettingsImage(const CRZ8SettingsImage& other);
     CRZ8SettingsImage& operator=(const CRZ8SettingsImage& other);
+
+    // An open of many units makes an image per unit at once: from huge-page pieces, not page by page.
+    static void* operator new(size_t n) { return CModelBlocks::pvNew(n); }
+    static void operator delete(void* p, size_t n) noexcept { CModelBlocks::vDelete(p, n); }
 
     // Points the output objects of the channel set at this image's 8 limit records.
     void vApplyChannelLimits();

@@ -1,0 +1,89 @@
+#include "foundation/ModelBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace
+{
+uintptr_t ulAddress(const void* p)
+{
+    return reinterpret_cast<uintptr_t>(p);
+}
+} // namespace
+
+// Blocks of the sizes the models use, and odd ones: each aligned, inside a piece, apart from every
+// other block; pieces are added as they fill, and every byte of a block can be written.
+TEST(ModelBlocks, BlocksAreAlignedApartAndInsideThePieces)
+{
+    for (const size_t nSize :
+         {size_t(1), size_t(63), size_t(4152), size_t(130752), CModelBlocks::MAX_BLOCK_SIZE})
+    {
+        SCOPED_TRACE(nSize);
+        CModelBlocks c;
+        std::vector<uintptr_t> vecBlocks;
+        const size_t nCount = 3 * CModelBlocks::PIECE_SIZE / nSize + 1;
+        for (size_t i = 0; i < std::min<size_t>(nCount, 2000); ++i)
+        {
+            void* p = c.pvAllocate(nSize);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(ulAddress(p) % CModelBlocks::BLOCK_ALIGNMENT, 0u);
+            EXPECT_TRUE(c.bOwns(p));
+            const uintptr_t ulPiece = ulAddress(p) & ~uintptr_t(CModelBlocks::PIECE_SIZE - 1);
+            EXPECT_LE(ulAddress(p) + nSize, ulPiece + CModelBlocks::PIECE_SIZE);
+            std::memset(p, 0xA5, nSize);
+            vecBlocks.push_back(ulAddress(p));
+        }
+        std::sort(vecBlocks.begin(), vecBlocks.end());
+        for (size_t i = 1; i < vecBlocks.size(); ++i)
+            EXPECT_GE(vecBlocks[i] - vecBlocks[i - 1], nSize);
+        EXPECT_GE(c.nPieces(), size_t(1));
+        if (nSize >= 4152)
+            EXPECT_GE(c.nPieces(), size_t(3));
+    }
+}
+
+// A freed block serves the next block of its size (after rounding), never one of another size.
+TEST(ModelBlocks, AFreedBlockServesTheNextOfItsSizeOnly)
+{
+    CModelBlocks c;
+    void* pA = c.pvAllocate(130752);
+    void* pB = c.pvAllocate(47976);
+    ASSERT_NE(pA, nullptr);
+    ASSERT_NE(pB, nullptr);
+    c.vFree(pA, 130752);
+    void* pOther = c.pvAllocate(47976);
+    EXPECT_NE(pOther, pA);
+    EXPECT_EQ(c.pvAllocate(130750), pA); // the same rounded size
+    void* pNew = c.pvAllocate(130752);
+    EXPECT_NE(pNew, pA);
+    c.vFree(pB, 47976);
+    c.vFree(pOther, 47976);
+    const std::set<void*> setAgain{c.pvAllocate(47976), c.pvAllocate(47976)};
+    EXPECT_EQ(setAgain, (std::set<void*>{pB, pOther}));
+}
+
+// Sizes outside what a piece serves get no block; the program's records of such sizes, and memory
+// from elsewhere, go to and from the heap.
+TEST(ModelBlocks, SizesOutsideThePiecesGoToTheHeap)
+{
+    CModelBlocks c;
+    EXPECT_EQ(c.pvAllocate(0), nullptr);
+    EXPECT_EQ(c.pvAllocate(CModelBlocks::MAX_BLOCK_SIZE + 1), nullptr);
+    EXPECT_EQ(c.nPieces(), 0u);
+    const auto pHeap = std::make_unique<char[]>(64);
+    EXPECT_FALSE(c.bOwns(pHeap.get()));
+
+    for (const size_t nSize : {size_t(64), size_t(130752), CModelBlocks::MAX_BLOCK_SIZE + 1})
+    {
+        void* p = CModelBlocks::pvNew(nSize);
+        ASSERT_NE(p, nullptr);
+        std::memset(p, 0x5A, nSize);
+        CModelBlocks::vDelete(p, nSize);
+    }
+}
