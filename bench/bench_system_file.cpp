@@ -1,16 +1,18 @@
 // libs: vantor_k37 vantor_rz8 vantor_model vantor_core vantor_graphics vantor_foundation
-// Saving and opening the system file of a large installation: 256 K37 devices in one rack with
-// eight system snapshots (every snapshot holds every device's settings image), and 64 RZ8 devices
-// (model 600) with the same eight snapshots, each against the raw file work on the same bytes
-// measured in the same run.
+// The first save and the first open of a process, each in a fresh process of its own, for the system
+// file of a large installation: 256 K37 devices in one rack with eight system snapshots (every
+// snapshot holds every device's settings image), and 64 RZ8 devices (model 600) with the same eight
+// snapshots. The floors are the raw file work on the same bytes, each in a fresh process too, taken
+// in the same run in alternating order with the program's runs (the program first in the first and
+// third pair, the floor first in the second).
 //
-// Every run goes in a fresh process (fork before anything is built), so memory freed by an earlier
-// run cannot make building the models look cheaper than it is the first time in a program.
-// - Save: the file written by the program (checks, archive, write, flush to the disk, rename) against
-//   writing its bytes raw the same way (write, fsync, rename, fsync of the folder); the best of five
-//   of each. save_vs_raw_write is the ratio.
-// - Open: the file opened by a program that has built nothing yet, against reading its bytes into
-//   memory once in that same process just before. open_vs_raw_read is the ratio.
+// A run starts this program again (/proc/self/exe) with VANTOR_BENCH_ONE_SHOT naming one step, so
+// the step meets the program's code, heap and page tables as a user's first save or open does.
+// - Save: the installation is built, then its first save is timed (checks, archive, write, flush to
+//   the disk, rename); the floor writes the file's bytes raw the same way (write, fsync, rename, fsync
+//   of the folder). save_vs_raw_write is the ratio, the median of the pairs and their worst.
+// - Open: the program's services are set up as the application's, then its first open of the file is
+//   timed; the floor reads the file's bytes into memory. open_vs_raw_read is the ratio.
 #include "core/Core.h"
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
@@ -21,18 +23,21 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace
 {
@@ -40,6 +45,10 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSnapshots = 8;
+constexpr int kPairs = 3;
+// The descriptor a one-shot step reports on.
+constexpr int kResultFd = 3;
+constexpr const char* kOneShotVariable = "VANTOR_BENCH_ONE_SHOT";
 
 // The installation of a run: which model, how many devices.
 struct SInstallation
@@ -48,14 +57,12 @@ struct SInstallation
     int nDevices;
 };
 
-struct SFileResult
+// What one step reports.
+struct SStepResult
 {
     bool bDone = false;
-    double dProgram = 0; // seconds
-    double dRaw = 0;     // seconds
+    double dSeconds = 0;
     double dBytes = 0;
-    double dDevices = 0;
-    char achError[160] = {};
 };
 
 std::string strBenchPath()
@@ -63,13 +70,6 @@ std::string strBenchPath()
     return (std::filesystem::temp_directory_path() /
             ("vantor-bench-system-" + std::to_string(getpid()) + ".qvl"))
         .string();
-}
-
-double dSeconds(const std::function<bool()>& fn, bool& bOk)
-{
-    const auto t0 = Clock::now();
-    bOk = fn() && bOk;
-    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
 bool bSyncPath(const std::string& strPath, bool bFolder)
@@ -145,90 +145,119 @@ struct CProgram
         for (int i = 0; i < kSnapshots; ++i)
             m_pCore->vStoreNewSnapshot();
     }
+    bool bIsTheInstallation(const SInstallation& c) const
+    {
+        return m_pCore->m_vecDevices.size() == size_t(c.nDevices) &&
+               m_pCore->m_vecSnapshots.size() == size_t(kSnapshots);
+    }
 
     CModelObjectFactory m_cFactory;
     std::unique_ptr<CCore> m_pCore;
 };
 
-void vSaveInChild(const SInstallation& c, const std::string& strPath, SFileResult* pResult)
+template <typename Fn> double dTimed(Fn&& fn, bool& bOk)
 {
-    CProgram cProgram;
-    cProgram.vBuildInstallation(c);
-    const std::wstring strWide(strPath.begin(), strPath.end());
-    double dBestSave = 1e9, dBestRaw = 1e9;
-    std::vector<char> vecBytes;
-    bool bOk = true;
-    for (int i = 0; i < 5 && bOk; ++i)
-    {
-        dBestSave =
-            std::min(dBestSave, dSeconds([&] { return cProgram.m_pCore->bSaveSystemFile(strWide); }, bOk));
-        bOk = bOk && bReadAll(strPath, vecBytes);
-        dBestRaw = std::min(dBestRaw, dSeconds([&] { return bWriteRaw(strPath, vecBytes); }, bOk));
-    }
-    if (!bOk)
-    {
-        std::snprintf(pResult->achError, sizeof pResult->achError, "save or raw write failed");
-        return;
-    }
-    pResult->dProgram = dBestSave;
-    pResult->dRaw = dBestRaw;
-    pResult->dBytes = double(vecBytes.size());
-    pResult->dDevices = double(cProgram.m_pCore->m_vecDevices.size());
-    pResult->bDone = true;
+    const auto t0 = Clock::now();
+    bOk = fn() && bOk;
+    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-void vOpenInChild(const SInstallation& c, const std::string& strPath, SFileResult* pResult)
+// One step in this fresh process: "save", "raw-write", "open" or "raw-read", the installation and
+// the file. The program's steps leave what they built alone at the end (_exit).
+SStepResult cRunStep(const std::string& strStep, const SInstallation& c, const std::string& strPath)
 {
-    CProgram cProgram;
-    const std::wstring strWide(strPath.begin(), strPath.end());
-    std::vector<char> vecBytes;
+    SStepResult r;
     bool bOk = true;
-    pResult->dRaw = dSeconds([&] { return bReadAll(strPath, vecBytes); }, bOk);
-    vecBytes = std::vector<char>(); // the open must not reuse the raw read's memory
-    pResult->dProgram = dSeconds([&] { return cProgram.m_pCore->bOpenSystemFile(strWide); }, bOk);
-    pResult->dBytes = double(std::filesystem::file_size(strPath));
-    pResult->dDevices = double(cProgram.m_pCore->m_vecDevices.size());
-    if (!bOk || cProgram.m_pCore->m_vecDevices.size() != size_t(c.nDevices) ||
-        cProgram.m_pCore->m_vecSnapshots.size() != size_t(kSnapshots))
+    const std::wstring strWide(strPath.begin(), strPath.end());
+    if (strStep == "save")
     {
-        std::snprintf(pResult->achError, sizeof pResult->achError,
-                      "open failed or the system is not the one saved");
-        return;
+        auto* pProgram = new CProgram();
+        pProgram->vBuildInstallation(c);
+        r.dSeconds = dTimed([&] { return pProgram->m_pCore->bSaveSystemFile(strWide, false); }, bOk);
     }
-    pResult->bDone = true;
+    else if (strStep == "open")
+    {
+        auto* pProgram = new CProgram();
+        r.dSeconds = dTimed([&] { return pProgram->m_pCore->bOpenSystemFile(strWide); }, bOk);
+        bOk = bOk && pProgram->bIsTheInstallation(c);
+    }
+    else if (strStep == "raw-write")
+    {
+        std::vector<char> vecBytes;
+        bOk = bReadAll(strPath, vecBytes);
+        r.dSeconds = dTimed([&] { return bWriteRaw(strPath, vecBytes); }, bOk);
+    }
+    else if (strStep == "raw-read")
+    {
+        std::vector<char> vecBytes;
+        r.dSeconds = dTimed([&] { return bReadAll(strPath, vecBytes); }, bOk);
+    }
+    else
+    {
+        bOk = false;
+    }
+    std::error_code ec;
+    r.dBytes = double(std::filesystem::file_size(strPath, ec));
+    r.bDone = bOk && !ec;
+    return r;
 }
 
-// Runs fn in a fresh process with its output silenced; false when it did not finish.
-bool bRunInChild(const std::function<void()>& fn, SFileResult* pResult)
+// Runs one step in a fresh process of this program; its output is silenced (the engine prints a
+// line per device it reads).
+SStepResult cSpawnStep(const std::string& strStep, const SInstallation& c, const std::string& strPath)
 {
-    *pResult = SFileResult{};
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        // The engine prints a line per device it reads: keep the benchmark's output readable.
-        std::freopen("/dev/null", "w", stdout);
-        fn();
-        _exit(0);
-    }
+    SStepResult r;
+    int aiPipe[2];
+    if (pipe(aiPipe) != 0)
+        return r;
+    const std::string strVariable = std::string(kOneShotVariable) + "=" + strStep + " " +
+                                    std::to_string(c.lModel) + " " + std::to_string(c.nDevices) + " " +
+                                    strPath;
+    std::vector<char*> vecEnv;
+    for (char** p = environ; *p; ++p)
+        if (std::strncmp(*p, kOneShotVariable, std::strlen(kOneShotVariable)) != 0)
+            vecEnv.push_back(*p);
+    vecEnv.push_back(const_cast<char*>(strVariable.c_str()));
+    vecEnv.push_back(nullptr);
+    posix_spawn_file_actions_t cActions;
+    posix_spawn_file_actions_init(&cActions);
+    posix_spawn_file_actions_addopen(&cActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&cActions, aiPipe[1], kResultFd);
+    char achSelf[] = "/proc/self/exe";
+    char* apszArgs[] = {achSelf, nullptr};
+    pid_t pid = -1;
+    const int iSpawn = posix_spawn(&pid, "/proc/self/exe", &cActions, nullptr, apszArgs, vecEnv.data());
+    posix_spawn_file_actions_destroy(&cActions);
+    ::close(aiPipe[1]);
+    std::string strReply;
+    char ach[256];
+    ssize_t n = 0;
+    while (iSpawn == 0 && (n = ::read(aiPipe[0], ach, sizeof ach)) > 0)
+        strReply.append(ach, size_t(n));
+    ::close(aiPipe[0]);
     int iStatus = 0;
-    return pid > 0 && waitpid(pid, &iStatus, 0) == pid && pResult->bDone;
+    if (iSpawn != 0 || waitpid(pid, &iStatus, 0) != pid || !WIFEXITED(iStatus) || WEXITSTATUS(iStatus) != 0)
+        return r;
+    r.bDone = std::sscanf(strReply.c_str(), "%lf %lf", &r.dSeconds, &r.dBytes) == 2;
+    return r;
 }
 
-SFileResult* pcSharedResult()
+// The one-shot step named by the variable; its figures go to the result descriptor.
+int iRunOneShot(const char* pszStep)
 {
-    void* p = mmap(nullptr, sizeof(SFileResult), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    return p == MAP_FAILED ? nullptr : static_cast<SFileResult*>(p);
-}
-
-// Counters of one run, or of the mean of several.
-void vReport(benchmark::State& state, const SFileResult& r, const char* pszRatio)
-{
-    state.counters["raw_ms"] = r.dRaw * 1e3;
-    state.counters["MB"] = r.dBytes / (1024.0 * 1024.0);
-    state.counters["devices"] = r.dDevices;
-    if (r.dRaw > 0)
-        state.counters[pszRatio] = r.dProgram / r.dRaw;
+    char achStep[16] = {};
+    char achPath[4096] = {};
+    SInstallation c{};
+    if (std::sscanf(pszStep, "%15s %d %d %4095s", achStep, &c.lModel, &c.nDevices, achPath) != 4)
+        return 2;
+    const SStepResult r = cRunStep(achStep, c, achPath);
+    if (!r.bDone)
+        return 1;
+    char achReply[64];
+    const int n = std::snprintf(achReply, sizeof achReply, "%.9f %.0f\n", r.dSeconds, r.dBytes);
+    const bool bSent = ::write(kResultFd, achReply, size_t(n)) == n;
+    std::fflush(nullptr);
+    _exit(bSent ? 0 : 1);
 }
 
 // The installation of a benchmark's arguments: model and device count.
@@ -237,27 +266,58 @@ SInstallation cInstallation(const benchmark::State& state)
     return SInstallation{static_cast<int32_t>(state.range(0)), static_cast<int>(state.range(1))};
 }
 
-void BM_SaveSystemFile(benchmark::State& state)
+double dMedian(std::vector<double> vec)
+{
+    std::sort(vec.begin(), vec.end());
+    return vec.empty() ? 0 : vec[vec.size() / 2];
+}
+
+// The program's step against its floor, kPairs times in alternating order, each in a fresh process.
+void vRunPairs(benchmark::State& state, const char* pszStep, const char* pszFloor, const char* pszRatio,
+               const char* pszFloorCounter)
 {
     const SInstallation c = cInstallation(state);
-    SFileResult* pResult = pcSharedResult();
-    if (!pResult)
-        return state.SkipWithError("no shared memory for the result");
     const std::string strPath = strBenchPath();
+    // The file of the installation, written once by the program before anything is timed.
+    if (!cSpawnStep("save", c, strPath).bDone)
+        return state.SkipWithError("writing the file failed");
+    std::vector<double> vecProgram, vecFloor, vecRatio;
+    double dBytes = 0;
     for (auto _ : state)
     {
-        if (!bRunInChild([&] { vSaveInChild(c, strPath, pResult); }, pResult))
+        for (int i = 0; i < kPairs; ++i)
         {
-            state.SkipWithError((std::string("run failed: ") + pResult->achError).c_str());
-            break;
+            const bool bProgramFirst = i % 2 == 0;
+            const SStepResult rFirst = cSpawnStep(bProgramFirst ? pszStep : pszFloor, c, strPath);
+            const SStepResult rSecond = cSpawnStep(bProgramFirst ? pszFloor : pszStep, c, strPath);
+            if (!rFirst.bDone || !rSecond.bDone)
+            {
+                state.SkipWithError("a step failed or the file did not open as saved");
+                break;
+            }
+            const SStepResult& rProgram = bProgramFirst ? rFirst : rSecond;
+            const SStepResult& rFloor = bProgramFirst ? rSecond : rFirst;
+            vecProgram.push_back(rProgram.dSeconds);
+            vecFloor.push_back(rFloor.dSeconds);
+            vecRatio.push_back(rProgram.dSeconds / std::max(rFloor.dSeconds, 1e-9));
+            dBytes = rProgram.dBytes;
         }
-        state.SetIterationTime(pResult->dProgram);
-        vReport(state, *pResult, "save_vs_raw_write");
+        state.SetIterationTime(dMedian(vecProgram));
     }
     std::filesystem::remove(strPath);
-    munmap(pResult, sizeof(SFileResult));
+    if (vecRatio.empty())
+        return;
+    state.counters[pszFloorCounter] = dMedian(vecFloor) * 1e3;
+    state.counters["MB"] = dBytes / (1024.0 * 1024.0);
+    state.counters[pszRatio] = dMedian(vecRatio);
+    state.counters[std::string(pszRatio) + "_worst"] = *std::max_element(vecRatio.begin(), vecRatio.end());
 }
-BENCHMARK(BM_SaveSystemFile)
+
+void BM_FirstSaveOfAProcess(benchmark::State& state)
+{
+    vRunPairs(state, "save", "raw-write", "save_vs_raw_write", "raw_write_ms");
+}
+BENCHMARK(BM_FirstSaveOfAProcess)
     ->ArgNames({"model", "devices"})
     ->Args({201, 256})
     ->Args({600, 64})
@@ -265,46 +325,28 @@ BENCHMARK(BM_SaveSystemFile)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-void BM_OpenSystemFile(benchmark::State& state)
+void BM_FirstOpenOfAProcess(benchmark::State& state)
 {
-    const SInstallation c = cInstallation(state);
-    SFileResult* pResult = pcSharedResult();
-    if (!pResult)
-        return state.SkipWithError("no shared memory for the result");
-    const std::string strPath = strBenchPath();
-    if (!bRunInChild([&] { vSaveInChild(c, strPath, pResult); }, pResult))
-        state.SkipWithError((std::string("writing the file failed: ") + pResult->achError).c_str());
-    SFileResult cSum;
-    int n = 0;
-    for (auto _ : state)
-    {
-        if (!bRunInChild([&] { vOpenInChild(c, strPath, pResult); }, pResult))
-        {
-            state.SkipWithError((std::string("run failed: ") + pResult->achError).c_str());
-            break;
-        }
-        state.SetIterationTime(pResult->dProgram);
-        cSum.dProgram += pResult->dProgram;
-        cSum.dRaw += pResult->dRaw;
-        cSum.dBytes = pResult->dBytes;
-        cSum.dDevices = pResult->dDevices;
-        ++n;
-    }
-    if (n > 0)
-    {
-        cSum.dProgram /= n;
-        cSum.dRaw /= n;
-        vReport(state, cSum, "open_vs_raw_read");
-    }
-    std::filesystem::remove(strPath);
-    munmap(pResult, sizeof(SFileResult));
+    vRunPairs(state, "open", "raw-read", "open_vs_raw_read", "raw_read_ms");
 }
-BENCHMARK(BM_OpenSystemFile)
+BENCHMARK(BM_FirstOpenOfAProcess)
     ->ArgNames({"model", "devices"})
     ->Args({201, 256})
     ->Args({600, 64})
-    ->Iterations(3)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (const char* pszStep = std::getenv(kOneShotVariable))
+        return iRunOneShot(pszStep);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
