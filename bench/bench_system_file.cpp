@@ -65,11 +65,16 @@ struct SStepResult
     double dBytes = 0;
 };
 
+// The file in a folder of its own, as a user keeps a system (a save looks through its folder for
+// temporaries an interrupted save left behind, which in the shared temporary folder costs more than
+// the write).
 std::string strBenchPath()
 {
-    return (std::filesystem::temp_directory_path() /
-            ("vantor-bench-system-" + std::to_string(getpid()) + ".qvl"))
-        .string();
+    const std::filesystem::path pathFolder =
+        std::filesystem::temp_directory_path() / ("vantor-bench-system-" + std::to_string(getpid()));
+    std::error_code ec;
+    std::filesystem::create_directory(pathFolder, ec);
+    return (pathFolder / "system.qvl").string();
 }
 
 bool bSyncPath(const std::string& strPath, bool bFolder)
@@ -279,8 +284,12 @@ void vRunPairs(benchmark::State& state, const char* pszStep, const char* pszFloo
     const SInstallation c = cInstallation(state);
     const std::string strPath = strBenchPath();
     // The file of the installation, written once by the program before anything is timed.
+    std::error_code ec;
     if (!cSpawnStep("save", c, strPath).bDone)
+    {
+        std::filesystem::remove_all(std::filesystem::path(strPath).parent_path(), ec);
         return state.SkipWithError("writing the file failed");
+    }
     std::vector<double> vecProgram, vecFloor, vecRatio;
     double dBytes = 0;
     for (auto _ : state)
@@ -304,7 +313,7 @@ void vRunPairs(benchmark::State& state, const char* pszStep, const char* pszFloo
         }
         state.SetIterationTime(dMedian(vecProgram));
     }
-    std::filesystem::remove(strPath);
+    std::filesystem::remove_all(std::filesystem::path(strPath).parent_path(), ec);
     if (vecRatio.empty())
         return;
     state.counters[pszFloorCounter] = dMedian(vecFloor) * 1e3;
