@@ -47,33 +47,49 @@ void vDrawPictureInto(QPainter& cPainter, const QRectF& r, const QImage& cImage)
 CQtImage::CQtImage(QImage cImage, std::shared_ptr<QSvgRenderer> pcSvg)
     : m_cImage(cImage.convertToFormat(QImage::Format_ARGB32_Premultiplied)), m_pcSvg(std::move(pcSvg))
 {
+    m_cSize = m_cImage.size();
+    std::call_once(m_cRendered, [] {});
+}
+
+CQtImage::CQtImage(std::shared_ptr<QSvgRenderer> pcSvg, const QSize& cSize)
+    : m_cSize(cSize), m_pcSvg(std::move(pcSvg))
+{
 }
 
 CQtImage::~CQtImage() = default;
 
+const QImage& CQtImage::cGetImage() const
+{
+    std::call_once(m_cRendered, [this] { m_cImage = cRenderSvg(*m_pcSvg, m_cSize); });
+    return m_cImage;
+}
+
 int32_t CQtImage::nGetWidth() const
 {
-    return m_cImage.width();
+    return m_cSize.width();
 }
 
 int32_t CQtImage::nGetHeight() const
 {
-    return m_cImage.height();
+    return m_cSize.height();
 }
 
 bool CQtImage::bGetPixel(uint32_t x, uint32_t y, uint32_t& ulARGB) const
 {
-    if (x >= static_cast<uint32_t>(m_cImage.width()) || y >= static_cast<uint32_t>(m_cImage.height()))
+    if (x >= static_cast<uint32_t>(m_cSize.width()) || y >= static_cast<uint32_t>(m_cSize.height()))
         return false;
-    ulARGB = qUnpremultiply(m_cImage.pixel(static_cast<int>(x), static_cast<int>(y)));
+    const QImage& cImage = cGetImage();
+    if (x >= static_cast<uint32_t>(cImage.width()) || y >= static_cast<uint32_t>(cImage.height()))
+        return false;
+    ulARGB = qUnpremultiply(cImage.pixel(static_cast<int>(x), static_cast<int>(y)));
     return true;
 }
 
 std::unique_ptr<IGraphicsImage> CQtImage::pcCreateBlurred(double dRadius) const
 {
-    if (m_cImage.isNull())
+    if (cGetImage().isNull())
         return nullptr;
-    QImage cCopy = m_cImage.copy();
+    QImage cCopy = cGetImage().copy();
     if (cCopy.isNull())
         return nullptr;
     vGaussianBlurPremultiplied(cCopy.bits(), cCopy.width(), cCopy.height(),
@@ -83,7 +99,7 @@ std::unique_ptr<IGraphicsImage> CQtImage::pcCreateBlurred(double dRadius) const
 
 void CQtImage::vDraw(QPainter& cPainter, const QRectF& r) const
 {
-    if (m_cImage.isNull() || r.isEmpty())
+    if (m_cSize.isEmpty() || r.isEmpty())
         return;
     cPainter.save();
     if (m_pcSvg)
@@ -101,7 +117,7 @@ void CQtImage::vDraw(QPainter& cPainter, const QRectF& r) const
             return;
         }
     }
-    vDrawPictureInto(cPainter, r, m_cImage);
+    vDrawPictureInto(cPainter, r, cGetImage());
     cPainter.restore();
 }
 
@@ -116,7 +132,7 @@ std::unique_ptr<CQtImage> CQtImage::pcLoad(const QString& strPath)
         const QSize cSize = pcSvg->defaultSize();
         if (!pcSvg->isValid() || cSize.isEmpty() || cSize.width() > 8192 || cSize.height() > 8192)
             return nullptr;
-        return std::make_unique<CQtImage>(cRenderSvg(*pcSvg, cSize), pcSvg);
+        return std::unique_ptr<CQtImage>(new CQtImage(pcSvg, cSize));
     }
     QImageReader cReader(strPath);
     QImage cImage = cReader.read();
@@ -128,7 +144,7 @@ std::unique_ptr<CQtImage> CQtImage::pcLoad(const QString& strPath)
 QImage CQtImage::cToQImage(const IGraphicsImage& cImage)
 {
     if (const auto* pcOurs = dynamic_cast<const CQtImage*>(&cImage))
-        return pcOurs->m_cImage;
+        return pcOurs->cGetImage();
     const int32_t nWidth = cImage.nGetWidth(), nHeight = cImage.nGetHeight();
     if (nWidth <= 0 || nHeight <= 0 || nWidth > 8192 || nHeight > 8192)
         return QImage();

@@ -1,13 +1,15 @@
 #pragma once
 // A decoded picture over QImage (premultiplied ARGB). Pictures from SVG files keep their renderer
 // and are drawn from it at the size they are drawn, so icons stay sharp when scaled; the bitmap of
-// the picture's own size serves sizes and pixel reads.
+// the picture's own size serves pixel reads and is rendered when first asked for (a program's start
+// loads many pictures it only ever draws at other sizes, or not before the first window shows).
 
 #include "graphics/GraphicsImage.h"
 
 #include <QImage>
 
 #include <memory>
+#include <mutex>
 
 class QPainter;
 class QRectF;
@@ -27,7 +29,7 @@ public:
     // Draws the whole picture scaled into r with the painter's state (opacity, composition, clip).
     void vDraw(QPainter& cPainter, const QRectF& r) const;
 
-    const QImage& cGetImage() const { return m_cImage; }
+    const QImage& cGetImage() const;
 
     // Decodes an SVG or bitmap file (by suffix: ".svg" is read as SVG). Null when it cannot be read.
     static std::unique_ptr<CQtImage> pcLoad(const QString& strPath);
@@ -35,7 +37,12 @@ public:
     static QImage cToQImage(const IGraphicsImage& cImage);
 
 private:
-    QImage m_cImage;
+    // An SVG picture of this size, its bitmap rendered when first asked for.
+    CQtImage(std::shared_ptr<QSvgRenderer> pcSvg, const QSize& cSize);
+
+    QSize m_cSize;
+    mutable QImage m_cImage;
+    mutable std::once_flag m_cRendered;
     std::shared_ptr<QSvgRenderer> m_pcSvg;
     // The SVG rendered at the pixel size it was last drawn at.
     mutable QImage m_cSizedRendering;
