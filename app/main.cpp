@@ -3,8 +3,11 @@
 //
 //   --quit-after-start   start, then quit at once through the normal quit path (also
 //                        VANTOR_QUIT_AFTER_START=1); used by the tests, with QT_QPA_PLATFORM=offscreen.
+//   VANTOR_FIRST_PAINT_FD=n  write the time of the first window's first paint to descriptor n
+//                        (the start benchmark).
 
 #include "DeviceFamilies.h"
+#include "FirstPaintReport.h"
 #include "model/CoreProcObjHost.h"
 #include "model/ModelObjectFactory.h"
 #include "platform/QtGraphics.h"
@@ -27,6 +30,7 @@ int main(int argc, char* argv[])
             bQuitAfterStart = true;
 
     VantorApplication app(argc, argv);
+    CFirstPaintReport::vInstallIfAsked();
     QCoreApplication::setOrganizationName(QStringLiteral("Vantor"));
     QCoreApplication::setApplicationName(QStringLiteral("Vantor"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantor"));
