@@ -13,6 +13,7 @@
 //   of the folder). save_vs_raw_write is the ratio, the median of the pairs and their worst.
 // - Open: the program's services are set up as the application's, then its first open of the file is
 //   timed; the floor reads the file's bytes into memory. open_vs_raw_read is the ratio.
+#include "AlternatingPair.h"
 #include "core/Core.h"
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
@@ -296,16 +297,14 @@ void vRunPairs(benchmark::State& state, const char* pszStep, const char* pszFloo
     {
         for (int i = 0; i < kPairs; ++i)
         {
-            const bool bProgramFirst = i % 2 == 0;
-            const SStepResult rFirst = cSpawnStep(bProgramFirst ? pszStep : pszFloor, c, strPath);
-            const SStepResult rSecond = cSpawnStep(bProgramFirst ? pszFloor : pszStep, c, strPath);
-            if (!rFirst.bDone || !rSecond.bDone)
+            const auto [rProgram, rFloor] = tRunAlternatingPair(
+                i, [&] { return cSpawnStep(pszStep, c, strPath); },
+                [&] { return cSpawnStep(pszFloor, c, strPath); });
+            if (!rProgram.bDone || !rFloor.bDone)
             {
                 state.SkipWithError("a step failed or the file did not open as saved");
                 break;
             }
-            const SStepResult& rProgram = bProgramFirst ? rFirst : rSecond;
-            const SStepResult& rFloor = bProgramFirst ? rSecond : rFirst;
             vecProgram.push_back(rProgram.dSeconds);
             vecFloor.push_back(rFloor.dSeconds);
             vecRatio.push_back(rProgram.dSeconds / std::max(rFloor.dSeconds, 1e-9));

@@ -9,6 +9,8 @@
 // (VANTOR_FIRST_PAINT_FD) once its first window was exposed and painted; then it is killed, and its
 // CPU time (every thread, user and system, up to the kill) is taken too: under load the wall times
 // of both vary several times over, their CPU times much less.
+#include "AlternatingPair.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -170,18 +172,14 @@ void BM_StartToWindow(benchmark::State& state)
     {
         for (int i = 0; i < kPairs; ++i)
         {
-            const bool bProgramFirst = i % 2 == 0;
-            const SStart cFirst =
-                cStartToFirstPaint(bProgramFirst ? VANTOR_APP_PATH : VANTOR_EMPTY_WINDOW_PATH, cEnv);
-            const SStart cSecond =
-                cStartToFirstPaint(bProgramFirst ? VANTOR_EMPTY_WINDOW_PATH : VANTOR_APP_PATH, cEnv);
-            if (cFirst.dWall < 0 || cSecond.dWall < 0)
+            const auto [cProgram, cEmpty] = tRunAlternatingPair(
+                i, [&] { return cStartToFirstPaint(VANTOR_APP_PATH, cEnv); },
+                [&] { return cStartToFirstPaint(VANTOR_EMPTY_WINDOW_PATH, cEnv); });
+            if (cProgram.dWall < 0 || cEmpty.dWall < 0)
             {
                 state.SkipWithError("a start reported no first paint");
                 return;
             }
-            const SStart& cProgram = bProgramFirst ? cFirst : cSecond;
-            const SStart& cEmpty = bProgramFirst ? cSecond : cFirst;
             vecProgram.push_back(cProgram.dWall);
             vecEmpty.push_back(cEmpty.dWall);
             vecLater.push_back(cProgram.dWall - cEmpty.dWall);
