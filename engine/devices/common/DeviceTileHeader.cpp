@@ -4,6 +4,10 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
+#include "core/Device.h"
+
+#include <algorithm>
+#include <cstdio>
 
 int32_t lDrawDeviceTileLogo(IGraphicsContext& cContext, const CXPImage* pcLogo, const CXPRect& rcTile,
                             int32_t lRightInset)
@@ -33,4 +37,114 @@ void vDrawDeviceTileNames(IGraphicsContext& cContext, const CXPRect& rcTile, int
                           rcName.bottom + lNameHeight + iScale(4)};
     vDrawText(cContext, rcModel, CXPString("Oxygen"), 10, strModel, TEXT_ALIGN_LEFT | TEXT_ALIGN_TOP,
               cModelColour);
+}
+
+namespace
+{
+const CGfxColour TILE_OUTLINE{0.8, 0.8, 0.8, 1.0};
+const CXPColour SYSMON_TEXT(255, 221, 221, 221);
+} // namespace
+
+void vDrawDeviceTileBackground(IGraphicsContext& c, const CXPRect& rcTile, double dEdge, double dMiddle)
+{
+    const int32_t L = rcTile.left, T = rcTile.top, B = rcTile.bottom;
+    c.vSaveGState();
+    c.vBeginPath();
+    c.vAddRect(cGfxRect(rcTile));
+    c.vClip(EFillRule::NonZero);
+    c.vDrawLinearGradient({{0.0, {dEdge, dEdge, dEdge, 1.0}},
+                           {0.5, {dMiddle, dMiddle, dMiddle, 1.0}},
+                           {1.0, {dEdge, dEdge, dEdge, 1.0}}},
+                          CGfxPoint{double(L), double(T)}, CGfxPoint{double(L), double(B)}, 0);
+    c.vRestoreGState();
+    c.vSetStrokeColour(TILE_OUTLINE);
+    c.vSetLineWidth(1.0);
+    c.vStrokeRect({L + 0.5, T + 0.5, double(rcTile.right - L) - 0.5, double(B - T) - 0.5});
+}
+
+void vDrawDeviceTileMarks(IGraphicsContext& c, const CXPRect& rcTile, const SDeviceTileMarks& m)
+{
+    const int32_t L = rcTile.left, T = rcTile.top, R = rcTile.right, B = rcTile.bottom;
+    const CXPRect rcLight{R - iScale(20), B - iScale(15), R - iScale(10), B - iScale(5)};
+    vDrawStatusLED(&c, rcLight, !m.bConnected ? 0u : (m.bUpdateAvailable ? 2u : 1u));
+    if (m.bConnected && m.bUpdateAvailable && m.pcWarningIcon)
+        m.pcWarningIcon->vDraw(
+            c, {rcLight.left - iScale(24), B - iScale(22), rcLight.left - iScale(2), B - iScale(1)});
+    if (!m.bLocked)
+        return;
+    char ach[16];
+    std::snprintf(ach, sizeof ach, "%04d", static_cast<int>(m.ulPIN & 0xFFFFu));
+    vDrawText(c, CXPRect::cFromCorners(L + (R - L) / 2, B - iScale(30), R - iScale(5), B - iScale(2)),
+              CXPString("Oxygen"), 10, CXPString(ach), TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM, m.cTextColour);
+    if (m.pcLockIcon)
+        m.pcLockIcon->vDraw(c, CXPRect::cFromCorners(rcLight.left - 1, T + iScale(10), rcLight.right + 1,
+                                                     rcLight.top - iScale(2)));
+}
+
+void vDrawSysMonRowLabels(IGraphicsContext& c, const CXPRect& rcRow, int32_t W, uint32_t n,
+                          const CXPString& strName, CXPImage* pcLockIcon, bool bConnected, int32_t lAround)
+{
+    const int32_t L = rcRow.left, T = rcRow.top;
+    const int32_t lTickX = L + iScale(24 + 12 * static_cast<int32_t>(n));
+    c.vSetStrokeColour(TILE_OUTLINE);
+    c.vSetLineWidth(1.0);
+    for (int k = 0; k < 4; ++k)
+    {
+        const int32_t y = T + iScale(18) + static_cast<int32_t>((10.0 * k / 40.0) * iScale(84));
+        c.vBeginPath();
+        c.vMoveTo(lTickX, y);
+        c.vAddLineTo(lTickX + iScale(3), y);
+        c.vStrokePath();
+        char ach[8];
+        std::snprintf(ach, sizeof ach, "%d", k * -10);
+        vDrawText(c, {lTickX + iScale(4), y - iScale(5), lTickX + iScale(23), y + iScale(5)},
+                  CXPString("Oxygen"), 7, CXPString(ach), TEXT_ALIGN_LEFT | 0x20, SYSMON_TEXT);
+    }
+    if (pcLockIcon)
+        pcLockIcon->vDraw(c, {L + W - iScale(28), T + iScale(114), L + W - iScale(16), T + iScale(127)});
+    const CXPRect rcName =
+        CXPRect::cFromCorners(L + iScale(20), T + iScale(112), L + W - iScale(32), T + iScale(124));
+    c.vSaveGState();
+    c.vBeginPath();
+    c.vAddRect(cGfxRect(rcName));
+    c.vClip(EFillRule::NonZero);
+    vDrawText(c, rcName, CXPString("Oxygen"), 9, strName, TEXT_ALIGN_LEFT | 0x20, SYSMON_TEXT);
+    c.vRestoreGState();
+    const CXPRect rcOuter =
+        CXPRect::cFromCorners(L + iScale(5), T + iScale(5), L + W - iScale(10), T + iScale(130));
+    vStrokeRoundedRectColour(c, rcOuter, 6, 4,
+                             bConnected ? CXPColour(255, 0, 160, 0) : CXPColour(255, 160, 0, 0));
+    const int32_t a = iScale(lAround);
+    const CXPRect rcAround{rcOuter.left - a, rcOuter.top - a, rcOuter.right + a, rcOuter.bottom + a};
+    vStrokeRoundedRectColour(c, rcAround, 10, 1, SYSMON_TEXT);
+}
+
+CXPRect cSysMonMeterBlock(const CXPRect& rcRow, uint32_t n)
+{
+    const int32_t lTop = rcRow.top + 10;
+    const int32_t lLeft = rcRow.left + 20;
+    const int32_t lRight = rcRow.left + static_cast<int32_t>((n * 1.5 + 3) * 8);
+    return CXPRect{std::min(lLeft, lRight), lTop, std::max(lLeft, lRight),
+                   lTop + std::max(0, rcRow.bottom - rcRow.top - 40)};
+}
+
+int32_t nDrawSysMonRow(CDevice& d, IGraphicsContext* pContext, const CXPRect& rcRow, bool bMetersOnly,
+                       bool bBarsOnRowWidth, CXPImage* pcLockIcon, int32_t lAround)
+{
+    const uint32_t n = d.ulGetNumInputs() + d.ulGetNumOutputs();
+    const int32_t W = iScale(static_cast<int32_t>(n * 1.5 + 6) * 8 + 10);
+    if (!pContext)
+        return W;
+    IGraphicsContext& c = *pContext;
+    const int32_t L = rcRow.left, T = rcRow.top, H = iScale(140);
+    c.vSaveGState();
+    c.vBeginPath();
+    c.vAddRect({double(L), double(T), double(W), double(H)});
+    c.vClip(EFillRule::NonZero);
+    d.cGetTileChannelRect(&c, bBarsOnRowWidth ? CXPRect{L, T, L + W, T + H} : rcRow);
+    if (!bMetersOnly)
+        vDrawSysMonRowLabels(c, rcRow, W, n, d.m_strName, d.bIsLocked() ? pcLockIcon : nullptr,
+                             d.bIsConnected(), lAround);
+    c.vRestoreGState();
+    return W;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class CDevice;
 class CXPImage;
 class CXPString;
 class IGraphicsContext;
@@ -22,3 +23,40 @@ int32_t lDrawDeviceTileLogo(IGraphicsContext& cContext, const CXPImage* pcLogo, 
 void vDrawDeviceTileNames(IGraphicsContext& cContext, const CXPRect& rcTile, int32_t lLogoRight,
                           const CXPString& strName, CXPColour cNameColour, const CXPString& strModel,
                           CXPColour cModelColour);
+
+// The band's background: a vertical gradient edge - middle - edge (grey levels, opaque) clipped to
+// the band, and a 1-pixel light outline inset by half a pixel.
+void vDrawDeviceTileBackground(IGraphicsContext& cContext, const CXPRect& rcTile, double dEdge,
+                               double dMiddle);
+
+// What the band shows of the unit's state, at its right: the status light (0 offline, 1 online,
+// 2 online with a firmware update waiting), the warning icon left of it while an update waits, and
+// for a locked unit its PIN ("%04d") and the lock icon above the light. Icons may be null.
+struct SDeviceTileMarks
+{
+    bool bConnected = false;
+    bool bUpdateAvailable = false;
+    bool bLocked = false;
+    uint32_t ulPIN = 0;
+    CXPImage* pcWarningIcon = nullptr;
+    CXPImage* pcLockIcon = nullptr;
+    CXPColour cTextColour;
+};
+void vDrawDeviceTileMarks(IGraphicsContext& cContext, const CXPRect& rcTile, const SDeviceTileMarks& cMarks);
+
+// The labels of a system-monitor row W wide whose meters are n bars 12 apart: a dB scale right of
+// the bars (0, -10, -20, -30), the lock icon of a locked unit, the name, and the connection frame
+// (green online, red offline) with a thin line lAround units outside it (negative: inside).
+void vDrawSysMonRowLabels(IGraphicsContext& cContext, const CXPRect& rcRow, int32_t lWidth, uint32_t n,
+                          const CXPString& strName, CXPImage* pcLockIcon, bool bConnected, int32_t lAround);
+
+// The meter block of a system-monitor row holding n bars: from 20 in to (n x 1.5 + 3) x 8, from 10
+// down with the row's height less 40 (none when lower); edges put in order when a row is too narrow.
+CXPRect cSysMonMeterBlock(const CXPRect& rcRow, uint32_t n);
+
+// A device's whole system-monitor row: its width ((inputs + outputs) x 1.5 + 6, truncated, x 8 + 10),
+// returned also without a context; with one, the meter bars (the device's cGetTileChannelRect) drawn
+// clipped to the row, on the row rectangle or, with bBarsOnRowWidth, on the row's width and 140 high,
+// and unless bMetersOnly the labels above.
+int32_t nDrawSysMonRow(CDevice& cDevice, IGraphicsContext* pContext, const CXPRect& rcRow, bool bMetersOnly,
+                       bool bBarsOnRowWidth, CXPImage* pcLockIcon, int32_t lAround);

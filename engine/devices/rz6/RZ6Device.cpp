@@ -286,21 +286,3 @@ int32_t CRZ6Device::nGetActivePreset()
 {
     return static_cast<int32_t>(m_cInfo.ucActivePreset & 0x7F) - 1;
 }
-
-// ---- Tile -------------------------------------------------------------------------------------------------
-// The family's tile is drawn by its own part once it has one; until then the device takes no room.
-
-int32_t CRZ6Device::vDrawDeviceTile(IGraphicsContext*, const CXPRect&)
-{
-    return 0;
-}
-
-int32_t CRZ6Device::nDrawTileChannels(IGraphicsContext*, bool, const CXPRect&)
-{
-    return 0;
-}
-
-CXPRect CRZ6Device::cGetTileChannelRect(IGraphicsContext*, const CXPRect&)
-{
-    return CXPRect();
-}

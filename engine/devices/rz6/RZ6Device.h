@@ -73,6 +73,9 @@ public:
     int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
     int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
+    CXPRect cGetSysMonItemRect(const CXPRect& rcRow) override;
+    // Online and the channel's level above -1 dB.
+    bool bIsChannelClipping(uint32_t ulChannel) override;
     // The lock PIN (low 16 bits of the lock word) is not 0.
     bool bIsLocked() override;
     bool bFirmwareHeaderBitReversed() override { return true; }
