@@ -289,6 +289,14 @@ public:
     // The bypass-all-EQ state of every channel cleared (settings loaded whole).
     void vClearEQBypassAll();
 
+    // The reply wait of a message: the longer one when the device was made with a link context
+    // (the factory and discovery make every device without one).
+    int32_t lReplyWait(int32_t lWaitMs, int32_t lLinkedWaitMs) const
+    {
+        return m_pLinkContext ? lLinkedWaitMs : lWaitMs;
+    }
+    const void* m_pLinkContext = nullptr;
+
     // ---- Members, in order
     // --------------------------------------------------------------------------------- Settings from the
     // device or a recall are being applied: they do not mark the preset modified.

@@ -304,9 +304,10 @@ void CRZ6Device::vSendChannelNamesAndLinks()
     vPut32(chNames, sizeof chNames - 4);
     std::memcpy(chNames + 4, m_cCurrentMemoryInfo.chChannelNames, sizeof m_cCurrentMemoryInfo.chChannelNames);
     chNames[sizeof chNames - 1] = m_cCurrentMemoryInfo.ucRoutingMode;
-    vQueueRZ6Message(*this, -1, 0, RZ6_SET_CHANNEL_NAMES, chNames, sizeof chNames, RZ6_NAMES_TIMEOUT);
+    vQueueRZ6Message(*this, -1, 0, RZ6_SET_CHANNEL_NAMES, chNames, sizeof chNames,
+                     lReplyWait(RZ6_NAMES_TIMEOUT, 100));
     vQueueRZ6Message(*this, -1, 0, RZ6_SET_CHANNEL_LINKS, m_cCurrentMemoryInfo.ucLinks,
-                     sizeof m_cCurrentMemoryInfo.ucLinks, RZ6_NAMES_TIMEOUT);
+                     sizeof m_cCurrentMemoryInfo.ucLinks, lReplyWait(RZ6_NAMES_TIMEOUT, 100));
 }
 
 void CRZ6Device::vLeaveCrossoverRouting(CExecuteFlags)

@@ -110,7 +110,7 @@ void CRZ6DevicePresets::vStore(uint32_t ulPreset, bool bRestoreBypassAll)
         auto* pMessage = new CCommsMessage();
         pMessage->vSetMessage(-1, 0, RZ6_METHOD_STORE_PRESET, RZ6_STORE_PAYLOAD_SIZE, achPayload.data(),
                               true);
-        pMessage->m_ulTimeout = RZ6_STORE_WAIT_MS;
+        pMessage->m_ulTimeout = m_cDevice.lReplyWait(RZ6_STORE_WAIT_MS, 300);
         // Stores of different presets share a header: the index keeps them apart in the queue.
         pMessage->vSetRepeatKey(0, 4);
         m_cDevice.vAddCommsMessage(pMessage);
@@ -125,8 +125,9 @@ void CRZ6DevicePresets::vDelete(uint32_t ulPreset)
         return;
     {
         std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
-        CCommsMessage* pMessage = CSectionTransfer::pcBuildRequest(
-            RZ6_METHOD_DELETE_PRESET, {static_cast<int32_t>(ulPreset)}, false, RZ6_DELETE_WAIT_MS);
+        CCommsMessage* pMessage =
+            CSectionTransfer::pcBuildRequest(RZ6_METHOD_DELETE_PRESET, {static_cast<int32_t>(ulPreset)},
+                                             false, m_cDevice.lReplyWait(RZ6_DELETE_WAIT_MS, 250));
         // Deletes of different presets share a header: only a repeat of the same preset's replaces
         // it in the queue, so that deleting two presets quickly deletes both at the unit.
         pMessage->vSetRepeatKey(0, 4);
@@ -170,8 +171,9 @@ void CRZ6DevicePresets::vRecall(uint32_t ulPreset, EMutes eMutes)
 {
     if (ulPreset >= RZ6_NUM_PRESETS || m_cDevice.m_abPresetUsed[ulPreset] != 1)
         return;
-    m_cDevice.vAddCommsMessage(CSectionTransfer::pcBuildRequest(
-        RZ6_METHOD_RECALL_PRESET, {static_cast<int32_t>(ulPreset)}, false, RZ6_RECALL_WAIT_MS));
+    m_cDevice.vAddCommsMessage(
+        CSectionTransfer::pcBuildRequest(RZ6_METHOD_RECALL_PRESET, {static_cast<int32_t>(ulPreset)}, false,
+                                         m_cDevice.lReplyWait(RZ6_RECALL_WAIT_MS, 400)));
     vApplyRecall(ulPreset, eMutes);
 }
 

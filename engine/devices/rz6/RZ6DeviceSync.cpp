@@ -176,7 +176,7 @@ void CRZ6DeviceSync::vSendDeviceName()
     auto* pMessage = new CCommsMessage();
     pMessage->vSetMessage(-1, 0, RZ6_METHOD_SET_DEVICE_NAME, static_cast<uint32_t>(achPayload.size()),
                           achPayload.data(), true);
-    pMessage->m_ulTimeout = RZ6_NAME_WAIT_MS;
+    pMessage->m_ulTimeout = m_cDevice.lReplyWait(RZ6_NAME_WAIT_MS, 100);
     m_cDevice.vAddCommsMessage(pMessage);
 }
 

@@ -185,6 +185,39 @@ TEST_F(RZ6Transfer, DeviceNameIsCutToFortyNineCharacters)
     EXPECT_EQ(q[0].payload, vecWord(50) + Bytes(49, 'n') + Bytes(1, 0));
 }
 
+TEST_F(RZ6Transfer, ADeviceWithALinkContextWaitsLongerForItsReplies)
+{
+    struct SRow
+    {
+        int32_t lMethod;
+        int32_t lWait;
+        int32_t lLinkedWait;
+    };
+    const SRow rows[] = {{113, 50, 100},  {122, 50, 100},  {127, 50, 100},
+                         {114, 200, 300}, {115, 200, 400}, {116, 100, 250}};
+    const int iContext = 0;
+    for (const bool bLinked : {false, true})
+    {
+        SCOPED_TRACE(bLinked ? "with a link context" : "without one");
+        d().m_pLinkContext = bLinked ? &iContext : nullptr;
+        d().m_abPresetUsed[2] = 1;
+        d().cGetSync().vSendDeviceName();
+        d().vSendChannelNamesAndLinks();
+        d().cGetPresets().vStore(2, false);
+        d().cGetPresets().vRecall(2);
+        d().cGetPresets().vDelete(2);
+        const std::vector<SQueued> q = vecDrain();
+        for (const SRow& r : rows)
+        {
+            const auto it =
+                std::find_if(q.begin(), q.end(), [&](const SQueued& m) { return m.lMethod == r.lMethod; });
+            ASSERT_NE(it, q.end()) << r.lMethod;
+            EXPECT_EQ(it->lWait, bLinked ? r.lLinkedWait : r.lWait) << r.lMethod;
+        }
+    }
+    d().m_pLinkContext = nullptr;
+}
+
 // ---- Going online
 
 TEST_F(RZ6Transfer, SendQueuesTheCurrentSettingsThenEachUsedPreset)
