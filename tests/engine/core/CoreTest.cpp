@@ -668,11 +668,15 @@ TEST_F(CoreTest, OutOfRangePreferencesAndFutureLockoutsAreLoggedAtStart)
         cLockout.m_strPath = strGetAppDataFolder() + L"/ErrorLog.bin";
         cLockout.vSave();
     }
+    const int64_t llBefore = CPINLockoutTracker().llGetSecondsNow();
     CCore core;
+    const int64_t llAfter = core.m_cPINLockout.llGetSecondsNow();
     EXPECT_EQ(core.eGetPrefsFileState(), CCore::PREFS_FILE_LOADED);
     EXPECT_EQ(core.m_cAppPrefs.m_ulDelayUnits, 0u);
     ASSERT_EQ(core.m_cPINLockout.m_vecEntries.size(), 1u);
-    EXPECT_EQ(core.m_cPINLockout.m_vecEntries[0].m_llLockTime, core.m_cPINLockout.llGetSecondsNow());
+    // The lock time becomes the start's "now" (the clock may tick a second while the core starts).
+    EXPECT_GE(core.m_cPINLockout.m_vecEntries[0].m_llLockTime, llBefore);
+    EXPECT_LE(core.m_cPINLockout.m_vecEntries[0].m_llLockTime, llAfter);
     const std::string strLog = core.m_cLogFile.m_strText.sGetString();
     EXPECT_NE(strLog.find("Preference delay units 16 is out of range: 0 is used"), std::string::npos)
         << strLog;
