@@ -4,8 +4,9 @@
 
 #include "devices/k37/K37Device.h"
 
+#include "devices/common/UnitInfoText.h"
+
 #include <bitset>
-#include <cstdio>
 #include <string>
 
 namespace
@@ -42,20 +43,10 @@ bool bIsLockableModel(int32_t lModel)
 CXPString strGetDeviceInfoText(const CK37Device& d)
 {
     std::string s;
-    char ach[160];
     s += "IP : " + d.m_strIPAddress.sGetString() + "\n";
-    const uint8_t* m = d.m_sDeviceInfo.m_ucDeviceMAC;
-    std::snprintf(ach, sizeof ach, "MAC : %d:%d:%d:%d:%d:%d / %02X:%02X:%02X:%02X:%02X:%02X\n", m[0], m[1],
-                  m[2], m[3], m[4], m[5], m[0], m[1], m[2], m[3], m[4], m[5]);
-    s += ach;
-    std::snprintf(ach, sizeof ach, "Sample Rate : %u\n", d.m_sDeviceInfo.m_ulSampleRate);
-    s += ach;
     const uint32_t v = d.m_sDeviceInfo.m_ulFirmwareVersion;
-    std::snprintf(ach, sizeof ach, "Firmware Version : %u.%u.%u.%u\n", v / 10000000, (v % 10000000) / 100000,
-                  (v % 100000) / 1000, v % 1000);
-    s += ach;
-    if (d.m_sCalibrationInfo.bHasSerialNumber())
-        s += "Serial Number : " + std::to_string(d.m_sCalibrationInfo.ulSerialNumber) + "\n";
+    s += strUnitInfoLines(d.m_sDeviceInfo.m_ucDeviceMAC, d.m_sDeviceInfo.m_ulSampleRate, v);
+    s += strSerialNumberLine(d.m_sCalibrationInfo.ulSerialNumber);
     if (v >= FIRST_VERSION_WITH_ERROR_COUNT)
         s += "Message Error Count : " + std::to_string(d.m_ulStatusWord) + "\n";
     return CXPString(s);

@@ -96,6 +96,20 @@ public:
     bool bSupportsDHCPReset() override { return true; }
     bool bReplaceDeviceMAC(const uint8_t*, const uint8_t*) override { return false; }
 
+    // ---- Wall-remote targets, information text and model options (RZ6DeviceRemoteTargets.cpp) ---------
+    void vGetPresetList(std::vector<CRemotePresetTarget>& vecList) override;
+    CXPString strGetPresetItemText(uint32_t ulPreset) override;
+    // Set 0 every channel and cross-point, 1 outputs, 2 cross-points, 3 inputs.
+    void vGetGainTargets(std::vector<CRemoteParamTarget>& vecList, int32_t lSet) override;
+    CXPString strGetGainItemText(uint32_t ulChannel, uint32_t ulInput, int32_t lObject) override;
+    void vGetMuteTargets(std::vector<CRemoteParamTarget>& vecList) override;
+    CXPString strGetMuteItemText(uint32_t ulChannel, uint32_t ulInput, int32_t lObject) override;
+    // MAC, sample rate, firmware, the serial number when the unit has one, message error count.
+    CXPString strGetDeviceInfoText() const;
+    // Models whose inputs, and whose outputs, have a selectable mode.
+    bool bHasInputModeSelect() const;
+    bool bHasOutputModeSelect() const;
+
     // ---- Parameter access and channel writes (RZ6DeviceParams.cpp) -------------------------------------
     // Channel references change the current settings through the family's rows (on the linked
     // channels of the side, refused under the restriction word when sent); channel -1 runs a device

@@ -2,10 +2,14 @@
 // Shared pieces of the RZ6 device tests.
 
 #include "core/CommsMessage.h"
+#include "core/Core.h"
 #include "core/DeviceLink.h"
 #include "devices/rz6/RZ6Device.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -53,4 +57,20 @@ inline std::vector<int32_t> vecMethods(const std::vector<SQueued>& q)
         v.push_back(m.lMethod);
     return v;
 }
+// A core holding one RZ6 device (id 41) of a model, made again on every call.
+class CRZ6CoreFixture : public ::testing::Test
+{
+protected:
+    CRZ6Device& dev(int32_t lModel = 301, const char* pchName = "RZ6 under test")
+    {
+        m_pcCore = std::make_unique<CCore>();
+        m_pcDevice = new CRZ6Device(m_pcCore.get(), lModel, 41, CXPString(pchName));
+        m_pcCore->vAddDevice(m_pcDevice, 0, false);
+        return *m_pcDevice;
+    }
+    void TearDown() override { m_pcCore.reset(); }
+
+    std::unique_ptr<CCore> m_pcCore;
+    CRZ6Device* m_pcDevice = nullptr;
+};
 } // namespace rz6test

@@ -2,6 +2,7 @@
 // what the meter bars show for muted inputs and limiting outputs, and the header's status light,
 // model label and PIN.
 
+#include "RZ6TestSupport.h"
 #include "core/Core.h"
 #include "devices/rz6/RZ6Device.h"
 #include "graphics/RecordingContext.h"
@@ -15,21 +16,15 @@
 namespace
 {
 
-class RZ6Tile : public ::testing::Test
+class RZ6Tile : public rz6test::CRZ6CoreFixture
 {
 protected:
     CRZ6Device& dev(int32_t lModel = 301)
     {
-        m_pcCore = std::make_unique<CCore>();
-        m_pcDevice = new CRZ6Device(m_pcCore.get(), lModel, 41, CXPString("RZ6 under test"));
-        m_pcCore->vAddDevice(m_pcDevice, 0, false);
-        m_pcDevice->m_bConnected = true;
-        return *m_pcDevice;
+        CRZ6Device& d = CRZ6CoreFixture::dev(lModel);
+        d.m_bConnected = true;
+        return d;
     }
-    void TearDown() override { m_pcCore.reset(); }
-
-    std::unique_ptr<CCore> m_pcCore;
-    CRZ6Device* m_pcDevice = nullptr;
 };
 
 // The fill of the filled rectangle at (x, y), or null.
