@@ -7,6 +7,8 @@
 
 #include "devices/k37/K37Device.h"
 
+#include "devices/common/LinkCopyParts.h"
+
 #include "core/Core.h"
 #include "devices/k37/K37CopyRecord.h"
 #include "devices/k37/K37Panel.h"
@@ -21,58 +23,28 @@
 namespace
 {
 
-// The parts of a channel the copies name.
+// The parts of a channel the copies name: the links' parts (the family base's), and the name.
 enum : uint32_t
 {
-    K37_PART_GAIN = 0x01,
-    K37_PART_DELAY = 0x02,
-    K37_PART_DYNAMICS = 0x04, // compressor of an input, limiter of an output
-    K37_PART_EQ = 0x08,       // PEQ bands, high-pass (and low-pass of an output)
-    K37_PART_DEQ = 0x10,
-    K37_PART_MATRIX = 0x20, // the four cross-points feeding an output
+    K37_PART_GAIN = LINK_PART_GAIN,
+    K37_PART_DELAY = LINK_PART_DELAY,
+    K37_PART_DYNAMICS = LINK_PART_DYNAMICS,
+    K37_PART_EQ = LINK_PART_EQ,
+    K37_PART_DEQ = LINK_PART_DEQ,
+    K37_PART_MATRIX = LINK_PART_MATRIX,
     K37_PART_NAME = 0x40,
     K37_PART_CHANNEL = K37_PART_GAIN | K37_PART_DELAY | K37_PART_DYNAMICS | K37_PART_EQ | K37_PART_DEQ,
 };
 
-// Link flag bits: 0x2 makes the link selective; then each set bit leaves its part out.
-constexpr uint32_t K37_LINK_SELECTIVE = 0x2;
-
+// The K37 has no graphic EQ.
 uint32_t ulInputParts(uint32_t ulFlags)
 {
-    if (!(ulFlags & K37_LINK_SELECTIVE))
-        return K37_PART_CHANNEL;
-    uint32_t ulParts = K37_PART_CHANNEL;
-    if (ulFlags & 0x4)
-        ulParts &= ~K37_PART_GAIN;
-    if (ulFlags & 0x8)
-        ulParts &= ~K37_PART_DYNAMICS;
-    if (ulFlags & 0x10)
-        ulParts &= ~K37_PART_EQ;
-    if (ulFlags & 0x20)
-        ulParts &= ~K37_PART_DELAY;
-    if (ulFlags & 0x40)
-        ulParts &= ~K37_PART_DEQ;
-    return ulParts;
+    return ulLinkInputParts(ulFlags) & K37_PART_CHANNEL;
 }
 
 uint32_t ulOutputParts(uint32_t ulFlags)
 {
-    uint32_t ulParts = K37_PART_CHANNEL | K37_PART_MATRIX;
-    if (!(ulFlags & K37_LINK_SELECTIVE))
-        return ulParts;
-    if (ulFlags & 0x80)
-        ulParts &= ~K37_PART_MATRIX;
-    if (ulFlags & 0x100)
-        ulParts &= ~K37_PART_GAIN;
-    if (ulFlags & 0x200)
-        ulParts &= ~K37_PART_DYNAMICS;
-    if (ulFlags & 0x400)
-        ulParts &= ~K37_PART_EQ;
-    if (ulFlags & 0x800)
-        ulParts &= ~K37_PART_DELAY;
-    if (ulFlags & 0x1000)
-        ulParts &= ~K37_PART_DEQ;
-    return ulParts;
+    return ulLinkOutputParts(ulFlags);
 }
 
 // Input s of the source image into input t of the target image (both 0-3).

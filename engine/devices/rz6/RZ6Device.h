@@ -96,6 +96,19 @@ public:
     bool bSupportsDHCPReset() override { return true; }
     bool bReplaceDeviceMAC(const uint8_t*, const uint8_t*) override { return false; }
 
+    // ---- Copies from a linked device (RZ6DeviceCopy.cpp) ----------------------------------------------
+    // The parts of the source's current settings that the link's flags allow (LinkCopyParts), the
+    // EQ-bypass-all state and the memory record (sample rate and routing mode kept); then the record,
+    // the five blocks and the FIR configuration are queued. No preset is active afterwards.
+    void vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags) override;
+    // One channel of the same side (no matrix, no FIR); the side's blocks are queued.
+    void vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChannel, uint32_t ulTargetChannel,
+                                uint32_t ulFlags) override;
+    // Every setting of a channel onto another of the same side in the current settings (gain, delay,
+    // meter reading, and the side's EQ and dynamics); names, FIR, matrix and links untouched. No
+    // lock, message or panel update: the callers do that.
+    void vCopyChannelSettings(uint32_t ulFrom, uint32_t ulTo);
+
     // ---- Wall-remote targets, information text and model options (RZ6DeviceRemoteTargets.cpp) ---------
     void vGetPresetList(std::vector<CRemotePresetTarget>& vecList) override;
     CXPString strGetPresetItemText(uint32_t ulPreset) override;

@@ -1,0 +1,150 @@
+// Copies into an RZ6 device from another RZ6 device when it joins a device or channel link, and
+// from one channel to another within the current settings. The copy is made in the current
+// settings, which the device then receives as whole blocks.
+
+#include "devices/rz6/RZ6Device.h"
+
+#include "core/Core.h"
+#include "devices/common/LinkCopyParts.h"
+#include "devices/common/PanelMessages.h"
+#include "devices/rz6/RZ6DeviceSync.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <mutex>
+
+namespace
+{
+
+// Input s of the source set into input t of the target set (both 0-3).
+void vCopyRZ6InputParts(CRZ6ProcObjSet& T, uint32_t t, const CRZ6ProcObjSet& S, uint32_t s, uint32_t ulParts)
+{
+    if (ulParts & LINK_PART_GAIN)
+        T.m_cChannelGain[t] = S.m_cChannelGain[s];
+    if (ulParts & LINK_PART_DELAY)
+        T.m_cDelay[t] = S.m_cDelay[s];
+    if (ulParts & LINK_PART_DYNAMICS)
+        T.m_cCompressor[t] = S.m_cCompressor[s];
+    if (ulParts & LINK_PART_GEQ)
+        T.m_cInputGEQ[t] = S.m_cInputGEQ[s];
+    if (ulParts & LINK_PART_EQ)
+    {
+        for (uint32_t b = 0; b < RZ6_INPUT_PEQ_BANDS; ++b)
+            T.m_cInputPEQ[t * RZ6_INPUT_PEQ_BANDS + b] = S.m_cInputPEQ[s * RZ6_INPUT_PEQ_BANDS + b];
+        T.m_cInputHighPass[t] = S.m_cInputHighPass[s];
+    }
+    if (ulParts & LINK_PART_DEQ)
+        for (uint32_t b = 0; b < RZ6_DEQ_BANDS; ++b)
+            T.m_cInputDEQ[t * RZ6_DEQ_BANDS + b] = S.m_cInputDEQ[s * RZ6_DEQ_BANDS + b];
+}
+
+// Output s of the source set into output t of the target set (both 0-7). The matrix part takes the
+// four cross-points feeding the output; the FIR taps and file name go with the EQ only when asked.
+void vCopyRZ6OutputParts(CRZ6ProcObjSet& T, uint32_t t, const CRZ6ProcObjSet& S, uint32_t s, uint32_t ulParts,
+                         bool bWithFIR)
+{
+    if (ulParts & LINK_PART_MATRIX)
+        for (uint32_t k = 0; k < RZ6_NUM_INPUTS; ++k)
+            T.m_cMatrixGain[k * RZ6_NUM_OUTPUTS + t] = S.m_cMatrixGain[k * RZ6_NUM_OUTPUTS + s];
+    if (ulParts & LINK_PART_GAIN)
+        T.m_cChannelGain[RZ6_NUM_INPUTS + t] = S.m_cChannelGain[RZ6_NUM_INPUTS + s];
+    if (ulParts & LINK_PART_DELAY)
+        T.m_cDelay[RZ6_NUM_INPUTS + t] = S.m_cDelay[RZ6_NUM_INPUTS + s];
+    if (ulParts & LINK_PART_DYNAMICS)
+        T.m_cLimiter[t] = S.m_cLimiter[s];
+    if (ulParts & LINK_PART_EQ)
+    {
+        for (uint32_t b = 0; b < RZ6_OUTPUT_PEQ_BANDS; ++b)
+            T.m_cOutputPEQ[t * RZ6_OUTPUT_PEQ_BANDS + b] = S.m_cOutputPEQ[s * RZ6_OUTPUT_PEQ_BANDS + b];
+        T.m_cOutputHighPass[t] = S.m_cOutputHighPass[s];
+        T.m_cOutputLowPass[t] = S.m_cOutputLowPass[s];
+        if (bWithFIR)
+        {
+            std::memcpy(T.plGetFIRTaps(t), S.plGetFIRTaps(s), RZ6_FIR_TAPS * sizeof(int32_t));
+            T.m_strFIRName[t] = S.m_strFIRName[s];
+        }
+    }
+}
+
+} // namespace
+
+void CRZ6Device::vCopyChannelSettings(uint32_t ulFrom, uint32_t ulTo)
+{
+    if (ulFrom >= RZ6_NUM_CHANNELS || ulTo >= RZ6_NUM_CHANNELS)
+        return;
+    const bool bInput = ulFrom < RZ6_NUM_INPUTS;
+    if (bInput != (ulTo < RZ6_NUM_INPUTS))
+        return; // only within one side
+    CRZ6ProcObjSet& c = m_cCurrentProcObjs;
+    c.m_cChannelMeter[ulTo] = c.m_cChannelMeter[ulFrom];
+    if (bInput)
+        vCopyRZ6InputParts(c, ulTo, c, ulFrom, ulLinkInputParts(0));
+    else
+        vCopyRZ6OutputParts(c, ulTo - RZ6_NUM_INPUTS, c, ulFrom - RZ6_NUM_INPUTS,
+                            ulLinkOutputParts(0) & ~LINK_PART_MATRIX, false);
+}
+
+void CRZ6Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
+{
+    auto* pcSource = dynamic_cast<CRZ6Device*>(pSource);
+    if (!pcSource || pcSource == this)
+        return;
+    const CRZ6ProcObjSet& S = pcSource->m_cCurrentProcObjs;
+    const RZ6DeviceMemoryInfo& R = pcSource->m_cCurrentMemoryInfo;
+    const uint32_t ulIn = ulLinkInputParts(ulFlags), ulOut = ulLinkOutputParts(ulFlags);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        CRZ6ProcObjSet& T = m_cCurrentProcObjs;
+        for (uint32_t i = 0; i < RZ6_NUM_INPUTS; ++i)
+            vCopyRZ6InputParts(T, i, S, i, ulIn);
+        for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+            vCopyRZ6OutputParts(T, o, S, o, ulOut, true);
+        m_abEQBypassAll = pcSource->m_abEQBypassAll;
+        m_aulEQBypassSaved = pcSource->m_aulEQBypassSaved;
+        // The record, keeping this unit's sample rate and routing mode.
+        RZ6DeviceMemoryInfo& M = m_cCurrentMemoryInfo;
+        std::memcpy(M.chName, R.chName, sizeof M.chName);
+        std::memcpy(M.chChannelNames, R.chChannelNames, sizeof M.chChannelNames);
+        M.ulReserved = R.ulReserved;
+        M.ulRecallFlags = R.ulRecallFlags;
+        M.ulFIRFlags = R.ulFIRFlags;
+        M.ucMemVersion = R.ucMemVersion;
+        M.ucFIRMode = R.ucFIRMode;
+        M.ucFIRChannelMask = R.ucFIRChannelMask;
+        std::memcpy(M.ucLinks, R.ucLinks, sizeof M.ucLinks);
+        std::memcpy(M.usFIRDelayComp, R.usFIRDelayComp, sizeof M.usFIRDelayComp);
+        m_pcSync->vQueueImage(0);
+        vSendFIRSettingsOf(0);
+    }
+    m_cInfo.ucActivePreset = 0;
+    vPostOrSendPanelRedraw(m_pCore ? m_pCore : g_pCore, pcGetControlPanel());
+}
+
+void CRZ6Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChannel, uint32_t ulTargetChannel,
+                                        uint32_t ulFlags)
+{
+    auto* pcSource = dynamic_cast<CRZ6Device*>(pSource);
+    if (!pcSource || ulSourceChannel >= RZ6_NUM_CHANNELS || ulTargetChannel >= RZ6_NUM_CHANNELS)
+        return;
+    const bool bInput = ulSourceChannel < ulGetNumInputs();
+    // The target is a channel of the same side (the linking panel links only such channels).
+    if (bInput != (ulTargetChannel < RZ6_NUM_INPUTS) || (!bInput && ulSourceChannel < RZ6_NUM_INPUTS))
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        const CRZ6ProcObjSet& S = pcSource->m_cCurrentProcObjs;
+        CRZ6ProcObjSet& T = m_cCurrentProcObjs;
+        if (bInput)
+            vCopyRZ6InputParts(T, ulTargetChannel, S, ulSourceChannel, ulLinkInputParts(ulFlags));
+        else
+            vCopyRZ6OutputParts(T, ulTargetChannel - RZ6_NUM_INPUTS, S, ulSourceChannel - RZ6_NUM_INPUTS,
+                                ulLinkOutputParts(ulFlags) & ~LINK_PART_MATRIX, false);
+        m_abEQBypassAll[ulTargetChannel] = pcSource->m_abEQBypassAll[ulSourceChannel];
+        m_aulEQBypassSaved[ulTargetChannel] = pcSource->m_aulEQBypassSaved[ulSourceChannel];
+        for (int32_t lBlock :
+             bInput ? std::initializer_list<int32_t>{0, 1, 2} : std::initializer_list<int32_t>{3, 4, 2})
+            if (CCommsMessage* p = m_pcSync->pcBuildSectionMessage(0, lBlock))
+                vAddCommsMessage(p);
+    }
+    vPostOrSendPanelRedraw(m_pCore ? m_pCore : g_pCore, pcGetControlPanel());
+}
