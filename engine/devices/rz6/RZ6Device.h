@@ -96,6 +96,14 @@ public:
     bool bSupportsDHCPReset() override { return true; }
     bool bReplaceDeviceMAC(const uint8_t*, const uint8_t*) override { return false; }
 
+    // ---- Modules (RZ6DeviceModules.cpp) ----------------------------------------------------------------
+    // Entry i of a selection is the output (0-7) that way i goes to, -1 none. True unless two of the
+    // selected outputs are linked with each other.
+    bool bCanAssignModuleChannels(const int32_t alAssignment[6]) override;
+    // Refuses a linked selection with a message; otherwise asks whether to overwrite the selected
+    // outputs and those linked with them. True: go ahead.
+    bool bConfirmModuleLoad(const int32_t alAssignment[6]) override;
+
     // ---- Copies from a linked device (RZ6DeviceCopy.cpp) ----------------------------------------------
     // The parts of the source's current settings that the link's flags allow (LinkCopyParts), the
     // EQ-bypass-all state and the memory record (sample rate and routing mode kept); then the record,
