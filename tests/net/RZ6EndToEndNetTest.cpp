@@ -322,6 +322,31 @@ TEST_P(RZ6EndToEnd, ASystemFilesDeviceSentToAMatchedUnitArrivesWhole)
 
 INSTANTIATE_TEST_SUITE_P(Loss, RZ6EndToEnd, ::testing::Values(0.0, 0.1, 0.3), strRZ6E2ELoss);
 
+// A partner variant (another maker's type code on the same unit) goes online, is read whole and takes a
+// change from the program, as the family's own models do.
+TEST(RZ6PartnerEndToEnd, APartnerUnitIsReadWholeAndTakesAChange)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CRZ6NetRig rig(
+                0.1,
+                SRZ6NetUnit{.lModel = 240, .aucMac = {0x00, 0x1D, 0xC1, 0x66, 0x00, 0x01}, .ulSeed = 66});
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            rig.vModifyUnit(0, &vRZ6E2EPrepare);
+            CRZ6Device* p = pcRZ6E2EOnline(rig, 0.1);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->m_ulModelId, 240);
+            vExpectRZ6E2EAllSame(*p, rig.cUnitState());
+            vRZ6E2EExecute(*rig.m_pCore, *p, {0, 5, 0, 0, 0, 0}, PVT_LEVEL, -1200);
+            ASSERT_TRUE(rig.bWaitSettled(*p, cRZ6E2EWait(0.1)));
+            const CRZ6DeviceState s = rig.cUnitState();
+            EXPECT_EQ(s.m_cCurrent.lGetGain(5), -1200);
+            vExpectRZ6E2ESame(*p, s.m_cCurrent, 0);
+        },
+        cRZ6E2EOptions(0.1));
+}
+
 TEST(RZ6FirmwareEndToEnd, ARefusedBlockEndsTheLoadAndTheLoadStartedAgainCompletes)
 {
     VANTOR_RUN_IN_NET_NAMESPACE(
