@@ -7,7 +7,6 @@
 #include "families/j9/J9DeviceState.h"
 
 #include <algorithm>
-#include <any>
 #include <cstring>
 
 namespace
@@ -45,13 +44,6 @@ std::string strJ9Who(const CEmulatedDevice& d)
     return "device " + std::to_string(d.m_ulIndex + 1);
 }
 
-void vJ9Refuse(CEmulatedDevice& d, CJ9DeviceState& s, const CEmulatorFrame& f, const std::string& strWhy)
-{
-    ++s.m_ulRefused;
-    s.m_strLastRefusal = strWhy;
-    d.vLog(strJ9Who(d) + ": not taken, " + f.strDescribe() + ": " + strWhy);
-}
-
 Bytes vecJ9Words(std::initializer_list<int32_t> l)
 {
     Bytes v;
@@ -87,16 +79,6 @@ int32_t CJ9FamilyHandler::lGetOutputs(int32_t lModel)
     }
 }
 
-CJ9DeviceState* CJ9FamilyHandler::pcGetState(CEmulatedDevice& d)
-{
-    return std::any_cast<CJ9DeviceState>(&d.m_aFamilyState);
-}
-
-const CJ9DeviceState* CJ9FamilyHandler::pcGetState(const CEmulatedDevice& d)
-{
-    return std::any_cast<CJ9DeviceState>(&d.m_aFamilyState);
-}
-
 void CJ9FamilyHandler::vInitDevice(CEmulatedDevice& d)
 {
     CFamilyHandler::vInitDevice(d);
@@ -105,38 +87,20 @@ void CJ9FamilyHandler::vInitDevice(CEmulatedDevice& d)
     d.m_aFamilyState = std::move(s);
 }
 
-std::vector<uint8_t> CJ9FamilyHandler::vecBuildStatus(CEmulatedDevice& d, uint32_t ulTick)
-{
-    CJ9DeviceState* s = pcGetState(d);
-    if (!s)
-        return CFamilyHandler::vecBuildStatus(d, ulTick);
-    std::vector<uint8_t> v = s->vecBuildStatus();
-    vSpoilStatus(d, v);
-    return v;
-}
-
 int32_t CJ9FamilyHandler::lGetChannelCount(const CEmulatedDevice& d) const
 {
     return lGetInputs(d.m_lModel) + lGetOutputs(d.m_lModel);
 }
 
-void CJ9FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f,
+void CJ9FamilyHandler::vAnswerFrame(CEmulatedDevice& d, CJ9DeviceState& s, const CEmulatorFrame& f,
                                     std::vector<CEmulatorFrame>& replies)
 {
-    CJ9DeviceState* s = pcGetState(d);
-    if (!s)
-    {
-        CFamilyHandler::vHandleFrame(d, f, replies);
-        return;
-    }
-    const size_t first = replies.size();
     if (f.m_lChannel == -1)
-        vHandleDeviceFrame(d, *s, f, replies);
+        vHandleDeviceFrame(d, s, f, replies);
     else if (f.m_lChannel >= 0)
-        vHandleChannelFrame(d, *s, f, replies);
+        vHandleChannelFrame(d, s, f, replies);
     else
-        vJ9Refuse(d, *s, f, "channel " + std::to_string(f.m_lChannel) + " addresses nothing on this unit");
-    vSpoilReplies(d, replies, first);
+        vRefuse(d, s, f, "channel " + std::to_string(f.m_lChannel) + " addresses nothing on this unit");
 }
 
 void CJ9FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CJ9DeviceState& s, const CEmulatorFrame& f,
@@ -146,7 +110,7 @@ void CJ9FamilyHandler::vHandleDeviceFrame(CEmulatedDevice& d, CJ9DeviceState& s,
     CEmuByteReader r(p);
     const std::string who = strJ9Who(d);
     auto ack = [&] { replies.push_back(CEmulatorFrame::cMakeAck(f)); };
-    auto refuse = [&](const std::string& why) { vJ9Refuse(d, s, f, why); };
+    auto refuse = [&](const std::string& why) { vRefuse(d, s, f, why); };
     const CEmuRequestChecks check(f, refuse);
     auto settingsIndex = [&](int32_t n) -> bool
     {
@@ -357,7 +321,7 @@ void CJ9FamilyHandler::vHandleChannelFrame(CEmulatedDevice& d, CJ9DeviceState& s
     CJ9EmulatedImage& cur = *s.pcImage(0);
     if (f.m_lChannel >= cur.lGetChannels())
     {
-        vJ9Refuse(d, s, f, "no channel " + std::to_string(f.m_lChannel));
+        vRefuse(d, s, f, "no channel " + std::to_string(f.m_lChannel));
         return;
     }
     if (f.m_lMethod == EMU_DEVICE_INFO && f.m_lObject == -1)
@@ -376,7 +340,7 @@ void CJ9FamilyHandler::vHandleChannelFrame(CEmulatedDevice& d, CJ9DeviceState& s
     std::string why;
     if (!cur.bApplyParameterFrame(f, why))
     {
-        vJ9Refuse(d, s, f, why);
+        vRefuse(d, s, f, why);
         return;
     }
     ++s.m_ulParameterFrames;

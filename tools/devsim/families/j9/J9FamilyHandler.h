@@ -9,15 +9,14 @@
 // A frame the unit cannot take (a wrong length, a channel, band, section or slot it does not have)
 // changes nothing and is not answered; the refusal is logged and counted (CJ9DeviceState::m_ulRefused).
 
-#include "FamilyHandler.h"
+#include "StatefulFamilyHandler.h"
+#include "families/j9/J9DeviceState.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class CJ9DeviceState;
-
-class CJ9FamilyHandler : public CFamilyHandler
+class CJ9FamilyHandler : public CStatefulFamilyHandler<CJ9DeviceState>
 {
 public:
     // Fields of the 84-byte information block.
@@ -29,16 +28,11 @@ public:
     static int32_t lGetOutputs(int32_t lModel);
 
     void vInitDevice(CEmulatedDevice& d) override;
-    std::vector<uint8_t> vecBuildStatus(CEmulatedDevice& d, uint32_t ulTick) override;
-    void vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f,
-                      std::vector<CEmulatorFrame>& replies) override;
-
-    // The unit's state; null for a device this handler did not set up.
-    static CJ9DeviceState* pcGetState(CEmulatedDevice& d);
-    static const CJ9DeviceState* pcGetState(const CEmulatedDevice& d);
 
 protected:
     int32_t lGetChannelCount(const CEmulatedDevice& d) const override;
+    void vAnswerFrame(CEmulatedDevice& d, CJ9DeviceState& s, const CEmulatorFrame& f,
+                      std::vector<CEmulatorFrame>& replies) override;
 
 private:
     void vHandleDeviceFrame(CEmulatedDevice& d, CJ9DeviceState& s, const CEmulatorFrame& f,
