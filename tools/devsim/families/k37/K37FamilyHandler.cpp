@@ -10,7 +10,6 @@
 #include "families/k37/K37ModelInfo.h"
 
 #include <algorithm>
-#include <any>
 #include <cstring>
 
 namespace
@@ -103,28 +102,12 @@ Bytes vecGainTable(const CEmulatedDevice& d, const CK37EmulatedImage& img, bool 
     return v;
 }
 
-void vRefuse(CEmulatedDevice& d, CK37DeviceState& s, const CEmulatorFrame& f, const std::string& strWhy)
-{
-    ++s.m_ulRefused;
-    s.m_strLastRefusal = strWhy;
-    d.vLog(strWho(d) + ": not taken, " + f.strDescribe() + ": " + strWhy);
-}
 // What the unit sends by itself, spoiled as its replies are.
 void vSpoilK37Frame(CEmulatedDevice& d, CEmulatorFrame& f)
 {
     d.m_cReplyFaults.bApply(f, static_cast<int32_t>(CK37ModelInfo::CHANNELS), &CK37ReplyLayouts::eSpoil);
 }
 } // namespace
-
-CK37DeviceState* CK37FamilyHandler::pcGetState(CEmulatedDevice& d)
-{
-    return std::any_cast<CK37DeviceState>(&d.m_aFamilyState);
-}
-
-const CK37DeviceState* CK37FamilyHandler::pcGetState(const CEmulatedDevice& d)
-{
-    return std::any_cast<CK37DeviceState>(&d.m_aFamilyState);
-}
 
 uint32_t CK37FamilyHandler::ulGetInfoWord(const CEmulatedDevice& d, size_t ulOffset)
 {
@@ -150,33 +133,15 @@ void CK37FamilyHandler::vInitDevice(CEmulatedDevice& d)
     d.m_aFamilyState = std::move(s);
 }
 
-std::vector<uint8_t> CK37FamilyHandler::vecBuildStatus(CEmulatedDevice& d, uint32_t ulTick)
-{
-    CK37DeviceState* s = pcGetState(d);
-    if (!s)
-        return CFamilyHandler::vecBuildStatus(d, ulTick);
-    std::vector<uint8_t> v = s->vecBuildStatus();
-    vSpoilStatus(d, v);
-    return v;
-}
-
-void CK37FamilyHandler::vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f,
+void CK37FamilyHandler::vAnswerFrame(CEmulatedDevice& d, CK37DeviceState& s, const CEmulatorFrame& f,
                                      std::vector<CEmulatorFrame>& replies)
 {
-    CK37DeviceState* s = pcGetState(d);
-    if (!s)
-    {
-        CFamilyHandler::vHandleFrame(d, f, replies);
-        return;
-    }
-    const size_t first = replies.size();
     if (f.m_lChannel == -1)
-        vHandleDeviceFrame(d, *s, f, replies);
+        vHandleDeviceFrame(d, s, f, replies);
     else if (f.m_lChannel >= 0)
-        vHandleChannelFrame(d, *s, f, replies);
+        vHandleChannelFrame(d, s, f, replies);
     else
-        vRefuse(d, *s, f, "channel " + std::to_string(f.m_lChannel) + " addresses nothing on this unit");
-    vSpoilReplies(d, replies, first);
+        vRefuse(d, s, f, "channel " + std::to_string(f.m_lChannel) + " addresses nothing on this unit");
 }
 
 int32_t CK37FamilyHandler::lGetChannelCount(const CEmulatedDevice&) const

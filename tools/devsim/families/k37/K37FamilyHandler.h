@@ -12,16 +12,15 @@
 // nothing and is not answered; the refusal is logged and counted (CK37DeviceState::m_ulRefused).
 // Methods it does not know are left to the generic device, which keeps and acknowledges them.
 
-#include "FamilyHandler.h"
+#include "StatefulFamilyHandler.h"
+#include "families/k37/K37DeviceState.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CK37DeviceState;
-
-class CK37FamilyHandler : public CFamilyHandler
+class CK37FamilyHandler : public CStatefulFamilyHandler<CK37DeviceState>
 {
 public:
     // Fields of the 84-byte information block (after the model word and the spare word of the reply).
@@ -37,13 +36,6 @@ public:
     explicit CK37FamilyHandler(const CReplyFaults& cFaults) { vSetInitialReplyFaults(cFaults); }
 
     void vInitDevice(CEmulatedDevice& d) override;
-    std::vector<uint8_t> vecBuildStatus(CEmulatedDevice& d, uint32_t ulTick) override;
-    void vHandleFrame(CEmulatedDevice& d, const CEmulatorFrame& f,
-                      std::vector<CEmulatorFrame>& replies) override;
-
-    // The unit's state; null for a device this handler did not set up.
-    static CK37DeviceState* pcGetState(CEmulatedDevice& d);
-    static const CK37DeviceState* pcGetState(const CEmulatedDevice& d);
 
     static uint32_t ulGetInfoWord(const CEmulatedDevice& d, size_t ulOffset); // 0 past the block
     static uint8_t ucGetInfoByte(const CEmulatedDevice& d, size_t ulOffset);
@@ -64,6 +56,8 @@ public:
 
 protected:
     int32_t lGetChannelCount(const CEmulatedDevice& d) const override;
+    void vAnswerFrame(CEmulatedDevice& d, CK37DeviceState& s, const CEmulatorFrame& f,
+                      std::vector<CEmulatorFrame>& replies) override;
     CReplyFaults::ELayoutSpoil eSpoilReplyLayout(CReplyFaults::EKind eKind, CEmulatorFrame& f) const override;
 
 private:
