@@ -43,7 +43,10 @@ enum EHB6Method : int32_t
     HB6_TIMED_PRESET_HEADER = 171,
     HB6_TIMED_PRESET_REQUEST = 172,
     HB6_TIMED_PRESET = 173,
+    HB6_SET_DATE_TIME = 167,
+    HB6_SET_RTC_FREQUENCY = 174,
     HB6_LOGO_BLOCK = 175,
+    HB6_IP_SETTINGS = 188,
 };
 
 // Uploads: 1024 file bytes a block behind three int32 (index, count, bytes in the block).

@@ -90,6 +90,7 @@ CHB6Device::CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
 
 CHB6Device::~CHB6Device()
 {
+    m_pcControlPanel.reset();
     g_cHB6Icons.vRelease();
 }
 
@@ -292,6 +293,11 @@ bool CHB6Device::bStartFirmwareUpgrade(const std::wstring& strPath)
         return false;
     std::printf("Sending firmware upgrade request\n");
     return true;
+}
+
+int32_t CHB6Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
+{
+    return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
 }
 
 uint32_t CHB6Device::ulGetLatestFirmwareVersion()

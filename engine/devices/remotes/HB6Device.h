@@ -7,6 +7,7 @@
 //   HB6Device.cpp          models, construction, system-file archive, validation, lock, firmware
 //   HB6DeviceMessages.cpp  queue, go-online sync, the senders, the reply handler
 //   HB6Uploads.cpp         screensaver, logo and display-flash uploads (a part of its own)
+//   HB6DeviceEditing.cpp   the panel's editing: panes, users, colours, the IP editor, peers
 //
 // Threads: the comms thread runs the reply handler; the main thread the commands and panels.
 
@@ -17,6 +18,7 @@
 #include "devices/remotes/HB6Constants.h"
 #include "devices/remotes/HB6DeviceSettings.h"
 #include "devices/remotes/HB6ItemData.h"
+#include "devices/remotes/HB6Panel.h"
 #include "devices/remotes/HB6TimedPresetRecallItemData.h"
 #include "devices/remotes/HB6Uploads.h"
 
@@ -56,6 +58,8 @@ public:
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
     bool bIsLocked() override { return (m_cSettings.m_ulLockWord & 0xFFFFu) != 0; }
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
+    // The family's firmware window (1 when the load completed).
+    int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
     uint32_t ulGetFirmwareVersion() override { return m_cSettings.m_ulFirmwareVersion; }
     bool bIsFirmwareUpdateAvailable() override;
     void vSetFirmwareUpdated() override;
@@ -79,6 +83,14 @@ public:
     CParamValue cGetParameter(const ParamRef& cRef) override;
     // The lock command asks PINs: run by the core without its lock.
     bool bAsksUser(const ParamRef& cRef) const override;
+    bool bIsParameterEnabled(const ParamRef& cRef) override;
+    // A shared change goes to peer copies of the program (the rows say which); another reference
+    // is told on standard output.
+    bool bIsParameterSharedWithPeers(const CParamValue& cValue) override;
+    // A peer's change: the settings commands run again and reach the remote; the editing commands
+    // read the whole remote again; the lock closes the panel and reads the lock state again.
+    void vApplyPeerParameter(const CParamValue& cValue) override;
+    CBaseControlPanel* pcGetControlPanel() override;
     // Repeats of the new message go, unless they are kept; the new one goes at the end.
     void vAddCommsMessage(CCommsMessage* pMessage) override;
     // 0 reads the remote's state into the model; any other mode sends the model to the remote.
@@ -112,6 +124,8 @@ public:
     void vSendTimedPresetHeaderUpdateMessage();
     // A request of one int32 word; bKept: no later repeat removes it.
     void vQueueHB6Request(int32_t lMethod, int32_t lValue, bool bKept = false);
+    // A message of the payload (a reply awaited, 30 ms); bKept as above.
+    void vQueueHB6Message(int32_t lMethod, const void* pPayload, uint32_t ulLength, bool bKept = false);
 
     // ---- Copy and paste (HB6DeviceCopy.cpp) ------------------------------------------------------------
     // Copy: the whole model, deep, into the core's wall-remote copy buffer (the other buffers
@@ -121,6 +135,42 @@ public:
     void vCopyDevice();
     bool bPasteDevice();
     void vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel) override;
+
+    // ---- Editing (HB6DeviceEditing.cpp) -----------------------------------------------------------------
+    // The panel, built on first use on the main thread (null without the family's services).
+    IHB6Panel* pcGetPanel();
+    // The add-pane menu's item (tags 3, 4, 5, 35, 63, 103, 104, 129): a new pane of that type in the
+    // first free slot, on a new last row every user may use; refused with its message at 100 rows.
+    void vAddPane(int32_t lTag);
+    void vShowAddPaneMenu();
+    // The colour panel for the selected pane or the bezel; its answer comes back through the setters.
+    void vPickPaneColour();
+    void vPickBezelColour();
+    void vSetSelectedPaneColour(uint32_t ulColour);
+    void vSetBezelColour(uint32_t ulColour);
+    // "%d:%d:%d:%d": an amplifier's address, its four bytes in stored order with colons between them.
+    static std::string strFormatAddressColons(const uint8_t* pucAddress);
+    // The pane of the selected row when it is of the type (0: any type), or null.
+    CHB6ItemData* pcGetSelectedPane(int32_t lType = 0) const;
+    // The selected pane's message again (nothing without a pane).
+    void vResendSelectedPane();
+    void vDeleteSelectedPane();
+    // The selected row's entry and row lTo's change places; the selection follows the pane.
+    void vMovePane(int32_t lTo);
+    void vAddUser();
+    void vDeleteSelectedUser();
+    // The computer's local date and time (167); the RTC frequency (174); the network settings (188).
+    void vSendDeviceTime();
+    void vSendRTCFrequency();
+    void vSendIPSettingsMessage();
+    // Opens (a copy of the stored settings, the current address when none is stored) or closes the
+    // network editor.
+    void vSetIPEditorOpen(bool bOpen);
+    // The editor's settings checked and stored, then sent; false (with its message) when refused.
+    bool bApplyIPSettings();
+    // The controls read again, and the panel redrawn.
+    void vRefreshPanel();
+    void vRedrawPanel();
 
     // ---- Uploads -----------------------------------------------------------------------------------
     // Each asks for its file (PNG, or "bin" for the display flash); false when the user cancelled.
@@ -145,7 +195,17 @@ public:
     std::array<std::unique_ptr<CHB6ItemData>, HB6_MAX_PANES> m_apcPanes;
     std::array<std::unique_ptr<CRemoteFileUser>, HB6_MAX_USERS> m_apcUsers;
     std::array<CHB6TimedPresetRecallItemData, HB6_TIMED_PRESETS> m_acTimedPresets;
+    // Editor state, never stored: the selected page row, state rows (the source-select and GF-series
+    // editors share one), timed preset and user; the GF-series editor's source type and channel;
+    // the network editor's flag (m_cEditSettings is its copy).
     int32_t m_nSelectedRow = 0;
+    int32_t m_nSelectedStateRow = 0;
+    int32_t m_nSelectedKVXStateRow = 0;
+    int32_t m_nSelectedTimedPreset = 0;
+    int32_t m_nSelectedUser = 0;
+    int32_t m_nGFSourceType = 0;
+    int32_t m_nGFSourceChannel = 0;
+    bool m_bIPEditorOpen = false;
     int32_t m_nClockOffset = 0;
     uint32_t m_ulRTCFrequency = HB6_RTC_FREQUENCY;
     bool m_bServiceControls = false;
@@ -178,6 +238,7 @@ private:
     std::unique_ptr<CHB6Uploads> m_pcUploads;
     CParameterRouter m_cParams;
     std::unique_ptr<CPINGate> m_pcPINGate;
+    std::unique_ptr<IHB6Panel> m_pcControlPanel;
     CXPString m_strLoadError;
 };
 

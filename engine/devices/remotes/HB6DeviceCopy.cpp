@@ -4,6 +4,7 @@
 #include "devices/remotes/HB6Device.h"
 
 #include "core/Core.h"
+#include "devices/remotes/HB6ParameterTable.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/XPArchive.h"
 #include "model/RemoteFileUser.h"
@@ -97,6 +98,8 @@ bool CHB6Device::bPasteDevice()
             psCopy->apcUsers[u] ? std::make_unique<CRemoteFileUser>(*psCopy->apcUsers[u]) : nullptr;
     m_acTimedPresets = psCopy->acTimedPresets;
     m_nSelectedRow = 0;
+    m_nSelectedUser = 0;
+    m_nSelectedTimedPreset = 0;
 
     vSendDisplaySettingsMessage();
     for (int32_t s = 0; s < static_cast<int32_t>(HB6_MAX_PANES); ++s)
@@ -107,7 +110,15 @@ bool CHB6Device::bPasteDevice()
     for (int32_t r = 0; r < HB6_TIMED_PRESETS; ++r)
         vSendTimedPresetUpdateMessage(r);
     vSendTimedPresetHeaderUpdateMessage();
-    vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
+    if (IHB6Panel* pcPanel = pcGetPanel())
+        pcPanel->vUpdateControls();
+    vSendPageInfoUpdateMessage();
+    vRedrawPanel();
+    // Peers read the whole remote again when they learn of the paste.
+    CParamValue cPasted(ParamRef{m_ulDeviceId, -1, 0, HB6_PARAM_SETTINGS_PASTED, 0, 0});
+    cPasted.ulValueType = PVT_INTEGER;
+    cPasted.ulValue = 0;
+    pcCore->ulExecuteCommand(cPasted, nullptr, nullptr, EXECUTE_USER_CHANGE);
     return true;
 }
 

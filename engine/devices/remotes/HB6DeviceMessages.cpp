@@ -61,6 +61,11 @@ void CHB6Device::vQueueHB6Request(int32_t lMethod, int32_t lValue, bool bKept)
     vQueueHB6Payload(*this, lMethod, aucPayload, sizeof aucPayload, 30, bKept);
 }
 
+void CHB6Device::vQueueHB6Message(int32_t lMethod, const void* pPayload, uint32_t ulLength, bool bKept)
+{
+    vQueueHB6Payload(*this, lMethod, pPayload, ulLength, 30, bKept);
+}
+
 void CHB6Device::vSendControlPanelGains(uint32_t ulLength, const uint8_t* pchTable)
 {
     // The table is the processor's; a frame holds at most its largest payload. Queued through the

@@ -22,26 +22,6 @@ CHB6Device& hb6Of(CDevice& d)
     return static_cast<CHB6Device&>(d);
 }
 
-// A row of one device-level id: its read, and its change (true when anything changed).
-void vAddHB6Row(CParameterTable& t, const char* pszName, int32_t lId, int32_t lKind,
-                std::function<CParamValue(CHB6Device&, const ParamRef&)> fnGet,
-                std::function<bool(CHB6Device&, const CParamValue&)> fnApply)
-{
-    CT::Row r;
-    r.pszName = pszName;
-    r.ulKinds = CT::ulKindBit(CT::KIND_DEVICE);
-    r.cObject = CT::ANY;
-    r.cMethod = CT::ONE(lId);
-    r.lValueKind = lKind;
-    r.fnGet = [fnGet](CDevice& d, const ParamRef& ref) { return fnGet(hb6Of(d), ref); };
-    if (fnApply)
-        r.fnApply = [fnApply](CDevice& d, const CParamValue& v, CExecuteFlags)
-        { return fnApply(hb6Of(d), v); };
-    else
-        r.fnApply = [](CDevice&, const CParamValue&, CExecuteFlags) { return false; }; // read only
-    t.vAdd(r);
-}
-
 // A display setting changed: the display-settings message goes when anything changed.
 bool bHB6Display(CHB6Device& d, bool bChanged)
 {
@@ -58,13 +38,142 @@ template <class T> bool bHB6Set(T& tField, T tValue)
     return true;
 }
 
+// An image upload: refused while the remote is offline, else the file is asked for and sent.
+bool bHB6LoadImage(CHB6Device& d, bool bLogo)
+{
+    if (!d.bIsConnected())
+    {
+        CAskingWindows::bShowMessageBox(CXPString("Cannot set bitmap file when offline"), 0);
+        return false;
+    }
+    return bLogo ? d.vLoadLogoImage() : d.vLoadScreensaverImage();
+}
+
+// The commands and reads of the remote as a whole: firmware, identify, the page list, the uploads,
+// the menus and colour panels, the clock, the views.
+void vAddDeviceRows(CParameterTable& t)
+{
+    using R = CHB6ParameterTable;
+    R::vAddRow(
+        t, "upgrade firmware", HB6_PARAM_UPGRADE_FIRMWARE, PVT_ONOFF,
+        [](CHB6Device&, const ParamRef& ref) { return PV::cValueOf(ref, PVT_ONOFF, 0); },
+        [](CHB6Device& d, const CParamValue&)
+        {
+            if (d.nRunFirmwareLoadDialog(d.strGetLatestFirmwarePath(), false) == 1)
+                d.vSetFirmwareUpdated();
+            d.vRedrawPanel();
+            return true;
+        },
+        CT::ASKS_USER);
+    R::vAddRow(t, "flash ID", HB6_PARAM_FLASH_ID, PVT_ONOFF, nullptr,
+               [](CHB6Device& d, const CParamValue&)
+               {
+                   d.vFlashID();
+                   return true;
+               });
+    R::vAddRow(
+        t, "selected pane", HB6_PARAM_SELECTED_PANE, PVT_INTEGER,
+        [](CHB6Device& d, const ParamRef& ref)
+        { return PV::cValueOf(ref, PVT_INTEGER, static_cast<uint32_t>(d.m_nSelectedRow)); },
+        [](CHB6Device& d, const CParamValue& v)
+        {
+            d.m_nSelectedRow = static_cast<int32_t>(v.ulValue);
+            d.m_nSelectedStateRow = 0;
+            d.m_nSelectedKVXStateRow = 0;
+            d.vRefreshPanel();
+            return true;
+        });
+    R::vAddRow(
+        t, "pane name", HB6_PARAM_PANE_NAME, PVT_TEXT,
+        [](CHB6Device& d, const ParamRef& ref)
+        {
+            const uint32_t ulRow = static_cast<uint32_t>(ref.ulExData1);
+            if (ulRow >= d.ulGetUsedRowCount())
+                return CParamValue();
+            const uint32_t ulSlot = d.m_aulPageTable[ulRow] >> 24;
+            if (ulSlot >= HB6_MAX_PANES || !d.m_apcPanes[ulSlot])
+                return CParamValue();
+            return PV::cText(ref, CXPString(d.m_apcPanes[ulSlot]->m_strName));
+        },
+        nullptr);
+    R::vAddRow(
+        t, "set screensaver", HB6_PARAM_SET_SCREENSAVER, PVT_ONOFF, nullptr,
+        [](CHB6Device& d, const CParamValue&) { return bHB6LoadImage(d, false); }, CT::ASKS_USER);
+    R::vAddRow(
+        t, "set logo", HB6_PARAM_SET_LOGO, PVT_ONOFF, nullptr,
+        [](CHB6Device& d, const CParamValue&) { return bHB6LoadImage(d, true); }, CT::ASKS_USER);
+    R::vAddRow(
+        t, "set display flash file", HB6_PARAM_SET_EVE_FLASH_FILE, PVT_ONOFF, nullptr,
+        [](CHB6Device& d, const CParamValue&) { return d.vLoadEVEFlashFile(); }, CT::ASKS_USER);
+    R::vAddRow(t, "add pane", HB6_PARAM_ADD_PANE, PVT_ONOFF, nullptr,
+               [](CHB6Device& d, const CParamValue&)
+               {
+                   d.vShowAddPaneMenu();
+                   return true;
+               });
+    R::vAddRow(
+        t, "pane colour", HB6_PARAM_PANE_COLOUR, PVT_ONOFF,
+        [](CHB6Device&, const ParamRef& ref) { return PV::cValueOf(ref, PVT_ONOFF, 1); },
+        [](CHB6Device& d, const CParamValue&)
+        {
+            d.vPickPaneColour();
+            return true;
+        });
+    R::vAddRow(
+        t, "bezel colour", HB6_PARAM_BEZEL_COLOUR, PVT_ONOFF,
+        [](CHB6Device&, const ParamRef& ref) { return PV::cValueOf(ref, PVT_ONOFF, 1); },
+        [](CHB6Device& d, const CParamValue&)
+        {
+            d.vPickBezelColour();
+            return true;
+        });
+    R::vAddRow(t, "set device time", HB6_PARAM_SET_DEVICE_TIME, PVT_ONOFF, nullptr,
+               [](CHB6Device& d, const CParamValue&)
+               {
+                   d.vSendDeviceTime();
+                   return true;
+               });
+    R::vAddRow(t, "send RTC frequency", HB6_PARAM_SEND_RTC_FREQUENCY, PVT_ONOFF, nullptr,
+               [](CHB6Device& d, const CParamValue&)
+               {
+                   d.vSendRTCFrequency();
+                   return true;
+               });
+    for (int32_t lView : {HB6_PARAM_VIEW_PANES, HB6_PARAM_VIEW_TIMED_PRESETS, HB6_PARAM_VIEW_SETTINGS})
+        R::vAddRow(
+            t, "view", lView, PVT_ONOFF,
+            [lView](CHB6Device& d, const ParamRef& ref)
+            {
+                IHB6Panel* pcPanel = d.pcGetPanel();
+                return pcPanel ? PV::cValueOf(ref, PVT_ONOFF, pcPanel->nGetView() == lView ? 1 : 0)
+                               : CParamValue();
+            },
+            [lView](CHB6Device& d, const CParamValue&)
+            {
+                if (IHB6Panel* pcPanel = d.pcGetPanel())
+                    pcPanel->vSetView(lView);
+                d.vRedrawPanel();
+                return true;
+            });
+    R::vAddRow(
+        t, "online state", HB6_PARAM_ONLINE_STATE, PVT_TEXT,
+        [](CHB6Device& d, const ParamRef& ref)
+        { return PV::cText(ref, CXPString(d.bIsConnected() ? "Online" : "Offline")); },
+        nullptr);
+    // A paste told to peers: the value never equals the read, so the change always runs.
+    R::vAddRow(
+        t, "settings pasted", HB6_PARAM_SETTINGS_PASTED, PVT_INTEGER,
+        [](CHB6Device&, const ParamRef& ref) { return PV::cValueOf(ref, PVT_INTEGER, 0xFFFFFFFFu); },
+        [](CHB6Device&, const CParamValue&) { return true; });
+}
+
 CParameterTable cMakeHB6Table()
 {
     CT::Hooks h;
     h.fnChannelKind = [](const CDevice&, int32_t c) -> int32_t
     { return c == -1 ? CT::KIND_DEVICE : CT::KIND_NONE; };
     CParameterTable t(std::move(h));
-    vAddHB6Row(
+    CHB6ParameterTable::vAddRow(
         t, "device name", HB6_PARAM_DEVICE_NAME, PVT_TEXT,
         [](CHB6Device& d, const ParamRef& ref) { return PV::cText(ref, d.m_strName); },
         [](CHB6Device& d, const CParamValue& v)
@@ -81,12 +190,12 @@ CParameterTable cMakeHB6Table()
             PostUIMessage(pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
             return true;
         });
-    vAddHB6Row(
+    CHB6ParameterTable::vAddRow(
         t, "pane count", HB6_PARAM_PANE_COUNT, PVT_INTEGER,
         [](CHB6Device& d, const ParamRef& ref)
         { return PV::cValueOf(ref, PVT_INTEGER, d.ulGetUsedRowCount()); },
         nullptr);
-    vAddHB6Row(
+    CHB6ParameterTable::vAddRow(
         t, "screensaver timeout", HB6_PARAM_SCREENSAVER_TIMEOUT, PVT_PLAIN,
         [](CHB6Device& d, const ParamRef& ref)
         { return PV::cValueOf(ref, PVT_PLAIN, static_cast<uint32_t>(d.m_cSettings.m_ulScreensaverTimeout)); },
@@ -95,7 +204,7 @@ CParameterTable cMakeHB6Table()
             const uint32_t ul = std::min(v.ulValue, HB6_MAX_TIMEOUT);
             return bHB6Display(d, bHB6Set(d.m_cSettings.m_ulScreensaverTimeout, static_cast<int32_t>(ul)));
         });
-    vAddHB6Row(
+    CHB6ParameterTable::vAddRow(
         t, "display off timeout", HB6_PARAM_DISPLAY_OFF_TIMEOUT, PVT_PLAIN,
         [](CHB6Device& d, const ParamRef& ref)
         { return PV::cValueOf(ref, PVT_PLAIN, static_cast<uint32_t>(d.m_cSettings.m_ulDisplayOffTimeout)); },
@@ -104,24 +213,16 @@ CParameterTable cMakeHB6Table()
             const uint32_t ul = std::clamp(v.ulValue, 1u, HB6_MAX_TIMEOUT);
             return bHB6Display(d, bHB6Set(d.m_cSettings.m_ulDisplayOffTimeout, static_cast<int32_t>(ul)));
         });
-    {
-        CT::Row r;
-        r.pszName = "lock";
-        r.ulKinds = CT::ulKindBit(CT::KIND_DEVICE);
-        r.cObject = CT::ANY;
-        r.cMethod = CT::ONE(HB6_PARAM_LOCK);
-        r.lValueKind = PVT_ONOFF;
-        r.ulFlags = CT::ASKS_USER;
-        r.fnGet = [](CDevice& d, const ParamRef& ref)
-        { return PV::cValueOf(ref, PVT_ONOFF, d.bIsLocked() ? 1 : 0); };
-        r.fnApply = [](CDevice& d, const CParamValue&, CExecuteFlags)
+    CHB6ParameterTable::vAddRow(
+        // The button reads nothing: each press locks or unlocks.
+        t, "lock", HB6_PARAM_LOCK, PVT_ONOFF, nullptr,
+        [](CHB6Device& d, const CParamValue&)
         {
-            hb6Of(d).vLockCommand();
+            d.vLockCommand();
             return true;
-        };
-        t.vAdd(r);
-    }
-    vAddHB6Row(
+        },
+        CT::ASKS_USER);
+    CHB6ParameterTable::vAddRow(
         t, "user count", HB6_PARAM_USER_COUNT, PVT_INTEGER,
         [](CHB6Device& d, const ParamRef& ref)
         {
@@ -142,14 +243,14 @@ CParameterTable cMakeHB6Table()
     for (const auto& o : aOrientations)
     {
         const int32_t lOrientation = o.lOrientation;
-        vAddHB6Row(
+        CHB6ParameterTable::vAddRow(
             t, o.pszName, o.lId, PVT_ONOFF,
             [lOrientation](CHB6Device& d, const ParamRef& ref)
             { return PV::cValueOf(ref, PVT_ONOFF, d.m_cSettings.m_ulOrientation == lOrientation ? 1 : 0); },
             [lOrientation](CHB6Device& d, const CParamValue&)
             { return bHB6Display(d, bHB6Set(d.m_cSettings.m_ulOrientation, lOrientation)); });
     }
-    vAddHB6Row(
+    CHB6ParameterTable::vAddRow(
         t, "bezel follows pane", HB6_PARAM_BEZEL_FOLLOWS_PANE, PVT_ONOFF,
         [](CHB6Device& d, const ParamRef& ref)
         { return PV::cValueOf(ref, PVT_ONOFF, d.m_cSettings.m_ucBezelFollowsPane ? 1 : 0); },
@@ -158,29 +259,29 @@ CParameterTable cMakeHB6Table()
             d.m_cSettings.m_ucBezelFollowsPane = d.m_cSettings.m_ucBezelFollowsPane ? 0 : 1;
             return bHB6Display(d, true);
         });
-    vAddHB6Row(
+    CHB6ParameterTable::vAddRow(
         t, "timed preset count", HB6_PARAM_TIMED_PRESET_COUNT, PVT_INTEGER,
         [](CHB6Device&, const ParamRef& ref) { return PV::cValueOf(ref, PVT_INTEGER, HB6_TIMED_PRESETS); },
         nullptr);
-    vAddHB6Row(
+    CHB6ParameterTable::vAddRow(
         t, "RTC frequency", HB6_PARAM_RTC_FREQUENCY, PVT_PLAIN,
         [](CHB6Device& d, const ParamRef& ref) { return PV::cValueOf(ref, PVT_PLAIN, d.m_ulRTCFrequency); },
         [](CHB6Device& d, const CParamValue& v)
         { return bHB6Set(d.m_ulRTCFrequency, std::clamp(v.ulValue, HB6_RTC_LOWEST, HB6_RTC_HIGHEST)); });
-    vAddHB6Row(
+    CHB6ParameterTable::vAddRow(
         t, "daylight saving", HB6_PARAM_DST_ENABLE, PVT_ONOFF,
         [](CHB6Device& d, const ParamRef& ref)
         { return PV::cValueOf(ref, PVT_ONOFF, d.m_cSettings.m_ucDaylightSaving ? 1 : 0); },
         [](CHB6Device& d, const CParamValue& v) {
             return bHB6Display(d, bHB6Set(d.m_cSettings.m_ucDaylightSaving, uint8_t(v.ulValue == 1 ? 1 : 0)));
         });
-    vAddHB6Row(
+    CHB6ParameterTable::vAddRow(
         t, "daylight saving region", HB6_PARAM_DST_REGION, PVT_INTEGER,
         [](CHB6Device& d, const ParamRef& ref)
         { return PV::cValueOf(ref, PVT_INTEGER, d.m_cSettings.m_ucDSTRegion); },
         [](CHB6Device& d, const CParamValue& v)
         { return bHB6Display(d, bHB6Set(d.m_cSettings.m_ucDSTRegion, uint8_t(v.ulValue & 0xFF))); });
-    vAddHB6Row(
+    CHB6ParameterTable::vAddRow(
         t, "bezel off timeout", HB6_PARAM_BEZEL_OFF_TIMEOUT, PVT_PLAIN,
         [](CHB6Device& d, const ParamRef& ref)
         { return PV::cValueOf(ref, PVT_PLAIN, d.m_cSettings.m_ucBezelOffTimeout); },
@@ -189,10 +290,56 @@ CParameterTable cMakeHB6Table()
             const uint8_t uc = static_cast<uint8_t>(std::min<uint32_t>(v.ulValue & 0xFF, HB6_MAX_TIMEOUT));
             return bHB6Display(d, bHB6Set(d.m_cSettings.m_ucBezelOffTimeout, uc));
         });
+    vAddDeviceRows(t);
+    CHB6ParameterTable::vAddPaneRows(t);
+    CHB6ParameterTable::vAddEditorRows(t);
+    // The ids of list controls that keep their own selection, and read-only ids no row answers: a
+    // change does nothing, but peers still share the ones the list says.
+    for (int32_t lId = 0; lId <= HB6_PARAM_LAST_COMMAND; ++lId)
+        if (!t.pcFind(CT::KIND_DEVICE, ParamRef{0, -1, 0, lId, 0, 0}))
+            CHB6ParameterTable::vAddRow(t, "no action", lId, PVT_EMPTY, nullptr, nullptr);
     return t;
 }
 
 } // namespace
+
+bool CHB6ParameterTable::bIsSharedId(int32_t lId)
+{
+    // Selections, read-only values, views, windows of this computer and the uploads stay here.
+    static const CT::Range s_aNotShared[] = {
+        {1, 5},   {9, 13},  {16, 17}, {22, 23}, {27, 27},   {35, 35},   {55, 56},   {63, 63},
+        {71, 71}, {75, 79}, {82, 83}, {85, 89}, {102, 133}, {135, 135}, {141, 141}, {143, 145}};
+    if (lId == HB6_PARAM_SETTINGS_PASTED)
+        return true;
+    if (lId < 0 || lId > HB6_PARAM_LAST_COMMAND)
+        return false;
+    for (const CT::Range& r : s_aNotShared)
+        if (r.bHolds(lId))
+            return false;
+    return true;
+}
+
+void CHB6ParameterTable::vAddRow(CParameterTable& t, const char* pszName, int32_t lId, int32_t lKind,
+                                 FnGet fnGet, FnApply fnApply, uint32_t ulFlags)
+{
+    CT::Row r;
+    r.pszName = pszName;
+    r.ulKinds = CT::ulKindBit(CT::KIND_DEVICE);
+    r.cObject = CT::ANY;
+    r.cMethod = CT::ONE(lId);
+    r.lValueKind = lKind;
+    r.ulFlags = ulFlags | (bIsSharedId(lId) ? CT::SHARED_WITH_PEERS : 0u);
+    if (fnGet)
+        r.fnGet = [fnGet](CDevice& d, const ParamRef& ref) { return fnGet(hb6Of(d), ref); };
+    else
+        r.fnGet = [](CDevice&, const ParamRef&) { return CParamValue(); };
+    if (fnApply)
+        r.fnApply = [fnApply](CDevice& d, const CParamValue& v, CExecuteFlags)
+        { return fnApply(hb6Of(d), v); };
+    else
+        r.fnApply = [](CDevice&, const CParamValue&, CExecuteFlags) { return false; }; // read only
+    t.vAdd(r);
+}
 
 const CParameterTable& CHB6ParameterTable::cGet()
 {

@@ -358,9 +358,11 @@ TEST_F(HB6ReadBack, CopyAndPasteBetweenRemotes)
     std::vector<int32_t> methods;
     for (const CQueued& q : vecQueued(*pcTarget))
         methods.push_back(q.lMethod);
-    std::vector<int32_t> expected = {138, 114, 163, 165};
+    // The page table goes again at the end, and its repeat takes the place of the first one.
+    std::vector<int32_t> expected = {138, 114, 165};
     expected.insert(expected.end(), 10, 173);
     expected.push_back(171);
+    expected.push_back(163);
     EXPECT_EQ(methods, expected);
 
     // A remote whose firmware cannot show what the copy may hold refuses it.
