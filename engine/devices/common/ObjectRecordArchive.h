@@ -6,7 +6,11 @@
 
 #include "foundation/XPArchive.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 
 namespace familyarchive
 {
@@ -55,5 +59,75 @@ inline bool bReadVersion(CXPArchive& ar, int32_t& lVersion, int32_t lLow, int32_
         return false;
     }
     return true;
+}
+// The used bands of a pool (band objects whose group id is not -1): int32 count, then per band in
+// pool order the int32 pool index and the band's record.
+template <class Band, size_t N> void vStoreUsedBands(CXPArchive& ar, std::array<Band, N>& acBands)
+{
+    int32_t lCount = 0;
+    for (const Band& c : acBands)
+        lCount += c.bIsFree() ? 0 : 1;
+    ar.vWriteInt32(lCount);
+    for (size_t b = 0; b < N; ++b)
+        if (!acBands[b].bIsFree())
+        {
+            ar.vWriteInt32(int32_t(b));
+            acBands[b].vSerialize(ar);
+        }
+}
+
+// Reads what vStoreUsedBands wrote; the bands not listed keep their values. A count above the
+// pool or an index outside it fails the archive.
+template <class Band, size_t N> bool bLoadUsedBands(CXPArchive& ar, std::array<Band, N>& acBands)
+{
+    int32_t lCount = 0;
+    if (!ar.bReadInt32(lCount))
+        return false;
+    if (lCount < 0 || lCount > int32_t(N))
+    {
+        ar.vSetFailed();
+        return false;
+    }
+    for (int32_t i = 0; i < lCount; ++i)
+    {
+        int32_t lIndex = 0;
+        if (!ar.bReadInt32(lIndex))
+            return false;
+        if (lIndex < 0 || lIndex >= int32_t(N))
+        {
+            ar.vSetFailed();
+            return false;
+        }
+        if (!bXferObject(ar, acBands[size_t(lIndex)]))
+            return false;
+    }
+    return true;
+}
+
+// Every band of the pool in pool order (the older records).
+template <class Band, size_t N> bool bXferAllBands(CXPArchive& ar, std::array<Band, N>& acBands)
+{
+    for (Band& c : acBands)
+        if (!bXferObject(ar, c))
+            return false;
+    return true;
+}
+
+// Loads a record through bLoad into a copy of it and keeps the copy only when the whole record
+// read well; otherwise the record is unchanged, the archive failed and the line says which record.
+template <class T> void vLoadWhole(CXPArchive& ar, T& cRecord, const char* pszWhat)
+{
+    if (!ar.bIsGood())
+        return;
+    // On the heap: a channel set is a hundred kilobytes.
+    auto pcScratch = std::make_unique<T>(cRecord);
+    if (pcScratch->bLoad(ar))
+    {
+        cRecord = *pcScratch;
+        return;
+    }
+    ar.vSetFailed();
+    std::printf("%s not loaded: the record is damaged or of an unknown version\n", pszWhat);
+    std::fflush(stdout);
 }
 } // namespace familyarchive

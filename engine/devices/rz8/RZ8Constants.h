@@ -1,16 +1,19 @@
 #pragma once
 // Fixed sizes of the RZ8 family's settings images.
 
+#include "devices/common/OutputRecordSizes.h"
+
 #include <cstdint>
 
 inline constexpr uint32_t RZ8_NUM_INPUTS = 8;
 inline constexpr uint32_t RZ8_NUM_OUTPUTS = 8;
 inline constexpr uint32_t RZ8_NUM_CHANNELS = RZ8_NUM_INPUTS + RZ8_NUM_OUTPUTS; // output o is channel 8 + o
-inline constexpr uint32_t RZ8_PEQ_BANDS = 50;                                  // band pool of every channel
-inline constexpr uint32_t RZ8_HIGH_PASS_BAND = 50;  // band number of the high-pass filter
-inline constexpr uint32_t RZ8_LOW_PASS_BAND = 51;   // band number of an output's low-pass filter
-inline constexpr uint32_t RZ8_DEQ_BANDS = 3;        // dynamic EQ bands of an input
-inline constexpr uint32_t RZ8_SOURCES = 4;          // source selections and source gains of a channel
+inline constexpr uint32_t RZ8_PEQ_BANDS = OUTPUT_RECORD_BANDS;                 // band pool of every channel
+inline constexpr uint32_t RZ8_HIGH_PASS_BAND = 50; // band number of the high-pass filter
+inline constexpr uint32_t RZ8_LOW_PASS_BAND = 51;  // band number of an output's low-pass filter
+inline constexpr uint32_t RZ8_DEQ_BANDS = 3;       // dynamic EQ bands of an input
+inline constexpr uint32_t RZ8_SOURCES =
+    OUTPUT_RECORD_SOURCES;                          // source selections and source gains of a channel
 inline constexpr uint32_t RZ8_FAILOVER_SOURCES = 3; // failover sources of an input
 inline constexpr uint32_t RZ8_ANALOGUE_INPUTS = 8;  // input meters
 inline constexpr uint32_t RZ8_AES_INPUTS = 8;
@@ -22,9 +25,9 @@ inline constexpr uint32_t RZ8_ROUTING_ENTRIES = RZ8_ANALOGUE_OUTPUTS + RZ8_AES_O
 inline constexpr uint32_t RZ8_MODULE_SLOTS = 8;
 inline constexpr uint32_t RZ8_PRESET_SLOTS = 64;            // image 0 is the current settings, p + 1 preset p
 inline constexpr uint32_t RZ8_NETWORK_INPUT_NAME_SIZE = 64; // two zero-terminated texts of 32 bytes
-inline constexpr uint32_t RZ8_MAX_DELAY = 1300000;          // microseconds
-inline constexpr uint32_t RZ8_SYSTEM_GROUP_SLOTS = 20;      // per settings image
-inline constexpr uint32_t RZ8_LINK_GROUP_SLOTS = 16;        // per settings image
+inline constexpr uint32_t RZ8_MAX_DELAY = OUTPUT_RECORD_MAX_DELAY; // microseconds
+inline constexpr uint32_t RZ8_SYSTEM_GROUP_SLOTS = 20;             // per settings image
+inline constexpr uint32_t RZ8_LINK_GROUP_SLOTS = 16;               // per settings image
 inline constexpr uint32_t RZ8_IMAGES = RZ8_PRESET_SLOTS + 1;
 inline constexpr uint32_t RZ8_IO_NAMES = 32;     // physical I/O names kept by the unit
 inline constexpr uint32_t RZ8_IO_NAME_SIZE = 16; // 15 characters and a zero

@@ -82,7 +82,8 @@ class CSystemGroup;
 class CXPArchive;
 class CXPImage;
 class IRZ8Panel;
-struct CRZ8ModuleFileData;
+struct CModuleWayRecords;
+using CRZ8ModuleFileData = CModuleWayRecords;
 
 // The platform's windows it opens give up the lock of an asking command while they are open
 // (CAskingWindows).

@@ -9,44 +9,39 @@
 // version is checked and the records are read into scratch copies, so that a file that fails leaves
 // nothing half read for the caller to apply.
 
+#include "devices/common/ModuleWayRecords.h"
 #include "devices/rz8/RZ8ChannelLimits.h"
 #include "devices/rz8/RZ8OutputChannel.h"
-#include "model/ModuleInfo.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 inline constexpr char RZ8_MODULE_FILE_TYPE[] = "QVLmod";
 inline constexpr char RZ8_MODULE_FILE_SUFFIX[] = ".QVLmod";
 // The reasons a module file is refused.
-inline constexpr char RZ8_MODULE_LOAD_CORRUPT[] = "Load Failed - Module file corrupt";
-inline constexpr char RZ8_MODULE_LOAD_VERSION[] = "Load Failed - Unrecognised file version";
-inline constexpr char RZ8_MODULE_LOAD_UNREADABLE[] = "Load Failed - File could not be read";
-inline constexpr char RZ8_MODULE_LOAD_NO_WAYS[] = "Load Failed - Module has no channels";
+inline constexpr const auto& RZ8_MODULE_LOAD_CORRUPT = MODULE_LOAD_CORRUPT;
+inline constexpr const auto& RZ8_MODULE_LOAD_VERSION = MODULE_LOAD_VERSION;
+inline constexpr const auto& RZ8_MODULE_LOAD_UNREADABLE = MODULE_LOAD_UNREADABLE;
+inline constexpr const auto& RZ8_MODULE_LOAD_NO_WAYS = MODULE_LOAD_NO_WAYS;
 
-// The largest module file taken: six ways with every band and a full FIR fit in far less.
-inline constexpr size_t RZ8_MODULE_FILE_MAX_SIZE = 4u << 20;
-inline constexpr int32_t RZ8_MODULE_BLOB_HEADER = 2;
-inline constexpr int32_t RZ8_MODULE_BLOB_FORMAT = 1;
+// The largest module file taken.
+inline constexpr size_t RZ8_MODULE_FILE_MAX_SIZE = MODULE_DATA_MAX_SIZE;
+inline constexpr int32_t RZ8_MODULE_BLOB_HEADER = MODULE_BLOB_HEADER;
+inline constexpr int32_t RZ8_MODULE_BLOB_FORMAT = MODULE_BLOB_FORMAT;
 
 // A module as a file carries it: the record and, per way in way order, the limits and the output.
-struct CRZ8ModuleFileData
-{
-    CModuleInfo cModule;
-    std::vector<CRZ8ChannelLimits> vecLimits;
-    std::vector<CRZ8OutputChannel> vecOutputs;
-};
+using CRZ8ModuleFileData = CModuleWayRecords;
 
 // The blob of a module (without the archive header the file adds in front of its text).
 std::string strBuildRZ8ModuleBlob(const CRZ8ModuleFileData& cData);
 // The bytes of a module file holding the blob.
 std::string strBuildRZ8ModuleFileBytes(const std::string& strBlob);
 
-// The blob read whole: header 2, format 1, a module record of 1 to 6 ways, one limit and one output
-// record per way, every value within the ranges the settings checks keep. Texts longer than their
-// fields are cut to them. False with one of the texts above in strError; cData is then untouched.
+// The blob read whole (bParseModuleBlob): header 2, format 1, a module record of 1 to 6 ways, one
+// limit and one output record per way, every value within the ranges the settings checks keep.
+// Texts longer than their fields are cut to them. False with one of the texts above in strError;
+// cData is then untouched.
 bool bParseRZ8ModuleBlob(const uint8_t* pchBlob, size_t nSize, CRZ8ModuleFileData& cData,
                          std::string& strError);
 // The bytes of a whole module file (archive header 2, text record version 1, Base64 text).

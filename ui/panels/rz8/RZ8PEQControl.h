@@ -14,7 +14,8 @@ class CFilterDynObj;
 class CXPImage;
 class IRZ8DeviceServices;
 class IRZ8PEQGraphHost;
-class CRZ8OutputFIRObj;
+class COutputFIRObj;
+using CRZ8OutputFIRObj = COutputFIRObj;
 
 class CRZ8PEQControl : public CPEQControl
 {

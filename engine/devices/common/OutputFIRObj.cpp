@@ -1,4 +1,4 @@
-#include "devices/rz8/RZ8OutputFIRObj.h"
+#include "devices/common/OutputFIRObj.h"
 
 #include "foundation/XPArchive.h"
 #include "model/ByteReader.h"
@@ -26,18 +26,18 @@ float fFromBits(uint32_t ul)
 
 int32_t lClampTaps(int32_t lTaps)
 {
-    return std::clamp<int32_t>(lTaps, 0, int32_t(CRZ8OutputFIRObj::TAPS));
+    return std::clamp<int32_t>(lTaps, 0, int32_t(COutputFIRObj::TAPS));
 }
 } // namespace
 
-std::unique_ptr<CCommsMessage> CRZ8OutputFIRObj::pcSetParameter(const CParamValue& cValue, bool)
+std::unique_ptr<CCommsMessage> COutputFIRObj::pcSetParameter(const CParamValue& cValue, bool)
 {
     if (cValue.m_cParamRef.ulMthd == PROCOBJ_GET_ALL_METHOD)
         return pcCreateGetRequest(cValue.m_cParamRef);
     return nullptr;
 }
 
-CParamValue CRZ8OutputFIRObj::cGetParameter(const ParamRef& cRef) const
+CParamValue COutputFIRObj::cGetParameter(const ParamRef& cRef) const
 {
     CParamValue v;
     switch (cRef.ulMthd)
@@ -62,7 +62,7 @@ CParamValue CRZ8OutputFIRObj::cGetParameter(const ParamRef& cRef) const
     return v;
 }
 
-uint32_t CRZ8OutputFIRObj::ulUnpack(const uint8_t* pData, size_t nSize)
+uint32_t COutputFIRObj::ulUnpack(const uint8_t* pData, size_t nSize)
 {
     if (!pData || nSize < PACKED_SIZE)
         return 0;
@@ -75,7 +75,7 @@ uint32_t CRZ8OutputFIRObj::ulUnpack(const uint8_t* pData, size_t nSize)
     return PACKED_SIZE;
 }
 
-uint32_t CRZ8OutputFIRObj::ulPack(uint8_t* pData, size_t nSize) const
+uint32_t COutputFIRObj::ulPack(uint8_t* pData, size_t nSize) const
 {
     if (!pData || nSize < PACKED_SIZE)
         return 0;
@@ -89,7 +89,7 @@ uint32_t CRZ8OutputFIRObj::ulPack(uint8_t* pData, size_t nSize) const
     return PACKED_SIZE;
 }
 
-void CRZ8OutputFIRObj::vSetDefaults()
+void COutputFIRObj::vSetDefaults()
 {
     m_strName.vEmpty();
     m_ulSampleRate = DEFAULT_SAMPLE_RATE;
@@ -98,7 +98,7 @@ void CRZ8OutputFIRObj::vSetDefaults()
     m_afCoefficients.fill(0.0f);
 }
 
-void CRZ8OutputFIRObj::vSerialize(CXPArchive& ar)
+void COutputFIRObj::vSerialize(CXPArchive& ar)
 {
     if (ar.bIsStoring())
     {

@@ -1,12 +1,12 @@
-#include "devices/rz8/RZ8OutputChannel.h"
+#include "devices/common/OutputChannelRecord.h"
 
-#include "devices/rz8/RZ8RecordArchive.h"
+#include "devices/common/ObjectRecordArchive.h"
 
-using namespace rz8archive;
+using namespace familyarchive;
 
 // The limiter's assignment copies values only; a new copy also takes its threshold offset, without
 // which a copy's loaded or set thresholds would be pulled under 0 dB.
-CRZ8OutputChannel::CRZ8OutputChannel(const CRZ8OutputChannel& other) : m_cLimiter(other.m_cLimiter)
+COutputChannelRecord::COutputChannelRecord(const COutputChannelRecord& other) : m_cLimiter(other.m_cLimiter)
 {
     *this = other;
     // Assignment keeps a limiter's own threshold offset; a new copy takes the original's, as the
@@ -14,7 +14,7 @@ CRZ8OutputChannel::CRZ8OutputChannel(const CRZ8OutputChannel& other) : m_cLimite
     m_cLimiter.m_lThresholdOffset = other.m_cLimiter.m_lThresholdOffset;
 }
 
-CRZ8OutputChannel& CRZ8OutputChannel::operator=(const CRZ8OutputChannel& other)
+COutputChannelRecord& COutputChannelRecord::operator=(const COutputChannelRecord& other)
 {
     if (this == &other)
         return *this;
@@ -23,7 +23,7 @@ CRZ8OutputChannel& CRZ8OutputChannel::operator=(const CRZ8OutputChannel& other)
     m_cLimiter = other.m_cLimiter;
     m_cLimiter.vSetLimits(other.m_cLimiter.pcGetLimits());
     m_acLimiterMeters = other.m_acLimiterMeters;
-    for (uint32_t b = 0; b < RZ8_PEQ_BANDS; ++b)
+    for (uint32_t b = 0; b < OUTPUT_RECORD_BANDS; ++b)
     {
         m_acBands[b] = other.m_acBands[b];
         m_acBands[b].vSetLimits(other.m_acBands[b].pcGetLimits());
@@ -42,7 +42,7 @@ CRZ8OutputChannel& CRZ8OutputChannel::operator=(const CRZ8OutputChannel& other)
     return *this;
 }
 
-void CRZ8OutputChannel::vSetDefaults()
+void COutputChannelRecord::vSetDefaults()
 {
     m_cLimiter.vSetDefaults();
     for (CFilterDynObj& c : m_acBands)
@@ -67,7 +67,7 @@ void CRZ8OutputChannel::vSetDefaults()
     m_cMeter.m_lLevel = -6000;
 }
 
-void CRZ8OutputChannel::vStore(CXPArchive& ar)
+void COutputChannelRecord::vStore(CXPArchive& ar)
 {
     ar.vWriteInt32(2);
     vStoreUsedBands(ar, m_acBands);
@@ -83,7 +83,7 @@ void CRZ8OutputChannel::vStore(CXPArchive& ar)
     m_cFIR.vSerialize(ar);
 }
 
-bool CRZ8OutputChannel::bLoad(CXPArchive& ar)
+bool COutputChannelRecord::bLoad(CXPArchive& ar)
 {
     int32_t lVersion = 0;
     if (!bReadVersion(ar, lVersion, 1, 2))
@@ -104,10 +104,10 @@ bool CRZ8OutputChannel::bLoad(CXPArchive& ar)
     return ar.bIsGood();
 }
 
-void CRZ8OutputChannel::vSerialize(CXPArchive& ar)
+void COutputChannelRecord::vSerialize(CXPArchive& ar)
 {
     if (ar.bIsStoring())
         vStore(ar);
     else
-        vLoadWhole(ar, *this, "RZ8 output channel");
+        vLoadWhole(ar, *this, "Output channel record");
 }

@@ -1,7 +1,7 @@
 // The edit limits as parameter values, for the channel-limits editor of the control panel: the
 // ranges of each part, and the lock and hide bits of its mask as on/off values.
 
-#include "devices/rz8/RZ8ChannelLimits.h"
+#include "devices/common/OutputEditLimits.h"
 
 #include "core/ParamValue.h"
 
@@ -10,23 +10,23 @@
 
 namespace
 {
-struct RZ8LimitMaskTest
+struct OutputLimitMaskTest
 {
     int32_t lMethod;
     uint32_t ulTest;
 };
 
 // Gain and crossover parts share one layout of mask bits.
-constexpr RZ8LimitMaskTest s_acGainMaskTests[] = {
+constexpr OutputLimitMaskTest s_acGainMaskTests[] = {
     {2, 0x80000012}, {3, 0x80000010}, {4, 0x80000024}, {5, 0x80000020}, {6, 0x80000048}, {7, 0x80000040},
 };
-constexpr RZ8LimitMaskTest s_acDelayMaskTests[] = {{2, 0x80000006}, {3, 0x80000004}};
-constexpr RZ8LimitMaskTest s_acBandMaskTests[] = {
+constexpr OutputLimitMaskTest s_acDelayMaskTests[] = {{2, 0x80000006}, {3, 0x80000004}};
+constexpr OutputLimitMaskTest s_acBandMaskTests[] = {
     {2, 0x80002108},  {3, 0x80002100},  {6, 0x80002420},  {7, 0x80002400},
     {11, 0x80002210}, {12, 0x80002200}, {13, 0x80002840}, {14, 0x80002800},
     {15, 0x80001080}, {16, 0x80001000}, {17, 0x00002000},
 };
-constexpr RZ8LimitMaskTest s_acLimiterMaskTests[] = {
+constexpr OutputLimitMaskTest s_acLimiterMaskTests[] = {
     {0, 0x80008004},  {1, 0x80008000},  {2, 0x80010008},  {3, 0x80010000},  {4, 0x80020010},
     {5, 0x80020000},  {8, 0x80040020},  {9, 0x80040000},  {10, 0x80100080}, {11, 0x80100000},
     {12, 0x80400200}, {13, 0x80400000}, {14, 0x81000800}, {15, 0x81000000}, {16, 0x84002000},
@@ -36,10 +36,10 @@ constexpr RZ8LimitMaskTest s_acLimiterMaskTests[] = {
 };
 
 template <size_t N>
-bool bFindMaskTest(const RZ8LimitMaskTest (&acTests)[N], const ParamRef& cRef, uint32_t ulMask,
+bool bFindMaskTest(const OutputLimitMaskTest (&acTests)[N], const ParamRef& cRef, uint32_t ulMask,
                    CParamValue& cAnswer)
 {
-    for (const RZ8LimitMaskTest& t : acTests)
+    for (const OutputLimitMaskTest& t : acTests)
         if (t.lMethod == cRef.ulMthd)
         {
             cAnswer = CParamValue(cRef);
@@ -67,7 +67,7 @@ CParamValue cLimitValue(const ParamRef& cRef, int32_t lKind, uint32_t ulValue)
 }
 } // namespace
 
-CParamValue CRZ8ChannelLimits::cGetGainLimit(const ParamLimits& cLimit, const ParamRef& cRef)
+CParamValue COutputEditLimits::cGetGainLimit(const ParamLimits& cLimit, const ParamRef& cRef)
 {
     if (cRef.ulMthd == 0)
         return cLimitLevel(cRef, cLimit.lMinimum);
@@ -78,7 +78,7 @@ CParamValue CRZ8ChannelLimits::cGetGainLimit(const ParamLimits& cLimit, const Pa
     return v;
 }
 
-CParamValue CRZ8ChannelLimits::cGetDelayLimit(const ParamLimits& cLimit, const ParamRef& cRef)
+CParamValue COutputEditLimits::cGetDelayLimit(const ParamLimits& cLimit, const ParamRef& cRef)
 {
     if (cRef.ulMthd == 0)
         return cLimitValue(cRef, PVT_DELAY, uint32_t(cLimit.lMinimum));
@@ -89,7 +89,7 @@ CParamValue CRZ8ChannelLimits::cGetDelayLimit(const ParamLimits& cLimit, const P
     return v;
 }
 
-CParamValue CRZ8ChannelLimits::cGetBandLimit(const FilterLimits& cLimit, const ParamRef& cRef)
+CParamValue COutputEditLimits::cGetBandLimit(const FilterLimits& cLimit, const ParamRef& cRef)
 {
     switch (cRef.ulMthd)
     {
@@ -113,7 +113,7 @@ CParamValue CRZ8ChannelLimits::cGetBandLimit(const FilterLimits& cLimit, const P
     return v;
 }
 
-CParamValue CRZ8ChannelLimits::cGetCrossoverLimit(const ParamLimits& cLimit, const ParamRef& cRef)
+CParamValue COutputEditLimits::cGetCrossoverLimit(const ParamLimits& cLimit, const ParamRef& cRef)
 {
     if (cRef.ulMthd == 0)
         return cLimitValue(cRef, PVT_FREQUENCY, uint32_t(cLimit.lMinimum));
@@ -124,7 +124,7 @@ CParamValue CRZ8ChannelLimits::cGetCrossoverLimit(const ParamLimits& cLimit, con
     return v;
 }
 
-CParamValue CRZ8ChannelLimits::cGetLimiterLimit(const LimiterLimits& cLimit, const ParamRef& cRef)
+CParamValue COutputEditLimits::cGetLimiterLimit(const LimiterLimits& cLimit, const ParamRef& cRef)
 {
     // The first pair is the record's first (LimiterLimits names it band 2).
     switch (cRef.ulMthd)
