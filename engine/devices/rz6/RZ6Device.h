@@ -103,6 +103,13 @@ public:
     // Refuses a linked selection with a message; otherwise asks whether to overwrite the selected
     // outputs and those linked with them. True: go ahead.
     bool bConfirmModuleLoad(const int32_t alAssignment[6]) override;
+    // Loads module data (the library's archive header word, then the module blob) into the outputs
+    // of the selection: each assigned way's objects, lock bytes and name, copied on to the outputs
+    // linked with it; the record, the output blocks and the FIR configuration go to the unit. Data
+    // that fails its checks, a FIR the current configuration cannot take and values the outputs
+    // cannot hold are refused whole, with a message. pchData is freed here. True when loaded.
+    bool bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t alAssignment[6], bool, bool,
+                     bool) override;
 
     // ---- Copies from a linked device (RZ6DeviceCopy.cpp) ----------------------------------------------
     // The parts of the source's current settings that the link's flags allow (LinkCopyParts), the

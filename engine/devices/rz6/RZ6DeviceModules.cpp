@@ -1,8 +1,28 @@
-// Modules on an RZ6: which outputs a module's ways may go to, and the question before a load.
+// Modules on an RZ6: which outputs a module's ways may go to, the question before a load, and the
+// load itself. A module is a multi-way output strip saved in the output channel format of the
+// family base (ModuleWayRecords.h); each way is converted into the objects and lock bytes of the
+// output it is assigned to.
+//
+// The module bytes come from a file or a library: they are read whole and every value is checked
+// before anything of the settings changes, so that a refused module leaves the device as it was
+// and says why.
 
 #include "devices/rz6/RZ6Device.h"
 
+#include "core/Core.h"
+#include "devices/common/ModuleWayRecords.h"
+#include "devices/common/PanelMessages.h"
+#include "devices/common/SectionTransfer.h"
+#include "devices/rz6/RZ6DeviceSync.h"
+#include "devices/rz6/RZ6ParameterTable.h"
+
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +39,147 @@ std::vector<uint32_t> vecRZ6SelectedOutputs(const int32_t alAssignment[6])
         if (alAssignment[k] >= 0 && alAssignment[k] < static_cast<int32_t>(RZ6_NUM_OUTPUTS))
             v.push_back(static_cast<uint32_t>(alAssignment[k]));
     return v;
+}
+
+constexpr char RZ6_MODULE_FIR_INCOMPATIBLE[] =
+    "Could not load module.\n\n Current FIR config not compatible with module FIR config";
+constexpr char RZ6_MODULE_FIR_TOO_MANY[] =
+    "Could not load module.\n\nTotal number of FIR taps exceeds maximum";
+// Taps the unit filters at most, over all its FIR outputs.
+constexpr uint32_t RZ6_MODULE_FIR_BUDGET = 2048;
+// Module dual-band limiters keep their thresholds against 0 dB as the RZ6's limiters do.
+constexpr int32_t RZ6_MODULE_LIMITER_OFFSET = 2200;
+// Lock-mask tests of the edit-limit records (bit 31 locks a whole part).
+constexpr uint32_t RZ6_MODULE_BAND_HIDDEN = 0x2000;
+constexpr uint32_t RZ6_MODULE_OPTION_BAND_LOCKS = 1; // ParamRef method 118 of the module record
+
+bool bRZ6MaskHas(uint32_t ulMask, uint32_t ulTest)
+{
+    return (ulMask & ulTest) != 0;
+}
+
+// The module's way w as the load takes it: its output, its used PEQ bands by RZ6 band (position in
+// the way's pool, or none) and its FIR taps in fixed point.
+struct RZ6ModuleWay
+{
+    uint32_t ulOutput = 0;
+    uint32_t ulUsedBands = 0;
+    std::array<std::optional<uint32_t>, RZ6_OUTPUT_PEQ_BANDS> anBandPosition{};
+};
+
+// The used bands of a way (a group owns them) by their band index; false when an index is beyond
+// the RZ6's 16 bands or taken twice.
+bool bRZ6MapModuleBands(const COutputChannelRecord& cWay, RZ6ModuleWay& w)
+{
+    for (uint32_t p = 0; p < cWay.m_acBands.size(); ++p)
+    {
+        const CFilterDynObj& b = cWay.m_acBands[p];
+        if (b.bIsFree())
+            continue;
+        const uint32_t k = b.ucGetBandIndex();
+        if (k >= RZ6_OUTPUT_PEQ_BANDS || w.anBandPosition[k])
+            return false;
+        w.anBandPosition[k] = p;
+        ++w.ulUsedBands;
+    }
+    return true;
+}
+
+// The way's coefficients as the unit's fixed point (x 2^24), first tap first; false for one that
+// 32 bits cannot hold.
+bool bRZ6ModuleTaps(const COutputFIRObj& cFIR, int32_t* plTaps)
+{
+    for (uint32_t t = 0; t < RZ6_FIR_TAPS; ++t)
+    {
+        const double d = double(cFIR.m_afCoefficients[COutputFIRObj::TAPS - 1 - t]);
+        if (!std::isfinite(d) || std::fabs(d) >= 128.0)
+            return false;
+        plTaps[t] = int32_t(std::trunc(d * 16777216.0));
+    }
+    return true;
+}
+
+// The lock bytes of output o from the way's edit limits.
+void vRZ6ApplyModuleLocks(CRZ6ProcObjSet& S, uint32_t o, const COutputEditLimits& L, const RZ6ModuleWay& w,
+                          bool bBandOption)
+{
+    const uint32_t ulGain = L.m_cGainLimit.ulLockMask;
+    uint8_t ucGain = 0;
+    ucGain |= bRZ6MaskHas(ulGain, 0x80000012u) ? 0x01 : 0;
+    ucGain |= bRZ6MaskHas(ulGain, 0x80000024u) ? 0x02 : 0;
+    ucGain |= bRZ6MaskHas(ulGain, 0x80000048u) ? 0x04 : 0;
+    S.m_cChannelGain[RZ6_NUM_INPUTS + o].m_ucLockByte = ucGain;
+    S.m_cDelay[RZ6_NUM_INPUTS + o].m_ucLockByte =
+        bRZ6MaskHas(L.m_cDelayLimit.ulLockMask, 0x80000006u) ? 0x80 : 0;
+    S.m_cOutputHighPass[o].m_ucLockByte = bRZ6MaskHas(L.m_cHighPassLimit.ulLockMask, 0x8000007Eu) ? 0x80 : 0;
+    S.m_cOutputLowPass[o].m_ucLockByte = bRZ6MaskHas(L.m_cLowPassLimit.ulLockMask, 0x8000007Eu) ? 0x80 : 0;
+    S.m_cLimiter[o].m_ucLockByte = bRZ6MaskHas(L.m_cLimiterLimit.ulLockMask, 0x8554AAA4u) ? 0x80 : 0;
+    for (uint32_t k = 0; k < RZ6_OUTPUT_PEQ_BANDS; ++k)
+    {
+        uint8_t uc = 0;
+        if (bBandOption && k >= w.ulUsedBands)
+            uc = 0x80;
+        // The hidden mark is read at the band's own position of the way's limits.
+        else if (bRZ6MaskHas(L.m_acBandLimits[k].ulLockMask, RZ6_MODULE_BAND_HIDDEN))
+            uc = 0x80;
+        else if (k < w.ulUsedBands)
+        {
+            // The other bits from the limits of the module band that fills band k.
+            const uint32_t M = w.anBandPosition[k] ? L.m_acBandLimits[*w.anBandPosition[k]].ulLockMask : 0;
+            uc |= bRZ6MaskHas(M, 0x80002108u) ? 0x01 : 0;
+            uc |= bRZ6MaskHas(M, 0x80002210u) ? 0x04 : 0;
+            uc |= bRZ6MaskHas(M, 0x80002420u) ? 0x02 : 0;
+            uc |= bRZ6MaskHas(M, 0x80001080u) ? 0x10 : 0;
+            uc |= bBandOption ? 0x08 : 0;
+        }
+        S.m_cOutputPEQ[o * RZ6_OUTPUT_PEQ_BANDS + k].m_ucLockByte = uc;
+    }
+}
+
+// Way w's objects into output o (current settings): gain, delay, crossovers, limiter, PEQ bands and
+// the FIR taps when the way carries them.
+void vRZ6ApplyModuleWay(CRZ6ProcObjSet& S, uint32_t o, const COutputChannelRecord& cWay,
+                        const RZ6ModuleWay& w, const int32_t* plTaps)
+{
+    CGainObj& g = S.m_cChannelGain[RZ6_NUM_INPUTS + o];
+    g.m_lGain = cWay.m_cGain.m_lGain;
+    g.m_lExtraLevel1 = cWay.m_cGain.m_lExtraLevel1;
+    g.m_lExtraLevel2 = cWay.m_cGain.m_lExtraLevel2;
+    g.m_ucFlags = cWay.m_cGain.m_ucFlags;
+    g.vSetLayout(GAIN_LAYOUT_1);
+    CDelayObj& d = S.m_cDelay[RZ6_NUM_INPUTS + o];
+    d.m_ulDelay = cWay.m_cDelay.m_ulDelay;
+    d.m_ulSecondDelay = cWay.m_cDelay.m_ulSecondDelay;
+    S.m_cOutputHighPass[o] = cWay.m_cHighPass;
+    S.m_cOutputLowPass[o] = cWay.m_cLowPass;
+
+    // The limiter from the second band of the dual-band one: threshold, attack, release, clip
+    // threshold, clip release and automatic, in that order (automatic sets its own times last).
+    static constexpr std::array<std::pair<int32_t, int32_t>, 6> s_aMethods{{
+        {CLimiterObj::THRESHOLD, CDBLimiterObj::BAND2_THRESHOLD},
+        {CLimiterObj::ATTACK, CDBLimiterObj::BAND2_ATTACK},
+        {CLimiterObj::RELEASE, CDBLimiterObj::BAND2_RELEASE},
+        {CLimiterObj::CLIP_THRESHOLD, CDBLimiterObj::BAND2_CLIP_THRESHOLD},
+        {CLimiterObj::CLIP_RELEASE, CDBLimiterObj::BAND2_CLIP_RELEASE},
+        {CLimiterObj::AUTOMATIC, CDBLimiterObj::AUTOMATIC},
+    }};
+    for (const auto& [lTo, lFrom] : s_aMethods)
+    {
+        CParamValue v = cWay.m_cLimiter.cGetParameter(ParamRef{0, 0, 0, lFrom, 0, 0});
+        v.m_cParamRef = ParamRef{0, int32_t(RZ6_NUM_INPUTS + o), CRZ6ParameterTable::OBJ_LIMITER, lTo, 0, 0};
+        S.m_cLimiter[o].pcSetParameter(v, false);
+    }
+
+    for (uint32_t k = 0; k < RZ6_OUTPUT_PEQ_BANDS; ++k)
+    {
+        CFilterObj& b = S.m_cOutputPEQ[o * RZ6_OUTPUT_PEQ_BANDS + k];
+        if (k < w.ulUsedBands && w.anBandPosition[k])
+            b = cWay.m_acBands[*w.anBandPosition[k]];
+        else
+            b.vSetDefaults();
+    }
+    if (plTaps)
+        std::memcpy(S.plGetFIRTaps(o), plTaps, RZ6_FIR_TAPS * sizeof(int32_t));
 }
 
 } // namespace
@@ -54,4 +215,139 @@ bool CRZ6Device::bConfirmModuleLoad(const int32_t alAssignment[6])
     for (uint32_t o : vecOutputs)
         strText += "Channel " + std::to_string(o + 1) + "\n";
     return bShowMessageBox(CXPString(strText), 1);
+}
+
+bool CRZ6Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t alAssignment[6], bool, bool,
+                             bool)
+{
+    // The bytes are the operation's from the call on, whatever the outcome.
+    const std::unique_ptr<uint8_t[]> pchOwned(pchData);
+    auto pcModule = std::make_unique<CModuleWayRecords>();
+    std::string strError;
+    // The first word is the library's archive header; the blob follows.
+    if (!bParseModuleData(pchData, ulSize, *pcModule, strError, RZ6_MODULE_LIMITER_OFFSET))
+    {
+        std::printf("RZ6 module refused: %s\n", strError.c_str());
+        std::fflush(stdout);
+        bShowMessageBox(CXPString(strError), 0);
+        return false;
+    }
+    CModuleInfo& m = pcModule->cModule;
+    const uint32_t ulWays = m.cGetParameter(ParamRef{0, -2, 100, 111, 0, 0}).ulValue;
+    const bool bBandOption =
+        m.cGetParameter(ParamRef{0, -2, 100, 118, 0, 0}).ulValue & RZ6_MODULE_OPTION_BAND_LOCKS;
+
+    // Every assigned way read and converted before anything changes.
+    std::vector<RZ6ModuleWay> vecWays;
+    std::vector<uint32_t> vecWayIndex;
+    std::vector<std::unique_ptr<int32_t[]>> vecTaps;
+    for (uint32_t i = 0; alAssignment && i < ulWays && i < pcModule->vecOutputs.size(); ++i)
+    {
+        const int32_t lOutput = alAssignment[i];
+        if (lOutput == -1)
+            continue;
+        RZ6ModuleWay w;
+        w.ulOutput = uint32_t(lOutput);
+        const bool bTwice = std::any_of(vecWays.begin(), vecWays.end(),
+                                        [&](const RZ6ModuleWay& x) { return x.ulOutput == w.ulOutput; });
+        std::unique_ptr<int32_t[]> plTaps;
+        const COutputChannelRecord& cWay = pcModule->vecOutputs[i];
+        if (cWay.m_cFIR.m_ulFlags & COutputFIRObj::FLAG_COEFFICIENTS)
+            plTaps = std::make_unique<int32_t[]>(RZ6_FIR_TAPS);
+        if (lOutput < 0 || uint32_t(lOutput) >= RZ6_NUM_OUTPUTS || bTwice || !bRZ6MapModuleBands(cWay, w) ||
+            (plTaps && !bRZ6ModuleTaps(cWay.m_cFIR, plTaps.get())))
+        {
+            std::printf("RZ6 module refused: way %u cannot go to output %d\n", i + 1, lOutput);
+            std::fflush(stdout);
+            bShowMessageBox(CXPString(MODULE_LOAD_CORRUPT), 0);
+            return false;
+        }
+        vecWays.push_back(w);
+        vecWayIndex.push_back(i);
+        vecTaps.push_back(std::move(plTaps));
+    }
+
+    const char* pszRefusal = nullptr;
+    {
+        const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+        RZ6DeviceMemoryInfo& M = m_cCurrentMemoryInfo;
+        const uint32_t T = ulGetMaxFIRTaps(M.ucFIRMode);
+        uint64_t ullTotal = uint64_t(T) * uint32_t(std::popcount(uint32_t(M.ucFIRChannelMask)));
+        for (size_t n = 0; n < vecWays.size(); ++n)
+        {
+            const uint32_t ulTaps = uint32_t(pcModule->vecOutputs[vecWayIndex[n]].m_cFIR.m_lTaps);
+            if (ulTaps > T)
+                pszRefusal = RZ6_MODULE_FIR_INCOMPATIBLE;
+            ullTotal += ulTaps;
+            if (M.ucFIRChannelMask & (1u << vecWays[n].ulOutput))
+                ullTotal -= T;
+        }
+        if (!pszRefusal && ullTotal > RZ6_MODULE_FIR_BUDGET)
+            pszRefusal = RZ6_MODULE_FIR_TOO_MANY;
+
+        if (!pszRefusal)
+        {
+            // Applied in place under the lock, with the settings kept aside: converted values the
+            // unit's objects cannot hold put everything back.
+            const auto pcBefore = std::make_unique<CRZ6ProcObjSet>(m_cCurrentProcObjs);
+            const RZ6DeviceMemoryInfo sBefore = M;
+            CRZ6ProcObjSet& S = m_cCurrentProcObjs;
+            for (size_t n = 0; n < vecWays.size(); ++n)
+            {
+                const uint32_t o = vecWays[n].ulOutput;
+                const uint32_t i = vecWayIndex[n];
+                vRZ6ApplyModuleWay(S, o, pcModule->vecOutputs[i], vecWays[n], vecTaps[n].get());
+                if (vecTaps[n])
+                    M.ucFIRChannelMask = uint8_t(M.ucFIRChannelMask | (1u << o));
+                vRZ6ApplyModuleLocks(S, o, pcModule->vecLimits[i], vecWays[n], bBandOption);
+                const std::string strName =
+                    m.cGetParameter(ParamRef{0, -2, 100, 103, 0, int32_t(i)}).strValue.m_strString;
+                char* pchName = M.chChannelNames[RZ6_NUM_INPUTS + o];
+                std::memset(pchName, 0, RZ6_CHANNEL_NAME_SIZE);
+                std::memcpy(pchName, strName.data(),
+                            std::min<size_t>(strName.size(), RZ6_CHANNEL_NAME_SIZE - 1));
+            }
+            for (const RZ6ModuleWay& w : vecWays)
+                for (uint32_t j = 0; j < RZ6_NUM_OUTPUTS; ++j)
+                    if (j != w.ulOutput && (M.ucLinks[RZ6_NUM_INPUTS + w.ulOutput] & (1u << j)))
+                    {
+                        vCopyChannelSettings(RZ6_NUM_INPUTS + w.ulOutput, RZ6_NUM_INPUTS + j);
+                        std::memcpy(M.chChannelNames[RZ6_NUM_INPUTS + j],
+                                    M.chChannelNames[RZ6_NUM_INPUTS + w.ulOutput], RZ6_CHANNEL_NAME_SIZE);
+                    }
+            if (!S.bIsValid())
+            {
+                m_cCurrentProcObjs = *pcBefore;
+                M = sBefore;
+                pszRefusal = MODULE_LOAD_CORRUPT;
+            }
+            else
+            {
+                for (int32_t lBlock : {CSectionTransfer::RECORD_BLOCK, 3, 4, 2})
+                    if (CCommsMessage* p = m_pcSync->pcBuildSectionMessage(0, lBlock))
+                        vAddCommsMessage(p);
+                vSendFIRSettingsOf(0);
+            }
+        }
+    }
+    if (pszRefusal)
+    {
+        std::printf("RZ6 module refused: %s\n", pszRefusal);
+        std::fflush(stdout);
+        bShowMessageBox(CXPString(pszRefusal), 0);
+        return false;
+    }
+
+    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    vPostOrSendPanelRedraw(pcCore, pcGetControlPanel());
+    if (pcCore)
+    {
+        // Peers and links read the device's settings again.
+        CParamValue cChanged(ParamRef{int32_t(m_ulDeviceId), -1, 0, 1009, 0, 0});
+        cChanged.ulValueType = PVT_INTEGER;
+        cChanged.ulValue = 0;
+        pcCore->ulExecuteCommand(cChanged, nullptr, nullptr,
+                                 CExecuteFlags{.bSend = true, .bLinks = true, .bPeers = true});
+    }
+    return true;
 }
