@@ -8,11 +8,16 @@
 #include "devices/common/PINGate.h"
 #include "devices/common/SettingsSync.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/SharedHelpers.h"
 #include "foundation/XPArchive.h"
+#include "devices/remotes/HB6GFSeriesSourceSelectItemData.h"
 #include "devices/remotes/HB6GainChangeItemData.h"
+#include "devices/remotes/HB6PresetRecallItemData.h"
+#include "devices/remotes/HB6SourceSelectItemData.h"
 #include "devices/remotes/HB6ParameterTable.h"
 #include "model/RemoteFileUser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -387,6 +392,80 @@ bool CHB6Device::bAllRemoteTargetsResolved()
     for (const CHB6TimedPresetRecallItemData& c : m_acTimedPresets)
         if (!c.bIsResolved())
             return false;
+    return true;
+}
+
+// ---- Availability of the devices the panes control ----------------------------------------------------
+
+bool CHB6Device::bPaneDevicesAvailable(uint32_t ulRow)
+{
+    if (ulRow >= HB6_MAX_PANES)
+        return false;
+    const uint32_t ulSlot = m_aulPageTable[ulRow] >> 24;
+    if (ulSlot >= HB6_MAX_PANES || !m_apcPanes[ulSlot])
+        return false;
+    std::vector<const uint8_t*> vecMACs;
+    CCore* pcCore = pcGetCore();
+    if (pcCore)
+        for (CDevice* pcDevice : pcCore->m_vecDevices)
+            if (pcDevice && !bIsZeroMAC(pcDevice->m_ucMAC))
+                vecMACs.push_back(pcDevice->m_ucMAC);
+    const auto bKnownMAC = [&vecMACs](const uint8_t* ucMAC)
+    {
+        return std::any_of(vecMACs.begin(), vecMACs.end(),
+                           [ucMAC](const uint8_t* p) { return std::memcmp(p, ucMAC, 6) == 0; });
+    };
+    // A target known by MAC is there when a device has that MAC; one not yet known by MAC when a
+    // device has its id.
+    const auto bTargetThere = [&](const uint8_t* ucMAC, int32_t lDeviceId)
+    { return bIsZeroMAC(ucMAC) ? pcCore && pcCore->pcGetDevice(lDeviceId) != nullptr : bKnownMAC(ucMAC); };
+    const CHB6ItemData& cPane = *m_apcPanes[ulSlot];
+    switch (cPane.nGetType())
+    {
+    case HB6_PANE_PRESET_RECALL:
+        for (const CRemotePresetTarget& t : static_cast<const CHB6PresetRecallItemData&>(cPane).m_vecTargets)
+            if (!bTargetThere(t.m_ucMAC, t.m_lDeviceId))
+                return false;
+        return true;
+    case HB6_PANE_GAIN_CHANGE:
+    case HB6_PANE_ROUTING_CHANGE:
+        for (const CRemoteParamTarget& t : static_cast<const CHB6ParamTargetsItemData&>(cPane).m_vecTargets)
+            if (!bTargetThere(t.m_ucMAC, t.lGetDeviceId()))
+                return false;
+        return true;
+    case HB6_PANE_SOURCE_SELECT:
+        // Only the outputs; one not yet known by MAC passes.
+        for (const CRemoteParamTarget& t : static_cast<const CHB6SourceSelectItemData&>(cPane).m_vecOutputs)
+            if (!bIsZeroMAC(t.m_ucMAC) && !bKnownMAC(t.m_ucMAC))
+                return false;
+        return true;
+    case HB6_PANE_GF_SERIES_SOURCE_SELECT:
+        // A state with a source not yet known by MAC is not tested.
+        for (const CRemoteSourceState& s :
+             static_cast<const CHB6GFSeriesSourceSelectItemData&>(cPane).m_vecStates)
+        {
+            const bool bAllKnown =
+                std::none_of(s.m_vecTargets.begin(), s.m_vecTargets.end(),
+                             [](const CRemoteParamTarget& t) { return bIsZeroMAC(t.m_ucMAC); });
+            if (bAllKnown && !std::all_of(s.m_vecTargets.begin(), s.m_vecTargets.end(),
+                                          [&](const CRemoteParamTarget& t) { return bKnownMAC(t.m_ucMAC); }))
+                return false;
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool CHB6Device::bAllPaneDevicesAvailable()
+{
+    const uint32_t ulRows = ulGetUsedRowCount();
+    for (uint32_t r = 0; r < ulRows; ++r)
+    {
+        const uint32_t ulSlot = m_aulPageTable[r] >> 24;
+        if (ulSlot < HB6_MAX_PANES && m_apcPanes[ulSlot] && !bPaneDevicesAvailable(r))
+            return false;
+    }
     return true;
 }
 

@@ -75,6 +75,14 @@ public:
     bool bAllRemoteTargetsResolved() override;
     // Targets with no MAC that name the device id take its MAC.
     void vResolveTargetsOfDevice(int32_t lDeviceId, const uint8_t* ucMAC);
+    // Whether the devices the row's pane controls are there: a target known by MAC when a device of
+    // the core has that MAC, one not yet known by MAC (preset, gain and routing panes) when a device
+    // has its id; a source-select pane tests only its outputs known by MAC, a GF-series pane only its
+    // states whose sources are all known by MAC; the other panes always pass. False for a row
+    // without a pane.
+    bool bPaneDevicesAvailable(uint32_t ulRow);
+    // Every used row with a pane passes.
+    bool bAllPaneDevicesAvailable();
     // A processor's gain table for the remote's panel, passed on unchanged (136, no reply awaited).
     void vSendControlPanelGains(uint32_t ulLength, const uint8_t* pchTable) override;
     // Device-level parameters (channel -1) through the family's rows (HB6ParameterTable.h); any
@@ -135,6 +143,8 @@ public:
     void vCopyDevice();
     bool bPasteDevice();
     void vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel) override;
+    // The panel's right click: the "Copy Device" / "Paste Device" menu.
+    void vOnPanelRightClick();
 
     // ---- Editing (HB6DeviceEditing.cpp) -----------------------------------------------------------------
     // The panel, built on first use on the main thread (null without the family's services).
@@ -143,6 +153,20 @@ public:
     // first free slot, on a new last row every user may use; refused with its message at 100 rows.
     void vAddPane(int32_t lTag);
     void vShowAddPaneMenu();
+    // What the editors add to a pane or timed preset.
+    enum EHB6Addition : int32_t
+    {
+        ADD_PRESET,
+        ADD_GAIN,
+        ADD_MUTE,
+        ADD_OUTPUT,
+        ADD_STATE,
+        ADD_SOURCE,
+    };
+    // Asked by the editors before they add to a pane (or timed preset) of that encoded size: false,
+    // with the refusal shown, once it is above 1400 bytes, so a pane never grows more than one
+    // addition past that.
+    static bool bMayAddTo(int32_t lEncodedSize, EHB6Addition eAddition);
     // The colour panel for the selected pane or the bezel; its answer comes back through the setters.
     void vPickPaneColour();
     void vPickBezelColour();

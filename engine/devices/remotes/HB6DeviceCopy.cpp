@@ -5,6 +5,7 @@
 
 #include "core/Core.h"
 #include "devices/remotes/HB6ParameterTable.h"
+#include "devices/remotes/HB6UIServices.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/XPArchive.h"
 #include "model/RemoteFileUser.h"
@@ -120,6 +121,12 @@ bool CHB6Device::bPasteDevice()
     cPasted.ulValue = 0;
     pcCore->ulExecuteCommand(cPasted, nullptr, nullptr, EXECUTE_USER_CHANGE);
     return true;
+}
+
+void CHB6Device::vOnPanelRightClick()
+{
+    if (IHB6UIServices* pcUI = pcGetHB6UIServices())
+        pcUI->vShowDeviceMenu(*this);
 }
 
 void CHB6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t /*ulChannel*/)

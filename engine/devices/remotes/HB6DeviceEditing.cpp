@@ -149,6 +149,23 @@ void CHB6Device::vAddPane(int32_t lTag)
     vSendPageInfoUpdateMessage();
 }
 
+bool CHB6Device::bMayAddTo(int32_t lEncodedSize, EHB6Addition eAddition)
+{
+    static const char* const s_apszRefusals[] = {
+        "Page contains too many presets, cannot add preset",
+        "Page contains too many gains, cannot add gain",
+        "Page contains too many routing points, cannot add mute",
+        "Page contains too many active sources, cannot add output",
+        "Page contains too many active sources, cannot add pages state",
+        "Page contains too many active sources, cannot add source",
+    };
+    if (lEncodedSize <= HB6_PANE_SIZE_LIMIT)
+        return true;
+    if (eAddition >= ADD_PRESET && eAddition <= ADD_SOURCE)
+        bShowMessageBox(CXPString(s_apszRefusals[eAddition]), 0);
+    return false;
+}
+
 void CHB6Device::vShowAddPaneMenu()
 {
     IHB6UIServices* pcUI = pcGetHB6UIServices();

@@ -28,6 +28,9 @@ public:
     // The add-pane menu at the point of the panel; the chosen item's tag goes to
     // CHB6Device::vAddPane.
     virtual void vShowAddPaneMenu(CHB6Device&, const CXPPoint& /*cAt*/) {}
+    // The device menu ("Copy Device" / "Paste Device"); the chosen item (1 or 2) goes to
+    // CHB6Device::vHandleDeviceMenuCommand.
+    virtual void vShowDeviceMenu(CHB6Device&) {}
     // The application's colour panel, starting at the colour (0xAARRGGBB); a colour chosen for
     // COLOUR_PANE goes to CHB6Device::vSetSelectedPaneColour, one for COLOUR_BEZEL to
     // CHB6Device::vSetBezelColour.

@@ -4,12 +4,15 @@
 
 #include "HB6TestSupport.h"
 
+#include "devices/remotes/HB6GFSeriesSourceSelectItemData.h"
 #include "devices/remotes/HB6GainChangeItemData.h"
 #include "devices/remotes/HB6IPCommandItemData.h"
 #include "devices/remotes/HB6KVXGainChangeItemData.h"
 #include "devices/remotes/HB6KVXSourceSelectItemData.h"
 #include "devices/remotes/HB6ParameterTable.h"
+#include "devices/remotes/HB6PresetRecallItemData.h"
 #include "devices/remotes/HB6RoutingChangeItemData.h"
+#include "devices/remotes/HB6SourceSelectItemData.h"
 #include "devices/remotes/HB6UIServices.h"
 #include "model/RemoteFileUser.h"
 
@@ -76,6 +79,7 @@ public:
     bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
     bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
     void vShowAddPaneMenu(CHB6Device&, const CXPPoint& cAt) override { m_vecMenus.push_back(cAt); }
+    void vShowDeviceMenu(CHB6Device&) override { ++m_nDeviceMenus; }
     void vShowColourPanel(CHB6Device&, EColourTarget eTarget, uint32_t ulColour) override
     {
         m_vecColourPanels.emplace_back(eTarget, ulColour);
@@ -83,6 +87,7 @@ public:
 
     CRecordingHB6Panel* m_pcPanel = nullptr; // owned by the device
     std::vector<CXPPoint> m_vecMenus;
+    int m_nDeviceMenus = 0;
     std::vector<std::pair<EColourTarget, uint32_t>> m_vecColourPanels;
 };
 
@@ -731,4 +736,103 @@ TEST_F(HB6Editing, ViewsAndReadsOfTheWholeRemote)
     EXPECT_FALSE(m_pcDevice->bIsParameterEnabled(cRef(HB6_PARAM_DST_REGION)));
     vRun(146, 5);
     EXPECT_TRUE(vecTake().empty());
+}
+
+// ---- Devices the panes control
+
+TEST_F(HB6Editing, APaneIsAvailableWhenTheDevicesItControlsAreThere)
+{
+    // A second device in the core, known by MAC and by id 77.
+    auto* pcUnit = new CHB6Device(m_pcCore.get(), 405, 77, CXPString("Unit"));
+    const uint8_t aucKnown[6] = {0x00, 0x50, 0xC2, 0x10, 0x00, 0x01};
+    const uint8_t aucGone[6] = {0x00, 0x50, 0xC2, 0x10, 0x00, 0x02};
+    std::memcpy(pcUnit->m_ucMAC, aucKnown, 6);
+    m_pcCore->vAddDevice(pcUnit, 0, false);
+    const auto cTarget = [](const uint8_t* ucMAC, int32_t lDeviceId)
+    {
+        CRemoteParamTarget t;
+        if (ucMAC)
+            std::memcpy(t.m_ucMAC, ucMAC, 6);
+        t.m_alWords[5] = lDeviceId;
+        return t;
+    };
+    const uint8_t* pKnown = aucKnown;
+    const uint8_t* pGone = aucGone;
+    const struct
+    {
+        const char* pszCase;
+        std::function<void(CHB6Device&)> fnPlace;
+        bool bAvailable;
+    } aCases[] = {
+        {"gain, known MAC",
+         [&](CHB6Device&) { cPlace<CHB6GainChangeItemData>(0, 2).m_vecTargets = {cTarget(pKnown, 0)}; },
+         true},
+        {"gain, unknown MAC",
+         [&](CHB6Device&) { cPlace<CHB6GainChangeItemData>(0, 2).m_vecTargets = {cTarget(pGone, 77)}; },
+         false},
+        {"routing, no MAC but a known id",
+         [&](CHB6Device&) { cPlace<CHB6RoutingChangeItemData>(0, 3).m_vecTargets = {cTarget(nullptr, 77)}; },
+         true},
+        {"routing, no MAC and an unknown id",
+         [&](CHB6Device&) { cPlace<CHB6RoutingChangeItemData>(0, 3).m_vecTargets = {cTarget(nullptr, 78)}; },
+         false},
+        {"preset, unknown MAC",
+         [&](CHB6Device&)
+         {
+             CRemotePresetTarget t;
+             std::memcpy(t.m_ucMAC, pGone, 6);
+             cPlace<CHB6PresetRecallItemData>(0, 1).m_vecTargets = {t};
+         },
+         false},
+        {"source select, output without MAC",
+         [&](CHB6Device&) { cPlace<CHB6SourceSelectItemData>(0, 4).m_vecOutputs = {cTarget(nullptr, 78)}; },
+         true},
+        {"source select, only the outputs count",
+         [&](CHB6Device&)
+         {
+             auto& p = cPlace<CHB6SourceSelectItemData>(0, 4);
+             p.m_vecOutputs = {cTarget(pKnown, 0)};
+             p.m_vecStates = {CRemoteSourceState{"A", {cTarget(pGone, 0)}}};
+         },
+         true},
+        {"GF series, a state with a source not yet known is not tested",
+         [&](CHB6Device&)
+         {
+             cPlace<CHB6GFSeriesSourceSelectItemData>(0, 8).m_vecStates = {
+                 CRemoteSourceState{"A", {cTarget(pGone, 0), cTarget(nullptr, 0)}}};
+         },
+         true},
+        {"GF series, a state of known sources with one gone",
+         [&](CHB6Device&)
+         {
+             cPlace<CHB6GFSeriesSourceSelectItemData>(0, 8).m_vecStates = {
+                 CRemoteSourceState{"A", {cTarget(pKnown, 0), cTarget(pGone, 0)}}};
+         },
+         false},
+        {"IP command", [&](CHB6Device&) { cPlace<CHB6ItemData>(0, 5); }, true},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        m_pcDevice->m_aulPageTable.fill(0);
+        c.fnPlace(*m_pcDevice);
+        EXPECT_EQ(m_pcDevice->bPaneDevicesAvailable(0), c.bAvailable);
+        EXPECT_EQ(m_pcDevice->bAllPaneDevicesAvailable(), c.bAvailable);
+    }
+    // A row without a pane is not available, but the whole remote skips it.
+    m_pcDevice->m_apcPanes[0].reset();
+    EXPECT_FALSE(m_pcDevice->bPaneDevicesAvailable(0));
+    EXPECT_TRUE(m_pcDevice->bAllPaneDevicesAvailable());
+}
+
+TEST_F(HB6Editing, EditorsMayAddUntilAPaneIsAbove1400Bytes)
+{
+    EXPECT_TRUE(CHB6Device::bMayAddTo(1400, CHB6Device::ADD_GAIN));
+    EXPECT_FALSE(CHB6Device::bMayAddTo(1401, CHB6Device::ADD_GAIN));
+    EXPECT_FALSE(CHB6Device::bMayAddTo(1500, CHB6Device::ADD_STATE));
+    EXPECT_EQ(m_cPlatform.vecAlertTexts(),
+              (std::vector<std::string>{"Page contains too many gains, cannot add gain",
+                                        "Page contains too many active sources, cannot add pages state"}));
+    m_pcDevice->vOnPanelRightClick();
+    EXPECT_EQ(m_cUI.m_nDeviceMenus, 1);
 }
