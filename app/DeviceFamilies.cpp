@@ -6,6 +6,7 @@
 #include "devices/peer/PeerFamily.h"
 #include "devices/remotes/HB6Family.h"
 #include "devices/rz6/RZ6Family.h"
+#include "devices/rz7/RZ7Family.h"
 #include "devices/rz8/RZ8Family.h"
 #include "ui/panels/k37/K37PanelFamily.h"
 #include "ui/panels/rz8/RZ8PanelFamily.h"
@@ -17,6 +18,7 @@ void vRegisterDeviceFamilies()
     vRegisterRZ8PanelFamily();
     vRegisterK37Family();
     vRegisterRZ6Family();
+    vRegisterRZ7Family();
     vRegisterRZ8Family();
     vRegisterJ9Family();
     vRegisterHB6Family();
@@ -30,6 +32,7 @@ void vUnregisterDeviceFamilies()
     vUnregisterDeviceFamily(DEVICE_FAMILY_J9);
     vUnregisterDeviceFamily(DEVICE_FAMILY_HB6);
     vUnregisterDeviceFamily(DEVICE_FAMILY_RZ6);
+    vUnregisterDeviceFamily(DEVICE_FAMILY_RZ7);
     vUnregisterRZ8Family();
     vUnregisterRZ8PanelFamily();
     vUnregisterK37PanelFamily();

@@ -5,6 +5,7 @@
 
 #include "foundation/XPArchive.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,5 +50,17 @@ template <class T> void vRecord(const uint8_t* data, size_t size)
     auto pcB = std::make_unique<T>();
     vExercise([&](CXPArchive& ar) { pcA->vSerialize(ar); }, [&](CXPArchive& ar) { pcB->vSerialize(ar); },
               data, size);
+}
+// A record's device form of N bytes (vFromBytes, vToBytes) gives back the bytes it was read from.
+template <class T, size_t N> void vDeviceForm(const uint8_t* data, size_t size)
+{
+    if (size < N)
+        return;
+    auto pc = std::make_unique<T>();
+    pc->vFromBytes(data);
+    std::vector<uint8_t> out(N);
+    pc->vToBytes(out.data());
+    if (!std::equal(out.begin(), out.end(), data))
+        __builtin_trap();
 }
 } // namespace fuzzrecord

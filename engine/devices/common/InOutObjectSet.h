@@ -18,11 +18,19 @@ public:
 
     // Calls fn for the objects of the archive form in order: per channel gain and delay; per input the
     // PEQ bands, high-pass, fnAfterInputHighPass(input), compressor, fnAfterCompressor(input); per
-    // output the PEQ bands, high-pass, low-pass, fnAfterOutputLowPass(output), limiter and the matrix
-    // gains from every input. The hooks place the family's own objects.
+    // output the PEQ bands, high-pass, low-pass, fnAfterOutputLowPass(output), limiter, the matrix
+    // gains from every input and fnAfterOutputMatrix(output). The hooks place the family's own objects.
     template <class S, class Fn, class InputHook, class CompressorHook, class OutputHook>
     static void vWalkArchiveOrder(S& s, Fn fn, InputHook fnAfterInputHighPass,
                                   CompressorHook fnAfterCompressor, OutputHook fnAfterOutputLowPass)
+    {
+        vWalkArchiveOrder(s, fn, fnAfterInputHighPass, fnAfterCompressor, fnAfterOutputLowPass,
+                          [](uint32_t) {});
+    }
+    template <class S, class Fn, class InputHook, class CompressorHook, class OutputHook, class MatrixHook>
+    static void vWalkArchiveOrder(S& s, Fn fn, InputHook fnAfterInputHighPass,
+                                  CompressorHook fnAfterCompressor, OutputHook fnAfterOutputLowPass,
+                                  MatrixHook fnAfterOutputMatrix)
     {
         for (uint32_t c = 0; c < NUM_INPUTS + NUM_OUTPUTS; ++c)
         {
@@ -48,6 +56,7 @@ public:
             fn(s.m_cLimiter[o]);
             for (uint32_t k = 0; k < NUM_INPUTS; ++k)
                 fn(s.m_cMatrixGain[k * NUM_OUTPUTS + o]);
+            fnAfterOutputMatrix(o);
         }
     }
 

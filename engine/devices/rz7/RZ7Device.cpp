@@ -1,0 +1,417 @@
+#include "devices/rz7/RZ7Device.h"
+
+#include "core/Core.h"
+#include "core/DeviceTypeTable.h"
+#include "devices/common/DeviceTileHeader.h"
+#include "devices/common/FamilyIconCache.h"
+#include "devices/rz7/RZ7DeviceReplies.h"
+#include "devices/rz7/RZ7DeviceSync.h"
+#include "graphics/DrawPrimitives.h"
+#include "graphics/GraphicsContext.h"
+#include "graphics/XPImage.h"
+
+#include <cstdio>
+
+namespace
+{
+
+// Entry of the RZ7 firmware images in the core's table of newest images.
+constexpr size_t RZ7_FIRMWARE_SLOT = 10;
+constexpr int32_t RZ7_FIRST_MODEL = 501;
+constexpr int32_t RZ7_MODEL_RANGE = 26;
+constexpr int32_t RZ7_TILE_HEIGHT = 40;
+const CXPColour RZ7_TILE_TEXT(255, 200, 200, 200);
+
+// The family's tile icons, shared by its devices.
+CFamilyIconCache g_cRZ7Icons;
+
+// Counts by model code - 501: analogue inputs, outputs, network inputs (as many network outputs).
+// A code of the range that is no unit of the family has none of any.
+struct SRZ7ModelCounts
+{
+    uint8_t ucInputs, ucOutputs, ucNetwork;
+};
+constexpr SRZ7ModelCounts RZ7_MODEL_COUNTS[RZ7_MODEL_RANGE] = {
+    {8, 8, 8}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},            // 501-505
+    {8, 8, 8}, {0, 0, 0}, {8, 8, 0}, {0, 0, 0}, {0, 0, 0},            // 506-510
+    {4, 8, 8}, {4, 8, 8}, {4, 8, 8}, {4, 8, 8},                       // 511-514
+    {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, // 515-520
+    {4, 8, 8}, {4, 8, 8}, {4, 8, 8}, {4, 8, 8}, {4, 8, 8}, {4, 8, 8}, // 521-526
+};
+
+SRZ7ModelCounts cRZ7Counts(int32_t lModel)
+{
+    const int32_t n = lModel - RZ7_FIRST_MODEL;
+    return n >= 0 && n < RZ7_MODEL_RANGE ? RZ7_MODEL_COUNTS[n] : SRZ7ModelCounts{0, 0, 0};
+}
+
+} // namespace
+
+// ---- Models ---------------------------------------------------------------------------------------------
+
+bool CRZ7Device::bIsRZ7Model(int32_t lModel)
+{
+    return cRZ7Counts(lModel).ucOutputs != 0;
+}
+
+uint32_t CRZ7Device::ulGetModelInputs(int32_t lModel)
+{
+    return cRZ7Counts(lModel).ucInputs;
+}
+
+uint32_t CRZ7Device::ulGetModelOutputs(int32_t lModel)
+{
+    return cRZ7Counts(lModel).ucOutputs;
+}
+
+uint32_t CRZ7Device::ulGetModelNetworkChannels(int32_t lModel)
+{
+    return cRZ7Counts(lModel).ucNetwork;
+}
+
+CXPImage* CRZ7Device::pcGetWarningIcon()
+{
+    return g_cRZ7Icons.pcGetWarningIcon();
+}
+
+CXPImage* CRZ7Device::pcGetLockIcon()
+{
+    return g_cRZ7Icons.pcGetLockIcon();
+}
+
+CDevice* pcCreateRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName)
+{
+    // Codes of the range without channels are no RZ7 units: a device of none would have no channel
+    // to show or send, and its panel nothing to lay out.
+    const CDeviceTypeInfo* pcRow = CDeviceTypeTable::pcFind(lModel);
+    if (!CRZ7Device::bIsRZ7Model(lModel) || !pcRow || pcRow->eFamily != DEVICE_FAMILY_RZ7)
+        return nullptr;
+    return new CRZ7Device(pCore, lModel, lDeviceId, strName);
+}
+
+// ---- Construction ---------------------------------------------------------------------------------------
+
+CRZ7Device::CRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
+                       const uint8_t* ucMAC)
+    : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC),
+      m_acPresetProcObjs([this](CRZ7ProcObjSet& cSet) { vInitSettingsSet(cSet); })
+{
+    // RZ7DeviceInfo starts at the family's defaults (both rates 96000, network output i from
+    // source 1 channel i); the editing copy likewise.
+    vInitSettingsRecord(m_cCurrentProcObjs, m_cCurrentMemInfo, CXPString("Current Settings"));
+    vClearEQBypassAll();
+    // The presets' sets are built at these defaults when first used (m_acPresetProcObjs).
+    for (size_t p = 0; p < RZ7_NUM_PRESETS; ++p)
+    {
+        char chName[16];
+        std::snprintf(chName, sizeof chName, "Preset %u", static_cast<unsigned>(p + 1));
+        vInitMemoryRecord(m_acPresetMemInfo[p], CXPString(chName));
+    }
+    for (uint32_t k = 0; k < RZ7_NETWORK_NAME_COUNT; ++k)
+    {
+        char chName[24];
+        std::snprintf(chName, sizeof chName, "Dante In %u", k + 1);
+        m_astrNetworkInputNames[k] = CXPString(chName);
+        std::snprintf(chName, sizeof chName, "Dante Out %u", k + 1);
+        m_astrNetworkOutputNames[k] = CXPString(chName);
+    }
+
+    const char* pszLogo = bIsOKTDevice()   ? "OKTLogoNoBackgroundSVG"
+                          : bIsWENDevice() ? "WENLogoSVG"
+                                           : "QVLLogoRackSVG";
+    m_pcLogo = std::make_unique<CXPImage>(pszLogo);
+    g_cRZ7Icons.vAcquire();
+    m_pcSync = std::make_unique<CRZ7DeviceSync>(*this);
+    m_pcReplies = std::make_unique<CRZ7DeviceReplies>(*this, *m_pcSync);
+    // The control panel is built when first opened, on the main thread.
+}
+
+CRZ7Device::~CRZ7Device()
+{
+    m_pcLogo.reset();
+    g_cRZ7Icons.vRelease();
+}
+
+// ---- Defaults -------------------------------------------------------------------------------------------
+
+void CRZ7Device::vInitSettingsRecord(CRZ7ProcObjSet& cSet, RZ7DeviceMemoryInfo& sRecord,
+                                     const CXPString& strName)
+{
+    vInitSettingsSet(cSet);
+    vInitMemoryRecord(sRecord, strName);
+}
+
+void CRZ7Device::vInitSettingsSet(CRZ7ProcObjSet& s) const
+{
+    for (uint32_t c = 0; c < RZ7_NUM_CHANNELS; ++c)
+    {
+        s.m_cChannelGain[c].vSetDefaults();
+        s.m_cDelay[c].vSetDefaults();
+        s.m_cChannelMeter[c].m_lLevel = RZ7_METER_FLOOR;
+    }
+    for (uint32_t i = 0; i < RZ7_NUM_INPUTS; ++i)
+    {
+        for (uint32_t b = 0; b < RZ7_INPUT_PEQ_BANDS; ++b)
+            s.m_cInputPEQ[i * RZ7_INPUT_PEQ_BANDS + b].vSetDefaultsAtFrequency(RZ7_INPUT_BAND_FREQUENCIES[b]);
+        s.m_cInputHighPass[i].vSetHighPassDefaults();
+        for (uint32_t b = 0; b < RZ7_DEQ_BANDS; ++b)
+        {
+            CDEQObj& cBand = s.m_cInputDEQ[i * RZ7_DEQ_BANDS + b];
+            cBand.vSetDefaults();
+            cBand.vSetThresholdOffset(RZ7_DYNAMICS_OFFSET); // also raises the threshold by it
+        }
+        s.m_cCompressor[i].vSetDefaults();
+        s.m_cCompressorMeter[i].m_lLevel = RZ7_METER_FLOOR;
+        s.m_cCompressor[i].vSetThresholdOffset(RZ7_DYNAMICS_OFFSET);
+    }
+    const bool bLettered = bHasLetteredOutputs();
+    for (uint32_t o = 0; o < RZ7_NUM_OUTPUTS; ++o)
+    {
+        for (uint32_t b = 0; b < RZ7_OUTPUT_PEQ_BANDS; ++b)
+            s.m_cOutputPEQ[o * RZ7_OUTPUT_PEQ_BANDS + b].vSetDefaultsAtFrequency(
+                RZ7_OUTPUT_BAND_FREQUENCIES[b]);
+        s.m_cOutputHighPass[o].vSetHighPassDefaults();
+        s.m_cOutputLowPass[o].vSetLowPassDefaults();
+        s.m_cLimiter[o].vSetDefaults();
+        s.m_cLimiter[o].vSetThresholdOffset(bLettered && o < RZ7_LETTERED_SMALL_OFFSET_OUTPUTS
+                                                ? RZ7_LETTERED_LIMITER_OFFSET
+                                                : RZ7_DYNAMICS_OFFSET);
+        s.m_cOutputEQGain[o].vSetDefaults();
+        // Input i feeds output i (analogue and network alike); every other crossing is muted.
+        for (uint32_t i = 0; i < RZ7_NUM_INPUTS; ++i)
+        {
+            for (CGainObj* pcCrossPoint : {&s.m_cMatrixGain[i * RZ7_NUM_OUTPUTS + o],
+                                           &s.m_cNetworkMatrixGain[i * RZ7_NUM_OUTPUTS + o]})
+            {
+                pcCrossPoint->vSetDefaults();
+                if (i != o)
+                    pcCrossPoint->m_ucFlags |= 0x01;
+            }
+        }
+    }
+}
+
+void CRZ7Device::vInitMemoryRecord(RZ7DeviceMemoryInfo& sRecord, const CXPString& strName) const
+{
+    sRecord.ucRoutingMode = 0;
+    sRecord.ulSampleRate = RZ7_SAMPLE_RATE;
+    sRecord.vSetDefaultLinks();
+    const bool bLettered = bHasLetteredOutputs();
+    for (uint32_t c = 0; c < RZ7_NUM_CHANNELS; ++c)
+    {
+        const bool bInput = c < RZ7_NUM_INPUTS;
+        const uint32_t n = bInput ? c : c - RZ7_NUM_INPUTS;
+        char chName[16];
+        if (bLettered)
+            std::snprintf(chName, sizeof chName, bInput ? "Input %c" : "Output %c",
+                          static_cast<char>('A' + n));
+        else
+            std::snprintf(chName, sizeof chName, bInput ? "Input %u" : "Output %u", n + 1);
+        sRecord.vSetChannelName(c, CXPString(chName));
+    }
+    sRecord.vSetName(strName);
+}
+
+void CRZ7Device::vClearEQBypassAll()
+{
+    m_abEQBypassed.fill(0);
+    m_aulEQBypassMask.fill(0);
+}
+
+CRZ7ProcObjSet* CRZ7Device::pcGetSettings(uint32_t ulIndex)
+{
+    if (ulIndex == 0)
+        return &m_cCurrentProcObjs;
+    return ulIndex <= RZ7_NUM_PRESETS ? &m_acPresetProcObjs[ulIndex - 1] : nullptr;
+}
+
+RZ7DeviceMemoryInfo* CRZ7Device::pcGetMemoryInfo(uint32_t ulIndex)
+{
+    if (ulIndex == 0)
+        return &m_cCurrentMemInfo;
+    return ulIndex <= RZ7_NUM_PRESETS ? &m_acPresetMemInfo[ulIndex - 1] : nullptr;
+}
+
+// ---- Checks ---------------------------------------------------------------------------------------------
+
+bool CRZ7Device::bValidateLoadedSettings(CXPString& strError)
+{
+    if (!m_cCurrentProcObjs.bIsValid())
+    {
+        strError += CXPString("Error Loading RZ7 Device Current Settings. \n");
+        return false;
+    }
+    for (uint32_t p = 0; p < RZ7_NUM_PRESETS; ++p)
+    {
+        if (m_abPresetUsed[p] && !m_acPresetProcObjs[p].bIsValid())
+        {
+            char chLine[80];
+            std::snprintf(chLine, sizeof chLine, "Error Loading RZ7 Device Preset Settings. Preset: %u\n",
+                          p + 1);
+            strError += CXPString(chLine);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- Counts and simple answers --------------------------------------------------------------------------
+
+uint32_t CRZ7Device::ulGetNumNetworkInputs()
+{
+    return ulGetModelNetworkChannels(m_ulModelId);
+}
+
+uint32_t CRZ7Device::ulGetNumNetworkOutputs()
+{
+    return ulGetModelNetworkChannels(m_ulModelId);
+}
+
+uint32_t CRZ7Device::ulGetNumInputs()
+{
+    return ulGetModelInputs(m_ulModelId);
+}
+
+uint32_t CRZ7Device::ulGetNumOutputs()
+{
+    return ulGetModelOutputs(m_ulModelId);
+}
+
+uint32_t CRZ7Device::ulGetNumChannels()
+{
+    return ulGetNumInputs() + ulGetNumOutputs();
+}
+
+uint32_t CRZ7Device::ulGetMaxChannels()
+{
+    return RZ7_NUM_CHANNELS;
+}
+
+uint32_t CRZ7Device::ulGetNumInputSlots()
+{
+    return RZ7_NUM_INPUT_SLOTS;
+}
+
+bool CRZ7Device::bIsLocked()
+{
+    return m_cDeviceInfo.usLockCode != 0;
+}
+
+uint32_t CRZ7Device::ulGetFirmwareVersion()
+{
+    return m_cDeviceInfo.ulFirmwareVersion;
+}
+
+uint32_t CRZ7Device::ulGetLatestFirmwareVersion()
+{
+    const CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    return pcCore ? pcCore->m_cLatestFirmware[RZ7_FIRMWARE_SLOT].ulVersion : 0;
+}
+
+std::wstring CRZ7Device::strGetLatestFirmwarePath()
+{
+    const CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    return pcCore ? pcCore->m_cLatestFirmware[RZ7_FIRMWARE_SLOT].strPath : std::wstring();
+}
+
+bool CRZ7Device::bIsFirmwareUpdateAvailable()
+{
+    const uint32_t ulVersion = ulGetFirmwareVersion();
+    return ulVersion != 0 && ulVersion < ulGetLatestFirmwareVersion();
+}
+
+void CRZ7Device::vClearDialogOpenFlag()
+{
+    m_bDialogOpen = false;
+}
+
+CXPString CRZ7Device::strGetChannelName(uint32_t ulChannel)
+{
+    return m_cCurrentMemInfo.strGetChannelName(ulChannel);
+}
+
+uint32_t CRZ7Device::ulGetPrefixLength()
+{
+    return m_cDeviceInfo.ucPrefixLength;
+}
+
+int32_t CRZ7Device::nGetActivePreset()
+{
+    return static_cast<int32_t>(m_cDeviceInfo.ucActivePreset & 0x7F) - 1;
+}
+
+// ---- Tile -----------------------------------------------------------------------------------------------
+// The header band (logo, name, model, status light, update and lock marks); the channel meters of the
+// tile and the system-monitor row are not drawn yet.
+
+int32_t CRZ7Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile)
+{
+    const int32_t lHeight = iScale(RZ7_TILE_HEIGHT);
+    if (!pContext)
+        return lHeight;
+    IGraphicsContext& c = *pContext;
+    c.vSaveGState();
+    vDrawDeviceTileBackground(c, rcTile, 0.08, 0.16);
+    const int32_t lLogoRight = lDrawDeviceTileLogo(c, m_pcLogo.get(), rcTile, 5);
+    vDrawDeviceTileNames(c, rcTile, lLogoRight, m_strName, RZ7_TILE_TEXT,
+                         CXPString(CDeviceTypeTable::strGetDisplayName(m_ulModelId)), RZ7_TILE_TEXT);
+    SDeviceTileMarks cMarks;
+    cMarks.bConnected = m_bConnected;
+    cMarks.bUpdateAvailable = bIsFirmwareUpdateAvailable();
+    cMarks.bLocked = bIsLocked();
+    cMarks.ulPIN = m_cDeviceInfo.usLockCode;
+    cMarks.pcWarningIcon = pcGetWarningIcon();
+    cMarks.pcLockIcon = pcGetLockIcon();
+    cMarks.cTextColour = RZ7_TILE_TEXT;
+    vDrawDeviceTileMarks(c, rcTile, cMarks);
+    c.vRestoreGState();
+    return lHeight;
+}
+
+int32_t CRZ7Device::nDrawTileChannels(IGraphicsContext*, bool, const CXPRect&)
+{
+    return 0;
+}
+
+CXPRect CRZ7Device::cGetTileChannelRect(IGraphicsContext*, const CXPRect& rcArea)
+{
+    return CXPRect{rcArea.left, rcArea.top, rcArea.left, rcArea.top};
+}
+
+// ---- Settings transfer ----------------------------------------------------------------------------------
+
+void CRZ7Device::vAddCommsMessage(CCommsMessage* pMessage)
+{
+    vQueueCommsMessage(pMessage, eQueueAtEndUnlessBulk, true);
+}
+
+void CRZ7Device::vSyncSettings(uint32_t ulMode)
+{
+    m_pcSync->vSync(ulMode);
+}
+
+void CRZ7Device::vRequestAllSettings()
+{
+    m_pcSync->vRequestAllSettings();
+}
+
+void CRZ7Device::vSerialize(CXPArchive& ar)
+{
+    CDevice::vSerialize(ar);
+    m_pcSync->vSerialize(ar);
+}
+
+CDeviceSettingsBlob* CRZ7Device::pcGetSettingsBlob()
+{
+    return m_pcSync->pcGetSettingsBlob();
+}
+
+void CRZ7Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
+{
+    m_pcSync->bApplySettingsBlob(pBlob);
+}
+
+void CRZ7Device::vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload)
+{
+    m_pcReplies->vHandleDeviceMessage(ulMethod, ulLength, pchPayload);
+}

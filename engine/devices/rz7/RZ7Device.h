@@ -1,0 +1,155 @@
+#pragma once
+// The device class of the RZ7 family: a matrix processor with eight (or four) analogue inputs,
+// eight outputs, eight network inputs and outputs (none on one model), a local matrix (analogue
+// inputs to outputs), a network matrix (network inputs to outputs), the current settings and one
+// hundred stored presets. Channel indexes 0-7 are the inputs and 8-15 the outputs on every model;
+// preset indexes 0-99 in memory (numbers 1-100 in the active-preset byte and in texts).
+//
+// The device owns its parts, each a class of its own header; this file keeps the records and the
+// operations of the device itself:
+//   RZ7Device.cpp          models, construction, defaults, counts, the records' checks, the tile
+//   RZ7ProcObjSet          the processing objects of one settings set
+//   RZ7DeviceMemoryInfo    the 512-byte record beside each set
+//   RZ7DeviceInfo          what the unit reports about itself (132 bytes)
+//   RZ7SettingsBlocks      the seven blocks a set travels in
+//   RZ7DeviceSync          sections out and back, the go-online sync, snapshots, the device record
+//   RZ7DeviceReplies       device-level messages of the unit
+//
+// Threads: the comms thread runs the reply handlers under the device's comms mutex; the main
+// thread the commands and panels. Records change under that mutex.
+
+#include "core/DSPDevice.h"
+#include "devices/common/PresetImages.h"
+#include "devices/rz7/RZ7Constants.h"
+#include "devices/rz7/RZ7DeviceInfo.h"
+#include "devices/rz7/RZ7DeviceMemoryInfo.h"
+#include "devices/rz7/RZ7ProcObjSet.h"
+#include "model/RemoteFile.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CRZ7DeviceReplies;
+class CRZ7DeviceSync;
+class CXPImage;
+
+class CRZ7Device : public CDSPDevice
+{
+public:
+    // Builds the settings records at the family's defaults. ucMAC: 6 bytes or null (offline).
+    CRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
+               const uint8_t* ucMAC = nullptr);
+    ~CRZ7Device() override;
+
+    // ---- Models ----------------------------------------------------------------------------------------
+    // 501, 506, 508, 511-514 and 521-526 are the family's units; every other code has no channels.
+    static bool bIsRZ7Model(int32_t lModel);
+    static uint32_t ulGetModelInputs(int32_t lModel);
+    static uint32_t ulGetModelOutputs(int32_t lModel);
+    // Network inputs, and as many network outputs: 8, none on 508.
+    static uint32_t ulGetModelNetworkChannels(int32_t lModel);
+    // The family's tile icons, alive while any RZ7 device is; null otherwise.
+    static CXPImage* pcGetWarningIcon();
+    static CXPImage* pcGetLockIcon();
+
+    // ---- Virtual operations of CDevice overridden, in slot order -----------------------------------------
+    void vReserved0() override {}
+    uint32_t ulReserved1() override { return 0; }
+    // The current set and every used preset's set in range; otherwise a text and false.
+    bool bValidateLoadedSettings(CXPString& strError) override;
+    uint32_t ulGetNumNetworkInputs() override;
+    uint32_t ulGetNumNetworkOutputs() override;
+    uint32_t ulGetNumChannels() override;
+    // 16 for every RZ7 object: the data model holds all sixteen channels whatever the model.
+    uint32_t ulGetMaxChannels() override;
+    uint32_t ulGetNumInputs() override;
+    uint32_t ulGetNumOutputs() override;
+    uint32_t ulGetNumInputSlots() override;
+    int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
+    int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
+    CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
+    // The lock PIN is not 0.
+    bool bIsLocked() override;
+    bool bFirmwareHeaderBitReversed() override { return true; }
+    uint32_t ulGetFirmwareVersion() override;
+    // Known (not 0) and below the newest RZ7 image the core knows.
+    bool bIsFirmwareUpdateAvailable() override;
+    uint32_t ulGetLatestFirmwareVersion() override;
+    std::wstring strGetLatestFirmwarePath() override;
+    void vClearDialogOpenFlag() override;
+    uint32_t ulGetDeviceFamily() override { return RZ7_DEVICE_FAMILY; }
+    // From the current memory record; empty for channel 16 and above.
+    CXPString strGetChannelName(uint32_t ulChannel) override;
+    uint32_t ulGetPrefixLength() override;
+    // (active-preset byte & 0x7F) - 1: -1 when none is active.
+    int32_t nGetActivePreset() override;
+    // The sample rate is fixed at 96000 Hz.
+    void vToggleSampleRate() override {}
+    bool bSupportsDHCPReset() override { return true; }
+
+    // ---- Settings transfer (RZ7DeviceSync) -------------------------------------------------------------
+    // The family's send queue: repeats replaced (a cross-point only by the same input), and during a
+    // bulk load every message but a block read goes behind the head of the queue.
+    void vAddCommsMessage(CCommsMessage* pMessage) override;
+    void vSyncSettings(uint32_t ulMode) override;
+    void vRequestAllSettings() override;
+    void vSerialize(CXPArchive& ar) override;
+    CDeviceSettingsBlob* pcGetSettingsBlob() override;
+    void vApplySettingsBlob(CDeviceSettingsBlob* pBlob) override;
+    CRZ7DeviceSync& cGetSync() { return *m_pcSync; }
+    // Device-level messages of the unit (RZ7DeviceReplies).
+    void vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
+    CRZ7DeviceReplies& cGetReplies() { return *m_pcReplies; }
+
+    // ---- Settings records --------------------------------------------------------------------------------
+    // Both to the family's defaults; the record takes the name (at most 63 characters). Fields of the
+    // record the defaults do not name, and the limiter and DEQ meters, keep what they hold.
+    void vInitSettingsRecord(CRZ7ProcObjSet& cSet, RZ7DeviceMemoryInfo& sRecord, const CXPString& strName);
+    // The set alone to the family's defaults (a preset's set when it is first used).
+    void vInitSettingsSet(CRZ7ProcObjSet& cSet) const;
+    void vInitMemoryRecord(RZ7DeviceMemoryInfo& sRecord, const CXPString& strName) const;
+    // The set and record of a settings index: 0 the current settings, 1-100 preset 0-99; null above.
+    CRZ7ProcObjSet* pcGetSettings(uint32_t ulIndex);
+    RZ7DeviceMemoryInfo* pcGetMemoryInfo(uint32_t ulIndex);
+    // The bypass-all-EQ state of every channel cleared (settings loaded whole).
+    void vClearEQBypassAll();
+
+    // ---- Members, in order -------------------------------------------------------------------------------
+    RZ7DeviceInfo m_cDeviceInfo;
+    RZ7DeviceMemoryInfo m_cCurrentMemInfo;
+    std::array<RZ7DeviceMemoryInfo, RZ7_NUM_PRESETS> m_acPresetMemInfo{};
+    std::array<uint8_t, RZ7_NUM_PRESETS> m_abPresetUsed{};
+    // Built when first used, at the family's defaults (CPresetImages).
+    CPresetImages<CRZ7ProcObjSet, RZ7_NUM_PRESETS> m_acPresetProcObjs;
+    uint32_t m_ulSelectedPreset = 0;
+    // The unit's last 76-byte status record; its last word is the serial number.
+    std::array<uint8_t, 76> m_aucStatus128{};
+    std::array<CXPString, RZ7_NETWORK_NAME_COUNT> m_astrNetworkInputNames;
+    std::array<CXPString, RZ7_NETWORK_NAME_COUNT> m_astrNetworkOutputNames;
+    std::array<uint8_t, RZ7_NUM_CHANNELS> m_abEQBypassed{};
+    std::array<uint32_t, RZ7_NUM_CHANNELS> m_aulEQBypassMask{}; // bit per PEQ band bypassed by it
+    bool m_bStaticIPSelected = false;
+    bool m_bShiftHeldOnOpen = false;
+    RZ7DeviceInfo m_cNetworkEditInfo; // the network settings while the user edits them
+    // Set while the routing wizard runs and while reported matrix gains are applied: a matrix change
+    // then leaves the routing mode alone.
+    bool m_bDialogOpen = false;
+    bool m_bShowGlobalEQ = false;
+    uint32_t m_ulMessageErrorCount = 0;
+    uint32_t m_ulFireAlarmMute = 0; // nonzero: the unit's fire-alarm mute is active
+    CRemoteFile m_cRemoteFile;
+    CRemoteFile m_cReceivedRemoteFile; // what the unit reports, compared with m_cRemoteFile
+    std::wstring m_strFirmwareFile;
+    CRZ7ProcObjSet m_cCurrentProcObjs;
+    std::unique_ptr<CXPImage> m_pcLogo;
+
+    // The device's parts, made in the constructor.
+    std::unique_ptr<CRZ7DeviceSync> m_pcSync;
+    std::unique_ptr<CRZ7DeviceReplies> m_pcReplies;
+};
+
+// The core's creator of the family's devices: null for a code that is not one of the family's units
+// (a code of the family's range without channels makes no device).
+CDevice* pcCreateRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName);

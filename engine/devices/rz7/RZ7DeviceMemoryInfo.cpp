@@ -1,0 +1,132 @@
+#include "devices/rz7/RZ7DeviceMemoryInfo.h"
+
+#include "devices/common/FixedTextField.h"
+#include "devices/common/ObjectRecordArchive.h"
+#include "devices/common/RecordWordsArchive.h"
+#include "foundation/ByteOrder.h"
+#include "foundation/XPArchive.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t RZ7_MEMORY_WORDS_AT = 256;
+constexpr uint32_t RZ7_MEMORY_BYTES_AT = 272;
+constexpr uint32_t RZ7_MEMORY_MASKS_AT = 276;
+constexpr uint32_t RZ7_MEMORY_RESERVED_AT = 324;
+} // namespace
+
+void RZ7DeviceMemoryInfo::vToBytes(uint8_t* p) const
+{
+    std::memcpy(p, acName, sizeof acName);
+    std::memcpy(p + 64, acChannelNames, sizeof acChannelNames);
+    vPut32(p + 256, ulSampleRate);
+    vPut32(p + 260, ulInfo260);
+    vPut32(p + 264, ulRecallFlags);
+    vPut32(p + 268, ulInfo268);
+    p[272] = ucMemVersion;
+    p[273] = ucRoutingMode;
+    p[274] = ucInfo274;
+    p[275] = ucInfo275;
+    std::memcpy(p + 276, aucLinkMask, sizeof aucLinkMask);
+    std::memcpy(p + 292, aucLinkMask2, sizeof aucLinkMask2);
+    std::memcpy(p + 308, aucLinkMask3, sizeof aucLinkMask3);
+    std::memcpy(p + RZ7_MEMORY_RESERVED_AT, aucReserved, sizeof aucReserved);
+}
+
+void RZ7DeviceMemoryInfo::vFromBytes(const uint8_t* p)
+{
+    std::memcpy(acName, p, sizeof acName);
+    std::memcpy(acChannelNames, p + 64, sizeof acChannelNames);
+    ulSampleRate = ulGet32(p + 256);
+    ulInfo260 = ulGet32(p + 260);
+    ulRecallFlags = ulGet32(p + 264);
+    ulInfo268 = ulGet32(p + 268);
+    ucMemVersion = p[272];
+    ucRoutingMode = p[273];
+    ucInfo274 = p[274];
+    ucInfo275 = p[275];
+    std::memcpy(aucLinkMask, p + 276, sizeof aucLinkMask);
+    std::memcpy(aucLinkMask2, p + 292, sizeof aucLinkMask2);
+    std::memcpy(aucLinkMask3, p + 308, sizeof aucLinkMask3);
+    std::memcpy(aucReserved, p + RZ7_MEMORY_RESERVED_AT, sizeof aucReserved);
+}
+
+CXPString RZ7DeviceMemoryInfo::strGetName() const
+{
+    return CFixedTextField::strRead(acName, sizeof acName);
+}
+
+CXPString RZ7DeviceMemoryInfo::strGetChannelName(uint32_t ulChannel) const
+{
+    return CFixedTextField::strReadItem(acChannelNames, ulChannel);
+}
+
+void RZ7DeviceMemoryInfo::vSetName(const CXPString& strName)
+{
+    CFixedTextField::vWrite(acName, sizeof acName, strName);
+}
+
+void RZ7DeviceMemoryInfo::vSetChannelName(uint32_t ulChannel, const CXPString& strName)
+{
+    CFixedTextField::vWriteItem(acChannelNames, ulChannel, strName);
+}
+
+void RZ7DeviceMemoryInfo::vSetDefaultLinks()
+{
+    for (uint32_t c = 0; c < RZ7_NUM_CHANNELS; ++c)
+    {
+        const auto ucOwn = static_cast<uint8_t>(1u << (c % 8));
+        aucLinkMask[c] = ucOwn;
+        aucLinkMask2[c] = ucOwn;
+        aucLinkMask3[c] = ucOwn;
+    }
+}
+
+bool RZ7DeviceMemoryInfo::operator==(const RZ7DeviceMemoryInfo& other) const
+{
+    uint8_t a[RZ7_MEMORY_INFO_SIZE];
+    uint8_t b[RZ7_MEMORY_INFO_SIZE];
+    vToBytes(a);
+    other.vToBytes(b);
+    return std::memcmp(a, b, sizeof a) == 0;
+}
+
+void RZ7DeviceMemoryInfo::vSerialize(CXPArchive& ar)
+{
+    uint8_t bytes[RZ7_MEMORY_INFO_SIZE];
+    vToBytes(bytes);
+    if (ar.bIsStoring())
+    {
+        ar.vWriteInt32(1);
+        familyarchive::vWriteRecordWithWords(ar, bytes, RZ7_MEMORY_WORDS_AT, RZ7_MEMORY_BYTES_AT,
+                                             RZ7_MEMORY_MASKS_AT);
+        for (uint32_t c = 0; c < RZ7_NUM_CHANNELS; ++c)
+        {
+            const uint8_t aucMasks[3] = {aucLinkMask[c], aucLinkMask2[c], aucLinkMask3[c]};
+            ar.vWriteBytes(aucMasks, sizeof aucMasks);
+        }
+        ar.vWriteBytes(aucReserved, sizeof aucReserved);
+        return;
+    }
+
+    // Past a record of another version nothing can be found: the load fails.
+    int32_t lVersion = 0;
+    if (!familyarchive::bReadVersion(ar, lVersion, 1, 1))
+        return;
+    if (!familyarchive::bReadRecordWithWords(ar, bytes, RZ7_MEMORY_WORDS_AT, RZ7_MEMORY_BYTES_AT,
+                                             RZ7_MEMORY_MASKS_AT))
+        return;
+    for (uint32_t c = 0; c < RZ7_NUM_CHANNELS; ++c)
+    {
+        uint8_t aucMasks[3];
+        if (!ar.bReadBytes(aucMasks, sizeof aucMasks))
+            return;
+        bytes[276 + c] = aucMasks[0];
+        bytes[292 + c] = aucMasks[1];
+        bytes[308 + c] = aucMasks[2];
+    }
+    if (!ar.bReadBytes(bytes + RZ7_MEMORY_RESERVED_AT, RZ7_MEMORY_RESERVED_SIZE))
+        return;
+    vFromBytes(bytes);
+}

@@ -1,0 +1,354 @@
+#include "devices/rz7/RZ7DeviceReplies.h"
+
+#include "core/CommsMessage.h"
+#include "core/Core.h"
+#include "core/ExecuteFlags.h"
+#include "devices/common/DevicePanel.h"
+#include "devices/common/FixedTextField.h"
+#include "devices/common/PanelMessages.h"
+#include "devices/rz7/RZ7Device.h"
+#include "devices/rz7/RZ7DeviceSync.h"
+#include "devices/rz7/RZ7SettingsBlocks.h"
+#include "foundation/ByteOrder.h"
+#include "foundation/PlatformServices.h"
+
+#include <boost/asio/ip/address_v4.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+// Information reply: model code, a word, then the 132-byte record.
+constexpr uint32_t RZ7_INFO_REPLY_SIZE = 8 + RZ7_DEVICE_INFO_SIZE;
+constexpr uint32_t RZ7_NAMES_PER_PAGE = 8;
+constexpr uint32_t RZ7_NAMES_REPLY_SIZE = 8 + RZ7_NAMES_PER_PAGE * RZ7_NETWORK_NAME_SIZE;
+constexpr int32_t RZ7_METHOD_SET_GPIO_MODE = 36;
+// Replies past 175 and acknowledgements past 194 carry nothing this handler reads yet.
+constexpr int32_t RZ7_LAST_REPLY = 162;
+constexpr int32_t RZ7_LAST_ACK = 194;
+
+} // namespace
+
+CRZ7DeviceReplies::CRZ7DeviceReplies(CRZ7Device& cDevice, CRZ7DeviceSync& cSync)
+    : m_cDevice(cDevice), m_cSync(cSync)
+{
+}
+
+CCore* CRZ7DeviceReplies::pcCore() const
+{
+    return m_cDevice.m_pCore ? m_cDevice.m_pCore : g_pCore;
+}
+
+int32_t CRZ7DeviceReplies::nPanelView() const
+{
+    IDevicePanel* pcP = m_fnPanel ? m_fnPanel() : nullptr;
+    return pcP ? pcP->nGetView() : -1;
+}
+
+void CRZ7DeviceReplies::vPostToPanel(uint32_t ulMessage) const
+{
+    IDevicePanel* pcP = m_fnPanel ? m_fnPanel() : nullptr;
+    vPostOrSendPanelMessage(
+        pcCore(), ulMessage,
+        reinterpret_cast<uint64_t>(pcP ? static_cast<void*>(pcP->pcGetBasePanel()) : nullptr));
+}
+
+void CRZ7DeviceReplies::vPost(uint32_t ulMessage, uintptr_t ulData1, uintptr_t ulData2) const
+{
+    if (pcGetPlatformServices())
+        PostUIMessage(pcCore(), ulMessage, ulData1, ulData2);
+}
+
+void CRZ7DeviceReplies::vRefuse(int32_t lMethod, const char* pszWhy, uint32_t ulLength) const
+{
+    std::printf("RZ7 message %d refused: %s (%u bytes)\n", lMethod, pszWhy, ulLength);
+}
+
+void CRZ7DeviceReplies::vNotifyPeerResync(int32_t lWhat) const
+{
+    CParamValue cValue(ParamRef{m_cDevice.m_ulDeviceId, -1, 0, RZ7_METHOD_RESYNC, 0, 0});
+    cValue.ulValueType = PVT_INTEGER;
+    cValue.lValue = lWhat;
+    cValue.ulValue = static_cast<uint32_t>(lWhat);
+    if (CCore* pc = pcCore())
+        pc->ulExecuteCommand(cValue, nullptr, nullptr,
+                             CExecuteFlags{.bSend = true, .bLinks = true, .bPeers = true});
+}
+
+// ---- Dispatch -------------------------------------------------------------------------------------------
+
+void CRZ7DeviceReplies::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const uint8_t* p)
+{
+    if (!p)
+        ulLength = 0;
+    const bool bAck = ulLength == 4 && lGet32(p) == DEVICE_ACK_VALUE;
+    if (bAck)
+    {
+        if (lMethod >= 100 && lMethod <= RZ7_LAST_ACK)
+            vHandleAck(lMethod);
+        return;
+    }
+    if (lMethod >= 100 && lMethod <= RZ7_LAST_REPLY)
+        vHandleReply(lMethod, ulLength, p);
+}
+
+void CRZ7DeviceReplies::vHandleAck(int32_t lMethod)
+{
+    switch (lMethod)
+    {
+    case 112:
+    case 113:
+    case 114:
+    case 117:
+    case 121:
+    case 122:
+    case 123:
+    case RZ7_METHOD_START_PRESET_UPLOAD:
+    case CSectionTransfer::SET_MEMORY_RECORD:
+    case 127:
+    case 131:
+    case 133:
+    case 134:
+    case 142:
+    case 144:
+    case 152:
+    case 188:
+        std::printf("RZ7 Message %d ACKed\n", lMethod);
+        return;
+    case 115:
+        std::printf("RZ7 RECALL_PRESET ACKed\n");
+        // The unit recalled it itself; peer copies of the program read their copy again.
+        vNotifyPeerResync(0);
+        return;
+    case CSectionTransfer::SET_SECTION:
+        vHandleSendProgress(4, nullptr, true);
+        return;
+    case RZ7_METHOD_SET_CAL_INFO:
+        std::printf("SET_CAL_INFO retval = %d", DEVICE_ACK_VALUE);
+        vPost(1029, static_cast<uintptr_t>(DEVICE_ACK_VALUE));
+        return;
+    case RZ7_METHOD_NEW_XOVER:
+        vRequestNewCrossover();
+        return;
+    case RZ7_METHOD_GET_CURRENT_SECTION:
+        std::printf("Got GET_CURRENT_SETTINGS_SECTION, section ID = %d, data size = %d\n", DEVICE_ACK_VALUE,
+                    0);
+        return;
+    case CSectionTransfer::GET_SECTION:
+        // No data in it, and no section named: it answers no request of the load.
+        vRefuse(lMethod, "an acknowledgement holds no section", 4);
+        return;
+    default:
+        // 104 (an acknowledgement of the request, not a unit of another model), 118, 119, 128, 141,
+        // 153 and 154 carry a record, a count or an index that a bare acknowledgement does not hold.
+        return;
+    }
+}
+
+void CRZ7DeviceReplies::vHandleReply(int32_t lMethod, uint32_t ulLength, const uint8_t* p)
+{
+    switch (lMethod)
+    {
+    case RZ7_METHOD_DEVICE_INFO:
+        vHandleDeviceInfo(ulLength, p);
+        return;
+    case CSectionTransfer::GET_PRESET_USED:
+    {
+        const int32_t lAsked = m_cSync.cTransfer().lHandlePresetUsed(ulLength, p);
+        if (lAsked > 0)
+            m_cSync.cSettingsSync().vBeginLoad(static_cast<uint32_t>(lAsked) * RZ7_NUM_BLOCKS);
+        return;
+    }
+    case CSectionTransfer::GET_MEMORY_RECORD:
+    {
+        const uint8_t ucRoutingMode = m_cDevice.m_cCurrentMemInfo.ucRoutingMode;
+        const int32_t lImage = m_cSync.cTransfer().lHandleMemoryRecord(ulLength, p);
+        if (lImage == 0 && m_cDevice.m_cCurrentMemInfo.ucRoutingMode != ucRoutingMode)
+            vPostToPanel(UIMSG_REDRAW_PANEL_ALL_2);
+        if (lImage > 0)
+        {
+            const RZ7DeviceMemoryInfo& s = m_cDevice.m_acPresetMemInfo[static_cast<size_t>(lImage - 1)];
+            std::printf("Preset %d, recall flags = %x, MemVersion=%d\n", lImage, s.ulRecallFlags,
+                        s.ucMemVersion);
+        }
+        return;
+    }
+    case CSectionTransfer::GET_SECTION:
+        vHandleSection(ulLength, p);
+        return;
+    case CSectionTransfer::SET_SECTION:
+        vHandleSendProgress(ulLength, p, false);
+        return;
+    case RZ7_METHOD_STATUS_RECORD:
+        if (ulLength < RZ7_STATUS_RECORD_SIZE)
+        {
+            vRefuse(lMethod, "too short", ulLength);
+            return;
+        }
+        std::memcpy(m_cDevice.m_aucStatus128.data(), p, RZ7_STATUS_RECORD_SIZE);
+        vPost(1028);
+        return;
+    case RZ7_METHOD_SET_CAL_INFO:
+    {
+        const int32_t lRet = ulLength >= 4 ? lGet32(p) : -1;
+        std::printf("SET_CAL_INFO retval = %d", lRet);
+        vPost(1029, static_cast<uintptr_t>(static_cast<uint32_t>(lRet)));
+        return;
+    }
+    case RZ7_METHOD_NEW_XOVER:
+        vRequestNewCrossover();
+        return;
+    case RZ7_METHOD_GET_GPIO_CONFIG:
+        vHandleGPIO(ulLength, p);
+        return;
+    case RZ7_METHOD_GET_NETWORK_INPUT_NAMES:
+    case RZ7_METHOD_GET_NETWORK_OUTPUT_NAMES:
+        vHandleNetworkNames(lMethod, ulLength, p);
+        return;
+    default:
+        return;
+    }
+}
+
+// ---- Device information, GPIO and network names --------------------------------------------------------
+
+void CRZ7DeviceReplies::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength < RZ7_INFO_REPLY_SIZE)
+    {
+        vRefuse(RZ7_METHOD_DEVICE_INFO, "too short", ulLength);
+        return;
+    }
+    if (lGet32(p) != m_cDevice.m_ulModelId)
+    {
+        std::printf("Reached Mismatch RZ7 Device.\n");
+        m_cDevice.vDisconnect();
+        return;
+    }
+    RZ7DeviceInfo sInfo;
+    sInfo.vFromBytes(p + 8);
+    // An active preset the unit cannot hold (above 100) is none.
+    if ((sInfo.ucActivePreset & 0x7F) > RZ7_NUM_PRESETS)
+    {
+        std::printf("RZ7 device information: active preset %d refused\n", sInfo.ucActivePreset & 0x7F);
+        sInfo.ucActivePreset = 0;
+    }
+    m_cDevice.m_cDeviceInfo = sInfo;
+    m_cDevice.m_strName = sInfo.strGetName();
+
+    // The address the unit answers on starts the network editor; a text that is no address leaves it.
+    const std::string& strIP = m_cDevice.m_strIPAddress.m_strString;
+    if (!strIP.empty())
+    {
+        boost::system::error_code ec;
+        const boost::asio::ip::address_v4 cAddress = boost::asio::ip::make_address_v4(strIP, ec);
+        if (!ec)
+        {
+            const auto aBytes = cAddress.to_bytes();
+            std::memcpy(m_cDevice.m_cNetworkEditInfo.aucIPAddress, aBytes.data(), 4);
+            m_cDevice.m_cNetworkEditInfo.ucPrefixLength = sInfo.bStaticIP ? sInfo.ucPrefixLength : 16;
+        }
+    }
+
+    const uint32_t v = sInfo.ulFirmwareVersion;
+    std::printf("Got RZ7 device info, firmware version %u.%u.%u.%u\n", v / 10000000, v % 10000000 / 100000,
+                v % 100000 / 1000, v % 1000);
+    std::printf("Dante Out Config :");
+    for (uint32_t i = 0; i < 8; ++i)
+        std::printf("Ch%u : Source=%u, Channel=%u\n", i, sInfo.aulNetworkOutConfig[i] >> 16,
+                    sInfo.aulNetworkOutConfig[i] & 0xFF);
+    if (CCore* pc = pcCore())
+        if ((sInfo.ulGlobalMute != 0) != pc->m_bGlobalMute)
+            m_cDevice.vSendGlobalMute(pc->m_bGlobalMute);
+    vPost(UIMSG_REDRAW_RACK);
+    vPost(UIMSG_REDRAW_MAIN_VIEW);
+    if (m_cDevice.m_ulSyncMode != 1)
+        if (CCore* pc = pcCore(); pc && !pc->bIsDeviceInMatchList(m_cDevice.m_ucMAC))
+            vPostToPanel(UIMSG_RESET_ACTIVE_PAGE);
+}
+
+void CRZ7DeviceReplies::vHandleGPIO(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength < RZ7_GPIO_COUNT)
+    {
+        vRefuse(RZ7_METHOD_GET_GPIO_CONFIG, "too short", ulLength);
+        return;
+    }
+    for (uint32_t i = 0; i < RZ7_GPIO_COUNT; ++i)
+    {
+        m_cDevice.m_cDeviceInfo.aucGPIOConfig[i] = p[i];
+        CParamValue cValue(
+            ParamRef{m_cDevice.m_ulDeviceId, -1, 0, RZ7_METHOD_SET_GPIO_MODE, static_cast<int32_t>(i), 0});
+        cValue.ulValueType = PVT_INTEGER;
+        cValue.lValue = p[i];
+        cValue.ulValue = p[i];
+        if (CCore* pc = pcCore())
+            pc->ulExecuteCommand(cValue, nullptr, nullptr, CExecuteFlags{.bLinks = true, .bPeers = true});
+    }
+}
+
+void CRZ7DeviceReplies::vHandleNetworkNames(int32_t lMethod, uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength < RZ7_NAMES_REPLY_SIZE)
+    {
+        vRefuse(lMethod, "too short", ulLength);
+        return;
+    }
+    const int32_t lPage = lGet32(p + 4);
+    if (lPage < 0 || lPage > 1)
+    {
+        vRefuse(lMethod, "no such page", ulLength);
+        return;
+    }
+    const bool bInputs = lMethod == RZ7_METHOD_GET_NETWORK_INPUT_NAMES;
+    auto& astrNames = bInputs ? m_cDevice.m_astrNetworkInputNames : m_cDevice.m_astrNetworkOutputNames;
+    for (uint32_t k = 0; k < RZ7_NAMES_PER_PAGE; ++k)
+        astrNames[static_cast<size_t>(lPage) * RZ7_NAMES_PER_PAGE + k] =
+            CFixedTextField::strRead(p + 8 + k * RZ7_NETWORK_NAME_SIZE, RZ7_NETWORK_NAME_SIZE);
+    if (nPanelView() == (bInputs ? RZ7_VIEW_NETWORK_IN : RZ7_VIEW_NETWORK_OUT))
+        vPostToPanel(UIMSG_RESET_ACTIVE_PAGE);
+}
+
+// ---- Transfers ------------------------------------------------------------------------------------------
+
+void CRZ7DeviceReplies::vHandleSection(uint32_t ulLength, const uint8_t* p)
+{
+    // A section outside the seven answers none of the load's requests: it is not counted.
+    if (ulLength < 8 || lGet32(p + 4) < 0 || lGet32(p + 4) >= RZ7_NUM_BLOCKS)
+    {
+        vRefuse(CSectionTransfer::GET_SECTION, "no such section", ulLength);
+        return;
+    }
+    m_cSync.cTransfer().cHandleSection(ulLength, p);
+    // Every answer to a block request counts, so that a load always ends.
+    m_cSync.cSettingsSync().vCountLoadReply();
+}
+
+void CRZ7DeviceReplies::vHandleSendProgress(uint32_t ulLength, const uint8_t* p, bool bAck)
+{
+    m_cSync.cSettingsSync().vCountSendReply();
+    // The current settings sent whole: peer programs read them again. (An acknowledgement names no
+    // settings.)
+    if (!bAck && ulLength >= 4 && lGet32(p) == 0 &&
+        m_cDevice.m_ulNetSectionsReceived == m_cDevice.m_ulNetSectionsExpected)
+        vNotifyPeerResync(0);
+}
+
+void CRZ7DeviceReplies::vRequestNewCrossover()
+{
+    std::printf("Received SET_NEW_XOVER\n");
+    m_cSync.cTransfer().vRequestRecord(0);
+    const auto fnAsk = [this](int32_t lChannel)
+    {
+        m_cDevice.vAddCommsMessage(CSectionTransfer::pcBuildRequest(RZ7_METHOD_DEVICE_INFO, {0}, false,
+                                                                    RZ7_REQUEST_WAIT_MS, lChannel, -1));
+    };
+    for (int32_t c = 0; c < static_cast<int32_t>(RZ7_NUM_INPUTS); ++c)
+        fnAsk(c);
+    const int32_t lOutputs = static_cast<int32_t>(m_cDevice.ulGetNumOutputs());
+    for (int32_t o = 0; o < lOutputs; ++o)
+        fnAsk(static_cast<int32_t>(RZ7_NUM_INPUTS) + o);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// Settings transfer of an RZ7 device: its images as a memory record (125) plus seven blocks (126) on
+// the family base's section transfer, the presets read back through the base's preset chain
+// (118 -> 119 -> 120), the go-online sync in both directions, the re-read request, the device-name
+// message, the settings snapshot pair and the device record in the system file.
+//
+// Threads: the sync runs on the comms thread under the device's comms mutex; the snapshot pair and
+// the record on the main thread, taking that mutex while they change the device's settings or queue.
+
+#include "devices/common/SectionTransfer.h"
+#include "devices/common/SettingsSync.h"
+
+#include <cstdint>
+#include <memory>
+
+class CDeviceSettingsBlob;
+class CRZ7Device;
+class CXPArchive;
+
+// Device-level methods of the transfer.
+inline constexpr int32_t RZ7_METHOD_DEVICE_INFO = 104;
+inline constexpr int32_t RZ7_METHOD_SET_DEVICE_NAME = 113;
+inline constexpr int32_t RZ7_METHOD_START_PRESET_UPLOAD = 124;
+inline constexpr int32_t RZ7_METHOD_GET_CURRENT_SECTION = 140;
+inline constexpr int32_t RZ7_METHOD_GET_GPIO_CONFIG = 141;
+inline constexpr int32_t RZ7_METHOD_GET_NETWORK_INPUT_NAMES = 153;
+inline constexpr int32_t RZ7_METHOD_GET_NETWORK_OUTPUT_NAMES = 154;
+inline constexpr int32_t RZ7_METHOD_GET_REMOTE_FILE_INFO = 161;
+// Firmware from which the unit answers 141 (GPIO), 153/154 (network names) and 161.
+inline constexpr uint32_t RZ7_GPIO_FIRMWARE = 200075;
+inline constexpr uint32_t RZ7_NETWORK_NAMES_FIRMWARE = 200108;
+inline constexpr uint32_t RZ7_REMOTE_FILE_FIRMWARE = 200154;
+inline constexpr int32_t RZ7_SECTION_WAIT_MS = 100;
+inline constexpr int32_t RZ7_REQUEST_WAIT_MS = 30;
+inline constexpr int32_t RZ7_NAME_WAIT_MS = 50;
+
+class CRZ7DeviceSync
+{
+public:
+    explicit CRZ7DeviceSync(CRZ7Device& cDevice);
+    ~CRZ7DeviceSync();
+    CRZ7DeviceSync(const CRZ7DeviceSync&) = delete;
+    CRZ7DeviceSync& operator=(const CRZ7DeviceSync&) = delete;
+
+    const CSectionTransfer& cTransfer() const { return *m_pcTransfer; }
+    CSettingsSync& cSettingsSync() { return *m_pcSettingsSync; }
+
+    // Image 0-100, block 0-6 or CSectionTransfer::RECORD_BLOCK; null otherwise.
+    CCommsMessage* pcBuildSectionMessage(uint32_t ulIndex, int32_t lBlock) const;
+    // The record and the seven blocks of image ulIndex.
+    void vQueueImage(uint32_t ulIndex) const;
+
+    // 0 reads everything from the unit; anything else sends everything to it.
+    void vSync(uint32_t ulMode);
+    // Device information, the current settings' record and sections, and what the firmware adds.
+    void vRequestAllSettings();
+    // 113 {50, the name cut to 49 characters and a zero}.
+    void vSendDeviceName();
+    // The replies a send brings: 7 per image (the current settings and each used preset).
+    uint32_t ulCountSendReplies() const;
+    // A one-word request on channel -1, object 0.
+    void vQueueRequest(int32_t lMethod, int32_t lWord, bool bNoRepeat = false,
+                       int32_t lWaitMs = RZ7_REQUEST_WAIT_MS) const;
+
+    // The snapshot of the current settings: an archive of int32 1, the current record and set; its
+    // size is the archive's bytes.
+    CDeviceSettingsBlob* pcGetSettingsBlob();
+    // Reads a snapshot whole into scratch records; only a whole one of version 1 replaces the current
+    // settings, which are then queued to the unit. False (nothing changed, nothing sent) otherwise.
+    bool bApplySettingsBlob(const CDeviceSettingsBlob* pBlob);
+
+    // The device record after the base's part (version 2): information, current set and record, the
+    // used presets, the wall-remote file (version 1 has none). A load reads the whole record into
+    // scratch first and changes the device only when all of it read well; a preset count above 100
+    // or an index outside 0-99 (or given twice) fails it.
+    void vSerialize(CXPArchive& ar);
+
+private:
+    void vQueueFetch();
+    void vQueueSend();
+
+    CRZ7Device& m_cDevice;
+    std::unique_ptr<CSectionTransfer> m_pcTransfer;
+    std::unique_ptr<CSettingsSync> m_pcSettingsSync;
+};

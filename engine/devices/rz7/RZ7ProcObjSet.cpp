@@ -1,0 +1,141 @@
+#include "devices/rz7/RZ7ProcObjSet.h"
+
+#include "devices/common/InOutObjectSet.h"
+#include "devices/common/ObjectRecordArchive.h"
+#include "foundation/XPArchive.h"
+
+#include <memory>
+
+using RZ7SharedObjects = CInOutObjectSet<CRZ7ProcObjSet>;
+
+CRZ7ProcObjSet::CRZ7ProcObjSet()
+{
+    for (CGainObj& c : m_cChannelGain)
+        c.vSetLayout(GAIN_LAYOUT_1);
+    for (CGainObj& c : m_cOutputEQGain)
+        c.vSetLayout(GAIN_LAYOUT_1);
+    for (CGainObj& c : m_cMatrixGain)
+        c.vSetLayout(GAIN_LAYOUT_1);
+    for (CGainObj& c : m_cNetworkMatrixGain)
+        c.vSetLayout(GAIN_LAYOUT_1);
+}
+
+// ---- Archive --------------------------------------------------------------------------------------------
+
+void CRZ7ProcObjSet::vXferObjects(CXPArchive& ar)
+{
+    const auto fnXfer = [&ar](auto& cObj) { familyarchive::bXferObject(ar, cObj); };
+    RZ7SharedObjects::vWalkArchiveOrder(
+        *this, fnXfer,
+        [&](uint32_t i)
+        {
+            for (uint32_t b = 0; b < RZ7_DEQ_BANDS; ++b)
+                fnXfer(m_cInputDEQ[i * RZ7_DEQ_BANDS + b]);
+        },
+        [](uint32_t) {}, [&](uint32_t o) { fnXfer(m_cOutputEQGain[o]); },
+        [&](uint32_t o)
+        {
+            for (uint32_t i = 0; i < RZ7_NUM_INPUTS; ++i)
+                fnXfer(m_cNetworkMatrixGain[i * RZ7_NUM_OUTPUTS + o]);
+        });
+}
+
+void CRZ7ProcObjSet::vSerialize(CXPArchive& ar)
+{
+    if (ar.bIsStoring())
+    {
+        ar.vWriteInt32(1);
+        vXferObjects(ar);
+        return;
+    }
+    // What follows a set of another version cannot be found: the whole load fails.
+    int32_t lVersion = 0;
+    if (!familyarchive::bReadVersion(ar, lVersion, 1, 1))
+        return;
+    // Read into a copy so that a set cut short leaves the last good settings in place.
+    auto pcScratch = std::make_unique<CRZ7ProcObjSet>(*this);
+    pcScratch->vXferObjects(ar);
+    if (ar.bIsGood())
+        *this = *pcScratch;
+}
+
+// ---- Validity and locks ---------------------------------------------------------------------------------
+
+bool CRZ7ProcObjSet::bIsValid() const
+{
+    if (!RZ7SharedObjects::bAreChannelObjectsValid(*this))
+        return false;
+    for (const CGainObj& c : m_cOutputEQGain)
+        if (!c.bIsValid())
+            return false;
+    for (const CDEQObj& c : m_cInputDEQ)
+        if (!c.bIsValid())
+            return false;
+    for (uint32_t k = 0; k < RZ7_MATRIX_GAINS; ++k)
+        if (!m_cMatrixGain[k].bIsValid() || !m_cNetworkMatrixGain[k].bIsValid())
+            return false;
+    return true;
+}
+
+void CRZ7ProcObjSet::vClearLocks()
+{
+    RZ7SharedObjects::vClearLockBytes(*this);
+    for (CGainObj& c : m_cOutputEQGain)
+        c.m_ucLockByte = 0;
+    // A dynamic-EQ band keeps its locks in its two flag bytes.
+    for (CDEQObj& c : m_cInputDEQ)
+    {
+        c.m_ucFlag2 = 0;
+        c.m_ucFlag3 = 0;
+    }
+    // A compressor carries no lock: its mode is a setting and stays.
+}
+
+bool CRZ7ProcObjSet::bHasLockedParameters() const
+{
+    if (RZ7SharedObjects::bHasLockedOutputs(*this))
+        return true;
+    for (const CGainObj& c : m_cOutputEQGain)
+        if (c.m_ucLockByte)
+            return true;
+    return false;
+}
+
+// ---- Accessors ------------------------------------------------------------------------------------------
+
+CFilterObj* CRZ7ProcObjSet::pcGetPEQ(uint32_t ulChannel, uint32_t ulBand)
+{
+    if (ulChannel < RZ7_NUM_INPUTS)
+        return ulBand < RZ7_INPUT_PEQ_BANDS ? &m_cInputPEQ[ulChannel * RZ7_INPUT_PEQ_BANDS + ulBand]
+                                            : nullptr;
+    const uint32_t o = ulChannel - RZ7_NUM_INPUTS;
+    if (o < RZ7_NUM_OUTPUTS && ulBand < RZ7_OUTPUT_PEQ_BANDS)
+        return &m_cOutputPEQ[o * RZ7_OUTPUT_PEQ_BANDS + ulBand];
+    return nullptr;
+}
+
+CDEQObj* CRZ7ProcObjSet::pcGetDEQ(uint32_t ulInput, uint32_t ulBand)
+{
+    if (ulInput < RZ7_NUM_INPUTS && ulBand < RZ7_DEQ_BANDS)
+        return &m_cInputDEQ[ulInput * RZ7_DEQ_BANDS + ulBand];
+    return nullptr;
+}
+
+CGainObj* CRZ7ProcObjSet::pcGetMatrixGain(uint32_t ulInput, uint32_t ulOutput)
+{
+    if (ulInput < RZ7_NUM_INPUTS && ulOutput < RZ7_NUM_OUTPUTS)
+        return &m_cMatrixGain[ulInput * RZ7_NUM_OUTPUTS + ulOutput];
+    return nullptr;
+}
+
+CGainObj* CRZ7ProcObjSet::pcGetNetworkMatrixGain(uint32_t ulInput, uint32_t ulOutput)
+{
+    if (ulInput < RZ7_NUM_NETWORK_CHANNELS && ulOutput < RZ7_NUM_OUTPUTS)
+        return &m_cNetworkMatrixGain[ulInput * RZ7_NUM_OUTPUTS + ulOutput];
+    return nullptr;
+}
+
+static_assert(RZ7SharedObjects::INPUT_PEQ_BANDS == RZ7_INPUT_PEQ_BANDS &&
+              RZ7SharedObjects::OUTPUT_PEQ_BANDS == RZ7_OUTPUT_PEQ_BANDS &&
+              RZ7SharedObjects::NUM_INPUTS == RZ7_NUM_INPUTS &&
+              RZ7SharedObjects::NUM_OUTPUTS == RZ7_NUM_OUTPUTS);

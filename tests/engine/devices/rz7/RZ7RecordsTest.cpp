@@ -1,0 +1,511 @@
+// The RZ7 records: the 132-byte information record, the 512-byte memory record and the
+// processing-object set, in their device layouts and archive forms, against bytes written out from
+// the record tables.
+
+#include "devices/rz7/RZ7DeviceInfo.h"
+#include "devices/rz7/RZ7DeviceMemoryInfo.h"
+#include "devices/rz7/RZ7ProcObjSet.h"
+#include "foundation/XPArchive.h"
+#include "support/DeviceTestBytes.h"
+#include "support/StoredBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace devtest;
+
+namespace
+{
+
+using CRZ7Load = CArchiveOverBody;
+
+Bytes vecRZ7Cut(const Bytes& v, size_t n)
+{
+    return Bytes(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
+}
+
+// ---- Information record ------------------------------------------------------------------------------
+
+RZ7DeviceInfo sSampleRZ7Info()
+{
+    RZ7DeviceInfo s;
+    s.vSetName(CXPString("Lobby"));
+    const uint8_t mac[8] = {0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x61, 0x62};
+    std::memcpy(s.aucMAC, mac, 8);
+    s.ulFirmwareVersion = 20015400;
+    s.ulSampleRate = 96000;
+    s.ulSampleRate2 = 48000;
+    s.ulGlobalMute = 1;
+    s.usLockCode = 0x1234;
+    s.usLockMode = 0x0002;
+    s.ulRestrictionFlags = 0x80000003;
+    s.ucInfo84 = 9;
+    s.bDanteInputFailover = 1;
+    s.ucInfo86 = 0x40;
+    s.ucActivePreset = 0x80 | 17;
+    for (uint32_t i = 0; i < 8; ++i)
+        s.aulNetworkOutConfig[i] = 0x20000u + 7 - i;
+    const uint8_t gpio[4] = {0x09, 0x12, 0x03, 0xFC};
+    std::memcpy(s.aucGPIOConfig, gpio, 4);
+    s.bStaticIP = 1;
+    const uint8_t ip[4] = {192, 168, 7, 42};
+    std::memcpy(s.aucIPAddress, ip, 4);
+    s.ucPrefixLength = 24;
+    return s;
+}
+
+Bytes vecSampleRZ7InfoBytes()
+{
+    Bytes v;
+    vText(v, "Lobby", 50);
+    vZeros(v, 2);
+    for (uint8_t b : {0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x61, 0x62})
+        vU8(v, b);
+    vU32(v, 20015400);
+    vU32(v, 96000);
+    vU32(v, 48000);
+    vU32(v, 1);
+    vU16(v, 0x1234);
+    vU16(v, 0x0002);
+    vU32(v, 0x80000003);
+    for (uint8_t b : {9, 1, 0x40, 0x80 | 17})
+        vU8(v, b);
+    for (uint32_t i = 0; i < 8; ++i)
+        vU32(v, 0x20000u + 7 - i);
+    for (uint8_t b : {0x09, 0x12, 0x03, 0xFC, 1, 192, 168, 7, 42, 24})
+        vU8(v, b);
+    vZeros(v, 2);
+    return v;
+}
+
+// The archive form: version, name bytes, then from byte 52 on without the record's last two bytes
+// (every word of the record is little-endian already, so the archive's words read the same).
+Bytes vecArchivedRZ7Info(int32_t lVersion, const Bytes& record)
+{
+    Bytes v;
+    vI32(v, lVersion);
+    v.insert(v.end(), record.begin(), record.begin() + 50);
+    v.insert(v.end(), record.begin() + 52, record.begin() + 130);
+    return v;
+}
+
+} // namespace
+
+TEST(RZ7DeviceInfo, DeviceLayoutFollowsTheTable)
+{
+    const Bytes expected = vecSampleRZ7InfoBytes();
+    ASSERT_EQ(expected.size(), 132u);
+    uint8_t out[132];
+    sSampleRZ7Info().vToBytes(out);
+    EXPECT_EQ(Bytes(out, out + 132), expected);
+    RZ7DeviceInfo sRead;
+    sRead.vFromBytes(expected.data());
+    EXPECT_TRUE(sRead == sSampleRZ7Info());
+    EXPECT_EQ(sRead.ulLockWord(), 0x00021234u);
+}
+
+TEST(RZ7DeviceInfo, DefaultsFollowTheTable)
+{
+    Bytes expected;
+    vZeros(expected, 60);
+    vU32(expected, 0);
+    vU32(expected, 96000);
+    vU32(expected, 96000);
+    vZeros(expected, 12);
+    for (uint8_t b : {0, 0, 0x40, 0})
+        vU8(expected, b);
+    for (uint32_t i = 0; i < 8; ++i)
+        vU32(expected, 65536 + i);
+    vZeros(expected, 12);
+    uint8_t out[132];
+    RZ7DeviceInfo().vToBytes(out);
+    EXPECT_EQ(Bytes(out, out + 132), expected);
+}
+
+TEST(RZ7DeviceInfo, ArchiveVersion2AndVersion1)
+{
+    const Bytes record = vecSampleRZ7InfoBytes();
+    const Bytes v2 = vecArchivedRZ7Info(2, record);
+    ASSERT_EQ(v2.size(), 4u + 50 + 32 + 4 + 32 + 10);
+    RZ7DeviceInfo sStored = sSampleRZ7Info();
+    EXPECT_EQ(vecStoredBody([&](CXPArchive& ar) { sStored.vSerialize(ar); }), v2);
+
+    RZ7DeviceInfo sLoaded;
+    CRZ7Load load(v2);
+    sLoaded.vSerialize(load.ar());
+    EXPECT_TRUE(load.ar().bIsGood());
+    EXPECT_TRUE(sLoaded == sSampleRZ7Info());
+
+    // Version 1: ten bytes after the GPIO modes, skipped; the IP settings read as 0.
+    Bytes v1 = vecRZ7Cut(v2, v2.size() - 6);
+    v1[0] = 1;
+    for (int n = 0; n < 10; ++n)
+        vU8(v1, 0x5A);
+    v1.push_back(0xEE); // what follows the record stays for the next reader
+    RZ7DeviceInfo sOld;
+    CRZ7Load load1(v1);
+    sOld.vSerialize(load1.ar());
+    EXPECT_TRUE(load1.ar().bIsGood());
+    RZ7DeviceInfo sWant = sSampleRZ7Info();
+    sWant.bStaticIP = 0;
+    std::memset(sWant.aucIPAddress, 0, 4);
+    sWant.ucPrefixLength = 0;
+    EXPECT_TRUE(sOld == sWant);
+    uint8_t ucNext = 0;
+    EXPECT_TRUE(load1.ar().bReadUInt8(ucNext));
+    EXPECT_EQ(ucNext, 0xEE);
+}
+
+TEST(RZ7DeviceInfo, OtherVersionsAndShortRecordsChangeNothing)
+{
+    const Bytes v2 = vecArchivedRZ7Info(2, vecSampleRZ7InfoBytes());
+    Bytes v3 = v2;
+    v3[0] = 3;
+    Bytes v0 = v2;
+    v0[0] = 0;
+    for (const Bytes& bad : {v3, v0, vecRZ7Cut(v2, 60), vecRZ7Cut(v2, v2.size() - 1)})
+    {
+        RZ7DeviceInfo s;
+        s.vSetName(CXPString("Kept"));
+        CRZ7Load load(bad);
+        s.vSerialize(load.ar());
+        EXPECT_FALSE(load.ar().bIsGood()) << bad.size();
+        EXPECT_EQ(s.strGetName().sGetString(), "Kept") << bad.size();
+        EXPECT_EQ(s.ulFirmwareVersion, 0u) << bad.size();
+    }
+}
+
+TEST(RZ7DeviceInfo, NameWithoutTerminatorStaysInsideItsField)
+{
+    Bytes raw(132, 'z');
+    RZ7DeviceInfo s;
+    s.vFromBytes(raw.data());
+    EXPECT_EQ(s.strGetName().sGetString(), std::string(50, 'z'));
+    s.vSetName(CXPString(std::string(80, 'q')));
+    EXPECT_EQ(s.strGetName().sGetString(), std::string(49, 'q'));
+}
+
+// ---- Memory record -----------------------------------------------------------------------------------
+
+namespace
+{
+
+RZ7DeviceMemoryInfo sSampleRZ7Record()
+{
+    RZ7DeviceMemoryInfo s;
+    s.vSetName(CXPString("Conference"));
+    for (uint32_t c = 0; c < 16; ++c)
+        s.vSetChannelName(c, CXPString("Zone" + std::to_string(c)));
+    s.ulSampleRate = 96000;
+    s.ulInfo260 = 0x01020304;
+    s.ulRecallFlags = 0x1B;
+    s.ulInfo268 = 0xA0B0C0D0;
+    s.ucMemVersion = 3;
+    s.ucRoutingMode = 5;
+    s.ucInfo274 = 0x74;
+    s.ucInfo275 = 0x75;
+    for (uint32_t c = 0; c < 16; ++c)
+    {
+        s.aucLinkMask[c] = static_cast<uint8_t>(0x10 + c);
+        s.aucLinkMask2[c] = static_cast<uint8_t>(0x40 + c);
+        s.aucLinkMask3[c] = static_cast<uint8_t>(0x80 + c);
+    }
+    s.aucReserved[0] = 0x11;
+    s.aucReserved[187] = 0x99;
+    return s;
+}
+
+Bytes vecSampleRZ7RecordBytes()
+{
+    Bytes v;
+    vText(v, "Conference", 64);
+    for (uint32_t c = 0; c < 16; ++c)
+        vText(v, "Zone" + std::to_string(c), 12);
+    vU32(v, 96000);
+    vU32(v, 0x01020304);
+    vU32(v, 0x1B);
+    vU32(v, 0xA0B0C0D0);
+    for (uint8_t b : {3, 5, 0x74, 0x75})
+        vU8(v, b);
+    for (uint32_t c = 0; c < 16; ++c)
+        vU8(v, static_cast<uint8_t>(0x10 + c));
+    for (uint32_t c = 0; c < 16; ++c)
+        vU8(v, static_cast<uint8_t>(0x40 + c));
+    for (uint32_t c = 0; c < 16; ++c)
+        vU8(v, static_cast<uint8_t>(0x80 + c));
+    vU8(v, 0x11);
+    vZeros(v, 186);
+    vU8(v, 0x99);
+    return v;
+}
+
+// The archive form (516 bytes): version, name, channel names, four words, four bytes, per channel its
+// three mask bytes, the reserved bytes.
+Bytes vecArchivedRZ7Record(int32_t lVersion)
+{
+    Bytes v;
+    vI32(v, lVersion);
+    vText(v, "Conference", 64);
+    for (uint32_t c = 0; c < 16; ++c)
+        vText(v, "Zone" + std::to_string(c), 12);
+    vU32(v, 96000);
+    vU32(v, 0x01020304);
+    vU32(v, 0x1B);
+    vU32(v, 0xA0B0C0D0);
+    for (uint8_t b : {3, 5, 0x74, 0x75})
+        vU8(v, b);
+    for (uint32_t c = 0; c < 16; ++c)
+        for (uint8_t b : {0x10 + c, 0x40 + c, 0x80 + c})
+            vU8(v, static_cast<uint8_t>(b));
+    vU8(v, 0x11);
+    vZeros(v, 186);
+    vU8(v, 0x99);
+    return v;
+}
+
+} // namespace
+
+TEST(RZ7MemoryRecord, DeviceLayoutFollowsTheTable)
+{
+    const Bytes expected = vecSampleRZ7RecordBytes();
+    ASSERT_EQ(expected.size(), 512u);
+    uint8_t out[512];
+    sSampleRZ7Record().vToBytes(out);
+    EXPECT_EQ(Bytes(out, out + 512), expected);
+    RZ7DeviceMemoryInfo s;
+    s.vFromBytes(expected.data());
+    EXPECT_TRUE(s == sSampleRZ7Record());
+}
+
+TEST(RZ7MemoryRecord, ArchiveInterleavesTheThreeMasksOfEachChannel)
+{
+    const Bytes expected = vecArchivedRZ7Record(1);
+    ASSERT_EQ(expected.size(), 516u);
+    RZ7DeviceMemoryInfo sStored = sSampleRZ7Record();
+    EXPECT_EQ(vecStoredBody([&](CXPArchive& ar) { sStored.vSerialize(ar); }), expected);
+    RZ7DeviceMemoryInfo sLoaded;
+    CRZ7Load load(expected);
+    sLoaded.vSerialize(load.ar());
+    EXPECT_TRUE(load.ar().bIsGood());
+    EXPECT_TRUE(sLoaded == sSampleRZ7Record());
+}
+
+TEST(RZ7MemoryRecord, UnknownVersionOrShortRecordFailsTheLoadAndKeepsTheRecord)
+{
+    Bytes v2 = vecArchivedRZ7Record(1);
+    v2[0] = 2;
+    for (const Bytes& bad :
+         {v2, vecRZ7Cut(vecArchivedRZ7Record(1), 200), vecRZ7Cut(vecArchivedRZ7Record(1), 300),
+          vecRZ7Cut(vecArchivedRZ7Record(1), 515)})
+    {
+        RZ7DeviceMemoryInfo s;
+        s.vSetName(CXPString("Kept"));
+        CRZ7Load load(bad);
+        s.vSerialize(load.ar());
+        EXPECT_FALSE(load.ar().bIsGood()) << bad.size();
+        EXPECT_EQ(s.strGetName().sGetString(), "Kept") << bad.size();
+        EXPECT_EQ(s.ulSampleRate, 0u) << bad.size();
+    }
+}
+
+TEST(RZ7MemoryRecord, NamesAreCutAndFieldsWithoutTerminatorStayInside)
+{
+    RZ7DeviceMemoryInfo s;
+    s.vSetName(CXPString(std::string(90, 'n')));
+    s.vSetChannelName(15, CXPString("A very long channel"));
+    s.vSetChannelName(16, CXPString("nowhere"));
+    EXPECT_EQ(s.strGetName().sGetString(), std::string(63, 'n'));
+    EXPECT_EQ(s.strGetChannelName(15).sGetString(), "A very long");
+    EXPECT_TRUE(s.strGetChannelName(16).bIsEmpty());
+    Bytes raw(512, 'x');
+    s.vFromBytes(raw.data());
+    EXPECT_EQ(s.strGetName().sGetString(), std::string(64, 'x'));
+    EXPECT_EQ(s.strGetChannelName(3).sGetString(), std::string(12, 'x'));
+}
+
+// ---- Processing-object set ---------------------------------------------------------------------------
+
+namespace
+{
+
+// Object records' sizes in the archive: gain 18, delay 13, filter 22, dynamic EQ 47, compressor 28,
+// limiter 29 bytes.
+constexpr size_t RZ7_CHANNELS_SIZE = 16 * (18 + 13);
+constexpr size_t RZ7_INPUT_SIZE = 8 * 22 + 22 + 2 * 47 + 28;
+constexpr size_t RZ7_OUTPUT_SIZE = 16 * 22 + 22 + 22 + 18 + 29 + 8 * 18 + 8 * 18;
+constexpr size_t RZ7_OUTPUTS_AT = 4 + RZ7_CHANNELS_SIZE + 8 * RZ7_INPUT_SIZE;
+constexpr size_t RZ7_SET_SIZE = RZ7_OUTPUTS_AT + 8 * RZ7_OUTPUT_SIZE;
+
+// A gain record: version 1, gain, two extra levels, flags, lock byte.
+Bytes vecGainRecord(int32_t lGain, uint8_t ucFlags, uint8_t ucLock)
+{
+    Bytes v;
+    vI32(v, 1);
+    vI32(v, lGain);
+    vI32(v, 0);
+    vI32(v, 0);
+    vU8(v, ucFlags);
+    vU8(v, ucLock);
+    return v;
+}
+
+Bytes vecSlice(const Bytes& v, size_t nAt, size_t n)
+{
+    return Bytes(v.begin() + static_cast<std::ptrdiff_t>(nAt),
+                 v.begin() + static_cast<std::ptrdiff_t>(nAt + n));
+}
+
+Bytes vecStoredRZ7Set(CRZ7ProcObjSet& s)
+{
+    return vecStoredBody([&](CXPArchive& ar) { s.vSerialize(ar); });
+}
+
+} // namespace
+
+TEST(RZ7ProcObjSet, ArchiveWalksChannelsInputsThenOutputsWithBothMatrices)
+{
+    auto p = std::make_unique<CRZ7ProcObjSet>();
+    p->m_cChannelGain[0].m_lGain = -1250;
+    p->m_cChannelGain[0].m_ucFlags = 2;
+    p->m_cChannelGain[0].m_ucLockByte = 0x81;
+    p->m_cDelay[0].m_ulDelay = 480;
+    p->m_cInputDEQ[1].m_ulFrequency = 123400; // input 0, band 1
+    p->m_cOutputEQGain[0].m_lGain = -300;
+    p->m_cMatrixGain[3 * 8 + 0].m_lGain = -600;        // local input 3 to output 0
+    p->m_cNetworkMatrixGain[3 * 8 + 0].m_lGain = -700; // network input 3 to output 0
+    p->m_cNetworkMatrixGain[7 * 8 + 7].m_lGain = -800; // the last record
+    const Bytes v = vecStoredRZ7Set(*p);
+    ASSERT_EQ(v.size(), RZ7_SET_SIZE);
+    EXPECT_EQ(ulAt(v.data(), 0), 1u);
+
+    Bytes first = vecGainRecord(-1250, 2, 0x81);
+    vI32(first, 1);
+    vU32(first, 480);
+    EXPECT_EQ(vecSlice(v, 4, 26), first);
+    // Input 0: 8 PEQ bands, high-pass, DEQ band 0, DEQ band 1 (version 1, gain, frequency, Q, type,
+    // threshold, ratio, attack, release, knee, mode word, enable and two flag bytes).
+    const size_t nDEQ1 = 4 + RZ7_CHANNELS_SIZE + 8 * 22 + 22 + 47;
+    Bytes band;
+    for (uint32_t w : {1u, 1200u, 123400u, 300u, 0u, 0u, 8u, 45000u, 720000u, 0u, 0x80000002u})
+        vU32(band, w);
+    for (uint8_t b : {1, 0, 0})
+        vU8(band, b);
+    EXPECT_EQ(vecSlice(v, nDEQ1, 47), band);
+    // Output 0: 16 PEQ bands, high-pass, low-pass, EQ gain, limiter, local then network matrix.
+    const size_t nEQGain = RZ7_OUTPUTS_AT + 16 * 22 + 22 + 22;
+    EXPECT_EQ(vecSlice(v, nEQGain, 18), vecGainRecord(-300, 0, 0));
+    const size_t nLocal = nEQGain + 18 + 29;
+    EXPECT_EQ(vecSlice(v, nLocal + 3 * 18, 18), vecGainRecord(-600, 0, 0));
+    EXPECT_EQ(vecSlice(v, nLocal + 8 * 18 + 3 * 18, 18), vecGainRecord(-700, 0, 0));
+    EXPECT_EQ(vecSlice(v, v.size() - 18, 18), vecGainRecord(-800, 0, 0));
+
+    auto pcLoaded = std::make_unique<CRZ7ProcObjSet>();
+    CRZ7Load load(v);
+    pcLoaded->vSerialize(load.ar());
+    EXPECT_TRUE(load.ar().bIsGood());
+    EXPECT_EQ(vecStoredRZ7Set(*pcLoaded), v);
+}
+
+TEST(RZ7ProcObjSet, BadArchivesFailTheLoadAndLeaveTheSetAsItWas)
+{
+    auto pcSample = std::make_unique<CRZ7ProcObjSet>();
+    pcSample->m_cNetworkMatrixGain[9].m_lGain = -900;
+    const Bytes v = vecStoredRZ7Set(*pcSample);
+    Bytes v2 = v;
+    v2[0] = 2;
+    for (const Bytes& bad :
+         {v2, vecRZ7Cut(v, 4), vecRZ7Cut(v, RZ7_OUTPUTS_AT + 5), vecRZ7Cut(v, v.size() - 1)})
+    {
+        auto p = std::make_unique<CRZ7ProcObjSet>();
+        p->m_cChannelGain[0].m_lGain = -4400;
+        CRZ7Load load(bad);
+        p->vSerialize(load.ar());
+        EXPECT_FALSE(load.ar().bIsGood()) << bad.size();
+        EXPECT_EQ(p->m_cChannelGain[0].m_lGain, -4400) << bad.size();
+        EXPECT_EQ(p->m_cNetworkMatrixGain[9].m_lGain, 0) << bad.size();
+    }
+}
+
+TEST(RZ7ProcObjSet, ValidityLooksAtEveryObjectButTheMeters)
+{
+    auto fnBreak = std::vector<std::function<void(CRZ7ProcObjSet&)>>{
+        [](CRZ7ProcObjSet& s) { s.m_cChannelGain[3].m_lGain = 5000; },
+        [](CRZ7ProcObjSet& s) { s.m_cOutputEQGain[7].m_lGain = 5000; },
+        [](CRZ7ProcObjSet& s) { s.m_cInputDEQ[15].m_ulRatio = 99; },
+        [](CRZ7ProcObjSet& s) { s.m_cMatrixGain[63].m_lGain = 5000; },
+        [](CRZ7ProcObjSet& s) { s.m_cNetworkMatrixGain[0].m_lGain = 5000; },
+        [](CRZ7ProcObjSet& s) { s.m_cOutputPEQ[127].m_ulType = 77; },
+    };
+    for (size_t n = 0; n < fnBreak.size(); ++n)
+    {
+        auto p = std::make_unique<CRZ7ProcObjSet>();
+        p->m_cInputDEQ[15].m_ulRatio = 8;
+        ASSERT_TRUE(p->bIsValid());
+        fnBreak[n](*p);
+        EXPECT_FALSE(p->bIsValid()) << n;
+    }
+    auto p = std::make_unique<CRZ7ProcObjSet>();
+    p->m_cChannelMeter[2].m_lLevel = -999999;
+    p->m_cDEQMeter[2].m_lLevel = 999999;
+    EXPECT_TRUE(p->bIsValid());
+}
+
+TEST(RZ7ProcObjSet, LocksAreLookedForOnOutputsAndClearedButTheNetworkMatrixAndCompressorMode)
+{
+    auto p = std::make_unique<CRZ7ProcObjSet>();
+    p->m_cChannelGain[2].m_ucLockByte = 0x80;
+    p->m_cInputPEQ[5].m_ucLockByte = 0x80;
+    p->m_cInputDEQ[3].m_ucFlag2 = 0x10;
+    p->m_cInputDEQ[3].m_ucFlag3 = 0x20;
+    p->m_cCompressor[4].m_lMode = 5;
+    p->m_cMatrixGain[2].m_ucLockByte = 0x80;
+    p->m_cNetworkMatrixGain[2].m_ucLockByte = 0x80;
+    EXPECT_FALSE(p->bHasLockedParameters()) << "inputs and matrices are not looked at";
+
+    for (auto fnLock :
+         std::vector<std::function<void(CRZ7ProcObjSet&)>>{
+             [](CRZ7ProcObjSet& s) { s.m_cChannelGain[15].m_ucLockByte = 1; },
+             [](CRZ7ProcObjSet& s) { s.m_cOutputEQGain[0].m_ucLockByte = 1; },
+             [](CRZ7ProcObjSet& s) { s.m_cDelay[8].m_ucLockByte = 1; },
+             [](CRZ7ProcObjSet& s) { s.m_cOutputPEQ[127].m_ucLockByte = 1; },
+             [](CRZ7ProcObjSet& s) { s.m_cOutputLowPass[3].m_ucLockByte = 1; },
+             [](CRZ7ProcObjSet& s) { s.m_cLimiter[7].m_ucLockByte = 1; }})
+    {
+        auto q = std::make_unique<CRZ7ProcObjSet>(*p);
+        fnLock(*q);
+        EXPECT_TRUE(q->bHasLockedParameters());
+        q->vClearLocks();
+        EXPECT_FALSE(q->bHasLockedParameters());
+    }
+
+    p->vClearLocks();
+    EXPECT_EQ(p->m_cChannelGain[2].m_ucLockByte, 0);
+    EXPECT_EQ(p->m_cInputPEQ[5].m_ucLockByte, 0);
+    EXPECT_EQ(p->m_cInputDEQ[3].m_ucFlag2, 0);
+    EXPECT_EQ(p->m_cInputDEQ[3].m_ucFlag3, 0);
+    EXPECT_EQ(p->m_cMatrixGain[2].m_ucLockByte, 0);
+    EXPECT_EQ(p->m_cNetworkMatrixGain[2].m_ucLockByte, 0x80);
+    // A compressor has no lock: clearing locks must not change how it works.
+    EXPECT_EQ(p->m_cCompressor[4].m_lMode, 5);
+}
+
+TEST(RZ7ProcObjSet, AccessorsRefuseIndexesOutsideTheSet)
+{
+    auto p = std::make_unique<CRZ7ProcObjSet>();
+    EXPECT_EQ(p->pcGetPEQ(7, 7), &p->m_cInputPEQ[63]);
+    EXPECT_EQ(p->pcGetPEQ(7, 8), nullptr);
+    EXPECT_EQ(p->pcGetPEQ(15, 15), &p->m_cOutputPEQ[127]);
+    EXPECT_EQ(p->pcGetPEQ(15, 16), nullptr);
+    EXPECT_EQ(p->pcGetPEQ(16, 0), nullptr);
+    EXPECT_EQ(p->pcGetDEQ(7, 1), &p->m_cInputDEQ[15]);
+    EXPECT_EQ(p->pcGetDEQ(7, 2), nullptr);
+    EXPECT_EQ(p->pcGetMatrixGain(7, 7), &p->m_cMatrixGain[63]);
+    EXPECT_EQ(p->pcGetMatrixGain(8, 0), nullptr);
+    EXPECT_EQ(p->pcGetNetworkMatrixGain(2, 5), &p->m_cNetworkMatrixGain[21]);
+    EXPECT_EQ(p->pcGetNetworkMatrixGain(0, 8), nullptr);
+}
