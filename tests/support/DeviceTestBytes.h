@@ -96,4 +96,15 @@ inline std::vector<CQueued> vecQueued(CDevice& d)
     return v;
 }
 
+// The same, taken out of the queue (the messages freed).
+inline std::vector<CQueued> vecTakeQueued(CDevice& d)
+{
+    std::vector<CQueued> v = vecQueued(d);
+    std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
+    for (CCommsMessage* p : d.m_pcLink->m_vecQueue)
+        delete p;
+    d.m_pcLink->m_vecQueue.clear();
+    return v;
+}
+
 } // namespace devtest

@@ -170,9 +170,11 @@ void CFirmwareBlockTransfer::vReportProgress()
                       static_cast<uint64_t>(m_cDevice.m_ulDeviceId));
         return;
     }
-    // Hundredths of a percent: the last block gives the dialog its 10000.
+    // Hundredths of a percent: the last block gives the dialog its 10000, unless the family keeps
+    // that for the end of the load.
+    const int32_t nHighest = m_cSettings.bFullOnlyAtEnd ? 9999 : 10000;
     if (m_cHooks.fnSetProgress)
-        m_cHooks.fnSetProgress(std::clamp(static_cast<int32_t>(fPercent * 100.0f), 0, 10000));
+        m_cHooks.fnSetProgress(std::clamp(static_cast<int32_t>(fPercent * 100.0f), 0, nHighest));
 }
 
 void CFirmwareBlockTransfer::vAbort(int32_t lCode)

@@ -44,6 +44,9 @@ public:
         int32_t lStartTimeoutMs = 1000;          // reply wait of the start request
         uint32_t ulStartReceivingWaitMs = 12000; // network-receiving wait after the start request
         uint32_t ulReplyReceivingWaitMs = 4000;  // the same after each block and the end message
+        // The dialog's progress stays below 10000 until the device has confirmed the end of the load
+        // (a dialog that closes at 10000 would otherwise call the load complete one reply early).
+        bool bFullOnlyAtEnd = false;
     };
     // The family's firmware-load dialog (either may be empty).
     struct DialogHooks

@@ -3,7 +3,12 @@
 #include "core/Core.h"
 #include "core/DeviceTypeTable.h"
 #include "devices/common/DeviceTileHeader.h"
+#include "devices/common/DevicePanel.h"
+#include "devices/common/DeviceUIServices.h"
 #include "devices/common/FamilyIconCache.h"
+#include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/PanelMessages.h"
+#include "devices/rz7/RZ7DevicePresets.h"
 #include "devices/rz7/RZ7DeviceReplies.h"
 #include "devices/rz7/RZ7DeviceSync.h"
 #include "graphics/DrawPrimitives.h"
@@ -123,6 +128,14 @@ CRZ7Device::CRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     g_cRZ7Icons.vAcquire();
     m_pcSync = std::make_unique<CRZ7DeviceSync>(*this);
     m_pcReplies = std::make_unique<CRZ7DeviceReplies>(*this, *m_pcSync);
+    m_pcPresets = std::make_unique<CRZ7DevicePresets>(*this);
+    CFirmwareBlockTransfer::Settings cFirmware;
+    cFirmware.pszFamily = "RZ7";
+    cFirmware.bFullOnlyAtEnd = true;
+    CFirmwareBlockTransfer::DialogHooks cDialog;
+    cDialog.fnSetProgress = [this](int32_t nValue) { CDeviceDialogs::vSetFirmwareProgress(*this, nValue); };
+    cDialog.fnFailed = [this](int32_t lCode) { CDeviceDialogs::vFirmwareLoadFailed(*this, lCode); };
+    m_pcFirmwareTransfer = std::make_unique<CFirmwareBlockTransfer>(*this, cFirmware, std::move(cDialog));
     // The control panel is built when first opened, on the main thread.
 }
 
@@ -414,4 +427,74 @@ void CRZ7Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
 void CRZ7Device::vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload)
 {
     m_pcReplies->vHandleDeviceMessage(ulMethod, ulLength, pchPayload);
+}
+
+void CRZ7Device::vRecallPreset(uint32_t ulPreset)
+{
+    m_pcPresets->vRecall(ulPreset);
+}
+
+void CRZ7Device::vMessagePanel(uint32_t ulMessage) const
+{
+    IDevicePanel* pcPanel = pcFamilyPanel();
+    vPostOrSendPanelMessage(
+        m_pCore ? m_pCore : g_pCore, ulMessage,
+        reinterpret_cast<uint64_t>(pcPanel ? static_cast<void*>(pcPanel->pcGetBasePanel()) : nullptr));
+}
+
+// ---- Meters the panel shows -----------------------------------------------------------------------------
+
+namespace
+{
+constexpr int32_t RZ7_VIEW_INPUTS = 0;
+constexpr int32_t RZ7_VIEW_OUTPUTS = 1;
+constexpr int32_t RZ7_VIEW_MIXER = 37;
+constexpr int32_t RZ7_VIEW_MONITOR = 8;
+
+// The view of the device's panel while it is shown, else -1.
+int32_t nRZ7ShownView(const CRZ7Device& d)
+{
+    const IDevicePanel* pcPanel = d.pcFamilyPanel();
+    return pcPanel && pcPanel->bIsShown() ? pcPanel->nGetView() : -1;
+}
+} // namespace
+
+bool CRZ7Device::bAreInputMetersShown() const
+{
+    const int32_t nView = nRZ7ShownView(*this);
+    return nView == RZ7_VIEW_INPUTS || nView == RZ7_VIEW_MIXER ||
+           (nView == RZ7_VIEW_MONITOR && bHasLetteredOutputs());
+}
+
+bool CRZ7Device::bAreCompressorMetersShown() const
+{
+    const int32_t nView = nRZ7ShownView(*this);
+    return nView == RZ7_VIEW_INPUTS || nView == RZ7_VIEW_MIXER;
+}
+
+bool CRZ7Device::bAreOutputMetersShown() const
+{
+    const int32_t nView = nRZ7ShownView(*this);
+    return nView == RZ7_VIEW_OUTPUTS || nView == RZ7_VIEW_MIXER ||
+           (nView == RZ7_VIEW_MONITOR && bHasLetteredOutputs());
+}
+
+// ---- Firmware -------------------------------------------------------------------------------------------
+
+bool CRZ7Device::bStartFirmwareUpgrade(const std::wstring& strPath)
+{
+    if (strPath.find(L"TQW57") == std::wstring::npos)
+    {
+        bShowMessageBox(CXPString("Error : Incompatible firmware file, aborting"), 0);
+        return false;
+    }
+    m_strFirmwareFile = strPath;
+    // An image that cannot be read starts nothing and says so: the load window ends at once instead
+    // of waiting for a transfer that never began.
+    if (!m_pcFirmwareTransfer->bStart(strPath))
+    {
+        bShowMessageBox(CXPString("Error : Unable to read the firmware file, aborting"), 0);
+        return false;
+    }
+    return true;
 }

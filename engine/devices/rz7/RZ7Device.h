@@ -14,6 +14,7 @@
 //   RZ7SettingsBlocks      the seven blocks a set travels in
 //   RZ7DeviceSync          sections out and back, the go-online sync, snapshots, the device record
 //   RZ7DeviceReplies       device-level messages of the unit
+//   RZ7DevicePresets       presets stored, recalled, deleted and renamed at the unit
 //
 // Threads: the comms thread runs the reply handlers under the device's comms mutex; the main
 // thread the commands and panels. Records change under that mutex.
@@ -28,10 +29,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+class CFirmwareBlockTransfer;
+class CRZ7DevicePresets;
 class CRZ7DeviceReplies;
+class IDevicePanel;
 class CRZ7DeviceSync;
 class CXPImage;
 
@@ -102,6 +107,13 @@ public:
     // Device-level messages of the unit (RZ7DeviceReplies).
     void vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
     CRZ7DeviceReplies& cGetReplies() { return *m_pcReplies; }
+    // Asks the unit to recall a used preset (0-99) and applies it here (RZ7DevicePresets).
+    void vRecallPreset(uint32_t ulPreset) override;
+    CRZ7DevicePresets& cGetPresets() { return *m_pcPresets; }
+    // A firmware image whose path names the family ("TQW57") and can be read: its transfer starts.
+    // Otherwise the user is told why and nothing is sent.
+    bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
+    CFirmwareBlockTransfer& cGetFirmwareTransfer() { return *m_pcFirmwareTransfer; }
 
     // ---- Settings records --------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). Fields of the
@@ -145,9 +157,24 @@ public:
     CRZ7ProcObjSet m_cCurrentProcObjs;
     std::unique_ptr<CXPImage> m_pcLogo;
 
+    // The device's panel when it has one; the replies post to it, never call it.
+    std::function<IDevicePanel*()> m_fnPanel;
+    IDevicePanel* pcFamilyPanel() const { return m_fnPanel ? m_fnPanel() : nullptr; }
+    // An interface message for the panel (null without one): posted from the comms thread, sent
+    // from any other.
+    void vMessagePanel(uint32_t ulMessage) const;
+    // Which meters the open panel shows: input levels in views 0 and 37 (and 8 on a lettered model),
+    // compressor meters in views 0 and 37, output meters in views 1 and 37 (and 8 on a lettered
+    // model). False while the panel is not shown.
+    bool bAreInputMetersShown() const;
+    bool bAreCompressorMetersShown() const;
+    bool bAreOutputMetersShown() const;
+
     // The device's parts, made in the constructor.
     std::unique_ptr<CRZ7DeviceSync> m_pcSync;
     std::unique_ptr<CRZ7DeviceReplies> m_pcReplies;
+    std::unique_ptr<CRZ7DevicePresets> m_pcPresets;
+    std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
 };
 
 // The core's creator of the family's devices: null for a code that is not one of the family's units

@@ -83,6 +83,30 @@ void RZ7DeviceMemoryInfo::vSetDefaultLinks()
     }
 }
 
+void RZ7DeviceMemoryInfo::vCopyForRecall(const RZ7DeviceMemoryInfo& s, uint32_t ulFlags)
+{
+    std::memcpy(acName, s.acName, sizeof acName);
+    for (uint32_t c = 0; c < RZ7_NUM_CHANNELS; ++c)
+    {
+        const uint32_t ulKeepBit = c < RZ7_NUM_INPUTS ? 0x02 : 0x08;
+        if (ulFlags & ulKeepBit)
+            continue;
+        std::memcpy(acChannelNames[c], s.acChannelNames[c], RZ7_CHANNEL_NAME_SIZE);
+        aucLinkMask[c] = s.aucLinkMask[c];
+        aucLinkMask2[c] = s.aucLinkMask2[c];
+        aucLinkMask3[c] = s.aucLinkMask3[c];
+    }
+    ulSampleRate = s.ulSampleRate;
+    ulInfo260 = s.ulInfo260;
+    ulRecallFlags = s.ulRecallFlags;
+    ulInfo268 = s.ulInfo268;
+    ucMemVersion = s.ucMemVersion;
+    ucRoutingMode = s.ucRoutingMode;
+    ucInfo274 = s.ucInfo274;
+    ucInfo275 = s.ucInfo275;
+    std::memcpy(aucReserved, s.aucReserved, sizeof aucReserved);
+}
+
 bool RZ7DeviceMemoryInfo::operator==(const RZ7DeviceMemoryInfo& other) const
 {
     uint8_t a[RZ7_MEMORY_INFO_SIZE];

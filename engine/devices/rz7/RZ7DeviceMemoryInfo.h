@@ -47,6 +47,11 @@ struct RZ7DeviceMemoryInfo
     // All three masks: every channel linked with itself alone.
     void vSetDefaultLinks();
 
+    // A recall's copy from a preset's record: the name always; a channel's name and masks only when
+    // its side is recalled (inputs unless ulFlags has bit 1, outputs unless bit 3); the four
+    // words, the four bytes and the reserved bytes always.
+    void vCopyForRecall(const RZ7DeviceMemoryInfo& s, uint32_t ulFlags);
+
     // Archive: int32 1, the name and channel-name bytes, the four words at 256-271, the four bytes at
     // 272-275, per channel its three mask bytes, the reserved bytes (516 bytes in all). Another
     // version fails the archive and changes nothing, as does a record that ends early.

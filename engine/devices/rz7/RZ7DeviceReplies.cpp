@@ -3,10 +3,14 @@
 #include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "core/ExecuteFlags.h"
+#include "core/SidePanelFactory.h"
 #include "devices/common/DevicePanel.h"
+#include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/FixedTextField.h"
+#include "devices/common/MeterStatusBatch.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/rz7/RZ7Device.h"
+#include "devices/rz7/RZ7DevicePresets.h"
 #include "devices/rz7/RZ7DeviceSync.h"
 #include "devices/rz7/RZ7SettingsBlocks.h"
 #include "foundation/ByteOrder.h"
@@ -14,6 +18,7 @@
 
 #include <boost/asio/ip/address_v4.hpp>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,16 +49,8 @@ CCore* CRZ7DeviceReplies::pcCore() const
 
 int32_t CRZ7DeviceReplies::nPanelView() const
 {
-    IDevicePanel* pcP = m_fnPanel ? m_fnPanel() : nullptr;
+    IDevicePanel* pcP = m_cDevice.pcFamilyPanel();
     return pcP ? pcP->nGetView() : -1;
-}
-
-void CRZ7DeviceReplies::vPostToPanel(uint32_t ulMessage) const
-{
-    IDevicePanel* pcP = m_fnPanel ? m_fnPanel() : nullptr;
-    vPostOrSendPanelMessage(
-        pcCore(), ulMessage,
-        reinterpret_cast<uint64_t>(pcP ? static_cast<void*>(pcP->pcGetBasePanel()) : nullptr));
 }
 
 void CRZ7DeviceReplies::vPost(uint32_t ulMessage, uintptr_t ulData1, uintptr_t ulData2) const
@@ -85,6 +82,17 @@ void CRZ7DeviceReplies::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength,
     if (!p)
         ulLength = 0;
     const bool bAck = ulLength == 4 && lGet32(p) == DEVICE_ACK_VALUE;
+    if (m_cDevice.cGetFirmwareTransfer().bIsTransferMethod(lMethod))
+    {
+        m_cDevice.cGetFirmwareTransfer().vHandleReply(lMethod, ulLength, p, bAck);
+        return;
+    }
+    if (lMethod == RZ7_METHOD_FACTORY_RESET ||
+        (lMethod >= RZ7_METHOD_FIRMWARE_IMAGES && lMethod <= RZ7_METHOD_ERASE_IMAGE_2))
+    {
+        vHandleFirmwareImages(lMethod, ulLength, p, bAck);
+        return;
+    }
     if (bAck)
     {
         if (lMethod >= 100 && lMethod <= RZ7_LAST_ACK)
@@ -101,8 +109,8 @@ void CRZ7DeviceReplies::vHandleAck(int32_t lMethod)
     {
     case 112:
     case 113:
-    case 114:
-    case 117:
+    case RZ7_METHOD_STORE_PRESET:
+    case RZ7_METHOD_RENAME_PRESET:
     case 121:
     case 122:
     case 123:
@@ -118,13 +126,16 @@ void CRZ7DeviceReplies::vHandleAck(int32_t lMethod)
     case 188:
         std::printf("RZ7 Message %d ACKed\n", lMethod);
         return;
-    case 115:
+    case RZ7_METHOD_RECALL_PRESET:
         std::printf("RZ7 RECALL_PRESET ACKed\n");
         // The unit recalled it itself; peer copies of the program read their copy again.
         vNotifyPeerResync(0);
         return;
     case CSectionTransfer::SET_SECTION:
         vHandleSendProgress(4, nullptr, true);
+        return;
+    case RZ7_METHOD_DELETE_PRESET:
+        m_cDevice.cGetPresets().vHandleDeletionStep();
         return;
     case RZ7_METHOD_SET_CAL_INFO:
         std::printf("SET_CAL_INFO retval = %d", DEVICE_ACK_VALUE);
@@ -167,7 +178,7 @@ void CRZ7DeviceReplies::vHandleReply(int32_t lMethod, uint32_t ulLength, const u
         const uint8_t ucRoutingMode = m_cDevice.m_cCurrentMemInfo.ucRoutingMode;
         const int32_t lImage = m_cSync.cTransfer().lHandleMemoryRecord(ulLength, p);
         if (lImage == 0 && m_cDevice.m_cCurrentMemInfo.ucRoutingMode != ucRoutingMode)
-            vPostToPanel(UIMSG_REDRAW_PANEL_ALL_2);
+            m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);
         if (lImage > 0)
         {
             const RZ7DeviceMemoryInfo& s = m_cDevice.m_acPresetMemInfo[static_cast<size_t>(lImage - 1)];
@@ -181,6 +192,21 @@ void CRZ7DeviceReplies::vHandleReply(int32_t lMethod, uint32_t ulLength, const u
         return;
     case CSectionTransfer::SET_SECTION:
         vHandleSendProgress(ulLength, p, false);
+        return;
+    case RZ7_METHOD_STORE_PRESET:
+        m_cDevice.cGetPresets().vHandleStored(ulLength, p);
+        return;
+    case RZ7_METHOD_RECALL_PRESET:
+        m_cDevice.cGetPresets().vHandleRecalled(ulLength, p);
+        return;
+    case RZ7_METHOD_DELETE_PRESET:
+        m_cDevice.cGetPresets().vHandleDeleted(ulLength, p);
+        return;
+    case RZ7_METHOD_RENAME_PRESET:
+        m_cDevice.cGetPresets().vHandleRenamed(ulLength, p);
+        return;
+    case STATUS_METERS_METHOD:
+        vHandleStatus(ulLength, p);
         return;
     case RZ7_METHOD_STATUS_RECORD:
         if (ulLength < RZ7_STATUS_RECORD_SIZE)
@@ -200,6 +226,9 @@ void CRZ7DeviceReplies::vHandleReply(int32_t lMethod, uint32_t ulLength, const u
     }
     case RZ7_METHOD_NEW_XOVER:
         vRequestNewCrossover();
+        return;
+    case RZ7_METHOD_LOCK_CODE:
+        vHandleLockCode(ulLength, p);
         return;
     case RZ7_METHOD_GET_GPIO_CONFIG:
         vHandleGPIO(ulLength, p);
@@ -267,7 +296,7 @@ void CRZ7DeviceReplies::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     vPost(UIMSG_REDRAW_MAIN_VIEW);
     if (m_cDevice.m_ulSyncMode != 1)
         if (CCore* pc = pcCore(); pc && !pc->bIsDeviceInMatchList(m_cDevice.m_ucMAC))
-            vPostToPanel(UIMSG_RESET_ACTIVE_PAGE);
+            m_cDevice.vMessagePanel(UIMSG_RESET_ACTIVE_PAGE);
 }
 
 void CRZ7DeviceReplies::vHandleGPIO(uint32_t ulLength, const uint8_t* p)
@@ -309,7 +338,7 @@ void CRZ7DeviceReplies::vHandleNetworkNames(int32_t lMethod, uint32_t ulLength, 
         astrNames[static_cast<size_t>(lPage) * RZ7_NAMES_PER_PAGE + k] =
             CFixedTextField::strRead(p + 8 + k * RZ7_NETWORK_NAME_SIZE, RZ7_NETWORK_NAME_SIZE);
     if (nPanelView() == (bInputs ? RZ7_VIEW_NETWORK_IN : RZ7_VIEW_NETWORK_OUT))
-        vPostToPanel(UIMSG_RESET_ACTIVE_PAGE);
+        m_cDevice.vMessagePanel(UIMSG_RESET_ACTIVE_PAGE);
 }
 
 // ---- Transfers ------------------------------------------------------------------------------------------
@@ -351,4 +380,169 @@ void CRZ7DeviceReplies::vRequestNewCrossover()
     const int32_t lOutputs = static_cast<int32_t>(m_cDevice.ulGetNumOutputs());
     for (int32_t o = 0; o < lOutputs; ++o)
         fnAsk(static_cast<int32_t>(RZ7_NUM_INPUTS) + o);
+}
+
+// ---- Status and meters ----------------------------------------------------------------------------------
+
+namespace
+{
+constexpr double RZ7_SCALE_23 = 8388608.0;
+constexpr double RZ7_SCALE_24 = 16777216.0;
+constexpr int32_t RZ7_LEVEL_TRIM = 76;
+constexpr uint32_t RZ7_STATUS_ERRORS_WORD = 48;
+constexpr uint32_t RZ7_STATUS_FIRE_ALARM_WORD = 49;
+} // namespace
+
+int32_t lRZ7InputLevel(uint32_t ulWord)
+{
+    const uint32_t x = ulWord == 0xFFFFFFFFu ? 0 : (ulWord & 0x3FFFFFFFu);
+    return CMeterStatusBatch::lMeterLevel(x, RZ7_SCALE_23) + RZ7_LEVEL_TRIM;
+}
+
+int32_t lRZ7OutputLevel(uint32_t ulWord)
+{
+    const uint32_t x = ulWord == 0xFFFFFFFFu ? 0 : ulWord;
+    return x == 0 ? INT32_MIN : CMeterStatusBatch::lMeterLevel(x, RZ7_SCALE_23) - RZ7_LEVEL_TRIM;
+}
+
+int32_t lRZ7SignedMeter(uint32_t ulWord, double dScale)
+{
+    const auto l = static_cast<int32_t>(ulWord);
+    return l <= 0 ? INT32_MIN : CMeterStatusBatch::lMeterLevel(static_cast<uint32_t>(l), dScale);
+}
+
+void CRZ7DeviceReplies::vHandleStatus(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength < 4 * RZ7_STATUS_METER_WORDS)
+    {
+        vRefuse(STATUS_METERS_METHOD, "too short", ulLength);
+        return;
+    }
+    const auto w = [p](uint32_t i) { return ulGet32(p + 4 * i); };
+    CCore* pc = pcCore();
+    const bool bSysMon = pc && pc->bIsMainPanel(SIDE_PANEL_SYSMON);
+    const bool bInputs = bSysMon || m_cDevice.bAreInputMetersShown();
+    const bool bCompressors = m_cDevice.bAreCompressorMetersShown();
+    const bool bOutputs = bSysMon || m_cDevice.bAreOutputMetersShown();
+    const IDevicePanel* pcPanel = m_cDevice.pcFamilyPanel();
+    const bool bShown = pcPanel && pcPanel->bIsShown();
+    const int32_t nView = bShown ? pcPanel->nGetView() : -1;
+    const uint32_t ulDEQChannel = nView == RZ7_VIEW_DEQ ? pcPanel->ulGetSelectedChannel() : RZ7_NUM_CHANNELS;
+
+    CMeterStatusBatch cMeters(m_cDevice.m_ulDeviceId);
+    for (uint32_t c = 0; c < RZ7_NUM_INPUTS; ++c)
+    {
+        const auto lChannel = static_cast<int32_t>(c);
+        if (bInputs)
+            cMeters.vAddLevel(lChannel, 7, 0, lRZ7InputLevel(w(4 * c)));
+        if (bCompressors)
+            cMeters.vAddLevel(lChannel, 10, 0, lRZ7SignedMeter(w(4 * c + 1), RZ7_SCALE_23));
+        if (ulDEQChannel == c)
+            for (uint32_t b = 0; b < RZ7_DEQ_BANDS; ++b)
+                cMeters.vAddLevel(lChannel, 9, static_cast<int32_t>(b),
+                                  lRZ7SignedMeter(w(4 * c + 2 + b), RZ7_SCALE_24));
+    }
+    if (bOutputs)
+        for (uint32_t o = 0; o < RZ7_NUM_OUTPUTS; ++o)
+        {
+            // Outputs 8-11: limiters at words 32-35, levels at 36-39; outputs 12-15 at 40-43 and 44-47.
+            const uint32_t ulLimiterWord = 32 + (o / 4) * 8 + o % 4;
+            const auto lChannel = static_cast<int32_t>(RZ7_NUM_INPUTS + o);
+            cMeters.vAddLevel(lChannel, 8, 0, CMeterStatusBatch::lMeterLevel(w(ulLimiterWord), RZ7_SCALE_24));
+            cMeters.vAddLevel(lChannel, 7, 0, lRZ7OutputLevel(w(ulLimiterWord + 4)));
+        }
+
+    if (ulLength >= 4 * (RZ7_STATUS_ERRORS_WORD + 1) &&
+        w(RZ7_STATUS_ERRORS_WORD) != m_cDevice.m_ulMessageErrorCount)
+    {
+        m_cDevice.m_ulMessageErrorCount = w(RZ7_STATUS_ERRORS_WORD);
+        if (nView == RZ7_VIEW_SYSTEM)
+            m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);
+    }
+    if (ulLength >= 4 * (RZ7_STATUS_FIRE_ALARM_WORD + 1) &&
+        w(RZ7_STATUS_FIRE_ALARM_WORD) != m_cDevice.m_ulFireAlarmMute)
+    {
+        m_cDevice.m_ulFireAlarmMute = w(RZ7_STATUS_FIRE_ALARM_WORD);
+        std::printf(m_cDevice.m_ulFireAlarmMute ? "Fire Alarm Mute ON\n" : "Fire Alarm Mute OFF\n");
+        m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);
+    }
+    cMeters.bPost(pc);
+    if (bSysMon)
+        vPost(UIMSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(&m_cDevice), 0);
+}
+
+// ---- Lock word and firmware images ----------------------------------------------------------------------
+
+void CRZ7DeviceReplies::vHandleLockCode(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength < 4)
+    {
+        vRefuse(RZ7_METHOD_LOCK_CODE, "too short", ulLength);
+        return;
+    }
+    const uint32_t ulWord = ulGet32(p);
+    m_cDevice.m_cDeviceInfo.usLockCode = static_cast<uint16_t>(ulWord & 0xFFFF);
+    m_cDevice.m_cDeviceInfo.usLockMode = static_cast<uint16_t>(ulWord >> 16);
+    std::printf("New lock code = %u, mode = %u\n", ulWord & 0xFFFF, ulWord >> 16);
+    if (nPanelView() == RZ7_VIEW_SYSTEM)
+        m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);
+}
+
+void CRZ7DeviceReplies::vShowText(const std::string& strText) const
+{
+    vPost(UIMSG_SHOW_OK_MESSAGE_BOX, reinterpret_cast<uintptr_t>(new CXPString(strText)), 0);
+}
+
+void CRZ7DeviceReplies::vHandleFirmwareImages(int32_t lMethod, uint32_t ulLength, const uint8_t* p, bool bAck)
+{
+    // An acknowledgement is the failure code 2222; a reply too short for its code is a failure too.
+    const int32_t lCode = bAck ? DEVICE_ACK_VALUE : (ulLength >= 4 ? lGet32(p) : -1);
+    char chText[160];
+    switch (lMethod)
+    {
+    case RZ7_METHOD_FACTORY_RESET:
+        if (lCode == 0)
+            vShowText("Device reset to factory firmware - please reboot device");
+        else
+        {
+            std::snprintf(chText, sizeof chText, "Failed to erase boot images - Error code %dkB", lCode);
+            vShowText(chText);
+        }
+        return;
+    case RZ7_METHOD_ERASE_IMAGE_1:
+        vShowText(lCode == 0 ? "Successfully Erased Upgrade Image 1." : "Failed To Erase Upgrade Image 1.");
+        return;
+    case RZ7_METHOD_ERASE_IMAGE_2:
+        vShowText(lCode == 0 ? "Successfully Erased Upgrade Image 2." : "Failed To Erase Upgrade Image 2.");
+        return;
+    default:
+        break;
+    }
+    // 237: the return code and the packed versions of the factory image and upgrade images 1 and 2.
+    if (ulLength < 16)
+    {
+        vRefuse(lMethod, "too short", ulLength);
+        return;
+    }
+    uint32_t aulVersion[3];
+    for (uint32_t k = 0; k < 3; ++k)
+        aulVersion[k] = ulGet32(p + 4 + 4 * k);
+    std::string strLog = "Handling Get Firmware Images: ";
+    const char* apszLabel[3] = {"Factory", "Upgrade1", "Upgrade2"};
+    for (uint32_t k = 0; k < 3; ++k)
+    {
+        const uint32_t v = aulVersion[k];
+        std::snprintf(chText, sizeof chText, "\n%s FW Version : %u.%u.%u.%u\n", apszLabel[k], v / 10000000,
+                      v % 10000000 / 100000, v % 100000 / 1000, v % 1000);
+        strLog += chText;
+    }
+    std::printf("%s", strLog.c_str());
+    if (lCode != 0)
+    {
+        vShowText("Unsuccessful Getting Firmware Images.");
+        return;
+    }
+    std::snprintf(chText, sizeof chText, "%u,%u,%u", aulVersion[0], aulVersion[1], aulVersion[2]);
+    vPost(UIMSG_ERASE_FIRMWARE_DIALOG, reinterpret_cast<uintptr_t>(&m_cDevice),
+          reinterpret_cast<uintptr_t>(new CXPString(chText)));
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class CCore;
 class CRZ7Device;
@@ -22,20 +23,33 @@ class IDevicePanel;
 inline constexpr int32_t RZ7_METHOD_STATUS_RECORD = 128;
 inline constexpr int32_t RZ7_METHOD_SET_CAL_INFO = 129;
 inline constexpr int32_t RZ7_METHOD_NEW_XOVER = 132;
+inline constexpr int32_t RZ7_METHOD_LOCK_CODE = 131;
+inline constexpr int32_t RZ7_METHOD_FACTORY_RESET = 194;
+inline constexpr int32_t RZ7_METHOD_FIRMWARE_IMAGES = 237;
+inline constexpr int32_t RZ7_METHOD_ERASE_IMAGE_1 = 238;
+inline constexpr int32_t RZ7_METHOD_ERASE_IMAGE_2 = 239;
 inline constexpr int32_t RZ7_METHOD_RESYNC = 1009;
 inline constexpr uint32_t RZ7_STATUS_RECORD_SIZE = 76;
 inline constexpr uint32_t RZ7_NETWORK_NAME_SIZE = 64;
 // Views of the panel the replies look at.
 inline constexpr int32_t RZ7_VIEW_NETWORK_IN = 5;
 inline constexpr int32_t RZ7_VIEW_NETWORK_OUT = 39;
+inline constexpr int32_t RZ7_VIEW_DEQ = 3;
+inline constexpr int32_t RZ7_VIEW_SYSTEM = 7;
+// Status report (111): 48 meter words, then the message error count and the fire-alarm mute.
+inline constexpr uint32_t RZ7_STATUS_METER_WORDS = 48;
+
+// A status word in hundredths of dB (2000 x log10(x / scale), truncated). Without a logarithm (x of
+// 0, or a negative signed word) the level is the lowest there is; input levels are 0.76 dB up and
+// output levels 0.76 dB down, the lowest level of an input too.
+int32_t lRZ7InputLevel(uint32_t ulWord);
+int32_t lRZ7OutputLevel(uint32_t ulWord);
+int32_t lRZ7SignedMeter(uint32_t ulWord, double dScale);
 
 class CRZ7DeviceReplies
 {
 public:
     CRZ7DeviceReplies(CRZ7Device& cDevice, CRZ7DeviceSync& cSync);
-
-    // The device's panel when it has one (any thread may read its view).
-    std::function<IDevicePanel*()> m_fnPanel;
 
     void vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const uint8_t* p);
 
@@ -52,10 +66,15 @@ private:
     void vHandleSendProgress(uint32_t ulLength, const uint8_t* p, bool bAck);
     void vHandleSection(uint32_t ulLength, const uint8_t* p);
     void vRequestNewCrossover();
+    void vHandleStatus(uint32_t ulLength, const uint8_t* p);
+    void vHandleLockCode(uint32_t ulLength, const uint8_t* p);
+    // 194 (factory reset), 237 (the images' versions), 238 and 239 (an upgrade image erased).
+    void vHandleFirmwareImages(int32_t lMethod, uint32_t ulLength, const uint8_t* p, bool bAck);
+    // An OK message box with the text (the interface shows and frees it).
+    void vShowText(const std::string& strText) const;
 
     void vRefuse(int32_t lMethod, const char* pszWhy, uint32_t ulLength) const;
     int32_t nPanelView() const; // -1 without a panel
-    void vPostToPanel(uint32_t ulMessage) const;
     void vPost(uint32_t ulMessage, uintptr_t ulData1 = 0, uintptr_t ulData2 = 0) const;
     CCore* pcCore() const;
 

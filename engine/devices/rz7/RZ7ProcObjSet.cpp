@@ -101,6 +101,32 @@ bool CRZ7ProcObjSet::bHasLockedParameters() const
     return false;
 }
 
+// ---- Recall copies --------------------------------------------------------------------------------------
+
+void CRZ7ProcObjSet::vCopyInputValues(const CRZ7ProcObjSet& s, uint32_t i)
+{
+    if (i >= RZ7_NUM_INPUTS)
+        return;
+    RZ7SharedObjects::vCopyInput(*this, s, i);
+    for (uint32_t b = 0; b < RZ7_DEQ_BANDS; ++b)
+        m_cInputDEQ[i * RZ7_DEQ_BANDS + b] = s.m_cInputDEQ[i * RZ7_DEQ_BANDS + b];
+}
+
+void CRZ7ProcObjSet::vCopyOutputValues(const CRZ7ProcObjSet& s, uint32_t o)
+{
+    if (o >= RZ7_NUM_OUTPUTS)
+        return;
+    RZ7SharedObjects::vCopyOutput(*this, s, o);
+    m_cOutputEQGain[o] = s.m_cOutputEQGain[o];
+}
+
+void CRZ7ProcObjSet::vCopyMatrixValues(const CRZ7ProcObjSet& s)
+{
+    RZ7SharedObjects::vCopyMatrix(*this, s);
+    for (uint32_t k = 0; k < RZ7_MATRIX_GAINS; ++k)
+        m_cNetworkMatrixGain[k] = s.m_cNetworkMatrixGain[k];
+}
+
 // ---- Accessors ------------------------------------------------------------------------------------------
 
 CFilterObj* CRZ7ProcObjSet::pcGetPEQ(uint32_t ulChannel, uint32_t ulBand)

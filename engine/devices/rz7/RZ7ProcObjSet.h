@@ -43,6 +43,13 @@ public:
     // An output's gain, EQ gain, delay, PEQ band, high-pass, low-pass or limiter carries a lock.
     bool bHasLockedParameters() const;
 
+    // A recall's copies from s: input i's gain, delay, compressor, PEQ bands, high-pass and dynamic-EQ
+    // bands; output o's gain, EQ gain, delay, limiter, PEQ bands, high-pass and low-pass; both
+    // matrices. Each object keeps its own threshold offset.
+    void vCopyInputValues(const CRZ7ProcObjSet& s, uint32_t ulInput);
+    void vCopyOutputValues(const CRZ7ProcObjSet& s, uint32_t ulOutput);
+    void vCopyMatrixValues(const CRZ7ProcObjSet& s);
+
     // By channel index (0-7 inputs, 8-15 outputs) and band; null outside the set.
     CFilterObj* pcGetPEQ(uint32_t ulChannel, uint32_t ulBand);
     CDEQObj* pcGetDEQ(uint32_t ulInput, uint32_t ulBand);

@@ -145,6 +145,32 @@ TEST_F(FirmwareBlockTransfer, EachSuccessfulReplyReleasesTheNextBlockThenTheEndT
     }
 }
 
+TEST_F(FirmwareBlockTransfer, AFamilyMayKeepTheFullMarkForTheEndOfTheLoad)
+{
+    // The last block is not yet the load: a dialog that closes at 10000 hears it only when the device
+    // confirms the end.
+    CFirmwareBlockTransfer::DialogHooks cHooks;
+    cHooks.fnSetProgress = [this](int32_t n) { m_vecProgress.push_back(n); };
+    CFirmwareBlockTransfer::Settings cSettings;
+    cSettings.pszFamily = "Test";
+    cSettings.bFullOnlyAtEnd = true;
+    m_pcTransfer = std::make_unique<CFirmwareBlockTransfer>(*m_pcDevice, cSettings, std::move(cHooks));
+    const std::pair<size_t, std::vector<int32_t>> rows[] = {{1024, {5000, 9999, 10000}},
+                                                            {1000, {5120, 9999, 10000}}};
+    for (const auto& [nImage, vecProgress] : rows)
+    {
+        m_vecProgress.clear();
+        ASSERT_TRUE(m_pcTransfer->bStart(strImage(nImage)));
+        vReply(100, 0);
+        vReply(101, 0);
+        vReply(101, 0);
+        EXPECT_EQ(vecTakeSent().back().lMethod, 102) << nImage;
+        EXPECT_EQ(m_vecProgress, std::vector<int32_t>(vecProgress.begin(), vecProgress.end() - 1)) << nImage;
+        vReply(102, 0);
+        EXPECT_EQ(m_vecProgress, vecProgress) << nImage;
+    }
+}
+
 TEST_F(FirmwareBlockTransfer, ARefusedImageEndsTheTransferAndTellsTheDialog)
 {
     struct Row

@@ -49,15 +49,6 @@ protected:
         vI32(v, 2222);
         return v;
     }
-    std::vector<CQueued> vecDrain()
-    {
-        std::vector<CQueued> v = vecQueued(d());
-        std::lock_guard<std::mutex> lock(d().m_pcLink->m_cQueueMutex);
-        for (CCommsMessage* p : d().m_pcLink->m_vecQueue)
-            delete p;
-        d().m_pcLink->m_vecQueue.clear();
-        return v;
-    }
     // A device-information reply: model, a word, the record.
     Bytes vecInfoReply(int32_t lModel, const RZ7DeviceInfo& s)
     {
@@ -157,12 +148,12 @@ TEST_F(RZ7Replies, GlobalMuteIsSentOnlyWhenTheUnitDiffers)
     RZ7DeviceInfo s;
     s.ulGlobalMute = 1;
     vReply(104, vecInfoReply(501, s));
-    for (const CQueued& q : vecDrain())
+    for (const CQueued& q : vecTakeQueued(d()))
         EXPECT_NE(q.lMethod, 123);
     s.ulGlobalMute = 0;
     vReply(104, vecInfoReply(501, s));
     bool bSent = false;
-    for (const CQueued& q : vecDrain())
+    for (const CQueued& q : vecTakeQueued(d()))
         bSent = bSent || q.lMethod == 123;
     EXPECT_TRUE(bSent);
 }
@@ -178,7 +169,7 @@ TEST_F(RZ7Replies, AcknowledgementsAndRepliesOutsideTheTableChangeNothing)
     EXPECT_EQ(d().m_cDeviceInfo.aucGPIOConfig[0], 7);
     EXPECT_EQ(d().m_astrNetworkInputNames[0].sGetString(), "Dante In 1");
     EXPECT_EQ(d().m_aucStatus128[0], 0);
-    EXPECT_TRUE(vecDrain().empty());
+    EXPECT_TRUE(vecTakeQueued(d()).empty());
 }
 
 TEST_F(RZ7Replies, GPIOConfigurationIsStoredByteByByte)
@@ -241,7 +232,7 @@ TEST_F(RZ7Replies, NewCrossoverReadsTheRecordAndEveryChannelAgain)
         m_pcDevice = nullptr;
         d(lModel);
         vReply(132, Bytes{0, 0, 0, 0});
-        const std::vector<CQueued> q = vecDrain();
+        const std::vector<CQueued> q = vecTakeQueued(d());
         ASSERT_EQ(q.size(), 17u) << lModel;
         EXPECT_EQ(q[0].lMethod, 119);
         for (size_t n = 1; n < q.size(); ++n)
@@ -262,7 +253,7 @@ TEST_F(RZ7Replies, PresetChainAsksForUsedPresetsAndCountsTheirSections)
     vReply(118, used);
     EXPECT_TRUE(d().m_bBulkLoad);
     EXPECT_EQ(d().m_ulLoadExpected, 21u);
-    std::vector<CQueued> q = vecDrain();
+    std::vector<CQueued> q = vecTakeQueued(d());
     ASSERT_EQ(q.size(), 3u);
     EXPECT_EQ(ulAt(q[0].payload.data(), 0), 3u);
     EXPECT_EQ(ulAt(q[2].payload.data(), 0), 100u);
@@ -278,7 +269,7 @@ TEST_F(RZ7Replies, PresetChainAsksForUsedPresetsAndCountsTheirSections)
     record.insert(record.end(), bytes, bytes + 512);
     vReply(119, record);
     EXPECT_EQ(d().m_acPresetMemInfo[40].strGetName().sGetString(), "Dinner");
-    q = vecDrain();
+    q = vecTakeQueued(d());
     ASSERT_EQ(q.size(), 7u);
     for (int32_t n = 0; n < 7; ++n)
     {
@@ -321,7 +312,7 @@ TEST_F(RZ7Replies, PresetChainRefusesWhatTheUnitCannotHold)
     for (uint32_t p = 0; p < 100; ++p)
         EXPECT_EQ(d().m_abPresetUsed[p], p == 5 ? 1 : 0) << p;
     EXPECT_EQ(d().m_ulLoadExpected, 7u);
-    vecDrain();
+    vecTakeQueued(d());
     // A record for preset 101, a record cut short.
     Bytes record;
     vI32(record, 101);
@@ -331,7 +322,7 @@ TEST_F(RZ7Replies, PresetChainRefusesWhatTheUnitCannotHold)
     vPutAt(record, 0, 5);
     vReply(119, Bytes(record.begin(), record.end() - 1));
     EXPECT_EQ(d().m_acPresetMemInfo[4].strGetName().sGetString(), "Preset 5");
-    EXPECT_TRUE(vecDrain().empty());
+    EXPECT_TRUE(vecTakeQueued(d()).empty());
 }
 
 TEST_F(RZ7Replies, SendProgressCountsEveryBlockAcknowledgedOrAnswered)

@@ -30,16 +30,6 @@ protected:
 
     CRZ7Device& d() { return *m_pcDevice; }
 
-    // What is queued, oldest first, taken out of the queue.
-    std::vector<CQueued> vecDrain()
-    {
-        std::vector<CQueued> v = vecQueued(d());
-        std::lock_guard<std::mutex> lock(d().m_pcLink->m_cQueueMutex);
-        for (CCommsMessage* p : d().m_pcLink->m_vecQueue)
-            delete p;
-        d().m_pcLink->m_vecQueue.clear();
-        return v;
-    }
     static std::vector<int32_t> vecRZ7Methods(const std::vector<CQueued>& v)
     {
         std::vector<int32_t> m;
@@ -183,7 +173,7 @@ TEST_F(RZ7Transfer, DeviceNameMessageIsFiftyBytesWithATerminator)
 {
     d().m_strName = CXPString(std::string(60, 'n'));
     d().cGetSync().vSendDeviceName();
-    const std::vector<CQueued> q = vecDrain();
+    const std::vector<CQueued> q = vecTakeQueued(d());
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].lMethod, 113);
     EXPECT_EQ(q[0].lTimeout, 50);
@@ -202,7 +192,7 @@ TEST_F(RZ7Transfer, CrossPointsReplaceOnlyTheSameInputOfTheSameOutput)
         d().vAddCommsMessage(pcCrossPoint(9, lObject, 2, -100));
         d().vAddCommsMessage(pcCrossPoint(9, lObject, 3, -200));
         d().vAddCommsMessage(pcCrossPoint(9, lObject, 2, -300));
-        const std::vector<CQueued> q = vecDrain();
+        const std::vector<CQueued> q = vecTakeQueued(d());
         ASSERT_EQ(q.size(), 2u) << lObject;
         EXPECT_EQ(ulAt(q[0].payload.data(), 4), 3u);
         EXPECT_EQ(ulAt(q[1].payload.data(), 4), 2u);
@@ -217,7 +207,7 @@ TEST_F(RZ7Transfer, DuringABulkLoadAChangeGoesBehindTheHeadAndABlockReadToTheEnd
     d().m_bBulkLoad = true;
     d().vAddCommsMessage(pcCrossPoint(9, 1, 2, -100));
     d().vAddCommsMessage(CSectionTransfer::pcBuildRequest(120, {4, 6}, true, 30));
-    const std::vector<CQueued> q = vecDrain();
+    const std::vector<CQueued> q = vecTakeQueued(d());
     ASSERT_EQ(q.size(), nQueued + 2);
     EXPECT_EQ(q[1].lObject, 1);
     EXPECT_EQ(q.back().lMethod, 120);
@@ -250,7 +240,7 @@ TEST_F(RZ7Transfer, FetchAsksWhatTheFirmwareAnswers)
     {
         d().m_cDeviceInfo.ulFirmwareVersion = r.ulFirmware;
         d().vSyncSettings(0);
-        const std::vector<CQueued> q = vecDrain();
+        const std::vector<CQueued> q = vecTakeQueued(d());
         EXPECT_EQ(vecRZ7Methods(q), r.methods) << r.ulFirmware;
         int32_t lSection = 0;
         for (const CQueued& m : q)
@@ -272,7 +262,7 @@ TEST_F(RZ7Transfer, SendWritesTheCurrentSettingsThenEveryUsedPreset)
 {
     d().m_cDeviceInfo.ulFirmwareVersion = 200074;
     d().vSyncSettings(1);
-    std::vector<CQueued> q = vecDrain();
+    std::vector<CQueued> q = vecTakeQueued(d());
     EXPECT_EQ(d().m_ulNetSectionsExpected, 7u);
     EXPECT_EQ(d().m_ulNetSectionsReceived, 0u);
     EXPECT_EQ(vecRZ7Methods(q),
@@ -282,7 +272,7 @@ TEST_F(RZ7Transfer, SendWritesTheCurrentSettingsThenEveryUsedPreset)
     d().m_abPresetUsed[99] = 1;
     d().m_cDeviceInfo.ulFirmwareVersion = 200154;
     d().vSyncSettings(1);
-    q = vecDrain();
+    q = vecTakeQueued(d());
     EXPECT_EQ(d().m_ulNetSectionsExpected, 21u);
     ASSERT_EQ(q.size(), 1u + 8 + 2 + 8 + 8 + 3);
     EXPECT_EQ(q[11].lMethod, 125);
@@ -315,12 +305,13 @@ TEST_F(RZ7Transfer, SnapshotRoundTripsAndItsSizeIsItsBytes)
     d().m_cCurrentProcObjs.m_cNetworkMatrixGain[10].m_lGain = 0;
     d().m_cCurrentMemInfo.vSetName(CXPString("After"));
     d().m_cDeviceInfo.ucActivePreset = 3;
-    vecDrain();
+    vecTakeQueued(d());
     d().vApplySettingsBlob(pBlob.get());
     EXPECT_EQ(d().m_cCurrentProcObjs.m_cNetworkMatrixGain[10].m_lGain, -900);
     EXPECT_EQ(d().m_cCurrentMemInfo.strGetName().sGetString(), "Before");
     EXPECT_EQ(d().nGetActivePreset(), -1);
-    EXPECT_EQ(vecRZ7Methods(vecDrain()), (std::vector<int32_t>{125, 126, 126, 126, 126, 126, 126, 126}));
+    EXPECT_EQ(vecRZ7Methods(vecTakeQueued(d())),
+              (std::vector<int32_t>{125, 126, 126, 126, 126, 126, 126, 126}));
 }
 
 TEST_F(RZ7Transfer, SnapshotOfAnotherVersionChangesAndSendsNothing)
