@@ -123,6 +123,32 @@ public:
     // meter reading, and the side's EQ and dynamics); names, FIR, matrix and links untouched. No
     // lock, message or panel update: the callers do that.
     void vCopyChannelSettings(uint32_t ulFrom, uint32_t ulTo);
+    // The parts (LinkCopyParts) of input s of S into input t of T (both 0-3); of output s into
+    // output t (both 0-7), the FIR taps and file name with the EQ only when asked.
+    static void vCopyInputParts(CRZ6ProcObjSet& T, uint32_t t, const CRZ6ProcObjSet& S, uint32_t s,
+                                uint32_t ulParts);
+    static void vCopyOutputParts(CRZ6ProcObjSet& T, uint32_t t, const CRZ6ProcObjSet& S, uint32_t s,
+                                 uint32_t ulParts, bool bWithFIR);
+    // What a copied device's record gives another: name, channel names, reserved word, recall and FIR
+    // flags, version, FIR mode and mask, link bytes and delay compensation (not the sample rate and
+    // not the routing mode).
+    static void vTakeMemoryRecord(RZ6DeviceMemoryInfo& M, const RZ6DeviceMemoryInfo& R);
+
+    // ---- Channel menu, copy buffer and replacement (RZ6DeviceMenu.cpp) ----------------------------------
+    // The channel menu's commands 3-16 on the channel (0-11): copies into the core's RZ6 copy buffer,
+    // pastes from it (onto the channel and the channels of its side linked with it), the whole-matrix
+    // commands and the replacement; others do nothing.
+    void vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel) override;
+    // The buffer's device copy into settings position 0 (current, every preset marked unused) or
+    // 1-100 (preset position - 1, marked used); 101 sends the lock and restriction words and then
+    // everything. Other positions do nothing.
+    void vPasteCopyBuffer(uint32_t ulPosition);
+    // This device's lock, settings, used presets and name (with "-2" where it fits) onto the RZ6 with
+    // that id, which is sent everything; its MAC takes this device's place in the system.
+    void vReplaceByDevice(int32_t lDeviceId) override;
+    // False clears the modified mark of the active preset; true sets it on an active preset unless
+    // settings are being applied, and the panels showing the preset follow.
+    void vSetPresetModified(bool bModified) override;
 
     // ---- Wall-remote targets, information text and model options (RZ6DeviceRemoteTargets.cpp) ---------
     void vGetPresetList(std::vector<CRemotePresetTarget>& vecList) override;

@@ -13,11 +13,9 @@
 #include <initializer_list>
 #include <mutex>
 
-namespace
-{
-
 // Input s of the source set into input t of the target set (both 0-3).
-void vCopyRZ6InputParts(CRZ6ProcObjSet& T, uint32_t t, const CRZ6ProcObjSet& S, uint32_t s, uint32_t ulParts)
+void CRZ6Device::vCopyInputParts(CRZ6ProcObjSet& T, uint32_t t, const CRZ6ProcObjSet& S, uint32_t s,
+                                 uint32_t ulParts)
 {
     if (ulParts & LINK_PART_GAIN)
         T.m_cChannelGain[t] = S.m_cChannelGain[s];
@@ -40,8 +38,8 @@ void vCopyRZ6InputParts(CRZ6ProcObjSet& T, uint32_t t, const CRZ6ProcObjSet& S, 
 
 // Output s of the source set into output t of the target set (both 0-7). The matrix part takes the
 // four cross-points feeding the output; the FIR taps and file name go with the EQ only when asked.
-void vCopyRZ6OutputParts(CRZ6ProcObjSet& T, uint32_t t, const CRZ6ProcObjSet& S, uint32_t s, uint32_t ulParts,
-                         bool bWithFIR)
+void CRZ6Device::vCopyOutputParts(CRZ6ProcObjSet& T, uint32_t t, const CRZ6ProcObjSet& S, uint32_t s,
+                                  uint32_t ulParts, bool bWithFIR)
 {
     if (ulParts & LINK_PART_MATRIX)
         for (uint32_t k = 0; k < RZ6_NUM_INPUTS; ++k)
@@ -66,7 +64,19 @@ void vCopyRZ6OutputParts(CRZ6ProcObjSet& T, uint32_t t, const CRZ6ProcObjSet& S,
     }
 }
 
-} // namespace
+void CRZ6Device::vTakeMemoryRecord(RZ6DeviceMemoryInfo& M, const RZ6DeviceMemoryInfo& R)
+{
+    std::memcpy(M.chName, R.chName, sizeof M.chName);
+    std::memcpy(M.chChannelNames, R.chChannelNames, sizeof M.chChannelNames);
+    M.ulReserved = R.ulReserved;
+    M.ulRecallFlags = R.ulRecallFlags;
+    M.ulFIRFlags = R.ulFIRFlags;
+    M.ucMemVersion = R.ucMemVersion;
+    M.ucFIRMode = R.ucFIRMode;
+    M.ucFIRChannelMask = R.ucFIRChannelMask;
+    std::memcpy(M.ucLinks, R.ucLinks, sizeof M.ucLinks);
+    std::memcpy(M.usFIRDelayComp, R.usFIRDelayComp, sizeof M.usFIRDelayComp);
+}
 
 void CRZ6Device::vCopyChannelSettings(uint32_t ulFrom, uint32_t ulTo)
 {
@@ -78,10 +88,10 @@ void CRZ6Device::vCopyChannelSettings(uint32_t ulFrom, uint32_t ulTo)
     CRZ6ProcObjSet& c = m_cCurrentProcObjs;
     c.m_cChannelMeter[ulTo] = c.m_cChannelMeter[ulFrom];
     if (bInput)
-        vCopyRZ6InputParts(c, ulTo, c, ulFrom, ulLinkInputParts(0));
+        vCopyInputParts(c, ulTo, c, ulFrom, ulLinkInputParts(0));
     else
-        vCopyRZ6OutputParts(c, ulTo - RZ6_NUM_INPUTS, c, ulFrom - RZ6_NUM_INPUTS,
-                            ulLinkOutputParts(0) & ~LINK_PART_MATRIX, false);
+        vCopyOutputParts(c, ulTo - RZ6_NUM_INPUTS, c, ulFrom - RZ6_NUM_INPUTS,
+                         ulLinkOutputParts(0) & ~LINK_PART_MATRIX, false);
 }
 
 void CRZ6Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
@@ -96,23 +106,13 @@ void CRZ6Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
         CRZ6ProcObjSet& T = m_cCurrentProcObjs;
         for (uint32_t i = 0; i < RZ6_NUM_INPUTS; ++i)
-            vCopyRZ6InputParts(T, i, S, i, ulIn);
+            vCopyInputParts(T, i, S, i, ulIn);
         for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
-            vCopyRZ6OutputParts(T, o, S, o, ulOut, true);
+            vCopyOutputParts(T, o, S, o, ulOut, true);
         m_abEQBypassAll = pcSource->m_abEQBypassAll;
         m_aulEQBypassSaved = pcSource->m_aulEQBypassSaved;
         // The record, keeping this unit's sample rate and routing mode.
-        RZ6DeviceMemoryInfo& M = m_cCurrentMemoryInfo;
-        std::memcpy(M.chName, R.chName, sizeof M.chName);
-        std::memcpy(M.chChannelNames, R.chChannelNames, sizeof M.chChannelNames);
-        M.ulReserved = R.ulReserved;
-        M.ulRecallFlags = R.ulRecallFlags;
-        M.ulFIRFlags = R.ulFIRFlags;
-        M.ucMemVersion = R.ucMemVersion;
-        M.ucFIRMode = R.ucFIRMode;
-        M.ucFIRChannelMask = R.ucFIRChannelMask;
-        std::memcpy(M.ucLinks, R.ucLinks, sizeof M.ucLinks);
-        std::memcpy(M.usFIRDelayComp, R.usFIRDelayComp, sizeof M.usFIRDelayComp);
+        vTakeMemoryRecord(m_cCurrentMemoryInfo, R);
         m_pcSync->vQueueImage(0);
         vSendFIRSettingsOf(0);
     }
@@ -135,10 +135,10 @@ void CRZ6Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChann
         const CRZ6ProcObjSet& S = pcSource->m_cCurrentProcObjs;
         CRZ6ProcObjSet& T = m_cCurrentProcObjs;
         if (bInput)
-            vCopyRZ6InputParts(T, ulTargetChannel, S, ulSourceChannel, ulLinkInputParts(ulFlags));
+            vCopyInputParts(T, ulTargetChannel, S, ulSourceChannel, ulLinkInputParts(ulFlags));
         else
-            vCopyRZ6OutputParts(T, ulTargetChannel - RZ6_NUM_INPUTS, S, ulSourceChannel - RZ6_NUM_INPUTS,
-                                ulLinkOutputParts(ulFlags) & ~LINK_PART_MATRIX, false);
+            vCopyOutputParts(T, ulTargetChannel - RZ6_NUM_INPUTS, S, ulSourceChannel - RZ6_NUM_INPUTS,
+                             ulLinkOutputParts(ulFlags) & ~LINK_PART_MATRIX, false);
         m_abEQBypassAll[ulTargetChannel] = pcSource->m_abEQBypassAll[ulSourceChannel];
         m_aulEQBypassSaved[ulTargetChannel] = pcSource->m_aulEQBypassSaved[ulSourceChannel];
         for (int32_t lBlock :

@@ -9,6 +9,7 @@
 
 #include "devices/rz8/RZ8Device.h"
 
+#include "devices/common/DeviceReplacement.h"
 #include "devices/common/AskingCommandLock.h"
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
@@ -453,27 +454,7 @@ void CRZ8Device::vPasteDevice()
 
 void CRZ8Device::vRunReplaceDevice()
 {
-    CCore* pcCore = pcGetCore();
-    if (!pcCore || !bShowMessageBox(CXPString("Do you want to replace this device?"), 1))
-        return;
-    std::vector<CDevice*> vecCandidates;
-    pcCore->vGetDevicesOfModel(vecCandidates, m_ulModelId, true, m_ulDeviceId);
-    if (vecCandidates.empty())
-    {
-        bShowMessageBox(CXPString("No Viable Device Was Found To Replace With"), 0);
-        return;
-    }
-    std::erase_if(vecCandidates, [](CDevice* p) { return !p || p->bIsLocked(); });
-    if (vecCandidates.empty())
-    {
-        bShowMessageBox(CXPString("All Possible Device(s) To Replace With Were Locked."), 0);
-        return;
-    }
-    int32_t lChosen = -1;
-    {
-        const CAskingCommandLock::CWindowOpen cOpen;
-        lChosen = CDeviceDialogs::nRunReplaceDeviceDialog(*this, vecCandidates);
-    }
+    const int32_t lChosen = nChooseReplacementDevice(*this);
     if (lChosen != -1)
         vReplaceByDevice(lChosen);
 }

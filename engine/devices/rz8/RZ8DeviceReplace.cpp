@@ -6,6 +6,7 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "core/Core.h"
+#include "devices/common/DeviceReplacement.h"
 #include "core/SidePanelFactory.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "foundation/ByteOrder.h"
@@ -20,7 +21,6 @@ namespace
 {
 
 constexpr uint32_t RZ8_PASTE_FINISH = 65;
-constexpr size_t RZ8_REPLACE_NAME_MAX = 47; // a longer name has no room for the suffix
 constexpr int32_t RZ8_DEVICE_VALUES_METHOD = 142;
 
 // Slots of an image into another by the in-use flags of the name record they belong to: a slot in
@@ -127,17 +127,12 @@ void CRZ8Device::vReplaceByDevice(int32_t lDeviceId)
         R.vPasteDeviceSettings(n);
     }
 
-    const std::string strName = m_strName.sGetString();
-    R.m_strName = CXPString(strName.size() <= RZ8_REPLACE_NAME_MAX ? strName + "-2" : strName);
+    R.m_strName = strReplacementName(m_strName);
     R.vSendDeviceName();
 
     R.bReplaceDeviceMAC(m_ucMAC, R.m_ucMAC);
     R.vPasteDeviceSettings(RZ8_PASTE_FINISH);
-    uint8_t aucOld[6];
-    uint8_t aucNew[6];
-    std::memcpy(aucOld, m_ucMAC, 6);
-    std::memcpy(aucNew, R.m_ucMAC, 6);
-    pcCore->vReplaceDeviceMAC(aucOld, aucNew);
+    vHandOverDeviceMAC(*pcCore, *this, R);
 
     if (R.m_pControlPanel)
         PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2,

@@ -7,6 +7,7 @@
 #include "core/DeviceLink.h"
 #include "core/DeviceSettingsBlob.h"
 #include "devices/rz6/RZ6Device.h"
+#include "devices/rz6/RZ6DevicePresets.h"
 #include "devices/rz6/RZ6DeviceReplies.h"
 #include "devices/rz6/RZ6DeviceSync.h"
 #include "devices/rz6/RZ6SettingsBlocks.h"

@@ -1,0 +1,242 @@
+// The channel menu of an RZ6: copy and paste through the core's RZ6 copy buffer, the whole-matrix
+// commands, replacement by an online unit and the preset-modified mark.
+
+#include "RZ6TestSupport.h"
+
+#include "core/CopyBuffer.h"
+#include "devices/common/SectionTransfer.h"
+#include "support/HeadlessPlatformServices.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using rz6test::vecDrainQueue;
+using rz6test::vecMethods;
+
+class RZ6Menu : public rz6test::CRZ6CoreFixture
+{
+protected:
+    // Another RZ6 of model 301 in the core, with a MAC address (online-capable).
+    CRZ6Device& other(int32_t lId = 42)
+    {
+        const uint8_t aucMac[6] = {0x00, 0x1D, 0xC1, 0x62, 0x00, uint8_t(lId)};
+        auto* p = new CRZ6Device(m_pcCore.get(), 301, lId, CXPString("Other"), aucMac);
+        m_pcCore->vAddDevice(p, 0, false);
+        return *p;
+    }
+    size_t nAlerts() const { return m_cPlatform.vecAlerts().size(); }
+    std::string strLastAlert() const { return m_cPlatform.vecAlerts().back().strText; }
+
+    CHeadlessPlatformServices m_cPlatform;
+};
+
+} // namespace
+
+TEST_F(RZ6Menu, AnOutputCopiedPastesOntoTheOutputAndTheOutputsLinkedWithItButNotItsFIR)
+{
+    CRZ6Device& d = dev();
+    CRZ6ProcObjSet& S = d.m_cCurrentProcObjs;
+    RZ6DeviceMemoryInfo& r = d.m_cCurrentMemoryInfo;
+    S.m_cChannelGain[9].m_lGain = -300;
+    S.m_cOutputPEQ[5 * 16 + 3].m_lGain = 400;
+    S.m_cLimiter[5].m_ulAttack = 3000;
+    S.plGetFIRTaps(5)[10] = 77;
+    std::strcpy(r.chChannelNames[9], "Horn");
+    d.vHandleDeviceMenuCommand(4, 9);
+    EXPECT_EQ(m_pcCore->m_cRZ6Copy.ulState, 2);
+
+    r.ucLinks[5] = r.ucLinks[6] = 0x06; // outputs 2 and 3 linked
+    vecDrainQueue(d);
+    const size_t n = nAlerts();
+    d.vHandleDeviceMenuCommand(7, 5);
+    for (uint32_t c : {5u, 6u})
+    {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(S.m_cChannelGain[c].m_lGain, -300);
+        EXPECT_EQ(S.m_cOutputPEQ[(c - 4) * 16 + 3].m_lGain, 400);
+        EXPECT_EQ(S.m_cLimiter[c - 4].m_ulAttack, 3000u);
+        EXPECT_EQ(std::string(r.chChannelNames[c]), "Horn");
+        EXPECT_EQ(S.plGetFIRTaps(c - 4)[10], 0);
+    }
+    EXPECT_EQ(S.m_cChannelGain[7].m_lGain, 0); // output 4 is not linked
+    ASSERT_EQ(nAlerts(), n + 1);
+    EXPECT_EQ(strLastAlert(), "FIR coefficients not copied from source channel");
+    const std::vector<int32_t> vecSent = vecMethods(vecDrainQueue(d));
+    ASSERT_GE(vecSent.size(), 4u);
+    EXPECT_EQ(std::vector<int32_t>(vecSent.begin(), vecSent.begin() + 4),
+              (std::vector<int32_t>{CSectionTransfer::RECORD_BLOCK, 126, 126, 126}));
+}
+
+TEST_F(RZ6Menu, InputPastesTakeOnlyTheirParts)
+{
+    struct
+    {
+        uint32_t ulCommand;
+        bool bGain, bEQ, bDEQ, bGEQ, bName;
+        size_t nBlocks;
+    } const aCases[] = {
+        {6, true, true, true, true, true, 4},
+        {9, false, true, false, false, false, 2},
+        {10, false, false, true, false, false, 2},
+        {12, false, false, false, true, false, 1},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.ulCommand);
+        CRZ6Device& d = dev();
+        CRZ6ProcObjSet& S = d.m_cCurrentProcObjs;
+        S.m_cChannelGain[1].m_lGain = -200;
+        S.m_cInputPEQ[1 * 8 + 2].m_lGain = 300;
+        S.m_cInputDEQ[1 * 3 + 0].m_lGain = -900;
+        S.m_cInputGEQ[1].m_alBandGain[4] = -600;
+        std::strcpy(d.m_cCurrentMemoryInfo.chChannelNames[1], "Vox");
+        d.vHandleDeviceMenuCommand(3, 1);
+        const CRZ6ProcObjSet cBefore = S;
+        vecDrainQueue(d);
+        d.vHandleDeviceMenuCommand(c.ulCommand, 3);
+        EXPECT_EQ(S.m_cChannelGain[3].m_lGain == -200, c.bGain);
+        EXPECT_EQ(S.m_cInputPEQ[3 * 8 + 2].m_lGain == 300, c.bEQ);
+        EXPECT_EQ(S.m_cInputDEQ[3 * 3 + 0].m_lGain == -900, c.bDEQ);
+        EXPECT_EQ(S.m_cInputGEQ[3].m_alBandGain[4] == -600, c.bGEQ);
+        EXPECT_EQ(std::string(d.m_cCurrentMemoryInfo.chChannelNames[3]) == "Vox", c.bName);
+        EXPECT_EQ(S.m_cChannelGain[2].m_lGain, cBefore.m_cChannelGain[2].m_lGain);
+        EXPECT_EQ(vecDrainQueue(d).size(), c.nBlocks);
+    }
+}
+
+TEST_F(RZ6Menu, APasteWithNothingCopiedOfItsKindChangesNothingButStillSendsTheBlocks)
+{
+    CRZ6Device& d = dev();
+    d.vHandleDeviceMenuCommand(3, 0); // an input in the buffer
+    d.m_cCurrentProcObjs.m_cChannelGain[5].m_lGain = -10;
+    vecDrainQueue(d);
+    d.vHandleDeviceMenuCommand(7, 5);
+    EXPECT_EQ(d.m_cCurrentProcObjs.m_cChannelGain[5].m_lGain, -10);
+    EXPECT_EQ(vecDrainQueue(d).size(), 4u);
+}
+
+TEST_F(RZ6Menu, APastedDeviceReplacesTheSettingsAndRecordButKeepsTheRoutingMode)
+{
+    CRZ6Device& d = dev();
+    CRZ6Device& o = other();
+    o.m_cCurrentProcObjs.m_cMatrixGain[6].m_lGain = -450;
+    o.m_cCurrentMemoryInfo.vSetName(CXPString("Source"));
+    o.m_cCurrentMemoryInfo.ucRoutingMode = 3;
+    o.vHandleDeviceMenuCommand(5, 0);
+    EXPECT_EQ(m_pcCore->m_cRZ6Copy.ulState, 1);
+    d.m_cCurrentMemoryInfo.ucRoutingMode = 1;
+    vecDrainQueue(d);
+    d.vHandleDeviceMenuCommand(8, 0);
+    EXPECT_EQ(d.m_cCurrentProcObjs.m_cMatrixGain[6].m_lGain, -450);
+    EXPECT_EQ(std::string(d.m_cCurrentMemoryInfo.chName), "Source");
+    EXPECT_EQ(d.m_cCurrentMemoryInfo.ucRoutingMode, 1);
+    EXPECT_EQ(vecMethods(vecDrainQueue(d)),
+              (std::vector<int32_t>{CSectionTransfer::RECORD_BLOCK, 126, 126, 126, 126, 126}));
+}
+
+TEST_F(RZ6Menu, WholeMatrixCommandsAskFirstAndThenChangeEveryCrosspoint)
+{
+    struct
+    {
+        uint32_t ulCommand;
+        int32_t lAnswer;
+        const char* pchQuestion;
+        bool bChanged;
+    } const aCases[] = {
+        {13, 0, "Do you wish to continue muting the whole matrix?", true},
+        {13, 1, "Do you wish to continue muting the whole matrix?", false},
+        {14, 0, "Do you wish to continue unmuting the whole matrix?", true},
+        {15, 0, "Do you wish to continue resetting the whole matrix gains?", true},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pchQuestion);
+        CRZ6Device& d = dev();
+        for (CGainObj& g : d.m_cCurrentProcObjs.m_cMatrixGain)
+        {
+            g.m_lGain = -600;
+            g.m_ucFlags = c.ulCommand == 14 ? 1 : 0;
+        }
+        vecDrainQueue(d);
+        m_cPlatform.vQueueAlertAnswers({c.lAnswer});
+        d.vHandleDeviceMenuCommand(c.ulCommand, 4);
+        EXPECT_EQ(strLastAlert(), c.pchQuestion);
+        for (const CGainObj& g : d.m_cCurrentProcObjs.m_cMatrixGain)
+        {
+            if (c.ulCommand == 15)
+                EXPECT_EQ(g.m_lGain, c.bChanged ? 0 : -600);
+            else
+                EXPECT_EQ(g.m_ucFlags & 1, (c.ulCommand == 13) == c.bChanged ? 1 : 0);
+        }
+        EXPECT_EQ(vecDrainQueue(d).empty(), !c.bChanged);
+    }
+}
+
+TEST_F(RZ6Menu, ReplacementHandsSettingsUsedPresetsLockAndNameToTheOtherUnit)
+{
+    struct
+    {
+        size_t nNameLength;
+        bool bSuffix;
+    } const aCases[] = {{47, true}, {48, false}};
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.nNameLength);
+        CRZ6Device& d = dev(301, std::string(c.nNameLength, 'n').c_str());
+        CRZ6Device& o = other();
+        d.m_cCurrentProcObjs.m_cChannelGain[2].m_lGain = -250;
+        d.m_abPresetUsed[1] = 1;
+        d.pcGetSettings(2)->m_cChannelGain[0].m_lGain = -700;
+        d.m_cInfo.ulLockCode = 0x1234;
+        o.m_abPresetUsed[4] = 1;
+        vecDrainQueue(o);
+        d.vReplaceByDevice(42);
+        EXPECT_EQ(o.m_cCurrentProcObjs.m_cChannelGain[2].m_lGain, -250);
+        EXPECT_EQ(o.m_abPresetUsed[1], 1);
+        EXPECT_EQ(o.m_abPresetUsed[4], 0);
+        EXPECT_EQ(o.pcGetSettings(2)->m_cChannelGain[0].m_lGain, -700);
+        EXPECT_EQ(o.m_cInfo.ulLockCode, 0x1234u);
+        EXPECT_EQ(o.m_strName.sGetString(), std::string(c.nNameLength, 'n') + (c.bSuffix ? "-2" : ""));
+        const std::vector<int32_t> vecSent = vecMethods(vecDrainQueue(o));
+        EXPECT_NE(std::find(vecSent.begin(), vecSent.end(), 131), vecSent.end());
+        EXPECT_NE(std::find(vecSent.begin(), vecSent.end(), 133), vecSent.end());
+    }
+}
+
+TEST_F(RZ6Menu, ReplaceSaysWhyWhenNoUnitCanTakeThePlace)
+{
+    CRZ6Device& d = dev();
+    m_cPlatform.vQueueAlertAnswers({0});
+    d.vHandleDeviceMenuCommand(16, 0);
+    EXPECT_EQ(strLastAlert(), "No Viable Device Was Found To Replace With");
+    CRZ6Device& o = other();
+    o.m_cInfo.ulLockCode = 0x0001;
+    m_cPlatform.vQueueAlertAnswers({0});
+    d.vHandleDeviceMenuCommand(16, 0);
+    EXPECT_EQ(strLastAlert(), "All Possible Device(s) To Replace With Were Locked.");
+}
+
+TEST_F(RZ6Menu, ThePresetModifiedMarkFollowsOnlyAnActivePreset)
+{
+    struct
+    {
+        uint8_t ucActive;
+        bool bApplying;
+        bool bModified;
+        uint8_t ucAfter;
+    } const aCases[] = {
+        {0x03, false, true, 0x83},  {0x00, false, true, 0x00}, {0x03, true, true, 0x03},
+        {0x83, false, false, 0x03}, {0x83, false, true, 0x83},
+    };
+    for (const auto& c : aCases)
+    {
+        CRZ6Device& d = dev();
+        d.m_cInfo.ucActivePreset = c.ucActive;
+        d.m_bApplyingSettings = c.bApplying;
+        d.vSetPresetModified(c.bModified);
+        EXPECT_EQ(d.m_cInfo.ucActivePreset, c.ucAfter) << int(c.ucActive) << " " << c.bModified;
+    }
+}
