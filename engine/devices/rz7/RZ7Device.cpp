@@ -7,6 +7,7 @@
 #include "devices/common/DeviceUIServices.h"
 #include "devices/common/FamilyIconCache.h"
 #include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/PINGate.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/rz7/RZ7DevicePresets.h"
 #include "devices/rz7/RZ7DeviceReplies.h"
@@ -136,6 +137,10 @@ CRZ7Device::CRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     cDialog.fnSetProgress = [this](int32_t nValue) { CDeviceDialogs::vSetFirmwareProgress(*this, nValue); };
     cDialog.fnFailed = [this](int32_t lCode) { CDeviceDialogs::vFirmwareLoadFailed(*this, lCode); };
     m_pcFirmwareTransfer = std::make_unique<CFirmwareBlockTransfer>(*this, cFirmware, std::move(cDialog));
+    CPINGate::Hooks cGate;
+    cGate.fnGetPIN = [this] { return static_cast<uint32_t>(m_cDeviceInfo.usLockCode); };
+    cGate.fnGetLockOptions = [this] { return static_cast<uint32_t>(m_cDeviceInfo.usLockMode); };
+    m_pcPINGate = std::make_unique<CPINGate>(*this, std::move(cGate));
     // The control panel is built when first opened, on the main thread.
 }
 
@@ -497,4 +502,42 @@ bool CRZ7Device::bStartFirmwareUpgrade(const std::wstring& strPath)
         return false;
     }
     return true;
+}
+
+// ---- The PIN before the panel ---------------------------------------------------------------------------
+
+namespace
+{
+// Lock mode bit of the restricted panel: it opens without the PIN, limited by the restriction word.
+constexpr uint16_t RZ7_LOCK_MODE_RESTRICTED_PANEL = 0x0002;
+} // namespace
+
+bool CRZ7Device::bPassPanelPIN()
+{
+    if (m_cDeviceInfo.usLockCode == 0 || (m_cDeviceInfo.usLockMode & RZ7_LOCK_MODE_RESTRICTED_PANEL))
+        return true;
+    return m_pcPINGate->bAskToOpenPanel();
+}
+
+void CRZ7Device::vOpenControlPanel()
+{
+    if (!bPassPanelPIN())
+        return;
+    m_bShiftHeldOnOpen = CDeviceDialogs::bIsShiftKeyDown(*this);
+    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    if (!pcCore)
+        return;
+    const std::string& strIP = m_strIPAddress.m_strString;
+    if (pcCore->m_bOnline && bSupportsDHCPReset() && !strIP.empty() &&
+        pcCore->bIsDeviceOutOfReach(strIP, ulGetPrefixLength()))
+    {
+        if (bShowMessageBox(
+                CXPString("Unable to open the control panel, the Device is out of reach.\nWould you "
+                          "like to Reset the Device to DHCP?"),
+                1))
+            pcCore->vResetDeviceToDHCP(this);
+        return;
+    }
+    if (CBaseControlPanel* pcPanel = pcGetControlPanel())
+        pcCore->vShowControlPanel(pcPanel);
 }

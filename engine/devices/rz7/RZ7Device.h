@@ -34,6 +34,7 @@
 #include <string>
 
 class CFirmwareBlockTransfer;
+class CPINGate;
 class CRZ7DevicePresets;
 class CRZ7DeviceReplies;
 class IDevicePanel;
@@ -114,6 +115,12 @@ public:
     // Otherwise the user is told why and nothing is sent.
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
     CFirmwareBlockTransfer& cGetFirmwareTransfer() { return *m_pcFirmwareTransfer; }
+    // The panel of a unit locked without the restricted panel opens only past its PIN (the low 16
+    // bits of the PIN dialog's answer; three wrong ones lock the entry out); then an unreachable
+    // unit offers its address reset instead of the panel. Opens nothing while the unit has no panel.
+    void vOpenControlPanel() override;
+    // The PIN step alone: true when the panel may open.
+    bool bPassPanelPIN();
 
     // ---- Settings records --------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). Fields of the
@@ -175,6 +182,7 @@ public:
     std::unique_ptr<CRZ7DeviceReplies> m_pcReplies;
     std::unique_ptr<CRZ7DevicePresets> m_pcPresets;
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
+    std::unique_ptr<CPINGate> m_pcPINGate;
 };
 
 // The core's creator of the family's devices: null for a code that is not one of the family's units
