@@ -541,3 +541,30 @@ void CRZ7Device::vOpenControlPanel()
     if (CBaseControlPanel* pcPanel = pcGetControlPanel())
         pcCore->vShowControlPanel(pcPanel);
 }
+
+void CRZ7Device::vStorePreset(uint32_t ulPreset)
+{
+    m_pcPresets->vStore(ulPreset, true);
+}
+
+void CRZ7Device::vStoreSelectedPreset()
+{
+    m_pcPresets->vStore(m_ulSelectedPreset, false);
+}
+
+void CRZ7Device::vDeleteSelectedPreset()
+{
+    m_pcPresets->vDelete(m_ulSelectedPreset);
+}
+
+void CRZ7Device::vResetCurrentSettings()
+{
+    m_pcPresets->vResetCurrentSettings();
+}
+
+void CRZ7Device::vSetFirmwareUpdated()
+{
+    m_cDeviceInfo.ulFirmwareVersion = ulGetLatestFirmwareVersion();
+    if (const IDevicePanel* pcPanel = pcFamilyPanel(); pcPanel && pcPanel->nGetView() == RZ7_VIEW_SYSTEM)
+        vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
+}

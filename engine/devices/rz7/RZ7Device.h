@@ -111,6 +111,15 @@ public:
     // Asks the unit to recall a used preset (0-99) and applies it here (RZ7DevicePresets).
     void vRecallPreset(uint32_t ulPreset) override;
     CRZ7DevicePresets& cGetPresets() { return *m_pcPresets; }
+    // The current settings stored as preset ulPreset (0-99; bands a bypass-all switched off stored
+    // active), or as the selected preset (stored as they are); the selected preset deleted; the
+    // current settings reset and sent (RZ7DevicePresets).
+    void vStorePreset(uint32_t ulPreset) override;
+    void vStoreSelectedPreset() override;
+    void vDeleteSelectedPreset() override;
+    void vResetCurrentSettings() override;
+    // The newest firmware the core knows is now the unit's.
+    void vSetFirmwareUpdated() override;
     // A firmware image whose path names the family ("TQW57") and can be read: its transfer starts.
     // Otherwise the user is told why and nothing is sent.
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override;

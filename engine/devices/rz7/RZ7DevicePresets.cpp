@@ -1,10 +1,12 @@
 #include "devices/rz7/RZ7DevicePresets.h"
 
+#include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/SectionTransfer.h"
 #include "devices/rz7/RZ7Device.h"
 #include "devices/rz7/RZ7DeviceSync.h"
+#include "devices/rz7/RZ7SettingsBlocks.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
 
@@ -96,6 +98,94 @@ void CRZ7DevicePresets::vApplyRecall(uint32_t ulPreset)
         m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }
 
+// ---- Store, delete, reset ------------------------------------------------------------------------------
+
+void CRZ7DevicePresets::vStore(uint32_t ulPreset, bool bRestoreBypassAll)
+{
+    if (ulPreset >= RZ7_NUM_PRESETS)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
+        RZ7DeviceMemoryInfo& sPreset = m_cDevice.m_acPresetMemInfo[ulPreset];
+        RZ7DeviceMemoryInfo& sCurrent = m_cDevice.m_cCurrentMemInfo;
+        uint8_t achPayload[RZ7_STORE_PAYLOAD_SIZE] = {};
+        vPut32(achPayload, ulPreset);
+        vPut32(achPayload + 4, RZ7_STORE_PAYLOAD_SIZE - 8);
+        std::memcpy(achPayload + 8, sPreset.acName, RZ7_MEMORY_NAME_SIZE);
+        std::memcpy(achPayload + 72, sCurrent.acChannelNames, sizeof sCurrent.acChannelNames);
+        std::memcpy(achPayload + 264, sCurrent.aucLinkMask, RZ7_NUM_CHANNELS);
+        std::memcpy(achPayload + 280, sCurrent.aucLinkMask2, RZ7_NUM_CHANNELS);
+        std::memcpy(achPayload + 296, sCurrent.aucLinkMask3, RZ7_NUM_CHANNELS);
+        achPayload[312] = sCurrent.ucRoutingMode;
+
+        sCurrent.ulRecallFlags = m_cDevice.m_abPresetUsed[ulPreset] ? sPreset.ulRecallFlags : 0;
+        m_cDevice.m_abPresetUsed[ulPreset] = 1;
+        CRZ7ProcObjSet& cSet = m_cDevice.m_acPresetProcObjs[ulPreset];
+        cSet = m_cDevice.m_cCurrentProcObjs;
+        char achName[RZ7_MEMORY_NAME_SIZE];
+        std::memcpy(achName, sPreset.acName, sizeof achName);
+        sPreset = sCurrent;
+        std::memcpy(sPreset.acName, achName, sizeof achName);
+        if (bRestoreBypassAll)
+            for (uint32_t c = 0; c < RZ7_NUM_CHANNELS; ++c)
+            {
+                if (!m_cDevice.m_abEQBypassed[c])
+                    continue;
+                for (uint32_t b = 0; b < 32; ++b)
+                    if (m_cDevice.m_aulEQBypassMask[c] & (1u << b))
+                        if (CFilterObj* pcBand = cSet.pcGetPEQ(c, b))
+                            pcBand->m_ucBypass = 0;
+            }
+        auto* pMessage = new CCommsMessage();
+        pMessage->vSetMessage(-1, 0, RZ7_METHOD_STORE_PRESET, RZ7_STORE_PAYLOAD_SIZE, achPayload, true);
+        pMessage->m_ulTimeout = RZ7_STORE_WAIT_MS;
+        m_cDevice.vAddCommsMessage(pMessage);
+        m_cDevice.m_cDeviceInfo.ucActivePreset = static_cast<uint8_t>(ulPreset + 1);
+    }
+    m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
+}
+
+void CRZ7DevicePresets::vDelete(uint32_t ulPreset)
+{
+    if (ulPreset >= RZ7_NUM_PRESETS)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
+        m_cDevice.vAddCommsMessage(CSectionTransfer::pcBuildRequest(
+            RZ7_METHOD_DELETE_PRESET, {static_cast<int32_t>(ulPreset)}, false, RZ7_DELETE_WAIT_MS));
+        vForget(ulPreset);
+    }
+    vRefreshActivePresetName();
+    m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
+}
+
+void CRZ7DevicePresets::vForget(uint32_t ulPreset)
+{
+    m_cDevice.m_abPresetUsed[ulPreset] = 0;
+    char chName[16];
+    std::snprintf(chName, sizeof chName, "Preset %u", ulPreset + 1);
+    m_cDevice.m_acPresetMemInfo[ulPreset].vSetName(CXPString(chName));
+    m_cDevice.m_acPresetMemInfo[ulPreset].ulRecallFlags = 0;
+    if ((m_cDevice.m_cDeviceInfo.ucActivePreset & 0x7F) == ulPreset + 1)
+        m_cDevice.m_cDeviceInfo.ucActivePreset = 0;
+}
+
+void CRZ7DevicePresets::vResetCurrentSettings()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
+        m_cDevice.vInitSettingsRecord(m_cDevice.m_cCurrentProcObjs, m_cDevice.m_cCurrentMemInfo,
+                                      CXPString("Current Settings"));
+        m_cDevice.vClearEQBypassAll();
+        for (uint32_t o = 0; o < RZ7_NUM_OUTPUTS; ++o)
+            m_cDevice.m_cCurrentProcObjs.m_cChannelGain[RZ7_NUM_INPUTS + o].m_ucFlags |= 0x01;
+        m_cDevice.cGetSync().cSettingsSync().vBeginSend(RZ7_NUM_BLOCKS);
+        m_cDevice.cGetSync().vQueueImage(0);
+        m_cDevice.m_cDeviceInfo.ucActivePreset = 0;
+    }
+    m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
+}
+
 // ---- Replies --------------------------------------------------------------------------------------------
 
 void CRZ7DevicePresets::vHandleStored(uint32_t ulLength, const uint8_t* p)
@@ -137,13 +227,7 @@ void CRZ7DevicePresets::vHandleDeleted(uint32_t ulLength, const uint8_t* p)
     const uint32_t ulPreset = ulGet32(p);
     {
         std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
-        m_cDevice.m_abPresetUsed[ulPreset] = 0;
-        char chName[16];
-        std::snprintf(chName, sizeof chName, "Preset %u", ulPreset + 1);
-        m_cDevice.m_acPresetMemInfo[ulPreset].vSetName(CXPString(chName));
-        m_cDevice.m_acPresetMemInfo[ulPreset].ulRecallFlags = 0;
-        if ((m_cDevice.m_cDeviceInfo.ucActivePreset & 0x7F) == ulPreset + 1)
-            m_cDevice.m_cDeviceInfo.ucActivePreset = 0;
+        vForget(ulPreset);
     }
     vRefreshActivePresetName();
     vRedrawPresetViews();

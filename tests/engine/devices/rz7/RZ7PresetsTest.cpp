@@ -219,3 +219,99 @@ TEST_F(RZ7Presets, DeletionStepsCountOnlyWhileTheRunExpectsThem)
         vReply(116, ack);
     EXPECT_EQ(d().m_ulNetSectionsReceived, 2u);
 }
+
+// ---- Store, delete and reset from the program
+
+TEST_F(RZ7Presets, StoreIntoAnEmptySlotKeepsItsNameAndSendsTheRecordBytes)
+{
+    d().m_cCurrentMemInfo.ulRecallFlags = 0x1F;
+    d().m_cCurrentMemInfo.ucRoutingMode = 2;
+    d().m_cCurrentMemInfo.aucLinkMask2[15] = 0xC0;
+    d().m_cCurrentProcObjs.m_cDelay[4].m_ulDelay = 900;
+    d().vStorePreset(4);
+    const std::vector<CQueued> q = vecTakeQueued(d());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lMethod, 114);
+    EXPECT_EQ(q[0].lTimeout, 300);
+    Bytes expected;
+    vI32(expected, 4);
+    vI32(expected, 305);
+    vText(expected, "Preset 5", 64);
+    for (const char* psz :
+         {"Input 1", "Input 2", "Input 3", "Input 4", "Input 5", "Input 6", "Input 7", "Input 8", "Output 1",
+          "Output 2", "Output 3", "Output 4", "Output 5", "Output 6", "Output 7", "Output 8"})
+        vText(expected, psz, 12);
+    for (int n = 0; n < 3; ++n)
+        for (uint32_t c = 0; c < 16; ++c)
+            vU8(expected, (n == 1 && c == 15) ? 0xC0 : static_cast<uint8_t>(1u << (c % 8)));
+    vU8(expected, 2);
+    EXPECT_EQ(q[0].payload, expected);
+
+    EXPECT_EQ(d().m_cCurrentMemInfo.ulRecallFlags, 0u) << "an empty slot has no recall options";
+    EXPECT_EQ(d().m_abPresetUsed[4], 1);
+    EXPECT_EQ(d().m_acPresetMemInfo[4].strGetName().sGetString(), "Preset 5");
+    EXPECT_EQ(d().m_acPresetMemInfo[4].ucRoutingMode, 2);
+    EXPECT_EQ(d().m_acPresetProcObjs[4].m_cDelay[4].m_ulDelay, 900u);
+    EXPECT_EQ(d().nGetActivePreset(), 4);
+
+    // A used slot gives the current record its recall options.
+    d().m_acPresetMemInfo[4].ulRecallFlags = 0x05;
+    d().vStorePreset(4);
+    EXPECT_EQ(d().m_cCurrentMemInfo.ulRecallFlags, 0x05u);
+}
+
+TEST_F(RZ7Presets, StoreRestoresOnlyTheBandsABypassAllSwitchedOff)
+{
+    // Output 9 (channel 9) with bypass-all on: it switched bands 0 and 2 off; band 1 was off before
+    // it, band 3 is on.
+    CRZ7ProcObjSet& s = d().m_cCurrentProcObjs;
+    for (uint32_t b : {0u, 1u, 2u})
+        s.pcGetPEQ(9, b)->m_ucBypass = 1;
+    d().m_abEQBypassed[9] = 1;
+    d().m_aulEQBypassMask[9] = 0x5;
+    d().vStorePreset(6);
+    CRZ7ProcObjSet& p = d().m_acPresetProcObjs[6];
+    const uint8_t aucStored[4] = {0, 1, 0, 0};
+    for (uint32_t b = 0; b < 4; ++b)
+        EXPECT_EQ(p.pcGetPEQ(9, b)->m_ucBypass, aucStored[b]) << "band " << b;
+    EXPECT_EQ(s.pcGetPEQ(9, 0)->m_ucBypass, 1) << "the current settings stay bypassed";
+    // The selected preset's store keeps what the channel holds now.
+    d().m_ulSelectedPreset = 7;
+    d().vStoreSelectedPreset();
+    EXPECT_EQ(d().m_acPresetProcObjs[7].pcGetPEQ(9, 0)->m_ucBypass, 1);
+}
+
+TEST_F(RZ7Presets, DeleteOfTheSelectedPresetAndResetOfTheCurrentSettings)
+{
+    d().m_abPresetUsed[2] = 1;
+    d().m_acPresetMemInfo[2].vSetName(CXPString("Old"));
+    d().m_acPresetMemInfo[2].ulRecallFlags = 3;
+    d().m_cDeviceInfo.ucActivePreset = 0x80 | 3;
+    d().m_ulSelectedPreset = 2;
+    d().vDeleteSelectedPreset();
+    std::vector<CQueued> q = vecTakeQueued(d());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lMethod, 116);
+    EXPECT_EQ(q[0].payload, Bytes({2, 0, 0, 0}));
+    EXPECT_EQ(q[0].lTimeout, 100);
+    EXPECT_EQ(d().m_abPresetUsed[2], 0);
+    EXPECT_EQ(d().m_acPresetMemInfo[2].strGetName().sGetString(), "Preset 3");
+    EXPECT_EQ(d().m_acPresetMemInfo[2].ulRecallFlags, 0u);
+    EXPECT_EQ(d().m_cDeviceInfo.ucActivePreset, 0);
+
+    d().m_cCurrentProcObjs.m_cChannelGain[1].m_lGain = -900;
+    d().m_abEQBypassed[3] = 1;
+    d().m_cDeviceInfo.ucActivePreset = 5;
+    d().vResetCurrentSettings();
+    q = vecTakeQueued(d());
+    std::vector<int32_t> methods;
+    for (const CQueued& m : q)
+        methods.push_back(m.lMethod);
+    EXPECT_EQ(methods, (std::vector<int32_t>{125, 126, 126, 126, 126, 126, 126, 126}));
+    EXPECT_EQ(d().m_ulNetSectionsExpected, 7u);
+    EXPECT_EQ(d().m_cCurrentProcObjs.m_cChannelGain[1].m_lGain, 0);
+    for (uint32_t c = 0; c < 16; ++c)
+        EXPECT_EQ(d().m_cCurrentProcObjs.m_cChannelGain[c].m_ucFlags & 1, c >= 8 ? 1 : 0) << c;
+    EXPECT_EQ(d().m_abEQBypassed[3], 0);
+    EXPECT_EQ(d().nGetActivePreset(), -1);
+}
