@@ -12,6 +12,10 @@ bool bRangeWithin(const CParameterTable::Range& cInner, const CParameterTable::R
 
 void CParameterTable::vAdd(Row cRow)
 {
+    const uint32_t ulRow = static_cast<uint32_t>(m_vecRows.size());
+    for (int32_t lKind = 0; lKind <= KIND_LAST; ++lKind)
+        if ((cRow.ulKinds & ulKindBit(lKind)) != 0)
+            m_avecKeysByKind[static_cast<size_t>(lKind)].push_back({cRow.cObject, cRow.cMethod, ulRow});
     m_vecRows.push_back(std::move(cRow));
 }
 
@@ -19,9 +23,9 @@ const CParameterTable::Row* CParameterTable::pcFind(int32_t lKind, const ParamRe
 {
     if (ulKindBit(lKind) == 0)
         return nullptr;
-    for (const Row& r : m_vecRows)
-        if (r.bHolds(lKind, cRef))
-            return &r;
+    for (const RowKey& k : m_avecKeysByKind[static_cast<size_t>(lKind)])
+        if (k.cObject.bHolds(cRef.ulObj) && k.cMethod.bHolds(cRef.ulMthd))
+            return &m_vecRows[k.ulRow];
     return nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "core/ExecuteFlags.h"
 #include "core/ParamValue.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -157,6 +158,17 @@ public:
     std::vector<std::string> vecShadowedRows() const;
 
 private:
+    // Where each row holds, by channel kind, in the rows' order: a search walks these small entries of
+    // its kind instead of the rows themselves (a row is a few hundred bytes of accessors and rules,
+    // and a reported value is looked up several times on the comms thread).
+    struct RowKey
+    {
+        Range cObject;
+        Range cMethod;
+        uint32_t ulRow = 0;
+    };
+
     Hooks m_cHooks;
     std::vector<Row> m_vecRows;
+    std::array<std::vector<RowKey>, KIND_LAST + 1> m_avecKeysByKind;
 };
