@@ -135,7 +135,7 @@ private:
 // copies are addressed with device id 0, so that nothing they might announce names a device); the
 // on/off bytes of filter bypasses and dynamic-EQ enables are checked on their own.
 // With bAllObjects the values of the other objects are applied in order to copies of their objects
-// as well, checked once all values are through: read-backs (after vClampReadBack), single reports,
+// as well, checked once all values are through: read-backs (after bClampReadBack), single reports,
 // and the reports of wall remotes and other device messages.
 bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValue>& vecValues,
                           bool bAllObjects)
@@ -195,8 +195,10 @@ bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValu
 // merely out of range are pulled into it (with a log line), so that the unit still syncs and nothing
 // it reports can make a saved system refuse to open; the values of an object are rewritten only when
 // the object would otherwise leave its range. What no object can hold (a type that does not exist,
-// a switch neither on nor off) is left as reported, for the check to refuse the frame.
-void vClampReadBack(CK37Device& d, int32_t c, std::vector<CParamValue>& vecValues)
+// a switch neither on nor off) is left as reported, for the check to refuse the frame. True when every
+// copied object took the values as reported and stayed in range: the check then need not try them on
+// copies again (the same values on copies of the same objects, in the same order).
+bool bClampReadBack(CK37Device& d, int32_t c, std::vector<CParamValue>& vecValues)
 {
     CObjectCopies cCopies;
     for (CParamValue v : vecValues)
@@ -212,6 +214,8 @@ void vClampReadBack(CK37Device& d, int32_t c, std::vector<CParamValue>& vecValue
         if (pcCopy)
             pcCopy->pcSetParameter(v, false);
     }
+    if (cCopies.bAllValid())
+        return true;
     std::map<std::pair<int32_t, int32_t>, CProcObj*> mapClamped;
     cCopies.vForEachInKeyOrder(
         [&](const CObjectCopies::Key& k, CObjectCopies::Copy& cCopy)
@@ -227,7 +231,7 @@ void vClampReadBack(CK37Device& d, int32_t c, std::vector<CParamValue>& vecValue
                         k.second);
         });
     if (mapClamped.empty())
-        return;
+        return false;
     for (CParamValue& v : vecValues)
     {
         const auto it = mapClamped.find({v.m_cParamRef.ulObj, v.m_cParamRef.ulExData1});
@@ -241,6 +245,7 @@ void vClampReadBack(CK37Device& d, int32_t c, std::vector<CParamValue>& vecValue
         else
             v.ulValue = cClamped.ulValue;
     }
+    return false;
 }
 } // namespace
 
@@ -303,21 +308,20 @@ bool CK37Device::bApplyDecodedFrame(CK37ChannelFrameDecoder::CFrame& cFrame)
     // read-back still answers the request, as a refused section does.
     CReportedValueBatch& cBatch = cFrame.m_cBatch;
     const bool bReadBack = lObject == K37_OBJ_CHANNEL;
-    if (bReadBack)
-        vClampReadBack(*this, lChannel, cBatch.vecGetValues());
+    const bool bCopiesChecked = bReadBack && bClampReadBack(*this, lChannel, cBatch.vecGetValues());
     bool bApplied = false;
     {
         const CK37FrameCheckedScope cChecked;
-        bApplied = cBatch.bApplyIfValid([&](const std::vector<CParamValue>& vecValues)
-                                        { return bReportedValuesValid(*this, lChannel, vecValues, true); },
-                                        [&](const CParamValue& v)
-                                        {
-                                            m_bApplyingReadBack = bReadBack;
-                                            // A read-back's matrix gains keep the routing mode.
-                                            m_bKeepRoutingMode =
-                                                bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
-                                            vExecuteReported(v);
-                                        });
+        bApplied = cBatch.bApplyIfValid(
+            [&](const std::vector<CParamValue>& vecValues)
+            { return bReportedValuesValid(*this, lChannel, vecValues, !bCopiesChecked); },
+            [&](const CParamValue& v)
+            {
+                m_bApplyingReadBack = bReadBack;
+                // A read-back's matrix gains keep the routing mode.
+                m_bKeepRoutingMode = bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
+                vExecuteReported(v);
+            });
     }
     m_bKeepRoutingMode = false;
     m_bApplyingReadBack = false;
