@@ -110,9 +110,11 @@ CRZ8ChannelFrameDecoder::pcDecodeChannelImage(int32_t lDeviceId, uint32_t ulLeng
     r.vSkip(3);
     const int32_t lDelay = r.lInt32();
     r.vSkip(8);
-    vRZ8ImageLine(c.m_cLines, "CRZ8Device::bHandleChannelMessage channel = %d\n", lChannel);
-    vRZ8ImageLine(c.m_cLines, "Gain = %.2f, mute = %d\n", dRZ8ImageHundredths(lGain), ucFlags);
-    vRZ8ImageLine(c.m_cLines, "Delay = %.2fms\n", dRZ8ImageThousandths(lDelay));
+    // The lines of an image are many (one per band): written without printf's conversions of doubles,
+    // the same text (CDiagnosticLines).
+    c.m_cLines << "CRZ8Device::bHandleChannelMessage channel = " << lChannel
+               << "\nGain = " << CHundredths{lGain} << ", mute = " << int32_t(ucFlags)
+               << "\nDelay = " << CThousandths{lDelay} << "ms\n";
     // Beyond the 16 channel records nothing of the device's settings answers to the channel.
     if (!bInput && !bOutput)
         return pc;
@@ -146,15 +148,12 @@ CRZ8ChannelFrameDecoder::pcDecodeChannelImage(int32_t lDeviceId, uint32_t ulLeng
     {
         const CImageBand& b = c.m_vecBands[i];
         const int32_t lOwner = lImageBandOwner(b.lGroup);
-        if (bInput)
-            vRZ8ImageLine(c.m_cLines, "Filter %zu : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d\n", i,
-                          b.lType, dRZ8ImageHundredths(b.lFrequency), dRZ8ImageHundredths(b.lGain),
-                          dRZ8ImageHundredths(b.lQ), b.ucBypass);
-        else
-            vRZ8ImageLine(c.m_cLines,
-                          "Filter %zu : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d, lock=%d\n", i,
-                          b.lType, dRZ8ImageHundredths(b.lFrequency), dRZ8ImageHundredths(b.lGain),
-                          dRZ8ImageHundredths(b.lQ), b.ucBypass, b.ucBandIndex);
+        c.m_cLines << "Filter " << uint32_t(i) << " : Type=" << b.lType
+                   << ", Freq=" << CHundredths{b.lFrequency} << ", Gain=" << CHundredths{b.lGain}
+                   << ", Q=" << CHundredths{b.lQ} << ", bypass=" << int32_t(b.ucBypass);
+        if (!bInput)
+            c.m_cLines << ", lock=" << int32_t(b.ucBandIndex);
+        c.m_cLines << '\n';
         if (lOwner == FILTER_GROUP_FREE)
         {
             if (b.lGain != 0)
@@ -188,8 +187,8 @@ void CRZ8ChannelFrameDecoder::vDecodeInputImage(CChannelImage& c, int32_t lDevic
     const int32_t lHPType = r.lInt32(), lHPFreq = r.lInt32();
     const uint8_t ucHPBypass = r.ucUInt8();
     r.vSkip(3);
-    vRZ8ImageLine(c.m_cLines, "HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n", lHPType,
-                  dRZ8ImageHundredths(lHPFreq), ucHPBypass);
+    c.m_cLines << "HPF : Type=" << lHPType << ", Freq=" << CHundredths{lHPFreq}
+               << "Hz, Bypass=" << int32_t(ucHPBypass) << '\n';
     fnAdd(3, 4, PVT_INTEGER, lHPType, lOwn);
     fnAdd(3, 2, PVT_FREQUENCY, lHPFreq, lOwn);
     fnAdd(3, 5, PVT_ONOFF, ucHPBypass, lOwn);
@@ -197,11 +196,9 @@ void CRZ8ChannelFrameDecoder::vDecodeInputImage(CChannelImage& c, int32_t lDevic
     const int32_t lThreshold = r.lInt32(), lAttack = r.lInt32(), lRelease = r.lInt32();
     const int32_t lKnee = r.lInt32(), lRatio = r.lInt32();
     r.vSkip(4);
-    vRZ8ImageLine(
-        c.m_cLines,
-        "Compressor : Threshold=%.2fdB, Attack=%.2fms, Release=%.2fms, Soft Knee=%.2fdB, Ratio=%d\n",
-        dRZ8ImageHundredths(lThreshold), dRZ8ImageThousandths(lAttack), dRZ8ImageThousandths(lRelease),
-        dRZ8ImageHundredths(lKnee), lRatio);
+    c.m_cLines << "Compressor : Threshold=" << CHundredths{lThreshold}
+               << "dB, Attack=" << CThousandths{lAttack} << "ms, Release=" << CThousandths{lRelease}
+               << "ms, Soft Knee=" << CHundredths{lKnee} << "dB, Ratio=" << lRatio << '\n';
     fnAdd(5, 0, PVT_LEVEL, lRZ8ImageThreshold(lThreshold));
     fnAdd(5, 2, PVT_TIME, lAttack);
     fnAdd(5, 3, PVT_TIME, lRelease);
@@ -237,15 +234,19 @@ void CRZ8ChannelFrameDecoder::vDecodeOutputImage(CChannelImage& c, int32_t lDevi
     const struct
     {
         int32_t lBand;
-        const char* pszFormat;
-    } aPass[] = {{lOwn, "HPF : Type=%d, Freq=%.2fHz, Bypass=%d\n"},
-                 {lOwn + 1, "LPF : Type=%d, Freq=%.2fHz, Bypass=%d, Lock=%x\n"}};
+        const char* pszName;
+        bool bLock; // the line shows the lock byte
+    } aPass[] = {{lOwn, "HPF", false}, {lOwn + 1, "LPF", true}};
     for (const auto& pass : aPass)
     {
         const int32_t lType = r.lInt32(), lFreq = r.lInt32();
         const uint8_t ucBypass = r.ucUInt8(), ucLock = r.ucUInt8();
         r.vSkip(2);
-        vRZ8ImageLine(c.m_cLines, pass.pszFormat, lType, dRZ8ImageHundredths(lFreq), ucBypass, ucLock);
+        c.m_cLines << pass.pszName << " : Type=" << lType << ", Freq=" << CHundredths{lFreq}
+                   << "Hz, Bypass=" << int32_t(ucBypass);
+        if (pass.bLock)
+            c.m_cLines << ", Lock=" << CHex{ucLock};
+        c.m_cLines << '\n';
         fnAdd(3, 6, PVT_INTEGER, ucLock, pass.lBand, FILTER_GROUP_CHANNEL);
         fnAdd(3, 4, PVT_INTEGER, lType, pass.lBand, FILTER_GROUP_CHANNEL);
         fnAdd(3, 2, PVT_FREQUENCY, lFreq, pass.lBand, FILTER_GROUP_CHANNEL);
@@ -303,8 +304,7 @@ void CRZ8ChannelFrameDecoder::vDecodeImageSources(CChannelImage& c, int32_t lDev
         const uint8_t ucEnable = r.ucUInt8();
         r.vSkip(3);
         if (bPrint)
-            vRZ8ImageLine(c.m_cLines, "Matrix ch%d = %.2f, mute = %d\n", j, dRZ8ImageHundredths(lGain),
-                          lMute);
+            c.m_cLines << "Matrix ch" << j << " = " << CHundredths{lGain} << ", mute = " << lMute << '\n';
         auto fnAdd = [&](int32_t lObject, int32_t lMethod, int32_t lKind, int32_t lValue, int32_t lExData1,
                          int32_t lExData2)
         {

@@ -71,3 +71,55 @@ TEST(RZ8ChannelFrameDecoderTest, FramesAreDecodedFromTheirBytesAlone)
     EXPECT_EQ(pc->m_vecFIR[0], 3);
     EXPECT_EQ(pc->m_vecFIR[1031], 0x5A);
 }
+
+// A channel image's lines, one per band among them, read as printf's "%.2f" would write the values
+// (hundredths, thousandths rounded, negative values, the lock byte in hex), from images written here.
+TEST(RZ8ChannelFrameDecoderTest, AChannelImagePrintsItsValuesAsBefore)
+{
+    // Channel, 8 bytes, gain, flags and 3 bytes, delay, 8 bytes; then 50 bands of type, frequency,
+    // gain, Q, bypass, band index, 2 bytes, group.
+    auto fnHead = [](int32_t lChannel)
+    {
+        CLe b;
+        b.i32(lChannel).zeros(8).i32(-325).u8(1).zeros(3).i32(123456).zeros(8);
+        b.i32(3).i32(100000).i32(-250).i32(141).u8(1).u8(7).zeros(2).i32(FILTER_GROUP_CHANNEL);
+        return b;
+    };
+    CLe input = fnHead(2);
+    input.zeros(49 * 24);
+    // High-pass: type, frequency, bypass and 3 bytes; compressor: threshold, attack, release, knee,
+    // ratio, 4 bytes.
+    input.i32(2).i32(8000).u8(0).zeros(3).i32(-2000).i32(2500).i32(12340).i32(300).i32(4).zeros(4);
+    Bytes in = input;
+    in.resize(1492, 0);
+    const auto pcIn = CRZ8ChannelFrameDecoder::pcDecodeChannelImage(11, uint32_t(in.size()), in.data());
+    const std::string strIn = pcIn->m_cLines.strGetText();
+    EXPECT_EQ(strIn.rfind("CRZ8Device::bHandleChannelMessage channel = 2\nGain = -3.25, mute = 1\n"
+                          "Delay = 123.46ms\nFilter 0 : Type=3, Freq=1000.00, Gain=-2.50, Q=1.41, bypass=1\n"
+                          "Filter 1 : Type=0, Freq=0.00, Gain=0.00, Q=0.00, bypass=0\n",
+                          0),
+              0u);
+    EXPECT_NE(strIn.find("Filter 49 : Type=0, Freq=0.00, Gain=0.00, Q=0.00, bypass=0\n"
+                         "HPF : Type=2, Freq=80.00Hz, Bypass=0\n"
+                         "Compressor : Threshold=-20.00dB, Attack=2.50ms, Release=12.34ms, Soft Knee=3.00dB, "
+                         "Ratio=4\n"),
+              std::string::npos);
+
+    // An output: the bands show their lock byte; high- and low-pass (the low-pass's lock in hex), the
+    // limiter, and the source gains.
+    CLe output = fnHead(9);
+    output.zeros(49 * 24);
+    output.i32(1).i32(4000).u8(1).u8(0).zeros(2).i32(2).i32(1600000).u8(0).u8(0xAB).zeros(2);
+    output.zeros(40 + 4 + 4);
+    output.i32(-1234).u8(1).zeros(3).i32(5).u8(1).zeros(3);
+    Bytes out = output;
+    out.resize(1368, 0);
+    const auto pcOut = CRZ8ChannelFrameDecoder::pcDecodeChannelImage(11, uint32_t(out.size()), out.data());
+    const std::string strOut = pcOut->m_cLines.strGetText();
+    EXPECT_NE(strOut.find("Filter 0 : Type=3, Freq=1000.00, Gain=-2.50, Q=1.41, bypass=1, lock=7\n"),
+              std::string::npos);
+    EXPECT_NE(strOut.find("HPF : Type=1, Freq=40.00Hz, Bypass=1\nLPF : Type=2, Freq=16000.00Hz, Bypass=0, "
+                          "Lock=ab\n"),
+              std::string::npos);
+    EXPECT_NE(strOut.find("Matrix ch0 = -12.34, mute = 1\nMatrix ch1 = 0.00, mute = 0\n"), std::string::npos);
+}
