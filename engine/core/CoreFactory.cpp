@@ -2,6 +2,7 @@
 // devices found by the comms thread over to the main thread, the match list and MAC replacement.
 
 #include "core/Core.h"
+#include "core/NetworkAdapters.h"
 #include "foundation/PointerWord.h"
 
 #include "core/CoreComms.h"
@@ -244,32 +245,38 @@ void CCore::vAddPendingDevices()
 {
     if (bIsCommsThread())
         return;
-    // Units discovery found: each waits in its list (where later replies find it) until its device
-    // is in the system; more may have been found while a batch was built. Each batch goes online as
-    // soon as it is built, so the first units are read while the next models are made.
-    for (;;)
-    {
-        CCoreComms* pComms = nullptr;
+    // The links started here look the thread's network namespace up once, not once each.
+    vWithThisNetworkNamespace(
+        [this]
         {
+            // Units discovery found: each waits in its list (where later replies find it) until its
+            // device is in the system; more may have been found while a batch was built. Each batch
+            // goes online as soon as it is built, so the first units are read while the next models
+            // are made.
+            for (;;)
+            {
+                CCoreComms* pComms = nullptr;
+                {
+                    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+                    pComms = m_pcComms.get();
+                }
+                if (!pComms || !pComms->bBuildDiscoveredUnits())
+                    break;
+            }
+            // The lock stays held until every waiting device is in its list: a device made meanwhile
+            // on the comms thread counts the waiting ones and the listed ones for its name, and would
+            // otherwise count neither and take a name already given.
             std::lock_guard<std::recursive_mutex> lock(m_cMutex);
-            pComms = m_pcComms.get();
-        }
-        if (!pComms || !pComms->bBuildDiscoveredUnits())
-            break;
-    }
-    // The lock stays held until every waiting device is in its list: a device made meanwhile on the
-    // comms thread counts the waiting ones and the listed ones for its name, and would otherwise
-    // count neither and take a name already given.
-    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
-    std::vector<CPendingDevice> vecPending;
-    vecPending.swap(m_vecPendingDevices);
-    for (const CPendingDevice& p : vecPending)
-    {
-        if (p.bPeer)
-            vAddPeerDevice(p.pDevice, p.lMode, p.bUndo);
-        else
-            vAddDevice(p.pDevice, p.lMode, p.bUndo);
-    }
+            std::vector<CPendingDevice> vecPending;
+            vecPending.swap(m_vecPendingDevices);
+            for (const CPendingDevice& p : vecPending)
+            {
+                if (p.bPeer)
+                    vAddPeerDevice(p.pDevice, p.lMode, p.bUndo);
+                else
+                    vAddDevice(p.pDevice, p.lMode, p.bUndo);
+            }
+        });
 }
 
 void CCore::vGetPendingDevices(std::vector<CDevice*>& out)

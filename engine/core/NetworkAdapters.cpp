@@ -104,6 +104,12 @@ template <class F> bool bWithSystemList(F fn)
     return true;
 }
 
+// The calling thread's network namespace while vWithThisNetworkNamespace runs (looked up at the first
+// use within it).
+thread_local int t_nHeldNamespaceDepth = 0;
+thread_local bool t_bNamespaceHeld = false;
+thread_local ino_t t_ulHeldNamespace = 0;
+
 } // namespace
 
 // ---- Records of the preferences window -------------------------------------------------------------
@@ -232,8 +238,21 @@ bool bIsRecentLocalIPAddress(CCore* pCore, const std::string& strAddress)
     }
     // The list belongs to the network namespace it was read in, as this thread sees it (the network
     // tests enter new ones).
-    struct stat sNamespace = {};
-    const ino_t ulNamespace = ::stat("/proc/thread-self/ns/net", &sNamespace) == 0 ? sNamespace.st_ino : 0;
+    ino_t ulNamespace = 0;
+    if (t_nHeldNamespaceDepth > 0 && t_bNamespaceHeld)
+    {
+        ulNamespace = t_ulHeldNamespace;
+    }
+    else
+    {
+        struct stat sNamespace = {};
+        ulNamespace = ::stat("/proc/thread-self/ns/net", &sNamespace) == 0 ? sNamespace.st_ino : 0;
+        if (t_nHeldNamespaceDepth > 0 && ulNamespace != 0)
+        {
+            t_ulHeldNamespace = ulNamespace;
+            t_bNamespaceHeld = true;
+        }
+    }
     static std::mutex s_cRecentMutex;
     static std::vector<std::string> s_vecRecent;
     static std::chrono::steady_clock::time_point s_tRead;
@@ -252,6 +271,22 @@ bool bIsRecentLocalIPAddress(CCore* pCore, const std::string& strAddress)
         s_bRead = true;
     }
     return std::find(s_vecRecent.begin(), s_vecRecent.end(), strAddress) != s_vecRecent.end();
+}
+
+void vWithThisNetworkNamespace(const std::function<void()>& fn)
+{
+    struct CDepth
+    {
+        CDepth()
+        {
+            if (t_nHeldNamespaceDepth++ == 0)
+                t_bNamespaceHeld = false;
+        }
+        ~CDepth() { --t_nHeldNamespaceDepth; }
+        CDepth(const CDepth&) = delete;
+        CDepth& operator=(const CDepth&) = delete;
+    } cDepth;
+    fn();
 }
 
 void vSetLocalAddressLister(LocalAddressLister fn)
