@@ -28,6 +28,7 @@
 #include "devices/rz6/RZ6DeviceMemoryInfo.h"
 #include "devices/rz6/RZ6NetworkSettings.h"
 #include "devices/rz6/RZ6ProcObjSet.h"
+#include "model/XoverInfo.h"
 
 #include <array>
 #include <cstdint>
@@ -133,6 +134,16 @@ public:
     // flags, version, FIR mode and mask, link bytes and delay compensation (not the sample rate and
     // not the routing mode).
     static void vTakeMemoryRecord(RZ6DeviceMemoryInfo& M, const RZ6DeviceMemoryInfo& R);
+
+    // ---- Routing wizard (RZ6DeviceRouting.cpp) ----------------------------------------------------------
+    // The wizard's choices applied: the current settings reset first when asked, every output muted,
+    // the crossover of the mode's first outputs when asked, the mode's matrix, the mode and the 12
+    // link bytes (pucLinks) stored and sent with the names, each link group's first member copied to
+    // the others, blocks 0, 1, 3, 4 and 2 sent; undo cleared, peers told to read the device again.
+    void vApplyRoutingWizard(uint32_t ulMode, const uint8_t* pucLinks, const XoverInfo* pcXover,
+                             bool bApplyXover, bool bReset);
+    // The 12 channel names of the stored routing mode, sent with the memory record.
+    void vRenameChannelsForRouting();
 
     // ---- Channel menu, copy buffer and replacement (RZ6DeviceMenu.cpp) ----------------------------------
     // The channel menu's commands 3-16 on the channel (0-11): copies into the core's RZ6 copy buffer,

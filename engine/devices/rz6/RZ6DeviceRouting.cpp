@@ -1,0 +1,110 @@
+// The routing wizard's effect on an RZ6: a routing mode sets the matrix, the link masks and, for the
+// multi-way modes, the crossover of the first outputs; each link group's first member gives its
+// settings to the others; and the channels can be named after the mode. The steps the four-input
+// processors share are the family base's (RoutingWizardSteps.h).
+
+#include "devices/rz6/RZ6Device.h"
+
+#include "core/Core.h"
+#include "devices/common/PanelMessages.h"
+#include "devices/common/RoutingWizardSteps.h"
+#include "devices/common/SectionTransfer.h"
+#include "devices/rz6/RZ6DeviceSync.h"
+#include "devices/rz6/RZ6ParameterTable.h"
+#include "foundation/PlatformServices.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <mutex>
+
+void CRZ6Device::vApplyRoutingWizard(uint32_t ulMode, const uint8_t* pucLinks, const XoverInfo* pcXover,
+                                     bool bApplyXover, bool bReset)
+{
+    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    if (!pcCore || !pucLinks)
+        return;
+    const XoverInfo cXover = pcXover ? *pcXover : XoverInfo{};
+
+    // 1. The processing back to the family's defaults; matrix, FIR, limiter meters, names and the
+    // rest of the record stay.
+    if (bReset)
+    {
+        const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+        CRZ6ProcObjSet cDefaults;
+        vInitSettingsSet(cDefaults);
+        CRZ6ProcObjSet& s = m_cCurrentProcObjs;
+        const auto vTake = [](auto& aTarget, const auto& aSource)
+        { std::copy(std::begin(aSource), std::end(aSource), std::begin(aTarget)); };
+        vTake(s.m_cChannelGain, cDefaults.m_cChannelGain);
+        vTake(s.m_cDelay, cDefaults.m_cDelay);
+        vTake(s.m_cChannelMeter, cDefaults.m_cChannelMeter);
+        vTake(s.m_cCompressorMeter, cDefaults.m_cCompressorMeter);
+        vTake(s.m_cInputPEQ, cDefaults.m_cInputPEQ);
+        vTake(s.m_cInputHighPass, cDefaults.m_cInputHighPass);
+        vTake(s.m_cInputDEQ, cDefaults.m_cInputDEQ);
+        vTake(s.m_cInputGEQ, cDefaults.m_cInputGEQ);
+        vTake(s.m_cCompressor, cDefaults.m_cCompressor);
+        vTake(s.m_cOutputPEQ, cDefaults.m_cOutputPEQ);
+        vTake(s.m_cOutputHighPass, cDefaults.m_cOutputHighPass);
+        vTake(s.m_cOutputLowPass, cDefaults.m_cOutputLowPass);
+        vTake(s.m_cLimiter, cDefaults.m_cLimiter);
+    }
+
+    // 2-4. Outputs muted, the crossover, the matrix. The wizard's own matrix changes keep the mode
+    // it stores (the window set the dialog flag; it is set here too for a caller without one).
+    const bool bWasDialogOpen = m_bDialogOpen;
+    m_bDialogOpen = true;
+    vExecuteRoutingWizardSteps(
+        *pcCore, m_ulDeviceId, RZ6_NUM_INPUTS, RZ6_NUM_OUTPUTS, ulMode, cXover, bApplyXover,
+        RoutingWizardObjects{CRZ6ParameterTable::OBJ_GAIN, CRZ6ParameterTable::OBJ_MATRIX,
+                             CRZ6ParameterTable::OBJ_DELAY, CRZ6ParameterTable::OBJ_FILTER,
+                             CRZ6ParameterTable::OBJ_LIMITER, 16, 17, m_ulDeviceId});
+    m_bDialogOpen = bWasDialogOpen;
+
+    // 5-8. Mode and links into the record and to the unit with the names; each link group takes the
+    // settings of its first member.
+    {
+        const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+        m_cCurrentMemoryInfo.ucRoutingMode = uint8_t(ulMode);
+        std::memcpy(m_cCurrentMemoryInfo.ucLinks, pucLinks, RZ6_NUM_CHANNELS);
+        vSendChannelNamesAndLinks();
+        vCopyLinkGroups(pucLinks, RZ6_NUM_INPUTS, RZ6_NUM_OUTPUTS,
+                        [this](uint32_t f, uint32_t t) { vCopyChannelSettings(f, t); });
+
+        // 9. The settings went in by hand: the unit gets them as whole blocks.
+        for (int32_t lBlock : {0, 1, 3, 4, 2})
+            if (CCommsMessage* p = m_pcSync->pcBuildSectionMessage(0, lBlock))
+                vAddCommsMessage(p);
+    }
+
+    // 10-12. The panel shows the new state; undo starts again; peers read the device again.
+    if (CBaseControlPanel* pcPanel = pcGetControlPanel())
+        vPostOrSendPanelMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uint64_t>(pcPanel));
+    pcCore->vClearUndoRedo();
+    PostUIMessage(pcCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
+    vExecuteDeviceResync(*pcCore, m_ulDeviceId);
+}
+
+void CRZ6Device::vRenameChannelsForRouting()
+{
+    {
+        const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+        const uint32_t ulMode = m_cCurrentMemoryInfo.ucRoutingMode;
+        if (ulMode > 7)
+            return;
+        const bool bLettered = bHasLetteredOutputs();
+        for (uint32_t c = 0; c < RZ6_NUM_CHANNELS; ++c)
+        {
+            const std::string strName = strRoutingChannelName(ulMode, c, RZ6_NUM_INPUTS, bLettered);
+            std::memset(m_cCurrentMemoryInfo.chChannelNames[c], 0, RZ6_CHANNEL_NAME_SIZE);
+            std::memcpy(m_cCurrentMemoryInfo.chChannelNames[c], strName.data(),
+                        std::min<size_t>(strName.size(), RZ6_CHANNEL_NAME_SIZE - 1));
+        }
+        if (CCommsMessage* p = m_pcSync->pcBuildSectionMessage(0, CSectionTransfer::RECORD_BLOCK))
+            vAddCommsMessage(p);
+    }
+    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    if (CBaseControlPanel* pcPanel = pcGetControlPanel())
+        vPostOrSendPanelMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uint64_t>(pcPanel));
+}
