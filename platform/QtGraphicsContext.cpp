@@ -461,7 +461,21 @@ bool CQtGraphicsContext::bFillAlignedRect(const QRectF& rBase, const QBrush& c)
     const bool bAntialias = m_pcPainter->testRenderHint(QPainter::Antialiasing);
     m_pcPainter->setWorldTransform(QTransform());
     m_pcPainter->setRenderHint(QPainter::Antialiasing, false);
-    m_pcPainter->fillRect(rBase, c);
+    // A tall rectangle in bands of whole rows, as vPaintInBands cuts them: the raster engine hands
+    // a fill of 96 rows or more to its thread pool and waits for it.
+    constexpr int BAND_ROWS = 64;
+    const int nRows = static_cast<int>(std::lround(rDevice.height()));
+    const qreal dRowsPerUnit = std::abs(cToDevice.m22());
+    if (nRows > BAND_ROWS + BAND_ROWS / 2 && dRowsPerUnit > 0.0)
+        for (int nRow = 0; nRow < nRows; nRow += BAND_ROWS)
+        {
+            const qreal dTop = rBase.top() + nRow / dRowsPerUnit;
+            const qreal dBottom =
+                nRow + BAND_ROWS >= nRows ? rBase.bottom() : rBase.top() + (nRow + BAND_ROWS) / dRowsPerUnit;
+            m_pcPainter->fillRect(QRectF(rBase.left(), dTop, rBase.width(), dBottom - dTop), c);
+        }
+    else
+        m_pcPainter->fillRect(rBase, c);
     m_pcPainter->setRenderHint(QPainter::Antialiasing, bAntialias);
     m_pcPainter->setWorldTransform(cWorld);
     return true;
@@ -512,6 +526,73 @@ void CQtGraphicsContext::vFillRects(const std::vector<CGfxRect>& vecRects)
         if (!bKeepsRects || !bFillAlignedRect(cWorld.mapRect(rUser), cBrush))
             m_pcPainter->fillRect(rUser, cBrush);
     }
+}
+
+void CQtGraphicsContext::vFillRoundedRectPath(const CGfxRect& r, double dRadius)
+{
+    if (!bFillRoundedRectInParts(r, dRadius))
+        vFillPath(EFillRule::NonZero);
+    m_cPath = QPainterPath();
+}
+
+bool CQtGraphicsContext::bFillRoundedRectInParts(const CGfxRect& r, double dRadius)
+{
+    if (!m_pcPainter || m_cState.bPathClip || !(dRadius >= 0.0) || m_cPath.isEmpty())
+        return false;
+    const QRectF rUser(r.x, r.y, r.width, r.height);
+    if (!(rUser.width() >= 2.0 * dRadius) || !(rUser.height() >= 2.0 * dRadius))
+        return false;
+    // User space to base (the world transform) and base to device rows must keep rows rows, the
+    // latter by a whole ratio and offset, as the bands are cut.
+    bool bInvertible = false;
+    const QTransform cWorld = m_pcPainter->worldTransform();
+    const QTransform cToDevice = cWorld.inverted(&bInvertible) * m_pcPainter->deviceTransform();
+    auto bWhole = [](qreal d) { return std::abs(d - std::round(d)) < 1e-6; };
+    const qreal dRatio = cToDevice.m22(), dOffset = cToDevice.dy();
+    if (!bInvertible || cWorld.type() > QTransform::TxScale || cToDevice.type() > QTransform::TxScale ||
+        dRatio < 1.0 || !bWhole(dRatio) || !bWhole(dOffset))
+        return false;
+    // The path must be the rectangle's own: nothing outside r's rows.
+    const QRectF rBase = cWorld.mapRect(rUser);
+    const QRectF rPath = m_cPath.controlPointRect();
+    if (std::abs(rPath.top() - rBase.top()) > 1e-6 || std::abs(rPath.bottom() - rBase.bottom()) > 1e-6 ||
+        std::abs(rPath.left() - rBase.left()) > 1e-6 || std::abs(rPath.right() - rBase.right()) > 1e-6)
+        return false;
+    const QRectF rDevice = cToDevice.mapRect(rBase);
+    if (!bWhole(rDevice.top()) || !bWhole(rDevice.bottom()))
+        return false;
+    // Between the corners' rows (and a row more each side, for the arcs' rounding) every pixel
+    // from the left edge to the right one is wholly inside: the antialiased fill gives them the
+    // plain fill's pixels.
+    const qreal dRadiusRows = dRadius * rDevice.height() / rUser.height();
+    const int nTop = static_cast<int>(std::lround(rDevice.top()));
+    const int nBottom = static_cast<int>(std::lround(rDevice.bottom()));
+    const int nMidTop = static_cast<int>(std::ceil(nTop + dRadiusRows)) + 1;
+    const int nMidBottom = static_cast<int>(std::floor(nBottom - dRadiusRows)) - 1;
+    if (nMidBottom - nMidTop < 8)
+        return false;
+    auto dBaseY = [&](int nRow) { return (nRow - dOffset) / dRatio; };
+    const QBrush cBrush(m_cState.cFill);
+    if (!bFillAlignedRect(
+            QRectF(rBase.left(), dBaseY(nMidTop), rBase.width(), dBaseY(nMidBottom) - dBaseY(nMidTop)),
+            cBrush))
+        return false;
+    QPainterPath cPath;
+    if (!bUserPath(cPath, EFillRule::NonZero))
+        return true; // cannot happen: the transform was inverted above
+    // The corners' rows: the path clipped to each band, open at its outer end as in vPaintInBands.
+    const qreal dWide = 1e7;
+    for (const auto& [dFrom, dTo] :
+         {std::pair{-dWide, dBaseY(nMidTop)}, std::pair{dBaseY(nMidBottom), dWide}})
+    {
+        m_pcPainter->save();
+        m_pcPainter->setWorldTransform(QTransform());
+        m_pcPainter->setClipRect(QRectF(-dWide, dFrom, 2 * dWide, dTo - dFrom), Qt::IntersectClip);
+        m_pcPainter->setWorldTransform(cWorld);
+        m_pcPainter->fillPath(cPath, cBrush);
+        m_pcPainter->restore();
+    }
+    return true;
 }
 
 QPolygonF CQtGraphicsContext::cVisibleArea() const

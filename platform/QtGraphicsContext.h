@@ -52,6 +52,7 @@ public:
     void vStrokePath() override;
     void vClip(EFillRule eRule) override;
     void vFillRects(const std::vector<CGfxRect>& vecRects) override;
+    void vFillRoundedRectPath(const CGfxRect& r, double dRadius) override;
 
     void vDrawLinearGradient(const std::vector<CGradientStop>& vecStops, const CGfxPoint& cStart,
                              const CGfxPoint& cEnd, uint32_t ulOptions) override;
@@ -95,6 +96,11 @@ private:
     // antialiased fill makes spans of every row and hands tall ones to its thread pool, waiting
     // for it. False when the rectangle is not so (nothing drawn).
     bool bFillAlignedRect(const QRectF& rBase, const QBrush& c);
+    // Fills the current path, the rounded rectangle r (user space) with corners of dRadius, as
+    // vFillPath would: its rows between the corners at once as a rectangle, its corners' rows
+    // antialiased, each part clipped to its own rows. False when r does not lie on whole device
+    // pixels or the path is not that rectangle (nothing drawn).
+    bool bFillRoundedRectInParts(const CGfxRect& r, double dRadius);
     // Runs fnPaint (which draws within rBase, base coordinates, give or take what it spreads by) once
     // per band of device rows when it is tall, clipped to the band: Qt's raster engine hands every
     // batch of 96 rows or more of an antialiased fill to its thread pool and waits for it, where a

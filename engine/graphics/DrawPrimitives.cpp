@@ -181,7 +181,10 @@ void vFillRoundedRect(IGraphicsContext& cContext, const CXPRect& r, uint32_t ulR
 {
     cContext.vBeginPath();
     vAddRoundedRectPath(cContext, r, ulRadius);
-    cContext.vFillPath(EFillRule::NonZero);
+    cContext.vFillRoundedRectPath(CGfxRect{static_cast<double>(r.left), static_cast<double>(r.top),
+                                           static_cast<double>(r.right) - r.left,
+                                           static_cast<double>(r.bottom) - r.top},
+                                  ulRadius);
 }
 
 void vFillRoundedRectColour(IGraphicsContext& cContext, const CXPRect& r, uint32_t ulRadius,

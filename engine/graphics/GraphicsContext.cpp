@@ -15,6 +15,11 @@ void IGraphicsContext::vFillRects(const std::vector<CGfxRect>& vecRects)
     vFillPath(EFillRule::NonZero);
 }
 
+void IGraphicsContext::vFillRoundedRectPath(const CGfxRect&, double)
+{
+    vFillPath(EFillRule::NonZero);
+}
+
 void IGraphicsContext::vStrokeRect(const CGfxRect& r)
 {
     vBeginPath();

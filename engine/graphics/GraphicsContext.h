@@ -93,6 +93,12 @@ public:
     // tens of thousands. Replaces the current path.
     virtual void vFillRects(const std::vector<CGfxRect>& vecRects);
 
+    // Fills the current path, which the caller built as the rounded rectangle r with corners of
+    // dRadius (vAddRoundedRectPath's path), as vFillPath fills it. A context may fill the rows between
+    // the corners without building their spans: the tall frames of channel strips are such fills.
+    // Consumes the path.
+    virtual void vFillRoundedRectPath(const CGfxRect& r, double dRadius);
+
     // Conveniences built on the path operations above (they replace the current path).
     void vFillRect(const CGfxRect& r);
     void vStrokeRect(const CGfxRect& r);

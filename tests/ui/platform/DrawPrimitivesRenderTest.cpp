@@ -479,3 +479,76 @@ TEST_F(DrawPrimitivesRenderTest, RectangleFillsGiveTheAntialiasedFillsPixels)
         EXPECT_EQ(cOurs, cQt) << c.pchName;
     }
 }
+
+TEST_F(DrawPrimitivesRenderTest, RoundedRectFillsGiveTheAntialiasedFillsPixels)
+{
+    // A rounded rectangle on whole pixels has its rows between the corners filled at once: every
+    // pixel must come out as the antialiased fill of its path makes it, whatever the corners, the
+    // scale, the pixel ratio, the clip, the alpha and the mode, and where the shortcut does not
+    // apply (half pixels, a turn, a path clip, a rectangle too short).
+    struct
+    {
+        const char* pchName;
+        CXPRect r;
+        uint32_t ulRadius;
+        double dScale, dTurn, dRatio, dAlpha;
+        bool bClip, bPathClip, bCopy;
+    } const aCases[] = {
+        {"tall strip", {10, 5, 60, 300}, 5, 1, 0, 1, 1, false, false, false},
+        {"square corners", {10, 5, 60, 300}, 0, 1, 0, 1, 1, false, false, false},
+        {"corners of half the width", {10, 5, 60, 300}, 25, 1, 0, 1, 1, false, false, false},
+        {"too short for the shortcut", {10, 5, 60, 20}, 5, 1, 0, 1, 1, false, false, false},
+        {"scaled onto whole pixels", {5, 3, 30, 150}, 3, 2, 0, 1, 1, false, false, false},
+        {"scaled off them", {5, 3, 30, 150}, 3, 1.5, 0, 1, 1, false, false, false},
+        {"pixel ratio 2", {10, 5, 60, 150}, 5, 1, 0, 2, 1, false, false, false},
+        {"turned", {10, 5, 60, 200}, 5, 1, 0.3, 1, 1, false, false, false},
+        {"clipped", {0, 0, 120, 320}, 7, 1, 0, 1, 1, true, false, false},
+        {"under a path clip", {10, 5, 60, 300}, 5, 1, 0, 1, 1, false, true, false},
+        {"translucent", {10, 5, 60, 300}, 5, 1, 0, 1, 0.5, false, false, false},
+        {"copy mode", {10, 5, 60, 300}, 5, 1, 0, 1, 0.5, false, false, true},
+    };
+    const CGfxColour cInk{0.1, 0.6, 0.4, 0.5};
+    for (const auto& c : aCases)
+    {
+        auto fnImage = [&c]
+        {
+            QImage cImage(int(120 * c.dRatio), int(320 * c.dRatio), QImage::Format_ARGB32_Premultiplied);
+            cImage.setDevicePixelRatio(c.dRatio);
+            cImage.fill(QColor(250, 240, 230));
+            return cImage;
+        };
+        // The shortcut (through the helper), and the plain antialiased fill of the same path.
+        auto fnDraw = [&c, &cInk](QImage& cImage, bool bPlain)
+        {
+            QPainter p(&cImage);
+            CQtGraphicsContext g(&p);
+            if (c.bClip)
+                g.vClipToRect({7, 9, 50, 100});
+            if (c.bPathClip)
+            {
+                g.vBeginPath();
+                g.vAddEllipseInRect({0, 0, 120, 320});
+                g.vClip(EFillRule::NonZero);
+            }
+            g.vSetAlpha(c.dAlpha);
+            if (c.bCopy)
+                g.vSetCompositeMode(ECompositeMode::Copy);
+            g.vScale(c.dScale, c.dScale);
+            g.vRotate(c.dTurn);
+            g.vSetFillColour(cInk);
+            if (!bPlain)
+                vFillRoundedRect(g, c.r, c.ulRadius);
+            else
+            {
+                g.vBeginPath();
+                vAddRoundedRectPath(g, c.r, c.ulRadius);
+                g.vFillPath(EFillRule::NonZero);
+            }
+        };
+        QImage cOurs = fnImage(), cPlain = fnImage();
+        fnDraw(cOurs, false);
+        fnDraw(cPlain, true);
+        EXPECT_FALSE(cInkBounds(cOurs, QColor(250, 240, 230)).isEmpty()) << c.pchName;
+        EXPECT_EQ(cOurs, cPlain) << c.pchName;
+    }
+}
