@@ -2,6 +2,7 @@
 
 #include "graphics/DrawPrimitives.h"
 #include "platform/HostedPanel.h"
+#include "platform/PictureMemory.h"
 #include "platform/QtGraphicsContext.h"
 
 #include <QApplication>
@@ -117,7 +118,7 @@ bool CPanelHostView::bEnsureBacking()
     const QSize cPixels = (QSizeF(size()) * dRatio).toSize();
     if (!m_cBacking.isNull() && m_cBacking.size() == cPixels && m_cBacking.devicePixelRatio() == dRatio)
         return true;
-    m_cBacking = QImage(cPixels, QImage::Format_ARGB32_Premultiplied);
+    m_cBacking = CPictureMemory::cMakeImage(cPixels, QImage::Format_ARGB32_Premultiplied);
     m_cBacking.setDevicePixelRatio(dRatio);
     m_cBacking.fill(palette().window().color());
     for (QImage& img : m_vecLayerImages)

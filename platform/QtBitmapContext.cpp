@@ -1,5 +1,6 @@
 #include "platform/QtBitmapContext.h"
 
+#include "platform/PictureMemory.h"
 #include "platform/QtImage.h"
 
 #include <QPainter>
@@ -8,7 +9,7 @@ CQtBitmapContext::CQtBitmapContext(int32_t nWidth, int32_t nHeight) : CQtGraphic
 {
     if (nWidth <= 0 || nHeight <= 0)
         return;
-    m_cImage = QImage(nWidth, nHeight, QImage::Format_ARGB32_Premultiplied);
+    m_cImage = CPictureMemory::cMakeImage(QSize(nWidth, nHeight), QImage::Format_ARGB32_Premultiplied);
     if (m_cImage.isNull())
         return; // too large to allocate
     m_cImage.fill(Qt::transparent);
