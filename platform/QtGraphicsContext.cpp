@@ -535,6 +535,97 @@ void CQtGraphicsContext::vFillRoundedRectPath(const CGfxRect& r, double dRadius)
     m_cPath = QPainterPath();
 }
 
+namespace
+{
+// One step of a path: a line or a cubic curve from the step before's end to p.
+struct SPathStep
+{
+    bool bCurve = false;
+    QPointF c1, c2, p;
+};
+
+// The two ends of a rounded rectangle's path as built by vAddRoundedRectPath (one closed subpath,
+// clockwise on screen: along the top, down the right side, back along the bottom, up the left
+// side), in base coordinates: cTop its steps above row yTop, cBottom those below yBottom, each
+// closed by the stretch of its sides down (up) to that row and a line across it. The steps are the
+// path's own, in their own direction, so each end's rows get the same edges as in the whole path.
+// False when the path is not such a rectangle or a corner reaches past those rows.
+bool bSplitRoundedRectPath(const QPainterPath& cPath, const QRectF& rBase, qreal yTop, qreal yBottom,
+                           QPainterPath& cTop, QPainterPath& cBottom)
+{
+    const int nCount = cPath.elementCount();
+    if (nCount < 5 || !cPath.elementAt(0).isMoveTo())
+        return false;
+    std::vector<SPathStep> vecSteps;
+    std::vector<QPointF> vecStarts;
+    QPointF cAt = cPath.elementAt(0);
+    for (int i = 1; i < nCount;)
+    {
+        const QPainterPath::Element e = cPath.elementAt(i);
+        SPathStep cStep;
+        if (e.isLineTo())
+        {
+            cStep.p = e;
+            i += 1;
+        }
+        else if (e.isCurveTo() && i + 2 < nCount)
+        {
+            cStep.bCurve = true;
+            cStep.c1 = e;
+            cStep.c2 = cPath.elementAt(i + 1);
+            cStep.p = cPath.elementAt(i + 2);
+            i += 3;
+        }
+        else
+            return false; // a second subpath
+        vecStarts.push_back(cAt);
+        vecSteps.push_back(cStep);
+        cAt = cStep.p;
+    }
+    // The right side going down past both rows, the left side going up past them.
+    const size_t nNone = vecSteps.size();
+    size_t nRight = nNone, nLeft = nNone;
+    auto bAt = [](qreal a, qreal b) { return std::abs(a - b) < 1e-9; };
+    for (size_t n = 0; n < vecSteps.size(); ++n)
+    {
+        const QPointF a = vecStarts[n], b = vecSteps[n].p;
+        if (vecSteps[n].bCurve)
+            continue;
+        if (nRight == nNone && bAt(a.x(), rBase.right()) && bAt(b.x(), rBase.right()) && a.y() <= yTop &&
+            b.y() >= yBottom)
+            nRight = n;
+        else if (nLeft == nNone && bAt(a.x(), rBase.left()) && bAt(b.x(), rBase.left()) && a.y() >= yBottom &&
+                 b.y() <= yTop)
+            nLeft = n;
+    }
+    if (nRight == nNone || nLeft == nNone)
+        return false;
+    // From the row across up (down) its first side, round the corners, down (up) the other side.
+    auto cEnd = [&](qreal y, qreal xFrom, size_t nFromSide, size_t nToSide, qreal xTo)
+    {
+        QPainterPath c;
+        c.moveTo(xFrom, y);
+        c.lineTo(vecSteps[nFromSide].p);
+        for (size_t n = (nFromSide + 1) % vecSteps.size(); n != nToSide; n = (n + 1) % vecSteps.size())
+        {
+            const SPathStep& s = vecSteps[n];
+            if (s.bCurve)
+                c.cubicTo(s.c1, s.c2, s.p);
+            else
+                c.lineTo(s.p);
+        }
+        c.lineTo(xTo, y);
+        c.closeSubpath();
+        return c;
+    };
+    cTop = cEnd(yTop, rBase.left(), nLeft, nRight, rBase.right());
+    cBottom = cEnd(yBottom, rBase.right(), nRight, nLeft, rBase.left());
+    // Every corner step lies within its end's rows.
+    return cTop.controlPointRect().bottom() <= yTop + 1e-9 &&
+           cBottom.controlPointRect().top() >= yBottom - 1e-9;
+}
+} // namespace
+
 bool CQtGraphicsContext::bFillRoundedRectInParts(const CGfxRect& r, double dRadius)
 {
     if (!m_pcPainter || m_cState.bPathClip || !(dRadius >= 0.0) || m_cPath.isEmpty())
@@ -572,25 +663,23 @@ bool CQtGraphicsContext::bFillRoundedRectInParts(const CGfxRect& r, double dRadi
     if (nMidBottom - nMidTop < 8)
         return false;
     auto dBaseY = [&](int nRow) { return (nRow - dOffset) / dRatio; };
+    // The corners' rows are filled as two paths of their own: clipped to its rows, the whole path
+    // would still be rasterised whole, twice.
+    QPainterPath cTop, cBottom;
+    if (!bSplitRoundedRectPath(m_cPath, rBase, dBaseY(nMidTop), dBaseY(nMidBottom), cTop, cBottom))
+        return false;
     const QBrush cBrush(m_cState.cFill);
     if (!bFillAlignedRect(
             QRectF(rBase.left(), dBaseY(nMidTop), rBase.width(), dBaseY(nMidBottom) - dBaseY(nMidTop)),
             cBrush))
         return false;
-    QPainterPath cPath;
-    if (!bUserPath(cPath, EFillRule::NonZero))
-        return true; // cannot happen: the transform was inverted above
-    // The corners' rows: the path clipped to each band, open at its outer end as in vPaintInBands.
-    const qreal dWide = 1e7;
-    for (const auto& [dFrom, dTo] :
-         {std::pair{-dWide, dBaseY(nMidTop)}, std::pair{dBaseY(nMidBottom), dWide}})
+    // Back to user space, as bUserPath takes the whole path.
+    const QTransform cInverse = cWorld.inverted();
+    for (QPainterPath* pc : {&cTop, &cBottom})
     {
-        m_pcPainter->save();
-        m_pcPainter->setWorldTransform(QTransform());
-        m_pcPainter->setClipRect(QRectF(-dWide, dFrom, 2 * dWide, dTo - dFrom), Qt::IntersectClip);
-        m_pcPainter->setWorldTransform(cWorld);
-        m_pcPainter->fillPath(cPath, cBrush);
-        m_pcPainter->restore();
+        QPainterPath cUser = cInverse.map(*pc);
+        cUser.setFillRule(Qt::WindingFill);
+        m_pcPainter->fillPath(cUser, cBrush);
     }
     return true;
 }

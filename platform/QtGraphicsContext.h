@@ -97,8 +97,8 @@ private:
     // for it. False when the rectangle is not so (nothing drawn).
     bool bFillAlignedRect(const QRectF& rBase, const QBrush& c);
     // Fills the current path, the rounded rectangle r (user space) with corners of dRadius, as
-    // vFillPath would: its rows between the corners at once as a rectangle, its corners' rows
-    // antialiased, each part clipped to its own rows. False when r does not lie on whole device
+    // vFillPath would: its rows between the corners at once as a rectangle, the rows of its top and
+    // bottom corners antialiased as two small paths. False when r does not lie on whole device
     // pixels or the path is not that rectangle (nothing drawn).
     bool bFillRoundedRectInParts(const CGfxRect& r, double dRadius);
     // Runs fnPaint (which draws within rBase, base coordinates, give or take what it spreads by) once

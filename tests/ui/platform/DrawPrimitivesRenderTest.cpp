@@ -13,6 +13,28 @@
 namespace
 {
 const QColor RED(255, 0, 0), BLUE(0, 0, 255), WHITE(255, 255, 255), BLACK(0, 0, 0);
+const QColor CANVAS(250, 240, 230);
+
+// The 120 x 320 canvas of the fill comparisons, at a pixel ratio.
+QImage cFillCanvas(double dRatio)
+{
+    QImage cImage(int(120 * dRatio), int(320 * dRatio), QImage::Format_ARGB32_Premultiplied);
+    cImage.setDevicePixelRatio(dRatio);
+    cImage.fill(CANVAS);
+    return cImage;
+}
+
+// The state the fill comparisons draw under: a clip, alpha, the copy mode, a scale and a turn.
+void vSetFillState(IGraphicsContext& g, bool bClip, double dAlpha, bool bCopy, double dScale, double dTurn)
+{
+    if (bClip)
+        g.vClipToRect({7, 9, 50, 100});
+    g.vSetAlpha(dAlpha);
+    if (bCopy)
+        g.vSetCompositeMode(ECompositeMode::Copy);
+    g.vScale(dScale, dScale);
+    g.vRotate(dTurn);
+}
 } // namespace
 
 using DrawPrimitivesRenderTest = QtDrawingTest;
@@ -437,29 +459,16 @@ TEST_F(DrawPrimitivesRenderTest, RectangleFillsGiveTheAntialiasedFillsPixels)
     const QColor cInk = QColor::fromRgbF(0.2f, 0.6f, 0.4f, 0.8f);
     for (const auto& c : aCases)
     {
-        auto fnImage = [&c]
-        {
-            QImage cImage(int(120 * c.dRatio), int(320 * c.dRatio), QImage::Format_ARGB32_Premultiplied);
-            cImage.setDevicePixelRatio(c.dRatio);
-            cImage.fill(QColor(250, 240, 230));
-            return cImage;
-        };
-        QImage cOurs = fnImage();
+        QImage cOurs = cFillCanvas(c.dRatio);
         {
             QPainter p(&cOurs);
             CQtGraphicsContext g(&p);
-            if (c.bClip)
-                g.vClipToRect({7, 9, 50, 100});
-            g.vSetAlpha(c.dAlpha);
-            if (c.bCopy)
-                g.vSetCompositeMode(ECompositeMode::Copy);
-            g.vScale(c.dScale, c.dScale);
-            g.vRotate(c.dTurn);
+            vSetFillState(g, c.bClip, c.dAlpha, c.bCopy, c.dScale, c.dTurn);
             g.vSetFillColour(CGfxColour{cInk.redF(), cInk.greenF(), cInk.blueF(), cInk.alphaF()});
             g.vFillRect(c.r);
             g.vFillRects({CGfxRect{c.r.x + 1, c.r.y + 1, 4, 4}});
         }
-        QImage cQt = fnImage();
+        QImage cQt = cFillCanvas(c.dRatio);
         {
             QPainter p(&cQt);
             p.setRenderHint(QPainter::Antialiasing, true);
@@ -475,7 +484,7 @@ TEST_F(DrawPrimitivesRenderTest, RectangleFillsGiveTheAntialiasedFillsPixels)
             p.fillPath(cPath, cInk);
             p.fillRect(QRectF(c.r.x + 1, c.r.y + 1, 4, 4), cInk);
         }
-        EXPECT_FALSE(cInkBounds(cOurs, QColor(250, 240, 230)).isEmpty()) << c.pchName;
+        EXPECT_FALSE(cInkBounds(cOurs, CANVAS).isEmpty()) << c.pchName;
         EXPECT_EQ(cOurs, cQt) << c.pchName;
     }
 }
@@ -510,31 +519,18 @@ TEST_F(DrawPrimitivesRenderTest, RoundedRectFillsGiveTheAntialiasedFillsPixels)
     const CGfxColour cInk{0.1, 0.6, 0.4, 0.5};
     for (const auto& c : aCases)
     {
-        auto fnImage = [&c]
-        {
-            QImage cImage(int(120 * c.dRatio), int(320 * c.dRatio), QImage::Format_ARGB32_Premultiplied);
-            cImage.setDevicePixelRatio(c.dRatio);
-            cImage.fill(QColor(250, 240, 230));
-            return cImage;
-        };
         // The shortcut (through the helper), and the plain antialiased fill of the same path.
         auto fnDraw = [&c, &cInk](QImage& cImage, bool bPlain)
         {
             QPainter p(&cImage);
             CQtGraphicsContext g(&p);
-            if (c.bClip)
-                g.vClipToRect({7, 9, 50, 100});
             if (c.bPathClip)
             {
                 g.vBeginPath();
                 g.vAddEllipseInRect({0, 0, 120, 320});
                 g.vClip(EFillRule::NonZero);
             }
-            g.vSetAlpha(c.dAlpha);
-            if (c.bCopy)
-                g.vSetCompositeMode(ECompositeMode::Copy);
-            g.vScale(c.dScale, c.dScale);
-            g.vRotate(c.dTurn);
+            vSetFillState(g, c.bClip, c.dAlpha, c.bCopy, c.dScale, c.dTurn);
             g.vSetFillColour(cInk);
             if (!bPlain)
                 vFillRoundedRect(g, c.r, c.ulRadius);
@@ -545,10 +541,10 @@ TEST_F(DrawPrimitivesRenderTest, RoundedRectFillsGiveTheAntialiasedFillsPixels)
                 g.vFillPath(EFillRule::NonZero);
             }
         };
-        QImage cOurs = fnImage(), cPlain = fnImage();
+        QImage cOurs = cFillCanvas(c.dRatio), cPlain = cFillCanvas(c.dRatio);
         fnDraw(cOurs, false);
         fnDraw(cPlain, true);
-        EXPECT_FALSE(cInkBounds(cOurs, QColor(250, 240, 230)).isEmpty()) << c.pchName;
+        EXPECT_FALSE(cInkBounds(cOurs, CANVAS).isEmpty()) << c.pchName;
         EXPECT_EQ(cOurs, cPlain) << c.pchName;
     }
 }
