@@ -146,7 +146,8 @@ public:
     void vRenameChannelsForRouting();
 
     // ---- Channel menu, copy buffer and replacement (RZ6DeviceMenu.cpp) ----------------------------------
-    // The channel menu's commands 3-16 on the channel (0-11): copies into the core's RZ6 copy buffer,
+    // The channel menu's commands 1 and 3-16 on the channel (0-11): an output channel file loaded
+    // into an output, copies into the core's RZ6 copy buffer,
     // pastes from it (onto the channel and the channels of its side linked with it), the whole-matrix
     // commands and the replacement; others do nothing.
     void vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel) override;

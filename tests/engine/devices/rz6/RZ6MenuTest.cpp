@@ -8,6 +8,7 @@
 #include "support/HeadlessPlatformServices.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -239,4 +240,21 @@ TEST_F(RZ6Menu, ThePresetModifiedMarkFollowsOnlyAnActivePreset)
         d.vSetPresetModified(c.bModified);
         EXPECT_EQ(d.m_cInfo.ucActivePreset, c.ucAfter) << int(c.ucActive) << " " << c.bModified;
     }
+}
+
+TEST_F(RZ6Menu, LoadOutputChannelReadsTheChosenFileIntoTheChannel)
+{
+    CRZ6Device& d = dev();
+    const std::filesystem::path cFile = m_cPlatform.cGetRoot() / "horn.rz6opc";
+    d.m_cCurrentProcObjs.m_cChannelGain[6].m_lGain = -350;
+    ASSERT_TRUE(d.bSaveOutputChannelFile(6, cFile.wstring()));
+    d.m_cCurrentProcObjs.m_cChannelGain[9].m_lGain = 0;
+    m_cPlatform.vQueueFileToOpen(cFile.wstring());
+    d.vHandleDeviceMenuCommand(1, 9);
+    EXPECT_EQ(d.m_cCurrentProcObjs.m_cChannelGain[9].m_lGain, -350);
+    // Cancelled: nothing read.
+    d.m_cCurrentProcObjs.m_cChannelGain[9].m_lGain = 5;
+    m_cPlatform.vQueueFileToOpen(L"");
+    d.vHandleDeviceMenuCommand(1, 9);
+    EXPECT_EQ(d.m_cCurrentProcObjs.m_cChannelGain[9].m_lGain, 5);
 }
