@@ -4,17 +4,17 @@
 #include "model/RemoteRecordList.h"
 
 void vSerializeSourceStateList(std::vector<CRemoteSourceState>& vec, CXPArchive& ar,
-                               const CRemoteParamTarget::WordOrder& aOrder)
+                               const CRemoteParamTarget::WordOrder& aOrder, size_t nWords)
 {
     // A state takes at least its name length and target count.
     vSerializeRemoteRecordList(vec, ar, 8,
-                               [&aOrder](CRemoteSourceState& s, CXPArchive& a)
+                               [&aOrder, nWords](CRemoteSourceState& s, CXPArchive& a)
                                {
                                    if (a.bIsStoring())
                                        vArchiveWriteString(a, s.m_strName);
                                    else
                                        vArchiveReadString(a, s.m_strName);
-                                   vSerializeTargetList(s.m_vecTargets, a, aOrder);
+                                   vSerializeTargetList(s.m_vecTargets, a, aOrder, nWords);
                                });
 }
 
@@ -38,4 +38,10 @@ bool bReplaceStatesMAC(std::vector<CRemoteSourceState>& vec, const uint8_t* ucOl
     for (CRemoteSourceState& s : vec)
         bChanged = bReplaceTargetsMAC(s.m_vecTargets, ucOld, ucNew) || bChanged;
     return bChanged;
+}
+
+void vSetStatesDeviceType(std::vector<CRemoteSourceState>& vec, const uint8_t* ucMAC, int32_t lModelType)
+{
+    for (CRemoteSourceState& s : vec)
+        vSetTargetsDeviceType(s.m_vecTargets, ucMAC, lModelType);
 }

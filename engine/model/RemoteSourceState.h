@@ -21,8 +21,9 @@ struct CRemoteSourceState
 // states are appended; a count the data cannot hold fails the archive.
 void vSerializeSourceStateList(
     std::vector<CRemoteSourceState>& vec, CXPArchive& ar,
-    const CRemoteParamTarget::WordOrder& aOrder = CRemoteParamTarget::WORDS_IN_ORDER);
+    const CRemoteParamTarget::WordOrder& aOrder = CRemoteParamTarget::WORDS_IN_ORDER, size_t nWords = 6);
 // The item walks over the targets of every state.
 bool bAllStateTargetsHaveMAC(const std::vector<CRemoteSourceState>& vec);
 void vResolveStatesMAC(std::vector<CRemoteSourceState>& vec, int32_t lDeviceId, const uint8_t* ucMAC);
 bool bReplaceStatesMAC(std::vector<CRemoteSourceState>& vec, const uint8_t* ucOld, const uint8_t* ucNew);
+void vSetStatesDeviceType(std::vector<CRemoteSourceState>& vec, const uint8_t* ucMAC, int32_t lModelType);

@@ -1,10 +1,7 @@
 #include "devices/remotes/HB6GFSeriesSourceSelectItemData.h"
 
-#include "foundation/SharedHelpers.h"
 #include "foundation/XPArchive.h"
 #include "model/ByteWriter.h"
-
-#include <cstring>
 
 void CHB6GFSeriesSourceSelectItemData::vSerializeBody(CXPArchive& ar)
 {
@@ -18,10 +15,5 @@ void CHB6GFSeriesSourceSelectItemData::vSerializeBody(CXPArchive& ar)
 void CHB6GFSeriesSourceSelectItemData::vSetTargetDeviceType(int32_t /*lDeviceId*/, const uint8_t* ucMAC,
                                                             int32_t lModelType)
 {
-    if (!ucMAC || bIsZeroMAC(ucMAC))
-        return;
-    for (CRemoteSourceState& s : m_vecStates)
-        for (CRemoteParamTarget& t : s.m_vecTargets)
-            if (std::memcmp(t.m_ucMAC, ucMAC, sizeof t.m_ucMAC) == 0)
-                t.m_alWords[0] = lModelType;
+    vSetStatesDeviceType(m_vecStates, ucMAC, lModelType);
 }

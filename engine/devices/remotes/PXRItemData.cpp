@@ -1,0 +1,51 @@
+#include "devices/remotes/PXRItemData.h"
+
+#include "devices/remotes/PXRGFSeriesSourceSelectItemData.h"
+#include "devices/remotes/PXRGainChangeItemData.h"
+#include "devices/remotes/PXRPresetRecallItemData.h"
+#include "devices/remotes/PXRRoutingChangeItemData.h"
+#include "devices/remotes/PXRSourceSelectItemData.h"
+#include "foundation/XPArchive.h"
+
+bool CPXRItemData::bSerialize(CXPArchive& ar)
+{
+    if (ar.bIsStoring())
+    {
+        ar.vWriteInt32(1);
+        vArchiveWriteString(ar, m_strName);
+    }
+    else
+    {
+        int32_t lVersion = 0;
+        if (!ar.bReadInt32(lVersion))
+            return false;
+        if (lVersion != 1)
+        {
+            ar.vSetFailed();
+            return false;
+        }
+        vArchiveReadString(ar, m_strName);
+    }
+    if (ar.bIsGood())
+        vSerializeBody(ar);
+    return ar.bIsGood();
+}
+
+std::unique_ptr<CPXRItemData> pcCreatePXRItem(int32_t lType, const std::string& strName)
+{
+    switch (lType)
+    {
+    case PXR_ITEM_PRESET_RECALL:
+        return std::make_unique<CPXRPresetRecallItemData>(strName);
+    case PXR_ITEM_GAIN_CHANGE:
+        return std::make_unique<CPXRGainChangeItemData>(strName);
+    case PXR_ITEM_ROUTING_CHANGE:
+        return std::make_unique<CPXRRoutingChangeItemData>(strName);
+    case PXR_ITEM_SOURCE_SELECT:
+        return std::make_unique<CPXRSourceSelectItemData>(strName);
+    case PXR_ITEM_GF_SERIES_SOURCE_SELECT:
+        return std::make_unique<CPXRGFSeriesSourceSelectItemData>(strName);
+    default:
+        return nullptr;
+    }
+}
