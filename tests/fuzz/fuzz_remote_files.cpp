@@ -1,7 +1,8 @@
 // libs: vantor_remotes vantor_devices_common vantor_model vantor_core vantor_graphics vantor_foundation
 // Arbitrary bytes as a wall-remote file (as fetched from a device in blocks, or opened with a
-// system file) or as one of the touch remote's records; the first byte picks the reader: 0 the
-// remote file, 1 to 8 a pane of that type, 9 a timed preset. A read may refuse the bytes but never
+// system file) or as one of the wall remotes' records; the first byte picks the reader: 0 the
+// remote file, 1 to 8 a touch-remote pane of that type, 9 a timed preset, 10 to 14 a button-remote
+// item (types 1, 2, 3, 4 and 8). A read may refuse the bytes but never
 // reads outside them; a refused remote file is left empty. What was read stores, and that store
 // opens again into a fresh record that stores the same bytes. A remote file read is also cut into
 // its transfer blocks, which put together open as the same file; a pane read is encoded into the
@@ -10,6 +11,7 @@
 
 #include "devices/remotes/HB6ItemData.h"
 #include "devices/remotes/HB6TimedPresetRecallItemData.h"
+#include "devices/remotes/PXRItemData.h"
 #include "model/RemoteFile.h"
 
 #include <cstdint>
@@ -99,19 +101,36 @@ void vFuzzTimedPreset(const uint8_t* data, size_t size)
         __builtin_trap();
 }
 
+void vFuzzPXRItem(int32_t lType, const uint8_t* data, size_t size)
+{
+    std::unique_ptr<CPXRItemData> pcItem = pcCreatePXRItem(lType);
+    CXPArchive ar(data, static_cast<int>(size));
+    if (!pcItem->bSerialize(ar))
+        return;
+    const std::vector<uint8_t> stored = fuzzrecord::vecStore([&](CXPArchive& a) { pcItem->bSerialize(a); });
+    std::unique_ptr<CPXRItemData> pcFresh = pcCreatePXRItem(lType);
+    CXPArchive again(stored.data(), static_cast<int>(stored.size()));
+    if (!pcFresh->bSerialize(again) ||
+        fuzzrecord::vecStore([&](CXPArchive& a) { pcFresh->bSerialize(a); }) != stored)
+        __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > (1u << 20))
         return 0;
-    const uint8_t which = data[0] % 10;
+    static const int32_t s_alPXRTypes[] = {1, 2, 3, 4, 8};
+    const uint8_t which = data[0] % 16;
     ++data;
     --size;
     if (which == 0)
         vFuzzRemoteFile(data, size);
     else if (which == 9)
         vFuzzTimedPreset(data, size);
+    else if (which >= 10)
+        vFuzzPXRItem(s_alPXRTypes[(which - 10) % 5], data, size);
     else
         vFuzzPane(which, data, size);
     return 0;
