@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <cstring>
 
-CHB6ItemData::CHB6ItemData(const std::string& strName, uint32_t ulColour) : m_strName(strName)
+CHB6ItemData::CHB6ItemData(const std::string& strName, uint32_t ulColour) : CWallRemoteItem(strName)
 {
     vSetColour(ulColour);
 }

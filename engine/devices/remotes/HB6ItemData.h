@@ -3,6 +3,8 @@
 // pane keeps its archive record (inside the device's settings archive, after its type word) and
 // encodes itself into the pane message the remote takes (method 114).
 
+#include "devices/remotes/WallRemoteItem.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,27 +38,13 @@ inline constexpr size_t HB6_MESSAGE_BUFFER_BYTES = 1500;
 inline constexpr size_t HB6_NAME_FIELD_BYTES = 60;
 inline constexpr int32_t HB6_PANE_SLOTS = 100;
 
-class CHB6ItemData
+class CHB6ItemData : public CWallRemoteItem
 {
 public:
     CHB6ItemData() = default;
     // The colour word 0xAARRGGBB is kept as its bytes, most significant first.
     CHB6ItemData(const std::string& strName, uint32_t ulColour);
-    virtual ~CHB6ItemData() = default;
-    CHB6ItemData(const CHB6ItemData&) = delete;
-    CHB6ItemData& operator=(const CHB6ItemData&) = delete;
 
-    virtual int32_t nGetType() const = 0;
-    // No target with an all-zero MAC (the sets each type examines differ).
-    virtual bool bIsResolved() const { return true; }
-    // Targets with an all-zero MAC that name the device id take the MAC.
-    virtual void vResolveDeviceMAC(int32_t /*lDeviceId*/, const uint8_t* /*ucMAC*/) {}
-    // Targets with the old MAC take the new one; true when any had it.
-    virtual bool bReplaceMAC(const uint8_t* /*ucOld*/, const uint8_t* /*ucNew*/) { return false; }
-    // Targets with that (non-zero) MAC take the model type as word 1; only the GF-series pane acts.
-    virtual void vSetTargetDeviceType(int32_t /*lDeviceId*/, const uint8_t* /*ucMAC*/, int32_t /*lModelType*/)
-    {
-    }
     // Base part (version 1, name, colour record), then the body (its own version first). A record
     // of a version the type does not know reads nothing more of it and keeps the defaults. On load
     // false only when the archive failed.
@@ -71,7 +59,6 @@ public:
     uint32_t ulGetColour() const;
     void vSetColour(uint32_t ulColour);
 
-    std::string m_strName;
     uint8_t m_ucColour[4] = {255, 0, 0, 0}; // alpha, red, green, blue
 
 protected:

@@ -2,27 +2,17 @@
 // Recalls presets of DSP devices together.
 
 #include "devices/remotes/HB6ItemData.h"
-#include "model/RemotePresetTarget.h"
+#include "devices/remotes/WallRemotePresetTargets.h"
 
-class CHB6PresetRecallItemData : public CHB6ItemData
+class CHB6PresetRecallItemData : public TWallRemotePresetTargets<CHB6ItemData>
 {
 public:
-    CHB6PresetRecallItemData(const std::string& strName, uint32_t ulColour) : CHB6ItemData(strName, ulColour)
+    CHB6PresetRecallItemData(const std::string& strName, uint32_t ulColour)
+        : TWallRemotePresetTargets<CHB6ItemData>(strName, ulColour)
     {
     }
 
     int32_t nGetType() const override { return HB6_PANE_PRESET_RECALL; }
-    bool bIsResolved() const override { return bAllPresetTargetsHaveMAC(m_vecTargets); }
-    void vResolveDeviceMAC(int32_t lDeviceId, const uint8_t* ucMAC) override
-    {
-        vResolvePresetTargetsMAC(m_vecTargets, lDeviceId, ucMAC);
-    }
-    bool bReplaceMAC(const uint8_t* ucOld, const uint8_t* ucNew) override
-    {
-        return bReplacePresetTargetsMAC(m_vecTargets, ucOld, ucNew);
-    }
-
-    std::vector<CRemotePresetTarget> m_vecTargets;
 
 protected:
     // Version 2 (written): preset targets with their device id; version 1: without it.

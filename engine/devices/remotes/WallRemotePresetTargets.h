@@ -1,0 +1,24 @@
+#pragma once
+// A wall-remote item of either remote that recalls presets: its preset targets and their walks.
+
+#include "model/RemotePresetTarget.h"
+
+#include <vector>
+
+template <class TItem> class TWallRemotePresetTargets : public TItem
+{
+public:
+    using TItem::TItem;
+
+    bool bIsResolved() const override { return bAllPresetTargetsHaveMAC(m_vecTargets); }
+    void vResolveDeviceMAC(int32_t lDeviceId, const uint8_t* ucMAC) override
+    {
+        vResolvePresetTargetsMAC(m_vecTargets, lDeviceId, ucMAC);
+    }
+    bool bReplaceMAC(const uint8_t* ucOld, const uint8_t* ucNew) override
+    {
+        return bReplacePresetTargetsMAC(m_vecTargets, ucOld, ucNew);
+    }
+
+    std::vector<CRemotePresetTarget> m_vecTargets;
+};
