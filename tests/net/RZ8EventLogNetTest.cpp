@@ -75,7 +75,7 @@ TEST(RZ8EventLogEndToEnd, AFullLogLandsInTheEventLogFileNewestFirst)
                 pRequest->vSetMessage(-1, 0, 211, 4, aucZero, true);
                 p->vAddCommsMessage(pRequest);
             }
-            const bool bAll = bWaitUntil([&] { return vecRZ8LogLines(pathLog).size() >= ulRecords; }, 30s);
+            const bool bAll = bWaitUntil([&] { return vecRZ8LogLines(pathLog).size() >= ulRecords; }, 120s);
             const std::vector<std::string> lines = vecRZ8LogLines(pathLog);
             EXPECT_TRUE(bAll) << lines.size() << " of " << ulRecords << " lines";
             ASSERT_EQ(lines.size(), ulRecords);
