@@ -1,0 +1,170 @@
+#include "devices/tqn29/TQN29DeviceMemoryInfo.h"
+
+#include "devices/common/FixedTextField.h"
+#include "devices/common/ObjectRecordArchive.h"
+#include "devices/common/RecordWordsArchive.h"
+#include "foundation/ByteOrder.h"
+#include "foundation/XPArchive.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t TQN29_MEMORY_WORDS_AT = 256;
+constexpr uint32_t TQN29_MEMORY_BYTES_AT = 272;
+constexpr uint32_t TQN29_MEMORY_MASKS_AT = 276;
+constexpr uint32_t TQN29_MEMORY_MASKS2_AT = 340;
+constexpr uint32_t TQN29_MEMORY_MASKS3_AT = 404;
+constexpr uint32_t TQN29_MEMORY_RESERVED_AT = 468;
+} // namespace
+
+void TQN29DeviceMemoryInfo::vToBytes(uint8_t* p) const
+{
+    std::memcpy(p, acName, sizeof acName);
+    std::memcpy(p + 64, acOutputNames, sizeof acOutputNames);
+    vPut32(p + 256, ulSampleRate);
+    vPut32(p + 260, ulInfo260);
+    vPut32(p + 264, ulRecallFlags);
+    vPut32(p + 268, ulInfo268);
+    p[272] = ucMemVersion;
+    p[273] = ucLayout;
+    p[274] = ucInfo274;
+    p[275] = ucInfo275;
+    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
+    {
+        vPut32(p + TQN29_MEMORY_MASKS_AT + 4 * o, aulLinkMask[o]);
+        vPut32(p + TQN29_MEMORY_MASKS2_AT + 4 * o, aulLinkMask2[o]);
+        vPut32(p + TQN29_MEMORY_MASKS3_AT + 4 * o, aulLinkMask3[o]);
+    }
+    std::memcpy(p + TQN29_MEMORY_RESERVED_AT, aucReserved, sizeof aucReserved);
+}
+
+void TQN29DeviceMemoryInfo::vFromBytes(const uint8_t* p)
+{
+    std::memcpy(acName, p, sizeof acName);
+    std::memcpy(acOutputNames, p + 64, sizeof acOutputNames);
+    ulSampleRate = ulGet32(p + 256);
+    ulInfo260 = ulGet32(p + 260);
+    ulRecallFlags = ulGet32(p + 264);
+    ulInfo268 = ulGet32(p + 268);
+    ucMemVersion = p[272];
+    ucLayout = p[273];
+    ucInfo274 = p[274];
+    ucInfo275 = p[275];
+    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
+    {
+        aulLinkMask[o] = ulGet32(p + TQN29_MEMORY_MASKS_AT + 4 * o);
+        aulLinkMask2[o] = ulGet32(p + TQN29_MEMORY_MASKS2_AT + 4 * o);
+        aulLinkMask3[o] = ulGet32(p + TQN29_MEMORY_MASKS3_AT + 4 * o);
+    }
+    std::memcpy(aucReserved, p + TQN29_MEMORY_RESERVED_AT, sizeof aucReserved);
+}
+
+void TQN29DeviceMemoryInfo::vSetDefaults(const CXPString& strName)
+{
+    uint8_t bytes[TQN29_MEMORY_INFO_SIZE] = {};
+    vFromBytes(bytes);
+    vSetName(strName);
+    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
+    {
+        char chText[TQN29_OUTPUT_NAME_SIZE + 4];
+        std::snprintf(chText, sizeof chText, "Output %u", static_cast<unsigned>(o + 1));
+        vSetOutputName(o, CXPString(chText));
+        aulLinkMask[o] = 1u << o;
+        aulLinkMask2[o] = 1u << o;
+        aulLinkMask3[o] = 1u << o;
+    }
+    ulSampleRate = TQN29_SAMPLE_RATE;
+}
+
+CXPString TQN29DeviceMemoryInfo::strGetName() const
+{
+    return CFixedTextField::strRead(acName, sizeof acName);
+}
+
+CXPString TQN29DeviceMemoryInfo::strGetOutputName(uint32_t ulOutput) const
+{
+    return CFixedTextField::strReadItem(acOutputNames, ulOutput);
+}
+
+void TQN29DeviceMemoryInfo::vSetName(const CXPString& strName)
+{
+    CFixedTextField::vWrite(acName, sizeof acName, strName);
+}
+
+void TQN29DeviceMemoryInfo::vSetOutputName(uint32_t ulOutput, const CXPString& strName)
+{
+    CFixedTextField::vWriteItem(acOutputNames, ulOutput, strName);
+}
+
+void TQN29DeviceMemoryInfo::vCopyForRecall(const TQN29DeviceMemoryInfo& s, uint32_t ulFlags)
+{
+    std::memcpy(acName, s.acName, sizeof acName);
+    if (!(ulFlags & TQN29_RECALL_SKIP_OUTPUTS))
+    {
+        std::memcpy(acOutputNames, s.acOutputNames, sizeof acOutputNames);
+        std::memcpy(aulLinkMask, s.aulLinkMask, sizeof aulLinkMask);
+        std::memcpy(aulLinkMask2, s.aulLinkMask2, sizeof aulLinkMask2);
+        std::memcpy(aulLinkMask3, s.aulLinkMask3, sizeof aulLinkMask3);
+    }
+    ulSampleRate = s.ulSampleRate;
+    ulInfo260 = s.ulInfo260;
+    ulRecallFlags = s.ulRecallFlags;
+    ulInfo268 = s.ulInfo268;
+    ucMemVersion = s.ucMemVersion;
+    ucLayout = s.ucLayout;
+    ucInfo274 = s.ucInfo274;
+    ucInfo275 = s.ucInfo275;
+    std::memcpy(aucReserved, s.aucReserved, sizeof aucReserved);
+}
+
+bool TQN29DeviceMemoryInfo::operator==(const TQN29DeviceMemoryInfo& other) const
+{
+    uint8_t a[TQN29_MEMORY_INFO_SIZE];
+    uint8_t b[TQN29_MEMORY_INFO_SIZE];
+    vToBytes(a);
+    other.vToBytes(b);
+    return std::memcmp(a, b, sizeof a) == 0;
+}
+
+void TQN29DeviceMemoryInfo::vSerialize(CXPArchive& ar)
+{
+    uint8_t bytes[TQN29_MEMORY_INFO_SIZE];
+    vToBytes(bytes);
+    if (ar.bIsStoring())
+    {
+        ar.vWriteInt32(1);
+        familyarchive::vWriteRecordWithWords(ar, bytes, TQN29_MEMORY_WORDS_AT, TQN29_MEMORY_BYTES_AT,
+                                             TQN29_MEMORY_MASKS_AT);
+        for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
+        {
+            ar.vWriteUInt32(aulLinkMask[o]);
+            ar.vWriteUInt32(aulLinkMask2[o]);
+            ar.vWriteUInt32(aulLinkMask3[o]);
+        }
+        ar.vWriteBytes(aucReserved, sizeof aucReserved);
+        return;
+    }
+
+    // Past a record of another version nothing can be found: the load fails.
+    int32_t lVersion = 0;
+    if (!familyarchive::bReadVersion(ar, lVersion, 1, 1))
+        return;
+    if (!familyarchive::bReadRecordWithWords(ar, bytes, TQN29_MEMORY_WORDS_AT, TQN29_MEMORY_BYTES_AT,
+                                             TQN29_MEMORY_MASKS_AT))
+        return;
+    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
+    {
+        uint32_t aulMasks[3] = {};
+        for (uint32_t& ulMask : aulMasks)
+            if (!ar.bReadUInt32(ulMask))
+                return;
+        vPut32(bytes + TQN29_MEMORY_MASKS_AT + 4 * o, aulMasks[0]);
+        vPut32(bytes + TQN29_MEMORY_MASKS2_AT + 4 * o, aulMasks[1]);
+        vPut32(bytes + TQN29_MEMORY_MASKS3_AT + 4 * o, aulMasks[2]);
+    }
+    if (!ar.bReadBytes(bytes + TQN29_MEMORY_RESERVED_AT, TQN29_MEMORY_RESERVED_SIZE))
+        return;
+    vFromBytes(bytes);
+}

@@ -1,0 +1,342 @@
+// The TQN29 records: the 132-byte information record and the 512-byte memory record, in their device
+// layouts and archive forms, against bytes written out from the record tables.
+
+#include "devices/tqn29/TQN29DeviceInfo.h"
+#include "devices/tqn29/TQN29DeviceMemoryInfo.h"
+#include "foundation/XPArchive.h"
+#include "support/DeviceTestBytes.h"
+#include "support/StoredBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using namespace devtest;
+
+namespace
+{
+
+using CTQN29Load = CArchiveOverBody;
+
+Bytes vecTQN29Cut(const Bytes& v, size_t n)
+{
+    return Bytes(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
+}
+
+// ---- Information record ------------------------------------------------------------------------------
+
+TQN29DeviceInfo sSampleTQN29Info()
+{
+    TQN29DeviceInfo s;
+    s.vSetName(CXPString("Hall Matrix"));
+    const uint8_t mac[8] = {0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x61, 0x62};
+    std::memcpy(s.aucMAC, mac, 8);
+    s.ulFirmwareVersion = 10203004;
+    s.ulSampleRate = 48000;
+    s.ulAuxSampleRate = 44100;
+    s.ulGlobalMute = 1;
+    s.ulLockCode = 0x00031234;
+    s.ulLockOptions = 0x80000005;
+    s.ucReserved84 = 0x84;
+    s.ucAESSetup = 0xA5;
+    s.ucReserved86 = 0x40;
+    s.ucActivePreset = 0x80 | 29;
+    const uint8_t gpio[4] = {0x0B, 0x02, 0x00, 0xF3};
+    std::memcpy(s.aucGPIOConfig, gpio, 4);
+    s.ucStaticIP = 1;
+    const uint8_t ip[4] = {10, 0, 5, 77};
+    std::memcpy(s.aucIPAddress, ip, 4);
+    s.ucPrefixLength = 16;
+    s.aucReserved98[0] = 0x98;
+    s.aucReserved98[31] = 0x81;
+    return s;
+}
+
+Bytes vecSampleTQN29InfoBytes()
+{
+    Bytes v;
+    vText(v, "Hall Matrix", 50);
+    vZeros(v, 2);
+    for (uint8_t b : {0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x61, 0x62})
+        vU8(v, b);
+    vU32(v, 10203004);
+    vU32(v, 48000);
+    vU32(v, 44100);
+    vU32(v, 1);
+    vU32(v, 0x00031234);
+    vU32(v, 0x80000005);
+    for (uint8_t b : {0x84, 0xA5, 0x40, 0x80 | 29})
+        vU8(v, b);
+    for (uint8_t b : {0x0B, 0x02, 0x00, 0xF3, 1, 10, 0, 5, 77, 16})
+        vU8(v, b);
+    vU8(v, 0x98);
+    vZeros(v, 30);
+    vU8(v, 0x81);
+    vZeros(v, 2);
+    return v;
+}
+
+// The archive form: version, the 50 name bytes, then bytes 52-129 (the words there are little-endian
+// already, so the archive's words read the same).
+Bytes vecArchivedTQN29Info(int32_t lVersion, const Bytes& record)
+{
+    Bytes v;
+    vI32(v, lVersion);
+    v.insert(v.end(), record.begin(), record.begin() + 50);
+    v.insert(v.end(), record.begin() + 52, record.begin() + 130);
+    return v;
+}
+
+} // namespace
+
+TEST(TQN29DeviceInfo, DeviceLayoutFollowsTheTable)
+{
+    const Bytes expected = vecSampleTQN29InfoBytes();
+    ASSERT_EQ(expected.size(), 132u);
+    uint8_t out[132];
+    sSampleTQN29Info().vToBytes(out);
+    EXPECT_EQ(Bytes(out, out + 132), expected);
+    TQN29DeviceInfo sRead;
+    sRead.vFromBytes(expected.data());
+    EXPECT_TRUE(sRead == sSampleTQN29Info());
+    EXPECT_TRUE(sRead.bIsLocked());
+    sRead.ulLockCode = 0x00030000; // mode bits without a PIN: not locked
+    EXPECT_FALSE(sRead.bIsLocked());
+}
+
+TEST(TQN29DeviceInfo, DefaultsFollowTheTable)
+{
+    Bytes expected;
+    vZeros(expected, 60);
+    vU32(expected, 0);
+    vU32(expected, 96000);
+    vU32(expected, 96000);
+    vZeros(expected, 12);
+    for (uint8_t b : {0, 0, 0x40, 0})
+        vU8(expected, b);
+    vZeros(expected, 44);
+    uint8_t out[132];
+    TQN29DeviceInfo().vToBytes(out);
+    EXPECT_EQ(Bytes(out, out + 132), expected);
+}
+
+TEST(TQN29DeviceInfo, ArchiveRoundTripsFromHandWrittenBytes)
+{
+    const Bytes record = vecSampleTQN29InfoBytes();
+    Bytes archived = vecArchivedTQN29Info(1, record);
+    ASSERT_EQ(archived.size(), 4u + 50 + 32 + 46);
+    TQN29DeviceInfo sStored = sSampleTQN29Info();
+    EXPECT_EQ(vecStoredBody([&](CXPArchive& ar) { sStored.vSerialize(ar); }), archived);
+
+    archived.push_back(0xEE); // what follows the record stays for the next reader
+    TQN29DeviceInfo sLoaded;
+    CTQN29Load load(archived);
+    sLoaded.vSerialize(load.ar());
+    EXPECT_TRUE(load.ar().bIsGood());
+    TQN29DeviceInfo sWant = sSampleTQN29Info();
+    EXPECT_TRUE(sLoaded == sWant);
+    uint8_t ucNext = 0;
+    EXPECT_TRUE(load.ar().bReadUInt8(ucNext));
+    EXPECT_EQ(ucNext, 0xEE);
+}
+
+TEST(TQN29DeviceInfo, OtherVersionsAndShortRecordsChangeNothing)
+{
+    const Bytes v1 = vecArchivedTQN29Info(1, vecSampleTQN29InfoBytes());
+    Bytes v2 = v1;
+    v2[0] = 2;
+    Bytes v0 = v1;
+    v0[0] = 0;
+    for (const Bytes& bad :
+         {v2, v0, vecTQN29Cut(v1, 30), vecTQN29Cut(v1, 60), vecTQN29Cut(v1, v1.size() - 1)})
+    {
+        TQN29DeviceInfo s;
+        s.vSetName(CXPString("Kept"));
+        CTQN29Load load(bad);
+        s.vSerialize(load.ar());
+        EXPECT_FALSE(load.ar().bIsGood()) << bad.size();
+        EXPECT_EQ(s.strGetName().sGetString(), "Kept") << bad.size();
+        EXPECT_EQ(s.ulFirmwareVersion, 0u) << bad.size();
+    }
+}
+
+TEST(TQN29DeviceInfo, NameWithoutTerminatorStaysInsideItsField)
+{
+    Bytes raw(132, 'z');
+    TQN29DeviceInfo s;
+    s.vFromBytes(raw.data());
+    EXPECT_EQ(s.strGetName().sGetString(), std::string(50, 'z'));
+    s.vSetName(CXPString(std::string(60, 'q')));
+    EXPECT_EQ(s.strGetName().sGetString(), std::string(49, 'q'));
+}
+
+// ---- Memory record -----------------------------------------------------------------------------------
+
+namespace
+{
+
+TQN29DeviceMemoryInfo sSampleTQN29Record()
+{
+    TQN29DeviceMemoryInfo s;
+    s.vSetName(CXPString("Gala"));
+    for (uint32_t o = 0; o < 16; ++o)
+        s.vSetOutputName(o, CXPString("Spk" + std::to_string(o)));
+    s.ulSampleRate = 48000;
+    s.ulInfo260 = 0x01020304;
+    s.ulRecallFlags = 0x1D;
+    s.ulInfo268 = 0xA0B0C0D0;
+    s.ucMemVersion = 3;
+    s.ucLayout = 2;
+    s.ucInfo274 = 0x74;
+    s.ucInfo275 = 0x75;
+    for (uint32_t o = 0; o < 16; ++o)
+    {
+        s.aulLinkMask[o] = 0x10000u + o;
+        s.aulLinkMask2[o] = 0x20000u + o;
+        s.aulLinkMask3[o] = 0x30000u + o;
+    }
+    s.aucReserved[0] = 0x11;
+    s.aucReserved[43] = 0x99;
+    return s;
+}
+
+void vTQN29RecordHead(Bytes& v)
+{
+    vText(v, "Gala", 64);
+    for (uint32_t o = 0; o < 16; ++o)
+        vText(v, "Spk" + std::to_string(o), 12);
+    vU32(v, 48000);
+    vU32(v, 0x01020304);
+    vU32(v, 0x1D);
+    vU32(v, 0xA0B0C0D0);
+    for (uint8_t b : {3, 2, 0x74, 0x75})
+        vU8(v, b);
+}
+
+Bytes vecSampleTQN29RecordBytes()
+{
+    Bytes v;
+    vTQN29RecordHead(v);
+    for (uint32_t base : {0x10000u, 0x20000u, 0x30000u})
+        for (uint32_t o = 0; o < 16; ++o)
+            vU32(v, base + o);
+    vU8(v, 0x11);
+    vZeros(v, 42);
+    vU8(v, 0x99);
+    return v;
+}
+
+// The archive form (516 bytes): version, the record's first 276 bytes with the words at 256-271,
+// per output its three masks in turn, the 44 trailing bytes.
+Bytes vecArchivedTQN29Record(int32_t lVersion)
+{
+    Bytes v;
+    vI32(v, lVersion);
+    vTQN29RecordHead(v);
+    for (uint32_t o = 0; o < 16; ++o)
+        for (uint32_t base : {0x10000u, 0x20000u, 0x30000u})
+            vU32(v, base + o);
+    vU8(v, 0x11);
+    vZeros(v, 42);
+    vU8(v, 0x99);
+    return v;
+}
+
+} // namespace
+
+TEST(TQN29MemoryRecord, DeviceLayoutFollowsTheTable)
+{
+    const Bytes expected = vecSampleTQN29RecordBytes();
+    ASSERT_EQ(expected.size(), 512u);
+    uint8_t out[512];
+    sSampleTQN29Record().vToBytes(out);
+    EXPECT_EQ(Bytes(out, out + 512), expected);
+    TQN29DeviceMemoryInfo s;
+    s.vFromBytes(expected.data());
+    EXPECT_TRUE(s == sSampleTQN29Record());
+}
+
+TEST(TQN29MemoryRecord, DefaultsFollowTheTable)
+{
+    Bytes expected;
+    vText(expected, "Preset 30", 64);
+    for (uint32_t o = 1; o <= 16; ++o)
+        vText(expected, "Output " + std::to_string(o), 12);
+    vU32(expected, 96000);
+    vZeros(expected, 16);
+    for (int n = 0; n < 3; ++n)
+        for (uint32_t o = 0; o < 16; ++o)
+            vU32(expected, 1u << o);
+    vZeros(expected, 44);
+    TQN29DeviceMemoryInfo s = sSampleTQN29Record();
+    s.vSetDefaults(CXPString("Preset 30"));
+    uint8_t out[512];
+    s.vToBytes(out);
+    EXPECT_EQ(Bytes(out, out + 512), expected);
+}
+
+TEST(TQN29MemoryRecord, ArchiveInterleavesTheThreeMasksOfEachOutput)
+{
+    const Bytes expected = vecArchivedTQN29Record(1);
+    ASSERT_EQ(expected.size(), 516u);
+    TQN29DeviceMemoryInfo sStored = sSampleTQN29Record();
+    EXPECT_EQ(vecStoredBody([&](CXPArchive& ar) { sStored.vSerialize(ar); }), expected);
+    TQN29DeviceMemoryInfo sLoaded;
+    CTQN29Load load(expected);
+    sLoaded.vSerialize(load.ar());
+    EXPECT_TRUE(load.ar().bIsGood());
+    EXPECT_TRUE(sLoaded == sSampleTQN29Record());
+}
+
+TEST(TQN29MemoryRecord, UnknownVersionOrShortRecordFailsTheLoadAndKeepsTheRecord)
+{
+    const Bytes good = vecArchivedTQN29Record(1);
+    Bytes v2 = good;
+    v2[0] = 2;
+    for (const Bytes& bad :
+         {v2, vecTQN29Cut(good, 200), vecTQN29Cut(good, 270), vecTQN29Cut(good, 400), vecTQN29Cut(good, 515)})
+    {
+        TQN29DeviceMemoryInfo s;
+        s.vSetName(CXPString("Kept"));
+        CTQN29Load load(bad);
+        s.vSerialize(load.ar());
+        EXPECT_FALSE(load.ar().bIsGood()) << bad.size();
+        EXPECT_EQ(s.strGetName().sGetString(), "Kept") << bad.size();
+        EXPECT_EQ(s.ulSampleRate, 0u) << bad.size();
+    }
+}
+
+TEST(TQN29MemoryRecord, RecallCopiesOutputsUnlessTheirFlagIsSet)
+{
+    const TQN29DeviceMemoryInfo sPreset = sSampleTQN29Record();
+    for (uint32_t ulFlags : {0x00u, 0x08u, 0x17u})
+    {
+        TQN29DeviceMemoryInfo sCurrent;
+        sCurrent.vSetDefaults(CXPString("Current Settings"));
+        sCurrent.vCopyForRecall(sPreset, ulFlags);
+        const bool bOutputs = (ulFlags & 0x08u) == 0;
+        EXPECT_EQ(sCurrent.strGetName().sGetString(), "Gala") << ulFlags;
+        EXPECT_EQ(sCurrent.strGetOutputName(4).sGetString(), bOutputs ? "Spk4" : "Output 5") << ulFlags;
+        EXPECT_EQ(sCurrent.aulLinkMask[4], bOutputs ? 0x10004u : 0x10u) << ulFlags;
+        EXPECT_EQ(sCurrent.aulLinkMask3[15], bOutputs ? 0x3000Fu : 0x8000u) << ulFlags;
+        EXPECT_EQ(sCurrent.ulSampleRate, 48000u) << ulFlags;
+        EXPECT_EQ(sCurrent.ucLayout, 2u) << ulFlags;
+        EXPECT_EQ(sCurrent.aucReserved[43], 0x99u) << ulFlags;
+    }
+}
+
+TEST(TQN29MemoryRecord, NamesAreCutAndFieldsWithoutTerminatorStayInside)
+{
+    TQN29DeviceMemoryInfo s;
+    s.vSetName(CXPString(std::string(90, 'n')));
+    s.vSetOutputName(15, CXPString("A very long output"));
+    s.vSetOutputName(16, CXPString("nowhere"));
+    EXPECT_EQ(s.strGetName().sGetString(), std::string(63, 'n'));
+    EXPECT_EQ(s.strGetOutputName(15).sGetString(), "A very long");
+    EXPECT_TRUE(s.strGetOutputName(16).bIsEmpty());
+    Bytes raw(512, 'x');
+    s.vFromBytes(raw.data());
+    EXPECT_EQ(s.strGetName().sGetString(), std::string(64, 'x'));
+    EXPECT_EQ(s.strGetOutputName(3).sGetString(), std::string(12, 'x'));
+}
