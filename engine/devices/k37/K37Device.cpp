@@ -90,7 +90,8 @@ bool bIsK37SnapshotImageValid(CDevice& cDevice, const CDeviceSettingsBlob& cBlob
 
 CK37Device::CK37Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName,
                        const uint8_t* ucMAC)
-    : CDSPDevice(pCore, ulModelId, ulDeviceId, strName, ucMAC)
+    : CDSPDevice(pCore, ulModelId, ulDeviceId, strName, ucMAC),
+      m_ulModelChannels(ulGetModelInputs(ulModelId) + ulGetModelOutputs(ulModelId))
 {
     // Snapshots holding K37 images are checked whenever a K37 device exists to take them.
     vAddSnapshotImageCheck(&bIsK37SnapshotImageValid);
@@ -190,11 +191,6 @@ CXPImage* CK37Device::pcGetWarningIcon()
 CXPImage* CK37Device::pcGetLockIcon()
 {
     return g_cK37Icons.pcGetLockIcon();
-}
-
-CCore* CK37Device::pcGetCore() const
-{
-    return m_pCore ? m_pCore : g_pCore;
 }
 
 // ---- Defaults -------------------------------------------------------------------------------------------
@@ -319,7 +315,7 @@ uint32_t CK37Device::ulGetNumOutputs()
 
 uint32_t CK37Device::ulGetNumChannels()
 {
-    return ulGetNumInputs() + ulGetNumOutputs();
+    return m_ulModelChannels;
 }
 
 uint32_t CK37Device::ulGetMaxChannels()

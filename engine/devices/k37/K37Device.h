@@ -46,6 +46,9 @@ class CFirmwareBlockTransfer;
 class CPINGate;
 class CXPImage;
 class IK37Panel;
+class CCore;
+
+extern CCore* g_pCore; // the program's core (core/Core.h)
 
 // The platform's windows it opens give up the lock of an asking command while they are open
 // (CAskingWindows).
@@ -65,6 +68,9 @@ public:
     static uint32_t ulGetModelOutputs(int32_t lModel);
     // Sample rate of a new settings image of the model: 96000 or 48000.
     static uint32_t ulGetDefaultSampleRate(int32_t lModel);
+    // The inputs and outputs of this device's model (ulGetNumChannels), looked up once: every change
+    // of a channel is checked against it.
+    uint32_t ulGetModelChannels() const { return m_ulModelChannels; }
 
     // ---- Virtual operations of CDevice overridden, in slot order ------------------------------------
     void vReserved0() override {}
@@ -369,6 +375,8 @@ private:
     // The gains table last handed to the wall remotes (REMOTE_GAINS_SIZE bytes), kept so that a
     // level step writes its own row only; empty until first built.
     std::vector<uint8_t> m_vecRemoteGains;
+    // ulGetModelChannels: the model is fixed for the device's life.
+    uint32_t m_ulModelChannels = 0;
 
 public:
     // ---- Members, in order ---------------------------------------------------------------------------
@@ -404,7 +412,7 @@ protected:
     // Applies a value that the device reported through the core: no send, links and peers on.
     void vExecuteReported(const CParamValue& cValue);
     // The core this device belongs to (the global one for a device built without).
-    CCore* pcGetCore() const;
+    CCore* pcGetCore() const { return m_pCore ? m_pCore : g_pCore; }
 
 private:
     // Device replies, each after its payload length was checked against its layout.

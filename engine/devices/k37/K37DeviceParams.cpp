@@ -175,7 +175,7 @@ bool bK37InRange(CDevice& d, const CParamValue& v)
 bool bK37GainLevelInRange(CDevice& d, const CParamValue& v)
 {
     const uint32_t c = ulChannelOf(v.m_cParamRef);
-    if (c >= std::min(d.ulGetNumChannels(), K37_NUM_CHANNELS))
+    if (c >= std::min(k37Of(d).ulGetModelChannels(), K37_NUM_CHANNELS))
         return false;
     CGainObj cTrial = k37Image(d).m_cChannelGain[c];
     CParamValue cTried = v;

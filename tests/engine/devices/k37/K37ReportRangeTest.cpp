@@ -404,3 +404,36 @@ protected:
 } // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(K37, FamilyReadBackRefusedWhole, CK37ReadBackContract);
+
+// A lettered model has six outputs: a gain step on channel 10 or 11 names no channel of the unit and
+// is neither applied nor sent, while its last output takes one.
+TEST_F(K37ReportRange, GainStepsOnChannelsTheModelLacksChangeNothing)
+{
+    auto* d = new CK37Device(m_pcCore.get(), 210, 778, CXPString("lettered"));
+    m_pcCore->vAddDevice(d, 0, false);
+    m_pcCore->m_bOnline = true; // queues without sockets
+    const struct
+    {
+        int32_t lChannel;
+        bool bTaken;
+    } cases[] = {{9, true}, {10, false}, {11, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.lChannel);
+        d->vClearQueue();
+        const int32_t lBefore = d->m_cCurrentSettings.m_cChannelGain[c.lChannel].m_lGain;
+        CParamValue v(ParamRef{778, c.lChannel, K37_OBJ_GAIN, CGainObj::GAIN, 0, 0});
+        v.ulValueType = PVT_LEVEL;
+        v.lValue = lBefore - 100;
+        testing::internal::CaptureStdout();
+        m_pcCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(d->m_cCurrentSettings.m_cChannelGain[c.lChannel].m_lGain,
+                  c.bTaken ? lBefore - 100 : lBefore);
+        EXPECT_EQ(vecQueued(*d).size(), c.bTaken ? 1u : 0u);
+        EXPECT_EQ(out.find("K37 change refused: channel " + std::to_string(c.lChannel)) != std::string::npos,
+                  !c.bTaken)
+            << out;
+    }
+    m_pcCore->m_bOnline = false;
+}
