@@ -1,8 +1,10 @@
-// The TQN29 records: the 132-byte information record and the 512-byte memory record, in their device
-// layouts and archive forms, against bytes written out from the record tables.
+// The TQN29 records: the 132-byte information record, the 512-byte memory record and the
+// processing-object set, in their device layouts and archive forms, against bytes written out from
+// the record tables.
 
 #include "devices/tqn29/TQN29DeviceInfo.h"
 #include "devices/tqn29/TQN29DeviceMemoryInfo.h"
+#include "devices/tqn29/TQN29ProcObjSet.h"
 #include "foundation/XPArchive.h"
 #include "support/DeviceTestBytes.h"
 #include "support/StoredBytes.h"
@@ -10,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace devtest;
 
@@ -339,4 +344,152 @@ TEST(TQN29MemoryRecord, NamesAreCutAndFieldsWithoutTerminatorStayInside)
     s.vFromBytes(raw.data());
     EXPECT_EQ(s.strGetName().sGetString(), std::string(64, 'x'));
     EXPECT_EQ(s.strGetOutputName(3).sGetString(), std::string(12, 'x'));
+}
+
+// ---- Processing-object set ---------------------------------------------------------------------------
+
+namespace
+{
+
+// Object records' sizes in the archive: gain 18, delay 13, filter 22, limiter 29 bytes.
+constexpr size_t TQN29_FRONT_SIZE = 16 * (18 + 13);
+constexpr size_t TQN29_OUTPUT_SIZE = 16 * 22 + 22 + 22 + 18 + 29 + 18 + 16 * 18;
+constexpr size_t TQN29_OUTPUTS_AT = 4 + TQN29_FRONT_SIZE;
+constexpr size_t TQN29_SET_SIZE = TQN29_OUTPUTS_AT + 16 * TQN29_OUTPUT_SIZE;
+
+// A gain record: version 1, gain, two extra levels, flags, lock byte.
+Bytes vecTQN29GainRecord(int32_t lGain, uint8_t ucFlags, uint8_t ucLock)
+{
+    Bytes v;
+    vI32(v, 1);
+    vI32(v, lGain);
+    vI32(v, 0);
+    vI32(v, 0);
+    vU8(v, ucFlags);
+    vU8(v, ucLock);
+    return v;
+}
+
+Bytes vecTQN29Slice(const Bytes& v, size_t nAt, size_t n)
+{
+    return Bytes(v.begin() + static_cast<std::ptrdiff_t>(nAt),
+                 v.begin() + static_cast<std::ptrdiff_t>(nAt + n));
+}
+
+Bytes vecStoredTQN29Set(CTQN29ProcObjSet& s)
+{
+    return vecStoredBody([&](CXPArchive& ar) { s.vSerialize(ar); });
+}
+
+} // namespace
+
+TEST(TQN29ProcObjSet, ArchiveWalksGainsAndDelaysThenEachOutputWithItsInputGainAndMatrixColumn)
+{
+    auto p = std::make_unique<CTQN29ProcObjSet>();
+    p->m_cOutputGain[0].m_lGain = -1250;
+    p->m_cOutputGain[0].m_ucFlags = 2;
+    p->m_cOutputGain[0].m_ucLockByte = 0x81;
+    p->m_cDelay[0].m_ulDelay = 480;
+    p->m_cOutputGain[1].m_lGain = -200;
+    p->m_cOffsetGain[0].m_lGain = -300;
+    p->m_cInputGain[0].m_lGain = -400;
+    p->m_cInputGain[1].m_lGain = -500;
+    p->m_cMatrixGain[3 * 16 + 0].m_lGain = -600;   // network input 3 to output 0
+    p->m_cMatrixGain[15 * 16 + 15].m_lGain = -800; // the last record
+    const Bytes v = vecStoredTQN29Set(*p);
+    ASSERT_EQ(v.size(), TQN29_SET_SIZE);
+    EXPECT_EQ(ulAt(v.data(), 0), 1u);
+
+    Bytes first = vecTQN29GainRecord(-1250, 2, 0x81);
+    vI32(first, 1);
+    vU32(first, 480);
+    EXPECT_EQ(vecTQN29Slice(v, 4, 26), first);
+    EXPECT_EQ(vecTQN29Slice(v, 4 + 31, 18), vecTQN29GainRecord(-200, 0, 0));
+
+    // Output 0: 16 PEQ bands, high-pass, low-pass, offset gain, limiter, input gain 0, matrix column.
+    const size_t nOffset = TQN29_OUTPUTS_AT + 16 * 22 + 22 + 22;
+    EXPECT_EQ(vecTQN29Slice(v, nOffset, 18), vecTQN29GainRecord(-300, 0, 0));
+    const size_t nInput = nOffset + 18 + 29;
+    EXPECT_EQ(vecTQN29Slice(v, nInput, 18), vecTQN29GainRecord(-400, 0, 0));
+    EXPECT_EQ(vecTQN29Slice(v, nInput + 18 + 3 * 18, 18), vecTQN29GainRecord(-600, 0, 0));
+    EXPECT_EQ(vecTQN29Slice(v, nInput + TQN29_OUTPUT_SIZE, 18), vecTQN29GainRecord(-500, 0, 0));
+    EXPECT_EQ(vecTQN29Slice(v, v.size() - 18, 18), vecTQN29GainRecord(-800, 0, 0));
+
+    auto pcLoaded = std::make_unique<CTQN29ProcObjSet>();
+    CTQN29Load load(v);
+    pcLoaded->vSerialize(load.ar());
+    EXPECT_TRUE(load.ar().bIsGood());
+    EXPECT_EQ(vecStoredTQN29Set(*pcLoaded), v);
+    EXPECT_EQ(pcLoaded->m_cMatrixGain[3 * 16].m_lGain, -600);
+}
+
+TEST(TQN29ProcObjSet, BadArchivesFailTheLoadAndLeaveTheSetAsItWas)
+{
+    auto pcSample = std::make_unique<CTQN29ProcObjSet>();
+    pcSample->m_cMatrixGain[9].m_lGain = -900;
+    const Bytes v = vecStoredTQN29Set(*pcSample);
+    Bytes v2 = v;
+    v2[0] = 2;
+    for (const Bytes& bad :
+         {v2, vecTQN29Cut(v, 4), vecTQN29Cut(v, TQN29_OUTPUTS_AT + 5), vecTQN29Cut(v, v.size() - 1)})
+    {
+        auto p = std::make_unique<CTQN29ProcObjSet>();
+        p->m_cOutputGain[0].m_lGain = -4400;
+        CTQN29Load load(bad);
+        p->vSerialize(load.ar());
+        EXPECT_FALSE(load.ar().bIsGood()) << bad.size();
+        EXPECT_EQ(p->m_cOutputGain[0].m_lGain, -4400) << bad.size();
+        EXPECT_EQ(p->m_cMatrixGain[9].m_lGain, 0) << bad.size();
+    }
+}
+
+TEST(TQN29ProcObjSet, ValidityLooksAtEveryObjectButTheMeters)
+{
+    auto fnBreak = std::vector<std::function<void(CTQN29ProcObjSet&)>>{
+        [](CTQN29ProcObjSet& s) { s.m_cOutputGain[3].m_lGain = 5000; },
+        [](CTQN29ProcObjSet& s) { s.m_cOffsetGain[15].m_lGain = 5000; },
+        [](CTQN29ProcObjSet& s) { s.m_cLimiter[7].m_lThreshold = -9000; },
+        [](CTQN29ProcObjSet& s) { s.m_cPEQ[255].m_ulType = 77; },
+        [](CTQN29ProcObjSet& s) { s.m_cLPF[2].m_ulType = 77; },
+        [](CTQN29ProcObjSet& s) { s.m_cInputGain[15].m_lGain = 5000; },
+        [](CTQN29ProcObjSet& s) { s.m_cMatrixGain[255].m_lGain = 5000; },
+    };
+    for (size_t n = 0; n < fnBreak.size(); ++n)
+    {
+        auto p = std::make_unique<CTQN29ProcObjSet>();
+        ASSERT_TRUE(p->bIsValid());
+        fnBreak[n](*p);
+        EXPECT_FALSE(p->bIsValid()) << n;
+    }
+    auto p = std::make_unique<CTQN29ProcObjSet>();
+    p->m_cOutputMeter[2].m_lLevel = -999999;
+    p->m_cGainReductionMeter[2].m_lLevel = 999999;
+    EXPECT_TRUE(p->bIsValid());
+}
+
+TEST(TQN29ProcObjSet, LocksAreLookedForAndClearedOnOutputsOnly)
+{
+    auto p = std::make_unique<CTQN29ProcObjSet>();
+    p->m_cInputGain[2].m_ucLockByte = 0x80;
+    p->m_cMatrixGain[2].m_ucLockByte = 0x80;
+    EXPECT_FALSE(p->bHasLockedParameters()) << "input and matrix gains are not looked at";
+
+    for (auto fnLock :
+         std::vector<std::function<void(CTQN29ProcObjSet&)>>{
+             [](CTQN29ProcObjSet& s) { s.m_cOutputGain[15].m_ucLockByte = 1; },
+             [](CTQN29ProcObjSet& s) { s.m_cOffsetGain[0].m_ucLockByte = 1; },
+             [](CTQN29ProcObjSet& s) { s.m_cDelay[4].m_ucLockByte = 1; },
+             [](CTQN29ProcObjSet& s) { s.m_cPEQ[100].m_ucLockByte = 0x10; },
+             [](CTQN29ProcObjSet& s) { s.m_cHPF[1].m_ucLockByte = 2; },
+             [](CTQN29ProcObjSet& s) { s.m_cLPF[14].m_ucLockByte = 2; },
+             [](CTQN29ProcObjSet& s) { s.m_cLimiter[9].m_ucLockByte = 0x80; },
+         })
+    {
+        auto q = std::make_unique<CTQN29ProcObjSet>(*p);
+        fnLock(*q);
+        EXPECT_TRUE(q->bHasLockedParameters());
+        q->vClearLocks();
+        EXPECT_FALSE(q->bHasLockedParameters());
+        EXPECT_EQ(q->m_cMatrixGain[2].m_ucLockByte, 0x80) << "the same set as is looked at is cleared";
+    }
 }
