@@ -383,7 +383,7 @@ TEST_P(J9EndToEnd, ASystemFilesDeviceMatchedWithTheUnitSendsItsSettings)
                 for (uint32_t p : {2u, 8u})
                 {
                     d->m_ucPresetUsed[p] = 1;
-                    d->m_cPresetSettings[p].m_cGain[0].m_lGain = -int32_t(100 * p);
+                    d->m_cPresetSettings[p].m_cChannelGain[0].m_lGain = -int32_t(100 * p);
                 }
             }
             rig.m_pCore->m_cAppPrefs.m_ulGoOnlineDefault = 1;

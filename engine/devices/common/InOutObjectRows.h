@@ -4,6 +4,8 @@
 // (inputs first), band (ulExData1) and matrix input (ulExData2), and the makers of object and device
 // rows. The device's current set is Device::*pmCurrent. Channel rows hold only the channels of their
 // own side (the table's kind hook), so the indexes these accessors take from a reference are in range.
+// With bOutputsFollowModelInputs the outputs of a model follow its own inputs (the device's
+// ulGetNumInputs) rather than every input the set has room for.
 
 #include "devices/common/InOutObjectSet.h"
 #include "devices/common/ParameterTable.h"
@@ -11,7 +13,8 @@
 #include <cstdint>
 #include <functional>
 
-template <class Device, class Set, Set Device::*pmCurrent> class CInOutObjectRows
+template <class Device, class Set, Set Device::*pmCurrent, bool bOutputsFollowModelInputs = false>
+class CInOutObjectRows
 {
 public:
     using CT = CParameterTable;
@@ -20,7 +23,18 @@ public:
     static Device& cDeviceOf(CDevice& d) { return static_cast<Device&>(d); }
     static Set& cSetOf(CDevice& d) { return cDeviceOf(d).*pmCurrent; }
     static uint32_t ulChannel(const ParamRef& r) { return static_cast<uint32_t>(r.ulChIdx); }
-    static uint32_t ulOutput(const ParamRef& r) { return ulChannel(r) - NUM_INPUTS; }
+    static uint32_t ulFirstOutput(CDevice& d)
+    {
+        if constexpr (bOutputsFollowModelInputs)
+            return d.ulGetNumInputs();
+        else
+            return NUM_INPUTS;
+    }
+    static uint32_t ulOutput(CDevice& d, const ParamRef& r) { return ulChannel(r) - ulFirstOutput(d); }
+    static uint32_t ulOutput(const ParamRef& r) requires(!bOutputsFollowModelInputs)
+    {
+        return ulChannel(r) - NUM_INPUTS;
+    }
     static uint32_t ulBand(const ParamRef& r) { return static_cast<uint32_t>(r.ulExData1); }
 
     // ---- Objects ------------------------------------------------------------------------------------
@@ -28,10 +42,13 @@ public:
     // The gain from input ulExData2 to the reference's output; null for an input outside the set.
     static CProcObj* pcMatrix(CDevice& d, const ParamRef& r)
     {
-        return cSetOf(d).pcGetMatrixGain(static_cast<uint32_t>(r.ulExData2), ulOutput(r));
+        return cSetOf(d).pcGetMatrixGain(static_cast<uint32_t>(r.ulExData2), ulOutput(d, r));
     }
     static CProcObj* pcDelay(CDevice& d, const ParamRef& r) { return &cSetOf(d).m_cDelay[ulChannel(r)]; }
-    static CProcObj* pcLimiter(CDevice& d, const ParamRef& r) { return &cSetOf(d).m_cLimiter[ulOutput(r)]; }
+    static CProcObj* pcLimiter(CDevice& d, const ParamRef& r)
+    {
+        return &cSetOf(d).m_cLimiter[ulOutput(d, r)];
+    }
     static CProcObj* pcCompressor(CDevice& d, const ParamRef& r)
     {
         return &cSetOf(d).m_cCompressor[ulChannel(r)];
@@ -42,7 +59,7 @@ public:
     }
     static CProcObj* pcLimiterMeter(CDevice& d, const ParamRef& r)
     {
-        return &cSetOf(d).m_cLimiterMeter[ulOutput(r)];
+        return &cSetOf(d).m_cLimiterMeter[ulOutput(d, r)];
     }
     static CProcObj* pcCompressorMeter(CDevice& d, const ParamRef& r)
     {
@@ -64,6 +81,21 @@ public:
         r.ulFlags = ulFlags;
         r.fnObject = pfnObject;
         return r;
+    }
+
+    // fnInRange of a row whose objects are of type T: the value is tried on a copy of its object,
+    // and taken only when the copy stays in range.
+    template <class T> static auto fnTrialInRange(CProcObj* (*pfnObject)(CDevice&, const ParamRef&))
+    {
+        return [pfnObject](CDevice& d, const CParamValue& v)
+        {
+            const T* pcObject = static_cast<const T*>(pfnObject(d, v.m_cParamRef));
+            if (!pcObject)
+                return false;
+            T cTrial(*pcObject);
+            cTrial.pcSetParameter(v, false);
+            return cTrial.bIsValid();
+        };
     }
 
     // A device row: methods of channel -1, read by fnGet (or holding nothing). An object, so that a

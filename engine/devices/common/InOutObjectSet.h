@@ -1,20 +1,47 @@
 #pragma once
 // What the settings set of a family with inputs, outputs and a routing matrix holds in common, written
-// once. Set has per channel (inputs first) m_cChannelGain and m_cDelay; per input m_cInputPEQ (bands
-// input-major), m_cInputHighPass and m_cCompressor; per output m_cOutputPEQ (bands output-major),
-// m_cOutputHighPass, m_cOutputLowPass and m_cLimiter; and m_cMatrixGain (input k to output o at
-// k * outputs + o). The counts are taken from the arrays themselves.
+// once. Set has per channel (inputs first) m_cChannelGain and m_cDelay; per input m_cInputPEQ,
+// m_cInputHighPass and m_cCompressor; per output m_cOutputPEQ, m_cOutputHighPass, m_cOutputLowPass
+// and m_cLimiter; and m_cMatrixGain (input k to output o at k * outputs + o). The PEQ bands of a side
+// are one channel-major array or an array of bands per channel. The counts are taken from the arrays
+// themselves.
+//
+// A set with room for its family's largest model, whose outputs follow the model's own inputs (a
+// two-input model's outputs are channels 2-5), passes that first output channel where a call takes
+// ulFirstOutput; by default the outputs follow every input the set has room for.
 
 #include <cstdint>
 #include <type_traits>
 
 template <class Set> class CInOutObjectSet
 {
+    template <class A, uint32_t nChannels>
+    static constexpr uint32_t ulBandsOf =
+        std::rank_v<A> == 2 ? std::extent_v<A, 1> : std::extent_v<A> / nChannels;
+
+    template <uint32_t nBands, class A> static auto& cBandOf(A& a, uint32_t c, uint32_t b)
+    {
+        if constexpr (std::rank_v<A> == 2)
+            return a[c][b];
+        else
+            return a[c * nBands + b];
+    }
+
 public:
     static constexpr uint32_t NUM_INPUTS = std::extent_v<decltype(Set::m_cCompressor)>;
     static constexpr uint32_t NUM_OUTPUTS = std::extent_v<decltype(Set::m_cLimiter)>;
-    static constexpr uint32_t INPUT_PEQ_BANDS = std::extent_v<decltype(Set::m_cInputPEQ)> / NUM_INPUTS;
-    static constexpr uint32_t OUTPUT_PEQ_BANDS = std::extent_v<decltype(Set::m_cOutputPEQ)> / NUM_OUTPUTS;
+    static constexpr uint32_t INPUT_PEQ_BANDS = ulBandsOf<decltype(Set::m_cInputPEQ), NUM_INPUTS>;
+    static constexpr uint32_t OUTPUT_PEQ_BANDS = ulBandsOf<decltype(Set::m_cOutputPEQ), NUM_OUTPUTS>;
+
+    // PEQ band b of input i or output o (no range check: callers pass indexes inside the set).
+    template <class S> static auto& cInputPEQ(S& s, uint32_t i, uint32_t b)
+    {
+        return cBandOf<INPUT_PEQ_BANDS>(s.m_cInputPEQ, i, b);
+    }
+    template <class S> static auto& cOutputPEQ(S& s, uint32_t o, uint32_t b)
+    {
+        return cBandOf<OUTPUT_PEQ_BANDS>(s.m_cOutputPEQ, o, b);
+    }
 
     // Calls fn for the objects of the archive form in order: per channel gain and delay; per input the
     // PEQ bands, high-pass, fnAfterInputHighPass(input), compressor, fnAfterCompressor(input); per
@@ -40,7 +67,7 @@ public:
         for (uint32_t i = 0; i < NUM_INPUTS; ++i)
         {
             for (uint32_t b = 0; b < INPUT_PEQ_BANDS; ++b)
-                fn(s.m_cInputPEQ[i * INPUT_PEQ_BANDS + b]);
+                fn(cInputPEQ(s, i, b));
             fn(s.m_cInputHighPass[i]);
             fnAfterInputHighPass(i);
             fn(s.m_cCompressor[i]);
@@ -49,7 +76,7 @@ public:
         for (uint32_t o = 0; o < NUM_OUTPUTS; ++o)
         {
             for (uint32_t b = 0; b < OUTPUT_PEQ_BANDS; ++b)
-                fn(s.m_cOutputPEQ[o * OUTPUT_PEQ_BANDS + b]);
+                fn(cOutputPEQ(s, o, b));
             fn(s.m_cOutputHighPass[o]);
             fn(s.m_cOutputLowPass[o]);
             fnAfterOutputLowPass(o);
@@ -61,7 +88,7 @@ public:
     }
 
     // Every gain, delay, PEQ band, high-pass, low-pass, compressor and limiter is in range (matrix
-    // gains are not checked here).
+    // gains are not checked here). Every gain and delay entry is checked, used by the model or not.
     static bool bAreChannelObjectsValid(const Set& s)
     {
         for (uint32_t i = 0; i < NUM_INPUTS; ++i)
@@ -70,7 +97,7 @@ public:
                 !s.m_cCompressor[i].bIsValid() || !s.m_cInputHighPass[i].bIsValid())
                 return false;
             for (uint32_t b = 0; b < INPUT_PEQ_BANDS; ++b)
-                if (!s.m_cInputPEQ[i * INPUT_PEQ_BANDS + b].bIsValid())
+                if (!cInputPEQ(s, i, b).bIsValid())
                     return false;
         }
         for (uint32_t o = 0; o < NUM_OUTPUTS; ++o)
@@ -80,7 +107,7 @@ public:
                 !s.m_cOutputHighPass[o].bIsValid() || !s.m_cOutputLowPass[o].bIsValid())
                 return false;
             for (uint32_t b = 0; b < OUTPUT_PEQ_BANDS; ++b)
-                if (!s.m_cOutputPEQ[o * OUTPUT_PEQ_BANDS + b].bIsValid())
+                if (!cOutputPEQ(s, o, b).bIsValid())
                     return false;
         }
         return true;
@@ -93,7 +120,13 @@ public:
         const auto fnClear = [](auto& a)
         {
             for (auto& c : a)
-                c.m_ucLockByte = 0;
+            {
+                if constexpr (std::is_array_v<std::remove_reference_t<decltype(c)>>)
+                    for (auto& cBand : c)
+                        cBand.m_ucLockByte = 0;
+                else
+                    c.m_ucLockByte = 0;
+            }
         };
         fnClear(s.m_cChannelGain);
         fnClear(s.m_cDelay);
@@ -107,44 +140,81 @@ public:
     }
 
     // An output's gain, delay, PEQ band, high-pass, low-pass or limiter carries a lock.
-    static bool bHasLockedOutputs(const Set& s)
+    static bool bHasLockedOutputs(const Set& s, uint32_t ulFirstOutput = NUM_INPUTS)
     {
+        constexpr uint32_t nEntries = std::extent_v<decltype(Set::m_cChannelGain)>;
         for (uint32_t o = 0; o < NUM_OUTPUTS; ++o)
         {
-            const uint32_t c = NUM_INPUTS + o;
-            if (s.m_cChannelGain[c].m_ucLockByte || s.m_cDelay[c].m_ucLockByte ||
-                s.m_cOutputHighPass[o].m_ucLockByte || s.m_cOutputLowPass[o].m_ucLockByte ||
+            const uint32_t c = ulFirstOutput + o;
+            if (c < nEntries && (s.m_cChannelGain[c].m_ucLockByte || s.m_cDelay[c].m_ucLockByte))
+                return true;
+            if (s.m_cOutputHighPass[o].m_ucLockByte || s.m_cOutputLowPass[o].m_ucLockByte ||
                 s.m_cLimiter[o].m_ucLockByte)
                 return true;
             for (uint32_t b = 0; b < OUTPUT_PEQ_BANDS; ++b)
-                if (s.m_cOutputPEQ[o * OUTPUT_PEQ_BANDS + b].m_ucLockByte)
+                if (cOutputPEQ(s, o, b).m_ucLockByte)
                     return true;
         }
         return false;
     }
 
+    // What of a channel a copy takes: its gain, its delay, its compressor or limiter, its filters
+    // (PEQ bands, high-pass and an output's low-pass), an output's matrix gains from every input.
+    enum : uint32_t
+    {
+        PART_GAIN = 1u << 0,
+        PART_DELAY = 1u << 1,
+        PART_DYNAMICS = 1u << 2,
+        PART_FILTERS = 1u << 3,
+        PART_MATRIX = 1u << 4,
+        PARTS_CHANNEL = PART_GAIN | PART_DELAY | PART_DYNAMICS | PART_FILTERS,
+    };
+
+    // Input ulFrom of s into input ulTo of d, or output ulFrom into output ulTo (output indexes; their
+    // channels follow ulFirstOutput in both sets). The family copies its own objects beside them.
+    static void vCopyInputParts(Set& d, uint32_t ulTo, const Set& s, uint32_t ulFrom, uint32_t ulParts)
+    {
+        if (ulParts & PART_GAIN)
+            d.m_cChannelGain[ulTo] = s.m_cChannelGain[ulFrom];
+        if (ulParts & PART_DELAY)
+            d.m_cDelay[ulTo] = s.m_cDelay[ulFrom];
+        if (ulParts & PART_DYNAMICS)
+            d.m_cCompressor[ulTo] = s.m_cCompressor[ulFrom];
+        if (ulParts & PART_FILTERS)
+        {
+            for (uint32_t b = 0; b < INPUT_PEQ_BANDS; ++b)
+                cInputPEQ(d, ulTo, b) = cInputPEQ(s, ulFrom, b);
+            d.m_cInputHighPass[ulTo] = s.m_cInputHighPass[ulFrom];
+        }
+    }
+    static void vCopyOutputParts(Set& d, uint32_t ulTo, const Set& s, uint32_t ulFrom, uint32_t ulParts,
+                                 uint32_t ulFirstOutput = NUM_INPUTS)
+    {
+        if (ulParts & PART_MATRIX)
+            for (uint32_t k = 0; k < NUM_INPUTS; ++k)
+                d.m_cMatrixGain[k * NUM_OUTPUTS + ulTo] = s.m_cMatrixGain[k * NUM_OUTPUTS + ulFrom];
+        if (ulParts & PART_GAIN)
+            d.m_cChannelGain[ulFirstOutput + ulTo] = s.m_cChannelGain[ulFirstOutput + ulFrom];
+        if (ulParts & PART_DELAY)
+            d.m_cDelay[ulFirstOutput + ulTo] = s.m_cDelay[ulFirstOutput + ulFrom];
+        if (ulParts & PART_DYNAMICS)
+            d.m_cLimiter[ulTo] = s.m_cLimiter[ulFrom];
+        if (ulParts & PART_FILTERS)
+        {
+            for (uint32_t b = 0; b < OUTPUT_PEQ_BANDS; ++b)
+                cOutputPEQ(d, ulTo, b) = cOutputPEQ(s, ulFrom, b);
+            d.m_cOutputHighPass[ulTo] = s.m_cOutputHighPass[ulFrom];
+            d.m_cOutputLowPass[ulTo] = s.m_cOutputLowPass[ulFrom];
+        }
+    }
+
     // A recall's copies from s into d: the shared objects of input i (gain, delay, compressor, PEQ
     // bands, high-pass), of output o (gain, delay, limiter, PEQ bands, high-pass, low-pass), or every
     // matrix gain. The family copies its own objects beside them.
-    static void vCopyInput(Set& d, const Set& s, uint32_t i)
+    static void vCopyInput(Set& d, const Set& s, uint32_t i) { vCopyInputParts(d, i, s, i, PARTS_CHANNEL); }
+    static void vCopyOutput(Set& d, const Set& s, uint32_t o, uint32_t ulFirstOutput = NUM_INPUTS)
     {
-        d.m_cChannelGain[i] = s.m_cChannelGain[i];
-        d.m_cDelay[i] = s.m_cDelay[i];
-        d.m_cCompressor[i] = s.m_cCompressor[i];
-        for (uint32_t b = 0; b < INPUT_PEQ_BANDS; ++b)
-            d.m_cInputPEQ[i * INPUT_PEQ_BANDS + b] = s.m_cInputPEQ[i * INPUT_PEQ_BANDS + b];
-        d.m_cInputHighPass[i] = s.m_cInputHighPass[i];
-    }
-    static void vCopyOutput(Set& d, const Set& s, uint32_t o)
-    {
-        const uint32_t c = NUM_INPUTS + o;
-        d.m_cChannelGain[c] = s.m_cChannelGain[c];
-        d.m_cDelay[c] = s.m_cDelay[c];
-        d.m_cLimiter[o] = s.m_cLimiter[o];
-        for (uint32_t b = 0; b < OUTPUT_PEQ_BANDS; ++b)
-            d.m_cOutputPEQ[o * OUTPUT_PEQ_BANDS + b] = s.m_cOutputPEQ[o * OUTPUT_PEQ_BANDS + b];
-        d.m_cOutputHighPass[o] = s.m_cOutputHighPass[o];
-        d.m_cOutputLowPass[o] = s.m_cOutputLowPass[o];
+        vCopyOutputParts(d, o, s, o, PARTS_CHANNEL, ulFirstOutput);
     }
     static void vCopyMatrix(Set& d, const Set& s)
     {

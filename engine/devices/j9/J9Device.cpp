@@ -145,15 +145,15 @@ void CJ9Device::vInitSettingsImage(CJ9ProcObjSet& s) const
 {
     for (uint32_t e = 0; e < J9_ENTRIES; ++e)
     {
-        s.m_cGain[e].vSetDefaults();
+        s.m_cChannelGain[e].vSetDefaults();
         s.m_cDelay[e].vSetDefaults();
-        s.m_cLevelMeter[e].m_lLevel = J9_METER_FLOOR;
+        s.m_cChannelMeter[e].m_lLevel = J9_METER_FLOOR;
     }
     for (uint32_t i = 0; i < J9_MAX_INPUTS; ++i)
     {
         for (uint32_t b = 0; b < J9_INPUT_PEQ_BANDS; ++b)
             s.m_cInputPEQ[i][b].vSetDefaultsAtFrequency(s_aulJ9BandFrequencies[b]);
-        s.m_cInputHPF[i].vSetHighPassDefaults();
+        s.m_cInputHighPass[i].vSetHighPassDefaults();
         for (CDEQObj& cBand : s.m_cInputDEQ[i])
             cBand.vSetDefaults();
         s.m_cCompressor[i].vSetDefaults();
@@ -164,14 +164,14 @@ void CJ9Device::vInitSettingsImage(CJ9ProcObjSet& s) const
     {
         for (uint32_t b = 0; b < J9_OUTPUT_PEQ_BANDS; ++b)
             s.m_cOutputPEQ[o][b].vSetDefaultsAtFrequency(s_aulJ9BandFrequencies[b]);
-        s.m_cOutputHPF[o].vSetHighPassDefaults();
-        s.m_cOutputLPF[o].vSetLowPassDefaults();
+        s.m_cOutputHighPass[o].vSetHighPassDefaults();
+        s.m_cOutputLowPass[o].vSetLowPassDefaults();
         for (CDEQObj& cBand : s.m_cOutputDEQ[o])
             cBand.vSetDefaults();
         s.m_cLimiter[o].vSetDefaults();
         s.m_cLimiter[o].vSetThresholdOffset(nGetMaxLimiterThreshold());
         for (uint32_t k = 0; k < J9_MAX_INPUTS; ++k)
-            s.m_cMatrix[k * J9_MAX_OUTPUTS + o].vSetDefaults();
+            s.m_cMatrixGain[k * J9_MAX_OUTPUTS + o].vSetDefaults();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "devices/j9/J9Device.h"
 
 #include "core/Core.h"
+#include "devices/common/InOutObjectSet.h"
 #include "devices/common/PanelMessages.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
@@ -86,7 +87,7 @@ void CJ9Device::vFollowHighPass(uint32_t ulChannel, bool bSend, bool bOnlyAutoma
     if (ulChannel < n || ulChannel >= ulGetNumChannels())
         return;
     // The addressed output's high-pass: its frequency, or 0 while it is bypassed.
-    const CFilterObj& cHighPass = m_cCurrentSettings.m_cOutputHPF[ulChannel - n];
+    const CFilterObj& cHighPass = m_cCurrentSettings.m_cOutputHighPass[ulChannel - n];
     const uint32_t ulFrequency = cHighPass.m_ucBypass ? 0 : cHighPass.m_ulFrequency;
     for (uint32_t t = n; t < ulGetNumChannels(); ++t)
     {
@@ -97,7 +98,7 @@ void CJ9Device::vFollowHighPass(uint32_t ulChannel, bool bSend, bool bOnlyAutoma
         // linked outputs share); switching a limiter to automatic sets every linked one from this.
         if (bOnlyAutomatic && cLimiter.m_ulAutomatic != 1)
             continue;
-        const CFilterObj& cOwn = m_cCurrentSettings.m_cOutputHPF[t - n];
+        const CFilterObj& cOwn = m_cCurrentSettings.m_cOutputHighPass[t - n];
         const uint32_t ulOwn = bOnlyAutomatic ? (cOwn.m_ucBypass ? 0 : cOwn.m_ulFrequency) : ulFrequency;
         CParamValue cAttack(ParamRef{m_ulDeviceId, int32_t(t), 4, CLimiterObj::ATTACK_FROM_FREQUENCY, 0, 0});
         cAttack.ulValueType = PVT_INTEGER;
@@ -281,33 +282,21 @@ void CJ9Device::vRecallSelectedPreset()
     const J9DeviceMemoryInfo& sFrom = m_sPresetMemoryInfo[p];
     const uint32_t ulFlags = sFrom.ulGetRecallFlags();
     const uint32_t n = ulGetNumInputs();
+    using Shared = CInOutObjectSet<CJ9ProcObjSet>;
     if (!(ulFlags & 0x2))
         for (uint32_t i = 0; i < n; ++i)
         {
-            cTo.m_cGain[i] = cFrom.m_cGain[i];
-            cTo.m_cDelay[i] = cFrom.m_cDelay[i];
-            cTo.m_cCompressor[i] = cFrom.m_cCompressor[i];
-            std::copy(std::begin(cFrom.m_cInputPEQ[i]), std::end(cFrom.m_cInputPEQ[i]),
-                      std::begin(cTo.m_cInputPEQ[i]));
-            cTo.m_cInputHPF[i] = cFrom.m_cInputHPF[i];
+            Shared::vCopyInput(cTo, cFrom, i);
             std::copy(std::begin(cFrom.m_cInputDEQ[i]), std::end(cFrom.m_cInputDEQ[i]),
                       std::begin(cTo.m_cInputDEQ[i]));
         }
     if (!(ulFlags & 0x4))
         for (uint32_t o = 0; o < J9_MAX_OUTPUTS; ++o)
             for (uint32_t k = 0; k < n; ++k)
-                cTo.m_cMatrix[k * J9_MAX_OUTPUTS + o] = cFrom.m_cMatrix[k * J9_MAX_OUTPUTS + o];
+                cTo.m_cMatrixGain[k * J9_MAX_OUTPUTS + o] = cFrom.m_cMatrixGain[k * J9_MAX_OUTPUTS + o];
     if (!(ulFlags & 0x8))
         for (uint32_t o = 0; o < J9_MAX_OUTPUTS && n + o < J9_ENTRIES; ++o)
-        {
-            cTo.m_cGain[n + o] = cFrom.m_cGain[n + o];
-            cTo.m_cDelay[n + o] = cFrom.m_cDelay[n + o];
-            cTo.m_cLimiter[o] = cFrom.m_cLimiter[o];
-            std::copy(std::begin(cFrom.m_cOutputPEQ[o]), std::end(cFrom.m_cOutputPEQ[o]),
-                      std::begin(cTo.m_cOutputPEQ[o]));
-            cTo.m_cOutputHPF[o] = cFrom.m_cOutputHPF[o];
-            cTo.m_cOutputLPF[o] = cFrom.m_cOutputLPF[o];
-        }
+            Shared::vCopyOutput(cTo, cFrom, o, n);
     for (uint32_t s = 0; s < J9_NAME_SLOTS; ++s)
     {
         m_sCurrentMemoryInfo.vSetChannelName(s, sFrom.strGetChannelName(s));
@@ -363,27 +352,20 @@ void CJ9Device::vCopyChannelSettings(uint32_t ulFrom, uint32_t ulTo)
     const uint32_t nChannels = ulGetNumChannels();
     if (ulFrom >= nChannels || ulTo >= nChannels || (ulFrom < n) != (ulTo < n))
         return;
+    using Shared = CInOutObjectSet<CJ9ProcObjSet>;
     CJ9ProcObjSet& s = m_cCurrentSettings;
-    s.m_cGain[ulTo] = s.m_cGain[ulFrom];
-    s.m_cDelay[ulTo] = s.m_cDelay[ulFrom];
-    s.m_cLevelMeter[ulTo] = s.m_cLevelMeter[ulFrom];
+    s.m_cChannelMeter[ulTo] = s.m_cChannelMeter[ulFrom];
     if (ulFrom < n)
     {
         std::printf("Copy input from channel %u to channel %u\n", ulFrom, ulTo);
-        std::copy(std::begin(s.m_cInputPEQ[ulFrom]), std::end(s.m_cInputPEQ[ulFrom]),
-                  std::begin(s.m_cInputPEQ[ulTo]));
-        s.m_cInputHPF[ulTo] = s.m_cInputHPF[ulFrom];
+        Shared::vCopyInputParts(s, ulTo, s, ulFrom, Shared::PARTS_CHANNEL);
         std::copy(std::begin(s.m_cInputDEQ[ulFrom]), std::end(s.m_cInputDEQ[ulFrom]),
                   std::begin(s.m_cInputDEQ[ulTo]));
-        s.m_cCompressor[ulTo] = s.m_cCompressor[ulFrom];
         return;
     }
     std::printf("Copy output from channel %u to channel %u\n", ulFrom, ulTo);
     const uint32_t a = ulFrom - n;
     const uint32_t b = ulTo - n;
-    std::copy(std::begin(s.m_cOutputPEQ[a]), std::end(s.m_cOutputPEQ[a]), std::begin(s.m_cOutputPEQ[b]));
-    s.m_cOutputHPF[b] = s.m_cOutputHPF[a];
-    s.m_cOutputLPF[b] = s.m_cOutputLPF[a];
+    Shared::vCopyOutputParts(s, b, s, a, Shared::PARTS_CHANNEL, n);
     std::copy(std::begin(s.m_cOutputDEQ[a]), std::end(s.m_cOutputDEQ[a]), std::begin(s.m_cOutputDEQ[b]));
-    s.m_cLimiter[b] = s.m_cLimiter[a];
 }

@@ -8,6 +8,7 @@
 #include "core/Core.h"
 #include "devices/common/AskingCommandLock.h"
 #include "devices/common/FamilyFile.h"
+#include "devices/common/InOutObjectSet.h"
 #include "devices/common/ObjectRecordArchive.h"
 #include "devices/j9/J9CopyRecord.h"
 
@@ -34,6 +35,44 @@ constexpr uint32_t J9_SKIP_OUTPUT_DELAY = 0x800;
 constexpr uint32_t J9_SKIP_OUTPUT_DEQ = 0x1000;
 
 constexpr int32_t J9_CHANNEL_FILE_VERSION = 1;
+
+using J9Shared = CInOutObjectSet<CJ9ProcObjSet>;
+
+// The shared parts of an input's or an output's copy a link's flag word keeps.
+uint32_t ulJ9InputParts(uint32_t ulFlags)
+{
+    const bool bSelective = (ulFlags & J9_LINK_SELECTIVE) != 0;
+    uint32_t ulParts = 0;
+    const struct
+    {
+        uint32_t ulSkip, ulPart;
+    } asParts[] = {{J9_SKIP_INPUT_GAIN, J9Shared::PART_GAIN},
+                   {J9_SKIP_INPUT_DELAY, J9Shared::PART_DELAY},
+                   {J9_SKIP_COMPRESSOR, J9Shared::PART_DYNAMICS},
+                   {J9_SKIP_INPUT_EQ, J9Shared::PART_FILTERS}};
+    for (const auto& p : asParts)
+        if (!bSelective || !(ulFlags & p.ulSkip))
+            ulParts |= p.ulPart;
+    return ulParts;
+}
+
+uint32_t ulJ9OutputParts(uint32_t ulFlags)
+{
+    const bool bSelective = (ulFlags & J9_LINK_SELECTIVE) != 0;
+    uint32_t ulParts = 0;
+    const struct
+    {
+        uint32_t ulSkip, ulPart;
+    } asParts[] = {{J9_SKIP_MATRIX, J9Shared::PART_MATRIX},
+                   {J9_SKIP_OUTPUT_GAIN, J9Shared::PART_GAIN},
+                   {J9_SKIP_OUTPUT_DELAY, J9Shared::PART_DELAY},
+                   {J9_SKIP_LIMITER, J9Shared::PART_DYNAMICS},
+                   {J9_SKIP_OUTPUT_EQ, J9Shared::PART_FILTERS}};
+    for (const auto& p : asParts)
+        if (!bSelective || !(ulFlags & p.ulSkip))
+            ulParts |= p.ulPart;
+    return ulParts;
+}
 
 template <size_t N, class T> void vCopyBands(T (&aTo)[N], const T (&aFrom)[N])
 {
@@ -157,13 +196,9 @@ void CJ9Device::vPasteInput(const J9CopyRecord& cBuffer, uint32_t ulChannel, boo
     {
         if (!(ucGroup & (1u << i)) && i != ulChannel)
             continue;
-        vCopyBands(t.m_cInputPEQ[i], s.m_cInputPEQ[e]);
-        t.m_cInputHPF[i] = s.m_cInputHPF[e];
+        J9Shared::vCopyInputParts(t, i, s, e, bEQOnly ? J9Shared::PART_FILTERS : J9Shared::PARTS_CHANNEL);
         if (bEQOnly)
             continue;
-        t.m_cGain[i] = s.m_cGain[e];
-        t.m_cDelay[i] = s.m_cDelay[e];
-        t.m_cCompressor[i] = s.m_cCompressor[e];
         m_sCurrentMemoryInfo.vSetChannelName(i, cBuffer.sRecord.strGetChannelName(e));
     }
     if (!bEQOnly)
@@ -189,14 +224,10 @@ void CJ9Device::vPasteOutput(const J9CopyRecord& cBuffer, uint32_t ulChannel, bo
     {
         if (!(ucGroup & (1u << o)) && n + o != ulChannel)
             continue;
-        vCopyBands(t.m_cOutputPEQ[o], s.m_cOutputPEQ[fo]);
-        t.m_cOutputHPF[o] = s.m_cOutputHPF[fo];
-        t.m_cOutputLPF[o] = s.m_cOutputLPF[fo];
+        J9Shared::vCopyOutputParts(t, o, s, fo, bEQOnly ? J9Shared::PART_FILTERS : J9Shared::PARTS_CHANNEL,
+                                   n);
         if (bEQOnly)
             continue;
-        t.m_cGain[n + o] = s.m_cGain[f];
-        t.m_cDelay[n + o] = s.m_cDelay[f];
-        t.m_cLimiter[o] = s.m_cLimiter[fo];
         m_sCurrentMemoryInfo.vSetChannelName(J9_FIRST_OUTPUT_SLOT + o,
                                              cBuffer.sRecord.strGetChannelName(J9_FIRST_OUTPUT_SLOT + fo));
     }
@@ -224,37 +255,13 @@ void CJ9Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
         CJ9ProcObjSet& t = m_cCurrentSettings;
         for (uint32_t i = 0; i < n; ++i)
         {
-            if (!bSkip(J9_SKIP_INPUT_GAIN))
-                t.m_cGain[i] = s.m_cGain[i];
-            if (!bSkip(J9_SKIP_INPUT_DELAY))
-                t.m_cDelay[i] = s.m_cDelay[i];
-            if (!bSkip(J9_SKIP_COMPRESSOR))
-                t.m_cCompressor[i] = s.m_cCompressor[i];
-            if (!bSkip(J9_SKIP_INPUT_EQ))
-            {
-                vCopyBands(t.m_cInputPEQ[i], s.m_cInputPEQ[i]);
-                t.m_cInputHPF[i] = s.m_cInputHPF[i];
-            }
+            J9Shared::vCopyInputParts(t, i, s, i, ulJ9InputParts(ulFlags));
             if (!bSkip(J9_SKIP_INPUT_DEQ))
                 vCopyBands(t.m_cInputDEQ[i], s.m_cInputDEQ[i]);
         }
         for (uint32_t o = 0; o < J9_MAX_OUTPUTS && n + o < J9_ENTRIES; ++o)
         {
-            if (!bSkip(J9_SKIP_MATRIX))
-                for (uint32_t k = 0; k < J9_MAX_INPUTS; ++k)
-                    t.m_cMatrix[k * J9_MAX_OUTPUTS + o] = s.m_cMatrix[k * J9_MAX_OUTPUTS + o];
-            if (!bSkip(J9_SKIP_OUTPUT_GAIN))
-                t.m_cGain[n + o] = s.m_cGain[n + o];
-            if (!bSkip(J9_SKIP_OUTPUT_DELAY))
-                t.m_cDelay[n + o] = s.m_cDelay[n + o];
-            if (!bSkip(J9_SKIP_LIMITER))
-                t.m_cLimiter[o] = s.m_cLimiter[o];
-            if (!bSkip(J9_SKIP_OUTPUT_EQ))
-            {
-                vCopyBands(t.m_cOutputPEQ[o], s.m_cOutputPEQ[o]);
-                t.m_cOutputHPF[o] = s.m_cOutputHPF[o];
-                t.m_cOutputLPF[o] = s.m_cOutputLPF[o];
-            }
+            J9Shared::vCopyOutputParts(t, o, s, o, ulJ9OutputParts(ulFlags), n);
             if (!bSkip(J9_SKIP_OUTPUT_DEQ))
                 vCopyBands(t.m_cOutputDEQ[o], s.m_cOutputDEQ[o]);
         }
@@ -279,33 +286,17 @@ void CJ9Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t a, uint32_t b,
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
         CJ9ProcObjSet& t = m_cCurrentSettings;
-        if (!bSkip(bInput ? J9_SKIP_INPUT_GAIN : J9_SKIP_OUTPUT_GAIN))
-            t.m_cGain[b] = s.m_cGain[a];
-        if (!bSkip(bInput ? J9_SKIP_INPUT_DELAY : J9_SKIP_OUTPUT_DELAY))
-            t.m_cDelay[b] = s.m_cDelay[a];
         if (bInput)
         {
-            if (!bSkip(J9_SKIP_COMPRESSOR))
-                t.m_cCompressor[b] = s.m_cCompressor[a];
-            if (!bSkip(J9_SKIP_INPUT_EQ))
-            {
-                vCopyBands(t.m_cInputPEQ[b], s.m_cInputPEQ[a]);
-                t.m_cInputHPF[b] = s.m_cInputHPF[a];
-            }
+            J9Shared::vCopyInputParts(t, b, s, a, ulJ9InputParts(ulFlags));
             if (!bSkip(J9_SKIP_INPUT_DEQ))
                 vCopyBands(t.m_cInputDEQ[b], s.m_cInputDEQ[a]);
         }
         else
         {
+            // A single channel's copy leaves the matrix alone.
             const uint32_t ao = a - n, bo = b - n;
-            if (!bSkip(J9_SKIP_LIMITER))
-                t.m_cLimiter[bo] = s.m_cLimiter[ao];
-            if (!bSkip(J9_SKIP_OUTPUT_EQ))
-            {
-                vCopyBands(t.m_cOutputPEQ[bo], s.m_cOutputPEQ[ao]);
-                t.m_cOutputHPF[bo] = s.m_cOutputHPF[ao];
-                t.m_cOutputLPF[bo] = s.m_cOutputLPF[ao];
-            }
+            J9Shared::vCopyOutputParts(t, bo, s, ao, ulJ9OutputParts(ulFlags) & ~J9Shared::PART_MATRIX, n);
             if (!bSkip(J9_SKIP_OUTPUT_DEQ))
                 vCopyBands(t.m_cOutputDEQ[bo], s.m_cOutputDEQ[ao]);
         }
@@ -328,13 +319,13 @@ bool CJ9Device::bSaveOutputChannelFile(uint32_t ulChannel, const std::wstring& s
         [&](CXPArchive& ar)
         {
             ar.vWriteInt32(J9_CHANNEL_FILE_VERSION);
-            s.m_cGain[ulChannel].vSerialize(ar);
+            s.m_cChannelGain[ulChannel].vSerialize(ar);
             s.m_cDelay[ulChannel].vSerialize(ar);
             s.m_cLimiter[o].vSerialize(ar);
             for (CFilterObj& c : s.m_cOutputPEQ[o])
                 c.vSerialize(ar);
-            s.m_cOutputHPF[o].vSerialize(ar);
-            s.m_cOutputLPF[o].vSerialize(ar);
+            s.m_cOutputHighPass[o].vSerialize(ar);
+            s.m_cOutputLowPass[o].vSerialize(ar);
         },
         "J9");
 }
@@ -356,13 +347,13 @@ bool CJ9Device::bLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& s
     familyfile::CFileReader r(vecData);
     int32_t lVersion = 0;
     bool bOk = r.bHeaderOK() && familyarchive::bReadVersion(r.ar(), lVersion, 1, 1);
-    bOk = bOk && familyarchive::bXferObject(r.ar(), pcScratch->m_cGain[ulChannel]) &&
+    bOk = bOk && familyarchive::bXferObject(r.ar(), pcScratch->m_cChannelGain[ulChannel]) &&
           familyarchive::bXferObject(r.ar(), pcScratch->m_cDelay[ulChannel]) &&
           familyarchive::bXferObject(r.ar(), pcScratch->m_cLimiter[o]);
     for (CFilterObj& c : pcScratch->m_cOutputPEQ[o])
         bOk = bOk && familyarchive::bXferObject(r.ar(), c);
-    bOk = bOk && familyarchive::bXferObject(r.ar(), pcScratch->m_cOutputHPF[o]) &&
-          familyarchive::bXferObject(r.ar(), pcScratch->m_cOutputLPF[o]) && r.bReadWhole() &&
+    bOk = bOk && familyarchive::bXferObject(r.ar(), pcScratch->m_cOutputHighPass[o]) &&
+          familyarchive::bXferObject(r.ar(), pcScratch->m_cOutputLowPass[o]) && r.bReadWhole() &&
           pcScratch->bIsValid();
     if (!bOk)
     {
@@ -380,12 +371,7 @@ bool CJ9Device::bLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& s
         {
             if (!(ucGroup & (1u << k)) && k != o)
                 continue;
-            t.m_cGain[n + k] = pcScratch->m_cGain[ulChannel];
-            t.m_cDelay[n + k] = pcScratch->m_cDelay[ulChannel];
-            t.m_cLimiter[k] = pcScratch->m_cLimiter[o];
-            vCopyBands(t.m_cOutputPEQ[k], pcScratch->m_cOutputPEQ[o]);
-            t.m_cOutputHPF[k] = pcScratch->m_cOutputHPF[o];
-            t.m_cOutputLPF[k] = pcScratch->m_cOutputLPF[o];
+            J9Shared::vCopyOutputParts(t, k, *pcScratch, o, J9Shared::PARTS_CHANNEL, n);
         }
         vQueueSections(0, false, true);
     }
@@ -415,7 +401,7 @@ float CJ9Device::fGetMeterLevel(uint32_t ulChannel)
         return -200.0f;
     if (ulChannel >= ulGetNumChannels())
         return 0.0f;
-    return float(m_cCurrentSettings.m_cLevelMeter[ulChannel].m_lLevel) / 100.0f;
+    return float(m_cCurrentSettings.m_cChannelMeter[ulChannel].m_lLevel) / 100.0f;
 }
 
 bool CJ9Device::bIsChannelClipping(uint32_t ulChannel)

@@ -7,6 +7,7 @@
 #include "devices/j9/J9Device.h"
 
 #include "core/Core.h"
+#include "devices/common/InOutObjectRows.h"
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/ParamValueMakers.h"
 
@@ -16,45 +17,24 @@
 namespace
 {
 
+using J9Rows = CInOutObjectRows<CJ9Device, CJ9ProcObjSet, &CJ9Device::m_cCurrentSettings, true>;
+
 CJ9Device& j9Of(CDevice& d)
 {
-    return static_cast<CJ9Device&>(d);
+    return J9Rows::cDeviceOf(d);
 }
 
 CJ9ProcObjSet& j9Image(CDevice& d)
 {
-    return j9Of(d).m_cCurrentSettings;
+    return J9Rows::cSetOf(d);
 }
 
 // ---- Objects of a channel reference (null: nothing there) ----------------------------------------
 
+// Filters and dynamic-EQ bands by the family's own band numbers.
 CProcObj* pcJ9Object(CDevice& d, const ParamRef& r)
 {
     return j9Image(d).pcGetObject(r, d.ulGetNumInputs());
-}
-
-uint32_t ulJ9Inputs(CDevice& d)
-{
-    return d.ulGetNumInputs();
-}
-
-CProcObj* pcJ9LevelMeter(CDevice& d, const ParamRef& r)
-{
-    return static_cast<uint32_t>(r.ulChIdx) < J9_ENTRIES ? &j9Image(d).m_cLevelMeter[r.ulChIdx] : nullptr;
-}
-
-// Per-side objects of an output or input index (the row's side decides which).
-
-CProcObj* pcJ9LimiterMeter(CDevice& d, const ParamRef& r)
-{
-    const uint32_t o = static_cast<uint32_t>(r.ulChIdx) - ulJ9Inputs(d);
-    return o < J9_MAX_OUTPUTS ? &j9Image(d).m_cLimiterMeter[o] : nullptr;
-}
-
-CProcObj* pcJ9CompressorMeter(CDevice& d, const ParamRef& r)
-{
-    const uint32_t i = static_cast<uint32_t>(r.ulChIdx);
-    return i < J9_MAX_INPUTS ? &j9Image(d).m_cCompressorMeter[i] : nullptr;
 }
 
 CProcObj* pcJ9DynamicEQMeter(CDevice& d, const ParamRef& r)
@@ -63,7 +43,7 @@ CProcObj* pcJ9DynamicEQMeter(CDevice& d, const ParamRef& r)
     const uint32_t b = static_cast<uint32_t>(r.ulExData1);
     if (b >= J9_DEQ_BANDS)
         return nullptr;
-    const uint32_t n = ulJ9Inputs(d);
+    const uint32_t n = d.ulGetNumInputs();
     if (c < n)
         return c < J9_MAX_INPUTS ? &j9Image(d).m_cInputDEQMeter[c][b] : nullptr;
     return c - n < J9_MAX_OUTPUTS ? &j9Image(d).m_cOutputDEQMeter[c - n][b] : nullptr;
@@ -75,38 +55,13 @@ CParameterTable::Row cJ9ObjectRow(const char* pszName, uint32_t ulKinds, int32_t
                                   CParameterTable::Range cMethods,
                                   CProcObj* (*pfnObject)(CDevice&, const ParamRef&), uint32_t ulFlags)
 {
-    CParameterTable::Row r;
-    r.pszName = pszName;
-    r.ulKinds = ulKinds;
-    r.cObject = CParameterTable::ONE(lObject);
-    r.cMethod = cMethods;
-    r.ulFlags = ulFlags;
-    r.fnObject = pfnObject;
-    r.fnInRange = [pfnObject](CDevice& d, const CParamValue& v)
-    {
-        const T* pcObject = static_cast<const T*>(pfnObject(d, v.m_cParamRef));
-        if (!pcObject)
-            return false;
-        T cTrial(*pcObject);
-        cTrial.pcSetParameter(v, false);
-        return cTrial.bIsValid();
-    };
+    // The family has no lock options.
+    CParameterTable::Row r = J9Rows::cObjectRow(pszName, ulKinds, lObject, cMethods, 0, pfnObject, ulFlags);
+    r.fnInRange = J9Rows::fnTrialInRange<T>(pfnObject);
     return r;
 }
 
-// A device row: methods of channel -1, read by fnGet (or holding nothing).
-CParameterTable::Row cJ9DeviceRow(const char* pszName, CParameterTable::Range cMethods, uint32_t ulFlags,
-                                  CParamValue (*pfnGet)(CJ9Device&, const ParamRef&) = nullptr)
-{
-    CParameterTable::Row r;
-    r.pszName = pszName;
-    r.ulKinds = CParameterTable::ulKindBit(CParameterTable::KIND_DEVICE);
-    r.cMethod = cMethods;
-    r.ulFlags = ulFlags;
-    if (pfnGet)
-        r.fnGet = [pfnGet](CDevice& d, const ParamRef& ref) { return pfnGet(j9Of(d), ref); };
-    return r;
-}
+constexpr auto cJ9DeviceRow = J9Rows::cDeviceRow;
 
 CParamValue cJ9Off(CJ9Device&, const ParamRef& r)
 {
@@ -243,14 +198,14 @@ const CParameterTable& CJ9Device::cParameterTable()
         const uint32_t BOTH = CT::KINDS_CHANNEL;
         const uint32_t OBJ = CT::LOCKABLE | SHARED | CT::MARKS_PRESET | CT::LINKED_CHANNELS;
         // Mute and polarity stay on their own channel; a mute leaves the preset's mark.
-        t.vAdd(cJ9ObjectRow<CGainObj>("gain", BOTH, 0, CT::ONE(CGainObj::GAIN), pcJ9Object, OBJ));
-        t.vAdd(cJ9ObjectRow<CGainObj>("mute", BOTH, 0, CT::ONE(CGainObj::FLAG_BIT0), pcJ9Object,
+        t.vAdd(cJ9ObjectRow<CGainObj>("gain", BOTH, 0, CT::ONE(CGainObj::GAIN), J9Rows::pcGain, OBJ));
+        t.vAdd(cJ9ObjectRow<CGainObj>("mute", BOTH, 0, CT::ONE(CGainObj::FLAG_BIT0), J9Rows::pcGain,
                                       CT::LOCKABLE | SHARED));
-        t.vAdd(cJ9ObjectRow<CGainObj>("gain, other methods", BOTH, 0, CT::ANY, pcJ9Object,
+        t.vAdd(cJ9ObjectRow<CGainObj>("gain, other methods", BOTH, 0, CT::ANY, J9Rows::pcGain,
                                       CT::LOCKABLE | SHARED | CT::MARKS_PRESET));
-        t.vAdd(cJ9ObjectRow<CGainObj>("matrix gains into an output", OUT, 1, CT::ANY, pcJ9Object,
+        t.vAdd(cJ9ObjectRow<CGainObj>("matrix gains into an output", OUT, 1, CT::ANY, J9Rows::pcMatrix,
                                       CT::LOCKABLE | SHARED | CT::MARKS_PRESET));
-        t.vAdd(cJ9ObjectRow<CDelayObj>("delay", BOTH, 2, CT::ANY, pcJ9Object, OBJ));
+        t.vAdd(cJ9ObjectRow<CDelayObj>("delay", BOTH, 2, CT::ANY, J9Rows::pcDelay, OBJ));
         t.vAdd(cJ9ObjectRow<CFilterObj>("input filters", IN, 3, CT::ANY, pcJ9Object, OBJ));
         // The automatic limiter's attack follows the output's high-pass.
         CT::Row r = cJ9ObjectRow<CFilterObj>("output filters", OUT, 3, CT::ANY, pcJ9Object, OBJ);
@@ -262,14 +217,14 @@ const CParameterTable& CJ9Device::cParameterTable()
                 j9Of(d).vFollowHighPass(uint32_t(ref.ulChIdx), f.bSend, true);
         };
         t.vAdd(r);
-        r = cJ9ObjectRow<CLimiterObj>("output limiter", OUT, 4, CT::ANY, pcJ9Object, OBJ);
+        r = cJ9ObjectRow<CLimiterObj>("output limiter", OUT, 4, CT::ANY, J9Rows::pcLimiter, OBJ);
         r.fnAfterApply = [](CDevice& d, const CParamValue& v, CExecuteFlags)
         {
             if (v.m_cParamRef.ulMthd == CLimiterObj::AUTOMATIC && v.ulValue == 1)
                 j9Of(d).vFollowHighPass(uint32_t(v.m_cParamRef.ulChIdx), false, false);
         };
         t.vAdd(r);
-        t.vAdd(cJ9ObjectRow<CCompressorObj>("input compressor", IN, 5, CT::ANY, pcJ9Object, OBJ));
+        t.vAdd(cJ9ObjectRow<CCompressorObj>("input compressor", IN, 5, CT::ANY, J9Rows::pcCompressor, OBJ));
         t.vAdd(cJ9ObjectRow<CDEQObj>("dynamic EQ", BOTH, 6, CT::ANY, pcJ9Object, OBJ));
 
         // ---- Meters: the model only, never sent or shared ----------------------------------------
@@ -279,7 +234,7 @@ const CParameterTable& CJ9Device::cParameterTable()
         r.cObject = CT::ONE(7);
         r.cMethod = CT::ONE(1);
         r.ulFlags = CT::NOT_SENT;
-        r.fnObject = pcJ9LevelMeter;
+        r.fnObject = J9Rows::pcLevelMeter;
         r.fnGet = [](CDevice& d, const ParamRef& ref)
         {
             const uint32_t n = d.ulGetNumInputs();
@@ -301,10 +256,10 @@ const CParameterTable& CJ9Device::cParameterTable()
             int32_t lObject;
             CProcObj* (*pfnObject)(CDevice&, const ParamRef&);
         } asMeters[] = {
-            {"level meter", BOTH, 7, pcJ9LevelMeter},
-            {"limiter meter", OUT, 8, pcJ9LimiterMeter},
+            {"level meter", BOTH, 7, J9Rows::pcLevelMeter},
+            {"limiter meter", OUT, 8, J9Rows::pcLimiterMeter},
             {"dynamic EQ meter", BOTH, 9, pcJ9DynamicEQMeter},
-            {"compressor meter", IN, 10, pcJ9CompressorMeter},
+            {"compressor meter", IN, 10, J9Rows::pcCompressorMeter},
         };
         for (const auto& m : asMeters)
         {

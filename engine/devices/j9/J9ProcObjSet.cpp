@@ -1,5 +1,6 @@
 #include "devices/j9/J9ProcObjSet.h"
 
+#include "devices/common/InOutObjectSet.h"
 #include "devices/common/ObjectRecordArchive.h"
 #include "foundation/XPArchive.h"
 
@@ -11,42 +12,35 @@
 
 CJ9ProcObjSet::CJ9ProcObjSet()
 {
-    for (CGainObj& c : m_cGain)
+    for (CGainObj& c : m_cChannelGain)
         c.vSetLayout(GAIN_LAYOUT_1);
-    for (CGainObj& c : m_cMatrix)
+    for (CGainObj& c : m_cMatrixGain)
         c.vSetLayout(GAIN_LAYOUT_1);
 }
+
+using J9Shared = CInOutObjectSet<CJ9ProcObjSet>;
+static_assert(J9Shared::NUM_INPUTS == J9_MAX_INPUTS && J9Shared::NUM_OUTPUTS == J9_MAX_OUTPUTS &&
+              J9Shared::INPUT_PEQ_BANDS == J9_INPUT_PEQ_BANDS &&
+              J9Shared::OUTPUT_PEQ_BANDS == J9_OUTPUT_PEQ_BANDS);
 
 // ---- Walks ----------------------------------------------------------------------------------------
 
 template <class Set, class Fn> void CJ9ProcObjSet::vWalkArchive(Set& s, Fn&& fn)
 {
-    for (uint32_t e = 0; e < J9_ENTRIES; ++e)
-    {
-        fn(s.m_cGain[e], ERole::Plain);
-        fn(s.m_cDelay[e], ERole::Plain);
-    }
-    for (uint32_t i = 0; i < J9_MAX_INPUTS; ++i)
-    {
-        for (auto& cBand : s.m_cInputPEQ[i])
-            fn(cBand, ERole::Plain);
-        fn(s.m_cInputHPF[i], ERole::Plain);
-        for (auto& cBand : s.m_cInputDEQ[i])
-            fn(cBand, ERole::Plain);
-        fn(s.m_cCompressor[i], ERole::Plain);
-    }
-    for (uint32_t o = 0; o < J9_MAX_OUTPUTS; ++o)
-    {
-        for (auto& cBand : s.m_cOutputPEQ[o])
-            fn(cBand, ERole::Plain);
-        fn(s.m_cOutputHPF[o], ERole::Plain);
-        fn(s.m_cOutputLPF[o], ERole::Plain);
-        for (auto& cBand : s.m_cOutputDEQ[o])
-            fn(cBand, ERole::Plain);
-        fn(s.m_cLimiter[o], ERole::Plain);
-        for (uint32_t k = 0; k < J9_MAX_INPUTS; ++k)
-            fn(s.m_cMatrix[k * J9_MAX_OUTPUTS + o], ERole::Matrix);
-    }
+    // The shared order, with the dynamic-EQ bands after each high-pass (inputs) or low-pass (outputs).
+    J9Shared::vWalkArchiveOrder(
+        s, fn,
+        [&](uint32_t i)
+        {
+            for (auto& cBand : s.m_cInputDEQ[i])
+                fn(cBand);
+        },
+        [](uint32_t) {},
+        [&](uint32_t o)
+        {
+            for (auto& cBand : s.m_cOutputDEQ[o])
+                fn(cBand);
+        });
 }
 
 template <class Set, class Fn>
@@ -58,10 +52,10 @@ void CJ9ProcObjSet::vWalkSection(Set& s, int32_t lSection, uint32_t nInputs, Fn&
     {
         for (uint32_t i = 0; i < nInputs; ++i)
         {
-            fn(s.m_cGain[i], ERole::Plain);
+            fn(s.m_cChannelGain[i], ERole::Plain);
             for (auto& cBand : s.m_cInputPEQ[i])
                 fn(cBand, ERole::Plain);
-            fn(s.m_cInputHPF[i], ERole::Crossover);
+            fn(s.m_cInputHighPass[i], ERole::Crossover);
             fn(s.m_cCompressor[i], ERole::Plain);
             for (auto& cBand : s.m_cInputDEQ[i])
                 fn(cBand, ERole::Plain);
@@ -72,13 +66,13 @@ void CJ9ProcObjSet::vWalkSection(Set& s, int32_t lSection, uint32_t nInputs, Fn&
     {
         for (uint32_t o = 0; o < J9_MAX_OUTPUTS; ++o)
         {
-            fn(s.m_cGain[nInputs + o], ERole::Plain);
+            fn(s.m_cChannelGain[nInputs + o], ERole::Plain);
             for (uint32_t k = 0; k < nInputs; ++k)
-                fn(s.m_cMatrix[k * J9_MAX_OUTPUTS + o], ERole::Matrix);
+                fn(s.m_cMatrixGain[k * J9_MAX_OUTPUTS + o], ERole::Matrix);
             for (auto& cBand : s.m_cOutputPEQ[o])
                 fn(cBand, ERole::Plain);
-            fn(s.m_cOutputHPF[o], ERole::Crossover);
-            fn(s.m_cOutputLPF[o], ERole::Crossover);
+            fn(s.m_cOutputHighPass[o], ERole::Crossover);
+            fn(s.m_cOutputLowPass[o], ERole::Crossover);
             for (auto& cBand : s.m_cOutputDEQ[o])
                 fn(cBand, ERole::Plain);
             fn(s.m_cLimiter[o], ERole::Plain);
@@ -94,7 +88,7 @@ void CJ9ProcObjSet::vSerialize(CXPArchive& ar)
     if (ar.bIsStoring())
     {
         ar.vWriteInt32(1);
-        vWalkArchive(*this, [&](auto& cObj, ERole) { cObj.vSerialize(ar); });
+        vWalkArchive(*this, [&](auto& cObj) { cObj.vSerialize(ar); });
         return;
     }
     int32_t lVersion = 0;
@@ -102,7 +96,7 @@ void CJ9ProcObjSet::vSerialize(CXPArchive& ar)
         return;
     // Read into a copy: an image cut short leaves this one as it was.
     auto pcRead = std::make_unique<CJ9ProcObjSet>(*this);
-    vWalkArchive(*pcRead, [&](auto& cObj, ERole) { familyarchive::bXferObject(ar, cObj); });
+    vWalkArchive(*pcRead, [&](auto& cObj) { familyarchive::bXferObject(ar, cObj); });
     if (ar.bIsGood())
         *this = *pcRead;
 }
@@ -111,41 +105,25 @@ void CJ9ProcObjSet::vSerialize(CXPArchive& ar)
 
 bool CJ9ProcObjSet::bIsValid() const
 {
-    bool bValid = true;
-    vWalkArchive(*this,
-                 [&](const auto& cObj, ERole eRole)
-                 {
-                     if (eRole != ERole::Matrix && !cObj.bIsValid())
-                         bValid = false;
-                 });
-    return bValid;
+    if (!J9Shared::bAreChannelObjectsValid(*this))
+        return false;
+    for (const auto* pcBands : {&m_cInputDEQ, &m_cOutputDEQ})
+        for (const auto& acBands : *pcBands)
+            for (const CDEQObj& cBand : acBands)
+                if (!cBand.bIsValid())
+                    return false;
+    return true;
 }
 
 bool CJ9ProcObjSet::bHasLockedParameters(uint32_t nInputs) const
 {
-    for (uint32_t o = 0; o < J9_MAX_OUTPUTS; ++o)
-    {
-        const uint32_t e = nInputs + o;
-        if (e < J9_ENTRIES && (m_cGain[e].m_ucLockByte || m_cDelay[e].m_ucLockByte))
-            return true;
-        if (m_cOutputHPF[o].m_ucLockByte || m_cOutputLPF[o].m_ucLockByte || m_cLimiter[o].m_ucLockByte)
-            return true;
-        for (const CFilterObj& cBand : m_cOutputPEQ[o])
-            if (cBand.m_ucLockByte)
-                return true;
-    }
-    return false;
+    return J9Shared::bHasLockedOutputs(*this, nInputs);
 }
 
 void CJ9ProcObjSet::vClearLocks()
 {
-    vWalkArchive(*this,
-                 [](auto& cObj, ERole)
-                 {
-                     // Dynamic-EQ bands and compressors carry no lock byte.
-                     if constexpr (requires { cObj.m_ucLockByte; })
-                         cObj.m_ucLockByte = 0;
-                 });
+    // Dynamic-EQ bands and compressors carry no lock byte.
+    J9Shared::vClearLockBytes(*this);
 }
 
 // ---- Sections -------------------------------------------------------------------------------------
@@ -241,7 +219,7 @@ CFilterObj* CJ9ProcObjSet::pcGetFilter(uint32_t c, uint32_t nInputs, uint32_t b)
     {
         if (b < J9_INPUT_PEQ_BANDS)
             return &m_cInputPEQ[c][b];
-        return b == J9_INPUT_HPF_BAND ? &m_cInputHPF[c] : nullptr;
+        return b == J9_INPUT_HPF_BAND ? &m_cInputHighPass[c] : nullptr;
     }
     if (c < nInputs || c - nInputs >= J9_MAX_OUTPUTS)
         return nullptr;
@@ -249,8 +227,8 @@ CFilterObj* CJ9ProcObjSet::pcGetFilter(uint32_t c, uint32_t nInputs, uint32_t b)
     if (b < J9_OUTPUT_PEQ_BANDS)
         return &m_cOutputPEQ[o][b];
     if (b == J9_OUTPUT_HPF_BAND)
-        return &m_cOutputHPF[o];
-    return b == J9_OUTPUT_LPF_BAND ? &m_cOutputLPF[o] : nullptr;
+        return &m_cOutputHighPass[o];
+    return b == J9_OUTPUT_LPF_BAND ? &m_cOutputLowPass[o] : nullptr;
 }
 
 CDEQObj* CJ9ProcObjSet::pcGetDynamicEQ(uint32_t c, uint32_t nInputs, uint32_t b)
@@ -262,11 +240,11 @@ CDEQObj* CJ9ProcObjSet::pcGetDynamicEQ(uint32_t c, uint32_t nInputs, uint32_t b)
     return c - nInputs < J9_MAX_OUTPUTS ? &m_cOutputDEQ[c - nInputs][b] : nullptr;
 }
 
-CGainObj* CJ9ProcObjSet::pcGetMatrixGain(uint32_t ulOutput, uint32_t ulInput)
+CGainObj* CJ9ProcObjSet::pcGetMatrixGain(uint32_t ulInput, uint32_t ulOutput)
 {
     if (ulOutput >= J9_MAX_OUTPUTS || ulInput >= J9_MAX_INPUTS)
         return nullptr;
-    return &m_cMatrix[ulInput * J9_MAX_OUTPUTS + ulOutput];
+    return &m_cMatrixGain[ulInput * J9_MAX_OUTPUTS + ulOutput];
 }
 
 CProcObj* CJ9ProcObjSet::pcGetObject(const ParamRef& r, uint32_t nInputs)
@@ -278,9 +256,9 @@ CProcObj* CJ9ProcObjSet::pcGetObject(const ParamRef& r, uint32_t nInputs)
     switch (r.ulObj)
     {
     case 0:
-        return &m_cGain[c];
+        return &m_cChannelGain[c];
     case 1:
-        return bInput ? nullptr : pcGetMatrixGain(c - nInputs, static_cast<uint32_t>(r.ulExData2));
+        return bInput ? nullptr : pcGetMatrixGain(static_cast<uint32_t>(r.ulExData2), c - nInputs);
     case 2:
         return &m_cDelay[c];
     case 3:

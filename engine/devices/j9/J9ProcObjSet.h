@@ -64,33 +64,33 @@ public:
 
     // Objects by channel index c and the model's input count: the filter of band b (inputs 0-5 PEQ,
     // 6 high-pass; outputs 0-7 PEQ, 8 high-pass, 9 low-pass), dynamic-EQ band 0-1, matrix gain into
-    // an output from input k; null outside the image.
+    // an output from input k (by input and output index); null outside the image.
     CFilterObj* pcGetFilter(uint32_t c, uint32_t nInputs, uint32_t b);
     CDEQObj* pcGetDynamicEQ(uint32_t c, uint32_t nInputs, uint32_t b);
-    CGainObj* pcGetMatrixGain(uint32_t ulOutput, uint32_t ulInput);
+    CGainObj* pcGetMatrixGain(uint32_t ulInput, uint32_t ulOutput);
     // The object a channel reference names (objects 0-6: gain, matrix gain into an output from input
     // ulExData2, delay, filter band ulExData1, limiter, compressor, dynamic-EQ band ulExData1), or
     // null for anything else or a channel beyond nInputs + 4.
     CProcObj* pcGetObject(const ParamRef& cRef, uint32_t nInputs);
 
     // ---- Members, in order ---------------------------------------------------------------------
-    CGainObj m_cGain[J9_ENTRIES];
-    CMeterObj m_cLevelMeter[J9_ENTRIES];
+    CGainObj m_cChannelGain[J9_ENTRIES];
+    CMeterObj m_cChannelMeter[J9_ENTRIES];
     CMeterObj m_cCompressorMeter[J9_MAX_INPUTS];
     CMeterObj m_cLimiterMeter[J9_MAX_OUTPUTS];
     CFilterObj m_cInputPEQ[J9_MAX_INPUTS][J9_INPUT_PEQ_BANDS];
-    CFilterObj m_cInputHPF[J9_MAX_INPUTS];
+    CFilterObj m_cInputHighPass[J9_MAX_INPUTS];
     CDEQObj m_cInputDEQ[J9_MAX_INPUTS][J9_DEQ_BANDS];
     CMeterObj m_cInputDEQMeter[J9_MAX_INPUTS][J9_DEQ_BANDS];
     CFilterObj m_cOutputPEQ[J9_MAX_OUTPUTS][J9_OUTPUT_PEQ_BANDS];
-    CFilterObj m_cOutputHPF[J9_MAX_OUTPUTS];
-    CFilterObj m_cOutputLPF[J9_MAX_OUTPUTS];
+    CFilterObj m_cOutputHighPass[J9_MAX_OUTPUTS];
+    CFilterObj m_cOutputLowPass[J9_MAX_OUTPUTS];
     CDEQObj m_cOutputDEQ[J9_MAX_OUTPUTS][J9_DEQ_BANDS];
     CMeterObj m_cOutputDEQMeter[J9_MAX_OUTPUTS][J9_DEQ_BANDS];
     CDelayObj m_cDelay[J9_ENTRIES];
     CLimiterObj m_cLimiter[J9_MAX_OUTPUTS];
     CCompressorObj m_cCompressor[J9_MAX_INPUTS];
-    CGainObj m_cMatrix[J9_MATRIX_GAINS]; // input k into output o: k * 4 + o
+    CGainObj m_cMatrixGain[J9_MATRIX_GAINS]; // input k into output o: k * 4 + o
 
 private:
     // How a walk hands each object on: plain, a crossover filter (packed in its crossover form) or

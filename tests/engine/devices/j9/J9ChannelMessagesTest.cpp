@@ -122,11 +122,11 @@ TEST_F(J9ChannelTest, InputReadIsAppliedWithoutMarkingThePreset)
     EXPECT_TRUE(bChannelFrame(d, 0, vecInputRecord()));
     testing::internal::GetCapturedStdout();
     const CJ9ProcObjSet& s = d.m_cCurrentSettings;
-    EXPECT_EQ(s.m_cGain[0].m_lGain, -300);
-    EXPECT_EQ(s.m_cGain[0].m_ucFlags & 1, 1);
+    EXPECT_EQ(s.m_cChannelGain[0].m_lGain, -300);
+    EXPECT_EQ(s.m_cChannelGain[0].m_ucFlags & 1, 1);
     EXPECT_EQ(s.m_cInputPEQ[0][3].m_ulFrequency, 40000u);
     EXPECT_EQ(s.m_cInputPEQ[0][3].m_lGain, 300);
-    EXPECT_EQ(s.m_cInputHPF[0].m_ulFrequency, 5000u);
+    EXPECT_EQ(s.m_cInputHighPass[0].m_ulFrequency, 5000u);
     EXPECT_EQ(d.cGetParameter(ParamRef{21, 0, 5, 0, 0, 0}).lValue, 1700); // -500 + 2200
     EXPECT_EQ(d.cGetParameter(ParamRef{21, 0, 2, 0, 0, 0}).ulValue, 2500u);
     EXPECT_EQ(s.m_cInputDEQ[0][1].m_lGain, CDEQObj().m_lGain); // the read carries no dynamic EQ
@@ -141,13 +141,13 @@ TEST_F(J9ChannelTest, OutputReadAtItsOffsets)
     EXPECT_TRUE(bChannelFrame(d, 3, vecOutputRecord(0)));
     testing::internal::GetCapturedStdout();
     const CJ9ProcObjSet& s = d.m_cCurrentSettings;
-    EXPECT_EQ(s.m_cGain[3].m_lGain, -200);
-    EXPECT_EQ(s.m_cGain[3].m_ucFlags & 2, 2);
-    EXPECT_EQ(s.m_cMatrix[0 * 4 + 1].m_lGain, -100);
-    EXPECT_EQ(s.m_cMatrix[1 * 4 + 1].m_lGain, -200);
+    EXPECT_EQ(s.m_cChannelGain[3].m_lGain, -200);
+    EXPECT_EQ(s.m_cChannelGain[3].m_ucFlags & 2, 2);
+    EXPECT_EQ(s.m_cMatrixGain[0 * 4 + 1].m_lGain, -100);
+    EXPECT_EQ(s.m_cMatrixGain[1 * 4 + 1].m_lGain, -200);
     EXPECT_EQ(s.m_cOutputPEQ[1][7].m_ulFrequency, 160000u);
-    EXPECT_EQ(s.m_cOutputHPF[1].m_ulFrequency, 8000u);
-    EXPECT_EQ(s.m_cOutputLPF[1].m_ucBypass, 1);
+    EXPECT_EQ(s.m_cOutputHighPass[1].m_ulFrequency, 8000u);
+    EXPECT_EQ(s.m_cOutputLowPass[1].m_ucBypass, 1);
     EXPECT_EQ(d.cGetParameter(ParamRef{21, 3, 4, 0, 0, 0}).lValue, 1400); // 0 + the limiter maximum
     EXPECT_EQ(d.cGetParameter(ParamRef{21, 3, 2, 0, 0, 0}).ulValue, 1200u);
 }
@@ -161,7 +161,7 @@ TEST_F(J9ChannelTest, AcknowledgementsShortRecordsAndOtherChannels)
     EXPECT_TRUE(bChannelFrame(d, 3, ack, 0));
     const std::string strOut = testing::internal::GetCapturedStdout();
     EXPECT_NE(strOut.find("J9 Channel 3 Message Object 0 ACKed"), std::string::npos);
-    const int32_t lGain = d.m_cCurrentSettings.m_cGain[3].m_lGain;
+    const int32_t lGain = d.m_cCurrentSettings.m_cChannelGain[3].m_lGain;
 
     // A record a byte short of its layout, and a channel the model has not: refused, nothing read.
     Bytes cut = vecOutputRecord(0, -2400);
@@ -173,7 +173,7 @@ TEST_F(J9ChannelTest, AcknowledgementsShortRecordsAndOtherChannels)
     cutInput.resize(263);
     EXPECT_FALSE(bChannelFrame(d, 1, cutInput));
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[3].m_lGain, lGain);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[3].m_lGain, lGain);
 }
 
 TEST(J9ChannelDecoder, FourOutputModelsPutTheHighPassAfterTheirMatrix)

@@ -31,7 +31,7 @@ protected:
 TEST_F(J9CopyTest, PastingAnInputGivesItsLinkGroupTheCopyAndItsName)
 {
     CJ9Device& src = cOther();
-    src.m_cCurrentSettings.m_cGain[1].m_lGain = -820;
+    src.m_cCurrentSettings.m_cChannelGain[1].m_lGain = -820;
     src.m_cCurrentSettings.m_cInputPEQ[1][4].m_lGain = 350;
     src.m_sCurrentMemoryInfo.vSetChannelName(1, CXPString("Lectern"));
     src.vHandleDeviceMenuCommand(3, 1);
@@ -43,43 +43,43 @@ TEST_F(J9CopyTest, PastingAnInputGivesItsLinkGroupTheCopyAndItsName)
     d.vHandleDeviceMenuCommand(6, 0);
     for (uint32_t i : {0u, 1u})
     {
-        EXPECT_EQ(d.m_cCurrentSettings.m_cGain[i].m_lGain, -820) << i;
+        EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[i].m_lGain, -820) << i;
         EXPECT_EQ(d.m_cCurrentSettings.m_cInputPEQ[i][4].m_lGain, 350) << i;
         EXPECT_EQ(d.strGetChannelName(i).sGetString(), "Lectern") << i;
     }
     // An output paste finds no output in the buffer: nothing.
-    d.m_cCurrentSettings.m_cGain[2].m_lGain = 0;
+    d.m_cCurrentSettings.m_cChannelGain[2].m_lGain = 0;
     d.vHandleDeviceMenuCommand(7, 2);
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[2].m_lGain, 0);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[2].m_lGain, 0);
 }
 
 TEST_F(J9CopyTest, EQOnlyPasteLeavesGainCompressorAndName)
 {
     CJ9Device& src = cOther();
-    src.m_cCurrentSettings.m_cGain[0].m_lGain = -820;
-    src.m_cCurrentSettings.m_cInputHPF[0].m_ulFrequency = 7000;
+    src.m_cCurrentSettings.m_cChannelGain[0].m_lGain = -820;
+    src.m_cCurrentSettings.m_cInputHighPass[0].m_ulFrequency = 7000;
     src.m_sCurrentMemoryInfo.vSetChannelName(0, CXPString("Mic"));
     src.vHandleDeviceMenuCommand(3, 0);
     CJ9Device& d = *m_pcDevice;
     d.vHandleDeviceMenuCommand(9, 1);
-    EXPECT_EQ(d.m_cCurrentSettings.m_cInputHPF[1].m_ulFrequency, 7000u);
-    EXPECT_NE(d.m_cCurrentSettings.m_cGain[1].m_lGain, -820);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cInputHighPass[1].m_ulFrequency, 7000u);
+    EXPECT_NE(d.m_cCurrentSettings.m_cChannelGain[1].m_lGain, -820);
     EXPECT_EQ(d.strGetChannelName(1).sGetString(), "Input B");
 }
 
 TEST_F(J9CopyTest, PastingAnOutputTakesItsOutputIndexesObjects)
 {
     CJ9Device& src = cOther();
-    src.m_cCurrentSettings.m_cGain[3].m_lGain = -510;        // channel 3 = output 1
+    src.m_cCurrentSettings.m_cChannelGain[3].m_lGain = -510; // channel 3 = output 1
     src.m_cCurrentSettings.m_cLimiter[1].m_lThreshold = 700; // output index 1
-    src.m_cCurrentSettings.m_cOutputLPF[1].m_ulFrequency = 900000;
+    src.m_cCurrentSettings.m_cOutputLowPass[1].m_ulFrequency = 900000;
     src.m_sCurrentMemoryInfo.vSetChannelName(5, CXPString("Sub"));
     src.vHandleDeviceMenuCommand(4, 3);
     CJ9Device& d = *m_pcDevice;
     d.vHandleDeviceMenuCommand(7, 2); // into output 0
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[2].m_lGain, -510);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[2].m_lGain, -510);
     EXPECT_EQ(d.m_cCurrentSettings.m_cLimiter[0].m_lThreshold, 700);
-    EXPECT_EQ(d.m_cCurrentSettings.m_cOutputLPF[0].m_ulFrequency, 900000u);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cOutputLowPass[0].m_ulFrequency, 900000u);
     EXPECT_EQ(d.strGetChannelName(4).sGetString(), "Sub");
 }
 
@@ -102,30 +102,30 @@ TEST_F(J9CopyTest, PastingADeviceKeepsTheRateAndLeavesNoPresetActive)
 TEST_F(J9CopyTest, LinkFlagsLeaveGroupsOut)
 {
     CJ9Device& src = cOther();
-    src.m_cCurrentSettings.m_cGain[0].m_lGain = -100;
-    src.m_cCurrentSettings.m_cGain[2].m_lGain = -200;
+    src.m_cCurrentSettings.m_cChannelGain[0].m_lGain = -100;
+    src.m_cCurrentSettings.m_cChannelGain[2].m_lGain = -200;
     src.m_cCurrentSettings.m_cDelay[2].m_ulDelay = 900;
     CJ9Device& d = *m_pcDevice;
     d.vCopySettingsFromDevice(&src, 0x2 | 0x4 | 0x100);
-    EXPECT_NE(d.m_cCurrentSettings.m_cGain[0].m_lGain, -100);
-    EXPECT_NE(d.m_cCurrentSettings.m_cGain[2].m_lGain, -200);
+    EXPECT_NE(d.m_cCurrentSettings.m_cChannelGain[0].m_lGain, -100);
+    EXPECT_NE(d.m_cCurrentSettings.m_cChannelGain[2].m_lGain, -200);
     EXPECT_EQ(d.m_cCurrentSettings.m_cDelay[2].m_ulDelay, 900u);
     d.vCopySettingsFromDevice(&src, 0x4);
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[0].m_lGain, -100);
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[2].m_lGain, -200);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[0].m_lGain, -100);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[2].m_lGain, -200);
 
     src.m_cCurrentSettings.m_cLimiter[3].m_lThreshold = 444;
     d.vCopyChannelFromDevice(&src, 5, 4, 0);
     EXPECT_EQ(d.m_cCurrentSettings.m_cLimiter[2].m_lThreshold, 444);
     d.vCopyChannelFromDevice(&src, 5, 1, 0); // another side: nothing
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[1].m_lGain,
-              CJ9Device(nullptr, 226, 1, CXPString()).m_cCurrentSettings.m_cGain[1].m_lGain);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[1].m_lGain,
+              CJ9Device(nullptr, 226, 1, CXPString()).m_cCurrentSettings.m_cChannelGain[1].m_lGain);
 }
 
 TEST_F(J9CopyTest, OutputChannelFileOfOutputZero)
 {
     CJ9Device& d = *m_pcDevice;
-    d.m_cCurrentSettings.m_cGain[2].m_lGain = -321;
+    d.m_cCurrentSettings.m_cChannelGain[2].m_lGain = -321;
     const std::wstring strPath = (m_cPlatform.cGetRoot() / "o.w62opc").wstring();
     ASSERT_TRUE(d.bSaveOutputChannelFile(2, strPath));
     std::ifstream f(m_cPlatform.cGetRoot() / "o.w62opc", std::ios::binary);
@@ -139,13 +139,13 @@ TEST_F(J9CopyTest, OutputChannelFileOfOutputZero)
     EXPECT_FALSE(d.bSaveOutputChannelFile(1, strPath)); // an input
 
     // Outputs 1 and 2 linked take the file together.
-    d.m_cCurrentSettings.m_cGain[2].m_lGain = 0;
+    d.m_cCurrentSettings.m_cChannelGain[2].m_lGain = 0;
     d.m_sCurrentMemoryInfo.vSetLink(5, 0x06);
     d.m_sCurrentMemoryInfo.vSetLink(6, 0x06);
     ASSERT_TRUE(d.bLoadOutputChannelFile(3, strPath));
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[3].m_lGain, -321);
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[4].m_lGain, -321);
-    EXPECT_NE(d.m_cCurrentSettings.m_cGain[2].m_lGain, -321);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[3].m_lGain, -321);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[4].m_lGain, -321);
+    EXPECT_NE(d.m_cCurrentSettings.m_cChannelGain[2].m_lGain, -321);
 }
 
 TEST(J9Queries, InformationTextMetersAndTheMeterRectangle)

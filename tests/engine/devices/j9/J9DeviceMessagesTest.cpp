@@ -100,8 +100,8 @@ TEST(J9Sync, SendGivesEveryUsedPresetItsNameRecordAndSections)
 TEST(J9Sync, SectionOneHoldsFourOutputsWithTheMatrixOfTheModelsInputs)
 {
     CJ9Device d(nullptr, 208, 7, CXPString("J9"));
-    d.m_cCurrentSettings.m_cGain[2].m_lGain = -1500;          // output 0
-    d.m_cCurrentSettings.m_cMatrix[1 * 4 + 0].m_lGain = -250; // input 1 into output 0
+    d.m_cCurrentSettings.m_cChannelGain[2].m_lGain = -1500;       // output 0
+    d.m_cCurrentSettings.m_cMatrixGain[1 * 4 + 0].m_lGain = -250; // input 1 into output 0
     std::unique_ptr<CCommsMessage> m(d.pcBuildSectionMessage(0, 1));
     ASSERT_TRUE(m);
     const uint8_t* p = m->pchGetPayload() + 12;
@@ -182,14 +182,14 @@ TEST(J9Replies, SectionDataFillsThePreset)
     CJ9Device d(nullptr, 226, 7, CXPString("J9"));
     auto pcSource = std::make_unique<CJ9ProcObjSet>(d.m_cCurrentSettings);
     pcSource->m_cOutputPEQ[3][1].m_lGain = -450;
-    pcSource->m_cMatrix[0 * 4 + 3].m_lGain = -1200;
+    pcSource->m_cMatrixGain[0 * 4 + 3].m_lGain = -1200;
     const uint32_t ulSize = CJ9ProcObjSet::ulGetSectionSize(1, 2);
     Bytes reply = vecWords({4, 1, ulSize});
     reply.resize(12 + ulSize);
     ASSERT_EQ(pcSource->ulPackSection(1, 2, reply.data() + 12, ulSize), ulSize);
     vReply(d, 120, reply);
     EXPECT_EQ(d.m_cPresetSettings[4].m_cOutputPEQ[3][1].m_lGain, -450);
-    EXPECT_EQ(d.m_cPresetSettings[4].m_cMatrix[3].m_lGain, -1200);
+    EXPECT_EQ(d.m_cPresetSettings[4].m_cMatrixGain[3].m_lGain, -1200);
     // Cut short by a byte: nothing of it is taken.
     pcSource->m_cOutputPEQ[3][1].m_lGain = -300;
     pcSource->ulPackSection(1, 2, reply.data() + 12, ulSize);

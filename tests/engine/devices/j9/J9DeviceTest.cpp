@@ -78,7 +78,7 @@ TEST(J9NewDevice, NamesLinksAndPresets)
     EXPECT_EQ(d.m_sPresetMemoryInfo[0].strGetChannelName(4).sGetString(), "Output 1");
     EXPECT_TRUE(d.m_cCurrentSettings.bIsValid());
     EXPECT_TRUE(d.m_cPresetSettings[24].bIsValid());
-    EXPECT_EQ(d.m_cCurrentSettings.m_cLevelMeter[7].m_lLevel, -6000);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelMeter[7].m_lLevel, -6000);
     EXPECT_EQ(d.m_cCurrentSettings.m_cInputPEQ[0][5].m_ulFrequency, 200000u);
     EXPECT_EQ(d.m_cCurrentSettings.m_cOutputPEQ[3][7].m_ulFrequency, 800000u);
 }
@@ -137,7 +137,7 @@ TEST(J9SystemFile, UsedPresetsAreCountedAndNamedBySlot)
     d.m_ucPresetUsed[6] = 1;
     d.m_ucPresetUsed[30] = 1; // beyond the unit's 25: never stored
     d.m_sPresetMemoryInfo[6].vSetName(CXPString("Evening"));
-    d.m_cPresetSettings[6].m_cGain[4].m_lGain = -700;
+    d.m_cPresetSettings[6].m_cChannelGain[4].m_lGain = -700;
     const Bytes stored = vecStored(d);
 
     // int32 1, device information (4 + 50 + 32), image, memory record (4 + 168), count.
@@ -159,7 +159,7 @@ TEST(J9SystemFile, UsedPresetsAreCountedAndNamedBySlot)
     EXPECT_TRUE(e.bIsPresetUsed(6));
     EXPECT_FALSE(e.bIsPresetUsed(2));
     EXPECT_EQ(e.m_sPresetMemoryInfo[6].strGetName().sGetString(), "Evening");
-    EXPECT_EQ(e.m_cPresetSettings[6].m_cGain[4].m_lGain, -700);
+    EXPECT_EQ(e.m_cPresetSettings[6].m_cChannelGain[4].m_lGain, -700);
     CXPString strError;
     EXPECT_TRUE(e.bValidateLoadedSettings(strError));
 }
@@ -201,7 +201,7 @@ TEST(J9SystemFile, InvalidPresetNamesItsNumber)
     EXPECT_EQ(strError.sGetString(), "Error Loading J9 Device Preset Settings. Preset: 3\n");
 
     CJ9Device e(nullptr, 219, 1, CXPString("d"));
-    e.m_cCurrentSettings.m_cInputHPF[3].m_ulFrequency = 1;
+    e.m_cCurrentSettings.m_cInputHighPass[3].m_ulFrequency = 1;
     CXPString strCurrent;
     EXPECT_FALSE(e.bValidateLoadedSettings(strCurrent));
     EXPECT_EQ(strCurrent.sGetString(), "Error Loading J9 Device Current Settings. \n");

@@ -96,7 +96,7 @@ TEST_F(J9FilesTest, PresetFileIsTheRecordThenTheImage)
 {
     CJ9Device& d = *m_pcDevice;
     d.m_sCurrentMemoryInfo.vSetName(CXPString("Festival"));
-    d.m_cCurrentSettings.m_cGain[1].m_lGain = -450;
+    d.m_cCurrentSettings.m_cChannelGain[1].m_lGain = -450;
     ASSERT_TRUE(d.bSavePresetFile(cPath("a.m62pre").wstring()));
     const Bytes file = vecReadFile(cPath("a.m62pre"));
     // Archive header 2, record version 2 and its 168 bytes, then the image from its version 1.
@@ -109,10 +109,10 @@ TEST_F(J9FilesTest, PresetFileIsTheRecordThenTheImage)
     EXPECT_EQ(Bytes(file.begin(), file.begin() + long(head.size())), head);
 
     // Loaded into another unit: its settings, no preset active (not preset index 0), and sent.
-    d.m_cCurrentSettings.m_cGain[1].m_lGain = 0;
+    d.m_cCurrentSettings.m_cChannelGain[1].m_lGain = 0;
     d.m_sDeviceInfo.vSetActivePreset(2);
     ASSERT_TRUE(d.bLoadPresetFile(cPath("a.m62pre").wstring()));
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[1].m_lGain, -450);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[1].m_lGain, -450);
     EXPECT_EQ(d.m_sDeviceInfo.ucGetActivePreset(), 0xFF);
     std::vector<int32_t> methods;
     for (const CQueued& q : vecQueued(d))
@@ -133,11 +133,11 @@ TEST_F(J9FilesTest, DamagedPresetFilesChangeNothing)
     badQ = vecReadFile(cPath("bad.m62pre"));
     d.m_cCurrentSettings.m_cOutputPEQ[0][0].m_ucBypass = 0;
     vWriteFile(cPath("cut.m62pre"), cut);
-    d.m_cCurrentSettings.m_cGain[0].m_lGain = -111;
+    d.m_cCurrentSettings.m_cChannelGain[0].m_lGain = -111;
     for (const char* psz : {"cut.m62pre", "bad.m62pre", "missing.m62pre"})
     {
         EXPECT_FALSE(d.bLoadPresetFile(cPath(psz).wstring())) << psz;
-        EXPECT_EQ(d.m_cCurrentSettings.m_cGain[0].m_lGain, -111) << psz;
+        EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[0].m_lGain, -111) << psz;
     }
     EXPECT_TRUE(vecQueued(d).empty());
     EXPECT_EQ(m_cPlatform.vecAlerts().size(), 3u);
@@ -206,16 +206,16 @@ TEST_F(J9FilesTest, LibraryOfAnotherVersionOrWithoutPresetsIsRefused)
 TEST_F(J9FilesTest, OpenCommandsChooseAFileThenLoadIt)
 {
     CJ9Device& d = *m_pcDevice;
-    d.m_cCurrentSettings.m_cGain[0].m_lGain = -777;
+    d.m_cCurrentSettings.m_cChannelGain[0].m_lGain = -777;
     ASSERT_TRUE(d.bSavePresetFile(cPath("p.m62pre").wstring()));
-    d.m_cCurrentSettings.m_cGain[0].m_lGain = 0;
+    d.m_cCurrentSettings.m_cChannelGain[0].m_lGain = 0;
     m_cPlatform.vQueueFileToOpen(cPath("p.m62pre").wstring());
     CParamValue v(ParamRef{21, -1, 0, 21, 0, 0});
     v.ulValueType = PVT_ONOFF;
     v.ulValue = 1;
     EXPECT_TRUE(d.bAsksUser(v.m_cParamRef));
     d.ulExecuteCommand(v, CExecuteFlags{.bSend = true});
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[0].m_lGain, -777);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[0].m_lGain, -777);
 }
 
 TEST_F(J9FilesTest, LockedPresetFileKeepsItsLocksUntilUnlocked)
@@ -223,7 +223,7 @@ TEST_F(J9FilesTest, LockedPresetFileKeepsItsLocksUntilUnlocked)
     CJ9Device& d = *m_pcDevice;
     auto pcLocked = std::make_unique<CJ9ProcObjSet>(d.m_cCurrentSettings);
     pcLocked->m_cLimiter[1].m_ucLockByte = 0x80;
-    pcLocked->m_cGain[3].m_lGain = -250;
+    pcLocked->m_cChannelGain[3].m_lGain = -250;
     J9DeviceMemoryInfo sRecord = d.m_sCurrentMemoryInfo;
     sRecord.vSetName(CXPString("Locked"));
     const std::filesystem::path cFile = cPath("l.m62lpre");
@@ -256,15 +256,15 @@ TEST_F(J9FilesTest, LockedPresetFileKeepsItsLocksUntilUnlocked)
     EXPECT_EQ(d.m_sDeviceInfo.ucGetActivePreset(), 0xFF);
     d.vApplyUnlockedPreset(sRead, *pcRead);
     EXPECT_FALSE(d.m_cCurrentSettings.bHasLockedParameters(2));
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[3].m_lGain, -250);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[3].m_lGain, -250);
 
     // Another version is refused and says so.
     Bytes other = file;
     vPutAt(other, 4, 3);
     vWriteFile(cPath("v3.m62lpre"), other);
-    d.m_cCurrentSettings.m_cGain[3].m_lGain = 0;
+    d.m_cCurrentSettings.m_cChannelGain[3].m_lGain = 0;
     EXPECT_FALSE(d.bLoadLockedPresetFileNoPassword(cPath("v3.m62lpre").wstring()));
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[3].m_lGain, 0);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[3].m_lGain, 0);
     ASSERT_FALSE(m_cPlatform.vecAlerts().empty());
     EXPECT_NE(m_cPlatform.vecAlerts().back().strText.find("Unrecognised file version"), std::string::npos);
 }

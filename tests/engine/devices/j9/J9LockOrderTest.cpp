@@ -27,7 +27,7 @@ protected:
     std::vector<SLockOrderCase> vecLockOrderCases()
     {
         CJ9Device& cSource = dev("Source");
-        cSource.m_cCurrentSettings.m_cGain[3].m_lGain = -450;
+        cSource.m_cCurrentSettings.m_cChannelGain[3].m_lGain = -450;
         cSource.bSavePresetFile(strPath("current.m62pre"));
         cSource.m_ucPresetUsed[1] = 1;
         cSource.bSaveLibraryFile(strPath("presets.J9lib"));
@@ -38,7 +38,7 @@ protected:
             std::function<bool(const CJ9Device&)> fnDone;
         } cases[] = {
             {"preset file loaded", [this](CJ9Device& d) { d.bLoadPresetFile(strPath("current.m62pre")); },
-             [](const CJ9Device& d) { return d.m_cCurrentSettings.m_cGain[3].m_lGain == -450; }},
+             [](const CJ9Device& d) { return d.m_cCurrentSettings.m_cChannelGain[3].m_lGain == -450; }},
             {"library loaded", [this](CJ9Device& d) { d.bLoadLibraryFile(strPath("presets.J9lib")); },
              [](const CJ9Device& d) { return d.bIsPresetUsed(1); }},
             {"recall that mutes the outputs",
@@ -49,7 +49,7 @@ protected:
                  d.m_nSelectedPreset = 2;
                  d.vRecallSelectedPreset();
              },
-             [](const CJ9Device& d) { return (d.m_cCurrentSettings.m_cGain[2].m_ucFlags & 1) != 0; }},
+             [](const CJ9Device& d) { return (d.m_cCurrentSettings.m_cChannelGain[2].m_ucFlags & 1) != 0; }},
             {"outputs linked",
              [](CJ9Device& d)
              {

@@ -133,14 +133,14 @@ TEST_F(J9CommandsTest, LinkedInputsFollowOneMessageMutesStayAlone)
     d.m_sCurrentMemoryInfo.vSetLink(0, 0x03);
     d.m_sCurrentMemoryInfo.vSetLink(1, 0x03);
     vRun(cChange(d, 0, 0, 0, PVT_LEVEL, -600));
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[0].m_lGain, -600);
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[1].m_lGain, -600);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[0].m_lGain, -600);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[1].m_lGain, -600);
     EXPECT_EQ(vecMethods(d).size(), 1u);
     EXPECT_EQ(vecQueued(d)[0].lChannel, 0);
 
     vRun(cChange(d, 0, 0, 1, PVT_ONOFF, 1));
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[0].m_ucFlags & 1, 1);
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[1].m_ucFlags & 1, 0);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[0].m_ucFlags & 1, 1);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[1].m_ucFlags & 1, 0);
 }
 
 TEST_F(J9CommandsTest, AutomaticLimiterFollowsTheHighPass)
@@ -149,8 +149,8 @@ TEST_F(J9CommandsTest, AutomaticLimiterFollowsTheHighPass)
     // Outputs 1 and 2 (channels 3 and 4) linked.
     d.m_sCurrentMemoryInfo.vSetLink(5, 0x06);
     d.m_sCurrentMemoryInfo.vSetLink(6, 0x06);
-    d.m_cCurrentSettings.m_cOutputHPF[1].m_ulFrequency = 10000;
-    d.m_cCurrentSettings.m_cOutputHPF[1].m_ucBypass = 0;
+    d.m_cCurrentSettings.m_cOutputHighPass[1].m_ulFrequency = 10000;
+    d.m_cCurrentSettings.m_cOutputHighPass[1].m_ucBypass = 0;
     d.m_cCurrentSettings.m_cLimiter[1].m_ulAutomatic = 0;
     d.m_cCurrentSettings.m_cLimiter[2].m_ulAutomatic = 0;
     vRun(cChange(d, 3, 4, CLimiterObj::AUTOMATIC, PVT_ONOFF, 1));
@@ -197,7 +197,7 @@ TEST_F(J9CommandsTest, StoreKeepsTheSlotsNameAndRecallOptions)
     d.m_sCurrentMemoryInfo.vSetRecallFlags(0x01);
     d.m_sCurrentMemoryInfo.vSetChannelName(0, CXPString("Vocal"));
     d.m_sCurrentMemoryInfo.vSetLink(4, 0x03);
-    d.m_cCurrentSettings.m_cGain[3].m_lGain = -900;
+    d.m_cCurrentSettings.m_cChannelGain[3].m_lGain = -900;
     vRun(cChange(d, -1, 0, 13, PVT_INTEGER, 4, 20));
     vRun(cChange(d, -1, 0, 8, PVT_ONOFF, 1));
     EXPECT_TRUE(d.bIsPresetUsed(4));
@@ -205,7 +205,7 @@ TEST_F(J9CommandsTest, StoreKeepsTheSlotsNameAndRecallOptions)
     EXPECT_EQ(d.m_sPresetMemoryInfo[4].strGetChannelName(0).sGetString(), "Vocal");
     EXPECT_EQ(d.m_sPresetMemoryInfo[4].ucGetLink(4), 0x03);
     EXPECT_EQ(d.m_sPresetMemoryInfo[4].ulGetRecallFlags(), 0x0Au);
-    EXPECT_EQ(d.m_cPresetSettings[4].m_cGain[3].m_lGain, -900);
+    EXPECT_EQ(d.m_cPresetSettings[4].m_cChannelGain[3].m_lGain, -900);
     EXPECT_EQ(d.m_sDeviceInfo.ucGetActivePreset(), 4);
     const std::vector<CQueued> q = vecQueued(d);
     ASSERT_EQ(q.size(), 1u);
@@ -249,21 +249,21 @@ TEST_F(J9CommandsTest, RecallByItsOptions)
     d.m_sPresetMemoryInfo[2].vSetRecallFlags(0x0E); // inputs, matrix and outputs not recalled
     d.m_sPresetMemoryInfo[2].vSetChannelName(1, CXPString("Choir"));
     d.m_sPresetMemoryInfo[2].vSetLink(0, 0x03);
-    d.m_cPresetSettings[2].m_cGain[0].m_lGain = -1000;
-    d.m_cPresetSettings[2].m_cGain[3].m_lGain = -1100;
+    d.m_cPresetSettings[2].m_cChannelGain[0].m_lGain = -1000;
+    d.m_cPresetSettings[2].m_cChannelGain[3].m_lGain = -1100;
     vRun(cChange(d, -1, 0, 9, PVT_ONOFF, 1));
     EXPECT_EQ(vecMethods(d), std::vector<int32_t>{115});
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[0].m_lGain, CJ9ProcObjSet().m_cGain[0].m_lGain);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[0].m_lGain, CJ9ProcObjSet().m_cChannelGain[0].m_lGain);
     EXPECT_EQ(d.strGetChannelName(1).sGetString(), "Choir");
     EXPECT_EQ(d.m_sCurrentMemoryInfo.ucGetLink(0), 0x03);
     EXPECT_EQ(d.m_sDeviceInfo.ucGetActivePreset(), 2);
 
     d.m_sPresetMemoryInfo[2].vSetRecallFlags(0x01); // everything, outputs muted after
     vRun(cChange(d, -1, 0, 9, PVT_ONOFF, 1));
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[0].m_lGain, -1000);
-    EXPECT_EQ(d.m_cCurrentSettings.m_cGain[3].m_lGain, -1100);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[0].m_lGain, -1000);
+    EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[3].m_lGain, -1100);
     for (uint32_t c = 2; c < 6; ++c)
-        EXPECT_EQ(d.m_cCurrentSettings.m_cGain[c].m_ucFlags & 1, 1) << c;
+        EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[c].m_ucFlags & 1, 1) << c;
     EXPECT_EQ(d.m_sDeviceInfo.ucGetActivePreset(), 2); // the mutes leave the mark alone
 }
 

@@ -58,12 +58,12 @@ protected:
                 {"open a preset file", 21, 0,
                  [this, &d, strPreset]
                  {
-                     d.m_cCurrentSettings.m_cGain[0].m_lGain = -640;
+                     d.m_cCurrentSettings.m_cChannelGain[0].m_lGain = -640;
                      ASSERT_TRUE(d.bSavePresetFile(strPreset));
-                     d.m_cCurrentSettings.m_cGain[0].m_lGain = 0;
+                     d.m_cCurrentSettings.m_cChannelGain[0].m_lGain = 0;
                      m_cPlatform.vQueueFileToOpen(strPreset);
                  },
-                 [&d] { return d.m_cCurrentSettings.m_cGain[0].m_lGain == -640; }},
+                 [&d] { return d.m_cCurrentSettings.m_cChannelGain[0].m_lGain == -640; }},
                 {"open a library", 17, 0,
                  [this, &d, strLibrary]
                  {

@@ -162,9 +162,9 @@ TEST(J9DeviceInformation, NewRecordHasNoActivePresetAt96k)
 TEST(J9SettingsImage, ArchiveStartsWithVersion1AndRoundTrips)
 {
     auto a = std::make_unique<CJ9ProcObjSet>();
-    a->m_cGain[3].m_lGain = -1234;
+    a->m_cChannelGain[3].m_lGain = -1234;
     a->m_cOutputPEQ[2][7].m_ulFrequency = 5000;
-    a->m_cMatrix[1 * 4 + 3].m_lGain = -600;
+    a->m_cMatrixGain[1 * 4 + 3].m_lGain = -600;
     a->m_cLimiter[1].m_ucLockByte = 0x80;
     const Bytes stored = vecStored(*a);
     ASSERT_GE(stored.size(), 4u);
@@ -174,9 +174,9 @@ TEST(J9SettingsImage, ArchiveStartsWithVersion1AndRoundTrips)
     CLoadArchive load(stored);
     b->vSerialize(load.ar());
     ASSERT_TRUE(load.ar().bIsGood());
-    EXPECT_EQ(b->m_cGain[3].m_lGain, -1234);
+    EXPECT_EQ(b->m_cChannelGain[3].m_lGain, -1234);
     EXPECT_EQ(b->m_cOutputPEQ[2][7].m_ulFrequency, 5000u);
-    EXPECT_EQ(b->m_cMatrix[7].m_lGain, -600);
+    EXPECT_EQ(b->m_cMatrixGain[7].m_lGain, -600);
     EXPECT_EQ(b->m_cLimiter[1].m_ucLockByte, 0x80);
 
     // Cut short: nothing of it is taken.
@@ -184,7 +184,7 @@ TEST(J9SettingsImage, ArchiveStartsWithVersion1AndRoundTrips)
     CLoadArchive cut(Bytes(stored.begin(), stored.end() - 10));
     c->vSerialize(cut.ar());
     EXPECT_FALSE(cut.ar().bIsGood());
-    EXPECT_EQ(c->m_cGain[3].m_lGain, CJ9ProcObjSet().m_cGain[3].m_lGain);
+    EXPECT_EQ(c->m_cChannelGain[3].m_lGain, CJ9ProcObjSet().m_cChannelGain[3].m_lGain);
 }
 
 TEST(J9SettingsImage, LocksOfOutputsOnlyCountAndAllAreCleared)
@@ -196,26 +196,26 @@ TEST(J9SettingsImage, LocksOfOutputsOnlyCountAndAllAreCleared)
     EXPECT_EQ(s->m_cInputPEQ[1][2].m_ucLockByte, 0);
 
     // Two inputs: entry 2 is output 0's gain; entry 1 is an input's.
-    s->m_cGain[1].m_ucLockByte = 0x80;
+    s->m_cChannelGain[1].m_ucLockByte = 0x80;
     EXPECT_FALSE(s->bHasLockedParameters(2));
     s->m_cDelay[2].m_ucLockByte = 0x01;
     EXPECT_TRUE(s->bHasLockedParameters(2));
     s->vClearLocks();
     EXPECT_FALSE(s->bHasLockedParameters(2));
-    s->m_cOutputLPF[3].m_ucLockByte = 0x80;
-    s->m_cMatrix[5].m_ucLockByte = 0x80;
+    s->m_cOutputLowPass[3].m_ucLockByte = 0x80;
+    s->m_cMatrixGain[5].m_ucLockByte = 0x80;
     EXPECT_TRUE(s->bHasLockedParameters(2));
     s->vClearLocks();
-    EXPECT_EQ(s->m_cMatrix[5].m_ucLockByte, 0);
+    EXPECT_EQ(s->m_cMatrixGain[5].m_ucLockByte, 0);
     EXPECT_FALSE(s->bHasLockedParameters(2));
 }
 
 TEST(J9SettingsImage, SectionsRoundTripAndRefuseShortOrBadData)
 {
     auto a = std::make_unique<CJ9ProcObjSet>();
-    a->m_cGain[1].m_lGain = -300;
+    a->m_cChannelGain[1].m_lGain = -300;
     a->m_cOutputPEQ[3][0].m_lGain = 450;
-    a->m_cMatrix[1 * 4 + 2].m_lGain = -900;
+    a->m_cMatrixGain[1 * 4 + 2].m_lGain = -900;
     for (int32_t lSection : {J9_SECTION_INPUTS, J9_SECTION_OUTPUTS})
     {
         const uint32_t ulSize = CJ9ProcObjSet::ulGetSectionSize(lSection, 2);
@@ -229,11 +229,11 @@ TEST(J9SettingsImage, SectionsRoundTripAndRefuseShortOrBadData)
         EXPECT_FALSE(b->bUnpackSection(lSection, 2, data.data(), ulSize - 1));
         EXPECT_TRUE(b->bUnpackSection(lSection, 2, data.data(), ulSize));
         if (lSection == J9_SECTION_INPUTS)
-            EXPECT_EQ(b->m_cGain[1].m_lGain, -300);
+            EXPECT_EQ(b->m_cChannelGain[1].m_lGain, -300);
         else
         {
             EXPECT_EQ(b->m_cOutputPEQ[3][0].m_lGain, 450);
-            EXPECT_EQ(b->m_cMatrix[6].m_lGain, -900);
+            EXPECT_EQ(b->m_cMatrixGain[6].m_lGain, -900);
         }
     }
     // The input section grows by one input's objects for each input.
