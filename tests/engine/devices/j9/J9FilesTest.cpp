@@ -92,6 +92,41 @@ TEST_F(J9FileAnnouncementTest, ALoadedFileTellsPeersToReadTheUnitAgain)
     }
 }
 
+// The channel menu's commands that replace settings tell peers (once each); copies, the EQ-only input
+// paste and a new linking do not. A load of an output channel announces even when no file was chosen.
+TEST_F(J9FileAnnouncementTest, MenuCommandsAnnounceOnlyWhereTheyReplaceSettings)
+{
+    CJ9AnnouncingDevice& d = *m_pcDevice;
+    const uint32_t ulOutput = d.ulGetNumInputs();
+    const uint8_t aucLinks[J9_NAME_SLOTS] = {0x03, 0x03, 4, 8, 1, 2, 4, 8};
+    struct
+    {
+        const char* pszCommand;
+        std::function<void()> fnRun;
+        int nAnnounced;
+    } const commands[] = {
+        {"copy input", [&] { d.vHandleDeviceMenuCommand(3, 0); }, 0},
+        {"paste input", [&] { d.vHandleDeviceMenuCommand(6, 1); }, 1},
+        {"paste input EQ only", [&] { d.vHandleDeviceMenuCommand(9, 1); }, 0},
+        {"copy output", [&] { d.vHandleDeviceMenuCommand(4, ulOutput); }, 0},
+        {"paste output", [&] { d.vHandleDeviceMenuCommand(7, ulOutput + 1); }, 1},
+        {"paste output EQ and crossover", [&] { d.vHandleDeviceMenuCommand(10, ulOutput + 1); }, 1},
+        {"copy device", [&] { d.vHandleDeviceMenuCommand(5, 0); }, 0},
+        {"paste device", [&] { d.vHandleDeviceMenuCommand(8, 0); }, 1},
+        {"save output channel (cancelled)", [&] { d.vHandleDeviceMenuCommand(2, ulOutput); }, 0},
+        {"load output channel (cancelled)", [&] { d.vHandleDeviceMenuCommand(1, ulOutput); }, 1},
+        {"load output channel on an input", [&] { d.vHandleDeviceMenuCommand(1, 0); }, 0},
+        {"linking", [&] { d.vSetLinking(aucLinks); }, 0},
+    };
+    for (const auto& c : commands)
+    {
+        SCOPED_TRACE(c.pszCommand);
+        d.m_nAnnounced = 0;
+        c.fnRun();
+        EXPECT_EQ(d.m_nAnnounced, c.nAnnounced);
+    }
+}
+
 TEST_F(J9FilesTest, PresetFileIsTheRecordThenTheImage)
 {
     CJ9Device& d = *m_pcDevice;
