@@ -173,6 +173,26 @@ std::wstring CQtPlatformServices::strChooseFileToOpen(const std::vector<std::str
     return wstrFromQString(path);
 }
 
+std::wstring CQtPlatformServices::strChooseFileToSave(const std::string& extension)
+{
+    if (!bOnMainThread() || extension.empty())
+        return std::wstring();
+    const QString strExtension = QString::fromStdString(extension);
+    QFileDialog cPanel(pcAlertParent());
+    cPanel.setOption(QFileDialog::DontUseNativeDialog);
+    cPanel.setAcceptMode(QFileDialog::AcceptSave);
+    cPanel.setFileMode(QFileDialog::AnyFile);
+    cPanel.setNameFilter(QStringLiteral("*.") + strExtension);
+    cPanel.setDefaultSuffix(strExtension);
+    cPanel.setWindowModality(cPanel.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    if (cPanel.exec() != QDialog::Accepted || cPanel.selectedFiles().isEmpty())
+        return std::wstring();
+    QString strPath = cPanel.selectedFiles().front();
+    if (QFileInfo(strPath).suffix() != strExtension)
+        strPath += QLatin1Char('.') + strExtension;
+    return wstrFromQString(strPath);
+}
+
 std::wstring CQtPlatformServices::strChooseFolder()
 {
     if (!bOnMainThread())

@@ -59,6 +59,9 @@ public:
     int32_t nRunPopUpMenu(const std::string& title, const std::vector<CPopUpMenuItem>& items) override;
     // Qt's open-file dialog filtered to the extensions; empty when cancelled.
     std::wstring strChooseFileToOpen(const std::vector<std::string>& extensions) override;
+    // Qt's own save panel (not the desktop's), window-modal over the key window, that keeps the
+    // extension: a name typed without it, or with another, gets it appended.
+    std::wstring strChooseFileToSave(const std::string& extension) override;
     void vRequestFileOpen() override;
     void vRequestFileSave() override;
     void vShowDeviceMenu() override;

@@ -238,6 +238,13 @@ std::wstring strChooseFileToOpen(const std::vector<std::string>& extensions)
     return {};
 }
 
+std::wstring strChooseFileToSave(const std::string& extension)
+{
+    if (auto* p = pcImpl())
+        return p->strChooseFileToSave(extension);
+    return {};
+}
+
 // ---------------------------------------------------------------- application commands
 
 void vRequestFileOpen()

@@ -104,6 +104,9 @@ public:
     }
     // An open panel limited to files with the extensions ("png"): the chosen path, or empty.
     virtual std::wstring strChooseFileToOpen(const std::vector<std::string>& /*extensions*/) { return {}; }
+    // A save panel for a file of the extension ("J9lib"): the chosen path, ending in that extension,
+    // or empty when cancelled (and without a platform that shows panels).
+    virtual std::wstring strChooseFileToSave(const std::string& /*extension*/) { return {}; }
 
     // Application commands, run as if chosen from the menu.
     virtual void vRequestFileOpen() = 0;
@@ -148,6 +151,7 @@ void vSetCursor(CCore* pCore, uint32_t index);
 int32_t nRunLockCodeDialog(CCore* pCore, const std::string& title);
 int32_t nRunPopUpMenu(const std::string& title, const std::vector<CPopUpMenuItem>& items);
 std::wstring strChooseFileToOpen(const std::vector<std::string>& extensions);
+std::wstring strChooseFileToSave(const std::string& extension);
 
 void vRequestFileOpen();
 void vRequestFileSave();

@@ -412,6 +412,29 @@ void CHeadlessPlatformServices::vQueueFileToOpen(const std::wstring& path)
     m_dqFilesToOpen.push_back(path);
 }
 
+std::wstring CHeadlessPlatformServices::strChooseFileToSave(const std::string& extension)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_vecSaveExtensions.push_back(extension);
+    if (m_dqFilesToSave.empty())
+        return std::wstring();
+    std::wstring v = m_dqFilesToSave.front();
+    m_dqFilesToSave.pop_front();
+    return v;
+}
+
+void CHeadlessPlatformServices::vQueueFileToSave(const std::wstring& path)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_dqFilesToSave.push_back(path);
+}
+
+std::vector<std::string> CHeadlessPlatformServices::vecSaveExtensions() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_vecSaveExtensions;
+}
+
 std::vector<std::string> CHeadlessPlatformServices::vecMenuTitles() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);

@@ -100,6 +100,9 @@ public:
     void vQueueFolderChoice(const std::wstring& path);  // empty = cancelled
     void vQueueMenuChoice(int32_t tag);                 // -1 = dismissed
     void vQueueFileToOpen(const std::wstring& path);    // empty = cancelled
+    void vQueueFileToSave(const std::wstring& path);    // empty = cancelled
+    // The extension of every save panel shown, in order.
+    std::vector<std::string> vecSaveExtensions() const;
     std::vector<std::string> vecMenuTitles() const;
     size_t nGoOnlineDialogs() const;
     size_t nGlobalPresetDialogs() const;
@@ -134,6 +137,7 @@ public:
     int32_t nRunLockCodeDialog(const std::string& title) override;
     int32_t nRunPopUpMenu(const std::string& title, const std::vector<CPopUpMenuItem>& items) override;
     std::wstring strChooseFileToOpen(const std::vector<std::string>& extensions) override;
+    std::wstring strChooseFileToSave(const std::string& extension) override;
     void vRequestFileOpen() override;
     void vRequestFileSave() override;
     void vShowDeviceMenu() override;
@@ -170,6 +174,8 @@ private:
     std::deque<std::wstring> m_dqFolders;
     std::deque<int32_t> m_dqMenuChoices;
     std::deque<std::wstring> m_dqFilesToOpen;
+    std::deque<std::wstring> m_dqFilesToSave;
+    std::vector<std::string> m_vecSaveExtensions;
     std::vector<std::string> m_vecMenuTitles;
     size_t m_nGoOnlineDialogs = 0;
     size_t m_nGlobalPresetDialogs = 0;

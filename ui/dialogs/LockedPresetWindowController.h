@@ -5,7 +5,7 @@
 // device's own settings are never touched. A lock click applies to the selected output and every
 // output linked with it; Cancel does not undo what was set in the copies (the caller drops them).
 
-#include "ui/dialogs/LockedPresetTarget.h"
+#include "devices/common/LockedPresetTarget.h"
 
 #include <QDialog>
 

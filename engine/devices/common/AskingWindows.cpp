@@ -27,3 +27,9 @@ std::wstring CAskingWindows::strChooseFileToOpen(const std::vector<std::string>&
     const CAskingCommandLock::CWindowOpen cOpen;
     return ::strChooseFileToOpen(vecExtensions);
 }
+
+std::wstring CAskingWindows::strChooseFileToSave(const std::string& strExtension)
+{
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return ::strChooseFileToSave(strExtension);
+}

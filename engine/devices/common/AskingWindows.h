@@ -21,4 +21,5 @@ public:
                               const std::vector<std::string>& vecButtons);
     static std::wstring strChooseFolder(CCore* pcCore);
     static std::wstring strChooseFileToOpen(const std::vector<std::string>& vecExtensions);
+    static std::wstring strChooseFileToSave(const std::string& strExtension);
 };

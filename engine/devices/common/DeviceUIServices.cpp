@@ -2,6 +2,7 @@
 
 #include "core/Device.h"
 #include "core/DeviceTypeTable.h"
+#include "devices/common/AskingCommandLock.h"
 
 #include <array>
 #include <atomic>
@@ -49,6 +50,38 @@ int32_t CDeviceDialogs::nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstr
 {
     IDeviceUIServices* pcUI = pcServicesOf(cDevice);
     return pcUI ? pcUI->nRunFirmwareLoadDialog(cDevice, strPath, bBatch) : 0;
+}
+
+void CDeviceDialogs::vRunTransferProgressDialog(CDevice& cDevice)
+{
+    if (IDeviceUIServices* pcUI = pcServicesOf(cDevice))
+    {
+        // The transfer's replies are handled on the comms thread while the window is open.
+        const CAskingCommandLock::CWindowOpen cOpen;
+        pcUI->vRunTransferProgressDialog(cDevice);
+    }
+}
+
+bool CDeviceDialogs::bRunPasswordDialog(CDevice& cDevice, std::string& strPassword)
+{
+    IDeviceUIServices* pcUI = pcServicesOf(cDevice);
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return pcUI && pcUI->bRunPasswordDialog(cDevice, strPassword);
+}
+
+bool CDeviceDialogs::bRunLockedPresetWindow(CDevice& cDevice, ILockedPresetTarget& cTarget,
+                                            std::string& strPassword)
+{
+    IDeviceUIServices* pcUI = pcServicesOf(cDevice);
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return pcUI && pcUI->bRunLockedPresetWindow(cDevice, cTarget, strPassword);
+}
+
+int32_t CDeviceDialogs::nRunLinkingDialog(CDevice& cDevice)
+{
+    IDeviceUIServices* pcUI = pcServicesOf(cDevice);
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return pcUI ? pcUI->nRunLinkingDialog(cDevice) : 0;
 }
 
 void CDeviceDialogs::vShowContextMenu(CDevice& cDevice, uint32_t ulChannel)

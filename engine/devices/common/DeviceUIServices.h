@@ -12,6 +12,7 @@
 class CCore;
 class CDevice;
 class IDevicePanel;
+class ILockedPresetTarget;
 
 class IDeviceUIServices
 {
@@ -38,6 +39,23 @@ public:
     {
         return 0;
     }
+    // The determinate progress sheet of a settings transfer, until the device's reports close it.
+    virtual void vRunTransferProgressDialog(CDevice&) {}
+
+    // ---- Windows of the settings files and links (defaults: cancelled)
+    // The password window of a locked preset file: false when cancelled, else the typed password as
+    // the file system's bytes.
+    virtual bool bRunPasswordDialog(CDevice&, std::string& /*strPassword*/) { return false; }
+    // The locked preset options window over the target's copies, where the user sets lock flags and
+    // a password: false when cancelled, else the password as the file system's bytes.
+    virtual bool bRunLockedPresetWindow(CDevice&, ILockedPresetTarget& /*cTarget*/,
+                                        std::string& /*strPassword*/)
+    {
+        return false;
+    }
+    // The family's linking window, which sets the device's link groups itself: its result (0 when
+    // cancelled or when the family has none).
+    virtual int32_t nRunLinkingDialog(CDevice&) { return 0; }
 
     // ---- PIN and input state (defaults: cancelled, not held)
     // PIN dialog as a sheet: the entered PIN + 0x10000 when the front-panel recall box is ticked
@@ -78,6 +96,12 @@ public:
                                   bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault,
                                   uint32_t& ulLockOptions);
     static int32_t nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch);
+    // These give up the lock of an asking command while their window is open.
+    static void vRunTransferProgressDialog(CDevice& cDevice);
+    static bool bRunPasswordDialog(CDevice& cDevice, std::string& strPassword);
+    static bool bRunLockedPresetWindow(CDevice& cDevice, ILockedPresetTarget& cTarget,
+                                       std::string& strPassword);
+    static int32_t nRunLinkingDialog(CDevice& cDevice);
     static void vShowContextMenu(CDevice& cDevice, uint32_t ulChannel);
     static bool bIsShiftKeyDown(CDevice& cDevice);
     static void vSetFirmwareProgress(CDevice& cDevice, int32_t nValue);

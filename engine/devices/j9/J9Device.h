@@ -81,6 +81,7 @@ public:
     bool bIsFirmwareUpdateAvailable() override;
     // The device runs the newest version of its line (nothing without a line).
     void vSetFirmwareUpdated() override;
+    int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
     uint32_t ulGetLatestFirmwareVersion() override;
     std::wstring strGetLatestFirmwarePath() override;
     uint32_t ulGetDeviceFamily() override { return DEVICE_FAMILY_J9; }
@@ -187,6 +188,15 @@ public:
     bool bReadLockedPresetFile(const std::wstring& strPath, CXPString& strStoredPassword,
                                J9DeviceMemoryInfo& sRecord, CJ9ProcObjSet& cImage);
     bool bLoadLockedPresetFileNoPassword(const std::wstring& strPath);
+    // The password path: the file read whole and checked, then the password window; a matching
+    // password loads the file with every lock lifted, a wrong one is told and changes nothing.
+    bool bLoadLockedPresetFileWithPassword(const std::wstring& strPath);
+    // Command 20: the preset file's save panel; with Shift held the locked preset options window
+    // over copies of the current settings, then the locked file's save panel (refused while the
+    // current settings carry locks). Command 21: the open panel of both preset files; a locked one
+    // keeps its locks, or with Shift held asks the password and lifts them.
+    void vSavePresetFileDlg();
+    void vLoadPresetFileDlg();
     void vApplyUnlockedPreset(const J9DeviceMemoryInfo& sRecord, const CJ9ProcObjSet& cImage);
 
     // Output-channel file ("w62opc": version 1, the output's gain, delay, limiter, eight PEQ bands,

@@ -142,6 +142,12 @@ void CJ9Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
         vAnnounceSettingsReplaced();
         return;
     }
+    case 2:
+        if (ulChannel < n)
+            return;
+        if (const std::wstring strPath = strChooseFileToSave("w62opc"); !strPath.empty())
+            bSaveOutputChannelFile(ulChannel, strPath);
+        return;
     case 3:
         if (ulChannel < n)
             fnCopy(J9_COPY_INPUT);

@@ -7,11 +7,14 @@
 
 #include "core/Core.h"
 #include "devices/common/AskingCommandLock.h"
+#include "devices/common/DeviceUIServices.h"
 #include "devices/common/FamilyFile.h"
+#include "devices/common/InOutLockedPresetTarget.h"
 #include "devices/common/PanelMessages.h"
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace
@@ -252,22 +255,108 @@ void CJ9Device::vExecuteAskingCommand(const CParamValue& cValue)
     const CAskingCommandLock cAsking(pcGetCore(), this);
     switch (cValue.m_cParamRef.ulMthd)
     {
+    case J9_DEV_FIRMWARE:
+        if (lGetFirmwareLine(m_ulModelId) >= 0 &&
+            nRunFirmwareLoadDialog(strGetLatestFirmwarePath(), false) == 1)
+            vSetFirmwareUpdated();
+        vRedrawPanel();
+        return;
+    case 16:
+        if (const std::wstring strPath = strChooseFileToSave("J9lib"); !strPath.empty())
+            bSaveLibraryFile(strPath);
+        return;
     case 17:
-    {
-        const std::wstring strPath = strChooseFileToOpen({"J9lib"});
-        if (!strPath.empty())
-            bLoadLibraryFile(strPath);
+        // The unit's replies close the progress window as the presets arrive.
+        if (const std::wstring strPath = strChooseFileToOpen({"J9lib"});
+            !strPath.empty() && bLoadLibraryFile(strPath) && m_bConnected)
+            CDeviceDialogs::vRunTransferProgressDialog(*this);
         return;
-    }
+    case 19:
+        CDeviceDialogs::nRunLinkingDialog(*this);
+        return;
+    case 20:
+        vSavePresetFileDlg();
+        return;
     case 21:
-    {
-        const std::wstring strPath = strChooseFileToOpen({"m62pre"});
-        if (!strPath.empty())
-            bLoadPresetFile(strPath);
+        vLoadPresetFileDlg();
         return;
-    }
     default:
-        // The firmware, linking and save windows belong to the family's interface.
         return;
     }
+}
+
+void CJ9Device::vSavePresetFileDlg()
+{
+    if (!CDeviceDialogs::bIsShiftKeyDown(*this))
+    {
+        if (const std::wstring strPath = strChooseFileToSave("m62pre"); !strPath.empty())
+            bSavePresetFile(strPath);
+        return;
+    }
+    // With Shift held the preset is saved locked; locks already in force cannot be set again.
+    auto pcSettings = std::make_unique<CJ9ProcObjSet>();
+    J9DeviceMemoryInfo sRecord;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        if (m_cCurrentSettings.bHasLockedParameters(ulGetNumInputs()))
+        {
+            bShowMessageBox(CXPString("Cannot re-lock a preset with locked parameters"), 0);
+            return;
+        }
+        *pcSettings = m_cCurrentSettings;
+        sRecord = m_sCurrentMemoryInfo;
+    }
+    // The window sets lock flags in the copies; the device's own settings stay as they are.
+    uint8_t aucOutputLinks[J9_MAX_OUTPUTS];
+    for (uint32_t o = 0; o < J9_MAX_OUTPUTS; ++o)
+        aucOutputLinks[o] = sRecord.ucGetLink(J9_FIRST_OUTPUT_SLOT + o);
+    CInOutLockedPresetTarget<CJ9ProcObjSet> cTarget(*pcSettings, aucOutputLinks, ulGetNumOutputs(),
+                                                    ulGetNumInputs());
+    std::string strPassword;
+    if (!CDeviceDialogs::bRunLockedPresetWindow(*this, cTarget, strPassword))
+        return;
+    if (const std::wstring strPath = strChooseFileToSave("m62lpre"); !strPath.empty())
+        bSaveLockedPresetFile(strPath, *pcSettings, sRecord, CXPString(strPassword));
+}
+
+void CJ9Device::vLoadPresetFileDlg()
+{
+    // Shift is read before any window is shown.
+    const bool bShift = CDeviceDialogs::bIsShiftKeyDown(*this);
+    const std::wstring strPath = strChooseFileToOpen({"m62pre", "m62lpre"});
+    const size_t nDot = strPath.rfind(L'.');
+    const std::wstring strExtension = nDot == std::wstring::npos ? std::wstring() : strPath.substr(nDot + 1);
+    if (strExtension == L"m62pre")
+        bLoadPresetFile(strPath);
+    else if (strExtension == L"m62lpre" && bShift)
+        bLoadLockedPresetFileWithPassword(strPath);
+    else if (strExtension == L"m62lpre")
+        bLoadLockedPresetFileNoPassword(strPath);
+}
+
+bool CJ9Device::bLoadLockedPresetFileWithPassword(const std::wstring& strPath)
+{
+    // Read and checked once, into scratch records: the device changes only after the password
+    // matched, from those records.
+    CXPString strStored;
+    J9DeviceMemoryInfo sRecord;
+    auto pcImage = std::make_unique<CJ9ProcObjSet>();
+    if (!bReadLockedPresetFile(strPath, strStored, sRecord, *pcImage))
+        return false;
+    std::string strTyped;
+    if (!CDeviceDialogs::bRunPasswordDialog(*this, strTyped))
+        return false;
+    if (strTyped != strStored.sGetString())
+    {
+        nShowAlert("Error", "Load Failed - Password incorrect", {"OK"});
+        return false;
+    }
+    vApplyUnlockedPreset(sRecord, *pcImage);
+    return true;
+}
+
+int32_t CJ9Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
+{
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
 }

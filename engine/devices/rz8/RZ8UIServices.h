@@ -92,8 +92,6 @@ public:
     // The determinate transfer progress sheet over the device's panel, until it is closed (by the
     // transfer reaching 100 per cent or by its watchdog). Main thread.
     virtual void vRunTransferProgressDialog(CRZ8Device&) {}
-    // The password window of a locked preset file: false when cancelled, else the typed password.
-    virtual bool bRunPasswordDialog(CRZ8Device&, std::string& /*strPassword*/) { return false; }
     // The log-in window over the six profiles: the chosen user (0-5), or -1 when cancelled. The PIN
     // is asked afterwards by the family's PIN dialog.
     virtual int32_t nRunLoginDialog(CRZ8Device&, const CSecuritySettings& /*cProfiles*/) { return -1; }

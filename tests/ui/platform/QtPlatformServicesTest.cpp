@@ -10,6 +10,8 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -126,6 +128,50 @@ TEST_F(QtPlatformServicesTest, DialogsWithoutShellHooksAnswerCancel)
     worker.join();
     EXPECT_EQ(opened, 1) << "a command asked from another thread runs on the main thread";
     ASSERT_TRUE(bPumpUntil([&] { return opened == 2; }));
+}
+
+// The save panel keeps its extension whatever name is typed; Cancel and other threads choose nothing.
+TEST_F(QtPlatformServicesTest, SavePanelKeepsItsExtension)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char* pszTyped;
+        bool bAccept;
+        const char* pszChosen; // empty: nothing chosen
+    } rows[] = {
+        {"Stage", true, "Stage.J9lib"},
+        {"Stage.J9lib", true, "Stage.J9lib"},
+        {"Stage.txt", true, "Stage.txt.J9lib"},
+        {"Stage", false, ""},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.pszTyped);
+        QString strFilter;
+        QTimer::singleShot(0,
+                           [&]
+                           {
+                               auto* pcPanel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                               ASSERT_NE(pcPanel, nullptr);
+                               strFilter = pcPanel->selectedNameFilter();
+                               pcPanel->setDirectory(dir.path());
+                               pcPanel->selectFile(QString::fromLatin1(r.pszTyped));
+                               if (r.bAccept)
+                                   static_cast<QDialog*>(pcPanel)->accept(); // as the Save button does
+                               else
+                                   pcPanel->reject();
+                           });
+        const std::wstring strPath = strChooseFileToSave("J9lib");
+        EXPECT_EQ(strFilter, "*.J9lib");
+        const QString strExpected = *r.pszChosen ? QDir(dir.path()).filePath(r.pszChosen) : QString();
+        EXPECT_EQ(QString::fromStdWString(strPath), strExpected);
+    }
+    std::wstring strOffThread = L"x";
+    std::thread worker([&] { strOffThread = strChooseFileToSave("J9lib"); });
+    worker.join();
+    EXPECT_TRUE(strOffThread.empty());
 }
 
 TEST_F(QtPlatformServicesTest, PathsFollowXDGAndTheResourceOverride)

@@ -11,10 +11,14 @@
 //
 // Given here: the firmware-load window and the transfer progress sheet that the device's reply
 // handler reports to from the comms thread (one of each open at a time for these services, kept by
-// the shared transfer windows), the PIN dialog, and the state of the Shift key.
+// the shared transfer windows), the PIN dialog, the password window and the locked preset options
+// window of the settings files, and the state of the Shift key.
 
+#include "platform/QtStrings.h"
 #include "ui/dialogs/DeviceTransferWindows.h"
 #include "ui/dialogs/DialogRunner.h"
+#include "ui/dialogs/LockedPresetWindowController.h"
+#include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/dialogs/PinDialogWindowController.h"
 #include "ui/panels/common/DevicePanelWindow.h"
 #include "ui/toolkit/BaseControlPanel.h"
@@ -67,6 +71,27 @@ public:
         return static_cast<int32_t>(cDialog.result());
     }
     bool bIsShiftKeyDown() override { return ::bIsShiftKeyDown(); }
+    void vRunTransferProgressDialog(CDevice& cDevice) override { vRunTransferProgress(cDevice); }
+    bool bRunPasswordDialog(CDevice&, std::string& strPassword) override
+    {
+        PasswordDialogWindowController cDialog;
+        CDialogRunner::vRunSheet(cDialog);
+        // Closing the window counts as Cancel.
+        if (cDialog.result() != 1)
+            return false;
+        strPassword = cDialog.m_strPassword.sGetString();
+        return true;
+    }
+    bool bRunLockedPresetWindow(CDevice&, ILockedPresetTarget& cTarget, std::string& strPassword) override
+    {
+        LockedPresetWindowController cWindow(cTarget);
+        CDialogRunner::vRunSheet(cWindow);
+        if (cWindow.result() == 0)
+            return false;
+        // In the form the password window hands back, so that the file opens again with the same text.
+        strPassword = sPasswordBytes(qstrFromWString(cWindow.strGetPassword()));
+        return true;
+    }
 
     // The windows open now (tests).
     bool bHasProgressDialog() { return m_cTransfers.bIsProgressOpen(); }

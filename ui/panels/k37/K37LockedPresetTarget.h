@@ -2,28 +2,19 @@
 // The K37 family's copies as the locked preset options window sees them: eight PEQ bands per
 // output; output k's channel is 4 + k; its link mask is entry 4 + k of the record's link bytes.
 
-#include "ui/dialogs/LockedPresetTarget.h"
+#include "devices/common/InOutLockedPresetTarget.h"
+#include "devices/k37/K37Device.h"
 
-class CK37Device;
-class CK37ProcObjSet;
-struct K37DeviceMemoryInfo;
+#include <algorithm>
 
-class CK37LockedPresetTarget final : public ILockedPresetTarget
+class CK37LockedPresetTarget final : public CInOutLockedPresetTarget<CK37ProcObjSet>
 {
 public:
     // None of the three is owned; the copies outlive the window.
     CK37LockedPresetTarget(CK37Device* pDevice, CK37ProcObjSet* pProcObjs, K37DeviceMemoryInfo* pMemInfo)
-        : m_pcK37Device(pDevice), m_pcK37ProcObjs(pProcObjs), m_pcK37MemoryInfo(pMemInfo)
+        : CInOutLockedPresetTarget(*pProcObjs, pMemInfo ? pMemInfo->ucLinks + K37_NUM_INPUTS : nullptr,
+                                   pDevice ? std::min(pDevice->ulGetNumOutputs(), K37_NUM_OUTPUTS) : 0,
+                                   K37_NUM_INPUTS)
     {
     }
-
-    uint32_t ulGetNumOutputs() const override;
-    uint8_t ucGetLinkMask(uint32_t ulOutput) const override;
-    uint32_t ulGetNumPEQBands() const override;
-    uint8_t* pucGetLockByte(ELockedObject eObject, uint32_t ulOutput, uint32_t ulBand) override;
-
-private:
-    CK37Device* m_pcK37Device;
-    CK37ProcObjSet* m_pcK37ProcObjs;
-    K37DeviceMemoryInfo* m_pcK37MemoryInfo;
 };

@@ -174,16 +174,13 @@ bool CK37QtUIServices::bSaveLockedPresetFileDlg(CK37Device& cDevice)
         sRecord = cDevice.m_sCurrentMemoryInfo;
     }
     CK37LockedPresetTarget cTarget(&cDevice, pcSettings.get(), &sRecord);
-    LockedPresetWindowController cWindow(cTarget);
-    CDialogRunner::vRunSheet(cWindow);
-    // Stored in the form the password window compares, so the file opens again with the same text.
-    const CXPString strPassword(sPasswordBytes(qstrFromWString(cWindow.strGetPassword())));
-    if (cWindow.result() == 0)
+    std::string strPassword;
+    if (!bRunLockedPresetWindow(cDevice, cTarget, strPassword))
         return false;
     const QString strPath = CDialogRunner::strRunFilePanel(true, {QStringLiteral("k37lpre")});
     if (strPath.isEmpty())
         return false;
-    cDevice.vSaveLockedPresetFile(wstrPath(strPath), *pcSettings, sRecord, strPassword);
+    cDevice.vSaveLockedPresetFile(wstrPath(strPath), *pcSettings, sRecord, CXPString(strPassword));
     return true;
 }
 
@@ -196,12 +193,10 @@ bool CK37QtUIServices::bLoadLockedPresetFileWithPassword(CK37Device& cDevice, co
     CXPString strStored;
     if (!cDevice.bReadLockedPresetFile(strPath, strStored, sRecord, *pcImage))
         return false;
-    PasswordDialogWindowController cDialog;
-    CDialogRunner::vRunSheet(cDialog);
-    // Closing the window counts as Cancel.
-    if (cDialog.result() != 1)
+    std::string strTyped;
+    if (!bRunPasswordDialog(cDevice, strTyped))
         return false;
-    if (cDialog.m_strPassword.m_strString != strStored.strBase64Decode().m_strString)
+    if (strTyped != strStored.strBase64Decode().m_strString)
     {
         vShowError("Load Failed - Password incorrect");
         return false;

@@ -12,7 +12,6 @@
 #include "ui/dialogs/SecuritySettingsWindowController.h"
 #include "ui/panels/common/DevicePanelWindow.h"
 #include "ui/dialogs/ModuleChannelAssignWindowController.h"
-#include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/dialogs/PinDialogWindowController.h"
 #include "ui/dialogs/SecurityLockWindowController.h"
 #include "ui/dialogs/SecurityUnlockWindowController.h"
@@ -64,17 +63,6 @@ int32_t CRZ8QtUIServices::nRunPresetRecallOptionsDialog(CRZ8Device& cDevice, boo
 std::wstring CRZ8QtUIServices::strChooseFileToSave(CRZ8Device&, const std::string& strType)
 {
     return CDialogRunner::strRunFilePanel(true, {QString::fromStdString(strType)}).toStdWString();
-}
-
-bool CRZ8QtUIServices::bRunPasswordDialog(CRZ8Device&, std::string& strPassword)
-{
-    PasswordDialogWindowController cDialog;
-    CDialogRunner::vRunSheet(cDialog);
-    // Closing the window counts as Cancel.
-    if (cDialog.result() != 1)
-        return false;
-    strPassword = cDialog.m_strPassword.sGetString();
-    return true;
 }
 
 int32_t CRZ8QtUIServices::nRunLoginDialog(CRZ8Device&, const CSecuritySettings& cProfiles)

@@ -43,7 +43,7 @@ public:
         m_vecSaveTypes.push_back(strType);
         return m_strSavePath;
     }
-    bool bRunPasswordDialog(CRZ8Device&, std::string& strPassword) override
+    bool bRunPasswordDialog(CDevice&, std::string& strPassword) override
     {
         strPassword = m_strPassword;
         return m_bPasswordOK;

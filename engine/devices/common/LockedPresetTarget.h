@@ -2,7 +2,8 @@
 // What the locked preset options window works on: one device family's copies of a device's
 // processing objects and memory record. The window keeps the rules (which bit each box sets, link
 // masks, the mute warning, the password); a family says only where its lock bytes and link masks are.
-// A family that saves locked presets adds its own target beside its panels; the window stays as it is.
+// A family that saves locked presets gives the window its own target (a family with inputs, outputs
+// and a routing matrix takes CInOutLockedPresetTarget); the window stays as it is.
 
 #include <cstdint>
 
