@@ -10,6 +10,8 @@
 // two-input model's outputs are channels 2-5), passes that first output channel where a call takes
 // ulFirstOutput; by default the outputs follow every input the set has room for.
 
+#include "devices/common/LinkCopyParts.h"
+
 #include <cstdint>
 #include <type_traits>
 
@@ -158,29 +160,23 @@ public:
         return false;
     }
 
-    // What of a channel a copy takes: its gain, its delay, its compressor or limiter, its filters
-    // (PEQ bands, high-pass and an output's low-pass), an output's matrix gains from every input.
-    enum : uint32_t
-    {
-        PART_GAIN = 1u << 0,
-        PART_DELAY = 1u << 1,
-        PART_DYNAMICS = 1u << 2,
-        PART_FILTERS = 1u << 3,
-        PART_MATRIX = 1u << 4,
-        PARTS_CHANNEL = PART_GAIN | PART_DELAY | PART_DYNAMICS | PART_FILTERS,
-    };
+    // The parts of a channel these sets hold (LinkCopyParts.h) but the matrix: gain, delay,
+    // compressor or limiter, and the filters (PEQ bands, high-pass and an output's low-pass).
+    static constexpr uint32_t PARTS_CHANNEL =
+        LINK_PART_GAIN | LINK_PART_DELAY | LINK_PART_DYNAMICS | LINK_PART_EQ;
 
-    // Input ulFrom of s into input ulTo of d, or output ulFrom into output ulTo (output indexes; their
-    // channels follow ulFirstOutput in both sets). The family copies its own objects beside them.
+    // The parts (LINK_PART_*) of input ulFrom of s into input ulTo of d, or of output ulFrom into
+    // output ulTo (output indexes; their channels follow ulFirstOutput in both sets). The family
+    // copies its own objects (dynamic EQ, graphic EQ) beside them.
     static void vCopyInputParts(Set& d, uint32_t ulTo, const Set& s, uint32_t ulFrom, uint32_t ulParts)
     {
-        if (ulParts & PART_GAIN)
+        if (ulParts & LINK_PART_GAIN)
             d.m_cChannelGain[ulTo] = s.m_cChannelGain[ulFrom];
-        if (ulParts & PART_DELAY)
+        if (ulParts & LINK_PART_DELAY)
             d.m_cDelay[ulTo] = s.m_cDelay[ulFrom];
-        if (ulParts & PART_DYNAMICS)
+        if (ulParts & LINK_PART_DYNAMICS)
             d.m_cCompressor[ulTo] = s.m_cCompressor[ulFrom];
-        if (ulParts & PART_FILTERS)
+        if (ulParts & LINK_PART_EQ)
         {
             for (uint32_t b = 0; b < INPUT_PEQ_BANDS; ++b)
                 cInputPEQ(d, ulTo, b) = cInputPEQ(s, ulFrom, b);
@@ -190,16 +186,16 @@ public:
     static void vCopyOutputParts(Set& d, uint32_t ulTo, const Set& s, uint32_t ulFrom, uint32_t ulParts,
                                  uint32_t ulFirstOutput = NUM_INPUTS)
     {
-        if (ulParts & PART_MATRIX)
+        if (ulParts & LINK_PART_MATRIX)
             for (uint32_t k = 0; k < NUM_INPUTS; ++k)
                 d.m_cMatrixGain[k * NUM_OUTPUTS + ulTo] = s.m_cMatrixGain[k * NUM_OUTPUTS + ulFrom];
-        if (ulParts & PART_GAIN)
+        if (ulParts & LINK_PART_GAIN)
             d.m_cChannelGain[ulFirstOutput + ulTo] = s.m_cChannelGain[ulFirstOutput + ulFrom];
-        if (ulParts & PART_DELAY)
+        if (ulParts & LINK_PART_DELAY)
             d.m_cDelay[ulFirstOutput + ulTo] = s.m_cDelay[ulFirstOutput + ulFrom];
-        if (ulParts & PART_DYNAMICS)
+        if (ulParts & LINK_PART_DYNAMICS)
             d.m_cLimiter[ulTo] = s.m_cLimiter[ulFrom];
-        if (ulParts & PART_FILTERS)
+        if (ulParts & LINK_PART_EQ)
         {
             for (uint32_t b = 0; b < OUTPUT_PEQ_BANDS; ++b)
                 cOutputPEQ(d, ulTo, b) = cOutputPEQ(s, ulFrom, b);

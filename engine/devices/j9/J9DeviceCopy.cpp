@@ -9,6 +9,7 @@
 #include "devices/common/AskingCommandLock.h"
 #include "devices/common/FamilyFile.h"
 #include "devices/common/InOutObjectSet.h"
+#include "devices/common/LinkCopyParts.h"
 #include "devices/common/ObjectRecordArchive.h"
 #include "devices/j9/J9CopyRecord.h"
 
@@ -20,59 +21,9 @@
 namespace
 {
 
-// Bits of a link's flag word that leave a group out of a copy (only while bit 0x2 is set).
-constexpr uint32_t J9_LINK_SELECTIVE = 0x2;
-constexpr uint32_t J9_SKIP_INPUT_GAIN = 0x4;
-constexpr uint32_t J9_SKIP_COMPRESSOR = 0x8;
-constexpr uint32_t J9_SKIP_INPUT_EQ = 0x10;
-constexpr uint32_t J9_SKIP_INPUT_DELAY = 0x20;
-constexpr uint32_t J9_SKIP_INPUT_DEQ = 0x40;
-constexpr uint32_t J9_SKIP_MATRIX = 0x80;
-constexpr uint32_t J9_SKIP_OUTPUT_GAIN = 0x100;
-constexpr uint32_t J9_SKIP_LIMITER = 0x200;
-constexpr uint32_t J9_SKIP_OUTPUT_EQ = 0x400;
-constexpr uint32_t J9_SKIP_OUTPUT_DELAY = 0x800;
-constexpr uint32_t J9_SKIP_OUTPUT_DEQ = 0x1000;
-
 constexpr int32_t J9_CHANNEL_FILE_VERSION = 1;
 
 using J9Shared = CInOutObjectSet<CJ9ProcObjSet>;
-
-// The shared parts of an input's or an output's copy a link's flag word keeps.
-uint32_t ulJ9InputParts(uint32_t ulFlags)
-{
-    const bool bSelective = (ulFlags & J9_LINK_SELECTIVE) != 0;
-    uint32_t ulParts = 0;
-    const struct
-    {
-        uint32_t ulSkip, ulPart;
-    } asParts[] = {{J9_SKIP_INPUT_GAIN, J9Shared::PART_GAIN},
-                   {J9_SKIP_INPUT_DELAY, J9Shared::PART_DELAY},
-                   {J9_SKIP_COMPRESSOR, J9Shared::PART_DYNAMICS},
-                   {J9_SKIP_INPUT_EQ, J9Shared::PART_FILTERS}};
-    for (const auto& p : asParts)
-        if (!bSelective || !(ulFlags & p.ulSkip))
-            ulParts |= p.ulPart;
-    return ulParts;
-}
-
-uint32_t ulJ9OutputParts(uint32_t ulFlags)
-{
-    const bool bSelective = (ulFlags & J9_LINK_SELECTIVE) != 0;
-    uint32_t ulParts = 0;
-    const struct
-    {
-        uint32_t ulSkip, ulPart;
-    } asParts[] = {{J9_SKIP_MATRIX, J9Shared::PART_MATRIX},
-                   {J9_SKIP_OUTPUT_GAIN, J9Shared::PART_GAIN},
-                   {J9_SKIP_OUTPUT_DELAY, J9Shared::PART_DELAY},
-                   {J9_SKIP_LIMITER, J9Shared::PART_DYNAMICS},
-                   {J9_SKIP_OUTPUT_EQ, J9Shared::PART_FILTERS}};
-    for (const auto& p : asParts)
-        if (!bSelective || !(ulFlags & p.ulSkip))
-            ulParts |= p.ulPart;
-    return ulParts;
-}
 
 template <size_t N, class T> void vCopyBands(T (&aTo)[N], const T (&aFrom)[N])
 {
@@ -202,7 +153,7 @@ void CJ9Device::vPasteInput(const J9CopyRecord& cBuffer, uint32_t ulChannel, boo
     {
         if (!(ucGroup & (1u << i)) && i != ulChannel)
             continue;
-        J9Shared::vCopyInputParts(t, i, s, e, bEQOnly ? J9Shared::PART_FILTERS : J9Shared::PARTS_CHANNEL);
+        J9Shared::vCopyInputParts(t, i, s, e, bEQOnly ? LINK_PART_EQ : J9Shared::PARTS_CHANNEL);
         if (bEQOnly)
             continue;
         m_sCurrentMemoryInfo.vSetChannelName(i, cBuffer.sRecord.strGetChannelName(e));
@@ -230,8 +181,7 @@ void CJ9Device::vPasteOutput(const J9CopyRecord& cBuffer, uint32_t ulChannel, bo
     {
         if (!(ucGroup & (1u << o)) && n + o != ulChannel)
             continue;
-        J9Shared::vCopyOutputParts(t, o, s, fo, bEQOnly ? J9Shared::PART_FILTERS : J9Shared::PARTS_CHANNEL,
-                                   n);
+        J9Shared::vCopyOutputParts(t, o, s, fo, bEQOnly ? LINK_PART_EQ : J9Shared::PARTS_CHANNEL, n);
         if (bEQOnly)
             continue;
         m_sCurrentMemoryInfo.vSetChannelName(J9_FIRST_OUTPUT_SLOT + o,
@@ -252,8 +202,9 @@ void CJ9Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
     auto* pcSource = dynamic_cast<CJ9Device*>(pSource);
     if (!pcSource || pcSource == this)
         return;
-    const auto bSkip = [ulFlags](uint32_t ulBit)
-    { return (ulFlags & J9_LINK_SELECTIVE) && (ulFlags & ulBit); };
+    // The parts the link's flag word keeps (LinkCopyParts.h).
+    const uint32_t ulInParts = ulLinkInputParts(ulFlags);
+    const uint32_t ulOutParts = ulLinkOutputParts(ulFlags);
     const uint32_t n = std::min(ulGetNumInputs(), pcSource->ulGetNumInputs());
     const CJ9ProcObjSet& s = pcSource->m_cCurrentSettings;
     {
@@ -261,14 +212,14 @@ void CJ9Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
         CJ9ProcObjSet& t = m_cCurrentSettings;
         for (uint32_t i = 0; i < n; ++i)
         {
-            J9Shared::vCopyInputParts(t, i, s, i, ulJ9InputParts(ulFlags));
-            if (!bSkip(J9_SKIP_INPUT_DEQ))
+            J9Shared::vCopyInputParts(t, i, s, i, ulInParts);
+            if (ulInParts & LINK_PART_DEQ)
                 vCopyBands(t.m_cInputDEQ[i], s.m_cInputDEQ[i]);
         }
         for (uint32_t o = 0; o < J9_MAX_OUTPUTS && n + o < J9_ENTRIES; ++o)
         {
-            J9Shared::vCopyOutputParts(t, o, s, o, ulJ9OutputParts(ulFlags), n);
-            if (!bSkip(J9_SKIP_OUTPUT_DEQ))
+            J9Shared::vCopyOutputParts(t, o, s, o, ulOutParts, n);
+            if (ulOutParts & LINK_PART_DEQ)
                 vCopyBands(t.m_cOutputDEQ[o], s.m_cOutputDEQ[o]);
         }
         vCopyRecordKeepingRate(m_sCurrentMemoryInfo, pcSource->m_sCurrentMemoryInfo);
@@ -285,8 +236,9 @@ void CJ9Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t a, uint32_t b,
     if (!pcSource || a >= pcSource->ulGetNumChannels() || b >= ulGetNumChannels() || (a < n) != (b < n) ||
         pcSource->ulGetNumInputs() != n)
         return;
-    const auto bSkip = [ulFlags](uint32_t ulBit)
-    { return (ulFlags & J9_LINK_SELECTIVE) && (ulFlags & ulBit); };
+    // The parts the link's flag word keeps (LinkCopyParts.h).
+    const uint32_t ulInParts = ulLinkInputParts(ulFlags);
+    const uint32_t ulOutParts = ulLinkOutputParts(ulFlags);
     const CJ9ProcObjSet& s = pcSource->m_cCurrentSettings;
     const bool bInput = a < n;
     {
@@ -294,16 +246,16 @@ void CJ9Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t a, uint32_t b,
         CJ9ProcObjSet& t = m_cCurrentSettings;
         if (bInput)
         {
-            J9Shared::vCopyInputParts(t, b, s, a, ulJ9InputParts(ulFlags));
-            if (!bSkip(J9_SKIP_INPUT_DEQ))
+            J9Shared::vCopyInputParts(t, b, s, a, ulInParts);
+            if (ulInParts & LINK_PART_DEQ)
                 vCopyBands(t.m_cInputDEQ[b], s.m_cInputDEQ[a]);
         }
         else
         {
             // A single channel's copy leaves the matrix alone.
             const uint32_t ao = a - n, bo = b - n;
-            J9Shared::vCopyOutputParts(t, bo, s, ao, ulJ9OutputParts(ulFlags) & ~J9Shared::PART_MATRIX, n);
-            if (!bSkip(J9_SKIP_OUTPUT_DEQ))
+            J9Shared::vCopyOutputParts(t, bo, s, ao, ulOutParts & ~LINK_PART_MATRIX, n);
+            if (ulOutParts & LINK_PART_DEQ)
                 vCopyBands(t.m_cOutputDEQ[bo], s.m_cOutputDEQ[ao]);
         }
         vQueueSections(0, bInput, !bInput);

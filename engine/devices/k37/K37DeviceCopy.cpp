@@ -7,6 +7,7 @@
 
 #include "devices/k37/K37Device.h"
 
+#include "devices/common/InOutObjectSet.h"
 #include "devices/common/LinkCopyParts.h"
 
 #include "core/Core.h"
@@ -50,18 +51,7 @@ uint32_t ulOutputParts(uint32_t ulFlags)
 // Input s of the source image into input t of the target image (both 0-3).
 void vCopyInputParts(CK37ProcObjSet& T, uint32_t t, const CK37ProcObjSet& S, uint32_t s, uint32_t ulParts)
 {
-    if (ulParts & K37_PART_GAIN)
-        T.m_cChannelGain[t] = S.m_cChannelGain[s];
-    if (ulParts & K37_PART_DELAY)
-        T.m_cDelay[t] = S.m_cDelay[s];
-    if (ulParts & K37_PART_DYNAMICS)
-        T.m_cCompressor[t] = S.m_cCompressor[s];
-    if (ulParts & K37_PART_EQ)
-    {
-        for (uint32_t b = 0; b < K37_INPUT_PEQ_BANDS; ++b)
-            T.m_cInputPEQ[t * K37_INPUT_PEQ_BANDS + b] = S.m_cInputPEQ[s * K37_INPUT_PEQ_BANDS + b];
-        T.m_cInputHighPass[t] = S.m_cInputHighPass[s];
-    }
+    CInOutObjectSet<CK37ProcObjSet>::vCopyInputParts(T, t, S, s, ulParts);
     if (ulParts & K37_PART_DEQ)
         for (uint32_t b = 0; b < K37_DEQ_BANDS; ++b)
             T.m_cInputDynEQ[t * K37_DEQ_BANDS + b] = S.m_cInputDynEQ[s * K37_DEQ_BANDS + b];
@@ -71,22 +61,7 @@ void vCopyInputParts(CK37ProcObjSet& T, uint32_t t, const CK37ProcObjSet& S, uin
 // The dynamic-EQ bands are left to the caller, which copies them after the 96 kHz rule.
 void vCopyOutputParts(CK37ProcObjSet& T, uint32_t t, const CK37ProcObjSet& S, uint32_t s, uint32_t ulParts)
 {
-    if (ulParts & K37_PART_MATRIX)
-        for (uint32_t k = 0; k < K37_NUM_INPUTS; ++k)
-            T.m_cMatrixGain[k * K37_NUM_OUTPUTS + t] = S.m_cMatrixGain[k * K37_NUM_OUTPUTS + s];
-    if (ulParts & K37_PART_GAIN)
-        T.m_cChannelGain[K37_NUM_INPUTS + t] = S.m_cChannelGain[K37_NUM_INPUTS + s];
-    if (ulParts & K37_PART_DELAY)
-        T.m_cDelay[K37_NUM_INPUTS + t] = S.m_cDelay[K37_NUM_INPUTS + s];
-    if (ulParts & K37_PART_DYNAMICS)
-        T.m_cLimiter[t] = S.m_cLimiter[s];
-    if (ulParts & K37_PART_EQ)
-    {
-        for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
-            T.m_cOutputPEQ[t * K37_OUTPUT_PEQ_BANDS + b] = S.m_cOutputPEQ[s * K37_OUTPUT_PEQ_BANDS + b];
-        T.m_cOutputHighPass[t] = S.m_cOutputHighPass[s];
-        T.m_cOutputLowPass[t] = S.m_cOutputLowPass[s];
-    }
+    CInOutObjectSet<CK37ProcObjSet>::vCopyOutputParts(T, t, S, s, ulParts);
 }
 
 void vCopyOutputDynEQ(CK37ProcObjSet& T, uint32_t t, const CK37ProcObjSet& S, uint32_t s)

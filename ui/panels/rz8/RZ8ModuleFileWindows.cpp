@@ -5,7 +5,6 @@
 #include "platform/PanelHostView.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/ExportModuleDialog.h"
-#include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
 namespace
@@ -34,15 +33,5 @@ bool bRunRZ8ExportModuleWindow(CRZ8Device& cDevice, bool bWithPassword,
         cAnswer.strPassword = cDialog.strPassword().toStdString();
     else
         cAnswer.strNotes = cDialog.strNotes().toStdString();
-    return true;
-}
-
-bool bRunRZ8ModulePasswordWindow(std::string& strPassword)
-{
-    PasswordDialogWindowController cDialog;
-    CDialogRunner::vRunSheet(cDialog);
-    if (cDialog.result() != 1)
-        return false;
-    strPassword = cDialog.m_strPassword.sGetString();
     return true;
 }

@@ -92,9 +92,10 @@ bool CRZ8QtUIServices::bRunExportModuleDialog(CRZ8Device& cDevice, bool bWithPas
     return bRunRZ8ExportModuleWindow(cDevice, bWithPassword, cAnswer);
 }
 
-bool CRZ8QtUIServices::bRunModulePasswordDialog(CRZ8Device&, std::string& strPassword)
+bool CRZ8QtUIServices::bRunModulePasswordDialog(CRZ8Device& cDevice, std::string& strPassword)
 {
-    return bRunRZ8ModulePasswordWindow(strPassword);
+    // The same window as a locked preset file's.
+    return bRunPasswordDialog(cDevice, strPassword);
 }
 
 // ---- Transfer progress ---------------------------------------------------------------------------------
