@@ -39,7 +39,8 @@ public:
     {
         return 0;
     }
-    // The determinate progress sheet of a settings transfer, until the device's reports close it.
+    // The determinate progress sheet of a settings transfer over the device's panel, until it is
+    // closed (by the transfer reaching 100 per cent or by the device's watchdog). Main thread.
     virtual void vRunTransferProgressDialog(CDevice&) {}
 
     // ---- Windows of the settings files and links (defaults: cancelled)

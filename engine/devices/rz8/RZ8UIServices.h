@@ -89,9 +89,6 @@ public:
     // The save panel limited to the file type (an extension without its dot): the chosen path, or
     // empty when cancelled.
     virtual std::wstring strChooseFileToSave(CRZ8Device&, const std::string& /*strType*/) { return {}; }
-    // The determinate transfer progress sheet over the device's panel, until it is closed (by the
-    // transfer reaching 100 per cent or by its watchdog). Main thread.
-    virtual void vRunTransferProgressDialog(CRZ8Device&) {}
     // The log-in window over the six profiles: the chosen user (0-5), or -1 when cancelled. The PIN
     // is asked afterwards by the family's PIN dialog.
     virtual int32_t nRunLoginDialog(CRZ8Device&, const CSecuritySettings& /*cProfiles*/) { return -1; }

@@ -98,13 +98,6 @@ bool CRZ8QtUIServices::bRunModulePasswordDialog(CRZ8Device& cDevice, std::string
     return bRunPasswordDialog(cDevice, strPassword);
 }
 
-// ---- Transfer progress ---------------------------------------------------------------------------------
-
-void CRZ8QtUIServices::vRunTransferProgressDialog(CRZ8Device& cDevice)
-{
-    vRunTransferProgress(cDevice);
-}
-
 // ---- Security, erase and replace windows ---------------------------------------------------------------
 
 bool CRZ8QtUIServices::bRunSecuritySettings(CRZ8Device& cDevice, const CSecuritySettings& cCopy,

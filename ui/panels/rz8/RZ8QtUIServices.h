@@ -19,7 +19,6 @@ public:
 
     IDevicePanel* pcCreateControlPanel(CDevice& cDevice, CCore* pCore) override;
 
-    void vRunTransferProgressDialog(CRZ8Device& cDevice) override;
     // The preset storing and recall options windows, as sheets over the panel's window.
     uint32_t nRunPresetStoringDialog(CRZ8Device& cDevice, uint32_t ulOldFlags) override;
     int32_t nRunPresetRecallOptionsDialog(CRZ8Device& cDevice, bool bShowLinks, const std::string& strLinks,
