@@ -94,6 +94,11 @@ CRZ6Device::CRZ6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
 
 CRZ6Device::~CRZ6Device()
 {
+    // The panel shows this device: it goes first.
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        m_pControlPanel.reset();
+    }
     m_pcOEMLogo.reset();
     g_cRZ6Icons.vRelease();
 }

@@ -27,6 +27,7 @@
 #include "devices/rz6/RZ6DeviceInfo.h"
 #include "devices/rz6/RZ6DeviceMemoryInfo.h"
 #include "devices/rz6/RZ6NetworkSettings.h"
+#include "devices/rz6/RZ6Panel.h"
 #include "devices/rz6/RZ6ProcObjSet.h"
 #include "model/XoverInfo.h"
 
@@ -96,6 +97,21 @@ public:
     void vToggleSampleRate() override {}
     bool bSupportsDHCPReset() override { return true; }
     bool bReplaceDeviceMAC(const uint8_t*, const uint8_t*) override { return false; }
+
+    // ---- Control panel (RZ6DevicePanel.cpp) -------------------------------------------------------------
+    // Built when first opened, on the main thread, by the family's interface services.
+    CBaseControlPanel* pcGetControlPanel() override;
+    // Asks the PIN of a locked device (unless locked with the restricted panel), notes the Shift key,
+    // offers the DHCP reset of a unit out of reach, then shows the panel.
+    void vOpenControlPanel() override;
+    void vBuildControlPanel();
+    // The panel once built, else null (any thread).
+    IRZ6Panel* pcGetPanel() const { return m_pControlPanel.get(); }
+    // The panel's own commands (views, channel selection, the lists over the views, global EQ,
+    // preset rename): true when the method is one of them. Nothing happens without a panel.
+    bool bExecutePanelCommand(const CParamValue& cValue);
+    // What the panel's view and selection buttons show (methods 0-7, 9, 10 and 48 of channel -1).
+    CParamValue cGetPanelValue(const ParamRef& cRef) const;
 
     // ---- Modules (RZ6DeviceModules.cpp) ----------------------------------------------------------------
     // Entry i of a selection is the output (0-7) that way i goes to, -1 none. True unless two of the
@@ -409,6 +425,8 @@ public:
     std::unique_ptr<CRZ6DeviceReplies> m_pcReplies;
     std::unique_ptr<CRZ6DevicePresets> m_pcPresets;
     std::unique_ptr<CRZ6DeviceCommandSet> m_pcCommands;
+    // Set and reset on the main thread under the comms mutex; the reply handlers read it under it.
+    std::unique_ptr<IRZ6Panel> m_pControlPanel;
 
 private:
     void vMakeTransferParts();

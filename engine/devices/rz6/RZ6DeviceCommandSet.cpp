@@ -55,6 +55,7 @@ constexpr int32_t RZ6_METHOD_GET_FIRMWARE_IMAGES = 237;
 constexpr uint32_t RZ6_LOCK_RECALL_BIT = 1u << 16;
 constexpr uint32_t RZ6_LOCK_RESTRICTED_BIT = 1u << 17;
 constexpr uint32_t RZ6_STATIC_IP_FIRMWARE = 100234;
+constexpr int32_t RZ6_PANEL_SYSTEM_VIEW = 5;
 
 bool bRZ6Confirm(const char* pszText)
 {
@@ -85,6 +86,11 @@ CRZ6DeviceCommandSet::CRZ6DeviceCommandSet(CRZ6Device& cDevice) : m_cDevice(cDev
 
 CRZ6DeviceCommandSet::~CRZ6DeviceCommandSet() = default;
 
+bool CRZ6DeviceCommandSet::bAskToOpenPanel()
+{
+    return m_pcPINGate->bAskToOpenPanel();
+}
+
 bool CRZ6DeviceCommandSet::bAsksUser(const ParamRef& cRef)
 {
     if (cRef.ulChIdx != -1)
@@ -107,6 +113,20 @@ bool CRZ6DeviceCommandSet::bAsksUser(const ParamRef& cRef)
 void CRZ6DeviceCommandSet::vQueueWords(int32_t lMethod, std::initializer_list<int32_t> words)
 {
     m_cDevice.vAddCommsMessage(CSectionTransfer::pcBuildRequest(lMethod, words, false, 30));
+}
+
+void CRZ6DeviceCommandSet::vReshowPanel(int32_t nView) const
+{
+    // What the lock hides changes the layout of the view buttons too.
+    if (IRZ6Panel* pcPanel = m_cDevice.pcGetPanel())
+    {
+        if (nView < 0)
+        {
+            pcPanel->vRelayout();
+            nView = pcPanel->nGetView();
+        }
+        pcPanel->vSetView(nView);
+    }
 }
 
 void CRZ6DeviceCommandSet::vPostPanel(uint32_t ulMessage) const
@@ -193,6 +213,8 @@ uint32_t CRZ6DeviceCommandSet::ulExecute(const CParamValue& cValue, CExecuteFlag
         return 0;
     case RZ6_CMD_GLOBAL_EQ:
         m_cDevice.m_bShowGlobalEQ = !m_cDevice.m_bShowGlobalEQ;
+        if (IRZ6Panel* pcPanel = m_cDevice.pcGetPanel())
+            pcPanel->vSetShowGlobalEQ(m_cDevice.m_bShowGlobalEQ);
         vPostPanel(UIMSG_REDRAW_PANEL_ALL);
         return 0;
     case RZ6_CMD_NETWORK_EDITOR:
@@ -200,6 +222,9 @@ uint32_t CRZ6DeviceCommandSet::ulExecute(const CParamValue& cValue, CExecuteFlag
         return 0;
     case RZ6_CMD_DHCP:
         m_cDevice.m_cNetworkSettingsEdit.ucStatic = cValue.ulValue == 0 ? 1 : 0;
+        // The subnet field shows only for a static address: the view is shown again.
+        if (IRZ6Panel* pcPanel = m_cDevice.pcGetPanel())
+            pcPanel->vSetView(pcPanel->nGetView());
         vPostPanel(UIMSG_REDRAW_PANEL_ALL);
         return 0;
     case RZ6_CMD_IP_ADDRESS:
@@ -216,8 +241,9 @@ uint32_t CRZ6DeviceCommandSet::ulExecute(const CParamValue& cValue, CExecuteFlag
         vQueueWords(RZ6_METHOD_GET_FIRMWARE_IMAGES, {0});
         return 0;
     default:
-        // Views, the panel's own buttons and the display-only values are the panel's; 1009 is
-        // passed on to the peers by the core.
+        // Views and the panel's own buttons are the panel's; the display-only values do nothing;
+        // 1009 is passed on to the peers by the core.
+        m_cDevice.bExecutePanelCommand(cValue);
         return 0;
     }
 }
@@ -345,6 +371,7 @@ void CRZ6DeviceCommandSet::vLockDevice(uint32_t ulLockCode, uint32_t ulRestricti
     vQueueWords(RZ6_METHOD_RESTRICTIONS, {static_cast<int32_t>(ulRestrictionFlags)});
     m_cDevice.m_cInfo.ulLockCode = ulLockCode;
     m_cDevice.m_cInfo.ulRestrictionFlags = ulRestrictionFlags;
+    vReshowPanel(-1);
     vPostPanel(UIMSG_REDRAW_PANEL_ALL_2);
     vPost(UIMSG_REDRAW_TOOLBAR);
     vPost(UIMSG_REDRAW_MAIN_VIEW);
@@ -355,6 +382,7 @@ void CRZ6DeviceCommandSet::vUnlockDevice()
 {
     m_cDevice.m_cInfo.ulLockCode &= 0xFFFF0000u;
     vQueueWords(RZ6_METHOD_LOCK_WORD, {static_cast<int32_t>(m_cDevice.m_cInfo.ulLockCode)});
+    vReshowPanel(-1);
     vPostPanel(UIMSG_REDRAW_PANEL_ALL_2);
     vPost(UIMSG_REDRAW_MAIN_VIEW);
     vPost(UIMSG_REDRAW_RACK);
@@ -378,6 +406,7 @@ void CRZ6DeviceCommandSet::vOpenNetworkEditor(bool bOpen)
             e.ucIPAddress[k] = static_cast<uint8_t>(b[k]);
         e.ucPrefixLength = 16;
     }
+    vReshowPanel(RZ6_PANEL_SYSTEM_VIEW);
     vPostPanel(UIMSG_REDRAW_PANEL_ALL);
 }
 

@@ -32,6 +32,8 @@ public:
     void vLockDevice(uint32_t ulLockCode, uint32_t ulRestrictionFlags);
     // PIN 0, lock mode kept; sent.
     void vUnlockDevice();
+    // The PIN asked before the control panel opens: true when right (the PIN gate counts wrong ones).
+    bool bAskToOpenPanel();
 
 private:
     void vExecuteAsking(const CParamValue& cValue, CExecuteFlags cFlags);
@@ -39,6 +41,8 @@ private:
     void vRenamePreset(const CParamValue& cValue, bool bSend);
     void vOpenNetworkEditor(bool bOpen);
     void vApplyNetworkSettings();
+    // The panel shows the view again (its current one, laid out again, for -1).
+    void vReshowPanel(int32_t nView) const;
     void vPostPanel(uint32_t ulMessage) const;
     void vPost(uint32_t ulMessage) const;
 

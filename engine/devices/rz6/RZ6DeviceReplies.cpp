@@ -635,8 +635,8 @@ void CRZ6DeviceReplies::vHandleLock(uint32_t ulLength, const uint8_t* p)
                 m_cDevice.m_cInfo.ulLockCode >> 16);
     if (nPanelView() == RZ6_VIEW_SYSTEM)
     {
-        // The panel applies its view again (what the lock hides) when it takes the redraw.
-        vPostToPanel(UIMSG_REDRAW_PANEL_ALL_2);
+        // The panel applies its view again (what the lock hides) on the main thread.
+        vPostToPanel(UIMSG_RESET_ACTIVE_PAGE);
         vPost(UIMSG_REDRAW_MAIN_VIEW, 0, 0);
         vPost(UIMSG_REDRAW_RACK, 0, 0);
     }

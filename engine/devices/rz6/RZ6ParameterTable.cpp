@@ -223,10 +223,12 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         // The panel's own values (views, selection, buttons that follow it) are empty while the
         // device has no panel to ask.
         const uint32_t SHARED = CT::SHARED_WITH_PEERS;
-        t.vAdd(cRZ6DeviceRow("panel views and selection", {0, DEV_SELECT_CHANNEL}, 0));
+        const auto cPanelValue = [](CRZ6Device& d, const ParamRef& r) { return d.cGetPanelValue(r); };
+        t.vAdd(cRZ6DeviceRow("panel views and selection", {0, DEV_SELECT_CHANNEL}, 0, cPanelValue));
         t.vAdd(cRZ6DeviceRow("device name", CT::ONE(DEV_NAME), SHARED,
                              [](CRZ6Device& d, const ParamRef& r) { return PV::cText(r, d.m_strName); }));
-        t.vAdd(cRZ6DeviceRow("routing and limiters buttons", {DEV_ROUTING_BUTTON, DEV_LIMITERS_BUTTON}, 0));
+        t.vAdd(cRZ6DeviceRow("routing and limiters buttons", {DEV_ROUTING_BUTTON, DEV_LIMITERS_BUTTON}, 0,
+                             cPanelValue));
         t.vAdd(cRZ6DeviceRow("upgrade firmware button", CT::ONE(DEV_FIRMWARE_BUTTON), 0, cRZ6Off));
         t.vAdd(cRZ6DeviceRow("store the selected preset", CT::ONE(13), SHARED));
         t.vAdd(cRZ6DeviceRow("delete the selected preset", CT::ONE(15), SHARED));
@@ -275,6 +277,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         t.vAdd(cRZ6DeviceRow("prefix length", CT::ONE(DEV_PREFIX_LENGTH), 0,
                              [](CRZ6Device& d, const ParamRef& r)
                              { return PV::cValue(r, PVT_PLAIN, d.m_cNetworkSettingsEdit.ucPrefixLength); }));
+        t.vAdd(cRZ6DeviceRow("measurement list shown", CT::ONE(DEV_MEASUREMENT_SHOWN), 0, cPanelValue));
         t.vAdd(cRZ6DeviceRow("other panel commands", {0, 49}, 0));
         t.vAdd(cRZ6DeviceRow("core requests, not shared", {1000, 1002}, 0));
         t.vAdd(cRZ6DeviceRow("core requests, shared", {1003, 1006}, SHARED));
