@@ -9,12 +9,14 @@
 #include "devices/rz7/RZ7Family.h"
 #include "devices/rz8/RZ8Family.h"
 #include "ui/panels/k37/K37PanelFamily.h"
+#include "ui/panels/rz6/RZ6PanelFamily.h"
 #include "ui/panels/rz8/RZ8PanelFamily.h"
 
 void vRegisterDeviceFamilies()
 {
     // Interface first: a device made by the engine builds its panel through it.
     vRegisterK37PanelFamily();
+    vRegisterRZ6PanelFamily();
     vRegisterRZ8PanelFamily();
     vRegisterK37Family();
     vRegisterRZ6Family();
@@ -35,5 +37,6 @@ void vUnregisterDeviceFamilies()
     vUnregisterDeviceFamily(DEVICE_FAMILY_RZ7);
     vUnregisterRZ8Family();
     vUnregisterRZ8PanelFamily();
+    vUnregisterRZ6PanelFamily();
     vUnregisterK37PanelFamily();
 }

@@ -6,6 +6,7 @@
 #include "devices/k37/K37Device.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/XPImage.h"
+#include "ui/panels/common/ControlPlacement.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/CompGraphControl.h"
@@ -23,42 +24,12 @@
 
 namespace
 {
-int32_t nWidth(const CBaseControl* pc)
-{
-    return pc->m_cRect.right - pc->m_cRect.left;
-}
-
-int32_t nHeight(const CBaseControl* pc)
-{
-    return pc->m_cRect.bottom - pc->m_cRect.top;
-}
-
-void vSet(CBaseControl* pc, int32_t l, int32_t t, int32_t r, int32_t b)
-{
-    if (pc)
-        pc->vSetRect(CBaseControl::cNormalised(CXPRect{l, t, r, b}));
-}
-
-// Keeps the control's size; its top-left corner goes to (l, t).
-void vPlace(CBaseControl* pc, int32_t l, int32_t t)
-{
-    if (pc)
-        vSet(pc, l, t, l + nWidth(pc), t + nHeight(pc));
-}
-
-// Keeps the control's size, centred on x, top t.
-void vCentre(CBaseControl* pc, int32_t x, int32_t t)
-{
-    if (pc)
-        vPlace(pc, x - nWidth(pc) / 2, t);
-}
-
-// Width w centred on x, top t, the control's own height.
-void vCentreWidth(CBaseControl* pc, int32_t x, int32_t w, int32_t t)
-{
-    if (pc)
-        vSet(pc, x - w / 2, t, x + w / 2, t + nHeight(pc));
-}
+constexpr auto& nWidth = CControlPlacement::nWidth;
+constexpr auto& nHeight = CControlPlacement::nHeight;
+constexpr auto& vSet = CControlPlacement::vSet;
+constexpr auto& vPlace = CControlPlacement::vPlace;
+constexpr auto& vCentre = CControlPlacement::vCentre;
+constexpr auto& vCentreWidth = CControlPlacement::vCentreWidth;
 } // namespace
 
 void CK37ControlPanel::vResize(const CXPRect& cRect)
