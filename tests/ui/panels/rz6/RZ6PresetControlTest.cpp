@@ -1,0 +1,130 @@
+// The RZ6 preset list: rows and selection from the device, a press that selects and toggles a recall
+// flag at once, the rename field over a used slot's name only, the commit to the slot the editing
+// started on, and the same list for another family's methods and flag ids.
+
+#include "RZ6PanelTestSupport.h"
+
+#include "graphics/RecordingContext.h"
+#include "ui/panels/common/RecallFlagPresetList.h"
+#include "ui/panels/rz6/RZ6PresetControl.h"
+
+#include <string>
+#include <vector>
+
+using namespace rz6panel;
+
+namespace
+{
+class RZ6PresetControlTest : public RZ6PanelTest
+{
+protected:
+    void SetUp() override
+    {
+        RZ6PanelTest::SetUp();
+        vCommand(4); // the Presets view
+        m_pcList = static_cast<CRZ6PresetControl*>(panel().m_pcPresetList);
+        m_pcDevice->m_abPresetUsed[2] = 1;
+        m_pcDevice->m_acPresetMemoryInfo[2].vSetName(CXPString("Evening"));
+    }
+    // The middle of row r's name part, and of its flag box k.
+    CXPPoint cName(uint32_t r)
+    {
+        const CXPRect c = m_pcList->cGetRowRect(r);
+        return CXPPoint{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
+    }
+    CXPPoint cBox(uint32_t r, int32_t k)
+    {
+        const CXPRect c = m_pcList->cGetFlagBoxRect(m_pcList->cCalcRowRect(r), k);
+        return CXPPoint{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
+    }
+    std::vector<CXPRect> vecAt(int32_t nType, const CXPPoint& p) { return vecMouse(nType, p.x, p.y); }
+
+    CRZ6PresetControl* m_pcList = nullptr;
+};
+} // namespace
+
+TEST_F(RZ6PresetControlTest, RowsAndSelectionComeFromTheDevice)
+{
+    ASSERT_NE(m_pcList, nullptr);
+    EXPECT_TRUE(m_pcList->bIsVisible());
+    EXPECT_EQ(m_pcList->ulGetRowCount(), 100u);
+    EXPECT_EQ(m_pcList->strGetRowText(2), "Evening");
+    EXPECT_EQ(m_pcList->strGetRowText(3), "--");
+    // Placed by the layout; the flag boxes fill the row's last 56 pixels.
+    EXPECT_TRUE(bRectIs(m_pcList->m_cRect, 12, 200, 312, 680));
+    const CXPRect rRow = m_pcList->cCalcRowRect(0);
+    EXPECT_EQ(m_pcList->cGetRowRect(0).right, rRow.right - 56);
+    EXPECT_EQ(m_pcList->cGetFlagBoxRect(rRow, 0).left, rRow.right - 56);
+    // A selection made elsewhere shows at the next drawing.
+    m_pcDevice->m_ulSelectedPreset = 7;
+    CRecordingContext c;
+    m_pcList->vDraw(c, m_pcList->m_cRect);
+    EXPECT_EQ(m_pcList->m_nSelectedRow, 7);
+}
+
+TEST_F(RZ6PresetControlTest, APressOnAFlagBoxSelectsTheRowAndTogglesThatFlag)
+{
+    m_pcDevice->m_ulSelectedPreset = 0;
+    ASSERT_TRUE(m_pcDevice->bGetRecallOption(2, 2)); // recall matrix: on while its bit is clear
+    vecAt(MOUSE_LEFT_DOWN, cBox(2, 2));
+    vecAt(MOUSE_LEFT_UP, cBox(2, 2));
+    EXPECT_EQ(m_pcDevice->m_ulSelectedPreset, 2u);
+    EXPECT_FALSE(m_pcDevice->bGetRecallOption(2, 2));
+    EXPECT_TRUE(m_pcDevice->bGetRecallOption(2, 1));
+    // A press on the name selects without a flag.
+    vecAt(MOUSE_LEFT_DOWN, cName(1));
+    EXPECT_EQ(m_pcDevice->m_ulSelectedPreset, 1u);
+    // A press below the last row shown selects nothing but still holds the mouse.
+    m_pcList->m_cRect.bottom = m_pcList->cCalcRowRect(3).top + 5;
+    vecAt(MOUSE_LEFT_UP, cName(1));
+    const std::vector<CXPRect> vecDirty = vecMouse(MOUSE_LEFT_DOWN, 100, m_pcList->m_cRect.bottom - 1);
+    EXPECT_EQ(m_pcList->m_bPressed, 1);
+    EXPECT_EQ(panel().m_pcCaptureControl, m_pcList);
+    vecMouse(MOUSE_LEFT_UP, 100, m_pcList->m_cRect.bottom - 1);
+    EXPECT_EQ(m_pcList->m_bPressed, 0);
+}
+
+TEST_F(RZ6PresetControlTest, RenameOpensOverAUsedNameAndCommitsToTheSlotItStartedOn)
+{
+    // An empty slot opens nothing.
+    m_pcDevice->m_ulSelectedPreset = 3;
+    vecAt(MOUSE_DOUBLE_CLICK, cName(3));
+    EXPECT_EQ(m_pcList->m_pEditDelegateHolder, nullptr);
+    m_pcDevice->m_ulSelectedPreset = 2;
+    vecAt(MOUSE_DOUBLE_CLICK, cBox(2, 0));
+    EXPECT_EQ(m_pcList->m_pEditDelegateHolder, nullptr);
+    vecAt(MOUSE_DOUBLE_CLICK, cName(2));
+    ASSERT_NE(m_pcList->m_pEditDelegateHolder, nullptr);
+    EXPECT_EQ(m_pcList->ulGetRenameRow(), 2u);
+    // The selection moves on meanwhile; the name still goes to slot 2.
+    m_pcDevice->m_ulSelectedPreset = 5;
+    m_cPlatform.vClearMessages();
+    m_pcList->vCommitPresetName(CXPString("Late Show"));
+    EXPECT_EQ(m_pcDevice->m_acPresetMemoryInfo[2].strGetName().sGetString(), "Late Show");
+    EXPECT_GE(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_RECT), 1u);
+    // The panel's Rename command starts the field in the Presets view, for a used slot only.
+    m_pcList->vReleaseEditDelegate(m_pcList->m_pEditDelegateHolder);
+    vCommand(16);
+    EXPECT_EQ(m_pcList->m_pEditDelegateHolder, nullptr);
+    m_pcDevice->m_ulSelectedPreset = 2;
+    vCommand(16);
+    EXPECT_NE(m_pcList->m_pEditDelegateHolder, nullptr);
+}
+
+TEST_F(RZ6PresetControlTest, AnotherFamilysRequestsGoToItsMethodsAndFlagIds)
+{
+    // Thirty rows whose boxes ask flag ids 0, 2, 3 and 4 of method 17 (another family's numbers on the
+    // same list), read through a device that answers every request with what it was asked.
+    CRecallFlagPresetList cList(&panel(), CXPRect{0, 0, 300, 500}, ParamRef{id(), -1, 0, 18, 0, 0}, 30, 0,
+                                CRecallFlagPresetList::SFamilyRequests{17, 15, {0, 2, 3, 4}});
+    EXPECT_EQ(cList.ulGetRowCount(), 30u);
+    EXPECT_EQ(cList.m_cRequests.anFlagIds[1], 2);
+    // On the RZ6 device, method 17 of a preset is its name row (no flag): nothing reads as set.
+    EXPECT_FALSE(cList.bIsFlagSet(2, 3));
+    // Boxes only while the device exists.
+    EXPECT_TRUE(cList.bHasFlagBoxes());
+    CRecallFlagPresetList cOrphan(&panel(), CXPRect{0, 0, 300, 500}, ParamRef{9999, -1, 0, 18, 0, 0}, 30, 0,
+                                  CRecallFlagPresetList::SFamilyRequests{17, 15, {0, 2, 3, 4}});
+    EXPECT_FALSE(cOrphan.bHasFlagBoxes());
+    EXPECT_EQ(cOrphan.cGetRowRect(0).right, cOrphan.cCalcRowRect(0).right);
+}
