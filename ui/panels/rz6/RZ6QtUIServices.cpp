@@ -1,15 +1,52 @@
 #include "ui/panels/rz6/RZ6QtUIServices.h"
 
 #include "devices/rz6/RZ6Device.h"
+#include "graphics/DrawPrimitives.h"
+#include "ui/panels/rz6/RZ6ChannelMenu.h"
 #include "ui/panels/rz6/RZ6ControlPanel.h"
+#include "ui/panels/rz6/RZ6LockingOptionsWindowController.h"
+#include "ui/panels/rz6/RZ6PresetControl.h"
+
+namespace
+{
+// The RZ6 locking options window over the PIN dialog's word: Cancel there leaves the word alone.
+void vRunRZ6LockOptions(uint32_t& ulFlags, CDevice* pDevice)
+{
+    RZ6LockingOptionsWindowController cWindow(ulFlags, dynamic_cast<CDSPDevice*>(pDevice));
+    CDialogRunner::vRunSheet(cWindow);
+    ulFlags = cWindow.result();
+}
+} // namespace
+
+CRZ6QtUIServices::CRZ6QtUIServices()
+{
+    PinDialogWindowController::vRegisterLockOptionsWindow(RZ6_DEVICE_FAMILY, &vRunRZ6LockOptions);
+}
+
+CRZ6QtUIServices::~CRZ6QtUIServices()
+{
+    PinDialogWindowController::vRegisterLockOptionsWindow(RZ6_DEVICE_FAMILY, {});
+}
 
 IDevicePanel* CRZ6QtUIServices::pcCreateControlPanel(CDevice& cBase, CCore* pCore)
 {
     // Installed as the RZ6 family's services: only RZ6 devices ask.
     CRZ6Device& cDevice = static_cast<CRZ6Device&>(cBase);
     auto* pcPanel = new CRZ6ControlPanel(&cDevice, pCore);
+    // The hundred preset slots, on the device's preset list reference.
+    auto* pcList = new CRZ6PresetControl(pcPanel, CXPRect{0, 0, iScale(300), iScale(250)},
+                                         ParamRef{cDevice.m_ulDeviceId, -1, 0, 18, 0, 0}, RZ6_NUM_PRESETS, 0);
+    pcPanel->vSetPresetList(pcList);
+    pcPanel->m_fnStartPresetRename = [pcList] { pcList->vStartRenameEditor(); };
     CRZ6Device* pcDevice = &cDevice;
-    pcPanel->m_fnChannelMenu = [pcDevice](uint32_t ulChannel, const CXPPoint&)
-    { CDeviceDialogs::vShowContextMenu(*pcDevice, ulChannel); };
+    pcPanel->m_fnChannelMenu = [pcDevice, pcPanel](uint32_t ulChannel, const CXPPoint&)
+    { CRZ6ChannelMenu::vShowContextMenu(*pcDevice, ulChannel, pcPanel->nGetCurrentView()); };
     return pcPanel;
+}
+
+void CRZ6QtUIServices::vShowContextMenu(CDevice& cBase, uint32_t ulChannel)
+{
+    CRZ6Device& cDevice = static_cast<CRZ6Device&>(cBase);
+    const IRZ6Panel* pcPanel = cDevice.pcGetPanel();
+    CRZ6ChannelMenu::vShowContextMenu(cDevice, ulChannel, pcPanel ? pcPanel->nGetView() : 0);
 }

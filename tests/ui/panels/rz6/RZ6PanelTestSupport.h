@@ -13,12 +13,15 @@
 #include "support/HeadlessPlatformServices.h"
 #include "ui/panels/rz6/RZ6ControlPanel.h"
 #include "ui/panels/rz6/RZ6QtUIServices.h"
+#include "ui/dialogs/DialogRunner.h"
 #include "ui/toolkit/BaseControl.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QAction>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 
 #include <mutex>
@@ -41,6 +44,22 @@ private:
 class RZ6PanelTest : public CFamilyPanelFixture<CRZ6Device, CRZ6ControlPanel>
 {
 protected:
+    void SetUp() override
+    {
+        // A context menu is dismissed at once and counted.
+        m_fnPreviousMenuDriver = CDialogRunner::fnSetMenuDriver(
+            [this](QMenu&) -> QAction*
+            {
+                ++m_nMenusShown;
+                return nullptr;
+            });
+        CFamilyPanelFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        CFamilyPanelFixture::TearDown();
+        CDialogRunner::fnSetMenuDriver(m_fnPreviousMenuDriver);
+    }
     int32_t lModel() const override { return 301; }
 
     void vResize(int32_t w, int32_t h) { panel().vResize(CXPRect{0, 0, w, h}); }
@@ -68,6 +87,8 @@ protected:
     }
 
     CRZ6TestServices m_cServices;
+    CDialogRunner::MenuDriver m_fnPreviousMenuDriver;
+    int m_nMenusShown = 0;
 };
 
 } // namespace rz6panel
