@@ -13,6 +13,7 @@
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
 #include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/CompGraphControl.h"
 #include "ui/toolkit/DEQControl.h"

@@ -6,9 +6,12 @@
 
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/CompGraphControl.h"
 #include "ui/toolkit/DEQControl.h"
 #include "ui/toolkit/EQButtonControl.h"
+#include "ui/toolkit/FaderControl.h"
 #include "ui/toolkit/KnobControl.h"
+#include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/PEQControl.h"
 #include "ui/toolkit/SmaartInterfaceControl.h"
 #include "ui/toolkit/TextControl.h"
