@@ -318,6 +318,9 @@ TEST_F(RZ6EmuLoopback, FIRBlocksAndNamesArePlacedByTheConfigurationThatFollowsTh
     EXPECT_EQ(Ask(Frame(-1, 0, 150, W(3) + names)), Frame(-1, 0, 150, kRZ6EmuAck));
     const Bytes config = W(3) + B({2, 0x42}) + W(1) + B({0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(Ask(Frame(-1, 0, 146, config)), Frame(-1, 0, 146, W(0)));
+    // The same configuration again (its answer was lost and the program repeats it): the filters and
+    // names just placed stay.
+    EXPECT_EQ(Ask(Frame(-1, 0, 146, config)), Frame(-1, 0, 146, W(0)));
     for (int b = 0; b < 4; ++b)
     {
         Bytes taps;

@@ -24,7 +24,9 @@ int32_t lRZ6SettingsWord(const std::vector<uint8_t>& p, size_t ulOffset)
 }
 
 // Places the coefficient blocks and names a send delivered for an image by its new FIR mode and mask:
-// an output outside the mask holds no taps and no name.
+// an output outside the mask holds no taps and no name. An output in the mask keeps what it held where
+// nothing new came for it: a configuration repeated because its answer was lost (the blocks were
+// placed by the first one) leaves the filters as they are.
 void vRZ6PlaceFIR(Img& img, const CRZ6DeviceState::SPendingFIR* pPending)
 {
     std::vector<int32_t> taps(Img::OUTPUTS * Img::TAPS, 0);
@@ -33,6 +35,9 @@ void vRZ6PlaceFIR(Img& img, const CRZ6DeviceState::SPendingFIR* pPending)
     for (size_t o = 0; o < size_t(Img::OUTPUTS); ++o)
         if (ucMask & (1u << o))
         {
+            if (img.m_vecTaps.size() == taps.size())
+                std::copy_n(img.m_vecTaps.begin() + std::ptrdiff_t(Img::TAPS * o), Img::TAPS,
+                            taps.begin() + std::ptrdiff_t(Img::TAPS * o));
             const auto from =
                 (pPending && !pPending->vecNames.empty() ? pPending->vecNames : img.m_vecFIRNames).begin() +
                 std::ptrdiff_t(Img::FIR_NAME * o);
