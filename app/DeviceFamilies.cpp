@@ -8,6 +8,7 @@
 #include "devices/rz6/RZ6Family.h"
 #include "devices/rz7/RZ7Family.h"
 #include "devices/rz8/RZ8Family.h"
+#include "devices/tqn29/TQN29Family.h"
 #include "ui/panels/k37/K37PanelFamily.h"
 #include "ui/panels/rz6/RZ6PanelFamily.h"
 #include "ui/panels/rz8/RZ8PanelFamily.h"
@@ -21,6 +22,7 @@ void vRegisterDeviceFamilies()
     vRegisterK37Family();
     vRegisterRZ6Family();
     vRegisterRZ7Family();
+    vRegisterTQN29Family();
     vRegisterRZ8Family();
     vRegisterJ9Family();
     vRegisterHB6Family();
@@ -35,6 +37,7 @@ void vUnregisterDeviceFamilies()
     vUnregisterDeviceFamily(DEVICE_FAMILY_HB6);
     vUnregisterDeviceFamily(DEVICE_FAMILY_RZ6);
     vUnregisterDeviceFamily(DEVICE_FAMILY_RZ7);
+    vUnregisterDeviceFamily(DEVICE_FAMILY_TQN29);
     vUnregisterRZ8Family();
     vUnregisterRZ8PanelFamily();
     vUnregisterRZ6PanelFamily();

@@ -13,3 +13,11 @@ inline constexpr uint32_t TQN29_NUM_PRESETS = 30;
 inline constexpr uint32_t TQN29_NUM_PRESET_SLOTS = 100;
 inline constexpr uint32_t TQN29_DEVICE_FAMILY = 6;
 inline constexpr uint32_t TQN29_SAMPLE_RATE = 96000;
+// Threshold offset of the output limiters.
+inline constexpr int32_t TQN29_LIMITER_OFFSET = 2200;
+// Output meters start at -60 dB.
+inline constexpr int32_t TQN29_METER_FLOOR = -6000;
+// Centre frequencies (Hz x 100) of the PEQ bands of a fresh settings image.
+inline constexpr uint32_t TQN29_BAND_FREQUENCIES[TQN29_NUM_PEQ_BANDS] = {
+    3175,  4375,  6250,   8750,   12500,  17500,  25000,  35000,
+    50000, 70000, 100000, 140000, 200000, 280000, 400000, 560000};

@@ -1,0 +1,123 @@
+#pragma once
+// The device class of the TQN29 family: the sixteen-output network matrix processor (types 502, 505
+// and 507) with sixteen network inputs, a 16 x 16 network matrix, no analogue inputs, the current
+// settings and thirty stored presets. Channel indexes 0-15 are the outputs; the network inputs are
+// the matrix gains' second index and the channel index of the input gains.
+//
+// Files of the family:
+//   TQN29Device            types, construction, defaults, counts, the device record, the checks, the tile
+//   TQN29ProcObjSet        the processing objects of one settings image
+//   TQN29DeviceMemoryInfo  the 512-byte record beside each image
+//   TQN29DeviceInfo        what the unit reports about itself (132 bytes)
+//   TQN29Family            the family's entry in the core's registry
+//
+// Threads: construction, the device record and the checks run on the main thread; the records change
+// under the device's comms mutex.
+
+#include "core/DSPDevice.h"
+#include "devices/common/PresetImages.h"
+#include "devices/tqn29/TQN29Constants.h"
+#include "devices/tqn29/TQN29DeviceInfo.h"
+#include "devices/tqn29/TQN29DeviceMemoryInfo.h"
+#include "devices/tqn29/TQN29ProcObjSet.h"
+#include "model/RemoteFile.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CXPImage;
+
+class CTQN29Device : public CDSPDevice
+{
+public:
+    // Builds the settings images at the family's defaults. ucMAC: 6 bytes or null (offline).
+    CTQN29Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
+                 const uint8_t* ucMAC = nullptr);
+    ~CTQN29Device() override;
+
+    // ---- Types -----------------------------------------------------------------------------------------
+    // Outputs by type code: 16 for 502, 505 and 507; none for every other code (503, 504 and 506 of
+    // the family's range included), which makes no device.
+    static uint32_t ulGetModelOutputs(int32_t lModel);
+    // The family's tile icons, alive while any TQN29 device is; null otherwise.
+    static CXPImage* pcGetWarningIcon();
+    static CXPImage* pcGetLockIcon();
+
+    // ---- Virtual operations of CDevice overridden, in slot order -----------------------------------------
+    void vReserved0() override {}
+    uint32_t ulReserved1() override { return 0; }
+    // Version 2: the CDevice record, the information record, the current image and record, the used
+    // presets (index, record, image) and the stored wall-remote file; version 1 has no remote file.
+    // A record of another version, cut short or naming a preset outside 0-29 fails the archive and
+    // leaves the device as it was.
+    void vSerialize(CXPArchive& ar) override;
+    // The current image and every used preset's image in range; otherwise a text and false.
+    bool bValidateLoadedSettings(CXPString& strError) override;
+    uint32_t ulGetNumNetworkInputs() override { return TQN29_NUM_NETWORK_INPUTS; }
+    uint32_t ulGetNumChannels() override { return ulGetNumInputs() + ulGetNumOutputs(); }
+    uint32_t ulGetMaxChannels() override { return TQN29_NUM_OUTPUTS; }
+    uint32_t ulGetNumInputs() override { return 0; }
+    uint32_t ulGetNumOutputs() override { return ulGetModelOutputs(m_ulModelId); }
+    int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
+    int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
+    CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
+    // The PIN bits (0-15) of the lock code are not 0.
+    bool bIsLocked() override { return m_sDeviceInfo.bIsLocked(); }
+    uint32_t ulGetFirmwareVersion() override { return m_sDeviceInfo.ulFirmwareVersion; }
+    // Known (not 0) and below the newest TQN29 image the core knows.
+    bool bIsFirmwareUpdateAvailable() override;
+    uint32_t ulGetLatestFirmwareVersion() override;
+    std::wstring strGetLatestFirmwarePath() override;
+    uint32_t ulGetDeviceFamily() override { return TQN29_DEVICE_FAMILY; }
+    // Output a's name from the current memory record; empty for 16 and above.
+    CXPString strGetChannelName(uint32_t ulChannel) override;
+    uint32_t ulGetPrefixLength() override { return m_sDeviceInfo.ucPrefixLength; }
+    // (active-preset byte & 0x7F) - 1: -1 when none is active.
+    int32_t nGetActivePreset() override
+    {
+        return static_cast<int32_t>(m_sDeviceInfo.ucActivePreset & 0x7F) - 1;
+    }
+
+    // ---- Settings images ---------------------------------------------------------------------------------
+    // Both to the family's defaults; the record takes the name (at most 63 characters). The record's
+    // bytes the defaults do not name, and the gain-reduction meters, keep what they hold.
+    void vInitSettingsRecord(CTQN29ProcObjSet& cSet, TQN29DeviceMemoryInfo& sRecord,
+                             const CXPString& strName);
+    void vInitSettingsSet(CTQN29ProcObjSet& cSet) const;
+    void vInitMemoryRecord(TQN29DeviceMemoryInfo& sRecord, const CXPString& strName) const;
+    // The image and record of a settings index: 0 the current settings, 1-30 preset 0-29; null above.
+    CTQN29ProcObjSet* pcGetSettings(uint32_t ulIndex);
+    TQN29DeviceMemoryInfo* pcGetMemoryInfo(uint32_t ulIndex);
+    // The EQ-bypass state of every output cleared (settings replaced whole).
+    void vClearEQBypass();
+    // Upper limit of the output gain controls: +22.00 dB.
+    static int32_t nGetMaxGain() { return 2200; }
+
+    // ---- Members, in order -------------------------------------------------------------------------------
+    // While set, parameter changes do not mark the active preset modified.
+    bool m_bSuppressPresetModified = false;
+    TQN29DeviceInfo m_sDeviceInfo;
+    TQN29DeviceMemoryInfo m_sCurrentMemoryInfo;
+    // The unit's thirty presets; a slot number a reply carries beyond them is refused.
+    std::array<TQN29DeviceMemoryInfo, TQN29_NUM_PRESETS> m_acPresetMemInfo{};
+    std::array<uint8_t, TQN29_NUM_PRESETS> m_abPresetUsed{};
+    // Built when first used, at the family's defaults.
+    CPresetImages<CTQN29ProcObjSet, TQN29_NUM_PRESETS> m_acPresetProcObjs;
+    int32_t m_nSelectedPreset = 0;
+    // The unit's last 76-byte production record; its word at byte 72 is the serial number.
+    std::array<uint8_t, 76> m_aucProductionInfo{};
+    std::array<CXPString, TQN29_NUM_NETWORK_INPUTS> m_astrNetworkInputNames;
+    std::array<uint8_t, TQN29_NUM_OUTPUTS> m_abEQBypassed{};
+    std::array<uint32_t, TQN29_NUM_OUTPUTS> m_aulEQBypassBandMask{}; // bit per PEQ band bypassed by it
+    TQN29DeviceInfo m_sEditDeviceInfo; // the network settings while the user edits them
+    CRemoteFile m_cRemoteFile;
+    CRemoteFile m_cReceivedRemoteFile; // what the unit reports, compared with m_cRemoteFile
+    std::wstring m_strFirmwarePath;
+    CTQN29ProcObjSet m_cCurrentProcObjs;
+    std::unique_ptr<CXPImage> m_pcLogo;
+};
+
+// The core's creator of the family's devices: null for a code without outputs or outside the family.
+CDevice* pcCreateTQN29Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName);
