@@ -7,6 +7,7 @@
 #include "devices/tqn29/TQN29Device.h"
 #include "devices/tqn29/TQN29Family.h"
 #include "foundation/XPArchive.h"
+#include "model/RemoteParamTarget.h"
 #include "support/DeviceTestBytes.h"
 #include "support/StoredBytes.h"
 
@@ -235,4 +236,20 @@ TEST(TQN29DeviceRecord, LoadedSettingsAreCheckedCurrentFirstThenUsedPresets)
         EXPECT_EQ(d->bValidateLoadedSettings(strError), *r.pszError == 0) << r.nPreset;
         EXPECT_EQ(strError.sGetString(), r.pszError) << r.nPreset;
     }
+}
+
+TEST(TQN29Model, OperationsTheFamilyLeavesToTheDeviceBaseAnswerTheirDefaults)
+{
+    auto d = pcMakeTQN29();
+    CDevice& base = *d;
+    EXPECT_TRUE(base.strGetSourceItemText(0, 0).bIsEmpty());
+    EXPECT_TRUE(base.strGetModuleName(0).bIsEmpty());
+    EXPECT_EQ(base.nGetModuleOfChannel(3), -1);
+    EXPECT_EQ(base.ulGetNumFreeBands(3), 0u);
+    EXPECT_FALSE(base.bIsLinkableParam(ParamRef{}));
+    const CXPRect rc = base.cDrawSystemObjectPart(nullptr, CXPRect{1, 2, 3, 4}, 0, 0);
+    EXPECT_EQ(rc.left | rc.top | rc.right | rc.bottom, 0);
+    std::vector<CRemoteParamTarget> vecList(2);
+    base.vGetSourceTargets(vecList);
+    EXPECT_EQ(vecList.size(), 2u);
 }
