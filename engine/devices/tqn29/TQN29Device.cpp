@@ -1,14 +1,18 @@
 #include "devices/tqn29/TQN29Device.h"
 
+#include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "core/DeviceTypeTable.h"
 #include "devices/common/DeviceTileHeader.h"
 #include "devices/common/FamilyIconCache.h"
 #include "devices/common/PresetImageArchive.h"
+#include "foundation/ByteOrder.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -23,6 +27,8 @@ constexpr int32_t TQN29_MODEL_RANGE = 6;
 // Outputs by type code - 502 (types 502-507).
 constexpr uint8_t TQN29_MODEL_OUTPUTS[TQN29_MODEL_RANGE] = {16, 0, 0, 16, 0, 16};
 constexpr int32_t TQN29_RECORD_VERSION = 2;
+constexpr int32_t TQN29_METHOD_SET_DEVICE_NAME = 113;
+constexpr uint32_t TQN29_NAME_WAIT_MS = 50;
 constexpr int32_t TQN29_TILE_HEIGHT = 40;
 const CXPColour TQN29_TILE_TEXT(255, 200, 200, 200);
 
@@ -267,6 +273,19 @@ bool CTQN29Device::bIsFirmwareUpdateAvailable()
 {
     const uint32_t ulVersion = ulGetFirmwareVersion();
     return ulVersion != 0 && ulVersion < ulGetLatestFirmwareVersion();
+}
+
+void CTQN29Device::vSendDeviceName()
+{
+    std::array<uint8_t, 4 + TQN29_DEVICE_NAME_SIZE> achPayload{};
+    vPut32(achPayload.data(), TQN29_DEVICE_NAME_SIZE);
+    const std::string& str = m_strName.m_strString;
+    std::memcpy(achPayload.data() + 4, str.data(), std::min<size_t>(str.size(), TQN29_DEVICE_NAME_SIZE - 1));
+    auto* pMessage = new CCommsMessage();
+    pMessage->vSetMessage(-1, 0, TQN29_METHOD_SET_DEVICE_NAME, static_cast<uint32_t>(achPayload.size()),
+                          achPayload.data(), true);
+    pMessage->m_ulTimeout = TQN29_NAME_WAIT_MS;
+    vAddCommsMessage(pMessage);
 }
 
 CXPString CTQN29Device::strGetChannelName(uint32_t ulChannel)

@@ -92,6 +92,9 @@ public:
     TQN29DeviceMemoryInfo* pcGetMemoryInfo(uint32_t ulIndex);
     // The EQ-bypass state of every output cleared (settings replaced whole).
     void vClearEQBypass();
+    // Queues 113 {uint32 50; the device name, at most 49 characters and a zero}, a reply expected
+    // within 50 ms.
+    void vSendDeviceName();
     // Upper limit of the output gain controls: +22.00 dB.
     static int32_t nGetMaxGain() { return 2200; }
 

@@ -253,3 +253,18 @@ TEST(TQN29Model, OperationsTheFamilyLeavesToTheDeviceBaseAnswerTheirDefaults)
     base.vGetSourceTargets(vecList);
     EXPECT_EQ(vecList.size(), 2u);
 }
+
+TEST(TQN29Model, DeviceNameIsSentCutToFortyNineCharactersAndAZero)
+{
+    auto d = std::make_unique<CTQN29Device>(nullptr, 502, 7, CXPString(std::string(60, 'n')));
+    d->vSendDeviceName();
+    const std::vector<CQueued> q = vecTakeQueued(*d);
+    ASSERT_EQ(q.size(), 1u);
+    Bytes expected;
+    vU32(expected, 50);
+    vText(expected, std::string(49, 'n'), 50);
+    EXPECT_EQ(q[0].lMethod, 113);
+    EXPECT_EQ(q[0].payload, expected);
+    EXPECT_TRUE(q[0].bExpectingReply);
+    EXPECT_EQ(q[0].lTimeout, 50);
+}
