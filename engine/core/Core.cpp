@@ -371,8 +371,14 @@ CDevice* CCore::pcGetDevice(int32_t lId) const
 void CCore::vIndexDevices()
 {
     m_mapDeviceIndex.clear();
+    uint32_t ulWallRemotes = 0;
     for (uint32_t i = 0; i < m_vecDevices.size(); ++i)
+    {
         m_mapDeviceIndex.emplace(m_vecDevices[i]->m_ulDeviceId, i); // the first of an id stays
+        if (bIsWallRemoteModel(m_vecDevices[i]->m_ulModelId))
+            ++ulWallRemotes;
+    }
+    m_ulWallRemotes.store(ulWallRemotes, std::memory_order_relaxed);
 }
 
 CDevice* CCore::pcGetDeviceFromMAC(const uint8_t* ucMAC) const

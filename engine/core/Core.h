@@ -449,6 +449,10 @@ public:
     // to itself. Any thread: from the comms thread the table is copied and handed on by the main
     // thread, which owns the device list.
     void vNotifyWallRemotes(uint32_t ulLength, const uint8_t* pchTable);
+    // A wall remote is in the system to take a gains table: a family builds and hands one only then.
+    // Kept with the device index, under the core's lock.
+    bool bHasWallRemotes() const { return m_ulWallRemotes.load(std::memory_order_relaxed) != 0; }
+    static bool bIsWallRemoteModel(int32_t lModel);
     // The device a stored wall-remote target names: by MAC, or by device id when the MAC is all zero.
     CDevice* pcGetRemoteTargetDevice(const uint8_t* ucMAC, int32_t lDeviceId) const;
     // The label of a stored target, as its device gives it; "Device Unavailable" without the device.
@@ -727,6 +731,8 @@ private:
     // entry against the list and walks the list when it does not match, so a list changed without
     // the index being built again still gives the right device, only more slowly.
     std::unordered_map<int32_t, uint32_t> m_mapDeviceIndex;
+    // The wall remotes of m_vecDevices (bHasWallRemotes), counted with the index.
+    std::atomic<uint32_t> m_ulWallRemotes{0};
     ISidePanelFactory* m_pcSidePanelFactory = nullptr;
     ICoreObjectFactory* m_pcObjectFactory = nullptr;
     CSidePanelSet m_cSidePanels;

@@ -156,6 +156,8 @@ void CCore::vAddDevice(CDevice* pDevice, int32_t lMode, bool bUndo)
             return;
         m_vecDevices.push_back(pDevice);
         m_mapDeviceIndex.emplace(pDevice->m_ulDeviceId, static_cast<uint32_t>(m_vecDevices.size() - 1));
+        if (bIsWallRemoteModel(pDevice->m_ulModelId))
+            m_ulWallRemotes.fetch_add(1, std::memory_order_relaxed);
     }
     if (m_pcObjectFactory && !m_vecRacks.empty())
         m_pcObjectFactory->vAddDeviceToRack(m_vecRacks.front(), pDevice);

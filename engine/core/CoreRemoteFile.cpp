@@ -24,12 +24,12 @@ constexpr const char* REMOTE_MENU_TEXTS[] = {"Add Preset Recall Button", "Add Ga
                                              "Add Source Select Control", "Add Meters Control",
                                              "Add Mute Control"};
 
-bool bIsWallRemoteModel(int32_t lModel)
+} // namespace
+
+bool CCore::bIsWallRemoteModel(int32_t lModel)
 {
     return lModel == 401 || lModel == 405 || lModel == 406 || lModel == 407;
 }
-
-} // namespace
 
 void CCore::vNotifyWallRemotes(uint32_t ulLength, const uint8_t* pchTable)
 {

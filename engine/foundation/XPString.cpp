@@ -6,10 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-CXPString::CXPString() = default;
-
-CXPString::CXPString(const CXPString& other) = default;
-
 CXPString::CXPString(const std::string& s) : m_strString(s) {}
 
 CXPString::CXPString(const char* p, unsigned len)
@@ -24,8 +20,6 @@ CXPString::CXPString(const char* s)
         m_strString = s;
 }
 
-CXPString::~CXPString() = default;
-
 CXPString& CXPString::operator=(const char* s)
 {
     if (s)
@@ -34,8 +28,6 @@ CXPString& CXPString::operator=(const char* s)
         m_strString.clear();
     return *this;
 }
-
-CXPString& CXPString::operator=(const CXPString& other) = default;
 
 CXPString& CXPString::operator+=(const CXPString& other)
 {

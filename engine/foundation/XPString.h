@@ -8,15 +8,17 @@ class CXPArchive;
 class CXPString
 {
 public:
-    CXPString();
-    CXPString(const CXPString& other);
+    // Copies and the destructor are std::string's own; a change's value is copied on every step of
+    // a control, so they stay where the compiler sees them.
+    CXPString() = default;
+    CXPString(const CXPString& other) = default;
     CXPString(const std::string& s);
     CXPString(const char* p, unsigned len);
     CXPString(const char* s);
-    ~CXPString();
+    ~CXPString() = default;
 
     CXPString& operator=(const char* s);
-    CXPString& operator=(const CXPString& other);
+    CXPString& operator=(const CXPString& other) = default;
     CXPString& operator+=(const CXPString& other);
     bool operator==(const CXPString& other) const;
     bool operator!=(const CXPString& other) const;

@@ -882,9 +882,14 @@ void CK37Device::vSetPresetModified(bool bModified)
 
 void CK37Device::vNotifyRemoteGains()
 {
-    // A level step changes one gain: the table kept from the last time is written again where the
-    // settings now differ from it (the step's own row; every row after a recall, a file or a
-    // section read), reading the gain objects directly instead of asking for each parameter.
+    // Nothing is built while no wall remote is there to take the table. A level step changes one
+    // gain: the table kept from the last time is written again where the settings now differ from
+    // it (the step's own row; every row after a recall, a file or a section read, or after steps
+    // made while no wall remote was there), reading the gain objects directly instead of asking for
+    // each parameter.
+    const CCore* pcCore = pcGetCore();
+    if (!pcCore || !pcCore->bHasWallRemotes())
+        return;
     if (m_vecRemoteGains.size() != REMOTE_GAINS_SIZE)
     {
         m_vecRemoteGains.assign(REMOTE_GAINS_SIZE, 0);

@@ -321,6 +321,10 @@ void CRZ6Device::vLeaveCrossoverRouting(CExecuteFlags)
 
 void CRZ6Device::vSendGainsToWallRemotes()
 {
+    // Nothing is built while no wall remote is there to take the table.
+    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    if (!pcCore || !pcCore->bHasWallRemotes())
+        return;
     uint8_t chTable[RZ6_REMOTE_GAINS_SIZE] = {};
     vPut32(chTable, static_cast<uint32_t>(m_ulModelId));
     std::memcpy(chTable + 4, m_ucMAC, sizeof m_ucMAC);
@@ -336,8 +340,7 @@ void CRZ6Device::vSendGainsToWallRemotes()
                           cGetParameter(ParamRef{m_ulDeviceId, static_cast<int32_t>(RZ6_NUM_INPUTS + o),
                                                  RT::OBJ_MATRIX, CGainObj::GAIN, 0, static_cast<int32_t>(k)})
                               .lValue));
-    if (CCore* pcCore = m_pCore ? m_pCore : g_pCore)
-        pcCore->vNotifyWallRemotes(sizeof chTable, chTable);
+    pcCore->vNotifyWallRemotes(sizeof chTable, chTable);
 }
 
 void CRZ6Device::vFollowHighPassWithLimiter(uint32_t ulChannel, bool bSend)

@@ -10,8 +10,9 @@
 
 void CRZ8Device::vSendDeviceSummaryToRemotes()
 {
+    // Nothing is built while no wall remote is there to take the summary.
     CCore* pcCore = m_pCore;
-    if (!pcCore)
+    if (!pcCore || !pcCore->bHasWallRemotes())
         return;
     std::vector<uint8_t> vecTable(RZ8_SUMMARY_WORDS * 4);
     uint8_t* p = vecTable.data();

@@ -341,6 +341,28 @@ TEST_F(RemoteFileCommandsTest, GainsTablesReachWallRemotesOnly)
     EXPECT_TRUE(processor.m_vecGainTables.empty());
 }
 
+// Families build a gains table only while a wall remote is there to take it: the core's answer follows
+// the device list through every change of it.
+TEST_F(RemoteFileCommandsTest, TheCoreSaysWhetherAWallRemoteIsThere)
+{
+    EXPECT_FALSE(m_pcCore->bHasWallRemotes());
+    const int32_t lProcessor = device(201, 1).m_ulDeviceId;
+    EXPECT_FALSE(m_pcCore->bHasWallRemotes());
+    const int32_t lFirst = device(406, 2).m_ulDeviceId;
+    const int32_t lSecond = device(401, 3).m_ulDeviceId;
+    EXPECT_TRUE(m_pcCore->bHasWallRemotes());
+    m_pcCore->vDeleteDevice(lFirst, false);
+    EXPECT_TRUE(m_pcCore->bHasWallRemotes());
+    m_pcCore->vDeleteDevice(lSecond, false);
+    EXPECT_FALSE(m_pcCore->bHasWallRemotes());
+    m_pcCore->vDeleteDevice(lProcessor, false);
+    device(405, 4);
+    device(407, 5);
+    EXPECT_TRUE(m_pcCore->bHasWallRemotes());
+    m_pcCore->vResetSystem(false);
+    EXPECT_FALSE(m_pcCore->bHasWallRemotes());
+}
+
 TEST_F(RemoteFileCommandsTest, TargetDescriptionsFindTheDeviceByMACOrId)
 {
     CTestFamilyDevice& d = device(201, 7);

@@ -94,3 +94,25 @@ TEST_F(K37ParameterTable, ALevelStepWritesOnlyWhatChangedOfTheWallRemoteGains)
     m_pcCounting->vBuildRemoteGainsTable(whole.data());
     EXPECT_EQ(m_pcRemote->m_vecGainTables.back(), whole);
 }
+
+TEST_F(K37ParameterTable, StepsMadeWithoutAWallRemoteShowInTheNextOnesTable)
+{
+    vStep(5, 0, -300);
+    ASSERT_EQ(m_pcRemote->m_vecGainTables.size(), 1u);
+
+    // No wall remote: no table is handed to anyone, and the steps are still in the next one.
+    m_pcCore->vDeleteDevice(901, false);
+    m_pcRemote = nullptr;
+    vStep(3, 0, -700);
+    vStep(8, 1, -250, 1);
+    m_pcRemote = new CTestFamilyDevice(m_pcCore.get(), 405, 902, CXPString("wall remote"), DEVICE_FAMILY_PXR);
+    m_pcCore->vAddDevice(m_pcRemote, 0, false);
+    vStep(5, 0, -310);
+    ASSERT_EQ(m_pcRemote->m_vecGainTables.size(), 1u);
+    EXPECT_EQ(lWord(4 + 3), -700);
+    EXPECT_EQ(lWord(4 + 5), -310);
+    EXPECT_EQ(lWord(16 + 4 * 4 + 1), -250);
+    Bytes whole(CK37Device::REMOTE_GAINS_SIZE);
+    m_pcCounting->vBuildRemoteGainsTable(whole.data());
+    EXPECT_EQ(m_pcRemote->m_vecGainTables.back(), whole);
+}
