@@ -296,15 +296,22 @@ void CJ9Device::vSavePresetFileDlg()
     // With Shift held the preset is saved locked; locks already in force cannot be set again.
     auto pcSettings = std::make_unique<CJ9ProcObjSet>();
     J9DeviceMemoryInfo sRecord;
+    bool bLocked = false;
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-        if (m_cCurrentSettings.bHasLockedParameters(ulGetNumInputs()))
+        bLocked = m_cCurrentSettings.bHasLockedParameters(ulGetNumInputs());
+        if (!bLocked)
         {
-            bShowMessageBox(CXPString("Cannot re-lock a preset with locked parameters"), 0);
-            return;
+            *pcSettings = m_cCurrentSettings;
+            sRecord = m_sCurrentMemoryInfo;
         }
-        *pcSettings = m_cCurrentSettings;
-        sRecord = m_sCurrentMemoryInfo;
+    }
+    // The message is shown without the device's lock: the window gives the core's lock back while it
+    // is open and takes it again when it closes, which must not happen under the device's.
+    if (bLocked)
+    {
+        bShowMessageBox(CXPString("Cannot re-lock a preset with locked parameters"), 0);
+        return;
     }
     // The window sets lock flags in the copies; the device's own settings stay as they are.
     uint8_t aucOutputLinks[J9_MAX_OUTPUTS];
