@@ -87,7 +87,7 @@ bool bIsLinkGroupSource(uint8_t ucLinks, uint32_t ulOwnBit)
 void vCopyLinkGroups(const uint8_t* pucLinks, uint32_t ulInputs, uint32_t ulOutputs,
                      const std::function<void(uint32_t, uint32_t)>& fnCopy)
 {
-    for (const auto [ulFirst, ulCount] : {std::pair{0u, ulInputs}, std::pair{ulInputs, ulOutputs}})
+    for (const auto& [ulFirst, ulCount] : {std::pair{0u, ulInputs}, std::pair{ulInputs, ulOutputs}})
         for (uint32_t k = 0; k < ulCount; ++k)
             if (bIsLinkGroupSource(pucLinks[ulFirst + k], k))
                 for (uint32_t j = k + 1; j < ulCount; ++j)

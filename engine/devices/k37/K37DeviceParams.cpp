@@ -133,7 +133,7 @@ constexpr uint32_t K37_CHANNELS = K37_IN | K37_OUT;
 constexpr uint32_t K37_ANY_CHANNEL = K37_CHANNELS | CParameterTable::ulKindBit(K37_KIND_ELSEWHERE);
 
 constexpr auto ulChannelOf = &K37Rows::ulChannel;
-constexpr auto ulOutputOf = &K37Rows::ulOutput;
+constexpr uint32_t (*ulOutputOf)(const ParamRef&) = &K37Rows::ulOutput;
 constexpr auto ulBandOf = &K37Rows::ulBand;
 
 // What the accessors of channel rows answer: channel numbers are checked by the kind already.

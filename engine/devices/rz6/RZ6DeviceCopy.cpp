@@ -9,6 +9,7 @@
 #include "devices/common/PanelMessages.h"
 #include "devices/rz6/RZ6DeviceSync.h"
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
@@ -141,8 +142,11 @@ void CRZ6Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChann
                              ulLinkOutputParts(ulFlags) & ~LINK_PART_MATRIX, false);
         m_abEQBypassAll[ulTargetChannel] = pcSource->m_abEQBypassAll[ulSourceChannel];
         m_aulEQBypassSaved[ulTargetChannel] = pcSource->m_aulEQBypassSaved[ulSourceChannel];
-        for (int32_t lBlock :
-             bInput ? std::initializer_list<int32_t>{0, 1, 2} : std::initializer_list<int32_t>{3, 4, 2})
+        // The blocks that carry the side's channels (a list chosen by a condition would outlive the
+        // array behind it: static arrays instead).
+        static constexpr std::array<int32_t, 3> kInputBlocks{0, 1, 2};
+        static constexpr std::array<int32_t, 3> kOutputBlocks{3, 4, 2};
+        for (int32_t lBlock : bInput ? kInputBlocks : kOutputBlocks)
             if (CCommsMessage* p = m_pcSync->pcBuildSectionMessage(0, lBlock))
                 vAddCommsMessage(p);
     }
