@@ -262,14 +262,18 @@ struct CSmaartClient::CImpl
         m_bWriteInProgress = true;
         const uint64_t g = m_ullGeneration;
         auto pKeep = m_pWebSocket;
+        // The request being written belongs to the write until it completes: a disconnect that
+        // clears the queue meanwhile must not free the bytes the socket is still sending.
+        auto pText = std::make_shared<std::string>(std::move(m_deqWriteQueue.front()));
+        vPopWrite();
         pKeep->text(true);
-        pKeep->async_write(asio::buffer(m_deqWriteQueue.front()),
-                           [this, g, pKeep](const boost::system::error_code& ec, size_t)
-                           { vOnWrite(g, ec); });
+        pKeep->async_write(asio::buffer(*pText),
+                           [this, g, pKeep, pText](const boost::system::error_code& ec, size_t)
+                           { vOnWrite(g, ec, *pText); });
     }
 
     // A failed write keeps its request at the head: the next request queued writes it again.
-    void vOnWrite(uint64_t g, const boost::system::error_code& ec)
+    void vOnWrite(uint64_t g, const boost::system::error_code& ec, std::string& strWritten)
     {
         if (g != m_ullGeneration)
             return;
@@ -277,9 +281,10 @@ struct CSmaartClient::CImpl
         {
             std::printf("WebSocket write error: %s\n", ec.message().c_str());
             m_bWriteInProgress = false;
+            if (m_cClient.m_eState == STATE_CONNECTED)
+                m_deqWriteQueue.push_front(std::move(strWritten));
             return;
         }
-        vPopWrite();
         if (!m_deqWriteQueue.empty())
             vWriteNext();
         else
