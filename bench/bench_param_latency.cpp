@@ -1,4 +1,4 @@
-// libs: vantor_k37 vantor_model vantor_core vantor_devsim
+// libs: vantor_k37 vantor_rz6 vantor_model vantor_core vantor_devsim
 // A parameter change through the core's command interface, timed to the emulated unit on 127.0.0.1
 // and back:
 // - BM_ParamChangeLatency/status_hz/pause_ms: one input-gain change at a time on an idle link, while
@@ -20,12 +20,17 @@
 // - BM_FaderDragWhileBusy: 1000 changes of one gain issued as fast as a drag can while the unit answers
 //   every frame 20 ms late; reports how many frames of that gain reached the unit and whether the last
 //   one carried the last value (queued values of a parameter replace each other).
+// - BM_RZ6ParamChangeLatency/status_hz/pause_ms: the same change on an RZ6 (the first family that
+//   started on the parameter table), counted the same way.
 #include "DeviceEmulator.h"
+#include "families/rz6/RZ6FamilyHandler.h"
 
 #include "core/Core.h"
 #include "core/NetworkAdapters.h"
 #include "devices/k37/K37Device.h"
 #include "devices/k37/K37Family.h"
+#include "devices/rz6/RZ6Device.h"
+#include "devices/rz6/RZ6Family.h"
 
 #include "support/HeadlessPlatformServices.cpp"
 #include "support/HeadlessPlatformServices.h"
@@ -66,26 +71,44 @@ bool bIsInputGain(const CReceivedFrame& f)
     return f.m_lChannel == 0 && f.m_lObject == 0 && f.m_lMethod == 0;
 }
 
-// One K37 unit emulated on 127.0.0.1 and one engine device connected to it through a core.
+// The family a bench's unit is of: its registration, model, emulator handler (none: the
+// emulator's own K37) and how the engine makes its device.
+struct SBenchFamily
+{
+    void (*fnRegister)();
+    int32_t lModel;
+    std::shared_ptr<CFamilyHandler> (*fnHandler)();
+    CDevice* (*fnCreate)(CCore*, int32_t, int32_t, const CXPString&);
+};
+
+const SBenchFamily s_cK37Bench{&vRegisterK37Family, 201, [] { return std::shared_ptr<CFamilyHandler>(); },
+                               &pcCreateK37Device};
+const SBenchFamily s_cRZ6Bench{
+    &vRegisterRZ6Family, 301,
+    [] { return std::shared_ptr<CFamilyHandler>(std::make_shared<CRZ6FamilyHandler>()); },
+    &pcCreateRZ6Device};
+
+// One unit emulated on 127.0.0.1 and one engine device connected to it through a core.
 class CBench
 {
 public:
-    bool bStart(std::string& strError, double dStatusHz = 0)
+    bool bStart(std::string& strError, double dStatusHz = 0, const SBenchFamily& cFamily = s_cK37Bench)
     {
-        vRegisterK37Family();
+        cFamily.fnRegister();
         vSetLocalAddressLister([](std::vector<std::string>& out) { out.push_back("127.0.0.1"); });
         m_pcCore = std::make_unique<CCore>();
         m_pcCore->m_cLogFile.m_strPath = L"/tmp/vantor-bench-latency-log.txt";
         CEmulatorConfig c;
-        c.m_lModel = 201;
+        c.m_lModel = cFamily.lModel;
         c.m_vecAddresses = {"127.0.0.1"};
         c.m_usDiscoveryPort = 0;
         c.m_usDevicePort = 0;
         c.m_dStatusHz = dStatusHz;
+        c.m_pcFamilyHandler = cFamily.fnHandler();
         m_pcEmulator = std::make_unique<CDeviceEmulator>(c);
         if (!m_pcEmulator->bStart(strError))
             return false;
-        m_pDevice = new CK37Device(m_pcCore.get(), 201, 1, CXPString("Bench"), nullptr);
+        m_pDevice = cFamily.fnCreate(m_pcCore.get(), cFamily.lModel, 1, CXPString("Bench"));
         m_pcCore->vAddDevice(m_pDevice, 0, false);
         const auto ep = m_pcEmulator->cGetDeviceEndpoint(0);
         m_pDevice->vSetAddresses(CXPString(ep.m_strAddress), CXPString("127.0.0.1"));
@@ -156,7 +179,7 @@ public:
     CHeadlessPlatformServices m_cPlatform;
     std::unique_ptr<CCore> m_pcCore;
     std::unique_ptr<CDeviceEmulator> m_pcEmulator;
-    CK37Device* m_pDevice = nullptr; // owned by the core
+    CDevice* m_pDevice = nullptr; // owned by the core
 };
 
 double dPercentile(std::vector<double> v, double dFraction)
@@ -247,11 +270,11 @@ double dMicros(Clock::time_point tFrom, Clock::time_point tTo)
     return std::chrono::duration<double, std::micro>(tTo - tFrom).count();
 }
 
-void BM_ParamChangeLatency(benchmark::State& state)
+void vParamChangeLatency(benchmark::State& state, const SBenchFamily& cFamily)
 {
     CBench bench;
     std::string strError;
-    if (!bench.bStart(strError, static_cast<double>(state.range(0))))
+    if (!bench.bStart(strError, static_cast<double>(state.range(0)), cFamily))
     {
         state.SkipWithError(strError.c_str());
         return;
@@ -333,6 +356,16 @@ void BM_ParamChangeLatency(benchmark::State& state)
     state.counters["to_wire_p99_over_bare_send_p99"] = dFloorP99 > 0 ? dToWireP99 / dFloorP99 : 0;
 }
 
+void BM_ParamChangeLatency(benchmark::State& state)
+{
+    vParamChangeLatency(state, s_cK37Bench);
+}
+
+void BM_RZ6ParamChangeLatency(benchmark::State& state)
+{
+    vParamChangeLatency(state, s_cRZ6Bench);
+}
+
 void BM_FaderDragWhileBusy(benchmark::State& state)
 {
     CBench bench;
@@ -377,6 +410,13 @@ BENCHMARK(BM_ParamChangeLatency)
     ->Args({30, 100})
     ->Args({0, 0})
     ->Args({30, 0})
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RZ6ParamChangeLatency)
+    ->ArgNames({"status_hz", "pause_ms"})
+    ->Args({0, 100})
+    ->Args({0, 0})
     ->UseManualTime()
     ->Iterations(400)
     ->Unit(benchmark::kMicrosecond);

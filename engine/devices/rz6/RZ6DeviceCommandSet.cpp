@@ -91,25 +91,6 @@ bool CRZ6DeviceCommandSet::bAskToOpenPanel()
     return m_pcPINGate->bAskToOpenPanel();
 }
 
-bool CRZ6DeviceCommandSet::bAsksUser(const ParamRef& cRef)
-{
-    if (cRef.ulChIdx != -1)
-        return false;
-    switch (cRef.ulMthd)
-    {
-    case RZ6_CMD_STORE:
-    case RZ6_CMD_DELETE:
-    case RZ6_CMD_RESET:
-    case RZ6_CMD_LOCK:
-    case RZ6_CMD_GEQ_FLATTEN:
-    case RZ6_CMD_PEQ_RESET:
-    case RZ6_CMD_APPLY_NETWORK:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void CRZ6DeviceCommandSet::vQueueWords(int32_t lMethod, std::initializer_list<int32_t> words)
 {
     m_cDevice.vAddCommsMessage(CSectionTransfer::pcBuildRequest(lMethod, words, false, 30));
@@ -146,7 +127,7 @@ void CRZ6DeviceCommandSet::vPost(uint32_t ulMessage) const
 uint32_t CRZ6DeviceCommandSet::ulExecute(const CParamValue& cValue, CExecuteFlags cFlags)
 {
     const ParamRef& r = cValue.m_cParamRef;
-    if (bAsksUser(r))
+    if (m_cDevice.bAsksUser(r))
     {
         vExecuteAsking(cValue, cFlags);
         return 0;

@@ -3,8 +3,8 @@
 // panel, recall options, input and output modes, lock and unlock behind the PIN gate, the network
 // settings editor and its Apply, the firmware images request and the force-flat confirmations.
 // Commands that open a window (a question, the PIN dialog, a refusal shown) are run by the core
-// without its lock (bAsksUser); they take it with CAskingCommandLock and give it up while a window
-// is open. Main thread.
+// without its lock (their parameter rows say so: bAsksUser); they take it with CAskingCommandLock and give it
+// up while a window is open. Main thread.
 
 #include "core/ExecuteFlags.h"
 #include "core/ParamValue.h"
@@ -21,8 +21,7 @@ public:
     explicit CRZ6DeviceCommandSet(CRZ6Device& cDevice);
     ~CRZ6DeviceCommandSet();
 
-    // The command opens a window before or while it runs.
-    static bool bAsksUser(const ParamRef& cRef);
+    // Commands whose rows say they ask the user run asking (vExecuteAsking).
     uint32_t ulExecute(const CParamValue& cValue, CExecuteFlags cFlags);
 
     // Option 0-3: the preset's recall flag bit 0-3 set when off (kept); option 4: bit 4 set when on.

@@ -10,8 +10,3 @@ uint32_t CRZ6Device::ulExecuteDeviceCommand(const CParamValue& cValue, CExecuteF
 {
     return m_pcCommands->ulExecute(cValue, cFlags);
 }
-
-bool CRZ6Device::bAsksUser(const ParamRef& cRef) const
-{
-    return CRZ6DeviceCommandSet::bAsksUser(cRef);
-}

@@ -169,6 +169,11 @@ bool CRZ6Device::bIsLinkableParam(const ParamRef& cRef)
     return m_cParams.bIsLinkable(cRef);
 }
 
+bool CRZ6Device::bAsksUser(const ParamRef& cRef) const
+{
+    return m_cParams.bAsksUser(cRef);
+}
+
 void CRZ6Device::vApplyPeerParameter(const CParamValue& cValue)
 {
     const ParamRef& r = cValue.m_cParamRef;
@@ -295,7 +300,7 @@ void CRZ6Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, 
         return;
     if (cFlags.bNoRepeatCheck)
         pcMessage->m_bNoRepeatCheck = true;
-    vAddCommsMessage(pcMessage.release());
+    vQueueCommsMessage(pcMessage.release(), eQueueAtEndUnlessBulk, true);
 }
 
 void CRZ6Device::vSendChannelNamesAndLinks()

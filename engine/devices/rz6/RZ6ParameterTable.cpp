@@ -223,6 +223,8 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         // The panel's own values (views, selection, buttons that follow it) are empty while the
         // device has no panel to ask.
         const uint32_t SHARED = CT::SHARED_WITH_PEERS;
+        // Commands that open a window run outside the core's lock.
+        const uint32_t ASKS = CT::ASKS_USER;
         const auto cPanelValue = [](CRZ6Device& d, const ParamRef& r) { return d.cGetPanelValue(r); };
         t.vAdd(cRZ6DeviceRow("panel views and selection", {0, DEV_SELECT_CHANNEL}, 0, cPanelValue));
         t.vAdd(cRZ6DeviceRow("device name", CT::ONE(DEV_NAME), SHARED,
@@ -230,8 +232,8 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         t.vAdd(cRZ6DeviceRow("routing and limiters buttons", {DEV_ROUTING_BUTTON, DEV_LIMITERS_BUTTON}, 0,
                              cPanelValue));
         t.vAdd(cRZ6DeviceRow("upgrade firmware button", CT::ONE(DEV_FIRMWARE_BUTTON), 0, cRZ6Off));
-        t.vAdd(cRZ6DeviceRow("store the selected preset", CT::ONE(13), SHARED));
-        t.vAdd(cRZ6DeviceRow("delete the selected preset", CT::ONE(15), SHARED));
+        t.vAdd(cRZ6DeviceRow("store the selected preset", CT::ONE(13), SHARED | ASKS));
+        t.vAdd(cRZ6DeviceRow("delete the selected preset", CT::ONE(15), SHARED | ASKS));
         t.vAdd(cRZ6DeviceRow("preset name", CT::ONE(17), SHARED));
         t.vAdd(cRZ6DeviceRow("preset list", CT::ONE(DEV_PRESET_LIST), 0, cRZ6PresetList));
         t.vAdd(cRZ6DeviceRow("recall options", CT::ONE(DEV_RECALL_OPTION), SHARED, cRZ6RecallOption));
@@ -242,7 +244,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
                              }));
         t.vAdd(cRZ6DeviceRow("routing mode text", CT::ONE(DEV_ROUTING_MODE_TEXT), 0, cRZ6RoutingModeText));
         t.vAdd(cRZ6DeviceRow("preset file load", CT::ONE(24), SHARED));
-        t.vAdd(cRZ6DeviceRow("reset the current settings", CT::ONE(26), SHARED));
+        t.vAdd(cRZ6DeviceRow("reset the current settings", CT::ONE(26), SHARED | ASKS));
         t.vAdd(cRZ6DeviceRow("input and output modes", CT::ONE(DEV_AES_MODE), SHARED,
                              [](CRZ6Device& d, const ParamRef& r)
                              {
@@ -253,13 +255,13 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         t.vAdd(cRZ6DeviceRow("library file load", CT::ONE(29), SHARED));
         t.vAdd(cRZ6DeviceRow("linked channel names", CT::ONE(DEV_LINKED_NAMES), 0, cRZ6LinkedNames));
         t.vAdd(cRZ6DeviceRow("active preset name", CT::ONE(DEV_ACTIVE_PRESET_NAME), 0, cRZ6ActivePresetName));
-        t.vAdd(cRZ6DeviceRow("lock and unlock", CT::ONE(32), SHARED));
+        t.vAdd(cRZ6DeviceRow("lock and unlock", CT::ONE(32), SHARED | ASKS));
         t.vAdd(cRZ6DeviceRow("show global EQ", CT::ONE(DEV_SHOW_GLOBAL_EQ), SHARED,
                              [](CRZ6Device& d, const ParamRef& r)
                              { return PV::cValue(r, PVT_ONOFF, d.m_bShowGlobalEQ ? 1 : 0); }));
         t.vAdd(cRZ6DeviceRow("EQ bypass-all", CT::ONE(34), SHARED));
-        t.vAdd(cRZ6DeviceRow("GEQ flatten and PEQ reset confirmations", {DEV_GEQ_FLATTEN, DEV_PEQ_RESET}, 0,
-                             cRZ6Off));
+        t.vAdd(cRZ6DeviceRow("GEQ flatten and PEQ reset confirmations", {DEV_GEQ_FLATTEN, DEV_PEQ_RESET},
+                             ASKS, cRZ6Off));
         t.vAdd(cRZ6DeviceRow("FIR configuration", CT::ONE(DEV_FIR_CONFIG), SHARED, cRZ6Off));
         t.vAdd(cRZ6DeviceRow("load progress", CT::ONE(DEV_LOAD_PROGRESS), 0, cRZ6LoadProgress));
         t.vAdd(cRZ6DeviceRow("online text", CT::ONE(DEV_ONLINE_TEXT), 0,
@@ -278,6 +280,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
                              [](CRZ6Device& d, const ParamRef& r)
                              { return PV::cValue(r, PVT_PLAIN, d.m_cNetworkSettingsEdit.ucPrefixLength); }));
         t.vAdd(cRZ6DeviceRow("measurement list shown", CT::ONE(DEV_MEASUREMENT_SHOWN), 0, cPanelValue));
+        t.vAdd(cRZ6DeviceRow("apply the network settings", CT::ONE(46), ASKS));
         t.vAdd(cRZ6DeviceRow("other panel commands", {0, 49}, 0));
         t.vAdd(cRZ6DeviceRow("core requests, not shared", {1000, 1002}, 0));
         t.vAdd(cRZ6DeviceRow("core requests, shared", {1003, 1006}, SHARED));
