@@ -238,7 +238,10 @@ public:
     virtual void vDeleteRemoteFile();
     virtual bool bHasRemoteFile();
     virtual CRemoteFile* pcGetRemoteFile();
-    // 103-108. Presets and device-level operations.
+    // 103-108. Presets and device-level operations. Some families' own texts name the first three
+    // vSendPresetInfo (store the current settings as preset n; the core's global store),
+    // vSendCurrentPresetInfo (as the selected preset) and vDeletePreset (delete the selected one).
+    // A device without stored presets keeps these bodies: nothing changes and nothing is sent.
     virtual void vStorePreset(uint32_t ulPreset);
     virtual void vStoreSelectedPreset();
     virtual void vDeleteSelectedPreset();

@@ -107,4 +107,19 @@ inline std::vector<CQueued> vecTakeQueued(CDevice& d)
     return v;
 }
 
+// The methods of queued messages, in order.
+inline std::vector<int32_t> vecMethodsOf(const std::vector<CQueued>& v)
+{
+    std::vector<int32_t> m;
+    for (const CQueued& q : v)
+        m.push_back(q.lMethod);
+    return m;
+}
+
+// A message's payload bytes.
+inline Bytes vecPayloadOf(const CCommsMessage& c)
+{
+    return Bytes(c.pchGetPayload(), c.pchGetPayload() + c.m_ulLength);
+}
+
 } // namespace devtest

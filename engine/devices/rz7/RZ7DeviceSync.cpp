@@ -18,63 +18,20 @@ namespace
 constexpr uint32_t RZ7_NAME_FIELD = 50;
 constexpr int32_t RZ7_RECORD_VERSION = 2;
 
-CSectionTransfer::Layout cRZ7TransferLayout()
-{
-    CSectionTransfer::Layout cLayout;
-    cLayout.ulPresets = RZ7_NUM_PRESETS;
-    cLayout.ulRecordSize = RZ7_MEMORY_INFO_SIZE;
-    for (int32_t b = 0; b < RZ7_NUM_BLOCKS; ++b)
-    {
-        cLayout.vecBlockOrder.push_back(b);
-        cLayout.vecBlockSizes.push_back(CRZ7SettingsBlocks::ulGetBlockSize(b));
-    }
-    cLayout.lSendWaitMs = RZ7_SECTION_WAIT_MS;
-    cLayout.lReadWaitMs = RZ7_REQUEST_WAIT_MS;
-    // The unit's block replies carry the preset index, the block and the data length.
-    cLayout.ulSectionReplyHead = CSectionTransfer::SECTION_HEAD_SIZE;
-    return cLayout;
-}
-
 } // namespace
 
-CRZ7DeviceSync::CRZ7DeviceSync(CRZ7Device& cDevice) : m_cDevice(cDevice)
+CRZ7DeviceSync::CRZ7DeviceSync(CRZ7Device& cDevice)
+    : CPresetImageSync(cDevice, "RZ7",
+                       cSequentialLayout(RZ7_NUM_PRESETS, RZ7_MEMORY_INFO_SIZE, RZ7_NUM_BLOCKS,
+                                         &CRZ7SettingsBlocks::ulGetBlockSize, RZ7_SECTION_WAIT_MS,
+                                         RZ7_REQUEST_WAIT_MS),
+                       presetimages::cTransferHooks<CRZ7SettingsBlocks>(cDevice),
+                       [&cDevice] { return presetimages::ulCountUsed(cDevice.m_abPresetUsed); }),
+      m_cDevice(cDevice)
 {
-    m_pcTransfer = std::make_unique<CSectionTransfer>(
-        "RZ7", cRZ7TransferLayout(), presetimages::cTransferHooks<CRZ7SettingsBlocks>(m_cDevice));
-
-    CSettingsSync::Hooks cSync;
-    cSync.fnQueueFetch = [this] { vQueueFetch(); };
-    cSync.fnCountSendReplies = [this] { return ulCountSendReplies(); };
-    cSync.fnQueueSend = [this] { vQueueSend(); };
-    m_pcSettingsSync = std::make_unique<CSettingsSync>(m_cDevice, "RZ7", std::move(cSync));
 }
 
 CRZ7DeviceSync::~CRZ7DeviceSync() = default;
-
-CCommsMessage* CRZ7DeviceSync::pcBuildSectionMessage(uint32_t ulIndex, int32_t lBlock) const
-{
-    return m_pcTransfer->pcBuildSectionMessage(ulIndex, lBlock);
-}
-
-void CRZ7DeviceSync::vQueueImage(uint32_t ulIndex) const
-{
-    m_pcTransfer->ulQueueImage(ulIndex);
-}
-
-void CRZ7DeviceSync::vSync(uint32_t ulMode)
-{
-    m_pcSettingsSync->vSync(ulMode);
-}
-
-uint32_t CRZ7DeviceSync::ulCountSendReplies() const
-{
-    return m_pcTransfer->ulCountSendReplies(presetimages::ulCountUsed(m_cDevice.m_abPresetUsed));
-}
-
-void CRZ7DeviceSync::vQueueRequest(int32_t lMethod, int32_t lWord, bool bNoRepeat, int32_t lWaitMs) const
-{
-    m_cDevice.vAddCommsMessage(CSectionTransfer::pcBuildRequest(lMethod, {lWord}, bNoRepeat, lWaitMs));
-}
 
 void CRZ7DeviceSync::vQueueFetch()
 {
@@ -87,7 +44,7 @@ void CRZ7DeviceSync::vQueueFetch()
         m_cDevice.m_cReceivedRemoteFile.vClear();
         vQueueRequest(RZ7_METHOD_GET_REMOTE_FILE_INFO, 0);
     }
-    m_pcTransfer->vRequestRecord(0);
+    cTransfer().vRequestRecord(0);
     for (int32_t lSection = 0; lSection < RZ7_NUM_BLOCKS; ++lSection)
         vQueueRequest(RZ7_METHOD_GET_CURRENT_SECTION, lSection, true);
     if (ulFirmware >= RZ7_GPIO_FIRMWARE)
@@ -129,7 +86,7 @@ void CRZ7DeviceSync::vRequestAllSettings()
 {
     const uint32_t ulFirmware = m_cDevice.m_cDeviceInfo.ulFirmwareVersion;
     vQueueRequest(RZ7_METHOD_DEVICE_INFO, 0);
-    m_pcTransfer->vRequestRecord(0);
+    cTransfer().vRequestRecord(0);
     for (int32_t lSection = 0; lSection < RZ7_NUM_BLOCKS; ++lSection)
         vQueueRequest(RZ7_METHOD_GET_CURRENT_SECTION, lSection, true);
     if (ulFirmware >= RZ7_GPIO_FIRMWARE)

@@ -7,11 +7,9 @@
 // Threads: the sync runs on the comms thread under the device's comms mutex; the snapshot pair and
 // the record on the main thread, taking that mutex while they change the device's settings or queue.
 
-#include "devices/common/SectionTransfer.h"
-#include "devices/common/SettingsSync.h"
+#include "devices/common/PresetImageSync.h"
 
 #include <cstdint>
-#include <memory>
 
 class CDeviceSettingsBlob;
 class CRZ7Device;
@@ -34,33 +32,18 @@ inline constexpr int32_t RZ7_SECTION_WAIT_MS = 100;
 inline constexpr int32_t RZ7_REQUEST_WAIT_MS = 30;
 inline constexpr int32_t RZ7_NAME_WAIT_MS = 50;
 
-class CRZ7DeviceSync
+class CRZ7DeviceSync : public CPresetImageSync
 {
 public:
     explicit CRZ7DeviceSync(CRZ7Device& cDevice);
-    ~CRZ7DeviceSync();
-    CRZ7DeviceSync(const CRZ7DeviceSync&) = delete;
-    CRZ7DeviceSync& operator=(const CRZ7DeviceSync&) = delete;
+    ~CRZ7DeviceSync() override;
 
-    const CSectionTransfer& cTransfer() const { return *m_pcTransfer; }
-    CSettingsSync& cSettingsSync() { return *m_pcSettingsSync; }
+    // Images 0-100, blocks 0-6 and the record as block CSectionTransfer::RECORD_BLOCK.
 
-    // Image 0-100, block 0-6 or CSectionTransfer::RECORD_BLOCK; null otherwise.
-    CCommsMessage* pcBuildSectionMessage(uint32_t ulIndex, int32_t lBlock) const;
-    // The record and the seven blocks of image ulIndex.
-    void vQueueImage(uint32_t ulIndex) const;
-
-    // 0 reads everything from the unit; anything else sends everything to it.
-    void vSync(uint32_t ulMode);
     // Device information, the current settings' record and sections, and what the firmware adds.
     void vRequestAllSettings();
     // 113 {50, the name cut to 49 characters and a zero}.
     void vSendDeviceName();
-    // The replies a send brings: 7 per image (the current settings and each used preset).
-    uint32_t ulCountSendReplies() const;
-    // A one-word request on channel -1, object 0.
-    void vQueueRequest(int32_t lMethod, int32_t lWord, bool bNoRepeat = false,
-                       int32_t lWaitMs = RZ7_REQUEST_WAIT_MS) const;
 
     // The snapshot of the current settings: an archive of int32 1, the current record and set; its
     // size is the archive's bytes.
@@ -76,10 +59,8 @@ public:
     void vSerialize(CXPArchive& ar);
 
 private:
-    void vQueueFetch();
-    void vQueueSend();
+    void vQueueFetch() override;
+    void vQueueSend() override;
 
     CRZ7Device& m_cDevice;
-    std::unique_ptr<CSectionTransfer> m_pcTransfer;
-    std::unique_ptr<CSettingsSync> m_pcSettingsSync;
 };

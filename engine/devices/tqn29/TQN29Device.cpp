@@ -3,9 +3,13 @@
 #include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "core/DeviceTypeTable.h"
+#include "devices/common/DevicePanel.h"
 #include "devices/common/DeviceTileHeader.h"
 #include "devices/common/FamilyIconCache.h"
+#include "devices/common/PanelMessages.h"
 #include "devices/common/PresetImageArchive.h"
+#include "devices/tqn29/TQN29DevicePresets.h"
+#include "devices/tqn29/TQN29DeviceSync.h"
 #include "foundation/ByteOrder.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -93,6 +97,8 @@ CTQN29Device::CTQN29Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, cons
                                            : "QVLLogoRackSVG";
     m_pcLogo = std::make_unique<CXPImage>(pszLogo);
     g_cTQN29Icons.vAcquire();
+    m_pcSync = std::make_unique<CTQN29DeviceSync>(*this);
+    m_pcPresets = std::make_unique<CTQN29DevicePresets>(*this);
 }
 
 CTQN29Device::~CTQN29Device()
@@ -230,6 +236,40 @@ void CTQN29Device::vSerialize(CXPArchive& ar)
     presetimages::vApplyImages(*this, cImages);
     if (bRemoteFile)
         m_cRemoteFile = *pcRemoteFile;
+}
+
+// ---- Transfer and presets ------------------------------------------------------------------------------
+
+void CTQN29Device::vAddCommsMessage(CCommsMessage* pMessage)
+{
+    vQueueCommsMessage(pMessage, eQueueAtEndUnlessBulk, true);
+}
+
+void CTQN29Device::vSyncSettings(uint32_t ulMode)
+{
+    m_pcSync->vSync(ulMode);
+}
+
+CDeviceSettingsBlob* CTQN29Device::pcGetSettingsBlob()
+{
+    return m_pcSync->pcGetSettingsBlob();
+}
+
+void CTQN29Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
+{
+    m_pcSync->vApplySettingsBlob(pBlob);
+}
+
+void CTQN29Device::vRecallPreset(uint32_t ulPreset)
+{
+    m_pcPresets->vRecall(ulPreset);
+}
+
+void CTQN29Device::vMessagePanel(uint32_t ulMessage) const
+{
+    IDevicePanel* pcPanel = pcFamilyPanel();
+    CBaseControlPanel* pcBase = pcPanel ? pcPanel->pcGetBasePanel() : nullptr;
+    vPostOrSendPanelMessage(m_pCore ? m_pCore : g_pCore, ulMessage, reinterpret_cast<uint64_t>(pcBase));
 }
 
 // ---- Checks ---------------------------------------------------------------------------------------------

@@ -9,10 +9,13 @@
 //   TQN29ProcObjSet        the processing objects of one settings image
 //   TQN29DeviceMemoryInfo  the 512-byte record beside each image
 //   TQN29DeviceInfo        what the unit reports about itself (132 bytes)
+//   TQN29SettingsBlocks    the ten sections an image travels in
+//   TQN29DeviceSync        sections out and back, the go-online sync, the snapshot pair
+//   TQN29DevicePresets     presets recalled at the unit and here
 //   TQN29Family            the family's entry in the core's registry
 //
-// Threads: construction, the device record and the checks run on the main thread; the records change
-// under the device's comms mutex.
+// Threads: construction, the device record and the checks run on the main thread; the comms thread
+// runs the reply handlers. The records change under the device's comms mutex.
 
 #include "core/DSPDevice.h"
 #include "devices/common/PresetImages.h"
@@ -24,10 +27,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+class CTQN29DevicePresets;
+class CTQN29DeviceSync;
 class CXPImage;
+class IDevicePanel;
 
 class CTQN29Device : public CDSPDevice
 {
@@ -80,6 +87,18 @@ public:
         return static_cast<int32_t>(m_sDeviceInfo.ucActivePreset & 0x7F) - 1;
     }
 
+    // ---- Settings transfer (TQN29DeviceSync) -----------------------------------------------------------
+    // The family's send queue: repeats replaced (a cross-point only by the same input), and during a
+    // bulk load every message but a section read goes behind the head of the queue.
+    void vAddCommsMessage(CCommsMessage* pMessage) override;
+    void vSyncSettings(uint32_t ulMode) override;
+    CDeviceSettingsBlob* pcGetSettingsBlob() override;
+    void vApplySettingsBlob(CDeviceSettingsBlob* pBlob) override;
+    CTQN29DeviceSync& cGetSync() { return *m_pcSync; }
+    // Asks the unit to recall a used preset (0-29) and applies it here (TQN29DevicePresets).
+    void vRecallPreset(uint32_t ulPreset) override;
+    CTQN29DevicePresets& cGetPresets() { return *m_pcPresets; }
+
     // ---- Settings images ---------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). The record's
     // bytes the defaults do not name, and the gain-reduction meters, keep what they hold.
@@ -120,6 +139,17 @@ public:
     std::wstring m_strFirmwarePath;
     CTQN29ProcObjSet m_cCurrentProcObjs;
     std::unique_ptr<CXPImage> m_pcLogo;
+
+    // The device's panel when it has one; the replies post to it, never call it.
+    std::function<IDevicePanel*()> m_fnPanel;
+    IDevicePanel* pcFamilyPanel() const { return m_fnPanel ? m_fnPanel() : nullptr; }
+    // An interface message for the panel (null without one): posted from the comms thread, sent
+    // from any other.
+    void vMessagePanel(uint32_t ulMessage) const;
+
+    // The device's parts, made in the constructor.
+    std::unique_ptr<CTQN29DeviceSync> m_pcSync;
+    std::unique_ptr<CTQN29DevicePresets> m_pcPresets;
 };
 
 // The core's creator of the family's devices: null for a code without outputs or outside the family.

@@ -4,6 +4,7 @@
 #include "TestDevice.h"
 
 #include "foundation/XPArchive.h"
+#include "model/RemoteParamTarget.h"
 #include "graphics/GraphicsContext.h"
 #include "support/HeadlessPlatformServices.h"
 
@@ -96,6 +97,31 @@ TEST(DeviceBaseTest, ADeviceThatOverridesOnlyThePureOperationsAnswersWithTheBase
     EXPECT_EQ(d.m_ulPort, 7077);
     EXPECT_FALSE(d.bIsConnected());
     EXPECT_EQ(d.fGetFirmwareProgress(), 0.0f);
+}
+
+TEST(DeviceBaseTest, PresetAndRemoteTargetOperationsOfTheBaseChangeAndSendNothing)
+{
+    // What a family without stored presets or wall-remote targets inherits.
+    CTestDevice d(201, 7);
+    CDevice& base = d;
+    std::vector<CRemoteParamTarget> vecTargets(3);
+    base.vGetGainTargets(vecTargets, 1);
+    base.vGetMuteTargets(vecTargets);
+    base.vGetSourceTargets(vecTargets);
+    EXPECT_EQ(vecTargets.size(), 3u);
+    EXPECT_TRUE(base.strGetGainItemText(1, 2, 3).bIsEmpty());
+    EXPECT_TRUE(base.strGetMuteItemText(1, 2, 3).bIsEmpty());
+    EXPECT_TRUE(base.strGetSourceItemText(1, 2).bIsEmpty());
+    EXPECT_EQ(base.ulGetPrefixLength(), 0u);
+    EXPECT_EQ(base.ulGetNumFreeBands(2), 0u);
+    base.vReserved75();
+    base.vRecallPreset(2);
+    base.vStorePreset(4);
+    base.vStoreSelectedPreset();
+    base.vDeleteSelectedPreset();
+    base.vResetCurrentSettings();
+    EXPECT_TRUE(d.vecQueuedMethods().empty());
+    EXPECT_EQ(base.nGetActivePreset(), -1);
 }
 
 TEST(DeviceBaseTest, FirmwareStatusTextFollowsTheUpdateAvailability)

@@ -1,0 +1,66 @@
+#include "devices/common/PresetImageSync.h"
+
+#include "core/CommsMessage.h"
+#include "core/DSPDevice.h"
+
+CPresetImageSync::CPresetImageSync(CDSPDevice& cDevice, const char* pszFamily,
+                                   CSectionTransfer::Layout cLayout, CSectionTransfer::Hooks cHooks,
+                                   std::function<uint32_t()> fnUsedPresets)
+    : m_cBaseDevice(cDevice), m_fnUsedPresets(std::move(fnUsedPresets))
+{
+    m_pcTransfer = std::make_unique<CSectionTransfer>(pszFamily, std::move(cLayout), std::move(cHooks));
+    // The hooks call the family's overrides, which exist once the family's object is made: the sync
+    // runs only after construction.
+    CSettingsSync::Hooks cSync;
+    cSync.fnQueueFetch = [this] { vQueueFetch(); };
+    cSync.fnCountSendReplies = [this] { return ulCountSendReplies(); };
+    cSync.fnQueueSend = [this] { vQueueSend(); };
+    m_pcSettingsSync = std::make_unique<CSettingsSync>(cDevice, pszFamily, std::move(cSync));
+}
+
+CPresetImageSync::~CPresetImageSync() = default;
+
+CSectionTransfer::Layout CPresetImageSync::cSequentialLayout(uint32_t ulPresets, uint32_t ulRecordSize,
+                                                             int32_t nBlocks,
+                                                             const std::function<uint32_t(int32_t)>& fnSize,
+                                                             int32_t lSendWaitMs, int32_t lReadWaitMs)
+{
+    CSectionTransfer::Layout cLayout;
+    cLayout.ulPresets = ulPresets;
+    cLayout.ulRecordSize = ulRecordSize;
+    for (int32_t b = 0; b < nBlocks; ++b)
+    {
+        cLayout.vecBlockOrder.push_back(b);
+        cLayout.vecBlockSizes.push_back(fnSize(b));
+    }
+    cLayout.lSendWaitMs = lSendWaitMs;
+    cLayout.lReadWaitMs = lReadWaitMs;
+    // Block replies carry the preset index, the block and the data length.
+    cLayout.ulSectionReplyHead = CSectionTransfer::SECTION_HEAD_SIZE;
+    return cLayout;
+}
+
+CCommsMessage* CPresetImageSync::pcBuildSectionMessage(uint32_t ulIndex, int32_t lBlock) const
+{
+    return m_pcTransfer->pcBuildSectionMessage(ulIndex, lBlock);
+}
+
+void CPresetImageSync::vQueueImage(uint32_t ulIndex) const
+{
+    m_pcTransfer->ulQueueImage(ulIndex);
+}
+
+void CPresetImageSync::vSync(uint32_t ulMode)
+{
+    m_pcSettingsSync->vSync(ulMode);
+}
+
+uint32_t CPresetImageSync::ulCountSendReplies() const
+{
+    return m_pcTransfer->ulCountSendReplies(m_fnUsedPresets ? m_fnUsedPresets() : 0);
+}
+
+void CPresetImageSync::vQueueRequest(int32_t lMethod, int32_t lWord, bool bNoRepeat, int32_t lWaitMs) const
+{
+    m_cBaseDevice.vAddCommsMessage(CSectionTransfer::pcBuildRequest(lMethod, {lWord}, bNoRepeat, lWaitMs));
+}
