@@ -1,7 +1,12 @@
 #include "devices/common/PresetImageSync.h"
 
 #include "core/CommsMessage.h"
+#include "core/Core.h"
 #include "core/DSPDevice.h"
+#include "devices/common/RoutingWizardSteps.h"
+#include "foundation/ByteOrder.h"
+
+#include <cstdio>
 
 CPresetImageSync::CPresetImageSync(CDSPDevice& cDevice, const char* pszFamily,
                                    CSectionTransfer::Layout cLayout, CSectionTransfer::Hooks cHooks,
@@ -63,4 +68,38 @@ uint32_t CPresetImageSync::ulCountSendReplies() const
 void CPresetImageSync::vQueueRequest(int32_t lMethod, int32_t lWord, bool bNoRepeat, int32_t lWaitMs) const
 {
     m_cBaseDevice.vAddCommsMessage(CSectionTransfer::pcBuildRequest(lMethod, {lWord}, bNoRepeat, lWaitMs));
+}
+
+// ---- Replies --------------------------------------------------------------------------------------------
+
+void CPresetImageSync::vHandlePresetUsed(uint32_t ulLength, const uint8_t* p)
+{
+    const int32_t lAsked = m_pcTransfer->lHandlePresetUsed(ulLength, p);
+    if (lAsked > 0)
+        m_pcSettingsSync->vBeginLoad(static_cast<uint32_t>(lAsked) * m_pcTransfer->ulGetBlockCount());
+}
+
+void CPresetImageSync::vHandleSection(uint32_t ulLength, const uint8_t* p)
+{
+    const auto lBlocks = static_cast<int32_t>(m_pcTransfer->ulGetBlockCount());
+    if (!p || ulLength < 8 || lGet32(p + 4) < 0 || lGet32(p + 4) >= lBlocks)
+    {
+        std::printf("Message %d refused: no such block (%u bytes)\n", CSectionTransfer::GET_SECTION,
+                    ulLength);
+        return;
+    }
+    m_pcTransfer->cHandleSection(ulLength, p);
+    // Every answer to a block request counts, so that a load always ends.
+    m_pcSettingsSync->vCountLoadReply();
+}
+
+void CPresetImageSync::vHandleSendProgress(uint32_t ulLength, const uint8_t* p, bool bAck,
+                                           const std::function<void(uint32_t ulPercent)>& fnSheetLine)
+{
+    m_pcSettingsSync->vCountSendReply(fnSheetLine);
+    CDSPDevice& d = m_cBaseDevice;
+    CCore* pc = d.m_pCore ? d.m_pCore : g_pCore;
+    if (!bAck && p && ulLength >= 4 && lGet32(p) == 0 &&
+        d.m_ulNetSectionsReceived == d.m_ulNetSectionsExpected && pc)
+        vExecuteDeviceResync(*pc, d.m_ulDeviceId);
 }

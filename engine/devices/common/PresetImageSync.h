@@ -44,6 +44,20 @@ public:
     void vSync(uint32_t ulMode);
     // The replies a send brings: the blocks of the current settings and of each used preset.
     uint32_t ulCountSendReplies() const;
+    // ---- The unit's replies to the chain and to a send (the family's handler hands them on)
+
+    // 118: the used table; asks for the used presets' records and begins a load of their blocks.
+    void vHandlePresetUsed(uint32_t ulLength, const uint8_t* p);
+    // 120: a block of a preset, unpacked and counted; a block the family has not answers none of the
+    // load's requests and is not counted.
+    void vHandleSection(uint32_t ulLength, const uint8_t* p);
+    // 126, answered or acknowledged: one reply of a send counted (fnSheetLine with the percentage
+    // while the transfer sheet shows it). Once the current settings' last block is counted, peer
+    // copies of the program read the device again (later replies count on past the total, so this
+    // happens once). An acknowledgement names no settings.
+    void vHandleSendProgress(uint32_t ulLength, const uint8_t* p, bool bAck,
+                             const std::function<void(uint32_t ulPercent)>& fnSheetLine = {});
+
     // A one-word request on channel -1, object 0, a reply expected (within the message default of 30 ms
     // unless said).
     void vQueueRequest(int32_t lMethod, int32_t lWord, bool bNoRepeat = false, int32_t lWaitMs = 30) const;

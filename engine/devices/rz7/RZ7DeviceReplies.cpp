@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "core/ExecuteFlags.h"
 #include "core/SidePanelFactory.h"
+#include "devices/common/DeviceInfoReply.h"
 #include "devices/common/DevicePanel.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/FixedTextField.h"
@@ -15,8 +16,6 @@
 #include "devices/rz7/RZ7SettingsBlocks.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
-
-#include <boost/asio/ip/address_v4.hpp>
 
 #include <climits>
 #include <cstdio>
@@ -132,7 +131,7 @@ void CRZ7DeviceReplies::vHandleAck(int32_t lMethod)
         vNotifyPeerResync(0);
         return;
     case CSectionTransfer::SET_SECTION:
-        vHandleSendProgress(4, nullptr, true);
+        m_cSync.vHandleSendProgress(4, nullptr, true);
         return;
     case RZ7_METHOD_DELETE_PRESET:
         m_cDevice.cGetPresets().vHandleDeletionStep();
@@ -167,12 +166,8 @@ void CRZ7DeviceReplies::vHandleReply(int32_t lMethod, uint32_t ulLength, const u
         vHandleDeviceInfo(ulLength, p);
         return;
     case CSectionTransfer::GET_PRESET_USED:
-    {
-        const int32_t lAsked = m_cSync.cTransfer().lHandlePresetUsed(ulLength, p);
-        if (lAsked > 0)
-            m_cSync.cSettingsSync().vBeginLoad(static_cast<uint32_t>(lAsked) * RZ7_NUM_BLOCKS);
+        m_cSync.vHandlePresetUsed(ulLength, p);
         return;
-    }
     case CSectionTransfer::GET_MEMORY_RECORD:
     {
         const uint8_t ucRoutingMode = m_cDevice.m_cCurrentMemInfo.ucRoutingMode;
@@ -188,10 +183,10 @@ void CRZ7DeviceReplies::vHandleReply(int32_t lMethod, uint32_t ulLength, const u
         return;
     }
     case CSectionTransfer::GET_SECTION:
-        vHandleSection(ulLength, p);
+        m_cSync.vHandleSection(ulLength, p);
         return;
     case CSectionTransfer::SET_SECTION:
-        vHandleSendProgress(ulLength, p, false);
+        m_cSync.vHandleSendProgress(ulLength, p, false);
         return;
     case RZ7_METHOD_STORE_PRESET:
         m_cDevice.cGetPresets().vHandleStored(ulLength, p);
@@ -269,34 +264,14 @@ void CRZ7DeviceReplies::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     m_cDevice.m_strName = sInfo.strGetName();
 
     // The address the unit answers on starts the network editor; a text that is no address leaves it.
-    const std::string& strIP = m_cDevice.m_strIPAddress.m_strString;
-    if (!strIP.empty())
-    {
-        boost::system::error_code ec;
-        const boost::asio::ip::address_v4 cAddress = boost::asio::ip::make_address_v4(strIP, ec);
-        if (!ec)
-        {
-            const auto aBytes = cAddress.to_bytes();
-            std::memcpy(m_cDevice.m_cNetworkEditInfo.aucIPAddress, aBytes.data(), 4);
-            m_cDevice.m_cNetworkEditInfo.ucPrefixLength = sInfo.bStaticIP ? sInfo.ucPrefixLength : 16;
-        }
-    }
-
-    const uint32_t v = sInfo.ulFirmwareVersion;
-    std::printf("Got RZ7 device info, firmware version %u.%u.%u.%u\n", v / 10000000, v % 10000000 / 100000,
-                v % 100000 / 1000, v % 1000);
+    if (CDeviceInfoReply::bParseIPv4(m_cDevice.m_strIPAddress, m_cDevice.m_cNetworkEditInfo.aucIPAddress))
+        m_cDevice.m_cNetworkEditInfo.ucPrefixLength = sInfo.bStaticIP ? sInfo.ucPrefixLength : 16;
     std::printf("Dante Out Config :");
     for (uint32_t i = 0; i < 8; ++i)
         std::printf("Ch%u : Source=%u, Channel=%u\n", i, sInfo.aulNetworkOutConfig[i] >> 16,
                     sInfo.aulNetworkOutConfig[i] & 0xFF);
-    if (CCore* pc = pcCore())
-        if ((sInfo.ulGlobalMute != 0) != pc->m_bGlobalMute)
-            m_cDevice.vSendGlobalMute(pc->m_bGlobalMute);
-    vPost(UIMSG_REDRAW_RACK);
-    vPost(UIMSG_REDRAW_MAIN_VIEW);
-    if (m_cDevice.m_ulSyncMode != 1)
-        if (CCore* pc = pcCore(); pc && !pc->bIsDeviceInMatchList(m_cDevice.m_ucMAC))
-            m_cDevice.vMessagePanel(UIMSG_RESET_ACTIVE_PAGE);
+    CDeviceInfoReply::vAfterInfo(m_cDevice, "RZ7", sInfo.ulFirmwareVersion, sInfo.ulGlobalMute != 0,
+                                 [this] { m_cDevice.vMessagePanel(UIMSG_RESET_ACTIVE_PAGE); });
 }
 
 void CRZ7DeviceReplies::vHandleGPIO(uint32_t ulLength, const uint8_t* p)
@@ -342,29 +317,6 @@ void CRZ7DeviceReplies::vHandleNetworkNames(int32_t lMethod, uint32_t ulLength, 
 }
 
 // ---- Transfers ------------------------------------------------------------------------------------------
-
-void CRZ7DeviceReplies::vHandleSection(uint32_t ulLength, const uint8_t* p)
-{
-    // A section outside the seven answers none of the load's requests: it is not counted.
-    if (ulLength < 8 || lGet32(p + 4) < 0 || lGet32(p + 4) >= RZ7_NUM_BLOCKS)
-    {
-        vRefuse(CSectionTransfer::GET_SECTION, "no such section", ulLength);
-        return;
-    }
-    m_cSync.cTransfer().cHandleSection(ulLength, p);
-    // Every answer to a block request counts, so that a load always ends.
-    m_cSync.cSettingsSync().vCountLoadReply();
-}
-
-void CRZ7DeviceReplies::vHandleSendProgress(uint32_t ulLength, const uint8_t* p, bool bAck)
-{
-    m_cSync.cSettingsSync().vCountSendReply();
-    // The current settings sent whole: peer programs read them again. (An acknowledgement names no
-    // settings.)
-    if (!bAck && ulLength >= 4 && lGet32(p) == 0 &&
-        m_cDevice.m_ulNetSectionsReceived == m_cDevice.m_ulNetSectionsExpected)
-        vNotifyPeerResync(0);
-}
 
 void CRZ7DeviceReplies::vRequestNewCrossover()
 {

@@ -63,8 +63,6 @@ private:
     void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);
     void vHandleGPIO(uint32_t ulLength, const uint8_t* p);
     void vHandleNetworkNames(int32_t lMethod, uint32_t ulLength, const uint8_t* p);
-    void vHandleSendProgress(uint32_t ulLength, const uint8_t* p, bool bAck);
-    void vHandleSection(uint32_t ulLength, const uint8_t* p);
     void vRequestNewCrossover();
     void vHandleStatus(uint32_t ulLength, const uint8_t* p);
     void vHandleLockCode(uint32_t ulLength, const uint8_t* p);

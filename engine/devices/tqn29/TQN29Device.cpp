@@ -9,6 +9,7 @@
 #include "devices/common/PanelMessages.h"
 #include "devices/common/PresetImageArchive.h"
 #include "devices/tqn29/TQN29DevicePresets.h"
+#include "devices/tqn29/TQN29DeviceReplies.h"
 #include "devices/tqn29/TQN29DeviceSync.h"
 #include "foundation/ByteOrder.h"
 #include "graphics/DrawPrimitives.h"
@@ -99,6 +100,7 @@ CTQN29Device::CTQN29Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, cons
     g_cTQN29Icons.vAcquire();
     m_pcSync = std::make_unique<CTQN29DeviceSync>(*this);
     m_pcPresets = std::make_unique<CTQN29DevicePresets>(*this);
+    m_pcReplies = std::make_unique<CTQN29DeviceReplies>(*this, *m_pcSync);
 }
 
 CTQN29Device::~CTQN29Device()
@@ -263,6 +265,20 @@ void CTQN29Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
 void CTQN29Device::vRecallPreset(uint32_t ulPreset)
 {
     m_pcPresets->vRecall(ulPreset);
+}
+
+void CTQN29Device::vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload)
+{
+    m_pcReplies->vHandleDeviceMessage(ulMethod, ulLength, pchPayload);
+}
+
+bool CTQN29Device::bIsPanelShowingOutputs() const
+{
+    const IDevicePanel* pcPanel = pcFamilyPanel();
+    if (!pcPanel || !pcPanel->bIsShown())
+        return false;
+    const int32_t nView = pcPanel->nGetView();
+    return nView == TQN29_VIEW_OUTPUTS_1_8 || nView == TQN29_VIEW_OUTPUTS_9_16;
 }
 
 void CTQN29Device::vMessagePanel(uint32_t ulMessage) const

@@ -11,7 +11,8 @@
 //   TQN29DeviceInfo        what the unit reports about itself (132 bytes)
 //   TQN29SettingsBlocks    the ten sections an image travels in
 //   TQN29DeviceSync        sections out and back, the go-online sync, the snapshot pair
-//   TQN29DevicePresets     presets recalled at the unit and here
+//   TQN29DevicePresets     presets recalled at the unit and here, and the unit's preset replies
+//   TQN29DeviceReplies     device-level messages of the unit
 //   TQN29Family            the family's entry in the core's registry
 //
 // Threads: construction, the device record and the checks run on the main thread; the comms thread
@@ -32,6 +33,7 @@
 #include <string>
 
 class CTQN29DevicePresets;
+class CTQN29DeviceReplies;
 class CTQN29DeviceSync;
 class CXPImage;
 class IDevicePanel;
@@ -98,6 +100,8 @@ public:
     // Asks the unit to recall a used preset (0-29) and applies it here (TQN29DevicePresets).
     void vRecallPreset(uint32_t ulPreset) override;
     CTQN29DevicePresets& cGetPresets() { return *m_pcPresets; }
+    // Device-level messages of the unit (TQN29DeviceReplies).
+    void vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
 
     // ---- Settings images ---------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). The record's
@@ -139,6 +143,8 @@ public:
     std::wstring m_strFirmwarePath;
     CTQN29ProcObjSet m_cCurrentProcObjs;
     std::unique_ptr<CXPImage> m_pcLogo;
+    uint32_t m_ulStatusWord = 0;    // the status report's word at byte 128
+    uint32_t m_ulFireAlarmMute = 0; // nonzero: the unit's fire-alarm mute is active
 
     // The device's panel when it has one; the replies post to it, never call it.
     std::function<IDevicePanel*()> m_fnPanel;
@@ -146,10 +152,14 @@ public:
     // An interface message for the panel (null without one): posted from the comms thread, sent
     // from any other.
     void vMessagePanel(uint32_t ulMessage) const;
+    // The panel is shown in its window on one of the two output views (outputs 1-8 or 9-16): the
+    // status report's meters are made for it.
+    bool bIsPanelShowingOutputs() const;
 
     // The device's parts, made in the constructor.
     std::unique_ptr<CTQN29DeviceSync> m_pcSync;
     std::unique_ptr<CTQN29DevicePresets> m_pcPresets;
+    std::unique_ptr<CTQN29DeviceReplies> m_pcReplies;
 };
 
 // The core's creator of the family's devices: null for a code without outputs or outside the family.

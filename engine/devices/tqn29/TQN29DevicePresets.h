@@ -1,15 +1,27 @@
 #pragma once
 // The TQN29 device's presets: the recall asked of the unit (115) and its local part, which the
-// unit's own recalls (the 115 reply) use too.
+// unit's own recalls (the 115 reply) use too; and the unit's replies: a preset stored (114),
+// recalled (115), deleted (116, and the progress of a deletion run), renamed (117).
+//
+// Every reply comes from the unit: a slot outside the thirty, a name longer than its payload or a
+// payload shorter than its layout refuses the reply whole; a name is cut to its field and always ends
+// in a zero.
 //
 // Threads: the recall on the main thread, the replies on the comms thread; each takes the device's
 // comms mutex while it changes the settings and queues.
+
+#include "foundation/XPString.h"
 
 #include <cstdint>
 
 class CTQN29Device;
 
+inline constexpr int32_t TQN29_METHOD_STORE_PRESET = 114;
 inline constexpr int32_t TQN29_METHOD_RECALL_PRESET = 115;
+inline constexpr int32_t TQN29_METHOD_DELETE_PRESET = 116;
+inline constexpr int32_t TQN29_METHOD_RENAME_PRESET = 117;
+// Device item: the name of the current preset.
+inline constexpr int32_t TQN29_ITEM_CURRENT_PRESET_NAME = 29;
 inline constexpr int32_t TQN29_RECALL_WAIT_MS = 200;
 
 class CTQN29DevicePresets
@@ -26,6 +38,28 @@ public:
     // preset does nothing.
     void vRecallLocally(uint32_t ulPreset);
 
+    // The unit's replies (the handler has told acknowledgements apart).
+    // 114 {slot, recall flags, name length n, n name bytes}: the current settings become the slot's.
+    void vHandleStored(uint32_t ulLength, const uint8_t* p);
+    // 115 {slot}: the unit recalled it; applied here.
+    void vHandleRecalled(uint32_t ulLength, const uint8_t* p);
+    // 116 {slot}: the slot is free again, named "Preset n", without recall flags, no longer active.
+    void vHandleDeleted(uint32_t ulLength, const uint8_t* p);
+    // An acknowledged 116 of a deletion run: one step of its progress, never past its total.
+    void vHandleDeletionStep();
+    // 117 {slot, name length n, n name bytes}.
+    void vHandleRenamed(uint32_t ulLength, const uint8_t* p);
+
 private:
+    // The reply is at least ulNeeded bytes and names a slot of the thirty at its first word.
+    bool bNamesPreset(int32_t lMethod, uint32_t ulLength, uint32_t ulNeeded, const uint8_t* p) const;
+    // The n name bytes whose count stands at byte ulAt (the bytes after it): false when they run past
+    // the payload.
+    bool bReadName(int32_t lMethod, uint32_t ulLength, const uint8_t* p, uint32_t ulAt, CXPString& str) const;
+    // The panels follow: the preset views redrawn and the wall-remote panels told.
+    void vRedrawPresetViews() const;
+    // The current preset's name as the panel shows it, read again.
+    void vRefreshCurrentPresetName() const;
+
     CTQN29Device& m_cDevice;
 };
