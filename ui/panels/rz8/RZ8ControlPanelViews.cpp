@@ -52,6 +52,10 @@ int32_t CRZ8ControlPanel::nViewShown(int32_t nView) const
     // switch that asks for them (a command, a stored view) shows the device view instead.
     if (!bIsMixerModel() && (nView == VIEW_MIXER || nView == VIEW_MIXER_SYSTEM))
         return VIEW_SYSTEM;
+    // A model without inputs has no input strip to edit: the page's controls would all stand at the
+    // panel's corner, over the logo.
+    if (nView == VIEW_INPUT_PROC && ulNumInputs() == 0)
+        return VIEW_SYSTEM;
     return nView;
 }
 

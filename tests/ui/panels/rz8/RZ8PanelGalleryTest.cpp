@@ -9,18 +9,30 @@ using namespace rz8panel;
 
 TEST_F(RZ8PanelTest, GalleryOfEveryViewAtBothSampleRates)
 {
-    vResize(1280, 800);
+    // The mixer views are the mixer models' own: the other models show their device view instead.
+    CRZ8Device* const pcUnit = m_pcDevice;
+    CRZ8Device* const pcMixer = pcAdd(RZ8_MODEL_GF35);
     for (uint32_t ulRate : {48000u, 96000u})
     {
-        m_pcDevice->m_cDeviceInfo.m_ulSampleRate = ulRate;
-        panel().vSetSampleRate(ulRate);
+        for (CRZ8Device* pc : {pcUnit, pcMixer})
+        {
+            m_pcDevice = pc;
+            vResize(1280, 800);
+            m_pcDevice->m_cDeviceInfo.m_ulSampleRate = ulRate;
+            panel().vSetSampleRate(ulRate);
+        }
         QCoreApplication::processEvents();
         for (int32_t nView : CRZ8ControlPanel::aGetViewNumbers())
         {
+            const bool bMixerView =
+                nView == CRZ8ControlPanel::VIEW_MIXER || nView == CRZ8ControlPanel::VIEW_MIXER_SYSTEM;
+            m_pcDevice = bMixerView ? pcMixer : pcUnit;
             // The output view shows its strip only for an output being edited.
             if (nView == CRZ8ControlPanel::VIEW_OUTPUT_PROC)
                 panel().vSelectChannel(CRZ8ControlPanel::MAX_INPUTS);
             panel().vSetView(nView);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(panel().nGetCurrentView(), nView);
             const QImage cImage = cRender();
             ASSERT_FALSE(cImage.isNull()) << nView;
             EXPECT_EQ(cImage.width(), 1280);
@@ -29,4 +41,5 @@ TEST_F(RZ8PanelTest, GalleryOfEveryViewAtBothSampleRates)
                 cImage);
         }
     }
+    m_pcDevice = pcUnit;
 }

@@ -155,14 +155,23 @@ TEST_F(RZ8PanelTest, NavigationRowOfThePartnerAndMixerModels)
 
 TEST_F(RZ8PanelTest, GalleryOfTheViews)
 {
-    vResize(840, 700);
+    // The mixer views drawn on a mixer model: the others show their device view in their place.
+    CRZ8Device* const pcUnit = m_pcDevice;
+    CRZ8Device* const pcMixer = pcAdd(RZ8_MODEL_GF35);
     for (int32_t nView : CRZ8ControlPanel::aGetViewNumbers())
     {
+        m_pcDevice = nView == CRZ8ControlPanel::VIEW_MIXER || nView == CRZ8ControlPanel::VIEW_MIXER_SYSTEM
+                         ? pcMixer
+                         : pcUnit;
+        vResize(840, 700);
         panel().vSetView(nView);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(panel().nGetCurrentView(), nView);
         const QImage cImage = cRender();
         EXPECT_FALSE(cImage.isNull());
         vSaveToGallery(("rz8_view_" + std::to_string(nView)).c_str(), cImage);
     }
+    m_pcDevice = pcUnit;
 }
 
 namespace
@@ -300,7 +309,7 @@ TEST_F(RZ8PanelTest, EveryShownNavigationButtonSitsInTheRowAndOpensItsView)
 {
     // What each kind of model shows on each view (bit n = ENav n); the 601 and 602 have the same
     // navigation, the partner models no inputs and their "Monitor". Asked for a mixer view, the
-    // other models show the device view (view 4).
+    // other models show the device view (view 4), as the partner models do asked for the input page.
     constexpr uint32_t SEVEN = 0x7F, MIXER_ROW = (1u << NAV_INPUT) | (1u << NAV_OUTPUT) | (1u << NAV_PRESETS);
     constexpr uint32_t TOP = MIXER_ROW | (1u << NAV_MIXER) | (1u << NAV_SYSTEM144);
     struct SModel
@@ -335,8 +344,11 @@ TEST_F(RZ8PanelTest, EveryShownNavigationButtonSitsInTheRowAndOpensItsView)
                 ulExpected = bMixer ? m.ulOnModules : m.ulOn13;
             else if (nView == 143 || nView == 144)
                 ulExpected = bMixer ? m.ulOn143 : m.ulOn0245;
-            // The mixer views are the mixer models' own: the others show the device view.
-            EXPECT_EQ(p.nGetCurrentView(), !bMixer && (nView == 143 || nView == 144) ? 4 : nView);
+            // The mixer views are the mixer models' own, the input page is the models' with inputs:
+            // the others show the device view.
+            const bool bRefused =
+                (!bMixer && (nView == 143 || nView == 144)) || (m.lModel == RZ8_MODEL_OEM_A && nView == 1);
+            EXPECT_EQ(p.nGetCurrentView(), bRefused ? 4 : nView);
             uint32_t ulShown = 0;
             for (size_t n = 0; n < NAV_COUNT; ++n)
                 if (aNav[n]->bIsVisible())
