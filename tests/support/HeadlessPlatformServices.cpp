@@ -390,9 +390,10 @@ int32_t CHeadlessPlatformServices::nRunPopUpMenu(const std::string& title, const
     return v;
 }
 
-std::wstring CHeadlessPlatformServices::strChooseFileToOpen(const std::vector<std::string>&)
+std::wstring CHeadlessPlatformServices::strChooseFileToOpen(const std::vector<std::string>& extensions)
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
+    m_vecOpenExtensions.push_back(extensions);
     if (m_dqFilesToOpen.empty())
         return std::wstring();
     std::wstring v = m_dqFilesToOpen.front();
@@ -433,6 +434,12 @@ std::vector<std::string> CHeadlessPlatformServices::vecSaveExtensions() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
     return m_vecSaveExtensions;
+}
+
+std::vector<std::vector<std::string>> CHeadlessPlatformServices::vecOpenExtensions() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_vecOpenExtensions;
 }
 
 std::vector<std::string> CHeadlessPlatformServices::vecMenuTitles() const

@@ -103,6 +103,8 @@ public:
     void vQueueFileToSave(const std::wstring& path);    // empty = cancelled
     // The extension of every save panel shown, in order.
     std::vector<std::string> vecSaveExtensions() const;
+    // The extensions of every open panel shown, in order.
+    std::vector<std::vector<std::string>> vecOpenExtensions() const;
     std::vector<std::string> vecMenuTitles() const;
     size_t nGoOnlineDialogs() const;
     size_t nGlobalPresetDialogs() const;
@@ -176,6 +178,7 @@ private:
     std::deque<std::wstring> m_dqFilesToOpen;
     std::deque<std::wstring> m_dqFilesToSave;
     std::vector<std::string> m_vecSaveExtensions;
+    std::vector<std::vector<std::string>> m_vecOpenExtensions;
     std::vector<std::string> m_vecMenuTitles;
     size_t m_nGoOnlineDialogs = 0;
     size_t m_nGlobalPresetDialogs = 0;

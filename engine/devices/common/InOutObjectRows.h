@@ -7,6 +7,7 @@
 // With bOutputsFollowModelInputs the outputs of a model follow its own inputs (the device's
 // ulGetNumInputs) rather than every input the set has room for.
 
+#include "core/Device.h"
 #include "devices/common/InOutObjectSet.h"
 #include "devices/common/ParameterTable.h"
 

@@ -362,6 +362,29 @@ public:
                              const std::vector<std::unique_ptr<CRZ6ProcObjSet>>& vecSets,
                              uint32_t ulExpectedReplies);
 
+    // ---- Windows of the device's commands (RZ6DeviceDialogs.cpp) ------------------------------------------
+    // The family's file panels; a chosen file goes to its reader or writer by its extension (another
+    // extension reads nothing). True when the panel was confirmed.
+    bool bSaveLibraryFileDlg();
+    bool bSavePresetFileDlg();
+    // The locked preset options over copies of the current settings, then the save panel: true when
+    // both were confirmed.
+    bool bSaveLockedPresetFileDlg();
+    // Output channel 4-11 (false for any other).
+    bool bSaveOutputChannelFileDlg(uint32_t ulChannel);
+    bool bLoadOutputChannelFileDlg(uint32_t ulChannel);
+    // "rz6lib" or "k37lib"; a library read whole and sent to a connected unit shows the transfer's
+    // progress sheet until the unit's replies (or the transfer's watchdog) close it.
+    bool bLoadLibraryFileDlg();
+    // "rz6pre", "rz6lpre" (offered from firmware 100121 or while the firmware is not known), "k37pre"
+    // and "tqw57pre"; a locked preset asks for its password only with Shift held at the start.
+    bool bLoadPresetFileDlg();
+    // The FIR configuration window (1 OK, 0 Cancel or none shown, 0xFFFFFFFF closed).
+    uint32_t ulRunFIRConfigDialog();
+    int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
+    // The newest RZ6 version the core knows becomes the unit's; the System view shows it.
+    void vSetFirmwareUpdated() override;
+
     // ---- Imports of other families' settings files (RZ6DeviceImports.cpp) ------------------------------
     // A K37 preset file ("k37pre") into the current settings, a K37 library ("k37lib", thirty
     // presets) into presets 1-30: each converted from the K37's records onto the RZ6 defaults and

@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "devices/common/AskingCommandLock.h"
 #include "devices/common/AskingWindows.h"
+#include "devices/common/DeviceUIServices.h"
 #include "devices/common/PINGate.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/SectionTransfer.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ namespace
 enum ERZ6Command : int32_t
 {
     RZ6_CMD_DEVICE_NAME = 8,
+    RZ6_CMD_FIRMWARE = 11,
     RZ6_CMD_IDENTIFY = 12,
     RZ6_CMD_STORE = 13,
     RZ6_CMD_RECALL = 14,
@@ -31,12 +34,17 @@ enum ERZ6Command : int32_t
     RZ6_CMD_SELECT_PRESET = 18,
     RZ6_CMD_RECALL_OPTION = 19,
     RZ6_CMD_CHANNEL_NAME = 21,
+    RZ6_CMD_OPEN_PRESET = 24,
+    RZ6_CMD_SAVE_PRESET = 25,
     RZ6_CMD_RESET = 26,
     RZ6_CMD_IO_MODE = 27,
+    RZ6_CMD_SAVE_LIBRARY = 28,
+    RZ6_CMD_OPEN_LIBRARY = 29,
     RZ6_CMD_LOCK = 32,
     RZ6_CMD_GLOBAL_EQ = 33,
     RZ6_CMD_GEQ_FLATTEN = 35,
     RZ6_CMD_PEQ_RESET = 36,
+    RZ6_CMD_FIR_CONFIG = 37,
     RZ6_CMD_NETWORK_EDITOR = 42,
     RZ6_CMD_DHCP = 43,
     RZ6_CMD_IP_ADDRESS = 44,
@@ -288,6 +296,59 @@ void CRZ6DeviceCommandSet::vExecuteAsking(const CParamValue& cValue, CExecuteFla
     }
     case RZ6_CMD_APPLY_NETWORK:
         vApplyNetworkSettings();
+        return;
+    default:
+        vExecuteWindowCommand(r.ulMthd);
+        return;
+    }
+}
+
+void CRZ6DeviceCommandSet::vExecuteWindowCommand(int32_t lCommand)
+{
+    switch (lCommand)
+    {
+    case RZ6_CMD_FIRMWARE:
+    {
+        const std::wstring strPath = m_cDevice.strGetLatestFirmwarePath();
+        if (strPath.empty())
+            return; // no image of the family is known: there is nothing to load
+        if (m_cDevice.nRunFirmwareLoadDialog(strPath, false) == 1)
+            m_cDevice.vSetFirmwareUpdated();
+        return;
+    }
+    case RZ6_CMD_OPEN_PRESET:
+        m_cDevice.bLoadPresetFileDlg();
+        return;
+    case RZ6_CMD_SAVE_PRESET:
+    {
+        if (!CDeviceDialogs::bIsShiftKeyDown(m_cDevice))
+        {
+            m_cDevice.bSavePresetFileDlg();
+            return;
+        }
+        bool bLocked = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
+            bLocked = m_cDevice.m_cCurrentProcObjs.bHasLockedParameters();
+        }
+        // Shown without the device's mutex: the window gives the core's lock up while it is open.
+        if (bLocked)
+            vRZ6Tell("Cannot re-lock a preset with locked parameters");
+        else
+            m_cDevice.bSaveLockedPresetFileDlg();
+        return;
+    }
+    case RZ6_CMD_SAVE_LIBRARY:
+        m_cDevice.bSaveLibraryFileDlg();
+        return;
+    case RZ6_CMD_OPEN_LIBRARY:
+        m_cDevice.bLoadLibraryFileDlg();
+        return;
+    case RZ6_CMD_FIR_CONFIG:
+        // Whatever the window's end, the panel shows the outputs' FIR state again.
+        m_cDevice.ulRunFIRConfigDialog();
+        vReshowPanel(-1);
+        vPostPanel(UIMSG_REDRAW_PANEL_ALL);
         return;
     default:
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // The RZ6 device's commands (references of channel -1, keyed by method): names, presets from the
 // panel, recall options, input and output modes, lock and unlock behind the PIN gate, the network
-// settings editor and its Apply, the firmware images request and the force-flat confirmations.
+// settings editor and its Apply, the firmware images request, the force-flat confirmations, and the
+// firmware, file and FIR windows.
 // Commands that open a window (a question, the PIN dialog, a refusal shown) are run by the core
 // without its lock (their parameter rows say so: bAsksUser); they take it with CAskingCommandLock and give it
 // up while a window is open. Main thread.
@@ -36,6 +37,8 @@ public:
 
 private:
     void vExecuteAsking(const CParamValue& cValue, CExecuteFlags cFlags);
+    // Firmware, file and FIR commands: each opens its windows and hands on what they chose.
+    void vExecuteWindowCommand(int32_t lCommand);
     void vQueueWords(int32_t lMethod, std::initializer_list<int32_t> words);
     void vRenamePreset(const CParamValue& cValue, bool bSend);
     void vOpenNetworkEditor(bool bOpen);

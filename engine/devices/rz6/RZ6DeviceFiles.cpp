@@ -11,6 +11,7 @@
 
 #include "devices/rz6/RZ6Device.h"
 
+#include "core/Core.h"
 #include "core/CommsMessage.h"
 #include "devices/common/FamilyFile.h"
 #include "devices/common/ObjectRecordArchive.h"

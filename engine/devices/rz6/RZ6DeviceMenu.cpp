@@ -29,6 +29,7 @@ namespace
 enum ERZ6MenuCommand : uint32_t
 {
     RZ6_MENU_LOAD_OUTPUT = 1,
+    RZ6_MENU_SAVE_OUTPUT = 2,
     RZ6_MENU_COPY_INPUT = 3,
     RZ6_MENU_COPY_OUTPUT = 4,
     RZ6_MENU_COPY_DEVICE = 5,
@@ -132,27 +133,16 @@ void CRZ6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
     switch (ulTag)
     {
     case RZ6_MENU_LOAD_OUTPUT:
-    {
-        // An output channel file of this family, or of the K37 or RZ7 converted on reading; the
-        // reader sends what it changed. Peers read the device again even when nothing was chosen.
+        // Peers read the device again even when nothing was chosen.
         if (bInput)
             return;
-        const std::wstring strPath = strChooseFileToOpen({"rz6opc", "k37opc", "tqw57opc"});
-        const auto bEndsWith = [&](const wchar_t* pszSuffix)
-        {
-            const std::wstring strSuffix(pszSuffix);
-            return strPath.size() > strSuffix.size() &&
-                   strPath.compare(strPath.size() - strSuffix.size(), strSuffix.size(), strSuffix) == 0;
-        };
-        if (bEndsWith(L".rz6opc"))
-            bLoadOutputChannelFile(ulChannel, strPath);
-        else if (bEndsWith(L".k37opc"))
-            bLoadK37OutputChannelFile(ulChannel, strPath);
-        else if (bEndsWith(L".tqw57opc"))
-            bLoadRZ7OutputChannelFile(ulChannel, strPath);
+        bLoadOutputChannelFileDlg(ulChannel);
         vResync();
         return;
-    }
+    case RZ6_MENU_SAVE_OUTPUT:
+        if (!bInput)
+            bSaveOutputChannelFileDlg(ulChannel);
+        return;
     case RZ6_MENU_COPY_INPUT:
     case RZ6_MENU_COPY_OUTPUT:
         if ((ulTag == RZ6_MENU_COPY_INPUT) != bInput)

@@ -231,7 +231,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
                              [](CRZ6Device& d, const ParamRef& r) { return PV::cText(r, d.m_strName); }));
         t.vAdd(cRZ6DeviceRow("routing and limiters buttons", {DEV_ROUTING_BUTTON, DEV_LIMITERS_BUTTON}, 0,
                              cPanelValue));
-        t.vAdd(cRZ6DeviceRow("upgrade firmware button", CT::ONE(DEV_FIRMWARE_BUTTON), 0, cRZ6Off));
+        t.vAdd(cRZ6DeviceRow("upgrade firmware button", CT::ONE(DEV_FIRMWARE_BUTTON), ASKS, cRZ6Off));
         t.vAdd(cRZ6DeviceRow("store the selected preset", CT::ONE(13), SHARED | ASKS));
         t.vAdd(cRZ6DeviceRow("delete the selected preset", CT::ONE(15), SHARED | ASKS));
         t.vAdd(cRZ6DeviceRow("preset name", CT::ONE(17), SHARED));
@@ -243,7 +243,8 @@ const CParameterTable& CRZ6ParameterTable::cGet()
                                                          static_cast<uint32_t>(r.ulObj)));
                              }));
         t.vAdd(cRZ6DeviceRow("routing mode text", CT::ONE(DEV_ROUTING_MODE_TEXT), 0, cRZ6RoutingModeText));
-        t.vAdd(cRZ6DeviceRow("preset file load", CT::ONE(24), SHARED));
+        t.vAdd(cRZ6DeviceRow("preset file load", CT::ONE(24), SHARED | ASKS));
+        t.vAdd(cRZ6DeviceRow("preset file save", CT::ONE(25), ASKS));
         t.vAdd(cRZ6DeviceRow("reset the current settings", CT::ONE(26), SHARED | ASKS));
         t.vAdd(cRZ6DeviceRow("input and output modes", CT::ONE(DEV_AES_MODE), SHARED,
                              [](CRZ6Device& d, const ParamRef& r)
@@ -252,7 +253,8 @@ const CParameterTable& CRZ6ParameterTable::cGet()
                                  return PV::cValue(r, PVT_INTEGER,
                                                    ulBit < 8 ? (d.m_cInfo.ucAESSetup >> ulBit) & 1u : 0);
                              }));
-        t.vAdd(cRZ6DeviceRow("library file load", CT::ONE(29), SHARED));
+        t.vAdd(cRZ6DeviceRow("library file save", CT::ONE(28), ASKS));
+        t.vAdd(cRZ6DeviceRow("library file load", CT::ONE(29), SHARED | ASKS));
         t.vAdd(cRZ6DeviceRow("linked channel names", CT::ONE(DEV_LINKED_NAMES), 0, cRZ6LinkedNames));
         t.vAdd(cRZ6DeviceRow("active preset name", CT::ONE(DEV_ACTIVE_PRESET_NAME), 0, cRZ6ActivePresetName));
         t.vAdd(cRZ6DeviceRow("lock and unlock", CT::ONE(32), SHARED | ASKS));
@@ -262,7 +264,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         t.vAdd(cRZ6DeviceRow("EQ bypass-all", CT::ONE(34), SHARED));
         t.vAdd(cRZ6DeviceRow("GEQ flatten and PEQ reset confirmations", {DEV_GEQ_FLATTEN, DEV_PEQ_RESET},
                              ASKS, cRZ6Off));
-        t.vAdd(cRZ6DeviceRow("FIR configuration", CT::ONE(DEV_FIR_CONFIG), SHARED, cRZ6Off));
+        t.vAdd(cRZ6DeviceRow("FIR configuration", CT::ONE(DEV_FIR_CONFIG), SHARED | ASKS, cRZ6Off));
         t.vAdd(cRZ6DeviceRow("load progress", CT::ONE(DEV_LOAD_PROGRESS), 0, cRZ6LoadProgress));
         t.vAdd(cRZ6DeviceRow("online text", CT::ONE(DEV_ONLINE_TEXT), 0,
                              [](CRZ6Device& d, const ParamRef& r)

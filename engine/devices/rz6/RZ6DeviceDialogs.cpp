@@ -1,0 +1,194 @@
+// The windows an RZ6 device's commands open: the open and save panels of the family's files (each
+// chosen file handed to its reader or writer by its extension), the locked preset options before a
+// locked preset is saved, the password of a locked preset opened with Shift held, the progress sheet
+// of a library sent to the unit, the firmware window and the FIR configuration window.
+//
+// Every window opens through CAskingWindows or CDeviceDialogs, which give up the core's lock of an
+// asking command while it is open; none opens under the device's comms mutex.
+
+#include "devices/rz6/RZ6Device.h"
+
+#include "core/Core.h"
+#include "devices/common/AskingCommandLock.h"
+#include "devices/common/DeviceUIServices.h"
+#include "devices/common/InOutLockedPresetTarget.h"
+#include "devices/common/PanelMessages.h"
+#include "devices/rz6/RZ6UIServices.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The part of the path behind its last dot ("" without one).
+std::wstring strRZ6Extension(const std::wstring& strPath)
+{
+    const size_t nDot = strPath.rfind(L'.');
+    const size_t nSlash = strPath.rfind(L'/');
+    if (nDot == std::wstring::npos || (nSlash != std::wstring::npos && nDot < nSlash))
+        return std::wstring();
+    return strPath.substr(nDot + 1);
+}
+} // namespace
+
+IRZ6UIServices* pcGetRZ6UIServices()
+{
+    return dynamic_cast<IRZ6UIServices*>(pcGetDeviceUIServices(RZ6_DEVICE_FAMILY));
+}
+
+// ---- Save panels ------------------------------------------------------------------------------------------
+
+bool CRZ6Device::bSaveLibraryFileDlg()
+{
+    const std::wstring strPath = strChooseFileToSave("rz6lib");
+    if (strPath.empty())
+        return false;
+    bSaveLibraryFile(strPath);
+    return true;
+}
+
+bool CRZ6Device::bSavePresetFileDlg()
+{
+    const std::wstring strPath = strChooseFileToSave("rz6pre");
+    if (strPath.empty())
+        return false;
+    bSavePresetFile(strPath);
+    return true;
+}
+
+bool CRZ6Device::bSaveLockedPresetFileDlg()
+{
+    // The window sets lock flags in copies; the device's own settings stay as they are.
+    auto pcSet = std::make_unique<CRZ6ProcObjSet>();
+    RZ6DeviceMemoryInfo sRecord;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        *pcSet = m_cCurrentProcObjs;
+        sRecord = m_cCurrentMemoryInfo;
+    }
+    uint8_t aucOutputLinks[RZ6_NUM_OUTPUTS];
+    for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+        aucOutputLinks[o] = sRecord.ucLinks[RZ6_NUM_INPUTS + o];
+    CInOutLockedPresetTarget<CRZ6ProcObjSet> cTarget(*pcSet, aucOutputLinks, ulGetNumOutputs(),
+                                                     RZ6_NUM_INPUTS);
+    std::string strPassword;
+    if (!CDeviceDialogs::bRunLockedPresetWindow(*this, cTarget, strPassword))
+        return false;
+    const std::wstring strPath = strChooseFileToSave("rz6lpre");
+    if (strPath.empty())
+        return false;
+    bSaveLockedPresetFile(strPath, *pcSet, sRecord, CXPString(strPassword));
+    return true;
+}
+
+bool CRZ6Device::bSaveOutputChannelFileDlg(uint32_t ulChannel)
+{
+    if (ulChannel < RZ6_NUM_INPUTS || ulChannel >= RZ6_NUM_CHANNELS)
+        return false;
+    const std::wstring strPath = strChooseFileToSave("rz6opc");
+    if (strPath.empty())
+        return false;
+    bSaveOutputChannelFile(ulChannel, strPath);
+    return true;
+}
+
+// ---- Open panels ------------------------------------------------------------------------------------------
+
+bool CRZ6Device::bLoadLibraryFileDlg()
+{
+    const std::wstring strPath = strChooseFileToOpen({"rz6lib", "k37lib"});
+    if (strPath.empty())
+        return false;
+    const std::wstring strExtension = strRZ6Extension(strPath);
+    bool bRead = false;
+    if (strExtension == L"rz6lib")
+        bRead = bLoadLibraryFile(strPath);
+    else if (strExtension == L"k37lib")
+        bRead = bLoadK37LibraryFile(strPath);
+    // The unit's replies move the sheet's bar and close it at the last preset (or the transfer's
+    // watchdog does); a refused file sent nothing, so no sheet waits for it.
+    if (bRead && m_bConnected)
+        CDeviceDialogs::vRunTransferProgressDialog(*this);
+    return true;
+}
+
+bool CRZ6Device::bLoadPresetFileDlg()
+{
+    // Shift is read before any window is shown.
+    const bool bShift = CDeviceDialogs::bIsShiftKeyDown(*this);
+    const std::wstring strPath = bFirmwareSupportsLockedPresets()
+                                     ? strChooseFileToOpen({"rz6pre", "rz6lpre", "k37pre", "tqw57pre"})
+                                     : strChooseFileToOpen({"rz6pre", "k37pre", "tqw57pre"});
+    if (strPath.empty())
+        return false;
+    const std::wstring strExtension = strRZ6Extension(strPath);
+    if (strExtension == L"rz6pre")
+        bLoadPresetFile(strPath);
+    else if (strExtension == L"rz6lpre" && bShift)
+    {
+        // With its password the preset loads without its locks.
+        std::string strPassword;
+        if (CDeviceDialogs::bRunPasswordDialog(*this, strPassword))
+            bLoadLockedPresetFile(strPath, CXPString(strPassword));
+    }
+    else if (strExtension == L"rz6lpre")
+        bLoadLockedPresetFileNoPassword(strPath);
+    else if (strExtension == L"k37pre")
+        bLoadK37PresetFile(strPath);
+    else if (strExtension == L"tqw57pre")
+        bLoadRZ7PresetFile(strPath);
+    return true;
+}
+
+bool CRZ6Device::bLoadOutputChannelFileDlg(uint32_t ulChannel)
+{
+    if (ulChannel < RZ6_NUM_INPUTS || ulChannel >= RZ6_NUM_CHANNELS)
+        return false;
+    // An output channel file of this family, or of the K37 or RZ7 converted on reading; the reader
+    // sends what it changed.
+    const std::wstring strPath = strChooseFileToOpen({"rz6opc", "k37opc", "tqw57opc"});
+    if (strPath.empty())
+        return false;
+    const std::wstring strExtension = strRZ6Extension(strPath);
+    if (strExtension == L"rz6opc")
+        bLoadOutputChannelFile(ulChannel, strPath);
+    else if (strExtension == L"k37opc")
+        bLoadK37OutputChannelFile(ulChannel, strPath);
+    else if (strExtension == L"tqw57opc")
+        bLoadRZ7OutputChannelFile(ulChannel, strPath);
+    return true;
+}
+
+// ---- Windows ----------------------------------------------------------------------------------------------
+
+uint32_t CRZ6Device::ulRunFIRConfigDialog()
+{
+    IRZ6UIServices* pcUI = pcGetRZ6UIServices();
+    if (!pcUI)
+        return 0;
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return pcUI->ulRunFIRConfigDialog(*this);
+}
+
+int32_t CRZ6Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
+{
+    // The unit's replies move the window's bar on the comms thread while it is open.
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
+}
+
+void CRZ6Device::vSetFirmwareUpdated()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex); // the comms thread writes the version
+        m_cInfo.ulFirmwareVersion = ulGetLatestFirmwareVersion();
+    }
+    // The System view shows the version.
+    if (IRZ6Panel* pcPanel = pcGetPanel(); pcPanel && pcPanel->nGetView() == 5)
+    {
+        pcPanel->vSetView(5);
+        vPostOrSendPanelRedraw(m_pCore ? m_pCore : g_pCore, pcGetControlPanel());
+    }
+}

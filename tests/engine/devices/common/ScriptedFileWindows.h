@@ -1,0 +1,62 @@
+#pragma once
+// A family's windows of its file and firmware commands as a test's script answers them, over the
+// family's services interface (IDeviceUIServices or one derived from it); each call is counted: the
+// firmware window, the progress sheet of a transfer, the password of a locked file, the locked
+// preset options (fnLockedWindow may set lock flags in the target) and the linking window.
+
+#include "devices/common/DeviceUIServices.h"
+#include "devices/common/LockedPresetTarget.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+template <class TServices = IDeviceUIServices> class CScriptedFileWindows : public TServices
+{
+public:
+    IDevicePanel* pcCreateControlPanel(CDevice&, CCore*) override { return nullptr; }
+    bool bSetProgressDialogValue(CDevice&, int32_t) override { return false; }
+    bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
+    bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
+    bool bIsShiftKeyDown() override { return m_bShift; }
+    int32_t nRunFirmwareLoadDialog(CDevice&, const std::wstring& strPath, bool bBatch) override
+    {
+        m_vecFirmwarePaths.push_back(strPath);
+        m_bFirmwareBatch = bBatch;
+        return m_nFirmwareResult;
+    }
+    void vRunTransferProgressDialog(CDevice&) override { ++m_nProgressWindows; }
+    bool bRunPasswordDialog(CDevice&, std::string& strPassword) override
+    {
+        ++m_nPasswordWindows;
+        strPassword = m_strTyped;
+        return m_bPasswordOK;
+    }
+    bool bRunLockedPresetWindow(CDevice&, ILockedPresetTarget& cTarget, std::string& strPassword) override
+    {
+        ++m_nLockedWindows;
+        if (m_fnLockedWindow)
+            m_fnLockedWindow(cTarget);
+        strPassword = m_strLockedPassword;
+        return m_bLockedOK;
+    }
+    int32_t nRunLinkingDialog(CDevice&) override
+    {
+        ++m_nLinkingWindows;
+        return 1;
+    }
+
+    bool m_bShift = false;
+    std::vector<std::wstring> m_vecFirmwarePaths;
+    bool m_bFirmwareBatch = true;
+    int32_t m_nFirmwareResult = 0;
+    int m_nProgressWindows = 0;
+    int m_nPasswordWindows = 0;
+    std::string m_strTyped;
+    bool m_bPasswordOK = true;
+    int m_nLockedWindows = 0;
+    std::function<void(ILockedPresetTarget&)> m_fnLockedWindow;
+    std::string m_strLockedPassword = "pw";
+    bool m_bLockedOK = true;
+    int m_nLinkingWindows = 0;
+};
