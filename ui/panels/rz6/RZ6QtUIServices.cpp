@@ -4,6 +4,7 @@
 #include "graphics/DrawPrimitives.h"
 #include "ui/panels/rz6/RZ6ChannelMenu.h"
 #include "ui/panels/rz6/RZ6ControlPanel.h"
+#include "ui/panels/rz6/RZ6FIRConfigWindowController.h"
 #include "ui/panels/rz6/RZ6LockingOptionsWindowController.h"
 #include "ui/panels/rz6/RZ6PresetControl.h"
 
@@ -49,4 +50,11 @@ void CRZ6QtUIServices::vShowContextMenu(CDevice& cBase, uint32_t ulChannel)
     CRZ6Device& cDevice = static_cast<CRZ6Device&>(cBase);
     const IRZ6Panel* pcPanel = cDevice.pcGetPanel();
     CRZ6ChannelMenu::vShowContextMenu(cDevice, ulChannel, pcPanel ? pcPanel->nGetView() : 0);
+}
+
+uint32_t CRZ6QtUIServices::ulRunFIRConfigDialog(CRZ6Device& cDevice)
+{
+    RZ6FIRConfigWindowController cWindow(&cDevice);
+    CDialogRunner::vRunSheet(cWindow);
+    return cWindow.result();
 }
