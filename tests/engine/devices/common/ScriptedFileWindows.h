@@ -6,7 +6,11 @@
 
 #include "devices/common/DeviceUIServices.h"
 #include "devices/common/LockedPresetTarget.h"
+#include "support/HeadlessPlatformServices.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,3 +64,22 @@ public:
     bool m_bLockedOK = true;
     int m_nLinkingWindows = 0;
 };
+
+// A file command saved through the save panel: cancelled it writes nothing; given cFile it writes
+// there, the file opens again (fnOpens), and both panels asked for a file of the type.
+inline void vExpectSavedThroughPanel(CHeadlessPlatformServices& cPlatform, const std::filesystem::path& cFile,
+                                     const std::function<void()>& fnRun, const char* pszType,
+                                     const std::function<bool(const std::wstring&)>& fnOpens)
+{
+    cPlatform.vQueueFileToSave(L"");
+    fnRun();
+    EXPECT_FALSE(std::filesystem::exists(cFile));
+    cPlatform.vQueueFileToSave(cFile.wstring());
+    fnRun();
+    ASSERT_TRUE(std::filesystem::exists(cFile));
+    EXPECT_TRUE(fnOpens(cFile.wstring()));
+    const std::vector<std::string> vecTypes = cPlatform.vecSaveExtensions();
+    ASSERT_GE(vecTypes.size(), 2u);
+    EXPECT_EQ(vecTypes.back(), pszType);
+    EXPECT_EQ(vecTypes[vecTypes.size() - 2], pszType);
+}

@@ -69,18 +69,8 @@ TEST_F(J9FileWindowsTest, SavePanelsAskForTheirTypeAndWriteThere)
     for (const auto& s : saves)
     {
         SCOPED_TRACE(s.pszSave);
-        const std::filesystem::path cFile = cPath((std::string("saved.") + s.pszType).c_str());
-        m_cPlatform.vQueueFileToSave(L"");
-        s.fnRun();
-        EXPECT_FALSE(std::filesystem::exists(cFile));
-        m_cPlatform.vQueueFileToSave(cFile.wstring());
-        s.fnRun();
-        ASSERT_TRUE(std::filesystem::exists(cFile));
-        EXPECT_TRUE(s.fnOpens(cFile.wstring()));
-        const std::vector<std::string> vecTypes = m_cPlatform.vecSaveExtensions();
-        ASSERT_GE(vecTypes.size(), 2u);
-        EXPECT_EQ(vecTypes.back(), s.pszType);
-        EXPECT_EQ(vecTypes[vecTypes.size() - 2], s.pszType);
+        vExpectSavedThroughPanel(m_cPlatform, cPath((std::string("saved.") + s.pszType).c_str()), s.fnRun,
+                                 s.pszType, s.fnOpens);
     }
     // An input has no output channel file.
     const size_t nPanels = m_cPlatform.vecSaveExtensions().size();
