@@ -44,6 +44,23 @@ public:
     {
         return cBandOf<OUTPUT_PEQ_BANDS>(s.m_cOutputPEQ, o, b);
     }
+    // Filter b of channel c (inputs first): an input's PEQ bands then its high-pass; an output's PEQ
+    // bands, high-pass, low-pass. Null outside the set.
+    template <class S> static auto* pcChannelFilter(S& s, uint32_t c, uint32_t b)
+    {
+        using Filter = std::remove_reference_t<decltype(s.m_cInputHighPass[0])>;
+        Filter* pcFilter = nullptr;
+        if (c < NUM_INPUTS)
+            pcFilter = b < INPUT_PEQ_BANDS    ? &cInputPEQ(s, c, b)
+                       : b == INPUT_PEQ_BANDS ? &s.m_cInputHighPass[c]
+                                              : nullptr;
+        else if (const uint32_t o = c - NUM_INPUTS; o < NUM_OUTPUTS)
+            pcFilter = b < OUTPUT_PEQ_BANDS        ? &cOutputPEQ(s, o, b)
+                       : b == OUTPUT_PEQ_BANDS     ? &s.m_cOutputHighPass[o]
+                       : b == OUTPUT_PEQ_BANDS + 1 ? &s.m_cOutputLowPass[o]
+                                                   : nullptr;
+        return pcFilter;
+    }
 
     // Calls fn for the objects of the archive form in order: per channel gain and delay; per input the
     // PEQ bands, high-pass, fnAfterInputHighPass(input), compressor, fnAfterCompressor(input); per

@@ -20,6 +20,7 @@
 
 #include "core/DSPDevice.h"
 #include "devices/common/AskingWindows.h"
+#include "devices/common/ChannelFunctions.h"
 #include "devices/common/ParameterRouter.h"
 #include "devices/common/PresetImages.h"
 #include "devices/common/RestrictionWord.h"
@@ -258,6 +259,8 @@ public:
     // The PEQ bands of a channel and its linked channels back to their defaults at the band's own
     // frequency, bands with a lock left alone; the current settings' block(s) of those bands sent.
     void vResetPEQToDefaults(uint32_t ulChannel, CExecuteFlags cFlags);
+    // The links and the PEQ bands of the current settings, for the base's channel functions.
+    CChannelFunctions::Hooks cChannelFunctionHooks();
 
     // ---- Settings transfer, replies and firmware (RZ6DeviceTransfer.cpp) ---------------------------------
     // The family's send queue: repeats replaced (a cross-point only by the same input), and during a

@@ -4,12 +4,16 @@
 #include "devices/rz6/RZ6Device.h"
 
 #include "core/Core.h"
+#include "devices/common/ChannelFunctions.h"
+#include "devices/common/DeviceRowValues.h"
+#include "devices/common/InOutObjectSet.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/ParamValues.h"
 #include "devices/rz6/RZ6DeviceSync.h"
 #include "devices/rz6/RZ6ParameterTable.h"
 #include "foundation/ByteOrder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -54,42 +58,20 @@ CRestrictionWord CRZ6Device::cRestrictions() const
     return CRestrictionWord(m_cInfo.ulLockCode, m_cInfo.ulRestrictionFlags);
 }
 
-bool CRZ6Device::bAreChannelsLinked(uint32_t c, uint32_t j) const
+bool CRZ6Device::bAreChannelsLinked(uint32_t a, uint32_t b) const
 {
-    if (c >= RZ6_NUM_CHANNELS || j >= RZ6_NUM_CHANNELS)
-        return false;
-    const bool bInput = c < RZ6_NUM_INPUTS;
-    if (bInput != (j < RZ6_NUM_INPUTS))
-        return false;
-    const uint32_t ulBit = bInput ? j : j - RZ6_NUM_INPUTS;
-    return (m_cCurrentMemoryInfo.ucLinks[c] >> ulBit) & 1u;
+    return CChannelFunctions::bIsLinked(a, b, RZ6_NUM_INPUTS, RZ6_NUM_CHANNELS, m_cCurrentMemoryInfo.ucLinks);
 }
 
 bool CRZ6Device::bGetRecallOption(uint32_t ulPreset, uint32_t ulOption) const
 {
-    if (ulPreset >= RZ6_NUM_PRESETS || !m_abPresetUsed[ulPreset])
-        return false;
-    const uint32_t ulFlags = m_acPresetMemoryInfo[ulPreset].ulRecallFlags;
-    if (ulOption <= 3)
-        return (ulFlags & (1u << ulOption)) == 0; // stored inverted
-    if (ulOption == 4)
-        return (ulFlags & 0x10u) != 0;
-    return false;
+    return ulPreset < RZ6_NUM_PRESETS && m_abPresetUsed[ulPreset] &&
+           CDeviceRowValues::bRecallOption(m_acPresetMemoryInfo[ulPreset].ulRecallFlags, ulOption);
 }
 
-CFilterObj* CRZ6Device::pcGetChannelObject(uint32_t ulChannel, uint32_t ulIndex)
+CFilterObj* CRZ6Device::pcGetChannelObject(uint32_t ulChannel, uint32_t ulBand)
 {
-    if (ulChannel < RZ6_NUM_INPUTS)
-        return ulIndex == RZ6_INPUT_PEQ_BANDS ? &m_cCurrentProcObjs.m_cInputHighPass[ulChannel]
-                                              : m_cCurrentProcObjs.pcGetPEQ(ulChannel, ulIndex);
-    if (ulChannel >= RZ6_NUM_CHANNELS)
-        return nullptr;
-    const uint32_t o = ulChannel - RZ6_NUM_INPUTS;
-    if (ulIndex == RZ6_OUTPUT_PEQ_BANDS)
-        return &m_cCurrentProcObjs.m_cOutputHighPass[o];
-    if (ulIndex == RZ6_OUTPUT_PEQ_BANDS + 1)
-        return &m_cCurrentProcObjs.m_cOutputLowPass[o];
-    return m_cCurrentProcObjs.pcGetPEQ(ulChannel, ulIndex);
+    return CInOutObjectSet<CRZ6ProcObjSet>::pcChannelFilter(m_cCurrentProcObjs, ulChannel, ulBand);
 }
 
 CDEQObj* CRZ6Device::pcGetInputDEQBand(uint32_t ulInput, uint32_t ulBand)
@@ -284,23 +266,15 @@ uint32_t CRZ6Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags c
 
 void CRZ6Device::vUpdatePanels(const CParamValue& cValue)
 {
-    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
-    if (pcCore)
-    {
-        std::vector<CXPRect> vecRects;
-        pcCore->vUpdatePanelsForParameter(cValue, vecRects, nullptr);
-    }
+    CChannelFunctions::vUpdatePanels(*this, cValue);
 }
 
 void CRZ6Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags)
 {
-    // Offline changes live in the model only and reach the unit when it next goes online.
-    const CCore* pcCore = m_pCore ? m_pCore : g_pCore;
-    if (!pcMessage || !cFlags.bSend || !pcCore || !pcCore->m_bOnline)
-        return;
-    if (cFlags.bNoRepeatCheck)
-        pcMessage->m_bNoRepeatCheck = true;
-    vQueueCommsMessage(pcMessage.release(), eQueueAtEndUnlessBulk, true);
+    // The family's queue rule, at the end of the queue (behind the head during a bulk load).
+    if (std::unique_ptr<CCommsMessage> pcReady =
+            CChannelFunctions::pcReadyToQueue(*this, std::move(pcMessage), cFlags))
+        vQueueCommsMessage(pcReady.release(), eQueueAtEndUnlessBulk, true);
 }
 
 void CRZ6Device::vSendChannelNamesAndLinks()
@@ -383,51 +357,23 @@ void CRZ6Device::vFollowHighPassWithLimiter(uint32_t ulChannel, bool bSend)
 
 void CRZ6Device::vToggleEQBypassAll(uint32_t ulChannel, CExecuteFlags cFlags)
 {
-    if (ulChannel >= RZ6_NUM_CHANNELS)
-        return;
-    const uint8_t ucState = m_abEQBypassAll[ulChannel] ? 0 : 1;
+    // The outputs beyond the model's own have no bands to switch.
     const bool bInput = ulChannel < RZ6_NUM_INPUTS;
-    const uint32_t ulBands = bInput ? RZ6_INPUT_PEQ_BANDS : RZ6_OUTPUT_PEQ_BANDS;
-    for (uint32_t j = 0; j < RZ6_NUM_CHANNELS; ++j)
-    {
-        if (!bAreChannelsLinked(ulChannel, j) || (!bInput && j >= ulGetNumInputs() + ulGetNumOutputs()))
-            continue;
-        m_abEQBypassAll[j] = ucState;
-        for (uint32_t b = 0; b < ulBands; ++b)
-        {
-            CFilterObj* pcBand = m_cCurrentProcObjs.pcGetPEQ(j, b);
-            // A band a locked preset holds stays as it is.
-            if (!pcBand || (pcBand->m_ucLockByte & 0x90u) != 0)
-                continue;
-            const uint32_t ulBit = 1u << b;
-            uint32_t ulBypass = 0;
-            if (ucState)
-            {
-                if (pcBand->m_ucBypass != 0)
-                    continue;
-                m_aulEQBypassSaved[j] |= ulBit;
-                ulBypass = 1;
-            }
-            else
-            {
-                if (!(m_aulEQBypassSaved[j] & ulBit))
-                    continue;
-                m_aulEQBypassSaved[j] &= ~ulBit;
-            }
-            CParamValue cBand(ParamRef{m_ulDeviceId, static_cast<int32_t>(j), RT::OBJ_FILTER,
-                                       CFilterObj::BYPASS, static_cast<int32_t>(b), 0});
-            cBand.ulValueType = PVT_ONOFF;
-            cBand.ulValue = ulBypass;
-            std::unique_ptr<CCommsMessage> pcMessage = pcBand->pcSetParameter(cBand, j == ulChannel);
-            if (j == ulChannel)
-            {
-                CExecuteFlags cBandFlags = cFlags;
-                cBandFlags.bNoRepeatCheck = true;
-                vQueueChannelMessage(std::move(pcMessage), cBandFlags);
-            }
-            vUpdatePanels(cBand);
-        }
-    }
+    const uint32_t ulEnd =
+        bInput ? RZ6_NUM_CHANNELS : std::min(RZ6_NUM_CHANNELS, ulGetNumInputs() + ulGetNumOutputs());
+    CChannelFunctions::vToggleBypassAll(
+        *this, ulChannel, 0, ulEnd, bInput ? RZ6_INPUT_PEQ_BANDS : RZ6_OUTPUT_PEQ_BANDS,
+        m_abEQBypassAll.data(), m_aulEQBypassSaved.data(), cChannelFunctionHooks(), cFlags);
+}
+
+CChannelFunctions::Hooks CRZ6Device::cChannelFunctionHooks()
+{
+    CChannelFunctions::Hooks h;
+    h.fnIsLinked = [this](uint32_t a, uint32_t b) { return bAreChannelsLinked(a, b); };
+    h.fnBand = [this](uint32_t c, uint32_t b) { return m_cCurrentProcObjs.pcGetPEQ(c, b); };
+    h.fnQueue = [this](std::unique_ptr<CCommsMessage> p, CExecuteFlags f)
+    { vQueueChannelMessage(std::move(p), f); };
+    return h;
 }
 
 void CRZ6Device::vFlattenGEQ(uint32_t ulChannel, CExecuteFlags cFlags)
@@ -463,15 +409,8 @@ void CRZ6Device::vResetPEQToDefaults(uint32_t ulChannel, CExecuteFlags cFlags)
     CCore* pcCore = m_pCore ? m_pCore : g_pCore;
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-        for (uint32_t j = 0; j < RZ6_NUM_CHANNELS; ++j)
-        {
-            if (!bAreChannelsLinked(ulChannel, j))
-                continue;
-            for (uint32_t b = 0; b < ulBands; ++b)
-                if (CFilterObj* pcBand = m_cCurrentProcObjs.pcGetPEQ(j, b);
-                    pcBand && pcBand->m_ucLockByte == 0)
-                    pcBand->vSetDefaultsAtFrequency(pulFrequencies[b]);
-        }
+        CChannelFunctions::vResetPEQ(ulChannel, 0, RZ6_NUM_CHANNELS, ulBands, pulFrequencies,
+                                     cChannelFunctionHooks());
         // The unit takes the bands whole with the blocks that hold them.
         if (cFlags.bSend && pcCore && pcCore->m_bOnline)
             for (int32_t lBlock : bInput ? std::vector<int32_t>{1} : std::vector<int32_t>{3, 4})

@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 
+#include "devices/common/DeviceRowValues.h"
 #include "devices/common/InOutObjectRows.h"
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/ParamValues.h"
@@ -86,19 +87,16 @@ CParamValue cRZ6Off(CRZ6Device&, const ParamRef& r)
     return PV::cValue(r, PVT_ONOFF, 0);
 }
 
+CXPString strRZ6PresetName(CRZ6Device& d, uint32_t ulPreset)
+{
+    return d.m_acPresetMemoryInfo[ulPreset].strGetName();
+}
+
 CParamValue cRZ6PresetList(CRZ6Device& d, const ParamRef& r)
 {
-    const uint32_t ulIndex = static_cast<uint32_t>(r.ulExData1);
-    if (ulIndex < RZ6_NUM_PRESETS)
-    {
-        if (r.ulExData2 == 0)
-            return PV::cText(r, d.m_abPresetUsed[ulIndex] ? d.m_acPresetMemoryInfo[ulIndex].strGetName()
-                                                          : CXPString("--"));
-        return PV::cValue(r, PVT_ONOFF, d.m_abPresetUsed[ulIndex] ? 1 : 0);
-    }
-    if (ulIndex == RZ6_NUM_PRESETS && r.ulExData2 == 0)
-        return PV::cValue(r, PVT_INTEGER, d.m_ulSelectedPreset);
-    return PV::cValue(r, PVT_ONOFF, 0);
+    return CDeviceRowValues::cPresetList(
+        r, RZ6_NUM_PRESETS, d.m_abPresetUsed.data(), [&d](uint32_t p) { return strRZ6PresetName(d, p); },
+        d.m_ulSelectedPreset);
 }
 
 CParamValue cRZ6RecallOption(CRZ6Device& d, const ParamRef& r)
@@ -117,27 +115,15 @@ CParamValue cRZ6RoutingModeText(CRZ6Device& d, const ParamRef& r)
 
 CParamValue cRZ6LinkedNames(CRZ6Device& d, const ParamRef& r)
 {
-    CXPString strNames;
-    for (uint32_t i = 0; i < RZ6_NUM_CHANNELS; ++i)
-    {
-        if (!d.bAreChannelsLinked(static_cast<uint32_t>(r.ulObj), i))
-            continue;
-        if (!strNames.bIsEmpty())
-            strNames += CXPString(" \\ ");
-        strNames += d.m_cCurrentMemoryInfo.strGetChannelName(i);
-    }
-    return PV::cText(r, strNames);
+    return CDeviceRowValues::cLinkedNames(
+        r, RZ6_NUM_CHANNELS, [&d](uint32_t a, uint32_t b) { return d.bAreChannelsLinked(a, b); },
+        [&d](uint32_t c) { return d.m_cCurrentMemoryInfo.strGetChannelName(c); });
 }
 
 CParamValue cRZ6ActivePresetName(CRZ6Device& d, const ParamRef& r)
 {
-    const uint32_t ulNumber = d.m_cInfo.ucActivePreset & 0x7Fu;
-    // A number above 100 names no preset (a unit's byte is not trusted).
-    if (ulNumber == 0 || ulNumber > RZ6_NUM_PRESETS)
-        return PV::cText(r, CXPString());
-    CXPString strName = (d.m_cInfo.ucActivePreset & 0x80u) ? CXPString("*") : CXPString();
-    strName += d.m_acPresetMemoryInfo[ulNumber - 1].strGetName();
-    return PV::cText(r, strName);
+    return CDeviceRowValues::cActivePresetName(r, d.m_cInfo.ucActivePreset, RZ6_NUM_PRESETS,
+                                               [&d](uint32_t p) { return strRZ6PresetName(d, p); });
 }
 
 CParamValue cRZ6LoadProgress(CRZ6Device& d, const ParamRef& r)
@@ -150,15 +136,8 @@ CParamValue cRZ6LoadProgress(CRZ6Device& d, const ParamRef& r)
 
 CParamValue cRZ6IPAddress(CRZ6Device& d, const ParamRef& r)
 {
-    if (d.m_bNetworkEditorShown)
-    {
-        const uint8_t* a = d.m_cNetworkSettingsEdit.ucIPAddress;
-        return PV::cValue(r, PVT_IPV4,
-                          (uint32_t(a[0]) << 24) | (uint32_t(a[1]) << 16) | (uint32_t(a[2]) << 8) | a[3]);
-    }
-    if (d.m_strIPAddress.bIsEmpty())
-        return PV::cValue(r, PVT_IPV4, 0);
-    return PV::cText(r, d.m_strIPAddress);
+    return CDeviceRowValues::cIPAddress(r, d.m_bNetworkEditorShown, d.m_cNetworkSettingsEdit.ucIPAddress,
+                                        d.m_strIPAddress);
 }
 
 // ---- Channel rules ---------------------------------------------------------------------------------------

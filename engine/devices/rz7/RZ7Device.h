@@ -15,12 +15,17 @@
 //   RZ7DeviceSync          sections out and back, the go-online sync, snapshots, the device record
 //   RZ7DeviceReplies       device-level messages of the unit
 //   RZ7DevicePresets       presets stored, recalled, deleted and renamed at the unit
+//   RZ7ParameterTable      the address space as rows of the family base's parameter table
+//   RZ7DeviceParams.cpp    parameter access, peers' changes and the channel writes' own rules
 //
 // Threads: the comms thread runs the reply handlers under the device's comms mutex; the main
 // thread the commands and panels. Records change under that mutex.
 
 #include "core/DSPDevice.h"
+#include "devices/common/ChannelFunctions.h"
+#include "devices/common/ParameterRouter.h"
 #include "devices/common/PresetImages.h"
+#include "devices/common/RestrictionWord.h"
 #include "devices/rz7/RZ7Constants.h"
 #include "devices/rz7/RZ7DeviceInfo.h"
 #include "devices/rz7/RZ7DeviceMemoryInfo.h"
@@ -28,6 +33,7 @@
 #include "model/RemoteFile.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -131,6 +137,66 @@ public:
     // The PIN step alone: true when the panel may open.
     bool bPassPanelPIN();
 
+    // ---- Parameter access and channel writes (RZ7DeviceParams.cpp) -------------------------------------
+    // Channel references change the current settings through the family's rows (on the linked
+    // channels of the side, refused under the restriction word when sent); the device commands of
+    // channel -1 are the base's. Always 0.
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
+    CParamValue cGetParameter(const ParamRef& cRef) override;
+    // The restriction word's edit bits disable; model 508 has no network matrix or outputs; the
+    // network editor's fields follow its state; then the object decides.
+    bool bIsParameterEnabled(const ParamRef& cRef) override;
+    // Only the objects' own lock bytes hide or lock (the restriction word does not).
+    bool bIsParameterHidden(const ParamRef& cRef) override;
+    bool bIsParameterLocked(const ParamRef& cRef) override;
+    bool bIsParameterSharedWithPeers(const CParamValue& cValue) override;
+    // A peer program's change: applied here without sending, or the settings read again.
+    void vApplyPeerParameter(const CParamValue& cValue) override;
+    // Bit 7 of the active-preset byte: cleared, or set while a preset is active and no reported
+    // values are being applied (the panels showing its name follow).
+    void vSetPresetModified(bool bModified) override;
+
+    // The restriction word of the device's lock (in force only locked with the restricted panel).
+    CRestrictionWord cRestrictions() const;
+    // Both inputs and b's bit in a's link byte, or both outputs and bit b - 8; a channel with itself
+    // by its own bit. False outside channels 0-15.
+    bool bIsChannelLinked(uint32_t a, uint32_t b) const;
+    // Option 0-3 on when its bit of the preset's recall flags is clear, 4 when bit 4 is set; false
+    // for a preset above 99 or unused, or another option.
+    bool bGetPresetRecallOption(uint32_t ulPreset, uint32_t ulOption) const;
+    // Filter b of a channel of the current settings: an input's 8 PEQ bands then its high-pass; an
+    // output's 16 PEQ bands, high-pass, low-pass. Null otherwise.
+    CFilterObj* pcGetChannelObject(uint32_t ulChannel, uint32_t ulBand);
+    // Dynamic-EQ band 0-1 of input 0-7; null otherwise.
+    CDEQObj* pcGetDEQBand(uint32_t ulChannel, uint32_t ulBand);
+    bool bIsStaticIPSelected() const { return m_bStaticIPSelected; }
+    // The limiter's headroom (threshold offset) of a channel: 1400 for the first four outputs of a
+    // lettered model, 2200 otherwise; also the top of its gain fader.
+    int32_t nGetMaxGain(uint32_t ulChannel) const;
+    // The panel's own values of the device rows (views, selection); empty without a panel.
+    CParamValue cGetPanelValue(const ParamRef& cRef) const;
+    // A change's message queued by the family's rule, only when it is sent and the core is online.
+    void vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags);
+    // The gains of the channels and both matrices to the core's wall-remote notifier (592 bytes).
+    void vNotifyWallRemotes();
+    // The bands of the channel and its linked channels with no lock back to their defaults at the
+    // band's own frequency; the current settings' blocks of that side sent; the panel redrawn.
+    void vResetChannelPEQ(uint32_t ulChannel);
+    // The links and the PEQ bands of the current settings, for the base's channel functions.
+    CChannelFunctions::Hooks cChannelFunctionHooks();
+    // Bypass-all of the channel's PEQ bands on or off, on its linked channels too; bands bypassed
+    // before, and bands a locked preset holds, are left alone and come back as they were.
+    void vToggleEQBypassAll(uint32_t ulChannel, CExecuteFlags cFlags);
+    // The limiters of an output and its linked outputs take a high-pass reference (the frequency, 0
+    // while bypassed). After a high-pass change each automatic limiter takes its own output's, sent
+    // with bSend for the output itself; when a limiter turns automatic (bFromLimiter) every linked
+    // limiter takes the output's own, none sent.
+    void vFollowHighPassWithLimiter(uint32_t ulChannel, bool bSend, bool bFromLimiter);
+    // A matrix gain set by hand leaves a routing wizard's mode (2 and above) for none.
+    void vLeaveWizardRouting(const CParamValue& cValue);
+    // The channel names with the routing mode (122) and the link bytes (127) of the current record.
+    void vSendChannelNamesAndLinks();
+
     // ---- Settings records --------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). Fields of the
     // record the defaults do not name, and the limiter and DEQ meters, keep what they hold.
@@ -185,6 +251,11 @@ public:
     bool bAreInputMetersShown() const;
     bool bAreCompressorMetersShown() const;
     bool bAreOutputMetersShown() const;
+
+    // Set while values the unit reported are applied: they do not mark the active preset modified.
+    std::atomic<bool> m_bApplyingDeviceValues{false};
+    // The family's rows over this device.
+    CParameterRouter m_cParams;
 
     // The device's parts, made in the constructor.
     std::unique_ptr<CRZ7DeviceSync> m_pcSync;
