@@ -73,15 +73,7 @@ public:
                               uint32_t ulLockOptions, CProcObj* (*pfnObject)(CDevice&, const ParamRef&),
                               uint32_t ulFlags)
     {
-        CT::Row r;
-        r.pszName = pszName;
-        r.ulKinds = ulKinds;
-        r.cObject = CT::ONE(lObject);
-        r.cMethod = cMethods;
-        r.ulLockOptions = ulLockOptions;
-        r.ulFlags = ulFlags;
-        r.fnObject = pfnObject;
-        return r;
+        return CT::cObjectRow(pszName, ulKinds, lObject, cMethods, ulLockOptions, pfnObject, ulFlags);
     }
 
     // fnInRange of a row whose objects are of type T: the value is tried on a copy of its object,
@@ -106,14 +98,7 @@ public:
         CT::Row operator()(const char* pszName, CT::Range cMethods, uint32_t ulFlags,
                            std::function<CParamValue(Device&, const ParamRef&)> fnGet = nullptr) const
         {
-            CT::Row r;
-            r.pszName = pszName;
-            r.ulKinds = CT::ulKindBit(CT::KIND_DEVICE);
-            r.cMethod = cMethods;
-            r.ulFlags = ulFlags;
-            if (fnGet)
-                r.fnGet = [fnGet](CDevice& d, const ParamRef& ref) { return fnGet(cDeviceOf(d), ref); };
-            return r;
+            return CT::cDeviceRow<Device>(pszName, cMethods, ulFlags, std::move(fnGet));
         }
     };
     static constexpr CDeviceRowMaker cDeviceRow{};

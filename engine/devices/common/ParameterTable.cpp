@@ -1,5 +1,7 @@
 #include "devices/common/ParameterTable.h"
 
+#include <cstdio>
+
 namespace
 {
 
@@ -9,6 +11,29 @@ bool bRangeWithin(const CParameterTable::Range& cInner, const CParameterTable::R
 }
 
 } // namespace
+
+CParameterTable::Row CParameterTable::cObjectRow(const char* pszName, uint32_t ulKinds, int32_t lObject,
+                                                 Range cMethods, uint32_t ulLockOptions,
+                                                 CProcObj* (*pfnObject)(CDevice&, const ParamRef&),
+                                                 uint32_t ulFlags)
+{
+    Row r;
+    r.pszName = pszName;
+    r.ulKinds = ulKinds;
+    r.cObject = ONE(lObject);
+    r.cMethod = cMethods;
+    r.ulLockOptions = ulLockOptions;
+    r.ulFlags = ulFlags;
+    r.fnObject = pfnObject;
+    return r;
+}
+
+void CParameterTable::vPrintUnhandled(const ParamRef& r)
+{
+    std::printf(
+        "Unhandled Parameter Received. ParamRef: ulChIdx=%d ulObj=%d ulMthd=%d ulExData1=%d ulExData2=%d \n",
+        r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1, r.ulExData2);
+}
 
 void CParameterTable::vAdd(Row cRow)
 {

@@ -145,6 +145,30 @@ public:
     CParameterTable() = default;
     explicit CParameterTable(Hooks cHooks) : m_cHooks(std::move(cHooks)) {}
 
+    // ---- Row makers a family's table is written with
+    // A channel row of processing objects on the channels of ulKinds, refused under ulLockOptions.
+    static Row cObjectRow(const char* pszName, uint32_t ulKinds, int32_t lObject, Range cMethods,
+                          uint32_t ulLockOptions, CProcObj* (*pfnObject)(CDevice&, const ParamRef&),
+                          uint32_t ulFlags);
+    // A device row: methods of channel -1, read by fnGet (or holding nothing); Device is the family's
+    // device class, whose devices alone the table serves.
+    template <class Device>
+    static Row cDeviceRow(const char* pszName, Range cMethods, uint32_t ulFlags,
+                          std::function<CParamValue(Device&, const ParamRef&)> fnGet = nullptr)
+    {
+        Row r;
+        r.pszName = pszName;
+        r.ulKinds = ulKindBit(KIND_DEVICE);
+        r.cMethod = cMethods;
+        r.ulFlags = ulFlags;
+        if (fnGet)
+            r.fnGet = [fnGet](CDevice& d, const ParamRef& ref)
+            { return fnGet(static_cast<Device&>(d), ref); };
+        return r;
+    }
+    // The line every family says for a reference it does not know (a hook for fnUnlisted).
+    static void vPrintUnhandled(const ParamRef& r);
+
     // Appends a row (searched after every row added before it).
     void vAdd(Row cRow);
     // The first row that holds the reference on a channel of that kind, or null.

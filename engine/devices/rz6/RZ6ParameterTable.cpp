@@ -159,9 +159,7 @@ CParamValue cRZ6MeterLine(CDevice& d, const ParamRef& r)
 
 void CRZ6ParameterTable::vPrintUnhandled(const ParamRef& r)
 {
-    std::printf(
-        "Unhandled Parameter Received. ParamRef: ulChIdx=%d ulObj=%d ulMthd=%d ulExData1=%d ulExData2=%d \n",
-        r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1, r.ulExData2);
+    CParameterTable::vPrintUnhandled(r);
 }
 
 const CParameterTable& CRZ6ParameterTable::cGet()

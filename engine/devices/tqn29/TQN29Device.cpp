@@ -11,6 +11,7 @@
 #include "devices/tqn29/TQN29DevicePresets.h"
 #include "devices/tqn29/TQN29DeviceReplies.h"
 #include "devices/tqn29/TQN29DeviceSync.h"
+#include "devices/tqn29/TQN29ParameterTable.h"
 #include "foundation/ByteOrder.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -74,7 +75,8 @@ CDevice* pcCreateTQN29Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, co
 CTQN29Device::CTQN29Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
                            const uint8_t* ucMAC)
     : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC),
-      m_acPresetProcObjs([this](CTQN29ProcObjSet& cSet) { vInitSettingsSet(cSet); })
+      m_acPresetProcObjs([this](CTQN29ProcObjSet& cSet) { vInitSettingsSet(cSet); }),
+      m_cParams(CTQN29ParameterTable::cGet(), *this)
 {
     // The information records start at the family's defaults (TQN29DeviceInfo).
     m_sCurrentMemoryInfo.vSetDefaults(CXPString("Current Settings"));

@@ -13,12 +13,15 @@
 //   TQN29DeviceSync        sections out and back, the go-online sync, the snapshot pair
 //   TQN29DevicePresets     presets recalled at the unit and here, and the unit's preset replies
 //   TQN29DeviceReplies     device-level messages of the unit
+//   TQN29ParameterTable    the address space as rows of the family base's table
+//   TQN29DeviceParams.cpp  parameter access, control states and channel changes
 //   TQN29Family            the family's entry in the core's registry
 //
 // Threads: construction, the device record and the checks run on the main thread; the comms thread
 // runs the reply handlers. The records change under the device's comms mutex.
 
 #include "core/DSPDevice.h"
+#include "devices/common/ParameterRouter.h"
 #include "devices/common/PresetImages.h"
 #include "devices/tqn29/TQN29Constants.h"
 #include "devices/tqn29/TQN29DeviceInfo.h"
@@ -103,6 +106,27 @@ public:
     // Device-level messages of the unit (TQN29DeviceReplies).
     void vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
 
+    // ---- Parameters (TQN29DeviceParams.cpp) ----------------------------------------------------------
+    // The core's query and command interface over the family's table. Channel changes go to the
+    // current settings and the linked outputs, refused under the restriction word of a restricted
+    // lock when they are to be sent, and mark the active preset modified (not a mute).
+    CParamValue cGetParameter(const ParamRef& cRef) override;
+    bool bIsParameterEnabled(const ParamRef& cRef) override;
+    bool bIsParameterHidden(const ParamRef& cRef) override;
+    bool bIsParameterLocked(const ParamRef& cRef) override;
+    bool bIsParameterSharedWithPeers(const CParamValue& cValue) override;
+    uint32_t ulGetParamType(const ParamRef& cRef) override;
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
+    // Device information, the current record and sections, contact inputs and network names.
+    void vRequestAllSettings() override;
+    // Bit 7 of the active-preset byte (nothing while none is active).
+    void vSetPresetModified(bool bModified) override;
+    // Filter ulIndex of an output: 0-15 its PEQ bands, 16 its high-pass, 17 its low-pass; null else.
+    CFilterObj* pcGetChannelObject(uint32_t ulOutput, uint32_t ulIndex);
+    // The controls showing a value follow it; a change's message queued while online and sent.
+    void vUpdatePanels(const CParamValue& cValue);
+    void vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags);
+
     // ---- Settings images ---------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). The record's
     // bytes the defaults do not name, and the gain-reduction meters, keep what they hold.
@@ -143,8 +167,9 @@ public:
     std::wstring m_strFirmwarePath;
     CTQN29ProcObjSet m_cCurrentProcObjs;
     std::unique_ptr<CXPImage> m_pcLogo;
-    uint32_t m_ulStatusWord = 0;    // the status report's word at byte 128
-    uint32_t m_ulFireAlarmMute = 0; // nonzero: the unit's fire-alarm mute is active
+    uint32_t m_ulStatusWord = 0;      // the status report's word at byte 128
+    uint32_t m_ulFireAlarmMute = 0;   // nonzero: the unit's fire-alarm mute is active
+    bool m_bStaticIPSelected = false; // the network settings editor is open
 
     // The device's panel when it has one; the replies post to it, never call it.
     std::function<IDevicePanel*()> m_fnPanel;
@@ -160,6 +185,7 @@ public:
     std::unique_ptr<CTQN29DeviceSync> m_pcSync;
     std::unique_ptr<CTQN29DevicePresets> m_pcPresets;
     std::unique_ptr<CTQN29DeviceReplies> m_pcReplies;
+    CParameterRouter m_cParams;
 };
 
 // The core's creator of the family's devices: null for a code without outputs or outside the family.

@@ -1,0 +1,130 @@
+// The TQN29 device's parameter access and channel changes: the core's query and command interface
+// answered from the family's parameter table (TQN29ParameterTable), the control states, the re-read
+// of every current setting, and the queue of a channel change.
+
+#include "devices/tqn29/TQN29Device.h"
+
+#include "core/CommsMessage.h"
+#include "core/Core.h"
+#include "devices/common/RestrictionWord.h"
+#include "devices/tqn29/TQN29DeviceSync.h"
+#include "devices/tqn29/TQN29ParameterTable.h"
+
+#include <vector>
+
+using TT = CTQN29ParameterTable;
+
+CFilterObj* CTQN29Device::pcGetChannelObject(uint32_t ulOutput, uint32_t ulIndex)
+{
+    if (ulOutput >= TQN29_NUM_OUTPUTS)
+        return nullptr;
+    if (ulIndex < TQN29_NUM_PEQ_BANDS)
+        return m_cCurrentProcObjs.pcGetPEQ(ulOutput, ulIndex);
+    if (ulIndex == TQN29_NUM_PEQ_BANDS)
+        return &m_cCurrentProcObjs.m_cHPF[ulOutput];
+    if (ulIndex == TQN29_NUM_PEQ_BANDS + 1)
+        return &m_cCurrentProcObjs.m_cLPF[ulOutput];
+    return nullptr;
+}
+
+CParamValue CTQN29Device::cGetParameter(const ParamRef& cRef)
+{
+    return m_cParams.cGetParameter(cRef);
+}
+
+bool CTQN29Device::bIsParameterEnabled(const ParamRef& cRef)
+{
+    const CRestrictionWord cRestrictions(m_sDeviceInfo.ulLockCode, m_sDeviceInfo.ulLockOptions);
+    if (cRef.ulChIdx == -1)
+    {
+        const int32_t m = cRef.ulMthd;
+        if (m == 32 || m == 33)
+            return !cRestrictions.bIsRestricted(TT::R_OUTPUT_EQ);
+        const bool bEditing = m_bStaticIPSelected && bIsConnected();
+        if (m == 42 || m == 44)
+            return bEditing && m_sEditDeviceInfo.ucStaticIP == 1;
+        if (m == 43 || m == 45)
+            return bEditing;
+        return true;
+    }
+    const CParameterTable::Row* pcRow = m_cParams.pcFind(cRef);
+    if (!pcRow || cRestrictions.bIsEditRestricted(pcRow->ulLockOptions))
+        return false;
+    CProcObj* pcObject = m_cParams.pcGetObject(cRef);
+    return pcObject && pcObject->bIsParameterEnabled(cRef);
+}
+
+bool CTQN29Device::bIsParameterHidden(const ParamRef& cRef)
+{
+    if (cRef.ulChIdx == -1)
+        return false;
+    CProcObj* pcObject = m_cParams.pcGetObject(cRef);
+    return pcObject && pcObject->bIsParameterHidden(cRef);
+}
+
+bool CTQN29Device::bIsParameterLocked(const ParamRef& cRef)
+{
+    return cRef.ulChIdx != -1 && m_cParams.bIsLocked(cRef);
+}
+
+bool CTQN29Device::bIsParameterSharedWithPeers(const CParamValue& cValue)
+{
+    return m_cParams.bIsSharedWithPeers(cValue.m_cParamRef);
+}
+
+uint32_t CTQN29Device::ulGetParamType(const ParamRef& cRef)
+{
+    return TT::ulGetParamType(cRef);
+}
+
+uint32_t CTQN29Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
+{
+    // Device commands (channel -1) come with the panel's commands.
+    if (cValue.m_cParamRef.ulChIdx != -1)
+        m_cParams.bExecute(cValue, cFlags);
+    return 0;
+}
+
+void CTQN29Device::vRequestAllSettings()
+{
+    CTQN29DeviceSync& s = *m_pcSync;
+    s.vQueueRequest(TQN29_METHOD_DEVICE_INFO, 0);
+    s.cTransfer().vRequestRecord(0);
+    s.vRequestCurrentSections();
+    s.vQueueRequest(TQN29_METHOD_GET_GPIO_CONFIG, 0);
+    if (m_sDeviceInfo.ulFirmwareVersion >= TQN29_NETWORK_NAMES_FIRMWARE)
+    {
+        s.vQueueRequest(TQN29_METHOD_GET_NETWORK_NAMES, 0, true);
+        s.vQueueRequest(TQN29_METHOD_GET_NETWORK_NAMES, 1, true);
+    }
+}
+
+void CTQN29Device::vSetPresetModified(bool bModified)
+{
+    // Bit 7 of the active-preset byte; nothing while no preset is active.
+    if ((m_sDeviceInfo.ucActivePreset & 0x7F) == 0)
+        return;
+    if (bModified)
+        m_sDeviceInfo.ucActivePreset |= 0x80;
+    else
+        m_sDeviceInfo.ucActivePreset &= 0x7F;
+}
+
+void CTQN29Device::vUpdatePanels(const CParamValue& cValue)
+{
+    if (CCore* pcCore = m_pCore ? m_pCore : g_pCore)
+    {
+        std::vector<CXPRect> vecRects;
+        pcCore->vUpdatePanelsForParameter(cValue, vecRects, nullptr);
+    }
+}
+
+void CTQN29Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags)
+{
+    // Offline changes live in the model only and reach the unit when it next goes online.
+    const CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    if (!pcMessage || !cFlags.bSend || !pcCore || !pcCore->m_bOnline)
+        return;
+    pcMessage->m_bNoRepeatCheck = cFlags.bNoRepeatCheck;
+    vAddCommsMessage(pcMessage.release());
+}

@@ -1,0 +1,268 @@
+#include "devices/tqn29/TQN29ParameterTable.h"
+
+#include "devices/common/ParamValues.h"
+#include "devices/common/RestrictionWord.h"
+#include "devices/tqn29/TQN29Device.h"
+
+#include <cstdio>
+
+namespace
+{
+using CT = CParameterTable;
+using TT = CTQN29ParameterTable;
+using PV = CParamValues;
+
+constexpr uint32_t TQN29_OUT = CT::ulKindBit(CT::KIND_OUTPUT);
+// Channel numbers no TQN29 has (16 and above, below -1): the catch-all rows still hold them, so that a
+// peer's stray reference is named and nothing is read.
+constexpr int32_t TQN29_KIND_ELSEWHERE = CT::KIND_FAMILY;
+constexpr uint32_t TQN29_ANYWHERE = TQN29_OUT | CT::ulKindBit(TQN29_KIND_ELSEWHERE);
+constexpr int32_t TQN29_BAND_HPF = 16;
+constexpr int32_t TQN29_BAND_LPF = 17;
+
+CTQN29Device& tqOf(CDevice& d)
+{
+    return static_cast<CTQN29Device&>(d);
+}
+CTQN29ProcObjSet& tqSet(CDevice& d)
+{
+    return tqOf(d).m_cCurrentProcObjs;
+}
+uint32_t ulTQN29Channel(const ParamRef& r)
+{
+    return static_cast<uint32_t>(r.ulChIdx);
+}
+
+// ---- Objects (channel rows hold channels 0-15 only) ------------------------------------------------------
+
+CProcObj* pcTQN29Gain(CDevice& d, const ParamRef& r)
+{
+    return &tqSet(d).m_cOutputGain[ulTQN29Channel(r)];
+}
+CProcObj* pcTQN29Delay(CDevice& d, const ParamRef& r)
+{
+    return &tqSet(d).m_cDelay[ulTQN29Channel(r)];
+}
+CProcObj* pcTQN29Filter(CDevice& d, const ParamRef& r)
+{
+    return tqOf(d).pcGetChannelObject(ulTQN29Channel(r), static_cast<uint32_t>(r.ulExData1));
+}
+CProcObj* pcTQN29Limiter(CDevice& d, const ParamRef& r)
+{
+    return &tqSet(d).m_cLimiter[ulTQN29Channel(r)];
+}
+CProcObj* pcTQN29LevelMeter(CDevice& d, const ParamRef& r)
+{
+    return &tqSet(d).m_cOutputMeter[ulTQN29Channel(r)];
+}
+CProcObj* pcTQN29ReductionMeter(CDevice& d, const ParamRef& r)
+{
+    return &tqSet(d).m_cGainReductionMeter[ulTQN29Channel(r)];
+}
+CProcObj* pcTQN29Matrix(CDevice& d, const ParamRef& r)
+{
+    return tqSet(d).pcGetMatrixGain(static_cast<uint32_t>(r.ulExData2), ulTQN29Channel(r));
+}
+CProcObj* pcTQN29OffsetGain(CDevice& d, const ParamRef& r)
+{
+    return &tqSet(d).m_cOffsetGain[ulTQN29Channel(r)];
+}
+CProcObj* pcTQN29InputGain(CDevice& d, const ParamRef& r)
+{
+    return &tqSet(d).m_cInputGain[ulTQN29Channel(r)];
+}
+
+CT::Row cTQN29ObjectRow(const char* pszName, int32_t lObject, CT::Range cMethods, uint32_t ulLockOptions,
+                        CProcObj* (*pfnObject)(CDevice&, const ParamRef&), uint32_t ulFlags)
+{
+    return CT::cObjectRow(pszName, TQN29_OUT, lObject, cMethods, ulLockOptions, pfnObject, ulFlags);
+}
+CT::Row cTQN29DeviceRow(const char* pszName, CT::Range cMethods, uint32_t ulFlags,
+                        std::function<CParamValue(CTQN29Device&, const ParamRef&)> fnGet = nullptr)
+{
+    return CT::cDeviceRow<CTQN29Device>(pszName, cMethods, ulFlags, std::move(fnGet));
+}
+
+// ---- Meters ----------------------------------------------------------------------------------------------
+
+CParamValue cTQN29LevelMeter(CDevice& d, const ParamRef& r)
+{
+    CTQN29Device& t = tqOf(d);
+    if (r.ulMthd == 1)
+    {
+        // The limiter's threshold marker, drawn 22.00 dB below the threshold the limiter holds.
+        ParamRef cLimiterRef = r;
+        cLimiterRef.ulObj = TT::OBJ_LIMITER;
+        cLimiterRef.ulMthd = CLimiterObj::THRESHOLD;
+        const CParamValue cThreshold =
+            t.m_cCurrentProcObjs.m_cLimiter[ulTQN29Channel(r)].cGetParameter(cLimiterRef);
+        return PV::cLevel(r, cThreshold.lValue - TQN29_LIMITER_OFFSET);
+    }
+    if (!t.bIsConnected() || t.m_ulFireAlarmMute != 0)
+        return PV::cLevel(r, TT::METER_SILENT);
+    return pcTQN29LevelMeter(d, r)->cGetParameter(r);
+}
+
+CParamValue cTQN29ReductionMeter(CDevice& d, const ParamRef& r)
+{
+    return d.bIsConnected() ? pcTQN29ReductionMeter(d, r)->cGetParameter(r) : PV::cLevel(r, 0);
+}
+
+} // namespace
+
+uint32_t CTQN29ParameterTable::ulGetParamType(const ParamRef& r)
+{
+    if (r.ulChIdx != -1)
+        return 1;
+    const int32_t m = r.ulMthd;
+    if ((m >= 11 && m <= 13) || (m >= 18 && m <= 27) || m == 29 || m == 30 || m == 34 || m == 38)
+        return 10;
+    if (m == 32 || m == 33)
+        return 1;
+    return 2;
+}
+
+const CParameterTable& CTQN29ParameterTable::cGet()
+{
+    static const CParameterTable s_cTable = []
+    {
+        CT::Hooks h;
+        h.fnChannelKind = [](const CDevice&, int32_t c) -> int32_t
+        {
+            if (c == -1)
+                return CT::KIND_DEVICE;
+            if (c >= 0 && static_cast<uint32_t>(c) < TQN29_NUM_OUTPUTS)
+                return CT::KIND_OUTPUT;
+            return TQN29_KIND_ELSEWHERE;
+        };
+        // Bit r of output o's link mask: output r takes o's changes (o's own bit included).
+        h.fnLinkedChannels = [](CDevice& d, uint32_t o)
+        {
+            std::vector<uint32_t> vec;
+            const uint32_t ulMask = o < TQN29_NUM_OUTPUTS ? tqOf(d).m_sCurrentMemoryInfo.aulLinkMask[o] : 0;
+            for (uint32_t r = 0; r < TQN29_NUM_OUTPUTS; ++r)
+                if ((ulMask >> r) & 1u)
+                    vec.push_back(r);
+            return vec;
+        };
+        h.fnLockOptionsInForce = [](const CDevice& d)
+        {
+            const TQN29DeviceInfo& s = static_cast<const CTQN29Device&>(d).m_sDeviceInfo;
+            return CRestrictionWord(s.ulLockCode, s.ulLockOptions).ulInForce();
+        };
+        // Refused and out-of-range changes are dropped without a word to the user.
+        h.fnUpdatePanels = [](CDevice& d, const CParamValue& v) { tqOf(d).vUpdatePanels(v); };
+        h.fnQueue = [](CDevice& d, std::unique_ptr<CCommsMessage> p, CExecuteFlags f)
+        { tqOf(d).vQueueChannelMessage(std::move(p), f); };
+        h.fnMarkPresetModified = [](CDevice& d)
+        {
+            if (!tqOf(d).m_bSuppressPresetModified)
+                tqOf(d).vSetPresetModified(true);
+        };
+        h.fnUnlisted = &CParameterTable::vPrintUnhandled;
+        CT t(std::move(h));
+
+        // ---- Device (channel -1) ---------------------------------------------------------------------
+        const uint32_t SHARED = CT::SHARED_WITH_PEERS;
+        t.vAdd(cTQN29DeviceRow("device name", CT::ONE(DEV_NAME), SHARED,
+                               [](CTQN29Device& d, const ParamRef& r) { return PV::cText(r, d.m_strName); }));
+        t.vAdd(cTQN29DeviceRow("output name", CT::ONE(DEV_OUTPUT_NAME), SHARED,
+                               [](CTQN29Device& d, const ParamRef& r) {
+                                   return PV::cText(r, d.m_sCurrentMemoryInfo.strGetOutputName(
+                                                           static_cast<uint32_t>(r.ulObj)));
+                               }));
+        t.vAdd(cTQN29DeviceRow(
+            "switch bits", CT::ONE(DEV_AES_SETUP), 0,
+            [](CTQN29Device& d, const ParamRef& r)
+            {
+                const auto ulBit = static_cast<uint32_t>(r.ulExData1);
+                return PV::cValue(r, PVT_INTEGER, ulBit < 8 ? (d.m_sDeviceInfo.ucAESSetup >> ulBit) & 1u : 0);
+            }));
+        const auto fnGPIO = [](CTQN29Device& d, const ParamRef& r, bool bPreset)
+        {
+            const auto i = static_cast<uint32_t>(r.ulExData1);
+            const uint8_t uc = i < TQN29_GPIO_COUNT ? d.m_sDeviceInfo.aucGPIOConfig[i] : 0;
+            return PV::cValue(r, PVT_INTEGER, bPreset ? uc >> 3 : uc & 0x07u);
+        };
+        t.vAdd(cTQN29DeviceRow("contact input function", CT::ONE(DEV_GPIO_FUNCTION), SHARED,
+                               [fnGPIO](CTQN29Device& d, const ParamRef& r) { return fnGPIO(d, r, false); }));
+        t.vAdd(cTQN29DeviceRow("contact input preset", CT::ONE(DEV_GPIO_PRESET), SHARED,
+                               [fnGPIO](CTQN29Device& d, const ParamRef& r) { return fnGPIO(d, r, true); }));
+        t.vAdd(cTQN29DeviceRow("online text", CT::ONE(DEV_ONLINE_TEXT), 0,
+                               [](CTQN29Device& d, const ParamRef& r)
+                               { return PV::cText(r, CXPString(d.bIsConnected() ? "Online" : "Offline")); }));
+        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(11), SHARED));
+        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(13), SHARED));
+        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(15), SHARED));
+        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(17), SHARED));
+        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(22), SHARED));
+        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(24), SHARED));
+        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(27), SHARED));
+        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(30), SHARED));
+        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(32), SHARED));
+        t.vAdd(cTQN29DeviceRow("shared panel commands", {36, 37}, SHARED));
+        t.vAdd(cTQN29DeviceRow("other panel commands", {0, 50}, 0));
+        t.vAdd(cTQN29DeviceRow("core requests, not shared", {1000, 1002}, 0));
+        t.vAdd(cTQN29DeviceRow("core requests, shared", {1003, 1006}, SHARED));
+        t.vAdd(cTQN29DeviceRow("core request 1008", CT::ONE(1008), 0));
+        t.vAdd(cTQN29DeviceRow("read again", CT::ONE(DEV_RESYNC), SHARED,
+                               [](CTQN29Device&, const ParamRef& r)
+                               { return PV::cValue(r, PVT_INTEGER, 0xFFFFFFFFu); }));
+        t.vAdd(cTQN29DeviceRow("any other device method", CT::ANY, CT::UNLISTED));
+
+        // ---- Processing objects ----------------------------------------------------------------------
+        const uint32_t OBJ = CT::LOCKABLE | SHARED | CT::MARKS_PRESET | CT::LINKED_CHANNELS;
+        const auto ulPair = [](uint32_t ulEditBit) { return CRestrictionWord::ulPair(ulEditBit); };
+
+        t.vAdd(cTQN29ObjectRow("output gain", OBJ_GAIN, CT::ONE(CGainObj::GAIN), ulPair(R_OUTPUT_GAINS),
+                               pcTQN29Gain, OBJ));
+        // Mute and polarity stay per output; a mute leaves the active preset unmarked.
+        t.vAdd(cTQN29ObjectRow("output mute", OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT0), ulPair(R_OUTPUT_MUTES),
+                               pcTQN29Gain, CT::LOCKABLE | SHARED));
+        t.vAdd(cTQN29ObjectRow("output polarity", OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT1),
+                               CRestrictionWord::ulBit(R_OUTPUT_POLARITY), pcTQN29Gain,
+                               CT::LOCKABLE | SHARED | CT::MARKS_PRESET));
+        t.vAdd(cTQN29ObjectRow("gain, other methods", OBJ_GAIN, CT::ANY, 0, pcTQN29Gain, OBJ));
+        t.vAdd(
+            cTQN29ObjectRow("output delay", OBJ_DELAY, CT::ANY, ulPair(R_OUTPUT_DELAY), pcTQN29Delay, OBJ));
+        t.vAdd(
+            cTQN29ObjectRow("output filters", OBJ_FILTER, CT::ANY, ulPair(R_OUTPUT_EQ), pcTQN29Filter, OBJ));
+        t.vAdd(cTQN29ObjectRow("output limiter", OBJ_LIMITER, CT::ANY, ulPair(R_OUTPUT_LIMITERS),
+                               pcTQN29Limiter, OBJ));
+        t.vAdd(cTQN29ObjectRow("offset gain", OBJ_OFFSET_GAIN, CT::ANY, ulPair(R_OUTPUT_EQ),
+                               pcTQN29OffsetGain, OBJ));
+        // The matrix and the network input gains are not repeated on linked outputs.
+        t.vAdd(cTQN29ObjectRow("matrix gains of an output", OBJ_MATRIX, CT::ANY, ulPair(R_MATRIX),
+                               pcTQN29Matrix, CT::LOCKABLE | SHARED | CT::MARKS_PRESET));
+        t.vAdd(cTQN29ObjectRow("network input gain", OBJ_INPUT_GAIN, CT::ANY, ulPair(R_MATRIX),
+                               pcTQN29InputGain, CT::LOCKABLE | SHARED | CT::MARKS_PRESET));
+
+        // ---- Meters: the model only, never sent or shared -------------------------------------------
+        const uint32_t METER = CT::LOCKABLE | CT::NOT_SENT;
+        CT::Row r =
+            cTQN29ObjectRow("output level meter", OBJ_LEVEL_METER, CT::ANY, 0, pcTQN29LevelMeter, METER);
+        r.fnGet = cTQN29LevelMeter;
+        t.vAdd(r);
+        r = cTQN29ObjectRow("gain reduction meter", OBJ_REDUCTION_METER, CT::ANY, 0, pcTQN29ReductionMeter,
+                            METER);
+        r.fnGet = cTQN29ReductionMeter;
+        t.vAdd(r);
+
+        // ---- What names nothing here but peers may still name ---------------------------------------
+        r = {};
+        r.pszName = "meters and objects the family has not";
+        r.ulKinds = TQN29_ANYWHERE;
+        r.cObject = {5, 11};
+        t.vAdd(r);
+        r.pszName = "channel objects with nothing there";
+        r.cObject = {OBJ_CHANNEL, OBJ_INPUT_GAIN};
+        r.ulFlags = SHARED;
+        t.vAdd(r);
+        r.pszName = "any other channel reference";
+        r.cObject = CT::ANY;
+        r.ulFlags = CT::UNLISTED | SHARED;
+        t.vAdd(r);
+        return t;
+    }();
+    return s_cTable;
+}

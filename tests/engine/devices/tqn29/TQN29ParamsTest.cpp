@@ -1,0 +1,219 @@
+// The TQN29 parameters: a current-settings section the unit reports lands in the model through the
+// core; channel changes follow the output link masks and the restriction word of a restricted lock
+// and mark the active preset; meters answer for an offline unit; what peers share and how links
+// class each reference.
+
+#include "core/CommsMessage.h"
+#include "core/Core.h"
+#include "core/DeviceLink.h"
+#include "devices/tqn29/TQN29Device.h"
+#include "devices/tqn29/TQN29ParameterTable.h"
+#include "devices/tqn29/TQN29SettingsBlocks.h"
+#include "support/DeviceTestBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace devtest;
+
+namespace
+{
+
+using TT = CTQN29ParameterTable;
+
+// A current-settings section's head: the section and its size.
+Bytes vecWords(int32_t lSection, uint32_t ulSize)
+{
+    Bytes v;
+    vI32(v, lSection);
+    vU32(v, ulSize);
+    return v;
+}
+
+class TQN29Params : public ::testing::Test
+{
+protected:
+    TQN29Params()
+    {
+        m_pcCore = std::make_unique<CCore>();
+        m_pcDevice = new CTQN29Device(m_pcCore.get(), 502, 45, CXPString("Matrix"));
+        m_pcCore->vAddDevice(m_pcDevice, 0, false);
+    }
+    CTQN29Device& d() { return *m_pcDevice; }
+
+    static CParamValue cLevel(ParamRef r, int32_t lLevel)
+    {
+        CParamValue v(r);
+        v.ulValueType = PVT_LEVEL;
+        v.lValue = lLevel;
+        return v;
+    }
+    static CParamValue cOnOff(ParamRef r, uint32_t ul)
+    {
+        CParamValue v(r);
+        v.ulValueType = PVT_ONOFF;
+        v.ulValue = ul;
+        return v;
+    }
+    void vExecute(const CParamValue& v, CExecuteFlags f)
+    {
+        std::vector<CXPRect> vecRects;
+        m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, f);
+    }
+
+    std::unique_ptr<CCore> m_pcCore;
+    CTQN29Device* m_pcDevice = nullptr;
+};
+
+} // namespace
+
+TEST_F(TQN29Params, CurrentSectionsTheUnitReportsLandInTheModelAndAreNotSentBack)
+{
+    m_pcCore->m_bOnline = true;
+    d().m_sDeviceInfo.ucActivePreset = 2;
+    CTQN29ProcObjSet cUnit = d().m_cCurrentProcObjs;
+    cUnit.m_cDelay[11].m_ulDelay = 4000;
+    cUnit.m_cMatrixGain[5 * 16 + 2].m_lGain = -1800; // input 5 into output 2
+    cUnit.m_cMatrixGain[5 * 16 + 2].m_ucFlags = 0;
+    cUnit.m_cPEQ[3 * 16 + 7].m_lGain = 450;
+    cUnit.m_cOutputGain[3].m_lGain = -600;
+    for (int32_t lSection : {0, 2, 6})
+    {
+        Bytes v = vecWords(lSection, CTQN29SettingsBlocks::ulGetBlockSize(lSection));
+        const size_t n = v.size();
+        v.resize(n + CTQN29SettingsBlocks::ulGetBlockSize(lSection));
+        ASSERT_GT(CTQN29SettingsBlocks::ulPack(cUnit, lSection, v.data() + n, v.size() - n), 0u);
+        d().vHandleDeviceMessage(140, static_cast<uint32_t>(v.size()), v.data());
+    }
+    const CTQN29ProcObjSet& c = d().m_cCurrentProcObjs;
+    EXPECT_EQ(c.m_cDelay[11].m_ulDelay, 4000u);
+    EXPECT_EQ(c.m_cMatrixGain[5 * 16 + 2].m_lGain, -1800);
+    EXPECT_EQ(c.m_cMatrixGain[5 * 16 + 2].m_ucFlags & 1, 0);
+    EXPECT_EQ(c.m_cPEQ[3 * 16 + 7].m_lGain, 450);
+    EXPECT_EQ(c.m_cOutputGain[3].m_lGain, -600);
+    EXPECT_TRUE(vecQueued(d()).empty());
+    EXPECT_EQ(d().m_sDeviceInfo.ucActivePreset, 2); // not marked modified
+
+    // A section that runs short, or holds a value out of range, changes nothing.
+    Bytes v = vecWords(0, 192);
+    v.resize(8 + 191);
+    d().vHandleDeviceMessage(140, static_cast<uint32_t>(v.size()), v.data());
+    EXPECT_EQ(c.m_cDelay[11].m_ulDelay, 4000u);
+}
+
+TEST_F(TQN29Params, AChangeFollowsTheLinkMasksButMuteAndPolarityStayPerOutput)
+{
+    m_pcCore->m_bOnline = true;
+    for (uint32_t o = 0; o < 3; ++o)
+        d().m_sCurrentMemoryInfo.aulLinkMask[o] = 0x7;
+    const CTQN29ProcObjSet& c = d().m_cCurrentProcObjs;
+
+    vExecute(cLevel(ParamRef{45, 1, TT::OBJ_GAIN, CGainObj::GAIN, 0, 0}, -900), EXECUTE_USER_CHANGE);
+    for (uint32_t o = 0; o < 3; ++o)
+        EXPECT_EQ(c.m_cOutputGain[o].m_lGain, -900) << o;
+    EXPECT_NE(c.m_cOutputGain[3].m_lGain, -900);
+    std::vector<CQueued> q = vecTakeQueued(d());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lChannel, 1);
+
+    vExecute(cOnOff(ParamRef{45, 1, TT::OBJ_GAIN, CGainObj::FLAG_BIT0, 0, 0}, 1), EXECUTE_USER_CHANGE);
+    EXPECT_EQ(c.m_cOutputGain[1].m_ucFlags & 1, 1);
+    EXPECT_EQ(c.m_cOutputGain[0].m_ucFlags & 1, 0);
+    EXPECT_EQ(c.m_cOutputGain[2].m_ucFlags & 1, 0);
+    vecTakeQueued(d());
+
+    // A report of the unit changes the same outputs and sends nothing.
+    CParamValue cDelay(ParamRef{45, 2, TT::OBJ_DELAY, 0, 0, 0});
+    cDelay.ulValueType = PVT_DELAY;
+    cDelay.ulValue = 2500;
+    vExecute(cDelay, EXECUTE_DEVICE_REPORT);
+    for (uint32_t o = 0; o < 3; ++o)
+        EXPECT_EQ(c.m_cDelay[o].m_ulDelay, 2500u) << o;
+    EXPECT_TRUE(vecQueued(d()).empty());
+}
+
+TEST_F(TQN29Params, ARestrictedLockRefusesChangesToBeSentButTakesTheUnitsReports)
+{
+    m_pcCore->m_bOnline = true;
+    d().m_sDeviceInfo.ulLockCode = 0x20000 | 1234;
+    d().m_sDeviceInfo.ulLockOptions = 1u << TT::R_OUTPUT_EQ;
+    const ParamRef cBand{45, 4, TT::OBJ_FILTER, CFilterObj::GAIN, 3, 0};
+    vExecute(cLevel(cBand, 300), EXECUTE_USER_CHANGE);
+    EXPECT_NE(d().m_cCurrentProcObjs.m_cPEQ[4 * 16 + 3].m_lGain, 300);
+    EXPECT_TRUE(vecQueued(d()).empty());
+    EXPECT_FALSE(d().bIsParameterEnabled(cBand));
+    vExecute(cLevel(cBand, 300), EXECUTE_DEVICE_REPORT);
+    EXPECT_EQ(d().m_cCurrentProcObjs.m_cPEQ[4 * 16 + 3].m_lGain, 300);
+
+    // Without the restricted panel the PIN guards the whole panel and the word means nothing.
+    d().m_sDeviceInfo.ulLockCode = 1234;
+    EXPECT_TRUE(d().bIsParameterEnabled(cBand));
+    vExecute(cLevel(cBand, 200), EXECUTE_USER_CHANGE);
+    EXPECT_EQ(d().m_cCurrentProcObjs.m_cPEQ[4 * 16 + 3].m_lGain, 200);
+}
+
+TEST_F(TQN29Params, ChangesMarkTheActivePresetButAMuteDoesNot)
+{
+    d().m_sDeviceInfo.ucActivePreset = 5;
+    vExecute(cOnOff(ParamRef{45, 0, TT::OBJ_GAIN, CGainObj::FLAG_BIT0, 0, 0}, 1), EXECUTE_USER_CHANGE);
+    EXPECT_EQ(d().m_sDeviceInfo.ucActivePreset, 5);
+    vExecute(cLevel(ParamRef{45, 0, TT::OBJ_MATRIX, CGainObj::GAIN, 45, 9}, -300), EXECUTE_USER_CHANGE);
+    EXPECT_EQ(d().m_cCurrentProcObjs.m_cMatrixGain[9 * 16 + 0].m_lGain, -300);
+    EXPECT_EQ(d().m_sDeviceInfo.ucActivePreset, 0x80 | 5);
+}
+
+TEST_F(TQN29Params, MetersAnswerForAnOfflineUnitAndTheMarkerSitsBelowTheThreshold)
+{
+    d().m_cCurrentProcObjs.m_cOutputMeter[6].m_lLevel = -1000;
+    EXPECT_EQ(d().cGetParameter(ParamRef{45, 6, TT::OBJ_LEVEL_METER, 0, 0, 0}).lValue, TT::METER_SILENT);
+    EXPECT_EQ(d().cGetParameter(ParamRef{45, 6, TT::OBJ_REDUCTION_METER, 0, 0, 0}).lValue, 0);
+    d().m_bConnected = true;
+    EXPECT_EQ(d().cGetParameter(ParamRef{45, 6, TT::OBJ_LEVEL_METER, 0, 0, 0}).lValue, -1000);
+    d().m_ulFireAlarmMute = 1;
+    EXPECT_EQ(d().cGetParameter(ParamRef{45, 6, TT::OBJ_LEVEL_METER, 0, 0, 0}).lValue, TT::METER_SILENT);
+    d().m_bConnected = false;
+
+    const CParamValue cThreshold =
+        d().cGetParameter(ParamRef{45, 6, TT::OBJ_LIMITER, CLimiterObj::THRESHOLD, 0, 0});
+    EXPECT_EQ(d().cGetParameter(ParamRef{45, 6, TT::OBJ_LEVEL_METER, 1, 0, 0}).lValue,
+              cThreshold.lValue - 2200);
+}
+
+TEST_F(TQN29Params, PeersShareTheObjectsButNotTheMetersAndLinksClassEachReference)
+{
+    struct Row
+    {
+        ParamRef cRef;
+        bool bShared;
+        uint32_t ulType;
+    };
+    const Row rows[] = {
+        {{45, 0, 0, 0, 0, 0}, true, 1},     {{45, 0, 3, 2, 16, 0}, true, 1},
+        {{45, 15, 12, 0, 45, 15}, true, 1}, {{45, 3, 14, 0, 0, 0}, true, 1},
+        {{45, 3, 7, 0, 0, 0}, false, 1},    {{45, 3, 8, 0, 0, 0}, false, 1},
+        {{45, -1, 0, 8, 0, 0}, true, 2},    {{45, -1, 0, 12, 0, 0}, false, 10},
+        {{45, -1, 0, 13, 0, 0}, true, 10},  {{45, -1, 0, 32, 0, 0}, true, 1},
+        {{45, -1, 0, 1009, 0, 0}, true, 2}, {{45, -1, 0, 1001, 0, 0}, false, 2},
+        {{45, -1, 0, 16, 0, 0}, false, 2},  {{45, -1, 0, 38, 0, 0}, true, 10},
+    };
+    for (const Row& r : rows)
+    {
+        EXPECT_EQ(d().bIsParameterSharedWithPeers(CParamValue(r.cRef)), r.bShared)
+            << r.cRef.ulChIdx << " " << r.cRef.ulObj << " " << r.cRef.ulMthd;
+        EXPECT_EQ(d().ulGetParamType(r.cRef), r.ulType) << r.cRef.ulChIdx << " " << r.cRef.ulMthd;
+    }
+}
+
+TEST_F(TQN29Params, ReReadingAsksForEverythingButThePresets)
+{
+    d().m_sDeviceInfo.ulFirmwareVersion = 200047;
+    d().vRequestAllSettings();
+    std::vector<int32_t> expected = {104, 119};
+    expected.insert(expected.end(), 10, 140);
+    expected.insert(expected.end(), {141, 153, 153});
+    const std::vector<CQueued> q = vecTakeQueued(d());
+    EXPECT_EQ(vecMethodsOf(q), expected);
+    EXPECT_EQ(q[12].payload, Bytes(4, 0));
+}
