@@ -1,9 +1,9 @@
 // libs: vantor_rz7 vantor_model vantor_core vantor_graphics vantor_foundation
 // Arbitrary bytes as a datagram from an RZ7 unit: every device-level frame goes to the device's reply
-// handler. No handler may read outside its frame, and the device's records must stay inside their
-// bounds: preset slots used 0 or 1, the active preset a real one, every settings set one that the
-// system file's reader takes; after the datagram a system holding the device is saved and opens
-// again as it was (FuzzSystemRoundTrip.h).
+// handler, every channel frame to its channel-frame decoder and the device. No handler may read outside its
+// frame, and the device's records must stay inside their bounds: preset slots used 0 or 1, the active preset
+// a real one, every settings set one that the system file's reader takes; after the datagram a system holding
+// the device is saved and opens again as it was (FuzzSystemRoundTrip.h).
 //
 // Byte 0 sets the scene (bit 0 a send counting its replies, bits 1-2 the firmware generation);
 // byte 1 is unused. The rest is the datagram.
@@ -62,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                             if (frame.lChannel == -1)
                                 d.vHandleDeviceMessage(frame.lMethod, frame.ulLength,
                                                        cMessage.pchGetPayload());
+                            else
+                                d.bHandleChannelMessage(&cMessage, frame.ulLength);
                             vCheckRZ7(d);
                         });
     fuzzroundtrip::vCheckSavesAndReopens(

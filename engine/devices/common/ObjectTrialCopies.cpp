@@ -64,3 +64,13 @@ bool CObjectTrialCopies::bAllValid() const
             return false;
     return true;
 }
+
+bool CObjectTrialCopies::bAllTaken(const std::vector<CParamValue>& vecValues,
+                                   const std::function<CProcObj*(const ParamRef&)>& fnObject)
+{
+    CObjectTrialCopies cCopies;
+    for (const CParamValue& v : vecValues)
+        if (!cCopies.bTry(fnObject(v.m_cParamRef), v))
+            return false;
+    return cCopies.bAllValid();
+}

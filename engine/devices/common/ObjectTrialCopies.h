@@ -13,6 +13,7 @@
 #include "model/LimiterObj.h"
 #include "model/MeterObj.h"
 
+#include <functional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -31,6 +32,10 @@ public:
     bool bTry(CProcObj* pcObject, const CParamValue& cValue);
     // Every copy is in range.
     bool bAllValid() const;
+    // The values tried in order on copies of the objects fnObject names: every one taken and every
+    // copy in range.
+    static bool bAllTaken(const std::vector<CParamValue>& vecValues,
+                          const std::function<CProcObj*(const ParamRef&)>& fnObject);
 
 private:
     using Copy = std::variant<CGainObj, CDelayObj, CFilterObj, CLimiterObj, CCompressorObj, CDEQObj, CGEQObj,

@@ -36,11 +36,8 @@ bool CRZ6Device::bApplyPreparedChannelFrame(CPreparedChannelFrame& cPrepared)
     const bool bApplied = f.m_cBatch.bApplyIfValidWithFlags(
         [this](const std::vector<CParamValue>& vecValues)
         {
-            CObjectTrialCopies cCopies;
-            for (const CParamValue& v : vecValues)
-                if (!cCopies.bTry(m_cParams.pcGetObject(v.m_cParamRef), v))
-                    return false;
-            return cCopies.bAllValid();
+            return CObjectTrialCopies::bAllTaken(vecValues, [this](const ParamRef& r)
+                                                 { return m_cParams.pcGetObject(r); });
         },
         [this, &f](const CParamValue& v, CExecuteFlags cFlags)
         {

@@ -17,6 +17,8 @@
 //   RZ7DevicePresets       presets stored, recalled, deleted and renamed at the unit
 //   RZ7ParameterTable      the address space as rows of the family base's parameter table
 //   RZ7DeviceParams.cpp    parameter access, peers' changes and the channel writes' own rules
+//   RZ7DeviceChannel.cpp   channel reports and current-settings sections applied
+//   RZ7CurrentSection      a current-settings section (140) decoded
 //
 // Threads: the comms thread runs the reply handlers under the device's comms mutex; the main
 // thread the commands and panels. Records change under that mutex.
@@ -25,6 +27,7 @@
 #include "devices/common/ChannelFunctions.h"
 #include "devices/common/ParameterRouter.h"
 #include "devices/common/PresetImages.h"
+#include "devices/common/ReportedValueBatch.h"
 #include "devices/common/RestrictionWord.h"
 #include "devices/rz7/RZ7Constants.h"
 #include "devices/rz7/RZ7DeviceInfo.h"
@@ -196,6 +199,16 @@ public:
     void vLeaveWizardRouting(const CParamValue& cValue);
     // The channel names with the routing mode (122) and the link bytes (127) of the current record.
     void vSendChannelNamesAndLinks();
+
+    // ---- Channel frames and current-settings sections (RZ7DeviceChannel.cpp) ------------------------------
+    std::shared_ptr<const CChannelFrameDecoder> pcMakeChannelFrameDecoder() override;
+    // Acknowledgements and whole channel reports answer (true); single reports apply and answer
+    // nothing. The values of a frame are applied only when every one of them leaves its object in range.
+    bool bApplyPreparedChannelFrame(CPreparedChannelFrame& cFrame) override;
+    // Values the unit reported, tried whole, then applied through the core (links and peers follow,
+    // nothing is sent back); the unit's own cross-points leave the routing mode alone. bSettings: the
+    // unit's current settings, which leave the active preset unmarked. False when refused.
+    bool bApplyReportedValues(const CReportedValueBatch& cBatch, bool bSettings);
 
     // ---- Settings records --------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). Fields of the

@@ -1,5 +1,8 @@
 #include "devices/rz7/RZ7DeviceReplies.h"
 
+#include "devices/rz7/RZ7CurrentSection.h"
+#include "foundation/DiagnosticLines.h"
+
 #include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "core/ExecuteFlags.h"
@@ -158,6 +161,17 @@ void CRZ7DeviceReplies::vHandleAck(int32_t lMethod)
     }
 }
 
+void CRZ7DeviceReplies::vHandleCurrentSection(uint32_t ulLength, const uint8_t* p)
+{
+    CReportedValueBatch cBatch;
+    CDiagnosticLines cLines;
+    const bool bDecoded = CRZ7CurrentSection::bDecode(m_cDevice.m_ulDeviceId, m_cDevice.bHasLetteredOutputs(),
+                                                      p, ulLength, cBatch, cLines);
+    cLines.vFlush();
+    if (bDecoded && !m_cDevice.bApplyReportedValues(cBatch, true))
+        vRefuse(RZ7_METHOD_GET_CURRENT_SECTION, "values out of range", ulLength);
+}
+
 void CRZ7DeviceReplies::vHandleReply(int32_t lMethod, uint32_t ulLength, const uint8_t* p)
 {
     switch (lMethod)
@@ -184,6 +198,9 @@ void CRZ7DeviceReplies::vHandleReply(int32_t lMethod, uint32_t ulLength, const u
     }
     case CSectionTransfer::GET_SECTION:
         m_cSync.vHandleSection(ulLength, p);
+        return;
+    case RZ7_METHOD_GET_CURRENT_SECTION:
+        vHandleCurrentSection(ulLength, p);
         return;
     case CSectionTransfer::SET_SECTION:
         m_cSync.vHandleSendProgress(ulLength, p, false);

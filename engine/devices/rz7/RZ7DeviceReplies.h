@@ -59,6 +59,8 @@ public:
 
 private:
     void vHandleAck(int32_t lMethod);
+    // A section of the current settings (140), decoded whole and applied as the unit's own values.
+    void vHandleCurrentSection(uint32_t ulLength, const uint8_t* p);
     void vHandleReply(int32_t lMethod, uint32_t ulLength, const uint8_t* p);
     void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);
     void vHandleGPIO(uint32_t ulLength, const uint8_t* p);
