@@ -9,6 +9,7 @@
 //   relayout) and its first paint;
 // - warm: the same view painted again whole, with nothing changed (the repeat a redraw of the
 //   whole window costs).
+// The RZ8 runs on a GF73, its mixer views (143, 144) on a GF35: the only models that show them.
 // Wall time of the measured step only (the unit and panel are made outside it). Each run also
 // reports its floor, measured in the same run: one solid fill of the whole view and that image
 // drawn onto the view's (floor_ms), and the ratio (x_floor); cpu_ms is the main thread's CPU time
@@ -20,6 +21,7 @@
 #include "core/Core.h"
 #include "devices/k37/K37Device.h"
 #include "devices/k37/K37UIServices.h"
+#include "devices/rz8/RZ8Constants.h"
 #include "devices/rz8/RZ8Device.h"
 #include "model/ModelObjectFactory.h"
 #include "platform/PanelHostView.h"
@@ -81,12 +83,12 @@ CPaintsEnv& cPaintsEnv()
 // One unit with its panel, made fresh.
 struct CFreshPanel
 {
-    explicit CFreshPanel(bool bRZ8)
+    CFreshPanel(bool bRZ8, int32_t lModel)
     {
         m_pcCore = std::make_unique<CCore>();
         if (bRZ8)
         {
-            auto* pc = new CRZ8Device(m_pcCore.get(), 600, 1, CXPString("Bench"));
+            auto* pc = new CRZ8Device(m_pcCore.get(), lModel, 1, CXPString("Bench"));
             m_pcCore->vAddDevice(pc, 0, false);
             pc->vBuildControlPanel();
             m_pcPanel = static_cast<CRZ8ControlPanel*>(pc->pcGetControlPanel());
@@ -165,9 +167,15 @@ void BM_PanelPaint(benchmark::State& state)
     double dTotal = 0, dCpuTotal = 0;
     long lWaits = 0;
     size_t n = 0;
+    // The mixer views are the mixer models' own (the others show their device view there): timed
+    // on a GF35, every other RZ8 view on a GF73.
+    const int32_t lModel =
+        bRZ8 && (nView == CRZ8ControlPanel::VIEW_MIXER || nView == CRZ8ControlPanel::VIEW_MIXER_SYSTEM)
+            ? RZ8_MODEL_GF35
+            : RZ8_MODEL_GF73;
     for (auto _ : state)
     {
-        CFreshPanel f(bRZ8);
+        CFreshPanel f(bRZ8, lModel);
         const int32_t nFirst = f.m_pcPanel->nGetView();
         double dStep = 0, dCpu = 0;
         switch (eStep)
