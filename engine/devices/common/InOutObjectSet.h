@@ -187,6 +187,22 @@ public:
     // copies its own objects (dynamic EQ, graphic EQ) beside them.
     static void vCopyInputParts(Set& d, uint32_t ulTo, const Set& s, uint32_t ulFrom, uint32_t ulParts)
     {
+        vCopyInputPartsFrom(d, ulTo, s, ulFrom, ulParts, d);
+    }
+    static void vCopyOutputParts(Set& d, uint32_t ulTo, const Set& s, uint32_t ulFrom, uint32_t ulParts,
+                                 uint32_t ulFirstOutput = NUM_INPUTS)
+    {
+        vCopyOutputPartsFrom(d, ulTo, s, ulFrom, ulParts, d, ulFirstOutput, ulFirstOutput);
+    }
+
+    // The same from a set of another family of this kind (From), whose sides may hold fewer PEQ
+    // bands or inputs: the target's bands the source lacks take their values from cDefaults (a set
+    // of the target's kind at its family's defaults), and a matrix takes the inputs both sets have.
+    template <class From>
+    static void vCopyInputPartsFrom(Set& d, uint32_t ulTo, const From& s, uint32_t ulFrom, uint32_t ulParts,
+                                    const Set& cDefaults)
+    {
+        using F = CInOutObjectSet<From>;
         if (ulParts & LINK_PART_GAIN)
             d.m_cChannelGain[ulTo] = s.m_cChannelGain[ulFrom];
         if (ulParts & LINK_PART_DELAY)
@@ -196,26 +212,31 @@ public:
         if (ulParts & LINK_PART_EQ)
         {
             for (uint32_t b = 0; b < INPUT_PEQ_BANDS; ++b)
-                cInputPEQ(d, ulTo, b) = cInputPEQ(s, ulFrom, b);
+                cInputPEQ(d, ulTo, b) =
+                    b < F::INPUT_PEQ_BANDS ? F::cInputPEQ(s, ulFrom, b) : cInputPEQ(cDefaults, ulTo, b);
             d.m_cInputHighPass[ulTo] = s.m_cInputHighPass[ulFrom];
         }
     }
-    static void vCopyOutputParts(Set& d, uint32_t ulTo, const Set& s, uint32_t ulFrom, uint32_t ulParts,
-                                 uint32_t ulFirstOutput = NUM_INPUTS)
+    template <class From>
+    static void vCopyOutputPartsFrom(Set& d, uint32_t ulTo, const From& s, uint32_t ulFrom, uint32_t ulParts,
+                                     const Set& cDefaults, uint32_t ulFirstOutput = NUM_INPUTS,
+                                     uint32_t ulFromFirstOutput = CInOutObjectSet<From>::NUM_INPUTS)
     {
+        using F = CInOutObjectSet<From>;
         if (ulParts & LINK_PART_MATRIX)
-            for (uint32_t k = 0; k < NUM_INPUTS; ++k)
-                d.m_cMatrixGain[k * NUM_OUTPUTS + ulTo] = s.m_cMatrixGain[k * NUM_OUTPUTS + ulFrom];
+            for (uint32_t k = 0; k < NUM_INPUTS && k < F::NUM_INPUTS; ++k)
+                d.m_cMatrixGain[k * NUM_OUTPUTS + ulTo] = s.m_cMatrixGain[k * F::NUM_OUTPUTS + ulFrom];
         if (ulParts & LINK_PART_GAIN)
-            d.m_cChannelGain[ulFirstOutput + ulTo] = s.m_cChannelGain[ulFirstOutput + ulFrom];
+            d.m_cChannelGain[ulFirstOutput + ulTo] = s.m_cChannelGain[ulFromFirstOutput + ulFrom];
         if (ulParts & LINK_PART_DELAY)
-            d.m_cDelay[ulFirstOutput + ulTo] = s.m_cDelay[ulFirstOutput + ulFrom];
+            d.m_cDelay[ulFirstOutput + ulTo] = s.m_cDelay[ulFromFirstOutput + ulFrom];
         if (ulParts & LINK_PART_DYNAMICS)
             d.m_cLimiter[ulTo] = s.m_cLimiter[ulFrom];
         if (ulParts & LINK_PART_EQ)
         {
             for (uint32_t b = 0; b < OUTPUT_PEQ_BANDS; ++b)
-                cOutputPEQ(d, ulTo, b) = cOutputPEQ(s, ulFrom, b);
+                cOutputPEQ(d, ulTo, b) =
+                    b < F::OUTPUT_PEQ_BANDS ? F::cOutputPEQ(s, ulFrom, b) : cOutputPEQ(cDefaults, ulTo, b);
             d.m_cOutputHighPass[ulTo] = s.m_cOutputHighPass[ulFrom];
             d.m_cOutputLowPass[ulTo] = s.m_cOutputLowPass[ulFrom];
         }

@@ -40,6 +40,7 @@
 
 class CFirmwareBlockTransfer;
 class CRZ6DeviceCommandSet;
+struct K37CopyRecord;
 class CRZ6DevicePresets;
 class CRZ6DeviceReplies;
 class CRZ6DeviceSync;
@@ -168,6 +169,12 @@ public:
     // pastes from it (onto the channel and the channels of its side linked with it), the whole-matrix
     // commands and the replacement; others do nothing.
     void vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel) override;
+    // Pastes from the K37's copy buffer (under the comms mutex): a channel's parts onto the targets
+    // of its side (bands the K37 lacks take the RZ6 defaults; no graphic EQ, names kept), or the whole
+    // device (gains, delays, dynamics, EQ, dynamic EQ, matrix, names and links; the FIR off), queued.
+    void vPasteFromK37Channel(const K37CopyRecord& cFrom, bool bInput,
+                              const std::vector<uint32_t>& vecTargets, uint32_t ulParts);
+    void vPasteFromK37Device(const K37CopyRecord& cFrom);
     // The buffer's device copy into settings position 0 (current, every preset marked unused) or
     // 1-100 (preset position - 1, marked used); 101 sends the lock and restriction words and then
     // everything. Other positions do nothing.

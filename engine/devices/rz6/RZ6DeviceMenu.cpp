@@ -9,9 +9,11 @@
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
 #include "devices/common/DeviceReplacement.h"
+#include "devices/common/InOutObjectSet.h"
 #include "devices/common/LinkCopyParts.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/SectionTransfer.h"
+#include "devices/k37/K37CopyRecord.h"
 #include "devices/rz6/RZ6CopyRecord.h"
 #include "devices/rz6/RZ6DeviceSync.h"
 #include "devices/rz6/RZ6ParameterTable.h"
@@ -85,6 +87,19 @@ RZ6PasteKind cRZ6PasteKind(uint32_t ulTag)
         return {false, LINK_PART_EQ, false, {3, 4}};
     }
 }
+using CRZ6SetParts = CInOutObjectSet<CRZ6ProcObjSet>;
+
+// A K37 input's parts onto RZ6 input i (the K37's PEQ bands 1-6 and dynamic EQ bands 1-2; the RZ6's
+// further bands take their defaults from d). The K37 has no graphic EQ; names are kept.
+void vPasteK37Input(CRZ6ProcObjSet& s, uint32_t i, const CK37ProcObjSet& k, uint32_t ki, uint32_t ulParts,
+                    const CRZ6ProcObjSet& d)
+{
+    CRZ6SetParts::vCopyInputPartsFrom(s, i, k, ki, ulParts, d);
+    if (ulParts & LINK_PART_DEQ)
+        for (uint32_t b = 0; b < RZ6_DEQ_BANDS; ++b)
+            s.m_cInputDEQ[i * RZ6_DEQ_BANDS + b] = b < K37_DEQ_BANDS ? k.m_cInputDynEQ[ki * K37_DEQ_BANDS + b]
+                                                                     : d.m_cInputDEQ[i * RZ6_DEQ_BANDS + b];
+}
 } // namespace
 
 void CRZ6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
@@ -127,6 +142,13 @@ void CRZ6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
         if (pcCore->m_cRZ6Copy.ulState != lState)
             return nullptr;
         return static_cast<const RZ6CopyRecord*>(pcCore->m_cRZ6Copy.pcRecord.get());
+    };
+    // The K37's buffer when it holds the state (its states number as the RZ6's).
+    const auto pcK37Buffer = [&](int32_t lState) -> const K37CopyRecord*
+    {
+        if (pcCore->m_cK37Copy.ulState != lState)
+            return nullptr;
+        return static_cast<const K37CopyRecord*>(pcCore->m_cK37Copy.pcRecord.get());
     };
     const bool bInput = ulChannel < RZ6_NUM_INPUTS;
 
@@ -175,10 +197,14 @@ void CRZ6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
         if (it != vecTargets.end())
             bShowMessageBox(CXPString(RZ6_PASTE_TO_LINK_OBJECT), 0);
 
-        const RZ6CopyRecord* pcFrom = pcBuffer(bInput ? RZ6_COPY_INPUT_CHANNEL : RZ6_COPY_OUTPUT_CHANNEL);
+        const int32_t lState = bInput ? RZ6_COPY_INPUT_CHANNEL : RZ6_COPY_OUTPUT_CHANNEL;
+        const RZ6CopyRecord* pcFrom = pcBuffer(lState);
+        const K37CopyRecord* pcFromK37 = pcFrom ? nullptr : pcK37Buffer(lState);
         bool bFIRLeft = false;
         {
             const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+            if (pcFromK37)
+                vPasteFromK37Channel(*pcFromK37, bInput, vecTargets, k.ulParts);
             if (pcFrom)
             {
                 const uint32_t s = uint32_t(bInput ? pcFrom->lInputChannel : pcFrom->lOutputChannel);
@@ -211,6 +237,17 @@ void CRZ6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
     }
     case RZ6_MENU_PASTE_DEVICE:
     {
+        const K37CopyRecord* pcFromK37 = pcBuffer(RZ6_COPY_DEVICE) ? nullptr : pcK37Buffer(K37_COPY_DEVICE);
+        if (pcFromK37)
+        {
+            if (bIsDeviceInLink(*pcCore, this))
+            {
+                bShowMessageBox(CXPString(RZ6_PASTE_TO_LINK_OBJECT), 0);
+                return;
+            }
+            const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+            vPasteFromK37Device(*pcFromK37);
+        }
         if (const RZ6CopyRecord* pcFrom = pcBuffer(RZ6_COPY_DEVICE))
         {
             if (bIsDeviceInLink(*pcCore, this))
@@ -359,4 +396,47 @@ void CRZ6Device::vSetPresetModified(bool bModified)
     std::vector<CXPRect> vecRects;
     pcCore->vUpdatePanelsForParameter(
         cGetParameter(ParamRef{m_ulDeviceId, -1, 0, RZ6_MENU_ACTIVE_PRESET, 0, 0}), vecRects, nullptr);
+}
+
+void CRZ6Device::vPasteFromK37Channel(const K37CopyRecord& cFrom, bool bInput,
+                                      const std::vector<uint32_t>& vecTargets, uint32_t ulParts)
+{
+    const uint32_t s = uint32_t(bInput ? cFrom.lInputChannel : cFrom.lOutputChannel);
+    if (bInput ? s >= K37_NUM_INPUTS : (s < K37_NUM_INPUTS || s >= K37_NUM_CHANNELS))
+        return;
+    // Where the K37 has fewer bands, the RZ6's further bands take their defaults.
+    auto pcDefaults = std::make_unique<CRZ6ProcObjSet>();
+    vInitSettingsSet(*pcDefaults);
+    for (uint32_t c : vecTargets)
+    {
+        if (bInput)
+            vPasteK37Input(m_cCurrentProcObjs, c, cFrom.cSettings, s, ulParts, *pcDefaults);
+        else
+            CRZ6SetParts::vCopyOutputPartsFrom(m_cCurrentProcObjs, c - RZ6_NUM_INPUTS, cFrom.cSettings,
+                                               s - K37_NUM_INPUTS, ulParts & ~LINK_PART_MATRIX, *pcDefaults);
+    }
+}
+
+void CRZ6Device::vPasteFromK37Device(const K37CopyRecord& cFrom)
+{
+    auto pcDefaults = std::make_unique<CRZ6ProcObjSet>();
+    vInitSettingsSet(*pcDefaults);
+    CRZ6ProcObjSet& s = m_cCurrentProcObjs;
+    const CK37ProcObjSet& k = cFrom.cSettings;
+    for (uint32_t i = 0; i < RZ6_NUM_INPUTS; ++i)
+        vPasteK37Input(s, i, k, i, CRZ6SetParts::PARTS_CHANNEL | LINK_PART_DEQ, *pcDefaults);
+    for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+        CRZ6SetParts::vCopyOutputPartsFrom(s, o, k, o, CRZ6SetParts::PARTS_CHANNEL | LINK_PART_MATRIX,
+                                           *pcDefaults);
+    RZ6DeviceMemoryInfo& r = m_cCurrentMemoryInfo;
+    std::memcpy(r.chName, cFrom.sMemoryInfo.ucName, sizeof r.chName);
+    r.chName[sizeof r.chName - 1] = 0;
+    std::memcpy(r.chChannelNames, cFrom.sMemoryInfo.ucChannelNames, sizeof r.chChannelNames);
+    for (auto& chChannel : r.chChannelNames)
+        chChannel[sizeof chChannel - 1] = 0;
+    std::memcpy(r.ucLinks, cFrom.sMemoryInfo.ucLinks, sizeof r.ucLinks);
+    // The K37 has no FIR: the unit is sent the empty configuration, and the record says so too.
+    r.vClearFIR();
+    m_pcSync->vQueueImage(0);
+    vSendEmptyFIRConfig(0);
 }

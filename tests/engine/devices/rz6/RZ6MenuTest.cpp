@@ -4,6 +4,7 @@
 #include "RZ6TestSupport.h"
 
 #include "core/CopyBuffer.h"
+#include "devices/k37/K37CopyRecord.h"
 #include "devices/common/SectionTransfer.h"
 #include "support/HeadlessPlatformServices.h"
 
@@ -257,4 +258,102 @@ TEST_F(RZ6Menu, LoadOutputChannelReadsTheChosenFileIntoTheChannel)
     m_cPlatform.vQueueFileToOpen(L"");
     d.vHandleDeviceMenuCommand(1, 9);
     EXPECT_EQ(d.m_cCurrentProcObjs.m_cChannelGain[9].m_lGain, 5);
+}
+
+// A channel copied on a K37 pastes onto an RZ6 channel: the bands the K37 has are taken, the RZ6's
+// further bands go back to their defaults, the graphic EQ and the name stay, and no FIR notice shows.
+TEST_F(RZ6Menu, AK37ChannelPastesItsBandsAndTheFurtherBandsTakeTheirDefaults)
+{
+    const struct
+    {
+        const char* pszCase;
+        int32_t lState;
+        uint32_t ulTag;
+        uint32_t ulTarget;
+    } cases[] = {
+        {"input", K37_COPY_INPUT_CHANNEL, 6, 1},
+        {"input EQ only", K37_COPY_INPUT_CHANNEL, 9, 1},
+        {"output", K37_COPY_OUTPUT_CHANNEL, 7, 9},
+        {"output EQ only", K37_COPY_OUTPUT_CHANNEL, 11, 9},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        CRZ6Device& d = dev();
+        const bool bInput = c.lState == K37_COPY_INPUT_CHANNEL;
+        const bool bWhole = c.ulTag == 6 || c.ulTag == 7;
+        const uint32_t ulBands = bInput ? RZ6_INPUT_PEQ_BANDS : RZ6_OUTPUT_PEQ_BANDS;
+        const uint32_t ulK37Bands = bInput ? K37_INPUT_PEQ_BANDS : K37_OUTPUT_PEQ_BANDS;
+        // Copied from the K37's input C or output 3 (channel 6).
+        auto pcRecord = std::make_shared<K37CopyRecord>();
+        pcRecord->lInputChannel = 2;
+        pcRecord->lOutputChannel = 6;
+        CK37ProcObjSet& k = pcRecord->cSettings;
+        k.m_cChannelGain[bInput ? 2 : 6].m_lGain = -700;
+        for (uint32_t b = 0; b < ulK37Bands; ++b)
+            (bInput ? k.m_cInputPEQ[2 * ulK37Bands + b] : k.m_cOutputPEQ[2 * ulK37Bands + b]).m_lGain =
+                -300 - int32_t(b);
+        k.m_cInputDynEQ[2 * K37_DEQ_BANDS + 1].m_lThreshold = -1500;
+        m_pcCore->m_cK37Copy.pcRecord = pcRecord;
+        m_pcCore->m_cK37Copy.ulState = c.lState;
+
+        auto pcDefaults = std::make_unique<CRZ6ProcObjSet>();
+        d.vInitSettingsSet(*pcDefaults);
+        CRZ6ProcObjSet& S = d.m_cCurrentProcObjs;
+        const auto fnPEQ = [&](CRZ6ProcObjSet& x, uint32_t b) -> CFilterObj&
+        { return bInput ? x.m_cInputPEQ[1 * ulBands + b] : x.m_cOutputPEQ[5 * ulBands + b]; };
+        // The target's last band moved away from its default; its name and graphic EQ set.
+        fnPEQ(S, ulBands - 1).m_lGain = 900;
+        std::strcpy(d.m_cCurrentMemoryInfo.chChannelNames[c.ulTarget], "Keep");
+        S.m_cInputGEQ[1].m_alBandGain[0] = 300;
+
+        const size_t n = nAlerts();
+        d.vHandleDeviceMenuCommand(c.ulTag, c.ulTarget);
+        EXPECT_EQ(nAlerts(), n);
+        for (uint32_t b = 0; b < ulBands; ++b)
+            EXPECT_EQ(fnPEQ(S, b).m_lGain, b < ulK37Bands ? -300 - int32_t(b) : fnPEQ(*pcDefaults, b).m_lGain)
+                << b;
+        EXPECT_EQ(S.m_cChannelGain[c.ulTarget].m_lGain, bWhole ? -700 : 0);
+        if (bInput)
+        {
+            EXPECT_EQ(S.m_cInputDEQ[1 * RZ6_DEQ_BANDS + 1].m_lThreshold,
+                      bWhole ? -1500 : pcDefaults->m_cInputDEQ[1 * RZ6_DEQ_BANDS + 1].m_lThreshold);
+            EXPECT_EQ(S.m_cInputGEQ[1].m_alBandGain[0], 300);
+        }
+        EXPECT_EQ(std::string(d.m_cCurrentMemoryInfo.chChannelNames[c.ulTarget]), "Keep");
+    }
+}
+
+// A K37 device pastes its gains, EQ, matrix, names and links onto the RZ6; the RZ6's FIR goes off
+// (record and unit); a device in a channel link refuses it whole.
+TEST_F(RZ6Menu, AK37DevicePastesWithTheFIROff)
+{
+    CRZ6Device& d = dev();
+    d.m_cInfo.ulFirmwareVersion = 100200;
+    auto pcRecord = std::make_shared<K37CopyRecord>();
+    pcRecord->cSettings.m_cChannelGain[10].m_lGain = -450;
+    pcRecord->cSettings.m_cMatrixGain[1 * K37_NUM_OUTPUTS + 3].m_lGain = -600;
+    pcRecord->cSettings.m_cOutputPEQ[7 * K37_OUTPUT_PEQ_BANDS + 7].m_lGain = 250;
+    std::strcpy(reinterpret_cast<char*>(pcRecord->sMemoryInfo.ucChannelNames[5]), "Fill");
+    pcRecord->sMemoryInfo.ucLinks[5] = 0x06;
+    m_pcCore->m_cK37Copy.pcRecord = pcRecord;
+    m_pcCore->m_cK37Copy.ulState = K37_COPY_DEVICE;
+    d.m_cCurrentMemoryInfo.ucFIRMode = 1;
+    d.m_cCurrentMemoryInfo.ucFIRChannelMask = 0x01;
+    vecDrainQueue(d);
+
+    d.vHandleDeviceMenuCommand(8, 9);
+    const CRZ6ProcObjSet& S = d.m_cCurrentProcObjs;
+    EXPECT_EQ(S.m_cChannelGain[10].m_lGain, -450);
+    EXPECT_EQ(S.m_cMatrixGain[1 * RZ6_NUM_OUTPUTS + 3].m_lGain, -600);
+    EXPECT_EQ(S.m_cOutputPEQ[7 * RZ6_OUTPUT_PEQ_BANDS + 7].m_lGain, 250);
+    EXPECT_EQ(std::string(d.m_cCurrentMemoryInfo.chChannelNames[5]), "Fill");
+    EXPECT_EQ(d.m_cCurrentMemoryInfo.ucLinks[5], 0x06);
+    EXPECT_EQ(d.m_cCurrentMemoryInfo.ucFIRMode, 0);
+    EXPECT_EQ(d.m_cCurrentMemoryInfo.ucFIRChannelMask, 0);
+    const std::vector<int32_t> vecSent = vecMethods(vecDrainQueue(d));
+    ASSERT_GE(vecSent.size(), 7u);
+    EXPECT_EQ(std::vector<int32_t>(vecSent.begin(), vecSent.begin() + 7),
+              (std::vector<int32_t>{CSectionTransfer::RECORD_BLOCK, 126, 126, 126, 126, 126,
+                                    RZ6_METHOD_SET_FIR_CONFIG}));
 }
