@@ -211,6 +211,11 @@ public:
     // 15 s without the next reply of an upload: the progress sheet closes and the user is told the
     // connection was lost. Nothing once the upload ended.
     void vOnUploadWatchdog(CHB6Uploads::EKind eKind);
+    // The one progress sheet of the uploads is shown. The two updates pass it a share (0-99), or
+    // close it above 99; false when no sheet is shown.
+    bool bIsUploadProgressShown();
+    bool bUpdateImageUploadProgress(int32_t nPercent);
+    bool bUpdateEVEFlashProgress(int32_t nPercent);
 
     // ---- Model -------------------------------------------------------------------------------------
     CHB6DeviceSettings m_cSettings;

@@ -564,15 +564,34 @@ void CHB6Device::vUploadProgress(CHB6Uploads::EKind eKind, int32_t nPercent)
     // Each reply renews the watchdog while blocks are left; the sheet learns the share.
     if (m_pcUploads->bIsRunning(eKind))
         vArmDeviceTimer(HB6_UPLOAD_WATCHDOG_MS, [this, eKind] { vOnUploadWatchdog(eKind); });
-    if (IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this))
-        pcUI->bSetFirmwareLoadProgress(*this, nPercent);
+    if (eKind == CHB6Uploads::eEVEFlash)
+        bUpdateEVEFlashProgress(nPercent);
+    else
+        bUpdateImageUploadProgress(nPercent);
+}
+
+bool CHB6Device::bIsUploadProgressShown()
+{
+    IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this);
+    return pcUI && pcUI->bIsFirmwareLoadDialogOpen(*this);
+}
+
+bool CHB6Device::bUpdateImageUploadProgress(int32_t nPercent)
+{
+    IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this);
+    return pcUI && pcUI->bSetFirmwareLoadProgress(*this, nPercent);
+}
+
+bool CHB6Device::bUpdateEVEFlashProgress(int32_t nPercent)
+{
+    // The same sheet serves every upload.
+    return bUpdateImageUploadProgress(nPercent);
 }
 
 void CHB6Device::vOnUploadWatchdog(CHB6Uploads::EKind eKind)
 {
     if (!m_pcUploads->bIsRunning(eKind))
         return;
-    if (IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this))
-        pcUI->bSetFirmwareLoadProgress(*this, 100);
+    bUpdateImageUploadProgress(100);
     PostUIMessage(pcGetCore(), UIMSG_CONNECTION_LOST_IN_TRANSFER, 0, 0);
 }

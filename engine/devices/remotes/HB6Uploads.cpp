@@ -146,13 +146,22 @@ bool CHB6Uploads::bStartImage(EKind eKind, const std::wstring& strPath)
 
 bool CHB6Uploads::bStartImageBytes(EKind eKind, std::vector<uint8_t> vecFile)
 {
+    // A refused file leaves the upload before it as it was.
     if (!bIsAcceptedImage(eKind, vecFile) || vecFile.size() > HB6_UPLOAD_MAX_FILE)
     {
         if (m_cHooks.fnShowMessage)
             m_cHooks.fnShowMessage(pszImageRefusal(eKind));
         return false;
     }
-    vBegin(m_sImage, eKind == eLogo ? HB6_LOGO_BLOCK : HB6_SCREENSAVER_BLOCK, std::move(vecFile));
+    m_lImageMethod = eKind == eLogo ? HB6_LOGO_BLOCK : HB6_SCREENSAVER_BLOCK;
+    m_ulImageBlockCount = ulBlockCountOf(vecFile);
+    m_ulImageBlock = 0;
+    m_bImageBlockOut = false;
+    m_pfImageFile = std::make_unique<std::vector<uint8_t>>(std::move(vecFile));
+    if (eKind == eLogo)
+        vSendLogoBlock(0);
+    else
+        vSendScreensaverBlock(0);
     return true;
 }
 
@@ -161,11 +170,12 @@ bool CHB6Uploads::bStartEVEFlash(const std::wstring& strPath)
     std::vector<uint8_t> vecFile;
     if (!bReadFile(strPath, vecFile))
     {
+        // No file is open: the check says so. The upload before it stays as it was.
+        std::unique_ptr<std::vector<uint8_t>> pfPrevious = std::move(m_pfEVEFile);
+        bCheckEVEFlashFile();
+        m_pfEVEFile = std::move(pfPrevious);
         if (m_cHooks.fnShowMessage)
-        {
-            m_cHooks.fnShowMessage("Error opening EVE flash data file. Aborting.");
             m_cHooks.fnShowMessage("EVE Flash file invalid. Aborting");
-        }
         return false;
     }
     return bStartEVEFlashBytes(std::move(vecFile));
@@ -173,32 +183,41 @@ bool CHB6Uploads::bStartEVEFlash(const std::wstring& strPath)
 
 bool CHB6Uploads::bStartEVEFlashBytes(std::vector<uint8_t> vecFile)
 {
-    const EEVECheck eCheck =
-        vecFile.size() > HB6_UPLOAD_MAX_FILE ? eEVEHeaderInvalid : eCheckEVEFlash(vecFile);
-    if (eCheck != eEVEValid)
+    // A refused file leaves the upload before it as it was.
+    std::unique_ptr<std::vector<uint8_t>> pfPrevious = std::move(m_pfEVEFile);
+    m_pfEVEFile = std::make_unique<std::vector<uint8_t>>(std::move(vecFile));
+    if (!bCheckEVEFlashFile())
     {
+        m_pfEVEFile = std::move(pfPrevious);
         if (m_cHooks.fnShowMessage)
-        {
-            m_cHooks.fnShowMessage(eCheck == eEVEChecksumMismatch
-                                       ? "EVE flash data file checksum mismatch. Aborting."
-                                       : "EVE flash data file header invalid. Aborting.");
             m_cHooks.fnShowMessage("EVE Flash file invalid. Aborting");
-        }
         return false;
     }
-    vBegin(m_sEVE, HB6_EVE_FLASH_BLOCK, std::move(vecFile));
+    m_ulEVEBlockCount = ulBlockCountOf(*m_pfEVEFile);
+    m_ulEVEBlock = 0;
+    m_bEVEBlockOut = false;
+    vSendEVEFlashBlock(0);
     return true;
 }
 
-void CHB6Uploads::vBegin(SUpload& s, int32_t lMethod, std::vector<uint8_t> vecFile)
+bool CHB6Uploads::bCheckEVEFlashFile()
 {
-    s.vecFile = std::move(vecFile);
-    s.lMethod = lMethod;
-    s.ulBlockCount =
-        static_cast<uint32_t>((s.vecFile.size() + HB6_UPLOAD_BLOCK_DATA - 1) / HB6_UPLOAD_BLOCK_DATA);
-    s.ulBlock = 0;
-    s.bInFlight = false;
-    vSendBlock(s);
+    const char* pszRefusal = nullptr;
+    if (!m_pfEVEFile)
+        pszRefusal = "Error opening EVE flash data file. Aborting.";
+    else if (m_pfEVEFile->size() > HB6_UPLOAD_MAX_FILE)
+        pszRefusal = "EVE flash data file header invalid. Aborting.";
+    else if (const EEVECheck eCheck = eCheckEVEFlash(*m_pfEVEFile); eCheck != eEVEValid)
+        pszRefusal = eCheck == eEVEChecksumMismatch ? "EVE flash data file checksum mismatch. Aborting."
+                                                    : "EVE flash data file header invalid. Aborting.";
+    if (pszRefusal && m_cHooks.fnShowMessage)
+        m_cHooks.fnShowMessage(pszRefusal);
+    return pszRefusal == nullptr;
+}
+
+uint32_t CHB6Uploads::ulBlockCountOf(const std::vector<uint8_t>& vecFile)
+{
+    return static_cast<uint32_t>((vecFile.size() + HB6_UPLOAD_BLOCK_DATA - 1) / HB6_UPLOAD_BLOCK_DATA);
 }
 
 CCommsMessage* CHB6Uploads::pcBuildBlock(int32_t lMethod, const std::vector<uint8_t>& vecFile,
@@ -207,8 +226,7 @@ CCommsMessage* CHB6Uploads::pcBuildBlock(int32_t lMethod, const std::vector<uint
     const size_t nOffset = size_t{ulBlock} * HB6_UPLOAD_BLOCK_DATA;
     if (nOffset >= vecFile.size())
         return nullptr;
-    const uint32_t ulCount =
-        static_cast<uint32_t>((vecFile.size() + HB6_UPLOAD_BLOCK_DATA - 1) / HB6_UPLOAD_BLOCK_DATA);
+    const uint32_t ulCount = ulBlockCountOf(vecFile);
     const uint32_t ulBytes =
         static_cast<uint32_t>(std::min<size_t>(HB6_UPLOAD_BLOCK_DATA, vecFile.size() - nOffset));
     uint8_t aucPayload[HB6_UPLOAD_BLOCK_SIZE] = {};
@@ -224,14 +242,30 @@ CCommsMessage* CHB6Uploads::pcBuildBlock(int32_t lMethod, const std::vector<uint
     return pMessage;
 }
 
-void CHB6Uploads::vSendBlock(SUpload& s)
+void CHB6Uploads::vSendScreensaverBlock(uint32_t ulBlock)
 {
-    CCommsMessage* pMessage = pcBuildBlock(s.lMethod, s.vecFile, s.ulBlock);
+    vSendBlock(HB6_SCREENSAVER_BLOCK, m_pfImageFile, m_ulImageBlockCount, ulBlock, m_bImageBlockOut);
+}
+
+void CHB6Uploads::vSendLogoBlock(uint32_t ulBlock)
+{
+    vSendBlock(HB6_LOGO_BLOCK, m_pfImageFile, m_ulImageBlockCount, ulBlock, m_bImageBlockOut);
+}
+
+void CHB6Uploads::vSendEVEFlashBlock(uint32_t ulBlock)
+{
+    vSendBlock(HB6_EVE_FLASH_BLOCK, m_pfEVEFile, m_ulEVEBlockCount, ulBlock, m_bEVEBlockOut);
+}
+
+void CHB6Uploads::vSendBlock(int32_t lMethod, std::unique_ptr<std::vector<uint8_t>>& pfFile, uint32_t ulCount,
+                             uint32_t ulBlock, bool& bBlockOut)
+{
+    CCommsMessage* pMessage = pfFile ? pcBuildBlock(lMethod, *pfFile, ulBlock) : nullptr;
     if (!pMessage)
         return;
-    s.bInFlight = true;
-    if (s.ulBlock + 1 == s.ulBlockCount)
-        s.vecFile.clear(); // the last block is out: the file is no longer needed
+    bBlockOut = true;
+    if (ulBlock + 1 == ulCount)
+        pfFile.reset(); // the last block is out: the file is closed
     if (m_cHooks.fnQueue)
         m_cHooks.fnQueue(pMessage);
     else
@@ -250,68 +284,65 @@ void CHB6Uploads::vHandleReply(int32_t lMethod, uint32_t ulLength, const uint8_t
     const SHB6UploadLines* psLines = psHB6UploadLines(lMethod);
     if (!psLines)
         return;
-    SUpload& s = lMethod == HB6_EVE_FLASH_BLOCK ? m_sEVE : m_sImage;
+    const bool bEVE = lMethod == HB6_EVE_FLASH_BLOCK;
+    uint32_t& ulBlock = bEVE ? m_ulEVEBlock : m_ulImageBlock;
+    const uint32_t ulCount = bEVE ? m_ulEVEBlockCount : m_ulImageBlockCount;
+    bool& bBlockOut = bEVE ? m_bEVEBlockOut : m_bImageBlockOut;
     if (!p || ulLength < 4)
     {
         std::printf("HB6 reply %d refused: too short (payload %u bytes)\n", lMethod, ulLength);
         return;
     }
     // Only the answer to the block in flight moves the upload on.
-    if (s.lMethod != lMethod || !s.bInFlight || bUnasked)
+    if ((!bEVE && m_lImageMethod != lMethod) || !bBlockOut || bUnasked)
     {
         std::printf("HB6 reply %d refused: no block of it in flight\n", lMethod);
         return;
     }
-    s.bInFlight = false;
+    bBlockOut = false;
     const int32_t lRetval = lGet32(p);
     std::printf(psLines->pszRetval, lRetval);
     if (lRetval == -1)
     {
-        s.ulBlock = s.ulBlockCount;
-        s.vecFile.clear();
+        ulBlock = ulCount;
+        (bEVE ? m_pfEVEFile : m_pfImageFile).reset();
         if (m_cHooks.fnShowMessage)
             m_cHooks.fnShowMessage(psLines->pszError);
     }
-    else if (++s.ulBlock < s.ulBlockCount)
+    else if (++ulBlock < ulCount)
     {
-        std::printf(psLines->pszNext, static_cast<int32_t>(s.ulBlock));
-        vSendBlock(s);
+        std::printf(psLines->pszNext, static_cast<int32_t>(ulBlock));
+        if (bEVE)
+            vSendEVEFlashBlock(ulBlock);
+        else if (lMethod == HB6_LOGO_BLOCK)
+            vSendLogoBlock(ulBlock);
+        else
+            vSendScreensaverBlock(ulBlock);
     }
     else
         std::printf("%s", psLines->pszFinished);
     if (m_cHooks.fnProgress)
-        m_cHooks.fnProgress(
-            lMethod == HB6_EVE_FLASH_BLOCK ? eEVEFlash : (lMethod == HB6_LOGO_BLOCK ? eLogo : eScreensaver),
-            static_cast<int32_t>(uint64_t{s.ulBlock} * 100 / s.ulBlockCount));
+        m_cHooks.fnProgress(bEVE ? eEVEFlash : (lMethod == HB6_LOGO_BLOCK ? eLogo : eScreensaver),
+                            static_cast<int32_t>(uint64_t{ulBlock} * 100 / ulCount));
 }
 
 // ---- State --------------------------------------------------------------------------------------------
 
-CHB6Uploads::SUpload& CHB6Uploads::sUploadOf(EKind eKind)
-{
-    return eKind == eEVEFlash ? m_sEVE : m_sImage;
-}
-
-const CHB6Uploads::SUpload& CHB6Uploads::sUploadOf(EKind eKind) const
-{
-    return eKind == eEVEFlash ? m_sEVE : m_sImage;
-}
-
 int32_t CHB6Uploads::nGetPercent(EKind eKind) const
 {
-    const SUpload& s = sUploadOf(eKind);
-    if (s.ulBlockCount == 0)
+    const uint32_t ulCount = ulGetBlockCount(eKind);
+    if (ulCount == 0)
         return 0;
-    return static_cast<int32_t>(uint64_t{s.ulBlock} * 100 / s.ulBlockCount);
+    const uint32_t ulBlock = eKind == eEVEFlash ? m_ulEVEBlock : m_ulImageBlock;
+    return static_cast<int32_t>(uint64_t{ulBlock} * 100 / ulCount);
 }
 
 bool CHB6Uploads::bIsRunning(EKind eKind) const
 {
-    const SUpload& s = sUploadOf(eKind);
-    return s.ulBlock < s.ulBlockCount;
+    return eKind == eEVEFlash ? m_ulEVEBlock < m_ulEVEBlockCount : m_ulImageBlock < m_ulImageBlockCount;
 }
 
 uint32_t CHB6Uploads::ulGetBlockCount(EKind eKind) const
 {
-    return sUploadOf(eKind).ulBlockCount;
+    return eKind == eEVEFlash ? m_ulEVEBlockCount : m_ulImageBlockCount;
 }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,15 @@ public:
     // The same over bytes already read (tests, and the two above).
     bool bStartImageBytes(EKind eKind, std::vector<uint8_t> vecFile);
     bool bStartEVEFlashBytes(std::vector<uint8_t> vecFile);
+    // Checks the open display-flash file, each failure shown in its own box ("Error opening EVE
+    // flash data file. Aborting." when none is open, then the header and checksum messages).
+    bool bCheckEVEFlashFile();
+
+    // One block of the open file, queued (wait 30 ms, 150 ms for the last block, after which the
+    // file is closed). Nothing without an open file or past its end.
+    void vSendScreensaverBlock(uint32_t ulBlock);
+    void vSendLogoBlock(uint32_t ulBlock);
+    void vSendEVEFlashBlock(uint32_t ulBlock);
 
     // 137, 175 or 169.
     static bool bIsUploadMethod(int32_t lMethod);
@@ -87,21 +97,22 @@ public:
                                        uint32_t ulBlock);
 
 private:
-    struct SUpload
-    {
-        std::vector<uint8_t> vecFile;
-        int32_t lMethod = 0;
-        uint32_t ulBlockCount = 0;
-        uint32_t ulBlock = 0;
-        bool bInFlight = false;
-    };
-    SUpload& sUploadOf(EKind eKind);
-    const SUpload& sUploadOf(EKind eKind) const;
     static bool bReadFile(const std::wstring& strPath, std::vector<uint8_t>& vecFile);
-    void vBegin(SUpload& s, int32_t lMethod, std::vector<uint8_t> vecFile);
-    void vSendBlock(SUpload& s);
+    void vSendBlock(int32_t lMethod, std::unique_ptr<std::vector<uint8_t>>& pfFile, uint32_t ulCount,
+                    uint32_t ulBlock, bool& bBlockOut);
+    static uint32_t ulBlockCountOf(const std::vector<uint8_t>& vecFile);
 
     Hooks m_cHooks;
-    SUpload m_sImage; // screensaver or logo, one at a time
-    SUpload m_sEVE;
+    // The screensaver or logo upload (one at a time) and the display-flash upload: the file's bytes
+    // while blocks of it are left to send (null once its last block is out or none was taken), its
+    // block count and the block the next reply answers (the count once the upload has ended).
+    std::unique_ptr<std::vector<uint8_t>> m_pfImageFile;
+    uint32_t m_ulImageBlockCount = 0;
+    uint32_t m_ulImageBlock = 0;
+    int32_t m_lImageMethod = 0; // 137 screensaver or 175 logo
+    bool m_bImageBlockOut = false;
+    std::unique_ptr<std::vector<uint8_t>> m_pfEVEFile;
+    uint32_t m_ulEVEBlockCount = 0;
+    uint32_t m_ulEVEBlock = 0;
+    bool m_bEVEBlockOut = false;
 };

@@ -259,3 +259,48 @@ TEST_F(HB6UploadPacing, AFileOnDiskIsReadWhole)
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(Bytes(q[0].payload.begin() + 12, q[0].payload.end()), Bytes(png.begin(), png.begin() + 1024));
 }
+
+TEST_F(HB6UploadPacing, ARefusedFileLeavesTheRunningUploadAsItWas)
+{
+    CHB6Uploads& c = m_pcDevice->cUploads();
+    ASSERT_TRUE(c.bStartEVEFlashBytes(vecEVE(5, 3000))); // 3080 bytes: 4 blocks
+    ASSERT_TRUE(c.bStartImageBytes(CHB6Uploads::eLogo, vecPNG(10, 10, 8, 2, 0, 3000)));
+    EXPECT_EQ(vecTake().size(), 2u);
+    EXPECT_FALSE(c.bStartEVEFlashBytes(vecEVE(4, 10)));
+    EXPECT_FALSE(c.bStartEVEFlash(L"/nonexistent/hb6/eve.bin"));
+    EXPECT_FALSE(c.bStartImageBytes(CHB6Uploads::eScreensaver, vecPNG(321, 10, 8, 2, 0)));
+    EXPECT_TRUE(vecTake().empty());
+
+    // Both uploads go on from their own files.
+    vReply(169, vecRetval(0));
+    vReply(175, vecRetval(0));
+    const std::vector<CQueued> q = vecTake();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].lMethod, 169);
+    EXPECT_EQ(ulAt(q[0].payload.data(), 0), 1u);
+    EXPECT_EQ(ulAt(q[0].payload.data(), 4), 4u);
+    EXPECT_EQ(q[1].lMethod, 175);
+    EXPECT_EQ(ulAt(q[1].payload.data(), 0), 1u);
+
+    std::vector<std::string> texts;
+    for (const auto& m : m_cPlatform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX))
+        texts.push_back(m.pcText()->sGetString());
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "EVE flash data file header invalid. Aborting.", "EVE Flash file invalid. Aborting",
+                         "Error opening EVE flash data file. Aborting.", "EVE Flash file invalid. Aborting",
+                         CHB6Uploads::pszImageRefusal(CHB6Uploads::eScreensaver)}));
+}
+
+TEST_F(HB6UploadPacing, TheLastBlockClosesTheFile)
+{
+    CHB6Uploads& c = m_pcDevice->cUploads();
+    ASSERT_TRUE(c.bStartEVEFlashBytes(vecEVE(5, 100))); // one block
+    EXPECT_EQ(vecTake().size(), 1u);
+    // Nothing is left to send again, and the check finds no file open.
+    c.vSendEVEFlashBlock(0);
+    EXPECT_TRUE(vecTake().empty());
+    EXPECT_FALSE(c.bCheckEVEFlashFile());
+    const auto boxes = m_cPlatform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].pcText()->sGetString(), "Error opening EVE flash data file. Aborting.");
+}
