@@ -415,6 +415,10 @@ public:
     // remote file of the editor, system groups and link groups; wall remotes that named it resend
     // their settings. Does nothing when no device has ucOldMAC.
     void vReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC);
+    // An offline device of the system is now known by a MAC (matched with a found unit): every wall
+    // remote, then the edited wall-remote file, give it to their targets that name the device by id
+    // only. Main thread, core's lock.
+    void vNotifyRemotesOfChange(int32_t lDeviceId, const uint8_t* ucMAC);
 
     // ---- Device lookups and the measurement-data relay ----------------------------------------------------
     // Devices of the model whose MAC is all zero (offline devices of the file), in list order.

@@ -644,6 +644,17 @@ void CCore::vReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC)
         pRemote->vSyncSettings(1);
 }
 
+void CCore::vNotifyRemotesOfChange(int32_t lDeviceId, const uint8_t* ucMAC)
+{
+    if (!ucMAC)
+        return;
+    for (CDevice* pDevice : m_vecDevices)
+        if (CDeviceTypeTable::bIsWallRemoteFamily(pDevice->ulGetDeviceFamily()))
+            pDevice->vResolveTargetsOfDevice(lDeviceId, ucMAC);
+    if (m_pRemoteFile && m_pcObjectFactory)
+        m_pcObjectFactory->vResolveRemoteFileMAC(m_pRemoteFile, lDeviceId, ucMAC);
+}
+
 // ---- Wall-remote panels and undo records ----------------------------------------------------------------
 
 void CCore::vUpdateRemoteControlPanels()

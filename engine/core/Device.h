@@ -262,6 +262,8 @@ public:
     virtual bool bSupportsDHCPReset();
     virtual void vReplaceByDevice(int32_t ulDeviceId);
     virtual bool bReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC);
+    // Wall remotes: targets with no MAC that name the device id take its MAC.
+    virtual void vResolveTargetsOfDevice(int32_t /*lDeviceId*/, const uint8_t* /*ucMAC*/) {}
     // 117-118. Frames on channel indexes and on channel -2; true when the frame counts as a reply.
     virtual bool bHandleChannelMessage(CCommsMessage* pMessage, uint32_t ulLength);
     virtual bool vHandleModuleMessage(CCommsMessage* pMessage, uint32_t ulLength);

@@ -85,6 +85,10 @@ public:
     }
     CBaseControlPanel* pcGetControlPanel() override { return m_pcPanel; }
     bool bIsFirmwareUpdateAvailable() override { return m_bFirmwareUpdate; }
+    void vResolveTargetsOfDevice(int32_t lDeviceId, const uint8_t* ucMAC) override
+    {
+        m_vecResolvedTargets.push_back({lDeviceId, std::vector<uint8_t>(ucMAC, ucMAC + 6)});
+    }
     bool bReplaceDeviceMAC(const uint8_t* ucOld, const uint8_t* ucNew) override
     {
         m_vecReplacedMACs.push_back(
@@ -133,6 +137,7 @@ public:
     std::vector<std::vector<uint8_t>> m_vecGainTables; // tables handed to vSendControlPanelGains
     std::atomic<int> m_nOfflineCalls{0};
     std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> m_vecReplacedMACs;
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> m_vecResolvedTargets;
 
 private:
     std::mutex m_cRecordMutex;

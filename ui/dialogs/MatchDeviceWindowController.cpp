@@ -140,6 +140,8 @@ void MatchDeviceWindowController::sendSettingsPressed()
         delete pFound;
     }
     m_pcCore->vConnectDevice(pCandidate, 1);
+    // Remote targets that name the device by id alone learn its MAC.
+    m_pcCore->vNotifyRemotesOfChange(pCandidate->m_ulDeviceId, pCandidate->m_ucMAC);
     m_pcCore->vSetModified();
     done(QDialog::Accepted);
 }

@@ -74,7 +74,7 @@ public:
     bool bReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC) override;
     bool bAllRemoteTargetsResolved() override;
     // Targets with no MAC that name the device id take its MAC.
-    void vResolveTargetsOfDevice(int32_t lDeviceId, const uint8_t* ucMAC);
+    void vResolveTargetsOfDevice(int32_t lDeviceId, const uint8_t* ucMAC) override;
     // Whether the devices the row's pane controls are there: a target known by MAC when a device of
     // the core has that MAC, one not yet known by MAC (preset, gain and routing panes) when a device
     // has its id; a source-select pane tests only its outputs known by MAC, a GF-series pane only its

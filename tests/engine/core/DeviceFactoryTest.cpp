@@ -849,6 +849,28 @@ TEST_F(DeviceFactory, ReplacingAMACReachesRemotesFilesGroupsAndLinkGroups)
     EXPECT_EQ(pLinkGroup->nMACReplacements, 1);
 }
 
+TEST_F(DeviceFactory, AMatchedDeviceIdReachesTheWallRemotesAndTheEditedFile)
+{
+    CTestFamilyDevice* pButtons = pcAdd(401);
+    CTestFamilyDevice* pTouch = pcAdd(405);
+    CTestFamilyDevice* pPlain = pcAdd(201);
+
+    core().vNotifyRemotesOfChange(17, kFactoryMacB);
+
+    for (CTestFamilyDevice* p : {pButtons, pTouch})
+    {
+        ASSERT_EQ(p->m_vecResolvedTargets.size(), 1u) << p->m_ulModelId;
+        EXPECT_EQ(p->m_vecResolvedTargets[0].first, 17);
+        EXPECT_EQ(p->m_vecResolvedTargets[0].second, std::vector<uint8_t>(kFactoryMacB, kFactoryMacB + 6));
+    }
+    EXPECT_TRUE(pPlain->m_vecResolvedTargets.empty());
+    EXPECT_EQ(pcFake<CFakeRemotePages>(core().m_pRemoteFile)->vecResolved,
+              (std::vector<std::pair<int32_t, uint8_t>>{{17, kFactoryMacB[5]}}));
+    // Without a MAC nothing is told.
+    core().vNotifyRemotesOfChange(18, nullptr);
+    EXPECT_EQ(pTouch->m_vecResolvedTargets.size(), 1u);
+}
+
 TEST_F(DeviceFactory, ReplacingAMACNoDeviceHasDoesNothing)
 {
     CTestFamilyDevice* pRemote = pcAdd(401);

@@ -59,6 +59,7 @@ struct CFakeRemotePages
 {
     uint32_t ulPages = 0;
     int nMACReplacements = 0;
+    std::vector<std::pair<int32_t, uint8_t>> vecResolved; // device id, last MAC byte
 };
 
 struct CFakeSidePanel
@@ -134,6 +135,10 @@ public:
     {
         ++pcFake<CFakeRemotePages>(p)->nMACReplacements;
         return true;
+    }
+    void vResolveRemoteFileMAC(CRemoteFile* p, int32_t lDeviceId, const uint8_t* ucMAC) override
+    {
+        pcFake<CFakeRemotePages>(p)->vecResolved.push_back({lDeviceId, ucMAC[5]});
     }
     int32_t lGetSystemGroupId(CSystemGroup* p) override { return pcFake<CFakeSystemGroup>(p)->lId; }
     const CGUID* pcGetSystemGroupGUID(CSystemGroup* p) override

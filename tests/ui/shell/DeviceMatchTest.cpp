@@ -111,6 +111,26 @@ TEST_F(DeviceMatchTest, SendSettingsMakesTheChosenOfflineDeviceTheUnit)
     EXPECT_EQ(nSheets, 1) << "nothing waits any more";
 }
 
+TEST_F(DeviceMatchTest, SendSettingsTellsTheWallRemotesTheDeviceIdsMAC)
+{
+    CDevice* pOffline = pcOffline(201, "Left");
+    auto* pRemote = new CTestFamilyDevice(m_pcCore, 405, 0, CXPString("Wall"), DEVICE_FAMILY_HB6);
+    m_pcCore->vAddDevice(pRemote, 0, false);
+    pcFound(201, "Found unit", 0x42, "10.77.0.11");
+    CDialogRunner::fnSetDialogDriver(
+        [&](QDialog& d)
+        {
+            auto* w = dynamic_cast<MatchDeviceWindowController*>(&d);
+            ASSERT_NE(w, nullptr);
+            w->sendSettingsButton()->click();
+        });
+    m_pcDelegate->vOfferDeviceMatch();
+    ASSERT_EQ(pRemote->m_vecResolvedTargets.size(), 1u);
+    EXPECT_EQ(pRemote->m_vecResolvedTargets[0].first, pOffline->m_ulDeviceId);
+    EXPECT_EQ(pRemote->m_vecResolvedTargets[0].second,
+              (std::vector<uint8_t>{0x00, 0x1D, 0xC1, 0x37, 0x00, 0x42}));
+}
+
 TEST_F(DeviceMatchTest, OneSheetPerFoundUnitAndCreateNewAddsIt)
 {
     pcOffline(201, "Left");
