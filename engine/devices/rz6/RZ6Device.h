@@ -41,6 +41,7 @@
 class CFirmwareBlockTransfer;
 class CRZ6DeviceCommandSet;
 struct K37CopyRecord;
+struct RZ7CopyRecord;
 class CRZ6DevicePresets;
 class CRZ6DeviceReplies;
 class CRZ6DeviceSync;
@@ -175,6 +176,10 @@ public:
     void vPasteFromK37Channel(const K37CopyRecord& cFrom, bool bInput,
                               const std::vector<uint32_t>& vecTargets, uint32_t ulParts);
     void vPasteFromK37Device(const K37CopyRecord& cFrom);
+    // An RZ7 output's gain, delay, limiter and filters (as the parts say) and, with bName, its name
+    // onto the output targets (under the comms mutex).
+    void vPasteFromRZ7Output(const RZ7CopyRecord& cFrom, const std::vector<uint32_t>& vecTargets,
+                             uint32_t ulParts, bool bName);
     // The buffer's device copy into settings position 0 (current, every preset marked unused) or
     // 1-100 (preset position - 1, marked used); 101 sends the lock and restriction words and then
     // everything. Other positions do nothing.

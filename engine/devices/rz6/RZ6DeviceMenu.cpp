@@ -15,6 +15,7 @@
 #include "devices/common/SectionTransfer.h"
 #include "devices/k37/K37CopyRecord.h"
 #include "devices/rz6/RZ6CopyRecord.h"
+#include "devices/rz7/RZ7CopyRecord.h"
 #include "devices/rz6/RZ6DeviceSync.h"
 #include "devices/rz6/RZ6ParameterTable.h"
 #include "foundation/PlatformServices.h"
@@ -150,6 +151,12 @@ void CRZ6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             return nullptr;
         return static_cast<const K37CopyRecord*>(pcCore->m_cK37Copy.pcRecord.get());
     };
+    const auto pcRZ7Output = [&]() -> const RZ7CopyRecord*
+    {
+        if (pcCore->m_cRZ7Copy.ulState != RZ7_COPY_OUTPUT_CHANNEL)
+            return nullptr;
+        return static_cast<const RZ7CopyRecord*>(pcCore->m_cRZ7Copy.pcRecord.get());
+    };
     const bool bInput = ulChannel < RZ6_NUM_INPUTS;
 
     switch (ulTag)
@@ -200,11 +207,15 @@ void CRZ6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
         const int32_t lState = bInput ? RZ6_COPY_INPUT_CHANNEL : RZ6_COPY_OUTPUT_CHANNEL;
         const RZ6CopyRecord* pcFrom = pcBuffer(lState);
         const K37CopyRecord* pcFromK37 = pcFrom ? nullptr : pcK37Buffer(lState);
+        // An RZ7's output pastes onto outputs when neither buffer above holds one.
+        const RZ7CopyRecord* pcFromRZ7 = pcFrom || pcFromK37 || bInput ? nullptr : pcRZ7Output();
         bool bFIRLeft = false;
         {
             const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
             if (pcFromK37)
                 vPasteFromK37Channel(*pcFromK37, bInput, vecTargets, k.ulParts);
+            if (pcFromRZ7)
+                vPasteFromRZ7Output(*pcFromRZ7, vecTargets, k.ulParts, k.bName);
             if (pcFrom)
             {
                 const uint32_t s = uint32_t(bInput ? pcFrom->lInputChannel : pcFrom->lOutputChannel);
@@ -439,4 +450,27 @@ void CRZ6Device::vPasteFromK37Device(const K37CopyRecord& cFrom)
     r.vClearFIR();
     m_pcSync->vQueueImage(0);
     vSendEmptyFIRConfig(0);
+}
+
+void CRZ6Device::vPasteFromRZ7Output(const RZ7CopyRecord& cFrom, const std::vector<uint32_t>& vecTargets,
+                                     uint32_t ulParts, bool bName)
+{
+    if (cFrom.lOutputChannel < int32_t(RZ7_NUM_INPUTS) || cFrom.lOutputChannel >= int32_t(RZ7_NUM_CHANNELS))
+        return;
+    const uint32_t s = uint32_t(cFrom.lOutputChannel);
+    for (uint32_t c : vecTargets)
+    {
+        if (c < RZ6_NUM_INPUTS || c >= RZ6_NUM_CHANNELS)
+            continue;
+        // The RZ7 has the RZ6's bands on an output: no defaults are needed.
+        CRZ6SetParts::vCopyOutputPartsFrom(m_cCurrentProcObjs, c - RZ6_NUM_INPUTS, cFrom.cSettings,
+                                           s - RZ7_NUM_INPUTS, ulParts & ~LINK_PART_MATRIX,
+                                           m_cCurrentProcObjs);
+        if (bName)
+        {
+            std::memcpy(m_cCurrentMemoryInfo.chChannelNames[c], cFrom.sMemoryInfo.acChannelNames[s],
+                        RZ6_CHANNEL_NAME_SIZE);
+            m_cCurrentMemoryInfo.chChannelNames[c][RZ6_CHANNEL_NAME_SIZE - 1] = 0;
+        }
+    }
 }

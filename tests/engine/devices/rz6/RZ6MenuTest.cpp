@@ -5,6 +5,7 @@
 
 #include "core/CopyBuffer.h"
 #include "devices/k37/K37CopyRecord.h"
+#include "devices/rz7/RZ7CopyRecord.h"
 #include "devices/common/SectionTransfer.h"
 #include "support/HeadlessPlatformServices.h"
 
@@ -356,4 +357,54 @@ TEST_F(RZ6Menu, AK37DevicePastesWithTheFIROff)
     EXPECT_EQ(std::vector<int32_t>(vecSent.begin(), vecSent.begin() + 7),
               (std::vector<int32_t>{CSectionTransfer::RECORD_BLOCK, 126, 126, 126, 126, 126,
                                     RZ6_METHOD_SET_FIR_CONFIG}));
+}
+
+// An output copied on an RZ7 pastes onto an RZ6 output and the outputs linked with it: its gain,
+// delay, limiter, 16 PEQ bands, high-pass and low-pass with its name (Paste Output Channel), or its
+// filters alone (EQ + Xover Only); an RZ7 input buffer pastes nothing.
+TEST_F(RZ6Menu, AnRZ7OutputPastesOntoTheOutputAndItsLinkedOutputs)
+{
+    const struct
+    {
+        const char* pszCase;
+        int32_t lState;
+        uint32_t ulTag;
+        bool bWhole;
+        bool bPasted;
+    } cases[] = {
+        {"output", RZ7_COPY_OUTPUT_CHANNEL, 7, true, true},
+        {"EQ and crossover only", RZ7_COPY_OUTPUT_CHANNEL, 11, false, true},
+        {"an input in the buffer", RZ7_COPY_INPUT_CHANNEL, 7, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        CRZ6Device& d = dev();
+        auto pcRecord = std::make_shared<RZ7CopyRecord>();
+        pcRecord->lOutputChannel = 13; // the RZ7's output 6
+        CRZ7ProcObjSet& r = pcRecord->cSettings;
+        r.m_cChannelGain[13].m_lGain = -820;
+        r.m_cOutputPEQ[5 * RZ7_OUTPUT_PEQ_BANDS + 15].m_lGain = 330;
+        r.m_cOutputLowPass[5].m_ulFrequency = 1500000;
+        std::strcpy(pcRecord->sMemoryInfo.acChannelNames[13], "Delay tower");
+        m_pcCore->m_cRZ7Copy.pcRecord = pcRecord;
+        m_pcCore->m_cRZ7Copy.ulState = c.lState;
+        d.m_cCurrentMemoryInfo.ucLinks[6] = d.m_cCurrentMemoryInfo.ucLinks[7] = 0x0C; // outputs 3 and 4
+        const uint32_t ulLowPass = d.m_cCurrentProcObjs.m_cOutputLowPass[2].m_ulFrequency;
+        const std::string astrNames[2] = {d.m_cCurrentMemoryInfo.chChannelNames[6],
+                                          d.m_cCurrentMemoryInfo.chChannelNames[7]};
+
+        d.vHandleDeviceMenuCommand(c.ulTag, 6);
+        const CRZ6ProcObjSet& S = d.m_cCurrentProcObjs;
+        for (uint32_t ch : {6u, 7u})
+        {
+            SCOPED_TRACE(ch);
+            const uint32_t o = ch - 4;
+            EXPECT_EQ(S.m_cChannelGain[ch].m_lGain, c.bPasted && c.bWhole ? -820 : 0);
+            EXPECT_EQ(S.m_cOutputPEQ[o * RZ6_OUTPUT_PEQ_BANDS + 15].m_lGain, c.bPasted ? 330 : 0);
+            EXPECT_EQ(S.m_cOutputLowPass[o].m_ulFrequency, c.bPasted ? 1500000u : ulLowPass);
+            EXPECT_EQ(std::string(d.m_cCurrentMemoryInfo.chChannelNames[ch]),
+                      c.bPasted && c.bWhole ? "Delay tower" : astrNames[ch - 6]);
+        }
+    }
 }
