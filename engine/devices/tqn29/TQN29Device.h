@@ -126,6 +126,10 @@ public:
     // The controls showing a value follow it; a change's message queued while online and sent.
     void vUpdatePanels(const CParamValue& cValue);
     void vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags);
+    // The outputs' reports (on the family base's decoder): tried whole, applied through the core, not sent
+    // back; an output's whole settings block answers its request and leaves the active preset unmarked.
+    std::shared_ptr<const CChannelFrameDecoder> pcMakeChannelFrameDecoder() override;
+    bool bApplyPreparedChannelFrame(CPreparedChannelFrame& cPrepared) override;
 
     // ---- Settings images ---------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). The record's

@@ -1,15 +1,18 @@
 // The TQN29 device's parameter access and channel changes: the core's query and command interface
 // answered from the family's parameter table (TQN29ParameterTable), the control states, the re-read
-// of every current setting, and the queue of a channel change.
+// of every current setting, the queue of a channel change, and the outputs' reports of the unit.
 
 #include "devices/tqn29/TQN29Device.h"
 
 #include "core/CommsMessage.h"
 #include "core/Core.h"
+#include "devices/common/ObjectTrialCopies.h"
 #include "devices/common/RestrictionWord.h"
+#include "devices/common/InOutChannelFrameDecoder.h"
 #include "devices/tqn29/TQN29DeviceSync.h"
 #include "devices/tqn29/TQN29ParameterTable.h"
 
+#include <cstdio>
 #include <vector>
 
 using TT = CTQN29ParameterTable;
@@ -127,4 +130,71 @@ void CTQN29Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage
         return;
     pcMessage->m_bNoRepeatCheck = cFlags.bNoRepeatCheck;
     vAddCommsMessage(pcMessage.release());
+}
+
+// ---- Channel reports ------------------------------------------------------------------------------------
+
+namespace
+{
+// An output's settings block (object -1, method 104): sixteen bands, the high- and low-pass, gain and
+// limiter where every such unit has them, then the delay; no cross-points, no inputs.
+CInOutChannelFrameDecoder::Layout cTQN29ReportLayout()
+{
+    CInOutChannelFrameDecoder::Layout L;
+    L.pszFamily = "TQN29";
+    L.ulOutputRecordSize = 392;
+    L.ulOutputBands = TQN29_NUM_PEQ_BANDS;
+    L.ulOutDelayAt = 388;
+    L.lHeadroom = TQN29_LIMITER_OFFSET;
+    L.lLowHeadroom = TQN29_LIMITER_OFFSET;
+    return L;
+}
+} // namespace
+
+std::shared_ptr<const CChannelFrameDecoder> CTQN29Device::pcMakeChannelFrameDecoder()
+{
+    static const CInOutChannelFrameDecoder::Layout s_cLayout = cTQN29ReportLayout();
+    return std::make_shared<const CInOutChannelFrameDecoder>(s_cLayout, m_ulDeviceId, 0, ulGetNumOutputs(),
+                                                             TQN29_NUM_OUTPUTS);
+}
+
+bool CTQN29Device::bApplyPreparedChannelFrame(CPreparedChannelFrame& cPrepared)
+{
+    // Only this family's decoder prepares this device's frames.
+    auto* pcFrame = dynamic_cast<CInOutChannelFrameDecoder::CFrame*>(&cPrepared);
+    if (!pcFrame)
+        return false;
+    CInOutChannelFrameDecoder::CFrame& f = *pcFrame;
+    f.vWriteLines();
+    if (f.m_bAck)
+        return true;
+    if (!f.m_bChannel)
+        return false;
+    // Every value tried on copies first: one the objects cannot hold refuses the whole frame, and the
+    // output keeps the last good settings. A whole block does not mark the active preset modified.
+    const bool bWasSuppressed = m_bSuppressPresetModified;
+    if (f.m_bRecord)
+        m_bSuppressPresetModified = true;
+    const bool bApplied = f.m_cBatch.bApplyIfValidWithFlags(
+        [this](const std::vector<CParamValue>& vecValues)
+        {
+            return CObjectTrialCopies::bAllTaken(vecValues, [this](const ParamRef& r)
+                                                 { return m_cParams.pcGetObject(r); });
+        },
+        [this](const CParamValue& v, CExecuteFlags cFlags)
+        {
+            if (CCore* pcCore = m_pCore ? m_pCore : g_pCore)
+            {
+                std::vector<CXPRect> vecRects;
+                pcCore->ulExecuteCommand(v, &vecRects, nullptr, cFlags);
+            }
+            else
+                ulExecuteCommand(v, cFlags);
+        });
+    m_bSuppressPresetModified = bWasSuppressed;
+    if (!bApplied)
+        std::printf("TQN29 channel %d object %d report refused: values out of range\n", f.m_lChannel,
+                    f.m_lObject);
+    // A whole block answers its request; a single report does not.
+    return f.m_bRecord;
 }
