@@ -9,6 +9,7 @@
 #include "devices/rz7/RZ7Family.h"
 #include "devices/rz8/RZ8Family.h"
 #include "devices/tqn29/TQN29Family.h"
+#include "ui/panels/j9/J9PanelFamily.h"
 #include "ui/panels/k37/K37PanelFamily.h"
 #include "ui/panels/rz6/RZ6PanelFamily.h"
 #include "ui/panels/rz8/RZ8PanelFamily.h"
@@ -19,6 +20,7 @@ void vRegisterDeviceFamilies()
     vRegisterK37PanelFamily();
     vRegisterRZ6PanelFamily();
     vRegisterRZ8PanelFamily();
+    vRegisterJ9PanelFamily();
     vRegisterK37Family();
     vRegisterRZ6Family();
     vRegisterRZ7Family();
@@ -40,6 +42,7 @@ void vUnregisterDeviceFamilies()
     vUnregisterDeviceFamily(DEVICE_FAMILY_TQN29);
     vUnregisterRZ8Family();
     vUnregisterRZ8PanelFamily();
+    vUnregisterJ9PanelFamily();
     vUnregisterRZ6PanelFamily();
     vUnregisterK37PanelFamily();
 }

@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "devices/common/BrandLogo.h"
 #include "devices/common/DeviceUIServices.h"
+#include "devices/j9/J9Panel.h"
 #include "devices/common/FamilyIconCache.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/ObjectRecordArchive.h"
@@ -125,6 +126,8 @@ CJ9Device::CJ9Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPS
 
 CJ9Device::~CJ9Device()
 {
+    // The panel shows the logo: it goes first.
+    m_pControlPanel.reset();
     m_pcLogo.reset();
     g_cJ9Icons.vRelease();
 }

@@ -32,6 +32,7 @@
 #include <string>
 
 class CFirmwareBlockTransfer;
+class IJ9Panel;
 struct J9CopyRecord;
 class CXPImage;
 
@@ -124,6 +125,12 @@ public:
     // Clipping: the channel's level above -1 dB while connected.
     bool bIsChannelClipping(uint32_t ulChannel) override;
     CXPRect cGetSysMonItemRect(const CXPRect& rcTile) override;
+    // The control panel (J9DevicePanel.cpp): built on first opening through the family's interface
+    // services (main thread), then kept for the device's life.
+    CBaseControlPanel* pcGetControlPanel() override;
+    void vOpenControlPanel() override;
+    void vBuildControlPanel();
+    IJ9Panel* pcGetPanel() const { return m_pControlPanel.get(); }
     // Name slot 0-7 of the current record; empty for another.
     CXPString strGetChannelName(uint32_t ulSlot) override
     {
@@ -203,6 +210,10 @@ public:
     // high-pass and low-pass); output channels only. A load reads the whole file first and gives it to
     // the output's link group, or changes nothing.
     bool bSaveOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
+    // The channel menu's items: the open or save panel of "w62opc" files, then the load or save of
+    // the output channel; true when a file was chosen.
+    bool bLoadOutputChannelFileDlg(uint32_t ulChannel);
+    bool bSaveOutputChannelFileDlg(uint32_t ulChannel);
     bool bLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
     // "IP : ...", "MAC : ...", "Sample Rate : ...", "Firmware Version : ..." lines.
     CXPString strGetDeviceInfoText();
@@ -234,6 +245,13 @@ public:
     void vStoreSelectedPreset() override;
     void vRecallSelectedPreset();
     void vDeleteSelectedPreset() override;
+    // The panel's commands: views 0-2, channel selection 3 and the preset rename 11; false for
+    // another method. What the view and channel buttons show (pressed or not).
+    bool bExecutePanelCommand(const CParamValue& cValue);
+    CParamValue cGetPanelValue(const ParamRef& cRef) const;
+    // The panel follows replaced filter and compressor settings, and the sample rate.
+    void vInvalidatePanelGraphs();
+    void vUpdatePanelSampleRate();
     // Queues 122 with the eight channel names.
     void vSendChannelNames();
     // The controls showing the value follow it.
@@ -261,6 +279,7 @@ public:
     std::wstring m_strFirmwarePath;
     CJ9ProcObjSet m_cCurrentSettings;
     std::unique_ptr<CXPImage> m_pcLogo;
+    std::unique_ptr<IJ9Panel> m_pControlPanel;
 
 protected:
     CCore* pcGetCore() const;

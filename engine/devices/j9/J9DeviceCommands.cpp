@@ -109,6 +109,8 @@ void CJ9Device::vFollowHighPass(uint32_t ulChannel, bool bSend, bool bOnlyAutoma
 
 void CJ9Device::vRedrawPanel()
 {
+    // Every caller may have replaced filter or compressor settings: the graphs are built again.
+    vInvalidatePanelGraphs();
     if (CBaseControlPanel* pcPanel = pcGetControlPanel())
         vPostOrSendPanelRedraw(pcGetCore(), pcPanel);
 }
@@ -140,6 +142,13 @@ void CJ9Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
     CCore* pcCore = pcGetCore();
     switch (r.ulMthd)
     {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 11:
+        bExecutePanelCommand(cValue);
+        return;
     case J9_DEV_NAME:
     {
         CXPString strName = cValue.strValue;
@@ -206,6 +215,7 @@ void CJ9Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
         uint8_t achPayload[4];
         vPut32(achPayload, ulRate);
         vQueueDeviceMessage(J9_SAMPLE_RATE, achPayload, sizeof achPayload, 30);
+        vUpdatePanelSampleRate();
         vRedrawPanel();
         return;
     }
@@ -342,6 +352,7 @@ void CJ9Device::vSetLinking(const uint8_t aucMasks[J9_NAME_SLOTS])
     fnCopyGroup(0, n, 0);
     fnCopyGroup(J9_FIRST_OUTPUT_SLOT, ulGetNumOutputs(), n);
     vQueueSections(0, true, true);
+    vInvalidatePanelGraphs();
     if (CBaseControlPanel* pcPanel = pcGetControlPanel())
         PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcPanel), 0);
 }

@@ -84,20 +84,14 @@ void CJ9Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
     switch (ulTag)
     {
     case 1:
-    {
         if (ulChannel < n)
             return;
-        const std::wstring strPath = strChooseFileToOpen({"w62opc"});
-        if (!strPath.empty())
-            bLoadOutputChannelFile(ulChannel, strPath);
+        bLoadOutputChannelFileDlg(ulChannel);
         vAnnounceSettingsReplaced();
         return;
-    }
     case 2:
-        if (ulChannel < n)
-            return;
-        if (const std::wstring strPath = strChooseFileToSave("w62opc"); !strPath.empty())
-            bSaveOutputChannelFile(ulChannel, strPath);
+        if (ulChannel >= n)
+            bSaveOutputChannelFileDlg(ulChannel);
         return;
     case 3:
         if (ulChannel < n)
@@ -264,6 +258,24 @@ void CJ9Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t a, uint32_t b,
 }
 
 // ---- Output-channel file ----------------------------------------------------------------------------
+
+bool CJ9Device::bLoadOutputChannelFileDlg(uint32_t ulChannel)
+{
+    const std::wstring strPath = strChooseFileToOpen({"w62opc"});
+    if (strPath.empty())
+        return false;
+    bLoadOutputChannelFile(ulChannel, strPath);
+    return true;
+}
+
+bool CJ9Device::bSaveOutputChannelFileDlg(uint32_t ulChannel)
+{
+    const std::wstring strPath = strChooseFileToSave("w62opc");
+    if (strPath.empty())
+        return false;
+    bSaveOutputChannelFile(ulChannel, strPath);
+    return true;
+}
 
 bool CJ9Device::bSaveOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath)
 {

@@ -316,6 +316,8 @@ void CJ9Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     CCore* pcCore = pcGetCore();
     if (pcCore && (m_sDeviceInfo.ulGetGlobalMute() != 0) != (pcCore->m_bGlobalMute != 0))
         vSendGlobalMute(pcCore->m_bGlobalMute);
+    // The panel follows the unit's rate and shows its view again (handed to the main thread).
+    vUpdatePanelSampleRate();
     PostUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);
     PostUIMessage(pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
 }

@@ -147,7 +147,8 @@ const CParameterTable& CJ9Device::cParameterTable()
         const uint32_t SHARED = CT::SHARED_WITH_PEERS;
         const uint32_t ASKS = CT::ASKS_USER;
         // The panel's views and channel selection: the panel answers them (empty without one).
-        t.vAdd(cJ9DeviceRow("panel views and channel selection", {0, 3}, 0));
+        t.vAdd(cJ9DeviceRow("panel views and channel selection", {0, 3}, 0,
+                            [](CJ9Device& d, const ParamRef& r) { return d.cGetPanelValue(r); }));
         t.vAdd(cJ9DeviceRow("device name", CT::ONE(J9_DEV_NAME), SHARED,
                             [](CJ9Device& d, const ParamRef& r)
                             { return familyparams::cText(r, d.m_strName); }));

@@ -1,0 +1,269 @@
+// Construction and views of the J9 panel: what each model builds, the view and channel commands and
+// what each view then shows, the sample rate, the Tab order and the right-click menu's columns.
+
+#include "J9PanelTestSupport.h"
+
+#include "ui/panels/j9/J9PresetControl.h"
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/CompGraphControl.h"
+#include "ui/toolkit/DEQControl.h"
+#include "ui/toolkit/EQButtonControl.h"
+#include "ui/toolkit/EQTypeButtonControl.h"
+#include "ui/toolkit/FaderControl.h"
+#include "ui/toolkit/KnobControl.h"
+#include "ui/toolkit/PEQControl.h"
+#include "ui/toolkit/TextControl.h"
+#include "ui/toolkit/XoverTypeButtonControl.h"
+
+#include <memory>
+
+using namespace j9panel;
+
+namespace
+{
+bool bRefIs(const CBaseControl* pc, int32_t lCh, int32_t lObj, int32_t lMthd, int32_t lEx1, int32_t lEx2)
+{
+    const ParamRef& r = pc->m_cParamRef;
+    return r.ulChIdx == lCh && r.ulObj == lObj && r.ulMthd == lMthd && r.ulExData1 == lEx1 &&
+           r.ulExData2 == lEx2;
+}
+
+class J9TwoOutputPanelTest : public J9PanelTest
+{
+protected:
+    int32_t lModel() const override { return 208; }
+};
+} // namespace
+
+TEST_F(J9PanelTest, BothOutputCountsBuildTheirStripsAndLeaveTheRestNull)
+{
+    struct
+    {
+        int32_t lModel;
+        uint32_t nOut;
+    } const aCases[] = {{208, 2}, {203, 2}, {223, 4}, {234, 4}};
+    for (const auto& k : aCases)
+    {
+        SCOPED_TRACE(k.lModel);
+        CJ9Device* pcDevice = pcAdd(k.lModel);
+        auto& p = *static_cast<CJ9ControlPanel*>(pcDevice->pcGetControlPanel());
+        const uint32_t nCh = 2 + k.nOut;
+        ASSERT_EQ(p.ulNumChannels(), nCh);
+        std::vector<std::string> vecCaptions;
+        for (uint32_t ch = 0; ch < CJ9ControlPanel::MAX_CHANNELS; ++ch)
+        {
+            EXPECT_EQ(p.m_pcGainFader[ch] != nullptr, ch < nCh) << ch;
+            EXPECT_EQ(p.m_pcPEQGraph[ch] != nullptr, ch < nCh) << ch;
+            if (p.m_pcChannelButton[ch])
+                vecCaptions.push_back(p.m_pcChannelButton[ch]->m_strCaption.sGetString());
+        }
+        const std::vector<std::string> vecFour{"A", "B", "1", "2", "3", "4"};
+        EXPECT_EQ(vecCaptions, std::vector<std::string>(vecFour.begin(), vecFour.begin() + nCh));
+        for (uint32_t i = 0; i < CJ9ControlPanel::MAX_INPUTS; ++i)
+            for (uint32_t o = 0; o < CJ9ControlPanel::MAX_OUTPUTS; ++o)
+                EXPECT_EQ(p.m_pcMatrixKnob[i][o] != nullptr, i < 2 && o < k.nOut) << i << o;
+        // The input's gain into an output is the output's matrix object with the input in ExData2.
+        EXPECT_TRUE(bRefIs(p.m_pcMatrixKnob[1][0], 2, 1, 0, pcDevice->m_ulDeviceId, 1));
+        EXPECT_EQ(p.m_pcMatrixKnob[1][0]->m_iArcWidth, 6);
+        // Inputs delay up to 85 ms, outputs up to 10 ms.
+        EXPECT_EQ(p.m_pcDelayText[0]->m_iMax, 85000);
+        EXPECT_EQ(p.m_pcDelayText[2]->m_iMax, 10000);
+        // Name slots: inputs 0-1, outputs from 4.
+        EXPECT_TRUE(bRefIs(p.m_pcChannelNameText[1], -1, 1, 5, 0, 0));
+        EXPECT_TRUE(bRefIs(p.m_pcChannelNameText[2], -1, 4, 5, 0, 0));
+        // The two dynamic-EQ sets are alike in references and limits.
+        for (uint32_t b = 0; b < CJ9ControlPanel::DEQ_BANDS; ++b)
+        {
+            const auto vecIn = p.m_sInDEQ.vecBand(b), vecOut = p.m_sOutDEQ.vecBand(b);
+            ASSERT_EQ(vecIn.size(), 11u);
+            for (size_t n = 0; n < vecIn.size(); ++n)
+                EXPECT_TRUE(bIsSameParamRef(vecIn[n]->m_cParamRef, vecOut[n]->m_cParamRef)) << b << " " << n;
+        }
+        EXPECT_EQ(p.m_pcPresetList->ulGetRowCount(), 20u);
+        EXPECT_EQ(p.m_pcPresetList->m_cSelectionColour.ulGetARGB(), p.ulGetAccentColour());
+    }
+}
+
+TEST_F(J9PanelTest, ColoursAndTitleFollowTheBrand)
+{
+    struct
+    {
+        int32_t lModel;
+        uint32_t ulAccent, ulBackground;
+        const char* pszTitle;
+    } const aCases[] = {
+        {223, 0xFF009CBE, 0xFF606060, "QVL M62 - Stage Left"},
+        {203, 0xFF811B50, 0xFF811B50, "J9 - Stage Left"},
+        {229, 0xFF009CBE, 0xFF202020, "Stage Left"},
+    };
+    for (const auto& k : aCases)
+    {
+        SCOPED_TRACE(k.lModel);
+        auto& p = *static_cast<CJ9ControlPanel*>(pcAdd(k.lModel)->pcGetControlPanel());
+        EXPECT_EQ(p.ulGetAccentColour(), k.ulAccent);
+        EXPECT_EQ(p.ulGetBackgroundColour(), k.ulBackground);
+        EXPECT_EQ(p.strGetTitle().sGetString(), k.pszTitle);
+    }
+}
+
+TEST_F(J9PanelTest, TheSharedImagesOutliveTheFirstPanel)
+{
+    const int32_t nBefore = CJ9ControlPanel::nGetSharedImageCount();
+    CXPImage* pcFader = CJ9ControlPanel::pcGetSharedImage("Fader_BlueSVG");
+    ASSERT_NE(pcFader, nullptr);
+    auto pcSecond = std::make_unique<CJ9ControlPanel>(m_pcDevice, m_pcCore.get());
+    auto pcThird = std::make_unique<CJ9ControlPanel>(m_pcDevice, m_pcCore.get());
+    EXPECT_EQ(CJ9ControlPanel::nGetSharedImageCount(), nBefore + 2);
+    pcSecond.reset();
+    EXPECT_EQ(CJ9ControlPanel::nGetSharedImageCount(), nBefore + 1);
+    EXPECT_EQ(CJ9ControlPanel::pcGetSharedImage("Fader_BlueSVG"), pcFader);
+    EXPECT_EQ(pcThird->m_pcGainFader[0]->m_pThumbImage, pcFader);
+}
+
+TEST_F(J9PanelTest, TheEQViewShowsTheSelectedChannelOnly)
+{
+    CJ9ControlPanel& p = panel();
+    vClick(p.m_pcEQTab);
+    ASSERT_EQ(p.nGetCurrentView(), CJ9ControlPanel::VIEW_EQ);
+    EXPECT_EQ(p.ulGetSelectedChannel(), 0u);
+    EXPECT_TRUE(p.m_pcPEQGraph[0]->bIsVisible());
+    EXPECT_TRUE(p.m_pcInputBandGainText[0][5]->bIsVisible());
+    EXPECT_FALSE(p.m_pcInputBandGainText[1][0]->bIsVisible());
+    EXPECT_FALSE(p.m_pcPresetNameText->bIsVisible());
+    EXPECT_FALSE(p.m_pcGainFader[0]->bIsVisible());
+
+    // Channel button "2": the second output.
+    vClick(p.m_pcChannelButton[3]);
+    EXPECT_EQ(p.ulGetSelectedChannel(), 3u);
+    EXPECT_FALSE(p.m_pcPEQGraph[0]->bIsVisible());
+    EXPECT_FALSE(p.m_pcInputHPFFreqText[0]->bIsVisible());
+    EXPECT_TRUE(p.m_pcPEQGraph[3]->bIsVisible());
+    for (uint32_t b = 0; b < CJ9ControlPanel::OUTPUT_BANDS; ++b)
+        EXPECT_TRUE(p.m_pcOutputBandFreqText[1][b]->bIsVisible()) << b;
+    for (CBaseControl* pc : {static_cast<CBaseControl*>(p.m_pcOutputHPFTypeButton[1]),
+                             static_cast<CBaseControl*>(p.m_pcOutputLPFTypeButton[1]),
+                             static_cast<CBaseControl*>(p.m_pcOutputLPFBypassButton[1])})
+        EXPECT_TRUE(pc->bIsVisible());
+    EXPECT_FALSE(p.m_pcOutputBandFreqText[0][0]->bIsVisible());
+    // The Tab order: high-pass, then gain, Q and frequency of each band, then the low-pass.
+    ASSERT_EQ(p.m_vecTabOrder.size(), 1u + 3 * 8 + 1);
+    EXPECT_EQ(p.m_vecTabOrder.front(), p.m_pcOutputHPFFreqText[1]);
+    EXPECT_EQ(p.m_vecTabOrder[2], p.m_pcOutputBandQText[1][0]);
+    EXPECT_EQ(p.m_vecTabOrder.back(), p.m_pcOutputLPFFreqText[1]);
+
+    // An EQ thumbnail selects its channel and shows the EQ view.
+    vClick(p.m_pcMixerTab);
+    EXPECT_TRUE(p.m_pcPresetNameText->bIsVisible());
+    vClick(p.m_pcEQButton[1]);
+    EXPECT_EQ(p.nGetCurrentView(), CJ9ControlPanel::VIEW_EQ);
+    EXPECT_EQ(p.ulGetSelectedChannel(), 1u);
+    EXPECT_TRUE(p.m_pcInputBandGainText[1][0]->bIsVisible());
+}
+
+TEST_F(J9PanelTest, TheDEQViewFollowsTheSelectedChannel)
+{
+    CJ9ControlPanel& p = panel();
+    vSetRate(48000);
+    ASSERT_TRUE(p.m_pcDEQTab->bIsVisible());
+    vClick(p.m_pcDEQTab);
+    ASSERT_EQ(p.nGetCurrentView(), CJ9ControlPanel::VIEW_DEQ);
+    EXPECT_TRUE(p.m_sInDEQ.pcGain[0]->bIsVisible());
+    EXPECT_FALSE(p.m_sOutDEQ.pcGain[0]->bIsVisible());
+    EXPECT_EQ(p.m_pcDEQGraph->nGetCurveCount(), 2u);
+    EXPECT_TRUE(p.m_vecTabOrder.empty());
+
+    // Channel button "1": the first output's set, every control and the graph pointed at it.
+    vClick(p.m_pcChannelButton[2]);
+    EXPECT_FALSE(p.m_sInDEQ.pcGain[0]->bIsVisible());
+    for (uint32_t b = 0; b < CJ9ControlPanel::DEQ_BANDS; ++b)
+        for (CBaseControl* pc : p.m_sOutDEQ.vecBand(b))
+        {
+            EXPECT_TRUE(pc->bIsVisible());
+            EXPECT_EQ(pc->m_cParamRef.ulChIdx, 2);
+            EXPECT_EQ(pc->m_cParamRef.ulExData1, static_cast<int32_t>(b));
+        }
+    EXPECT_TRUE(bRefIs(p.m_sOutDEQ.pcRatio[1], 2, 6, 6, 1, 0));
+    EXPECT_TRUE(bRefIs(p.m_pcDEQGraph, 2, 6, 5, 0, 0));
+    EXPECT_EQ(p.m_pcDEQGraph->nGetCurveCount(), 2u);
+
+    // At 96 kHz the DEQ button goes; the output crossovers still offer the 48 dB types.
+    vSetRate(96000);
+    EXPECT_FALSE(p.m_pcDEQTab->bIsVisible());
+    vClick(p.m_pcMixerTab);
+    EXPECT_FALSE(p.m_pcDEQTab->bIsVisible());
+}
+
+TEST_F(J9PanelTest, TheMixerViewShowsTheFirmwareButtonOnlyWhenAnUpdateCanBeLoaded)
+{
+    CJ9ControlPanel& p = panel();
+    EXPECT_FALSE(p.m_pcUpgradeFirmwareButton->bIsVisible());
+    EXPECT_TRUE(p.m_pcPresetList->bIsVisible());
+    EXPECT_TRUE(p.m_pcMatrixKnob[1][3]->bIsVisible());
+    // The Mixer's Tab order: thresholds, matrix, delays, gains, names.
+    ASSERT_EQ(p.m_vecTabOrder.size(), 2u + 4 + 8 + 6 * 3);
+    EXPECT_EQ(p.m_vecTabOrder[0], p.m_pcCompThresholdText[0]);
+    EXPECT_EQ(p.m_vecTabOrder[2], p.m_pcLimiterThresholdText[0]);
+    EXPECT_EQ(p.m_vecTabOrder[7], p.m_pcMatrixText[0][1]);
+    EXPECT_EQ(p.m_vecTabOrder.back(), p.m_pcChannelNameText[5]);
+}
+
+TEST_F(J9PanelTest, ARightClickOpensTheMenuOfTheColumnUnderIt)
+{
+    // 840 x 700, four outputs: w = 70; input t spans 9 + 70t .. 70(t + 1) + 3, output ch spans
+    // 17 + 70ch .. 70(ch + 1) + 11, from y 80 to 694.
+    struct
+    {
+        int32_t x, y, lChannel;
+    } const aCases[] = {
+        {100, 300, 1}, {200, 300, 2}, {157, 300, 2},  {221, 300, 2}, {76, 300, -1}, {100, 79, -1},
+        {100, 80, 1},  {100, 694, 1}, {100, 695, -1}, {9, 300, 0},   {8, 300, -1},  {400, 300, 5},
+    };
+    for (const auto& k : aCases)
+        EXPECT_EQ(panel().lGetChannelMenuChannel(CXPPoint{k.x, k.y}), k.lChannel) << k.x << "," << k.y;
+    vecMouse(MOUSE_RIGHT_DOWN, 200, 300);
+    EXPECT_EQ(m_nMenusShown, 1);
+    EXPECT_EQ(m_vecMenuTitles,
+              (std::vector<std::string>{"Load Output Channel Settings", "Save Output Channel Settings",
+                                        "Copy Output Channel", "Copy Device"}));
+    // The EQ view: from the graph's top down, across the panel.
+    vClick(panel().m_pcEQTab);
+    EXPECT_EQ(panel().lGetChannelMenuChannel(CXPPoint{400, 80}), 0);
+    EXPECT_EQ(panel().lGetChannelMenuChannel(CXPPoint{400, 79}), -1);
+}
+
+TEST_F(J9TwoOutputPanelTest, TheMenuOffersAPasteOnlyForACopyOfItsKind)
+{
+    m_pcDevice->vHandleDeviceMenuCommand(3, 0); // copy input A
+    vecMouse(MOUSE_RIGHT_DOWN, 100, 300);       // input A's column (w = 105)
+    EXPECT_EQ(m_vecMenuTitles, (std::vector<std::string>{"Copy Input Channel", "Paste Input Channel",
+                                                         "Paste Input Channel EQ Only", "Copy Device"}));
+    vecMouse(MOUSE_RIGHT_DOWN, 300, 300); // output 1
+    EXPECT_EQ(m_vecMenuTitles.size(), 4u);
+}
+
+TEST(J9PanelNoChannels, AModelWithoutChannelsBuildsNoStripsAndDividesByNothing)
+{
+    pcTestApp();
+    CHeadlessPlatformServices cPlatform;
+    CCore cCore;
+    CJ9TestServices cServices;
+    // A type code outside the family has no inputs or outputs.
+    auto* pcDevice = new CJ9Device(&cCore, 999, 1, CXPString("Odd"));
+    cCore.vAddDevice(pcDevice, 0, false);
+    pcDevice->vBuildControlPanel();
+    auto* pcPanel = static_cast<CJ9ControlPanel*>(pcDevice->pcGetControlPanel());
+    ASSERT_NE(pcPanel, nullptr);
+    EXPECT_EQ(pcPanel->ulNumChannels(), 0u);
+    pcPanel->vResize(CXPRect{0, 0, 840, 700});
+    EXPECT_EQ(pcPanel->lGetChannelMenuChannel(CXPPoint{100, 300}), -1);
+    for (int32_t nView : {0, 1, 2})
+    {
+        pcPanel->vSetView(nView);
+        QImage cImage(840, 700, QImage::Format_ARGB32_Premultiplied);
+        QPainter cPainter(&cImage);
+        CQtGraphicsContext cContext(&cPainter);
+        pcPanel->vPaint(cContext, CXPRect{0, 0, 840, 700});
+    }
+    QCoreApplication::processEvents();
+}
