@@ -257,21 +257,6 @@ void CJ9Device::vSetFirmwareUpdated()
 
 // ---- Tile -------------------------------------------------------------------------------------------
 
-int32_t CJ9Device::vDrawDeviceTile(IGraphicsContext*, const CXPRect&)
-{
-    return 0;
-}
-
-int32_t CJ9Device::nDrawTileChannels(IGraphicsContext*, bool, const CXPRect&)
-{
-    return 0;
-}
-
-CXPRect CJ9Device::cGetTileChannelRect(IGraphicsContext*, const CXPRect&)
-{
-    return CXPRect();
-}
-
 // ---- System file ------------------------------------------------------------------------------------
 
 void CJ9Device::vSerialize(CXPArchive& ar)

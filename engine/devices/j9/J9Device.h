@@ -12,6 +12,8 @@
 //   J9DeviceChannel.cpp   channel frames: acknowledgements and a channel's read, applied whole
 //   J9DeviceFiles.cpp     library and preset files, the commands that open them
 //   J9DeviceCopy.cpp      copy and paste, copies for links, output-channel file, small queries
+//   J9DevicePanel.cpp     the control panel: built on opening, its view and channel commands
+//   J9DeviceTile.cpp      the side bar row and the System Monitor tile
 //
 // Threads: the comms thread runs the reply handlers; the main thread the commands and panels.
 
@@ -73,7 +75,7 @@ public:
     uint32_t ulGetMaxChannels() override { return J9_MAX_CHANNELS; }
     uint32_t ulGetNumInputs() override { return ulGetModelInputs(m_ulModelId); }
     uint32_t ulGetNumOutputs() override { return ulGetModelOutputs(m_ulModelId); }
-    // The tile belongs to the family's panel library; nothing is drawn here.
+    // The side bar's row and the System Monitor tile (J9DeviceTile.cpp).
     int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
     int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;

@@ -50,6 +50,8 @@ public:
     void vSetSelectionColour(uint32_t ulColour) override;
     uint32_t ulGetRowCount() override { return m_ulRowCount; }
     std::string strGetRowText(uint32_t ulRow) override;
+    // What a row shows: its name, unless the family numbers its rows.
+    virtual std::string strGetRowCaption(uint32_t ulRow) { return strGetRowText(ulRow); }
     // The row's name part: the row without the flag boxes.
     CXPRect cGetRowRect(uint32_t ulRow) override;
 

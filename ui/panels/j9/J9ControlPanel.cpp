@@ -373,48 +373,71 @@ CPEQControl* CJ9ControlPanel::pcAddPEQGraph(uint32_t ulChannel)
     return pc;
 }
 
+CPEQControl* CJ9ControlPanel::pcBuildBands(uint32_t ulChannel, uint32_t ulBands, const SBandArrays& sBands)
+{
+    const int32_t lDev = m_pcDevice->m_ulDeviceId;
+    const int32_t c = static_cast<int32_t>(ulChannel);
+    const uint32_t ulAccent = ulGetAccentColour();
+    const uint64_t V1 = ulViewMask({VIEW_EQ});
+    CPEQControl* pcGraph = pcAddPEQGraph(ulChannel);
+    for (uint32_t b = 0; b < ulBands; ++b)
+    {
+        const int32_t lb = static_cast<int32_t>(b);
+        sBands.ppcType[b] = pcAddControl(
+            new CEQTypeButtonControl(this, cJ9Size(30, 30), ParamRef{lDev, c, 3, 4, lb, 0}, nullptr, nullptr,
+                                     ulAccent, bWideFilterTypes() ? 0x2000 : 0x1000),
+            V1);
+        sBands.ppcGain[b] = pcAddEQText(ParamRef{lDev, c, 3, 1, lb, 0}, -3000, 1500);
+        sBands.ppcFreq[b] = pcAddEQText(ParamRef{lDev, c, 3, 2, lb, 0}, 2000, 2000000);
+        sBands.ppcQ[b] = pcAddEQText(ParamRef{lDev, c, 3, 3, lb, 0}, 40, 12800);
+        sBands.ppcBypass[b] = pcAddBypass(ParamRef{lDev, c, 3, 5, lb, 0});
+        if (CFilterObj* pcBand = m_pcDevice->pcGetFilter(ulChannel, b))
+            pcGraph->vAddCurve(pcBand);
+    }
+    return pcGraph;
+}
+
+bool CJ9ControlPanel::bWideFilterTypes() const
+{
+    return m_pcDevice->bIsQVLDevice() || m_pcDevice->bIsGrindleDevice() || m_pcDevice->bIsTarpoDevice();
+}
+
+CTextControl* CJ9ControlPanel::pcAddEQText(const ParamRef& r, int32_t lMin, int32_t lMax)
+{
+    return pcAddControl(new CTextControl(this, cJ9Size(70, 15), r, lMin, lMax, nullptr, J9_TEXT_FLAGS),
+                        ulViewMask({VIEW_EQ}));
+}
+
+CButtonControl* CJ9ControlPanel::pcAddBypass(const ParamRef& r)
+{
+    return pcAddControl(new CButtonControl(this, cJ9Size(50, 20), r, pcJ9Image(J9_IMG_BYPASS_OFF),
+                                           pcJ9Image(J9_IMG_BYPASS_ON), 0, 0),
+                        ulViewMask({VIEW_EQ}));
+}
+
+CXoverTypeButtonControl* CJ9ControlPanel::pcAddXover(uint32_t ulChannel, int32_t lFilter, uint32_t ulWide,
+                                                     uint32_t ulOther)
+{
+    const ParamRef r{m_pcDevice->m_ulDeviceId, static_cast<int32_t>(ulChannel), 3, 4, lFilter, 0};
+    return pcAddControl(new CXoverTypeButtonControl(this, cJ9Size(30, 30), r, nullptr, nullptr,
+                                                    ulGetAccentColour(),
+                                                    bWideFilterTypes() ? ulWide : ulOther),
+                        ulViewMask({VIEW_EQ}));
+}
+
 void CJ9ControlPanel::vBuildInputEQ(uint32_t in)
 {
     const int32_t lDev = m_pcDevice->m_ulDeviceId;
     const int32_t c = static_cast<int32_t>(in);
-    const uint32_t ulAccent = ulGetAccentColour();
-    const uint64_t V1 = ulViewMask({VIEW_EQ});
-    const bool bWide =
-        m_pcDevice->bIsQVLDevice() || m_pcDevice->bIsGrindleDevice() || m_pcDevice->bIsTarpoDevice();
-
-    CPEQControl* pcGraph = pcAddPEQGraph(in);
-    auto pcBypass = [&](const ParamRef& r)
-    {
-        return pcAddControl(new CButtonControl(this, cJ9Size(50, 20), r, pcJ9Image(J9_IMG_BYPASS_OFF),
-                                               pcJ9Image(J9_IMG_BYPASS_ON), 0, 0),
-                            V1);
-    };
-    auto pcText = [&](const ParamRef& r, int32_t lMin, int32_t lMax) {
-        return pcAddControl(new CTextControl(this, cJ9Size(70, 15), r, lMin, lMax, nullptr, J9_TEXT_FLAGS),
-                            V1);
-    };
-    for (uint32_t b = 0; b < INPUT_BANDS; ++b)
-    {
-        const int32_t lb = static_cast<int32_t>(b);
-        m_pcInputBandTypeButton[in][b] =
-            pcAddControl(new CEQTypeButtonControl(this, cJ9Size(30, 30), ParamRef{lDev, c, 3, 4, lb, 0},
-                                                  nullptr, nullptr, ulAccent, bWide ? 0x2000 : 0x1000),
-                         V1);
-        m_pcInputBandGainText[in][b] = pcText(ParamRef{lDev, c, 3, 1, lb, 0}, -3000, 1500);
-        m_pcInputBandFreqText[in][b] = pcText(ParamRef{lDev, c, 3, 2, lb, 0}, 2000, 2000000);
-        m_pcInputBandQText[in][b] = pcText(ParamRef{lDev, c, 3, 3, lb, 0}, 40, 12800);
-        m_pcInputBandBypassButton[in][b] = pcBypass(ParamRef{lDev, c, 3, 5, lb, 0});
-        if (CFilterObj* pcBand = m_pcDevice->pcGetFilter(in, b))
-            pcGraph->vAddCurve(pcBand);
-    }
+    CPEQControl* pcGraph =
+        pcBuildBands(in, INPUT_BANDS,
+                     {m_pcInputBandTypeButton[in], m_pcInputBandGainText[in], m_pcInputBandFreqText[in],
+                      m_pcInputBandQText[in], m_pcInputBandBypassButton[in]});
     if (CFilterObj* pcHPF = m_pcDevice->pcGetFilter(in, INPUT_BANDS))
         pcGraph->vAddCurve(pcHPF);
-    m_pcInputHPFTypeButton[in] =
-        pcAddControl(new CXoverTypeButtonControl(this, cJ9Size(30, 30), ParamRef{lDev, c, 3, 4, 6, 0},
-                                                 nullptr, nullptr, ulAccent, bWide ? 0xA000 : 0x3000),
-                     V1);
-    m_pcInputHPFFreqText[in] = pcText(ParamRef{lDev, c, 3, 2, 6, 0}, 1000, 2000000);
-    m_pcInputHPFBypassButton[in] = pcBypass(ParamRef{lDev, c, 3, 5, 6, 0});
+    m_pcInputHPFTypeButton[in] = pcAddXover(in, 6, 0xA000, 0x3000);
+    m_pcInputHPFFreqText[in] = pcAddEQText(ParamRef{lDev, c, 3, 2, 6, 0}, 1000, 2000000);
+    m_pcInputHPFBypassButton[in] = pcAddBypass(ParamRef{lDev, c, 3, 5, 6, 0});
 }
 
 void CJ9ControlPanel::vBuildOutputEQ(uint32_t out)
@@ -422,51 +445,19 @@ void CJ9ControlPanel::vBuildOutputEQ(uint32_t out)
     const int32_t lDev = m_pcDevice->m_ulDeviceId;
     const uint32_t ch = m_ulInputs + out;
     const int32_t c = static_cast<int32_t>(ch);
-    const uint32_t ulAccent = ulGetAccentColour();
-    const uint64_t V1 = ulViewMask({VIEW_EQ});
-    const bool bWide =
-        m_pcDevice->bIsQVLDevice() || m_pcDevice->bIsGrindleDevice() || m_pcDevice->bIsTarpoDevice();
-
-    CPEQControl* pcGraph = pcAddPEQGraph(ch);
-    auto pcBypass = [&](const ParamRef& r)
-    {
-        return pcAddControl(new CButtonControl(this, cJ9Size(50, 20), r, pcJ9Image(J9_IMG_BYPASS_OFF),
-                                               pcJ9Image(J9_IMG_BYPASS_ON), 0, 0),
-                            V1);
-    };
-    auto pcText = [&](const ParamRef& r, int32_t lMin, int32_t lMax) {
-        return pcAddControl(new CTextControl(this, cJ9Size(70, 15), r, lMin, lMax, nullptr, J9_TEXT_FLAGS),
-                            V1);
-    };
-    for (uint32_t b = 0; b < OUTPUT_BANDS; ++b)
-    {
-        const int32_t lb = static_cast<int32_t>(b);
-        m_pcOutputBandTypeButton[out][b] =
-            pcAddControl(new CEQTypeButtonControl(this, cJ9Size(30, 30), ParamRef{lDev, c, 3, 4, lb, 0},
-                                                  nullptr, nullptr, ulAccent, bWide ? 0x2000 : 0x1000),
-                         V1);
-        m_pcOutputBandGainText[out][b] = pcText(ParamRef{lDev, c, 3, 1, lb, 0}, -3000, 1500);
-        m_pcOutputBandFreqText[out][b] = pcText(ParamRef{lDev, c, 3, 2, lb, 0}, 2000, 2000000);
-        m_pcOutputBandQText[out][b] = pcText(ParamRef{lDev, c, 3, 3, lb, 0}, 40, 12800);
-        m_pcOutputBandBypassButton[out][b] = pcBypass(ParamRef{lDev, c, 3, 5, lb, 0});
-        if (CFilterObj* pcBand = m_pcDevice->pcGetFilter(ch, b))
-            pcGraph->vAddCurve(pcBand);
-    }
+    CPEQControl* pcGraph =
+        pcBuildBands(ch, OUTPUT_BANDS,
+                     {m_pcOutputBandTypeButton[out], m_pcOutputBandGainText[out], m_pcOutputBandFreqText[out],
+                      m_pcOutputBandQText[out], m_pcOutputBandBypassButton[out]});
     for (uint32_t f : {OUTPUT_BANDS, OUTPUT_BANDS + 1})
         if (CFilterObj* pcFilter = m_pcDevice->pcGetFilter(ch, f))
             pcGraph->vAddCurve(pcFilter);
-    m_pcOutputHPFTypeButton[out] =
-        pcAddControl(new CXoverTypeButtonControl(this, cJ9Size(30, 30), ParamRef{lDev, c, 3, 4, 8, 0},
-                                                 nullptr, nullptr, ulAccent, bWide ? 0xA000 : 0x3000),
-                     V1);
-    m_pcOutputLPFTypeButton[out] =
-        pcAddControl(new CXoverTypeButtonControl(this, cJ9Size(30, 30), ParamRef{lDev, c, 3, 4, 9, 0},
-                                                 nullptr, nullptr, ulAccent, bWide ? 0xC000 : 0x5000),
-                     V1);
-    m_pcOutputHPFFreqText[out] = pcText(ParamRef{lDev, c, 3, 2, 8, 0}, 1000, 2000000);
-    m_pcOutputLPFFreqText[out] = pcText(ParamRef{lDev, c, 3, 2, 9, 0}, 2000, 2000000);
+    m_pcOutputHPFTypeButton[out] = pcAddXover(ch, 8, 0xA000, 0x3000);
+    m_pcOutputLPFTypeButton[out] = pcAddXover(ch, 9, 0xC000, 0x5000);
+    m_pcOutputHPFFreqText[out] = pcAddEQText(ParamRef{lDev, c, 3, 2, 8, 0}, 1000, 2000000);
+    m_pcOutputLPFFreqText[out] = pcAddEQText(ParamRef{lDev, c, 3, 2, 9, 0}, 2000, 2000000);
     // The output's high-pass has no bypass of its own.
-    m_pcOutputLPFBypassButton[out] = pcBypass(ParamRef{lDev, c, 3, 5, 9, 0});
+    m_pcOutputLPFBypassButton[out] = pcAddBypass(ParamRef{lDev, c, 3, 5, 9, 0});
 }
 
 void CJ9ControlPanel::vBuildDEQ()

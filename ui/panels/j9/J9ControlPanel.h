@@ -226,6 +226,22 @@ private:
     void vBuildLogoAndName();
     void vBuildPresetsAndFiles();
     CPEQControl* pcAddPEQGraph(uint32_t ulChannel);
+    // One channel's parametric bands (the arrays of its side, by band), their curves in its graph.
+    struct SBandArrays
+    {
+        CEQTypeButtonControl** ppcType;
+        CTextControl** ppcGain;
+        CTextControl** ppcFreq;
+        CTextControl** ppcQ;
+        CButtonControl** ppcBypass;
+    };
+    CPEQControl* pcBuildBands(uint32_t ulChannel, uint32_t ulBands, const SBandArrays& sBands);
+    // The maker's, Grindle and Tarpo brands offer the wider choice of filter types.
+    bool bWideFilterTypes() const;
+    CTextControl* pcAddEQText(const ParamRef& r, int32_t lMin, int32_t lMax);
+    CButtonControl* pcAddBypass(const ParamRef& r);
+    CXoverTypeButtonControl* pcAddXover(uint32_t ulChannel, int32_t lFilter, uint32_t ulWide,
+                                        uint32_t ulOther);
 
     // Layout pieces (J9ControlPanelLayout.cpp).
     void vLayoutHeader(int32_t W);

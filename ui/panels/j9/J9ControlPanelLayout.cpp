@@ -23,6 +23,8 @@
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 
+#include <algorithm>
+
 namespace
 {
 using P = CControlPlacement;
@@ -82,10 +84,12 @@ void CJ9ControlPanel::vLayoutHeader(int32_t W)
     const int32_t lTabTop = rcOf(m_pcDeviceNameText).bottom;
     P::vPlace(m_pcMixerTab, X, lTabTop);
     P::vPlace(m_pcEQTab, rcOf(m_pcMixerTab).right + S(5), lTabTop);
-    // The DEQ button under "Linking": the row of the other view buttons holds the channel buttons.
+    // The DEQ button under "Linking" (the row of the other view buttons holds the channel buttons);
+    // the preset's name ends 5 units before it.
     P::vPlace(m_pcDEQTab, rcOf(m_pcLinkingButton).left, rcOf(m_pcLinkingButton).bottom + S(5));
     const CXPRect& rMixer = rcOf(m_pcMixerTab);
-    P::vSet(m_pcPresetNameText, rMixer.left, rMixer.bottom + S(15), W - S(8),
+    P::vSet(m_pcPresetNameText, rMixer.left, rMixer.bottom + S(15),
+            std::min(W - S(8), rcOf(m_pcDEQTab).left - S(5)),
             rMixer.bottom + S(15) + P::nHeight(m_pcPresetNameText));
     const int32_t e = rcOf(m_pcEQTab).right;
     for (int32_t ch = 0; ch < nCh; ++ch)

@@ -17,4 +17,7 @@ public:
     CJ9PresetControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef, uint32_t ulRows,
                      uint32_t ulStyle);
     ~CJ9PresetControl() override;
+
+    // "%d. " of the row's number from 1, then its name.
+    std::string strGetRowCaption(uint32_t ulRow) override;
 };

@@ -1,0 +1,172 @@
+// The J9 linking window: the closure rule of a tick and an untick as a table of mask cases, what the
+// refresh enables and hides, the resets, and what reaches the device on OK, Cancel and closing.
+
+#include "J9PanelTestSupport.h"
+
+#include "ui/panels/j9/J9LinkingWindowController.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <array>
+#include <mutex>
+
+using namespace j9panel;
+
+namespace
+{
+using Masks = std::array<uint8_t, 8>;
+
+class J9LinkingWindowTest : public J9PanelTest
+{
+protected:
+    void vSetDeviceMasks(const Masks& a)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
+        for (uint32_t s = 0; s < 8; ++s)
+            m_pcDevice->m_sCurrentMemoryInfo.vSetLink(s, a[s]);
+    }
+    Masks cDeviceMasks()
+    {
+        Masks a{};
+        for (uint32_t s = 0; s < 8; ++s)
+            a[s] = m_pcDevice->m_sCurrentMemoryInfo.ucGetLink(s);
+        return a;
+    }
+    // The box clicked as the user does (its state flips, then its action runs).
+    static void vClickBox(QCheckBox* pc)
+    {
+        ASSERT_NE(pc, nullptr);
+        pc->click();
+    }
+};
+} // namespace
+
+TEST_F(J9LinkingWindowTest, ATickJoinsTwoGroupsAndAnUntickTakesTheColumnOut)
+{
+    struct
+    {
+        const char* pszCase;
+        std::array<uint8_t, 4> aucBefore;
+        int32_t nRow, nColumn;
+        std::array<uint8_t, 4> aucAfter;
+    } const aCases[] = {
+        // A alone, B with C: ticking (A, B) makes one group of three.
+        {"join", {0x01, 0x06, 0x06, 0x08}, 0, 1, {0x07, 0x07, 0x07, 0x08}},
+        // A, B and C linked: unticking (A, C) leaves A with B, C alone.
+        {"leave", {0x07, 0x07, 0x07, 0x08}, 0, 2, {0x03, 0x03, 0x04, 0x08}},
+        // A diagonal box changes nothing and is ticked again.
+        {"diagonal", {0x01, 0x02, 0x04, 0x08}, 1, 1, {0x01, 0x02, 0x04, 0x08}},
+        // Every channel into one group, then D out again.
+        {"all", {0x01, 0x0E, 0x0E, 0x0E}, 0, 3, {0x0F, 0x0F, 0x0F, 0x0F}},
+        {"last out", {0x0F, 0x0F, 0x0F, 0x0F}, 0, 3, {0x07, 0x07, 0x07, 0x08}},
+    };
+    for (const auto& k : aCases)
+    {
+        SCOPED_TRACE(k.pszCase);
+        // The same rule on both sides: inputs (bytes 0-3) and outputs (bytes 4-7).
+        for (bool bInputs : {true, false})
+        {
+            Masks a = {1, 2, 4, 8, 1, 2, 4, 8};
+            for (size_t n = 0; n < 4; ++n)
+                a[(bInputs ? 0 : 4) + n] = k.aucBefore[n];
+            vSetDeviceMasks(a);
+            J9LinkingWindowController w(m_pcDevice);
+            QCheckBox* pc = bInputs ? w.pcInputBox(k.nRow, k.nColumn) : w.pcOutputBox(k.nRow, k.nColumn);
+            // The input boxes of C and D are hidden on a two-input unit: their action stands in.
+            if (bInputs)
+            {
+                pc->setChecked(!pc->isChecked());
+                w.inputLinkChanged(pc);
+            }
+            else
+                vClickBox(pc);
+            for (size_t n = 0; n < 4; ++n)
+                EXPECT_EQ(w._ucLinking[(bInputs ? 0 : 4) + n], k.aucAfter[n])
+                    << (bInputs ? "input " : "output ") << n;
+            EXPECT_TRUE(pc->isChecked() ==
+                        (((k.aucAfter[static_cast<size_t>(k.nRow)] >> k.nColumn) & 1) != 0));
+        }
+    }
+}
+
+TEST_F(J9LinkingWindowTest, OnlyAGroupsLowestRowCanBeEditedAndMissingInputsAreHidden)
+{
+    vSetDeviceMasks({0x03, 0x03, 0x04, 0x08, 0x01, 0x06, 0x06, 0x08});
+    J9LinkingWindowController w(m_pcDevice);
+    w.show();
+    // Tags name row and column from 1: 400 + 10 row + column, outputs from 300.
+    EXPECT_EQ(w.pcInputBox(1, 3)->property("tag").toInt(), 424);
+    EXPECT_EQ(w.pcOutputBox(0, 2)->property("tag").toInt(), 313);
+    EXPECT_EQ(w.inputLinks.size(), 10u);
+    EXPECT_EQ(w.inputLinks[4], w.pcInputBox(1, 1));
+    EXPECT_EQ(w.outputLinks[9], w.pcOutputBox(3, 3));
+    // Input B is linked with A: its row is greyed; A's row is not.
+    EXPECT_FALSE(w.pcInputBox(1, 1)->isEnabled());
+    EXPECT_TRUE(w.pcInputBox(0, 1)->isEnabled());
+    EXPECT_TRUE(w.pcInputBox(0, 1)->isChecked());
+    // Output 3 is linked with output 2: row 3 greyed, row 2 editable.
+    EXPECT_FALSE(w.pcOutputBox(2, 2)->isEnabled());
+    EXPECT_TRUE(w.pcOutputBox(1, 2)->isEnabled());
+    // A two-input unit: the input boxes of C and D and their four labels are hidden; every output box shows.
+    EXPECT_FALSE(w.pcInputBox(0, 2)->isVisible());
+    EXPECT_FALSE(w.pcInputBox(3, 3)->isVisible());
+    EXPECT_TRUE(w.pcInputBox(0, 1)->isVisible());
+    for (QLabel* pc : {w.labelC, w.labelD, w.labelInputC, w.labelInputD})
+        EXPECT_FALSE(pc->isVisible());
+    for (QCheckBox* pc : w.outputLinks)
+        EXPECT_TRUE(pc->isVisible());
+    w.cancelPressed();
+}
+
+TEST_F(J9LinkingWindowTest, OnlyOKWithChangedMasksReachesTheDevice)
+{
+    const Masks cAlone = {1, 2, 4, 8, 1, 2, 4, 8};
+    const Masks cOutputsJoined = {1, 2, 4, 8, 3, 3, 4, 8};
+    struct
+    {
+        const char* pszCase;
+        bool bChange;
+        void (J9LinkingWindowController::*pfnClose)();
+        uint32_t ulResult;
+        Masks cAfter;
+    } const aCases[] = {
+        {"OK, changed", true, &J9LinkingWindowController::okPressed, 1, cOutputsJoined},
+        {"OK, unchanged", false, &J9LinkingWindowController::okPressed, 1, cAlone},
+        {"Cancel", true, &J9LinkingWindowController::cancelPressed, 0, cAlone},
+        // Closed by other means: nothing changes (each new group would take its lowest member's settings).
+        {"closed", true, &J9LinkingWindowController::windowWillClose, 0xFFFFFFFFu, cAlone},
+    };
+    for (const auto& k : aCases)
+    {
+        SCOPED_TRACE(k.pszCase);
+        vSetDeviceMasks(cAlone);
+        m_pcDevice->m_cCurrentSettings.m_cChannelGain[3].m_lGain = -600; // output 2
+        J9LinkingWindowController w(m_pcDevice);
+        if (k.bChange)
+            vClickBox(w.pcOutputBox(0, 1));
+        (w.*k.pfnClose)();
+        EXPECT_EQ(w.result(), k.ulResult);
+        EXPECT_EQ(cDeviceMasks(), k.cAfter);
+        // A new group takes its lowest member's settings.
+        EXPECT_EQ(m_pcDevice->m_cCurrentSettings.m_cChannelGain[3].m_lGain,
+                  k.cAfter == cOutputsJoined ? m_pcDevice->m_cCurrentSettings.m_cChannelGain[2].m_lGain
+                                             : -600);
+    }
+}
+
+TEST_F(J9LinkingWindowTest, TheResetsSetEachSideAloneAndReachTheDeviceOnlyThroughOK)
+{
+    const Masks cLinked = {3, 3, 4, 8, 15, 15, 15, 15};
+    vSetDeviceMasks(cLinked);
+    J9LinkingWindowController w(m_pcDevice);
+    w.pcResetOutputsButton()->click();
+    EXPECT_EQ(w._ucLinking, (Masks{3, 3, 4, 8, 1, 2, 4, 8}));
+    EXPECT_EQ(cDeviceMasks(), cLinked);
+    w.pcResetInputsButton()->click();
+    EXPECT_EQ(w._ucLinking, (Masks{1, 2, 4, 8, 1, 2, 4, 8}));
+    EXPECT_TRUE(w.linkingChanged());
+    w.okPressed();
+    EXPECT_EQ(cDeviceMasks(), (Masks{1, 2, 4, 8, 1, 2, 4, 8}));
+}
