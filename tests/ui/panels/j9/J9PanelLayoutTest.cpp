@@ -4,6 +4,7 @@
 // at a wider and a taller size, and a panel every view of which keeps its controls inside.
 
 #include "J9PanelTestSupport.h"
+#include "support/PanelControlOverlaps.h"
 
 #include "ui/panels/j9/J9PresetControl.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -21,6 +22,9 @@
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace j9panel;
 
 namespace
@@ -31,41 +35,6 @@ protected:
     int32_t lModel() const override { return 208; }
 };
 
-// Every visible control of the current view lies inside the panel and no two of them overlap
-// (a graph and what stands in it excepted).
-::testing::AssertionResult bViewFits(CJ9ControlPanel& p)
-{
-    const int32_t W = p.m_cViewSize.x, H = p.m_cViewSize.y;
-    std::vector<CBaseControl*> vec;
-    for (CBaseControl* pc : *p.pcGetControls())
-        if (pc && pc->bIsVisible())
-            vec.push_back(pc);
-    for (CBaseControl* pc : vec)
-    {
-        const CXPRect& r = pc->m_cRect;
-        if (r.left < 0 || r.top < 0 || r.right > W || r.bottom > H)
-            return ::testing::AssertionFailure() << "control outside the panel at {" << r.left << ", "
-                                                 << r.top << ", " << r.right << ", " << r.bottom << "}";
-    }
-    for (size_t a = 0; a < vec.size(); ++a)
-        for (size_t b = a + 1; b < vec.size(); ++b)
-        {
-            const CXPRect& ra = vec[a]->m_cRect;
-            const CXPRect& rb = vec[b]->m_cRect;
-            const bool bOverlap =
-                ra.left < rb.right && rb.left < ra.right && ra.top < rb.bottom && rb.top < ra.bottom;
-            // The meters stand over their fader's strip by design.
-            const bool bMeter =
-                dynamic_cast<CMeterControl*>(vec[a]) || dynamic_cast<CMeterControl*>(vec[b]) ||
-                dynamic_cast<CGRMeterControl*>(vec[a]) || dynamic_cast<CGRMeterControl*>(vec[b]);
-            if (bOverlap && !bMeter)
-                return ::testing::AssertionFailure()
-                       << "controls overlap at {" << ra.left << ", " << ra.top << ", " << ra.right << ", "
-                       << ra.bottom << "} and {" << rb.left << ", " << rb.top << ", " << rb.right << ", "
-                       << rb.bottom << "}";
-        }
-    return ::testing::AssertionSuccess();
-}
 } // namespace
 
 TEST_F(J9PanelTest, TheDesignSizeGivesTheWorkedRectanglesWithFourOutputs)
@@ -172,7 +141,12 @@ TEST_F(J9PanelTest, EveryViewShowsItsControlsInsideThePanelWithoutOverlap)
                 {
                     p.vSelectChannel(ch);
                     p.vSetView(nView);
-                    EXPECT_TRUE(bViewFits(p)) << "view " << nView << " channel " << ch << " at " << cSize.x;
+                    // A logo whose picture did not load has no area and shows nothing.
+                    std::vector<CBaseControl*> vecShown = *p.m_pvecActiveControls;
+                    if (p.m_pcLogoImage->m_cRect.bottom == p.m_pcLogoImage->m_cRect.top)
+                        vecShown.erase(std::find(vecShown.begin(), vecShown.end(), p.m_pcLogoImage));
+                    EXPECT_EQ(panelcheck::strOverlapsAndStrays(vecShown, cSize.x, cSize.y), "")
+                        << "view " << nView << " channel " << ch << " at " << cSize.x;
                 }
         }
     }
