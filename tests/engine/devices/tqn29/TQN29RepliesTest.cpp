@@ -380,7 +380,7 @@ TEST_F(TQN29Replies, NewCrossoverReadsTheRecordAndEveryOutputAgain)
 
 TEST_F(TQN29Replies, NetworkNamesFillTheirPageOnly)
 {
-    const auto fnPage = [this](int32_t lPage, const char* pszPrefix)
+    const auto fnPage = [](int32_t lPage, const char* pszPrefix)
     {
         Bytes v = vecWords({0, lPage});
         for (int k = 0; k < 8; ++k)

@@ -1,0 +1,64 @@
+// libs: vantor_tqn29 vantor_model vantor_core vantor_graphics vantor_foundation
+// Arbitrary bytes as a datagram from a TQN29 unit: every device-level frame goes to the device's reply
+// handler, every channel frame to the family base's channel-frame decoder and the device. No handler may
+// read outside its frame, and the device's records must stay inside their bounds: preset slots used 0 or
+// 1, the active preset one of the thirty, every settings image one that the system file's reader takes;
+// after the datagram a system holding the device is saved and opens again as it was
+// (FuzzSystemRoundTrip.h).
+//
+// Byte 0 sets the scene (bit 0 a send counting its replies, bits 1-2 the firmware generation);
+// byte 1 is unused. The rest is the datagram.
+#include "FuzzDeviceFrames.h"
+#include "FuzzSystemRoundTrip.h"
+#include "devices/tqn29/TQN29Device.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    static const bool s_bQuiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+    (void)s_bQuiet;
+    // One device kept between inputs; never destroyed (it would outlive the life-token table its
+    // destructor writes to).
+    static const uint8_t s_aucMAC[6] = {0x02, 0x56, 0x53, 0x00, 0x00, 0x29};
+    static CTQN29Device* const s_pcDevice = new CTQN29Device(nullptr, 502, 1, CXPString("fuzz"), s_aucMAC);
+    CTQN29Device& d = *s_pcDevice;
+    const uint8_t ucScene = data[0];
+    static const uint32_t s_aulFirmware[4] = {0, 200046, 200047, 200080};
+    d.m_sDeviceInfo.ulFirmwareVersion = s_aulFirmware[(ucScene >> 1) & 3];
+    d.m_abPresetUsed.fill(0);
+    d.m_abPresetUsed[1] = 1;
+    d.m_sDeviceInfo.ucActivePreset = 0;
+    d.m_ulNetSectionsExpected = (ucScene & 1) ? 20 : 0;
+    d.m_ulNetSectionsReceived = 0;
+    d.m_bBulkLoad = true;
+    d.m_ulLoadExpected = 20;
+    d.m_ulLoadReceived = 0;
+
+    vForEachFuzzedFrame(data, size, d.ulGetMaxChannels(),
+                        [&](const CFrameView& frame, CCommsMessage& cMessage)
+                        {
+                            if (frame.lChannel == -1)
+                                d.vHandleDeviceMessage(frame.lMethod, frame.ulLength,
+                                                       cMessage.pchGetPayload());
+                            else
+                                d.bHandleChannelMessage(&cMessage, frame.ulLength);
+                            for (uint8_t uc : d.m_abPresetUsed)
+                                if (uc > 1)
+                                    std::abort();
+                            if (d.nGetActivePreset() >= static_cast<int32_t>(TQN29_NUM_PRESETS))
+                                std::abort();
+                            CXPString strError;
+                            if (!d.bValidateLoadedSettings(strError))
+                                std::abort();
+                        });
+    fuzzroundtrip::vCheckSavesAndReopens(
+        d, [] { return std::make_unique<CTQN29Device>(nullptr, 502, 1, CXPString("fuzz")); });
+    d.vClearQueue();
+    return 0;
+}
