@@ -7,6 +7,7 @@
 #include "support/PanelControlOverlaps.h"
 #include "ui/panels/rz8/RZ8FailoverMonitorView.h"
 #include "ui/panels/rz8/RZ8OutputRoutingControl.h"
+#include "ui/toolkit/TextControl.h"
 
 #include <set>
 
