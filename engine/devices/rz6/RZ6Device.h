@@ -90,6 +90,8 @@ public:
     uint32_t ulGetLatestFirmwareVersion() override;
     std::wstring strGetLatestFirmwarePath() override;
     void vClearDialogOpenFlag() override;
+    // The link stops (the base); a panel shown in its window is redrawn to show the device offline.
+    void vGoOffline() override;
     uint32_t ulGetDeviceFamily() override { return RZ6_DEVICE_FAMILY; }
     // From the current memory record; empty for channel 12 and above.
     CXPString strGetChannelName(uint32_t ulChannel) override;

@@ -186,3 +186,11 @@ CParamValue CRZ6Device::cGetPanelValue(const ParamRef& r) const
     }
     return CParamValues::cValue(r, PVT_ONOFF, ulOn);
 }
+
+void CRZ6Device::vGoOffline()
+{
+    CDSPDevice::vGoOffline();
+    if (IRZ6Panel* pcPanel = pcGetPanel(); pcPanel && pcPanel->bIsShown())
+        PostUIMessage(m_pCore ? m_pCore : g_pCore, UIMSG_REDRAW_PANEL_ALL_2,
+                      reinterpret_cast<uintptr_t>(pcPanel->pcGetBasePanel()), 0);
+}

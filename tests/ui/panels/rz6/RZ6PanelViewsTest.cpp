@@ -4,6 +4,7 @@
 
 #include "RZ6PanelTestSupport.h"
 
+#include "platform/PanelHostView.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CompGraphControl.h"
@@ -368,5 +369,27 @@ TEST_F(RZ6NoChannelPanelTest, AModelWithoutChannelsLaysOutDrawsAndTakesClicks)
         EXPECT_FALSE(cRender().isNull()) << nView;
         vecMouse(MOUSE_RIGHT_DOWN, 300, 300);
         vecMouse(MOUSE_LEFT_DOWN, 300, 600);
+    }
+}
+
+// Going offline redraws the panel when it is shown in a window (it shows the device offline); a
+// panel no window shows is left alone.
+TEST_F(RZ6PanelTest, GoingOfflineRedrawsAShownPanel)
+{
+    panel();
+    for (const bool bShown : {false, true})
+    {
+        SCOPED_TRACE(bShown);
+        CPanelHostView cView;
+        if (bShown)
+            cView.vSetPanel(&panel());
+        m_cPlatform.vClearMessages();
+        m_pcDevice->vGoOffline();
+        const auto vecRedraws = m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL_2);
+        ASSERT_EQ(vecRedraws.size(), bShown ? 1u : 0u);
+        if (bShown)
+            EXPECT_EQ(vecRedraws[0].ullData1,
+                      reinterpret_cast<uint64_t>(static_cast<CBaseControlPanel*>(&panel())));
+        cView.vSetPanel(nullptr);
     }
 }
