@@ -24,6 +24,7 @@
 #include <arpa/inet.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -91,6 +92,11 @@ size_t nCommsThreadCount()
 }
 
 thread_local const CCoreComms* t_pcRunningComms = nullptr;
+
+void vNameCommsThread()
+{
+    pthread_setname_np(pthread_self(), "vantor-comms");
+}
 
 bool bIsReset(const boost::system::error_code& ec)
 {

@@ -42,6 +42,9 @@ bool bIsAborted(const boost::system::error_code& ec);
 // The comms context whose thread this is (null on every other thread).
 extern thread_local const CCoreComms* t_pcRunningComms;
 
+// Names the calling thread "vantor-comms", so that profilers and debuggers tell the comms threads apart.
+void vNameCommsThread();
+
 bool bIsReset(const boost::system::error_code& ec);
 
 // The name, id and next id counter of a new device of the model, as CCore::pcCreateDeviceOfModel
@@ -83,6 +86,7 @@ struct CCoreComms
                 [this]
                 {
                     corecomms::t_pcRunningComms = this;
+                    corecomms::vNameCommsThread();
                     for (;;)
                     {
                         try

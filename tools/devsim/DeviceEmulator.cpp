@@ -15,6 +15,7 @@
 #include <ctime>
 #include <optional>
 #include <linux/sockios.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <random>
 #include <thread>
@@ -266,7 +267,12 @@ bool CDeviceEmulator::bStart(std::string& strError)
         vArmStatusTimer(i);
     m_bRunning = true;
     CNet* pNet = m_pcNet.get();
-    m_pcNet->cThread = std::thread([pNet] { pNet->cIo.run(); });
+    m_pcNet->cThread = std::thread(
+        [pNet]
+        {
+            pthread_setname_np(pthread_self(), "devsim");
+            pNet->cIo.run();
+        });
     vFlushLog();
     return true;
 }

@@ -11,6 +11,7 @@
 #include "devices/common/ReportedValueBatch.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -143,7 +144,8 @@ bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValu
     CK37ProcObjSet& s = d.m_cCurrentSettings;
     const uint32_t ulInputs = K37_NUM_INPUTS;
     std::optional<CGainObj> cGain;
-    std::map<int32_t, CGainObj> mapMatrix;
+    // The matrix gains from each input to this output, copied when first reported.
+    std::array<std::optional<CGainObj>, K37_NUM_INPUTS> acMatrix;
     CObjectCopies cCopies;
     for (CParamValue v : vecValues)
     {
@@ -157,14 +159,17 @@ bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValu
             cGain->pcSetParameter(v, false);
             break;
         case K37_OBJ_MATRIX:
+        {
             if (static_cast<uint32_t>(c) < ulInputs || r.ulExData2 < 0 ||
                 static_cast<uint32_t>(r.ulExData2) >= ulInputs)
                 return false;
-            mapMatrix
-                .emplace(r.ulExData2, s.m_cMatrixGain[static_cast<uint32_t>(r.ulExData2) * K37_NUM_OUTPUTS +
-                                                      (static_cast<uint32_t>(c) - ulInputs)])
-                .first->second.pcSetParameter(v, false);
+            std::optional<CGainObj>& cMatrix = acMatrix[static_cast<size_t>(r.ulExData2)];
+            if (!cMatrix)
+                cMatrix = s.m_cMatrixGain[static_cast<uint32_t>(r.ulExData2) * K37_NUM_OUTPUTS +
+                                          (static_cast<uint32_t>(c) - ulInputs)];
+            cMatrix->pcSetParameter(v, false);
             break;
+        }
         case K37_OBJ_FILTER:
             if (r.ulMthd == 5 && v.ulValue > 1)
                 return false; // bypass
@@ -186,8 +191,8 @@ bool bReportedValuesValid(CK37Device& d, int32_t c, const std::vector<CParamValu
         }
     }
     bool bValid = !cGain || cGain->bIsValid();
-    for (const auto& [k, o] : mapMatrix)
-        bValid = bValid && o.bIsValid();
+    for (const std::optional<CGainObj>& o : acMatrix)
+        bValid = bValid && (!o || o->bIsValid());
     return bValid && cCopies.bAllValid();
 }
 

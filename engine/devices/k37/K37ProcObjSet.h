@@ -4,6 +4,7 @@
 // receives it in four packed sections; files and the system file keep it in its archive form.
 
 #include "devices/k37/K37Constants.h"
+#include "foundation/ModelBlocks.h"
 #include "model/CompressorObj.h"
 #include "model/DEQObj.h"
 #include "model/DelayObj.h"
@@ -33,6 +34,12 @@ public:
     CK37ProcObjSet(const CK37ProcObjSet& other) = default;
     CK37ProcObjSet& operator=(const CK37ProcObjSet& other) = default;
     ~CK37ProcObjSet() = default;
+
+    // A unit's stored presets get their images as their first sections arrive, on a comms thread,
+    // and a system of many units makes megabytes of them: from huge-page pieces, not faulted in page
+    // by page (a fresh page cost that thread more than unpacking the section into it).
+    static void* operator new(size_t n) { return CModelBlocks::pvNew(n); }
+    static void operator delete(void* p, size_t n) noexcept { CModelBlocks::vDelete(p, n); }
 
     // Archive form: int32 2, then per channel gain and delay; per input 6 PEQ bands, high-pass,
     // 2 dynamic-EQ bands, compressor; per output 8 PEQ bands, high-pass, low-pass, 2 dynamic-EQ
