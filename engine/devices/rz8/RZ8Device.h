@@ -1551,7 +1551,6 @@ private:
                                   CRZ8PresetNameRecord& cRecord, CRZ8ChannelSet& cChannels);
     void vApplyLockedPreset(const CRZ8PresetNameRecord& cRecord, const CRZ8ChannelSet& cChannels,
                             bool bUnlock);
-    std::wstring strChooseSaveFile(const char* pszType);
     // The transfer progress sheet while a library upload runs, with the ten-second watchdog.
     void vRunTransferProgress();
 

@@ -11,6 +11,7 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "devices/common/AskingCommandLock.h"
+#include "devices/common/AskingWindows.h"
 #include "core/Core.h"
 #include "devices/common/FamilyFile.h"
 #include "devices/rz8/RZ8Panel.h"
@@ -294,7 +295,7 @@ bool CRZ8Device::bLoadLibraryFile(const std::wstring& strPath)
 
 bool CRZ8Device::bSaveLibraryFileDlg()
 {
-    const std::wstring strPath = strChooseSaveFile("RZ8lib");
+    const std::wstring strPath = CAskingWindows::strChooseFileToSave("RZ8lib");
     if (strPath.empty())
         return false;
     vSaveLibraryFile(strPath);
@@ -573,13 +574,6 @@ bool CRZ8Device::bHasExtension(const std::wstring& strPath, const char* pszExten
     return strExt == std::wstring(pszExtension, pszExtension + std::strlen(pszExtension));
 }
 
-std::wstring CRZ8Device::strChooseSaveFile(const char* pszType)
-{
-    IRZ8UIServices* pcUI = pcGetRZ8UIServices();
-    const CAskingCommandLock::CWindowOpen cOpen;
-    return pcUI ? pcUI->strChooseFileToSave(*this, pszType) : std::wstring();
-}
-
 void CRZ8Device::vRunTransferProgress()
 {
     m_bUploadActive = 0;
@@ -596,7 +590,7 @@ void CRZ8Device::vRunTransferProgress()
 
 bool CRZ8Device::bSavePresetFileDlg()
 {
-    const std::wstring strPath = strChooseSaveFile("RZ8pre");
+    const std::wstring strPath = CAskingWindows::strChooseFileToSave("RZ8pre");
     if (strPath.empty())
         return false;
     vSavePresetFile(strPath);

@@ -86,9 +86,6 @@ public:
     }
 
     // ---- Files and transfers of the device's files
-    // The save panel limited to the file type (an extension without its dot): the chosen path, or
-    // empty when cancelled.
-    virtual std::wstring strChooseFileToSave(CRZ8Device&, const std::string& /*strType*/) { return {}; }
     // The log-in window over the six profiles: the chosen user (0-5), or -1 when cancelled. The PIN
     // is asked afterwards by the family's PIN dialog.
     virtual int32_t nRunLoginDialog(CRZ8Device&, const CSecuritySettings& /*cProfiles*/) { return -1; }

@@ -60,11 +60,6 @@ int32_t CRZ8QtUIServices::nRunPresetRecallOptionsDialog(CRZ8Device& cDevice, boo
     return nRunRZ8PresetRecallOptionsWindow(cDevice, bShowLinks, strLinks, bShowGroups, strGroups);
 }
 
-std::wstring CRZ8QtUIServices::strChooseFileToSave(CRZ8Device&, const std::string& strType)
-{
-    return CDialogRunner::strRunFilePanel(true, {QString::fromStdString(strType)}).toStdWString();
-}
-
 int32_t CRZ8QtUIServices::nRunLoginDialog(CRZ8Device&, const CSecuritySettings& cProfiles)
 {
     // Profiles without a PIN hold no user.

@@ -27,7 +27,6 @@ public:
     void vShowContextMenu(CDevice& cDevice, uint32_t ulChannel) override;
 
     // The device's file, password and log-in windows.
-    std::wstring strChooseFileToSave(CRZ8Device&, const std::string& strType) override;
     int32_t nRunLoginDialog(CRZ8Device&, const CSecuritySettings& cProfiles) override;
     int32_t nRunLockDialog(CRZ8Device&) override;
     // The module export and module password windows (RZ8ModuleFileWindows.cpp).

@@ -38,19 +38,12 @@ public:
     bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
     bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
     bool bIsShiftKeyDown() override { return m_bShift; }
-    std::wstring strChooseFileToSave(CRZ8Device&, const std::string& strType) override
-    {
-        m_vecSaveTypes.push_back(strType);
-        return m_strSavePath;
-    }
     bool bRunPasswordDialog(CDevice&, std::string& strPassword) override
     {
         strPassword = m_strPassword;
         return m_bPasswordOK;
     }
     bool m_bShift = false;
-    std::wstring m_strSavePath;
-    std::vector<std::string> m_vecSaveTypes;
     std::string m_strPassword;
     bool m_bPasswordOK = true;
 };
@@ -860,21 +853,22 @@ TEST_F(RZ8Files, ResetCommandClearsTheUndoListsWhateverTheAnswer)
 TEST_F(RZ8Files, SaveCommandsOfferTheirFileTypes)
 {
     CRZ8Device& d = dev();
-    m_cUI.m_strSavePath = strPath("saved.RZ8pre");
+    // The platform's save panel, inside the family base's window wrapper.
+    m_cPlatform.vQueueFileToSave(strPath("saved.RZ8pre"));
     CParamValue c(ParamRef{d.m_ulDeviceId, -1, 0, 26, 0, 0});
     c.ulValueType = PVT_ONOFF;
     d.ulExecuteCommand(c, CExecuteFlags{.bSend = true});
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_cUI.m_strSavePath)));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(strPath("saved.RZ8pre"))));
     // Shift with locked objects: refused before the panel.
     d.m_cCurrentSettings.m_acOutputs[0].m_cDelay.m_ucLockByte = 1;
     m_cUI.m_bShift = true;
     d.ulExecuteCommand(c, CExecuteFlags{.bSend = true});
     EXPECT_EQ(vecAlertTexts().back(), "Cannot re-lock a preset with locked parameters");
-    m_cUI.m_strSavePath = strPath("saved.RZ8lib");
+    m_cPlatform.vQueueFileToSave(strPath("saved.RZ8lib"));
     c.m_cParamRef.ulMthd = 29;
     d.ulExecuteCommand(c, CExecuteFlags{.bSend = true});
-    EXPECT_EQ(m_cUI.m_vecSaveTypes, (std::vector<std::string>{"RZ8pre", "RZ8lib"}));
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_cUI.m_strSavePath)));
+    EXPECT_EQ(m_cPlatform.vecSaveExtensions(), (std::vector<std::string>{"RZ8pre", "RZ8lib"}));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(strPath("saved.RZ8lib"))));
 }
 
 // The lock order of these main-thread operations: the core's lock before the device's comms mutex,

@@ -60,6 +60,11 @@ public:
         g_cWindow.vEnter();
         return CHeadlessPlatformServices::strChooseFileToOpen(extensions);
     }
+    std::wstring strChooseFileToSave(const std::string& extension) override
+    {
+        g_cWindow.vEnter();
+        return CHeadlessPlatformServices::strChooseFileToSave(extension);
+    }
 };
 
 class CHeldRZ8UI : public IRZ8UIServices
@@ -90,12 +95,6 @@ public:
         g_cWindow.vEnter();
         return 123456;
     }
-    std::wstring strChooseFileToSave(CRZ8Device&, const std::string& strType) override
-    {
-        g_cWindow.vEnter();
-        m_vecSaveTypes.push_back(strType);
-        return {};
-    }
     // OK to every synchronisation window; notes the thread that asked.
     int32_t nRunSyncDialog(CRZ8Device&, const std::string&, const std::string&, uint32_t,
                            const CGUID&) override
@@ -105,7 +104,6 @@ public:
         return 1;
     }
     std::deque<int32_t> m_dqPins;
-    std::vector<std::string> m_vecSaveTypes;
     std::vector<std::thread::id> m_vecSyncThreads;
 };
 
@@ -224,7 +222,11 @@ protected:
                  [&d] { return d.m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain != -1000; }},
                 {"open a preset file", 25, 0, [] {}, [] { return true; }},
                 {"save a preset file", 26, 0, [] {},
-                 [this] { return m_cUI.m_vecSaveTypes.back() == "RZ8pre"; }},
+                 [this]
+                 {
+                     const std::vector<std::string> v = m_cPlatform.vecSaveExtensions();
+                     return !v.empty() && v.back() == "RZ8pre";
+                 }},
                 {"load a module file", 40, 0, [] {}, [] { return true; }},
                 {"error log folder", 88, 0, [] {}, [this] { return m_cPlatform.nFolderChoosers() == 1; }},
                 {"reset the output routing", 108, 0, [] {}, [] { return true; }},

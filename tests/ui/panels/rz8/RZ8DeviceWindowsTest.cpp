@@ -1,6 +1,6 @@
-// The RZ8 device's own windows through the family's interface services: the library's save panel
-// writes the file the user chose, and the log-in window offers the users and hands the chosen one's
-// PIN check to the PIN dialog.
+// The RZ8 device's own windows: the library's save panel (the platform's) writes the file the user
+// chose, and, through the family's interface services, the log-in window offers the users and hands the
+// chosen one's PIN check to the PIN dialog.
 
 #include "RZ8PanelTestSupport.h"
 
@@ -43,17 +43,11 @@ protected:
 
 TEST_F(RZ8DeviceWindows, LibrarySavePanelWritesTheChosenFile)
 {
+    // The platform's save panel, opened through the family base's window wrapper.
     const std::filesystem::path path = m_cPlatform.cGetRoot() / "Show.RZ8lib";
-    QStringList vecOffered;
-    CDialogRunner::fnSetFileDriver(
-        [&](bool bSave, const QStringList& vecExtensions)
-        {
-            EXPECT_TRUE(bSave);
-            vecOffered = vecExtensions;
-            return QString::fromStdString(path.string());
-        });
+    m_cPlatform.vQueueFileToSave(path.wstring());
     vCommand(29);
-    EXPECT_EQ(vecOffered, QStringList{QStringLiteral("RZ8lib")});
+    EXPECT_EQ(m_cPlatform.vecSaveExtensions(), std::vector<std::string>{"RZ8lib"});
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
