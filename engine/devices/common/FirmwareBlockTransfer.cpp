@@ -219,3 +219,20 @@ void CFirmwareBlockTransfer::vNetworkReceivingDone()
     cValue.ulValue = 1;
     pcCore->ulExecuteCommand(cValue, nullptr, nullptr, EXECUTE_USER_CHANGE);
 }
+
+bool CFirmwareBlockTransfer::bStartImageOf(const std::wstring& strPath, const wchar_t* pszFamilyWord,
+                                           std::wstring& strKeptPath)
+{
+    if (strPath.find(pszFamilyWord) == std::wstring::npos)
+    {
+        bShowMessageBox(CXPString("Error : Incompatible firmware file, aborting"), 0);
+        return false;
+    }
+    strKeptPath = strPath;
+    if (!bStart(strPath))
+    {
+        bShowMessageBox(CXPString("Error : Unable to read the firmware file, aborting"), 0);
+        return false;
+    }
+    return true;
+}

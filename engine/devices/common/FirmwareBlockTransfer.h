@@ -64,6 +64,11 @@ public:
     // flag cleared and nothing sent, when the image cannot be read or is empty. The family checks the
     // file name before.
     bool bStart(const std::wstring& strPath);
+    // The family's start: an image whose path does not hold the family's word is refused with
+    // "Error : Incompatible firmware file, aborting", one that cannot be read with "Error : Unable to
+    // read the firmware file, aborting" (the load window then ends at once instead of waiting for a
+    // transfer that never began); otherwise strKeptPath takes the path and the transfer starts.
+    bool bStartImageOf(const std::wstring& strPath, const wchar_t* pszFamilyWord, std::wstring& strKeptPath);
 
     // One of the family's transfer methods (start, block, end, error report).
     bool bIsTransferMethod(int32_t lMethod) const;

@@ -63,19 +63,7 @@ void CRZ6Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
 
 bool CRZ6Device::bStartFirmwareUpgrade(const std::wstring& strPath)
 {
-    if (strPath.find(L"RZ6") == std::wstring::npos)
-    {
-        bShowMessageBox(CXPString("Error : Incompatible firmware file, aborting"), 0);
-        return false;
-    }
-    m_strFirmwarePath = strPath;
-    // An image that cannot be read starts nothing and says so (the transfer clears its flag).
-    if (!m_pcFirmwareTransfer->bStart(strPath))
-    {
-        bShowMessageBox(CXPString("Error : Unable to read the firmware file, aborting"), 0);
-        return false;
-    }
-    return true;
+    return m_pcFirmwareTransfer->bStartImageOf(strPath, L"RZ6", m_strFirmwarePath);
 }
 
 // ---- Presets --------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "devices/common/FamilyIconCache.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/PINGate.h"
+#include "devices/common/PanelOpening.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/rz7/RZ7DevicePresets.h"
 #include "devices/rz7/RZ7DeviceReplies.h"
@@ -490,20 +491,7 @@ bool CRZ7Device::bAreOutputMetersShown() const
 
 bool CRZ7Device::bStartFirmwareUpgrade(const std::wstring& strPath)
 {
-    if (strPath.find(L"TQW57") == std::wstring::npos)
-    {
-        bShowMessageBox(CXPString("Error : Incompatible firmware file, aborting"), 0);
-        return false;
-    }
-    m_strFirmwareFile = strPath;
-    // An image that cannot be read starts nothing and says so: the load window ends at once instead
-    // of waiting for a transfer that never began.
-    if (!m_pcFirmwareTransfer->bStart(strPath))
-    {
-        bShowMessageBox(CXPString("Error : Unable to read the firmware file, aborting"), 0);
-        return false;
-    }
-    return true;
+    return m_pcFirmwareTransfer->bStartImageOf(strPath, L"TQW57", m_strFirmwareFile);
 }
 
 // ---- The PIN before the panel ---------------------------------------------------------------------------
@@ -526,22 +514,7 @@ void CRZ7Device::vOpenControlPanel()
     if (!bPassPanelPIN())
         return;
     m_bShiftHeldOnOpen = CDeviceDialogs::bIsShiftKeyDown(*this);
-    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
-    if (!pcCore)
-        return;
-    const std::string& strIP = m_strIPAddress.m_strString;
-    if (pcCore->m_bOnline && bSupportsDHCPReset() && !strIP.empty() &&
-        pcCore->bIsDeviceOutOfReach(strIP, ulGetPrefixLength()))
-    {
-        if (bShowMessageBox(
-                CXPString("Unable to open the control panel, the Device is out of reach.\nWould you "
-                          "like to Reset the Device to DHCP?"),
-                1))
-            pcCore->vResetDeviceToDHCP(this);
-        return;
-    }
-    if (CBaseControlPanel* pcPanel = pcGetControlPanel())
-        pcCore->vShowControlPanel(pcPanel);
+    CPanelOpening::vShowUnlessOutOfReach(*this);
 }
 
 void CRZ7Device::vStorePreset(uint32_t ulPreset)

@@ -103,6 +103,7 @@ CTQN29Device::CTQN29Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, cons
     m_pcSync = std::make_unique<CTQN29DeviceSync>(*this);
     m_pcPresets = std::make_unique<CTQN29DevicePresets>(*this);
     m_pcReplies = std::make_unique<CTQN29DeviceReplies>(*this, *m_pcSync);
+    vMakeFirmwareAndGate();
 }
 
 CTQN29Device::~CTQN29Device()

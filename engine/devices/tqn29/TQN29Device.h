@@ -15,6 +15,7 @@
 //   TQN29DeviceReplies     device-level messages of the unit
 //   TQN29ParameterTable    the address space as rows of the family base's table
 //   TQN29DeviceParams.cpp  parameter access, control states and channel changes
+//   TQN29DeviceFirmware.cpp  the firmware upgrade's start, the PIN before the panel
 //   TQN29Family            the family's entry in the core's registry
 //
 // Threads: construction, the device record and the checks run on the main thread; the comms thread
@@ -35,6 +36,8 @@
 #include <memory>
 #include <string>
 
+class CFirmwareBlockTransfer;
+class CPINGate;
 class CTQN29DevicePresets;
 class CTQN29DeviceReplies;
 class CTQN29DeviceSync;
@@ -105,6 +108,22 @@ public:
     CTQN29DevicePresets& cGetPresets() { return *m_pcPresets; }
     // Device-level messages of the unit (TQN29DeviceReplies).
     void vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
+
+    // ---- Firmware and the panel's PIN (TQN29DeviceFirmware.cpp) ---------------------------------------
+    // A firmware image whose path names the family ("TQN29") and can be read: its transfer starts
+    // (512-byte blocks on the family base). Otherwise the user is told why and nothing is sent.
+    bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
+    CFirmwareBlockTransfer& cGetFirmwareTransfer() { return *m_pcFirmwareTransfer; }
+    // The newest firmware the core knows is now the unit's.
+    void vSetFirmwareUpdated() override;
+    // A unit locked without the restricted panel opens its panel only past its PIN (three wrong ones
+    // lock the entry out); a locked type 507 needs none and opens on its restricted view. Then an
+    // unreachable unit offers its address reset instead of the panel.
+    void vOpenControlPanel() override;
+    // The PIN step alone: true when the panel may open.
+    bool bPassPanelPIN();
+    // The firmware transfer and the PIN gate, made with the device.
+    void vMakeFirmwareAndGate();
 
     // ---- Parameters (TQN29DeviceParams.cpp) ----------------------------------------------------------
     // The core's query and command interface over the family's table. Channel changes go to the
@@ -189,6 +208,9 @@ public:
     std::unique_ptr<CTQN29DeviceSync> m_pcSync;
     std::unique_ptr<CTQN29DevicePresets> m_pcPresets;
     std::unique_ptr<CTQN29DeviceReplies> m_pcReplies;
+    std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
+    std::unique_ptr<CPINGate> m_pcPINGate;
+    bool m_bShiftAtPanelOpen = false;
     CParameterRouter m_cParams;
 };
 

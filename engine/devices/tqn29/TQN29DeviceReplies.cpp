@@ -6,6 +6,7 @@
 #include "core/SidePanelFactory.h"
 #include "devices/common/DeviceInfoReply.h"
 #include "devices/common/DevicePanel.h"
+#include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/FixedTextField.h"
 #include "devices/common/MeterStatusBatch.h"
 #include "devices/common/RoutingWizardSteps.h"
@@ -86,7 +87,10 @@ void CTQN29DeviceReplies::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLengt
 {
     if (!p)
         ulLength = 0;
-    if (ulLength == 4 && lGet32(p) == DEVICE_ACK_VALUE)
+    const bool bAck = ulLength == 4 && lGet32(p) == DEVICE_ACK_VALUE;
+    if (m_cDevice.cGetFirmwareTransfer().bIsTransferMethod(lMethod))
+        m_cDevice.cGetFirmwareTransfer().vHandleReply(lMethod, ulLength, p, bAck);
+    else if (bAck)
         vHandleAck(lMethod);
     else
         vHandleReply(lMethod, ulLength, p);

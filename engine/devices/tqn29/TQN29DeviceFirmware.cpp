@@ -1,0 +1,80 @@
+// The TQN29 device's firmware upgrade start (the transfer itself is the family base's) and the PIN
+// in front of its control panel.
+
+#include "devices/tqn29/TQN29Device.h"
+
+#include "core/Core.h"
+#include "devices/common/DevicePanel.h"
+#include "devices/common/DeviceUIServices.h"
+#include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/PINGate.h"
+#include "devices/common/PanelOpening.h"
+#include "devices/common/RestrictionWord.h"
+#include "foundation/PlatformServices.h"
+
+namespace
+{
+// The view a locked type 507 opens on: the restricted one.
+constexpr int32_t TQN29_VIEW_RESTRICTED = 35;
+constexpr int32_t TQN29_VOLUME_MODEL = 507;
+} // namespace
+
+void CTQN29Device::vMakeFirmwareAndGate()
+{
+    CFirmwareBlockTransfer::Settings cFirmware;
+    cFirmware.pszFamily = "TQN29";
+    // The window's progress stays below its end until the unit confirms the end of the load.
+    cFirmware.bFullOnlyAtEnd = true;
+    CFirmwareBlockTransfer::DialogHooks cDialog;
+    cDialog.fnSetProgress = [this](int32_t nValue) { CDeviceDialogs::vSetFirmwareProgress(*this, nValue); };
+    cDialog.fnFailed = [this](int32_t lCode) { CDeviceDialogs::vFirmwareLoadFailed(*this, lCode); };
+    m_pcFirmwareTransfer = std::make_unique<CFirmwareBlockTransfer>(*this, cFirmware, std::move(cDialog));
+    CPINGate::Hooks cGate;
+    cGate.fnGetPIN = [this] { return m_sDeviceInfo.ulLockCode & CRestrictionWord::PIN_MASK; };
+    cGate.fnGetLockOptions = [this] { return m_sDeviceInfo.ulLockOptions; };
+    m_pcPINGate = std::make_unique<CPINGate>(*this, std::move(cGate));
+}
+
+bool CTQN29Device::bStartFirmwareUpgrade(const std::wstring& strPath)
+{
+    return m_pcFirmwareTransfer->bStartImageOf(strPath, L"TQN29", m_strFirmwarePath);
+}
+
+void CTQN29Device::vSetFirmwareUpdated()
+{
+    m_sDeviceInfo.ulFirmwareVersion = ulGetLatestFirmwareVersion();
+    vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
+}
+
+bool CTQN29Device::bPassPanelPIN()
+{
+    const CRestrictionWord cLock(m_sDeviceInfo.ulLockCode, m_sDeviceInfo.ulLockOptions);
+    if ((m_sDeviceInfo.ulLockCode & CRestrictionWord::PIN_MASK) == 0 ||
+        (m_sDeviceInfo.ulLockCode & CRestrictionWord::RESTRICTED_PANEL) != 0)
+        return true;
+    if (m_ulModelId == TQN29_VOLUME_MODEL)
+    {
+        // Its panel is the volume knob alone: no PIN, the restricted view.
+        if (m_pcPINGate->bIsPinEntryLockedOut())
+        {
+            bShowMessageBox(
+                CXPString("PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes."), 0);
+            return false;
+        }
+        if (IDevicePanel* pcPanel = pcFamilyPanel())
+        {
+            pcPanel->vSetView(TQN29_VIEW_RESTRICTED);
+            vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
+        }
+        return true;
+    }
+    return m_pcPINGate->bAskToOpenPanel();
+}
+
+void CTQN29Device::vOpenControlPanel()
+{
+    if (!bPassPanelPIN())
+        return;
+    m_bShiftAtPanelOpen = CDeviceDialogs::bIsShiftKeyDown(*this);
+    CPanelOpening::vShowUnlessOutOfReach(*this);
+}
