@@ -1,7 +1,7 @@
-// libs: vantor_panel_k37 vantor_panel_rz8 vantor_ui_system vantor_ui_toolkit vantor_k37 vantor_rz8
-// vantor_model vantor_platform The paints a user waits for, on Qt's offscreen platform at 1280 x 800, each in
-// a fresh control panel (a new unit and its panel for every iteration, so no picture, layout or text the
-// panel keeps is left from an earlier one), shown by a hosting view as in a panel window:
+// libs: vantor_panel_k37 vantor_panel_rz8 vantor_panel_rz6 vantor_ui_system vantor_ui_toolkit vantor_k37
+// vantor_rz8 vantor_rz6 vantor_model vantor_platform The paints a user waits for, on Qt's offscreen platform
+// at 1280 x 800, each in a fresh control panel (a new unit and its panel for every iteration, so no picture,
+// layout or text the panel keeps is left from an earlier one), shown by a hosting view as in a panel window:
 // - open: the first paint of the newly opened panel (its picture, its meter layers, the view's
 //   composed image);
 // - switch: the panel painted on its first view, then the switch to the view and its first paint;
@@ -9,8 +9,8 @@
 //   relayout) and its first paint;
 // - warm: the same view painted again whole, with nothing changed (the repeat a redraw of the
 //   whole window costs).
-// The RZ8 runs on a GF73, its mixer views (143, 144) on a GF35: the only models that show them.
-// Wall time of the measured step only (the unit and panel are made outside it). Each run also
+// The RZ6 runs on its model 301; the RZ8 on a GF73, its mixer views (143, 144) on a GF35: the only models
+// that show them. Wall time of the measured step only (the unit and panel are made outside it). Each run also
 // reports its floor, measured in the same run: one solid fill of the whole view and that image
 // drawn onto the view's (floor_ms), and the ratio (x_floor); cpu_ms is the main thread's CPU time
 // of the step (wall time above it is waiting: for Qt's raster threads, for a processor), and
@@ -22,12 +22,15 @@
 #include "devices/k37/K37Device.h"
 #include "devices/k37/K37UIServices.h"
 #include "devices/rz8/RZ8Constants.h"
+#include "devices/rz6/RZ6Device.h"
 #include "devices/rz8/RZ8Device.h"
 #include "model/ModelObjectFactory.h"
 #include "platform/PanelHostView.h"
 #include "platform/QtGraphics.h"
 #include "ui/panels/k37/K37ControlPanel.h"
 #include "ui/panels/k37/K37QtUIServices.h"
+#include "ui/panels/rz6/RZ6ControlPanel.h"
+#include "ui/panels/rz6/RZ6QtUIServices.h"
 #include "ui/panels/rz8/RZ8ControlPanel.h"
 #include "ui/panels/rz8/RZ8QtUIServices.h"
 #include "ui/system/SystemSidePanels.h"
@@ -66,12 +69,22 @@ struct CPaintsEnv
         pcSetSidePanelFactory(&m_cPanels);
         pcSetRZ8UIServices(&m_cRZ8);
         pcSetK37UIServices(&m_cK37);
+        pcSetDeviceUIServices(RZ6_DEVICE_FAMILY, &m_cRZ6);
     }
     std::unique_ptr<CQtGraphics> m_pcGraphics;
     CModelObjectFactory m_cObjects;
     CSystemSidePanels m_cPanels;
     CRZ8QtUIServices m_cRZ8;
     CK37QtUIServices m_cK37;
+    CRZ6QtUIServices m_cRZ6;
+};
+
+// The families timed, as the benchmark's first argument.
+enum EPaintFamily : int64_t
+{
+    PAINT_K37,
+    PAINT_RZ8,
+    PAINT_RZ6,
 };
 
 CPaintsEnv& cPaintsEnv()
@@ -83,10 +96,17 @@ CPaintsEnv& cPaintsEnv()
 // One unit with its panel, made fresh.
 struct CFreshPanel
 {
-    CFreshPanel(bool bRZ8, int32_t lModel)
+    CFreshPanel(int64_t eFamily, int32_t lModel)
     {
         m_pcCore = std::make_unique<CCore>();
-        if (bRZ8)
+        if (eFamily == PAINT_RZ6)
+        {
+            auto* pc = new CRZ6Device(m_pcCore.get(), 301, 1, CXPString("Bench"));
+            m_pcCore->vAddDevice(pc, 0, false);
+            pc->vBuildControlPanel();
+            m_pcPanel = static_cast<CRZ6ControlPanel*>(pc->pcGetControlPanel());
+        }
+        else if (eFamily == PAINT_RZ8)
         {
             auto* pc = new CRZ8Device(m_pcCore.get(), lModel, 1, CXPString("Bench"));
             m_pcCore->vAddDevice(pc, 0, false);
@@ -157,11 +177,13 @@ double dPaintsFloor()
 void BM_PanelPaint(benchmark::State& state)
 {
     cPaintsEnv();
-    const bool bRZ8 = state.range(0) == 1;
+    const int64_t eFamily = state.range(0);
+    const bool bRZ8 = eFamily == PAINT_RZ8;
     const auto eStep = static_cast<EPaintStep>(state.range(1));
     const int32_t nView = static_cast<int32_t>(state.range(2));
     static const char* const s_apchSteps[] = {"open", "switch", "resize", "warm"};
-    state.SetLabel(std::string(bRZ8 ? "RZ8" : "K37") + " view " + std::to_string(nView) + " " +
+    static const char* const s_apchFamilies[] = {"K37", "RZ8", "RZ6"};
+    state.SetLabel(std::string(s_apchFamilies[eFamily]) + " view " + std::to_string(nView) + " " +
                    s_apchSteps[eStep]);
     const double dFloor = dPaintsFloor();
     double dTotal = 0, dCpuTotal = 0;
@@ -175,7 +197,7 @@ void BM_PanelPaint(benchmark::State& state)
             : RZ8_MODEL_GF73;
     for (auto _ : state)
     {
-        CFreshPanel f(bRZ8, lModel);
+        CFreshPanel f(eFamily, lModel);
         const int32_t nFirst = f.m_pcPanel->nGetView();
         double dStep = 0, dCpu = 0;
         switch (eStep)
@@ -262,9 +284,11 @@ void vPaintArgs(benchmark::internal::Benchmark* b)
     for (int64_t eStep : {PAINT_OPEN, PAINT_SWITCH, PAINT_RESIZE, PAINT_WARM})
     {
         for (int64_t nView = 0; nView <= 5; ++nView)
-            b->Args({0, eStep, nView});
+            b->Args({PAINT_K37, eStep, nView});
         for (int32_t nView : CRZ8ControlPanel::aGetViewNumbers())
-            b->Args({1, eStep, nView});
+            b->Args({PAINT_RZ8, eStep, nView});
+        for (int64_t nView = 0; nView <= 6; ++nView)
+            b->Args({PAINT_RZ6, eStep, nView});
     }
 }
 BENCHMARK(BM_PanelPaint)->Apply(vPaintArgs)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
