@@ -4,7 +4,7 @@ set -euo pipefail
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 PKGS=(
   build-essential g++ cmake ninja-build ccache pkg-config git
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format lld
   libboost1.81-dev libboost-thread1.81-dev libboost-system1.81-dev
   libboost-date-time1.81-dev libboost-json1.81-dev
   qt6-base-dev qt6-svg-dev libgl-dev fonts-oxygen
