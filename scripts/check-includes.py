@@ -16,7 +16,12 @@ main, or on main itself the commit before HEAD; --base COMMIT names another, --a
 batched file. The first file of a batch is never checked again: the build compiled it with nothing
 before it.
 
-    scripts/check-includes.py BUILD_DIR [--jobs N] [--base COMMIT | --all]
+--compiler CXX compiles the files alone with CXX in place of the build's compiler (the flags are the
+same), the first file of each batch too: `--compiler g++` keeps the changed files compiling with GCC
+as well, which the clang build does not show, for little more than the check costs anyway. GCC's
+-Winit-list-lifetime (an initializer list's array read after its end) is an error there.
+
+    scripts/check-includes.py BUILD_DIR [--jobs N] [--base COMMIT | --all] [--compiler CXX]
 """
 import argparse
 import json
@@ -36,36 +41,38 @@ def git(root, *args):
     return subprocess.run(["git", "-C", root, *args], capture_output=True, text=True, check=True).stdout
 
 
-def standalone_command(command):
+def standalone_command(command, compiler=None):
     """The batch's compile command for one file alone: no ccache, output, sanitizers or code."""
     args = shlex.split(command)
     if os.path.basename(args[0]) == "ccache":
         args = args[1:]
-    kept = [args[0]]
+    kept = [compiler or args[0]]
+    if compiler and "g++" in os.path.basename(compiler):
+        kept.append("-Werror=init-list-lifetime")
     skip = False
     for arg in args[1:]:
         if skip:
             skip = False
         elif arg in ("-o", "-c"):
             skip = True
-        elif arg.startswith(("-fsanitize", "-O", "-g")):
+        elif arg.startswith(("-fsanitize", "-fno-sanitize", "-O", "-g")):
             pass
         else:
             kept.append(arg)
     return kept
 
 
-def batched_files(entries):
-    """(source, command) of every batched file after the first of its batch (the commands name every
-    path in full, so they run from anywhere)."""
+def batched_files(entries, compiler=None):
+    """(source, command) of every batched file after the first of its batch, or of every one with
+    another compiler (the commands name every path in full, so they run from anywhere)."""
     result = []
     for entry in entries:
         if not UNITY_SOURCE.search(entry["file"]):
             continue
         with open(entry["file"]) as f:
             members = UNITY_MEMBER.findall(f.read())
-        base = standalone_command(entry["command"])
-        for source in members[1:]:
+        base = standalone_command(entry["command"], compiler)
+        for source in members if compiler else members[1:]:
             result.append((os.path.realpath(source), base))
     return result
 
@@ -130,13 +137,14 @@ def main():
     group = parser.add_mutually_exclusive_group()
     group.add_argument("--base")
     group.add_argument("--all", action="store_true")
+    parser.add_argument("--compiler")
     args = parser.parse_args()
 
     root = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
     build = os.path.realpath(args.build)
     with open(os.path.join(build, "compile_commands.json")) as f:
         entries = json.load(f)
-    files = batched_files(entries)
+    files = batched_files(entries, args.compiler)
     if not files:
         sys.exit(f"{build}: no unity batch in compile_commands.json (configure with VANTOR_UNITY_BUILD=ON)")
     if not args.all:
@@ -156,7 +164,8 @@ def main():
             print(f"the batched files changed since {base}, or including a header that lost an #include "
                   f"line since then, compiled alone")
             files = [f for f in files if f[0] in wanted]
-    print(f"{len(files)} batched files to compile alone (unchanged ones checked before are skipped)")
+    with_compiler = f" with {args.compiler}" if args.compiler else ""
+    print(f"{len(files)} batched files to compile alone{with_compiler} (unchanged ones checked before are skipped)")
 
     out_dir = os.path.join(build, "includes-check")
     os.makedirs(out_dir, exist_ok=True)

@@ -73,5 +73,22 @@ printf '#pragma once\nstruct SA;\nstruct SWrap { SA* a; };\n' >lib/Wrap.h
 expect "a file including a header that lost an include is checked" 1 --base HEAD
 names b.cpp
 
+git checkout -q lib/Wrap.h
+
+# Another compiler (--compiler): each case is a line of the first file of the batch, which clang
+# compiles and GCC does not; with GCC the first file is compiled alone as well.
+while IFS='|' read -r name line; do
+  printf '#include "lib/A.h"\n#include <initializer_list>\nint nA() { return SA{1}.n; }\n%s\n' "$line" >lib/a.cpp
+  expect "clang, $name: the first file of a batch is not checked" 0 --all
+  expect "g++, $name" 1 --all --compiler g++
+  names a.cpp
+done <<'CASES'
+a builtin GCC does not have|void vAssume(int n) { __builtin_assume(n > 0); }
+an initializer list read after its array ended|std::initializer_list<int> lPair() { return {1, 2}; }
+CASES
+git checkout -q lib/a.cpp
+expect "g++: every file of the batch compiles" 0 --all --compiler g++
+grep -q "^3 batched files to compile alone with g++" <<<"$OUT" || { echo "FAIL: not every file counted"$'\n'"$OUT"; failures=$((failures + 1)); }
+
 [ "$failures" -eq 0 ] && echo "check-includes: all cases pass"
 exit $((failures > 0))
