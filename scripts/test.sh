@@ -8,15 +8,17 @@
 #   format  clang-format check of the tracked .cpp and .h files (changes nothing), and the check that
 #           keeps family names out of the shared code (scripts/check-family-names.sh)
 #   build   the whole tree with AddressSanitizer and UndefinedBehaviorSanitizer, clang, with the
-#           benchmarks and the fuzz targets (build/test); then the batched files that changed since
-#           main (or, on main, in its last commit) each compiled alone (clang -fsyntax-only,
-#           scripts/check-includes.py), so that the tree keeps building with the unity batches off
+#           benchmarks and the fuzz targets (build/test; only the engine, the emulator and the fuzz
+#           targets carry the fuzzer's coverage instrumentation); then the batched files that changed
+#           since main (or, on main, in its last commit) each compiled alone with GCC (g++
+#           -fsyntax-only, scripts/check-includes.py), so that the tree keeps building with the unity
+#           batches off and with GCC
 #   unit    the engine's unit tests in build/test (builds only their programs)
 #   gui     the interface tests in build/test, offscreen (builds only their programs)
 #   net     the network tests in build/test, in private network namespaces (needs root)
-#   tsan    the engine without Qt, the emulator, their network tests and the unit tests of code that
-#           runs on several threads, with ThreadSanitizer (build/tsan); this is also the
-#           proof that the engine builds without Qt
+#   tsan    the engine without Qt, the emulator, their network tests and the unit test files whose
+#           tests start or cross threads (tests/CMakeLists.txt), with ThreadSanitizer (build/tsan);
+#           this is also the proof that the engine builds without Qt
 #   fuzz    the libFuzzer targets (built in build/test with the sanitizer tests), each run briefly
 #           on its corpus
 #
@@ -40,8 +42,11 @@ done
 bash scripts/install-deps.sh || exit 1
 JOBS=${VANTOR_JOBS:-$(nproc)}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vantor-ccache}
-# Let clones in other folders share the cache.
+# Let clones in other folders share the cache. Depend mode: a miss no longer runs the preprocessor
+# once more to hash its output (the compiler's own dependency list serves instead), which was about
+# a tenth of a cold build's compile time.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
@@ -67,7 +72,7 @@ phase_format() {
 phase_build() {
   configure_test && cmake --build build/test -j "$JOBS" || return 1
   local start=$SECONDS
-  python3 scripts/check-includes.py build/test --jobs "$JOBS" || return 1
+  python3 scripts/check-includes.py build/test --jobs "$JOBS" --compiler g++ || return 1
   echo "files compiled alone in $((SECONDS - start)) s"
 }
 # A label's programs only, so that one phase alone stays short.
