@@ -29,7 +29,9 @@ cd "$(dirname "$0")/.."
 
 ALL_PHASES=(format build unit gui net tsan fuzz)
 # What a run without arguments (and CI) does: every phase, within 40 minutes on 2 cores from a cold
-# cache (README).
+# cache (README, Build time: 39 minutes measured at f944f1f, about 32 estimated since the levers of
+# 14 Dec: coverage only where fuzzed, moc only where Qt objects are, lld, ccache depend mode, the
+# ThreadSanitizer build to the threaded test files).
 DEFAULT_PHASES=("${ALL_PHASES[@]}")
 if [ $# -gt 0 ]; then PHASES=("$@"); else PHASES=("${DEFAULT_PHASES[@]}"); fi
 for p in "${PHASES[@]}"; do
@@ -43,8 +45,8 @@ bash scripts/install-deps.sh || exit 1
 JOBS=${VANTOR_JOBS:-$(nproc)}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vantor-ccache}
 # Let clones in other folders share the cache. Depend mode: a miss no longer runs the preprocessor
-# once more to hash its output (the compiler's own dependency list serves instead), which was about
-# a tenth of a cold build's compile time.
+# once more to hash its output (the compiler's own list of included files serves instead): 7 % less
+# CPU on a cold cache's misses (README, Build time).
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 export QT_QPA_PLATFORM=offscreen
