@@ -1,5 +1,6 @@
 #include "devices/remotes/HB6DeviceSettings.h"
 
+#include "devices/remotes/WallRemoteRecordArchive.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/XPArchive.h"
 
@@ -81,33 +82,12 @@ void CHB6DeviceSettings::vToDisplaySettings(uint8_t* p) const
 bool CHB6DeviceSettings::bSerialize(CXPArchive& ar)
 {
     uint8_t aucBytes[HB6_SETTINGS_SIZE];
-    if (ar.bIsStoring())
-    {
-        vToBytes(aucBytes);
-        ar.vWriteInt32(1);
-        ar.vWriteBytes(aucBytes, HB6_NAME_FIELD);
-        for (uint32_t o = HB6S_MAC; o < HB6S_WORDS_END; o += 4)
-            ar.vWriteInt32(lGet32(aucBytes + o));
-        ar.vWriteBytes(aucBytes + HB6S_BYTES, HB6_SETTINGS_SIZE - HB6S_BYTES);
-        return ar.bIsGood();
-    }
-    int32_t lVersion = 0;
-    if (!ar.bReadInt32(lVersion) || lVersion != 1)
-        return false;
-    // Read whole into a copy first: a record cut short changes nothing.
     vToBytes(aucBytes);
-    if (!ar.bReadBytes(aucBytes, HB6_NAME_FIELD))
+    if (!bSerializeWallRemoteRecord(ar, aucBytes, HB6_SETTINGS_SIZE, HB6_NAME_FIELD, HB6S_MAC,
+                                    HB6S_WORDS_END))
         return false;
-    for (uint32_t o = HB6S_MAC; o < HB6S_WORDS_END; o += 4)
-    {
-        int32_t lWord = 0;
-        if (!ar.bReadInt32(lWord))
-            return false;
-        vPut32(aucBytes + o, static_cast<uint32_t>(lWord));
-    }
-    if (!ar.bReadBytes(aucBytes + HB6S_BYTES, HB6_SETTINGS_SIZE - HB6S_BYTES))
-        return false;
-    vFromBytes(aucBytes);
+    if (!ar.bIsStoring())
+        vFromBytes(aucBytes);
     return true;
 }
 

@@ -15,10 +15,5 @@ void CHB6GainChangeItemData::vSerializeBody(CXPArchive& ar)
 
 void CHB6GainChangeItemData::vEncodeBody(CByteWriter& w) const
 {
-    w.vInt32(m_lMinGain);
-    w.vInt32(m_lMaxGain);
-    w.vInt32(m_lIncrement);
-    vPutHB6ParamTargets(w, m_vecTargets, 5);
-    w.vInt32(m_lDisplayOffset);
-    w.vInt32(m_lFlags);
+    vPutHB6GainBody(w, m_lMinGain, m_lMaxGain, m_lIncrement, m_vecTargets, m_lDisplayOffset, m_lFlags);
 }

@@ -127,6 +127,17 @@ void vPutHB6PresetTargets(CByteWriter& w, const std::vector<CRemotePresetTarget>
     }
 }
 
+void vPutHB6GainBody(CByteWriter& w, int32_t lMin, int32_t lMax, int32_t lIncrement,
+                     const std::vector<CRemoteParamTarget>& vecTargets, int32_t lOffset, int32_t lFlags)
+{
+    w.vInt32(lMin);
+    w.vInt32(lMax);
+    w.vInt32(lIncrement);
+    vPutHB6ParamTargets(w, vecTargets, 5);
+    w.vInt32(lOffset);
+    w.vInt32(lFlags);
+}
+
 int64_t llHB6StatesSize(const std::vector<CRemoteSourceState>& vec, int nWords)
 {
     int64_t llSize = 4;

@@ -83,6 +83,10 @@ int64_t llHB6ParamTargetsSize(const std::vector<CRemoteParamTarget>& vec, int nW
 void vPutHB6ParamTargets(CByteWriter& w, const std::vector<CRemoteParamTarget>& vec, int nWords);
 // int32 count, then per target its MAC and int32 preset index (10 bytes; no device id).
 void vPutHB6PresetTargets(CByteWriter& w, const std::vector<CRemotePresetTarget>& vec);
+// The gain body of both remotes' messages: minimum, maximum, increment, the targets of five words,
+// display offset, flags.
+void vPutHB6GainBody(CByteWriter& w, int32_t lMin, int32_t lMax, int32_t lIncrement,
+                     const std::vector<CRemoteParamTarget>& vecTargets, int32_t lOffset, int32_t lFlags);
 // int32 state count, then per state: name (60 bytes), int32 count, its targets.
 int64_t llHB6StatesSize(const std::vector<CRemoteSourceState>& vec, int nWords);
 void vPutHB6States(CByteWriter& w, const std::vector<CRemoteSourceState>& vec, int nWords);

@@ -1,5 +1,8 @@
 #include "devices/remotes/PXRGFSeriesSourceSelectItemData.h"
 
+#include "devices/remotes/HB6ItemData.h"
+#include "model/ByteWriter.h"
+
 #include "foundation/XPArchive.h"
 
 void CPXRGFSeriesSourceSelectItemData::vSerializeBody(CXPArchive& ar)
@@ -9,4 +12,14 @@ void CPXRGFSeriesSourceSelectItemData::vSerializeBody(CXPArchive& ar)
     if (!ar.bXfer(lVersion) || lVersion != 1)
         return;
     vSerializeSourceStateList(m_vecStates, ar, s_aPXRGFOrder);
+}
+
+int64_t CPXRGFSeriesSourceSelectItemData::llGetBodySize() const
+{
+    return llHB6StatesSize(m_vecStates, 5);
+}
+
+void CPXRGFSeriesSourceSelectItemData::vEncodeBody(CByteWriter& w) const
+{
+    vPutHB6States(w, m_vecStates, 5);
 }

@@ -32,4 +32,6 @@ public:
 protected:
     // Version 1: the states with their targets.
     void vSerializeBody(CXPArchive& ar) override;
+    int64_t llGetBodySize() const override;
+    void vEncodeBody(CByteWriter& w) const override;
 };

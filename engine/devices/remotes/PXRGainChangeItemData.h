@@ -20,4 +20,6 @@ protected:
     // Version 3 (written): max, min, increment, offset, flags, targets of six words. Version 2: targets
     // of words 2 to 5; version 1 also without offset and flags.
     void vSerializeBody(CXPArchive& ar) override;
+    int64_t llGetBodySize() const override;
+    void vEncodeBody(CByteWriter& w) const override;
 };

@@ -14,4 +14,6 @@ public:
 protected:
     // Version 2 (written): preset targets with their device id; version 1: without it.
     void vSerializeBody(CXPArchive& ar) override;
+    int64_t llGetBodySize() const override;
+    void vEncodeBody(CByteWriter& w) const override;
 };

@@ -13,4 +13,6 @@ public:
 protected:
     // Version 2 (written): targets of six words; version 1: of words 2 to 5.
     void vSerializeBody(CXPArchive& ar) override;
+    int64_t llGetBodySize() const override;
+    void vEncodeBody(CByteWriter& w) const override;
 };

@@ -1,5 +1,8 @@
 #include "devices/remotes/PXRSourceSelectItemData.h"
 
+#include "devices/remotes/HB6ItemData.h"
+#include "model/ByteWriter.h"
+
 #include "foundation/XPArchive.h"
 
 void CPXRSourceSelectItemData::vSerializeBody(CXPArchive& ar)
@@ -29,4 +32,16 @@ void CPXRSourceSelectItemData::vSetTargetDeviceType(int32_t, const uint8_t* ucMA
 {
     vSetTargetsDeviceType(m_vecOutputs, ucMAC, lModelType);
     vSetStatesDeviceType(m_vecStates, ucMAC, lModelType);
+}
+
+// The outputs and the state targets travel with words 1 to 4.
+int64_t CPXRSourceSelectItemData::llGetBodySize() const
+{
+    return llHB6ParamTargetsSize(m_vecOutputs, 4) + llHB6StatesSize(m_vecStates, 4);
+}
+
+void CPXRSourceSelectItemData::vEncodeBody(CByteWriter& w) const
+{
+    vPutHB6ParamTargets(w, m_vecOutputs, 4);
+    vPutHB6States(w, m_vecStates, 4);
 }

@@ -27,4 +27,6 @@ public:
 protected:
     // Version 2 (written): outputs, then the states with their targets.
     void vSerializeBody(CXPArchive& ar) override;
+    int64_t llGetBodySize() const override;
+    void vEncodeBody(CByteWriter& w) const override;
 };
