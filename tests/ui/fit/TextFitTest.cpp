@@ -16,6 +16,7 @@
 #include "core/SidePanelFactory.h"
 #include "devices/k37/K37Device.h"
 #include "devices/k37/K37UIServices.h"
+#include "devices/rz6/RZ6Device.h"
 #include "devices/rz8/RZ8Constants.h"
 #include "devices/rz8/RZ8Device.h"
 #include "devices/common/SecuritySettings.h"
@@ -48,6 +49,8 @@
 #include "ui/panels/k37/K37ControlPanel.h"
 #include "ui/panels/k37/K37LockingOptionsWindowController.h"
 #include "ui/panels/k37/RoutingWizardWindowController.h"
+#include "ui/panels/rz6/RZ6FIRConfigWindowController.h"
+#include "ui/panels/rz6/RZ6LockingOptionsWindowController.h"
 #include "ui/panels/rz8/RZ8ControlPanel.h"
 #include "ui/panels/rz8/RZ8PresetRecallRunTimeOptionsWindowController.h"
 #include "ui/panels/rz8/RZ8PresetStoringWindowController.h"
@@ -312,6 +315,8 @@ TEST_F(TextFitTest, EveryWindowIsWideEnoughForItsTitleAndItsTexts)
     CLockTarget cLocks;
     uint32_t ulPanelFlags = 0;
     const std::vector<CDevice*> vecDevices{m_pcK37, m_pcRZ8};
+    // The RZ6's windows only need a unit to ask.
+    CRZ6Device cRZ6(m_pcCore.get(), 301, 4, CXPString("Fill Left"));
     struct Window
     {
         const char* pchName;
@@ -348,6 +353,9 @@ TEST_F(TextFitTest, EveryWindowIsWideEnoughForItsTitleAndItsTexts)
         {"Restricted Control Panel Options",
          [&] { return std::make_unique<K37LockingOptionsWindowController>(0u, m_pcK37); }},
         {"Routing Wizard", [&] { return std::make_unique<RoutingWizardWindowController>(m_pcK37); }},
+        {"RZ6 Restricted Control Panel Options",
+         [&] { return std::make_unique<RZ6LockingOptionsWindowController>(0u, &cRZ6); }},
+        {"FIR Configuration", [&] { return std::make_unique<RZ6FIRConfigWindowController>(&cRZ6); }},
         {"Store Preset", [&] { return std::make_unique<RZ8PresetStoringWindowController>(m_pcRZ8, 0u); }},
         {"Preset Recall Options",
          [&]
