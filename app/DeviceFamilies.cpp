@@ -5,6 +5,7 @@
 #include "devices/k37/K37Family.h"
 #include "devices/peer/PeerFamily.h"
 #include "devices/remotes/HB6Family.h"
+#include "devices/remotes/PXRFamily.h"
 #include "devices/rz6/RZ6Family.h"
 #include "devices/rz7/RZ7Family.h"
 #include "devices/rz8/RZ8Family.h"
@@ -28,6 +29,7 @@ void vRegisterDeviceFamilies()
     vRegisterRZ8Family();
     vRegisterJ9Family();
     vRegisterHB6Family();
+    vRegisterPXRFamily();
     vRegisterPeerFamily();
 }
 
@@ -37,6 +39,7 @@ void vUnregisterDeviceFamilies()
     vUnregisterDeviceFamily(DEVICE_FAMILY_K37);
     vUnregisterDeviceFamily(DEVICE_FAMILY_J9);
     vUnregisterDeviceFamily(DEVICE_FAMILY_HB6);
+    vUnregisterDeviceFamily(DEVICE_FAMILY_PXR);
     vUnregisterDeviceFamily(DEVICE_FAMILY_RZ6);
     vUnregisterDeviceFamily(DEVICE_FAMILY_RZ7);
     vUnregisterDeviceFamily(DEVICE_FAMILY_TQN29);

@@ -15,6 +15,7 @@
 #include "devices/remotes/HB6PresetRecallItemData.h"
 #include "devices/remotes/HB6SourceSelectItemData.h"
 #include "devices/remotes/HB6ParameterTable.h"
+#include "devices/remotes/WallRemoteGainCheck.h"
 #include "model/RemoteFileUser.h"
 
 #include <algorithm>
@@ -213,32 +214,14 @@ void CHB6Device::vSerialize(CXPArchive& ar)
 
 bool CHB6Device::bIsGainPaneZeroCapped(const CHB6ItemData& cPane)
 {
-    if (cPane.nGetType() != HB6_PANE_GAIN_CHANGE)
-        return false;
-    for (const CRemoteParamTarget& t : static_cast<const CHB6GainChangeItemData&>(cPane).m_vecTargets)
-        if (t.m_alWords[1] == 1 || t.m_alWords[1] == 12)
-            return true;
-    return false;
+    return cPane.nGetType() == HB6_PANE_GAIN_CHANGE &&
+           bWallRemoteGainCappedAtZero(static_cast<const CHB6GainChangeItemData&>(cPane).m_vecTargets);
 }
 
 bool CHB6Device::bValidateLoadedSettings(CXPString& strError)
 {
-    for (const auto& pcPane : m_apcPanes)
-    {
-        if (!pcPane || pcPane->nGetType() != HB6_PANE_GAIN_CHANGE)
-            continue;
-        const int32_t lCap = bIsGainPaneZeroCapped(*pcPane) ? 0 : HB6_MAX_GAIN;
-        if (static_cast<const CHB6GainChangeItemData&>(*pcPane).m_lMaxGain > lCap)
-        {
-            strError += CXPString("Error Loading HB6 Max Gain Value above the max possible value \n");
-            return false;
-        }
-    }
-    if (m_strLoadError.bIsEmpty())
-        return true;
-    strError += m_strLoadError;
-    m_strLoadError.vEmpty();
-    return false;
+    return bValidateWallRemoteLoad<CHB6GainChangeItemData>(m_apcPanes, HB6_PANE_GAIN_CHANGE, "HB6",
+                                                           m_strLoadError, strError);
 }
 
 // ---- Tile -------------------------------------------------------------------------------------------

@@ -1,0 +1,83 @@
+#pragma once
+// The device class of the button wall remote (type code 401, "HB5"): its settings record, an edit
+// copy of its network settings and its forty pages, one button item each. Every message to it is on
+// channel -1 and goes through the queue, new messages at the end.
+//
+// Threads: the comms thread runs the reply handler; the main thread the commands and panels.
+
+#include "core/DSPDevice.h"
+#include "core/DeviceTypeTable.h"
+#include "devices/remotes/PXRDeviceSettings.h"
+#include "devices/remotes/PXRItemData.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CPXRDevice : public CDSPDevice
+{
+public:
+    static constexpr int32_t MODEL = 401;
+    // The newest firmware that cannot show the GF-series source-select page.
+    static constexpr uint32_t LAST_FIRMWARE_WITHOUT_GF = 100108;
+
+    CPXRDevice(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
+               const uint8_t* ucMAC = nullptr);
+    ~CPXRDevice() override;
+
+    // ---- Virtual operations of CDevice ---------------------------------------------------------------
+    void vReserved0() override {}
+    uint32_t ulReserved1() override { return 0; }
+    // After the base record: int32 1, the settings record, the page count, then the type and record
+    // of each page in slot order. A load refuses, and stops at, a page count outside 0-40 or a page
+    // type the remote does not know (nothing after it could be read in step).
+    void vSerialize(CXPArchive& ar) override;
+    bool bValidateLoadedSettings(CXPString& strError) override;
+    // The tile belongs to the family's panel library; nothing is drawn here.
+    int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
+    int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
+    CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
+    bool bIsLocked() override { return (m_cSettings.m_ulLockWord & 0xFFFFu) != 0; }
+    bool bFirmwareHeaderBitReversed() override { return true; }
+    uint32_t ulGetFirmwareVersion() override { return m_cSettings.m_ulFirmwareVersion; }
+    bool bIsFirmwareUpdateAvailable() override;
+    void vSetFirmwareUpdated() override;
+    uint32_t ulGetLatestFirmwareVersion() override;
+    std::wstring strGetLatestFirmwarePath() override;
+    uint32_t ulGetDeviceFamily() override { return DEVICE_FAMILY_PXR; }
+    uint32_t ulGetPrefixLength() override { return m_cSettings.m_ucPrefixLength; }
+    bool bSupportsDHCPReset() override { return true; }
+    // Repeats of the new message go, unless they are kept; the new one goes at the end.
+    void vAddCommsMessage(CCommsMessage* pMessage) override;
+
+    // ---- Pages ---------------------------------------------------------------------------------------
+    // The used slots: those holding a page (the editors keep them packed at the front).
+    uint32_t ulGetPageCount() const;
+    // A firmware above 100108 takes every page; an older one none of the GF-series source selects.
+    bool bSettingsCompatibleWithFirmware(uint32_t ulFirmwareVersion) const;
+    // A gain page whose targets include one whose word 2 is 1 or 12 may not raise its gain above 0.
+    static bool bIsGainItemCappedAtZero(const CPXRItemData& cPage);
+    // The page message's payload size of a page (0 for no page).
+    static int32_t nGetPageSize(const CPXRItemData* pcPage);
+
+    // ---- Model -------------------------------------------------------------------------------------
+    CPXRDeviceSettings m_cSettings;
+    CPXRDeviceSettings m_cEditSettings;
+    std::array<std::unique_ptr<CPXRItemData>, PXR_PAGE_SLOTS> m_apcPages;
+    // Editor state, never stored.
+    int32_t m_nSelectedPage = 0;
+    int32_t m_nSelectedState = 0;
+    int32_t m_nGFSourceType = 0;
+    int32_t m_nGFSourceChannel = 0;
+    bool m_bNetworkEditorOpen = false;
+    std::wstring m_strFirmwarePath;
+
+private:
+    CCore* pcGetCore() const;
+
+    CXPString m_strLoadError;
+};
+
+// The device factory's creator: null for a type code that is not a button remote.
+CDevice* pcCreatePXRDevice(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName);

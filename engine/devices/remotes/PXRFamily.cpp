@@ -1,0 +1,13 @@
+#include "devices/remotes/PXRFamily.h"
+
+#include "core/Core.h"
+#include "core/DeviceFamilyRegistry.h"
+#include "devices/remotes/PXRDevice.h"
+
+void vRegisterPXRFamily()
+{
+    DeviceFamilyTraits cTraits;
+    cTraits.fnCreate = &pcCreatePXRDevice;
+    cTraits.pmCopyBuffer = &CCore::m_cPXRItemCopy;
+    CDeviceFamilyRegistry::vRegisterFamily(DEVICE_FAMILY_PXR, cTraits);
+}
