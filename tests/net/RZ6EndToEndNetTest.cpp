@@ -6,6 +6,7 @@
 
 #include "support/FirstDifference.h"
 #include "engine/devices/families/GoOnlineContract.h"
+#include "net/FamilyEndToEnd.h"
 #include "net/RZ6NetRig.h"
 
 #include "devices/rz6/RZ6SettingsBlocks.h"
@@ -140,57 +141,6 @@ INSTANTIATE_TYPED_TEST_SUITE_P(RZ6, FamilyGoOnline, CRZ6GoOnlineContract);
 
 namespace
 {
-// Lost frames cost resends, and at three tenths lost links; the namespace's run gets room for them.
-CNetNamespace::SOptions cRZ6E2EOptions(double dLoss)
-{
-    CNetNamespace::SOptions c;
-    c.m_timeout = std::chrono::seconds(dLoss > 0.2 ? 300 : 120);
-    return c;
-}
-
-std::chrono::seconds cRZ6E2EWait(double dLoss)
-{
-    return dLoss > 0.2 ? 240s : dLoss > 0 ? 60s : 20s;
-}
-
-// Started, found and read to the end; null (with a failure) otherwise.
-CRZ6Device* pcRZ6E2EOnline(CRZ6NetRig& rig, double dLoss)
-{
-    if (dLoss > 0.2) // the program's own discovery period: links are lost now and then
-        rig.m_pCore->m_cCommsSettings.m_ulDiscoveryPeriodMs = 1000;
-    if (!rig.bStartOnline())
-    {
-        ADD_FAILURE() << rig.m_strError;
-        return nullptr;
-    }
-    CRZ6Device* p = rig.pcWaitForDevice();
-    if (!p)
-        ADD_FAILURE() << "no RZ6 device came online";
-    else if (!rig.bWaitSettled(*p, cRZ6E2EWait(dLoss)))
-    {
-        ADD_FAILURE() << "the settings read did not end";
-        return nullptr;
-    }
-    return p;
-}
-
-void vRZ6E2EExecute(CCore& core, CRZ6Device& d, ParamRef r, uint32_t ulType, int64_t value)
-{
-    r.ulDeviceId = d.m_ulDeviceId;
-    CParamValue v(r);
-    v.ulValueType = ulType;
-    if (ulType == PVT_LEVEL)
-        v.lValue = int32_t(value);
-    else
-        v.ulValue = uint32_t(value);
-    core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
-}
-
-std::string strRZ6E2ELoss(const ::testing::TestParamInfo<double>& i)
-{
-    return i.param == 0 ? "NoneLost" : i.param < 0.2 ? "TenPercentLost" : "ThirtyPercentLost";
-}
-
 class RZ6EndToEnd : public ::testing::TestWithParam<double>
 {
 };
@@ -205,24 +155,24 @@ TEST_P(RZ6EndToEnd, ReadInGetModeChangedFromTheProgramAndPresetsStoredRecalledDe
             CRZ6NetRig rig(dLoss, SRZ6NetUnit{.aucMac = {0x00, 0x1D, 0xC1, 0x63, 0x00, 0x01}, .ulSeed = 61});
             ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
             rig.vModifyUnit(0, &vRZ6E2EPrepare);
-            CRZ6Device* p = pcRZ6E2EOnline(rig, dLoss);
+            CRZ6Device* p = CFamilyEndToEnd::pcOnline<CRZ6Device>(rig, dLoss);
             ASSERT_NE(p, nullptr);
             vExpectRZ6E2EAllSame(*p, rig.cUnitState());
 
             // Every kind of control, as the panel changes it; a fader dragged through many values.
             CCore& core = *rig.m_pCore;
             for (int32_t g = -3000; g <= -1000; g += 50)
-                vRZ6E2EExecute(core, *p, {0, 5, 0, 0, 0, 0}, PVT_LEVEL, g);
-            vRZ6E2EExecute(core, *p, {0, 7, 0, 1, 0, 0}, PVT_ONOFF, 1);          // output 4 mute
-            vRZ6E2EExecute(core, *p, {0, 9, 1, 0, 0, 2}, PVT_LEVEL, -900);       // C into output 6
-            vRZ6E2EExecute(core, *p, {0, 2, 2, 0, 0, 0}, PVT_DELAY, 2500);       // input C delay
-            vRZ6E2EExecute(core, *p, {0, 0, 3, 2, 6, 0}, PVT_FREQUENCY, 320000); // input A band 7
-            vRZ6E2EExecute(core, *p, {0, 11, 3, 1, 17, 0}, PVT_LEVEL, 0);        // output 8 low-pass
-            vRZ6E2EExecute(core, *p, {0, 8, 4, 0, 0, 0}, PVT_LEVEL, 1000);       // output 5 limiter
-            vRZ6E2EExecute(core, *p, {0, 3, 5, 1, 0, 0}, PVT_PLAIN, 6);          // input D ratio
-            vRZ6E2EExecute(core, *p, {0, 1, 6, 1, 2, 0}, PVT_LEVEL, 800);        // input B DEQ 3
-            vRZ6E2EExecute(core, *p, {0, 0, 11, 0, 13, 0}, PVT_LEVEL, -450);     // input A GEQ 14
-            ASSERT_TRUE(rig.bWaitSettled(*p, cRZ6E2EWait(dLoss)));
+                CFamilyEndToEnd::vExecute(core, *p, {0, 5, 0, 0, 0, 0}, PVT_LEVEL, g);
+            CFamilyEndToEnd::vExecute(core, *p, {0, 7, 0, 1, 0, 0}, PVT_ONOFF, 1);          // output 4 mute
+            CFamilyEndToEnd::vExecute(core, *p, {0, 9, 1, 0, 0, 2}, PVT_LEVEL, -900);       // C into output 6
+            CFamilyEndToEnd::vExecute(core, *p, {0, 2, 2, 0, 0, 0}, PVT_DELAY, 2500);       // input C delay
+            CFamilyEndToEnd::vExecute(core, *p, {0, 0, 3, 2, 6, 0}, PVT_FREQUENCY, 320000); // input A band 7
+            CFamilyEndToEnd::vExecute(core, *p, {0, 11, 3, 1, 17, 0}, PVT_LEVEL, 0);    // output 8 low-pass
+            CFamilyEndToEnd::vExecute(core, *p, {0, 8, 4, 0, 0, 0}, PVT_LEVEL, 1000);   // output 5 limiter
+            CFamilyEndToEnd::vExecute(core, *p, {0, 3, 5, 1, 0, 0}, PVT_PLAIN, 6);      // input D ratio
+            CFamilyEndToEnd::vExecute(core, *p, {0, 1, 6, 1, 2, 0}, PVT_LEVEL, 800);    // input B DEQ 3
+            CFamilyEndToEnd::vExecute(core, *p, {0, 0, 11, 0, 13, 0}, PVT_LEVEL, -450); // input A GEQ 14
+            ASSERT_TRUE(rig.bWaitSettled(*p, CFamilyEndToEnd::cWait(dLoss)));
             {
                 const CRZ6DeviceState s = rig.cUnitState();
                 EXPECT_EQ(s.m_cCurrent.lGetGain(5), -1000) << "the fader's last value";
@@ -236,17 +186,17 @@ TEST_P(RZ6EndToEnd, ReadInGetModeChangedFromTheProgramAndPresetsStoredRecalledDe
             // Store the current settings as preset 7, change them, recall it (flags 0: outputs
             // muted), delete preset 10.
             p->vStorePreset(6);
-            ASSERT_TRUE(rig.bWaitSettled(*p, cRZ6E2EWait(dLoss)));
-            vRZ6E2EExecute(core, *p, {0, 5, 0, 0, 0, 0}, PVT_LEVEL, -2000);
-            ASSERT_TRUE(rig.bWaitSettled(*p, cRZ6E2EWait(dLoss)));
+            ASSERT_TRUE(rig.bWaitSettled(*p, CFamilyEndToEnd::cWait(dLoss)));
+            CFamilyEndToEnd::vExecute(core, *p, {0, 5, 0, 0, 0, 0}, PVT_LEVEL, -2000);
+            ASSERT_TRUE(rig.bWaitSettled(*p, CFamilyEndToEnd::cWait(dLoss)));
             p->vRecallPreset(6);
-            ASSERT_TRUE(rig.bWaitSettled(*p, cRZ6E2EWait(dLoss)));
+            ASSERT_TRUE(rig.bWaitSettled(*p, CFamilyEndToEnd::cWait(dLoss)));
             {
                 std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
                 p->m_ulSelectedPreset = 9;
             }
             p->vDeleteSelectedPreset();
-            ASSERT_TRUE(rig.bWaitSettled(*p, cRZ6E2EWait(dLoss)));
+            ASSERT_TRUE(rig.bWaitSettled(*p, CFamilyEndToEnd::cWait(dLoss)));
             const CRZ6DeviceState s = rig.cUnitState();
             EXPECT_TRUE(s.m_cPresets.bIsUsed(6));
             EXPECT_FALSE(s.m_cPresets.bIsUsed(9));
@@ -255,7 +205,7 @@ TEST_P(RZ6EndToEnd, ReadInGetModeChangedFromTheProgramAndPresetsStoredRecalledDe
                 EXPECT_EQ(s.m_cCurrent.ucGetGainFlags(c) & 1, 1) << "output channel " << c << " muted";
             vExpectRZ6E2EAllSame(*p, s);
         },
-        cRZ6E2EOptions(dLoss));
+        CFamilyEndToEnd::cOptions(dLoss));
 }
 
 TEST_P(RZ6EndToEnd, ASystemFilesDeviceSentToAMatchedUnitArrivesWhole)
@@ -303,7 +253,7 @@ TEST_P(RZ6EndToEnd, ASystemFilesDeviceSentToAMatchedUnitArrivesWhole)
             rig.m_pCore->m_cAppPrefs.m_ulGoOnlineDefault = 1;
             ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
             ASSERT_TRUE(rig.bPairWaitingUnit(*d, 1, rig.cWait())) << "no one unit waited on the match list";
-            const bool bSent = rig.bWaitSent(*d, cRZ6E2EWait(dLoss));
+            const bool bSent = rig.bWaitSent(*d, CFamilyEndToEnd::cWait(dLoss));
             {
                 std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
                 ASSERT_TRUE(bSent) << "the send did not end: " << d->m_ulNetSectionsReceived << " of "
@@ -312,15 +262,15 @@ TEST_P(RZ6EndToEnd, ASystemFilesDeviceSentToAMatchedUnitArrivesWhole)
                 // preset 41's 5 blocks, 2 FIR blocks and names.
                 EXPECT_EQ(d->m_ulNetSectionsExpected, 14u + 5u + 8u);
             }
-            ASSERT_TRUE(rig.bWaitSettled(*d, cRZ6E2EWait(dLoss)));
+            ASSERT_TRUE(rig.bWaitSettled(*d, CFamilyEndToEnd::cWait(dLoss)));
             const CRZ6DeviceState s = rig.cUnitState();
             EXPECT_EQ(s.m_cCurrent.lGetGain(2), -700);
             vExpectRZ6E2EAllSame(*d, s);
         },
-        cRZ6E2EOptions(dLoss));
+        CFamilyEndToEnd::cOptions(dLoss));
 }
 
-INSTANTIATE_TEST_SUITE_P(Loss, RZ6EndToEnd, ::testing::Values(0.0, 0.1, 0.3), strRZ6E2ELoss);
+INSTANTIATE_TEST_SUITE_P(Loss, RZ6EndToEnd, ::testing::Values(0.0, 0.1, 0.3), CFamilyEndToEnd::strLossName);
 
 // A partner variant (another maker's type code on the same unit) goes online, is read whole and takes a
 // change from the program, as the family's own models do.
@@ -334,17 +284,17 @@ TEST(RZ6PartnerEndToEnd, APartnerUnitIsReadWholeAndTakesAChange)
                 SRZ6NetUnit{.lModel = 240, .aucMac = {0x00, 0x1D, 0xC1, 0x66, 0x00, 0x01}, .ulSeed = 66});
             ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
             rig.vModifyUnit(0, &vRZ6E2EPrepare);
-            CRZ6Device* p = pcRZ6E2EOnline(rig, 0.1);
+            CRZ6Device* p = CFamilyEndToEnd::pcOnline<CRZ6Device>(rig, 0.1);
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(p->m_ulModelId, 240);
             vExpectRZ6E2EAllSame(*p, rig.cUnitState());
-            vRZ6E2EExecute(*rig.m_pCore, *p, {0, 5, 0, 0, 0, 0}, PVT_LEVEL, -1200);
-            ASSERT_TRUE(rig.bWaitSettled(*p, cRZ6E2EWait(0.1)));
+            CFamilyEndToEnd::vExecute(*rig.m_pCore, *p, {0, 5, 0, 0, 0, 0}, PVT_LEVEL, -1200);
+            ASSERT_TRUE(rig.bWaitSettled(*p, CFamilyEndToEnd::cWait(0.1)));
             const CRZ6DeviceState s = rig.cUnitState();
             EXPECT_EQ(s.m_cCurrent.lGetGain(5), -1200);
             vExpectRZ6E2ESame(*p, s.m_cCurrent, 0);
         },
-        cRZ6E2EOptions(0.1));
+        CFamilyEndToEnd::cOptions(0.1));
 }
 
 TEST(RZ6FirmwareEndToEnd, ARefusedBlockEndsTheLoadAndTheLoadStartedAgainCompletes)
@@ -365,7 +315,7 @@ TEST(RZ6FirmwareEndToEnd, ARefusedBlockEndsTheLoadAndTheLoadStartedAgainComplete
                 std::ofstream f(cPath, std::ios::binary);
                 f.write(reinterpret_cast<const char*>(vecImage.data()), std::streamsize(vecImage.size()));
             }
-            CRZ6Device* p = pcRZ6E2EOnline(rig, 0);
+            CRZ6Device* p = CFamilyEndToEnd::pcOnline<CRZ6Device>(rig, 0);
             ASSERT_NE(p, nullptr);
             auto fnUnit = [&](uint32_t& ulRefused, uint32_t& ulCompleted, size_t& ulBytes)
             {

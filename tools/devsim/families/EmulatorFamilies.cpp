@@ -5,6 +5,7 @@
 #include "families/k37/K37EmulatorFamily.h"
 #include "families/remotes/HB6EmulatorFamily.h"
 #include "families/rz6/RZ6EmulatorFamily.h"
+#include "families/rz7/RZ7EmulatorFamily.h"
 #include "families/rz8/RZ8EmulatorFamily.h"
 
 #include <mutex>
@@ -20,5 +21,6 @@ void vRegisterEmulatorFamilies()
                        vRegisterJ9EmulatorFamily();
                        vRegisterRZ8EmulatorFamily();
                        vRegisterHB6EmulatorFamily();
+                       vRegisterRZ7EmulatorFamily();
                    });
 }
