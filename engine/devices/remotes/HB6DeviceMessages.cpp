@@ -9,6 +9,7 @@
 #include "devices/remotes/HB6MessagePayloads.h"
 #include "devices/remotes/HB6PageTable.h"
 #include "devices/remotes/HB6PaneReader.h"
+#include "devices/remotes/WallRemoteMessages.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
 #include "model/RemoteFileUser.h"
@@ -36,11 +37,7 @@ void vRefuseHB6(int32_t lMethod, const char* pszWhy, uint32_t ulLength)
 void vQueueHB6Payload(CHB6Device& cDevice, int32_t lMethod, const void* pPayload, uint32_t ulLength,
                       int32_t lWaitMs, bool bKept)
 {
-    auto* pMessage = new CCommsMessage;
-    pMessage->vSetMessage(-1, 0, lMethod, ulLength, pPayload, true);
-    pMessage->m_ulTimeout = lWaitMs;
-    pMessage->m_bNoRepeatCheck = bKept;
-    cDevice.vAddCommsMessage(pMessage);
+    vQueueWallRemoteMessage(cDevice, lMethod, pPayload, ulLength, lWaitMs, bKept);
 }
 
 } // namespace

@@ -51,6 +51,24 @@ public:
     // Repeats of the new message go, unless they are kept; the new one goes at the end.
     void vAddCommsMessage(CCommsMessage* pMessage) override;
 
+    // ---- Lock --------------------------------------------------------------------------------------
+    // Sends the lock word (131) and keeps it; the undo history goes.
+    void vLockDevice(uint32_t ulLockWord);
+    // Keeps the high half of the lock word, PIN 0, and sends that.
+    void vUnlockDevice();
+
+    // ---- Senders (PXRDeviceMessages.cpp) --------------------------------------------------------------
+    // The page of the slot (114; nothing for an empty slot, or a page above the message buffer).
+    void vSendPageUpdateMessage(uint32_t ulPage);
+    void vSendDeviceNameMessage();
+    void vSendDisplaySettingsMessage();
+    void vSendIPSettingsMessage();
+    // A message of the payload (a reply awaited for lWaitMs); bKept: no later repeat removes it.
+    void vQueuePXRMessage(int32_t lMethod, const void* pPayload, uint32_t ulLength, int32_t lWaitMs = 30,
+                          bool bKept = false);
+    // A message of one int32 word.
+    void vQueuePXRRequest(int32_t lMethod, int32_t lValue, int32_t lWaitMs = 30, bool bKept = false);
+
     // ---- Pages ---------------------------------------------------------------------------------------
     // The used slots: those holding a page (the editors keep them packed at the front).
     uint32_t ulGetPageCount() const;

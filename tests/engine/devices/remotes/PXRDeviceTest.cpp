@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+
+using namespace devtest;
 
 namespace
 {
@@ -177,4 +181,89 @@ TEST_F(PXRDevice, FirmwareCompatibilityFollowsTheGFPages)
     EXPECT_FALSE(m_pcDevice->bIsFirmwareUpdateAvailable());
     m_pcDevice->m_cSettings.m_ulFirmwareVersion = 0;
     EXPECT_FALSE(m_pcDevice->bIsFirmwareUpdateAvailable());
+}
+
+TEST_F(PXRDevice, SendersQueueTheirPayloadsOnChannelMinusOne)
+{
+    m_pcDevice->m_strName = CXPString("Hall Remote");
+    m_pcDevice->m_cSettings.m_ulScreensaverTimeout = 30;
+    m_pcDevice->m_cSettings.m_ulDisplayOffTimeout = 60;
+    m_pcDevice->m_cSettings.m_ucStaticIP = 1;
+    const uint8_t aucAddress[4] = {10, 0, 0, 42};
+    std::copy(aucAddress, aucAddress + 4, m_pcDevice->m_cSettings.m_aucIPAddress);
+    m_pcDevice->m_cSettings.m_ucPrefixLength = 8;
+    auto p = std::make_unique<CPXRPresetRecallItemData>("Stage");
+    p->m_vecTargets.push_back(cPresetTarget(1, 11, 99));
+    m_pcDevice->m_apcPages[4] = std::move(p);
+    vecTakeQueued(*m_pcDevice);
+
+    struct SCase
+    {
+        const char* pchName;
+        std::function<void()> fnSend;
+        int32_t lMethod;
+        Bytes payload;
+        int32_t lWait;
+        bool bKept;
+    };
+    CBytes name;
+    cField(name.i32(50), "Hall Remote", 50);
+    CBytes page;
+    cField(page.i32(86).i32(4).i32(1), "Stage", 60).i32(1);
+    cMacBytes(page, 1).i32(11).i32(0);
+    const SCase aCases[] = {
+        {"name", [&] { m_pcDevice->vSendDeviceNameMessage(); }, 113, name.v(), 30, false},
+        {"display", [&] { m_pcDevice->vSendDisplaySettingsMessage(); }, 138, CBytes().i32(30).i32(60).v(), 30,
+         false},
+        {"network", [&] { m_pcDevice->vSendIPSettingsMessage(); }, 188, Bytes{1, 10, 0, 0, 42, 8}, 30, false},
+        {"page", [&] { m_pcDevice->vSendPageUpdateMessage(4); }, 114, page.v(), 200, true},
+        {"lock", [&] { m_pcDevice->vLockDevice(0x00021234); }, 131, CBytes().i32(0x00021234).v(), 30, false},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.pchName);
+        c.fnSend();
+        const std::vector<CQueued> q = vecTakeQueued(*m_pcDevice);
+        ASSERT_EQ(q.size(), 1u);
+        EXPECT_EQ(q[0].lChannel, -1);
+        EXPECT_EQ(q[0].lObject, 0);
+        EXPECT_EQ(q[0].lMethod, c.lMethod);
+        EXPECT_EQ(q[0].payload, c.payload);
+        EXPECT_TRUE(q[0].bExpectingReply);
+        EXPECT_EQ(q[0].lTimeout, c.lWait);
+        EXPECT_EQ(q[0].bNoRepeatCheck, c.bKept);
+    }
+}
+
+TEST_F(PXRDevice, PagesNeverRemoveEachOtherWhileOtherRepeatsGo)
+{
+    m_pcDevice->m_apcPages[0] = std::make_unique<CPXRRoutingChangeItemData>("A");
+    m_pcDevice->m_apcPages[1] = std::make_unique<CPXRRoutingChangeItemData>("B");
+    auto pcBig = std::make_unique<CPXRRoutingChangeItemData>("Big");
+    pcBig->m_vecTargets.resize(60); // 80 + 26 x 60 bytes: above the message buffer
+    m_pcDevice->m_apcPages[2] = std::move(pcBig);
+    vecTakeQueued(*m_pcDevice);
+    m_pcDevice->vSendDisplaySettingsMessage();
+    m_pcDevice->vSendPageUpdateMessage(0);
+    m_pcDevice->vSendPageUpdateMessage(1);
+    m_pcDevice->vSendPageUpdateMessage(2);  // too big: nothing
+    m_pcDevice->vSendPageUpdateMessage(3);  // empty slot: nothing
+    m_pcDevice->vSendPageUpdateMessage(40); // no slot: nothing
+    m_pcDevice->vSendDisplaySettingsMessage();
+    const std::vector<CQueued> q = vecTakeQueued(*m_pcDevice);
+    EXPECT_EQ(vecMethodsOf(q), (std::vector<int32_t>{114, 114, 138}));
+}
+
+TEST_F(PXRDevice, UnlockKeepsTheHighHalf)
+{
+    m_pcDevice->vLockDevice(0x00021234);
+    EXPECT_TRUE(m_pcDevice->bIsLocked());
+    vecTakeQueued(*m_pcDevice);
+    m_pcDevice->vUnlockDevice();
+    EXPECT_FALSE(m_pcDevice->bIsLocked());
+    EXPECT_EQ(m_pcDevice->m_cSettings.m_ulLockWord, 0x00020000u);
+    const std::vector<CQueued> q = vecTakeQueued(*m_pcDevice);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lMethod, 131);
+    EXPECT_EQ(q[0].payload, CBytes().i32(0x00020000).v());
 }
