@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "devices/common/ObjectRecordArchive.h"
+#include "devices/common/SettingsSync.h"
 #include "devices/remotes/PXRGainChangeItemData.h"
 #include "devices/remotes/WallRemoteGainCheck.h"
 #include "foundation/XPArchive.h"
@@ -27,6 +28,14 @@ CPXRDevice::CPXRDevice(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
                        const uint8_t* ucMAC)
     : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC)
 {
+    CSettingsSync::Hooks cSync;
+    cSync.fnQueueFetch = [this] { vQueueFetch(); };
+    cSync.fnHoldsLockedSettings = [] { return false; };
+    cSync.fnFirmwareTakesLocks = [] { return true; };
+    // Display settings, name and each page are answered and counted.
+    cSync.fnCountSendReplies = [this] { return 2 + ulGetPageCount(); };
+    cSync.fnQueueSend = [this] { vQueueSend(); };
+    m_pcSettingsSync = std::make_unique<CSettingsSync>(*this, "HB5", std::move(cSync));
 }
 
 CPXRDevice::~CPXRDevice() = default;

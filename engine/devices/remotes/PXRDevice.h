@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+class CSettingsSync;
+
 class CPXRDevice : public CDSPDevice
 {
 public:
@@ -50,6 +52,12 @@ public:
     bool bSupportsDHCPReset() override { return true; }
     // Repeats of the new message go, unless they are kept; the new one goes at the end.
     void vAddCommsMessage(CCommsMessage* pMessage) override;
+    // 0 reads the remote's settings and pages into the model; any other mode sends the model to the
+    // remote, whose pages beyond the model's are then deleted.
+    void vSyncSettings(uint32_t ulMode) override;
+    // The remote's replies on channel -1: device information (104), the acknowledgements that count a
+    // send (113, 114, 138) and the page flags (118). A reply shorter than its layout is refused whole.
+    void vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
 
     // ---- Lock --------------------------------------------------------------------------------------
     // Sends the lock word (131) and keeps it; the undo history goes.
@@ -93,6 +101,14 @@ public:
 
 private:
     CCore* pcGetCore() const;
+    void vQueueFetch();
+    void vQueueSend();
+    void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);
+    void vHandleSectionReply(uint32_t ulLength, const uint8_t* p);
+    void vHandlePageFlags(uint32_t ulLength, const uint8_t* p);
+    void vPostRedraw(uint32_t ulMessage);
+
+    std::unique_ptr<CSettingsSync> m_pcSettingsSync;
 
     CXPString m_strLoadError;
 };

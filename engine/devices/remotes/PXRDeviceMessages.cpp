@@ -1,11 +1,13 @@
 #include "devices/remotes/PXRDevice.h"
 
 #include "core/Core.h"
+#include "devices/common/SettingsSync.h"
 #include "devices/remotes/HB6MessagePayloads.h"
 #include "devices/remotes/WallRemoteMessages.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -17,7 +19,18 @@ constexpr int32_t PXR_PAGE = 114;
 constexpr int32_t PXR_LOCK = 131;
 constexpr int32_t PXR_DISPLAY_SETTINGS = 138;
 constexpr int32_t PXR_NETWORK_SETTINGS = 188;
+constexpr int32_t PXR_DEVICE_INFO = 104;
+constexpr int32_t PXR_PAGE_DELETE = 116;
+constexpr int32_t PXR_PAGE_FLAGS = 118;
+constexpr int32_t PXR_PAGE_REQUEST = 120;
 constexpr int32_t PXR_PAGE_WAIT_MS = 200;
+constexpr uint32_t PXR_INFO_REPLY_SIZE = 8 + CPXRDeviceSettings::SIZE; // 116
+constexpr int32_t PXR_ACK = 2222;
+
+void vRefusePXR(int32_t lMethod, const char* pszWhy, uint32_t ulLength)
+{
+    std::printf("HB5 reply %d refused: %s (payload %u bytes)\n", lMethod, pszWhy, ulLength);
+}
 
 } // namespace
 
@@ -96,4 +109,138 @@ void CPXRDevice::vUnlockDevice()
     vQueuePXRRequest(PXR_LOCK, static_cast<int32_t>(m_cSettings.m_ulLockWord));
     SendUIMessage(m_pCore ? m_pCore : g_pCore, UIMSG_REDRAW_RACK, 0, 0);
     std::printf("CPXRDevice::vUnlockDevice\n");
+}
+
+// ---- Sync and replies -------------------------------------------------------------------------------
+
+void CPXRDevice::vSyncSettings(uint32_t ulMode)
+{
+    m_pcSettingsSync->vSync(ulMode);
+}
+
+void CPXRDevice::vQueueFetch()
+{
+    vQueuePXRRequest(PXR_DEVICE_INFO, 0);
+    vQueuePXRRequest(PXR_PAGE_FLAGS, 0);
+}
+
+void CPXRDevice::vQueueSend()
+{
+    vSendDisplaySettingsMessage();
+    vSendDeviceNameMessage();
+    for (uint32_t i = 0; i < PXR_PAGE_SLOTS; ++i)
+        if (m_apcPages[i])
+            vSendPageUpdateMessage(i);
+    vQueuePXRRequest(PXR_PAGE_FLAGS, 0);
+}
+
+void CPXRDevice::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const uint8_t* p)
+{
+    if (!p)
+        ulLength = 0;
+    switch (lMethod)
+    {
+    case PXR_DEVICE_INFO:
+        vHandleDeviceInfo(ulLength, p);
+        return;
+    case PXR_DEVICE_NAME:
+    case PXR_PAGE:
+    case PXR_DISPLAY_SETTINGS:
+        vHandleSectionReply(ulLength, p);
+        return;
+    case PXR_PAGE_FLAGS:
+        vHandlePageFlags(ulLength, p);
+        return;
+    default:
+        return;
+    }
+}
+
+void CPXRDevice::vPostRedraw(uint32_t ulMessage)
+{
+    if (CBaseControlPanel* pcPanel = pcGetControlPanel())
+        PostUIMessage(pcGetCore(), ulMessage, reinterpret_cast<uintptr_t>(pcPanel), 0);
+}
+
+void CPXRDevice::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength < PXR_INFO_REPLY_SIZE)
+    {
+        vRefusePXR(PXR_DEVICE_INFO, "too short", ulLength);
+        return;
+    }
+    if (lGet32(p) != m_ulModelId)
+    {
+        std::printf("Reached Mismatch HB5.\n");
+        vDisconnect();
+        return;
+    }
+    m_cSettings.vFromBytes(p + 8);
+    m_strName = CXPString(m_cSettings.strGetName());
+    uint8_t aucAddress[4] = {};
+    if (!m_strIPAddress.bIsEmpty() && CCore::bParseIPv4String(m_strIPAddress.sGetString(), aucAddress))
+    {
+        std::copy(aucAddress, aucAddress + 4, m_cEditSettings.m_aucIPAddress);
+        m_cEditSettings.m_ucPrefixLength = m_cSettings.m_ucStaticIP ? m_cSettings.m_ucPrefixLength : 16;
+    }
+    const uint32_t v = m_cSettings.m_ulFirmwareVersion;
+    std::printf("Got HB5 device info, firmware version %u.%u.%u.%u\n", v / 10000000, (v % 10000000) / 100000,
+                (v % 100000) / 1000, v % 1000);
+    PostUIMessage(pcGetCore(), UIMSG_REDRAW_RACK, 0, 0);
+    PostUIMessage(pcGetCore(), UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+}
+
+void CPXRDevice::vHandleSectionReply(uint32_t ulLength, const uint8_t* p)
+{
+    // Only acknowledgements count, and none beyond the send's count.
+    if (ulLength != 4 || lGet32(p) != PXR_ACK || m_ulNetSectionsReceived >= m_ulNetSectionsExpected)
+        return;
+    m_pcSettingsSync->vCountSendReply();
+    std::printf("Loaded Section Count %u As Percentage %u\n", m_ulNetSectionsReceived,
+                m_ulNetSectionsReceived * 100 / m_ulNetSectionsExpected);
+}
+
+void CPXRDevice::vHandlePageFlags(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength < 4)
+    {
+        vRefusePXR(PXR_PAGE_FLAGS, "too short", ulLength);
+        return;
+    }
+    const int32_t lCount = lGet32(p);
+    if (lCount > 0 && ulLength - 4 < static_cast<uint32_t>(lCount))
+    {
+        vRefusePXR(PXR_PAGE_FLAGS, "flags beyond the payload", ulLength);
+        return;
+    }
+    // Flags beyond the forty slots address no page.
+    const uint32_t ulFlags =
+        lCount > 0 ? std::min<uint32_t>(static_cast<uint32_t>(lCount), PXR_PAGE_SLOTS) : 0;
+    if (m_ulSyncMode != 0)
+    {
+        // A send: the remote's pages beyond the model's go.
+        const uint32_t ulPages = ulGetPageCount();
+        for (uint32_t i = ulPages; i < ulFlags; ++i)
+            if (p[4 + i] != 0)
+                vQueuePXRRequest(PXR_PAGE_DELETE, static_cast<int32_t>(i), 30, true);
+        return;
+    }
+    uint32_t ulRequested = 0;
+    for (uint32_t i = 0; i < PXR_PAGE_SLOTS; ++i)
+    {
+        if (i < ulFlags && p[4 + i] != 0)
+        {
+            vQueuePXRRequest(PXR_PAGE_REQUEST, static_cast<int32_t>(i), 30, true);
+            ++ulRequested;
+        }
+        else
+            m_apcPages[i].reset(); // the remote does not hold it
+    }
+    if (static_cast<uint32_t>(m_nSelectedPage) >= ulRequested)
+        m_nSelectedPage = static_cast<int32_t>(ulRequested) - 1;
+    if (ulRequested == 0)
+    {
+        std::printf("HB5 has %d pages\n", 0);
+        vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
+    }
 }

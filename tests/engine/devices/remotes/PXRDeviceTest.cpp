@@ -267,3 +267,127 @@ TEST_F(PXRDevice, UnlockKeepsTheHighHalf)
     EXPECT_EQ(q[0].lMethod, 131);
     EXPECT_EQ(q[0].payload, CBytes().i32(0x00020000).v());
 }
+
+TEST_F(PXRDevice, SyncInBothDirectionsAndTheAcknowledgementsThatCount)
+{
+    m_pcDevice->m_apcPages[0] = std::make_unique<CPXRRoutingChangeItemData>("A");
+    m_pcDevice->m_apcPages[1] = std::make_unique<CPXRRoutingChangeItemData>("B");
+    vecTakeQueued(*m_pcDevice);
+    m_pcDevice->vSyncSettings(0);
+    EXPECT_EQ(vecMethodsOf(vecTakeQueued(*m_pcDevice)), (std::vector<int32_t>{104, 118}));
+
+    m_pcDevice->m_ulSyncMode = 1;
+    m_pcDevice->vSyncSettings(1);
+    EXPECT_EQ(vecMethodsOf(vecTakeQueued(*m_pcDevice)), (std::vector<int32_t>{138, 113, 114, 114, 118}));
+    EXPECT_EQ(m_pcDevice->m_ulNetSectionsExpected, 4u);
+    EXPECT_EQ(m_pcDevice->m_ulNetSectionsReceived, 0u);
+    const Bytes ack = CBytes().i32(2222).v();
+    const Bytes notAck = CBytes().i32(5).v();
+    m_pcDevice->vHandleDeviceMessage(114, 4, notAck.data());
+    m_pcDevice->vHandleDeviceMessage(131, 4, ack.data());
+    EXPECT_EQ(m_pcDevice->m_ulNetSectionsReceived, 0u);
+    for (int32_t lMethod : {138, 113, 114, 114, 114})
+        m_pcDevice->vHandleDeviceMessage(lMethod, 4, ack.data());
+    EXPECT_EQ(m_pcDevice->m_ulNetSectionsReceived, 4u); // the fifth changed nothing
+}
+
+TEST_F(PXRDevice, DeviceInformationReply)
+{
+    m_pcDevice->m_strIPAddress = CXPString("192.168.1.77");
+    Bytes reply = CBytes().i32(401).i32(0).v();
+    CPXRDeviceSettings s;
+    s.vSetName("Lobby");
+    s.m_ulFirmwareVersion = 10001009;
+    s.m_ucStaticIP = 0;
+    s.m_ucPrefixLength = 24;
+    Bytes record(108);
+    s.vToBytes(record.data());
+    reply.insert(reply.end(), record.begin(), record.end());
+
+    // Cut short, or from a remote of another type: nothing taken.
+    const Bytes cut(reply.begin(), reply.end() - 1);
+    m_pcDevice->vHandleDeviceMessage(104, static_cast<uint32_t>(cut.size()), cut.data());
+    Bytes other = reply;
+    vPutAt(other, 0, 405);
+    m_pcDevice->vHandleDeviceMessage(104, static_cast<uint32_t>(other.size()), other.data());
+    EXPECT_EQ(m_pcDevice->ulGetFirmwareVersion(), 0u);
+
+    m_pcDevice->vHandleDeviceMessage(104, static_cast<uint32_t>(reply.size()), reply.data());
+    EXPECT_EQ(m_pcDevice->ulGetFirmwareVersion(), 10001009u);
+    EXPECT_EQ(m_pcDevice->m_strName.sGetString(), "Lobby");
+    EXPECT_EQ(m_pcDevice->m_cEditSettings.m_aucIPAddress[3], 77);
+    EXPECT_EQ(m_pcDevice->m_cEditSettings.m_ucPrefixLength, 16); // not static: 16
+}
+
+TEST_F(PXRDevice, PageFlagsReply)
+{
+    struct SCase
+    {
+        const char* pchName;
+        uint32_t ulMode;
+        Bytes payload;
+        int32_t lSelectedBefore;
+        std::vector<int32_t> vecMethods;
+        std::vector<int32_t> vecWords;
+        std::vector<size_t> vecKept; // slots still holding a page
+        int32_t lSelectedAfter;
+    };
+    const SCase aCases[] = {
+        {"fetch {3, 1, 0, 1}: pages 0 and 2 asked for, the others dropped",
+         0,
+         CBytes().i32(3).u8(1).u8(0).u8(1).v(),
+         2,
+         {120, 120},
+         {0, 2},
+         {0, 2},
+         1},
+        {"fetch {0}: no page", 0, CBytes().i32(0).v(), 2, {}, {}, {}, -1},
+        {"fetch of 50 flags: those beyond the forty slots address nothing",
+         0,
+         CBytes().i32(50).raw(Bytes(50, 1)).v(),
+         0,
+         std::vector<int32_t>(40, 120),
+         {},
+         {0, 1, 2, 5},
+         0},
+        {"fetch with flags beyond the payload: refused",
+         0,
+         CBytes().i32(4).u8(1).u8(1).u8(1).v(),
+         2,
+         {},
+         {},
+         {0, 1, 2, 5},
+         2},
+        {"send: the remote's pages beyond the model's four go",
+         1,
+         CBytes().i32(7).u8(1).u8(1).u8(1).u8(1).u8(1).u8(0).u8(1).v(),
+         2,
+         {116, 116},
+         {4, 6},
+         {0, 1, 2, 5},
+         2},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.pchName);
+        for (size_t i : {0, 1, 2, 5})
+            m_pcDevice->m_apcPages[i] = std::make_unique<CPXRRoutingChangeItemData>("P");
+        m_pcDevice->m_nSelectedPage = c.lSelectedBefore;
+        m_pcDevice->m_ulSyncMode = c.ulMode;
+        vecTakeQueued(*m_pcDevice);
+        m_pcDevice->vHandleDeviceMessage(118, static_cast<uint32_t>(c.payload.size()), c.payload.data());
+        const std::vector<CQueued> q = vecTakeQueued(*m_pcDevice);
+        EXPECT_EQ(vecMethodsOf(q), c.vecMethods);
+        for (size_t k = 0; k < c.vecWords.size() && k < q.size(); ++k)
+        {
+            EXPECT_EQ(q[k].payload, CBytes().i32(c.vecWords[k]).v());
+            EXPECT_TRUE(q[k].bNoRepeatCheck);
+        }
+        std::vector<size_t> vecKept;
+        for (size_t i = 0; i < m_pcDevice->m_apcPages.size(); ++i)
+            if (m_pcDevice->m_apcPages[i])
+                vecKept.push_back(i);
+        EXPECT_EQ(vecKept, c.vecKept);
+        EXPECT_EQ(m_pcDevice->m_nSelectedPage, c.lSelectedAfter);
+    }
+}
