@@ -9,6 +9,7 @@
 #include "devices/remotes/HB6PresetRecallItemData.h"
 #include "devices/remotes/HB6RoutingChangeItemData.h"
 #include "devices/remotes/HB6SourceSelectItemData.h"
+#include "devices/remotes/WallRemoteReplyReader.h"
 #include "model/ByteReader.h"
 
 #include <algorithm>
@@ -21,72 +22,7 @@ namespace
 constexpr uint32_t HB6R_BODY = 80;
 constexpr uint32_t HB6R_NAME = 20;
 
-// The reader with the reply's length, so that a count never asks for more records than arrived.
-class CHB6ReplyReader
-{
-public:
-    CHB6ReplyReader(const uint8_t* p, uint32_t ulLength) : m_cReader(p, ulLength), m_ulLength(ulLength) {}
-    CByteReader& r() { return m_cReader; }
-    // A count of records of nRecordBytes each: refused (false) when negative or beyond the bytes left.
-    bool bCount(uint32_t nRecordBytes, uint32_t& ulCount)
-    {
-        const int32_t lCount = m_cReader.lInt32();
-        const size_t nPos = m_cReader.nGetPosition();
-        if (m_cReader.bIsShort() || lCount < 0 || nPos > m_ulLength)
-            return false;
-        if (static_cast<uint64_t>(lCount) * nRecordBytes > m_ulLength - nPos)
-            return false;
-        ulCount = static_cast<uint32_t>(lCount);
-        return true;
-    }
-    std::string strText(size_t nField)
-    {
-        std::string s(nField, '\0');
-        m_cReader.vBytes(s.data(), nField);
-        s.resize(strnlen(s.data(), nField));
-        return s;
-    }
-    bool bGood() const { return !m_cReader.bIsShort(); }
-
-private:
-    CByteReader m_cReader;
-    uint32_t m_ulLength;
-};
-
-CRemoteParamTarget cHB6ReadParamTarget(CByteReader& r, int nWords)
-{
-    CRemoteParamTarget t;
-    r.vBytes(t.m_ucMAC, 6);
-    for (int w = 0; w < nWords; ++w)
-        t.m_alWords[w] = r.lInt32();
-    return t;
-}
-
-bool bHB6ReadParamTargets(CHB6ReplyReader& c, std::vector<CRemoteParamTarget>& vec, int nWords)
-{
-    uint32_t n = 0;
-    if (!c.bCount(6 + 4 * nWords, n))
-        return false;
-    for (uint32_t i = 0; i < n; ++i)
-        vec.push_back(cHB6ReadParamTarget(c.r(), nWords));
-    return c.bGood();
-}
-
-bool bHB6ReadStates(CHB6ReplyReader& c, std::vector<CRemoteSourceState>& vec, int nWords)
-{
-    uint32_t nStates = 0;
-    if (!c.bCount(HB6_NAME_FIELD_BYTES + 4, nStates))
-        return false;
-    for (uint32_t s = 0; s < nStates; ++s)
-    {
-        CRemoteSourceState cState;
-        cState.m_strName = c.strText(HB6_NAME_FIELD_BYTES);
-        if (!bHB6ReadParamTargets(c, cState.m_vecTargets, nWords))
-            return false;
-        vec.push_back(std::move(cState));
-    }
-    return c.bGood();
-}
+using CHB6ReplyReader = CWallRemoteReplyReader;
 
 bool bHB6ReadBody(CHB6ReplyReader& c, CHB6ItemData& cPane, uint32_t ulTotalLength)
 {
@@ -95,43 +31,18 @@ bool bHB6ReadBody(CHB6ReplyReader& c, CHB6ItemData& cPane, uint32_t ulTotalLengt
     {
     case HB6_PANE_PRESET_RECALL:
     {
-        auto& cP = static_cast<CHB6PresetRecallItemData&>(cPane);
-        uint32_t n = 0;
-        if (!c.bCount(10, n))
-            return false;
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            CRemotePresetTarget t;
-            r.vBytes(t.m_ucMAC, 6);
-            t.m_lPresetIndex = r.lInt32();
-            cP.m_vecTargets.push_back(t);
-        }
-        return c.bGood();
+        return bReadWallRemotePresetTargets(c, static_cast<CHB6PresetRecallItemData&>(cPane).m_vecTargets);
     }
     case HB6_PANE_GAIN_CHANGE:
-    {
-        auto& cP = static_cast<CHB6GainChangeItemData&>(cPane);
-        cP.m_lMinGain = r.lInt32();
-        cP.m_lMaxGain = r.lInt32();
-        cP.m_lIncrement = r.lInt32();
-        if (!bHB6ReadParamTargets(c, cP.m_vecTargets, 5))
-            return false;
-        // Older firmware ends the pane after its targets.
-        cP.m_lDisplayOffset = 0;
-        cP.m_lFlags = 0;
-        if (ulTotalLength > 92 + 26 * cP.m_vecTargets.size())
-        {
-            cP.m_lDisplayOffset = r.lInt32();
-            cP.m_lFlags = r.lInt32();
-        }
-        return c.bGood();
-    }
+        // The targets start 92 bytes into the pane (its header, the three gain words and the count).
+        return bReadWallRemoteGainBody(c, static_cast<CHB6GainChangeItemData&>(cPane), ulTotalLength, 92);
     case HB6_PANE_ROUTING_CHANGE:
-        return bHB6ReadParamTargets(c, static_cast<CHB6RoutingChangeItemData&>(cPane).m_vecTargets, 5);
+        return bReadWallRemoteParamTargets(c, static_cast<CHB6RoutingChangeItemData&>(cPane).m_vecTargets, 5);
     case HB6_PANE_SOURCE_SELECT:
     {
         auto& cP = static_cast<CHB6SourceSelectItemData&>(cPane);
-        return bHB6ReadParamTargets(c, cP.m_vecOutputs, 4) && bHB6ReadStates(c, cP.m_vecStates, 4);
+        return bReadWallRemoteParamTargets(c, cP.m_vecOutputs, 4) &&
+               bReadWallRemoteStates(c, cP.m_vecStates, 4);
     }
     case HB6_PANE_IP_COMMAND:
     {
@@ -196,7 +107,7 @@ bool bHB6ReadBody(CHB6ReplyReader& c, CHB6ItemData& cPane, uint32_t ulTotalLengt
         return c.bGood();
     }
     case HB6_PANE_GF_SERIES_SOURCE_SELECT:
-        return bHB6ReadStates(c, static_cast<CHB6GFSeriesSourceSelectItemData&>(cPane).m_vecStates, 5);
+        return bReadWallRemoteStates(c, static_cast<CHB6GFSeriesSourceSelectItemData&>(cPane).m_vecStates, 5);
     default:
         return false;
     }

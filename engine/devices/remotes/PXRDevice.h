@@ -56,7 +56,8 @@ public:
     // remote, whose pages beyond the model's are then deleted.
     void vSyncSettings(uint32_t ulMode) override;
     // The remote's replies on channel -1: device information (104), the acknowledgements that count a
-    // send (113, 114, 138) and the page flags (118). A reply shorter than its layout is refused whole.
+    // send (113, 114, 138) and the page flags (118) and one page (120). A reply shorter than its layout is
+    // refused whole.
     void vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
 
     // ---- Lock --------------------------------------------------------------------------------------
@@ -106,6 +107,7 @@ private:
     void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);
     void vHandleSectionReply(uint32_t ulLength, const uint8_t* p);
     void vHandlePageFlags(uint32_t ulLength, const uint8_t* p);
+    void vHandlePage(uint32_t ulLength, const uint8_t* p);
     void vPostRedraw(uint32_t ulMessage);
 
     std::unique_ptr<CSettingsSync> m_pcSettingsSync;

@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/remotes/HB6MessagePayloads.h"
+#include "devices/remotes/PXRPageReader.h"
 #include "devices/remotes/WallRemoteMessages.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
@@ -151,6 +152,9 @@ void CPXRDevice::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const 
     case PXR_PAGE_FLAGS:
         vHandlePageFlags(ulLength, p);
         return;
+    case PXR_PAGE_REQUEST:
+        vHandlePage(ulLength, p);
+        return;
     default:
         return;
     }
@@ -243,4 +247,17 @@ void CPXRDevice::vHandlePageFlags(uint32_t ulLength, const uint8_t* p)
         std::printf("HB5 has %d pages\n", 0);
         vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
     }
+}
+
+void CPXRDevice::vHandlePage(uint32_t ulLength, const uint8_t* p)
+{
+    CPXRReportedPage cPage = cReadPXRReportedPage(p, ulLength);
+    if (!cPage.pcPage)
+    {
+        vRefusePXR(PXR_PAGE_REQUEST, "page index, type or body out of its layout", ulLength);
+        return;
+    }
+    std::printf("Got HB5 page %d\n", cPage.lPage);
+    m_apcPages[static_cast<size_t>(cPage.lPage)] = std::move(cPage.pcPage);
+    vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
 }

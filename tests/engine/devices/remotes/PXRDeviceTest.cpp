@@ -9,6 +9,7 @@
 #include "devices/remotes/PXRGainChangeItemData.h"
 #include "devices/remotes/PXRPresetRecallItemData.h"
 #include "devices/remotes/PXRRoutingChangeItemData.h"
+#include "devices/remotes/PXRSourceSelectItemData.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
 #include "support/StoredBytes.h"
@@ -390,4 +391,64 @@ TEST_F(PXRDevice, PageFlagsReply)
         EXPECT_EQ(vecKept, c.vecKept);
         EXPECT_EQ(m_pcDevice->m_nSelectedPage, c.lSelectedAfter);
     }
+}
+
+TEST_F(PXRDevice, PageReplyReplacesThePageWholeOrNothing)
+{
+    // Reply 120: the page index, then the record as the page message lays it out.
+    const auto cReply = [](int32_t lPage, int32_t lLength, int32_t lType, const std::string& strName)
+    {
+        CBytes b;
+        b.i32(lPage).i32(lLength).i32(lPage).i32(lType);
+        cField(b, strName, 60);
+        return b;
+    };
+    CBytes oldGain = cReply(3, 114, 2, "Old").i32(-600).i32(600).i32(20).i32(1);
+    cMacBytes(oldGain, 7).i32(1).i32(2).i32(3).i32(4).i32(5);
+    CBytes newGain = cReply(3, 122, 2, "New").i32(-600).i32(600).i32(20).i32(1);
+    cMacBytes(newGain, 7).i32(1).i32(2).i32(3).i32(4).i32(5).i32(30).i32(3);
+    CBytes source = cReply(3, 80 + 22 + 64 + 22, 4, "Src").i32(1);
+    cMacBytes(source, 1).i32(1).i32(2).i32(3).i32(4).i32(1);
+    cField(source, "Mic", 60).i32(1);
+    cMacBytes(source, 2).i32(5).i32(6).i32(7).i32(8);
+    CBytes cut = cReply(3, 96, 1, "P").i32(2);
+    cMacBytes(cut, 1).i32(11);
+    CBytes beyond = cReply(40, 76, 1, "P").i32(0);
+    CBytes unknown = cReply(3, 76, 5, "P").i32(0);
+
+    m_pcDevice->vHandleDeviceMessage(120, static_cast<uint32_t>(oldGain.size()), oldGain.v().data());
+    auto* pcGain = dynamic_cast<CPXRGainChangeItemData*>(m_pcDevice->m_apcPages[3].get());
+    ASSERT_NE(pcGain, nullptr);
+    EXPECT_EQ(pcGain->m_strName, "Old");
+    EXPECT_EQ(pcGain->m_lMinGain, -600);
+    EXPECT_EQ(pcGain->m_lIncrement, 20);
+    ASSERT_EQ(pcGain->m_vecTargets.size(), 1u);
+    EXPECT_EQ(pcGain->m_vecTargets[0].m_alWords[4], 5);
+    EXPECT_EQ(pcGain->m_vecTargets[0].m_alWords[5], 0);
+    EXPECT_EQ(pcGain->m_lDisplayOffset, 0);
+    EXPECT_EQ(pcGain->m_lFlags, 0);
+
+    m_pcDevice->vHandleDeviceMessage(120, static_cast<uint32_t>(newGain.size()), newGain.v().data());
+    pcGain = dynamic_cast<CPXRGainChangeItemData*>(m_pcDevice->m_apcPages[3].get());
+    ASSERT_NE(pcGain, nullptr);
+    EXPECT_EQ(pcGain->m_lDisplayOffset, 30);
+    EXPECT_EQ(pcGain->m_lFlags, 3);
+
+    // Cut short, at no slot, or of an unknown type: the page in the slot stays.
+    for (const CBytes* pb : {&cut, &beyond, &unknown})
+        m_pcDevice->vHandleDeviceMessage(120, static_cast<uint32_t>(pb->size()), pb->v().data());
+    EXPECT_EQ(m_pcDevice->m_apcPages[3]->m_strName, "New");
+    EXPECT_EQ(m_pcDevice->ulGetPageCount(), 1u);
+
+    m_pcDevice->vHandleDeviceMessage(120, static_cast<uint32_t>(source.size()), source.v().data());
+    auto* pcSource = dynamic_cast<CPXRSourceSelectItemData*>(m_pcDevice->m_apcPages[3].get());
+    ASSERT_NE(pcSource, nullptr);
+    ASSERT_EQ(pcSource->m_vecOutputs.size(), 1u);
+    EXPECT_EQ(pcSource->m_vecOutputs[0].m_alWords[3], 4);
+    EXPECT_EQ(pcSource->m_vecOutputs[0].m_alWords[4], 0);
+    ASSERT_EQ(pcSource->m_vecStates.size(), 1u);
+    EXPECT_EQ(pcSource->m_vecStates[0].m_strName, "Mic");
+    ASSERT_EQ(pcSource->m_vecStates[0].m_vecTargets.size(), 1u);
+    EXPECT_EQ(pcSource->m_vecStates[0].m_vecTargets[0].m_ucMAC[5], 2);
+    EXPECT_EQ(pcSource->m_vecStates[0].m_vecTargets[0].m_alWords[0], 5);
 }
