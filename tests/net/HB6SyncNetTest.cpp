@@ -14,6 +14,7 @@
 #include "devices/remotes/HB6SourceSelectItemData.h"
 #include "families/remotes/HB6FamilyHandler.h"
 #include "model/RemoteFileUser.h"
+#include "engine/devices/families/GoOnlineContract.h"
 #include "support/FamilyNetRig.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +166,71 @@ class HB6SyncEndToEnd : public ::testing::TestWithParam<double>
 {
 };
 
+// The go-online contract: a remote that already holds pages (the panes and the page table written by
+// a model edited as in the test below) is read in get mode to the same pages.
+struct CHB6GoOnlineContract
+{
+    using CRig = CFamilyNetRig;
+    using CDevice = CHB6Device;
+    // The remote's read asks for the panes its page table names as the table arrives: no total.
+    static constexpr bool bReadHasNoCount = true;
+    static std::unique_ptr<CRig> pcMakeRig()
+    {
+        SFamilyNetUnits cUnits;
+        cUnits.lModel = 405;
+        cUnits.aucMacBase = kHB6SyncNetMac;
+        cUnits.ulSeed = 31;
+        cUnits.pcHandler = std::make_shared<CHB6FamilyHandler>();
+        return std::make_unique<CFamilyNetRig>(DEVICE_FAMILY_HB6, &pcCreateHB6Device, cUnits);
+    }
+    static void vPrepareUnit(CRig& rig)
+    {
+        CHB6Device cScratch(rig.m_pCore.get(), 405, 99, CXPString("Pages"));
+        vEditHB6Pages(cScratch);
+        std::map<int32_t, std::vector<uint8_t>> mapPanes;
+        std::vector<uint8_t> v(1500);
+        for (int32_t s = 0; s < 100; ++s)
+            if (cScratch.m_apcPanes[static_cast<size_t>(s)])
+            {
+                const size_t n = cScratch.m_apcPanes[static_cast<size_t>(s)]->nEncode(s, v.data(), v.size());
+                mapPanes[s] = std::vector<uint8_t>(v.begin(), v.begin() + long(n));
+            }
+        rig.m_pEmulator->vModifyDevice(0,
+                                       [&](CEmulatedDevice& d)
+                                       {
+                                           CHB6UnitState* s = CHB6FamilyHandler::pcGetState(d);
+                                           ASSERT_NE(s, nullptr);
+                                           s->aulPageTable = cScratch.m_aulPageTable;
+                                           s->mapPanes = mapPanes;
+                                       });
+    }
+    static void vExpectSameAsUnit(CRig& rig, CDevice& d)
+    {
+        std::map<std::string, std::vector<uint8_t>> mapRead;
+        {
+            std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
+            mapRead = mapHB6Messages(d);
+        }
+        rig.m_pEmulator->vInspectDevice(0,
+                                        [&](const CEmulatedDevice& e)
+                                        {
+                                            const CHB6UnitState* s = CHB6FamilyHandler::pcGetState(e);
+                                            ASSERT_NE(s, nullptr);
+                                            ASSERT_EQ(s->mapPanes.size(), 8u);
+                                            for (const auto& [lSlot, vecPane] : s->mapPanes)
+                                                EXPECT_EQ(mapRead["pane " + std::to_string(lSlot)], vecPane)
+                                                    << lSlot;
+                                            std::vector<uint8_t> rows;
+                                            for (uint32_t w : s->aulPageTable)
+                                                vAppendUInt32(rows, w);
+                                            EXPECT_EQ(mapRead["page table"], rows);
+                                        });
+    }
+};
+
 } // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(HB6, FamilyGoOnline, CHB6GoOnlineContract);
 
 TEST_P(HB6SyncEndToEnd, PagesReachTheRemoteAndReadBackEqual)
 {

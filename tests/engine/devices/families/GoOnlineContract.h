@@ -12,6 +12,10 @@
 //   static void vPrepareUnit(CRig&);                   what the unit holds before it answers (presets
 //                                                      in use, so that the read has a count to reach)
 //   static void vExpectSameAsUnit(CRig&, CDevice&);    the program's settings against the unit's
+//   static constexpr bool bReadHasNoCount = true;      (optional) a family whose first read has no
+//                                                      total to count to (it asks for what the
+//                                                      unit's replies name as they arrive): the
+//                                                      read must still end with nothing left queued
 // and is instantiated with
 //   INSTANTIATE_TYPED_TEST_SUITE_P(K37, FamilyGoOnline, CK37GoOnlineContract);
 
@@ -43,6 +47,10 @@ TYPED_TEST_P(FamilyGoOnline, AnEmulatedUnitIsFoundAndReadToTheEndOfItsCount)
             CFamilyNetRig& cRig = *pcRig;
             CDevice* p = cRig.pcWaitForDevice<CDevice>(std::chrono::seconds(20));
             ASSERT_NE(p, nullptr) << "the unit was not found";
+            constexpr bool bCounted = !requires
+            {
+                TypeParam::bReadHasNoCount;
+            };
             uint32_t ulExpected = 0, ulReceived = 0;
             const bool bRead = bWaitUntil(
                 [&]
@@ -50,7 +58,7 @@ TYPED_TEST_P(FamilyGoOnline, AnEmulatedUnitIsFoundAndReadToTheEndOfItsCount)
                     std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
                     ulExpected = p->m_ulLoadExpected;
                     ulReceived = p->m_ulLoadReceived;
-                    return p->bIsConnected() && !p->m_bBulkLoad && ulExpected > 0 &&
+                    return p->bIsConnected() && !p->m_bBulkLoad && (ulExpected > 0 || !bCounted) &&
                            p->nGetQueueLength() == 0 && !p->bHasMessageInFlight();
                 },
                 std::chrono::seconds(20));
