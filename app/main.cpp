@@ -1,6 +1,8 @@
 // Vantor: starts the Qt application, installs the platform services the engine calls, builds the
 // application delegate (which creates the engine core before the main window shows) and runs.
 //
+//   vantor [FILE]        FILE: a system file to open at start, as File > Open would (the desktop
+//                        entry passes the file a file manager opens with the program).
 //   --quit-after-start   start, then quit at once through the normal quit path (also
 //                        VANTOR_QUIT_AFTER_START=1); used by the tests, with QT_QPA_PLATFORM=offscreen.
 //   VANTOR_FIRST_PAINT_FD=n  write the time of the first window's first paint to descriptor n
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstring>
@@ -63,6 +66,14 @@ int main(int argc, char* argv[])
         AppDelegate delegate(&services);
         if (delegate.bStart())
         {
+            // Qt has taken its own options out of the arguments by now.
+            const QStringList args = QCoreApplication::arguments();
+            for (qsizetype i = 1; i < args.size(); ++i)
+                if (!args[i].startsWith(QLatin1String("--")))
+                {
+                    delegate.OnFileOpenNamed(args[i]);
+                    break;
+                }
             if (bQuitAfterStart)
                 QTimer::singleShot(0, &delegate, [&delegate] { delegate.vRequestQuit(); });
             rc = app.exec();

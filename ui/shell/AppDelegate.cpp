@@ -761,10 +761,23 @@ bool AppDelegate::OnFileOpen()
                                                                QStringLiteral("System files (*.qvl)"));
     if (strPath.isEmpty())
         return false;
+    vOpenChosenFile(strPath);
+    return true;
+}
+
+bool AppDelegate::OnFileOpenNamed(const QString& strPath)
+{
+    if (!m_pcCore || m_pcCore->m_bOnline || !closeFile())
+        return true;
+    vOpenChosenFile(strPath);
+    return true;
+}
+
+void AppDelegate::vOpenChosenFile(const QString& strPath)
+{
     vLoadFile(strPath);
     noteNewRecentDocument(strPath);
     setTitle();
-    return true;
 }
 
 bool AppDelegate::OnFileOpenRecent(const QString& strPath)

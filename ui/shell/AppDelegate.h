@@ -135,6 +135,9 @@ public:
     bool OnFileNew();
     bool OnFileOpen();
     bool OnFileOpenRecent(const QString& strPath);
+    // A file named on the command line (a file manager's "open with"): opened as File > Open opens
+    // the file the user chose, with the same questions and error alerts.
+    bool OnFileOpenNamed(const QString& strPath);
     bool OnFileSave();
     bool OnFileSaveAs();
     // Asks to save a modified system: true when the caller may go on, false when cancelled.
@@ -199,6 +202,8 @@ private:
     void vRemoveAllPanelWindows();
     // Loads a file into an emptied system (Open and Open Recent).
     void vLoadFile(const QString& strPath);
+    // Open's steps after the file is chosen: load, note it among the recent documents, retitle.
+    void vOpenChosenFile(const QString& strPath);
 
     // Members in the order of the application delegate's record.
     QList<ControlPanel*> _controlPanels; // floating panel windows, in opening order

@@ -262,6 +262,41 @@ TEST_F(ShellTest, SaveAsNewOpenAndAFileThatDoesNotOpenWithTheTitleFollowing)
     EXPECT_EQ(m_pcCore->m_strFileName, strSaved.toStdWString());
 }
 
+// A file named on the command line opens as File > Open opens a chosen one: a changed system is
+// asked about first, the file joins the recent documents, and a file that does not open is reported
+// and leaves the system as it was.
+TEST_F(ShellTest, AFileNamedAtStartOpensAsFileOpenDoes)
+{
+    const QString strSaved = QDir(m_cHome.path()).filePath("Named.qvl");
+    m_pcDelegate->vSetFileChooser([&](bool) { return strSaved; });
+    ASSERT_TRUE(m_pcDelegate->OnFileSaveAs());
+    ASSERT_TRUE(m_pcDelegate->OnFileNew());
+    m_pcCore->vSetModified();
+
+    auto asked = pcAnswerNextBox("No");
+    EXPECT_TRUE(m_pcDelegate->OnFileOpenNamed(strSaved));
+    vPump();
+    EXPECT_TRUE(asked->bSeen) << "the changed system is asked about first";
+    EXPECT_EQ(m_pcDelegate->viewController()->windowTitle(), "Named");
+    EXPECT_EQ(m_pcCore->m_strFileName, strSaved.toStdWString());
+    EXPECT_FALSE(m_pcCore->bIsModified());
+    ASSERT_FALSE(m_pcDelegate->vecRecentDocuments().isEmpty());
+    EXPECT_EQ(m_pcDelegate->vecRecentDocuments().front(), strSaved);
+
+    const QString strJunk = QDir(m_cHome.path()).filePath("junk.qvl");
+    {
+        QFile f(strJunk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a system", 12);
+    }
+    auto seen = pcAnswerNextBox("OK");
+    EXPECT_TRUE(m_pcDelegate->OnFileOpenNamed(strJunk));
+    vPump();
+    EXPECT_TRUE(seen->bSeen) << "the user is told the file did not open";
+    EXPECT_EQ(m_pcDelegate->viewController()->windowTitle(), "Named");
+    EXPECT_EQ(m_pcCore->m_strFileName, strSaved.toStdWString());
+}
+
 TEST_F(ShellTest, ASaveThatFailsStopsTheQuitOrCloseAndKeepsTheChanges)
 {
     // A folder that cannot be made: its parent is a plain file.
