@@ -40,7 +40,8 @@ public:
     void vSetShellHooks(CShellHooks hooks);
 
     // The folder that "Firmware" and "ModuleLibraries" are read from: $VANTOR_RESOURCES_DIR, else
-    // "resources" next to the executable, else the source tree's "resources"; empty when none exists.
+    // "resources" next to the executable, else "../share/vantor/resources" from it (installed), else
+    // the source tree's "resources"; empty when none exists.
     static QString strFindResourceFolder();
     // The application data folder: <XDG data home>/Vantor (~/.local/share/Vantor).
     static QString strDataFolder();

@@ -10,6 +10,7 @@ PKGS=(
   qt6-base-dev qt6-svg-dev libgl-dev fonts-oxygen
   libssl-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   iproute2 util-linux python3
+  desktop-file-utils appstream shared-mime-info
 )
 missing=()
 for p in "${PKGS[@]}"; do

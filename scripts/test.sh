@@ -14,7 +14,9 @@
 #           -fsyntax-only, scripts/check-includes.py), so that the tree keeps building with the unity
 #           batches off and with GCC
 #   unit    the engine's unit tests in build/test (builds only their programs)
-#   gui     the interface tests in build/test, offscreen (builds only their programs)
+#   gui     the interface tests in build/test, offscreen (builds only their programs); the desktop
+#           entry and metainfo validated, and the program installed into a temporary prefix and
+#           started from it (scripts/check-install.sh)
 #   net     the network tests in build/test, in private network namespaces (needs root)
 #   tsan    the engine without Qt, the emulator, their network tests and the unit test files whose
 #           tests start or cross threads (tests/CMakeLists.txt), with ThreadSanitizer (build/tsan);
@@ -85,7 +87,13 @@ run_label() {
     "${CTEST[@]}" -j "$jobs" --test-dir build/test -L "^$1\$" --timeout 600
 }
 phase_unit() { run_label unit; }
-phase_gui() { run_label gui; }
+# The interface tests, then the desktop files and an install into a temporary prefix that starts.
+phase_gui() {
+  local status=0
+  run_label gui || status=1
+  bash scripts/check-install.sh build/test "$JOBS" || status=1
+  return $status
+}
 phase_net() { run_label net; }
 # Clang as well: it compiles the ThreadSanitizer build in about two thirds of GCC's CPU time (README).
 phase_tsan() {
