@@ -19,12 +19,15 @@
 #include "devices/rz6/RZ6Device.h"
 #include "devices/rz8/RZ8Constants.h"
 #include "devices/rz8/RZ8Device.h"
+#include "devices/common/DeviceUIServices.h"
 #include "devices/common/SecuritySettings.h"
+#include "devices/j9/J9Device.h"
 #include "foundation/AppPreferences.h"
 #include "graphics/ArcGeometry.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/RecordingContext.h"
 #include "graphics/TextEngine.h"
+#include "model/DEQObj.h"
 #include "model/ModelObjectFactory.h"
 #include "model/Rack.h"
 #include "model/SystemGroup.h"
@@ -46,6 +49,8 @@
 #include "ui/dialogs/SecuritySettingsWindowController.h"
 #include "ui/dialogs/SecurityUnlockWindowController.h"
 #include "ui/dialogs/SyncWindowController.h"
+#include "ui/panels/j9/J9ControlPanel.h"
+#include "ui/panels/j9/J9QtUIServices.h"
 #include "ui/panels/k37/K37ControlPanel.h"
 #include "ui/panels/k37/K37LockingOptionsWindowController.h"
 #include "ui/panels/k37/RoutingWizardWindowController.h"
@@ -235,6 +240,7 @@ protected:
         m_pcPreviousPanels = pcSetSidePanelFactory(&m_cPanels);
         m_pcPreviousK37 = pcSetK37UIServices(&m_cK37);
         m_pcPreviousRZ8 = pcSetRZ8UIServices(&m_cRZ8);
+        m_pcPreviousJ9 = pcSetDeviceUIServices(DEVICE_FAMILY_J9, &m_cJ9);
         m_pcCore = std::make_unique<CCore>();
         m_pcK37 = new CK37Device(m_pcCore.get(), 201, 1, CXPString("Stage Left"));
         m_pcCore->vAddDevice(m_pcK37, 0, false);
@@ -247,6 +253,7 @@ protected:
     {
         QCoreApplication::processEvents();
         m_pcCore.reset();
+        pcSetDeviceUIServices(DEVICE_FAMILY_J9, m_pcPreviousJ9);
         pcSetRZ8UIServices(m_pcPreviousRZ8);
         pcSetK37UIServices(m_pcPreviousK37);
         pcSetSidePanelFactory(m_pcPreviousPanels);
@@ -296,10 +303,12 @@ protected:
     CSystemSidePanels m_cPanels;
     CFitK37Services m_cK37;
     CRZ8QtUIServices m_cRZ8;
+    CJ9QtUIServices m_cJ9;
     ICoreObjectFactory* m_pcPreviousObjects = nullptr;
     ISidePanelFactory* m_pcPreviousPanels = nullptr;
     IK37UIServices* m_pcPreviousK37 = nullptr;
     IRZ8UIServices* m_pcPreviousRZ8 = nullptr;
+    IDeviceUIServices* m_pcPreviousJ9 = nullptr;
     std::unique_ptr<CCore> m_pcCore;
     CK37Device* m_pcK37 = nullptr;      // owned by the core
     CRZ8Device* m_pcRZ8 = nullptr;      // owned by the core
@@ -420,6 +429,20 @@ TEST_F(TextFitTest, EveryPanelViewShowsItsTextsWhole)
     batch.vResize(CXPRect{0, 0, 900, 500});
     for (const std::string& s : vecCutPanelTexts(batch, 900, 500))
         vecCut.push_back("batch firmware: " + s);
+
+    // The J9 with four and with two outputs, at 48 kHz (where the DEQ view is offered). The second
+    // dynamic EQ band is moved off the first's frequency: two bands at one frequency put their
+    // markers on each other in the graph, as the unit shows them.
+    for (const auto& [lModel, pchName] : {std::pair{223, "J9 223"}, std::pair{208, "J9 208"}})
+    {
+        auto* pcJ9 = new CJ9Device(m_pcCore.get(), lModel, 10 + lModel, CXPString("Fill"));
+        m_pcCore->vAddDevice(pcJ9, 0, false);
+        pcJ9->m_sDeviceInfo.vSetSampleRate(48000);
+        for (uint32_t ch = 0; ch < pcJ9->ulGetNumInputs() + pcJ9->ulGetNumOutputs(); ++ch)
+            if (CDEQObj* pc = pcJ9->pcGetDynamicEQ(ch, 1))
+                pc->vSetDefaultsAtFrequency(400000);
+        vWalkViews<CJ9ControlPanel>(pchName, *pcJ9, {0, 1, 2}, vecCut);
+    }
 
     std::ostringstream out;
     for (const std::string& s : vecCut)

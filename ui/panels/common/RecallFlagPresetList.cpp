@@ -91,7 +91,7 @@ void CRecallFlagPresetList::vDrawRow(IGraphicsContext& c, uint32_t ulRow)
         c.vFillRect(CGfxRect{r.left + 1.5, r.top + 0.5, static_cast<double>(r.right - r.left) - 3.0,
                              static_cast<double>(r.bottom - r.top) - 1.0});
     }
-    vDrawText(c, r, CXPString("Oxygen"), 12, CXPString(strGetRowCaption(ulRow)), 161, m_cTextColour);
+    vDrawText(c, r, CXPString("Oxygen"), 10, CXPString(strGetRowCaption(ulRow)), 161, m_cTextColour);
     if (bHasFlagBoxes())
     {
         c.vSetStrokeColour(m_cTextColour.cGetOpaqueDeviceRGB());

@@ -37,6 +37,8 @@ int32_t u(int32_t n)
 
 // Text placement flags of vDrawText.
 constexpr uint32_t J9_LEFT = 0x1, J9_RIGHT = 0x4, J9_TOP = 0x10, J9_BOTTOM = 0x40;
+// The DEQ view's field labels fit the 10 units between two rows of fields.
+constexpr int32_t J9_DEQ_LABEL_SIZE = 8;
 
 bool bJ9Meets(const CXPRect& r, const CXPRect& D)
 {
@@ -434,14 +436,18 @@ void CJ9ControlPanel::vDrawDEQ(IGraphicsContext& c, const CXPRect& D)
     const int32_t cw = (W - u(20)) / 2;
     const bool bBandwidth = m_pcCore && m_pcCore->cGetAppPreferences().m_bDisplayQasBandwidth;
     const SDEQSet& s = cSelectedDEQSet();
-    // A label left of its control, the rectangle moved left by the amounts given.
-    const auto fnLeft =
-        [&](const CBaseControl* pc, int32_t dl, int32_t dt, int32_t dr, int32_t db, const char* psz)
+    // The fields fill their half of the band's column, so a label has no room beside its field: it
+    // stands in the 10-unit gap above it, in a smaller size. The type button's label stands left of
+    // it, the mode box's right of it.
+    const auto fnText = [&](const CXPRect& r, int32_t nSize, const char* psz, uint32_t ulFlags)
+    {
+        if (bJ9Meets(r, D))
+            vDrawText(c, r, strFont, nSize, CXPString(psz), ulFlags, cText);
+    };
+    const auto fnAbove = [&](const CBaseControl* pc, const char* psz)
     {
         const CXPRect& x = rcJ9(pc);
-        const CXPRect r{x.left - dl, x.top + dt, x.right - dr, x.bottom + db};
-        if (bJ9Meets(r, D))
-            vDrawText(c, CBaseControl::cNormalised(r), strFont, 10, CXPString(psz), 0, cText);
+        fnText(CXPRect{x.left, x.top - u(10), x.right, x.top}, J9_DEQ_LABEL_SIZE, psz, 0);
     };
     for (uint32_t b = 0; b < DEQ_BANDS; ++b)
     {
@@ -453,15 +459,16 @@ void CJ9ControlPanel::vDrawDEQ(IGraphicsContext& c, const CXPRect& D)
         const CXPRect rTitle{rCol.left + u(5), rCol.top + u(5), rCol.left + u(20), rCol.top + u(20)};
         if (bJ9Meets(rTitle, D))
             vDrawText(c, rTitle, strFont, 12, CXPString(std::to_string(b + 1)), 0, cText);
-        fnLeft(s.pcGain[b], u(70), 0, u(50), 0, "Max Effect");
-        fnLeft(s.pcQ[b], u(70), 0, u(70), 0, bBandwidth ? "BW" : "Q");
-        fnLeft(s.pcFreq[b], u(70), 0, u(50), 0, "Frequency");
-        fnLeft(s.pcThreshold[b], u(70), 0, u(70), 0, "Threshold");
-        fnLeft(s.pcAttack[b], u(70), 0, u(70), 0, "Attack");
-        fnLeft(s.pcRelease[b], u(70), 0, u(70), 0, "Release");
-        fnLeft(s.pcRatio[b], u(70), 0, u(70), 0, "Ratio");
-        // "Filter Type": {x.L - 85, x.T + 10, x.R + 15, x.B - 5}.
-        fnLeft(s.pcType[b], u(85), u(10), -u(15), -u(5), "Filter Type");
-        fnLeft(s.pcMode[b], u(40), 0, u(40), 0, "Mode");
+        fnAbove(s.pcGain[b], "Max Effect");
+        fnAbove(s.pcQ[b], bBandwidth ? "BW" : "Q");
+        fnAbove(s.pcFreq[b], "Frequency");
+        fnAbove(s.pcThreshold[b], "Threshold");
+        fnAbove(s.pcAttack[b], "Attack");
+        fnAbove(s.pcRelease[b], "Release");
+        fnAbove(s.pcRatio[b], "Ratio");
+        const CXPRect& t = rcJ9(s.pcType[b]);
+        fnText(CXPRect{t.left - u(90), t.top, t.left - u(6), t.bottom}, 10, "Filter Type", J9_RIGHT);
+        const CXPRect& k = rcJ9(s.pcMode[b]);
+        fnText(CXPRect{k.right + u(6), k.top, k.right + u(66), k.bottom}, 10, "Mode", J9_LEFT);
     }
 }
