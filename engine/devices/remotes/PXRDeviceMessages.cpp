@@ -3,7 +3,9 @@
 #include "core/Core.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/remotes/HB6MessagePayloads.h"
+#include "devices/remotes/PXRGainChangeItemData.h"
 #include "devices/remotes/PXRPageReader.h"
+#include "devices/remotes/WallRemoteGainCheck.h"
 #include "devices/remotes/WallRemoteMessages.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
@@ -258,6 +260,14 @@ void CPXRDevice::vHandlePage(uint32_t ulLength, const uint8_t* p)
         return;
     }
     std::printf("Got HB5 page %d\n", cPage.lPage);
+    // A reported maximum gain above what the page may reach is held at that cap, so that the model
+    // always saves into a system file that opens again.
+    if (cPage.pcPage->nGetType() == PXR_ITEM_GAIN_CHANGE)
+    {
+        auto& cGain = static_cast<CPXRGainChangeItemData&>(*cPage.pcPage);
+        cGain.m_lMaxGain =
+            std::min(cGain.m_lMaxGain, bIsGainItemCappedAtZero(cGain) ? 0 : WALL_REMOTE_MAX_GAIN);
+    }
     m_apcPages[static_cast<size_t>(cPage.lPage)] = std::move(cPage.pcPage);
     vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
 }

@@ -451,4 +451,17 @@ TEST_F(PXRDevice, PageReplyReplacesThePageWholeOrNothing)
     ASSERT_EQ(pcSource->m_vecStates[0].m_vecTargets.size(), 1u);
     EXPECT_EQ(pcSource->m_vecStates[0].m_vecTargets[0].m_ucMAC[5], 2);
     EXPECT_EQ(pcSource->m_vecStates[0].m_vecTargets[0].m_alWords[0], 5);
+
+    // A reported maximum gain above the page's cap is held at it: 15 dB, or 0 with a target whose
+    // word 2 is 12; the model then saves into a file that opens again.
+    for (const auto& [lWord2, lCap] : {std::pair{3, 1500}, std::pair{12, 0}})
+    {
+        CBytes loud = cReply(5, 114, 2, "Loud").i32(-600).i32(2000).i32(20).i32(1);
+        cMacBytes(loud, 7).i32(1).i32(lWord2).i32(3).i32(4).i32(5);
+        m_pcDevice->vHandleDeviceMessage(120, static_cast<uint32_t>(loud.size()), loud.v().data());
+        ASSERT_TRUE(m_pcDevice->m_apcPages[5]);
+        EXPECT_EQ(static_cast<CPXRGainChangeItemData&>(*m_pcDevice->m_apcPages[5]).m_lMaxGain, lCap);
+        CXPString strError;
+        EXPECT_TRUE(m_pcDevice->bValidateLoadedSettings(strError));
+    }
 }
