@@ -33,8 +33,9 @@ if(VANTOR_DPKG_SHLIBDEPS)
   # The libraries the program links (Qt 6, Boost, OpenSSL, the C++ runtime), with their versions.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  string(APPEND VANTOR_DEB_DEPENDS ", libqt6core6, libqt6gui6, libqt6widgets6, libssl3,"
-         " libboost-thread1.81.0, libboost-json1.81.0, libstdc++6")
+  string(APPEND VANTOR_DEB_DEPENDS ", libqt6core6, libqt6gui6, libqt6widgets6, libssl3, libstdc++6,"
+         " libboost-thread1.81.0, libboost-json1.81.0, libboost-system1.81.0, libboost-date-time1.81.0,"
+         " libboost-atomic1.81.0, libboost-container1.81.0")
 endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VANTOR_DEB_DEPENDS}")
 include(CPack)
