@@ -6,6 +6,7 @@
 #include "devices/remotes/PXRGainChangeItemData.h"
 #include "devices/remotes/WallRemoteGainCheck.h"
 #include "foundation/XPArchive.h"
+#include "graphics/XPImage.h"
 
 #include <cstring>
 

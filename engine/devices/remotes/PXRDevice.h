@@ -12,8 +12,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+class CXPImage;
 
 class CSettingsSync;
 
@@ -56,8 +59,8 @@ public:
     // remote, whose pages beyond the model's are then deleted.
     void vSyncSettings(uint32_t ulMode) override;
     // The remote's replies on channel -1: device information (104), the acknowledgements that count a
-    // send (113, 114, 138) and the page flags (118) and one page (120). A reply shorter than its layout is
-    // refused whole.
+    // send (113, 114, 138) and the page flags (118), one page (120) and the bitmap blocks (137). A reply
+    // shorter than its layout is refused whole.
     void vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
 
     // ---- Lock --------------------------------------------------------------------------------------
@@ -77,6 +80,19 @@ public:
                           bool bKept = false);
     // A message of one int32 word.
     void vQueuePXRRequest(int32_t lMethod, int32_t lValue, int32_t lWaitMs = 30, bool bKept = false);
+
+    // ---- Bitmap (128 x 128, in 256 blocks of 64 pixels, one outstanding at a time) -----------------
+    static constexpr uint32_t BITMAP_BLOCKS = 256;
+    static constexpr uint32_t BITMAP_BLOCK_BYTES = 260;
+    // Block b: int32 b, then the 64 pixels of image row 127 - b / 2 (counted from the top), the left
+    // half for an even b, as 0xAARRGGBB words; fnPixel gives the pixel at column x of the row y
+    // counted from the bottom.
+    static void vEncodeBitmapBlock(uint32_t ulBlock,
+                                   const std::function<uint32_t(uint32_t, uint32_t)>& fnPixel,
+                                   uint8_t* pchOut);
+    // Keeps the bitmap and sends block 0; each reply to a block sends the next, until block 255.
+    void vLoadBitmap(std::unique_ptr<CXPImage> pcBitmap);
+    void vSendBitmapBlock(uint32_t ulBlock);
 
     // ---- Pages ---------------------------------------------------------------------------------------
     // The used slots: those holding a page (the editors keep them packed at the front).
@@ -98,6 +114,8 @@ public:
     int32_t m_nGFSourceType = 0;
     int32_t m_nGFSourceChannel = 0;
     bool m_bNetworkEditorOpen = false;
+    std::unique_ptr<CXPImage> m_pcBitmap;
+    uint32_t m_ulBitmapBlock = 0; // the last bitmap block sent
     std::wstring m_strFirmwarePath;
 
 private:
@@ -108,6 +126,7 @@ private:
     void vHandleSectionReply(uint32_t ulLength, const uint8_t* p);
     void vHandlePageFlags(uint32_t ulLength, const uint8_t* p);
     void vHandlePage(uint32_t ulLength, const uint8_t* p);
+    void vHandleBitmapReply();
     void vPostRedraw(uint32_t ulMessage);
 
     std::unique_ptr<CSettingsSync> m_pcSettingsSync;

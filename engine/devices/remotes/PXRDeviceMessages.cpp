@@ -9,6 +9,7 @@
 #include "devices/remotes/WallRemoteMessages.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
+#include "graphics/XPImage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +27,7 @@ constexpr int32_t PXR_DEVICE_INFO = 104;
 constexpr int32_t PXR_PAGE_DELETE = 116;
 constexpr int32_t PXR_PAGE_FLAGS = 118;
 constexpr int32_t PXR_PAGE_REQUEST = 120;
+constexpr int32_t PXR_BITMAP_BLOCK = 137;
 constexpr int32_t PXR_PAGE_WAIT_MS = 200;
 constexpr uint32_t PXR_INFO_REPLY_SIZE = 8 + CPXRDeviceSettings::SIZE; // 116
 constexpr int32_t PXR_ACK = 2222;
@@ -157,6 +159,9 @@ void CPXRDevice::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const 
     case PXR_PAGE_REQUEST:
         vHandlePage(ulLength, p);
         return;
+    case PXR_BITMAP_BLOCK:
+        vHandleBitmapReply();
+        return;
     default:
         return;
     }
@@ -270,4 +275,50 @@ void CPXRDevice::vHandlePage(uint32_t ulLength, const uint8_t* p)
     }
     m_apcPages[static_cast<size_t>(cPage.lPage)] = std::move(cPage.pcPage);
     vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
+}
+
+// ---- Bitmap -----------------------------------------------------------------------------------------
+
+void CPXRDevice::vEncodeBitmapBlock(uint32_t ulBlock,
+                                    const std::function<uint32_t(uint32_t, uint32_t)>& fnPixel,
+                                    uint8_t* pchOut)
+{
+    vPut32(pchOut, ulBlock);
+    const uint32_t ulColumn = (ulBlock % 2) * 64;
+    const uint32_t ulRowFromBottom = ulBlock / 2;
+    for (uint32_t i = 0; i < 64; ++i)
+        vPut32(pchOut + 4 + 4 * i, fnPixel(ulColumn + i, ulRowFromBottom));
+}
+
+void CPXRDevice::vLoadBitmap(std::unique_ptr<CXPImage> pcBitmap)
+{
+    m_pcBitmap = std::move(pcBitmap);
+    m_ulBitmapBlock = 0;
+    vSendBitmapBlock(0);
+}
+
+void CPXRDevice::vSendBitmapBlock(uint32_t ulBlock)
+{
+    if (!m_pcBitmap || ulBlock >= BITMAP_BLOCKS)
+        return;
+    uint8_t aucPayload[BITMAP_BLOCK_BYTES];
+    const CXPImage& cBitmap = *m_pcBitmap;
+    vEncodeBitmapBlock(
+        ulBlock, [&cBitmap](uint32_t x, uint32_t y) { return cBitmap.ulGetPixelColour(x, y); }, aucPayload);
+    vQueuePXRMessage(PXR_BITMAP_BLOCK, aucPayload, sizeof aucPayload);
+}
+
+void CPXRDevice::vHandleBitmapReply()
+{
+    // Every reply to a block, whatever it holds, advances the upload; nothing without one running.
+    if (!m_pcBitmap || m_ulBitmapBlock >= BITMAP_BLOCKS)
+        return;
+    ++m_ulBitmapBlock;
+    if (m_ulBitmapBlock < BITMAP_BLOCKS)
+    {
+        std::printf("Sending bitmap block %u\n", m_ulBitmapBlock);
+        vSendBitmapBlock(m_ulBitmapBlock);
+    }
+    else
+        std::printf("Finished sending bitmap\n");
 }

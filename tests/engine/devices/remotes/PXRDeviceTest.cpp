@@ -10,6 +10,7 @@
 #include "devices/remotes/PXRPresetRecallItemData.h"
 #include "devices/remotes/PXRRoutingChangeItemData.h"
 #include "devices/remotes/PXRSourceSelectItemData.h"
+#include "graphics/XPImage.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
 #include "support/StoredBytes.h"
@@ -464,4 +465,54 @@ TEST_F(PXRDevice, PageReplyReplacesThePageWholeOrNothing)
         CXPString strError;
         EXPECT_TRUE(m_pcDevice->bValidateLoadedSettings(strError));
     }
+}
+
+TEST(PXRBitmapBlock, RowsTravelBottomFirstEachInTwoHalves)
+{
+    // Pixel (x, y from the bottom) = 0xAA000000 | y << 8 | x, so each word names its pixel.
+    const auto fnPixel = [](uint32_t x, uint32_t y) { return 0xAA000000u | (y << 8) | x; };
+    struct SCase
+    {
+        uint32_t ulBlock;
+        uint32_t ulFirstColumn;
+        uint32_t ulRowFromBottom; // image row 127 - b / 2 from the top
+    };
+    for (const SCase& c : {SCase{0, 0, 0}, SCase{1, 64, 0}, SCase{254, 0, 127}, SCase{255, 64, 127}})
+    {
+        SCOPED_TRACE(c.ulBlock);
+        CBytes want;
+        want.i32(int32_t(c.ulBlock));
+        for (uint32_t i = 0; i < 64; ++i)
+            want.u8(uint8_t(c.ulFirstColumn + i)).u8(uint8_t(c.ulRowFromBottom)).u8(0).u8(0xAA); // B, G, R, A
+        Bytes got(260, 0xEE);
+        CPXRDevice::vEncodeBitmapBlock(c.ulBlock, fnPixel, got.data());
+        EXPECT_EQ(got, want.v());
+    }
+}
+
+TEST_F(PXRDevice, BitmapUploadIsPacedByTheRepliesAndEndsAfterBlock255)
+{
+    const Bytes ack = CBytes().i32(2222).v();
+    m_pcDevice->vHandleDeviceMessage(137, 4, ack.data()); // no upload running: nothing
+    EXPECT_TRUE(vecTakeQueued(*m_pcDevice).empty());
+
+    m_pcDevice->vLoadBitmap(std::make_unique<CXPImage>("no such asset"));
+    std::vector<int32_t> vecBlocks;
+    for (int n = 0; n < 300; ++n)
+    {
+        const std::vector<CQueued> q = vecTakeQueued(*m_pcDevice);
+        if (q.empty())
+            break;
+        ASSERT_EQ(q.size(), 1u); // one block outstanding at a time
+        ASSERT_EQ(q[0].lMethod, 137);
+        ASSERT_EQ(q[0].payload.size(), 260u);
+        vecBlocks.push_back(int32_t(ulAt(q[0].payload.data(), 0)));
+        // Any reply advances, an error as well as an acknowledgement.
+        const Bytes reply = CBytes().i32(n % 2 ? 2222 : 7).v();
+        m_pcDevice->vHandleDeviceMessage(137, 4, reply.data());
+    }
+    ASSERT_EQ(vecBlocks.size(), 256u);
+    for (int32_t b = 0; b < 256; ++b)
+        EXPECT_EQ(vecBlocks[size_t(b)], b);
+    EXPECT_EQ(m_pcDevice->m_ulBitmapBlock, 256u);
 }
