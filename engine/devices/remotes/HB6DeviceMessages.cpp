@@ -65,14 +65,7 @@ void CHB6Device::vQueueHB6Message(int32_t lMethod, const void* pPayload, uint32_
 
 void CHB6Device::vSendControlPanelGains(uint32_t ulLength, const uint8_t* pchTable)
 {
-    // The table is the processor's; a frame holds at most its largest payload. Queued through the
-    // one queueing path, which takes the queue's lock itself (never held here).
-    if (!pchTable || ulLength == 0 || ulLength > COMMS_MAX_FRAME_PAYLOAD)
-        return;
-    auto* pMessage = new CCommsMessage;
-    pMessage->vSetMessage(-1, 0, HB6_CONTROL_PANEL_GAINS, ulLength, pchTable, false);
-    pMessage->m_ulTimeout = 30;
-    vAddCommsMessage(pMessage);
+    vQueueWallRemoteGains(*this, HB6_CONTROL_PANEL_GAINS, ulLength, pchTable);
 }
 
 void CHB6Device::vSyncSettings(uint32_t ulMode)
@@ -490,25 +483,8 @@ void CHB6Device::vHandleClock(uint32_t ulLength, const uint8_t* p)
 
 void CHB6Device::vRelayPageChange(uint32_t ulLength, const uint8_t* p)
 {
-    // The processors read the bytes after the first word, and only their count: a report shorter
-    // than two words carries nothing for them.
-    if (ulLength < 8)
-    {
+    if (!bRelayWallRemotePageChange(*this, pcGetCore(), HB6_PAGE_CHANGE, ulLength, p))
         vRefuseHB6(HB6_PAGE_CHANGE, "too short", ulLength);
-        return;
-    }
-    CCore* pcCore = pcGetCore();
-    if (!pcCore)
-        return;
-    for (CDevice* pcDevice : pcCore->m_vecDevices)
-    {
-        if (!pcDevice || pcDevice == this)
-            continue;
-        const uint32_t ulFamily = pcDevice->ulGetDeviceFamily();
-        if (ulFamily == DEVICE_FAMILY_PXR || ulFamily == DEVICE_FAMILY_HB6)
-            continue;
-        pcDevice->vHandleDeviceMessage(HB6_PAGE_CHANGE, ulLength - 4, p + 4);
-    }
 }
 
 // ---- Uploads ----------------------------------------------------------------------------------------

@@ -59,9 +59,13 @@ public:
     // remote, whose pages beyond the model's are then deleted.
     void vSyncSettings(uint32_t ulMode) override;
     // The remote's replies on channel -1: device information (104), the acknowledgements that count a
-    // send (113, 114, 138) and the page flags (118), one page (120) and the bitmap blocks (137). A reply
-    // shorter than its layout is refused whole.
+    // send (113, 114, 138) and the page flags (118), one page (120) and the bitmap blocks (137); a page
+    // change it reports (135) goes to every other device that is no wall remote. A reply shorter than its
+    // layout is refused whole.
     void vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
+
+    // A processor's gain table for the remote's panel, passed on unchanged (136, no reply awaited).
+    void vSendControlPanelGains(uint32_t ulLength, const uint8_t* pchTable) override;
 
     // ---- Lock --------------------------------------------------------------------------------------
     // Sends the lock word (131) and keeps it; the undo history goes.

@@ -27,6 +27,8 @@ constexpr int32_t PXR_DEVICE_INFO = 104;
 constexpr int32_t PXR_PAGE_DELETE = 116;
 constexpr int32_t PXR_PAGE_FLAGS = 118;
 constexpr int32_t PXR_PAGE_REQUEST = 120;
+constexpr int32_t PXR_PAGE_CHANGE = 135;
+constexpr int32_t PXR_CONTROL_PANEL_GAINS = 136;
 constexpr int32_t PXR_BITMAP_BLOCK = 137;
 constexpr int32_t PXR_PAGE_WAIT_MS = 200;
 constexpr uint32_t PXR_INFO_REPLY_SIZE = 8 + CPXRDeviceSettings::SIZE; // 116
@@ -50,6 +52,11 @@ void CPXRDevice::vQueuePXRRequest(int32_t lMethod, int32_t lValue, int32_t lWait
     uint8_t aucPayload[4];
     vPut32(aucPayload, static_cast<uint32_t>(lValue));
     vQueuePXRMessage(lMethod, aucPayload, sizeof aucPayload, lWaitMs, bKept);
+}
+
+void CPXRDevice::vSendControlPanelGains(uint32_t ulLength, const uint8_t* pchTable)
+{
+    vQueueWallRemoteGains(*this, PXR_CONTROL_PANEL_GAINS, ulLength, pchTable);
 }
 
 // ---- Senders ----------------------------------------------------------------------------------------
@@ -161,6 +168,10 @@ void CPXRDevice::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const 
         return;
     case PXR_BITMAP_BLOCK:
         vHandleBitmapReply();
+        return;
+    case PXR_PAGE_CHANGE:
+        if (!bRelayWallRemotePageChange(*this, pcGetCore(), PXR_PAGE_CHANGE, ulLength, p))
+            vRefusePXR(PXR_PAGE_CHANGE, "too short", ulLength);
         return;
     default:
         return;

@@ -4,7 +4,17 @@
 
 #include <cstdint>
 
+class CCore;
 class CDevice;
 
 void vQueueWallRemoteMessage(CDevice& cDevice, int32_t lMethod, const void* pPayload, uint32_t ulLength,
                              int32_t lWaitMs, bool bKept);
+
+// A processor's gain table for the remote's panel, passed on unchanged with no reply awaited; nothing
+// for an empty table or one above a frame's largest payload.
+void vQueueWallRemoteGains(CDevice& cDevice, int32_t lMethod, uint32_t ulLength, const uint8_t* pchTable);
+
+// A page change the remote reports, handed to every other device of the core that is no wall remote,
+// as the payload after its first word. False (nothing handed on) for a report shorter than two words.
+bool bRelayWallRemotePageChange(CDevice& cFrom, CCore* pcCore, int32_t lMethod, uint32_t ulLength,
+                                const uint8_t* p);

@@ -516,3 +516,16 @@ TEST_F(PXRDevice, BitmapUploadIsPacedByTheRepliesAndEndsAfterBlock255)
         EXPECT_EQ(vecBlocks[size_t(b)], b);
     EXPECT_EQ(m_pcDevice->m_ulBitmapBlock, 256u);
 }
+
+TEST_F(PXRDevice, AProcessorsGainTableIsPassedOnUnchanged)
+{
+    vecTakeQueued(*m_pcDevice);
+    const Bytes table = {1, 2, 3, 4, 5, 6, 7};
+    m_pcDevice->vSendControlPanelGains(static_cast<uint32_t>(table.size()), table.data());
+    m_pcDevice->vSendControlPanelGains(0, table.data()); // empty: nothing
+    const std::vector<CQueued> q = vecTakeQueued(*m_pcDevice);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lMethod, 136);
+    EXPECT_EQ(q[0].payload, table);
+    EXPECT_FALSE(q[0].bExpectingReply);
+}
