@@ -1,7 +1,8 @@
-// libs: vantor_panel_k37 vantor_panel_rz8 vantor_panel_rz6 vantor_ui_system vantor_ui_toolkit vantor_k37
-// vantor_rz8 vantor_rz6 vantor_model vantor_platform The paints a user waits for, on Qt's offscreen platform
-// at 1280 x 800, each in a fresh control panel (a new unit and its panel for every iteration, so no picture,
-// layout or text the panel keeps is left from an earlier one), shown by a hosting view as in a panel window:
+// libs: vantor_panel_k37 vantor_panel_rz8 vantor_panel_rz6 vantor_panel_j9 vantor_ui_system vantor_ui_toolkit
+// vantor_k37 vantor_rz8 vantor_rz6 vantor_model vantor_platform The paints a user waits for, on Qt's
+// offscreen platform at 1280 x 800, each in a fresh control panel (a new unit and its panel for every
+// iteration, so no picture, layout or text the panel keeps is left from an earlier one), shown by a hosting
+// view as in a panel window:
 // - open: the first paint of the newly opened panel (its picture, its meter layers, the view's
 //   composed image);
 // - switch: the panel painted on its first view, then the switch to the view and its first paint;
@@ -9,19 +10,20 @@
 //   relayout) and its first paint;
 // - warm: the same view painted again whole, with nothing changed (the repeat a redraw of the
 //   whole window costs).
-// The RZ6 runs on its model 301; the RZ8 on a GF73, its mixer views (143, 144) on a GF35: the only models
-// that show them. Wall time of the measured step only (the unit and panel are made outside it). Each run also
-// reports its floor, measured in the same run: one solid fill of the whole view and that image
-// drawn onto the view's (floor_ms), and the ratio (x_floor); cpu_ms is the main thread's CPU time
-// of the step (wall time above it is waiting: for Qt's raster threads, for a processor), and
-// main_waits the times the main thread gave its processor up during the step (the raster
-// engine's hand-overs to its thread pool, each a wait for other threads).
+// The RZ6 runs on its model 301, the J9 on a four-output unit (type 223); the RZ8 on a GF73, its mixer views
+// (143, 144) on a GF35: the only models that show them. Wall time of the measured step only (the unit and
+// panel are made outside it). Each run also reports its floor, measured in the same run: one solid fill of
+// the whole view and that image drawn onto the view's (floor_ms), and the ratio (x_floor); cpu_ms is the main
+// thread's CPU time of the step (wall time above it is waiting: for Qt's raster threads, for a processor),
+// and main_waits the times the main thread gave its processor up during the step (the raster engine's
+// hand-overs to its thread pool, each a wait for other threads).
 #include "BenchClock.h"
 #include "OffscreenApp.h"
 #include "core/Core.h"
 #include "devices/k37/K37Device.h"
 #include "devices/k37/K37UIServices.h"
 #include "devices/rz8/RZ8Constants.h"
+#include "devices/j9/J9Device.h"
 #include "devices/rz6/RZ6Device.h"
 #include "devices/rz8/RZ8Device.h"
 #include "model/ModelObjectFactory.h"
@@ -29,6 +31,8 @@
 #include "platform/QtGraphics.h"
 #include "ui/panels/k37/K37ControlPanel.h"
 #include "ui/panels/k37/K37QtUIServices.h"
+#include "ui/panels/j9/J9ControlPanel.h"
+#include "ui/panels/j9/J9QtUIServices.h"
 #include "ui/panels/rz6/RZ6ControlPanel.h"
 #include "ui/panels/rz6/RZ6QtUIServices.h"
 #include "ui/panels/rz8/RZ8ControlPanel.h"
@@ -70,6 +74,7 @@ struct CPaintsEnv
         pcSetRZ8UIServices(&m_cRZ8);
         pcSetK37UIServices(&m_cK37);
         pcSetDeviceUIServices(RZ6_DEVICE_FAMILY, &m_cRZ6);
+        pcSetDeviceUIServices(DEVICE_FAMILY_J9, &m_cJ9);
     }
     std::unique_ptr<CQtGraphics> m_pcGraphics;
     CModelObjectFactory m_cObjects;
@@ -77,6 +82,7 @@ struct CPaintsEnv
     CRZ8QtUIServices m_cRZ8;
     CK37QtUIServices m_cK37;
     CRZ6QtUIServices m_cRZ6;
+    CJ9QtUIServices m_cJ9;
 };
 
 // The families timed, as the benchmark's first argument.
@@ -85,6 +91,7 @@ enum EPaintFamily : int64_t
     PAINT_K37,
     PAINT_RZ8,
     PAINT_RZ6,
+    PAINT_J9,
 };
 
 CPaintsEnv& cPaintsEnv()
@@ -99,7 +106,14 @@ struct CFreshPanel
     CFreshPanel(int64_t eFamily, int32_t lModel)
     {
         m_pcCore = std::make_unique<CCore>();
-        if (eFamily == PAINT_RZ6)
+        if (eFamily == PAINT_J9)
+        {
+            auto* pc = new CJ9Device(m_pcCore.get(), 223, 1, CXPString("Bench"));
+            m_pcCore->vAddDevice(pc, 0, false);
+            pc->vBuildControlPanel();
+            m_pcPanel = static_cast<CJ9ControlPanel*>(pc->pcGetControlPanel());
+        }
+        else if (eFamily == PAINT_RZ6)
         {
             auto* pc = new CRZ6Device(m_pcCore.get(), 301, 1, CXPString("Bench"));
             m_pcCore->vAddDevice(pc, 0, false);
@@ -182,7 +196,7 @@ void BM_PanelPaint(benchmark::State& state)
     const auto eStep = static_cast<EPaintStep>(state.range(1));
     const int32_t nView = static_cast<int32_t>(state.range(2));
     static const char* const s_apchSteps[] = {"open", "switch", "resize", "warm"};
-    static const char* const s_apchFamilies[] = {"K37", "RZ8", "RZ6"};
+    static const char* const s_apchFamilies[] = {"K37", "RZ8", "RZ6", "J9"};
     state.SetLabel(std::string(s_apchFamilies[eFamily]) + " view " + std::to_string(nView) + " " +
                    s_apchSteps[eStep]);
     const double dFloor = dPaintsFloor();
@@ -289,6 +303,8 @@ void vPaintArgs(benchmark::internal::Benchmark* b)
             b->Args({PAINT_RZ8, eStep, nView});
         for (int64_t nView = 0; nView <= 6; ++nView)
             b->Args({PAINT_RZ6, eStep, nView});
+        for (int64_t nView = 0; nView <= 2; ++nView)
+            b->Args({PAINT_J9, eStep, nView});
     }
 }
 BENCHMARK(BM_PanelPaint)->Apply(vPaintArgs)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
