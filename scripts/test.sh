@@ -13,7 +13,7 @@
 #           since main (or, on main, in its last commit) each compiled alone with GCC (g++
 #           -fsyntax-only, scripts/check-includes.py), so that the tree keeps building with the unity
 #           batches off and with GCC
-#   unit    the engine's unit tests in build/test (builds only their programs)
+#   unit    the engine's unit tests in build/test (builds only their programs), with the leak checker on
 #   gui     the interface tests in build/test, offscreen (builds only their programs); the desktop
 #           entry and metainfo validated, and the program installed into a temporary prefix and
 #           started from it (scripts/check-install.sh)
@@ -52,6 +52,7 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vantor-ccache}
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 export QT_QPA_PLATFORM=offscreen
+# Leaks are checked by the engine's unit tests only (tests/CMakeLists.txt sets it per test).
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1}

@@ -351,11 +351,17 @@ TEST_F(RemoteFileCommandsTest, TheCoreSaysWhetherAWallRemoteIsThere)
     const int32_t lFirst = device(406, 2).m_ulDeviceId;
     const int32_t lSecond = device(401, 3).m_ulDeviceId;
     EXPECT_TRUE(m_pcCore->bHasWallRemotes());
-    m_pcCore->vDeleteDevice(lFirst, false);
+    // Without an undo step the caller keeps a deleted device.
+    const auto vDelete = [&](int32_t lId)
+    {
+        std::unique_ptr<CDevice> pcKept(m_pcCore->pcGetDevice(lId));
+        m_pcCore->vDeleteDevice(lId, false);
+    };
+    vDelete(lFirst);
     EXPECT_TRUE(m_pcCore->bHasWallRemotes());
-    m_pcCore->vDeleteDevice(lSecond, false);
+    vDelete(lSecond);
     EXPECT_FALSE(m_pcCore->bHasWallRemotes());
-    m_pcCore->vDeleteDevice(lProcessor, false);
+    vDelete(lProcessor);
     device(405, 4);
     device(407, 5);
     EXPECT_TRUE(m_pcCore->bHasWallRemotes());

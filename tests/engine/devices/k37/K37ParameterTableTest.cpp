@@ -102,6 +102,7 @@ TEST_F(K37ParameterTable, StepsMadeWithoutAWallRemoteShowInTheNextOnesTable)
 
     // No wall remote: no table is handed to anyone, and the steps are still in the next one.
     m_pcCore->vDeleteDevice(901, false);
+    delete m_pcRemote; // without an undo step the caller keeps a deleted device
     m_pcRemote = nullptr;
     vStep(3, 0, -700);
     vStep(8, 1, -250, 1);
