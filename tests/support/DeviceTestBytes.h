@@ -5,6 +5,8 @@
 #include "core/CommsMessage.h"
 #include "core/Device.h"
 #include "core/DeviceLink.h"
+#include "core/ExecuteFlags.h"
+#include "core/ParamValue.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -114,6 +116,21 @@ inline std::vector<int32_t> vecMethodsOf(const std::vector<CQueued>& v)
     for (const CQueued& q : v)
         m.push_back(q.lMethod);
     return m;
+}
+
+// ---- Device commands ---------------------------------------------------------------------------------
+
+// A device command (channel -1) handed to the device as the core hands it on, with the links and
+// peers flags: a text value when strText is not empty, an integer otherwise.
+inline void vRunDeviceCommand(CDevice& d, int32_t lMethod, uint32_t ulValue = 0, int32_t lObj = 0,
+                              int32_t lEx1 = 0, int32_t lEx2 = 0, const std::string& strText = std::string(),
+                              bool bSend = true)
+{
+    CParamValue v(ParamRef{d.m_ulDeviceId, -1, lObj, lMethod, lEx1, lEx2});
+    v.ulValueType = strText.empty() ? PVT_INTEGER : PVT_TEXT;
+    v.ulValue = ulValue;
+    v.strValue = CXPString(strText);
+    d.ulExecuteCommand(v, CExecuteFlags{.bSend = bSend, .bLinks = true, .bPeers = true});
 }
 
 // A message's payload bytes.

@@ -26,6 +26,17 @@ bool CDeviceRowValues::bRecallOption(uint32_t ulRecallFlags, uint32_t ulOption)
     return false;
 }
 
+void CDeviceRowValues::vSetRecallOption(uint32_t& ulRecallFlags, uint32_t ulOption, bool bOn)
+{
+    if (ulOption > 4)
+        return;
+    const bool bSet = ulOption == 4 ? bOn : !bOn;
+    if (bSet)
+        ulRecallFlags |= 1u << ulOption;
+    else
+        ulRecallFlags &= ~(1u << ulOption);
+}
+
 CParamValue CDeviceRowValues::cActivePresetName(const ParamRef& r, uint8_t ucActive, uint32_t ulPresets,
                                                 const NameOf& fnPresetName)
 {

@@ -22,6 +22,9 @@ public:
     // A recall option of a used preset's flags: options 0-3 are stored inverted (on when clear), 4
     // plainly; another option is off.
     static bool bRecallOption(uint32_t ulRecallFlags, uint32_t ulOption);
+    // Turns a recall option of a preset's flags on or off, in the same form; another option
+    // changes nothing.
+    static void vSetRecallOption(uint32_t& ulRecallFlags, uint32_t ulOption, bool bOn);
     // The active preset (bits 0-6 its number from 1, bit 7 changed since) by name, "*" in front when
     // changed; empty when none is active or the number names no preset.
     static CParamValue cActivePresetName(const ParamRef& r, uint8_t ucActive, uint32_t ulPresets,

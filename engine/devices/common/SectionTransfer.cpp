@@ -106,6 +106,20 @@ CCommsMessage* CSectionTransfer::pcBuildRequest(int32_t lMethod, std::initialize
     return pMessage;
 }
 
+CCommsMessage* CSectionTransfer::pcBuildPresetName(uint32_t ulPreset, const char* pchName,
+                                                   uint32_t ulNameSize)
+{
+    std::vector<uint8_t> vecPayload(8 + ulNameSize);
+    vPut32(vecPayload.data(), ulPreset);
+    vPut32(vecPayload.data() + 4, ulNameSize);
+    std::copy(pchName, pchName + ulNameSize, vecPayload.begin() + 8);
+    auto* pMessage = new CCommsMessage();
+    pMessage->vSetMessage(-1, 0, RENAME_PRESET, static_cast<uint32_t>(vecPayload.size()), vecPayload.data(),
+                          true);
+    pMessage->vSetRepeatKey(0, 4);
+    return pMessage;
+}
+
 // ---- Reading ------------------------------------------------------------------------------------------
 
 void CSectionTransfer::vRequestRecord(uint32_t ulImage) const

@@ -31,6 +31,7 @@ class CCommsMessage;
 class CSectionTransfer
 {
 public:
+    static constexpr int32_t RENAME_PRESET = 117;
     static constexpr int32_t GET_PRESET_USED = 118;
     static constexpr int32_t GET_MEMORY_RECORD = 119;
     static constexpr int32_t GET_SECTION = 120;
@@ -104,6 +105,9 @@ public:
     static CCommsMessage* pcBuildRequest(int32_t lMethod, std::initializer_list<int32_t> words,
                                          bool bNoRepeat, int32_t lWaitMs, int32_t lChannel = -1,
                                          int32_t lObject = 0);
+    // A preset's new name for the unit (117: {int32 preset index, int32 name size, the name field}),
+    // expecting a reply. Renames of different presets stay apart in the queue by their index.
+    static CCommsMessage* pcBuildPresetName(uint32_t ulPreset, const char* pchName, uint32_t ulNameSize);
 
     // ---- Reading (the chain)
 

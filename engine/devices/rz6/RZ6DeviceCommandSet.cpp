@@ -4,10 +4,12 @@
 #include "core/Core.h"
 #include "devices/common/AskingCommandLock.h"
 #include "devices/common/AskingWindows.h"
+#include "devices/common/DeviceRowValues.h"
 #include "devices/common/DeviceUIServices.h"
 #include "devices/common/PINGate.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/SectionTransfer.h"
+#include "devices/common/StaticAddressEdit.h"
 #include "devices/rz6/RZ6Device.h"
 #include "devices/rz6/RZ6DevicePresets.h"
 #include "devices/rz6/RZ6DeviceSync.h"
@@ -53,7 +55,6 @@ enum ERZ6Command : int32_t
     RZ6_CMD_FIRMWARE_IMAGES = 47,
 };
 
-constexpr int32_t RZ6_METHOD_RENAME_PRESET_MSG = 117;
 constexpr int32_t RZ6_METHOD_IO_MODE = 130;
 constexpr int32_t RZ6_METHOD_LOCK_WORD = 131;
 constexpr int32_t RZ6_METHOD_RESTRICTIONS = 133;
@@ -359,14 +360,9 @@ void CRZ6DeviceCommandSet::vExecuteWindowCommand(int32_t lCommand)
 
 void CRZ6DeviceCommandSet::vSetRecallOption(uint32_t ulPreset, uint32_t ulOption, bool bOn)
 {
-    if (ulPreset >= RZ6_NUM_PRESETS || m_cDevice.m_abPresetUsed[ulPreset] != 1 || ulOption > 4)
+    if (ulPreset >= RZ6_NUM_PRESETS || m_cDevice.m_abPresetUsed[ulPreset] != 1)
         return;
-    uint32_t& ulFlags = m_cDevice.m_acPresetMemoryInfo[ulPreset].ulRecallFlags;
-    const bool bSet = ulOption == 4 ? bOn : !bOn;
-    if (bSet)
-        ulFlags |= 1u << ulOption;
-    else
-        ulFlags &= ~(1u << ulOption);
+    CDeviceRowValues::vSetRecallOption(m_cDevice.m_acPresetMemoryInfo[ulPreset].ulRecallFlags, ulOption, bOn);
 }
 
 void CRZ6DeviceCommandSet::vRenamePreset(const CParamValue& cValue, bool bSend)
@@ -378,14 +374,8 @@ void CRZ6DeviceCommandSet::vRenamePreset(const CParamValue& cValue, bool bSend)
     const uint32_t ulSelected = m_cDevice.m_ulSelectedPreset;
     if (bSend && ulSelected < RZ6_NUM_PRESETS)
     {
-        uint8_t achPayload[8 + RZ6_MEMORY_NAME_SIZE] = {};
-        achPayload[0] = static_cast<uint8_t>(ulSelected);
-        achPayload[4] = RZ6_MEMORY_NAME_SIZE;
-        std::memcpy(achPayload + 8, m_cDevice.m_acPresetMemoryInfo[ulSelected].chName, RZ6_MEMORY_NAME_SIZE);
-        auto* pMessage = new CCommsMessage();
-        pMessage->vSetMessage(-1, 0, RZ6_METHOD_RENAME_PRESET_MSG, sizeof achPayload, achPayload, true);
-        // Renames of different presets share a header: the index keeps them apart in the queue.
-        pMessage->vSetRepeatKey(0, 4);
+        auto* pMessage = CSectionTransfer::pcBuildPresetName(
+            ulSelected, m_cDevice.m_acPresetMemoryInfo[ulSelected].chName, RZ6_MEMORY_NAME_SIZE);
         m_cDevice.vAddCommsMessage(pMessage);
     }
     if (m_cDevice.pcGetControlPanel())
@@ -438,16 +428,9 @@ void CRZ6DeviceCommandSet::vOpenNetworkEditor(bool bOpen)
     RZ6NetworkSettings& e = m_cDevice.m_cNetworkSettingsEdit;
     e = m_cDevice.m_cNetworkSettings;
     const uint8_t* a = e.ucIPAddress;
-    unsigned b[4] = {};
     if (bOpen && a[0] == 0 && a[1] == 0 && a[2] == 0 && a[3] == 0 &&
-        std::sscanf(m_cDevice.m_strIPAddress.m_strString.c_str(), "%u.%u.%u.%u", &b[0], &b[1], &b[2],
-                    &b[3]) == 4 &&
-        b[0] < 256 && b[1] < 256 && b[2] < 256 && b[3] < 256)
-    {
-        for (int k = 0; k < 4; ++k)
-            e.ucIPAddress[k] = static_cast<uint8_t>(b[k]);
+        CStaticAddressEdit::bParse(m_cDevice.m_strIPAddress.m_strString, e.ucIPAddress))
         e.ucPrefixLength = 16;
-    }
     vReshowPanel(RZ6_PANEL_SYSTEM_VIEW);
     vPostPanel(UIMSG_REDRAW_PANEL_ALL);
 }
@@ -465,23 +448,9 @@ void CRZ6DeviceCommandSet::vApplyNetworkSettings()
         s.ucStatic = e.ucStatic;
     else
     {
-        const std::string strAddress =
-            std::to_string(e.ucIPAddress[0]) + "." + std::to_string(e.ucIPAddress[1]) + "." +
-            std::to_string(e.ucIPAddress[2]) + "." + std::to_string(e.ucIPAddress[3]);
-        CCore* pcCore = pcRZ6Core(m_cDevice);
-        if (pcCore && !pcCore->bIsIPAddressFree(strAddress) &&
-            strAddress != m_cDevice.m_strIPAddress.m_strString)
-        {
-            vRZ6Tell("This IP is already taken by a connected device. \nPlease Enter a Unique IP");
+        if (!CStaticAddressEdit::bAccept(pcRZ6Core(m_cDevice), m_cDevice.m_strIPAddress.m_strString,
+                                         e.ucIPAddress, e.ucPrefixLength))
             return;
-        }
-        if (!CCore::bIsValidDeviceIPAddress(strAddress, e.ucPrefixLength))
-        {
-            vRZ6Tell("This IP and Subnet Mask configuration is invalid or reserved. \nPlease Enter a Valid "
-                     "IP and Subnet "
-                     "Mask");
-            return;
-        }
         s = e;
         s.ucStatic = 1;
     }

@@ -8,6 +8,8 @@
 #include "devices/common/FamilyIconCache.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/PINGate.h"
+#include "devices/rz7/RZ7DeviceCommands.h"
+#include "devices/rz7/RZ7Panel.h"
 #include "devices/common/PanelOpening.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/rz7/RZ7DevicePresets.h"
@@ -133,6 +135,7 @@ CRZ7Device::CRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     m_pcSync = std::make_unique<CRZ7DeviceSync>(*this);
     m_pcReplies = std::make_unique<CRZ7DeviceReplies>(*this, *m_pcSync);
     m_pcPresets = std::make_unique<CRZ7DevicePresets>(*this);
+    m_pcCommands = std::make_unique<CRZ7DeviceCommands>(*this);
     CFirmwareBlockTransfer::Settings cFirmware;
     cFirmware.pszFamily = "RZ7";
     cFirmware.bFullOnlyAtEnd = true;
@@ -142,7 +145,11 @@ CRZ7Device::CRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     m_pcFirmwareTransfer = std::make_unique<CFirmwareBlockTransfer>(*this, cFirmware, std::move(cDialog));
     CPINGate::Hooks cGate;
     cGate.fnGetPIN = [this] { return static_cast<uint32_t>(m_cDeviceInfo.usLockCode); };
-    cGate.fnGetLockOptions = [this] { return static_cast<uint32_t>(m_cDeviceInfo.usLockMode); };
+    // The lock dialog starts from the restriction word (its edit-access window changes a copy).
+    cGate.fnGetLockOptions = [this] { return m_cDeviceInfo.ulRestrictionFlags; };
+    cGate.fnLock = [this](uint32_t ulAnswer, uint32_t ulOptions)
+    { m_pcCommands->vLockDevice(ulAnswer, ulOptions); };
+    cGate.fnUnlock = [this] { m_pcCommands->vUnlockDevice(); };
     m_pcPINGate = std::make_unique<CPINGate>(*this, std::move(cGate));
     // The control panel is built when first opened, on the main thread.
 }

@@ -16,6 +16,8 @@
 //   RZ7DeviceReplies       device-level messages of the unit
 //   RZ7DevicePresets       presets stored, recalled, deleted and renamed at the unit
 //   RZ7ParameterTable      the address space as rows of the family base's parameter table
+//   RZ7DeviceCommands      the device commands (channel -1 references)
+//   RZ7Panel.h             what the device asks of its control panel
 //   RZ7DeviceParams.cpp    parameter access, peers' changes and the channel writes' own rules
 //   RZ7DeviceChannel.cpp   channel reports and current-settings sections applied
 //   RZ7CurrentSection      a current-settings section (140) decoded
@@ -44,9 +46,10 @@
 
 class CFirmwareBlockTransfer;
 class CPINGate;
+class CRZ7DeviceCommands;
 class CRZ7DevicePresets;
 class CRZ7DeviceReplies;
-class IDevicePanel;
+class IRZ7Panel;
 class CRZ7DeviceSync;
 class CXPImage;
 
@@ -139,6 +142,14 @@ public:
     void vOpenControlPanel() override;
     // The PIN step alone: true when the panel may open.
     bool bPassPanelPIN();
+    CPINGate& cGetPINGate() { return *m_pcPINGate; }
+
+    // ---- Device commands (RZ7DeviceCommands) -------------------------------------------------------------
+    // Commands that open a window first (questions, the PIN dialog, refusals).
+    bool bAsksUser(const ParamRef& cRef) const override;
+    // 1 for channel references; for device commands 2, or 10 where a device link refuses them.
+    uint32_t ulGetParamType(const ParamRef& cRef) override;
+    CRZ7DeviceCommands& cGetCommands() { return *m_pcCommands; }
 
     // ---- Parameter access and channel writes (RZ7DeviceParams.cpp) -------------------------------------
     // Channel references change the current settings through the family's rows (on the linked
@@ -253,8 +264,8 @@ public:
     std::unique_ptr<CXPImage> m_pcLogo;
 
     // The device's panel when it has one; the replies post to it, never call it.
-    std::function<IDevicePanel*()> m_fnPanel;
-    IDevicePanel* pcFamilyPanel() const { return m_fnPanel ? m_fnPanel() : nullptr; }
+    std::function<IRZ7Panel*()> m_fnPanel;
+    IRZ7Panel* pcFamilyPanel() const { return m_fnPanel ? m_fnPanel() : nullptr; }
     // An interface message for the panel (null without one): posted from the comms thread, sent
     // from any other.
     void vMessagePanel(uint32_t ulMessage) const;
@@ -274,6 +285,7 @@ public:
     std::unique_ptr<CRZ7DeviceSync> m_pcSync;
     std::unique_ptr<CRZ7DeviceReplies> m_pcReplies;
     std::unique_ptr<CRZ7DevicePresets> m_pcPresets;
+    std::unique_ptr<CRZ7DeviceCommands> m_pcCommands;
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
     std::unique_ptr<CPINGate> m_pcPINGate;
 };

@@ -11,7 +11,9 @@
 #include "devices/common/PanelMessages.h"
 #include "devices/common/ParamValueMakers.h"
 #include "devices/common/ParamValues.h"
+#include "devices/rz7/RZ7DeviceCommands.h"
 #include "devices/rz7/RZ7DeviceSync.h"
+#include "devices/rz7/RZ7Panel.h"
 #include "devices/rz7/RZ7ParameterTable.h"
 #include "foundation/ByteOrder.h"
 
@@ -110,14 +112,16 @@ int32_t CRZ7Device::nGetMaxGain(uint32_t ulChannel) const
 
 CParamValue CRZ7Device::cGetPanelValue(const ParamRef& r) const
 {
-    const IDevicePanel* pcPanel = pcFamilyPanel();
+    const IRZ7Panel* pcPanel = pcFamilyPanel();
     if (!pcPanel)
         return CParamValue();
     uint32_t ulOn = 0;
     if (r.ulMthd == RT::DEV_SELECT_CHANNEL)
         ulOn =
             r.ulObj >= 0 && bIsChannelLinked(static_cast<uint32_t>(r.ulObj), pcPanel->ulGetSelectedChannel());
-    else if (r.ulMthd != RT::DEV_MEASUREMENT_SHOWN) // the panel has no measurement list to show yet
+    else if (r.ulMthd == RT::DEV_MEASUREMENT_SHOWN)
+        ulOn = pcPanel->bIsMeasurementShown();
+    else
         ulOn = pcPanel->nGetView() == r.ulMthd;
     return CParamValues::cValue(r, PVT_ONOFF, ulOn);
 }
@@ -292,9 +296,19 @@ void CRZ7Device::vSetPresetModified(bool bModified)
 uint32_t CRZ7Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
 {
     if (cValue.m_cParamRef.ulChIdx == -1)
-        return CDevice::ulExecuteCommand(cValue, cFlags);
+        return m_pcCommands->ulExecute(cValue, cFlags);
     m_cParams.bExecute(cValue, cFlags);
     return 0;
+}
+
+bool CRZ7Device::bAsksUser(const ParamRef& cRef) const
+{
+    return m_cParams.bAsksUser(cRef);
+}
+
+uint32_t CRZ7Device::ulGetParamType(const ParamRef& cRef)
+{
+    return CRZ7DeviceCommands::ulGetParamType(cRef);
 }
 
 void CRZ7Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags)

@@ -58,7 +58,7 @@ void CRZ7DevicePresets::vRefreshActivePresetName() const
 
 // ---- Recall ---------------------------------------------------------------------------------------------
 
-void CRZ7DevicePresets::vRecall(uint32_t ulPreset)
+void CRZ7DevicePresets::vRecall(uint32_t ulPreset, bool bMuteHere)
 {
     std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
     if (ulPreset >= RZ7_NUM_PRESETS || m_cDevice.m_abPresetUsed[ulPreset] != 1)
@@ -66,10 +66,10 @@ void CRZ7DevicePresets::vRecall(uint32_t ulPreset)
     m_cDevice.vAddCommsMessage(CSectionTransfer::pcBuildRequest(
         RZ7_METHOD_RECALL_PRESET, {static_cast<int32_t>(ulPreset)}, false, RZ7_RECALL_WAIT_MS));
     // Applied here at once; a unit that fails the recall is not undone.
-    vApplyRecall(ulPreset);
+    vApplyRecall(ulPreset, bMuteHere);
 }
 
-void CRZ7DevicePresets::vApplyRecall(uint32_t ulPreset)
+void CRZ7DevicePresets::vApplyRecall(uint32_t ulPreset, bool bMuteHere)
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
@@ -89,7 +89,7 @@ void CRZ7DevicePresets::vApplyRecall(uint32_t ulPreset)
             for (uint32_t o = 0; o < RZ7_NUM_OUTPUTS; ++o)
                 d.vCopyOutputValues(s, o);
         m_cDevice.m_cCurrentMemInfo.vCopyForRecall(sPresetRecord, ulFlags);
-        if (!(ulFlags & RZ7_RECALL_KEEP_MUTES))
+        if (bMuteHere && !(ulFlags & RZ7_RECALL_KEEP_MUTES))
             for (uint32_t o = 0; o < RZ7_NUM_OUTPUTS; ++o)
                 d.m_cChannelGain[RZ7_NUM_INPUTS + o].m_ucFlags |= 0x01;
         m_cDevice.m_cDeviceInfo.ucActivePreset = static_cast<uint8_t>(ulPreset + 1);

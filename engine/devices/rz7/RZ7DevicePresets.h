@@ -38,12 +38,13 @@ public:
     explicit CRZ7DevicePresets(CRZ7Device& cDevice);
 
     // Asks the unit to recall a used preset (0-99) and applies it here at once; an unused one does
-    // nothing.
-    void vRecall(uint32_t ulPreset);
+    // nothing. bMuteHere: as vApplyRecall's.
+    void vRecall(uint32_t ulPreset, bool bMuteHere = true);
     // The local part of a recall: the parts the preset's recall flags do not keep come from the
-    // preset, the outputs are muted unless kept, and the preset becomes the active one. Nothing is
-    // sent. An unused preset does nothing.
-    void vApplyRecall(uint32_t ulPreset);
+    // preset, the outputs are muted unless kept (bMuteHere; a caller that mutes them through the
+    // core passes false), and the preset becomes the active one. Nothing is sent. An unused preset
+    // does nothing.
+    void vApplyRecall(uint32_t ulPreset, bool bMuteHere = true);
 
     // The current settings stored as preset ulPreset (0-99): the slot keeps its name, gives the current
     // record its recall options (none for an empty slot), takes the current set and record and becomes

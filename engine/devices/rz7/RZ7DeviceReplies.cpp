@@ -1,4 +1,5 @@
 #include "devices/rz7/RZ7DeviceReplies.h"
+#include "devices/rz7/RZ7Panel.h"
 
 #include "devices/rz7/RZ7CurrentSection.h"
 #include "foundation/DiagnosticLines.h"

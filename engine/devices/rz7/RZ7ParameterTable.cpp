@@ -167,13 +167,15 @@ const CParameterTable& CRZ7ParameterTable::cGet()
         // ---- Device (channel -1) ---------------------------------------------------------------------
         // The panel's own values (views, selection) are empty while the device has no panel to ask.
         const uint32_t SHARED = CT::SHARED_WITH_PEERS;
+        // Opens a window first: the core runs it without its lock.
+        const uint32_t ASKS = CT::ASKS_USER;
         const auto cPanelValue = [](CRZ7Device& d, const ParamRef& r) { return d.cGetPanelValue(r); };
         t.vAdd(cRZ7DeviceRow("panel views and selection", {0, DEV_SELECT_CHANNEL}, 0, cPanelValue));
         t.vAdd(cRZ7DeviceRow("device name", CT::ONE(DEV_NAME), SHARED,
                              [](CRZ7Device& d, const ParamRef& r) { return PV::cText(r, d.m_strName); }));
-        t.vAdd(cRZ7DeviceRow("no button held", CT::ONE(11), 0, cRZ7Off));
-        t.vAdd(cRZ7DeviceRow("store the selected preset", CT::ONE(13), SHARED));
-        t.vAdd(cRZ7DeviceRow("delete the selected preset", CT::ONE(15), SHARED));
+        t.vAdd(cRZ7DeviceRow("firmware update button", CT::ONE(11), ASKS, cRZ7Off));
+        t.vAdd(cRZ7DeviceRow("store the selected preset", CT::ONE(13), SHARED | ASKS));
+        t.vAdd(cRZ7DeviceRow("delete the selected preset", CT::ONE(15), SHARED | ASKS));
         t.vAdd(cRZ7DeviceRow("preset name", CT::ONE(17), SHARED));
         t.vAdd(cRZ7DeviceRow("preset list", CT::ONE(DEV_PRESET_LIST), 0, cRZ7PresetList));
         t.vAdd(cRZ7DeviceRow("recall options", CT::ONE(DEV_RECALL_OPTION), SHARED,
@@ -191,11 +193,12 @@ const CParameterTable& CRZ7ParameterTable::cGet()
         t.vAdd(cRZ7DeviceRow("empty text", CT::ONE(23), 0,
                              [](CRZ7Device&, const ParamRef& r) { return PV::cText(r, CXPString()); }));
         t.vAdd(cRZ7DeviceRow("preset file load", CT::ONE(24), SHARED));
-        t.vAdd(cRZ7DeviceRow("reset the current settings", CT::ONE(26), SHARED));
+        t.vAdd(cRZ7DeviceRow("reset the current settings", CT::ONE(26), SHARED | ASKS));
         t.vAdd(cRZ7DeviceRow("library file load", CT::ONE(29), SHARED));
-        t.vAdd(cRZ7DeviceRow("linked channel names", CT::ONE(DEV_LINKED_NAMES), 0, cRZ7LinkedNames));
+        // Method 30 is also the firmware update of the System view.
+        t.vAdd(cRZ7DeviceRow("linked channel names", CT::ONE(DEV_LINKED_NAMES), ASKS, cRZ7LinkedNames));
         t.vAdd(cRZ7DeviceRow("active preset name", CT::ONE(DEV_ACTIVE_PRESET_NAME), 0, cRZ7ActivePresetName));
-        t.vAdd(cRZ7DeviceRow("lock and unlock", CT::ONE(32), SHARED));
+        t.vAdd(cRZ7DeviceRow("lock and unlock", CT::ONE(32), SHARED | ASKS));
         t.vAdd(cRZ7DeviceRow("show global EQ", CT::ONE(DEV_SHOW_GLOBAL_EQ), 0,
                              [](CRZ7Device& d, const ParamRef& r)
                              { return PV::cValue(r, PVT_ONOFF, d.m_bShowGlobalEQ ? 1 : 0); }));
@@ -204,7 +207,7 @@ const CParameterTable& CRZ7ParameterTable::cGet()
                                  return PV::cValue(r, PVT_ONOFF,
                                                    ulRZ7Entry(d.m_abEQBypassed, r.ulExData1) ? 1 : 0);
                              }));
-        t.vAdd(cRZ7DeviceRow("PEQ reset confirmation", CT::ONE(DEV_PEQ_RESET), 0, cRZ7Off));
+        t.vAdd(cRZ7DeviceRow("PEQ reset confirmation", CT::ONE(DEV_PEQ_RESET), ASKS, cRZ7Off));
         t.vAdd(cRZ7DeviceRow("GPIO mode", CT::ONE(DEV_GPIO_MODE), SHARED,
                              [](CRZ7Device& d, const ParamRef& r) {
                                  return PV::cValue(r, PVT_INTEGER,
@@ -255,6 +258,7 @@ const CParameterTable& CRZ7ParameterTable::cGet()
                              [](CRZ7Device& d, const ParamRef& r)
                              { return PV::cText(r, CXPString(d.bIsConnected() ? "Online" : "Offline")); }));
         t.vAdd(cRZ7DeviceRow("measurement list shown", CT::ONE(DEV_MEASUREMENT_SHOWN), 0, cPanelValue));
+        t.vAdd(cRZ7DeviceRow("network settings sent", CT::ONE(DEV_NETWORK_SEND), ASKS));
         t.vAdd(cRZ7DeviceRow("other panel commands", {0, 54}, 0));
         t.vAdd(cRZ7DeviceRow("core requests, not shared", {1000, 1002}, 0));
         t.vAdd(cRZ7DeviceRow("core requests, shared", {1003, 1006}, SHARED));

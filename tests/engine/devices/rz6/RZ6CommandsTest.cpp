@@ -12,6 +12,7 @@
 #include "devices/rz6/RZ6Device.h"
 #include "devices/rz6/RZ6DeviceCommandSet.h"
 #include "support/ByteConcat.h"
+#include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +41,7 @@ protected:
     void vRun(int32_t lMethod, uint32_t ulValue = 0, int32_t lObj = 0, int32_t lEx1 = 0, int32_t lEx2 = 0,
               const std::string& strText = std::string(), bool bSend = true)
     {
-        CParamValue v(ParamRef{d().m_ulDeviceId, -1, lObj, lMethod, lEx1, lEx2});
-        v.ulValueType = strText.empty() ? PVT_INTEGER : PVT_TEXT;
-        v.ulValue = ulValue;
-        v.strValue = CXPString(strText);
-        d().ulExecuteCommand(v, CExecuteFlags{.bSend = bSend, .bLinks = true, .bPeers = true});
+        devtest::vRunDeviceCommand(d(), lMethod, ulValue, lObj, lEx1, lEx2, strText, bSend);
     }
     std::vector<SCommandSent> vecDrain()
     {

@@ -4,10 +4,8 @@
 // another thread (the comms thread in the program) takes the core's lock while the window is open,
 // and the answer still acts.
 
-#include "engine/devices/common/ScriptedDeviceUIServices.h"
+#include "engine/devices/families/HeldQuestionWindows.h"
 #include "engine/devices/families/QuestionsOutsideLockContract.h"
-#include "support/HeadlessPlatformServices.h"
-#include "support/HeldWindow.h"
 
 #include "core/Core.h"
 #include "core/DeviceTypeTable.h"
@@ -24,45 +22,11 @@ namespace
 
 CHeldWindow g_cRZ6Window;
 
-class CHeldAlerts : public CHeadlessPlatformServices
-{
-public:
-    int32_t nShowAlert(const std::string& title, const std::string& text,
-                       const std::vector<std::string>& buttons) override
-    {
-        g_cRZ6Window.vEnter();
-        return CHeadlessPlatformServices::nShowAlert(title, text, buttons);
-    }
-};
-
-class CHeldPINDialogs : public CScriptedDeviceUIServices
-{
-public:
-    CHeldPINDialogs() : CScriptedDeviceUIServices(DEVICE_FAMILY_RZ6) {}
-    int32_t nShowPinDialog(CDevice& d, const std::string& strLabel, bool b1, bool b2, bool b3, bool b4,
-                           uint32_t& ulOptions) override
-    {
-        g_cRZ6Window.vEnter();
-        return CScriptedDeviceUIServices::nShowPinDialog(d, strLabel, b1, b2, b3, b4, ulOptions);
-    }
-};
-
-class CRZ6QuestionsContract : public ::testing::Test
+class CRZ6QuestionsContract : public CHeldQuestionsFixture<CRZ6Device>
 {
 protected:
-    void SetUp() override
-    {
-        m_pcCore = std::make_unique<CCore>();
-        m_pcDevice = new CRZ6Device(m_pcCore.get(), 301, 41, CXPString("RZ6 under test"));
-        m_pcCore->vAddDevice(m_pcDevice, 0, false);
-    }
-    void TearDown() override
-    {
-        g_cRZ6Window.vRelease();
-        m_pcCore.reset();
-    }
-    CHeldWindow& cHeldWindow() { return g_cRZ6Window; }
-    bool bServeWhileAsking(CHeldWindow&) { return bCanTakeLockWhileHeld(m_pcCore->m_cMutex); }
+    CRZ6QuestionsContract() : CHeldQuestionsFixture(g_cRZ6Window, DEVICE_FAMILY_RZ6) {}
+    void SetUp() override { vMakeDevice(301, 41, CXPString("RZ6 under test")); }
     std::vector<SQuestionRow> vecQuestionRows()
     {
         CRZ6Device& d = *m_pcDevice;
@@ -89,14 +53,7 @@ protected:
                 {"network settings refused", 46, 0, [&d] { d.m_cInfo.ulFirmwareVersion = 100000; },
                  [this] { return !m_cPlatform.vecAlertTexts().empty(); }},
             },
-            [this, &d](int32_t lMethod, int32_t lExData1)
-            {
-                CParamValue v(ParamRef{d.m_ulDeviceId, -1, 0, lMethod, lExData1, 0});
-                v.ulValueType = PVT_ONOFF;
-                v.ulValue = 1;
-                std::vector<CXPRect> vecRects;
-                m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_USER_CHANGE);
-            });
+            [this](int32_t lMethod, int32_t lExData1) { vExecute(lMethod, lExData1); });
     }
     void vAfterQuestions()
     {
@@ -107,11 +64,6 @@ protected:
         EXPECT_EQ(v[2], "This will reset the current settings and mute the device. Continue?");
         EXPECT_EQ(v[3], "Device Firmware Needs Updating To Be Able To Use Static IP.\n");
     }
-
-    CHeldAlerts m_cPlatform;
-    CHeldPINDialogs m_cUI;
-    std::unique_ptr<CCore> m_pcCore;
-    CRZ6Device* m_pcDevice = nullptr;
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "core/Core.h"
 #include "core/ParamValue.h"
-#include "devices/common/DevicePanel.h"
+#include "devices/rz7/RZ7Panel.h"
 #include "devices/rz7/RZ7Device.h"
 #include "devices/rz7/RZ7DeviceReplies.h"
 #include "foundation/PlatformServices.h"
@@ -25,7 +25,7 @@ namespace
 {
 
 // A panel that only says whether it is shown, its view and its selected channel.
-class CRZ7StubPanel : public IDevicePanel
+class CRZ7StubPanel : public IRZ7Panel
 {
 public:
     CBaseControlPanel* pcGetBasePanel() override { return nullptr; }
