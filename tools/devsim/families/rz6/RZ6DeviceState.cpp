@@ -2,6 +2,8 @@
 
 #include "EmulatorFrame.h"
 
+#include <algorithm>
+
 void CRZ6DeviceState::vInit(uint32_t ulMeterLevel, uint32_t ulSerial)
 {
     m_cCurrent.vSetDefaults("Current Settings");
@@ -46,4 +48,39 @@ std::vector<uint8_t> CRZ6DeviceState::vecBuildStatus() const
     for (uint32_t w : m_aulStatus)
         vAppendUInt32(v, w);
     return v;
+}
+
+bool CRZ6DeviceState::bRecallPreset(int32_t lPreset)
+{
+    using Img = CRZ6EmulatedImage;
+    if (!m_cPresets.bIsUsed(lPreset))
+        return false;
+    const Img& p = m_acPresets[size_t(lPreset)];
+    Img& c = m_cCurrent;
+    const uint32_t F = p.ulGetRecallFlags();
+    if ((F & 2) == 0)
+        c.vCopyInputsFrom(p);
+    if ((F & 4) == 0)
+        c.vCopyMatrixFrom(p);
+    if ((F & 8) == 0)
+        c.vCopyOutputsFrom(p);
+    // The record: the name always, channel names and links by side, the words and FIR settings always.
+    std::copy_n(p.m_vecRecord.begin(), Img::REC_NAME_SIZE, c.m_vecRecord.begin());
+    for (size_t ch = 0; ch < size_t(Img::CHANNELS); ++ch)
+    {
+        const bool bKeep = ch < size_t(Img::INPUTS) ? (F & 2) != 0 : (F & 8) != 0;
+        if (bKeep)
+            continue;
+        std::copy_n(p.m_vecRecord.begin() + std::ptrdiff_t(Img::REC_CHANNEL_NAMES + 12 * ch), 12,
+                    c.m_vecRecord.begin() + std::ptrdiff_t(Img::REC_CHANNEL_NAMES + 12 * ch));
+        c.m_vecRecord[Img::REC_LINKS + ch] = p.m_vecRecord[Img::REC_LINKS + ch];
+    }
+    std::copy(p.m_vecRecord.begin() + std::ptrdiff_t(Img::REC_SAMPLE_RATE),
+              p.m_vecRecord.begin() + std::ptrdiff_t(Img::REC_LINKS),
+              c.m_vecRecord.begin() + std::ptrdiff_t(Img::REC_SAMPLE_RATE));
+    std::copy(p.m_vecRecord.begin() + std::ptrdiff_t(Img::REC_FIR_DELAY), p.m_vecRecord.end(),
+              c.m_vecRecord.begin() + std::ptrdiff_t(Img::REC_FIR_DELAY));
+    if ((F & 1) == 0)
+        c.vMuteOutputs();
+    return true;
 }

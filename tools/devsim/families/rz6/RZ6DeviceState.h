@@ -32,6 +32,11 @@ public:
     CRZ6EmulatedImage* pcGetImage(int32_t lIndex);
     const CRZ6EmulatedImage* pcGetImage(int32_t lIndex) const;
 
+    // A preset recall as the unit makes it (115, and its front panel): the preset's settings by its
+    // recall flags, outputs muted unless flag bit 0 is set; false, with nothing changed, for a preset
+    // (0-99) not in use.
+    bool bRecallPreset(int32_t lPreset);
+
     std::vector<uint8_t> vecBuildStatus() const;
 
     CRZ6EmulatedImage m_cCurrent;

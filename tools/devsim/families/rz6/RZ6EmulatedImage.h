@@ -59,6 +59,7 @@ public:
     static constexpr size_t B3_OUTPUT = 16 * BAND_SIZE + 2 * XOVER_SIZE + GAIN_SIZE + LIMITER_SIZE; // 316
 
     // Memory record fields.
+    static constexpr size_t REC_NAME_SIZE = 64;
     static constexpr size_t REC_CHANNEL_NAMES = 64; // 12 x 12 bytes
     static constexpr size_t REC_SAMPLE_RATE = 208;
     static constexpr size_t REC_RECALL_FLAGS = 216;
@@ -67,7 +68,8 @@ public:
     static constexpr size_t REC_ROUTING_MODE = 225;
     static constexpr size_t REC_FIR_MODE = 226;
     static constexpr size_t REC_FIR_MASK = 227;
-    static constexpr size_t REC_LINKS = 228;     // 12 bytes
+    static constexpr size_t REC_LINKS = 228; // 12 bytes
+    static constexpr size_t REC_LINKS_SIZE = 12;
     static constexpr size_t REC_FIR_DELAY = 240; // 8 x uint16
 
     CRZ6EmulatedImage();

@@ -8,23 +8,23 @@
 // configuration 146), preset store, recall, delete, rename and recall options (114-117, 134), channel
 // names and links (122, 127), lock word, restriction flags and AES setup (131, 133, 130), calibration
 // (128, 129), the firmware images (237-239) and the status report (111). Parameter frames are written
-// into the current settings after an exact length and index check. Discovery, keep-alive, identify,
-// global mute, address reset and the firmware transfer (with CFirmwareRefusal) are the generic
-// device's; replies are spoiled on request (CReplyFaults, with the family's layouts).
+// into the current settings after an exact length and index check. What every preset unit does is
+// CPresetFamilyHandler's; discovery, keep-alive, identify, global mute, address reset and the firmware
+// transfer (with CFirmwareRefusal) are the generic device's; replies are spoiled on request
+// (CReplyFaults, with the family's layouts).
 //
 // A frame the unit cannot take (a payload of the wrong length, a size word that does not match, a
 // preset, block, channel, band or input it does not have) changes nothing and is not answered; the
 // refusal is logged and counted (CRZ6DeviceState::m_ulRefused).
 
-#include "StatefulFamilyHandler.h"
+#include "PresetFamilyHandler.h"
 #include "families/rz6/RZ6DeviceState.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
-class CRZ6FamilyHandler : public CStatefulFamilyHandler<CRZ6DeviceState>
+class CRZ6FamilyHandler : public CPresetFamilyHandler<CRZ6DeviceState, CRZ6EmulatedImage>
 {
 public:
     // Fields of the 84-byte information block (after the model word and the spare word of the reply).
@@ -34,25 +34,11 @@ public:
     static constexpr size_t INFO_AES_SETUP = 81;
     static constexpr size_t INFO_ACTIVE_PRESET = 83; // bits 0-6 preset 1-100 (0 none), bit 7 modified
 
-    static constexpr int32_t METHOD_NAME = 113;
-    static constexpr int32_t METHOD_STORE_PRESET = 114;
-    static constexpr int32_t METHOD_RECALL_PRESET = 115;
-    static constexpr int32_t METHOD_DELETE_PRESET = 116;
-    static constexpr int32_t METHOD_RENAME_PRESET = 117;
-    static constexpr int32_t METHOD_PRESETS_IN_USE = 118;
-    static constexpr int32_t METHOD_MEMORY_RECORD = 119;
+    // The family's own device methods; the shared ones are CPresetFamilyHandler's.
     static constexpr int32_t METHOD_BLOCK = 120;
-    static constexpr int32_t METHOD_CHANNEL_NAMES = 122;
-    static constexpr int32_t METHOD_PRESET_SEND_START = 124;
-    static constexpr int32_t METHOD_SEND_MEMORY_RECORD = 125;
-    static constexpr int32_t METHOD_SEND_BLOCK = 126;
-    static constexpr int32_t METHOD_LINKS = 127;
     static constexpr int32_t METHOD_CALIBRATION = 128;
     static constexpr int32_t METHOD_SET_CALIBRATION = 129;
     static constexpr int32_t METHOD_AES_SETUP = 130;
-    static constexpr int32_t METHOD_LOCK = 131;
-    static constexpr int32_t METHOD_RESTRICTIONS = 133;
-    static constexpr int32_t METHOD_RECALL_OPTIONS = 134;
     static constexpr int32_t METHOD_FIR_CONFIG = 146;
     static constexpr int32_t METHOD_SEND_FIR_BLOCK = 147;
     static constexpr int32_t METHOD_FIR_BLOCK = 149;
@@ -63,37 +49,30 @@ public:
     static constexpr int32_t METHOD_ERASE_IMAGE_1 = 238;
     static constexpr int32_t METHOD_ERASE_IMAGE_2 = 239;
     static constexpr int32_t METHOD_NETWORK = 241;
-    static constexpr int32_t METHOD_REBOOT = 108;
-    static constexpr int32_t CHANNELS = 12;
 
     // lRefuseFirmwareBlock: every unit refuses that block of its first firmware transfer (-1 none).
     explicit CRZ6FamilyHandler(int32_t lRefuseFirmwareBlock = -1)
-        : m_lRefuseFirmwareBlock(lRefuseFirmwareBlock)
+        : CPresetFamilyHandler({INFO_FIRMWARE, INFO_LOCK_CODE, INFO_RESTRICTIONS, INFO_ACTIVE_PRESET},
+                               lRefuseFirmwareBlock)
     {
     }
 
-    void vInitDevice(CEmulatedDevice& d) override;
-
-    // A preset recall as the unit makes it (115, and its front panel): the preset's settings by its
-    // recall flags, outputs muted unless flag bit 0 is set; false, with nothing changed, for a preset
-    // (0-99) not in use.
-    static bool bRecallPreset(CEmulatedDevice& d, CRZ6DeviceState& s, int32_t lPreset);
-
 protected:
-    int32_t lGetChannelCount(const CEmulatedDevice& d) const override;
-    CReplyFaults::ELayoutSpoil eSpoilReplyLayout(CReplyFaults::EKind eKind, CEmulatorFrame& f) const override;
-
-    void vAnswerFrame(CEmulatedDevice& d, CRZ6DeviceState& s, const CEmulatorFrame& f,
-                      std::vector<CEmulatorFrame>& replies) override;
+    CRZ6DeviceState cMakeState(const CEmulatedDevice& d) const override;
+    std::vector<uint8_t> vecBuildChannelReport(const CRZ6DeviceState& s, int32_t lChannel) const override;
+    bool bAnswerOwnFrame(CEmulatedDevice& d, CRZ6DeviceState& s, const CEmulatorFrame& f,
+                         std::vector<CEmulatorFrame>& replies) override;
+    // A mute leaves the active preset as it is.
+    bool bMarksPresetModified(const CEmulatorFrame& f) const override;
+    bool bTakeBlock(CRZ6DeviceState& s, CRZ6EmulatedImage& img, int32_t lSettings, int32_t lBlock,
+                    const uint8_t* p, size_t ulSize) override;
+    // The current settings keep the stored preset's recall flags, as after a recall.
+    void vStored(CRZ6DeviceState& s, int32_t lPreset) override;
+    ELayoutSpoil eSpoilOwnLayout(EKind eKind, CEmulatorFrame& f) const override;
 
 private:
-    // Memory records, blocks and FIR data of the settings (RZ6SettingsFrames.cpp); false for a method
-    // it does not hold.
+    // Preset blocks and the FIR data of the settings (RZ6SettingsFrames.cpp); false for a method it
+    // does not hold.
     bool bHandleSettingsFrame(CEmulatedDevice& d, CRZ6DeviceState& s, const CEmulatorFrame& f,
                               std::vector<CEmulatorFrame>& replies);
-    // Presets, names, links, lock, network and unit data; false for a method it does not hold.
-    bool bHandleUnitFrame(CEmulatedDevice& d, CRZ6DeviceState& s, const CEmulatorFrame& f,
-                          std::vector<CEmulatorFrame>& replies);
-
-    int32_t m_lRefuseFirmwareBlock = -1;
 };

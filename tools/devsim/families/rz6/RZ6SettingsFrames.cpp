@@ -1,8 +1,7 @@
-// The settings an RZ6 unit exchanges with the program: which presets are in use (118), the memory
-// record (119 read, 125 written) and the five settings blocks (120 read of a preset, 126 written) of the
-// current settings and each preset, and the FIR coefficients and names (149, 151 read; 147, 150
-// written and placed by the FIR configuration 146). Index 0 is the current settings and 1-100 a preset
-// in 119, 125, 126 and the FIR methods; 120 names the preset 0-99 itself.
+// The settings an RZ6 unit exchanges with the program beside the memory record and the blocks written
+// (CPresetFamilyHandler): a preset's five settings blocks (120), and the FIR coefficients and names
+// (149, 151 read; 147, 150 written and placed by the FIR configuration 146). Index 0 is the current
+// settings and 1-100 a preset in the FIR methods; 120 names the preset 0-99 itself.
 
 #include "EmulatedDevice.h"
 #include "EmulatorFrame.h"
@@ -15,13 +14,6 @@
 namespace
 {
 using Img = CRZ6EmulatedImage;
-
-int32_t lRZ6SettingsWord(const std::vector<uint8_t>& p, size_t ulOffset)
-{
-    int32_t l = 0;
-    bGetInt32At(p.data(), p.size(), ulOffset, l);
-    return l;
-}
 
 // Places the coefficient blocks and names a send delivered for an image by its new FIR mode and mask:
 // an output outside the mask holds no taps and no name. An output in the mask keeps what it held where
@@ -60,8 +52,8 @@ bool CRZ6FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ6DeviceState
 {
     const std::vector<uint8_t>& p = f.m_vecPayload;
     const size_t n = p.size();
-    const int32_t w0 = lRZ6SettingsWord(p, 0);
-    const int32_t w1 = lRZ6SettingsWord(p, 4);
+    const int32_t w0 = lWordAt(p, 0);
+    const int32_t w1 = lWordAt(p, 4);
     auto reply = [&](std::vector<uint8_t> v)
     { replies.emplace_back(-1, f.m_lObject, f.m_lMethod, std::move(v)); };
     auto head = [&](int32_t a, int32_t b)
@@ -83,22 +75,6 @@ bool CRZ6FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ6DeviceState
     };
     switch (f.m_lMethod)
     {
-    case METHOD_PRESETS_IN_USE:
-        if (n != 4 || w0 != 0)
-        {
-            vRefuse(d, s, f, "a request {0} expected");
-            return true;
-        }
-        reply(s.m_cPresets.vecBuildUsedReply());
-        return true;
-    case METHOD_MEMORY_RECORD:
-        if (Img* img = image(4, "a memory record request"))
-        {
-            std::vector<uint8_t> v = head(w0, int32_t(Img::RECORD_SIZE));
-            v.insert(v.end(), img->m_vecRecord.begin(), img->m_vecRecord.end());
-            reply(std::move(v));
-        }
-        return true;
     case METHOD_BLOCK:
     {
         // {preset 0-99, block 0-4}: the block's packed objects follow the two words, no length word.
@@ -111,36 +87,6 @@ bool CRZ6FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ6DeviceState
         const std::vector<uint8_t>& b = s.m_acPresets[size_t(w0)].vecGetBlock(w1);
         v.insert(v.end(), b.begin(), b.end());
         reply(std::move(v));
-        return true;
-    }
-    case METHOD_SEND_MEMORY_RECORD:
-        // {settings, 256, the record}; a preset written this way is in use.
-        if (Img* img = image(8 + Img::RECORD_SIZE, "a memory record"))
-        {
-            if (w1 != int32_t(Img::RECORD_SIZE))
-            {
-                vRefuse(d, s, f, "a record's length word of 256 expected");
-                return true;
-            }
-            img->m_vecRecord.assign(p.begin() + 8, p.end());
-            if (w0 > 0)
-                s.m_cPresets.vSetUsed(w0 - 1, true);
-            replies.push_back(CEmulatorFrame::cMakeAck(f));
-        }
-        return true;
-    case METHOD_SEND_BLOCK:
-    {
-        // {settings, block 0-4, n, n bytes}: n is the block's size and the rest of the payload.
-        const int32_t lLength = lRZ6SettingsWord(p, 8);
-        Img* img = s.pcGetImage(w0);
-        const size_t ulBlock = Img::ulGetBlockSize(w1);
-        if (n < 12 || !img || ulBlock == 0 || lLength != int32_t(ulBlock) || n != 12 + ulBlock)
-        {
-            vRefuse(d, s, f, "a block {settings 0-100, block 0-4, its size, the block} expected");
-            return true;
-        }
-        img->bSetBlock(w1, p.data() + 12, ulBlock);
-        replies.push_back(CEmulatorFrame::cMakeAck(f));
         return true;
     }
     case METHOD_FIR_BLOCK:
@@ -183,7 +129,7 @@ bool CRZ6FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ6DeviceState
         std::vector<int32_t>& taps = s.m_mapPendingFIR[w0].mapBlocks[uint32_t(w1)];
         taps.resize(Img::TAP_BLOCK);
         for (size_t i = 0; i < Img::TAP_BLOCK; ++i)
-            taps[i] = lRZ6SettingsWord(p, 8 + 4 * i);
+            taps[i] = lWordAt(p, 8 + 4 * i);
         replies.push_back(CEmulatorFrame::cMakeAck(f));
         return true;
     }
@@ -210,7 +156,7 @@ bool CRZ6FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ6DeviceState
         }
         img->m_vecRecord[Img::REC_FIR_MODE] = p[4];
         img->m_vecRecord[Img::REC_FIR_MASK] = p[5];
-        img->vSetRecordWord(Img::REC_FIR_FLAGS, uint32_t(lRZ6SettingsWord(p, 6)));
+        img->vSetRecordWord(Img::REC_FIR_FLAGS, uint32_t(lWordAt(p, 6)));
         std::copy_n(p.begin() + 10, 16, img->m_vecRecord.begin() + std::ptrdiff_t(Img::REC_FIR_DELAY));
         const auto it = s.m_mapPendingFIR.find(w0);
         vRZ6PlaceFIR(*img, it == s.m_mapPendingFIR.end() ? nullptr : &it->second);

@@ -41,6 +41,7 @@ public:
     static constexpr size_t REC_MEM_VERSION = 272;
     static constexpr size_t REC_ROUTING_MODE = 273;
     static constexpr size_t REC_LINKS = 276; // three arrays of 16 bytes
+    static constexpr size_t REC_LINKS_SIZE = 48;
     static constexpr size_t REC_WORDS = 256; // the four words and four bytes a recall always copies
     static constexpr size_t REC_TAIL = 324;  // the 188 bytes a recall always copies
 
