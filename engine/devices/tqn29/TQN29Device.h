@@ -35,14 +35,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CFirmwareBlockTransfer;
 class CPINGate;
+class CTQN29DeviceCommandSet;
 class CTQN29DevicePresets;
 class CTQN29DeviceReplies;
 class CTQN29DeviceSync;
 class CXPImage;
-class IDevicePanel;
+class ITQN29Panel;
 
 class CTQN29Device : public CDSPDevice
 {
@@ -135,7 +137,18 @@ public:
     bool bIsParameterLocked(const ParamRef& cRef) override;
     bool bIsParameterSharedWithPeers(const CParamValue& cValue) override;
     uint32_t ulGetParamType(const ParamRef& cRef) override;
+    // Device references (channel -1) are the panel's commands (TQN29DeviceCommandSet).
     uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
+    bool bAsksUser(const ParamRef& cRef) const override { return m_cParams.bAsksUser(cRef); }
+    CTQN29DeviceCommandSet& cGetCommands() { return *m_pcCommands; }
+    CPINGate& cGetPINGate() { return *m_pcPINGate; }
+    void vClearDialogOpenFlag() override { m_bDialogOpen = false; }
+    // The wall remote's relayed state (136 gains, 139 mutes) of this model: the model and the panels
+    // follow, nothing is sent.
+    void vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
+    // Queues 122 {193, the sixteen 12-byte output names, the record's byte 273} and then 127 {the
+    // sixteen output link masks}, each with a reply expected within 50 ms.
+    void vSendChannelNamesAndLinks();
     // Device information, the current record and sections, contact inputs and network names.
     void vRequestAllSettings() override;
     // Bit 7 of the active-preset byte (nothing while none is active).
@@ -162,6 +175,29 @@ public:
     TQN29DeviceMemoryInfo* pcGetMemoryInfo(uint32_t ulIndex);
     // The EQ-bypass state of every output cleared (settings replaced whole).
     void vClearEQBypass();
+
+    // ---- Channel rules (TQN29DeviceChannelRules.cpp) ----------------------------------------------------
+    // Output ulOther takes output ulOutput's changes (bit ulOther of ulOutput's link mask).
+    bool bIsOutputLinked(uint32_t ulOutput, uint32_t ulOther) const;
+    // Type 507: a gain change of any output moves all sixteen, sent as the first output's gain.
+    void vApplyVolume(const CParamValue& cValue, CExecuteFlags cFlags);
+    // After a high-pass change of the output: the automatic limiters of it and of its linked outputs
+    // take their attack from their own high-pass (0 while it is bypassed). bSend: the addressed
+    // output's limiter change is sent.
+    void vFollowHighPass(uint32_t ulOutput, bool bSend);
+    // A limiter switched to automatic: the output and its linked outputs take its high-pass.
+    void vFollowLimiterAuto(uint32_t ulOutput);
+    // The EQ bypass switch of an output and its linked outputs (bands bypassed by hand stay so).
+    void vToggleEQBypass(uint32_t ulOutput, CExecuteFlags cFlags);
+    // Force flat: the unlocked PEQ bands of the output and its linked outputs to their defaults, and
+    // their sections to the unit while online.
+    void vResetOutputEQ(uint32_t ulOutput);
+    // A change not made here redraws the EQ view whole while it shows the global EQ.
+    void vRedrawGlobalEQ(CExecuteFlags cFlags) const;
+    // The gains table of the wall remotes (1104 bytes: model, MAC in two words, 272, the 16 output
+    // gains, the 256 matrix gains by output then input), handed to every wall remote.
+    void vSendGainsToWallRemotes();
+    std::vector<uint8_t> vecWallRemoteGains() const;
     // Queues 113 {uint32 50; the device name, at most 49 characters and a zero}, a reply expected
     // within 50 ms.
     void vSendDeviceName();
@@ -184,6 +220,8 @@ public:
     std::array<CXPString, TQN29_NUM_NETWORK_INPUTS> m_astrNetworkInputNames;
     std::array<uint8_t, TQN29_NUM_OUTPUTS> m_abEQBypassed{};
     std::array<uint32_t, TQN29_NUM_OUTPUTS> m_aulEQBypassBandMask{}; // bit per PEQ band bypassed by it
+    bool m_bShowGlobalEQ = false;      // every EQ graph shows the other outputs' curves
+    bool m_bDialogOpen = false;        // the linking window is open
     TQN29DeviceInfo m_sEditDeviceInfo; // the network settings while the user edits them
     CRemoteFile m_cRemoteFile;
     CRemoteFile m_cReceivedRemoteFile; // what the unit reports, compared with m_cRemoteFile
@@ -195,8 +233,8 @@ public:
     bool m_bStaticIPSelected = false; // the network settings editor is open
 
     // The device's panel when it has one; the replies post to it, never call it.
-    std::function<IDevicePanel*()> m_fnPanel;
-    IDevicePanel* pcFamilyPanel() const { return m_fnPanel ? m_fnPanel() : nullptr; }
+    std::function<ITQN29Panel*()> m_fnPanel;
+    ITQN29Panel* pcFamilyPanel() const { return m_fnPanel ? m_fnPanel() : nullptr; }
     // An interface message for the panel (null without one): posted from the comms thread, sent
     // from any other.
     void vMessagePanel(uint32_t ulMessage) const;
@@ -210,6 +248,7 @@ public:
     std::unique_ptr<CTQN29DeviceReplies> m_pcReplies;
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
     std::unique_ptr<CPINGate> m_pcPINGate;
+    std::unique_ptr<CTQN29DeviceCommandSet> m_pcCommands;
     bool m_bShiftAtPanelOpen = false;
     CParameterRouter m_cParams;
 };

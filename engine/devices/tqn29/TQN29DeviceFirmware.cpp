@@ -4,19 +4,18 @@
 #include "devices/tqn29/TQN29Device.h"
 
 #include "core/Core.h"
-#include "devices/common/DevicePanel.h"
+#include "devices/tqn29/TQN29Panel.h"
 #include "devices/common/DeviceUIServices.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/PINGate.h"
 #include "devices/common/PanelOpening.h"
 #include "devices/common/RestrictionWord.h"
+#include "devices/tqn29/TQN29DeviceCommandSet.h"
 #include "foundation/PlatformServices.h"
 
 namespace
 {
 // The view a locked type 507 opens on: the restricted one.
-constexpr int32_t TQN29_VIEW_RESTRICTED = 35;
-constexpr int32_t TQN29_VOLUME_MODEL = 507;
 } // namespace
 
 void CTQN29Device::vMakeFirmwareAndGate()
@@ -32,7 +31,11 @@ void CTQN29Device::vMakeFirmwareAndGate()
     CPINGate::Hooks cGate;
     cGate.fnGetPIN = [this] { return m_sDeviceInfo.ulLockCode & CRestrictionWord::PIN_MASK; };
     cGate.fnGetLockOptions = [this] { return m_sDeviceInfo.ulLockOptions; };
+    cGate.fnLock = [this](uint32_t ulAnswer, uint32_t ulOptions)
+    { m_pcCommands->vLockDevice(ulAnswer, ulOptions); };
+    cGate.fnUnlock = [this] { m_pcCommands->vUnlockDevice(); };
     m_pcPINGate = std::make_unique<CPINGate>(*this, std::move(cGate));
+    m_pcCommands = std::make_unique<CTQN29DeviceCommandSet>(*this);
 }
 
 bool CTQN29Device::bStartFirmwareUpgrade(const std::wstring& strPath)

@@ -9,13 +9,25 @@
 #include "devices/common/ObjectTrialCopies.h"
 #include "devices/common/RestrictionWord.h"
 #include "devices/common/InOutChannelFrameDecoder.h"
+#include "devices/tqn29/TQN29DeviceCommandSet.h"
 #include "devices/tqn29/TQN29DeviceSync.h"
+#include "foundation/ByteOrder.h"
 #include "devices/tqn29/TQN29ParameterTable.h"
 
 #include <cstdio>
+#include <cstring>
+#include <tuple>
 #include <vector>
 
 using TT = CTQN29ParameterTable;
+
+namespace
+{
+// The wall remote's relayed state: gains (136) or mutes (139) from byte 16.
+constexpr int32_t TQN29_METHOD_REMOTE_GAINS = 136;
+constexpr int32_t TQN29_METHOD_REMOTE_MUTES = 139;
+constexpr uint32_t TQN29_REMOTE_STATE_AT = 16;
+} // namespace
 
 CFilterObj* CTQN29Device::pcGetChannelObject(uint32_t ulOutput, uint32_t ulIndex)
 {
@@ -82,10 +94,80 @@ uint32_t CTQN29Device::ulGetParamType(const ParamRef& cRef)
 
 uint32_t CTQN29Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
 {
-    // Device commands (channel -1) come with the panel's commands.
-    if (cValue.m_cParamRef.ulChIdx != -1)
-        m_cParams.bExecute(cValue, cFlags);
+    const ParamRef& r = cValue.m_cParamRef;
+    if (r.ulChIdx == -1)
+        return m_pcCommands->ulExecute(cValue, cFlags);
+    if (m_ulModelId == TQN29_VOLUME_MODEL && r.ulObj == TT::OBJ_GAIN && r.ulMthd == CGainObj::GAIN &&
+        r.ulChIdx >= 0 && static_cast<uint32_t>(r.ulChIdx) < TQN29_NUM_OUTPUTS)
+    {
+        vApplyVolume(cValue, cFlags);
+        return 0;
+    }
+    m_cParams.bExecute(cValue, cFlags);
     return 0;
+}
+
+void CTQN29Device::vSendChannelNamesAndLinks()
+{
+    const TQN29DeviceMemoryInfo& m = m_sCurrentMemoryInfo;
+    uint8_t achNames[4 + sizeof m.acOutputNames + 1] = {};
+    vPut32(achNames, TQN29_NAMES_WORD);
+    std::memcpy(achNames + 4, m.acOutputNames, sizeof m.acOutputNames);
+    achNames[sizeof achNames - 1] = m.ucLayout;
+    uint8_t achLinks[4 * TQN29_NUM_OUTPUTS] = {};
+    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
+        vPut32(achLinks + 4 * o, m.aulLinkMask[o]);
+    for (const auto& [lMethod, pch, n] : {std::tuple{TQN29_METHOD_OUTPUT_NAMES, achNames, sizeof achNames},
+                                          std::tuple{TQN29_METHOD_LINK_MASKS, achLinks, sizeof achLinks}})
+    {
+        auto* pMessage = new CCommsMessage();
+        pMessage->vSetMessage(-1, 0, lMethod, static_cast<uint32_t>(n), pch, true);
+        pMessage->m_ulTimeout = TQN29_NAMES_WAIT_MS;
+        vAddCommsMessage(pMessage);
+    }
+}
+
+void CTQN29Device::vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength, const uint8_t* p)
+{
+    // {model, three words, the state values}: 139 a byte per output mute, then per output a byte per
+    // matrix mute; 136 the same as words of gain. A record for another model, or cut short, is left.
+    const bool bMutes = ulMethod == TQN29_METHOD_REMOTE_MUTES;
+    if ((!bMutes && ulMethod != TQN29_METHOD_REMOTE_GAINS) || !p || ulLength < 4 || lGet32(p) != m_ulModelId)
+        return;
+    const uint32_t ulSize = bMutes ? 1 : 4;
+    if (ulLength < TQN29_REMOTE_STATE_AT + ulSize * (TQN29_NUM_OUTPUTS + TQN29_MATRIX_GAINS))
+    {
+        std::printf("TQN29 wall-remote state %d refused: too short (%u bytes)\n", ulMethod, ulLength);
+        return;
+    }
+    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    const uint8_t* q = p + TQN29_REMOTE_STATE_AT;
+    const auto vApply = [&](int32_t lOutput, int32_t lObject, int32_t lInput)
+    {
+        CParamValue v(ParamRef{m_ulDeviceId, lOutput, lObject, bMutes ? CGainObj::FLAG_BIT0 : CGainObj::GAIN,
+                               lObject == TT::OBJ_MATRIX ? m_ulDeviceId : 0, lInput});
+        if (bMutes)
+        {
+            v.ulValueType = PVT_ONOFF;
+            v.ulValue = *q & 1u;
+        }
+        else
+        {
+            v.ulValueType = PVT_LEVEL;
+            v.lValue = lGet32(q);
+        }
+        q += ulSize;
+        std::vector<CXPRect> vecRects;
+        if (pcCore)
+            pcCore->ulExecuteCommand(v, &vecRects, nullptr, CExecuteFlags{});
+        else
+            ulExecuteCommand(v, CExecuteFlags{});
+    };
+    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
+        vApply(static_cast<int32_t>(o), TT::OBJ_GAIN, 0);
+    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
+        for (uint32_t k = 0; k < TQN29_NUM_NETWORK_INPUTS; ++k)
+            vApply(static_cast<int32_t>(o), TT::OBJ_MATRIX, static_cast<int32_t>(k));
 }
 
 void CTQN29Device::vRequestAllSettings()

@@ -5,6 +5,7 @@
 #include "devices/common/SectionTransfer.h"
 #include "devices/tqn29/TQN29Device.h"
 #include "devices/tqn29/TQN29DeviceSync.h"
+#include "devices/tqn29/TQN29Panel.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
 
@@ -29,10 +30,52 @@ void CTQN29DevicePresets::vRecall(uint32_t ulPreset)
 
 void CTQN29DevicePresets::vRecallLocally(uint32_t ulPreset)
 {
+    if (bCopyPreset(ulPreset, true) && m_cDevice.pcFamilyPanel())
+        m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
+}
+
+void CTQN29DevicePresets::vRecallFromPanel(uint32_t ulPreset)
+{
     {
         std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
         if (ulPreset >= TQN29_NUM_PRESETS || m_cDevice.m_abPresetUsed[ulPreset] != 1)
             return;
+        m_cDevice.vAddCommsMessage(CSectionTransfer::pcBuildRequest(
+            TQN29_METHOD_RECALL_PRESET, {static_cast<int32_t>(ulPreset)}, false, TQN29_RECALL_WAIT_MS));
+    }
+    if (!bCopyPreset(ulPreset, false))
+        return;
+    m_cDevice.vClearEQBypass();
+    if (!(m_cDevice.m_acPresetMemInfo[ulPreset].ulRecallFlags & TQN29_RECALL_KEEP_UNMUTED))
+    {
+        CCore* pcCore = m_cDevice.m_pCore ? m_cDevice.m_pCore : g_pCore;
+        m_cDevice.m_bSuppressPresetModified = true;
+        for (uint32_t o = 0; o < m_cDevice.ulGetNumOutputs(); ++o)
+        {
+            CParamValue v(
+                ParamRef{m_cDevice.m_ulDeviceId, static_cast<int32_t>(o), 0, CGainObj::FLAG_BIT0, 0, 0});
+            v.ulValueType = PVT_ONOFF;
+            v.ulValue = 1;
+            std::vector<CXPRect> vecRects;
+            const CExecuteFlags cFlags{.bLinks = true, .bPeers = true};
+            if (pcCore)
+                pcCore->ulExecuteCommand(v, &vecRects, nullptr, cFlags);
+            else
+                m_cDevice.ulExecuteCommand(v, cFlags);
+        }
+        m_cDevice.m_bSuppressPresetModified = false;
+    }
+    if (ITQN29Panel* pcPanel = m_cDevice.pcFamilyPanel())
+        pcPanel->vSetChannelControlsDirty();
+    m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
+}
+
+bool CTQN29DevicePresets::bCopyPreset(uint32_t ulPreset, bool bMuteHere)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
+        if (ulPreset >= TQN29_NUM_PRESETS || m_cDevice.m_abPresetUsed[ulPreset] != 1)
+            return false;
         std::printf("RECALL_PRESET %u\n", ulPreset + 1);
         const TQN29DeviceMemoryInfo& sRecord = m_cDevice.m_acPresetMemInfo[ulPreset];
         const uint32_t ulFlags = sRecord.ulRecallFlags;
@@ -60,13 +103,12 @@ void CTQN29DevicePresets::vRecallLocally(uint32_t ulPreset)
                 d.m_cPEQ[b] = s.m_cPEQ[b];
         }
         m_cDevice.m_sCurrentMemoryInfo.vCopyForRecall(sRecord, ulFlags);
-        if (!(ulFlags & TQN29_RECALL_KEEP_UNMUTED))
+        if (bMuteHere && !(ulFlags & TQN29_RECALL_KEEP_UNMUTED))
             for (CGainObj& cGain : d.m_cOutputGain)
                 cGain.m_ucFlags |= 0x01;
         m_cDevice.m_sDeviceInfo.ucActivePreset = static_cast<uint8_t>(ulPreset + 1);
     }
-    if (m_cDevice.pcFamilyPanel())
-        m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
+    return true;
 }
 
 // ---- Replies --------------------------------------------------------------------------------------------

@@ -37,6 +37,10 @@ public:
     // muted unless kept (0x01), and the preset becomes the active one. Nothing is sent. An unused
     // preset does nothing.
     void vRecallLocally(uint32_t ulPreset);
+    // The panel's recall: asked of the unit, then the same copy here, except that the EQ bypass
+    // switches are cleared and the outputs are muted through the core (links and peers follow)
+    // without marking the new preset modified; the panel's channel controls are built again.
+    void vRecallFromPanel(uint32_t ulPreset);
 
     // The unit's replies (the handler has told acknowledgements apart).
     // 114 {slot, recall flags, name length n, n name bytes}: the current settings become the slot's.
@@ -51,6 +55,9 @@ public:
     void vHandleRenamed(uint32_t ulLength, const uint8_t* p);
 
 private:
+    // The copy of a recall; false for an unused preset. bMuteHere: the outputs are muted in their
+    // objects (unless the preset keeps them unmuted).
+    bool bCopyPreset(uint32_t ulPreset, bool bMuteHere);
     // The reply is at least ulNeeded bytes and names a slot of the thirty at its first word.
     bool bNamesPreset(int32_t lMethod, uint32_t ulLength, uint32_t ulNeeded, const uint8_t* p) const;
     // The n name bytes whose count stands at byte ulAt (the bytes after it): false when they run past

@@ -5,7 +5,7 @@
 #include "core/ExecuteFlags.h"
 #include "core/SidePanelFactory.h"
 #include "devices/common/DeviceInfoReply.h"
-#include "devices/common/DevicePanel.h"
+#include "devices/tqn29/TQN29Panel.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/FixedTextField.h"
 #include "devices/common/MeterStatusBatch.h"
@@ -44,8 +44,6 @@ constexpr int32_t TQN29_OBJ_REDUCTION_METER = 8;
 constexpr int32_t TQN29_OBJ_MATRIX = 12;
 constexpr int32_t TQN29_OBJ_OFFSET_GAIN = 13;
 constexpr int32_t TQN29_OBJ_INPUT_GAIN = 14;
-constexpr int32_t TQN29_BAND_HPF = 16;
-constexpr int32_t TQN29_BAND_LPF = 17;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "devices/tqn29/TQN29ParameterTable.h"
 
+#include "core/Core.h"
 #include "devices/common/ParamValues.h"
 #include "devices/common/RestrictionWord.h"
 #include "devices/tqn29/TQN29Device.h"
@@ -17,8 +18,6 @@ constexpr uint32_t TQN29_OUT = CT::ulKindBit(CT::KIND_OUTPUT);
 // peer's stray reference is named and nothing is read.
 constexpr int32_t TQN29_KIND_ELSEWHERE = CT::KIND_FAMILY;
 constexpr uint32_t TQN29_ANYWHERE = TQN29_OUT | CT::ulKindBit(TQN29_KIND_ELSEWHERE);
-constexpr int32_t TQN29_BAND_HPF = 16;
-constexpr int32_t TQN29_BAND_LPF = 17;
 
 CTQN29Device& tqOf(CDevice& d)
 {
@@ -191,16 +190,25 @@ const CParameterTable& CTQN29ParameterTable::cGet()
         t.vAdd(cTQN29DeviceRow("online text", CT::ONE(DEV_ONLINE_TEXT), 0,
                                [](CTQN29Device& d, const ParamRef& r)
                                { return PV::cText(r, CXPString(d.bIsConnected() ? "Online" : "Offline")); }));
-        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(11), SHARED));
-        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(13), SHARED));
-        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(15), SHARED));
-        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(17), SHARED));
-        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(22), SHARED));
-        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(24), SHARED));
-        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(27), SHARED));
-        t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(30), SHARED));
+        // Commands that open a window first (a question, the PIN, the firmware or linking window)
+        // run without the core's lock.
+        const uint32_t ASKS = CT::ASKS_USER;
+        t.vAdd(cTQN29DeviceRow("store preset", CT::ONE(11), SHARED | ASKS));
+        t.vAdd(cTQN29DeviceRow("delete preset", CT::ONE(13), SHARED | ASKS));
+        t.vAdd(cTQN29DeviceRow("preset name", CT::ONE(15), SHARED));
+        t.vAdd(cTQN29DeviceRow("recall option", CT::ONE(17), SHARED));
+        t.vAdd(cTQN29DeviceRow("open preset file", CT::ONE(22), SHARED));
+        t.vAdd(cTQN29DeviceRow("reset current settings", CT::ONE(24), SHARED | ASKS));
+        t.vAdd(cTQN29DeviceRow("open library file", CT::ONE(27), SHARED));
+        t.vAdd(cTQN29DeviceRow("lock or unlock", CT::ONE(30), SHARED | ASKS));
         t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(32), SHARED));
-        t.vAdd(cTQN29DeviceRow("shared panel commands", {36, 37}, SHARED));
+        t.vAdd(cTQN29DeviceRow("lock or unlock", CT::ONE(36), SHARED | ASKS));
+        t.vAdd(cTQN29DeviceRow("recall preset", CT::ONE(37), SHARED));
+        t.vAdd(cTQN29DeviceRow("firmware windows", CT::ONE(9), ASKS));
+        t.vAdd(cTQN29DeviceRow("firmware windows", CT::ONE(28), ASKS));
+        t.vAdd(cTQN29DeviceRow("linking window", CT::ONE(20), ASKS));
+        t.vAdd(cTQN29DeviceRow("force flat", CT::ONE(33), ASKS));
+        t.vAdd(cTQN29DeviceRow("network settings apply", CT::ONE(45), ASKS));
         t.vAdd(cTQN29DeviceRow("other panel commands", {0, 50}, 0));
         t.vAdd(cTQN29DeviceRow("core requests, not shared", {1000, 1002}, 0));
         t.vAdd(cTQN29DeviceRow("core requests, shared", {1003, 1006}, SHARED));
@@ -210,12 +218,50 @@ const CParameterTable& CTQN29ParameterTable::cGet()
                                { return PV::cValue(r, PVT_INTEGER, 0xFFFFFFFFu); }));
         t.vAdd(cTQN29DeviceRow("any other device method", CT::ANY, CT::UNLISTED));
 
+        // ---- Output functions (object -1): no restriction refuses them ----------------------------------
+        {
+            CT::Row f;
+            f.pszName = "EQ bypass switch";
+            f.ulKinds = TQN29_OUT;
+            f.cObject = CT::ONE(OBJ_CHANNEL);
+            f.cMethod = CT::ONE(CH_EQ_BYPASS);
+            f.lValueKind = PVT_ONOFF;
+            f.ulFlags = SHARED | CT::MARKS_PRESET;
+            f.fnGet = [](CDevice& d, const ParamRef& ref)
+            { return PV::cValue(ref, PVT_ONOFF, tqOf(d).m_abEQBypassed[ulTQN29Channel(ref)] ? 1 : 0); };
+            f.fnApply = [](CDevice& d, const CParamValue& v, CExecuteFlags fl)
+            {
+                tqOf(d).vToggleEQBypass(ulTQN29Channel(v.m_cParamRef), fl);
+                return true;
+            };
+            t.vAdd(f);
+            f.pszName = "force flat";
+            f.cMethod = CT::ONE(CH_FORCE_FLAT);
+            f.fnGet = [](CDevice&, const ParamRef& ref) { return PV::cValue(ref, PVT_ONOFF, 0); };
+            f.fnApply = [](CDevice& d, const CParamValue& v, CExecuteFlags)
+            {
+                tqOf(d).vResetOutputEQ(ulTQN29Channel(v.m_cParamRef));
+                if (CCore* pcCore = d.m_pCore ? d.m_pCore : g_pCore)
+                    pcCore->vClearUndoRedo();
+                return true;
+            };
+            t.vAdd(f);
+        }
+
         // ---- Processing objects ----------------------------------------------------------------------
         const uint32_t OBJ = CT::LOCKABLE | SHARED | CT::MARKS_PRESET | CT::LINKED_CHANNELS;
         const auto ulPair = [](uint32_t ulEditBit) { return CRestrictionWord::ulPair(ulEditBit); };
 
-        t.vAdd(cTQN29ObjectRow("output gain", OBJ_GAIN, CT::ONE(CGainObj::GAIN), ulPair(R_OUTPUT_GAINS),
-                               pcTQN29Gain, OBJ));
+        // A gain set here goes to the wall remotes too.
+        const auto fnRemoteGains = [](CDevice& d, const CParamValue& v, CExecuteFlags f)
+        {
+            if (f.bSend && v.m_cParamRef.ulMthd == CGainObj::GAIN)
+                tqOf(d).vSendGainsToWallRemotes();
+        };
+        CT::Row r = cTQN29ObjectRow("output gain", OBJ_GAIN, CT::ONE(CGainObj::GAIN), ulPair(R_OUTPUT_GAINS),
+                                    pcTQN29Gain, OBJ);
+        r.fnAfterQueue = fnRemoteGains;
+        t.vAdd(r);
         // Mute and polarity stay per output; a mute leaves the active preset unmarked.
         t.vAdd(cTQN29ObjectRow("output mute", OBJ_GAIN, CT::ONE(CGainObj::FLAG_BIT0), ulPair(R_OUTPUT_MUTES),
                                pcTQN29Gain, CT::LOCKABLE | SHARED));
@@ -225,22 +271,38 @@ const CParameterTable& CTQN29ParameterTable::cGet()
         t.vAdd(cTQN29ObjectRow("gain, other methods", OBJ_GAIN, CT::ANY, 0, pcTQN29Gain, OBJ));
         t.vAdd(
             cTQN29ObjectRow("output delay", OBJ_DELAY, CT::ANY, ulPair(R_OUTPUT_DELAY), pcTQN29Delay, OBJ));
-        t.vAdd(
-            cTQN29ObjectRow("output filters", OBJ_FILTER, CT::ANY, ulPair(R_OUTPUT_EQ), pcTQN29Filter, OBJ));
-        t.vAdd(cTQN29ObjectRow("output limiter", OBJ_LIMITER, CT::ANY, ulPair(R_OUTPUT_LIMITERS),
-                               pcTQN29Limiter, OBJ));
+        // An automatic limiter takes its attack from its output's high-pass.
+        r = cTQN29ObjectRow("output filters", OBJ_FILTER, CT::ANY, ulPair(R_OUTPUT_EQ), pcTQN29Filter, OBJ);
+        r.fnAfterApply = [](CDevice& d, const CParamValue& v, CExecuteFlags f)
+        {
+            const ParamRef& ref = v.m_cParamRef;
+            if (ref.ulExData1 == TQN29_BAND_HPF &&
+                (ref.ulMthd == CFilterObj::FREQUENCY || ref.ulMthd == CFilterObj::BYPASS))
+                tqOf(d).vFollowHighPass(ulTQN29Channel(ref), f.bSend);
+            tqOf(d).vRedrawGlobalEQ(f);
+        };
+        t.vAdd(r);
+        r = cTQN29ObjectRow("output limiter", OBJ_LIMITER, CT::ANY, ulPair(R_OUTPUT_LIMITERS), pcTQN29Limiter,
+                            OBJ);
+        r.fnAfterApply = [](CDevice& d, const CParamValue& v, CExecuteFlags)
+        {
+            if (v.m_cParamRef.ulMthd == CLimiterObj::AUTOMATIC && v.ulValue == 1)
+                tqOf(d).vFollowLimiterAuto(ulTQN29Channel(v.m_cParamRef));
+        };
+        t.vAdd(r);
         t.vAdd(cTQN29ObjectRow("offset gain", OBJ_OFFSET_GAIN, CT::ANY, ulPair(R_OUTPUT_EQ),
                                pcTQN29OffsetGain, OBJ));
         // The matrix and the network input gains are not repeated on linked outputs.
-        t.vAdd(cTQN29ObjectRow("matrix gains of an output", OBJ_MATRIX, CT::ANY, ulPair(R_MATRIX),
-                               pcTQN29Matrix, CT::LOCKABLE | SHARED | CT::MARKS_PRESET));
+        r = cTQN29ObjectRow("matrix gains of an output", OBJ_MATRIX, CT::ANY, ulPair(R_MATRIX), pcTQN29Matrix,
+                            CT::LOCKABLE | SHARED | CT::MARKS_PRESET);
+        r.fnAfterQueue = fnRemoteGains;
+        t.vAdd(r);
         t.vAdd(cTQN29ObjectRow("network input gain", OBJ_INPUT_GAIN, CT::ANY, ulPair(R_MATRIX),
                                pcTQN29InputGain, CT::LOCKABLE | SHARED | CT::MARKS_PRESET));
 
         // ---- Meters: the model only, never sent or shared -------------------------------------------
         const uint32_t METER = CT::LOCKABLE | CT::NOT_SENT;
-        CT::Row r =
-            cTQN29ObjectRow("output level meter", OBJ_LEVEL_METER, CT::ANY, 0, pcTQN29LevelMeter, METER);
+        r = cTQN29ObjectRow("output level meter", OBJ_LEVEL_METER, CT::ANY, 0, pcTQN29LevelMeter, METER);
         r.fnGet = cTQN29LevelMeter;
         t.vAdd(r);
         r = cTQN29ObjectRow("gain reduction meter", OBJ_REDUCTION_METER, CT::ANY, 0, pcTQN29ReductionMeter,

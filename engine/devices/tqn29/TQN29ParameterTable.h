@@ -25,6 +25,12 @@ public:
         OBJ_OFFSET_GAIN = 13,
         OBJ_INPUT_GAIN = 14, // the channel is the network input
     };
+    // Output functions (object -1).
+    enum EChannelMethod : int32_t
+    {
+        CH_EQ_BYPASS = 32, // the EQ bypass switch
+        CH_FORCE_FLAT = 33,
+    };
     // Device references (channel -1) whose value the device answers.
     enum EDeviceMethod : int32_t
     {
