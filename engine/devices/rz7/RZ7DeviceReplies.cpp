@@ -11,6 +11,7 @@
 #include "devices/common/DeviceInfoReply.h"
 #include "devices/common/DevicePanel.h"
 #include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/FirmwareImageReplies.h"
 #include "devices/common/FixedTextField.h"
 #include "devices/common/MeterStatusBatch.h"
 #include "devices/common/PanelMessages.h"
@@ -90,10 +91,9 @@ void CRZ7DeviceReplies::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength,
         m_cDevice.cGetFirmwareTransfer().vHandleReply(lMethod, ulLength, p, bAck);
         return;
     }
-    if (lMethod == RZ7_METHOD_FACTORY_RESET ||
-        (lMethod >= RZ7_METHOD_FIRMWARE_IMAGES && lMethod <= RZ7_METHOD_ERASE_IMAGE_2))
+    if (CFirmwareImageReplies::bIsImageMethod(lMethod))
     {
-        vHandleFirmwareImages(lMethod, ulLength, p, bAck);
+        CFirmwareImageReplies::vHandle(m_cDevice, pcCore(), "RZ7", lMethod, ulLength, p, bAck);
         return;
     }
     if (bAck)
@@ -456,63 +456,4 @@ void CRZ7DeviceReplies::vHandleLockCode(uint32_t ulLength, const uint8_t* p)
     std::printf("New lock code = %u, mode = %u\n", ulWord & 0xFFFF, ulWord >> 16);
     if (nPanelView() == RZ7_VIEW_SYSTEM)
         m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);
-}
-
-void CRZ7DeviceReplies::vShowText(const std::string& strText) const
-{
-    vPost(UIMSG_SHOW_OK_MESSAGE_BOX, reinterpret_cast<uintptr_t>(new CXPString(strText)), 0);
-}
-
-void CRZ7DeviceReplies::vHandleFirmwareImages(int32_t lMethod, uint32_t ulLength, const uint8_t* p, bool bAck)
-{
-    // An acknowledgement is the failure code 2222; a reply too short for its code is a failure too.
-    const int32_t lCode = bAck ? DEVICE_ACK_VALUE : (ulLength >= 4 ? lGet32(p) : -1);
-    char chText[160];
-    switch (lMethod)
-    {
-    case RZ7_METHOD_FACTORY_RESET:
-        if (lCode == 0)
-            vShowText("Device reset to factory firmware - please reboot device");
-        else
-        {
-            std::snprintf(chText, sizeof chText, "Failed to erase boot images - Error code %dkB", lCode);
-            vShowText(chText);
-        }
-        return;
-    case RZ7_METHOD_ERASE_IMAGE_1:
-        vShowText(lCode == 0 ? "Successfully Erased Upgrade Image 1." : "Failed To Erase Upgrade Image 1.");
-        return;
-    case RZ7_METHOD_ERASE_IMAGE_2:
-        vShowText(lCode == 0 ? "Successfully Erased Upgrade Image 2." : "Failed To Erase Upgrade Image 2.");
-        return;
-    default:
-        break;
-    }
-    // 237: the return code and the packed versions of the factory image and upgrade images 1 and 2.
-    if (ulLength < 16)
-    {
-        vRefuse(lMethod, "too short", ulLength);
-        return;
-    }
-    uint32_t aulVersion[3];
-    for (uint32_t k = 0; k < 3; ++k)
-        aulVersion[k] = ulGet32(p + 4 + 4 * k);
-    std::string strLog = "Handling Get Firmware Images: ";
-    const char* apszLabel[3] = {"Factory", "Upgrade1", "Upgrade2"};
-    for (uint32_t k = 0; k < 3; ++k)
-    {
-        const uint32_t v = aulVersion[k];
-        std::snprintf(chText, sizeof chText, "\n%s FW Version : %u.%u.%u.%u\n", apszLabel[k], v / 10000000,
-                      v % 10000000 / 100000, v % 100000 / 1000, v % 1000);
-        strLog += chText;
-    }
-    std::printf("%s", strLog.c_str());
-    if (lCode != 0)
-    {
-        vShowText("Unsuccessful Getting Firmware Images.");
-        return;
-    }
-    std::snprintf(chText, sizeof chText, "%u,%u,%u", aulVersion[0], aulVersion[1], aulVersion[2]);
-    vPost(UIMSG_ERASE_FIRMWARE_DIALOG, reinterpret_cast<uintptr_t>(&m_cDevice),
-          reinterpret_cast<uintptr_t>(new CXPString(chText)));
 }

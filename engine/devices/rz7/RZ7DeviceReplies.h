@@ -68,10 +68,6 @@ private:
     void vRequestNewCrossover();
     void vHandleStatus(uint32_t ulLength, const uint8_t* p);
     void vHandleLockCode(uint32_t ulLength, const uint8_t* p);
-    // 194 (factory reset), 237 (the images' versions), 238 and 239 (an upgrade image erased).
-    void vHandleFirmwareImages(int32_t lMethod, uint32_t ulLength, const uint8_t* p, bool bAck);
-    // An OK message box with the text (the interface shows and frees it).
-    void vShowText(const std::string& strText) const;
 
     void vRefuse(int32_t lMethod, const char* pszWhy, uint32_t ulLength) const;
     int32_t nPanelView() const; // -1 without a panel

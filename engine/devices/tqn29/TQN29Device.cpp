@@ -8,6 +8,7 @@
 #include "devices/common/FamilyIconCache.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/PresetImageArchive.h"
+#include "devices/common/RemoteFileTransfer.h"
 #include "devices/tqn29/TQN29DeviceCommandSet.h"
 #include "devices/tqn29/TQN29DevicePresets.h"
 #include "devices/tqn29/TQN29DeviceReplies.h"

@@ -38,6 +38,7 @@
 #include <vector>
 
 class CFirmwareBlockTransfer;
+class CRemoteFileTransfer;
 class CPINGate;
 class CTQN29DeviceCommandSet;
 class CTQN29DevicePresets;
@@ -108,6 +109,9 @@ public:
     // Asks the unit to recall a used preset (0-29) and applies it here (TQN29DevicePresets).
     void vRecallPreset(uint32_t ulPreset) override;
     CTQN29DevicePresets& cGetPresets() { return *m_pcPresets; }
+    // One preset section read; at the end of the read the panel shows the presets and the contact
+    // inputs' preset lists are filled again.
+    void vIncrementLoadProgress() override;
     // Device-level messages of the unit (TQN29DeviceReplies).
     void vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
 
@@ -116,6 +120,7 @@ public:
     // (512-byte blocks on the family base). Otherwise the user is told why and nothing is sent.
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
     CFirmwareBlockTransfer& cGetFirmwareTransfer() { return *m_pcFirmwareTransfer; }
+    CRemoteFileTransfer& cGetRemoteFileTransfer() { return *m_pcRemoteFiles; }
     // The newest firmware the core knows is now the unit's.
     void vSetFirmwareUpdated() override;
     // A unit locked without the restricted panel opens its panel only past its PIN (three wrong ones
@@ -224,7 +229,7 @@ public:
     bool m_bDialogOpen = false;        // the linking window is open
     TQN29DeviceInfo m_sEditDeviceInfo; // the network settings while the user edits them
     CRemoteFile m_cRemoteFile;
-    CRemoteFile m_cReceivedRemoteFile; // what the unit reports, compared with m_cRemoteFile
+    CRemoteFile m_cPendingRemoteFile; // to be stored in the unit when it next answers 161; empty: none
     std::wstring m_strFirmwarePath;
     CTQN29ProcObjSet m_cCurrentProcObjs;
     std::unique_ptr<CXPImage> m_pcLogo;
@@ -249,6 +254,7 @@ public:
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
     std::unique_ptr<CPINGate> m_pcPINGate;
     std::unique_ptr<CTQN29DeviceCommandSet> m_pcCommands;
+    std::unique_ptr<CRemoteFileTransfer> m_pcRemoteFiles; // the unit's wall-remote file in and out
     bool m_bShiftAtPanelOpen = false;
     CParameterRouter m_cParams;
 };

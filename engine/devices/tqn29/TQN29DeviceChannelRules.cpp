@@ -171,7 +171,7 @@ void CTQN29Device::vRedrawGlobalEQ(CExecuteFlags cFlags) const
     const ITQN29Panel* pcPanel = pcFamilyPanel();
     if (!cFlags.bSend && m_bShowGlobalEQ && pcPanel && pcPanel->bIsShown() &&
         pcPanel->nGetView() == TQN29_VIEW_EQ)
-        vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
+        vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);
 }
 
 void CTQN29Device::vSendGainsToWallRemotes()
@@ -201,4 +201,15 @@ std::vector<uint8_t> CTQN29Device::vecWallRemoteGains() const
             vPut32(p, static_cast<uint32_t>(
                           m_cCurrentProcObjs.m_cMatrixGain[k * TQN29_NUM_OUTPUTS + o].m_lGain));
     return vec;
+}
+
+void CTQN29Device::vIncrementLoadProgress()
+{
+    CDevice::vIncrementLoadProgress();
+    // A read whose count was never set (no preset list came first) ends nothing.
+    ITQN29Panel* pcPanel = pcFamilyPanel();
+    if (!pcPanel || m_ulLoadExpected == 0 || m_ulLoadReceived < m_ulLoadExpected)
+        return;
+    vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);
+    pcPanel->vUpdatePresetComboBoxes();
 }

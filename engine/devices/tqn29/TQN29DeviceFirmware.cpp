@@ -9,6 +9,7 @@
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/PINGate.h"
 #include "devices/common/PanelOpening.h"
+#include "devices/common/RemoteFileTransfer.h"
 #include "devices/common/RestrictionWord.h"
 #include "devices/tqn29/TQN29DeviceCommandSet.h"
 #include "foundation/PlatformServices.h"
@@ -36,6 +37,10 @@ void CTQN29Device::vMakeFirmwareAndGate()
     cGate.fnUnlock = [this] { m_pcCommands->vUnlockDevice(); };
     m_pcPINGate = std::make_unique<CPINGate>(*this, std::move(cGate));
     m_pcCommands = std::make_unique<CTQN29DeviceCommandSet>(*this);
+    // The unit's file lines name the RZ7, whose transfer this family's unit shares. No wall-remote
+    // file comes near a megabyte: a larger size is the unit's error.
+    m_pcRemoteFiles = std::make_unique<CRemoteFileTransfer>(
+        *this, m_cRemoteFile, m_cPendingRemoteFile, CRemoteFileTransfer::Settings{"TQN29", "RZ7", 1u << 20});
 }
 
 bool CTQN29Device::bStartFirmwareUpgrade(const std::wstring& strPath)

@@ -7,6 +7,9 @@
 #include "devices/common/DeviceInfoReply.h"
 #include "devices/tqn29/TQN29Panel.h"
 #include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/FirmwareImageReplies.h"
+#include "devices/common/RemoteFileTransfer.h"
+#include "devices/common/RemotePageRelay.h"
 #include "devices/common/FixedTextField.h"
 #include "devices/common/MeterStatusBatch.h"
 #include "devices/common/RoutingWizardSteps.h"
@@ -88,6 +91,12 @@ void CTQN29DeviceReplies::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLengt
     const bool bAck = ulLength == 4 && lGet32(p) == DEVICE_ACK_VALUE;
     if (m_cDevice.cGetFirmwareTransfer().bIsTransferMethod(lMethod))
         m_cDevice.cGetFirmwareTransfer().vHandleReply(lMethod, ulLength, p, bAck);
+    else if (CFirmwareImageReplies::bIsImageMethod(lMethod))
+        CFirmwareImageReplies::vHandle(m_cDevice, pcCore(), "TQN29", lMethod, ulLength, p, bAck);
+    else if (CRemoteFileTransfer::bIsTransferMethod(lMethod))
+        m_cDevice.cGetRemoteFileTransfer().vHandleReply(lMethod, ulLength, p, bAck);
+    else if (lMethod == CRemotePageRelay::PAGE_CHANGE)
+        vHandlePageChange(ulLength, p);
     else if (bAck)
         vHandleAck(lMethod);
     else
@@ -450,4 +459,64 @@ void CTQN29DeviceReplies::vHandleCurrentSection(uint32_t ulLength, const uint8_t
     for (const CParamValue& v : vecSectionValues(m_cDevice.m_ulDeviceId, *pcScratch, lSection))
         pc->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_DEVICE_REPORT);
     m_cDevice.m_bSuppressPresetModified = bWasSuppressed;
+}
+
+// ---- Wall-remote pages ----------------------------------------------------------------------------------
+
+void CTQN29DeviceReplies::vHandlePageChange(uint32_t ulLength, const uint8_t* p)
+{
+    CTQN29Device& d = m_cDevice;
+    const int32_t lId = d.m_ulDeviceId;
+    CCore* pc = pcCore();
+    const auto vApply =
+        [&](int32_t lOutput, int32_t lObject, int32_t lMethod, int32_t lInput, int32_t lKind, int32_t lValue)
+    {
+        CParamValue v(ParamRef{lId, lOutput, lObject, lMethod, lObject == 0 ? 0 : lId, lInput});
+        v.ulValueType = lKind;
+        if (lKind == PVT_LEVEL)
+            v.lValue = lValue;
+        else
+            v.ulValue = lValue != 0 ? 1u : 0u;
+        // The remote made the change at the unit: the model, links and peers follow; nothing is sent back.
+        std::vector<CXPRect> vecRects;
+        if (pc)
+            pc->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_DEVICE_REPORT);
+    };
+    CRemotePageRelay::Hooks h;
+    h.fnRecallPreset = [&d](int32_t lSlot)
+    {
+        if (lSlot >= 0 && lSlot < static_cast<int32_t>(TQN29_NUM_PRESETS))
+            d.cGetPresets().vRecallLocally(static_cast<uint32_t>(lSlot));
+    };
+    h.fnApply = [&](int32_t lPage, int32_t lObject, int32_t lOutput, int32_t lInput, int32_t lValue)
+    {
+        // Outputs and network inputs of this unit only; object 1 (a local matrix) it has not.
+        if (lOutput < 0 || lOutput >= static_cast<int32_t>(TQN29_NUM_OUTPUTS) ||
+            (lObject == TQN29_OBJ_MATRIX &&
+             (lInput < 0 || lInput >= static_cast<int32_t>(TQN29_NUM_NETWORK_INPUTS))) ||
+            (lObject != 0 && lObject != TQN29_OBJ_MATRIX))
+            return;
+        if (lPage == CRemotePageRelay::PAGE_GAIN)
+        {
+            std::printf(lObject == 0 ? "HB_PAGE_TYPE_GAIN DeviceID = %d, gain = %d\n"
+                                     : "HB_PAGE_TYPE_GAIN DeviceID = %d, network matrix gain = %d\n",
+                        lId, lValue);
+            vApply(lOutput, lObject, 0, lObject == 0 ? 0 : lInput, PVT_LEVEL, lValue);
+            return;
+        }
+        if (lPage == CRemotePageRelay::PAGE_ROUTING && lObject == 0)
+            std::printf("HB_PAGE_TYPE_ROUTING DeviceID = %d, mute = %d\n", lId, lValue);
+        else if (lPage == CRemotePageRelay::PAGE_ROUTING)
+            std::printf("HB_PAGE_TYPE_ROUTING DeviceID = %d, op=%d, ip=%d, network matrix mute = %d\n", lId,
+                        lOutput, lInput, lValue);
+        else
+            std::printf("PXR_SOURCE_SELECT_ITEM routing change DeviceID = %d, op=%d, ip=%d, network matrix "
+                        "mute = %d\n",
+                        lId, lOutput, lInput, lValue);
+        vApply(lOutput, lObject, 1, lObject == 0 ? 0 : lInput, PVT_ONOFF, lValue);
+    };
+    h.lSourceObject = TQN29_OBJ_MATRIX;
+    h.ulSources = TQN29_NUM_NETWORK_INPUTS;
+    if (!CRemotePageRelay::bHandle(d.m_ucMAC, ulLength, p, h))
+        vRefuse(CRemotePageRelay::PAGE_CHANGE, "too short", ulLength);
 }

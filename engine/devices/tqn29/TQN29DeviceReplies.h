@@ -70,6 +70,8 @@ private:
     void vRequestNewCrossover();
     void vHandleGPIO(uint32_t ulLength, const uint8_t* p);
     void vHandleNetworkNames(uint32_t ulLength, const uint8_t* p);
+    // 135: a wall remote's page change, for the entries naming this unit.
+    void vHandlePageChange(uint32_t ulLength, const uint8_t* p);
 
     void vRefuse(int32_t lMethod, const char* pszWhy, uint32_t ulLength) const;
     int32_t nPanelView() const; // -1 without a panel

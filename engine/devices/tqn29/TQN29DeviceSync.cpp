@@ -44,7 +44,7 @@ void CTQN29DeviceSync::vQueueFetch()
     cTransfer().vRequestRecord(0);
     if (m_cDevice.m_sDeviceInfo.ulFirmwareVersion >= TQN29_REMOTE_FILE_FIRMWARE)
     {
-        m_cDevice.m_cReceivedRemoteFile.vClear();
+        m_cDevice.m_cPendingRemoteFile.vClear();
         vQueueRequest(TQN29_METHOD_GET_REMOTE_FILE_INFO, 0);
     }
     vRequestCurrentSections();
@@ -67,9 +67,9 @@ void CTQN29DeviceSync::vQueueSend()
     {
         // The information reply then stores the file in the unit or fetches the unit's.
         if (m_cDevice.m_cRemoteFile.bIsEmpty())
-            m_cDevice.m_cReceivedRemoteFile.vClear();
+            m_cDevice.m_cPendingRemoteFile.vClear();
         else
-            m_cDevice.m_cReceivedRemoteFile = m_cDevice.m_cRemoteFile;
+            m_cDevice.m_cPendingRemoteFile = m_cDevice.m_cRemoteFile;
         vQueueRequest(TQN29_METHOD_GET_REMOTE_FILE_INFO, 0);
     }
 }
