@@ -232,6 +232,65 @@ TextCutObserver fnSetTextCutObserver(TextCutObserver fnObserver)
     return fnPrevious;
 }
 
+namespace
+{
+// Where vDrawText puts a text's lines: the layout, how many of its lines fit the box, the left edge, the
+// width lines are aligned in and the top of the first line's box.
+struct STextPlacement
+{
+    CFontSpec cFont;
+    CTextLayout cLayout;
+    size_t nFitting = 0;
+    double x = 0.0;
+    double dWidth = 0.0;
+    double dTop = 0.0;
+    bool bCut = false; // lines left out, or a line wider than the box
+};
+
+STextPlacement cPlaceText(const CXPRect& r, const CXPString& strFontName, int32_t iSize,
+                          const std::string& strValid, uint32_t ulFlags)
+{
+    STextPlacement c;
+    c.cFont = cTextFont(strFontName, iSize);
+    ITextEngine& cEngine = cGetTextEngine();
+
+    c.dWidth = dLayoutWidth(r, iSize, ulFlags);
+    const CTextLayout cMeasured = cMeasuringLayout(r, iSize, c.cFont, strValid, ulFlags);
+    const double dBoxHeight = dBlockHeight(cMeasured);
+    const double dLineHeight = cEngine.cGetGlyphBounds(c.cFont, strValid).height;
+
+    c.x = r.left + dLeftInset(iSize, ulFlags);
+    double y;
+    if (ulFlags & TEXT_ALIGN_TOP)
+        y = r.top + dLineHeight / 2.0;
+    else if (ulFlags & TEXT_ALIGN_BOTTOM)
+        y = r.bottom - dLineHeight / 2.0;
+    else
+        y = dMiddle(r.top, r.bottom);
+
+    // The box keeps the rectangle's width even when the height was measured without a limit.
+    c.cLayout = (ulFlags & TEXT_UNLIMITED_WIDTH)
+                    ? cEngine.cLayoutText(c.cFont, strValid, c.dWidth, eLineBreak(ulFlags))
+                    : cMeasured;
+    double dUsed = 0.0;
+    for (const CTextLine& cLine : c.cLayout.vecLines)
+    {
+        if (dUsed + cLine.dHeight > dBoxHeight + 1e-6)
+            break;
+        dUsed += cLine.dHeight;
+        ++c.nFitting;
+    }
+    c.bCut = c.nFitting < c.cLayout.vecLines.size();
+    for (const CTextLine& cLine : c.cLayout.vecLines)
+        c.bCut = c.bCut || cLine.dWidth > c.dWidth + 0.5;
+
+    c.dTop = y - dBoxHeight / 2.0;
+    if ((ulFlags & TEXT_WORD_BREAK) && (ulFlags & TEXT_ALIGN_TOP) && c.nFitting >= 2)
+        c.dTop += static_cast<double>(c.nFitting - 1) * dLineHeight;
+    return c;
+}
+} // namespace
+
 void vDrawText(IGraphicsContext& cContext, const CXPRect& r, const CXPString& strFontName, int32_t iSize,
                const CXPString& strText, uint32_t ulFlags, CXPColour cColour)
 {
@@ -242,62 +301,37 @@ void vDrawText(IGraphicsContext& cContext, const CXPRect& r, const CXPString& st
         cContext.vRestoreGState();
         return;
     }
-    const CFontSpec cFont = cTextFont(strFontName, iSize);
+    const STextPlacement c = cPlaceText(r, strFontName, iSize, strValid, ulFlags);
     cContext.vSetFillColour(cColour.cGetDeviceRGB());
-    ITextEngine& cEngine = cGetTextEngine();
 
-    const double dWidth = dLayoutWidth(r, iSize, ulFlags);
-    const CTextLayout cMeasured = cMeasuringLayout(r, iSize, cFont, strValid, ulFlags);
-    const double dBoxHeight = dBlockHeight(cMeasured);
-    const double dLineHeight = cEngine.cGetGlyphBounds(cFont, strValid).height;
+    if (const TextCutObserver& fnObserver = rTextCutObserver(); fnObserver && c.bCut)
+        fnObserver(strValid, r);
 
-    const double x = r.left + dLeftInset(iSize, ulFlags);
-    double y;
-    if (ulFlags & TEXT_ALIGN_TOP)
-        y = r.top + dLineHeight / 2.0;
-    else if (ulFlags & TEXT_ALIGN_BOTTOM)
-        y = r.bottom - dLineHeight / 2.0;
-    else
-        y = dMiddle(r.top, r.bottom);
-
-    // The box keeps the rectangle's width even when the height was measured without a limit.
-    const CTextLayout cLayout = (ulFlags & TEXT_UNLIMITED_WIDTH)
-                                    ? cEngine.cLayoutText(cFont, strValid, dWidth, eLineBreak(ulFlags))
-                                    : cMeasured;
-    size_t nFitting = 0;
-    double dUsed = 0.0;
-    for (const CTextLine& cLine : cLayout.vecLines)
+    double dTop = c.dTop;
+    for (size_t i = 0; i < c.nFitting; ++i)
     {
-        if (dUsed + cLine.dHeight > dBoxHeight + 1e-6)
-            break;
-        dUsed += cLine.dHeight;
-        ++nFitting;
-    }
-
-    if (const TextCutObserver& fnObserver = rTextCutObserver())
-    {
-        bool bCut = nFitting < cLayout.vecLines.size();
-        for (const CTextLine& cLine : cLayout.vecLines)
-            bCut = bCut || cLine.dWidth > dWidth + 0.5;
-        if (bCut)
-            fnObserver(strValid, r);
-    }
-
-    double dTop = y - dBoxHeight / 2.0;
-    if ((ulFlags & TEXT_WORD_BREAK) && (ulFlags & TEXT_ALIGN_TOP) && nFitting >= 2)
-        dTop += static_cast<double>(nFitting - 1) * dLineHeight;
-
-    for (size_t i = 0; i < nFitting; ++i)
-    {
-        const CTextLine& cLine = cLayout.vecLines[i];
-        double dX = x;
+        const CTextLine& cLine = c.cLayout.vecLines[i];
+        double dX = c.x;
         if (!(ulFlags & TEXT_ALIGN_LEFT))
-            dX += (ulFlags & TEXT_ALIGN_RIGHT) ? dWidth - cLine.dWidth : (dWidth - cLine.dWidth) / 2.0;
+            dX += (ulFlags & TEXT_ALIGN_RIGHT) ? c.dWidth - cLine.dWidth : (c.dWidth - cLine.dWidth) / 2.0;
         if (!cLine.strText.empty())
-            cContext.vShowText(cFont, cLine.strText, dX, dTop + cLine.dAscent);
+            cContext.vShowText(c.cFont, cLine.strText, dX, dTop + cLine.dAscent);
         dTop += cLine.dHeight;
     }
     cContext.vRestoreGState();
+}
+
+CGfxRect cGetDrawnTextLines(const CXPRect& r, const CXPString& strFontName, int32_t iSize,
+                            const CXPString& strText, uint32_t ulFlags)
+{
+    const std::string strValid = sMakeValidUTF8(strText.m_strString);
+    if (strValid.empty())
+        return CGfxRect{};
+    const STextPlacement c = cPlaceText(r, strFontName, iSize, strValid, ulFlags);
+    double dHeight = 0.0;
+    for (size_t i = 0; i < c.nFitting; ++i)
+        dHeight += c.cLayout.vecLines[i].dHeight;
+    return CGfxRect{c.x, c.dTop, c.dWidth, dHeight};
 }
 
 int32_t nGetTextHeight(const CXPRect& r, const CXPString& strFontName, int32_t iSize,

@@ -68,6 +68,11 @@ void vDrawText(IGraphicsContext& cContext, const CXPRect& r, const CXPString& st
 // text and the box; tests and diagnostics watch with it. Returns the previous observer.
 using TextCutObserver = std::function<void(const std::string& strText, const CXPRect& rBox)>;
 TextCutObserver fnSetTextCutObserver(TextCutObserver fnObserver);
+// Where vDrawText puts the lines it draws of the text in r: from the first line's top to the last
+// one's bottom (each line ascent + descent high), across the width the lines are aligned in. Empty
+// when nothing is drawn.
+CGfxRect cGetDrawnTextLines(const CXPRect& r, const CXPString& strFontName, int32_t iSize,
+                            const CXPString& strText, uint32_t ulFlags);
 // The height vDrawText gives the text block for the width of r (unlimited with
 // TEXT_UNLIMITED_WIDTH), rounded up; 0 when no valid text is left.
 int32_t nGetTextHeight(const CXPRect& r, const CXPString& strFontName, int32_t iSize,

@@ -7,6 +7,7 @@
 #include "core/Device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 int32_t lDrawDeviceTileLogo(IGraphicsContext& cContext, const CXPImage* pcLogo, const CXPRect& rcTile,
@@ -33,8 +34,20 @@ void vDrawDeviceTileNames(IGraphicsContext& cContext, const CXPRect& rcTile, int
     vDrawText(cContext, rcName, CXPString("Oxygen"), 12, strName, TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM,
               cNameColour);
     const int32_t lNameHeight = rcName.bottom - rcName.top;
-    const CXPRect rcModel{rcName.left + 1, rcName.top + lNameHeight + iScale(4), rcName.right + 1,
-                          rcName.bottom + lNameHeight + iScale(4)};
+    CXPRect rcModel{rcName.left + 1, rcName.top + lNameHeight + iScale(4), rcName.right + 1,
+                    rcName.bottom + lNameHeight + iScale(4)};
+    // Both lines stand on their ink: a name without descenders sits lower and its line would reach
+    // into the model's. The model line then moves down until the two lines meet edge to edge.
+    const CGfxRect cName =
+        cGetDrawnTextLines(rcName, CXPString("Oxygen"), 12, strName, TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM);
+    const CGfxRect cModel =
+        cGetDrawnTextLines(rcModel, CXPString("Oxygen"), 10, strModel, TEXT_ALIGN_LEFT | TEXT_ALIGN_TOP);
+    if (cName.height > 0.0 && cModel.height > 0.0 && cModel.y < cName.y + cName.height)
+    {
+        const int32_t lDown = static_cast<int32_t>(std::ceil(cName.y + cName.height - cModel.y));
+        rcModel.top += lDown;
+        rcModel.bottom += lDown;
+    }
     vDrawText(cContext, rcModel, CXPString("Oxygen"), 10, strModel, TEXT_ALIGN_LEFT | TEXT_ALIGN_TOP,
               cModelColour);
 }

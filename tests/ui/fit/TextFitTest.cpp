@@ -54,8 +54,10 @@
 #include "ui/panels/k37/K37ControlPanel.h"
 #include "ui/panels/k37/K37LockingOptionsWindowController.h"
 #include "ui/panels/k37/RoutingWizardWindowController.h"
+#include "ui/panels/rz6/RZ6ControlPanel.h"
 #include "ui/panels/rz6/RZ6FIRConfigWindowController.h"
 #include "ui/panels/rz6/RZ6LockingOptionsWindowController.h"
+#include "ui/panels/rz6/RZ6QtUIServices.h"
 #include "ui/panels/rz8/RZ8ControlPanel.h"
 #include "ui/panels/rz8/RZ8PresetRecallRunTimeOptionsWindowController.h"
 #include "ui/panels/rz8/RZ8PresetStoringWindowController.h"
@@ -150,6 +152,13 @@ CTextBox cTextBox(const CDrawCall& d)
     return c;
 }
 
+std::string strBox(const CTextBox& c)
+{
+    std::ostringstream s;
+    s << "{" << c.l << "," << c.t << "," << c.r << "," << c.b << "}";
+    return s.str();
+}
+
 // What of a panel's drawing at w x h is cut, runs outside its clip or the panel, or overlaps.
 std::vector<std::string> vecCutPanelTexts(CBaseControlPanel& p, int32_t w, int32_t h)
 {
@@ -174,11 +183,12 @@ std::vector<std::string> vecCutPanelTexts(CBaseControlPanel& p, int32_t w, int32
             bInside = bInside && c.l >= k.x - SLACK && c.r <= k.x + k.width + SLACK && c.t >= k.y - SLACK &&
                       c.b <= k.y + k.height + SLACK;
         if (!bInside)
-            v.push_back("\"" + c.strText + "\" outside its clip or the panel");
+            v.push_back("\"" + c.strText + "\" " + strBox(c) + " outside its clip or the panel");
         for (const CTextBox& o : vecBoxes)
             if (std::min(c.r, o.r) - std::max(c.l, o.l) > 2 * SLACK &&
                 std::min(c.b, o.b) - std::max(c.t, o.t) > 2 * SLACK)
-                v.push_back("\"" + c.strText + "\" over \"" + o.strText + "\"");
+                v.push_back("\"" + c.strText + "\" " + strBox(c) + " over \"" + o.strText + "\" " +
+                            strBox(o));
         vecBoxes.push_back(c);
     }
     return v;
@@ -241,6 +251,7 @@ protected:
         m_pcPreviousK37 = pcSetK37UIServices(&m_cK37);
         m_pcPreviousRZ8 = pcSetRZ8UIServices(&m_cRZ8);
         m_pcPreviousJ9 = pcSetDeviceUIServices(DEVICE_FAMILY_J9, &m_cJ9);
+        m_pcPreviousRZ6 = pcSetDeviceUIServices(RZ6_DEVICE_FAMILY, &m_cRZ6);
         m_pcCore = std::make_unique<CCore>();
         m_pcK37 = new CK37Device(m_pcCore.get(), 201, 1, CXPString("Stage Left"));
         m_pcCore->vAddDevice(m_pcK37, 0, false);
@@ -248,12 +259,15 @@ protected:
         m_pcCore->vAddDevice(m_pcRZ8, 0, false);
         m_pcRZ8Dante = new CRZ8Device(m_pcCore.get(), 601, 3, CXPString("Delay Tower"));
         m_pcCore->vAddDevice(m_pcRZ8Dante, 0, false);
+        m_pcRZ6 = new CRZ6Device(m_pcCore.get(), 301, 5, CXPString("Front Fill"));
+        m_pcCore->vAddDevice(m_pcRZ6, 0, false);
     }
     void TearDown() override
     {
         QCoreApplication::processEvents();
         m_pcCore.reset();
         pcSetDeviceUIServices(DEVICE_FAMILY_J9, m_pcPreviousJ9);
+        pcSetDeviceUIServices(RZ6_DEVICE_FAMILY, m_pcPreviousRZ6);
         pcSetRZ8UIServices(m_pcPreviousRZ8);
         pcSetK37UIServices(m_pcPreviousK37);
         pcSetSidePanelFactory(m_pcPreviousPanels);
@@ -304,15 +318,18 @@ protected:
     CFitK37Services m_cK37;
     CRZ8QtUIServices m_cRZ8;
     CJ9QtUIServices m_cJ9;
+    CRZ6QtUIServices m_cRZ6;
     ICoreObjectFactory* m_pcPreviousObjects = nullptr;
     ISidePanelFactory* m_pcPreviousPanels = nullptr;
     IK37UIServices* m_pcPreviousK37 = nullptr;
     IRZ8UIServices* m_pcPreviousRZ8 = nullptr;
     IDeviceUIServices* m_pcPreviousJ9 = nullptr;
+    IDeviceUIServices* m_pcPreviousRZ6 = nullptr;
     std::unique_ptr<CCore> m_pcCore;
     CK37Device* m_pcK37 = nullptr;      // owned by the core
     CRZ8Device* m_pcRZ8 = nullptr;      // owned by the core
     CRZ8Device* m_pcRZ8Dante = nullptr; // owned by the core
+    CRZ6Device* m_pcRZ6 = nullptr;      // owned by the core
 };
 
 } // namespace
@@ -416,6 +433,12 @@ TEST_F(TextFitTest, EveryPanelViewShowsItsTextsWhole)
                                            CRZ8ControlPanel::aGetViewNumbers().end());
     vWalkViews<CRZ8ControlPanel>("RZ8 600", *m_pcRZ8, vecRZ8Views, vecCut);
     vWalkViews<CRZ8ControlPanel>("RZ8 601", *m_pcRZ8Dante, vecRZ8Views, vecCut);
+    vWalkViews<CRZ6ControlPanel>("RZ6 301", *m_pcRZ6,
+                                 {CRZ6ControlPanel::VIEW_MAIN, CRZ6ControlPanel::VIEW_EQ,
+                                  CRZ6ControlPanel::VIEW_DEQ, CRZ6ControlPanel::VIEW_GEQ,
+                                  CRZ6ControlPanel::VIEW_PRESETS, CRZ6ControlPanel::VIEW_SYSTEM,
+                                  CRZ6ControlPanel::VIEW_MONITOR},
+                                 vecCut);
 
     // The side bar with the RZ8 selected; the batch firmware page with one row.
     CSidebarView& bar = *m_pcCore->m_pSidebarView;
@@ -423,6 +446,7 @@ TEST_F(TextFitTest, EveryPanelViewShowsItsTextsWhole)
     bar.m_ulSelectedDevice = 1;
     for (const std::string& s : vecCutPanelTexts(bar, 250, 600))
         vecCut.push_back("side bar: " + s);
+    vSaveToGallery("side bar", bar, 250, 600);
     m_pcCore->vAddDevice(new CFirmwareRowDevice(m_pcCore.get(), 9), 0, false);
     CBatchFirmwarePanel& batch = *m_pcCore->m_pBatchFirmwarePanel;
     batch.vRebuildDeviceList();

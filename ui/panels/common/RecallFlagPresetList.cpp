@@ -83,8 +83,11 @@ void CRecallFlagPresetList::vDraw(IGraphicsContext& cContext, const CXPRect& rDi
 
 void CRecallFlagPresetList::vDrawRow(IGraphicsContext& c, uint32_t ulRow)
 {
-    c.vSaveGState();
     const CXPRect r = cCalcRowRect(ulRow);
+    // Only whole rows: a name half under the list's edge cannot be read (scrolling shows it whole).
+    if (r.top < m_cRect.top || r.bottom > m_cRect.bottom)
+        return;
+    c.vSaveGState();
     if (static_cast<int32_t>(ulRow) == m_nSelectedRow)
     {
         c.vSetFillColour(m_cSelectionColour.cGetOpaqueDeviceRGB());
