@@ -6,6 +6,7 @@
 #include "devices/rz6/RZ6DeviceMemoryInfo.h"
 #include "devices/rz6/RZ6NetworkSettings.h"
 #include "devices/rz6/RZ6ProcObjSet.h"
+#include "engine/devices/families/RecordContract.h"
 #include "foundation/XPArchive.h"
 #include "support/StoredBytes.h"
 #include "support/DeviceTestBytes.h"
@@ -70,55 +71,27 @@ Bytes vecSampleInfoBytes()
 
 } // namespace
 
-TEST(RZ6DeviceInfo, DeviceLayoutAndArchiveFollowTheTables)
+// The archive: int32 1, the name's 50 bytes, the seven words from byte 52, bytes 80-83 (the two bytes
+// after the name are not archived).
+struct CRZ6InfoRecord
 {
-    const Bytes expected = vecSampleInfoBytes();
-    ASSERT_EQ(expected.size(), 84u);
-    uint8_t out[84];
-    sSampleInfo().vToBytes(out);
-    EXPECT_EQ(Bytes(out, out + 84), expected);
-    RZ6DeviceInfo sRead;
-    sRead.vFromBytes(expected.data());
-    EXPECT_TRUE(sRead == sSampleInfo());
-
-    // Archive: int32 1, the name's 50 bytes, the seven words from byte 52, bytes 80-83.
-    Bytes archived;
-    vI32(archived, 1);
-    archived.insert(archived.end(), expected.begin(), expected.begin() + 50);
-    archived.insert(archived.end(), expected.begin() + 52, expected.end());
-    RZ6DeviceInfo sStored = sSampleInfo();
-    EXPECT_EQ(vecStoredBody([&](CXPArchive& ar) { sStored.vSerialize(ar); }), archived);
-
-    RZ6DeviceInfo sLoaded;
-    CLoadArchive load(archived);
-    sLoaded.vSerialize(load.ar());
-    EXPECT_TRUE(load.ar().bIsGood());
-    // The two bytes after the name are not archived.
-    RZ6DeviceInfo sWant = sSampleInfo();
-    EXPECT_TRUE(sLoaded == sWant);
-}
-
-TEST(RZ6DeviceInfo, OtherVersionsAndShortRecordsChangeNothing)
-{
-    Bytes archived;
-    vI32(archived, 1);
-    const Bytes body = vecSampleInfoBytes();
-    archived.insert(archived.end(), body.begin(), body.begin() + 50);
-    archived.insert(archived.end(), body.begin() + 52, body.end());
-
-    Bytes v2 = archived;
-    v2[0] = 2;
-    for (const Bytes& bad : {v2, vecCut(archived, 60)})
+    using Record = RZ6DeviceInfo;
+    static constexpr size_t SIZE = 84;
+    static Record sSample() { return sSampleInfo(); }
+    static Bytes vecBytes() { return vecSampleInfoBytes(); }
+    static Bytes vecArchive()
     {
-        RZ6DeviceInfo s;
-        s.vSetName(CXPString("Kept"));
-        CLoadArchive load(bad);
-        s.vSerialize(load.ar());
-        EXPECT_FALSE(load.ar().bIsGood());
-        EXPECT_EQ(s.strGetName().sGetString(), "Kept");
-        EXPECT_EQ(s.ulFirmwareVersion, 0u);
+        const Bytes body = vecSampleInfoBytes();
+        Bytes v;
+        vI32(v, 1);
+        v.insert(v.end(), body.begin(), body.begin() + 50);
+        v.insert(v.end(), body.begin() + 52, body.end());
+        return v;
     }
-}
+    static std::vector<int32_t> vecBadVersions() { return {2}; }
+    static std::vector<size_t> vecCuts() { return {60}; }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(RZ6Info, FamilyRecord, CRZ6InfoRecord);
 
 TEST(RZ6DeviceInfo, NameWithoutTerminatorStaysInsideItsField)
 {
@@ -232,11 +205,18 @@ TEST(RZ6MemoryRecord, NamesAreCutAndFieldsWithoutTerminatorStayInside)
     s.vSetChannelName(12, CXPString("nowhere")); // no thirteenth channel: nothing written
 }
 
-TEST(RZ6MemoryRecord, ArchiveStoresVersion4FieldByField)
+// Version 4, field by field, is what a record stores.
+struct CRZ6MemoryRecord
 {
-    RZ6DeviceMemoryInfo s = sSampleRecord();
-    EXPECT_EQ(vecStoredBody([&](CXPArchive& ar) { s.vSerialize(ar); }), vecArchivedRecord(4));
-}
+    using Record = RZ6DeviceMemoryInfo;
+    static constexpr size_t SIZE = 256;
+    static Record sSample() { return sSampleRecord(); }
+    static Bytes vecBytes() { return vecSampleRecordBytes(); }
+    static Bytes vecArchive() { return vecArchivedRecord(4); }
+    static std::vector<int32_t> vecBadVersions() { return {5, 0}; }
+    static std::vector<size_t> vecCuts() { return {200, 250}; }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(RZ6Memory, FamilyRecord, CRZ6MemoryRecord);
 
 TEST(RZ6MemoryRecord, EveryVersionReadsBack)
 {
@@ -284,14 +264,9 @@ TEST(RZ6MemoryRecord, EveryVersionReadsBack)
     }
 }
 
-TEST(RZ6MemoryRecord, UnknownVersionOrShortRecordFailsTheLoadAndKeepsTheRecord)
+TEST(RZ6MemoryRecord, ShortVersion1RecordFailsTheLoadAndKeepsTheRecord)
 {
-    Bytes v5 = vecArchivedRecord(4);
-    v5[0] = 5;
-    Bytes v0 = vecArchivedRecord(4);
-    v0[0] = 0;
-    for (const Bytes& bad : {v5, v0, vecCut(vecArchivedRecord(4), 200), vecCut(vecArchivedRecord(4), 250),
-                             vecCut(vecArchivedRecord(1), 229)})
+    for (const Bytes& bad : {vecCut(vecArchivedRecord(1), 229)})
     {
         RZ6DeviceMemoryInfo s;
         s.vSetName(CXPString("Kept"));

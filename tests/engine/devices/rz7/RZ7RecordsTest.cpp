@@ -5,6 +5,7 @@
 #include "devices/rz7/RZ7DeviceInfo.h"
 #include "devices/rz7/RZ7DeviceMemoryInfo.h"
 #include "devices/rz7/RZ7ProcObjSet.h"
+#include "engine/devices/families/RecordContract.h"
 #include "foundation/XPArchive.h"
 #include "support/DeviceTestBytes.h"
 #include "support/StoredBytes.h"
@@ -96,16 +97,22 @@ Bytes vecArchivedRZ7Info(int32_t lVersion, const Bytes& record)
 
 } // namespace
 
-TEST(RZ7DeviceInfo, DeviceLayoutFollowsTheTable)
+struct CRZ7InfoRecord
 {
-    const Bytes expected = vecSampleRZ7InfoBytes();
-    ASSERT_EQ(expected.size(), 132u);
-    uint8_t out[132];
-    sSampleRZ7Info().vToBytes(out);
-    EXPECT_EQ(Bytes(out, out + 132), expected);
+    using Record = RZ7DeviceInfo;
+    static constexpr size_t SIZE = 132;
+    static Record sSample() { return sSampleRZ7Info(); }
+    static Bytes vecBytes() { return vecSampleRZ7InfoBytes(); }
+    static Bytes vecArchive() { return vecArchivedRZ7Info(2, vecSampleRZ7InfoBytes()); }
+    static std::vector<int32_t> vecBadVersions() { return {3, 0}; }
+    static std::vector<size_t> vecCuts() { return {60}; }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(RZ7Info, FamilyRecord, CRZ7InfoRecord);
+
+TEST(RZ7DeviceInfo, LockWordIsThePINAndTheLockMode)
+{
     RZ7DeviceInfo sRead;
-    sRead.vFromBytes(expected.data());
-    EXPECT_TRUE(sRead == sSampleRZ7Info());
+    sRead.vFromBytes(vecSampleRZ7InfoBytes().data());
     EXPECT_EQ(sRead.ulLockWord(), 0x00021234u);
 }
 
@@ -127,19 +134,10 @@ TEST(RZ7DeviceInfo, DefaultsFollowTheTable)
     EXPECT_EQ(Bytes(out, out + 132), expected);
 }
 
-TEST(RZ7DeviceInfo, ArchiveVersion2AndVersion1)
+TEST(RZ7DeviceInfo, Version1ArchiveSkipsTenBytesAndHasNoIPSettings)
 {
-    const Bytes record = vecSampleRZ7InfoBytes();
-    const Bytes v2 = vecArchivedRZ7Info(2, record);
+    const Bytes v2 = vecArchivedRZ7Info(2, vecSampleRZ7InfoBytes());
     ASSERT_EQ(v2.size(), 4u + 50 + 32 + 4 + 32 + 10);
-    RZ7DeviceInfo sStored = sSampleRZ7Info();
-    EXPECT_EQ(vecStoredBody([&](CXPArchive& ar) { sStored.vSerialize(ar); }), v2);
-
-    RZ7DeviceInfo sLoaded;
-    CRZ7Load load(v2);
-    sLoaded.vSerialize(load.ar());
-    EXPECT_TRUE(load.ar().bIsGood());
-    EXPECT_TRUE(sLoaded == sSampleRZ7Info());
 
     // Version 1: ten bytes after the GPIO modes, skipped; the IP settings read as 0.
     Bytes v1 = vecRZ7Cut(v2, v2.size() - 6);
@@ -159,25 +157,6 @@ TEST(RZ7DeviceInfo, ArchiveVersion2AndVersion1)
     uint8_t ucNext = 0;
     EXPECT_TRUE(load1.ar().bReadUInt8(ucNext));
     EXPECT_EQ(ucNext, 0xEE);
-}
-
-TEST(RZ7DeviceInfo, OtherVersionsAndShortRecordsChangeNothing)
-{
-    const Bytes v2 = vecArchivedRZ7Info(2, vecSampleRZ7InfoBytes());
-    Bytes v3 = v2;
-    v3[0] = 3;
-    Bytes v0 = v2;
-    v0[0] = 0;
-    for (const Bytes& bad : {v3, v0, vecRZ7Cut(v2, 60), vecRZ7Cut(v2, v2.size() - 1)})
-    {
-        RZ7DeviceInfo s;
-        s.vSetName(CXPString("Kept"));
-        CRZ7Load load(bad);
-        s.vSerialize(load.ar());
-        EXPECT_FALSE(load.ar().bIsGood()) << bad.size();
-        EXPECT_EQ(s.strGetName().sGetString(), "Kept") << bad.size();
-        EXPECT_EQ(s.ulFirmwareVersion, 0u) << bad.size();
-    }
 }
 
 TEST(RZ7DeviceInfo, NameWithoutTerminatorStaysInsideItsField)
@@ -270,48 +249,18 @@ Bytes vecArchivedRZ7Record(int32_t lVersion)
 
 } // namespace
 
-TEST(RZ7MemoryRecord, DeviceLayoutFollowsTheTable)
+// The archive interleaves the three masks of each channel (vecArchivedRZ7Record).
+struct CRZ7MemoryRecord
 {
-    const Bytes expected = vecSampleRZ7RecordBytes();
-    ASSERT_EQ(expected.size(), 512u);
-    uint8_t out[512];
-    sSampleRZ7Record().vToBytes(out);
-    EXPECT_EQ(Bytes(out, out + 512), expected);
-    RZ7DeviceMemoryInfo s;
-    s.vFromBytes(expected.data());
-    EXPECT_TRUE(s == sSampleRZ7Record());
-}
-
-TEST(RZ7MemoryRecord, ArchiveInterleavesTheThreeMasksOfEachChannel)
-{
-    const Bytes expected = vecArchivedRZ7Record(1);
-    ASSERT_EQ(expected.size(), 516u);
-    RZ7DeviceMemoryInfo sStored = sSampleRZ7Record();
-    EXPECT_EQ(vecStoredBody([&](CXPArchive& ar) { sStored.vSerialize(ar); }), expected);
-    RZ7DeviceMemoryInfo sLoaded;
-    CRZ7Load load(expected);
-    sLoaded.vSerialize(load.ar());
-    EXPECT_TRUE(load.ar().bIsGood());
-    EXPECT_TRUE(sLoaded == sSampleRZ7Record());
-}
-
-TEST(RZ7MemoryRecord, UnknownVersionOrShortRecordFailsTheLoadAndKeepsTheRecord)
-{
-    Bytes v2 = vecArchivedRZ7Record(1);
-    v2[0] = 2;
-    for (const Bytes& bad :
-         {v2, vecRZ7Cut(vecArchivedRZ7Record(1), 200), vecRZ7Cut(vecArchivedRZ7Record(1), 300),
-          vecRZ7Cut(vecArchivedRZ7Record(1), 515)})
-    {
-        RZ7DeviceMemoryInfo s;
-        s.vSetName(CXPString("Kept"));
-        CRZ7Load load(bad);
-        s.vSerialize(load.ar());
-        EXPECT_FALSE(load.ar().bIsGood()) << bad.size();
-        EXPECT_EQ(s.strGetName().sGetString(), "Kept") << bad.size();
-        EXPECT_EQ(s.ulSampleRate, 0u) << bad.size();
-    }
-}
+    using Record = RZ7DeviceMemoryInfo;
+    static constexpr size_t SIZE = 512;
+    static Record sSample() { return sSampleRZ7Record(); }
+    static Bytes vecBytes() { return vecSampleRZ7RecordBytes(); }
+    static Bytes vecArchive() { return vecArchivedRZ7Record(1); }
+    static std::vector<int32_t> vecBadVersions() { return {2}; }
+    static std::vector<size_t> vecCuts() { return {200, 300}; }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(RZ7Memory, FamilyRecord, CRZ7MemoryRecord);
 
 TEST(RZ7MemoryRecord, NamesAreCutAndFieldsWithoutTerminatorStayInside)
 {

@@ -5,6 +5,7 @@
 #include "devices/tqn29/TQN29DeviceInfo.h"
 #include "devices/tqn29/TQN29DeviceMemoryInfo.h"
 #include "devices/tqn29/TQN29ProcObjSet.h"
+#include "engine/devices/families/RecordContract.h"
 #include "foundation/XPArchive.h"
 #include "support/DeviceTestBytes.h"
 #include "support/StoredBytes.h"
@@ -96,16 +97,23 @@ Bytes vecArchivedTQN29Info(int32_t lVersion, const Bytes& record)
 
 } // namespace
 
-TEST(TQN29DeviceInfo, DeviceLayoutFollowsTheTable)
+// The archive: version 1, the 50 name bytes, then bytes 52-129 (4 + 50 + 32 + 46 bytes).
+struct CTQN29InfoRecord
 {
-    const Bytes expected = vecSampleTQN29InfoBytes();
-    ASSERT_EQ(expected.size(), 132u);
-    uint8_t out[132];
-    sSampleTQN29Info().vToBytes(out);
-    EXPECT_EQ(Bytes(out, out + 132), expected);
+    using Record = TQN29DeviceInfo;
+    static constexpr size_t SIZE = 132;
+    static Record sSample() { return sSampleTQN29Info(); }
+    static Bytes vecBytes() { return vecSampleTQN29InfoBytes(); }
+    static Bytes vecArchive() { return vecArchivedTQN29Info(1, vecSampleTQN29InfoBytes()); }
+    static std::vector<int32_t> vecBadVersions() { return {2, 0}; }
+    static std::vector<size_t> vecCuts() { return {30, 60}; }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(TQN29Info, FamilyRecord, CTQN29InfoRecord);
+
+TEST(TQN29DeviceInfo, LockedOnlyWithAPIN)
+{
     TQN29DeviceInfo sRead;
-    sRead.vFromBytes(expected.data());
-    EXPECT_TRUE(sRead == sSampleTQN29Info());
+    sRead.vFromBytes(vecSampleTQN29InfoBytes().data());
     EXPECT_TRUE(sRead.bIsLocked());
     sRead.ulLockCode = 0x00030000; // mode bits without a PIN: not locked
     EXPECT_FALSE(sRead.bIsLocked());
@@ -125,46 +133,6 @@ TEST(TQN29DeviceInfo, DefaultsFollowTheTable)
     uint8_t out[132];
     TQN29DeviceInfo().vToBytes(out);
     EXPECT_EQ(Bytes(out, out + 132), expected);
-}
-
-TEST(TQN29DeviceInfo, ArchiveRoundTripsFromHandWrittenBytes)
-{
-    const Bytes record = vecSampleTQN29InfoBytes();
-    Bytes archived = vecArchivedTQN29Info(1, record);
-    ASSERT_EQ(archived.size(), 4u + 50 + 32 + 46);
-    TQN29DeviceInfo sStored = sSampleTQN29Info();
-    EXPECT_EQ(vecStoredBody([&](CXPArchive& ar) { sStored.vSerialize(ar); }), archived);
-
-    archived.push_back(0xEE); // what follows the record stays for the next reader
-    TQN29DeviceInfo sLoaded;
-    CTQN29Load load(archived);
-    sLoaded.vSerialize(load.ar());
-    EXPECT_TRUE(load.ar().bIsGood());
-    TQN29DeviceInfo sWant = sSampleTQN29Info();
-    EXPECT_TRUE(sLoaded == sWant);
-    uint8_t ucNext = 0;
-    EXPECT_TRUE(load.ar().bReadUInt8(ucNext));
-    EXPECT_EQ(ucNext, 0xEE);
-}
-
-TEST(TQN29DeviceInfo, OtherVersionsAndShortRecordsChangeNothing)
-{
-    const Bytes v1 = vecArchivedTQN29Info(1, vecSampleTQN29InfoBytes());
-    Bytes v2 = v1;
-    v2[0] = 2;
-    Bytes v0 = v1;
-    v0[0] = 0;
-    for (const Bytes& bad :
-         {v2, v0, vecTQN29Cut(v1, 30), vecTQN29Cut(v1, 60), vecTQN29Cut(v1, v1.size() - 1)})
-    {
-        TQN29DeviceInfo s;
-        s.vSetName(CXPString("Kept"));
-        CTQN29Load load(bad);
-        s.vSerialize(load.ar());
-        EXPECT_FALSE(load.ar().bIsGood()) << bad.size();
-        EXPECT_EQ(s.strGetName().sGetString(), "Kept") << bad.size();
-        EXPECT_EQ(s.ulFirmwareVersion, 0u) << bad.size();
-    }
 }
 
 TEST(TQN29DeviceInfo, NameWithoutTerminatorStaysInsideItsField)
@@ -251,17 +219,18 @@ Bytes vecArchivedTQN29Record(int32_t lVersion)
 
 } // namespace
 
-TEST(TQN29MemoryRecord, DeviceLayoutFollowsTheTable)
+// The archive holds per output its three masks in turn (vecArchivedTQN29Record).
+struct CTQN29MemoryRecord
 {
-    const Bytes expected = vecSampleTQN29RecordBytes();
-    ASSERT_EQ(expected.size(), 512u);
-    uint8_t out[512];
-    sSampleTQN29Record().vToBytes(out);
-    EXPECT_EQ(Bytes(out, out + 512), expected);
-    TQN29DeviceMemoryInfo s;
-    s.vFromBytes(expected.data());
-    EXPECT_TRUE(s == sSampleTQN29Record());
-}
+    using Record = TQN29DeviceMemoryInfo;
+    static constexpr size_t SIZE = 512;
+    static Record sSample() { return sSampleTQN29Record(); }
+    static Bytes vecBytes() { return vecSampleTQN29RecordBytes(); }
+    static Bytes vecArchive() { return vecArchivedTQN29Record(1); }
+    static std::vector<int32_t> vecBadVersions() { return {2}; }
+    static std::vector<size_t> vecCuts() { return {200, 270, 400}; }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(TQN29Memory, FamilyRecord, CTQN29MemoryRecord);
 
 TEST(TQN29MemoryRecord, DefaultsFollowTheTable)
 {
@@ -280,37 +249,6 @@ TEST(TQN29MemoryRecord, DefaultsFollowTheTable)
     uint8_t out[512];
     s.vToBytes(out);
     EXPECT_EQ(Bytes(out, out + 512), expected);
-}
-
-TEST(TQN29MemoryRecord, ArchiveInterleavesTheThreeMasksOfEachOutput)
-{
-    const Bytes expected = vecArchivedTQN29Record(1);
-    ASSERT_EQ(expected.size(), 516u);
-    TQN29DeviceMemoryInfo sStored = sSampleTQN29Record();
-    EXPECT_EQ(vecStoredBody([&](CXPArchive& ar) { sStored.vSerialize(ar); }), expected);
-    TQN29DeviceMemoryInfo sLoaded;
-    CTQN29Load load(expected);
-    sLoaded.vSerialize(load.ar());
-    EXPECT_TRUE(load.ar().bIsGood());
-    EXPECT_TRUE(sLoaded == sSampleTQN29Record());
-}
-
-TEST(TQN29MemoryRecord, UnknownVersionOrShortRecordFailsTheLoadAndKeepsTheRecord)
-{
-    const Bytes good = vecArchivedTQN29Record(1);
-    Bytes v2 = good;
-    v2[0] = 2;
-    for (const Bytes& bad :
-         {v2, vecTQN29Cut(good, 200), vecTQN29Cut(good, 270), vecTQN29Cut(good, 400), vecTQN29Cut(good, 515)})
-    {
-        TQN29DeviceMemoryInfo s;
-        s.vSetName(CXPString("Kept"));
-        CTQN29Load load(bad);
-        s.vSerialize(load.ar());
-        EXPECT_FALSE(load.ar().bIsGood()) << bad.size();
-        EXPECT_EQ(s.strGetName().sGetString(), "Kept") << bad.size();
-        EXPECT_EQ(s.ulSampleRate, 0u) << bad.size();
-    }
 }
 
 TEST(TQN29MemoryRecord, RecallCopiesOutputsUnlessTheirFlagIsSet)
