@@ -30,3 +30,20 @@ template <class F> void vForEachFuzzedFrame(const uint8_t* data, size_t size, ui
         fn(frame, *pcMessage);
     }
 }
+
+// The usual road of a unit's frames: device-level frames to the device's reply handler, channel
+// frames to its channel-frame decoder and the device; fnCheck after each frame.
+template <class TDevice, class F>
+void vFeedDeviceAndChannelFrames(TDevice& d, const uint8_t* data, size_t size, F&& fnCheck)
+{
+    vForEachFuzzedFrame(data, size, d.ulGetMaxChannels(),
+                        [&](const CFrameView& frame, CCommsMessage& cMessage)
+                        {
+                            if (frame.lChannel == -1)
+                                d.vHandleDeviceMessage(frame.lMethod, frame.ulLength,
+                                                       cMessage.pchGetPayload());
+                            else
+                                d.bHandleChannelMessage(&cMessage, frame.ulLength);
+                            fnCheck();
+                        });
+}

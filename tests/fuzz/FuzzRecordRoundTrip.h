@@ -6,8 +6,10 @@
 #include "foundation/XPArchive.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -62,5 +64,23 @@ template <class T, size_t N> void vDeviceForm(const uint8_t* data, size_t size)
     pc->vToBytes(out.data());
     if (!std::equal(out.begin(), out.end(), data))
         __builtin_trap();
+}
+// A fixed record: its archive, and its device form of N bytes.
+template <class T, size_t N> void vFixedRecord(const uint8_t* data, size_t size)
+{
+    vRecord<T>(data, size);
+    vDeviceForm<T, N>(data, size);
+}
+
+using Check = void (*)(const uint8_t* data, size_t size);
+
+// A family's records target: the first byte of the input picks one of the checks (modulo their
+// count), the rest is what it reads. Inputs above 1 MiB are passed over.
+inline int iRunPicked(const uint8_t* data, size_t size, std::initializer_list<Check> checks)
+{
+    if (size < 1 || size > (1u << 20) || checks.size() == 0)
+        return 0;
+    (*(checks.begin() + data[0] % checks.size()))(data + 1, size - 1);
+    return 0;
 }
 } // namespace fuzzrecord

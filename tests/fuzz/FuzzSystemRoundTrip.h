@@ -81,4 +81,17 @@ template <class FnFresh> void vCheckSavesAndReopens(CDevice& d, FnFresh fnFresh)
         std::abort();
     }
 }
+// The bounds a device with preset slots keeps after every frame, whatever its unit reports: each slot
+// used 0 or 1, the active preset one of its ulPresets, and settings a saved system file takes.
+template <class TDevice> void vCheckPresetBounds(TDevice& d, size_t ulPresets)
+{
+    for (uint8_t uc : d.m_abPresetUsed)
+        if (uc > 1)
+            std::abort();
+    if (d.nGetActivePreset() >= static_cast<int32_t>(ulPresets))
+        std::abort();
+    CXPString strError;
+    if (!d.bValidateLoadedSettings(strError))
+        std::abort();
+}
 } // namespace fuzzroundtrip

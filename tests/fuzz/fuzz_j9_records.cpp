@@ -9,44 +9,32 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+namespace
+{
+// A device's part is read past its base record; what it loaded must save and open again whole (a
+// load that failed part way is not a file we wrote, and is not checked further).
+void vJ9DevicePart(const uint8_t* data, size_t size)
+{
+    auto pcLoaded = std::make_unique<CJ9Device>(nullptr, 226, 1, CXPString("fuzz"));
+    CXPArchive ar(data, static_cast<int>(size));
+    pcLoaded->vSerialize(ar);
+    if (!ar.bIsGood())
+        return;
+    const std::vector<uint8_t> stored = fuzzrecord::vecStore([&](CXPArchive& a) { pcLoaded->vSerialize(a); });
+    auto pcFresh = std::make_unique<CJ9Device>(nullptr, 226, 1, CXPString("fuzz"));
+    CXPArchive again(stored.data(), static_cast<int>(stored.size()));
+    pcFresh->vSerialize(again);
+    if (!again.bIsGood() || fuzzrecord::vecStore([&](CXPArchive& a) { pcFresh->vSerialize(a); }) != stored)
+        __builtin_trap();
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || size > (1u << 20))
-        return 0;
-    const uint8_t which = data[0];
-    ++data;
-    --size;
-    switch (which % 4)
-    {
-    case 0:
-        fuzzrecord::vRecord<CJ9ProcObjSet>(data, size);
-        break;
-    case 1:
-        fuzzrecord::vRecord<J9DeviceMemoryInfo>(data, size);
-        break;
-    case 2:
-        fuzzrecord::vRecord<J9DeviceInfo>(data, size);
-        break;
-    default:
-    {
-        // A device's part is read past its base record; what it loaded must save and open again
-        // whole (a load that failed part way is not a file we wrote, and is not checked further).
-        auto pcLoaded = std::make_unique<CJ9Device>(nullptr, 226, 1, CXPString("fuzz"));
-        CXPArchive ar(data, static_cast<int>(size));
-        pcLoaded->vSerialize(ar);
-        if (!ar.bIsGood())
-            break;
-        const std::vector<uint8_t> stored =
-            fuzzrecord::vecStore([&](CXPArchive& a) { pcLoaded->vSerialize(a); });
-        auto pcFresh = std::make_unique<CJ9Device>(nullptr, 226, 1, CXPString("fuzz"));
-        CXPArchive again(stored.data(), static_cast<int>(stored.size()));
-        pcFresh->vSerialize(again);
-        if (!again.bIsGood() ||
-            fuzzrecord::vecStore([&](CXPArchive& a) { pcFresh->vSerialize(a); }) != stored)
-            __builtin_trap();
-        break;
-    }
-    }
-    return 0;
+    using namespace fuzzrecord;
+    return iRunPicked(
+        data, size,
+        {vRecord<CJ9ProcObjSet>, vRecord<J9DeviceMemoryInfo>, vRecord<J9DeviceInfo>, vJ9DevicePart});
 }

@@ -12,47 +12,12 @@
 #include "devices/rz6/RZ6ProcObjSet.h"
 
 #include <cstdint>
-#include <vector>
-
-namespace
-{
-template <class T, size_t N> void vDeviceForm(const uint8_t* data, size_t size)
-{
-    if (size < N)
-        return;
-    T t;
-    t.vFromBytes(data);
-    std::vector<uint8_t> out(N);
-    t.vToBytes(out.data());
-    if (!std::equal(out.begin(), out.end(), data))
-        __builtin_trap();
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || size > (1u << 20))
-        return 0;
-    const uint8_t which = data[0];
-    ++data;
-    --size;
-    switch (which % 4)
-    {
-    case 0:
-        fuzzrecord::vRecord<CRZ6ProcObjSet>(data, size);
-        break;
-    case 1:
-        fuzzrecord::vRecord<RZ6DeviceMemoryInfo>(data, size);
-        vDeviceForm<RZ6DeviceMemoryInfo, RZ6_MEMORY_INFO_SIZE>(data, size);
-        break;
-    case 2:
-        fuzzrecord::vRecord<RZ6DeviceInfo>(data, size);
-        vDeviceForm<RZ6DeviceInfo, DEVICE_INFO_RECORD_SIZE>(data, size);
-        break;
-    default:
-        fuzzrecord::vRecord<RZ6NetworkSettings>(data, size);
-        vDeviceForm<RZ6NetworkSettings, RZ6_NETWORK_SETTINGS_SIZE>(data, size);
-        break;
-    }
-    return 0;
+    using namespace fuzzrecord;
+    return iRunPicked(data, size,
+                      {vRecord<CRZ6ProcObjSet>, vFixedRecord<RZ6DeviceMemoryInfo, RZ6_MEMORY_INFO_SIZE>,
+                       vFixedRecord<RZ6DeviceInfo, DEVICE_INFO_RECORD_SIZE>,
+                       vFixedRecord<RZ6NetworkSettings, RZ6_NETWORK_SETTINGS_SIZE>});
 }

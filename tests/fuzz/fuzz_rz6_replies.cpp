@@ -14,26 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-
-namespace
-{
-
-void vCheck(CRZ6Device& d)
-{
-    for (uint8_t uc : d.m_abPresetUsed)
-        if (uc > 1)
-            std::abort();
-    if (d.nGetActivePreset() >= static_cast<int32_t>(RZ6_NUM_PRESETS))
-        std::abort();
-    // Whatever a unit reports, the device stays one that a saved system file can hold.
-    CXPString strError;
-    if (!d.bValidateLoadedSettings(strError))
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -68,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 d.vHandleControlPanelRequest(frame.lMethod, frame.ulLength, cMessage.pchGetPayload());
             else if (frame.lChannel == -1)
                 d.vHandleDeviceMessage(frame.lMethod, frame.ulLength, cMessage.pchGetPayload());
-            vCheck(d);
+            fuzzroundtrip::vCheckPresetBounds(d, RZ6_NUM_PRESETS);
         });
     // What the unit reported is saved with the system and opens again.
     fuzzroundtrip::vCheckSavesAndReopens(

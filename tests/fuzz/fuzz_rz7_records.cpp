@@ -14,24 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || size > (1u << 20))
-        return 0;
-    const uint8_t which = data[0];
-    ++data;
-    --size;
-    switch (which % 3)
-    {
-    case 0:
-        fuzzrecord::vRecord<CRZ7ProcObjSet>(data, size);
-        break;
-    case 1:
-        fuzzrecord::vRecord<RZ7DeviceMemoryInfo>(data, size);
-        fuzzrecord::vDeviceForm<RZ7DeviceMemoryInfo, RZ7_MEMORY_INFO_SIZE>(data, size);
-        break;
-    default:
-        fuzzrecord::vRecord<RZ7DeviceInfo>(data, size);
-        fuzzrecord::vDeviceForm<RZ7DeviceInfo, RZ7_DEVICE_INFO_SIZE>(data, size);
-        break;
-    }
-    return 0;
+    using namespace fuzzrecord;
+    return iRunPicked(data, size,
+                      {vRecord<CRZ7ProcObjSet>, vFixedRecord<RZ7DeviceMemoryInfo, RZ7_MEMORY_INFO_SIZE>,
+                       vFixedRecord<RZ7DeviceInfo, RZ7_DEVICE_INFO_SIZE>});
 }

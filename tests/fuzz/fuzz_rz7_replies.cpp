@@ -13,25 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-
-namespace
-{
-
-void vCheckRZ7(CRZ7Device& d)
-{
-    for (uint8_t uc : d.m_abPresetUsed)
-        if (uc > 1)
-            std::abort();
-    if (d.nGetActivePreset() >= static_cast<int32_t>(RZ7_NUM_PRESETS))
-        std::abort();
-    CXPString strError;
-    if (!d.bValidateLoadedSettings(strError))
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -56,16 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     d.m_ulLoadExpected = 14;
     d.m_ulLoadReceived = 0;
 
-    vForEachFuzzedFrame(data, size, d.ulGetMaxChannels(),
-                        [&](const CFrameView& frame, CCommsMessage& cMessage)
-                        {
-                            if (frame.lChannel == -1)
-                                d.vHandleDeviceMessage(frame.lMethod, frame.ulLength,
-                                                       cMessage.pchGetPayload());
-                            else
-                                d.bHandleChannelMessage(&cMessage, frame.ulLength);
-                            vCheckRZ7(d);
-                        });
+    vFeedDeviceAndChannelFrames(d, data, size,
+                                [&] { fuzzroundtrip::vCheckPresetBounds(d, RZ7_NUM_PRESETS); });
     fuzzroundtrip::vCheckSavesAndReopens(
         d, [] { return std::make_unique<CRZ7Device>(nullptr, 501, 1, CXPString("fuzz")); });
     d.vClearQueue();

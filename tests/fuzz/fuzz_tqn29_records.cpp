@@ -14,24 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || size > (1u << 20))
-        return 0;
-    const uint8_t which = data[0];
-    ++data;
-    --size;
-    switch (which % 3)
-    {
-    case 0:
-        fuzzrecord::vRecord<CTQN29ProcObjSet>(data, size);
-        break;
-    case 1:
-        fuzzrecord::vRecord<TQN29DeviceMemoryInfo>(data, size);
-        fuzzrecord::vDeviceForm<TQN29DeviceMemoryInfo, TQN29_MEMORY_INFO_SIZE>(data, size);
-        break;
-    default:
-        fuzzrecord::vRecord<TQN29DeviceInfo>(data, size);
-        fuzzrecord::vDeviceForm<TQN29DeviceInfo, TQN29_DEVICE_INFO_SIZE>(data, size);
-        break;
-    }
-    return 0;
+    using namespace fuzzrecord;
+    return iRunPicked(data, size,
+                      {vRecord<CTQN29ProcObjSet>, vFixedRecord<TQN29DeviceMemoryInfo, TQN29_MEMORY_INFO_SIZE>,
+                       vFixedRecord<TQN29DeviceInfo, TQN29_DEVICE_INFO_SIZE>});
 }

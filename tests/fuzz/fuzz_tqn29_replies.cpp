@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -40,23 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     d.m_ulLoadExpected = 20;
     d.m_ulLoadReceived = 0;
 
-    vForEachFuzzedFrame(data, size, d.ulGetMaxChannels(),
-                        [&](const CFrameView& frame, CCommsMessage& cMessage)
-                        {
-                            if (frame.lChannel == -1)
-                                d.vHandleDeviceMessage(frame.lMethod, frame.ulLength,
-                                                       cMessage.pchGetPayload());
-                            else
-                                d.bHandleChannelMessage(&cMessage, frame.ulLength);
-                            for (uint8_t uc : d.m_abPresetUsed)
-                                if (uc > 1)
-                                    std::abort();
-                            if (d.nGetActivePreset() >= static_cast<int32_t>(TQN29_NUM_PRESETS))
-                                std::abort();
-                            CXPString strError;
-                            if (!d.bValidateLoadedSettings(strError))
-                                std::abort();
-                        });
+    vFeedDeviceAndChannelFrames(d, data, size,
+                                [&] { fuzzroundtrip::vCheckPresetBounds(d, TQN29_NUM_PRESETS); });
     fuzzroundtrip::vCheckSavesAndReopens(
         d, [] { return std::make_unique<CTQN29Device>(nullptr, 502, 1, CXPString("fuzz")); });
     d.vClearQueue();
