@@ -744,6 +744,32 @@ inline void vAddUnitAddresses(CEmulatorConfig& c, uint32_t ulFirst)
         c.m_vecAddresses.push_back(CNetNamespace::strDeviceAddress(ulFirst + i));
 }
 
+// The run of a family whose units are all of one model: 90 s to read them all, 16 units an emulator,
+// one namespace address a unit, MACs 00:1D:C1:ucMacByte:first:index, the family's emulator handler
+// THandler, a unit read once its load is done (bIsFirstReadDone<TDevice>), the failure naming how many
+// were read. The family adds what its units hold (fnPrepareUnit).
+template <class THandler, class TDevice>
+SFamilyOnlineRun cOneModelRun(uint32_t ulFamily, DeviceCreator fnCreate, const std::wstring& strName,
+                              int32_t lModel, uint8_t ucMacByte)
+{
+    SFamilyOnlineRun r;
+    r.ulFamily = ulFamily;
+    r.fnCreate = fnCreate;
+    r.strLogPath = L"/tmp/vantor-bench-" + strName + L"-log.txt";
+    r.deadline = std::chrono::seconds(90);
+    r.ulUnitsPerEmulator = 16;
+    r.bSayHowManyRead = true;
+    r.fnConfigure = [lModel, ucMacByte](CEmulatorConfig& c, uint32_t ulFirst)
+    {
+        c.m_lModel = lModel;
+        vAddUnitAddresses(c, ulFirst);
+        c.m_aucMacBase = {0x00, 0x1D, 0xC1, ucMacByte, static_cast<uint8_t>(ulFirst), 0x00};
+        c.m_pcFamilyHandler = std::make_shared<THandler>();
+    };
+    r.fnIsRead = &bIsFirstReadDone<TDevice>;
+    return r;
+}
+
 // One run of a family's units from their discovery reply to fully read: the emulators started, the
 // core online on the namespace's address, the main thread taking the units found and watching them
 // until every one is read, then the counts of the run and the wire's floor.
@@ -980,15 +1006,15 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
 }
 
 // The benchmark of a family's go-online run: the run made once per process (by pfnMakeRun), the single
-// unit's time kept for the ratios of the larger cases.
-template <SFamilyOnlineRun (*pfnMakeRun)()>
-void vRunFamilyOnlineBenchmark(benchmark::State& state, double* pdSingleUnitSeconds)
+// unit's mean time of this process kept for the ratios of the larger cases.
+template <SFamilyOnlineRun (*pfnMakeRun)()> void vRunFamilyOnlineBenchmark(benchmark::State& state)
 {
     static const SFamilyOnlineRun s_cRun = pfnMakeRun();
+    static double s_dSingleUnitSeconds = 0;
     vRunOnlineBenchmark(
         state, static_cast<uint32_t>(state.range(0)),
         [](uint32_t ulUnits, SRunResult* pResult) { vRunFamilyOnline(s_cRun, ulUnits, pResult); },
-        pdSingleUnitSeconds);
+        &s_dSingleUnitSeconds);
 }
 
 } // namespace online_bench

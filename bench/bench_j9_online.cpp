@@ -35,24 +35,10 @@ namespace
 
 using namespace online_bench;
 
-constexpr uint32_t J9_BENCH_UNITS_PER_EMULATOR = 16;
-
 SFamilyOnlineRun cJ9Run()
 {
-    SFamilyOnlineRun r;
-    r.ulFamily = DEVICE_FAMILY_J9;
-    r.fnCreate = &pcCreateJ9Device;
-    r.strLogPath = L"/tmp/vantor-bench-j9-log.txt";
-    r.deadline = std::chrono::seconds(90);
-    r.ulUnitsPerEmulator = J9_BENCH_UNITS_PER_EMULATOR;
-    r.bSayHowManyRead = true;
-    r.fnConfigure = [](CEmulatorConfig& c, uint32_t ulFirst)
-    {
-        c.m_lModel = 223;
-        vAddUnitAddresses(c, ulFirst);
-        c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x09, static_cast<uint8_t>(ulFirst), 0x00};
-        c.m_pcFamilyHandler = std::make_shared<CJ9FamilyHandler>();
-    };
+    SFamilyOnlineRun r =
+        cOneModelRun<CJ9FamilyHandler, CJ9Device>(DEVICE_FAMILY_J9, &pcCreateJ9Device, L"j9", 223, 0x09);
     // Presets 1 and 5 stored.
     r.fnPrepareUnit = [](CEmulatedDevice& d)
     {
@@ -60,16 +46,12 @@ SFamilyOnlineRun cJ9Run()
         for (int32_t p : {0, 4})
             s->m_cPresets.vSetUsed(p, true);
     };
-    r.fnIsRead = &bIsFirstReadDone<CJ9Device>;
     return r;
 }
 
-// The single unit's mean time in this run, for the ratios of the larger cases.
-double s_dJ9SingleUnitSeconds = 0;
-
 void BM_J9DiscoveryToFullyRead(benchmark::State& state)
 {
-    vRunFamilyOnlineBenchmark<&cJ9Run>(state, &s_dJ9SingleUnitSeconds);
+    vRunFamilyOnlineBenchmark<&cJ9Run>(state);
 }
 
 } // namespace

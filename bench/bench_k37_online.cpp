@@ -79,12 +79,9 @@ SFamilyOnlineRun cK37Run()
     return r;
 }
 
-// The single unit's mean time in this run, for the ratios of the larger cases.
-double s_dK37SingleUnitSeconds = 0;
-
 void BM_K37DiscoveryToFullyRead(benchmark::State& state)
 {
-    vRunFamilyOnlineBenchmark<&cK37Run>(state, &s_dK37SingleUnitSeconds);
+    vRunFamilyOnlineBenchmark<&cK37Run>(state);
 }
 
 } // namespace

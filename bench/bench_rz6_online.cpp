@@ -34,24 +34,10 @@ namespace
 
 using namespace online_bench;
 
-constexpr uint32_t RZ6_BENCH_UNITS_PER_EMULATOR = 16;
-
 SFamilyOnlineRun cRZ6Run()
 {
-    SFamilyOnlineRun r;
-    r.ulFamily = RZ6_DEVICE_FAMILY;
-    r.fnCreate = &pcCreateRZ6Device;
-    r.strLogPath = L"/tmp/vantor-bench-rz6-log.txt";
-    r.deadline = std::chrono::seconds(90);
-    r.ulUnitsPerEmulator = RZ6_BENCH_UNITS_PER_EMULATOR;
-    r.bSayHowManyRead = true;
-    r.fnConfigure = [](CEmulatorConfig& c, uint32_t ulFirst)
-    {
-        c.m_lModel = 301;
-        vAddUnitAddresses(c, ulFirst);
-        c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x66, static_cast<uint8_t>(ulFirst), 0x00};
-        c.m_pcFamilyHandler = std::make_shared<CRZ6FamilyHandler>();
-    };
+    SFamilyOnlineRun r =
+        cOneModelRun<CRZ6FamilyHandler, CRZ6Device>(RZ6_DEVICE_FAMILY, &pcCreateRZ6Device, L"rz6", 301, 0x66);
     // Presets 1 and 5 in use, preset 5 with FIR; the current settings with FIR on output 1.
     r.fnPrepareUnit = [](CEmulatedDevice& d)
     {
@@ -63,16 +49,12 @@ SFamilyOnlineRun cRZ6Run()
         s->m_cCurrent.m_vecRecord[CRZ6EmulatedImage::REC_FIR_MODE] = 1;
         s->m_cCurrent.m_vecRecord[CRZ6EmulatedImage::REC_FIR_MASK] = 0x01;
     };
-    r.fnIsRead = &bIsFirstReadDone<CRZ6Device>;
     return r;
 }
 
-// The single unit's mean time in this run, for the ratios of the larger cases.
-double s_dRZ6SingleUnitSeconds = 0;
-
 void BM_RZ6DiscoveryToFullyRead(benchmark::State& state)
 {
-    vRunFamilyOnlineBenchmark<&cRZ6Run>(state, &s_dRZ6SingleUnitSeconds);
+    vRunFamilyOnlineBenchmark<&cRZ6Run>(state);
 }
 
 } // namespace

@@ -34,24 +34,10 @@ namespace
 
 using namespace online_bench;
 
-constexpr uint32_t RZ7_BENCH_UNITS_PER_EMULATOR = 16;
-
 SFamilyOnlineRun cRZ7Run()
 {
-    SFamilyOnlineRun r;
-    r.ulFamily = RZ7_DEVICE_FAMILY;
-    r.fnCreate = &pcCreateRZ7Device;
-    r.strLogPath = L"/tmp/vantor-bench-rz7-log.txt";
-    r.deadline = std::chrono::seconds(90);
-    r.ulUnitsPerEmulator = RZ7_BENCH_UNITS_PER_EMULATOR;
-    r.bSayHowManyRead = true;
-    r.fnConfigure = [](CEmulatorConfig& c, uint32_t ulFirst)
-    {
-        c.m_lModel = 501;
-        vAddUnitAddresses(c, ulFirst);
-        c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x77, static_cast<uint8_t>(ulFirst), 0x00};
-        c.m_pcFamilyHandler = std::make_shared<CRZ7FamilyHandler>();
-    };
+    SFamilyOnlineRun r =
+        cOneModelRun<CRZ7FamilyHandler, CRZ7Device>(RZ7_DEVICE_FAMILY, &pcCreateRZ7Device, L"rz7", 501, 0x77);
     // Presets 1 and 5 in use.
     r.fnPrepareUnit = [](CEmulatedDevice& d)
     {
@@ -59,16 +45,12 @@ SFamilyOnlineRun cRZ7Run()
         s->m_cPresets.vSetUsed(0, true);
         s->m_cPresets.vSetUsed(4, true);
     };
-    r.fnIsRead = &bIsFirstReadDone<CRZ7Device>;
     return r;
 }
 
-// The single unit's mean time in this run, for the ratios of the larger cases.
-double s_dRZ7SingleUnitSeconds = 0;
-
 void BM_RZ7DiscoveryToFullyRead(benchmark::State& state)
 {
-    vRunFamilyOnlineBenchmark<&cRZ7Run>(state, &s_dRZ7SingleUnitSeconds);
+    vRunFamilyOnlineBenchmark<&cRZ7Run>(state);
 }
 
 } // namespace

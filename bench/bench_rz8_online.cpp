@@ -37,24 +37,10 @@ namespace
 
 using namespace online_bench;
 
-constexpr uint32_t RZ8_BENCH_UNITS_PER_EMULATOR = 16;
-
 SFamilyOnlineRun cRZ8Run()
 {
-    SFamilyOnlineRun r;
-    r.ulFamily = DEVICE_FAMILY_RZ8;
-    r.fnCreate = &pcCreateRZ8Device;
-    r.strLogPath = L"/tmp/vantor-bench-rz8-log.txt";
-    r.deadline = std::chrono::seconds(90);
-    r.ulUnitsPerEmulator = RZ8_BENCH_UNITS_PER_EMULATOR;
-    r.bSayHowManyRead = true;
-    r.fnConfigure = [](CEmulatorConfig& c, uint32_t ulFirst)
-    {
-        c.m_lModel = 600;
-        vAddUnitAddresses(c, ulFirst);
-        c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x60, static_cast<uint8_t>(ulFirst), 0x00};
-        c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
-    };
+    SFamilyOnlineRun r =
+        cOneModelRun<CRZ8FamilyHandler, CRZ8Device>(DEVICE_FAMILY_RZ8, &pcCreateRZ8Device, L"rz8", 600, 0x60);
     // Presets 1 and 5 hold inputs, outputs and routing (store flags 0x4F).
     r.fnPrepareUnit = [](CEmulatedDevice& d)
     {
@@ -65,16 +51,12 @@ SFamilyOnlineRun cRZ8Run()
             vPut32(s->m_avecNameRecords[p + 1].data() + CRZ8DeviceState::NAME_RECORD_STORE_FLAGS, 0x4F);
         }
     };
-    r.fnIsRead = &bIsFirstReadDone<CRZ8Device>;
     return r;
 }
 
-// The single unit's mean time in this run, for the ratios of the larger cases.
-double s_dRZ8SingleUnitSeconds = 0;
-
 void BM_RZ8DiscoveryToFullyRead(benchmark::State& state)
 {
-    vRunFamilyOnlineBenchmark<&cRZ8Run>(state, &s_dRZ8SingleUnitSeconds);
+    vRunFamilyOnlineBenchmark<&cRZ8Run>(state);
 }
 
 } // namespace
