@@ -9,6 +9,7 @@
 #include "devices/rz6/RZ6Constants.h"
 #include "devices/rz6/RZ6Device.h"
 #include "devices/rz6/RZ6SettingsBlocks.h"
+#include "net/FamilyEndToEnd.h"
 #include "support/FamilyNetRig.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What differs between the tests' units.
@@ -56,10 +58,7 @@ public:
     // A copy of the unit's state taken under the emulator's lock.
     CRZ6DeviceState cUnitState(uint32_t ulUnit = 0)
     {
-        CRZ6DeviceState s;
-        m_pEmulator->vInspectDevice(ulUnit,
-                                    [&](const CEmulatedDevice& e) { s = *CRZ6FamilyHandler::pcGetState(e); });
-        return s;
+        return CFamilyEndToEnd::cUnitState<CRZ6FamilyHandler, CRZ6DeviceState>(*this, ulUnit);
     }
 
     // The unit's settings image holds the program's settings i (0 current, 1-100 presets): the record,
@@ -99,7 +98,6 @@ public:
     // Changes unit ulUnit's state under the emulator's lock (before or after it starts).
     template <typename F> void vModifyUnit(uint32_t ulUnit, F&& fn)
     {
-        m_pEmulator->vModifyDevice(ulUnit,
-                                   [&](CEmulatedDevice& d) { fn(d, *CRZ6FamilyHandler::pcGetState(d)); });
+        CFamilyEndToEnd::vModifyUnit<CRZ6FamilyHandler>(*this, ulUnit, std::forward<F>(fn));
     }
 };
