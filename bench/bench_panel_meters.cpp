@@ -1,11 +1,12 @@
-// libs: vantor_ui_shell vantor_panel_k37 vantor_panel_rz8 vantor_ui_system vantor_platform vantor_k37
-// vantor_rz8 vantor_model Live meters through the whole program on Qt's offscreen platform: the application
-// started, one unit (K37 model 201 or RZ8 model 600) online, its control panel open in its own window at 1280
-// x 800 on a view that shows meters. Each iteration is one tick as a user meets it: the unit's status report
-// handed to the device (as the comms thread does), the meter batch it posts taken by the interface's message
-// dispatch, the shared 30 Hz meter timer firing on its own, the panel told of every reading and the panel's
-// window repainted by Qt. From one report to the next a fixed set of meters changes (64 on the RZ8, every
-// level the K37's view shows), the others keep their value.
+// libs: vantor_ui_shell vantor_panel_k37 vantor_panel_rz8 vantor_panel_rz6 vantor_panel_j9 vantor_ui_system
+// vantor_platform vantor_k37 vantor_rz8 vantor_rz6 vantor_j9 vantor_model Live meters through the whole
+// program on Qt's offscreen platform: the application started, one unit (K37 model 201, RZ8 model 600, RZ6
+// model 301 or J9 type 223) online, its control panel open in its own window at 1280 x 800 on a view that
+// shows meters. Each iteration is one tick as a user meets it: the unit's status report handed to the device
+// (as the comms thread does), the meter batch it posts taken by the interface's message dispatch, the shared
+// 30 Hz meter timer firing on its own, the panel told of every reading and the panel's window repainted by
+// Qt. From one report to the next a fixed set of meters changes (64 on the RZ8, every level the K37's, the
+// RZ6's and the J9's views show), the others keep their value.
 //
 // Counters: the process's CPU time per tick (every thread, Qt's painting helpers included) as a
 // share of one core at 30 ticks a second (core_share; goal under 0.05); the floor of the same run:
@@ -15,6 +16,7 @@
 // full-picture rectangles repainted per tick.
 #include "BenchClock.h"
 #include "OffscreenApp.h"
+#include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "core/DeviceFamilyRegistry.h"
 #include "devices/k37/K37Constants.h"
@@ -23,6 +25,12 @@
 #include "devices/rz8/RZ8Constants.h"
 #include "devices/rz8/RZ8Device.h"
 #include "devices/rz8/RZ8Family.h"
+#include "devices/rz6/RZ6Constants.h"
+#include "devices/rz6/RZ6Device.h"
+#include "devices/rz6/RZ6Family.h"
+#include "devices/j9/J9Constants.h"
+#include "devices/j9/J9Device.h"
+#include "devices/j9/J9Family.h"
 #include "foundation/PlatformServices.h"
 #include "model/ModelObjectFactory.h"
 #include "platform/PanelHostView.h"
@@ -31,6 +39,8 @@
 #include "ui/panels/common/FamilyControlPanel.h"
 #include "ui/panels/k37/K37PanelFamily.h"
 #include "ui/panels/rz8/RZ8PanelFamily.h"
+#include "ui/panels/rz6/RZ6PanelFamily.h"
+#include "ui/panels/j9/J9PanelFamily.h"
 #include "ui/shell/AppDelegate.h"
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/UIMessageDispatcher.h"
@@ -48,6 +58,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,7 +98,7 @@ struct CMetersEnv
     CModelObjectFactory m_cObjects;
 };
 
-// Both families registered as the application registers them, for one benchmark run (taken back
+// The families registered as the application registers them, for one benchmark run (taken back
 // while everything they touch is still there, not when the process ends).
 struct CMetersFamilies
 {
@@ -95,13 +106,21 @@ struct CMetersFamilies
     {
         vRegisterK37PanelFamily();
         vRegisterRZ8PanelFamily();
+        vRegisterRZ6PanelFamily();
+        vRegisterJ9PanelFamily();
         vRegisterK37Family();
         vRegisterRZ8Family();
+        vRegisterRZ6Family();
+        vRegisterJ9Family();
     }
     ~CMetersFamilies()
     {
+        vUnregisterDeviceFamily(DEVICE_FAMILY_J9);
+        vUnregisterDeviceFamily(RZ6_DEVICE_FAMILY);
         vUnregisterRZ8Family();
         vUnregisterDeviceFamily(DEVICE_FAMILY_K37);
+        vUnregisterJ9PanelFamily();
+        vUnregisterRZ6PanelFamily();
         vUnregisterRZ8PanelFamily();
         vUnregisterK37PanelFamily();
     }
@@ -178,11 +197,65 @@ CStatusReport cRZ8Report()
     return r;
 }
 
+CStatusReport cRZ6Report()
+{
+    CStatusReport r;
+    // 36 meter words and the status word (kept 0).
+    r.vecBytes.assign(37 * 4, 0);
+    r.dFullScale = 8388608.0;
+    // The four inputs' levels and compressors, the eight outputs' limiters and levels.
+    for (uint32_t i = 0; i < 4; ++i)
+        r.vecChanging.insert(r.vecChanging.end(), {5 * i, 5 * i + 1});
+    for (uint32_t k = 20; k < 36; ++k)
+        r.vecChanging.push_back(k);
+    for (uint32_t i = 0; i < 36; ++i)
+        r.vSet(i, 0x100000);
+    return r;
+}
+
+CStatusReport cJ9Report()
+{
+    // Type 223: two inputs (4 words each), the four outputs' dynamic EQs (8), limiters (4), levels (4).
+    CStatusReport r;
+    r.vecBytes.assign(24 * 4, 0);
+    r.dFullScale = 8388608.0;
+    for (uint32_t i = 0; i < 2; ++i)
+        r.vecChanging.insert(r.vecChanging.end(), {4 * i, 4 * i + 1});
+    for (uint32_t k = 16; k < 24; ++k)
+        r.vecChanging.push_back(k);
+    for (uint32_t i = 0; i < 24; ++i)
+        r.vSet(i, 0x100000);
+    return r;
+}
+
+// One family's unit on the bench.
+struct SMetersUnit
+{
+    const char* pchName;
+    std::function<CDevice*(CCore*)> fnCreate;
+    std::function<CStatusReport()> fnReport;
+    int32_t lMethod;
+};
+
+const SMetersUnit& cMetersUnit(int64_t n)
+{
+    static const SMetersUnit s_aUnits[] = {
+        {"K37", [](CCore* pc) { return new CK37Device(pc, 201, 1, CXPString("Bench")); }, cK37Report,
+         K37_STATUS_METERS},
+        {"RZ8", [](CCore* pc) { return new CRZ8Device(pc, 600, 1, CXPString("Bench")); }, cRZ8Report,
+         RZ8_REPLY_STATUS_METERS},
+        {"RZ6", [](CCore* pc) { return new CRZ6Device(pc, 301, 1, CXPString("Bench")); }, cRZ6Report,
+         STATUS_METERS_METHOD},
+        {"J9", [](CCore* pc) { return new CJ9Device(pc, 223, 1, CXPString("Bench")); }, cJ9Report, J9_METERS},
+    };
+    return s_aUnits[n];
+}
+
 void BM_LivePanelMeters(benchmark::State& state)
 {
     CMetersEnv& env = cMetersEnv();
     const CMetersFamilies cFamilies;
-    const bool bRZ8 = state.range(0) == 1;
+    const SMetersUnit& cUnit = cMetersUnit(state.range(0));
     const int32_t nView = static_cast<int32_t>(state.range(1));
     auto pcApp = std::make_unique<AppDelegate>(&env.m_cServices);
     pcApp->vSetQuitFunction([] {});
@@ -192,8 +265,7 @@ void BM_LivePanelMeters(benchmark::State& state)
         return;
     }
     CCore* pcCore = pcApp->pcGetCore();
-    CDevice* pcDevice = bRZ8 ? static_cast<CDevice*>(new CRZ8Device(pcCore, 600, 1, CXPString("Bench")))
-                             : static_cast<CDevice*>(new CK37Device(pcCore, 201, 1, CXPString("Bench")));
+    CDevice* pcDevice = cUnit.fnCreate(pcCore);
     pcCore->vAddDevice(pcDevice, 0, false);
     pcDevice->m_bConnected = true;
     vMetersPump(20);
@@ -216,10 +288,10 @@ void BM_LivePanelMeters(benchmark::State& state)
     pcPanel->vSwitchView(nView);
     pcView->vRedrawAll();
     vMetersPump(100);
-    state.SetLabel(std::string(bRZ8 ? "RZ8" : "K37") + " view " + std::to_string(nView));
+    state.SetLabel(std::string(cUnit.pchName) + " view " + std::to_string(nView));
 
-    CStatusReport cReport = bRZ8 ? cRZ8Report() : cK37Report();
-    const int32_t lMethod = bRZ8 ? RZ8_REPLY_STATUS_METERS : K37_STATUS_METERS;
+    CStatusReport cReport = cUnit.fnReport();
+    const int32_t lMethod = cUnit.lMethod;
     uint32_t ulTick = 0;
     auto vReport = [&]
     {
@@ -315,7 +387,7 @@ void BM_LivePanelMeters(benchmark::State& state)
     pcApp.reset();
 }
 // RZ8: System page (4), outputs (0), input channels (1), output channels (2); K37: overview (0),
-// monitor (5).
+// monitor (5); RZ6: main (0), monitor (6); J9: mixer (0).
 BENCHMARK(BM_LivePanelMeters)
     ->Args({1, 4})
     ->Args({1, 0})
@@ -323,6 +395,9 @@ BENCHMARK(BM_LivePanelMeters)
     ->Args({1, 2})
     ->Args({0, 0})
     ->Args({0, 5})
+    ->Args({2, 0})
+    ->Args({2, 6})
+    ->Args({3, 0})
     ->Iterations(60)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
