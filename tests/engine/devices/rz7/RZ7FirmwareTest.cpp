@@ -1,5 +1,7 @@
-// The RZ7 lock word (131), the firmware upgrade's start and transfer on the family base, the factory
-// reset (194) and the firmware images' report and erasure (237-239).
+// The RZ7 lock word (131), the firmware upgrade's start and transfer on the family base (the family
+// contract suite), the factory reset (194) and the firmware images' report and erasure (237-239).
+
+#include "engine/devices/families/FirmwareUpgradeContract.h"
 
 #include "core/CommsMessage.h"
 #include "core/Core.h"
@@ -39,6 +41,10 @@ protected:
     {
         d().vHandleDeviceMessage(lMethod, static_cast<uint32_t>(payload.size()), payload.data());
     }
+    void vAnswer(int32_t lMethod, int32_t lWord) { vReply(lMethod, vecWordBytes(lWord)); }
+    static const char* pszImagePrefix() { return "TQW57_"; }
+    static const char* pszForeignImage() { return "RZ6_2.1.bin"; }
+    static const char* pszImage() { return "TQW57_2.0.154.bin"; }
     static Bytes vecWordBytes(int32_t l)
     {
         Bytes v;
@@ -68,6 +74,8 @@ protected:
 
 } // namespace
 
+INSTANTIATE_TYPED_TEST_SUITE_P(RZ7, FamilyFirmwareUpgrade, RZ7Firmware);
+
 TEST_F(RZ7Firmware, LockWordTakesPINAndMode)
 {
     vReply(131, vecWordBytes(0x00021234));
@@ -78,54 +86,6 @@ TEST_F(RZ7Firmware, LockWordTakesPINAndMode)
     EXPECT_EQ(d().m_cDeviceInfo.usLockCode, 0x1234);
     vReply(131, vecWordBytes(0));
     EXPECT_FALSE(d().bIsLocked());
-}
-
-TEST_F(RZ7Firmware, ImagesOfAnotherFamilyOrUnreadableStartNothing)
-{
-    EXPECT_FALSE(d().bStartFirmwareUpgrade(strImage("RZ6_2.1.bin", 1024)));
-    EXPECT_FALSE(d().bStartFirmwareUpgrade(m_cPlatform.cGetRoot().wstring() + L"/TQW57_missing.bin"));
-    EXPECT_FALSE(d().bStartFirmwareUpgrade(strImage("TQW57_empty.bin", 0)));
-    EXPECT_FALSE(d().m_bFirmwareLoading);
-    EXPECT_TRUE(vecTakeQueued(d()).empty());
-    const std::vector<std::string> texts = m_cPlatform.vecAlertTexts();
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[0], "Error : Incompatible firmware file, aborting");
-    EXPECT_EQ(texts[1], "Error : Unable to read the firmware file, aborting");
-}
-
-TEST_F(RZ7Firmware, ImageGoesBlockByBlockThenEndsAndReboots)
-{
-    ASSERT_TRUE(d().bStartFirmwareUpgrade(strImage("TQW57_2.0.154.bin", 1024)));
-    EXPECT_TRUE(d().m_bFirmwareLoading);
-    std::vector<CQueued> q = vecTakeQueued(d());
-    ASSERT_EQ(q.size(), 1u);
-    EXPECT_EQ(q[0].lMethod, 100);
-    Bytes start;
-    vU32(start, 1024);
-    vU32(start, 7);
-    EXPECT_EQ(q[0].payload, start);
-    EXPECT_EQ(q[0].lTimeout, 1000);
-
-    vReply(100, vecWordBytes(0));
-    q = vecTakeQueued(d());
-    ASSERT_EQ(q.size(), 1u);
-    EXPECT_EQ(q[0].lMethod, 101);
-    EXPECT_EQ(q[0].lObject, 0);
-    EXPECT_EQ(q[0].payload.size(), 512u);
-    vReply(101, vecWordBytes(0));
-    q = vecTakeQueued(d());
-    ASSERT_EQ(q.size(), 1u);
-    EXPECT_EQ(q[0].lObject, 1);
-    vReply(101, vecWordBytes(0));
-    q = vecTakeQueued(d());
-    ASSERT_EQ(q.size(), 1u);
-    EXPECT_EQ(q[0].lMethod, 102);
-    vReply(102, vecWordBytes(0));
-    q = vecTakeQueued(d());
-    ASSERT_EQ(q.size(), 1u);
-    EXPECT_EQ(q[0].lMethod, 108);
-    EXPECT_FALSE(q[0].bExpectingReply);
-    EXPECT_FALSE(d().m_bFirmwareLoading);
 }
 
 TEST_F(RZ7Firmware, FactoryResetAndImageErasureAreTold)

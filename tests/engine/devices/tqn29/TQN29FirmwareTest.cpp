@@ -1,8 +1,9 @@
 // The TQN29 firmware upgrade's start and its transfer on the family base, and the PIN before the
 // panel: asked only while the unit is locked without the restricted panel and is not a type 507, with
-// the core's lockout after three wrong PINs (the family contract suite).
+// the core's lockout after three wrong PINs (both the family contract suites).
 
 #include "engine/devices/common/ScriptedDeviceUIServices.h"
+#include "engine/devices/families/FirmwareUpgradeContract.h"
 #include "engine/devices/families/PINGateContract.h"
 
 #include "core/CommsMessage.h"
@@ -37,12 +38,15 @@ protected:
     ~TQN29Firmware() override { m_pcCore.reset(); }
 
     CTQN29Device& d() { return *m_pcDevice; }
-    void vReply(int32_t lMethod, int32_t lWord)
+    void vAnswer(int32_t lMethod, int32_t lWord)
     {
         Bytes v;
         vI32(v, lWord);
         d().vHandleDeviceMessage(lMethod, static_cast<uint32_t>(v.size()), v.data());
     }
+    static const char* pszImagePrefix() { return "TQN29_"; }
+    static const char* pszForeignImage() { return "TQW57_2.1.bin"; }
+    static const char* pszImage() { return "TQN29_2.0.80.bin"; }
     std::wstring strImage(const std::string& strName, size_t nBytes)
     {
         const std::filesystem::path path = m_cPlatform.cGetRoot() / strName;
@@ -94,6 +98,7 @@ using TQN29Gate = CTQN29PINGateContract;
 } // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(TQN29, FamilyPINGate, CTQN29PINGateContract);
+INSTANTIATE_TYPED_TEST_SUITE_P(TQN29, FamilyFirmwareUpgrade, TQN29Firmware);
 
 TEST_F(TQN29Gate, TheRestrictedPanelAndAType507OpenWithoutAPIN)
 {
@@ -104,60 +109,4 @@ TEST_F(TQN29Gate, TheRestrictedPanelAndAType507OpenWithoutAPIN)
     pc507->m_sDeviceInfo.ulLockCode = 1234;
     EXPECT_TRUE(pc507->bPassPanelPIN());
     EXPECT_EQ(nPINDialogs(), 0u);
-}
-
-TEST_F(TQN29Firmware, OnlyAReadableImageOfTheFamilyStarts)
-{
-    EXPECT_FALSE(d().bStartFirmwareUpgrade(strImage("TQW57_2.1.bin", 1024)));
-    EXPECT_FALSE(d().bStartFirmwareUpgrade(m_cPlatform.cGetRoot().wstring() + L"/TQN29_missing.bin"));
-    EXPECT_FALSE(d().bStartFirmwareUpgrade(strImage("TQN29_empty.bin", 0)));
-    EXPECT_FALSE(d().m_bFirmwareLoading);
-    EXPECT_TRUE(vecTakeQueued(d()).empty());
-    const std::vector<std::string> texts = m_cPlatform.vecAlertTexts();
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[0], "Error : Incompatible firmware file, aborting");
-    EXPECT_EQ(texts[1], "Error : Unable to read the firmware file, aborting");
-}
-
-TEST_F(TQN29Firmware, ImageGoesBlockByBlockThenEndsAndReboots)
-{
-    ASSERT_TRUE(d().bStartFirmwareUpgrade(strImage("TQN29_2.0.80.bin", 1025)));
-    EXPECT_TRUE(d().m_bFirmwareLoading);
-    std::vector<CQueued> q = vecTakeQueued(d());
-    ASSERT_EQ(q.size(), 1u);
-    EXPECT_EQ(q[0].lMethod, 100);
-    Bytes start;
-    vU32(start, 1025);
-    vU32(start, 7);
-    EXPECT_EQ(q[0].payload, start);
-    EXPECT_EQ(q[0].lTimeout, 1000);
-
-    vReply(100, 0);
-    for (int32_t lBlock = 0; lBlock < 3; ++lBlock)
-    {
-        q = vecTakeQueued(d());
-        ASSERT_EQ(q.size(), 1u) << lBlock;
-        EXPECT_EQ(q[0].lMethod, 101);
-        EXPECT_EQ(q[0].lObject, lBlock);
-        EXPECT_EQ(q[0].payload.size(), lBlock < 2 ? 512u : 1u);
-        vReply(101, 0);
-    }
-    q = vecTakeQueued(d());
-    ASSERT_EQ(q.size(), 1u);
-    EXPECT_EQ(q[0].lMethod, 102);
-    vReply(102, 0);
-    q = vecTakeQueued(d());
-    ASSERT_EQ(q.size(), 1u);
-    EXPECT_EQ(q[0].lMethod, 108);
-    EXPECT_FALSE(d().m_bFirmwareLoading);
-}
-
-TEST_F(TQN29Firmware, ARefusedBlockEndsTheTransfer)
-{
-    ASSERT_TRUE(d().bStartFirmwareUpgrade(strImage("TQN29_2.0.80.bin", 2048)));
-    vReply(100, 0);
-    vecTakeQueued(d());
-    vReply(101, 5);
-    EXPECT_FALSE(d().m_bFirmwareLoading);
-    EXPECT_TRUE(vecTakeQueued(d()).empty());
 }
