@@ -1005,6 +1005,13 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         munmap(pchStore, EXCHANGE_STORE_BYTES);
 }
 
+// The rows of a family's go-online benchmark (BENCHMARK(...)->Apply(&vFamilyOnlineRows)): 1 and 64
+// units, the run's own time, three iterations, in milliseconds.
+inline void vFamilyOnlineRows(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"units"})->Arg(1)->Arg(64)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+}
+
 // The benchmark of a family's go-online run: the run made once per process (by pfnMakeRun), the single
 // unit's mean time of this process kept for the ratios of the larger cases.
 template <SFamilyOnlineRun (*pfnMakeRun)()> void vRunFamilyOnlineBenchmark(benchmark::State& state)

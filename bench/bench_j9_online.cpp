@@ -56,10 +56,4 @@ void BM_J9DiscoveryToFullyRead(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_J9DiscoveryToFullyRead)
-    ->ArgNames({"units"})
-    ->Arg(1)
-    ->Arg(64)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_J9DiscoveryToFullyRead)->Apply(&online_bench::vFamilyOnlineRows);

@@ -86,11 +86,4 @@ void BM_K37DiscoveryToFullyRead(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_K37DiscoveryToFullyRead)
-    ->ArgNames({"units"})
-    ->Arg(1)
-    ->Arg(64)
-    ->Arg(256)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_K37DiscoveryToFullyRead)->Apply(&online_bench::vFamilyOnlineRows)->Arg(256);

@@ -59,10 +59,4 @@ void BM_RZ6DiscoveryToFullyRead(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RZ6DiscoveryToFullyRead)
-    ->ArgNames({"units"})
-    ->Arg(1)
-    ->Arg(64)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RZ6DiscoveryToFullyRead)->Apply(&online_bench::vFamilyOnlineRows);

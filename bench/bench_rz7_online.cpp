@@ -55,10 +55,4 @@ void BM_RZ7DiscoveryToFullyRead(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RZ7DiscoveryToFullyRead)
-    ->ArgNames({"units"})
-    ->Arg(1)
-    ->Arg(64)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RZ7DiscoveryToFullyRead)->Apply(&online_bench::vFamilyOnlineRows);

@@ -61,10 +61,4 @@ void BM_RZ8DiscoveryToFullyRead(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RZ8DiscoveryToFullyRead)
-    ->ArgNames({"units"})
-    ->Arg(1)
-    ->Arg(64)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RZ8DiscoveryToFullyRead)->Apply(&online_bench::vFamilyOnlineRows);
