@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -79,7 +78,8 @@ TYPED_TEST_P(FamilyRecord, OtherVersionsAndShortArchivesChangeNothing)
     for (int32_t lVersion : TypeParam::vecBadVersions())
     {
         std::vector<uint8_t> v = good;
-        std::memcpy(v.data(), &lVersion, 4); // the version word, little-endian as the archive's words
+        for (size_t i = 0; i < 4; ++i) // the version word, little-endian as the archive's words
+            v[i] = static_cast<uint8_t>(static_cast<uint32_t>(lVersion) >> (8 * i));
         bad.emplace_back("version " + std::to_string(lVersion), v);
     }
     std::vector<size_t> cuts = TypeParam::vecCuts();
