@@ -11,16 +11,16 @@
 #include <cstdio>
 
 int32_t lDrawDeviceTileLogo(IGraphicsContext& cContext, const CXPImage* pcLogo, const CXPRect& rcTile,
-                            int32_t lRightInset)
+                            int32_t lRightInset, double dDivisor, int32_t lLeft, int32_t lTop)
 {
     const int32_t L = rcTile.left, T = rcTile.top, H = rcTile.bottom - rcTile.top;
     // A missing image, or a band of no height, takes no room.
     if (!pcLogo || pcLogo->nGetHeight() <= 0 || H <= 0)
         return L + iScale(lRightInset);
-    const double k = double(H) / (pcLogo->nGetHeight() * 1.7);
-    const CXPRect rcLogo{L + iScale(6), T + iScale(10),
+    const double k = double(H) / (pcLogo->nGetHeight() * dDivisor);
+    const CXPRect rcLogo{L + iScale(lLeft), T + iScale(lTop),
                          L + iScale(lRightInset) + static_cast<int32_t>(pcLogo->nGetWidth() * k),
-                         T + iScale(10) + static_cast<int32_t>(pcLogo->nGetHeight() * k)};
+                         T + iScale(lTop) + static_cast<int32_t>(pcLogo->nGetHeight() * k)};
     pcLogo->vDraw(cContext, CXPRect::cFromCorners(rcLogo.left, rcLogo.top, rcLogo.right, rcLogo.bottom));
     return rcLogo.right;
 }
@@ -60,14 +60,21 @@ const CXPColour SYSMON_TEXT(255, 221, 221, 221);
 
 void vDrawDeviceTileBackground(IGraphicsContext& c, const CXPRect& rcTile, double dEdge, double dMiddle)
 {
+    vDrawDeviceTileBackground(c, rcTile, SDeviceTileShade{dEdge, dEdge, dEdge},
+                              SDeviceTileShade{dMiddle, dMiddle, dMiddle});
+}
+
+void vDrawDeviceTileBackground(IGraphicsContext& c, const CXPRect& rcTile, SDeviceTileShade e,
+                               SDeviceTileShade m)
+{
     const int32_t L = rcTile.left, T = rcTile.top, B = rcTile.bottom;
     c.vSaveGState();
     c.vBeginPath();
     c.vAddRect(cGfxRect(rcTile));
     c.vClip(EFillRule::NonZero);
-    c.vDrawLinearGradient({{0.0, {dEdge, dEdge, dEdge, 1.0}},
-                           {0.5, {dMiddle, dMiddle, dMiddle, 1.0}},
-                           {1.0, {dEdge, dEdge, dEdge, 1.0}}},
+    c.vDrawLinearGradient({{0.0, {e.dRed, e.dGreen, e.dBlue, 1.0}},
+                           {0.5, {m.dRed, m.dGreen, m.dBlue, 1.0}},
+                           {1.0, {e.dRed, e.dGreen, e.dBlue, 1.0}}},
                           CGfxPoint{double(L), double(T)}, CGfxPoint{double(L), double(B)}, 0);
     c.vRestoreGState();
     c.vSetStrokeColour(TILE_OUTLINE);

@@ -12,11 +12,12 @@ class CXPImage;
 class CXPString;
 class IGraphicsContext;
 
-// The logo (null or empty: none) scaled to k = band height / (logo height x 1.7), from 6 units in
-// and 10 down to lRightInset units in plus its scaled width (the families differ by a unit there).
-// Returns the logo's right edge, or the band's left plus lRightInset without a logo.
+// The logo (null or empty: none) scaled to k = band height / (logo height x dDivisor), from lLeft
+// units in and lTop down to lRightInset units in plus its scaled width (the families and brands
+// differ by a unit there). Returns the logo's right edge, or the band's left plus lRightInset
+// without a logo.
 int32_t lDrawDeviceTileLogo(IGraphicsContext& cContext, const CXPImage* pcLogo, const CXPRect& rcTile,
-                            int32_t lRightInset);
+                            int32_t lRightInset, double dDivisor = 1.7, int32_t lLeft = 6, int32_t lTop = 10);
 
 // The name (12 points, at the bottom of the band's upper half) and the model under it (10 points),
 // from 5 units right of lLogoRight to 5 units before the band's right.
@@ -28,6 +29,13 @@ void vDrawDeviceTileNames(IGraphicsContext& cContext, const CXPRect& rcTile, int
 // the band, and a 1-pixel light outline inset by half a pixel.
 void vDrawDeviceTileBackground(IGraphicsContext& cContext, const CXPRect& rcTile, double dEdge,
                                double dMiddle);
+// The same in colour: red, green and blue of the edges and of the middle, 0..1.
+struct SDeviceTileShade
+{
+    double dRed, dGreen, dBlue;
+};
+void vDrawDeviceTileBackground(IGraphicsContext& cContext, const CXPRect& rcTile, SDeviceTileShade cEdge,
+                               SDeviceTileShade cMiddle);
 
 // What the band shows of the unit's state, at its right: the status light (0 offline, 1 online,
 // 2 online with a firmware update waiting), the warning icon left of it while an update waits, and

@@ -52,10 +52,15 @@ void vAppendInOutGainTargets(std::vector<CRemoteParamTarget>& vecList, const SIn
             continue;
         vecList.push_back(cInOutTarget(d, REMOTE_TARGET_CHANNEL, c, 0));
     }
-    if (lSet == 0 || lSet == 2)
-        for (uint32_t o = 0; o < ulOutputs; ++o)
-            for (uint32_t i = 0; i < ulInputs; ++i)
-                vecList.push_back(cInOutTarget(d, REMOTE_TARGET_CROSSPOINT, d.ulMaxInputs + o, i));
+    if (lSet != 0 && lSet != 2)
+        return;
+    for (uint32_t o = 0; o < ulOutputs; ++o)
+        for (uint32_t i = 0; i < ulInputs; ++i)
+            vecList.push_back(cInOutTarget(d, REMOTE_TARGET_CROSSPOINT, d.ulMaxInputs + o, i));
+    const uint32_t ulNetworkOutputs = std::min(d.ulNetworkOutputs, d.ulMaxChannels - d.ulMaxInputs);
+    for (uint32_t o = 0; o < ulNetworkOutputs; ++o)
+        for (uint32_t n = 0; n < d.ulNetworkInputs; ++n)
+            vecList.push_back(cInOutTarget(d, REMOTE_TARGET_NETWORK_CROSSPOINT, d.ulMaxInputs + o, n));
 }
 
 std::string strRemotePresetLabel(const std::string& strDevice, bool bUsed, const std::string& strPreset)

@@ -15,6 +15,7 @@ enum : int32_t
 {
     REMOTE_TARGET_CHANNEL = 0,
     REMOTE_TARGET_CROSSPOINT = 1,
+    REMOTE_TARGET_NETWORK_CROSSPOINT = 12, // an output's gain from a network input
 };
 
 // The shape of the device: its MAC, model and id, the inputs and outputs the model has and the
@@ -26,13 +27,17 @@ struct SInOutTargetDevice
     int32_t lDeviceId = 0;
     uint32_t ulInputs = 0, ulOutputs = 0;
     uint32_t ulMaxInputs = 0, ulMaxChannels = 0;
+    // Network inputs feeding the outputs through a network matrix, and the outputs they feed (none
+    // on a device without one).
+    uint32_t ulNetworkInputs = 0, ulNetworkOutputs = 0;
 };
 
 // For each preset p below ulPresets whose used byte is 1: {MAC, p, device id}.
 void vAppendUsedPresetTargets(std::vector<CRemotePresetTarget>& vecList, const SInOutTargetDevice& d,
                               const uint8_t* pucUsed, uint32_t ulPresets);
-// Set 0: every channel the model has, then every cross-point (output by output, inputs within);
-// 1 output channels; 2 cross-points only; 3 input channels; other sets nothing.
+// Set 0: every channel the model has, then every cross-point (output by output, inputs within), then
+// every network cross-point (the same way); 1 output channels; 2 cross-points of both matrices only;
+// 3 input channels; other sets nothing.
 void vAppendInOutGainTargets(std::vector<CRemoteParamTarget>& vecList, const SInOutTargetDevice& d,
                              int32_t lSet);
 // "<device> - <preset name>", or "<device> - Invalid Preset" for an unused or unknown preset.

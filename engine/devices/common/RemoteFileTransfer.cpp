@@ -3,8 +3,10 @@
 #include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/RemoteFileLoadSaveInfo.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/XPArchive.h"
 #include "model/RemoteFile.h"
 
 #include <algorithm>
@@ -94,6 +96,32 @@ void CRemoteFileTransfer::vStorePending()
     m_cStored.vPrepareForStore(m_cDevice.m_ucMAC);
     m_cDevice.vAddCommsMessage(pcRemoteFileWord(STORE_START, 0, m_cStored.ulGetTransferDataSize()));
     m_cPending.vClear();
+}
+
+void CRemoteFileTransfer::vStore(const CRemoteFile& cFile, CRemoteFileLoadSaveInfo& cProgress)
+{
+    m_cPending = cFile;
+    vStorePending();
+    cProgress.bActive = true;
+    cProgress.total = m_cStored.ulGetTransferBlockCount();
+    cProgress.done = 0;
+}
+
+void CRemoteFileTransfer::vDeleteStored()
+{
+    std::printf("vDeleteRemoteFile()\n");
+    m_cStored.vClear();
+    CXPArchive ar;
+    m_cStored.m_cInfo.bSerialize(ar);
+    int32_t lLength = 0;
+    std::unique_ptr<uint8_t[]> pchInfo(ar.pchCopyStreamData(lLength));
+    m_cDevice.vAddCommsMessage(pcRemoteFileMessage(
+        SET_INFO, 0, pchInfo.get(), pchInfo ? static_cast<uint32_t>(lLength) : 0, REMOTE_FILE_BLOCK_WAIT_MS));
+}
+
+bool CRemoteFileTransfer::bHasStoredFile() const
+{
+    return !m_cStored.m_cInfo.bIsEmpty();
 }
 
 bool CRemoteFileTransfer::bQueueStoreBlock(int32_t lBlock)

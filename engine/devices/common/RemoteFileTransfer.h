@@ -16,6 +16,7 @@
 
 class CDevice;
 class CRemoteFile;
+struct CRemoteFileLoadSaveInfo;
 
 class CRemoteFileTransfer
 {
@@ -47,6 +48,13 @@ public:
     void vHandleReply(int32_t lMethod, uint32_t ulLength, const uint8_t* p, bool bAck);
     // The pending file becomes the stored one and its store starts (158 with its size).
     void vStorePending();
+    // The core's store of a file: it becomes the stored one, its store starts, and the progress
+    // record counts its blocks from 0.
+    void vStore(const CRemoteFile& cFile, CRemoteFileLoadSaveInfo& cProgress);
+    // The stored file forgotten and the unit given an empty information record (176).
+    void vDeleteStored();
+    // The unit holds a file as far as this program knows (its information record is not empty).
+    bool bHasStoredFile() const;
     // A fetch is running (its buffer is held).
     bool bIsFetching() const { return m_pucBuffer != nullptr; }
 

@@ -3,8 +3,8 @@
 
 #include "devices/rz6/RZ6Device.h"
 
-#include "devices/common/DeviceMeterBar.h"
 #include "devices/common/DeviceTileHeader.h"
+#include "devices/common/InOutTileMeters.h"
 
 #include "core/DeviceTypeTable.h"
 #include "devices/rz6/RZ6ParameterTable.h"
@@ -20,7 +20,6 @@ namespace
 constexpr int32_t RZ6_TILE_HEIGHT = 40;
 constexpr uint8_t RZ6_MUTE_FLAG = 0x01;
 // Meter levels are hundredths of dB.
-constexpr float RZ6_INPUT_FLOOR_DB = -60.0f;
 constexpr float RZ6_METER_OFF_DB = -200.0f;
 // A limiter meter below this (hundredths of dB) reduces the gain by more than 0.5 dB.
 constexpr int32_t RZ6_LIMITING_LEVEL = -50;
@@ -109,11 +108,7 @@ bool CRZ6Device::bIsChannelClipping(uint32_t ulChannel)
 
 CXPRect CRZ6Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea)
 {
-    const int32_t L = rcArea.left, T = rcArea.top;
-    const int32_t y0 = T + iScale(10);
-    const int32_t y1 = y0 + std::max(0, rcArea.bottom - T - iScale(40));
-    const bool bConnected = m_bConnected;
-    const uint32_t ulInputs = ulGetNumInputs(), ulChannels = ulInputs + ulGetNumOutputs();
+    const uint32_t ulChannels = ulGetNumInputs() + ulGetNumOutputs();
     CRZ6ProcObjSet& s = m_cCurrentProcObjs;
     // The meter of a channel the model has, in dB; -200 for one it lacks.
     const auto fMeter = [&](uint32_t ch)
@@ -121,31 +116,21 @@ CXPRect CRZ6Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRec
         return ch < ulChannels && ch < RZ6_NUM_CHANNELS ? s.m_cChannelMeter[ch].m_lLevel / 100.0f
                                                         : RZ6_METER_OFF_DB;
     };
-    CXPRect rcUnion{};
-    for (uint32_t i = 0; i < RZ6_NUM_INPUTS; ++i)
+    SInOutTileMeters m;
+    m.ulInputs = RZ6_NUM_INPUTS;
+    m.ulOutputs = RZ6_NUM_OUTPUTS;
+    m.bConnected = m_bConnected;
+    m.fnInputLevel = fMeter;
+    m.fnInputMuted = [&s](uint32_t i) { return (s.m_cChannelGain[i].m_ucFlags & RZ6_MUTE_FLAG) != 0; };
+    m.fnOutputLevel = [&fMeter](uint32_t o) { return fMeter(RZ6_NUM_INPUTS + o); };
+    // The scale's top is the threshold line the output's limiter reports.
+    m.fnOutputThreshold = [this](uint32_t o)
     {
-        float fLevel = bConnected ? fMeter(i) : RZ6_INPUT_FLOOR_DB;
-        if (s.m_cChannelGain[i].m_ucFlags & RZ6_MUTE_FLAG)
-            fLevel = RZ6_INPUT_FLOOR_DB;
-        const int32_t x = L + iScale(20 + 12 * static_cast<int32_t>(i));
-        const CXPRect r = vDrawDeviceMeterBar(pContext, {x, y0, x + iScale(8), y1},
-                                              SDeviceMeterBar{false, false, fLevel, 0.0f, -40.0f, iScale(8)});
-        bUnionRect(rcUnion, rcUnion, r);
-    }
-    for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
-    {
-        const uint32_t ch = RZ6_NUM_INPUTS + o;
-        // The scale's top is the threshold line the output's limiter reports.
-        const CParamValue cLine = cGetParameter(
-            ParamRef{m_ulDeviceId, static_cast<int32_t>(ch), CRZ6ParameterTable::OBJ_LEVEL_METER, 1, 0, 0});
-        const float t = static_cast<float>(cLine.lValue) / 100.0f;
-        const float fLevel = bConnected ? fMeter(ch) : RZ6_METER_OFF_DB;
-        const bool bLimiting = bConnected && s.m_cLimiterMeter[o].m_lLevel < RZ6_LIMITING_LEVEL;
-        const int32_t x = L + iScale(76 + 12 * static_cast<int32_t>(o));
-        const CXPRect r = vDrawDeviceMeterBar(
-            pContext, {x, y0, x + iScale(8), y1},
-            SDeviceMeterBar{bLimiting, false, std::min(fLevel, t), t, t - 40.0f, iScale(8)});
-        bUnionRect(rcUnion, rcUnion, r);
-    }
-    return rcUnion;
+        const CParamValue cLine =
+            cGetParameter(ParamRef{m_ulDeviceId, static_cast<int32_t>(RZ6_NUM_INPUTS + o),
+                                   CRZ6ParameterTable::OBJ_LEVEL_METER, 1, 0, 0});
+        return static_cast<float>(cLine.lValue) / 100.0f;
+    };
+    m.fnOutputLimiting = [&s](uint32_t o) { return s.m_cLimiterMeter[o].m_lLevel < RZ6_LIMITING_LEVEL; };
+    return cDrawInOutTileMeters(pContext, rcArea, m);
 }

@@ -2,12 +2,12 @@
 
 #include "core/Core.h"
 #include "core/DeviceTypeTable.h"
-#include "devices/common/DeviceTileHeader.h"
 #include "devices/common/DevicePanel.h"
 #include "devices/common/DeviceUIServices.h"
 #include "devices/common/FamilyIconCache.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/PINGate.h"
+#include "devices/common/RemoteFileTransfer.h"
 #include "devices/rz7/RZ7DeviceCommands.h"
 #include "devices/rz7/RZ7Panel.h"
 #include "devices/common/PanelOpening.h"
@@ -29,8 +29,6 @@ namespace
 constexpr size_t RZ7_FIRMWARE_SLOT = 10;
 constexpr int32_t RZ7_FIRST_MODEL = 501;
 constexpr int32_t RZ7_MODEL_RANGE = 26;
-constexpr int32_t RZ7_TILE_HEIGHT = 40;
-const CXPColour RZ7_TILE_TEXT(255, 200, 200, 200);
 
 // The family's tile icons, shared by its devices.
 CFamilyIconCache g_cRZ7Icons;
@@ -136,6 +134,8 @@ CRZ7Device::CRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     m_pcReplies = std::make_unique<CRZ7DeviceReplies>(*this, *m_pcSync);
     m_pcPresets = std::make_unique<CRZ7DevicePresets>(*this);
     m_pcCommands = std::make_unique<CRZ7DeviceCommands>(*this);
+    m_pcRemoteFileTransfer = std::make_unique<CRemoteFileTransfer>(
+        *this, m_cRemoteFile, m_cReceivedRemoteFile, CRemoteFileTransfer::Settings{"RZ7", "RZ7", 1u << 20});
     CFirmwareBlockTransfer::Settings cFirmware;
     cFirmware.pszFamily = "RZ7";
     cFirmware.bFullOnlyAtEnd = true;
@@ -366,44 +366,6 @@ uint32_t CRZ7Device::ulGetPrefixLength()
 int32_t CRZ7Device::nGetActivePreset()
 {
     return static_cast<int32_t>(m_cDeviceInfo.ucActivePreset & 0x7F) - 1;
-}
-
-// ---- Tile -----------------------------------------------------------------------------------------------
-// The header band (logo, name, model, status light, update and lock marks); the channel meters of the
-// tile and the system-monitor row are not drawn yet.
-
-int32_t CRZ7Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile)
-{
-    const int32_t lHeight = iScale(RZ7_TILE_HEIGHT);
-    if (!pContext)
-        return lHeight;
-    IGraphicsContext& c = *pContext;
-    c.vSaveGState();
-    vDrawDeviceTileBackground(c, rcTile, 0.08, 0.16);
-    const int32_t lLogoRight = lDrawDeviceTileLogo(c, m_pcLogo.get(), rcTile, 5);
-    vDrawDeviceTileNames(c, rcTile, lLogoRight, m_strName, RZ7_TILE_TEXT,
-                         CXPString(CDeviceTypeTable::strGetDisplayName(m_ulModelId)), RZ7_TILE_TEXT);
-    SDeviceTileMarks cMarks;
-    cMarks.bConnected = m_bConnected;
-    cMarks.bUpdateAvailable = bIsFirmwareUpdateAvailable();
-    cMarks.bLocked = bIsLocked();
-    cMarks.ulPIN = m_cDeviceInfo.usLockCode;
-    cMarks.pcWarningIcon = pcGetWarningIcon();
-    cMarks.pcLockIcon = pcGetLockIcon();
-    cMarks.cTextColour = RZ7_TILE_TEXT;
-    vDrawDeviceTileMarks(c, rcTile, cMarks);
-    c.vRestoreGState();
-    return lHeight;
-}
-
-int32_t CRZ7Device::nDrawTileChannels(IGraphicsContext*, bool, const CXPRect&)
-{
-    return 0;
-}
-
-CXPRect CRZ7Device::cGetTileChannelRect(IGraphicsContext*, const CXPRect& rcArea)
-{
-    return CXPRect{rcArea.left, rcArea.top, rcArea.left, rcArea.top};
 }
 
 // ---- Settings transfer ----------------------------------------------------------------------------------

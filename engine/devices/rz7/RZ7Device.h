@@ -7,7 +7,10 @@
 //
 // The device owns its parts, each a class of its own header; this file keeps the records and the
 // operations of the device itself:
-//   RZ7Device.cpp          models, construction, defaults, counts, the records' checks, the tile
+//   RZ7Device.cpp          models, construction, defaults, counts, the records' checks
+//   RZ7DeviceTile.cpp      the tile and the system-monitor row
+//   RZ7DeviceRemoteTargets.cpp  what the wall remotes' editor may target, the remote file
+//   RZ7DeviceCopy.cpp      copies from another device or channel, the information text
 //   RZ7ProcObjSet          the processing objects of one settings set
 //   RZ7DeviceMemoryInfo    the 512-byte record beside each set
 //   RZ7DeviceInfo          what the unit reports about itself (132 bytes)
@@ -47,6 +50,7 @@
 class CFirmwareBlockTransfer;
 class CPINGate;
 class CRZ7DeviceCommands;
+class CRemoteFileTransfer;
 class CRZ7DevicePresets;
 class CRZ7DeviceReplies;
 class IRZ7Panel;
@@ -88,6 +92,8 @@ public:
     int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
     int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
+    // A channel's level above -1 dB while online; false for channel 16 and above.
+    bool bIsChannelClipping(uint32_t ulChannel) override;
     // The lock PIN is not 0.
     bool bIsLocked() override;
     bool bFirmwareHeaderBitReversed() override { return true; }
@@ -106,6 +112,10 @@ public:
     // The sample rate is fixed at 96000 Hz.
     void vToggleSampleRate() override {}
     bool bSupportsDHCPReset() override { return true; }
+    // The meter block of the device's system-monitor row.
+    CXPRect cGetSysMonItemRect(const CXPRect& rcRow) override;
+    // False for the partner models 511-514, whose panel differs.
+    bool bIsNotType511To514() const;
 
     // ---- Settings transfer (RZ7DeviceSync) -------------------------------------------------------------
     // The family's send queue: repeats replaced (a cross-point only by the same input), and during a
@@ -221,6 +231,42 @@ public:
     // unit's current settings, which leave the active preset unmarked. False when refused.
     bool bApplyReportedValues(const CReportedValueBatch& cBatch, bool bSettings);
 
+    // ---- Copies and the information text (RZ7DeviceCopy.cpp) ----------------------------------------------
+    // Channel ulFrom's processing (not its cross-points or name) onto channel ulTo of the same side,
+    // in the current settings; nothing is sent (callers send the blocks).
+    void vCopyChannelSettings(uint32_t ulFrom, uint32_t ulTo);
+    // The current settings of another RZ7 device (a device link's first member) but the parts the
+    // link's flags keep out, its bypass-all state and most of its record; sent whole; no preset active.
+    void vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags) override;
+    // One channel of another RZ7 device onto a channel of the same side (a channel link); its block sent.
+    void vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChannel, uint32_t ulTargetChannel,
+                                uint32_t ulFlags) override;
+    // Serial number (an empty line when the unit has none), MAC, sample rate, firmware and the
+    // message error count, a line each.
+    CXPString strGetDeviceInfoText() const;
+    // The panel's EQ, DEQ and compressor curves built again, and the panel redrawn.
+    void vRedrawCurvesAndPanel();
+
+    // ---- Wall remotes (RZ7DeviceRemoteTargets.cpp) --------------------------------------------------------
+    // Used presets, the channels the model has, the local cross-points and the network ones (none
+    // on model 508) as targets; their labels by the current channel and network input names.
+    void vGetPresetList(std::vector<CRemotePresetTarget>& vecList) override;
+    CXPString strGetPresetItemText(uint32_t ulPreset) override;
+    void vGetGainTargets(std::vector<CRemoteParamTarget>& vecList, int32_t lKind) override;
+    CXPString strGetGainItemText(uint32_t ulChannel, uint32_t ulSource, int32_t lKind) override;
+    void vGetMuteTargets(std::vector<CRemoteParamTarget>& vecList) override;
+    CXPString strGetMuteItemText(uint32_t ulChannel, uint32_t ulSource, int32_t lKind) override;
+    // The family's own and partner units but 525 and 526, with firmware not yet known or above 200153.
+    bool bSupportsRemoteFile() override;
+    // The file becomes the device's and goes to the unit (158, then a block per answer, 160, 176);
+    // deleted, the unit gets an empty information record (176).
+    void vStoreRemoteFile(const CRemoteFile& cFile, CRemoteFileLoadSaveInfo& cProgress) override;
+    void vDeleteRemoteFile() override;
+    bool bHasRemoteFile() override;
+    CRemoteFileTransfer& cGetRemoteFileTransfer() { return *m_pcRemoteFileTransfer; }
+    // Offline: the fire-alarm mute is forgotten and an open panel redrawn.
+    void vGoOffline() override;
+
     // ---- Settings records --------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). Fields of the
     // record the defaults do not name, and the limiter and DEQ meters, keep what they hold.
@@ -286,6 +332,8 @@ public:
     std::unique_ptr<CRZ7DeviceReplies> m_pcReplies;
     std::unique_ptr<CRZ7DevicePresets> m_pcPresets;
     std::unique_ptr<CRZ7DeviceCommands> m_pcCommands;
+    // On m_cRemoteFile and m_cReceivedRemoteFile (the file waiting for the unit).
+    std::unique_ptr<CRemoteFileTransfer> m_pcRemoteFileTransfer;
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
     std::unique_ptr<CPINGate> m_pcPINGate;
 };

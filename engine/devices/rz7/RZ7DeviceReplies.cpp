@@ -9,6 +9,7 @@
 #include "core/ExecuteFlags.h"
 #include "core/SidePanelFactory.h"
 #include "devices/common/DeviceInfoReply.h"
+#include "devices/common/RemoteFileTransfer.h"
 #include "devices/common/DevicePanel.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/FirmwareImageReplies.h"
@@ -89,6 +90,12 @@ void CRZ7DeviceReplies::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength,
     if (m_cDevice.cGetFirmwareTransfer().bIsTransferMethod(lMethod))
     {
         m_cDevice.cGetFirmwareTransfer().vHandleReply(lMethod, ulLength, p, bAck);
+        return;
+    }
+    // The wall-remote file's store and read-back, acknowledgements included.
+    if (CRemoteFileTransfer::bIsTransferMethod(lMethod))
+    {
+        m_cDevice.cGetRemoteFileTransfer().vHandleReply(lMethod, ulLength, p, bAck);
         return;
     }
     if (CFirmwareImageReplies::bIsImageMethod(lMethod))

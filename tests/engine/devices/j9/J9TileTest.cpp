@@ -5,6 +5,7 @@
 #include "J9TestSupport.h"
 
 #include "graphics/RecordingContext.h"
+#include "support/RecordedFills.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@ using namespace j9test;
 namespace
 {
 const CGfxColour RED{1, 0, 0, 1}, GREEN{0, 0.9, 0, 1}, DARK{0.2, 0.2, 0.2, 1};
-
-// The fill of the filled rectangle whose top-left corner is (x, y), or null.
-const CDrawCall* pcFillAt(const std::vector<CDrawCall>& vecFills, double x, double y)
-{
-    for (const CDrawCall& c : vecFills)
-        for (const CPathElement& e : c.vecPath)
-            if (e.eType == EPathElement::Rect && e.vecArgs.size() == 4 && e.vecArgs[0] == x &&
-                e.vecArgs[1] == y)
-                return &c;
-    return nullptr;
-}
 
 bool bHasText(const CRecordingContext& c, const std::string& s)
 {

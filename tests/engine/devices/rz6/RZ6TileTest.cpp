@@ -6,6 +6,7 @@
 #include "core/Core.h"
 #include "devices/rz6/RZ6Device.h"
 #include "graphics/RecordingContext.h"
+#include "support/RecordedFills.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +27,6 @@ protected:
         return d;
     }
 };
-
-// The fill of the filled rectangle at (x, y), or null.
-const CDrawCall* pcFillAt(const std::vector<CDrawCall>& vecFills, double x, double y)
-{
-    for (const CDrawCall& c : vecFills)
-        for (const CPathElement& e : c.vecPath)
-            if (e.eType == EPathElement::Rect && e.vecArgs.size() == 4 && e.vecArgs[0] == x &&
-                e.vecArgs[1] == y)
-                return &c;
-    return nullptr;
-}
 
 const CGfxColour RED{1, 0, 0, 1}, GREEN{0, 0.9, 0, 1}, DARK{0.2, 0.2, 0.2, 1};
 
@@ -110,11 +100,7 @@ TEST_F(RZ6Tile, MutedInputsShowNothingAndLimitingOutputsLightTheirTop)
     for (const auto& b : aBars)
     {
         SCOPED_TRACE(b.pchName);
-        const CDrawCall* pTop = pcFillAt(vecFills, b.x, 10);
-        const CDrawCall* pBottom = pcFillAt(vecFills, b.x, 106);
-        ASSERT_TRUE(pTop && pBottom);
-        EXPECT_EQ(pTop->cState.cFill, b.cTop);
-        EXPECT_EQ(pBottom->cState.cFill, b.cBottom);
+        vExpectBarLights(vecFills, b.x, b.cTop, b.cBottom);
         if (b.dUnlit >= 0)
         {
             const CDrawCall* pUnlit = pcFillAt(vecFills, b.x, 18);

@@ -3,6 +3,7 @@
 // payloads written by hand from their layouts.
 
 #include "RZ8ReplyTestSupport.h"
+#include "support/RemoteFileTestBytes.h"
 
 #include "core/RemoteFileLoadSaveInfo.h"
 #include "foundation/ByteOrder.h"
@@ -13,62 +14,12 @@
 #include <string>
 
 using namespace rz8reply;
+using namespace devtest;
 
 namespace
 {
 
 const uint8_t kRZ8RemoteMAC[6] = {0x00, 0x1D, 0xC1, 0x25, 0x00, 0x07};
-
-// A file with users of the given name lengths and one page.
-void vFillRemoteFile(CRemoteFile& f, size_t nUsers, size_t nNameLength, int32_t lLockCode = 0)
-{
-    f.vClear();
-    f.m_cInfo.m_strName = "Lobby";
-    f.m_cInfo.m_lLockCode = lLockCode;
-    for (size_t i = 0; i < nUsers; ++i)
-        f.m_vecUsers.push_back(
-            new CRemoteFileUser(std::string(nNameLength, char('a' + i % 26)), int32_t(i), 3));
-    f.m_vecPages.push_back(new CRemoteFileBasicPage("Main"));
-}
-
-// The serialised form of a file, as a store sends it.
-Bytes vecTransferBytes(const CRemoteFile& f)
-{
-    CRemoteFile copy;
-    copy = f;
-    copy.vPrepareForStore(kRZ8RemoteMAC);
-    Bytes v;
-    for (uint32_t b = 0; b < copy.ulGetTransferBlockCount(); ++b)
-    {
-        int32_t lLength = 0;
-        std::unique_ptr<uint8_t[]> p(copy.pchGetTransferBlock(int32_t(b), lLength));
-        v.insert(v.end(), p.get(), p.get() + lLength);
-    }
-    return v;
-}
-
-// A 161 reply: {L, the information record of L bytes}; L = 0 when there is no file.
-Bytes vecInfoReply(const std::string& strName, int32_t lLockCode, int32_t lSize)
-{
-    if (strName.empty())
-        return vecRZ8Words({0});
-    CRemoteFileInfo cInfo;
-    cInfo.vSet(strName, kRZ8RemoteMAC, lLockCode, lSize);
-    CXPArchive ar;
-    cInfo.bSerialize(ar);
-    int32_t lLength = 0;
-    std::unique_ptr<uint8_t[]> p(ar.pchCopyStreamData(lLength));
-    Bytes v = vecRZ8Words({lLength});
-    v.insert(v.end(), p.get(), p.get() + lLength);
-    return v;
-}
-
-Bytes vecBlockReply(int32_t lBlock, const Bytes& data, size_t nFrom, size_t nCount)
-{
-    Bytes v = vecRZ8Words({lBlock, int32_t(nCount)});
-    v.insert(v.end(), data.begin() + std::ptrdiff_t(nFrom), data.begin() + std::ptrdiff_t(nFrom + nCount));
-    return v;
-}
 
 class RZ8RemoteFileTest : public RZ8ReplyFixture
 {
@@ -101,7 +52,7 @@ TEST_F(RZ8RemoteFileTest, StoreSendsTheFileBlockByBlockThenItsInformation)
     CRZ8ReplyDevice* d = pcRemoteDevice();
     CRemoteFile cFile;
     vFillRemoteFile(cFile, 60, 20);
-    const Bytes file = vecTransferBytes(cFile);
+    const Bytes file = vecTransferBytes(cFile, kRZ8RemoteMAC);
     ASSERT_GT(file.size(), 2048u);
     ASSERT_LT(file.size(), 3072u);
 
@@ -177,10 +128,10 @@ TEST_F(RZ8RemoteFileTest, AFileOfExactlyOneBlockAndARefusedBlock)
     for (; nName < 1200; ++nName)
     {
         vFillRemoteFile(cFile, 1, nName);
-        if (vecTransferBytes(cFile).size() >= 1024)
+        if (vecTransferBytes(cFile, kRZ8RemoteMAC).size() >= 1024)
             break;
     }
-    ASSERT_EQ(vecTransferBytes(cFile).size(), 1024u);
+    ASSERT_EQ(vecTransferBytes(cFile, kRZ8RemoteMAC).size(), 1024u);
     CRemoteFileLoadSaveInfo cProgress;
     d->vStoreRemoteFile(cFile, cProgress);
     EXPECT_EQ(cProgress.total, 1u);
@@ -239,7 +190,7 @@ TEST_F(RZ8RemoteFileTest, TheUnitsFileInformationDecidesBetweenStoreAndReadBack)
         if (r.bWaiting)
             vFillRemoteFile(d->m_cDeviceRemoteFile, 2, 8, r.lWaitingLock);
         testing::internal::CaptureStdout();
-        d->vReply(161, vecInfoReply(r.pszUnitFile, r.lUnitLock, 1500));
+        d->vReply(161, vecInfoReply(r.pszUnitFile, r.lUnitLock, 1500, kRZ8RemoteMAC));
         testing::internal::GetCapturedStdout();
         const auto q = vecRZ8Queued(*d);
         EXPECT_TRUE(d->m_cDeviceRemoteFile.bIsEmpty()) << r.pszName;
@@ -275,7 +226,7 @@ TEST_F(RZ8RemoteFileTest, TheUnitsFileInformationDecidesBetweenStoreAndReadBack)
 
     // An information record longer than its reply is not read.
     CRZ8ReplyDevice* d = pcRemoteDevice();
-    Bytes v = vecInfoReply("Hall", 0, 1500);
+    Bytes v = vecInfoReply("Hall", 0, 1500, kRZ8RemoteMAC);
     v.pop_back();
     testing::internal::CaptureStdout();
     d->vReply(161, v);
@@ -289,7 +240,7 @@ TEST_F(RZ8RemoteFileTest, ReadBackTakesTheBlocksInOrderUpToTheAnnouncedSize)
 {
     CRemoteFile cFile;
     vFillRemoteFile(cFile, 60, 20);
-    const Bytes file = vecTransferBytes(cFile);
+    const Bytes file = vecTransferBytes(cFile, kRZ8RemoteMAC);
     ASSERT_GT(file.size(), 2048u);
     ASSERT_LT(file.size(), 3072u);
     const int32_t lSize = int32_t(file.size());
@@ -297,7 +248,7 @@ TEST_F(RZ8RemoteFileTest, ReadBackTakesTheBlocksInOrderUpToTheAnnouncedSize)
     // Read whole: three blocks, the last one short.
     CRZ8ReplyDevice* d = pcRemoteDevice();
     testing::internal::CaptureStdout();
-    d->vReply(161, vecInfoReply("Lobby", 0, lSize));
+    d->vReply(161, vecInfoReply("Lobby", 0, lSize, kRZ8RemoteMAC));
     for (int32_t b = 0; b < 3; ++b)
     {
         const auto q = vecRZ8Queued(*d);
@@ -313,7 +264,7 @@ TEST_F(RZ8RemoteFileTest, ReadBackTakesTheBlocksInOrderUpToTheAnnouncedSize)
     EXPECT_TRUE(vecRZ8Queued(*d).empty());
     EXPECT_NE(strOut.find("Got Remote File for RZ8 Device : "), std::string::npos);
     EXPECT_EQ(d->m_cRemoteFile.m_vecUsers.size(), 60u);
-    EXPECT_EQ(vecTransferBytes(d->m_cRemoteFile), file);
+    EXPECT_EQ(vecTransferBytes(d->m_cRemoteFile, kRZ8RemoteMAC), file);
 
     // Blocks that do not follow, overrun the size or their payload end the read-back: nothing more
     // is asked and the file is not replaced.
@@ -334,7 +285,7 @@ TEST_F(RZ8RemoteFileTest, ReadBackTakesTheBlocksInOrderUpToTheAnnouncedSize)
     {
         CRZ8ReplyDevice* e = pcRemoteDevice();
         testing::internal::CaptureStdout();
-        e->vReply(161, vecInfoReply("Lobby", 0, lSize));
+        e->vReply(161, vecInfoReply("Lobby", 0, lSize, kRZ8RemoteMAC));
         e->vClearQueue();
         if (std::string(r.pszName) == "block 0 twice")
         {
@@ -353,8 +304,8 @@ TEST_F(RZ8RemoteFileTest, ReadBackTakesTheBlocksInOrderUpToTheAnnouncedSize)
     // A size no remote file has is not read at all.
     CRZ8ReplyDevice* f = pcRemoteDevice();
     testing::internal::CaptureStdout();
-    f->vReply(161, vecInfoReply("Huge", 0, int32_t(CRZ8Device::RZ8_REMOTE_FILE_MAX_SIZE + 1)));
-    f->vReply(161, vecInfoReply("Negative", 0, -5));
+    f->vReply(161, vecInfoReply("Huge", 0, int32_t(CRZ8Device::RZ8_REMOTE_FILE_MAX_SIZE + 1), kRZ8RemoteMAC));
+    f->vReply(161, vecInfoReply("Negative", 0, -5, kRZ8RemoteMAC));
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(vecRZ8Queued(*f).empty());
 }
