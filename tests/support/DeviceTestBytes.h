@@ -59,6 +59,32 @@ inline void vPutAt(Bytes& v, size_t nOffset, uint32_t x)
     for (int i = 0; i < 4; ++i)
         v[nOffset + size_t(i)] = uint8_t(x >> (8 * i));
 }
+// The first n bytes of v (all of it when shorter): an archive cut short.
+inline Bytes vecCutTo(const Bytes& v, size_t n)
+{
+    return Bytes(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
+}
+
+// The n bytes of v from nAt.
+inline Bytes vecSliceOf(const Bytes& v, size_t nAt, size_t n)
+{
+    return Bytes(v.begin() + static_cast<std::ptrdiff_t>(nAt),
+                 v.begin() + static_cast<std::ptrdiff_t>(nAt + n));
+}
+
+// A gain object's archive record: version 1, gain, two extra levels, flags, lock byte.
+inline Bytes vecArchivedGain(int32_t lGain, uint8_t ucFlags, uint8_t ucLock)
+{
+    Bytes v;
+    vI32(v, 1);
+    vI32(v, lGain);
+    vI32(v, 0);
+    vI32(v, 0);
+    vU8(v, ucFlags);
+    vU8(v, ucLock);
+    return v;
+}
+
 inline uint32_t ulAt(const uint8_t* p, size_t nOffset)
 {
     return uint32_t(p[nOffset]) | (uint32_t(p[nOffset + 1]) << 8) | (uint32_t(p[nOffset + 2]) << 16) |

@@ -25,11 +25,6 @@ namespace
 
 using CLoadArchive = CArchiveOverBody;
 
-Bytes vecCut(const Bytes& v, size_t n)
-{
-    return Bytes(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
-}
-
 // ---- Device information ----------------------------------------------------------------------------
 
 RZ6DeviceInfo sSampleInfo()
@@ -266,7 +261,7 @@ TEST(RZ6MemoryRecord, EveryVersionReadsBack)
 
 TEST(RZ6MemoryRecord, ShortVersion1RecordFailsTheLoadAndKeepsTheRecord)
 {
-    for (const Bytes& bad : {vecCut(vecArchivedRecord(1), 229)})
+    for (const Bytes& bad : {vecCutTo(vecArchivedRecord(1), 229)})
     {
         RZ6DeviceMemoryInfo s;
         s.vSetName(CXPString("Kept"));
@@ -316,7 +311,7 @@ Bytes vecStoredSet(CRZ6ProcObjSet& s)
 // The stored bytes made into an older version: its word, and the taps or names dropped.
 Bytes vecAsVersion(const Bytes& v4, int32_t lVersion)
 {
-    Bytes v = vecCut(v4, lVersion >= 3 ? RZ6_NAMES_AT : RZ6_TAPS_AT);
+    Bytes v = vecCutTo(v4, lVersion >= 3 ? RZ6_NAMES_AT : RZ6_TAPS_AT);
     if (lVersion == 4)
         v = v4;
     v[0] = static_cast<uint8_t>(lVersion);
@@ -403,8 +398,8 @@ TEST(RZ6ProcObjSet, BadArchivesFailTheLoadAndLeaveTheSetAsItWas)
     // An object record of an unknown version (the first delay's word) cannot be stepped over.
     Bytes badObject = v4;
     badObject[4 + 18] = 2;
-    const Bytes cases[] = {v5, vecCut(v4, 3000), vecCut(v4, RZ6_TAPS_AT + 100), vecCut(v4, v4.size() - 3),
-                           badObject};
+    const Bytes cases[] = {v5, vecCutTo(v4, 3000), vecCutTo(v4, RZ6_TAPS_AT + 100),
+                           vecCutTo(v4, v4.size() - 3), badObject};
     for (const Bytes& bad : cases)
     {
         auto p = std::make_unique<CRZ6ProcObjSet>();

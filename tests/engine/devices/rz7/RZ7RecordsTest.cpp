@@ -25,11 +25,6 @@ namespace
 
 using CRZ7Load = CArchiveOverBody;
 
-Bytes vecRZ7Cut(const Bytes& v, size_t n)
-{
-    return Bytes(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
-}
-
 // ---- Information record ------------------------------------------------------------------------------
 
 RZ7DeviceInfo sSampleRZ7Info()
@@ -140,7 +135,7 @@ TEST(RZ7DeviceInfo, Version1ArchiveSkipsTenBytesAndHasNoIPSettings)
     ASSERT_EQ(v2.size(), 4u + 50 + 32 + 4 + 32 + 10);
 
     // Version 1: ten bytes after the GPIO modes, skipped; the IP settings read as 0.
-    Bytes v1 = vecRZ7Cut(v2, v2.size() - 6);
+    Bytes v1 = vecCutTo(v2, v2.size() - 6);
     v1[0] = 1;
     for (int n = 0; n < 10; ++n)
         vU8(v1, 0x5A);
@@ -290,25 +285,6 @@ constexpr size_t RZ7_OUTPUT_SIZE = 16 * 22 + 22 + 22 + 18 + 29 + 8 * 18 + 8 * 18
 constexpr size_t RZ7_OUTPUTS_AT = 4 + RZ7_CHANNELS_SIZE + 8 * RZ7_INPUT_SIZE;
 constexpr size_t RZ7_SET_SIZE = RZ7_OUTPUTS_AT + 8 * RZ7_OUTPUT_SIZE;
 
-// A gain record: version 1, gain, two extra levels, flags, lock byte.
-Bytes vecGainRecord(int32_t lGain, uint8_t ucFlags, uint8_t ucLock)
-{
-    Bytes v;
-    vI32(v, 1);
-    vI32(v, lGain);
-    vI32(v, 0);
-    vI32(v, 0);
-    vU8(v, ucFlags);
-    vU8(v, ucLock);
-    return v;
-}
-
-Bytes vecSlice(const Bytes& v, size_t nAt, size_t n)
-{
-    return Bytes(v.begin() + static_cast<std::ptrdiff_t>(nAt),
-                 v.begin() + static_cast<std::ptrdiff_t>(nAt + n));
-}
-
 Bytes vecStoredRZ7Set(CRZ7ProcObjSet& s)
 {
     return vecStoredBody([&](CXPArchive& ar) { s.vSerialize(ar); });
@@ -332,10 +308,10 @@ TEST(RZ7ProcObjSet, ArchiveWalksChannelsInputsThenOutputsWithBothMatrices)
     ASSERT_EQ(v.size(), RZ7_SET_SIZE);
     EXPECT_EQ(ulAt(v.data(), 0), 1u);
 
-    Bytes first = vecGainRecord(-1250, 2, 0x81);
+    Bytes first = vecArchivedGain(-1250, 2, 0x81);
     vI32(first, 1);
     vU32(first, 480);
-    EXPECT_EQ(vecSlice(v, 4, 26), first);
+    EXPECT_EQ(vecSliceOf(v, 4, 26), first);
     // Input 0: 8 PEQ bands, high-pass, DEQ band 0, DEQ band 1 (version 1, gain, frequency, Q, type,
     // threshold, ratio, attack, release, knee, mode word, enable and two flag bytes).
     const size_t nDEQ1 = 4 + RZ7_CHANNELS_SIZE + 8 * 22 + 22 + 47;
@@ -344,14 +320,14 @@ TEST(RZ7ProcObjSet, ArchiveWalksChannelsInputsThenOutputsWithBothMatrices)
         vU32(band, w);
     for (uint8_t b : {1, 0, 0})
         vU8(band, b);
-    EXPECT_EQ(vecSlice(v, nDEQ1, 47), band);
+    EXPECT_EQ(vecSliceOf(v, nDEQ1, 47), band);
     // Output 0: 16 PEQ bands, high-pass, low-pass, EQ gain, limiter, local then network matrix.
     const size_t nEQGain = RZ7_OUTPUTS_AT + 16 * 22 + 22 + 22;
-    EXPECT_EQ(vecSlice(v, nEQGain, 18), vecGainRecord(-300, 0, 0));
+    EXPECT_EQ(vecSliceOf(v, nEQGain, 18), vecArchivedGain(-300, 0, 0));
     const size_t nLocal = nEQGain + 18 + 29;
-    EXPECT_EQ(vecSlice(v, nLocal + 3 * 18, 18), vecGainRecord(-600, 0, 0));
-    EXPECT_EQ(vecSlice(v, nLocal + 8 * 18 + 3 * 18, 18), vecGainRecord(-700, 0, 0));
-    EXPECT_EQ(vecSlice(v, v.size() - 18, 18), vecGainRecord(-800, 0, 0));
+    EXPECT_EQ(vecSliceOf(v, nLocal + 3 * 18, 18), vecArchivedGain(-600, 0, 0));
+    EXPECT_EQ(vecSliceOf(v, nLocal + 8 * 18 + 3 * 18, 18), vecArchivedGain(-700, 0, 0));
+    EXPECT_EQ(vecSliceOf(v, v.size() - 18, 18), vecArchivedGain(-800, 0, 0));
 
     auto pcLoaded = std::make_unique<CRZ7ProcObjSet>();
     CRZ7Load load(v);
@@ -367,8 +343,7 @@ TEST(RZ7ProcObjSet, BadArchivesFailTheLoadAndLeaveTheSetAsItWas)
     const Bytes v = vecStoredRZ7Set(*pcSample);
     Bytes v2 = v;
     v2[0] = 2;
-    for (const Bytes& bad :
-         {v2, vecRZ7Cut(v, 4), vecRZ7Cut(v, RZ7_OUTPUTS_AT + 5), vecRZ7Cut(v, v.size() - 1)})
+    for (const Bytes& bad : {v2, vecCutTo(v, 4), vecCutTo(v, RZ7_OUTPUTS_AT + 5), vecCutTo(v, v.size() - 1)})
     {
         auto p = std::make_unique<CRZ7ProcObjSet>();
         p->m_cChannelGain[0].m_lGain = -4400;

@@ -26,11 +26,6 @@ namespace
 
 using CTQN29Load = CArchiveOverBody;
 
-Bytes vecTQN29Cut(const Bytes& v, size_t n)
-{
-    return Bytes(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
-}
-
 // ---- Information record ------------------------------------------------------------------------------
 
 TQN29DeviceInfo sSampleTQN29Info()
@@ -296,25 +291,6 @@ constexpr size_t TQN29_OUTPUT_SIZE = 16 * 22 + 22 + 22 + 18 + 29 + 18 + 16 * 18;
 constexpr size_t TQN29_OUTPUTS_AT = 4 + TQN29_FRONT_SIZE;
 constexpr size_t TQN29_SET_SIZE = TQN29_OUTPUTS_AT + 16 * TQN29_OUTPUT_SIZE;
 
-// A gain record: version 1, gain, two extra levels, flags, lock byte.
-Bytes vecTQN29GainRecord(int32_t lGain, uint8_t ucFlags, uint8_t ucLock)
-{
-    Bytes v;
-    vI32(v, 1);
-    vI32(v, lGain);
-    vI32(v, 0);
-    vI32(v, 0);
-    vU8(v, ucFlags);
-    vU8(v, ucLock);
-    return v;
-}
-
-Bytes vecTQN29Slice(const Bytes& v, size_t nAt, size_t n)
-{
-    return Bytes(v.begin() + static_cast<std::ptrdiff_t>(nAt),
-                 v.begin() + static_cast<std::ptrdiff_t>(nAt + n));
-}
-
 Bytes vecStoredTQN29Set(CTQN29ProcObjSet& s)
 {
     return vecStoredBody([&](CXPArchive& ar) { s.vSerialize(ar); });
@@ -339,20 +315,20 @@ TEST(TQN29ProcObjSet, ArchiveWalksGainsAndDelaysThenEachOutputWithItsInputGainAn
     ASSERT_EQ(v.size(), TQN29_SET_SIZE);
     EXPECT_EQ(ulAt(v.data(), 0), 1u);
 
-    Bytes first = vecTQN29GainRecord(-1250, 2, 0x81);
+    Bytes first = vecArchivedGain(-1250, 2, 0x81);
     vI32(first, 1);
     vU32(first, 480);
-    EXPECT_EQ(vecTQN29Slice(v, 4, 26), first);
-    EXPECT_EQ(vecTQN29Slice(v, 4 + 31, 18), vecTQN29GainRecord(-200, 0, 0));
+    EXPECT_EQ(vecSliceOf(v, 4, 26), first);
+    EXPECT_EQ(vecSliceOf(v, 4 + 31, 18), vecArchivedGain(-200, 0, 0));
 
     // Output 0: 16 PEQ bands, high-pass, low-pass, offset gain, limiter, input gain 0, matrix column.
     const size_t nOffset = TQN29_OUTPUTS_AT + 16 * 22 + 22 + 22;
-    EXPECT_EQ(vecTQN29Slice(v, nOffset, 18), vecTQN29GainRecord(-300, 0, 0));
+    EXPECT_EQ(vecSliceOf(v, nOffset, 18), vecArchivedGain(-300, 0, 0));
     const size_t nInput = nOffset + 18 + 29;
-    EXPECT_EQ(vecTQN29Slice(v, nInput, 18), vecTQN29GainRecord(-400, 0, 0));
-    EXPECT_EQ(vecTQN29Slice(v, nInput + 18 + 3 * 18, 18), vecTQN29GainRecord(-600, 0, 0));
-    EXPECT_EQ(vecTQN29Slice(v, nInput + TQN29_OUTPUT_SIZE, 18), vecTQN29GainRecord(-500, 0, 0));
-    EXPECT_EQ(vecTQN29Slice(v, v.size() - 18, 18), vecTQN29GainRecord(-800, 0, 0));
+    EXPECT_EQ(vecSliceOf(v, nInput, 18), vecArchivedGain(-400, 0, 0));
+    EXPECT_EQ(vecSliceOf(v, nInput + 18 + 3 * 18, 18), vecArchivedGain(-600, 0, 0));
+    EXPECT_EQ(vecSliceOf(v, nInput + TQN29_OUTPUT_SIZE, 18), vecArchivedGain(-500, 0, 0));
+    EXPECT_EQ(vecSliceOf(v, v.size() - 18, 18), vecArchivedGain(-800, 0, 0));
 
     auto pcLoaded = std::make_unique<CTQN29ProcObjSet>();
     CTQN29Load load(v);
@@ -370,7 +346,7 @@ TEST(TQN29ProcObjSet, BadArchivesFailTheLoadAndLeaveTheSetAsItWas)
     Bytes v2 = v;
     v2[0] = 2;
     for (const Bytes& bad :
-         {v2, vecTQN29Cut(v, 4), vecTQN29Cut(v, TQN29_OUTPUTS_AT + 5), vecTQN29Cut(v, v.size() - 1)})
+         {v2, vecCutTo(v, 4), vecCutTo(v, TQN29_OUTPUTS_AT + 5), vecCutTo(v, v.size() - 1)})
     {
         auto p = std::make_unique<CTQN29ProcObjSet>();
         p->m_cOutputGain[0].m_lGain = -4400;
