@@ -96,7 +96,7 @@ void vCopyLinkGroups(const uint8_t* pucLinks, uint32_t ulInputs, uint32_t ulOutp
 }
 
 std::string strRoutingChannelName(uint32_t ulMode, uint32_t ulChannel, uint32_t ulInputs,
-                                  bool bLetteredOutputs)
+                                  bool bLetteredOutputs, bool bNumberedInputs)
 {
     static const char* const s_apszInputs[8][4] = {
         {nullptr, nullptr, nullptr, nullptr},        {nullptr, nullptr, nullptr, nullptr},
@@ -119,10 +119,14 @@ std::string strRoutingChannelName(uint32_t ulMode, uint32_t ulChannel, uint32_t 
     const char* pch = nullptr;
     if (ulMode < 8 && k < (bInput ? 4u : 8u))
         pch = bInput ? s_apszInputs[ulMode][k] : s_apszOutputs[ulMode][k];
+    else if (bInput && ulMode >= 2 && ulMode <= 7)
+        pch = "Unused";
     char chName[16];
     if (!pch)
     {
-        if (bInput)
+        if (bInput && bNumberedInputs && !bLetteredOutputs)
+            std::snprintf(chName, sizeof chName, "Input %u", k + 1);
+        else if (bInput)
             std::snprintf(chName, sizeof chName, "Input %c", static_cast<char>('A' + k));
         else if (bLetteredOutputs)
             std::snprintf(chName, sizeof chName, "Output %c", static_cast<char>('A' + k));
@@ -139,17 +143,19 @@ void vExecuteRoutingWizardSteps(CCore& cCore, int32_t d, uint32_t ulInputs, uint
                                 uint32_t ulMode, const XoverInfo& cXover, bool bApplyXover,
                                 const RoutingWizardObjects& c)
 {
+    const uint32_t ulFirstOutput = c.ulFirstOutputChannel ? c.ulFirstOutputChannel : ulInputs;
     // Every output muted, sent at once; the user unmutes them when the system is ready.
     for (uint32_t o = 0; o < ulOutputs; ++o)
         vRoutingExecute(
-            cCore, cRoutingValue(d, int32_t(ulInputs + o), c.lGain, CGainObj::FLAG_BIT0, 0, 0, PVT_ONOFF, 1),
+            cCore,
+            cRoutingValue(d, int32_t(ulFirstOutput + o), c.lGain, CGainObj::FLAG_BIT0, 0, 0, PVT_ONOFF, 1),
             true, true);
 
     // The crossover of the first outputs, group by group; the linked outputs follow their group.
     const uint32_t ulWays = ulRoutingWays(ulMode);
     if (bApplyXover && ulWays > 0)
     {
-        const auto band = [&](uint32_t b) { return int32_t(ulInputs + b); };
+        const auto band = [&](uint32_t b) { return int32_t(ulFirstOutput + b); };
         const auto each = [&](auto fn)
         {
             for (uint32_t b = 0; b < ulWays; ++b)
@@ -214,15 +220,21 @@ void vExecuteRoutingWizardSteps(CCore& cCore, int32_t d, uint32_t ulInputs, uint
     }
 
     // The matrix of the mode.
-    if (ulMode >= 1 && ulMode <= 7)
+    const auto bFeeds = [&](uint32_t o, uint32_t i)
+    {
+        if (ulMode > 7)
+            return false;
+        return c.fnFeeds ? c.fnFeeds(ulMode, o, i) : bRoutingFeeds(ulMode, o, i);
+    };
+    if ((ulMode >= 1 && ulMode <= 7) || (ulMode > 7 && c.bMuteAboveMode7))
         for (uint32_t o = 0; o < ulOutputs; ++o)
             for (uint32_t i = 0; i < ulInputs; ++i)
             {
-                const int32_t ch = int32_t(ulInputs + o);
+                const int32_t ch = int32_t(ulFirstOutput + o);
                 if (ulMode >= 2)
                     vRoutingExecute(cCore,
                                     cRoutingValue(d, ch, c.lMatrix, CGainObj::FLAG_BIT0, c.lMatrixExData1,
-                                                  int32_t(i), PVT_ONOFF, bRoutingFeeds(ulMode, o, i) ? 0 : 1),
+                                                  int32_t(i), PVT_ONOFF, bFeeds(o, i) ? 0 : 1),
                                     false, false);
                 vRoutingExecute(cCore,
                                 cRoutingValue(d, ch, c.lMatrix, CGainObj::GAIN, c.lMatrixExData1, int32_t(i),

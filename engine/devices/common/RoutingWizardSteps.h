@@ -24,9 +24,11 @@ bool bIsLinkGroupSource(uint8_t ucLinks, uint32_t ulOwnBit);
 void vCopyLinkGroups(const uint8_t* pucLinks, uint32_t ulInputs, uint32_t ulOutputs,
                      const std::function<void(uint32_t, uint32_t)>& fnCopy);
 // The name mode ulMode gives channel ulChannel (inputs first), at most 11 characters; the default
-// names ("Input A", "Output 1" or "Output A" on lettered models) where the mode has none.
+// names ("Input A", "Output 1" or "Output A" on lettered models) where the mode has none. Inputs
+// beyond the fourth are unused in modes 2-7; bNumberedInputs names default inputs "Input 1" on a
+// model whose channels are not lettered.
 std::string strRoutingChannelName(uint32_t ulMode, uint32_t ulChannel, uint32_t ulInputs,
-                                  bool bLetteredOutputs);
+                                  bool bLetteredOutputs, bool bNumberedInputs = false);
 
 // The family's object numbers of an output channel's parameters as the wizard writes them.
 struct RoutingWizardObjects
@@ -39,6 +41,13 @@ struct RoutingWizardObjects
     int32_t lHighPass;      // ulExData1 of the high-pass filter
     int32_t lLowPass;       // ulExData1 of the low-pass filter
     int32_t lMatrixExData1; // ulExData1 of a cross-point
+    // The channel of the first output; 0: right after the inputs.
+    uint32_t ulFirstOutputChannel = 0;
+    // A mode above 7 mutes every cross-point (its gain at 0 dB); otherwise such a mode routes nothing.
+    bool bMuteAboveMode7 = false;
+    // Who feeds whom where the family's rule differs from bRoutingFeeds (mode, output, input); null
+    // for bRoutingFeeds.
+    std::function<bool(uint32_t, uint32_t, uint32_t)> fnFeeds;
 };
 
 // Through the core, for device lDevice with ulInputs inputs and ulOutputs outputs: every output

@@ -11,6 +11,7 @@
 //   RZ7DeviceTile.cpp      the tile and the system-monitor row
 //   RZ7DeviceRemoteTargets.cpp  what the wall remotes' editor may target, the remote file
 //   RZ7DeviceCopy.cpp      copies from another device or channel, the information text
+//   RZ7DeviceRouting.cpp   the routing wizard's choices applied, channels named after the mode
 //   RZ7ProcObjSet          the processing objects of one settings set
 //   RZ7DeviceMemoryInfo    the 512-byte record beside each set
 //   RZ7DeviceInfo          what the unit reports about itself (132 bytes)
@@ -39,6 +40,7 @@
 #include "devices/rz7/RZ7DeviceMemoryInfo.h"
 #include "devices/rz7/RZ7ProcObjSet.h"
 #include "model/RemoteFile.h"
+#include "model/XoverInfo.h"
 
 #include <array>
 #include <atomic>
@@ -230,6 +232,18 @@ public:
     // nothing is sent back); the unit's own cross-points leave the routing mode alone. bSettings: the
     // unit's current settings, which leave the active preset unmarked. False when refused.
     bool bApplyReportedValues(const CReportedValueBatch& cBatch, bool bSettings);
+
+    // ---- Routing wizard (RZ7DeviceRouting.cpp) ---------------------------------------------------------
+    // The wizard's choices: with bReset the channels' processing back to its defaults first; every
+    // output muted; the crossover of the mode's first outputs when bApplyXover; the local matrix by
+    // the mode (above 7 every cross-point muted); the mode and the 16 link bytes stored and sent;
+    // each link group given its first member's settings; the current settings' blocks sent; undo
+    // cleared. Main thread.
+    void vApplyRoutingWizard(uint32_t ulMode, const uint8_t* pucLinks, const XoverInfo& cXover,
+                             bool bApplyXover, bool bReset);
+    // The channels named after the stored mode (0-7; another mode renames nothing), the record sent,
+    // peer copies of the program told to read the device again. Main thread.
+    void vRenameChannelsForRouting();
 
     // ---- Copies and the information text (RZ7DeviceCopy.cpp) ----------------------------------------------
     // Channel ulFrom's processing (not its cross-points or name) onto channel ulTo of the same side,

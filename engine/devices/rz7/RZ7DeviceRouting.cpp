@@ -1,0 +1,136 @@
+// The routing wizard's effect on an RZ7: a routing mode sets the local matrix, the link masks and,
+// for the multi-way modes, the crossover of the first outputs; each link group's first member gives
+// its settings to the others; and the channels can be named after the mode. The steps the
+// processors share are the family base's (RoutingWizardSteps.h); the RZ7 gives its eight inputs,
+// its outputs from channel 8, the third way's mode routing its last two outputs by parity, and the
+// modes above 7 that mute every cross-point.
+
+#include "devices/rz7/RZ7Device.h"
+
+#include "core/Core.h"
+#include "devices/common/PanelMessages.h"
+#include "devices/common/RoutingWizardSteps.h"
+#include "devices/common/SectionTransfer.h"
+#include "devices/rz7/RZ7DeviceSync.h"
+#include "devices/rz7/RZ7Panel.h"
+#include "devices/rz7/RZ7ParameterTable.h"
+#include "foundation/PlatformServices.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace
+{
+constexpr uint32_t RZ7_LAST_ROUTING_MODE = 7;
+
+// Mode 6 routes like mode 5: its last two outputs take the inputs of their parity from the third on.
+bool bRZ7RoutingFeeds(uint32_t ulMode, uint32_t ulOutput, uint32_t ulInput)
+{
+    return bRoutingFeeds(ulMode == 6 ? 5 : ulMode, ulOutput, ulInput);
+}
+} // namespace
+
+void CRZ7Device::vApplyRoutingWizard(uint32_t ulMode, const uint8_t* pucLinks, const XoverInfo& cXover,
+                                     bool bApplyXover, bool bReset)
+{
+    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    if (!pcCore || !pucLinks)
+        return;
+
+    // 1. The channels' processing back to the family's defaults; matrices, names and the record stay.
+    if (bReset)
+    {
+        const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+        CRZ7ProcObjSet cDefaults;
+        vInitSettingsSet(cDefaults);
+        CRZ7ProcObjSet& s = m_cCurrentProcObjs;
+        const auto vTake = [](auto& aTarget, const auto& aSource)
+        { std::copy(std::begin(aSource), std::end(aSource), std::begin(aTarget)); };
+        vTake(s.m_cChannelGain, cDefaults.m_cChannelGain);
+        vTake(s.m_cDelay, cDefaults.m_cDelay);
+        vTake(s.m_cChannelMeter, cDefaults.m_cChannelMeter);
+        vTake(s.m_cInputPEQ, cDefaults.m_cInputPEQ);
+        vTake(s.m_cInputHighPass, cDefaults.m_cInputHighPass);
+        vTake(s.m_cInputDEQ, cDefaults.m_cInputDEQ);
+        vTake(s.m_cCompressor, cDefaults.m_cCompressor);
+        vTake(s.m_cCompressorMeter, cDefaults.m_cCompressorMeter);
+        vTake(s.m_cOutputPEQ, cDefaults.m_cOutputPEQ);
+        vTake(s.m_cOutputHighPass, cDefaults.m_cOutputHighPass);
+        vTake(s.m_cOutputLowPass, cDefaults.m_cOutputLowPass);
+        vTake(s.m_cOutputEQGain, cDefaults.m_cOutputEQGain);
+        vTake(s.m_cLimiter, cDefaults.m_cLimiter);
+    }
+
+    // 2-4. Outputs muted, the crossover, the local matrix. The wizard's own matrix changes keep the
+    // mode it stores.
+    const uint32_t ulInputs = ulGetNumInputs(), ulOutputs = ulGetNumOutputs();
+    RoutingWizardObjects cObjects{CRZ7ParameterTable::OBJ_GAIN,
+                                  CRZ7ParameterTable::OBJ_MATRIX,
+                                  CRZ7ParameterTable::OBJ_DELAY,
+                                  CRZ7ParameterTable::OBJ_FILTER,
+                                  CRZ7ParameterTable::OBJ_LIMITER,
+                                  16,
+                                  17,
+                                  m_ulDeviceId};
+    cObjects.ulFirstOutputChannel = RZ7_NUM_INPUTS;
+    cObjects.bMuteAboveMode7 = true;
+    cObjects.fnFeeds = &bRZ7RoutingFeeds;
+    const bool bWasDialogOpen = m_bDialogOpen;
+    m_bDialogOpen = true;
+    vExecuteRoutingWizardSteps(*pcCore, m_ulDeviceId, ulInputs, ulOutputs, ulMode, cXover, bApplyXover,
+                               cObjects);
+    m_bDialogOpen = bWasDialogOpen;
+
+    // 5-7. Mode and links into the record and to the unit with the names; each link group takes the
+    // settings of its first member; the unit gets the current settings' blocks.
+    {
+        const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+        m_cCurrentMemInfo.ucRoutingMode = static_cast<uint8_t>(ulMode);
+        std::memcpy(m_cCurrentMemInfo.aucLinkMask, pucLinks, RZ7_NUM_CHANNELS);
+        vSendChannelNamesAndLinks();
+        // The inputs the model has, then the outputs' link bytes (from channel 8 on every model).
+        vCopyLinkGroups(pucLinks, ulInputs, 0,
+                        [this](uint32_t f, uint32_t t) { vCopyChannelSettings(f, t); });
+        vCopyLinkGroups(pucLinks + RZ7_NUM_INPUTS, 0, ulOutputs,
+                        [this](uint32_t f, uint32_t t)
+                        { vCopyChannelSettings(RZ7_NUM_INPUTS + f, RZ7_NUM_INPUTS + t); });
+        m_pcSync->cSettingsSync().vBeginSend(RZ7_NUM_BLOCKS);
+        for (int32_t lBlock = 0; lBlock < static_cast<int32_t>(RZ7_NUM_BLOCKS); ++lBlock)
+            if (CCommsMessage* p = m_pcSync->pcBuildSectionMessage(0, lBlock))
+                vAddCommsMessage(p);
+    }
+
+    // 8. The panel shows the new state; undo starts again.
+    if (IRZ7Panel* pcPanel = pcFamilyPanel())
+    {
+        pcPanel->vSetView(pcPanel->nGetView());
+        pcPanel->vSetEQCurvesDirty();
+        pcPanel->vSetDEQCurvesDirty();
+        pcPanel->vUpdateCompressorGraphs();
+    }
+    vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);
+    pcCore->vClearUndoRedo();
+    if (pcGetPlatformServices())
+        PostUIMessage(pcCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
+}
+
+void CRZ7Device::vRenameChannelsForRouting()
+{
+    {
+        const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+        const uint32_t ulMode = m_cCurrentMemInfo.ucRoutingMode;
+        if (ulMode > RZ7_LAST_ROUTING_MODE)
+            return;
+        const bool bLettered = bHasLetteredOutputs();
+        for (uint32_t c = 0; c < RZ7_NUM_CHANNELS; ++c)
+            m_cCurrentMemInfo.vSetChannelName(
+                c, CXPString(strRoutingChannelName(ulMode, c, RZ7_NUM_INPUTS, bLettered, true)));
+        if (CCommsMessage* p = m_pcSync->pcBuildSectionMessage(0, CSectionTransfer::RECORD_BLOCK))
+            vAddCommsMessage(p);
+    }
+    vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);
+    if (CCore* pcCore = m_pCore ? m_pCore : g_pCore)
+        vExecuteDeviceResync(*pcCore, m_ulDeviceId);
+}
