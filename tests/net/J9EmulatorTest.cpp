@@ -228,10 +228,10 @@ TEST_F(J9EmuLoopback, MetersCarryTheInputsThenTheOutputs)
     m_pcEmu->vSetStatusRate(0, 50);
     const Bytes r = Receive();
     m_pcEmu->vSetStatusRate(0, 0);
-    const uint32_t L = 0x00200000; // the device's meter level
-    const Bytes want = W(0x00800000) + W(L) + W(L) + W(L) + W(0x00800000) + W(0x00400000) + W(L) + W(L) +
-                       W(L) + W(L) + W(L) + W(0x00300000) + W(L) + W(L) + W(L) + W(L) + W(0x00100000) + W(L) +
-                       W(L) + W(L) + W(0x00800000) + W(0xFFFFFFFF) + W(0x00800000) + W(0x00800000);
+    const uint32_t N = 0x01000000; // a reduction meter that reduces nothing (2^24)
+    const Bytes want = W(0x00800000) + W(N) + W(N) + W(N) + W(0x00800000) + W(0x00400000) + W(N) + W(N) +
+                       W(N) + W(N) + W(N) + W(0x00300000) + W(N) + W(N) + W(N) + W(N) + W(0x00100000) + W(N) +
+                       W(N) + W(N) + W(0x00800000) + W(0xFFFFFFFF) + W(0x00800000) + W(0x00800000);
     EXPECT_EQ(r, Frame(-1, 0, 111, want));
     while (!Receive(100).empty())
     {

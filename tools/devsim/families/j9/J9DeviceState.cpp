@@ -39,11 +39,13 @@ void CJ9DeviceState::vInit(int32_t lInputs, int32_t lOutputs, uint32_t ulMeterLe
         vSetWord(r, RECORD_SAMPLE_RATE, 96000);
     }
     m_cPresets.vClear();
+    // Levels at the given level; the compressors, dynamic EQs and limiters reduce nothing (their
+    // words are gains against 2^24).
     m_aulLevel.fill(ulMeterLevel);
-    m_aulCompressorReduction.fill(ulMeterLevel);
-    m_aulLimiterReduction.fill(ulMeterLevel);
+    m_aulCompressorReduction.fill(NOT_REDUCING);
+    m_aulLimiterReduction.fill(NOT_REDUCING);
     for (auto& a : m_aulDynEQReduction)
-        a.fill(ulMeterLevel);
+        a.fill(NOT_REDUCING);
 }
 
 CJ9EmulatedImage* CJ9DeviceState::pcImage(int32_t lSettingsIndex)

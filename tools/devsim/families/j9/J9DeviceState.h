@@ -34,9 +34,10 @@ public:
     static constexpr uint32_t RECALL_KEEP_OUTPUTS = 8;
 
     using Record = std::array<uint8_t, RECORD_SIZE>;
+    static constexpr uint32_t NOT_REDUCING = 0x01000000; // 2^24: a gain reduction of 0 dB
 
     // A reset unit: default current settings ("Current Settings"), twenty-five unused presets at
-    // their defaults ("Preset 1" ...), meters at the given level.
+    // their defaults ("Preset 1" ...), levels at the given level and no gain reduction.
     void vInit(int32_t lInputs, int32_t lOutputs, uint32_t ulMeterLevel);
 
     // Settings index 0 is the current settings, 1-25 preset 1-25; null for any other index.
