@@ -146,7 +146,7 @@ TEST(RZ8FirmwareEndToEnd, ARefusedBlockIsReportedAndTheUpgradeStartedAgainComple
                 },
                 15s))
                 << "the second upgrade did not finish";
-            // The dialog's 10000 comes with the last block; the end of the load and the reboot follow it.
+            // The dialog's 10000 comes with the unit's answer to the end of the load.
             ASSERT_TRUE(bWaitUntil(
                 [&] { return fnUnit().ulLoadsCompleted == 1 && !p->m_bFirmwareLoading.load(); }, 10s))
                 << "the second upgrade's load did not end";

@@ -10,9 +10,12 @@
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +31,15 @@ uint8_t ucReverseBits(uint8_t b)
         if (b & (1u << i))
             r = static_cast<uint8_t>(r | (0x80u >> i));
     return r;
+}
+
+std::atomic<int> s_nFirmwareWatchdogMs{15000};
+
+int64_t llFirmwareNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 uint32_t ulGet32(const uint8_t* p)
@@ -70,6 +82,33 @@ K37LoadFirmwareWindowController::K37LoadFirmwareWindowController(CDevice* pDevic
     pcLayout->addLayout(pcButtons);
     connect(m_pcLoadButton, &QPushButton::clicked, this, [this] { loadFirmwarePressed(); });
     connect(m_pcCancelButton, &QPushButton::clicked, this, [this] { cancelPressed(); });
+    m_pcWatchdog = new QTimer(this);
+    connect(m_pcWatchdog, &QTimer::timeout, this, [this] { vWatchdogTick(); });
+}
+
+int K37LoadFirmwareWindowController::nSetWatchdogMs(int nMs)
+{
+    return s_nFirmwareWatchdogMs.exchange(nMs);
+}
+
+void K37LoadFirmwareWindowController::vWatchdogTick()
+{
+    if (!_loading)
+    {
+        m_pcWatchdog->stop();
+        return;
+    }
+    if (llFirmwareNowMs() - m_llLastReportMs.load() < s_nFirmwareWatchdogMs.load())
+        return;
+    // Nothing heard for the watchdog's time: the unit is gone. A report arriving now finds the load
+    // over and is refused.
+    bool bExpected = true;
+    if (!_loading.compare_exchange_strong(bExpected, false))
+        return;
+    m_pcWatchdog->stop();
+    if (!_batchUpdate)
+        bShowMessageBox(CXPString("Progress Failed Lost Connection"), 0);
+    closeModal(0);
 }
 
 K37LoadFirmwareWindowController::~K37LoadFirmwareWindowController() = default;
@@ -160,7 +199,9 @@ void K37LoadFirmwareWindowController::loadFirmwarePressed()
         return;
     if (!_device->bStartFirmwareUpgrade(_hostFilename))
         return;
+    m_llLastReportMs = llFirmwareNowMs();
     _loading = true;
+    m_pcWatchdog->start(std::clamp(s_nFirmwareWatchdogMs.load() / 4, 10, 1000));
     // While loading the window refuses to close (closeEvent, reject); changing its flags would
     // hide it and end its modal loop.
     m_pcCancelButton->setVisible(false);
@@ -171,6 +212,7 @@ void K37LoadFirmwareWindowController::loadFirmwarePressed()
 uint32_t K37LoadFirmwareWindowController::updateProgressBar(uint64_t ullValue)
 {
     std::printf("Set firmware load progress bar %lu\n", static_cast<unsigned long>(ullValue));
+    m_llLastReportMs = llFirmwareNowMs();
     if (ullValue < 10000)
     {
         const int nValue = static_cast<int>(ullValue);

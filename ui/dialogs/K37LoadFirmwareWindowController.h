@@ -5,7 +5,9 @@
 // device reports from its comms thread (0-10000) until the device has taken the whole image. It
 // then says to reboot the device (not in a batch update) and ends with result 1; Cancel or closing
 // before the load has started ends it with 0. Once loading has started only the device's final
-// report ends it.
+// report, its refusal, or the watchdog ends it: a unit that goes quiet (offline, unplugged) for
+// the watchdog's time (15 s) ends the load with "Progress Failed Lost Connection" and result 0,
+// instead of leaving a window that nothing can close.
 
 #include <QDialog>
 
@@ -17,6 +19,7 @@ class CDevice;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 class K37LoadFirmwareWindowController : public QDialog
 {
@@ -51,6 +54,9 @@ public:
 
     void reject() override;
 
+    // The watchdog's time without a report, in milliseconds (tests shorten it); returns the previous.
+    static int nSetWatchdogMs(int nMs);
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -62,6 +68,11 @@ private:
     bool _batchUpdate;
     bool m_bStarted = false; // the checks ran once, when the window was first shown
     std::atomic<uint32_t> m_ulResult{0};
+    // Steady-clock milliseconds of the start or the last report; the watchdog (main thread) ends
+    // the load when it is older than its time.
+    std::atomic<int64_t> m_llLastReportMs{0};
+    QTimer* m_pcWatchdog;
+    void vWatchdogTick();
 
     QLabel* m_pcCaption;
     QProgressBar* m_pcProgressBar;

@@ -113,3 +113,13 @@ int32_t CDeviceDialogs::nRunReplaceDeviceDialog(CDevice& cDevice, const std::vec
     IDeviceUIServices* pcUI = pcServicesOf(cDevice);
     return pcUI ? pcUI->nRunReplaceDeviceDialog(cDevice, vecCandidates) : -1;
 }
+
+void CDeviceDialogs::vShowEraseFirmwareDialog(CDevice& cDevice, uint32_t ulFactory, uint32_t ulImage1,
+                                              uint32_t ulImage2)
+{
+    if (IDeviceUIServices* pcUI = pcServicesOf(cDevice))
+    {
+        const CAskingCommandLock::CWindowOpen cOpen;
+        pcUI->vShowEraseFirmwareDialog(cDevice, ulFactory, ulImage1, ulImage2);
+    }
+}

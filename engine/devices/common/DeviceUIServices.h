@@ -73,6 +73,14 @@ public:
     // The context menu of a channel; the chosen item goes to the device's vHandleDeviceMenuCommand.
     virtual void vShowContextMenu(CDevice&, uint32_t /*ulChannel*/) {}
 
+    // ---- Firmware images
+    // The window that shows the versions of the unit's factory image and two upgrade images (packed,
+    // 0 = none) and queues the erase requests of the ticked upgrade images itself. Main thread.
+    virtual void vShowEraseFirmwareDialog(CDevice&, uint32_t /*ulFactory*/, uint32_t /*ulImage1*/,
+                                          uint32_t /*ulImage2*/)
+    {
+    }
+
     // ---- Device replacement
     // The window that picks the device to replace cDevice by, from the candidates: the chosen
     // device's id, or -1 when cancelled.
@@ -108,4 +116,7 @@ public:
     static void vSetFirmwareProgress(CDevice& cDevice, int32_t nValue);
     static void vFirmwareLoadFailed(CDevice& cDevice, int32_t nCode);
     static int32_t nRunReplaceDeviceDialog(CDevice& cDevice, const std::vector<CDevice*>& vecCandidates);
+    // Gives up the lock of an asking command while the window is open.
+    static void vShowEraseFirmwareDialog(CDevice& cDevice, uint32_t ulFactory, uint32_t ulImage1,
+                                         uint32_t ulImage2);
 };

@@ -170,11 +170,10 @@ void CFirmwareBlockTransfer::vReportProgress()
                       static_cast<uint64_t>(m_cDevice.m_ulDeviceId));
         return;
     }
-    // Hundredths of a percent: the last block gives the dialog its 10000, unless the family keeps
-    // that for the end of the load.
-    const int32_t nHighest = m_cSettings.bFullOnlyAtEnd ? 9999 : 10000;
+    // Hundredths of a percent, below 10000 even for the last block: only the device's answer to
+    // the end of the load (vFinish) completes it.
     if (m_cHooks.fnSetProgress)
-        m_cHooks.fnSetProgress(std::clamp(static_cast<int32_t>(fPercent * 100.0f), 0, nHighest));
+        m_cHooks.fnSetProgress(std::clamp(static_cast<int32_t>(fPercent * 100.0f), 0, 9999));
 }
 
 void CFirmwareBlockTransfer::vAbort(int32_t lCode)

@@ -44,14 +44,13 @@ public:
         int32_t lStartTimeoutMs = 1000;          // reply wait of the start request
         uint32_t ulStartReceivingWaitMs = 12000; // network-receiving wait after the start request
         uint32_t ulReplyReceivingWaitMs = 4000;  // the same after each block and the end message
-        // The dialog's progress stays below 10000 until the device has confirmed the end of the load
-        // (a dialog that closes at 10000 would otherwise call the load complete one reply early).
-        bool bFullOnlyAtEnd = false;
     };
     // The family's firmware-load dialog (either may be empty).
     struct DialogHooks
     {
-        // Progress x 100 (0-10000: after each block queued, and 10000 again at the reboot step).
+        // Progress x 100: 0-9999 after each block queued, 10000 only once the device has confirmed
+        // the end of the load (the dialog closes at 10000, and would otherwise call the load
+        // complete one reply early).
         std::function<void(int32_t nValue)> fnSetProgress;
         // The device refused the image with the code: the dialog ends without success.
         std::function<void(int32_t lCode)> fnFailed;

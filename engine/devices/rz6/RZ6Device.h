@@ -399,6 +399,9 @@ public:
     // The FIR configuration window (1 OK, 0 Cancel or none shown, 0xFFFFFFFF closed).
     uint32_t ulRunFIRConfigDialog();
     int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
+    // The erase-firmware window over the versions the unit reported (method 237).
+    void vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
+                                  uint32_t ulUpgrade2Version) override;
     // The newest RZ6 version the core knows becomes the unit's; the System view shows it.
     void vSetFirmwareUpdated() override;
 

@@ -179,6 +179,12 @@ int32_t CRZ6Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBa
     return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
 }
 
+void CRZ6Device::vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
+                                          uint32_t ulUpgrade2Version)
+{
+    CDeviceDialogs::vShowEraseFirmwareDialog(*this, ulFactoryVersion, ulUpgrade1Version, ulUpgrade2Version);
+}
+
 void CRZ6Device::vSetFirmwareUpdated()
 {
     {

@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/DeviceTypeTable.h"
 #include "devices/common/DevicePanel.h"
+#include "devices/common/AskingCommandLock.h"
 #include "devices/common/DeviceUIServices.h"
 #include "devices/common/FamilyIconCache.h"
 #include "devices/common/FirmwareBlockTransfer.h"
@@ -138,7 +139,6 @@ CRZ7Device::CRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
         *this, m_cRemoteFile, m_cReceivedRemoteFile, CRemoteFileTransfer::Settings{"RZ7", "RZ7", 1u << 20});
     CFirmwareBlockTransfer::Settings cFirmware;
     cFirmware.pszFamily = "RZ7";
-    cFirmware.bFullOnlyAtEnd = true;
     CFirmwareBlockTransfer::DialogHooks cDialog;
     cDialog.fnSetProgress = [this](int32_t nValue) { CDeviceDialogs::vSetFirmwareProgress(*this, nValue); };
     cDialog.fnFailed = [this](int32_t lCode) { CDeviceDialogs::vFirmwareLoadFailed(*this, lCode); };
@@ -461,6 +461,18 @@ bool CRZ7Device::bAreOutputMetersShown() const
 bool CRZ7Device::bStartFirmwareUpgrade(const std::wstring& strPath)
 {
     return m_pcFirmwareTransfer->bStartImageOf(strPath, L"TQW57", m_strFirmwareFile);
+}
+
+int32_t CRZ7Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
+{
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
+}
+
+void CRZ7Device::vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
+                                          uint32_t ulUpgrade2Version)
+{
+    CDeviceDialogs::vShowEraseFirmwareDialog(*this, ulFactoryVersion, ulUpgrade1Version, ulUpgrade2Version);
 }
 
 // ---- The PIN before the panel ---------------------------------------------------------------------------

@@ -93,11 +93,7 @@ void CRZ8Device::vCloseSyncDialogForGuid(const CGUID& cGuid)
 void CRZ8Device::vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
                                           uint32_t ulUpgrade2Version)
 {
-    if (IRZ8UIServices* pcUI = pcGetRZ8UIServices())
-    {
-        const CAskingCommandLock::CWindowOpen cOpen;
-        pcUI->vShowEraseFirmwareDialog(*this, ulFactoryVersion, ulUpgrade1Version, ulUpgrade2Version);
-    }
+    CDeviceDialogs::vShowEraseFirmwareDialog(*this, ulFactoryVersion, ulUpgrade1Version, ulUpgrade2Version);
 }
 
 // ---- Transfer watchdog -------------------------------------------------------------------------------

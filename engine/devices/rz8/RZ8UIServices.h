@@ -51,11 +51,6 @@ public:
     }
     // Closes the synchronisation window with answer 3 when it is open for that identity.
     virtual void vCloseSyncDialog(const CGUID& /*cGuid*/) {}
-    // The erase-firmware window (it sends the erase requests itself).
-    virtual void vShowEraseFirmwareDialog(CRZ8Device&, uint32_t /*ulFactory*/, uint32_t /*ulImage1*/,
-                                          uint32_t /*ulImage2*/)
-    {
-    }
 
     // ---- Presets ------------------------------------------------------------------------------------
     // The preset storing window, its boxes ticked from ulOldFlags (the preset's store flags, 0 for a

@@ -4,6 +4,7 @@
 #include "devices/tqn29/TQN29Device.h"
 
 #include "core/Core.h"
+#include "devices/common/AskingCommandLock.h"
 #include "devices/tqn29/TQN29Panel.h"
 #include "devices/common/DeviceUIServices.h"
 #include "devices/common/FirmwareBlockTransfer.h"
@@ -24,7 +25,6 @@ void CTQN29Device::vMakeFirmwareAndGate()
     CFirmwareBlockTransfer::Settings cFirmware;
     cFirmware.pszFamily = "TQN29";
     // The window's progress stays below its end until the unit confirms the end of the load.
-    cFirmware.bFullOnlyAtEnd = true;
     CFirmwareBlockTransfer::DialogHooks cDialog;
     cDialog.fnSetProgress = [this](int32_t nValue) { CDeviceDialogs::vSetFirmwareProgress(*this, nValue); };
     cDialog.fnFailed = [this](int32_t lCode) { CDeviceDialogs::vFirmwareLoadFailed(*this, lCode); };
@@ -46,6 +46,18 @@ void CTQN29Device::vMakeFirmwareAndGate()
 bool CTQN29Device::bStartFirmwareUpgrade(const std::wstring& strPath)
 {
     return m_pcFirmwareTransfer->bStartImageOf(strPath, L"TQN29", m_strFirmwarePath);
+}
+
+int32_t CTQN29Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
+{
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
+}
+
+void CTQN29Device::vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
+                                            uint32_t ulUpgrade2Version)
+{
+    CDeviceDialogs::vShowEraseFirmwareDialog(*this, ulFactoryVersion, ulUpgrade1Version, ulUpgrade2Version);
 }
 
 void CTQN29Device::vSetFirmwareUpdated()

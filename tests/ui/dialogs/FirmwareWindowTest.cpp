@@ -138,6 +138,40 @@ TEST_F(FirmwareWindowTest, ANewerImageIsConfirmedStartedAndEndsAtTheFirst10000)
     EXPECT_EQ(alerts[1].strText, "Firmware load complete. Now reboot the device.");
 }
 
+TEST_F(FirmwareWindowTest, AUnitThatGoesQuietWhileLoadingEndsTheLoadWithLostConnection)
+{
+    // A unit that stops answering half way (offline, unplugged) sends no further report: the
+    // watchdog ends the window, which has no Cancel and no close button while loading.
+    const int nPrevious = K37LoadFirmwareWindowController::nSetWatchdogMs(200);
+    const std::wstring strPath = strImage(vecHeader({0x7B, 0x8A, 0xFF, 0x00}, {0x3E, 0xF5, 0xD9, 0x00}));
+    for (const bool bBatch : {false, true})
+    {
+        SCOPED_TRACE(bBatch ? "batch" : "single");
+        const size_t nAlertsBefore = m_cPlatform.vecAlerts().size();
+        K37LoadFirmwareWindowController w(&m_cDevice, strPath, bBatch);
+        const uint32_t ulResult = ulRun(w,
+                                        [&]
+                                        {
+                                            ASSERT_TRUE(w.bIsLoading());
+                                            EXPECT_EQ(w.updateProgressBar(5000), 1u);
+                                            ASSERT_TRUE(bPumpUntil([&] { return !w.isVisible(); }));
+                                        });
+        EXPECT_EQ(ulResult, 0u);
+        EXPECT_FALSE(w.bIsLoading());
+        // A late report finds the load over.
+        EXPECT_EQ(w.updateProgressBar(10000), 0u);
+        const auto alerts = m_cPlatform.vecAlerts();
+        if (bBatch)
+            EXPECT_EQ(alerts.size(), nAlertsBefore);
+        else
+        {
+            ASSERT_EQ(alerts.size(), nAlertsBefore + 2);
+            EXPECT_EQ(alerts.back().strText, "Progress Failed Lost Connection");
+        }
+    }
+    K37LoadFirmwareWindowController::nSetWatchdogMs(nPrevious);
+}
+
 TEST_F(FirmwareWindowTest, RefusedImagesLeaveTheWindowCheckingAndCancelGivesZero)
 {
     struct

@@ -11,12 +11,13 @@
 //
 // Given here: the firmware-load window and the transfer progress sheet that the device's reply
 // handler reports to from the comms thread (one of each open at a time for these services, kept by
-// the shared transfer windows), the PIN dialog, the password window and the locked preset options
-// window of the settings files, and the state of the Shift key.
+// the shared transfer windows), the erase-firmware window, the PIN dialog, the password window and
+// the locked preset options window of the settings files, and the state of the Shift key.
 
 #include "platform/QtStrings.h"
 #include "ui/dialogs/DeviceTransferWindows.h"
 #include "ui/dialogs/DialogRunner.h"
+#include "ui/dialogs/EraseFirmwareWindowController.h"
 #include "ui/dialogs/LockedPresetWindowController.h"
 #include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/dialogs/PinDialogWindowController.h"
@@ -71,6 +72,13 @@ public:
         return static_cast<int32_t>(cDialog.result());
     }
     bool bIsShiftKeyDown() override { return ::bIsShiftKeyDown(); }
+    // The erase-firmware window over the panel's window; it queues the erase requests itself.
+    void vShowEraseFirmwareDialog(CDevice& cDevice, uint32_t ulFactory, uint32_t ulImage1,
+                                  uint32_t ulImage2) override
+    {
+        EraseFirmwareWindowController cWindow(&cDevice, ulFactory, ulImage1, ulImage2);
+        CDialogRunner::vRunSheet(cWindow, pcDevicePanelWindow(cDevice));
+    }
     void vRunTransferProgressDialog(CDevice& cDevice) override { vRunTransferProgress(cDevice); }
     bool bRunPasswordDialog(CDevice&, std::string& strPassword) override
     {

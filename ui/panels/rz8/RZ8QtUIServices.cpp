@@ -7,7 +7,6 @@
 #include "ui/panels/rz8/RZ8ModuleFileWindows.h"
 #include "ui/panels/rz8/RZ8PresetWindows.h"
 #include "ui/dialogs/DialogRunner.h"
-#include "ui/dialogs/EraseFirmwareWindowController.h"
 #include "ui/dialogs/ReplaceDeviceWindowController.h"
 #include "ui/dialogs/SecuritySettingsWindowController.h"
 #include "ui/panels/common/DevicePanelWindow.h"
@@ -103,13 +102,6 @@ bool CRZ8QtUIServices::bRunSecuritySettings(CRZ8Device& cDevice, const CSecurity
     cAnswer.bDisableSecurity = cWindow.bDisableSecurity();
     cAnswer.cSettings = cWindow.cGetSecuritySettings();
     return true;
-}
-
-void CRZ8QtUIServices::vShowEraseFirmwareDialog(CRZ8Device& cDevice, uint32_t ulFactory, uint32_t ulImage1,
-                                                uint32_t ulImage2)
-{
-    EraseFirmwareWindowController cWindow(&cDevice, ulFactory, ulImage1, ulImage2);
-    CDialogRunner::vRunSheet(cWindow, pcDevicePanelWindow(cDevice));
 }
 
 int32_t CRZ8QtUIServices::nRunReplaceDeviceDialog(CDevice& cDevice,

@@ -1,8 +1,8 @@
 #pragma once
 // The Qt side of the RZ8 family's interface services: the device's control panel, its context menu,
 // the preset storing and recall options windows, the module export, password and channel
-// assignment windows, the security, erase-firmware, replace-device and synchronisation windows.
-// The firmware-load window and transfer progress sheet that the device's reply handler reports to
+// assignment windows, the security, replace-device and synchronisation windows. The firmware-load
+// and erase-firmware windows, the transfer progress sheet that the device's reply handler reports to
 // from the comms thread, the PIN dialog and the Shift key are the shared Qt half's
 // (CFamilyQtUIServices). The family's other dialogs answer as cancelled (IRZ8UIServices' defaults).
 
@@ -37,8 +37,6 @@ public:
     // it) or the removal of all security; always an answer.
     bool bRunSecuritySettings(CRZ8Device& cDevice, const CSecuritySettings& cCopy,
                               SecurityAnswer& cAnswer) override;
-    void vShowEraseFirmwareDialog(CRZ8Device& cDevice, uint32_t ulFactory, uint32_t ulImage1,
-                                  uint32_t ulImage2) override;
     // The synchronisation window of a link or group, through the application's sync-window service
     // (over the panel's window, else the main window); withdrawn by identity from any thread.
     int32_t nRunSyncDialog(CRZ8Device& cDevice, const std::string& strName, const std::string& strOptions,

@@ -108,10 +108,10 @@ TEST_F(FirmwareBlockTransfer, EachSuccessfulReplyReleasesTheNextBlockThenTheEndT
     };
     const Row rows[] = {
         // exact blocks: the reply to the last one finds nothing left and ends
-        {1024, {512, 512}, {5000, 10000, 10000}},
+        {1024, {512, 512}, {5000, 9999, 10000}},
         // a short last block goes with its own length, and counts only its own bytes
-        {1000, {512, 488}, {5120, 10000, 10000}},
-        {1, {1}, {10000, 10000}},
+        {1000, {512, 488}, {5120, 9999, 10000}},
+        {1, {1}, {9999, 10000}},
     };
     for (const Row& r : rows)
     {
@@ -145,16 +145,10 @@ TEST_F(FirmwareBlockTransfer, EachSuccessfulReplyReleasesTheNextBlockThenTheEndT
     }
 }
 
-TEST_F(FirmwareBlockTransfer, AFamilyMayKeepTheFullMarkForTheEndOfTheLoad)
+TEST_F(FirmwareBlockTransfer, TheFullMarkComesOnlyWithTheEndOfTheLoad)
 {
     // The last block is not yet the load: a dialog that closes at 10000 hears it only when the device
     // confirms the end.
-    CFirmwareBlockTransfer::DialogHooks cHooks;
-    cHooks.fnSetProgress = [this](int32_t n) { m_vecProgress.push_back(n); };
-    CFirmwareBlockTransfer::Settings cSettings;
-    cSettings.pszFamily = "Test";
-    cSettings.bFullOnlyAtEnd = true;
-    m_pcTransfer = std::make_unique<CFirmwareBlockTransfer>(*m_pcDevice, cSettings, std::move(cHooks));
     const std::pair<size_t, std::vector<int32_t>> rows[] = {{1024, {5000, 9999, 10000}},
                                                             {1000, {5120, 9999, 10000}}};
     for (const auto& [nImage, vecProgress] : rows)

@@ -751,8 +751,9 @@ TEST_F(K37MessagesTest, FirmwareTransferSendsBlocksThenFinishesAndReboots)
     }
     EXPECT_EQ(q[3].lMethod, 102);
     EXPECT_EQ(q[3].payload, vecWord(0));
-    // Hundredths of a percent after each block: the last one brings the dialog its 10000.
-    EXPECT_EQ(m_cUI.m_vecProgressValues, (std::vector<int32_t>{3938, 7876, 10000}));
+    // Hundredths of a percent after each block: the last one stops at 9999, the end's answer
+    // brings the dialog its 10000.
+    EXPECT_EQ(m_cUI.m_vecProgressValues, (std::vector<int32_t>{3938, 7876, 9999}));
 
     m_pDevice->vClearQueue();
     EXPECT_NE(strHandleAndCapture(102, vecAck()).find("Rebooting device..."), std::string::npos);

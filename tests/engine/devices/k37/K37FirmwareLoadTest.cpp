@@ -156,13 +156,13 @@ TEST_F(K37FirmwareLoad, EveryBlockArrivesInOrderAndTheUnitReboots)
     EXPECT_GE(nReceived(102), 1u);
     EXPECT_FALSE(m_pcDevice->m_bFirmwareLoading);
 
-    // The dialog's bar rises with each block to 10000 with the last one, and hears it again at the
+    // The dialog's bar rises with each block to 9999 with the last one, and hears 10000 only at the
     // reboot step.
     const std::vector<int32_t> progress = m_cUI.vecProgress();
     ASSERT_EQ(progress.size(), 4u);
     EXPECT_EQ(progress[0], 3938); // 512 of 1300 bytes
     EXPECT_EQ(progress[1], 7876);
-    EXPECT_EQ(progress[2], 10000); // every byte sent, the end not yet answered
+    EXPECT_EQ(progress[2], 9999); // every byte sent, the end not yet answered
     EXPECT_EQ(progress[3], 10000);
     EXPECT_TRUE(m_cUI.vecFailures().empty());
 }

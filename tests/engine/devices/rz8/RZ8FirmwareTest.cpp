@@ -139,11 +139,11 @@ TEST_F(RZ8Firmware, EachReplyReleasesTheNextBlockThenTheEndAndTheReboot)
         ASSERT_EQ(q.size(), 1u);
         EXPECT_EQ(q[0].lMethod, 108);
         EXPECT_FALSE(d.m_bFirmwareLoading.load());
-        // Progress in hundredths of a percent after each block, 100 % (10000) with the last one and
-        // again at the reboot step.
+        // Progress in hundredths of a percent after each block, held at 9999 with the last one: 100 %
+        // (10000) only at the reboot step, once the unit has answered the end of the load.
         EXPECT_EQ(m_cServices.m_vecFirmwareProgress, nSize == 1024
-                                                         ? (std::vector<int32_t>{5000, 10000, 10000})
-                                                         : (std::vector<int32_t>{4654, 9309, 10000, 10000}))
+                                                         ? (std::vector<int32_t>{5000, 9999, 10000})
+                                                         : (std::vector<int32_t>{4654, 9309, 9999, 10000}))
             << nSize;
     }
 }

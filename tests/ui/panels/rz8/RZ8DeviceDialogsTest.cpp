@@ -96,29 +96,41 @@ TEST_F(RZ8DeviceDialogs, EraseFirmwareQueuesTheTickedImagesOnly)
     CRZ8Device& d = *m_pcDevice;
     struct Case
     {
-        bool bTick2;
-        bool bOK;
+        uint32_t ulImage1, ulImage2;
+        bool bTick1, bTick2, bOK;
         std::vector<int32_t> vecSent;
     };
-    const Case acCases[] = {{true, true, {239}}, {true, false, {}}, {false, true, {}}};
+    const Case acCases[] = {
+        {0, 10300012, true, true, true, {239}},             // image 1 not stored: nothing to erase
+        {10200950, 10300012, true, true, true, {238, 239}}, // image 1's request first
+        {10200950, 10300012, true, true, false, {}},        // Cancel sends nothing
+        {10200950, 10300012, false, false, true, {}},
+        {0, 0, true, true, true, {}},
+    };
     for (const Case& c : acCases)
     {
+        SCOPED_TRACE(::testing::Message() << c.ulImage1 << " " << c.ulImage2 << " " << c.bOK);
         d.vClearQueue();
         bool bImage1Offered = true;
-        QString strFactory;
+        QString strFactory, strImage1;
+        uint32_t ulResult = 1;
         CDialogRunner::fnSetDialogDriver(
             [&](QDialog& cShown)
             {
                 auto& w = dynamic_cast<EraseFirmwareWindowController&>(cShown);
-                bImage1Offered = w.upgradeImage1Check()->isEnabled();
-                strFactory = w.factoryLabel()->text();
-                w.upgradeImage1Check()->setChecked(true); // not stored: nothing to erase
-                w.upgradeImage2Check()->setChecked(c.bTick2);
+                bImage1Offered = w.deleteFirmwareUpgImg1Check()->isEnabled();
+                strFactory = w.labelFirmwareFactoryVersion()->text();
+                strImage1 = w.labelFirmwareUpgImg1Version()->text();
+                w.deleteFirmwareUpgImg1Check()->setChecked(c.bTick1);
+                w.deleteFirmwareUpgImg2Check()->setChecked(c.bTick2);
                 (c.bOK ? w.okButton() : w.cancelButton())->click();
+                ulResult = w.result();
             });
-        d.vShowEraseFirmwareDialog(10200949, 0, 10300012);
-        EXPECT_FALSE(bImage1Offered);
-        EXPECT_EQ(strFactory, QStringLiteral("Factory Image: v1.2.0.949"));
+        d.vShowEraseFirmwareDialog(10200949, c.ulImage1, c.ulImage2);
+        EXPECT_EQ(bImage1Offered, c.ulImage1 != 0);
+        EXPECT_EQ(strImage1, c.ulImage1 ? QStringLiteral("Version: 1.2.0.950") : QString());
+        EXPECT_EQ(strFactory, QStringLiteral("Factory Firmware Version: 1.2.0.949"));
+        EXPECT_EQ(ulResult, 0u);
         EXPECT_EQ(vecQueuedMethods(), c.vecSent);
     }
     // The erase request is a 32-bit 0 on channel -1.
@@ -126,7 +138,7 @@ TEST_F(RZ8DeviceDialogs, EraseFirmwareQueuesTheTickedImagesOnly)
         [](QDialog& cShown)
         {
             auto& w = dynamic_cast<EraseFirmwareWindowController&>(cShown);
-            w.upgradeImage1Check()->setChecked(true);
+            w.deleteFirmwareUpgImg1Check()->setChecked(true);
             w.okButton()->click();
         });
     d.vClearQueue();
