@@ -2,6 +2,7 @@
 
 #include "core/Device.h"
 #include "platform/PinValueFormatter.h"
+#include "ui/dialogs/DialogRunner.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -117,4 +118,11 @@ void PinDialogWindowController::closeModal(uint32_t ulValue)
 {
     m_ulResult = ulValue;
     QDialog::done(ulValue == RESULT_CANCELLED ? QDialog::Rejected : QDialog::Accepted);
+}
+
+int32_t nRunLockCodeWindow(const std::string& strPrompt)
+{
+    PinDialogWindowController cDialog(strPrompt, false, false, false, false, nullptr, nullptr);
+    CDialogRunner::vRunSheet(cDialog);
+    return static_cast<int32_t>(cDialog.result());
 }

@@ -75,3 +75,7 @@ private:
     QPushButton* m_pcOK;
     QPushButton* m_pcCancel;
 };
+
+// The core's lock-code prompt of a wall-remote file: the PIN dialog without a device (six digits,
+// no options) over the key window; the code, or -1 when cancelled or closed.
+int32_t nRunLockCodeWindow(const std::string& strPrompt);

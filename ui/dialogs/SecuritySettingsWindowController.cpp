@@ -148,11 +148,15 @@ SecuritySettingsWindowController::SecuritySettingsWindowController(const CSecuri
 
     auto* pcGrid = new QGridLayout();
     const char* apchCaptions[5] = {"View 1", "View 2", "View 3", "Edit 1", "Edit 2"};
+    const char* apchNames[5] = {"DeviceCanViewPermission1", "DeviceCanViewPermission2",
+                                "DeviceCanViewPermission3", "DeviceCanEditPermission1",
+                                "DeviceCanEditPermission2"};
     pcGrid->addWidget(new QLabel(QStringLiteral("Device can view"), this), 0, 0);
     pcGrid->addWidget(new QLabel(QStringLiteral("Device can edit"), this), 1, 0);
     for (size_t n = 0; n < m_apcPermissions.size(); ++n)
     {
         m_apcPermissions[n] = new QCheckBox(QString::fromLatin1(apchCaptions[n]), this);
+        m_apcPermissions[n]->setObjectName(QString::fromLatin1(apchNames[n]));
         pcGrid->addWidget(m_apcPermissions[n], n < 3 ? 0 : 1, int(n < 3 ? n + 1 : n - 2));
         connect(m_apcPermissions[n], &QCheckBox::clicked, this, [this] { checkBoxChanged(); });
     }
@@ -256,8 +260,10 @@ void SecuritySettingsWindowController::checkBoxChanged()
 bool SecuritySettingsWindowController::bStoreNameAndPIN(int32_t lIndex, const CXPString& strName,
                                                         const CXPString& strPIN)
 {
+    // Six digits at most: a PIN shows as six digits, and a larger number could reach the free
+    // profile's mark (4294967295).
     const std::string strDigits = strPIN.sGetString();
-    if (strDigits.empty() || strDigits.size() > 9 ||
+    if (strDigits.empty() || strDigits.size() > 6 ||
         !std::all_of(strDigits.begin(), strDigits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     SecurityUserProfile& s = m_cSecuritySettings.m_sUserProfile[size_t(lIndex)];
@@ -331,6 +337,13 @@ void SecuritySettingsWindowController::applyUsernameAndPINPressed()
         return;
     const CXPString strName(m_pcName->text().toUtf8().toStdString());
     const CXPString strPIN(m_pcPIN->text().toUtf8().toStdString());
+    // An empty name is no name (it would otherwise match every free profile's and read as taken).
+    if (strName.bIsEmpty())
+    {
+        vSecurityTell(s_szSecurityInvalid);
+        onSetUser();
+        return;
+    }
     if (FoundDuplicateUsername(strName, i))
     {
         vSecurityTell(s_szSecurityDuplicate);

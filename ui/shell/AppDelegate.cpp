@@ -19,9 +19,11 @@
 #include "platform/SyncSheetWrapper.h"
 #include "ui/dialogs/ApplicationPrefsDialogWindowController.h"
 #include "ui/dialogs/DialogRunner.h"
+#include "ui/dialogs/GlobalPresetWindowController.h"
 #include "ui/dialogs/GoOnlineWindowController.h"
 #include "ui/dialogs/MatchDeviceWindowController.h"
 #include "ui/dialogs/NetworkReceivingSettingsWindowController.h"
+#include "ui/dialogs/PinDialogWindowController.h"
 #include "ui/dialogs/SyncWindowController.h"
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/MainWindowController.h"
@@ -277,6 +279,8 @@ bool AppDelegate::bStart()
         hooks.fnGoOnlineDialog = [this] { return cRunGoOnlineWindow(_viewController); };
         hooks.fnPreferences = [this] { showPreferencesDialog(); };
         hooks.fnColourDialog = [this] { showColourSelectDialog(); };
+        hooks.fnGlobalPresetDialog = [this] { return nRunGlobalPresetWindow(_viewController); };
+        hooks.fnLockCodeDialog = [](const std::string& strPrompt) { return nRunLockCodeWindow(strPrompt); };
         m_pcServices->vSetShellHooks(std::move(hooks));
     }
     m_pcSyncDialogs = std::make_unique<CShellSyncDialogService>(*this);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include <cstring>
+#include <utility>
 #include <string>
 
 namespace
@@ -134,10 +135,21 @@ TEST_F(SecuritySettingsWindowTest, ApplyRefusesAnotherProfilesNameAndTakesANewPI
     w.applyUsernameAndPIN()->click();
     EXPECT_EQ(strLastAlert(), "Username already exists.");
     EXPECT_EQ(w.usernameTextField()->text(), QStringLiteral("admin"));
-    // An empty name equals the free profiles' names.
-    w.usernameTextField()->setText(QString());
-    w.applyUsernameAndPIN()->click();
-    EXPECT_EQ(strLastAlert(), "Username already exists.");
+    // An empty name is refused as no name (not as the free profiles' empty names), and so is a PIN of
+    // more than six digits; the profile keeps its own.
+    for (const auto& [strName, strPIN] : {std::pair{QString(), QStringLiteral("654321")},
+                                          std::pair{QStringLiteral("admin"), QStringLiteral("1234567")},
+                                          std::pair{QStringLiteral("admin"), QStringLiteral("4294967295")}})
+    {
+        SCOPED_TRACE(strPIN.toStdString());
+        const SecurityUserProfile sBefore = w.cGetSecuritySettings().m_sUserProfile[0];
+        w.usernameTextField()->setText(strName);
+        w.PINTextField()->setText(strPIN);
+        w.applyUsernameAndPIN()->click();
+        EXPECT_EQ(strLastAlert(), "Invalid username/PIN.");
+        EXPECT_EQ(w.cGetSecuritySettings().m_sUserProfile[0], sBefore);
+        EXPECT_EQ(w.usernameTextField()->text(), QStringLiteral("admin"));
+    }
     // Its own name with a new PIN is taken.
     w.PINTextField()->setText(QStringLiteral("123456"));
     w.applyUsernameAndPIN()->click();

@@ -59,6 +59,14 @@ int32_t CRZ8QtUIServices::nRunPresetRecallOptionsDialog(CRZ8Device& cDevice, boo
     return nRunRZ8PresetRecallOptionsWindow(cDevice, bShowLinks, strLinks, bShowGroups, strGroups);
 }
 
+int32_t CRZ8QtUIServices::nShowPinDialog(CDevice&, const std::string& strLabel, bool, bool, bool, bool,
+                                         uint32_t&)
+{
+    PinDialogWindowController cDialog(strLabel, false, false, false, false, nullptr, nullptr);
+    CDialogRunner::vRunSheet(cDialog);
+    return static_cast<int32_t>(cDialog.result());
+}
+
 int32_t CRZ8QtUIServices::nRunLoginDialog(CRZ8Device&, const CSecuritySettings& cProfiles)
 {
     // Profiles without a PIN hold no user.
@@ -100,6 +108,9 @@ bool CRZ8QtUIServices::bRunSecuritySettings(CRZ8Device& cDevice, const CSecurity
     SecuritySettingsWindowController cWindow(cCopy);
     CDialogRunner::vRunSheet(cWindow, pcDevicePanelWindow(cDevice));
     cAnswer.bDisableSecurity = cWindow.bDisableSecurity();
+    // Cancel (or closing) throws the edits away: only OK, or removing all security, answers.
+    if (!cAnswer.bDisableSecurity && cWindow.result() != QDialog::Accepted)
+        return false;
     cAnswer.cSettings = cWindow.cGetSecuritySettings();
     return true;
 }

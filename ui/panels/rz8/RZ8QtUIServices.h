@@ -26,6 +26,11 @@ public:
     // The panel's context menu of the device (0xFFFFFFFF), a channel or a module slot.
     void vShowContextMenu(CDevice& cDevice, uint32_t ulChannel) override;
 
+    // The PIN dialog of a user's log-in: six digits, as the family's user PINs have (the shared
+    // dialog takes four with a device); no lock options, which the family does not have.
+    int32_t nShowPinDialog(CDevice& cDevice, const std::string& strLabel, bool bShowRecallBox,
+                           bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault,
+                           uint32_t& ulLockOptions) override;
     // The device's file, password and log-in windows.
     int32_t nRunLoginDialog(CRZ8Device&, const CSecuritySettings& cProfiles) override;
     int32_t nRunLockDialog(CRZ8Device&) override;
@@ -33,8 +38,8 @@ public:
     bool bRunExportModuleDialog(CRZ8Device& cDevice, bool bWithPassword,
                                 ModuleExportAnswer& cAnswer) override;
     bool bRunModulePasswordDialog(CRZ8Device& cDevice, std::string& strPassword) override;
-    // The security settings window over the copy: its profiles (edited, whichever button closed
-    // it) or the removal of all security; always an answer.
+    // The security settings window over the copy: its edited profiles after OK, or the removal of
+    // all security; false after Cancel or closing, which keep the device's profiles.
     bool bRunSecuritySettings(CRZ8Device& cDevice, const CSecuritySettings& cCopy,
                               SecurityAnswer& cAnswer) override;
     // The synchronisation window of a link or group, through the application's sync-window service

@@ -313,6 +313,10 @@ TEST_F(RZ8NamesAndSecurity, RightLoginPINLogsTheUserInAndLogOutEndsIt)
     EXPECT_EQ(d.m_nActiveSecurityUser, 0);
     EXPECT_FALSE(d.bIsLocked());
     EXPECT_EQ(m_cUI.m_vecLabels, std::vector<std::string>{"Enter PIN to log in"});
+    // A log-in window cancelled keeps whoever is logged in.
+    m_cUI.m_lUser = -1;
+    vRun(95);
+    EXPECT_EQ(d.m_nActiveSecurityUser, 0);
     vRun(97);
     EXPECT_EQ(d.m_nActiveSecurityUser, -1);
     EXPECT_EQ(vecAlertTexts().back(), "Logged out succesfully.");

@@ -339,13 +339,16 @@ TEST_F(K37QtUIServicesTest, LockedPresetLoadAsksThePasswordOnlyWithShift)
     // A password with an accent, stored decomposed (e and the combining accent) as files carry it.
     k37().vSaveLockedPresetFile(strPath("accent.k37lpre").toStdWString(), *pcLocked,
                                 k37().m_sCurrentMemoryInfo, CXPString("se\xCC\x81same"));
+    // A file locked with an empty password: closing the password window must not open it.
+    k37().vSaveLockedPresetFile(strPath("empty.k37lpre").toStdWString(), *pcLocked,
+                                k37().m_sCurrentMemoryInfo, CXPString(""));
 
     struct
     {
         const char* pchName;
         bool bShift;
         const char* pchFile;
-        const char* pchPassword; // null: Cancel in the password window
+        const char* pchPassword; // null: Cancel in the password window; "": the window closed
         int nPasswordWindows;
         int32_t lGain;        // output 1 afterwards
         uint8_t ucLock;       // its lock byte afterwards
@@ -359,6 +362,7 @@ TEST_F(K37QtUIServicesTest, LockedPresetLoadAsksThePasswordOnlyWithShift)
         {"another version", true, "v2.k37lpre", "right", 0, 0, 0, "Load Failed - Unrecognised file version"},
         {"accent typed precomposed", true, "accent.k37lpre", "s\xC3\xA9same", 1, -900, 0, nullptr},
         {"accent typed decomposed", true, "accent.k37lpre", "se\xCC\x81same", 1, -900, 0, nullptr},
+        {"closed, the file's password empty", true, "empty.k37lpre", "", 1, 0, 0, nullptr},
     };
     for (const auto& c : cases)
     {
@@ -376,6 +380,8 @@ TEST_F(K37QtUIServicesTest, LockedPresetLoadAsksThePasswordOnlyWithShift)
                 ++nWindows;
                 if (!c.pchPassword)
                     return pcDialog->cancelButton()->click();
+                if (!*c.pchPassword)
+                    return; // left open: the runner closes it
                 pcDialog->passwordTextField()->insert(QString::fromUtf8(c.pchPassword));
                 pcDialog->okButton()->click();
             });

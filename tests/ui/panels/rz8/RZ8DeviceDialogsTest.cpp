@@ -66,17 +66,33 @@ TEST_F(RZ8DeviceDialogs, SecuritySettingsEditsReachTheUnit)
     CRZ8Device& d = *m_pcDevice;
     d.vLockWithPin(1357);
     d.vClearQueue();
-    CDialogRunner::fnSetDialogDriver(
-        [](QDialog& cShown)
-        {
-            auto& w = dynamic_cast<SecuritySettingsWindowController&>(cShown);
-            w.PINTextField()->setText(QStringLiteral("246810"));
-            w.applyUsernameAndPIN()->click();
-            w.cancelButton()->click(); // the edits stand whichever button closes
-        });
-    vCommand(94);
-    EXPECT_EQ(d.m_cSecuritySettings.m_sUserProfile[0].ulPIN, 246810u);
-    EXPECT_EQ(vecQueuedMethods(), std::vector<int32_t>{218});
+    // The same edit closed by Cancel, by closing the window, then by OK: only OK keeps it.
+    struct Case
+    {
+        const char* pszHow;
+        uint32_t ulPIN;
+    };
+    for (const Case& c : {Case{"cancel", 1357u}, Case{"close", 1357u}, Case{"ok", 246810u}})
+    {
+        SCOPED_TRACE(c.pszHow);
+        d.vClearQueue();
+        const std::string strHow = c.pszHow;
+        CDialogRunner::fnSetDialogDriver(
+            [&](QDialog& cShown)
+            {
+                auto& w = dynamic_cast<SecuritySettingsWindowController&>(cShown);
+                w.PINTextField()->setText(QStringLiteral("246810"));
+                w.applyUsernameAndPIN()->click();
+                if (strHow == "cancel")
+                    w.cancelButton()->click();
+                else if (strHow == "ok")
+                    w.okButton()->click();
+                // "close": left open, the runner closes it
+            });
+        vCommand(94);
+        EXPECT_EQ(d.m_cSecuritySettings.m_sUserProfile[0].ulPIN, c.ulPIN);
+        EXPECT_EQ(vecQueuedMethods(), std::vector<int32_t>{218});
+    }
 
     // Removing all security: every profile empty, nobody logged in, 220 before 218.
     d.vClearQueue();

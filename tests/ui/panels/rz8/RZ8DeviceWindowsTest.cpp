@@ -56,7 +56,7 @@ TEST_F(RZ8DeviceWindows, LogInOffersTheUsersAndChecksThePIN)
     CRZ8Device& d = *m_pcDevice;
     d.vLockWithPin(1357);
     std::memcpy(d.m_cSecuritySettings.m_sUserProfile[2].chUsername.data(), "engineer", 9);
-    d.m_cSecuritySettings.m_sUserProfile[2].ulPIN = 2468;
+    d.m_cSecuritySettings.m_sUserProfile[2].ulPIN = 246810; // user PINs have six digits
     int nDialogs = 0;
     CDialogRunner::fnSetDialogDriver(
         [&](QDialog& cShown)
@@ -70,7 +70,9 @@ TEST_F(RZ8DeviceWindows, LogInOffersTheUsersAndChecksThePIN)
             }
             else if (auto* pcPin = dynamic_cast<PinDialogWindowController*>(&cShown))
             {
-                pcPin->pinTextField()->setText(QStringLiteral("2468"));
+                // Typed, so that the field's formatter judges each key.
+                QTest::keyClicks(pcPin->pinTextField(), QStringLiteral("246810"));
+                EXPECT_EQ(pcPin->pinTextField()->text(), QStringLiteral("246810"));
                 QTest::mouseClick(pcPin->okButton(), Qt::LeftButton);
             }
         });
