@@ -5,6 +5,7 @@
 #include "core/Core.h"
 #include "core/DSPDevice.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/GalleryDir.h"
 #include "ui/dialogs/EraseFirmwareWindowController.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,8 @@ TEST_F(EraseFirmwareWindowTest, LabelsShowEachStoredImageAndNeverASign)
         EXPECT_EQ(w.deleteFirmwareUpgImg1Check()->isEnabled(), c.aulVersion[1] != 0);
         EXPECT_EQ(w.deleteFirmwareUpgImg2Check()->isEnabled(), c.aulVersion[2] != 0);
         EXPECT_FALSE(w.deleteFirmwareUpgImg1Check()->isChecked());
+        if (c.aulVersion[1] == 20104007)
+            w.grab().toImage().save(cGalleryDir().filePath(QStringLiteral("erase_firmware_window.png")));
     }
 }
 

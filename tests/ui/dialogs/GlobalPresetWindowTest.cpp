@@ -3,6 +3,7 @@
 
 #include "DialogTestSupport.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/GalleryDir.h"
 #include "ui/dialogs/GlobalPresetWindowController.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,9 @@ TEST_F(GlobalPresetWindowTest, AcceptsOneToThirtyAndWarnsOtherwise)
             {
                 auto& w = dynamic_cast<GlobalPresetWindowController&>(cShown);
                 EXPECT_EQ(w.presetIndexTextField()->text(), QStringLiteral("30"));
+                if (!c.pszText)
+                    w.grab().toImage().save(
+                        cGalleryDir().filePath(QStringLiteral("global_preset_window.png")));
                 if (c.pszText)
                     w.presetIndexTextField()->setText(QString::fromUtf8(c.pszText));
                 w.okButton()->click();
