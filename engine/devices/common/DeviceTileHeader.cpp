@@ -87,7 +87,7 @@ void vDrawDeviceTileMarks(IGraphicsContext& c, const CXPRect& rcTile, const SDev
     const int32_t L = rcTile.left, T = rcTile.top, R = rcTile.right, B = rcTile.bottom;
     const CXPRect rcLight{R - iScale(20), B - iScale(15), R - iScale(10), B - iScale(5)};
     vDrawStatusLED(&c, rcLight, !m.bConnected ? 0u : (m.bUpdateAvailable ? 2u : 1u));
-    if (m.bConnected && m.bUpdateAvailable && m.pcWarningIcon)
+    if (m.bConnected && (m.bUpdateAvailable || m.bWarning) && m.pcWarningIcon)
         m.pcWarningIcon->vDraw(
             c, {rcLight.left - iScale(24), B - iScale(22), rcLight.left - iScale(2), B - iScale(1)});
     if (!m.bLocked)

@@ -38,12 +38,15 @@ void vDrawDeviceTileBackground(IGraphicsContext& cContext, const CXPRect& rcTile
                                SDeviceTileShade cMiddle);
 
 // What the band shows of the unit's state, at its right: the status light (0 offline, 1 online,
-// 2 online with a firmware update waiting), the warning icon left of it while an update waits, and
+// 2 online with a firmware update waiting), the warning icon left of it while an update waits (or
+// the family has another warning), and
 // for a locked unit its PIN ("%04d") and the lock icon above the light. Icons may be null.
 struct SDeviceTileMarks
 {
     bool bConnected = false;
     bool bUpdateAvailable = false;
+    // Something the unit's settings name is missing: the warning icon shows too (not the light).
+    bool bWarning = false;
     bool bLocked = false;
     uint32_t ulPIN = 0;
     CXPImage* pcWarningIcon = nullptr;

@@ -15,6 +15,7 @@
 #include "devices/remotes/HB6PresetRecallItemData.h"
 #include "devices/remotes/HB6SourceSelectItemData.h"
 #include "devices/remotes/HB6ParameterTable.h"
+#include "devices/remotes/WallRemoteDeviceParts.h"
 #include "devices/remotes/WallRemoteGainCheck.h"
 #include "model/RemoteFileUser.h"
 
@@ -49,14 +50,7 @@ CHB6Device::CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
                        const uint8_t* ucMAC)
     : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC), m_cParams(CHB6ParameterTable::cGet(), *this)
 {
-    // The remote's firmware exchange is the base's with its own numbers: methods 100-103 and the
-    // reboot 108, blocks of 512 bytes, transfer kind 7.
-    CFirmwareBlockTransfer::Settings cFirmware;
-    cFirmware.pszFamily = "HB6";
-    CFirmwareBlockTransfer::DialogHooks cDialog;
-    cDialog.fnSetProgress = [this](int32_t nValue) { CDeviceDialogs::vSetFirmwareProgress(*this, nValue); };
-    cDialog.fnFailed = [this](int32_t lCode) { CDeviceDialogs::vFirmwareLoadFailed(*this, lCode); };
-    m_pcFirmwareTransfer = std::make_unique<CFirmwareBlockTransfer>(*this, cFirmware, std::move(cDialog));
+    m_pcFirmwareTransfer = pcMakeWallRemoteFirmwareTransfer(*this, "HB6", false);
 
     CSettingsSync::Hooks cSync;
     cSync.fnQueueFetch = [this] { vQueueFetch(); };
@@ -78,12 +72,10 @@ CHB6Device::CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     { vUploadProgress(eKind, nPercent); };
     m_pcUploads = std::make_unique<CHB6Uploads>(std::move(cUploads));
 
-    CPINGate::Hooks cGate;
-    cGate.fnGetPIN = [this] { return m_cSettings.m_ulLockWord & 0xFFFFu; };
-    cGate.fnGetLockOptions = [this] { return static_cast<uint32_t>(m_cSettings.m_ulControlPanelFlags); };
-    cGate.fnLock = [this](uint32_t ulAnswer, uint32_t) { vLockDevice(ulAnswer); };
-    cGate.fnUnlock = [this] { vUnlockDevice(); };
-    m_pcPINGate = std::make_unique<CPINGate>(*this, std::move(cGate));
+    m_pcPINGate = pcMakeWallRemotePINGate(
+        *this, [this] { return m_cSettings.m_ulLockWord; },
+        [this] { return static_cast<uint32_t>(m_cSettings.m_ulControlPanelFlags); },
+        [this](uint32_t ulAnswer) { vLockDevice(ulAnswer); }, [this] { vUnlockDevice(); });
 
     for (int r = 0; r < HB6_TIMED_PRESETS; ++r)
     {
@@ -387,57 +379,7 @@ bool CHB6Device::bPaneDevicesAvailable(uint32_t ulRow)
     const uint32_t ulSlot = m_aulPageTable[ulRow] >> 24;
     if (ulSlot >= HB6_MAX_PANES || !m_apcPanes[ulSlot])
         return false;
-    std::vector<const uint8_t*> vecMACs;
-    CCore* pcCore = pcGetCore();
-    if (pcCore)
-        for (CDevice* pcDevice : pcCore->m_vecDevices)
-            if (pcDevice && !bIsZeroMAC(pcDevice->m_ucMAC))
-                vecMACs.push_back(pcDevice->m_ucMAC);
-    const auto bKnownMAC = [&vecMACs](const uint8_t* ucMAC)
-    {
-        return std::any_of(vecMACs.begin(), vecMACs.end(),
-                           [ucMAC](const uint8_t* p) { return std::memcmp(p, ucMAC, 6) == 0; });
-    };
-    // A target known by MAC is there when a device has that MAC; one not yet known by MAC when a
-    // device has its id.
-    const auto bTargetThere = [&](const uint8_t* ucMAC, int32_t lDeviceId)
-    { return bIsZeroMAC(ucMAC) ? pcCore && pcCore->pcGetDevice(lDeviceId) != nullptr : bKnownMAC(ucMAC); };
-    const CHB6ItemData& cPane = *m_apcPanes[ulSlot];
-    switch (cPane.nGetType())
-    {
-    case HB6_PANE_PRESET_RECALL:
-        for (const CRemotePresetTarget& t : static_cast<const CHB6PresetRecallItemData&>(cPane).m_vecTargets)
-            if (!bTargetThere(t.m_ucMAC, t.m_lDeviceId))
-                return false;
-        return true;
-    case HB6_PANE_GAIN_CHANGE:
-    case HB6_PANE_ROUTING_CHANGE:
-        for (const CRemoteParamTarget& t : static_cast<const CHB6ParamTargetsItemData&>(cPane).m_vecTargets)
-            if (!bTargetThere(t.m_ucMAC, t.lGetDeviceId()))
-                return false;
-        return true;
-    case HB6_PANE_SOURCE_SELECT:
-        // Only the outputs; one not yet known by MAC passes.
-        for (const CRemoteParamTarget& t : static_cast<const CHB6SourceSelectItemData&>(cPane).m_vecOutputs)
-            if (!bIsZeroMAC(t.m_ucMAC) && !bKnownMAC(t.m_ucMAC))
-                return false;
-        return true;
-    case HB6_PANE_GF_SERIES_SOURCE_SELECT:
-        // A state with a source not yet known by MAC is not tested.
-        for (const CRemoteSourceState& s :
-             static_cast<const CHB6GFSeriesSourceSelectItemData&>(cPane).m_vecStates)
-        {
-            const bool bAllKnown =
-                std::none_of(s.m_vecTargets.begin(), s.m_vecTargets.end(),
-                             [](const CRemoteParamTarget& t) { return bIsZeroMAC(t.m_ucMAC); });
-            if (bAllKnown && !std::all_of(s.m_vecTargets.begin(), s.m_vecTargets.end(),
-                                          [&](const CRemoteParamTarget& t) { return bKnownMAC(t.m_ucMAC); }))
-                return false;
-        }
-        return true;
-    default:
-        return true;
-    }
+    return m_apcPanes[ulSlot]->bTargetsPresent(CWallRemoteTargetPresence(pcGetCore()));
 }
 
 bool CHB6Device::bAllPaneDevicesAvailable()

@@ -6,6 +6,7 @@
 #include "core/Core.h"
 #include "devices/remotes/HB6ParameterTable.h"
 #include "devices/remotes/HB6UIServices.h"
+#include "devices/remotes/WallRemoteDeviceParts.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/XPArchive.h"
 #include "model/RemoteFileUser.h"
@@ -29,21 +30,9 @@ struct SHB6CopyRecord
     std::array<CHB6TimedPresetRecallItemData, HB6_TIMED_PRESETS> acTimedPresets;
 };
 
-// A pane's deep copy through its own archive form (every setting and every target, device ids
-// included), or null when it does not read back.
 std::unique_ptr<CHB6ItemData> pcCopyHB6Pane(CHB6ItemData& cPane)
 {
-    CXPArchive arStore;
-    cPane.bSerialize(arStore);
-    int32_t lLength = 0;
-    const std::unique_ptr<uint8_t[]> pch(arStore.pchCopyStreamData(lLength));
-    std::unique_ptr<CHB6ItemData> pcCopy = pcCreateHB6Item(cPane.nGetType());
-    if (!pcCopy || !pch)
-        return nullptr;
-    CXPArchive arLoad(pch.get(), lLength);
-    if (!pcCopy->bSerialize(arLoad))
-        return nullptr;
-    return pcCopy;
+    return pcCopyWallRemoteItem(cPane, [](int32_t lType) { return pcCreateHB6Item(lType); });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "devices/remotes/HB6PageTable.h"
 #include "devices/remotes/HB6ParameterTable.h"
 #include "devices/remotes/HB6UIServices.h"
+#include "devices/remotes/WallRemoteDeviceParts.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
 #include "model/RemoteFileUser.h"
@@ -326,53 +327,14 @@ void CHB6Device::vSendIPSettingsMessage()
 void CHB6Device::vSetIPEditorOpen(bool bOpen)
 {
     m_bIPEditorOpen = bOpen;
-    m_cEditSettings = m_cSettings;
-    uint8_t* pucAddress = m_cEditSettings.m_aucIPAddress;
-    const bool bNoAddress = (pucAddress[0] | pucAddress[1] | pucAddress[2] | pucAddress[3]) == 0;
-    if (bOpen && bNoAddress && !m_strIPAddress.bIsEmpty())
-    {
-        // The address the remote has now is where the editor starts.
-        unsigned a[4] = {};
-        if (std::sscanf(m_strIPAddress.sGetString().c_str(), "%u.%u.%u.%u", &a[0], &a[1], &a[2], &a[3]) == 4)
-            for (int i = 0; i < 4; ++i)
-                pucAddress[i] = static_cast<uint8_t>(a[i]);
-        m_cEditSettings.m_ucPrefixLength = 16;
-    }
+    vCopyForWallRemoteNetworkEditor(m_cEditSettings, m_cSettings, bOpen, m_strIPAddress);
     vRefreshPanel();
 }
 
 bool CHB6Device::bApplyIPSettings()
 {
-    if (m_cEditSettings.m_ucStaticIP)
-    {
-        const uint8_t* a = m_cEditSettings.m_aucIPAddress;
-        const std::string strAddress = std::to_string(a[0]) + "." + std::to_string(a[1]) + "." +
-                                       std::to_string(a[2]) + "." + std::to_string(a[3]);
-        CCore* pcCore = pcGetCore();
-        if (pcCore && !pcCore->bIsIPAddressFree(strAddress) && strAddress != m_strIPAddress.sGetString())
-        {
-            bShowMessageBox(
-                CXPString("This IP is already taken by a connected device. \nPlease Enter a Unique IP"), 0);
-            return false;
-        }
-        if (!CCore::bIsValidDeviceIPAddress(strAddress, m_cEditSettings.m_ucPrefixLength))
-        {
-            bShowMessageBox(
-                CXPString("This IP and Subnet Mask configuration is invalid or reserved. \nPlease Enter a "
-                          "Valid IP and Subnet Mask"),
-                0);
-            return false;
-        }
-        m_cSettings.m_ucStaticIP = 1;
-        std::copy(a, a + 4, m_cSettings.m_aucIPAddress);
-        m_cSettings.m_ucPrefixLength = m_cEditSettings.m_ucPrefixLength;
-    }
-    else
-    {
-        m_cSettings.m_ucStaticIP = 0;
-        std::fill(m_cSettings.m_aucIPAddress, m_cSettings.m_aucIPAddress + 4, uint8_t{0});
-        m_cSettings.m_ucPrefixLength = 0;
-    }
+    if (!bApplyWallRemoteNetwork(m_cSettings, m_cEditSettings, pcGetCore(), m_strIPAddress))
+        return false;
     vSendIPSettingsMessage();
     return true;
 }
@@ -401,51 +363,28 @@ bool CHB6Device::bIsParameterEnabled(const ParamRef& cRef)
     }
     case HB6_PARAM_DST_REGION:
         return m_cSettings.m_ucDaylightSaving != 0;
-    case HB6_PARAM_DHCP:
-    case HB6_PARAM_APPLY_IP_SETTINGS:
-        return m_bIPEditorOpen && bIsConnected();
-    case HB6_PARAM_SUBNET_PREFIX:
-    case HB6_PARAM_IP_ADDRESS:
-        return m_bIPEditorOpen && bIsConnected() && m_cEditSettings.m_ucStaticIP != 0;
-    case HB6_PARAM_GF_SOURCE_TYPE:
-    {
-        IHB6Panel* pcPanel = pcGetPanel();
-        return pcPanel && pcPanel->bIsGainTreeLeafSelected();
-    }
-    case HB6_PARAM_GF_SOURCE_CHANNEL:
-    {
-        IHB6Panel* pcPanel = pcGetPanel();
-        return pcPanel && pcPanel->bIsGainTreeLeafSelected() && m_nGFSourceType != 0;
-    }
     default:
-        return true;
+        break;
     }
+    static constexpr SWallRemoteEditorIds s_cIds{HB6_PARAM_DHCP,           HB6_PARAM_APPLY_IP_SETTINGS,
+                                                 HB6_PARAM_IP_ADDRESS,     HB6_PARAM_SUBNET_PREFIX,
+                                                 HB6_PARAM_GF_SOURCE_TYPE, HB6_PARAM_GF_SOURCE_CHANNEL};
+    const int32_t nEnabled =
+        nWallRemoteEditorEnabled(cRef.ulMthd, s_cIds, m_bIPEditorOpen, bIsConnected(),
+                                 m_cEditSettings.m_ucStaticIP != 0, pcGetPanel(), m_nGFSourceType);
+    return nEnabled != 0;
 }
 
 bool CHB6Device::bIsParameterSharedWithPeers(const CParamValue& cValue)
 {
-    const ParamRef& r = cValue.m_cParamRef;
-    if (r.ulChIdx == -1 && r.ulMthd == HB6_PEER_CLOSE_PANEL)
-        return false;
-    if (r.ulChIdx != -1 || !m_cParams.pcFind(r))
-    {
-        familyparams::vPrintUnhandled(r);
-        return false;
-    }
-    return m_cParams.bIsSharedWithPeers(r);
+    return bWallRemoteSharedWithPeers(m_cParams, cValue.m_cParamRef, HB6_PEER_CLOSE_PANEL);
 }
 
 void CHB6Device::vApplyPeerParameter(const CParamValue& cValue)
 {
     const ParamRef& r = cValue.m_cParamRef;
-    if (r.ulChIdx != -1)
-    {
-        static const int32_t s_alQuiet[] = {-1, 0,  1,  2,   3,   5,   6,   7,   8,  9,
-                                            10, 16, 17, 100, 101, 102, 103, 104, 401};
-        if (std::find(std::begin(s_alQuiet), std::end(s_alQuiet), r.ulObj) == std::end(s_alQuiet))
-            familyparams::vPrintUnhandled(r);
+    if (bWallRemotePeerChangeElsewhere(r))
         return;
-    }
     const int32_t lId = r.ulMthd;
     switch (lId)
     {

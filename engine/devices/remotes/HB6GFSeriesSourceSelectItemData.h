@@ -15,6 +15,10 @@ public:
 
     int32_t nGetType() const override { return HB6_PANE_GF_SERIES_SOURCE_SELECT; }
     bool bIsResolved() const override { return bAllStateTargetsHaveMAC(m_vecStates); }
+    bool bTargetsPresent(const CWallRemoteTargetPresence& c) const override
+    {
+        return c.bStatesThere(m_vecStates);
+    }
     void vResolveDeviceMAC(int32_t lDeviceId, const uint8_t* ucMAC) override
     {
         vResolveStatesMAC(m_vecStates, lDeviceId, ucMAC);

@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "devices/common/ParamValueMakers.h"
 #include "devices/remotes/HB6Device.h"
+#include "devices/remotes/WallRemoteDeviceParts.h"
 #include "foundation/PlatformServices.h"
 
 #include <algorithm>
@@ -16,11 +17,6 @@ namespace PV = familyparams;
 constexpr uint32_t HB6_MAX_TIMEOUT = 120;
 constexpr uint32_t HB6_RTC_LOWEST = 3275889;
 constexpr uint32_t HB6_RTC_HIGHEST = 3277696;
-
-CHB6Device& hb6Of(CDevice& d)
-{
-    return static_cast<CHB6Device&>(d);
-}
 
 // A display setting changed: the display-settings message goes when anything changed.
 bool bHB6Display(CHB6Device& d, bool bChanged)
@@ -169,10 +165,7 @@ void vAddDeviceRows(CParameterTable& t)
 
 CParameterTable cMakeHB6Table()
 {
-    CT::Hooks h;
-    h.fnChannelKind = [](const CDevice&, int32_t c) -> int32_t
-    { return c == -1 ? CT::KIND_DEVICE : CT::KIND_NONE; };
-    CParameterTable t(std::move(h));
+    CParameterTable t(cWallRemoteTableHooks());
     CHB6ParameterTable::vAddRow(
         t, "device name", HB6_PARAM_DEVICE_NAME, PVT_TEXT,
         [](CHB6Device& d, const ParamRef& ref) { return PV::cText(ref, d.m_strName); },
@@ -322,23 +315,8 @@ bool CHB6ParameterTable::bIsSharedId(int32_t lId)
 void CHB6ParameterTable::vAddRow(CParameterTable& t, const char* pszName, int32_t lId, int32_t lKind,
                                  FnGet fnGet, FnApply fnApply, uint32_t ulFlags)
 {
-    CT::Row r;
-    r.pszName = pszName;
-    r.ulKinds = CT::ulKindBit(CT::KIND_DEVICE);
-    r.cObject = CT::ANY;
-    r.cMethod = CT::ONE(lId);
-    r.lValueKind = lKind;
-    r.ulFlags = ulFlags | (bIsSharedId(lId) ? CT::SHARED_WITH_PEERS : 0u);
-    if (fnGet)
-        r.fnGet = [fnGet](CDevice& d, const ParamRef& ref) { return fnGet(hb6Of(d), ref); };
-    else
-        r.fnGet = [](CDevice&, const ParamRef&) { return CParamValue(); };
-    if (fnApply)
-        r.fnApply = [fnApply](CDevice& d, const CParamValue& v, CExecuteFlags)
-        { return fnApply(hb6Of(d), v); };
-    else
-        r.fnApply = [](CDevice&, const CParamValue&, CExecuteFlags) { return false; }; // read only
-    t.vAdd(r);
+    vAddWallRemoteRow<CHB6Device>(t, pszName, lId, lKind, std::move(fnGet), std::move(fnApply),
+                                  ulFlags | (bIsSharedId(lId) ? CT::SHARED_WITH_PEERS : 0u));
 }
 
 const CParameterTable& CHB6ParameterTable::cGet()

@@ -15,6 +15,10 @@ public:
     int32_t nGetType() const override { return HB6_PANE_SOURCE_SELECT; }
     // Only the outputs are examined.
     bool bIsResolved() const override { return bAllTargetsHaveMAC(m_vecOutputs); }
+    bool bTargetsPresent(const CWallRemoteTargetPresence& c) const override
+    {
+        return c.bOutputsThere(m_vecOutputs);
+    }
     void vResolveDeviceMAC(int32_t lDeviceId, const uint8_t* ucMAC) override;
     bool bReplaceMAC(const uint8_t* ucOld, const uint8_t* ucNew) override;
 

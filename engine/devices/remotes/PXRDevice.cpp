@@ -1,13 +1,25 @@
 #include "devices/remotes/PXRDevice.h"
 
 #include "core/Core.h"
+#include "devices/common/BrandLogo.h"
+#include "devices/common/DeviceTileHeader.h"
+#include "devices/common/DeviceUIServices.h"
+#include "devices/common/FamilyIconCache.h"
+#include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/ObjectRecordArchive.h"
+#include "devices/common/PINGate.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/remotes/PXRGainChangeItemData.h"
+#include "devices/remotes/PXRParameterTable.h"
+#include "devices/remotes/WallRemoteDeviceParts.h"
 #include "devices/remotes/WallRemoteGainCheck.h"
+#include "devices/remotes/WallRemotePanel.h"
 #include "foundation/XPArchive.h"
+#include "graphics/DrawPrimitives.h"
+#include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -15,6 +27,11 @@ namespace
 
 // The line of the core's newest-firmware table that holds the button remote's image.
 constexpr size_t PXR_FIRMWARE_SLOT = 7;
+constexpr int32_t PXR_TILE_HEIGHT = 40;
+const CXPColour PXR_TILE_TEXT(255, 200, 200, 200);
+const CXPColour PXR_TILE_MODEL(255, 0, 156, 190);
+
+CFamilyIconCache g_cPXRIcons;
 
 } // namespace
 
@@ -27,8 +44,17 @@ CDevice* pcCreatePXRDevice(CCore* pCore, int32_t lModel, int32_t lDeviceId, cons
 
 CPXRDevice::CPXRDevice(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
                        const uint8_t* ucMAC)
-    : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC)
+    : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC), m_cParams(CPXRParameterTable::cGet(), *this)
 {
+    // The window's bar ends only when the remote has confirmed the end of the load (a short last
+    // block would otherwise end it a reply early).
+    m_pcFirmwareTransfer = pcMakeWallRemoteFirmwareTransfer(*this, "HB5", true);
+    m_pcPINGate = pcMakeWallRemotePINGate(
+        *this, [this] { return m_cSettings.m_ulLockWord; },
+        [this] { return static_cast<uint32_t>(m_cSettings.m_ulControlPanelFlags); },
+        [this](uint32_t ulAnswer) { vLockDevice(ulAnswer); }, [this] { vUnlockDevice(); });
+    m_alFetchSlot.fill(-1);
+
     CSettingsSync::Hooks cSync;
     cSync.fnQueueFetch = [this] { vQueueFetch(); };
     cSync.fnHoldsLockedSettings = [] { return false; };
@@ -37,9 +63,15 @@ CPXRDevice::CPXRDevice(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     cSync.fnCountSendReplies = [this] { return 2 + ulGetPageCount(); };
     cSync.fnQueueSend = [this] { vQueueSend(); };
     m_pcSettingsSync = std::make_unique<CSettingsSync>(*this, "HB5", std::move(cSync));
+    m_pcLogoImage = std::make_unique<CXPImage>(MAKER_LOGO_NAME);
+    g_cPXRIcons.vAcquire();
 }
 
-CPXRDevice::~CPXRDevice() = default;
+CPXRDevice::~CPXRDevice()
+{
+    m_pcControlPanel.reset();
+    g_cPXRIcons.vRelease();
+}
 
 CCore* CPXRDevice::pcGetCore() const
 {
@@ -124,9 +156,31 @@ int32_t CPXRDevice::nGetPageSize(const CPXRItemData* pcPage)
 
 // ---- Tile -------------------------------------------------------------------------------------------
 
-int32_t CPXRDevice::vDrawDeviceTile(IGraphicsContext*, const CXPRect&)
+int32_t CPXRDevice::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile)
 {
-    return 0;
+    const int32_t lHeight = iScale(PXR_TILE_HEIGHT);
+    if (!pContext)
+        return lHeight;
+    IGraphicsContext& c = *pContext;
+    const CXPRect rc = CXPRect::cFromCorners(rcTile.left, rcTile.top, rcTile.right, rcTile.bottom);
+    c.vSaveGState();
+    vDrawDeviceTileBackground(c, rc, 0.08, 0.16);
+    const int32_t lLogoRight = lDrawDeviceTileLogo(c, m_pcLogoImage.get(), rc, 5);
+    vDrawDeviceTileNames(c, rc, lLogoRight, m_strName, PXR_TILE_TEXT,
+                         CXPString(m_ulModelId == MODEL ? "HB5" : ""), PXR_TILE_MODEL);
+    SDeviceTileMarks cMarks;
+    cMarks.bConnected = m_bConnected;
+    cMarks.bUpdateAvailable = bIsFirmwareUpdateAvailable();
+    // Only an online remote is asked about its pages' devices.
+    cMarks.bWarning = m_bConnected && !bAllPageDevicesAvailable();
+    cMarks.bLocked = bIsLocked();
+    cMarks.ulPIN = m_cSettings.m_ulLockWord & 0xFFFFu;
+    cMarks.pcWarningIcon = g_cPXRIcons.pcGetWarningIcon();
+    cMarks.pcLockIcon = g_cPXRIcons.pcGetLockIcon();
+    cMarks.cTextColour = PXR_TILE_TEXT;
+    vDrawDeviceTileMarks(c, rc, cMarks);
+    c.vRestoreGState();
+    return lHeight;
 }
 
 int32_t CPXRDevice::nDrawTileChannels(IGraphicsContext*, bool, const CXPRect&)
@@ -137,6 +191,79 @@ int32_t CPXRDevice::nDrawTileChannels(IGraphicsContext*, bool, const CXPRect&)
 CXPRect CPXRDevice::cGetTileChannelRect(IGraphicsContext*, const CXPRect&)
 {
     return CXPRect();
+}
+
+std::string CPXRDevice::strGetDeviceInfoText() const
+{
+    const uint32_t v = m_cSettings.m_ulFirmwareVersion;
+    const uint8_t* m = m_cSettings.m_aucMAC;
+    char ach[160];
+    std::snprintf(ach, sizeof ach,
+                  "Firmware Version : %u.%u.%u.%u\nMAC : %u:%u:%u:%u:%u:%u / %02X:%02X:%02X:%02X:%02X:%02X\n",
+                  v / 10000000, (v % 10000000) / 100000, (v % 100000) / 1000, v % 1000, m[0], m[1], m[2],
+                  m[3], m[4], m[5], m[0], m[1], m[2], m[3], m[4], m[5]);
+    return ach;
+}
+
+// ---- Targets by MAC ---------------------------------------------------------------------------------
+
+void CPXRDevice::vResolveTargetsOfDevice(int32_t lDeviceId, const uint8_t* ucMAC)
+{
+    if (!ucMAC)
+        return;
+    for (const auto& pcPage : m_apcPages)
+        if (pcPage)
+            pcPage->vResolveDeviceMAC(lDeviceId, ucMAC);
+}
+
+void CPXRDevice::vResolveDeviceMAC(int32_t lDeviceId, const uint8_t* ucMAC, int32_t lModelId)
+{
+    if (!ucMAC)
+        return;
+    for (const auto& pcPage : m_apcPages)
+        if (pcPage)
+            pcPage->vSetTargetDeviceType(lDeviceId, ucMAC, lModelId);
+}
+
+bool CPXRDevice::bReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC)
+{
+    if (!ucOldMAC || !ucNewMAC)
+        return false;
+    bool bChanged = false;
+    for (const auto& pcPage : m_apcPages)
+        if (pcPage)
+            bChanged = pcPage->bReplaceMAC(ucOldMAC, ucNewMAC) || bChanged;
+    return bChanged;
+}
+
+bool CPXRDevice::bAllRemoteTargetsResolved()
+{
+    for (const auto& pcPage : m_apcPages)
+        if (pcPage && !pcPage->bIsResolved())
+            return false;
+    return true;
+}
+
+void CPXRDevice::vResendSettings()
+{
+    m_ulSyncMode = 1;
+    vSyncSettings(1);
+}
+
+bool CPXRDevice::bPageItemDevicesAvailable(uint32_t ulPage)
+{
+    if (ulPage >= PXR_PAGE_SLOTS || !m_apcPages[ulPage])
+        return false;
+    return m_apcPages[ulPage]->bTargetsPresent(CWallRemoteTargetPresence(pcGetCore()));
+}
+
+bool CPXRDevice::bAllPageDevicesAvailable()
+{
+    const CWallRemoteTargetPresence cPresence(pcGetCore());
+    for (const auto& pcPage : m_apcPages)
+        if (pcPage && !pcPage->bTargetsPresent(cPresence))
+            return false;
+    return true;
 }
 
 // ---- Queue ------------------------------------------------------------------------------------------
@@ -171,6 +298,20 @@ bool CPXRDevice::bIsFirmwareUpdateAvailable()
 void CPXRDevice::vSetFirmwareUpdated()
 {
     m_cSettings.m_ulFirmwareVersion = ulGetLatestFirmwareVersion();
+    vRedrawPanel();
+}
+
+bool CPXRDevice::bStartFirmwareUpgrade(const std::wstring& strPath)
+{
+    if (!m_pcFirmwareTransfer->bStartImageOf(strPath, L"PXR1", m_strFirmwarePath))
+        return false;
+    std::printf("Sending firmware upgrade request\n");
+    return true;
+}
+
+int32_t CPXRDevice::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
+{
+    return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
 }
 
 bool CPXRDevice::bSettingsCompatibleWithFirmware(uint32_t ulFirmwareVersion) const

@@ -3,10 +3,19 @@
 // copy of its network settings and its forty pages, one button item each. Every message to it is on
 // channel -1 and goes through the queue, new messages at the end.
 //
+// One class, several sources, by topic:
+//   PXRDevice.cpp          construction, system-file archive, validation, firmware, targets, tile
+//   PXRDeviceMessages.cpp  queue, go-online sync, the senders, the reply handler, the bitmap
+//   PXRDeviceEditing.cpp   the panel's commands: pages added, deleted and moved, the network
+//                          editor, the lock, the PIN before the panel, peers
+//   PXRDeviceCopy.cpp      copy and paste of a whole remote
+//
 // Threads: the comms thread runs the reply handler; the main thread the commands and panels.
 
 #include "core/DSPDevice.h"
 #include "core/DeviceTypeTable.h"
+#include "devices/common/AskingWindows.h"
+#include "devices/common/ParameterRouter.h"
 #include "devices/remotes/PXRDeviceSettings.h"
 #include "devices/remotes/PXRItemData.h"
 
@@ -16,11 +25,13 @@
 #include <memory>
 #include <string>
 
-class CXPImage;
-
+class CFirmwareBlockTransfer;
+class CPINGate;
 class CSettingsSync;
+class CXPImage;
+class IWallRemotePanel;
 
-class CPXRDevice : public CDSPDevice
+class CPXRDevice : public CDSPDevice, protected CAskingWindows
 {
 public:
     static constexpr int32_t MODEL = 401;
@@ -39,12 +50,19 @@ public:
     // type the remote does not know (nothing after it could be read in step).
     void vSerialize(CXPArchive& ar) override;
     bool bValidateLoadedSettings(CXPString& strError) override;
-    // The tile belongs to the family's panel library; nothing is drawn here.
+    // The tile: the remote's name and model beside the maker's logo, its status light, a warning
+    // while online with a firmware update or a page whose devices are missing, and the PIN of a
+    // locked remote. Always 40 high; a null context draws nothing.
     int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
     int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
     bool bIsLocked() override { return (m_cSettings.m_ulLockWord & 0xFFFFu) != 0; }
     bool bFirmwareHeaderBitReversed() override { return true; }
+    // An image whose path holds "PXR1" is sent in blocks of 512 bytes (kind 7); another is refused
+    // with its message, and so is one that cannot be read.
+    bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
+    // The family's firmware window (1 when the load completed).
+    int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
     uint32_t ulGetFirmwareVersion() override { return m_cSettings.m_ulFirmwareVersion; }
     bool bIsFirmwareUpdateAvailable() override;
     void vSetFirmwareUpdated() override;
@@ -66,12 +84,85 @@ public:
 
     // A processor's gain table for the remote's panel, passed on unchanged (136, no reply awaited).
     void vSendControlPanelGains(uint32_t ulLength, const uint8_t* pchTable) override;
+    // Device-level parameters (channel -1) through the family's rows (PXRParameterTable.h); any
+    // other reference is no parameter of the remote.
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
+    CParamValue cGetParameter(const ParamRef& cRef) override;
+    // The lock, the firmware and the bitmap commands open windows: run by the core without its lock.
+    bool bAsksUser(const ParamRef& cRef) const override;
+    bool bIsParameterEnabled(const ParamRef& cRef) override;
+    // A shared change goes to peer copies of the program (PXRParameterTable says which); another
+    // reference is told on standard output.
+    bool bIsParameterSharedWithPeers(const CParamValue& cValue) override;
+    // A peer's change: the name and timeouts run again here and reach the remote; the page edits
+    // read the whole remote again; the lock closes the panel and reads the lock state again.
+    void vApplyPeerParameter(const CParamValue& cValue) override;
+    CBaseControlPanel* pcGetControlPanel() override;
+    // A locked remote asks its PIN first (the lockout of three wrong PINs included).
+    void vOpenControlPanel() override;
+    // Targets by MAC, over the pages: those with no MAC that name the device id take its MAC; the
+    // targets with the MAC learn the device's model type; a replaced MAC is replaced everywhere
+    // (true when any target had it); every target has a MAC.
+    void vResolveTargetsOfDevice(int32_t lDeviceId, const uint8_t* ucMAC) override;
+    void vResolveDeviceMAC(int32_t lDeviceId, const uint8_t* ucMAC, int32_t lModelId) override;
+    bool bReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC) override;
+    bool bAllRemoteTargetsResolved() override;
+    // Items 1 (Copy Device) and 2 (Paste Device) of the device menu.
+    void vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel) override;
 
     // ---- Lock --------------------------------------------------------------------------------------
     // Sends the lock word (131) and keeps it; the undo history goes.
     void vLockDevice(uint32_t ulLockWord);
     // Keeps the high half of the lock word, PIN 0, and sends that.
     void vUnlockDevice();
+    // The lock command, through the family base's PIN gate: a locked remote asks its PIN and
+    // unlocks; an unlocked one asks a new PIN (not 0000) and its confirmation, and locks.
+    void vLockCommand();
+
+    // ---- Pages and the panel (PXRDeviceEditing.cpp) ------------------------------------------------
+    // The panel, built on first use on the main thread (null without the family's services).
+    IWallRemotePanel* pcGetPanel();
+    void vRedrawPanel();
+    // The controls read again, and the panel redrawn.
+    void vRefreshPanel();
+    // The selected page when it is of the type (0: any type), or null.
+    CPXRItemData* pcGetSelectedPage(int32_t lType = 0) const;
+    void vResendSelectedPage();
+    // The add-page menu's item (tags 3, 4, 5, 35, 58): a new page of that type after the others,
+    // selected and sent; refused with its message at 40 pages.
+    void vAddPage(int32_t lTag);
+    void vShowAddPageMenu();
+    // The selected page goes and the later ones move down; the remote's last page is deleted and
+    // the moved ones sent again.
+    void vDeleteSelectedPage();
+    // The selected page and page lTo change places (both must be pages); the selection follows.
+    void vMovePage(int32_t lTo);
+    // Opens (a copy of the stored settings, the current address when none is stored) or closes the
+    // network editor.
+    void vSetNetworkEditorOpen(bool bOpen);
+    // The editor's settings checked and stored, then sent; false (with its message) when refused.
+    bool bApplyNetworkSettings();
+    // Online: asks the family's services for the bitmap and uploads it; offline: refused with its
+    // message. False when nothing is sent.
+    bool bLoadBitmapFile();
+    // The send synchronisation again (after a MAC the pages name was replaced).
+    void vResendSettings();
+    // Whether the devices the page controls are in the system (false for no page), and for every
+    // page.
+    bool bPageItemDevicesAvailable(uint32_t ulPage);
+    bool bAllPageDevicesAvailable();
+    // "Firmware Version : A.B.C.D" and "MAC : decimal / hexadecimal", a line each.
+    std::string strGetDeviceInfoText() const;
+
+    // ---- Copy and paste (PXRDeviceCopy.cpp) ----------------------------------------------------------
+    // Copy: the settings record and deep copies of the pages into the core's first-remote copy
+    // buffer (the other buffers emptied). Paste: the buffer's pages into this remote, which keeps its
+    // own settings, each sent and the remote's surplus pages deleted; refused (false, with its
+    // message) when the copy needs a firmware this remote lacks.
+    void vCopyDevice();
+    bool bPasteDevice();
+    // The panel's right click: the "Copy Device" / "Paste Device" menu.
+    void vOnPanelRightClick();
 
     // ---- Senders (PXRDeviceMessages.cpp) --------------------------------------------------------------
     // The page of the slot (114; nothing for an empty slot, or a page above the message buffer).
@@ -118,6 +209,7 @@ public:
     int32_t m_nGFSourceType = 0;
     int32_t m_nGFSourceChannel = 0;
     bool m_bNetworkEditorOpen = false;
+    std::unique_ptr<CXPImage> m_pcLogoImage; // the maker's rack logo, drawn on the tile
     std::unique_ptr<CXPImage> m_pcBitmap;
     uint32_t m_ulBitmapBlock = 0; // the last bitmap block sent
     std::wstring m_strFirmwarePath;
@@ -132,8 +224,16 @@ private:
     void vHandlePage(uint32_t ulLength, const uint8_t* p);
     void vHandleBitmapReply();
     void vPostRedraw(uint32_t ulMessage);
+    void vUpdateControls();
 
+    std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
     std::unique_ptr<CSettingsSync> m_pcSettingsSync;
+    std::unique_ptr<CPINGate> m_pcPINGate;
+    std::unique_ptr<IWallRemotePanel> m_pcControlPanel;
+    CParameterRouter m_cParams;
+    // A fetch: the model's slot of each page the remote holds (the remote may hold them with holes
+    // between; the model keeps them packed), or -1.
+    std::array<int32_t, PXR_PAGE_SLOTS> m_alFetchSlot{};
 
     CXPString m_strLoadError;
 };

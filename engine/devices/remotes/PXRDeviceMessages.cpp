@@ -1,10 +1,12 @@
 #include "devices/remotes/PXRDevice.h"
 
 #include "core/Core.h"
+#include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/remotes/HB6MessagePayloads.h"
 #include "devices/remotes/PXRGainChangeItemData.h"
 #include "devices/remotes/PXRPageReader.h"
+#include "devices/remotes/PXRUIServices.h"
 #include "devices/remotes/WallRemoteGainCheck.h"
 #include "devices/remotes/WallRemoteMessages.h"
 #include "foundation/ByteOrder.h"
@@ -30,6 +32,7 @@ constexpr int32_t PXR_PAGE_REQUEST = 120;
 constexpr int32_t PXR_PAGE_CHANGE = 135;
 constexpr int32_t PXR_CONTROL_PANEL_GAINS = 136;
 constexpr int32_t PXR_BITMAP_BLOCK = 137;
+constexpr int32_t PXR_CAL_INFO = 129;
 constexpr int32_t PXR_PAGE_WAIT_MS = 200;
 constexpr uint32_t PXR_INFO_REPLY_SIZE = 8 + CPXRDeviceSettings::SIZE; // 116
 constexpr int32_t PXR_ACK = 2222;
@@ -150,6 +153,12 @@ void CPXRDevice::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const 
 {
     if (!p)
         ulLength = 0;
+    const bool bAck = ulLength == 4 && lGet32(p) == PXR_ACK;
+    if (m_pcFirmwareTransfer->bIsTransferMethod(lMethod))
+    {
+        m_pcFirmwareTransfer->vHandleReply(lMethod, ulLength, p, bAck);
+        return;
+    }
     switch (lMethod)
     {
     case PXR_DEVICE_INFO:
@@ -173,9 +182,17 @@ void CPXRDevice::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const 
         if (!bRelayWallRemotePageChange(*this, pcGetCore(), PXR_PAGE_CHANGE, ulLength, p))
             vRefusePXR(PXR_PAGE_CHANGE, "too short", ulLength);
         return;
-    default:
+    case PXR_CAL_INFO:
+        if (ulLength >= 4)
+            std::printf("SET_CAL_INFO retval = %d\n", lGet32(p));
         return;
+    default:
+        break;
     }
+    const bool bTold = (lMethod >= 112 && lMethod <= 117) || (lMethod >= 122 && lMethod <= 126) ||
+                       lMethod == 131 || lMethod == 133 || lMethod == PXR_NETWORK_SETTINGS;
+    if (bTold && bAck)
+        std::printf("HB5 Message %d ACKed\n", lMethod);
 }
 
 void CPXRDevice::vPostRedraw(uint32_t ulMessage)
@@ -247,22 +264,30 @@ void CPXRDevice::vHandlePageFlags(uint32_t ulLength, const uint8_t* p)
                 vQueuePXRRequest(PXR_PAGE_DELETE, static_cast<int32_t>(i), 30, true);
         return;
     }
+    // The remote may hold its pages with holes between them; the model keeps them packed at the
+    // front, so page i of the remote goes to the next free slot, and every slot from there on is
+    // cleared (a slot the remote no longer fills must not stay as a stale page).
     uint32_t ulRequested = 0;
-    for (uint32_t i = 0; i < PXR_PAGE_SLOTS; ++i)
-    {
-        if (i < ulFlags && p[4 + i] != 0)
+    m_alFetchSlot.fill(-1);
+    for (uint32_t i = 0; i < ulFlags; ++i)
+        if (p[4 + i] != 0)
         {
+            m_alFetchSlot[i] = static_cast<int32_t>(ulRequested++);
             vQueuePXRRequest(PXR_PAGE_REQUEST, static_cast<int32_t>(i), 30, true);
-            ++ulRequested;
         }
-        else
-            m_apcPages[i].reset(); // the remote does not hold it
-    }
+    for (uint32_t s = ulRequested; s < PXR_PAGE_SLOTS; ++s)
+        m_apcPages[s].reset();
+    // The remote's pages that moved to another slot here are deleted there once all are read; the
+    // model's copy at its new index is sent when it arrives.
+    for (uint32_t i = ulRequested; i < ulFlags; ++i)
+        if (p[4 + i] != 0)
+            vQueuePXRRequest(PXR_PAGE_DELETE, static_cast<int32_t>(i), 30, true);
     if (static_cast<uint32_t>(m_nSelectedPage) >= ulRequested)
         m_nSelectedPage = static_cast<int32_t>(ulRequested) - 1;
     if (ulRequested == 0)
     {
         std::printf("HB5 has %d pages\n", 0);
+        vPostRedraw(UIMSG_RESET_ACTIVE_PAGE);
         vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
     }
 }
@@ -276,6 +301,10 @@ void CPXRDevice::vHandlePage(uint32_t ulLength, const uint8_t* p)
         return;
     }
     std::printf("Got HB5 page %d\n", cPage.lPage);
+    // Outside a fetch a page is kept where the remote holds it; in one, in its packed slot.
+    const int32_t lSlot = m_alFetchSlot[static_cast<size_t>(cPage.lPage)] >= 0
+                              ? m_alFetchSlot[static_cast<size_t>(cPage.lPage)]
+                              : cPage.lPage;
     // A reported maximum gain above what the page may reach is held at that cap, so that the model
     // always saves into a system file that opens again.
     if (cPage.pcPage->nGetType() == PXR_ITEM_GAIN_CHANGE)
@@ -284,7 +313,11 @@ void CPXRDevice::vHandlePage(uint32_t ulLength, const uint8_t* p)
         cGain.m_lMaxGain =
             std::min(cGain.m_lMaxGain, bIsGainItemCappedAtZero(cGain) ? 0 : WALL_REMOTE_MAX_GAIN);
     }
-    m_apcPages[static_cast<size_t>(cPage.lPage)] = std::move(cPage.pcPage);
+    m_apcPages[static_cast<size_t>(lSlot)] = std::move(cPage.pcPage);
+    if (lSlot != cPage.lPage)
+        vSendPageUpdateMessage(static_cast<uint32_t>(lSlot));
+    if (lSlot == m_nSelectedPage)
+        vPostRedraw(UIMSG_RESET_ACTIVE_PAGE);
     vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
 }
 
@@ -316,7 +349,8 @@ void CPXRDevice::vSendBitmapBlock(uint32_t ulBlock)
     const CXPImage& cBitmap = *m_pcBitmap;
     vEncodeBitmapBlock(
         ulBlock, [&cBitmap](uint32_t x, uint32_t y) { return cBitmap.ulGetPixelColour(x, y); }, aucPayload);
-    vQueuePXRMessage(PXR_BITMAP_BLOCK, aucPayload, sizeof aucPayload);
+    // Blocks are equal in length: kept, so that the next block never removes one still queued.
+    vQueuePXRMessage(PXR_BITMAP_BLOCK, aucPayload, sizeof aucPayload, 30, true);
 }
 
 void CPXRDevice::vHandleBitmapReply()
@@ -332,4 +366,7 @@ void CPXRDevice::vHandleBitmapReply()
     }
     else
         std::printf("Finished sending bitmap\n");
+    IPXRUIServices* pcUI = pcGetPXRUIServices();
+    if (pcUI && pcUI->bIsBitmapProgressShown(*this))
+        pcUI->bUpdateBitmapProgress(*this, static_cast<int32_t>(m_ulBitmapBlock * 100 / BITMAP_BLOCKS));
 }

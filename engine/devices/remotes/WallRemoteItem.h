@@ -3,6 +3,8 @@
 // control of one type whose targets name other devices by MAC (all zero while unknown) and by
 // device id. The remotes' own item classes add their records and messages.
 
+#include "devices/remotes/WallRemoteTargetPresence.h"
+
 #include <cstdint>
 #include <string>
 
@@ -25,6 +27,8 @@ public:
     virtual void vSetTargetDeviceType(int32_t /*lDeviceId*/, const uint8_t* /*ucMAC*/, int32_t /*lModelType*/)
     {
     }
+    // The devices the item controls are in the system (types without a rule always are).
+    virtual bool bTargetsPresent(const CWallRemoteTargetPresence& /*cPresence*/) const { return true; }
 
     std::string m_strName;
 };

@@ -21,5 +21,10 @@ public:
         return bReplaceTargetsMAC(m_vecTargets, ucOld, ucNew);
     }
 
+    bool bTargetsPresent(const CWallRemoteTargetPresence& c) const override
+    {
+        return c.bParamTargetsThere(m_vecTargets);
+    }
+
     std::vector<CRemoteParamTarget> m_vecTargets;
 };

@@ -20,5 +20,10 @@ public:
         return bReplacePresetTargetsMAC(m_vecTargets, ucOld, ucNew);
     }
 
+    bool bTargetsPresent(const CWallRemoteTargetPresence& c) const override
+    {
+        return c.bPresetTargetsThere(m_vecTargets);
+    }
+
     std::vector<CRemotePresetTarget> m_vecTargets;
 };

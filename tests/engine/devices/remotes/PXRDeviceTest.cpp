@@ -1,7 +1,7 @@
 // The button remote's device: a new one, its system-file record against bytes written out by hand,
 // loads refused whole, the validation of gain pages and the firmware the pages need.
 
-#include "HB6PaneTestUtil.h"
+#include "PXRTestSupport.h"
 
 #include "core/Core.h"
 #include "devices/remotes/PXRDevice.h"
@@ -26,20 +26,8 @@ using namespace devtest;
 namespace
 {
 
-class PXRDevice : public ::testing::Test
+class PXRDevice : public pxrtest::PXRFixture
 {
-protected:
-    void SetUp() override
-    {
-        m_pcCore = std::make_unique<CCore>();
-        m_pcDevice = new CPXRDevice(m_pcCore.get(), 401, 41, CXPString("Wall"));
-        m_pcCore->vAddDevice(m_pcDevice, 0, false);
-    }
-    void TearDown() override { m_pcCore.reset(); }
-
-    CHeadlessPlatformServices m_cPlatform;
-    std::unique_ptr<CCore> m_pcCore;
-    CPXRDevice* m_pcDevice = nullptr;
 };
 
 // The base record (int32 1, the name "Wall", type code 401), then version 1 and the settings
@@ -335,13 +323,15 @@ TEST_F(PXRDevice, PageFlagsReply)
         int32_t lSelectedAfter;
     };
     const SCase aCases[] = {
-        {"fetch {3, 1, 0, 1}: pages 0 and 2 asked for, the others dropped",
+        // The remote's page 2 is kept in slot 1, so the pages stay packed; the remote's index 2 goes
+        // once both are read (slot 1 is sent there when the page arrives).
+        {"fetch {3, 1, 0, 1}: pages 0 and 2 asked for, kept packed, the others dropped",
          0,
          CBytes().i32(3).u8(1).u8(0).u8(1).v(),
          2,
-         {120, 120},
-         {0, 2},
-         {0, 2},
+         {120, 120, 116},
+         {0, 2, 2},
+         {0, 1},
          1},
         {"fetch {0}: no page", 0, CBytes().i32(0).v(), 2, {}, {}, {}, -1},
         {"fetch of 50 flags: those beyond the forty slots address nothing",
