@@ -4,6 +4,7 @@
 #include "families/j9/J9EmulatorFamily.h"
 #include "families/k37/K37EmulatorFamily.h"
 #include "families/remotes/HB6EmulatorFamily.h"
+#include "families/remotes/PXREmulatorFamily.h"
 #include "families/rz6/RZ6EmulatorFamily.h"
 #include "families/rz7/RZ7EmulatorFamily.h"
 #include "families/rz8/RZ8EmulatorFamily.h"
@@ -22,5 +23,6 @@ void vRegisterEmulatorFamilies()
                        vRegisterRZ8EmulatorFamily();
                        vRegisterHB6EmulatorFamily();
                        vRegisterRZ7EmulatorFamily();
+                       vRegisterPXREmulatorFamily();
                    });
 }
