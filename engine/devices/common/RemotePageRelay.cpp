@@ -96,18 +96,23 @@ bool CRemotePageRelay::bHandle(const uint8_t* pucMAC, uint32_t ulLength, const u
         if (!bMine(e))
             continue;
         const int32_t lOutput = lGet32(e + PAGE_ENTRY_OUTPUT);
-        for (uint32_t i = 0; i < cHooks.ulSources; ++i)
+        for (const int32_t lObject : {cHooks.lSourceObject, cHooks.lSecondSourceObject})
         {
-            bool bOn = false;
-            for (uint32_t j = 0; j < ulStates && !bOn; ++j)
+            if (lObject < 0)
+                continue;
+            for (uint32_t i = 0; i < cHooks.ulSources; ++i)
             {
-                const uint8_t* st = pStates + j * s.ulSize;
-                bOn = bMine(st) && lGet32(st + PAGE_ENTRY_OUTPUT) == lOutput &&
-                      lGet32(st + PAGE_ENTRY_INPUT) == static_cast<int32_t>(i) &&
-                      lGet32(st + PAGE_ENTRY_OBJECT) == cHooks.lSourceObject;
+                bool bOn = false;
+                for (uint32_t j = 0; j < ulStates && !bOn; ++j)
+                {
+                    const uint8_t* st = pStates + j * s.ulSize;
+                    bOn = bMine(st) && lGet32(st + PAGE_ENTRY_OUTPUT) == lOutput &&
+                          lGet32(st + PAGE_ENTRY_INPUT) == static_cast<int32_t>(i) &&
+                          lGet32(st + PAGE_ENTRY_OBJECT) == lObject;
+                }
+                if (cHooks.fnApply)
+                    cHooks.fnApply(lPage, lObject, lOutput, static_cast<int32_t>(i), bOn ? 0 : 1);
             }
-            if (cHooks.fnApply)
-                cHooks.fnApply(lPage, cHooks.lSourceObject, lOutput, static_cast<int32_t>(i), bOn ? 0 : 1);
         }
     }
     return true;

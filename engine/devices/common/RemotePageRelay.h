@@ -34,6 +34,8 @@ public:
         // A source select switches inputs 0 .. ulSources - 1 of this object for each of its outputs.
         int32_t lSourceObject = 0;
         uint32_t ulSources = 0;
+        // A second object the source select switches the same way after the first (-1: none).
+        int32_t lSecondSourceObject = -1;
     };
 
     // False when the page was refused (too short); pucMAC: the device's six bytes.

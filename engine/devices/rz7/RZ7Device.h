@@ -12,6 +12,7 @@
 //   RZ7DeviceRemoteTargets.cpp  what the wall remotes' editor may target, the remote file
 //   RZ7DeviceCopy.cpp      copies from another device or channel, the information text
 //   RZ7DeviceRouting.cpp   the routing wizard's choices applied, channels named after the mode
+//   RZ7DeviceRemoteState.cpp  what a wall remote did, mirrored
 //   RZ7ProcObjSet          the processing objects of one settings set
 //   RZ7DeviceMemoryInfo    the 512-byte record beside each set
 //   RZ7DeviceInfo          what the unit reports about itself (132 bytes)
@@ -238,6 +239,14 @@ public:
     // nothing is sent back); the unit's own cross-points leave the routing mode alone. bSettings: the
     // unit's current settings, which leave the active preset unmarked. False when refused.
     bool bApplyReportedValues(const CReportedValueBatch& cBatch, bool bSettings);
+
+    // ---- What a wall remote did (RZ7DeviceRemoteState.cpp) ------------------------------------------------
+    // A page change the core relays (135): this unit's preset recalls applied here, gains, mutes and
+    // source selects through the core (links and peers follow, nothing goes back).
+    void vHandlePageChange(uint32_t ulLength, const uint8_t* pchPayload);
+    // The control panel's gains (136) or mutes (139) of this model: the channels, then the local and
+    // the network matrix, output by output; applied without sending, links or peers.
+    void vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
 
     // ---- Routing wizard (RZ7DeviceRouting.cpp) ---------------------------------------------------------
     // The wizard's choices: with bReset the channels' processing back to its defaults first; every

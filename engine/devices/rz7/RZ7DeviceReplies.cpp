@@ -10,6 +10,7 @@
 #include "core/SidePanelFactory.h"
 #include "devices/common/DeviceInfoReply.h"
 #include "devices/common/RemoteFileTransfer.h"
+#include "devices/common/RemotePageRelay.h"
 #include "devices/common/DevicePanel.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/FirmwareImageReplies.h"
@@ -96,6 +97,11 @@ void CRZ7DeviceReplies::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength,
     if (CRemoteFileTransfer::bIsTransferMethod(lMethod))
     {
         m_cDevice.cGetRemoteFileTransfer().vHandleReply(lMethod, ulLength, p, bAck);
+        return;
+    }
+    if (lMethod == CRemotePageRelay::PAGE_CHANGE)
+    {
+        m_cDevice.vHandlePageChange(ulLength, p);
         return;
     }
     if (CFirmwareImageReplies::bIsImageMethod(lMethod))
