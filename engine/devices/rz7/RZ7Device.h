@@ -260,6 +260,12 @@ public:
     // peer copies of the program told to read the device again. Main thread.
     void vRenameChannelsForRouting();
 
+    // ---- Module assignment (RZ7DeviceCopy.cpp) ------------------------------------------------------------
+    // The outputs a module's ways go to (an output 0-7 or -1 each): none linked with another of them;
+    // the confirmation lists every output the load overwrites.
+    bool bCanAssignModuleChannels(const int32_t alAssignment[6]) override;
+    bool bConfirmModuleLoad(const int32_t alAssignment[6]) override;
+
     // ---- Copies and the information text (RZ7DeviceCopy.cpp) ----------------------------------------------
     // Channel ulFrom's processing (not its cross-points or name) onto channel ulTo of the same side,
     // in the current settings; nothing is sent (callers send the blocks).

@@ -8,6 +8,7 @@
 #include "core/Core.h"
 #include "devices/common/InOutObjectSet.h"
 #include "devices/common/LinkCopyParts.h"
+#include "devices/common/ModuleOutputAssignment.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/UnitInfoText.h"
 #include "devices/rz7/RZ7DeviceSync.h"
@@ -136,6 +137,18 @@ void CRZ7Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChann
             vAddCommsMessage(p);
     }
     vRedrawCurvesAndPanel();
+}
+
+bool CRZ7Device::bCanAssignModuleChannels(const int32_t alAssignment[6])
+{
+    return bModuleOutputsUnlinked(alAssignment, m_cCurrentMemInfo.aucLinkMask + RZ7_NUM_INPUTS,
+                                  RZ7_NUM_OUTPUTS);
+}
+
+bool CRZ7Device::bConfirmModuleLoad(const int32_t alAssignment[6])
+{
+    return bConfirmModuleOutputs(alAssignment, m_cCurrentMemInfo.aucLinkMask + RZ7_NUM_INPUTS,
+                                 RZ7_NUM_OUTPUTS);
 }
 
 CXPString CRZ7Device::strGetDeviceInfoText() const

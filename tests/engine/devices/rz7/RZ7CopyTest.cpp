@@ -4,6 +4,7 @@
 
 #include "devices/rz7/RZ7Device.h"
 #include "support/DeviceTestBytes.h"
+#include "support/HeadlessPlatformServices.h"
 
 #include <gtest/gtest.h>
 
@@ -144,4 +145,29 @@ TEST(RZ7Copy, InformationText)
     d->m_aucStatus128[n - 4] = 0x39; // 12345, least significant byte first
     d->m_aucStatus128[n - 3] = 0x30;
     EXPECT_EQ(d->strGetDeviceInfoText().sGetString().substr(0, 22), "Serial Number : 12345\n");
+}
+
+TEST(RZ7Copy, ModuleAssignmentRefusesLinkedOutputsAndListsWhatItOverwrites)
+{
+    CHeadlessPlatformServices cPlatform;
+    std::unique_ptr<CRZ7Device> d = pcRZ7();
+    d->m_cCurrentMemInfo.aucLinkMask[8 + 1] = 0x12; // output 2 with output 5
+    d->m_cCurrentMemInfo.aucLinkMask[8 + 4] = 0x12;
+    d->m_cCurrentMemInfo.aucLinkMask[8 + 0] = 0x05; // output 1 with output 3
+    const int32_t alLinked[6] = {1, 4, -1, -1, -1, -1};
+    EXPECT_FALSE(d->bCanAssignModuleChannels(alLinked));
+    EXPECT_FALSE(d->bConfirmModuleLoad(alLinked));
+    ASSERT_EQ(cPlatform.vecAlertTexts().size(), 1u);
+    EXPECT_EQ(cPlatform.vecAlertTexts()[0],
+              "Cannot load module as 2 or more of the selected channels are linked together.\n");
+
+    cPlatform.vQueueAlertAnswers({0}); // OK
+    const int32_t alOne[6] = {0, -1, -1, -1, -1, -1};
+    EXPECT_TRUE(d->bCanAssignModuleChannels(alOne));
+    EXPECT_TRUE(d->bConfirmModuleLoad(alOne));
+    ASSERT_EQ(cPlatform.vecAlertTexts().size(), 2u);
+    EXPECT_EQ(
+        cPlatform.vecAlertTexts()[1],
+        "Loading this module will overwrite any changes made to the following output channels:\nChannel "
+        "1\nChannel 3\n");
 }
