@@ -50,7 +50,7 @@ CHB6Device::CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
                        const uint8_t* ucMAC)
     : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC), m_cParams(CHB6ParameterTable::cGet(), *this)
 {
-    m_pcFirmwareTransfer = pcMakeWallRemoteFirmwareTransfer(*this, "HB6", false);
+    m_pcFirmwareTransfer = pcMakeWallRemoteFirmwareTransfer(*this, "HB6");
 
     CSettingsSync::Hooks cSync;
     cSync.fnQueueFetch = [this] { vQueueFetch(); };

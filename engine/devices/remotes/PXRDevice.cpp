@@ -46,9 +46,7 @@ CPXRDevice::CPXRDevice(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
                        const uint8_t* ucMAC)
     : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC), m_cParams(CPXRParameterTable::cGet(), *this)
 {
-    // The window's bar ends only when the remote has confirmed the end of the load (a short last
-    // block would otherwise end it a reply early).
-    m_pcFirmwareTransfer = pcMakeWallRemoteFirmwareTransfer(*this, "HB5", true);
+    m_pcFirmwareTransfer = pcMakeWallRemoteFirmwareTransfer(*this, "HB5");
     m_pcPINGate = pcMakeWallRemotePINGate(
         *this, [this] { return m_cSettings.m_ulLockWord; },
         [this] { return static_cast<uint32_t>(m_cSettings.m_ulControlPanelFlags); },

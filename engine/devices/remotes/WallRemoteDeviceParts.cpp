@@ -10,12 +10,11 @@
 
 #include <iterator>
 
-std::unique_ptr<CFirmwareBlockTransfer>
-pcMakeWallRemoteFirmwareTransfer(CDSPDevice& cDevice, const char* pszFamily, bool bFullOnlyAtEnd)
+std::unique_ptr<CFirmwareBlockTransfer> pcMakeWallRemoteFirmwareTransfer(CDSPDevice& cDevice,
+                                                                         const char* pszFamily)
 {
     CFirmwareBlockTransfer::Settings cFirmware;
     cFirmware.pszFamily = pszFamily;
-    cFirmware.bFullOnlyAtEnd = bFullOnlyAtEnd;
     CFirmwareBlockTransfer::DialogHooks cDialog;
     CDSPDevice* pcDevice = &cDevice;
     cDialog.fnSetProgress = [pcDevice](int32_t nValue)

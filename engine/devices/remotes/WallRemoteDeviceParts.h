@@ -27,10 +27,9 @@ class IWallRemotePanel;
 // ---- Construction
 
 // The remotes' firmware exchange: the base's with methods 100-103, the reboot 108, blocks of 512 bytes
-// and transfer kind 7; the family's dialogs show its progress. bFullOnlyAtEnd: the window's bar ends
-// only when the remote has confirmed the end of the load.
-std::unique_ptr<CFirmwareBlockTransfer>
-pcMakeWallRemoteFirmwareTransfer(CDSPDevice& cDevice, const char* pszFamily, bool bFullOnlyAtEnd);
+// and transfer kind 7; the family's dialogs show its progress.
+std::unique_ptr<CFirmwareBlockTransfer> pcMakeWallRemoteFirmwareTransfer(CDSPDevice& cDevice,
+                                                                         const char* pszFamily);
 // The PIN gate of a remote whose lock word holds the PIN in its low half: locking stores the dialog's
 // answer as the lock word; the lock dialog starts from the control-panel flags.
 std::unique_ptr<CPINGate> pcMakeWallRemotePINGate(CDevice& cDevice, std::function<uint32_t()> fnLockWord,
