@@ -8,6 +8,7 @@
 #include "families/rz6/RZ6EmulatorFamily.h"
 #include "families/rz7/RZ7EmulatorFamily.h"
 #include "families/rz8/RZ8EmulatorFamily.h"
+#include "families/tqn29/TQN29EmulatorFamily.h"
 
 #include <mutex>
 
@@ -24,5 +25,6 @@ void vRegisterEmulatorFamilies()
                        vRegisterHB6EmulatorFamily();
                        vRegisterRZ7EmulatorFamily();
                        vRegisterPXREmulatorFamily();
+                       vRegisterTQN29EmulatorFamily();
                    });
 }
