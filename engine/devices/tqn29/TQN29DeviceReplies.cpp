@@ -438,10 +438,12 @@ void CTQN29DeviceReplies::vHandleCurrentSection(uint32_t ulLength, const uint8_t
         return;
     // The section is read whole into a copy of the current settings first: one that runs short or
     // holds a value out of range changes nothing.
-    auto pcScratch = std::make_unique<CTQN29ProcObjSet>();
+    // Copy-constructed: an assignment would keep a fresh set's limiter threshold offsets of 0, and the
+    // unit's thresholds (relative to 22.00 dB) would then come out 22.00 dB low.
+    std::unique_ptr<CTQN29ProcObjSet> pcScratch;
     {
         std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
-        *pcScratch = m_cDevice.m_cCurrentProcObjs;
+        pcScratch = std::make_unique<CTQN29ProcObjSet>(m_cDevice.m_cCurrentProcObjs);
     }
     if (ulSize > ulLength - 8 || !CTQN29SettingsBlocks::bUnpack(*pcScratch, lSection, p + 8, ulSize))
     {

@@ -9,6 +9,7 @@
 #include "devices/tqn29/TQN29Device.h"
 #include "devices/tqn29/TQN29ParameterTable.h"
 #include "devices/tqn29/TQN29SettingsBlocks.h"
+#include "families/tqn29/TQN29EmulatedImage.h"
 #include "support/DeviceTestBytes.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,30 @@ TEST_F(TQN29Params, CurrentSectionsTheUnitReportsLandInTheModelAndAreNotSentBack
     v.resize(8 + 191);
     d().vHandleDeviceMessage(140, static_cast<uint32_t>(v.size()), v.data());
     EXPECT_EQ(c.m_cDelay[11].m_ulDelay, 4000u);
+}
+
+TEST_F(TQN29Params, EverySectionTheUnitReportsPacksAgainToTheUnitsBytes)
+{
+    // The unit's own sections (the emulator's image, written from the tables): limiter thresholds
+    // travel relative to 22.00 dB and must land at the same place on every output.
+    CTQN29EmulatedImage cUnit;
+    cUnit.vReset("Current Settings");
+    cUnit.m_aLimiter[5].lThreshold = -300;
+    cUnit.m_aLimiter[8].ulAttack = 8000;
+    cUnit.m_aOutputGain[12].lGain = -450;
+    cUnit.m_aMatrix[3][9].ucFlags = 0;
+    for (int32_t lSection = 0; lSection < TQN29_NUM_SECTIONS; ++lSection)
+    {
+        const Bytes vecUnit = cUnit.vecPackSection(lSection);
+        Bytes v = vecWords(lSection, static_cast<uint32_t>(vecUnit.size()));
+        v.insert(v.end(), vecUnit.begin(), vecUnit.end());
+        d().vHandleDeviceMessage(140, static_cast<uint32_t>(v.size()), v.data());
+        Bytes vecProgram(CTQN29SettingsBlocks::ulGetBlockSize(lSection));
+        CTQN29SettingsBlocks::ulPack(d().m_cCurrentProcObjs, lSection, vecProgram.data(), vecProgram.size());
+        EXPECT_EQ(vecProgram, vecUnit) << "section " << lSection;
+    }
+    EXPECT_EQ(d().m_cCurrentProcObjs.m_cLimiter[0].m_lThreshold, TQN29_LIMITER_OFFSET);
+    EXPECT_EQ(d().m_cCurrentProcObjs.m_cLimiter[5].m_lThreshold, TQN29_LIMITER_OFFSET - 300);
 }
 
 TEST_F(TQN29Params, AChangeFollowsTheLinkMasksButMuteAndPolarityStayPerOutput)
