@@ -7,7 +7,8 @@
 // (FuzzSystemRoundTrip.h).
 //
 // Byte 0 sets the scene (bit 0 a send counting its replies, bits 1-2 the firmware generation);
-// byte 1 is unused. The rest is the datagram.
+// byte 1 bit 0 hands the device-level frames to the wall remotes' relay of gains and mutes instead
+// (vHandleControlPanelRequest). The rest is the datagram.
 #include "FuzzDeviceFrames.h"
 #include "FuzzSystemRoundTrip.h"
 #include "devices/tqn29/TQN29Device.h"
@@ -39,8 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     d.m_ulLoadExpected = 20;
     d.m_ulLoadReceived = 0;
 
-    vFeedDeviceAndChannelFrames(d, data, size,
-                                [&] { fuzzroundtrip::vCheckPresetBounds(d, TQN29_NUM_PRESETS); });
+    const auto fnCheck = [&] { fuzzroundtrip::vCheckPresetBounds(d, TQN29_NUM_PRESETS); };
+    if (data[1] & 1)
+        vForEachFuzzedFrame(data, size, d.ulGetMaxChannels(),
+                            [&](const CFrameView& frame, CCommsMessage& cMessage)
+                            {
+                                if (frame.lChannel == -1)
+                                    d.vHandleControlPanelRequest(frame.lMethod, frame.ulLength,
+                                                                 cMessage.pchGetPayload());
+                                fnCheck();
+                            });
+    else
+        vFeedDeviceAndChannelFrames(d, data, size, fnCheck);
     fuzzroundtrip::vCheckSavesAndReopens(
         d, [] { return std::make_unique<CTQN29Device>(nullptr, 502, 1, CXPString("fuzz")); });
     d.vClearQueue();

@@ -11,17 +11,12 @@
 
 namespace
 {
-void vFirmwareImagesPost(CCore* pcCore, uint32_t ulMessage, uintptr_t ulData1, uintptr_t ulData2)
-{
-    if (pcGetPlatformServices())
-        PostUIMessage(pcCore, ulMessage, ulData1, ulData2);
-}
-
+// The texts are made only when there is an interface to take them (it frees them).
 void vFirmwareImagesTell(CCore* pcCore, const std::string& strText)
 {
-    // The box frees the text.
-    vFirmwareImagesPost(pcCore, UIMSG_SHOW_OK_MESSAGE_BOX,
-                        reinterpret_cast<uintptr_t>(new CXPString(strText)), 0);
+    if (pcGetPlatformServices())
+        PostUIMessage(pcCore, UIMSG_SHOW_OK_MESSAGE_BOX, reinterpret_cast<uintptr_t>(new CXPString(strText)),
+                      0);
 }
 } // namespace
 
@@ -79,6 +74,7 @@ void CFirmwareImageReplies::vHandle(CDevice& cDevice, CCore* pcCore, const char*
         return;
     }
     std::snprintf(chText, sizeof chText, "%u,%u,%u", aulVersion[0], aulVersion[1], aulVersion[2]);
-    vFirmwareImagesPost(pcCore, UIMSG_ERASE_FIRMWARE_DIALOG, reinterpret_cast<uintptr_t>(&cDevice),
-                        reinterpret_cast<uintptr_t>(new CXPString(chText)));
+    if (pcGetPlatformServices())
+        PostUIMessage(pcCore, UIMSG_ERASE_FIRMWARE_DIALOG, reinterpret_cast<uintptr_t>(&cDevice),
+                      reinterpret_cast<uintptr_t>(new CXPString(chText)));
 }

@@ -263,6 +263,7 @@ public:
     std::unique_ptr<CRemoteFileTransfer> m_pcRemoteFiles; // the unit's wall-remote file in and out
     bool m_bShiftAtPanelOpen = false;
     CParameterRouter m_cParams;
+    CParameterRouter& cGetParams() { return m_cParams; }
 };
 
 // The core's creator of the family's devices: null for a code without outputs or outside the family.

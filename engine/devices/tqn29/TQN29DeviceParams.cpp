@@ -140,9 +140,9 @@ void CTQN29Device::vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLengt
         std::printf("TQN29 wall-remote state %d refused: too short (%u bytes)\n", ulMethod, ulLength);
         return;
     }
-    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
     const uint8_t* q = p + TQN29_REMOTE_STATE_AT;
-    const auto vApply = [&](int32_t lOutput, int32_t lObject, int32_t lInput)
+    std::vector<CParamValue> vecValues;
+    const auto vAdd = [&](int32_t lOutput, int32_t lObject, int32_t lInput)
     {
         CParamValue v(ParamRef{m_ulDeviceId, lOutput, lObject, bMutes ? CGainObj::FLAG_BIT0 : CGainObj::GAIN,
                                lObject == TT::OBJ_MATRIX ? m_ulDeviceId : 0, lInput});
@@ -157,17 +157,29 @@ void CTQN29Device::vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLengt
             v.lValue = lGet32(q);
         }
         q += ulSize;
+        vecValues.push_back(v);
+    };
+    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
+        vAdd(static_cast<int32_t>(o), TT::OBJ_GAIN, 0);
+    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
+        for (uint32_t k = 0; k < TQN29_NUM_NETWORK_INPUTS; ++k)
+            vAdd(static_cast<int32_t>(o), TT::OBJ_MATRIX, static_cast<int32_t>(k));
+    // Tried whole on copies of the objects first: a gain the objects cannot hold refuses the record.
+    if (!CObjectTrialCopies::bAllTaken(vecValues,
+                                       [this](const ParamRef& r) { return m_cParams.pcGetObject(r); }))
+    {
+        std::printf("TQN29 wall-remote state %d refused: values out of range\n", ulMethod);
+        return;
+    }
+    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    for (const CParamValue& v : vecValues)
+    {
         std::vector<CXPRect> vecRects;
         if (pcCore)
             pcCore->ulExecuteCommand(v, &vecRects, nullptr, CExecuteFlags{});
         else
             ulExecuteCommand(v, CExecuteFlags{});
-    };
-    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
-        vApply(static_cast<int32_t>(o), TT::OBJ_GAIN, 0);
-    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
-        for (uint32_t k = 0; k < TQN29_NUM_NETWORK_INPUTS; ++k)
-            vApply(static_cast<int32_t>(o), TT::OBJ_MATRIX, static_cast<int32_t>(k));
+    }
 }
 
 void CTQN29Device::vRequestAllSettings()

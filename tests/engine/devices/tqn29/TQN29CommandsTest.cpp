@@ -416,6 +416,12 @@ TEST_F(TQN29Commands, TheWallRemotesRelayedStateLandsInTheModelWithoutMessages)
     vPutAt(v, 16, static_cast<uint32_t>(-2500));
     d().vHandleControlPanelRequest(136, static_cast<uint32_t>(v.size() - 1), v.data());
     EXPECT_EQ(s().m_cOutputGain[0].m_lGain, 0);
+    // A gain no object holds (+20971.52 dB at one cross-point) refuses the whole record.
+    vPutAt(v, 16 + 64 + 4 * 9, 0x200000);
+    d().vHandleControlPanelRequest(136, static_cast<uint32_t>(v.size()), v.data());
+    EXPECT_EQ(s().m_cOutputGain[0].m_lGain, 0);
+    CXPString strError;
+    EXPECT_TRUE(d().bValidateLoadedSettings(strError)) << strError.m_strString;
 
     // Mutes: a byte an output, then a byte a cross-point.
     Bytes m;
