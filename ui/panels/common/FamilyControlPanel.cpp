@@ -1,5 +1,7 @@
 #include "ui/panels/common/FamilyControlPanel.h"
 
+#include "graphics/DrawPrimitives.h"
+#include "graphics/GraphicsContext.h"
 #include "ui/toolkit/BaseControl.h"
 
 #include <QCoreApplication>
@@ -178,4 +180,58 @@ void CFamilyControlPanel::vCallOnMainThread(std::function<void()> fn)
                 fn();
         },
         Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------- hosting, mouse and paint
+
+void CFamilyControlPanel::vAttachHostView(CPanelHostView* pView)
+{
+    CBaseControlPanel::vAttachHostView(pView);
+    m_bShown = pcGetHostView() != nullptr;
+}
+
+void CFamilyControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved,
+                                   std::vector<CXPRect>& vecDirty, int32_t nWheel)
+{
+    CBaseControlPanel::vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
+    if (nType != MOUSE_RIGHT_DOWN)
+        return;
+    const int32_t lChannel = lGetChannelMenuChannel(cPoint);
+    if (lChannel >= 0 && m_fnChannelMenu)
+        m_fnChannelMenu(static_cast<uint32_t>(lChannel), cPoint);
+}
+
+int32_t CFamilyControlPanel::lGetChannelMenuChannel(const CXPPoint&) const
+{
+    return -1;
+}
+
+void CFamilyControlPanel::vInsertControlAfter(CBaseControl* pcControl, const CBaseControl* pcAfter,
+                                              int32_t nView)
+{
+    const auto it = std::find(m_vecControls.begin(), m_vecControls.end(), pcAfter);
+    m_vecControls.insert(it == m_vecControls.end() ? it : it + 1, pcControl);
+    vInsertIntoView(nView, pcControl, pcAfter);
+}
+
+void CFamilyControlPanel::vPaintControls(
+    IGraphicsContext& cContext, const CXPRect& rDirty,
+    const std::function<void(IGraphicsContext&, const CXPRect&)>& fnUnder, bool bCaptureLast)
+{
+    if (rDirty.right == rDirty.left || rDirty.bottom == rDirty.top)
+        return;
+    cContext.vSaveGState();
+    cContext.vClipToRect(cGfxRect(rDirty));
+    if (fnUnder)
+        fnUnder(cContext, rDirty);
+    if (m_pcCore)
+    {
+        CBaseControl* pcLast = bCaptureLast ? m_pcCaptureControl : nullptr;
+        for (CBaseControl* pc : m_vecControls)
+            if (pc && pc != pcLast && pc->bIsVisible() && CBaseControl::bRectsMeet(pc->cGetRect(), rDirty))
+                pc->vDraw(cContext, rDirty);
+        if (pcLast && pcLast->bIsVisible() && CBaseControl::bRectsMeet(pcLast->cGetRect(), rDirty))
+            pcLast->vDraw(cContext, rDirty);
+    }
+    cContext.vRestoreGState();
 }

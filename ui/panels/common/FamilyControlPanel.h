@@ -12,6 +12,8 @@
 // - Controls added with their views and, for meters and graphs, the meter-update list in one call.
 // - Main-thread calls: the device may call the panel from its comms thread; such work is queued to
 //   the main thread with the panel's life token and dropped if the panel has gone by then.
+// - Whether a hosting view shows the panel, the channel menu a right press opens, and the paint of
+//   the picture under the controls and of the controls.
 //
 // The shared image cache (SharedImageCache.h) and the channel-strip builder (ChannelStripBuilder.h)
 // stand beside it; meters of every panel are merged and repainted by one shared timer
@@ -99,6 +101,24 @@ public:
     // Text controls that take the keyboard focus on the view, in Tab order; the base keeps none.
     virtual void vBuildTabOrder(int32_t nView);
 
+    // ---- Hosting, mouse and paint
+    // Keeps whether a hosting view shows the panel (bIsHostShown, any thread).
+    void vAttachHostView(CPanelHostView* pView) override;
+    bool bIsHostShown() const { return m_bShown.load(); }
+    // The base panel's mouse handling; a right press then opens the channel menu (m_fnChannelMenu)
+    // on the channel under the point (lGetChannelMenuChannel), if any.
+    void vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved, std::vector<CXPRect>& vecDirty,
+                  int32_t nWheel) override;
+    // The channel a right press at the point opens the context menu for, or -1 (always in the base).
+    virtual int32_t lGetChannelMenuChannel(const CXPPoint& cPoint) const;
+    // Opens the device's channel context menu (installed by the family's services); without one a
+    // right click opens nothing.
+    std::function<void(uint32_t ulChannel, const CXPPoint& cPoint)> m_fnChannelMenu;
+
+    // Puts a control made out of turn into the creation order right after pcAfter (at the end when
+    // pcAfter is not there) and into the view's list after it.
+    void vInsertControlAfter(CBaseControl* pcControl, const CBaseControl* pcAfter, int32_t nView);
+
     // ---- Members, in order (after those of the base panel)
     std::vector<int32_t> m_vecViewNumbers;
     std::vector<std::vector<CBaseControl*>> m_vecViewControls; // one list per view, not owning
@@ -112,10 +132,17 @@ protected:
     virtual void vShowViewGroup(int32_t nView, bool bShow);
     // Sets every control of the view's list to the flag.
     void vShowViewList(int32_t nView, bool bShow);
+    // Paints the dirty rectangle (nothing when it is empty), clipped to it: fnUnder when given (the
+    // picture under the controls), then, with a core, every visible control that meets it in list
+    // order, the capturing control last when bCaptureLast.
+    void vPaintControls(IGraphicsContext& cContext, const CXPRect& rDirty,
+                        const std::function<void(IGraphicsContext&, const CXPRect&)>& fnUnder,
+                        bool bCaptureLast);
 
     // The picture under the controls, kept between paints (see CPanelBackgroundCache).
     CPanelBackgroundCache m_cBackgroundCache;
 
 private:
     std::atomic<int32_t> m_nView;
+    std::atomic<bool> m_bShown{false};
 };

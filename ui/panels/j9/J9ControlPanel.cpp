@@ -10,6 +10,7 @@
 #include "model/DEQObj.h"
 #include "model/FilterObj.h"
 #include "ui/panels/common/ChannelStripBuilder.h"
+#include "ui/panels/common/PanelControlKit.h"
 #include "ui/panels/j9/J9PresetControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -76,16 +77,6 @@ CXPImage* pcJ9Image(EJ9Image e)
 }
 
 constexpr uint32_t J9_TEXT_FLAGS = 0x4A3101;
-
-ParamRef cJ9DeviceRef(int32_t lDevice, int32_t lObj, int32_t lMthd, int32_t lEx1 = 0, int32_t lEx2 = 0)
-{
-    return ParamRef{lDevice, -1, lObj, lMthd, lEx1, lEx2};
-}
-
-CXPRect cJ9Size(int32_t w, int32_t h)
-{
-    return CXPRect{0, 0, iScale(w), iScale(h)};
-}
 
 // Title prefixes by type code; a model without one shows the device's name alone.
 const char* pszJ9TitlePrefix(int32_t lModel)
@@ -177,186 +168,101 @@ CXPImage* CJ9ControlPanel::pcGetSharedImage(const char* pszName)
     return nullptr;
 }
 
+CPanelControlKit CJ9ControlPanel::cKit()
+{
+    return CPanelControlKit(
+        *this, m_pcDevice->m_ulDeviceId,
+        {ulGetAccentColour(), J9_TEXT_FLAGS, pcJ9Image(J9_IMG_BYPASS_OFF), pcJ9Image(J9_IMG_BYPASS_ON)});
+}
+
 void CJ9ControlPanel::vBuildHeader()
 {
-    const int32_t lDev = m_pcDevice->m_ulDeviceId;
-    const uint32_t ulAccent = ulGetAccentColour();
+    const CPanelControlKit k = cKit();
     const uint64_t ALL = ulViewMask({VIEW_MIXER, VIEW_EQ, VIEW_DEQ});
-
-    auto pcButton = [&](int32_t lMthd, const char* pszCaption, int32_t w, int32_t h)
-    {
-        auto* pc = pcAddControl(new CButtonControl(this, cJ9Size(w, h), cJ9DeviceRef(lDev, 0, lMthd), nullptr,
-                                                   nullptr, ulAccent, 0),
-                                ALL);
-        pc->m_strCaption = CXPString(pszCaption);
-        pc->m_iFontSize = 9;
-        return pc;
-    };
-    m_pcIDButton = pcButton(7, "ID", 50, 23);
-    m_pcOnlineText = pcAddControl(
-        new CTextControl(this, cJ9Size(100, 25), cJ9DeviceRef(lDev, 0, 22), 0, 0, nullptr, 0x80004), ALL);
-    m_pcOnlineText->m_cTextStyle.m_iSize = 1800;
-    m_pcLinkingButton = pcButton(19, "Linking", 50, 20);
-    m_pcMixerTab = pcButton(0, "Mixer", 50, 20);
-    m_pcEQTab = pcButton(1, "EQ", 50, 20);
-    m_pcDEQTab = pcButton(2, "DEQ", 50, 20);
-    m_pcPresetNameText = pcAddControl(
-        new CTextControl(this, cJ9Size(300, 15), cJ9DeviceRef(lDev, 0, 18), 0, 0, nullptr, 0x440004), ALL);
+    m_pcIDButton = k.pcCaptioned(7, "ID", 50, 23, 9, ALL);
+    m_pcOnlineText = k.pcDeviceText(22, 100, 25, 0x80004, ALL, 1800);
+    m_pcLinkingButton = k.pcCaptioned(19, "Linking", 50, 20, 9, ALL);
+    m_pcMixerTab = k.pcCaptioned(0, "Mixer", 50, 20, 9, ALL);
+    m_pcEQTab = k.pcCaptioned(1, "EQ", 50, 20, 9, ALL);
+    m_pcDEQTab = k.pcCaptioned(2, "DEQ", 50, 20, 9, ALL);
+    m_pcPresetNameText = k.pcDeviceText(18, 300, 15, 0x440004, ALL);
 }
 
 void CJ9ControlPanel::vBuildChannelStrips()
 {
     const int32_t lDev = m_pcDevice->m_ulDeviceId;
-    const uint32_t ulAccent = ulGetAccentColour();
+    const CPanelControlKit k = cKit();
     using B = CChannelStripBuilder;
-    using S = CChannelStripBuilder::SStrip;
+    using K = CPanelControlKit;
     const uint64_t V0 = ulViewMask({VIEW_MIXER}), V12 = ulViewMask({VIEW_EQ, VIEW_DEQ});
     const int32_t nIn = static_cast<int32_t>(m_ulInputs);
-    const int32_t lCompMax = m_pcDevice->nGetMaxCompressorThreshold();
-    const int32_t lLimMax = m_pcDevice->nGetMaxLimiterThreshold();
-
-    auto pcText =
-        [&](const ParamRef& r, int32_t w, int32_t lMin, int32_t lMax, uint32_t ulFlags = J9_TEXT_FLAGS)
-    { return new CTextControl(this, cJ9Size(w, 15), r, lMin, lMax, nullptr, ulFlags); };
 
     const CChannelStripBuilder cBuilder(*this, lDev, m_ulInputs, m_ulOutputs, nIn);
     std::vector<B::SRow> vecRows = {
-        {B::BOTH, V12, false,
-         [&](const S& s)
-         {
-             auto* pc = m_pcChannelButton[s.lChannel] = new CButtonControl(
-                 this, cJ9Size(30, 20), cJ9DeviceRef(lDev, s.lChannel, 3), nullptr, nullptr, ulAccent, 0);
-             const std::string str = s.bInput ? std::string(1, static_cast<char>('A' + s.ulIndex))
-                                              : std::to_string(s.ulIndex + 1);
-             pc->m_strCaption = CXPString(str);
-             return pc;
-         }},
+        {B::BOTH, V12, false, k.fnSelectButton(m_pcChannelButton, K::BY_CHANNEL, 3, nullptr)},
+        {B::BOTH, V0, false, k.fnText(m_pcGainText, K::BY_CHANNEL, 0, 0, 52, -3000, 1500)},
         {B::BOTH, V0, false,
-         [&](const S& s) { return m_pcGainText[s.lChannel] = pcText(s.cRef(0, 0), 52, -3000, 1500); }},
+         k.fnFader(m_pcGainFader, K::BY_CHANNEL, pcJ9Image(J9_IMG_FADER_BLUE), pcJ9Image(J9_IMG_FADER_RED))},
+        {B::BOTH, V0, true, k.fnMeter(m_pcLevelMeter, K::BY_CHANNEL, 12, 0)},
+        {B::OUTPUTS, V0, true, k.fnGRMeter(m_pcLimiterGRMeter, K::BY_INDEX, 12, 30, 0)},
         {B::BOTH, V0, false,
-         [&](const S& s)
-         {
-             return m_pcGainFader[s.lChannel] = new CFaderControl(
-                        this, cJ9Size(24, 200), pcJ9Image(s.bInput ? J9_IMG_FADER_BLUE : J9_IMG_FADER_RED),
-                        s.cRef(0, 0), 0, 1500, -3000);
-         }},
-        {B::BOTH, V0, true,
-         [&](const S& s) {
-             return m_pcLevelMeter[s.lChannel] =
-                        new CMeterControl(this, cJ9Size(12, 200), s.cRef(7, 0), 0, 3000);
-         }},
-        {B::OUTPUTS, V0, true,
-         [&](const S& s)
-         {
-             return m_pcLimiterGRMeter[s.ulIndex] =
-                        new CGRMeterControl(this, cJ9Size(12, 30), s.cRef(8, 0), 0, 1000);
-         }},
-        {B::BOTH, V0, false,
-         [&](const S& s)
+         [&](const B::SStrip& s)
          {
              const int32_t lSlot = s.bInput ? s.lChannel : s.lChannel - nIn + 4;
-             auto* pc = m_pcChannelNameText[s.lChannel] = pcText(cJ9DeviceRef(lDev, lSlot, 5), 60, 0, 0);
+             auto* pc = m_pcChannelNameText[s.lChannel] = k.pcNewText(k.cDeviceRef(lSlot, 5), 60, 0, 0);
              pc->m_cTextStyle.m_iSize = 800;
              pc->m_cTextColour = CXPColour(0xFF000000);
              pc->m_cBackgroundColour = CXPColour(0xFFDDDDDD);
              return pc;
          }},
         {B::BOTH, V0, false,
-         [&](const S& s)
-         {
-             return m_pcMuteButton[s.lChannel] =
-                        new CButtonControl(this, cJ9Size(52, 15), s.cRef(0, 1), pcJ9Image(J9_IMG_MUTE_OFF),
-                                           pcJ9Image(J9_IMG_MUTE_ON), 0xFF800000, 0x40);
-         }},
+         k.fnImageButton(m_pcMuteButton, K::BY_CHANNEL, 0, 1,
+                         {52, 15, pcJ9Image(J9_IMG_MUTE_OFF), pcJ9Image(J9_IMG_MUTE_ON)}, 0xFF800000, 0x40)},
         {B::BOTH, V0, false,
-         [&](const S& s)
-         { return m_pcDelayText[s.lChannel] = pcText(s.cRef(2, 0), 60, 0, s.bInput ? 85000 : 10000); }},
+         [&](const B::SStrip& s)
+         { return m_pcDelayText[s.lChannel] = k.pcNewText(s.cRef(2, 0), 60, 0, s.bInput ? 85000 : 10000); }},
         {B::BOTH, V0, false,
-         [&](const S& s)
-         {
-             return m_pcPolarityButton[s.lChannel] = new CButtonControl(
-                        this, cJ9Size(52, 15), s.cRef(0, 2), pcJ9Image(J9_IMG_POLARITY_OFF),
-                        pcJ9Image(J9_IMG_POLARITY_ON), 0xFFD0D000, 0x40);
-         }},
-        // An input's compressor and its row of the matrix.
-        {B::INPUTS, V0, true,
-         [&](const S& s)
-         {
-             return m_pcCompGraph[s.ulIndex] =
-                        new CCompGraphControl(this, cJ9Size(52, 52), s.cRef(5, 0), 1, lCompMax, -3000,
-                                              0xFFCCCCCC, m_ulCompGraphColour);
-         }},
-        {B::INPUTS, V0, false,
-         [&](const S& s)
-         { return m_pcCompThresholdText[s.ulIndex] = pcText(s.cRef(5, 0), 52, -3000, lCompMax); }},
-        {B::INPUTS, V0, false,
-         [&](const S& s) { return m_pcCompAttackText[s.ulIndex] = pcText(s.cRef(5, 2), 52, 100, 100000); }},
-        {B::INPUTS, V0, false,
-         [&](const S& s) { return m_pcCompReleaseText[s.ulIndex] = pcText(s.cRef(5, 3), 52, 200, 720000); }},
-        {B::INPUTS, V0, false,
-         [&](const S& s) { return m_pcCompRatioText[s.ulIndex] = pcText(s.cRef(5, 1), 52, 1, 16); }},
-        {B::INPUTS, V0, false,
-         [&](const S& s)
-         { return m_pcCompKneeText[s.ulIndex] = pcText(s.cRef(5, 4), 52, 0, 1200, 0x14A3101); }},
-        {B::INPUTS, V0, false,
-         [&](const S& s) -> CBaseControl*
-         {
-             // The input's gain into each output: the output's matrix object, the input in ExData2.
-             const uint32_t i = s.ulIndex;
-             for (uint32_t o = 0; o < m_ulOutputs; ++o)
-             {
-                 const ParamRef r{lDev, nIn + static_cast<int32_t>(o), 1, 0, lDev, static_cast<int32_t>(i)};
-                 auto* pcKnob = m_pcMatrixKnob[i][o] =
-                     pcAddControl(new CKnobControl(this, cJ9Size(34, 34), nullptr, r, 0, -4500, 0), V0);
-                 pcKnob->m_iArcWidth = 6;
-                 m_pcMatrixText[i][o] = pcAddControl(pcText(r, 52, -4500, 0), V0);
-             }
-             return nullptr;
-         }},
-        // An output's limiter.
-        {B::OUTPUTS, V0, false,
-         [&](const S& s)
-         {
-             return m_pcLimiterAutoButton[s.ulIndex] =
-                        new CButtonControl(this, cJ9Size(52, 20), s.cRef(4, 5), pcJ9Image(J9_IMG_AUTO_OFF),
-                                           pcJ9Image(J9_IMG_AUTO_ON), 0, 0x40);
-         }},
-        {B::OUTPUTS, V0, false,
-         [&](const S& s)
-         { return m_pcLimiterThresholdText[s.ulIndex] = pcText(s.cRef(4, 0), 52, -3000, lLimMax); }},
-        {B::OUTPUTS, V0, false,
-         [&](const S& s)
-         { return m_pcLimiterAttackText[s.ulIndex] = pcText(s.cRef(4, 1), 52, 100, 100000); }},
-        {B::OUTPUTS, V0, false,
-         [&](const S& s) { return m_pcLimiterReleaseText[s.ulIndex] = pcText(s.cRef(4, 2), 52, 2, 32); }},
-        {B::OUTPUTS, V0, false,
-         [&](const S& s) { return m_pcClipThresholdText[s.ulIndex] = pcText(s.cRef(4, 3), 52, 200, 1200); }},
-        {B::OUTPUTS, V0, false,
-         [&](const S& s) { return m_pcClipReleaseText[s.ulIndex] = pcText(s.cRef(4, 4), 52, 2, 32); }},
-        // The EQ thumbnail: a press selects the channel and shows the EQ view.
-        {B::BOTH, V0, false,
-         [&](const S& s)
-         {
-             auto* pc = m_pcEQButton[s.lChannel] =
-                 new CEQButtonControl(this, cJ9Size(50, 30), cJ9DeviceRef(lDev, 0, 1, 1, s.lChannel), nullptr,
-                                      nullptr, 0xFF008000, 0x10001);
-             pc->m_cCurveColour = CXPColour(0xFFD0D0D0);
-             const uint32_t ulFilters = s.bInput ? INPUT_BANDS + 1 : OUTPUT_BANDS + 2;
-             for (uint32_t f = 0; f < ulFilters; ++f)
-                 if (CFilterObj* pcFilter = m_pcDevice->pcGetFilter(static_cast<uint32_t>(s.lChannel), f))
-                     pc->vAddCurve(pcFilter);
-             return pc;
-         }},
+         k.fnImageButton(m_pcPolarityButton, K::BY_CHANNEL, 0, 2,
+                         {52, 15, pcJ9Image(J9_IMG_POLARITY_OFF), pcJ9Image(J9_IMG_POLARITY_ON)}, 0xFFD0D000,
+                         0x40)},
     };
+    // An input's compressor and its row of the matrix (the output's matrix object, the input in ExData2).
+    for (B::SRow& r :
+         k.vecCompressorRows({m_pcCompGraph, m_pcCompThresholdText, m_pcCompAttackText, m_pcCompReleaseText,
+                              m_pcCompRatioText, m_pcCompKneeText, -3000,
+                              m_pcDevice->nGetMaxCompressorThreshold(), 0xFFCCCCCC, m_ulCompGraphColour},
+                             V0))
+        vecRows.push_back(std::move(r));
+    vecRows.push_back(k.rowMatrix(m_pcMatrixKnob, m_pcMatrixText, nullptr, nIn, m_ulOutputs, V0));
+    // An output's limiter.
+    for (B::SRow& r : k.vecLimiterRows({m_pcLimiterAutoButton,
+                                        m_pcLimiterThresholdText,
+                                        m_pcLimiterAttackText,
+                                        m_pcLimiterReleaseText,
+                                        m_pcClipThresholdText,
+                                        m_pcClipReleaseText,
+                                        {52, 20, pcJ9Image(J9_IMG_AUTO_OFF), pcJ9Image(J9_IMG_AUTO_ON)},
+                                        m_pcDevice->nGetMaxLimiterThreshold(),
+                                        V0},
+                                       V0))
+        vecRows.push_back(std::move(r));
+    // The EQ thumbnail: a press selects the channel and shows the EQ view.
+    vecRows.push_back({B::BOTH, V0, false,
+                       [&](const B::SStrip& s)
+                       {
+                           CBaseControl* pc = k.fnEQThumbnail(m_pcEQButton, K::BY_CHANNEL)(s);
+                           const uint32_t ulFilters = s.bInput ? INPUT_BANDS + 1 : OUTPUT_BANDS + 2;
+                           for (uint32_t f = 0; f < ulFilters; ++f)
+                               if (CFilterObj* pcFilter =
+                                       m_pcDevice->pcGetFilter(static_cast<uint32_t>(s.lChannel), f))
+                                   m_pcEQButton[s.lChannel]->vAddCurve(pcFilter);
+                           return pc;
+                       }});
     cBuilder.vBuild(vecRows);
 }
 
 CPEQControl* CJ9ControlPanel::pcAddPEQGraph(uint32_t ulChannel)
 {
-    const int32_t lDev = m_pcDevice->m_ulDeviceId;
-    auto* pc = pcAddControl(new CPEQControl(this, cJ9Size(15, 15),
-                                            ParamRef{lDev, static_cast<int32_t>(ulChannel), 3, 99, 0, 0}, 0),
-                            ulViewMask({VIEW_EQ}));
     uint32_t ulFirst = 0xFF006D85, ulThird = 0xFF009CBE;
     if (m_pcDevice->bIsOKTDevice())
         ulFirst = 0xFF60123A, ulThird = 0xFF811B50;
@@ -364,36 +270,26 @@ CPEQControl* CJ9ControlPanel::pcAddPEQGraph(uint32_t ulChannel)
         ulFirst = 0xFF600060, ulThird = 0xFF8C008C;
     else if (m_pcDevice->bIsGrindleDevice())
         ulFirst = 0xFF929191, ulThird = 0xFFC2C1C1;
-    pc->m_cBackgroundColour = CXPColour(ulFirst);
-    pc->m_cSumColour = CXPColour(0xFFD0D0D0);
-    pc->m_cPhaseColour = CXPColour(ulThird);
-    pc->m_cSelectedAreaColour = CXPColour(ulGetBackgroundColour());
+    auto* pc = cKit().pcPEQGraph(static_cast<int32_t>(ulChannel), ulViewMask({VIEW_EQ}), ulFirst, ulThird,
+                                 ulGetBackgroundColour());
     pc->m_ulSampleRate = m_ulSampleRate.load();
     m_pcPEQGraph[ulChannel] = pc;
     return pc;
 }
 
-CPEQControl* CJ9ControlPanel::pcBuildBands(uint32_t ulChannel, uint32_t ulBands, const SBandArrays& sBands)
+CPEQControl* CJ9ControlPanel::pcBuildBands(uint32_t ulChannel, uint32_t ulBands,
+                                           const CPanelControlKit::SPEQBands& sBands)
 {
-    const int32_t lDev = m_pcDevice->m_ulDeviceId;
-    const int32_t c = static_cast<int32_t>(ulChannel);
-    const uint32_t ulAccent = ulGetAccentColour();
-    const uint64_t V1 = ulViewMask({VIEW_EQ});
+    const CPanelControlKit k = cKit();
     CPEQControl* pcGraph = pcAddPEQGraph(ulChannel);
+    k.vBuildPEQBands(static_cast<int32_t>(ulChannel), ulBands,
+                     {bWideFilterTypes() ? 0x2000u : 0x1000u,
+                      {J9_TEXT_FLAGS, J9_TEXT_FLAGS, J9_TEXT_FLAGS},
+                      {50, 20, pcJ9Image(J9_IMG_BYPASS_OFF), pcJ9Image(J9_IMG_BYPASS_ON)}},
+                     sBands, ulViewMask({VIEW_EQ}));
     for (uint32_t b = 0; b < ulBands; ++b)
-    {
-        const int32_t lb = static_cast<int32_t>(b);
-        sBands.ppcType[b] = pcAddControl(
-            new CEQTypeButtonControl(this, cJ9Size(30, 30), ParamRef{lDev, c, 3, 4, lb, 0}, nullptr, nullptr,
-                                     ulAccent, bWideFilterTypes() ? 0x2000 : 0x1000),
-            V1);
-        sBands.ppcGain[b] = pcAddEQText(ParamRef{lDev, c, 3, 1, lb, 0}, -3000, 1500);
-        sBands.ppcFreq[b] = pcAddEQText(ParamRef{lDev, c, 3, 2, lb, 0}, 2000, 2000000);
-        sBands.ppcQ[b] = pcAddEQText(ParamRef{lDev, c, 3, 3, lb, 0}, 40, 12800);
-        sBands.ppcBypass[b] = pcAddBypass(ParamRef{lDev, c, 3, 5, lb, 0});
         if (CFilterObj* pcBand = m_pcDevice->pcGetFilter(ulChannel, b))
             pcGraph->vAddCurve(pcBand);
-    }
     return pcGraph;
 }
 
@@ -402,42 +298,21 @@ bool CJ9ControlPanel::bWideFilterTypes() const
     return m_pcDevice->bIsQVLDevice() || m_pcDevice->bIsGrindleDevice() || m_pcDevice->bIsTarpoDevice();
 }
 
-CTextControl* CJ9ControlPanel::pcAddEQText(const ParamRef& r, int32_t lMin, int32_t lMax)
-{
-    return pcAddControl(new CTextControl(this, cJ9Size(70, 15), r, lMin, lMax, nullptr, J9_TEXT_FLAGS),
-                        ulViewMask({VIEW_EQ}));
-}
-
-CButtonControl* CJ9ControlPanel::pcAddBypass(const ParamRef& r)
-{
-    return pcAddControl(new CButtonControl(this, cJ9Size(50, 20), r, pcJ9Image(J9_IMG_BYPASS_OFF),
-                                           pcJ9Image(J9_IMG_BYPASS_ON), 0, 0),
-                        ulViewMask({VIEW_EQ}));
-}
-
-CXoverTypeButtonControl* CJ9ControlPanel::pcAddXover(uint32_t ulChannel, int32_t lFilter, uint32_t ulWide,
-                                                     uint32_t ulOther)
-{
-    const ParamRef r{m_pcDevice->m_ulDeviceId, static_cast<int32_t>(ulChannel), 3, 4, lFilter, 0};
-    return pcAddControl(new CXoverTypeButtonControl(this, cJ9Size(30, 30), r, nullptr, nullptr,
-                                                    ulGetAccentColour(),
-                                                    bWideFilterTypes() ? ulWide : ulOther),
-                        ulViewMask({VIEW_EQ}));
-}
-
 void CJ9ControlPanel::vBuildInputEQ(uint32_t in)
 {
     const int32_t lDev = m_pcDevice->m_ulDeviceId;
     const int32_t c = static_cast<int32_t>(in);
+    const CPanelControlKit k = cKit();
+    const uint64_t V1 = ulViewMask({VIEW_EQ});
     CPEQControl* pcGraph =
         pcBuildBands(in, INPUT_BANDS,
                      {m_pcInputBandTypeButton[in], m_pcInputBandGainText[in], m_pcInputBandFreqText[in],
                       m_pcInputBandQText[in], m_pcInputBandBypassButton[in]});
     if (CFilterObj* pcHPF = m_pcDevice->pcGetFilter(in, INPUT_BANDS))
         pcGraph->vAddCurve(pcHPF);
-    m_pcInputHPFTypeButton[in] = pcAddXover(in, 6, 0xA000, 0x3000);
-    m_pcInputHPFFreqText[in] = pcAddEQText(ParamRef{lDev, c, 3, 2, 6, 0}, 1000, 2000000);
-    m_pcInputHPFBypassButton[in] = pcAddBypass(ParamRef{lDev, c, 3, 5, 6, 0});
+    m_pcInputHPFTypeButton[in] = k.pcXover(c, 6, bWideFilterTypes() ? 0xA000 : 0x3000, V1);
+    m_pcInputHPFFreqText[in] = k.pcText(ParamRef{lDev, c, 3, 2, 6, 0}, 70, 1000, 2000000, V1);
+    m_pcInputHPFBypassButton[in] = k.pcBypass(ParamRef{lDev, c, 3, 5, 6, 0}, V1);
 }
 
 void CJ9ControlPanel::vBuildOutputEQ(uint32_t out)
@@ -445,6 +320,9 @@ void CJ9ControlPanel::vBuildOutputEQ(uint32_t out)
     const int32_t lDev = m_pcDevice->m_ulDeviceId;
     const uint32_t ch = m_ulInputs + out;
     const int32_t c = static_cast<int32_t>(ch);
+    const CPanelControlKit k = cKit();
+    const uint64_t V1 = ulViewMask({VIEW_EQ});
+    const bool bWide = bWideFilterTypes();
     CPEQControl* pcGraph =
         pcBuildBands(ch, OUTPUT_BANDS,
                      {m_pcOutputBandTypeButton[out], m_pcOutputBandGainText[out], m_pcOutputBandFreqText[out],
@@ -452,19 +330,20 @@ void CJ9ControlPanel::vBuildOutputEQ(uint32_t out)
     for (uint32_t f : {OUTPUT_BANDS, OUTPUT_BANDS + 1})
         if (CFilterObj* pcFilter = m_pcDevice->pcGetFilter(ch, f))
             pcGraph->vAddCurve(pcFilter);
-    m_pcOutputHPFTypeButton[out] = pcAddXover(ch, 8, 0xA000, 0x3000);
-    m_pcOutputLPFTypeButton[out] = pcAddXover(ch, 9, 0xC000, 0x5000);
-    m_pcOutputHPFFreqText[out] = pcAddEQText(ParamRef{lDev, c, 3, 2, 8, 0}, 1000, 2000000);
-    m_pcOutputLPFFreqText[out] = pcAddEQText(ParamRef{lDev, c, 3, 2, 9, 0}, 2000, 2000000);
+    m_pcOutputHPFTypeButton[out] = k.pcXover(c, 8, bWide ? 0xA000 : 0x3000, V1);
+    m_pcOutputLPFTypeButton[out] = k.pcXover(c, 9, bWide ? 0xC000 : 0x5000, V1);
+    m_pcOutputHPFFreqText[out] = k.pcText(ParamRef{lDev, c, 3, 2, 8, 0}, 70, 1000, 2000000, V1);
+    m_pcOutputLPFFreqText[out] = k.pcText(ParamRef{lDev, c, 3, 2, 9, 0}, 70, 2000, 2000000, V1);
     // The output's high-pass has no bypass of its own.
-    m_pcOutputLPFBypassButton[out] = pcAddBypass(ParamRef{lDev, c, 3, 5, 9, 0});
+    m_pcOutputLPFBypassButton[out] = k.pcBypass(ParamRef{lDev, c, 3, 5, 9, 0}, V1);
 }
 
 void CJ9ControlPanel::vBuildDEQ()
 {
     const int32_t lDev = m_pcDevice->m_ulDeviceId;
-    m_pcDEQGraph = pcAddControl(new CDEQControl(this, cJ9Size(15, 15), ParamRef{lDev, 0, 6, 5, 0, 0}, 0),
-                                ulViewMask({VIEW_DEQ}), true);
+    m_pcDEQGraph =
+        pcAddControl(new CDEQControl(this, CPanelControlKit::cSize(15, 15), ParamRef{lDev, 0, 6, 5, 0, 0}, 0),
+                     ulViewMask({VIEW_DEQ}), true);
     uint32_t ulFirst = 0xFF006D85;
     if (m_pcDevice->m_ulModelId == 203)
         ulFirst = 0xFF60123A;
@@ -479,44 +358,23 @@ void CJ9ControlPanel::vBuildDEQ()
 
 void CJ9ControlPanel::vBuildDEQSet(SDEQSet& s)
 {
-    const int32_t lDev = m_pcDevice->m_ulDeviceId;
-    const uint32_t ulAccent = ulGetAccentColour();
-    const uint64_t V2 = ulViewMask({VIEW_DEQ});
+    const CPanelControlKit k = cKit();
     const int32_t lCompMax = m_pcDevice->nGetMaxCompressorThreshold();
-    auto pcText = [&](int32_t lMthd, int32_t b, int32_t lMin, int32_t lMax)
-    {
-        return pcAddControl(new CTextControl(this, cJ9Size(70, 15), ParamRef{lDev, 0, 6, lMthd, b, 0}, lMin,
-                                             lMax, nullptr, J9_TEXT_FLAGS),
-                            V2);
-    };
+    const CPanelControlKit::SDEQLook sLook{m_pcDevice->bIsQVLDevice() ? 0x6000u : 0x5000u,
+                                           -3000,
+                                           lCompMax,
+                                           100000,
+                                           720000,
+                                           0xFFCCCCCC,
+                                           m_ulCompGraphColour};
     for (uint32_t b = 0; b < DEQ_BANDS; ++b)
     {
-        const int32_t lb = static_cast<int32_t>(b);
-        s.pcType[b] = pcAddControl(
-            new CEQTypeButtonControl(this, cJ9Size(30, 30), ParamRef{lDev, 0, 6, 4, lb, 0}, nullptr, nullptr,
-                                     ulAccent, m_pcDevice->bIsQVLDevice() ? 0x6000 : 0x5000),
-            V2);
-        s.pcGain[b] = pcText(1, lb, 600, 1800);
-        s.pcFreq[b] = pcText(2, lb, 2000, 2000000);
-        s.pcQ[b] = pcText(3, lb, 40, 12800);
-        s.pcBypass[b] =
-            pcAddControl(new CButtonControl(this, cJ9Size(50, 20), ParamRef{lDev, 0, 6, 11, lb, 0},
-                                            pcJ9Image(J9_IMG_BYPASS_OFF), pcJ9Image(J9_IMG_BYPASS_ON), 0, 0),
-                         V2);
-        s.pcThreshold[b] = pcText(5, lb, -3000, lCompMax);
-        s.pcAttack[b] = pcText(7, lb, 100, 100000);
-        s.pcRelease[b] = pcText(8, lb, 200, 720000);
-        s.pcRatio[b] = pcText(6, lb, 2, 16);
-        s.pcCompGraph[b] =
-            pcAddControl(new CCompGraphControl(this, cJ9Size(52, 52), ParamRef{lDev, 0, 6, 0, lb, 0}, 1,
-                                               lCompMax, -3000, 0xFFCCCCCC, m_ulCompGraphColour),
-                         V2);
-        auto* pcMode = s.pcMode[b] = pcAddControl(
-            new CComboBoxControl(this, cJ9Size(70, 15), ParamRef{lDev, 0, 6, 10, lb, 0}, ulAccent, 4), V2);
-        pcMode->vAddItem(CXPString("Boost Above"), 1);
-        pcMode->vAddItem(CXPString("Cut Above"), 2);
-        pcMode->vAddItem(CXPString("Boost Below"), 4);
-        pcMode->vAddItem(CXPString("Cut Below"), 8);
+        const CPanelControlKit::SDEQBand d =
+            k.sBuildDEQBand(static_cast<int32_t>(b), sLook, ulViewMask({VIEW_DEQ}));
+        s.pcType[b] = d.pcType, s.pcGain[b] = d.pcGain, s.pcFreq[b] = d.pcFreq, s.pcQ[b] = d.pcQ;
+        s.pcBypass[b] = d.pcBypass, s.pcThreshold[b] = d.pcThreshold, s.pcAttack[b] = d.pcAttack;
+        s.pcRelease[b] = d.pcRelease, s.pcRatio[b] = d.pcRatio, s.pcCompGraph[b] = d.pcCompGraph;
+        s.pcMode[b] = d.pcMode;
     }
 }
 
@@ -529,44 +387,28 @@ void CJ9ControlPanel::vBuildLogoAndName()
     const int32_t w = pcLogo ? pcLogo->nGetWidth() / 4 : 0, h = pcLogo ? pcLogo->nGetHeight() / 4 : 0;
     m_pcLogoImage = pcAddControl(
         new CImageControl(this, CXPRect{0, 0, w, h}, ParamRef{lDev, 0, 0, 0, 0, 0}, pcLogo, 0), ALL);
-    m_pcDeviceNameText = pcAddControl(
-        new CTextControl(this, cJ9Size(500, 25), cJ9DeviceRef(lDev, 0, 4), 0, 0, nullptr, 0x440000), ALL);
-    m_pcDeviceNameText->m_cTextStyle.m_iSize = 1400;
+    m_pcDeviceNameText = cKit().pcDeviceText(4, 500, 25, 0x440000, ALL, 1400);
 }
 
 void CJ9ControlPanel::vBuildPresetsAndFiles()
 {
     const int32_t lDev = m_pcDevice->m_ulDeviceId;
-    const uint32_t ulAccent = ulGetAccentColour();
+    const CPanelControlKit k = cKit();
     const uint64_t V0 = ulViewMask({VIEW_MIXER});
-    auto pcCaptioned = [&](int32_t lMthd, const char* pszCaption, int32_t w, int32_t h)
-    {
-        auto* pc = pcAddControl(new CButtonControl(this, cJ9Size(w, h), cJ9DeviceRef(lDev, 0, lMthd), nullptr,
-                                                   nullptr, ulAccent, 0),
-                                V0);
-        pc->m_strCaption = CXPString(pszCaption);
-        pc->m_iFontSize = 8;
-        return pc;
-    };
-    auto pcIcon = [&](int32_t lMthd, EJ9Image eImage)
-    {
-        return pcAddControl(new CButtonControl(this, cJ9Size(30, 30), cJ9DeviceRef(lDev, 0, lMthd),
-                                               pcJ9Image(eImage), pcJ9Image(eImage), ulAccent, 0x40),
-                            V0);
-    };
-    m_pcUpgradeFirmwareButton = pcCaptioned(6, "Upgrade Firmware", 120, 15);
-    m_pcStorePresetButton = pcCaptioned(8, "Store", 60, 20);
-    m_pcRecallPresetButton = pcCaptioned(9, "Recall", 60, 20);
-    m_pcDeletePresetButton = pcCaptioned(10, "Delete", 60, 20);
-    m_pcRenamePresetButton = pcCaptioned(11, "Rename", 60, 20);
-    m_pcPresetList = pcAddControl(new CJ9PresetControl(this, cJ9Size(300, 250), cJ9DeviceRef(lDev, 0, 13),
+    m_pcUpgradeFirmwareButton = k.pcCaptioned(6, "Upgrade Firmware", 120, 15, 8, V0);
+    m_pcStorePresetButton = k.pcCaptioned(8, "Store", 60, 20, 8, V0);
+    m_pcRecallPresetButton = k.pcCaptioned(9, "Recall", 60, 20, 8, V0);
+    m_pcDeletePresetButton = k.pcCaptioned(10, "Delete", 60, 20, 8, V0);
+    m_pcRenamePresetButton = k.pcCaptioned(11, "Rename", 60, 20, 8, V0);
+    m_pcPresetList = pcAddControl(new CJ9PresetControl(this, CPanelControlKit::cSize(300, 250),
+                                                       CPanelControlKit::cRefOnDevice(lDev, 0, 13),
                                                        static_cast<uint32_t>(PRESET_ROWS), 0),
                                   V0);
-    m_pcPresetList->vSetSelectionColour(ulAccent);
-    m_pcSavePresetFileButton = pcIcon(20, J9_IMG_SAVE);
-    m_pcOpenPresetFileButton = pcIcon(21, J9_IMG_OPEN_FILE);
-    m_pcOpenLibraryButton = pcIcon(17, J9_IMG_OPEN_FILE);
-    m_pcSaveLibraryButton = pcIcon(16, J9_IMG_SAVE);
+    m_pcPresetList->vSetSelectionColour(ulGetAccentColour());
+    m_pcSavePresetFileButton = k.pcIcon(20, pcJ9Image(J9_IMG_SAVE), V0);
+    m_pcOpenPresetFileButton = k.pcIcon(21, pcJ9Image(J9_IMG_OPEN_FILE), V0);
+    m_pcOpenLibraryButton = k.pcIcon(17, pcJ9Image(J9_IMG_OPEN_FILE), V0);
+    m_pcSaveLibraryButton = k.pcIcon(16, pcJ9Image(J9_IMG_SAVE), V0);
 }
 
 // ---------------------------------------------------------------- colours and title
@@ -623,16 +465,9 @@ CXPString CJ9ControlPanel::strGetTitle()
 
 void CJ9ControlPanel::vPaint(IGraphicsContext& cContext, const CXPRect& rDirty)
 {
-    if (rDirty.right == rDirty.left || rDirty.bottom == rDirty.top)
-        return;
-    cContext.vSaveGState();
-    cContext.vClipToRect(cGfxRect(rDirty));
-    vDrawPanel(cContext, rDirty);
     // Every control in list order; the capturing control is not drawn last here.
-    for (CBaseControl* pc : m_vecControls)
-        if (pc && pc->bIsVisible() && CBaseControl::bRectsMeet(pc->cGetRect(), rDirty))
-            pc->vDraw(cContext, rDirty);
-    cContext.vRestoreGState();
+    vPaintControls(
+        cContext, rDirty, [this](IGraphicsContext& c, const CXPRect& r) { vDrawPanel(c, r); }, false);
 }
 
 int32_t CJ9ControlPanel::lGetChannelMenuChannel(const CXPPoint& p) const
@@ -673,17 +508,6 @@ int32_t CJ9ControlPanel::lGetChannelMenuChannel(const CXPPoint& p) const
     }
 }
 
-void CJ9ControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved,
-                               std::vector<CXPRect>& vecDirty, int32_t nWheel)
-{
-    CBaseControlPanel::vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
-    if (nType != MOUSE_RIGHT_DOWN)
-        return;
-    const int32_t lChannel = lGetChannelMenuChannel(cPoint);
-    if (lChannel >= 0 && m_fnChannelMenu)
-        m_fnChannelMenu(static_cast<uint32_t>(lChannel));
-}
-
 void CJ9ControlPanel::vMarkAllDirty()
 {
     for (CMeterControl* pc : m_pcLevelMeter)
@@ -692,10 +516,4 @@ void CJ9ControlPanel::vMarkAllDirty()
     for (CGRMeterControl* pc : m_pcLimiterGRMeter)
         if (pc)
             pc->m_bFullRedraw = 1;
-}
-
-void CJ9ControlPanel::vAttachHostView(CPanelHostView* pView)
-{
-    CBaseControlPanel::vAttachHostView(pView);
-    m_bShown = pcGetHostView() != nullptr;
 }

@@ -15,6 +15,7 @@
 #include "devices/j9/J9Panel.h"
 #include "graphics/XPTextStyle.h"
 #include "ui/panels/common/FamilyControlPanel.h"
+#include "ui/panels/common/PanelControlKit.h"
 #include "ui/panels/common/SharedImageCache.h"
 
 #include <atomic>
@@ -83,8 +84,6 @@ public:
     // ---- Overridden operations of the panel base, in slot order
     void vPaint(IGraphicsContext& cContext, const CXPRect& rDirty) override;
     void vResize(const CXPRect& cRect) override;
-    void vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved, std::vector<CXPRect>& vecDirty,
-                  int32_t nWheel) override;
     void vMarkAllDirty() override;
     uint32_t ulGetAccentColour() override;
     uint32_t ulGetBackgroundColour() override;
@@ -95,12 +94,10 @@ public:
     // Added after the base's last slot: background, boxes and labels under the controls.
     virtual void vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty);
 
-    void vAttachHostView(CPanelHostView* pView) override;
-
     // ---- IJ9Panel (the device's side). Safe from any thread: off the main thread the work is
     // queued to it.
     CBaseControlPanel* pcGetBasePanel() override { return this; }
-    bool bIsShown() const override { return m_bShown.load(); }
+    bool bIsShown() const override { return bIsHostShown(); }
     int32_t nGetView() const override { return nGetCurrentView(); }
     void vSelectChannel(uint32_t ulChannel) override;
     uint32_t ulGetSelectedChannel() const override
@@ -123,11 +120,8 @@ public:
     // The dynamic-EQ controls and graph pointed at a channel, the graph's curves those of its bands.
     void vBindDEQ(int32_t nChannel);
 
-    // Opens the device's channel context menu (installed by the family's services); without one a
-    // right click opens nothing.
-    std::function<void(uint32_t ulChannel)> m_fnChannelMenu;
     // The channel a right press at the point opens the context menu for, or -1.
-    int32_t lGetChannelMenuChannel(const CXPPoint& cPoint) const;
+    int32_t lGetChannelMenuChannel(const CXPPoint& cPoint) const override;
 
     // ---- Helpers the layout, the drawing and the tests read
     uint32_t ulNumInputs() const { return m_ulInputs; }
@@ -227,21 +221,12 @@ private:
     void vBuildPresetsAndFiles();
     CPEQControl* pcAddPEQGraph(uint32_t ulChannel);
     // One channel's parametric bands (the arrays of its side, by band), their curves in its graph.
-    struct SBandArrays
-    {
-        CEQTypeButtonControl** ppcType;
-        CTextControl** ppcGain;
-        CTextControl** ppcFreq;
-        CTextControl** ppcQ;
-        CButtonControl** ppcBypass;
-    };
-    CPEQControl* pcBuildBands(uint32_t ulChannel, uint32_t ulBands, const SBandArrays& sBands);
+    CPEQControl* pcBuildBands(uint32_t ulChannel, uint32_t ulBands,
+                              const CPanelControlKit::SPEQBands& sBands);
     // The maker's, Grindle and Tarpo brands offer the wider choice of filter types.
     bool bWideFilterTypes() const;
-    CTextControl* pcAddEQText(const ParamRef& r, int32_t lMin, int32_t lMax);
-    CButtonControl* pcAddBypass(const ParamRef& r);
-    CXoverTypeButtonControl* pcAddXover(uint32_t ulChannel, int32_t lFilter, uint32_t ulWide,
-                                        uint32_t ulOther);
+    // The family's controls: accent, text flags and bypass images.
+    CPanelControlKit cKit();
 
     // Layout pieces (J9ControlPanelLayout.cpp).
     void vLayoutHeader(int32_t W);
@@ -261,6 +246,5 @@ private:
     uint32_t m_ulOutputs = 0;
     uint32_t m_ulCompGraphColour = 0xFF006D85;
     std::atomic<uint32_t> m_ulSampleRate{96000};
-    std::atomic<bool> m_bShown{false};
     CSharedImageCache::CUser m_cImageShare;
 };

@@ -12,7 +12,7 @@ IDevicePanel* CJ9QtUIServices::pcCreateControlPanel(CDevice& cBase, CCore* pCore
     CJ9Device& cDevice = static_cast<CJ9Device&>(cBase);
     auto* pcPanel = new CJ9ControlPanel(&cDevice, pCore);
     CJ9Device* pcDevice = &cDevice;
-    pcPanel->m_fnChannelMenu = [this, pcDevice](uint32_t ulChannel)
+    pcPanel->m_fnChannelMenu = [this, pcDevice](uint32_t ulChannel, const CXPPoint&)
     { vShowContextMenu(*pcDevice, ulChannel); };
     return pcPanel;
 }

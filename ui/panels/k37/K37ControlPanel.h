@@ -16,6 +16,7 @@
 #include "devices/k37/K37Panel.h"
 #include "graphics/XPTextStyle.h"
 #include "ui/panels/common/FamilyControlPanel.h"
+#include "ui/panels/common/PanelControlKit.h"
 #include "ui/panels/common/SharedImageCache.h"
 
 #include <array>
@@ -79,8 +80,6 @@ public:
     void vPaint(IGraphicsContext& cContext, const CXPRect& rDirty) override;
     void vReserved5() override;
     void vResize(const CXPRect& cRect) override;
-    void vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved, std::vector<CXPRect>& vecDirty,
-                  int32_t nWheel) override;
     void vMarkAllDirty() override;
     uint32_t ulGetAccentColour() override;
     uint32_t ulGetBackgroundColour() override;
@@ -91,13 +90,10 @@ public:
     // Added after the base's last slot: background, frames and labels under the controls.
     virtual void vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty);
 
-    // The hosting view attaches or leaves (kept for the device, which asks from its comms thread).
-    void vAttachHostView(CPanelHostView* pView) override;
-
     // ---- IK37Panel (the device's side). Safe from any thread: off the main thread the work is
     // queued to it.
     CBaseControlPanel* pcGetBasePanel() override { return this; }
-    bool bIsShown() const override { return m_bShown.load(); }
+    bool bIsShown() const override { return bIsHostShown(); }
     int32_t nGetView() const override { return nGetCurrentView(); }
     void vSetOverviewMode(uint32_t ulMode) override;
     uint32_t ulGetOverviewMode() const override { return m_ulOverviewMode.load(); }
@@ -124,10 +120,7 @@ public:
     void vSetPresetList(CBaseControl* pcList);
 
     // The channel a right-button press at the point opens the channel menu for, or -1.
-    int32_t lGetChannelMenuChannel(const CXPPoint& cPoint);
-    // Opens the device's channel context menu (installed by whoever hosts the device's dialogs);
-    // without one a right click opens nothing.
-    std::function<void(uint32_t ulChannel, const CXPPoint& cPoint)> m_fnChannelMenu;
+    int32_t lGetChannelMenuChannel(const CXPPoint& cPoint) const override;
 
     // ---- Helpers the layout, the drawing and the tests read
     uint32_t ulNumInputs() const { return m_ulInputs; }
@@ -268,6 +261,12 @@ private:
     void vBuildOutputEQ(uint32_t ulOut);
     void vBuildDEQ();
     void vBuildPresetsAndSystem();
+    // The family's controls: accent, text flags and bypass images.
+    CPanelControlKit cKit();
+    // A channel's EQ graph, EQ bypass and "Force Flat" button, in that order; the graph is returned.
+    CPEQControl* pcBuildEQHead(int32_t lChannel, CButtonControl*& rpcBypass, CButtonControl*& rpcFlat);
+    // The parametric bands' type style, text flags and bypass.
+    CPanelControlKit::SPEQLook sPEQLook();
     // The rows of the lock table: which controls each lock option hides on which view.
     void vBuildLockRules();
 
@@ -311,6 +310,5 @@ private:
     uint32_t m_ulOutputs = 0;
     uint32_t m_ulGraphColour = 0;
     uint32_t m_ulPhaseColour = 0;
-    std::atomic<bool> m_bShown{false};
     CSharedImageCache::CUser m_cImageShare; // the family's images, held until the controls are gone
 };

@@ -10,6 +10,7 @@
 #include "graphics/XPImage.h"
 #include "model/FilterObj.h"
 #include "ui/panels/common/ChannelStripBuilder.h"
+#include "ui/panels/common/PanelControlKit.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
@@ -100,16 +101,6 @@ constexpr uint32_t RZ6_TEXT_FLAGS = 0x4A3101;
 // The upper gain limit of the panel's gain and limiter controls (+22 dB on every RZ6 model).
 constexpr int32_t RZ6_PANEL_MAX_GAIN = 2200;
 
-ParamRef cRZ6DeviceRef(int32_t lDevice, int32_t lChannel, int32_t lMthd, int32_t lEx1 = 0, int32_t lEx2 = 0)
-{
-    return ParamRef{lDevice, -1, lChannel, lMthd, lEx1, lEx2};
-}
-
-CXPRect cRZ6Size(int32_t w, int32_t h)
-{
-    return CXPRect{0, 0, iScale(w), iScale(h)};
-}
-
 // Title prefixes of the maker's own models; a model without one shows the device's name alone.
 const char* pszRZ6TitlePrefix(int32_t lModel)
 {
@@ -152,16 +143,10 @@ CRZ6ControlPanel::CRZ6ControlPanel(CRZ6Device* pDevice, CCore* pCore)
     vBuildChannelStrips();
     for (uint32_t i = 0; i < m_ulInputs; ++i)
         vBuildInputEQ(i);
-    for (uint32_t i = 0; i < m_ulInputs; ++i)
-        for (uint32_t j = 0; j < m_ulInputs; ++j)
-            if (j != i)
-                m_pcPEQGraph[i]->m_vecOverlayGraphs.push_back(m_pcPEQGraph[j]);
+    CPanelControlKit::vOverlayEachOther(m_pcPEQGraph, m_ulInputs);
     for (uint32_t o = 0; o < m_ulOutputs; ++o)
         vBuildOutputEQ(o);
-    for (uint32_t o = 0; o < m_ulOutputs; ++o)
-        for (uint32_t p = 0; p < m_ulOutputs; ++p)
-            if (p != o)
-                m_pcPEQGraph[MAX_INPUTS + o]->m_vecOverlayGraphs.push_back(m_pcPEQGraph[MAX_INPUTS + p]);
+    CPanelControlKit::vOverlayEachOther(m_pcPEQGraph + MAX_INPUTS, m_ulOutputs);
     // The measurement list comes after the output EQ controls in view 1.
     m_vecViewControls[VIEW_EQ].push_back(m_pcSmaartControl);
     vBuildDEQAndGEQ();
@@ -194,22 +179,12 @@ void CRZ6ControlPanel::vBuildHeader()
     const uint32_t ulAccent = ulGetAccentColour();
     const uint64_t ALL = ulViewMask({0, 1, 2, 3, 4, 5, 6});
 
-    auto pcButton = [&](int32_t lMthd, const char* pszCaption, int32_t w, int32_t h, uint32_t ulStyle,
-                        int32_t nCaption, uint64_t ulViews)
-    {
-        auto* pc = pcAddControl(new CButtonControl(this, cRZ6Size(w, h), cRZ6DeviceRef(lDev, 0, lMthd),
-                                                   nullptr, nullptr, ulAccent, ulStyle),
-                                ulViews);
-        pc->m_strCaption = CXPString(pszCaption);
-        pc->m_iFontSize = nCaption;
-        return pc;
-    };
-    auto pcHeaderText = [&](int32_t lMthd, int32_t w, int32_t h, uint32_t ulStyle)
-    {
-        return pcAddControl(
-            new CTextControl(this, cRZ6Size(w, h), cRZ6DeviceRef(lDev, 0, lMthd), 0, 0, nullptr, ulStyle),
-            ALL);
-    };
+    const CPanelControlKit k = cKit();
+    const auto pcButton = [&](int32_t lMthd, const char* pszCaption, int32_t w, int32_t h, uint32_t ulStyle,
+                              int32_t nCaption, uint64_t ulViews)
+    { return k.pcCaptioned(lMthd, pszCaption, w, h, nCaption, ulViews, ulStyle); };
+    const auto pcHeaderText = [&](int32_t lMthd, int32_t w, int32_t h, uint32_t ulStyle)
+    { return k.pcDeviceText(lMthd, w, h, ulStyle, ALL); };
 
     m_pcIDButton = pcButton(12, "ID", 100, 23, 0x2, 9, ALL);
     m_pcOnlineStatusText = pcHeaderText(41, 100, 25, 0x80004);
@@ -225,8 +200,10 @@ void CRZ6ControlPanel::vBuildHeader()
     m_pcRoutingViewButton = pcButton(9, "Routing", 50, 20, 0, 9, ALL);
     m_pcLimitersViewButton = pcButton(10, "Limiters", 50, 20, 0, 9, ALL);
     m_pcRoutingWizardButton = pcButton(22, "Routing Wizard", 100, 15, 0, 8, ulViewMask({VIEW_MAIN}));
-    m_pcLoadProgress = pcAddControl(
-        new CLoadProgressControl(this, cRZ6Size(100, 15), cRZ6DeviceRef(lDev, 0, 38), ulAccent, 0), ALL);
+    m_pcLoadProgress =
+        pcAddControl(new CLoadProgressControl(this, CPanelControlKit::cSize(100, 15),
+                                              CPanelControlKit::cRefOnDevice(lDev, 0, 38), ulAccent, 0),
+                     ALL);
     m_pcLoadProgress->m_strCaption = CXPString("Load Progress");
     m_pcLoadProgress->m_nFontSize = 8;
 
@@ -240,247 +217,132 @@ void CRZ6ControlPanel::vBuildHeader()
     m_pcShowGlobalEQButton = pcButton(33, "Show Global EQ", 100, 15, 0, 8, V1);
     m_pcSmaartButton = pcButton(48, "SMAART", 100, 15, 0, 8, V1);
     // Not in a view list yet: it joins view 1 after the output EQ controls.
-    m_pcSmaartControl = pcAddControl(
-        new CSmaartInterfaceControl(this, cRZ6Size(200, 250), cRZ6DeviceRef(lDev, 0, 49), 0), 0, false);
+    m_pcSmaartControl =
+        pcAddControl(new CSmaartInterfaceControl(this, CPanelControlKit::cSize(200, 250),
+                                                 CPanelControlKit::cRefOnDevice(lDev, 0, 49), 0),
+                     0, false);
     m_pcFIRConfigButton = pcButton(37, "FIR Config", 60, 20, 0, 8, V1);
     m_pcModuleLibraryButton = pcButton(39, "Module Library", 100, 15, 0x2, 8, ulViewMask({VIEW_MAIN}));
     // Joins view 0 after the channel strips.
-    m_pcLibraryView = pcAddControl(
-        new CLibraryView(this, cRZ6Size(100, 15), cRZ6DeviceRef(lDev, 0, 40), m_pcDevice, 0), 0, false);
+    m_pcLibraryView =
+        pcAddControl(new CLibraryView(this, CPanelControlKit::cSize(100, 15),
+                                      CPanelControlKit::cRefOnDevice(lDev, 0, 40), m_pcDevice, 0),
+                     0, false);
     m_pcLibraryView->vSetSelectionColour(m_pcCore ? m_pcCore->ulGetHighlightColour() : 0xFF009CBE);
+}
+
+CPanelControlKit CRZ6ControlPanel::cKit()
+{
+    return CPanelControlKit(
+        *this, m_pcDevice->m_ulDeviceId,
+        {ulGetAccentColour(), RZ6_TEXT_FLAGS, pcRZ6Image(RZ6_IMG_BYPASS_OFF), pcRZ6Image(RZ6_IMG_BYPASS_ON)});
 }
 
 void CRZ6ControlPanel::vBuildChannelStrips()
 {
     const int32_t lDev = m_pcDevice->m_ulDeviceId;
-    const uint32_t ulAccent = ulGetAccentColour();
+    const CPanelControlKit k = cKit();
     using B = CChannelStripBuilder;
-    using S = CChannelStripBuilder::SStrip;
+    using K = CPanelControlKit;
     const uint64_t V0 = ulViewMask({VIEW_MAIN}), V06 = ulViewMask({VIEW_MAIN, VIEW_MONITOR});
     const uint64_t V6 = ulViewMask({VIEW_MONITOR}), V123 = ulViewMask({VIEW_EQ, VIEW_DEQ, VIEW_GEQ});
     const int32_t lMaxGain = RZ6_PANEL_MAX_GAIN;
 
-    auto pcText =
-        [&](const ParamRef& r, int32_t w, int32_t lMin, int32_t lMax, uint32_t ulFlags = RZ6_TEXT_FLAGS)
-    { return new CTextControl(this, cRZ6Size(w, 15), r, lMin, lMax, nullptr, ulFlags); };
-
     // One column per channel, inputs first; the device numbers outputs from 4.
     const CChannelStripBuilder cBuilder(*this, lDev, m_ulInputs, m_ulOutputs,
                                         static_cast<int32_t>(MAX_INPUTS));
-    cBuilder.vBuild({
-        {B::BOTH, V123, false,
-         [&](const S& s)
-         {
-             auto* pc = m_pcChannelLinkText[s.lChannel] = new CTextControl(
-                 this, cRZ6Size(250, 25), cRZ6DeviceRef(lDev, s.lChannel, 30), 0, 0, nullptr, 0x840004);
-             pc->m_cTextStyle.m_iSize = 1100;
-             return pc;
-         }},
-        {B::BOTH, V123, false,
-         [&](const S& s)
-         {
-             auto* pc = m_pcChannelSelectButton[s.lChannel] = new CButtonControl(
-                 this, cRZ6Size(30, 20), cRZ6DeviceRef(lDev, s.lChannel, 7), nullptr, nullptr, ulAccent, 0);
-             const char chCaption[2] = {static_cast<char>(s.bInput ? 'A' + s.ulIndex : '1' + s.ulIndex), 0};
-             pc->m_strCaption = CXPString(chCaption);
-             return pc;
-         }},
+    std::vector<B::SRow> vecRows = {
+        {B::BOTH, V123, false, k.fnTitleText(m_pcChannelLinkText, K::BY_CHANNEL, 30)},
+        {B::BOTH, V123, false, k.fnSelectButton(m_pcChannelSelectButton, K::BY_CHANNEL, 7, nullptr)},
+        {B::BOTH, V06, false, k.fnText(m_pcChannelGainText, K::BY_CHANNEL, 0, 0, 52, -3000, 1500)},
+        // The fader keeps its size unscaled.
         {B::BOTH, V06, false,
-         [&](const S& s) { return m_pcChannelGainText[s.lChannel] = pcText(s.cRef(0, 0), 52, -3000, 1500); }},
+         k.fnFader(m_pcChannelFader, K::BY_CHANNEL, pcRZ6Image(RZ6_IMG_FADER_BLUE),
+                   pcRZ6Image(RZ6_IMG_FADER_RED), false)},
+        {B::BOTH, V0, true, k.fnMeter(m_pcChannelMeter, K::BY_CHANNEL, 12, 0)},
+        {B::BOTH, V6, true, k.fnMeter(m_pcChannelMonitorMeter, K::BY_CHANNEL, 15, 2)},
+        {B::OUTPUTS, V0, true, k.fnGRMeter(m_pcOutputGRMeter, K::BY_INDEX, 12, 30, 0)},
+        {B::OUTPUTS, V6, true, k.fnGRMeter(m_pcOutputMonitorGRMeter, K::BY_INDEX, 15, 200, 1)},
         {B::BOTH, V06, false,
-         [&](const S& s)
-         {
-             // The fader keeps its size unscaled.
-             return m_pcChannelFader[s.lChannel] =
-                        new CFaderControl(this, CXPRect{0, 0, 24, 200},
-                                          pcRZ6Image(s.bInput ? RZ6_IMG_FADER_BLUE : RZ6_IMG_FADER_RED),
-                                          s.cRef(0, 0), 0, 1500, -3000);
-         }},
-        {B::BOTH, V0, true,
-         [&](const S& s) {
-             return m_pcChannelMeter[s.lChannel] =
-                        new CMeterControl(this, cRZ6Size(12, 200), s.cRef(7, 0), 0, 3000);
-         }},
-        {B::BOTH, V6, true,
-         [&](const S& s)
-         {
-             return m_pcChannelMonitorMeter[s.lChannel] =
-                        new CMeterControl(this, cRZ6Size(15, 200), s.cRef(7, 0), 2, 3000);
-         }},
-        {B::OUTPUTS, V0, true,
-         [&](const S& s)
-         {
-             return m_pcOutputGRMeter[s.ulIndex] =
-                        new CGRMeterControl(this, cRZ6Size(12, 30), s.cRef(8, 0), 0, 1000);
-         }},
-        {B::OUTPUTS, V6, true,
-         [&](const S& s)
-         {
-             return m_pcOutputMonitorGRMeter[s.ulIndex] =
-                        new CGRMeterControl(this, cRZ6Size(15, 200), s.cRef(8, 0), 1, 1000);
-         }},
-        {B::BOTH, V06, false,
-         [&](const S& s)
+         [&](const B::SStrip& s)
          {
              auto* pc = m_pcChannelNameText[s.lChannel] =
-                 pcText(cRZ6DeviceRef(lDev, s.lChannel, 21), 60, 0, 1300000);
+                 k.pcNewText(k.cDeviceRef(s.lChannel, 21), 60, 0, 1300000);
              pc->m_cTextStyle.m_iSize = 800;
              pc->m_cTextColour = CXPColour(0xFF000000);
              pc->m_cBackgroundColour = CXPColour(0xFFDDDDDD);
              return pc;
          }},
         {B::BOTH, V06, false,
-         [&](const S& s)
-         {
-             return m_pcChannelMuteButton[s.lChannel] =
-                        new CButtonControl(this, cRZ6Size(52, 15), s.cRef(0, 1), pcRZ6Image(RZ6_IMG_MUTE_OFF),
-                                           pcRZ6Image(RZ6_IMG_MUTE_ON), 0xFF800000, 0);
-         }},
+         k.fnImageButton(m_pcChannelMuteButton, K::BY_CHANNEL, 0, 1,
+                         {52, 15, pcRZ6Image(RZ6_IMG_MUTE_OFF), pcRZ6Image(RZ6_IMG_MUTE_ON)}, 0xFF800000, 0)},
+        {B::BOTH, V06, false, k.fnText(m_pcChannelDelayText, K::BY_CHANNEL, 2, 0, 60, 0, 1300000)},
         {B::BOTH, V06, false,
-         [&](const S& s) { return m_pcChannelDelayText[s.lChannel] = pcText(s.cRef(2, 0), 60, 0, 1300000); }},
-        {B::BOTH, V06, false,
-         [&](const S& s)
-         {
-             return m_pcChannelPolarityButton[s.lChannel] = new CButtonControl(
-                        this, cRZ6Size(52, 15), s.cRef(0, 2), pcRZ6Image(RZ6_IMG_POLARITY_OFF),
-                        pcRZ6Image(RZ6_IMG_POLARITY_ON), 0xFFD0D000, 0x40);
-         }},
-        // The input's compressor and its row of the matrix.
-        {B::INPUTS, V0, true,
-         [&](const S& s)
-         {
-             return m_pcInputCompGraph[s.ulIndex] =
-                        new CCompGraphControl(this, cRZ6Size(52, 52), s.cRef(5, 0), 1, lMaxGain,
-                                              lMaxGain - 5200, m_ulCompFirst, m_ulCompSecond);
-         }},
-        {B::INPUTS, V0, false,
-         [&](const S& s) {
-             return m_pcInputCompThresholdText[s.ulIndex] =
-                        pcText(s.cRef(5, 0), 52, lMaxGain - 5200, lMaxGain);
-         }},
-        {B::INPUTS, V0, false,
-         [&](const S& s)
-         { return m_pcInputCompAttackText[s.ulIndex] = pcText(s.cRef(5, 2), 52, 100, 100000); }},
-        {B::INPUTS, V0, false,
-         [&](const S& s)
-         { return m_pcInputCompReleaseText[s.ulIndex] = pcText(s.cRef(5, 3), 52, 200, 720000); }},
-        {B::INPUTS, V0, false,
-         [&](const S& s) { return m_pcInputCompRatioText[s.ulIndex] = pcText(s.cRef(5, 1), 52, 1, 16); }},
-        {B::INPUTS, V0, false,
-         [&](const S& s)
-         { return m_pcInputCompKneeText[s.ulIndex] = pcText(s.cRef(5, 4), 52, 0, 1200, 0x14A3101); }},
-        {B::INPUTS, V0, false,
-         [&](const S& s) -> CBaseControl*
-         {
-             const uint32_t in = s.ulIndex;
-             for (uint32_t o = 0; o < m_ulOutputs; ++o)
-             {
-                 // A cross-point names the output channel, the device once more and the input.
-                 const ParamRef r{lDev, static_cast<int32_t>(MAX_INPUTS + o), 1, 0, lDev, s.lChannel};
-                 auto* pcKnob =
-                     pcAddControl(new CKnobControl(this, cRZ6Size(34, 34), nullptr, r, 0, -4500, 0), V0);
-                 pcKnob->m_iArcWidth = 6;
-                 m_pcMatrixKnob[in][o] = pcKnob;
-                 m_pcMatrixGainText[in][o] = pcAddControl(pcText(r, 52, -4500, 0), V0);
-                 m_pcMatrixRouteButton[in][o] =
-                     pcAddControl(new CButtonControl(this, cRZ6Size(38, 38),
-                                                     ParamRef{lDev, r.ulChIdx, 1, 1, lDev, s.lChannel},
-                                                     pcRZ6Image(RZ6_IMG_ROUTING_OFF),
-                                                     pcRZ6Image(RZ6_IMG_ROUTING_ON), 0, 0xC),
-                                  V0);
-             }
-             return nullptr; // added above
-         }},
-        // The output's limiter.
-        {B::OUTPUTS, V0, false,
-         [&](const S& s)
-         {
-             return m_pcOutputLimiterAutoButton[s.ulIndex] =
-                        new CButtonControl(this, cRZ6Size(52, 22), s.cRef(4, 5), pcRZ6Image(RZ6_IMG_AUTO_OFF),
-                                           pcRZ6Image(RZ6_IMG_AUTO_ON), 0, 0x40);
-         }},
-        {B::OUTPUTS, V06, false,
-         [&](const S& s)
-         { return m_pcOutputLimiterThresholdText[s.ulIndex] = pcText(s.cRef(4, 0), 52, -3000, lMaxGain); }},
-        {B::OUTPUTS, V0, false,
-         [&](const S& s)
-         { return m_pcOutputLimiterAttackText[s.ulIndex] = pcText(s.cRef(4, 1), 52, 100, 100000); }},
-        {B::OUTPUTS, V0, false,
-         [&](const S& s)
-         { return m_pcOutputLimiterReleaseText[s.ulIndex] = pcText(s.cRef(4, 2), 52, 2, 32); }},
-        {B::OUTPUTS, V0, false,
-         [&](const S& s)
-         { return m_pcOutputClipThresholdText[s.ulIndex] = pcText(s.cRef(4, 3), 52, 200, 1200); }},
-        {B::OUTPUTS, V0, false,
-         [&](const S& s) { return m_pcOutputClipReleaseText[s.ulIndex] = pcText(s.cRef(4, 4), 52, 2, 32); }},
-        // Clicking the thumbnail opens the EQ view on its channel.
-        {B::BOTH, V06, false,
-         [&](const S& s)
-         {
-             auto* pc = m_pcChannelEQButton[s.lChannel] =
-                 new CEQButtonControl(this, cRZ6Size(50, 30), cRZ6DeviceRef(lDev, 0, 1, 1, s.lChannel),
-                                      nullptr, nullptr, 0xFF008000, 0x10001);
-             pc->m_cCurveColour = CXPColour(0xFFD0D0D0);
-             return pc;
-         }},
-    });
+         k.fnImageButton(m_pcChannelPolarityButton, K::BY_CHANNEL, 0, 2,
+                         {52, 15, pcRZ6Image(RZ6_IMG_POLARITY_OFF), pcRZ6Image(RZ6_IMG_POLARITY_ON)},
+                         0xFFD0D000, 0x40)},
+    };
+    // The input's compressor and its row of the matrix.
+    for (B::SRow& r :
+         k.vecCompressorRows({m_pcInputCompGraph, m_pcInputCompThresholdText, m_pcInputCompAttackText,
+                              m_pcInputCompReleaseText, m_pcInputCompRatioText, m_pcInputCompKneeText,
+                              lMaxGain - 5200, lMaxGain, m_ulCompFirst, m_ulCompSecond},
+                             V0))
+        vecRows.push_back(std::move(r));
+    const K::SImageButton sRoute{38, 38, pcRZ6Image(RZ6_IMG_ROUTING_OFF), pcRZ6Image(RZ6_IMG_ROUTING_ON)};
+    vecRows.push_back(k.rowMatrix(m_pcMatrixKnob, m_pcMatrixGainText, m_pcMatrixRouteButton,
+                                  static_cast<int32_t>(MAX_INPUTS), m_ulOutputs, V0, &sRoute));
+    // The output's limiter.
+    for (B::SRow& r : k.vecLimiterRows({m_pcOutputLimiterAutoButton,
+                                        m_pcOutputLimiterThresholdText,
+                                        m_pcOutputLimiterAttackText,
+                                        m_pcOutputLimiterReleaseText,
+                                        m_pcOutputClipThresholdText,
+                                        m_pcOutputClipReleaseText,
+                                        {52, 22, pcRZ6Image(RZ6_IMG_AUTO_OFF), pcRZ6Image(RZ6_IMG_AUTO_ON)},
+                                        lMaxGain,
+                                        V06},
+                                       V0))
+        vecRows.push_back(std::move(r));
+    // Clicking the thumbnail opens the EQ view on its channel.
+    vecRows.push_back({B::BOTH, V06, false, k.fnEQThumbnail(m_pcChannelEQButton, K::BY_CHANNEL)});
+    cBuilder.vBuild(vecRows);
     m_vecViewControls[VIEW_MAIN].push_back(m_pcLibraryView);
+}
+
+CPEQControl* CRZ6ControlPanel::pcBuildEQHead(int32_t c, CButtonControl*& rpcBypass, CButtonControl*& rpcFlat)
+{
+    const CPanelControlKit k = cKit();
+    const uint64_t V1 = ulViewMask({VIEW_EQ});
+    CPEQControl* pcGraph = k.pcPEQGraph(c, V1, m_ulGraphAccent, m_ulGraphHighlight, ulGetBackgroundColour());
+    rpcBypass = k.pcBypass(ParamRef{m_pcDevice->m_ulDeviceId, c, -1, 34, 0, 0}, V1);
+    rpcFlat = k.pcForceFlat(k.cDeviceRef(0, 36, c), nullptr, V1);
+    return pcGraph;
 }
 
 void CRZ6ControlPanel::vBuildInputEQ(uint32_t in)
 {
     const int32_t lDev = m_pcDevice->m_ulDeviceId;
     const int32_t c = static_cast<int32_t>(in);
-    const uint32_t ulAccent = ulGetAccentColour();
+    const CPanelControlKit k = cKit();
     const uint64_t V1 = ulViewMask({VIEW_EQ});
 
-    CPEQControl* pcGraph =
-        pcAddControl(new CPEQControl(this, cRZ6Size(15, 15), ParamRef{lDev, c, 3, 99, 0, 0}, 0), V1);
-    pcGraph->m_cBackgroundColour = CXPColour(m_ulGraphAccent);
-    pcGraph->m_cSumColour = CXPColour(0xFFD0D0D0);
-    pcGraph->m_cPhaseColour = CXPColour(m_ulGraphHighlight);
-    pcGraph->m_cSelectedAreaColour = CXPColour(ulGetBackgroundColour());
-    m_pcPEQGraph[in] = pcGraph;
-    auto pcBypass = [&](const ParamRef& r)
-    {
-        return pcAddControl(new CButtonControl(this, cRZ6Size(50, 20), r, pcRZ6Image(RZ6_IMG_BYPASS_OFF),
-                                               pcRZ6Image(RZ6_IMG_BYPASS_ON), 0, 0),
-                            V1);
-    };
-    auto pcText = [&](const ParamRef& r, int32_t lMin, int32_t lMax)
-    {
-        return pcAddControl(new CTextControl(this, cRZ6Size(70, 15), r, lMin, lMax, nullptr, RZ6_TEXT_FLAGS),
-                            V1);
-    };
-    m_pcInputEQBypassButton[in] = pcBypass(ParamRef{lDev, c, -1, 34, 0, 0});
-    m_pcForceFlatButton[in] = pcAddControl(
-        new CButtonControl(this, cRZ6Size(50, 20), cRZ6DeviceRef(lDev, 0, 36, c), nullptr, nullptr, 0, 0),
-        V1);
-    m_pcForceFlatButton[in]->m_strCaption = CXPString("Force Flat");
-    m_pcForceFlatButton[in]->m_iFontSize = 7;
+    CPEQControl* pcGraph = m_pcPEQGraph[in] =
+        pcBuildEQHead(c, m_pcInputEQBypassButton[in], m_pcForceFlatButton[in]);
+    k.vBuildPEQBands(c, INPUT_BANDS,
+                     {0x2000,
+                      {RZ6_TEXT_FLAGS, RZ6_TEXT_FLAGS, RZ6_TEXT_FLAGS},
+                      {50, 20, pcRZ6Image(RZ6_IMG_BYPASS_OFF), pcRZ6Image(RZ6_IMG_BYPASS_ON)}},
+                     {m_pcInputPEQTypeButton[in], m_pcInputPEQGainText[in], m_pcInputPEQFreqText[in],
+                      m_pcInputPEQQText[in], m_pcInputPEQBypassButton[in]},
+                     V1);
     CEQButtonControl* pcThumb = m_pcChannelEQButton[in];
-    for (uint32_t b = 0; b < INPUT_BANDS; ++b)
-    {
-        const int32_t lb = static_cast<int32_t>(b);
-        m_pcInputPEQTypeButton[in][b] =
-            pcAddControl(new CEQTypeButtonControl(this, cRZ6Size(30, 30), ParamRef{lDev, c, 3, 4, lb, 0},
-                                                  nullptr, nullptr, ulAccent, 0x2000),
-                         V1);
-        m_pcInputPEQGainText[in][b] = pcText(ParamRef{lDev, c, 3, 1, lb, 0}, -3000, 1500);
-        m_pcInputPEQFreqText[in][b] = pcText(ParamRef{lDev, c, 3, 2, lb, 0}, 2000, 2000000);
-        m_pcInputPEQQText[in][b] = pcText(ParamRef{lDev, c, 3, 3, lb, 0}, 40, 12800);
-        m_pcInputPEQBypassButton[in][b] = pcBypass(ParamRef{lDev, c, 3, 5, lb, 0});
+    for (uint32_t b = 0; b <= INPUT_BANDS; ++b) // the bands, then the high-pass
         if (CFilterObj* pcBand = m_pcDevice->pcGetChannelObject(in, b))
             pcGraph->vAddCurve(pcBand), pcThumb->vAddCurve(pcBand);
-    }
-    if (CFilterObj* pcHPF = m_pcDevice->pcGetChannelObject(in, INPUT_BANDS))
-        pcGraph->vAddCurve(pcHPF), pcThumb->vAddCurve(pcHPF);
-    m_pcInputHPFTypeButton[in] =
-        pcAddControl(new CXoverTypeButtonControl(this, cRZ6Size(30, 30), ParamRef{lDev, c, 3, 4, 8, 0},
-                                                 nullptr, nullptr, ulAccent, 0xA000),
-                     V1);
-    m_pcInputHPFFreqText[in] = pcText(ParamRef{lDev, c, 3, 2, 8, 0}, 1000, 2000000);
-    m_pcInputHPFBypassButton[in] = pcBypass(ParamRef{lDev, c, 3, 5, 8, 0});
+    m_pcInputHPFTypeButton[in] = k.pcXover(c, 8, 0xA000, V1);
+    m_pcInputHPFFreqText[in] = k.pcText(ParamRef{lDev, c, 3, 2, 8, 0}, 70, 1000, 2000000, V1);
+    m_pcInputHPFBypassButton[in] = k.pcBypass(ParamRef{lDev, c, 3, 5, 8, 0}, V1);
 }
 
 void CRZ6ControlPanel::vBuildOutputEQ(uint32_t out)
@@ -488,130 +350,63 @@ void CRZ6ControlPanel::vBuildOutputEQ(uint32_t out)
     const int32_t lDev = m_pcDevice->m_ulDeviceId;
     const uint32_t ch = MAX_INPUTS + out;
     const int32_t c = static_cast<int32_t>(ch);
-    const uint32_t ulAccent = ulGetAccentColour();
+    const CPanelControlKit k = cKit();
     const uint64_t V1 = ulViewMask({VIEW_EQ});
+    const CPanelControlKit::SImageButton sNarrowBypass{35, 23, pcRZ6Image(RZ6_IMG_NARROW_BYPASS_OFF),
+                                                       pcRZ6Image(RZ6_IMG_NARROW_BYPASS_ON)};
 
-    CPEQControl* pcGraph =
-        pcAddControl(new CPEQControl(this, cRZ6Size(15, 15), ParamRef{lDev, c, 3, 99, 0, 0}, 0), V1);
-    pcGraph->m_cBackgroundColour = CXPColour(m_ulGraphAccent);
-    pcGraph->m_cSumColour = CXPColour(0xFFD0D0D0);
-    pcGraph->m_cPhaseColour = CXPColour(m_ulGraphHighlight);
-    pcGraph->m_cSelectedAreaColour = CXPColour(ulGetBackgroundColour());
-    m_pcPEQGraph[ch] = pcGraph;
-    auto pcNarrowBypass = [&](const ParamRef& r)
-    {
-        return pcAddControl(new CButtonControl(this, cRZ6Size(35, 23), r,
-                                               pcRZ6Image(RZ6_IMG_NARROW_BYPASS_OFF),
-                                               pcRZ6Image(RZ6_IMG_NARROW_BYPASS_ON), 0, 0),
-                            V1);
-    };
-    auto pcText = [&](const ParamRef& r, int32_t lMin, int32_t lMax, uint32_t ulFlags)
-    { return pcAddControl(new CTextControl(this, cRZ6Size(70, 15), r, lMin, lMax, nullptr, ulFlags), V1); };
-    m_pcOutputEQBypassButton[out] =
-        pcAddControl(new CButtonControl(this, cRZ6Size(50, 20), ParamRef{lDev, c, -1, 34, 0, 0},
-                                        pcRZ6Image(RZ6_IMG_BYPASS_OFF), pcRZ6Image(RZ6_IMG_BYPASS_ON), 0, 0),
-                     V1);
-    m_pcForceFlatButton[ch] = pcAddControl(
-        new CButtonControl(this, cRZ6Size(50, 20), cRZ6DeviceRef(lDev, 0, 36, c), nullptr, nullptr, 0, 0),
-        V1);
-    m_pcForceFlatButton[ch]->m_strCaption = CXPString("Force Flat");
-    m_pcForceFlatButton[ch]->m_iFontSize = 7;
+    CPEQControl* pcGraph = m_pcPEQGraph[ch] =
+        pcBuildEQHead(c, m_pcOutputEQBypassButton[out], m_pcForceFlatButton[ch]);
     m_pcOutputFIRImage[out] =
-        pcAddControl(new CImageControl(this, cRZ6Size(20, 20), ParamRef{lDev, 0, 500, 0, 0, 0},
+        pcAddControl(new CImageControl(this, CPanelControlKit::cSize(20, 20), ParamRef{lDev, 0, 500, 0, 0, 0},
                                        pcRZ6Image(RZ6_IMG_FIR_BLUE), 0),
                      V1);
+    k.vBuildPEQBands(c, OUTPUT_BANDS, {0x2000, {0x4A0101, 0x24A0101, RZ6_TEXT_FLAGS}, sNarrowBypass},
+                     {m_pcOutputPEQTypeButton[out], m_pcOutputPEQGainText[out], m_pcOutputPEQFreqText[out],
+                      m_pcOutputPEQQText[out], m_pcOutputPEQBypassButton[out]},
+                     V1);
     CEQButtonControl* pcThumb = m_pcChannelEQButton[ch];
-    for (uint32_t b = 0; b < OUTPUT_BANDS; ++b)
-    {
-        const int32_t lb = static_cast<int32_t>(b);
-        m_pcOutputPEQTypeButton[out][b] =
-            pcAddControl(new CEQTypeButtonControl(this, cRZ6Size(30, 30), ParamRef{lDev, c, 3, 4, lb, 0},
-                                                  nullptr, nullptr, ulAccent, 0x2000),
-                         V1);
-        m_pcOutputPEQGainText[out][b] = pcText(ParamRef{lDev, c, 3, 1, lb, 0}, -3000, 1500, 0x4A0101);
-        m_pcOutputPEQFreqText[out][b] = pcText(ParamRef{lDev, c, 3, 2, lb, 0}, 2000, 2000000, 0x24A0101);
-        m_pcOutputPEQQText[out][b] = pcText(ParamRef{lDev, c, 3, 3, lb, 0}, 40, 12800, RZ6_TEXT_FLAGS);
-        m_pcOutputPEQBypassButton[out][b] = pcNarrowBypass(ParamRef{lDev, c, 3, 5, lb, 0});
+    for (uint32_t b = 0; b < OUTPUT_BANDS + 2; ++b) // the bands, then the high- and low-pass
         if (CFilterObj* pcBand = m_pcDevice->pcGetChannelObject(ch, b))
             pcGraph->vAddCurve(pcBand), pcThumb->vAddCurve(pcBand);
-    }
-    for (uint32_t ulFilter : {OUTPUT_BANDS, OUTPUT_BANDS + 1})
-        if (CFilterObj* pcFilter = m_pcDevice->pcGetChannelObject(ch, ulFilter))
-            pcGraph->vAddCurve(pcFilter), pcThumb->vAddCurve(pcFilter);
-    m_pcOutputHPFTypeButton[out] =
-        pcAddControl(new CXoverTypeButtonControl(this, cRZ6Size(30, 30), ParamRef{lDev, c, 3, 4, 16, 0},
-                                                 nullptr, nullptr, ulAccent, 0xA000),
-                     V1);
-    m_pcOutputLPFTypeButton[out] =
-        pcAddControl(new CXoverTypeButtonControl(this, cRZ6Size(30, 30), ParamRef{lDev, c, 3, 4, 17, 0},
-                                                 nullptr, nullptr, ulAccent, 0xC000),
-                     V1);
-    m_pcOutputHPFFreqText[out] = pcText(ParamRef{lDev, c, 3, 2, 16, 0}, 1000, 2000000, 0x2480101);
-    m_pcOutputLPFFreqText[out] = pcText(ParamRef{lDev, c, 3, 2, 17, 0}, 2000, 2000000, 0x2480101);
-    m_pcOutputLPFBypassButton[out] = pcNarrowBypass(ParamRef{lDev, c, 3, 5, 17, 0});
+    m_pcOutputHPFTypeButton[out] = k.pcXover(c, 16, 0xA000, V1);
+    m_pcOutputLPFTypeButton[out] = k.pcXover(c, 17, 0xC000, V1);
+    m_pcOutputHPFFreqText[out] = k.pcText(ParamRef{lDev, c, 3, 2, 16, 0}, 70, 1000, 2000000, V1, 0x2480101);
+    m_pcOutputLPFFreqText[out] = k.pcText(ParamRef{lDev, c, 3, 2, 17, 0}, 70, 2000, 2000000, V1, 0x2480101);
+    m_pcOutputLPFBypassButton[out] = k.pcImageButton(ParamRef{lDev, c, 3, 5, 17, 0}, sNarrowBypass, 0, 0, V1);
 }
 
 void CRZ6ControlPanel::vBuildDEQAndGEQ()
 {
     const int32_t lDev = m_pcDevice->m_ulDeviceId;
-    const uint32_t ulAccent = ulGetAccentColour();
     const int32_t lMaxGain = RZ6_PANEL_MAX_GAIN;
     const uint64_t V2 = ulViewMask({VIEW_DEQ}), V3 = ulViewMask({VIEW_GEQ});
 
     // Built for input A; the DEQ view binds the selected input (vSelectViewChannel).
-    m_pcDEQGraph =
-        pcAddControl(new CDEQControl(this, cRZ6Size(15, 15), ParamRef{lDev, 0, 6, 5, 0, 0}, 0), V2, true);
+    m_pcDEQGraph = pcAddControl(
+        new CDEQControl(this, CPanelControlKit::cSize(15, 15), ParamRef{lDev, 0, 6, 5, 0, 0}, 0), V2, true);
     m_pcDEQGraph->m_cBackgroundColour = CXPColour(m_ulGraphAccent);
     m_pcDEQGraph->m_cSumColour = CXPColour(0xFFD0D0D0);
     m_pcDEQGraph->m_cSelectionColour = CXPColour(ulGetBackgroundColour());
+    const CPanelControlKit k = cKit();
+    const CPanelControlKit::SDEQLook sLook{0x6000,  lMaxGain - 5200, lMaxGain,      400000,
+                                           3000000, m_ulCompFirst,   m_ulCompSecond};
     for (uint32_t b = 0; b < DEQ_BANDS; ++b)
     {
-        const int32_t lb = static_cast<int32_t>(b);
-        auto pcText = [&](int32_t lMthd, int32_t lMin, int32_t lMax)
-        {
-            return pcAddControl(new CTextControl(this, cRZ6Size(70, 15), ParamRef{lDev, 0, 6, lMthd, lb, 0},
-                                                 lMin, lMax, nullptr, RZ6_TEXT_FLAGS),
-                                V2);
-        };
-        m_pcDEQTypeButton[b] =
-            pcAddControl(new CEQTypeButtonControl(this, cRZ6Size(30, 30), ParamRef{lDev, 0, 6, 4, lb, 0},
-                                                  nullptr, nullptr, ulAccent, 0x6000),
-                         V2);
-        m_pcDEQGainText[b] = pcText(1, 600, 1800);
-        m_pcDEQFreqText[b] = pcText(2, 2000, 2000000);
-        m_pcDEQQText[b] = pcText(3, 40, 12800);
-        m_pcDEQBypassButton[b] = pcAddControl(
-            new CButtonControl(this, cRZ6Size(50, 20), ParamRef{lDev, 0, 6, 11, lb, 0},
-                               pcRZ6Image(RZ6_IMG_BYPASS_OFF), pcRZ6Image(RZ6_IMG_BYPASS_ON), 0, 0),
-            V2);
-        m_pcDEQThresholdText[b] = pcText(5, lMaxGain - 5200, lMaxGain);
-        m_pcDEQAttackText[b] = pcText(7, 100, 400000);
-        m_pcDEQReleaseText[b] = pcText(8, 200, 3000000);
-        m_pcDEQRatioText[b] = pcText(6, 2, 16);
-        m_pcDEQCompGraph[b] =
-            pcAddControl(new CCompGraphControl(this, cRZ6Size(52, 52), ParamRef{lDev, 0, 6, 0, lb, 0}, 1,
-                                               lMaxGain, lMaxGain - 5200, m_ulCompFirst, m_ulCompSecond),
-                         V2);
-        auto* pcMode = m_pcDEQModeCombo[b] = pcAddControl(
-            new CComboBoxControl(this, cRZ6Size(70, 15), ParamRef{lDev, 0, 6, 10, lb, 0}, ulAccent, 4), V2);
-        pcMode->vAddItem(CXPString("Boost Above"), 1);
-        pcMode->vAddItem(CXPString("Cut Above"), 2);
-        pcMode->vAddItem(CXPString("Boost Below"), 4);
-        pcMode->vAddItem(CXPString("Cut Below"), 8);
+        const CPanelControlKit::SDEQBand d = k.sBuildDEQBand(static_cast<int32_t>(b), sLook, V2);
+        m_pcDEQTypeButton[b] = d.pcType, m_pcDEQGainText[b] = d.pcGain, m_pcDEQFreqText[b] = d.pcFreq;
+        m_pcDEQQText[b] = d.pcQ, m_pcDEQBypassButton[b] = d.pcBypass, m_pcDEQThresholdText[b] = d.pcThreshold;
+        m_pcDEQAttackText[b] = d.pcAttack, m_pcDEQReleaseText[b] = d.pcRelease,
+        m_pcDEQRatioText[b] = d.pcRatio;
+        m_pcDEQCompGraph[b] = d.pcCompGraph, m_pcDEQModeCombo[b] = d.pcMode;
     }
 
-    m_pcGEQGraph =
-        pcAddControl(new CGEQControl(this, cRZ6Size(15, 15), ParamRef{lDev, 0, 6, 5, 0, 0}, 0), V3);
+    m_pcGEQGraph = pcAddControl(
+        new CGEQControl(this, CPanelControlKit::cSize(15, 15), ParamRef{lDev, 0, 6, 5, 0, 0}, 0), V3);
     m_pcGEQGraph->m_cBackgroundColour = CXPColour(m_ulGraphAccent);
     m_pcGEQGraph->m_cCurveColour = CXPColour(0xFFD0D0D0);
-    m_pcGEQBypassButton =
-        pcAddControl(new CButtonControl(this, cRZ6Size(50, 20), ParamRef{lDev, 0, 11, 1, 0, 0},
-                                        pcRZ6Image(RZ6_IMG_BYPASS_OFF), pcRZ6Image(RZ6_IMG_BYPASS_ON), 0, 0),
-                     V3);
-    m_pcGEQForceFlatButton = pcAddControl(
-        new CButtonControl(this, cRZ6Size(50, 20), cRZ6DeviceRef(lDev, 0, 35), nullptr, nullptr, 0, 0), V3);
-    m_pcGEQForceFlatButton->m_strCaption = CXPString("Force Flat");
-    m_pcGEQForceFlatButton->m_iFontSize = 7;
+    m_pcGEQBypassButton = k.pcBypass(ParamRef{lDev, 0, 11, 1, 0, 0}, V3);
+    m_pcGEQForceFlatButton = k.pcForceFlat(k.cDeviceRef(0, 35), nullptr, V3);
     for (uint32_t b = 0; b < GEQ_BANDS; ++b)
     {
         const ParamRef r{lDev, 0, 11, 0, static_cast<int32_t>(b), 0};
@@ -621,8 +416,8 @@ void CRZ6ControlPanel::vBuildDEQAndGEQ()
                          V3);
         pcFader->m_nScaleMarks = 9;
         pcFader->m_nSubdivisions = 4;
-        auto* pcText = m_pcGEQGainText[b] =
-            pcAddControl(new CTextControl(this, cRZ6Size(52, 15), r, -3000, 1500, nullptr, 0x4A0100), V3);
+        auto* pcText = m_pcGEQGainText[b] = pcAddControl(
+            new CTextControl(this, CPanelControlKit::cSize(52, 15), r, -3000, 1500, nullptr, 0x4A0100), V3);
         pcText->m_cTextStyle.m_iSize = 750;
     }
 }
@@ -636,9 +431,7 @@ void CRZ6ControlPanel::vBuildLogoAndName()
         pcAddControl(new CImageControl(this, CXPRect{0, 0, pcLogo->nGetWidth() / 4, pcLogo->nGetHeight() / 4},
                                        ParamRef{lDev, 0, 500, 0, 0, 0}, pcRZ6Image(RZ6_IMG_LOGO_MAKER), 0),
                      ALL);
-    m_pcDeviceNameText = pcAddControl(
-        new CTextControl(this, cRZ6Size(400, 25), cRZ6DeviceRef(lDev, 0, 8), 0, 0, nullptr, 0x440000), ALL);
-    m_pcDeviceNameText->m_cTextStyle.m_iSize = 1400;
+    m_pcDeviceNameText = cKit().pcDeviceText(8, 400, 25, 0x440000, ALL, 1400);
 }
 
 void CRZ6ControlPanel::vBuildSystemAndPresets()
@@ -647,33 +440,29 @@ void CRZ6ControlPanel::vBuildSystemAndPresets()
     const uint32_t ulAccent = ulGetAccentColour();
     const uint64_t V4 = ulViewMask({VIEW_PRESETS}), V5 = ulViewMask({VIEW_SYSTEM});
 
-    auto pcCaptioned =
+    const CPanelControlKit k = cKit();
+    const auto pcCaptioned =
         [&](int32_t lMthd, const char* pszCaption, int32_t w, int32_t h, uint32_t ulStyle, uint64_t ulViews)
-    {
-        auto* pc = pcAddControl(new CButtonControl(this, cRZ6Size(w, h), cRZ6DeviceRef(lDev, 0, lMthd),
-                                                   nullptr, nullptr, ulAccent, ulStyle),
-                                ulViews);
-        pc->m_strCaption = CXPString(pszCaption);
-        pc->m_iFontSize = 8;
-        return pc;
-    };
-    auto pcIcon = [&](int32_t lMthd, ERZ6Image eImage)
-    {
-        return pcAddControl(new CButtonControl(this, cRZ6Size(30, 30), cRZ6DeviceRef(lDev, 0, lMthd),
-                                               pcRZ6Image(eImage), pcRZ6Image(eImage), ulAccent, 0x40),
-                            V4);
-    };
+    { return k.pcCaptioned(lMthd, pszCaption, w, h, 8, ulViews, ulStyle); };
+    const auto pcIcon = [&](int32_t lMthd, ERZ6Image eImage)
+    { return k.pcIcon(lMthd, pcRZ6Image(eImage), V4); };
 
     m_pcUpgradeFirmwareButton = pcCaptioned(11, "Upgrade Firmware", 120, 15, 0, V5);
     m_pcLockButton = pcCaptioned(32, "Lock Device", 120, 15, 0, V5);
     m_pcAdvancedButton = pcCaptioned(42, "Advanced", 50, 15, 0, V5);
-    m_pcDHCPCheckBox = pcAddControl(
-        new CCheckBoxControl(this, CXPString(""), cRZ6DeviceRef(lDev, 0, 43), cRZ6Size(10, 10), 0x40001), V5);
+    m_pcDHCPCheckBox =
+        pcAddControl(new CCheckBoxControl(this, CXPString(""), CPanelControlKit::cRefOnDevice(lDev, 0, 43),
+                                          CPanelControlKit::cSize(10, 10), 0x40001),
+                     V5);
     m_pcDHCPCheckBox->m_cTextStyle.m_iSize = 800;
-    m_pcIPAddressText = pcAddControl(
-        new CTextControl(this, cRZ6Size(100, 15), cRZ6DeviceRef(lDev, 0, 44), 0, 0, nullptr, 0x440000), V5);
-    m_pcSubnetMaskText = pcAddControl(
-        new CTextControl(this, cRZ6Size(50, 15), cRZ6DeviceRef(lDev, 0, 45), 0, 24, nullptr, 0x440000), V5);
+    m_pcIPAddressText =
+        pcAddControl(new CTextControl(this, CPanelControlKit::cSize(100, 15),
+                                      CPanelControlKit::cRefOnDevice(lDev, 0, 44), 0, 0, nullptr, 0x440000),
+                     V5);
+    m_pcSubnetMaskText =
+        pcAddControl(new CTextControl(this, CPanelControlKit::cSize(50, 15),
+                                      CPanelControlKit::cRefOnDevice(lDev, 0, 45), 0, 24, nullptr, 0x440000),
+                     V5);
     m_pcApplyButton = pcCaptioned(46, "Apply", 80, 15, 0x2, V5);
     m_pcGetFirmwareImagesButton = pcCaptioned(47, "Get Firmware Images", 120, 15, 0, V5);
 
@@ -690,8 +479,10 @@ void CRZ6ControlPanel::vBuildSystemAndPresets()
 
     for (int32_t k = static_cast<int32_t>(NUM_IO_MODES) - 1; k >= 0; --k)
     {
-        auto* pc = pcAddControl(
-            new CComboBoxControl(this, cRZ6Size(100, 15), cRZ6DeviceRef(lDev, 0, 27, k), ulAccent, 4), V5);
+        auto* pc =
+            pcAddControl(new CComboBoxControl(this, CPanelControlKit::cSize(100, 15),
+                                              CPanelControlKit::cRefOnDevice(lDev, 0, 27, k), ulAccent, 4),
+                         V5);
         pc->vAddItem(CXPString("Analogue"), 0);
         pc->vAddItem(CXPString("AES"), 1);
         m_pcIOModeCombo[k] = pc;
@@ -703,9 +494,7 @@ void CRZ6ControlPanel::vSetPresetList(CScrollableListControl* pcList)
     if (!pcList || m_pcPresetList)
         return;
     // Keep the creation order: the list follows the Rename button.
-    auto it = std::find(m_vecControls.begin(), m_vecControls.end(), m_pcPresetRenameButton);
-    m_vecControls.insert(it == m_vecControls.end() ? it : it + 1, pcList);
-    vInsertIntoView(VIEW_PRESETS, pcList, m_pcPresetRenameButton);
+    vInsertControlAfter(pcList, m_pcPresetRenameButton, VIEW_PRESETS);
     m_pcPresetList = pcList;
     m_pcPresetList->vSetSelectionColour(ulGetAccentColour());
     m_pcPresetList->vSetVisible(nGetCurrentView() == VIEW_PRESETS);
@@ -749,23 +538,8 @@ CXPString CRZ6ControlPanel::strGetTitle()
 
 void CRZ6ControlPanel::vPaint(IGraphicsContext& cContext, const CXPRect& rDirty)
 {
-    if (rDirty.right == rDirty.left || rDirty.bottom == rDirty.top)
-        return;
-    cContext.vSaveGState();
-    cContext.vClipToRect(cGfxRect(rDirty));
-    vDrawPanel(cContext, rDirty);
-    if (m_pcCore)
-    {
-        const std::vector<CBaseControl*>* pvec = pcGetControls();
-        for (CBaseControl* pc : *pvec)
-            if (pc && pc != m_pcCaptureControl && pc->bIsVisible() &&
-                CBaseControl::bRectsMeet(pc->cGetRect(), rDirty))
-                pc->vDraw(cContext, rDirty);
-        if (m_pcCaptureControl && m_pcCaptureControl->bIsVisible() &&
-            CBaseControl::bRectsMeet(m_pcCaptureControl->cGetRect(), rDirty))
-            m_pcCaptureControl->vDraw(cContext, rDirty);
-    }
-    cContext.vRestoreGState();
+    vPaintControls(
+        cContext, rDirty, [this](IGraphicsContext& c, const CXPRect& r) { vDrawPanel(c, r); }, true);
 }
 
 int32_t CRZ6ControlPanel::lGetChannelMenuChannel(const CXPPoint& p) const
@@ -824,7 +598,8 @@ int32_t CRZ6ControlPanel::lGetChannelMenuChannel(const CXPPoint& p) const
 void CRZ6ControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved,
                                 std::vector<CXPRect>& vecDirty, int32_t nWheel)
 {
-    CBaseControlPanel::vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
+    // The base opens the channel menu on a right press.
+    CFamilyControlPanel::vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
     const auto bInside = [&cPoint](const CBaseControl* pc)
     {
         if (!pc)
@@ -836,13 +611,6 @@ void CRZ6ControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t n
     { return v >= std::min(a, b) && v <= std::max(a, b); };
     const int32_t W = m_cViewSize.x, H = m_cViewSize.y, g = iScale(6);
     const int32_t nView = nGetCurrentView();
-    if (nType == MOUSE_RIGHT_DOWN)
-    {
-        const int32_t lChannel = lGetChannelMenuChannel(cPoint);
-        if (lChannel >= 0 && m_fnChannelMenu)
-            m_fnChannelMenu(static_cast<uint32_t>(lChannel), cPoint);
-        return;
-    }
     if (nType != MOUSE_LEFT_DOWN)
         return;
     const uint32_t ulSel = m_ulSelectedChannel.load();
@@ -912,12 +680,6 @@ void CRZ6ControlPanel::vMarkAllDirty()
         m_pcOutputGRMeter[o]->m_bFullRedraw = 1;
         m_pcOutputMonitorGRMeter[o]->m_bFullRedraw = 1;
     }
-}
-
-void CRZ6ControlPanel::vAttachHostView(CPanelHostView* pView)
-{
-    CBaseControlPanel::vAttachHostView(pView);
-    m_bShown = pcGetHostView() != nullptr;
 }
 
 void CRZ6ControlPanel::vOnLibraryChanged()

@@ -15,6 +15,7 @@
 #include "devices/rz6/RZ6Panel.h"
 #include "graphics/XPTextStyle.h"
 #include "ui/panels/common/FamilyControlPanel.h"
+#include "ui/panels/common/PanelControlKit.h"
 #include "ui/panels/common/SharedImageCache.h"
 
 #include <atomic>
@@ -120,12 +121,10 @@ public:
     // Added after the base's last slot: background, frames and captions under the controls.
     virtual void vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty);
 
-    void vAttachHostView(CPanelHostView* pView) override;
-
     // ---- IRZ6Panel (the device's side). Safe from any thread: off the main thread the work is
     // queued to it.
     CBaseControlPanel* pcGetBasePanel() override { return this; }
-    bool bIsShown() const override { return m_bShown.load(); }
+    bool bIsShown() const override { return bIsHostShown(); }
     int32_t nGetView() const override { return nGetCurrentView(); }
     void vSelectChannel(uint32_t ulChannel) override;
     uint32_t ulGetSelectedChannel() const override { return m_ulSelectedChannel.load(); }
@@ -153,9 +152,6 @@ public:
 
     // Where the preset list goes (owned by the panel once added); placed by the layout.
     void vSetPresetList(CScrollableListControl* pcList);
-    // Opens the device's channel context menu at the point (installed by the family's services);
-    // without one a right click opens nothing.
-    std::function<void(uint32_t ulChannel, const CXPPoint& cPoint)> m_fnChannelMenu;
     // Starts the preset list's in-place rename (installed with the list).
     std::function<void()> m_fnStartPresetRename;
 
@@ -169,7 +165,7 @@ public:
     bool bIsLockOptionInForce(uint32_t ulOption) const override;
     bool bIsEQViewLocked() const;
     // The channel a right press at the point opens the context menu for, or -1.
-    int32_t lGetChannelMenuChannel(const CXPPoint& cPoint) const;
+    int32_t lGetChannelMenuChannel(const CXPPoint& cPoint) const override;
     // The image shared by every RZ6 panel at a name (null when there is none), the number of RZ6
     // panels alive, and whether the shared images are loaded (tests).
     static int32_t nGetSharedImageCount();
@@ -319,6 +315,10 @@ private:
     void vBuildLogoAndName();
     void vBuildSystemAndPresets();
     void vBuildLockRules();
+    // The family's controls: accent, text flags and bypass images.
+    CPanelControlKit cKit();
+    // A channel's EQ graph, EQ bypass and "Force Flat" button, in that order; the graph is returned.
+    CPEQControl* pcBuildEQHead(int32_t lChannel, CButtonControl*& rpcBypass, CButtonControl*& rpcFlat);
 
     // Show rules of each view (RZ6ControlPanelViews.cpp).
     void vShowHeader();
@@ -357,6 +357,5 @@ private:
     uint32_t m_ulGraphHighlight = 0xFF009CBE;
     uint32_t m_ulCompFirst = 0xFFCCCCCC;
     uint32_t m_ulCompSecond = 0xFF006D85;
-    std::atomic<bool> m_bShown{false};
     CSharedImageCache::CUser m_cImageShare;
 };

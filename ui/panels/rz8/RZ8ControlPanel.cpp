@@ -305,12 +305,6 @@ void CRZ8ControlPanel::vUpdateSmaartInterface(int32_t, int32_t, int32_t)
                       ullPointer(new CXPRect(m_pcSmaartControl->m_cRect)));
 }
 
-void CRZ8ControlPanel::vAttachHostView(CPanelHostView* pView)
-{
-    CBaseControlPanel::vAttachHostView(pView);
-    m_bShown = pcGetHostView() != nullptr;
-}
-
 // ---------------------------------------------------------------- the device's side
 
 void CRZ8ControlPanel::vSelectChannel(uint32_t ulChannel)

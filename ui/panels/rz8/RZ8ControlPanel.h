@@ -147,12 +147,10 @@ public:
     // Added after the base's last slot: background, frames and labels under the controls.
     virtual void vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty);
 
-    void vAttachHostView(CPanelHostView* pView) override;
-
     // ---- IRZ8Panel (the device's side). Safe from any thread: off the main thread the work that
     // touches controls is queued to it.
     CBaseControlPanel* pcGetBasePanel() override { return this; }
-    bool bIsShown() const override { return m_bShown.load(); }
+    bool bIsShown() const override { return bIsHostShown(); }
     int32_t nGetView() const override { return nGetCurrentView(); }
     void vSelectChannel(uint32_t ulChannel) override;
     uint32_t ulGetSelectedChannel() const override { return uint32_t(m_nChannel.load()); }
@@ -792,7 +790,6 @@ private:
     CParamValue* pcQueryValue(const ParamRef& cRef) const;
     static CParamValue* pcNavigationValue(const ParamRef& cRef);
 
-    std::atomic<bool> m_bShown{false};
     std::atomic<int32_t> m_nWidth{0};
     CSharedImageCache::CUser m_cImageShare; // the family's images, held until the controls are gone
 

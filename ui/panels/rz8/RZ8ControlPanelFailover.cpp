@@ -244,7 +244,7 @@ void CRZ8ControlPanel::vUpdateGroupSlotLabels()
                                : r;
                 bAny = true;
             }
-            if (m_bShown.load() && bAny && rcUnion.right > rcUnion.left && rcUnion.bottom > rcUnion.top)
+            if (bIsHostShown() && bAny && rcUnion.right > rcUnion.left && rcUnion.bottom > rcUnion.top)
                 PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT,
                               reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(this)),
                               reinterpret_cast<uintptr_t>(new CXPRect(rcUnion)));

@@ -1,14 +1,17 @@
 // The family panel base: view sets and the view switch, the lock table, the channel-strip builder,
-// the shared image cache, main-thread calls and the shared meter timer.
+// the shared image cache, main-thread calls, the shared meter timer, the channel menu of a right
+// press and the paint of the controls.
 
 #include "ui/QtGraphicsSuite.h"
 #include "../../QtTestSupport.h"
+#include "core/Core.h"
 #include "core/ParamValue.h"
 #include "graphics/XPImage.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/ImageProvider.h"
 #include "platform/QtGraphics.h"
 #include "platform/QtGraphicsContext.h"
+#include "support/HeadlessPlatformServices.h"
 #include "ui/panels/common/ChannelStripBuilder.h"
 #include "ui/panels/common/ChannelStripGroups.h"
 #include "ui/panels/common/FamilyControlPanel.h"
@@ -40,7 +43,12 @@ public:
         : CBaseControl(p, CXPRect{0, 0, 10, 10}, r, 0)
     {
     }
-    void vDraw(IGraphicsContext&, const CXPRect&) override {}
+    void vDraw(IGraphicsContext&, const CXPRect&) override
+    {
+        if (m_pvecDrawn)
+            m_pvecDrawn->push_back(this);
+    }
+    std::vector<const CBaseControl*>* m_pvecDrawn = nullptr; // where a draw is recorded, when set
     void vOnMouse(int32_t, const CXPPoint&, int32_t, std::vector<CXPRect>&, int32_t) override {}
     CXPRect cOnParamChanged(const CParamValue&) override { return CXPRect{}; }
 };
@@ -49,14 +57,22 @@ public:
 class CFakeFamilyPanel : public CFamilyControlPanel
 {
 public:
-    CFakeFamilyPanel() : CFamilyControlPanel(nullptr, {0, 44, 143}, 143) {}
+    explicit CFakeFamilyPanel(CCore* pcCore = nullptr) : CFamilyControlPanel(pcCore, {0, 44, 143}, 143) {}
     ~CFakeFamilyPanel() override { vDeleteControls(); }
     CXPString strGetTitle() override { return CXPString("Fake"); }
     bool bIsLockOptionInForce(uint32_t n) const override { return n < 32 && (m_ulLockWord & (1u << n)); }
 
+    using CFamilyControlPanel::vPaintControls;
+
     CStubControl* pcNew(uint64_t ulViews, bool bMeter = false)
     {
         return pcAddControl(new CStubControl(this), ulViews, bMeter);
+    }
+
+    // The channel under a point: the point's x when it is not negative.
+    int32_t lGetChannelMenuChannel(const CXPPoint& cPoint) const override
+    {
+        return cPoint.x >= 0 ? cPoint.x : -1;
     }
 
     uint32_t m_ulLockWord = 0;
@@ -433,4 +449,104 @@ TEST_F(PanelBaseTest, TheBackgroundIsPaintedAgainOnlyWhenWhatItDrawsChanges)
     pcSetImageProvider(pcProvider);
     EXPECT_EQ(cPlain.nGetRenders(), 0u);
     EXPECT_EQ(cImage, fnRender(false, rPanel));
+}
+
+TEST_F(PanelBaseTest, ARightPressOpensTheMenuOfTheChannelUnderItAndNothingElseDoes)
+{
+    struct SCase
+    {
+        const char* pchName;
+        int32_t nType;
+        int32_t x;
+        bool bMenu;
+        int32_t lExpected; // the channel the menu opens on, or -1 for none
+    };
+    const SCase acCases[] = {
+        {"right press on channel 3", MOUSE_RIGHT_DOWN, 3, true, 3},
+        {"right press on channel 0", MOUSE_RIGHT_DOWN, 0, true, 0},
+        {"right press on no channel", MOUSE_RIGHT_DOWN, -5, true, -1},
+        {"left press on channel 3", MOUSE_LEFT_DOWN, 3, true, -1},
+        {"right press without a menu", MOUSE_RIGHT_DOWN, 3, false, -1},
+    };
+    for (const SCase& c : acCases)
+    {
+        CFakeFamilyPanel p;
+        int32_t lOpened = -1;
+        CXPPoint cAt{};
+        if (c.bMenu)
+            p.m_fnChannelMenu = [&](uint32_t ulChannel, const CXPPoint& cPoint)
+            {
+                lOpened = static_cast<int32_t>(ulChannel);
+                cAt = cPoint;
+            };
+        std::vector<CXPRect> vecDirty;
+        p.vOnMouse(c.nType, CXPPoint{c.x, 17}, 0, vecDirty, 0);
+        EXPECT_EQ(lOpened, c.lExpected) << c.pchName;
+        if (c.lExpected >= 0)
+            EXPECT_EQ(cAt.y, 17) << c.pchName << ": the menu opens at the press";
+    }
+}
+
+TEST_F(PanelBaseTest,
+       APaintDrawsThePictureUnderThenTheVisibleControlsThatMeetItWithTheCapturingOneLastWhenAsked)
+{
+    CHeadlessPlatformServices cPlatform;
+    CCore cCore;
+    CFakeFamilyPanel p(&cCore);
+    std::vector<const CBaseControl*> vecDrawn;
+    CStubControl* apc[4] = {};
+    for (int n = 0; n < 4; ++n)
+    {
+        apc[n] = p.pcNew(p.ulViewMask({143}));
+        apc[n]->m_pvecDrawn = &vecDrawn;
+        apc[n]->vSetRect(CXPRect{n * 20, 0, n * 20 + 10, 10});
+    }
+    apc[2]->vSetVisible(false);
+    QImage cImage(100, 20, QImage::Format_ARGB32_Premultiplied);
+    QPainter cPainter(&cImage);
+    CQtGraphicsContext cContext(&cPainter);
+    int nUnder = 0;
+    const auto fnUnder = [&](IGraphicsContext&, const CXPRect&)
+    {
+        ++nUnder;
+        EXPECT_TRUE(vecDrawn.empty()) << "the picture goes under the controls";
+    };
+
+    p.m_pcCaptureControl = apc[0];
+    p.vPaintControls(cContext, CXPRect{0, 0, 100, 20}, fnUnder, true);
+    EXPECT_EQ(nUnder, 1);
+    EXPECT_EQ(vecDrawn, (std::vector<const CBaseControl*>{apc[1], apc[3], apc[0]}))
+        << "hidden skipped, capture last";
+
+    vecDrawn.clear();
+    p.vPaintControls(cContext, CXPRect{0, 0, 100, 20}, nullptr, false);
+    EXPECT_EQ(vecDrawn, (std::vector<const CBaseControl*>{apc[0], apc[1], apc[3]})) << "list order";
+
+    vecDrawn.clear();
+    p.vPaintControls(cContext, CXPRect{15, 0, 35, 20}, fnUnder, false);
+    EXPECT_EQ(nUnder, 2);
+    EXPECT_EQ(vecDrawn, (std::vector<const CBaseControl*>{apc[1]})) << "only what meets the rectangle";
+
+    vecDrawn.clear();
+    p.vPaintControls(cContext, CXPRect{30, 5, 30, 15}, fnUnder, true);
+    EXPECT_EQ(nUnder, 2) << "an empty rectangle paints nothing";
+    EXPECT_TRUE(vecDrawn.empty());
+    p.m_pcCaptureControl = nullptr;
+}
+
+TEST_F(PanelBaseTest, AControlMadeOutOfTurnTakesItsPlaceAfterAnotherInTheCreationOrderAndTheView)
+{
+    CFakeFamilyPanel p;
+    CStubControl* pcA = p.pcNew(p.ulViewMask({44}));
+    CStubControl* pcB = p.pcNew(p.ulViewMask({44}));
+    auto* pcLate = new CStubControl(&p);
+    p.vInsertControlAfter(pcLate, pcA, 44);
+    EXPECT_EQ(p.m_vecControls, (std::vector<CBaseControl*>{pcA, pcLate, pcB}));
+    EXPECT_EQ(*p.pvecGetViewControls(44), (std::vector<CBaseControl*>{pcA, pcLate, pcB}));
+    // After a control the panel does not have: at the end of both.
+    CStubControl cStranger(nullptr);
+    auto* pcLast = new CStubControl(&p);
+    p.vInsertControlAfter(pcLast, &cStranger, 44);
+    EXPECT_EQ(p.m_vecControls.back(), pcLast);
+    EXPECT_EQ(p.pvecGetViewControls(44)->back(), pcLast);
 }
