@@ -247,7 +247,7 @@ TEST(J9PanelNoChannels, AModelWithoutChannelsBuildsNoStripsAndDividesByNothing)
     pcTestApp();
     CHeadlessPlatformServices cPlatform;
     CCore cCore;
-    CJ9TestServices cServices;
+    CScopedDeviceUIServices<CJ9QtUIServices> cServices(DEVICE_FAMILY_J9);
     // A type code outside the family has no inputs or outputs.
     auto* pcDevice = new CJ9Device(&cCore, 999, 1, CXPString("Odd"));
     cCore.vAddDevice(pcDevice, 0, false);
