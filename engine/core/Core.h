@@ -411,6 +411,10 @@ public:
     // Empties the match list and hands its devices (owned) to the caller.
     std::vector<CDevice*> vecTakeMatchList();
     size_t nGetMatchListSize();
+    // A device of the system becomes a unit found on the network (the matching sheet): it takes the
+    // unit's MAC, addresses and ports, under the core's lock (discovery reads them on the comms
+    // thread). The found object is not touched. Main thread, before the device goes online.
+    void vTakeFoundIdentity(CDevice& cDevice, const CDevice& cFound);
     // Replaces a device's MAC everywhere it is named: other devices, stored wall-remote files, the
     // remote file of the editor, system groups and link groups; wall remotes that named it resend
     // their settings. Does nothing when no device has ucOldMAC.

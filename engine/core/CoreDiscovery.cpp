@@ -309,9 +309,7 @@ CDevice* CCore::pcHandleDiscoveryReply(CCommsMessage* pReply, const std::string&
         if (bWaiting || !pKnown->m_bConnected)
         {
             // A waiting device is started by the main thread when it joins the system.
-            pKnown->vSetAddresses(strNewAddress, CXPString(strLocalAddress));
-            if (usFromPort)
-                pKnown->m_ulPort = usFromPort;
+            pKnown->vSetAddresses(strNewAddress, CXPString(strLocalAddress), usFromPort);
             if (!bWaiting && m_bOnline)
                 pKnown->vGoOnline(cGetIOContext(), static_cast<uint32_t>(m_ulGoOnlineMode));
         }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace
@@ -578,6 +579,15 @@ std::vector<CDevice*> CCore::vecTakeMatchList()
     std::lock_guard<std::mutex> lock(m_cMatchListMutex);
     v.swap(m_vecMatchList);
     return v;
+}
+
+void CCore::vTakeFoundIdentity(CDevice& cDevice, const CDevice& cFound)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    std::memcpy(cDevice.m_ucMAC, cFound.m_ucMAC, sizeof cDevice.m_ucMAC);
+    cDevice.vSetAddresses(cFound.m_strIPAddress, cFound.m_strLocalIPAddress, cFound.m_ulPort);
+    std::lock_guard<std::recursive_mutex> lockComms(cDevice.m_cCommsMutex);
+    cDevice.m_lLocalPort = cFound.m_lLocalPort;
 }
 
 size_t CCore::nGetMatchListSize()

@@ -473,14 +473,16 @@ void CDevice::vSetPresetModified(bool) {}
 
 // ---- Small non-virtual operations -----------------------------------------------------------------
 
-void CDevice::vSetAddresses(const CXPString& strIPAddress, const CXPString& strLocalIPAddress)
+void CDevice::vSetAddresses(const CXPString& strIPAddress, const CXPString& strLocalIPAddress, int32_t lPort)
 {
-    // Discovery reads and changes the addresses on the comms thread under the core's lock.
     std::unique_lock<std::recursive_mutex> lock;
     if (m_pCore)
         lock = std::unique_lock<std::recursive_mutex>(m_pCore->m_cMutex);
+    std::lock_guard<std::recursive_mutex> lockComms(m_cCommsMutex);
     m_strIPAddress = strIPAddress;
     m_strLocalIPAddress = strLocalIPAddress;
+    if (lPort > 0)
+        m_ulPort = lPort;
 }
 
 float CDevice::fGetFirmwareProgress() const

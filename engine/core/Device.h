@@ -304,7 +304,11 @@ public:
                                    bool bUnlocked);
 
     // ---- Non-virtual operations ---------------------------------------------------------------------
-    void vSetAddresses(const CXPString& strIPAddress, const CXPString& strLocalIPAddress);
+    // Where the unit answers and the adapter that hears it, and the port it answers from (0 keeps
+    // the port). Under the core's lock, then the device's comms lock: discovery reads and moves the
+    // addresses on the comms thread, the link reads them when it connects. Not with the comms lock
+    // held alone (the core's lock comes first).
+    void vSetAddresses(const CXPString& strIPAddress, const CXPString& strLocalIPAddress, int32_t lPort = 0);
     // Share of the firmware image sent while one is loaded, else 0.
     float fGetFirmwareProgress() const;
 

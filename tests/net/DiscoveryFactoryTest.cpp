@@ -329,8 +329,7 @@ TEST(NetDiscoveryFactory, AUnitWaitingOnTheMatchListNeverJoinsTheSystemBesideIt)
                     pFound = core.m_vecMatchList.front();
                     core.m_vecMatchList.erase(core.m_vecMatchList.begin());
                 }
-                std::memcpy(pOffline->m_ucMAC, pFound->m_ucMAC, 6);
-                pOffline->vSetAddresses(pFound->m_strIPAddress, pFound->m_strLocalIPAddress);
+                core.vTakeFoundIdentity(*pOffline, *pFound);
                 pFound->vStopLink();
                 delete pFound;
                 core.vConnectDevice(pOffline, 1);

@@ -215,14 +215,7 @@ public:
             return false;
         }
         CDevice* pFound = vecListed[0];
-        {
-            // Discovery handlers read the MACs under the core's mutex.
-            std::lock_guard<std::recursive_mutex> lock(m_pCore->m_cMutex);
-            std::memcpy(cOffline.m_ucMAC, pFound->m_ucMAC, sizeof cOffline.m_ucMAC);
-            cOffline.vSetAddresses(pFound->m_strIPAddress, pFound->m_strLocalIPAddress);
-            cOffline.m_ulPort = pFound->m_ulPort;
-            cOffline.m_lLocalPort = pFound->m_lLocalPort;
-        }
+        m_pCore->vTakeFoundIdentity(cOffline, *pFound);
         pFound->vStopLink();
         delete pFound;
         cOffline.vGoOnline(m_pCore->cGetIOContext(), lMode);

@@ -129,8 +129,7 @@ void MatchDeviceWindowController::sendSettingsPressed()
 
     // The offline device becomes the unit: its identity, then its connection sending the file's
     // settings.
-    std::memcpy(pCandidate->m_ucMAC, pFound->m_ucMAC, sizeof pCandidate->m_ucMAC);
-    pCandidate->vSetAddresses(pFound->m_strIPAddress, pFound->m_strLocalIPAddress);
+    m_pcCore->vTakeFoundIdentity(*pCandidate, *pFound);
 
     // The found object leaves the list before it goes (the comms thread reads the list), and its
     // link is stopped before it is freed: no handler may still reach it.

@@ -83,6 +83,17 @@ bool CPINGate::bCheckPIN(const char* pszLabel)
     return true;
 }
 
+bool CPINGate::bOpensWithoutPIN() const
+{
+    const auto lock = cLockCore(m_cDevice);
+    return !m_cDevice.bIsLocked() || (m_cHooks.fnOpensRestricted && m_cHooks.fnOpensRestricted());
+}
+
+bool CPINGate::bMayOpenPanel()
+{
+    return bOpensWithoutPIN() || bAskToOpenPanel();
+}
+
 bool CPINGate::bAskToOpenPanel()
 {
     if (!bCheckPIN("Enter PIN to open control panel"))

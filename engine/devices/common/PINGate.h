@@ -28,6 +28,8 @@ public:
         std::function<void(uint32_t ulAnswer, uint32_t ulOptions)> fnLock;
         // Stores and sends the unlocked state.
         std::function<void()> fnUnlock;
+        // The lock word lets the control panel open without the PIN, limited by the lock options.
+        std::function<bool()> fnOpensRestricted;
     };
     // The boxes the lock dialog shows and their first ticks.
     struct LockBoxes
@@ -44,6 +46,12 @@ public:
     // Asks the PIN of the device for its control panel; true when it was right. The family decides
     // whether its lock keeps the panel closed at all.
     bool bAskToOpenPanel();
+    // Whether the control panel opens without a PIN: the device is not locked, or its lock opens
+    // the panel restricted (fnOpensRestricted). Read under the core's lock: the comms thread
+    // rewrites the lock word whenever the unit reports it.
+    bool bOpensWithoutPIN() const;
+    // The control panel's gate: true at once when it opens without a PIN, else the PIN's answer.
+    bool bMayOpenPanel();
     // The lock command: a locked device (CDevice::bIsLocked) asks its PIN and unlocks, any other
     // asks a new PIN, its confirmation and the dialog's boxes, and locks.
     void vLockOrUnlock(const LockBoxes& cBoxes);

@@ -69,6 +69,8 @@ void CSettingsSync::vBeginSend(uint32_t ulExpected)
 
 void CSettingsSync::vCountSendReply(const std::function<void(uint32_t ulPercent)>& fnBeforeSheet)
 {
+    if (m_cDevice.m_ulNetSectionsReceived >= m_cDevice.m_ulNetSectionsExpected)
+        return;
     ++m_cDevice.m_ulNetSectionsReceived;
     IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(m_cDevice);
     if (pcUI && pcUI->bIsFirmwareLoadDialogOpen(m_cDevice))

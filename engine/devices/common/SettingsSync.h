@@ -55,7 +55,8 @@ public:
     void vBeginSend(uint32_t ulExpected);
     // One reply to a message of the send arrived. When the family's transfer sheet is open it shows
     // the percentage (fnBeforeSheet runs first with it); then the core's network-receiving window is
-    // closed when the send is complete, or kept open a little longer.
+    // closed when the send is complete, or kept open a little longer. A reply beyond the total (a
+    // late second answer to a message sent again) is taken silently: the count never passes it.
     void vCountSendReply(const std::function<void(uint32_t ulPercent)>& fnBeforeSheet = {});
 
     // Percentages of the counters so far: load 0 without a total, send 100 without one.

@@ -112,6 +112,7 @@ CK37Device::CK37Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
     cGate.fnGetLockOptions = [this] { return m_sDeviceInfo.m_ulLockOptions; };
     cGate.fnLock = [this](uint32_t ulAnswer, uint32_t ulOptions) { vLockDevice(ulAnswer, ulOptions); };
     cGate.fnUnlock = [this] { vUnlockDevice(); };
+    cGate.fnOpensRestricted = [this] { return (m_sDeviceInfo.m_ulLockCode & K37_LOCK_MODE_RESTRICTED) != 0; };
     m_pcPINGate = std::make_unique<CPINGate>(*this, std::move(cGate));
     m_pcSettingsTransfer = std::make_unique<CK37SettingsTransfer>(*this);
 

@@ -145,8 +145,7 @@ bool CK37Device::bStartFirmwareUpgrade(const std::wstring& strPath)
 void CK37Device::vOpenControlPanel()
 {
     // Restricted access opens the panel and lets the lock options decide what it shows.
-    if (bIsLocked() && !(m_sDeviceInfo.m_ulLockCode & K37_LOCK_MODE_RESTRICTED) &&
-        !m_pcPINGate->bAskToOpenPanel())
+    if (!m_pcPINGate->bMayOpenPanel())
         return;
     CCore* pcCore = pcGetCore();
     vBuildControlPanel();

@@ -68,7 +68,7 @@ CBaseControlPanel* CPXRDevice::pcGetControlPanel()
 void CPXRDevice::vOpenControlPanel()
 {
     // A locked remote's panel opens only for its PIN.
-    if (bIsLocked() && !m_pcPINGate->bAskToOpenPanel())
+    if (!m_pcPINGate->bMayOpenPanel())
         return;
     CCore* pcCore = pcGetCore();
     if (CBaseControlPanel* pcPanel = pcGetControlPanel(); pcPanel && pcCore)

@@ -90,14 +90,16 @@ CRZ6DeviceCommandSet::CRZ6DeviceCommandSet(CRZ6Device& cDevice) : m_cDevice(cDev
     cGate.fnGetLockOptions = [this] { return m_cDevice.m_cInfo.ulRestrictionFlags; };
     cGate.fnLock = [this](uint32_t ulAnswer, uint32_t ulOptions) { vLockDevice(ulAnswer, ulOptions); };
     cGate.fnUnlock = [this] { vUnlockDevice(); };
+    // The lock mode bit of the restricted panel: a unit locked so opens its panel without the PIN.
+    cGate.fnOpensRestricted = [this] { return (m_cDevice.m_cInfo.ulLockCode & (1u << 17)) != 0; };
     m_pcPINGate = std::make_unique<CPINGate>(m_cDevice, std::move(cGate));
 }
 
 CRZ6DeviceCommandSet::~CRZ6DeviceCommandSet() = default;
 
-bool CRZ6DeviceCommandSet::bAskToOpenPanel()
+bool CRZ6DeviceCommandSet::bMayOpenPanel()
 {
-    return m_pcPINGate->bAskToOpenPanel();
+    return m_pcPINGate->bMayOpenPanel();
 }
 
 void CRZ6DeviceCommandSet::vQueueWords(int32_t lMethod, std::initializer_list<int32_t> words)

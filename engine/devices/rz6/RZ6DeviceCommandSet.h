@@ -32,8 +32,9 @@ public:
     void vLockDevice(uint32_t ulLockCode, uint32_t ulRestrictionFlags);
     // PIN 0, lock mode kept; sent.
     void vUnlockDevice();
-    // The PIN asked before the control panel opens: true when right (the PIN gate counts wrong ones).
-    bool bAskToOpenPanel();
+    // The control panel's gate: true when the unit's lock lets it open, or the PIN asked was right
+    // (the PIN gate counts wrong ones).
+    bool bMayOpenPanel();
 
 private:
     void vExecuteAsking(const CParamValue& cValue, CExecuteFlags cFlags);

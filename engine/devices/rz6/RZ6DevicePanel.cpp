@@ -35,9 +35,6 @@ enum ERZ6PanelCommand : int32_t
     RZ6_PANEL_LIBRARY = 39,
     RZ6_PANEL_MEASUREMENT = 48,
 };
-
-// The lock mode bit of the restricted panel: a unit locked so opens its panel without the PIN.
-constexpr uint32_t RZ6_OPEN_RESTRICTED_BIT = 1u << 17;
 } // namespace
 
 CBaseControlPanel* CRZ6Device::pcGetControlPanel()
@@ -69,7 +66,7 @@ void CRZ6Device::vBuildControlPanel()
 
 void CRZ6Device::vOpenControlPanel()
 {
-    if (bIsLocked() && !(m_cInfo.ulLockCode & RZ6_OPEN_RESTRICTED_BIT) && !m_pcCommands->bAskToOpenPanel())
+    if (!m_pcCommands->bMayOpenPanel())
         return;
     m_bShiftHeldAtOpen = CDeviceDialogs::bIsShiftKeyDown(*this);
     CCore* pcCore = m_pCore ? m_pCore : g_pCore;

@@ -457,9 +457,6 @@ void CRZ6DeviceReplies::vHandleMemoryRecord(uint32_t ulLength, const uint8_t* p)
 void CRZ6DeviceReplies::vHandleTransferProgress(int32_t lMethod, uint32_t ulLength, const uint8_t* p,
                                                 bool bAck)
 {
-    if (lMethod == RZ6_METHOD_DELETE_PRESET &&
-        m_cDevice.m_ulNetSectionsReceived >= m_cDevice.m_ulNetSectionsExpected)
-        return;
     m_cSync.cSettingsSync().vCountSendReply(
         [&](uint32_t ulPercent)
         {

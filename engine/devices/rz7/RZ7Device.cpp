@@ -150,6 +150,8 @@ CRZ7Device::CRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     cGate.fnLock = [this](uint32_t ulAnswer, uint32_t ulOptions)
     { m_pcCommands->vLockDevice(ulAnswer, ulOptions); };
     cGate.fnUnlock = [this] { m_pcCommands->vUnlockDevice(); };
+    // Lock mode bit of the restricted panel: it opens without the PIN, limited by the restriction word.
+    cGate.fnOpensRestricted = [this] { return (m_cDeviceInfo.usLockMode & 0x0002) != 0; };
     m_pcPINGate = std::make_unique<CPINGate>(*this, std::move(cGate));
     // The control panel is built when first opened, on the main thread.
 }
@@ -477,17 +479,9 @@ void CRZ7Device::vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ul
 
 // ---- The PIN before the panel ---------------------------------------------------------------------------
 
-namespace
-{
-// Lock mode bit of the restricted panel: it opens without the PIN, limited by the restriction word.
-constexpr uint16_t RZ7_LOCK_MODE_RESTRICTED_PANEL = 0x0002;
-} // namespace
-
 bool CRZ7Device::bPassPanelPIN()
 {
-    if (m_cDeviceInfo.usLockCode == 0 || (m_cDeviceInfo.usLockMode & RZ7_LOCK_MODE_RESTRICTED_PANEL))
-        return true;
-    return m_pcPINGate->bAskToOpenPanel();
+    return m_pcPINGate->bMayOpenPanel();
 }
 
 void CRZ7Device::vOpenControlPanel()

@@ -31,6 +31,8 @@ void CTQN29Device::vMakeFirmwareAndGate()
     m_pcFirmwareTransfer = std::make_unique<CFirmwareBlockTransfer>(*this, cFirmware, std::move(cDialog));
     CPINGate::Hooks cGate;
     cGate.fnGetPIN = [this] { return m_sDeviceInfo.ulLockCode & CRestrictionWord::PIN_MASK; };
+    cGate.fnOpensRestricted = [this]
+    { return (m_sDeviceInfo.ulLockCode & CRestrictionWord::RESTRICTED_PANEL) != 0; };
     cGate.fnGetLockOptions = [this] { return m_sDeviceInfo.ulLockOptions; };
     cGate.fnLock = [this](uint32_t ulAnswer, uint32_t ulOptions)
     { m_pcCommands->vLockDevice(ulAnswer, ulOptions); };
@@ -68,9 +70,7 @@ void CTQN29Device::vSetFirmwareUpdated()
 
 bool CTQN29Device::bPassPanelPIN()
 {
-    const CRestrictionWord cLock(m_sDeviceInfo.ulLockCode, m_sDeviceInfo.ulLockOptions);
-    if ((m_sDeviceInfo.ulLockCode & CRestrictionWord::PIN_MASK) == 0 ||
-        (m_sDeviceInfo.ulLockCode & CRestrictionWord::RESTRICTED_PANEL) != 0)
+    if (m_pcPINGate->bOpensWithoutPIN())
         return true;
     if (m_ulModelId == TQN29_VOLUME_MODEL)
     {

@@ -72,7 +72,10 @@ public:
     {
         vRecord("whole", lMethod, std::vector<uint8_t>(p, p + ulLength));
     }
-    void vQueueRequest(int32_t lMethod) { vQueue(-1, 0, lMethod, {}); }
+    // Every handler of the link takes the core's lock, its timer's too: a resend falling due while
+    // the test holds that lock would stop the comms thread before it reads the answer. The wait
+    // outlasts the test's hold.
+    void vQueueRequest(int32_t lMethod) { vQueue(-1, 0, lMethod, {}, true, 10000); }
 
     struct CRecord
     {

@@ -55,7 +55,9 @@ protected:
         p->m_strName = CXPString(pchName);
         const uint8_t mac[6] = {0x00, 0x1D, 0xC1, 0x37, 0x00, ucLast};
         std::memcpy(p->m_ucMAC, mac, 6);
-        p->vSetAddresses(CXPString(pchAddress), CXPString("10.77.0.1"));
+        // It answered from a port of its own, heard on the adapter's port that discovery gives.
+        p->vSetAddresses(CXPString(pchAddress), CXPString("10.77.0.1"), 41234);
+        p->m_lLocalPort = 41235;
         std::lock_guard<std::mutex> lock(m_pcCore->m_cMatchListMutex);
         m_pcCore->m_vecMatchList.push_back(p);
         return p;
@@ -103,6 +105,8 @@ TEST_F(DeviceMatchTest, SendSettingsMakesTheChosenOfflineDeviceTheUnit)
     EXPECT_EQ(std::memcmp(pSecond->m_ucMAC, mac, 6), 0);
     EXPECT_EQ(pSecond->m_strIPAddress.sGetString(), "10.77.0.11");
     EXPECT_EQ(pSecond->m_strLocalIPAddress.sGetString(), "10.77.0.1");
+    EXPECT_EQ(pSecond->m_ulPort, 41234) << "the unit is asked where it answers from";
+    EXPECT_EQ(pSecond->m_lLocalPort, 41235);
     const uint8_t zero[6] = {};
     EXPECT_EQ(std::memcmp(pFirst->m_ucMAC, zero, 6), 0);
     EXPECT_EQ(m_pcCore->m_vecDevices.size(), 3u) << "no device added";

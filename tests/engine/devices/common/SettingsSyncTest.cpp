@@ -122,6 +122,10 @@ TEST_F(SettingsSync, SendRepliesMoveTheTransferSheetOnlyWhileItIsOpen)
     EXPECT_EQ(m_pcDevice->m_ulNetSectionsReceived, 4u);
     EXPECT_EQ(vecBeforeSheet, (std::vector<uint32_t>{50, 75, 100}));
     EXPECT_EQ(m_cUI.m_vecSheetProgress, (std::vector<int32_t>{50, 75, 100}));
+    // A late second answer to a message sent again: the send stays complete at its total.
+    m_pcSync->vCountSendReply(fnBefore);
+    EXPECT_EQ(m_pcDevice->m_ulNetSectionsReceived, 4u);
+    EXPECT_EQ(m_cUI.m_vecSheetProgress.size(), 3u);
 
     // A send without a total shows as complete rather than dividing by zero.
     m_pcSync->vBeginSend(0);
