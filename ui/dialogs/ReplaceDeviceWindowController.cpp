@@ -1,7 +1,9 @@
 #include "ui/dialogs/ReplaceDeviceWindowController.h"
 
+#include "core/Core.h"
 #include "core/Device.h"
 
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
@@ -17,43 +19,76 @@ ReplaceDeviceWindowController::ReplaceDeviceWindowController(const std::vector<C
     auto* pcLayout = new QVBoxLayout(this);
     pcLayout->addWidget(new QLabel(QStringLiteral("Replace with:"), this));
     m_pcList = new QListWidget(this);
+    m_pcList->setObjectName(QStringLiteral("deviceList"));
     m_pcList->setMinimumWidth(280);
+    // Exactly one row is selected while there is any.
+    m_pcList->setSelectionMode(QAbstractItemView::SingleSelection);
     for (CDevice* p : vecDevices)
     {
         if (!p)
             continue;
-        QString str = QString::fromStdString(p->m_strName.sGetString());
-        const std::string strAddress = p->m_strIPAddress.sGetString();
-        if (!strAddress.empty())
-            str += QStringLiteral(" (") + QString::fromStdString(strAddress) + QStringLiteral(")");
-        m_pcList->addItem(str);
-        m_alIds.push_back(p->m_ulDeviceId);
+        if (!m_pcCore)
+            m_pcCore = p->m_pCore;
+        m_pcList->addItem(QString::fromStdString(p->m_strName.sGetString()));
+        _DevicesAvailable.push_back(p->m_ulDeviceId);
     }
-    if (!m_alIds.empty())
+    if (!_DevicesAvailable.empty())
         m_pcList->setCurrentRow(0);
     pcLayout->addWidget(m_pcList);
     auto* pcButtons = new QDialogButtonBox(this);
+    m_pcFlashID = pcButtons->addButton(QStringLiteral("Flash ID"), QDialogButtonBox::ActionRole);
     m_pcCancel = pcButtons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     m_pcReplace = pcButtons->addButton(QStringLiteral("Replace"), QDialogButtonBox::AcceptRole);
     m_pcReplace->setDefault(true);
-    m_pcReplace->setEnabled(!m_alIds.empty());
+    m_pcReplace->setEnabled(!_DevicesAvailable.empty());
+    m_pcFlashID->setEnabled(!_DevicesAvailable.empty());
     pcLayout->addWidget(pcButtons);
-    connect(m_pcReplace, &QPushButton::clicked, this,
-            [this]
-            {
-                const int n = m_pcList->currentRow();
-                if (n < 0 || size_t(n) >= m_alIds.size())
-                    return;
-                NewDeviceID = m_alIds[size_t(n)];
-                accept();
-            });
-    connect(m_pcCancel, &QPushButton::clicked, this, [this] { reject(); });
+    // The buttons act themselves: Flash ID keeps the window open.
+    connect(m_pcReplace, &QPushButton::clicked, this, [this] { replacePressed(); });
+    connect(m_pcFlashID, &QPushButton::clicked, this, [this] { flashIDPressed(); });
+    connect(m_pcCancel, &QPushButton::clicked, this, [this] { cancelPressed(); });
+    // A double click on a row acts as Replace.
+    connect(m_pcList, &QListWidget::itemDoubleClicked, this, [this] { replacePressed(); });
 }
 
 ReplaceDeviceWindowController::~ReplaceDeviceWindowController() = default;
 
-void ReplaceDeviceWindowController::reject()
+CDevice* ReplaceDeviceWindowController::pcSelectedCandidate()
 {
-    NewDeviceID = -1;
-    QDialog::reject();
+    const int n = m_pcList->currentRow();
+    if (n < 0 || size_t(n) >= _DevicesAvailable.size())
+        return nullptr;
+    CDevice* pcDevice = m_pcCore ? m_pcCore->pcGetDevice(_DevicesAvailable[size_t(n)]) : nullptr;
+    if (!pcDevice)
+    {
+        // Removed while the window was open.
+        _DevicesAvailable.erase(_DevicesAvailable.begin() + n);
+        delete m_pcList->takeItem(n);
+        if (!_DevicesAvailable.empty())
+            m_pcList->setCurrentRow(std::min(n, int(_DevicesAvailable.size()) - 1));
+        m_pcReplace->setEnabled(!_DevicesAvailable.empty());
+        m_pcFlashID->setEnabled(!_DevicesAvailable.empty());
+    }
+    return pcDevice;
+}
+
+void ReplaceDeviceWindowController::replacePressed()
+{
+    CDevice* pcDevice = pcSelectedCandidate();
+    if (!pcDevice)
+        return;
+    _NewDeviceID = pcDevice->m_ulDeviceId;
+    QDialog::done(QDialog::Accepted);
+}
+
+void ReplaceDeviceWindowController::flashIDPressed()
+{
+    if (CDevice* pcDevice = pcSelectedCandidate())
+        pcDevice->vFlashID();
+}
+
+void ReplaceDeviceWindowController::cancelPressed()
+{
+    _NewDeviceID = -1;
+    QDialog::done(QDialog::Rejected);
 }

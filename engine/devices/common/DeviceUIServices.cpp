@@ -84,6 +84,13 @@ int32_t CDeviceDialogs::nRunLinkingDialog(CDevice& cDevice)
     return pcUI ? pcUI->nRunLinkingDialog(cDevice) : 0;
 }
 
+int32_t CDeviceDialogs::nRunRoutingWizard(CDevice& cDevice)
+{
+    IDeviceUIServices* pcUI = pcServicesOf(cDevice);
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return pcUI ? pcUI->nRunRoutingWizard(cDevice) : 0;
+}
+
 void CDeviceDialogs::vShowContextMenu(CDevice& cDevice, uint32_t ulChannel)
 {
     if (IDeviceUIServices* pcUI = pcServicesOf(cDevice))

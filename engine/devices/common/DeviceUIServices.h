@@ -57,6 +57,9 @@ public:
     // The family's linking window, which sets the device's link groups itself: its result (0 when
     // cancelled or when the family has none).
     virtual int32_t nRunLinkingDialog(CDevice&) { return 0; }
+    // The routing wizard of a device that has one (pcGetRoutingWizardDevice): 1 when the user
+    // pressed OK (the choices are applied by then), 0 when cancelled or not shown.
+    virtual int32_t nRunRoutingWizard(CDevice&) { return 0; }
 
     // ---- PIN and input state (defaults: cancelled, not held)
     // PIN dialog as a sheet: the entered PIN + 0x10000 when the front-panel recall box is ticked
@@ -111,6 +114,7 @@ public:
     static bool bRunLockedPresetWindow(CDevice& cDevice, ILockedPresetTarget& cTarget,
                                        std::string& strPassword);
     static int32_t nRunLinkingDialog(CDevice& cDevice);
+    static int32_t nRunRoutingWizard(CDevice& cDevice);
     static void vShowContextMenu(CDevice& cDevice, uint32_t ulChannel);
     static bool bIsShiftKeyDown(CDevice& cDevice);
     static void vSetFirmwareProgress(CDevice& cDevice, int32_t nValue);

@@ -29,6 +29,7 @@
 #include "devices/common/ParameterRouter.h"
 #include "devices/common/PresetImages.h"
 #include "devices/common/RefusedChangeNotice.h"
+#include "devices/common/RoutingWizardDevice.h"
 #include "devices/k37/K37CalibrationInfo.h"
 #include "devices/k37/K37ChannelFrameDecoder.h"
 #include "devices/k37/K37Constants.h"
@@ -52,7 +53,7 @@ extern CCore* g_pCore; // the program's core (core/Core.h)
 
 // The platform's windows it opens give up the lock of an asking command while they are open
 // (CAskingWindows).
-class CK37Device : public CDSPDevice, protected CAskingWindows
+class CK37Device : public CDSPDevice, public IRoutingWizardDevice, protected CAskingWindows
 {
 public:
     // Builds the settings records at their defaults and, when the interface is installed, the
@@ -256,11 +257,15 @@ public:
     // crossover, delay, gain and limiter of outputs 1-w; the matrix of the mode; mode and links
     // stored and sent with the names; every link group copied from its lowest member; sections 0-3
     // queued; the panel redrawn; peers asked to read the device again.
-    void vApplyRoutingWizard(uint32_t ulMode, const uint8_t ucLinks[12], const XoverInfo& cXover,
-                             bool bApplyXover, bool bReset);
+    void vApplyRoutingWizard(uint32_t ulMode, const uint8_t* ucLinks, const XoverInfo& cXover,
+                             bool bApplyXover, bool bReset) override;
     // Names the channels after the stored routing mode (each at most 11 characters) and queues the
     // memory record; a mode above 7 leaves them.
-    void vRenameChannelsForRouting();
+    void vRenameChannelsForRouting() override;
+    // The wizard's view of the model: four lettered inputs; six-output models offer the six-output
+    // modes; the 48 dB filter types at 48 kHz only.
+    Traits cGetRoutingWizardTraits() override;
+    void vGetRoutingWizardState(uint32_t& ulMode, uint8_t aucLinks[MAX_LINK_BYTES]) override;
     // Copies one input onto another, or one output onto another (gain, delay, EQ, filters, dynamic
     // EQ, compressor or limiter); matrix, names and EQ bypass stay. Nothing is sent.
     void vCopyChannelWithin(uint32_t ulFrom, uint32_t ulTo);

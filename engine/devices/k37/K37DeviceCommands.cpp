@@ -119,9 +119,8 @@ int32_t CK37Device::bShowPinDialog(const CXPString& strLabel, bool bShowRecallBo
 
 int32_t CK37Device::bShowRoutingWizard()
 {
-    IK37UIServices* pcUI = pcGetK37UIServices();
-    const CAskingCommandLock::CWindowOpen cOpen;
-    return pcUI ? pcUI->nShowRoutingWizard(*this) : 0;
+    // The window applies the choices itself before it closes.
+    return CDeviceDialogs::nRunRoutingWizard(*this);
 }
 
 bool CK37Device::bLoadPresetFileDlg()

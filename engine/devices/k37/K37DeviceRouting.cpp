@@ -58,7 +58,7 @@ void CK37Device::vCopyChannelWithin(uint32_t ulFrom, uint32_t ulTo)
     s.m_cLimiter[t] = s.m_cLimiter[f];
 }
 
-void CK37Device::vApplyRoutingWizard(uint32_t ulMode, const uint8_t ucLinks[12], const XoverInfo& cXover,
+void CK37Device::vApplyRoutingWizard(uint32_t ulMode, const uint8_t* ucLinks, const XoverInfo& cXover,
                                      bool bApplyXover, bool bReset)
 {
     CCore* pcCore = pcGetCore();
@@ -154,4 +154,24 @@ void CK37Device::vRenameChannelsForRouting()
     if (m_pcControlPanel)
         PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
                       0);
+}
+
+IRoutingWizardDevice::Traits CK37Device::cGetRoutingWizardTraits()
+{
+    Traits c;
+    c.ulLinkInputs = K37_NUM_INPUTS;
+    c.ulModelInputs = K37_NUM_INPUTS;
+    c.ulModelOutputs = bHasLetteredOutputs() ? 6 : K37_NUM_OUTPUTS;
+    std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+    // The 48 dB filters run at 48 kHz only.
+    c.ulFilterTypes = m_sDeviceInfo.m_ulSampleRate == 48000 ? 12 : 9;
+    return c;
+}
+
+void CK37Device::vGetRoutingWizardState(uint32_t& ulMode, uint8_t aucLinks[MAX_LINK_BYTES])
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+    ulMode = m_sCurrentMemoryInfo.ucRoutingMode;
+    static_assert(sizeof m_sCurrentMemoryInfo.ucLinks == K37_NUM_INPUTS + NUM_LINK_OUTPUTS);
+    std::memcpy(aucLinks, m_sCurrentMemoryInfo.ucLinks, sizeof m_sCurrentMemoryInfo.ucLinks);
 }

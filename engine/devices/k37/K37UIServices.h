@@ -20,8 +20,6 @@ public:
     IK37Panel* pcCreateControlPanel(CDevice& cDevice, CCore* pCore) override = 0;
 
     // ---- Dialogs of the device commands (defaults: cancelled, not shown)
-    // Runs the routing wizard, which applies its choices itself; its result.
-    virtual int32_t nShowRoutingWizard(CK37Device&) { return 0; }
     // File panels of the preset, locked-preset and library files; true when a file was chosen.
     virtual bool bLoadPresetFileDlg(CK37Device&) { return false; }
     virtual bool bSavePresetFileDlg(CK37Device&) { return false; }

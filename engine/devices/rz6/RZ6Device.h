@@ -24,6 +24,7 @@
 #include "devices/common/ParameterRouter.h"
 #include "devices/common/PresetImages.h"
 #include "devices/common/RestrictionWord.h"
+#include "devices/common/RoutingWizardDevice.h"
 #include "devices/rz6/RZ6Constants.h"
 #include "devices/rz6/RZ6DeviceInfo.h"
 #include "devices/rz6/RZ6DeviceMemoryInfo.h"
@@ -47,7 +48,7 @@ class CRZ6DeviceReplies;
 class CRZ6DeviceSync;
 class CXPImage;
 
-class CRZ6Device : public CDSPDevice, protected CAskingWindows
+class CRZ6Device : public CDSPDevice, public IRoutingWizardDevice, protected CAskingWindows
 {
 public:
     // Builds the settings records at the family's defaults. ucMAC: 6 bytes or null (offline).
@@ -90,6 +91,8 @@ public:
     uint32_t ulGetLatestFirmwareVersion() override;
     std::wstring strGetLatestFirmwarePath() override;
     void vClearDialogOpenFlag() override;
+    // Sets the dialog-open flag (left set until vClearDialogOpenFlag) and runs the routing wizard.
+    void vRunRoutingDialog() override;
     // The link stops (the base); a panel shown in its window is redrawn to show the device offline.
     void vGoOffline() override;
     uint32_t ulGetDeviceFamily() override { return RZ6_DEVICE_FAMILY; }
@@ -161,10 +164,15 @@ public:
     // the crossover of the mode's first outputs when asked, the mode's matrix, the mode and the 12
     // link bytes (pucLinks) stored and sent with the names, each link group's first member copied to
     // the others, blocks 0, 1, 3, 4 and 2 sent; undo cleared, peers told to read the device again.
-    void vApplyRoutingWizard(uint32_t ulMode, const uint8_t* pucLinks, const XoverInfo* pcXover,
-                             bool bApplyXover, bool bReset);
+    void vApplyRoutingWizard(uint32_t ulMode, const uint8_t* pucLinks, const XoverInfo& cXover,
+                             bool bApplyXover, bool bReset) override;
     // The 12 channel names of the stored routing mode, sent with the memory record.
-    void vRenameChannelsForRouting();
+    void vRenameChannelsForRouting() override;
+    // Four lettered inputs, every filter type; the six-output models offer the six-output modes.
+    Traits cGetRoutingWizardTraits() override;
+    void vGetRoutingWizardState(uint32_t& ulMode, uint8_t aucLinks[MAX_LINK_BYTES]) override;
+    // The routing wizard over the device's panel: 1 OK (the choices applied by then), 0 otherwise.
+    uint32_t ulRunRoutingWizard();
 
     // ---- Channel menu, copy buffer and replacement (RZ6DeviceMenu.cpp) ----------------------------------
     // The channel menu's commands 1 and 3-16 on the channel (0-11): an output channel file loaded

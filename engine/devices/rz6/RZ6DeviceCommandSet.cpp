@@ -36,6 +36,7 @@ enum ERZ6Command : int32_t
     RZ6_CMD_SELECT_PRESET = 18,
     RZ6_CMD_RECALL_OPTION = 19,
     RZ6_CMD_CHANNEL_NAME = 21,
+    RZ6_CMD_ROUTING_WIZARD = 22,
     RZ6_CMD_OPEN_PRESET = 24,
     RZ6_CMD_SAVE_PRESET = 25,
     RZ6_CMD_RESET = 26,
@@ -299,6 +300,12 @@ void CRZ6DeviceCommandSet::vExecuteAsking(const CParamValue& cValue, CExecuteFla
     }
     case RZ6_CMD_APPLY_NETWORK:
         vApplyNetworkSettings();
+        return;
+    case RZ6_CMD_ROUTING_WIZARD:
+        // The wizard's own matrix changes keep the mode it sets while the flag is up.
+        m_cDevice.m_bDialogOpen = true;
+        m_cDevice.ulRunRoutingWizard();
+        m_cDevice.m_bDialogOpen = false;
         return;
     default:
         vExecuteWindowCommand(r.ulMthd);

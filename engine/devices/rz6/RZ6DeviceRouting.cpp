@@ -6,6 +6,7 @@
 #include "devices/rz6/RZ6Device.h"
 
 #include "core/Core.h"
+#include "devices/common/DeviceUIServices.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/RoutingWizardSteps.h"
 #include "devices/common/SectionTransfer.h"
@@ -18,13 +19,12 @@
 #include <string>
 #include <mutex>
 
-void CRZ6Device::vApplyRoutingWizard(uint32_t ulMode, const uint8_t* pucLinks, const XoverInfo* pcXover,
+void CRZ6Device::vApplyRoutingWizard(uint32_t ulMode, const uint8_t* pucLinks, const XoverInfo& cXover,
                                      bool bApplyXover, bool bReset)
 {
     CCore* pcCore = m_pCore ? m_pCore : g_pCore;
     if (!pcCore || !pucLinks)
         return;
-    const XoverInfo cXover = pcXover ? *pcXover : XoverInfo{};
 
     // 1. The processing back to the family's defaults; matrix, FIR, limiter meters, names and the
     // rest of the record stay.
@@ -107,4 +107,35 @@ void CRZ6Device::vRenameChannelsForRouting()
     CCore* pcCore = m_pCore ? m_pCore : g_pCore;
     if (CBaseControlPanel* pcPanel = pcGetControlPanel())
         vPostOrSendPanelMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uint64_t>(pcPanel));
+}
+
+IRoutingWizardDevice::Traits CRZ6Device::cGetRoutingWizardTraits()
+{
+    Traits c;
+    c.ulLinkInputs = RZ6_NUM_INPUTS;
+    c.ulModelInputs = RZ6_NUM_INPUTS;
+    c.ulModelOutputs = bHasLetteredOutputs() ? 6 : RZ6_NUM_OUTPUTS;
+    c.ulFilterTypes = 12;
+    return c;
+}
+
+void CRZ6Device::vGetRoutingWizardState(uint32_t& ulMode, uint8_t aucLinks[MAX_LINK_BYTES])
+{
+    const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+    ulMode = m_cCurrentMemoryInfo.ucRoutingMode;
+    static_assert(sizeof m_cCurrentMemoryInfo.ucLinks == RZ6_NUM_INPUTS + NUM_LINK_OUTPUTS);
+    std::memcpy(aucLinks, m_cCurrentMemoryInfo.ucLinks, sizeof m_cCurrentMemoryInfo.ucLinks);
+}
+
+uint32_t CRZ6Device::ulRunRoutingWizard()
+{
+    const int32_t nResult = CDeviceDialogs::nRunRoutingWizard(*this);
+    return nResult > 0 ? uint32_t(nResult) : 0u;
+}
+
+void CRZ6Device::vRunRoutingDialog()
+{
+    // The wizard's own matrix changes keep the mode it sets while the flag is up.
+    m_bDialogOpen = true;
+    ulRunRoutingWizard();
 }

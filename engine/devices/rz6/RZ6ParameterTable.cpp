@@ -219,6 +219,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
                                  return PV::cText(r, d.m_cCurrentMemoryInfo.strGetChannelName(
                                                          static_cast<uint32_t>(r.ulObj)));
                              }));
+        t.vAdd(cRZ6DeviceRow("routing wizard", CT::ONE(22), ASKS, cRZ6Off));
         t.vAdd(cRZ6DeviceRow("routing mode text", CT::ONE(DEV_ROUTING_MODE_TEXT), 0, cRZ6RoutingModeText));
         t.vAdd(cRZ6DeviceRow("preset file load", CT::ONE(24), SHARED | ASKS));
         t.vAdd(cRZ6DeviceRow("preset file save", CT::ONE(25), ASKS));

@@ -53,7 +53,7 @@
 #include "ui/panels/j9/J9QtUIServices.h"
 #include "ui/panels/k37/K37ControlPanel.h"
 #include "ui/panels/k37/K37LockingOptionsWindowController.h"
-#include "ui/panels/k37/RoutingWizardWindowController.h"
+#include "ui/dialogs/RoutingWizardWindowController.h"
 #include "ui/panels/rz6/RZ6ControlPanel.h"
 #include "ui/panels/rz6/RZ6FIRConfigWindowController.h"
 #include "ui/panels/rz6/RZ6LockingOptionsWindowController.h"

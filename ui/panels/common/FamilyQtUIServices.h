@@ -12,7 +12,8 @@
 // Given here: the firmware-load window and the transfer progress sheet that the device's reply
 // handler reports to from the comms thread (one of each open at a time for these services, kept by
 // the shared transfer windows), the erase-firmware window, the PIN dialog, the password window and
-// the locked preset options window of the settings files, and the state of the Shift key.
+// the locked preset options window of the settings files, the routing wizard of a device that has
+// one, the device replacement window, and the state of the Shift key.
 
 #include "platform/QtStrings.h"
 #include "ui/dialogs/DeviceTransferWindows.h"
@@ -21,11 +22,14 @@
 #include "ui/dialogs/LockedPresetWindowController.h"
 #include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/dialogs/PinDialogWindowController.h"
+#include "ui/dialogs/ReplaceDeviceWindowController.h"
+#include "ui/dialogs/RoutingWizardWindowController.h"
 #include "ui/panels/common/DevicePanelWindow.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CDevice;
 class QWidget;
@@ -99,6 +103,25 @@ public:
         // In the form the password window hands back, so that the file opens again with the same text.
         strPassword = sPasswordBytes(qstrFromWString(cWindow.strGetPassword()));
         return true;
+    }
+
+    // Over the panel's window; the wizard applies the choices itself before it closes.
+    int32_t nRunRoutingWizard(CDevice& cDevice) override
+    {
+        IRoutingWizardDevice* pcWizardDevice = pcGetRoutingWizardDevice(cDevice);
+        if (!pcWizardDevice)
+            return 0;
+        RoutingWizardWindowController cWizard(pcWizardDevice);
+        CDialogRunner::vRunSheet(cWizard, pcDevicePanelWindow(cDevice));
+        return static_cast<int32_t>(cWizard.result());
+    }
+
+    // Over the panel's window: the chosen candidate's id, -1 when cancelled or closed.
+    int32_t nRunReplaceDeviceDialog(CDevice& cDevice, const std::vector<CDevice*>& vecCandidates) override
+    {
+        ReplaceDeviceWindowController cWindow(vecCandidates);
+        CDialogRunner::vRunSheet(cWindow, pcDevicePanelWindow(cDevice));
+        return cWindow.result() == QDialog::Accepted ? cWindow.NewDeviceID() : -1;
     }
 
     // The windows open now (tests).

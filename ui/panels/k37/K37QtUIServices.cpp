@@ -18,7 +18,6 @@
 #include "ui/panels/k37/K37LockingOptionsWindowController.h"
 #include "ui/panels/k37/K37PresetControl.h"
 #include "ui/panels/k37/K37LockedPresetTarget.h"
-#include "ui/panels/k37/RoutingWizardWindowController.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
 #include <QFileInfo>
@@ -78,15 +77,6 @@ IK37Panel* CK37QtUIServices::pcCreateControlPanel(CDevice& cBase, CCore* pCore)
     pcPanel->m_fnChannelMenu = [pcDevice](uint32_t ulChannel, const CXPPoint&)
     { CK37ChannelMenu::vShowContextMenu(*pcDevice, ulChannel); };
     return pcPanel;
-}
-
-// ---------------------------------------------------------------- routing wizard
-
-int32_t CK37QtUIServices::nShowRoutingWizard(CK37Device& cDevice)
-{
-    RoutingWizardWindowController cWizard(&cDevice);
-    CDialogRunner::vRunSheet(cWizard);
-    return static_cast<int32_t>(cWizard.result());
 }
 
 // ---------------------------------------------------------------- file panels

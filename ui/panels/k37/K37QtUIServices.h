@@ -23,7 +23,6 @@ public:
 
     IK37Panel* pcCreateControlPanel(CDevice& cDevice, CCore* pCore) override;
 
-    int32_t nShowRoutingWizard(CK37Device& cDevice) override;
     bool bLoadPresetFileDlg(CK37Device& cDevice) override;
     bool bSavePresetFileDlg(CK37Device& cDevice) override;
     bool bSaveLockedPresetFileDlg(CK37Device& cDevice) override;

@@ -7,7 +7,6 @@
 #include "ui/panels/rz8/RZ8ModuleFileWindows.h"
 #include "ui/panels/rz8/RZ8PresetWindows.h"
 #include "ui/dialogs/DialogRunner.h"
-#include "ui/dialogs/ReplaceDeviceWindowController.h"
 #include "ui/dialogs/SecuritySettingsWindowController.h"
 #include "ui/panels/common/DevicePanelWindow.h"
 #include "ui/dialogs/ModuleChannelAssignWindowController.h"
@@ -113,15 +112,6 @@ bool CRZ8QtUIServices::bRunSecuritySettings(CRZ8Device& cDevice, const CSecurity
         return false;
     cAnswer.cSettings = cWindow.cGetSecuritySettings();
     return true;
-}
-
-int32_t CRZ8QtUIServices::nRunReplaceDeviceDialog(CDevice& cDevice,
-                                                  const std::vector<CDevice*>& vecCandidates)
-{
-    ReplaceDeviceWindowController cWindow(vecCandidates);
-    CDialogRunner::vRunSheet(cWindow, pcDevicePanelWindow(cDevice));
-    // Closed without Replace: nothing chosen.
-    return cWindow.result() == QDialog::Accepted ? cWindow.NewDeviceID : -1;
 }
 
 uint32_t CRZ8QtUIServices::ulRunModuleChannelAssignDialog(CRZ8Device& cDevice, const uint8_t* pchData,

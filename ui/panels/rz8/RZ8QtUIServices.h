@@ -47,7 +47,6 @@ public:
     int32_t nRunSyncDialog(CRZ8Device& cDevice, const std::string& strName, const std::string& strOptions,
                            uint32_t ulFlags, const CGUID& cGuid) override;
     void vCloseSyncDialog(const CGUID& cGuid) override;
-    int32_t nRunReplaceDeviceDialog(CDevice& cDevice, const std::vector<CDevice*>& vecCandidates) override;
 
     // The module channel assignment window over module data or a module file; its OK loads the
     // module into the device.

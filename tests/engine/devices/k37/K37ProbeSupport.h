@@ -69,9 +69,9 @@ public:
             ulLockOptions = answer.second;
         return answer.first;
     }
-    int32_t nShowRoutingWizard(CK37Device& d) override
+    int32_t nRunRoutingWizard(CDevice& d) override
     {
-        m_vecWizardKeepFlag.push_back(d.m_bKeepRoutingMode);
+        m_vecWizardKeepFlag.push_back(static_cast<CK37Device&>(d).m_bKeepRoutingMode);
         return 1;
     }
     bool bLoadPresetFileDlg(CK37Device&) override { return bNote("load preset"); }

@@ -48,10 +48,10 @@ public:
         return CScriptedK37UIServices::nShowPinDialog(d, strLabel, bShowRecallBox, bShowAccessBox,
                                                       bRecallDefault, bAccessDefault, ulLockOptions);
     }
-    int32_t nShowRoutingWizard(CK37Device& d) override
+    int32_t nRunRoutingWizard(CDevice& d) override
     {
         g_cWindow.vEnter();
-        return CScriptedK37UIServices::nShowRoutingWizard(d);
+        return CScriptedK37UIServices::nRunRoutingWizard(d);
     }
     bool bLoadPresetFileDlg(CK37Device& d) override
     {

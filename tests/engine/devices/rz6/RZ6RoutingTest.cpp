@@ -58,7 +58,7 @@ TEST_F(RZ6Routing, ModesSetTheMatrixAndMuteEveryOutput)
             g.m_ucFlags = 1; // muted
         }
         const std::array<uint8_t, 16> aucLinks = aucOwnLinks();
-        d.vApplyRoutingWizard(c.ulMode, aucLinks.data(), nullptr, false, false);
+        d.vApplyRoutingWizard(c.ulMode, aucLinks.data(), XoverInfo{}, false, false);
         EXPECT_EQ(d.m_cCurrentMemoryInfo.ucRoutingMode, c.ulMode);
         for (uint32_t o = 0; o < 8; ++o)
         {
@@ -88,7 +88,7 @@ TEST_F(RZ6Routing, TheCrossoverGoesToTheFirstOutputsAndTheLinkedOutputsTakeCopie
     x.lLimiters[3] = -600;
     d.m_cCurrentProcObjs.m_cOutputLowPass[0].m_ucBypass = 1;
     vecDrainQueue(d);
-    d.vApplyRoutingWizard(3, aucLinks.data(), &x, true, false);
+    d.vApplyRoutingWizard(3, aucLinks.data(), x, true, false);
     const CRZ6ProcObjSet& S = d.m_cCurrentProcObjs;
     for (uint32_t o : {0u, 4u})
     {
@@ -118,7 +118,7 @@ TEST_F(RZ6Routing, ResetTakesTheDefaultsButKeepsTheMatrixAndNames)
     S.m_cDelay[2].m_ulDelay = 900;
     std::strcpy(d.m_cCurrentMemoryInfo.chChannelNames[5], "Kept");
     const std::array<uint8_t, 16> aucLinks = aucOwnLinks();
-    d.vApplyRoutingWizard(0, aucLinks.data(), nullptr, false, true);
+    d.vApplyRoutingWizard(0, aucLinks.data(), XoverInfo{}, false, true);
     EXPECT_EQ(S.m_cInputPEQ[3].m_lGain, 0);
     EXPECT_EQ(S.m_cDelay[2].m_ulDelay, 0u);
     EXPECT_EQ(std::string(d.m_cCurrentMemoryInfo.chChannelNames[5]), "Kept");

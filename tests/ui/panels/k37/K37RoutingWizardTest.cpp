@@ -4,7 +4,7 @@
 #include "K37DialogTestSupport.h"
 
 #include "ui/dialogs/DialogRunner.h"
-#include "ui/panels/k37/RoutingWizardWindowController.h"
+#include "ui/dialogs/RoutingWizardWindowController.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,9 +31,10 @@ protected:
         CDialogRunner::fnSetDialogDriver({});
         K37UITest::TearDown();
     }
-    std::array<uint8_t, 12> links() const
+    // The device's 12 link bytes in the wizard's 16.
+    std::array<uint8_t, 16> links() const
     {
-        std::array<uint8_t, 12> a{};
+        std::array<uint8_t, 16> a{};
         std::memcpy(a.data(), m_pcK37->m_sCurrentMemoryInfo.ucLinks, 12);
         return a;
     }
@@ -83,7 +84,7 @@ TEST_F(K37RoutingWizardTest, OKWritesTheModeAndItsLinksCancelLeavesThem)
     CDialogRunner::vRunSheet(w);
     EXPECT_EQ(w.result(), 1u);
     EXPECT_EQ(k37().m_sCurrentMemoryInfo.ucRoutingMode, 3);
-    EXPECT_EQ(links(), (std::array<uint8_t, 12>{0x03, 0x03, 0x04, 0x08, 0x11, 0x22, 0x44, 0x88, 0x11, 0x22,
+    EXPECT_EQ(links(), (std::array<uint8_t, 16>{0x03, 0x03, 0x04, 0x08, 0x11, 0x22, 0x44, 0x88, 0x11, 0x22,
                                                 0x44, 0x88}));
 
     // Mode 7 on a six-output model keeps the bytes of outputs 7 and 8.
@@ -94,19 +95,20 @@ TEST_F(K37RoutingWizardTest, OKWritesTheModeAndItsLinksCancelLeavesThem)
     v.routingChanged(2); // not offered here: nothing
     EXPECT_EQ(v.ulGetRoutingMode(), 0u);
     v.routingChanged(7);
-    EXPECT_EQ(v.ucGetLinking(), (std::array<uint8_t, 12>{0x03, 0x03, 0x04, 0x08, 0x05, 0x0A, 0x05, 0x0A, 0x10,
+    EXPECT_EQ(v.ucGetLinking(), (std::array<uint8_t, 16>{0x03, 0x03, 0x04, 0x08, 0x05, 0x0A, 0x05, 0x0A, 0x10,
                                                          0x20, 0x77, 0x66}));
 }
 
 namespace
 {
-std::array<uint8_t, 12> aBytes(std::initializer_list<uint8_t> l)
+// The wizard's 16 link bytes: the K37 uses the first 12.
+std::array<uint8_t, 16> aBytes(std::initializer_list<uint8_t> l)
 {
-    std::array<uint8_t, 12> a{};
+    std::array<uint8_t, 16> a{};
     std::copy(l.begin(), l.end(), a.begin());
     return a;
 }
-const std::array<uint8_t, 12> kAlone = {0x01, 0x02, 0x04, 0x08, 0x01, 0x02,
+const std::array<uint8_t, 16> kAlone = {0x01, 0x02, 0x04, 0x08, 0x01, 0x02,
                                         0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
 
 QStringList vecTexts(const std::vector<QWidget*>& v)
@@ -148,7 +150,7 @@ TEST_F(K37RoutingWizardTest, LinkBoxesMergeAndSplitGroupsEditedFromTheLowestMemb
     {
         bool bInput;
         uint32_t r, c;
-        std::array<uint8_t, 12> after;
+        std::array<uint8_t, 16> after;
     } steps[] = {
         {true, 0, 1, aBytes({0x03, 0x03, 0x04, 0x08, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80})}, // A+B
         {true, 0, 2,
@@ -203,7 +205,10 @@ TEST_F(K37RoutingWizardTest, LinkBoxesMergeAndSplitGroupsEditedFromTheLowestMemb
     EXPECT_FALSE(v.findChild<QLabel*>(QStringLiteral("labelOutput7"))->isVisible());
     EXPECT_FALSE(v.findChild<QLabel*>(QStringLiteral("label8"))->isVisible());
     EXPECT_TRUE(v.findChild<QLabel*>(QStringLiteral("labelOutput6"))->isVisible());
-    EXPECT_EQ(v.findChild<QLabel*>(QStringLiteral("labelE")), nullptr);
+    // Inputs E-H are there for the eight-input models and hidden here.
+    EXPECT_FALSE(v.findChild<QLabel*>(QStringLiteral("labelE"))->isVisible());
+    EXPECT_FALSE(v.findChild<QLabel*>(QStringLiteral("labelInputH"))->isVisible());
+    EXPECT_FALSE(v.pcGetInputLink(0, 4)->isVisible());
     vSaveWidget("k37_routing_wizard_links", v);
 }
 

@@ -1,6 +1,5 @@
-#include "ui/panels/k37/RoutingWizardWindowController.h"
+#include "ui/dialogs/RoutingWizardWindowController.h"
 
-#include "devices/k37/K37Device.h"
 #include "ui/dialogs/OnlyIntegerValueFormatter.h"
 
 #include <QButtonGroup>
@@ -21,7 +20,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
+#include <algorithm>
 
 namespace
 {
@@ -39,16 +38,16 @@ const char* const kFilterTypes[12] = {
     "24dB Linkwitz-Riley", "48dB Bessel",      "48dB Butterworth", "48dB Linkwitz-Riley",
 };
 
-// Link bytes a mode sets: inputs A-D, then outputs 1-8. Mode 7 keeps outputs 7 and 8.
-const uint8_t kModeLinks[RoutingWizardWindowController::NUM_MODES][12] = {
+// Output link bytes a mode sets (modes 2-7). Mode 7 keeps outputs 7 and 8.
+const uint8_t kModeOutputLinks[RoutingWizardWindowController::NUM_MODES][8] = {
     {},
     {},
-    {0x01, 0x02, 0x04, 0x08, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
-    {0x03, 0x03, 0x04, 0x08, 0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88},
-    {0x01, 0x02, 0x04, 0x08, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA},
-    {0x03, 0x03, 0x04, 0x08, 0x09, 0x12, 0x24, 0x09, 0x12, 0x24, 0x40, 0x80},
-    {0x03, 0x03, 0x04, 0x08, 0x09, 0x12, 0x24, 0x09, 0x12, 0x24, 0x40, 0x80},
-    {0x03, 0x03, 0x04, 0x08, 0x05, 0x0A, 0x05, 0x0A, 0x10, 0x20, 0x00, 0x00},
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
+    {0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88},
+    {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA},
+    {0x09, 0x12, 0x24, 0x09, 0x12, 0x24, 0x40, 0x80},
+    {0x09, 0x12, 0x24, 0x09, 0x12, 0x24, 0x40, 0x80},
+    {0x05, 0x0A, 0x05, 0x0A, 0x10, 0x20, 0x00, 0x00},
 };
 
 struct SXoverLayout
@@ -102,17 +101,21 @@ const char* RoutingWizardWindowController::pchFilterTypeName(uint32_t ulPosition
     return ulPosition < 12 ? kFilterTypes[ulPosition] : "";
 }
 
-RoutingWizardWindowController::RoutingWizardWindowController(CK37Device* pDevice, QWidget* pParent)
-    : QDialog(pParent), K37device(pDevice)
+RoutingWizardWindowController::RoutingWizardWindowController(IRoutingWizardDevice* pDevice, QWidget* pParent)
+    : QDialog(pParent), m_pcDevice(pDevice)
 {
     setObjectName(QStringLiteral("RoutingWizardWindowController"));
     setWindowTitle(QStringLiteral("Routing Wizard"));
-    if (K37device)
+    if (m_pcDevice)
     {
-        std::lock_guard<std::recursive_mutex> lock(K37device->m_cCommsMutex);
-        ulRoutingMode = K37device->m_sCurrentMemoryInfo.ucRoutingMode;
-        std::memcpy(ucLinking.data(), K37device->m_sCurrentMemoryInfo.ucLinks, NUM_LINKS);
+        m_cTraits = m_pcDevice->cGetRoutingWizardTraits();
+        m_pcDevice->vGetRoutingWizardState(ulRoutingMode, ucLinking.data());
     }
+    // What the device reports about itself is held to what the window can show.
+    m_ulInputs = m_cTraits.ulLinkInputs > 4 ? NUM_INPUTS : 4;
+    m_cTraits.ulModelInputs = std::min(m_cTraits.ulModelInputs, m_ulInputs);
+    m_cTraits.ulModelOutputs = std::min(m_cTraits.ulModelOutputs, NUM_OUTPUTS);
+    m_cTraits.ulFilterTypes = m_cTraits.ulFilterTypes > 9 ? 12 : 9;
 
     auto* pcLayout = new QVBoxLayout(this);
     tabView = new QTabWidget(this);
@@ -180,19 +183,23 @@ QWidget* RoutingWizardWindowController::pcBuildLinksTab()
     auto* pcTab = new QWidget;
     auto* pcLayout = new QVBoxLayout(pcTab);
 
-    // Inputs A-D: row labels "Input A" ..., column labels "A" ...; a box where column >= row.
+    // Inputs A-H: row labels "Input A" ..., column labels "A" ... (numbers for numbered inputs);
+    // a box where column >= row.
     auto* pcInputs = new QGroupBox(QStringLiteral("Input links"), pcTab);
     auto* pcInGrid = new QGridLayout(pcInputs);
     for (uint32_t i = 0; i < NUM_INPUTS; ++i)
     {
         const QChar chLetter(char('A' + i));
-        auto* pcColumn = new QLabel(QString(chLetter), pcInputs);
+        const QString strName = m_cTraits.bNumberedInputs ? QString::number(i + 1) : QString(chLetter);
+        auto* pcColumn = new QLabel(strName, pcInputs);
         pcColumn->setObjectName(QStringLiteral("label") + chLetter);
         pcColumn->setAlignment(Qt::AlignCenter);
         pcInGrid->addWidget(pcColumn, 0, int(i) + 1);
-        auto* pcRow = new QLabel(QStringLiteral("Input ") + chLetter, pcInputs);
+        auto* pcRow = new QLabel(QStringLiteral("Input ") + strName, pcInputs);
         pcRow->setObjectName(QStringLiteral("labelInput") + chLetter);
         pcInGrid->addWidget(pcRow, int(i) + 1, 0);
+        m_apcInputColumnLabels[i] = pcColumn;
+        m_apcInputRowLabels[i] = pcRow;
         for (uint32_t c = i; c < NUM_INPUTS; ++c)
         {
             auto* pcBox = new QCheckBox(pcInputs);
@@ -309,9 +316,9 @@ QWidget* RoutingWizardWindowController::pcBuildCrossoverTab()
     return pcTab;
 }
 
-bool RoutingWizardWindowController::bLettered() const
+bool RoutingWizardWindowController::bSixOutputs() const
 {
-    return K37device && K37device->bHasLetteredOutputs();
+    return m_cTraits.ulModelOutputs < NUM_OUTPUTS;
 }
 
 void RoutingWizardWindowController::initArrays()
@@ -331,12 +338,11 @@ void RoutingWizardWindowController::initArrays()
         gainValue[i]->setValidator(m_pcLevelFormatter);
         limValue[i]->setValidator(m_pcLevelFormatter);
     }
-    // The 48 dB types only where the device can run them: at 48 kHz.
-    const bool b48dB = K37device && K37device->m_sDeviceInfo.m_ulSampleRate == 48000;
+    // The 48 dB types only where the device can run them.
     for (uint32_t k = 0; k < NUM_POINTS; ++k)
     {
         xoverValue[k]->setValidator(m_pcFreqFormatter);
-        for (uint32_t p = 0; p < (b48dB ? 12u : 9u); ++p)
+        for (uint32_t p = 0; p < m_cTraits.ulFilterTypes; ++p)
             xoverTypeCombo[k]->addItem(QString::fromLatin1(kFilterTypes[p]));
     }
 
@@ -350,12 +356,14 @@ void RoutingWizardWindowController::initArrays()
 
 bool RoutingWizardWindowController::bIsModeOffered(uint32_t ulMode) const
 {
-    const bool bSixOutputs = bLettered();
-    if (ulMode <= 1)
+    const bool bSix = bSixOutputs();
+    if (ulMode == 0)
         return true;
+    if (ulMode == 1)
+        return m_cTraits.bFreeRouting;
     if (ulMode <= 5)
-        return !bSixOutputs;
-    return ulMode < NUM_MODES && bSixOutputs;
+        return !bSix;
+    return ulMode < NUM_MODES && bSix;
 }
 
 QCheckBox* RoutingWizardWindowController::pcGetInputLink(uint32_t r, uint32_t c) const
@@ -411,44 +419,59 @@ void RoutingWizardWindowController::initLinking(uint32_t ulMode)
 {
     if (ulMode < 2 || ulMode >= NUM_MODES)
         return;
+    // Inputs stand alone, but for the stereo pair A+B of the two-input crossovers.
+    for (uint32_t i = 0; i < m_ulInputs; ++i)
+        ucLinking[i] = static_cast<uint8_t>(1u << i);
+    if (ulMode == 3 || ulMode >= 5)
+        ucLinking[0] = ucLinking[1] = 0x03;
     // Mode 7 leaves the bytes of outputs 7 and 8 as they are.
-    std::memcpy(ucLinking.data(), kModeLinks[ulMode], ulMode == 7 ? 10 : NUM_LINKS);
+    std::memcpy(ucLinking.data() + m_ulInputs, kModeOutputLinks[ulMode], ulMode == 7 ? 6 : NUM_OUTPUTS);
 }
 
 void RoutingWizardWindowController::updateLinks()
 {
-    // Inputs A-D: a row is edited from its group's lowest member only.
+    // A row is edited from its group's lowest member only. Boxes, rows and columns beyond the
+    // model's channels are only ever hidden: the model does not change while the wizard is open.
+    const uint32_t ulModelInputs = m_cTraits.ulModelInputs;
     for (uint32_t i = 0; i < NUM_INPUTS; ++i)
     {
-        const bool bLowest = (ucLinking[i] & ((1u << i) - 1u)) == 0;
+        const uint8_t uc = i < m_ulInputs ? ucLinking[i] : 0;
+        const bool bLowest = (uc & ((1u << i) - 1u)) == 0;
         for (uint32_t j = i; j < NUM_INPUTS; ++j)
         {
             QCheckBox* pc = pcGetInputLink(i, j);
-            pc->setChecked((ucLinking[i] >> j) & 1u);
+            pc->setChecked((uc >> j) & 1u);
             pc->setEnabled(bLowest);
+            if (j >= ulModelInputs)
+                pc->setVisible(false);
+        }
+        if (i >= ulModelInputs)
+        {
+            m_apcInputRowLabels[i]->setVisible(false);
+            m_apcInputColumnLabels[i]->setVisible(false);
         }
     }
-    const bool bSix = bLettered();
+    const uint32_t ulModelOutputs = m_cTraits.ulModelOutputs;
     for (uint32_t i = 0; i < NUM_OUTPUTS; ++i)
     {
-        const uint8_t uc = ucLinking[NUM_INPUTS + i];
+        const uint8_t uc = ucLinking[m_ulInputs + i];
         const bool bLowest = (uc & ((1u << i) - 1u)) == 0;
         for (uint32_t j = i; j < NUM_OUTPUTS; ++j)
         {
             QCheckBox* pc = pcGetOutputLink(i, j);
             pc->setChecked((uc >> j) & 1u);
             pc->setEnabled(bLowest);
-            // Only ever hidden: the model does not change while the wizard is open.
-            if (bSix && (i >= 6 || j >= 6))
+            if (j >= ulModelOutputs)
                 pc->setVisible(false);
         }
-    }
-    if (bSix)
-        for (uint32_t i = 6; i < NUM_OUTPUTS; ++i)
+        if (i >= ulModelOutputs)
         {
             m_apcOutputRowLabels[i]->setVisible(false);
             m_apcOutputColumnLabels[i]->setVisible(false);
         }
+    }
+    if (!m_cTraits.bFreeRouting)
+        m_apcModes[1]->setVisible(false);
 }
 
 void RoutingWizardWindowController::vLinkEdit(uint8_t* B, uint32_t ulCount, uint32_t r, uint32_t c, bool bOn)
@@ -479,7 +502,7 @@ void RoutingWizardWindowController::inputLinkChanged(int nTag, bool bOn)
     vTrace("Input link source=%zd\tlink=%zd\t%s\n", static_cast<std::ptrdiff_t>(nRow - 1),
            static_cast<std::ptrdiff_t>(nColumn - 1), pchOnOff(bOn));
     if (nRow >= 1 && nColumn >= 1)
-        vLinkEdit(ucLinking.data(), NUM_INPUTS, uint32_t(nRow - 1), uint32_t(nColumn - 1), bOn);
+        vLinkEdit(ucLinking.data(), m_ulInputs, uint32_t(nRow - 1), uint32_t(nColumn - 1), bOn);
     updateLinks();
 }
 
@@ -490,14 +513,14 @@ void RoutingWizardWindowController::outputLinkChanged(int nTag, bool bOn)
     vTrace("Output link source=%zd\tlink=%zd\t%s\n", static_cast<std::ptrdiff_t>(nRow - 1),
            static_cast<std::ptrdiff_t>(nColumn - 1), pchOnOff(bOn));
     if (nRow >= 1 && nColumn >= 1)
-        vLinkEdit(ucLinking.data() + NUM_INPUTS, NUM_OUTPUTS, uint32_t(nRow - 1), uint32_t(nColumn - 1), bOn);
+        vLinkEdit(ucLinking.data() + m_ulInputs, NUM_OUTPUTS, uint32_t(nRow - 1), uint32_t(nColumn - 1), bOn);
     updateLinks();
 }
 
 void RoutingWizardWindowController::resetInputLinksPressed()
 {
     vTrace("Reset Input Links\n");
-    for (uint32_t i = 0; i < NUM_INPUTS; ++i)
+    for (uint32_t i = 0; i < m_ulInputs; ++i)
         ucLinking[i] = static_cast<uint8_t>(1u << i);
     updateLinks();
 }
@@ -506,7 +529,7 @@ void RoutingWizardWindowController::resetOutputLinksPressed()
 {
     vTrace("Reset Output Links\n");
     for (uint32_t i = 0; i < NUM_OUTPUTS; ++i)
-        ucLinking[NUM_INPUTS + i] = static_cast<uint8_t>(1u << i);
+        ucLinking[m_ulInputs + i] = static_cast<uint8_t>(1u << i);
     updateLinks();
 }
 
@@ -542,22 +565,22 @@ void RoutingWizardWindowController::cancelPressed()
 
 bool RoutingWizardWindowController::linkingChanged() const
 {
-    if (!K37device)
+    if (!m_pcDevice)
         return false;
-    std::lock_guard<std::recursive_mutex> lock(K37device->m_cCommsMutex);
-    return std::memcmp(ucLinking.data(), K37device->m_sCurrentMemoryInfo.ucLinks, NUM_LINKS) != 0;
+    uint32_t ulMode = 0;
+    std::array<uint8_t, NUM_LINKS> aucStored{};
+    m_pcDevice->vGetRoutingWizardState(ulMode, aucStored.data());
+    return std::memcmp(ucLinking.data(), aucStored.data(), m_ulInputs + NUM_OUTPUTS) != 0;
 }
 
 void RoutingWizardWindowController::closeModal(uint32_t ulValue)
 {
     m_ulResult = ulValue;
-    if (ulValue != 0 && K37device)
+    if (ulValue != 0 && m_pcDevice)
     {
         uint32_t ulStoredMode = 0;
-        {
-            std::lock_guard<std::recursive_mutex> lock(K37device->m_cCommsMutex);
-            ulStoredMode = K37device->m_sCurrentMemoryInfo.ucRoutingMode;
-        }
+        std::array<uint8_t, NUM_LINKS> aucStored{};
+        m_pcDevice->vGetRoutingWizardState(ulStoredMode, aucStored.data());
         // Nothing chosen that differs from the device: it is not touched.
         const bool bSkip = ulRoutingMode == ulStoredMode && !linkingChanged() && !bApplyXoverSettings &&
                            !bResetSettingsToDefault;
@@ -565,11 +588,11 @@ void RoutingWizardWindowController::closeModal(uint32_t ulValue)
         {
             if (bApplyXoverSettings)
                 getXoverData();
-            K37device->vApplyRoutingWizard(ulRoutingMode, ucLinking.data(), cXoverInfo, bApplyXoverSettings,
-                                           bResetSettingsToDefault);
+            m_pcDevice->vApplyRoutingWizard(ulRoutingMode, ucLinking.data(), cXoverInfo, bApplyXoverSettings,
+                                            bResetSettingsToDefault);
         }
         if (bAutoRenameChannels)
-            K37device->vRenameChannelsForRouting();
+            m_pcDevice->vRenameChannelsForRouting();
     }
     QDialog::done(ulValue != 0 ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -1,12 +1,16 @@
 #pragma once
-// The routing wizard of a K37 device: the user picks one of the routing modes the model offers,
+// The routing wizard of a processor whose inputs feed eight outputs through a matrix (any device
+// with the routing-wizard capability): the user picks one of the routing modes the model offers,
 // edits which inputs and which outputs are linked, may enter the crossover of a multi-way mode,
 // and may ask for the settings to be reset and the channels named after the mode. It edits copies
 // until OK; OK hands them to the device (vApplyRoutingWizard, vRenameChannelsForRouting), which
-// changes its settings through the core and sends them. Cancel leaves the device as it was.
+// changes its settings through the core and sends them. Cancel and closing leave the device as it was.
 //
 // Tabs: 0 routing mode and options, 1 links, 2 crossover (taken out while the mode has none).
+// The link bytes are those of IRoutingWizardDevice: 4 or 8 inputs (lettered A-D or numbered 1-8),
+// then outputs 1-8.
 
+#include "devices/common/RoutingWizardDevice.h"
 #include "model/XoverInfo.h"
 
 #include <QDialog>
@@ -14,7 +18,6 @@
 #include <array>
 #include <cstdint>
 
-class CK37Device;
 class OnlyIntegerValueFormatter;
 class QCheckBox;
 class QComboBox;
@@ -29,23 +32,26 @@ class RoutingWizardWindowController : public QDialog
 {
 public:
     static constexpr uint32_t NUM_MODES = 8;
-    static constexpr uint32_t NUM_LINKS = 12;
-    static constexpr uint32_t NUM_INPUTS = 4;
-    static constexpr uint32_t NUM_OUTPUTS = 8;
+    static constexpr uint32_t NUM_LINKS = IRoutingWizardDevice::MAX_LINK_BYTES;
+    static constexpr uint32_t NUM_INPUTS = IRoutingWizardDevice::MAX_LINK_INPUTS;
+    static constexpr uint32_t NUM_OUTPUTS = IRoutingWizardDevice::NUM_LINK_OUTPUTS;
     static constexpr uint32_t NUM_BANDS = 4;
     static constexpr uint32_t NUM_POINTS = 5;
     static constexpr int CROSSOVER_TAB = 2;
 
-    // initWithK37Device:
-    explicit RoutingWizardWindowController(CK37Device* pDevice, QWidget* pParent = nullptr);
+    // Over the device's stored mode and links (null: a wizard that changes nothing).
+    explicit RoutingWizardWindowController(IRoutingWizardDevice* pDevice, QWidget* pParent = nullptr);
     ~RoutingWizardWindowController() override;
 
     // The mode names ("Mix Matrix" ... "2x2 Crossover + 2 Aux").
     static const char* pchModeName(uint32_t ulMode);
     // The filter type texts of the crossover points, in list order (12).
     static const char* pchFilterTypeName(uint32_t ulPosition);
-    // The model offers the mode: 1x8 to 2x3+2 Aux not on six-output models, 2x3 and 2x2+2 Aux only there.
+    // The model offers the mode: Free Routing where the device has it; 1x8 to 2x3+2 Aux not on
+    // six-output models, 2x3 and 2x2+2 Aux only there.
     bool bIsModeOffered(uint32_t ulMode) const;
+    // Link bytes of the inputs (4 or 8); the outputs' follow them.
+    uint32_t ulGetLinkInputs() const { return m_ulInputs; }
 
     // ---- Actions
     // A mode radio button by its tag: 101-107 pick mode tag - 100, anything else Mix Matrix.
@@ -68,7 +74,7 @@ public:
     void applyXoverSettings(bool bOn);
     void okPressed();
     void cancelPressed();
-    // Any edited link byte differs from the device's.
+    // Any edited link byte differs from the device's stored ones (false without a device).
     bool linkingChanged() const;
     // Ends the wizard with the value (1 OK, 0 Cancel); OK applies the choices to the device first.
     void closeModal(uint32_t ulValue);
@@ -81,6 +87,7 @@ public:
     void hideCrossoverTab();
     void showCrossoverTab();
 
+    // Escape and the window's close button: Cancel.
     void reject() override { cancelPressed(); }
 
     // ---- State and controls (tests and the window's own use)
@@ -104,6 +111,16 @@ public:
     QCheckBox* pcGetAutoNaming() const { return m_pcAutoNaming; }
     QPushButton* pcGetResetInputLinks() const { return m_pcResetInputLinks; }
     QPushButton* pcGetResetOutputLinks() const { return m_pcResetOutputLinks; }
+    // Row labels ("Input A", "Output 1") and column labels ("A", "1") by zero-based channel.
+    QLabel* pcGetInputRowLabel(uint32_t i) const { return i < NUM_INPUTS ? m_apcInputRowLabels[i] : nullptr; }
+    QLabel* pcGetInputColumnLabel(uint32_t i) const
+    {
+        return i < NUM_INPUTS ? m_apcInputColumnLabels[i] : nullptr;
+    }
+    QLabel* pcGetOutputRowLabel(uint32_t i) const
+    {
+        return i < NUM_OUTPUTS ? m_apcOutputRowLabels[i] : nullptr;
+    }
     QLabel* pcGetDelayLabel(uint32_t i) const { return delayLabel[i]; }
     QLineEdit* pcGetDelayValue(uint32_t i) const { return delayValue[i]; }
     QLineEdit* pcGetGainValue(uint32_t i) const { return gainValue[i]; }
@@ -119,11 +136,14 @@ private:
     QWidget* pcBuildLinksTab();
     QWidget* pcBuildCrossoverTab();
     void initArrays();
-    // The output link bytes sit behind the four input bytes.
+    // The output link bytes sit behind the input bytes.
     void vLinkEdit(uint8_t* pBytes, uint32_t ulCount, uint32_t r, uint32_t c, bool bOn);
-    bool bLettered() const;
+    // The model has six outputs: the six-output modes, outputs 7 and 8 hidden.
+    bool bSixOutputs() const;
 
-    CK37Device* K37device;
+    IRoutingWizardDevice* m_pcDevice;
+    IRoutingWizardDevice::Traits m_cTraits;
+    uint32_t m_ulInputs = 4;
     uint32_t ulRoutingMode = 0;
     std::array<uint8_t, NUM_LINKS> ucLinking{};
     XoverInfo cXoverInfo;
@@ -139,6 +159,8 @@ private:
     // Row by row, each row from its diagonal box to the right.
     std::array<QCheckBox*, NUM_INPUTS*(NUM_INPUTS + 1) / 2> inputLinks{};
     std::array<QCheckBox*, NUM_OUTPUTS*(NUM_OUTPUTS + 1) / 2> outputLinks{};
+    std::array<QLabel*, NUM_INPUTS> m_apcInputRowLabels{};
+    std::array<QLabel*, NUM_INPUTS> m_apcInputColumnLabels{};
     std::array<QLabel*, NUM_OUTPUTS> m_apcOutputRowLabels{};
     std::array<QLabel*, NUM_OUTPUTS> m_apcOutputColumnLabels{};
     QCheckBox* resetSettingsRoutingTab = nullptr;

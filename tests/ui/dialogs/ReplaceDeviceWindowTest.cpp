@@ -1,0 +1,128 @@
+// The device replacement window: one row per candidate by name, Replace answering the selected
+// candidate's id, Flash ID asking it to identify itself, Cancel and closing answering -1, and a
+// candidate that left the core while the window was open never touched.
+
+#include "DialogTestSupport.h"
+
+#include "core/CommsMessage.h"
+#include "core/Core.h"
+#include "core/DSPDevice.h"
+#include "ui/dialogs/ReplaceDeviceWindowController.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+// A candidate that counts the messages queued to it instead of sending them.
+class CReplaceCandidateDevice : public CDSPDevice
+{
+public:
+    CReplaceCandidateDevice(CCore* pCore, int32_t lId, const char* pchName)
+        : CDSPDevice(pCore, 201, lId, CXPString(pchName), nullptr)
+    {
+    }
+    bool bValidateLoadedSettings(CXPString&) override { return true; }
+    int32_t vDrawDeviceTile(IGraphicsContext*, const CXPRect&) override { return 0; }
+    int32_t nDrawTileChannels(IGraphicsContext*, bool, const CXPRect&) override { return 0; }
+    CXPRect cGetTileChannelRect(IGraphicsContext*, const CXPRect&) override { return CXPRect{}; }
+    uint32_t ulGetLatestFirmwareVersion() override { return 0; }
+    std::wstring strGetLatestFirmwarePath() override { return std::wstring(); }
+    void vAddCommsMessage(CCommsMessage* pMessage) override
+    {
+        m_vecMethods.push_back(pMessage->m_ulMethod);
+        delete pMessage;
+    }
+    std::vector<int32_t> m_vecMethods;
+};
+
+class ReplaceDeviceWindowTest : public CDialogWindowTest
+{
+protected:
+    CReplaceCandidateDevice* pcAdd(int32_t lId, const char* pchName)
+    {
+        auto* p = new CReplaceCandidateDevice(&m_cCore, lId, pchName);
+        m_cCore.vAddDevice(p, 0, false);
+        return p;
+    }
+    CCore m_cCore;
+};
+
+} // namespace
+
+TEST_F(ReplaceDeviceWindowTest, RowsShowTheNamesAndReplaceAnswersTheSelectedCandidate)
+{
+    CReplaceCandidateDevice* pcA = pcAdd(41, "Front");
+    CReplaceCandidateDevice* pcB = pcAdd(42, "Front");
+    ReplaceDeviceWindowController w({pcA, nullptr, pcB});
+    ASSERT_EQ(w.deviceList()->count(), 2);
+    EXPECT_EQ(w.deviceList()->item(0)->text(), QStringLiteral("Front"));
+    EXPECT_EQ(w.deviceList()->item(1)->text(), QStringLiteral("Front"));
+    EXPECT_EQ(w.deviceList()->currentRow(), 0);
+    EXPECT_EQ(w.NewDeviceID(), 0);
+
+    w.deviceList()->setCurrentRow(1);
+    w.flashIDButton()->click();
+    w.flashIDButton()->click();
+    EXPECT_EQ(pcB->m_vecMethods.size(), 2u) << "one identify request per press";
+    EXPECT_TRUE(pcA->m_vecMethods.empty());
+    EXPECT_EQ(w.NewDeviceID(), 0) << "Flash ID leaves the window open";
+
+    CDialogRunner::fnSetDialogDriver([&](QDialog&) { w.replaceButton()->click(); });
+    CDialogRunner::vRunSheet(w);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.NewDeviceID(), 42);
+}
+
+TEST_F(ReplaceDeviceWindowTest, CancelAndClosingAnswerMinusOne)
+{
+    CReplaceCandidateDevice* pcA = pcAdd(51, "Sub");
+    const struct
+    {
+        const char* pchEnd;
+        std::function<void(ReplaceDeviceWindowController&)> fnEnd;
+    } ends[] = {
+        {"Cancel", [](ReplaceDeviceWindowController& w) { w.cancelButton()->click(); }},
+        {"close", [](ReplaceDeviceWindowController& w) { w.close(); }},
+        {"reject", [](ReplaceDeviceWindowController& w) { w.reject(); }},
+    };
+    for (const auto& e : ends)
+    {
+        ReplaceDeviceWindowController w({pcA});
+        CDialogRunner::fnSetDialogDriver([&](QDialog&) { e.fnEnd(w); });
+        CDialogRunner::vRunSheet(w);
+        EXPECT_EQ(w.NewDeviceID(), -1) << e.pchEnd;
+        EXPECT_NE(w.result(), QDialog::Accepted) << e.pchEnd;
+    }
+}
+
+TEST_F(ReplaceDeviceWindowTest, ACandidateThatLeftTheCoreIsNeitherFlashedNorChosen)
+{
+    CReplaceCandidateDevice* pcA = pcAdd(61, "Left");
+    // Listed, then gone from the core: the window holds its id only.
+    auto pcGone = std::make_unique<CReplaceCandidateDevice>(&m_cCore, 62, "Right");
+    ReplaceDeviceWindowController w({pcGone.get(), pcA});
+    pcGone.reset();
+    ASSERT_EQ(w.deviceList()->count(), 2);
+    w.flashIDButton()->click();
+    EXPECT_EQ(w.deviceList()->count(), 1) << "the gone candidate's row is taken out";
+    EXPECT_EQ(w.deviceList()->item(0)->text(), QStringLiteral("Left"));
+    EXPECT_TRUE(pcA->m_vecMethods.empty());
+    w.replaceButton()->click();
+    EXPECT_EQ(w.NewDeviceID(), 61);
+
+    // With every candidate gone, Replace is refused and only Cancel ends the window.
+    auto pcAlsoGone = std::make_unique<CReplaceCandidateDevice>(&m_cCore, 63, "Gone");
+    ReplaceDeviceWindowController v({pcAlsoGone.get()});
+    pcAlsoGone.reset();
+    v.replaceButton()->click();
+    EXPECT_EQ(v.NewDeviceID(), 0);
+    EXPECT_EQ(v.deviceList()->count(), 0);
+    EXPECT_FALSE(v.replaceButton()->isEnabled());
+    EXPECT_FALSE(v.flashIDButton()->isEnabled());
+}
