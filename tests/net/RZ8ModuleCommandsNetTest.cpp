@@ -40,7 +40,7 @@ public:
     bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
     bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
 
-    uint32_t ulRunModuleChannelAssignDialog(CRZ8Device& d, const uint8_t* pchData, uint32_t ulSize,
+    uint32_t ulRunModuleChannelAssignDialog(CDevice& d, const uint8_t* pchData, uint32_t ulSize,
                                             const std::wstring& strPath, const CModuleInfo& cModule,
                                             bool bUnlocked) override
     {

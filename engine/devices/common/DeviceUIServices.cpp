@@ -130,3 +130,13 @@ void CDeviceDialogs::vShowEraseFirmwareDialog(CDevice& cDevice, uint32_t ulFacto
         pcUI->vShowEraseFirmwareDialog(cDevice, ulFactory, ulImage1, ulImage2);
     }
 }
+
+uint32_t CDeviceDialogs::ulRunModuleChannelAssignDialog(CDevice& cDevice, const uint8_t* pchData,
+                                                        uint32_t ulSize, const std::wstring& strPath,
+                                                        const CModuleInfo& cModule, bool bCanExport)
+{
+    IDeviceUIServices* pcUI = pcServicesOf(cDevice);
+    const CAskingCommandLock::CWindowOpen cOpen;
+    return pcUI ? pcUI->ulRunModuleChannelAssignDialog(cDevice, pchData, ulSize, strPath, cModule, bCanExport)
+                : 0;
+}

@@ -11,6 +11,7 @@
 
 class CCore;
 class CDevice;
+class CModuleInfo;
 class IDevicePanel;
 class ILockedPresetTarget;
 
@@ -84,6 +85,16 @@ public:
     {
     }
 
+    // ---- Module channel assignment (default: not loaded)
+    // The module channel assignment window over module data (pchData, ulSize) or, with no data, the
+    // module file at strPath; its OK loads the module through the device. 1 when loaded, else 0.
+    virtual uint32_t ulRunModuleChannelAssignDialog(CDevice&, const uint8_t* /*pchData*/, uint32_t /*ulSize*/,
+                                                    const std::wstring& /*strPath*/,
+                                                    const CModuleInfo& /*cModule*/, bool /*bCanExport*/)
+    {
+        return 0;
+    }
+
     // ---- Device replacement
     // The window that picks the device to replace cDevice by, from the candidates: the chosen
     // device's id, or -1 when cancelled.
@@ -120,7 +131,10 @@ public:
     static void vSetFirmwareProgress(CDevice& cDevice, int32_t nValue);
     static void vFirmwareLoadFailed(CDevice& cDevice, int32_t nCode);
     static int32_t nRunReplaceDeviceDialog(CDevice& cDevice, const std::vector<CDevice*>& vecCandidates);
-    // Gives up the lock of an asking command while the window is open.
+    // These give up the lock of an asking command while their window is open.
     static void vShowEraseFirmwareDialog(CDevice& cDevice, uint32_t ulFactory, uint32_t ulImage1,
                                          uint32_t ulImage2);
+    static uint32_t ulRunModuleChannelAssignDialog(CDevice& cDevice, const uint8_t* pchData, uint32_t ulSize,
+                                                   const std::wstring& strPath, const CModuleInfo& cModule,
+                                                   bool bCanExport);
 };

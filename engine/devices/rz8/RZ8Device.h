@@ -41,6 +41,7 @@
 #include "core/GroupRecords.h"
 #include "devices/common/AskingWindows.h"
 #include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/ModuleFileLoading.h"
 #include "devices/common/RefusedChangeNotice.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/rz8/RZ8ChannelFrameDecoder.h"
@@ -93,6 +94,7 @@ class CRZ8Device : public CDSPDevice,
                    public IRZ8DeviceServices,
                    public IDeviceSourceGainRows,
                    public IGroupRecords,
+                   public IModuleFileLoading,
                    protected CAskingWindows
 {
 public:

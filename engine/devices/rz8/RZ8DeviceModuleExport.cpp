@@ -10,6 +10,7 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "devices/common/AskingCommandLock.h"
+#include "devices/common/DeviceUIServices.h"
 #include "core/Core.h"
 #include "core/ModuleLibraryScan.h"
 #include "devices/rz8/RZ8ModuleFile.h"
@@ -207,19 +208,11 @@ bool CRZ8Device::bCheckModulePassword(const std::string& strPassword)
 uint32_t CRZ8Device::ulRunModuleChannelAssignDialog(const uint8_t* pchData, uint32_t ulSize,
                                                     const CModuleInfo& cModule, bool bUnlocked)
 {
-    IRZ8UIServices* pcServices = pcGetRZ8UIServices();
-    const CAskingCommandLock::CWindowOpen cOpen;
-    return pcServices
-               ? pcServices->ulRunModuleChannelAssignDialog(*this, pchData, ulSize, {}, cModule, bUnlocked)
-               : 0;
+    return CDeviceDialogs::ulRunModuleChannelAssignDialog(*this, pchData, ulSize, {}, cModule, bUnlocked);
 }
 
 uint32_t CRZ8Device::ulRunModuleChannelAssignFileDialog(const std::wstring& strPath,
                                                         const CModuleInfo& cModule, bool bUnlocked)
 {
-    IRZ8UIServices* pcServices = pcGetRZ8UIServices();
-    const CAskingCommandLock::CWindowOpen cOpen;
-    return pcServices
-               ? pcServices->ulRunModuleChannelAssignDialog(*this, nullptr, 0, strPath, cModule, bUnlocked)
-               : 0;
+    return CDeviceDialogs::ulRunModuleChannelAssignDialog(*this, nullptr, 0, strPath, cModule, bUnlocked);
 }

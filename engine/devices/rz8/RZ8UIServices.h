@@ -71,14 +71,6 @@ public:
     }
     // The password window: false when cancelled, else the text typed.
     virtual bool bRunModulePasswordDialog(CRZ8Device&, std::string& /*strPassword*/) { return false; }
-    // The module channel assignment window over module data (pchData, ulSize) or, with no data, the
-    // module file at strPath; its OK loads the module through the device. Its answer.
-    virtual uint32_t ulRunModuleChannelAssignDialog(CRZ8Device&, const uint8_t* /*pchData*/,
-                                                    uint32_t /*ulSize*/, const std::wstring& /*strPath*/,
-                                                    const CModuleInfo& /*cModule*/, bool /*bUnlocked*/)
-    {
-        return 0;
-    }
 
     // ---- Files and transfers of the device's files
     // The log-in window over the six profiles: the chosen user (0-5), or -1 when cancelled. The PIN

@@ -20,6 +20,7 @@
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/EraseFirmwareWindowController.h"
 #include "ui/dialogs/LockedPresetWindowController.h"
+#include "ui/dialogs/ModuleChannelAssignWindowController.h"
 #include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/dialogs/PinDialogWindowController.h"
 #include "ui/dialogs/ReplaceDeviceWindowController.h"
@@ -28,6 +29,7 @@
 #include "ui/toolkit/BaseControlPanel.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,23 @@ public:
         ReplaceDeviceWindowController cWindow(vecCandidates);
         CDialogRunner::vRunSheet(cWindow, pcDevicePanelWindow(cDevice));
         return cWindow.result() == QDialog::Accepted ? cWindow.NewDeviceID() : -1;
+    }
+
+    // Over the panel's window, over module data or, with none, the module file at strPath: 1 when the
+    // window loaded the module.
+    uint32_t ulRunModuleChannelAssignDialog(CDevice& cDevice, const uint8_t* pchData, uint32_t ulSize,
+                                            const std::wstring& strPath, const CModuleInfo& cModule,
+                                            bool bCanExport) override
+    {
+        std::unique_ptr<ModuleChannelAssignWindowController> pcWindow;
+        if (pchData && ulSize > 0)
+            pcWindow = std::make_unique<ModuleChannelAssignWindowController>(cDevice, pchData, ulSize,
+                                                                             cModule, bCanExport);
+        else
+            pcWindow =
+                std::make_unique<ModuleChannelAssignWindowController>(cDevice, strPath, cModule, bCanExport);
+        CDialogRunner::vRunSheet(*pcWindow, pcDevicePanelWindow(cDevice));
+        return pcWindow->result() == 1 ? 1u : 0u;
     }
 
     // The windows open now (tests).

@@ -9,7 +9,6 @@
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/SecuritySettingsWindowController.h"
 #include "ui/panels/common/DevicePanelWindow.h"
-#include "ui/dialogs/ModuleChannelAssignWindowController.h"
 #include "ui/dialogs/PinDialogWindowController.h"
 #include "ui/dialogs/SecurityLockWindowController.h"
 #include "ui/dialogs/SecurityUnlockWindowController.h"
@@ -114,17 +113,3 @@ bool CRZ8QtUIServices::bRunSecuritySettings(CRZ8Device& cDevice, const CSecurity
     return true;
 }
 
-uint32_t CRZ8QtUIServices::ulRunModuleChannelAssignDialog(CRZ8Device& cDevice, const uint8_t* pchData,
-                                                          uint32_t ulSize, const std::wstring& strPath,
-                                                          const CModuleInfo& cModule, bool bUnlocked)
-{
-    std::unique_ptr<ModuleChannelAssignWindowController> pcDialog;
-    if (pchData && ulSize > 0)
-        pcDialog = std::make_unique<ModuleChannelAssignWindowController>(cDevice, pchData, ulSize, cModule,
-                                                                         bUnlocked);
-    else
-        pcDialog =
-            std::make_unique<ModuleChannelAssignWindowController>(cDevice, strPath, cModule, bUnlocked);
-    CDialogRunner::vRunSheet(*pcDialog, pcDevicePanelWindow(cDevice));
-    return uint32_t(std::max(pcDialog->result(), 0));
-}

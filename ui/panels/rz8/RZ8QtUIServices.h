@@ -47,10 +47,4 @@ public:
     int32_t nRunSyncDialog(CRZ8Device& cDevice, const std::string& strName, const std::string& strOptions,
                            uint32_t ulFlags, const CGUID& cGuid) override;
     void vCloseSyncDialog(const CGUID& cGuid) override;
-
-    // The module channel assignment window over module data or a module file; its OK loads the
-    // module into the device.
-    uint32_t ulRunModuleChannelAssignDialog(CRZ8Device& cDevice, const uint8_t* pchData, uint32_t ulSize,
-                                            const std::wstring& strPath, const CModuleInfo& cModule,
-                                            bool bUnlocked) override;
 };

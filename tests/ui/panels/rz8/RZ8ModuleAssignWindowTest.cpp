@@ -67,7 +67,7 @@ protected:
     {
         size_t k = 0;
         for (int32_t o : lst)
-            w.channelCombo(k++)->setCurrentIndex(o + 1);
+            w.vChoose(k++, o);
     }
     void vCommandText(int32_t lMethod, const std::string& strText)
     {
@@ -88,7 +88,7 @@ protected:
 };
 } // namespace
 
-TEST_F(RZ8ModuleAssignTest, OKIsOfferedOnlyForDistinctOutputsAndLoadsAfterTheConfirmation)
+TEST_F(RZ8ModuleAssignTest, OKIsOfferedOnceEveryChannelHasAnOutputAndLoadsAfterTheConfirmation)
 {
     const std::string strData = strAssignTestData(cAssignTestModule("Top 2-way", 2));
     const CRZ8ModuleFileData d = cAssignTestModule("Top 2-way", 2);
@@ -96,12 +96,14 @@ TEST_F(RZ8ModuleAssignTest, OKIsOfferedOnlyForDistinctOutputsAndLoadsAfterTheCon
     vDrive(
         [&](ModuleChannelAssignWindowController& w)
         {
-            EXPECT_EQ(w.channelCombo(2), nullptr);
-            EXPECT_EQ(w.channelCombo(0)->count(), 9); // none and the eight outputs
+            EXPECT_TRUE(w.channelCombo(2)->isHidden());
+            EXPECT_EQ(w.channelCombo(0)->count(), 9); // "Unassigned" and the eight outputs
             vecOK.push_back(w.okButton()->isEnabled());
-            vChoose(w, {4, 4});
+            w.vChoose(0, 4); // the first choice fills the second row with output 5
+            EXPECT_EQ(w._channelSelections[1], 5);
+            w.vChoose(1, -1);
             vecOK.push_back(w.okButton()->isEnabled());
-            vChoose(w, {4, 5});
+            w.vChoose(1, 5);
             vecOK.push_back(w.okButton()->isEnabled());
             w.okButton()->click();
         });
