@@ -6,7 +6,7 @@
 #include "DialogTestSupport.h"
 
 #include "core/Core.h"
-#include "core/DSPDevice.h"
+#include "support/TestFamilyDevice.h"
 #include "ui/dialogs/ModuleChannelAssignWindowController.h"
 
 #include <QComboBox>
@@ -24,19 +24,13 @@ namespace
 using Assignment = std::array<int32_t, 6>;
 
 // A device with a chosen number of outputs that records the module loads asked of it.
-class CAssignTargetDevice : public CDSPDevice
+class CAssignTargetDevice : public CTestFamilyDevice
 {
 public:
     CAssignTargetDevice(CCore* pCore, int32_t lId, uint32_t ulOutputs)
-        : CDSPDevice(pCore, 201, lId, CXPString("Target"), nullptr), m_ulOutputs(ulOutputs)
+        : CTestFamilyDevice(pCore, 201, lId, CXPString("Target"), 0), m_ulOutputs(ulOutputs)
     {
     }
-    bool bValidateLoadedSettings(CXPString&) override { return true; }
-    int32_t vDrawDeviceTile(IGraphicsContext*, const CXPRect&) override { return 0; }
-    int32_t nDrawTileChannels(IGraphicsContext*, bool, const CXPRect&) override { return 0; }
-    CXPRect cGetTileChannelRect(IGraphicsContext*, const CXPRect&) override { return CXPRect{}; }
-    uint32_t ulGetLatestFirmwareVersion() override { return 0; }
-    std::wstring strGetLatestFirmwarePath() override { return std::wstring(); }
     uint32_t ulGetNumOutputs() override { return m_ulOutputs; }
     bool bConfirmModuleLoad(const int32_t alAssignment[6]) override
     {

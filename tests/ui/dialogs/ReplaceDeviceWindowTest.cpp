@@ -6,7 +6,7 @@
 
 #include "core/CommsMessage.h"
 #include "core/Core.h"
-#include "core/DSPDevice.h"
+#include "support/TestFamilyDevice.h"
 #include "ui/dialogs/ReplaceDeviceWindowController.h"
 
 #include <QListWidget>
@@ -20,19 +20,13 @@ namespace
 {
 
 // A candidate that counts the messages queued to it instead of sending them.
-class CReplaceCandidateDevice : public CDSPDevice
+class CReplaceCandidateDevice : public CTestFamilyDevice
 {
 public:
     CReplaceCandidateDevice(CCore* pCore, int32_t lId, const char* pchName)
-        : CDSPDevice(pCore, 201, lId, CXPString(pchName), nullptr)
+        : CTestFamilyDevice(pCore, 201, lId, CXPString(pchName), 0)
     {
     }
-    bool bValidateLoadedSettings(CXPString&) override { return true; }
-    int32_t vDrawDeviceTile(IGraphicsContext*, const CXPRect&) override { return 0; }
-    int32_t nDrawTileChannels(IGraphicsContext*, bool, const CXPRect&) override { return 0; }
-    CXPRect cGetTileChannelRect(IGraphicsContext*, const CXPRect&) override { return CXPRect{}; }
-    uint32_t ulGetLatestFirmwareVersion() override { return 0; }
-    std::wstring strGetLatestFirmwarePath() override { return std::wstring(); }
     void vAddCommsMessage(CCommsMessage* pMessage) override
     {
         m_vecMethods.push_back(pMessage->m_ulMethod);
