@@ -112,4 +112,3 @@ bool CRZ8QtUIServices::bRunSecuritySettings(CRZ8Device& cDevice, const CSecurity
     cAnswer.cSettings = cWindow.cGetSecuritySettings();
     return true;
 }
-
