@@ -454,15 +454,17 @@ TEST_F(RZ6Transfer, DeletedPresetIsEmptiedAndItsActiveMarkCleared)
     vReply(116, Bytes{1, 0});
 }
 
-TEST_F(RZ6Transfer, DeleteAcknowledgementAfterTheTransferEndedIsIgnored)
+TEST_F(RZ6Transfer, AcknowledgementsAfterTheTransferEndedAreIgnored)
 {
-    d().m_ulNetSectionsExpected = 2;
+    d().m_ulNetSectionsExpected = 3;
     d().m_ulNetSectionsReceived = 1;
     vReply(116, vecWord(2222));
     EXPECT_EQ(d().m_ulNetSectionsReceived, 2u);
-    vReply(116, vecWord(2222));
-    EXPECT_EQ(d().m_ulNetSectionsReceived, 2u);
     // A block's acknowledgement counts (and names no block to print).
+    vReply(126, vecWord(2222));
+    EXPECT_EQ(d().m_ulNetSectionsReceived, 3u);
+    // Late second answers to messages sent again, of either kind, leave the send at its total.
+    vReply(116, vecWord(2222));
     vReply(126, vecWord(2222));
     EXPECT_EQ(d().m_ulNetSectionsReceived, 3u);
 }
