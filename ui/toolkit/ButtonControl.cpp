@@ -223,17 +223,12 @@ void CButtonControl::vOnClick(std::vector<CXPRect>& vecDirty, bool bSecond)
 
     // Panel commands that their panel records with an undo step of its own.
     bool bPanelCommand = false;
-    bool bDeviceCommand = false;
-    if (bUndo && g_pCore)
+    if (bUndo && g_pCore && m_pcPanel)
     {
         if (cRef.ulDeviceId == PARAMREF_SYSTEM_GROUP)
-            bPanelCommand =
-                m_pcPanel && g_pCore->pcGetSystemGroup(cRef.ulChIdx) && m_pcPanel->bIsOwnUndoCommand(cRef);
+            bPanelCommand = g_pCore->pcGetSystemGroup(cRef.ulChIdx) && m_pcPanel->bIsOwnUndoCommand(cRef);
         else if (g_pCore->pcGetDevice(cRef.ulDeviceId))
-        {
-            bPanelCommand = m_pcPanel && m_pcPanel->bIsOwnUndoCommand(cRef);
-            bDeviceCommand = cRef.ulChIdx == -1; // the device itself, not one of its channels
-        }
+            bPanelCommand = m_pcPanel->bIsOwnUndoCommand(cRef);
     }
     if (bPanelCommand)
     {
@@ -242,11 +237,8 @@ void CButtonControl::vOnClick(std::vector<CXPRect>& vecDirty, bool bSecond)
         return;
     }
 
-    // A button on a device-level reference sends a command to its device (show a view, select a
-    // channel, store or recall a preset, open a window): it changes no setting that replaying the
-    // value could take back, so only a panel that can return to where it was records a step.
     const CParamValue cCurrent = cReadValue(cRef);
-    if (bUndo && !bDeviceCommand)
+    if (bUndo)
         vRecordUndoStep(m_pcPanel, {cRef});
     vExecute(cMakeValue(cRef, PVT_ONOFF, cCurrent.ulValue != 1 ? 1 : 0), vecDirty);
 }

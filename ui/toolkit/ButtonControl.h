@@ -61,8 +61,7 @@ public:
     // The light veil over a hovered button that may be edited.
     virtual void vDrawHoverShade(IGraphicsContext& cContext);
     // The click: toggles the value of the reference (the second one when bSecond), with an undo
-    // step unless STYLE_NO_UNDO; panel commands with an undo step of their panel's own; a device's
-    // own commands (channel -1) with none.
+    // step unless STYLE_NO_UNDO; panel commands with an undo step of their panel's own.
     virtual void vOnClick(std::vector<CXPRect>& vecDirty, bool bSecond);
 
     // ---- Non-virtual operations

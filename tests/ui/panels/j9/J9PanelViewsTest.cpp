@@ -161,25 +161,6 @@ TEST_F(J9PanelTest, TheEQViewShowsTheSelectedChannelOnly)
     EXPECT_TRUE(p.m_pcInputBandGainText[1][0]->bIsVisible());
 }
 
-// Clicks on the view tabs, a channel button and "Store" leave no undo step.
-TEST_F(J9PanelTest, ViewSwitchesAndAPresetStoreLeaveNoUndoStep)
-{
-    int nSteps = 0;
-    const CBaseControl::UndoRecorder fnPrevious =
-        CBaseControl::fnSetUndoRecorder([&](CBaseControlPanel*, std::vector<CParamValue>&&) { ++nSteps; });
-    CJ9ControlPanel& p = panel();
-    m_pcDevice->m_nSelectedPreset = 3;
-    for (CButtonControl* pc : {p.m_pcEQTab, p.m_pcChannelButton[2], p.m_pcMixerTab, p.m_pcStorePresetButton})
-    {
-        EXPECT_TRUE(pc->bIsVisible()) << pc->m_strCaption.sGetString();
-        vClick(pc);
-        EXPECT_EQ(nSteps, 0) << pc->m_strCaption.sGetString();
-    }
-    CBaseControl::fnSetUndoRecorder(fnPrevious);
-    EXPECT_EQ(p.nGetCurrentView(), CJ9ControlPanel::VIEW_MIXER);
-    EXPECT_EQ(m_pcDevice->m_ucPresetUsed[3], 1);
-}
-
 TEST_F(J9PanelTest, TheDEQViewFollowsTheSelectedChannel)
 {
     CJ9ControlPanel& p = panel();

@@ -136,33 +136,6 @@ TEST_F(K37PanelViewsTest, ClicksOnTheViewAndChannelButtonsSwitchViewsAndSelectCh
     EXPECT_TRUE(p.m_pcPEQGraph[9]->bIsVisible());
 }
 
-// A view switch, a channel choice and a preset store are commands to the device: none may leave an
-// undo step (the Edit menu's Undo would light up and undo nothing), while a setting changed after
-// them still does.
-TEST_F(K37PanelViewsTest, ViewSwitchesChannelChoicesAndAPresetStoreLeaveNoUndoStep)
-{
-    CK37ControlPanel& p = panel();
-    m_pcDevice->m_ulSelectedPreset = 4;
-    for (CButtonControl* pc : {p.m_pcEQViewButton, p.m_pcChannelSelectButton[6], p.m_pcDEQViewButton,
-                               p.m_pcSystemViewButton, p.m_pcMonitorViewButton, p.m_pcLimitersViewButton,
-                               p.m_pcRoutingViewButton, p.m_pcPresetsViewButton, p.m_pcStorePresetButton})
-    {
-        ASSERT_TRUE(pc->bIsVisible()) << pc->m_strCaption.sGetString();
-        vClick(pc);
-        EXPECT_TRUE(m_vecUndo.empty()) << pc->m_strCaption.sGetString();
-    }
-    EXPECT_EQ(p.nGetView(), 3);
-    EXPECT_EQ(m_pcDevice->m_ucPresetUsed[4], 1);
-
-    // A channel's own button is a setting: it records its step as before.
-    vClick(p.m_pcLimitersViewButton);
-    ASSERT_TRUE(p.m_pcLimiterAutoButton[1]->bIsVisible());
-    vClick(p.m_pcLimiterAutoButton[1]);
-    ASSERT_EQ(m_vecUndo.size(), 1u);
-    EXPECT_EQ(m_vecUndo[0].vecValues[0].m_cParamRef.ulChIdx,
-              p.m_pcLimiterAutoButton[1]->cGetParamRef().ulChIdx);
-}
-
 TEST_F(K37PanelViewsTest, AnyOtherRoutingModeShowsRouteButtonsAndAViewAboveFiveChangesNoVisibility)
 {
     CK37ControlPanel& p = panel();

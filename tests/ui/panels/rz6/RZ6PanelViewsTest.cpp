@@ -97,28 +97,6 @@ TEST_F(RZ6PanelTest, ViewCommandsSwitchBindAndAnswerTheirButtons)
     EXPECT_EQ(lButton(48), 1u);
 }
 
-// Clicks on the view and channel buttons and on "Store" leave no undo step.
-TEST_F(RZ6PanelTest, ViewSwitchesAndAPresetStoreLeaveNoUndoStep)
-{
-    int nSteps = 0;
-    const CBaseControl::UndoRecorder fnPrevious =
-        CBaseControl::fnSetUndoRecorder([&](CBaseControlPanel*, std::vector<CParamValue>&&) { ++nSteps; });
-    CRZ6ControlPanel& p = panel();
-    m_pcDevice->m_ulSelectedPreset = 2;
-    for (CButtonControl* pc :
-         {p.m_pcEQViewButton, p.m_pcChannelSelectButton[3], p.m_pcDEQViewButton, p.m_pcGEQViewButton,
-          p.m_pcSystemViewButton, p.m_pcMonitorViewButton, p.m_pcLimitersViewButton, p.m_pcRoutingViewButton,
-          p.m_pcPresetsViewButton, p.m_pcPresetStoreButton})
-    {
-        EXPECT_TRUE(pc->bIsVisible()) << pc->m_strCaption.sGetString();
-        vClick(pc);
-        EXPECT_EQ(nSteps, 0) << pc->m_strCaption.sGetString();
-    }
-    CBaseControl::fnSetUndoRecorder(fnPrevious);
-    EXPECT_EQ(p.nGetCurrentView(), CRZ6ControlPanel::VIEW_PRESETS);
-    EXPECT_EQ(m_pcDevice->m_abPresetUsed[2], 1);
-}
-
 TEST_F(RZ6PanelTest, TheMainViewShowsTheMatrixOrTheLimitersByTheCommandAndTheRoutingMode)
 {
     CRZ6ControlPanel& p = panel();
