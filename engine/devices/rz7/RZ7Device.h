@@ -36,6 +36,7 @@
 #include "devices/common/PresetImages.h"
 #include "devices/common/ReportedValueBatch.h"
 #include "devices/common/RestrictionWord.h"
+#include "devices/common/RoutingWizardDevice.h"
 #include "devices/rz7/RZ7Constants.h"
 #include "devices/rz7/RZ7DeviceInfo.h"
 #include "devices/rz7/RZ7DeviceMemoryInfo.h"
@@ -60,7 +61,7 @@ class IRZ7Panel;
 class CRZ7DeviceSync;
 class CXPImage;
 
-class CRZ7Device : public CDSPDevice
+class CRZ7Device : public CDSPDevice, public IRoutingWizardDevice
 {
 public:
     // Builds the settings records at the family's defaults. ucMAC: 6 bytes or null (offline).
@@ -255,10 +256,21 @@ public:
     // each link group given its first member's settings; the current settings' blocks sent; undo
     // cleared. Main thread.
     void vApplyRoutingWizard(uint32_t ulMode, const uint8_t* pucLinks, const XoverInfo& cXover,
-                             bool bApplyXover, bool bReset);
+                             bool bApplyXover, bool bReset) override;
     // The channels named after the stored mode (0-7; another mode renames nothing), the record sent,
     // peer copies of the program told to read the device again. Main thread.
-    void vRenameChannelsForRouting();
+    void vRenameChannelsForRouting() override;
+    // What the wizard offers an RZ7: eight link inputs named by number (a four-input model shows
+    // only its own), the eight outputs, no Free Routing, the nine filter types up to 24 dB.
+    Traits cGetRoutingWizardTraits() override;
+    // The current record's routing mode and its 16 link bytes.
+    void vGetRoutingWizardState(uint32_t& ulMode, uint8_t aucLinks[MAX_LINK_BYTES]) override;
+    // The wizard's window over the panel (outside the core's lock while it is open): 1 after OK,
+    // 0 when cancelled or when there is no interface to show it.
+    uint32_t ulRunRoutingWizard();
+    // Raises the dialog flag (a matrix change then keeps the wizard's mode) and runs the wizard;
+    // the flag stays up until vClearDialogOpenFlag.
+    void vRunRoutingDialog() override;
 
     // ---- Module assignment (RZ7DeviceCopy.cpp) ------------------------------------------------------------
     // The outputs a module's ways go to (an output 0-7 or -1 each): none linked with another of them;

@@ -310,10 +310,18 @@ void CRZ7DeviceCommands::vExecuteAsking(const CParamValue& cValue)
         const std::wstring strPath = m_cDevice.strGetLatestFirmwarePath();
         if (strPath.empty())
             return; // no image of the family is known: there is nothing to load
-        if (CDeviceDialogs::nRunFirmwareLoadDialog(m_cDevice, strPath, false) == 1)
+        // The device's own runner gives up the lock while the window is open: the unit's replies
+        // move its bar on the comms thread meanwhile.
+        if (m_cDevice.nRunFirmwareLoadDialog(strPath, false) == 1)
             m_cDevice.vSetFirmwareUpdated();
         return;
     }
+    case CMD_ROUTING_WIZARD:
+        // The wizard's own matrix changes keep the mode it sets while the flag is up.
+        m_cDevice.m_bDialogOpen = true;
+        m_cDevice.ulRunRoutingWizard();
+        m_cDevice.m_bDialogOpen = false;
+        return;
     case CMD_STORE_PRESET:
         if (ulSelected >= RZ7_NUM_PRESETS)
             return;

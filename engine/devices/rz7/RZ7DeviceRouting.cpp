@@ -8,6 +8,7 @@
 #include "devices/rz7/RZ7Device.h"
 
 #include "core/Core.h"
+#include "devices/common/DeviceUIServices.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/RoutingWizardSteps.h"
 #include "devices/common/SectionTransfer.h"
@@ -133,4 +134,40 @@ void CRZ7Device::vRenameChannelsForRouting()
     vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);
     if (CCore* pcCore = m_pCore ? m_pCore : g_pCore)
         vExecuteDeviceResync(*pcCore, m_ulDeviceId);
+}
+
+IRoutingWizardDevice::Traits CRZ7Device::cGetRoutingWizardTraits()
+{
+    Traits c;
+    c.ulLinkInputs = RZ7_NUM_INPUTS;
+    c.ulModelInputs = ulGetNumInputs();
+    // Every unit of the family has its eight outputs: none of the six-output modes.
+    c.ulModelOutputs = RZ7_NUM_OUTPUTS;
+    c.bNumberedInputs = true;
+    c.bFreeRouting = false;
+    // The unit's crossover filters go up to 24 dB.
+    c.ulFilterTypes = 9;
+    return c;
+}
+
+void CRZ7Device::vGetRoutingWizardState(uint32_t& ulMode, uint8_t aucLinks[MAX_LINK_BYTES])
+{
+    const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+    ulMode = m_cCurrentMemInfo.ucRoutingMode;
+    static_assert(sizeof m_cCurrentMemInfo.aucLinkMask == MAX_LINK_BYTES);
+    std::memcpy(aucLinks, m_cCurrentMemInfo.aucLinkMask, sizeof m_cCurrentMemInfo.aucLinkMask);
+}
+
+uint32_t CRZ7Device::ulRunRoutingWizard()
+{
+    // The shared runner gives up an asking command's lock while the window is open.
+    const int32_t nResult = CDeviceDialogs::nRunRoutingWizard(*this);
+    return nResult > 0 ? static_cast<uint32_t>(nResult) : 0u;
+}
+
+void CRZ7Device::vRunRoutingDialog()
+{
+    // The wizard's own matrix changes keep the mode it sets while the flag is up.
+    m_bDialogOpen = true;
+    ulRunRoutingWizard();
 }

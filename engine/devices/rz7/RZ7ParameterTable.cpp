@@ -190,6 +190,7 @@ const CParameterTable& CRZ7ParameterTable::cGet()
             "channel name", CT::ONE(DEV_CHANNEL_NAME), SHARED,
             [](CRZ7Device& d, const ParamRef& r)
             { return PV::cText(r, d.m_cCurrentMemInfo.strGetChannelName(static_cast<uint32_t>(r.ulObj))); }));
+        t.vAdd(cRZ7DeviceRow("routing wizard", CT::ONE(22), ASKS, cRZ7Off));
         t.vAdd(cRZ7DeviceRow("empty text", CT::ONE(23), 0,
                              [](CRZ7Device&, const ParamRef& r) { return PV::cText(r, CXPString()); }));
         t.vAdd(cRZ7DeviceRow("preset file load", CT::ONE(24), SHARED));

@@ -1,8 +1,9 @@
 #pragma once
-// The windows a family's questions-outside-the-lock suite holds open: the platform's alerts and the
-// family's PIN dialogs, each entering the suite's held window before it answers as the headless
-// and scripted stand-ins do; and the fixture part such a suite shares (a core holding the one device
-// under test, the commands sent through the core's interface as the panel sends them).
+// The windows a family's questions-outside-the-lock suite holds open: the platform's alerts, the
+// family's PIN dialogs, firmware window and routing wizard, each entering the suite's held window
+// before it answers as the headless and scripted stand-ins do; and the fixture part such a suite
+// shares (a core holding the one device under test, the commands sent through the core's interface
+// as the panel sends them).
 
 #include "engine/devices/common/ScriptedDeviceUIServices.h"
 #include "support/HeadlessPlatformServices.h"
@@ -47,6 +48,24 @@ public:
         m_cWindow.vEnter();
         return CScriptedDeviceUIServices::nShowPinDialog(d, strLabel, b1, b2, b3, b4, ulOptions);
     }
+    // The firmware window and the routing wizard, answered with the results below.
+    int32_t nRunFirmwareLoadDialog(CDevice&, const std::wstring&, bool) override
+    {
+        ++m_nFirmwareWindows;
+        m_cWindow.vEnter();
+        return m_nFirmwareResult;
+    }
+    int32_t nRunRoutingWizard(CDevice&) override
+    {
+        ++m_nWizardWindows;
+        m_cWindow.vEnter();
+        return m_nWizardResult;
+    }
+
+    int32_t m_nFirmwareResult = 0;
+    int32_t m_nWizardResult = 0;
+    int m_nFirmwareWindows = 0;
+    int m_nWizardWindows = 0;
 
 private:
     CHeldWindow& m_cWindow;

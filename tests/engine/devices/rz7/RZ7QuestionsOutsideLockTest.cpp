@@ -1,5 +1,6 @@
-// The RZ7 device commands that ask a question or a PIN (store over a used preset, delete, reset,
-// lock, unlock, the PEQ reset, a refused network Apply): the family's questions-outside-the-lock
+// The RZ7 device commands that ask a question, a PIN or open a window (store over a used preset,
+// delete, reset, lock, unlock, the PEQ reset, the firmware window, the routing wizard, a refused
+// network Apply): the family's questions-outside-the-lock
 // contract (engine/devices/families/QuestionsOutsideLockContract.h), where another thread (the comms
 // thread in the program) takes the core's lock while the window is open, and the answer still acts.
 
@@ -53,6 +54,16 @@ protected:
                  [&d] { return d.m_cDeviceInfo.usLockCode == 4321; }},
                 {"unlock", 32, 0, [this] { m_cUI.m_dqPins = {4321}; },
                  [&d] { return d.m_cDeviceInfo.usLockCode == 0; }},
+                {"firmware window", 11, 0,
+                 [this]
+                 {
+                     // Any image of the family's slot: the window is scripted.
+                     for (CLatestFirmware& c : m_pcCore->m_cLatestFirmware)
+                         c.strPath = L"/nonexistent/TQW57.bin";
+                     m_cUI.m_nFirmwareResult = 1;
+                 },
+                 [this] { return m_cUI.m_nFirmwareWindows == 1; }},
+                {"routing wizard", 22, 0, [] {}, [this] { return m_cUI.m_nWizardWindows == 1; }},
                 {"network settings refused", 49, 0,
                  [&d]
                  {

@@ -2,7 +2,11 @@
 // mode 6 by parity; above 7 every cross-point muted), outputs muted, the crossover of the first
 // outputs, link groups copied on a four-input model, what goes to the unit, and the names of a mode.
 
+#include "engine/devices/common/ScriptedDeviceUIServices.h"
+
 #include "core/Core.h"
+#include "core/DeviceTypeTable.h"
+#include "devices/common/RoutingWizardDevice.h"
 #include "devices/rz7/RZ7Device.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
@@ -18,6 +22,32 @@ using namespace devtest;
 
 namespace
 {
+
+// The wizard's window as the interface runs it: it reads the device, and on OK hands back a mode
+// and links of its own.
+class CWizardServices : public CScriptedDeviceUIServices
+{
+public:
+    CWizardServices() : CScriptedDeviceUIServices(DEVICE_FAMILY_RZ7) {}
+    int32_t nRunRoutingWizard(CDevice& d) override
+    {
+        IRoutingWizardDevice* p = pcGetRoutingWizardDevice(d);
+        if (!p)
+            return -1;
+        m_vecDialogFlag.push_back(static_cast<CRZ7Device&>(d).m_bDialogOpen);
+        p->vGetRoutingWizardState(m_ulOpenedMode, m_aucOpenedLinks.data());
+        if (!m_bAnswerOK)
+            return 0;
+        std::array<uint8_t, 16> aucLinks{0x03, 0x03, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80,
+                                         0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88};
+        p->vApplyRoutingWizard(3, aucLinks.data(), XoverInfo{}, false, false);
+        return 1;
+    }
+    bool m_bAnswerOK = true;
+    std::vector<bool> m_vecDialogFlag;
+    uint32_t m_ulOpenedMode = 99;
+    std::array<uint8_t, 16> m_aucOpenedLinks{};
+};
 
 class RZ7Routing : public ::testing::Test
 {
@@ -179,4 +209,66 @@ TEST_F(RZ7Routing, ChannelsAreNamedAfterTheMode)
     d.vRenameChannelsForRouting();
     EXPECT_EQ(d.m_cCurrentMemInfo.strGetChannelName(0).sGetString(), "Lectern");
     EXPECT_TRUE(vecTakeQueued(d).empty());
+}
+
+TEST_F(RZ7Routing, TheWizardShowsTheFamilysChoicesOverTheCurrentModeAndLinks)
+{
+    struct
+    {
+        int32_t lModel;
+        uint32_t ulModelInputs;
+    } const aCases[] = {{501, 8}, {508, 8}, {521, 4}};
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.lModel);
+        CRZ7Device& d = dev(c.lModel);
+        IRoutingWizardDevice* p = pcGetRoutingWizardDevice(d);
+        ASSERT_NE(p, nullptr);
+        const IRoutingWizardDevice::Traits t = p->cGetRoutingWizardTraits();
+        EXPECT_EQ(t.ulLinkInputs, 8u);
+        EXPECT_EQ(t.ulModelInputs, c.ulModelInputs);
+        EXPECT_EQ(t.ulModelOutputs, 8u) << "an RZ7 offers none of the six-output modes";
+        EXPECT_TRUE(t.bNumberedInputs);
+        EXPECT_FALSE(t.bFreeRouting);
+        EXPECT_EQ(t.ulFilterTypes, 9u);
+
+        d.m_cCurrentMemInfo.ucRoutingMode = 5;
+        for (uint32_t b = 0; b < 16; ++b)
+            d.m_cCurrentMemInfo.aucLinkMask[b] = uint8_t(0xA0 + b);
+        d.m_cCurrentMemInfo.aucLinkMask2[0] = 0x77; // not the wizard's
+        uint32_t ulMode = 0;
+        std::array<uint8_t, 16> aucLinks{};
+        p->vGetRoutingWizardState(ulMode, aucLinks.data());
+        EXPECT_EQ(ulMode, 5u);
+        for (uint32_t b = 0; b < 16; ++b)
+            EXPECT_EQ(aucLinks[b], 0xA0 + b) << b;
+    }
+}
+
+TEST_F(RZ7Routing, TheRoutingWizardCommandRunsTheWindowWithTheDialogFlagUp)
+{
+    CWizardServices cUI;
+    CRZ7Device& d = dev();
+    d.m_cCurrentMemInfo.ucRoutingMode = 2;
+    CParamValue v(ParamRef{d.m_ulDeviceId, -1, 0, 22, 0, 0});
+    v.ulValueType = PVT_ONOFF;
+    v.ulValue = 1;
+    EXPECT_TRUE(d.bAsksUser(v.m_cParamRef)) << "the window opens outside the core's lock";
+    std::vector<CXPRect> vecRects;
+    m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_USER_CHANGE);
+
+    EXPECT_EQ(cUI.m_vecDialogFlag, std::vector<bool>{true});
+    EXPECT_FALSE(d.m_bDialogOpen) << "the command lowers the flag when the window has closed";
+    EXPECT_EQ(cUI.m_ulOpenedMode, 2u);
+    EXPECT_EQ(d.m_cCurrentMemInfo.ucRoutingMode, 3u);
+    EXPECT_EQ(d.m_cCurrentMemInfo.aucLinkMask[8], 0x11);
+
+    // Cancelled: the device keeps what it has; the routing dialog leaves its flag up for the caller.
+    cUI.m_bAnswerOK = false;
+    d.vRunRoutingDialog();
+    EXPECT_EQ(cUI.m_vecDialogFlag, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(d.m_bDialogOpen);
+    EXPECT_EQ(d.m_cCurrentMemInfo.ucRoutingMode, 3u);
+    d.vClearDialogOpenFlag();
+    EXPECT_FALSE(d.m_bDialogOpen);
 }
