@@ -397,7 +397,10 @@ bool CRemoteFileCommands::bExecute(CCore& cCore, const CParamValue& cValue, std:
         }
         return true;
     case CORE_METHOD_RENAME_PAGE:
-        if (CRemoteFileBasePage* pPage = cFile.pcGetPage(cCore.m_ulSelectedRemotePage);
+        // The page the rename field was opened over (ulExData1): the selection may have moved on
+        // by the time the field's editing ends.
+        if (CRemoteFileBasePage* pPage =
+                r.ulExData1 >= 0 ? cFile.pcGetPage(static_cast<uint32_t>(r.ulExData1)) : nullptr;
             pPage && !strText.empty())
         {
             vSetPageName(*pPage, strText);
@@ -461,9 +464,11 @@ bool CRemoteFileCommands::bExecute(CCore& cCore, const CParamValue& cValue, std:
     case CORE_METHOD_RENAME_ITEM:
         if (CRemoteFileBasePage* pPage = cFile.pcGetPage(cCore.m_ulSelectedRemotePage))
         {
+            // The item the rename field was opened over (ulExData1), as for a page.
             auto* pBasic = dynamic_cast<CRemoteFileBasicPage*>(pPage);
-            if (!strText.empty() && pBasic && cCore.m_ulSelectedPageItem < pBasic->m_vecItems.size())
-                pBasic->m_vecItems[cCore.m_ulSelectedPageItem]->m_strName = strText;
+            const size_t ulItem = static_cast<size_t>(static_cast<uint32_t>(r.ulExData1));
+            if (!strText.empty() && pBasic && r.ulExData1 >= 0 && ulItem < pBasic->m_vecItems.size())
+                pBasic->m_vecItems[ulItem]->m_strName = strText;
             vRefresh();
             vPost();
         }

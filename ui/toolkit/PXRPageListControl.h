@@ -4,9 +4,17 @@
 // are available. A press selects an item, a drag moves the selected item (the remote swaps it with
 // each item the pointer enters), a double click on the selected row renames it in place.
 
-#include "ui/toolkit/ScrollableListControl.h"
+#include "ui/toolkit/RenameablePageListControl.h"
 
-class CPXRPageListControl : public CScrollableListControl
+class CPXRPageListControl;
+
+class PXRPageListControlDelegate : public CPageListRenameDelegate
+{
+public:
+    explicit PXRPageListControlDelegate(CPXRPageListControl* pParent);
+};
+
+class CPXRPageListControl : public CRenameablePageListControl
 {
 public:
     // Device-level requests of the remote (channel -1).
@@ -23,29 +31,13 @@ public:
                         uint32_t ulStyle);
     ~CPXRPageListControl() override;
 
-    // The remote's selected item becomes the selected row, then the base drawing.
-    void vDraw(IGraphicsContext& cContext, const CXPRect& rDirty) override;
-    void vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved, std::vector<CXPRect>& vecDirty,
-                  int32_t nWheel) override;
-    CXPRect cOnParamChanged(const CParamValue& cValue) override;
-    void vDrawRow(IGraphicsContext& cContext, uint32_t ulRow) override;
     uint32_t ulGetRowCount() override;
-    std::string strGetRowText(uint32_t ulRow) override;
+    // The base row rectangle: the rows have no boxes.
+    CXPRect cGetRowRect(uint32_t ulRow) override;
+    void vCreateEditDelegate() override;
 
-    // The name of page item m_nRenameIndex.
+    // The name of the page item under edit.
     std::string strGetPageName();
-    // Opens the rename field over the remote's selected item.
-    void vBeginRename();
-    void vCommitRename(const CXPString& strText);
     // The remote's selected page item.
-    uint32_t ulGetSelectedItem();
-
-    // ---- Members, in order
-    EditDelegateHolder m_pEditDelegateHolder;
-    uint8_t m_bPressed = 0;
-    int32_t m_nRenameIndex = 0;
-    uint8_t m_bEditing = 0;
-
-private:
-    std::string strGetItemName(uint32_t ulItem);
+    uint32_t ulGetSelectedItem() { return ulGetSelection(); }
 };

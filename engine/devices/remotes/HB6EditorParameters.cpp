@@ -57,12 +57,17 @@ void vAddPageRows(CParameterTable& t)
     R::vAddRow(t, "rename pane", HB6_PARAM_RENAME_PANE, PVT_TEXT, nullptr,
                [](CHB6Device& d, const CParamValue& v)
                {
-                   CHB6ItemData* pcPane = d.pcGetSelectedPane();
-                   if (!pcPane)
+                   // The page row the rename field was opened over (ulExData1), not the selected
+                   // one: the selection may have moved on by the time the field's editing ends.
+                   const uint32_t ulRow = static_cast<uint32_t>(v.m_cParamRef.ulExData1);
+                   if (ulRow >= d.ulGetUsedRowCount())
                        return false;
-                   pcPane->m_strName = v.strValue.sGetString();
+                   const uint32_t ulSlot = ulHB6RowSlot(d.m_aulPageTable[ulRow]);
+                   if (ulSlot >= HB6_MAX_PANES || !d.m_apcPanes[ulSlot])
+                       return false;
+                   d.m_apcPanes[ulSlot]->m_strName = v.strValue.sGetString();
                    d.vRedrawPanel();
-                   d.vResendSelectedPane();
+                   d.vSendPaneUpdateMessage(static_cast<int32_t>(ulSlot));
                    return true;
                });
     R::vAddRow(t, "move pane", HB6_PARAM_MOVE_PANE, PVT_INTEGER, nullptr,

@@ -304,11 +304,14 @@ void vAddPageRows(CParameterTable& t)
     vAddPXRRow(t, "rename page", PXR_PARAM_RENAME_PAGE, PVT_TEXT, nullptr,
                [](CPXRDevice& d, const CParamValue& v)
                {
-                   CPXRItemData* pcPage = d.pcGetSelectedPage();
-                   if (!pcPage)
+                   // The page the rename field was opened over (ulExData1), not the selected one:
+                   // the selection may have moved on by the time the field's editing ends.
+                   const int32_t lPage = v.m_cParamRef.ulExData1;
+                   if (lPage < 0 || lPage >= PXR_PAGE_SLOTS || !d.m_apcPages[static_cast<size_t>(lPage)])
                        return false;
-                   pcPage->m_strName = v.strValue.sGetString();
-                   vPXRTail(d, TAIL_REDRAW | TAIL_RESEND);
+                   d.m_apcPages[static_cast<size_t>(lPage)]->m_strName = v.strValue.sGetString();
+                   d.vRedrawPanel();
+                   d.vSendPageUpdateMessage(static_cast<uint32_t>(lPage));
                    return true;
                });
     vAddPXRRow(

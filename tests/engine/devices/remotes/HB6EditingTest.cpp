@@ -303,6 +303,25 @@ TEST_F(HB6Editing, MovingAPaneTradesRowsAndTheSelectionFollows)
     EXPECT_EQ(m_pcDevice->m_nSelectedRow, 0);
 }
 
+// The rename field's commit names its page row in the first extra word; a press may have selected
+// another row by the time it arrives.
+TEST_F(HB6Editing, ARenameNamesThePaneOfTheRowItWasOpenedOver)
+{
+    cPlace<CHB6ItemData>(4, 1).m_strName = "Zero";
+    cPlace<CHB6ItemData>(7, 2).m_strName = "One";
+    m_pcDevice->m_nSelectedRow = 0;
+    vecTake();
+    vRunText(HB6_PARAM_RENAME_PANE, "Lobby", 1);
+    EXPECT_EQ(m_pcDevice->m_apcPanes[7]->m_strName, "Lobby");
+    EXPECT_EQ(m_pcDevice->m_apcPanes[4]->m_strName, "Zero");
+    EXPECT_EQ(vecMethods().size(), 1u);
+    for (const int32_t lRow : {2, -1, 100})
+        vRunText(HB6_PARAM_RENAME_PANE, "Bar", lRow);
+    EXPECT_EQ(m_pcDevice->m_apcPanes[4]->m_strName, "Zero");
+    EXPECT_EQ(m_pcDevice->m_apcPanes[7]->m_strName, "Lobby");
+    EXPECT_TRUE(vecMethods().empty());
+}
+
 TEST_F(HB6Editing, UsersAreAddedWithAccessAndDeletedWithTheirBits)
 {
     cPlace<CHB6ItemData>(0, 1);

@@ -181,6 +181,28 @@ TEST_F(PXRParams, PageCommandsOnTheSelectedPage)
               PVT_EMPTY);
 }
 
+// The rename field's commit names its page in the first extra word; a press may have selected
+// another page by the time it arrives.
+TEST_F(PXRParams, ARenameNamesThePageItWasOpenedOver)
+{
+    m_pcDevice->m_apcPages[0] = std::make_unique<CPXRRoutingChangeItemData>("Zero");
+    m_pcDevice->m_apcPages[1] = std::make_unique<CPXRRoutingChangeItemData>("One");
+    m_pcDevice->m_nSelectedPage = 0;
+    vecTake();
+    vCommand(PXR_PARAM_RENAME_PAGE, 0, 0, "Lobby", 1);
+    EXPECT_EQ(m_pcDevice->m_apcPages[1]->m_strName, "Lobby");
+    EXPECT_EQ(m_pcDevice->m_apcPages[0]->m_strName, "Zero");
+    const std::vector<CQueued> q = vecTake();
+    ASSERT_EQ(vecMethodsOf(q), (std::vector<int32_t>{114}));
+    EXPECT_EQ(lIndexOf(q[0]), 1);
+    // No page there, or no page at all: nothing.
+    for (const int32_t lPage : {2, -1, 40, 0x7FFFFFFF})
+        vCommand(PXR_PARAM_RENAME_PAGE, 0, 0, "Bar", lPage);
+    EXPECT_EQ(m_pcDevice->m_apcPages[0]->m_strName, "Zero");
+    EXPECT_EQ(m_pcDevice->m_apcPages[1]->m_strName, "Lobby");
+    EXPECT_TRUE(vecTake().empty());
+}
+
 TEST_F(PXRParams, TheNetworkEditor)
 {
     // Closed, with no address known: kind 11 with 0; with one: its text.
