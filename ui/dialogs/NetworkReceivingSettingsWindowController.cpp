@@ -4,6 +4,7 @@
 #include "platform/SyncSheetWrapper.h"
 
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -29,8 +30,6 @@ NetworkReceivingSettingsWindowController::NetworkReceivingSettingsWindowControll
 {
     setObjectName(QStringLiteral("NetworkReceivingSettingsWindowController"));
     setWindowTitle(QStringLiteral("Receiving Settings"));
-    // No close button: the window ends by itself.
-    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
     auto* pcLayout = new QVBoxLayout(this);
     m_pcMessage = new QLabel(QStringLiteral("Settings are being received from the network.\n"
                                             "This window closes by itself when they have arrived."),
@@ -40,8 +39,12 @@ NetworkReceivingSettingsWindowController::NetworkReceivingSettingsWindowControll
     auto* pcBusy = new QProgressBar(this);
     pcBusy->setRange(0, 0); // busy, with no end to show
     pcBusy->setTextVisible(false);
+    auto* pcButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(pcButtons, &QDialogButtonBox::accepted, this, [this] { okPressed(); });
+    connect(pcButtons, &QDialogButtonBox::rejected, this, [this] { cancelPressed(); });
     pcLayout->addWidget(m_pcMessage);
     pcLayout->addWidget(pcBusy);
+    pcLayout->addWidget(pcButtons);
     setMinimumWidth(360);
 }
 
@@ -50,14 +53,15 @@ NetworkReceivingSettingsWindowController::~NetworkReceivingSettingsWindowControl
 void NetworkReceivingSettingsWindowController::closeModal(uint32_t ulCode)
 {
     m_ulResult = ulCode;
-    // Ordered out, not closed: hiding ends this window's modal loop, and the refusal in
-    // closeEvent does not get in the way.
+    // Ordered out, not closed: hiding ends this window's modal loop.
     hide();
 }
 
 void NetworkReceivingSettingsWindowController::closeEvent(QCloseEvent* e)
 {
+    // The window is kept for the next showing: only ordered out.
     e->ignore();
+    closeModal(0);
 }
 
 void vShowNetworkReceivingWindow(CCore& core, QWidget* pParent)

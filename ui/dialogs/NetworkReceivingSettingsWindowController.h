@@ -1,7 +1,9 @@
 #pragma once
-// The window shown while a device's settings are being received from the network: a short notice,
-// no buttons. It closes by itself when the core's receiving wait runs out (closeModal with 1); the
-// user cannot dismiss it, because the core releases the held devices only on that close.
+// The window shown while a device's settings are being received from the network: a short notice
+// with OK and Cancel. It closes by itself when the core's receiving wait runs out (closeModal with
+// 1). The user may dismiss it sooner (OK 1, Cancel, Escape or the title bar 0): the core's shown
+// flag then stays set while the wait runs, so the core still releases the held devices when it
+// runs out and no second window opens for the same wait.
 //
 // One controller serves every showing: vShowNetworkReceivingWindow creates it on first use and runs
 // it as a sheet; vCloseNetworkReceivingWindow ends that sheet. Both run on the main thread, from
@@ -26,11 +28,13 @@ public:
     void closeModal(uint32_t ulCode);
     uint32_t result() const { return m_ulResult; }
 
-    // Escape does nothing: the window closes by itself.
-    void reject() override {}
+    void okPressed() { closeModal(1); }
+    void cancelPressed() { closeModal(0); }
+    // Escape cancels.
+    void reject() override { cancelPressed(); }
 
 protected:
-    // Closing from the title bar is refused for the same reason.
+    // Closing from the title bar ends the window with 0.
     void closeEvent(QCloseEvent* e) override;
 
 private:

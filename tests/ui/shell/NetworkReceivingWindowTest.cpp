@@ -1,6 +1,7 @@
 // The network-receiving window, driven by the core's own timer: requests show one sheet on the main
 // window, every request pushes the closing time back, and the sheet closes by itself when the wait
-// runs out; a close when nothing is shown does nothing.
+// runs out; the user may dismiss it sooner without keeping the devices held; a close when nothing is
+// shown does nothing.
 
 #include "ShellTestSupport.h"
 
@@ -9,9 +10,14 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -99,30 +105,75 @@ TEST_F(ShellTest, TwoReceivingRequestsShowOneSheetThatClosesWhenTheLastWaitRunsO
     EXPECT_EQ(m_nQuits, 0);
 }
 
-TEST_F(ShellTest, TheUserCannotDismissTheReceivingWindow)
+TEST_F(ShellTest, TheUserMayDismissTheReceivingWindowAndTheWaitStillReleasesTheDevices)
 {
-    CWindowWatch watch(m_pcCore);
-    bool bStillShown = false;
-    QTimer::singleShot(50, m_pcDelegate.get(),
-                       [&]
-                       {
-                           NetworkReceivingSettingsWindowController* w = pcNetworkReceivingController();
-                           if (!w)
-                               return;
-                           w->close();
-                           w->reject();
-                           bStillShown = w->isVisible();
-                           // The core's close, as the timer would ask for it.
-                           SendUIMessage(m_pcCore, UIMSG_NETWORK_RECEIVING_DIALOG, NETWORK_RECEIVING_CLOSE,
-                                         0);
-                       });
-    // Should the close above go wrong, the sheet still ends and the test fails instead of hanging.
-    QTimer::singleShot(5000, m_pcDelegate.get(), [] { SyncSheetWrapper::stopModal(); });
-    SendUIMessage(m_pcCore, UIMSG_NETWORK_RECEIVING_DIALOG, NETWORK_RECEIVING_SHOW, 0);
-    EXPECT_TRUE(bStillShown);
-    EXPECT_EQ(watch.m_nHides, 1);
-    EXPECT_EQ(pcNetworkReceivingController()->result(), 1u);
-    EXPECT_EQ(m_pcCore->m_bNetworkReceivingShown, 0);
+    struct Case
+    {
+        const char* pchHow;
+        std::function<void(NetworkReceivingSettingsWindowController*)> fnDismiss;
+        uint32_t ulResult;
+    };
+    auto fnButton = [](QDialogButtonBox::StandardButton eWhich)
+    {
+        return [eWhich](NetworkReceivingSettingsWindowController* w)
+        { w->findChild<QDialogButtonBox*>()->button(eWhich)->click(); };
+    };
+    const Case acCases[] = {
+        {"OK", fnButton(QDialogButtonBox::Ok), 1},
+        {"Cancel", fnButton(QDialogButtonBox::Cancel), 0},
+        {"Escape", [](NetworkReceivingSettingsWindowController* w) { w->reject(); }, 0},
+        {"title bar", [](NetworkReceivingSettingsWindowController* w) { w->close(); }, 0},
+    };
+    int nShows = 0;
+    for (const Case& c : acCases)
+    {
+        SCOPED_TRACE(c.pchHow);
+        CWindowWatch watch(m_pcCore);
+        constexpr int kWaitMs = 500;
+        // The sheet runs inside the pump: the user's gesture comes from a timer once it shows.
+        NetworkReceivingSettingsWindowController* w = nullptr;
+        QTimer cUser;
+        cUser.setInterval(20);
+        QObject::connect(&cUser, &QTimer::timeout,
+                         [&]
+                         {
+                             NetworkReceivingSettingsWindowController* p = pcNetworkReceivingController();
+                             if (!w && p && p->isVisible())
+                             {
+                                 w = p;
+                                 c.fnDismiss(w);
+                             }
+                         });
+        cUser.start();
+        // Should the gesture go wrong, the sheet still ends and the case fails instead of hanging.
+        QTimer cSafety;
+        cSafety.setSingleShot(true);
+        QObject::connect(&cSafety, &QTimer::timeout, [] { SyncSheetWrapper::stopModal(); });
+        cSafety.start(5000);
+        std::thread([&] { m_pcCore->vShowNetworkReceivingDialog(kWaitMs); }).join();
+        ASSERT_TRUE(bPumpUntil([&] { return watch.m_nHides > 0; }, std::chrono::seconds(10)));
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->result(), c.ulResult);
+        {
+            // The wait still runs: the flag stays set, so a request meanwhile opens no second window.
+            std::lock_guard<std::recursive_mutex> lock(m_pcCore->m_cMutex);
+            EXPECT_EQ(m_pcCore->m_bNetworkReceivingShown, 1);
+            EXPECT_TRUE(m_pcCore->bHasSendSettingsTimer());
+        }
+        // When the wait runs out the core releases the devices and clears the flag itself.
+        ASSERT_TRUE(bPumpUntil(
+            [&]
+            {
+                std::lock_guard<std::recursive_mutex> lock(m_pcCore->m_cMutex);
+                return m_pcCore->m_bNetworkReceivingShown == 0 && !m_pcCore->bHasSendSettingsTimer();
+            },
+            std::chrono::seconds(10)));
+        vPump();
+        EXPECT_EQ(watch.m_nShows, 1);
+        nShows += watch.m_nShows;
+    }
+    EXPECT_EQ(nShows, 4);
 }
 
 TEST_F(ShellTest, ACloseWhenNoReceivingWindowShowsDoesNothing)
