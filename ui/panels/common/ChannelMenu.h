@@ -17,6 +17,30 @@ class CDevice;
 class CChannelMenu
 {
 public:
+    // The device menu commands the processor families share (a family adds its own from 12).
+    enum : uint32_t
+    {
+        TAG_LOAD_OUTPUT_CHANNEL = 1,
+        TAG_SAVE_OUTPUT_CHANNEL = 2,
+        TAG_COPY_INPUT = 3,
+        TAG_COPY_OUTPUT = 4,
+        TAG_COPY_DEVICE = 5,
+        TAG_PASTE_INPUT = 6,
+        TAG_PASTE_OUTPUT = 7,
+        TAG_PASTE_DEVICE = 8,
+        TAG_PASTE_INPUT_EQ = 9,
+        TAG_PASTE_INPUT_DEQ = 10,
+        TAG_PASTE_OUTPUT_EQ_XOVER = 11,
+    };
+    // What a family's copy buffer (CCopyBuffer::ulState) holds.
+    enum : int32_t
+    {
+        COPY_EMPTY = 0,
+        COPY_DEVICE = 1,
+        COPY_OUTPUT_CHANNEL = 2,
+        COPY_INPUT_CHANNEL = 3,
+    };
+
     struct CItem
     {
         std::string strTitle;

@@ -6,6 +6,8 @@
 // (all 32 bits, hidden boxes included); Cancel the word it was given. A family gives its outlet names
 // and rows, and hides the rows its model lacks (vHideDeviceRow).
 
+#include "core/DSPDevice.h"
+#include "ui/dialogs/DialogRunner.h"
 #include "ui/panels/common/OptionsWindow.h"
 
 #include <QCheckBox>
@@ -16,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-class CDSPDevice;
+class CDevice;
 
 class CRestrictionOptionsWindow : public COptionsWindow
 {
@@ -54,6 +56,16 @@ public:
     // The box of bit b (0-31), and the label of a device-wide row (null for a bit without one).
     QCheckBox* pcGetCheck(int nBit) const { return m_apcChecks[static_cast<size_t>(nBit)]; }
     QLabel* pcGetDeviceLabel(int nBit) const;
+
+    // A family's window (constructed from the word and the device) as the PIN dialog's edit-access
+    // window over the word: the boxes' word after OK, the word unchanged after Cancel or a close
+    // (what PinDialogWindowController::vRegisterLockOptionsWindow takes).
+    template <class TWindow> static void vRunOverWord(uint32_t& ulFlags, CDevice* pDevice)
+    {
+        TWindow cWindow(ulFlags, dynamic_cast<CDSPDevice*>(pDevice));
+        CDialogRunner::vRunSheet(cWindow);
+        ulFlags = cWindow.result();
+    }
 
     // ---- Members
     uint32_t _ulRestrictionFlags;

@@ -17,29 +17,11 @@ class CK37Device;
 class CK37ChannelMenu : public CChannelMenu
 {
 public:
-    // Tags of the items.
+    // Tags of the K37's own items (the shared ones are the base's).
     enum : uint32_t
     {
-        TAG_LOAD_OUTPUT_CHANNEL = 1,
-        TAG_SAVE_OUTPUT_CHANNEL = 2,
-        TAG_COPY_INPUT = 3,
-        TAG_COPY_OUTPUT = 4,
-        TAG_COPY_DEVICE = 5,
-        TAG_PASTE_INPUT = 6,
-        TAG_PASTE_OUTPUT = 7,
-        TAG_PASTE_DEVICE = 8,
-        TAG_PASTE_INPUT_EQ = 9,
-        TAG_PASTE_INPUT_DEQ = 10,
-        TAG_PASTE_OUTPUT_EQ_XOVER = 11,
         TAG_PASTE_OUTPUT_DEQ = 12,
         TAG_PASTE_RZ6_OUTPUT = 13,
-    };
-    // States of a copy buffer.
-    enum : int32_t
-    {
-        COPY_DEVICE = 1,
-        COPY_OUTPUT_CHANNEL = 2,
-        COPY_INPUT_CHANNEL = 3,
     };
 
     // The items for the channel (0-3 inputs, 4-11 outputs), in menu order.

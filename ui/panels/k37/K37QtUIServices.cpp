@@ -38,14 +38,6 @@ std::wstring wstrPath(const QString& s)
     return s.toStdWString();
 }
 
-// The K37 lock options window over the PIN dialog's word: Cancel there leaves the word alone.
-void vRunK37LockOptions(uint32_t& ulFlags, CDevice* pDevice)
-{
-    K37LockingOptionsWindowController cWindow(ulFlags, dynamic_cast<CDSPDevice*>(pDevice));
-    CDialogRunner::vRunSheet(cWindow);
-    ulFlags = cWindow.result();
-}
-
 void vShowError(const char* pchText)
 {
     nShowAlert("Error", pchText, {"OK"});
@@ -54,7 +46,8 @@ void vShowError(const char* pchText)
 
 CK37QtUIServices::CK37QtUIServices()
 {
-    PinDialogWindowController::vRegisterLockOptionsWindow(K37_FAMILY, &vRunK37LockOptions);
+    PinDialogWindowController::vRegisterLockOptionsWindow(
+        K37_FAMILY, &CRestrictionOptionsWindow::vRunOverWord<K37LockingOptionsWindowController>);
 }
 
 CK37QtUIServices::~CK37QtUIServices()

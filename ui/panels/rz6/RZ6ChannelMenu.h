@@ -17,32 +17,14 @@ class CRZ6Device;
 class CRZ6ChannelMenu : public CChannelMenu
 {
 public:
-    // Tags of the items: the device's menu commands.
+    // Tags of the RZ6's own items, the device's menu commands (the shared ones are the base's).
     enum : uint32_t
     {
-        TAG_LOAD_OUTPUT_CHANNEL = 1,
-        TAG_SAVE_OUTPUT_CHANNEL = 2,
-        TAG_COPY_INPUT = 3,
-        TAG_COPY_OUTPUT = 4,
-        TAG_COPY_DEVICE = 5,
-        TAG_PASTE_INPUT = 6,
-        TAG_PASTE_OUTPUT = 7,
-        TAG_PASTE_DEVICE = 8,
-        TAG_PASTE_INPUT_EQ = 9,
-        TAG_PASTE_INPUT_DEQ = 10,
-        TAG_PASTE_OUTPUT_EQ_XOVER = 11,
         TAG_PASTE_INPUT_GEQ = 12,
         TAG_MUTE_MATRIX = 13,
         TAG_UNMUTE_MATRIX = 14,
         TAG_RESET_MATRIX = 15,
         TAG_REPLACE_DEVICE = 16,
-    };
-    // States of a copy buffer.
-    enum : int32_t
-    {
-        COPY_DEVICE = 1,
-        COPY_OUTPUT_CHANNEL = 2,
-        COPY_INPUT_CHANNEL = 3,
     };
 
     // The items for the channel (0-3 inputs, 4-11 outputs) in the panel's view, in menu order.

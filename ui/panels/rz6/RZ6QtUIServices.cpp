@@ -8,20 +8,10 @@
 #include "ui/panels/rz6/RZ6LockingOptionsWindowController.h"
 #include "ui/panels/rz6/RZ6PresetControl.h"
 
-namespace
-{
-// The RZ6 locking options window over the PIN dialog's word: Cancel there leaves the word alone.
-void vRunRZ6LockOptions(uint32_t& ulFlags, CDevice* pDevice)
-{
-    RZ6LockingOptionsWindowController cWindow(ulFlags, dynamic_cast<CDSPDevice*>(pDevice));
-    CDialogRunner::vRunSheet(cWindow);
-    ulFlags = cWindow.result();
-}
-} // namespace
-
 CRZ6QtUIServices::CRZ6QtUIServices()
 {
-    PinDialogWindowController::vRegisterLockOptionsWindow(RZ6_DEVICE_FAMILY, &vRunRZ6LockOptions);
+    PinDialogWindowController::vRegisterLockOptionsWindow(
+        RZ6_DEVICE_FAMILY, &CRestrictionOptionsWindow::vRunOverWord<RZ6LockingOptionsWindowController>);
 }
 
 CRZ6QtUIServices::~CRZ6QtUIServices()
