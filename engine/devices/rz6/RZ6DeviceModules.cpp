@@ -11,6 +11,7 @@
 
 #include "core/Core.h"
 #include "devices/common/ModuleOutputAssignment.h"
+#include "devices/common/ModuleWayApply.h"
 #include "devices/common/ModuleWayRecords.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/SectionTransfer.h"
@@ -38,41 +39,8 @@ constexpr char RZ6_MODULE_FIR_TOO_MANY[] =
 constexpr uint32_t RZ6_MODULE_FIR_BUDGET = 2048;
 // Module dual-band limiters keep their thresholds against 0 dB as the RZ6's limiters do.
 constexpr int32_t RZ6_MODULE_LIMITER_OFFSET = 2200;
-// Lock-mask tests of the edit-limit records (bit 31 locks a whole part).
-constexpr uint32_t RZ6_MODULE_BAND_HIDDEN = 0x2000;
-constexpr uint32_t RZ6_MODULE_OPTION_BAND_LOCKS = 1; // ParamRef method 118 of the module record
-
-bool bRZ6MaskHas(uint32_t ulMask, uint32_t ulTest)
-{
-    return (ulMask & ulTest) != 0;
-}
-
-// The module's way w as the load takes it: its output, its used PEQ bands by RZ6 band (position in
-// the way's pool, or none) and its FIR taps in fixed point.
-struct RZ6ModuleWay
-{
-    uint32_t ulOutput = 0;
-    uint32_t ulUsedBands = 0;
-    std::array<std::optional<uint32_t>, RZ6_OUTPUT_PEQ_BANDS> anBandPosition{};
-};
-
-// The used bands of a way (a group owns them) by their band index; false when an index is beyond
-// the RZ6's 16 bands or taken twice.
-bool bRZ6MapModuleBands(const COutputChannelRecord& cWay, RZ6ModuleWay& w)
-{
-    for (uint32_t p = 0; p < cWay.m_acBands.size(); ++p)
-    {
-        const CFilterDynObj& b = cWay.m_acBands[p];
-        if (b.bIsFree())
-            continue;
-        const uint32_t k = b.ucGetBandIndex();
-        if (k >= RZ6_OUTPUT_PEQ_BANDS || w.anBandPosition[k])
-            return false;
-        w.anBandPosition[k] = p;
-        ++w.ulUsedBands;
-    }
-    return true;
-}
+using RZ6ModuleApply = CModuleWayApply<CRZ6ProcObjSet>;
+using RZ6ModuleWay = RZ6ModuleApply::Way;
 
 // The way's coefficients as the unit's fixed point (x 2^24), first tap first; false for one that
 // 32 bits cannot hold.
@@ -88,87 +56,13 @@ bool bRZ6ModuleTaps(const COutputFIRObj& cFIR, int32_t* plTaps)
     return true;
 }
 
-// The lock bytes of output o from the way's edit limits.
-void vRZ6ApplyModuleLocks(CRZ6ProcObjSet& S, uint32_t o, const COutputEditLimits& L, const RZ6ModuleWay& w,
-                          bool bBandOption)
+// Way w's objects into output o (current settings), and its FIR taps when the way carries them.
+void vRZ6ApplyModuleWay(CRZ6ProcObjSet& S, const COutputChannelRecord& cWay, const RZ6ModuleWay& w,
+                        const int32_t* plTaps)
 {
-    const uint32_t ulGain = L.m_cGainLimit.ulLockMask;
-    uint8_t ucGain = 0;
-    ucGain |= bRZ6MaskHas(ulGain, 0x80000012u) ? 0x01 : 0;
-    ucGain |= bRZ6MaskHas(ulGain, 0x80000024u) ? 0x02 : 0;
-    ucGain |= bRZ6MaskHas(ulGain, 0x80000048u) ? 0x04 : 0;
-    S.m_cChannelGain[RZ6_NUM_INPUTS + o].m_ucLockByte = ucGain;
-    S.m_cDelay[RZ6_NUM_INPUTS + o].m_ucLockByte =
-        bRZ6MaskHas(L.m_cDelayLimit.ulLockMask, 0x80000006u) ? 0x80 : 0;
-    S.m_cOutputHighPass[o].m_ucLockByte = bRZ6MaskHas(L.m_cHighPassLimit.ulLockMask, 0x8000007Eu) ? 0x80 : 0;
-    S.m_cOutputLowPass[o].m_ucLockByte = bRZ6MaskHas(L.m_cLowPassLimit.ulLockMask, 0x8000007Eu) ? 0x80 : 0;
-    S.m_cLimiter[o].m_ucLockByte = bRZ6MaskHas(L.m_cLimiterLimit.ulLockMask, 0x8554AAA4u) ? 0x80 : 0;
-    for (uint32_t k = 0; k < RZ6_OUTPUT_PEQ_BANDS; ++k)
-    {
-        uint8_t uc = 0;
-        if (bBandOption && k >= w.ulUsedBands)
-            uc = 0x80;
-        // The hidden mark is read at the band's own position of the way's limits.
-        else if (bRZ6MaskHas(L.m_acBandLimits[k].ulLockMask, RZ6_MODULE_BAND_HIDDEN))
-            uc = 0x80;
-        else if (k < w.ulUsedBands)
-        {
-            // The other bits from the limits of the module band that fills band k.
-            const uint32_t M = w.anBandPosition[k] ? L.m_acBandLimits[*w.anBandPosition[k]].ulLockMask : 0;
-            uc |= bRZ6MaskHas(M, 0x80002108u) ? 0x01 : 0;
-            uc |= bRZ6MaskHas(M, 0x80002210u) ? 0x04 : 0;
-            uc |= bRZ6MaskHas(M, 0x80002420u) ? 0x02 : 0;
-            uc |= bRZ6MaskHas(M, 0x80001080u) ? 0x10 : 0;
-            uc |= bBandOption ? 0x08 : 0;
-        }
-        S.m_cOutputPEQ[o * RZ6_OUTPUT_PEQ_BANDS + k].m_ucLockByte = uc;
-    }
-}
-
-// Way w's objects into output o (current settings): gain, delay, crossovers, limiter, PEQ bands and
-// the FIR taps when the way carries them.
-void vRZ6ApplyModuleWay(CRZ6ProcObjSet& S, uint32_t o, const COutputChannelRecord& cWay,
-                        const RZ6ModuleWay& w, const int32_t* plTaps)
-{
-    CGainObj& g = S.m_cChannelGain[RZ6_NUM_INPUTS + o];
-    g.m_lGain = cWay.m_cGain.m_lGain;
-    g.m_lExtraLevel1 = cWay.m_cGain.m_lExtraLevel1;
-    g.m_lExtraLevel2 = cWay.m_cGain.m_lExtraLevel2;
-    g.m_ucFlags = cWay.m_cGain.m_ucFlags;
-    g.vSetLayout(GAIN_LAYOUT_1);
-    CDelayObj& d = S.m_cDelay[RZ6_NUM_INPUTS + o];
-    d.m_ulDelay = cWay.m_cDelay.m_ulDelay;
-    d.m_ulSecondDelay = cWay.m_cDelay.m_ulSecondDelay;
-    S.m_cOutputHighPass[o] = cWay.m_cHighPass;
-    S.m_cOutputLowPass[o] = cWay.m_cLowPass;
-
-    // The limiter from the second band of the dual-band one: threshold, attack, release, clip
-    // threshold, clip release and automatic, in that order (automatic sets its own times last).
-    static constexpr std::array<std::pair<int32_t, int32_t>, 6> s_aMethods{{
-        {CLimiterObj::THRESHOLD, CDBLimiterObj::BAND2_THRESHOLD},
-        {CLimiterObj::ATTACK, CDBLimiterObj::BAND2_ATTACK},
-        {CLimiterObj::RELEASE, CDBLimiterObj::BAND2_RELEASE},
-        {CLimiterObj::CLIP_THRESHOLD, CDBLimiterObj::BAND2_CLIP_THRESHOLD},
-        {CLimiterObj::CLIP_RELEASE, CDBLimiterObj::BAND2_CLIP_RELEASE},
-        {CLimiterObj::AUTOMATIC, CDBLimiterObj::AUTOMATIC},
-    }};
-    for (const auto& [lTo, lFrom] : s_aMethods)
-    {
-        CParamValue v = cWay.m_cLimiter.cGetParameter(ParamRef{0, 0, 0, lFrom, 0, 0});
-        v.m_cParamRef = ParamRef{0, int32_t(RZ6_NUM_INPUTS + o), CRZ6ParameterTable::OBJ_LIMITER, lTo, 0, 0};
-        S.m_cLimiter[o].pcSetParameter(v, false);
-    }
-
-    for (uint32_t k = 0; k < RZ6_OUTPUT_PEQ_BANDS; ++k)
-    {
-        CFilterObj& b = S.m_cOutputPEQ[o * RZ6_OUTPUT_PEQ_BANDS + k];
-        if (k < w.ulUsedBands && w.anBandPosition[k])
-            b = cWay.m_acBands[*w.anBandPosition[k]];
-        else
-            b.vSetDefaults();
-    }
+    RZ6ModuleApply::vApplyObjects(S, cWay, w, CRZ6ParameterTable::OBJ_LIMITER);
     if (plTaps)
-        std::memcpy(S.plGetFIRTaps(o), plTaps, RZ6_FIR_TAPS * sizeof(int32_t));
+        std::memcpy(S.plGetFIRTaps(w.ulOutput), plTaps, RZ6_FIR_TAPS * sizeof(int32_t));
 }
 
 } // namespace
@@ -203,7 +97,7 @@ bool CRZ6Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t al
     CModuleInfo& m = pcModule->cModule;
     const uint32_t ulWays = m.cGetParameter(ParamRef{0, -2, 100, 111, 0, 0}).ulValue;
     const bool bBandOption =
-        m.cGetParameter(ParamRef{0, -2, 100, 118, 0, 0}).ulValue & RZ6_MODULE_OPTION_BAND_LOCKS;
+        m.cGetParameter(ParamRef{0, -2, 100, 118, 0, 0}).ulValue & RZ6ModuleApply::OPTION_BAND_LOCKS;
 
     // Every assigned way read and converted before anything changes.
     std::vector<RZ6ModuleWay> vecWays;
@@ -222,8 +116,8 @@ bool CRZ6Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t al
         const COutputChannelRecord& cWay = pcModule->vecOutputs[i];
         if (cWay.m_cFIR.m_ulFlags & COutputFIRObj::FLAG_COEFFICIENTS)
             plTaps = std::make_unique<int32_t[]>(RZ6_FIR_TAPS);
-        if (lOutput < 0 || uint32_t(lOutput) >= RZ6_NUM_OUTPUTS || bTwice || !bRZ6MapModuleBands(cWay, w) ||
-            (plTaps && !bRZ6ModuleTaps(cWay.m_cFIR, plTaps.get())))
+        if (lOutput < 0 || uint32_t(lOutput) >= RZ6_NUM_OUTPUTS || bTwice ||
+            !RZ6ModuleApply::bMapBands(cWay, w) || (plTaps && !bRZ6ModuleTaps(cWay.m_cFIR, plTaps.get())))
         {
             std::printf("RZ6 module refused: way %u cannot go to output %d\n", i + 1, lOutput);
             std::fflush(stdout);
@@ -264,10 +158,10 @@ bool CRZ6Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t al
             {
                 const uint32_t o = vecWays[n].ulOutput;
                 const uint32_t i = vecWayIndex[n];
-                vRZ6ApplyModuleWay(S, o, pcModule->vecOutputs[i], vecWays[n], vecTaps[n].get());
+                vRZ6ApplyModuleWay(S, pcModule->vecOutputs[i], vecWays[n], vecTaps[n].get());
                 if (vecTaps[n])
                     M.ucFIRChannelMask = uint8_t(M.ucFIRChannelMask | (1u << o));
-                vRZ6ApplyModuleLocks(S, o, pcModule->vecLimits[i], vecWays[n], bBandOption);
+                RZ6ModuleApply::vApplyLocks(S, pcModule->vecLimits[i], vecWays[n], bBandOption);
                 const std::string strName =
                     m.cGetParameter(ParamRef{0, -2, 100, 103, 0, int32_t(i)}).strValue.m_strString;
                 char* pchName = M.chChannelNames[RZ6_NUM_INPUTS + o];

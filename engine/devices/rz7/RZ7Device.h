@@ -12,6 +12,7 @@
 //   RZ7DeviceRemoteTargets.cpp  what the wall remotes' editor may target, the remote file
 //   RZ7DeviceCopy.cpp      copies from another device or channel, the information text
 //   RZ7DeviceRouting.cpp   the routing wizard's choices applied, channels named after the mode
+//   RZ7DeviceModules.cpp   modules loaded into outputs
 //   RZ7DeviceRemoteState.cpp  what a wall remote did, mirrored
 //   RZ7ProcObjSet          the processing objects of one settings set
 //   RZ7DeviceMemoryInfo    the 512-byte record beside each set
@@ -272,11 +273,19 @@ public:
     // the flag stays up until vClearDialogOpenFlag.
     void vRunRoutingDialog() override;
 
-    // ---- Module assignment (RZ7DeviceCopy.cpp) ------------------------------------------------------------
+    // ---- Modules (RZ7DeviceCopy.cpp, RZ7DeviceModules.cpp) ---------------------------------------------
     // The outputs a module's ways go to (an output 0-7 or -1 each): none linked with another of them;
     // the confirmation lists every output the load overwrites.
     bool bCanAssignModuleChannels(const int32_t alAssignment[6]) override;
     bool bConfirmModuleLoad(const int32_t alAssignment[6]) override;
+    // Module data (the library's header word, then the module's blob; owned from the call on) into
+    // the assigned outputs (RZ7DeviceModules.cpp): at most six ways, each way's limiter against its
+    // output's headroom, bands placed by their index (those beyond 16 left out), lock bytes from the
+    // way's limits, the way's name; linked outputs take the output's settings and name; the record
+    // and output blocks 2, 5, 6 sent; peers read the device again. Data that cannot be read whole,
+    // a way without a valid output of its own, or values out of range change nothing and are told.
+    bool bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t alAssignment[6], bool, bool,
+                     bool) override;
 
     // ---- Copies and the information text (RZ7DeviceCopy.cpp) ----------------------------------------------
     // Channel ulFrom's processing (not its cross-points or name) onto channel ulTo of the same side,

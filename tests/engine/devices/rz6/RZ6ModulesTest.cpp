@@ -4,7 +4,7 @@
 
 #include "RZ6TestSupport.h"
 
-#include "../rz8/RZ8TestBytes.h"
+#include "../common/ModuleTestBytes.h"
 #include "devices/common/SectionTransfer.h"
 #include "support/HeadlessPlatformServices.h"
 
@@ -20,108 +20,9 @@ protected:
     CHeadlessPlatformServices m_cPlatform;
 };
 
-using namespace rz8bytes;
+using namespace modulebytes;
 using rz6test::vecDrainQueue;
 using rz6test::vecMethods;
-
-// The module record, version 2: the ways, their names, the option word (bit 1 locks the bands
-// beyond the used ones and the band types).
-Bytes vecRZ6ModRecord(int32_t lWays, const std::vector<std::string>& vecNames, uint32_t ulOptions = 0)
-{
-    auto text = [](const std::string& s) { return CLe().i32(int32_t(s.size())).str(s); };
-    CLe c;
-    c.i32(2).raw(text("Label")).raw(text("Module")).raw(text(""));
-    c.i32(lWays).i32(1);
-    c.i32(1).i32(0);               // no password
-    c.fill(6, 0xFF);               // way outputs (an RZ6 takes them from the selection)
-    for (size_t w = 0; w < 6; ++w) // the six way names
-        c.raw(text(w < vecNames.size() ? vecNames[w] : ""));
-    c.i32(0).u32(ulOptions).u32(0).u32(0).u8(0).i32(0); // 108, options, position, shown, spare
-    c.raw(gain()).raw(delay());
-    c.i32(1).zeros(16); // GUID
-    return c;
-}
-
-// A limit record at its defaults with the masks given: gain, delay, high-pass, low-pass, limiter,
-// and the band masks by pool position.
-struct RZ6ModMasks
-{
-    uint32_t ulGain = 0, ulDelay = 0, ulHighPass = 0, ulLowPass = 0, ulLimiter = 0;
-    std::vector<std::pair<int, uint32_t>> vecBands;
-};
-Bytes vecRZ6ModLimits(const RZ6ModMasks& m = {})
-{
-    CLe c;
-    c.i32(1);
-    c.i32(1).i32(-3000).i32(1500).u32(m.ulGain);
-    c.i32(1).i32(0).i32(1300000).u32(m.ulDelay);
-    for (int b = 0; b < 50; ++b)
-    {
-        uint32_t ulMask = 0;
-        for (const auto& [p, ul] : m.vecBands)
-            ulMask = p == b ? ul : ulMask;
-        c.i32(1).i32(-3000).i32(1500).u32(40).u32(12800).u32(2000).u32(2000000).u32(ulMask);
-    }
-    c.i32(1).u32(1000).u32(2000000).u32(m.ulHighPass);
-    c.i32(1).u32(1000).u32(2000000).u32(m.ulLowPass);
-    c.i32(1).i32(-3000).i32(2200).i32(-3000).i32(2200).u32(m.ulLimiter);
-    return c;
-}
-
-// Dual-band limiter: band 2 threshold -600, attack 2000, release 8, clip 600 / 4, automatic off.
-Bytes vecRZ6ModLimiter()
-{
-    return CLe()
-        .i32(1)
-        .u32(200000)
-        .i32(-100)
-        .u32(45000)
-        .u32(16)
-        .i32(-600)
-        .u32(2000)
-        .u32(8)
-        .i32(400)
-        .u32(16)
-        .i32(600)
-        .u32(4)
-        .u8(0)
-        .u8(0);
-}
-
-// An output way: gain, delay 250, used bands as (pool position, band index, gain), a high-pass at
-// 80 Hz, a low-pass at 12 kHz and a FIR whose coefficients are given first tap first.
-Bytes vecRZ6ModOutput(int32_t lGain, const std::vector<std::array<int32_t, 3>>& vecBands,
-                      const std::vector<float>& vecTaps = {}, int32_t lTapCount = -1)
-{
-    CLe c;
-    c.i32(2).i32(int32_t(vecBands.size()));
-    for (const auto& b : vecBands)
-        c.i32(b[0]).raw(band(b[2], 100000, 300, 0, 0, -2, uint8_t(b[1])));
-    c.raw(filter(8000)).raw(filter(1200000)).raw(vecRZ6ModLimiter()).raw(gain(lGain, 1)).raw(delay(250));
-    for (int i = 0; i < 4; ++i)
-        c.raw(gain());
-    for (int i = 0; i < 4; ++i)
-        c.raw(source());
-    const int32_t lTaps = lTapCount >= 0 ? lTapCount : int32_t(vecTaps.size());
-    c.raw(fir("fir", vecTaps.empty() ? 0 : 1, lTaps));
-    for (float f : vecTaps)
-        c.u32(ulBits(f));
-    return c;
-}
-
-// Module data as the library hands it: a fresh archive header word, then the blob (header 2,
-// format 1, the record, the limits of every way, the outputs of every way).
-Bytes vecRZ6ModData(const Bytes& cRecord, const std::vector<Bytes>& vecLimits,
-                    const std::vector<Bytes>& vecOutputs)
-{
-    CLe c;
-    c.i32(2).i32(2).i32(1).raw(cRecord);
-    for (const Bytes& b : vecLimits)
-        c.raw(b);
-    for (const Bytes& b : vecOutputs)
-        c.raw(b);
-    return c;
-}
 
 // Hands a copy of the bytes to the device, which owns and frees it.
 bool bLoad(CRZ6Device& d, const Bytes& data, std::array<int32_t, 6> alSelection)
@@ -189,8 +90,8 @@ TEST_F(RZ6Modules, HandWrittenModuleFillsItsOutputsAndTheOutputsLinkedWithThem)
     // Way 1 on output 4: used bands at pool positions 7 and 2 with band indices 0 and 1. Way 2 on
     // output 8 without bands.
     const Bytes data =
-        vecRZ6ModData(vecRZ6ModRecord(2, {"Fifteen chars!!", "HF"}), {vecRZ6ModLimits(), vecRZ6ModLimits()},
-                      {vecRZ6ModOutput(-450, {{{7, 0, -600}}, {{2, 1, 300}}}), vecRZ6ModOutput(-120, {})});
+        vecModData(vecModRecord(2, {"Fifteen chars!!", "HF"}), {vecModLimits(), vecModLimits()},
+                   {vecModOutput(-450, {{{7, 0, -600}}, {{2, 1, 300}}}), vecModOutput(-120, {})});
     d.m_cCurrentProcObjs.m_cOutputPEQ[3 * 16 + 9].m_lGain = 500; // a band the module resets
     vecDrainQueue(d);
     ASSERT_TRUE(bLoad(d, data, {3, 7, -1, -1, -1, -1}));
@@ -198,21 +99,7 @@ TEST_F(RZ6Modules, HandWrittenModuleFillsItsOutputsAndTheOutputsLinkedWithThem)
     const CRZ6ProcObjSet& S = d.m_cCurrentProcObjs;
     for (uint32_t o : {3u, 5u})
     {
-        SCOPED_TRACE(o);
-        EXPECT_EQ(S.m_cChannelGain[4 + o].m_lGain, -450);
-        EXPECT_EQ(S.m_cChannelGain[4 + o].m_ucFlags, 1);
-        EXPECT_EQ(S.m_cChannelGain[4 + o].lGetLayout(), GAIN_LAYOUT_1);
-        EXPECT_EQ(S.m_cDelay[4 + o].m_ulDelay, 250u);
-        EXPECT_EQ(S.m_cOutputHighPass[o].m_ulFrequency, 8000u);
-        EXPECT_EQ(S.m_cOutputLowPass[o].m_ulFrequency, 1200000u);
-        EXPECT_EQ(S.m_cOutputPEQ[o * 16 + 0].m_lGain, -600);
-        EXPECT_EQ(S.m_cOutputPEQ[o * 16 + 1].m_lGain, 300);
-        EXPECT_EQ(S.m_cOutputPEQ[o * 16 + 9].m_lGain, CFilterObj().m_lGain);
-        EXPECT_EQ(S.m_cLimiter[o].m_lThreshold, -600);
-        EXPECT_EQ(S.m_cLimiter[o].m_ulAttack, 2000u);
-        EXPECT_EQ(S.m_cLimiter[o].m_ulRelease, 8u);
-        EXPECT_EQ(S.m_cLimiter[o].m_lClipThreshold, 600);
-        EXPECT_EQ(S.m_cLimiter[o].m_ulClipRelease, 4u);
+        vExpectHandWrittenWay(S, 4, o);
         EXPECT_EQ(std::string(r.chChannelNames[4 + o]), "Fifteen cha");
     }
     EXPECT_EQ(S.m_cChannelGain[4 + 7].m_lGain, -120);
@@ -228,9 +115,8 @@ TEST_F(RZ6Modules, AnEmptySelectionChangesNoChannelButSendsTheOutputsAgain)
     CRZ6Device& d = dev();
     const CRZ6ProcObjSet cBefore = d.m_cCurrentProcObjs;
     vecDrainQueue(d);
-    ASSERT_TRUE(
-        bLoad(d, vecRZ6ModData(vecRZ6ModRecord(1, {"W"}), {vecRZ6ModLimits()}, {vecRZ6ModOutput(-450, {})}),
-              {-1, -1, -1, -1, -1, -1}));
+    ASSERT_TRUE(bLoad(d, vecModData(vecModRecord(1, {"W"}), {vecModLimits()}, {vecModOutput(-450, {})}),
+                      {-1, -1, -1, -1, -1, -1}));
     EXPECT_EQ(d.m_cCurrentProcObjs.m_cChannelGain[4].m_lGain, cBefore.m_cChannelGain[4].m_lGain);
     EXPECT_EQ(vecDrainQueue(d).size(), 4u);
 }
@@ -240,7 +126,7 @@ TEST_F(RZ6Modules, LockBytesComeFromTheWaysEditLimits)
     struct
     {
         const char* pchName;
-        RZ6ModMasks cMasks;
+        ModMasks cMasks;
         uint32_t ulOptions;
         uint8_t ucGain, ucDelay, ucHighPass, ucLowPass, ucLimiter;
         std::array<uint8_t, 4> aucBands; // bands 0, 1, 2 and 15
@@ -296,8 +182,8 @@ TEST_F(RZ6Modules, LockBytesComeFromTheWaysEditLimits)
     {
         SCOPED_TRACE(c.pchName);
         CRZ6Device& d = dev();
-        const Bytes data = vecRZ6ModData(vecRZ6ModRecord(1, {"W"}, c.ulOptions), {vecRZ6ModLimits(c.cMasks)},
-                                         {vecRZ6ModOutput(0, {{{7, 0, -600}}, {{2, 1, 300}}})});
+        const Bytes data = vecModData(vecModRecord(1, {"W"}, c.ulOptions), {vecModLimits(c.cMasks)},
+                                      {vecModOutput(0, {{{7, 0, -600}}, {{2, 1, 300}}})});
         ASSERT_TRUE(bLoad(d, data, {2, -1, -1, -1, -1, -1}));
         const CRZ6ProcObjSet& S = d.m_cCurrentProcObjs;
         EXPECT_EQ(S.m_cChannelGain[4 + 2].m_ucLockByte, c.ucGain);
@@ -346,8 +232,8 @@ TEST_F(RZ6Modules, FIRTapsGoReversedInFixedPointWithinTheUnitsFIRBudget)
         const CRZ6ProcObjSet cBefore = d.m_cCurrentProcObjs;
         vecDrainQueue(d);
         const size_t nAlerts = m_cPlatform.vecAlerts().size();
-        const Bytes data = vecRZ6ModData(vecRZ6ModRecord(1, {"W"}), {vecRZ6ModLimits()},
-                                         {vecRZ6ModOutput(-450, {}, vecTaps)});
+        const Bytes data =
+            vecModData(vecModRecord(1, {"W"}), {vecModLimits()}, {vecModOutput(-450, {}, vecTaps)});
         EXPECT_EQ(bLoad(d, data, {c.lOutput, -1, -1, -1, -1, -1}), c.pchRefusal == nullptr);
         const CRZ6ProcObjSet& S = d.m_cCurrentProcObjs;
         const int32_t* plTaps = S.plGetFIRTaps(uint32_t(c.lOutput));
@@ -378,9 +264,8 @@ TEST_F(RZ6Modules, FIRTapsGoReversedInFixedPointWithinTheUnitsFIRBudget)
 
 TEST_F(RZ6Modules, DamagedOrUnfitModuleDataIsRefusedWholeAndSaysWhy)
 {
-    const Bytes cRecord = vecRZ6ModRecord(1, {"W"});
-    const Bytes cGood =
-        vecRZ6ModData(cRecord, {vecRZ6ModLimits()}, {vecRZ6ModOutput(-450, {{{0, 0, -600}}})});
+    const Bytes cRecord = vecModRecord(1, {"W"});
+    const Bytes cGood = vecModData(cRecord, {vecModLimits()}, {vecModOutput(-450, {{{0, 0, -600}}})});
     struct
     {
         const char* pchName;
@@ -390,24 +275,24 @@ TEST_F(RZ6Modules, DamagedOrUnfitModuleDataIsRefusedWholeAndSaysWhy)
         {"shorter than its header words", Bytes(cGood.begin(), cGood.begin() + 6), {0, -1, -1, -1, -1, -1}},
         {"cut short in the output record", Bytes(cGood.begin(), cGood.end() - 9), {0, -1, -1, -1, -1, -1}},
         {"seven ways",
-         vecRZ6ModData(vecRZ6ModRecord(7, {"W"}), {vecRZ6ModLimits()}, {vecRZ6ModOutput(0, {})}),
+         vecModData(vecModRecord(7, {"W"}), {vecModLimits()}, {vecModOutput(0, {})}),
          {0, -1, -1, -1, -1, -1}},
         {"a band index beyond the 16 bands",
-         vecRZ6ModData(cRecord, {vecRZ6ModLimits()}, {vecRZ6ModOutput(0, {{{0, 16, -600}}})}),
+         vecModData(cRecord, {vecModLimits()}, {vecModOutput(0, {{{0, 16, -600}}})}),
          {0, -1, -1, -1, -1, -1}},
         {"two bands of one index",
-         vecRZ6ModData(cRecord, {vecRZ6ModLimits()}, {vecRZ6ModOutput(0, {{{0, 3, -600}}, {{4, 3, 100}}})}),
+         vecModData(cRecord, {vecModLimits()}, {vecModOutput(0, {{{0, 3, -600}}, {{4, 3, 100}}})}),
          {0, -1, -1, -1, -1, -1}},
         {"a coefficient 32-bit fixed point cannot hold",
-         vecRZ6ModData(cRecord, {vecRZ6ModLimits()}, {vecRZ6ModOutput(0, {}, {0.5f, 128.0f})}),
+         vecModData(cRecord, {vecModLimits()}, {vecModOutput(0, {}, {0.5f, 128.0f})}),
          {0, -1, -1, -1, -1, -1}},
         {"a limit minimum above its maximum",
          [&]
          {
-             Bytes b = vecRZ6ModLimits();
+             Bytes b = vecModLimits();
              const Bytes cMax = CLe().i32(-4000); // the gain limit's maximum, below its minimum
              std::copy(cMax.begin(), cMax.end(), b.begin() + 12);
-             return vecRZ6ModData(cRecord, {b}, {vecRZ6ModOutput(0, {})});
+             return vecModData(cRecord, {b}, {vecModOutput(0, {})});
          }(),
          {0, -1, -1, -1, -1, -1}},
         {"an output the unit does not have", cGood, {8, -1, -1, -1, -1, -1}},
