@@ -141,6 +141,7 @@ TEST(DeviceFrameRoadTest, AnImageIsDecodedWhileTheCoreLockIsHeldAndAppliedAfterI
         d.vSetAddresses(CXPString("127.0.0.1"), CXPString("127.0.0.1"));
         d.m_ulPort = cPeer.usGetPort();
         d.m_lLocalPort = 0;
+        const auto tOnline = std::chrono::steady_clock::now();
         d.vGoOnline(cContext, 0);
         EXPECT_TRUE(cPlatform.bWaitForMessage(UIMSG_DEVICE_CONNECTED, 2000ms));
 
@@ -148,6 +149,11 @@ TEST(DeviceFrameRoadTest, AnImageIsDecodedWhileTheCoreLockIsHeldAndAppliedAfterI
         d.vQueueRequest(METHOD_OTHER);
         EXPECT_TRUE(bWaitUntil([&] { return d.vecRecords().size() == 1; }));
 
+        // The timer's run for the connect wait ends LINK_CONNECT_TIMEOUT_MS after going online, and
+        // its handler takes the core's lock like every other: on a loaded machine it could fall due
+        // while the test holds that lock and keep the comms thread from reading. Past it, the
+        // requests' long waits leave no run due during the hold.
+        std::this_thread::sleep_until(tOnline + std::chrono::milliseconds(LINK_CONNECT_TIMEOUT_MS) + 200ms);
         d.vQueueRequest(METHOD_IMAGE);
         EXPECT_TRUE(bWaitUntil([&] { return bImageAsked.load(); }));
         {
