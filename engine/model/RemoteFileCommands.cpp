@@ -144,6 +144,12 @@ void vDelete(CCore& cCore)
     vPostMainView(cCore);
 }
 
+// The user in row lRow of the file, or null.
+CRemoteFileUser* pcUserOfRow(CRemoteFile& cFile, int32_t lRow)
+{
+    return lRow >= 0 ? cFile.pcGetUser(static_cast<uint32_t>(lRow)) : nullptr;
+}
+
 } // namespace
 
 bool vMovePageItem(CRemoteFileBasicPage& cPage, uint32_t ulFrom, uint32_t ulTo)
@@ -342,8 +348,10 @@ bool CRemoteFileCommands::bExecute(CCore& cCore, const CParamValue& cValue, std:
         vPost();
         return true;
     }
+    // A user's name and PIN go to the user in ulExData1: the user list's field names the row it
+    // was opened over, whatever is selected by the time its editing ends.
     case CORE_METHOD_USER_NAME:
-        if (CRemoteFileUser* pUser = cFile.pcGetUser(cCore.m_ulSelectedRemoteUser); pUser && !strText.empty())
+        if (CRemoteFileUser* pUser = pcUserOfRow(cFile, r.ulExData1); pUser && !strText.empty())
         {
             pUser->m_strName = strText;
             vPost();
@@ -352,7 +360,7 @@ bool CRemoteFileCommands::bExecute(CCore& cCore, const CParamValue& cValue, std:
     case CORE_METHOD_USER_PIN:
     {
         int32_t lPIN = 0;
-        if (CRemoteFileUser* pUser = cFile.pcGetUser(cCore.m_ulSelectedRemoteUser);
+        if (CRemoteFileUser* pUser = pcUserOfRow(cFile, r.ulExData1);
             pUser && bReadLeadingNumber(strText, lPIN))
         {
             pUser->m_lPIN = lPIN;

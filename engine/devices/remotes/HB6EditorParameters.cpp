@@ -15,11 +15,12 @@ namespace
 using R = CHB6ParameterTable;
 namespace PV = familyparams;
 
-CRemoteFileUser* pcSelectedUser(CHB6Device& d)
+// The user in row lRow of the remote's packed user slots, or null.
+CRemoteFileUser* pcUserAt(CHB6Device& d, int32_t lRow)
 {
-    const int32_t u = d.m_nSelectedUser;
-    return u >= 0 && static_cast<uint32_t>(u) < HB6_MAX_USERS ? d.m_apcUsers[static_cast<size_t>(u)].get()
-                                                              : nullptr;
+    return lRow >= 0 && static_cast<uint32_t>(lRow) < HB6_MAX_USERS
+               ? d.m_apcUsers[static_cast<size_t>(lRow)].get()
+               : nullptr;
 }
 
 CHB6TimedPresetRecallItemData* pcTimedPresetAt(CHB6Device& d, int32_t lRow)
@@ -102,17 +103,25 @@ void vAddUserRows(CParameterTable& t)
     R::vAddRow(t, "add user", HB6_PARAM_ADD_USER, PVT_ONOFF, nullptr, fnRun(&CHB6Device::vAddUser));
     R::vAddRow(t, "delete user", HB6_PARAM_DELETE_USER, PVT_ONOFF, nullptr,
                fnRun(&CHB6Device::vDeleteSelectedUser));
-    R::vAddRow(t, "user name", HB6_PARAM_USER_NAME, PVT_TEXT, nullptr,
-               [](CHB6Device& d, const CParamValue& v)
-               {
-                   CRemoteFileUser* pcUser = pcSelectedUser(d);
-                   if (!pcUser)
-                       return false;
-                   pcUser->m_strName = v.strValue.sGetString();
-                   d.vSendUserInfoUpdateMessage();
-                   d.vRefreshPanel();
-                   return true;
-               });
+    // A user's name and PIN are read and written by row (ulExData1): the user list's field names
+    // the row it was opened over, whatever is selected by the time its editing ends.
+    R::vAddRow(
+        t, "user name", HB6_PARAM_USER_NAME, PVT_TEXT,
+        [](CHB6Device& d, const ParamRef& ref)
+        {
+            const CRemoteFileUser* pcUser = pcUserAt(d, ref.ulExData1);
+            return pcUser ? PV::cText(ref, CXPString(pcUser->m_strName)) : CParamValue();
+        },
+        [](CHB6Device& d, const CParamValue& v)
+        {
+            CRemoteFileUser* pcUser = pcUserAt(d, v.m_cParamRef.ulExData1);
+            if (!pcUser)
+                return false;
+            pcUser->m_strName = v.strValue.sGetString();
+            d.vSendUserInfoUpdateMessage();
+            d.vRefreshPanel();
+            return true;
+        });
     R::vAddRow(
         t, "selected user", HB6_PARAM_SELECTED_USER, PVT_INTEGER,
         [](CHB6Device& d, const ParamRef& ref)
@@ -123,21 +132,28 @@ void vAddUserRows(CParameterTable& t)
             d.vRefreshPanel();
             return true;
         });
-    R::vAddRow(t, "user PIN", HB6_PARAM_USER_PIN, PVT_TEXT, nullptr,
-               [](CHB6Device& d, const CParamValue& v)
-               {
-                   // Leading decimal digits; a text without one changes nothing.
-                   const std::string str = v.strValue.sGetString();
-                   char* pEnd = nullptr;
-                   const long lPIN = std::strtol(str.c_str(), &pEnd, 10);
-                   CRemoteFileUser* pcUser = pcSelectedUser(d);
-                   if (!pcUser || pEnd == str.c_str())
-                       return false;
-                   pcUser->m_lPIN = static_cast<int32_t>(lPIN);
-                   d.vSendUserInfoUpdateMessage();
-                   d.vRefreshPanel();
-                   return true;
-               });
+    R::vAddRow(
+        t, "user PIN", HB6_PARAM_USER_PIN, PVT_TEXT,
+        [](CHB6Device& d, const ParamRef& ref)
+        {
+            const CRemoteFileUser* pcUser = pcUserAt(d, ref.ulExData1);
+            return pcUser ? PV::cValueOf(ref, PVT_INTEGER, static_cast<uint32_t>(pcUser->m_lPIN))
+                          : CParamValue();
+        },
+        [](CHB6Device& d, const CParamValue& v)
+        {
+            // Leading decimal digits; a text without one changes nothing.
+            const std::string str = v.strValue.sGetString();
+            char* pEnd = nullptr;
+            const long lPIN = std::strtol(str.c_str(), &pEnd, 10);
+            CRemoteFileUser* pcUser = pcUserAt(d, v.m_cParamRef.ulExData1);
+            if (!pcUser || pEnd == str.c_str())
+                return false;
+            pcUser->m_lPIN = static_cast<int32_t>(lPIN);
+            d.vSendUserInfoUpdateMessage();
+            d.vRefreshPanel();
+            return true;
+        });
 }
 
 void vAddTimedPresetRows(CParameterTable& t)

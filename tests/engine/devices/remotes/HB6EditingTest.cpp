@@ -354,6 +354,36 @@ TEST_F(HB6Editing, UsersAreAddedWithAccessAndDeletedWithTheirBits)
     EXPECT_EQ(cRead(HB6_PARAM_USER_COUNT).ulValue, 10u);
 }
 
+// The user list's field names its row in the first extra word; the selection may have moved on.
+TEST_F(HB6Editing, AUsersNameAndPINAreReadAndWrittenByRow)
+{
+    for (int n = 0; n < 2; ++n)
+        vRun(HB6_PARAM_ADD_USER);
+    m_pcDevice->m_apcUsers[1]->m_strName = "Bob";
+    m_pcDevice->m_apcUsers[1]->m_lPIN = 42;
+    EXPECT_EQ(cRead(HB6_PARAM_USER_NAME, 1).strValue.sGetString(), "Bob");
+    EXPECT_EQ(cRead(HB6_PARAM_USER_PIN, 1).ulValue, 42u);
+    EXPECT_EQ(cRead(HB6_PARAM_USER_NAME, 2).ulValueType, PVT_EMPTY);
+    EXPECT_EQ(cRead(HB6_PARAM_USER_PIN, -1).ulValueType, PVT_EMPTY);
+
+    m_pcDevice->m_nSelectedUser = 0;
+    const std::string strFirst = m_pcDevice->m_apcUsers[0]->m_strName;
+    vecTake();
+    vRunText(HB6_PARAM_USER_NAME, "Carol", 1);
+    vRunText(HB6_PARAM_USER_PIN, "777", 1);
+    EXPECT_EQ(m_pcDevice->m_apcUsers[1]->m_strName, "Carol");
+    EXPECT_EQ(m_pcDevice->m_apcUsers[1]->m_lPIN, 777);
+    EXPECT_EQ(m_pcDevice->m_apcUsers[0]->m_strName, strFirst);
+    EXPECT_EQ(m_pcDevice->m_apcUsers[0]->m_lPIN, 0);
+    EXPECT_EQ(vecMethods().size(), 2u);
+    for (const int32_t lRow : {2, -1, 10})
+    {
+        vRunText(HB6_PARAM_USER_NAME, "Nobody", lRow);
+        vRunText(HB6_PARAM_USER_PIN, "1", lRow);
+    }
+    EXPECT_TRUE(vecMethods().empty());
+}
+
 // ---- Pane editors
 
 TEST_F(HB6Editing, GainLimitsKeepTheirOrderAndTheCap)

@@ -1,6 +1,6 @@
-// The page lists of the wall-remote editors: the touch remote's pages (device requests), the remote
-// file's pages and the items of its selected page (core requests on the core's own file). Rows,
-// user boxes, gestures and in-place renames.
+// The lists of the wall-remote editors: the touch remote's pages (device requests), the remote file's
+// pages and the items of its selected page (core requests on the core's own file), and the user list
+// of either. Rows, user boxes, gestures and in-place renames.
 
 #include "ListTestSupport.h"
 
@@ -14,6 +14,7 @@
 #include "ui/toolkit/HB6PageListControl.h"
 #include "ui/toolkit/RemoteBasicPageListControl.h"
 #include "ui/toolkit/RemotePageListControl.h"
+#include "ui/toolkit/UserListControl.h"
 
 namespace
 {
@@ -351,6 +352,12 @@ protected:
             v.push_back(p->m_strName);
         return v;
     }
+    // The user list tests use the place of the page lists.
+    void vHidePageLists()
+    {
+        m_pcPages->vSetVisible(false);
+        m_pcItems->vSetVisible(false);
+    }
     CXPPoint cInItemRow(int32_t nRow) { return CXPPoint{60, 202 + 14 * nRow + 7}; }
 
     CModelObjectFactory m_cObjects;
@@ -468,6 +475,157 @@ TEST_F(RemoteFileListTest, NoFieldOverAnEmptyItemList)
     m_pcItems->vBeginRename();
     m_pcPages->vBeginRename();
     EXPECT_EQ(pcOpenField(), nullptr);
+}
+
+// ---------------------------------------------------------------- the user list
+
+const CXPRect USER_LIST_RECT{0, 0, 300, 100};
+
+TEST_F(RemoteFileListTest, UserCellsSplitTheRowInHalves)
+{
+    auto* l = pcAdd(new CUserListControl(m_pcPanel.get(), USER_LIST_RECT,
+                                         ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_SELECT_USER, 0, 0}, 0));
+    // Rows from 1 to 299: the name from 0 to 150, the PIN from 150 to 300, a unit above and below.
+    EXPECT_EQ(l->cGetUsernameRect(0), (CXPRect{0, 1, 150, 17}));
+    EXPECT_EQ(l->cGetPINRect(0), (CXPRect{150, 1, 300, 17}));
+    EXPECT_EQ(l->cGetUsernameRect(2), (CXPRect{0, 29, 150, 45}));
+    // An odd width: integer halves.
+    l->vSetRect(CXPRect{10, 20, 210, 120});
+    EXPECT_EQ(l->cGetUsernameRect(0), (CXPRect{10, 21, 110, 37}));
+    EXPECT_EQ(l->cGetPINRect(0), (CXPRect{110, 21, 210, 37}));
+}
+
+TEST_F(RemoteFileListTest, UserListShowsTheFilesUsersAndEditsTheEditedRow)
+{
+    vHidePageLists();
+    m_pcEditor->m_eEditor = IRemoteEditorPanel::REMOTE_EDITOR_REMOTE_FILE;
+    file().m_vecUsers[1]->m_lPIN = 42;
+    file().m_vecUsers[0]->m_lPIN = 0;
+    auto* l = pcAdd(new CUserListControl(m_pcPanel.get(), USER_LIST_RECT,
+                                         ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_SELECT_USER, 0, 0}, 0));
+    EXPECT_EQ(l->ulGetRowCount(), 2u);
+    EXPECT_EQ(l->strGetRowText(1), "2. Bob");
+    EXPECT_EQ(l->strGetPIN(1), "000042");
+    EXPECT_EQ(l->strGetPIN(0), "000000");
+    EXPECT_EQ(l->strGetUsername(2), "");
+    EXPECT_EQ(l->strGetPIN(2), "");
+
+    // Drawing: both cells of every row, the selected row filled.
+    m_pcCore->m_ulSelectedRemoteUser = 1;
+    CRecordingContext rec;
+    l->vDraw(rec, l->m_cRect);
+    std::vector<std::string> vecTexts;
+    for (const CDrawCall& c : rec.vecGetCalls(EDrawOp::Text))
+        vecTexts.push_back(c.strText);
+    EXPECT_EQ(vecTexts, (std::vector<std::string>{"Ann", "000000", "Bob", "000042"}));
+    EXPECT_TRUE(bHasRecordedRect(vecRecordedRects(rec.vecGetCalls(EDrawOp::FillPath)), 2.5, 16.5, 295, 13));
+
+    // A press in the bar's column (285..300) selects nothing, even without a bar.
+    vecMouse(MOUSE_LEFT_DOWN, 290, 8);
+    vecMouse(MOUSE_LEFT_UP, 290, 8);
+    EXPECT_EQ(m_pcCore->m_ulSelectedRemoteUser, 1u);
+    vecMouse(MOUSE_LEFT_DOWN, 200, 8);
+    vecMouse(MOUSE_LEFT_UP, 200, 8);
+    EXPECT_EQ(m_pcCore->m_ulSelectedRemoteUser, 0u);
+
+    vHost();
+    // The PIN half of the selected row: six digits at most, digits only.
+    vecMouse(MOUSE_DOUBLE_CLICK, 200, 8);
+    ASSERT_NE(pcOpenField(), nullptr);
+    EXPECT_EQ(pcOpenField()->strGetText(), "000000");
+    EXPECT_EQ(l->m_bEditingPIN, 1);
+    // Then, without finishing, the name half: the PIN field's delegate goes, the flags show the name.
+    const std::weak_ptr<CEditDelegate> pFirst = l->m_pEditDelegateHolder;
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, 8);
+    vSettle();
+    EXPECT_TRUE(pFirst.expired());
+    EXPECT_EQ(l->m_bEditingName, 1);
+    EXPECT_EQ(l->m_bEditingPIN, 0);
+    EXPECT_NE(dynamic_cast<UserListControlDelegate*>(l->m_pEditDelegateHolder.get()), nullptr);
+    ASSERT_NE(pcOpenField(), nullptr);
+    EXPECT_EQ(pcOpenField()->strGetText(), "Ann");
+    // Another user is selected before the end of editing: the name still goes to the edited row.
+    m_pcCore->m_ulSelectedRemoteUser = 1;
+    vTypeAndReturn("Anna");
+    EXPECT_EQ(file().m_vecUsers[0]->m_strName, "Anna");
+    EXPECT_EQ(file().m_vecUsers[1]->m_strName, "Bob");
+
+    vecMouse(MOUSE_DOUBLE_CLICK, 200, 22);
+    ASSERT_NE(pcOpenField(), nullptr);
+    EXPECT_EQ(pcOpenField()->strGetText(), "000042");
+    m_pcCore->m_ulSelectedRemoteUser = 0;
+    vTypeAndReturn("12345678x");
+    EXPECT_EQ(file().m_vecUsers[1]->m_lPIN, 123456);
+    EXPECT_EQ(file().m_vecUsers[0]->m_lPIN, 0);
+
+    // Escape: nothing changes.
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, 8);
+    ASSERT_NE(pcOpenField(), nullptr);
+    QTest::keyClick(pcOpenField(), Qt::Key_Escape);
+    vSettle();
+    EXPECT_EQ(file().m_vecUsers[0]->m_strName, "Anna");
+}
+
+TEST_F(RemoteFileListTest, UserListWithoutUsersOrOutsideAnEditorOpensNothing)
+{
+    vHost();
+    vHidePageLists();
+    auto* l = pcAdd(new CUserListControl(m_pcPanel.get(), USER_LIST_RECT,
+                                         ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_SELECT_USER, 0, 0}, 0));
+    // Not an editor panel: no rows, no commit.
+    EXPECT_EQ(l->ulGetRowCount(), 0u);
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, 8);
+    EXPECT_EQ(pcOpenField(), nullptr);
+    l->m_bEditingName = 1;
+    l->vCommitEdit(CXPString("Zed"));
+    EXPECT_EQ(file().m_vecUsers[0]->m_strName, "Ann");
+
+    m_pcEditor->m_eEditor = IRemoteEditorPanel::REMOTE_EDITOR_REMOTE_FILE;
+    for (CRemoteFileUser* p : file().m_vecUsers)
+        delete p;
+    file().m_vecUsers.clear();
+    EXPECT_EQ(l->ulGetRowCount(), 0u);
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, 8);
+    vecMouse(MOUSE_DOUBLE_CLICK, 200, 8);
+    EXPECT_EQ(pcOpenField(), nullptr);
+}
+
+// The touch remote's users, read by row through the core.
+TEST_F(HB6PageListTest, UserListReadsTheTouchRemotesUsersByRow)
+{
+    vHost();
+    const ParamRef cSelected{7, -1, 0, 55, 0, 0};
+    vSetValue(cSelected, PVT_INTEGER, 0);
+    m_pcDevice->vSet(ParamRef{7, -1, 0, 54, 0, 0}, PVT_TEXT, 0, "Desk");
+    // A name cut in the middle of a two-byte character opens with its valid part.
+    m_pcDevice->vSet(ParamRef{7, -1, 0, 54, 1, 0}, PVT_TEXT, 0, "Caf\xC3");
+    vSetValue(ParamRef{7, -1, 0, 61, 0, 0}, PVT_INTEGER, 1234);
+    m_pcList->vSetVisible(false);
+    auto* l = pcAdd(new CUserListControl(m_pcPanel.get(), USER_LIST_RECT, cSelected, 0));
+    EXPECT_EQ(l->ulGetRowCount(), 3u); // the remote's user count (56)
+    vSetValue(ParamRef{7, -1, 0, 56, 0, 0}, PVT_INTEGER, 12);
+    EXPECT_EQ(l->ulGetRowCount(), 10u);
+    vSetValue(ParamRef{7, -1, 0, 56, 0, 0}, PVT_INTEGER, 2);
+    EXPECT_EQ(l->strGetUsername(0), "Desk");
+    EXPECT_EQ(l->strGetPIN(0), "001234");
+
+    vecMouse(MOUSE_LEFT_DOWN, 60, 22);
+    vecMouse(MOUSE_LEFT_UP, 60, 22);
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, 22);
+    ASSERT_NE(pcOpenField(), nullptr);
+    EXPECT_EQ(pcOpenField()->strGetText(), "Caf");
+    vSetValue(cSelected, PVT_INTEGER, 0);
+    vForget();
+    vTypeAndReturn("Bar");
+    EXPECT_EQ(vecCommands(), (std::vector<std::array<int64_t, 4>>{{54, 1, 0, 0}}));
+    EXPECT_EQ(vecSent()[0].strValue.sGetString(), "Bar");
+
+    vecMouse(MOUSE_DOUBLE_CLICK, 200, 8);
+    ASSERT_NE(pcOpenField(), nullptr);
+    vForget();
+    vTypeAndReturn("9");
+    EXPECT_EQ(vecCommands(), (std::vector<std::array<int64_t, 4>>{{61, 0, 0, 0}}));
+    EXPECT_EQ(vecSent()[0].strValue.sGetString(), "9");
 }
 
 } // namespace
