@@ -410,35 +410,7 @@ void CDeviceGainTreeviewControl::vDrawTreeRow(IGraphicsContext& c, uint32_t ulIt
     const CGainTreeItem* p = pcGetItem(static_cast<int32_t>(ulItem));
     if (!p)
         return;
-    const int32_t u = static_cast<int32_t>(8 * fScale());
-    CXPRect r = cCalcRowRect(ulLine);
-    if (ulLine == static_cast<uint32_t>(m_nSelectedRow))
-        vFillSelection(c, r);
-    r.left += u * (p->m_nDepth + 1);
-    if (!p->bIsLeaf())
-    {
-        const double x = r.left - u * 0.5 + 3;
-        const double y = r.top + (r.bottom - r.top) * 0.5;
-        const double hh = u / 2;
-        const double q = hh * 0.5;
-        c.vBeginPath();
-        if (p->bIsExpanded())
-        {
-            c.vMoveTo(x - hh, y - q);
-            c.vAddLineTo(x + hh, y - q);
-            c.vAddLineTo(x, y + q);
-        }
-        else
-        {
-            c.vMoveTo(x - q, y - hh);
-            c.vAddLineTo(x - q, y + hh);
-            c.vAddLineTo(x + q, y);
-        }
-        c.vClosePath();
-        c.vSetFillColour(CGfxColour{1.0, 1.0, 1.0, 1.0});
-        c.vFillPath(EFillRule::NonZero);
-    }
-    vDrawRowText(c, r, strGetRowText(ulItem), m_cTextColour);
+    vDrawTreeLine(c, ulLine, p->m_nDepth, !p->bIsLeaf(), p->bIsExpanded(), strGetRowText(ulItem));
 }
 
 // ---------------------------------------------------------------- mouse

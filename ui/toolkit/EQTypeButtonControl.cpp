@@ -7,19 +7,19 @@
 
 namespace
 {
-constexpr int32_t OBJ_FILTER = 3;
-constexpr int32_t OBJ_DEQ_BAND = 6;
+constexpr int32_t TYPE_BUTTON_OBJ_FILTER = 3;
+constexpr int32_t TYPE_BUTTON_OBJ_DEQ_BAND = 6;
 
 int g_nTypeButtonUsers = 0;
 CXPImage* g_apcTypeButtonIcons[CFilterTypeItem::NUM_TYPES] = {};
 
-CXPColour cHalf(const CXPColour& c)
+CXPColour cTypeButtonHalf(const CXPColour& c)
 {
     return CXPColour(0xFF, static_cast<uint8_t>(c.m_ucRed * 0.5), static_cast<uint8_t>(c.m_ucGreen * 0.5),
                      static_cast<uint8_t>(c.m_ucBlue * 0.5));
 }
 
-CXPRect cShrunk(const CXPRect& r, int32_t n)
+CXPRect cTypeButtonShrunk(const CXPRect& r, int32_t n)
 {
     return CXPRect{r.left + n, r.top + n, r.right - n, r.bottom - n};
 }
@@ -54,10 +54,12 @@ CEQTypeButtonControl::~CEQTypeButtonControl()
 bool CEQTypeButtonControl::bIsBandBypassed()
 {
     const ParamRef& r = m_cParamRef;
-    if (r.ulObj == OBJ_FILTER)
-        return cReadValue(ParamRef{r.ulDeviceId, r.ulChIdx, OBJ_FILTER, 5, r.ulExData1, 0}).ulValue == 1;
-    if (r.ulObj == OBJ_DEQ_BAND)
-        return cReadValue(ParamRef{r.ulDeviceId, r.ulChIdx, OBJ_DEQ_BAND, 11, r.ulExData1, 0}).ulValue == 0;
+    if (r.ulObj == TYPE_BUTTON_OBJ_FILTER)
+        return cReadValue(ParamRef{r.ulDeviceId, r.ulChIdx, TYPE_BUTTON_OBJ_FILTER, 5, r.ulExData1, 0})
+                   .ulValue == 1;
+    if (r.ulObj == TYPE_BUTTON_OBJ_DEQ_BAND)
+        return cReadValue(ParamRef{r.ulDeviceId, r.ulChIdx, TYPE_BUTTON_OBJ_DEQ_BAND, 11, r.ulExData1, 0})
+                   .ulValue == 0;
     return false;
 }
 
@@ -118,7 +120,8 @@ void CEQTypeButtonControl::vDraw(IGraphicsContext& c, const CXPRect&)
     const float s = m_cPopupList.fScale();
     const CXPColour cGlow = CTypePopupList::cGlowColour(m_pcPanel, (m_ulStyle & STYLE_PLAIN_GLOW) != 0);
 
-    vFillRoundedRectColour(c, m_cRect, static_cast<uint32_t>(std::max(0, m_iRadius)), cHalf(m_cColour));
+    vFillRoundedRectColour(c, m_cRect, static_cast<uint32_t>(std::max(0, m_iRadius)),
+                           cTypeButtonHalf(m_cColour));
     if (bEnabled)
         vDrawHoverShade(c);
 
@@ -126,9 +129,9 @@ void CEQTypeButtonControl::vDraw(IGraphicsContext& c, const CXPRect&)
     if (pcCurrent && !bHidden && pcCurrent->m_pIcon)
     {
         if (m_bHover && bEnabled)
-            pcCurrent->m_pIcon->vDrawGlow(c, cShrunk(m_cRect, 3), cGlow, 1.0f);
+            pcCurrent->m_pIcon->vDrawGlow(c, cTypeButtonShrunk(m_cRect, 3), cGlow, 1.0f);
         else
-            pcCurrent->m_pIcon->vDraw(c, cShrunk(m_cRect, 3));
+            pcCurrent->m_pIcon->vDraw(c, cTypeButtonShrunk(m_cRect, 3));
     }
 
     if (m_bPopupOpen && !bHidden)
@@ -137,7 +140,7 @@ void CEQTypeButtonControl::vDraw(IGraphicsContext& c, const CXPRect&)
         CTypePopupList::vDrawBubble(c, m_cRect, rPopup, s);
         if (bIsBandBypassed())
             m_cPopupList.vDrawIconRow(c, rPopup, m_vItems, cGlow);
-        else if (m_cParamRef.ulObj == OBJ_FILTER)
+        else if (m_cParamRef.ulObj == TYPE_BUTTON_OBJ_FILTER)
             vDrawText(c, rPopup, CXPString("Oxygen"), static_cast<int32_t>(11 * s),
                       CXPString("Bypass filter to change type"), 0x22, CXPColour(0xFFFFFFFF));
         else

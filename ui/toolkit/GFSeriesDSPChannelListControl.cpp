@@ -227,36 +227,8 @@ void CGFSeriesDSPChannelListControl::vDrawItem(IGraphicsContext& c, uint32_t ulI
     const CTreeListItem* p = pcGetItem(static_cast<int32_t>(ulItem));
     if (!p)
         return;
-    const float s = fScale();
-    const int32_t u = static_cast<int32_t>(8 * s);
-    CXPRect r = cCalcRowRect(ulRow);
-    if (ulRow == static_cast<uint32_t>(m_nSelectedRow))
-        vFillSelection(c, r);
-    r.left += u * (p->m_nDepth + 1);
-    if (p->m_nType != CTreeListItem::TYPE_SOURCE)
-    {
-        const double x = r.left - u * 0.5 + 3;
-        const double y = r.top + (r.bottom - r.top) * 0.5;
-        const double h = u / 2;
-        const double q = 0.5 * h;
-        c.vBeginPath();
-        if (p->bIsExpanded())
-        {
-            c.vMoveTo(x - h, y - q);
-            c.vAddLineTo(x + h, y - q);
-            c.vAddLineTo(x, y + q);
-        }
-        else
-        {
-            c.vMoveTo(x - q, y - h);
-            c.vAddLineTo(x - q, y + h);
-            c.vAddLineTo(x + q, y);
-        }
-        c.vClosePath();
-        c.vSetFillColour(CGfxColour{1.0, 1.0, 1.0, 1.0});
-        c.vFillPath(EFillRule::NonZero);
-    }
-    vDrawRowText(c, r, strGetRowText(ulItem), m_cTextColour);
+    vDrawTreeLine(c, ulRow, p->m_nDepth, p->m_nType != CTreeListItem::TYPE_SOURCE, p->bIsExpanded(),
+                  strGetRowText(ulItem));
 }
 
 // ---------------------------------------------------------------- mouse

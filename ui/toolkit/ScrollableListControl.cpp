@@ -230,6 +230,40 @@ void CScrollableListControl::vDrawRow(IGraphicsContext& c, uint32_t ulRow)
     vDrawRowText(c, r, strGetRowText(ulRow), m_cTextColour);
 }
 
+void CScrollableListControl::vDrawTreeLine(IGraphicsContext& c, uint32_t ulLine, int32_t nDepth, bool bBranch,
+                                           bool bExpanded, const std::string& strText)
+{
+    const int32_t u = static_cast<int32_t>(8 * fScale());
+    CXPRect r = cCalcRowRect(ulLine);
+    if (ulLine == static_cast<uint32_t>(m_nSelectedRow))
+        vFillSelection(c, r);
+    r.left += u * (nDepth + 1);
+    if (bBranch)
+    {
+        const double x = r.left - u * 0.5 + 3;
+        const double y = r.top + (r.bottom - r.top) * 0.5;
+        const double h = u / 2;
+        const double q = 0.5 * h;
+        c.vBeginPath();
+        if (bExpanded)
+        {
+            c.vMoveTo(x - h, y - q);
+            c.vAddLineTo(x + h, y - q);
+            c.vAddLineTo(x, y + q);
+        }
+        else
+        {
+            c.vMoveTo(x - q, y - h);
+            c.vAddLineTo(x - q, y + h);
+            c.vAddLineTo(x + q, y);
+        }
+        c.vClosePath();
+        c.vSetFillColour(CGfxColour{1.0, 1.0, 1.0, 1.0});
+        c.vFillPath(EFillRule::NonZero);
+    }
+    vDrawRowText(c, r, strText, m_cTextColour);
+}
+
 void CScrollableListControl::vDrawScrollBar(IGraphicsContext& c, const CXPRect&)
 {
     auto vStroke = [&](const CXPRect& r) {
@@ -362,7 +396,7 @@ void CScrollableListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t,
 }
 
 void CScrollableListControl::vSelectOnPress(int32_t nType, const CXPPoint& p, std::vector<CXPRect>& vecDirty,
-                                            uint8_t& bPressed)
+                                            uint8_t& bPressed, bool bOutsideBar)
 {
     if (nType == MOUSE_LEFT_DOWN)
     {
@@ -371,7 +405,8 @@ void CScrollableListControl::vSelectOnPress(int32_t nType, const CXPPoint& p, st
             bPressed = 1;
             vecDirty.push_back(m_cRect);
             const uint32_t n = ulGetRowCount();
-            for (uint32_t i = 0; i < n; ++i)
+            const bool bInBar = bOutsideBar && bRectContains(cGetScrollBarRect(), p);
+            for (uint32_t i = 0; i < n && !bInBar; ++i)
                 if (bRectContains(cCalcRowRect(i), p))
                 {
                     m_nSelectedRow = static_cast<int32_t>(i);

@@ -62,6 +62,11 @@ public:
     void vFillSelection(IGraphicsContext& cContext, const CXPRect& rRow);
     // The first row whose rectangle contains the point, or -1.
     int32_t nGetFirstRowAt(const CXPPoint& cPoint);
+    // One line of a tree list: the selection fill when the line is selected, the text indented by
+    // (depth + 1) steps of 8 x scale and, for an item that can open, a white triangle before the text,
+    // pointing down while the item is open and right while it is closed.
+    void vDrawTreeLine(IGraphicsContext& cContext, uint32_t ulLine, int32_t nDepth, bool bBranch,
+                       bool bExpanded, const std::string& strText);
 
     // The commit of the renameable lists: the kind-6 value with the name, through the core with a
     // dirty list of the list's own, whose rectangles (and the list's) are posted as redraws (1013),
@@ -97,8 +102,9 @@ protected:
     // The press and release of the plain lists, after the base's: a press inside the visible list
     // with no thumb drag sets bPressed and selects every row under the point (the lower of two on a
     // shared line); the list keeps the capture until the release.
+    // With bOutsideBar a point in the scroll bar's column selects no row, shown or not.
     void vSelectOnPress(int32_t nType, const CXPPoint& cPoint, std::vector<CXPRect>& vecDirty,
-                        uint8_t& bPressed);
+                        uint8_t& bPressed, bool bOutsideBar = false);
     // The release of a pressed list: clears bPressed, repaints and gives the capture back.
     void vReleasePress(std::vector<CXPRect>& vecDirty, uint8_t& bPressed);
     // The list rectangle when it is visible and the value has a kind.
