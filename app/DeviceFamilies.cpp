@@ -13,6 +13,7 @@
 #include "ui/panels/j9/J9PanelFamily.h"
 #include "ui/panels/k37/K37PanelFamily.h"
 #include "ui/panels/rz6/RZ6PanelFamily.h"
+#include "ui/panels/rz7/RZ7PanelFamily.h"
 #include "ui/panels/rz8/RZ8PanelFamily.h"
 
 void vRegisterDeviceFamilies()
@@ -20,6 +21,7 @@ void vRegisterDeviceFamilies()
     // Interface first: a device made by the engine builds its panel through it.
     vRegisterK37PanelFamily();
     vRegisterRZ6PanelFamily();
+    vRegisterRZ7PanelFamily();
     vRegisterRZ8PanelFamily();
     vRegisterJ9PanelFamily();
     vRegisterK37Family();
@@ -46,6 +48,7 @@ void vUnregisterDeviceFamilies()
     vUnregisterRZ8Family();
     vUnregisterRZ8PanelFamily();
     vUnregisterJ9PanelFamily();
+    vUnregisterRZ7PanelFamily();
     vUnregisterRZ6PanelFamily();
     vUnregisterK37PanelFamily();
 }

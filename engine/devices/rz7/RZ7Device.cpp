@@ -153,11 +153,14 @@ CRZ7Device::CRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     // Lock mode bit of the restricted panel: it opens without the PIN, limited by the restriction word.
     cGate.fnOpensRestricted = [this] { return (m_cDeviceInfo.usLockMode & 0x0002) != 0; };
     m_pcPINGate = std::make_unique<CPINGate>(*this, std::move(cGate));
-    // The control panel is built when first opened, on the main thread.
+    // The control panel is built when first opened, on the main thread (vBuildControlPanel).
+    m_fnPanel = [this] { return m_pControlPanel.get(); };
 }
 
 CRZ7Device::~CRZ7Device()
 {
+    // The panel and its controls go first: they read the device's records.
+    m_pControlPanel.reset();
     m_pcLogo.reset();
     g_cRZ7Icons.vRelease();
 }
@@ -489,6 +492,7 @@ void CRZ7Device::vOpenControlPanel()
     if (!bPassPanelPIN())
         return;
     m_bShiftHeldOnOpen = CDeviceDialogs::bIsShiftKeyDown(*this);
+    vBuildControlPanel();
     CPanelOpening::vShowUnlessOutOfReach(*this);
 }
 

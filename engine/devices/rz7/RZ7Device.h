@@ -161,6 +161,10 @@ public:
     // bits of the PIN dialog's answer; three wrong ones lock the entry out); then an unreachable
     // unit offers its address reset instead of the panel. Opens nothing while the unit has no panel.
     void vOpenControlPanel() override;
+    // The panel, built through the family's interface services on first opening (main thread);
+    // null before that or without such services.
+    CBaseControlPanel* pcGetControlPanel() override;
+    void vBuildControlPanel();
     // The PIN step alone: true when the panel may open.
     bool bPassPanelPIN();
     CPINGate& cGetPINGate() { return *m_pcPINGate; }
@@ -365,7 +369,8 @@ public:
     CRZ7ProcObjSet m_cCurrentProcObjs;
     std::unique_ptr<CXPImage> m_pcLogo;
 
-    // The device's panel when it has one; the replies post to it, never call it.
+    // The device's panel when it has one (the built one, unless a test puts its own); the replies post
+    // to it, never call it.
     std::function<IRZ7Panel*()> m_fnPanel;
     IRZ7Panel* pcFamilyPanel() const { return m_fnPanel ? m_fnPanel() : nullptr; }
     // An interface message for the panel (null without one): posted from the comms thread, sent
@@ -392,6 +397,8 @@ public:
     std::unique_ptr<CRemoteFileTransfer> m_pcRemoteFileTransfer;
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
     std::unique_ptr<CPINGate> m_pcPINGate;
+    // Set on the main thread under the comms mutex, read by the reply handlers under it.
+    std::unique_ptr<IRZ7Panel> m_pControlPanel;
 };
 
 // The core's creator of the family's devices: null for a code that is not one of the family's units

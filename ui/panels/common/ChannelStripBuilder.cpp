@@ -34,7 +34,8 @@ void CChannelStripBuilder::vBuild(const std::vector<SRow>& vecRows, CChannelStri
                 continue;
             if (CBaseControl* pc = r.fnBuild(s))
             {
-                m_rcPanel.vAddControl(pc, r.ulViews, r.bMeter);
+                m_rcPanel.vAddControl(pc, m_fnViewFilter ? m_fnViewFilter(s, r.ulViews) : r.ulViews,
+                                      r.bMeter);
                 if (pcGroups)
                     pcGroups->vAdd(n, pc, r.ulGroups);
             }

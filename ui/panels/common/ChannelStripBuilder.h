@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CBaseControl;
@@ -65,6 +66,12 @@ public:
     CChannelStripBuilder(CFamilyControlPanel& rcPanel, int32_t lDevice, uint32_t ulInputs, uint32_t ulOutputs,
                          int32_t lFirstOutputChannel);
 
+    // The views a strip's control of a row stands in, from the row's views: for a family whose strips
+    // differ in views by strip (a strip the model lacks, a side shown in other views). Without one
+    // every strip takes the row's views.
+    using FViewFilter = std::function<uint64_t(const SStrip&, uint64_t ulRowViews)>;
+    void vSetViewFilter(FViewFilter fn) { m_fnViewFilter = std::move(fn); }
+
     uint32_t ulGetStripCount() const { return m_ulInputs + m_ulOutputs; }
     // The strip at a position (inputs first).
     SStrip cStrip(uint32_t ulStrip) const;
@@ -78,4 +85,5 @@ private:
     uint32_t m_ulInputs;
     uint32_t m_ulOutputs;
     int32_t m_lFirstOutputChannel;
+    FViewFilter m_fnViewFilter;
 };

@@ -266,13 +266,13 @@ CPanelControlKit::FBuild CPanelControlKit::fnGRMeter(CGRMeterControl** ppc, ESlo
     { return ppc[ulSlot(s, e)] = new CGRMeterControl(&m_rcPanel, cSize(w, h), s.cRef(8, 0), lStyle, 1000); };
 }
 
-CPanelControlKit::FBuild CPanelControlKit::fnEQThumbnail(CEQButtonControl** ppc, ESlot e) const
+CPanelControlKit::FBuild CPanelControlKit::fnEQThumbnail(CEQButtonControl** ppc, ESlot e, int32_t lMthd) const
 {
     return [=, this](const SStrip& s)
     {
         auto* pc = ppc[ulSlot(s, e)] =
-            new CEQButtonControl(&m_rcPanel, cSize(50, 30), cDeviceRef(0, 1, 1, s.lChannel), nullptr, nullptr,
-                                 0xFF008000, 0x10001);
+            new CEQButtonControl(&m_rcPanel, cSize(50, 30), cDeviceRef(0, lMthd, 1, s.lChannel), nullptr,
+                                 nullptr, 0xFF008000, 0x10001);
         pc->m_cCurveColour = CXPColour(0xFFD0D0D0);
         return pc;
     };

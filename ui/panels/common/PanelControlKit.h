@@ -208,8 +208,8 @@ public:
     // A level meter (object 7) or gain-reduction meter (object 8).
     FBuild fnMeter(CMeterControl** ppc, ESlot e, int32_t w, int32_t lStyle) const;
     FBuild fnGRMeter(CGRMeterControl** ppc, ESlot e, int32_t w, int32_t h, int32_t lStyle) const;
-    // The EQ thumbnail that opens the EQ view on its channel.
-    FBuild fnEQThumbnail(CEQButtonControl** ppc, ESlot e) const;
+    // The EQ thumbnail that opens the EQ view on its channel: {device, -1, 0, lMthd, 1, channel}.
+    FBuild fnEQThumbnail(CEQButtonControl** ppc, ESlot e, int32_t lMthd = 1) const;
     std::vector<SRow> vecCompressorRows(const SCompressor& s, uint64_t ulViews) const;
     std::vector<SRow> vecLimiterRows(const SLimiter& s, uint64_t ulViews) const;
     // An input's row of the matrix: for each output a knob, a gain text and, when a route button look

@@ -1,0 +1,392 @@
+#include "ui/panels/rz7/RZ7ControlPanel.h"
+
+// Construction of the header and the channel strips, colours, title, mouse and the shared images of
+// the RZ7 panel.
+
+#include "core/Core.h"
+#include "devices/rz7/RZ7Device.h"
+#include "foundation/PlatformServices.h"
+#include "graphics/DrawPrimitives.h"
+#include "graphics/GraphicsContext.h"
+#include "graphics/XPImage.h"
+#include "ui/panels/common/ChannelStripBuilder.h"
+#include "ui/panels/common/PanelControlKit.h"
+#include "ui/panels/rz7/RZ7PanelImages.h"
+#include "ui/system/LibraryView.h"
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/CompGraphControl.h"
+#include "ui/toolkit/DEQControl.h"
+#include "ui/toolkit/EQButtonControl.h"
+#include "ui/toolkit/FaderControl.h"
+#include "ui/toolkit/GRMeterControl.h"
+#include "ui/toolkit/ImageControl.h"
+#include "ui/toolkit/MeasurementTraceFeed.h"
+#include "ui/toolkit/MeterControl.h"
+#include "ui/toolkit/PEQControl.h"
+#include "ui/toolkit/SmaartInterfaceControl.h"
+#include "ui/toolkit/TextControl.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+constexpr uint32_t RZ7_TEXT_FLAGS = 0x4A3101;
+// A row's views include this bit when its control stands in its strip's own lists.
+constexpr uint64_t RZ7_STRIP_LISTS = uint64_t{1} << 63;
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+CRZ7ControlPanel::CRZ7ControlPanel(CRZ7Device* pDevice, CCore* pCore)
+    : CFamilyControlPanel(pCore,
+                          {VIEW_INPUTS, VIEW_OUTPUTS, VIEW_MIXER, VIEW_EQ, VIEW_DEQ, VIEW_MATRIX,
+                           VIEW_NETWORK_IN, VIEW_NETWORK_OUT, VIEW_PRESETS, VIEW_SYSTEM, VIEW_MONITOR},
+                          pDevice->bHasLetteredOutputs() ? VIEW_MIXER : VIEW_INPUTS),
+      m_pcDevice(pDevice), m_cImageShare(CRZ7PanelImages::cCache())
+{
+    m_cMinSize = CXPPoint{iScale(840), iScale(700)};
+    m_cDesignSize = m_cMinSize;
+    m_cViewSize = m_cMinSize;
+    m_cRequestedSize = m_cMinSize;
+    m_cTextStyle.vSet("Oxygen", CXPColour(0xFFFFFFFF), 8.0f);
+
+    vBuildHeader();
+    vBuildChannelStrips();
+    vCreateEQSectionControls();
+    vCreateSectionControls();
+    vBuildLogoAndName();
+    vCreateSystemAndPresetControls();
+
+    const int32_t nView = m_pcDevice->bHasLetteredOutputs() ? VIEW_MIXER : VIEW_INPUTS;
+    vSetView(nView);
+}
+
+CRZ7ControlPanel::~CRZ7ControlPanel()
+{
+    // The controls go before the image share they show is given back.
+    vDeleteControls();
+}
+
+int32_t CRZ7ControlPanel::nGetSharedImageCount()
+{
+    return CRZ7PanelImages::cCache().nGetUserCount();
+}
+
+bool CRZ7ControlPanel::bSharedImagesLoaded()
+{
+    return CRZ7PanelImages::cCache().bIsLoaded();
+}
+
+uint32_t CRZ7ControlPanel::ulNumInputs() const
+{
+    return std::min<uint32_t>(m_pcDevice->ulGetNumInputs(), MAX_INPUTS);
+}
+
+uint32_t CRZ7ControlPanel::ulNumOutputs() const
+{
+    return std::min<uint32_t>(m_pcDevice->ulGetNumOutputs(), MAX_OUTPUTS);
+}
+
+uint32_t CRZ7ControlPanel::ulNumChannels() const
+{
+    return ulNumInputs() + ulNumOutputs();
+}
+
+bool CRZ7ControlPanel::bHasLetteredOutputs() const
+{
+    return m_pcDevice->bHasLetteredOutputs();
+}
+
+CPanelControlKit CRZ7ControlPanel::cKit()
+{
+    return CPanelControlKit(*this, m_pcDevice->m_ulDeviceId,
+                            {ulGetAccentColour(), RZ7_TEXT_FLAGS,
+                             CRZ7PanelImages::pcImage(RZ7_IMG_BYPASS_OFF),
+                             CRZ7PanelImages::pcImage(RZ7_IMG_BYPASS_ON)});
+}
+
+uint32_t CRZ7ControlPanel::ulGetBrandCurveColour() const
+{
+    if (m_pcDevice->bIsOKTDevice())
+        return 0xFF60123A;
+    if (m_pcDevice->bIsBraskNineDevice())
+        return 0xFF600060;
+    if (m_pcDevice->bIsWENDevice())
+        return 0xFF6B816B;
+    return 0xFF006D85;
+}
+
+void CRZ7ControlPanel::vBuildHeader()
+{
+    const int32_t lDev = m_pcDevice->m_ulDeviceId;
+    const uint64_t ALL =
+        ulViewMask({VIEW_INPUTS, VIEW_OUTPUTS, VIEW_MIXER, VIEW_EQ, VIEW_DEQ, VIEW_MATRIX, VIEW_NETWORK_IN,
+                    VIEW_NETWORK_OUT, VIEW_PRESETS, VIEW_SYSTEM, VIEW_MONITOR});
+    const uint64_t V2 = ulViewMask({VIEW_EQ});
+    // The tabs, the SMAART and Show Global EQ buttons take the brand's "on" face on OKT units only.
+    CXPImage* pcOn = m_pcDevice->bIsOKTDevice() ? CRZ7PanelImages::pcImage(RZ7_IMG_OKT_BUTTON_ON) : nullptr;
+
+    const CPanelControlKit k = cKit();
+    const auto pcTab = [&](int32_t nView, const char* pszCaption, int32_t w)
+    { return k.pcCaptioned(nView, pszCaption, w, 20, 9, ALL, 0, pcOn); };
+
+    m_pcIDButton = k.pcCaptioned(12, "ID", 100, 20, 9, ALL, 0x2);
+    m_pcOnlineText = k.pcDeviceText(51, 100, 25, 0x80004, ALL, 1800);
+    m_pcMixerButton = pcTab(VIEW_MIXER, "Mixer", 60);
+    m_pcEQButton = pcTab(VIEW_EQ, "EQ", 54);
+    m_pcDEQButton = pcTab(VIEW_DEQ, "DEQ", 54);
+    m_pcMatrixButton = pcTab(VIEW_MATRIX, "Matrix", 54);
+    m_pcNetworkInButton = pcTab(VIEW_NETWORK_IN, "Network In", 72);
+    m_pcNetworkOutButton = pcTab(VIEW_NETWORK_OUT, "Network Out", 72);
+    m_pcPresetsButton = pcTab(VIEW_PRESETS, "Presets", 60);
+    m_pcSystemButton = pcTab(VIEW_SYSTEM, "System", 60);
+    m_pcMonitorButton = pcTab(VIEW_MONITOR, "Monitor", 60);
+    // The device reads method 23 as an empty text.
+    m_pcMethod23Text = k.pcDeviceText(23, 300, 15, 0x440004, ALL);
+    m_pcSmaartButton = k.pcCaptioned(53, "SMAART", 100, 15, 8, V2, 0, pcOn);
+    m_pcPresetNameText = k.pcDeviceText(31, 100, 15, 0x440004, ALL & ~ulViewMask({VIEW_OUTPUTS, VIEW_EQ}));
+    m_pcInputsButton = pcTab(VIEW_INPUTS, "Inputs", 60);
+    m_pcOutputsButton = pcTab(VIEW_OUTPUTS, "Outputs", 60);
+    m_pcRoutingWizardButton =
+        k.pcCaptioned(22, "Routing Wizard", 100, 15, 8, ulViewMask({VIEW_INPUTS, VIEW_OUTPUTS, VIEW_MIXER}));
+    m_pcShowGlobalEQButton = k.pcCaptioned(33, "Show Global EQ", 100, 15, 8, V2, 0, pcOn);
+    m_pcSmaartControl =
+        pcAddControl(new CSmaartInterfaceControl(this, CPanelControlKit::cSize(200, 250),
+                                                 CPanelControlKit::cRefOnDevice(lDev, 0, 54), 0),
+                     V2);
+    m_pcModuleLibraryButton =
+        k.pcCaptioned(43, "Module Library", 100, 15, 8, ulViewMask({VIEW_OUTPUTS, VIEW_MIXER}), 0x2);
+    // Joins views 1 and 37 after the strips and the EQ controls.
+    m_pcLibraryView =
+        pcAddControl(new CLibraryView(this, CPanelControlKit::cSize(100, 15),
+                                      CPanelControlKit::cRefOnDevice(lDev, 0, 44), m_pcDevice, 0),
+                     0);
+    m_pcLibraryView->vSetSelectionColour(m_pcCore ? m_pcCore->ulGetHighlightColour() : 0xFF009CBE);
+}
+
+void CRZ7ControlPanel::vBuildChannelStrips()
+{
+    const int32_t lDev = m_pcDevice->m_ulDeviceId;
+    const CPanelControlKit k = cKit();
+    using B = CChannelStripBuilder;
+    using K = CPanelControlKit;
+    const uint64_t S = RZ7_STRIP_LISTS;
+    const uint64_t V8 = ulViewMask({VIEW_MONITOR}), V23 = ulViewMask({VIEW_EQ, VIEW_DEQ});
+    const uint64_t V0_37 = ulViewMask({VIEW_INPUTS, VIEW_MIXER}),
+                   V1_37 = ulViewMask({VIEW_OUTPUTS, VIEW_MIXER});
+    const uint32_t ulInputs = ulNumInputs();
+
+    // Sixteen strips on every model: inputs 0-7, outputs on channels 8-15. A strip's own lists are
+    // views 0 and 37 for an input the model has, views 1 and 37 for an output; the inputs a
+    // 4-input model lacks stand in no view but those their rows name besides.
+    B cBuilder(*this, lDev, MAX_INPUTS, MAX_OUTPUTS, static_cast<int32_t>(MAX_INPUTS));
+    cBuilder.vSetViewFilter(
+        [=](const B::SStrip& s, uint64_t ulViews)
+        {
+            if (!(ulViews & S))
+                return ulViews;
+            ulViews &= ~S;
+            if (!s.bInput)
+                return ulViews | V1_37;
+            return s.ulIndex < ulInputs ? ulViews | V0_37 : ulViews;
+        });
+
+    CXPImage* pcSelectOn =
+        m_pcDevice->bIsOKTDevice() ? CRZ7PanelImages::pcImage(RZ7_IMG_OKT_BUTTON_ON) : nullptr;
+    std::vector<B::SRow> vecRows = {
+        {B::BOTH, V23, false, k.fnTitleText(m_apcChannelTitleText, K::BY_CHANNEL, 30)},
+        {B::BOTH, V23, false,
+         [&](const B::SStrip& s)
+         {
+             auto* pc = m_apcChannelSelectButton[s.lChannel] =
+                 new CButtonControl(this, K::cSize(30, 20), k.cDeviceRef(s.lChannel, 9), nullptr, pcSelectOn,
+                                    ulGetAccentColour(), 0);
+             // Inputs and outputs are both numbered from 1.
+             pc->m_strCaption = CXPString(std::to_string(s.ulIndex + 1));
+             return pc;
+         }},
+        {B::BOTH, S | V8, false, k.fnText(m_apcGainText, K::BY_CHANNEL, 0, 0, 52, -3000, 1500)},
+        {B::BOTH, S | V8, false,
+         [&](const B::SStrip& s)
+         {
+             // Blue on the inputs the model has, red on the rest.
+             const bool bInput = static_cast<uint32_t>(s.lChannel) < ulInputs;
+             return m_apcFader[s.lChannel] = new CFaderControl(
+                        this, K::cSize(24, 200),
+                        CRZ7PanelImages::pcImage(bInput ? RZ7_IMG_FADER_BLUE : RZ7_IMG_FADER_RED),
+                        s.cRef(0, 0), 0, 1500, -3000);
+         }},
+        {B::BOTH, S, true, k.fnMeter(m_apcMeter, K::BY_CHANNEL, 16, 0)},
+        {B::BOTH, V8, true, k.fnMeter(m_apcMonitorMeter, K::BY_CHANNEL, 15, 2)},
+        {B::OUTPUTS, V1_37, true, k.fnGRMeter(m_apcLimiterGRMeter, K::BY_INDEX, 16, 30, 0)},
+        {B::OUTPUTS, V8, true, k.fnGRMeter(m_apcMonitorGRMeter, K::BY_INDEX, 15, 200, 1)},
+        {B::BOTH, S | V8, false,
+         [&](const B::SStrip& s)
+         {
+             auto* pc = m_apcChannelNameText[s.lChannel] =
+                 k.pcNewText(k.cDeviceRef(s.lChannel, 21), 60, 0, 1300000);
+             pc->m_cTextStyle.m_iSize = 800;
+             pc->m_cTextColour = CXPColour(0xFF000000);
+             pc->m_cBackgroundColour = CXPColour(0xFFDDDDDD);
+             return pc;
+         }},
+        {B::BOTH, S | V8, false,
+         k.fnImageButton(
+             m_apcMuteButton, K::BY_CHANNEL, 0, 1,
+             {52, 15, CRZ7PanelImages::pcImage(RZ7_IMG_MUTE_OFF), CRZ7PanelImages::pcImage(RZ7_IMG_MUTE_ON)},
+             0xFF800000, 0)},
+        {B::BOTH, S | V8, false, k.fnText(m_apcDelayText, K::BY_CHANNEL, 2, 0, 60, 0, 1300000)},
+        {B::BOTH, S | V8, false,
+         k.fnImageButton(m_apcPhaseButton, K::BY_CHANNEL, 0, 2,
+                         {52, 15, CRZ7PanelImages::pcImage(RZ7_IMG_PHASE_OFF),
+                          CRZ7PanelImages::pcImage(RZ7_IMG_PHASE_ON)},
+                         0xFFD0D000, 0x40)},
+    };
+    // Every input's compressor, whatever the model's count.
+    for (B::SRow& r : k.vecCompressorRows({m_apcCompGraph, m_apcCompThresholdText, m_apcCompAttackText,
+                                           m_apcCompReleaseText, m_apcCompRatioText, m_apcCompKneeText, -3000,
+                                           2200, 0xFFCCCCCC, ulGetBrandCurveColour()},
+                                          V0_37))
+        vecRows.push_back(std::move(r));
+    // The output's limiter; the threshold's ceiling is set per output below.
+    for (B::SRow& r : k.vecLimiterRows(
+             {m_apcLimiterAutoButton,
+              m_apcLimiterThresholdText,
+              m_apcLimiterAttackText,
+              m_apcLimiterReleaseText,
+              m_apcClipThresholdText,
+              m_apcClipReleaseText,
+              {52, 22, CRZ7PanelImages::pcImage(RZ7_IMG_AUTO_OFF), CRZ7PanelImages::pcImage(RZ7_IMG_AUTO_ON)},
+              2200,
+              V1_37 | V8},
+             V1_37))
+        vecRows.push_back(std::move(r));
+    vecRows.push_back({B::BOTH, S | V8, false, k.fnEQThumbnail(m_apcEQThumbButton, K::BY_CHANNEL, 2)});
+    cBuilder.vBuild(vecRows);
+
+    for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
+        if (m_apcLimiterThresholdText[o])
+            m_apcLimiterThresholdText[o]->m_iMax = m_pcDevice->nGetMaxGain(MAX_INPUTS + o);
+}
+
+void CRZ7ControlPanel::vBuildLogoAndName()
+{
+    const int32_t lDev = m_pcDevice->m_ulDeviceId;
+    uint64_t ulAll = 0;
+    for (size_t v = 0; v < m_vecViewNumbers.size(); ++v)
+        ulAll |= uint64_t{1} << v;
+    const CXPImage* pcOKT = CRZ7PanelImages::pcImage(RZ7_IMG_LOGO_OKT);
+    const int32_t w = pcOKT ? pcOKT->nGetWidth() / 4 : 0, h = pcOKT ? pcOKT->nGetHeight() / 4 : 0;
+    const ERZ7Image eLogo = m_pcDevice->bIsOKTDevice()   ? RZ7_IMG_LOGO_OKT
+                            : m_pcDevice->bIsWENDevice() ? RZ7_IMG_LOGO_WEN
+                                                         : RZ7_IMG_LOGO_MAKER;
+    m_pcLogoImage = pcAddControl(new CImageControl(this, CXPRect{0, 0, w, h}, ParamRef{lDev, 0, 500, 0, 0, 0},
+                                                   CRZ7PanelImages::pcImage(eLogo), 0),
+                                 ulAll);
+    m_pcDeviceNameText = cKit().pcDeviceText(10, 450, 25, 0x440000, ulAll, 1400);
+    // Device names hold at most 49 characters.
+    m_pcDeviceNameText->m_nEditFormat = 49;
+    // The measurement list is drawn over every other control of the EQ view.
+    if (std::vector<CBaseControl*>* pvec = pvecGetViewControls(VIEW_EQ))
+        pvec->push_back(m_pcSmaartControl);
+}
+
+void CRZ7ControlPanel::vSetPresetList(CScrollableListControl* pcList)
+{
+    if (!pcList || m_pcPresetList)
+        return;
+    pcAddControl(pcList, ulViewMask({VIEW_PRESETS}));
+    m_pcPresetList = pcList;
+    m_pcPresetList->vSetSelectionColour(ulGetAccentColour());
+    m_pcPresetList->vSetVisible(nGetCurrentView() == VIEW_PRESETS);
+}
+
+// ---------------------------------------------------------------- colours and title
+
+uint32_t CRZ7ControlPanel::ulGetAccentColour()
+{
+    if (m_pcDevice->bIsOKTDevice())
+        return 0xFF811B50;
+    if (m_pcDevice->bIsBraskNineDevice())
+        return 0xFF6B006B;
+    if (m_pcDevice->bIsTarpoDevice())
+        return 0xFF2B2B2B;
+    if (m_pcDevice->bIsWENDevice())
+        return 0xFF6B816B;
+    return 0xFF009CBE;
+}
+
+uint32_t CRZ7ControlPanel::ulGetBackgroundColour()
+{
+    const int32_t lModel = m_pcDevice->m_ulModelId;
+    if (lModel == 501 || lModel == 508 || m_pcDevice->bIsWENDevice())
+        return 0xFF202020;
+    return ulGetAccentColour();
+}
+
+uint32_t CRZ7ControlPanel::ulGetHighlightColour()
+{
+    if (m_pcDevice->bIsQVLDevice())
+        return 0xFF009CBE;
+    if (m_pcDevice->bIsOKTDevice())
+        return 0xFFC12978;
+    if (m_pcDevice->bIsWENDevice())
+        return 0xFF8BA18B;
+    if (m_pcDevice->bIsLXMDevice())
+        return 0xFF009CBE;
+    return 0xFFFFFFFF;
+}
+
+CXPString CRZ7ControlPanel::strGetTitle()
+{
+    std::string strTitle;
+    if (m_pcDevice->m_ulModelId == 508)
+        strTitle = "QVL Audio TQW57L - ";
+    else if (m_pcDevice->m_ulModelId == 501)
+        strTitle = "QVL Audio TQW57 - ";
+    return CXPString(strTitle + m_pcDevice->m_strName.sGetString());
+}
+
+// ---------------------------------------------------------------- mouse
+
+int32_t CRZ7ControlPanel::lGetChannelMenuChannel(const CXPPoint&) const
+{
+    return -1;
+}
+
+void CRZ7ControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved,
+                                std::vector<CXPRect>& vecDirty, int32_t nWheel)
+{
+    CFamilyControlPanel::vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
+}
+
+// ---------------------------------------------------------------- meters, library and measurement
+
+void CRZ7ControlPanel::vMarkAllDirty()
+{
+    for (uint32_t ch = 0; ch < MAX_CHANNELS; ++ch)
+        for (CMeterControl* pc : {m_apcMeter[ch], m_apcMonitorMeter[ch]})
+            if (pc)
+                pc->m_bFullRedraw = 1;
+    for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
+        for (CGRMeterControl* pc : {m_apcLimiterGRMeter[o], m_apcMonitorGRMeter[o]})
+            if (pc)
+                pc->m_bFullRedraw = 1;
+}
+
+void CRZ7ControlPanel::vOnLibraryChanged()
+{
+    if (m_pcLibraryView)
+        m_pcLibraryView->vRebuild();
+}
+
+void CRZ7ControlPanel::vOnRTAData(const MeasurementTrace& vecPoints, uint32_t ulSlot, int32_t lGainOffset)
+{
+    const uint32_t ulSel = m_ulSelectedChannel.load();
+    if (nGetCurrentView() != VIEW_EQ || ulSel >= MAX_CHANNELS)
+        return;
+    CPEQControl* pcGraph = ulSel < MAX_INPUTS ? m_apcInPEQGraph[ulSel] : m_apcOutPEQGraph[ulSel - MAX_INPUTS];
+    if (pcGraph)
+        vFeedMeasurementTrace(*this, pcGraph, vecPoints, ulSlot, lGainOffset);
+}
