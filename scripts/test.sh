@@ -58,8 +58,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1}
 export VANTOR_FUZZ_SECONDS=${VANTOR_FUZZ_SECONDS:-5}
 CTEST=(ctest -j "$JOBS" --output-on-failure --no-tests=error)
-# The network tests mostly wait on the network and on timers: three at a time per processor.
-NET_JOBS=$((JOBS * 3))
+# The network tests mostly wait on the network and on timers: four at a time per processor in the
+# sanitizer build (their CPU time is about half their wall time), three under ThreadSanitizer, whose
+# tests compute several times more.
+NET_JOBS=$((JOBS * 4))
+TSAN_NET_JOBS=$((JOBS * 3))
 
 # One clang configuration serves the sanitizer tests and the fuzz targets: the program is compiled
 # once for both, and clang compiles the tests' files in about half GCC's time (README, Build time).
@@ -103,7 +106,7 @@ phase_tsan() {
     # Without address randomisation: ThreadSanitizer's fixed memory layout fails on kernels that
     # randomise mappings more widely than it expects.
     setarch "$(uname -m)" -R "${CTEST[@]}" --test-dir build/tsan -L '^unit$' --timeout 900 &&
-    setarch "$(uname -m)" -R "${CTEST[@]}" -j "$NET_JOBS" --test-dir build/tsan -L '^net$' --timeout 900
+    setarch "$(uname -m)" -R "${CTEST[@]}" -j "$TSAN_NET_JOBS" --test-dir build/tsan -L '^net$' --timeout 900
 }
 phase_fuzz() {
   configure_test && cmake --build build/test -j "$JOBS" --target vantor_fuzzers &&
