@@ -93,6 +93,11 @@ void CRenameablePageListControl::vDraw(IGraphicsContext& c, const CXPRect& rDirt
     CScrollableListControl::vDraw(c, rDirty);
 }
 
+CXPColour CRenameablePageListControl::cGetBoxColour(uint32_t)
+{
+    return m_cTextColour;
+}
+
 CXPColour CRenameablePageListControl::cGetRowTextColour(uint32_t ulRow)
 {
     if (!m_cRequests.bMarkUnavailable)
@@ -115,7 +120,7 @@ void CRenameablePageListControl::vDrawRow(IGraphicsContext& c, uint32_t ulRow)
     for (uint32_t u = 0; u < n; ++u)
     {
         const CXPRect rBox = cGetUserBoxRect(ulRow, u);
-        c.vSetStrokeColour(m_cTextColour.cGetOpaqueDeviceRGB());
+        c.vSetStrokeColour(cGetBoxColour(ulRow).cGetOpaqueDeviceRGB());
         c.vStrokeRect(cGfxRect(rBox));
         const ParamRef rAccess =
             cRequestRef(m_cRequests.lUserAccess, static_cast<int32_t>(ulRow), static_cast<int32_t>(u));
@@ -175,7 +180,7 @@ void CRenameablePageListControl::vOnMouse(int32_t nType, const CXPPoint& p, int3
         vReleasePress(vecDirty, m_bPressed);
         break;
     case MOUSE_MOVE:
-        if (m_bPressed && bInside && ulGetRowCount() > 0)
+        if (m_bPressed && bInside && m_cRequests.lMove >= 0 && ulGetRowCount() > 0)
         {
             // The core (or the remote) moves the selected entry to row i and selects it there.
             const int32_t i = nGetFirstRowAt(p);

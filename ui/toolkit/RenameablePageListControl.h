@@ -29,8 +29,9 @@ class CRenameablePageListControl : public CScrollableListControl
 {
 public:
     // The requests of one list, all with ulExData2 0 unless said: the name of entry n (n in
-    // ulExData1), moving the selected entry to the value's index, renaming the entry in ulExData1,
-    // and one user's access to page n (ulExData1 page, ulExData2 user; -1 without boxes). A remote's
+    // ulExData1), moving the selected entry to the value's index (-1: entries are not dragged),
+    // renaming the entry in ulExData1, and one user's access to page n (ulExData1 page, ulExData2
+    // user; -1 without boxes). A remote's
     // own list draws the pages whose target devices are not all available in yellow, as its editor
     // panel reports them.
     struct SRequests
@@ -60,6 +61,9 @@ public:
     // ---- Operations added here
     // Access boxes per row (at most the ten users a remote holds).
     virtual uint32_t ulGetUserCount();
+    // The colour of a row's text, and of its boxes' outline.
+    virtual CXPColour cGetRowTextColour(uint32_t ulRow);
+    virtual CXPColour cGetBoxColour(uint32_t ulRow);
     // Makes a new delegate of the list's own class into the holder.
     virtual void vCreateEditDelegate();
 
@@ -70,8 +74,6 @@ public:
     uint32_t ulGetSelection();
     // The name of entry n, without the row number.
     std::string strGetEntryName(uint32_t ulEntry);
-    // The colour of a row's text.
-    CXPColour cGetRowTextColour(uint32_t ulRow);
     // The current name of the selected row, to fill the rename field.
     std::string strGetEditName();
     // Opens the rename field over the selected entry, filled with its name; the edit row is the

@@ -194,12 +194,15 @@ void vAddTimedPresetRows(CParameterTable& t)
     R::vAddRow(t, "rename timed preset", HB6_PARAM_RENAME_TIMED_PRESET, PVT_TEXT, nullptr,
                [](CHB6Device& d, const CParamValue& v)
                {
-                   CHB6TimedPresetRecallItemData* pc = pcTimedPresetAt(d, d.m_nSelectedTimedPreset);
+                   // The timed preset the rename field was opened over (ulExData1), whatever is
+                   // selected by the time its editing ends.
+                   const int32_t lRow = v.m_cParamRef.ulExData1;
+                   CHB6TimedPresetRecallItemData* pc = pcTimedPresetAt(d, lRow);
                    if (!pc)
                        return false;
                    pc->m_strName = v.strValue.sGetString();
                    d.vRedrawPanel();
-                   d.vSendTimedPresetUpdateMessage(d.m_nSelectedTimedPreset);
+                   d.vSendTimedPresetUpdateMessage(lRow);
                    return true;
                });
     // The flag bits: 0 enabled (read of preset ulExData1), 1..7 the days (of the selected preset).

@@ -12,6 +12,7 @@
 #include "model/RemoteFileUser.h"
 #include "model/RemotePresetRecallItemData.h"
 #include "ui/toolkit/HB6PageListControl.h"
+#include "ui/toolkit/HB6TimedPresetListControl.h"
 #include "ui/toolkit/RemoteBasicPageListControl.h"
 #include "ui/toolkit/RemotePageListControl.h"
 #include "ui/toolkit/UserListControl.h"
@@ -626,6 +627,67 @@ TEST_F(HB6PageListTest, UserListReadsTheTouchRemotesUsersByRow)
     vTypeAndReturn("9");
     EXPECT_EQ(vecCommands(), (std::vector<std::array<int64_t, 4>>{{61, 0, 0, 0}}));
     EXPECT_EQ(vecSent()[0].strValue.sGetString(), "9");
+}
+
+// ---------------------------------------------------------------- the touch remote's timed presets
+
+TEST_F(HB6PageListTest, TimedPresetRowsBoxesAndGestures)
+{
+    vHost();
+    m_pcList->vSetVisible(false);
+    const ParamRef cSelected{7, -1, 0, 82, 0, 0};
+    vSetValue(ParamRef{7, -1, 0, 86, 0, 0}, PVT_INTEGER, 10);
+    vSetValue(cSelected, PVT_INTEGER, 0);
+    for (int i = 0; i < 10; ++i)
+        m_pcDevice->vSet(ParamRef{7, -1, 0, 85, i, 0}, PVT_TEXT, 0, ("Timer " + std::to_string(i)).c_str());
+    vSetValue(ParamRef{7, -1, 0, 84, 1, 0}, PVT_ONOFF, 1);
+    auto* l = pcAdd(new CHB6TimedPresetListControl(m_pcPanel.get(), CXPRect{10, 20, 210, 200}, cSelected, 0));
+    EXPECT_NE(dynamic_cast<CRenameablePageListControl*>(l), nullptr);
+    EXPECT_EQ(l->ulGetRowCount(), 10u);
+    EXPECT_EQ(l->strGetRowText(9), "10. Timer 9");
+    // The text part ends 15 left of the row's end, where the box begins.
+    EXPECT_EQ(l->cGetRowRect(0).right, 209 - 15);
+    EXPECT_EQ(l->cGetEnabledBoxRect(0), (CXPRect{194, 22, 208, 36}));
+
+    // Disabled rows in grey with an empty box, enabled ones in white with a filled box.
+    CRecordingContext rec;
+    l->vDraw(rec, l->m_cRect);
+    const std::vector<CDrawCall> vecTexts = rec.vecGetCalls(EDrawOp::Text);
+    ASSERT_EQ(vecTexts.size(), 10u);
+    EXPECT_NEAR(vecTexts[0].cState.cFill.dRed, 127.0 / 255.0, 1e-9);
+    EXPECT_EQ(vecTexts[1].cState.cFill.dRed, 1.0);
+    const std::vector<CGfxRect> vecFilled = vecRecordedRects(rec.vecGetCalls(EDrawOp::FillPath));
+    EXPECT_TRUE(bHasRecordedRect(vecFilled, 196, 38, 10, 10));
+    EXPECT_FALSE(bHasRecordedRect(vecFilled, 196, 24, 10, 10));
+    size_t nGreyBoxes = 0;
+    for (const CDrawCall& c : rec.vecGetCalls(EDrawOp::StrokePath))
+        for (const CGfxRect& r : vecRecordedRects({c}))
+            if (r.x == 194 && r.width == 14 && std::abs(c.cState.cStroke.dRed - 127.0 / 255.0) < 1e-9)
+                ++nGreyBoxes;
+    EXPECT_EQ(nGreyBoxes, 9u);
+
+    // A double click on row 3's box: the first press selects and enables it; no field opens.
+    vForget();
+    vecMouse(MOUSE_LEFT_DOWN, 200, 22 + 42 + 7);
+    vecMouse(MOUSE_LEFT_UP, 200, 22 + 42 + 7);
+    vecMouse(MOUSE_DOUBLE_CLICK, 200, 22 + 42 + 7);
+    EXPECT_EQ(vecCommands(), (std::vector<std::array<int64_t, 4>>{{82, 0, 0, 3}, {84, 3, 0, 1}}));
+    EXPECT_EQ(pcOpenField(), nullptr);
+    // Dragging moves nothing.
+    vForget();
+    vecMouse(MOUSE_LEFT_DOWN, 60, 22 + 42 + 7);
+    vecMouse(MOUSE_MOVE, 60, 22 + 70 + 7);
+    vecMouse(MOUSE_LEFT_UP, 60, 22 + 70 + 7);
+    EXPECT_TRUE(vecSent().empty());
+
+    // A double click on the text renames the timed preset under the field, whatever is selected then.
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, 22 + 42 + 7);
+    ASSERT_NE(pcOpenField(), nullptr);
+    EXPECT_EQ(pcOpenField()->strGetText(), "Timer 3");
+    EXPECT_NE(dynamic_cast<HB6TimedPresetListControlDelegate*>(l->m_pEditDelegateHolder.get()), nullptr);
+    vSetValue(cSelected, PVT_INTEGER, 5);
+    vTypeAndReturn("");
+    EXPECT_EQ(vecCommands(), (std::vector<std::array<int64_t, 4>>{{83, 3, 0, 0}}));
 }
 
 } // namespace

@@ -384,6 +384,20 @@ TEST_F(HB6Editing, AUsersNameAndPINAreReadAndWrittenByRow)
     EXPECT_TRUE(vecMethods().empty());
 }
 
+TEST_F(HB6Editing, ATimedPresetRenameNamesItsOwnRow)
+{
+    m_pcDevice->m_nSelectedTimedPreset = 0;
+    const std::string strFirst = m_pcDevice->m_acTimedPresets[0].m_strName;
+    vecTake();
+    vRunText(HB6_PARAM_RENAME_TIMED_PRESET, "Evening", 3);
+    EXPECT_EQ(m_pcDevice->m_acTimedPresets[3].m_strName, "Evening");
+    EXPECT_EQ(m_pcDevice->m_acTimedPresets[0].m_strName, strFirst);
+    EXPECT_EQ(vecMethods().size(), 1u);
+    for (const int32_t lRow : {-1, 10})
+        vRunText(HB6_PARAM_RENAME_TIMED_PRESET, "Never", lRow);
+    EXPECT_TRUE(vecMethods().empty());
+}
+
 // ---- Pane editors
 
 TEST_F(HB6Editing, GainLimitsKeepTheirOrderAndTheCap)
@@ -612,7 +626,7 @@ TEST_F(HB6Editing, TimedPresetScheduleAndName)
     EXPECT_EQ(vecMethods(), vecExpected);
     vRun(HB6_PARAM_TIMED_PRESET_DAY, 2); // only 1 sets
     EXPECT_EQ(c.m_ucSchedule[0], 0x81);
-    vRunText(HB6_PARAM_RENAME_TIMED_PRESET, "Morning");
+    vRunText(HB6_PARAM_RENAME_TIMED_PRESET, "Morning", 2);
     EXPECT_EQ(cRead(HB6_PARAM_TIMED_PRESET_NAME, 2).strValue.sGetString(), "Morning");
 }
 
