@@ -217,3 +217,30 @@ TEST_F(RZ7EmuLoopback, APresetStoredWithItsNamesIsRecalledByItsFlagsAndDeleted)
     vExpectUnanswered(Frame(-1, 0, 115, W(4)));
     EXPECT_EQ(Ask(Frame(-1, 0, 118, W(0))), Frame(-1, 0, 118, W(100) + Z(100)));
 }
+
+TEST_F(RZ7EmuLoopback, AWallRemoteFileIsStoredInBlocksAndReadBackWithItsInformation)
+{
+    vStart();
+    // A unit that holds no file answers the information request with an empty record.
+    EXPECT_EQ(Ask(Frame(-1, 0, 161, W(0))), Frame(-1, 0, 161, W(0)));
+
+    Bytes file;
+    for (int i = 0; i < 1500; ++i)
+        file.push_back(uint8_t(i * 7));
+    const Bytes first(file.begin(), file.begin() + 1024), rest(file.begin() + 1024, file.end());
+    const Bytes info = Text("Lobby", 16) + W(911631);
+    EXPECT_EQ(Ask(Frame(-1, 0, 158, W(1500))), Frame(-1, 0, 158, W(0)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 159, first)), Frame(-1, 0, 159, W(0) + W(0)));
+    EXPECT_EQ(Ask(Frame(-1, 1, 159, rest)), Frame(-1, 1, 159, W(0) + W(1)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 160, W(0))), Frame(-1, 0, 160, W(0)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 176, info)), Frame(-1, 0, 176, W(0)));
+
+    EXPECT_EQ(Ask(Frame(-1, 0, 161, W(0))), Frame(-1, 0, 161, W(20) + info));
+    EXPECT_EQ(Ask(Frame(-1, 0, 162, W(1024))), Frame(-1, 0, 162, W(0) + W(1024) + first));
+    EXPECT_EQ(Ask(Frame(-1, 1, 162, W(1024))), Frame(-1, 1, 162, W(1) + W(476) + rest));
+    // Not taken: a block past the file, an information request of the wrong length.
+    vExpectUnanswered(Frame(-1, 2, 162, W(1024)));
+    vExpectUnanswered(Frame(-1, 0, 161, W(0) + W(0)));
+    vInspect([&](const CEmulatedDevice&, const CRZ7DeviceState& s)
+             { EXPECT_EQ(s.m_cRemoteFile.m_vecFile, file); });
+}

@@ -78,10 +78,10 @@ TEST(RZ8RemoteFileEndToEnd, AFileRoundTripsByteForByteAndAFlashFileArrivesWhole)
                 [&]
                 {
                     const CRZ8UnitData u = unitData();
-                    return u.m_vecRemoteFile == bytes && !u.m_vecRemoteFileInfo.empty();
+                    return u.m_cRemoteFile.m_vecFile == bytes && !u.m_cRemoteFile.m_vecInfo.empty();
                 },
                 10s);
-            EXPECT_TRUE(bStored) << "the unit holds " << unitData().m_vecRemoteFile.size() << " of "
+            EXPECT_TRUE(bStored) << "the unit holds " << unitData().m_cRemoteFile.m_vecFile.size() << " of "
                                  << bytes.size() << " bytes";
             ASSERT_TRUE(rig.bWaitSettled(*p, 10s));
 

@@ -210,3 +210,12 @@ TEST_F(TQN29EmuLoopback, APresetStoredWithItsNamesIsRecalledByItsFlagsAndDeleted
     vInspect([](const CEmulatedDevice& d, const CTQN29DeviceState&)
              { EXPECT_EQ(d.ucGetInfoByte(CTQN29FamilyHandler::INFO_ACTIVE_PRESET), 0); });
 }
+
+TEST_F(TQN29EmuLoopback, TheWallRemoteFileInformationIsAnsweredNotAcknowledged)
+{
+    vStart();
+    EXPECT_EQ(Ask(Frame(-1, 0, 161, W(0))), Frame(-1, 0, 161, W(0)));
+    const Bytes info = Text("Hall", 12) + W(0);
+    EXPECT_EQ(Ask(Frame(-1, 0, 176, info)), Frame(-1, 0, 176, W(0)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 161, W(0))), Frame(-1, 0, 161, W(16) + info));
+}

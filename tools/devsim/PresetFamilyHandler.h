@@ -12,7 +12,8 @@
 // own layouts (eSpoilOwnLayout).
 //
 // The family gives its state (TState: m_cCurrent, m_acPresets, m_cPresets, pcGetImage(0-presets),
-// m_ulParameterFrames, m_ulRefused, m_strLastRefusal, bRecallPreset(preset), vecBuildStatus()), its
+// m_ulParameterFrames, m_ulRefused, m_strLastRefusal, bRecallPreset(preset), vecBuildStatus(); and
+// m_cRemoteFile, a CEmulatedRemoteFile, where the unit keeps a wall-remote file), its
 // settings image (TImage: CHANNELS, BLOCKS, RECORD_SIZE and the record's REC_ fields, EApply and
 // eApplyParameterFrame, ulGetBlockSize, the record word accessors and vSetName), the fields of its
 // information block (SInfoFields), and answers the hooks below. Its tables and rules stay in its own
@@ -157,6 +158,17 @@ private:
         {
             if (f.m_lMethod == METHOD_REBOOT)
                 return; // it expects no reply
+            // A unit that keeps a wall-remote file (its state holds one).
+            if constexpr (requires { s.m_cRemoteFile; })
+            {
+                std::string strRefusal;
+                if (s.m_cRemoteFile.bAnswer(f, replies, strRefusal))
+                {
+                    if (!strRefusal.empty())
+                        Base::vRefuse(d, s, f, strRefusal);
+                    return;
+                }
+            }
             if (bAnswerOwnFrame(d, s, f, replies) || bAnswerSettingsFrame(d, s, f, replies) ||
                 bAnswerPresetFrame(d, s, f, replies))
                 return;

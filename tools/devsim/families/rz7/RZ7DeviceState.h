@@ -5,6 +5,7 @@
 // it refused. Name, lock word, restriction flags, active preset and GPIO configuration live in the
 // information block itself, as the unit reports them (CRZ7FamilyHandler::INFO_...).
 
+#include "EmulatedRemoteFile.h"
 #include "PresetStore.h"
 #include "families/rz7/RZ7EmulatedImage.h"
 
@@ -55,5 +56,7 @@ public:
     uint32_t m_ulParameterFrames = 0; // parameter frames written into the current settings
     uint32_t m_ulBlocksReceived = 0;  // settings blocks (126) taken
     uint32_t m_ulRefused = 0;         // frames not taken (and not answered)
+    // The wall-remote file stored into the unit (158-162, 176).
+    CEmulatedRemoteFile m_cRemoteFile;
     std::string m_strLastRefusal;
 };

@@ -92,11 +92,10 @@ public:
     // FIR object of an output (channel 8 + o): information (0), description sent (1), coefficient block
     // read (2) and sent (3).
     static constexpr int32_t OBJECT_FIR = 18;
-    // Requests of the fetch's tail: wall-remote file information, network input and output labels,
-    // device clock, serial number, display flash support.
+    // Requests of the fetch's tail: network input and output labels, device clock, serial number,
+    // display flash support (the wall-remote file information is CEmulatedRemoteFile's).
     static constexpr int32_t METHOD_NETWORK_INPUT_LABELS = 153;
     static constexpr int32_t METHOD_NETWORK_OUTPUT_LABELS = 154;
-    static constexpr int32_t METHOD_REMOTE_FILE_INFO = 161;
     static constexpr int32_t METHOD_CLOCK = 166;
     static constexpr int32_t METHOD_DISPLAY_SUPPORT = 168;
     static constexpr int32_t METHOD_SERIAL_NUMBER = 214;
@@ -136,14 +135,9 @@ private:
     int32_t m_lRefuseFirmwareBlock = -1;
 
 public:
-    // ---- Event log, wall-remote file and display flash (RZ8UnitDataFrames.cpp) ------------------------
+    // ---- Event log, wall-remote file (CEmulatedRemoteFile) and display flash (RZ8UnitDataFrames.cpp) ---
     static constexpr int32_t METHOD_EVENT_LOG_INFO = 211;
     static constexpr int32_t METHOD_EVENT_LOG_BLOCK = 212;
-    static constexpr int32_t METHOD_REMOTE_FILE_STORE = 158;
-    static constexpr int32_t METHOD_REMOTE_FILE_BLOCK = 159;
-    static constexpr int32_t METHOD_REMOTE_FILE_FINISH = 160;
-    static constexpr int32_t METHOD_REMOTE_FILE_READ = 162;
-    static constexpr int32_t METHOD_REMOTE_FILE_SET_INFO = 176;
     static constexpr int32_t METHOD_DISPLAY_FLASH = 169;
     static constexpr int32_t METHOD_FIRMWARE_IMAGES = 237;
     static constexpr int32_t METHOD_ERASE_IMAGE_1 = 238;

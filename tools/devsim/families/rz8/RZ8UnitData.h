@@ -7,6 +7,8 @@
 // newest sector and block on: time s:b:r, date r+1/b+1/2020+s, an event code that walks through
 // the named codes (0-17, 101-106), level r % 4, value s * 10000 + b * 100 + r.
 
+#include "EmulatedRemoteFile.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,17 +32,12 @@ public:
     uint32_t m_ulEventBlocks = 4;   // used blocks of sector 0
     uint32_t m_ulRecordsPerBlock = 20;
 
-    // ---- Wall-remote file: the serialised file and its information record as stored (158-160,
-    // 176), served to reads (161, 162). The unit does not look inside either.
-    static constexpr uint32_t REMOTE_FILE_MAX_SIZE = 1u << 20;
-    static constexpr uint32_t BLOCK_BYTES = 1024;
-    std::vector<uint8_t> m_vecRemoteFile;
-    std::vector<uint8_t> m_vecRemoteFileInfo;
-    std::vector<uint8_t> m_vecRemoteStore; // a store under way, at the size 158 announced
-    bool m_bRemoteStoring = false;
+    // ---- Wall-remote file (158-162, 176).
+    CEmulatedRemoteFile m_cRemoteFile;
 
-    // ---- Display flash (169): the file as received, block by block from block 0; a block given
-    // here is refused (-1), as a unit that does not take the file does.
+    // ---- Display flash (169): the file as received in 1024-byte blocks, block by block from block 0;
+    // a block given here is refused (-1), as a unit that does not take the file does.
+    static constexpr uint32_t BLOCK_BYTES = 1024;
     std::vector<uint8_t> m_vecDisplayFlash;
     uint32_t m_ulDisplayBlocks = 0;   // of the transfer under way or last finished
     uint32_t m_ulDisplayReceived = 0; // blocks taken

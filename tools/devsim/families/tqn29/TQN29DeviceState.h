@@ -5,6 +5,7 @@
 // refused. Name, lock word, restriction word, switch bits, active preset, contact inputs and network
 // settings live in the information block itself, as the unit reports them (CTQN29FamilyHandler::INFO_...).
 
+#include "EmulatedRemoteFile.h"
 #include "PresetStore.h"
 #include "families/tqn29/TQN29EmulatedImage.h"
 
@@ -51,5 +52,7 @@ public:
     uint32_t m_ulParameterFrames = 0;  // parameter frames written into the current settings
     uint32_t m_ulSectionsReceived = 0; // settings sections (126) taken
     uint32_t m_ulRefused = 0;          // frames not taken (and not answered)
+    // The wall-remote file stored into the unit (158-162, 176).
+    CEmulatedRemoteFile m_cRemoteFile;
     std::string m_strLastRefusal;
 };
