@@ -1,6 +1,5 @@
 #include "ui/toolkit/RenameablePageListControl.h"
 
-#include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "ui/toolkit/BaseControlPanel.h"
@@ -225,12 +224,9 @@ void CRenameablePageListControl::vBeginRename()
         return;
     m_bEditing = 1;
     m_nRenameIndex = static_cast<int32_t>(ulRow);
-    const CXPRect r = cGetRowRect(ulRow);
-    const CXPString strName(sMakeValidUTF8(strGetEntryName(ulRow)));
     vReleaseEditDelegate(m_pEditDelegateHolder);
     vCreateEditDelegate();
-    CEditDelegate::pcOpenEditor(m_pcPanel, CXPRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, strName,
-                                0, 0, m_pEditDelegateHolder);
+    vOpenRenameField(m_pEditDelegateHolder, cGetRowRect(ulRow), strGetEntryName(ulRow));
 }
 
 void CRenameablePageListControl::vCommitRename(const CXPString& strText)

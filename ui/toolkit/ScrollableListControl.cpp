@@ -437,13 +437,10 @@ CXPRect CScrollableListControl::cListChanged(const CParamValue& cValue)
 
 // ---------------------------------------------------------------- renaming
 
-void CScrollableListControl::vOpenRenameField(EditDelegateHolder& pHolder, const CXPRect& rRow,
-                                              const std::string& strText,
-                                              std::function<void(const CXPString&)> fnCommit)
+void CScrollableListControl::vOpenRenameField(const EditDelegateHolder& pHolder, const CXPRect& rRow,
+                                              const std::string& strText)
 {
     const CXPRect rEditor{rRow.left - 1, rRow.top - 1, rRow.right + 1, rRow.bottom + 1};
-    vReleaseEditDelegate(pHolder);
-    pHolder = std::make_shared<CEditDelegate>(cGetLifeToken(), std::move(fnCommit));
     CEditDelegate::pcOpenEditor(m_pcPanel, rEditor, CXPString(sMakeValidUTF8(strText)), 0, 0, pHolder);
 }
 

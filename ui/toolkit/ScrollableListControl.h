@@ -72,10 +72,9 @@ public:
     // dirty list of the list's own, whose rectangles (and the list's) are posted as redraws (1013),
     // since a commit runs outside any event. A null reference sends nothing and redraws the list.
     void vCommitRenameValue(const ParamRef* pRef, const CXPString& strText);
-    // Opens the rename field over rRow grown by 1 pixel, filled with the text (made valid UTF-8);
-    // the delegate, whose parent is this list, hands the typed text to fnCommit.
-    void vOpenRenameField(EditDelegateHolder& pHolder, const CXPRect& rRow, const std::string& strText,
-                          std::function<void(const CXPString&)> fnCommit);
+    // Opens the rename field over rRow grown by 1 pixel, filled with the text (made valid UTF-8), with
+    // the delegate the holder keeps (the list's own, just made) as the field's delegate.
+    void vOpenRenameField(const EditDelegateHolder& pHolder, const CXPRect& rRow, const std::string& strText);
 
     // The renameable lists' editor state: no delegate, not editing.
     static void vInitRenameEditor(EditDelegateHolder& pHolder, uint8_t& bEditing);

@@ -6,6 +6,13 @@
 
 #include <cstdio>
 
+SourceSelectListControlDelegate::SourceSelectListControlDelegate(CSourceSelectListControl* pParent)
+    : CEditDelegate(pParent->cGetLifeToken(), [pParent](const CXPString& s) { pParent->vCommitRename(s); })
+{
+}
+
+SourceSelectListControlDelegate::~SourceSelectListControlDelegate() = default;
+
 CSourceSelectListControl::CSourceSelectListControl(CBaseControlPanel* pPanel, const CXPRect& cRect,
                                                    const ParamRef& cRef, uint32_t ulStyle)
     : CScrollableListControl(pPanel, cRect, cRef, ulStyle)
@@ -129,8 +136,26 @@ void CSourceSelectListControl::vBeginRename()
     m_bEditing = 1;
     // The field holds the name alone: with the row's number in it, every rename would prefix the
     // name with one more number.
-    vOpenRenameField(m_pEditDelegateHolder, cGetRowRect(n), m_vecStates[n].m_strName,
-                     [this](const CXPString& s) { vCommitRename(s); });
+    vReleaseEditDelegate(m_pEditDelegateHolder);
+    vCreateEditDelegate();
+    vOpenRenameField(m_pEditDelegateHolder, cGetRowRect(n), m_vecStates[n].m_strName);
+}
+
+void CSourceSelectListControl::vCreateEditDelegate()
+{
+    m_pEditDelegateHolder = std::make_shared<SourceSelectListControlDelegate>(this);
+}
+
+void CGFSeriesSourceSelectListControl::vCreateEditDelegate()
+{
+    m_pEditDelegateHolder = std::make_shared<GFSeriesSourceSelectListControlDelegate>(this);
+}
+
+std::string CSourceSelectListControl::strGetSelectedStateName() const
+{
+    if (m_nSelectedRow < 0 || static_cast<size_t>(m_nSelectedRow) >= m_vecStates.size())
+        return std::string();
+    return m_vecStates[static_cast<size_t>(m_nSelectedRow)].m_strName;
 }
 
 void CSourceSelectListControl::vCommitRename(const CXPString& strText)

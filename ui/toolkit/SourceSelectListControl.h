@@ -4,7 +4,25 @@
 // remote-file editor), which keeps the selection; a double click renames the state in place.
 
 #include "model/RemoteSourceState.h"
+#include "ui/toolkit/EditDelegate.h"
 #include "ui/toolkit/ScrollableListControl.h"
+
+class CSourceSelectListControl;
+
+// The rename field's delegates of the two lists: the typed text reaches the list's commit while the
+// list lives.
+class SourceSelectListControlDelegate : public CEditDelegate
+{
+public:
+    explicit SourceSelectListControlDelegate(CSourceSelectListControl* pParent);
+    ~SourceSelectListControlDelegate() override;
+};
+
+class GFSeriesSourceSelectListControlDelegate : public SourceSelectListControlDelegate
+{
+public:
+    using SourceSelectListControlDelegate::SourceSelectListControlDelegate;
+};
 
 class CSourceSelectListControl : public CScrollableListControl
 {
@@ -23,6 +41,10 @@ public:
     void vAddState(const CRemoteSourceState& cState);
     // Opens the rename field over row m_nRenameIndex with the state's name.
     void vBeginRename();
+    // Makes a new delegate of the list's own class into the holder.
+    virtual void vCreateEditDelegate();
+    // The name of the state in the selected row; empty when the selection is not a row.
+    std::string strGetSelectedStateName() const;
     // The delegate's commit: the name goes to the owner with the rename reference of the panel.
     void vCommitRename(const CXPString& strText);
     // The reference of the rename command on this list's panel; ulMthd 0 and no device when the
@@ -48,6 +70,7 @@ class CGFSeriesSourceSelectListControl : public CSourceSelectListControl
 public:
     using CSourceSelectListControl::CSourceSelectListControl;
     ~CGFSeriesSourceSelectListControl() override;
+    void vCreateEditDelegate() override;
 
 protected:
     int32_t nGetRemoteRenameMethod(int32_t nEditor) override;

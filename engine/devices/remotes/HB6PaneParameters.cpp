@@ -337,11 +337,13 @@ void vAddSourceStateRows(CParameterTable& t)
         &IHB6Panel::vRefreshKVXSourceSelectEditor);
 
     // The name of the selected state, then its editor shown again.
-    const auto fnStateName = [](auto pfnStates, int32_t CHB6Device::*pnRow, void (IHB6Panel::*pfnRefresh)())
+    // A state's name goes to the state of the row the list's rename field was opened over
+    // (ulExData1), whatever state is selected by the time its editing ends.
+    const auto fnStateName = [](auto pfnStates, void (IHB6Panel::*pfnRefresh)())
     {
-        return [pfnStates, pnRow, pfnRefresh](CHB6Device& d, const CParamValue& v)
+        return [pfnStates, pfnRefresh](CHB6Device& d, const CParamValue& v)
         {
-            auto* pcState = pfnStates(d, d.*pnRow);
+            auto* pcState = pfnStates(d, v.m_cParamRef.ulExData1);
             if (!pcState)
                 return false;
             pcState->m_strName = v.strValue.sGetString();
@@ -356,17 +358,17 @@ void vAddSourceStateRows(CParameterTable& t)
         t, "source state name", HB6_PARAM_SOURCE_STATE_NAME, PVT_TEXT, nullptr,
         fnStateName([](CHB6Device& d, int32_t n)
                     { return pcSelected<S>(d) ? pcAtIndex(pcSelected<S>(d)->m_vecStates, n) : nullptr; },
-                    &CHB6Device::m_nSelectedStateRow, &IHB6Panel::vRefreshSourceSelectEditor));
+                    &IHB6Panel::vRefreshSourceSelectEditor));
     R::vAddRow(
         t, "GF state name", HB6_PARAM_GF_STATE_NAME, PVT_TEXT, nullptr,
         fnStateName([](CHB6Device& d, int32_t n)
                     { return pcSelected<GF>(d) ? pcAtIndex(pcSelected<GF>(d)->m_vecStates, n) : nullptr; },
-                    &CHB6Device::m_nSelectedStateRow, &IHB6Panel::vRefreshGFSeriesSourceSelectEditor));
+                    &IHB6Panel::vRefreshGFSeriesSourceSelectEditor));
     R::vAddRow(
         t, "amplifier state name", HB6_PARAM_KVX_STATE_NAME, PVT_TEXT, nullptr,
         fnStateName([](CHB6Device& d, int32_t n)
                     { return pcSelected<KS>(d) ? pcAtIndex(pcSelected<KS>(d)->m_vecStates, n) : nullptr; },
-                    &CHB6Device::m_nSelectedKVXStateRow, &IHB6Panel::vRefreshKVXSourceSelectEditor));
+                    &IHB6Panel::vRefreshKVXSourceSelectEditor));
 
     // Adding or removing an amplifier state starts its editor at the first state.
     for (const auto& [lId, pfnHook] :

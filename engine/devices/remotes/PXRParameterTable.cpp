@@ -194,8 +194,10 @@ void vAddStateRows(CParameterTable& t, int32_t lSelectId, int32_t lNameId,
     vAddPXRRow(t, "state name", lNameId, PVT_TEXT, nullptr,
                [pfnRefresh](CPXRDevice& d, const CParamValue& v)
                {
+                   // The state of the row the list's rename field was opened over (ulExData1),
+                   // whatever state is selected by the time its editing ends.
                    T* pcPage = pcSelected<T>(d);
-                   const int32_t s = d.m_nSelectedState;
+                   const int32_t s = v.m_cParamRef.ulExData1;
                    if (!pcPage || s < 0 || static_cast<size_t>(s) >= pcPage->m_vecStates.size())
                        return false;
                    pcPage->m_vecStates[static_cast<size_t>(s)].m_strName = v.strValue.sGetString();

@@ -15,6 +15,7 @@
 #include "ui/toolkit/HB6TimedPresetListControl.h"
 #include "ui/toolkit/RemoteBasicPageListControl.h"
 #include "ui/toolkit/RemotePageListControl.h"
+#include "ui/toolkit/SourceSelectListControl.h"
 #include "ui/toolkit/UserListControl.h"
 
 namespace
@@ -688,6 +689,48 @@ TEST_F(HB6PageListTest, TimedPresetRowsBoxesAndGestures)
     vSetValue(cSelected, PVT_INTEGER, 5);
     vTypeAndReturn("");
     EXPECT_EQ(vecCommands(), (std::vector<std::array<int64_t, 4>>{{83, 3, 0, 0}}));
+}
+
+// ---------------------------------------------------------------- source states
+
+TEST_F(HB6PageListTest, SourceStateListsRenameTheirRowWithTheirOwnDelegate)
+{
+    vHost();
+    m_pcList->vSetVisible(false);
+    auto* l = pcAdd(new CSourceSelectListControl(m_pcPanel.get(), CXPRect{10, 20, 210, 120},
+                                                 ParamRef{7, -1, 0, 44, 0, 0}, 0));
+    auto* g = pcAdd(new CGFSeriesSourceSelectListControl(m_pcPanel.get(), CXPRect{10, 200, 210, 300},
+                                                         ParamRef{7, -1, 0, 138, 0, 0}, 0));
+    for (const char* pch : {"Lectern", "Stage", "Caf\xC3"})
+    {
+        CRemoteSourceState c;
+        c.m_strName = pch;
+        l->vAddState(c);
+        g->vAddState(c);
+    }
+    EXPECT_EQ(l->strGetRowText(2), "3. Caf\xC3");
+    vecMouse(MOUSE_LEFT_DOWN, 60, 22 + 14 + 7);
+    vecMouse(MOUSE_LEFT_UP, 60, 22 + 14 + 7);
+    EXPECT_EQ(l->strGetSelectedStateName(), "Stage");
+    l->m_nSelectedRow = 7;
+    EXPECT_EQ(l->strGetSelectedStateName(), "");
+
+    // The field holds the name alone, cut to its valid part; the commit names the edited row.
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, 22 + 28 + 7);
+    ASSERT_NE(pcOpenField(), nullptr);
+    EXPECT_EQ(pcOpenField()->strGetText(), "Caf");
+    EXPECT_NE(dynamic_cast<SourceSelectListControlDelegate*>(l->m_pEditDelegateHolder.get()), nullptr);
+    vForget();
+    vTypeAndReturn("Choir");
+    EXPECT_EQ(vecCommands(), (std::vector<std::array<int64_t, 4>>{{48, 2, 0, 0}}));
+
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, 202 + 7);
+    ASSERT_NE(pcOpenField(), nullptr);
+    EXPECT_NE(dynamic_cast<GFSeriesSourceSelectListControlDelegate*>(g->m_pEditDelegateHolder.get()),
+              nullptr);
+    vForget();
+    vTypeAndReturn("Band");
+    EXPECT_EQ(vecCommands(), (std::vector<std::array<int64_t, 4>>{{142, 0, 0, 0}}));
 }
 
 } // namespace

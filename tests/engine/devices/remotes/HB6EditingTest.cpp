@@ -398,6 +398,22 @@ TEST_F(HB6Editing, ATimedPresetRenameNamesItsOwnRow)
     EXPECT_TRUE(vecMethods().empty());
 }
 
+// A source state's name goes to the row the list's field was opened over, whatever is selected then.
+TEST_F(HB6Editing, AStateRenameNamesItsOwnRow)
+{
+    auto& p = cPlace<CHB6SourceSelectItemData>(3, HB6_PANE_SOURCE_SELECT);
+    p.m_vecStates.resize(3);
+    m_pcDevice->m_nSelectedStateRow = 0;
+    vecTake();
+    vRunText(HB6_PARAM_SOURCE_STATE_NAME, "Lectern", 2);
+    EXPECT_EQ(p.m_vecStates[2].m_strName, "Lectern");
+    EXPECT_EQ(p.m_vecStates[0].m_strName, "");
+    EXPECT_EQ(vecMethods().size(), 1u);
+    for (const int32_t lRow : {3, -1})
+        vRunText(HB6_PARAM_SOURCE_STATE_NAME, "Nowhere", lRow);
+    EXPECT_TRUE(vecMethods().empty());
+}
+
 // ---- Pane editors
 
 TEST_F(HB6Editing, GainLimitsKeepTheirOrderAndTheCap)

@@ -162,12 +162,16 @@ TEST_F(PXRParams, PageCommandsOnTheSelectedPage)
 
     vCommand(PXR_PARAM_SELECTED_PAGE, 1);
     EXPECT_EQ(cRead(PXR_PARAM_SELECTED_PAGE).ulValue, 1u);
-    vCommand(PXR_PARAM_SELECTED_SOURCE_STATE, 1);
-    vCommand(PXR_PARAM_SOURCE_STATE_NAME, 0, 0, "Lectern");
-    EXPECT_EQ(static_cast<CPXRSourceSelectItemData&>(*m_pcDevice->m_apcPages[1]).m_vecStates[1].m_strName,
-              "Lectern");
-    vCommand(PXR_PARAM_SELECTED_SOURCE_STATE, 5);
-    vCommand(PXR_PARAM_SOURCE_STATE_NAME, 0, 0, "Nowhere"); // no such state: nothing
+    // A state's name goes to the state of the first extra word (the row the list's field was opened
+    // over), whatever state is selected by then.
+    vCommand(PXR_PARAM_SELECTED_SOURCE_STATE, 0);
+    vCommand(PXR_PARAM_SOURCE_STATE_NAME, 0, 0, "Lectern", 1);
+    const auto& cSelect = static_cast<CPXRSourceSelectItemData&>(*m_pcDevice->m_apcPages[1]);
+    EXPECT_EQ(cSelect.m_vecStates[1].m_strName, "Lectern");
+    EXPECT_NE(cSelect.m_vecStates[0].m_strName, "Lectern");
+    vCommand(PXR_PARAM_SOURCE_STATE_NAME, 0, 0, "Nowhere", 5); // no such state: nothing
+    vCommand(PXR_PARAM_SOURCE_STATE_NAME, 0, 0, "Nowhere", -1);
+    EXPECT_NE(cSelect.m_vecStates[0].m_strName, "Nowhere");
     EXPECT_EQ(cRead(PXR_PARAM_PAGE_COUNT).ulValue, 2u);
     EXPECT_EQ(cRead(PXR_PARAM_PAGE_NAME, 40).ulValueType, PVT_EMPTY);
     EXPECT_EQ(cRead(PXR_PARAM_SETTINGS_PASTED).ulValue, 0xFFFFFFFFu);
