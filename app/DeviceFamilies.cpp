@@ -12,6 +12,7 @@
 #include "devices/tqn29/TQN29Family.h"
 #include "ui/panels/j9/J9PanelFamily.h"
 #include "ui/panels/k37/K37PanelFamily.h"
+#include "ui/panels/remotes/PXRPanelFamily.h"
 #include "ui/panels/rz6/RZ6PanelFamily.h"
 #include "ui/panels/rz7/RZ7PanelFamily.h"
 #include "ui/panels/rz8/RZ8PanelFamily.h"
@@ -24,6 +25,7 @@ void vRegisterDeviceFamilies()
     vRegisterRZ7PanelFamily();
     vRegisterRZ8PanelFamily();
     vRegisterJ9PanelFamily();
+    vRegisterPXRPanelFamily();
     vRegisterK37Family();
     vRegisterRZ6Family();
     vRegisterRZ7Family();
@@ -47,6 +49,7 @@ void vUnregisterDeviceFamilies()
     vUnregisterDeviceFamily(DEVICE_FAMILY_TQN29);
     vUnregisterRZ8Family();
     vUnregisterRZ8PanelFamily();
+    vUnregisterPXRPanelFamily();
     vUnregisterJ9PanelFamily();
     vUnregisterRZ7PanelFamily();
     vUnregisterRZ6PanelFamily();

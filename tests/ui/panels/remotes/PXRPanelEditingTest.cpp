@@ -1,0 +1,231 @@
+// Item editing of the button remote panel: which editor each page kind shows, the lock caption and
+// the network block, the source-select editor's states and outputs with the 1400-byte page rule,
+// and the targets of a device that leaves the system.
+
+#include "PXRPanelTestSupport.h"
+
+#include "devices/remotes/PXRGFSeriesSourceSelectItemData.h"
+#include "devices/remotes/PXRGainChangeItemData.h"
+#include "devices/remotes/PXRParameterTable.h"
+#include "devices/remotes/PXRPresetRecallItemData.h"
+#include "devices/remotes/PXRRoutingChangeItemData.h"
+#include "devices/remotes/PXRSourceSelectItemData.h"
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/CheckBoxControl.h"
+#include "ui/toolkit/DeviceGainListControl.h"
+#include "ui/toolkit/SourceSelectListControl.h"
+#include "ui/toolkit/TextControl.h"
+
+#include <algorithm>
+#include <set>
+
+using namespace pxrpanel;
+
+namespace
+{
+constexpr int32_t s_alPXRKinds[] = {PXR_ITEM_PRESET_RECALL, PXR_ITEM_GAIN_CHANGE, PXR_ITEM_ROUTING_CHANGE,
+                                    PXR_ITEM_SOURCE_SELECT, PXR_ITEM_GF_SERIES_SOURCE_SELECT};
+
+class PXRPanelEditingTest : public PXRPanelTest
+{
+protected:
+    // The editor controls shown now.
+    std::set<CBaseControl*> setShownEditorControls()
+    {
+        std::set<CBaseControl*> set;
+        for (const int32_t lKind : s_alPXRKinds)
+            for (CBaseControl* pc : panel().vecEditorControls(lKind))
+                if (pc->bIsVisible())
+                    set.insert(pc);
+        return set;
+    }
+    std::set<CBaseControl*> setEditor(int32_t lKind)
+    {
+        const std::vector<CBaseControl*> vec = panel().vecEditorControls(lKind);
+        return {vec.begin(), vec.end()};
+    }
+    std::vector<std::string> vecWarnings() { return m_cPlatform.vecAlertTexts(); }
+};
+} // namespace
+
+TEST_F(PXRPanelEditingTest, EachPageKindShowsExactlyItsEditor)
+{
+    for (const int32_t lKind : s_alPXRKinds)
+        cAddPage<CPXRItemData>(lKind);
+    vResize(840, 681);
+    for (uint32_t n = 0; n < std::size(s_alPXRKinds); ++n)
+    {
+        vCommand(PXR_PARAM_SELECTED_PAGE, n);
+        EXPECT_EQ(setShownEditorControls(), setEditor(s_alPXRKinds[n])) << "kind " << s_alPXRKinds[n];
+        EXPECT_FALSE(setEditor(s_alPXRKinds[n]).empty());
+    }
+    // An empty slot hides every editor; a gain page afterwards shows exactly the gain group.
+    vCommand(PXR_PARAM_SELECTED_PAGE, 7);
+    EXPECT_TRUE(setShownEditorControls().empty());
+    vCommand(PXR_PARAM_SELECTED_PAGE, 1);
+    EXPECT_EQ(setShownEditorControls(), setEditor(PXR_ITEM_GAIN_CHANGE));
+    EXPECT_EQ(setEditor(PXR_ITEM_GAIN_CHANGE).size(), 10u);
+    EXPECT_EQ(setEditor(PXR_ITEM_SOURCE_SELECT).size(), 11u);
+    EXPECT_EQ(setEditor(PXR_ITEM_GF_SERIES_SOURCE_SELECT).size(), 9u);
+}
+
+TEST_F(PXRPanelEditingTest, LockCaptionAndNetworkBlockFollowTheDevice)
+{
+    panel().vUpdateControls();
+    EXPECT_EQ(panel().m_pcLockButton->m_strCaption.sGetString(), "Lock Device");
+    m_pcDevice->m_cSettings.m_ulLockWord = 1234;
+    panel().vUpdateControls();
+    EXPECT_EQ(panel().m_pcLockButton->m_strCaption.sGetString(), "Unlock Device");
+
+    // {editor open, static address} -> {DHCP box, Apply, subnet}; the address box always shows.
+    struct
+    {
+        bool bOpen;
+        uint8_t ucStatic;
+        bool bDHCP, bApply, bSubnet;
+    } const aRows[] = {{false, 0, false, false, false},
+                       {false, 1, false, false, false},
+                       {true, 0, true, true, false},
+                       {true, 1, true, true, true}};
+    for (const auto& row : aRows)
+    {
+        m_pcDevice->m_bNetworkEditorOpen = row.bOpen;
+        m_pcDevice->m_cEditSettings.m_ucStaticIP = row.ucStatic;
+        panel().vUpdateControls();
+        const std::string strRow = std::to_string(row.bOpen) + "/" + std::to_string(row.ucStatic);
+        EXPECT_TRUE(panel().m_pcIPAddressText->bIsVisible()) << strRow;
+        EXPECT_EQ(panel().m_pcDHCPCheck->bIsVisible(), row.bDHCP) << strRow;
+        EXPECT_EQ(panel().m_pcApplyIPButton->bIsVisible(), row.bApply) << strRow;
+        EXPECT_EQ(panel().m_pcSubnetBitsText->bIsVisible(), row.bSubnet) << strRow;
+    }
+}
+
+TEST_F(PXRPanelEditingTest, SourceStatesAreNumberedAndAFifthIsRefusedSilently)
+{
+    auto& cItem = cAddPage<CPXRSourceSelectItemData>(PXR_ITEM_SOURCE_SELECT);
+    for (int n = 0; n < 5; ++n)
+        vCommand(PXR_PARAM_ADD_SOURCE_STATE);
+    ASSERT_EQ(cItem.m_vecStates.size(), 4u);
+    for (size_t n = 0; n < 4; ++n)
+        EXPECT_EQ(cItem.m_vecStates[n].m_strName, "State " + std::to_string(n + 1));
+    EXPECT_TRUE(vecWarnings().empty());
+    EXPECT_EQ(panel().m_pcSourceStateList->ulGetRowCount(), 4u);
+    // The selected state goes with its targets.
+    cItem.m_vecStates[1].m_vecTargets.push_back(cTarget(9, 2, 0));
+    vCommand(PXR_PARAM_SELECTED_SOURCE_STATE, 1);
+    EXPECT_EQ(panel().m_pcStateSourceList->ulGetRowCount(), 1u);
+    vCommand(PXR_PARAM_REMOVE_SOURCE_STATE);
+    ASSERT_EQ(cItem.m_vecStates.size(), 3u);
+    EXPECT_EQ(cItem.m_vecStates[1].m_strName, "State 3");
+}
+
+TEST_F(PXRPanelEditingTest, AdditionsStopOnceThePageIsAbove1400Bytes)
+{
+    // 84 + 22 x 54 outputs + 2 x 64 for two empty states = 1400 bytes: one more state still goes in
+    // (1464); the next is refused with its message and changes nothing.
+    auto& cItem = cAddPage<CPXRSourceSelectItemData>(PXR_ITEM_SOURCE_SELECT);
+    for (int32_t n = 0; n < 54; ++n)
+        cItem.m_vecOutputs.push_back(cTarget(9, 1, n));
+    cItem.m_vecStates.resize(2);
+    ASSERT_EQ(cItem.llGetEncodedSize(), 1400);
+    vCommand(PXR_PARAM_ADD_SOURCE_STATE);
+    EXPECT_EQ(cItem.m_vecStates.size(), 3u);
+    EXPECT_TRUE(vecWarnings().empty());
+    vCommand(PXR_PARAM_ADD_SOURCE_STATE);
+    EXPECT_EQ(cItem.m_vecStates.size(), 3u);
+    EXPECT_EQ(vecWarnings(),
+              std::vector<std::string>{"Page contains too many active sources, cannot add pages state"});
+
+    // The GF-series page's state follows the same rule with its own sizes: 80 + 21 x 64 = 1424.
+    auto& cGF = cAddPage<CPXRGFSeriesSourceSelectItemData>(PXR_ITEM_GF_SERIES_SOURCE_SELECT);
+    cGF.m_vecStates.resize(20);
+    ASSERT_EQ(cGF.llGetEncodedSize(), 1360);
+    vCommand(PXR_PARAM_ADD_GF_STATE); // at most four states: nothing added, nothing said
+    EXPECT_EQ(cGF.m_vecStates.size(), 20u);
+    cGF.m_vecStates.resize(21);
+    vCommand(PXR_PARAM_ADD_GF_STATE);
+    EXPECT_EQ(vecWarnings().size(), 2u);
+    EXPECT_EQ(vecWarnings().back(), "Page contains too many active sources, cannot add pages state");
+}
+
+TEST_F(PXRPanelEditingTest, RemovingAnOutputRemovesTheSourcesThatFedIt)
+{
+    auto& cItem = cAddPage<CPXRSourceSelectItemData>(PXR_ITEM_SOURCE_SELECT);
+    cItem.m_vecOutputs = {cTarget(9, 1, 0, 0x21), cTarget(9, 1, 1, 0x21)};
+    // Crosspoints on channel 0 of the same unit feed the first output; one on channel 1 does not.
+    cItem.m_vecStates = {CRemoteSourceState{"A", {cTarget(9, 2, 0, 0x21), cTarget(9, 2, 1, 0x21)}},
+                         CRemoteSourceState{"B", {cTarget(9, 2, 0, 0x21), cTarget(9, 2, 0, 0x22)}}};
+    panel().vUpdateControls();
+    panel().m_pcSourceOutputList->m_nSelectedRow = 0;
+    vCommand(PXR_PARAM_REMOVE_SOURCE_OUTPUT);
+    ASSERT_EQ(cItem.m_vecOutputs.size(), 1u);
+    EXPECT_EQ(cItem.m_vecOutputs[0].m_alWords[2], 1);
+    ASSERT_EQ(cItem.m_vecStates[0].m_vecTargets.size(), 1u);
+    EXPECT_EQ(cItem.m_vecStates[0].m_vecTargets[0].m_alWords[2], 1);
+    // Another unit's crosspoint on the same channel stays.
+    ASSERT_EQ(cItem.m_vecStates[1].m_vecTargets.size(), 1u);
+    EXPECT_EQ(cItem.m_vecStates[1].m_vecTargets[0].m_ucMAC[5], 0x22);
+}
+
+TEST_F(PXRPanelEditingTest, AStateBeyondTheItemsStatesGoesBackToTheFirst)
+{
+    auto& cItem = cAddPage<CPXRSourceSelectItemData>(PXR_ITEM_SOURCE_SELECT);
+    cItem.m_vecStates = {CRemoteSourceState{"A", {cTarget(9, 2, 0)}}};
+    m_pcDevice->m_nSelectedState = 3;
+    panel().vUpdateControls();
+    EXPECT_EQ(m_pcDevice->m_nSelectedState, 0);
+    EXPECT_EQ(panel().m_pcStateSourceList->ulGetRowCount(), 1u);
+    // Without states nothing is selected from them and no source is offered.
+    cItem.m_vecStates.clear();
+    m_pcDevice->m_nSelectedState = -1;
+    panel().vUpdateControls();
+    EXPECT_EQ(m_pcDevice->m_nSelectedState, 0);
+    EXPECT_EQ(panel().m_pcStateSourceList->ulGetRowCount(), 0u);
+    EXPECT_EQ(panel().m_pcDeviceSourceList->ulGetRowCount(), 0u);
+}
+
+TEST_F(PXRPanelEditingTest, ADeletedDevicesTargetsWithoutAMACLeaveItsKindOfPage)
+{
+    auto& cGain = cAddPage<CPXRGainChangeItemData>(PXR_ITEM_GAIN_CHANGE);
+    cGain.m_vecTargets = {cTarget(7, 1, 0), cTarget(7, 1, 1, 0x33), cTarget(8, 1, 0)};
+    auto& cRouting = cAddPage<CPXRRoutingChangeItemData>(PXR_ITEM_ROUTING_CHANGE);
+    cRouting.m_vecTargets = {cTarget(7, 3, 0, 0x33)};
+    auto& cPreset = cAddPage<CPXRPresetRecallItemData>(PXR_ITEM_PRESET_RECALL);
+    cPreset.m_vecTargets = {CRemotePresetTarget{{}, 2, 7}, CRemotePresetTarget{{}, 2, 8}};
+    auto& cSource = cAddPage<CPXRSourceSelectItemData>(PXR_ITEM_SOURCE_SELECT);
+    cSource.m_vecOutputs = {cTarget(8, 1, 0)};
+    cSource.m_vecStates = {CRemoteSourceState{"A", {cTarget(7, 2, 0), cTarget(8, 2, 0)}}};
+    auto& cGF = cAddPage<CPXRGFSeriesSourceSelectItemData>(PXR_ITEM_GF_SERIES_SOURCE_SELECT);
+    cGF.m_vecStates = {CRemoteSourceState{"A", {cTarget(7, 5, 0)}}};
+
+    CPXRDevice cRemoved(m_pcCore.get(), CPXRDevice::MODEL, 7, CXPString("Gone"));
+    EXPECT_TRUE(panel().bRemoveDeviceGainTargets(&cRemoved));
+    EXPECT_EQ(cGain.m_vecTargets.size(), 2u); // the one with its MAC stays
+    EXPECT_FALSE(panel().bRemoveDeviceGainTargets(&cRemoved));
+    EXPECT_FALSE(panel().bRemoveDeviceRoutingTargets(&cRemoved)); // it has its MAC
+    EXPECT_TRUE(panel().bRemoveDevicePresetTargets(&cRemoved));
+    EXPECT_EQ(cPreset.m_vecTargets.size(), 1u);
+    EXPECT_TRUE(panel().bRemoveDeviceSourceTargets(&cRemoved));
+    EXPECT_EQ(cSource.m_vecStates[0].m_vecTargets.size(), 1u);
+    EXPECT_EQ(cSource.m_vecOutputs.size(), 1u);
+    EXPECT_EQ(cGF.m_vecStates[0].m_vecTargets.size(), 1u); // GF-series pages are not touched
+    EXPECT_FALSE(panel().bRemoveDeviceSourceTargets(nullptr));
+}
+
+TEST_F(PXRPanelEditingTest, TitleColoursAndTheAddPageMenuPoint)
+{
+    EXPECT_EQ(panel().strGetTitle().sGetString(), "QVL Audio HB5 - Lobby");
+    EXPECT_EQ(panel().ulGetAccentColour(), 0xFF009CBEu);
+    EXPECT_EQ(panel().ulGetBackgroundColour(), 0xFF606060u);
+    vResize(840, 681);
+    const CXPPoint p = panel().cGetAddPaneMenuPoint();
+    EXPECT_EQ(p.x, 81);
+    EXPECT_EQ(p.y, 105);
+    // The scale is the smaller factor of the view, the height against 681.
+    vResize(1680, 681);
+    EXPECT_FLOAT_EQ(panel().fGetScale(), 1.0f);
+    vResize(840, 1362);
+    EXPECT_FLOAT_EQ(panel().fGetScale(), 1.0f);
+    vResize(420, 681);
+    EXPECT_FLOAT_EQ(panel().fGetScale(), 0.5f);
+}

@@ -1,0 +1,722 @@
+#include "ui/panels/remotes/PXRControlPanel.h"
+
+// Editing the item of the selected page: which editor shows, the editor lists filled from the item
+// and the devices of the system, the additions (refused once the page is above 1400 bytes) and
+// removals, and the targets of a device that left the system. The device runs these from its
+// commands and then redraws the panel and sends the page again.
+
+#include "core/Core.h"
+#include "devices/remotes/PXRDevice.h"
+#include "devices/remotes/PXRGFSeriesSourceSelectItemData.h"
+#include "devices/remotes/PXRGainChangeItemData.h"
+#include "devices/remotes/PXRParameterTable.h"
+#include "devices/remotes/PXRPresetRecallItemData.h"
+#include "devices/remotes/PXRRoutingChangeItemData.h"
+#include "devices/remotes/PXRSourceSelectItemData.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/SharedHelpers.h"
+#include "model/Rack.h"
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/CheckBoxControl.h"
+#include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/DeviceGainListControl.h"
+#include "ui/toolkit/DeviceGainTreeviewControl.h"
+#include "ui/toolkit/GFSeriesDSPChannelListControl.h"
+#include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
+#include "ui/toolkit/PXRPageListControl.h"
+#include "ui/toolkit/SourceSelectListControl.h"
+#include "ui/toolkit/TextControl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Candidates for each editor list, asked of the devices by kind.
+constexpr int32_t PXR_GAINS_ALL = 0;
+constexpr int32_t PXR_GAINS_OUTPUTS = 1;
+constexpr int32_t PXR_GAINS_CROSSPOINTS = 2;
+constexpr int32_t PXR_GAINS_OUTPUT_MODULES = 4;
+
+// The device a held target names is the candidate's: by MAC when the candidate has one, else by id.
+bool bPXRSameDevice(const CRemoteParamTarget& cHeld, const CRemoteParamTarget& cCandidate)
+{
+    return bIsZeroMAC(cCandidate.m_ucMAC) ? cHeld.lGetDeviceId() == cCandidate.lGetDeviceId()
+                                          : bIsSameMAC(cHeld.m_ucMAC, cCandidate.m_ucMAC);
+}
+
+// The same parameter: device, object, channel and first data word (the second is a setting).
+bool bPXRSameParam(const CRemoteParamTarget& cHeld, const CRemoteParamTarget& cCandidate)
+{
+    return bPXRSameDevice(cHeld, cCandidate) && cHeld.m_alWords[1] == cCandidate.m_alWords[1] &&
+           cHeld.m_alWords[2] == cCandidate.m_alWords[2] && cHeld.m_alWords[3] == cCandidate.m_alWords[3];
+}
+
+bool bPXRHolds(const std::vector<CRemoteParamTarget>& vec, const CRemoteParamTarget& cCandidate)
+{
+    return std::any_of(vec.begin(), vec.end(),
+                       [&cCandidate](const CRemoteParamTarget& t) { return bPXRSameParam(t, cCandidate); });
+}
+
+// Rows of the gain tree are the same row when kind, depth, device, value and target agree.
+bool bPXRSameGainRow(const CGainTreeItem& a, const CGainTreeItem& b)
+{
+    return a.m_ulKind == b.m_ulKind && a.m_nDepth == b.m_nDepth && bIsSameMAC(a.m_ucMAC, b.m_ucMAC) &&
+           a.m_ulDeviceId == b.m_ulDeviceId && a.m_nValue == b.m_nValue && a.m_cTarget == b.m_cTarget;
+}
+
+// The shown rows of a tree, kept across its rebuild: copies of the rows, the selected one left out
+// when an addition takes it away.
+template <class TItem> struct SPXRShownRows
+{
+    std::vector<TItem> vecRows;
+    bool bRecorded = false;
+};
+
+SPXRShownRows<CGainTreeItem> cPXRRecordGainTree(CDeviceGainTreeviewControl& cTree, bool bSkipSelected)
+{
+    SPXRShownRows<CGainTreeItem> r;
+    const CGainTreeItem* pcSelected = bSkipSelected ? cTree.pcGetSelectedItem() : nullptr;
+    for (int32_t n = 0; n < cTree.nGetItemCount(); ++n)
+    {
+        const CGainTreeItem* pc = cTree.pcGetItem(n);
+        if (pc && pc->m_bVisible && pc != pcSelected)
+        {
+            CGainTreeItem cCopy(pc->m_ulKind, pc->m_ucMAC, pc->m_ulDeviceId);
+            cCopy.m_nDepth = pc->m_nDepth;
+            cCopy.m_cTarget = pc->m_cTarget;
+            cCopy.m_nValue = pc->m_nValue;
+            r.vecRows.push_back(std::move(cCopy));
+        }
+    }
+    r.bRecorded = true;
+    return r;
+}
+
+void vPXRRestoreGainTree(CDeviceGainTreeviewControl& cTree, const SPXRShownRows<CGainTreeItem>& r)
+{
+    if (r.bRecorded && !r.vecRows.empty())
+        for (int32_t n = 0; n < cTree.nGetItemCount(); ++n)
+        {
+            const CGainTreeItem* pc = cTree.pcGetItem(n);
+            const bool bShown =
+                pc && std::any_of(r.vecRows.begin(), r.vecRows.end(),
+                                  [pc](const CGainTreeItem& o) { return bPXRSameGainRow(o, *pc); });
+            cTree.vSetItemVisible(n, bShown);
+        }
+    cTree.vClampScroll();
+}
+
+// After a removal the row that offers the removed target again is shown when a neighbour (above,
+// else below) is a shown leaf with the same object word.
+void vPXRShowReturnedGainRow(CDeviceGainTreeviewControl& cTree, const CRemoteParamTarget& cRemoved)
+{
+    const int32_t nCount = cTree.nGetItemCount();
+    for (int32_t n = 0; n < nCount; ++n)
+    {
+        const CGainTreeItem* pc = cTree.pcGetItem(n);
+        if (!pc || !pc->bIsLeaf() || !bPXRSameParam(pc->m_cTarget, cRemoved))
+            continue;
+        const auto bShownTwin = [&](int32_t m)
+        {
+            const CGainTreeItem* p = cTree.pcGetItem(m);
+            return p && p->bIsLeaf() && p->m_bVisible && p->m_cTarget.m_alWords[1] == cRemoved.m_alWords[1];
+        };
+        if ((n > 0 && bShownTwin(n - 1)) || (n + 1 < nCount && bShownTwin(n + 1)))
+            cTree.vSetItemVisible(n, true);
+        return;
+    }
+}
+
+std::vector<CTreeListItem> vecPXRRecordChannels(CGFSeriesDSPChannelListControl& cList, bool bSkipSelected)
+{
+    std::vector<CTreeListItem> vec;
+    const CTreeListItem* pcSelected = bSkipSelected ? cList.pcGetSelectedItem() : nullptr;
+    for (int32_t n = 0; n < cList.nGetItemCount(); ++n)
+    {
+        const CTreeListItem* pc = cList.pcGetItem(n);
+        if (pc && pc->m_bShown && pc != pcSelected)
+        {
+            CTreeListItem cCopy(pc->m_nType, pc->m_aucMAC, pc->m_nDeviceId);
+            cCopy.m_nDepth = pc->m_nDepth;
+            cCopy.m_nChannel = pc->m_nChannel;
+            vec.push_back(std::move(cCopy));
+        }
+    }
+    return vec;
+}
+
+void vPXRRestoreChannels(CGFSeriesDSPChannelListControl& cList, const std::vector<CTreeListItem>& vec)
+{
+    if (!vec.empty())
+        for (int32_t n = 0; n < cList.nGetItemCount(); ++n)
+        {
+            const CTreeListItem* pc = cList.pcGetItem(n);
+            cList.vSetItemVisible(n, pc && std::any_of(vec.begin(), vec.end(),
+                                                       [pc](const CTreeListItem& o)
+                                                       { return bIsSameDSPChannelItem(o, *pc); }));
+        }
+    cList.vClampScroll();
+}
+
+// Erases the targets of a device without a MAC (by its id); true when any went.
+bool bPXREraseUnresolved(std::vector<CRemoteParamTarget>& vec, int32_t lDeviceId)
+{
+    const size_t n = vec.size();
+    std::erase_if(vec, [lDeviceId](const CRemoteParamTarget& t)
+                  { return bIsZeroMAC(t.m_ucMAC) && t.lGetDeviceId() == lDeviceId; });
+    return vec.size() != n;
+}
+
+bool bPXRHasRows(CScrollableListControl* pc)
+{
+    return pc && pc->ulGetRowCount() > 0;
+}
+
+// The selected row of a list as an index of a vector of n, or -1.
+int32_t nPXRSelectedIndex(CScrollableListControl* pc, size_t n)
+{
+    if (!pc || pc->m_nSelectedRow < 0 || static_cast<size_t>(pc->m_nSelectedRow) >= n)
+        return -1;
+    return pc->m_nSelectedRow;
+}
+} // namespace
+
+// ---------------------------------------------------------------- which editor shows
+
+CPXRItemData* CPXRControlPanel::pcSelectedItem(int32_t lType) const
+{
+    return m_pcDevice->pcGetSelectedPage(lType);
+}
+
+std::vector<CBaseControl*> CPXRControlPanel::vecEditorControls(int32_t lType) const
+{
+    std::vector<CBaseControl*> vec;
+    switch (lType)
+    {
+    case PXR_ITEM_PRESET_RECALL:
+        vec = {m_pcAddPresetButton, m_pcRemovePresetButton};
+        break;
+    case PXR_ITEM_GAIN_CHANGE:
+        vec = {m_pcGainTargetList,        m_pcDeviceGainTree,     m_pcAddGainButton,
+               m_pcRemoveGainButton,      m_pcMinGainText,        m_pcMaxGainText,
+               m_pcDisplayOffsetText,     m_pcGainIncrementCombo, m_pcDisplayAsPercentageCheck,
+               m_pcMinimumValueMutesCheck};
+        break;
+    case PXR_ITEM_ROUTING_CHANGE:
+        vec = {m_pcAddRoutingButton, m_pcRemoveRoutingButton};
+        break;
+    case PXR_ITEM_SOURCE_SELECT:
+        vec = {m_pcSourceOutputList,         m_pcDeviceOutputList,        m_pcAddSourceOutputButton,
+               m_pcRemoveSourceOutputButton, m_pcStateSourceList,         m_pcDeviceSourceList,
+               m_pcAddStateSourceButton,     m_pcRemoveStateSourceButton, m_pcSourceStateList,
+               m_pcAddSourceStateButton,     m_pcRemoveSourceStateButton};
+        break;
+    case PXR_ITEM_GF_SERIES_SOURCE_SELECT:
+        vec = {m_pcGFSourcesEnabledList, m_pcGFDSPChannelList,  m_pcAddGFSourceButton,
+               m_pcRemoveGFSourceButton, m_pcGFSourceStateList, m_pcAddGFStateButton,
+               m_pcRemoveGFStateButton,  m_pcGFSourceTypeCombo, m_pcGFSourceChannelCombo};
+        break;
+    default:
+        break;
+    }
+    std::erase(vec, nullptr);
+    return vec;
+}
+
+void CPXRControlPanel::vShowEditor(int32_t lType)
+{
+    for (const int32_t t : {PXR_ITEM_PRESET_RECALL, PXR_ITEM_GAIN_CHANGE, PXR_ITEM_ROUTING_CHANGE,
+                            PXR_ITEM_SOURCE_SELECT, PXR_ITEM_GF_SERIES_SOURCE_SELECT})
+        if (t != lType)
+            for (CBaseControl* pc : vecEditorControls(t))
+                pc->vSetVisible(false);
+    for (CBaseControl* pc : vecEditorControls(lType))
+        pc->vSetVisible(true);
+}
+
+void CPXRControlPanel::vUpdateControls()
+{
+    m_pcLockButton->m_strCaption = CXPString(m_pcDevice->bIsLocked() ? "Unlock Device" : "Lock Device");
+
+    m_pcIPAddressText->vSetVisible(true);
+    const bool bStatic = m_pcDevice->m_bNetworkEditorOpen;
+    m_pcDHCPCheck->vSetVisible(bStatic);
+    m_pcApplyIPButton->vSetVisible(bStatic);
+    bool bSubnet = false;
+    if (bStatic)
+    {
+        const CParamValue cDHCP = m_pcDevice->cGetParameter(m_pcDHCPCheck->cGetParamRef());
+        bSubnet = cDHCP.ulValue == 0;
+    }
+    m_pcSubnetBitsText->vSetVisible(bSubnet);
+
+    const CPXRItemData* pcItem = pcSelectedItem(0);
+    const int32_t lType = pcItem ? pcItem->nGetType() : 0;
+    switch (lType)
+    {
+    case 0:
+        break;
+    case PXR_ITEM_PRESET_RECALL:
+        vRefreshPresetRecallEditor();
+        break;
+    case PXR_ITEM_GAIN_CHANGE:
+        vRefreshGainChangeEditor();
+        m_pcDeviceGainTree->vClampScroll();
+        break;
+    case PXR_ITEM_ROUTING_CHANGE:
+        vRefreshRoutingChangeEditor();
+        break;
+    case PXR_ITEM_SOURCE_SELECT:
+        vRefreshSourceSelectEditor();
+        break;
+    case PXR_ITEM_GF_SERIES_SOURCE_SELECT:
+        vRefreshGFSeriesSourceSelectEditor();
+        break;
+    default:
+        // A kind the panel has no editor for leaves the editors as they are.
+        return;
+    }
+    vShowEditor(lType);
+}
+
+// ---------------------------------------------------------------- editor lists
+
+void CPXRControlPanel::vRefreshPresetRecallEditor()
+{
+    m_pcPageList->vClampScroll();
+}
+
+void CPXRControlPanel::vRefreshGainChangeEditor()
+{
+    m_pcGainTargetList->vRemoveAllTargets();
+    m_pcDeviceGainTree->vRemoveAllItems();
+    const auto* pcItem = static_cast<const CPXRGainChangeItemData*>(pcSelectedItem(PXR_ITEM_GAIN_CHANGE));
+    if (pcItem)
+    {
+        for (const CRemoteParamTarget& t : pcItem->m_vecTargets)
+            m_pcGainTargetList->vAddTarget(t);
+        // An older remote cannot change the gains of the GF series; one whose version is not known
+        // yet is offered them.
+        const uint32_t ulFirmware = m_pcDevice->m_cSettings.m_ulFirmwareVersion;
+        const bool bSkipGF = ulFirmware != 0 && ulFirmware <= CPXRDevice::LAST_FIRMWARE_WITHOUT_GF;
+        for (const CRack* pcRack : m_pcCore->m_vecRacks)
+            for (CDevice* pcDevice : pcRack->m_vecDevices)
+            {
+                if (!pcDevice || (bSkipGF && pcDevice->ulGetDeviceFamily() == DEVICE_FAMILY_RZ8))
+                    continue;
+                std::vector<CRemoteParamTarget> vecGains;
+                pcDevice->vGetGainTargets(vecGains, PXR_GAINS_ALL);
+                for (const CRemoteParamTarget& t : vecGains)
+                    if (!bPXRHolds(pcItem->m_vecTargets, t))
+                        m_pcDeviceGainTree->vBuildTree(t);
+            }
+    }
+    m_pcGainTargetList->vClampScroll();
+    m_pcPageList->vClampScroll();
+}
+
+void CPXRControlPanel::vRefreshRoutingChangeEditor()
+{
+    m_pcPageList->vClampScroll();
+}
+
+void CPXRControlPanel::vRefreshSourceSelectEditor()
+{
+    m_pcSourceOutputList->vRemoveAllTargets();
+    m_pcDeviceOutputList->vRemoveAllTargets();
+    m_pcSourceStateList->vRemoveAllStates();
+    m_pcStateSourceList->vRemoveAllTargets();
+    m_pcDeviceSourceList->vRemoveAllTargets();
+    auto* pcItem = static_cast<CPXRSourceSelectItemData*>(pcSelectedItem(PXR_ITEM_SOURCE_SELECT));
+    if (pcItem)
+    {
+        for (const CRemoteParamTarget& t : pcItem->m_vecOutputs)
+            m_pcSourceOutputList->vAddTarget(t);
+        for (const CRemoteSourceState& st : pcItem->m_vecStates)
+            m_pcSourceStateList->vAddState(st);
+        // The device keeps the selected state; a selection past the states goes back to the first.
+        if (m_pcDevice->m_nSelectedState < 0 ||
+            static_cast<size_t>(m_pcDevice->m_nSelectedState) >= pcItem->m_vecStates.size())
+            m_pcDevice->m_nSelectedState = 0;
+        m_pcSourceStateList->m_nSelectedRow = m_pcDevice->m_nSelectedState;
+        const CRemoteSourceState* pcState =
+            pcItem->m_vecStates.empty()
+                ? nullptr
+                : &pcItem->m_vecStates[static_cast<size_t>(m_pcDevice->m_nSelectedState)];
+        if (pcState)
+            for (const CRemoteParamTarget& t : pcState->m_vecTargets)
+                m_pcStateSourceList->vAddTarget(t);
+        for (CDevice* pcDevice : m_pcCore->m_vecDevices)
+        {
+            if (!pcDevice)
+                continue;
+            std::vector<CRemoteParamTarget> vecOutputs;
+            pcDevice->vGetGainTargets(vecOutputs, pcDevice->bRZ8Capability36() ? PXR_GAINS_OUTPUT_MODULES
+                                                                               : PXR_GAINS_OUTPUTS);
+            for (const CRemoteParamTarget& t : vecOutputs)
+                if (!bPXRHolds(pcItem->m_vecOutputs, t))
+                    m_pcDeviceOutputList->vAddTarget(t);
+            if (!pcState)
+                continue;
+            // Only crosspoints that feed one of the item's outputs are offered.
+            std::vector<CRemoteParamTarget> vecPoints;
+            pcDevice->vGetGainTargets(vecPoints, PXR_GAINS_CROSSPOINTS);
+            for (const CRemoteParamTarget& t : vecPoints)
+            {
+                const bool bFeeds = std::any_of(pcItem->m_vecOutputs.begin(), pcItem->m_vecOutputs.end(),
+                                                [&t](const CRemoteParamTarget& o) {
+                                                    return bIsSameMAC(o.m_ucMAC, t.m_ucMAC) &&
+                                                           o.m_alWords[2] == t.m_alWords[2];
+                                                });
+                if (bFeeds && !bPXRHolds(m_pcStateSourceList->m_vecTargets, t))
+                    m_pcDeviceSourceList->vAddTarget(t);
+            }
+        }
+    }
+    for (CScrollableListControl* pc : std::initializer_list<CScrollableListControl*>{
+             m_pcSourceOutputList, m_pcDeviceOutputList, m_pcSourceStateList, m_pcStateSourceList,
+             m_pcDeviceSourceList, m_pcPageList})
+        pc->vClampScroll();
+}
+
+void CPXRControlPanel::vRefreshGFSeriesSourceSelectEditor()
+{
+    m_pcGFSourceStateList->vRemoveAllStates();
+    m_pcGFSourcesEnabledList->vRemoveAllTargets();
+    m_pcGFDSPChannelList->vRemoveAllItems();
+    auto* pcItem =
+        static_cast<CPXRGFSeriesSourceSelectItemData*>(pcSelectedItem(PXR_ITEM_GF_SERIES_SOURCE_SELECT));
+    if (pcItem)
+    {
+        for (const CRemoteSourceState& st : pcItem->m_vecStates)
+            m_pcGFSourceStateList->vAddState(st);
+        if (m_pcDevice->m_nSelectedState < 0 ||
+            static_cast<size_t>(m_pcDevice->m_nSelectedState) >= pcItem->m_vecStates.size())
+            m_pcDevice->m_nSelectedState = 0;
+        m_pcGFSourceStateList->m_nSelectedRow = m_pcDevice->m_nSelectedState;
+        if (!pcItem->m_vecStates.empty())
+        {
+            for (const CRemoteParamTarget& t :
+                 pcItem->m_vecStates[static_cast<size_t>(m_pcDevice->m_nSelectedState)].m_vecTargets)
+                m_pcGFSourcesEnabledList->vAddTarget(t);
+            for (CDevice* pcDevice : m_pcCore->m_vecDevices)
+            {
+                if (!pcDevice)
+                    continue;
+                std::vector<CRemoteParamTarget> vecSources;
+                pcDevice->vGetSourceTargets(vecSources);
+                for (const CRemoteParamTarget& t : vecSources)
+                    if (!m_pcGFSourcesEnabledList->bHasTarget(t))
+                        m_pcGFDSPChannelList->vAddTarget(t);
+            }
+        }
+    }
+    for (CScrollableListControl* pc : std::initializer_list<CScrollableListControl*>{
+             m_pcGFSourceStateList, m_pcGFSourcesEnabledList, m_pcGFDSPChannelList, m_pcPageList})
+        pc->vClampScroll();
+}
+
+// ---------------------------------------------------------------- additions
+
+bool CPXRControlPanel::bRefusedAboveLimit(const CPXRItemData& cItem, const char* pszMessage)
+{
+    if (cItem.llGetEncodedSize() <= PXR_PAGE_SIZE_LIMIT)
+        return false;
+    bShowMessageBox(CXPString(pszMessage), 0);
+    return true;
+}
+
+void CPXRControlPanel::vAddPresetTarget()
+{
+    // The preset lists are not made yet: nothing to add from.
+}
+
+void CPXRControlPanel::vRemovePresetTarget() {}
+
+void CPXRControlPanel::vAddGainTarget()
+{
+    auto* pcItem = static_cast<CPXRGainChangeItemData*>(pcSelectedItem(PXR_ITEM_GAIN_CHANGE));
+    if (!pcItem || m_pcDeviceGainTree->nGetItemCount() == 0)
+        return;
+    const CGainTreeItem* pcRow = m_pcDeviceGainTree->pcGetSelectedItem();
+    if (!pcRow || !pcRow->bIsLeaf())
+        return;
+    if (bRefusedAboveLimit(*pcItem, "Page contains too many gains, cannot add gain"))
+        return;
+    const SPXRShownRows<CGainTreeItem> cShown = cPXRRecordGainTree(*m_pcDeviceGainTree, true);
+    pcItem->m_vecTargets.push_back(pcRow->m_cTarget);
+    vRefreshGainChangeEditor();
+    vPXRRestoreGainTree(*m_pcDeviceGainTree, cShown);
+}
+
+void CPXRControlPanel::vRemoveGainTarget()
+{
+    auto* pcItem = static_cast<CPXRGainChangeItemData*>(pcSelectedItem(PXR_ITEM_GAIN_CHANGE));
+    if (!pcItem)
+        return;
+    const int32_t n = nPXRSelectedIndex(m_pcGainTargetList, pcItem->m_vecTargets.size());
+    if (n < 0)
+        return;
+    const SPXRShownRows<CGainTreeItem> cShown = cPXRRecordGainTree(*m_pcDeviceGainTree, false);
+    const CRemoteParamTarget cRemoved = pcItem->m_vecTargets[static_cast<size_t>(n)];
+    pcItem->m_vecTargets.erase(pcItem->m_vecTargets.begin() + n);
+    vRefreshGainChangeEditor();
+    vPXRRestoreGainTree(*m_pcDeviceGainTree, cShown);
+    if (m_pcDeviceGainTree->nGetItemCount() > 0)
+        vPXRShowReturnedGainRow(*m_pcDeviceGainTree, cRemoved);
+    m_pcDeviceGainTree->vClampScroll();
+}
+
+void CPXRControlPanel::vAddRoutingTarget()
+{
+    // The mute lists are not made yet: nothing to add from.
+}
+
+void CPXRControlPanel::vRemoveRoutingTarget() {}
+
+void CPXRControlPanel::vAddSourceOutput()
+{
+    auto* pcItem = static_cast<CPXRSourceSelectItemData*>(pcSelectedItem(PXR_ITEM_SOURCE_SELECT));
+    if (!pcItem)
+        return;
+    if (bPXRHasRows(m_pcDeviceOutputList))
+    {
+        if (bRefusedAboveLimit(*pcItem, "Page contains too many active sources, cannot add output"))
+            return;
+        const int32_t n = nPXRSelectedIndex(m_pcDeviceOutputList, m_pcDeviceOutputList->m_vecTargets.size());
+        if (n >= 0)
+            pcItem->m_vecOutputs.push_back(m_pcDeviceOutputList->m_vecTargets[static_cast<size_t>(n)]);
+    }
+    vRefreshSourceSelectEditor();
+}
+
+void CPXRControlPanel::vRemoveSourceOutput()
+{
+    auto* pcItem = static_cast<CPXRSourceSelectItemData*>(pcSelectedItem(PXR_ITEM_SOURCE_SELECT));
+    if (!pcItem)
+        return;
+    const int32_t n = nPXRSelectedIndex(m_pcSourceOutputList, pcItem->m_vecOutputs.size());
+    if (n >= 0)
+    {
+        // The sources that fed the output go with it, from every state.
+        const CRemoteParamTarget cOutput = pcItem->m_vecOutputs[static_cast<size_t>(n)];
+        for (CRemoteSourceState& st : pcItem->m_vecStates)
+            std::erase_if(
+                st.m_vecTargets, [&cOutput](const CRemoteParamTarget& t)
+                { return bIsSameMAC(t.m_ucMAC, cOutput.m_ucMAC) && t.m_alWords[2] == cOutput.m_alWords[2]; });
+        pcItem->m_vecOutputs.erase(pcItem->m_vecOutputs.begin() + n);
+    }
+    vRefreshSourceSelectEditor();
+}
+
+void CPXRControlPanel::vAddSourceState()
+{
+    auto* pcItem = static_cast<CPXRSourceSelectItemData*>(pcSelectedItem(PXR_ITEM_SOURCE_SELECT));
+    if (!pcItem ||
+        bRefusedAboveLimit(*pcItem, "Page contains too many active sources, cannot add pages state"))
+        return;
+    // A fifth state is not added, and nothing is said.
+    if (pcItem->m_vecStates.size() < MAX_SOURCE_STATES)
+        pcItem->m_vecStates.push_back(
+            CRemoteSourceState{"State " + std::to_string(pcItem->m_vecStates.size() + 1), {}});
+    vRefreshSourceSelectEditor();
+}
+
+void CPXRControlPanel::vRemoveSourceState()
+{
+    auto* pcItem = static_cast<CPXRSourceSelectItemData*>(pcSelectedItem(PXR_ITEM_SOURCE_SELECT));
+    if (!pcItem)
+        return;
+    const int32_t n = nPXRSelectedIndex(m_pcSourceStateList, pcItem->m_vecStates.size());
+    if (n >= 0)
+        pcItem->m_vecStates.erase(pcItem->m_vecStates.begin() + n);
+    vRefreshSourceSelectEditor();
+}
+
+void CPXRControlPanel::vAddStateSource()
+{
+    auto* pcItem = static_cast<CPXRSourceSelectItemData*>(pcSelectedItem(PXR_ITEM_SOURCE_SELECT));
+    if (!pcItem || bRefusedAboveLimit(*pcItem, "Page contains too many active sources, cannot add source"))
+        return;
+    const int32_t nState = nPXRSelectedIndex(m_pcSourceStateList, pcItem->m_vecStates.size());
+    const int32_t n = nPXRSelectedIndex(m_pcDeviceSourceList, m_pcDeviceSourceList->m_vecTargets.size());
+    if (nState < 0 || n < 0)
+        return;
+    pcItem->m_vecStates[static_cast<size_t>(nState)].m_vecTargets.push_back(
+        m_pcDeviceSourceList->m_vecTargets[static_cast<size_t>(n)]);
+    vRefreshSourceSelectEditor();
+}
+
+void CPXRControlPanel::vRemoveStateSource()
+{
+    auto* pcItem = static_cast<CPXRSourceSelectItemData*>(pcSelectedItem(PXR_ITEM_SOURCE_SELECT));
+    if (!pcItem)
+        return;
+    const int32_t nState = nPXRSelectedIndex(m_pcSourceStateList, pcItem->m_vecStates.size());
+    if (nState >= 0)
+    {
+        std::vector<CRemoteParamTarget>& vec = pcItem->m_vecStates[static_cast<size_t>(nState)].m_vecTargets;
+        const int32_t n = nPXRSelectedIndex(m_pcStateSourceList, vec.size());
+        if (n >= 0)
+            vec.erase(vec.begin() + n);
+    }
+    vRefreshSourceSelectEditor();
+}
+
+void CPXRControlPanel::vAddGFSeriesSourceState()
+{
+    auto* pcItem =
+        static_cast<CPXRGFSeriesSourceSelectItemData*>(pcSelectedItem(PXR_ITEM_GF_SERIES_SOURCE_SELECT));
+    if (!pcItem ||
+        bRefusedAboveLimit(*pcItem, "Page contains too many active sources, cannot add pages state"))
+        return;
+    if (pcItem->m_vecStates.size() < MAX_SOURCE_STATES)
+        pcItem->m_vecStates.push_back(
+            CRemoteSourceState{"State " + std::to_string(pcItem->m_vecStates.size() + 1), {}});
+    vRefreshGFSeriesSourceSelectEditor();
+}
+
+void CPXRControlPanel::vRemoveGFSeriesSourceState()
+{
+    auto* pcItem =
+        static_cast<CPXRGFSeriesSourceSelectItemData*>(pcSelectedItem(PXR_ITEM_GF_SERIES_SOURCE_SELECT));
+    if (!pcItem)
+        return;
+    const int32_t n = nPXRSelectedIndex(m_pcGFSourceStateList, pcItem->m_vecStates.size());
+    if (n >= 0)
+        pcItem->m_vecStates.erase(pcItem->m_vecStates.begin() + n);
+    vRefreshGFSeriesSourceSelectEditor();
+}
+
+void CPXRControlPanel::vAddGFSeriesStateSource()
+{
+    auto* pcItem =
+        static_cast<CPXRGFSeriesSourceSelectItemData*>(pcSelectedItem(PXR_ITEM_GF_SERIES_SOURCE_SELECT));
+    if (!pcItem || !bIsGainTreeLeafSelected())
+        return;
+    if (bRefusedAboveLimit(*pcItem, "Page contains too many active sources, cannot add source"))
+        return;
+    const int32_t nState = nPXRSelectedIndex(m_pcGFSourceStateList, pcItem->m_vecStates.size());
+    if (nState < 0 || !bPXRHasRows(m_pcGFDSPChannelList))
+        return;
+    const std::vector<CTreeListItem> vecShown = vecPXRRecordChannels(*m_pcGFDSPChannelList, true);
+    // The pending source type and channel the choosers show go with the source.
+    CRemoteParamTarget cTarget = m_pcGFDSPChannelList->cGetSelectedTarget();
+    cTarget.m_alWords[3] = m_pcDevice->cGetParameter(m_pcGFSourceTypeCombo->cGetParamRef()).lValue;
+    cTarget.m_alWords[4] = m_pcDevice->cGetParameter(m_pcGFSourceChannelCombo->cGetParamRef()).lValue;
+    pcItem->m_vecStates[static_cast<size_t>(nState)].m_vecTargets.push_back(cTarget);
+    vRefreshGFSeriesSourceSelectEditor();
+    vPXRRestoreChannels(*m_pcGFDSPChannelList, vecShown);
+}
+
+void CPXRControlPanel::vRemoveGFSeriesStateSource()
+{
+    auto* pcItem =
+        static_cast<CPXRGFSeriesSourceSelectItemData*>(pcSelectedItem(PXR_ITEM_GF_SERIES_SOURCE_SELECT));
+    if (!pcItem || !bPXRHasRows(m_pcGFSourcesEnabledList))
+        return;
+    const int32_t nState = nPXRSelectedIndex(m_pcGFSourceStateList, pcItem->m_vecStates.size());
+    if (nState < 0)
+        return;
+    std::vector<CRemoteParamTarget>& vec = pcItem->m_vecStates[static_cast<size_t>(nState)].m_vecTargets;
+    const int32_t n = nPXRSelectedIndex(m_pcGFSourcesEnabledList, vec.size());
+    if (n < 0)
+        return;
+    const std::vector<CTreeListItem> vecShown = vecPXRRecordChannels(*m_pcGFDSPChannelList, false);
+    vec.erase(vec.begin() + n);
+    vRefreshGFSeriesSourceSelectEditor();
+    vPXRRestoreChannels(*m_pcGFDSPChannelList, vecShown);
+}
+
+// ---------------------------------------------------------------- the GF-series choosers
+
+int32_t CPXRControlPanel::nGetSelectedGainTargetRow() const
+{
+    return m_pcGainTargetList->ulGetRowCount() > 0 ? m_pcGainTargetList->m_nSelectedRow : -1;
+}
+
+bool CPXRControlPanel::bIsGainTreeLeafSelected() const
+{
+    return m_cGFChooser.bIsGainTreeLeafSelected();
+}
+
+void CPXRControlPanel::vFillSourceTypeCombo()
+{
+    m_cGFChooser.vFillSourceTypeCombo();
+}
+
+void CPXRControlPanel::vFillSourceChannelCombo(int32_t nSourceType)
+{
+    m_cGFChooser.vFillSourceChannelCombo(nSourceType);
+}
+
+// ---------------------------------------------------------------- a device leaves the system
+
+namespace
+{
+template <class TItem, class FnErase>
+bool bPXREraseFromItems(CPXRDevice& cRemote, int32_t lType, const FnErase& fnErase)
+{
+    bool bAny = false;
+    const uint32_t n = cRemote.ulGetPageCount();
+    for (uint32_t i = 0; i < n && i < static_cast<uint32_t>(PXR_PAGE_SLOTS); ++i)
+        if (CPXRItemData* pc = cRemote.m_apcPages[i].get(); pc && pc->nGetType() == lType)
+            bAny = fnErase(static_cast<TItem&>(*pc)) || bAny;
+    return bAny;
+}
+} // namespace
+
+bool CPXRControlPanel::bRemoveDeviceGainTargets(CDevice* pcDevice)
+{
+    if (!pcDevice)
+        return false;
+    const int32_t lId = static_cast<int32_t>(pcDevice->m_ulDeviceId);
+    return bPXREraseFromItems<CPXRGainChangeItemData>(*m_pcDevice, PXR_ITEM_GAIN_CHANGE,
+                                                      [lId](CPXRGainChangeItemData& c)
+                                                      { return bPXREraseUnresolved(c.m_vecTargets, lId); });
+}
+
+bool CPXRControlPanel::bRemoveDeviceRoutingTargets(CDevice* pcDevice)
+{
+    if (!pcDevice)
+        return false;
+    const int32_t lId = static_cast<int32_t>(pcDevice->m_ulDeviceId);
+    return bPXREraseFromItems<CPXRRoutingChangeItemData>(
+        *m_pcDevice, PXR_ITEM_ROUTING_CHANGE,
+        [lId](CPXRRoutingChangeItemData& c) { return bPXREraseUnresolved(c.m_vecTargets, lId); });
+}
+
+bool CPXRControlPanel::bRemoveDevicePresetTargets(CDevice* pcDevice)
+{
+    if (!pcDevice)
+        return false;
+    const int32_t lId = static_cast<int32_t>(pcDevice->m_ulDeviceId);
+    return bPXREraseFromItems<CPXRPresetRecallItemData>(
+        *m_pcDevice, PXR_ITEM_PRESET_RECALL,
+        [lId](CPXRPresetRecallItemData& c)
+        {
+            const size_t n = c.m_vecTargets.size();
+            std::erase_if(c.m_vecTargets, [lId](const CRemotePresetTarget& t)
+                          { return bIsZeroMAC(t.m_ucMAC) && t.m_lDeviceId == lId; });
+            return c.m_vecTargets.size() != n;
+        });
+}
+
+bool CPXRControlPanel::bRemoveDeviceSourceTargets(CDevice* pcDevice)
+{
+    if (!pcDevice)
+        return false;
+    const int32_t lId = static_cast<int32_t>(pcDevice->m_ulDeviceId);
+    return bPXREraseFromItems<CPXRSourceSelectItemData>(
+        *m_pcDevice, PXR_ITEM_SOURCE_SELECT,
+        [lId](CPXRSourceSelectItemData& c)
+        {
+            bool bAny = bPXREraseUnresolved(c.m_vecOutputs, lId);
+            for (CRemoteSourceState& st : c.m_vecStates)
+                bAny = bPXREraseUnresolved(st.m_vecTargets, lId) || bAny;
+            return bAny;
+        });
+}
