@@ -4,8 +4,8 @@
 // a display flash file sent to the unit block by block arrives whole.
 
 #include "core/RemoteFileLoadSaveInfo.h"
-#include "model/RemoteFileBasicPage.h"
 #include "net/RZ8NetRig.h"
+#include "net/RemoteFileRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +23,6 @@ namespace
 {
 
 const std::array<uint8_t, 6> kRZ8RemoteNetMacBase = {0x00, 0x1D, 0xC1, 0x6C, 0x00, 0x01};
-
-// The file as the program serialises it for a store.
-std::vector<uint8_t> vecRZ8NetTransferBytes(CRemoteFile& f)
-{
-    std::vector<uint8_t> v;
-    for (uint32_t b = 0; b < f.ulGetTransferBlockCount(); ++b)
-    {
-        int32_t lLength = 0;
-        std::unique_ptr<uint8_t[]> p(f.pchGetTransferBlock(int32_t(b), lLength));
-        if (p)
-            v.insert(v.end(), p.get(), p.get() + lLength);
-    }
-    return v;
-}
 
 } // namespace
 
@@ -57,58 +43,17 @@ TEST(RZ8RemoteFileEndToEnd, AFileRoundTripsByteForByteAndAFlashFileArrivesWhole)
             ASSERT_NE(p, nullptr) << "no RZ8 device came online";
             ASSERT_TRUE(rig.bWaitSettled(*p, 60s)) << "the settings read did not end";
 
-            // A file of several blocks: users, a page.
-            CRemoteFile cFile;
-            cFile.m_cInfo.m_strName = "Foyer";
-            for (int i = 0; i < 150; ++i)
-                cFile.m_vecUsers.push_back(new CRemoteFileUser("User " + std::to_string(i), 100000 + i, i));
-            cFile.m_vecPages.push_back(new CRemoteFileBasicPage("Main"));
-            CRemoteFile cExpected;
-            cExpected = cFile;
-            cExpected.vPrepareForStore(p->m_ucMAC);
-            const std::vector<uint8_t> bytes = vecRZ8NetTransferBytes(cExpected);
-            ASSERT_GT(bytes.size(), 3u * 1024u);
-
-            CRemoteFileLoadSaveInfo cProgress;
-            {
-                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                p->vStoreRemoteFile(cFile, cProgress);
-            }
-            const bool bStored = bWaitUntil(
-                [&]
+            remotefiletrip::vStoreAndReadBack(
+                rig, *p,
+                [](CRZ8Device& d, const CRemoteFile& f, CRemoteFileLoadSaveInfo& c)
+                { d.vStoreRemoteFile(f, c); },
+                [&] { return unitData().m_cRemoteFile; },
+                [](CRZ8Device& d)
                 {
-                    const CRZ8UnitData u = unitData();
-                    return u.m_cRemoteFile.m_vecFile == bytes && !u.m_cRemoteFile.m_vecInfo.empty();
-                },
-                10s);
-            EXPECT_TRUE(bStored) << "the unit holds " << unitData().m_cRemoteFile.m_vecFile.size() << " of "
-                                 << bytes.size() << " bytes";
-            ASSERT_TRUE(rig.bWaitSettled(*p, 10s));
-
-            // The program forgets the file and asks for the unit's information: with no file waiting
-            // it reads the unit's file back.
-            {
-                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                p->m_cRemoteFile.vClear();
-                p->m_cDeviceRemoteFile.vClear();
-                p->vAddCommsMessage(p->pcBuildRequest(161));
-            }
-            const bool bRead = bWaitUntil(
-                [&]
-                {
-                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                    return p->m_cRemoteFile.m_vecUsers.size() == 150;
-                },
-                10s);
-            ASSERT_TRUE(bRead) << "the file was not read back";
-            {
-                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                CRemoteFile cRead;
-                cRead = p->m_cRemoteFile;
-                cRead.vPrepareForStore(p->m_ucMAC);
-                EXPECT_EQ(vecRZ8NetTransferBytes(cRead), bytes);
-                EXPECT_EQ(p->m_cRemoteFile.m_cInfo.m_strName, "Foyer");
-            }
+                    d.m_cRemoteFile.vClear();
+                    d.m_cDeviceRemoteFile.vClear();
+                    d.vAddCommsMessage(d.pcBuildRequest(161));
+                });
 
             // A display flash file of three blocks, the last one short.
             const std::filesystem::path pathFlash = std::filesystem::temp_directory_path() /
