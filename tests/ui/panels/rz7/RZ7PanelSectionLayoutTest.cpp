@@ -168,3 +168,22 @@ TEST_F(RZ7LetteredPanelTest, AFourInputModelPlacesOnlyItsInputs)
     EXPECT_TRUE(bRectIs(p.m_apcInBandGainText[5][0]->m_cRect, rMissing.left, rMissing.top, rMissing.right,
                         rMissing.bottom));
 }
+
+TEST_F(RZ7PanelTest, AModelWithoutChannelsBuildsItsSectionsAndLaysThemOut)
+{
+    // A code of the family's range that is no unit: no inputs, no outputs.
+    CRZ7Device* pcDevice = pcAdd(502);
+    ASSERT_EQ(pcDevice->ulGetNumOutputs(), 0u);
+    auto& p = *static_cast<CRZ7ControlPanel*>(pcDevice->pcGetControlPanel());
+    for (const auto& [w, h] : {std::pair{1400, 900}, std::pair{1000, 1000}})
+    {
+        p.vResize(CXPRect{0, 0, w, h});
+        EXPECT_EQ(p.m_apcOutPEQGraph[0], nullptr);
+        EXPECT_EQ(p.m_apcMatrixKnob[0][0], nullptr);
+        // What does not hang on the channel counts is placed as on every model.
+        EXPECT_TRUE(bRectIs(p.m_pcStorePresetButton->m_cRect, 12, 100, 72, 120));
+        EXPECT_TRUE(
+            bRectIs(p.m_apcDEQCompGraph[0]->m_cRect, (w - 20) / 2 - 104, h - 115, (w - 20) / 2 - 14, h - 25));
+        EXPECT_TRUE(bRectIs(p.m_apcNetOutSourceCombo[7]->m_cRect, 405, 360, 455, 375));
+    }
+}
