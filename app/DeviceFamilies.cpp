@@ -13,6 +13,7 @@
 #include "ui/panels/j9/J9PanelFamily.h"
 #include "ui/panels/k37/K37PanelFamily.h"
 #include "ui/panels/remotes/PXRPanelFamily.h"
+#include "ui/panels/remotes/HB6PanelFamily.h"
 #include "ui/panels/rz6/RZ6PanelFamily.h"
 #include "ui/panels/rz7/RZ7PanelFamily.h"
 #include "ui/panels/rz8/RZ8PanelFamily.h"
@@ -26,6 +27,7 @@ void vRegisterDeviceFamilies()
     vRegisterRZ8PanelFamily();
     vRegisterJ9PanelFamily();
     vRegisterPXRPanelFamily();
+    vRegisterHB6PanelFamily();
     vRegisterK37Family();
     vRegisterRZ6Family();
     vRegisterRZ7Family();
@@ -52,6 +54,7 @@ void vUnregisterDeviceFamilies()
     vUnregisterPXRPanelFamily();
     vUnregisterJ9PanelFamily();
     vUnregisterRZ7PanelFamily();
+    vUnregisterHB6PanelFamily();
     vUnregisterRZ6PanelFamily();
     vUnregisterK37PanelFamily();
 }

@@ -15,6 +15,13 @@ void CChannelMenu::vAddItem(std::vector<CItem>& vecItems, bool bShow, const char
 
 void CChannelMenu::vRun(CDevice& cDevice, const std::vector<CItem>& vecItems, uint32_t ulIndex)
 {
+    uint32_t ulTag = 0;
+    if (bChoose(vecItems, ulTag))
+        cDevice.vHandleDeviceMenuCommand(ulTag, ulIndex);
+}
+
+bool CChannelMenu::bChoose(const std::vector<CItem>& vecItems, uint32_t& ulTag)
+{
     QMenu cMenu(QStringLiteral("Contextual Menu"));
     cMenu.setObjectName(QStringLiteral("Contextual Menu"));
     for (const CItem& c : vecItems)
@@ -28,6 +35,7 @@ void CChannelMenu::vRun(CDevice& cDevice, const std::vector<CItem>& vecItems, ui
     }
     QAction* pcChosen = CDialogRunner::pcRunPopUpMenu(cMenu);
     if (!pcChosen || pcChosen->isSeparator())
-        return;
-    cDevice.vHandleDeviceMenuCommand(pcChosen->data().toUInt(), ulIndex);
+        return false;
+    ulTag = pcChosen->data().toUInt();
+    return true;
 }

@@ -55,4 +55,7 @@ public:
     // Pops the items up at the mouse (a menu with no items still pops up, empty) and runs the
     // chosen one on the device with the index; nothing when dismissed.
     static void vRun(CDevice& cDevice, const std::vector<CItem>& vecItems, uint32_t ulIndex);
+    // Pops the items up at the mouse: true with the chosen item's tag, false when dismissed (for a
+    // menu whose choice goes elsewhere than the device's menu command).
+    static bool bChoose(const std::vector<CItem>& vecItems, uint32_t& ulTag);
 };

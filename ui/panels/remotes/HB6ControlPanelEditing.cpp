@@ -1,0 +1,459 @@
+#include "ui/panels/remotes/HB6ControlPanel.h"
+
+// The editors' add and remove operations of the touch remote's panel: each changes the selected
+// pane (or timed preset) of the device's model and fills its editor again; the device then sends the
+// pane. An addition to a pane already above 1400 encoded bytes is refused with its message. The
+// trees are rebuilt by every refresh, so the rows the user had opened are opened again after it.
+
+#include "devices/remotes/HB6Device.h"
+#include "devices/remotes/HB6GFSeriesSourceSelectItemData.h"
+#include "devices/remotes/HB6GainChangeItemData.h"
+#include "devices/remotes/HB6KVXGainChangeItemData.h"
+#include "devices/remotes/HB6KVXSourceSelectItemData.h"
+#include "devices/remotes/HB6ParameterTable.h"
+#include "devices/remotes/HB6SourceSelectItemData.h"
+#include "ui/panels/remotes/GFSeriesSourceChooser.h"
+#include "ui/toolkit/DeviceGainListControl.h"
+#include "ui/toolkit/DeviceGainTreeviewControl.h"
+#include "ui/toolkit/GFSeriesDSPChannelListControl.h"
+#include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
+#include "ui/toolkit/SourceSelectListControl.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// A shown gain-tree row, remembered across a rebuild by what makes it the same row.
+struct SHB6GainNode
+{
+    uint32_t ulKind;
+    int32_t nDepth;
+    uint8_t ucMAC[6];
+    uint32_t ulDeviceId;
+    int32_t nValue;
+    CRemoteParamTarget cTarget;
+
+    explicit SHB6GainNode(const CGainTreeItem& c)
+        : ulKind(c.m_ulKind), nDepth(c.m_nDepth), ulDeviceId(c.m_ulDeviceId), nValue(c.m_nValue),
+          cTarget(c.m_cTarget)
+    {
+        std::memcpy(ucMAC, c.m_ucMAC, 6);
+    }
+    bool bSame(const CGainTreeItem& c) const
+    {
+        return ulKind == c.m_ulKind && nDepth == c.m_nDepth && ulDeviceId == c.m_ulDeviceId &&
+               nValue == c.m_nValue && std::memcmp(ucMAC, c.m_ucMAC, 6) == 0 &&
+               (!c.bIsLeaf() || cTarget == c.m_cTarget);
+    }
+};
+
+std::vector<SHB6GainNode> vecHB6ShownGainNodes(const CDeviceGainTreeviewControl& cTree,
+                                               const CGainTreeItem* pcSkip)
+{
+    std::vector<SHB6GainNode> vec;
+    for (int32_t n = 0; n < cTree.nGetItemCount(); ++n)
+        if (cTree.bIsItemVisible(n) && cTree.pcGetItem(n) != pcSkip)
+            vec.emplace_back(*cTree.pcGetItem(n));
+    return vec;
+}
+
+void vHB6RestoreGainNodes(CDeviceGainTreeviewControl& cTree, const std::vector<SHB6GainNode>& vec)
+{
+    for (int32_t n = 0; n < cTree.nGetItemCount(); ++n)
+    {
+        const CGainTreeItem& c = *cTree.pcGetItem(n);
+        cTree.vSetItemVisible(
+            n, std::any_of(vec.begin(), vec.end(), [&](const SHB6GainNode& s) { return s.bSame(c); }));
+    }
+}
+
+// The shown rows of the GF-series channel tree, remembered across a rebuild as copies.
+std::vector<CTreeListItem> vecHB6ShownChannelNodes(const CGFSeriesDSPChannelListControl& cTree,
+                                                   const CTreeListItem* pcSkip)
+{
+    std::vector<CTreeListItem> vec;
+    for (int32_t n = 0; n < cTree.nGetItemCount(); ++n)
+        if (cTree.bIsItemVisible(n) && cTree.pcGetItem(n) != pcSkip)
+        {
+            vec.push_back(*cTree.pcGetItem(n));
+            vec.back().m_vecChildren.clear();
+        }
+    return vec;
+}
+
+void vHB6RestoreChannelNodes(CGFSeriesDSPChannelListControl& cTree, const std::vector<CTreeListItem>& vec)
+{
+    for (int32_t n = 0; n < cTree.nGetItemCount(); ++n)
+    {
+        const CTreeListItem& c = *cTree.pcGetItem(n);
+        cTree.vSetItemVisible(n, std::any_of(vec.begin(), vec.end(),
+                                             [&](const CTreeListItem& s)
+                                             { return bIsSameDSPChannelItem(s, c); }));
+    }
+}
+
+// The list's selected row when it is one of n rows, else -1.
+int32_t nHB6SelectedRow(const CScrollableListControl* pc, size_t n)
+{
+    if (!pc || pc->m_nSelectedRow < 0 || static_cast<size_t>(pc->m_nSelectedRow) >= n)
+        return -1;
+    return pc->m_nSelectedRow;
+}
+
+int32_t lHB6Size(const CHB6ItemData& c)
+{
+    const int64_t ll = c.llGetEncodedSize();
+    return ll > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ll);
+}
+
+// A state name: "State %d" with its number among the states.
+std::string strHB6StateName(size_t nStatesBefore)
+{
+    char ch[32];
+    std::snprintf(ch, sizeof ch, "State %d", static_cast<int>(nStatesBefore + 1));
+    return ch;
+}
+} // namespace
+
+// ---------------------------------------------------------------- preset and timed preset targets
+
+// The target and available preset lists are the toolkit's device preset lists: without them there
+// is no chosen row to add or remove, and only the editor is filled again.
+void CHB6ControlPanel::vAddPresetTarget()
+{
+    if (pcSelectedPane(HB6_PANE_PRESET_RECALL))
+        vRefreshPresetRecallEditor();
+}
+
+void CHB6ControlPanel::vRemovePresetTarget()
+{
+    if (pcSelectedPane(HB6_PANE_PRESET_RECALL))
+        vRefreshPresetRecallEditor();
+}
+
+void CHB6ControlPanel::vAddTimedPresetTarget()
+{
+    vRefreshTimedPresetEditor();
+}
+
+void CHB6ControlPanel::vRemoveTimedPresetTarget()
+{
+    vRefreshTimedPresetEditor();
+}
+
+// ---------------------------------------------------------------- gain targets
+
+void CHB6ControlPanel::vAddGainTarget()
+{
+    auto* pcPane = dynamic_cast<CHB6GainChangeItemData*>(pcSelectedPane(HB6_PANE_GAIN_CHANGE));
+    if (!pcPane || m_pcGainTree->ulGetRowCount() == 0)
+        return;
+    CGainTreeItem* pcSelected = m_pcGainTree->pcGetSelectedItem();
+    if (!pcSelected || !pcSelected->bIsLeaf())
+        return;
+    const std::vector<SHB6GainNode> vecShown = vecHB6ShownGainNodes(*m_pcGainTree, pcSelected);
+    if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_GAIN))
+        return;
+    pcPane->m_vecTargets.push_back(pcSelected->m_cTarget);
+    vRefreshGainChangeEditor();
+    if (!vecShown.empty())
+        vHB6RestoreGainNodes(*m_pcGainTree, vecShown);
+    m_pcGainTree->vClampScroll();
+}
+
+void CHB6ControlPanel::vRemoveGainTarget()
+{
+    auto* pcPane = dynamic_cast<CHB6GainChangeItemData*>(pcSelectedPane(HB6_PANE_GAIN_CHANGE));
+    if (!pcPane)
+        return;
+    const int32_t nRow = nHB6SelectedRow(m_pcGainTargetList, pcPane->m_vecTargets.size());
+    if (nRow < 0)
+        return;
+    const std::vector<SHB6GainNode> vecShown = vecHB6ShownGainNodes(*m_pcGainTree, nullptr);
+    const CRemoteParamTarget cRemoved = pcPane->m_vecTargets[static_cast<size_t>(nRow)];
+    pcPane->m_vecTargets.erase(pcPane->m_vecTargets.begin() + nRow);
+    vRefreshGainChangeEditor();
+    const int32_t nItems = m_pcGainTree->nGetItemCount();
+    if (nItems == 0)
+        return;
+    vHB6RestoreGainNodes(*m_pcGainTree, vecShown);
+    // The removed target's row shows again where its neighbours in the same object are shown.
+    for (int32_t n = 0; n < nItems; ++n)
+    {
+        const CGainTreeItem* pc = m_pcGainTree->pcGetItem(n);
+        if (!pc->bIsLeaf() || !(pc->m_cTarget == cRemoved))
+            continue;
+        const auto fnShownSibling = [&](int32_t k)
+        {
+            const CGainTreeItem* pcK = m_pcGainTree->pcGetItem(k);
+            return pcK && pcK->bIsLeaf() && m_pcGainTree->bIsItemVisible(k) &&
+                   pcK->m_cTarget.m_alWords[2] == cRemoved.m_alWords[2];
+        };
+        if (fnShownSibling(n - 1) || fnShownSibling(n + 1))
+            m_pcGainTree->vSetItemVisible(n, true);
+        break;
+    }
+    m_pcGainTree->vClampScroll();
+}
+
+// ---------------------------------------------------------------- routing targets
+
+// The routing target list and the mute tree are the toolkit's mute lists: without them there is no
+// chosen row, and only the editor is filled again.
+void CHB6ControlPanel::vAddRoutingTarget()
+{
+    if (pcSelectedPane(HB6_PANE_ROUTING_CHANGE))
+        vRefreshRoutingChangeEditor();
+}
+
+void CHB6ControlPanel::vRemoveRoutingTarget()
+{
+    if (pcSelectedPane(HB6_PANE_ROUTING_CHANGE))
+        vRefreshRoutingChangeEditor();
+}
+
+// ---------------------------------------------------------------- source select
+
+void CHB6ControlPanel::vAddSourceOutput()
+{
+    auto* pcPane = dynamic_cast<CHB6SourceSelectItemData*>(pcSelectedPane(HB6_PANE_SOURCE_SELECT));
+    if (!pcPane)
+        return;
+    if (!m_pcAvailableOutputList->m_vecTargets.empty())
+    {
+        if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_OUTPUT))
+            return;
+        pcPane->m_vecOutputs.push_back(m_pcAvailableOutputList->cGetSelectedTarget());
+    }
+    vRefreshSourceSelectEditor();
+}
+
+void CHB6ControlPanel::vRemoveSourceOutput()
+{
+    auto* pcPane = dynamic_cast<CHB6SourceSelectItemData*>(pcSelectedPane(HB6_PANE_SOURCE_SELECT));
+    if (!pcPane)
+        return;
+    const int32_t nRow = nHB6SelectedRow(m_pcOutputTargetList, pcPane->m_vecOutputs.size());
+    if (nRow >= 0)
+    {
+        const CRemoteParamTarget cOutput = pcPane->m_vecOutputs[static_cast<size_t>(nRow)];
+        // The states' sources of the output's device and channel go with it.
+        for (CRemoteSourceState& s : pcPane->m_vecStates)
+            s.m_vecTargets.erase(std::remove_if(s.m_vecTargets.begin(), s.m_vecTargets.end(),
+                                                [&](const CRemoteParamTarget& t) {
+                                                    return std::memcmp(t.m_ucMAC, cOutput.m_ucMAC, 6) == 0 &&
+                                                           t.m_alWords[2] == cOutput.m_alWords[2];
+                                                }),
+                                 s.m_vecTargets.end());
+        pcPane->m_vecOutputs.erase(pcPane->m_vecOutputs.begin() + nRow);
+    }
+    vRefreshSourceSelectEditor();
+}
+
+void CHB6ControlPanel::vAddStateSource()
+{
+    auto* pcPane = dynamic_cast<CHB6SourceSelectItemData*>(pcSelectedPane(HB6_PANE_SOURCE_SELECT));
+    if (!pcPane)
+        return;
+    // The size test comes first, even with nothing to add.
+    if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_SOURCE))
+        return;
+    const int32_t nState = nHB6SelectedRow(m_pcSourceStateList, pcPane->m_vecStates.size());
+    if (nState >= 0 && !m_pcAvailableSourceList->m_vecTargets.empty())
+        pcPane->m_vecStates[static_cast<size_t>(nState)].m_vecTargets.push_back(
+            m_pcAvailableSourceList->cGetSelectedTarget());
+    vRefreshSourceSelectEditor();
+}
+
+void CHB6ControlPanel::vRemoveStateSource()
+{
+    auto* pcPane = dynamic_cast<CHB6SourceSelectItemData*>(pcSelectedPane(HB6_PANE_SOURCE_SELECT));
+    if (!pcPane)
+        return;
+    const int32_t nState = nHB6SelectedRow(m_pcSourceStateList, pcPane->m_vecStates.size());
+    if (nState >= 0)
+    {
+        std::vector<CRemoteParamTarget>& vec = pcPane->m_vecStates[static_cast<size_t>(nState)].m_vecTargets;
+        const int32_t nRow = nHB6SelectedRow(m_pcStateSourceList, vec.size());
+        if (nRow >= 0)
+            vec.erase(vec.begin() + nRow);
+    }
+    vRefreshSourceSelectEditor();
+}
+
+void CHB6ControlPanel::vAddSourceState()
+{
+    auto* pcPane = dynamic_cast<CHB6SourceSelectItemData*>(pcSelectedPane(HB6_PANE_SOURCE_SELECT));
+    if (!pcPane || !CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_STATE))
+        return;
+    if (pcPane->m_vecStates.size() >= MAX_STATES)
+        return;
+    CRemoteSourceState cState;
+    cState.m_strName = strHB6StateName(pcPane->m_vecStates.size());
+    pcPane->m_vecStates.push_back(cState);
+    vRefreshSourceSelectEditor();
+}
+
+void CHB6ControlPanel::vRemoveSourceState()
+{
+    auto* pcPane = dynamic_cast<CHB6SourceSelectItemData*>(pcSelectedPane(HB6_PANE_SOURCE_SELECT));
+    if (!pcPane)
+        return;
+    const int32_t nState = nHB6SelectedRow(m_pcSourceStateList, pcPane->m_vecStates.size());
+    if (nState >= 0)
+        pcPane->m_vecStates.erase(pcPane->m_vecStates.begin() + nState);
+    vRefreshSourceSelectEditor();
+}
+
+// ---------------------------------------------------------------- GF-series source select
+
+void CHB6ControlPanel::vAddGFSeriesStateSource()
+{
+    auto* pcPane =
+        dynamic_cast<CHB6GFSeriesSourceSelectItemData*>(pcSelectedPane(HB6_PANE_GF_SERIES_SOURCE_SELECT));
+    if (!pcPane || m_pcGFChannelTree->ulGetRowCount() == 0)
+        return;
+    CTreeListItem* pcSelected = m_pcGFChannelTree->pcGetSelectedItem();
+    if (!pcSelected || pcSelected->m_nType != CTreeListItem::TYPE_SOURCE)
+        return;
+    const std::vector<CTreeListItem> vecShown = vecHB6ShownChannelNodes(*m_pcGFChannelTree, pcSelected);
+    if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_SOURCE))
+        return;
+    const int32_t nState = nHB6SelectedRow(m_pcGFStateList, pcPane->m_vecStates.size());
+    if (nState >= 0)
+    {
+        CRemoteParamTarget cTarget = pcSelected->m_cTarget;
+        // The source type and channel chosen in the two choosers, as the device keeps them.
+        cTarget.m_alWords[3] = m_pcDevice->m_nGFSourceType;
+        cTarget.m_alWords[4] = m_pcDevice->m_nGFSourceChannel;
+        pcPane->m_vecStates[static_cast<size_t>(nState)].m_vecTargets.push_back(cTarget);
+    }
+    vRefreshGFSeriesSourceSelectEditor();
+    if (!vecShown.empty())
+        vHB6RestoreChannelNodes(*m_pcGFChannelTree, vecShown);
+    m_pcGFChannelTree->vClampScroll();
+}
+
+void CHB6ControlPanel::vRemoveGFSeriesStateSource()
+{
+    auto* pcPane =
+        dynamic_cast<CHB6GFSeriesSourceSelectItemData*>(pcSelectedPane(HB6_PANE_GF_SERIES_SOURCE_SELECT));
+    if (!pcPane)
+        return;
+    const int32_t nState = nHB6SelectedRow(m_pcGFStateList, pcPane->m_vecStates.size());
+    if (nState < 0)
+        return;
+    std::vector<CRemoteParamTarget>& vec = pcPane->m_vecStates[static_cast<size_t>(nState)].m_vecTargets;
+    const int32_t nRow = nHB6SelectedRow(m_pcGFStateSourceList, vec.size());
+    if (nRow < 0)
+        return;
+    const std::vector<CTreeListItem> vecShown = vecHB6ShownChannelNodes(*m_pcGFChannelTree, nullptr);
+    const CRemoteParamTarget cRemoved = vec[static_cast<size_t>(nRow)];
+    vec.erase(vec.begin() + nRow);
+    vRefreshGFSeriesSourceSelectEditor();
+    if (m_pcGFChannelTree->nGetItemCount() == 0)
+        return;
+    vHB6RestoreChannelNodes(*m_pcGFChannelTree, vecShown);
+    const int32_t n = m_pcGFChannelTree->nFindItem(cRemoved);
+    if (n >= 0)
+    {
+        const auto fnShownSource = [&](int32_t k)
+        {
+            const CTreeListItem* pc = m_pcGFChannelTree->pcGetItem(k);
+            return pc && pc->m_nType == CTreeListItem::TYPE_SOURCE && m_pcGFChannelTree->bIsItemVisible(k);
+        };
+        if (fnShownSource(n - 1) || fnShownSource(n + 1))
+            m_pcGFChannelTree->vSetItemVisible(n, true);
+    }
+    m_pcGFChannelTree->vClampScroll();
+}
+
+void CHB6ControlPanel::vAddGFSeriesSourceState()
+{
+    auto* pcPane =
+        dynamic_cast<CHB6GFSeriesSourceSelectItemData*>(pcSelectedPane(HB6_PANE_GF_SERIES_SOURCE_SELECT));
+    if (!pcPane || !CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_STATE))
+        return;
+    if (pcPane->m_vecStates.size() >= MAX_STATES)
+        return;
+    CRemoteSourceState cState;
+    cState.m_strName = strHB6StateName(pcPane->m_vecStates.size());
+    pcPane->m_vecStates.push_back(cState);
+    vRefreshGFSeriesSourceSelectEditor();
+}
+
+void CHB6ControlPanel::vRemoveGFSeriesSourceState()
+{
+    auto* pcPane =
+        dynamic_cast<CHB6GFSeriesSourceSelectItemData*>(pcSelectedPane(HB6_PANE_GF_SERIES_SOURCE_SELECT));
+    if (!pcPane)
+        return;
+    const int32_t nState = nHB6SelectedRow(m_pcGFStateList, pcPane->m_vecStates.size());
+    if (nState >= 0)
+        pcPane->m_vecStates.erase(pcPane->m_vecStates.begin() + nState);
+    vRefreshGFSeriesSourceSelectEditor();
+}
+
+// ---------------------------------------------------------------- amplifier panes (never refused for size)
+
+void CHB6ControlPanel::vAddKVXGainTarget()
+{
+    auto* pcPane = dynamic_cast<CHB6KVXGainChangeItemData*>(pcSelectedPane(HB6_PANE_KVX_GAIN_CHANGE));
+    if (!pcPane)
+        return;
+    pcPane->m_vecTargets.push_back(CKVXGainTarget{});
+    vRefreshKVXGainChangeEditor();
+}
+
+void CHB6ControlPanel::vRemoveKVXGainTarget()
+{
+    auto* pcPane = dynamic_cast<CHB6KVXGainChangeItemData*>(pcSelectedPane(HB6_PANE_KVX_GAIN_CHANGE));
+    if (!pcPane)
+        return;
+    const int32_t nRow = nHB6SelectedRow(m_pcKVXGainTargetList, pcPane->m_vecTargets.size());
+    if (nRow >= 0)
+        pcPane->m_vecTargets.erase(pcPane->m_vecTargets.begin() + nRow);
+    vRefreshKVXGainChangeEditor();
+}
+
+void CHB6ControlPanel::vAddKVXSourceState()
+{
+    auto* pcPane = dynamic_cast<CHB6KVXSourceSelectItemData*>(pcSelectedPane(HB6_PANE_KVX_SOURCE_SELECT));
+    if (!pcPane || pcPane->m_vecStates.size() >= MAX_STATES)
+        return;
+    CKVXChannelSourceData cState;
+    cState.m_strName = strHB6StateName(pcPane->m_vecStates.size());
+    pcPane->m_vecStates.push_back(cState);
+    vRefreshKVXSourceSelectEditor();
+}
+
+void CHB6ControlPanel::vRemoveKVXSourceState()
+{
+    auto* pcPane = dynamic_cast<CHB6KVXSourceSelectItemData*>(pcSelectedPane(HB6_PANE_KVX_SOURCE_SELECT));
+    if (!pcPane)
+        return;
+    const int32_t nState = m_pcDevice->m_nSelectedKVXStateRow;
+    if (nState >= 0 && static_cast<size_t>(nState) < pcPane->m_vecStates.size())
+        pcPane->m_vecStates.erase(pcPane->m_vecStates.begin() + nState);
+    vRefreshKVXSourceSelectEditor();
+}
+
+void CHB6ControlPanel::vAddKVXChannelTarget()
+{
+    auto* pcPane = dynamic_cast<CHB6KVXSourceSelectItemData*>(pcSelectedPane(HB6_PANE_KVX_SOURCE_SELECT));
+    if (!pcPane || pcPane->m_vecStates.empty())
+        return;
+    int32_t nState = m_pcDevice->m_nSelectedKVXStateRow;
+    if (nState < 0 || static_cast<size_t>(nState) >= pcPane->m_vecStates.size())
+        nState = 0;
+    CKVXChannelTarget cTarget;
+    cTarget.m_lChannel = 1;
+    pcPane->m_vecStates[static_cast<size_t>(nState)].m_vecTargets.push_back(cTarget);
+    vRefreshKVXSourceSelectEditor();
+}
+
+void CHB6ControlPanel::vRemoveKVXChannelTarget()
+{
+    // The amplifier channel target list is the toolkit's: without it there is no chosen row.
+}
