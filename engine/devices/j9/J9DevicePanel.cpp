@@ -88,7 +88,8 @@ bool CJ9Device::bExecutePanelCommand(const CParamValue& cValue)
         }
         break;
     case J9_PANEL_RENAME_PRESET:
-        if (pcPanel && bIsPresetUsed(static_cast<uint32_t>(m_nSelectedPreset)))
+        // An empty slot too: its field opens with "--" (a double click opens one over used slots only).
+        if (pcPanel)
             pcPanel->vBeginPresetRename();
         return true;
     default:

@@ -97,7 +97,7 @@ TEST_F(J9PresetControlTest, APressOnTheEdgeTwoRowsAndBoxesShareActsOnOne)
     EXPECT_TRUE(m_pcDevice->m_nSelectedPreset == 4 || m_pcDevice->m_nSelectedPreset == 5);
 }
 
-TEST_F(J9PresetControlTest, RenameOpensOverAUsedNameOnTheMixerViewOnly)
+TEST_F(J9PresetControlTest, RenameOpensOnTheMixerViewAndByDoubleClickOverAUsedNameOnly)
 {
     // An empty slot opens nothing; a box of the selected row neither.
     m_pcDevice->m_nSelectedPreset = 3;
@@ -111,7 +111,8 @@ TEST_F(J9PresetControlTest, RenameOpensOverAUsedNameOnTheMixerViewOnly)
     m_pcDevice->m_nSelectedPreset = 5;
     m_pcList->vCommitPresetName(CXPString("Late Show"));
     EXPECT_EQ(m_pcDevice->m_sPresetMemoryInfo[2].strGetName().sGetString(), "Late Show");
-    // The Rename button: a used slot on the Mixer view only.
+    // The Rename button: on the Mixer view only, over the selected slot, an empty one too (its field
+    // then holds "--").
     m_pcList->vReleaseEditDelegate(m_pcList->m_pEditDelegateHolder);
     vCommand(1); // the EQ view
     vCommand(11);
@@ -119,8 +120,12 @@ TEST_F(J9PresetControlTest, RenameOpensOverAUsedNameOnTheMixerViewOnly)
     vCommand(0);
     m_pcDevice->m_nSelectedPreset = 3;
     vCommand(11);
-    EXPECT_EQ(m_pcList->m_pEditDelegateHolder, nullptr);
+    EXPECT_NE(m_pcList->m_pEditDelegateHolder, nullptr);
+    EXPECT_EQ(m_pcList->ulGetRenameRow(), 3u);
+    EXPECT_EQ(m_pcList->strGetRowText(3), "--");
+    m_pcList->vReleaseEditDelegate(m_pcList->m_pEditDelegateHolder);
     m_pcDevice->m_nSelectedPreset = 5;
     vCommand(11);
     EXPECT_NE(m_pcList->m_pEditDelegateHolder, nullptr);
+    EXPECT_EQ(m_pcList->ulGetRenameRow(), 5u);
 }
