@@ -57,6 +57,7 @@ CRZ7ControlPanel::CRZ7ControlPanel(CRZ7Device* pDevice, CCore* pCore)
     vCreateSectionControls();
     vBuildLogoAndName();
     vCreateSystemAndPresetControls();
+    vBuildLockRules();
 
     const int32_t nView = m_pcDevice->bHasLetteredOutputs() ? VIEW_MIXER : VIEW_INPUTS;
     vSetView(nView);
@@ -350,29 +351,174 @@ CXPString CRZ7ControlPanel::strGetTitle()
 
 // ---------------------------------------------------------------- mouse
 
-int32_t CRZ7ControlPanel::lGetChannelMenuChannel(const CXPPoint&) const
+namespace
 {
-    return -1;
+// x in [a, b] whichever way round, edges included.
+bool bRZ7Within(int32_t v, int32_t a, int32_t b)
+{
+    return v >= std::min(a, b) && v <= std::max(a, b);
+}
+
+bool bRZ7Inside(const CBaseControl* pc, const CXPPoint& p)
+{
+    if (!pc)
+        return false;
+    const CXPRect r = CBaseControl::cNormalised(pc->m_cRect);
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
+} // namespace
+
+int32_t CRZ7ControlPanel::lGetChannelMenuChannel(const CXPPoint& p) const
+{
+    const int32_t W = m_cViewSize.x, H = m_cViewSize.y;
+    const auto k = [](int32_t n) { return iScale(n); };
+    const uint32_t nIn = ulNumInputs(), nOut = ulNumOutputs(), N = nIn + nOut;
+    const bool bStripRows = bRZ7Within(p.y, k(70), H - k(6));
+    // Column n of width w from x0, less 3 on each side.
+    const auto bInColumn = [&](int32_t x0, int32_t w, int32_t n)
+    { return bRZ7Within(p.x, x0 + w * n + k(3), x0 + w * (n + 1) - k(3)); };
+    switch (nGetCurrentView())
+    {
+    case VIEW_INPUTS:
+    case VIEW_OUTPUTS:
+    {
+        const bool bInputs = nGetCurrentView() == VIEW_INPUTS;
+        const uint32_t n = bInputs ? nIn : nOut;
+        // A model without channels has no columns (and nothing to divide by).
+        if (n == 0 || !bStripRows)
+            return -1;
+        const int32_t w = static_cast<int32_t>(static_cast<uint32_t>(W - 2 * k(6)) / n);
+        for (uint32_t c = 0; c < n; ++c)
+            if (bInColumn(k(6), w, static_cast<int32_t>(c)))
+                return static_cast<int32_t>(bInputs ? c : c + MAX_INPUTS);
+        return -1;
+    }
+    case VIEW_MIXER:
+    {
+        if (N == 0 || !bStripRows)
+            return -1;
+        const int32_t w = static_cast<int32_t>(static_cast<uint32_t>(W - (k(8) + 2 * k(6))) / N);
+        for (uint32_t c = 0; c < nIn; ++c)
+            if (bInColumn(k(6), w, static_cast<int32_t>(c)))
+                return static_cast<int32_t>(c);
+        for (uint32_t l = nIn; l < N; ++l)
+            if (bInColumn(k(6) + k(8), w, static_cast<int32_t>(l)))
+                return static_cast<int32_t>(l - nIn + MAX_INPUTS);
+        return -1;
+    }
+    case VIEW_EQ:
+    case VIEW_DEQ:
+    {
+        const uint32_t c = m_ulSelectedChannel.load();
+        const CBaseControl* pcGraph = m_pcDEQGraph;
+        if (nGetCurrentView() == VIEW_EQ)
+            pcGraph = c < MAX_INPUTS     ? static_cast<const CBaseControl*>(m_apcInPEQGraph[c])
+                      : c < MAX_CHANNELS ? static_cast<const CBaseControl*>(m_apcOutPEQGraph[c - MAX_INPUTS])
+                                         : nullptr;
+        if (pcGraph && bRZ7Within(p.x, k(6), W - k(3)) && bRZ7Within(p.y, pcGraph->m_cRect.top, H - k(6)))
+            return static_cast<int32_t>(c);
+        return -1;
+    }
+    case VIEW_MATRIX:
+    case VIEW_NETWORK_IN:
+    case VIEW_PRESETS:
+    case VIEW_SYSTEM:
+    case VIEW_NETWORK_OUT:
+        return 0;
+    default:
+        return -1;
+    }
 }
 
 void CRZ7ControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved,
                                 std::vector<CXPRect>& vecDirty, int32_t nWheel)
 {
+    // The base routes the event and opens the channel menu on a right press.
     CFamilyControlPanel::vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
+    if (nType != MOUSE_LEFT_DOWN)
+        return;
+    const int32_t W = m_cViewSize.x, H = m_cViewSize.y;
+    const auto k = [](int32_t n) { return iScale(n); };
+    const int32_t nView = nGetCurrentView();
+    const uint32_t c = m_ulSelectedChannel.load();
+
+    // A click elsewhere closes the module library list.
+    if ((nView == VIEW_MIXER || nView == VIEW_OUTPUTS) && m_bLibraryShown &&
+        !bRZ7Inside(m_pcLibraryView, cPoint) && !bRZ7Inside(m_pcModuleLibraryButton, cPoint))
+    {
+        m_bLibraryShown = false;
+        m_pcLibraryView->vSetVisible(false);
+        SendUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uint64_t>(this), 0);
+    }
+    // A click under the DEQ graph selects the band of its column.
+    if (nView == VIEW_DEQ && c < MAX_INPUTS && m_pcDEQGraph)
+    {
+        const int32_t w = (W - (k(8) + 2 * k(6))) / 2;
+        for (int32_t b = 0; b < static_cast<int32_t>(DEQ_BANDS); ++b)
+            if (bRZ7Within(cPoint.x, k(6) + w * b + k(5), k(6) + w * (b + 1) - k(5)) &&
+                bRZ7Within(cPoint.y, m_pcDEQGraph->m_cRect.bottom + k(25), H - (k(10) + k(6))))
+            {
+                m_pcDEQGraph->vSetSelectedBand(b);
+                vecDirty.push_back(m_pcDEQGraph->m_cRect);
+            }
+    }
+    if (nView != VIEW_EQ)
+        return;
+    // A click under the EQ graph highlights the band of its column; the filter columns select none.
+    const bool bInput = c < MAX_INPUTS;
+    const int32_t lBands = static_cast<int32_t>(bInput ? INPUT_BANDS : OUTPUT_BANDS);
+    const CBaseControl* pcFirst =
+        bInput ? static_cast<CBaseControl*>(m_apcInPEQGraph[0]) : m_apcOutPEQGraph[0];
+    CPEQControl* pcGraph = bInput             ? m_apcInPEQGraph[c]
+                           : c < MAX_CHANNELS ? m_apcOutPEQGraph[c - MAX_INPUTS]
+                                              : nullptr;
+    if (pcFirst && pcGraph)
+    {
+        const int32_t w = (W - 2 * k(6)) / (bInput ? 9 : 18);
+        for (int32_t b = 0; b < lBands; ++b)
+            if (bRZ7Within(cPoint.x, k(6) + w * (b + 1) + k(5), k(6) + w * (b + 2) - k(5)) &&
+                bRZ7Within(cPoint.y, pcFirst->m_cRect.bottom + k(6) + k(20), H - (k(5) + k(6))))
+            {
+                pcGraph->vSetSelectedCurve(b);
+                vecDirty.push_back(pcGraph->m_cRect);
+            }
+    }
+    // A click elsewhere closes the measurement list.
+    if (m_bSmaartShown && !bRZ7Inside(m_pcSmaartControl, cPoint) && !bRZ7Inside(m_pcSmaartButton, cPoint))
+    {
+        m_bSmaartShown = false;
+        m_pcSmaartControl->vSetVisible(false);
+        SendUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uint64_t>(this), 0);
+    }
 }
 
 // ---------------------------------------------------------------- meters, library and measurement
 
 void CRZ7ControlPanel::vMarkAllDirty()
 {
-    for (uint32_t ch = 0; ch < MAX_CHANNELS; ++ch)
-        for (CMeterControl* pc : {m_apcMeter[ch], m_apcMonitorMeter[ch]})
-            if (pc)
-                pc->m_bFullRedraw = 1;
-    for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
-        for (CGRMeterControl* pc : {m_apcLimiterGRMeter[o], m_apcMonitorGRMeter[o]})
-            if (pc)
-                pc->m_bFullRedraw = 1;
+    const uint32_t nIn = ulNumInputs(), nOut = ulNumOutputs();
+    const bool bLettered = bHasLetteredOutputs();
+    const auto vMark = [](auto* pc)
+    {
+        if (pc)
+            pc->m_bFullRedraw = 1;
+    };
+    for (uint32_t i = 0; i < nIn; ++i)
+    {
+        vMark(m_apcMeter[i]);
+        if (bLettered)
+            vMark(m_apcMonitorMeter[i]);
+    }
+    for (uint32_t o = 0; o < nOut; ++o)
+    {
+        vMark(m_apcMeter[MAX_INPUTS + o]);
+        vMark(m_apcLimiterGRMeter[o]);
+        if (bLettered)
+        {
+            vMark(m_apcMonitorMeter[MAX_INPUTS + o]);
+            vMark(m_apcMonitorGRMeter[o]);
+        }
+    }
 }
 
 void CRZ7ControlPanel::vOnLibraryChanged()

@@ -33,6 +33,7 @@
 
 class CBaseControl;
 class CButtonControl;
+class CPanelFrames;
 class CCheckBoxControl;
 class CComboBoxControl;
 class CCompGraphControl;
@@ -128,6 +129,8 @@ public:
     void vUpdateCompressorGraphs() override;
     void vStartPresetRename() override;
     void vUpdatePresetComboBoxes() override;
+    // The EQ graphs' sample rate; the outputs' crossovers offer their 48 dB types.
+    void vSetSampleRate(uint32_t ulSampleRate);
     void vSetLibraryShown(bool bShown) override { m_bLibraryShown = bShown; }
     bool bIsLibraryShown() const override { return m_bLibraryShown.load(); }
     void vSetMeasurementShown(bool bShown) override { m_bSmaartShown = bShown; }
@@ -322,8 +325,25 @@ private:
     void vLayoutRightColumn(int32_t W, int32_t H);
     void vLayoutStrips(int32_t W, int32_t H);
 
+    // ---- Drawing (RZ7ControlPanelDrawing.cpp)
+    // A redraw of a meter or graph alone paints nothing of the panel.
+    bool bIsBackgroundSkipped(const CXPRect& rDirty) const;
+    void vDrawCommonFrame(const CPanelFrames& f);
+    // A section frame from the first control's left to the last one's right, titled at its bottom.
+    void vDrawTitledFrame(const CPanelFrames& f, const CXPRect& rFirst, const CXPRect& rLast,
+                          const char* pszTitle);
+    void vDrawStripViews(const CPanelFrames& f, int32_t W, int32_t H);
+
     // ---- Views (RZ7ControlPanelViews.cpp)
     void vSelectChannelOnMain(uint32_t ulChannel);
+    // The rows of the lock table: what each restriction bit hides on which view.
+    void vBuildLockRules();
+    // The show rules beyond a view's list: the header of every view, the EQ and DEQ views' controls
+    // by the selected channel, the System view's by the device's state.
+    void vShowHeader(int32_t nView);
+    void vShowEQView();
+    void vShowDEQView();
+    void vShowSystemView();
 
     CSharedImageCache::CUser m_cImageShare;
 };

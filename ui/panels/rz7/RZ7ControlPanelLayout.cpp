@@ -160,8 +160,10 @@ void CRZ7ControlPanel::vLayoutRightColumn(int32_t W, int32_t H)
     const bool bLettered = bHasLetteredOutputs();
     const CBaseControl* pcFrom = bLettered ? m_pcPresetsButton : m_pcOutputsButton;
     const CBaseControl* pcTo = bLettered ? m_pcMonitorButton : m_pcSystemButton;
-    const int32_t lPresetTop = m_pcPresetsButton->m_cRect.bottom + rz7k(3);
-    P::vSet(m_pcPresetNameText, pcFrom->m_cRect.left, lPresetTop, pcTo->m_cRect.right, lPresetTop + rz7k(15));
+    const int32_t lPresetsBottom = m_pcPresetsButton->m_cRect.bottom;
+    const int32_t lPresetTop = lPresetsBottom + rz7k(3);
+    P::vSet(m_pcPresetNameText, pcFrom->m_cRect.left, lPresetTop, pcTo->m_cRect.right,
+            lPresetsBottom + rz7k(15));
     const CBaseControl* pcLeftOf = m_pcMonitorButton->bIsVisible() ? m_pcMonitorButton : m_pcSystemButton;
     P::vSet(m_pcMethod23Text, pcLeftOf->m_cRect.right + rz7k(5), lPresetTop - P::nHeight(m_pcPresetNameText),
             m_pcRoutingWizardButton->m_cRect.left - rz7k(2), lPresetTop);
