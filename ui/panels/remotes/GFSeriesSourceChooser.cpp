@@ -119,3 +119,11 @@ bool bIsSameDSPChannelItem(const CTreeListItem& a, const CTreeListItem& b)
            std::memcmp(a.m_aucMAC, b.m_aucMAC, sizeof a.m_aucMAC) == 0 && a.m_nDeviceId == b.m_nDeviceId &&
            a.m_nChannel == b.m_nChannel;
 }
+
+bool bIsSameMuteTreeItem(const CTreeListItem& a, const CTreeListItem& b)
+{
+    // Kind 8 is a mute of the tree.
+    return a.m_nType == b.m_nType && a.m_nDepth == b.m_nDepth &&
+           std::memcmp(a.m_aucMAC, b.m_aucMAC, sizeof a.m_aucMAC) == 0 && a.m_nDeviceId == b.m_nDeviceId &&
+           a.m_nChannel == b.m_nChannel && (a.m_nType != 8 || a.m_cTarget == b.m_cTarget);
+}

@@ -51,3 +51,7 @@ private:
 // Rows of the DSP channel tree are the same row when kind, depth, MAC, device id and channel agree
 // (names, shown flags and targets aside): the editors keep the open branches across a rebuild so.
 bool bIsSameDSPChannelItem(const CTreeListItem& a, const CTreeListItem& b);
+
+// Rows of the mute tree are the same row when kind, depth, MAC, device id and index agree and, for a
+// mute, the mute's target too (names and shown flags aside).
+bool bIsSameMuteTreeItem(const CTreeListItem& a, const CTreeListItem& b);

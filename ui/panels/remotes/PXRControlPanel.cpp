@@ -13,6 +13,9 @@
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/DeviceGainListControl.h"
 #include "ui/toolkit/DeviceGainTreeviewControl.h"
+#include "ui/toolkit/DeviceMuteListControl.h"
+#include "ui/toolkit/DeviceMuteTreeviewControl.h"
+#include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/GFSeriesDSPChannelListControl.h"
 #include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
 #include "ui/toolkit/ImageControl.h"
@@ -155,7 +158,9 @@ void CPXRControlPanel::vBuildControls()
     m_pcPageList = pcList(new CPXRPageListControl(this, cSize(300, 350), cRef(PXR_PARAM_SELECTED_PAGE), 0));
     m_pcScreensaverTimeoutText = pcText(PXR_PARAM_SCREENSAVER_TIMEOUT, 50, 15, 0x441000, 0, 120);
     m_pcDisplayOffTimeoutText = pcText(PXR_PARAM_DISPLAY_OFF_TIMEOUT, 50, 15, 0x441000, 1, 120);
-    // 13-16: the preset-recall editor. Its two lists (12, 13) keep their own selection.
+    // 13-16: the preset-recall editor. Its two lists keep their own selection.
+    m_pcPresetTargetList = pcList(new CDevicePresetListControl(this, cSize(150, 150), cRef(12), 0));
+    m_pcDevicePresetList = pcList(new CDevicePresetListControl(this, cSize(150, 350), cRef(13), 0));
     m_pcAddPresetButton = pcArrow(PXR_PARAM_ADD_PRESET_TARGET, pcAdd);
     m_pcRemovePresetButton = pcArrow(PXR_PARAM_REMOVE_PRESET_TARGET, pcRemove);
     // 17-26: the gain-change editor.
@@ -173,7 +178,9 @@ void CPXRControlPanel::vBuildControls()
     m_pcDisplayAsPercentageCheck =
         pcCheck(PXR_PARAM_GAIN_AS_PERCENTAGE, "Display As Percentage", 200, 15, 0x440000);
     m_pcMinimumValueMutesCheck = pcCheck(PXR_PARAM_GAIN_MIN_MUTES, "Minimum Value Mutes", 200, 15, 0x440000);
-    // 27-30: the routing-change editor. Its lists (22, 23) keep their own selection.
+    // 27-30: the routing-change editor. The item's mutes show their states in boxes.
+    m_pcRoutingTargetList = pcList(new CDeviceMuteListControl(this, cSize(150, 100), cRef(22), 1, 0));
+    m_pcDeviceMuteTree = pcList(new CDeviceMuteTreeviewControl(this, cSize(150, 350), cRef(23), 0));
     m_pcAddRoutingButton = pcArrow(PXR_PARAM_ADD_ROUTING_TARGET, pcAdd);
     m_pcRemoveRoutingButton = pcArrow(PXR_PARAM_REMOVE_ROUTING_TARGET, pcRemove);
     // 31-41: the source-select editor.

@@ -125,8 +125,7 @@ public:
     bool bRemoveDeviceSourceTargets(CDevice* pcDevice);
 
     CPXRDevice* pcGetDevice() const { return m_pcDevice; }
-    // The editor controls of an item kind (1, 2, 3, 4, 8), in the order they are shown; null slots of
-    // lists not made are left out.
+    // The editor controls of an item kind (1, 2, 3, 4, 8); none for another kind.
     std::vector<CBaseControl*> vecEditorControls(int32_t lType) const;
     // The images all button remote panels share (logo, warning, add and remove arrows), and how many
     // panels hold them now.
@@ -193,12 +192,6 @@ public:
     CTextControl* m_pcDisplayOffTimeoutText = nullptr;
 
 private:
-    // The preset and mute lists are not made by this panel yet: their rectangles are still worked
-    // out, as the controls below them are placed from them.
-    CBaseControl* pcPresetTargets() const { return nullptr; }
-    CBaseControl* pcDevicePresets() const { return nullptr; }
-    CBaseControl* pcRoutingTargets() const { return nullptr; }
-    CBaseControl* pcDeviceMutes() const { return nullptr; }
     void vBuildControls();
     // The selected page's item when it is of the type, or null.
     CPXRItemData* pcSelectedItem(int32_t lType) const;

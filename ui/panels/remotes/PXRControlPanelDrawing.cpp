@@ -17,6 +17,9 @@
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/DeviceGainListControl.h"
 #include "ui/toolkit/DeviceGainTreeviewControl.h"
+#include "ui/toolkit/DeviceMuteListControl.h"
+#include "ui/toolkit/DeviceMuteTreeviewControl.h"
+#include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/GFSeriesDSPChannelListControl.h"
 #include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
 #include "ui/toolkit/PXRPageListControl.h"
@@ -232,9 +235,9 @@ void CPXRControlPanel::vDrawEditorLabels(IGraphicsContext& c, const CXPRect& D, 
             vPXRBox(c, pc->m_cRect, ulRadius);
     };
 
-    vTitle(pcPresetTargets(), "Recall Presets", nPXRUnit(150), PXR_LEFT_TOP);
-    vCaption(pcPresetTargets(), "Presets Recalled");
-    vCaption(pcDevicePresets(), "Presets Available");
+    vTitle(m_pcPresetTargetList, "Recall Presets", nPXRUnit(150), PXR_LEFT_TOP);
+    vCaption(m_pcPresetTargetList, "Presets Recalled");
+    vCaption(m_pcDevicePresetList, "Presets Available");
 
     vTitle(m_pcGainTargetList, "Gain Change", nPXRUnit(150), PXR_LEFT_TOP);
     vCaption(m_pcGainTargetList, "Gains Changed");
@@ -248,7 +251,7 @@ void CPXRControlPanel::vDrawEditorLabels(IGraphicsContext& c, const CXPRect& D, 
     vLeading(m_pcDisplayOffsetText, m_pcDeviceGainTree, nPXRUnit(80), "Display Offset");
     vFieldBox(m_pcDisplayOffsetText, 2);
 
-    if (CBaseControl* pcTargets = pcRoutingTargets(); bPXRShown(pcTargets))
+    if (CBaseControl* pcTargets = m_pcRoutingTargetList; bPXRShown(pcTargets))
     {
         vTitle(pcTargets, "Routing Change & Mutes", nPXRUnit(250), PXR_LEFT_TOP);
         const CXPRect& t = pcTargets->m_cRect;
@@ -259,7 +262,7 @@ void CPXRControlPanel::vDrawEditorLabels(IGraphicsContext& c, const CXPRect& D, 
             vPXRLabel(c, r, iCaption, "Mute State", PXR_RIGHT_MIDDLE);
         }
     }
-    vCaption(pcDeviceMutes(), "Mutes Available");
+    vCaption(m_pcDeviceMuteTree, "Mutes Available");
 
     vTitle(m_pcSourceOutputList, "Source Select", nPXRUnit(150), PXR_LEFT_TOP);
     vCaption(m_pcSourceOutputList, "Outputs");

@@ -21,6 +21,9 @@
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/DeviceGainListControl.h"
 #include "ui/toolkit/DeviceGainTreeviewControl.h"
+#include "ui/toolkit/DeviceMuteListControl.h"
+#include "ui/toolkit/DeviceMuteTreeviewControl.h"
+#include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/GFSeriesDSPChannelListControl.h"
 #include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
 #include "ui/toolkit/PXRPageListControl.h"
@@ -161,6 +164,37 @@ void vPXRRestoreChannels(CGFSeriesDSPChannelListControl& cList, const std::vecto
     cList.vClampScroll();
 }
 
+CTreeListItem* pcPXRSelectedMuteRow(CDeviceMuteTreeviewControl& cTree)
+{
+    const int32_t n = cTree.nGetItemOfRow(static_cast<uint32_t>(cTree.m_nSelectedRow));
+    return n >= 0 && static_cast<size_t>(n) < cTree.m_vecItems.size() ? cTree.m_vecItems[n].get() : nullptr;
+}
+
+std::vector<CTreeListItem> vecPXRRecordMuteRows(CDeviceMuteTreeviewControl& cTree,
+                                                const CTreeListItem* pcSkip)
+{
+    std::vector<CTreeListItem> vec;
+    for (const auto& pc : cTree.m_vecItems)
+        if (pc->m_bShown && pc.get() != pcSkip)
+        {
+            CTreeListItem cCopy(pc->m_nType, pc->m_aucMAC, pc->m_nDeviceId);
+            cCopy.m_nDepth = pc->m_nDepth;
+            cCopy.m_nChannel = pc->m_nChannel;
+            cCopy.m_cTarget = pc->m_cTarget;
+            vec.push_back(std::move(cCopy));
+        }
+    return vec;
+}
+
+void vPXRRestoreMuteRows(CDeviceMuteTreeviewControl& cTree, const std::vector<CTreeListItem>& vec)
+{
+    if (!vec.empty())
+        for (const auto& pc : cTree.m_vecItems)
+            pc->m_bShown = std::any_of(vec.begin(), vec.end(),
+                                       [&pc](const CTreeListItem& o) { return bIsSameMuteTreeItem(o, *pc); });
+    cTree.vClampScroll();
+}
+
 // Erases the targets of a device without a MAC (by its id); true when any went.
 bool bPXREraseUnresolved(std::vector<CRemoteParamTarget>& vec, int32_t lDeviceId)
 {
@@ -197,7 +231,7 @@ std::vector<CBaseControl*> CPXRControlPanel::vecEditorControls(int32_t lType) co
     switch (lType)
     {
     case PXR_ITEM_PRESET_RECALL:
-        vec = {m_pcAddPresetButton, m_pcRemovePresetButton};
+        vec = {m_pcPresetTargetList, m_pcDevicePresetList, m_pcAddPresetButton, m_pcRemovePresetButton};
         break;
     case PXR_ITEM_GAIN_CHANGE:
         vec = {m_pcGainTargetList,        m_pcDeviceGainTree,     m_pcAddGainButton,
@@ -206,7 +240,7 @@ std::vector<CBaseControl*> CPXRControlPanel::vecEditorControls(int32_t lType) co
                m_pcMinimumValueMutesCheck};
         break;
     case PXR_ITEM_ROUTING_CHANGE:
-        vec = {m_pcAddRoutingButton, m_pcRemoveRoutingButton};
+        vec = {m_pcRoutingTargetList, m_pcDeviceMuteTree, m_pcAddRoutingButton, m_pcRemoveRoutingButton};
         break;
     case PXR_ITEM_SOURCE_SELECT:
         vec = {m_pcSourceOutputList,         m_pcDeviceOutputList,        m_pcAddSourceOutputButton,
@@ -222,7 +256,6 @@ std::vector<CBaseControl*> CPXRControlPanel::vecEditorControls(int32_t lType) co
     default:
         break;
     }
-    std::erase(vec, nullptr);
     return vec;
 }
 
@@ -268,6 +301,7 @@ void CPXRControlPanel::vUpdateControls()
         break;
     case PXR_ITEM_ROUTING_CHANGE:
         vRefreshRoutingChangeEditor();
+        m_pcDeviceMuteTree->vClampScroll();
         break;
     case PXR_ITEM_SOURCE_SELECT:
         vRefreshSourceSelectEditor();
@@ -286,7 +320,28 @@ void CPXRControlPanel::vUpdateControls()
 
 void CPXRControlPanel::vRefreshPresetRecallEditor()
 {
-    m_pcPageList->vClampScroll();
+    m_pcPresetTargetList->vRemoveAllTargets();
+    m_pcDevicePresetList->vRemoveAllTargets();
+    if (const auto* pcItem =
+            static_cast<const CPXRPresetRecallItemData*>(pcSelectedItem(PXR_ITEM_PRESET_RECALL)))
+    {
+        for (const CRemotePresetTarget& t : pcItem->m_vecTargets)
+            m_pcPresetTargetList->vAddTarget(t);
+        // An item recalls at most one preset of a device: a device with one there offers none.
+        for (CDevice* pcDevice : m_pcCore->m_vecDevices)
+        {
+            if (!pcDevice)
+                continue;
+            std::vector<CRemotePresetTarget> vecPresets;
+            pcDevice->vGetPresetList(vecPresets);
+            for (const CRemotePresetTarget& t : vecPresets)
+                if (!m_pcPresetTargetList->bContainsDevice(t, t.m_lDeviceId))
+                    m_pcDevicePresetList->vAddTarget(t);
+        }
+    }
+    for (CScrollableListControl* pc : std::initializer_list<CScrollableListControl*>{
+             m_pcPresetTargetList, m_pcDevicePresetList, m_pcPageList})
+        pc->vClampScroll();
 }
 
 void CPXRControlPanel::vRefreshGainChangeEditor()
@@ -320,6 +375,25 @@ void CPXRControlPanel::vRefreshGainChangeEditor()
 
 void CPXRControlPanel::vRefreshRoutingChangeEditor()
 {
+    m_pcRoutingTargetList->vRemoveAllTargets();
+    m_pcDeviceMuteTree->vRemoveAllItems();
+    if (const auto* pcItem =
+            static_cast<const CPXRRoutingChangeItemData*>(pcSelectedItem(PXR_ITEM_ROUTING_CHANGE)))
+    {
+        for (const CRemoteParamTarget& t : pcItem->m_vecTargets)
+            m_pcRoutingTargetList->vAddTarget(t);
+        for (CDevice* pcDevice : m_pcCore->m_vecDevices)
+        {
+            if (!pcDevice)
+                continue;
+            std::vector<CRemoteParamTarget> vecMutes;
+            pcDevice->vGetMuteTargets(vecMutes);
+            for (const CRemoteParamTarget& t : vecMutes)
+                if (!bPXRHolds(pcItem->m_vecTargets, t))
+                    m_pcDeviceMuteTree->vAddTarget(t);
+        }
+    }
+    m_pcRoutingTargetList->vClampScroll();
     m_pcPageList->vClampScroll();
 }
 
@@ -431,10 +505,29 @@ bool CPXRControlPanel::bRefusedAboveLimit(const CPXRItemData& cItem, const char*
 
 void CPXRControlPanel::vAddPresetTarget()
 {
-    // The preset lists are not made yet: nothing to add from.
+    auto* pcItem = static_cast<CPXRPresetRecallItemData*>(pcSelectedItem(PXR_ITEM_PRESET_RECALL));
+    if (!pcItem)
+        return;
+    if (bPXRHasRows(m_pcDevicePresetList))
+    {
+        if (bRefusedAboveLimit(*pcItem, "Page contains too many presets, cannot add preset"))
+            return;
+        if (nPXRSelectedIndex(m_pcDevicePresetList, m_pcDevicePresetList->m_vecTargets.size()) >= 0)
+            pcItem->m_vecTargets.push_back(m_pcDevicePresetList->cGetSelectedTarget());
+    }
+    vRefreshPresetRecallEditor();
 }
 
-void CPXRControlPanel::vRemovePresetTarget() {}
+void CPXRControlPanel::vRemovePresetTarget()
+{
+    auto* pcItem = static_cast<CPXRPresetRecallItemData*>(pcSelectedItem(PXR_ITEM_PRESET_RECALL));
+    if (!pcItem)
+        return;
+    const int32_t n = nPXRSelectedIndex(m_pcPresetTargetList, pcItem->m_vecTargets.size());
+    if (n >= 0)
+        pcItem->m_vecTargets.erase(pcItem->m_vecTargets.begin() + n);
+    vRefreshPresetRecallEditor();
+}
 
 void CPXRControlPanel::vAddGainTarget()
 {
@@ -472,10 +565,49 @@ void CPXRControlPanel::vRemoveGainTarget()
 
 void CPXRControlPanel::vAddRoutingTarget()
 {
-    // The mute lists are not made yet: nothing to add from.
+    auto* pcItem = static_cast<CPXRRoutingChangeItemData*>(pcSelectedItem(PXR_ITEM_ROUTING_CHANGE));
+    if (!pcItem || m_pcDeviceMuteTree->m_vecItems.empty())
+        return;
+    const CTreeListItem* pcRow = pcPXRSelectedMuteRow(*m_pcDeviceMuteTree);
+    if (!pcRow || pcRow->m_nType != CDeviceMuteTreeviewControl::MUTE_ITEM_MUTE)
+        return;
+    if (bRefusedAboveLimit(*pcItem, "Page contains too many routing points, cannot add mute"))
+        return;
+    const std::vector<CTreeListItem> vecShown = vecPXRRecordMuteRows(*m_pcDeviceMuteTree, pcRow);
+    pcItem->m_vecTargets.push_back(pcRow->m_cTarget);
+    vRefreshRoutingChangeEditor();
+    vPXRRestoreMuteRows(*m_pcDeviceMuteTree, vecShown);
 }
 
-void CPXRControlPanel::vRemoveRoutingTarget() {}
+void CPXRControlPanel::vRemoveRoutingTarget()
+{
+    auto* pcItem = static_cast<CPXRRoutingChangeItemData*>(pcSelectedItem(PXR_ITEM_ROUTING_CHANGE));
+    if (!pcItem)
+        return;
+    const int32_t n = nPXRSelectedIndex(m_pcRoutingTargetList, pcItem->m_vecTargets.size());
+    if (n < 0)
+        return;
+    const std::vector<CTreeListItem> vecShown = vecPXRRecordMuteRows(*m_pcDeviceMuteTree, nullptr);
+    const CRemoteParamTarget cRemoved = pcItem->m_vecTargets[static_cast<size_t>(n)];
+    pcItem->m_vecTargets.erase(pcItem->m_vecTargets.begin() + n);
+    vRefreshRoutingChangeEditor();
+    vPXRRestoreMuteRows(*m_pcDeviceMuteTree, vecShown);
+    // The row that offers the removed mute again shows when a neighbour is a shown mute of its kind.
+    auto& vecItems = m_pcDeviceMuteTree->m_vecItems;
+    const int32_t nAt = m_pcDeviceMuteTree->nFindItem(cRemoved);
+    if (nAt >= 0)
+    {
+        const auto bShownTwin = [&](int32_t m)
+        {
+            return m >= 0 && static_cast<size_t>(m) < vecItems.size() && vecItems[m]->m_bShown &&
+                   vecItems[m]->m_nType == CDeviceMuteTreeviewControl::MUTE_ITEM_MUTE &&
+                   vecItems[m]->m_cTarget.m_alWords[1] == cRemoved.m_alWords[1];
+        };
+        if (bShownTwin(nAt - 1) || bShownTwin(nAt + 1))
+            vecItems[static_cast<size_t>(nAt)]->m_bShown = 1;
+    }
+    m_pcDeviceMuteTree->vClampScroll();
+}
 
 void CPXRControlPanel::vAddSourceOutput()
 {

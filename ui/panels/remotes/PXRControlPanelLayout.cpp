@@ -16,6 +16,9 @@
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/DeviceGainListControl.h"
 #include "ui/toolkit/DeviceGainTreeviewControl.h"
+#include "ui/toolkit/DeviceMuteListControl.h"
+#include "ui/toolkit/DeviceMuteTreeviewControl.h"
+#include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/GFSeriesDSPChannelListControl.h"
 #include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
 #include "ui/toolkit/ImageControl.h"
@@ -32,7 +35,7 @@ int32_t nHalf(int32_t n)
     return n / 2;
 }
 
-// Sets the control's rectangle (normalised) and answers it; a list not made keeps only the answer.
+// Sets the control's rectangle (normalised) and answers it.
 CXPRect cPXRPlace(CBaseControl* pc, int32_t l, int32_t t, int32_t r, int32_t b)
 {
     const CXPRect rc = CBaseControl::cNormalised(CXPRect{l, t, r, b});
@@ -128,10 +131,10 @@ void CPXRControlPanel::vLayoutEditors(const CXPRect& rc, float s, float sx, floa
     // Preset recall.
     {
         const CXPRect targets = cPXRPlace(
-            pcPresetTargets(), x0, nPXRTrunc(nPXRUnit(110) * s + nPXRTrunc(nPXRUnit(40) * s)), xR,
+            m_pcPresetTargetList, x0, nPXRTrunc(nPXRUnit(110) * s + nPXRTrunc(nPXRUnit(40) * s)), xR,
             nPXRTrunc(nPXRTrunc(nPXRUnit(150) * sy) + nPXRUnit(110) * s + nPXRTrunc(nPXRUnit(40) * s)));
         const CXPRect remove = cArrows(m_pcAddPresetButton, m_pcRemovePresetButton, targets);
-        cPXRPlace(pcDevicePresets(), x0, nPXRTrunc(remove.bottom + nPXRUnit(5) * sy), xR, Bm);
+        cPXRPlace(m_pcDevicePresetList, x0, nPXRTrunc(remove.bottom + nPXRUnit(5) * sy), xR, Bm);
     }
     // Gain change: the limits row and the two options above the targets.
     {
@@ -165,9 +168,9 @@ void CPXRControlPanel::vLayoutEditors(const CXPRect& rc, float s, float sx, floa
     {
         const int32_t top = nPXRTrunc(nPXRUnit(110) * s) + nPXRTrunc(nPXRUnit(40) * s);
         const CXPRect targets =
-            cPXRPlace(pcRoutingTargets(), x0, top, xR, top + nPXRTrunc(nPXRUnit(100) * s));
+            cPXRPlace(m_pcRoutingTargetList, x0, top, xR, top + nPXRTrunc(nPXRUnit(100) * s));
         const CXPRect remove = cArrows(m_pcAddRoutingButton, m_pcRemoveRoutingButton, targets);
-        cPXRPlace(pcDeviceMutes(), x0, nPXRTrunc(remove.bottom + nPXRUnit(5) * s), xR, Bm);
+        cPXRPlace(m_pcDeviceMuteTree, x0, nPXRTrunc(remove.bottom + nPXRUnit(5) * s), xR, Bm);
     }
     // Source select: the item's outputs and those available side by side, "<<" and ">>" between.
     {

@@ -12,7 +12,9 @@
 #include "devices/remotes/PXRSourceSelectItemData.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
+#include "support/TestFamilyDevice.h"
 #include "ui/toolkit/DeviceGainListControl.h"
+#include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/SourceSelectListControl.h"
 #include "ui/toolkit/TextControl.h"
 
@@ -25,6 +27,29 @@ namespace
 {
 constexpr int32_t s_alPXRKinds[] = {PXR_ITEM_PRESET_RECALL, PXR_ITEM_GAIN_CHANGE, PXR_ITEM_ROUTING_CHANGE,
                                     PXR_ITEM_SOURCE_SELECT, PXR_ITEM_GF_SERIES_SOURCE_SELECT};
+
+// A processor that offers its presets 0 to n - 1 to the remote editors.
+class CPXRPresetOfferingDevice : public CTestFamilyDevice
+{
+public:
+    CPXRPresetOfferingDevice(CCore* pCore, int32_t lId, uint8_t ucMACLast, int32_t nPresets)
+        : CTestFamilyDevice(pCore, 215, lId, CXPString("Amp"), DEVICE_FAMILY_K37), m_nPresets(nPresets)
+    {
+        m_ucMAC[5] = ucMACLast;
+    }
+    void vGetPresetList(std::vector<CRemotePresetTarget>& vec) override
+    {
+        for (int32_t p = 0; p < m_nPresets; ++p)
+        {
+            CRemotePresetTarget t;
+            std::memcpy(t.m_ucMAC, m_ucMAC, 6);
+            t.m_lPresetIndex = p;
+            t.m_lDeviceId = m_ulDeviceId;
+            vec.push_back(t);
+        }
+    }
+    int32_t m_nPresets;
+};
 
 class PXRPanelEditingTest : public PXRPanelTest
 {
@@ -228,4 +253,37 @@ TEST_F(PXRPanelEditingTest, TitleColoursAndTheAddPageMenuPoint)
     EXPECT_FLOAT_EQ(panel().fGetScale(), 1.0f);
     vResize(420, 681);
     EXPECT_FLOAT_EQ(panel().fGetScale(), 0.5f);
+}
+
+TEST_F(PXRPanelEditingTest, APresetOfADeviceHidesItsOtherPresetsUntilRemoved)
+{
+    m_pcCore->vAddDevice(new CPXRPresetOfferingDevice(m_pcCore.get(), 20, 0x20, 3), 0, false);
+    m_pcCore->vAddDevice(new CPXRPresetOfferingDevice(m_pcCore.get(), 21, 0x21, 2), 0, false);
+    auto& cItem = cAddPage<CPXRPresetRecallItemData>(PXR_ITEM_PRESET_RECALL);
+    panel().vUpdateControls();
+    ASSERT_EQ(panel().m_pcDevicePresetList->ulGetRowCount(), 5u);
+    panel().m_pcDevicePresetList->m_nSelectedRow = 1; // the first device's preset 1
+    vCommand(PXR_PARAM_ADD_PRESET_TARGET);
+    ASSERT_EQ(cItem.m_vecTargets.size(), 1u);
+    EXPECT_EQ(cItem.m_vecTargets[0].m_lPresetIndex, 1);
+    EXPECT_EQ(cItem.m_vecTargets[0].m_lDeviceId, 20);
+    // Only the second device's two presets are offered now.
+    ASSERT_EQ(panel().m_pcDevicePresetList->ulGetRowCount(), 2u);
+    for (const CRemotePresetTarget& t : panel().m_pcDevicePresetList->m_vecTargets)
+        EXPECT_EQ(t.m_lDeviceId, 21);
+    panel().m_pcPresetTargetList->m_nSelectedRow = 0;
+    vCommand(PXR_PARAM_REMOVE_PRESET_TARGET);
+    EXPECT_TRUE(cItem.m_vecTargets.empty());
+    EXPECT_EQ(panel().m_pcDevicePresetList->ulGetRowCount(), 5u);
+    EXPECT_TRUE(vecWarnings().empty());
+
+    // 80 + 10 x 132 = 1400 bytes still takes one; at 1410 the next is refused.
+    cItem.m_vecTargets.assign(132, CRemotePresetTarget{{0, 0, 0, 0, 0, 0x50}, 0, 50});
+    ASSERT_EQ(cItem.llGetEncodedSize(), 1400);
+    panel().vUpdateControls();
+    vCommand(PXR_PARAM_ADD_PRESET_TARGET);
+    EXPECT_EQ(cItem.m_vecTargets.size(), 133u);
+    vCommand(PXR_PARAM_ADD_PRESET_TARGET);
+    EXPECT_EQ(cItem.m_vecTargets.size(), 133u);
+    EXPECT_EQ(vecWarnings(), std::vector<std::string>{"Page contains too many presets, cannot add preset"});
 }

@@ -11,6 +11,9 @@
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/DeviceGainListControl.h"
 #include "ui/toolkit/DeviceGainTreeviewControl.h"
+#include "ui/toolkit/DeviceMuteListControl.h"
+#include "ui/toolkit/DeviceMuteTreeviewControl.h"
+#include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/GFSeriesDSPChannelListControl.h"
 #include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
 #include "ui/toolkit/ImageControl.h"
@@ -65,8 +68,10 @@ TEST_F(PXRPanelTest, LayoutAtTheDesignSize)
                                PXR_ROW(m_pcDHCPCheck, 56, 558, 66, 568),
                                PXR_ROW(m_pcSubnetBitsText, 86, 571, 131, 586),
                                PXR_ROW(m_pcApplyIPButton, 181, 560, 231, 575),
+                               PXR_ROW(m_pcPresetTargetList, 316, 150, 834, 300),
                                PXR_ROW(m_pcAddPresetButton, 510, 305, 570, 329),
                                PXR_ROW(m_pcRemovePresetButton, 580, 305, 640, 329),
+                               PXR_ROW(m_pcDevicePresetList, 316, 334, 834, 675),
                                PXR_ROW(m_pcGainTargetList, 316, 230, 834, 330),
                                PXR_ROW(m_pcMinGainText, 386, 140, 436, 155),
                                PXR_ROW(m_pcMaxGainText, 506, 140, 556, 155),
@@ -77,8 +82,10 @@ TEST_F(PXRPanelTest, LayoutAtTheDesignSize)
                                PXR_ROW(m_pcAddGainButton, 510, 335, 570, 359),
                                PXR_ROW(m_pcRemoveGainButton, 580, 335, 640, 359),
                                PXR_ROW(m_pcDeviceGainTree, 316, 364, 834, 675),
+                               PXR_ROW(m_pcRoutingTargetList, 316, 150, 834, 250),
                                PXR_ROW(m_pcAddRoutingButton, 510, 255, 570, 279),
                                PXR_ROW(m_pcRemoveRoutingButton, 580, 255, 640, 279),
+                               PXR_ROW(m_pcDeviceMuteTree, 316, 284, 834, 675),
                                PXR_ROW(m_pcSourceOutputList, 316, 150, 550, 250),
                                PXR_ROW(m_pcDeviceOutputList, 600, 150, 834, 250),
                                PXR_ROW(m_pcAddSourceOutputButton, 555, 175, 595, 195),
@@ -176,8 +183,7 @@ TEST_F(PXRPanelTest, ConstructionSizesImagesAndReferences)
     EXPECT_EQ(panel().m_cRequestedSize.x, 840);
     EXPECT_EQ(panel().m_cRequestedSize.y, 700);
     EXPECT_EQ(panel().m_cMinSize.y, 700);
-    // 55 controls less the two preset lists and the two mute lists this panel does not make.
-    EXPECT_EQ(panel().m_vecControls.size(), 51u);
+    EXPECT_EQ(panel().m_vecControls.size(), 55u);
     // The logo alone is on no channel, as object 500; every other control is a device command.
     EXPECT_EQ(panel().m_pcLogoImage->cGetParamRef().ulObj, 500);
     EXPECT_EQ(panel().m_pcLogoImage->cGetParamRef().ulChIdx, 0);
