@@ -9,6 +9,7 @@
 #include "devices/common/PanelMessages.h"
 #include "devices/common/ParamValueMakers.h"
 #include "devices/j9/J9Panel.h"
+#include "foundation/PlatformServices.h"
 
 #include <mutex>
 
