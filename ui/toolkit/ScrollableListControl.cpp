@@ -422,6 +422,47 @@ void CScrollableListControl::vSelectOnPress(int32_t nType, const CXPPoint& p, st
     }
 }
 
+void CScrollableListControl::vStateListMouse(int32_t nType, const CXPPoint& p, std::vector<CXPRect>& vecDirty,
+                                             uint8_t& bPressed, const std::function<void(int32_t)>& fnRename)
+{
+    const bool bInside = bIsVisible() && bRectContains(m_cRect, p);
+    switch (nType)
+    {
+    case MOUSE_LEFT_DOWN:
+        if (bInside && !m_bDragging)
+        {
+            bPressed = 1;
+            vecDirty.push_back(m_cRect);
+            const int32_t i = nGetFirstRowAt(p);
+            if (i >= 0)
+            {
+                m_nSelectedRow = i;
+                vecDirty.push_back(m_cRect);
+                const ParamRef r{
+                    m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj, m_cParamRef.ulMthd, 0, 0};
+                vExecute(cMakeValue(r, PVT_INTEGER, i), vecDirty);
+            }
+        }
+        if (m_pcPanel)
+            m_pcPanel->m_pcCaptureControl = this;
+        break;
+    case MOUSE_LEFT_UP:
+        vReleasePress(vecDirty, bPressed);
+        break;
+    case MOUSE_DOUBLE_CLICK:
+        if (bInside)
+        {
+            const int32_t i = nGetFirstRowAt(p);
+            if (i >= 0)
+                fnRename(i);
+            vecDirty.push_back(m_cRect);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void CScrollableListControl::vReleasePress(std::vector<CXPRect>& vecDirty, uint8_t& bPressed)
 {
     bPressed = 0;
@@ -446,10 +487,20 @@ void CScrollableListControl::vOpenRenameField(const EditDelegateHolder& pHolder,
 
 void CScrollableListControl::vCommitRenameValue(const ParamRef* pRef, const CXPString& strText)
 {
+    if (pRef)
+        vCommitValue(cMakeTextValue(*pRef, strText));
+    else
+        vCommitValue(CParamValue(), true);
+}
+
+void CScrollableListControl::vCommitValue(const CParamValue& cValue, bool bPostRedraws)
+{
     std::vector<CXPRect> vecDirty;
-    if (g_pCore && pRef)
-        g_pCore->ulExecuteCommand(cMakeTextValue(*pRef, strText), &vecDirty, m_pcPanel, EXECUTE_USER_CHANGE);
+    if (g_pCore && cValue.ulValueType != PVT_EMPTY)
+        g_pCore->ulExecuteCommand(cValue, &vecDirty, m_pcPanel, EXECUTE_USER_CHANGE);
     vecDirty.push_back(m_cRect);
+    if (!bPostRedraws)
+        return;
     for (const CXPRect& r : vecDirty)
         if (r.right != r.left && r.bottom != r.top)
             PostUIMessage(g_pCore, UIMSG_REDRAW_PANEL_RECT,

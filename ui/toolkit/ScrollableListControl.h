@@ -72,6 +72,10 @@ public:
     // dirty list of the list's own, whose rectangles (and the list's) are posted as redraws (1013),
     // since a commit runs outside any event. A null reference sends nothing and redraws the list.
     void vCommitRenameValue(const ParamRef* pRef, const CXPString& strText);
+    // A commit from outside any event: the value through the core with a dirty list of the list's
+    // own, then, with bPostRedraws, its rectangles and the list's posted as redraws (1013). An empty
+    // value sends nothing.
+    void vCommitValue(const CParamValue& cValue, bool bPostRedraws = true);
     // Opens the rename field over rRow grown by 1 pixel, filled with the text (made valid UTF-8), with
     // the delegate the holder keeps (the list's own, just made) as the field's delegate.
     void vOpenRenameField(const EditDelegateHolder& pHolder, const CXPRect& rRow, const std::string& strText);
@@ -104,6 +108,10 @@ protected:
     // With bOutsideBar a point in the scroll bar's column selects no row, shown or not.
     void vSelectOnPress(int32_t nType, const CXPPoint& cPoint, std::vector<CXPRect>& vecDirty,
                         uint8_t& bPressed, bool bOutsideBar = false);
+    // The mouse of the state lists, after the base's: a press selects the row under it through the
+    // list's reference (kind 5, the row; extra data 0), a double click on a row hands it to fnRename.
+    void vStateListMouse(int32_t nType, const CXPPoint& cPoint, std::vector<CXPRect>& vecDirty,
+                         uint8_t& bPressed, const std::function<void(int32_t)>& fnRename);
     // The release of a pressed list: clears bPressed, repaints and gives the capture back.
     void vReleasePress(std::vector<CXPRect>& vecDirty, uint8_t& bPressed);
     // The list rectangle when it is visible and the value has a kind.

@@ -58,45 +58,12 @@ void CSourceSelectListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_
                                         std::vector<CXPRect>& vecDirty, int32_t nWheel)
 {
     CScrollableListControl::vOnMouse(nType, p, nReserved, vecDirty, nWheel);
-    const bool bInside = bIsVisible() && bRectContains(m_cRect, p);
-    switch (nType)
-    {
-    case MOUSE_LEFT_DOWN:
-        if (bInside && !m_bDragging)
-        {
-            m_bPressed = 1;
-            vecDirty.push_back(m_cRect);
-            const int32_t i = nGetFirstRowAt(p);
-            if (i >= 0)
-            {
-                m_nSelectedRow = i;
-                vecDirty.push_back(m_cRect);
-                const ParamRef r{
-                    m_cParamRef.ulDeviceId, m_cParamRef.ulChIdx, m_cParamRef.ulObj, m_cParamRef.ulMthd, 0, 0};
-                vExecute(cMakeValue(r, PVT_INTEGER, i), vecDirty);
-            }
-        }
-        if (m_pcPanel)
-            m_pcPanel->m_pcCaptureControl = this;
-        break;
-    case MOUSE_LEFT_UP:
-        vReleasePress(vecDirty, m_bPressed);
-        break;
-    case MOUSE_DOUBLE_CLICK:
-        if (bInside)
-        {
-            const int32_t i = nGetFirstRowAt(p);
-            if (i >= 0)
-            {
-                m_nRenameIndex = i;
-                vBeginRename();
-            }
-            vecDirty.push_back(m_cRect);
-        }
-        break;
-    default:
-        break;
-    }
+    vStateListMouse(nType, p, vecDirty, m_bPressed,
+                    [this](int32_t i)
+                    {
+                        m_nRenameIndex = i;
+                        vBeginRename();
+                    });
 }
 
 CXPRect CSourceSelectListControl::cOnParamChanged(const CParamValue& cValue)
