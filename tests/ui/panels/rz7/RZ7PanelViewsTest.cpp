@@ -1,0 +1,333 @@
+// The RZ7 panel's view switch and the operations the device drives: what each view shows under the
+// lock's restriction bits and the model, the selection moved off a barred side, the Tab order of the
+// views, the title and brand colours, and the mouse: the channel a right press opens the menu of, the
+// library list closed by a click elsewhere.
+
+#include "RZ7PanelTestSupport.h"
+
+#include "ui/system/LibraryView.h"
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/CompGraphControl.h"
+#include "ui/toolkit/EQButtonControl.h"
+#include "ui/toolkit/FaderControl.h"
+#include "ui/toolkit/MeterControl.h"
+#include "ui/toolkit/TextControl.h"
+
+#include <string>
+#include <vector>
+
+using namespace rz7panel;
+
+namespace
+{
+using P = CRZ7ControlPanel;
+
+class RZ7ViewsTest : public RZ7PanelTest
+{
+protected:
+    // The channels whose menus the right presses opened.
+    std::vector<uint32_t> m_vecMenus;
+    void vRecordMenus()
+    {
+        panel().m_fnChannelMenu = [this](uint32_t ulChannel, const CXPPoint&)
+        { m_vecMenus.push_back(ulChannel); };
+    }
+    int32_t lRightPress(int32_t x, int32_t y)
+    {
+        m_vecMenus.clear();
+        vecMouse(MOUSE_RIGHT_DOWN, x, y);
+        vecMouse(MOUSE_RIGHT_UP, x, y);
+        return m_vecMenus.empty() ? -1 : static_cast<int32_t>(m_vecMenus.back());
+    }
+};
+
+class RZ7LetteredViewsTest : public RZ7ViewsTest
+{
+protected:
+    int32_t lModel() const override { return 521; }
+};
+
+// The Tab order as indexes into a field array, for comparison.
+template <size_t N> int32_t nIndexIn(CTextControl* const (&apc)[N], const CBaseControl* pc)
+{
+    for (size_t n = 0; n < N; ++n)
+        if (apc[n] == pc)
+            return static_cast<int32_t>(n);
+    return -1;
+}
+} // namespace
+
+TEST_F(RZ7ViewsTest, RightPressesOpenTheMenuOfTheColumnsChannel)
+{
+    vRecordMenus();
+    P& p = panel();
+    // 840 x 700: the Inputs and Outputs columns are 828 / 8 = 103 wide, 3 kept clear on each side.
+    const struct
+    {
+        int32_t nView;
+        int32_t x, y;
+        int32_t lChannel;
+    } aCases[] = {
+        {P::VIEW_INPUTS, 250, 300, 2},  // column 2: 215 to 311
+        {P::VIEW_INPUTS, 212, 300, -1}, // the gap between columns 1 and 2
+        {P::VIEW_INPUTS, 215, 300, 2},  // the column's first pixel
+        {P::VIEW_INPUTS, 250, 69, -1},  // above the strips
+        {P::VIEW_INPUTS, 250, 694, 2},  // the strips' last row
+        {P::VIEW_INPUTS, 250, 695, -1}, {P::VIEW_OUTPUTS, 365, 300, 11},   {P::VIEW_MONITOR, 365, 300, -1},
+        {P::VIEW_MATRIX, 5, 5, 0},      {P::VIEW_NETWORK_IN, 800, 690, 0}, {P::VIEW_NETWORK_OUT, 400, 400, 0},
+        {P::VIEW_PRESETS, 400, 400, 0}, {P::VIEW_SYSTEM, 400, 400, 0},
+    };
+    for (const auto& k : aCases)
+    {
+        p.vSwitchView(k.nView);
+        EXPECT_EQ(lRightPress(k.x, k.y), k.lChannel) << "view " << k.nView << " at " << k.x << ", " << k.y;
+    }
+}
+
+TEST_F(RZ7LetteredViewsTest, MixerColumnsPutTheOutputsEightFurtherRight)
+{
+    vRecordMenus();
+    vResize(1400, 900);
+    ASSERT_EQ(panel().nGetCurrentView(), P::VIEW_MIXER);
+    // w = 1380 / 12 = 115: input 3 from 354 to 463; output 1 (strip 5) from 592 to 701.
+    const struct
+    {
+        int32_t x;
+        int32_t lChannel;
+    } aCases[] = {{354, 3}, {463, 3}, {470, -1}, {592, 9}, {701, 9}, {591, -1}, {1380, 15}};
+    for (const auto& k : aCases)
+        EXPECT_EQ(lRightPress(k.x, 400), k.lChannel) << k.x;
+}
+
+TEST_F(RZ7ViewsTest, AClickOutsideTheLibraryListClosesIt)
+{
+    P& p = panel();
+    p.vSwitchView(P::VIEW_OUTPUTS);
+    const struct
+    {
+        const char* pszWhere;
+        CBaseControl* pcAt; // null: a point clear of both
+        bool bStaysOpen;
+    } aCases[] = {{"in the list", p.m_pcLibraryView, true}, {"elsewhere", nullptr, false}};
+    for (const auto& k : aCases)
+    {
+        SCOPED_TRACE(k.pszWhere);
+        p.vSetLibraryShown(true);
+        p.vSwitchView(P::VIEW_OUTPUTS);
+        ASSERT_TRUE(p.m_pcLibraryView->bIsVisible());
+        m_cPlatform.vClearMessages();
+        const CXPRect r = k.pcAt ? k.pcAt->m_cRect : CXPRect{20, 600, 21, 601};
+        vecMouse(MOUSE_LEFT_DOWN, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        EXPECT_EQ(p.bIsLibraryShown(), k.bStaysOpen);
+        EXPECT_EQ(p.m_pcLibraryView->bIsVisible(), k.bStaysOpen);
+        EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_ALL), k.bStaysOpen ? 0u : 1u);
+        vecMouse(MOUSE_LEFT_UP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+}
+
+TEST_F(RZ7ViewsTest, TitleAndBrandColoursByModel)
+{
+    const struct
+    {
+        int32_t lModel;
+        const char* pszTitle;
+        uint32_t ulAccent, ulBackground, ulHighlight;
+    } aCases[] = {
+        {501, "QVL Audio TQW57 - Unit", 0xFF009CBE, 0xFF202020, 0xFF009CBE},
+        {508, "QVL Audio TQW57L - Unit", 0xFF009CBE, 0xFF202020, 0xFF009CBE},
+        {521, "Unit", 0xFF811B50, 0xFF811B50, 0xFFC12978},
+    };
+    for (const auto& k : aCases)
+    {
+        SCOPED_TRACE(k.lModel);
+        CRZ7Device cDevice(m_pcCore.get(), k.lModel, 77, CXPString("Unit"));
+        cDevice.vBuildControlPanel();
+        auto* pc = static_cast<P*>(cDevice.pcGetControlPanel());
+        ASSERT_NE(pc, nullptr);
+        EXPECT_EQ(pc->strGetTitle().sGetString(), k.pszTitle);
+        EXPECT_EQ(pc->ulGetAccentColour(), k.ulAccent);
+        EXPECT_EQ(pc->ulGetBackgroundColour(), k.ulBackground);
+        EXPECT_EQ(pc->ulGetHighlightColour(), k.ulHighlight);
+    }
+}
+
+TEST_F(RZ7LetteredViewsTest, AFourInputModelShowsItsInputsOnlyOnEveryView)
+{
+    P& p = panel();
+    for (int32_t nView : {P::VIEW_MIXER, P::VIEW_MONITOR, P::VIEW_INPUTS})
+    {
+        p.vSwitchView(nView);
+        for (uint32_t i = 0; i < 8; ++i)
+        {
+            // The strip lists of the inputs the model has hold views 0 and 37.
+            const bool bShown = i < 4;
+            EXPECT_EQ(p.m_apcFader[i]->bIsVisible(), bShown) << "view " << nView << " input " << i;
+            EXPECT_EQ(p.m_apcChannelNameText[i]->bIsVisible(), bShown) << "view " << nView << " input " << i;
+            EXPECT_EQ(p.m_apcCompGraph[i]->bIsVisible(), bShown && nView != P::VIEW_MONITOR)
+                << "view " << nView << " input " << i;
+        }
+    }
+    // The lettered model's tabs.
+    EXPECT_TRUE(p.m_pcMixerButton->bIsVisible());
+    EXPECT_TRUE(p.m_pcMonitorButton->bIsVisible());
+    EXPECT_FALSE(p.m_pcInputsButton->bIsVisible());
+    EXPECT_FALSE(p.m_pcOutputsButton->bIsVisible());
+}
+
+TEST_F(RZ7LetteredViewsTest, RestrictionBitsHideTheirControlsOnTheirViews)
+{
+    P& p = panel();
+    const struct
+    {
+        uint32_t ulBit;
+        int32_t nView;
+        CBaseControl* pcHidden;
+        CBaseControl* pcKept;
+    } aCases[] = {
+        {1, P::VIEW_MIXER, p.m_apcFader[0], p.m_apcFader[8]},
+        {13, P::VIEW_MIXER, p.m_apcGainText[9], p.m_apcGainText[1]},
+        {9, P::VIEW_MIXER, p.m_apcCompGraph[0], p.m_apcMeter[0]},
+        {9, P::VIEW_MIXER, p.m_apcCompKneeText[2], p.m_apcDelayText[2]},
+        {21, P::VIEW_MONITOR, p.m_apcLimiterThresholdText[3], p.m_apcMonitorGRMeter[3]},
+        {3, P::VIEW_MONITOR, p.m_apcMonitorMeter[1], p.m_apcMonitorMeter[9]},
+        {25, P::VIEW_MIXER, p.m_apcMuteButton[12], p.m_apcMuteButton[2]},
+        {28, P::VIEW_MIXER, p.m_pcRoutingWizardButton, p.m_pcModuleLibraryButton},
+        {5, P::VIEW_MIXER, p.m_pcDEQButton, p.m_pcMatrixButton},
+        {11, P::VIEW_SYSTEM, p.m_pcMatrixButton, p.m_pcDEQButton},
+    };
+    for (const auto& k : aCases)
+    {
+        SCOPED_TRACE("bit " + std::to_string(k.ulBit) + " view " + std::to_string(k.nView));
+        vRestrict(0);
+        p.vSwitchView(k.nView);
+        EXPECT_TRUE(k.pcHidden->bIsVisible());
+        vRestrict(1u << k.ulBit);
+        p.vSwitchView(k.nView);
+        EXPECT_FALSE(k.pcHidden->bIsVisible());
+        EXPECT_TRUE(k.pcKept->bIsVisible());
+    }
+    // The EQ tab goes only when both EQ bits are set.
+    vRestrict(1u << 15);
+    p.vSwitchView(P::VIEW_MIXER);
+    EXPECT_TRUE(p.m_pcEQButton->bIsVisible());
+    vRestrict((1u << 3) | (1u << 15));
+    p.vSwitchView(P::VIEW_MIXER);
+    EXPECT_FALSE(p.m_pcEQButton->bIsVisible());
+    // Unlocked, every bit is out of force.
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
+        m_pcDevice->m_cDeviceInfo.usLockCode = 0;
+    }
+    p.vSwitchView(P::VIEW_MIXER);
+    EXPECT_TRUE(p.m_pcEQButton->bIsVisible());
+}
+
+TEST_F(RZ7ViewsTest, TheEQViewMovesTheSelectionOffABarredSide)
+{
+    P& p = panel();
+    const struct
+    {
+        uint32_t ulFlags;
+        uint32_t ulBefore, ulAfter;
+        bool bOutputButtons;
+    } aCases[] = {
+        {0, 10, 10, true},
+        {1u << 15, 10, 0, false}, // outputs barred: to channel 0
+        {1u << 3, 3, 8, true},    // inputs barred: to channel 8
+    };
+    for (const auto& k : aCases)
+    {
+        SCOPED_TRACE(k.ulFlags);
+        vRestrict(k.ulFlags);
+        p.vSwitchView(P::VIEW_INPUTS);
+        p.vSelectChannel(k.ulBefore);
+        p.vSwitchView(P::VIEW_EQ);
+        EXPECT_EQ(p.ulGetSelectedChannel(), k.ulAfter);
+        EXPECT_EQ(p.m_apcChannelSelectButton[9]->bIsVisible(), k.bOutputButtons);
+        EXPECT_TRUE(p.m_apcChannelTitleText[k.ulAfter]->bIsVisible());
+    }
+}
+
+TEST_F(RZ7ViewsTest, AViewNumberOutsideTheSetChangesNoVisibility)
+{
+    P& p = panel();
+    std::vector<bool> vecBefore;
+    for (CBaseControl* pc : p.m_vecControls)
+        vecBefore.push_back(pc->bIsVisible());
+    p.vSetView(9);
+    EXPECT_EQ(p.nGetCurrentView(), 9);
+    for (size_t n = 0; n < p.m_vecControls.size(); ++n)
+        EXPECT_EQ(p.m_vecControls[n]->bIsVisible(), vecBefore[n]) << n;
+}
+
+TEST_F(RZ7ViewsTest, PresetRenameStartsOnlyOnThePresetsView)
+{
+    P& p = panel();
+    int nStarts = 0;
+    p.m_fnStartPresetRename = [&nStarts] { ++nStarts; };
+    p.vSwitchView(P::VIEW_SYSTEM);
+    p.vStartPresetRename();
+    EXPECT_EQ(nStarts, 0);
+    p.vSwitchView(P::VIEW_PRESETS);
+    p.vStartPresetRename();
+    EXPECT_EQ(nStarts, 1);
+}
+
+TEST_F(RZ7ViewsTest, TabOrderOfTheStripViews)
+{
+    P& p = panel();
+    p.vSwitchView(P::VIEW_INPUTS);
+    // Compressor thresholds, delays, gains, names of the eight inputs.
+    ASSERT_EQ(p.m_vecTabOrder.size(), 32u);
+    for (uint32_t i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(p.m_vecTabOrder[i], p.m_apcCompThresholdText[i]);
+        EXPECT_EQ(nIndexIn(p.m_apcDelayText, p.m_vecTabOrder[8 + i]), static_cast<int32_t>(i));
+        EXPECT_EQ(nIndexIn(p.m_apcGainText, p.m_vecTabOrder[16 + i]), static_cast<int32_t>(i));
+        EXPECT_EQ(nIndexIn(p.m_apcChannelNameText, p.m_vecTabOrder[24 + i]), static_cast<int32_t>(i));
+    }
+    p.vSwitchView(P::VIEW_OUTPUTS);
+    // Limiter thresholds, offset gains, then delays, gains and names of channels 8-15.
+    ASSERT_EQ(p.m_vecTabOrder.size(), 40u);
+    EXPECT_EQ(p.m_vecTabOrder[0], p.m_apcLimiterThresholdText[0]);
+    EXPECT_EQ(p.m_vecTabOrder[8], p.m_apcOutEQGainText[0]);
+    EXPECT_EQ(nIndexIn(p.m_apcDelayText, p.m_vecTabOrder[16]), 8);
+    EXPECT_EQ(nIndexIn(p.m_apcChannelNameText, p.m_vecTabOrder[39]), 15);
+    p.vSwitchView(P::VIEW_MONITOR);
+    // Limiter thresholds, then delays and gains of all sixteen channels.
+    EXPECT_EQ(p.m_vecTabOrder.size(), 8u + 16u + 16u);
+}
+
+TEST_F(RZ7ViewsTest, TabOrderOfTheEQDEQAndMatrixViews)
+{
+    P& p = panel();
+    const struct
+    {
+        int32_t nView;
+        uint32_t ulChannel;
+        size_t nTexts;
+    } aCases[] = {
+        {P::VIEW_EQ, 10, 1 + 1 + 48 + 1}, // high-pass, offset gain, 16 bands of three, low-pass
+        {P::VIEW_EQ, 3, 1 + 24},          // high-pass, 8 bands of three
+        {P::VIEW_DEQ, 2, 8},              // two bands: threshold, gain, frequency, Q
+        {P::VIEW_DEQ, 10, 0},             // an output has no DEQ
+        {P::VIEW_MATRIX, 0, 64},
+        {P::VIEW_NETWORK_IN, 0, 64},
+        {P::VIEW_PRESETS, 0, 0},
+    };
+    for (const auto& k : aCases)
+    {
+        SCOPED_TRACE("view " + std::to_string(k.nView) + " channel " + std::to_string(k.ulChannel));
+        p.vSwitchView(k.nView);
+        p.vSelectChannel(k.ulChannel);
+        EXPECT_EQ(p.m_vecTabOrder.size(), k.nTexts);
+    }
+}
+
+TEST_F(RZ7LetteredViewsTest, TheNetworkInTabOrderCoversTheAnalogueInputRowsOnly)
+{
+    P& p = panel();
+    p.vSwitchView(P::VIEW_NETWORK_IN);
+    ASSERT_EQ(p.m_vecTabOrder.size(), 4u * 8u);
+    EXPECT_EQ(p.m_vecTabOrder.back(), p.m_apcNetMatrixText[3][7]);
+}
