@@ -18,21 +18,23 @@ std::vector<uint32_t> vecAssignedOutputs(const int32_t alAssignment[6], uint32_t
             v.push_back(static_cast<uint32_t>(alAssignment[k]));
     return v;
 }
-} // namespace
 
-bool bModuleOutputsUnlinked(const int32_t alAssignment[6], const uint8_t* pucOutputLinks, uint32_t ulOutputs)
+// The link bytes or words of the outputs, bit j = linked with output j.
+template <class TLink>
+bool bModuleOutputsUnlinkedIn(const int32_t alAssignment[6], const TLink* pLinks, uint32_t ulOutputs)
 {
     const std::vector<uint32_t> v = vecAssignedOutputs(alAssignment, ulOutputs);
     for (uint32_t a : v)
         for (uint32_t b : v)
-            if (a != b && (pucOutputLinks[a] & (1u << b)))
+            if (a != b && b < 8 * sizeof(TLink) && ((pLinks[a] >> b) & 1u))
                 return false;
     return true;
 }
 
-bool bConfirmModuleOutputs(const int32_t alAssignment[6], const uint8_t* pucOutputLinks, uint32_t ulOutputs)
+template <class TLink>
+bool bConfirmModuleOutputsIn(const int32_t alAssignment[6], const TLink* pLinks, uint32_t ulOutputs)
 {
-    if (!bModuleOutputsUnlinked(alAssignment, pucOutputLinks, ulOutputs))
+    if (!bModuleOutputsUnlinkedIn(alAssignment, pLinks, ulOutputs))
     {
         CAskingWindows::bShowMessageBox(
             CXPString("Cannot load module as 2 or more of the selected channels are linked together.\n"), 0);
@@ -41,8 +43,8 @@ bool bConfirmModuleOutputs(const int32_t alAssignment[6], const uint8_t* pucOutp
     // The selected outputs and every output linked with one of them, in order, once each.
     std::vector<uint32_t> vecOutputs = vecAssignedOutputs(alAssignment, ulOutputs);
     for (uint32_t o : vecAssignedOutputs(alAssignment, ulOutputs))
-        for (uint32_t j = 0; j < ulOutputs && j < 8; ++j)
-            if (pucOutputLinks[o] & (1u << j))
+        for (uint32_t j = 0; j < ulOutputs && j < 8 * sizeof(TLink); ++j)
+            if ((pLinks[o] >> j) & 1u)
                 vecOutputs.push_back(j);
     std::sort(vecOutputs.begin(), vecOutputs.end());
     vecOutputs.erase(std::unique(vecOutputs.begin(), vecOutputs.end()), vecOutputs.end());
@@ -51,4 +53,25 @@ bool bConfirmModuleOutputs(const int32_t alAssignment[6], const uint8_t* pucOutp
     for (uint32_t o : vecOutputs)
         strText += "Channel " + std::to_string(o + 1) + "\n";
     return CAskingWindows::bShowMessageBox(CXPString(strText), 1);
+}
+} // namespace
+
+bool bModuleOutputsUnlinked(const int32_t alAssignment[6], const uint8_t* pucOutputLinks, uint32_t ulOutputs)
+{
+    return bModuleOutputsUnlinkedIn(alAssignment, pucOutputLinks, ulOutputs);
+}
+
+bool bModuleOutputsUnlinked(const int32_t alAssignment[6], const uint32_t* pulOutputLinks, uint32_t ulOutputs)
+{
+    return bModuleOutputsUnlinkedIn(alAssignment, pulOutputLinks, ulOutputs);
+}
+
+bool bConfirmModuleOutputs(const int32_t alAssignment[6], const uint8_t* pucOutputLinks, uint32_t ulOutputs)
+{
+    return bConfirmModuleOutputsIn(alAssignment, pucOutputLinks, ulOutputs);
+}
+
+bool bConfirmModuleOutputs(const int32_t alAssignment[6], const uint32_t* pulOutputLinks, uint32_t ulOutputs)
+{
+    return bConfirmModuleOutputsIn(alAssignment, pulOutputLinks, ulOutputs);
 }

@@ -39,8 +39,7 @@ constexpr char RZ6_MODULE_FIR_TOO_MANY[] =
 constexpr uint32_t RZ6_MODULE_FIR_BUDGET = 2048;
 // Module dual-band limiters keep their thresholds against 0 dB as the RZ6's limiters do.
 constexpr int32_t RZ6_MODULE_LIMITER_OFFSET = 2200;
-using RZ6ModuleApply = CModuleWayApply<CRZ6ProcObjSet>;
-using RZ6ModuleWay = RZ6ModuleApply::Way;
+using RZ6ModuleWay = CModuleWayApply::Way;
 
 // The way's coefficients as the unit's fixed point (x 2^24), first tap first; false for one that
 // 32 bits cannot hold.
@@ -60,7 +59,8 @@ bool bRZ6ModuleTaps(const COutputFIRObj& cFIR, int32_t* plTaps)
 void vRZ6ApplyModuleWay(CRZ6ProcObjSet& S, const COutputChannelRecord& cWay, const RZ6ModuleWay& w,
                         const int32_t* plTaps)
 {
-    RZ6ModuleApply::vApplyObjects(S, cWay, w, CRZ6ParameterTable::OBJ_LIMITER);
+    CModuleWayApply::vApplyObjects(CModuleWayApply::cOutputOf(S, w.ulOutput, CRZ6ParameterTable::OBJ_LIMITER),
+                                   cWay, w);
     if (plTaps)
         std::memcpy(S.plGetFIRTaps(w.ulOutput), plTaps, RZ6_FIR_TAPS * sizeof(int32_t));
 }
@@ -89,43 +89,39 @@ bool CRZ6Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t al
     // The first word is the library's archive header; the blob follows.
     if (!bParseModuleData(pchData, ulSize, *pcModule, strError, RZ6_MODULE_LIMITER_OFFSET))
     {
-        std::printf("RZ6 module refused: %s\n", strError.c_str());
-        std::fflush(stdout);
-        bShowMessageBox(CXPString(strError), 0);
+        CModuleWayApply::vRefuse("RZ6", strError, strError.c_str());
         return false;
     }
     CModuleInfo& m = pcModule->cModule;
-    const uint32_t ulWays = m.cGetParameter(ParamRef{0, -2, 100, 111, 0, 0}).ulValue;
     const bool bBandOption =
-        m.cGetParameter(ParamRef{0, -2, 100, 118, 0, 0}).ulValue & RZ6ModuleApply::OPTION_BAND_LOCKS;
+        m.cGetParameter(ParamRef{0, -2, 100, 118, 0, 0}).ulValue & CModuleWayApply::OPTION_BAND_LOCKS;
 
-    // Every assigned way read and converted before anything changes.
+    // Every assigned way read and converted before anything changes: its bands and its FIR taps.
     std::vector<RZ6ModuleWay> vecWays;
+    if (!CModuleWayApply::bPlaceWays(*pcModule, alAssignment, RZ6_NUM_OUTPUTS, false, vecWays, strError))
+    {
+        CModuleWayApply::vRefuse("RZ6", strError, MODULE_LOAD_CORRUPT);
+        return false;
+    }
     std::vector<uint32_t> vecWayIndex;
     std::vector<std::unique_ptr<int32_t[]>> vecTaps;
-    for (uint32_t i = 0; alAssignment && i < ulWays && i < pcModule->vecOutputs.size(); ++i)
+    for (const RZ6ModuleWay& w : vecWays)
     {
-        const int32_t lOutput = alAssignment[i];
-        if (lOutput == -1)
-            continue;
-        RZ6ModuleWay w;
-        w.ulOutput = uint32_t(lOutput);
-        const bool bTwice = std::any_of(vecWays.begin(), vecWays.end(),
-                                        [&](const RZ6ModuleWay& x) { return x.ulOutput == w.ulOutput; });
         std::unique_ptr<int32_t[]> plTaps;
-        const COutputChannelRecord& cWay = pcModule->vecOutputs[i];
+        const COutputChannelRecord& cWay = pcModule->vecOutputs[w.ulWay];
         if (cWay.m_cFIR.m_ulFlags & COutputFIRObj::FLAG_COEFFICIENTS)
-            plTaps = std::make_unique<int32_t[]>(RZ6_FIR_TAPS);
-        if (lOutput < 0 || uint32_t(lOutput) >= RZ6_NUM_OUTPUTS || bTwice ||
-            !RZ6ModuleApply::bMapBands(cWay, w) || (plTaps && !bRZ6ModuleTaps(cWay.m_cFIR, plTaps.get())))
         {
-            std::printf("RZ6 module refused: way %u cannot go to output %d\n", i + 1, lOutput);
-            std::fflush(stdout);
-            bShowMessageBox(CXPString(MODULE_LOAD_CORRUPT), 0);
-            return false;
+            plTaps = std::make_unique<int32_t[]>(RZ6_FIR_TAPS);
+            if (!bRZ6ModuleTaps(cWay.m_cFIR, plTaps.get()))
+            {
+                CModuleWayApply::vRefuse("RZ6",
+                                         "way " + std::to_string(w.ulWay + 1) + " cannot go to output " +
+                                             std::to_string(w.ulOutput),
+                                         MODULE_LOAD_CORRUPT);
+                return false;
+            }
         }
-        vecWays.push_back(w);
-        vecWayIndex.push_back(i);
+        vecWayIndex.push_back(w.ulWay);
         vecTaps.push_back(std::move(plTaps));
     }
 
@@ -161,7 +157,9 @@ bool CRZ6Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t al
                 vRZ6ApplyModuleWay(S, pcModule->vecOutputs[i], vecWays[n], vecTaps[n].get());
                 if (vecTaps[n])
                     M.ucFIRChannelMask = uint8_t(M.ucFIRChannelMask | (1u << o));
-                RZ6ModuleApply::vApplyLocks(S, pcModule->vecLimits[i], vecWays[n], bBandOption);
+                CModuleWayApply::vApplyLocks(
+                    CModuleWayApply::cOutputOf(S, o, CRZ6ParameterTable::OBJ_LIMITER), pcModule->vecLimits[i],
+                    vecWays[n], bBandOption);
                 const std::string strName =
                     m.cGetParameter(ParamRef{0, -2, 100, 103, 0, int32_t(i)}).strValue.m_strString;
                 char* pchName = M.chChannelNames[RZ6_NUM_INPUTS + o];
@@ -194,9 +192,7 @@ bool CRZ6Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t al
     }
     if (pszRefusal)
     {
-        std::printf("RZ6 module refused: %s\n", pszRefusal);
-        std::fflush(stdout);
-        bShowMessageBox(CXPString(pszRefusal), 0);
+        CModuleWayApply::vRefuse("RZ6", pszRefusal, pszRefusal);
         return false;
     }
 

@@ -9,8 +9,8 @@
 #include "devices/rz7/RZ7Device.h"
 
 #include "core/Core.h"
-#include "devices/common/AskingWindows.h"
 #include "devices/common/ModuleWayApply.h"
+#include "devices/common/RoutingWizardSteps.h"
 #include "devices/common/SectionTransfer.h"
 #include "devices/rz7/RZ7DeviceSync.h"
 #include "devices/rz7/RZ7Panel.h"
@@ -27,17 +27,8 @@
 namespace
 {
 
-using RZ7ModuleApply = CModuleWayApply<CRZ7ProcObjSet>;
-constexpr uint32_t RZ7_MODULE_MAX_WAYS = 6;
 // The limiter thresholds of the first four outputs of a lettered model are kept against 14 dB.
 constexpr uint32_t RZ7_MODULE_LOW_HEADROOM_OUTPUTS = 4;
-
-void vRZ7RefuseModule(const std::string& strWhy, const char* pszTold)
-{
-    std::printf("RZ7 module refused: %s\n", strWhy.c_str());
-    std::fflush(stdout);
-    CAskingWindows::bShowMessageBox(CXPString(pszTold), 0);
-}
 
 } // namespace
 
@@ -54,7 +45,7 @@ bool CRZ7Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t al
     bool bRead = bParseModuleData(pchData, ulSize, *pcModule, strError, nGetMaxGain(RZ7_NUM_CHANNELS - 1));
     const bool bLowHeadroomWay =
         bHasLetteredOutputs() && alAssignment &&
-        std::any_of(alAssignment, alAssignment + RZ7_MODULE_MAX_WAYS,
+        std::any_of(alAssignment, alAssignment + 6,
                     [](int32_t l)
                     { return l >= 0 && static_cast<uint32_t>(l) < RZ7_MODULE_LOW_HEADROOM_OUTPUTS; });
     if (bRead && bLowHeadroomWay)
@@ -64,50 +55,19 @@ bool CRZ7Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t al
     }
     if (!bRead)
     {
-        vRZ7RefuseModule(strError, strError.c_str());
+        CModuleWayApply::vRefuse("RZ7", strError, strError.c_str());
+        return false;
+    }
+    // Every assigned way placed before anything changes.
+    std::vector<CModuleWayApply::Way> vecWays;
+    if (!CModuleWayApply::bPlaceWays(*pcModule, alAssignment, ulGetNumOutputs(), true, vecWays, strError))
+    {
+        CModuleWayApply::vRefuse("RZ7", strError, MODULE_LOAD_CORRUPT);
         return false;
     }
     CModuleInfo& m = pcModule->cModule;
-    const uint32_t ulWays = m.cGetParameter(ParamRef{0, -2, 100, 111, 0, 0}).ulValue;
     const bool bBandOption =
-        m.cGetParameter(ParamRef{0, -2, 100, 118, 0, 0}).ulValue & RZ7ModuleApply::OPTION_BAND_LOCKS;
-    // Every assigned way placed before anything changes: at most six ways, each to its own output.
-    struct SLoadedWay
-    {
-        RZ7ModuleApply::Way cWay;
-        const COutputChannelRecord* pcOutput;
-        const COutputEditLimits* pcLimits;
-        std::string strName;
-    };
-    std::vector<SLoadedWay> vecWays;
-    const size_t nWays = std::min<size_t>(
-        {ulWays, RZ7_MODULE_MAX_WAYS, pcModule->vecOutputs.size(), pcModule->vecLimits.size()});
-    for (uint32_t k = 0; alAssignment && k < nWays; ++k)
-    {
-        const int32_t lOutput = alAssignment[k];
-        if (lOutput == -1)
-            continue;
-        SLoadedWay w{};
-        w.cWay.ulOutput = static_cast<uint32_t>(lOutput);
-        const bool bTwice =
-            std::any_of(vecWays.begin(), vecWays.end(),
-                        [&](const SLoadedWay& x) { return x.cWay.ulOutput == w.cWay.ulOutput; });
-        if (lOutput < 0 || static_cast<uint32_t>(lOutput) >= ulGetNumOutputs() || bTwice ||
-            !RZ7ModuleApply::bMapBands(pcModule->vecOutputs[k], w.cWay, true))
-        {
-            vRZ7RefuseModule("way " + std::to_string(k + 1) + " cannot go to output " +
-                                 std::to_string(lOutput),
-                             MODULE_LOAD_CORRUPT);
-            return false;
-        }
-        const bool bLowHeadroom = pcLowHeadroom && w.cWay.ulOutput < RZ7_MODULE_LOW_HEADROOM_OUTPUTS;
-        w.pcOutput = &(bLowHeadroom ? *pcLowHeadroom : *pcModule).vecOutputs[k];
-        w.pcLimits = &pcModule->vecLimits[k];
-        w.strName =
-            m.cGetParameter(ParamRef{0, -2, 100, 103, 0, static_cast<int32_t>(k)}).strValue.m_strString;
-        vecWays.push_back(std::move(w));
-    }
-
+        m.cGetParameter(ParamRef{0, -2, 100, 118, 0, 0}).ulValue & CModuleWayApply::OPTION_BAND_LOCKS;
     {
         const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
         // Applied in place, with the settings kept aside: values the unit's objects cannot hold put
@@ -115,15 +75,22 @@ bool CRZ7Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t al
         const auto pcBefore = std::make_unique<CRZ7ProcObjSet>(m_cCurrentProcObjs);
         const RZ7DeviceMemoryInfo sBefore = m_cCurrentMemInfo;
         CRZ7ProcObjSet& S = m_cCurrentProcObjs;
-        for (const SLoadedWay& w : vecWays)
+        for (const CModuleWayApply::Way& w : vecWays)
         {
-            RZ7ModuleApply::vApplyObjects(S, *w.pcOutput, w.cWay, CRZ7ParameterTable::OBJ_LIMITER);
-            RZ7ModuleApply::vApplyLocks(S, *w.pcLimits, w.cWay, bBandOption);
-            m_cCurrentMemInfo.vSetChannelName(RZ7_NUM_INPUTS + w.cWay.ulOutput, CXPString(w.strName));
+            // A way's limiter as read against the headroom of its output.
+            const bool bLowHeadroom = pcLowHeadroom && w.ulOutput < RZ7_MODULE_LOW_HEADROOM_OUTPUTS;
+            const CModuleWayApply::Output cOutput =
+                CModuleWayApply::cOutputOf(S, w.ulOutput, CRZ7ParameterTable::OBJ_LIMITER);
+            CModuleWayApply::vApplyObjects(
+                cOutput, (bLowHeadroom ? *pcLowHeadroom : *pcModule).vecOutputs[w.ulWay], w);
+            CModuleWayApply::vApplyLocks(cOutput, pcModule->vecLimits[w.ulWay], w, bBandOption);
+            m_cCurrentMemInfo.vSetChannelName(
+                RZ7_NUM_INPUTS + w.ulOutput,
+                m.cGetParameter(ParamRef{0, -2, 100, 103, 0, static_cast<int32_t>(w.ulWay)}).strValue);
         }
-        for (const SLoadedWay& w : vecWays)
+        for (const CModuleWayApply::Way& w : vecWays)
         {
-            const uint32_t s = w.cWay.ulOutput;
+            const uint32_t s = w.ulOutput;
             for (uint32_t j = 0; j < RZ7_NUM_OUTPUTS; ++j)
                 if (j != s && (m_cCurrentMemInfo.aucLinkMask[RZ7_NUM_INPUTS + s] & (1u << j)))
                 {
@@ -136,7 +103,7 @@ bool CRZ7Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t al
         {
             m_cCurrentProcObjs = *pcBefore;
             m_cCurrentMemInfo = sBefore;
-            vRZ7RefuseModule("a converted value is out of range", MODULE_LOAD_CORRUPT);
+            CModuleWayApply::vRefuse("RZ7", "a converted value is out of range", MODULE_LOAD_CORRUPT);
             return false;
         }
         for (int32_t lBlock : {CSectionTransfer::RECORD_BLOCK, 2, 5, 6})
@@ -150,14 +117,8 @@ bool CRZ7Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t al
         pcPanel->vSetView(pcPanel->nGetView());
     }
     vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
+    // Peers and links read the device's settings again.
     if (CCore* pcCore = m_pCore ? m_pCore : g_pCore)
-    {
-        // Peers and links read the device's settings again.
-        CParamValue cChanged(ParamRef{static_cast<int32_t>(m_ulDeviceId), -1, 0, 1009, 0, 0});
-        cChanged.ulValueType = PVT_INTEGER;
-        cChanged.ulValue = 0;
-        pcCore->ulExecuteCommand(cChanged, nullptr, nullptr,
-                                 CExecuteFlags{.bSend = true, .bLinks = true, .bPeers = true});
-    }
+        vExecuteDeviceResync(*pcCore, static_cast<int32_t>(m_ulDeviceId));
     return true;
 }

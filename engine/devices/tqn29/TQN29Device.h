@@ -190,6 +190,23 @@ public:
     // ---- Channel rules (TQN29DeviceChannelRules.cpp) ----------------------------------------------------
     // Output ulOther takes output ulOutput's changes (bit ulOther of ulOutput's link mask).
     bool bIsOutputLinked(uint32_t ulOutput, uint32_t ulOther) const;
+
+    // ---- Modules (TQN29DeviceModules.cpp) ----------------------------------------------------------------
+    // The outputs a module's ways go to (an output 0-15 or -1 each): none linked with another of them;
+    // the confirmation lists every output the load overwrites.
+    bool bCanAssignModuleChannels(const int32_t alAssignment[6]) override;
+    bool bConfirmModuleLoad(const int32_t alAssignment[6]) override;
+    // Module data (the library's header word, then the module's blob; owned from the call on) into
+    // the assigned outputs: at most six ways, each to its own output; the used bands in order of
+    // their band index (those beyond 16 left out); lock bytes from the way's limits; the way's name;
+    // linked outputs take the output's settings and name; the record and sections 0, 6-9 sent; peers
+    // read the device again. Data that cannot be read whole, a way without a valid output of its
+    // own, or values out of range change nothing and are told.
+    bool bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t alAssignment[6], bool, bool,
+                     bool) override;
+    // Output ulFrom's gains, delay and level onto output ulTo (values; locks stay), its PEQ bands,
+    // high-pass, low-pass and limiter whole; nothing is sent.
+    void vCopyChannelSettings(uint32_t ulFrom, uint32_t ulTo);
     // Type 507: a gain change of any output moves all sixteen, sent as the first output's gain.
     void vApplyVolume(const CParamValue& cValue, CExecuteFlags cFlags);
     // After a high-pass change of the output: the automatic limiters of it and of its linked outputs

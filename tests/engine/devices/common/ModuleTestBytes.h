@@ -5,6 +5,7 @@
 #include "../rz8/RZ8TestBytes.h"
 
 #include "model/FilterObj.h"
+#include "support/DeviceTestBytes.h"
 #include "model/GainObj.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,18 @@ template <class Set> void vExpectHandWrittenWay(const Set& S, uint32_t ulInputs,
     EXPECT_EQ(S.m_cLimiter[o].m_ulRelease, 8u);
     EXPECT_EQ(S.m_cLimiter[o].m_lClipThreshold, 600);
     EXPECT_EQ(S.m_cLimiter[o].m_ulClipRelease, 4u);
+}
+
+// The methods queued on the device since the last call, a section's (126) with its block (the
+// second word, after the image): "125", "126/5".
+inline std::vector<std::string> vecSentSections(CDevice& d)
+{
+    std::vector<std::string> v;
+    for (const devtest::CQueued& q : devtest::vecTakeQueued(d))
+        v.push_back(q.lMethod == 126 && q.payload.size() >= 8
+                        ? "126/" + std::to_string(q.payload[4] | (q.payload[5] << 8))
+                        : std::to_string(q.lMethod));
+    return v;
 }
 
 } // namespace modulebytes

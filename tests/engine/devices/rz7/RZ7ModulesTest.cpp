@@ -42,17 +42,7 @@ protected:
         std::memcpy(p, data.data(), data.size());
         return d.bLoadModule(p, uint32_t(data.size()), alSelection.data(), false, false, false);
     }
-    // The methods queued since the last call, and the block of each 126 (its second word, after the
-    // image).
-    static std::vector<std::string> vecSent(CRZ7Device& d)
-    {
-        std::vector<std::string> v;
-        for (const devtest::CQueued& q : devtest::vecTakeQueued(d))
-            v.push_back(q.lMethod == 126 && q.payload.size() >= 8
-                            ? "126/" + std::to_string(q.payload[4] | (q.payload[5] << 8))
-                            : std::to_string(q.lMethod));
-        return v;
-    }
+    static std::vector<std::string> vecSent(CRZ7Device& d) { return vecSentSections(d); }
 
     CHeadlessPlatformServices m_cPlatform;
     std::unique_ptr<CCore> m_pcCore;
