@@ -300,8 +300,7 @@ void CRZ7ControlPanel::vCreateSystemAndPresetControls()
     m_pcSaveLibraryButton = pcIcon(28, RZ7_IMG_SAVE);
 }
 
-// ---- Hooks not yet filled -------------------------------------------------------------------------
-
-void CRZ7ControlPanel::vDrawSectionFrames(IGraphicsContext&, const CXPRect&) {}
+// ---- The view switch's hook for the section views (nothing of their own to show yet)
+// -------------------------------------------------------------------------
 
 void CRZ7ControlPanel::vShowSectionView(int32_t) {}
