@@ -47,7 +47,7 @@ struct RoutingWizardObjects
     bool bMuteAboveMode7 = false;
     // Who feeds whom where the family's rule differs from bRoutingFeeds (mode, output, input); null
     // for bRoutingFeeds.
-    std::function<bool(uint32_t, uint32_t, uint32_t)> fnFeeds;
+    std::function<bool(uint32_t, uint32_t, uint32_t)> fnFeeds = nullptr;
 };
 
 // Through the core, for device lDevice with ulInputs inputs and ulOutputs outputs: every output
