@@ -204,6 +204,10 @@ public:
     // own, or values out of range change nothing and are told.
     bool bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t alAssignment[6], bool, bool,
                      bool) override;
+    // A module of the panel's library (command 40: an archive holding the module data in Base64),
+    // read whole, then the module channel assignment window over it (outside the core's lock); the
+    // library list closes. Text that holds no readable module is refused and told.
+    void vLoadModuleData(const CXPString& strText);
     // Output ulFrom's gains, delay and level onto output ulTo (values; locks stay), its PEQ bands,
     // high-pass, low-pass and limiter whole; nothing is sent.
     void vCopyChannelSettings(uint32_t ulFrom, uint32_t ulTo);

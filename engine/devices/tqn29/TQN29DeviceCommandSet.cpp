@@ -334,6 +334,9 @@ void CTQN29DeviceCommandSet::vExecuteAsking(const CParamValue& cValue)
     case CMD_APPLY_NETWORK:
         vApplyNetworkSettings();
         return;
+    case CMD_MODULE_DATA:
+        d.vLoadModuleData(cValue.strValue);
+        return;
     default:
         return;
     }

@@ -52,6 +52,7 @@ public:
         CMD_RECALL_PRESET = 37,
         CMD_GPIO_PRESET = 38,
         CMD_LIBRARY = 39,
+        CMD_MODULE_DATA = 40,
         CMD_NETWORK_EDITOR = 41,
         CMD_IP_ADDRESS = 42,
         CMD_DHCP = 43,

@@ -209,6 +209,7 @@ const CParameterTable& CTQN29ParameterTable::cGet()
         t.vAdd(cTQN29DeviceRow("linking window", CT::ONE(20), ASKS));
         t.vAdd(cTQN29DeviceRow("force flat", CT::ONE(33), ASKS));
         t.vAdd(cTQN29DeviceRow("network settings apply", CT::ONE(45), ASKS));
+        t.vAdd(cTQN29DeviceRow("module from the library", CT::ONE(40), ASKS));
         t.vAdd(cTQN29DeviceRow("other panel commands", {0, 50}, 0));
         t.vAdd(cTQN29DeviceRow("core requests, not shared", {1000, 1002}, 0));
         t.vAdd(cTQN29DeviceRow("core requests, shared", {1003, 1006}, SHARED));

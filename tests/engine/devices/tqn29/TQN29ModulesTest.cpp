@@ -3,8 +3,11 @@
 // bands whose indexes leave gaps, what goes to the unit, and data refused whole.
 
 #include "../common/ModuleTestBytes.h"
+#include "engine/devices/common/ScriptedDeviceUIServices.h"
 
 #include "core/Core.h"
+#include "core/DeviceTypeTable.h"
+#include "foundation/XPArchive.h"
 #include "devices/tqn29/TQN29Device.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
@@ -21,6 +24,27 @@ using namespace modulebytes;
 
 namespace
 {
+
+// The module channel assignment window: it records what it was opened over and, as its OK does,
+// asks the device and loads the module into output 5.
+class CModuleWindow : public CScriptedDeviceUIServices
+{
+public:
+    CModuleWindow() : CScriptedDeviceUIServices(DEVICE_FAMILY_TQN29) {}
+    uint32_t ulRunModuleChannelAssignDialog(CDevice& d, const uint8_t* pchData, uint32_t ulSize,
+                                            const std::wstring&, const CModuleInfo&, bool bCanExport) override
+    {
+        m_vecData.assign(pchData, pchData + ulSize);
+        m_bCanExport = bCanExport;
+        const std::array<int32_t, 6> alAssignment{4, -1, -1, -1, -1, -1};
+        auto* p = new uint8_t[ulSize];
+        std::copy(pchData, pchData + ulSize, p);
+        return d.bConfirmModuleLoad(alAssignment.data()) &&
+               d.bLoadModule(p, ulSize, alAssignment.data(), false, false, false);
+    }
+    Bytes m_vecData;
+    bool m_bCanExport = false;
+};
 
 class TQN29Modules : public ::testing::Test
 {
@@ -153,4 +177,42 @@ TEST_F(TQN29Modules, DataRefusedWholeChangesNothingAndSaysWhy)
         ASSERT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + 1);
         EXPECT_EQ(m_cPlatform.vecAlerts().back().strText, "Load Failed - Module file corrupt");
     }
+}
+
+TEST_F(TQN29Modules, ALibraryModuleOpensTheAssignmentWindowOverItsData)
+{
+    CModuleWindow cWindow;
+    const Bytes data = vecModData(vecModRecord(1, {"Top"}), {vecModLimits()}, {vecModOutput(-450, {})});
+    // The library's text: an archive holding the data in Base64.
+    const auto strText = [](const Bytes& b)
+    {
+        CXPArchive ar;
+        CXPString(std::string(b.begin(), b.end())).strBase64Encode().vSerialize(ar);
+        int32_t lLength = 0;
+        std::unique_ptr<uint8_t[]> p(ar.pchCopyStreamData(lLength));
+        return CXPString(std::string(reinterpret_cast<const char*>(p.get()), size_t(lLength)));
+    };
+    const auto vCommand = [this](const CXPString& str)
+    {
+        CParamValue v(ParamRef{d().m_ulDeviceId, -1, 0, 40, 0, 0});
+        v.ulValueType = PVT_TEXT;
+        v.strValue = str;
+        EXPECT_TRUE(d().bAsksUser(v.m_cParamRef)) << "the window opens outside the core's lock";
+        std::vector<CXPRect> vecRects;
+        m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_USER_CHANGE);
+    };
+    m_cPlatform.vQueueAlertAnswers({0});
+    vCommand(strText(data));
+    EXPECT_EQ(cWindow.m_vecData, data);
+    EXPECT_TRUE(cWindow.m_bCanExport) << "a module without a password may be exported";
+    EXPECT_EQ(d().m_cCurrentProcObjs.m_cOutputGain[4].m_lGain, -450);
+    EXPECT_EQ(d().m_sCurrentMemoryInfo.strGetOutputName(4).sGetString(), "Top");
+
+    // Text that holds no module: refused and told, no window.
+    cWindow.m_vecData.clear();
+    const size_t nAlerts = m_cPlatform.vecAlerts().size();
+    vCommand(strText(Bytes(data.begin(), data.begin() + 20)));
+    vCommand(CXPString("not an archive"));
+    EXPECT_TRUE(cWindow.m_vecData.empty());
+    EXPECT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + 2);
 }
