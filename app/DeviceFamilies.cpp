@@ -17,6 +17,7 @@
 #include "ui/panels/rz6/RZ6PanelFamily.h"
 #include "ui/panels/rz7/RZ7PanelFamily.h"
 #include "ui/panels/rz8/RZ8PanelFamily.h"
+#include "ui/panels/tqn29/TQN29PanelFamily.h"
 
 void vRegisterDeviceFamilies()
 {
@@ -28,6 +29,7 @@ void vRegisterDeviceFamilies()
     vRegisterJ9PanelFamily();
     vRegisterPXRPanelFamily();
     vRegisterHB6PanelFamily();
+    vRegisterTQN29PanelFamily();
     vRegisterK37Family();
     vRegisterRZ6Family();
     vRegisterRZ7Family();
@@ -52,6 +54,7 @@ void vUnregisterDeviceFamilies()
     vUnregisterRZ8Family();
     vUnregisterRZ8PanelFamily();
     vUnregisterPXRPanelFamily();
+    vUnregisterTQN29PanelFamily();
     vUnregisterJ9PanelFamily();
     vUnregisterRZ7PanelFamily();
     vUnregisterHB6PanelFamily();

@@ -106,10 +106,13 @@ CTQN29Device::CTQN29Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, cons
     m_pcPresets = std::make_unique<CTQN29DevicePresets>(*this);
     m_pcReplies = std::make_unique<CTQN29DeviceReplies>(*this, *m_pcSync);
     vMakeFirmwareAndGate();
+    m_fnPanel = [this]() -> ITQN29Panel* { return m_pControlPanel.get(); };
 }
 
 CTQN29Device::~CTQN29Device()
 {
+    // The panel's controls read the device while they go.
+    m_pControlPanel.reset();
     m_pcLogo.reset();
     g_cTQN29Icons.vRelease();
 }

@@ -133,6 +133,13 @@ public:
     // lock the entry out); a locked type 507 needs none and opens on its restricted view. Then an
     // unreachable unit offers its address reset instead of the panel.
     void vOpenControlPanel() override;
+    // The panel, built on the main thread through the family's interface services the first time it
+    // is asked for (TQN29DevicePanel.cpp); null without services.
+    CBaseControlPanel* pcGetControlPanel() override;
+    void vBuildControlPanel();
+    // The System view's information: serial number (an empty line without one), MAC, sample rate,
+    // the stored firmware version and the message error count, each line ending in a line feed.
+    CXPString strGetDeviceInfoText() const;
     // The PIN step alone: true when the panel may open.
     bool bPassPanelPIN();
     // The firmware transfer and the PIN gate, made with the device.
@@ -263,6 +270,7 @@ public:
     uint32_t m_ulStatusWord = 0;      // the status report's word at byte 128
     uint32_t m_ulFireAlarmMute = 0;   // nonzero: the unit's fire-alarm mute is active
     bool m_bStaticIPSelected = false; // the network settings editor is open
+    uint32_t m_ulMessageErrorCount = 0;
 
     // The device's panel when it has one; the replies post to it, never call it.
     std::function<ITQN29Panel*()> m_fnPanel;
@@ -284,6 +292,8 @@ public:
     std::unique_ptr<CRemoteFileTransfer> m_pcRemoteFiles; // the unit's wall-remote file in and out
     bool m_bShiftAtPanelOpen = false;
     CParameterRouter m_cParams;
+    // The control panel (m_fnPanel answers it); the reply handlers read it under the comms mutex.
+    std::unique_ptr<ITQN29Panel> m_pControlPanel;
     CParameterRouter& cGetParams() { return m_cParams; }
 };
 

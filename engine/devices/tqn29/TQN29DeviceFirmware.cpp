@@ -93,6 +93,8 @@ bool CTQN29Device::bPassPanelPIN()
 
 void CTQN29Device::vOpenControlPanel()
 {
+    // Built first: a locked one-volume unit's PIN step shows its restricted view on it.
+    vBuildControlPanel();
     if (!bPassPanelPIN())
         return;
     m_bShiftAtPanelOpen = CDeviceDialogs::bIsShiftKeyDown(*this);

@@ -4,8 +4,10 @@
 #include "devices/common/ParamValues.h"
 #include "devices/common/RestrictionWord.h"
 #include "devices/tqn29/TQN29Device.h"
+#include "devices/tqn29/TQN29Panel.h"
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -190,22 +192,131 @@ const CParameterTable& CTQN29ParameterTable::cGet()
         t.vAdd(cTQN29DeviceRow("online text", CT::ONE(DEV_ONLINE_TEXT), 0,
                                [](CTQN29Device& d, const ParamRef& r)
                                { return PV::cText(r, CXPString(d.bIsConnected() ? "Online" : "Offline")); }));
+        // What the panel's buttons and texts show.
+        t.vAdd(cTQN29DeviceRow("view shown", {0, 6}, 0,
+                               [](CTQN29Device& d, const ParamRef& r)
+                               {
+                                   const ITQN29Panel* pc = d.pcFamilyPanel();
+                                   return pc ? PV::cValue(r, PVT_ONOFF, pc->nGetView() == r.ulMthd)
+                                             : CParamValue();
+                               }));
+        t.vAdd(cTQN29DeviceRow("linked with the selected output", CT::ONE(7), 0,
+                               [](CTQN29Device& d, const ParamRef& r)
+                               {
+                                   const ITQN29Panel* pc = d.pcFamilyPanel();
+                                   if (!pc)
+                                       return CParamValue();
+                                   const uint32_t ulOutput = static_cast<uint32_t>(r.ulObj);
+                                   const uint32_t ulSelected = pc->ulGetSelectedChannel();
+                                   const bool bLinked =
+                                       ulOutput < TQN29_NUM_OUTPUTS && ulSelected < TQN29_NUM_OUTPUTS &&
+                                       ((d.m_sCurrentMemoryInfo.aulLinkMask[ulOutput] >> ulSelected) & 1u);
+                                   return PV::cValue(r, PVT_ONOFF, bLinked);
+                               }));
+        t.vAdd(cTQN29DeviceRow(
+            "preset list", CT::ONE(16), 0,
+            [](CTQN29Device& d, const ParamRef& r)
+            {
+                const uint32_t ulSlot = static_cast<uint32_t>(r.ulExData1);
+                if (r.ulExData2 == 0 && ulSlot < TQN29_NUM_PRESETS)
+                    return PV::cText(r, d.m_abPresetUsed[ulSlot] == 1
+                                            ? d.m_acPresetMemInfo[ulSlot].strGetName()
+                                            : CXPString("--"));
+                if (r.ulExData2 == 0 && ulSlot == TQN29_NUM_PRESETS)
+                    return PV::cValue(r, PVT_INTEGER, static_cast<uint32_t>(d.m_nSelectedPreset));
+                return PV::cValue(r, PVT_ONOFF, ulSlot < TQN29_NUM_PRESETS && d.m_abPresetUsed[ulSlot] == 1);
+            }));
+        t.vAdd(cTQN29DeviceRow("header text", CT::ONE(21), 0,
+                               [](CTQN29Device&, const ParamRef& r) { return PV::cText(r, CXPString("")); }));
+        // Method 28 is also the second firmware button's command, which opens the firmware window.
+        t.vAdd(cTQN29DeviceRow("linked output names, firmware window", CT::ONE(28), CT::ASKS_USER,
+                               [](CTQN29Device& d, const ParamRef& r)
+                               {
+                                   const uint32_t ulOutput = static_cast<uint32_t>(r.ulObj);
+                                   std::string strNames;
+                                   if (ulOutput < TQN29_NUM_OUTPUTS)
+                                       for (uint32_t k = 0; k < TQN29_NUM_OUTPUTS; ++k)
+                                           if ((d.m_sCurrentMemoryInfo.aulLinkMask[ulOutput] >> k) & 1u)
+                                               strNames +=
+                                                   (strNames.empty() ? "" : " \\ ") +
+                                                   d.m_sCurrentMemoryInfo.strGetOutputName(k).sGetString();
+                                   return PV::cText(r, CXPString(strNames));
+                               }));
+        t.vAdd(cTQN29DeviceRow(
+            "current preset name", CT::ONE(29), 0,
+            [](CTQN29Device& d, const ParamRef& r)
+            {
+                const uint32_t ulActive = d.m_sDeviceInfo.ucActivePreset & 0x7Fu;
+                if (ulActive == 0 || ulActive > TQN29_NUM_PRESETS)
+                    return PV::cText(r, CXPString(""));
+                const std::string strName = d.m_acPresetMemInfo[ulActive - 1].strGetName().sGetString();
+                return PV::cText(r,
+                                 CXPString(((d.m_sDeviceInfo.ucActivePreset & 0x80u) ? "*" : "") + strName));
+            }));
+        t.vAdd(cTQN29DeviceRow("global EQ shown", CT::ONE(31), 0,
+                               [](CTQN29Device& d, const ParamRef& r)
+                               { return PV::cValue(r, PVT_ONOFF, d.m_bShowGlobalEQ); }));
+        t.vAdd(cTQN29DeviceRow("recall button lit", CT::ONE(37), SHARED,
+                               [](CTQN29Device& d, const ParamRef& r)
+                               {
+                                   return PV::cValue(r, PVT_ONOFF,
+                                                     static_cast<int32_t>(d.m_sDeviceInfo.ucActivePreset) ==
+                                                         r.ulExData1 + 1);
+                               }));
+        t.vAdd(cTQN29DeviceRow("network editor open", CT::ONE(41), 0,
+                               [](CTQN29Device& d, const ParamRef& r)
+                               { return PV::cValue(r, PVT_ONOFF, d.m_bStaticIPSelected); }));
+        t.vAdd(cTQN29DeviceRow("IP address", CT::ONE(42), 0,
+                               [](CTQN29Device& d, const ParamRef& r)
+                               {
+                                   const uint8_t* p = d.m_sEditDeviceInfo.aucIPAddress;
+                                   const uint32_t ulAddress = (uint32_t{p[0]} << 24) |
+                                                              (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) |
+                                                              p[3];
+                                   if (d.m_bStaticIPSelected)
+                                       return PV::cValue(r, PVT_IPV4, ulAddress);
+                                   if (!d.m_strIPAddress.sGetString().empty())
+                                       return PV::cText(r, d.m_strIPAddress);
+                                   return PV::cValue(r, PVT_IPV4, 0);
+                               }));
+        t.vAdd(cTQN29DeviceRow("DHCP", CT::ONE(43), 0,
+                               [](CTQN29Device& d, const ParamRef& r)
+                               { return PV::cValue(r, PVT_ONOFF, d.m_sEditDeviceInfo.ucStaticIP == 0); }));
+        t.vAdd(cTQN29DeviceRow("prefix length", CT::ONE(44), 0,
+                               [](CTQN29Device& d, const ParamRef& r)
+                               { return PV::cValue(r, PVT_PLAIN, d.m_sEditDeviceInfo.ucPrefixLength); }));
+        t.vAdd(cTQN29DeviceRow("measurement shown", CT::ONE(49), 0,
+                               [](CTQN29Device& d, const ParamRef& r)
+                               {
+                                   const ITQN29Panel* pc = d.pcFamilyPanel();
+                                   return pc ? PV::cValue(r, PVT_ONOFF, pc->bIsMeasurementShown())
+                                             : CParamValue();
+                               }));
         // Commands that open a window first (a question, the PIN, the firmware or linking window)
         // run without the core's lock.
         const uint32_t ASKS = CT::ASKS_USER;
         t.vAdd(cTQN29DeviceRow("store preset", CT::ONE(11), SHARED | ASKS));
         t.vAdd(cTQN29DeviceRow("delete preset", CT::ONE(13), SHARED | ASKS));
         t.vAdd(cTQN29DeviceRow("preset name", CT::ONE(15), SHARED));
-        t.vAdd(cTQN29DeviceRow("recall option", CT::ONE(17), SHARED));
+        t.vAdd(cTQN29DeviceRow("recall option", CT::ONE(17), SHARED,
+                               [](CTQN29Device& d, const ParamRef& r)
+                               {
+                                   const uint32_t p = static_cast<uint32_t>(r.ulExData1);
+                                   const uint32_t k = static_cast<uint32_t>(r.ulExData2);
+                                   if (p >= TQN29_NUM_PRESETS || d.m_abPresetUsed[p] != 1 || k > 4)
+                                       return PV::cValue(r, PVT_ONOFF, 0);
+                                   // Options 0-3 are stored inverted (a set bit turns them off), option 4 as
+                                   // it is.
+                                   const bool bBit = (d.m_acPresetMemInfo[p].ulRecallFlags >> k) & 1u;
+                                   return PV::cValue(r, PVT_ONOFF, k == 4 ? bBit : !bBit);
+                               }));
         t.vAdd(cTQN29DeviceRow("open preset file", CT::ONE(22), SHARED));
         t.vAdd(cTQN29DeviceRow("reset current settings", CT::ONE(24), SHARED | ASKS));
         t.vAdd(cTQN29DeviceRow("open library file", CT::ONE(27), SHARED));
         t.vAdd(cTQN29DeviceRow("lock or unlock", CT::ONE(30), SHARED | ASKS));
         t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(32), SHARED));
         t.vAdd(cTQN29DeviceRow("lock or unlock", CT::ONE(36), SHARED | ASKS));
-        t.vAdd(cTQN29DeviceRow("recall preset", CT::ONE(37), SHARED));
         t.vAdd(cTQN29DeviceRow("firmware windows", CT::ONE(9), ASKS));
-        t.vAdd(cTQN29DeviceRow("firmware windows", CT::ONE(28), ASKS));
         t.vAdd(cTQN29DeviceRow("linking window", CT::ONE(20), ASKS));
         t.vAdd(cTQN29DeviceRow("force flat", CT::ONE(33), ASKS));
         t.vAdd(cTQN29DeviceRow("network settings apply", CT::ONE(45), ASKS));

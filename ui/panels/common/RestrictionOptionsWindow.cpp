@@ -33,7 +33,9 @@ CRestrictionOptionsWindow::CRestrictionOptionsWindow(const char* pszName, const 
 
     auto* pcColumns = new QHBoxLayout;
     auto* pcLeft = new QVBoxLayout;
-    pcLeft->addWidget(fnTable("Inputs", cLayout.vecInputRows));
+    // A family without inputs shows no table of them.
+    if (!cLayout.vecInputRows.empty())
+        pcLeft->addWidget(fnTable("Inputs", cLayout.vecInputRows));
     pcLeft->addWidget(fnTable("Matrix", cLayout.vecMatrixRows));
     pcLeft->addStretch(1);
     auto* pcRight = new QVBoxLayout;

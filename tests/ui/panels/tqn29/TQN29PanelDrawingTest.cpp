@@ -1,0 +1,221 @@
+// Drawing of the TQN29 panel: what each view draws (a recording context), the labels the restriction
+// word takes away, the early end of a meter's or the graph's own redraw, the global-mute frame, the
+// status text's colour and banner, the information text's lines, and a gallery of every view of every
+// model rendered to PNG files.
+
+#include "TQN29PanelTestSupport.h"
+
+#include "foundation/AppPreferences.h"
+#include "graphics/RecordingContext.h"
+#include "ui/toolkit/GRMeterControl.h"
+#include "ui/toolkit/MeterControl.h"
+#include "ui/toolkit/PEQControl.h"
+#include "ui/toolkit/TextControl.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace tqn29panel;
+
+namespace
+{
+using P = CTQN29ControlPanel;
+
+class TQN29PanelDrawingTest : public TQN29PanelTest
+{
+protected:
+    std::vector<std::string> vecPanelTexts(const CXPRect& rDirty)
+    {
+        CRecordingContext c;
+        panel().vDrawPanel(c, rDirty);
+        std::vector<std::string> vec;
+        for (const CDrawCall& d : c.vecGetCalls(EDrawOp::Text))
+            vec.push_back(d.strText);
+        return vec;
+    }
+    std::vector<std::string> vecAllPanelTexts()
+    {
+        return vecPanelTexts(CXPRect{0, 0, panel().m_cViewSize.x, panel().m_cViewSize.y});
+    }
+    static size_t nOf(const std::vector<std::string>& vec, const std::string& str)
+    {
+        return static_cast<size_t>(std::count(vec.begin(), vec.end(), str));
+    }
+    size_t nCalls(const CXPRect& rDirty)
+    {
+        CRecordingContext c;
+        panel().vDrawPanel(c, rDirty);
+        return c.vecGetCalls().size();
+    }
+};
+} // namespace
+
+TEST_F(TQN29PanelDrawingTest, EachViewDrawsItsLabels)
+{
+    struct
+    {
+        int32_t nView;
+        std::vector<std::pair<const char*, size_t>> vecCounts;
+    } const aCases[] = {
+        {P::VIEW_OUTPUTS_1_8,
+         {{"View", 1},
+          {"1", 1},
+          {"8", 1},
+          {"9", 0},
+          {"Limiter", 8},
+          {"Threshold", 16},
+          {"Clip", 16},
+          {"EQ", 8},
+          {"Offset Gain", 8},
+          {"Delay", 8},
+          {"TQN29", 1}}},
+        {P::VIEW_OUTPUTS_9_16, {{"9", 1}, {"16", 1}, {"1", 0}, {"Release", 16}}},
+        {P::VIEW_EQ,
+         {{"Outputs", 1},
+          {"HPF", 1},
+          {"LPF", 1},
+          {"1", 1},
+          {"16", 1},
+          {"Type", 18},
+          {"Freq", 18},
+          {"Gain", 16},
+          {"Q", 16},
+          {"Bypass All EQ", 1},
+          {"Offset Gain", 1}}},
+        {P::VIEW_MATRIX, {{"Output Channels", 1}, {"Input Gain", 1}, {"Input", 1}, {"N16", 1}}},
+        {P::VIEW_PRESETS,
+         {{"Presets", 1},
+          {"Current Settings", 1},
+          {"Preset Library", 1},
+          {"Mute On Recall", 1},
+          {"Network Sources", 1}}},
+        {P::VIEW_SYSTEM, {{"Information", 1}, {"GPIO Configuration", 1}, {"IP : ", 1}}},
+        {P::VIEW_ALL_OUTPUTS, {{"16", 1}, {"Limiter", 16}, {"Delay", 16}, {"View", 1}}},
+        {P::VIEW_RESTRICTED, {{"Volume", 1}, {"View", 0}}},
+    };
+    // A short name: the input names' column is 38 wide.
+    m_pcDevice->m_astrNetworkInputNames[15] = CXPString("N16");
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.nView);
+        vShow(c.nView);
+        const auto vec = vecAllPanelTexts();
+        for (const auto& [pszText, nCount] : c.vecCounts)
+            EXPECT_EQ(nOf(vec, pszText), nCount) << pszText;
+    }
+}
+
+TEST_F(TQN29PanelDrawingTest, TheRestrictionWordTakesItsLabelsAway)
+{
+    struct
+    {
+        const char* pszName;
+        uint32_t ulOptions;
+        int32_t nView;
+        const char* pszLabel;
+        size_t nCount;
+    } const aCases[] = {
+        {"limiters page 0", 1u << 9, P::VIEW_OUTPUTS_1_8, "Limiter", 0},
+        {"limiters page 1", 1u << 9, P::VIEW_OUTPUTS_9_16, "Attack", 0},
+        {"limiters compact", 1u << 9, P::VIEW_ALL_OUTPUTS, "Threshold", 0},
+        {"EQ: page 0 loses its offset gains", 1u << 3, P::VIEW_OUTPUTS_1_8, "Offset Gain", 0},
+        {"EQ: page 1 keeps its", 1u << 3, P::VIEW_OUTPUTS_9_16, "Offset Gain", 8},
+        {"delay: page 1 loses its offset gains", 1u << 7, P::VIEW_OUTPUTS_9_16, "Offset Gain", 0},
+        {"delay: page 0 keeps its", 1u << 7, P::VIEW_OUTPUTS_1_8, "Offset Gain", 8},
+        {"delay", 1u << 7, P::VIEW_OUTPUTS_1_8, "Delay", 0},
+        {"EQ label on the EQ view", 1u << 3, P::VIEW_EQ, "Outputs", 0},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        vLock(true, c.ulOptions);
+        vShow(c.nView);
+        EXPECT_EQ(nOf(vecAllPanelTexts(), c.pszLabel), c.nCount);
+    }
+}
+
+TEST_F(TQN29PanelDrawingTest, AMetersOrTheGraphsOwnRedrawPaintsNothingOfThePanel)
+{
+    P& p = panel();
+    EXPECT_EQ(nCalls(p.m_apcMeter[3]->m_cRect), 0u);
+    EXPECT_EQ(nCalls(p.m_apcGRMeter[7]->m_cRect), 0u);
+    EXPECT_GT(nCalls(p.m_apcGainText[3]->m_cRect), 0u);
+    // A meter of the other page is not on this one: its rectangle is painted.
+    vShow(P::VIEW_OUTPUTS_9_16);
+    EXPECT_EQ(nCalls(p.m_apcMeter[12]->m_cRect), 0u);
+    vShow(P::VIEW_EQ);
+    EXPECT_EQ(nCalls(p.m_apcPEQGraph[0]->m_cRect), 0u);
+    EXPECT_GT(nCalls(p.m_apcBandGainText[0][3]->m_cRect), 0u);
+}
+
+TEST_F(TQN29PanelDrawingTest, GlobalMuteFramesEveryViewAndTheStatusFollowsTheUnit)
+{
+    P& p = panel();
+    m_pcCore->m_bGlobalMute = true;
+    for (int32_t nView : {0, 1, 2, 3, 4, 5, 6, 35})
+    {
+        vShow(nView);
+        const QImage cImage = cRender();
+        EXPECT_EQ(QColor(cImage.pixel(4, 350)), QColor(255, 0, 0)) << nView;
+        EXPECT_EQ(QColor(cImage.pixel(420, 696)), QColor(255, 0, 0)) << nView;
+    }
+    m_pcCore->m_bGlobalMute = false;
+    vShow(P::VIEW_OUTPUTS_1_8);
+    m_pcDevice->m_bConnected = false;
+    m_pcDevice->m_ulFireAlarmMute = 1;
+    auto vec = vecPanelTexts(p.m_pcStatusText->m_cRect);
+    EXPECT_EQ(p.m_pcStatusText->m_cTextColour, CXPColour(0xFFE60000));
+    EXPECT_EQ(nOf(vec, "Fire Alarm Mute"), 0u) << "no banner offline";
+    m_pcDevice->m_bConnected = true;
+    vec = vecPanelTexts(p.m_pcStatusText->m_cRect);
+    EXPECT_EQ(p.m_pcStatusText->m_cTextColour, CXPColour(0xFF00A000));
+    EXPECT_EQ(nOf(vec, "Fire Alarm Mute"), 1u);
+    EXPECT_EQ(nOf(vec, "Firmware Update Available"), 0u);
+}
+
+TEST_F(TQN29PanelDrawingTest, QShowsAsBandwidthWhenThePreferenceSaysSo)
+{
+    vShow(P::VIEW_EQ);
+    m_pcCore->m_cAppPrefs.m_bDisplayQasBandwidth = true;
+    const auto vec = vecAllPanelTexts();
+    EXPECT_EQ(nOf(vec, "BW"), 16u);
+    EXPECT_EQ(nOf(vec, "Q"), 0u);
+}
+
+TEST_F(TQN29PanelDrawingTest, TheInformationShowsEachLineOfTheUnit)
+{
+    m_pcDevice->m_sDeviceInfo.ulFirmwareVersion = 200154;
+    m_pcDevice->m_sDeviceInfo.ulSampleRate = 96000;
+    const uint8_t aucMAC[6] = {0, 1, 2, 3, 0xAB, 255};
+    std::copy(aucMAC, aucMAC + 6, m_pcDevice->m_sDeviceInfo.aucMAC);
+    vShow(P::VIEW_SYSTEM);
+    const auto vec = vecAllPanelTexts();
+    // No serial number: the first line is empty.
+    EXPECT_EQ(m_pcDevice->strGetDeviceInfoText().sGetString().substr(0, 1), "\n");
+    EXPECT_EQ(nOf(vec, "MAC : 0:1:2:3:171:255 / 00:01:02:03:AB:FF"), 1u);
+    EXPECT_EQ(nOf(vec, "Sample Rate : 96000"), 1u);
+    EXPECT_EQ(nOf(vec, "Firmware Version : 0.2.0.154"), 1u);
+    EXPECT_EQ(nOf(vec, "Message Error Count : 0"), 1u);
+}
+
+TEST_F(TQN29PanelDrawingTest, TheGalleryRendersEveryViewOfEveryModel)
+{
+    for (int32_t lModel : {502, 505, 507, 503})
+    {
+        m_pcDevice = lModel == 502 ? m_pcDevice : pcAdd(lModel);
+        m_pcDevice->m_bConnected = true;
+        for (int32_t nView : panel().vecGetViewNumbers())
+        {
+            vShow(nView);
+            const QImage cImage = cRender();
+            // Something is drawn besides the background.
+            EXPECT_NE(cImage.pixel(420, 20), QColor(0x20, 0x20, 0x20).rgb()) << lModel << " " << nView;
+            vSaveToGallery(
+                (std::string("tqn29_") + std::to_string(lModel) + "_view" + std::to_string(nView)).c_str(),
+                cImage);
+        }
+    }
+}

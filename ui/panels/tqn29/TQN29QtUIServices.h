@@ -1,0 +1,21 @@
+#pragma once
+// The Qt side of the TQN29 family's interface services: the device's control panel and, while these
+// services live, the locking options window behind the PIN dialog's edit-access button. The
+// firmware-load window and transfer progress sheet, the PIN dialog and the Shift key are the shared
+// Qt half's (CFamilyQtUIServices).
+
+#include "devices/common/DeviceUIServices.h"
+#include "ui/panels/common/FamilyQtUIServices.h"
+
+class CTQN29QtUIServices : public CFamilyQtUIServices<IDeviceUIServices>
+{
+public:
+    CTQN29QtUIServices();
+    ~CTQN29QtUIServices() override;
+    CTQN29QtUIServices(const CTQN29QtUIServices&) = delete;
+    CTQN29QtUIServices& operator=(const CTQN29QtUIServices&) = delete;
+
+    // Builds the panel of a TQN29 device (only TQN29 devices ask these services), at the family's
+    // sample rate.
+    IDevicePanel* pcCreateControlPanel(CDevice& cDevice, CCore* pCore) override;
+};
