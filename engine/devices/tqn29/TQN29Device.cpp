@@ -6,6 +6,8 @@
 #include "devices/tqn29/TQN29Panel.h"
 #include "devices/common/DeviceTileHeader.h"
 #include "devices/common/FamilyIconCache.h"
+#include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/PINGate.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/PresetImageArchive.h"
 #include "devices/common/RemoteFileTransfer.h"

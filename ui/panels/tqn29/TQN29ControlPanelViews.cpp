@@ -8,6 +8,7 @@
 #include "devices/common/PanelMessages.h"
 #include "devices/tqn29/TQN29Device.h"
 #include "foundation/PlatformServices.h"
+#include "graphics/DrawPrimitives.h"
 #include "ui/panels/tqn29/TQN29PresetControl.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"

@@ -19,6 +19,7 @@
 #include "ui/toolkit/KnobControl.h"
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/PEQControl.h"
+#include "ui/toolkit/SmaartInterfaceControl.h"
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 
