@@ -733,4 +733,44 @@ TEST_F(HB6PageListTest, SourceStateListsRenameTheirRowWithTheirOwnDelegate)
     EXPECT_EQ(vecCommands(), (std::vector<std::array<int64_t, 4>>{{142, 0, 0, 0}}));
 }
 
+// ---------------------------------------------------------------- a picture
+
+// "toolkit_remote_lists.png" in the gallery: the touch remote's pages with three users (page 3's
+// devices unavailable), its timed presets and its users.
+TEST_F(HB6PageListTest, Gallery)
+{
+    m_pcPanel->m_bBackground = true;
+    m_pcPanel->vResize(CXPRect{0, 0, 660, 240});
+    vSetValue(ParamRef{7, -1, 0, 9, 0, 0}, PVT_INTEGER, 1);
+    for (const auto& [nPage, nUser] :
+         std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 2}, {2, 0}, {4, 1}})
+        vSetValue(ParamRef{7, -1, 0, 62, nPage, nUser}, PVT_ONOFF, 1);
+    m_pcEditor->m_setUnavailable = {3};
+    m_pcList->vSetRect(CXPRect{10, 10, 310, 110});
+
+    vSetValue(ParamRef{7, -1, 0, 86, 0, 0}, PVT_INTEGER, 10);
+    vSetValue(ParamRef{7, -1, 0, 82, 0, 0}, PVT_INTEGER, 2);
+    for (int i = 0; i < 10; ++i)
+        m_pcDevice->vSet(ParamRef{7, -1, 0, 85, i, 0}, PVT_TEXT, 0,
+                         ("Timed Preset " + std::to_string(i + 1)).c_str());
+    vSetValue(ParamRef{7, -1, 0, 84, 0, 0}, PVT_ONOFF, 1);
+    vSetValue(ParamRef{7, -1, 0, 84, 2, 0}, PVT_ONOFF, 1);
+    pcAdd(new CHB6TimedPresetListControl(m_pcPanel.get(), CXPRect{330, 10, 630, 110},
+                                         ParamRef{7, -1, 0, 82, 0, 0}, 0));
+
+    vSetValue(ParamRef{7, -1, 0, 55, 0, 0}, PVT_INTEGER, 0);
+    const char* apchUsers[] = {"Reception", "Manager", "Events"};
+    for (int i = 0; i < 3; ++i)
+    {
+        m_pcDevice->vSet(ParamRef{7, -1, 0, 54, i, 0}, PVT_TEXT, 0, apchUsers[i]);
+        vSetValue(ParamRef{7, -1, 0, 61, i, 0}, PVT_INTEGER, static_cast<uint32_t>(1234 * (i + 1)));
+    }
+    pcAdd(new CUserListControl(m_pcPanel.get(), CXPRect{10, 130, 310, 200}, ParamRef{7, -1, 0, 55, 0, 0}, 0));
+
+    const QImage cImage = cRender(660, 240, Qt::darkGray);
+    vSaveToGallery("toolkit_remote_lists", cImage);
+    // The selected page's fill shows behind its text.
+    EXPECT_TRUE(bColourNear(cImage, 200, 33, QColor(0x81, 0x1B, 0x50), 10));
+}
+
 } // namespace
