@@ -7,9 +7,11 @@
 
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/CompGraphControl.h"
 #include "ui/toolkit/EQButtonControl.h"
 #include "ui/toolkit/FaderControl.h"
+#include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/TextControl.h"
 
@@ -330,4 +332,29 @@ TEST_F(RZ7LetteredViewsTest, TheNetworkInTabOrderCoversTheAnalogueInputRowsOnly)
     p.vSwitchView(P::VIEW_NETWORK_IN);
     ASSERT_EQ(p.m_vecTabOrder.size(), 4u * 8u);
     EXPECT_EQ(p.m_vecTabOrder.back(), p.m_apcNetMatrixText[3][7]);
+}
+
+TEST_F(RZ7ViewsTest, GPIOPresetListsNameTheFirstTenPresetsOrNumberTheEmptySlots)
+{
+    P& p = panel();
+    m_pcDevice->m_abPresetUsed[1] = 1;
+    m_pcDevice->m_acPresetMemInfo[1].vSetName(CXPString("Stage"));
+    m_pcDevice->m_abPresetUsed[4] = 1;
+    m_pcDevice->m_acPresetMemInfo[4].vSetName(CXPString("Quiet"));
+    p.vUpdatePresetComboBoxes();
+    const std::vector<std::string> vecExpected = {"1 ", "Stage", "3 ", "4 ", "Quiet",
+                                                  "6 ", "7 ",    "8 ", "9 ", "10 "};
+    for (CComboBoxControl* pc : p.m_apcGPIOPresetCombo)
+    {
+        ASSERT_NE(pc, nullptr);
+        ASSERT_EQ(pc->m_vecItems.size(), vecExpected.size());
+        for (size_t n = 0; n < vecExpected.size(); ++n)
+        {
+            EXPECT_EQ(pc->m_vecItems[n].sGetString(), vecExpected[n]) << n;
+            EXPECT_EQ(pc->m_vecValues[n], static_cast<int32_t>(n));
+        }
+    }
+    // Refilled, not appended.
+    p.vUpdatePresetComboBoxes();
+    EXPECT_EQ(p.m_apcGPIOPresetCombo[2]->m_vecItems.size(), 10u);
 }
