@@ -14,11 +14,17 @@
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/DeviceGainListControl.h"
 #include "ui/toolkit/DeviceGainTreeviewControl.h"
+#include "ui/toolkit/DeviceMuteListControl.h"
+#include "ui/toolkit/DeviceMuteTreeviewControl.h"
+#include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/GFSeriesDSPChannelListControl.h"
 #include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
+#include "ui/toolkit/HB6PageListControl.h"
+#include "ui/toolkit/HB6TimedPresetListControl.h"
 #include "ui/toolkit/ImageControl.h"
 #include "ui/toolkit/SourceSelectListControl.h"
 #include "ui/toolkit/TextControl.h"
+#include "ui/toolkit/UserListControl.h"
 
 #include <algorithm>
 #include <string>
@@ -247,8 +253,8 @@ void CHB6ControlPanel::vBuildPaneListAndTabs()
     if (m_pcDevice->bIsOKTDevice())
         for (CButtonControl* pc : {m_pcPanesTabButton, m_pcTimedPresetsTabButton, m_pcSettingsTabButton})
             pc->m_pOnImage = pcGetSharedImage(IMG_OKT_BUTTON_ON);
-    // The page list (the remote's panes in display order) and the user list come from the toolkit's
-    // remote lists; their slots stay empty until those exist.
+    m_pcPageList = pcList<CHB6PageListControl>(HB6_PARAM_SELECTED_PANE, 300, 150, 0, PAN);
+    m_pcUserList = pcList<CUserListControl>(HB6_PARAM_SELECTED_USER, 300, 70, 0, ulViewMask({VIEW_SETTINGS}));
 }
 
 void CHB6ControlPanel::vBuildSettingsSecond()
@@ -288,8 +294,8 @@ void CHB6ControlPanel::vBuildPresetEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
     m_pcPresetColourButton = pcSwatch(PAN);
-    // The preset target and available lists are the toolkit's device preset lists (slots empty
-    // until they exist).
+    m_pcPresetTargetList = pcList<CDevicePresetListControl>(12, 150, 150, 0, PAN);
+    m_pcAvailablePresetList = pcList<CDevicePresetListControl>(13, 150, 350, 0, PAN);
     m_pcAddPresetButton = pcArrow(HB6_PARAM_ADD_PRESET_TARGET, true, PAN);
     m_pcRemovePresetButton = pcArrow(HB6_PARAM_REMOVE_PRESET_TARGET, false, PAN);
 }
@@ -317,8 +323,10 @@ void CHB6ControlPanel::vBuildRoutingEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
     m_pcRoutingColourButton = pcSwatch(PAN);
-    // The routing target list and the mute tree are the toolkit's mute lists (slots empty until
-    // they exist).
+    m_pcRoutingTargetList =
+        pcAddControl(new CDeviceMuteListControl(this, cHB6Size(150, 100), cRef(22), 1, 0), PAN);
+    m_pcRoutingTargetList->vSetSelectionColour(ulGetAccentColour());
+    m_pcMuteTree = pcList<CDeviceMuteTreeviewControl>(23, 150, 350, 0, PAN);
     m_pcAddRoutingButton = pcArrow(HB6_PARAM_ADD_ROUTING_TARGET, true, PAN);
     m_pcRemoveRoutingButton = pcArrow(HB6_PARAM_REMOVE_ROUTING_TARGET, false, PAN);
 }
@@ -412,7 +420,10 @@ void CHB6ControlPanel::vBuildKVXSourceEditor()
 void CHB6ControlPanel::vBuildTimedPresetView()
 {
     const uint64_t TIM = ulViewMask({VIEW_TIMED_PRESETS});
-    // The timed preset list and its preset lists are the toolkit's (slots empty until they exist).
+    m_pcTimedPresetList =
+        pcList<CHB6TimedPresetListControl>(HB6_PARAM_SELECTED_TIMED_PRESET, 300, 150, 0, TIM);
+    m_pcTimedPresetTargetList = pcList<CDevicePresetListControl>(78, 150, 150, 0, TIM);
+    m_pcTimedPresetAvailableList = pcList<CDevicePresetListControl>(79, 150, 350, 0, TIM);
     m_pcAddTimedPresetTargetButton = pcArrow(HB6_PARAM_ADD_TIMED_PRESET_TARGET, true, TIM);
     m_pcRemoveTimedPresetTargetButton = pcArrow(HB6_PARAM_REMOVE_TIMED_PRESET_TARGET, false, TIM);
     m_pcTimedPresetHourText = pcText(HB6_PARAM_TIMED_PRESET_HOUR, 25, 15, 0x460000, 0, 23, TIM);

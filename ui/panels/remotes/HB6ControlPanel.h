@@ -21,6 +21,7 @@
 #include "ui/panels/common/FamilyControlPanel.h"
 #include "ui/panels/common/SharedImageCache.h"
 #include "ui/panels/remotes/GFSeriesSourceChooser.h"
+#include "ui/toolkit/RemoteEditorPanel.h"
 
 #include <array>
 #include <cstdint>
@@ -33,18 +34,25 @@ class CComboBoxControl;
 class CDevice;
 class CDeviceGainListControl;
 class CDeviceGainTreeviewControl;
+class CDeviceMuteListControl;
+class CDeviceMuteTreeviewControl;
+class CDevicePresetListControl;
 class CGFSeriesDSPChannelListControl;
 class CGFSeriesSourceSelectListControl;
 class CGFSeriesSourcesEnabledListControl;
 class CHB6Device;
 class CHB6ItemData;
+class CHB6PageListControl;
+class CHB6TimedPresetListControl;
 class CImageControl;
 class CScrollableListControl;
 class CSourceSelectListControl;
 class CTextControl;
+class CUserListControl;
 class CXPImage;
+struct CRemotePresetTarget;
 
-class CHB6ControlPanel : public CFamilyControlPanel, public IHB6Panel
+class CHB6ControlPanel : public CFamilyControlPanel, public IHB6Panel, public IRemoteEditorPanel
 {
 public:
     static constexpr int32_t DESIGN_WIDTH = 840;
@@ -142,6 +150,11 @@ public:
     void vFillSourceChannelCombo(int32_t nSourceType) override;
     CXPPoint cGetAddPaneMenuPoint() const override;
 
+    // ---- IRemoteEditorPanel (the editor lists' side)
+    ERemoteEditor eGetRemoteEditor() const override { return REMOTE_EDITOR_HB6; }
+    // The page list's rows: the devices of the row's pane are there.
+    bool bPageItemDevicesAvailable(uint32_t ulRow) override;
+
     // ---- Views (HB6ControlPanelViews.cpp)
     void vShowPaneControls(bool bShow);
     void vShowTimedPresetControls(bool bShow);
@@ -199,8 +212,8 @@ public:
     CButtonControl* m_pcPanesTabButton = nullptr;
     CButtonControl* m_pcTimedPresetsTabButton = nullptr;
     CButtonControl* m_pcSettingsTabButton = nullptr;
-    CScrollableListControl* m_pcPageList = nullptr;
-    CScrollableListControl* m_pcUserList = nullptr;
+    CHB6PageListControl* m_pcPageList = nullptr;
+    CUserListControl* m_pcUserList = nullptr;
     // Settings, second group
     CButtonControl* m_pcOrientationLeftButton = nullptr;
     CButtonControl* m_pcOrientationVerticalButton = nullptr;
@@ -219,8 +232,8 @@ public:
     CComboBoxControl* m_pcDSTRegionCombo = nullptr;
     // Preset recall editor (type 1)
     CButtonControl* m_pcPresetColourButton = nullptr;
-    CScrollableListControl* m_pcPresetTargetList = nullptr;
-    CScrollableListControl* m_pcAvailablePresetList = nullptr;
+    CDevicePresetListControl* m_pcPresetTargetList = nullptr;
+    CDevicePresetListControl* m_pcAvailablePresetList = nullptr;
     CButtonControl* m_pcAddPresetButton = nullptr;
     CButtonControl* m_pcRemovePresetButton = nullptr;
     // Gain change editor (type 2)
@@ -237,8 +250,8 @@ public:
     CCheckBoxControl* m_pcGainMinMutesCheck = nullptr;
     // Routing change editor (type 3)
     CButtonControl* m_pcRoutingColourButton = nullptr;
-    CScrollableListControl* m_pcRoutingTargetList = nullptr;
-    CScrollableListControl* m_pcMuteTree = nullptr;
+    CDeviceMuteListControl* m_pcRoutingTargetList = nullptr;
+    CDeviceMuteTreeviewControl* m_pcMuteTree = nullptr;
     CButtonControl* m_pcAddRoutingButton = nullptr;
     CButtonControl* m_pcRemoveRoutingButton = nullptr;
     // Source select editor (type 4)
@@ -293,9 +306,9 @@ public:
     CButtonControl* m_pcAddKVXChannelTargetButton = nullptr;
     CButtonControl* m_pcRemoveKVXChannelTargetButton = nullptr;
     // Timed Presets view
-    CScrollableListControl* m_pcTimedPresetList = nullptr;
-    CScrollableListControl* m_pcTimedPresetTargetList = nullptr;
-    CScrollableListControl* m_pcTimedPresetAvailableList = nullptr;
+    CHB6TimedPresetListControl* m_pcTimedPresetList = nullptr;
+    CDevicePresetListControl* m_pcTimedPresetTargetList = nullptr;
+    CDevicePresetListControl* m_pcTimedPresetAvailableList = nullptr;
     CButtonControl* m_pcAddTimedPresetTargetButton = nullptr;
     CButtonControl* m_pcRemoveTimedPresetTargetButton = nullptr;
     CTextControl* m_pcTimedPresetHourText = nullptr;
@@ -336,6 +349,8 @@ private:
     // The swatch of each pane type (index 1-8; 0 unused).
     CButtonControl* pcSwatchOf(int32_t nType) const;
     void vClampList(CScrollableListControl* pcList);
+    void vFillPresetLists(const std::vector<CRemotePresetTarget>& vecHeld, CDevicePresetListControl& cHeld,
+                          CDevicePresetListControl& cAvailable);
 
     CSharedImageCache::CUser m_cImageShare;
     CGFSeriesSourceChooser m_cGFChooser;

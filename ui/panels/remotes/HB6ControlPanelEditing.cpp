@@ -11,10 +11,15 @@
 #include "devices/remotes/HB6KVXGainChangeItemData.h"
 #include "devices/remotes/HB6KVXSourceSelectItemData.h"
 #include "devices/remotes/HB6ParameterTable.h"
+#include "devices/remotes/HB6PresetRecallItemData.h"
+#include "devices/remotes/HB6RoutingChangeItemData.h"
 #include "devices/remotes/HB6SourceSelectItemData.h"
 #include "ui/panels/remotes/GFSeriesSourceChooser.h"
 #include "ui/toolkit/DeviceGainListControl.h"
 #include "ui/toolkit/DeviceGainTreeviewControl.h"
+#include "ui/toolkit/DeviceMuteListControl.h"
+#include "ui/toolkit/DeviceMuteTreeviewControl.h"
+#include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/GFSeriesDSPChannelListControl.h"
 #include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
 #include "ui/toolkit/SourceSelectListControl.h"
@@ -93,6 +98,35 @@ void vHB6RestoreChannelNodes(CGFSeriesDSPChannelListControl& cTree, const std::v
     }
 }
 
+// The mute tree's row in the selected line, or null.
+CTreeListItem* pcHB6SelectedMuteRow(CDeviceMuteTreeviewControl& cTree)
+{
+    const int32_t n = cTree.nGetItemOfRow(static_cast<uint32_t>(std::max(0, cTree.m_nSelectedRow)));
+    return n >= 0 && static_cast<size_t>(n) < cTree.m_vecItems.size()
+               ? cTree.m_vecItems[static_cast<size_t>(n)].get()
+               : nullptr;
+}
+
+std::vector<CTreeListItem> vecHB6ShownMuteRows(const CDeviceMuteTreeviewControl& cTree,
+                                               const CTreeListItem* pcSkip)
+{
+    std::vector<CTreeListItem> vec;
+    for (const auto& pc : cTree.m_vecItems)
+        if (pc->m_bShown && pc.get() != pcSkip)
+        {
+            vec.push_back(*pc);
+            vec.back().m_vecChildren.clear();
+        }
+    return vec;
+}
+
+void vHB6RestoreMuteRows(CDeviceMuteTreeviewControl& cTree, const std::vector<CTreeListItem>& vec)
+{
+    for (const auto& pc : cTree.m_vecItems)
+        pc->m_bShown = std::any_of(vec.begin(), vec.end(),
+                                   [&](const CTreeListItem& o) { return bIsSameMuteTreeItem(o, *pc); });
+}
+
 // The list's selected row when it is one of n rows, else -1.
 int32_t nHB6SelectedRow(const CScrollableListControl* pc, size_t n)
 {
@@ -118,27 +152,63 @@ std::string strHB6StateName(size_t nStatesBefore)
 
 // ---------------------------------------------------------------- preset and timed preset targets
 
-// The target and available preset lists are the toolkit's device preset lists: without them there
-// is no chosen row to add or remove, and only the editor is filled again.
 void CHB6ControlPanel::vAddPresetTarget()
 {
-    if (pcSelectedPane(HB6_PANE_PRESET_RECALL))
-        vRefreshPresetRecallEditor();
+    auto* pcPane = dynamic_cast<CHB6PresetRecallItemData*>(pcSelectedPane(HB6_PANE_PRESET_RECALL));
+    if (!pcPane)
+        return;
+    if (!m_pcAvailablePresetList->m_vecTargets.empty())
+    {
+        if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_PRESET))
+            return;
+        pcPane->m_vecTargets.push_back(m_pcAvailablePresetList->cGetSelectedTarget());
+    }
+    vRefreshPresetRecallEditor();
 }
 
 void CHB6ControlPanel::vRemovePresetTarget()
 {
-    if (pcSelectedPane(HB6_PANE_PRESET_RECALL))
-        vRefreshPresetRecallEditor();
+    auto* pcPane = dynamic_cast<CHB6PresetRecallItemData*>(pcSelectedPane(HB6_PANE_PRESET_RECALL));
+    if (!pcPane)
+        return;
+    const int32_t nRow = nHB6SelectedRow(m_pcPresetTargetList, pcPane->m_vecTargets.size());
+    if (nRow >= 0)
+        pcPane->m_vecTargets.erase(pcPane->m_vecTargets.begin() + nRow);
+    vRefreshPresetRecallEditor();
+}
+
+// The device's selected timed preset, or null.
+static CHB6TimedPresetRecallItemData* pcHB6SelectedTimedPreset(CHB6Device& d)
+{
+    const int32_t n = d.m_nSelectedTimedPreset;
+    return n >= 0 && n < static_cast<int32_t>(HB6_TIMED_PRESETS) ? &d.m_acTimedPresets[static_cast<size_t>(n)]
+                                                                 : nullptr;
 }
 
 void CHB6ControlPanel::vAddTimedPresetTarget()
 {
+    CHB6TimedPresetRecallItemData* pcTimed = pcHB6SelectedTimedPreset(*m_pcDevice);
+    if (!pcTimed)
+        return;
+    if (!m_pcTimedPresetAvailableList->m_vecTargets.empty())
+    {
+        const int64_t ll = pcTimed->llGetEncodedSize();
+        if (!CHB6Device::bMayAddTo(ll > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ll),
+                                   CHB6Device::ADD_PRESET))
+            return;
+        pcTimed->m_vecTargets.push_back(m_pcTimedPresetAvailableList->cGetSelectedTarget());
+    }
     vRefreshTimedPresetEditor();
 }
 
 void CHB6ControlPanel::vRemoveTimedPresetTarget()
 {
+    CHB6TimedPresetRecallItemData* pcTimed = pcHB6SelectedTimedPreset(*m_pcDevice);
+    if (!pcTimed)
+        return;
+    const int32_t nRow = nHB6SelectedRow(m_pcTimedPresetTargetList, pcTimed->m_vecTargets.size());
+    if (nRow >= 0)
+        pcTimed->m_vecTargets.erase(pcTimed->m_vecTargets.begin() + nRow);
     vRefreshTimedPresetEditor();
 }
 
@@ -199,18 +269,55 @@ void CHB6ControlPanel::vRemoveGainTarget()
 
 // ---------------------------------------------------------------- routing targets
 
-// The routing target list and the mute tree are the toolkit's mute lists: without them there is no
-// chosen row, and only the editor is filled again.
 void CHB6ControlPanel::vAddRoutingTarget()
 {
-    if (pcSelectedPane(HB6_PANE_ROUTING_CHANGE))
-        vRefreshRoutingChangeEditor();
+    auto* pcPane = dynamic_cast<CHB6RoutingChangeItemData*>(pcSelectedPane(HB6_PANE_ROUTING_CHANGE));
+    if (!pcPane || m_pcMuteTree->ulGetRowCount() == 0)
+        return;
+    CTreeListItem* pcSelected = pcHB6SelectedMuteRow(*m_pcMuteTree);
+    if (!pcSelected || pcSelected->m_nType != CDeviceMuteTreeviewControl::MUTE_ITEM_MUTE)
+        return;
+    const std::vector<CTreeListItem> vecShown = vecHB6ShownMuteRows(*m_pcMuteTree, pcSelected);
+    if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_MUTE))
+        return;
+    pcPane->m_vecTargets.push_back(pcSelected->m_cTarget);
+    vRefreshRoutingChangeEditor();
+    if (!vecShown.empty())
+        vHB6RestoreMuteRows(*m_pcMuteTree, vecShown);
+    m_pcMuteTree->vClampScroll();
 }
 
 void CHB6ControlPanel::vRemoveRoutingTarget()
 {
-    if (pcSelectedPane(HB6_PANE_ROUTING_CHANGE))
-        vRefreshRoutingChangeEditor();
+    auto* pcPane = dynamic_cast<CHB6RoutingChangeItemData*>(pcSelectedPane(HB6_PANE_ROUTING_CHANGE));
+    if (!pcPane)
+        return;
+    const int32_t nRow = nHB6SelectedRow(m_pcRoutingTargetList, pcPane->m_vecTargets.size());
+    if (nRow < 0)
+        return;
+    const std::vector<CTreeListItem> vecShown = vecHB6ShownMuteRows(*m_pcMuteTree, nullptr);
+    const CRemoteParamTarget cRemoved = pcPane->m_vecTargets[static_cast<size_t>(nRow)];
+    pcPane->m_vecTargets.erase(pcPane->m_vecTargets.begin() + nRow);
+    vRefreshRoutingChangeEditor();
+    if (m_pcMuteTree->m_vecItems.empty())
+        return;
+    vHB6RestoreMuteRows(*m_pcMuteTree, vecShown);
+    // The removed mute shows again where its neighbours of the same object are shown.
+    const int32_t n = m_pcMuteTree->nFindItem(cRemoved);
+    if (n >= 0)
+    {
+        const auto fnShownSibling = [&](int32_t k)
+        {
+            if (k < 0 || static_cast<size_t>(k) >= m_pcMuteTree->m_vecItems.size())
+                return false;
+            const CTreeListItem& c = *m_pcMuteTree->m_vecItems[static_cast<size_t>(k)];
+            return c.m_nType == CDeviceMuteTreeviewControl::MUTE_ITEM_MUTE && c.m_bShown &&
+                   c.m_cTarget.m_alWords[2] == cRemoved.m_alWords[2];
+        };
+        if (fnShownSibling(n - 1) || fnShownSibling(n + 1))
+            m_pcMuteTree->m_vecItems[static_cast<size_t>(n)]->m_bShown = 1;
+    }
+    m_pcMuteTree->vClampScroll();
 }
 
 // ---------------------------------------------------------------- source select

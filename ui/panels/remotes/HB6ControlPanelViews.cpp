@@ -14,6 +14,7 @@
 #include "devices/remotes/HB6ParameterTable.h"
 #include "devices/remotes/HB6PresetRecallItemData.h"
 #include "devices/remotes/HB6RoutingChangeItemData.h"
+#include "devices/remotes/HB6TimedPresetRecallItemData.h"
 #include "devices/remotes/HB6SourceSelectItemData.h"
 #include "model/RemotePresetTarget.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -21,10 +22,16 @@
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/DeviceGainListControl.h"
 #include "ui/toolkit/DeviceGainTreeviewControl.h"
+#include "ui/toolkit/DeviceMuteListControl.h"
+#include "ui/toolkit/DeviceMuteTreeviewControl.h"
+#include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/GFSeriesDSPChannelListControl.h"
 #include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
+#include "ui/toolkit/HB6PageListControl.h"
+#include "ui/toolkit/HB6TimedPresetListControl.h"
 #include "ui/toolkit/SourceSelectListControl.h"
 #include "ui/toolkit/TextControl.h"
+#include "ui/toolkit/UserListControl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -325,12 +332,36 @@ void CHB6ControlPanel::vShowSettingsControls(bool bShow)
 
 // ---------------------------------------------------------------- editor refreshes
 
+// The presets held, and every preset of the system's devices but those of a device already held (one
+// preset per device).
+void CHB6ControlPanel::vFillPresetLists(const std::vector<CRemotePresetTarget>& vecHeld,
+                                        CDevicePresetListControl& cHeld, CDevicePresetListControl& cAvailable)
+{
+    cHeld.vRemoveAllTargets();
+    cAvailable.vRemoveAllTargets();
+    for (const CRemotePresetTarget& t : vecHeld)
+        cHeld.vAddTarget(t);
+    if (m_pcCore)
+        for (CDevice* pcDevice : m_pcCore->m_vecDevices)
+        {
+            if (!pcDevice)
+                continue;
+            std::vector<CRemotePresetTarget> vec;
+            pcDevice->vGetPresetList(vec);
+            for (const CRemotePresetTarget& t : vec)
+                if (!cHeld.bContainsDevice(t, t.m_lDeviceId))
+                    cAvailable.vAddTarget(t);
+        }
+    cHeld.vClampScroll();
+    cAvailable.vClampScroll();
+}
+
 void CHB6ControlPanel::vRefreshPresetRecallEditor()
 {
-    // The preset target and available lists are the toolkit's device preset lists: without them
-    // there is nothing to fill.
-    vClampList(m_pcPresetTargetList);
-    vClampList(m_pcAvailablePresetList);
+    auto* pcPane = dynamic_cast<CHB6PresetRecallItemData*>(pcSelectedPane(HB6_PANE_PRESET_RECALL));
+    if (!pcPane)
+        return;
+    vFillPresetLists(pcPane->m_vecTargets, *m_pcPresetTargetList, *m_pcAvailablePresetList);
     vClampList(m_pcPageList);
 }
 
@@ -373,8 +404,24 @@ void CHB6ControlPanel::vRefreshGainChangeEditor()
 
 void CHB6ControlPanel::vRefreshRoutingChangeEditor()
 {
-    // The routing target list and the mute tree are the toolkit's mute lists: without them there is
-    // nothing to fill.
+    auto* pcPane = dynamic_cast<CHB6RoutingChangeItemData*>(pcSelectedPane(HB6_PANE_ROUTING_CHANGE));
+    if (!pcPane)
+        return;
+    m_pcRoutingTargetList->vRemoveAllTargets();
+    m_pcMuteTree->vRemoveAllItems();
+    for (const CRemoteParamTarget& t : pcPane->m_vecTargets)
+        m_pcRoutingTargetList->vAddTarget(t);
+    if (m_pcCore)
+        for (CDevice* pcDevice : m_pcCore->m_vecDevices)
+        {
+            if (!pcDevice)
+                continue;
+            std::vector<CRemoteParamTarget> vec;
+            pcDevice->vGetMuteTargets(vec);
+            for (const CRemoteParamTarget& t : vec)
+                if (!m_pcRoutingTargetList->bContainsTarget(t))
+                    m_pcMuteTree->vAddTarget(t);
+        }
     vClampList(m_pcRoutingTargetList);
     vClampList(m_pcMuteTree);
     vClampList(m_pcPageList);
@@ -483,8 +530,11 @@ void CHB6ControlPanel::vRefreshKVXSourceSelectEditor()
 
 void CHB6ControlPanel::vRefreshTimedPresetEditor()
 {
-    vClampList(m_pcTimedPresetTargetList);
-    vClampList(m_pcTimedPresetAvailableList);
+    const int32_t n = m_pcDevice->m_nSelectedTimedPreset;
+    if (n < 0 || n >= static_cast<int32_t>(HB6_TIMED_PRESETS))
+        return;
+    vFillPresetLists(m_pcDevice->m_acTimedPresets[static_cast<size_t>(n)].m_vecTargets,
+                     *m_pcTimedPresetTargetList, *m_pcTimedPresetAvailableList);
 }
 
 // ---------------------------------------------------------------- the GF-series choosers
@@ -518,7 +568,12 @@ bool CHB6ControlPanel::bPaneDevicesAvailable(uint32_t ulRow)
 
 void CHB6ControlPanel::vBeginRenamePage()
 {
-    // The page list's in-place rename belongs to the toolkit's page list; nothing to open without it.
+    m_pcPageList->vBeginRename();
+}
+
+bool CHB6ControlPanel::bPageItemDevicesAvailable(uint32_t ulRow)
+{
+    return m_pcDevice->bPaneDevicesAvailable(ulRow);
 }
 
 // ---------------------------------------------------------------- a deleted device's targets

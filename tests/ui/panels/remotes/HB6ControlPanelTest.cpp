@@ -11,16 +11,20 @@
 #include "devices/remotes/HB6PageTable.h"
 #include "devices/remotes/HB6ParameterTable.h"
 #include "devices/remotes/HB6PresetRecallItemData.h"
+#include "devices/remotes/HB6RoutingChangeItemData.h"
 #include "devices/remotes/HB6SourceSelectItemData.h"
 #include "graphics/XPImage.h"
 #include "support/PanelControlOverlaps.h"
 #include "support/QtServicesPanelFixture.h"
+#include "support/TestFamilyDevice.h"
 #include "ui/panels/remotes/HB6ControlPanel.h"
 #include "ui/panels/remotes/HB6QtUIServices.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/DeviceGainListControl.h"
+#include "ui/toolkit/DeviceMuteListControl.h"
+#include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/GFSeriesDSPChannelListControl.h"
 #include "ui/toolkit/ImageControl.h"
 #include "ui/toolkit/SourceSelectListControl.h"
@@ -90,6 +94,27 @@ protected:
     }
 
     int32_t m_lModel = 405;
+};
+
+// A processor of the system offering its presets to the editors.
+class CHB6PresetOfferingDevice : public CTestFamilyDevice
+{
+public:
+    CHB6PresetOfferingDevice(CCore* pCore, int32_t lId, int32_t nPresets)
+        : CTestFamilyDevice(pCore, 215, lId, CXPString("Offering"), DEVICE_FAMILY_K37), m_nPresets(nPresets)
+    {
+    }
+    void vGetPresetList(std::vector<CRemotePresetTarget>& vec) override
+    {
+        for (int32_t p = 0; p < m_nPresets; ++p)
+        {
+            CRemotePresetTarget t;
+            t.m_lPresetIndex = p;
+            t.m_lDeviceId = m_ulDeviceId;
+            vec.push_back(t);
+        }
+    }
+    int32_t m_nPresets;
 };
 
 class HB6PanelBrandTest : public HB6PanelTest, public ::testing::WithParamInterface<int32_t>
@@ -280,6 +305,70 @@ TEST_F(HB6PanelTest, NetworkFieldsFollowTheEditorAndDHCP)
 }
 
 // ---------------------------------------------------------------- editing
+
+TEST_F(HB6PanelTest, OnePresetPerDeviceAndAFullPresetPaneRefusesTheNext)
+{
+    for (int32_t lId : {20, 21, 22})
+        m_pcCore->vAddDevice(new CHB6PresetOfferingDevice(m_pcCore.get(), lId, 2), 0, false);
+    auto* pc = pcAddPane<CHB6PresetRecallItemData>(HB6_PANE_PRESET_RECALL);
+    CRemotePresetTarget cHeld;
+    cHeld.m_lDeviceId = 20;
+    cHeld.m_lPresetIndex = 1;
+    pc->m_vecTargets.assign(131, CRemotePresetTarget{}); // of no device of the system
+    pc->m_vecTargets.push_back(cHeld);
+    ASSERT_EQ(pc->llGetEncodedSize(), 1400);
+    panel().vUpdateControls();
+    // Device 20 has a preset in the pane: none of its presets is offered; both of 21 and 22 are.
+    std::vector<int32_t> vecOffered;
+    for (const CRemotePresetTarget& t : panel().m_pcAvailablePresetList->m_vecTargets)
+        vecOffered.push_back(t.m_lDeviceId * 10 + t.m_lPresetIndex);
+    EXPECT_EQ(vecOffered, (std::vector<int32_t>{210, 211, 220, 221}));
+    // 1400 bytes take one more (1410); the next is refused with its message.
+    panel().m_pcAvailablePresetList->m_nSelectedRow = 1;
+    panel().vAddPresetTarget();
+    ASSERT_EQ(pc->m_vecTargets.size(), 133u);
+    EXPECT_EQ(pc->m_vecTargets.back().m_lDeviceId, 21);
+    EXPECT_EQ(pc->m_vecTargets.back().m_lPresetIndex, 1);
+    EXPECT_EQ(panel().m_pcAvailablePresetList->m_vecTargets.size(), 2u);
+    panel().vAddPresetTarget();
+    EXPECT_EQ(pc->m_vecTargets.size(), 133u);
+    EXPECT_EQ(m_cPlatform.vecAlertTexts(),
+              (std::vector<std::string>{"Page contains too many presets, cannot add preset"}));
+    // Removing the selected row of the pane's list offers that device again.
+    panel().m_pcPresetTargetList->m_nSelectedRow = 132;
+    panel().vRemovePresetTarget();
+    EXPECT_EQ(pc->m_vecTargets.size(), 132u);
+    EXPECT_EQ(panel().m_pcAvailablePresetList->m_vecTargets.size(), 4u);
+}
+
+TEST_F(HB6PanelTest, TimedPresetTargetsComeAndGoOnTheSelectedTimedPreset)
+{
+    m_pcCore->vAddDevice(new CHB6PresetOfferingDevice(m_pcCore.get(), 30, 3), 0, false);
+    m_pcDevice->m_nSelectedTimedPreset = 4;
+    m_pcDevice->m_acTimedPresets[4].m_ucSchedule[0] |= 1;
+    panel().vSetView(CHB6ControlPanel::VIEW_TIMED_PRESETS);
+    ASSERT_EQ(panel().m_pcTimedPresetAvailableList->m_vecTargets.size(), 3u);
+    panel().m_pcTimedPresetAvailableList->m_nSelectedRow = 2;
+    panel().vAddTimedPresetTarget();
+    ASSERT_EQ(m_pcDevice->m_acTimedPresets[4].m_vecTargets.size(), 1u);
+    EXPECT_EQ(m_pcDevice->m_acTimedPresets[4].m_vecTargets[0].m_lPresetIndex, 2);
+    EXPECT_TRUE(m_pcDevice->m_acTimedPresets[3].m_vecTargets.empty());
+    EXPECT_TRUE(panel().m_pcTimedPresetAvailableList->m_vecTargets.empty());
+    panel().m_pcTimedPresetTargetList->m_nSelectedRow = 0;
+    panel().vRemoveTimedPresetTarget();
+    EXPECT_TRUE(m_pcDevice->m_acTimedPresets[4].m_vecTargets.empty());
+}
+
+TEST_F(HB6PanelTest, RoutingTargetRemovedAtTheSelectedRow)
+{
+    auto* pc = pcAddPane<CHB6RoutingChangeItemData>(HB6_PANE_ROUTING_CHANGE);
+    pc->m_vecTargets = {cTarget(3, 0, 1), cTarget(3, 1, 1)};
+    panel().vUpdateControls();
+    ASSERT_EQ(panel().m_pcRoutingTargetList->m_vecTargets.size(), 2u);
+    panel().m_pcRoutingTargetList->m_nSelectedRow = 0;
+    panel().vRemoveRoutingTarget();
+    EXPECT_EQ(pc->m_vecTargets, (std::vector<CRemoteParamTarget>{cTarget(3, 1, 1)}));
+}
 
 TEST_F(HB6PanelTest, SourceStatesStopAtFourAndAreNumberedByCount)
 {
