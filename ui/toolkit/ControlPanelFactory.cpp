@@ -1,6 +1,7 @@
 #include "ui/toolkit/ControlPanelFactory.h"
 
 #include "ui/toolkit/BaseControlPanel.h"
+#include "ui/toolkit/RemoteEditorPanel.h"
 
 CControlPanelFactory::~CControlPanelFactory() = default;
 
@@ -40,4 +41,16 @@ void CControlPanelFactory::vOnMeterChanged(CBaseControlPanel* pPanel, const CPar
 {
     if (pPanel)
         pPanel->vOnMeterChanged(cValue, vecRects);
+}
+
+void CControlPanelFactory::vUpdateRemoteControls(CBaseControlPanel* pPanel)
+{
+    if (auto* pEditor = dynamic_cast<IRemoteEditorPanel*>(pPanel))
+        pEditor->vUpdateEditorControls();
+}
+
+bool CControlPanelFactory::bRemoveDeviceFromRemotePanel(CBaseControlPanel* pPanel, CDevice* pDevice)
+{
+    auto* pEditor = dynamic_cast<IRemoteEditorPanel*>(pPanel);
+    return pEditor && pEditor->bRemoveDeviceTargets(pDevice);
 }

@@ -17,6 +17,10 @@ public:
     // The panel is shown in a window of its own (m_bOwnWindow).
     bool bIsPanelShown(CBaseControlPanel* pPanel) override;
     void vOnLibraryChanged(CBaseControlPanel* pPanel) override;
+    // A wall remote's panel (IRemoteEditorPanel): its editors shown again, and a removed device's
+    // targets taken out of its items. Any other panel is left alone.
+    void vUpdateRemoteControls(CBaseControlPanel* pPanel) override;
+    bool bRemoveDeviceFromRemotePanel(CBaseControlPanel* pPanel, CDevice* pDevice) override;
     // CBaseControlPanel::vOnRTAData (on the measurement stream's thread).
     void vOnRTAData(CBaseControlPanel* pPanel, const MeasurementTrace& vecPoints, uint32_t ulSlot,
                     int32_t lGainOffset) override;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CBaseControlPanel;
+class CDevice;
 
 class IRemoteEditorPanel
 {
@@ -23,6 +24,13 @@ public:
     virtual ERemoteEditor eGetRemoteEditor() const = 0;
     // Every target device of page item n is known and online (the button remote's page list).
     virtual bool bPageItemDevicesAvailable(uint32_t ulItem) = 0;
+
+    // A wall remote's panel shows its editors again from the remote and the devices of the system (the
+    // core's refresh of the remote panels, after a device joined or left).
+    virtual void vUpdateEditorControls() {}
+    // A device left the system: its targets without a MAC leave the remote's items; true when any
+    // did. The editors without such targets keep the base's answer.
+    virtual bool bRemoveDeviceTargets(CDevice* /*pDevice*/) { return false; }
 
     // The editor a panel is, or REMOTE_EDITOR_NONE.
     static ERemoteEditor eEditorOf(CBaseControlPanel* pPanel);

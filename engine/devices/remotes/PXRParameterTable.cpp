@@ -547,6 +547,8 @@ void vAddDeviceRows(CParameterTable& t)
         [](CPXRDevice& d, const CParamValue&)
         {
             d.vLockCommand();
+            // The lock button's caption follows the lock state.
+            d.vRefreshPanel();
             return true;
         },
         CT::ASKS_USER);

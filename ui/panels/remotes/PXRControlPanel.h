@@ -113,6 +113,9 @@ public:
     // ---- IRemoteEditorPanel (the page list's rows)
     ERemoteEditor eGetRemoteEditor() const override { return REMOTE_EDITOR_PXR; }
     bool bPageItemDevicesAvailable(uint32_t ulPage) override;
+    void vUpdateEditorControls() override { vUpdateControls(); }
+    // The four removals below, in the order gain, routing, preset, source.
+    bool bRemoveDeviceTargets(CDevice* pcDevice) override;
 
     // ---- Editors (PXRControlPanelEditing.cpp)
     void vRefreshPresetRecallEditor();

@@ -852,3 +852,11 @@ bool CPXRControlPanel::bRemoveDeviceSourceTargets(CDevice* pcDevice)
             return bAny;
         });
 }
+
+bool CPXRControlPanel::bRemoveDeviceTargets(CDevice* pcDevice)
+{
+    bool bAny = bRemoveDeviceGainTargets(pcDevice);
+    bAny = bRemoveDeviceRoutingTargets(pcDevice) || bAny;
+    bAny = bRemoveDevicePresetTargets(pcDevice) || bAny;
+    return bRemoveDeviceSourceTargets(pcDevice) || bAny;
+}

@@ -13,6 +13,7 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "support/TestFamilyDevice.h"
+#include "ui/toolkit/ControlPanelFactory.h"
 #include "ui/toolkit/DeviceGainListControl.h"
 #include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/SourceSelectListControl.h"
@@ -286,4 +287,96 @@ TEST_F(PXRPanelEditingTest, APresetOfADeviceHidesItsOtherPresetsUntilRemoved)
     vCommand(PXR_PARAM_ADD_PRESET_TARGET);
     EXPECT_EQ(cItem.m_vecTargets.size(), 133u);
     EXPECT_EQ(vecWarnings(), std::vector<std::string>{"Page contains too many presets, cannot add preset"});
+}
+
+namespace
+{
+// The interface's side-panel factory as far as the core's removal of a device reaches the remotes.
+class CPXRRemovalPanelFactory : public CControlPanelFactory
+{
+public:
+    CSidePanelSet cCreateSidePanels(CCore&) override { return {}; }
+    void vDeleteSidePanels(const CSidePanelSet&) override {}
+    void vRemoveAllObjects(CSystemView*) override {}
+    void vRefresh(CLinkingPanel*) override {}
+    void vRefresh(CRemoteFileConfigPanel*) override {}
+    void vRebuildDeviceList(CBatchFirmwarePanel*) override {}
+    void vUpdateButtonStates(CToolbarView*) override {}
+    bool bIsUpdateRunning(CBatchFirmwarePanel*) override { return false; }
+    void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t) override {}
+};
+
+// The core takes the factory installed when it is made.
+class PXRPanelRemovalTest : public PXRPanelEditingTest
+{
+protected:
+    void SetUp() override
+    {
+        m_pcPreviousFactory = pcSetSidePanelFactory(&m_cFactory);
+        PXRPanelEditingTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PXRPanelEditingTest::TearDown();
+        pcSetSidePanelFactory(m_pcPreviousFactory);
+    }
+    CPXRRemovalPanelFactory m_cFactory;
+    ISidePanelFactory* m_pcPreviousFactory = nullptr;
+};
+} // namespace
+
+TEST_F(PXRPanelRemovalTest, TheCoresRemovalOfADeviceReachesTheRemotesItems)
+{
+    auto* pcOffline = new CPXRPresetOfferingDevice(m_pcCore.get(), 30, 0, 0); // no MAC
+    auto* pcOnline = new CPXRPresetOfferingDevice(m_pcCore.get(), 31, 0x31, 0);
+    m_pcCore->vAddDevice(pcOffline, 0, false);
+    m_pcCore->vAddDevice(pcOnline, 0, false);
+    auto& cGain = cAddPage<CPXRGainChangeItemData>(PXR_ITEM_GAIN_CHANGE);
+    cGain.m_vecTargets = {cTarget(30, 1, 0), cTarget(31, 1, 0, 0x31), cTarget(30, 1, 1)};
+    cAddPage<CPXRSourceSelectItemData>(PXR_ITEM_SOURCE_SELECT).m_vecOutputs = {cTarget(30, 1, 0)};
+
+    m_pcCore->vDeleteDevice(31, false); // its targets carry its MAC: nothing goes, nothing is said
+    delete pcOnline;
+    EXPECT_EQ(cGain.m_vecTargets.size(), 3u);
+    EXPECT_TRUE(vecWarnings().empty());
+    m_pcCore->vDeleteDevice(30, false);
+    delete pcOffline;
+    ASSERT_EQ(cGain.m_vecTargets.size(), 1u);
+    EXPECT_EQ(cGain.m_vecTargets[0].lGetDeviceId(), 31);
+    EXPECT_TRUE(static_cast<CPXRSourceSelectItemData&>(*m_pcDevice->m_apcPages[1]).m_vecOutputs.empty());
+    // Once for the remote's panel, however many of its items lost targets.
+    EXPECT_EQ(vecWarnings(), std::vector<std::string>{
+                                 "The controls for this device will be removed from all remote panels"});
+}
+
+namespace
+{
+// The family's services with the PIN sheets answered from a script.
+class CPXRScriptedPinServices : public CPXRQtUIServices
+{
+public:
+    int32_t nShowPinDialog(CDevice&, const std::string&, bool, bool, bool, bool, uint32_t&) override
+    {
+        if (m_vecPins.empty())
+            return -1;
+        const int32_t n = m_vecPins.front();
+        m_vecPins.erase(m_vecPins.begin());
+        return n;
+    }
+    std::vector<int32_t> m_vecPins;
+};
+} // namespace
+
+TEST_F(PXRPanelEditingTest, TheLockButtonsCaptionFollowsTheLockCommand)
+{
+    CScopedDeviceUIServices<CPXRScriptedPinServices> cScripted(DEVICE_FAMILY_PXR);
+    auto* pcServices = static_cast<CPXRScriptedPinServices*>(pcGetPXRUIServices());
+    pcServices->m_vecPins = {1234, 1234}; // the new PIN and its confirmation
+    vCommand(PXR_PARAM_LOCK);
+    ASSERT_TRUE(m_pcDevice->bIsLocked());
+    EXPECT_EQ(panel().m_pcLockButton->m_strCaption.sGetString(), "Unlock Device");
+    pcServices->m_vecPins = {1234};
+    vCommand(PXR_PARAM_LOCK);
+    ASSERT_FALSE(m_pcDevice->bIsLocked());
+    EXPECT_EQ(panel().m_pcLockButton->m_strCaption.sGetString(), "Lock Device");
 }
