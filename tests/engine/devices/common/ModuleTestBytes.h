@@ -4,6 +4,8 @@
 
 #include "../rz8/RZ8TestBytes.h"
 
+#include "foundation/XPArchive.h"
+#include "foundation/XPString.h"
 #include "model/FilterObj.h"
 #include "support/DeviceTestBytes.h"
 #include "model/GainObj.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,6 +159,16 @@ inline std::vector<std::string> vecSentSections(CDevice& d)
                         ? "126/" + std::to_string(q.payload[4] | (q.payload[5] << 8))
                         : std::to_string(q.lMethod));
     return v;
+}
+
+// Module data as a panel's library hands it to a device: an archive holding it in Base64.
+inline CXPString strLibraryText(const Bytes& data)
+{
+    CXPArchive ar;
+    CXPString(std::string(data.begin(), data.end())).strBase64Encode().vSerialize(ar);
+    int32_t lLength = 0;
+    std::unique_ptr<uint8_t[]> p(ar.pchCopyStreamData(lLength));
+    return CXPString(std::string(reinterpret_cast<const char*>(p.get()), size_t(lLength)));
 }
 
 } // namespace modulebytes

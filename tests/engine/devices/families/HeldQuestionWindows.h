@@ -1,7 +1,7 @@
 #pragma once
 // The windows a family's questions-outside-the-lock suite holds open: the platform's alerts, the
-// family's PIN dialogs, firmware window and routing wizard, each entering the suite's held window
-// before it answers as the headless and scripted stand-ins do; and the fixture part such a suite
+// family's PIN dialogs, firmware, linking and module windows and routing wizard, each entering the suite's
+// held window before it answers as the headless and scripted stand-ins do; and the fixture part such a suite
 // shares (a core holding the one device under test, the commands sent through the core's interface
 // as the panel sends them).
 
@@ -62,10 +62,26 @@ public:
         return m_nWizardResult;
     }
 
+    int32_t nRunLinkingDialog(CDevice&) override
+    {
+        ++m_nLinkingWindows;
+        m_cWindow.vEnter();
+        return 0;
+    }
+    uint32_t ulRunModuleChannelAssignDialog(CDevice&, const uint8_t*, uint32_t, const std::wstring&,
+                                            const CModuleInfo&, bool) override
+    {
+        ++m_nModuleWindows;
+        m_cWindow.vEnter();
+        return 0;
+    }
+
     int32_t m_nFirmwareResult = 0;
     int32_t m_nWizardResult = 0;
     int m_nFirmwareWindows = 0;
     int m_nWizardWindows = 0;
+    int m_nLinkingWindows = 0;
+    int m_nModuleWindows = 0;
 
 private:
     CHeldWindow& m_cWindow;

@@ -7,7 +7,6 @@
 
 #include "core/Core.h"
 #include "core/DeviceTypeTable.h"
-#include "foundation/XPArchive.h"
 #include "devices/tqn29/TQN29Device.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
@@ -183,15 +182,7 @@ TEST_F(TQN29Modules, ALibraryModuleOpensTheAssignmentWindowOverItsData)
 {
     CModuleWindow cWindow;
     const Bytes data = vecModData(vecModRecord(1, {"Top"}), {vecModLimits()}, {vecModOutput(-450, {})});
-    // The library's text: an archive holding the data in Base64.
-    const auto strText = [](const Bytes& b)
-    {
-        CXPArchive ar;
-        CXPString(std::string(b.begin(), b.end())).strBase64Encode().vSerialize(ar);
-        int32_t lLength = 0;
-        std::unique_ptr<uint8_t[]> p(ar.pchCopyStreamData(lLength));
-        return CXPString(std::string(reinterpret_cast<const char*>(p.get()), size_t(lLength)));
-    };
+    const auto strText = [](const Bytes& b) { return strLibraryText(b); };
     const auto vCommand = [this](const CXPString& str)
     {
         CParamValue v(ParamRef{d().m_ulDeviceId, -1, 0, 40, 0, 0});

@@ -1,0 +1,82 @@
+// The TQN29 device commands that ask a question, a PIN or open a window (force flat, lock, the
+// firmware and linking windows, a library module's assignment window): the family's
+// questions-outside-the-lock contract (engine/devices/families/QuestionsOutsideLockContract.h), where another
+// thread (the comms thread in the program) takes the core's lock while the window is open, and the answer
+// still acts.
+
+#include "../common/ModuleTestBytes.h"
+#include "engine/devices/families/HeldQuestionWindows.h"
+#include "engine/devices/families/QuestionsOutsideLockContract.h"
+
+#include "core/Core.h"
+#include "core/DeviceTypeTable.h"
+#include "devices/tqn29/TQN29Device.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using family_contract::SQuestionRow;
+
+namespace
+{
+
+CHeldWindow g_cTQN29Window;
+
+class CTQN29QuestionsContract : public CHeldQuestionsFixture<CTQN29Device>
+{
+protected:
+    CTQN29QuestionsContract() : CHeldQuestionsFixture(g_cTQN29Window, DEVICE_FAMILY_TQN29) {}
+    void SetUp() override { vMakeDevice(502, 43, CXPString("TQN29 under test")); }
+    // Device command lMethod with a text value, as the panel's library sends a module.
+    void vExecuteText(int32_t lMethod, const CXPString& str)
+    {
+        CParamValue v(ParamRef{m_pcDevice->m_ulDeviceId, -1, 0, lMethod, 0, 0});
+        v.ulValueType = PVT_TEXT;
+        v.strValue = str;
+        std::vector<CXPRect> vecRects;
+        m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_USER_CHANGE);
+    }
+    std::vector<SQuestionRow> vecQuestionRows()
+    {
+        CTQN29Device& d = *m_pcDevice;
+        CTQN29ProcObjSet& s = d.m_cCurrentProcObjs;
+        const CXPString strModule = modulebytes::strLibraryText(
+            modulebytes::vecModData(modulebytes::vecModRecord(1, {"W"}), {modulebytes::vecModLimits()},
+                                    {modulebytes::vecModOutput(-450, {})}));
+        return family_contract::vecCommandQuestions(
+            {
+                {"force flat", 33, 3, [&s] { s.m_cPEQ[3 * 16].m_lGain = 600; },
+                 [&s] { return s.m_cPEQ[3 * 16].m_lGain == 0; }},
+                {"lock", 30, 0,
+                 [this] {
+                     m_cUI.m_dqPins = {4321, 4321};
+                 },
+                 [&d] { return (d.m_sDeviceInfo.ulLockCode & 0xFFFF) == 4321; }},
+                {"firmware window", 9, 0,
+                 [this]
+                 {
+                     // Any image of the family's slot: the window is scripted.
+                     for (CLatestFirmware& c : m_pcCore->m_cLatestFirmware)
+                         c.strPath = L"/nonexistent/TQN29.bin";
+                 },
+                 [this] { return m_cUI.m_nFirmwareWindows == 1; }},
+                {"linking window", 20, 0, [] {}, [this] { return m_cUI.m_nLinkingWindows == 1; }},
+                {"a library module's assignment window", 40, 0, [] {},
+                 [this] { return m_cUI.m_nModuleWindows == 1; },
+                 [this, strModule] { vExecuteText(40, strModule); }},
+            },
+            [this](int32_t lMethod, int32_t lExData1) { vExecute(lMethod, lExData1); });
+    }
+    void vAfterQuestions()
+    {
+        const std::vector<std::string> v = m_cPlatform.vecAlertTexts();
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_EQ(v[0], "This will reset all PEQ to default settings. Are you sure you want to continue?");
+    }
+};
+
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(TQN29, FamilyQuestionsOutsideLock, CTQN29QuestionsContract);
