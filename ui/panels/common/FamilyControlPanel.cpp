@@ -1,5 +1,6 @@
 #include "ui/panels/common/FamilyControlPanel.h"
 
+#include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "ui/toolkit/BaseControl.h"
@@ -199,6 +200,25 @@ void CFamilyControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_
     const int32_t lChannel = lGetChannelMenuChannel(cPoint);
     if (lChannel >= 0 && m_fnChannelMenu)
         m_fnChannelMenu(static_cast<uint32_t>(lChannel), cPoint);
+}
+
+bool CFamilyControlPanel::bPointInControl(const CBaseControl* pcControl, const CXPPoint& p)
+{
+    if (!pcControl)
+        return false;
+    const CXPRect r = CBaseControl::cNormalised(pcControl->m_cRect);
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
+
+bool CFamilyControlPanel::bCloseListOnOutsidePress(std::atomic<bool>& bShown, CBaseControl* pcList,
+                                                   const CBaseControl* pcOpener, const CXPPoint& cPoint)
+{
+    if (!bShown.load() || !pcList || bPointInControl(pcList, cPoint) || bPointInControl(pcOpener, cPoint))
+        return false;
+    bShown = false;
+    pcList->vSetVisible(false);
+    SendUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uint64_t>(this), 0);
+    return true;
 }
 
 int32_t CFamilyControlPanel::lGetChannelMenuChannel(const CXPPoint&) const

@@ -115,6 +115,14 @@ public:
     // right click opens nothing.
     std::function<void(uint32_t ulChannel, const CXPPoint& cPoint)> m_fnChannelMenu;
 
+    // A left press outside an open pop-up list (the module library, the measurement list) and outside
+    // the button that toggles it closes the list: the flag cleared, the list hidden and the whole panel
+    // redrawn at once. A press on the button is left to the button. True when it closed the list.
+    bool bCloseListOnOutsidePress(std::atomic<bool>& bShown, CBaseControl* pcList,
+                                  const CBaseControl* pcOpener, const CXPPoint& cPoint);
+    // The point lies in the control's rectangle, edges included (false for no control).
+    static bool bPointInControl(const CBaseControl* pcControl, const CXPPoint& cPoint);
+
     // Puts a control made out of turn into the creation order right after pcAfter (at the end when
     // pcAfter is not there) and into the view's list after it.
     void vInsertControlAfter(CBaseControl* pcControl, const CBaseControl* pcAfter, int32_t nView);

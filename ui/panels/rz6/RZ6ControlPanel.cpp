@@ -600,13 +600,6 @@ void CRZ6ControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t n
 {
     // The base opens the channel menu on a right press.
     CFamilyControlPanel::vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
-    const auto bInside = [&cPoint](const CBaseControl* pc)
-    {
-        if (!pc)
-            return false;
-        const CXPRect r = CBaseControl::cNormalised(pc->m_cRect);
-        return cPoint.x >= r.left && cPoint.x <= r.right && cPoint.y >= r.top && cPoint.y <= r.bottom;
-    };
     const auto bIn = [](int32_t v, int32_t a, int32_t b)
     { return v >= std::min(a, b) && v <= std::max(a, b); };
     const int32_t W = m_cViewSize.x, H = m_cViewSize.y, g = iScale(6);
@@ -616,12 +609,7 @@ void CRZ6ControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t n
     const uint32_t ulSel = m_ulSelectedChannel.load();
     if (nView == VIEW_MAIN)
     {
-        if (m_bLibraryShown && !bInside(m_pcLibraryView) && !bInside(m_pcModuleLibraryButton))
-        {
-            m_bLibraryShown = false;
-            m_pcLibraryView->vSetVisible(false);
-            SendUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uint64_t>(this), 0);
-        }
+        bCloseListOnOutsidePress(m_bLibraryShown, m_pcLibraryView, m_pcModuleLibraryButton, cPoint);
         return;
     }
     if (nView == VIEW_EQ)
@@ -645,12 +633,7 @@ void CRZ6ControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t n
                 }
             }
         }
-        if (m_bSmaartShown && !bInside(m_pcSmaartControl) && !bInside(m_pcSmaartButton))
-        {
-            m_bSmaartShown = false;
-            m_pcSmaartControl->vSetVisible(false);
-            SendUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uint64_t>(this), 0);
-        }
+        bCloseListOnOutsidePress(m_bSmaartShown, m_pcSmaartControl, m_pcSmaartButton, cPoint);
         return;
     }
     if (nView == VIEW_DEQ && ulSel < MAX_INPUTS && m_pcDEQGraph)

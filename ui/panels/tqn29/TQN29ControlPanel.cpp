@@ -632,25 +632,13 @@ void CTQN29ControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t
     CFamilyControlPanel::vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
     if (nType != MOUSE_LEFT_DOWN)
         return;
-    const auto bInside = [&cPoint](const CBaseControl* pc)
-    {
-        if (!pc)
-            return false;
-        const CXPRect r = CBaseControl::cNormalised(pc->m_cRect);
-        return cPoint.x >= r.left && cPoint.x <= r.right && cPoint.y >= r.top && cPoint.y <= r.bottom;
-    };
     const auto bIn = [](int32_t v, int32_t a, int32_t b)
     { return v >= std::min(a, b) && v <= std::max(a, b); };
     const int32_t W = m_cViewSize.x, H = m_cViewSize.y, L = iScale(6);
     const int32_t nView = nGetCurrentView();
     if (nView == VIEW_OUTPUTS_1_8 || nView == VIEW_OUTPUTS_9_16)
     {
-        if (m_bLibraryShown && !bInside(m_pcLibraryView) && !bInside(m_pcModuleLibraryButton))
-        {
-            m_bLibraryShown = false;
-            m_pcLibraryView->vSetVisible(false);
-            SendUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uint64_t>(this), 0);
-        }
+        bCloseListOnOutsidePress(m_bLibraryShown, m_pcLibraryView, m_pcModuleLibraryButton, cPoint);
         return;
     }
     if (nView != VIEW_EQ)
@@ -669,12 +657,7 @@ void CTQN29ControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t
                 vecDirty.push_back(pcGraph->m_cRect);
             }
     }
-    if (m_bSmaartShown && !bInside(m_pcSmaartControl) && !bInside(m_pcSmaartButton))
-    {
-        m_bSmaartShown = false;
-        m_pcSmaartControl->vSetVisible(false);
-        SendUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uint64_t>(this), 0);
-    }
+    bCloseListOnOutsidePress(m_bSmaartShown, m_pcSmaartControl, m_pcSmaartButton, cPoint);
 }
 
 void CTQN29ControlPanel::vMarkAllDirty()
