@@ -22,7 +22,8 @@ public:
 
     virtual ~IRemoteEditorPanel() = default;
     virtual ERemoteEditor eGetRemoteEditor() const = 0;
-    // Every target device of page item n is known and online (the button remote's page list).
+    // Every target device of page n is known and online (the remotes' page lists draw the other
+    // pages in yellow).
     virtual bool bPageItemDevicesAvailable(uint32_t ulItem) = 0;
 
     // A wall remote's panel shows its editors again from the remote and the devices of the system (the

@@ -212,7 +212,9 @@ TEST_F(KVXListTest, ChannelSourceRowsCellsAndCommits)
         vTypeAndReturn(k.pchTyped);
         EXPECT_EQ(vecKVXCommands(), k.vecSent);
         if (!vecSent().empty() && *k.pchSentText)
+        {
             EXPECT_EQ(vecSent()[0].strValue.sGetString(), k.pchSentText);
+        }
     }
     EXPECT_NE(dynamic_cast<KVXChannelSourceDataListControlDelegate*>(l->m_pEditDelegateHolder.get()),
               nullptr);
