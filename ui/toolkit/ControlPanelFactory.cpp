@@ -45,12 +45,10 @@ void CControlPanelFactory::vOnMeterChanged(CBaseControlPanel* pPanel, const CPar
 
 void CControlPanelFactory::vUpdateRemoteControls(CBaseControlPanel* pPanel)
 {
-    if (auto* pEditor = dynamic_cast<IRemoteEditorPanel*>(pPanel))
-        pEditor->vUpdateEditorControls();
+    IRemoteEditorPanel::vUpdateEditorControlsOf(pPanel);
 }
 
 bool CControlPanelFactory::bRemoveDeviceFromRemotePanel(CBaseControlPanel* pPanel, CDevice* pDevice)
 {
-    auto* pEditor = dynamic_cast<IRemoteEditorPanel*>(pPanel);
-    return pEditor && pEditor->bRemoveDeviceTargets(pDevice);
+    return IRemoteEditorPanel::bRemoveDeviceTargetsOf(pPanel, pDevice);
 }

@@ -35,4 +35,7 @@ public:
 
     // The editor a panel is, or REMOTE_EDITOR_NONE.
     static ERemoteEditor eEditorOf(CBaseControlPanel* pPanel);
+    // The two operations above on a panel that is a remote editor; nothing (false) for another.
+    static void vUpdateEditorControlsOf(CBaseControlPanel* pPanel);
+    static bool bRemoveDeviceTargetsOf(CBaseControlPanel* pPanel, CDevice* pDevice);
 };

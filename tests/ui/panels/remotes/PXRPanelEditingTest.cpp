@@ -13,7 +13,8 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "support/TestFamilyDevice.h"
-#include "ui/toolkit/ControlPanelFactory.h"
+#include "support/QuietSidePanelFactory.h"
+#include "ui/toolkit/RemoteEditorPanel.h"
 #include "ui/toolkit/DeviceGainListControl.h"
 #include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/SourceSelectListControl.h"
@@ -291,37 +292,26 @@ TEST_F(PXRPanelEditingTest, APresetOfADeviceHidesItsOtherPresetsUntilRemoved)
 
 namespace
 {
-// The interface's side-panel factory as far as the core's removal of a device reaches the remotes.
-class CPXRRemovalPanelFactory : public CControlPanelFactory
+// The interface's side-panel factory as far as the core's removal of a device reaches the remotes
+// (what the toolkit's panel factory does for them).
+class CPXRRemovalPanelFactory : public CQuietSidePanelFactory
 {
 public:
-    CSidePanelSet cCreateSidePanels(CCore&) override { return {}; }
-    void vDeleteSidePanels(const CSidePanelSet&) override {}
-    void vRemoveAllObjects(CSystemView*) override {}
-    void vRefresh(CLinkingPanel*) override {}
-    void vRefresh(CRemoteFileConfigPanel*) override {}
-    void vRebuildDeviceList(CBatchFirmwarePanel*) override {}
-    void vUpdateButtonStates(CToolbarView*) override {}
-    bool bIsUpdateRunning(CBatchFirmwarePanel*) override { return false; }
-    void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t) override {}
+    void vUpdateRemoteControls(CBaseControlPanel* pPanel) override
+    {
+        IRemoteEditorPanel::vUpdateEditorControlsOf(pPanel);
+    }
+    bool bRemoveDeviceFromRemotePanel(CBaseControlPanel* pPanel, CDevice* pDevice) override
+    {
+        return IRemoteEditorPanel::bRemoveDeviceTargetsOf(pPanel, pDevice);
+    }
 };
 
-// The core takes the factory installed when it is made.
+// The core takes the factory installed when it is made (the member is made before SetUp's core).
 class PXRPanelRemovalTest : public PXRPanelEditingTest
 {
 protected:
-    void SetUp() override
-    {
-        m_pcPreviousFactory = pcSetSidePanelFactory(&m_cFactory);
-        PXRPanelEditingTest::SetUp();
-    }
-    void TearDown() override
-    {
-        PXRPanelEditingTest::TearDown();
-        pcSetSidePanelFactory(m_pcPreviousFactory);
-    }
     CPXRRemovalPanelFactory m_cFactory;
-    ISidePanelFactory* m_pcPreviousFactory = nullptr;
 };
 } // namespace
 
