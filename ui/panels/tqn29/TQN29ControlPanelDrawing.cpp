@@ -501,7 +501,8 @@ void CTQN29ControlPanel::vDrawSystem(IGraphicsContext& c, const CXPRect& D)
         const CXPRect ri = CBaseControl::cNormalised(m_apcGPIOFunctionCombo[i]->m_cRect);
         char chNumber[8];
         std::snprintf(chNumber, sizeof chNumber, "%d.", i + 1);
-        vLabel(c, chNumber, CXPRect{M + t(5), ri.top, M + t(15), ri.bottom}, 10, TQN29_LEFT_MIDDLE);
+        // Up to the combo's left edge: the 10-wide box cut "1." into two lines.
+        vLabel(c, chNumber, CXPRect{M + t(5), ri.top, ri.left - t(1), ri.bottom}, 10, TQN29_LEFT_MIDDLE);
     }
     const auto vFieldLabel = [&](CBaseControl* pc, const char* psz, int32_t nLeft)
     {

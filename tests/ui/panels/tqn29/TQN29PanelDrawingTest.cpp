@@ -6,6 +6,7 @@
 #include "TQN29PanelTestSupport.h"
 
 #include "foundation/AppPreferences.h"
+#include "graphics/DrawPrimitives.h"
 #include "graphics/RecordingContext.h"
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/MeterControl.h"
@@ -174,6 +175,19 @@ TEST_F(TQN29PanelDrawingTest, GlobalMuteFramesEveryViewAndTheStatusFollowsTheUni
     EXPECT_EQ(p.m_pcStatusText->m_cTextColour, CXPColour(0xFF00A000));
     EXPECT_EQ(nOf(vec, "Fire Alarm Mute"), 1u);
     EXPECT_EQ(nOf(vec, "Firmware Update Available"), 0u);
+}
+
+TEST_F(TQN29PanelDrawingTest, TheSystemViewsLabelsAreDrawnWhole)
+{
+    vShow(P::VIEW_SYSTEM);
+    std::vector<std::string> vecCut;
+    const TextCutObserver fnPrevious = fnSetTextCutObserver(
+        [&vecCut](const std::string& strText, const CXPRect&) { vecCut.push_back(strText); });
+    const auto vec = vecAllPanelTexts();
+    fnSetTextCutObserver(fnPrevious);
+    EXPECT_EQ(nOf(vec, "1."), 1u);
+    EXPECT_EQ(nOf(vec, "4."), 1u);
+    EXPECT_TRUE(vecCut.empty()) << vecCut.front();
 }
 
 TEST_F(TQN29PanelDrawingTest, QShowsAsBandwidthWhenThePreferenceSaysSo)
