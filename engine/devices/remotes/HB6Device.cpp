@@ -1,6 +1,8 @@
 #include "devices/remotes/HB6Device.h"
 
 #include "core/Core.h"
+#include "devices/common/BrandLogo.h"
+#include "devices/common/DeviceTileHeader.h"
 #include "devices/common/DeviceUIServices.h"
 #include "devices/common/FamilyIconCache.h"
 #include "devices/common/FirmwareBlockTransfer.h"
@@ -10,6 +12,8 @@
 #include "foundation/PlatformServices.h"
 #include "foundation/SharedHelpers.h"
 #include "foundation/XPArchive.h"
+#include "graphics/GraphicsContext.h"
+#include "graphics/XPImage.h"
 #include "devices/remotes/HB6GFSeriesSourceSelectItemData.h"
 #include "devices/remotes/HB6GainChangeItemData.h"
 #include "devices/remotes/HB6PresetRecallItemData.h"
@@ -84,6 +88,9 @@ CHB6Device::CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
         m_acTimedPresets[static_cast<size_t>(r)].m_strName = chName;
     }
     g_cHB6Icons.vAcquire();
+    m_pcLogoImage = std::make_unique<CXPImage>(lModel == 406   ? "KVXLogoSVG"
+                                               : lModel == 407 ? "OKTLogoNoBackgroundSVG"
+                                                               : MAKER_LOGO_NAME);
 }
 
 CHB6Device::~CHB6Device()
@@ -218,9 +225,73 @@ bool CHB6Device::bValidateLoadedSettings(CXPString& strError)
 
 // ---- Tile -------------------------------------------------------------------------------------------
 
-int32_t CHB6Device::vDrawDeviceTile(IGraphicsContext*, const CXPRect&)
+int32_t CHB6Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile)
 {
-    return 0;
+    constexpr int32_t HB6_TILE_HEIGHT = 40;
+    if (!pContext)
+        return HB6_TILE_HEIGHT;
+    IGraphicsContext& c = *pContext;
+    const CXPRect rc = CXPRect::cFromCorners(rcTile.left, rcTile.top, rcTile.right, rcTile.bottom);
+    const CXPColour cText(0xFFC8C8C8);
+    c.vSaveGState();
+    int32_t lLogoRight = 0;
+    const char* pszModel = "HB6";
+    CXPColour cModel(0xFF009CBE);
+    if (m_ulModelId == 407)
+    {
+        // The OKT model's magenta band, one pixel narrower.
+        vDrawDeviceTileBackground(c, CXPRect{rc.left, rc.top, rc.right - 1, rc.bottom}, {0.39, 0.08, 0.24},
+                                  {0.51, 0.11, 0.31});
+        lLogoRight = lDrawDeviceTileLogo(c, m_pcLogoImage.get(), rc, 8, 1.9, 8, 10);
+        cModel = cText;
+    }
+    else
+    {
+        vDrawDeviceTileBackground(c, rc, 0.08, 0.16);
+        const int32_t lLogoHeight = m_pcLogoImage ? m_pcLogoImage->nGetHeight() : 0;
+        if (m_ulModelId == 406)
+        {
+            // The amplifier model's logo at its own size.
+            const double dNatural =
+                lLogoHeight > 0 ? static_cast<double>(rc.bottom - rc.top) / lLogoHeight : 1.0;
+            lLogoRight = lDrawDeviceTileLogo(c, m_pcLogoImage.get(), rc, 5, dNatural, 5, 8);
+            pszModel = "Quorvel Series Touch";
+            cModel = CXPColour(0xFF93ADB2);
+        }
+        else
+        {
+            lLogoRight = lDrawDeviceTileLogo(c, m_pcLogoImage.get(), rc, 5);
+            if (!bIsHB6Model(m_ulModelId))
+                pszModel = "";
+        }
+    }
+    vDrawDeviceTileNames(c, rc, lLogoRight, m_strName, cText, CXPString(pszModel), cModel);
+    const bool bClockOff = m_nClockOffset < -60 || m_nClockOffset > 60;
+    SDeviceTileMarks cMarks;
+    cMarks.bConnected = m_bConnected;
+    // The light shows an update or a clock to set alike.
+    cMarks.bUpdateAvailable = bIsFirmwareUpdateAvailable() || bClockOff;
+    cMarks.bWarning = m_bConnected && (bClockOff || !bAllPaneDevicesAvailable());
+    cMarks.bLocked = bIsLocked();
+    cMarks.ulPIN = m_cSettings.m_ulLockWord & 0xFFFFu;
+    cMarks.pcWarningIcon = g_cHB6Icons.pcGetWarningIcon();
+    cMarks.pcLockIcon = g_cHB6Icons.pcGetLockIcon();
+    cMarks.cTextColour = cText;
+    vDrawDeviceTileMarks(c, rc, cMarks);
+    c.vRestoreGState();
+    return HB6_TILE_HEIGHT;
+}
+
+std::string CHB6Device::strGetDeviceInfoText() const
+{
+    const uint32_t v = m_cSettings.m_ulFirmwareVersion;
+    const uint8_t* m = m_cSettings.m_aucMAC;
+    char ach[160];
+    std::snprintf(ach, sizeof ach,
+                  "Firmware Version : %u.%u.%u.%u\nMAC : %u:%u:%u:%u:%u:%u / %02X:%02X:%02X:%02X:%02X:%02X\n",
+                  v / 10000000, (v % 10000000) / 100000, (v % 100000) / 1000, v % 1000, m[0], m[1], m[2],
+                  m[3], m[4], m[5], m[0], m[1], m[2], m[3], m[4], m[5]);
+    return ach;
 }
 
 int32_t CHB6Device::nDrawTileChannels(IGraphicsContext*, bool, const CXPRect&)

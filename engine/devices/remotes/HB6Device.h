@@ -29,6 +29,7 @@
 #include <vector>
 
 class CFirmwareBlockTransfer;
+class CXPImage;
 class CPINGate;
 class CRemoteFileUser;
 class CSettingsSync;
@@ -52,7 +53,9 @@ public:
     void vSerialize(CXPArchive& ar) override;
     bool bValidateLoadedSettings(CXPString& strError) override;
     void vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
-    // The tile belongs to the family's panel library; nothing is drawn here.
+    // The side bar's tile, 40 high (also without a context): the model's background and logo, name
+    // and model line, status light, warning (an update, a clock off by more than a minute or a pane's
+    // device missing) and a locked unit's PIN and lock icon.
     int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
     int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
@@ -103,6 +106,11 @@ public:
     void vAddCommsMessage(CCommsMessage* pMessage) override;
     // 0 reads the remote's state into the model; any other mode sends the model to the remote.
     void vSyncSettings(uint32_t ulMode) override;
+
+    // "Firmware Version : a.b.c.d" and "MAC : decimal / hexadecimal", each line ending in a line feed.
+    std::string strGetDeviceInfoText() const;
+    // The network editor is open (the panel shows the address being edited).
+    bool bIsNetworkEditorOpen() const { return m_bIPEditorOpen; }
 
     // ---- Lock --------------------------------------------------------------------------------------
     // Sends the lock word (131) and keeps it; the undo history goes.
@@ -268,6 +276,7 @@ private:
     CParameterRouter m_cParams;
     std::unique_ptr<CPINGate> m_pcPINGate;
     std::unique_ptr<IHB6Panel> m_pcControlPanel;
+    std::unique_ptr<CXPImage> m_pcLogoImage; // the model's tile logo
     CXPString m_strLoadError;
 };
 

@@ -103,7 +103,9 @@ const char* pszHB6TitlePrefix(int32_t lModel)
 
 CHB6ControlPanel::CHB6ControlPanel(CHB6Device* pcDevice, CCore* pcCore)
     : CFamilyControlPanel(pcCore, {VIEW_PANES, VIEW_TIMED_PRESETS, VIEW_SETTINGS}, VIEW_PANES),
-      m_pcDevice(pcDevice), m_cImageShare(s_cHB6Images)
+      m_pcDevice(pcDevice), m_vecPanesViewControls(m_vecViewControls[0]),
+      m_vecTimedPresetsViewControls(m_vecViewControls[1]), m_vecSettingsViewControls(m_vecViewControls[2]),
+      m_cImageShare(s_cHB6Images)
 {
     m_cTextStyle.vSet("Oxygen", CXPColour(0xFFFFFFFF), 8.0f);
     m_cMinSize = CXPPoint{iScale(DESIGN_WIDTH), iScale(DESIGN_HEIGHT)};

@@ -177,9 +177,6 @@ public:
     // The editor controls of a pane type (1-8), in the order of the show table; empty for others.
     std::vector<CBaseControl*> vecEditorControls(int32_t nType) const;
     // The view lists (tests).
-    const std::vector<CBaseControl*>& vecPanesView() const { return m_vecViewControls[0]; }
-    const std::vector<CBaseControl*>& vecTimedPresetsView() const { return m_vecViewControls[1]; }
-    const std::vector<CBaseControl*>& vecSettingsView() const { return m_vecViewControls[2]; }
     CHB6Device* pcGetDevice() const { return m_pcDevice; }
 
     // Live touch-remote panels: the shared images' use count (tests).
@@ -188,6 +185,10 @@ public:
 
     // ---- Members, in order
     CHB6Device* m_pcDevice;
+    // The base's view lists under their views' names.
+    std::vector<CBaseControl*>& m_vecPanesViewControls;
+    std::vector<CBaseControl*>& m_vecTimedPresetsViewControls;
+    std::vector<CBaseControl*>& m_vecSettingsViewControls;
     CXPTextStyle m_cTextStyle;
 
     // Header strip (all views)

@@ -13,6 +13,7 @@
 #include "devices/remotes/HB6PresetRecallItemData.h"
 #include "devices/remotes/HB6RoutingChangeItemData.h"
 #include "devices/remotes/HB6SourceSelectItemData.h"
+#include "graphics/RecordingContext.h"
 #include "graphics/XPImage.h"
 #include "support/PanelControlOverlaps.h"
 #include "support/QtServicesPanelFixture.h"
@@ -630,4 +631,28 @@ TEST_F(HB6PanelTest, EveryViewFitsThePanelAtTwoSizes)
                 }
             }
         }
+}
+
+// The tile's warning icon (drawn where the images load): an unread clock or a pane's missing device.
+TEST_F(HB6PanelTest, TileWarnsOfAnUnsetClockOrAMissingDevice)
+{
+    const auto fnWarns = [&]
+    {
+        CRecordingContext c;
+        m_pcDevice->vDrawDeviceTile(&c, {0, 0, 300, 40});
+        // The icon's place: left of the status light at the tile's bottom right.
+        for (const CDrawCall& d : c.vecGetCalls(EDrawOp::Image))
+            if (d.cRect.x >= 250 && d.cRect.x < 262 && d.cRect.y > 15)
+                return true;
+        return false;
+    };
+    m_pcDevice->m_nClockOffset = HB6_CLOCK_UNREAD;
+    EXPECT_FALSE(fnWarns()); // offline
+    m_pcDevice->m_bConnected = true;
+    EXPECT_TRUE(fnWarns());
+    m_pcDevice->m_nClockOffset = 0;
+    EXPECT_FALSE(fnWarns());
+    auto* pc = pcAddPane<CHB6GainChangeItemData>(HB6_PANE_GAIN_CHANGE);
+    pc->m_vecTargets = {cTarget(77, 0, 0x42)};
+    EXPECT_TRUE(fnWarns());
 }
