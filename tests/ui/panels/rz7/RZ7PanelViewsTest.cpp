@@ -9,7 +9,9 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/CompGraphControl.h"
+#include "ui/toolkit/DEQControl.h"
 #include "ui/toolkit/EQButtonControl.h"
+#include "ui/toolkit/EQTypeButtonControl.h"
 #include "ui/toolkit/FaderControl.h"
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/MeterControl.h"
@@ -357,4 +359,39 @@ TEST_F(RZ7ViewsTest, GPIOPresetListsNameTheFirstTenPresetsOrNumberTheEmptySlots)
     // Refilled, not appended.
     p.vUpdatePresetComboBoxes();
     EXPECT_EQ(p.m_apcGPIOPresetCombo[2]->m_vecItems.size(), 10u);
+}
+
+TEST_F(RZ7ViewsTest, TheDEQViewFollowsTheSelectedInputsBands)
+{
+    P& p = panel();
+    p.vSwitchView(P::VIEW_DEQ);
+    p.vSelectChannel(3);
+    EXPECT_EQ(p.ulGetSelectedChannel(), 3u);
+    const int32_t d = id();
+    const auto bRef = [](const CBaseControl* pc, const ParamRef& r)
+    {
+        const ParamRef& c = pc->m_cParamRef;
+        return c.ulDeviceId == r.ulDeviceId && c.ulChIdx == r.ulChIdx && c.ulObj == r.ulObj &&
+               c.ulMthd == r.ulMthd && c.ulExData1 == r.ulExData1 && c.ulExData2 == r.ulExData2;
+    };
+    EXPECT_TRUE(bRef(p.m_pcDEQGraph, ParamRef{d, 3, 6, 5, 0, 0}));
+    for (int32_t b = 0; b < 2; ++b)
+    {
+        SCOPED_TRACE(b);
+        const std::pair<const CBaseControl*, int32_t> aBound[] = {
+            {p.m_apcDEQTypeButton[b], 4}, {p.m_apcDEQGainText[b], 1},      {p.m_apcDEQFreqText[b], 2},
+            {p.m_apcDEQQText[b], 3},      {p.m_apcDEQEnableButton[b], 11}, {p.m_apcDEQThresholdText[b], 5},
+            {p.m_apcDEQAttackText[b], 7}, {p.m_apcDEQReleaseText[b], 8},   {p.m_apcDEQRatioText[b], 6},
+            {p.m_apcDEQModeCombo[b], 10}, {p.m_apcDEQCompGraph[b], 0}};
+        for (const auto& [pc, lMthd] : aBound)
+        {
+            ASSERT_NE(pc, nullptr);
+            EXPECT_TRUE(bRef(pc, ParamRef{d, 3, 6, lMthd, b, 0})) << "method " << lMthd;
+        }
+    }
+    // Only the selected input's title shows; the Tab order covers its two bands.
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(p.m_apcChannelTitleText[i]->bIsVisible(), i == 3) << i;
+    EXPECT_EQ(p.m_vecTabOrder.size(), 8u);
+    EXPECT_EQ(p.m_vecTabOrder[0], p.m_apcDEQThresholdText[0]);
 }
