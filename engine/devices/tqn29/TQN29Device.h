@@ -195,6 +195,10 @@ public:
     void vClearEQBypass();
 
     // ---- Channel rules (TQN29DeviceChannelRules.cpp) ----------------------------------------------------
+    // The linking window's sixteen output link masks: stored in the current record and sent (127), each
+    // new group made uniform from its lowest output and the output sections sent, the panel refreshed,
+    // the undo history cleared (TQN29DeviceLinking.cpp).
+    void vSetLinking(const uint32_t* pulMasks);
     // Output ulOther takes output ulOutput's changes (bit ulOther of ulOutput's link mask).
     bool bIsOutputLinked(uint32_t ulOutput, uint32_t ulOther) const;
 

@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "devices/j9/J9Device.h"
+#include "ui/panels/common/LinkGroupMasks.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -98,9 +99,7 @@ QWidget* J9LinkingWindowController::pcBuildMatrix(const char* pszTitle, bool bIn
 
 int32_t J9LinkingWindowController::nBoxIndex(int32_t i, int32_t j)
 {
-    if (i < 0 || j < i || j >= SIDE)
-        return -1;
-    return 4 * i - i * (i - 1) / 2 + (j - i);
+    return CLinkGroupMasks::nBoxIndex(i, j, SIDE);
 }
 
 QCheckBox* J9LinkingWindowController::pcInputBox(int32_t i, int32_t j) const
@@ -135,7 +134,8 @@ void J9LinkingWindowController::vUpdateSide(const std::vector<QCheckBox*>& vecBo
             const uint8_t ucMask = _ucLinking[nFirstByte + static_cast<size_t>(i)];
             pc->setChecked((ucMask >> j) & 1u);
             // Only the row of a group's lowest member can be edited.
-            pc->setEnabled((ucMask & (0xFFu >> (8 - i))) == 0);
+            pc->setEnabled(
+                CLinkGroupMasks::bRowEditable(_ucLinking.data() + nFirstByte, static_cast<size_t>(i)));
             if (bHideMissing && m_pcDevice && (i >= nInputs || j >= nInputs))
                 pc->setVisible(false);
         }
@@ -164,24 +164,10 @@ void J9LinkingWindowController::vLinkChanged(QCheckBox* pcSender, int32_t nTagBa
     if (r >= 1 && r <= SIDE && c >= 1 && c <= SIDE && r != c)
     {
         uint8_t* m = _ucLinking.data() + nFirstByte;
-        const size_t nRow = static_cast<size_t>(r - 1);
         if (bOn)
-        {
-            // The two groups become one.
-            const uint8_t ucJoined = m[nRow] | m[c - 1];
-            for (size_t k = 0; k < SIDE; ++k)
-                if ((ucJoined >> k) & 1u)
-                    m[k] = ucJoined;
-        }
+            CLinkGroupMasks::vJoin(m, SIDE, static_cast<size_t>(r - 1), static_cast<size_t>(c - 1));
         else
-        {
-            // The column's channel leaves its group and stands alone.
-            const uint8_t ucBit = static_cast<uint8_t>(1u << (c - 1));
-            m[nRow] = static_cast<uint8_t>(m[nRow] & ~ucBit);
-            for (size_t k = 0; k < SIDE; ++k)
-                if (m[k] & ucBit)
-                    m[k] = k == static_cast<size_t>(c - 1) ? ucBit : static_cast<uint8_t>(m[k] & ~ucBit);
-        }
+            CLinkGroupMasks::vSeparate(m, SIDE, static_cast<size_t>(r - 1), static_cast<size_t>(c - 1));
     }
     updateLinks();
 }

@@ -4,6 +4,7 @@
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/PinDialogWindowController.h"
 #include "ui/panels/tqn29/TQN29ControlPanel.h"
+#include "ui/panels/tqn29/TQN29LinkingWindowController.h"
 #include "ui/panels/tqn29/TQN29LockingOptionsWindowController.h"
 
 namespace
@@ -34,4 +35,11 @@ IDevicePanel* CTQN29QtUIServices::pcCreateControlPanel(CDevice& cBase, CCore* pC
     auto* pcPanel = new CTQN29ControlPanel(&cDevice, pCore);
     pcPanel->vSetSampleRate(TQN29_SAMPLE_RATE);
     return pcPanel;
+}
+
+int32_t CTQN29QtUIServices::nRunLinkingDialog(CDevice& cBase)
+{
+    TQN29LinkingWindowController cWindow(&static_cast<CTQN29Device&>(cBase));
+    CDialogRunner::vRunSheet(cWindow);
+    return static_cast<int32_t>(cWindow.result());
 }
