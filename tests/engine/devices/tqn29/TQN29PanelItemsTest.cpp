@@ -1,14 +1,17 @@
 // What the TQN29 device answers its panel's device-level texts and buttons with: the preset list
 // (names, "--" for an empty slot, the selection, slots used), the recall options (0-3 stored
 // inverted, 4 as it is), the current preset's name with its modified mark, the recall buttons, the
-// linked outputs' names, the network editor's values, and the items that need the panel.
+// linked outputs' names, the network editor's values, the items that need the panel, and the links
+// the linking window sets.
 
 #include "core/Core.h"
 #include "devices/tqn29/TQN29Device.h"
+#include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -134,4 +137,33 @@ TEST_F(TQN29PanelItems, TheNetworkEditorShowsItsCopyWhileOpen)
     EXPECT_EQ(cGet(41).ulValue, 1u);
     EXPECT_EQ(cGet(43).ulValue, 0u);
     EXPECT_EQ(cGet(44).ulValue, 24u);
+}
+
+TEST_F(TQN29PanelItems, NewLinksAreStoredSentAndEachGroupTakesItsLowestOutput)
+{
+    CTQN29Device& d = *m_pcDevice;
+    d.m_cCurrentProcObjs.m_cOutputGain[2].m_lGain = -600;
+    d.m_cCurrentProcObjs.m_cOutputGain[9].m_lGain = 300;
+    d.m_cCurrentProcObjs.m_cOutputGain[14].m_lGain = -1200;
+    (void)devtest::vecTakeQueued(d);
+    uint32_t aulMasks[16];
+    for (uint32_t k = 0; k < 16; ++k)
+        aulMasks[k] = 1u << k;
+    // Outputs 3, 10 and 15 (from 0: 2, 9, 14) become one group.
+    for (uint32_t k : {2u, 9u, 14u})
+        aulMasks[k] = (1u << 2) | (1u << 9) | (1u << 14);
+    d.vSetLinking(aulMasks);
+    for (uint32_t k = 0; k < 16; ++k)
+        EXPECT_EQ(d.m_sCurrentMemoryInfo.aulLinkMask[k], aulMasks[k]) << k;
+    EXPECT_EQ(d.m_cCurrentProcObjs.m_cOutputGain[9].m_lGain, -600);
+    EXPECT_EQ(d.m_cCurrentProcObjs.m_cOutputGain[14].m_lGain, -600);
+    EXPECT_EQ(d.m_cCurrentProcObjs.m_cOutputGain[2].m_lGain, -600);
+    const std::vector<devtest::CQueued> q = devtest::vecTakeQueued(d);
+    ASSERT_FALSE(q.empty());
+    EXPECT_EQ(q.front().lMethod, 127);
+    ASSERT_EQ(q.front().payload.size(), 64u);
+    // Output 3's mask, little-endian, at bytes 8-11.
+    EXPECT_EQ(q.front().payload[8], 0x04);
+    EXPECT_EQ(q.front().payload[9], 0x42);
+    EXPECT_EQ(q.front().payload[10], 0x00);
 }
