@@ -32,7 +32,9 @@ CXPRect cDrawInOutTileMeters(IGraphicsContext* pContext, const CXPRect& rcArea, 
         cBar.bOver = m.bInputOverFromLevel && fLevel >= TILE_INPUT_OVER_DB;
         bUnionRect(rcUnion, rcUnion, vDrawDeviceMeterBar(pContext, {x, y0, x + lUnit, y1}, cBar));
     }
-    const int32_t lOutputs = L + iScale(28 + 12 * static_cast<int32_t>(m.ulInputs));
+    // The gap between the two runs only where there are inputs: a unit of outputs alone starts at 20.
+    const int32_t lGap = m.ulInputs ? 8 : 0;
+    const int32_t lOutputs = L + iScale(20 + lGap + 12 * static_cast<int32_t>(m.ulInputs));
     for (uint32_t o = 0; o < m.ulOutputs; ++o)
     {
         const float t = m.fnOutputThreshold ? m.fnOutputThreshold(o) : 0.0f;

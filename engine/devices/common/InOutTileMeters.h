@@ -1,10 +1,10 @@
 #pragma once
 // The meter bars of a device of inputs and outputs, on its tile and system-monitor row: one bar per
-// input from 20 units in, 12 apart, then one per output from a gap of 8 after the inputs. An input
-// shows its level on a 0 to -40 dB scale (-60 dB while offline or muted); an output shows its level
-// below its limiter's threshold on a 40 dB scale topped by that threshold (nothing while offline),
-// with the over box lit while its limiter works. The bars run from 10 below the area's top to 30
-// above its bottom (none in an area lower than 40).
+// input from 20 units in, 12 apart, then one per output from a gap of 8 after the inputs (from 20
+// units in for a unit without inputs). An input shows its level on a 0 to -40 dB scale (-60 dB while
+// offline or muted); an output shows its level below its limiter's threshold on a 40 dB scale topped
+// by that threshold (nothing while offline), with the over box lit while its limiter works. The bars run from
+// 10 below the area's top to 30 above its bottom (none in an area lower than 40).
 
 #include "foundation/XPRect.h"
 

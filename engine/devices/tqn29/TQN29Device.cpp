@@ -4,7 +4,6 @@
 #include "core/Core.h"
 #include "core/DeviceTypeTable.h"
 #include "devices/tqn29/TQN29Panel.h"
-#include "devices/common/DeviceTileHeader.h"
 #include "devices/common/FamilyIconCache.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/PINGate.h"
@@ -17,8 +16,6 @@
 #include "devices/tqn29/TQN29DeviceSync.h"
 #include "devices/tqn29/TQN29ParameterTable.h"
 #include "foundation/ByteOrder.h"
-#include "graphics/DrawPrimitives.h"
-#include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
 
 #include <algorithm>
@@ -39,8 +36,6 @@ constexpr uint8_t TQN29_MODEL_OUTPUTS[TQN29_MODEL_RANGE] = {16, 0, 0, 16, 0, 16}
 constexpr int32_t TQN29_RECORD_VERSION = 2;
 constexpr int32_t TQN29_METHOD_SET_DEVICE_NAME = 113;
 constexpr uint32_t TQN29_NAME_WAIT_MS = 50;
-constexpr int32_t TQN29_TILE_HEIGHT = 40;
-const CXPColour TQN29_TILE_TEXT(255, 200, 200, 200);
 
 // The family's tile icons, shared by its devices.
 CFamilyIconCache g_cTQN29Icons;
@@ -357,42 +352,4 @@ void CTQN29Device::vSendDeviceName()
 CXPString CTQN29Device::strGetChannelName(uint32_t ulChannel)
 {
     return m_sCurrentMemoryInfo.strGetOutputName(ulChannel);
-}
-
-// ---- Tile -----------------------------------------------------------------------------------------------
-// The header band (logo, name, model, status light, update and lock marks); the tile's channel meters
-// are not drawn yet.
-
-int32_t CTQN29Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile)
-{
-    const int32_t lHeight = iScale(TQN29_TILE_HEIGHT);
-    if (!pContext)
-        return lHeight;
-    IGraphicsContext& c = *pContext;
-    c.vSaveGState();
-    vDrawDeviceTileBackground(c, rcTile, 0.08, 0.16);
-    const int32_t lLogoRight = lDrawDeviceTileLogo(c, m_pcLogo.get(), rcTile, 5);
-    vDrawDeviceTileNames(c, rcTile, lLogoRight, m_strName, TQN29_TILE_TEXT,
-                         CXPString(CDeviceTypeTable::strGetDisplayName(m_ulModelId)), TQN29_TILE_TEXT);
-    SDeviceTileMarks cMarks;
-    cMarks.bConnected = m_bConnected;
-    cMarks.bUpdateAvailable = bIsFirmwareUpdateAvailable();
-    cMarks.bLocked = bIsLocked();
-    cMarks.ulPIN = m_sDeviceInfo.ulLockCode & 0xFFFFu;
-    cMarks.pcWarningIcon = pcGetWarningIcon();
-    cMarks.pcLockIcon = pcGetLockIcon();
-    cMarks.cTextColour = TQN29_TILE_TEXT;
-    vDrawDeviceTileMarks(c, rcTile, cMarks);
-    c.vRestoreGState();
-    return lHeight;
-}
-
-int32_t CTQN29Device::nDrawTileChannels(IGraphicsContext*, bool, const CXPRect&)
-{
-    return 0;
-}
-
-CXPRect CTQN29Device::cGetTileChannelRect(IGraphicsContext*, const CXPRect& rcArea)
-{
-    return CXPRect{rcArea.left, rcArea.top, rcArea.left, rcArea.top};
 }

@@ -78,12 +78,31 @@ public:
     uint32_t ulGetMaxChannels() override { return TQN29_NUM_OUTPUTS; }
     uint32_t ulGetNumInputs() override { return 0; }
     uint32_t ulGetNumOutputs() override { return ulGetModelOutputs(m_ulModelId); }
+    // ---- Tile (TQN29DeviceTile.cpp) ------------------------------------------------------------------
+    // The header band, 40 high: logo, name, model line ("TQN29" in the accent colour, a WEN unit's
+    // own name in grey), status light, update warning, PIN and lock icon of a locked unit.
     int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
+    // The system-monitor row, 250 wide (its width also without a context): the output bars, then
+    // unless bMetersOnly the dB scale, lock icon, name and the frame green online, red offline.
     int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
+    // The sixteen output bars from 20 units in, 12 apart, from 10 below the top to 30 above the
+    // bottom: each on a 40 dB scale topped by its limiter's threshold line (empty while offline),
+    // the upper mark lit while it limits or is muted. Answers an empty rectangle.
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
+    // Where the bars stand in a row.
+    CXPRect cGetSysMonItemRect(const CXPRect& rcRow) override;
+    // Online and the output's meter above -1 dB.
+    bool bIsChannelClipping(uint32_t ulChannel) override;
+    // The model line of a type code: "TQN29", or the WEN unit's name; "" for another code.
+    static const char* pszGetModelName(int32_t lModel);
     // The PIN bits (0-15) of the lock code are not 0.
     bool bIsLocked() override { return m_sDeviceInfo.bIsLocked(); }
-    uint32_t ulGetFirmwareVersion() override { return m_sDeviceInfo.ulFirmwareVersion; }
+    bool bFirmwareHeaderBitReversed() override { return true; }
+    bool bSupportsDHCPReset() override { return true; }
+    // The unit's version, 200154 answered as 200076 (the information text shows the stored one).
+    uint32_t ulGetFirmwareVersion() override;
+    // The link stopped, the fire-alarm mute forgotten, a panel in its window redrawn.
+    void vGoOffline() override;
     // Known (not 0) and below the newest TQN29 image the core knows.
     bool bIsFirmwareUpdateAvailable() override;
     uint32_t ulGetLatestFirmwareVersion() override;

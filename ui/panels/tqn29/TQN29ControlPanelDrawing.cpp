@@ -79,22 +79,6 @@ enum : uint32_t
     TQN29_LEFT_MIDDLE = 0x21,
     TQN29_RIGHT_MIDDLE = 0x24,
 };
-
-// Model names under the logo of the maker's and WEN's units.
-const char* pszTQN29ModelLabel(int32_t lModel)
-{
-    switch (lModel)
-    {
-    case 502:
-        return "TQN29";
-    case 505:
-        return "TQN29-W";
-    case 507:
-        return "TQN29-WV";
-    default:
-        return "";
-    }
-}
 } // namespace
 
 void CTQN29ControlPanel::vLabel(IGraphicsContext& c, const char* pszText, const CXPRect& r, int32_t nPoints,
@@ -220,7 +204,7 @@ void CTQN29ControlPanel::vDrawCommon(IGraphicsContext& c, const CXPRect& D)
         const CXPRect logo = CBaseControl::cNormalised(m_pcLogo->m_cRect);
         const CXPRect r{logo.left, logo.bottom, logo.right, logo.bottom + t(10)};
         if (bTQN29Meets(r, D))
-            vDrawText(c, r, strTQN29Font(), 10, CXPString(pszTQN29ModelLabel(dev.m_ulModelId)),
+            vDrawText(c, r, strTQN29Font(), 10, CXPString(CTQN29Device::pszGetModelName(dev.m_ulModelId)),
                       TQN29_LEFT_TOP, CXPColour(bIsWEN() ? 0xFFFFFFFF : 0xFF009CBE));
     }
 
