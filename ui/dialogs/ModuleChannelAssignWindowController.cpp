@@ -54,30 +54,37 @@ QString strUtf8LeadingPart(const std::string& str)
     }
     return QString::fromUtf8(str.data(), qsizetype(nValid));
 }
+
+// The outlets of the six rows: the module channel's name and the pop-up of the device's channels.
+const char* const s_apszChannelLabels[MODULE_WAY_COUNT] = {"ChannelLabel1", "ChannelLabel2", "ChannelLabel3",
+                                                           "ChannelLabel4", "ChannelLabel5", "ChannelLabel6"};
+const char* const s_apszChannelAssigns[MODULE_WAY_COUNT] = {"ChannelAssign1", "ChannelAssign2",
+                                                            "ChannelAssign3", "ChannelAssign4",
+                                                            "ChannelAssign5", "ChannelAssign6"};
 } // namespace
 
 ModuleChannelAssignWindowController::ModuleChannelAssignWindowController(CDevice& cDevice,
                                                                          const uint8_t* pchData,
                                                                          uint32_t ulDataSize,
                                                                          const CModuleInfo& cModule,
-                                                                         bool bCanExport, QWidget* pParent)
+                                                                         bool canExport, QWidget* pParent)
     : QDialog(pParent)
 {
     if (pchData && ulDataSize > 0)
         _fileData.assign(pchData, pchData + ulDataSize);
     _dataSize = uint32_t(_fileData.size());
-    _canExportModule = bCanExport;
+    _canExportModule = canExport;
     vBuild(cDevice, cModule);
 }
 
 ModuleChannelAssignWindowController::ModuleChannelAssignWindowController(CDevice& cDevice,
                                                                          const std::wstring& strFileName,
                                                                          const CModuleInfo& cModule,
-                                                                         bool bCanExport, QWidget* pParent)
+                                                                         bool canExport, QWidget* pParent)
     : QDialog(pParent)
 {
     _filename = strFileName;
-    _canExportModule = bCanExport;
+    _canExportModule = canExport;
     vBuild(cDevice, cModule);
 }
 
@@ -105,9 +112,9 @@ void ModuleChannelAssignWindowController::vBuild(CDevice& cDevice, const CModule
     for (size_t k = 0; k < size_t(ROWS); ++k)
     {
         auto* pcLabel = new QLabel(this);
-        pcLabel->setObjectName(QStringLiteral("ChannelLabel%1").arg(k + 1));
+        pcLabel->setObjectName(QString::fromLatin1(s_apszChannelLabels[k]));
         auto* pcCombo = new QComboBox(this);
-        pcCombo->setObjectName(QStringLiteral("ChannelAssign%1").arg(k + 1));
+        pcCombo->setObjectName(QString::fromLatin1(s_apszChannelAssigns[k]));
         pcCombo->setMinimumContentsLength(12);
         connect(pcCombo, &QComboBox::currentIndexChanged, this,
                 [this, k]

@@ -32,11 +32,11 @@ public:
 
     // Over module data (copied here; a copy goes to the device's load on OK).
     ModuleChannelAssignWindowController(CDevice& cDevice, const uint8_t* pchData, uint32_t ulDataSize,
-                                        const CModuleInfo& cModule, bool bCanExport,
+                                        const CModuleInfo& cModule, bool canExport,
                                         QWidget* pParent = nullptr);
     // Over a module file given by its path.
     ModuleChannelAssignWindowController(CDevice& cDevice, const std::wstring& strFileName,
-                                        const CModuleInfo& cModule, bool bCanExport,
+                                        const CModuleInfo& cModule, bool canExport,
                                         QWidget* pParent = nullptr);
     ~ModuleChannelAssignWindowController() override;
 

@@ -35,12 +35,10 @@ PinDialogWindowController::PinDialogWindowController(const std::string& strLabel
                                                      bool bShowFrontPanelRecallCheck,
                                                      bool bShowRestrictedCPCheckbox,
                                                      bool bFrontPanelRecallChecked, bool bRestrictedCPChecked,
-                                                     uint32_t* pControlPanelFlags, CDevice* pDevice,
-                                                     QWidget* pParent)
-    : QDialog(pParent), m_strLabel(strLabel), m_bShowFrontPanelRecallCheck(bShowFrontPanelRecallCheck),
-      m_bShowRestrictedCPCheckbox(bShowRestrictedCPCheckbox),
-      m_bFrontPanelRecallChecked(bFrontPanelRecallChecked), m_bRestrictedCPChecked(bRestrictedCPChecked),
-      m_pControlPanelFlags(pControlPanelFlags), m_pDevice(pDevice)
+                                                     uint32_t* pFlags, CDevice* pOwner, QWidget* pParent)
+    : QDialog(pParent), label(strLabel), showFrontPanelRecallCheck(bShowFrontPanelRecallCheck),
+      showRestrictedCPCheckbox(bShowRestrictedCPCheckbox), frontPanelRecallChecked(bFrontPanelRecallChecked),
+      restrictedCPChecked(bRestrictedCPChecked), pControlPanelFlags(pFlags), pDevice(pOwner)
 {
     setObjectName(QStringLiteral("PinDialogWindowController"));
     setWindowTitle(QStringLiteral("PIN"));
@@ -80,21 +78,21 @@ PinDialogWindowController::~PinDialogWindowController() = default;
 void PinDialogWindowController::windowDidLoad()
 {
     // Devices take four-digit PINs; the core's lock codes (no device) six.
-    m_pcPinField->setValidator(new CPinValueFormatter(m_pDevice ? 4 : 6, m_pcPinField));
-    m_pcLabel->setText(QString::fromUtf8(m_strLabel.c_str()));
-    m_pcPresetCheck->setVisible(m_bShowFrontPanelRecallCheck);
-    m_pcPresetCheck->setChecked(m_bFrontPanelRecallChecked);
-    m_pcAccessCheck->setVisible(m_bShowRestrictedCPCheckbox);
-    m_pcEditAccess->setVisible(m_bShowRestrictedCPCheckbox);
-    m_pcAccessCheck->setChecked(m_bRestrictedCPChecked);
+    m_pcPinField->setValidator(new CPinValueFormatter(pDevice ? 4 : 6, m_pcPinField));
+    m_pcLabel->setText(QString::fromUtf8(label.c_str()));
+    m_pcPresetCheck->setVisible(showFrontPanelRecallCheck);
+    m_pcPresetCheck->setChecked(frontPanelRecallChecked);
+    m_pcAccessCheck->setVisible(showRestrictedCPCheckbox);
+    m_pcEditAccess->setVisible(showRestrictedCPCheckbox);
+    m_pcAccessCheck->setChecked(restrictedCPChecked);
 }
 
 void PinDialogWindowController::okPressed()
 {
     uint32_t ulValue = 0;
-    if (m_bShowFrontPanelRecallCheck && m_pcPresetCheck->isChecked())
+    if (showFrontPanelRecallCheck && m_pcPresetCheck->isChecked())
         ulValue += RECALL_OPTION;
-    if (m_bShowRestrictedCPCheckbox && m_pcAccessCheck->isChecked())
+    if (showRestrictedCPCheckbox && m_pcAccessCheck->isChecked())
         ulValue += RESTRICTED_OPTION;
     bool bOK = false;
     const int nPin = m_pcPinField->text().trimmed().toInt(&bOK);
@@ -106,12 +104,12 @@ void PinDialogWindowController::okPressed()
 
 void PinDialogWindowController::editAccessPressed()
 {
-    if (!m_pControlPanelFlags || !m_pDevice)
+    if (!pControlPanelFlags || !pDevice)
         return;
-    const auto it = mapLockOptionsWindows().find(m_pDevice->ulGetDeviceFamily());
+    const auto it = mapLockOptionsWindows().find(pDevice->ulGetDeviceFamily());
     if (it == mapLockOptionsWindows().end())
         return;
-    it->second(*m_pControlPanelFlags, m_pDevice);
+    it->second(*pControlPanelFlags, pDevice);
 }
 
 void PinDialogWindowController::closeModal(uint32_t ulValue)

@@ -58,13 +58,13 @@ public:
 private:
     void windowDidLoad();
 
-    std::string m_strLabel;
-    bool m_bShowFrontPanelRecallCheck;
-    bool m_bShowRestrictedCPCheckbox;
-    bool m_bFrontPanelRecallChecked;
-    bool m_bRestrictedCPChecked;
-    uint32_t* m_pControlPanelFlags;
-    CDevice* m_pDevice;
+    std::string label;
+    bool showFrontPanelRecallCheck;
+    bool showRestrictedCPCheckbox;
+    bool frontPanelRecallChecked;
+    bool restrictedCPChecked;
+    uint32_t* pControlPanelFlags;
+    CDevice* pDevice;
     uint32_t m_ulResult = RESULT_CANCELLED;
 
     QLabel* m_pcLabel;

@@ -38,6 +38,39 @@ const char* const kFilterTypes[12] = {
     "24dB Linkwitz-Riley", "48dB Bessel",      "48dB Butterworth", "48dB Linkwitz-Riley",
 };
 
+// The outlets of the window, by channel. The link boxes stand row by row, each row from its
+// diagonal box to the right (ulTriangleIndex); inputs are lettered A-H, outputs numbered 1-8.
+const char* const kInputLinkOutlets[36] = {
+    "linkCheckA_A", "linkCheckA_B", "linkCheckA_C", "linkCheckA_D", "linkCheckA_E", "linkCheckA_F",
+    "linkCheckA_G", "linkCheckA_H", "linkCheckB_B", "linkCheckB_C", "linkCheckB_D", "linkCheckB_E",
+    "linkCheckB_F", "linkCheckB_G", "linkCheckB_H", "linkCheckC_C", "linkCheckC_D", "linkCheckC_E",
+    "linkCheckC_F", "linkCheckC_G", "linkCheckC_H", "linkCheckD_D", "linkCheckD_E", "linkCheckD_F",
+    "linkCheckD_G", "linkCheckD_H", "linkCheckE_E", "linkCheckE_F", "linkCheckE_G", "linkCheckE_H",
+    "linkCheckF_F", "linkCheckF_G", "linkCheckF_H", "linkCheckG_G", "linkCheckG_H", "linkCheckH_H",
+};
+const char* const kOutputLinkOutlets[36] = {
+    "linkCheck1_1", "linkCheck1_2", "linkCheck1_3", "linkCheck1_4", "linkCheck1_5", "linkCheck1_6",
+    "linkCheck1_7", "linkCheck1_8", "linkCheck2_2", "linkCheck2_3", "linkCheck2_4", "linkCheck2_5",
+    "linkCheck2_6", "linkCheck2_7", "linkCheck2_8", "linkCheck3_3", "linkCheck3_4", "linkCheck3_5",
+    "linkCheck3_6", "linkCheck3_7", "linkCheck3_8", "linkCheck4_4", "linkCheck4_5", "linkCheck4_6",
+    "linkCheck4_7", "linkCheck4_8", "linkCheck5_5", "linkCheck5_6", "linkCheck5_7", "linkCheck5_8",
+    "linkCheck6_6", "linkCheck6_7", "linkCheck6_8", "linkCheck7_7", "linkCheck7_8", "linkCheck8_8",
+};
+const char* const kInputRowLabels[8] = {
+    "labelInputA", "labelInputB", "labelInputC", "labelInputD",
+    "labelInputE", "labelInputF", "labelInputG", "labelInputH",
+};
+const char* const kInputColumnLabels[8] = {
+    "labelA", "labelB", "labelC", "labelD", "labelE", "labelF", "labelG", "labelH",
+};
+const char* const kOutputRowLabels[8] = {
+    "labelOutput1", "labelOutput2", "labelOutput3", "labelOutput4",
+    "labelOutput5", "labelOutput6", "labelOutput7", "labelOutput8",
+};
+const char* const kOutputColumnLabels[8] = {
+    "label1", "label2", "label3", "label4", "label5", "label6", "label7", "label8",
+};
+
 // Output link bytes a mode sets (modes 2-7). Mode 7 keeps outputs 7 and 8.
 const uint8_t kModeOutputLinks[RoutingWizardWindowController::NUM_MODES][8] = {
     {},
@@ -192,18 +225,18 @@ QWidget* RoutingWizardWindowController::pcBuildLinksTab()
         const QChar chLetter(char('A' + i));
         const QString strName = m_cTraits.bNumberedInputs ? QString::number(i + 1) : QString(chLetter);
         auto* pcColumn = new QLabel(strName, pcInputs);
-        pcColumn->setObjectName(QStringLiteral("label") + chLetter);
+        pcColumn->setObjectName(QString::fromLatin1(kInputColumnLabels[i]));
         pcColumn->setAlignment(Qt::AlignCenter);
         pcInGrid->addWidget(pcColumn, 0, int(i) + 1);
         auto* pcRow = new QLabel(QStringLiteral("Input ") + strName, pcInputs);
-        pcRow->setObjectName(QStringLiteral("labelInput") + chLetter);
+        pcRow->setObjectName(QString::fromLatin1(kInputRowLabels[i]));
         pcInGrid->addWidget(pcRow, int(i) + 1, 0);
         m_apcInputColumnLabels[i] = pcColumn;
         m_apcInputRowLabels[i] = pcRow;
         for (uint32_t c = i; c < NUM_INPUTS; ++c)
         {
             auto* pcBox = new QCheckBox(pcInputs);
-            pcBox->setObjectName(QStringLiteral("linkCheck%1_%2").arg(chLetter).arg(QChar(char('A' + c))));
+            pcBox->setObjectName(QString::fromLatin1(kInputLinkOutlets[ulTriangleIndex(NUM_INPUTS, i, c)]));
             const int nTag = int(400 + 10 * (i + 1) + (c + 1));
             pcBox->setProperty("tag", nTag);
             connect(pcBox, &QCheckBox::clicked, this, [this, nTag](bool b) { inputLinkChanged(nTag, b); });
@@ -223,18 +256,18 @@ QWidget* RoutingWizardWindowController::pcBuildLinksTab()
     {
         const QString strNumber = QString::number(i + 1);
         auto* pcColumn = new QLabel(strNumber, pcOutputs);
-        pcColumn->setObjectName(QStringLiteral("label") + strNumber);
+        pcColumn->setObjectName(QString::fromLatin1(kOutputColumnLabels[i]));
         pcColumn->setAlignment(Qt::AlignCenter);
         pcOutGrid->addWidget(pcColumn, 0, int(i) + 1);
         auto* pcRow = new QLabel(QStringLiteral("Output ") + strNumber, pcOutputs);
-        pcRow->setObjectName(QStringLiteral("labelOutput") + strNumber);
+        pcRow->setObjectName(QString::fromLatin1(kOutputRowLabels[i]));
         pcOutGrid->addWidget(pcRow, int(i) + 1, 0);
         m_apcOutputColumnLabels[i] = pcColumn;
         m_apcOutputRowLabels[i] = pcRow;
         for (uint32_t c = i; c < NUM_OUTPUTS; ++c)
         {
             auto* pcBox = new QCheckBox(pcOutputs);
-            pcBox->setObjectName(QStringLiteral("linkCheck%1_%2").arg(i + 1).arg(c + 1));
+            pcBox->setObjectName(QString::fromLatin1(kOutputLinkOutlets[ulTriangleIndex(NUM_OUTPUTS, i, c)]));
             const int nTag = int(300 + 10 * (i + 1) + (c + 1));
             pcBox->setProperty("tag", nTag);
             connect(pcBox, &QCheckBox::clicked, this, [this, nTag](bool b) { outputLinkChanged(nTag, b); });

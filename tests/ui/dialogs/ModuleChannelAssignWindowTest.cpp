@@ -123,7 +123,13 @@ TEST_F(ModuleChannelAssignWindowTest, TheFirstChoiceFillsTheRowsAfterItOnce)
         EXPECT_EQ(w->_channelSelections, c.aAfter) << c.pchName;
         EXPECT_EQ(w->_bRipple, c.lWays == 1) << c.pchName;
         for (size_t k = 0; k < 6; ++k)
+        {
             EXPECT_EQ(w->channelCombo(k)->currentData().toInt(), c.aAfter[k]) << c.pchName << ", row " << k;
+            // The rows' outlets by their names.
+            const QString n = QString::number(k + 1);
+            EXPECT_EQ(w->findChild<QComboBox*>(QStringLiteral("ChannelAssign") + n), w->channelCombo(k));
+            EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("ChannelLabel") + n), w->channelLabel(k));
+        }
     }
 }
 
@@ -233,6 +239,8 @@ TEST_F(ModuleChannelAssignWindowTest, OnlyAConfirmedOKLoadsAndOnlyIntoADeviceSti
     auto g = pcWindow(*pcGone, 1);
     g->vChoose(0, 2);
     m_cCore.vDeleteDevice(pcGone->m_ulDeviceId, false);
+    // Without an undo record the caller frees it: a window still holding the pointer would fault here.
+    delete pcGone;
     g->okButton()->click();
     EXPECT_EQ(g->result(), 0);
 }

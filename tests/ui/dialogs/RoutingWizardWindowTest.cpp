@@ -255,3 +255,58 @@ TEST_F(RoutingWizardWindowTest, WithoutADeviceTheWizardChangesNothing)
     EXPECT_EQ(w.result(), 1u);
     EXPECT_EQ(w.ulGetLinkInputs(), 4u);
 }
+
+TEST_F(RoutingWizardWindowTest, EveryOutletIsFoundByItsNameWithItsTagAndPlace)
+{
+    // Numbered inputs keep the lettered outlet names: only the texts change.
+    for (const bool bNumbered : {false, true})
+    {
+        CFakeWizardDevice cDevice(
+            cTraits(bNumbered ? 8 : 4, bNumbered ? 8 : 4, 8, bNumbered, !bNumbered, 12));
+        RoutingWizardWindowController w(&cDevice);
+        for (uint32_t r = 0; r < 8; ++r)
+        {
+            const QString strRow = QChar(char('A' + r)), strRowNumber = QString::number(r + 1);
+            for (uint32_t c = r; c < 8; ++c)
+            {
+                const QString strIn = QStringLiteral("linkCheck") + strRow + '_' + QChar(char('A' + c));
+                const QString strOut =
+                    QStringLiteral("linkCheck") + strRowNumber + '_' + QString::number(c + 1);
+                const auto* pcIn = w.findChild<QCheckBox*>(strIn);
+                const auto* pcOut = w.findChild<QCheckBox*>(strOut);
+                ASSERT_NE(pcIn, nullptr) << strIn.toStdString();
+                ASSERT_NE(pcOut, nullptr) << strOut.toStdString();
+                EXPECT_EQ(pcIn, w.pcGetInputLink(r, c)) << strIn.toStdString();
+                EXPECT_EQ(pcOut, w.pcGetOutputLink(r, c)) << strOut.toStdString();
+                EXPECT_EQ(pcIn->property("tag").toInt(), int(400 + 10 * (r + 1) + c + 1))
+                    << strIn.toStdString();
+                EXPECT_EQ(pcOut->property("tag").toInt(), int(300 + 10 * (r + 1) + c + 1))
+                    << strOut.toStdString();
+            }
+            const struct
+            {
+                QString strOutlet;
+                const QLabel* pcLabel;
+                QString strText;
+            } labels[] = {
+                {QStringLiteral("labelInput") + strRow, w.pcGetInputRowLabel(r),
+                 QStringLiteral("Input ") + (bNumbered ? strRowNumber : strRow)},
+                {QStringLiteral("label") + strRow, w.pcGetInputColumnLabel(r),
+                 bNumbered ? strRowNumber : strRow},
+                {QStringLiteral("labelOutput") + strRowNumber, w.pcGetOutputRowLabel(r),
+                 QStringLiteral("Output ") + strRowNumber},
+                {QStringLiteral("label") + strRowNumber, nullptr, strRowNumber},
+            };
+            for (const auto& l : labels)
+            {
+                const auto* pc = w.findChild<QLabel*>(l.strOutlet);
+                ASSERT_NE(pc, nullptr) << l.strOutlet.toStdString();
+                if (l.pcLabel)
+                {
+                    EXPECT_EQ(pc, l.pcLabel) << l.strOutlet.toStdString();
+                }
+                EXPECT_EQ(pc->text(), l.strText) << l.strOutlet.toStdString();
+            }
+        }
+    }
+}

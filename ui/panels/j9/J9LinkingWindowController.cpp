@@ -23,18 +23,32 @@ constexpr int32_t J9_OUTPUT_TAG = 300;
 constexpr size_t J9_FIRST_OUTPUT_BYTE = 4;
 const char* const s_apszInputNames[] = {"A", "B", "C", "D"};
 const char* const s_apszOutputNames[] = {"1", "2", "3", "4"};
+// The outlets of the two matrices in the order of their arrays (nBoxIndex), and the labels of the
+// axes: the column above a box and the row beside it.
+const char* const s_apszInputOutlets[J9LinkingWindowController::BOXES] = {
+    "linkCheckA_A", "linkCheckA_B", "linkCheckA_C", "linkCheckA_D", "linkCheckB_B",
+    "linkCheckB_C", "linkCheckB_D", "linkCheckC_C", "linkCheckC_D", "linkCheckD_D",
+};
+const char* const s_apszOutputOutlets[J9LinkingWindowController::BOXES] = {
+    "linkCheck1_1", "linkCheck1_2", "linkCheck1_3", "linkCheck1_4", "linkCheck2_2",
+    "linkCheck2_3", "linkCheck2_4", "linkCheck3_3", "linkCheck3_4", "linkCheck4_4",
+};
+const char* const s_apszInputColumnLabels[] = {"labelA", "labelB", "labelC", "labelD"};
+const char* const s_apszInputRowLabels[] = {"labelInputA", "labelInputB", "labelInputC", "labelInputD"};
+const char* const s_apszOutputColumnLabels[] = {"label1", "label2", "label3", "label4"};
+const char* const s_apszOutputRowLabels[] = {"labelOutput1", "labelOutput2", "labelOutput3", "labelOutput4"};
 } // namespace
 
 J9LinkingWindowController::J9LinkingWindowController(CJ9Device* pcDevice, QWidget* pParent)
-    : QDialog(pParent), m_pcDevice(pcDevice)
+    : QDialog(pParent), _J9device(pcDevice)
 {
     setObjectName(QStringLiteral("J9LinkingWindowController"));
     setWindowTitle(QStringLiteral("Linking"));
-    if (m_pcDevice)
+    if (_J9device)
     {
-        std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
+        std::lock_guard<std::recursive_mutex> lock(_J9device->m_cCommsMutex);
         for (size_t s = 0; s < _ucLinking.size(); ++s)
-            _ucLinking[s] = m_pcDevice->m_sCurrentMemoryInfo.ucGetLink(static_cast<uint32_t>(s));
+            _ucLinking[s] = _J9device->m_sCurrentMemoryInfo.ucGetLink(static_cast<uint32_t>(s));
     }
     else
         _ucLinking = {1, 2, 4, 8, 1, 2, 4, 8};
@@ -68,6 +82,10 @@ QWidget* J9LinkingWindowController::pcBuildMatrix(const char* pszTitle, bool bIn
     {
         auto* pcColumn = new QLabel(QString::fromUtf8(apszNames[k]), pcBox);
         auto* pcRow = new QLabel(QString::fromUtf8(apszNames[k]), pcBox);
+        pcColumn->setObjectName(
+            QString::fromLatin1((bInputs ? s_apszInputColumnLabels : s_apszOutputColumnLabels)[k]));
+        pcRow->setObjectName(
+            QString::fromLatin1((bInputs ? s_apszInputRowLabels : s_apszOutputRowLabels)[k]));
         pcColumn->setAlignment(Qt::AlignCenter);
         pcGrid->addWidget(pcColumn, 0, k + 1);
         pcGrid->addWidget(pcRow, k + 1, 0);
@@ -82,10 +100,12 @@ QWidget* J9LinkingWindowController::pcBuildMatrix(const char* pszTitle, bool bIn
         for (int32_t j = i; j < SIDE; ++j)
         {
             auto* pc = new QCheckBox(pcBox);
-            pc->setObjectName(QStringLiteral("linkCheck%1_%2").arg(apszNames[i]).arg(apszNames[j]));
+            const size_t nBox = static_cast<size_t>(nBoxIndex(i, j));
+            pc->setObjectName(
+                QString::fromLatin1((bInputs ? s_apszInputOutlets : s_apszOutputOutlets)[nBox]));
             pc->setProperty("tag", nTagBase + 10 * (i + 1) + (j + 1));
             pcGrid->addWidget(pc, i + 1, j + 1, Qt::AlignCenter);
-            apcBoxes[static_cast<size_t>(nBoxIndex(i, j))] = pc;
+            apcBoxes[nBox] = pc;
             connect(pc, &QCheckBox::clicked, this,
                     [this, pc, bInputs] { bInputs ? inputLinkChanged(pc) : outputLinkChanged(pc); });
         }
@@ -123,7 +143,7 @@ void J9LinkingWindowController::initArrays()
 void J9LinkingWindowController::vUpdateSide(const std::vector<QCheckBox*>& vecBoxes, size_t nFirstByte,
                                             bool bHideMissing)
 {
-    const int32_t nInputs = m_pcDevice ? static_cast<int32_t>(m_pcDevice->ulGetNumInputs()) : SIDE;
+    const int32_t nInputs = _J9device ? static_cast<int32_t>(_J9device->ulGetNumInputs()) : SIDE;
     for (int32_t i = 0; i < SIDE; ++i)
         for (int32_t j = i; j < SIDE; ++j)
         {
@@ -136,7 +156,7 @@ void J9LinkingWindowController::vUpdateSide(const std::vector<QCheckBox*>& vecBo
             // Only the row of a group's lowest member can be edited.
             pc->setEnabled(
                 CLinkGroupMasks::bRowEditable(_ucLinking.data() + nFirstByte, static_cast<size_t>(i)));
-            if (bHideMissing && m_pcDevice && (i >= nInputs || j >= nInputs))
+            if (bHideMissing && _J9device && (i >= nInputs || j >= nInputs))
                 pc->setVisible(false);
         }
 }
@@ -145,7 +165,7 @@ void J9LinkingWindowController::updateLinks()
 {
     vUpdateSide(inputLinks, 0, true);
     vUpdateSide(outputLinks, J9_FIRST_OUTPUT_BYTE, false);
-    if (m_pcDevice && m_pcDevice->ulGetNumInputs() == 2)
+    if (_J9device && _J9device->ulGetNumInputs() == 2)
         for (QLabel* pc : {labelC, labelD, labelInputC, labelInputD})
             if (pc)
                 pc->setVisible(false);
@@ -200,11 +220,11 @@ void J9LinkingWindowController::resetOutputLinksPressed()
 
 bool J9LinkingWindowController::linkingChanged() const
 {
-    if (!m_pcDevice)
+    if (!_J9device)
         return false;
-    std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
+    std::lock_guard<std::recursive_mutex> lock(_J9device->m_cCommsMutex);
     for (size_t s = 0; s < _ucLinking.size(); ++s)
-        if (_ucLinking[s] != m_pcDevice->m_sCurrentMemoryInfo.ucGetLink(static_cast<uint32_t>(s)))
+        if (_ucLinking[s] != _J9device->m_sCurrentMemoryInfo.ucGetLink(static_cast<uint32_t>(s)))
             return true;
     return false;
 }
@@ -216,12 +236,12 @@ void J9LinkingWindowController::closeModal(uint32_t ulCode)
     // new group takes its lowest member's settings).
     if (ulCode == 1 && linkingChanged())
     {
-        CCore* pcCore = m_pcDevice->m_pCore ? m_pcDevice->m_pCore : g_pCore;
+        CCore* pcCore = _J9device->m_pCore ? _J9device->m_pCore : g_pCore;
         // The linking command gave the core's lock up while the window is open.
         std::unique_lock<std::recursive_mutex> lock;
         if (pcCore)
             lock = std::unique_lock<std::recursive_mutex>(pcCore->m_cMutex);
-        m_pcDevice->vSetLinking(_ucLinking.data());
+        _J9device->vSetLinking(_ucLinking.data());
     }
     QDialog::done(ulCode == 1 ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -57,7 +57,7 @@ public:
     QPushButton* pcResetOutputsButton() const { return m_pcResetOutputs; }
 
     // ---- Members
-    CJ9Device* m_pcDevice; // not owned
+    CJ9Device* _J9device; // not owned
     std::array<uint8_t, 8> _ucLinking{};
     uint32_t m_ulResult = 0xFFFFFFFFu;
     std::vector<QCheckBox*> inputLinks;

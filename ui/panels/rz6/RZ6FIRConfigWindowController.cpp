@@ -24,10 +24,25 @@ constexpr char RZ6_FIR_TOO_MANY[] =
     "Too many channels enabled. Change FIR config mode or disable another channel first";
 constexpr char RZ6_FIR_NOT_LOADED[] = "Not all enabled channels have coefficients loaded";
 
-QString strRZ6FIROutlet(const char* pszStem, uint32_t ulOutput)
+// The outlets of one output's row: its name, enable box, load button, loaded mark and file name.
+struct SRZ6FIROutlets
 {
-    return QString::fromLatin1(pszStem) + QString::number(ulOutput + 1);
-}
+    const char* pszChannelName;
+    const char* pszEnable;
+    const char* pszLoad;
+    const char* pszLoaded;
+    const char* pszFileName;
+};
+const SRZ6FIROutlets s_acRZ6FIROutlets[RZ6_NUM_OUTPUTS] = {
+    {"channelNameText1", "coeffEnableCheck1", "coeffLoadButton1", "coeffLoadedCheck1", "fileNameText1"},
+    {"channelNameText2", "coeffEnableCheck2", "coeffLoadButton2", "coeffLoadedCheck2", "fileNameText2"},
+    {"channelNameText3", "coeffEnableCheck3", "coeffLoadButton3", "coeffLoadedCheck3", "fileNameText3"},
+    {"channelNameText4", "coeffEnableCheck4", "coeffLoadButton4", "coeffLoadedCheck4", "fileNameText4"},
+    {"channelNameText5", "coeffEnableCheck5", "coeffLoadButton5", "coeffLoadedCheck5", "fileNameText5"},
+    {"channelNameText6", "coeffEnableCheck6", "coeffLoadButton6", "coeffLoadedCheck6", "fileNameText6"},
+    {"channelNameText7", "coeffEnableCheck7", "coeffLoadButton7", "coeffLoadedCheck7", "fileNameText7"},
+    {"channelNameText8", "coeffEnableCheck8", "coeffLoadButton8", "coeffLoadedCheck8", "fileNameText8"},
+};
 } // namespace
 
 RZ6FIRConfigWindowController::RZ6FIRConfigWindowController(CRZ6Device* pDevice, QWidget* pParent)
@@ -70,18 +85,18 @@ RZ6FIRConfigWindowController::RZ6FIRConfigWindowController(CRZ6Device* pDevice, 
     {
         const int nRow = static_cast<int>(o);
         m_apcChannelName[o] = new QLabel(this);
-        m_apcChannelName[o]->setObjectName(strRZ6FIROutlet("channelNameText", o));
+        m_apcChannelName[o]->setObjectName(QString::fromLatin1(s_acRZ6FIROutlets[o].pszChannelName));
         m_apcEnable[o] = pcMakeCheck("", "Enable");
-        m_apcEnable[o]->setObjectName(strRZ6FIROutlet("coeffEnableCheck", o));
+        m_apcEnable[o]->setObjectName(QString::fromLatin1(s_acRZ6FIROutlets[o].pszEnable));
         m_apcEnable[o]->setProperty("tag", RZ6_FIR_ENABLE_TAG + nRow);
         m_apcLoad[o] = new QPushButton(QStringLiteral("Load..."), this);
-        m_apcLoad[o]->setObjectName(strRZ6FIROutlet("coeffLoadButton", o));
+        m_apcLoad[o]->setObjectName(QString::fromLatin1(s_acRZ6FIROutlets[o].pszLoad));
         m_apcLoad[o]->setProperty("tag", RZ6_FIR_LOAD_TAG + nRow);
         m_apcLoad[o]->setAutoDefault(false);
         m_apcLoaded[o] = pcMakeCheck("", "Loaded");
-        m_apcLoaded[o]->setObjectName(strRZ6FIROutlet("coeffLoadedCheck", o));
+        m_apcLoaded[o]->setObjectName(QString::fromLatin1(s_acRZ6FIROutlets[o].pszLoaded));
         m_apcFileName[o] = new QLabel(this);
-        m_apcFileName[o]->setObjectName(strRZ6FIROutlet("fileNameText", o));
+        m_apcFileName[o]->setObjectName(QString::fromLatin1(s_acRZ6FIROutlets[o].pszFileName));
         m_apcFileName[o]->setMinimumWidth(220);
         pcGrid->addWidget(m_apcChannelName[o], nRow, 0);
         pcGrid->addWidget(m_apcEnable[o], nRow, 1);

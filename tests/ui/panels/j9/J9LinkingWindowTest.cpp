@@ -170,3 +170,27 @@ TEST_F(J9LinkingWindowTest, TheResetsSetEachSideAloneAndReachTheDeviceOnlyThroug
     w.okPressed();
     EXPECT_EQ(cDeviceMasks(), (Masks{1, 2, 4, 8, 1, 2, 4, 8}));
 }
+
+TEST_F(J9LinkingWindowTest, EveryOutletIsFoundByItsNameWithItsTagAndPlace)
+{
+    J9LinkingWindowController w(m_pcDevice);
+    EXPECT_EQ(w._J9device, m_pcDevice);
+    for (int32_t r = 0; r < 4; ++r)
+        for (int32_t c = r; c < 4; ++c)
+        {
+            const QString strIn = QStringLiteral("linkCheck%1_%2").arg(QChar('A' + r)).arg(QChar('A' + c));
+            const QString strOut = QStringLiteral("linkCheck%1_%2").arg(r + 1).arg(c + 1);
+            const size_t n = static_cast<size_t>(4 * r - r * (r - 1) / 2 + (c - r));
+            EXPECT_EQ(w.findChild<QCheckBox*>(strIn), w.inputLinks[n]) << strIn.toStdString();
+            EXPECT_EQ(w.findChild<QCheckBox*>(strOut), w.outputLinks[n]) << strOut.toStdString();
+            EXPECT_EQ(w.inputLinks[n]->property("tag").toInt(), 400 + 10 * (r + 1) + c + 1)
+                << strIn.toStdString();
+            EXPECT_EQ(w.outputLinks[n]->property("tag").toInt(), 300 + 10 * (r + 1) + c + 1)
+                << strOut.toStdString();
+        }
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("labelC")), w.labelC);
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("labelD")), w.labelD);
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("labelInputC")), w.labelInputC);
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("labelInputD")), w.labelInputD);
+    w.cancelPressed();
+}

@@ -9,6 +9,7 @@
 #include "ui/panels/rz6/RZ6FIRConfigWindowController.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 
 #include <filesystem>
@@ -99,7 +100,13 @@ TEST_F(RZ6FIRConfigWindowTest, TheWindowShowsTheDevicesFIRSettingsWithItsOutlets
         EXPECT_EQ(w.coeffLoadButtons()[o]->isEnabled(), o < 2);
         EXPECT_EQ(w.coeffEnableChecks()[o]->property("tag").toInt(), int(10 + o));
         EXPECT_EQ(w.coeffLoadButtons()[o]->property("tag").toInt(), int(20 + o));
-        EXPECT_EQ(w.coeffEnableChecks()[o]->objectName(), QStringLiteral("coeffEnableCheck%1").arg(o + 1));
+        // Each row's outlets are found by their names.
+        const QString n = QString::number(o + 1);
+        EXPECT_EQ(w.findChild<QCheckBox*>(QStringLiteral("coeffEnableCheck") + n), w.coeffEnableChecks()[o]);
+        EXPECT_EQ(w.findChild<QCheckBox*>(QStringLiteral("coeffLoadedCheck") + n), w.coeffLoadedChecks()[o]);
+        EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("coeffLoadButton") + n), w.coeffLoadButtons()[o]);
+        EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("channelNameText") + n), w.channelNameTexts()[o]);
+        EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("fileNameText") + n), w.fileNameTexts()[o]);
     }
     EXPECT_EQ(w.fileNameTexts()[0]->text(), QStringLiteral("horn.txt"));
     EXPECT_EQ(w.channelNameTexts()[1]->text(), QStringLiteral("Sub"));
