@@ -12,6 +12,9 @@
 //   static std::vector<uint8_t> vecArchive();  the sample's archive form, its version word first
 //   static std::vector<int32_t> vecBadVersions(); versions its reader refuses
 //   static std::vector<size_t> vecCuts();      archive lengths that must be refused (besides one short)
+// A record whose own operations go by other names or forms gives them as static members of its type
+// instead: vToBytes(const Record&, uint8_t*), vFromBytes(Record&, const uint8_t*),
+// vSerialize(Record&, CXPArchive&); a record without == is compared by its device layout.
 // and is instantiated with
 //   INSTANTIATE_TYPED_TEST_SUITE_P(RZ7Info, FamilyRecord, CRZ7InfoRecord);
 
@@ -25,6 +28,48 @@
 #include <string>
 #include <vector>
 
+namespace familyrecord
+{
+
+template <class T> void vToBytes(const typename T::Record& s, uint8_t* p)
+{
+    if constexpr (requires { T::vToBytes(s, p); })
+        T::vToBytes(s, p);
+    else
+        s.vToBytes(p);
+}
+
+template <class T> void vFromBytes(typename T::Record& s, const uint8_t* p)
+{
+    if constexpr (requires { T::vFromBytes(s, p); })
+        T::vFromBytes(s, p);
+    else
+        s.vFromBytes(p);
+}
+
+template <class T> void vSerialize(typename T::Record& s, CXPArchive& ar)
+{
+    if constexpr (requires { T::vSerialize(s, ar); })
+        T::vSerialize(s, ar);
+    else
+        s.vSerialize(ar);
+}
+
+template <class T> bool bEqual(const typename T::Record& a, const typename T::Record& b)
+{
+    if constexpr (requires { a == b; })
+        return a == b;
+    else
+    {
+        std::vector<uint8_t> va(T::SIZE), vb(T::SIZE);
+        vToBytes<T>(a, va.data());
+        vToBytes<T>(b, vb.data());
+        return va == vb;
+    }
+}
+
+} // namespace familyrecord
+
 template <class TRecord> class FamilyRecord : public ::testing::Test
 {
 protected:
@@ -33,7 +78,7 @@ protected:
 
     static Bytes vecStored(Record& s)
     {
-        return vecStoredBody([&](CXPArchive& ar) { s.vSerialize(ar); });
+        return vecStoredBody([&](CXPArchive& ar) { familyrecord::vSerialize<TRecord>(s, ar); });
     }
 };
 
@@ -45,11 +90,11 @@ TYPED_TEST_P(FamilyRecord, DeviceLayoutFollowsTheTable)
     const std::vector<uint8_t> expected = TypeParam::vecBytes();
     ASSERT_EQ(expected.size(), TypeParam::SIZE);
     std::vector<uint8_t> out(TypeParam::SIZE, 0xCC);
-    TypeParam::sSample().vToBytes(out.data());
+    familyrecord::vToBytes<TypeParam>(TypeParam::sSample(), out.data());
     EXPECT_EQ(out, expected);
     Record sRead;
-    sRead.vFromBytes(expected.data());
-    EXPECT_TRUE(sRead == TypeParam::sSample());
+    familyrecord::vFromBytes<TypeParam>(sRead, expected.data());
+    EXPECT_TRUE(familyrecord::bEqual<TypeParam>(sRead, TypeParam::sSample()));
 }
 
 TYPED_TEST_P(FamilyRecord, ArchiveFollowsTheTableAndLeavesWhatFollows)
@@ -62,9 +107,9 @@ TYPED_TEST_P(FamilyRecord, ArchiveFollowsTheTableAndLeavesWhatFollows)
     archived.push_back(0xEE); // what follows the record stays for the next reader
     Record sLoaded;
     CArchiveOverBody load(archived);
-    sLoaded.vSerialize(load.ar());
+    familyrecord::vSerialize<TypeParam>(sLoaded, load.ar());
     EXPECT_TRUE(load.ar().bIsGood());
-    EXPECT_TRUE(sLoaded == TypeParam::sSample());
+    EXPECT_TRUE(familyrecord::bEqual<TypeParam>(sLoaded, TypeParam::sSample()));
     uint8_t ucNext = 0;
     EXPECT_TRUE(load.ar().bReadUInt8(ucNext));
     EXPECT_EQ(ucNext, 0xEE);
@@ -92,9 +137,9 @@ TYPED_TEST_P(FamilyRecord, OtherVersionsAndShortArchivesChangeNothing)
         s.vSetName(CXPString("Kept"));
         const Record sBefore = s;
         CArchiveOverBody load(v);
-        s.vSerialize(load.ar());
+        familyrecord::vSerialize<TypeParam>(s, load.ar());
         EXPECT_FALSE(load.ar().bIsGood()) << strCase;
-        EXPECT_TRUE(s == sBefore) << strCase;
+        EXPECT_TRUE(familyrecord::bEqual<TypeParam>(s, sBefore)) << strCase;
     }
 }
 

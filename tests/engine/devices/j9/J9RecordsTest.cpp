@@ -6,6 +6,9 @@
 #include "devices/j9/J9DeviceInfo.h"
 #include "devices/j9/J9DeviceMemoryInfo.h"
 #include "devices/j9/J9ProcObjSet.h"
+#include "engine/devices/families/RecordContract.h"
+
+#include <cstring>
 
 using namespace j9test;
 
@@ -56,22 +59,33 @@ TEST(J9MemoryRecord, FieldsSitWhereTheTableSays)
     EXPECT_EQ(s.pGetBytes()[44 + 7 * 12 + 11], 0);
 }
 
-TEST(J9MemoryRecord, ArchiveVersion2IsTheRecordsBytes)
+// The record is its 168 bytes; the archive of version 2 holds them in the same order. Another
+// version or an archive cut short changes nothing and fails the load.
+struct CJ9MemoryRecord
 {
-    J9DeviceMemoryInfo s;
-    const Bytes record = vecSampleRecordBytes();
-    s.vSetBytes(record.data());
-    Bytes expected;
-    vI32(expected, 2);
-    expected.insert(expected.end(), record.begin(), record.end());
-    EXPECT_EQ(vecStored(s), expected);
-
-    J9DeviceMemoryInfo t;
-    CLoadArchive load(expected);
-    t.vSerialize(load.ar());
-    EXPECT_TRUE(load.ar().bIsGood());
-    EXPECT_EQ(t, s);
-}
+    using Record = J9DeviceMemoryInfo;
+    static constexpr size_t SIZE = J9_MEMORY_INFO_SIZE;
+    static Record sSample()
+    {
+        J9DeviceMemoryInfo s;
+        s.vSetBytes(vecSampleRecordBytes().data());
+        return s;
+    }
+    static Bytes vecBytes() { return vecSampleRecordBytes(); }
+    static Bytes vecArchive()
+    {
+        Bytes v;
+        vI32(v, 2);
+        const Bytes record = vecSampleRecordBytes();
+        v.insert(v.end(), record.begin(), record.end());
+        return v;
+    }
+    static std::vector<int32_t> vecBadVersions() { return {3}; }
+    static std::vector<size_t> vecCuts() { return {4 + 100}; }
+    static void vToBytes(const Record& s, uint8_t* p) { std::memcpy(p, s.pGetBytes(), SIZE); }
+    static void vFromBytes(Record& s, const uint8_t* p) { s.vSetBytes(p); }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(J9Memory, FamilyRecord, CJ9MemoryRecord);
 
 TEST(J9MemoryRecord, Version1LoadsWithEachSlotLinkedAlone)
 {
@@ -89,26 +103,6 @@ TEST(J9MemoryRecord, Version1LoadsWithEachSlotLinkedAlone)
         EXPECT_EQ(s.ucGetLink(i), aucLinks[i]) << i;
     EXPECT_EQ(s.ulGetRecallFlags(), 0x0Bu);
     EXPECT_EQ(s.strGetChannelName(2).sGetString(), "Ch2");
-}
-
-TEST(J9MemoryRecord, ShortOrUnknownRecordChangesNothing)
-{
-    Bytes cut;
-    vI32(cut, 2);
-    const Bytes record = vecSampleRecordBytes();
-    cut.insert(cut.end(), record.begin(), record.begin() + 100);
-    Bytes unknown;
-    vI32(unknown, 3);
-    unknown.insert(unknown.end(), record.begin(), record.end());
-    for (const Bytes& v : {cut, unknown})
-    {
-        J9DeviceMemoryInfo s;
-        s.vSetName(CXPString("Kept"));
-        CLoadArchive load(v);
-        s.vSerialize(load.ar());
-        EXPECT_FALSE(load.ar().bIsGood());
-        EXPECT_EQ(s.strGetName().sGetString(), "Kept");
-    }
 }
 
 TEST(J9DeviceInformation, ArchiveLeavesOutBytes50And51)

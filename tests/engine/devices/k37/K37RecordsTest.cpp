@@ -5,6 +5,7 @@
 
 #include "devices/k37/K37DeviceInfo.h"
 #include "devices/k37/K37DeviceMemoryInfo.h"
+#include "engine/devices/families/RecordContract.h"
 #include "foundation/XPArchive.h"
 #include "support/NamedRecordChecks.h"
 #include "support/StoredBytes.h"
@@ -76,16 +77,27 @@ TEST(K37MemoryRecord, NamesAreCutAndFieldsWithoutTerminatorStayInside)
     EXPECT_EQ(s.ucChannelNames[3][11], 0);
 }
 
-TEST(K37MemoryRecord, ArchiveStoresVersion3InTableOrder)
+// The archive form: int32 3, then the record's bytes in table order. Another version or an archive
+// cut short changes nothing and fails the load it belongs to.
+struct CK37MemoryRecord
 {
-    K37DeviceMemoryInfo s = sSampleRecord();
-    const Bytes stored = vecStoredBody([&](CXPArchive& ar) { K37DeviceMemoryInfo::vSerialize(s, ar); });
-    Bytes expected;
-    vI32(expected, 3);
-    const Bytes record = vecSampleRecordBytes();
-    expected.insert(expected.end(), record.begin(), record.end());
-    EXPECT_EQ(stored, expected);
-}
+    using Record = K37DeviceMemoryInfo;
+    static constexpr size_t SIZE = K37_MEMORY_INFO_SIZE;
+    static Record sSample() { return sSampleRecord(); }
+    static Bytes vecBytes() { return vecSampleRecordBytes(); }
+    static Bytes vecArchive()
+    {
+        Bytes v;
+        vI32(v, 3);
+        const Bytes record = vecSampleRecordBytes();
+        v.insert(v.end(), record.begin(), record.end());
+        return v;
+    }
+    static std::vector<int32_t> vecBadVersions() { return {4}; }
+    static std::vector<size_t> vecCuts() { return {4 + 200}; }
+    static void vSerialize(Record& s, CXPArchive& ar) { K37DeviceMemoryInfo::vSerialize(s, ar); }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(K37Memory, FamilyRecord, CK37MemoryRecord);
 
 TEST(K37MemoryRecord, ArchiveLoadsEachKnownVersion)
 {
@@ -118,30 +130,32 @@ TEST(K37MemoryRecord, ArchiveLoadsEachKnownVersion)
     EXPECT_EQ(s.ucReserved240[0], 0x5A);
 }
 
-TEST(K37MemoryRecord, UnknownVersionOrShortRecordFailsAndChangesNothing)
+namespace
 {
-    const Bytes record = vecSampleRecordBytes();
-    K37DeviceMemoryInfo before;
-    before.vSetName(CXPString("Keep me"));
 
-    Bytes unknown;
-    vI32(unknown, 4);
-    unknown.insert(unknown.end(), record.begin(), record.end());
-    Bytes cut;
-    vI32(cut, 3);
-    cut.insert(cut.end(), record.begin(), record.begin() + 200);
-
-    for (const Bytes& body : {unknown, cut})
-    {
-        CLoadArchive load(body);
-        K37DeviceMemoryInfo s = before;
-        K37DeviceMemoryInfo::vSerialize(s, load.ar());
-        EXPECT_TRUE(s == before);
-        EXPECT_FALSE(load.ar().bIsGood()); // the load it belongs to fails whole
-    }
+K37DeviceInfo sSampleInfo()
+{
+    K37DeviceInfo s;
+    s.vSetName(CXPString("Front of House"));
+    s.m_ucReserved50[0] = 0xAA;
+    s.m_ucReserved50[1] = 0xBB;
+    const uint8_t mac[6] = {0x02, 0x56, 0x53, 0x00, 0x00, 0x09};
+    std::memcpy(s.m_ucDeviceMAC, mac, 6);
+    s.m_ucReserved58[0] = 0xCC;
+    s.m_ucReserved58[1] = 0xDD;
+    s.m_ulFirmwareVersion = 600372;
+    s.m_ulSampleRate = 48000;
+    s.m_ulGlobalMute = 1;
+    s.m_ulLockCode = 0x00021234;
+    s.m_ulLockOptions = 0x80001001;
+    s.m_ucReserved80 = 0x01;
+    s.m_ucAESSetup = 0x05;
+    s.m_ucReserved82 = 64;
+    s.m_ucPresetFlags = 0x83;
+    return s;
 }
 
-TEST(K37DeviceInfoRecord, DeviceLayoutAndArchiveForm)
+Bytes vecSampleInfoBytes()
 {
     Bytes layout;
     vText(layout, "Front of House", 50);
@@ -160,8 +174,48 @@ TEST(K37DeviceInfoRecord, DeviceLayoutAndArchiveForm)
     vU8(layout, 0x05);
     vU8(layout, 64);
     vU8(layout, 0x83);
-    ASSERT_EQ(layout.size(), 84u);
+    return layout;
+}
 
+} // namespace
+
+// The archive form: version 1, the 50 name bytes, bytes 52-79 as seven words, bytes 80-83 (bytes 50
+// and 51 are not archived: the sample has them zero). Another version or a record cut short fails the
+// load and changes nothing.
+struct CK37InfoRecord
+{
+    using Record = K37DeviceInfo;
+    static constexpr size_t SIZE = K37_DEVICE_INFO_SIZE;
+    static Record sSample()
+    {
+        K37DeviceInfo s = sSampleInfo();
+        s.m_ucReserved50[0] = s.m_ucReserved50[1] = 0;
+        return s;
+    }
+    static Bytes vecBytes()
+    {
+        Bytes v = vecSampleInfoBytes();
+        v[50] = v[51] = 0;
+        return v;
+    }
+    static Bytes vecArchive()
+    {
+        const Bytes layout = vecSampleInfoBytes();
+        Bytes v;
+        vI32(v, 1);
+        v.insert(v.end(), layout.begin(), layout.begin() + 50);
+        v.insert(v.end(), layout.begin() + 52, layout.end());
+        return v;
+    }
+    static std::vector<int32_t> vecBadVersions() { return {2}; }
+    static std::vector<size_t> vecCuts() { return {4 + 60}; }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(K37Info, FamilyRecord, CK37InfoRecord);
+
+TEST(K37DeviceInfoRecord, FieldsSitWhereTheTableSaysWithBytes50And51Kept)
+{
+    const Bytes layout = vecSampleInfoBytes();
+    ASSERT_EQ(layout.size(), 84u);
     K37DeviceInfo s;
     s.vFromBytes(layout.data());
     EXPECT_EQ(s.strGetName().sGetString(), "Front of House");
@@ -176,21 +230,6 @@ TEST(K37DeviceInfoRecord, DeviceLayoutAndArchiveForm)
     uint8_t out[84];
     s.vToBytes(out);
     EXPECT_EQ(Bytes(out, out + 84), layout);
-
-    // Archive: version, the 50 name bytes, bytes 52-79 as seven words, bytes 80-83.
-    const Bytes stored = vecStoredBody([&](CXPArchive& ar) { s.vSerialize(ar); });
-    Bytes expected;
-    vI32(expected, 1);
-    expected.insert(expected.end(), layout.begin(), layout.begin() + 50);
-    expected.insert(expected.end(), layout.begin() + 52, layout.end());
-    EXPECT_EQ(stored, expected);
-
-    CLoadArchive load(expected);
-    K37DeviceInfo sLoaded;
-    sLoaded.vSerialize(load.ar());
-    EXPECT_EQ(sLoaded.m_ulLockOptions, 0x80001001u);
-    EXPECT_EQ(sLoaded.strGetName().sGetString(), "Front of House");
-    EXPECT_EQ(sLoaded.m_ucPresetFlags, 0x83);
 }
 
 TEST(K37DeviceInfoRecord, NameWithoutTerminatorStopsAtItsField)
@@ -205,27 +244,6 @@ TEST(K37DeviceInfoRecord, NameWithoutTerminatorStopsAtItsField)
     s.vSetName(CXPString(std::string(60, 'q')));
     EXPECT_EQ(s.strGetName().sGetString(), std::string(49, 'q'));
     EXPECT_EQ(s.m_chName[49], 0);
-}
-
-TEST(K37DeviceInfoRecord, OtherVersionsAndShortRecordsFailAndChangeNothing)
-{
-    Bytes v2;
-    vI32(v2, 2);
-    vZeros(v2, 82);
-    Bytes cut;
-    vI32(cut, 1);
-    vZeros(cut, 60);
-    for (const Bytes& body : {v2, cut})
-    {
-        CLoadArchive load(body);
-        K37DeviceInfo s;
-        s.m_ulFirmwareVersion = 1234;
-        s.vSetName(CXPString("old"));
-        s.vSerialize(load.ar());
-        EXPECT_EQ(s.m_ulFirmwareVersion, 1234u);
-        EXPECT_EQ(s.strGetName().sGetString(), "old");
-        EXPECT_FALSE(load.ar().bIsGood()); // the load it belongs to fails whole
-    }
 }
 
 TEST(K37DeviceInfoRecord, FirmwareVersionParts)

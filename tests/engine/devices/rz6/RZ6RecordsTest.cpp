@@ -6,6 +6,7 @@
 #include "devices/rz6/RZ6DeviceMemoryInfo.h"
 #include "devices/rz6/RZ6NetworkSettings.h"
 #include "devices/rz6/RZ6ProcObjSet.h"
+#include "engine/devices/families/ObjectSetContract.h"
 #include "engine/devices/families/RecordContract.h"
 #include "foundation/XPArchive.h"
 #include "support/StoredBytes.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -389,33 +391,6 @@ TEST(RZ6ProcObjSet, EveryVersionReadsBack)
     EXPECT_EQ(vecStoredSet(*p), v4);
 }
 
-TEST(RZ6ProcObjSet, BadArchivesFailTheLoadAndLeaveTheSetAsItWas)
-{
-    auto pcSample = pcSampleSet();
-    const Bytes v4 = vecStoredSet(*pcSample);
-    Bytes v5 = v4;
-    v5[0] = 5;
-    // An object record of an unknown version (the first delay's word) cannot be stepped over.
-    Bytes badObject = v4;
-    badObject[4 + 18] = 2;
-    const Bytes cases[] = {v5, vecCutTo(v4, 3000), vecCutTo(v4, RZ6_TAPS_AT + 100),
-                           vecCutTo(v4, v4.size() - 3), badObject};
-    for (const Bytes& bad : cases)
-    {
-        auto p = std::make_unique<CRZ6ProcObjSet>();
-        p->m_cChannelGain[1].m_lGain = 77;
-        p->m_alFIRTaps[9] = 9;
-        p->m_strFIRName[1] = CXPString("kept");
-        CLoadArchive load(bad);
-        p->vSerialize(load.ar());
-        EXPECT_FALSE(load.ar().bIsGood()) << bad.size();
-        EXPECT_EQ(p->m_cChannelGain[1].m_lGain, 77) << bad.size();
-        EXPECT_EQ(p->m_cChannelGain[0].m_lGain, 0) << bad.size();
-        EXPECT_EQ(p->m_alFIRTaps[9], 9) << bad.size();
-        EXPECT_EQ(p->m_strFIRName[1].sGetString(), "kept") << bad.size();
-    }
-}
-
 TEST(RZ6ProcObjSet, CopiesShareNothing)
 {
     auto a = pcSampleSet();
@@ -431,26 +406,52 @@ TEST(RZ6ProcObjSet, CopiesShareNothing)
     EXPECT_EQ(vecStoredSet(*a), vecStoredSet(*b));
 }
 
-TEST(RZ6ProcObjSet, LocksAreLookedForOnOutputsAndClearedEverywhere)
+// Refused archives and locks on the families' contract suite. The RZ6 looks for locks on the outputs
+// only and clears them everywhere.
+struct CRZ6ObjectSet
 {
-    auto p = std::make_unique<CRZ6ProcObjSet>();
-    p->m_cChannelGain[2].m_ucLockByte = 0x80; // an input's only
-    p->m_cMatrixGain[5].m_ucLockByte = 0x01;
-    EXPECT_FALSE(p->bHasLockedParameters());
-    for (auto fn : {+[](CRZ6ProcObjSet& s) { s.m_cDelay[11].m_ucLockByte = 1; },
-                    +[](CRZ6ProcObjSet& s) { s.m_cOutputPEQ[8 * 16 - 1].m_ucLockByte = 1; },
-                    +[](CRZ6ProcObjSet& s) { s.m_cOutputLowPass[0].m_ucLockByte = 1; },
-                    +[](CRZ6ProcObjSet& s) { s.m_cLimiter[4].m_ucLockByte = 1; }})
+    using Set = CRZ6ProcObjSet;
+    using Change = std::function<void(CRZ6ProcObjSet&)>;
+
+    static std::unique_ptr<Set> pcSample() { return pcSampleSet(); }
+    static std::vector<Bytes> vecBadArchives(const Bytes& v4)
     {
-        auto q = std::make_unique<CRZ6ProcObjSet>(*p);
-        fn(*q);
-        EXPECT_TRUE(q->bHasLockedParameters());
-        q->vClearLocks();
-        EXPECT_FALSE(q->bHasLockedParameters());
-        EXPECT_EQ(q->m_cChannelGain[2].m_ucLockByte, 0);
-        EXPECT_EQ(q->m_cMatrixGain[5].m_ucLockByte, 0);
+        Bytes v5 = v4;
+        v5[0] = 5;
+        // An object record of an unknown version (the first delay's word) cannot be stepped over.
+        Bytes badObject = v4;
+        badObject[4 + 18] = 2;
+        return {v5, vecCutTo(v4, 3000), vecCutTo(v4, RZ6_TAPS_AT + 100), vecCutTo(v4, v4.size() - 3),
+                badObject};
     }
-}
+    static void vMark(Set& s)
+    {
+        s.m_cChannelGain[1].m_lGain = 77;
+        s.m_alFIRTaps[9] = 9;
+        s.m_strFIRName[1] = CXPString("kept");
+    }
+
+    static void vLockUnlooked(Set& s)
+    {
+        s.m_cChannelGain[2].m_ucLockByte = 0x80; // an input's only
+        s.m_cMatrixGain[5].m_ucLockByte = 0x01;
+    }
+    static std::vector<Change> vecLocks()
+    {
+        return {
+            [](CRZ6ProcObjSet& s) { s.m_cDelay[11].m_ucLockByte = 1; },
+            [](CRZ6ProcObjSet& s) { s.m_cOutputPEQ[8 * 16 - 1].m_ucLockByte = 1; },
+            [](CRZ6ProcObjSet& s) { s.m_cOutputLowPass[0].m_ucLockByte = 1; },
+            [](CRZ6ProcObjSet& s) { s.m_cLimiter[4].m_ucLockByte = 1; },
+        };
+    }
+    static void vExpectCleared(const Set& s, size_t n)
+    {
+        EXPECT_EQ(s.m_cChannelGain[2].m_ucLockByte, 0) << n;
+        EXPECT_EQ(s.m_cMatrixGain[5].m_ucLockByte, 0) << n;
+    }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(RZ6ProcObjSet, FamilyObjectSet, CRZ6ObjectSet);
 
 TEST(RZ6ProcObjSet, AccessorsRefuseIndexesOutsideTheSet)
 {

@@ -5,6 +5,7 @@
 #include "devices/rz7/RZ7DeviceInfo.h"
 #include "devices/rz7/RZ7DeviceMemoryInfo.h"
 #include "devices/rz7/RZ7ProcObjSet.h"
+#include "engine/devices/families/ObjectSetContract.h"
 #include "engine/devices/families/RecordContract.h"
 #include "foundation/XPArchive.h"
 #include "support/DeviceTestBytes.h"
@@ -336,87 +337,80 @@ TEST(RZ7ProcObjSet, ArchiveWalksChannelsInputsThenOutputsWithBothMatrices)
     EXPECT_EQ(vecStoredRZ7Set(*pcLoaded), v);
 }
 
-TEST(RZ7ProcObjSet, BadArchivesFailTheLoadAndLeaveTheSetAsItWas)
+// Refused archives, validity and locks on the families' contract suites. The RZ7 looks for locks on
+// the outputs only (channel gains 8-15, output EQ gains, delays, output filters, limiters) and clears
+// them everywhere but the network matrix; a compressor has no lock, so clearing must leave its mode.
+struct CRZ7ObjectSet
 {
-    auto pcSample = std::make_unique<CRZ7ProcObjSet>();
-    pcSample->m_cNetworkMatrixGain[9].m_lGain = -900;
-    const Bytes v = vecStoredRZ7Set(*pcSample);
-    Bytes v2 = v;
-    v2[0] = 2;
-    for (const Bytes& bad : {v2, vecCutTo(v, 4), vecCutTo(v, RZ7_OUTPUTS_AT + 5), vecCutTo(v, v.size() - 1)})
+    using Set = CRZ7ProcObjSet;
+    using Change = std::function<void(CRZ7ProcObjSet&)>;
+
+    static std::unique_ptr<Set> pcSample()
     {
         auto p = std::make_unique<CRZ7ProcObjSet>();
-        p->m_cChannelGain[0].m_lGain = -4400;
-        CRZ7Load load(bad);
-        p->vSerialize(load.ar());
-        EXPECT_FALSE(load.ar().bIsGood()) << bad.size();
-        EXPECT_EQ(p->m_cChannelGain[0].m_lGain, -4400) << bad.size();
-        EXPECT_EQ(p->m_cNetworkMatrixGain[9].m_lGain, 0) << bad.size();
+        p->m_cNetworkMatrixGain[9].m_lGain = -900;
+        return p;
     }
-}
-
-TEST(RZ7ProcObjSet, ValidityLooksAtEveryObjectButTheMeters)
-{
-    auto fnBreak = std::vector<std::function<void(CRZ7ProcObjSet&)>>{
-        [](CRZ7ProcObjSet& s) { s.m_cChannelGain[3].m_lGain = 5000; },
-        [](CRZ7ProcObjSet& s) { s.m_cOutputEQGain[7].m_lGain = 5000; },
-        [](CRZ7ProcObjSet& s) { s.m_cInputDEQ[15].m_ulRatio = 99; },
-        [](CRZ7ProcObjSet& s) { s.m_cMatrixGain[63].m_lGain = 5000; },
-        [](CRZ7ProcObjSet& s) { s.m_cNetworkMatrixGain[0].m_lGain = 5000; },
-        [](CRZ7ProcObjSet& s) { s.m_cOutputPEQ[127].m_ulType = 77; },
-    };
-    for (size_t n = 0; n < fnBreak.size(); ++n)
+    static std::vector<Bytes> vecBadArchives(const Bytes& v)
     {
-        auto p = std::make_unique<CRZ7ProcObjSet>();
-        p->m_cInputDEQ[15].m_ulRatio = 8;
-        ASSERT_TRUE(p->bIsValid());
-        fnBreak[n](*p);
-        EXPECT_FALSE(p->bIsValid()) << n;
+        Bytes v2 = v;
+        v2[0] = 2;
+        return {v2, vecCutTo(v, 4), vecCutTo(v, RZ7_OUTPUTS_AT + 5), vecCutTo(v, v.size() - 1)};
     }
-    auto p = std::make_unique<CRZ7ProcObjSet>();
-    p->m_cChannelMeter[2].m_lLevel = -999999;
-    p->m_cDEQMeter[2].m_lLevel = 999999;
-    EXPECT_TRUE(p->bIsValid());
-}
+    static void vMark(Set& s) { s.m_cChannelGain[0].m_lGain = -4400; }
 
-TEST(RZ7ProcObjSet, LocksAreLookedForOnOutputsAndClearedButTheNetworkMatrixAndCompressorMode)
-{
-    auto p = std::make_unique<CRZ7ProcObjSet>();
-    p->m_cChannelGain[2].m_ucLockByte = 0x80;
-    p->m_cInputPEQ[5].m_ucLockByte = 0x80;
-    p->m_cInputDEQ[3].m_ucFlag2 = 0x10;
-    p->m_cInputDEQ[3].m_ucFlag3 = 0x20;
-    p->m_cCompressor[4].m_lMode = 5;
-    p->m_cMatrixGain[2].m_ucLockByte = 0x80;
-    p->m_cNetworkMatrixGain[2].m_ucLockByte = 0x80;
-    EXPECT_FALSE(p->bHasLockedParameters()) << "inputs and matrices are not looked at";
-
-    for (auto fnLock :
-         std::vector<std::function<void(CRZ7ProcObjSet&)>>{
-             [](CRZ7ProcObjSet& s) { s.m_cChannelGain[15].m_ucLockByte = 1; },
-             [](CRZ7ProcObjSet& s) { s.m_cOutputEQGain[0].m_ucLockByte = 1; },
-             [](CRZ7ProcObjSet& s) { s.m_cDelay[8].m_ucLockByte = 1; },
-             [](CRZ7ProcObjSet& s) { s.m_cOutputPEQ[127].m_ucLockByte = 1; },
-             [](CRZ7ProcObjSet& s) { s.m_cOutputLowPass[3].m_ucLockByte = 1; },
-             [](CRZ7ProcObjSet& s) { s.m_cLimiter[7].m_ucLockByte = 1; }})
+    static void vLockUnlooked(Set& s)
     {
-        auto q = std::make_unique<CRZ7ProcObjSet>(*p);
-        fnLock(*q);
-        EXPECT_TRUE(q->bHasLockedParameters());
-        q->vClearLocks();
-        EXPECT_FALSE(q->bHasLockedParameters());
+        s.m_cChannelGain[2].m_ucLockByte = 0x80;
+        s.m_cInputPEQ[5].m_ucLockByte = 0x80;
+        s.m_cInputDEQ[3].m_ucFlag2 = 0x10;
+        s.m_cInputDEQ[3].m_ucFlag3 = 0x20;
+        s.m_cCompressor[4].m_lMode = 5;
+        s.m_cMatrixGain[2].m_ucLockByte = 0x80;
+        s.m_cNetworkMatrixGain[2].m_ucLockByte = 0x80;
+    }
+    static std::vector<Change> vecLocks()
+    {
+        return {
+            [](CRZ7ProcObjSet& s) { s.m_cChannelGain[15].m_ucLockByte = 1; },
+            [](CRZ7ProcObjSet& s) { s.m_cOutputEQGain[0].m_ucLockByte = 1; },
+            [](CRZ7ProcObjSet& s) { s.m_cDelay[8].m_ucLockByte = 1; },
+            [](CRZ7ProcObjSet& s) { s.m_cOutputPEQ[127].m_ucLockByte = 1; },
+            [](CRZ7ProcObjSet& s) { s.m_cOutputLowPass[3].m_ucLockByte = 1; },
+            [](CRZ7ProcObjSet& s) { s.m_cLimiter[7].m_ucLockByte = 1; },
+        };
+    }
+    static void vExpectCleared(const Set& s, size_t n)
+    {
+        EXPECT_EQ(s.m_cChannelGain[2].m_ucLockByte, 0) << n;
+        EXPECT_EQ(s.m_cInputPEQ[5].m_ucLockByte, 0) << n;
+        EXPECT_EQ(s.m_cInputDEQ[3].m_ucFlag2, 0) << n;
+        EXPECT_EQ(s.m_cInputDEQ[3].m_ucFlag3, 0) << n;
+        EXPECT_EQ(s.m_cMatrixGain[2].m_ucLockByte, 0) << n;
+        EXPECT_EQ(s.m_cNetworkMatrixGain[2].m_ucLockByte, 0x80) << n;
+        EXPECT_EQ(s.m_cCompressor[4].m_lMode, 5) << n;
     }
 
-    p->vClearLocks();
-    EXPECT_EQ(p->m_cChannelGain[2].m_ucLockByte, 0);
-    EXPECT_EQ(p->m_cInputPEQ[5].m_ucLockByte, 0);
-    EXPECT_EQ(p->m_cInputDEQ[3].m_ucFlag2, 0);
-    EXPECT_EQ(p->m_cInputDEQ[3].m_ucFlag3, 0);
-    EXPECT_EQ(p->m_cMatrixGain[2].m_ucLockByte, 0);
-    EXPECT_EQ(p->m_cNetworkMatrixGain[2].m_ucLockByte, 0x80);
-    // A compressor has no lock: clearing locks must not change how it works.
-    EXPECT_EQ(p->m_cCompressor[4].m_lMode, 5);
-}
+    static void vPrepare(Set& s) { s.m_cInputDEQ[15].m_ulRatio = 8; }
+    static std::vector<Change> vecBreaks()
+    {
+        return {
+            [](CRZ7ProcObjSet& s) { s.m_cChannelGain[3].m_lGain = 5000; },
+            [](CRZ7ProcObjSet& s) { s.m_cOutputEQGain[7].m_lGain = 5000; },
+            [](CRZ7ProcObjSet& s) { s.m_cInputDEQ[15].m_ulRatio = 99; },
+            [](CRZ7ProcObjSet& s) { s.m_cMatrixGain[63].m_lGain = 5000; },
+            [](CRZ7ProcObjSet& s) { s.m_cNetworkMatrixGain[0].m_lGain = 5000; },
+            [](CRZ7ProcObjSet& s) { s.m_cOutputPEQ[127].m_ulType = 77; },
+        };
+    }
+    static void vSetMeters(Set& s)
+    {
+        s.m_cChannelMeter[2].m_lLevel = -999999;
+        s.m_cDEQMeter[2].m_lLevel = 999999;
+    }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(RZ7ProcObjSet, FamilyObjectSet, CRZ7ObjectSet);
+INSTANTIATE_TYPED_TEST_SUITE_P(RZ7ProcObjSet, FamilyObjectSetValidity, CRZ7ObjectSet);
 
 TEST(RZ7ProcObjSet, AccessorsRefuseIndexesOutsideTheSet)
 {

@@ -5,6 +5,7 @@
 #include "devices/tqn29/TQN29DeviceInfo.h"
 #include "devices/tqn29/TQN29DeviceMemoryInfo.h"
 #include "devices/tqn29/TQN29ProcObjSet.h"
+#include "engine/devices/families/ObjectSetContract.h"
 #include "engine/devices/families/RecordContract.h"
 #include "foundation/XPArchive.h"
 #include "support/DeviceTestBytes.h"
@@ -338,73 +339,68 @@ TEST(TQN29ProcObjSet, ArchiveWalksGainsAndDelaysThenEachOutputWithItsInputGainAn
     EXPECT_EQ(pcLoaded->m_cMatrixGain[3 * 16].m_lGain, -600);
 }
 
-TEST(TQN29ProcObjSet, BadArchivesFailTheLoadAndLeaveTheSetAsItWas)
+// Refused archives, validity and locks on the families' contract suites. The TQN29 looks for locks on
+// the outputs' objects only and clears the same set: input and matrix gains keep theirs.
+struct CTQN29ObjectSet
 {
-    auto pcSample = std::make_unique<CTQN29ProcObjSet>();
-    pcSample->m_cMatrixGain[9].m_lGain = -900;
-    const Bytes v = vecStoredTQN29Set(*pcSample);
-    Bytes v2 = v;
-    v2[0] = 2;
-    for (const Bytes& bad :
-         {v2, vecCutTo(v, 4), vecCutTo(v, TQN29_OUTPUTS_AT + 5), vecCutTo(v, v.size() - 1)})
+    using Set = CTQN29ProcObjSet;
+    using Change = std::function<void(CTQN29ProcObjSet&)>;
+
+    static std::unique_ptr<Set> pcSample()
     {
         auto p = std::make_unique<CTQN29ProcObjSet>();
-        p->m_cOutputGain[0].m_lGain = -4400;
-        CTQN29Load load(bad);
-        p->vSerialize(load.ar());
-        EXPECT_FALSE(load.ar().bIsGood()) << bad.size();
-        EXPECT_EQ(p->m_cOutputGain[0].m_lGain, -4400) << bad.size();
-        EXPECT_EQ(p->m_cMatrixGain[9].m_lGain, 0) << bad.size();
+        p->m_cMatrixGain[9].m_lGain = -900;
+        return p;
     }
-}
-
-TEST(TQN29ProcObjSet, ValidityLooksAtEveryObjectButTheMeters)
-{
-    auto fnBreak = std::vector<std::function<void(CTQN29ProcObjSet&)>>{
-        [](CTQN29ProcObjSet& s) { s.m_cOutputGain[3].m_lGain = 5000; },
-        [](CTQN29ProcObjSet& s) { s.m_cOffsetGain[15].m_lGain = 5000; },
-        [](CTQN29ProcObjSet& s) { s.m_cLimiter[7].m_lThreshold = -9000; },
-        [](CTQN29ProcObjSet& s) { s.m_cPEQ[255].m_ulType = 77; },
-        [](CTQN29ProcObjSet& s) { s.m_cLPF[2].m_ulType = 77; },
-        [](CTQN29ProcObjSet& s) { s.m_cInputGain[15].m_lGain = 5000; },
-        [](CTQN29ProcObjSet& s) { s.m_cMatrixGain[255].m_lGain = 5000; },
-    };
-    for (size_t n = 0; n < fnBreak.size(); ++n)
+    static std::vector<Bytes> vecBadArchives(const Bytes& v)
     {
-        auto p = std::make_unique<CTQN29ProcObjSet>();
-        ASSERT_TRUE(p->bIsValid());
-        fnBreak[n](*p);
-        EXPECT_FALSE(p->bIsValid()) << n;
+        Bytes v2 = v;
+        v2[0] = 2;
+        return {v2, vecCutTo(v, 4), vecCutTo(v, TQN29_OUTPUTS_AT + 5), vecCutTo(v, v.size() - 1)};
     }
-    auto p = std::make_unique<CTQN29ProcObjSet>();
-    p->m_cOutputMeter[2].m_lLevel = -999999;
-    p->m_cGainReductionMeter[2].m_lLevel = 999999;
-    EXPECT_TRUE(p->bIsValid());
-}
+    static void vMark(Set& s) { s.m_cOutputGain[0].m_lGain = -4400; }
 
-TEST(TQN29ProcObjSet, LocksAreLookedForAndClearedOnOutputsOnly)
-{
-    auto p = std::make_unique<CTQN29ProcObjSet>();
-    p->m_cInputGain[2].m_ucLockByte = 0x80;
-    p->m_cMatrixGain[2].m_ucLockByte = 0x80;
-    EXPECT_FALSE(p->bHasLockedParameters()) << "input and matrix gains are not looked at";
-
-    for (auto fnLock :
-         std::vector<std::function<void(CTQN29ProcObjSet&)>>{
-             [](CTQN29ProcObjSet& s) { s.m_cOutputGain[15].m_ucLockByte = 1; },
-             [](CTQN29ProcObjSet& s) { s.m_cOffsetGain[0].m_ucLockByte = 1; },
-             [](CTQN29ProcObjSet& s) { s.m_cDelay[4].m_ucLockByte = 1; },
-             [](CTQN29ProcObjSet& s) { s.m_cPEQ[100].m_ucLockByte = 0x10; },
-             [](CTQN29ProcObjSet& s) { s.m_cHPF[1].m_ucLockByte = 2; },
-             [](CTQN29ProcObjSet& s) { s.m_cLPF[14].m_ucLockByte = 2; },
-             [](CTQN29ProcObjSet& s) { s.m_cLimiter[9].m_ucLockByte = 0x80; },
-         })
+    static void vLockUnlooked(Set& s)
     {
-        auto q = std::make_unique<CTQN29ProcObjSet>(*p);
-        fnLock(*q);
-        EXPECT_TRUE(q->bHasLockedParameters());
-        q->vClearLocks();
-        EXPECT_FALSE(q->bHasLockedParameters());
-        EXPECT_EQ(q->m_cMatrixGain[2].m_ucLockByte, 0x80) << "the same set as is looked at is cleared";
+        s.m_cInputGain[2].m_ucLockByte = 0x80;
+        s.m_cMatrixGain[2].m_ucLockByte = 0x80;
     }
-}
+    static std::vector<Change> vecLocks()
+    {
+        return {
+            [](CTQN29ProcObjSet& s) { s.m_cOutputGain[15].m_ucLockByte = 1; },
+            [](CTQN29ProcObjSet& s) { s.m_cOffsetGain[0].m_ucLockByte = 1; },
+            [](CTQN29ProcObjSet& s) { s.m_cDelay[4].m_ucLockByte = 1; },
+            [](CTQN29ProcObjSet& s) { s.m_cPEQ[100].m_ucLockByte = 0x10; },
+            [](CTQN29ProcObjSet& s) { s.m_cHPF[1].m_ucLockByte = 2; },
+            [](CTQN29ProcObjSet& s) { s.m_cLPF[14].m_ucLockByte = 2; },
+            [](CTQN29ProcObjSet& s) { s.m_cLimiter[9].m_ucLockByte = 0x80; },
+        };
+    }
+    static void vExpectCleared(const Set& s, size_t n)
+    {
+        EXPECT_EQ(s.m_cMatrixGain[2].m_ucLockByte, 0x80) << n << ": the same set as is looked at is cleared";
+        EXPECT_EQ(s.m_cInputGain[2].m_ucLockByte, 0x80) << n;
+    }
+
+    static void vPrepare(Set&) {}
+    static std::vector<Change> vecBreaks()
+    {
+        return {
+            [](CTQN29ProcObjSet& s) { s.m_cOutputGain[3].m_lGain = 5000; },
+            [](CTQN29ProcObjSet& s) { s.m_cOffsetGain[15].m_lGain = 5000; },
+            [](CTQN29ProcObjSet& s) { s.m_cLimiter[7].m_lThreshold = -9000; },
+            [](CTQN29ProcObjSet& s) { s.m_cPEQ[255].m_ulType = 77; },
+            [](CTQN29ProcObjSet& s) { s.m_cLPF[2].m_ulType = 77; },
+            [](CTQN29ProcObjSet& s) { s.m_cInputGain[15].m_lGain = 5000; },
+            [](CTQN29ProcObjSet& s) { s.m_cMatrixGain[255].m_lGain = 5000; },
+        };
+    }
+    static void vSetMeters(Set& s)
+    {
+        s.m_cOutputMeter[2].m_lLevel = -999999;
+        s.m_cGainReductionMeter[2].m_lLevel = 999999;
+    }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(TQN29ProcObjSet, FamilyObjectSet, CTQN29ObjectSet);
+INSTANTIATE_TYPED_TEST_SUITE_P(TQN29ProcObjSet, FamilyObjectSetValidity, CTQN29ObjectSet);
