@@ -5,6 +5,7 @@
 #include "ui/system/GroupObjectControl.h"
 #include "ui/system/LayoutPanel.h"
 #include "ui/system/LinkingPanel.h"
+#include "ui/system/RemoteFileConfigPanel.h"
 #include "ui/system/SystemGroupControlPanel.h"
 #include "ui/system/SystemSnapshotPanel.h"
 #include "ui/system/SidebarView.h"
@@ -23,6 +24,8 @@ CSidePanelSet CSystemSidePanels::cCreateSidePanels(CCore& core)
     set.apcBase[SIDE_PANEL_LINKING] = set.pLinkingPanel;
     set.pSnapshotPanel = new CSystemSnapshotPanel(&core);
     set.apcBase[SIDE_PANEL_SNAPSHOT] = set.pSnapshotPanel;
+    set.pRemoteFileConfigPanel = new CRemoteFileConfigPanel(&core);
+    set.apcBase[SIDE_PANEL_REMOTE_FILE] = set.pRemoteFileConfigPanel;
     set.pToolbarView = new CToolbarView(&core);
     set.apcBase[SIDE_PANEL_TOOLBAR] = set.pToolbarView;
     set.pSidebarView = new CSidebarView(&core);
@@ -40,6 +43,7 @@ void CSystemSidePanels::vDeleteSidePanels(const CSidePanelSet& set)
     delete set.pSysMonPanel;
     delete set.pLinkingPanel;
     delete set.pSnapshotPanel;
+    delete set.pRemoteFileConfigPanel;
     delete set.pToolbarView;
     delete set.pSidebarView;
     delete set.pSystemView;
@@ -82,7 +86,24 @@ void CSystemSidePanels::vRemoveSelectedChannelMember(CLinkingPanel* pPanel)
         pPanel->vRemoveSelectedChannelMember();
 }
 
-void CSystemSidePanels::vRefresh(CRemoteFileConfigPanel*) {}
+void CSystemSidePanels::vRefresh(CRemoteFileConfigPanel* pPanel)
+{
+    if (pPanel)
+        pPanel->vRefresh();
+}
+
+void CSystemSidePanels::vRemoveDeviceTargets(CRemoteFileConfigPanel* pPanel, CDevice* pDevice)
+{
+    if (pPanel)
+        pPanel->vRemoveDeviceTargets(pDevice);
+}
+
+void CSystemSidePanels::vRunEditorOperation(CRemoteFileConfigPanel* pPanel, int32_t lRequest,
+                                            const CParamValue&, std::vector<CXPRect>&)
+{
+    if (pPanel)
+        pPanel->bRunEditorOperation(lRequest);
+}
 
 void CSystemSidePanels::vRebuildDeviceList(CBatchFirmwarePanel* pPanel)
 {

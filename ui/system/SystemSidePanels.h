@@ -23,6 +23,9 @@ public:
                            std::vector<CXPRect>& vecRects) override;
     void vRemoveSelectedChannelMember(CLinkingPanel* pPanel) override;
     void vRefresh(CRemoteFileConfigPanel* pPanel) override;
+    void vRemoveDeviceTargets(CRemoteFileConfigPanel* pPanel, CDevice* pDevice) override;
+    void vRunEditorOperation(CRemoteFileConfigPanel* pPanel, int32_t lRequest, const CParamValue& cValue,
+                             std::vector<CXPRect>& vecRects) override;
     void vRebuildDeviceList(CBatchFirmwarePanel* pPanel) override;
     void vUpdateButtonStates(CToolbarView* pView) override;
     void vRefreshHover(CToolbarView* pView) override;

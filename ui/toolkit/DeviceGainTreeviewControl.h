@@ -45,6 +45,22 @@ public:
     CRemoteParamTarget cGetSelectedTarget();
     // Some row belongs to the device (by id when the MAC is all zero, else by MAC).
     bool bContainsDevice(const uint8_t* ucMAC, uint32_t ulDeviceId) const;
+    // The flat-list index of the leaf holding the target (equal MAC and words), -1 when none does.
+    int32_t nFindTarget(const CRemoteParamTarget& cTarget) const;
+
+    // Rows the same row of a rebuilt tree: kind, depth, device MAC and id, group value and, for a
+    // leaf, the target.
+    static bool bIsSameTreeNode(const CGainTreeItem& a, const CGainTreeItem& b);
+    // Copies (without children) of the shown rows but pcSkip, to carry the user's opened groups over
+    // a rebuild.
+    std::vector<CGainTreeItem> vecCopyShownNodes(const CGainTreeItem* pcSkip) const;
+    // Shows exactly the rows that are the same row as one of the copies (nothing when there are
+    // none).
+    void vRestoreShownNodes(const std::vector<CGainTreeItem>& vecShown);
+    // Shows the leaf of a target that came back into the tree when the leaf just above it, else the
+    // one just below, is a shown leaf of the same device id: a target returned into an opened group
+    // shows there, into a closed one it stays hidden.
+    void vShowReturnedTarget(const CRemoteParamTarget& cTarget);
 
     // ---- Overridden operations, in slot order
     void vDraw(IGraphicsContext& cContext, const CXPRect& rDirty) override;
