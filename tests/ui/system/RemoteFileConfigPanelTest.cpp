@@ -604,3 +604,30 @@ TEST_F(RemoteFileConfigPanelTest, DeletedDeviceLeavesOnlyItsUnresolvedGainAndMet
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(RemoteFileConfigPanelTest, Gallery)
+{
+    pcAddDevice(3, "Stage Left");
+    pcAddDevice(4, "Stage Right");
+    vRequest(CORE_METHOD_SELECT_TARGET_DEVICE, 3);
+    vRequest(CORE_METHOD_ADD_USER);
+    vRequest(CORE_METHOD_ADD_USER);
+    auto* pItem = dynamic_cast<CRemoteGainChangeItemData*>(pcAddItem(64));
+    pItem->m_vecTargets.push_back(cTarget(4, 0, 1));
+    m_pcPanel->vResize(CXPRect{0, 0, 900, 860});
+    const QImage img = cRenderPanel(*m_pcPanel, 900, 860);
+    vSaveToGallery("remote_file_config_panel", img);
+    // The shown gain-change colour button in the item's colour, the page list's selected row in the
+    // highlight colour.
+    const CXPRect rColour = m_pcPanel->m_pGainColourButton->cGetControlRect();
+    EXPECT_TRUE(bColourNear(img, (rColour.left + rColour.right) / 2, (rColour.top + rColour.bottom) / 2,
+                            QColor(0, 0x9C, 0xBE), 40));
+    const CXPRect rPage = m_pcPanel->m_pPageList->cCalcRowRect(0);
+    EXPECT_TRUE(
+        bColourNear(img, rPage.left + 150, (rPage.top + rPage.bottom) / 2, QColor(0, 0x9C, 0xBE), 40));
+}
+
+} // namespace
