@@ -266,6 +266,109 @@ public:
     // Upper limit of the output gain controls: +22.00 dB.
     static int32_t nGetMaxGain() { return 2200; }
 
+    // ---- Stored presets, wall-remote targets and file (TQN29DeviceStoredPresets.cpp) ------------------
+    // The current settings stored as preset ulPreset (0-29; the core's global store): 114 sent with
+    // the slot's own name; a re-stored preset keeps its recall options, a new one has none; the outputs
+    // whose EQ bypass switch is on store the bands the switch bypassed as active. The preset becomes
+    // the active one. A slot outside the thirty does nothing.
+    void vStorePreset(uint32_t ulPreset) override;
+    // The same for the panel's selected preset, without the EQ-bypass step.
+    void vStoreSelectedPreset() override;
+    // The selected preset deleted (116): named "Preset n" again, no recall options, no longer active.
+    void vDeleteSelectedPreset() override;
+    // The family's defaults named "Current Settings", every output muted, no EQ bypass switch on, all
+    // sent (ten sections counted); no preset active.
+    void vResetCurrentSettings() override;
+    // Slots 0-29; false and an empty name beyond.
+    bool bIsPresetUsed(uint32_t ulSlot) const
+    {
+        return ulSlot < TQN29_NUM_PRESETS && m_abPresetUsed[ulSlot] != 0;
+    }
+    CXPString strGetPresetName(uint32_t ulSlot) const;
+    CXPString strGetPresetItemText(uint32_t ulPreset) override;
+    void vGetPresetList(std::vector<CRemotePresetTarget>& vecList) override;
+    // Targets {model, object 0 or 12, output, network input, 0}: kind 0 the outputs then the 256
+    // matrix points, 1 the outputs, 2 the matrix points, any other none.
+    void vGetGainTargets(std::vector<CRemoteParamTarget>& vecList, int32_t lKind) override;
+    CXPString strGetGainItemText(uint32_t ulOutput, uint32_t ulInput, int32_t lObject) override;
+    void vGetMuteTargets(std::vector<CRemoteParamTarget>& vecList) override;
+    CXPString strGetMuteItemText(uint32_t ulOutput, uint32_t ulInput, int32_t lObject) override;
+    // Types 502 and 505 whose firmware is unknown (0) or above 200079.
+    bool bSupportsRemoteFile() override;
+    void vStoreRemoteFile(const CRemoteFile& cFile, CRemoteFileLoadSaveInfo& cProgress) override;
+    void vDeleteRemoteFile() override;
+    bool bHasRemoteFile() override;
+    CRemoteFile* pcGetRemoteFile() override { return &m_cRemoteFile; }
+
+    // ---- Menu commands, copies and replacement (TQN29DeviceMenu.cpp) ------------------------------------
+    // The channel menu's commands on output ulOutput: 1 load and 2 save its channel file, 3 copy it, 4
+    // copy the device, 5 paste an output (a TQN29's or an RZ7's) into its link group, 6 paste a device,
+    // 7 paste an output's EQ, 8 mute, 9 unmute and 10 reset the gains of the whole matrix (asked first),
+    // 11 replace the device by another of its model.
+    void vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulOutput) override;
+    // Position 0: the copy buffer's device becomes the current settings (no preset used); 1-30: it
+    // becomes preset position - 1, used; 101: contact inputs, lock and restriction words sent, then
+    // everything. The copy buffer must hold a whole TQN29 device; other positions do nothing.
+    void vPasteFromCopyBuffer(uint32_t ulPosition);
+    // This device's settings, presets, name ("-2" added while it fits), lock, contact inputs and
+    // remote file go to the TQN29 device of that id, which takes this device's MAC address's place.
+    void vReplaceByDevice(int32_t lDeviceId) override;
+    // A device link's copy from another TQN29: what the link's flags leave in, output by output, the
+    // EQ bypass state and the record's first 468 bytes; all sent.
+    void vCopySettingsFromDevice(CDevice* pSource, uint32_t ulParts) override;
+    // A channel link's copy of one output of another TQN29; the section of the target output sent.
+    void vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChannel, uint32_t ulTargetChannel,
+                                uint32_t ulParts) override;
+    // Peers and linked devices read this device again (device method 1009).
+    void vNotifyPeers();
+    // The core the device belongs to (the program's one when none was given).
+    CCore* pcGetCore() const;
+
+    // ---- Files (TQN29DeviceFiles.cpp) -------------------------------------------------------------------
+    // Library "tqn29lib": int32 1, 100 used flags (the thirty slots, then zeros), thirty slots each as
+    // record and image. Preset "tqn29pre": the current record and image. Locked preset "tqn29lpre":
+    // int32 1, the Base64 password as a string, record, image. Output channel "tqn29opc" (and the RZ7's
+    // "tqw57opc"): int32 2, then output gain, delay, limiter, PEQ bands 1-16, high-pass, low-pass and
+    // offset gain of one output (version 1 without the offset gain). Every file follows the archive
+    // header word.
+    // A load reads the whole file into scratch first: a file cut short, of another version or with
+    // values out of range changes nothing and is told. A save replaces the file only when whole; false
+    // (told) otherwise.
+    bool bSaveLibraryFile(const std::wstring& strPath);
+    // The used slots' images and records sent as presets, the unused deleted on the unit (each delete
+    // kept in the queue beside the others); a file with no preset used is refused.
+    bool bLoadLibraryFile(const std::wstring& strPath);
+    bool bSavePresetFile(const std::wstring& strPath);
+    // The current settings and record become the file's and are sent; no EQ-bypass switch is on and
+    // no preset is active afterwards.
+    bool bLoadPresetFile(const std::wstring& strPath);
+    bool bSaveLockedPresetFile(const std::wstring& strPath, const CTQN29ProcObjSet& cSettings,
+                               const TQN29DeviceMemoryInfo& sRecord, const CXPString& strPassword);
+    // As a preset file, the file's locks kept.
+    bool bLoadLockedPresetFileNoPassword(const std::wstring& strPath);
+    // The password window first; the settings load with every lock cleared when the typed password is
+    // the file's, byte for byte.
+    bool bLoadLockedPresetFileWithPassword(const std::wstring& strPath);
+    bool bSaveOutputChannelFile(uint32_t ulOutput, const std::wstring& strPath);
+    // Into the lowest output of the output's link group, copied to the rest of the group; the output
+    // sections and the delays sent. The record is left alone.
+    bool bLoadOutputChannelFile(uint32_t ulOutput, const std::wstring& strPath);
+    bool bLoadRZ7OutputChannelFile(uint32_t ulOutput, const std::wstring& strPath);
+
+    // The file choosers before them (commands 22, 23, 26, 27; menu commands 1 and 2). A chooser left
+    // without a file does nothing (false).
+    bool bSaveLibraryFileDlg();
+    // A library taken while online shows the transfer's progress until the unit has every preset.
+    bool bLoadLibraryFileDlg();
+    bool bSavePresetFileDlg();
+    // "tqn29pre" or "tqn29lpre"; a locked preset asks the password when Shift was held at the start.
+    bool bLoadPresetFileDlg();
+    // The save with Shift held: the family has no locked preset window, so no "tqn29lpre" file is
+    // made this way; the user is told so.
+    void vSaveLockedPreset();
+    void vLoadOutputChannelFileDlg(uint32_t ulOutput);
+    void vSaveOutputChannelFileDlg(uint32_t ulOutput);
+
     // ---- Members, in order -------------------------------------------------------------------------------
     // While set, parameter changes do not mark the active preset modified.
     bool m_bSuppressPresetModified = false;

@@ -297,6 +297,34 @@ void CTQN29DeviceCommandSet::vExecuteAsking(const CParamValue& cValue)
             pcPanel->vUpdatePresetComboBoxes();
         vPost(UIMSG_UPDATE_REMOTE_PANELS);
         return;
+    case CMD_OPEN_PRESET_FILE:
+        d.bLoadPresetFileDlg();
+        return;
+    case CMD_SAVE_PRESET_FILE:
+    {
+        if (!CDeviceDialogs::bIsShiftKeyDown(d))
+        {
+            d.bSavePresetFileDlg();
+            return;
+        }
+        // With Shift held the preset is to be saved locked; locks already in force cannot be set again.
+        bool bLocked = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
+            bLocked = d.m_cCurrentProcObjs.bHasLockedParameters();
+        }
+        if (bLocked)
+            CAskingWindows::bShowMessageBox(CXPString("Cannot re-lock a preset with locked parameters"), 0);
+        else
+            d.vSaveLockedPreset();
+        return;
+    }
+    case CMD_SAVE_LIBRARY_FILE:
+        d.bSaveLibraryFileDlg();
+        return;
+    case CMD_OPEN_LIBRARY_FILE:
+        d.bLoadLibraryFileDlg();
+        return;
     case CMD_LINKING:
         d.m_bDialogOpen = true;
         CDeviceDialogs::nRunLinkingDialog(d);

@@ -53,6 +53,8 @@ public:
     void vHandleDeletionStep();
     // 117 {slot, name length n, n name bytes}.
     void vHandleRenamed(uint32_t ulLength, const uint8_t* p);
+    // The current preset's name as the panel shows it, read again.
+    void vRefreshCurrentPresetName() const;
 
 private:
     // The copy of a recall; false for an unused preset. bMuteHere: the outputs are muted in their
@@ -65,8 +67,6 @@ private:
     bool bReadName(int32_t lMethod, uint32_t ulLength, const uint8_t* p, uint32_t ulAt, CXPString& str) const;
     // The panels follow: the preset views redrawn and the wall-remote panels told.
     void vRedrawPresetViews() const;
-    // The current preset's name as the panel shows it, read again.
-    void vRefreshCurrentPresetName() const;
 
     CTQN29Device& m_cDevice;
 };

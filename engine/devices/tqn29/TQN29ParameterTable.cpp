@@ -310,9 +310,11 @@ const CParameterTable& CTQN29ParameterTable::cGet()
                                    const bool bBit = (d.m_acPresetMemInfo[p].ulRecallFlags >> k) & 1u;
                                    return PV::cValue(r, PVT_ONOFF, k == 4 ? bBit : !bBit);
                                }));
-        t.vAdd(cTQN29DeviceRow("open preset file", CT::ONE(22), SHARED));
+        t.vAdd(cTQN29DeviceRow("open preset file", CT::ONE(22), SHARED | ASKS));
+        t.vAdd(cTQN29DeviceRow("save preset file", CT::ONE(23), ASKS));
         t.vAdd(cTQN29DeviceRow("reset current settings", CT::ONE(24), SHARED | ASKS));
-        t.vAdd(cTQN29DeviceRow("open library file", CT::ONE(27), SHARED));
+        t.vAdd(cTQN29DeviceRow("save library file", CT::ONE(26), ASKS));
+        t.vAdd(cTQN29DeviceRow("open library file", CT::ONE(27), SHARED | ASKS));
         t.vAdd(cTQN29DeviceRow("lock or unlock", CT::ONE(30), SHARED | ASKS));
         t.vAdd(cTQN29DeviceRow("shared panel commands", CT::ONE(32), SHARED));
         t.vAdd(cTQN29DeviceRow("lock or unlock", CT::ONE(36), SHARED | ASKS));

@@ -3,6 +3,7 @@
 #include "devices/tqn29/TQN29Device.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/PinDialogWindowController.h"
+#include "ui/panels/tqn29/TQN29ChannelMenu.h"
 #include "ui/panels/tqn29/TQN29ControlPanel.h"
 #include "ui/panels/tqn29/TQN29LinkingWindowController.h"
 #include "ui/panels/tqn29/TQN29LockingOptionsWindowController.h"
@@ -34,6 +35,9 @@ IDevicePanel* CTQN29QtUIServices::pcCreateControlPanel(CDevice& cBase, CCore* pC
     CTQN29Device& cDevice = static_cast<CTQN29Device&>(cBase);
     auto* pcPanel = new CTQN29ControlPanel(&cDevice, pCore);
     pcPanel->vSetSampleRate(TQN29_SAMPLE_RATE);
+    CTQN29Device* pcDevice = &cDevice;
+    pcPanel->m_fnChannelMenu = [pcDevice](uint32_t ulChannel, const CXPPoint&)
+    { CTQN29ChannelMenu::vShow(*pcDevice, ulChannel); };
     return pcPanel;
 }
 
@@ -42,4 +46,9 @@ int32_t CTQN29QtUIServices::nRunLinkingDialog(CDevice& cBase)
     TQN29LinkingWindowController cWindow(&static_cast<CTQN29Device&>(cBase));
     CDialogRunner::vRunSheet(cWindow);
     return static_cast<int32_t>(cWindow.result());
+}
+
+void CTQN29QtUIServices::vShowContextMenu(CDevice& cBase, uint32_t ulChannel)
+{
+    CTQN29ChannelMenu::vShow(static_cast<CTQN29Device&>(cBase), ulChannel);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The Qt side of the TQN29 family's interface services: the device's control panel and, while these
 // services live, the locking options window behind the PIN dialog's edit-access button, and the linking
-// window. The firmware-load window and transfer progress sheet, the PIN dialog and the Shift key are the
-// shared Qt half's (CFamilyQtUIServices).
+// window, and the outputs' context menu. The firmware-load window and transfer progress sheet, the PIN dialog
+// and the Shift key are the shared Qt half's (CFamilyQtUIServices).
 
 #include "devices/common/DeviceUIServices.h"
 #include "ui/panels/common/FamilyQtUIServices.h"
@@ -20,4 +20,6 @@ public:
     IDevicePanel* pcCreateControlPanel(CDevice& cDevice, CCore* pCore) override;
     // The linking window as a sheet over the key window: its result (1 OK, 0 Cancel, -1 closed).
     int32_t nRunLinkingDialog(CDevice& cDevice) override;
+    // The output's context menu (CTQN29ChannelMenu), which a right press on the panel opens too.
+    void vShowContextMenu(CDevice& cDevice, uint32_t ulChannel) override;
 };
