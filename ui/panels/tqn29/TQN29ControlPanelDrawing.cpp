@@ -13,6 +13,7 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
+#include "ui/panels/common/OneLineTextFit.h"
 #include "ui/panels/tqn29/TQN29PresetControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
@@ -27,9 +28,12 @@
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -362,35 +366,56 @@ void CTQN29ControlPanel::vDrawMatrix(IGraphicsContext& c, const CXPRect& D)
     const int32_t mw = (W - X50) / static_cast<int32_t>(o + 1);
     const int32_t base = T - M - S + X50;
     const uint32_t ulFrame = bIsWEN() ? 0xFFFFFFFF : 0xFF009CBE;
+    // Names come from the unit and the user: a list of them that does not stand whole in its boxes
+    // at the label's size is drawn smaller, all at one size, down to 6 points.
+    const auto nListSize =
+        [](const std::vector<std::pair<std::string, CXPRect>>& vec, int32_t nPoints, uint32_t ulFlags)
+    {
+        int32_t nSize = nPoints;
+        for (const auto& [strName, r] : vec)
+            nSize = std::min(nSize,
+                             nGetOneLineTextSize(r, strTQN29Font(), nSize, 6, CXPString(strName), ulFlags));
+        return std::max(nSize, 6);
+    };
+    std::vector<std::pair<std::string, CXPRect>> vecNames;
     for (uint32_t col = 0; col < o; ++col)
     {
         const int32_t lc = static_cast<int32_t>(col);
         const CXPRect frame{X50 + t(2) + mw * (lc + 1), base, X50 + mw * (lc + 2) - t(2),
                             CBaseControl::cNormalised(m_apcCrosspointText[o - 1][col]->m_cRect).bottom +
                                 t(5)};
-        const CXPRect name{frame.left, frame.top - t(20), frame.right, frame.top - t(3)};
-        if (bTQN29Meets(CXPRect{frame.left, name.top, frame.right, frame.bottom}, D))
-        {
+        vecNames.emplace_back(m_pcDevice->strGetChannelName(col).sGetString(),
+                              CXPRect{frame.left, frame.top - t(20), frame.right, frame.top - t(3)});
+        if (bTQN29Meets(CXPRect{frame.left, frame.top - t(20), frame.right, frame.bottom}, D))
             vTQN29Frame(c, frame, ulFrame);
-            vLabel(c, m_pcDevice->strGetChannelName(col).sGetString().c_str(), name, 8, TQN29_CENTRED);
-        }
     }
-    vLabel(c, "Output Channels", CXPRect{X50 + mw, base - t(20), X50 + 17 * mw, base}, 12, TQN29_CENTRED);
+    const int32_t nOutputPoints = nListSize(vecNames, 8, TQN29_CENTRED);
+    for (const auto& [strName, r] : vecNames)
+        if (bTQN29Meets(r, D))
+            vLabel(c, strName.c_str(), r, nOutputPoints, TQN29_CENTRED);
+    // The caption stands over the row of output names (in the names' own row it would run across
+    // them).
+    vLabel(c, "Output Channels", CXPRect{X50 + mw, base - t(40), X50 + 17 * mw, base - t(20)}, 12,
+           TQN29_CENTRED);
+    vecNames.clear();
     for (uint32_t k = 0; k < o; ++k)
     {
-        const CXPRect r{t(5), CBaseControl::cNormalised(m_apcCrosspointKnob[k][0]->m_cRect).top,
-                        M + X50 - t(5) - S,
-                        CBaseControl::cNormalised(m_apcCrosspointText[k][0]->m_cRect).bottom};
-        if (!bTQN29Meets(r, D))
-            continue;
-        std::string strName;
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
-            strName = m_pcDevice->m_astrNetworkInputNames[k].sGetString();
-        }
-        vLabel(c, strName.c_str(), r, 10, TQN29_RIGHT_MIDDLE);
+        std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
+        vecNames.emplace_back(m_pcDevice->m_astrNetworkInputNames[k].sGetString(),
+                              CXPRect{t(5), CBaseControl::cNormalised(m_apcCrosspointKnob[k][0]->m_cRect).top,
+                                      M + X50 - t(5) - S,
+                                      CBaseControl::cNormalised(m_apcCrosspointText[k][0]->m_cRect).bottom});
     }
-    vLabel(c, "Input Gain", CXPRect{X50, base - t(20), X50 + mw, base - t(3)}, 8, TQN29_CENTRED);
+    // Names too wide for their boxes take the room up to the input gain column.
+    if (nListSize(vecNames, 10, TQN29_RIGHT_MIDDLE) < 10)
+        for (auto& [strName, r] : vecNames)
+            r = CXPRect{t(2), r.top, X50 - t(2), r.bottom};
+    const int32_t nInputPoints = nListSize(vecNames, 10, TQN29_RIGHT_MIDDLE);
+    for (const auto& [strName, r] : vecNames)
+        if (bTQN29Meets(r, D))
+            vLabel(c, strName.c_str(), r, nInputPoints, TQN29_RIGHT_MIDDLE);
+    const CXPRect gain{X50, base - t(20), X50 + mw, base - t(3)};
+    vLabel(c, "Input Gain", gain, nListSize({{"Input Gain", gain}}, 8, TQN29_CENTRED), TQN29_CENTRED);
     const CXPRect input{t(2), base - t(20), X50 - t(2), base - t(3)};
     vLabel(c, "Input", input, 8, TQN29_CENTRED);
     if (const CXPImage* pcDante = pcGetSharedImage("Dante_LogoSVG"); pcDante && pcDante->nGetWidth() > 0)

@@ -1,13 +1,14 @@
 // Drawing of the TQN29 panel: what each view draws (a recording context), the labels the restriction
 // word takes away, the early end of a meter's or the graph's own redraw, the global-mute frame, the
 // status text's colour and banner, the information text's lines, and a gallery of every view of every
-// model rendered to PNG files.
+// model rendered to PNG files, and the matrix view's labels whole and apart at two sizes.
 
 #include "TQN29PanelTestSupport.h"
 
 #include "foundation/AppPreferences.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/RecordingContext.h"
+#include "graphics/TextEngine.h"
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/PEQControl.h"
@@ -231,5 +232,74 @@ TEST_F(TQN29PanelDrawingTest, TheGalleryRendersEveryViewOfEveryModel)
                 (std::string("tqn29_") + std::to_string(lModel) + "_view" + std::to_string(nView)).c_str(),
                 cImage);
         }
+    }
+}
+
+namespace
+{
+// The box a recorded text takes: its advance and line height from the baseline origin.
+struct STextBox
+{
+    std::string strText;
+    double l, t, r, b;
+};
+STextBox cTextBox(const CDrawCall& d)
+{
+    const CTextMetrics m = cGetTextEngine().cGetLineMetrics(d.cFont, d.strText);
+    const CGfxPoint a = d.cState.cTransform.cApply({d.cPoint.x, d.cPoint.y - m.dAscent});
+    const CGfxPoint b = d.cState.cTransform.cApply({d.cPoint.x + m.dWidth, d.cPoint.y + m.dDescent});
+    return {d.strText, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+bool bOverlap(const STextBox& a, const STextBox& b)
+{
+    return std::min(a.r, b.r) - std::max(a.l, b.l) > 1.0 && std::min(a.b, b.b) - std::max(a.t, b.t) > 1.0;
+}
+} // namespace
+
+TEST_F(TQN29PanelDrawingTest, TheMatrixLabelsStandWholeAndApart)
+{
+    // The unit's names: the defaults, and a longer one the user gave an input.
+    m_pcDevice->m_astrNetworkInputNames[3] = CXPString("Lectern Mic");
+    for (const auto& [w, h] : {std::pair{840, 700}, std::pair{1280, 800}})
+    {
+        SCOPED_TRACE(w);
+        vResize(w, h);
+        vShow(P::VIEW_MATRIX);
+        std::vector<std::string> vecCut;
+        const TextCutObserver fnPrevious = fnSetTextCutObserver(
+            [&vecCut](const std::string& strText, const CXPRect&) { vecCut.push_back(strText); });
+        CRecordingContext c;
+        panel().vDrawPanel(c, CXPRect{0, 0, w, h});
+        fnSetTextCutObserver(fnPrevious);
+        EXPECT_TRUE(vecCut.empty()) << vecCut.size() << " cut, the first: " << vecCut.front();
+
+        std::vector<STextBox> vecBoxes;
+        for (const CDrawCall& d : c.vecGetCalls(EDrawOp::Text))
+            vecBoxes.push_back(cTextBox(d));
+        const auto nNamed = [&](const std::string& s)
+        {
+            return std::count_if(vecBoxes.begin(), vecBoxes.end(),
+                                 [&](const STextBox& b) { return b.strText == s; });
+        };
+        for (const char* p : {"Output Channels", "Input Gain", "Input", "Dante In 1", "Dante In 16",
+                              "Lectern Mic", "Output 1", "Output 16"})
+            EXPECT_EQ(nNamed(p), 1) << p;
+        for (size_t i = 0; i < vecBoxes.size(); ++i)
+        {
+            const STextBox& a = vecBoxes[i];
+            EXPECT_TRUE(a.l >= -0.5 && a.r <= w + 0.5) << a.strText << " leaves the panel";
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(bOverlap(a, vecBoxes[j])) << a.strText << " over " << vecBoxes[j].strText;
+        }
+        // Each input's name stays left of the input gain column's frame (from 52), all at one size.
+        std::vector<double> vecHeights;
+        for (const STextBox& b : vecBoxes)
+            if (b.strText.rfind("Dante In", 0) == 0 || b.strText == "Lectern Mic")
+            {
+                EXPECT_LE(b.r, 50) << b.strText;
+                vecHeights.push_back(b.b - b.t);
+            }
+        ASSERT_EQ(vecHeights.size(), 16u);
+        EXPECT_EQ(std::count(vecHeights.begin(), vecHeights.end(), vecHeights.front()), 16);
     }
 }

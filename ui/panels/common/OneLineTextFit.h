@@ -1,0 +1,15 @@
+#pragma once
+// Labels whose box a panel's layout fixes but whose text comes from the unit or the user (channel and
+// network names): the point size at which the text stands whole on one line of its box.
+
+#include "foundation/XPRect.h"
+
+#include <cstdint>
+
+class CXPString;
+
+// The largest size from iMaxSize down to iMinSize at which vDrawText shows the text on one line of r
+// with the flags (its word-break bit aside), as high as the box allows; 0 when none does. An empty
+// text fits at iMaxSize.
+int32_t nGetOneLineTextSize(const CXPRect& r, const CXPString& strFontName, int32_t iMaxSize,
+                            int32_t iMinSize, const CXPString& strText, uint32_t ulFlags);
