@@ -1,10 +1,9 @@
 #pragma once
-// Contract suites of a family's processing-object set (its settings image):
-// - FamilyObjectSet: an archive the set cannot take whole (another version, cut short, a record it
-//   cannot step over) fails the load and leaves the set exactly as it was; the objects whose locks it
-//   looks for are locked and then cleared, and what clearing leaves is the family's rule.
-// - FamilyObjectSetValidity: the validity check sees a value out of range in any object, and none in
-//   the meters, whose levels a unit reports freely.
+// Contract suite of a family's processing-object set (its settings image): an archive the set cannot
+// take whole (another version, cut short, a record it cannot step over) fails the load and leaves the
+// set exactly as it was; the objects whose locks it looks for are locked and then cleared, and what
+// clearing leaves is the family's rule. A set with a validity check runs ObjectSetValidityContract.h
+// too.
 //
 // A family's set type gives (static members)
 //   using Set = ...;                                    the set (vSerialize, bHasLockedParameters,
@@ -15,10 +14,6 @@
 //   static void vLockUnlooked(Set&);                    locks on objects the look passes over
 //   static std::vector<std::function<void(Set&)>> vecLocks(); each locks one object that is looked at
 //   static void vExpectCleared(const Set&, size_t n);   what clearing leaves (n: the lock's row)
-// and for the validity suite
-//   static void vPrepare(Set&);                         a valid set to start from
-//   static std::vector<std::function<void(Set&)>> vecBreaks(); each puts one object out of range
-//   static void vSetMeters(Set&);                       meter levels far outside any range
 // and is instantiated with
 //   INSTANTIATE_TYPED_TEST_SUITE_P(RZ7ProcObjSet, FamilyObjectSet, CRZ7ObjectSet);
 
@@ -87,30 +82,3 @@ TYPED_TEST_P(FamilyObjectSet, LocksLookedForAreFoundAndCleared)
 
 REGISTER_TYPED_TEST_SUITE_P(FamilyObjectSet, BadArchivesFailTheLoadAndLeaveTheSetAsItWas,
                             LocksLookedForAreFoundAndCleared);
-
-template <class TSet> class FamilyObjectSetValidity : public ::testing::Test
-{
-};
-
-TYPED_TEST_SUITE_P(FamilyObjectSetValidity);
-
-TYPED_TEST_P(FamilyObjectSetValidity, ValidityLooksAtEveryObjectButTheMeters)
-{
-    using Set = typename TypeParam::Set;
-    const auto breaks = TypeParam::vecBreaks();
-    ASSERT_FALSE(breaks.empty());
-    for (size_t n = 0; n < breaks.size(); ++n)
-    {
-        auto p = std::make_unique<Set>();
-        TypeParam::vPrepare(*p);
-        ASSERT_TRUE(p->bIsValid()) << n;
-        breaks[n](*p);
-        EXPECT_FALSE(p->bIsValid()) << n;
-    }
-    auto p = std::make_unique<Set>();
-    TypeParam::vPrepare(*p);
-    TypeParam::vSetMeters(*p);
-    EXPECT_TRUE(p->bIsValid());
-}
-
-REGISTER_TYPED_TEST_SUITE_P(FamilyObjectSetValidity, ValidityLooksAtEveryObjectButTheMeters);

@@ -6,6 +6,7 @@
 #include "devices/rz7/RZ7DeviceMemoryInfo.h"
 #include "devices/rz7/RZ7ProcObjSet.h"
 #include "engine/devices/families/ObjectSetContract.h"
+#include "engine/devices/families/ObjectSetValidityContract.h"
 #include "engine/devices/families/RecordContract.h"
 #include "foundation/XPArchive.h"
 #include "support/DeviceTestBytes.h"

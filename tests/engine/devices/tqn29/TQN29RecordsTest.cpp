@@ -6,6 +6,7 @@
 #include "devices/tqn29/TQN29DeviceMemoryInfo.h"
 #include "devices/tqn29/TQN29ProcObjSet.h"
 #include "engine/devices/families/ObjectSetContract.h"
+#include "engine/devices/families/ObjectSetValidityContract.h"
 #include "engine/devices/families/RecordContract.h"
 #include "foundation/XPArchive.h"
 #include "support/DeviceTestBytes.h"
