@@ -28,6 +28,14 @@ void vTellRefused(const std::wstring& strPath, const char* pszText, const std::s
     vTell((std::string(pszText) + "\n" + strFile + (strWhy.empty() ? "" : ": " + strWhy)).c_str());
 }
 
+bool bReadFileOrTell(const std::wstring& strPath, std::vector<uint8_t>& vecOut, const char* pszFamily)
+{
+    if (bReadWholeFile(strPath, vecOut, pszFamily))
+        return true;
+    vTellCannotRead(strPath);
+    return false;
+}
+
 void vTellCannotRead(const std::wstring& strPath)
 {
     std::string strWhy = strCheckFileToRead(CFileSystemPath(strPath).pchGetPath(), EFileKind::FamilyFile);

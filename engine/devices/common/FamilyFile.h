@@ -5,9 +5,11 @@
 // has been read and checked whole; a save replaces the old file only once every byte was written.
 
 #include "foundation/XPArchive.h"
+#include "foundation/XPString.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,9 @@ inline constexpr const char* TEXT_LOCKED_FIRMWARE =
 // The whole file, or false (the reason printed with the family's prefix) when it is not a regular
 // file, cannot be read, or is far too big to be a family file.
 bool bReadWholeFile(const std::wstring& strPath, std::vector<uint8_t>& vecOut, const char* pszFamily);
+
+// bReadWholeFile, and the user told (vTellCannotRead) when the file could not be read.
+bool bReadFileOrTell(const std::wstring& strPath, std::vector<uint8_t>& vecOut, const char* pszFamily);
 
 // Tells the user that a file was refused: the text, then the file and the reason on a line of
 // their own (also printed).
@@ -66,4 +71,51 @@ private:
 // user when the file could not be replaced. True when saved.
 bool bSaveFile(const std::wstring& strPath, const std::function<void(CXPArchive&)>& fnWrite,
                const char* pszFamily);
+
+// ---- Settings files of the families with a memory record beside a set of processing objects ------
+
+// A preset file: the record's archive form, then the set's. The caller holds the device's lock.
+template <class Record, class Set>
+bool bSaveSettings(const std::wstring& strPath, Record& sRecord, Set& cSet, const char* pszFamily)
+{
+    return bSaveFile(
+        strPath,
+        [&](CXPArchive& ar)
+        {
+            sRecord.vSerialize(ar);
+            cSet.vSerialize(ar);
+        },
+        pszFamily);
+}
+
+// A record and then a set read at the reader's position; false once the archive has failed.
+template <class Record, class Set> bool bReadSettings(CFileReader& r, Record& sRecord, Set& cSet)
+{
+    sRecord.vSerialize(r.ar());
+    if (r.ar().bIsGood())
+        cSet.vSerialize(r.ar());
+    return r.ar().bIsGood();
+}
+
+// A locked preset file: the file's version, the password's Base64 encoding as a string (never the
+// password's own bytes), the record and the set (whose objects carry the lock flags). The caller's
+// records are archived from copies and stay untouched.
+template <class Record, class Set>
+bool bSaveLockedSettings(const std::wstring& strPath, int32_t lVersion, const Record& sRecord,
+                         const Set& cSet, const CXPString& strPassword, const char* pszFamily)
+{
+    auto pcSet = std::make_unique<Set>(cSet);
+    Record sCopy = sRecord;
+    CXPString strEncoded = strPassword.strBase64Encode();
+    return bSaveFile(
+        strPath,
+        [&](CXPArchive& ar)
+        {
+            ar.vWriteInt32(lVersion);
+            strEncoded.vSerialize(ar);
+            sCopy.vSerialize(ar);
+            pcSet->vSerialize(ar);
+        },
+        pszFamily);
+}
 } // namespace familyfile

@@ -40,13 +40,9 @@ bool bReadJ9Settings(familyfile::CFileReader& r, J9DeviceMemoryInfo& sRecord, CJ
     return r.ar().bIsGood();
 }
 
-// The whole file; the user is told when it cannot be read.
 bool bReadJ9File(const std::wstring& strPath, std::vector<uint8_t>& vecData)
 {
-    if (familyfile::bReadWholeFile(strPath, vecData, "J9"))
-        return true;
-    familyfile::vTellCannotRead(strPath);
-    return false;
+    return familyfile::bReadFileOrTell(strPath, vecData, "J9");
 }
 
 // The archive header and a version word of 1; the user is told of any other.
@@ -66,14 +62,7 @@ bool bJ9VersionOne(familyfile::CFileReader& r, const std::wstring& strPath, cons
 bool CJ9Device::bSavePresetFile(const std::wstring& strPath)
 {
     std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-    return familyfile::bSaveFile(
-        strPath,
-        [this](CXPArchive& ar)
-        {
-            m_sCurrentMemoryInfo.vSerialize(ar);
-            m_cCurrentSettings.vSerialize(ar);
-        },
-        "J9");
+    return familyfile::bSaveSettings(strPath, m_sCurrentMemoryInfo, m_cCurrentSettings, "J9");
 }
 
 bool CJ9Device::bLoadPresetFile(const std::wstring& strPath)
@@ -100,20 +89,8 @@ bool CJ9Device::bLoadPresetFile(const std::wstring& strPath)
 bool CJ9Device::bSaveLockedPresetFile(const std::wstring& strPath, const CJ9ProcObjSet& cSettings,
                                       const J9DeviceMemoryInfo& sRecord, const CXPString& strPassword)
 {
-    // The archive forms take their records by reference: copies keep the caller's untouched.
-    auto pcSettings = std::make_unique<CJ9ProcObjSet>(cSettings);
-    J9DeviceMemoryInfo sCopy = sRecord;
-    CXPString strEncoded = strPassword.strBase64Encode(); // never the password's own bytes
-    return familyfile::bSaveFile(
-        strPath,
-        [&](CXPArchive& ar)
-        {
-            ar.vWriteInt32(J9_LOCKED_FILE_VERSION);
-            strEncoded.vSerialize(ar);
-            sCopy.vSerialize(ar);
-            pcSettings->vSerialize(ar);
-        },
-        "J9");
+    return familyfile::bSaveLockedSettings(strPath, J9_LOCKED_FILE_VERSION, sRecord, cSettings, strPassword,
+                                           "J9");
 }
 
 bool CJ9Device::bReadLockedPresetFile(const std::wstring& strPath, CXPString& strStoredPassword,

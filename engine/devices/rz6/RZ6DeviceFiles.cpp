@@ -45,22 +45,9 @@ constexpr uint32_t RZ6_LOCKED_PRESET_FIRMWARE = 100121;
 
 const char* const RZ6_TEXT_FIR_NOT_LOADED = "FIR coefficients not loaded from file";
 
-// The whole file; the user is told when it cannot be read.
 bool bReadRZ6File(const std::wstring& strPath, std::vector<uint8_t>& vecData)
 {
-    if (familyfile::bReadWholeFile(strPath, vecData, "RZ6"))
-        return true;
-    familyfile::vTellCannotRead(strPath);
-    return false;
-}
-
-// A memory record and a set, each whole and of a known version.
-bool bReadRZ6Settings(familyfile::CFileReader& r, RZ6DeviceMemoryInfo& sRecord, CRZ6ProcObjSet& cSet)
-{
-    sRecord.vSerialize(r.ar());
-    if (r.ar().bIsGood())
-        cSet.vSerialize(r.ar());
-    return r.ar().bIsGood();
+    return familyfile::bReadFileOrTell(strPath, vecData, "RZ6");
 }
 
 // An "Error" alert, as the locked-preset reader with the password shows its refusals.
@@ -141,14 +128,7 @@ void CRZ6Device::vApplyLoadedSettings(const RZ6DeviceMemoryInfo& sRecord, const 
 bool CRZ6Device::bSavePresetFile(const std::wstring& strPath)
 {
     std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-    return familyfile::bSaveFile(
-        strPath,
-        [this](CXPArchive& ar)
-        {
-            m_cCurrentMemoryInfo.vSerialize(ar);
-            m_cCurrentProcObjs.vSerialize(ar);
-        },
-        "RZ6");
+    return familyfile::bSaveSettings(strPath, m_cCurrentMemoryInfo, m_cCurrentProcObjs, "RZ6");
 }
 
 bool CRZ6Device::bLoadPresetFile(const std::wstring& strPath)
@@ -160,7 +140,8 @@ bool CRZ6Device::bLoadPresetFile(const std::wstring& strPath)
     auto pcSet = std::make_unique<CRZ6ProcObjSet>();
     vInitSettingsRecord(*pcSet, sRecord, CXPString("Name"));
     familyfile::CFileReader r(vecData);
-    if (!r.bHeaderOK() || !bReadRZ6Settings(r, sRecord, *pcSet) || !r.bReadWhole() || !pcSet->bIsValid())
+    if (!r.bHeaderOK() || !familyfile::bReadSettings(r, sRecord, *pcSet) || !r.bReadWhole() ||
+        !pcSet->bIsValid())
     {
         familyfile::vTellRefused(strPath, familyfile::TEXT_SETTINGS_CORRUPT,
                                  "not a whole, valid preset file of a known version");
@@ -175,21 +156,9 @@ bool CRZ6Device::bLoadPresetFile(const std::wstring& strPath)
 bool CRZ6Device::bSaveLockedPresetFile(const std::wstring& strPath, const CRZ6ProcObjSet& cSet,
                                        const RZ6DeviceMemoryInfo& sRecord, const CXPString& strPassword)
 {
-    // The archive forms take their records by reference: copies keep the caller's untouched.
-    auto pcSet = std::make_unique<CRZ6ProcObjSet>(cSet);
-    RZ6DeviceMemoryInfo sCopy = sRecord;
-    CXPString strEncoded = strPassword.strBase64Encode();
     std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-    return familyfile::bSaveFile(
-        strPath,
-        [&](CXPArchive& ar)
-        {
-            ar.vWriteInt32(RZ6_LOCKED_FILE_VERSION);
-            strEncoded.vSerialize(ar);
-            sCopy.vSerialize(ar);
-            pcSet->vSerialize(ar);
-        },
-        "RZ6");
+    return familyfile::bSaveLockedSettings(strPath, RZ6_LOCKED_FILE_VERSION, sRecord, cSet, strPassword,
+                                           "RZ6");
 }
 
 bool CRZ6Device::bReadLockedPresetFile(const std::wstring& strPath, CXPString& strStoredPassword,
@@ -210,7 +179,8 @@ bool CRZ6Device::bReadLockedPresetFile(const std::wstring& strPath, CXPString& s
     vInitSettingsRecord(*pcSet, sScratch, CXPString("Name"));
     CXPString strEncoded;
     strEncoded.vSerialize(r.ar());
-    if (!r.ar().bIsGood() || !bReadRZ6Settings(r, sScratch, *pcSet) || !r.bReadWhole() || !pcSet->bIsValid())
+    if (!r.ar().bIsGood() || !familyfile::bReadSettings(r, sScratch, *pcSet) || !r.bReadWhole() ||
+        !pcSet->bIsValid())
     {
         vRZ6TellError(familyfile::TEXT_SETTINGS_CORRUPT);
         return false;
@@ -304,7 +274,7 @@ bool CRZ6Device::bLoadLibraryFile(const std::wstring& strPath)
     {
         auto pcSet = std::make_unique<CRZ6ProcObjSet>();
         vInitSettingsRecord(*pcSet, vecRecords[p], CXPString("Preset " + std::to_string(p + 1)));
-        if (!bReadRZ6Settings(r, vecRecords[p], *pcSet))
+        if (!familyfile::bReadSettings(r, vecRecords[p], *pcSet))
         {
             familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT,
                                      "preset " + std::to_string(p + 1) + " is damaged or cut short");

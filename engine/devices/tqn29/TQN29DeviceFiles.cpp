@@ -95,13 +95,9 @@ struct SOutputObjects
     }
 };
 
-// The whole file; the user is told when it cannot be read.
 bool bReadTQN29File(const std::wstring& strPath, std::vector<uint8_t>& vecData)
 {
-    if (familyfile::bReadWholeFile(strPath, vecData, "TQN29"))
-        return true;
-    familyfile::vTellCannotRead(strPath);
-    return false;
+    return familyfile::bReadFileOrTell(strPath, vecData, "TQN29");
 }
 
 // The archive header and the file's version word; the user is told of another version.
@@ -112,14 +108,6 @@ bool bTQN29Version(familyfile::CFileReader& r, const std::wstring& strPath, int3
         return true;
     familyfile::vTellRefused(strPath, familyfile::TEXT_UNRECOGNISED_VERSION, pszWhy);
     return false;
-}
-
-// A memory record and a settings image, read whole and in range.
-bool bReadTQN29Settings(familyfile::CFileReader& r, TQN29DeviceMemoryInfo& sRecord, CTQN29ProcObjSet& cImage)
-{
-    sRecord.vSerialize(r.ar());
-    cImage.vSerialize(r.ar());
-    return r.ar().bIsGood();
 }
 
 std::wstring strExtensionOf(const std::wstring& strPath)
@@ -175,7 +163,7 @@ bool CTQN29Device::bLoadLibraryFile(const std::wstring& strPath)
         auto pcImage = std::make_unique<CTQN29ProcObjSet>();
         vInitSettingsRecord(*pcImage, vecRecords[p], CXPString("Name"));
         const bool bUsed = aucFlags[p] != 0;
-        if (!bReadTQN29Settings(r, vecRecords[p], *pcImage) || (bUsed && !pcImage->bIsValid()))
+        if (!familyfile::bReadSettings(r, vecRecords[p], *pcImage) || (bUsed && !pcImage->bIsValid()))
         {
             familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT,
                                      "a preset is damaged or cut short");
@@ -220,14 +208,7 @@ bool CTQN29Device::bLoadLibraryFile(const std::wstring& strPath)
 bool CTQN29Device::bSavePresetFile(const std::wstring& strPath)
 {
     std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-    return familyfile::bSaveFile(
-        strPath,
-        [this](CXPArchive& ar)
-        {
-            m_sCurrentMemoryInfo.vSerialize(ar);
-            m_cCurrentProcObjs.vSerialize(ar);
-        },
-        "TQN29");
+    return familyfile::bSaveSettings(strPath, m_sCurrentMemoryInfo, m_cCurrentProcObjs, "TQN29");
 }
 
 namespace
@@ -263,7 +244,7 @@ bool CTQN29Device::bLoadPresetFile(const std::wstring& strPath)
     auto pcImage = std::make_unique<CTQN29ProcObjSet>();
     vInitSettingsRecord(*pcImage, sRecord, CXPString("Name"));
     familyfile::CFileReader r(vecData);
-    if (!r.bHeaderOK() || !bReadTQN29Settings(r, sRecord, *pcImage) || !r.bReadWhole() ||
+    if (!r.bHeaderOK() || !familyfile::bReadSettings(r, sRecord, *pcImage) || !r.bReadWhole() ||
         !pcImage->bIsValid())
     {
         familyfile::vTellRefused(strPath, familyfile::TEXT_SETTINGS_CORRUPT, "not a whole preset file");
@@ -276,20 +257,8 @@ bool CTQN29Device::bLoadPresetFile(const std::wstring& strPath)
 bool CTQN29Device::bSaveLockedPresetFile(const std::wstring& strPath, const CTQN29ProcObjSet& cSettings,
                                          const TQN29DeviceMemoryInfo& sRecord, const CXPString& strPassword)
 {
-    // The archive forms take their records by reference: copies keep the caller's untouched.
-    auto pcSettings = std::make_unique<CTQN29ProcObjSet>(cSettings);
-    TQN29DeviceMemoryInfo sCopy = sRecord;
-    CXPString strEncoded = strPassword.strBase64Encode(); // never the password's own bytes
-    return familyfile::bSaveFile(
-        strPath,
-        [&](CXPArchive& ar)
-        {
-            ar.vWriteInt32(TQN29_LOCKED_FILE_VERSION);
-            strEncoded.vSerialize(ar);
-            sCopy.vSerialize(ar);
-            pcSettings->vSerialize(ar);
-        },
-        "TQN29");
+    return familyfile::bSaveLockedSettings(strPath, TQN29_LOCKED_FILE_VERSION, sRecord, cSettings,
+                                           strPassword, "TQN29");
 }
 
 namespace
@@ -310,7 +279,8 @@ bool bReadTQN29LockedFile(CTQN29Device& d, const std::wstring& strPath, std::str
     d.vInitSettingsRecord(cImage, sRecord, CXPString("Name"));
     CXPString strEncoded;
     strEncoded.vSerialize(r.ar());
-    if (!r.ar().bIsGood() || !bReadTQN29Settings(r, sRecord, cImage) || !r.bReadWhole() || !cImage.bIsValid())
+    if (!r.ar().bIsGood() || !familyfile::bReadSettings(r, sRecord, cImage) || !r.bReadWhole() ||
+        !cImage.bIsValid())
     {
         familyfile::vTellRefused(strPath, familyfile::TEXT_SETTINGS_CORRUPT,
                                  "not a whole locked preset file");

@@ -1,5 +1,5 @@
 // The TQN29 device commands that ask a question, a PIN or open a window (force flat, lock, the
-// firmware and linking windows, a library module's assignment window): the family's
+// firmware and linking windows, a library module's assignment window, store, delete and reset): the family's
 // questions-outside-the-lock contract (engine/devices/families/QuestionsOutsideLockContract.h), where another
 // thread (the comms thread in the program) takes the core's lock while the window is open, and the answer
 // still acts.
@@ -66,14 +66,33 @@ protected:
                 {"a library module's assignment window", 40, 0, [] {},
                  [this] { return m_cUI.m_nModuleWindows == 1; },
                  [this, strModule] { vExecuteText(40, strModule); }},
+                {"store over a used preset", 11, 0,
+                 [&d]
+                 {
+                     d.m_nSelectedPreset = 4;
+                     d.m_abPresetUsed[4] = 1;
+                 },
+                 [&d] { return d.m_sDeviceInfo.ucActivePreset == 5; }},
+                {"delete a preset", 13, 0,
+                 [&d]
+                 {
+                     d.m_nSelectedPreset = 6;
+                     d.m_abPresetUsed[6] = 1;
+                 },
+                 [&d] { return d.m_abPresetUsed[6] == 0; }},
+                {"reset the current settings", 24, 0, [&s] { s.m_cOutputGain[2].m_lGain = -500; },
+                 [&s] { return s.m_cOutputGain[2].m_lGain == 0 && (s.m_cOutputGain[2].m_ucFlags & 1) != 0; }},
             },
             [this](int32_t lMethod, int32_t lExData1) { vExecute(lMethod, lExData1); });
     }
     void vAfterQuestions()
     {
-        const std::vector<std::string> v = m_cPlatform.vecAlertTexts();
-        ASSERT_EQ(v.size(), 1u);
-        EXPECT_EQ(v[0], "This will reset all PEQ to default settings. Are you sure you want to continue?");
+        EXPECT_EQ(m_cPlatform.vecAlertTexts(),
+                  (std::vector<std::string>{
+                      "This will reset all PEQ to default settings. Are you sure you want to continue?",
+                      "This will overwrite the currently stored preset. Continue?",
+                      "This will permanently delete the currently selected preset. Continue?",
+                      "This will reset the current settings and mute the device. Continue?"}));
     }
 };
 
