@@ -724,4 +724,7 @@ void RoutingWizardWindowController::showCrossoverTab()
         return;
     tabView->insertTab(CROSSOVER_TAB, crossoverTab, QStringLiteral("Crossover"));
     crossoverTabHidden = false;
+    // A window opened on a mode without crossover was sized without this tab: it grows to what the
+    // tab's rows need, so that no caption, field or filter type is cut.
+    resize(size().expandedTo(sizeHint()));
 }

@@ -310,3 +310,38 @@ TEST_F(RoutingWizardWindowTest, EveryOutletIsFoundByItsNameWithItsTagAndPlace)
         }
     }
 }
+
+TEST_F(RoutingWizardWindowTest, TheCrossoverTabShownByAModeChangeShowsItsTextsWhole)
+{
+    // Opened on Mix Matrix the window has no crossover tab; each crossover mode brings it back.
+    for (const uint32_t ulMode : {3u, 4u, 5u})
+    {
+        CFakeWizardDevice cDevice(cTraits(4, 4, 8, false, true, 12));
+        RoutingWizardWindowController w(&cDevice);
+        w.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w.bIsCrossoverTabHidden());
+        w.pcGetModeButton(ulMode)->click();
+        w.pcGetTabView()->setCurrentWidget(w.pcGetCrossoverTab());
+        QCoreApplication::processEvents();
+        for (const QLabel* l : w.pcGetCrossoverTab()->findChildren<QLabel*>())
+            if (l->isVisibleTo(&w) && !l->text().isEmpty())
+            {
+                EXPECT_LE(l->sizeHint().width(), l->width())
+                    << "mode " << ulMode << ": " << l->text().toStdString();
+            }
+        for (const QLineEdit* e : w.pcGetCrossoverTab()->findChildren<QLineEdit*>())
+            if (e->isVisibleTo(&w))
+            {
+                EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()) + 8, e->width())
+                    << "mode " << ulMode << ": " << e->objectName().toStdString();
+            }
+        for (const QComboBox* c : w.pcGetCrossoverTab()->findChildren<QComboBox*>())
+            if (c->isVisibleTo(&w))
+            {
+                EXPECT_LE(c->sizeHint().width(), c->width())
+                    << "mode " << ulMode << ": " << c->objectName().toStdString();
+            }
+        w.cancelButton()->click();
+    }
+}
