@@ -319,6 +319,8 @@ public:
     // A channel link's copy of one output of another TQN29; the section of the target output sent.
     void vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChannel, uint32_t ulTargetChannel,
                                 uint32_t ulParts) override;
+    // The linking window (the device's dialog-open flag set while it is open).
+    void vRunRoutingDialog() override;
     // Peers and linked devices read this device again (device method 1009).
     void vNotifyPeers();
     // The core the device belongs to (the program's one when none was given).

@@ -10,6 +10,7 @@
 #include "core/Core.h"
 #include "devices/common/AskingWindows.h"
 #include "devices/common/DeviceReplacement.h"
+#include "devices/common/DeviceUIServices.h"
 #include "devices/common/LinkCopyParts.h"
 #include "devices/common/RoutingWizardSteps.h"
 #include "devices/common/SectionTransfer.h"
@@ -133,6 +134,13 @@ const RZ7CopyRecord* pcRZ7OutputBuffer(CCore* pcCore)
 CCore* CTQN29Device::pcGetCore() const
 {
     return m_pCore ? m_pCore : g_pCore;
+}
+
+void CTQN29Device::vRunRoutingDialog()
+{
+    m_bDialogOpen = true;
+    CDeviceDialogs::nRunLinkingDialog(*this);
+    vClearDialogOpenFlag();
 }
 
 void CTQN29Device::vNotifyPeers()

@@ -403,3 +403,11 @@ TEST_F(TQN29Menu, ReplacementHandsEverythingToTheNewDevice)
     // An id that names no TQN29 device does nothing.
     d().vReplaceByDevice(999);
 }
+
+// The shared device interface's linking window: the dialog-open flag is set while it runs.
+TEST_F(TQN29Menu, RoutingDialogIsTheLinkingWindow)
+{
+    d().vRunRoutingDialog();
+    EXPECT_EQ(m_cWindows.m_nLinkingWindows, 1);
+    EXPECT_FALSE(d().m_bDialogOpen);
+}
