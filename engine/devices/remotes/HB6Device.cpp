@@ -104,6 +104,14 @@ CCore* CHB6Device::pcGetCore() const
     return m_pCore ? m_pCore : g_pCore;
 }
 
+std::string CHB6Device::strGetUserName(int32_t nIndex) const
+{
+    if (nIndex < 0 || nIndex >= static_cast<int32_t>(HB6_MAX_USERS) ||
+        !m_apcUsers[static_cast<size_t>(nIndex)])
+        return {};
+    return m_apcUsers[static_cast<size_t>(nIndex)]->m_strName;
+}
+
 uint32_t CHB6Device::ulCountUsers() const
 {
     uint32_t n = 0;

@@ -109,8 +109,11 @@ public:
 
     // "Firmware Version : a.b.c.d" and "MAC : decimal / hexadecimal", each line ending in a line feed.
     std::string strGetDeviceInfoText() const;
-    // The network editor is open (the panel shows the address being edited).
-    bool bIsNetworkEditorOpen() const { return m_bIPEditorOpen; }
+    // The remote's address is set by hand, not by DHCP: the panel's network editor is open and shows
+    // the address being edited.
+    bool bIsStaticIPEnabled() const { return m_bIPEditorOpen; }
+    // The name of user nIndex (0-9); empty for an empty entry or an index out of the table.
+    std::string strGetUserName(int32_t nIndex) const;
 
     // ---- Lock --------------------------------------------------------------------------------------
     // Sends the lock word (131) and keeps it; the undo history goes.

@@ -25,6 +25,9 @@
 #include "ui/toolkit/SourceSelectListControl.h"
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/UserListControl.h"
+#include "ui/panels/remotes/KVXChannelSourceDataListControl.h"
+#include "ui/panels/remotes/KVXGainInfoListControl.h"
+#include "ui/panels/remotes/KVXSourceSelectListControl.h"
 
 #include <algorithm>
 #include <string>
@@ -209,9 +212,9 @@ T* CHB6ControlPanel::pcList(int32_t lMthd, int32_t w, int32_t h, uint32_t ulStyl
 void CHB6ControlPanel::vBuildHeader()
 {
     const uint64_t ALL = ulViewMask({VIEW_PANES, VIEW_TIMED_PRESETS, VIEW_SETTINGS});
-    m_pcFlashIDButton = pcButton(HB6_PARAM_FLASH_ID, "ID", 50, 23, 9, ALL, 2);
-    m_pcOnlineStateText = pcText(HB6_PARAM_ONLINE_STATE, 100, 25, 0x80004, 0, 0, ALL);
-    m_pcOnlineStateText->m_cTextStyle.m_iSize = 1800;
+    m_pcIdentifyButton = pcButton(HB6_PARAM_FLASH_ID, "ID", 50, 23, 9, ALL, 2);
+    m_pcStatusText = pcText(HB6_PARAM_ONLINE_STATE, 100, 25, 0x80004, 0, 0, ALL);
+    m_pcStatusText->m_cTextStyle.m_iSize = 1800;
 
     // Every logo takes the size of a quarter of the OKT logo, whichever it shows.
     CXPImage* pcLogo = pcGetSharedImage(IMG_MAKER_LOGO);
@@ -221,16 +224,16 @@ void CHB6ControlPanel::vBuildHeader()
         pcLogo = pcGetSharedImage(IMG_KVX_LOGO);
     const CXPImage* pcOKT = pcGetSharedImage(IMG_OKT_LOGO);
     const CXPRect cLogo{0, 0, pcOKT ? pcOKT->nGetWidth() / 4 : 0, pcOKT ? pcOKT->nGetHeight() / 4 : 0};
-    m_pcBrandLogoImage = pcAddControl(
+    m_pcLogoImage = pcAddControl(
         new CImageControl(this, cLogo, ParamRef{m_pcDevice->m_ulDeviceId, 0, 500, 0, 0, 0}, pcLogo, 0), ALL);
 
-    m_pcDeviceNameText = pcText(HB6_PARAM_DEVICE_NAME, 500, 25, 0x440000, 0, 0, ALL);
-    m_pcDeviceNameText->m_cTextStyle.m_iSize = 1400;
+    m_pcNameText = pcText(HB6_PARAM_DEVICE_NAME, 500, 25, 0x440000, 0, 0, ALL);
+    m_pcNameText->m_cTextStyle.m_iSize = 1400;
     m_pcUpgradeFirmwareButton = pcButton(HB6_PARAM_UPGRADE_FIRMWARE, "Upgrade Firmware", 120, 20, 8, ALL);
     m_pcSetDeviceTimeButton = pcButton(HB6_PARAM_SET_DEVICE_TIME, "Set Device Time", 120, 20, 8, ALL);
-    m_pcSetEVEFlashFileButton = pcButton(HB6_PARAM_SET_EVE_FLASH_FILE, "Set EVE EDF File", 120, 20, 8, ALL);
-    m_pcSendRTCFrequencyButton = pcButton(HB6_PARAM_SEND_RTC_FREQUENCY, "Set RTC Freq", 120, 20, 8, ALL);
-    m_pcRTCFrequencyText = pcText(HB6_PARAM_RTC_FREQUENCY, 50, 15, 0x440000, 3275889, 3277696, ALL);
+    m_pcSetEVEFileButton = pcButton(HB6_PARAM_SET_EVE_FLASH_FILE, "Set EVE EDF File", 120, 20, 8, ALL);
+    m_pcSetRTCFreqButton = pcButton(HB6_PARAM_SEND_RTC_FREQUENCY, "Set RTC Freq", 120, 20, 8, ALL);
+    m_pcRTCFreqText = pcText(HB6_PARAM_RTC_FREQUENCY, 50, 15, 0x440000, 3275889, 3277696, ALL);
 }
 
 void CHB6ControlPanel::vBuildSettingsFirst()
@@ -240,7 +243,7 @@ void CHB6ControlPanel::vBuildSettingsFirst()
     m_pcSetScreensaverButton = pcButton(HB6_PARAM_SET_SCREENSAVER, "Set Screensaver", 120, 20, 8, SET);
     m_pcSetLogoButton = pcButton(HB6_PARAM_SET_LOGO, "Set Logo", 120, 20, 8, SET);
     m_pcAddUserButton = pcButton(HB6_PARAM_ADD_USER, "+", 20, 20, 10, SET);
-    m_pcDeleteUserButton = pcButton(HB6_PARAM_DELETE_USER, "-", 20, 20, 10, SET);
+    m_pcRemoveUserButton = pcButton(HB6_PARAM_DELETE_USER, "-", 20, 20, 10, SET);
 }
 
 void CHB6ControlPanel::vBuildPaneListAndTabs()
@@ -248,7 +251,7 @@ void CHB6ControlPanel::vBuildPaneListAndTabs()
     const uint64_t PAN = ulViewMask({VIEW_PANES});
     const uint64_t ALL = ulViewMask({VIEW_PANES, VIEW_TIMED_PRESETS, VIEW_SETTINGS});
     m_pcAddPaneButton = pcButton(HB6_PARAM_ADD_PANE, "+", 20, 20, 10, PAN);
-    m_pcDeletePaneButton = pcButton(HB6_PARAM_DELETE_PANE, "-", 20, 20, 10, PAN);
+    m_pcRemovePaneButton = pcButton(HB6_PARAM_DELETE_PANE, "-", 20, 20, 10, PAN);
     m_pcPanesTabButton = pcButton(HB6_PARAM_VIEW_PANES, "Panes", 80, 20, 8, ALL);
     m_pcTimedPresetsTabButton = pcButton(HB6_PARAM_VIEW_TIMED_PRESETS, "Timed Presets", 80, 20, 8, ALL);
     m_pcSettingsTabButton = pcButton(HB6_PARAM_VIEW_SETTINGS, "Settings", 80, 20, 8, ALL);
@@ -279,25 +282,26 @@ void CHB6ControlPanel::vBuildSettingsSecond()
     m_pcBezelFollowsPaneCheck =
         pcCheck(HB6_PARAM_BEZEL_FOLLOWS_PANE, "Bezel Colour Follows Pane", 195, 15, 0x40001, SET);
     m_pcBezelColourButton = pcButton(HB6_PARAM_BEZEL_COLOUR, "", 30, 20, 10, SET);
-    m_pcDSTEnableCheck = pcCheck(HB6_PARAM_DST_ENABLE, "Enable Daylight Savings", 195, 15, 0x40001, SET);
-    m_pcAdvancedIPButton = pcButton(HB6_PARAM_ADVANCED_IP, "Advanced", 50, 15, 10, SET);
+    m_pcDaylightSavingsCheck =
+        pcCheck(HB6_PARAM_DST_ENABLE, "Enable Daylight Savings", 195, 15, 0x40001, SET);
+    m_pcAdvancedButton = pcButton(HB6_PARAM_ADVANCED_IP, "Advanced", 50, 15, 10, SET);
     m_pcDHCPCheck = pcCheck(HB6_PARAM_DHCP, "", 10, 10, 0x40001, SET);
     m_pcIPAddressText = pcText(HB6_PARAM_IP_ADDRESS, 100, 15, 0x440000, 0, 0, SET);
-    m_pcSubnetPrefixText = pcText(HB6_PARAM_SUBNET_PREFIX, 50, 15, 0x440000, 0, 24, SET);
+    m_pcSubnetBitsText = pcText(HB6_PARAM_SUBNET_PREFIX, 50, 15, 0x440000, 0, 24, SET);
     m_pcApplyIPButton = pcButton(HB6_PARAM_APPLY_IP_SETTINGS, "Apply", 80, 15, 10, SET, 2);
-    m_pcDSTRegionCombo = pcCombo(HB6_PARAM_DST_REGION, 150, 15, SET);
+    m_pcDaylightRegionCombo = pcCombo(HB6_PARAM_DST_REGION, 150, 15, SET);
     for (const SHB6Region& s : s_asHB6Regions)
-        m_pcDSTRegionCombo->vAddItem(CXPString(s.pszText), s.lValue);
-    for (CCheckBoxControl* pc : {m_pcBezelFollowsPaneCheck, m_pcDSTEnableCheck, m_pcDHCPCheck})
+        m_pcDaylightRegionCombo->vAddItem(CXPString(s.pszText), s.lValue);
+    for (CCheckBoxControl* pc : {m_pcBezelFollowsPaneCheck, m_pcDaylightSavingsCheck, m_pcDHCPCheck})
         pc->m_cTextStyle.m_iSize = 1000;
 }
 
 void CHB6ControlPanel::vBuildPresetEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
-    m_pcPresetColourButton = pcSwatch(PAN);
+    m_pcPaneColourButton[HB6_PANE_PRESET_RECALL - 1] = pcSwatch(PAN);
     m_pcPresetTargetList = pcList<CDevicePresetListControl>(12, 150, 150, 0, PAN);
-    m_pcAvailablePresetList = pcList<CDevicePresetListControl>(13, 150, 350, 0, PAN);
+    m_pcDevicePresetList = pcList<CDevicePresetListControl>(13, 150, 350, 0, PAN);
     m_pcAddPresetButton = pcArrow(HB6_PARAM_ADD_PRESET_TARGET, true, PAN);
     m_pcRemovePresetButton = pcArrow(HB6_PARAM_REMOVE_PRESET_TARGET, false, PAN);
 }
@@ -306,29 +310,30 @@ void CHB6ControlPanel::vBuildGainEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
     m_pcGainTargetList = pcList<CDeviceGainListControl>(16, 150, 100, 1, PAN);
-    m_pcGainTree = pcList<CDeviceGainTreeviewControl>(17, 150, 290, 14, PAN);
+    m_pcDeviceGainTree = pcList<CDeviceGainTreeviewControl>(17, 150, 290, 14, PAN);
     m_pcAddGainButton = pcArrow(HB6_PARAM_ADD_GAIN_TARGET, true, PAN);
     m_pcRemoveGainButton = pcArrow(HB6_PARAM_REMOVE_GAIN_TARGET, false, PAN);
-    m_pcGainColourButton = pcSwatch(PAN);
-    m_pcGainMinText = pcText(HB6_PARAM_GAIN_MIN, 50, 15, 0x441401, -3000, 1500, PAN);
-    m_pcGainMaxText = pcText(HB6_PARAM_GAIN_MAX, 50, 15, 0x441401, -3000, 1500, PAN);
-    m_pcGainStepCombo = pcCombo(HB6_PARAM_GAIN_STEP, 50, 15, PAN);
+    m_pcPaneColourButton[HB6_PANE_GAIN_CHANGE - 1] = pcSwatch(PAN);
+    m_pcMinGainText = pcText(HB6_PARAM_GAIN_MIN, 50, 15, 0x441401, -3000, 1500, PAN);
+    m_pcMaxGainText = pcText(HB6_PARAM_GAIN_MAX, 50, 15, 0x441401, -3000, 1500, PAN);
+    m_pcGainIncrementCombo = pcCombo(HB6_PARAM_GAIN_STEP, 50, 15, PAN);
     for (const SHB6Region& s : s_asHB6GainSteps)
-        m_pcGainStepCombo->vAddItem(CXPString(s.pszText), s.lValue);
-    m_pcGainOffsetText = pcText(HB6_PARAM_GAIN_DISPLAY_OFFSET, 50, 15, 0x441401, -3000, 3000, PAN);
-    m_pcGainPercentageCheck =
+        m_pcGainIncrementCombo->vAddItem(CXPString(s.pszText), s.lValue);
+    m_pcDisplayOffsetText = pcText(HB6_PARAM_GAIN_DISPLAY_OFFSET, 50, 15, 0x441401, -3000, 3000, PAN);
+    m_pcDisplayAsPercentageCheck =
         pcCheck(HB6_PARAM_GAIN_AS_PERCENTAGE, "Display As Percentage", 200, 15, 0x440000, PAN);
-    m_pcGainMinMutesCheck = pcCheck(HB6_PARAM_GAIN_MIN_MUTES, "Minimum Value Mutes", 200, 15, 0x440000, PAN);
+    m_pcMinimumValueMutesCheck =
+        pcCheck(HB6_PARAM_GAIN_MIN_MUTES, "Minimum Value Mutes", 200, 15, 0x440000, PAN);
 }
 
 void CHB6ControlPanel::vBuildRoutingEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
-    m_pcRoutingColourButton = pcSwatch(PAN);
+    m_pcPaneColourButton[HB6_PANE_ROUTING_CHANGE - 1] = pcSwatch(PAN);
     m_pcRoutingTargetList =
         pcAddControl(new CDeviceMuteListControl(this, cHB6Size(150, 100), cRef(22), 1, 0), PAN);
     m_pcRoutingTargetList->vSetSelectionColour(ulGetAccentColour());
-    m_pcMuteTree = pcList<CDeviceMuteTreeviewControl>(23, 150, 350, 0, PAN);
+    m_pcDeviceMuteTree = pcList<CDeviceMuteTreeviewControl>(23, 150, 350, 0, PAN);
     m_pcAddRoutingButton = pcArrow(HB6_PARAM_ADD_ROUTING_TARGET, true, PAN);
     m_pcRemoveRoutingButton = pcArrow(HB6_PARAM_REMOVE_ROUTING_TARGET, false, PAN);
 }
@@ -336,16 +341,16 @@ void CHB6ControlPanel::vBuildRoutingEditor()
 void CHB6ControlPanel::vBuildSourceEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
-    m_pcSourceColourButton = pcSwatch(PAN);
-    m_pcOutputTargetList = pcList<CDeviceGainListControl>(36, 150, 100, 0, PAN);
-    m_pcAvailableOutputList = pcList<CDeviceGainListControl>(37, 150, 100, 0, PAN);
-    m_pcAddOutputButton = pcButton(HB6_PARAM_ADD_SOURCE_OUTPUT, "<<", 40, 20, 10, PAN);
-    m_pcRemoveOutputButton = pcButton(HB6_PARAM_REMOVE_SOURCE_OUTPUT, ">>", 40, 20, 10, PAN);
+    m_pcPaneColourButton[HB6_PANE_SOURCE_SELECT - 1] = pcSwatch(PAN);
+    m_pcSourceOutputList = pcList<CDeviceGainListControl>(36, 150, 100, 0, PAN);
+    m_pcDeviceOutputList = pcList<CDeviceGainListControl>(37, 150, 100, 0, PAN);
+    m_pcAddSourceOutputButton = pcButton(HB6_PARAM_ADD_SOURCE_OUTPUT, "<<", 40, 20, 10, PAN);
+    m_pcRemoveSourceOutputButton = pcButton(HB6_PARAM_REMOVE_SOURCE_OUTPUT, ">>", 40, 20, 10, PAN);
     m_pcSourceStateList = pcList<CSourceSelectListControl>(HB6_PARAM_SELECTED_SOURCE_STATE, 150, 75, 0, PAN);
-    m_pcAddStateButton = pcButton(HB6_PARAM_ADD_SOURCE_STATE, "+", 40, 20, 10, PAN);
-    m_pcRemoveStateButton = pcButton(HB6_PARAM_REMOVE_SOURCE_STATE, "-", 40, 20, 10, PAN);
+    m_pcAddSourceStateButton = pcButton(HB6_PARAM_ADD_SOURCE_STATE, "+", 40, 20, 10, PAN);
+    m_pcRemoveSourceStateButton = pcButton(HB6_PARAM_REMOVE_SOURCE_STATE, "-", 40, 20, 10, PAN);
     m_pcStateSourceList = pcList<CDeviceGainListControl>(40, 150, 80, 0, PAN);
-    m_pcAvailableSourceList = pcList<CDeviceGainListControl>(41, 150, 250, 0, PAN);
+    m_pcDeviceSourceList = pcList<CDeviceGainListControl>(41, 150, 250, 0, PAN);
     m_pcAddStateSourceButton = pcArrow(HB6_PARAM_ADD_STATE_SOURCE, true, PAN);
     m_pcRemoveStateSourceButton = pcArrow(HB6_PARAM_REMOVE_STATE_SOURCE, false, PAN);
 }
@@ -353,70 +358,82 @@ void CHB6ControlPanel::vBuildSourceEditor()
 void CHB6ControlPanel::vBuildGFEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
-    m_pcGFColourButton = pcSwatch(PAN);
-    m_pcGFStateList = pcList<CGFSeriesSourceSelectListControl>(HB6_PARAM_SELECTED_GF_STATE, 150, 75, 0, PAN);
+    m_pcPaneColourButton[HB6_PANE_GF_SERIES_SOURCE_SELECT - 1] = pcSwatch(PAN);
+    m_pcGFSourceStateList =
+        pcList<CGFSeriesSourceSelectListControl>(HB6_PARAM_SELECTED_GF_STATE, 150, 75, 0, PAN);
     m_pcAddGFStateButton = pcButton(HB6_PARAM_ADD_GF_STATE, "+", 40, 20, 10, PAN);
     m_pcRemoveGFStateButton = pcButton(HB6_PARAM_REMOVE_GF_STATE, "-", 40, 20, 10, PAN);
-    m_pcGFStateSourceList = pcList<CGFSeriesSourcesEnabledListControl>(134, 150, 80, 0, PAN);
-    m_pcGFChannelTree = pcList<CGFSeriesDSPChannelListControl>(HB6_PARAM_GF_CHANNEL_TREE, 150, 250, 0, PAN);
+    m_pcGFSourcesEnabledList = pcList<CGFSeriesSourcesEnabledListControl>(134, 150, 80, 0, PAN);
+    m_pcGFDSPChannelList =
+        pcList<CGFSeriesDSPChannelListControl>(HB6_PARAM_GF_CHANNEL_TREE, 150, 250, 0, PAN);
     m_pcAddGFSourceButton = pcArrow(HB6_PARAM_ADD_GF_STATE_SOURCE, true, PAN);
     m_pcRemoveGFSourceButton = pcArrow(HB6_PARAM_REMOVE_GF_STATE_SOURCE, false, PAN);
     m_pcGFSourceTypeCombo = pcCombo(HB6_PARAM_GF_SOURCE_TYPE, 50, 15, PAN);
     m_pcGFSourceChannelCombo = pcCombo(HB6_PARAM_GF_SOURCE_CHANNEL, 50, 15, PAN);
     m_pcGFSourceTypeCombo->m_nFontSize = 8;
     m_pcGFSourceChannelCombo->m_nFontSize = 8;
-    m_cGFChooser.vAttach(m_pcGFChannelTree, m_pcGFSourceTypeCombo, m_pcGFSourceChannelCombo);
+    m_cGFChooser.vAttach(m_pcGFDSPChannelList, m_pcGFSourceTypeCombo, m_pcGFSourceChannelCombo);
 }
 
 void CHB6ControlPanel::vBuildIPEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
-    m_pcIPCommandColourButton = pcSwatch(PAN);
+    m_pcPaneColourButton[HB6_PANE_IP_COMMAND - 1] = pcSwatch(PAN);
     for (int32_t b = 0; b < IP_BUTTONS; ++b)
     {
         const size_t i = static_cast<size_t>(b);
-        m_pcIPButtonDataText[i] = pcText(HB6_PARAM_IP_BUTTON_DATA, 50, 15, 0x460000, 0, 0, PAN, b);
-        m_pcIPButtonEnableCheck[i] =
-            pcCheck(HB6_PARAM_IP_BUTTON_ENABLED, "Enable", 150, 15, 0x440000, PAN, b);
-        m_pcIPButtonFormatCombo[i] = pcCombo(HB6_PARAM_IP_BUTTON_FORMAT, 50, 15, PAN, b);
-        m_pcIPButtonFormatCombo[i]->vAddItem(CXPString("Hex"), 0);
-        m_pcIPButtonFormatCombo[i]->vAddItem(CXPString("ASCII"), 1);
-        m_pcIPButtonProtocolCombo[i] = pcCombo(HB6_PARAM_IP_BUTTON_PROTOCOL, 50, 15, PAN, b);
-        m_pcIPButtonProtocolCombo[i]->vAddItem(CXPString("UDP"), 0);
-        m_pcIPButtonProtocolCombo[i]->vAddItem(CXPString("TCP"), 1);
-        m_pcIPButtonAddressText[i] = pcText(HB6_PARAM_IP_BUTTON_ADDRESS, 80, 15, 0x460000, 0, 0, PAN, b);
-        m_pcIPButtonPortText[i] = pcText(HB6_PARAM_IP_BUTTON_PORT, 50, 15, 0x460000, 1, 65535, PAN, b);
-        m_pcIPButtonLabelText[i] = pcText(HB6_PARAM_IP_BUTTON_LABEL, 50, 15, 0x460000, 0, 0, PAN, b);
+        m_pcIPCommandText[i] = pcText(HB6_PARAM_IP_BUTTON_DATA, 50, 15, 0x460000, 0, 0, PAN, b);
+        m_pcIPEnableCheck[i] = pcCheck(HB6_PARAM_IP_BUTTON_ENABLED, "Enable", 150, 15, 0x440000, PAN, b);
+        m_pcIPFormatCombo[i] = pcCombo(HB6_PARAM_IP_BUTTON_FORMAT, 50, 15, PAN, b);
+        m_pcIPFormatCombo[i]->vAddItem(CXPString("Hex"), 0);
+        m_pcIPFormatCombo[i]->vAddItem(CXPString("ASCII"), 1);
+        m_pcIPProtocolCombo[i] = pcCombo(HB6_PARAM_IP_BUTTON_PROTOCOL, 50, 15, PAN, b);
+        m_pcIPProtocolCombo[i]->vAddItem(CXPString("UDP"), 0);
+        m_pcIPProtocolCombo[i]->vAddItem(CXPString("TCP"), 1);
+        m_pcIPAddressTextRow[i] = pcText(HB6_PARAM_IP_BUTTON_ADDRESS, 80, 15, 0x460000, 0, 0, PAN, b);
+        m_pcIPPortText[i] = pcText(HB6_PARAM_IP_BUTTON_PORT, 50, 15, 0x460000, 1, 65535, PAN, b);
+        m_pcIPLabelText[i] = pcText(HB6_PARAM_IP_BUTTON_LABEL, 50, 15, 0x460000, 0, 0, PAN, b);
     }
 }
 
 void CHB6ControlPanel::vBuildKVXGainEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
-    m_pcKVXGainColourButton = pcSwatch(PAN);
-    m_pcKVXGainOffsetText = pcText(HB6_PARAM_KVX_GAIN_DISPLAY_OFFSET, 50, 15, 0x441401, -3000, 3000, PAN);
-    m_pcKVXGainPercentageCheck =
+    m_pcPaneColourButton[HB6_PANE_KVX_GAIN_CHANGE - 1] = pcSwatch(PAN);
+    m_pcKVXDisplayOffsetText = pcText(HB6_PARAM_KVX_GAIN_DISPLAY_OFFSET, 50, 15, 0x441401, -3000, 3000, PAN);
+    m_pcKVXDisplayAsPercentageCheck =
         pcCheck(HB6_PARAM_KVX_GAIN_AS_PERCENTAGE, "Display As Percentage", 200, 15, 0x440000, PAN);
-    m_pcKVXGainMinMutesCheck =
+    m_pcKVXMinimumValueMutesCheck =
         pcCheck(HB6_PARAM_KVX_GAIN_MIN_MUTES, "Minimum Value Mutes", 200, 15, 0x440000, PAN);
     m_pcKVXSubzoneCheck = pcCheck(HB6_PARAM_KVX_GAIN_SUBZONE, "Subzone", 200, 15, 0x440000, PAN);
-    m_pcKVXGainStepCombo = pcCombo(HB6_PARAM_KVX_GAIN_STEP, 50, 15, PAN);
+    m_pcKVXGainIncrementCombo = pcCombo(HB6_PARAM_KVX_GAIN_STEP, 50, 15, PAN);
     for (const SHB6Region& s : s_asHB6GainSteps)
-        m_pcKVXGainStepCombo->vAddItem(CXPString(s.pszText), s.lValue);
-    // The amplifier gain target list is the toolkit's (slot empty until it exists).
-    m_pcAddKVXGainTargetButton = pcButton(HB6_PARAM_ADD_KVX_GAIN_TARGET, "+", 20, 20, 10, PAN);
-    m_pcRemoveKVXGainTargetButton = pcButton(HB6_PARAM_REMOVE_KVX_GAIN_TARGET, "-", 20, 20, 10, PAN);
+        m_pcKVXGainIncrementCombo->vAddItem(CXPString(s.pszText), s.lValue);
+    // Four channel boxes a row, one per amplifier channel.
+    m_pcKVXGainTargetList = pcAddControl(
+        new CKVXGainInfoListControl(this, cHB6Size(300, 100), cRef(HB6_PARAM_KVX_GAIN_TARGET_TEXT), 4, 0),
+        PAN);
+    m_pcKVXGainTargetList->vSetSelectionColour(ulGetAccentColour());
+    m_pcAddKVXGainButton = pcButton(HB6_PARAM_ADD_KVX_GAIN_TARGET, "+", 20, 20, 10, PAN);
+    m_pcRemoveKVXGainButton = pcButton(HB6_PARAM_REMOVE_KVX_GAIN_TARGET, "-", 20, 20, 10, PAN);
 }
 
 void CHB6ControlPanel::vBuildKVXSourceEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
-    m_pcKVXSourceColourButton = pcSwatch(PAN);
-    // The amplifier state and channel target lists are the toolkit's (slots empty until they exist).
+    m_pcPaneColourButton[HB6_PANE_KVX_SOURCE_SELECT - 1] = pcSwatch(PAN);
+    m_pcKVXSourceStateList = pcAddControl(
+        new CKVXSourceSelectListControl(this, cHB6Size(150, 75), cRef(HB6_PARAM_SELECTED_KVX_STATE), 0), PAN);
+    m_pcKVXSourceStateList->vSetSelectionColour(ulGetAccentColour());
     m_pcAddKVXStateButton = pcButton(HB6_PARAM_ADD_KVX_STATE, "+", 40, 20, 10, PAN);
     m_pcRemoveKVXStateButton = pcButton(HB6_PARAM_REMOVE_KVX_STATE, "-", 40, 20, 10, PAN);
-    m_pcAddKVXChannelTargetButton = pcButton(HB6_PARAM_ADD_KVX_CHANNEL_TARGET, "+", 40, 20, 10, PAN);
-    m_pcRemoveKVXChannelTargetButton = pcButton(HB6_PARAM_REMOVE_KVX_CHANNEL_TARGET, "-", 40, 20, 10, PAN);
+    m_pcKVXChannelTargetList =
+        pcAddControl(new CKVXChannelSourceDataListControl(this, cHB6Size(300, 250),
+                                                          cRef(HB6_PARAM_KVX_SOURCE_TARGET_TEXT), 4, 0),
+                     PAN);
+    m_pcKVXChannelTargetList->vSetSelectionColour(ulGetAccentColour());
+    m_pcAddKVXChannelButton = pcButton(HB6_PARAM_ADD_KVX_CHANNEL_TARGET, "+", 40, 20, 10, PAN);
+    m_pcRemoveKVXChannelButton = pcButton(HB6_PARAM_REMOVE_KVX_CHANNEL_TARGET, "-", 40, 20, 10, PAN);
 }
 
 void CHB6ControlPanel::vBuildTimedPresetView()
@@ -425,13 +442,13 @@ void CHB6ControlPanel::vBuildTimedPresetView()
     m_pcTimedPresetList =
         pcList<CHB6TimedPresetListControl>(HB6_PARAM_SELECTED_TIMED_PRESET, 300, 150, 0, TIM);
     m_pcTimedPresetTargetList = pcList<CDevicePresetListControl>(78, 150, 150, 0, TIM);
-    m_pcTimedPresetAvailableList = pcList<CDevicePresetListControl>(79, 150, 350, 0, TIM);
-    m_pcAddTimedPresetTargetButton = pcArrow(HB6_PARAM_ADD_TIMED_PRESET_TARGET, true, TIM);
-    m_pcRemoveTimedPresetTargetButton = pcArrow(HB6_PARAM_REMOVE_TIMED_PRESET_TARGET, false, TIM);
-    m_pcTimedPresetHourText = pcText(HB6_PARAM_TIMED_PRESET_HOUR, 25, 15, 0x460000, 0, 23, TIM);
-    m_pcTimedPresetMinuteText = pcText(HB6_PARAM_TIMED_PRESET_MINUTE, 25, 15, 0x460000, 0, 59, TIM);
+    m_pcTimedDevicePresetList = pcList<CDevicePresetListControl>(79, 150, 350, 0, TIM);
+    m_pcAddTimedPresetButton = pcArrow(HB6_PARAM_ADD_TIMED_PRESET_TARGET, true, TIM);
+    m_pcRemoveTimedPresetButton = pcArrow(HB6_PARAM_REMOVE_TIMED_PRESET_TARGET, false, TIM);
+    m_pcTimedHourText = pcText(HB6_PARAM_TIMED_PRESET_HOUR, 25, 15, 0x460000, 0, 23, TIM);
+    m_pcTimedMinuteText = pcText(HB6_PARAM_TIMED_PRESET_MINUTE, 25, 15, 0x460000, 0, 59, TIM);
     for (int32_t d = 0; d < WEEKDAYS; ++d)
-        m_pcTimedPresetDayCheck[static_cast<size_t>(d)] =
+        m_pcTimedDayCheck[static_cast<size_t>(d)] =
             pcCheck(HB6_PARAM_TIMED_PRESET_DAY + d, "", 15, 15, 0x440000, TIM);
 }
 

@@ -11,7 +11,8 @@
 //   HB6ControlPanelViews.cpp    view switch, vUpdateControls, the views' show rules, the editors'
 //                               refreshes and the removal of a deleted device's targets
 //   HB6ControlPanelEditing.cpp  the editors' add and remove operations
-//   HB6ControlPanelLayout.cpp   layout and drawing
+//   HB6ControlPanelLayout.cpp   layout: every control of every view on each resize
+//   HB6ControlPanelDrawing.cpp  the panel's own drawing under the controls
 //
 // Threads: main thread only. The device calls the IHB6Panel operations from its commands, which run
 // on the main thread; its reply handler hands every refresh to the main thread first.
@@ -45,6 +46,9 @@ class CHB6ItemData;
 class CHB6PageListControl;
 class CHB6TimedPresetListControl;
 class CImageControl;
+class CKVXChannelSourceDataListControl;
+class CKVXGainInfoListControl;
+class CKVXSourceSelectListControl;
 class CScrollableListControl;
 class CSourceSelectListControl;
 class CTextControl;
@@ -62,6 +66,7 @@ public:
     static constexpr int32_t IP_BUTTONS = 3;
     static constexpr int32_t WEEKDAYS = 7;
     static constexpr int32_t MAX_STATES = 4;
+    static constexpr size_t PANE_TYPES = 8;
 
     // The shared images, in load order.
     enum EImage : size_t
@@ -101,11 +106,12 @@ public:
     void vSetColour(uint32_t ulColour) override;
     void vSetView(int32_t nView) override;
     int32_t nGetView() override { return nGetCurrentView(); }
-    // Added: the picture under the controls, and the horizontal and vertical scales.
+    // Added: the picture under the controls, and the horizontal and vertical scales of a rectangle
+    // (its right edge over the design width, its bottom over the design height).
     virtual void vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty);
-    float fGetScaleX() const;
-    float fGetScaleY() const;
-    // Places every control for the current view in the rectangle.
+    float fGetScaleX(const CXPRect& cRect) const;
+    float fGetScaleY(const CXPRect& cRect) const;
+    // Places every control of every view in the rectangle (its left and top are 0).
     void vLayout(const CXPRect& cRect);
 
     // ---- IHB6Panel (the device's side), main thread
@@ -192,24 +198,24 @@ public:
     CXPTextStyle m_cTextStyle;
 
     // Header strip (all views)
-    CButtonControl* m_pcFlashIDButton = nullptr;
-    CTextControl* m_pcOnlineStateText = nullptr;
-    CImageControl* m_pcBrandLogoImage = nullptr;
-    CTextControl* m_pcDeviceNameText = nullptr;
+    CButtonControl* m_pcIdentifyButton = nullptr;
+    CTextControl* m_pcStatusText = nullptr;
+    CImageControl* m_pcLogoImage = nullptr;
+    CTextControl* m_pcNameText = nullptr;
     CButtonControl* m_pcUpgradeFirmwareButton = nullptr;
     CButtonControl* m_pcSetDeviceTimeButton = nullptr;
-    CButtonControl* m_pcSetEVEFlashFileButton = nullptr;
-    CButtonControl* m_pcSendRTCFrequencyButton = nullptr;
-    CTextControl* m_pcRTCFrequencyText = nullptr;
+    CButtonControl* m_pcSetEVEFileButton = nullptr;
+    CButtonControl* m_pcSetRTCFreqButton = nullptr;
+    CTextControl* m_pcRTCFreqText = nullptr;
     // Settings, first group
     CButtonControl* m_pcLockButton = nullptr;
     CButtonControl* m_pcSetScreensaverButton = nullptr;
     CButtonControl* m_pcSetLogoButton = nullptr;
     CButtonControl* m_pcAddUserButton = nullptr;
-    CButtonControl* m_pcDeleteUserButton = nullptr;
+    CButtonControl* m_pcRemoveUserButton = nullptr;
     // Pane list buttons and tabs
     CButtonControl* m_pcAddPaneButton = nullptr;
-    CButtonControl* m_pcDeletePaneButton = nullptr;
+    CButtonControl* m_pcRemovePaneButton = nullptr;
     CButtonControl* m_pcPanesTabButton = nullptr;
     CButtonControl* m_pcTimedPresetsTabButton = nullptr;
     CButtonControl* m_pcSettingsTabButton = nullptr;
@@ -224,97 +230,91 @@ public:
     CTextControl* m_pcBezelOffTimeoutText = nullptr;
     CCheckBoxControl* m_pcBezelFollowsPaneCheck = nullptr;
     CButtonControl* m_pcBezelColourButton = nullptr;
-    CCheckBoxControl* m_pcDSTEnableCheck = nullptr;
-    CButtonControl* m_pcAdvancedIPButton = nullptr;
+    CCheckBoxControl* m_pcDaylightSavingsCheck = nullptr;
+    CButtonControl* m_pcAdvancedButton = nullptr;
     CCheckBoxControl* m_pcDHCPCheck = nullptr;
     CTextControl* m_pcIPAddressText = nullptr;
-    CTextControl* m_pcSubnetPrefixText = nullptr;
+    CTextControl* m_pcSubnetBitsText = nullptr;
     CButtonControl* m_pcApplyIPButton = nullptr;
-    CComboBoxControl* m_pcDSTRegionCombo = nullptr;
+    CComboBoxControl* m_pcDaylightRegionCombo = nullptr;
+    // Every pane editor's colour swatch, by pane type - 1
+    std::array<CButtonControl*, PANE_TYPES> m_pcPaneColourButton{};
     // Preset recall editor (type 1)
-    CButtonControl* m_pcPresetColourButton = nullptr;
     CDevicePresetListControl* m_pcPresetTargetList = nullptr;
-    CDevicePresetListControl* m_pcAvailablePresetList = nullptr;
+    CDevicePresetListControl* m_pcDevicePresetList = nullptr;
     CButtonControl* m_pcAddPresetButton = nullptr;
     CButtonControl* m_pcRemovePresetButton = nullptr;
     // Gain change editor (type 2)
     CDeviceGainListControl* m_pcGainTargetList = nullptr;
-    CDeviceGainTreeviewControl* m_pcGainTree = nullptr;
+    CDeviceGainTreeviewControl* m_pcDeviceGainTree = nullptr;
     CButtonControl* m_pcAddGainButton = nullptr;
     CButtonControl* m_pcRemoveGainButton = nullptr;
-    CButtonControl* m_pcGainColourButton = nullptr;
-    CTextControl* m_pcGainMinText = nullptr;
-    CTextControl* m_pcGainMaxText = nullptr;
-    CComboBoxControl* m_pcGainStepCombo = nullptr;
-    CTextControl* m_pcGainOffsetText = nullptr;
-    CCheckBoxControl* m_pcGainPercentageCheck = nullptr;
-    CCheckBoxControl* m_pcGainMinMutesCheck = nullptr;
+    CTextControl* m_pcMinGainText = nullptr;
+    CTextControl* m_pcMaxGainText = nullptr;
+    CComboBoxControl* m_pcGainIncrementCombo = nullptr;
+    CTextControl* m_pcDisplayOffsetText = nullptr;
+    CCheckBoxControl* m_pcDisplayAsPercentageCheck = nullptr;
+    CCheckBoxControl* m_pcMinimumValueMutesCheck = nullptr;
     // Routing change editor (type 3)
-    CButtonControl* m_pcRoutingColourButton = nullptr;
     CDeviceMuteListControl* m_pcRoutingTargetList = nullptr;
-    CDeviceMuteTreeviewControl* m_pcMuteTree = nullptr;
+    CDeviceMuteTreeviewControl* m_pcDeviceMuteTree = nullptr;
     CButtonControl* m_pcAddRoutingButton = nullptr;
     CButtonControl* m_pcRemoveRoutingButton = nullptr;
     // Source select editor (type 4)
-    CButtonControl* m_pcSourceColourButton = nullptr;
-    CDeviceGainListControl* m_pcOutputTargetList = nullptr;
-    CDeviceGainListControl* m_pcAvailableOutputList = nullptr;
-    CButtonControl* m_pcAddOutputButton = nullptr;
-    CButtonControl* m_pcRemoveOutputButton = nullptr;
+    CDeviceGainListControl* m_pcSourceOutputList = nullptr;
+    CDeviceGainListControl* m_pcDeviceOutputList = nullptr;
+    CButtonControl* m_pcAddSourceOutputButton = nullptr;
+    CButtonControl* m_pcRemoveSourceOutputButton = nullptr;
     CSourceSelectListControl* m_pcSourceStateList = nullptr;
-    CButtonControl* m_pcAddStateButton = nullptr;
-    CButtonControl* m_pcRemoveStateButton = nullptr;
+    CButtonControl* m_pcAddSourceStateButton = nullptr;
+    CButtonControl* m_pcRemoveSourceStateButton = nullptr;
     CDeviceGainListControl* m_pcStateSourceList = nullptr;
-    CDeviceGainListControl* m_pcAvailableSourceList = nullptr;
+    CDeviceGainListControl* m_pcDeviceSourceList = nullptr;
     CButtonControl* m_pcAddStateSourceButton = nullptr;
     CButtonControl* m_pcRemoveStateSourceButton = nullptr;
     // GF-series source select editor (type 8)
-    CButtonControl* m_pcGFColourButton = nullptr;
-    CGFSeriesSourceSelectListControl* m_pcGFStateList = nullptr;
+    CGFSeriesSourceSelectListControl* m_pcGFSourceStateList = nullptr;
     CButtonControl* m_pcAddGFStateButton = nullptr;
     CButtonControl* m_pcRemoveGFStateButton = nullptr;
-    CGFSeriesSourcesEnabledListControl* m_pcGFStateSourceList = nullptr;
-    CGFSeriesDSPChannelListControl* m_pcGFChannelTree = nullptr;
+    CGFSeriesSourcesEnabledListControl* m_pcGFSourcesEnabledList = nullptr;
+    CGFSeriesDSPChannelListControl* m_pcGFDSPChannelList = nullptr;
     CButtonControl* m_pcAddGFSourceButton = nullptr;
     CButtonControl* m_pcRemoveGFSourceButton = nullptr;
     CComboBoxControl* m_pcGFSourceTypeCombo = nullptr;
     CComboBoxControl* m_pcGFSourceChannelCombo = nullptr;
     // IP command editor (type 5)
-    CButtonControl* m_pcIPCommandColourButton = nullptr;
-    std::array<CTextControl*, IP_BUTTONS> m_pcIPButtonDataText{};
-    std::array<CCheckBoxControl*, IP_BUTTONS> m_pcIPButtonEnableCheck{};
-    std::array<CComboBoxControl*, IP_BUTTONS> m_pcIPButtonFormatCombo{};
-    std::array<CComboBoxControl*, IP_BUTTONS> m_pcIPButtonProtocolCombo{};
-    std::array<CTextControl*, IP_BUTTONS> m_pcIPButtonAddressText{};
-    std::array<CTextControl*, IP_BUTTONS> m_pcIPButtonPortText{};
-    std::array<CTextControl*, IP_BUTTONS> m_pcIPButtonLabelText{};
+    std::array<CTextControl*, IP_BUTTONS> m_pcIPCommandText{};
+    std::array<CCheckBoxControl*, IP_BUTTONS> m_pcIPEnableCheck{};
+    std::array<CComboBoxControl*, IP_BUTTONS> m_pcIPFormatCombo{};
+    std::array<CComboBoxControl*, IP_BUTTONS> m_pcIPProtocolCombo{};
+    std::array<CTextControl*, IP_BUTTONS> m_pcIPAddressTextRow{};
+    std::array<CTextControl*, IP_BUTTONS> m_pcIPPortText{};
+    std::array<CTextControl*, IP_BUTTONS> m_pcIPLabelText{};
     // KVX gain change editor (type 6)
-    CButtonControl* m_pcKVXGainColourButton = nullptr;
-    CTextControl* m_pcKVXGainOffsetText = nullptr;
-    CCheckBoxControl* m_pcKVXGainPercentageCheck = nullptr;
-    CCheckBoxControl* m_pcKVXGainMinMutesCheck = nullptr;
+    CTextControl* m_pcKVXDisplayOffsetText = nullptr;
+    CCheckBoxControl* m_pcKVXDisplayAsPercentageCheck = nullptr;
+    CCheckBoxControl* m_pcKVXMinimumValueMutesCheck = nullptr;
     CCheckBoxControl* m_pcKVXSubzoneCheck = nullptr;
-    CComboBoxControl* m_pcKVXGainStepCombo = nullptr;
-    CScrollableListControl* m_pcKVXGainTargetList = nullptr;
-    CButtonControl* m_pcAddKVXGainTargetButton = nullptr;
-    CButtonControl* m_pcRemoveKVXGainTargetButton = nullptr;
+    CComboBoxControl* m_pcKVXGainIncrementCombo = nullptr;
+    CKVXGainInfoListControl* m_pcKVXGainTargetList = nullptr;
+    CButtonControl* m_pcAddKVXGainButton = nullptr;
+    CButtonControl* m_pcRemoveKVXGainButton = nullptr;
     // KVX source select editor (type 7)
-    CButtonControl* m_pcKVXSourceColourButton = nullptr;
-    CScrollableListControl* m_pcKVXStateList = nullptr;
+    CKVXSourceSelectListControl* m_pcKVXSourceStateList = nullptr;
     CButtonControl* m_pcAddKVXStateButton = nullptr;
     CButtonControl* m_pcRemoveKVXStateButton = nullptr;
-    CScrollableListControl* m_pcKVXChannelTargetList = nullptr;
-    CButtonControl* m_pcAddKVXChannelTargetButton = nullptr;
-    CButtonControl* m_pcRemoveKVXChannelTargetButton = nullptr;
+    CKVXChannelSourceDataListControl* m_pcKVXChannelTargetList = nullptr;
+    CButtonControl* m_pcAddKVXChannelButton = nullptr;
+    CButtonControl* m_pcRemoveKVXChannelButton = nullptr;
     // Timed Presets view
     CHB6TimedPresetListControl* m_pcTimedPresetList = nullptr;
     CDevicePresetListControl* m_pcTimedPresetTargetList = nullptr;
-    CDevicePresetListControl* m_pcTimedPresetAvailableList = nullptr;
-    CButtonControl* m_pcAddTimedPresetTargetButton = nullptr;
-    CButtonControl* m_pcRemoveTimedPresetTargetButton = nullptr;
-    CTextControl* m_pcTimedPresetHourText = nullptr;
-    CTextControl* m_pcTimedPresetMinuteText = nullptr;
-    std::array<CCheckBoxControl*, WEEKDAYS> m_pcTimedPresetDayCheck{};
+    CDevicePresetListControl* m_pcTimedDevicePresetList = nullptr;
+    CButtonControl* m_pcAddTimedPresetButton = nullptr;
+    CButtonControl* m_pcRemoveTimedPresetButton = nullptr;
+    CTextControl* m_pcTimedHourText = nullptr;
+    CTextControl* m_pcTimedMinuteText = nullptr;
+    std::array<CCheckBoxControl*, WEEKDAYS> m_pcTimedDayCheck{};
 
 protected:
     void vLayoutForView(int32_t nView) override;
@@ -322,6 +322,16 @@ protected:
     void vShowViewGroup(int32_t nView, bool bShow) override;
 
 private:
+    // The layout's two halves: header, tabs, left column and Settings; then the editors right of
+    // the left column (HB6ControlPanelLayout.cpp).
+    void vLayoutFrame(int32_t W, int32_t H, float sx, float sy, float s);
+    void vLayoutEditors(int32_t W, int32_t H, float sx, float sy, float s);
+    // The drawing's parts (HB6ControlPanelDrawing.cpp).
+    void vDrawHeader(IGraphicsContext& c, const CXPRect& D);
+    void vDrawListsAndSettings(IGraphicsContext& c, const CXPRect& D, float s);
+    void vDrawDeviceInfo(IGraphicsContext& c, const CXPRect& D, float s);
+    void vDrawEditorCaptions(IGraphicsContext& c, const CXPRect& D, float s);
+    void vDrawTimedPresetCaptions(IGraphicsContext& c, const CXPRect& D, float s);
     void vBuildHeader();
     void vBuildSettingsFirst();
     void vBuildPaneListAndTabs();

@@ -15,6 +15,9 @@
 #include "devices/remotes/HB6RoutingChangeItemData.h"
 #include "devices/remotes/HB6SourceSelectItemData.h"
 #include "ui/panels/remotes/GFSeriesSourceChooser.h"
+#include "ui/panels/remotes/KVXChannelSourceDataListControl.h"
+#include "ui/panels/remotes/KVXGainInfoListControl.h"
+#include "ui/panels/remotes/KVXSourceSelectListControl.h"
 #include "ui/toolkit/DeviceGainListControl.h"
 #include "ui/toolkit/DeviceGainTreeviewControl.h"
 #include "ui/toolkit/DeviceMuteListControl.h"
@@ -157,11 +160,11 @@ void CHB6ControlPanel::vAddPresetTarget()
     auto* pcPane = dynamic_cast<CHB6PresetRecallItemData*>(pcSelectedPane(HB6_PANE_PRESET_RECALL));
     if (!pcPane)
         return;
-    if (!m_pcAvailablePresetList->m_vecTargets.empty())
+    if (!m_pcDevicePresetList->m_vecTargets.empty())
     {
         if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_PRESET))
             return;
-        pcPane->m_vecTargets.push_back(m_pcAvailablePresetList->cGetSelectedTarget());
+        pcPane->m_vecTargets.push_back(m_pcDevicePresetList->cGetSelectedTarget());
     }
     vRefreshPresetRecallEditor();
 }
@@ -190,13 +193,13 @@ void CHB6ControlPanel::vAddTimedPresetTarget()
     CHB6TimedPresetRecallItemData* pcTimed = pcHB6SelectedTimedPreset(*m_pcDevice);
     if (!pcTimed)
         return;
-    if (!m_pcTimedPresetAvailableList->m_vecTargets.empty())
+    if (!m_pcTimedDevicePresetList->m_vecTargets.empty())
     {
         const int64_t ll = pcTimed->llGetEncodedSize();
         if (!CHB6Device::bMayAddTo(ll > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ll),
                                    CHB6Device::ADD_PRESET))
             return;
-        pcTimed->m_vecTargets.push_back(m_pcTimedPresetAvailableList->cGetSelectedTarget());
+        pcTimed->m_vecTargets.push_back(m_pcTimedDevicePresetList->cGetSelectedTarget());
     }
     vRefreshTimedPresetEditor();
 }
@@ -217,19 +220,19 @@ void CHB6ControlPanel::vRemoveTimedPresetTarget()
 void CHB6ControlPanel::vAddGainTarget()
 {
     auto* pcPane = dynamic_cast<CHB6GainChangeItemData*>(pcSelectedPane(HB6_PANE_GAIN_CHANGE));
-    if (!pcPane || m_pcGainTree->ulGetRowCount() == 0)
+    if (!pcPane || m_pcDeviceGainTree->ulGetRowCount() == 0)
         return;
-    CGainTreeItem* pcSelected = m_pcGainTree->pcGetSelectedItem();
+    CGainTreeItem* pcSelected = m_pcDeviceGainTree->pcGetSelectedItem();
     if (!pcSelected || !pcSelected->bIsLeaf())
         return;
-    const std::vector<SHB6GainNode> vecShown = vecHB6ShownGainNodes(*m_pcGainTree, pcSelected);
+    const std::vector<SHB6GainNode> vecShown = vecHB6ShownGainNodes(*m_pcDeviceGainTree, pcSelected);
     if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_GAIN))
         return;
     pcPane->m_vecTargets.push_back(pcSelected->m_cTarget);
     vRefreshGainChangeEditor();
     if (!vecShown.empty())
-        vHB6RestoreGainNodes(*m_pcGainTree, vecShown);
-    m_pcGainTree->vClampScroll();
+        vHB6RestoreGainNodes(*m_pcDeviceGainTree, vecShown);
+    m_pcDeviceGainTree->vClampScroll();
 }
 
 void CHB6ControlPanel::vRemoveGainTarget()
@@ -240,31 +243,31 @@ void CHB6ControlPanel::vRemoveGainTarget()
     const int32_t nRow = nHB6SelectedRow(m_pcGainTargetList, pcPane->m_vecTargets.size());
     if (nRow < 0)
         return;
-    const std::vector<SHB6GainNode> vecShown = vecHB6ShownGainNodes(*m_pcGainTree, nullptr);
+    const std::vector<SHB6GainNode> vecShown = vecHB6ShownGainNodes(*m_pcDeviceGainTree, nullptr);
     const CRemoteParamTarget cRemoved = pcPane->m_vecTargets[static_cast<size_t>(nRow)];
     pcPane->m_vecTargets.erase(pcPane->m_vecTargets.begin() + nRow);
     vRefreshGainChangeEditor();
-    const int32_t nItems = m_pcGainTree->nGetItemCount();
+    const int32_t nItems = m_pcDeviceGainTree->nGetItemCount();
     if (nItems == 0)
         return;
-    vHB6RestoreGainNodes(*m_pcGainTree, vecShown);
+    vHB6RestoreGainNodes(*m_pcDeviceGainTree, vecShown);
     // The removed target's row shows again where its neighbours in the same object are shown.
     for (int32_t n = 0; n < nItems; ++n)
     {
-        const CGainTreeItem* pc = m_pcGainTree->pcGetItem(n);
+        const CGainTreeItem* pc = m_pcDeviceGainTree->pcGetItem(n);
         if (!pc->bIsLeaf() || !(pc->m_cTarget == cRemoved))
             continue;
         const auto fnShownSibling = [&](int32_t k)
         {
-            const CGainTreeItem* pcK = m_pcGainTree->pcGetItem(k);
-            return pcK && pcK->bIsLeaf() && m_pcGainTree->bIsItemVisible(k) &&
+            const CGainTreeItem* pcK = m_pcDeviceGainTree->pcGetItem(k);
+            return pcK && pcK->bIsLeaf() && m_pcDeviceGainTree->bIsItemVisible(k) &&
                    pcK->m_cTarget.m_alWords[2] == cRemoved.m_alWords[2];
         };
         if (fnShownSibling(n - 1) || fnShownSibling(n + 1))
-            m_pcGainTree->vSetItemVisible(n, true);
+            m_pcDeviceGainTree->vSetItemVisible(n, true);
         break;
     }
-    m_pcGainTree->vClampScroll();
+    m_pcDeviceGainTree->vClampScroll();
 }
 
 // ---------------------------------------------------------------- routing targets
@@ -272,19 +275,19 @@ void CHB6ControlPanel::vRemoveGainTarget()
 void CHB6ControlPanel::vAddRoutingTarget()
 {
     auto* pcPane = dynamic_cast<CHB6RoutingChangeItemData*>(pcSelectedPane(HB6_PANE_ROUTING_CHANGE));
-    if (!pcPane || m_pcMuteTree->ulGetRowCount() == 0)
+    if (!pcPane || m_pcDeviceMuteTree->ulGetRowCount() == 0)
         return;
-    CTreeListItem* pcSelected = pcHB6SelectedMuteRow(*m_pcMuteTree);
+    CTreeListItem* pcSelected = pcHB6SelectedMuteRow(*m_pcDeviceMuteTree);
     if (!pcSelected || pcSelected->m_nType != CDeviceMuteTreeviewControl::MUTE_ITEM_MUTE)
         return;
-    const std::vector<CTreeListItem> vecShown = vecHB6ShownMuteRows(*m_pcMuteTree, pcSelected);
+    const std::vector<CTreeListItem> vecShown = vecHB6ShownMuteRows(*m_pcDeviceMuteTree, pcSelected);
     if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_MUTE))
         return;
     pcPane->m_vecTargets.push_back(pcSelected->m_cTarget);
     vRefreshRoutingChangeEditor();
     if (!vecShown.empty())
-        vHB6RestoreMuteRows(*m_pcMuteTree, vecShown);
-    m_pcMuteTree->vClampScroll();
+        vHB6RestoreMuteRows(*m_pcDeviceMuteTree, vecShown);
+    m_pcDeviceMuteTree->vClampScroll();
 }
 
 void CHB6ControlPanel::vRemoveRoutingTarget()
@@ -295,29 +298,29 @@ void CHB6ControlPanel::vRemoveRoutingTarget()
     const int32_t nRow = nHB6SelectedRow(m_pcRoutingTargetList, pcPane->m_vecTargets.size());
     if (nRow < 0)
         return;
-    const std::vector<CTreeListItem> vecShown = vecHB6ShownMuteRows(*m_pcMuteTree, nullptr);
+    const std::vector<CTreeListItem> vecShown = vecHB6ShownMuteRows(*m_pcDeviceMuteTree, nullptr);
     const CRemoteParamTarget cRemoved = pcPane->m_vecTargets[static_cast<size_t>(nRow)];
     pcPane->m_vecTargets.erase(pcPane->m_vecTargets.begin() + nRow);
     vRefreshRoutingChangeEditor();
-    if (m_pcMuteTree->m_vecItems.empty())
+    if (m_pcDeviceMuteTree->m_vecItems.empty())
         return;
-    vHB6RestoreMuteRows(*m_pcMuteTree, vecShown);
+    vHB6RestoreMuteRows(*m_pcDeviceMuteTree, vecShown);
     // The removed mute shows again where its neighbours of the same object are shown.
-    const int32_t n = m_pcMuteTree->nFindItem(cRemoved);
+    const int32_t n = m_pcDeviceMuteTree->nFindItem(cRemoved);
     if (n >= 0)
     {
         const auto fnShownSibling = [&](int32_t k)
         {
-            if (k < 0 || static_cast<size_t>(k) >= m_pcMuteTree->m_vecItems.size())
+            if (k < 0 || static_cast<size_t>(k) >= m_pcDeviceMuteTree->m_vecItems.size())
                 return false;
-            const CTreeListItem& c = *m_pcMuteTree->m_vecItems[static_cast<size_t>(k)];
+            const CTreeListItem& c = *m_pcDeviceMuteTree->m_vecItems[static_cast<size_t>(k)];
             return c.m_nType == CDeviceMuteTreeviewControl::MUTE_ITEM_MUTE && c.m_bShown &&
                    c.m_cTarget.m_alWords[2] == cRemoved.m_alWords[2];
         };
         if (fnShownSibling(n - 1) || fnShownSibling(n + 1))
-            m_pcMuteTree->m_vecItems[static_cast<size_t>(n)]->m_bShown = 1;
+            m_pcDeviceMuteTree->m_vecItems[static_cast<size_t>(n)]->m_bShown = 1;
     }
-    m_pcMuteTree->vClampScroll();
+    m_pcDeviceMuteTree->vClampScroll();
 }
 
 // ---------------------------------------------------------------- source select
@@ -327,11 +330,11 @@ void CHB6ControlPanel::vAddSourceOutput()
     auto* pcPane = dynamic_cast<CHB6SourceSelectItemData*>(pcSelectedPane(HB6_PANE_SOURCE_SELECT));
     if (!pcPane)
         return;
-    if (!m_pcAvailableOutputList->m_vecTargets.empty())
+    if (!m_pcDeviceOutputList->m_vecTargets.empty())
     {
         if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_OUTPUT))
             return;
-        pcPane->m_vecOutputs.push_back(m_pcAvailableOutputList->cGetSelectedTarget());
+        pcPane->m_vecOutputs.push_back(m_pcDeviceOutputList->cGetSelectedTarget());
     }
     vRefreshSourceSelectEditor();
 }
@@ -341,7 +344,7 @@ void CHB6ControlPanel::vRemoveSourceOutput()
     auto* pcPane = dynamic_cast<CHB6SourceSelectItemData*>(pcSelectedPane(HB6_PANE_SOURCE_SELECT));
     if (!pcPane)
         return;
-    const int32_t nRow = nHB6SelectedRow(m_pcOutputTargetList, pcPane->m_vecOutputs.size());
+    const int32_t nRow = nHB6SelectedRow(m_pcSourceOutputList, pcPane->m_vecOutputs.size());
     if (nRow >= 0)
     {
         const CRemoteParamTarget cOutput = pcPane->m_vecOutputs[static_cast<size_t>(nRow)];
@@ -367,9 +370,9 @@ void CHB6ControlPanel::vAddStateSource()
     if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_SOURCE))
         return;
     const int32_t nState = nHB6SelectedRow(m_pcSourceStateList, pcPane->m_vecStates.size());
-    if (nState >= 0 && !m_pcAvailableSourceList->m_vecTargets.empty())
+    if (nState >= 0 && !m_pcDeviceSourceList->m_vecTargets.empty())
         pcPane->m_vecStates[static_cast<size_t>(nState)].m_vecTargets.push_back(
-            m_pcAvailableSourceList->cGetSelectedTarget());
+            m_pcDeviceSourceList->cGetSelectedTarget());
     vRefreshSourceSelectEditor();
 }
 
@@ -419,15 +422,15 @@ void CHB6ControlPanel::vAddGFSeriesStateSource()
 {
     auto* pcPane =
         dynamic_cast<CHB6GFSeriesSourceSelectItemData*>(pcSelectedPane(HB6_PANE_GF_SERIES_SOURCE_SELECT));
-    if (!pcPane || m_pcGFChannelTree->ulGetRowCount() == 0)
+    if (!pcPane || m_pcGFDSPChannelList->ulGetRowCount() == 0)
         return;
-    CTreeListItem* pcSelected = m_pcGFChannelTree->pcGetSelectedItem();
+    CTreeListItem* pcSelected = m_pcGFDSPChannelList->pcGetSelectedItem();
     if (!pcSelected || pcSelected->m_nType != CTreeListItem::TYPE_SOURCE)
         return;
-    const std::vector<CTreeListItem> vecShown = vecHB6ShownChannelNodes(*m_pcGFChannelTree, pcSelected);
+    const std::vector<CTreeListItem> vecShown = vecHB6ShownChannelNodes(*m_pcGFDSPChannelList, pcSelected);
     if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_SOURCE))
         return;
-    const int32_t nState = nHB6SelectedRow(m_pcGFStateList, pcPane->m_vecStates.size());
+    const int32_t nState = nHB6SelectedRow(m_pcGFSourceStateList, pcPane->m_vecStates.size());
     if (nState >= 0)
     {
         CRemoteParamTarget cTarget = pcSelected->m_cTarget;
@@ -438,8 +441,8 @@ void CHB6ControlPanel::vAddGFSeriesStateSource()
     }
     vRefreshGFSeriesSourceSelectEditor();
     if (!vecShown.empty())
-        vHB6RestoreChannelNodes(*m_pcGFChannelTree, vecShown);
-    m_pcGFChannelTree->vClampScroll();
+        vHB6RestoreChannelNodes(*m_pcGFDSPChannelList, vecShown);
+    m_pcGFDSPChannelList->vClampScroll();
 }
 
 void CHB6ControlPanel::vRemoveGFSeriesStateSource()
@@ -448,32 +451,32 @@ void CHB6ControlPanel::vRemoveGFSeriesStateSource()
         dynamic_cast<CHB6GFSeriesSourceSelectItemData*>(pcSelectedPane(HB6_PANE_GF_SERIES_SOURCE_SELECT));
     if (!pcPane)
         return;
-    const int32_t nState = nHB6SelectedRow(m_pcGFStateList, pcPane->m_vecStates.size());
+    const int32_t nState = nHB6SelectedRow(m_pcGFSourceStateList, pcPane->m_vecStates.size());
     if (nState < 0)
         return;
     std::vector<CRemoteParamTarget>& vec = pcPane->m_vecStates[static_cast<size_t>(nState)].m_vecTargets;
-    const int32_t nRow = nHB6SelectedRow(m_pcGFStateSourceList, vec.size());
+    const int32_t nRow = nHB6SelectedRow(m_pcGFSourcesEnabledList, vec.size());
     if (nRow < 0)
         return;
-    const std::vector<CTreeListItem> vecShown = vecHB6ShownChannelNodes(*m_pcGFChannelTree, nullptr);
+    const std::vector<CTreeListItem> vecShown = vecHB6ShownChannelNodes(*m_pcGFDSPChannelList, nullptr);
     const CRemoteParamTarget cRemoved = vec[static_cast<size_t>(nRow)];
     vec.erase(vec.begin() + nRow);
     vRefreshGFSeriesSourceSelectEditor();
-    if (m_pcGFChannelTree->nGetItemCount() == 0)
+    if (m_pcGFDSPChannelList->nGetItemCount() == 0)
         return;
-    vHB6RestoreChannelNodes(*m_pcGFChannelTree, vecShown);
-    const int32_t n = m_pcGFChannelTree->nFindItem(cRemoved);
+    vHB6RestoreChannelNodes(*m_pcGFDSPChannelList, vecShown);
+    const int32_t n = m_pcGFDSPChannelList->nFindItem(cRemoved);
     if (n >= 0)
     {
         const auto fnShownSource = [&](int32_t k)
         {
-            const CTreeListItem* pc = m_pcGFChannelTree->pcGetItem(k);
-            return pc && pc->m_nType == CTreeListItem::TYPE_SOURCE && m_pcGFChannelTree->bIsItemVisible(k);
+            const CTreeListItem* pc = m_pcGFDSPChannelList->pcGetItem(k);
+            return pc && pc->m_nType == CTreeListItem::TYPE_SOURCE && m_pcGFDSPChannelList->bIsItemVisible(k);
         };
         if (fnShownSource(n - 1) || fnShownSource(n + 1))
-            m_pcGFChannelTree->vSetItemVisible(n, true);
+            m_pcGFDSPChannelList->vSetItemVisible(n, true);
     }
-    m_pcGFChannelTree->vClampScroll();
+    m_pcGFDSPChannelList->vClampScroll();
 }
 
 void CHB6ControlPanel::vAddGFSeriesSourceState()
@@ -496,7 +499,7 @@ void CHB6ControlPanel::vRemoveGFSeriesSourceState()
         dynamic_cast<CHB6GFSeriesSourceSelectItemData*>(pcSelectedPane(HB6_PANE_GF_SERIES_SOURCE_SELECT));
     if (!pcPane)
         return;
-    const int32_t nState = nHB6SelectedRow(m_pcGFStateList, pcPane->m_vecStates.size());
+    const int32_t nState = nHB6SelectedRow(m_pcGFSourceStateList, pcPane->m_vecStates.size());
     if (nState >= 0)
         pcPane->m_vecStates.erase(pcPane->m_vecStates.begin() + nState);
     vRefreshGFSeriesSourceSelectEditor();

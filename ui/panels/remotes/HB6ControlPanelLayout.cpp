@@ -1,296 +1,381 @@
 #include "ui/panels/remotes/HB6ControlPanel.h"
 
-// Layout and drawing of the touch remote's panel. Controls keep the size they were made with; their
-// places are design positions on an 840 x 681 grid stretched by the panel's scale, so a larger
-// window spreads the editors out without resizing the lists. The header and the tabs stand above the
-// views; the Panes view keeps the page list at the left and the selected pane's editor beside it.
+// Layout of the touch remote's panel: every control of every view is placed on each resize, so a
+// view switch only shows and hides. Positions come from the 840 x 681 design scaled by sx (width),
+// sy (height) and s (the smaller); each scaled length is taken in single precision and truncated
+// toward zero before it joins its sum, and every rectangle is normalised when it is set. The eight
+// pane editors and the timed-preset editor share the region right of the left column and overlap.
 
 #include "devices/remotes/HB6Device.h"
 #include "graphics/DrawPrimitives.h"
-#include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
-#include "ui/panels/common/ControlPlacement.h"
+#include "ui/panels/remotes/KVXChannelSourceDataListControl.h"
+#include "ui/panels/remotes/KVXGainInfoListControl.h"
+#include "ui/panels/remotes/KVXSourceSelectListControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/DeviceGainListControl.h"
 #include "ui/toolkit/DeviceGainTreeviewControl.h"
+#include "ui/toolkit/DeviceMuteListControl.h"
+#include "ui/toolkit/DeviceMuteTreeviewControl.h"
+#include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/GFSeriesDSPChannelListControl.h"
 #include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
+#include "ui/toolkit/HB6PageListControl.h"
+#include "ui/toolkit/HB6TimedPresetListControl.h"
 #include "ui/toolkit/ImageControl.h"
 #include "ui/toolkit/SourceSelectListControl.h"
 #include "ui/toolkit/TextControl.h"
+#include "ui/toolkit/UserListControl.h"
 
-#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace
 {
-constexpr int32_t HB6_TOP = 110; // the views' first row, below the header and the tabs
-constexpr int32_t HB6_EDITOR_X = 330;
-constexpr int32_t HB6_SECOND_X = 550;
-constexpr int32_t HB6_ARROW_X = 485;
-constexpr uint32_t HB6_TEXT_LEFT = 0x1;
+// The logo's height when its picture has no pixels to take the proportions from.
+constexpr int32_t HB6_LOGO_FALLBACK_HEIGHT = 25;
 
-const char* const s_apszHB6Weekdays[CHB6ControlPanel::WEEKDAYS] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
-} // namespace
-
-float CHB6ControlPanel::fGetScaleX() const
+// A length in pixels: truncated toward zero; a product that is no number or out of range is 0.
+int32_t nHB6Trunc(float f)
 {
-    const int32_t n = iScale(DESIGN_WIDTH);
-    return n > 0 ? static_cast<float>(m_cViewSize.x) / static_cast<float>(n) : 1.0f;
+    if (!std::isfinite(f) || std::fabs(f) >= static_cast<float>(std::numeric_limits<int32_t>::max()))
+        return 0;
+    return static_cast<int32_t>(f);
 }
 
-float CHB6ControlPanel::fGetScaleY() const
+// The design length a scaled by f.
+int32_t nHB6Len(int32_t a, float f)
 {
-    const int32_t n = iScale(SCALE_HEIGHT);
-    return n > 0 ? static_cast<float>(m_cViewSize.y) / static_cast<float>(n) : 1.0f;
+    return nHB6Trunc(static_cast<float>(iScale(a)) * f);
+}
+
+int32_t nHB6Centre(int32_t a, int32_t b)
+{
+    return a + (b - a) / 2;
+}
+
+int32_t nHB6Width(const CXPRect& r)
+{
+    return r.right - r.left;
+}
+
+int32_t nHB6Height(const CXPRect& r)
+{
+    return r.bottom - r.top;
+}
+
+// Sets the control's rectangle, normalised, and answers it (the rectangle alone for a null control).
+CXPRect cHB6Place(CBaseControl* pc, int32_t l, int32_t t, int32_t r, int32_t b)
+{
+    const CXPRect rc = CBaseControl::cNormalised(CXPRect{l, t, r, b});
+    if (pc)
+        pc->vSetRect(rc);
+    return rc;
+}
+
+CXPRect cHB6RectOf(const CBaseControl* pc)
+{
+    return pc ? pc->m_cRect : CXPRect{};
+}
+
+// The add and remove image buttons under a list: 60·s wide each beside the list's centre, 5·s
+// below it, nHeight high. Answers the remove button's rectangle.
+CXPRect cHB6PairUnder(CBaseControl* pcAdd, CBaseControl* pcRemove, const CXPRect& rList, float s,
+                      int32_t nHeight)
+{
+    const int32_t c = nHB6Centre(rList.left, rList.right);
+    const int32_t t = rList.bottom + nHB6Len(5, s);
+    cHB6Place(pcAdd, c - nHB6Len(65, s), t, c - nHB6Len(5, s), t + nHeight);
+    return cHB6Place(pcRemove, c + nHB6Len(5, s), t, c + nHB6Len(65, s), t + nHeight);
+}
+
+// The "+" and "-" text buttons beside a state list, either side of its vertical centre.
+void vHB6PairBeside(CBaseControl* pcAdd, CBaseControl* pcRemove, const CXPRect& rList, float s)
+{
+    const int32_t l = rList.right + nHB6Len(5, s);
+    const int32_t vc = nHB6Centre(rList.top, rList.bottom);
+    const int32_t tAdd = vc - nHB6Len(25, s), tRemove = vc + nHB6Len(5, s);
+    cHB6Place(pcAdd, l, tAdd, l + nHB6Len(40, s), tAdd + nHB6Len(20, s));
+    cHB6Place(pcRemove, l, tRemove, l + nHB6Len(40, s), tRemove + nHB6Len(20, s));
+}
+} // namespace
+
+float CHB6ControlPanel::fGetScaleX(const CXPRect& cRect) const
+{
+    return static_cast<float>(cRect.right) / static_cast<float>(iScale(DESIGN_WIDTH));
+}
+
+float CHB6ControlPanel::fGetScaleY(const CXPRect& cRect) const
+{
+    return static_cast<float>(cRect.bottom) / static_cast<float>(iScale(SCALE_HEIGHT));
 }
 
 float CHB6ControlPanel::fGetScale()
 {
-    return std::min(fGetScaleX(), fGetScaleY());
+    const CXPRect rView{0, 0, m_cViewSize.x, m_cViewSize.y};
+    const float sx = fGetScaleX(rView), sy = fGetScaleY(rView);
+    if (std::isnan(sx))
+        return sy;
+    if (std::isnan(sy))
+        return sx;
+    return std::min(sx, sy);
 }
 
 void CHB6ControlPanel::vResize(const CXPRect& cRect)
 {
-    CBaseControlPanel::vResize(cRect);
     vLayout(cRect);
+    CBaseControlPanel::vResize(cRect);
 }
 
-void CHB6ControlPanel::vLayout(const CXPRect& cRectIn)
+void CHB6ControlPanel::vLayout(const CXPRect& cRect)
 {
-    const CXPRect cRect = CBaseControl::cNormalised(cRectIn);
-    const int32_t W = cRect.right - cRect.left;
-    const int32_t H = cRect.bottom - cRect.top;
-    const int32_t nDesignW = iScale(DESIGN_WIDTH), nDesignH = iScale(SCALE_HEIGHT);
-    const float fX = nDesignW > 0 && W > 0 ? static_cast<float>(W) / static_cast<float>(nDesignW) : 1.0f;
-    const float fY = nDesignH > 0 && H > 0 ? static_cast<float>(H) / static_cast<float>(nDesignH) : 1.0f;
-    // Design position to panel position; never tighter than the design.
-    const auto X = [&](int32_t x)
-    { return cRect.left + static_cast<int32_t>(iScale(x) * std::max(1.0f, fX)); };
-    const auto Y = [&](int32_t y)
-    { return cRect.top + static_cast<int32_t>(iScale(y) * std::max(1.0f, fY)); };
-    const auto at = [&](CBaseControl* pc, int32_t x, int32_t y)
-    { CControlPlacement::vPlace(pc, X(x), Y(y)); };
+    const float sx = fGetScaleX(cRect), sy = fGetScaleY(cRect);
+    const float s = std::isnan(sx) ? sy : std::isnan(sy) ? sx : std::min(sx, sy);
+    vLayoutFrame(cRect.right, cRect.bottom, sx, sy, s);
+    vLayoutEditors(cRect.right, cRect.bottom, sx, sy, s);
+}
 
-    // Header: identity, name and logo, then the service buttons, then the tabs.
-    at(m_pcFlashIDButton, 10, 10);
-    at(m_pcOnlineStateText, 70, 8);
-    at(m_pcDeviceNameText, 180, 8);
-    if (m_pcBrandLogoImage)
-        CControlPlacement::vPlace(m_pcBrandLogoImage,
-                                  cRect.right - CControlPlacement::nWidth(m_pcBrandLogoImage) - iScale(10),
-                                  Y(6));
-    at(m_pcUpgradeFirmwareButton, 10, 45);
-    at(m_pcSetDeviceTimeButton, 140, 45);
-    at(m_pcSetEVEFlashFileButton, 270, 45);
-    at(m_pcSendRTCFrequencyButton, 400, 45);
-    at(m_pcRTCFrequencyText, 530, 48);
-    at(m_pcPanesTabButton, 10, 78);
-    at(m_pcTimedPresetsTabButton, 100, 78);
-    at(m_pcSettingsTabButton, 190, 78);
-
-    const int32_t T = HB6_TOP;
-    // Panes: the page list and its buttons, then every editor beside it (one shows at a time).
-    at(m_pcPageList, 10, T + 20);
-    at(m_pcAddPaneButton, 10, T + 175);
-    at(m_pcDeletePaneButton, 35, T + 175);
-    for (int32_t t = HB6_PANE_PRESET_RECALL; t <= HB6_PANE_GF_SERIES_SOURCE_SELECT; ++t)
-        at(pcSwatchOf(t), HB6_EDITOR_X + 110, T);
-
-    // Two lists with the arrows between them.
-    const auto fnPair = [&](CBaseControl* pcLeft, CBaseControl* pcRight, CBaseControl* pcAdd,
-                            CBaseControl* pcRemove, int32_t y)
+void CHB6ControlPanel::vLayoutFrame(int32_t W, int32_t H, float sx, float sy, float s)
+{
+    // Header band.
+    const int32_t nLw = m_pcDevice->m_ulModelId == 406 ? static_cast<int32_t>(100 * 0.7) : 100;
+    const CXPImage* pcLogo = m_pcLogoImage ? m_pcLogoImage->m_pImage : nullptr;
+    const int32_t iw = pcLogo ? pcLogo->nGetWidth() : 0, ih = pcLogo ? pcLogo->nGetHeight() : 0;
+    const int32_t nLogoH =
+        iw > 0 ? nHB6Trunc(static_cast<float>(ih) * (static_cast<float>(nLw) / static_cast<float>(iw)))
+               : HB6_LOGO_FALLBACK_HEIGHT;
+    const int32_t nLogoTop = nHB6Len(6, s);
+    const CXPRect logo = cHB6Place(m_pcLogoImage, iScale(6), nLogoTop, iScale(6) + nHB6Len(nLw, s),
+                                   nLogoTop + nHB6Trunc(static_cast<float>(nLogoH) * s));
+    const CXPRect name = cHB6Place(m_pcNameText, logo.right + nHB6Len(5, sx), nHB6Len(6, s),
+                                   W - nHB6Len(163, sx), nHB6Len(6, s) + nHB6Len(25, s));
+    const CXPRect identify = cHB6Place(m_pcIdentifyButton, (W - iScale(6)) - nHB6Len(75, sx), name.top,
+                                       W - iScale(6), name.bottom);
+    cHB6Place(m_pcStatusText, name.right + iScale(5), name.top, identify.left - iScale(5), name.bottom);
+    const int32_t nUpgradeTop = name.bottom + nHB6Len(5, s);
+    const CXPRect upgrade = cHB6Place(m_pcUpgradeFirmwareButton, name.right - nHB6Len(120, s), nUpgradeTop,
+                                      name.right, nUpgradeTop + nHB6Len(20, s));
+    // The service row keeps its buttons' sizes and unscaled gaps, and takes the upgrade button's
+    // place while that is hidden.
+    const auto fnRowLeftOf = [&](CBaseControl* pc, int32_t nRight)
     {
-        at(pcLeft, HB6_EDITOR_X, y);
-        at(pcRight, HB6_SECOND_X, y);
-        at(pcAdd, HB6_ARROW_X, y + 20);
-        at(pcRemove, HB6_ARROW_X, y + 50);
+        const CXPRect r = cHB6RectOf(pc);
+        const int32_t t = name.bottom + iScale(5);
+        return cHB6Place(pc, nRight - nHB6Width(r), t, nRight, t + nHB6Height(r));
     };
-    fnPair(m_pcPresetTargetList, m_pcAvailablePresetList, m_pcAddPresetButton, m_pcRemovePresetButton,
-           T + 40);
-    fnPair(m_pcGainTargetList, m_pcGainTree, m_pcAddGainButton, m_pcRemoveGainButton, T + 40);
-    at(m_pcGainMinText, HB6_EDITOR_X + 100, T + 160);
-    at(m_pcGainMaxText, HB6_EDITOR_X + 100, T + 180);
-    at(m_pcGainOffsetText, HB6_EDITOR_X + 100, T + 200);
-    at(m_pcGainStepCombo, HB6_EDITOR_X + 100, T + 220);
-    at(m_pcGainPercentageCheck, HB6_EDITOR_X, T + 245);
-    at(m_pcGainMinMutesCheck, HB6_EDITOR_X, T + 265);
-    fnPair(m_pcRoutingTargetList, m_pcMuteTree, m_pcAddRoutingButton, m_pcRemoveRoutingButton, T + 40);
+    const bool bUpgradeShown = m_pcUpgradeFirmwareButton && m_pcUpgradeFirmwareButton->bIsVisible();
+    const CXPRect setTime =
+        fnRowLeftOf(m_pcSetDeviceTimeButton, bUpgradeShown ? upgrade.left - iScale(10) : name.right);
+    const CXPRect eve = fnRowLeftOf(m_pcSetEVEFileButton, setTime.left - iScale(10));
+    const CXPRect rtc = fnRowLeftOf(m_pcSetRTCFreqButton, eve.left - iScale(10));
+    const CXPRect rtcText = cHB6RectOf(m_pcRTCFreqText);
+    cHB6Place(m_pcRTCFreqText, rtc.left, rtc.bottom + iScale(5), rtc.right,
+              rtc.bottom + iScale(5) + nHB6Height(rtcText));
 
-    fnPair(m_pcOutputTargetList, m_pcAvailableOutputList, m_pcAddOutputButton, m_pcRemoveOutputButton,
-           T + 40);
-    at(m_pcSourceStateList, HB6_EDITOR_X, T + 160);
-    at(m_pcAddStateButton, HB6_EDITOR_X, T + 240);
-    at(m_pcRemoveStateButton, HB6_EDITOR_X + 45, T + 240);
-    at(m_pcStateSourceList, HB6_EDITOR_X, T + 270);
-    at(m_pcAvailableSourceList, HB6_SECOND_X, T + 160);
-    at(m_pcAddStateSourceButton, HB6_ARROW_X, T + 280);
-    at(m_pcRemoveStateSourceButton, HB6_ARROW_X, T + 310);
+    // Tab row.
+    const auto fnTab = [&](CBaseControl* pc, int32_t l)
+    { return cHB6Place(pc, l, nHB6Len(80, s), l + nHB6Len(80, s), nHB6Len(80, s) + nHB6Len(20, s)); };
+    const CXPRect panes = fnTab(m_pcPanesTabButton, logo.left + iScale(5));
+    const CXPRect timed = fnTab(m_pcTimedPresetsTabButton, panes.right + nHB6Len(5, sx));
+    fnTab(m_pcSettingsTabButton, timed.right + nHB6Len(5, sx));
 
-    at(m_pcGFStateList, HB6_EDITOR_X, T + 40);
-    at(m_pcAddGFStateButton, HB6_EDITOR_X, T + 120);
-    at(m_pcRemoveGFStateButton, HB6_EDITOR_X + 45, T + 120);
-    at(m_pcGFStateSourceList, HB6_EDITOR_X, T + 150);
-    at(m_pcGFChannelTree, HB6_SECOND_X, T + 40);
-    at(m_pcAddGFSourceButton, HB6_ARROW_X, T + 160);
-    at(m_pcRemoveGFSourceButton, HB6_ARROW_X, T + 190);
-    at(m_pcGFSourceTypeCombo, HB6_SECOND_X, T + 310);
-    at(m_pcGFSourceChannelCombo, HB6_SECOND_X + 60, T + 310);
+    // Left column: each view's list at the same place.
+    const int32_t L = logo.left + iScale(5);
+    const int32_t nColTop = panes.bottom + nHB6Len(80, s);
+    const int32_t nColRight = L + nHB6Len(300, sx);
+    const CXPRect users = cHB6Place(m_pcUserList, L, nColTop, nColRight, nColTop + nHB6Len(70, sy));
+    const int32_t nAddUserLeft = users.left + nHB6Len(70, s), nAddUserTop = users.top - nHB6Len(35, s);
+    const CXPRect addUser = cHB6Place(m_pcAddUserButton, nAddUserLeft, nAddUserTop,
+                                      nAddUserLeft + nHB6Len(20, s), nAddUserTop + nHB6Len(20, s));
+    cHB6Place(m_pcRemoveUserButton, addUser.right + nHB6Len(5, sx), addUser.top,
+              addUser.right + nHB6Len(5, sx) + nHB6Len(20, s), addUser.bottom);
+    const CXPRect pages = cHB6Place(m_pcPageList, L, nColTop, nColRight, H - nHB6Len(240, sy));
+    const int32_t nAddPaneLeft = pages.left + nHB6Len(70, s), nAddPaneTop = pages.top - nHB6Len(25, s);
+    const CXPRect addPane = cHB6Place(m_pcAddPaneButton, nAddPaneLeft, nAddPaneTop,
+                                      nAddPaneLeft + nHB6Len(20, s), nAddPaneTop + nHB6Len(20, s));
+    cHB6Place(m_pcRemovePaneButton, addPane.right + nHB6Len(5, s), addPane.top,
+              addPane.right + nHB6Len(5, s) + nHB6Len(20, s), addPane.bottom);
+    cHB6Place(m_pcTimedPresetList, L, nColTop, nColRight, nColTop + nHB6Len(200, s));
 
-    for (size_t b = 0; b < IP_BUTTONS; ++b)
-    {
-        const int32_t y = T + 40 + static_cast<int32_t>(b) * 80;
-        at(m_pcIPButtonEnableCheck[b], HB6_EDITOR_X, y);
-        at(m_pcIPButtonFormatCombo[b], HB6_EDITOR_X + 60, y + 20);
-        at(m_pcIPButtonProtocolCombo[b], HB6_EDITOR_X + 180, y + 20);
-        at(m_pcIPButtonAddressText[b], HB6_EDITOR_X + 60, y + 40);
-        at(m_pcIPButtonPortText[b], HB6_EDITOR_X + 180, y + 40);
-        at(m_pcIPButtonLabelText[b], HB6_EDITOR_X + 300, y + 20);
-        at(m_pcIPButtonDataText[b], HB6_EDITOR_X + 300, y + 40);
-    }
-
-    at(m_pcKVXGainTargetList, HB6_EDITOR_X, T + 40);
-    at(m_pcAddKVXGainTargetButton, HB6_EDITOR_X, T + 295);
-    at(m_pcRemoveKVXGainTargetButton, HB6_EDITOR_X + 25, T + 295);
-    at(m_pcKVXGainPercentageCheck, HB6_EDITOR_X, T + 325);
-    at(m_pcKVXSubzoneCheck, HB6_EDITOR_X, T + 345);
-    at(m_pcKVXGainMinMutesCheck, HB6_EDITOR_X, T + 365);
-    at(m_pcKVXGainStepCombo, HB6_EDITOR_X + 100, T + 390);
-    at(m_pcKVXGainOffsetText, HB6_EDITOR_X + 100, T + 410);
-
-    at(m_pcKVXStateList, HB6_EDITOR_X, T + 40);
-    at(m_pcAddKVXStateButton, HB6_EDITOR_X, T + 120);
-    at(m_pcRemoveKVXStateButton, HB6_EDITOR_X + 45, T + 120);
-    at(m_pcKVXChannelTargetList, HB6_EDITOR_X, T + 150);
-    at(m_pcAddKVXChannelTargetButton, HB6_EDITOR_X, T + 405);
-    at(m_pcRemoveKVXChannelTargetButton, HB6_EDITOR_X + 45, T + 405);
-
-    // Timed presets: the ten at the left, the chosen one's presets, time and days beside them.
-    at(m_pcTimedPresetList, 10, T + 20);
-    fnPair(m_pcTimedPresetTargetList, m_pcTimedPresetAvailableList, m_pcAddTimedPresetTargetButton,
-           m_pcRemoveTimedPresetTargetButton, T + 40);
-    at(m_pcTimedPresetHourText, HB6_EDITOR_X + 60, T + 210);
-    at(m_pcTimedPresetMinuteText, HB6_EDITOR_X + 95, T + 210);
-    for (size_t d = 0; d < WEEKDAYS; ++d)
-        at(m_pcTimedPresetDayCheck[d], HB6_EDITOR_X + static_cast<int32_t>(d) * 30, T + 255);
-
-    // Settings.
-    at(m_pcLockButton, 10, T);
-    at(m_pcSetScreensaverButton, 140, T);
-    at(m_pcSetLogoButton, 270, T);
-    at(m_pcUserList, 10, T + 50);
-    at(m_pcAddUserButton, 10, T + 125);
-    at(m_pcDeleteUserButton, 35, T + 125);
-    at(m_pcOrientationLeftButton, HB6_EDITOR_X + 70, T + 50);
-    at(m_pcOrientationVerticalButton, HB6_EDITOR_X + 110, T + 50);
-    at(m_pcOrientationRightButton, HB6_EDITOR_X + 150, T + 50);
-    at(m_pcScreensaverTimeoutText, HB6_EDITOR_X + 170, T + 95);
-    at(m_pcDisplayOffTimeoutText, HB6_EDITOR_X + 170, T + 115);
-    at(m_pcBezelOffTimeoutText, HB6_EDITOR_X + 170, T + 135);
-    at(m_pcBezelFollowsPaneCheck, HB6_EDITOR_X, T + 165);
-    at(m_pcBezelColourButton, HB6_EDITOR_X + 210, T + 162);
-    at(m_pcDSTEnableCheck, HB6_EDITOR_X, T + 195);
-    at(m_pcDSTRegionCombo, HB6_EDITOR_X + 100, T + 215);
-    at(m_pcAdvancedIPButton, HB6_EDITOR_X, T + 255);
-    at(m_pcIPAddressText, HB6_EDITOR_X + 100, T + 255);
-    at(m_pcDHCPCheck, HB6_EDITOR_X + 60, T + 280);
-    at(m_pcSubnetPrefixText, HB6_EDITOR_X + 100, T + 278);
-    at(m_pcApplyIPButton, HB6_EDITOR_X + 160, T + 278);
+    // Settings view, below the user list.
+    const int32_t nOrientTop = users.bottom + nHB6Len(20, s);
+    const auto fnSquare = [&](CBaseControl* pc, int32_t l)
+    { return cHB6Place(pc, l, nOrientTop, l + nHB6Len(30, s), nOrientTop + nHB6Len(30, s)); };
+    const CXPRect left = fnSquare(m_pcOrientationLeftButton, L + nHB6Len(120, s));
+    const CXPRect vertical = fnSquare(m_pcOrientationVerticalButton, left.right + iScale(5));
+    fnSquare(m_pcOrientationRightButton, vertical.right + iScale(5));
+    // A box of w x h at (l, t), all in s.
+    const auto fnBox = [&](CBaseControl* pc, int32_t l, int32_t t, int32_t w, int32_t h)
+    { return cHB6Place(pc, l, t, l + nHB6Len(w, s), t + nHB6Len(h, s)); };
+    const int32_t nTimeoutLeft = L + nHB6Len(180, s);
+    const CXPRect saver =
+        fnBox(m_pcScreensaverTimeoutText, nTimeoutLeft, left.bottom + nHB6Len(10, sy), 50, 15);
+    const CXPRect off = fnBox(m_pcDisplayOffTimeoutText, nTimeoutLeft, saver.bottom + nHB6Len(5, sy), 50, 15);
+    const CXPRect bezelOff =
+        fnBox(m_pcBezelOffTimeoutText, nTimeoutLeft, off.bottom + nHB6Len(5, sy), 50, 15);
+    const CXPRect follows = fnBox(m_pcBezelFollowsPaneCheck, L, bezelOff.bottom + nHB6Len(5, sy), 195, 15);
+    const CXPRect bezel = fnBox(m_pcBezelColourButton, nTimeoutLeft, follows.bottom + nHB6Len(5, sy), 30, 20);
+    const CXPRect daylight = fnBox(m_pcDaylightSavingsCheck, L, bezel.bottom + nHB6Len(5, sy), 195, 15);
+    fnBox(m_pcDaylightRegionCombo, daylight.right + nHB6Len(20, s), daylight.top, 150, 15);
+    const CXPRect ip =
+        fnBox(m_pcIPAddressText, L + nHB6Len(20, s), daylight.bottom + nHB6Len(50, sy), 100, 15);
+    const CXPRect advanced = fnBox(m_pcAdvancedButton, ip.right + nHB6Len(50, s), ip.top, 50, 15);
+    const CXPRect dhcp = fnBox(m_pcDHCPCheck, L + nHB6Len(45, s), ip.bottom + nHB6Len(3, s), 10, 10);
+    const int32_t nSubnetTop = dhcp.bottom + nHB6Len(3, s);
+    cHB6Place(m_pcSubnetBitsText, L + nHB6Len(75, s), nSubnetTop, ip.right, nSubnetTop + nHB6Len(15, s));
+    const int32_t nApplyTop = advanced.bottom + nHB6Len(5, s);
+    cHB6Place(m_pcApplyIPButton, advanced.left, nApplyTop, advanced.right, nApplyTop + nHB6Len(15, s));
+    const int32_t nStatic = m_pcDevice->bIsStaticIPEnabled() ? nHB6Len(40, s) : 0;
+    const CXPRect saverButton =
+        fnBox(m_pcSetScreensaverButton, L, daylight.bottom + nHB6Len(100, sy) + nStatic, 120, 20);
+    const CXPRect logoButton = fnBox(m_pcSetLogoButton, L, saverButton.bottom + nHB6Len(10, sy), 120, 20);
+    fnBox(m_pcLockButton, L, logoButton.bottom + nHB6Len(10, sy), 120, 20);
 }
 
-// ---------------------------------------------------------------- drawing
-
-void CHB6ControlPanel::vPaint(IGraphicsContext& cContext, const CXPRect& rDirty)
+void CHB6ControlPanel::vLayoutEditors(int32_t W, int32_t H, float sx, float sy, float s)
 {
-    vPaintControls(
-        cContext, rDirty, [this](IGraphicsContext& c, const CXPRect& r) { vDrawPanel(c, r); }, true);
-}
+    const int32_t X0 = cHB6RectOf(m_pcPageList).right + iScale(20);
+    const int32_t XR = W - iScale(11);
+    const int32_t B = H - iScale(11);
+    const auto fnBox = [&](CBaseControl* pc, int32_t l, int32_t t, int32_t w, int32_t h)
+    { return cHB6Place(pc, l, t, l + nHB6Len(w, s), t + nHB6Len(h, s)); };
 
-void CHB6ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty)
-{
-    const CXPRect rAll{0, 0, std::max(m_cViewSize.x, m_cRequestedSize.x),
-                       std::max(m_cViewSize.y, m_cRequestedSize.y)};
-    vFillRoundedRectColour(cContext, rAll, 0, CXPColour(ulGetBackgroundColour()));
-    const CXPString strFont("Oxygen");
-    const CXPColour cWhite(0xFFFFFFFF);
-    // A label left of (or above) a control: the text right of x, in the control's rows.
-    const auto fnLabel = [&](const CBaseControl* pc, int32_t nLeftOf, const char* pszText)
-    {
-        if (!pc || !pc->m_bVisible)
-            return;
-        const CXPRect& r = pc->m_cRect;
-        const CXPRect rText =
-            nLeftOf > 0 ? CXPRect{r.left - iScale(nLeftOf), r.top, r.left - iScale(4), r.bottom}
-                        : CXPRect{r.left, r.top - iScale(16), r.left + iScale(200), r.top - iScale(1)};
-        if (CBaseControl::bRectsMeet(rText, rDirty))
-            vDrawText(cContext, rText, strFont, 9, CXPString(pszText), HB6_TEXT_LEFT, cWhite);
-    };
+    // The swatch, at the same place in every editor.
+    CXPRect swatch{};
+    for (CButtonControl* pc : m_pcPaneColourButton)
+        swatch = fnBox(pc, X0 + nHB6Len(80, s), nHB6Len(120, s), 30, 20);
+    const int32_t nPair = nHB6Len(24, s);
 
-    if (!m_pcDevice->bIsConnected())
+    // Preset recall.
     {
-        const CXPRect rWarn{iScale(640), iScale(48), iScale(660), iScale(66)};
-        const CXPImage* pcIcon = pcGetSharedImage(IMG_WARNING);
-        if (pcIcon && pcIcon->pcGetImage() && CBaseControl::bRectsMeet(rWarn, rDirty))
-            cContext.vDrawImage(*pcIcon->pcGetImage(), cGfxRect(rWarn));
+        const int32_t t = swatch.bottom + nHB6Len(20, s);
+        const CXPRect list = cHB6Place(m_pcPresetTargetList, X0, t, XR, t + nHB6Len(150, sy));
+        const CXPRect remove = cHB6PairUnder(m_pcAddPresetButton, m_pcRemovePresetButton, list, s, nPair);
+        cHB6Place(m_pcDevicePresetList, X0, remove.bottom + nHB6Len(5, s), XR, B);
     }
-    if (m_pcUpgradeFirmwareButton->m_bVisible)
-        fnLabel(m_pcSetDeviceTimeButton, 0, "Firmware Update Available");
-
-    switch (nGetCurrentView())
+    // Gain change.
+    CXPRect mutes{};
     {
-    case VIEW_PANES:
-        fnLabel(m_pcPageList, 0, "Panes");
-        fnLabel(m_pcPresetTargetList, 0, "Recalled Presets");
-        fnLabel(m_pcAvailablePresetList, 0, "Available Presets");
-        fnLabel(m_pcGainTargetList, 0, "Controlled Gains");
-        fnLabel(m_pcGainTree, 0, "Available Gains");
-        fnLabel(m_pcGainMinText, 100, "Minimum");
-        fnLabel(m_pcGainMaxText, 100, "Maximum");
-        fnLabel(m_pcGainOffsetText, 100, "Display Offset");
-        fnLabel(m_pcGainStepCombo, 100, "Step");
-        fnLabel(m_pcRoutingTargetList, 0, "Controlled Mutes");
-        fnLabel(m_pcMuteTree, 0, "Available Mutes");
-        fnLabel(m_pcOutputTargetList, 0, "Outputs");
-        fnLabel(m_pcAvailableOutputList, 0, "Available Outputs");
-        fnLabel(m_pcSourceStateList, 0, "States");
-        fnLabel(m_pcAvailableSourceList, 0, "Available Sources");
-        fnLabel(m_pcGFStateList, 0, "States");
-        fnLabel(m_pcGFStateSourceList, 0, "Sources");
-        fnLabel(m_pcGFChannelTree, 0, "Available Sources");
-        fnLabel(m_pcKVXGainTargetList, 0, "Amplifier Gains");
-        fnLabel(m_pcKVXGainStepCombo, 100, "Step");
-        fnLabel(m_pcKVXStateList, 0, "States");
-        fnLabel(m_pcKVXChannelTargetList, 0, "Amplifier Channels");
-        for (size_t b = 0; b < IP_BUTTONS; ++b)
-        {
-            fnLabel(m_pcIPButtonFormatCombo[b], 60, "Format");
-            fnLabel(m_pcIPButtonAddressText[b], 60, "Address");
-            fnLabel(m_pcIPButtonProtocolCombo[b], 0, "Protocol");
-            fnLabel(m_pcIPButtonLabelText[b], 0, "Label");
-        }
-        for (int32_t t = HB6_PANE_PRESET_RECALL; t <= HB6_PANE_GF_SERIES_SOURCE_SELECT; ++t)
-            fnLabel(pcSwatchOf(t), 110, "Pane Colour");
-        break;
-    case VIEW_TIMED_PRESETS:
-        fnLabel(m_pcTimedPresetList, 0, "Timed Presets");
-        fnLabel(m_pcTimedPresetTargetList, 0, "Recalled Presets");
-        fnLabel(m_pcTimedPresetAvailableList, 0, "Available Presets");
-        fnLabel(m_pcTimedPresetHourText, 60, "Time");
+        const CXPRect min =
+            fnBox(m_pcMinGainText, X0 + nHB6Len(60, s), swatch.bottom + nHB6Len(10, s), 50, 15);
+        const CXPRect max = fnBox(m_pcMaxGainText, min.right + nHB6Len(65, sx), min.top, 50, 15);
+        const CXPRect step = fnBox(m_pcGainIncrementCombo, max.right + nHB6Len(65, sx), min.top, 50, 15);
+        fnBox(m_pcDisplayOffsetText, step.right + nHB6Len(90, sx), min.top, 50, 15);
+        const CXPRect percent =
+            fnBox(m_pcDisplayAsPercentageCheck, X0 + iScale(5), min.bottom + nHB6Len(10, sy), 200, 15);
+        mutes = fnBox(m_pcMinimumValueMutesCheck, X0 + iScale(5), percent.bottom + nHB6Len(10, s), 200, 15);
+        const int32_t t = mutes.bottom + nHB6Len(40, s);
+        const CXPRect list = cHB6Place(m_pcGainTargetList, X0, t, XR, t + nHB6Len(100, sy));
+        const CXPRect remove = cHB6PairUnder(m_pcAddGainButton, m_pcRemoveGainButton, list, s, nPair);
+        cHB6Place(m_pcDeviceGainTree, X0, remove.bottom + nHB6Len(5, s), XR, B);
+    }
+    // Amplifier gain change: the subzone and mutes check boxes share one place.
+    {
+        const CXPRect step =
+            fnBox(m_pcKVXGainIncrementCombo, X0 + iScale(5), swatch.bottom + nHB6Len(10, s), 50, 15);
+        fnBox(m_pcKVXDisplayOffsetText, step.right + nHB6Len(90, s), step.top, 50, 15);
+        const CXPRect percent =
+            fnBox(m_pcKVXDisplayAsPercentageCheck, X0 + iScale(5), step.bottom + nHB6Len(10, s), 200, 15);
+        fnBox(m_pcKVXMinimumValueMutesCheck, X0 + iScale(5), percent.bottom + nHB6Len(10, s), 200, 15);
+        const CXPRect subzone =
+            fnBox(m_pcKVXSubzoneCheck, X0 + iScale(5), percent.bottom + nHB6Len(10, s), 200, 15);
+        const CXPRect list = cHB6Place(m_pcKVXGainTargetList, X0, subzone.bottom + nHB6Len(70, s), XR, B);
+        const CXPRect add = fnBox(m_pcAddKVXGainButton, list.left, list.top - nHB6Len(45, s), 20, 20);
+        fnBox(m_pcRemoveKVXGainButton, add.right + nHB6Len(5, s), list.top - nHB6Len(45, s), 20, 20);
+    }
+    // Routing change: the upper list's height follows s, not sy.
+    {
+        const int32_t t = swatch.bottom + nHB6Len(25, s);
+        const CXPRect list = cHB6Place(m_pcRoutingTargetList, X0, t, XR, t + nHB6Len(100, s));
+        const CXPRect remove = cHB6PairUnder(m_pcAddRoutingButton, m_pcRemoveRoutingButton, list, s, nPair);
+        cHB6Place(m_pcDeviceMuteTree, X0, remove.bottom + nHB6Len(5, s), XR, B);
+    }
+    // Source select: two output lists with the arrows in the gap between them.
+    {
+        const int32_t w2 = nHB6Trunc((static_cast<float>(XR - X0) - static_cast<float>(iScale(15)) -
+                                      static_cast<float>(iScale(40)) * sx) /
+                                     2.0f);
+        const int32_t t = swatch.bottom + nHB6Len(25, s);
+        const CXPRect outputs = cHB6Place(m_pcSourceOutputList, X0, t, X0 + w2, t + nHB6Len(100, sy));
+        const CXPRect available =
+            cHB6Place(m_pcDeviceOutputList, W - iScale(6) - w2, outputs.top, XR, outputs.bottom);
+        const int32_t g = nHB6Centre(outputs.right, available.left);
+        const int32_t vc = nHB6Centre(outputs.top, outputs.bottom);
+        fnBox(m_pcAddSourceOutputButton, g - nHB6Len(20, s), vc - nHB6Len(25, s), 40, 20);
+        fnBox(m_pcRemoveSourceOutputButton, g - nHB6Len(20, s), vc + nHB6Len(5, s), 40, 20);
+        const int32_t ts = outputs.bottom + nHB6Len(30, sy);
+        const CXPRect states =
+            cHB6Place(m_pcSourceStateList, X0, ts, X0 + nHB6Len(150, sx), ts + nHB6Len(100, sy));
+        vHB6PairBeside(m_pcAddSourceStateButton, m_pcRemoveSourceStateButton, states, s);
+        const int32_t te = states.bottom + nHB6Len(20, sy);
+        const CXPRect enabled = cHB6Place(m_pcStateSourceList, X0, te, XR, te + nHB6Len(80, sy));
+        const CXPRect remove =
+            cHB6PairUnder(m_pcAddStateSourceButton, m_pcRemoveStateSourceButton, enabled, s, nPair);
+        cHB6Place(m_pcDeviceSourceList, X0, remove.bottom + nHB6Len(5, s), XR, B);
+    }
+    // Amplifier source select: the channel list starts where the gain editor's check boxes end.
+    {
+        const int32_t t = swatch.bottom + nHB6Len(30, s);
+        const CXPRect states =
+            cHB6Place(m_pcKVXSourceStateList, X0, t, X0 + nHB6Len(150, sx), t + nHB6Len(75, sy));
+        vHB6PairBeside(m_pcAddKVXStateButton, m_pcRemoveKVXStateButton, states, s);
+        const CXPRect list = cHB6Place(m_pcKVXChannelTargetList, X0, mutes.bottom + nHB6Len(70, sy), XR, B);
+        fnBox(m_pcAddKVXChannelButton, list.right - nHB6Len(45, s), list.top - nHB6Len(25, s), 20, 20);
+        cHB6Place(m_pcRemoveKVXChannelButton, list.right - nHB6Len(20, s), list.top - nHB6Len(25, s),
+                  list.right, list.top - nHB6Len(25, s) + nHB6Len(20, s));
+    }
+    // IP command: three rows, each int(135·sy) below the one before.
+    for (size_t r = 0; r < IP_BUTTONS; ++r)
+    {
+        const int32_t D = static_cast<int32_t>(r) * nHB6Len(135, sy);
+        const CXPRect enable = fnBox(m_pcIPEnableCheck[r], nHB6Len(381, sx) + nHB6Len(20, s),
+                                     swatch.bottom + nHB6Len(30, s) + D, 150, 15);
+        fnBox(m_pcIPLabelText[r], X0, enable.top, 50, 15);
+        const CXPRect format =
+            fnBox(m_pcIPFormatCombo[r], X0 + nHB6Len(45, s), enable.bottom + nHB6Len(20, s), 50, 15);
+        const CXPRect protocol =
+            fnBox(m_pcIPProtocolCombo[r], format.right + nHB6Len(60, s), format.top, 50, 15);
+        const CXPRect address =
+            fnBox(m_pcIPAddressTextRow[r], protocol.right + nHB6Len(80, s), format.top, 80, 15);
+        fnBox(m_pcIPPortText[r], address.right + nHB6Len(45, s), format.top, 50, 15);
+        const int32_t t = format.bottom + nHB6Len(30, s);
+        cHB6Place(m_pcIPCommandText[r], X0, t, XR, t + nHB6Len(15, s));
+    }
+    // Timed presets: the target list's height takes both int(150·sy) and s.
+    {
+        const CXPRect hour = fnBox(m_pcTimedHourText, X0 + nHB6Len(70, s), nHB6Len(90, s), 25, 15);
+        fnBox(m_pcTimedMinuteText, hour.right + nHB6Len(5, s), hour.top, 25, 15);
         for (size_t d = 0; d < WEEKDAYS; ++d)
-            fnLabel(m_pcTimedPresetDayCheck[d], 0, s_apszHB6Weekdays[d]);
-        break;
-    case VIEW_SETTINGS:
-        fnLabel(m_pcUserList, 0, "Users");
-        fnLabel(m_pcOrientationLeftButton, 70, "Orientation");
-        fnLabel(m_pcScreensaverTimeoutText, 170, "Screensaver Timeout (s)");
-        fnLabel(m_pcDisplayOffTimeoutText, 170, "Display Off Timeout (s)");
-        fnLabel(m_pcBezelOffTimeoutText, 170, "Bezel Off Timeout (s)");
-        fnLabel(m_pcDSTRegionCombo, 100, "Region");
-        fnLabel(m_pcIPAddressText, 0, m_pcDevice->m_bIPEditorOpen ? "IP Address (editing)" : "IP Address");
-        fnLabel(m_pcDHCPCheck, 60, "DHCP");
-        break;
-    default:
-        break;
+            fnBox(m_pcTimedDayCheck[d], X0 + nHB6Len(150 + 30 * static_cast<int32_t>(d), s), hour.top, 15,
+                  15);
+        const int32_t t = nHB6Len(130, s);
+        const CXPRect list = cHB6Place(m_pcTimedPresetTargetList, X0, t, XR,
+                                       t + nHB6Trunc(static_cast<float>(nHB6Len(150, sy)) * s));
+        const CXPRect remove =
+            cHB6PairUnder(m_pcAddTimedPresetButton, m_pcRemoveTimedPresetButton, list, s, nHB6Len(24, sy));
+        cHB6Place(m_pcTimedDevicePresetList, X0, remove.bottom + nHB6Len(5, s), XR, B);
+    }
+    // GF-series source select: margins of 6 at the right and bottom.
+    {
+        const int32_t m2 = nHB6Len(715, sx);
+        const int32_t t = nHB6Len(180, s);
+        const CXPRect states =
+            cHB6Place(m_pcGFSourceStateList, X0, t, X0 + nHB6Len(150, sx), t + nHB6Len(100, sy));
+        vHB6PairBeside(m_pcAddGFStateButton, m_pcRemoveGFStateButton, states, s);
+        const int32_t te = states.bottom + nHB6Len(20, sy);
+        const CXPRect enabled =
+            cHB6Place(m_pcGFSourcesEnabledList, X0, te, W - iScale(6), te + nHB6Len(80, sy));
+        const CXPRect dsp = cHB6Place(m_pcGFDSPChannelList, X0, enabled.bottom + nHB6Len(35, sy),
+                                      nHB6Len(590, sx), H - iScale(6));
+        const int32_t tb = enabled.bottom + nHB6Len(5, s);
+        cHB6Place(m_pcAddGFSourceButton, (m2 - iScale(8)) - nHB6Len(60, sy), tb, m2 - iScale(8),
+                  tb + nHB6Len(24, sy));
+        cHB6Place(m_pcRemoveGFSourceButton, m2 + iScale(2), tb, m2 + iScale(2) + nHB6Len(60, sy),
+                  tb + nHB6Len(24, sy));
+        const int32_t tc = dsp.top + nHB6Len(20, s);
+        cHB6Place(m_pcGFSourceTypeCombo, dsp.right + iScale(5), tc, m2 - iScale(3), tc + nHB6Len(20, s));
+        cHB6Place(m_pcGFSourceChannelCombo, m2 + iScale(2), tc, W - iScale(6), tc + nHB6Len(20, s));
     }
 }

@@ -31,6 +31,9 @@
 #include "ui/toolkit/HB6TimedPresetListControl.h"
 #include "ui/toolkit/SourceSelectListControl.h"
 #include "ui/toolkit/TextControl.h"
+#include "ui/panels/remotes/KVXChannelSourceDataListControl.h"
+#include "ui/panels/remotes/KVXGainInfoListControl.h"
+#include "ui/panels/remotes/KVXSourceSelectListControl.h"
 #include "ui/toolkit/UserListControl.h"
 
 #include <algorithm>
@@ -111,21 +114,21 @@ CButtonControl* CHB6ControlPanel::pcSwatchOf(int32_t nType) const
     switch (nType)
     {
     case HB6_PANE_PRESET_RECALL:
-        return m_pcPresetColourButton;
+        return m_pcPaneColourButton[HB6_PANE_PRESET_RECALL - 1];
     case HB6_PANE_GAIN_CHANGE:
-        return m_pcGainColourButton;
+        return m_pcPaneColourButton[HB6_PANE_GAIN_CHANGE - 1];
     case HB6_PANE_ROUTING_CHANGE:
-        return m_pcRoutingColourButton;
+        return m_pcPaneColourButton[HB6_PANE_ROUTING_CHANGE - 1];
     case HB6_PANE_SOURCE_SELECT:
-        return m_pcSourceColourButton;
+        return m_pcPaneColourButton[HB6_PANE_SOURCE_SELECT - 1];
     case HB6_PANE_IP_COMMAND:
-        return m_pcIPCommandColourButton;
+        return m_pcPaneColourButton[HB6_PANE_IP_COMMAND - 1];
     case HB6_PANE_KVX_GAIN_CHANGE:
-        return m_pcKVXGainColourButton;
+        return m_pcPaneColourButton[HB6_PANE_KVX_GAIN_CHANGE - 1];
     case HB6_PANE_KVX_SOURCE_SELECT:
-        return m_pcKVXSourceColourButton;
+        return m_pcPaneColourButton[HB6_PANE_KVX_SOURCE_SELECT - 1];
     case HB6_PANE_GF_SERIES_SOURCE_SELECT:
-        return m_pcGFColourButton;
+        return m_pcPaneColourButton[HB6_PANE_GF_SERIES_SOURCE_SELECT - 1];
     default:
         return nullptr;
     }
@@ -136,45 +139,60 @@ std::vector<CBaseControl*> CHB6ControlPanel::vecEditorControls(int32_t nType) co
     switch (nType)
     {
     case HB6_PANE_PRESET_RECALL:
-        return {m_pcPresetTargetList, m_pcAvailablePresetList, m_pcAddPresetButton, m_pcRemovePresetButton,
-                m_pcPresetColourButton};
+        return {m_pcPresetTargetList, m_pcDevicePresetList, m_pcAddPresetButton, m_pcRemovePresetButton,
+                m_pcPaneColourButton[HB6_PANE_PRESET_RECALL - 1]};
     case HB6_PANE_GAIN_CHANGE:
-        return {m_pcGainTargetList,      m_pcGainTree,          m_pcAddGainButton,   m_pcRemoveGainButton,
-                m_pcGainMinText,         m_pcGainMaxText,       m_pcGainOffsetText,  m_pcGainStepCombo,
-                m_pcGainPercentageCheck, m_pcGainMinMutesCheck, m_pcGainColourButton};
+        return {m_pcGainTargetList,
+                m_pcDeviceGainTree,
+                m_pcAddGainButton,
+                m_pcRemoveGainButton,
+                m_pcMinGainText,
+                m_pcMaxGainText,
+                m_pcDisplayOffsetText,
+                m_pcGainIncrementCombo,
+                m_pcDisplayAsPercentageCheck,
+                m_pcMinimumValueMutesCheck,
+                m_pcPaneColourButton[HB6_PANE_GAIN_CHANGE - 1]};
     case HB6_PANE_ROUTING_CHANGE:
-        return {m_pcRoutingTargetList, m_pcMuteTree, m_pcAddRoutingButton, m_pcRemoveRoutingButton,
-                m_pcRoutingColourButton};
+        return {m_pcRoutingTargetList, m_pcDeviceMuteTree, m_pcAddRoutingButton, m_pcRemoveRoutingButton,
+                m_pcPaneColourButton[HB6_PANE_ROUTING_CHANGE - 1]};
     case HB6_PANE_SOURCE_SELECT:
-        return {m_pcOutputTargetList,     m_pcAvailableOutputList,     m_pcAddOutputButton,
-                m_pcRemoveOutputButton,   m_pcStateSourceList,         m_pcAvailableSourceList,
-                m_pcAddStateSourceButton, m_pcRemoveStateSourceButton, m_pcSourceStateList,
-                m_pcAddStateButton,       m_pcRemoveStateButton,       m_pcSourceColourButton};
+        return {m_pcSourceOutputList,        m_pcDeviceOutputList,
+                m_pcAddSourceOutputButton,   m_pcRemoveSourceOutputButton,
+                m_pcStateSourceList,         m_pcDeviceSourceList,
+                m_pcAddStateSourceButton,    m_pcRemoveStateSourceButton,
+                m_pcSourceStateList,         m_pcAddSourceStateButton,
+                m_pcRemoveSourceStateButton, m_pcPaneColourButton[HB6_PANE_SOURCE_SELECT - 1]};
     case HB6_PANE_IP_COMMAND:
     {
         std::vector<CBaseControl*> vec;
         for (size_t b = 0; b < IP_BUTTONS; ++b)
-            vec.insert(vec.end(),
-                       {m_pcIPButtonDataText[b], m_pcIPButtonEnableCheck[b], m_pcIPButtonFormatCombo[b],
-                        m_pcIPButtonProtocolCombo[b], m_pcIPButtonAddressText[b], m_pcIPButtonPortText[b],
-                        m_pcIPButtonLabelText[b]});
-        vec.push_back(m_pcIPCommandColourButton);
+            vec.insert(vec.end(), {m_pcIPCommandText[b], m_pcIPEnableCheck[b], m_pcIPFormatCombo[b],
+                                   m_pcIPProtocolCombo[b], m_pcIPAddressTextRow[b], m_pcIPPortText[b],
+                                   m_pcIPLabelText[b]});
+        vec.push_back(m_pcPaneColourButton[HB6_PANE_IP_COMMAND - 1]);
         return vec;
     }
     case HB6_PANE_KVX_GAIN_CHANGE:
         // The display offset and "Minimum Value Mutes" exist, but no pane shows them.
-        return {m_pcKVXGainStepCombo,         m_pcKVXGainPercentageCheck, m_pcKVXSubzoneCheck,
-                m_pcKVXGainColourButton,      m_pcKVXGainTargetList,      m_pcAddKVXGainTargetButton,
-                m_pcRemoveKVXGainTargetButton};
+        return {m_pcKVXGainIncrementCombo, m_pcKVXDisplayAsPercentageCheck,
+                m_pcKVXSubzoneCheck,       m_pcPaneColourButton[HB6_PANE_KVX_GAIN_CHANGE - 1],
+                m_pcKVXGainTargetList,     m_pcAddKVXGainButton,
+                m_pcRemoveKVXGainButton};
     case HB6_PANE_KVX_SOURCE_SELECT:
-        return {m_pcKVXStateList,         m_pcAddKVXStateButton,         m_pcRemoveKVXStateButton,
-                m_pcKVXChannelTargetList, m_pcAddKVXChannelTargetButton, m_pcRemoveKVXChannelTargetButton,
-                m_pcKVXSourceColourButton};
+        return {m_pcKVXSourceStateList,
+                m_pcAddKVXStateButton,
+                m_pcRemoveKVXStateButton,
+                m_pcKVXChannelTargetList,
+                m_pcAddKVXChannelButton,
+                m_pcRemoveKVXChannelButton,
+                m_pcPaneColourButton[HB6_PANE_KVX_SOURCE_SELECT - 1]};
     case HB6_PANE_GF_SERIES_SOURCE_SELECT:
-        return {m_pcGFStateList,          m_pcAddGFStateButton,  m_pcRemoveGFStateButton,
-                m_pcGFStateSourceList,    m_pcGFChannelTree,     m_pcAddGFSourceButton,
-                m_pcRemoveGFSourceButton, m_pcGFSourceTypeCombo, m_pcGFSourceChannelCombo,
-                m_pcGFColourButton};
+        return {m_pcGFSourceStateList,    m_pcAddGFStateButton,
+                m_pcRemoveGFStateButton,  m_pcGFSourcesEnabledList,
+                m_pcGFDSPChannelList,     m_pcAddGFSourceButton,
+                m_pcRemoveGFSourceButton, m_pcGFSourceTypeCombo,
+                m_pcGFSourceChannelCombo, m_pcPaneColourButton[HB6_PANE_GF_SERIES_SOURCE_SELECT - 1]};
     default:
         return {};
     }
@@ -223,9 +241,9 @@ void CHB6ControlPanel::vUpdateControls()
     const int32_t nOffset = m_pcDevice->m_nClockOffset;
     m_pcSetDeviceTimeButton->vSetVisible(m_pcDevice->m_bServiceControls ||
                                          (bConnected && (nOffset < -60 || nOffset > 60)));
-    for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcSetEVEFlashFileButton),
-                             static_cast<CBaseControl*>(m_pcSendRTCFrequencyButton),
-                             static_cast<CBaseControl*>(m_pcRTCFrequencyText)})
+    for (CBaseControl* pc :
+         {static_cast<CBaseControl*>(m_pcSetEVEFileButton), static_cast<CBaseControl*>(m_pcSetRTCFreqButton),
+          static_cast<CBaseControl*>(m_pcRTCFreqText)})
         pc->vSetVisible(m_pcDevice->m_bServiceControls);
     m_pcBezelColourButton->m_cColour = CXPColour(m_pcDevice->m_cSettings.m_ulBezelColour);
     vSetView(nGetCurrentView());
@@ -235,7 +253,7 @@ void CHB6ControlPanel::vShowPaneControls(bool bShow)
 {
     for (CBaseControl* pc :
          {static_cast<CBaseControl*>(m_pcPageList), static_cast<CBaseControl*>(m_pcAddPaneButton),
-          static_cast<CBaseControl*>(m_pcDeletePaneButton)})
+          static_cast<CBaseControl*>(m_pcRemovePaneButton)})
         if (pc)
             pc->vSetVisible(bShow);
 
@@ -248,11 +266,11 @@ void CHB6ControlPanel::vShowPaneControls(bool bShow)
         break;
     case HB6_PANE_GAIN_CHANGE:
         vRefreshGainChangeEditor();
-        vClampList(m_pcGainTree);
+        vClampList(m_pcDeviceGainTree);
         break;
     case HB6_PANE_ROUTING_CHANGE:
         vRefreshRoutingChangeEditor();
-        vClampList(m_pcMuteTree);
+        vClampList(m_pcDeviceMuteTree);
         break;
     case HB6_PANE_SOURCE_SELECT:
         vRefreshSourceSelectEditor();
@@ -275,8 +293,8 @@ void CHB6ControlPanel::vShowPaneControls(bool bShow)
             for (CBaseControl* pc : vecEditorControls(t))
                 if (pc)
                     pc->vSetVisible(false);
-    m_pcKVXGainOffsetText->vSetVisible(false);
-    m_pcKVXGainMinMutesCheck->vSetVisible(false);
+    m_pcKVXDisplayOffsetText->vSetVisible(false);
+    m_pcKVXMinimumValueMutesCheck->vSetVisible(false);
     for (CBaseControl* pc : vecEditorControls(nType))
         if (pc)
             pc->vSetVisible(bShow);
@@ -292,10 +310,10 @@ void CHB6ControlPanel::vShowTimedPresetControls(bool bShow)
     const bool bEnabled = nSelected >= 0 && nSelected < static_cast<int32_t>(HB6_TIMED_PRESETS) &&
                           m_pcDevice->m_acTimedPresets[static_cast<size_t>(nSelected)].bIsEnabled();
     const bool e = bShow && bEnabled;
-    std::vector<CBaseControl*> vec = {m_pcTimedPresetTargetList,      m_pcTimedPresetAvailableList,
-                                      m_pcAddTimedPresetTargetButton, m_pcRemoveTimedPresetTargetButton,
-                                      m_pcTimedPresetHourText,        m_pcTimedPresetMinuteText};
-    vec.insert(vec.end(), m_pcTimedPresetDayCheck.begin(), m_pcTimedPresetDayCheck.end());
+    std::vector<CBaseControl*> vec = {m_pcTimedPresetTargetList, m_pcTimedDevicePresetList,
+                                      m_pcAddTimedPresetButton,  m_pcRemoveTimedPresetButton,
+                                      m_pcTimedHourText,         m_pcTimedMinuteText};
+    vec.insert(vec.end(), m_pcTimedDayCheck.begin(), m_pcTimedDayCheck.end());
     for (CBaseControl* pc : vec)
         if (pc)
             pc->vSetVisible(e);
@@ -307,10 +325,10 @@ void CHB6ControlPanel::vShowSettingsControls(bool bShow)
 {
     for (CBaseControl* pc : std::initializer_list<CBaseControl*>{
              m_pcLockButton, m_pcSetScreensaverButton, m_pcSetLogoButton, m_pcAddUserButton,
-             m_pcDeleteUserButton, m_pcUserList, m_pcOrientationLeftButton, m_pcOrientationVerticalButton,
+             m_pcRemoveUserButton, m_pcUserList, m_pcOrientationLeftButton, m_pcOrientationVerticalButton,
              m_pcOrientationRightButton, m_pcScreensaverTimeoutText, m_pcDisplayOffTimeoutText,
-             m_pcBezelOffTimeoutText, m_pcBezelFollowsPaneCheck, m_pcBezelColourButton, m_pcDSTEnableCheck,
-             m_pcDSTRegionCombo, m_pcAdvancedIPButton, m_pcIPAddressText})
+             m_pcBezelOffTimeoutText, m_pcBezelFollowsPaneCheck, m_pcBezelColourButton,
+             m_pcDaylightSavingsCheck, m_pcDaylightRegionCombo, m_pcAdvancedButton, m_pcIPAddressText})
         if (pc)
             pc->vSetVisible(bShow);
     if (m_pcDevice->m_bIPEditorOpen)
@@ -318,13 +336,13 @@ void CHB6ControlPanel::vShowSettingsControls(bool bShow)
         m_pcDHCPCheck->vSetVisible(bShow);
         m_pcApplyIPButton->vSetVisible(bShow);
         const CParamValue cDHCP = m_pcDevice->cGetParameter(cRef(HB6_PARAM_DHCP));
-        m_pcSubnetPrefixText->vSetVisible(bShow && cDHCP.ulValue == 0);
+        m_pcSubnetBitsText->vSetVisible(bShow && cDHCP.ulValue == 0);
     }
     else
     {
         m_pcDHCPCheck->vSetVisible(false);
         m_pcApplyIPButton->vSetVisible(false);
-        m_pcSubnetPrefixText->vSetVisible(false);
+        m_pcSubnetBitsText->vSetVisible(false);
     }
     if (bShow)
         vClampList(m_pcUserList);
@@ -361,7 +379,7 @@ void CHB6ControlPanel::vRefreshPresetRecallEditor()
     auto* pcPane = dynamic_cast<CHB6PresetRecallItemData*>(pcSelectedPane(HB6_PANE_PRESET_RECALL));
     if (!pcPane)
         return;
-    vFillPresetLists(pcPane->m_vecTargets, *m_pcPresetTargetList, *m_pcAvailablePresetList);
+    vFillPresetLists(pcPane->m_vecTargets, *m_pcPresetTargetList, *m_pcDevicePresetList);
     vClampList(m_pcPageList);
 }
 
@@ -371,7 +389,7 @@ void CHB6ControlPanel::vRefreshGainChangeEditor()
     if (!pcPane)
         return;
     m_pcGainTargetList->vRemoveAllTargets();
-    m_pcGainTree->vRemoveAllItems();
+    m_pcDeviceGainTree->vRemoveAllItems();
     for (const CRemoteParamTarget& t : pcPane->m_vecTargets)
         m_pcGainTargetList->vAddTarget(t);
     CCore* pcCore = m_pcCore;
@@ -393,12 +411,12 @@ void CHB6ControlPanel::vRefreshGainChangeEditor()
                 for (const CRemoteParamTarget& t : vec)
                     if (std::none_of(pcPane->m_vecTargets.begin(), pcPane->m_vecTargets.end(),
                                      [&](const CRemoteParamTarget& h) { return bHB6SameTarget(h, t); }))
-                        m_pcGainTree->vBuildTree(t);
+                        m_pcDeviceGainTree->vBuildTree(t);
             }
         }
     }
     vClampList(m_pcGainTargetList);
-    vClampList(m_pcGainTree);
+    vClampList(m_pcDeviceGainTree);
     vClampList(m_pcPageList);
 }
 
@@ -408,7 +426,7 @@ void CHB6ControlPanel::vRefreshRoutingChangeEditor()
     if (!pcPane)
         return;
     m_pcRoutingTargetList->vRemoveAllTargets();
-    m_pcMuteTree->vRemoveAllItems();
+    m_pcDeviceMuteTree->vRemoveAllItems();
     for (const CRemoteParamTarget& t : pcPane->m_vecTargets)
         m_pcRoutingTargetList->vAddTarget(t);
     if (m_pcCore)
@@ -420,10 +438,10 @@ void CHB6ControlPanel::vRefreshRoutingChangeEditor()
             pcDevice->vGetMuteTargets(vec);
             for (const CRemoteParamTarget& t : vec)
                 if (!m_pcRoutingTargetList->bContainsTarget(t))
-                    m_pcMuteTree->vAddTarget(t);
+                    m_pcDeviceMuteTree->vAddTarget(t);
         }
     vClampList(m_pcRoutingTargetList);
-    vClampList(m_pcMuteTree);
+    vClampList(m_pcDeviceMuteTree);
     vClampList(m_pcPageList);
 }
 
@@ -432,13 +450,13 @@ void CHB6ControlPanel::vRefreshSourceSelectEditor()
     auto* pcPane = dynamic_cast<CHB6SourceSelectItemData*>(pcSelectedPane(HB6_PANE_SOURCE_SELECT));
     if (!pcPane)
         return;
-    m_pcOutputTargetList->vRemoveAllTargets();
-    m_pcAvailableOutputList->vRemoveAllTargets();
+    m_pcSourceOutputList->vRemoveAllTargets();
+    m_pcDeviceOutputList->vRemoveAllTargets();
     m_pcSourceStateList->vRemoveAllStates();
     m_pcStateSourceList->vRemoveAllTargets();
-    m_pcAvailableSourceList->vRemoveAllTargets();
+    m_pcDeviceSourceList->vRemoveAllTargets();
     for (const CRemoteParamTarget& t : pcPane->m_vecOutputs)
-        m_pcOutputTargetList->vAddTarget(t);
+        m_pcSourceOutputList->vAddTarget(t);
     for (const CRemoteSourceState& s : pcPane->m_vecStates)
         m_pcSourceStateList->vAddState(s);
     const size_t nStates = pcPane->m_vecStates.size();
@@ -463,7 +481,7 @@ void CHB6ControlPanel::vRefreshSourceSelectEditor()
     for (const CRemoteParamTarget& t : vecOutputs)
         if (std::none_of(pcPane->m_vecOutputs.begin(), pcPane->m_vecOutputs.end(),
                          [&](const CRemoteParamTarget& h) { return bHB6SameTarget(h, t); }))
-            m_pcAvailableOutputList->vAddTarget(t);
+            m_pcDeviceOutputList->vAddTarget(t);
     if (pcState)
         for (const CRemoteParamTarget& t : vecSources)
         {
@@ -473,11 +491,11 @@ void CHB6ControlPanel::vRefreshSourceSelectEditor()
             // Offered once for each output on the same device (MAC) and channel.
             for (const CRemoteParamTarget& o : pcPane->m_vecOutputs)
                 if (std::memcmp(o.m_ucMAC, t.m_ucMAC, 6) == 0 && o.m_alWords[2] == t.m_alWords[2])
-                    m_pcAvailableSourceList->vAddTarget(t);
+                    m_pcDeviceSourceList->vAddTarget(t);
         }
     for (CScrollableListControl* pc : std::initializer_list<CScrollableListControl*>{
-             m_pcOutputTargetList, m_pcAvailableOutputList, m_pcSourceStateList, m_pcStateSourceList,
-             m_pcAvailableSourceList, m_pcPageList})
+             m_pcSourceOutputList, m_pcDeviceOutputList, m_pcSourceStateList, m_pcStateSourceList,
+             m_pcDeviceSourceList, m_pcPageList})
         vClampList(pc);
 }
 
@@ -487,31 +505,31 @@ void CHB6ControlPanel::vRefreshGFSeriesSourceSelectEditor()
         dynamic_cast<CHB6GFSeriesSourceSelectItemData*>(pcSelectedPane(HB6_PANE_GF_SERIES_SOURCE_SELECT));
     if (!pcPane)
         return;
-    m_pcGFStateList->vRemoveAllStates();
-    m_pcGFStateSourceList->vRemoveAllTargets();
-    m_pcGFChannelTree->vRemoveAllItems();
+    m_pcGFSourceStateList->vRemoveAllStates();
+    m_pcGFSourcesEnabledList->vRemoveAllTargets();
+    m_pcGFDSPChannelList->vRemoveAllItems();
     for (const CRemoteSourceState& s : pcPane->m_vecStates)
-        m_pcGFStateList->vAddState(s);
+        m_pcGFSourceStateList->vAddState(s);
     const size_t nStates = pcPane->m_vecStates.size();
-    if (m_pcGFStateList->m_nSelectedRow < 0 ||
-        static_cast<size_t>(m_pcGFStateList->m_nSelectedRow) >= nStates)
-        m_pcGFStateList->m_nSelectedRow = 0;
+    if (m_pcGFSourceStateList->m_nSelectedRow < 0 ||
+        static_cast<size_t>(m_pcGFSourceStateList->m_nSelectedRow) >= nStates)
+        m_pcGFSourceStateList->m_nSelectedRow = 0;
     if (nStates)
     {
         for (const CRemoteParamTarget& t :
-             pcPane->m_vecStates[static_cast<size_t>(m_pcGFStateList->m_nSelectedRow)].m_vecTargets)
-            m_pcGFStateSourceList->vAddTarget(t);
+             pcPane->m_vecStates[static_cast<size_t>(m_pcGFSourceStateList->m_nSelectedRow)].m_vecTargets)
+            m_pcGFSourcesEnabledList->vAddTarget(t);
         std::vector<CRemoteParamTarget> vecSources;
         if (m_pcCore)
             for (CDevice* pcDevice : m_pcCore->m_vecDevices)
                 if (pcDevice)
                     pcDevice->vGetSourceTargets(vecSources);
         for (const CRemoteParamTarget& t : vecSources)
-            if (!m_pcGFStateSourceList->bHasTarget(t))
-                m_pcGFChannelTree->vAddTarget(t);
+            if (!m_pcGFSourcesEnabledList->bHasTarget(t))
+                m_pcGFDSPChannelList->vAddTarget(t);
     }
     for (CScrollableListControl* pc : std::initializer_list<CScrollableListControl*>{
-             m_pcGFStateList, m_pcGFStateSourceList, m_pcGFChannelTree, m_pcPageList})
+             m_pcGFSourceStateList, m_pcGFSourcesEnabledList, m_pcGFDSPChannelList, m_pcPageList})
         vClampList(pc);
 }
 
@@ -524,7 +542,7 @@ void CHB6ControlPanel::vRefreshKVXGainChangeEditor()
 
 void CHB6ControlPanel::vRefreshKVXSourceSelectEditor()
 {
-    vClampList(m_pcKVXStateList);
+    vClampList(m_pcKVXSourceStateList);
     vClampList(m_pcPageList);
 }
 
@@ -534,7 +552,7 @@ void CHB6ControlPanel::vRefreshTimedPresetEditor()
     if (n < 0 || n >= static_cast<int32_t>(HB6_TIMED_PRESETS))
         return;
     vFillPresetLists(m_pcDevice->m_acTimedPresets[static_cast<size_t>(n)].m_vecTargets,
-                     *m_pcTimedPresetTargetList, *m_pcTimedPresetAvailableList);
+                     *m_pcTimedPresetTargetList, *m_pcTimedDevicePresetList);
 }
 
 // ---------------------------------------------------------------- the GF-series choosers

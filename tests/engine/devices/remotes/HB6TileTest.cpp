@@ -123,7 +123,7 @@ TEST_F(HB6Tile, InformationTextSpellsOutFirmwareAndMAC)
         std::copy(r.aucMAC, r.aucMAC + 6, m_pcDevice->m_cSettings.m_aucMAC);
         EXPECT_EQ(m_pcDevice->strGetDeviceInfoText(), r.pszText);
     }
-    EXPECT_FALSE(m_pcDevice->bIsNetworkEditorOpen());
+    EXPECT_FALSE(m_pcDevice->bIsStaticIPEnabled());
     m_pcDevice->vSetIPEditorOpen(true);
-    EXPECT_TRUE(m_pcDevice->bIsNetworkEditorOpen());
+    EXPECT_TRUE(m_pcDevice->bIsStaticIPEnabled());
 }

@@ -14,12 +14,22 @@
 #include "devices/remotes/HB6RoutingChangeItemData.h"
 #include "devices/remotes/HB6SourceSelectItemData.h"
 #include "graphics/RecordingContext.h"
+#include "model/RemoteFileUser.h"
 #include "graphics/XPImage.h"
 #include "support/PanelControlOverlaps.h"
 #include "support/QtServicesPanelFixture.h"
 #include "support/TestFamilyDevice.h"
 #include "ui/panels/remotes/HB6ControlPanel.h"
 #include "ui/panels/remotes/HB6QtUIServices.h"
+#include "ui/panels/remotes/KVXChannelSourceDataListControl.h"
+#include "ui/panels/remotes/KVXGainInfoListControl.h"
+#include "ui/panels/remotes/KVXSourceSelectListControl.h"
+#include "ui/toolkit/DeviceGainTreeviewControl.h"
+#include "ui/toolkit/DeviceMuteTreeviewControl.h"
+#include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
+#include "ui/toolkit/HB6PageListControl.h"
+#include "ui/toolkit/HB6TimedPresetListControl.h"
+#include "ui/toolkit/UserListControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -35,7 +45,9 @@
 
 #include <QCoreApplication>
 
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,8 +99,8 @@ protected:
             for (CBaseControl* pc : panel().vecEditorControls(t))
                 if (pc && pc->bIsVisible())
                     set.insert(pc);
-        for (CBaseControl* pc : {static_cast<CBaseControl*>(panel().m_pcKVXGainOffsetText),
-                                 static_cast<CBaseControl*>(panel().m_pcKVXGainMinMutesCheck)})
+        for (CBaseControl* pc : {static_cast<CBaseControl*>(panel().m_pcKVXDisplayOffsetText),
+                                 static_cast<CBaseControl*>(panel().m_pcKVXMinimumValueMutesCheck)})
             if (pc->bIsVisible())
                 set.insert(pc);
         return set;
@@ -153,12 +165,16 @@ TEST_P(HB6PanelBrandTest, BrandSetsColoursLogoAndTabImages)
     EXPECT_EQ(p.ulGetBackgroundColour(), ps->ulBackground);
     EXPECT_EQ(p.m_pcAddPaneButton->m_cColour.ulGetARGB(), ps->ulAccent);
     ASSERT_NE(CHB6ControlPanel::pcGetSharedImage(ps->eLogo), nullptr);
-    // Every logo takes a quarter of the OKT logo's size.
-    const CXPImage* pcOKT = CHB6ControlPanel::pcGetSharedImage(CHB6ControlPanel::IMG_OKT_LOGO);
-    EXPECT_TRUE(bRectIs(p.m_pcBrandLogoImage->m_cRect, p.m_pcBrandLogoImage->m_cRect.left,
-                        p.m_pcBrandLogoImage->m_cRect.top,
-                        p.m_pcBrandLogoImage->m_cRect.left + pcOKT->nGetWidth() / 4,
-                        p.m_pcBrandLogoImage->m_cRect.top + pcOKT->nGetHeight() / 4));
+    EXPECT_EQ(p.m_pcLogoImage->m_pImage, CHB6ControlPanel::pcGetSharedImage(ps->eLogo));
+    // The logo is 100 wide at the design size (70 for the amplifier brand's remote), as high as its
+    // picture's proportions give.
+    vResize(840, 681);
+    const CXPImage* pcLogo = p.m_pcLogoImage->m_pImage;
+    const int32_t nLw = GetParam() == 406 ? 70 : 100;
+    EXPECT_TRUE(bRectIs(
+        p.m_pcLogoImage->m_cRect, 6, 6, 6 + nLw,
+        6 + static_cast<int32_t>(static_cast<float>(pcLogo->nGetHeight()) *
+                                 (static_cast<float>(nLw) / static_cast<float>(pcLogo->nGetWidth())))));
     for (CButtonControl* pc : {p.m_pcPanesTabButton, p.m_pcTimedPresetsTabButton, p.m_pcSettingsTabButton})
         EXPECT_EQ(pc->m_pOnImage != nullptr, ps->bTabImage) << pc->m_strCaption.sGetString();
     // The title: the model's name, then the device's.
@@ -170,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Models, HB6PanelBrandTest, ::testing::Values(405, 406, 
 
 TEST_F(HB6PanelTest, RegionComboOffersSixteenRegionsWithoutTwo)
 {
-    const CComboBoxControl& c = *panel().m_pcDSTRegionCombo;
+    const CComboBoxControl& c = *panel().m_pcDaylightRegionCombo;
     ASSERT_EQ(c.m_vecValues.size(), 16u);
     EXPECT_EQ(c.m_vecItems[1].sGetString(), "Moldova");
     EXPECT_EQ(c.m_vecValues[1], 3);
@@ -212,8 +228,8 @@ TEST_F(HB6PanelTest, EachPaneTypeShowsItsOwnEditorOnly)
                 setExpected.insert(c);
         EXPECT_EQ(setShownEditorControls(), setExpected);
         // The amplifier gain pane never shows its display offset or "Minimum Value Mutes".
-        EXPECT_FALSE(panel().m_pcKVXGainOffsetText->bIsVisible());
-        EXPECT_FALSE(panel().m_pcKVXGainMinMutesCheck->bIsVisible());
+        EXPECT_FALSE(panel().m_pcKVXDisplayOffsetText->bIsVisible());
+        EXPECT_FALSE(panel().m_pcKVXMinimumValueMutesCheck->bIsVisible());
         // The swatch shows the pane's colour.
         CButtonControl* pcSwatch = nullptr;
         for (CBaseControl* c : panel().vecEditorControls(t))
@@ -227,7 +243,7 @@ TEST_F(HB6PanelTest, EachPaneTypeShowsItsOwnEditorOnly)
     EXPECT_TRUE(setShownEditorControls().empty());
     EXPECT_FALSE(panel().m_pcAddPaneButton->bIsVisible());
     EXPECT_TRUE(panel().m_pcLockButton->bIsVisible());
-    EXPECT_TRUE(panel().m_pcFlashIDButton->bIsVisible());
+    EXPECT_TRUE(panel().m_pcIdentifyButton->bIsVisible());
     panel().vSetView(CHB6ControlPanel::VIEW_PANES);
     EXPECT_TRUE(panel().m_pcGFSourceTypeCombo->bIsVisible());
     EXPECT_FALSE(panel().m_pcLockButton->bIsVisible());
@@ -255,7 +271,7 @@ TEST_F(HB6PanelTest, SetDeviceTimeShowsForAClockOffBeyondAMinute)
         panel().vUpdateControls();
         EXPECT_EQ(panel().m_pcSetDeviceTimeButton->bIsVisible(), r.bShown)
             << "offset " << r.nOffset << " connected " << r.bConnected << " service " << r.bService;
-        EXPECT_EQ(panel().m_pcSendRTCFrequencyButton->bIsVisible(), r.bService);
+        EXPECT_EQ(panel().m_pcSetRTCFreqButton->bIsVisible(), r.bService);
     }
 }
 
@@ -275,34 +291,34 @@ TEST_F(HB6PanelTest, TimedPresetEditorOnlyForAnEnabledTimedPreset)
 {
     m_pcDevice->m_nSelectedTimedPreset = 3;
     panel().vSetView(CHB6ControlPanel::VIEW_TIMED_PRESETS);
-    EXPECT_FALSE(panel().m_pcTimedPresetHourText->bIsVisible());
-    EXPECT_FALSE(panel().m_pcTimedPresetDayCheck[0]->bIsVisible());
+    EXPECT_FALSE(panel().m_pcTimedHourText->bIsVisible());
+    EXPECT_FALSE(panel().m_pcTimedDayCheck[0]->bIsVisible());
     m_pcDevice->m_acTimedPresets[3].m_ucSchedule[0] |= 1;
     panel().vUpdateControls();
-    EXPECT_TRUE(panel().m_pcTimedPresetHourText->bIsVisible());
-    EXPECT_TRUE(panel().m_pcTimedPresetDayCheck[6]->bIsVisible());
-    EXPECT_TRUE(panel().m_pcAddTimedPresetTargetButton->bIsVisible());
+    EXPECT_TRUE(panel().m_pcTimedHourText->bIsVisible());
+    EXPECT_TRUE(panel().m_pcTimedDayCheck[6]->bIsVisible());
+    EXPECT_TRUE(panel().m_pcAddTimedPresetButton->bIsVisible());
     // An index out of range counts as no enabled preset.
     m_pcDevice->m_nSelectedTimedPreset = 10;
     panel().vUpdateControls();
-    EXPECT_FALSE(panel().m_pcTimedPresetHourText->bIsVisible());
+    EXPECT_FALSE(panel().m_pcTimedHourText->bIsVisible());
 }
 
 TEST_F(HB6PanelTest, NetworkFieldsFollowTheEditorAndDHCP)
 {
     panel().vSetView(CHB6ControlPanel::VIEW_SETTINGS);
     EXPECT_FALSE(panel().m_pcDHCPCheck->bIsVisible());
-    EXPECT_FALSE(panel().m_pcSubnetPrefixText->bIsVisible());
+    EXPECT_FALSE(panel().m_pcSubnetBitsText->bIsVisible());
     EXPECT_TRUE(panel().m_pcIPAddressText->bIsVisible());
     m_pcDevice->m_bIPEditorOpen = true;
     m_pcDevice->m_cEditSettings.m_ucStaticIP = 0; // DHCP
     panel().vUpdateControls();
     EXPECT_TRUE(panel().m_pcDHCPCheck->bIsVisible());
     EXPECT_TRUE(panel().m_pcApplyIPButton->bIsVisible());
-    EXPECT_FALSE(panel().m_pcSubnetPrefixText->bIsVisible());
+    EXPECT_FALSE(panel().m_pcSubnetBitsText->bIsVisible());
     m_pcDevice->m_cEditSettings.m_ucStaticIP = 1;
     panel().vUpdateControls();
-    EXPECT_TRUE(panel().m_pcSubnetPrefixText->bIsVisible());
+    EXPECT_TRUE(panel().m_pcSubnetBitsText->bIsVisible());
 }
 
 // ---------------------------------------------------------------- editing
@@ -321,16 +337,16 @@ TEST_F(HB6PanelTest, OnePresetPerDeviceAndAFullPresetPaneRefusesTheNext)
     panel().vUpdateControls();
     // Device 20 has a preset in the pane: none of its presets is offered; both of 21 and 22 are.
     std::vector<int32_t> vecOffered;
-    for (const CRemotePresetTarget& t : panel().m_pcAvailablePresetList->m_vecTargets)
+    for (const CRemotePresetTarget& t : panel().m_pcDevicePresetList->m_vecTargets)
         vecOffered.push_back(t.m_lDeviceId * 10 + t.m_lPresetIndex);
     EXPECT_EQ(vecOffered, (std::vector<int32_t>{210, 211, 220, 221}));
     // 1400 bytes take one more (1410); the next is refused with its message.
-    panel().m_pcAvailablePresetList->m_nSelectedRow = 1;
+    panel().m_pcDevicePresetList->m_nSelectedRow = 1;
     panel().vAddPresetTarget();
     ASSERT_EQ(pc->m_vecTargets.size(), 133u);
     EXPECT_EQ(pc->m_vecTargets.back().m_lDeviceId, 21);
     EXPECT_EQ(pc->m_vecTargets.back().m_lPresetIndex, 1);
-    EXPECT_EQ(panel().m_pcAvailablePresetList->m_vecTargets.size(), 2u);
+    EXPECT_EQ(panel().m_pcDevicePresetList->m_vecTargets.size(), 2u);
     panel().vAddPresetTarget();
     EXPECT_EQ(pc->m_vecTargets.size(), 133u);
     EXPECT_EQ(m_cPlatform.vecAlertTexts(),
@@ -339,7 +355,7 @@ TEST_F(HB6PanelTest, OnePresetPerDeviceAndAFullPresetPaneRefusesTheNext)
     panel().m_pcPresetTargetList->m_nSelectedRow = 132;
     panel().vRemovePresetTarget();
     EXPECT_EQ(pc->m_vecTargets.size(), 132u);
-    EXPECT_EQ(panel().m_pcAvailablePresetList->m_vecTargets.size(), 4u);
+    EXPECT_EQ(panel().m_pcDevicePresetList->m_vecTargets.size(), 4u);
 }
 
 TEST_F(HB6PanelTest, TimedPresetTargetsComeAndGoOnTheSelectedTimedPreset)
@@ -348,13 +364,13 @@ TEST_F(HB6PanelTest, TimedPresetTargetsComeAndGoOnTheSelectedTimedPreset)
     m_pcDevice->m_nSelectedTimedPreset = 4;
     m_pcDevice->m_acTimedPresets[4].m_ucSchedule[0] |= 1;
     panel().vSetView(CHB6ControlPanel::VIEW_TIMED_PRESETS);
-    ASSERT_EQ(panel().m_pcTimedPresetAvailableList->m_vecTargets.size(), 3u);
-    panel().m_pcTimedPresetAvailableList->m_nSelectedRow = 2;
+    ASSERT_EQ(panel().m_pcTimedDevicePresetList->m_vecTargets.size(), 3u);
+    panel().m_pcTimedDevicePresetList->m_nSelectedRow = 2;
     panel().vAddTimedPresetTarget();
     ASSERT_EQ(m_pcDevice->m_acTimedPresets[4].m_vecTargets.size(), 1u);
     EXPECT_EQ(m_pcDevice->m_acTimedPresets[4].m_vecTargets[0].m_lPresetIndex, 2);
     EXPECT_TRUE(m_pcDevice->m_acTimedPresets[3].m_vecTargets.empty());
-    EXPECT_TRUE(panel().m_pcTimedPresetAvailableList->m_vecTargets.empty());
+    EXPECT_TRUE(panel().m_pcTimedDevicePresetList->m_vecTargets.empty());
     panel().m_pcTimedPresetTargetList->m_nSelectedRow = 0;
     panel().vRemoveTimedPresetTarget();
     EXPECT_TRUE(m_pcDevice->m_acTimedPresets[4].m_vecTargets.empty());
@@ -397,8 +413,8 @@ TEST_F(HB6PanelTest, RemovingAnOutputTakesItsSourcesFromEveryState)
     pc->m_vecStates[0].m_vecTargets = {cTarget(7, 1, 0xA1), cTarget(7, 2, 0xA1)};
     pc->m_vecStates[1].m_vecTargets = {cTarget(7, 2, 0xA1), cTarget(7, 1, 0xB2), cTarget(7, 1, 0xA1)};
     panel().vUpdateControls();
-    ASSERT_EQ(panel().m_pcOutputTargetList->m_vecTargets.size(), 2u);
-    panel().m_pcOutputTargetList->m_nSelectedRow = 0;
+    ASSERT_EQ(panel().m_pcSourceOutputList->m_vecTargets.size(), 2u);
+    panel().m_pcSourceOutputList->m_nSelectedRow = 0;
     panel().vRemoveSourceOutput();
     ASSERT_EQ(pc->m_vecOutputs.size(), 1u);
     EXPECT_EQ(pc->m_vecOutputs[0].m_alWords[2], 2);
@@ -406,7 +422,7 @@ TEST_F(HB6PanelTest, RemovingAnOutputTakesItsSourcesFromEveryState)
     EXPECT_EQ(pc->m_vecStates[0].m_vecTargets, (std::vector<CRemoteParamTarget>{cTarget(7, 2, 0xA1)}));
     EXPECT_EQ(pc->m_vecStates[1].m_vecTargets,
               (std::vector<CRemoteParamTarget>{cTarget(7, 2, 0xA1), cTarget(7, 1, 0xB2)}));
-    EXPECT_EQ(panel().m_pcOutputTargetList->m_vecTargets.size(), 1u);
+    EXPECT_EQ(panel().m_pcSourceOutputList->m_vecTargets.size(), 1u);
 }
 
 TEST_F(HB6PanelTest, AFullSourcePaneRefusesAStateWithItsMessage)
@@ -655,4 +671,546 @@ TEST_F(HB6PanelTest, TileWarnsOfAnUnsetClockOrAMissingDevice)
     auto* pc = pcAddPane<CHB6GainChangeItemData>(HB6_PANE_GAIN_CHANGE);
     pc->m_vecTargets = {cTarget(77, 0, 0x42)};
     EXPECT_TRUE(fnWarns());
+}
+
+// ---------------------------------------------------------------- layout arithmetic
+
+namespace
+{
+// Each row's control, with the rows of the arrays (IP row 0, day 0) by name.
+CBaseControl* pcHB6Named(CHB6ControlPanel& p, const std::string& strName)
+{
+    const std::map<std::string, CBaseControl*> m = {
+        {"logo", p.m_pcLogoImage},
+        {"name", p.m_pcNameText},
+        {"identify", p.m_pcIdentifyButton},
+        {"status", p.m_pcStatusText},
+        {"upgrade", p.m_pcUpgradeFirmwareButton},
+        {"set time", p.m_pcSetDeviceTimeButton},
+        {"EVE", p.m_pcSetEVEFileButton},
+        {"RTC", p.m_pcSetRTCFreqButton},
+        {"RTC value", p.m_pcRTCFreqText},
+        {"tab panes", p.m_pcPanesTabButton},
+        {"tab timed", p.m_pcTimedPresetsTabButton},
+        {"tab settings", p.m_pcSettingsTabButton},
+        {"users", p.m_pcUserList},
+        {"add user", p.m_pcAddUserButton},
+        {"remove user", p.m_pcRemoveUserButton},
+        {"pages", p.m_pcPageList},
+        {"add pane", p.m_pcAddPaneButton},
+        {"remove pane", p.m_pcRemovePaneButton},
+        {"timed list", p.m_pcTimedPresetList},
+        {"orient left", p.m_pcOrientationLeftButton},
+        {"orient vertical", p.m_pcOrientationVerticalButton},
+        {"orient right", p.m_pcOrientationRightButton},
+        {"screensaver", p.m_pcScreensaverTimeoutText},
+        {"display off", p.m_pcDisplayOffTimeoutText},
+        {"bezel off", p.m_pcBezelOffTimeoutText},
+        {"follows pane", p.m_pcBezelFollowsPaneCheck},
+        {"bezel colour", p.m_pcBezelColourButton},
+        {"daylight", p.m_pcDaylightSavingsCheck},
+        {"region", p.m_pcDaylightRegionCombo},
+        {"IP", p.m_pcIPAddressText},
+        {"advanced", p.m_pcAdvancedButton},
+        {"DHCP", p.m_pcDHCPCheck},
+        {"subnet", p.m_pcSubnetBitsText},
+        {"apply", p.m_pcApplyIPButton},
+        {"set screensaver", p.m_pcSetScreensaverButton},
+        {"set logo", p.m_pcSetLogoButton},
+        {"lock", p.m_pcLockButton},
+        {"preset targets", p.m_pcPresetTargetList},
+        {"add preset", p.m_pcAddPresetButton},
+        {"remove preset", p.m_pcRemovePresetButton},
+        {"device presets", p.m_pcDevicePresetList},
+        {"min gain", p.m_pcMinGainText},
+        {"max gain", p.m_pcMaxGainText},
+        {"increment", p.m_pcGainIncrementCombo},
+        {"offset", p.m_pcDisplayOffsetText},
+        {"percentage", p.m_pcDisplayAsPercentageCheck},
+        {"min mutes", p.m_pcMinimumValueMutesCheck},
+        {"gain targets", p.m_pcGainTargetList},
+        {"add gain", p.m_pcAddGainButton},
+        {"gain tree", p.m_pcDeviceGainTree},
+        {"routing targets", p.m_pcRoutingTargetList},
+        {"add routing", p.m_pcAddRoutingButton},
+        {"mute tree", p.m_pcDeviceMuteTree},
+        {"outputs", p.m_pcSourceOutputList},
+        {"device outputs", p.m_pcDeviceOutputList},
+        {"<<", p.m_pcAddSourceOutputButton},
+        {">>", p.m_pcRemoveSourceOutputButton},
+        {"source states", p.m_pcSourceStateList},
+        {"add source state", p.m_pcAddSourceStateButton},
+        {"remove source state", p.m_pcRemoveSourceStateButton},
+        {"state sources", p.m_pcStateSourceList},
+        {"add state source", p.m_pcAddStateSourceButton},
+        {"device sources", p.m_pcDeviceSourceList},
+        {"IP label 0", p.m_pcIPLabelText[0]},
+        {"IP enable 0", p.m_pcIPEnableCheck[0]},
+        {"IP format 0", p.m_pcIPFormatCombo[0]},
+        {"IP protocol 0", p.m_pcIPProtocolCombo[0]},
+        {"IP address 0", p.m_pcIPAddressTextRow[0]},
+        {"IP port 0", p.m_pcIPPortText[0]},
+        {"IP command 0", p.m_pcIPCommandText[0]},
+        {"IP enable 2", p.m_pcIPEnableCheck[2]},
+        {"IP command 2", p.m_pcIPCommandText[2]},
+        {"KVX increment", p.m_pcKVXGainIncrementCombo},
+        {"KVX offset", p.m_pcKVXDisplayOffsetText},
+        {"KVX percentage", p.m_pcKVXDisplayAsPercentageCheck},
+        {"KVX mutes", p.m_pcKVXMinimumValueMutesCheck},
+        {"KVX subzone", p.m_pcKVXSubzoneCheck},
+        {"KVX gains", p.m_pcKVXGainTargetList},
+        {"KVX add gain", p.m_pcAddKVXGainButton},
+        {"KVX remove gain", p.m_pcRemoveKVXGainButton},
+        {"KVX states", p.m_pcKVXSourceStateList},
+        {"KVX add state", p.m_pcAddKVXStateButton},
+        {"KVX remove state", p.m_pcRemoveKVXStateButton},
+        {"KVX channels", p.m_pcKVXChannelTargetList},
+        {"KVX add channel", p.m_pcAddKVXChannelButton},
+        {"KVX remove channel", p.m_pcRemoveKVXChannelButton},
+        {"GF states", p.m_pcGFSourceStateList},
+        {"GF add state", p.m_pcAddGFStateButton},
+        {"GF remove state", p.m_pcRemoveGFStateButton},
+        {"GF enabled", p.m_pcGFSourcesEnabledList},
+        {"GF channels", p.m_pcGFDSPChannelList},
+        {"GF add", p.m_pcAddGFSourceButton},
+        {"GF remove", p.m_pcRemoveGFSourceButton},
+        {"GF type", p.m_pcGFSourceTypeCombo},
+        {"GF channel", p.m_pcGFSourceChannelCombo},
+        {"hour", p.m_pcTimedHourText},
+        {"minute", p.m_pcTimedMinuteText},
+        {"monday", p.m_pcTimedDayCheck[0]},
+        {"sunday", p.m_pcTimedDayCheck[6]},
+        {"timed targets", p.m_pcTimedPresetTargetList},
+        {"add timed", p.m_pcAddTimedPresetButton},
+        {"remove timed", p.m_pcRemoveTimedPresetButton},
+        {"timed available", p.m_pcTimedDevicePresetList},
+    };
+    const auto it = m.find(strName);
+    return it == m.end() ? nullptr : it->second;
+}
+
+struct SHB6Rect
+{
+    const char* pszName;
+    int32_t l, t, r, b;
+};
+
+// Every row's control has the rectangle; the failing rows by name.
+std::string strHB6Misplaced(CHB6ControlPanel& p, std::initializer_list<SHB6Rect> rows)
+{
+    std::ostringstream s;
+    for (const SHB6Rect& row : rows)
+    {
+        const CBaseControl* pc = pcHB6Named(p, row.pszName);
+        if (!pc)
+        {
+            s << "\n" << row.pszName << ": no such control";
+            continue;
+        }
+        const CXPRect& r = pc->m_cRect;
+        if (r.left != row.l || r.top != row.t || r.right != row.r || r.bottom != row.b)
+            s << "\n"
+              << row.pszName << ": " << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom
+              << " not " << row.l << ", " << row.t << ", " << row.r << ", " << row.b;
+    }
+    return s.str();
+}
+} // namespace
+
+TEST_F(HB6PanelTest, LayoutAtTheDesignSizeGivesTheDesignRectangles)
+{
+    m_pcDevice->m_bConnected = true;
+    m_pcDevice->m_bServiceControls = true;
+    CHB6ControlPanel& p = panel();
+    p.m_pcUpgradeFirmwareButton->vSetVisible(true);
+    vResize(840, 681);
+    EXPECT_EQ(strHB6Misplaced(p, {{"name", 111, 6, 677, 31},
+                                  {"identify", 759, 6, 834, 31},
+                                  {"status", 682, 6, 754, 31},
+                                  {"upgrade", 557, 36, 677, 56},
+                                  {"set time", 427, 36, 547, 56},
+                                  {"EVE", 297, 36, 417, 56},
+                                  {"RTC", 167, 36, 287, 56},
+                                  {"RTC value", 167, 61, 287, 76},
+                                  {"tab panes", 11, 80, 91, 100},
+                                  {"tab timed", 96, 80, 176, 100},
+                                  {"tab settings", 181, 80, 261, 100},
+                                  {"users", 11, 180, 311, 250},
+                                  {"add user", 81, 145, 101, 165},
+                                  {"remove user", 106, 145, 126, 165},
+                                  {"pages", 11, 180, 311, 441},
+                                  {"add pane", 81, 155, 101, 175},
+                                  {"remove pane", 106, 155, 126, 175},
+                                  {"timed list", 11, 180, 311, 380},
+                                  {"orient left", 131, 270, 161, 300},
+                                  {"orient vertical", 166, 270, 196, 300},
+                                  {"orient right", 201, 270, 231, 300},
+                                  {"screensaver", 191, 310, 241, 325},
+                                  {"display off", 191, 330, 241, 345},
+                                  {"bezel off", 191, 350, 241, 365},
+                                  {"follows pane", 11, 370, 206, 385},
+                                  {"bezel colour", 191, 390, 221, 410},
+                                  {"daylight", 11, 415, 206, 430},
+                                  {"region", 226, 415, 376, 430},
+                                  {"IP", 31, 480, 131, 495},
+                                  {"advanced", 181, 480, 231, 495},
+                                  {"DHCP", 56, 498, 66, 508},
+                                  {"subnet", 86, 511, 131, 526},
+                                  {"apply", 181, 500, 231, 515},
+                                  {"set screensaver", 11, 530, 131, 550},
+                                  {"set logo", 11, 560, 131, 580},
+                                  {"lock", 11, 590, 131, 610}}),
+              "");
+    for (CButtonControl* pc : p.m_pcPaneColourButton)
+        EXPECT_TRUE(bRectIs(pc->m_cRect, 411, 120, 441, 140));
+    EXPECT_EQ(strHB6Misplaced(p, {{"preset targets", 331, 160, 829, 310},
+                                  {"add preset", 515, 315, 575, 339},
+                                  {"remove preset", 585, 315, 645, 339},
+                                  {"device presets", 331, 344, 829, 670},
+                                  {"min gain", 391, 150, 441, 165},
+                                  {"max gain", 506, 150, 556, 165},
+                                  {"increment", 621, 150, 671, 165},
+                                  {"offset", 761, 150, 811, 165},
+                                  {"percentage", 336, 175, 536, 190},
+                                  {"min mutes", 336, 200, 536, 215},
+                                  {"gain targets", 331, 255, 829, 355},
+                                  {"add gain", 515, 360, 575, 384},
+                                  {"gain tree", 331, 389, 829, 670},
+                                  {"routing targets", 331, 165, 829, 265},
+                                  {"add routing", 515, 270, 575, 294},
+                                  {"mute tree", 331, 299, 829, 670},
+                                  {"outputs", 331, 165, 552, 265},
+                                  {"device outputs", 613, 165, 829, 265},
+                                  {"<<", 562, 190, 602, 210},
+                                  {">>", 562, 220, 602, 240},
+                                  {"source states", 331, 295, 481, 395},
+                                  {"add source state", 486, 320, 526, 340},
+                                  {"remove source state", 486, 350, 526, 370},
+                                  {"state sources", 331, 415, 829, 495},
+                                  {"add state source", 515, 500, 575, 524},
+                                  {"device sources", 331, 529, 829, 670},
+                                  {"IP label 0", 331, 170, 381, 185},
+                                  {"IP enable 0", 401, 170, 551, 185},
+                                  {"IP format 0", 376, 205, 426, 220},
+                                  {"IP protocol 0", 486, 205, 536, 220},
+                                  {"IP address 0", 616, 205, 696, 220},
+                                  {"IP port 0", 741, 205, 791, 220},
+                                  {"IP command 0", 331, 250, 829, 265},
+                                  {"IP enable 2", 401, 440, 551, 455},
+                                  {"IP command 2", 331, 520, 829, 535},
+                                  {"KVX increment", 336, 150, 386, 165},
+                                  {"KVX offset", 476, 150, 526, 165},
+                                  {"KVX percentage", 336, 175, 536, 190},
+                                  {"KVX mutes", 336, 200, 536, 215},
+                                  {"KVX subzone", 336, 200, 536, 215},
+                                  {"KVX gains", 331, 285, 829, 670},
+                                  {"KVX add gain", 331, 240, 351, 260},
+                                  {"KVX remove gain", 356, 240, 376, 260},
+                                  {"KVX states", 331, 170, 481, 245},
+                                  {"KVX add state", 486, 182, 526, 202},
+                                  {"KVX remove state", 486, 212, 526, 232},
+                                  {"KVX channels", 331, 285, 829, 670},
+                                  {"KVX add channel", 784, 260, 804, 280},
+                                  {"KVX remove channel", 809, 260, 829, 280},
+                                  {"GF states", 331, 180, 481, 280},
+                                  {"GF add state", 486, 205, 526, 225},
+                                  {"GF remove state", 486, 235, 526, 255},
+                                  {"GF enabled", 331, 300, 834, 380},
+                                  {"GF channels", 331, 415, 590, 675},
+                                  {"GF add", 647, 385, 707, 409},
+                                  {"GF remove", 717, 385, 777, 409},
+                                  {"GF type", 595, 435, 712, 455},
+                                  {"GF channel", 717, 435, 834, 455},
+                                  {"hour", 401, 90, 426, 105},
+                                  {"minute", 431, 90, 456, 105},
+                                  {"monday", 481, 90, 496, 105},
+                                  {"sunday", 661, 90, 676, 105},
+                                  {"timed targets", 331, 130, 829, 280},
+                                  {"add timed", 515, 285, 575, 309},
+                                  {"remove timed", 585, 285, 645, 309},
+                                  {"timed available", 331, 314, 829, 670}}),
+              "");
+}
+
+// Other sizes and states, each against the arithmetic: only sx terms follow the width, only sy terms
+// the height, and the timed preset targets take both.
+TEST_F(HB6PanelTest, LayoutFollowsEachScaleWhereItsTermsDo)
+{
+    CHB6ControlPanel& p = panel();
+    p.m_pcUpgradeFirmwareButton->vSetVisible(true);
+    vResize(1680, 681);
+    EXPECT_EQ(strHB6Misplaced(p, {{"pages", 11, 180, 611, 441},
+                                  {"name", 116, 6, 1354, 31},
+                                  {"outputs", 631, 165, 1102, 265},
+                                  {"device outputs", 1203, 165, 1669, 265},
+                                  {"GF add", 1362, 385, 1422, 409},
+                                  {"routing targets", 631, 165, 1669, 265},
+                                  {"timed targets", 631, 130, 1669, 280}}),
+              "");
+    vResize(840, 1362);
+    EXPECT_EQ(strHB6Misplaced(p, {{"pages", 11, 180, 311, 882},
+                                  {"users", 11, 180, 311, 320},
+                                  {"screensaver", 191, 390, 241, 405},
+                                  {"routing targets", 331, 165, 829, 265},
+                                  {"timed targets", 331, 130, 829, 430},
+                                  {"add timed", 515, 435, 575, 483}}),
+              "");
+    vResize(1680, 1362);
+    EXPECT_EQ(strHB6Misplaced(p, {{"timed targets", 631, 260, 1669, 860}}), "");
+
+    // The upgrade button hidden: the service row moves one place right.
+    p.m_pcUpgradeFirmwareButton->vSetVisible(false);
+    vResize(840, 681);
+    EXPECT_EQ(strHB6Misplaced(p, {{"set time", 557, 36, 677, 56},
+                                  {"EVE", 427, 36, 547, 56},
+                                  {"RTC", 297, 36, 417, 56},
+                                  {"RTC value", 297, 61, 417, 76}}),
+              "");
+    // Static IP settings: the three buttons 40 lower.
+    m_pcDevice->m_bIPEditorOpen = true;
+    vResize(840, 681);
+    EXPECT_EQ(strHB6Misplaced(p, {{"set screensaver", 11, 570, 131, 590},
+                                  {"set logo", 11, 600, 131, 620},
+                                  {"lock", 11, 630, 131, 650}}),
+              "");
+}
+
+TEST_F(HB6PanelTest, LayoutSurvivesALogoWithoutPixelsAndAPanelWithoutSize)
+{
+    CHB6ControlPanel& p = panel();
+    // A picture that did not load: the logo takes a fixed height instead of dividing by nothing.
+    CXPImage cMissing("NoSuchHB6Picture");
+    ASSERT_EQ(cMissing.nGetWidth(), 0);
+    CXPImage* pcShared = p.m_pcLogoImage->m_pImage;
+    p.m_pcLogoImage->m_pImage = &cMissing;
+    vResize(840, 681);
+    EXPECT_TRUE(bRectIs(p.m_pcLogoImage->m_cRect, 6, 6, 106, 31));
+    p.m_pcLogoImage->m_pImage = pcShared;
+    // Zero sizes collapse the scaled lengths; every rectangle stays normalised.
+    for (const CXPPoint& c : {CXPPoint{0, 0}, CXPPoint{0, 681}, CXPPoint{840, 0}, CXPPoint{20, 10}})
+    {
+        vResize(c.x, c.y);
+        for (CBaseControl* pc : p.m_vecControls)
+        {
+            const CXPRect& r = pc->m_cRect;
+            EXPECT_TRUE(r.left <= r.right && r.top <= r.bottom) << c.x << "x" << c.y;
+        }
+    }
+}
+
+TEST_F(HB6PanelTest, AmplifierBrandLogoIsNarrowerAndTheNameStartsSooner)
+{
+    auto& p = *static_cast<CHB6ControlPanel*>(pcAdd(406)->pcGetControlPanel());
+    p.vResize(CXPRect{0, 0, 840, 681});
+    EXPECT_EQ(p.m_pcLogoImage->m_cRect.right, 76);
+    EXPECT_EQ(p.m_pcNameText->m_cRect.left, 81);
+}
+
+// ---------------------------------------------------------------- drawing
+
+namespace
+{
+// The texts one paint of the whole panel draws, with their sizes.
+std::map<std::string, double> mapHB6Texts(CHB6ControlPanel& p, const CXPRect& rDirty)
+{
+    CRecordingContext c;
+    p.vDrawPanel(c, rDirty);
+    std::map<std::string, double> m;
+    for (const CDrawCall& d : c.vecGetCalls(EDrawOp::Text))
+        m[d.strText] = d.cFont.dSize;
+    return m;
+}
+
+std::string strHB6Missing(const std::map<std::string, double>& m, std::initializer_list<const char*> texts,
+                          bool bWanted)
+{
+    std::string s;
+    for (const char* psz : texts)
+        if ((m.count(psz) != 0) != bWanted)
+            s += std::string(bWanted ? "\nmissing: " : "\nunexpected: ") + psz;
+    return s;
+}
+} // namespace
+
+// Each view's and each editor's captions come with their controls and go with them.
+TEST_F(HB6PanelTest, EachViewDrawsItsOwnCaptionsOnly)
+{
+    CHB6ControlPanel& p = panel();
+    for (int32_t t = 1; t <= 8; ++t)
+        pcAddPane<CHB6ItemData>(t);
+    m_pcDevice->m_acTimedPresets[0].m_ucSchedule[0] |= 1;
+    const CXPRect rAll{0, 0, 840, 681};
+    const std::initializer_list<const char*> settings = {"Users",
+                                                         "Username",
+                                                         "PIN",
+                                                         "Screen Orientation",
+                                                         "Screensaver Timeout (seconds)",
+                                                         "Display Off Timeout (seconds)",
+                                                         "Bezel Off Timeout (seconds)",
+                                                         "Bezel Colour",
+                                                         "IP:",
+                                                         "Shown after Screensaver Timeout",
+                                                         "Max size 320x320px, 8/24/32-bit, PNG format",
+                                                         "Shown on Users Selection Screen",
+                                                         "Max size 180x60px, 8/24/32-bit, PNG format"};
+    const std::initializer_list<const char*> timed = {
+        "Timed Presets", "Presets Recalled", "Presets Available", "Schedule :", "HH", "MM", "Mon",
+        "Sun",           "Enabled"};
+    struct SPaneCaptions
+    {
+        std::initializer_list<const char*> texts;
+    };
+    const SPaneCaptions asPanes[8] = {
+        {{"Recall Presets", "Presets Recalled", "Presets Available"}},
+        {{"Gain Change", "Gains Changed", "Gains Available", "Min Gain", "Max Gain", "Increment",
+          "Display Offset"}},
+        {{"Routing Change & Mutes", "Mutes Changed", "Mute State", "Mutes Available"}},
+        {{"Source Select", "Outputs", "Outputs Available", "Source Select States", "Sources Enabled",
+          "Sources Available"}},
+        {{"IP Command", "Format", "Protocol", "IP Address", "Port", "Command"}},
+        {{"KVX Gain Change", "1", "4", "Channels", "IP Address", "MAC Address", "Gain Increment"}},
+        {{"Source Select", "Source Select States", "IP Address", "MAC Address", "Channel", "Source"}},
+        {{"GF Series Source Select", "Source Select States", "Sources Enable", "DSP Channels Available",
+          "DSP Channel Sources Available"}},
+    };
+    const char* const apszTitles[8] = {
+        "Recall Presets", "Gain Change",     "Routing Change & Mutes", "Source Select",
+        "IP Command",     "KVX Gain Change", "Source Select",          "GF Series Source Select"};
+    vResize(840, 681);
+    for (uint32_t r = 0; r < 8; ++r)
+    {
+        m_pcDevice->m_nSelectedRow = static_cast<int32_t>(r);
+        p.vSetView(CHB6ControlPanel::VIEW_PANES);
+        const auto m = mapHB6Texts(p, rAll);
+        EXPECT_EQ(strHB6Missing(m, asPanes[r].texts, true), "") << "pane type " << r + 1;
+        EXPECT_EQ(strHB6Missing(m, {"Panes", "Pane Colour"}, true), "") << "pane type " << r + 1;
+        EXPECT_EQ(strHB6Missing(m, settings, false), "") << "pane type " << r + 1;
+        EXPECT_EQ(strHB6Missing(m, {"Schedule :", "Enabled"}, false), "") << "pane type " << r + 1;
+        // One editor's title at a time.
+        for (uint32_t o = 0; o < 8; ++o)
+            if (std::string(apszTitles[o]) != apszTitles[r])
+                EXPECT_EQ(m.count(apszTitles[o]), 0u) << "pane type " << r + 1 << " draws " << apszTitles[o];
+    }
+    p.vSetView(CHB6ControlPanel::VIEW_SETTINGS);
+    auto m = mapHB6Texts(p, rAll);
+    EXPECT_EQ(strHB6Missing(m, settings, true), "");
+    EXPECT_EQ(strHB6Missing(m, {"Panes", "Pane Colour", "Schedule :"}, false), "");
+    // The information block's lines (each ended by a line feed), at 10.
+    const std::string strInfo = m_pcDevice->strGetDeviceInfoText();
+    EXPECT_EQ(m.count(strInfo.substr(0, strInfo.find('\n'))), 1u) << strInfo;
+    p.vSetView(CHB6ControlPanel::VIEW_TIMED_PRESETS);
+    m = mapHB6Texts(p, rAll);
+    EXPECT_EQ(strHB6Missing(m, timed, true), "");
+    EXPECT_EQ(strHB6Missing(m, {"Users", "Panes", "Pane Colour"}, false), "");
+}
+
+// Warnings only while online, the most pressing alone; the status colour follows the link.
+TEST_F(HB6PanelTest, HeaderWarnsOfTheMostPressingOnlyWhileOnline)
+{
+    CHB6ControlPanel& p = panel();
+    vResize(840, 681);
+    const CXPRect rAll{0, 0, 840, 681};
+    const char* const pszMissing = "1 or more devices under control of this HB6 are unavailable";
+    const char* const pszUpdate = "Firmware Update Available";
+    const char* const pszClock = "Device Date/Time Needs Setting";
+    const auto fnIcons = [&]
+    {
+        CRecordingContext c;
+        p.vDrawPanel(c, rAll);
+        return c.vecGetCalls(EDrawOp::Image).size();
+    };
+    // Offline: nothing, whatever the device's state; the status in red.
+    m_pcDevice->m_nClockOffset = HB6_CLOCK_UNREAD;
+    auto m = mapHB6Texts(p, rAll);
+    EXPECT_EQ(strHB6Missing(m, {pszMissing, pszUpdate, pszClock}, false), "");
+    EXPECT_EQ(fnIcons(), 0u);
+    EXPECT_EQ(p.m_pcStatusText->m_cTextColour.ulGetARGB(), 0xFFE60000u);
+
+    m_pcDevice->m_bConnected = true;
+    struct SCase
+    {
+        int32_t nOffset;
+        bool bMissingDevice, bUpdate;
+        const char* pszShown; // null: no warning
+    };
+    const SCase asCases[] = {
+        {0, false, false, nullptr},    {60, false, false, nullptr},
+        {-60, false, false, nullptr},  {61, false, false, pszClock},
+        {-61, false, false, pszClock}, {HB6_CLOCK_UNREAD, false, false, pszClock},
+        {61, false, true, pszUpdate},  {0, true, true, pszMissing},
+        {61, true, false, pszMissing},
+    };
+    m_pcCore->m_cLatestFirmware[HB6_FIRMWARE_SLOT].ulVersion = 200000;
+    for (const SCase& k : asCases)
+    {
+        m_pcDevice->m_nClockOffset = k.nOffset;
+        m_pcDevice->m_cSettings.m_ulFirmwareVersion = k.bUpdate ? 100000 : 200000;
+        for (auto& pc : m_pcDevice->m_apcPanes)
+            pc.reset();
+        m_pcDevice->m_aulPageTable.fill(0);
+        if (k.bMissingDevice)
+            pcAddPane<CHB6GainChangeItemData>(HB6_PANE_GAIN_CHANGE)->m_vecTargets = {cTarget(77, 0, 0x42)};
+        m = mapHB6Texts(p, rAll);
+        const std::string strCase = "offset " + std::to_string(k.nOffset) +
+                                    (k.bMissingDevice ? " missing" : "") + (k.bUpdate ? " update" : "");
+        for (const char* psz : {pszMissing, pszUpdate, pszClock})
+            EXPECT_EQ(m.count(psz), k.pszShown && std::string(psz) == k.pszShown ? 1u : 0u)
+                << strCase << ": " << psz;
+        EXPECT_EQ(fnIcons(), k.pszShown ? 1u : 0u) << strCase;
+        if (k.pszShown)
+            EXPECT_EQ(m[k.pszShown], 11.0) << strCase; // size 10, drawn one point larger
+    }
+    EXPECT_EQ(p.m_pcStatusText->m_cTextColour.ulGetARGB(), 0xFF00A000u);
+}
+
+TEST_F(HB6PanelTest, FrameUserNamesAndDarkBoxesFollowTheDevice)
+{
+    CHB6ControlPanel& p = panel();
+    vResize(840, 681);
+    const CXPRect rAll{0, 0, 840, 681};
+    // The global mute's frame: 6 wide, 2 inside the edge.
+    const auto fnFrames = [&]
+    {
+        CRecordingContext c;
+        p.vDrawPanel(c, rAll);
+        size_t n = 0;
+        for (const CDrawCall& d : c.vecGetCalls(EDrawOp::StrokePath))
+            n += d.cState.dLineWidth == 6.0 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(fnFrames(), 0u);
+    m_pcCore->m_bGlobalMute = true;
+    EXPECT_EQ(fnFrames(), 1u);
+    m_pcCore->m_bGlobalMute = false;
+
+    // Three users: three names over the page list; none without users.
+    auto m = mapHB6Texts(p, rAll);
+    EXPECT_EQ(m.count("Ann"), 0u);
+    m_pcDevice->m_apcUsers[0] = std::make_unique<CRemoteFileUser>("Ann", 1, 0);
+    m_pcDevice->m_apcUsers[1] = std::make_unique<CRemoteFileUser>("Bo", 2, 0);
+    m_pcDevice->m_apcUsers[2] = std::make_unique<CRemoteFileUser>("Cy", 3, 0);
+    m = mapHB6Texts(p, rAll);
+    EXPECT_EQ(strHB6Missing(m, {"Ann", "Bo", "Cy"}, true), "");
+    EXPECT_EQ(m_pcDevice->strGetUserName(3), "");
+    EXPECT_EQ(m_pcDevice->strGetUserName(-1), "");
+    EXPECT_EQ(m_pcDevice->strGetUserName(10), "");
+
+    // The IP box's dark box only while the address is set by hand.
+    p.vSetView(CHB6ControlPanel::VIEW_SETTINGS);
+    const CXPRect rIP = p.m_pcIPAddressText->m_cRect;
+    const auto fnFills = [&]
+    {
+        CRecordingContext c;
+        p.vDrawPanel(c, rIP);
+        return c.vecGetCalls(EDrawOp::FillPath).size();
+    };
+    const size_t nDHCP = fnFills();
+    m_pcDevice->m_bIPEditorOpen = true;
+    p.vUpdateControls();
+    EXPECT_EQ(fnFills(), nDHCP + 1);
+
+    // An empty dirty rectangle paints nothing at all.
+    CRecordingContext c;
+    p.vPaint(c, CXPRect{100, 100, 100, 300});
+    EXPECT_TRUE(c.vecGetCalls().empty());
 }
