@@ -102,6 +102,8 @@ public:
     // read the whole remote again; the lock closes the panel and reads the lock state again.
     void vApplyPeerParameter(const CParamValue& cValue) override;
     CBaseControlPanel* pcGetControlPanel() override;
+    // A double click on the tile or the side bar row: the panel opens, for the PIN of a locked remote.
+    void vOpenControlPanel() override;
     // Repeats of the new message go, unless they are kept; the new one goes at the end.
     void vAddCommsMessage(CCommsMessage* pMessage) override;
     // 0 reads the remote's state into the model; any other mode sends the model to the remote.

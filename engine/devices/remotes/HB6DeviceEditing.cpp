@@ -82,6 +82,11 @@ CBaseControlPanel* CHB6Device::pcGetControlPanel()
     return pcPanel ? pcPanel->pcGetBasePanel() : nullptr;
 }
 
+void CHB6Device::vOpenControlPanel()
+{
+    vOpenWallRemotePanel(*this, *m_pcPINGate, pcGetControlPanel());
+}
+
 void CHB6Device::vRedrawPanel()
 {
     if (CBaseControlPanel* pcPanel = pcGetControlPanel())

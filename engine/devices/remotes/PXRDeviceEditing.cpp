@@ -9,6 +9,7 @@
 #include "devices/common/ParamValueMakers.h"
 #include "devices/remotes/PXRParameterTable.h"
 #include "devices/remotes/PXRUIServices.h"
+#include "devices/remotes/WallRemoteDeviceParts.h"
 #include "foundation/PlatformServices.h"
 #include "graphics/XPImage.h"
 
@@ -67,12 +68,7 @@ CBaseControlPanel* CPXRDevice::pcGetControlPanel()
 
 void CPXRDevice::vOpenControlPanel()
 {
-    // A locked remote's panel opens only for its PIN.
-    if (!m_pcPINGate->bMayOpenPanel())
-        return;
-    CCore* pcCore = pcGetCore();
-    if (CBaseControlPanel* pcPanel = pcGetControlPanel(); pcPanel && pcCore)
-        pcCore->vShowControlPanel(pcPanel);
+    vOpenWallRemotePanel(*this, *m_pcPINGate, pcGetControlPanel());
 }
 
 void CPXRDevice::vRedrawPanel()

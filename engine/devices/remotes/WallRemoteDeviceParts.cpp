@@ -23,6 +23,15 @@ std::unique_ptr<CFirmwareBlockTransfer> pcMakeWallRemoteFirmwareTransfer(CDSPDev
     return std::make_unique<CFirmwareBlockTransfer>(cDevice, cFirmware, std::move(cDialog));
 }
 
+void vOpenWallRemotePanel(CDevice& cDevice, CPINGate& cGate, CBaseControlPanel* pcPanel)
+{
+    if (!cGate.bMayOpenPanel())
+        return;
+    CCore* pcCore = cDevice.m_pCore ? cDevice.m_pCore : g_pCore;
+    if (pcPanel && pcCore)
+        pcCore->vShowControlPanel(pcPanel);
+}
+
 std::unique_ptr<CPINGate> pcMakeWallRemotePINGate(CDevice& cDevice, std::function<uint32_t()> fnLockWord,
                                                   std::function<uint32_t()> fnPanelFlags,
                                                   std::function<void(uint32_t)> fnLock,

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+class CBaseControlPanel;
 class CDSPDevice;
 class CDevice;
 class CFirmwareBlockTransfer;
@@ -36,6 +37,9 @@ std::unique_ptr<CPINGate> pcMakeWallRemotePINGate(CDevice& cDevice, std::functio
                                                   std::function<uint32_t()> fnPanelFlags,
                                                   std::function<void(uint32_t)> fnLock,
                                                   std::function<void()> fnUnlock);
+// Opening a remote's panel (a double click on its tile or side bar row): a locked remote's panel
+// opens only for its PIN; the core then shows the panel in its window.
+void vOpenWallRemotePanel(CDevice& cDevice, CPINGate& cGate, CBaseControlPanel* pcPanel);
 
 // ---- Parameter rows
 

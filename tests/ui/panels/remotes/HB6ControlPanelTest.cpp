@@ -1214,3 +1214,13 @@ TEST_F(HB6PanelTest, FrameUserNamesAndDarkBoxesFollowTheDevice)
     p.vPaint(c, CXPRect{100, 100, 100, 300});
     EXPECT_TRUE(c.vecGetCalls().empty());
 }
+
+// A double click on the remote's side bar row or tile opens its panel (the device had no opening of
+// its own, so the click did nothing).
+TEST_F(HB6PanelTest, OpeningTheDeviceShowsItsPanel)
+{
+    ASSERT_TRUE(m_pcCore->m_vecOpenPanels.empty());
+    m_pcDevice->vOpenControlPanel();
+    ASSERT_EQ(m_pcCore->m_vecOpenPanels.size(), 1u);
+    EXPECT_EQ(m_pcCore->m_vecOpenPanels.front(), static_cast<CBaseControlPanel*>(&panel()));
+}
