@@ -84,6 +84,10 @@ CBaseControlPanel* CHB6Device::pcGetControlPanel()
 
 void CHB6Device::vOpenControlPanel()
 {
+    // The header's buttons follow the unit from the first sight of the panel, not from the unit's
+    // next change.
+    if (IHB6Panel* pcPanel = pcGetPanel())
+        pcPanel->vUpdateControls();
     vOpenWallRemotePanel(*this, *m_pcPINGate, pcGetControlPanel());
 }
 

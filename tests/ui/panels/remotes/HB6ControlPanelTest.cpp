@@ -1220,7 +1220,13 @@ TEST_F(HB6PanelTest, FrameUserNamesAndDarkBoxesFollowTheDevice)
 TEST_F(HB6PanelTest, OpeningTheDeviceShowsItsPanel)
 {
     ASSERT_TRUE(m_pcCore->m_vecOpenPanels.empty());
+    // Opened before any change of the unit: the header shows what the unit offers, not every button.
+    for (CBaseControl* pc : {static_cast<CBaseControl*>(panel().m_pcUpgradeFirmwareButton),
+                             static_cast<CBaseControl*>(panel().m_pcSetEVEFileButton)})
+        pc->vSetVisible(true);
     m_pcDevice->vOpenControlPanel();
+    EXPECT_FALSE(panel().m_pcUpgradeFirmwareButton->bIsVisible());
+    EXPECT_FALSE(panel().m_pcSetEVEFileButton->bIsVisible());
     ASSERT_EQ(m_pcCore->m_vecOpenPanels.size(), 1u);
     EXPECT_EQ(m_pcCore->m_vecOpenPanels.front(), static_cast<CBaseControlPanel*>(&panel()));
 }
