@@ -1088,8 +1088,12 @@ TEST_F(HB6PanelTest, EachViewDrawsItsOwnCaptionsOnly)
         EXPECT_EQ(strHB6Missing(m, {"Schedule :", "Enabled"}, false), "") << "pane type " << r + 1;
         // One editor's title at a time.
         for (uint32_t o = 0; o < 8; ++o)
+        {
             if (std::string(apszTitles[o]) != apszTitles[r])
+            {
                 EXPECT_EQ(m.count(apszTitles[o]), 0u) << "pane type " << r + 1 << " draws " << apszTitles[o];
+            }
+        }
     }
     p.vSetView(CHB6ControlPanel::VIEW_SETTINGS);
     auto m = mapHB6Texts(p, rAll);
@@ -1158,7 +1162,9 @@ TEST_F(HB6PanelTest, HeaderWarnsOfTheMostPressingOnlyWhileOnline)
                 << strCase << ": " << psz;
         EXPECT_EQ(fnIcons(), k.pszShown ? 1u : 0u) << strCase;
         if (k.pszShown)
+        {
             EXPECT_EQ(m[k.pszShown], 11.0) << strCase; // size 10, drawn one point larger
+        }
     }
     EXPECT_EQ(p.m_pcStatusText->m_cTextColour.ulGetARGB(), 0xFF00A000u);
 }
