@@ -225,7 +225,8 @@ bool CTQN29Device::bSupportsRemoteFile()
 {
     if (m_ulModelId != 502 && m_ulModelId != 505)
         return false;
-    const uint32_t ulVersion = m_sDeviceInfo.ulFirmwareVersion;
+    // The version as the unit is taken to run it: 200154 is an early 200076.
+    const uint32_t ulVersion = ulGetFirmwareVersion();
     return ulVersion == 0 || ulVersion > TQN29_LAST_FIRMWARE_WITHOUT_REMOTE_FILE;
 }
 

@@ -5,6 +5,9 @@
 #include "foundation/XPRect.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 class CXPString;
 
@@ -13,3 +16,11 @@ class CXPString;
 // text fits at iMaxSize.
 int32_t nGetOneLineTextSize(const CXPRect& r, const CXPString& strFontName, int32_t iMaxSize,
                             int32_t iMinSize, const CXPString& strText, uint32_t ulFlags);
+
+// A list of texts, each in its box, drawn at one size: the largest from iMaxSize down at which every
+// one stands whole, iMinSize when some text does not even then. Measuring takes tens of text layouts,
+// so the answers for the last few lists are kept (main thread, as painting is) and a list whose
+// texts and boxes have not changed is answered from them.
+using OneLineTextList = std::vector<std::pair<std::string, CXPRect>>;
+int32_t nGetOneLineListSize(const OneLineTextList& vecTexts, const CXPString& strFontName, int32_t iMaxSize,
+                            int32_t iMinSize, uint32_t ulFlags);

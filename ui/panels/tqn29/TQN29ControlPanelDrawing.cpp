@@ -368,16 +368,9 @@ void CTQN29ControlPanel::vDrawMatrix(IGraphicsContext& c, const CXPRect& D)
     const uint32_t ulFrame = bIsWEN() ? 0xFFFFFFFF : 0xFF009CBE;
     // Names come from the unit and the user: a list of them that does not stand whole in its boxes
     // at the label's size is drawn smaller, all at one size, down to 6 points.
-    const auto nListSize =
-        [](const std::vector<std::pair<std::string, CXPRect>>& vec, int32_t nPoints, uint32_t ulFlags)
-    {
-        int32_t nSize = nPoints;
-        for (const auto& [strName, r] : vec)
-            nSize = std::min(nSize,
-                             nGetOneLineTextSize(r, strTQN29Font(), nSize, 6, CXPString(strName), ulFlags));
-        return std::max(nSize, 6);
-    };
-    std::vector<std::pair<std::string, CXPRect>> vecNames;
+    const auto nListSize = [](const OneLineTextList& vec, int32_t nPoints, uint32_t ulFlags)
+    { return nGetOneLineListSize(vec, strTQN29Font(), nPoints, 6, ulFlags); };
+    OneLineTextList vecNames;
     for (uint32_t col = 0; col < o; ++col)
     {
         const int32_t lc = static_cast<int32_t>(col);

@@ -258,14 +258,18 @@ TEST_F(TQN29Tile, TheHeaderNamesTheModelAndShowsThePIN)
 TEST_F(TQN29Tile, FixedAnswersOfTheUnit)
 {
     CTQN29Device& d = dev();
+    // The wall-remote file goes by the reported version: 200154 is taken as the 200076 it stands for.
     struct
     {
         uint32_t ulStored, ulReported;
-    } const aVersions[] = {{0, 0}, {200076, 200076}, {200153, 200153}, {200154, 200076}, {200155, 200155}};
+        bool bRemoteFile;
+    } const aVersions[] = {{0, 0, true},           {200076, 200076, false}, {200079, 200079, false},
+                           {200080, 200080, true}, {200154, 200076, false}, {200155, 200155, true}};
     for (const auto& v : aVersions)
     {
         d.m_sDeviceInfo.ulFirmwareVersion = v.ulStored;
         EXPECT_EQ(d.ulGetFirmwareVersion(), v.ulReported) << v.ulStored;
+        EXPECT_EQ(d.bSupportsRemoteFile(), v.bRemoteFile) << v.ulStored;
     }
     // The information text shows the stored version.
     d.m_sDeviceInfo.ulFirmwareVersion = 200154;
