@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -725,6 +726,10 @@ void RoutingWizardWindowController::showCrossoverTab()
     tabView->insertTab(CROSSOVER_TAB, crossoverTab, QStringLiteral("Crossover"));
     crossoverTabHidden = false;
     // A window opened on a mode without crossover was sized without this tab: it grows to what the
-    // tab's rows need, so that no caption, field or filter type is cut.
+    // tab's rows need, so that no caption, field or filter type is cut; it stays centred where it
+    // was shown.
+    const int nOldWidth = width();
     resize(size().expandedTo(sizeHint()));
+    if (isVisible())
+        move(pos() - QPoint((width() - nOldWidth) / 2, 0));
 }

@@ -321,7 +321,9 @@ TEST_F(RoutingWizardWindowTest, TheCrossoverTabShownByAModeChangeShowsItsTextsWh
         w.show();
         QCoreApplication::processEvents();
         ASSERT_TRUE(w.bIsCrossoverTabHidden());
+        const int nCentre = w.geometry().center().x();
         w.pcGetModeButton(ulMode)->click();
+        EXPECT_NEAR(w.geometry().center().x(), nCentre, 1) << "mode " << ulMode;
         w.pcGetTabView()->setCurrentWidget(w.pcGetCrossoverTab());
         QCoreApplication::processEvents();
         for (const QLabel* l : w.pcGetCrossoverTab()->findChildren<QLabel*>())
