@@ -630,4 +630,22 @@ TEST_F(RemoteFileConfigPanelTest, Gallery)
         bColourNear(img, rPage.left + 150, (rPage.top + rPage.bottom) / 2, QColor(0, 0x9C, 0xBE), 40));
 }
 
+TEST_F(RemoteFileConfigPanelTest, NoLabelIsCutInAnyEditor)
+{
+    pcAddDevice(3, "Stage Left");
+    vRequest(CORE_METHOD_ADD_USER);
+    std::vector<std::string> vecCut;
+    const TextCutObserver fnPrevious =
+        fnSetTextCutObserver([&vecCut](const std::string& s, const CXPRect&) { vecCut.push_back(s); });
+    for (int32_t lTag : {63, 64, 66, 68, 128})
+    {
+        pcAddItem(lTag);
+        m_pcPanel->vResize(CXPRect{0, 0, 900, 860});
+        CRecordingContext cContext(900, 860);
+        m_pcPanel->vPaint(cContext, CXPRect{0, 0, 900, 860});
+    }
+    fnSetTextCutObserver(fnPrevious);
+    EXPECT_TRUE(vecCut.empty()) << vecCut.front();
+}
+
 } // namespace
