@@ -302,4 +302,29 @@ TEST_F(TQN29PanelDrawingTest, TheMatrixLabelsStandWholeAndApart)
         ASSERT_EQ(vecHeights.size(), 16u);
         EXPECT_EQ(std::count(vecHeights.begin(), vecHeights.end(), vecHeights.front()), 16);
     }
+
+    // Short names stand in the boxes left of the input gain column at the full 10 points, in place of
+    // the smaller size the longer names were drawn at before.
+    const auto vecInputBoxes = [&]
+    {
+        CRecordingContext c;
+        panel().vDrawPanel(c, CXPRect{0, 0, 1280, 800});
+        std::vector<STextBox> vec;
+        // The names are the texts left of the input gain column under its heading.
+        for (const CDrawCall& d : c.vecGetCalls(EDrawOp::Text))
+            if (const STextBox b = cTextBox(d); b.r < 52 && b.t > 105)
+                vec.push_back(b);
+        return vec;
+    };
+    const std::vector<STextBox> vecBefore = vecInputBoxes();
+    for (uint32_t k = 0; k < 16; ++k)
+        m_pcDevice->m_astrNetworkInputNames[k] = CXPString("In " + std::to_string(k + 1));
+    const std::vector<STextBox> vecAfter = vecInputBoxes();
+    ASSERT_EQ(vecBefore.size(), 16u);
+    ASSERT_EQ(vecAfter.size(), 16u);
+    for (const STextBox& b : vecAfter)
+    {
+        EXPECT_LE(b.r, 43.5) << b.strText;
+        EXPECT_GT(b.b - b.t, vecBefore.front().b - vecBefore.front().t) << b.strText;
+    }
 }
