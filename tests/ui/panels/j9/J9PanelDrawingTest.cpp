@@ -5,6 +5,7 @@
 #include "J9PanelTestSupport.h"
 
 #include "graphics/RecordingContext.h"
+#include "support/PanelDrawingFixture.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/DEQControl.h"
 #include "ui/toolkit/GRMeterControl.h"
@@ -22,32 +23,8 @@ using namespace j9panel;
 
 namespace
 {
-class J9PanelDrawingTest : public J9PanelTest
+class J9PanelDrawingTest : public CPanelDrawingFixture<J9PanelTest>
 {
-protected:
-    std::vector<std::string> vecPanelTexts(const CXPRect& rDirty)
-    {
-        CRecordingContext c;
-        panel().vDrawPanel(c, rDirty);
-        std::vector<std::string> vec;
-        for (const CDrawCall& d : c.vecGetCalls(EDrawOp::Text))
-            vec.push_back(d.strText);
-        return vec;
-    }
-    std::vector<std::string> vecAllPanelTexts()
-    {
-        return vecPanelTexts(CXPRect{0, 0, panel().m_cViewSize.x, panel().m_cViewSize.y});
-    }
-    static size_t nOf(const std::vector<std::string>& vec, const std::string& str)
-    {
-        return static_cast<size_t>(std::count(vec.begin(), vec.end(), str));
-    }
-    size_t nCalls(const CXPRect& rDirty)
-    {
-        CRecordingContext c;
-        panel().vDrawPanel(c, rDirty);
-        return c.vecGetCalls().size();
-    }
 };
 
 class J9TwoOutputDrawingTest : public J9PanelDrawingTest

@@ -5,6 +5,7 @@
 #include "RZ6PanelTestSupport.h"
 
 #include "graphics/RecordingContext.h"
+#include "support/PanelDrawingFixture.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CompGraphControl.h"
 #include "ui/toolkit/PEQControl.h"
@@ -23,27 +24,9 @@ using namespace rz6panel;
 
 namespace
 {
-class RZ6PanelDrawingTest : public RZ6PanelTest
+class RZ6PanelDrawingTest : public CPanelDrawingFixture<RZ6PanelTest>
 {
 protected:
-    // The texts the panel itself draws for the dirty rectangle (the controls' own texts left out).
-    std::vector<std::string> vecPanelTexts(const CXPRect& rDirty)
-    {
-        CRecordingContext c;
-        panel().vDrawPanel(c, rDirty);
-        std::vector<std::string> vec;
-        for (const CDrawCall& d : c.vecGetCalls(EDrawOp::Text))
-            vec.push_back(d.strText);
-        return vec;
-    }
-    std::vector<std::string> vecAllPanelTexts()
-    {
-        return vecPanelTexts(CXPRect{0, 0, panel().m_cViewSize.x, panel().m_cViewSize.y});
-    }
-    static size_t nOf(const std::vector<std::string>& vec, const std::string& str)
-    {
-        return static_cast<size_t>(std::count(vec.begin(), vec.end(), str));
-    }
     QImage cPaintRect(const CXPRect& rDirty)
     {
         QImage cImage(panel().m_cViewSize.x, panel().m_cViewSize.y, QImage::Format_ARGB32_Premultiplied);
@@ -144,12 +127,6 @@ TEST_F(RZ6PanelDrawingTest, TheRestrictionWordHidesCaptionsOnlyInRestrictedMode)
 TEST_F(RZ6PanelDrawingTest, AMetersOrAGraphsOwnRedrawPaintsNothingOfThePanel)
 {
     CRZ6ControlPanel& p = panel();
-    const auto nCalls = [&p](const CXPRect& r)
-    {
-        CRecordingContext c;
-        p.vDrawPanel(c, r);
-        return c.vecGetCalls().size();
-    };
     const CXPRect r = p.m_pcOutputGRMeter[0]->m_cRect;
     EXPECT_EQ(nCalls(r), 0u);
     EXPECT_EQ(nCalls(p.m_pcChannelMeter[5]->m_cRect), 0u);

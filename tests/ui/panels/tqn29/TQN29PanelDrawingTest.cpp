@@ -9,6 +9,7 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/RecordingContext.h"
 #include "graphics/TextEngine.h"
+#include "support/PanelDrawingFixture.h"
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/PEQControl.h"
@@ -26,32 +27,8 @@ namespace
 {
 using P = CTQN29ControlPanel;
 
-class TQN29PanelDrawingTest : public TQN29PanelTest
+class TQN29PanelDrawingTest : public CPanelDrawingFixture<TQN29PanelTest>
 {
-protected:
-    std::vector<std::string> vecPanelTexts(const CXPRect& rDirty)
-    {
-        CRecordingContext c;
-        panel().vDrawPanel(c, rDirty);
-        std::vector<std::string> vec;
-        for (const CDrawCall& d : c.vecGetCalls(EDrawOp::Text))
-            vec.push_back(d.strText);
-        return vec;
-    }
-    std::vector<std::string> vecAllPanelTexts()
-    {
-        return vecPanelTexts(CXPRect{0, 0, panel().m_cViewSize.x, panel().m_cViewSize.y});
-    }
-    static size_t nOf(const std::vector<std::string>& vec, const std::string& str)
-    {
-        return static_cast<size_t>(std::count(vec.begin(), vec.end(), str));
-    }
-    size_t nCalls(const CXPRect& rDirty)
-    {
-        CRecordingContext c;
-        panel().vDrawPanel(c, rDirty);
-        return c.vecGetCalls().size();
-    }
 };
 } // namespace
 
