@@ -101,6 +101,20 @@ void vDrawDeviceTileMarks(IGraphicsContext& c, const CXPRect& rcTile, const SDev
                                                      rcLight.top - iScale(2)));
 }
 
+SDeviceTileMarks sDeviceTileMarks(CDevice& d, uint32_t ulPIN, CXPImage* pcWarningIcon, CXPImage* pcLockIcon,
+                                  CXPColour cTextColour)
+{
+    SDeviceTileMarks m;
+    m.bConnected = d.m_bConnected;
+    m.bUpdateAvailable = d.bIsFirmwareUpdateAvailable();
+    m.bLocked = d.bIsLocked();
+    m.ulPIN = ulPIN;
+    m.pcWarningIcon = pcWarningIcon;
+    m.pcLockIcon = pcLockIcon;
+    m.cTextColour = cTextColour;
+    return m;
+}
+
 void vDrawSysMonRowLabels(IGraphicsContext& c, const CXPRect& rcRow, int32_t W, uint32_t n,
                           const CXPString& strName, CXPImage* pcLockIcon, bool bConnected, int32_t lAround)
 {

@@ -52,15 +52,9 @@ int32_t CK37Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
                          HEADER_TEXT);
 
     // 5-7. Status light, firmware badge, lock code and mark.
-    SDeviceTileMarks cMarks;
-    cMarks.bConnected = m_bConnected;
-    cMarks.bUpdateAvailable = bIsFirmwareUpdateAvailable();
-    cMarks.bLocked = bIsLocked();
-    cMarks.ulPIN = m_sDeviceInfo.m_ulLockCode;
-    cMarks.pcWarningIcon = pcGetWarningIcon();
-    cMarks.pcLockIcon = pcGetLockIcon();
-    cMarks.cTextColour = HEADER_TEXT;
-    vDrawDeviceTileMarks(c, rcTile, cMarks);
+    vDrawDeviceTileMarks(c, rcTile,
+                         sDeviceTileMarks(*this, m_sDeviceInfo.m_ulLockCode, pcGetWarningIcon(),
+                                          pcGetLockIcon(), HEADER_TEXT));
     c.vRestoreGState();
     return lHeight;
 }

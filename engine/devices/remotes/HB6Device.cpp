@@ -275,16 +275,12 @@ int32_t CHB6Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     }
     vDrawDeviceTileNames(c, rc, lLogoRight, m_strName, cText, CXPString(pszModel), cModel);
     const bool bClockOff = m_nClockOffset < -60 || m_nClockOffset > 60;
-    SDeviceTileMarks cMarks;
-    cMarks.bConnected = m_bConnected;
+    SDeviceTileMarks cMarks =
+        sDeviceTileMarks(*this, m_cSettings.m_ulLockWord & 0xFFFFu, g_cHB6Icons.pcGetWarningIcon(),
+                         g_cHB6Icons.pcGetLockIcon(), cText);
     // The light shows an update or a clock to set alike.
-    cMarks.bUpdateAvailable = bIsFirmwareUpdateAvailable() || bClockOff;
+    cMarks.bUpdateAvailable = cMarks.bUpdateAvailable || bClockOff;
     cMarks.bWarning = m_bConnected && (bClockOff || !bAllPaneDevicesAvailable());
-    cMarks.bLocked = bIsLocked();
-    cMarks.ulPIN = m_cSettings.m_ulLockWord & 0xFFFFu;
-    cMarks.pcWarningIcon = g_cHB6Icons.pcGetWarningIcon();
-    cMarks.pcLockIcon = g_cHB6Icons.pcGetLockIcon();
-    cMarks.cTextColour = cText;
     vDrawDeviceTileMarks(c, rc, cMarks);
     c.vRestoreGState();
     return HB6_TILE_HEIGHT;

@@ -166,16 +166,11 @@ int32_t CPXRDevice::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     const int32_t lLogoRight = lDrawDeviceTileLogo(c, m_pcLogoImage.get(), rc, 5);
     vDrawDeviceTileNames(c, rc, lLogoRight, m_strName, PXR_TILE_TEXT,
                          CXPString(m_ulModelId == MODEL ? "HB5" : ""), PXR_TILE_MODEL);
-    SDeviceTileMarks cMarks;
-    cMarks.bConnected = m_bConnected;
-    cMarks.bUpdateAvailable = bIsFirmwareUpdateAvailable();
+    SDeviceTileMarks cMarks =
+        sDeviceTileMarks(*this, m_cSettings.m_ulLockWord & 0xFFFFu, g_cPXRIcons.pcGetWarningIcon(),
+                         g_cPXRIcons.pcGetLockIcon(), PXR_TILE_TEXT);
     // Only an online remote is asked about its pages' devices.
     cMarks.bWarning = m_bConnected && !bAllPageDevicesAvailable();
-    cMarks.bLocked = bIsLocked();
-    cMarks.ulPIN = m_cSettings.m_ulLockWord & 0xFFFFu;
-    cMarks.pcWarningIcon = g_cPXRIcons.pcGetWarningIcon();
-    cMarks.pcLockIcon = g_cPXRIcons.pcGetLockIcon();
-    cMarks.cTextColour = PXR_TILE_TEXT;
     vDrawDeviceTileMarks(c, rc, cMarks);
     c.vRestoreGState();
     return lHeight;

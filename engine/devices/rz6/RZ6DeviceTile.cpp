@@ -76,15 +76,9 @@ int32_t CRZ6Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     vDrawDeviceTileNames(c, rcTile, lLogoRight, m_strName, RZ6_TILE_TEXT, strLabel,
                          bMaker ? RZ6_TILE_MODEL_TEXT : RZ6_TILE_TEXT);
 
-    SDeviceTileMarks cMarks;
-    cMarks.bConnected = m_bConnected;
-    cMarks.bUpdateAvailable = bIsFirmwareUpdateAvailable();
-    cMarks.bLocked = bIsLocked();
-    cMarks.ulPIN = m_cInfo.ulLockCode;
-    cMarks.pcWarningIcon = pcGetWarningIcon();
-    cMarks.pcLockIcon = pcGetLockIcon();
-    cMarks.cTextColour = RZ6_TILE_TEXT;
-    vDrawDeviceTileMarks(c, rcTile, cMarks);
+    vDrawDeviceTileMarks(
+        c, rcTile,
+        sDeviceTileMarks(*this, m_cInfo.ulLockCode, pcGetWarningIcon(), pcGetLockIcon(), RZ6_TILE_TEXT));
     c.vRestoreGState();
     return lHeight;
 }

@@ -75,15 +75,9 @@ int32_t CRZ7Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
                                                   : CXPString(CDeviceTypeTable::strGetDisplayName(lModel));
     vDrawDeviceTileNames(c, rcTile, lLogoRight, m_strName, RZ7_TILE_TEXT, strModel,
                          pcModel && pcModel->bAccent ? RZ7_TILE_MODEL_TEXT : RZ7_TILE_TEXT);
-    SDeviceTileMarks cMarks;
-    cMarks.bConnected = m_bConnected;
-    cMarks.bUpdateAvailable = bIsFirmwareUpdateAvailable();
-    cMarks.bLocked = bIsLocked();
-    cMarks.ulPIN = m_cDeviceInfo.usLockCode;
-    cMarks.pcWarningIcon = pcGetWarningIcon();
-    cMarks.pcLockIcon = pcGetLockIcon();
-    cMarks.cTextColour = RZ7_TILE_TEXT;
-    vDrawDeviceTileMarks(c, rcTile, cMarks);
+    vDrawDeviceTileMarks(c, rcTile,
+                         sDeviceTileMarks(*this, m_cDeviceInfo.usLockCode, pcGetWarningIcon(),
+                                          pcGetLockIcon(), RZ7_TILE_TEXT));
     c.vRestoreGState();
     return lHeight;
 }

@@ -63,15 +63,9 @@ int32_t CTQN29Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect&
                                     : lDrawDeviceTileLogo(c, m_pcLogo.get(), rcTile, 5);
     vDrawDeviceTileNames(c, rcTile, lLogoRight, m_strName, TQN29_TILE_TEXT,
                          CXPString(pszGetModelName(m_ulModelId)), bWEN ? TQN29_TILE_TEXT : TQN29_TILE_ACCENT);
-    SDeviceTileMarks cMarks;
-    cMarks.bConnected = m_bConnected;
-    cMarks.bUpdateAvailable = bIsFirmwareUpdateAvailable();
-    cMarks.bLocked = bIsLocked();
-    cMarks.ulPIN = m_sDeviceInfo.ulLockCode & 0xFFFFu;
-    cMarks.pcWarningIcon = pcGetWarningIcon();
-    cMarks.pcLockIcon = pcGetLockIcon();
-    cMarks.cTextColour = TQN29_TILE_TEXT;
-    vDrawDeviceTileMarks(c, rcTile, cMarks);
+    vDrawDeviceTileMarks(c, rcTile,
+                         sDeviceTileMarks(*this, m_sDeviceInfo.ulLockCode & 0xFFFFu, pcGetWarningIcon(),
+                                          pcGetLockIcon(), TQN29_TILE_TEXT));
     c.vRestoreGState();
     return lHeight;
 }
