@@ -5,6 +5,7 @@
 #include "foundation/PlatformServices.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -29,5 +30,16 @@ inline std::vector<char> vecFileBytes(const std::wstring& strPath)
 {
     std::ifstream f(CFileSystemPath(strPath).pchGetPath(), std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// The fuzz input (without its first byte, which picks the loader) as the family's input file, with
+// the loaders' printing silenced; the file's path.
+inline std::wstring strTakeInput(const char* pszFamily, const uint8_t* data, size_t size)
+{
+    static const bool s_bQuiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+    (void)s_bQuiet;
+    const std::wstring strIn = strScratchPath(pszFamily, "in");
+    vWriteFile(strIn, data + 1, size - 1);
+    return strIn;
 }
 } // namespace fuzzfiles

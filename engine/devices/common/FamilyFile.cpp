@@ -42,6 +42,15 @@ void vTellCannotRead(const std::wstring& strPath)
     vTellRefused(strPath, TEXT_CANNOT_READ, strWhy.empty() ? "it could not be read" : strWhy);
 }
 
+std::wstring strExtension(const std::wstring& strPath)
+{
+    const size_t nDot = strPath.rfind(L'.');
+    const size_t nSlash = strPath.rfind(L'/');
+    if (nDot == std::wstring::npos || (nSlash != std::wstring::npos && nDot < nSlash))
+        return std::wstring();
+    return strPath.substr(nDot + 1);
+}
+
 bool bPeekInt32(const std::vector<uint8_t>& vecData, size_t nPos, int32_t& lValue)
 {
     if (nPos > vecData.size() || vecData.size() - nPos < 4)
@@ -50,6 +59,16 @@ bool bPeekInt32(const std::vector<uint8_t>& vecData, size_t nPos, int32_t& lValu
     lValue = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                                   (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
     return true;
+}
+
+bool bStoredPasswordMatches(const CXPString& strStoredBase64, const std::string& strTyped)
+{
+    const CXPString strDecoded = strStoredBase64.strBase64Decode();
+    // Decoding stops at the first character outside the alphabet: only a text that the password
+    // encodes back to was read whole.
+    if (strDecoded.strBase64Encode().m_strString != strStoredBase64.m_strString)
+        return false;
+    return !strTyped.empty() && strDecoded.m_strString == strTyped;
 }
 
 CFileReader::CFileReader(const std::vector<uint8_t>& vecData)

@@ -45,6 +45,9 @@ void vTellRefused(const std::wstring& strPath, const char* pszText, const std::s
 // The same for a file bReadWholeFile could not read (TEXT_CANNOT_READ, with why not).
 void vTellCannotRead(const std::wstring& strPath);
 
+// The part of a chosen file's path behind its last dot ("" without one), which names its kind.
+std::wstring strExtension(const std::wstring& strPath);
+
 // The int32 at nPos of the data; false when the data ends before it.
 bool bPeekInt32(const std::vector<uint8_t>& vecData, size_t nPos, int32_t& lValue);
 
@@ -66,6 +69,12 @@ private:
     const std::vector<uint8_t>& m_vecData;
     CXPArchive m_cArchive;
 };
+
+// A locked preset file keeps its password as Base64 text, which anyone can decode: it keeps a
+// setting from being unlocked by mistake, not a secret. The typed password opens the file only when
+// the stored text decodes whole (nothing left over at a stray character or padding), the password
+// is not empty, and the bytes are equal.
+bool bStoredPasswordMatches(const CXPString& strStoredBase64, const std::string& strTyped);
 
 // Stores through the writer (false from it, or a failed archive, keeps the old file) and tells the
 // user when the file could not be replaced. True when saved.

@@ -6,6 +6,7 @@
 #include "devices/common/AskingWindows.h"
 #include "devices/common/DeviceRowValues.h"
 #include "devices/common/DeviceUIServices.h"
+#include "devices/common/FamilySettingsFiles.h"
 #include "devices/common/PINGate.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/SectionTransfer.h"
@@ -330,24 +331,8 @@ void CRZ6DeviceCommandSet::vExecuteWindowCommand(int32_t lCommand)
         m_cDevice.bLoadPresetFileDlg();
         return;
     case RZ6_CMD_SAVE_PRESET:
-    {
-        if (!CDeviceDialogs::bIsShiftKeyDown(m_cDevice))
-        {
-            m_cDevice.bSavePresetFileDlg();
-            return;
-        }
-        bool bLocked = false;
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
-            bLocked = m_cDevice.m_cCurrentProcObjs.bHasLockedParameters();
-        }
-        // Shown without the device's mutex: the window gives the core's lock up while it is open.
-        if (bLocked)
-            vRZ6Tell("Cannot re-lock a preset with locked parameters");
-        else
-            m_cDevice.bSaveLockedPresetFileDlg();
+        familyfile::vRunPresetSaveCommand(m_cDevice);
         return;
-    }
     case RZ6_CMD_SAVE_LIBRARY:
         m_cDevice.bSaveLibraryFileDlg();
         return;

@@ -11,6 +11,7 @@
 #include "core/Core.h"
 #include "devices/common/AskingCommandLock.h"
 #include "devices/common/DeviceUIServices.h"
+#include "devices/common/FamilyFile.h"
 #include "devices/common/InOutLockedPresetTarget.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/rz6/RZ6UIServices.h"
@@ -19,19 +20,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-namespace
-{
-// The part of the path behind its last dot ("" without one).
-std::wstring strRZ6Extension(const std::wstring& strPath)
-{
-    const size_t nDot = strPath.rfind(L'.');
-    const size_t nSlash = strPath.rfind(L'/');
-    if (nDot == std::wstring::npos || (nSlash != std::wstring::npos && nDot < nSlash))
-        return std::wstring();
-    return strPath.substr(nDot + 1);
-}
-} // namespace
 
 IRZ6UIServices* pcGetRZ6UIServices()
 {
@@ -101,7 +89,7 @@ bool CRZ6Device::bLoadLibraryFileDlg()
     const std::wstring strPath = strChooseFileToOpen({"rz6lib", "k37lib"});
     if (strPath.empty())
         return false;
-    const std::wstring strExtension = strRZ6Extension(strPath);
+    const std::wstring strExtension = familyfile::strExtension(strPath);
     bool bRead = false;
     if (strExtension == L"rz6lib")
         bRead = bLoadLibraryFile(strPath);
@@ -123,7 +111,7 @@ bool CRZ6Device::bLoadPresetFileDlg()
                                      : strChooseFileToOpen({"rz6pre", "k37pre", "tqw57pre"});
     if (strPath.empty())
         return false;
-    const std::wstring strExtension = strRZ6Extension(strPath);
+    const std::wstring strExtension = familyfile::strExtension(strPath);
     if (strExtension == L"rz6pre")
         bLoadPresetFile(strPath);
     else if (strExtension == L"rz6lpre" && bShift)
@@ -151,7 +139,7 @@ bool CRZ6Device::bLoadOutputChannelFileDlg(uint32_t ulChannel)
     const std::wstring strPath = strChooseFileToOpen({"rz6opc", "k37opc", "tqw57opc"});
     if (strPath.empty())
         return false;
-    const std::wstring strExtension = strRZ6Extension(strPath);
+    const std::wstring strExtension = familyfile::strExtension(strPath);
     if (strExtension == L"rz6opc")
         bLoadOutputChannelFile(ulChannel, strPath);
     else if (strExtension == L"k37opc")

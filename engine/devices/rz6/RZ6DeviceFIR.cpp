@@ -9,6 +9,7 @@
 #include "devices/rz6/RZ6Device.h"
 
 #include "core/CommsMessage.h"
+#include "core/Core.h"
 #include "devices/common/FamilyFile.h"
 #include "devices/common/PanelMessages.h"
 #include "foundation/ByteOrder.h"

@@ -14,6 +14,7 @@
 #include "core/Core.h"
 #include "core/CommsMessage.h"
 #include "devices/common/FamilyFile.h"
+#include "devices/common/FamilySettingsFiles.h"
 #include "devices/common/ObjectRecordArchive.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/SectionTransfer.h"
@@ -33,7 +34,7 @@ namespace
 {
 constexpr int32_t RZ6_LIBRARY_VERSION = 2;
 constexpr uint32_t RZ6_LIBRARY_V1_PRESETS = 30;
-constexpr int32_t RZ6_LOCKED_FILE_VERSION = 1;
+constexpr int32_t RZ6_LOCKED_FILE_VERSION = familyfile::LOCKED_FILE_VERSION;
 constexpr int32_t RZ6_CHANNEL_FILE_VERSION = 3;
 constexpr int32_t RZ6_K37_CHANNEL_FILE_VERSION = 1;
 constexpr uint32_t RZ6_K37_OUTPUT_PEQ_BANDS = 8;
@@ -133,20 +134,15 @@ bool CRZ6Device::bSavePresetFile(const std::wstring& strPath)
 
 bool CRZ6Device::bLoadPresetFile(const std::wstring& strPath)
 {
-    std::vector<uint8_t> vecData;
-    if (!bReadRZ6File(strPath, vecData))
-        return false;
     RZ6DeviceMemoryInfo sRecord;
     auto pcSet = std::make_unique<CRZ6ProcObjSet>();
     vInitSettingsRecord(*pcSet, sRecord, CXPString("Name"));
-    familyfile::CFileReader r(vecData);
-    if (!r.bHeaderOK() || !familyfile::bReadSettings(r, sRecord, *pcSet) || !r.bReadWhole() ||
-        !pcSet->bIsValid())
-    {
-        familyfile::vTellRefused(strPath, familyfile::TEXT_SETTINGS_CORRUPT,
-                                 "not a whole, valid preset file of a known version");
+    if (!familyfile::bReadSettingsFile(strPath, "RZ6",
+                                       [&](familyfile::CFileReader& r) {
+                                           return familyfile::bReadSettings(r, sRecord, *pcSet) &&
+                                                  pcSet->bIsValid();
+                                       }))
         return false;
-    }
     vApplyLoadedSettings(sRecord, *pcSet);
     return true;
 }
@@ -164,24 +160,24 @@ bool CRZ6Device::bSaveLockedPresetFile(const std::wstring& strPath, const CRZ6Pr
 bool CRZ6Device::bReadLockedPresetFile(const std::wstring& strPath, CXPString& strStoredPassword,
                                        RZ6DeviceMemoryInfo& sRecord, CRZ6ProcObjSet& cSet)
 {
-    std::vector<uint8_t> vecData;
-    if (!bReadRZ6File(strPath, vecData))
-        return false;
-    familyfile::CFileReader r(vecData);
-    int32_t lVersion = 0;
-    if (!r.bHeaderOK() || !r.ar().bReadInt32(lVersion) || lVersion != RZ6_LOCKED_FILE_VERSION)
-    {
-        vRZ6TellError(familyfile::TEXT_UNRECOGNISED_VERSION);
-        return false;
-    }
     auto pcSet = std::make_unique<CRZ6ProcObjSet>();
     RZ6DeviceMemoryInfo sScratch;
     vInitSettingsRecord(*pcSet, sScratch, CXPString("Name"));
     CXPString strEncoded;
-    strEncoded.vSerialize(r.ar());
-    if (!r.ar().bIsGood() || !familyfile::bReadSettings(r, sScratch, *pcSet) || !r.bReadWhole() ||
-        !pcSet->bIsValid())
+    switch (familyfile::eReadLockedFile(strPath, "RZ6", strEncoded,
+                                        [&](familyfile::CFileReader& r) {
+                                            return familyfile::bReadSettings(r, sScratch, *pcSet) &&
+                                                   pcSet->bIsValid();
+                                        }))
     {
+    case familyfile::ELockedRead::READ:
+        break;
+    case familyfile::ELockedRead::UNREADABLE:
+        return false;
+    case familyfile::ELockedRead::UNKNOWN_VERSION:
+        vRZ6TellError(familyfile::TEXT_UNRECOGNISED_VERSION);
+        return false;
+    case familyfile::ELockedRead::CORRUPT:
         vRZ6TellError(familyfile::TEXT_SETTINGS_CORRUPT);
         return false;
     }
@@ -242,88 +238,55 @@ bool CRZ6Device::bSaveLibraryFile(const std::wstring& strPath)
 
 bool CRZ6Device::bLoadLibraryFile(const std::wstring& strPath)
 {
-    std::vector<uint8_t> vecData;
-    if (!bReadRZ6File(strPath, vecData))
-        return false;
-    familyfile::CFileReader r(vecData);
-    int32_t lVersion = 0;
-    if (!r.bHeaderOK() || !r.ar().bReadInt32(lVersion))
-    {
-        familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT, "no library header");
-        return false;
-    }
-    // Nothing is sent for a file of another version: no transfer is waited for.
-    if (lVersion != 1 && lVersion != RZ6_LIBRARY_VERSION)
-    {
-        familyfile::vTellRefused(strPath, familyfile::TEXT_UNRECOGNISED_VERSION,
-                                 "library version " + std::to_string(lVersion));
-        return false;
-    }
-    const uint32_t ulPresets = lVersion == 1 ? RZ6_LIBRARY_V1_PRESETS : RZ6_NUM_PRESETS;
-    std::array<uint8_t, RZ6_NUM_PRESETS> aucFlags{};
-    if (!r.ar().bReadBytes(aucFlags.data(), RZ6_NUM_PRESETS))
-    {
-        familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT, "cut short");
-        return false;
-    }
-    std::vector<RZ6DeviceMemoryInfo> vecRecords(ulPresets);
+    std::vector<RZ6DeviceMemoryInfo> vecRecords;
     std::vector<std::unique_ptr<CRZ6ProcObjSet>> vecSets;
+    std::vector<uint8_t> vecUsed;
     uint32_t ulUsed = 0;
     uint32_t ulFIRReplies = 0;
-    for (uint32_t p = 0; p < ulPresets; ++p)
-    {
-        auto pcSet = std::make_unique<CRZ6ProcObjSet>();
-        vInitSettingsRecord(*pcSet, vecRecords[p], CXPString("Preset " + std::to_string(p + 1)));
-        if (!familyfile::bReadSettings(r, vecRecords[p], *pcSet))
+    const familyfile::CLibraryLayout cLayout{"RZ6", "library", RZ6_NUM_PRESETS, [](int32_t lVersion) {
+                                                 return lVersion == 1 ? RZ6_LIBRARY_V1_PRESETS
+                                                        : lVersion == RZ6_LIBRARY_VERSION ? RZ6_NUM_PRESETS
+                                                                                          : 0u;
+                                             }};
+    const uint32_t ulPresets = familyfile::ulReadLibrary(
+        strPath, cLayout, vecUsed,
+        [&](familyfile::CFileReader& r, uint32_t p, bool bUsed)
         {
-            familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT,
-                                     "preset " + std::to_string(p + 1) + " is damaged or cut short");
-            return false;
-        }
-        const bool bUsed = aucFlags[p] == 1;
-        if (bUsed && !pcSet->bIsValid())
-        {
-            familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT,
-                                     "preset " + std::to_string(p + 1) + " holds values out of range");
-            return false;
-        }
-        if (bUsed && pcSet->bHasLockedParameters() && !bFirmwareSupportsLockedPresets())
-        {
-            familyfile::vTellRefused(strPath, familyfile::TEXT_LOCKED_FIRMWARE,
-                                     "preset " + std::to_string(p + 1) + " is locked");
-            return false;
-        }
-        if (!bUsed && !pcSet->bIsValid())
-        {
-            // An unused slot is never sent; an invalid one is not kept either.
-            RZ6DeviceMemoryInfo sUnused;
-            vInitSettingsRecord(*pcSet, sUnused, CXPString("Name"));
-        }
-        if (bUsed)
-        {
-            ++ulUsed;
-            const RZ6DeviceMemoryInfo& s = vecRecords[p];
-            if (s.ucFIRMode != 0)
+            RZ6DeviceMemoryInfo& sRecord = vecRecords.emplace_back();
+            CRZ6ProcObjSet& cSet = *vecSets.emplace_back(std::make_unique<CRZ6ProcObjSet>());
+            vInitSettingsRecord(cSet, sRecord, CXPString("Preset " + std::to_string(p + 1)));
+            if (!familyfile::bReadSettings(r, sRecord, cSet))
+                return familyfile::EPresetRead::DAMAGED;
+            if (bUsed && !cSet.bIsValid())
+                return familyfile::EPresetRead::OUT_OF_RANGE;
+            if (bUsed && cSet.bHasLockedParameters() && !bFirmwareSupportsLockedPresets())
             {
-                uint32_t ulOutputs = 0;
-                for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
-                    ulOutputs += (s.ucFIRChannelMask >> o) & 1u;
-                ulFIRReplies += ulGetMaxFIRTaps(s.ucFIRMode) * ulOutputs / RZ6_FIR_BLOCK_TAPS + 1;
+                familyfile::vTellRefused(strPath, familyfile::TEXT_LOCKED_FIRMWARE,
+                                         "preset " + std::to_string(p + 1) + " is locked");
+                return familyfile::EPresetRead::REFUSED;
             }
-        }
-        vecSets.push_back(std::move(pcSet));
-    }
-    if (!r.bReadWhole())
-    {
-        familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT, "bytes after the last preset");
+            if (!bUsed && !cSet.bIsValid())
+            {
+                // An unused slot is never sent; an invalid one is not kept either.
+                RZ6DeviceMemoryInfo sUnused;
+                vInitSettingsRecord(cSet, sUnused, CXPString("Name"));
+            }
+            if (bUsed)
+            {
+                ++ulUsed;
+                if (sRecord.ucFIRMode != 0)
+                {
+                    uint32_t ulOutputs = 0;
+                    for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+                        ulOutputs += (sRecord.ucFIRChannelMask >> o) & 1u;
+                    ulFIRReplies += ulGetMaxFIRTaps(sRecord.ucFIRMode) * ulOutputs / RZ6_FIR_BLOCK_TAPS + 1;
+                }
+            }
+            return familyfile::EPresetRead::READ;
+        });
+    if (ulPresets == 0)
         return false;
-    }
-    if (ulUsed == 0)
-    {
-        familyfile::vTellRefused(strPath, familyfile::TEXT_NO_PRESETS, "no preset marked used");
-        return false;
-    }
-    vApplyLoadedLibrary(aucFlags.data(), vecRecords, vecSets, ulPresets + 4 * ulUsed + ulFIRReplies);
+    vApplyLoadedLibrary(vecUsed.data(), vecRecords, vecSets, ulPresets + 4 * ulUsed + ulFIRReplies);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "devices/rz6/RZ6Device.h"
 
 #include "devices/common/FamilyFile.h"
+#include "devices/common/FamilySettingsFiles.h"
 #include "devices/common/ObjectRecordArchive.h"
 #include "devices/k37/K37Device.h"
 #include "devices/rz6/RZ6DeviceSync.h"
@@ -227,78 +228,38 @@ bool CRZ6Device::bLoadK37PresetFile(const std::wstring& strPath)
 
 bool CRZ6Device::bLoadK37LibraryFile(const std::wstring& strPath)
 {
-    std::vector<uint8_t> vecData;
-    if (!familyfile::bReadWholeFile(strPath, vecData, "RZ6 K37 import"))
-    {
-        familyfile::vTellCannotRead(strPath);
-        return false;
-    }
-    familyfile::CFileReader r(vecData);
-    int32_t lVersion = 0;
-    if (!r.bHeaderOK() || !r.ar().bReadInt32(lVersion))
-    {
-        familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT, "no library header");
-        return false;
-    }
-    // Nothing is sent for a file of another version: no transfer is waited for.
-    if (lVersion != RZ6_K37_LIBRARY_VERSION)
-    {
-        familyfile::vTellRefused(strPath, familyfile::TEXT_UNRECOGNISED_VERSION,
-                                 "K37 library version " + std::to_string(lVersion));
-        return false;
-    }
-    std::array<uint8_t, RZ6_K37_LIBRARY_FLAGS> aucFlags{};
-    if (!r.ar().bReadBytes(aucFlags.data(), RZ6_K37_LIBRARY_FLAGS))
-    {
-        familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT, "cut short");
-        return false;
-    }
     const auto pcK37 = std::make_unique<CK37Device>(nullptr, RZ6_K37_DEFAULTS_MODEL, 0, CXPString("K37"));
-    std::vector<RZ6DeviceMemoryInfo> vecRecords(K37_NUM_PRESETS);
+    std::vector<RZ6DeviceMemoryInfo> vecRecords;
     std::vector<std::unique_ptr<CRZ6ProcObjSet>> vecSets;
+    std::vector<uint8_t> vecUsed;
     uint32_t ulUsed = 0;
-    uint32_t ulInvalid = 0;
-    for (uint32_t p = 0; p < K37_NUM_PRESETS; ++p)
-    {
-        SK37Scratch k;
-        pcK37->vInitSettingsRecord(*k.pcSet, k.sRecord, CXPString("Name"));
-        if (!bReadK37Pair(r, k))
+    const familyfile::CLibraryLayout cLayout{
+        "RZ6 K37 import", "K37 library", RZ6_K37_LIBRARY_FLAGS,
+        [](int32_t lVersion) { return lVersion == RZ6_K37_LIBRARY_VERSION ? K37_NUM_PRESETS : 0u; }};
+    const uint32_t ulPresets = familyfile::ulReadLibrary(
+        strPath, cLayout, vecUsed,
+        [&](familyfile::CFileReader& r, uint32_t p, bool bUsed)
         {
-            familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT,
-                                     "preset " + std::to_string(p + 1) + " is damaged or cut short");
-            return false;
-        }
-        const bool bUsed = aucFlags[p] == 1;
-        auto pcSet = std::make_unique<CRZ6ProcObjSet>();
-        vInitSettingsRecord(*pcSet, vecRecords[p], CXPString("Preset " + std::to_string(p + 1)));
-        if (bUsed || k.pcSet->bIsValid())
-            vConvertK37(k, vecRecords[p], *pcSet);
-        if (bUsed && (!k.pcSet->bIsValid() || !pcSet->bIsValid()))
-        {
-            // Each damaged preset is named; nothing is loaded.
-            familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT,
-                                     "preset " + std::to_string(p + 1) + " holds values out of range");
-            ++ulInvalid;
-        }
-        if (!bUsed && !pcSet->bIsValid())
-            vInitSettingsRecord(*pcSet, vecRecords[p], CXPString("Preset " + std::to_string(p + 1)));
-        ulUsed += bUsed ? 1 : 0;
-        vecSets.push_back(std::move(pcSet));
-    }
-    if (ulInvalid)
+            SK37Scratch k;
+            pcK37->vInitSettingsRecord(*k.pcSet, k.sRecord, CXPString("Name"));
+            if (!bReadK37Pair(r, k))
+                return familyfile::EPresetRead::DAMAGED;
+            RZ6DeviceMemoryInfo& sRecord = vecRecords.emplace_back();
+            CRZ6ProcObjSet& cSet = *vecSets.emplace_back(std::make_unique<CRZ6ProcObjSet>());
+            vInitSettingsRecord(cSet, sRecord, CXPString("Preset " + std::to_string(p + 1)));
+            if (bUsed || k.pcSet->bIsValid())
+                vConvertK37(k, sRecord, cSet);
+            if (bUsed && (!k.pcSet->bIsValid() || !cSet.bIsValid()))
+                return familyfile::EPresetRead::OUT_OF_RANGE;
+            if (!bUsed && !cSet.bIsValid())
+                vInitSettingsRecord(cSet, sRecord, CXPString("Preset " + std::to_string(p + 1)));
+            ulUsed += bUsed ? 1 : 0;
+            return familyfile::EPresetRead::READ;
+        });
+    if (ulPresets == 0)
         return false;
-    if (!r.bReadWhole())
-    {
-        familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT, "bytes after the last preset");
-        return false;
-    }
-    if (ulUsed == 0)
-    {
-        familyfile::vTellRefused(strPath, familyfile::TEXT_NO_PRESETS, "no preset marked used");
-        return false;
-    }
     // A used preset brings five counted replies, an unused one the delete's; the FIR goes off.
-    vApplyLoadedLibrary(aucFlags.data(), vecRecords, vecSets, K37_NUM_PRESETS + 4 * ulUsed);
+    vApplyLoadedLibrary(vecUsed.data(), vecRecords, vecSets, K37_NUM_PRESETS + 4 * ulUsed);
     return true;
 }
 

@@ -14,6 +14,10 @@
 //   RZ7DeviceRouting.cpp   the routing wizard's choices applied, channels named after the mode
 //   RZ7DeviceModules.cpp   modules loaded into outputs
 //   RZ7DeviceRemoteState.cpp  what a wall remote did, mirrored
+//   RZ7DeviceFiles.cpp     the family's files (RZ7DeviceFiles.h: the steps its readers share)
+//   RZ7DeviceImports.cpp   the sibling family's preset and library files converted
+//   RZ7DeviceDialogs.cpp   the files' open and save panels and windows
+//   RZ7DeviceMenu.cpp      the channel menu: copy and paste, whole-matrix commands, replacement
 //   RZ7ProcObjSet          the processing objects of one settings set
 //   RZ7DeviceMemoryInfo    the 512-byte record beside each set
 //   RZ7DeviceInfo          what the unit reports about itself (132 bytes)
@@ -326,6 +330,78 @@ public:
     CRemoteFileTransfer& cGetRemoteFileTransfer() { return *m_pcRemoteFileTransfer; }
     // Offline: the fire-alarm mute is forgotten and an open panel redrawn.
     void vGoOffline() override;
+
+    // ---- Family files (RZ7DeviceFiles.cpp, RZ7DeviceImports.cpp) ----------------------------------------
+    // Every loader reads the whole file into scratch records and checks them (known version, read to
+    // its end, values in range) before anything of the device changes; a refused file changes nothing,
+    // sends nothing and tells the user why. A save replaces the old file only once all of it was
+    // written. True when the file was saved or taken.
+    // "tqw57lib": version 2, the 100 used bytes, then every preset's record and set.
+    bool vSaveLibraryFile(const std::wstring& strPath);
+    // "tqw57lib" of version 1 (30 presets) or 2 (100): the presets replace the store; each used one
+    // is sent as its record and seven blocks, each other slot is deleted at the unit, and the send
+    // counts 6 x used + slots replies. A library with no preset used is refused.
+    bool bLoadLibraryFile(const std::wstring& strPath);
+    // "tqw57pre": the current record and set.
+    bool vSavePresetFile(const std::wstring& strPath);
+    bool vLoadPresetFile(const std::wstring& strPath);
+    // "tqw57lpre": version 1, the password as Base64 text, the record, the set with its lock flags.
+    bool vSaveLockedPresetFile(const std::wstring& strPath, const CRZ7ProcObjSet& cSet,
+                               const RZ7DeviceMemoryInfo& sRecord, const CXPString& strPassword);
+    // Loaded with the file's locks, no password asked.
+    bool vLoadLockedPresetFileNoPassword(const std::wstring& strPath);
+    // Asks the password (RZ7DeviceDialogs.cpp); the right one loads the file with every lock cleared.
+    // Refusals are "Error" alerts.
+    bool vLoadLockedPresetFile(const std::wstring& strPath);
+    // "tqw57opc": version 2, the objects of output channel 8-15.
+    bool vSaveOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
+    // An output-channel file into channel 8-15 and the outputs linked with it (the lowest of them
+    // reads the file, the others take its values): "tqw57opc" and "tqn29opc" of version 1 (without
+    // the second gain, which the outputs keep) or 2; the sibling family's "rz6opc" of version 0-3,
+    // whose outputs' second gains go back to their defaults and whose FIR part is not taken. Blocks
+    // 5, 6 and 2 are sent.
+    bool vLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
+    bool vLoadTQN29OutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
+    bool vLoadRZ6OutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
+    // The sibling family's preset ("rz6pre") and library ("rz6lib") converted: what the RZ6 has is
+    // taken onto the RZ7 defaults (inputs 0-3, the eight outputs, the matrix of inputs 0-3, names
+    // and links); the rest keeps the defaults. A preset's inputs 4-7 are muted in the local matrix.
+    bool vLoadRZ6PresetFile(const std::wstring& strPath);
+    bool bLoadRZ6LibraryFile(const std::wstring& strPath);
+
+    // ---- The files' windows (RZ7DeviceDialogs.cpp) --------------------------------------------------------
+    // The save and open panels: the chosen file goes to its writer or, by its extension, its reader.
+    // False when the panel was cancelled.
+    bool bSaveLibraryFileDlg();
+    bool bSavePresetFileDlg();
+    // The locking options window over copies of the current settings, then the save panel; false
+    // when either is cancelled.
+    bool bSaveLockedPresetFileDlg();
+    // A library taken while online waits under the transfer progress sheet.
+    bool bLoadLibraryFileDlg();
+    // Shift held when the command was given opens a locked preset with its password, unlocked.
+    bool bLoadPresetFileDlg();
+    bool bLoadOutputChannelFileDlg(uint32_t ulChannel);
+    bool bSaveOutputChannelFileDlg(uint32_t ulChannel);
+    // The transfer sheet's bar (0-99) or, above 99, its end; false when it is not shown. Any thread.
+    bool bSetProgressDialogPercent(uint32_t ulPercent);
+    bool bIsProgressDialogOpen();
+    // The firmware window's bar (0-9999; 10000 ends the load); false when it is not shown.
+    bool bUpdateFirmwareProgress(uint32_t ulValue);
+
+    // ---- Channel menu, copy and paste, replacement (RZ7DeviceMenu.cpp) ----------------------------------
+    // A channel menu item (1-16) for channel 0-15: output-channel files, copies into the core's RZ7
+    // buffer, pastes onto the channel and the channels linked with it (an output also from the RZ6's
+    // buffer), the whole matrix of the view shown muted, unmuted or reset, the device replaced. Pastes
+    // send the blocks they changed; peer copies of the program read the device again. Main thread.
+    void vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel) override;
+    // Device ulDeviceId (an RZ7) takes this device's place: its GPIO, lock and remote file, current
+    // settings, used presets and name, then everything is sent to it and the MAC handed over.
+    void vReplaceByDevice(int32_t ulDeviceId) override;
+    // From a whole-device copy in the RZ7 buffer: 0 the current settings (every preset then unused),
+    // 1-100 preset 0-99 (then used); 101 the GPIO, lock word and restriction flags sent, then
+    // everything. Other indexes, or a buffer without a device, change nothing.
+    void vPasteDeviceSettings(uint32_t ulIndex);
 
     // ---- Settings records --------------------------------------------------------------------------------
     // Both to the family's defaults; the record takes the name (at most 63 characters). Fields of the

@@ -6,6 +6,7 @@
 #include "devices/common/AskingWindows.h"
 #include "devices/common/DeviceRowValues.h"
 #include "devices/common/DeviceUIServices.h"
+#include "devices/common/FamilySettingsFiles.h"
 #include "devices/common/PINGate.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/SectionTransfer.h"
@@ -48,11 +49,6 @@ constexpr uint32_t RZ7_PREFIX_LENGTH_MAX = 32;
 bool bRZ7Confirm(const char* pszText)
 {
     return CAskingWindows::bShowMessageBox(CXPString(pszText), 1);
-}
-
-void vRZ7Tell(const char* pszText)
-{
-    CAskingWindows::bShowMessageBox(CXPString(pszText), 0);
 }
 
 CCore* pcRZ7CommandCore(const CRZ7Device& d)
@@ -340,6 +336,18 @@ void CRZ7DeviceCommands::vExecuteAsking(const CParamValue& cValue)
         if (ulSelected <= 9 && (pcPanel = m_cDevice.pcFamilyPanel()) != nullptr)
             pcPanel->vUpdatePresetComboBoxes();
         vSend(UIMSG_UPDATE_REMOTE_PANELS);
+        return;
+    case CMD_LOAD_PRESET_FILE:
+        m_cDevice.bLoadPresetFileDlg();
+        return;
+    case CMD_SAVE_PRESET_FILE:
+        familyfile::vRunPresetSaveCommand(m_cDevice);
+        return;
+    case CMD_SAVE_LIBRARY_FILE:
+        m_cDevice.bSaveLibraryFileDlg();
+        return;
+    case CMD_LOAD_LIBRARY_FILE:
+        m_cDevice.bLoadLibraryFileDlg();
         return;
     case CMD_RESET_CURRENT:
         if (bRZ7Confirm("This will reset the current settings and mute the device. Continue?"))

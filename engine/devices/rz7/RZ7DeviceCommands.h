@@ -2,8 +2,8 @@
 // The RZ7 device's commands (references of channel -1, keyed by method): the panel's views and
 // channel, names of the device, its channels and presets, presets from the panel with their recall
 // options, lock and unlock behind the PIN gate, the GPIO and network-output configuration, the
-// network settings editor and its Apply, the unit's one-message requests (identify, input
-// failover, factory reset, firmware images), and the firmware window.
+// network settings editor and its Apply, the family's files through their panels, the unit's one-message
+// requests (identify, input failover, factory reset, firmware images), and the firmware window.
 //
 // Commands that open a window (a question, the PIN dialog, a refusal shown) are run by the core
 // without its lock (their parameter rows say so: bAsksUser); they take it with CAskingCommandLock
@@ -36,7 +36,11 @@ public:
         CMD_RECALL_OPTION = 19,
         CMD_CHANNEL_NAME = 21,
         CMD_ROUTING_WIZARD = 22,
+        CMD_LOAD_PRESET_FILE = 24,
+        CMD_SAVE_PRESET_FILE = 25,
         CMD_RESET_CURRENT = 26,
+        CMD_SAVE_LIBRARY_FILE = 28,
+        CMD_LOAD_LIBRARY_FILE = 29,
         CMD_FIRMWARE_2 = 30,
         CMD_LOCK = 32,
         CMD_GLOBAL_EQ = 33,

@@ -92,18 +92,7 @@ void CRZ7Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
         m_abEQBypassed = pcSource->m_abEQBypassed;
         m_aulEQBypassMask = pcSource->m_aulEQBypassMask;
         // The record, keeping this unit's sample rate, routing mode and reserved bytes.
-        RZ7DeviceMemoryInfo& M = m_cCurrentMemInfo;
-        std::memcpy(M.acName, R.acName, sizeof M.acName);
-        std::memcpy(M.acChannelNames, R.acChannelNames, sizeof M.acChannelNames);
-        M.ulInfo260 = R.ulInfo260;
-        M.ulRecallFlags = R.ulRecallFlags;
-        M.ulInfo268 = R.ulInfo268;
-        M.ucMemVersion = R.ucMemVersion;
-        M.ucInfo274 = R.ucInfo274;
-        M.ucInfo275 = R.ucInfo275;
-        std::memcpy(M.aucLinkMask, R.aucLinkMask, sizeof M.aucLinkMask);
-        std::memcpy(M.aucLinkMask2, R.aucLinkMask2, sizeof M.aucLinkMask2);
-        std::memcpy(M.aucLinkMask3, R.aucLinkMask3, sizeof M.aucLinkMask3);
+        m_cCurrentMemInfo.vCopyDeviceFields(R);
         m_pcSync->vQueueImage(0);
     }
     m_cDeviceInfo.ucActivePreset = 0;

@@ -154,3 +154,18 @@ void RZ7DeviceMemoryInfo::vSerialize(CXPArchive& ar)
         return;
     vFromBytes(bytes);
 }
+
+void RZ7DeviceMemoryInfo::vCopyDeviceFields(const RZ7DeviceMemoryInfo& s)
+{
+    std::memcpy(acName, s.acName, sizeof acName);
+    std::memcpy(acChannelNames, s.acChannelNames, sizeof acChannelNames);
+    ulInfo260 = s.ulInfo260;
+    ulRecallFlags = s.ulRecallFlags;
+    ulInfo268 = s.ulInfo268;
+    ucMemVersion = s.ucMemVersion;
+    ucInfo274 = s.ucInfo274;
+    ucInfo275 = s.ucInfo275;
+    std::memcpy(aucLinkMask, s.aucLinkMask, sizeof aucLinkMask);
+    std::memcpy(aucLinkMask2, s.aucLinkMask2, sizeof aucLinkMask2);
+    std::memcpy(aucLinkMask3, s.aucLinkMask3, sizeof aucLinkMask3);
+}

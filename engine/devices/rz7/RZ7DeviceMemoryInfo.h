@@ -52,6 +52,11 @@ struct RZ7DeviceMemoryInfo
     // words, the four bytes and the reserved bytes always.
     void vCopyForRecall(const RZ7DeviceMemoryInfo& s, uint32_t ulFlags);
 
+    // What a device copy takes: the name, the channel names, the words at 260-271, the bytes at 272,
+    // 274 and 275, and the three link masks. The sample rate, the routing mode and the reserved bytes
+    // stay the unit's own.
+    void vCopyDeviceFields(const RZ7DeviceMemoryInfo& s);
+
     // Archive: int32 1, the name and channel-name bytes, the four words at 256-271, the four bytes at
     // 272-275, per channel its three mask bytes, the reserved bytes (516 bytes in all). Another
     // version fails the archive and changes nothing, as does a record that ends early.

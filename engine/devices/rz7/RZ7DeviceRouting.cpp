@@ -15,6 +15,7 @@
 #include "devices/rz7/RZ7DeviceSync.h"
 #include "devices/rz7/RZ7Panel.h"
 #include "devices/rz7/RZ7ParameterTable.h"
+#include "devices/rz7/RZ7SettingsBlocks.h"
 #include "foundation/PlatformServices.h"
 
 #include <algorithm>

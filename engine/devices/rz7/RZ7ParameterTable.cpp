@@ -193,9 +193,12 @@ const CParameterTable& CRZ7ParameterTable::cGet()
         t.vAdd(cRZ7DeviceRow("routing wizard", CT::ONE(22), ASKS, cRZ7Off));
         t.vAdd(cRZ7DeviceRow("empty text", CT::ONE(23), 0,
                              [](CRZ7Device&, const ParamRef& r) { return PV::cText(r, CXPString()); }));
-        t.vAdd(cRZ7DeviceRow("preset file load", CT::ONE(24), SHARED));
+        // The file commands open their panels (and the password, locking and progress windows).
+        t.vAdd(cRZ7DeviceRow("preset file load", CT::ONE(24), SHARED | ASKS));
+        t.vAdd(cRZ7DeviceRow("preset file save", CT::ONE(25), ASKS));
         t.vAdd(cRZ7DeviceRow("reset the current settings", CT::ONE(26), SHARED | ASKS));
-        t.vAdd(cRZ7DeviceRow("library file load", CT::ONE(29), SHARED));
+        t.vAdd(cRZ7DeviceRow("library file save", CT::ONE(28), ASKS));
+        t.vAdd(cRZ7DeviceRow("library file load", CT::ONE(29), SHARED | ASKS));
         // Method 30 is also the firmware update of the System view.
         t.vAdd(cRZ7DeviceRow("linked channel names", CT::ONE(DEV_LINKED_NAMES), ASKS, cRZ7LinkedNames));
         t.vAdd(cRZ7DeviceRow("active preset name", CT::ONE(DEV_ACTIVE_PRESET_NAME), 0, cRZ7ActivePresetName));

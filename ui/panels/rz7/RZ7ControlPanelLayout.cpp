@@ -39,6 +39,13 @@ int32_t rz7k(int32_t n)
     return iScale(n);
 }
 
+// The width of each of nCount strip columns sharing lRoom. A panel laid out below its least width
+// has no room: its columns are 0 wide rather than a wrapped width whose sums overflow.
+int32_t nRZ7Column(int32_t lRoom, uint32_t nCount)
+{
+    return nCount == 0 ? 0 : std::max(lRoom, 0) / static_cast<int32_t>(nCount);
+}
+
 // Keeps the control's width centred on x (an odd width comes out a pixel narrower), from t to b.
 void vRZ7Centre(CBaseControl* pc, int32_t x, int32_t t, int32_t b)
 {
@@ -221,7 +228,7 @@ void CRZ7ControlPanel::vLayoutStrips(int32_t W, int32_t H)
 
     if (nView == VIEW_INPUTS)
     {
-        const int32_t S = static_cast<int32_t>(static_cast<uint32_t>(W - rz7k(12)) / nIn);
+        const int32_t S = nRZ7Column(W - rz7k(12), nIn);
         for (uint32_t k = 0; k < nIn; ++k)
         {
             const int32_t x = rz7k(6) + static_cast<int32_t>(k) * S, c = x + S / 2;
@@ -233,7 +240,7 @@ void CRZ7ControlPanel::vLayoutStrips(int32_t W, int32_t H)
     }
     else if (nView == VIEW_OUTPUTS)
     {
-        const int32_t S = static_cast<int32_t>(static_cast<uint32_t>(W - rz7k(12)) / nOut);
+        const int32_t S = nRZ7Column(W - rz7k(12), nOut);
         for (uint32_t o = 0; o < nOut; ++o)
         {
             const uint32_t ch = MAX_INPUTS + o;
@@ -256,7 +263,7 @@ void CRZ7ControlPanel::vLayoutStrips(int32_t W, int32_t H)
     else if (nView == VIEW_MIXER || nView == VIEW_MONITOR)
     {
         const bool bMixer = nView == VIEW_MIXER;
-        const int32_t S = static_cast<int32_t>(static_cast<uint32_t>(W - rz7k(20)) / N);
+        const int32_t S = nRZ7Column(W - rz7k(20), N);
         const int32_t lMeterOffset = rz7k(bMixer ? 3 : 4);
         for (uint32_t k = 0; k < nIn; ++k)
         {

@@ -6,6 +6,7 @@
 // all, whatever the view shown; the view switch decides what shows. Columns and rows follow the
 // panel's width and height, and every constant goes through iScale.
 
+#include "graphics/DrawPrimitives.h"
 #include "ui/panels/common/ControlPlacement.h"
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -20,6 +21,7 @@
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -149,9 +151,10 @@ void CRZ7ControlPanel::vLayoutSectionViews(int32_t W, int32_t H)
     // ---- DEQ view: two band blocks of width D.
     RZ7P::vSet(m_pcDEQGraph, s(6), s(110), W - s(6), H - s(206));
     const int32_t D = (W - s(20)) / 2;
-    // Halved as unsigned words, as the unit's own panel does; the panel's least width keeps them positive.
-    const int32_t e = static_cast<int32_t>(static_cast<uint32_t>(D - s(142)) >> 1);
-    const int32_t f = static_cast<int32_t>(static_cast<uint32_t>(D - e - s(136)) >> 1);
+    // Halves of what is left beside the fixed columns; a panel laid out below its least width has
+    // nothing left, and its columns close up rather than run off the panel.
+    const int32_t e = std::max(D - s(142), 0) / 2;
+    const int32_t f = std::max(D - e - s(136), 0) / 2;
     for (uint32_t d = 0; d < DEQ_BANDS; ++d)
     {
         const int32_t x = static_cast<int32_t>(d) * D;

@@ -8,6 +8,7 @@
 #include "core/Core.h"
 #include "devices/rz7/RZ7Device.h"
 #include "foundation/PlatformServices.h"
+#include "graphics/DrawPrimitives.h"
 #include "model/DEQObj.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -410,6 +411,10 @@ void CRZ7ControlPanel::vSelectChannelOnMain(uint32_t c)
             vRZ7Show(m_apcChannelTitleText[i], i == c && !bBarred);
     }
     m_ulSelectedChannel = c;
+    // The EQ view has no list of its own: the chosen channel's controls are shown (and the last
+    // one's hidden) by its show rules, which also move the selection off a side the lock bars.
+    if (nGetCurrentView() == VIEW_EQ)
+        vShowViewGroup(VIEW_EQ, true);
     vBuildTabOrder(nGetCurrentView());
 }
 

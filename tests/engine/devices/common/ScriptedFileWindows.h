@@ -83,3 +83,40 @@ inline void vExpectSavedThroughPanel(CHeadlessPlatformServices& cPlatform, const
     EXPECT_EQ(vecTypes.back(), pszType);
     EXPECT_EQ(vecTypes[vecTypes.size() - 2], pszType);
 }
+
+// The library open command (fnRun) shows the transfer's progress sheet only while the library goes
+// to a connected unit: offline, a refused file (cBroken) and a cancelled panel show none. cLibrary is
+// a whole library; the open panel offers vecTypes. fnConnect sets the device's connection.
+template <class TServices>
+void vExpectProgressSheetOnlyForASentLibrary(CHeadlessPlatformServices& cPlatform,
+                                             CScriptedFileWindows<TServices>& cWindows,
+                                             const std::filesystem::path& cLibrary,
+                                             const std::filesystem::path& cBroken,
+                                             const std::function<void(bool)>& fnConnect,
+                                             const std::function<void()>& fnRun,
+                                             const std::vector<std::string>& vecTypes)
+{
+    const struct
+    {
+        const char* pszCase;
+        std::filesystem::path cFile;
+        bool bConnected;
+        int nSheets;
+    } rows[] = {
+        {"offline", cLibrary, false, 0},
+        {"connected", cLibrary, true, 1},
+        {"refused", cBroken, true, 0},
+        {"cancelled", {}, true, 0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.pszCase);
+        cWindows.m_nProgressWindows = 0;
+        fnConnect(row.bConnected);
+        cPlatform.vQueueFileToOpen(row.cFile.wstring());
+        fnRun();
+        EXPECT_EQ(cWindows.m_nProgressWindows, row.nSheets);
+        EXPECT_EQ(cPlatform.vecOpenExtensions().back(), vecTypes);
+    }
+    fnConnect(false);
+}

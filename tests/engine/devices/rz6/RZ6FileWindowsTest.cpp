@@ -193,29 +193,9 @@ TEST_F(RZ6FileWindows, TheProgressSheetShowsOnlyForALibrarySentToAConnectedUnit)
     ASSERT_TRUE(d.bSaveLibraryFile(cLibrary.wstring()));
     const std::filesystem::path cBroken = cPath("broken.rz6lib");
     std::ofstream(cBroken, std::ios::binary) << "not a library";
-    const struct
-    {
-        const char* pszCase;
-        std::filesystem::path cFile;
-        bool bConnected;
-        int nSheets;
-    } cases[] = {
-        {"offline", cLibrary, false, 0},
-        {"connected", cLibrary, true, 1},
-        {"refused", cBroken, true, 0},
-        {"cancelled", {}, true, 0},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.pszCase);
-        m_cWindows.m_nProgressWindows = 0;
-        d.m_bConnected = c.bConnected;
-        m_cPlatform.vQueueFileToOpen(c.cFile.wstring());
-        vCommand(d, 29);
-        EXPECT_EQ(m_cWindows.m_nProgressWindows, c.nSheets);
-        EXPECT_EQ(m_cPlatform.vecOpenExtensions().back(), (std::vector<std::string>{"rz6lib", "k37lib"}));
-    }
-    d.m_bConnected = false;
+    vExpectProgressSheetOnlyForASentLibrary(
+        m_cPlatform, m_cWindows, cLibrary, cBroken, [&](bool bConnected) { d.m_bConnected = bConnected; },
+        [&] { vCommand(d, 29); }, {"rz6lib", "k37lib"});
 }
 
 // The firmware window gets the newest RZ6 image; a completed load makes its version the unit's.

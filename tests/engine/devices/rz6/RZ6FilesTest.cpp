@@ -8,6 +8,7 @@
 #include "foundation/ByteOrder.h"
 #include "foundation/XPArchive.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/ScratchFileFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -71,24 +72,14 @@ protected:
     }
     CRZ6Device& d() { return *m_pcDevice; }
     CRZ6Device& other() { return *m_pcOther; }
-    std::wstring strPath(const std::string& strName) { return (m_cPlatform.cGetRoot() / strName).wstring(); }
+    std::wstring strPath(const std::string& strName) { return m_cFolder.strPath(strName); }
     std::wstring strWrite(const std::string& strName, const Bytes& b)
     {
-        std::ofstream(m_cPlatform.cGetRoot() / strName, std::ios::binary)
-            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-        return strPath(strName);
+        return m_cFolder.strWrite(strName, b);
     }
-    Bytes vecRead(const std::wstring& strFile)
-    {
-        std::ifstream f(std::filesystem::path(strFile), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    }
+    Bytes vecRead(const std::wstring& strFile) { return CScratchFileFolder::vecRead(strFile); }
     std::vector<std::string> vecAlerts() { return m_cPlatform.vecAlertTexts(); }
-    bool bLastAlertSays(const char* psz)
-    {
-        const std::vector<std::string> v = vecAlerts();
-        return !v.empty() && v.back().find(psz) != std::string::npos;
-    }
+    bool bLastAlertSays(const char* psz) { return m_cFolder.bLastAlertSays(psz); }
     // Some settings that differ from the defaults everywhere a file keeps them.
     void vMakeDistinct(CRZ6Device& x)
     {
@@ -101,6 +92,7 @@ protected:
     }
 
     CHeadlessPlatformServices m_cPlatform;
+    CScratchFileFolder m_cFolder{m_cPlatform};
     std::unique_ptr<CRZ6Device> m_pcDevice;
     std::unique_ptr<CRZ6Device> m_pcOther;
 };

@@ -10,11 +10,15 @@
 #include "ui/toolkit/CompGraphControl.h"
 #include "ui/toolkit/DEQControl.h"
 #include "ui/toolkit/EQTypeButtonControl.h"
+#include "ui/toolkit/FaderControl.h"
 #include "ui/toolkit/KnobControl.h"
 #include "ui/toolkit/PEQControl.h"
 #include "ui/toolkit/ScrollableListControl.h"
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace rz7panel;
 
@@ -185,5 +189,38 @@ TEST_F(RZ7PanelTest, AModelWithoutChannelsBuildsItsSectionsAndLaysThemOut)
         EXPECT_TRUE(
             bRectIs(p.m_apcDEQCompGraph[0]->m_cRect, (w - 20) / 2 - 104, h - 115, (w - 20) / 2 - 14, h - 25));
         EXPECT_TRUE(bRectIs(p.m_apcNetOutSourceCombo[7]->m_cRect, 405, 360, 455, 375));
+    }
+}
+
+TEST_F(RZ7PanelTest, APanelLaidOutFarBelowItsLeastWidthClosesUpTheDEQColumns)
+{
+    CRZ7ControlPanel& p = panel();
+    // What is left beside the DEQ view's fixed columns is halved into e and f; below the least width
+    // nothing is left and both are 0, not a wrapped word whose sums overflow. Rectangles are
+    // normalised, so a column that closed up shows its edges swapped back.
+    for (const auto& [w, h] : {std::pair{300, 200}, std::pair{20, 20}, std::pair{0, 0}})
+    {
+        SCOPED_TRACE(w);
+        vResize(w, h);
+        const int32_t D = (w - 20) / 2;
+        const int32_t e = std::max(D - 142, 0) / 2;
+        const int32_t f = std::max(D - e - 136, 0) / 2;
+        const CXPRect& rThreshold = p.m_apcDEQThresholdText[1]->m_cRect;
+        EXPECT_EQ(rThreshold.left, std::min(D + 26, D + e + 20));
+        EXPECT_EQ(rThreshold.right, std::max(D + 26, D + e + 20));
+        const CXPRect& rGain = p.m_apcDEQGainText[1]->m_cRect;
+        EXPECT_EQ(rGain.left, std::min(D + e + 32, 2 * D - 116));
+        const CXPRect& rEnable = p.m_apcDEQEnableButton[0]->m_cRect;
+        EXPECT_EQ(rEnable.left + rEnable.right, 2 * (e + f + 26));
+        // The strip views share what is left among their columns the same way: none is left.
+        for (int32_t nView : {CRZ7ControlPanel::VIEW_INPUTS, CRZ7ControlPanel::VIEW_OUTPUTS,
+                              CRZ7ControlPanel::VIEW_MIXER, CRZ7ControlPanel::VIEW_MONITOR})
+        {
+            p.vSwitchView(nView);
+            vResize(w, h);
+            // A wrapped column width would put the last strip some hundred million pixels out.
+            EXPECT_LT(std::abs(p.m_apcFader[15]->m_cRect.right), 10 * std::max(w, 100)) << nView;
+        }
+        p.vSwitchView(CRZ7ControlPanel::VIEW_INPUTS);
     }
 }

@@ -15,6 +15,7 @@
 #include "ui/toolkit/FaderControl.h"
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/MeterControl.h"
+#include "ui/toolkit/PEQControl.h"
 #include "ui/toolkit/TextControl.h"
 
 #include <string>
@@ -394,4 +395,28 @@ TEST_F(RZ7ViewsTest, TheDEQViewFollowsTheSelectedInputsBands)
         EXPECT_EQ(p.m_apcChannelTitleText[i]->bIsVisible(), i == 3) << i;
     EXPECT_EQ(p.m_vecTabOrder.size(), 8u);
     EXPECT_EQ(p.m_vecTabOrder[0], p.m_apcDEQThresholdText[0]);
+}
+
+TEST_F(RZ7ViewsTest, ChoosingAChannelInTheEQViewShowsItsControlsAndHidesTheLastOnes)
+{
+    P& p = panel();
+    p.vSwitchView(P::VIEW_EQ);
+    // Input 2, then output 3 (channel 11), then input 0: each choice shows its own bands and title only.
+    for (const uint32_t c : {2u, 11u, 0u})
+    {
+        SCOPED_TRACE(c);
+        p.vSelectChannel(c);
+        for (uint32_t i = 0; i < 8; ++i)
+        {
+            EXPECT_EQ(p.m_apcInPEQGraph[i]->bIsVisible(), i == c) << "input " << i;
+            EXPECT_EQ(p.m_apcInBandGainText[i][0]->bIsVisible(), i == c) << "input " << i;
+        }
+        for (uint32_t o = 0; o < 8; ++o)
+        {
+            EXPECT_EQ(p.m_apcOutPEQGraph[o]->bIsVisible(), 8 + o == c) << "output " << o;
+            EXPECT_EQ(p.m_apcOutBandFreqText[o][15]->bIsVisible(), 8 + o == c) << "output " << o;
+        }
+        for (uint32_t ch = 0; ch < 16; ++ch)
+            EXPECT_EQ(p.m_apcChannelTitleText[ch]->bIsVisible(), ch == c) << "title " << ch;
+    }
 }
