@@ -20,6 +20,7 @@
 #include "devices/rz7/RZ7CopyRecord.h"
 #include "devices/rz7/RZ7DeviceSync.h"
 #include "devices/rz7/RZ7Panel.h"
+#include "devices/tqn29/TQN29CopyRecord.h"
 
 #include <cstring>
 #include <memory>
@@ -101,6 +102,28 @@ SRZ7Paste cRZ7Paste(uint32_t ulTag)
         return {false, RZ7Parts::PARTS_CHANNEL, true, {RECORD, 5, 6, 2}, REFRESH_EQ | REFRESH_DEQ};
     default: // RZ7_MENU_PASTE_OUTPUT_EQ
         return {false, LINK_PART_EQ, false, {5, 6}, REFRESH_EQ};
+    }
+}
+
+// Output s of a TQN29's settings onto output o: the parts (gain with the second gain, delay,
+// limiter, filters) it has.
+void vPasteTQN29Output(CRZ7ProcObjSet& T, uint32_t o, const CTQN29ProcObjSet& S, uint32_t s, uint32_t ulParts)
+{
+    if (ulParts & LINK_PART_GAIN)
+    {
+        T.m_cChannelGain[RZ7_NUM_INPUTS + o] = S.m_cOutputGain[s];
+        T.m_cOutputEQGain[o] = S.m_cOffsetGain[s];
+    }
+    if (ulParts & LINK_PART_DELAY)
+        T.m_cDelay[RZ7_NUM_INPUTS + o] = S.m_cDelay[s];
+    if (ulParts & LINK_PART_DYNAMICS)
+        T.m_cLimiter[o] = S.m_cLimiter[s];
+    if (ulParts & LINK_PART_EQ)
+    {
+        for (uint32_t b = 0; b < RZ7_OUTPUT_PEQ_BANDS && b < TQN29_NUM_PEQ_BANDS; ++b)
+            T.m_cOutputPEQ[o * RZ7_OUTPUT_PEQ_BANDS + b] = S.m_cPEQ[s * TQN29_NUM_PEQ_BANDS + b];
+        T.m_cOutputHighPass[o] = S.m_cHPF[s];
+        T.m_cOutputLowPass[o] = S.m_cLPF[s];
     }
 }
 
@@ -187,9 +210,13 @@ void CRZ7Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             return;
         const int32_t lState = bInput ? RZ7_COPY_INPUT_CHANNEL : RZ7_COPY_OUTPUT_CHANNEL;
         const RZ7CopyRecord* pcFrom = pcHeld<RZ7CopyRecord>(pcCore->m_cRZ7Copy, lState);
-        // An RZ6's output pastes onto an output when the RZ7 buffer holds none.
+        // An RZ6's output pastes onto an output when the RZ7 buffer holds none, then a TQN29's.
         const RZ6CopyRecord* pcFromRZ6 =
             pcFrom || bInput ? nullptr : pcHeld<RZ6CopyRecord>(pcCore->m_cRZ6Copy, RZ6_COPY_OUTPUT_CHANNEL);
+        const TQN29CopyRecord* pcFromTQN29 =
+            pcFrom || pcFromRZ6 || bInput
+                ? nullptr
+                : pcHeld<TQN29CopyRecord>(pcCore->m_cTQN29Copy, TQN29_COPY_OUTPUT_CHANNEL);
         {
             const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
             // The clicked channel and the channels of its side its link byte names.
@@ -241,6 +268,21 @@ void CRZ7Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
                         std::memcpy(m_cCurrentMemInfo.acChannelNames[c],
                                     pcFromRZ6->sMemoryInfo.chChannelNames[RZ6_NUM_INPUTS + s],
                                     RZ7_CHANNEL_NAME_SIZE);
+                        m_cCurrentMemInfo.acChannelNames[c][RZ7_CHANNEL_NAME_SIZE - 1] = 0;
+                    }
+                }
+                else if (pcFromTQN29)
+                {
+                    // The TQN29's sixteen outputs hold the RZ7's output objects, its offset gain the
+                    // second gain; no matrix goes with them.
+                    const uint32_t s = static_cast<uint32_t>(pcFromTQN29->lChannel);
+                    if (pcFromTQN29->lChannel < 0 || s >= TQN29_NUM_OUTPUTS)
+                        break;
+                    vPasteTQN29Output(T, j, pcFromTQN29->cSettings, s, k.ulParts);
+                    if (k.bName)
+                    {
+                        std::memcpy(m_cCurrentMemInfo.acChannelNames[c],
+                                    pcFromTQN29->sMemoryInfo.acOutputNames[s], RZ7_CHANNEL_NAME_SIZE);
                         m_cCurrentMemInfo.acChannelNames[c][RZ7_CHANNEL_NAME_SIZE - 1] = 0;
                     }
                 }

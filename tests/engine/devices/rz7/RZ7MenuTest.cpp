@@ -9,6 +9,7 @@
 #include "devices/rz7/RZ7CopyRecord.h"
 #include "devices/rz7/RZ7Device.h"
 #include "devices/rz7/RZ7Panel.h"
+#include "devices/tqn29/TQN29CopyRecord.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
 
@@ -150,6 +151,43 @@ TEST_F(RZ7Menu, AnRZ6OutputPastesItsPartsAndNameButLeavesTheSecondGain)
     EXPECT_EQ(ulAt(q[1].payload.data(), 4), 5u);
     EXPECT_EQ(ulAt(q[2].payload.data(), 4), 6u);
     EXPECT_EQ(ulAt(q[3].payload.data(), 4), 2u);
+}
+
+TEST_F(RZ7Menu, ATQN29OutputPastesWithItsOffsetGainAsTheSecondGain)
+{
+    CRZ7Device& d = dev();
+    auto pcRecord = std::make_shared<TQN29CopyRecord>();
+    pcRecord->lChannel = 12;
+    pcRecord->cSettings.m_cOutputGain[12].m_lGain = -350;
+    pcRecord->cSettings.m_cOffsetGain[12].m_lGain = -120;
+    pcRecord->cSettings.m_cDelay[12].m_ulDelay = 777;
+    pcRecord->cSettings.m_cPEQ[12 * 16 + 15].m_ulFrequency = 250000;
+    pcRecord->cSettings.m_cLPF[12].m_ulFrequency = 1800000;
+    std::strcpy(pcRecord->sMemoryInfo.acOutputNames[12], "Balcony");
+    m_pcCore->vClearCopyBuffers();
+    m_pcCore->m_cTQN29Copy.pcRecord = pcRecord;
+    m_pcCore->m_cTQN29Copy.ulState = TQN29_COPY_OUTPUT_CHANNEL;
+
+    // Output 1 (channel 9) linked with output 2: both take it.
+    d.m_cCurrentMemInfo.aucLinkMask[9] = 0x06;
+    d.vHandleDeviceMenuCommand(7, 9);
+    const CRZ7ProcObjSet& S = d.m_cCurrentProcObjs;
+    for (uint32_t o : {1u, 2u})
+    {
+        SCOPED_TRACE(o);
+        EXPECT_EQ(S.m_cChannelGain[8 + o].m_lGain, -350);
+        EXPECT_EQ(S.m_cOutputEQGain[o].m_lGain, -120);
+        EXPECT_EQ(S.m_cDelay[8 + o].m_ulDelay, 777u);
+        EXPECT_EQ(S.m_cOutputPEQ[o * 16 + 15].m_ulFrequency, 250000u);
+        EXPECT_EQ(S.m_cOutputLowPass[o].m_ulFrequency, 1800000u);
+        EXPECT_EQ(d.m_cCurrentMemInfo.strGetChannelName(8 + o).sGetString(), "Balcony");
+    }
+    // The EQ-only paste takes the filters alone.
+    pcRecord->cSettings.m_cOutputGain[12].m_lGain = -900;
+    pcRecord->cSettings.m_cHPF[12].m_ulFrequency = 4000;
+    d.vHandleDeviceMenuCommand(11, 13);
+    EXPECT_EQ(S.m_cOutputHighPass[5].m_ulFrequency, 4000u);
+    EXPECT_EQ(S.m_cChannelGain[13].m_lGain, 0);
 }
 
 TEST_F(RZ7Menu, WholeMatrixCommandsActOnTheMatrixTheViewShows)
