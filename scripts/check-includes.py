@@ -49,8 +49,19 @@ def standalone_command(command, compiler=None):
     kept = [compiler or args[0]]
     if compiler and "g++" in os.path.basename(compiler):
         kept.append("-Werror=init-list-lifetime")
+    # The precompiled header (clang: -Xclang -include-pch -Xclang H.pch -Xclang -include -Xclang H)
+    # would hide a missing include, and GCC cannot read it.
+    rest = []
+    i = 1
+    while i < len(args):
+        if args[i] == "-Xclang" and i + 3 < len(args) and args[i + 1] in ("-include-pch", "-include") \
+                and args[i + 2] == "-Xclang":
+            i += 4
+        else:
+            rest.append(args[i])
+            i += 1
     skip = False
-    for arg in args[1:]:
+    for arg in rest:
         if skip:
             skip = False
         elif arg in ("-o", "-c"):

@@ -51,6 +51,10 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vantor-ccache}
 # CPU on a cold cache's misses (README, Build time).
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
+# Precompiled headers (VANTOR_PCH=ON, which CI sets: .ci/run): ccache caches the files that use one
+# only with this sloppiness (the header's own macros and time macros are not checked again).
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
+PCH=-DVANTOR_PCH=${VANTOR_PCH:-OFF}
 export QT_QPA_PLATFORM=offscreen
 # Leaks are checked by the engine's unit tests only (tests/CMakeLists.txt sets it per test).
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
@@ -68,7 +72,7 @@ TSAN_NET_JOBS=$((JOBS * 3))
 # once for both, and clang compiles the tests' files in about half GCC's time (README, Build time).
 configure_test() {
   cmake -S . -B build/test -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVANTOR_SANITIZE=ON \
-    -DVANTOR_BUILD_FUZZ=ON -DVANTOR_BUILD_BENCH=ON >/dev/null
+    -DVANTOR_BUILD_FUZZ=ON -DVANTOR_BUILD_BENCH=ON "$PCH" >/dev/null
 }
 
 phase_format() {
@@ -101,7 +105,7 @@ phase_gui() {
 phase_net() { run_label net; }
 # Clang as well: it compiles the ThreadSanitizer build in about two thirds of GCC's CPU time (README).
 phase_tsan() {
-  cmake -S . -B build/tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVANTOR_TSAN=ON -DVANTOR_BUILD_BENCH=OFF >/dev/null &&
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVANTOR_TSAN=ON -DVANTOR_BUILD_BENCH=OFF "$PCH" >/dev/null &&
     cmake --build build/tsan -j "$JOBS" &&
     # Without address randomisation: ThreadSanitizer's fixed memory layout fails on kernels that
     # randomise mappings more widely than it expects.

@@ -58,6 +58,16 @@ grep -q "2 batched files" <<<"$OUT" || { echo "FAIL: a.cpp, first in its batch, 
 printf 'int nC() { return SA{3}.n; }\n' >lib/c.cpp
 expect "a file that compiles only in its batch is named" 1 --all
 names c.cpp
+# The build compiles the batch with a precompiled header (here of A.h, with which c.cpp compiles):
+# alone, a file is compiled without it.
+clang++ -std=c++20 -x c++-header lib/A.h -o build/A.pch
+cp build/compile_commands.json build/plain.json
+sed -i "s|-std=c++20 -o|-std=c++20 -Xclang -include-pch -Xclang $T/build/A.pch -Xclang -include -Xclang $T/lib/A.h -o|" \
+  build/compile_commands.json
+grep -q include-pch build/compile_commands.json || { echo "FAIL: no precompiled header in the command"; failures=$((failures + 1)); }
+expect "a precompiled header of the batch hides no missing include" 1 --all
+names c.cpp
+mv build/plain.json build/compile_commands.json
 expect "a changed file is checked" 1 --base HEAD
 names c.cpp
 git checkout -q lib/c.cpp
