@@ -4,7 +4,11 @@
 #include "ListTestSupport.h"
 
 #include "graphics/RecordingContext.h"
+#include "platform/QtGraphicsContext.h"
 #include "ui/toolkit/ScrollableListControl.h"
+
+#include <QImage>
+#include <QPainter>
 
 namespace
 {
@@ -164,6 +168,36 @@ TEST_F(ScrollableListTest, RowTextIsTwelvePointsTimesTheScaleWhateverTheStyle)
     EXPECT_EQ(vecTexts[0].strText, "Row 0");
     // vDrawText draws one point larger than asked.
     EXPECT_DOUBLE_EQ(vecTexts[0].cFont.dSize, 13.0);
+}
+
+// Rows cut by the list's top or bottom edge leave every pixel outside the list as it was: the border,
+// the selection and the texts of all rows stay inside the list's rectangle.
+TEST_F(ScrollableListTest, PartlyShownRowsDrawNothingOutsideTheList)
+{
+    CRowsList* l = pcList(20);
+    // Offset 0 cuts row 6 at the bottom; offset 7 cuts row 0 at the top and row 7 at the bottom.
+    for (int32_t nOffset : {0, 7})
+    {
+        l->m_nScrollOffset = nOffset;
+        l->m_nSelectedRow = 6;
+        QImage img(240, 160, QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor(0, 255, 0));
+        {
+            QPainter cPainter(&img);
+            CQtGraphicsContext cContext(&cPainter);
+            l->vDraw(cContext, l->m_cRect);
+        }
+        const CXPRect& r = l->m_cRect;
+        int nTouched = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if ((x < r.left || x >= r.right || y < r.top || y >= r.bottom) &&
+                    img.pixelColor(x, y) != QColor(0, 255, 0))
+                    ++nTouched;
+        EXPECT_EQ(nTouched, 0) << "offset " << nOffset;
+        // The list itself was drawn (background, rows).
+        EXPECT_NE(img.pixelColor(100, 70), QColor(0, 255, 0));
+    }
 }
 
 } // namespace
