@@ -22,8 +22,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace panel_bench
@@ -83,8 +85,19 @@ inline void vPaintPanel(CBaseControlPanel& p, QImage& cImage)
     benchmark::DoNotOptimize(cImage.constBits());
 }
 
+// With VANTOR_BENCH_IMAGES naming a folder, cImage is written there as strName.png: the pixels of
+// two builds can be compared view by view.
+inline void vSaveImageIfAsked(const QImage& cImage, const std::string& strName)
+{
+    const char* pchFolder = std::getenv("VANTOR_BENCH_IMAGES");
+    if (pchFolder && *pchFolder && !strName.empty())
+        cImage.save(QString::fromStdString(std::string(pchFolder) + "/" + strName + ".png"));
+}
+
 // Repaints of the panel's current view, one an iteration; the wall and CPU time they took together.
-inline CTimes cRepaintEachIteration(benchmark::State& state, CBaseControlPanel& p)
+// The last repaint is saved as strImage (vSaveImageIfAsked).
+inline CTimes cRepaintEachIteration(benchmark::State& state, CBaseControlPanel& p,
+                                    const std::string& strImage = {})
 {
     QImage cImage(PANEL_BENCH_W, PANEL_BENCH_H, QImage::Format_ARGB32_Premultiplied);
     CTimes cTotal;
@@ -95,6 +108,7 @@ inline CTimes cRepaintEachIteration(benchmark::State& state, CBaseControlPanel& 
         cTotal.dWall += c.dWallSince();
         cTotal.dCpu += c.dCpuSince();
     }
+    vSaveImageIfAsked(cImage, strImage);
     return cTotal;
 }
 

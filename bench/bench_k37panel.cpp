@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace
 {
 
@@ -57,7 +59,7 @@ void BM_K37PanelFullRepaint(benchmark::State& state)
     const int32_t nView = static_cast<int32_t>(state.range(0));
     p.vResize(CXPRect{0, 0, PANEL_BENCH_W, PANEL_BENCH_H});
     p.vSetView(nView);
-    cRepaintEachIteration(state, p);
+    cRepaintEachIteration(state, p, "k37_view" + std::to_string(nView));
     p.vSetView(0);
 }
 // Wall time decides the iterations: what a user waits for includes the painter's own threads.

@@ -62,7 +62,7 @@ void BM_RZ8PanelFullRepaint(benchmark::State& state)
     p.vSetView(nView);
     state.SetLabel("view " + std::to_string(nView));
     const CTimes cFloor = cSolidFillFloor();
-    vReportFloorRatio(state, cRepaintEachIteration(state, p), cFloor);
+    vReportFloorRatio(state, cRepaintEachIteration(state, p, "rz8_view" + std::to_string(nView)), cFloor);
     p.vSetView(CRZ8ControlPanel::VIEW_SYSTEM);
 }
 // Wall time decides the iterations: what a user waits for includes the painter's own threads.

@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -402,11 +404,11 @@ void CQtGraphicsContext::vFillPath(EFillRule eRule)
     QPainterPath cPath;
     if (bUserPath(cPath, eRule))
         vPaintInBands(m_cPath.controlPointRect(),
-                      [&] { m_pcPainter->fillPath(cPath, QBrush(m_cState.cFill)); });
+                      [&](qreal, qreal) { m_pcPainter->fillPath(cPath, QBrush(m_cState.cFill)); });
     m_cPath = QPainterPath();
 }
 
-void CQtGraphicsContext::vPaintInBands(const QRectF& rBase, const std::function<void()>& fnPaint)
+void CQtGraphicsContext::vPaintInBands(const QRectF& rBase, const std::function<void(qreal, qreal)>& fnPaint)
 {
     constexpr int BAND_ROWS = 64;
     // Base coordinates to device rows: whole pixel ratios and offsets only, so that the bands'
@@ -420,7 +422,7 @@ void CQtGraphicsContext::vPaintInBands(const QRectF& rBase, const std::function<
         std::abs(dRatio - std::round(dRatio)) > 1e-9 || std::abs(dOffset - std::round(dOffset)) > 1e-9 ||
         !(rDevice.height() > 1.5 * BAND_ROWS) || rDevice.height() > 1e6)
     {
-        fnPaint();
+        fnPaint(-std::numeric_limits<qreal>::infinity(), std::numeric_limits<qreal>::infinity());
         return;
     }
     // The first and the last band are open at their outer ends: every row is in one band, whatever
@@ -437,7 +439,7 @@ void CQtGraphicsContext::vPaintInBands(const QRectF& rBase, const std::function<
         m_pcPainter->setWorldTransform(QTransform());
         m_pcPainter->setClipRect(QRectF(-dWide, dFrom, 2 * dWide, dTo - dFrom), Qt::IntersectClip);
         m_pcPainter->setWorldTransform(cWorld);
-        fnPaint();
+        fnPaint(dFrom, dTo);
         m_pcPainter->restore();
     }
 }
@@ -481,13 +483,93 @@ bool CQtGraphicsContext::bFillAlignedRect(const QRectF& rBase, const QBrush& c)
     return true;
 }
 
+namespace
+{
+// A subpath of a path: its elements [nFirst, nEnd) and their rows (control points included).
+struct SSubpathRows
+{
+    int nFirst = 0, nEnd = 0;
+    qreal dTop = 0, dBottom = 0;
+};
+
+std::vector<SSubpathRows> vecSubpathRows(const QPainterPath& cPath)
+{
+    std::vector<SSubpathRows> vec;
+    for (int i = 0; i < cPath.elementCount(); ++i)
+    {
+        const QPainterPath::Element e = cPath.elementAt(i);
+        if (e.isMoveTo() || vec.empty())
+            vec.push_back(SSubpathRows{i, i, e.y, e.y});
+        SSubpathRows& c = vec.back();
+        c.nEnd = i + 1;
+        c.dTop = std::min(c.dTop, e.y);
+        c.dBottom = std::max(c.dBottom, e.y);
+    }
+    return vec;
+}
+
+// The subpaths of cPath in vecParts, element by element (the same points, in the same order).
+QPainterPath cSubpaths(const QPainterPath& cPath, const std::vector<const SSubpathRows*>& vecParts)
+{
+    QPainterPath c;
+    for (const SSubpathRows* pc : vecParts)
+        for (int i = pc->nFirst; i < pc->nEnd; ++i)
+        {
+            const QPainterPath::Element e = cPath.elementAt(i);
+            if (e.isMoveTo())
+                c.moveTo(e);
+            else if (e.isLineTo())
+                c.lineTo(e);
+            else if (e.isCurveTo() && i + 2 < pc->nEnd)
+            {
+                c.cubicTo(e, cPath.elementAt(i + 1), cPath.elementAt(i + 2));
+                i += 2;
+            }
+        }
+    return c;
+}
+} // namespace
+
 void CQtGraphicsContext::vStrokePath()
 {
     QPainterPath cPath;
     if (bUserPath(cPath, EFillRule::NonZero))
     {
         const QPen cPen = cStrokePen();
-        vPaintInBands(m_cPath.controlPointRect(), [&] { m_pcPainter->strokePath(cPath, cPen); });
+        // A band of a tall path (a scale's ticks, a fader's track) strokes only the subpaths whose
+        // stroke may reach its rows: a subpath's outline is its own, so the band's rows get the
+        // same edges, and the stroker and the rasteriser do not go over the whole path each band.
+        // Not with dashes, which run on from one subpath to the next.
+        const QTransform cWorld = m_pcPainter->worldTransform();
+        const qreal dScale = std::sqrt(cWorld.m11() * cWorld.m11() + cWorld.m12() * cWorld.m12() +
+                                       cWorld.m21() * cWorld.m21() + cWorld.m22() * cWorld.m22());
+        const qreal dWidth = cPen.isCosmetic() ? std::max<qreal>(cPen.widthF(), 1.0) : cPen.widthF() * dScale;
+        const qreal dReach = dWidth * std::max<qreal>(cPen.miterLimit(), 1.5) + 2.0;
+        std::vector<SSubpathRows> vecRows;
+        vPaintInBands(m_cPath.controlPointRect(),
+                      [&](qreal dFrom, qreal dTo)
+                      {
+                          if (!std::isfinite(dFrom) && !std::isfinite(dTo))
+                          {
+                              m_pcPainter->strokePath(cPath, cPen);
+                              return;
+                          }
+                          if (vecRows.empty())
+                              vecRows = vecSubpathRows(m_cPath);
+                          std::vector<const SSubpathRows*> vecParts;
+                          for (const SSubpathRows& c : vecRows)
+                              if (c.dBottom + dReach >= dFrom && c.dTop - dReach <= dTo)
+                                  vecParts.push_back(&c);
+                          if (vecParts.size() == vecRows.size() || !cPen.dashPattern().isEmpty() ||
+                              !std::isfinite(dReach))
+                              m_pcPainter->strokePath(cPath, cPen);
+                          else if (!vecParts.empty())
+                          {
+                              QPainterPath cBand = cWorld.inverted().map(cSubpaths(m_cPath, vecParts));
+                              cBand.setFillRule(Qt::WindingFill);
+                              m_pcPainter->strokePath(cBand, cPen);
+                          }
+                      });
     }
     m_cPath = QPainterPath();
 }
@@ -733,7 +815,7 @@ void CQtGraphicsContext::vDrawLinearGradient(const std::vector<CGradientStop>& v
     m_pcPainter->setPen(Qt::NoPen);
     m_pcPainter->setBrush(cGradient);
     vPaintInBands(m_pcPainter->worldTransform().mapRect(cBand.boundingRect()),
-                  [&] { m_pcPainter->drawPolygon(cBand); });
+                  [&](qreal, qreal) { m_pcPainter->drawPolygon(cBand); });
     m_pcPainter->restore();
 }
 
@@ -764,7 +846,7 @@ void CQtGraphicsContext::vDrawRadialGradient(const std::vector<CGradientStop>& v
     m_pcPainter->setPen(Qt::NoPen);
     m_pcPainter->setBrush(cGradient);
     vPaintInBands(m_pcPainter->worldTransform().mapRect(cRegion.controlPointRect()),
-                  [&] { m_pcPainter->drawPath(cRegion); });
+                  [&](qreal, qreal) { m_pcPainter->drawPath(cRegion); });
     m_pcPainter->restore();
 }
 

@@ -105,7 +105,8 @@ private:
     // per band of device rows when it is tall, clipped to the band: Qt's raster engine hands every
     // batch of 96 rows or more of an antialiased fill to its thread pool and waits for it, where a
     // band's rows are filled at once. The same pixels either way, as whole rows are clipped.
-    void vPaintInBands(const QRectF& rBase, const std::function<void()>& fnPaint);
+    // fnPaint gets the band's rows in base coordinates (from, to; the whole line when not cut).
+    void vPaintInBands(const QRectF& rBase, const std::function<void(qreal, qreal)>& fnPaint);
     // The visible area (clip or device) in user space, as a polygon.
     QPolygonF cVisibleArea() const;
 

@@ -548,3 +548,93 @@ TEST_F(DrawPrimitivesRenderTest, RoundedRectFillsGiveTheAntialiasedFillsPixels)
         EXPECT_EQ(cOurs, cPlain) << c.pchName;
     }
 }
+
+TEST_F(DrawPrimitivesRenderTest, TallStrokesGiveTheWholeStrokesPixels)
+{
+    // A tall stroke is drawn in bands of rows, each band stroking only the subpaths that reach it:
+    // every pixel must come out as Qt's stroke of the whole path makes it. The path: a scale's
+    // ticks, a round-capped track, a zigzag of sharp joins, a closed box and a curve, under widths,
+    // caps and joins, a scale, a turn, a pixel ratio of 2, a clip, alpha and a dash.
+    struct
+    {
+        const char* pchName;
+        double dWidth;
+        ELineCap eCap;
+        ELineJoin eJoin;
+        double dScale, dTurn, dRatio, dAlpha;
+        bool bClip, bDash;
+    } const aCases[] = {
+        {"hairline", 1, ELineCap::Butt, ELineJoin::Miter, 1, 0, 1, 1, false, false},
+        {"round caps", 3, ELineCap::Round, ELineJoin::Round, 1, 0, 1, 1, false, false},
+        {"square caps, mitres", 4, ELineCap::Square, ELineJoin::Miter, 1, 0, 1, 1, false, false},
+        {"scaled", 2, ELineCap::Round, ELineJoin::Miter, 2, 0, 1, 1, false, false},
+        {"turned", 3, ELineCap::Butt, ELineJoin::Bevel, 1, 0.2, 1, 1, false, false},
+        {"pixel ratio 2", 1.5, ELineCap::Round, ELineJoin::Miter, 1, 0, 2, 1, false, false},
+        {"clipped", 3, ELineCap::Square, ELineJoin::Miter, 1, 0, 1, 1, true, false},
+        {"translucent", 3, ELineCap::Round, ELineJoin::Round, 1, 0, 1, 0.5, false, false},
+        {"dashed", 2, ELineCap::Butt, ELineJoin::Miter, 1, 0, 1, 1, false, true},
+    };
+    // The path, through moveTo, lineTo and cubicTo of either drawer.
+    auto fnPath = [](auto&& fnMove, auto&& fnLine, auto&& fnCurve)
+    {
+        for (int i = 0; i < 60; ++i)
+        {
+            fnMove(8.0, 6.0 + 5.0 * i);
+            fnLine(i % 5 ? 14.0 : 18.0, 6.0 + 5.0 * i);
+        }
+        fnMove(30.5, 10.5);
+        fnLine(30.5, 300.5);
+        fnMove(45, 8);
+        for (int i = 1; i < 30; ++i)
+            fnLine(i % 2 ? 60.0 : 45.0, 8.0 + 10.0 * i);
+        fnMove(70, 20);
+        fnLine(110, 20);
+        fnLine(110, 290);
+        fnLine(70, 290);
+        fnLine(70, 20);
+        fnMove(75, 120);
+        fnCurve(115, 130, 60, 200, 100, 230);
+    };
+    const CGfxColour cInk{0.1, 0.3, 0.7, 0.9};
+    static const Qt::PenCapStyle s_aeCaps[] = {Qt::FlatCap, Qt::RoundCap, Qt::SquareCap};
+    static const Qt::PenJoinStyle s_aeJoins[] = {Qt::MiterJoin, Qt::RoundJoin, Qt::BevelJoin};
+    for (const auto& c : aCases)
+    {
+        QImage cOurs = cFillCanvas(c.dRatio);
+        {
+            QPainter p(&cOurs);
+            CQtGraphicsContext g(&p);
+            vSetFillState(g, c.bClip, c.dAlpha, false, c.dScale, c.dTurn);
+            g.vSetStrokeColour(cInk);
+            g.vSetLineWidth(c.dWidth);
+            g.vSetLineCap(c.eCap);
+            g.vSetLineJoin(c.eJoin);
+            if (c.bDash)
+                g.vSetLineDash({6.0, 4.0}, 0.0);
+            g.vBeginPath();
+            fnPath([&g](double x, double y) { g.vMoveTo(x, y); },
+                   [&g](double x, double y) { g.vAddLineTo(x, y); },
+                   [&g](double a, double b, double cc, double d, double e, double f)
+                   { g.vAddCurveTo(a, b, cc, d, e, f); });
+            g.vStrokePath();
+        }
+        QImage cQt = cFillCanvas(c.dRatio);
+        {
+            QPainter p(&cQt);
+            CQtGraphicsContext g(&p);
+            vSetFillState(g, c.bClip, c.dAlpha, false, c.dScale, c.dTurn);
+            QPainterPath cPath;
+            fnPath([&cPath](double x, double y) { cPath.moveTo(x, y); },
+                   [&cPath](double x, double y) { cPath.lineTo(x, y); },
+                   [&cPath](double a, double b, double cc, double d, double e, double f)
+                   { cPath.cubicTo(a, b, cc, d, e, f); });
+            QPen cPen(QBrush(CQtGraphicsContext::qColour(cInk)), c.dWidth, Qt::SolidLine,
+                      s_aeCaps[static_cast<int>(c.eCap)], s_aeJoins[static_cast<int>(c.eJoin)]);
+            if (c.bDash)
+                cPen.setDashPattern({6.0 / c.dWidth, 4.0 / c.dWidth});
+            p.strokePath(cPath, cPen);
+        }
+        EXPECT_FALSE(cInkBounds(cOurs, CANVAS).isEmpty()) << c.pchName;
+        EXPECT_EQ(cOurs, cQt) << c.pchName;
+    }
+}
