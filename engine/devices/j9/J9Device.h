@@ -190,7 +190,8 @@ public:
     bool bLoadLibraryFile(const std::wstring& strPath);
     // Locked preset file ("m62lpre": int32 1, the password Base64-encoded as a string, the record and
     // an image whose objects carry lock flags). Read whole and checked first (refusals shown, false),
-    // handing back the stored password decoded; the locks kept (no password asked) or cleared (the
+    // handing back the stored password as the file keeps it (Base64 text, checked by
+    // familyfile::bStoredPasswordMatches); the locks kept (no password asked) or cleared (the
     // password matched, which the family's window checks).
     bool bSaveLockedPresetFile(const std::wstring& strPath, const CJ9ProcObjSet& cSettings,
                                const J9DeviceMemoryInfo& sRecord, const CXPString& strPassword);

@@ -110,7 +110,7 @@ bool CJ9Device::bReadLockedPresetFile(const std::wstring& strPath, CXPString& st
         familyfile::vTellRefused(strPath, J9_TEXT_SETTINGS_CORRUPT, "not a whole locked preset file");
         return false;
     }
-    strStoredPassword = strEncoded.strBase64Decode();
+    strStoredPassword = strEncoded;
     return true;
 }
 
@@ -330,7 +330,7 @@ bool CJ9Device::bLoadLockedPresetFileWithPassword(const std::wstring& strPath)
     std::string strTyped;
     if (!CDeviceDialogs::bRunPasswordDialog(*this, strTyped))
         return false;
-    if (strTyped != strStored.sGetString())
+    if (!familyfile::bStoredPasswordMatches(strStored, strTyped))
     {
         nShowAlert("Error", "Load Failed - Password incorrect", {"OK"});
         return false;

@@ -363,8 +363,8 @@ public:
     bool bLoadPresetFile(const std::wstring& strPath);
     bool bSaveLockedPresetFile(const std::wstring& strPath, const CRZ6ProcObjSet& cSet,
                                const RZ6DeviceMemoryInfo& sRecord, const CXPString& strPassword);
-    // The locked file read and checked into the records, its password decoded; the window that
-    // asks for the password reads it first.
+    // The locked file read and checked into the records, its password as the file keeps it (Base64
+    // text, familyfile::bStoredPasswordMatches); the window that asks for the password reads it first.
     bool bReadLockedPresetFile(const std::wstring& strPath, CXPString& strStoredPassword,
                                RZ6DeviceMemoryInfo& sRecord, CRZ6ProcObjSet& cSet);
     // With the password entered: the settings without their locks, when it is the file's.

@@ -181,7 +181,7 @@ bool CRZ6Device::bReadLockedPresetFile(const std::wstring& strPath, CXPString& s
         vRZ6TellError(familyfile::TEXT_SETTINGS_CORRUPT);
         return false;
     }
-    strStoredPassword = strEncoded.strBase64Decode();
+    strStoredPassword = strEncoded;
     sRecord = sScratch;
     cSet = *pcSet;
     return true;
@@ -194,7 +194,7 @@ bool CRZ6Device::bLoadLockedPresetFile(const std::wstring& strPath, const CXPStr
     auto pcSet = std::make_unique<CRZ6ProcObjSet>();
     if (!bReadLockedPresetFile(strPath, strStored, sRecord, *pcSet))
         return false;
-    if (strStored.sGetString() != strEnteredPassword.sGetString())
+    if (!familyfile::bStoredPasswordMatches(strStored, strEnteredPassword.sGetString()))
     {
         vRZ6TellError(familyfile::TEXT_PASSWORD_INCORRECT);
         return false;

@@ -558,8 +558,7 @@ bool CRZ8Device::bLoadLockedPresetFile(const std::wstring& strPath)
         if (!pcUI->bRunPasswordDialog(*this, strTyped))
             return false;
     }
-    // The file keeps the password as Base64 text, which hides it from a glance and no more.
-    if (strPassword.strBase64Decode().sGetString() != strTyped)
+    if (!familyfile::bStoredPasswordMatches(strPassword, strTyped))
         return fail(s_szRZ8PasswordIncorrect);
     vApplyLockedPreset(cRecord, *pcChannels, true);
     return true;

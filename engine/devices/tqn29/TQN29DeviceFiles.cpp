@@ -264,8 +264,9 @@ bool CTQN29Device::bSaveLockedPresetFile(const std::wstring& strPath, const CTQN
 namespace
 {
 
-// A locked preset file read whole into scratch: its password (decoded), record and image.
-bool bReadTQN29LockedFile(CTQN29Device& d, const std::wstring& strPath, std::string& strPassword,
+// A locked preset file read whole into scratch: its password as the file keeps it (Base64 text),
+// record and image.
+bool bReadTQN29LockedFile(CTQN29Device& d, const std::wstring& strPath, CXPString& strPassword,
                           TQN29DeviceMemoryInfo& sRecord, CTQN29ProcObjSet& cImage)
 {
     std::vector<uint8_t> vecData;
@@ -286,7 +287,7 @@ bool bReadTQN29LockedFile(CTQN29Device& d, const std::wstring& strPath, std::str
                                  "not a whole locked preset file");
         return false;
     }
-    strPassword = strEncoded.strBase64Decode().sGetString();
+    strPassword = strEncoded;
     return true;
 }
 
@@ -294,7 +295,7 @@ bool bReadTQN29LockedFile(CTQN29Device& d, const std::wstring& strPath, std::str
 
 bool CTQN29Device::bLoadLockedPresetFileNoPassword(const std::wstring& strPath)
 {
-    std::string strPassword;
+    CXPString strPassword;
     TQN29DeviceMemoryInfo sRecord;
     auto pcImage = std::make_unique<CTQN29ProcObjSet>();
     if (!bReadTQN29LockedFile(*this, strPath, strPassword, sRecord, *pcImage))
@@ -307,7 +308,7 @@ bool CTQN29Device::bLoadLockedPresetFileWithPassword(const std::wstring& strPath
 {
     // Read and checked once, into scratch records: the device changes only after the password
     // matched, from those records.
-    std::string strStored;
+    CXPString strStored;
     TQN29DeviceMemoryInfo sRecord;
     auto pcImage = std::make_unique<CTQN29ProcObjSet>();
     if (!bReadTQN29LockedFile(*this, strPath, strStored, sRecord, *pcImage))
@@ -315,7 +316,7 @@ bool CTQN29Device::bLoadLockedPresetFileWithPassword(const std::wstring& strPath
     std::string strTyped;
     if (!CDeviceDialogs::bRunPasswordDialog(*this, strTyped))
         return false;
-    if (strTyped != strStored)
+    if (!familyfile::bStoredPasswordMatches(strStored, strTyped))
     {
         CAskingWindows::nShowAlert("Error", familyfile::TEXT_PASSWORD_INCORRECT, {"OK"});
         return false;

@@ -1,6 +1,7 @@
 #include "ui/panels/k37/K37QtUIServices.h"
 
 #include "core/Core.h"
+#include "devices/common/FamilyFile.h"
 #include "devices/k37/K37Device.h"
 #include "foundation/PlatformServices.h"
 #include "platform/PanelHostView.h"
@@ -179,7 +180,7 @@ bool CK37QtUIServices::bLoadLockedPresetFileWithPassword(CK37Device& cDevice, co
     std::string strTyped;
     if (!bRunPasswordDialog(cDevice, strTyped))
         return false;
-    if (strTyped != strStored.strBase64Decode().m_strString)
+    if (!familyfile::bStoredPasswordMatches(strStored, strTyped))
     {
         vShowError("Load Failed - Password incorrect");
         return false;

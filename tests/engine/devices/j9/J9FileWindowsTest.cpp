@@ -110,7 +110,7 @@ TEST_F(J9FileWindowsTest, ShiftSavesALockedPresetFromCopies)
     J9DeviceMemoryInfo sRecord;
     auto pcImage = std::make_unique<CJ9ProcObjSet>();
     ASSERT_TRUE(d.bReadLockedPresetFile(cFile.wstring(), strPassword, sRecord, *pcImage));
-    EXPECT_EQ(strPassword.sGetString(), "pw");
+    EXPECT_EQ(strPassword.strBase64Decode().sGetString(), "pw"); // kept as the file keeps it
     EXPECT_EQ(pcImage->m_cChannelGain[n + 1].m_ucLockByte, 0x80);
     EXPECT_EQ(pcImage->m_cLimiter[2].m_ucLockByte, 0x80);
     EXPECT_EQ(pcImage->m_cOutputPEQ[3][7].m_ucLockByte, 0x01);

@@ -281,7 +281,7 @@ TEST_F(J9FilesTest, LockedPresetFileKeepsItsLocksUntilUnlocked)
     J9DeviceMemoryInfo sRead;
     auto pcRead = std::make_unique<CJ9ProcObjSet>();
     ASSERT_TRUE(d.bReadLockedPresetFile(cFile.wstring(), strPassword, sRead, *pcRead));
-    EXPECT_EQ(strPassword.sGetString(), "secret");
+    EXPECT_EQ(strPassword.strBase64Decode().sGetString(), "secret"); // kept as the file keeps it
 
     d.m_sDeviceInfo.vSetActivePreset(1);
     ASSERT_TRUE(d.bLoadLockedPresetFileNoPassword(cFile.wstring()));

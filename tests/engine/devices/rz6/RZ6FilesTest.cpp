@@ -291,6 +291,25 @@ TEST_F(RZ6Files, ALockedPresetKeepsItsPasswordEncodedAndLoadsWithOrWithoutItsLoc
     EXPECT_EQ(other().m_cCurrentMemoryInfo.strGetName().sGetString(), "Before");
     EXPECT_TRUE(rz6test::vecDrainQueue(other()).empty());
 
+    // A stored text that decodes to nothing ("=") must not open with an empty password; nor does
+    // an empty password open a file.
+    Bytes crafted = {2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, '='};
+    vAppend(crafted, vecSettings(sRecord, *pcLocked));
+    const std::wstring strCrafted = strWrite("crafted.rz6lpre", crafted);
+    ASSERT_TRUE(other().bLoadLockedPresetFileNoPassword(strCrafted)); // a readable file
+    other().m_cCurrentProcObjs.m_cChannelGain[5].m_ucLockByte = 0x80;
+    other().m_cCurrentMemoryInfo.vSetName(CXPString("Before"));
+    rz6test::vecDrainQueue(other());
+    for (const auto& [strFile, strTyped] :
+         {std::pair{strCrafted, ""}, std::pair{strCrafted, "="}, std::pair{strPath("a.rz6lpre"), ""}})
+    {
+        EXPECT_FALSE(other().bLoadLockedPresetFile(strFile, CXPString(strTyped)));
+        EXPECT_EQ(m_cPlatform.vecAlerts().back().strText, "Load Failed - Password incorrect");
+        EXPECT_EQ(other().m_cCurrentProcObjs.m_cChannelGain[5].m_ucLockByte, 0x80);
+        EXPECT_EQ(other().m_cCurrentMemoryInfo.strGetName().sGetString(), "Before");
+        EXPECT_TRUE(rz6test::vecDrainQueue(other()).empty());
+    }
+
     // The right one: no locks, and the FIR settings the record names are sent as well.
     ASSERT_TRUE(other().bLoadLockedPresetFile(strPath("a.rz6lpre"), CXPString("abc")));
     EXPECT_FALSE(other().m_cCurrentProcObjs.bHasLockedParameters());

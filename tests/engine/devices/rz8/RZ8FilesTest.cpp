@@ -490,6 +490,22 @@ TEST_F(RZ8Files, LockedPresetFileKeepsItsLocksUnlessThePasswordIsGiven)
     EXPECT_FALSE(dev().m_cCurrentSettings.bHasLockedObjects());
     EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, -600);
 
+    // A stored text that decodes to nothing ("=" in place of "secret") must not open with an empty
+    // password.
+    Bytes crafted(v.begin(), v.begin() + 12);
+    vI32(crafted, 1);
+    vText(crafted, "=", 1);
+    crafted.insert(crafted.end(), v.begin() + 24, v.end());
+    vWrite(strPath("e.RZ8lpre"), crafted);
+    dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain = -10;
+    for (const char* pszTyped : {"", "="})
+    {
+        m_cUI.m_strPassword = pszTyped;
+        EXPECT_FALSE(dev().bLoadLockedPresetFile(strPath("e.RZ8lpre")));
+        EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Password incorrect");
+        EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, -10);
+    }
+
     // Another version, or a file cut short, changes nothing.
     dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain = -10;
     Bytes w = v;
