@@ -172,7 +172,9 @@ TEST_F(J9FileWindowsTest, ShiftOpensALockedPresetWithItsPassword)
         const bool bWrong = std::string(r.pszTyped) == "Secret";
         ASSERT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + (bWrong ? 1 : 0));
         if (bWrong)
+        {
             EXPECT_EQ(m_cPlatform.vecAlerts().back().strText, "Load Failed - Password incorrect");
+        }
     }
 }
 
