@@ -1017,21 +1017,6 @@ bool AppDelegate::OnSetMainWindowPanel()
     {
         pView->vSetPanel(m_pcCore->m_pMainPanel);
         vRedrawView(pView);
-        if (pView->isVisible())
-        {
-            const QRect rMain(pView->mapToGlobal(QPoint(0, 0)), pView->size());
-            const QWidget* pModal = QApplication::activeModalWidget();
-            for (ControlPanel* w : std::as_const(_controlPanels))
-            {
-                // A window a question is shown over stays (the question would go with it).
-                bool bHostsModal = false;
-                for (const QWidget* p = pModal; p && !bHostsModal; p = p->parentWidget())
-                    bHostsModal = p == w;
-                if (w->isVisible() && !w->bIsClosing() && !bHostsModal &&
-                    w->frameGeometry().intersects(rMain))
-                    w->hide();
-            }
-        }
     }
     return true;
 }

@@ -163,9 +163,6 @@ public:
     void vRedrawAllOpenPanels();
     void redraw();
     void controlPanelWillClose(ControlPanel* pWindow);
-    // Shows the core's main panel in the main view, then puts away the floating windows that lie
-    // over the main view (they float above the main window and would hide the panel just asked for).
-    // They stay open: opening their panel again shows each where it was.
     bool OnSetMainWindowPanel();
     // Whether the item may be chosen now, from the system's state (its action decides); titles the
     // online item on the way.

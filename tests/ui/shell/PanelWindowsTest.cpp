@@ -1,19 +1,13 @@
 // Floating panel windows and the messages that reach panels: a panel opens in one window (opening
-// it again brings that window forward), gives way to the main view when the toolbar shows a panel
-// there, closes through its close button or the core, is redrawn by the core's messages from any
-// thread on the main thread, and a message for a panel or device that has gone is dropped without
-// touching it.
+// it again brings that window forward), closes through its close button or the core, is redrawn
+// by the core's messages from any thread on the main thread, and a message for a panel or device
+// that has gone is dropped without touching it.
 
 #include "ShellTestSupport.h"
 
 #include "foundation/XPRect.h"
 #include "core/ParamValue.h"
-#include "core/SidePanelFactory.h"
 #include "ui/shell/UIMessageDispatcher.h"
-#include "ui/system/SystemSidePanels.h"
-#include "ui/system/ToolbarView.h"
-#include "ui/toolkit/BaseControl.h"
-#include "ui/toolkit/ButtonControl.h"
 
 #include <QTimer>
 
@@ -359,98 +353,4 @@ TEST_F(ShellTest, WorkHandedOverByTheCommsThreadRunsOnTheMainThreadUnlessItsDevi
     EXPECT_TRUE(ran.empty());
     vPump();
     EXPECT_EQ(ran, std::vector<std::thread::id>{std::this_thread::get_id()});
-}
-
-namespace
-{
-// The delegate over a core with the main window's own side panels (toolbar, system monitor, system
-// view), as the application makes it.
-class MainViewShellTest : public ShellTest
-{
-protected:
-    void SetUp() override
-    {
-        m_pcPreviousPanels = pcSetSidePanelFactory(&m_cPanels);
-        ShellTest::SetUp();
-    }
-    void TearDown() override
-    {
-        ShellTest::TearDown();
-        pcSetSidePanelFactory(m_pcPreviousPanels);
-    }
-    CSystemSidePanels m_cPanels;
-    ISidePanelFactory* m_pcPreviousPanels = nullptr;
-};
-} // namespace
-
-TEST_F(MainViewShellTest, TheToolbarsMainViewButtonsPutAwayTheWindowsOverTheMainViewUntilTheirPanelOpensAgain)
-{
-    // One window opens beside the side bar, over the main view; the other is moved clear of it.
-    CRecordingPanel over(m_pcCore), aside(m_pcCore);
-    m_pcCore->vShowControlPanel(&over);
-    m_pcCore->vShowControlPanel(&aside);
-    ASSERT_EQ(m_pcDelegate->vecControlPanels().size(), 2);
-    ControlPanel* wOver = m_pcDelegate->vecControlPanels()[0];
-    ControlPanel* wAside = m_pcDelegate->vecControlPanels()[1];
-    CPanelHostView* pMain = m_pcDelegate->pcGetMainView();
-    ASSERT_TRUE(pMain && pMain->isVisible());
-    const QRect rMain(pMain->mapToGlobal(QPoint(0, 0)), pMain->size());
-    ASSERT_TRUE(wOver->frameGeometry().intersects(rMain));
-    wAside->move(rMain.right() + 40, rMain.top());
-    ASSERT_FALSE(wAside->frameGeometry().intersects(rMain));
-
-    // A click on a toolbar button, as the toolbar's view passes it on.
-    CToolbarView* pToolbar = m_pcCore->m_pToolbarView;
-    ASSERT_NE(pToolbar, nullptr);
-    auto vClick = [&](int nButton)
-    {
-        const CXPRect r = pToolbar->pcButton(nButton)->cGetControlRect();
-        const CXPPoint pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        std::vector<CXPRect> vecDirty;
-        pToolbar->vOnMouse(MOUSE_LEFT_DOWN, pt, 0, vecDirty, 0);
-        pToolbar->vOnMouse(MOUSE_LEFT_UP, pt, 0, vecDirty, 0);
-        vPump();
-    };
-    const struct
-    {
-        const char* pchName;
-        int nButton;
-        ESidePanel ePanel;
-    } aCases[] = {
-        {"Show System View", CToolbarView::BTN_SYSTEM_VIEW, SIDE_PANEL_SYSTEM_VIEW},
-        {"Show System Monitor", CToolbarView::BTN_SYSMON, SIDE_PANEL_SYSMON},
-        {"Show System Monitor while it is shown", CToolbarView::BTN_SYSMON, SIDE_PANEL_SYSMON},
-    };
-    for (const auto& c : aCases)
-    {
-        SCOPED_TRACE(c.pchName);
-        // The panel is opened again from the side bar: its window comes back where it was.
-        m_pcCore->vShowControlPanel(&over);
-        ASSERT_TRUE(wOver->isVisible());
-        const QPoint ptWas = wOver->pos();
-
-        vClick(c.nButton);
-        EXPECT_TRUE(m_pcCore->bIsMainPanel(c.ePanel));
-        EXPECT_EQ(pMain->pcGetPanel(), static_cast<IHostedPanel*>(m_pcCore->pcGetSidePanel(c.ePanel)));
-        EXPECT_FALSE(wOver->isVisible()) << "the main view is no longer hidden";
-        EXPECT_TRUE(wAside->isVisible()) << "a window clear of the main view stays";
-        // Put away, not closed: the core still has both panels open and the window keeps its panel.
-        EXPECT_EQ(m_pcCore->m_vecOpenPanels, (std::vector<CBaseControlPanel*>{&over, &aside}));
-        EXPECT_EQ(m_pcDelegate->vecControlPanels().size(), 2);
-        EXPECT_EQ(wOver->getPanel(), &over);
-        EXPECT_TRUE(over.m_bOwnWindow);
-
-        m_pcCore->vShowControlPanel(&over);
-        vPump();
-        EXPECT_TRUE(wOver->isVisible());
-        EXPECT_EQ(wOver->pos(), ptWas);
-        EXPECT_EQ(m_pcDelegate->vecControlPanels().size(), 2);
-    }
-
-    const QList<ControlPanel*> vecWindows = m_pcDelegate->vecControlPanels();
-    for (ControlPanel* w : vecWindows)
-    {
-        m_pcCore->vRemoveOpenPanel(const_cast<CBaseControlPanel*>(w->pcPanelKey()));
-        m_pcDelegate->removePanel(w);
-    }
 }
