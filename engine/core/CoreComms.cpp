@@ -359,30 +359,7 @@ void CCore::vStartCommsThread()
         // 4. Per adapter: the device socket (a failure closes everything), the discovery-port socket
         // and the peer socket (a failure closes only that kind).
         for (uint32_t i = 0; i < vecAdapters.size(); ++i)
-        {
-            const std::string& strIp = vecAdapters[i].m_strIp;
-            m_astrInterfaceIP[i] = strIp;
-            c.vOpen(c.m_acDevice[i], strIp, m_cCommsSettings.m_usDevicePort, false);
-            try
-            {
-                c.vOpen(c.m_acDiscovery[i], m_cCommsSettings.m_strAnyAddress,
-                        m_cCommsSettings.m_usDiscoveryPort, true);
-            }
-            catch (const std::exception& e)
-            {
-                std::printf("vStartCommsThread() error - %s\n", strErrorText(e).c_str());
-                vCloseDiscoverySockets();
-            }
-            try
-            {
-                c.vOpen(c.m_acPeer[i], strIp, m_cCommsSettings.m_usPeerPort, false);
-            }
-            catch (const std::exception& e)
-            {
-                std::printf("vStartCommsThread() error - %s\n", strErrorText(e).c_str());
-                vClosePeerSockets();
-            }
-        }
+            c.vOpenAdapterSockets(i, vecAdapters[i].m_strIp);
 
         // 5.
         c.vOpen(c.m_cListen, m_cCommsSettings.m_strAnyAddress, m_cCommsSettings.m_usDevicePort, false);
@@ -401,8 +378,11 @@ void CCore::vStartCommsThread()
         c.vStartRecvMsgWait(0);
         c.vStartRead(CORE_SOCKET_DEVICE, 1);
 
-        // 8. Watch for a second adapter while one is in use and the choices leave room for another.
-        if (vecAdapters.size() == 1 && !c.m_acDevice[1].pcSocket &&
+        // 8. Watch for a second adapter while one is in use and the choices leave room for another,
+        // and for a first one while none is: a computer is often plugged into the installation's
+        // network only after the program went online, and without a device socket no broadcast
+        // would ever leave.
+        if (vecAdapters.size() <= 1 && !c.m_acDevice[1].pcSocket &&
             !(m_bPrimaryAdapterFound && m_bSecondaryAdapterFound))
             c.vArmTimer(false, m_cCommsSettings.m_ulSecondInterfaceMs);
         else
@@ -464,6 +444,62 @@ void CCore::vClosePeerSockets()
     m_pcComms->vClose(m_pcComms->m_acPeer[1]);
 }
 
+// Opens the device socket (a failure throws), the discovery-port socket and the peer socket of an
+// adapter in the slot (a failure of either closes only its kind).
+void CCoreComms::vOpenAdapterSockets(uint32_t ulSlot, const std::string& strIp)
+{
+    const CCommsSettings& s = m_cCore.m_cCommsSettings;
+    m_cCore.m_astrInterfaceIP[ulSlot] = strIp;
+    vOpen(m_acDevice[ulSlot], strIp, s.m_usDevicePort, false);
+    try
+    {
+        vOpen(m_acDiscovery[ulSlot], s.m_strAnyAddress, s.m_usDiscoveryPort, true);
+    }
+    catch (const std::exception& e)
+    {
+        std::printf("vStartCommsThread() error - %s\n", strErrorText(e).c_str());
+        m_cCore.vCloseDiscoverySockets();
+    }
+    try
+    {
+        vOpen(m_acPeer[ulSlot], strIp, s.m_usPeerPort, false);
+    }
+    catch (const std::exception& e)
+    {
+        std::printf("vStartCommsThread() error - %s\n", strErrorText(e).c_str());
+        m_cCore.vClosePeerSockets();
+    }
+}
+
+void CCoreComms::vCloseAdapterSockets(uint32_t ulSlot)
+{
+    vClose(m_acDevice[ulSlot]);
+    vClose(m_acDiscovery[ulSlot]);
+    vClose(m_acPeer[ulSlot]);
+    m_cCore.m_astrInterfaceIP[ulSlot].clear();
+}
+
+// The first adapter when none was usable at going online: its sockets open and read as at opening,
+// and a broadcast leaves at once. False (its sockets closed again) when its device socket fails.
+bool CCoreComms::bStartFirstInterface(const std::string& strIp)
+{
+    try
+    {
+        vOpenAdapterSockets(0, strIp);
+    }
+    catch (const std::exception& e)
+    {
+        std::printf("vStartCommsThread() error - %s\n", strErrorText(e).c_str());
+        vCloseAdapterSockets(0);
+        return false;
+    }
+    vSendDiscoveryNow();
+    vStartRead(CORE_SOCKET_DEVICE, 0);
+    vStartTarnRead(0);
+    vStartRecvMsgWait(0);
+    return true;
+}
+
 // ---- Second adapter ---------------------------------------------------------------------------------------
 
 void CCoreComms::vStartSecondInterface(const boost::system::error_code& ec, uint64_t ullGen)
@@ -480,7 +516,27 @@ void CCoreComms::vStartSecondInterface(const boost::system::error_code& ec, uint
         return;
 
     std::vector<CNetworkAdapterInfo> vecAdapters;
+    if (!m_acDevice[0].pcSocket)
+    {
+        // None was usable at going online (or the one taken could not be opened): every role is
+        // chosen again, so a choice settled by a failed opening is not taken as done.
+        m_cCore.m_bPrimaryAdapterFound = false;
+        m_cCore.m_bSecondaryAdapterFound = false;
+    }
     m_cCore.vSelectAdapters(vecAdapters);
+    if (!m_acDevice[0].pcSocket)
+    {
+        if (vecAdapters.empty() || !bStartFirstInterface(vecAdapters[0].m_strIp))
+        {
+            vArmTimer(false, m_cCore.m_cCommsSettings.m_ulSecondInterfaceMs);
+            return;
+        }
+        if (vecAdapters.size() < 2 && m_cCore.m_bPrimaryAdapterFound && m_cCore.m_bSecondaryAdapterFound)
+        {
+            vReleaseTimer(false); // the choices leave no room for a second one
+            return;
+        }
+    }
     const CNetworkAdapterInfo* pSecond = nullptr;
     if (vecAdapters.size() >= 2)
         for (const CNetworkAdapterInfo& a : vecAdapters)
@@ -511,10 +567,7 @@ void CCoreComms::vStartSecondInterface(const boost::system::error_code& ec, uint
     {
         // The first adapter keeps working; only the second one's sockets go, and the watch goes on.
         std::printf("Error Starting Second Socket - %s\n", strErrorText(e).c_str());
-        vClose(m_acDevice[1]);
-        vClose(m_acDiscovery[1]);
-        vClose(m_acPeer[1]);
-        m_cCore.m_astrInterfaceIP[1].clear();
+        vCloseAdapterSockets(1);
         vArmTimer(false, s.m_ulSecondInterfaceMs);
     }
 }

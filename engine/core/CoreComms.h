@@ -252,6 +252,9 @@ struct CCoreComms
     void vSendDiscoveryNow();
     void vOnTimeout(const boost::system::error_code& ec, uint64_t ullGen);
     void vStartSecondInterface(const boost::system::error_code& ec, uint64_t ullGen);
+    void vOpenAdapterSockets(uint32_t ulSlot, const std::string& strIp);
+    bool bStartFirstInterface(const std::string& strIp);
+    void vCloseAdapterSockets(uint32_t ulSlot);
     void vStartRead(ECoreSocket eKind, uint32_t ulSlot);
     void vReadHandler(ECoreSocket eKind, uint32_t ulSlot, uint64_t ullGen,
                       const boost::system::error_code& ec, size_t nBytes);

@@ -16,7 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <set>
+
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -112,6 +119,33 @@ public:
     CDiscoveryTestFamilies m_cFamilies;
     std::unique_ptr<CCore> m_pCore;
 };
+
+// Sets or clears the interface's up flag (inside the test's namespace only).
+bool bSetLinkUp(const char* pchInterface, bool bUp)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return false;
+    ifreq r{};
+    std::strncpy(r.ifr_name, pchInterface, IFNAMSIZ - 1);
+    bool bOk = ::ioctl(fd, SIOCGIFFLAGS, &r) == 0;
+    if (bOk)
+    {
+        r.ifr_flags = static_cast<short>(bUp ? (r.ifr_flags | IFF_UP) : (r.ifr_flags & ~IFF_UP));
+        bOk = ::ioctl(fd, SIOCSIFFLAGS, &r) == 0;
+    }
+    ::close(fd);
+    return bOk;
+}
+
+bool bProgramAdapterListed(CCore& core)
+{
+    std::vector<CNetworkAdapterInfo> all;
+    vGetNetworkAdapters(&core, all);
+    return std::any_of(all.begin(), all.end(),
+                       [](const CNetworkAdapterInfo& a)
+                       { return a.m_strIp == CNetNamespace::ENGINE_ADDRESS; });
+}
 
 void vAssertPrivate()
 {
@@ -217,4 +251,42 @@ TEST(CoreDiscoveryNet, ADeviceThatFallsSilentGoesOfflineAndReturnsWhenItAnswersD
             c.core().vSetOnline(false);
         },
         CNetNamespace::SOptions{4, std::chrono::seconds(90)});
+}
+
+TEST(CoreDiscoveryNet, UnitsAreFoundWhenTheProgramsLinkComesUpOnlyAfterGoingOnline)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            vAssertPrivate();
+            constexpr uint32_t N = 2;
+            CDeviceEmulator emu(cDiscoveryConfig(N));
+            std::string err;
+            ASSERT_TRUE(emu.bStart(err)) << err;
+            CNamespaceCore c;
+            ASSERT_EQ(c.core().m_cAppPrefs.m_cPrimaryInterface.m_strIp, CNetNamespace::ENGINE_ADDRESS);
+            c.core().m_cCommsSettings.m_ulFirstDiscoveryMs = 150;
+            c.core().m_cCommsSettings.m_ulDiscoveryPeriodMs = 150;
+
+            // The computer is not plugged in yet: its link is down when the program goes online.
+            ASSERT_TRUE(bSetLinkUp("vnt0", false));
+            ASSERT_FALSE(bProgramAdapterListed(c.core()));
+            c.core().vSetOnline(true);
+            ASSERT_TRUE(c.core().m_bOnline);
+            EXPECT_EQ(c.core().m_astrInterfaceIP[0], "");
+            EXPECT_FALSE(emu.bWaitForReceived(1, 500ms));
+
+            // Plugged in: the watch takes the adapter within its period, and discovery finds the units.
+            ASSERT_TRUE(bSetLinkUp("vnt0", true));
+            ASSERT_TRUE(c.bPumpUntilDevices(N, 15s)) << c.core().m_vecDevices.size() << " of " << N;
+            EXPECT_EQ(c.core().m_astrInterfaceIP[0], CNetNamespace::ENGINE_ADDRESS);
+            for (CDevice* p : c.core().m_vecDevices)
+            {
+                EXPECT_EQ(p->m_strLocalIPAddress.sGetString(), CNetNamespace::ENGINE_ADDRESS);
+                EXPECT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_CONNECTED, p, 1, 5s))
+                    << p->m_strIPAddress.sGetString();
+            }
+            c.core().vSetOnline(false);
+        },
+        CNetNamespace::SOptions{2, std::chrono::seconds(60)});
 }

@@ -345,6 +345,60 @@ TEST_F(CoreComms, ASecondAdapterThatAppearsGetsItsSocketsAndTheWatchEnds)
     EXPECT_EQ(usPort(CORE_SOCKET_PEER, 1), 0);
 }
 
+TEST_F(CoreComms, AnAdapterThatGetsItsAddressAfterGoingOnlineOpensAndDiscoveryReachesTheDevice)
+{
+    // Online before the computer is plugged into the network: its adapter has no address yet.
+    vSetAdapters({cLoopbackAdapter("", L"02:00:00:00:00:01")});
+    core().vSetOnline(true);
+    ASSERT_TRUE(core().m_bOnline);
+    EXPECT_TRUE(core().bIsSecondInterfaceWatchRunning());
+    EXPECT_FALSE(m_cDevice.bWaitFor(104, 1, 300ms));
+
+    vSetAdapters({cLoopbackAdapter("127.0.0.1", L"02:00:00:00:00:01")});
+    ASSERT_TRUE(bWaitUntil([&] { return usPort(CORE_SOCKET_DEVICE) != 0; }));
+    for (ECoreSocket e : {CORE_SOCKET_DISCOVERY, CORE_SOCKET_PEER})
+        EXPECT_NE(usPort(e, 0), 0) << e;
+    EXPECT_EQ(core().m_astrInterfaceIP[0], "127.0.0.1");
+    // The secondary choice is "None": nothing is left to watch for.
+    EXPECT_TRUE(bWaitUntil([&] { return !core().bIsSecondInterfaceWatchRunning(); }));
+
+    ASSERT_TRUE(m_cDevice.bWaitFor(104, 1, 3s));
+    EXPECT_EQ(m_cDevice.vecFrames(104)[0].usFromPort, usPort(CORE_SOCKET_DEVICE));
+    ASSERT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_ADD_DEVICE, 3s));
+    core().vAddPendingDevices();
+    ASSERT_EQ(core().m_vecDevices.size(), 1u);
+    EXPECT_EQ(core().m_vecDevices[0]->m_strLocalIPAddress.sGetString(), "127.0.0.1");
+
+    // Another program's request on the late adapter is answered.
+    CLoopbackSocket other("127.0.0.2");
+    ASSERT_TRUE(other.bBound());
+    core().m_cCommsSettings.m_usRemoteDevicePort = other.usPort();
+    other.vSend("127.0.0.1", usPort(CORE_SOCKET_DISCOVERY), vecDiscoveryFrame(-1, 0, 104, vecCommsWord(0)));
+    EXPECT_TRUE(other.oReceive(3000ms));
+
+    core().vSetOnline(false);
+    for (ECoreSocket e : {CORE_SOCKET_DEVICE, CORE_SOCKET_LISTEN, CORE_SOCKET_DISCOVERY, CORE_SOCKET_PEER})
+        EXPECT_EQ(usPort(e, 0), 0) << e;
+}
+
+TEST_F(CoreComms, TwoAdaptersThatAppearTogetherAfterGoingOnlineBothOpen)
+{
+    core().m_cAppPrefs.m_cSecondaryInterface = cAutoAdapterRecord();
+    vSetAdapters({});
+    core().vSetOnline(true);
+    ASSERT_TRUE(core().bIsSecondInterfaceWatchRunning());
+
+    vSetAdapters({cLoopbackAdapter("127.0.0.1", L"02:00:00:00:00:01"),
+                  cLoopbackAdapter("127.0.0.2", L"02:00:00:00:00:02")});
+    ASSERT_TRUE(bWaitUntil([&] { return !core().bIsSecondInterfaceWatchRunning(); }));
+    EXPECT_EQ(core().m_astrInterfaceIP[0], "127.0.0.1");
+    EXPECT_EQ(core().m_astrInterfaceIP[1], "127.0.0.2");
+    for (uint32_t slot : {0u, 1u})
+        for (ECoreSocket e : {CORE_SOCKET_DEVICE, CORE_SOCKET_DISCOVERY, CORE_SOCKET_PEER})
+            EXPECT_NE(usPort(e, slot), 0) << e << " " << slot;
+    core().vSetOnline(false);
+}
+
 TEST_F(CoreComms, IdentifyAndResetToDHCPFramesAreWrittenAsSpecified)
 {
     m_bAnswerDiscovery = false;
