@@ -209,7 +209,7 @@ void CUserListControl::vCreateEditDelegate()
     m_pEditDelegateHolder = std::make_shared<UserListControlDelegate>(this);
 }
 
-void CUserListControl::vBeginEdit(bool bName)
+void CUserListControl::vBeginCellEdit(bool bName)
 {
     m_bEditingName = bName ? 1 : 0;
     m_bEditingPIN = bName ? 0 : 1;
@@ -227,12 +227,12 @@ void CUserListControl::vBeginEdit(bool bName)
 
 void CUserListControl::vBeginEditUsername()
 {
-    vBeginEdit(true);
+    vBeginCellEdit(true);
 }
 
 void CUserListControl::vBeginEditPIN()
 {
-    vBeginEdit(false);
+    vBeginCellEdit(false);
 }
 
 void CUserListControl::vCommitEdit(const CXPString& strText)

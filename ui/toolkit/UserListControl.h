@@ -72,5 +72,5 @@ private:
     ParamRef cRequestRef(int32_t lMethod, int32_t lExData1 = 0) const;
     uint32_t ulGetSelection();
     // Opens the field of one cell over the selected user.
-    void vBeginEdit(bool bName);
+    void vBeginCellEdit(bool bName);
 };
