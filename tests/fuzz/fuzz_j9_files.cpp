@@ -30,11 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static const bool s_bQuiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)s_bQuiet;
-    const std::wstring strIn = fuzzfiles::strScratchPath("j9", "in");
+    const std::wstring strIn = fuzzfiles::strTakeInput("j9", data, size);
     const std::wstring strOut = fuzzfiles::strScratchPath("j9", "out");
-    fuzzfiles::vWriteFile(strIn, data + 1, size - 1);
     CJ9Device& d = cJ9Device();
     d.m_sDeviceInfo.vSetActivePreset(3);
     const uint32_t ulKind = data[0] & 0x07;

@@ -35,11 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static const bool s_bQuiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)s_bQuiet;
-    const std::wstring strIn = fuzzfiles::strScratchPath("rz6", "in");
+    const std::wstring strIn = fuzzfiles::strTakeInput("rz6", data, size);
     const std::wstring strOut = fuzzfiles::strScratchPath("rz6", "out");
-    fuzzfiles::vWriteFile(strIn, data + 1, size - 1);
     CRZ6Device& d = cRZ6Device();
     d.m_cInfo.ucActivePreset = 3;
     const uint32_t ulKind = data[0] & 0x07;

@@ -37,11 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static const bool s_bQuiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)s_bQuiet;
-    const std::wstring strIn = fuzzfiles::strScratchPath("tqn29", "in");
+    const std::wstring strIn = fuzzfiles::strTakeInput("tqn29", data, size);
     const std::wstring strOut = fuzzfiles::strScratchPath("tqn29", "out");
-    fuzzfiles::vWriteFile(strIn, data + 1, size - 1);
     CTQN29Device& d = cTQN29Device();
     d.m_sDeviceInfo.ucActivePreset = 3;
     // A settings file loaded before brings its own link masks: outputs 3 and 9 linked, the others alone.
