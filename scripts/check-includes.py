@@ -101,15 +101,36 @@ def include_dirs(entries, root):
 
 def includers(root, dirs, headers):
     """The tracked files that include one of the headers, directly or through other headers."""
+    if not headers:
+        return set()  # the usual case: the include graph of the whole tree is not needed
     tracked = [os.path.join(root, p) for p in git(root, "ls-files", "*.cpp", "*.h").split()]
     included_by = {}
+    # Every include name is tried in the includer's folder and in each include folder: hundreds of
+    # thousands of candidate paths, most of which do not exist. Only an existing one can be a header,
+    # so each is looked at once (stat) before its symbolic links are resolved (realpath, a stat per
+    # path component).
+    # A header that was deleted exists no more, yet its includers are named all the same.
+    gone = {h for h in headers if not os.path.exists(h)}
+    real = {}
     for path in tracked:
+        if not os.path.isfile(path):
+            continue  # deleted in the work tree, not yet in the index: it includes nothing now
         with open(path, errors="replace") as f:
             names = QUOTED_INCLUDE.findall(f.read())
         for name in names:
             for d in [os.path.dirname(path)] + dirs:
-                target = os.path.realpath(os.path.join(d, name))
-                included_by.setdefault(target, set()).add(path)
+                candidate = os.path.join(d, name)
+                target = real.get(candidate)
+                if target is None:
+                    if os.path.isfile(candidate):
+                        target = os.path.realpath(candidate)
+                    elif gone and os.path.normpath(candidate) in gone:
+                        target = os.path.normpath(candidate)
+                    else:
+                        target = ""
+                    real[candidate] = target
+                if target:
+                    included_by.setdefault(target, set()).add(path)
     seen, todo = set(), list(headers)
     while todo:
         for user in included_by.get(todo.pop(), ()):

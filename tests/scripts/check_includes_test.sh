@@ -82,6 +82,12 @@ grep -q "^0 batched files" <<<"$OUT" || { echo "FAIL: unchanged files checked"$'
 printf '#pragma once\nstruct SA;\nstruct SWrap { SA* a; };\n' >lib/Wrap.h
 expect "a file including a header that lost an include is checked" 1 --base HEAD
 names b.cpp
+# A file deleted in the work tree and not yet committed: the rest is still looked through.
+rm lib/c.cpp
+expect "a deleted file beside a header that lost an include" 1 --base HEAD
+names b.cpp
+if grep -q Traceback <<<"$OUT"; then echo "FAIL: the check broke off"$'\n'"$OUT"; failures=$((failures + 1)); fi
+git checkout -q lib/c.cpp
 
 git checkout -q lib/Wrap.h
 
