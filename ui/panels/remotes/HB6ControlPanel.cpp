@@ -212,9 +212,9 @@ T* CHB6ControlPanel::pcList(int32_t lMthd, int32_t w, int32_t h, uint32_t ulStyl
 void CHB6ControlPanel::vBuildHeader()
 {
     const uint64_t ALL = ulViewMask({VIEW_PANES, VIEW_TIMED_PRESETS, VIEW_SETTINGS});
-    m_pcIdentifyButton = pcButton(HB6_PARAM_FLASH_ID, "ID", 50, 23, 9, ALL, 2);
-    m_pcStatusText = pcText(HB6_PARAM_ONLINE_STATE, 100, 25, 0x80004, 0, 0, ALL);
-    m_pcStatusText->m_cTextStyle.m_iSize = 1800;
+    m_pcFlashIDButton = pcButton(HB6_PARAM_FLASH_ID, "ID", 50, 23, 9, ALL, 2);
+    m_pcOnlineStateText = pcText(HB6_PARAM_ONLINE_STATE, 100, 25, 0x80004, 0, 0, ALL);
+    m_pcOnlineStateText->m_cTextStyle.m_iSize = 1800;
 
     // Every logo takes the size of a quarter of the OKT logo, whichever it shows.
     CXPImage* pcLogo = pcGetSharedImage(IMG_MAKER_LOGO);
@@ -224,16 +224,16 @@ void CHB6ControlPanel::vBuildHeader()
         pcLogo = pcGetSharedImage(IMG_KVX_LOGO);
     const CXPImage* pcOKT = pcGetSharedImage(IMG_OKT_LOGO);
     const CXPRect cLogo{0, 0, pcOKT ? pcOKT->nGetWidth() / 4 : 0, pcOKT ? pcOKT->nGetHeight() / 4 : 0};
-    m_pcLogoImage = pcAddControl(
+    m_pcBrandLogoImage = pcAddControl(
         new CImageControl(this, cLogo, ParamRef{m_pcDevice->m_ulDeviceId, 0, 500, 0, 0, 0}, pcLogo, 0), ALL);
 
-    m_pcNameText = pcText(HB6_PARAM_DEVICE_NAME, 500, 25, 0x440000, 0, 0, ALL);
-    m_pcNameText->m_cTextStyle.m_iSize = 1400;
+    m_pcDeviceNameText = pcText(HB6_PARAM_DEVICE_NAME, 500, 25, 0x440000, 0, 0, ALL);
+    m_pcDeviceNameText->m_cTextStyle.m_iSize = 1400;
     m_pcUpgradeFirmwareButton = pcButton(HB6_PARAM_UPGRADE_FIRMWARE, "Upgrade Firmware", 120, 20, 8, ALL);
     m_pcSetDeviceTimeButton = pcButton(HB6_PARAM_SET_DEVICE_TIME, "Set Device Time", 120, 20, 8, ALL);
-    m_pcSetEVEFileButton = pcButton(HB6_PARAM_SET_EVE_FLASH_FILE, "Set EVE EDF File", 120, 20, 8, ALL);
-    m_pcSetRTCFreqButton = pcButton(HB6_PARAM_SEND_RTC_FREQUENCY, "Set RTC Freq", 120, 20, 8, ALL);
-    m_pcRTCFreqText = pcText(HB6_PARAM_RTC_FREQUENCY, 50, 15, 0x440000, 3275889, 3277696, ALL);
+    m_pcSetEVEFlashFileButton = pcButton(HB6_PARAM_SET_EVE_FLASH_FILE, "Set EVE EDF File", 120, 20, 8, ALL);
+    m_pcSendRTCFrequencyButton = pcButton(HB6_PARAM_SEND_RTC_FREQUENCY, "Set RTC Freq", 120, 20, 8, ALL);
+    m_pcRTCFrequencyText = pcText(HB6_PARAM_RTC_FREQUENCY, 50, 15, 0x440000, 3275889, 3277696, ALL);
 }
 
 void CHB6ControlPanel::vBuildSettingsFirst()
@@ -243,7 +243,7 @@ void CHB6ControlPanel::vBuildSettingsFirst()
     m_pcSetScreensaverButton = pcButton(HB6_PARAM_SET_SCREENSAVER, "Set Screensaver", 120, 20, 8, SET);
     m_pcSetLogoButton = pcButton(HB6_PARAM_SET_LOGO, "Set Logo", 120, 20, 8, SET);
     m_pcAddUserButton = pcButton(HB6_PARAM_ADD_USER, "+", 20, 20, 10, SET);
-    m_pcRemoveUserButton = pcButton(HB6_PARAM_DELETE_USER, "-", 20, 20, 10, SET);
+    m_pcDeleteUserButton = pcButton(HB6_PARAM_DELETE_USER, "-", 20, 20, 10, SET);
 }
 
 void CHB6ControlPanel::vBuildPaneListAndTabs()
@@ -251,7 +251,7 @@ void CHB6ControlPanel::vBuildPaneListAndTabs()
     const uint64_t PAN = ulViewMask({VIEW_PANES});
     const uint64_t ALL = ulViewMask({VIEW_PANES, VIEW_TIMED_PRESETS, VIEW_SETTINGS});
     m_pcAddPaneButton = pcButton(HB6_PARAM_ADD_PANE, "+", 20, 20, 10, PAN);
-    m_pcRemovePaneButton = pcButton(HB6_PARAM_DELETE_PANE, "-", 20, 20, 10, PAN);
+    m_pcDeletePaneButton = pcButton(HB6_PARAM_DELETE_PANE, "-", 20, 20, 10, PAN);
     m_pcPanesTabButton = pcButton(HB6_PARAM_VIEW_PANES, "Panes", 80, 20, 8, ALL);
     m_pcTimedPresetsTabButton = pcButton(HB6_PARAM_VIEW_TIMED_PRESETS, "Timed Presets", 80, 20, 8, ALL);
     m_pcSettingsTabButton = pcButton(HB6_PARAM_VIEW_SETTINGS, "Settings", 80, 20, 8, ALL);
@@ -282,17 +282,17 @@ void CHB6ControlPanel::vBuildSettingsSecond()
     m_pcBezelFollowsPaneCheck =
         pcCheck(HB6_PARAM_BEZEL_FOLLOWS_PANE, "Bezel Colour Follows Pane", 195, 15, 0x40001, SET);
     m_pcBezelColourButton = pcButton(HB6_PARAM_BEZEL_COLOUR, "", 30, 20, 10, SET);
-    m_pcDaylightSavingsCheck =
+    m_pcDSTEnableCheck =
         pcCheck(HB6_PARAM_DST_ENABLE, "Enable Daylight Savings", 195, 15, 0x40001, SET);
-    m_pcAdvancedButton = pcButton(HB6_PARAM_ADVANCED_IP, "Advanced", 50, 15, 10, SET);
+    m_pcAdvancedIPButton = pcButton(HB6_PARAM_ADVANCED_IP, "Advanced", 50, 15, 10, SET);
     m_pcDHCPCheck = pcCheck(HB6_PARAM_DHCP, "", 10, 10, 0x40001, SET);
     m_pcIPAddressText = pcText(HB6_PARAM_IP_ADDRESS, 100, 15, 0x440000, 0, 0, SET);
-    m_pcSubnetBitsText = pcText(HB6_PARAM_SUBNET_PREFIX, 50, 15, 0x440000, 0, 24, SET);
+    m_pcSubnetPrefixText = pcText(HB6_PARAM_SUBNET_PREFIX, 50, 15, 0x440000, 0, 24, SET);
     m_pcApplyIPButton = pcButton(HB6_PARAM_APPLY_IP_SETTINGS, "Apply", 80, 15, 10, SET, 2);
-    m_pcDaylightRegionCombo = pcCombo(HB6_PARAM_DST_REGION, 150, 15, SET);
+    m_pcDSTRegionCombo = pcCombo(HB6_PARAM_DST_REGION, 150, 15, SET);
     for (const SHB6Region& s : s_asHB6Regions)
-        m_pcDaylightRegionCombo->vAddItem(CXPString(s.pszText), s.lValue);
-    for (CCheckBoxControl* pc : {m_pcBezelFollowsPaneCheck, m_pcDaylightSavingsCheck, m_pcDHCPCheck})
+        m_pcDSTRegionCombo->vAddItem(CXPString(s.pszText), s.lValue);
+    for (CCheckBoxControl* pc : {m_pcBezelFollowsPaneCheck, m_pcDSTEnableCheck, m_pcDHCPCheck})
         pc->m_cTextStyle.m_iSize = 1000;
 }
 

@@ -198,24 +198,24 @@ public:
     CXPTextStyle m_cTextStyle;
 
     // Header strip (all views)
-    CButtonControl* m_pcIdentifyButton = nullptr;
-    CTextControl* m_pcStatusText = nullptr;
-    CImageControl* m_pcLogoImage = nullptr;
-    CTextControl* m_pcNameText = nullptr;
+    CButtonControl* m_pcFlashIDButton = nullptr;
+    CTextControl* m_pcOnlineStateText = nullptr;
+    CImageControl* m_pcBrandLogoImage = nullptr;
+    CTextControl* m_pcDeviceNameText = nullptr;
     CButtonControl* m_pcUpgradeFirmwareButton = nullptr;
     CButtonControl* m_pcSetDeviceTimeButton = nullptr;
-    CButtonControl* m_pcSetEVEFileButton = nullptr;
-    CButtonControl* m_pcSetRTCFreqButton = nullptr;
-    CTextControl* m_pcRTCFreqText = nullptr;
+    CButtonControl* m_pcSetEVEFlashFileButton = nullptr;
+    CButtonControl* m_pcSendRTCFrequencyButton = nullptr;
+    CTextControl* m_pcRTCFrequencyText = nullptr;
     // Settings, first group
     CButtonControl* m_pcLockButton = nullptr;
     CButtonControl* m_pcSetScreensaverButton = nullptr;
     CButtonControl* m_pcSetLogoButton = nullptr;
     CButtonControl* m_pcAddUserButton = nullptr;
-    CButtonControl* m_pcRemoveUserButton = nullptr;
+    CButtonControl* m_pcDeleteUserButton = nullptr;
     // Pane list buttons and tabs
     CButtonControl* m_pcAddPaneButton = nullptr;
-    CButtonControl* m_pcRemovePaneButton = nullptr;
+    CButtonControl* m_pcDeletePaneButton = nullptr;
     CButtonControl* m_pcPanesTabButton = nullptr;
     CButtonControl* m_pcTimedPresetsTabButton = nullptr;
     CButtonControl* m_pcSettingsTabButton = nullptr;
@@ -230,13 +230,13 @@ public:
     CTextControl* m_pcBezelOffTimeoutText = nullptr;
     CCheckBoxControl* m_pcBezelFollowsPaneCheck = nullptr;
     CButtonControl* m_pcBezelColourButton = nullptr;
-    CCheckBoxControl* m_pcDaylightSavingsCheck = nullptr;
-    CButtonControl* m_pcAdvancedButton = nullptr;
+    CCheckBoxControl* m_pcDSTEnableCheck = nullptr;
+    CButtonControl* m_pcAdvancedIPButton = nullptr;
     CCheckBoxControl* m_pcDHCPCheck = nullptr;
     CTextControl* m_pcIPAddressText = nullptr;
-    CTextControl* m_pcSubnetBitsText = nullptr;
+    CTextControl* m_pcSubnetPrefixText = nullptr;
     CButtonControl* m_pcApplyIPButton = nullptr;
-    CComboBoxControl* m_pcDaylightRegionCombo = nullptr;
+    CComboBoxControl* m_pcDSTRegionCombo = nullptr;
     // Every pane editor's colour swatch, by pane type - 1
     std::array<CButtonControl*, PANE_TYPES> m_pcPaneColourButton{};
     // Preset recall editor (type 1)

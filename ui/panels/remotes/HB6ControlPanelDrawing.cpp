@@ -136,7 +136,7 @@ void CHB6ControlPanel::vDrawPanel(IGraphicsContext& c, const CXPRect& D)
 void CHB6ControlPanel::vDrawHeader(IGraphicsContext& c, const CXPRect& D)
 {
     // 3. The name box, outlined in the brand's colour.
-    const CXPRect& name = m_pcNameText->m_cRect;
+    const CXPRect& name = m_pcDeviceNameText->m_cRect;
     const CXPRect Nb{name.left, name.top, name.right, name.bottom - 2};
     if (bHB6Meets(Nb, D))
     {
@@ -176,11 +176,11 @@ void CHB6ControlPanel::vDrawHeader(IGraphicsContext& c, const CXPRect& D)
         }
     }
     // 5. The status box; the control writes "Online" in green or "Offline" in red on it.
-    const CXPRect& status = m_pcStatusText->m_cRect;
+    const CXPRect& status = m_pcOnlineStateText->m_cRect;
     const CXPRect rStatus{status.left, status.top, status.right, status.bottom - 2};
     if (bHB6Meets(rStatus, D))
     {
-        m_pcStatusText->m_cTextColour =
+        m_pcOnlineStateText->m_cTextColour =
             m_pcDevice->bIsConnected() ? CXPColour(0xFF, 0, 160, 0) : CXPColour(0xFF, 230, 0, 0);
         vHB6DarkBox(c, rStatus, 5);
     }
@@ -190,7 +190,7 @@ void CHB6ControlPanel::vDrawHeader(IGraphicsContext& c, const CXPRect& D)
         char chOffset[32];
         std::snprintf(chOffset, sizeof chOffset, "Offset = %d", m_pcDevice->m_nClockOffset);
         const CXPRect& t = m_pcSetDeviceTimeButton->m_cRect;
-        const CXPRect& f = m_pcRTCFreqText->m_cRect;
+        const CXPRect& f = m_pcRTCFrequencyText->m_cRect;
         vHB6Text(c, CXPRect{t.left, f.top, t.right, f.bottom}, 10, chOffset, HB6_RIGHT, HB6_YELLOW);
     }
 }
@@ -258,11 +258,11 @@ void CHB6ControlPanel::vDrawListsAndSettings(IGraphicsContext& c, const CXPRect&
     const CXPRect& dhcp = m_pcDHCPCheck->m_cRect;
     vHB6Caption(c, D, m_pcDHCPCheck, CXPRect{dhcp.left - nS(45, s), dhcp.top, dhcp.left, dhcp.bottom}, i10,
                 "DHCP:", HB6_LEFT);
-    const CXPRect& subnet = m_pcSubnetBitsText->m_cRect;
-    vHB6Caption(c, D, m_pcSubnetBitsText,
+    const CXPRect& subnet = m_pcSubnetPrefixText->m_cRect;
+    vHB6Caption(c, D, m_pcSubnetPrefixText,
                 CXPRect{subnet.left - nS(75, s), subnet.top, subnet.left, subnet.bottom}, i10,
                 "Subnet Mask:", HB6_LEFT);
-    vHB6ValueBox(c, D, m_pcSubnetBitsText, 2);
+    vHB6ValueBox(c, D, m_pcSubnetPrefixText, 2);
 }
 
 void CHB6ControlPanel::vDrawDeviceInfo(IGraphicsContext& c, const CXPRect& D, float s)
@@ -271,7 +271,7 @@ void CHB6ControlPanel::vDrawDeviceInfo(IGraphicsContext& c, const CXPRect& D, fl
     if (!bHB6Shown(m_pcBezelColourButton))
         return;
     const int32_t L = m_pcPageList->m_cRect.left;
-    const int32_t nTop = m_pcDaylightSavingsCheck->m_cRect.bottom;
+    const int32_t nTop = m_pcDSTEnableCheck->m_cRect.bottom;
     if (!bHB6Meets(CXPRect{L, nTop + nS(20, s), L + nS(300, s), nTop + nS(85, s)}, D))
         return;
     m_cTextStyle.m_iSize = CXPTextStyle::iSizeFromPoints(10.0f);

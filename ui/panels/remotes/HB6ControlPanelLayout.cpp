@@ -141,19 +141,19 @@ void CHB6ControlPanel::vLayoutFrame(int32_t W, int32_t H, float sx, float sy, fl
 {
     // Header band.
     const int32_t nLw = m_pcDevice->m_ulModelId == 406 ? static_cast<int32_t>(100 * 0.7) : 100;
-    const CXPImage* pcLogo = m_pcLogoImage ? m_pcLogoImage->m_pImage : nullptr;
+    const CXPImage* pcLogo = m_pcBrandLogoImage ? m_pcBrandLogoImage->m_pImage : nullptr;
     const int32_t iw = pcLogo ? pcLogo->nGetWidth() : 0, ih = pcLogo ? pcLogo->nGetHeight() : 0;
     const int32_t nLogoH =
         iw > 0 ? nHB6Trunc(static_cast<float>(ih) * (static_cast<float>(nLw) / static_cast<float>(iw)))
                : HB6_LOGO_FALLBACK_HEIGHT;
     const int32_t nLogoTop = nHB6Len(6, s);
-    const CXPRect logo = cHB6Place(m_pcLogoImage, iScale(6), nLogoTop, iScale(6) + nHB6Len(nLw, s),
+    const CXPRect logo = cHB6Place(m_pcBrandLogoImage, iScale(6), nLogoTop, iScale(6) + nHB6Len(nLw, s),
                                    nLogoTop + nHB6Trunc(static_cast<float>(nLogoH) * s));
-    const CXPRect name = cHB6Place(m_pcNameText, logo.right + nHB6Len(5, sx), nHB6Len(6, s),
+    const CXPRect name = cHB6Place(m_pcDeviceNameText, logo.right + nHB6Len(5, sx), nHB6Len(6, s),
                                    W - nHB6Len(163, sx), nHB6Len(6, s) + nHB6Len(25, s));
-    const CXPRect identify = cHB6Place(m_pcIdentifyButton, (W - iScale(6)) - nHB6Len(75, sx), name.top,
+    const CXPRect identify = cHB6Place(m_pcFlashIDButton, (W - iScale(6)) - nHB6Len(75, sx), name.top,
                                        W - iScale(6), name.bottom);
-    cHB6Place(m_pcStatusText, name.right + iScale(5), name.top, identify.left - iScale(5), name.bottom);
+    cHB6Place(m_pcOnlineStateText, name.right + iScale(5), name.top, identify.left - iScale(5), name.bottom);
     const int32_t nUpgradeTop = name.bottom + nHB6Len(5, s);
     const CXPRect upgrade = cHB6Place(m_pcUpgradeFirmwareButton, name.right - nHB6Len(120, s), nUpgradeTop,
                                       name.right, nUpgradeTop + nHB6Len(20, s));
@@ -168,10 +168,10 @@ void CHB6ControlPanel::vLayoutFrame(int32_t W, int32_t H, float sx, float sy, fl
     const bool bUpgradeShown = m_pcUpgradeFirmwareButton && m_pcUpgradeFirmwareButton->bIsVisible();
     const CXPRect setTime =
         fnRowLeftOf(m_pcSetDeviceTimeButton, bUpgradeShown ? upgrade.left - iScale(10) : name.right);
-    const CXPRect eve = fnRowLeftOf(m_pcSetEVEFileButton, setTime.left - iScale(10));
-    const CXPRect rtc = fnRowLeftOf(m_pcSetRTCFreqButton, eve.left - iScale(10));
-    const CXPRect rtcText = cHB6RectOf(m_pcRTCFreqText);
-    cHB6Place(m_pcRTCFreqText, rtc.left, rtc.bottom + iScale(5), rtc.right,
+    const CXPRect eve = fnRowLeftOf(m_pcSetEVEFlashFileButton, setTime.left - iScale(10));
+    const CXPRect rtc = fnRowLeftOf(m_pcSendRTCFrequencyButton, eve.left - iScale(10));
+    const CXPRect rtcText = cHB6RectOf(m_pcRTCFrequencyText);
+    cHB6Place(m_pcRTCFrequencyText, rtc.left, rtc.bottom + iScale(5), rtc.right,
               rtc.bottom + iScale(5) + nHB6Height(rtcText));
 
     // Tab row.
@@ -189,13 +189,13 @@ void CHB6ControlPanel::vLayoutFrame(int32_t W, int32_t H, float sx, float sy, fl
     const int32_t nAddUserLeft = users.left + nHB6Len(70, s), nAddUserTop = users.top - nHB6Len(35, s);
     const CXPRect addUser = cHB6Place(m_pcAddUserButton, nAddUserLeft, nAddUserTop,
                                       nAddUserLeft + nHB6Len(20, s), nAddUserTop + nHB6Len(20, s));
-    cHB6Place(m_pcRemoveUserButton, addUser.right + nHB6Len(5, sx), addUser.top,
+    cHB6Place(m_pcDeleteUserButton, addUser.right + nHB6Len(5, sx), addUser.top,
               addUser.right + nHB6Len(5, sx) + nHB6Len(20, s), addUser.bottom);
     const CXPRect pages = cHB6Place(m_pcPageList, L, nColTop, nColRight, H - nHB6Len(240, sy));
     const int32_t nAddPaneLeft = pages.left + nHB6Len(70, s), nAddPaneTop = pages.top - nHB6Len(25, s);
     const CXPRect addPane = cHB6Place(m_pcAddPaneButton, nAddPaneLeft, nAddPaneTop,
                                       nAddPaneLeft + nHB6Len(20, s), nAddPaneTop + nHB6Len(20, s));
-    cHB6Place(m_pcRemovePaneButton, addPane.right + nHB6Len(5, s), addPane.top,
+    cHB6Place(m_pcDeletePaneButton, addPane.right + nHB6Len(5, s), addPane.top,
               addPane.right + nHB6Len(5, s) + nHB6Len(20, s), addPane.bottom);
     cHB6Place(m_pcTimedPresetList, L, nColTop, nColRight, nColTop + nHB6Len(200, s));
 
@@ -217,14 +217,14 @@ void CHB6ControlPanel::vLayoutFrame(int32_t W, int32_t H, float sx, float sy, fl
         fnBox(m_pcBezelOffTimeoutText, nTimeoutLeft, off.bottom + nHB6Len(5, sy), 50, 15);
     const CXPRect follows = fnBox(m_pcBezelFollowsPaneCheck, L, bezelOff.bottom + nHB6Len(5, sy), 195, 15);
     const CXPRect bezel = fnBox(m_pcBezelColourButton, nTimeoutLeft, follows.bottom + nHB6Len(5, sy), 30, 20);
-    const CXPRect daylight = fnBox(m_pcDaylightSavingsCheck, L, bezel.bottom + nHB6Len(5, sy), 195, 15);
-    fnBox(m_pcDaylightRegionCombo, daylight.right + nHB6Len(20, s), daylight.top, 150, 15);
+    const CXPRect daylight = fnBox(m_pcDSTEnableCheck, L, bezel.bottom + nHB6Len(5, sy), 195, 15);
+    fnBox(m_pcDSTRegionCombo, daylight.right + nHB6Len(20, s), daylight.top, 150, 15);
     const CXPRect ip =
         fnBox(m_pcIPAddressText, L + nHB6Len(20, s), daylight.bottom + nHB6Len(50, sy), 100, 15);
-    const CXPRect advanced = fnBox(m_pcAdvancedButton, ip.right + nHB6Len(50, s), ip.top, 50, 15);
+    const CXPRect advanced = fnBox(m_pcAdvancedIPButton, ip.right + nHB6Len(50, s), ip.top, 50, 15);
     const CXPRect dhcp = fnBox(m_pcDHCPCheck, L + nHB6Len(45, s), ip.bottom + nHB6Len(3, s), 10, 10);
     const int32_t nSubnetTop = dhcp.bottom + nHB6Len(3, s);
-    cHB6Place(m_pcSubnetBitsText, L + nHB6Len(75, s), nSubnetTop, ip.right, nSubnetTop + nHB6Len(15, s));
+    cHB6Place(m_pcSubnetPrefixText, L + nHB6Len(75, s), nSubnetTop, ip.right, nSubnetTop + nHB6Len(15, s));
     const int32_t nApplyTop = advanced.bottom + nHB6Len(5, s);
     cHB6Place(m_pcApplyIPButton, advanced.left, nApplyTop, advanced.right, nApplyTop + nHB6Len(15, s));
     const int32_t nStatic = m_pcDevice->bIsStaticIPEnabled() ? nHB6Len(40, s) : 0;

@@ -242,8 +242,8 @@ void CHB6ControlPanel::vUpdateControls()
     m_pcSetDeviceTimeButton->vSetVisible(m_pcDevice->m_bServiceControls ||
                                          (bConnected && (nOffset < -60 || nOffset > 60)));
     for (CBaseControl* pc :
-         {static_cast<CBaseControl*>(m_pcSetEVEFileButton), static_cast<CBaseControl*>(m_pcSetRTCFreqButton),
-          static_cast<CBaseControl*>(m_pcRTCFreqText)})
+         {static_cast<CBaseControl*>(m_pcSetEVEFlashFileButton), static_cast<CBaseControl*>(m_pcSendRTCFrequencyButton),
+          static_cast<CBaseControl*>(m_pcRTCFrequencyText)})
         pc->vSetVisible(m_pcDevice->m_bServiceControls);
     m_pcBezelColourButton->m_cColour = CXPColour(m_pcDevice->m_cSettings.m_ulBezelColour);
     vSetView(nGetCurrentView());
@@ -253,7 +253,7 @@ void CHB6ControlPanel::vShowPaneControls(bool bShow)
 {
     for (CBaseControl* pc :
          {static_cast<CBaseControl*>(m_pcPageList), static_cast<CBaseControl*>(m_pcAddPaneButton),
-          static_cast<CBaseControl*>(m_pcRemovePaneButton)})
+          static_cast<CBaseControl*>(m_pcDeletePaneButton)})
         if (pc)
             pc->vSetVisible(bShow);
 
@@ -325,10 +325,10 @@ void CHB6ControlPanel::vShowSettingsControls(bool bShow)
 {
     for (CBaseControl* pc : std::initializer_list<CBaseControl*>{
              m_pcLockButton, m_pcSetScreensaverButton, m_pcSetLogoButton, m_pcAddUserButton,
-             m_pcRemoveUserButton, m_pcUserList, m_pcOrientationLeftButton, m_pcOrientationVerticalButton,
+             m_pcDeleteUserButton, m_pcUserList, m_pcOrientationLeftButton, m_pcOrientationVerticalButton,
              m_pcOrientationRightButton, m_pcScreensaverTimeoutText, m_pcDisplayOffTimeoutText,
              m_pcBezelOffTimeoutText, m_pcBezelFollowsPaneCheck, m_pcBezelColourButton,
-             m_pcDaylightSavingsCheck, m_pcDaylightRegionCombo, m_pcAdvancedButton, m_pcIPAddressText})
+             m_pcDSTEnableCheck, m_pcDSTRegionCombo, m_pcAdvancedIPButton, m_pcIPAddressText})
         if (pc)
             pc->vSetVisible(bShow);
     if (m_pcDevice->m_bIPEditorOpen)
@@ -336,13 +336,13 @@ void CHB6ControlPanel::vShowSettingsControls(bool bShow)
         m_pcDHCPCheck->vSetVisible(bShow);
         m_pcApplyIPButton->vSetVisible(bShow);
         const CParamValue cDHCP = m_pcDevice->cGetParameter(cRef(HB6_PARAM_DHCP));
-        m_pcSubnetBitsText->vSetVisible(bShow && cDHCP.ulValue == 0);
+        m_pcSubnetPrefixText->vSetVisible(bShow && cDHCP.ulValue == 0);
     }
     else
     {
         m_pcDHCPCheck->vSetVisible(false);
         m_pcApplyIPButton->vSetVisible(false);
-        m_pcSubnetBitsText->vSetVisible(false);
+        m_pcSubnetPrefixText->vSetVisible(false);
     }
     if (bShow)
         vClampList(m_pcUserList);

@@ -165,14 +165,14 @@ TEST_P(HB6PanelBrandTest, BrandSetsColoursLogoAndTabImages)
     EXPECT_EQ(p.ulGetBackgroundColour(), ps->ulBackground);
     EXPECT_EQ(p.m_pcAddPaneButton->m_cColour.ulGetARGB(), ps->ulAccent);
     ASSERT_NE(CHB6ControlPanel::pcGetSharedImage(ps->eLogo), nullptr);
-    EXPECT_EQ(p.m_pcLogoImage->m_pImage, CHB6ControlPanel::pcGetSharedImage(ps->eLogo));
+    EXPECT_EQ(p.m_pcBrandLogoImage->m_pImage, CHB6ControlPanel::pcGetSharedImage(ps->eLogo));
     // The logo is 100 wide at the design size (70 for the amplifier brand's remote), as high as its
     // picture's proportions give.
     vResize(840, 681);
-    const CXPImage* pcLogo = p.m_pcLogoImage->m_pImage;
+    const CXPImage* pcLogo = p.m_pcBrandLogoImage->m_pImage;
     const int32_t nLw = GetParam() == 406 ? 70 : 100;
     EXPECT_TRUE(bRectIs(
-        p.m_pcLogoImage->m_cRect, 6, 6, 6 + nLw,
+        p.m_pcBrandLogoImage->m_cRect, 6, 6, 6 + nLw,
         6 + static_cast<int32_t>(static_cast<float>(pcLogo->nGetHeight()) *
                                  (static_cast<float>(nLw) / static_cast<float>(pcLogo->nGetWidth())))));
     for (CButtonControl* pc : {p.m_pcPanesTabButton, p.m_pcTimedPresetsTabButton, p.m_pcSettingsTabButton})
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Models, HB6PanelBrandTest, ::testing::Values(405, 406, 
 
 TEST_F(HB6PanelTest, RegionComboOffersSixteenRegionsWithoutTwo)
 {
-    const CComboBoxControl& c = *panel().m_pcDaylightRegionCombo;
+    const CComboBoxControl& c = *panel().m_pcDSTRegionCombo;
     ASSERT_EQ(c.m_vecValues.size(), 16u);
     EXPECT_EQ(c.m_vecItems[1].sGetString(), "Moldova");
     EXPECT_EQ(c.m_vecValues[1], 3);
@@ -243,7 +243,7 @@ TEST_F(HB6PanelTest, EachPaneTypeShowsItsOwnEditorOnly)
     EXPECT_TRUE(setShownEditorControls().empty());
     EXPECT_FALSE(panel().m_pcAddPaneButton->bIsVisible());
     EXPECT_TRUE(panel().m_pcLockButton->bIsVisible());
-    EXPECT_TRUE(panel().m_pcIdentifyButton->bIsVisible());
+    EXPECT_TRUE(panel().m_pcFlashIDButton->bIsVisible());
     panel().vSetView(CHB6ControlPanel::VIEW_PANES);
     EXPECT_TRUE(panel().m_pcGFSourceTypeCombo->bIsVisible());
     EXPECT_FALSE(panel().m_pcLockButton->bIsVisible());
@@ -271,7 +271,7 @@ TEST_F(HB6PanelTest, SetDeviceTimeShowsForAClockOffBeyondAMinute)
         panel().vUpdateControls();
         EXPECT_EQ(panel().m_pcSetDeviceTimeButton->bIsVisible(), r.bShown)
             << "offset " << r.nOffset << " connected " << r.bConnected << " service " << r.bService;
-        EXPECT_EQ(panel().m_pcSetRTCFreqButton->bIsVisible(), r.bService);
+        EXPECT_EQ(panel().m_pcSendRTCFrequencyButton->bIsVisible(), r.bService);
     }
 }
 
@@ -308,17 +308,17 @@ TEST_F(HB6PanelTest, NetworkFieldsFollowTheEditorAndDHCP)
 {
     panel().vSetView(CHB6ControlPanel::VIEW_SETTINGS);
     EXPECT_FALSE(panel().m_pcDHCPCheck->bIsVisible());
-    EXPECT_FALSE(panel().m_pcSubnetBitsText->bIsVisible());
+    EXPECT_FALSE(panel().m_pcSubnetPrefixText->bIsVisible());
     EXPECT_TRUE(panel().m_pcIPAddressText->bIsVisible());
     m_pcDevice->m_bIPEditorOpen = true;
     m_pcDevice->m_cEditSettings.m_ucStaticIP = 0; // DHCP
     panel().vUpdateControls();
     EXPECT_TRUE(panel().m_pcDHCPCheck->bIsVisible());
     EXPECT_TRUE(panel().m_pcApplyIPButton->bIsVisible());
-    EXPECT_FALSE(panel().m_pcSubnetBitsText->bIsVisible());
+    EXPECT_FALSE(panel().m_pcSubnetPrefixText->bIsVisible());
     m_pcDevice->m_cEditSettings.m_ucStaticIP = 1;
     panel().vUpdateControls();
-    EXPECT_TRUE(panel().m_pcSubnetBitsText->bIsVisible());
+    EXPECT_TRUE(panel().m_pcSubnetPrefixText->bIsVisible());
 }
 
 // ---------------------------------------------------------------- editing
@@ -681,24 +681,24 @@ namespace
 CBaseControl* pcHB6Named(CHB6ControlPanel& p, const std::string& strName)
 {
     const std::map<std::string, CBaseControl*> m = {
-        {"logo", p.m_pcLogoImage},
-        {"name", p.m_pcNameText},
-        {"identify", p.m_pcIdentifyButton},
-        {"status", p.m_pcStatusText},
+        {"logo", p.m_pcBrandLogoImage},
+        {"name", p.m_pcDeviceNameText},
+        {"identify", p.m_pcFlashIDButton},
+        {"status", p.m_pcOnlineStateText},
         {"upgrade", p.m_pcUpgradeFirmwareButton},
         {"set time", p.m_pcSetDeviceTimeButton},
-        {"EVE", p.m_pcSetEVEFileButton},
-        {"RTC", p.m_pcSetRTCFreqButton},
-        {"RTC value", p.m_pcRTCFreqText},
+        {"EVE", p.m_pcSetEVEFlashFileButton},
+        {"RTC", p.m_pcSendRTCFrequencyButton},
+        {"RTC value", p.m_pcRTCFrequencyText},
         {"tab panes", p.m_pcPanesTabButton},
         {"tab timed", p.m_pcTimedPresetsTabButton},
         {"tab settings", p.m_pcSettingsTabButton},
         {"users", p.m_pcUserList},
         {"add user", p.m_pcAddUserButton},
-        {"remove user", p.m_pcRemoveUserButton},
+        {"remove user", p.m_pcDeleteUserButton},
         {"pages", p.m_pcPageList},
         {"add pane", p.m_pcAddPaneButton},
-        {"remove pane", p.m_pcRemovePaneButton},
+        {"remove pane", p.m_pcDeletePaneButton},
         {"timed list", p.m_pcTimedPresetList},
         {"orient left", p.m_pcOrientationLeftButton},
         {"orient vertical", p.m_pcOrientationVerticalButton},
@@ -708,12 +708,12 @@ CBaseControl* pcHB6Named(CHB6ControlPanel& p, const std::string& strName)
         {"bezel off", p.m_pcBezelOffTimeoutText},
         {"follows pane", p.m_pcBezelFollowsPaneCheck},
         {"bezel colour", p.m_pcBezelColourButton},
-        {"daylight", p.m_pcDaylightSavingsCheck},
-        {"region", p.m_pcDaylightRegionCombo},
+        {"daylight", p.m_pcDSTEnableCheck},
+        {"region", p.m_pcDSTRegionCombo},
         {"IP", p.m_pcIPAddressText},
-        {"advanced", p.m_pcAdvancedButton},
+        {"advanced", p.m_pcAdvancedIPButton},
         {"DHCP", p.m_pcDHCPCheck},
-        {"subnet", p.m_pcSubnetBitsText},
+        {"subnet", p.m_pcSubnetPrefixText},
         {"apply", p.m_pcApplyIPButton},
         {"set screensaver", p.m_pcSetScreensaverButton},
         {"set logo", p.m_pcSetLogoButton},
@@ -981,11 +981,11 @@ TEST_F(HB6PanelTest, LayoutSurvivesALogoWithoutPixelsAndAPanelWithoutSize)
     // A picture that did not load: the logo takes a fixed height instead of dividing by nothing.
     CXPImage cMissing("NoSuchHB6Picture");
     ASSERT_EQ(cMissing.nGetWidth(), 0);
-    CXPImage* pcShared = p.m_pcLogoImage->m_pImage;
-    p.m_pcLogoImage->m_pImage = &cMissing;
+    CXPImage* pcShared = p.m_pcBrandLogoImage->m_pImage;
+    p.m_pcBrandLogoImage->m_pImage = &cMissing;
     vResize(840, 681);
-    EXPECT_TRUE(bRectIs(p.m_pcLogoImage->m_cRect, 6, 6, 106, 31));
-    p.m_pcLogoImage->m_pImage = pcShared;
+    EXPECT_TRUE(bRectIs(p.m_pcBrandLogoImage->m_cRect, 6, 6, 106, 31));
+    p.m_pcBrandLogoImage->m_pImage = pcShared;
     // Zero sizes collapse the scaled lengths; every rectangle stays normalised.
     for (const CXPPoint& c : {CXPPoint{0, 0}, CXPPoint{0, 681}, CXPPoint{840, 0}, CXPPoint{20, 10}})
     {
@@ -1002,8 +1002,8 @@ TEST_F(HB6PanelTest, AmplifierBrandLogoIsNarrowerAndTheNameStartsSooner)
 {
     auto& p = *static_cast<CHB6ControlPanel*>(pcAdd(406)->pcGetControlPanel());
     p.vResize(CXPRect{0, 0, 840, 681});
-    EXPECT_EQ(p.m_pcLogoImage->m_cRect.right, 76);
-    EXPECT_EQ(p.m_pcNameText->m_cRect.left, 81);
+    EXPECT_EQ(p.m_pcBrandLogoImage->m_cRect.right, 76);
+    EXPECT_EQ(p.m_pcDeviceNameText->m_cRect.left, 81);
 }
 
 // ---------------------------------------------------------------- drawing
@@ -1128,7 +1128,7 @@ TEST_F(HB6PanelTest, HeaderWarnsOfTheMostPressingOnlyWhileOnline)
     auto m = mapHB6Texts(p, rAll);
     EXPECT_EQ(strHB6Missing(m, {pszMissing, pszUpdate, pszClock}, false), "");
     EXPECT_EQ(fnIcons(), 0u);
-    EXPECT_EQ(p.m_pcStatusText->m_cTextColour.ulGetARGB(), 0xFFE60000u);
+    EXPECT_EQ(p.m_pcOnlineStateText->m_cTextColour.ulGetARGB(), 0xFFE60000u);
 
     m_pcDevice->m_bConnected = true;
     struct SCase
@@ -1166,7 +1166,7 @@ TEST_F(HB6PanelTest, HeaderWarnsOfTheMostPressingOnlyWhileOnline)
             EXPECT_EQ(m[k.pszShown], 11.0) << strCase; // size 10, drawn one point larger
         }
     }
-    EXPECT_EQ(p.m_pcStatusText->m_cTextColour.ulGetARGB(), 0xFF00A000u);
+    EXPECT_EQ(p.m_pcOnlineStateText->m_cTextColour.ulGetARGB(), 0xFF00A000u);
 }
 
 TEST_F(HB6PanelTest, FrameUserNamesAndDarkBoxesFollowTheDevice)
@@ -1228,11 +1228,11 @@ TEST_F(HB6PanelTest, OpeningTheDeviceShowsItsPanel)
     ASSERT_TRUE(m_pcCore->m_vecOpenPanels.empty());
     // Opened before any change of the unit: the header shows what the unit offers, not every button.
     for (CBaseControl* pc : {static_cast<CBaseControl*>(panel().m_pcUpgradeFirmwareButton),
-                             static_cast<CBaseControl*>(panel().m_pcSetEVEFileButton)})
+                             static_cast<CBaseControl*>(panel().m_pcSetEVEFlashFileButton)})
         pc->vSetVisible(true);
     m_pcDevice->vOpenControlPanel();
     EXPECT_FALSE(panel().m_pcUpgradeFirmwareButton->bIsVisible());
-    EXPECT_FALSE(panel().m_pcSetEVEFileButton->bIsVisible());
+    EXPECT_FALSE(panel().m_pcSetEVEFlashFileButton->bIsVisible());
     ASSERT_EQ(m_pcCore->m_vecOpenPanels.size(), 1u);
     EXPECT_EQ(m_pcCore->m_vecOpenPanels.front(), static_cast<CBaseControlPanel*>(&panel()));
 }
