@@ -299,7 +299,7 @@ void CHB6ControlPanel::vBuildSettingsSecond()
 void CHB6ControlPanel::vBuildPresetEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
-    m_pcPaneColourButton[HB6_PANE_PRESET_RECALL - 1] = pcSwatch(PAN);
+    m_pcPresetColourButton = pcSwatch(PAN);
     m_pcPresetTargetList = pcList<CDevicePresetListControl>(12, 150, 150, 0, PAN);
     m_pcDevicePresetList = pcList<CDevicePresetListControl>(13, 150, 350, 0, PAN);
     m_pcAddPresetButton = pcArrow(HB6_PARAM_ADD_PRESET_TARGET, true, PAN);
@@ -313,7 +313,7 @@ void CHB6ControlPanel::vBuildGainEditor()
     m_pcDeviceGainTree = pcList<CDeviceGainTreeviewControl>(17, 150, 290, 14, PAN);
     m_pcAddGainButton = pcArrow(HB6_PARAM_ADD_GAIN_TARGET, true, PAN);
     m_pcRemoveGainButton = pcArrow(HB6_PARAM_REMOVE_GAIN_TARGET, false, PAN);
-    m_pcPaneColourButton[HB6_PANE_GAIN_CHANGE - 1] = pcSwatch(PAN);
+    m_pcGainColourButton = pcSwatch(PAN);
     m_pcMinGainText = pcText(HB6_PARAM_GAIN_MIN, 50, 15, 0x441401, -3000, 1500, PAN);
     m_pcMaxGainText = pcText(HB6_PARAM_GAIN_MAX, 50, 15, 0x441401, -3000, 1500, PAN);
     m_pcGainIncrementCombo = pcCombo(HB6_PARAM_GAIN_STEP, 50, 15, PAN);
@@ -329,7 +329,7 @@ void CHB6ControlPanel::vBuildGainEditor()
 void CHB6ControlPanel::vBuildRoutingEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
-    m_pcPaneColourButton[HB6_PANE_ROUTING_CHANGE - 1] = pcSwatch(PAN);
+    m_pcRoutingColourButton = pcSwatch(PAN);
     m_pcRoutingTargetList =
         pcAddControl(new CDeviceMuteListControl(this, cHB6Size(150, 100), cRef(22), 1, 0), PAN);
     m_pcRoutingTargetList->vSetSelectionColour(ulGetAccentColour());
@@ -341,7 +341,7 @@ void CHB6ControlPanel::vBuildRoutingEditor()
 void CHB6ControlPanel::vBuildSourceEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
-    m_pcPaneColourButton[HB6_PANE_SOURCE_SELECT - 1] = pcSwatch(PAN);
+    m_pcSourceColourButton = pcSwatch(PAN);
     m_pcSourceOutputList = pcList<CDeviceGainListControl>(36, 150, 100, 0, PAN);
     m_pcDeviceOutputList = pcList<CDeviceGainListControl>(37, 150, 100, 0, PAN);
     m_pcAddSourceOutputButton = pcButton(HB6_PARAM_ADD_SOURCE_OUTPUT, "<<", 40, 20, 10, PAN);
@@ -358,7 +358,7 @@ void CHB6ControlPanel::vBuildSourceEditor()
 void CHB6ControlPanel::vBuildGFEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
-    m_pcPaneColourButton[HB6_PANE_GF_SERIES_SOURCE_SELECT - 1] = pcSwatch(PAN);
+    m_pcGFColourButton = pcSwatch(PAN);
     m_pcGFSourceStateList =
         pcList<CGFSeriesSourceSelectListControl>(HB6_PARAM_SELECTED_GF_STATE, 150, 75, 0, PAN);
     m_pcAddGFStateButton = pcButton(HB6_PARAM_ADD_GF_STATE, "+", 40, 20, 10, PAN);
@@ -378,7 +378,7 @@ void CHB6ControlPanel::vBuildGFEditor()
 void CHB6ControlPanel::vBuildIPEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
-    m_pcPaneColourButton[HB6_PANE_IP_COMMAND - 1] = pcSwatch(PAN);
+    m_pcIPCommandColourButton = pcSwatch(PAN);
     for (int32_t b = 0; b < IP_BUTTONS; ++b)
     {
         const size_t i = static_cast<size_t>(b);
@@ -399,7 +399,7 @@ void CHB6ControlPanel::vBuildIPEditor()
 void CHB6ControlPanel::vBuildKVXGainEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
-    m_pcPaneColourButton[HB6_PANE_KVX_GAIN_CHANGE - 1] = pcSwatch(PAN);
+    m_pcKVXGainColourButton = pcSwatch(PAN);
     m_pcKVXDisplayOffsetText = pcText(HB6_PARAM_KVX_GAIN_DISPLAY_OFFSET, 50, 15, 0x441401, -3000, 3000, PAN);
     m_pcKVXDisplayAsPercentageCheck =
         pcCheck(HB6_PARAM_KVX_GAIN_AS_PERCENTAGE, "Display As Percentage", 200, 15, 0x440000, PAN);
@@ -421,7 +421,7 @@ void CHB6ControlPanel::vBuildKVXGainEditor()
 void CHB6ControlPanel::vBuildKVXSourceEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
-    m_pcPaneColourButton[HB6_PANE_KVX_SOURCE_SELECT - 1] = pcSwatch(PAN);
+    m_pcKVXSourceColourButton = pcSwatch(PAN);
     m_pcKVXSourceStateList = pcAddControl(
         new CKVXSourceSelectListControl(this, cHB6Size(150, 75), cRef(HB6_PARAM_SELECTED_KVX_STATE), 0), PAN);
     m_pcKVXSourceStateList->vSetSelectionColour(ulGetAccentColour());

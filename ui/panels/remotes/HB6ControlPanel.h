@@ -66,7 +66,6 @@ public:
     static constexpr int32_t IP_BUTTONS = 3;
     static constexpr int32_t WEEKDAYS = 7;
     static constexpr int32_t MAX_STATES = 4;
-    static constexpr size_t PANE_TYPES = 8;
 
     // The shared images, in load order.
     enum EImage : size_t
@@ -237,9 +236,8 @@ public:
     CTextControl* m_pcSubnetPrefixText = nullptr;
     CButtonControl* m_pcApplyIPButton = nullptr;
     CComboBoxControl* m_pcDSTRegionCombo = nullptr;
-    // Every pane editor's colour swatch, by pane type - 1
-    std::array<CButtonControl*, PANE_TYPES> m_pcPaneColourButton{};
-    // Preset recall editor (type 1)
+    // Preset recall editor (type 1); each editor has its own colour swatch
+    CButtonControl* m_pcPresetColourButton = nullptr;
     CDevicePresetListControl* m_pcPresetTargetList = nullptr;
     CDevicePresetListControl* m_pcDevicePresetList = nullptr;
     CButtonControl* m_pcAddPresetButton = nullptr;
@@ -249,6 +247,7 @@ public:
     CDeviceGainTreeviewControl* m_pcDeviceGainTree = nullptr;
     CButtonControl* m_pcAddGainButton = nullptr;
     CButtonControl* m_pcRemoveGainButton = nullptr;
+    CButtonControl* m_pcGainColourButton = nullptr;
     CTextControl* m_pcMinGainText = nullptr;
     CTextControl* m_pcMaxGainText = nullptr;
     CComboBoxControl* m_pcGainIncrementCombo = nullptr;
@@ -256,11 +255,13 @@ public:
     CCheckBoxControl* m_pcDisplayAsPercentageCheck = nullptr;
     CCheckBoxControl* m_pcMinimumValueMutesCheck = nullptr;
     // Routing change editor (type 3)
+    CButtonControl* m_pcRoutingColourButton = nullptr;
     CDeviceMuteListControl* m_pcRoutingTargetList = nullptr;
     CDeviceMuteTreeviewControl* m_pcDeviceMuteTree = nullptr;
     CButtonControl* m_pcAddRoutingButton = nullptr;
     CButtonControl* m_pcRemoveRoutingButton = nullptr;
     // Source select editor (type 4)
+    CButtonControl* m_pcSourceColourButton = nullptr;
     CDeviceGainListControl* m_pcSourceOutputList = nullptr;
     CDeviceGainListControl* m_pcDeviceOutputList = nullptr;
     CButtonControl* m_pcAddSourceOutputButton = nullptr;
@@ -273,6 +274,7 @@ public:
     CButtonControl* m_pcAddStateSourceButton = nullptr;
     CButtonControl* m_pcRemoveStateSourceButton = nullptr;
     // GF-series source select editor (type 8)
+    CButtonControl* m_pcGFColourButton = nullptr;
     CGFSeriesSourceSelectListControl* m_pcGFSourceStateList = nullptr;
     CButtonControl* m_pcAddGFStateButton = nullptr;
     CButtonControl* m_pcRemoveGFStateButton = nullptr;
@@ -283,6 +285,7 @@ public:
     CComboBoxControl* m_pcGFSourceTypeCombo = nullptr;
     CComboBoxControl* m_pcGFSourceChannelCombo = nullptr;
     // IP command editor (type 5)
+    CButtonControl* m_pcIPCommandColourButton = nullptr;
     std::array<CTextControl*, IP_BUTTONS> m_pcIPCommandText{};
     std::array<CCheckBoxControl*, IP_BUTTONS> m_pcIPEnableCheck{};
     std::array<CComboBoxControl*, IP_BUTTONS> m_pcIPFormatCombo{};
@@ -291,6 +294,7 @@ public:
     std::array<CTextControl*, IP_BUTTONS> m_pcIPPortText{};
     std::array<CTextControl*, IP_BUTTONS> m_pcIPLabelText{};
     // KVX gain change editor (type 6)
+    CButtonControl* m_pcKVXGainColourButton = nullptr;
     CTextControl* m_pcKVXDisplayOffsetText = nullptr;
     CCheckBoxControl* m_pcKVXDisplayAsPercentageCheck = nullptr;
     CCheckBoxControl* m_pcKVXMinimumValueMutesCheck = nullptr;
@@ -300,6 +304,7 @@ public:
     CButtonControl* m_pcAddKVXGainButton = nullptr;
     CButtonControl* m_pcRemoveKVXGainButton = nullptr;
     // KVX source select editor (type 7)
+    CButtonControl* m_pcKVXSourceColourButton = nullptr;
     CKVXSourceSelectListControl* m_pcKVXSourceStateList = nullptr;
     CButtonControl* m_pcAddKVXStateButton = nullptr;
     CButtonControl* m_pcRemoveKVXStateButton = nullptr;

@@ -313,7 +313,7 @@ void CHB6ControlPanel::vDrawEditorCaptions(IGraphicsContext& c, const CXPRect& D
         const int32_t l = pcGate->m_cRect.left;
         vHB6Caption(c, D, pcGate, CXPRect{l, nS(80, s), l + nS(static_cast<float>(nWidth), s), nS(110, s)},
                     i14, pszTitle, HB6_LEFT);
-        if (CButtonControl* PC = m_pcPaneColourButton[static_cast<size_t>(nType - 1)])
+        if (CButtonControl* PC = pcSwatchOf(nType))
             vHB6Caption(
                 c, D, PC,
                 CXPRect{PC->m_cRect.left - nS(80, s), PC->m_cRect.top, PC->m_cRect.left, PC->m_cRect.bottom},
@@ -352,7 +352,7 @@ void CHB6ControlPanel::vDrawEditorCaptions(IGraphicsContext& c, const CXPRect& D
 
     // Amplifier gain change.
     {
-        CButtonControl* PC = m_pcPaneColourButton[HB6_PANE_KVX_GAIN_CHANGE - 1];
+        CButtonControl* PC = m_pcKVXGainColourButton;
         const int32_t G = m_pcGainTargetList->m_cRect.left;
         vHB6Caption(c, D, PC, CXPRect{G, 80, G + nS(150, s), 80 + nS(30, s)}, i14, "KVX Gain Change",
                     HB6_LEFT);
@@ -410,7 +410,7 @@ void CHB6ControlPanel::vDrawEditorCaptions(IGraphicsContext& c, const CXPRect& D
         const CXPRect& X = m_pcKVXSourceStateList->m_cRect;
         vHB6Caption(c, D, m_pcKVXSourceStateList, CXPRect{X.left, 80, X.left + 150, 110}, 14, "Source Select",
                     HB6_LEFT);
-        CButtonControl* PC = m_pcPaneColourButton[HB6_PANE_KVX_SOURCE_SELECT - 1];
+        CButtonControl* PC = m_pcKVXSourceColourButton;
         vHB6Caption(c, D, PC,
                     CXPRect{PC->m_cRect.left - 80, PC->m_cRect.top, PC->m_cRect.left, PC->m_cRect.bottom}, 10,
                     "Pane Colour", HB6_LEFT);
@@ -431,7 +431,7 @@ void CHB6ControlPanel::vDrawEditorCaptions(IGraphicsContext& c, const CXPRect& D
         const CXPRect& X = m_pcGFSourceStateList->m_cRect;
         vHB6Caption(c, D, m_pcGFSourceStateList, CXPRect{X.left, nS(80, s), X.left + nS(200, s), nS(105, s)},
                     i14, "GF Series Source Select", HB6_LEFT);
-        CButtonControl* PC = m_pcPaneColourButton[HB6_PANE_GF_SERIES_SOURCE_SELECT - 1];
+        CButtonControl* PC = m_pcGFColourButton;
         vHB6Caption(
             c, D, PC,
             CXPRect{PC->m_cRect.left - nS(80, s), PC->m_cRect.top, PC->m_cRect.left, PC->m_cRect.bottom}, i10,

@@ -244,8 +244,8 @@ void CHB6ControlPanel::vLayoutEditors(int32_t W, int32_t H, float sx, float sy, 
 
     // The swatch, at the same place in every editor.
     CXPRect swatch{};
-    for (CButtonControl* pc : m_pcPaneColourButton)
-        swatch = fnBox(pc, X0 + nHB6Len(80, s), nHB6Len(120, s), 30, 20);
+    for (int32_t nType = HB6_PANE_PRESET_RECALL; nType <= HB6_PANE_GF_SERIES_SOURCE_SELECT; ++nType)
+        swatch = fnBox(pcSwatchOf(nType), X0 + nHB6Len(80, s), nHB6Len(120, s), 30, 20);
     const int32_t nPair = nHB6Len(24, s);
 
     // Preset recall.

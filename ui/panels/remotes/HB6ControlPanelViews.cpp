@@ -114,21 +114,21 @@ CButtonControl* CHB6ControlPanel::pcSwatchOf(int32_t nType) const
     switch (nType)
     {
     case HB6_PANE_PRESET_RECALL:
-        return m_pcPaneColourButton[HB6_PANE_PRESET_RECALL - 1];
+        return m_pcPresetColourButton;
     case HB6_PANE_GAIN_CHANGE:
-        return m_pcPaneColourButton[HB6_PANE_GAIN_CHANGE - 1];
+        return m_pcGainColourButton;
     case HB6_PANE_ROUTING_CHANGE:
-        return m_pcPaneColourButton[HB6_PANE_ROUTING_CHANGE - 1];
+        return m_pcRoutingColourButton;
     case HB6_PANE_SOURCE_SELECT:
-        return m_pcPaneColourButton[HB6_PANE_SOURCE_SELECT - 1];
+        return m_pcSourceColourButton;
     case HB6_PANE_IP_COMMAND:
-        return m_pcPaneColourButton[HB6_PANE_IP_COMMAND - 1];
+        return m_pcIPCommandColourButton;
     case HB6_PANE_KVX_GAIN_CHANGE:
-        return m_pcPaneColourButton[HB6_PANE_KVX_GAIN_CHANGE - 1];
+        return m_pcKVXGainColourButton;
     case HB6_PANE_KVX_SOURCE_SELECT:
-        return m_pcPaneColourButton[HB6_PANE_KVX_SOURCE_SELECT - 1];
+        return m_pcKVXSourceColourButton;
     case HB6_PANE_GF_SERIES_SOURCE_SELECT:
-        return m_pcPaneColourButton[HB6_PANE_GF_SERIES_SOURCE_SELECT - 1];
+        return m_pcGFColourButton;
     default:
         return nullptr;
     }
@@ -140,7 +140,7 @@ std::vector<CBaseControl*> CHB6ControlPanel::vecEditorControls(int32_t nType) co
     {
     case HB6_PANE_PRESET_RECALL:
         return {m_pcPresetTargetList, m_pcDevicePresetList, m_pcAddPresetButton, m_pcRemovePresetButton,
-                m_pcPaneColourButton[HB6_PANE_PRESET_RECALL - 1]};
+                m_pcPresetColourButton};
     case HB6_PANE_GAIN_CHANGE:
         return {m_pcGainTargetList,
                 m_pcDeviceGainTree,
@@ -152,17 +152,17 @@ std::vector<CBaseControl*> CHB6ControlPanel::vecEditorControls(int32_t nType) co
                 m_pcGainIncrementCombo,
                 m_pcDisplayAsPercentageCheck,
                 m_pcMinimumValueMutesCheck,
-                m_pcPaneColourButton[HB6_PANE_GAIN_CHANGE - 1]};
+                m_pcGainColourButton};
     case HB6_PANE_ROUTING_CHANGE:
         return {m_pcRoutingTargetList, m_pcDeviceMuteTree, m_pcAddRoutingButton, m_pcRemoveRoutingButton,
-                m_pcPaneColourButton[HB6_PANE_ROUTING_CHANGE - 1]};
+                m_pcRoutingColourButton};
     case HB6_PANE_SOURCE_SELECT:
         return {m_pcSourceOutputList,        m_pcDeviceOutputList,
                 m_pcAddSourceOutputButton,   m_pcRemoveSourceOutputButton,
                 m_pcStateSourceList,         m_pcDeviceSourceList,
                 m_pcAddStateSourceButton,    m_pcRemoveStateSourceButton,
                 m_pcSourceStateList,         m_pcAddSourceStateButton,
-                m_pcRemoveSourceStateButton, m_pcPaneColourButton[HB6_PANE_SOURCE_SELECT - 1]};
+                m_pcRemoveSourceStateButton, m_pcSourceColourButton};
     case HB6_PANE_IP_COMMAND:
     {
         std::vector<CBaseControl*> vec;
@@ -170,13 +170,13 @@ std::vector<CBaseControl*> CHB6ControlPanel::vecEditorControls(int32_t nType) co
             vec.insert(vec.end(), {m_pcIPCommandText[b], m_pcIPEnableCheck[b], m_pcIPFormatCombo[b],
                                    m_pcIPProtocolCombo[b], m_pcIPAddressTextRow[b], m_pcIPPortText[b],
                                    m_pcIPLabelText[b]});
-        vec.push_back(m_pcPaneColourButton[HB6_PANE_IP_COMMAND - 1]);
+        vec.push_back(m_pcIPCommandColourButton);
         return vec;
     }
     case HB6_PANE_KVX_GAIN_CHANGE:
         // The display offset and "Minimum Value Mutes" exist, but no pane shows them.
         return {m_pcKVXGainIncrementCombo, m_pcKVXDisplayAsPercentageCheck,
-                m_pcKVXSubzoneCheck,       m_pcPaneColourButton[HB6_PANE_KVX_GAIN_CHANGE - 1],
+                m_pcKVXSubzoneCheck,       m_pcKVXGainColourButton,
                 m_pcKVXGainTargetList,     m_pcAddKVXGainButton,
                 m_pcRemoveKVXGainButton};
     case HB6_PANE_KVX_SOURCE_SELECT:
@@ -186,13 +186,13 @@ std::vector<CBaseControl*> CHB6ControlPanel::vecEditorControls(int32_t nType) co
                 m_pcKVXChannelTargetList,
                 m_pcAddKVXChannelButton,
                 m_pcRemoveKVXChannelButton,
-                m_pcPaneColourButton[HB6_PANE_KVX_SOURCE_SELECT - 1]};
+                m_pcKVXSourceColourButton};
     case HB6_PANE_GF_SERIES_SOURCE_SELECT:
         return {m_pcGFSourceStateList,    m_pcAddGFStateButton,
                 m_pcRemoveGFStateButton,  m_pcGFSourcesEnabledList,
                 m_pcGFDSPChannelList,     m_pcAddGFSourceButton,
                 m_pcRemoveGFSourceButton, m_pcGFSourceTypeCombo,
-                m_pcGFSourceChannelCombo, m_pcPaneColourButton[HB6_PANE_GF_SERIES_SOURCE_SELECT - 1]};
+                m_pcGFSourceChannelCombo, m_pcGFColourButton};
     default:
         return {};
     }

@@ -861,7 +861,9 @@ TEST_F(HB6PanelTest, LayoutAtTheDesignSizeGivesTheDesignRectangles)
                                   {"set logo", 11, 560, 131, 580},
                                   {"lock", 11, 590, 131, 610}}),
               "");
-    for (CButtonControl* pc : p.m_pcPaneColourButton)
+    for (CButtonControl* pc : {p.m_pcPresetColourButton, p.m_pcGainColourButton, p.m_pcRoutingColourButton,
+                               p.m_pcSourceColourButton, p.m_pcIPCommandColourButton, p.m_pcKVXGainColourButton,
+                               p.m_pcKVXSourceColourButton, p.m_pcGFColourButton})
         EXPECT_TRUE(bRectIs(pc->m_cRect, 411, 120, 441, 140));
     EXPECT_EQ(strHB6Misplaced(p, {{"preset targets", 331, 160, 829, 310},
                                   {"add preset", 515, 315, 575, 339},
