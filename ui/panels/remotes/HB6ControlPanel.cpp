@@ -301,7 +301,7 @@ void CHB6ControlPanel::vBuildPresetEditor()
     const uint64_t PAN = ulViewMask({VIEW_PANES});
     m_pcPresetColourButton = pcSwatch(PAN);
     m_pcPresetTargetList = pcList<CDevicePresetListControl>(12, 150, 150, 0, PAN);
-    m_pcDevicePresetList = pcList<CDevicePresetListControl>(13, 150, 350, 0, PAN);
+    m_pcAvailablePresetList = pcList<CDevicePresetListControl>(13, 150, 350, 0, PAN);
     m_pcAddPresetButton = pcArrow(HB6_PARAM_ADD_PRESET_TARGET, true, PAN);
     m_pcRemovePresetButton = pcArrow(HB6_PARAM_REMOVE_PRESET_TARGET, false, PAN);
 }
@@ -310,19 +310,19 @@ void CHB6ControlPanel::vBuildGainEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
     m_pcGainTargetList = pcList<CDeviceGainListControl>(16, 150, 100, 1, PAN);
-    m_pcDeviceGainTree = pcList<CDeviceGainTreeviewControl>(17, 150, 290, 14, PAN);
+    m_pcGainTree = pcList<CDeviceGainTreeviewControl>(17, 150, 290, 14, PAN);
     m_pcAddGainButton = pcArrow(HB6_PARAM_ADD_GAIN_TARGET, true, PAN);
     m_pcRemoveGainButton = pcArrow(HB6_PARAM_REMOVE_GAIN_TARGET, false, PAN);
     m_pcGainColourButton = pcSwatch(PAN);
-    m_pcMinGainText = pcText(HB6_PARAM_GAIN_MIN, 50, 15, 0x441401, -3000, 1500, PAN);
-    m_pcMaxGainText = pcText(HB6_PARAM_GAIN_MAX, 50, 15, 0x441401, -3000, 1500, PAN);
-    m_pcGainIncrementCombo = pcCombo(HB6_PARAM_GAIN_STEP, 50, 15, PAN);
+    m_pcGainMinText = pcText(HB6_PARAM_GAIN_MIN, 50, 15, 0x441401, -3000, 1500, PAN);
+    m_pcGainMaxText = pcText(HB6_PARAM_GAIN_MAX, 50, 15, 0x441401, -3000, 1500, PAN);
+    m_pcGainStepCombo = pcCombo(HB6_PARAM_GAIN_STEP, 50, 15, PAN);
     for (const SHB6Region& s : s_asHB6GainSteps)
-        m_pcGainIncrementCombo->vAddItem(CXPString(s.pszText), s.lValue);
-    m_pcDisplayOffsetText = pcText(HB6_PARAM_GAIN_DISPLAY_OFFSET, 50, 15, 0x441401, -3000, 3000, PAN);
-    m_pcDisplayAsPercentageCheck =
+        m_pcGainStepCombo->vAddItem(CXPString(s.pszText), s.lValue);
+    m_pcGainOffsetText = pcText(HB6_PARAM_GAIN_DISPLAY_OFFSET, 50, 15, 0x441401, -3000, 3000, PAN);
+    m_pcGainPercentageCheck =
         pcCheck(HB6_PARAM_GAIN_AS_PERCENTAGE, "Display As Percentage", 200, 15, 0x440000, PAN);
-    m_pcMinimumValueMutesCheck =
+    m_pcGainMinMutesCheck =
         pcCheck(HB6_PARAM_GAIN_MIN_MUTES, "Minimum Value Mutes", 200, 15, 0x440000, PAN);
 }
 
@@ -333,7 +333,7 @@ void CHB6ControlPanel::vBuildRoutingEditor()
     m_pcRoutingTargetList =
         pcAddControl(new CDeviceMuteListControl(this, cHB6Size(150, 100), cRef(22), 1, 0), PAN);
     m_pcRoutingTargetList->vSetSelectionColour(ulGetAccentColour());
-    m_pcDeviceMuteTree = pcList<CDeviceMuteTreeviewControl>(23, 150, 350, 0, PAN);
+    m_pcMuteTree = pcList<CDeviceMuteTreeviewControl>(23, 150, 350, 0, PAN);
     m_pcAddRoutingButton = pcArrow(HB6_PARAM_ADD_ROUTING_TARGET, true, PAN);
     m_pcRemoveRoutingButton = pcArrow(HB6_PARAM_REMOVE_ROUTING_TARGET, false, PAN);
 }

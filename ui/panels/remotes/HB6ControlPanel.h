@@ -239,25 +239,25 @@ public:
     // Preset recall editor (type 1); each editor has its own colour swatch
     CButtonControl* m_pcPresetColourButton = nullptr;
     CDevicePresetListControl* m_pcPresetTargetList = nullptr;
-    CDevicePresetListControl* m_pcDevicePresetList = nullptr;
+    CDevicePresetListControl* m_pcAvailablePresetList = nullptr;
     CButtonControl* m_pcAddPresetButton = nullptr;
     CButtonControl* m_pcRemovePresetButton = nullptr;
     // Gain change editor (type 2)
     CDeviceGainListControl* m_pcGainTargetList = nullptr;
-    CDeviceGainTreeviewControl* m_pcDeviceGainTree = nullptr;
+    CDeviceGainTreeviewControl* m_pcGainTree = nullptr;
     CButtonControl* m_pcAddGainButton = nullptr;
     CButtonControl* m_pcRemoveGainButton = nullptr;
     CButtonControl* m_pcGainColourButton = nullptr;
-    CTextControl* m_pcMinGainText = nullptr;
-    CTextControl* m_pcMaxGainText = nullptr;
-    CComboBoxControl* m_pcGainIncrementCombo = nullptr;
-    CTextControl* m_pcDisplayOffsetText = nullptr;
-    CCheckBoxControl* m_pcDisplayAsPercentageCheck = nullptr;
-    CCheckBoxControl* m_pcMinimumValueMutesCheck = nullptr;
+    CTextControl* m_pcGainMinText = nullptr;
+    CTextControl* m_pcGainMaxText = nullptr;
+    CComboBoxControl* m_pcGainStepCombo = nullptr;
+    CTextControl* m_pcGainOffsetText = nullptr;
+    CCheckBoxControl* m_pcGainPercentageCheck = nullptr;
+    CCheckBoxControl* m_pcGainMinMutesCheck = nullptr;
     // Routing change editor (type 3)
     CButtonControl* m_pcRoutingColourButton = nullptr;
     CDeviceMuteListControl* m_pcRoutingTargetList = nullptr;
-    CDeviceMuteTreeviewControl* m_pcDeviceMuteTree = nullptr;
+    CDeviceMuteTreeviewControl* m_pcMuteTree = nullptr;
     CButtonControl* m_pcAddRoutingButton = nullptr;
     CButtonControl* m_pcRemoveRoutingButton = nullptr;
     // Source select editor (type 4)

@@ -330,23 +330,23 @@ void CHB6ControlPanel::vDrawEditorCaptions(IGraphicsContext& c, const CXPRect& D
                     CXPRect{X.left, X.top - nS(14, s), X.left + nS(150, s), X.top}, i10, "Presets Recalled",
                     HB6_LEFT);
     }
-    fnAbove(m_pcDevicePresetList, "Presets Available");
+    fnAbove(m_pcAvailablePresetList, "Presets Available");
 
     // Gain change: the value boxes' captions follow the available-gains tree.
     fnTitle(m_pcGainTargetList, 150, "Gain Change", HB6_PANE_GAIN_CHANGE);
     fnAbove(m_pcGainTargetList, "Gains Changed");
-    fnAbove(m_pcDeviceGainTree, "Gains Available");
+    fnAbove(m_pcGainTree, "Gains Available");
     for (const auto& [M, nLeft, pszText] :
-         {std::tuple<CBaseControl*, int32_t, const char*>{m_pcMinGainText, 60, "Min Gain"},
-          std::tuple<CBaseControl*, int32_t, const char*>{m_pcMaxGainText, 60, "Max Gain"},
-          std::tuple<CBaseControl*, int32_t, const char*>{m_pcGainIncrementCombo, 65, "Increment"},
-          std::tuple<CBaseControl*, int32_t, const char*>{m_pcDisplayOffsetText, 85, "Display Offset"}})
+         {std::tuple<CBaseControl*, int32_t, const char*>{m_pcGainMinText, 60, "Min Gain"},
+          std::tuple<CBaseControl*, int32_t, const char*>{m_pcGainMaxText, 60, "Max Gain"},
+          std::tuple<CBaseControl*, int32_t, const char*>{m_pcGainStepCombo, 65, "Increment"},
+          std::tuple<CBaseControl*, int32_t, const char*>{m_pcGainOffsetText, 85, "Display Offset"}})
     {
         const CXPRect& r = M->m_cRect;
-        vHB6Caption(c, D, m_pcDeviceGainTree,
+        vHB6Caption(c, D, m_pcGainTree,
                     CXPRect{r.left - nS(static_cast<float>(nLeft), s), r.top, r.right, r.bottom}, i10,
                     pszText, HB6_LEFT);
-        if (M != m_pcGainIncrementCombo)
+        if (M != m_pcGainStepCombo)
             vHB6ValueBox(c, D, M, 2);
     }
 
@@ -395,7 +395,7 @@ void CHB6ControlPanel::vDrawEditorCaptions(IGraphicsContext& c, const CXPRect& D
                     CXPRect{X.left - nS(150, s), X.top - nS(14, s), m_pcGainTargetList->m_cRect.right, X.top},
                     i10, "Mute State", HB6_RIGHT);
     }
-    fnAbove(m_pcDeviceMuteTree, "Mutes Available");
+    fnAbove(m_pcMuteTree, "Mutes Available");
 
     // Source select.
     fnTitle(m_pcSourceOutputList, 150, "Source Select", HB6_PANE_SOURCE_SELECT);

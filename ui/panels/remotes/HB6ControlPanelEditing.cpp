@@ -160,11 +160,11 @@ void CHB6ControlPanel::vAddPresetTarget()
     auto* pcPane = dynamic_cast<CHB6PresetRecallItemData*>(pcSelectedPane(HB6_PANE_PRESET_RECALL));
     if (!pcPane)
         return;
-    if (!m_pcDevicePresetList->m_vecTargets.empty())
+    if (!m_pcAvailablePresetList->m_vecTargets.empty())
     {
         if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_PRESET))
             return;
-        pcPane->m_vecTargets.push_back(m_pcDevicePresetList->cGetSelectedTarget());
+        pcPane->m_vecTargets.push_back(m_pcAvailablePresetList->cGetSelectedTarget());
     }
     vRefreshPresetRecallEditor();
 }
@@ -220,19 +220,19 @@ void CHB6ControlPanel::vRemoveTimedPresetTarget()
 void CHB6ControlPanel::vAddGainTarget()
 {
     auto* pcPane = dynamic_cast<CHB6GainChangeItemData*>(pcSelectedPane(HB6_PANE_GAIN_CHANGE));
-    if (!pcPane || m_pcDeviceGainTree->ulGetRowCount() == 0)
+    if (!pcPane || m_pcGainTree->ulGetRowCount() == 0)
         return;
-    CGainTreeItem* pcSelected = m_pcDeviceGainTree->pcGetSelectedItem();
+    CGainTreeItem* pcSelected = m_pcGainTree->pcGetSelectedItem();
     if (!pcSelected || !pcSelected->bIsLeaf())
         return;
-    const std::vector<SHB6GainNode> vecShown = vecHB6ShownGainNodes(*m_pcDeviceGainTree, pcSelected);
+    const std::vector<SHB6GainNode> vecShown = vecHB6ShownGainNodes(*m_pcGainTree, pcSelected);
     if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_GAIN))
         return;
     pcPane->m_vecTargets.push_back(pcSelected->m_cTarget);
     vRefreshGainChangeEditor();
     if (!vecShown.empty())
-        vHB6RestoreGainNodes(*m_pcDeviceGainTree, vecShown);
-    m_pcDeviceGainTree->vClampScroll();
+        vHB6RestoreGainNodes(*m_pcGainTree, vecShown);
+    m_pcGainTree->vClampScroll();
 }
 
 void CHB6ControlPanel::vRemoveGainTarget()
@@ -243,31 +243,31 @@ void CHB6ControlPanel::vRemoveGainTarget()
     const int32_t nRow = nHB6SelectedRow(m_pcGainTargetList, pcPane->m_vecTargets.size());
     if (nRow < 0)
         return;
-    const std::vector<SHB6GainNode> vecShown = vecHB6ShownGainNodes(*m_pcDeviceGainTree, nullptr);
+    const std::vector<SHB6GainNode> vecShown = vecHB6ShownGainNodes(*m_pcGainTree, nullptr);
     const CRemoteParamTarget cRemoved = pcPane->m_vecTargets[static_cast<size_t>(nRow)];
     pcPane->m_vecTargets.erase(pcPane->m_vecTargets.begin() + nRow);
     vRefreshGainChangeEditor();
-    const int32_t nItems = m_pcDeviceGainTree->nGetItemCount();
+    const int32_t nItems = m_pcGainTree->nGetItemCount();
     if (nItems == 0)
         return;
-    vHB6RestoreGainNodes(*m_pcDeviceGainTree, vecShown);
+    vHB6RestoreGainNodes(*m_pcGainTree, vecShown);
     // The removed target's row shows again where its neighbours in the same object are shown.
     for (int32_t n = 0; n < nItems; ++n)
     {
-        const CGainTreeItem* pc = m_pcDeviceGainTree->pcGetItem(n);
+        const CGainTreeItem* pc = m_pcGainTree->pcGetItem(n);
         if (!pc->bIsLeaf() || !(pc->m_cTarget == cRemoved))
             continue;
         const auto fnShownSibling = [&](int32_t k)
         {
-            const CGainTreeItem* pcK = m_pcDeviceGainTree->pcGetItem(k);
-            return pcK && pcK->bIsLeaf() && m_pcDeviceGainTree->bIsItemVisible(k) &&
+            const CGainTreeItem* pcK = m_pcGainTree->pcGetItem(k);
+            return pcK && pcK->bIsLeaf() && m_pcGainTree->bIsItemVisible(k) &&
                    pcK->m_cTarget.m_alWords[2] == cRemoved.m_alWords[2];
         };
         if (fnShownSibling(n - 1) || fnShownSibling(n + 1))
-            m_pcDeviceGainTree->vSetItemVisible(n, true);
+            m_pcGainTree->vSetItemVisible(n, true);
         break;
     }
-    m_pcDeviceGainTree->vClampScroll();
+    m_pcGainTree->vClampScroll();
 }
 
 // ---------------------------------------------------------------- routing targets
@@ -275,19 +275,19 @@ void CHB6ControlPanel::vRemoveGainTarget()
 void CHB6ControlPanel::vAddRoutingTarget()
 {
     auto* pcPane = dynamic_cast<CHB6RoutingChangeItemData*>(pcSelectedPane(HB6_PANE_ROUTING_CHANGE));
-    if (!pcPane || m_pcDeviceMuteTree->ulGetRowCount() == 0)
+    if (!pcPane || m_pcMuteTree->ulGetRowCount() == 0)
         return;
-    CTreeListItem* pcSelected = pcHB6SelectedMuteRow(*m_pcDeviceMuteTree);
+    CTreeListItem* pcSelected = pcHB6SelectedMuteRow(*m_pcMuteTree);
     if (!pcSelected || pcSelected->m_nType != CDeviceMuteTreeviewControl::MUTE_ITEM_MUTE)
         return;
-    const std::vector<CTreeListItem> vecShown = vecHB6ShownMuteRows(*m_pcDeviceMuteTree, pcSelected);
+    const std::vector<CTreeListItem> vecShown = vecHB6ShownMuteRows(*m_pcMuteTree, pcSelected);
     if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_MUTE))
         return;
     pcPane->m_vecTargets.push_back(pcSelected->m_cTarget);
     vRefreshRoutingChangeEditor();
     if (!vecShown.empty())
-        vHB6RestoreMuteRows(*m_pcDeviceMuteTree, vecShown);
-    m_pcDeviceMuteTree->vClampScroll();
+        vHB6RestoreMuteRows(*m_pcMuteTree, vecShown);
+    m_pcMuteTree->vClampScroll();
 }
 
 void CHB6ControlPanel::vRemoveRoutingTarget()
@@ -298,29 +298,29 @@ void CHB6ControlPanel::vRemoveRoutingTarget()
     const int32_t nRow = nHB6SelectedRow(m_pcRoutingTargetList, pcPane->m_vecTargets.size());
     if (nRow < 0)
         return;
-    const std::vector<CTreeListItem> vecShown = vecHB6ShownMuteRows(*m_pcDeviceMuteTree, nullptr);
+    const std::vector<CTreeListItem> vecShown = vecHB6ShownMuteRows(*m_pcMuteTree, nullptr);
     const CRemoteParamTarget cRemoved = pcPane->m_vecTargets[static_cast<size_t>(nRow)];
     pcPane->m_vecTargets.erase(pcPane->m_vecTargets.begin() + nRow);
     vRefreshRoutingChangeEditor();
-    if (m_pcDeviceMuteTree->m_vecItems.empty())
+    if (m_pcMuteTree->m_vecItems.empty())
         return;
-    vHB6RestoreMuteRows(*m_pcDeviceMuteTree, vecShown);
+    vHB6RestoreMuteRows(*m_pcMuteTree, vecShown);
     // The removed mute shows again where its neighbours of the same object are shown.
-    const int32_t n = m_pcDeviceMuteTree->nFindItem(cRemoved);
+    const int32_t n = m_pcMuteTree->nFindItem(cRemoved);
     if (n >= 0)
     {
         const auto fnShownSibling = [&](int32_t k)
         {
-            if (k < 0 || static_cast<size_t>(k) >= m_pcDeviceMuteTree->m_vecItems.size())
+            if (k < 0 || static_cast<size_t>(k) >= m_pcMuteTree->m_vecItems.size())
                 return false;
-            const CTreeListItem& c = *m_pcDeviceMuteTree->m_vecItems[static_cast<size_t>(k)];
+            const CTreeListItem& c = *m_pcMuteTree->m_vecItems[static_cast<size_t>(k)];
             return c.m_nType == CDeviceMuteTreeviewControl::MUTE_ITEM_MUTE && c.m_bShown &&
                    c.m_cTarget.m_alWords[2] == cRemoved.m_alWords[2];
         };
         if (fnShownSibling(n - 1) || fnShownSibling(n + 1))
-            m_pcDeviceMuteTree->m_vecItems[static_cast<size_t>(n)]->m_bShown = 1;
+            m_pcMuteTree->m_vecItems[static_cast<size_t>(n)]->m_bShown = 1;
     }
-    m_pcDeviceMuteTree->vClampScroll();
+    m_pcMuteTree->vClampScroll();
 }
 
 // ---------------------------------------------------------------- source select

@@ -253,23 +253,23 @@ void CHB6ControlPanel::vLayoutEditors(int32_t W, int32_t H, float sx, float sy, 
         const int32_t t = swatch.bottom + nHB6Len(20, s);
         const CXPRect list = cHB6Place(m_pcPresetTargetList, X0, t, XR, t + nHB6Len(150, sy));
         const CXPRect remove = cHB6PairUnder(m_pcAddPresetButton, m_pcRemovePresetButton, list, s, nPair);
-        cHB6Place(m_pcDevicePresetList, X0, remove.bottom + nHB6Len(5, s), XR, B);
+        cHB6Place(m_pcAvailablePresetList, X0, remove.bottom + nHB6Len(5, s), XR, B);
     }
     // Gain change.
     CXPRect mutes{};
     {
         const CXPRect min =
-            fnBox(m_pcMinGainText, X0 + nHB6Len(60, s), swatch.bottom + nHB6Len(10, s), 50, 15);
-        const CXPRect max = fnBox(m_pcMaxGainText, min.right + nHB6Len(65, sx), min.top, 50, 15);
-        const CXPRect step = fnBox(m_pcGainIncrementCombo, max.right + nHB6Len(65, sx), min.top, 50, 15);
-        fnBox(m_pcDisplayOffsetText, step.right + nHB6Len(90, sx), min.top, 50, 15);
+            fnBox(m_pcGainMinText, X0 + nHB6Len(60, s), swatch.bottom + nHB6Len(10, s), 50, 15);
+        const CXPRect max = fnBox(m_pcGainMaxText, min.right + nHB6Len(65, sx), min.top, 50, 15);
+        const CXPRect step = fnBox(m_pcGainStepCombo, max.right + nHB6Len(65, sx), min.top, 50, 15);
+        fnBox(m_pcGainOffsetText, step.right + nHB6Len(90, sx), min.top, 50, 15);
         const CXPRect percent =
-            fnBox(m_pcDisplayAsPercentageCheck, X0 + iScale(5), min.bottom + nHB6Len(10, sy), 200, 15);
-        mutes = fnBox(m_pcMinimumValueMutesCheck, X0 + iScale(5), percent.bottom + nHB6Len(10, s), 200, 15);
+            fnBox(m_pcGainPercentageCheck, X0 + iScale(5), min.bottom + nHB6Len(10, sy), 200, 15);
+        mutes = fnBox(m_pcGainMinMutesCheck, X0 + iScale(5), percent.bottom + nHB6Len(10, s), 200, 15);
         const int32_t t = mutes.bottom + nHB6Len(40, s);
         const CXPRect list = cHB6Place(m_pcGainTargetList, X0, t, XR, t + nHB6Len(100, sy));
         const CXPRect remove = cHB6PairUnder(m_pcAddGainButton, m_pcRemoveGainButton, list, s, nPair);
-        cHB6Place(m_pcDeviceGainTree, X0, remove.bottom + nHB6Len(5, s), XR, B);
+        cHB6Place(m_pcGainTree, X0, remove.bottom + nHB6Len(5, s), XR, B);
     }
     // Amplifier gain change: the subzone and mutes check boxes share one place.
     {
@@ -290,7 +290,7 @@ void CHB6ControlPanel::vLayoutEditors(int32_t W, int32_t H, float sx, float sy, 
         const int32_t t = swatch.bottom + nHB6Len(25, s);
         const CXPRect list = cHB6Place(m_pcRoutingTargetList, X0, t, XR, t + nHB6Len(100, s));
         const CXPRect remove = cHB6PairUnder(m_pcAddRoutingButton, m_pcRemoveRoutingButton, list, s, nPair);
-        cHB6Place(m_pcDeviceMuteTree, X0, remove.bottom + nHB6Len(5, s), XR, B);
+        cHB6Place(m_pcMuteTree, X0, remove.bottom + nHB6Len(5, s), XR, B);
     }
     // Source select: two output lists with the arrows in the gap between them.
     {

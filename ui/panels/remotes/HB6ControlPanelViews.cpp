@@ -139,22 +139,22 @@ std::vector<CBaseControl*> CHB6ControlPanel::vecEditorControls(int32_t nType) co
     switch (nType)
     {
     case HB6_PANE_PRESET_RECALL:
-        return {m_pcPresetTargetList, m_pcDevicePresetList, m_pcAddPresetButton, m_pcRemovePresetButton,
+        return {m_pcPresetTargetList, m_pcAvailablePresetList, m_pcAddPresetButton, m_pcRemovePresetButton,
                 m_pcPresetColourButton};
     case HB6_PANE_GAIN_CHANGE:
         return {m_pcGainTargetList,
-                m_pcDeviceGainTree,
+                m_pcGainTree,
                 m_pcAddGainButton,
                 m_pcRemoveGainButton,
-                m_pcMinGainText,
-                m_pcMaxGainText,
-                m_pcDisplayOffsetText,
-                m_pcGainIncrementCombo,
-                m_pcDisplayAsPercentageCheck,
-                m_pcMinimumValueMutesCheck,
+                m_pcGainMinText,
+                m_pcGainMaxText,
+                m_pcGainOffsetText,
+                m_pcGainStepCombo,
+                m_pcGainPercentageCheck,
+                m_pcGainMinMutesCheck,
                 m_pcGainColourButton};
     case HB6_PANE_ROUTING_CHANGE:
-        return {m_pcRoutingTargetList, m_pcDeviceMuteTree, m_pcAddRoutingButton, m_pcRemoveRoutingButton,
+        return {m_pcRoutingTargetList, m_pcMuteTree, m_pcAddRoutingButton, m_pcRemoveRoutingButton,
                 m_pcRoutingColourButton};
     case HB6_PANE_SOURCE_SELECT:
         return {m_pcSourceOutputList,        m_pcDeviceOutputList,
@@ -266,11 +266,11 @@ void CHB6ControlPanel::vShowPaneControls(bool bShow)
         break;
     case HB6_PANE_GAIN_CHANGE:
         vRefreshGainChangeEditor();
-        vClampList(m_pcDeviceGainTree);
+        vClampList(m_pcGainTree);
         break;
     case HB6_PANE_ROUTING_CHANGE:
         vRefreshRoutingChangeEditor();
-        vClampList(m_pcDeviceMuteTree);
+        vClampList(m_pcMuteTree);
         break;
     case HB6_PANE_SOURCE_SELECT:
         vRefreshSourceSelectEditor();
@@ -379,7 +379,7 @@ void CHB6ControlPanel::vRefreshPresetRecallEditor()
     auto* pcPane = dynamic_cast<CHB6PresetRecallItemData*>(pcSelectedPane(HB6_PANE_PRESET_RECALL));
     if (!pcPane)
         return;
-    vFillPresetLists(pcPane->m_vecTargets, *m_pcPresetTargetList, *m_pcDevicePresetList);
+    vFillPresetLists(pcPane->m_vecTargets, *m_pcPresetTargetList, *m_pcAvailablePresetList);
     vClampList(m_pcPageList);
 }
 
@@ -389,7 +389,7 @@ void CHB6ControlPanel::vRefreshGainChangeEditor()
     if (!pcPane)
         return;
     m_pcGainTargetList->vRemoveAllTargets();
-    m_pcDeviceGainTree->vRemoveAllItems();
+    m_pcGainTree->vRemoveAllItems();
     for (const CRemoteParamTarget& t : pcPane->m_vecTargets)
         m_pcGainTargetList->vAddTarget(t);
     CCore* pcCore = m_pcCore;
@@ -411,12 +411,12 @@ void CHB6ControlPanel::vRefreshGainChangeEditor()
                 for (const CRemoteParamTarget& t : vec)
                     if (std::none_of(pcPane->m_vecTargets.begin(), pcPane->m_vecTargets.end(),
                                      [&](const CRemoteParamTarget& h) { return bHB6SameTarget(h, t); }))
-                        m_pcDeviceGainTree->vBuildTree(t);
+                        m_pcGainTree->vBuildTree(t);
             }
         }
     }
     vClampList(m_pcGainTargetList);
-    vClampList(m_pcDeviceGainTree);
+    vClampList(m_pcGainTree);
     vClampList(m_pcPageList);
 }
 
@@ -426,7 +426,7 @@ void CHB6ControlPanel::vRefreshRoutingChangeEditor()
     if (!pcPane)
         return;
     m_pcRoutingTargetList->vRemoveAllTargets();
-    m_pcDeviceMuteTree->vRemoveAllItems();
+    m_pcMuteTree->vRemoveAllItems();
     for (const CRemoteParamTarget& t : pcPane->m_vecTargets)
         m_pcRoutingTargetList->vAddTarget(t);
     if (m_pcCore)
@@ -438,10 +438,10 @@ void CHB6ControlPanel::vRefreshRoutingChangeEditor()
             pcDevice->vGetMuteTargets(vec);
             for (const CRemoteParamTarget& t : vec)
                 if (!m_pcRoutingTargetList->bContainsTarget(t))
-                    m_pcDeviceMuteTree->vAddTarget(t);
+                    m_pcMuteTree->vAddTarget(t);
         }
     vClampList(m_pcRoutingTargetList);
-    vClampList(m_pcDeviceMuteTree);
+    vClampList(m_pcMuteTree);
     vClampList(m_pcPageList);
 }
 

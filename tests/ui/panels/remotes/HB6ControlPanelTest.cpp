@@ -337,16 +337,16 @@ TEST_F(HB6PanelTest, OnePresetPerDeviceAndAFullPresetPaneRefusesTheNext)
     panel().vUpdateControls();
     // Device 20 has a preset in the pane: none of its presets is offered; both of 21 and 22 are.
     std::vector<int32_t> vecOffered;
-    for (const CRemotePresetTarget& t : panel().m_pcDevicePresetList->m_vecTargets)
+    for (const CRemotePresetTarget& t : panel().m_pcAvailablePresetList->m_vecTargets)
         vecOffered.push_back(t.m_lDeviceId * 10 + t.m_lPresetIndex);
     EXPECT_EQ(vecOffered, (std::vector<int32_t>{210, 211, 220, 221}));
     // 1400 bytes take one more (1410); the next is refused with its message.
-    panel().m_pcDevicePresetList->m_nSelectedRow = 1;
+    panel().m_pcAvailablePresetList->m_nSelectedRow = 1;
     panel().vAddPresetTarget();
     ASSERT_EQ(pc->m_vecTargets.size(), 133u);
     EXPECT_EQ(pc->m_vecTargets.back().m_lDeviceId, 21);
     EXPECT_EQ(pc->m_vecTargets.back().m_lPresetIndex, 1);
-    EXPECT_EQ(panel().m_pcDevicePresetList->m_vecTargets.size(), 2u);
+    EXPECT_EQ(panel().m_pcAvailablePresetList->m_vecTargets.size(), 2u);
     panel().vAddPresetTarget();
     EXPECT_EQ(pc->m_vecTargets.size(), 133u);
     EXPECT_EQ(m_cPlatform.vecAlertTexts(),
@@ -355,7 +355,7 @@ TEST_F(HB6PanelTest, OnePresetPerDeviceAndAFullPresetPaneRefusesTheNext)
     panel().m_pcPresetTargetList->m_nSelectedRow = 132;
     panel().vRemovePresetTarget();
     EXPECT_EQ(pc->m_vecTargets.size(), 132u);
-    EXPECT_EQ(panel().m_pcDevicePresetList->m_vecTargets.size(), 4u);
+    EXPECT_EQ(panel().m_pcAvailablePresetList->m_vecTargets.size(), 4u);
 }
 
 TEST_F(HB6PanelTest, TimedPresetTargetsComeAndGoOnTheSelectedTimedPreset)
@@ -721,19 +721,19 @@ CBaseControl* pcHB6Named(CHB6ControlPanel& p, const std::string& strName)
         {"preset targets", p.m_pcPresetTargetList},
         {"add preset", p.m_pcAddPresetButton},
         {"remove preset", p.m_pcRemovePresetButton},
-        {"device presets", p.m_pcDevicePresetList},
-        {"min gain", p.m_pcMinGainText},
-        {"max gain", p.m_pcMaxGainText},
-        {"increment", p.m_pcGainIncrementCombo},
-        {"offset", p.m_pcDisplayOffsetText},
-        {"percentage", p.m_pcDisplayAsPercentageCheck},
-        {"min mutes", p.m_pcMinimumValueMutesCheck},
+        {"device presets", p.m_pcAvailablePresetList},
+        {"min gain", p.m_pcGainMinText},
+        {"max gain", p.m_pcGainMaxText},
+        {"increment", p.m_pcGainStepCombo},
+        {"offset", p.m_pcGainOffsetText},
+        {"percentage", p.m_pcGainPercentageCheck},
+        {"min mutes", p.m_pcGainMinMutesCheck},
         {"gain targets", p.m_pcGainTargetList},
         {"add gain", p.m_pcAddGainButton},
-        {"gain tree", p.m_pcDeviceGainTree},
+        {"gain tree", p.m_pcGainTree},
         {"routing targets", p.m_pcRoutingTargetList},
         {"add routing", p.m_pcAddRoutingButton},
-        {"mute tree", p.m_pcDeviceMuteTree},
+        {"mute tree", p.m_pcMuteTree},
         {"outputs", p.m_pcSourceOutputList},
         {"device outputs", p.m_pcDeviceOutputList},
         {"<<", p.m_pcAddSourceOutputButton},
