@@ -342,15 +342,15 @@ void CHB6ControlPanel::vBuildSourceEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
     m_pcSourceColourButton = pcSwatch(PAN);
-    m_pcSourceOutputList = pcList<CDeviceGainListControl>(36, 150, 100, 0, PAN);
-    m_pcDeviceOutputList = pcList<CDeviceGainListControl>(37, 150, 100, 0, PAN);
-    m_pcAddSourceOutputButton = pcButton(HB6_PARAM_ADD_SOURCE_OUTPUT, "<<", 40, 20, 10, PAN);
-    m_pcRemoveSourceOutputButton = pcButton(HB6_PARAM_REMOVE_SOURCE_OUTPUT, ">>", 40, 20, 10, PAN);
+    m_pcOutputTargetList = pcList<CDeviceGainListControl>(36, 150, 100, 0, PAN);
+    m_pcAvailableOutputList = pcList<CDeviceGainListControl>(37, 150, 100, 0, PAN);
+    m_pcAddOutputButton = pcButton(HB6_PARAM_ADD_SOURCE_OUTPUT, "<<", 40, 20, 10, PAN);
+    m_pcRemoveOutputButton = pcButton(HB6_PARAM_REMOVE_SOURCE_OUTPUT, ">>", 40, 20, 10, PAN);
     m_pcSourceStateList = pcList<CSourceSelectListControl>(HB6_PARAM_SELECTED_SOURCE_STATE, 150, 75, 0, PAN);
-    m_pcAddSourceStateButton = pcButton(HB6_PARAM_ADD_SOURCE_STATE, "+", 40, 20, 10, PAN);
-    m_pcRemoveSourceStateButton = pcButton(HB6_PARAM_REMOVE_SOURCE_STATE, "-", 40, 20, 10, PAN);
+    m_pcAddStateButton = pcButton(HB6_PARAM_ADD_SOURCE_STATE, "+", 40, 20, 10, PAN);
+    m_pcRemoveStateButton = pcButton(HB6_PARAM_REMOVE_SOURCE_STATE, "-", 40, 20, 10, PAN);
     m_pcStateSourceList = pcList<CDeviceGainListControl>(40, 150, 80, 0, PAN);
-    m_pcDeviceSourceList = pcList<CDeviceGainListControl>(41, 150, 250, 0, PAN);
+    m_pcAvailableSourceList = pcList<CDeviceGainListControl>(41, 150, 250, 0, PAN);
     m_pcAddStateSourceButton = pcArrow(HB6_PARAM_ADD_STATE_SOURCE, true, PAN);
     m_pcRemoveStateSourceButton = pcArrow(HB6_PARAM_REMOVE_STATE_SOURCE, false, PAN);
 }
@@ -359,12 +359,12 @@ void CHB6ControlPanel::vBuildGFEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
     m_pcGFColourButton = pcSwatch(PAN);
-    m_pcGFSourceStateList =
+    m_pcGFStateList =
         pcList<CGFSeriesSourceSelectListControl>(HB6_PARAM_SELECTED_GF_STATE, 150, 75, 0, PAN);
     m_pcAddGFStateButton = pcButton(HB6_PARAM_ADD_GF_STATE, "+", 40, 20, 10, PAN);
     m_pcRemoveGFStateButton = pcButton(HB6_PARAM_REMOVE_GF_STATE, "-", 40, 20, 10, PAN);
-    m_pcGFSourcesEnabledList = pcList<CGFSeriesSourcesEnabledListControl>(134, 150, 80, 0, PAN);
-    m_pcGFDSPChannelList =
+    m_pcGFStateSourceList = pcList<CGFSeriesSourcesEnabledListControl>(134, 150, 80, 0, PAN);
+    m_pcGFChannelTree =
         pcList<CGFSeriesDSPChannelListControl>(HB6_PARAM_GF_CHANNEL_TREE, 150, 250, 0, PAN);
     m_pcAddGFSourceButton = pcArrow(HB6_PARAM_ADD_GF_STATE_SOURCE, true, PAN);
     m_pcRemoveGFSourceButton = pcArrow(HB6_PARAM_REMOVE_GF_STATE_SOURCE, false, PAN);
@@ -372,7 +372,7 @@ void CHB6ControlPanel::vBuildGFEditor()
     m_pcGFSourceChannelCombo = pcCombo(HB6_PARAM_GF_SOURCE_CHANNEL, 50, 15, PAN);
     m_pcGFSourceTypeCombo->m_nFontSize = 8;
     m_pcGFSourceChannelCombo->m_nFontSize = 8;
-    m_cGFChooser.vAttach(m_pcGFDSPChannelList, m_pcGFSourceTypeCombo, m_pcGFSourceChannelCombo);
+    m_cGFChooser.vAttach(m_pcGFChannelTree, m_pcGFSourceTypeCombo, m_pcGFSourceChannelCombo);
 }
 
 void CHB6ControlPanel::vBuildIPEditor()

@@ -262,24 +262,24 @@ public:
     CButtonControl* m_pcRemoveRoutingButton = nullptr;
     // Source select editor (type 4)
     CButtonControl* m_pcSourceColourButton = nullptr;
-    CDeviceGainListControl* m_pcSourceOutputList = nullptr;
-    CDeviceGainListControl* m_pcDeviceOutputList = nullptr;
-    CButtonControl* m_pcAddSourceOutputButton = nullptr;
-    CButtonControl* m_pcRemoveSourceOutputButton = nullptr;
+    CDeviceGainListControl* m_pcOutputTargetList = nullptr;
+    CDeviceGainListControl* m_pcAvailableOutputList = nullptr;
+    CButtonControl* m_pcAddOutputButton = nullptr;
+    CButtonControl* m_pcRemoveOutputButton = nullptr;
     CSourceSelectListControl* m_pcSourceStateList = nullptr;
-    CButtonControl* m_pcAddSourceStateButton = nullptr;
-    CButtonControl* m_pcRemoveSourceStateButton = nullptr;
+    CButtonControl* m_pcAddStateButton = nullptr;
+    CButtonControl* m_pcRemoveStateButton = nullptr;
     CDeviceGainListControl* m_pcStateSourceList = nullptr;
-    CDeviceGainListControl* m_pcDeviceSourceList = nullptr;
+    CDeviceGainListControl* m_pcAvailableSourceList = nullptr;
     CButtonControl* m_pcAddStateSourceButton = nullptr;
     CButtonControl* m_pcRemoveStateSourceButton = nullptr;
     // GF-series source select editor (type 8)
     CButtonControl* m_pcGFColourButton = nullptr;
-    CGFSeriesSourceSelectListControl* m_pcGFSourceStateList = nullptr;
+    CGFSeriesSourceSelectListControl* m_pcGFStateList = nullptr;
     CButtonControl* m_pcAddGFStateButton = nullptr;
     CButtonControl* m_pcRemoveGFStateButton = nullptr;
-    CGFSeriesSourcesEnabledListControl* m_pcGFSourcesEnabledList = nullptr;
-    CGFSeriesDSPChannelListControl* m_pcGFDSPChannelList = nullptr;
+    CGFSeriesSourcesEnabledListControl* m_pcGFStateSourceList = nullptr;
+    CGFSeriesDSPChannelListControl* m_pcGFChannelTree = nullptr;
     CButtonControl* m_pcAddGFSourceButton = nullptr;
     CButtonControl* m_pcRemoveGFSourceButton = nullptr;
     CComboBoxControl* m_pcGFSourceTypeCombo = nullptr;

@@ -398,12 +398,12 @@ void CHB6ControlPanel::vDrawEditorCaptions(IGraphicsContext& c, const CXPRect& D
     fnAbove(m_pcMuteTree, "Mutes Available");
 
     // Source select.
-    fnTitle(m_pcSourceOutputList, 150, "Source Select", HB6_PANE_SOURCE_SELECT);
-    fnAbove(m_pcSourceOutputList, "Outputs");
-    fnAbove(m_pcDeviceOutputList, "Outputs Available");
+    fnTitle(m_pcOutputTargetList, 150, "Source Select", HB6_PANE_SOURCE_SELECT);
+    fnAbove(m_pcOutputTargetList, "Outputs");
+    fnAbove(m_pcAvailableOutputList, "Outputs Available");
     fnAbove(m_pcSourceStateList, "Source Select States");
     fnAbove(m_pcStateSourceList, "Sources Enabled");
-    fnAbove(m_pcDeviceSourceList, "Sources Available");
+    fnAbove(m_pcAvailableSourceList, "Sources Available");
 
     // Amplifier source select: its captions keep their design sizes at every scale.
     {
@@ -428,22 +428,22 @@ void CHB6ControlPanel::vDrawEditorCaptions(IGraphicsContext& c, const CXPRect& D
 
     // GF-series source select.
     {
-        const CXPRect& X = m_pcGFSourceStateList->m_cRect;
-        vHB6Caption(c, D, m_pcGFSourceStateList, CXPRect{X.left, nS(80, s), X.left + nS(200, s), nS(105, s)},
+        const CXPRect& X = m_pcGFStateList->m_cRect;
+        vHB6Caption(c, D, m_pcGFStateList, CXPRect{X.left, nS(80, s), X.left + nS(200, s), nS(105, s)},
                     i14, "GF Series Source Select", HB6_LEFT);
         CButtonControl* PC = m_pcGFColourButton;
         vHB6Caption(
             c, D, PC,
             CXPRect{PC->m_cRect.left - nS(80, s), PC->m_cRect.top, PC->m_cRect.left, PC->m_cRect.bottom}, i10,
             "Pane Colour", HB6_LEFT);
-        vHB6Caption(c, D, m_pcGFSourceStateList, rHB6Above(X, 15, s), i10, "Source Select States", HB6_LEFT);
-        vHB6Caption(c, D, m_pcGFSourcesEnabledList, rHB6Above(m_pcGFSourcesEnabledList->m_cRect, 15, s), i10,
+        vHB6Caption(c, D, m_pcGFStateList, rHB6Above(X, 15, s), i10, "Source Select States", HB6_LEFT);
+        vHB6Caption(c, D, m_pcGFStateSourceList, rHB6Above(m_pcGFStateSourceList->m_cRect, 15, s), i10,
                     "Sources Enable", HB6_LEFT);
-        vHB6Caption(c, D, m_pcGFDSPChannelList, rHB6Above(m_pcGFDSPChannelList->m_cRect, 15, s), i10,
+        vHB6Caption(c, D, m_pcGFChannelTree, rHB6Above(m_pcGFChannelTree->m_cRect, 15, s), i10,
                     "DSP Channels Available", HB6_LEFT);
         const CXPRect& type = m_pcGFSourceTypeCombo->m_cRect;
         vHB6Caption(
-            c, D, m_pcGFDSPChannelList,
+            c, D, m_pcGFChannelTree,
             CXPRect{type.left, type.top - nS(20, s), m_pcGFSourceChannelCombo->m_cRect.right, type.top}, i10,
             "DSP Channel Sources Available", HB6_LEFT);
         vHB6ValueBox(c, D, m_pcGFSourceTypeCombo, 1);

@@ -330,11 +330,11 @@ void CHB6ControlPanel::vAddSourceOutput()
     auto* pcPane = dynamic_cast<CHB6SourceSelectItemData*>(pcSelectedPane(HB6_PANE_SOURCE_SELECT));
     if (!pcPane)
         return;
-    if (!m_pcDeviceOutputList->m_vecTargets.empty())
+    if (!m_pcAvailableOutputList->m_vecTargets.empty())
     {
         if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_OUTPUT))
             return;
-        pcPane->m_vecOutputs.push_back(m_pcDeviceOutputList->cGetSelectedTarget());
+        pcPane->m_vecOutputs.push_back(m_pcAvailableOutputList->cGetSelectedTarget());
     }
     vRefreshSourceSelectEditor();
 }
@@ -344,7 +344,7 @@ void CHB6ControlPanel::vRemoveSourceOutput()
     auto* pcPane = dynamic_cast<CHB6SourceSelectItemData*>(pcSelectedPane(HB6_PANE_SOURCE_SELECT));
     if (!pcPane)
         return;
-    const int32_t nRow = nHB6SelectedRow(m_pcSourceOutputList, pcPane->m_vecOutputs.size());
+    const int32_t nRow = nHB6SelectedRow(m_pcOutputTargetList, pcPane->m_vecOutputs.size());
     if (nRow >= 0)
     {
         const CRemoteParamTarget cOutput = pcPane->m_vecOutputs[static_cast<size_t>(nRow)];
@@ -370,9 +370,9 @@ void CHB6ControlPanel::vAddStateSource()
     if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_SOURCE))
         return;
     const int32_t nState = nHB6SelectedRow(m_pcSourceStateList, pcPane->m_vecStates.size());
-    if (nState >= 0 && !m_pcDeviceSourceList->m_vecTargets.empty())
+    if (nState >= 0 && !m_pcAvailableSourceList->m_vecTargets.empty())
         pcPane->m_vecStates[static_cast<size_t>(nState)].m_vecTargets.push_back(
-            m_pcDeviceSourceList->cGetSelectedTarget());
+            m_pcAvailableSourceList->cGetSelectedTarget());
     vRefreshSourceSelectEditor();
 }
 
@@ -422,15 +422,15 @@ void CHB6ControlPanel::vAddGFSeriesStateSource()
 {
     auto* pcPane =
         dynamic_cast<CHB6GFSeriesSourceSelectItemData*>(pcSelectedPane(HB6_PANE_GF_SERIES_SOURCE_SELECT));
-    if (!pcPane || m_pcGFDSPChannelList->ulGetRowCount() == 0)
+    if (!pcPane || m_pcGFChannelTree->ulGetRowCount() == 0)
         return;
-    CTreeListItem* pcSelected = m_pcGFDSPChannelList->pcGetSelectedItem();
+    CTreeListItem* pcSelected = m_pcGFChannelTree->pcGetSelectedItem();
     if (!pcSelected || pcSelected->m_nType != CTreeListItem::TYPE_SOURCE)
         return;
-    const std::vector<CTreeListItem> vecShown = vecHB6ShownChannelNodes(*m_pcGFDSPChannelList, pcSelected);
+    const std::vector<CTreeListItem> vecShown = vecHB6ShownChannelNodes(*m_pcGFChannelTree, pcSelected);
     if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_SOURCE))
         return;
-    const int32_t nState = nHB6SelectedRow(m_pcGFSourceStateList, pcPane->m_vecStates.size());
+    const int32_t nState = nHB6SelectedRow(m_pcGFStateList, pcPane->m_vecStates.size());
     if (nState >= 0)
     {
         CRemoteParamTarget cTarget = pcSelected->m_cTarget;
@@ -441,8 +441,8 @@ void CHB6ControlPanel::vAddGFSeriesStateSource()
     }
     vRefreshGFSeriesSourceSelectEditor();
     if (!vecShown.empty())
-        vHB6RestoreChannelNodes(*m_pcGFDSPChannelList, vecShown);
-    m_pcGFDSPChannelList->vClampScroll();
+        vHB6RestoreChannelNodes(*m_pcGFChannelTree, vecShown);
+    m_pcGFChannelTree->vClampScroll();
 }
 
 void CHB6ControlPanel::vRemoveGFSeriesStateSource()
@@ -451,32 +451,32 @@ void CHB6ControlPanel::vRemoveGFSeriesStateSource()
         dynamic_cast<CHB6GFSeriesSourceSelectItemData*>(pcSelectedPane(HB6_PANE_GF_SERIES_SOURCE_SELECT));
     if (!pcPane)
         return;
-    const int32_t nState = nHB6SelectedRow(m_pcGFSourceStateList, pcPane->m_vecStates.size());
+    const int32_t nState = nHB6SelectedRow(m_pcGFStateList, pcPane->m_vecStates.size());
     if (nState < 0)
         return;
     std::vector<CRemoteParamTarget>& vec = pcPane->m_vecStates[static_cast<size_t>(nState)].m_vecTargets;
-    const int32_t nRow = nHB6SelectedRow(m_pcGFSourcesEnabledList, vec.size());
+    const int32_t nRow = nHB6SelectedRow(m_pcGFStateSourceList, vec.size());
     if (nRow < 0)
         return;
-    const std::vector<CTreeListItem> vecShown = vecHB6ShownChannelNodes(*m_pcGFDSPChannelList, nullptr);
+    const std::vector<CTreeListItem> vecShown = vecHB6ShownChannelNodes(*m_pcGFChannelTree, nullptr);
     const CRemoteParamTarget cRemoved = vec[static_cast<size_t>(nRow)];
     vec.erase(vec.begin() + nRow);
     vRefreshGFSeriesSourceSelectEditor();
-    if (m_pcGFDSPChannelList->nGetItemCount() == 0)
+    if (m_pcGFChannelTree->nGetItemCount() == 0)
         return;
-    vHB6RestoreChannelNodes(*m_pcGFDSPChannelList, vecShown);
-    const int32_t n = m_pcGFDSPChannelList->nFindItem(cRemoved);
+    vHB6RestoreChannelNodes(*m_pcGFChannelTree, vecShown);
+    const int32_t n = m_pcGFChannelTree->nFindItem(cRemoved);
     if (n >= 0)
     {
         const auto fnShownSource = [&](int32_t k)
         {
-            const CTreeListItem* pc = m_pcGFDSPChannelList->pcGetItem(k);
-            return pc && pc->m_nType == CTreeListItem::TYPE_SOURCE && m_pcGFDSPChannelList->bIsItemVisible(k);
+            const CTreeListItem* pc = m_pcGFChannelTree->pcGetItem(k);
+            return pc && pc->m_nType == CTreeListItem::TYPE_SOURCE && m_pcGFChannelTree->bIsItemVisible(k);
         };
         if (fnShownSource(n - 1) || fnShownSource(n + 1))
-            m_pcGFDSPChannelList->vSetItemVisible(n, true);
+            m_pcGFChannelTree->vSetItemVisible(n, true);
     }
-    m_pcGFDSPChannelList->vClampScroll();
+    m_pcGFChannelTree->vClampScroll();
 }
 
 void CHB6ControlPanel::vAddGFSeriesSourceState()
@@ -499,7 +499,7 @@ void CHB6ControlPanel::vRemoveGFSeriesSourceState()
         dynamic_cast<CHB6GFSeriesSourceSelectItemData*>(pcSelectedPane(HB6_PANE_GF_SERIES_SOURCE_SELECT));
     if (!pcPane)
         return;
-    const int32_t nState = nHB6SelectedRow(m_pcGFSourceStateList, pcPane->m_vecStates.size());
+    const int32_t nState = nHB6SelectedRow(m_pcGFStateList, pcPane->m_vecStates.size());
     if (nState >= 0)
         pcPane->m_vecStates.erase(pcPane->m_vecStates.begin() + nState);
     vRefreshGFSeriesSourceSelectEditor();

@@ -298,22 +298,22 @@ void CHB6ControlPanel::vLayoutEditors(int32_t W, int32_t H, float sx, float sy, 
                                       static_cast<float>(iScale(40)) * sx) /
                                      2.0f);
         const int32_t t = swatch.bottom + nHB6Len(25, s);
-        const CXPRect outputs = cHB6Place(m_pcSourceOutputList, X0, t, X0 + w2, t + nHB6Len(100, sy));
+        const CXPRect outputs = cHB6Place(m_pcOutputTargetList, X0, t, X0 + w2, t + nHB6Len(100, sy));
         const CXPRect available =
-            cHB6Place(m_pcDeviceOutputList, W - iScale(6) - w2, outputs.top, XR, outputs.bottom);
+            cHB6Place(m_pcAvailableOutputList, W - iScale(6) - w2, outputs.top, XR, outputs.bottom);
         const int32_t g = nHB6Centre(outputs.right, available.left);
         const int32_t vc = nHB6Centre(outputs.top, outputs.bottom);
-        fnBox(m_pcAddSourceOutputButton, g - nHB6Len(20, s), vc - nHB6Len(25, s), 40, 20);
-        fnBox(m_pcRemoveSourceOutputButton, g - nHB6Len(20, s), vc + nHB6Len(5, s), 40, 20);
+        fnBox(m_pcAddOutputButton, g - nHB6Len(20, s), vc - nHB6Len(25, s), 40, 20);
+        fnBox(m_pcRemoveOutputButton, g - nHB6Len(20, s), vc + nHB6Len(5, s), 40, 20);
         const int32_t ts = outputs.bottom + nHB6Len(30, sy);
         const CXPRect states =
             cHB6Place(m_pcSourceStateList, X0, ts, X0 + nHB6Len(150, sx), ts + nHB6Len(100, sy));
-        vHB6PairBeside(m_pcAddSourceStateButton, m_pcRemoveSourceStateButton, states, s);
+        vHB6PairBeside(m_pcAddStateButton, m_pcRemoveStateButton, states, s);
         const int32_t te = states.bottom + nHB6Len(20, sy);
         const CXPRect enabled = cHB6Place(m_pcStateSourceList, X0, te, XR, te + nHB6Len(80, sy));
         const CXPRect remove =
             cHB6PairUnder(m_pcAddStateSourceButton, m_pcRemoveStateSourceButton, enabled, s, nPair);
-        cHB6Place(m_pcDeviceSourceList, X0, remove.bottom + nHB6Len(5, s), XR, B);
+        cHB6Place(m_pcAvailableSourceList, X0, remove.bottom + nHB6Len(5, s), XR, B);
     }
     // Amplifier source select: the channel list starts where the gain editor's check boxes end.
     {
@@ -362,12 +362,12 @@ void CHB6ControlPanel::vLayoutEditors(int32_t W, int32_t H, float sx, float sy, 
         const int32_t m2 = nHB6Len(715, sx);
         const int32_t t = nHB6Len(180, s);
         const CXPRect states =
-            cHB6Place(m_pcGFSourceStateList, X0, t, X0 + nHB6Len(150, sx), t + nHB6Len(100, sy));
+            cHB6Place(m_pcGFStateList, X0, t, X0 + nHB6Len(150, sx), t + nHB6Len(100, sy));
         vHB6PairBeside(m_pcAddGFStateButton, m_pcRemoveGFStateButton, states, s);
         const int32_t te = states.bottom + nHB6Len(20, sy);
         const CXPRect enabled =
-            cHB6Place(m_pcGFSourcesEnabledList, X0, te, W - iScale(6), te + nHB6Len(80, sy));
-        const CXPRect dsp = cHB6Place(m_pcGFDSPChannelList, X0, enabled.bottom + nHB6Len(35, sy),
+            cHB6Place(m_pcGFStateSourceList, X0, te, W - iScale(6), te + nHB6Len(80, sy));
+        const CXPRect dsp = cHB6Place(m_pcGFChannelTree, X0, enabled.bottom + nHB6Len(35, sy),
                                       nHB6Len(590, sx), H - iScale(6));
         const int32_t tb = enabled.bottom + nHB6Len(5, s);
         cHB6Place(m_pcAddGFSourceButton, (m2 - iScale(8)) - nHB6Len(60, sy), tb, m2 - iScale(8),

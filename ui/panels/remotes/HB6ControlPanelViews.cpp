@@ -157,12 +157,12 @@ std::vector<CBaseControl*> CHB6ControlPanel::vecEditorControls(int32_t nType) co
         return {m_pcRoutingTargetList, m_pcMuteTree, m_pcAddRoutingButton, m_pcRemoveRoutingButton,
                 m_pcRoutingColourButton};
     case HB6_PANE_SOURCE_SELECT:
-        return {m_pcSourceOutputList,        m_pcDeviceOutputList,
-                m_pcAddSourceOutputButton,   m_pcRemoveSourceOutputButton,
-                m_pcStateSourceList,         m_pcDeviceSourceList,
+        return {m_pcOutputTargetList,        m_pcAvailableOutputList,
+                m_pcAddOutputButton,   m_pcRemoveOutputButton,
+                m_pcStateSourceList,         m_pcAvailableSourceList,
                 m_pcAddStateSourceButton,    m_pcRemoveStateSourceButton,
-                m_pcSourceStateList,         m_pcAddSourceStateButton,
-                m_pcRemoveSourceStateButton, m_pcSourceColourButton};
+                m_pcSourceStateList,         m_pcAddStateButton,
+                m_pcRemoveStateButton, m_pcSourceColourButton};
     case HB6_PANE_IP_COMMAND:
     {
         std::vector<CBaseControl*> vec;
@@ -188,9 +188,9 @@ std::vector<CBaseControl*> CHB6ControlPanel::vecEditorControls(int32_t nType) co
                 m_pcRemoveKVXChannelButton,
                 m_pcKVXSourceColourButton};
     case HB6_PANE_GF_SERIES_SOURCE_SELECT:
-        return {m_pcGFSourceStateList,    m_pcAddGFStateButton,
-                m_pcRemoveGFStateButton,  m_pcGFSourcesEnabledList,
-                m_pcGFDSPChannelList,     m_pcAddGFSourceButton,
+        return {m_pcGFStateList,    m_pcAddGFStateButton,
+                m_pcRemoveGFStateButton,  m_pcGFStateSourceList,
+                m_pcGFChannelTree,     m_pcAddGFSourceButton,
                 m_pcRemoveGFSourceButton, m_pcGFSourceTypeCombo,
                 m_pcGFSourceChannelCombo, m_pcGFColourButton};
     default:
@@ -450,13 +450,13 @@ void CHB6ControlPanel::vRefreshSourceSelectEditor()
     auto* pcPane = dynamic_cast<CHB6SourceSelectItemData*>(pcSelectedPane(HB6_PANE_SOURCE_SELECT));
     if (!pcPane)
         return;
-    m_pcSourceOutputList->vRemoveAllTargets();
-    m_pcDeviceOutputList->vRemoveAllTargets();
+    m_pcOutputTargetList->vRemoveAllTargets();
+    m_pcAvailableOutputList->vRemoveAllTargets();
     m_pcSourceStateList->vRemoveAllStates();
     m_pcStateSourceList->vRemoveAllTargets();
-    m_pcDeviceSourceList->vRemoveAllTargets();
+    m_pcAvailableSourceList->vRemoveAllTargets();
     for (const CRemoteParamTarget& t : pcPane->m_vecOutputs)
-        m_pcSourceOutputList->vAddTarget(t);
+        m_pcOutputTargetList->vAddTarget(t);
     for (const CRemoteSourceState& s : pcPane->m_vecStates)
         m_pcSourceStateList->vAddState(s);
     const size_t nStates = pcPane->m_vecStates.size();
@@ -481,7 +481,7 @@ void CHB6ControlPanel::vRefreshSourceSelectEditor()
     for (const CRemoteParamTarget& t : vecOutputs)
         if (std::none_of(pcPane->m_vecOutputs.begin(), pcPane->m_vecOutputs.end(),
                          [&](const CRemoteParamTarget& h) { return bHB6SameTarget(h, t); }))
-            m_pcDeviceOutputList->vAddTarget(t);
+            m_pcAvailableOutputList->vAddTarget(t);
     if (pcState)
         for (const CRemoteParamTarget& t : vecSources)
         {
@@ -491,11 +491,11 @@ void CHB6ControlPanel::vRefreshSourceSelectEditor()
             // Offered once for each output on the same device (MAC) and channel.
             for (const CRemoteParamTarget& o : pcPane->m_vecOutputs)
                 if (std::memcmp(o.m_ucMAC, t.m_ucMAC, 6) == 0 && o.m_alWords[2] == t.m_alWords[2])
-                    m_pcDeviceSourceList->vAddTarget(t);
+                    m_pcAvailableSourceList->vAddTarget(t);
         }
     for (CScrollableListControl* pc : std::initializer_list<CScrollableListControl*>{
-             m_pcSourceOutputList, m_pcDeviceOutputList, m_pcSourceStateList, m_pcStateSourceList,
-             m_pcDeviceSourceList, m_pcPageList})
+             m_pcOutputTargetList, m_pcAvailableOutputList, m_pcSourceStateList, m_pcStateSourceList,
+             m_pcAvailableSourceList, m_pcPageList})
         vClampList(pc);
 }
 
@@ -505,31 +505,31 @@ void CHB6ControlPanel::vRefreshGFSeriesSourceSelectEditor()
         dynamic_cast<CHB6GFSeriesSourceSelectItemData*>(pcSelectedPane(HB6_PANE_GF_SERIES_SOURCE_SELECT));
     if (!pcPane)
         return;
-    m_pcGFSourceStateList->vRemoveAllStates();
-    m_pcGFSourcesEnabledList->vRemoveAllTargets();
-    m_pcGFDSPChannelList->vRemoveAllItems();
+    m_pcGFStateList->vRemoveAllStates();
+    m_pcGFStateSourceList->vRemoveAllTargets();
+    m_pcGFChannelTree->vRemoveAllItems();
     for (const CRemoteSourceState& s : pcPane->m_vecStates)
-        m_pcGFSourceStateList->vAddState(s);
+        m_pcGFStateList->vAddState(s);
     const size_t nStates = pcPane->m_vecStates.size();
-    if (m_pcGFSourceStateList->m_nSelectedRow < 0 ||
-        static_cast<size_t>(m_pcGFSourceStateList->m_nSelectedRow) >= nStates)
-        m_pcGFSourceStateList->m_nSelectedRow = 0;
+    if (m_pcGFStateList->m_nSelectedRow < 0 ||
+        static_cast<size_t>(m_pcGFStateList->m_nSelectedRow) >= nStates)
+        m_pcGFStateList->m_nSelectedRow = 0;
     if (nStates)
     {
         for (const CRemoteParamTarget& t :
-             pcPane->m_vecStates[static_cast<size_t>(m_pcGFSourceStateList->m_nSelectedRow)].m_vecTargets)
-            m_pcGFSourcesEnabledList->vAddTarget(t);
+             pcPane->m_vecStates[static_cast<size_t>(m_pcGFStateList->m_nSelectedRow)].m_vecTargets)
+            m_pcGFStateSourceList->vAddTarget(t);
         std::vector<CRemoteParamTarget> vecSources;
         if (m_pcCore)
             for (CDevice* pcDevice : m_pcCore->m_vecDevices)
                 if (pcDevice)
                     pcDevice->vGetSourceTargets(vecSources);
         for (const CRemoteParamTarget& t : vecSources)
-            if (!m_pcGFSourcesEnabledList->bHasTarget(t))
-                m_pcGFDSPChannelList->vAddTarget(t);
+            if (!m_pcGFStateSourceList->bHasTarget(t))
+                m_pcGFChannelTree->vAddTarget(t);
     }
     for (CScrollableListControl* pc : std::initializer_list<CScrollableListControl*>{
-             m_pcGFSourceStateList, m_pcGFSourcesEnabledList, m_pcGFDSPChannelList, m_pcPageList})
+             m_pcGFStateList, m_pcGFStateSourceList, m_pcGFChannelTree, m_pcPageList})
         vClampList(pc);
 }
 

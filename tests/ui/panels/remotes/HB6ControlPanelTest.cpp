@@ -413,8 +413,8 @@ TEST_F(HB6PanelTest, RemovingAnOutputTakesItsSourcesFromEveryState)
     pc->m_vecStates[0].m_vecTargets = {cTarget(7, 1, 0xA1), cTarget(7, 2, 0xA1)};
     pc->m_vecStates[1].m_vecTargets = {cTarget(7, 2, 0xA1), cTarget(7, 1, 0xB2), cTarget(7, 1, 0xA1)};
     panel().vUpdateControls();
-    ASSERT_EQ(panel().m_pcSourceOutputList->m_vecTargets.size(), 2u);
-    panel().m_pcSourceOutputList->m_nSelectedRow = 0;
+    ASSERT_EQ(panel().m_pcOutputTargetList->m_vecTargets.size(), 2u);
+    panel().m_pcOutputTargetList->m_nSelectedRow = 0;
     panel().vRemoveSourceOutput();
     ASSERT_EQ(pc->m_vecOutputs.size(), 1u);
     EXPECT_EQ(pc->m_vecOutputs[0].m_alWords[2], 2);
@@ -422,7 +422,7 @@ TEST_F(HB6PanelTest, RemovingAnOutputTakesItsSourcesFromEveryState)
     EXPECT_EQ(pc->m_vecStates[0].m_vecTargets, (std::vector<CRemoteParamTarget>{cTarget(7, 2, 0xA1)}));
     EXPECT_EQ(pc->m_vecStates[1].m_vecTargets,
               (std::vector<CRemoteParamTarget>{cTarget(7, 2, 0xA1), cTarget(7, 1, 0xB2)}));
-    EXPECT_EQ(panel().m_pcSourceOutputList->m_vecTargets.size(), 1u);
+    EXPECT_EQ(panel().m_pcOutputTargetList->m_vecTargets.size(), 1u);
 }
 
 TEST_F(HB6PanelTest, AFullSourcePaneRefusesAStateWithItsMessage)
@@ -734,16 +734,16 @@ CBaseControl* pcHB6Named(CHB6ControlPanel& p, const std::string& strName)
         {"routing targets", p.m_pcRoutingTargetList},
         {"add routing", p.m_pcAddRoutingButton},
         {"mute tree", p.m_pcMuteTree},
-        {"outputs", p.m_pcSourceOutputList},
-        {"device outputs", p.m_pcDeviceOutputList},
-        {"<<", p.m_pcAddSourceOutputButton},
-        {">>", p.m_pcRemoveSourceOutputButton},
+        {"outputs", p.m_pcOutputTargetList},
+        {"device outputs", p.m_pcAvailableOutputList},
+        {"<<", p.m_pcAddOutputButton},
+        {">>", p.m_pcRemoveOutputButton},
         {"source states", p.m_pcSourceStateList},
-        {"add source state", p.m_pcAddSourceStateButton},
-        {"remove source state", p.m_pcRemoveSourceStateButton},
+        {"add source state", p.m_pcAddStateButton},
+        {"remove source state", p.m_pcRemoveStateButton},
         {"state sources", p.m_pcStateSourceList},
         {"add state source", p.m_pcAddStateSourceButton},
-        {"device sources", p.m_pcDeviceSourceList},
+        {"device sources", p.m_pcAvailableSourceList},
         {"IP label 0", p.m_pcIPLabelText[0]},
         {"IP enable 0", p.m_pcIPEnableCheck[0]},
         {"IP format 0", p.m_pcIPFormatCombo[0]},
@@ -767,11 +767,11 @@ CBaseControl* pcHB6Named(CHB6ControlPanel& p, const std::string& strName)
         {"KVX channels", p.m_pcKVXChannelTargetList},
         {"KVX add channel", p.m_pcAddKVXChannelButton},
         {"KVX remove channel", p.m_pcRemoveKVXChannelButton},
-        {"GF states", p.m_pcGFSourceStateList},
+        {"GF states", p.m_pcGFStateList},
         {"GF add state", p.m_pcAddGFStateButton},
         {"GF remove state", p.m_pcRemoveGFStateButton},
-        {"GF enabled", p.m_pcGFSourcesEnabledList},
-        {"GF channels", p.m_pcGFDSPChannelList},
+        {"GF enabled", p.m_pcGFStateSourceList},
+        {"GF channels", p.m_pcGFChannelTree},
         {"GF add", p.m_pcAddGFSourceButton},
         {"GF remove", p.m_pcRemoveGFSourceButton},
         {"GF type", p.m_pcGFSourceTypeCombo},
