@@ -382,17 +382,17 @@ void CHB6ControlPanel::vBuildIPEditor()
     for (int32_t b = 0; b < IP_BUTTONS; ++b)
     {
         const size_t i = static_cast<size_t>(b);
-        m_pcIPCommandText[i] = pcText(HB6_PARAM_IP_BUTTON_DATA, 50, 15, 0x460000, 0, 0, PAN, b);
-        m_pcIPEnableCheck[i] = pcCheck(HB6_PARAM_IP_BUTTON_ENABLED, "Enable", 150, 15, 0x440000, PAN, b);
-        m_pcIPFormatCombo[i] = pcCombo(HB6_PARAM_IP_BUTTON_FORMAT, 50, 15, PAN, b);
-        m_pcIPFormatCombo[i]->vAddItem(CXPString("Hex"), 0);
-        m_pcIPFormatCombo[i]->vAddItem(CXPString("ASCII"), 1);
-        m_pcIPProtocolCombo[i] = pcCombo(HB6_PARAM_IP_BUTTON_PROTOCOL, 50, 15, PAN, b);
-        m_pcIPProtocolCombo[i]->vAddItem(CXPString("UDP"), 0);
-        m_pcIPProtocolCombo[i]->vAddItem(CXPString("TCP"), 1);
-        m_pcIPAddressTextRow[i] = pcText(HB6_PARAM_IP_BUTTON_ADDRESS, 80, 15, 0x460000, 0, 0, PAN, b);
-        m_pcIPPortText[i] = pcText(HB6_PARAM_IP_BUTTON_PORT, 50, 15, 0x460000, 1, 65535, PAN, b);
-        m_pcIPLabelText[i] = pcText(HB6_PARAM_IP_BUTTON_LABEL, 50, 15, 0x460000, 0, 0, PAN, b);
+        m_pcIPButtonDataText[i] = pcText(HB6_PARAM_IP_BUTTON_DATA, 50, 15, 0x460000, 0, 0, PAN, b);
+        m_pcIPButtonEnableCheck[i] = pcCheck(HB6_PARAM_IP_BUTTON_ENABLED, "Enable", 150, 15, 0x440000, PAN, b);
+        m_pcIPButtonFormatCombo[i] = pcCombo(HB6_PARAM_IP_BUTTON_FORMAT, 50, 15, PAN, b);
+        m_pcIPButtonFormatCombo[i]->vAddItem(CXPString("Hex"), 0);
+        m_pcIPButtonFormatCombo[i]->vAddItem(CXPString("ASCII"), 1);
+        m_pcIPButtonProtocolCombo[i] = pcCombo(HB6_PARAM_IP_BUTTON_PROTOCOL, 50, 15, PAN, b);
+        m_pcIPButtonProtocolCombo[i]->vAddItem(CXPString("UDP"), 0);
+        m_pcIPButtonProtocolCombo[i]->vAddItem(CXPString("TCP"), 1);
+        m_pcIPButtonAddressText[i] = pcText(HB6_PARAM_IP_BUTTON_ADDRESS, 80, 15, 0x460000, 0, 0, PAN, b);
+        m_pcIPButtonPortText[i] = pcText(HB6_PARAM_IP_BUTTON_PORT, 50, 15, 0x460000, 1, 65535, PAN, b);
+        m_pcIPButtonLabelText[i] = pcText(HB6_PARAM_IP_BUTTON_LABEL, 50, 15, 0x460000, 0, 0, PAN, b);
     }
 }
 
@@ -400,31 +400,31 @@ void CHB6ControlPanel::vBuildKVXGainEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
     m_pcKVXGainColourButton = pcSwatch(PAN);
-    m_pcKVXDisplayOffsetText = pcText(HB6_PARAM_KVX_GAIN_DISPLAY_OFFSET, 50, 15, 0x441401, -3000, 3000, PAN);
-    m_pcKVXDisplayAsPercentageCheck =
+    m_pcKVXGainOffsetText = pcText(HB6_PARAM_KVX_GAIN_DISPLAY_OFFSET, 50, 15, 0x441401, -3000, 3000, PAN);
+    m_pcKVXGainPercentageCheck =
         pcCheck(HB6_PARAM_KVX_GAIN_AS_PERCENTAGE, "Display As Percentage", 200, 15, 0x440000, PAN);
-    m_pcKVXMinimumValueMutesCheck =
+    m_pcKVXGainMinMutesCheck =
         pcCheck(HB6_PARAM_KVX_GAIN_MIN_MUTES, "Minimum Value Mutes", 200, 15, 0x440000, PAN);
     m_pcKVXSubzoneCheck = pcCheck(HB6_PARAM_KVX_GAIN_SUBZONE, "Subzone", 200, 15, 0x440000, PAN);
-    m_pcKVXGainIncrementCombo = pcCombo(HB6_PARAM_KVX_GAIN_STEP, 50, 15, PAN);
+    m_pcKVXGainStepCombo = pcCombo(HB6_PARAM_KVX_GAIN_STEP, 50, 15, PAN);
     for (const SHB6Region& s : s_asHB6GainSteps)
-        m_pcKVXGainIncrementCombo->vAddItem(CXPString(s.pszText), s.lValue);
+        m_pcKVXGainStepCombo->vAddItem(CXPString(s.pszText), s.lValue);
     // Four channel boxes a row, one per amplifier channel.
     m_pcKVXGainTargetList = pcAddControl(
         new CKVXGainInfoListControl(this, cHB6Size(300, 100), cRef(HB6_PARAM_KVX_GAIN_TARGET_TEXT), 4, 0),
         PAN);
     m_pcKVXGainTargetList->vSetSelectionColour(ulGetAccentColour());
-    m_pcAddKVXGainButton = pcButton(HB6_PARAM_ADD_KVX_GAIN_TARGET, "+", 20, 20, 10, PAN);
-    m_pcRemoveKVXGainButton = pcButton(HB6_PARAM_REMOVE_KVX_GAIN_TARGET, "-", 20, 20, 10, PAN);
+    m_pcAddKVXGainTargetButton = pcButton(HB6_PARAM_ADD_KVX_GAIN_TARGET, "+", 20, 20, 10, PAN);
+    m_pcRemoveKVXGainTargetButton = pcButton(HB6_PARAM_REMOVE_KVX_GAIN_TARGET, "-", 20, 20, 10, PAN);
 }
 
 void CHB6ControlPanel::vBuildKVXSourceEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
     m_pcKVXSourceColourButton = pcSwatch(PAN);
-    m_pcKVXSourceStateList = pcAddControl(
+    m_pcKVXStateList = pcAddControl(
         new CKVXSourceSelectListControl(this, cHB6Size(150, 75), cRef(HB6_PARAM_SELECTED_KVX_STATE), 0), PAN);
-    m_pcKVXSourceStateList->vSetSelectionColour(ulGetAccentColour());
+    m_pcKVXStateList->vSetSelectionColour(ulGetAccentColour());
     m_pcAddKVXStateButton = pcButton(HB6_PARAM_ADD_KVX_STATE, "+", 40, 20, 10, PAN);
     m_pcRemoveKVXStateButton = pcButton(HB6_PARAM_REMOVE_KVX_STATE, "-", 40, 20, 10, PAN);
     m_pcKVXChannelTargetList =
@@ -432,8 +432,8 @@ void CHB6ControlPanel::vBuildKVXSourceEditor()
                                                           cRef(HB6_PARAM_KVX_SOURCE_TARGET_TEXT), 4, 0),
                      PAN);
     m_pcKVXChannelTargetList->vSetSelectionColour(ulGetAccentColour());
-    m_pcAddKVXChannelButton = pcButton(HB6_PARAM_ADD_KVX_CHANNEL_TARGET, "+", 40, 20, 10, PAN);
-    m_pcRemoveKVXChannelButton = pcButton(HB6_PARAM_REMOVE_KVX_CHANNEL_TARGET, "-", 40, 20, 10, PAN);
+    m_pcAddKVXChannelTargetButton = pcButton(HB6_PARAM_ADD_KVX_CHANNEL_TARGET, "+", 40, 20, 10, PAN);
+    m_pcRemoveKVXChannelTargetButton = pcButton(HB6_PARAM_REMOVE_KVX_CHANNEL_TARGET, "-", 40, 20, 10, PAN);
 }
 
 void CHB6ControlPanel::vBuildTimedPresetView()

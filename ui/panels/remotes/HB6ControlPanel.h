@@ -286,31 +286,31 @@ public:
     CComboBoxControl* m_pcGFSourceChannelCombo = nullptr;
     // IP command editor (type 5)
     CButtonControl* m_pcIPCommandColourButton = nullptr;
-    std::array<CTextControl*, IP_BUTTONS> m_pcIPCommandText{};
-    std::array<CCheckBoxControl*, IP_BUTTONS> m_pcIPEnableCheck{};
-    std::array<CComboBoxControl*, IP_BUTTONS> m_pcIPFormatCombo{};
-    std::array<CComboBoxControl*, IP_BUTTONS> m_pcIPProtocolCombo{};
-    std::array<CTextControl*, IP_BUTTONS> m_pcIPAddressTextRow{};
-    std::array<CTextControl*, IP_BUTTONS> m_pcIPPortText{};
-    std::array<CTextControl*, IP_BUTTONS> m_pcIPLabelText{};
+    std::array<CTextControl*, IP_BUTTONS> m_pcIPButtonDataText{};
+    std::array<CCheckBoxControl*, IP_BUTTONS> m_pcIPButtonEnableCheck{};
+    std::array<CComboBoxControl*, IP_BUTTONS> m_pcIPButtonFormatCombo{};
+    std::array<CComboBoxControl*, IP_BUTTONS> m_pcIPButtonProtocolCombo{};
+    std::array<CTextControl*, IP_BUTTONS> m_pcIPButtonAddressText{};
+    std::array<CTextControl*, IP_BUTTONS> m_pcIPButtonPortText{};
+    std::array<CTextControl*, IP_BUTTONS> m_pcIPButtonLabelText{};
     // KVX gain change editor (type 6)
     CButtonControl* m_pcKVXGainColourButton = nullptr;
-    CTextControl* m_pcKVXDisplayOffsetText = nullptr;
-    CCheckBoxControl* m_pcKVXDisplayAsPercentageCheck = nullptr;
-    CCheckBoxControl* m_pcKVXMinimumValueMutesCheck = nullptr;
+    CTextControl* m_pcKVXGainOffsetText = nullptr;
+    CCheckBoxControl* m_pcKVXGainPercentageCheck = nullptr;
+    CCheckBoxControl* m_pcKVXGainMinMutesCheck = nullptr;
     CCheckBoxControl* m_pcKVXSubzoneCheck = nullptr;
-    CComboBoxControl* m_pcKVXGainIncrementCombo = nullptr;
+    CComboBoxControl* m_pcKVXGainStepCombo = nullptr;
     CKVXGainInfoListControl* m_pcKVXGainTargetList = nullptr;
-    CButtonControl* m_pcAddKVXGainButton = nullptr;
-    CButtonControl* m_pcRemoveKVXGainButton = nullptr;
+    CButtonControl* m_pcAddKVXGainTargetButton = nullptr;
+    CButtonControl* m_pcRemoveKVXGainTargetButton = nullptr;
     // KVX source select editor (type 7)
     CButtonControl* m_pcKVXSourceColourButton = nullptr;
-    CKVXSourceSelectListControl* m_pcKVXSourceStateList = nullptr;
+    CKVXSourceSelectListControl* m_pcKVXStateList = nullptr;
     CButtonControl* m_pcAddKVXStateButton = nullptr;
     CButtonControl* m_pcRemoveKVXStateButton = nullptr;
     CKVXChannelSourceDataListControl* m_pcKVXChannelTargetList = nullptr;
-    CButtonControl* m_pcAddKVXChannelButton = nullptr;
-    CButtonControl* m_pcRemoveKVXChannelButton = nullptr;
+    CButtonControl* m_pcAddKVXChannelTargetButton = nullptr;
+    CButtonControl* m_pcRemoveKVXChannelTargetButton = nullptr;
     // Timed Presets view
     CHB6TimedPresetListControl* m_pcTimedPresetList = nullptr;
     CDevicePresetListControl* m_pcTimedPresetTargetList = nullptr;

@@ -375,15 +375,15 @@ void CHB6ControlPanel::vDrawEditorCaptions(IGraphicsContext& c, const CXPRect& D
                     "IP Address", HB6_LEFT);
         vHB6Caption(c, D, m_pcKVXGainTargetList, CXPRect{nMid, K.top - nS(15, s), nTextRight, K.top}, i10,
                     "MAC Address", HB6_LEFT);
-        const CXPRect& inc = m_pcKVXGainIncrementCombo->m_cRect;
-        vHB6Caption(c, D, m_pcKVXGainIncrementCombo,
+        const CXPRect& inc = m_pcKVXGainStepCombo->m_cRect;
+        vHB6Caption(c, D, m_pcKVXGainStepCombo,
                     CXPRect{inc.left, inc.top, inc.right + nS(85, s), inc.bottom}, i10, "Gain Increment",
                     HB6_RIGHT);
-        const CXPRect& off = m_pcKVXDisplayOffsetText->m_cRect;
-        vHB6Caption(c, D, m_pcKVXDisplayOffsetText,
+        const CXPRect& off = m_pcKVXGainOffsetText->m_cRect;
+        vHB6Caption(c, D, m_pcKVXGainOffsetText,
                     CXPRect{off.left - nS(85, s), off.top, off.right, off.bottom}, i10, "Display Offset",
                     HB6_LEFT);
-        vHB6ValueBox(c, D, m_pcKVXDisplayOffsetText, 2);
+        vHB6ValueBox(c, D, m_pcKVXGainOffsetText, 2);
     }
 
     // Routing change.
@@ -407,14 +407,14 @@ void CHB6ControlPanel::vDrawEditorCaptions(IGraphicsContext& c, const CXPRect& D
 
     // Amplifier source select: its captions keep their design sizes at every scale.
     {
-        const CXPRect& X = m_pcKVXSourceStateList->m_cRect;
-        vHB6Caption(c, D, m_pcKVXSourceStateList, CXPRect{X.left, 80, X.left + 150, 110}, 14, "Source Select",
+        const CXPRect& X = m_pcKVXStateList->m_cRect;
+        vHB6Caption(c, D, m_pcKVXStateList, CXPRect{X.left, 80, X.left + 150, 110}, 14, "Source Select",
                     HB6_LEFT);
         CButtonControl* PC = m_pcKVXSourceColourButton;
         vHB6Caption(c, D, PC,
                     CXPRect{PC->m_cRect.left - 80, PC->m_cRect.top, PC->m_cRect.left, PC->m_cRect.bottom}, 10,
                     "Pane Colour", HB6_LEFT);
-        vHB6Caption(c, D, m_pcKVXSourceStateList, CXPRect{X.left, X.top - 15, X.right, X.top}, 10,
+        vHB6Caption(c, D, m_pcKVXStateList, CXPRect{X.left, X.top - 15, X.right, X.top}, 10,
                     "Source Select States", HB6_LEFT);
         const CXPRect& C = m_pcKVXChannelTargetList->m_cRect;
         const int32_t q = (C.right - C.left) / 6;
@@ -451,14 +451,14 @@ void CHB6ControlPanel::vDrawEditorCaptions(IGraphicsContext& c, const CXPRect& D
     }
 
     // IP command: the row captions end 5·s left of their boxes.
-    fnTitle(m_pcIPLabelText[0], 150, "IP Command", HB6_PANE_IP_COMMAND);
+    fnTitle(m_pcIPButtonLabelText[0], 150, "IP Command", HB6_PANE_IP_COMMAND);
     for (size_t i = 0; i < IP_BUTTONS; ++i)
     {
         for (const auto& [X, nLeft, pszText] :
-             {std::tuple<CBaseControl*, int32_t, const char*>{m_pcIPFormatCombo[i], 50, "Format"},
-              std::tuple<CBaseControl*, int32_t, const char*>{m_pcIPProtocolCombo[i], 60, "Protocol"},
-              std::tuple<CBaseControl*, int32_t, const char*>{m_pcIPAddressTextRow[i], 70, "IP Address"},
-              std::tuple<CBaseControl*, int32_t, const char*>{m_pcIPPortText[i], 40, "Port"}})
+             {std::tuple<CBaseControl*, int32_t, const char*>{m_pcIPButtonFormatCombo[i], 50, "Format"},
+              std::tuple<CBaseControl*, int32_t, const char*>{m_pcIPButtonProtocolCombo[i], 60, "Protocol"},
+              std::tuple<CBaseControl*, int32_t, const char*>{m_pcIPButtonAddressText[i], 70, "IP Address"},
+              std::tuple<CBaseControl*, int32_t, const char*>{m_pcIPButtonPortText[i], 40, "Port"}})
         {
             const CXPRect& r = X->m_cRect;
             vHB6Caption(
@@ -466,7 +466,7 @@ void CHB6ControlPanel::vDrawEditorCaptions(IGraphicsContext& c, const CXPRect& D
                 CXPRect{r.left - nS(static_cast<float>(nLeft), s), r.top, r.left - nS(5, s), r.bottom}, i10,
                 pszText, HB6_RIGHT);
         }
-        fnAbove(m_pcIPCommandText[i], "Command");
+        fnAbove(m_pcIPButtonDataText[i], "Command");
     }
 }
 

@@ -274,16 +274,16 @@ void CHB6ControlPanel::vLayoutEditors(int32_t W, int32_t H, float sx, float sy, 
     // Amplifier gain change: the subzone and mutes check boxes share one place.
     {
         const CXPRect step =
-            fnBox(m_pcKVXGainIncrementCombo, X0 + iScale(5), swatch.bottom + nHB6Len(10, s), 50, 15);
-        fnBox(m_pcKVXDisplayOffsetText, step.right + nHB6Len(90, s), step.top, 50, 15);
+            fnBox(m_pcKVXGainStepCombo, X0 + iScale(5), swatch.bottom + nHB6Len(10, s), 50, 15);
+        fnBox(m_pcKVXGainOffsetText, step.right + nHB6Len(90, s), step.top, 50, 15);
         const CXPRect percent =
-            fnBox(m_pcKVXDisplayAsPercentageCheck, X0 + iScale(5), step.bottom + nHB6Len(10, s), 200, 15);
-        fnBox(m_pcKVXMinimumValueMutesCheck, X0 + iScale(5), percent.bottom + nHB6Len(10, s), 200, 15);
+            fnBox(m_pcKVXGainPercentageCheck, X0 + iScale(5), step.bottom + nHB6Len(10, s), 200, 15);
+        fnBox(m_pcKVXGainMinMutesCheck, X0 + iScale(5), percent.bottom + nHB6Len(10, s), 200, 15);
         const CXPRect subzone =
             fnBox(m_pcKVXSubzoneCheck, X0 + iScale(5), percent.bottom + nHB6Len(10, s), 200, 15);
         const CXPRect list = cHB6Place(m_pcKVXGainTargetList, X0, subzone.bottom + nHB6Len(70, s), XR, B);
-        const CXPRect add = fnBox(m_pcAddKVXGainButton, list.left, list.top - nHB6Len(45, s), 20, 20);
-        fnBox(m_pcRemoveKVXGainButton, add.right + nHB6Len(5, s), list.top - nHB6Len(45, s), 20, 20);
+        const CXPRect add = fnBox(m_pcAddKVXGainTargetButton, list.left, list.top - nHB6Len(45, s), 20, 20);
+        fnBox(m_pcRemoveKVXGainTargetButton, add.right + nHB6Len(5, s), list.top - nHB6Len(45, s), 20, 20);
     }
     // Routing change: the upper list's height follows s, not sy.
     {
@@ -319,29 +319,29 @@ void CHB6ControlPanel::vLayoutEditors(int32_t W, int32_t H, float sx, float sy, 
     {
         const int32_t t = swatch.bottom + nHB6Len(30, s);
         const CXPRect states =
-            cHB6Place(m_pcKVXSourceStateList, X0, t, X0 + nHB6Len(150, sx), t + nHB6Len(75, sy));
+            cHB6Place(m_pcKVXStateList, X0, t, X0 + nHB6Len(150, sx), t + nHB6Len(75, sy));
         vHB6PairBeside(m_pcAddKVXStateButton, m_pcRemoveKVXStateButton, states, s);
         const CXPRect list = cHB6Place(m_pcKVXChannelTargetList, X0, mutes.bottom + nHB6Len(70, sy), XR, B);
-        fnBox(m_pcAddKVXChannelButton, list.right - nHB6Len(45, s), list.top - nHB6Len(25, s), 20, 20);
-        cHB6Place(m_pcRemoveKVXChannelButton, list.right - nHB6Len(20, s), list.top - nHB6Len(25, s),
+        fnBox(m_pcAddKVXChannelTargetButton, list.right - nHB6Len(45, s), list.top - nHB6Len(25, s), 20, 20);
+        cHB6Place(m_pcRemoveKVXChannelTargetButton, list.right - nHB6Len(20, s), list.top - nHB6Len(25, s),
                   list.right, list.top - nHB6Len(25, s) + nHB6Len(20, s));
     }
     // IP command: three rows, each int(135·sy) below the one before.
     for (size_t r = 0; r < IP_BUTTONS; ++r)
     {
         const int32_t D = static_cast<int32_t>(r) * nHB6Len(135, sy);
-        const CXPRect enable = fnBox(m_pcIPEnableCheck[r], nHB6Len(381, sx) + nHB6Len(20, s),
+        const CXPRect enable = fnBox(m_pcIPButtonEnableCheck[r], nHB6Len(381, sx) + nHB6Len(20, s),
                                      swatch.bottom + nHB6Len(30, s) + D, 150, 15);
-        fnBox(m_pcIPLabelText[r], X0, enable.top, 50, 15);
+        fnBox(m_pcIPButtonLabelText[r], X0, enable.top, 50, 15);
         const CXPRect format =
-            fnBox(m_pcIPFormatCombo[r], X0 + nHB6Len(45, s), enable.bottom + nHB6Len(20, s), 50, 15);
+            fnBox(m_pcIPButtonFormatCombo[r], X0 + nHB6Len(45, s), enable.bottom + nHB6Len(20, s), 50, 15);
         const CXPRect protocol =
-            fnBox(m_pcIPProtocolCombo[r], format.right + nHB6Len(60, s), format.top, 50, 15);
+            fnBox(m_pcIPButtonProtocolCombo[r], format.right + nHB6Len(60, s), format.top, 50, 15);
         const CXPRect address =
-            fnBox(m_pcIPAddressTextRow[r], protocol.right + nHB6Len(80, s), format.top, 80, 15);
-        fnBox(m_pcIPPortText[r], address.right + nHB6Len(45, s), format.top, 50, 15);
+            fnBox(m_pcIPButtonAddressText[r], protocol.right + nHB6Len(80, s), format.top, 80, 15);
+        fnBox(m_pcIPButtonPortText[r], address.right + nHB6Len(45, s), format.top, 50, 15);
         const int32_t t = format.bottom + nHB6Len(30, s);
-        cHB6Place(m_pcIPCommandText[r], X0, t, XR, t + nHB6Len(15, s));
+        cHB6Place(m_pcIPButtonDataText[r], X0, t, XR, t + nHB6Len(15, s));
     }
     // Timed presets: the target list's height takes both int(150·sy) and s.
     {

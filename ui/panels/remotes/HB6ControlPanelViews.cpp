@@ -167,25 +167,25 @@ std::vector<CBaseControl*> CHB6ControlPanel::vecEditorControls(int32_t nType) co
     {
         std::vector<CBaseControl*> vec;
         for (size_t b = 0; b < IP_BUTTONS; ++b)
-            vec.insert(vec.end(), {m_pcIPCommandText[b], m_pcIPEnableCheck[b], m_pcIPFormatCombo[b],
-                                   m_pcIPProtocolCombo[b], m_pcIPAddressTextRow[b], m_pcIPPortText[b],
-                                   m_pcIPLabelText[b]});
+            vec.insert(vec.end(), {m_pcIPButtonDataText[b], m_pcIPButtonEnableCheck[b], m_pcIPButtonFormatCombo[b],
+                                   m_pcIPButtonProtocolCombo[b], m_pcIPButtonAddressText[b], m_pcIPButtonPortText[b],
+                                   m_pcIPButtonLabelText[b]});
         vec.push_back(m_pcIPCommandColourButton);
         return vec;
     }
     case HB6_PANE_KVX_GAIN_CHANGE:
         // The display offset and "Minimum Value Mutes" exist, but no pane shows them.
-        return {m_pcKVXGainIncrementCombo, m_pcKVXDisplayAsPercentageCheck,
+        return {m_pcKVXGainStepCombo, m_pcKVXGainPercentageCheck,
                 m_pcKVXSubzoneCheck,       m_pcKVXGainColourButton,
-                m_pcKVXGainTargetList,     m_pcAddKVXGainButton,
-                m_pcRemoveKVXGainButton};
+                m_pcKVXGainTargetList,     m_pcAddKVXGainTargetButton,
+                m_pcRemoveKVXGainTargetButton};
     case HB6_PANE_KVX_SOURCE_SELECT:
-        return {m_pcKVXSourceStateList,
+        return {m_pcKVXStateList,
                 m_pcAddKVXStateButton,
                 m_pcRemoveKVXStateButton,
                 m_pcKVXChannelTargetList,
-                m_pcAddKVXChannelButton,
-                m_pcRemoveKVXChannelButton,
+                m_pcAddKVXChannelTargetButton,
+                m_pcRemoveKVXChannelTargetButton,
                 m_pcKVXSourceColourButton};
     case HB6_PANE_GF_SERIES_SOURCE_SELECT:
         return {m_pcGFStateList,    m_pcAddGFStateButton,
@@ -293,8 +293,8 @@ void CHB6ControlPanel::vShowPaneControls(bool bShow)
             for (CBaseControl* pc : vecEditorControls(t))
                 if (pc)
                     pc->vSetVisible(false);
-    m_pcKVXDisplayOffsetText->vSetVisible(false);
-    m_pcKVXMinimumValueMutesCheck->vSetVisible(false);
+    m_pcKVXGainOffsetText->vSetVisible(false);
+    m_pcKVXGainMinMutesCheck->vSetVisible(false);
     for (CBaseControl* pc : vecEditorControls(nType))
         if (pc)
             pc->vSetVisible(bShow);
@@ -542,7 +542,7 @@ void CHB6ControlPanel::vRefreshKVXGainChangeEditor()
 
 void CHB6ControlPanel::vRefreshKVXSourceSelectEditor()
 {
-    vClampList(m_pcKVXSourceStateList);
+    vClampList(m_pcKVXStateList);
     vClampList(m_pcPageList);
 }
 

@@ -99,8 +99,8 @@ protected:
             for (CBaseControl* pc : panel().vecEditorControls(t))
                 if (pc && pc->bIsVisible())
                     set.insert(pc);
-        for (CBaseControl* pc : {static_cast<CBaseControl*>(panel().m_pcKVXDisplayOffsetText),
-                                 static_cast<CBaseControl*>(panel().m_pcKVXMinimumValueMutesCheck)})
+        for (CBaseControl* pc : {static_cast<CBaseControl*>(panel().m_pcKVXGainOffsetText),
+                                 static_cast<CBaseControl*>(panel().m_pcKVXGainMinMutesCheck)})
             if (pc->bIsVisible())
                 set.insert(pc);
         return set;
@@ -228,8 +228,8 @@ TEST_F(HB6PanelTest, EachPaneTypeShowsItsOwnEditorOnly)
                 setExpected.insert(c);
         EXPECT_EQ(setShownEditorControls(), setExpected);
         // The amplifier gain pane never shows its display offset or "Minimum Value Mutes".
-        EXPECT_FALSE(panel().m_pcKVXDisplayOffsetText->bIsVisible());
-        EXPECT_FALSE(panel().m_pcKVXMinimumValueMutesCheck->bIsVisible());
+        EXPECT_FALSE(panel().m_pcKVXGainOffsetText->bIsVisible());
+        EXPECT_FALSE(panel().m_pcKVXGainMinMutesCheck->bIsVisible());
         // The swatch shows the pane's colour.
         CButtonControl* pcSwatch = nullptr;
         for (CBaseControl* c : panel().vecEditorControls(t))
@@ -744,29 +744,29 @@ CBaseControl* pcHB6Named(CHB6ControlPanel& p, const std::string& strName)
         {"state sources", p.m_pcStateSourceList},
         {"add state source", p.m_pcAddStateSourceButton},
         {"device sources", p.m_pcAvailableSourceList},
-        {"IP label 0", p.m_pcIPLabelText[0]},
-        {"IP enable 0", p.m_pcIPEnableCheck[0]},
-        {"IP format 0", p.m_pcIPFormatCombo[0]},
-        {"IP protocol 0", p.m_pcIPProtocolCombo[0]},
-        {"IP address 0", p.m_pcIPAddressTextRow[0]},
-        {"IP port 0", p.m_pcIPPortText[0]},
-        {"IP command 0", p.m_pcIPCommandText[0]},
-        {"IP enable 2", p.m_pcIPEnableCheck[2]},
-        {"IP command 2", p.m_pcIPCommandText[2]},
-        {"KVX increment", p.m_pcKVXGainIncrementCombo},
-        {"KVX offset", p.m_pcKVXDisplayOffsetText},
-        {"KVX percentage", p.m_pcKVXDisplayAsPercentageCheck},
-        {"KVX mutes", p.m_pcKVXMinimumValueMutesCheck},
+        {"IP label 0", p.m_pcIPButtonLabelText[0]},
+        {"IP enable 0", p.m_pcIPButtonEnableCheck[0]},
+        {"IP format 0", p.m_pcIPButtonFormatCombo[0]},
+        {"IP protocol 0", p.m_pcIPButtonProtocolCombo[0]},
+        {"IP address 0", p.m_pcIPButtonAddressText[0]},
+        {"IP port 0", p.m_pcIPButtonPortText[0]},
+        {"IP command 0", p.m_pcIPButtonDataText[0]},
+        {"IP enable 2", p.m_pcIPButtonEnableCheck[2]},
+        {"IP command 2", p.m_pcIPButtonDataText[2]},
+        {"KVX increment", p.m_pcKVXGainStepCombo},
+        {"KVX offset", p.m_pcKVXGainOffsetText},
+        {"KVX percentage", p.m_pcKVXGainPercentageCheck},
+        {"KVX mutes", p.m_pcKVXGainMinMutesCheck},
         {"KVX subzone", p.m_pcKVXSubzoneCheck},
         {"KVX gains", p.m_pcKVXGainTargetList},
-        {"KVX add gain", p.m_pcAddKVXGainButton},
-        {"KVX remove gain", p.m_pcRemoveKVXGainButton},
-        {"KVX states", p.m_pcKVXSourceStateList},
+        {"KVX add gain", p.m_pcAddKVXGainTargetButton},
+        {"KVX remove gain", p.m_pcRemoveKVXGainTargetButton},
+        {"KVX states", p.m_pcKVXStateList},
         {"KVX add state", p.m_pcAddKVXStateButton},
         {"KVX remove state", p.m_pcRemoveKVXStateButton},
         {"KVX channels", p.m_pcKVXChannelTargetList},
-        {"KVX add channel", p.m_pcAddKVXChannelButton},
-        {"KVX remove channel", p.m_pcRemoveKVXChannelButton},
+        {"KVX add channel", p.m_pcAddKVXChannelTargetButton},
+        {"KVX remove channel", p.m_pcRemoveKVXChannelTargetButton},
         {"GF states", p.m_pcGFStateList},
         {"GF add state", p.m_pcAddGFStateButton},
         {"GF remove state", p.m_pcRemoveGFStateButton},
