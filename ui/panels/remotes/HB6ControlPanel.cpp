@@ -442,13 +442,13 @@ void CHB6ControlPanel::vBuildTimedPresetView()
     m_pcTimedPresetList =
         pcList<CHB6TimedPresetListControl>(HB6_PARAM_SELECTED_TIMED_PRESET, 300, 150, 0, TIM);
     m_pcTimedPresetTargetList = pcList<CDevicePresetListControl>(78, 150, 150, 0, TIM);
-    m_pcTimedDevicePresetList = pcList<CDevicePresetListControl>(79, 150, 350, 0, TIM);
-    m_pcAddTimedPresetButton = pcArrow(HB6_PARAM_ADD_TIMED_PRESET_TARGET, true, TIM);
-    m_pcRemoveTimedPresetButton = pcArrow(HB6_PARAM_REMOVE_TIMED_PRESET_TARGET, false, TIM);
-    m_pcTimedHourText = pcText(HB6_PARAM_TIMED_PRESET_HOUR, 25, 15, 0x460000, 0, 23, TIM);
-    m_pcTimedMinuteText = pcText(HB6_PARAM_TIMED_PRESET_MINUTE, 25, 15, 0x460000, 0, 59, TIM);
+    m_pcTimedPresetAvailableList = pcList<CDevicePresetListControl>(79, 150, 350, 0, TIM);
+    m_pcAddTimedPresetTargetButton = pcArrow(HB6_PARAM_ADD_TIMED_PRESET_TARGET, true, TIM);
+    m_pcRemoveTimedPresetTargetButton = pcArrow(HB6_PARAM_REMOVE_TIMED_PRESET_TARGET, false, TIM);
+    m_pcTimedPresetHourText = pcText(HB6_PARAM_TIMED_PRESET_HOUR, 25, 15, 0x460000, 0, 23, TIM);
+    m_pcTimedPresetMinuteText = pcText(HB6_PARAM_TIMED_PRESET_MINUTE, 25, 15, 0x460000, 0, 59, TIM);
     for (int32_t d = 0; d < WEEKDAYS; ++d)
-        m_pcTimedDayCheck[static_cast<size_t>(d)] =
+        m_pcTimedPresetDayCheck[static_cast<size_t>(d)] =
             pcCheck(HB6_PARAM_TIMED_PRESET_DAY + d, "", 15, 15, 0x440000, TIM);
 }
 

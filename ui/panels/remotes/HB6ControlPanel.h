@@ -314,12 +314,12 @@ public:
     // Timed Presets view
     CHB6TimedPresetListControl* m_pcTimedPresetList = nullptr;
     CDevicePresetListControl* m_pcTimedPresetTargetList = nullptr;
-    CDevicePresetListControl* m_pcTimedDevicePresetList = nullptr;
-    CButtonControl* m_pcAddTimedPresetButton = nullptr;
-    CButtonControl* m_pcRemoveTimedPresetButton = nullptr;
-    CTextControl* m_pcTimedHourText = nullptr;
-    CTextControl* m_pcTimedMinuteText = nullptr;
-    std::array<CCheckBoxControl*, WEEKDAYS> m_pcTimedDayCheck{};
+    CDevicePresetListControl* m_pcTimedPresetAvailableList = nullptr;
+    CButtonControl* m_pcAddTimedPresetTargetButton = nullptr;
+    CButtonControl* m_pcRemoveTimedPresetTargetButton = nullptr;
+    CTextControl* m_pcTimedPresetHourText = nullptr;
+    CTextControl* m_pcTimedPresetMinuteText = nullptr;
+    std::array<CCheckBoxControl*, WEEKDAYS> m_pcTimedPresetDayCheck{};
 
 protected:
     void vLayoutForView(int32_t nView) override;

@@ -477,7 +477,7 @@ void CHB6ControlPanel::vDrawTimedPresetCaptions(IGraphicsContext& c, const CXPRe
     vHB6Caption(c, D, m_pcTimedPresetTargetList,
                 CXPRect{T.left, T.top - nS(15, s), T.left + nS(150, s), T.top}, i10, "Presets Recalled",
                 HB6_LEFT);
-    vHB6Caption(c, D, m_pcTimedDevicePresetList, rHB6Above(m_pcTimedDevicePresetList->m_cRect, 15, s), i10,
+    vHB6Caption(c, D, m_pcTimedPresetAvailableList, rHB6Above(m_pcTimedPresetAvailableList->m_cRect, 15, s), i10,
                 "Presets Available", HB6_LEFT);
     if (bHB6Shown(m_pcTimedPresetList))
     {
@@ -486,9 +486,9 @@ void CHB6ControlPanel::vDrawTimedPresetCaptions(IGraphicsContext& c, const CXPRe
         vDrawTextRotated(c, CXPRect{x, y, x + nS(100, s), y + nS(14, s)}, s_strHB6Font, nS(9, s),
                          CXPString("Enabled"), HB6_LEFT_TOP, m_cTextStyle.m_cColour, 270);
     }
-    const CXPRect& H = m_pcTimedHourText->m_cRect;
-    const CXPRect& Dl = m_pcTimedDevicePresetList->m_cRect;
-    vHB6Caption(c, D, m_pcTimedHourText, CXPRect{Dl.left, H.top, Dl.left + nS(60, s), H.bottom}, i10,
+    const CXPRect& H = m_pcTimedPresetHourText->m_cRect;
+    const CXPRect& Dl = m_pcTimedPresetAvailableList->m_cRect;
+    vHB6Caption(c, D, m_pcTimedPresetHourText, CXPRect{Dl.left, H.top, Dl.left + nS(60, s), H.bottom}, i10,
                 "Schedule :", HB6_CENTRE);
     // A heading over a box: 10·s wider each side, from 12·s to 2·s above it.
     const auto fnOver = [&](CBaseControl* pc, const char* pszText)
@@ -498,9 +498,9 @@ void CHB6ControlPanel::vDrawTimedPresetCaptions(IGraphicsContext& c, const CXPRe
                     CXPRect{r.left - nS(10, s), r.top - nS(12, s), r.right + nS(10, s), r.top - nS(2, s)},
                     i10, pszText, HB6_CENTRE);
     };
-    fnOver(m_pcTimedHourText, "HH");
-    fnOver(m_pcTimedMinuteText, "MM");
+    fnOver(m_pcTimedPresetHourText, "HH");
+    fnOver(m_pcTimedPresetMinuteText, "MM");
     const char* const apszDays[WEEKDAYS] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     for (size_t d = 0; d < WEEKDAYS; ++d)
-        fnOver(m_pcTimedDayCheck[d], apszDays[d]);
+        fnOver(m_pcTimedPresetDayCheck[d], apszDays[d]);
 }

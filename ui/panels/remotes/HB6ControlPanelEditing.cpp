@@ -193,13 +193,13 @@ void CHB6ControlPanel::vAddTimedPresetTarget()
     CHB6TimedPresetRecallItemData* pcTimed = pcHB6SelectedTimedPreset(*m_pcDevice);
     if (!pcTimed)
         return;
-    if (!m_pcTimedDevicePresetList->m_vecTargets.empty())
+    if (!m_pcTimedPresetAvailableList->m_vecTargets.empty())
     {
         const int64_t ll = pcTimed->llGetEncodedSize();
         if (!CHB6Device::bMayAddTo(ll > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ll),
                                    CHB6Device::ADD_PRESET))
             return;
-        pcTimed->m_vecTargets.push_back(m_pcTimedDevicePresetList->cGetSelectedTarget());
+        pcTimed->m_vecTargets.push_back(m_pcTimedPresetAvailableList->cGetSelectedTarget());
     }
     vRefreshTimedPresetEditor();
 }

@@ -345,17 +345,17 @@ void CHB6ControlPanel::vLayoutEditors(int32_t W, int32_t H, float sx, float sy, 
     }
     // Timed presets: the target list's height takes both int(150·sy) and s.
     {
-        const CXPRect hour = fnBox(m_pcTimedHourText, X0 + nHB6Len(70, s), nHB6Len(90, s), 25, 15);
-        fnBox(m_pcTimedMinuteText, hour.right + nHB6Len(5, s), hour.top, 25, 15);
+        const CXPRect hour = fnBox(m_pcTimedPresetHourText, X0 + nHB6Len(70, s), nHB6Len(90, s), 25, 15);
+        fnBox(m_pcTimedPresetMinuteText, hour.right + nHB6Len(5, s), hour.top, 25, 15);
         for (size_t d = 0; d < WEEKDAYS; ++d)
-            fnBox(m_pcTimedDayCheck[d], X0 + nHB6Len(150 + 30 * static_cast<int32_t>(d), s), hour.top, 15,
+            fnBox(m_pcTimedPresetDayCheck[d], X0 + nHB6Len(150 + 30 * static_cast<int32_t>(d), s), hour.top, 15,
                   15);
         const int32_t t = nHB6Len(130, s);
         const CXPRect list = cHB6Place(m_pcTimedPresetTargetList, X0, t, XR,
                                        t + nHB6Trunc(static_cast<float>(nHB6Len(150, sy)) * s));
         const CXPRect remove =
-            cHB6PairUnder(m_pcAddTimedPresetButton, m_pcRemoveTimedPresetButton, list, s, nHB6Len(24, sy));
-        cHB6Place(m_pcTimedDevicePresetList, X0, remove.bottom + nHB6Len(5, s), XR, B);
+            cHB6PairUnder(m_pcAddTimedPresetTargetButton, m_pcRemoveTimedPresetTargetButton, list, s, nHB6Len(24, sy));
+        cHB6Place(m_pcTimedPresetAvailableList, X0, remove.bottom + nHB6Len(5, s), XR, B);
     }
     // GF-series source select: margins of 6 at the right and bottom.
     {

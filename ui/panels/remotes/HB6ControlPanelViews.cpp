@@ -310,10 +310,10 @@ void CHB6ControlPanel::vShowTimedPresetControls(bool bShow)
     const bool bEnabled = nSelected >= 0 && nSelected < static_cast<int32_t>(HB6_TIMED_PRESETS) &&
                           m_pcDevice->m_acTimedPresets[static_cast<size_t>(nSelected)].bIsEnabled();
     const bool e = bShow && bEnabled;
-    std::vector<CBaseControl*> vec = {m_pcTimedPresetTargetList, m_pcTimedDevicePresetList,
-                                      m_pcAddTimedPresetButton,  m_pcRemoveTimedPresetButton,
-                                      m_pcTimedHourText,         m_pcTimedMinuteText};
-    vec.insert(vec.end(), m_pcTimedDayCheck.begin(), m_pcTimedDayCheck.end());
+    std::vector<CBaseControl*> vec = {m_pcTimedPresetTargetList, m_pcTimedPresetAvailableList,
+                                      m_pcAddTimedPresetTargetButton,  m_pcRemoveTimedPresetTargetButton,
+                                      m_pcTimedPresetHourText,         m_pcTimedPresetMinuteText};
+    vec.insert(vec.end(), m_pcTimedPresetDayCheck.begin(), m_pcTimedPresetDayCheck.end());
     for (CBaseControl* pc : vec)
         if (pc)
             pc->vSetVisible(e);
@@ -552,7 +552,7 @@ void CHB6ControlPanel::vRefreshTimedPresetEditor()
     if (n < 0 || n >= static_cast<int32_t>(HB6_TIMED_PRESETS))
         return;
     vFillPresetLists(m_pcDevice->m_acTimedPresets[static_cast<size_t>(n)].m_vecTargets,
-                     *m_pcTimedPresetTargetList, *m_pcTimedDevicePresetList);
+                     *m_pcTimedPresetTargetList, *m_pcTimedPresetAvailableList);
 }
 
 // ---------------------------------------------------------------- the GF-series choosers

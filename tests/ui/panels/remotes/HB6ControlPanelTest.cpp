@@ -291,17 +291,17 @@ TEST_F(HB6PanelTest, TimedPresetEditorOnlyForAnEnabledTimedPreset)
 {
     m_pcDevice->m_nSelectedTimedPreset = 3;
     panel().vSetView(CHB6ControlPanel::VIEW_TIMED_PRESETS);
-    EXPECT_FALSE(panel().m_pcTimedHourText->bIsVisible());
-    EXPECT_FALSE(panel().m_pcTimedDayCheck[0]->bIsVisible());
+    EXPECT_FALSE(panel().m_pcTimedPresetHourText->bIsVisible());
+    EXPECT_FALSE(panel().m_pcTimedPresetDayCheck[0]->bIsVisible());
     m_pcDevice->m_acTimedPresets[3].m_ucSchedule[0] |= 1;
     panel().vUpdateControls();
-    EXPECT_TRUE(panel().m_pcTimedHourText->bIsVisible());
-    EXPECT_TRUE(panel().m_pcTimedDayCheck[6]->bIsVisible());
-    EXPECT_TRUE(panel().m_pcAddTimedPresetButton->bIsVisible());
+    EXPECT_TRUE(panel().m_pcTimedPresetHourText->bIsVisible());
+    EXPECT_TRUE(panel().m_pcTimedPresetDayCheck[6]->bIsVisible());
+    EXPECT_TRUE(panel().m_pcAddTimedPresetTargetButton->bIsVisible());
     // An index out of range counts as no enabled preset.
     m_pcDevice->m_nSelectedTimedPreset = 10;
     panel().vUpdateControls();
-    EXPECT_FALSE(panel().m_pcTimedHourText->bIsVisible());
+    EXPECT_FALSE(panel().m_pcTimedPresetHourText->bIsVisible());
 }
 
 TEST_F(HB6PanelTest, NetworkFieldsFollowTheEditorAndDHCP)
@@ -364,13 +364,13 @@ TEST_F(HB6PanelTest, TimedPresetTargetsComeAndGoOnTheSelectedTimedPreset)
     m_pcDevice->m_nSelectedTimedPreset = 4;
     m_pcDevice->m_acTimedPresets[4].m_ucSchedule[0] |= 1;
     panel().vSetView(CHB6ControlPanel::VIEW_TIMED_PRESETS);
-    ASSERT_EQ(panel().m_pcTimedDevicePresetList->m_vecTargets.size(), 3u);
-    panel().m_pcTimedDevicePresetList->m_nSelectedRow = 2;
+    ASSERT_EQ(panel().m_pcTimedPresetAvailableList->m_vecTargets.size(), 3u);
+    panel().m_pcTimedPresetAvailableList->m_nSelectedRow = 2;
     panel().vAddTimedPresetTarget();
     ASSERT_EQ(m_pcDevice->m_acTimedPresets[4].m_vecTargets.size(), 1u);
     EXPECT_EQ(m_pcDevice->m_acTimedPresets[4].m_vecTargets[0].m_lPresetIndex, 2);
     EXPECT_TRUE(m_pcDevice->m_acTimedPresets[3].m_vecTargets.empty());
-    EXPECT_TRUE(panel().m_pcTimedDevicePresetList->m_vecTargets.empty());
+    EXPECT_TRUE(panel().m_pcTimedPresetAvailableList->m_vecTargets.empty());
     panel().m_pcTimedPresetTargetList->m_nSelectedRow = 0;
     panel().vRemoveTimedPresetTarget();
     EXPECT_TRUE(m_pcDevice->m_acTimedPresets[4].m_vecTargets.empty());
@@ -776,14 +776,14 @@ CBaseControl* pcHB6Named(CHB6ControlPanel& p, const std::string& strName)
         {"GF remove", p.m_pcRemoveGFSourceButton},
         {"GF type", p.m_pcGFSourceTypeCombo},
         {"GF channel", p.m_pcGFSourceChannelCombo},
-        {"hour", p.m_pcTimedHourText},
-        {"minute", p.m_pcTimedMinuteText},
-        {"monday", p.m_pcTimedDayCheck[0]},
-        {"sunday", p.m_pcTimedDayCheck[6]},
+        {"hour", p.m_pcTimedPresetHourText},
+        {"minute", p.m_pcTimedPresetMinuteText},
+        {"monday", p.m_pcTimedPresetDayCheck[0]},
+        {"sunday", p.m_pcTimedPresetDayCheck[6]},
         {"timed targets", p.m_pcTimedPresetTargetList},
-        {"add timed", p.m_pcAddTimedPresetButton},
-        {"remove timed", p.m_pcRemoveTimedPresetButton},
-        {"timed available", p.m_pcTimedDevicePresetList},
+        {"add timed", p.m_pcAddTimedPresetTargetButton},
+        {"remove timed", p.m_pcRemoveTimedPresetTargetButton},
+        {"timed available", p.m_pcTimedPresetAvailableList},
     };
     const auto it = m.find(strName);
     return it == m.end() ? nullptr : it->second;
