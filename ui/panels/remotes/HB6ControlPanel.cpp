@@ -282,8 +282,7 @@ void CHB6ControlPanel::vBuildSettingsSecond()
     m_pcBezelFollowsPaneCheck =
         pcCheck(HB6_PARAM_BEZEL_FOLLOWS_PANE, "Bezel Colour Follows Pane", 195, 15, 0x40001, SET);
     m_pcBezelColourButton = pcButton(HB6_PARAM_BEZEL_COLOUR, "", 30, 20, 10, SET);
-    m_pcDSTEnableCheck =
-        pcCheck(HB6_PARAM_DST_ENABLE, "Enable Daylight Savings", 195, 15, 0x40001, SET);
+    m_pcDSTEnableCheck = pcCheck(HB6_PARAM_DST_ENABLE, "Enable Daylight Savings", 195, 15, 0x40001, SET);
     m_pcAdvancedIPButton = pcButton(HB6_PARAM_ADVANCED_IP, "Advanced", 50, 15, 10, SET);
     m_pcDHCPCheck = pcCheck(HB6_PARAM_DHCP, "", 10, 10, 0x40001, SET);
     m_pcIPAddressText = pcText(HB6_PARAM_IP_ADDRESS, 100, 15, 0x440000, 0, 0, SET);
@@ -322,8 +321,7 @@ void CHB6ControlPanel::vBuildGainEditor()
     m_pcGainOffsetText = pcText(HB6_PARAM_GAIN_DISPLAY_OFFSET, 50, 15, 0x441401, -3000, 3000, PAN);
     m_pcGainPercentageCheck =
         pcCheck(HB6_PARAM_GAIN_AS_PERCENTAGE, "Display As Percentage", 200, 15, 0x440000, PAN);
-    m_pcGainMinMutesCheck =
-        pcCheck(HB6_PARAM_GAIN_MIN_MUTES, "Minimum Value Mutes", 200, 15, 0x440000, PAN);
+    m_pcGainMinMutesCheck = pcCheck(HB6_PARAM_GAIN_MIN_MUTES, "Minimum Value Mutes", 200, 15, 0x440000, PAN);
 }
 
 void CHB6ControlPanel::vBuildRoutingEditor()
@@ -359,13 +357,11 @@ void CHB6ControlPanel::vBuildGFEditor()
 {
     const uint64_t PAN = ulViewMask({VIEW_PANES});
     m_pcGFColourButton = pcSwatch(PAN);
-    m_pcGFStateList =
-        pcList<CGFSeriesSourceSelectListControl>(HB6_PARAM_SELECTED_GF_STATE, 150, 75, 0, PAN);
+    m_pcGFStateList = pcList<CGFSeriesSourceSelectListControl>(HB6_PARAM_SELECTED_GF_STATE, 150, 75, 0, PAN);
     m_pcAddGFStateButton = pcButton(HB6_PARAM_ADD_GF_STATE, "+", 40, 20, 10, PAN);
     m_pcRemoveGFStateButton = pcButton(HB6_PARAM_REMOVE_GF_STATE, "-", 40, 20, 10, PAN);
     m_pcGFStateSourceList = pcList<CGFSeriesSourcesEnabledListControl>(134, 150, 80, 0, PAN);
-    m_pcGFChannelTree =
-        pcList<CGFSeriesDSPChannelListControl>(HB6_PARAM_GF_CHANNEL_TREE, 150, 250, 0, PAN);
+    m_pcGFChannelTree = pcList<CGFSeriesDSPChannelListControl>(HB6_PARAM_GF_CHANNEL_TREE, 150, 250, 0, PAN);
     m_pcAddGFSourceButton = pcArrow(HB6_PARAM_ADD_GF_STATE_SOURCE, true, PAN);
     m_pcRemoveGFSourceButton = pcArrow(HB6_PARAM_REMOVE_GF_STATE_SOURCE, false, PAN);
     m_pcGFSourceTypeCombo = pcCombo(HB6_PARAM_GF_SOURCE_TYPE, 50, 15, PAN);
@@ -383,7 +379,8 @@ void CHB6ControlPanel::vBuildIPEditor()
     {
         const size_t i = static_cast<size_t>(b);
         m_pcIPButtonDataText[i] = pcText(HB6_PARAM_IP_BUTTON_DATA, 50, 15, 0x460000, 0, 0, PAN, b);
-        m_pcIPButtonEnableCheck[i] = pcCheck(HB6_PARAM_IP_BUTTON_ENABLED, "Enable", 150, 15, 0x440000, PAN, b);
+        m_pcIPButtonEnableCheck[i] =
+            pcCheck(HB6_PARAM_IP_BUTTON_ENABLED, "Enable", 150, 15, 0x440000, PAN, b);
         m_pcIPButtonFormatCombo[i] = pcCombo(HB6_PARAM_IP_BUTTON_FORMAT, 50, 15, PAN, b);
         m_pcIPButtonFormatCombo[i]->vAddItem(CXPString("Hex"), 0);
         m_pcIPButtonFormatCombo[i]->vAddItem(CXPString("ASCII"), 1);

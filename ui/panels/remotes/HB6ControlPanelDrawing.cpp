@@ -376,9 +376,8 @@ void CHB6ControlPanel::vDrawEditorCaptions(IGraphicsContext& c, const CXPRect& D
         vHB6Caption(c, D, m_pcKVXGainTargetList, CXPRect{nMid, K.top - nS(15, s), nTextRight, K.top}, i10,
                     "MAC Address", HB6_LEFT);
         const CXPRect& inc = m_pcKVXGainStepCombo->m_cRect;
-        vHB6Caption(c, D, m_pcKVXGainStepCombo,
-                    CXPRect{inc.left, inc.top, inc.right + nS(85, s), inc.bottom}, i10, "Gain Increment",
-                    HB6_RIGHT);
+        vHB6Caption(c, D, m_pcKVXGainStepCombo, CXPRect{inc.left, inc.top, inc.right + nS(85, s), inc.bottom},
+                    i10, "Gain Increment", HB6_RIGHT);
         const CXPRect& off = m_pcKVXGainOffsetText->m_cRect;
         vHB6Caption(c, D, m_pcKVXGainOffsetText,
                     CXPRect{off.left - nS(85, s), off.top, off.right, off.bottom}, i10, "Display Offset",
@@ -429,8 +428,8 @@ void CHB6ControlPanel::vDrawEditorCaptions(IGraphicsContext& c, const CXPRect& D
     // GF-series source select.
     {
         const CXPRect& X = m_pcGFStateList->m_cRect;
-        vHB6Caption(c, D, m_pcGFStateList, CXPRect{X.left, nS(80, s), X.left + nS(200, s), nS(105, s)},
-                    i14, "GF Series Source Select", HB6_LEFT);
+        vHB6Caption(c, D, m_pcGFStateList, CXPRect{X.left, nS(80, s), X.left + nS(200, s), nS(105, s)}, i14,
+                    "GF Series Source Select", HB6_LEFT);
         CButtonControl* PC = m_pcGFColourButton;
         vHB6Caption(
             c, D, PC,
@@ -477,8 +476,8 @@ void CHB6ControlPanel::vDrawTimedPresetCaptions(IGraphicsContext& c, const CXPRe
     vHB6Caption(c, D, m_pcTimedPresetTargetList,
                 CXPRect{T.left, T.top - nS(15, s), T.left + nS(150, s), T.top}, i10, "Presets Recalled",
                 HB6_LEFT);
-    vHB6Caption(c, D, m_pcTimedPresetAvailableList, rHB6Above(m_pcTimedPresetAvailableList->m_cRect, 15, s), i10,
-                "Presets Available", HB6_LEFT);
+    vHB6Caption(c, D, m_pcTimedPresetAvailableList, rHB6Above(m_pcTimedPresetAvailableList->m_cRect, 15, s),
+                i10, "Presets Available", HB6_LEFT);
     if (bHB6Shown(m_pcTimedPresetList))
     {
         const CXPRect& X = m_pcTimedPresetList->m_cRect;

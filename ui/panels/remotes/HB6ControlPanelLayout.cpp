@@ -151,8 +151,8 @@ void CHB6ControlPanel::vLayoutFrame(int32_t W, int32_t H, float sx, float sy, fl
                                    nLogoTop + nHB6Trunc(static_cast<float>(nLogoH) * s));
     const CXPRect name = cHB6Place(m_pcDeviceNameText, logo.right + nHB6Len(5, sx), nHB6Len(6, s),
                                    W - nHB6Len(163, sx), nHB6Len(6, s) + nHB6Len(25, s));
-    const CXPRect identify = cHB6Place(m_pcFlashIDButton, (W - iScale(6)) - nHB6Len(75, sx), name.top,
-                                       W - iScale(6), name.bottom);
+    const CXPRect identify =
+        cHB6Place(m_pcFlashIDButton, (W - iScale(6)) - nHB6Len(75, sx), name.top, W - iScale(6), name.bottom);
     cHB6Place(m_pcOnlineStateText, name.right + iScale(5), name.top, identify.left - iScale(5), name.bottom);
     const int32_t nUpgradeTop = name.bottom + nHB6Len(5, s);
     const CXPRect upgrade = cHB6Place(m_pcUpgradeFirmwareButton, name.right - nHB6Len(120, s), nUpgradeTop,
@@ -318,8 +318,7 @@ void CHB6ControlPanel::vLayoutEditors(int32_t W, int32_t H, float sx, float sy, 
     // Amplifier source select: the channel list starts where the gain editor's check boxes end.
     {
         const int32_t t = swatch.bottom + nHB6Len(30, s);
-        const CXPRect states =
-            cHB6Place(m_pcKVXStateList, X0, t, X0 + nHB6Len(150, sx), t + nHB6Len(75, sy));
+        const CXPRect states = cHB6Place(m_pcKVXStateList, X0, t, X0 + nHB6Len(150, sx), t + nHB6Len(75, sy));
         vHB6PairBeside(m_pcAddKVXStateButton, m_pcRemoveKVXStateButton, states, s);
         const CXPRect list = cHB6Place(m_pcKVXChannelTargetList, X0, mutes.bottom + nHB6Len(70, sy), XR, B);
         fnBox(m_pcAddKVXChannelTargetButton, list.right - nHB6Len(45, s), list.top - nHB6Len(25, s), 20, 20);
@@ -348,25 +347,23 @@ void CHB6ControlPanel::vLayoutEditors(int32_t W, int32_t H, float sx, float sy, 
         const CXPRect hour = fnBox(m_pcTimedPresetHourText, X0 + nHB6Len(70, s), nHB6Len(90, s), 25, 15);
         fnBox(m_pcTimedPresetMinuteText, hour.right + nHB6Len(5, s), hour.top, 25, 15);
         for (size_t d = 0; d < WEEKDAYS; ++d)
-            fnBox(m_pcTimedPresetDayCheck[d], X0 + nHB6Len(150 + 30 * static_cast<int32_t>(d), s), hour.top, 15,
-                  15);
+            fnBox(m_pcTimedPresetDayCheck[d], X0 + nHB6Len(150 + 30 * static_cast<int32_t>(d), s), hour.top,
+                  15, 15);
         const int32_t t = nHB6Len(130, s);
         const CXPRect list = cHB6Place(m_pcTimedPresetTargetList, X0, t, XR,
                                        t + nHB6Trunc(static_cast<float>(nHB6Len(150, sy)) * s));
-        const CXPRect remove =
-            cHB6PairUnder(m_pcAddTimedPresetTargetButton, m_pcRemoveTimedPresetTargetButton, list, s, nHB6Len(24, sy));
+        const CXPRect remove = cHB6PairUnder(m_pcAddTimedPresetTargetButton,
+                                             m_pcRemoveTimedPresetTargetButton, list, s, nHB6Len(24, sy));
         cHB6Place(m_pcTimedPresetAvailableList, X0, remove.bottom + nHB6Len(5, s), XR, B);
     }
     // GF-series source select: margins of 6 at the right and bottom.
     {
         const int32_t m2 = nHB6Len(715, sx);
         const int32_t t = nHB6Len(180, s);
-        const CXPRect states =
-            cHB6Place(m_pcGFStateList, X0, t, X0 + nHB6Len(150, sx), t + nHB6Len(100, sy));
+        const CXPRect states = cHB6Place(m_pcGFStateList, X0, t, X0 + nHB6Len(150, sx), t + nHB6Len(100, sy));
         vHB6PairBeside(m_pcAddGFStateButton, m_pcRemoveGFStateButton, states, s);
         const int32_t te = states.bottom + nHB6Len(20, sy);
-        const CXPRect enabled =
-            cHB6Place(m_pcGFStateSourceList, X0, te, W - iScale(6), te + nHB6Len(80, sy));
+        const CXPRect enabled = cHB6Place(m_pcGFStateSourceList, X0, te, W - iScale(6), te + nHB6Len(80, sy));
         const CXPRect dsp = cHB6Place(m_pcGFChannelTree, X0, enabled.bottom + nHB6Len(35, sy),
                                       nHB6Len(590, sx), H - iScale(6));
         const int32_t tb = enabled.bottom + nHB6Len(5, s);

@@ -142,57 +142,42 @@ std::vector<CBaseControl*> CHB6ControlPanel::vecEditorControls(int32_t nType) co
         return {m_pcPresetTargetList, m_pcAvailablePresetList, m_pcAddPresetButton, m_pcRemovePresetButton,
                 m_pcPresetColourButton};
     case HB6_PANE_GAIN_CHANGE:
-        return {m_pcGainTargetList,
-                m_pcGainTree,
-                m_pcAddGainButton,
-                m_pcRemoveGainButton,
-                m_pcGainMinText,
-                m_pcGainMaxText,
-                m_pcGainOffsetText,
-                m_pcGainStepCombo,
-                m_pcGainPercentageCheck,
-                m_pcGainMinMutesCheck,
-                m_pcGainColourButton};
+        return {m_pcGainTargetList,      m_pcGainTree,          m_pcAddGainButton,   m_pcRemoveGainButton,
+                m_pcGainMinText,         m_pcGainMaxText,       m_pcGainOffsetText,  m_pcGainStepCombo,
+                m_pcGainPercentageCheck, m_pcGainMinMutesCheck, m_pcGainColourButton};
     case HB6_PANE_ROUTING_CHANGE:
         return {m_pcRoutingTargetList, m_pcMuteTree, m_pcAddRoutingButton, m_pcRemoveRoutingButton,
                 m_pcRoutingColourButton};
     case HB6_PANE_SOURCE_SELECT:
-        return {m_pcOutputTargetList,        m_pcAvailableOutputList,
-                m_pcAddOutputButton,   m_pcRemoveOutputButton,
-                m_pcStateSourceList,         m_pcAvailableSourceList,
-                m_pcAddStateSourceButton,    m_pcRemoveStateSourceButton,
-                m_pcSourceStateList,         m_pcAddStateButton,
-                m_pcRemoveStateButton, m_pcSourceColourButton};
+        return {m_pcOutputTargetList,     m_pcAvailableOutputList,     m_pcAddOutputButton,
+                m_pcRemoveOutputButton,   m_pcStateSourceList,         m_pcAvailableSourceList,
+                m_pcAddStateSourceButton, m_pcRemoveStateSourceButton, m_pcSourceStateList,
+                m_pcAddStateButton,       m_pcRemoveStateButton,       m_pcSourceColourButton};
     case HB6_PANE_IP_COMMAND:
     {
         std::vector<CBaseControl*> vec;
         for (size_t b = 0; b < IP_BUTTONS; ++b)
-            vec.insert(vec.end(), {m_pcIPButtonDataText[b], m_pcIPButtonEnableCheck[b], m_pcIPButtonFormatCombo[b],
-                                   m_pcIPButtonProtocolCombo[b], m_pcIPButtonAddressText[b], m_pcIPButtonPortText[b],
-                                   m_pcIPButtonLabelText[b]});
+            vec.insert(vec.end(),
+                       {m_pcIPButtonDataText[b], m_pcIPButtonEnableCheck[b], m_pcIPButtonFormatCombo[b],
+                        m_pcIPButtonProtocolCombo[b], m_pcIPButtonAddressText[b], m_pcIPButtonPortText[b],
+                        m_pcIPButtonLabelText[b]});
         vec.push_back(m_pcIPCommandColourButton);
         return vec;
     }
     case HB6_PANE_KVX_GAIN_CHANGE:
         // The display offset and "Minimum Value Mutes" exist, but no pane shows them.
-        return {m_pcKVXGainStepCombo, m_pcKVXGainPercentageCheck,
-                m_pcKVXSubzoneCheck,       m_pcKVXGainColourButton,
-                m_pcKVXGainTargetList,     m_pcAddKVXGainTargetButton,
+        return {m_pcKVXGainStepCombo,         m_pcKVXGainPercentageCheck, m_pcKVXSubzoneCheck,
+                m_pcKVXGainColourButton,      m_pcKVXGainTargetList,      m_pcAddKVXGainTargetButton,
                 m_pcRemoveKVXGainTargetButton};
     case HB6_PANE_KVX_SOURCE_SELECT:
-        return {m_pcKVXStateList,
-                m_pcAddKVXStateButton,
-                m_pcRemoveKVXStateButton,
-                m_pcKVXChannelTargetList,
-                m_pcAddKVXChannelTargetButton,
-                m_pcRemoveKVXChannelTargetButton,
+        return {m_pcKVXStateList,         m_pcAddKVXStateButton,         m_pcRemoveKVXStateButton,
+                m_pcKVXChannelTargetList, m_pcAddKVXChannelTargetButton, m_pcRemoveKVXChannelTargetButton,
                 m_pcKVXSourceColourButton};
     case HB6_PANE_GF_SERIES_SOURCE_SELECT:
-        return {m_pcGFStateList,    m_pcAddGFStateButton,
-                m_pcRemoveGFStateButton,  m_pcGFStateSourceList,
-                m_pcGFChannelTree,     m_pcAddGFSourceButton,
-                m_pcRemoveGFSourceButton, m_pcGFSourceTypeCombo,
-                m_pcGFSourceChannelCombo, m_pcGFColourButton};
+        return {m_pcGFStateList,          m_pcAddGFStateButton,  m_pcRemoveGFStateButton,
+                m_pcGFStateSourceList,    m_pcGFChannelTree,     m_pcAddGFSourceButton,
+                m_pcRemoveGFSourceButton, m_pcGFSourceTypeCombo, m_pcGFSourceChannelCombo,
+                m_pcGFColourButton};
     default:
         return {};
     }
@@ -241,9 +226,9 @@ void CHB6ControlPanel::vUpdateControls()
     const int32_t nOffset = m_pcDevice->m_nClockOffset;
     m_pcSetDeviceTimeButton->vSetVisible(m_pcDevice->m_bServiceControls ||
                                          (bConnected && (nOffset < -60 || nOffset > 60)));
-    for (CBaseControl* pc :
-         {static_cast<CBaseControl*>(m_pcSetEVEFlashFileButton), static_cast<CBaseControl*>(m_pcSendRTCFrequencyButton),
-          static_cast<CBaseControl*>(m_pcRTCFrequencyText)})
+    for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcSetEVEFlashFileButton),
+                             static_cast<CBaseControl*>(m_pcSendRTCFrequencyButton),
+                             static_cast<CBaseControl*>(m_pcRTCFrequencyText)})
         pc->vSetVisible(m_pcDevice->m_bServiceControls);
     m_pcBezelColourButton->m_cColour = CXPColour(m_pcDevice->m_cSettings.m_ulBezelColour);
     vSetView(nGetCurrentView());
@@ -310,9 +295,9 @@ void CHB6ControlPanel::vShowTimedPresetControls(bool bShow)
     const bool bEnabled = nSelected >= 0 && nSelected < static_cast<int32_t>(HB6_TIMED_PRESETS) &&
                           m_pcDevice->m_acTimedPresets[static_cast<size_t>(nSelected)].bIsEnabled();
     const bool e = bShow && bEnabled;
-    std::vector<CBaseControl*> vec = {m_pcTimedPresetTargetList, m_pcTimedPresetAvailableList,
-                                      m_pcAddTimedPresetTargetButton,  m_pcRemoveTimedPresetTargetButton,
-                                      m_pcTimedPresetHourText,         m_pcTimedPresetMinuteText};
+    std::vector<CBaseControl*> vec = {m_pcTimedPresetTargetList,      m_pcTimedPresetAvailableList,
+                                      m_pcAddTimedPresetTargetButton, m_pcRemoveTimedPresetTargetButton,
+                                      m_pcTimedPresetHourText,        m_pcTimedPresetMinuteText};
     vec.insert(vec.end(), m_pcTimedPresetDayCheck.begin(), m_pcTimedPresetDayCheck.end());
     for (CBaseControl* pc : vec)
         if (pc)
@@ -327,8 +312,8 @@ void CHB6ControlPanel::vShowSettingsControls(bool bShow)
              m_pcLockButton, m_pcSetScreensaverButton, m_pcSetLogoButton, m_pcAddUserButton,
              m_pcDeleteUserButton, m_pcUserList, m_pcOrientationLeftButton, m_pcOrientationVerticalButton,
              m_pcOrientationRightButton, m_pcScreensaverTimeoutText, m_pcDisplayOffTimeoutText,
-             m_pcBezelOffTimeoutText, m_pcBezelFollowsPaneCheck, m_pcBezelColourButton,
-             m_pcDSTEnableCheck, m_pcDSTRegionCombo, m_pcAdvancedIPButton, m_pcIPAddressText})
+             m_pcBezelOffTimeoutText, m_pcBezelFollowsPaneCheck, m_pcBezelColourButton, m_pcDSTEnableCheck,
+             m_pcDSTRegionCombo, m_pcAdvancedIPButton, m_pcIPAddressText})
         if (pc)
             pc->vSetVisible(bShow);
     if (m_pcDevice->m_bIPEditorOpen)
