@@ -19,6 +19,7 @@
 #include "ui/toolkit/DeviceGainTreeviewControl.h"
 #include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/SourceSelectListControl.h"
+#include "ui/toolkit/TreeShownRows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -98,10 +99,10 @@ void CRemoteFileConfigPanel::vAddTreeTarget(int32_t lType)
     const CGainTreeItem* pSelected = e.pTree->pcGetSelectedItem();
     if (!pSelected || !pSelected->bIsLeaf())
         return;
-    const std::vector<CGainTreeItem> vecShown = e.pTree->vecCopyShownNodes(pSelected);
+    const CTreeShownRows<CDeviceGainTreeviewControl> cShown(*e.pTree, pSelected);
     pTargets->push_back(pSelected->m_cTarget);
     (this->*e.pfnRefresh)();
-    e.pTree->vRestoreShownNodes(vecShown);
+    cShown.vRestore(*e.pTree);
     e.pTree->vClampScroll();
 }
 
@@ -114,14 +115,21 @@ void CRemoteFileConfigPanel::vRemoveTreeTarget(int32_t lType)
     const int32_t n = nRfSelectedIndex(e.pList, pTargets->size());
     if (n < 0)
         return;
-    const std::vector<CGainTreeItem> vecShown = e.pTree->vecCopyShownNodes(nullptr);
+    const CTreeShownRows<CDeviceGainTreeviewControl> cShown(*e.pTree);
     const CRemoteParamTarget cRemoved = (*pTargets)[static_cast<size_t>(n)];
     pTargets->erase(pTargets->begin() + n);
     (this->*e.pfnRefresh)();
     if (e.pTree->ulGetRowCount() == 0)
         return;
-    e.pTree->vRestoreShownNodes(vecShown);
-    e.pTree->vShowReturnedTarget(cRemoved);
+    cShown.vRestore(*e.pTree);
+    // The target's leaf shows again where a neighbouring leaf of its device is shown: returned into
+    // an opened group it shows there, into a closed one it stays hidden.
+    const int32_t nReturned = e.pTree->nFindTarget(cRemoved);
+    if (const CGainTreeItem* pReturned = e.pTree->pcGetItem(nReturned))
+        CTreeShownRows<CDeviceGainTreeviewControl>::vShowReturnedRow(
+            *e.pTree, nReturned,
+            [pReturned](const CGainTreeItem& c)
+            { return c.bIsLeaf() && c.m_ulDeviceId == pReturned->m_ulDeviceId; });
     e.pTree->vClampScroll();
 }
 

@@ -134,48 +134,6 @@ bool CDeviceGainTreeviewControl::bIsSameTreeNode(const CGainTreeItem& a, const C
            (!a.bIsLeaf() || a.m_cTarget == b.m_cTarget);
 }
 
-std::vector<CGainTreeItem> CDeviceGainTreeviewControl::vecCopyShownNodes(const CGainTreeItem* pcSkip) const
-{
-    std::vector<CGainTreeItem> vec;
-    for (const auto& p : m_vecItems)
-        if (p->m_bVisible && p.get() != pcSkip)
-        {
-            CGainTreeItem c(p->m_ulKind, p->m_ucMAC, p->m_ulDeviceId);
-            c.m_nDepth = p->m_nDepth;
-            c.m_bVisible = 1;
-            c.m_cTarget = p->m_cTarget;
-            c.m_nValue = p->m_nValue;
-            vec.push_back(std::move(c));
-        }
-    return vec;
-}
-
-void CDeviceGainTreeviewControl::vRestoreShownNodes(const std::vector<CGainTreeItem>& vecShown)
-{
-    if (vecShown.empty())
-        return;
-    for (const auto& p : m_vecItems)
-        p->m_bVisible = std::any_of(vecShown.begin(), vecShown.end(),
-                                    [&p](const CGainTreeItem& o) { return bIsSameTreeNode(o, *p); })
-                            ? 1
-                            : 0;
-}
-
-void CDeviceGainTreeviewControl::vShowReturnedTarget(const CRemoteParamTarget& cTarget)
-{
-    const int32_t n = nFindTarget(cTarget);
-    if (n < 0)
-        return;
-    const uint32_t ulDeviceId = m_vecItems[static_cast<size_t>(n)]->m_ulDeviceId;
-    const auto bShownLeafOfDevice = [&](int32_t m)
-    {
-        const CGainTreeItem* p = pcGetItem(m);
-        return p && p->bIsLeaf() && p->m_ulDeviceId == ulDeviceId && p->m_bVisible;
-    };
-    if (bShownLeafOfDevice(n - 1) || bShownLeafOfDevice(n + 1))
-        m_vecItems[static_cast<size_t>(n)]->m_bVisible = 1;
-}
-
 // ---------------------------------------------------------------- building
 
 CGainTreeItem* CDeviceGainTreeviewControl::pcAppend(uint32_t ulKind, int32_t nDepth,

@@ -49,18 +49,8 @@ public:
     int32_t nFindTarget(const CRemoteParamTarget& cTarget) const;
 
     // Rows the same row of a rebuilt tree: kind, depth, device MAC and id, group value and, for a
-    // leaf, the target.
+    // leaf, the target (CTreeShownRows carries the opened groups over a rebuild by it).
     static bool bIsSameTreeNode(const CGainTreeItem& a, const CGainTreeItem& b);
-    // Copies (without children) of the shown rows but pcSkip, to carry the user's opened groups over
-    // a rebuild.
-    std::vector<CGainTreeItem> vecCopyShownNodes(const CGainTreeItem* pcSkip) const;
-    // Shows exactly the rows that are the same row as one of the copies (nothing when there are
-    // none).
-    void vRestoreShownNodes(const std::vector<CGainTreeItem>& vecShown);
-    // Shows the leaf of a target that came back into the tree when the leaf just above it, else the
-    // one just below, is a shown leaf of the same device id: a target returned into an opened group
-    // shows there, into a closed one it stays hidden.
-    void vShowReturnedTarget(const CRemoteParamTarget& cTarget);
 
     // ---- Overridden operations, in slot order
     void vDraw(IGraphicsContext& cContext, const CXPRect& rDirty) override;

@@ -164,6 +164,35 @@ int32_t CDeviceMuteTreeviewControl::nGetItemOfRow(uint32_t ulRow) const
     return -1;
 }
 
+int32_t CDeviceMuteTreeviewControl::nGetItemCount() const
+{
+    return static_cast<int32_t>(m_vecItems.size());
+}
+
+CTreeListItem* CDeviceMuteTreeviewControl::pcGetItem(int32_t n) const
+{
+    return n >= 0 && n < nGetItemCount() ? m_vecItems[static_cast<size_t>(n)].get() : nullptr;
+}
+
+bool CDeviceMuteTreeviewControl::bIsItemVisible(int32_t n) const
+{
+    const CTreeListItem* p = pcGetItem(n);
+    return p && p->m_bShown;
+}
+
+void CDeviceMuteTreeviewControl::vSetItemVisible(int32_t n, bool bVisible)
+{
+    if (CTreeListItem* p = pcGetItem(n))
+        p->m_bShown = bVisible ? 1 : 0;
+}
+
+bool CDeviceMuteTreeviewControl::bIsSameTreeNode(const CTreeListItem& a, const CTreeListItem& b)
+{
+    return a.m_nType == b.m_nType && a.m_nDepth == b.m_nDepth && bIsSameMAC(a.m_aucMAC, b.m_aucMAC) &&
+           a.m_nDeviceId == b.m_nDeviceId && a.m_nChannel == b.m_nChannel &&
+           (a.m_nType != MUTE_ITEM_MUTE || a.m_cTarget == b.m_cTarget);
+}
+
 std::string CDeviceMuteTreeviewControl::strGetItemText(uint32_t ulItem)
 {
     if (ulItem >= m_vecItems.size())

@@ -68,6 +68,14 @@ public:
     void vDrawItem(IGraphicsContext& cContext, uint32_t ulItem, uint32_t ulRow);
     // The index of the item shown in row i, or -1.
     int32_t nGetItemOfRow(uint32_t ulRow) const;
+    int32_t nGetItemCount() const;
+    // Item n; null outside the items.
+    CTreeListItem* pcGetItem(int32_t n) const;
+    bool bIsItemVisible(int32_t n) const;
+    void vSetItemVisible(int32_t n, bool bVisible);
+    // Items the same item of a rebuilt tree: kind, depth, MAC, device id and index and, for a mute,
+    // the mute's target too (names and shown flags aside).
+    static bool bIsSameTreeNode(const CTreeListItem& a, const CTreeListItem& b);
 
     // ---- Members, in order
     uint8_t m_bPressed = 0;

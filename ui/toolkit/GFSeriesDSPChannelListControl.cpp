@@ -50,6 +50,12 @@ void CGFSeriesDSPChannelListControl::vSetItemVisible(int32_t n, bool bVisible)
         p->m_bShown = bVisible ? 1 : 0;
 }
 
+bool CGFSeriesDSPChannelListControl::bIsSameTreeNode(const CTreeListItem& a, const CTreeListItem& b)
+{
+    return a.m_nType == b.m_nType && a.m_nDepth == b.m_nDepth && bIsSameMAC(a.m_aucMAC, b.m_aucMAC) &&
+           a.m_nDeviceId == b.m_nDeviceId && a.m_nChannel == b.m_nChannel;
+}
+
 uint32_t CGFSeriesDSPChannelListControl::ulGetRowCount()
 {
     return static_cast<uint32_t>(std::count_if(m_vecItems.begin(), m_vecItems.end(),

@@ -42,6 +42,9 @@ public:
     CTreeListItem* pcGetItem(int32_t n) const;
     bool bIsItemVisible(int32_t n) const;
     void vSetItemVisible(int32_t n, bool bVisible);
+    // Items the same item of a rebuilt tree: kind, depth, MAC, device id and channel (names, shown
+    // flags and targets aside).
+    static bool bIsSameTreeNode(const CTreeListItem& a, const CTreeListItem& b);
     // The item shown in the row; 0 when there is none.
     int32_t nGetItemOfRow(uint32_t ulRow) const;
     // The first source item with the same MAC, channel, object and method words (and device id

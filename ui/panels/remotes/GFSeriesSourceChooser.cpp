@@ -4,10 +4,10 @@
 #include "core/DeviceSourceNames.h"
 #include "core/DeviceTypeTable.h"
 #include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/DeviceMuteTreeviewControl.h"
 #include "ui/toolkit/GFSeriesDSPChannelListControl.h"
 #include "ui/toolkit/TreeListItem.h"
 
-#include <cstring>
 #include <string>
 
 namespace
@@ -115,15 +115,10 @@ bool CGFSeriesSourceChooser::bIsGainTreeLeafSelected() const
 
 bool bIsSameDSPChannelItem(const CTreeListItem& a, const CTreeListItem& b)
 {
-    return a.m_nType == b.m_nType && a.m_nDepth == b.m_nDepth &&
-           std::memcmp(a.m_aucMAC, b.m_aucMAC, sizeof a.m_aucMAC) == 0 && a.m_nDeviceId == b.m_nDeviceId &&
-           a.m_nChannel == b.m_nChannel;
+    return CGFSeriesDSPChannelListControl::bIsSameTreeNode(a, b);
 }
 
 bool bIsSameMuteTreeItem(const CTreeListItem& a, const CTreeListItem& b)
 {
-    // Kind 8 is a mute of the tree.
-    return a.m_nType == b.m_nType && a.m_nDepth == b.m_nDepth &&
-           std::memcmp(a.m_aucMAC, b.m_aucMAC, sizeof a.m_aucMAC) == 0 && a.m_nDeviceId == b.m_nDeviceId &&
-           a.m_nChannel == b.m_nChannel && (a.m_nType != 8 || a.m_cTarget == b.m_cTarget);
+    return CDeviceMuteTreeviewControl::bIsSameTreeNode(a, b);
 }

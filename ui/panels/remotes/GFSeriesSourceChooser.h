@@ -49,7 +49,8 @@ private:
 };
 
 // Rows of the DSP channel tree are the same row when kind, depth, MAC, device id and channel agree
-// (names, shown flags and targets aside): the editors keep the open branches across a rebuild so.
+// (names, shown flags and targets aside): the trees' own rule, as the editors keep the open branches
+// across a rebuild.
 bool bIsSameDSPChannelItem(const CTreeListItem& a, const CTreeListItem& b);
 
 // Rows of the mute tree are the same row when kind, depth, MAC, device id and index agree and, for a
