@@ -26,108 +26,21 @@
 #include "ui/toolkit/GFSeriesDSPChannelListControl.h"
 #include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
 #include "ui/toolkit/SourceSelectListControl.h"
+#include "ui/toolkit/TreeShownRows.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
-// A shown gain-tree row, remembered across a rebuild by what makes it the same row.
-struct SHB6GainNode
-{
-    uint32_t ulKind;
-    int32_t nDepth;
-    uint8_t ucMAC[6];
-    uint32_t ulDeviceId;
-    int32_t nValue;
-    CRemoteParamTarget cTarget;
-
-    explicit SHB6GainNode(const CGainTreeItem& c)
-        : ulKind(c.m_ulKind), nDepth(c.m_nDepth), ulDeviceId(c.m_ulDeviceId), nValue(c.m_nValue),
-          cTarget(c.m_cTarget)
-    {
-        std::memcpy(ucMAC, c.m_ucMAC, 6);
-    }
-    bool bSame(const CGainTreeItem& c) const
-    {
-        return ulKind == c.m_ulKind && nDepth == c.m_nDepth && ulDeviceId == c.m_ulDeviceId &&
-               nValue == c.m_nValue && std::memcmp(ucMAC, c.m_ucMAC, 6) == 0 &&
-               (!c.bIsLeaf() || cTarget == c.m_cTarget);
-    }
-};
-
-std::vector<SHB6GainNode> vecHB6ShownGainNodes(const CDeviceGainTreeviewControl& cTree,
-                                               const CGainTreeItem* pcSkip)
-{
-    std::vector<SHB6GainNode> vec;
-    for (int32_t n = 0; n < cTree.nGetItemCount(); ++n)
-        if (cTree.bIsItemVisible(n) && cTree.pcGetItem(n) != pcSkip)
-            vec.emplace_back(*cTree.pcGetItem(n));
-    return vec;
-}
-
-void vHB6RestoreGainNodes(CDeviceGainTreeviewControl& cTree, const std::vector<SHB6GainNode>& vec)
-{
-    for (int32_t n = 0; n < cTree.nGetItemCount(); ++n)
-    {
-        const CGainTreeItem& c = *cTree.pcGetItem(n);
-        cTree.vSetItemVisible(
-            n, std::any_of(vec.begin(), vec.end(), [&](const SHB6GainNode& s) { return s.bSame(c); }));
-    }
-}
-
-// The shown rows of the GF-series channel tree, remembered across a rebuild as copies.
-std::vector<CTreeListItem> vecHB6ShownChannelNodes(const CGFSeriesDSPChannelListControl& cTree,
-                                                   const CTreeListItem* pcSkip)
-{
-    std::vector<CTreeListItem> vec;
-    for (int32_t n = 0; n < cTree.nGetItemCount(); ++n)
-        if (cTree.bIsItemVisible(n) && cTree.pcGetItem(n) != pcSkip)
-        {
-            vec.push_back(*cTree.pcGetItem(n));
-            vec.back().m_vecChildren.clear();
-        }
-    return vec;
-}
-
-void vHB6RestoreChannelNodes(CGFSeriesDSPChannelListControl& cTree, const std::vector<CTreeListItem>& vec)
-{
-    for (int32_t n = 0; n < cTree.nGetItemCount(); ++n)
-    {
-        const CTreeListItem& c = *cTree.pcGetItem(n);
-        cTree.vSetItemVisible(n, std::any_of(vec.begin(), vec.end(),
-                                             [&](const CTreeListItem& s)
-                                             { return bIsSameDSPChannelItem(s, c); }));
-    }
-}
+using CHB6GainRows = CTreeShownRows<CDeviceGainTreeviewControl>;
+using CHB6MuteRows = CTreeShownRows<CDeviceMuteTreeviewControl>;
+using CHB6ChannelRows = CTreeShownRows<CGFSeriesDSPChannelListControl>;
 
 // The mute tree's row in the selected line, or null.
 CTreeListItem* pcHB6SelectedMuteRow(CDeviceMuteTreeviewControl& cTree)
 {
-    const int32_t n = cTree.nGetItemOfRow(static_cast<uint32_t>(std::max(0, cTree.m_nSelectedRow)));
-    return n >= 0 && static_cast<size_t>(n) < cTree.m_vecItems.size()
-               ? cTree.m_vecItems[static_cast<size_t>(n)].get()
-               : nullptr;
-}
-
-std::vector<CTreeListItem> vecHB6ShownMuteRows(const CDeviceMuteTreeviewControl& cTree,
-                                               const CTreeListItem* pcSkip)
-{
-    std::vector<CTreeListItem> vec;
-    for (const auto& pc : cTree.m_vecItems)
-        if (pc->m_bShown && pc.get() != pcSkip)
-        {
-            vec.push_back(*pc);
-            vec.back().m_vecChildren.clear();
-        }
-    return vec;
-}
-
-void vHB6RestoreMuteRows(CDeviceMuteTreeviewControl& cTree, const std::vector<CTreeListItem>& vec)
-{
-    for (const auto& pc : cTree.m_vecItems)
-        pc->m_bShown = std::any_of(vec.begin(), vec.end(),
-                                   [&](const CTreeListItem& o) { return bIsSameMuteTreeItem(o, *pc); });
+    return cTree.pcGetItem(cTree.nGetItemOfRow(static_cast<uint32_t>(std::max(0, cTree.m_nSelectedRow))));
 }
 
 // The list's selected row when it is one of n rows, else -1.
@@ -225,13 +138,12 @@ void CHB6ControlPanel::vAddGainTarget()
     CGainTreeItem* pcSelected = m_pcGainTree->pcGetSelectedItem();
     if (!pcSelected || !pcSelected->bIsLeaf())
         return;
-    const std::vector<SHB6GainNode> vecShown = vecHB6ShownGainNodes(*m_pcGainTree, pcSelected);
+    const CHB6GainRows cShown(*m_pcGainTree, pcSelected);
     if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_GAIN))
         return;
     pcPane->m_vecTargets.push_back(pcSelected->m_cTarget);
     vRefreshGainChangeEditor();
-    if (!vecShown.empty())
-        vHB6RestoreGainNodes(*m_pcGainTree, vecShown);
+    cShown.vRestore(*m_pcGainTree);
     m_pcGainTree->vClampScroll();
 }
 
@@ -243,30 +155,19 @@ void CHB6ControlPanel::vRemoveGainTarget()
     const int32_t nRow = nHB6SelectedRow(m_pcGainTargetList, pcPane->m_vecTargets.size());
     if (nRow < 0)
         return;
-    const std::vector<SHB6GainNode> vecShown = vecHB6ShownGainNodes(*m_pcGainTree, nullptr);
+    const CHB6GainRows cShown(*m_pcGainTree);
     const CRemoteParamTarget cRemoved = pcPane->m_vecTargets[static_cast<size_t>(nRow)];
     pcPane->m_vecTargets.erase(pcPane->m_vecTargets.begin() + nRow);
     vRefreshGainChangeEditor();
-    const int32_t nItems = m_pcGainTree->nGetItemCount();
-    if (nItems == 0)
+    if (m_pcGainTree->nGetItemCount() == 0)
         return;
-    vHB6RestoreGainNodes(*m_pcGainTree, vecShown);
+    cShown.vRestore(*m_pcGainTree);
     // The removed target's row shows again where its neighbours in the same object are shown.
-    for (int32_t n = 0; n < nItems; ++n)
-    {
-        const CGainTreeItem* pc = m_pcGainTree->pcGetItem(n);
-        if (!pc->bIsLeaf() || !(pc->m_cTarget == cRemoved))
-            continue;
-        const auto fnShownSibling = [&](int32_t k)
-        {
-            const CGainTreeItem* pcK = m_pcGainTree->pcGetItem(k);
-            return pcK && pcK->bIsLeaf() && m_pcGainTree->bIsItemVisible(k) &&
-                   pcK->m_cTarget.m_alWords[2] == cRemoved.m_alWords[2];
-        };
-        if (fnShownSibling(n - 1) || fnShownSibling(n + 1))
-            m_pcGainTree->vSetItemVisible(n, true);
-        break;
-    }
+    CHB6GainRows::vShowReturnedRow(*m_pcGainTree, m_pcGainTree->nFindTarget(cRemoved),
+                                   [&cRemoved](const CGainTreeItem& c) {
+                                       return c.bIsLeaf() &&
+                                              c.m_cTarget.m_alWords[2] == cRemoved.m_alWords[2];
+                                   });
     m_pcGainTree->vClampScroll();
 }
 
@@ -280,13 +181,12 @@ void CHB6ControlPanel::vAddRoutingTarget()
     CTreeListItem* pcSelected = pcHB6SelectedMuteRow(*m_pcMuteTree);
     if (!pcSelected || pcSelected->m_nType != CDeviceMuteTreeviewControl::MUTE_ITEM_MUTE)
         return;
-    const std::vector<CTreeListItem> vecShown = vecHB6ShownMuteRows(*m_pcMuteTree, pcSelected);
+    const CHB6MuteRows cShown(*m_pcMuteTree, pcSelected);
     if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_MUTE))
         return;
     pcPane->m_vecTargets.push_back(pcSelected->m_cTarget);
     vRefreshRoutingChangeEditor();
-    if (!vecShown.empty())
-        vHB6RestoreMuteRows(*m_pcMuteTree, vecShown);
+    cShown.vRestore(*m_pcMuteTree);
     m_pcMuteTree->vClampScroll();
 }
 
@@ -298,28 +198,20 @@ void CHB6ControlPanel::vRemoveRoutingTarget()
     const int32_t nRow = nHB6SelectedRow(m_pcRoutingTargetList, pcPane->m_vecTargets.size());
     if (nRow < 0)
         return;
-    const std::vector<CTreeListItem> vecShown = vecHB6ShownMuteRows(*m_pcMuteTree, nullptr);
+    const CHB6MuteRows cShown(*m_pcMuteTree);
     const CRemoteParamTarget cRemoved = pcPane->m_vecTargets[static_cast<size_t>(nRow)];
     pcPane->m_vecTargets.erase(pcPane->m_vecTargets.begin() + nRow);
     vRefreshRoutingChangeEditor();
-    if (m_pcMuteTree->m_vecItems.empty())
+    if (m_pcMuteTree->nGetItemCount() == 0)
         return;
-    vHB6RestoreMuteRows(*m_pcMuteTree, vecShown);
+    cShown.vRestore(*m_pcMuteTree);
     // The removed mute shows again where its neighbours of the same object are shown.
-    const int32_t n = m_pcMuteTree->nFindItem(cRemoved);
-    if (n >= 0)
-    {
-        const auto fnShownSibling = [&](int32_t k)
-        {
-            if (k < 0 || static_cast<size_t>(k) >= m_pcMuteTree->m_vecItems.size())
-                return false;
-            const CTreeListItem& c = *m_pcMuteTree->m_vecItems[static_cast<size_t>(k)];
-            return c.m_nType == CDeviceMuteTreeviewControl::MUTE_ITEM_MUTE && c.m_bShown &&
-                   c.m_cTarget.m_alWords[2] == cRemoved.m_alWords[2];
-        };
-        if (fnShownSibling(n - 1) || fnShownSibling(n + 1))
-            m_pcMuteTree->m_vecItems[static_cast<size_t>(n)]->m_bShown = 1;
-    }
+    CHB6MuteRows::vShowReturnedRow(*m_pcMuteTree, m_pcMuteTree->nFindItem(cRemoved),
+                                   [&cRemoved](const CTreeListItem& c)
+                                   {
+                                       return c.m_nType == CDeviceMuteTreeviewControl::MUTE_ITEM_MUTE &&
+                                              c.m_cTarget.m_alWords[2] == cRemoved.m_alWords[2];
+                                   });
     m_pcMuteTree->vClampScroll();
 }
 
@@ -427,7 +319,7 @@ void CHB6ControlPanel::vAddGFSeriesStateSource()
     CTreeListItem* pcSelected = m_pcGFChannelTree->pcGetSelectedItem();
     if (!pcSelected || pcSelected->m_nType != CTreeListItem::TYPE_SOURCE)
         return;
-    const std::vector<CTreeListItem> vecShown = vecHB6ShownChannelNodes(*m_pcGFChannelTree, pcSelected);
+    const CHB6ChannelRows cShown(*m_pcGFChannelTree, pcSelected);
     if (!CHB6Device::bMayAddTo(lHB6Size(*pcPane), CHB6Device::ADD_SOURCE))
         return;
     const int32_t nState = nHB6SelectedRow(m_pcGFStateList, pcPane->m_vecStates.size());
@@ -440,8 +332,7 @@ void CHB6ControlPanel::vAddGFSeriesStateSource()
         pcPane->m_vecStates[static_cast<size_t>(nState)].m_vecTargets.push_back(cTarget);
     }
     vRefreshGFSeriesSourceSelectEditor();
-    if (!vecShown.empty())
-        vHB6RestoreChannelNodes(*m_pcGFChannelTree, vecShown);
+    cShown.vRestore(*m_pcGFChannelTree);
     m_pcGFChannelTree->vClampScroll();
 }
 
@@ -458,24 +349,17 @@ void CHB6ControlPanel::vRemoveGFSeriesStateSource()
     const int32_t nRow = nHB6SelectedRow(m_pcGFStateSourceList, vec.size());
     if (nRow < 0)
         return;
-    const std::vector<CTreeListItem> vecShown = vecHB6ShownChannelNodes(*m_pcGFChannelTree, nullptr);
+    const CHB6ChannelRows cShown(*m_pcGFChannelTree);
     const CRemoteParamTarget cRemoved = vec[static_cast<size_t>(nRow)];
     vec.erase(vec.begin() + nRow);
     vRefreshGFSeriesSourceSelectEditor();
     if (m_pcGFChannelTree->nGetItemCount() == 0)
         return;
-    vHB6RestoreChannelNodes(*m_pcGFChannelTree, vecShown);
-    const int32_t n = m_pcGFChannelTree->nFindItem(cRemoved);
-    if (n >= 0)
-    {
-        const auto fnShownSource = [&](int32_t k)
-        {
-            const CTreeListItem* pc = m_pcGFChannelTree->pcGetItem(k);
-            return pc && pc->m_nType == CTreeListItem::TYPE_SOURCE && m_pcGFChannelTree->bIsItemVisible(k);
-        };
-        if (fnShownSource(n - 1) || fnShownSource(n + 1))
-            m_pcGFChannelTree->vSetItemVisible(n, true);
-    }
+    cShown.vRestore(*m_pcGFChannelTree);
+    // Here any shown source next to it will do.
+    CHB6ChannelRows::vShowReturnedRow(*m_pcGFChannelTree, m_pcGFChannelTree->nFindItem(cRemoved),
+                                      [](const CTreeListItem& c)
+                                      { return c.m_nType == CTreeListItem::TYPE_SOURCE; });
     m_pcGFChannelTree->vClampScroll();
 }
 

@@ -29,6 +29,7 @@
 #include "ui/toolkit/PXRPageListControl.h"
 #include "ui/toolkit/SourceSelectListControl.h"
 #include "ui/toolkit/TextControl.h"
+#include "ui/toolkit/TreeShownRows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,136 +64,26 @@ bool bPXRHolds(const std::vector<CRemoteParamTarget>& vec, const CRemoteParamTar
                        [&cCandidate](const CRemoteParamTarget& t) { return bPXRSameParam(t, cCandidate); });
 }
 
-// Rows of the gain tree are the same row when kind, depth, device, value and target agree.
-bool bPXRSameGainRow(const CGainTreeItem& a, const CGainTreeItem& b)
-{
-    return a.m_ulKind == b.m_ulKind && a.m_nDepth == b.m_nDepth && bIsSameMAC(a.m_ucMAC, b.m_ucMAC) &&
-           a.m_ulDeviceId == b.m_ulDeviceId && a.m_nValue == b.m_nValue && a.m_cTarget == b.m_cTarget;
-}
-
-// The shown rows of a tree, kept across its rebuild: copies of the rows, the selected one left out
-// when an addition takes it away.
-template <class TItem> struct SPXRShownRows
-{
-    std::vector<TItem> vecRows;
-    bool bRecorded = false;
-};
-
-SPXRShownRows<CGainTreeItem> cPXRRecordGainTree(CDeviceGainTreeviewControl& cTree, bool bSkipSelected)
-{
-    SPXRShownRows<CGainTreeItem> r;
-    const CGainTreeItem* pcSelected = bSkipSelected ? cTree.pcGetSelectedItem() : nullptr;
-    for (int32_t n = 0; n < cTree.nGetItemCount(); ++n)
-    {
-        const CGainTreeItem* pc = cTree.pcGetItem(n);
-        if (pc && pc->m_bVisible && pc != pcSelected)
-        {
-            CGainTreeItem cCopy(pc->m_ulKind, pc->m_ucMAC, pc->m_ulDeviceId);
-            cCopy.m_nDepth = pc->m_nDepth;
-            cCopy.m_cTarget = pc->m_cTarget;
-            cCopy.m_nValue = pc->m_nValue;
-            r.vecRows.push_back(std::move(cCopy));
-        }
-    }
-    r.bRecorded = true;
-    return r;
-}
-
-void vPXRRestoreGainTree(CDeviceGainTreeviewControl& cTree, const SPXRShownRows<CGainTreeItem>& r)
-{
-    if (r.bRecorded && !r.vecRows.empty())
-        for (int32_t n = 0; n < cTree.nGetItemCount(); ++n)
-        {
-            const CGainTreeItem* pc = cTree.pcGetItem(n);
-            const bool bShown =
-                pc && std::any_of(r.vecRows.begin(), r.vecRows.end(),
-                                  [pc](const CGainTreeItem& o) { return bPXRSameGainRow(o, *pc); });
-            cTree.vSetItemVisible(n, bShown);
-        }
-    cTree.vClampScroll();
-}
+using CPXRGainRows = CTreeShownRows<CDeviceGainTreeviewControl>;
+using CPXRMuteRows = CTreeShownRows<CDeviceMuteTreeviewControl>;
+using CPXRChannelRows = CTreeShownRows<CGFSeriesDSPChannelListControl>;
 
 // After a removal the row that offers the removed target again is shown when a neighbour (above,
 // else below) is a shown leaf with the same object word.
 void vPXRShowReturnedGainRow(CDeviceGainTreeviewControl& cTree, const CRemoteParamTarget& cRemoved)
 {
-    const int32_t nCount = cTree.nGetItemCount();
-    for (int32_t n = 0; n < nCount; ++n)
-    {
-        const CGainTreeItem* pc = cTree.pcGetItem(n);
-        if (!pc || !pc->bIsLeaf() || !bPXRSameParam(pc->m_cTarget, cRemoved))
-            continue;
-        const auto bShownTwin = [&](int32_t m)
-        {
-            const CGainTreeItem* p = cTree.pcGetItem(m);
-            return p && p->bIsLeaf() && p->m_bVisible && p->m_cTarget.m_alWords[1] == cRemoved.m_alWords[1];
-        };
-        if ((n > 0 && bShownTwin(n - 1)) || (n + 1 < nCount && bShownTwin(n + 1)))
-            cTree.vSetItemVisible(n, true);
-        return;
-    }
-}
-
-std::vector<CTreeListItem> vecPXRRecordChannels(CGFSeriesDSPChannelListControl& cList, bool bSkipSelected)
-{
-    std::vector<CTreeListItem> vec;
-    const CTreeListItem* pcSelected = bSkipSelected ? cList.pcGetSelectedItem() : nullptr;
-    for (int32_t n = 0; n < cList.nGetItemCount(); ++n)
-    {
-        const CTreeListItem* pc = cList.pcGetItem(n);
-        if (pc && pc->m_bShown && pc != pcSelected)
-        {
-            CTreeListItem cCopy(pc->m_nType, pc->m_aucMAC, pc->m_nDeviceId);
-            cCopy.m_nDepth = pc->m_nDepth;
-            cCopy.m_nChannel = pc->m_nChannel;
-            vec.push_back(std::move(cCopy));
-        }
-    }
-    return vec;
-}
-
-void vPXRRestoreChannels(CGFSeriesDSPChannelListControl& cList, const std::vector<CTreeListItem>& vec)
-{
-    if (!vec.empty())
-        for (int32_t n = 0; n < cList.nGetItemCount(); ++n)
-        {
-            const CTreeListItem* pc = cList.pcGetItem(n);
-            cList.vSetItemVisible(n, pc && std::any_of(vec.begin(), vec.end(),
-                                                       [pc](const CTreeListItem& o)
-                                                       { return bIsSameDSPChannelItem(o, *pc); }));
-        }
-    cList.vClampScroll();
+    const int32_t n = CPXRGainRows::nFindRow(cTree, [&cRemoved](const CGainTreeItem& c)
+                                             { return c.bIsLeaf() && bPXRSameParam(c.m_cTarget, cRemoved); });
+    CPXRGainRows::vShowReturnedRow(cTree, n,
+                                   [&cRemoved](const CGainTreeItem& c) {
+                                       return c.bIsLeaf() &&
+                                              c.m_cTarget.m_alWords[1] == cRemoved.m_alWords[1];
+                                   });
 }
 
 CTreeListItem* pcPXRSelectedMuteRow(CDeviceMuteTreeviewControl& cTree)
 {
-    const int32_t n = cTree.nGetItemOfRow(static_cast<uint32_t>(cTree.m_nSelectedRow));
-    return n >= 0 && static_cast<size_t>(n) < cTree.m_vecItems.size() ? cTree.m_vecItems[n].get() : nullptr;
-}
-
-std::vector<CTreeListItem> vecPXRRecordMuteRows(CDeviceMuteTreeviewControl& cTree,
-                                                const CTreeListItem* pcSkip)
-{
-    std::vector<CTreeListItem> vec;
-    for (const auto& pc : cTree.m_vecItems)
-        if (pc->m_bShown && pc.get() != pcSkip)
-        {
-            CTreeListItem cCopy(pc->m_nType, pc->m_aucMAC, pc->m_nDeviceId);
-            cCopy.m_nDepth = pc->m_nDepth;
-            cCopy.m_nChannel = pc->m_nChannel;
-            cCopy.m_cTarget = pc->m_cTarget;
-            vec.push_back(std::move(cCopy));
-        }
-    return vec;
-}
-
-void vPXRRestoreMuteRows(CDeviceMuteTreeviewControl& cTree, const std::vector<CTreeListItem>& vec)
-{
-    if (!vec.empty())
-        for (const auto& pc : cTree.m_vecItems)
-            pc->m_bShown = std::any_of(vec.begin(), vec.end(),
-                                       [&pc](const CTreeListItem& o) { return bIsSameMuteTreeItem(o, *pc); });
-    cTree.vClampScroll();
+    return cTree.pcGetItem(cTree.nGetItemOfRow(static_cast<uint32_t>(cTree.m_nSelectedRow)));
 }
 
 // Erases the targets of a device without a MAC (by its id); true when any went.
@@ -539,10 +430,11 @@ void CPXRControlPanel::vAddGainTarget()
         return;
     if (bRefusedAboveLimit(*pcItem, "Page contains too many gains, cannot add gain"))
         return;
-    const SPXRShownRows<CGainTreeItem> cShown = cPXRRecordGainTree(*m_pcDeviceGainTree, true);
+    const CPXRGainRows cShown(*m_pcDeviceGainTree, pcRow);
     pcItem->m_vecTargets.push_back(pcRow->m_cTarget);
     vRefreshGainChangeEditor();
-    vPXRRestoreGainTree(*m_pcDeviceGainTree, cShown);
+    cShown.vRestore(*m_pcDeviceGainTree);
+    m_pcDeviceGainTree->vClampScroll();
 }
 
 void CPXRControlPanel::vRemoveGainTarget()
@@ -553,13 +445,12 @@ void CPXRControlPanel::vRemoveGainTarget()
     const int32_t n = nPXRSelectedIndex(m_pcGainTargetList, pcItem->m_vecTargets.size());
     if (n < 0)
         return;
-    const SPXRShownRows<CGainTreeItem> cShown = cPXRRecordGainTree(*m_pcDeviceGainTree, false);
+    const CPXRGainRows cShown(*m_pcDeviceGainTree);
     const CRemoteParamTarget cRemoved = pcItem->m_vecTargets[static_cast<size_t>(n)];
     pcItem->m_vecTargets.erase(pcItem->m_vecTargets.begin() + n);
     vRefreshGainChangeEditor();
-    vPXRRestoreGainTree(*m_pcDeviceGainTree, cShown);
-    if (m_pcDeviceGainTree->nGetItemCount() > 0)
-        vPXRShowReturnedGainRow(*m_pcDeviceGainTree, cRemoved);
+    cShown.vRestore(*m_pcDeviceGainTree);
+    vPXRShowReturnedGainRow(*m_pcDeviceGainTree, cRemoved);
     m_pcDeviceGainTree->vClampScroll();
 }
 
@@ -573,10 +464,11 @@ void CPXRControlPanel::vAddRoutingTarget()
         return;
     if (bRefusedAboveLimit(*pcItem, "Page contains too many routing points, cannot add mute"))
         return;
-    const std::vector<CTreeListItem> vecShown = vecPXRRecordMuteRows(*m_pcDeviceMuteTree, pcRow);
+    const CPXRMuteRows cShown(*m_pcDeviceMuteTree, pcRow);
     pcItem->m_vecTargets.push_back(pcRow->m_cTarget);
     vRefreshRoutingChangeEditor();
-    vPXRRestoreMuteRows(*m_pcDeviceMuteTree, vecShown);
+    cShown.vRestore(*m_pcDeviceMuteTree);
+    m_pcDeviceMuteTree->vClampScroll();
 }
 
 void CPXRControlPanel::vRemoveRoutingTarget()
@@ -587,25 +479,18 @@ void CPXRControlPanel::vRemoveRoutingTarget()
     const int32_t n = nPXRSelectedIndex(m_pcRoutingTargetList, pcItem->m_vecTargets.size());
     if (n < 0)
         return;
-    const std::vector<CTreeListItem> vecShown = vecPXRRecordMuteRows(*m_pcDeviceMuteTree, nullptr);
+    const CPXRMuteRows cShown(*m_pcDeviceMuteTree);
     const CRemoteParamTarget cRemoved = pcItem->m_vecTargets[static_cast<size_t>(n)];
     pcItem->m_vecTargets.erase(pcItem->m_vecTargets.begin() + n);
     vRefreshRoutingChangeEditor();
-    vPXRRestoreMuteRows(*m_pcDeviceMuteTree, vecShown);
+    cShown.vRestore(*m_pcDeviceMuteTree);
     // The row that offers the removed mute again shows when a neighbour is a shown mute of its kind.
-    auto& vecItems = m_pcDeviceMuteTree->m_vecItems;
-    const int32_t nAt = m_pcDeviceMuteTree->nFindItem(cRemoved);
-    if (nAt >= 0)
-    {
-        const auto bShownTwin = [&](int32_t m)
-        {
-            return m >= 0 && static_cast<size_t>(m) < vecItems.size() && vecItems[m]->m_bShown &&
-                   vecItems[m]->m_nType == CDeviceMuteTreeviewControl::MUTE_ITEM_MUTE &&
-                   vecItems[m]->m_cTarget.m_alWords[1] == cRemoved.m_alWords[1];
-        };
-        if (bShownTwin(nAt - 1) || bShownTwin(nAt + 1))
-            vecItems[static_cast<size_t>(nAt)]->m_bShown = 1;
-    }
+    CPXRMuteRows::vShowReturnedRow(*m_pcDeviceMuteTree, m_pcDeviceMuteTree->nFindItem(cRemoved),
+                                   [&cRemoved](const CTreeListItem& c)
+                                   {
+                                       return c.m_nType == CDeviceMuteTreeviewControl::MUTE_ITEM_MUTE &&
+                                              c.m_cTarget.m_alWords[1] == cRemoved.m_alWords[1];
+                                   });
     m_pcDeviceMuteTree->vClampScroll();
 }
 
@@ -734,14 +619,15 @@ void CPXRControlPanel::vAddGFSeriesStateSource()
     const int32_t nState = nPXRSelectedIndex(m_pcGFSourceStateList, pcItem->m_vecStates.size());
     if (nState < 0 || !bPXRHasRows(m_pcGFDSPChannelList))
         return;
-    const std::vector<CTreeListItem> vecShown = vecPXRRecordChannels(*m_pcGFDSPChannelList, true);
+    const CPXRChannelRows cShown(*m_pcGFDSPChannelList, m_pcGFDSPChannelList->pcGetSelectedItem());
     // The pending source type and channel the choosers show go with the source.
     CRemoteParamTarget cTarget = m_pcGFDSPChannelList->cGetSelectedTarget();
     cTarget.m_alWords[3] = m_pcDevice->cGetParameter(m_pcGFSourceTypeCombo->cGetParamRef()).lValue;
     cTarget.m_alWords[4] = m_pcDevice->cGetParameter(m_pcGFSourceChannelCombo->cGetParamRef()).lValue;
     pcItem->m_vecStates[static_cast<size_t>(nState)].m_vecTargets.push_back(cTarget);
     vRefreshGFSeriesSourceSelectEditor();
-    vPXRRestoreChannels(*m_pcGFDSPChannelList, vecShown);
+    cShown.vRestore(*m_pcGFDSPChannelList);
+    m_pcGFDSPChannelList->vClampScroll();
 }
 
 void CPXRControlPanel::vRemoveGFSeriesStateSource()
@@ -757,10 +643,11 @@ void CPXRControlPanel::vRemoveGFSeriesStateSource()
     const int32_t n = nPXRSelectedIndex(m_pcGFSourcesEnabledList, vec.size());
     if (n < 0)
         return;
-    const std::vector<CTreeListItem> vecShown = vecPXRRecordChannels(*m_pcGFDSPChannelList, false);
+    const CPXRChannelRows cShown(*m_pcGFDSPChannelList);
     vec.erase(vec.begin() + n);
     vRefreshGFSeriesSourceSelectEditor();
-    vPXRRestoreChannels(*m_pcGFDSPChannelList, vecShown);
+    cShown.vRestore(*m_pcGFDSPChannelList);
+    m_pcGFDSPChannelList->vClampScroll();
 }
 
 // ---------------------------------------------------------------- the GF-series choosers

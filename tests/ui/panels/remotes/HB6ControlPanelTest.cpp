@@ -5,6 +5,7 @@
 #include "../../QtTestSupport.h"
 #include "core/Core.h"
 #include "devices/remotes/HB6Device.h"
+#include "devices/remotes/HB6GFSeriesSourceSelectItemData.h"
 #include "devices/remotes/HB6GainChangeItemData.h"
 #include "devices/remotes/HB6KVXGainChangeItemData.h"
 #include "devices/remotes/HB6KVXSourceSelectItemData.h"
@@ -14,11 +15,13 @@
 #include "devices/remotes/HB6RoutingChangeItemData.h"
 #include "devices/remotes/HB6SourceSelectItemData.h"
 #include "graphics/RecordingContext.h"
+#include "model/Rack.h"
 #include "model/RemoteFileUser.h"
 #include "graphics/XPImage.h"
 #include "support/PanelControlOverlaps.h"
 #include "support/QtServicesPanelFixture.h"
 #include "support/TestFamilyDevice.h"
+#include "support/TreeOfferingDevice.h"
 #include "ui/panels/remotes/HB6ControlPanel.h"
 #include "ui/panels/remotes/HB6QtUIServices.h"
 #include "ui/panels/remotes/KVXChannelSourceDataListControl.h"
@@ -45,7 +48,9 @@
 
 #include <QCoreApplication>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -452,6 +457,183 @@ TEST_F(HB6PanelTest, GainTargetRemovedAtTheSelectedRow)
     panel().m_pcGainTargetList->m_nSelectedRow = 5;
     panel().vRemoveGainTarget();
     EXPECT_EQ(pc->m_vecTargets.size(), 2u);
+}
+
+class HB6PanelTreeTest : public HB6PanelTest
+{
+protected:
+    void SetUp() override
+    {
+        HB6PanelTest::SetUp();
+        m_pcOffering = new CTreeOfferingDevice(m_pcCore.get(), 30);
+        m_pcCore->vAddDevice(m_pcOffering, 0, false);
+        // The gain editor asks the racks' devices: a rack of the test's own holds it.
+        m_pcRack = std::make_unique<CRack>(m_pcCore.get());
+        m_pcRack->m_vecDevices.push_back(m_pcOffering);
+        m_pcCore->m_vecRacks.push_back(m_pcRack.get());
+    }
+    void TearDown() override
+    {
+        std::erase(m_pcCore->m_vecRacks, m_pcRack.get());
+        HB6PanelTest::TearDown();
+    }
+
+    // The editor's pane on a new selected row, its targets (the GF pane's first state's).
+    std::vector<CRemoteParamTarget>& vecAddPane(const char* pszName)
+    {
+        const std::string str(pszName);
+        if (str == "gain")
+            return pcAddPane<CHB6GainChangeItemData>(HB6_PANE_GAIN_CHANGE)->m_vecTargets;
+        if (str == "routing")
+            return pcAddPane<CHB6RoutingChangeItemData>(HB6_PANE_ROUTING_CHANGE)->m_vecTargets;
+        auto* pc = pcAddPane<CHB6GFSeriesSourceSelectItemData>(HB6_PANE_GF_SERIES_SOURCE_SELECT);
+        pc->m_vecStates.resize(1);
+        return pc->m_vecStates[0].m_vecTargets;
+    }
+
+    // The three trees through the same few operations.
+    struct STree
+    {
+        std::function<int32_t()> fnCount;
+        std::function<bool(int32_t)> fnShown;
+        std::function<void(int32_t, bool)> fnShow;
+        std::function<int32_t(const CRemoteParamTarget&)> fnFind;
+        std::function<int32_t(int32_t)> fnDepth;
+        CScrollableListControl* pcList;
+    };
+    STree cTree(const std::string& str)
+    {
+        CHB6ControlPanel& p = panel();
+        if (str == "gain")
+            return {[&p] { return p.m_pcGainTree->nGetItemCount(); },
+                    [&p](int32_t n) { return p.m_pcGainTree->bIsItemVisible(n); },
+                    [&p](int32_t n, bool b) { p.m_pcGainTree->vSetItemVisible(n, b); },
+                    [&p](const CRemoteParamTarget& t) { return p.m_pcGainTree->nFindTarget(t); },
+                    [&p](int32_t n) { return p.m_pcGainTree->pcGetItem(n)->m_nDepth; },
+                    p.m_pcGainTree};
+        if (str == "routing")
+            return {
+                [&p] { return static_cast<int32_t>(p.m_pcMuteTree->m_vecItems.size()); },
+                [&p](int32_t n) { return p.m_pcMuteTree->m_vecItems[static_cast<size_t>(n)]->m_bShown != 0; },
+                [&p](int32_t n, bool b) { p.m_pcMuteTree->m_vecItems[static_cast<size_t>(n)]->m_bShown = b; },
+                [&p](const CRemoteParamTarget& t) { return p.m_pcMuteTree->nFindItem(t); },
+                [&p](int32_t n) { return p.m_pcMuteTree->m_vecItems[static_cast<size_t>(n)]->m_nDepth; },
+                p.m_pcMuteTree};
+        return {[&p] { return p.m_pcGFChannelTree->nGetItemCount(); },
+                [&p](int32_t n) { return p.m_pcGFChannelTree->bIsItemVisible(n); },
+                [&p](int32_t n, bool b) { p.m_pcGFChannelTree->vSetItemVisible(n, b); },
+                [&p](const CRemoteParamTarget& t) { return p.m_pcGFChannelTree->nFindItem(t); },
+                [&p](int32_t n) { return p.m_pcGFChannelTree->pcGetItem(n)->m_nDepth; },
+                p.m_pcGFChannelTree};
+    }
+
+    void vAdd(const std::string& str)
+    {
+        if (str == "gain")
+            panel().vAddGainTarget();
+        else if (str == "routing")
+            panel().vAddRoutingTarget();
+        else
+            panel().vAddGFSeriesStateSource();
+    }
+    void vRemove(const std::string& str)
+    {
+        if (str == "gain")
+            panel().vRemoveGainTarget();
+        else if (str == "routing")
+            panel().vRemoveRoutingTarget();
+        else
+            panel().vRemoveGFSeriesStateSource();
+    }
+    CScrollableListControl* pcHeldList(const std::string& str)
+    {
+        if (str == "gain")
+            return panel().m_pcGainTargetList;
+        if (str == "routing")
+            return panel().m_pcRoutingTargetList;
+        return panel().m_pcGFStateSourceList;
+    }
+
+    // The shown line of item n.
+    static int32_t nLineOf(const STree& t, int32_t n)
+    {
+        int32_t nLine = 0;
+        for (int32_t k = 0; k < n; ++k)
+            nLine += t.fnShown(k) ? 1 : 0;
+        return nLine;
+    }
+
+    CTreeOfferingDevice* m_pcOffering = nullptr;
+    std::unique_ptr<CRack> m_pcRack;
+};
+
+// Each tree's first two offered targets, in one group of the tree.
+struct SHB6TreeCase
+{
+    const char* pszEditor;
+    std::pair<int32_t, int32_t> aFirst; // object and method words
+    std::pair<int32_t, int32_t> aSecond;
+};
+const SHB6TreeCase s_asHB6TreeCases[] = {
+    {"gain", {0, 0}, {0, 1}},
+    {"routing", {0, 0}, {0, 1}},
+    {"GF", {0, 0}, {1, 0}},
+};
+
+TEST_F(HB6PanelTreeTest, AddingFromATreeKeepsTheRowsTheUserOpened)
+{
+    for (const SHB6TreeCase& c : s_asHB6TreeCases)
+    {
+        const std::string str = c.pszEditor;
+        std::vector<CRemoteParamTarget>& vecHeld = vecAddPane(c.pszEditor);
+        panel().vUpdateControls();
+        const STree t = cTree(str);
+        const CRemoteParamTarget cFirst = m_pcOffering->cOffered(c.aFirst.first, c.aFirst.second);
+        const CRemoteParamTarget cSecond = m_pcOffering->cOffered(c.aSecond.first, c.aSecond.second);
+        const int32_t nFirst = t.fnFind(cFirst);
+        ASSERT_GE(nFirst, 0) << str;
+        // The user opens every row down to the first target: its siblings show, the rest stays closed.
+        for (int32_t n = 0; n < t.fnCount(); ++n)
+            t.fnShow(n, t.fnDepth(n) < t.fnDepth(nFirst) || n == nFirst || n == t.fnFind(cSecond));
+        const int32_t nShownBefore = static_cast<int32_t>(t.pcList->ulGetRowCount());
+        t.pcList->m_nSelectedRow = nLineOf(t, nFirst);
+        vAdd(str);
+        ASSERT_EQ(vecHeld.size(), 1u) << str;
+        EXPECT_EQ(t.fnFind(cFirst), -1) << str;
+        // The added row went; every other opened row shows again.
+        ASSERT_GE(t.fnFind(cSecond), 0) << str;
+        EXPECT_TRUE(t.fnShown(t.fnFind(cSecond))) << str;
+        EXPECT_EQ(static_cast<int32_t>(t.pcList->ulGetRowCount()), nShownBefore - 1) << str;
+        EXPECT_TRUE(m_cPlatform.vecAlertTexts().empty()) << str;
+    }
+}
+
+TEST_F(HB6PanelTreeTest, RemovingIntoATreeThatShowedNothingShowsItsDeviceRow)
+{
+    // The pane holds every target the tree could offer, so the tree is empty; the one removed comes
+    // back with its device's rows, the device row shown as after any rebuild.
+    for (const SHB6TreeCase& c : s_asHB6TreeCases)
+    {
+        const std::string str = c.pszEditor;
+        std::vector<CRemoteParamTarget>& vecHeld = vecAddPane(c.pszEditor);
+        std::vector<CRemoteParamTarget> vecOffered;
+        if (str == "gain")
+            m_pcOffering->vGetGainTargets(vecOffered, 0);
+        else if (str == "routing")
+            m_pcOffering->vGetMuteTargets(vecOffered);
+        else
+            m_pcOffering->vGetSourceTargets(vecOffered);
+        vecHeld = vecOffered;
+        panel().vUpdateControls();
+        const STree t = cTree(str);
+        ASSERT_EQ(t.fnCount(), 0) << str;
+        pcHeldList(str)->m_nSelectedRow = 0;
+        vRemove(str);
+        EXPECT_EQ(vecHeld.size(), vecOffered.size() - 1) << str;
+        ASSERT_GT(t.fnCount(), 0) << str;
+        EXPECT_TRUE(t.fnShown(0)) << str;
+        EXPECT_EQ(t.pcList->ulGetRowCount(), 1u) << str;
+    }
 }
 
 TEST_F(HB6PanelTest, AmplifierPanesGrowWithoutSizeTestAndEmptyRemovalsChangeNothing)
@@ -862,8 +1044,8 @@ TEST_F(HB6PanelTest, LayoutAtTheDesignSizeGivesTheDesignRectangles)
                                   {"lock", 11, 590, 131, 610}}),
               "");
     for (CButtonControl* pc : {p.m_pcPresetColourButton, p.m_pcGainColourButton, p.m_pcRoutingColourButton,
-                               p.m_pcSourceColourButton, p.m_pcIPCommandColourButton, p.m_pcKVXGainColourButton,
-                               p.m_pcKVXSourceColourButton, p.m_pcGFColourButton})
+                               p.m_pcSourceColourButton, p.m_pcIPCommandColourButton,
+                               p.m_pcKVXGainColourButton, p.m_pcKVXSourceColourButton, p.m_pcGFColourButton})
         EXPECT_TRUE(bRectIs(pc->m_cRect, 411, 120, 441, 140));
     EXPECT_EQ(strHB6Misplaced(p, {{"preset targets", 331, 160, 829, 310},
                                   {"add preset", 515, 315, 575, 339},

@@ -13,6 +13,11 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "support/TestFamilyDevice.h"
+#include "support/TreeOfferingDevice.h"
+#include "model/Rack.h"
+#include "ui/toolkit/DeviceGainTreeviewControl.h"
+#include "ui/toolkit/DeviceMuteListControl.h"
+#include "ui/toolkit/DeviceMuteTreeviewControl.h"
 #include "support/QuietSidePanelFactory.h"
 #include "ui/toolkit/RemoteEditorPanel.h"
 #include "ui/toolkit/DeviceGainListControl.h"
@@ -369,4 +374,98 @@ TEST_F(PXRPanelEditingTest, TheLockButtonsCaptionFollowsTheLockCommand)
     vCommand(PXR_PARAM_LOCK);
     ASSERT_FALSE(m_pcDevice->bIsLocked());
     EXPECT_EQ(panel().m_pcLockButton->m_strCaption.sGetString(), "Lock Device");
+}
+
+TEST_F(PXRPanelEditingTest, ARemovedTargetShowsAgainInAnOpenedGroupOnly)
+{
+    auto* pcOffering = new CTreeOfferingDevice(m_pcCore.get(), 30);
+    m_pcCore->vAddDevice(pcOffering, 0, false);
+    // The gain editor asks the racks' devices: a rack of the test's own holds it.
+    CRack cRack(m_pcCore.get());
+    cRack.m_vecDevices.push_back(pcOffering);
+    m_pcCore->m_vecRacks.push_back(&cRack);
+
+    // Both trees put targets 0-1 under the inputs' group and 2-3 under the outputs'. The page holds 0
+    // and 2; the user opens the device and the inputs' group, the outputs' stays closed. Removed, 0
+    // shows beside the shown 1 of its object; 2 stays hidden in the closed group.
+    struct SCase
+    {
+        const char* pszName;
+        int32_t lKind;
+        std::vector<CRemoteParamTarget>* (*pfnHeld)(CPXRItemData&);
+        CScrollableListControl* (*pfnHeldList)(CPXRControlPanel&);
+        void (CPXRControlPanel::*pfnRemove)();
+    };
+    const SCase aCases[] = {
+        {"gain", PXR_ITEM_GAIN_CHANGE,
+         [](CPXRItemData& c) { return &static_cast<CPXRGainChangeItemData&>(c).m_vecTargets; },
+         [](CPXRControlPanel& p) -> CScrollableListControl* { return p.m_pcGainTargetList; },
+         &CPXRControlPanel::vRemoveGainTarget},
+        {"routing", PXR_ITEM_ROUTING_CHANGE,
+         [](CPXRItemData& c) { return &static_cast<CPXRRoutingChangeItemData&>(c).m_vecTargets; },
+         [](CPXRControlPanel& p) -> CScrollableListControl* { return p.m_pcRoutingTargetList; },
+         &CPXRControlPanel::vRemoveRoutingTarget},
+    };
+    for (const SCase& c : aCases)
+    {
+        const std::string str = c.pszName;
+        CPXRItemData& cItem = cAddPage<CPXRItemData>(c.lKind);
+        std::vector<CRemoteParamTarget>& vecHeld = *c.pfnHeld(cItem);
+        vecHeld = {pcOffering->cOffered(0, 0), pcOffering->cOffered(0, 2)};
+        panel().vUpdateControls();
+        // The tree's rows: shown flag, depth, and where a target is, by its words.
+        const bool bGain = str == "gain";
+        CScrollableListControl* pcTree =
+            bGain ? static_cast<CScrollableListControl*>(panel().m_pcDeviceGainTree)
+                  : panel().m_pcDeviceMuteTree;
+        const auto nCount = [&] {
+            return bGain ? panel().m_pcDeviceGainTree->nGetItemCount()
+                         : panel().m_pcDeviceMuteTree->nGetItemCount();
+        };
+        const auto nDepth = [&](int32_t n)
+        {
+            return bGain ? panel().m_pcDeviceGainTree->pcGetItem(n)->m_nDepth
+                         : panel().m_pcDeviceMuteTree->pcGetItem(n)->m_nDepth;
+        };
+        const auto bShown = [&](int32_t n)
+        {
+            return bGain ? panel().m_pcDeviceGainTree->bIsItemVisible(n)
+                         : panel().m_pcDeviceMuteTree->bIsItemVisible(n);
+        };
+        const auto vShow = [&](int32_t n, bool b)
+        {
+            if (bGain)
+                panel().m_pcDeviceGainTree->vSetItemVisible(n, b);
+            else
+                panel().m_pcDeviceMuteTree->vSetItemVisible(n, b);
+        };
+        const auto nFind = [&](int32_t lMethod)
+        {
+            const CRemoteParamTarget t = pcOffering->cOffered(0, lMethod);
+            return bGain ? panel().m_pcDeviceGainTree->nFindTarget(t)
+                         : panel().m_pcDeviceMuteTree->nFindItem(t);
+        };
+        const int32_t nOne = nFind(1);
+        ASSERT_GT(nOne, 1) << str;
+        for (int32_t n = 0; n < nCount(); ++n)
+            vShow(n, nDepth(n) < nDepth(nOne) || n == nOne);
+        ASSERT_FALSE(bShown(nFind(3))) << str;
+        const uint32_t ulRowsBefore = pcTree->ulGetRowCount();
+
+        c.pfnHeldList(panel())->m_nSelectedRow = 0;
+        (panel().*c.pfnRemove)();
+        ASSERT_EQ(vecHeld.size(), 1u) << str;
+        ASSERT_GE(nFind(0), 0) << str;
+        EXPECT_TRUE(bShown(nFind(0))) << str;
+        EXPECT_TRUE(bShown(nFind(1))) << str;
+
+        c.pfnHeldList(panel())->m_nSelectedRow = 0;
+        (panel().*c.pfnRemove)();
+        ASSERT_TRUE(vecHeld.empty()) << str;
+        ASSERT_GE(nFind(2), 0) << str;
+        EXPECT_FALSE(bShown(nFind(2))) << str;
+        EXPECT_FALSE(bShown(nFind(3))) << str;
+        EXPECT_EQ(pcTree->ulGetRowCount(), ulRowsBefore + 1) << str; // 0 came back, nothing else
+    }
+    std::erase(m_pcCore->m_vecRacks, &cRack);
 }
