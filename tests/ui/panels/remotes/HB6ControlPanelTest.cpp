@@ -21,7 +21,7 @@
 #include "support/PanelControlOverlaps.h"
 #include "support/QtServicesPanelFixture.h"
 #include "support/TestFamilyDevice.h"
-#include "support/TreeOfferingDevice.h"
+#include "support/EditorTreeSupport.h"
 #include "ui/panels/remotes/HB6ControlPanel.h"
 #include "ui/panels/remotes/HB6QtUIServices.h"
 #include "ui/panels/remotes/KVXChannelSourceDataListControl.h"
@@ -48,7 +48,6 @@
 
 #include <QCoreApplication>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -479,105 +478,64 @@ protected:
     }
 
     // The editor's pane on a new selected row, its targets (the GF pane's first state's).
-    std::vector<CRemoteParamTarget>& vecAddPane(const char* pszName)
+    std::vector<CRemoteParamTarget>& vecAddPane(int32_t nType)
     {
-        const std::string str(pszName);
-        if (str == "gain")
-            return pcAddPane<CHB6GainChangeItemData>(HB6_PANE_GAIN_CHANGE)->m_vecTargets;
-        if (str == "routing")
-            return pcAddPane<CHB6RoutingChangeItemData>(HB6_PANE_ROUTING_CHANGE)->m_vecTargets;
-        auto* pc = pcAddPane<CHB6GFSeriesSourceSelectItemData>(HB6_PANE_GF_SERIES_SOURCE_SELECT);
+        if (nType == HB6_PANE_GAIN_CHANGE)
+            return pcAddPane<CHB6GainChangeItemData>(nType)->m_vecTargets;
+        if (nType == HB6_PANE_ROUTING_CHANGE)
+            return pcAddPane<CHB6RoutingChangeItemData>(nType)->m_vecTargets;
+        auto* pc = pcAddPane<CHB6GFSeriesSourceSelectItemData>(nType);
         pc->m_vecStates.resize(1);
         return pc->m_vecStates[0].m_vecTargets;
-    }
-
-    // The three trees through the same few operations.
-    struct STree
-    {
-        std::function<int32_t()> fnCount;
-        std::function<bool(int32_t)> fnShown;
-        std::function<void(int32_t, bool)> fnShow;
-        std::function<int32_t(const CRemoteParamTarget&)> fnFind;
-        std::function<int32_t(int32_t)> fnDepth;
-        CScrollableListControl* pcList;
-    };
-    STree cTree(const std::string& str)
-    {
-        CHB6ControlPanel& p = panel();
-        if (str == "gain")
-            return {[&p] { return p.m_pcGainTree->nGetItemCount(); },
-                    [&p](int32_t n) { return p.m_pcGainTree->bIsItemVisible(n); },
-                    [&p](int32_t n, bool b) { p.m_pcGainTree->vSetItemVisible(n, b); },
-                    [&p](const CRemoteParamTarget& t) { return p.m_pcGainTree->nFindTarget(t); },
-                    [&p](int32_t n) { return p.m_pcGainTree->pcGetItem(n)->m_nDepth; },
-                    p.m_pcGainTree};
-        if (str == "routing")
-            return {
-                [&p] { return static_cast<int32_t>(p.m_pcMuteTree->m_vecItems.size()); },
-                [&p](int32_t n) { return p.m_pcMuteTree->m_vecItems[static_cast<size_t>(n)]->m_bShown != 0; },
-                [&p](int32_t n, bool b) { p.m_pcMuteTree->m_vecItems[static_cast<size_t>(n)]->m_bShown = b; },
-                [&p](const CRemoteParamTarget& t) { return p.m_pcMuteTree->nFindItem(t); },
-                [&p](int32_t n) { return p.m_pcMuteTree->m_vecItems[static_cast<size_t>(n)]->m_nDepth; },
-                p.m_pcMuteTree};
-        return {[&p] { return p.m_pcGFChannelTree->nGetItemCount(); },
-                [&p](int32_t n) { return p.m_pcGFChannelTree->bIsItemVisible(n); },
-                [&p](int32_t n, bool b) { p.m_pcGFChannelTree->vSetItemVisible(n, b); },
-                [&p](const CRemoteParamTarget& t) { return p.m_pcGFChannelTree->nFindItem(t); },
-                [&p](int32_t n) { return p.m_pcGFChannelTree->pcGetItem(n)->m_nDepth; },
-                p.m_pcGFChannelTree};
-    }
-
-    void vAdd(const std::string& str)
-    {
-        if (str == "gain")
-            panel().vAddGainTarget();
-        else if (str == "routing")
-            panel().vAddRoutingTarget();
-        else
-            panel().vAddGFSeriesStateSource();
-    }
-    void vRemove(const std::string& str)
-    {
-        if (str == "gain")
-            panel().vRemoveGainTarget();
-        else if (str == "routing")
-            panel().vRemoveRoutingTarget();
-        else
-            panel().vRemoveGFSeriesStateSource();
-    }
-    CScrollableListControl* pcHeldList(const std::string& str)
-    {
-        if (str == "gain")
-            return panel().m_pcGainTargetList;
-        if (str == "routing")
-            return panel().m_pcRoutingTargetList;
-        return panel().m_pcGFStateSourceList;
-    }
-
-    // The shown line of item n.
-    static int32_t nLineOf(const STree& t, int32_t n)
-    {
-        int32_t nLine = 0;
-        for (int32_t k = 0; k < n; ++k)
-            nLine += t.fnShown(k) ? 1 : 0;
-        return nLine;
     }
 
     CTreeOfferingDevice* m_pcOffering = nullptr;
     std::unique_ptr<CRack> m_pcRack;
 };
 
-// Each tree's first two offered targets, in one group of the tree.
+// The three editors that add from a tree: the tree, the list of what the pane holds, the operations,
+// what the tree can offer and two offered targets in one group of it (object and method words).
 struct SHB6TreeCase
 {
     const char* pszEditor;
-    std::pair<int32_t, int32_t> aFirst; // object and method words
+    int32_t nPaneType;
+    STreeView (*pfnTree)(CHB6ControlPanel&);
+    CScrollableListControl* (*pfnHeld)(CHB6ControlPanel&);
+    void (CHB6ControlPanel::*pfnAdd)();
+    void (CHB6ControlPanel::*pfnRemove)();
+    void (*pfnOffered)(CTreeOfferingDevice&, std::vector<CRemoteParamTarget>&);
+    std::pair<int32_t, int32_t> aFirst;
     std::pair<int32_t, int32_t> aSecond;
 };
 const SHB6TreeCase s_asHB6TreeCases[] = {
-    {"gain", {0, 0}, {0, 1}},
-    {"routing", {0, 0}, {0, 1}},
-    {"GF", {0, 0}, {1, 0}},
+    {"gain",
+     HB6_PANE_GAIN_CHANGE,
+     [](CHB6ControlPanel& p) { return cTreeView(*p.m_pcGainTree, &CDeviceGainTreeviewControl::nFindTarget); },
+     [](CHB6ControlPanel& p) -> CScrollableListControl* { return p.m_pcGainTargetList; },
+     &CHB6ControlPanel::vAddGainTarget,
+     &CHB6ControlPanel::vRemoveGainTarget,
+     [](CTreeOfferingDevice& d, std::vector<CRemoteParamTarget>& v) { d.vGetGainTargets(v, 0); },
+     {0, 0},
+     {0, 1}},
+    {"routing",
+     HB6_PANE_ROUTING_CHANGE,
+     [](CHB6ControlPanel& p) { return cTreeView(*p.m_pcMuteTree, &CDeviceMuteTreeviewControl::nFindItem); },
+     [](CHB6ControlPanel& p) -> CScrollableListControl* { return p.m_pcRoutingTargetList; },
+     &CHB6ControlPanel::vAddRoutingTarget,
+     &CHB6ControlPanel::vRemoveRoutingTarget,
+     [](CTreeOfferingDevice& d, std::vector<CRemoteParamTarget>& v) { d.vGetMuteTargets(v); },
+     {0, 0},
+     {0, 1}},
+    {"GF",
+     HB6_PANE_GF_SERIES_SOURCE_SELECT,
+     [](CHB6ControlPanel& p)
+     { return cTreeView(*p.m_pcGFChannelTree, &CGFSeriesDSPChannelListControl::nFindItem); },
+     [](CHB6ControlPanel& p) -> CScrollableListControl* { return p.m_pcGFStateSourceList; },
+     &CHB6ControlPanel::vAddGFSeriesStateSource,
+     &CHB6ControlPanel::vRemoveGFSeriesStateSource,
+     [](CTreeOfferingDevice& d, std::vector<CRemoteParamTarget>& v) { d.vGetSourceTargets(v); },
+     {0, 0},
+     {1, 0}},
 };
 
 TEST_F(HB6PanelTreeTest, AddingFromATreeKeepsTheRowsTheUserOpened)
@@ -585,9 +543,9 @@ TEST_F(HB6PanelTreeTest, AddingFromATreeKeepsTheRowsTheUserOpened)
     for (const SHB6TreeCase& c : s_asHB6TreeCases)
     {
         const std::string str = c.pszEditor;
-        std::vector<CRemoteParamTarget>& vecHeld = vecAddPane(c.pszEditor);
+        std::vector<CRemoteParamTarget>& vecHeld = vecAddPane(c.nPaneType);
         panel().vUpdateControls();
-        const STree t = cTree(str);
+        const STreeView t = c.pfnTree(panel());
         const CRemoteParamTarget cFirst = m_pcOffering->cOffered(c.aFirst.first, c.aFirst.second);
         const CRemoteParamTarget cSecond = m_pcOffering->cOffered(c.aSecond.first, c.aSecond.second);
         const int32_t nFirst = t.fnFind(cFirst);
@@ -596,8 +554,8 @@ TEST_F(HB6PanelTreeTest, AddingFromATreeKeepsTheRowsTheUserOpened)
         for (int32_t n = 0; n < t.fnCount(); ++n)
             t.fnShow(n, t.fnDepth(n) < t.fnDepth(nFirst) || n == nFirst || n == t.fnFind(cSecond));
         const int32_t nShownBefore = static_cast<int32_t>(t.pcList->ulGetRowCount());
-        t.pcList->m_nSelectedRow = nLineOf(t, nFirst);
-        vAdd(str);
+        t.pcList->m_nSelectedRow = t.nLineOf(nFirst);
+        (panel().*c.pfnAdd)();
         ASSERT_EQ(vecHeld.size(), 1u) << str;
         EXPECT_EQ(t.fnFind(cFirst), -1) << str;
         // The added row went; every other opened row shows again.
@@ -615,20 +573,15 @@ TEST_F(HB6PanelTreeTest, RemovingIntoATreeThatShowedNothingShowsItsDeviceRow)
     for (const SHB6TreeCase& c : s_asHB6TreeCases)
     {
         const std::string str = c.pszEditor;
-        std::vector<CRemoteParamTarget>& vecHeld = vecAddPane(c.pszEditor);
+        std::vector<CRemoteParamTarget>& vecHeld = vecAddPane(c.nPaneType);
         std::vector<CRemoteParamTarget> vecOffered;
-        if (str == "gain")
-            m_pcOffering->vGetGainTargets(vecOffered, 0);
-        else if (str == "routing")
-            m_pcOffering->vGetMuteTargets(vecOffered);
-        else
-            m_pcOffering->vGetSourceTargets(vecOffered);
+        c.pfnOffered(*m_pcOffering, vecOffered);
         vecHeld = vecOffered;
         panel().vUpdateControls();
-        const STree t = cTree(str);
+        const STreeView t = c.pfnTree(panel());
         ASSERT_EQ(t.fnCount(), 0) << str;
-        pcHeldList(str)->m_nSelectedRow = 0;
-        vRemove(str);
+        c.pfnHeld(panel())->m_nSelectedRow = 0;
+        (panel().*c.pfnRemove)();
         EXPECT_EQ(vecHeld.size(), vecOffered.size() - 1) << str;
         ASSERT_GT(t.fnCount(), 0) << str;
         EXPECT_TRUE(t.fnShown(0)) << str;

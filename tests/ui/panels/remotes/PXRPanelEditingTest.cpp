@@ -13,7 +13,7 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "support/TestFamilyDevice.h"
-#include "support/TreeOfferingDevice.h"
+#include "support/EditorTreeSupport.h"
 #include "model/Rack.h"
 #include "ui/toolkit/DeviceGainTreeviewControl.h"
 #include "ui/toolkit/DeviceMuteListControl.h"
@@ -413,59 +413,31 @@ TEST_F(PXRPanelEditingTest, ARemovedTargetShowsAgainInAnOpenedGroupOnly)
         std::vector<CRemoteParamTarget>& vecHeld = *c.pfnHeld(cItem);
         vecHeld = {pcOffering->cOffered(0, 0), pcOffering->cOffered(0, 2)};
         panel().vUpdateControls();
-        // The tree's rows: shown flag, depth, and where a target is, by its words.
-        const bool bGain = str == "gain";
-        CScrollableListControl* pcTree =
-            bGain ? static_cast<CScrollableListControl*>(panel().m_pcDeviceGainTree)
-                  : panel().m_pcDeviceMuteTree;
-        const auto nCount = [&] {
-            return bGain ? panel().m_pcDeviceGainTree->nGetItemCount()
-                         : panel().m_pcDeviceMuteTree->nGetItemCount();
-        };
-        const auto nDepth = [&](int32_t n)
-        {
-            return bGain ? panel().m_pcDeviceGainTree->pcGetItem(n)->m_nDepth
-                         : panel().m_pcDeviceMuteTree->pcGetItem(n)->m_nDepth;
-        };
-        const auto bShown = [&](int32_t n)
-        {
-            return bGain ? panel().m_pcDeviceGainTree->bIsItemVisible(n)
-                         : panel().m_pcDeviceMuteTree->bIsItemVisible(n);
-        };
-        const auto vShow = [&](int32_t n, bool b)
-        {
-            if (bGain)
-                panel().m_pcDeviceGainTree->vSetItemVisible(n, b);
-            else
-                panel().m_pcDeviceMuteTree->vSetItemVisible(n, b);
-        };
-        const auto nFind = [&](int32_t lMethod)
-        {
-            const CRemoteParamTarget t = pcOffering->cOffered(0, lMethod);
-            return bGain ? panel().m_pcDeviceGainTree->nFindTarget(t)
-                         : panel().m_pcDeviceMuteTree->nFindItem(t);
-        };
+        const STreeView t =
+            str == "gain" ? cTreeView(*panel().m_pcDeviceGainTree, &CDeviceGainTreeviewControl::nFindTarget)
+                          : cTreeView(*panel().m_pcDeviceMuteTree, &CDeviceMuteTreeviewControl::nFindItem);
+        const auto nFind = [&](int32_t lMethod) { return t.fnFind(pcOffering->cOffered(0, lMethod)); };
         const int32_t nOne = nFind(1);
         ASSERT_GT(nOne, 1) << str;
-        for (int32_t n = 0; n < nCount(); ++n)
-            vShow(n, nDepth(n) < nDepth(nOne) || n == nOne);
-        ASSERT_FALSE(bShown(nFind(3))) << str;
-        const uint32_t ulRowsBefore = pcTree->ulGetRowCount();
+        for (int32_t n = 0; n < t.fnCount(); ++n)
+            t.fnShow(n, t.fnDepth(n) < t.fnDepth(nOne) || n == nOne);
+        ASSERT_FALSE(t.fnShown(nFind(3))) << str;
+        const uint32_t ulRowsBefore = t.pcList->ulGetRowCount();
 
         c.pfnHeldList(panel())->m_nSelectedRow = 0;
         (panel().*c.pfnRemove)();
         ASSERT_EQ(vecHeld.size(), 1u) << str;
         ASSERT_GE(nFind(0), 0) << str;
-        EXPECT_TRUE(bShown(nFind(0))) << str;
-        EXPECT_TRUE(bShown(nFind(1))) << str;
+        EXPECT_TRUE(t.fnShown(nFind(0))) << str;
+        EXPECT_TRUE(t.fnShown(nFind(1))) << str;
 
         c.pfnHeldList(panel())->m_nSelectedRow = 0;
         (panel().*c.pfnRemove)();
         ASSERT_TRUE(vecHeld.empty()) << str;
         ASSERT_GE(nFind(2), 0) << str;
-        EXPECT_FALSE(bShown(nFind(2))) << str;
-        EXPECT_FALSE(bShown(nFind(3))) << str;
-        EXPECT_EQ(pcTree->ulGetRowCount(), ulRowsBefore + 1) << str; // 0 came back, nothing else
+        EXPECT_FALSE(t.fnShown(nFind(2))) << str;
+        EXPECT_FALSE(t.fnShown(nFind(3))) << str;
+        EXPECT_EQ(t.pcList->ulGetRowCount(), ulRowsBefore + 1) << str; // 0 came back, nothing else
     }
     std::erase(m_pcCore->m_vecRacks, &cRack);
 }
