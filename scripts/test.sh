@@ -68,6 +68,10 @@ CTEST=(ctest -j "$JOBS" --output-on-failure --no-tests=error)
 # tests compute several times more.
 NET_JOBS=$((JOBS * 4))
 TSAN_NET_JOBS=$((JOBS * 3))
+# The entries that run alone (ALONE in tests/CMakeLists.txt) start first and mostly wait on resends
+# and lost links (the longest, 131 s of wall time for 6 s of CPU): each gets a slot of its own beside
+# the jobs above, which otherwise stood empty of the parts until the alone entries ended.
+alone_entries() { ctest --test-dir "$1" -N -L '^net$' | grep -cE '/alone[0-9]+$'; }
 
 # One clang configuration serves the sanitizer tests and the fuzz targets: the program is compiled
 # once for both, and clang compiles the tests' files in about half GCC's time (README, Build time).
@@ -90,10 +94,10 @@ phase_build() {
 }
 # A label's programs only, so that one phase alone stays short.
 run_label() {
+  configure_test && cmake --build build/test -j "$JOBS" --target "vantor_tests_$1" || return 1
   local jobs=$JOBS
-  [ "$1" = net ] && jobs=$NET_JOBS
-  configure_test && cmake --build build/test -j "$JOBS" --target "vantor_tests_$1" &&
-    "${CTEST[@]}" -j "$jobs" --test-dir build/test -L "^$1\$" --timeout 600
+  [ "$1" = net ] && jobs=$((NET_JOBS + $(alone_entries build/test)))
+  "${CTEST[@]}" -j "$jobs" --test-dir build/test -L "^$1\$" --timeout 600
 }
 phase_unit() { run_label unit; }
 # The interface tests, then the desktop files and an install into a temporary prefix that starts.
@@ -111,7 +115,8 @@ phase_tsan() {
     # Without address randomisation: ThreadSanitizer's fixed memory layout fails on kernels that
     # randomise mappings more widely than it expects.
     setarch "$(uname -m)" -R "${CTEST[@]}" --test-dir build/tsan -L '^unit$' --timeout 900 &&
-    setarch "$(uname -m)" -R "${CTEST[@]}" -j "$TSAN_NET_JOBS" --test-dir build/tsan -L '^net$' --timeout 900
+    setarch "$(uname -m)" -R "${CTEST[@]}" -j "$((TSAN_NET_JOBS + $(alone_entries build/tsan)))" \
+      --test-dir build/tsan -L '^net$' --timeout 900
 }
 phase_fuzz() {
   configure_test && cmake --build build/test -j "$JOBS" --target vantor_fuzzers &&
