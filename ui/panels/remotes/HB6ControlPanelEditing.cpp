@@ -14,6 +14,7 @@
 #include "devices/remotes/HB6PresetRecallItemData.h"
 #include "devices/remotes/HB6RoutingChangeItemData.h"
 #include "devices/remotes/HB6SourceSelectItemData.h"
+#include "model/RemoteTargetText.h"
 #include "ui/panels/remotes/GFSeriesSourceChooser.h"
 #include "ui/panels/remotes/KVXChannelSourceDataListControl.h"
 #include "ui/panels/remotes/KVXGainInfoListControl.h"
@@ -164,9 +165,10 @@ void CHB6ControlPanel::vRemoveGainTarget()
     cShown.vRestore(*m_pcGainTree);
     // The removed target's row shows again where its neighbours in the same object are shown.
     CHB6GainRows::vShowReturnedRow(*m_pcGainTree, m_pcGainTree->nFindTarget(cRemoved),
-                                   [&cRemoved](const CGainTreeItem& c) {
-                                       return c.bIsLeaf() &&
-                                              c.m_cTarget.m_alWords[2] == cRemoved.m_alWords[2];
+                                   [&cRemoved](const CGainTreeItem& c)
+                                   {
+                                       return c.bIsLeaf() && c.m_cTarget.m_alWords[TARGET_WORD_OBJECT] ==
+                                                                 cRemoved.m_alWords[TARGET_WORD_OBJECT];
                                    });
     m_pcGainTree->vClampScroll();
 }
@@ -210,7 +212,8 @@ void CHB6ControlPanel::vRemoveRoutingTarget()
                                    [&cRemoved](const CTreeListItem& c)
                                    {
                                        return c.m_nType == CDeviceMuteTreeviewControl::MUTE_ITEM_MUTE &&
-                                              c.m_cTarget.m_alWords[2] == cRemoved.m_alWords[2];
+                                              c.m_cTarget.m_alWords[TARGET_WORD_OBJECT] ==
+                                                  cRemoved.m_alWords[TARGET_WORD_OBJECT];
                                    });
     m_pcMuteTree->vClampScroll();
 }

@@ -589,6 +589,43 @@ TEST_F(HB6PanelTreeTest, RemovingIntoATreeThatShowedNothingShowsItsDeviceRow)
     }
 }
 
+TEST_F(HB6PanelTreeTest, ARemovedTargetShowsAgainInAnOpenedGroupOnly)
+{
+    // Targets 0-1 of object 0 stand under the inputs' group of both trees, 2-3 under the outputs'.
+    // The pane holds 0 and 2; the user opens the device and the inputs' group, the outputs' stays
+    // closed. Removed, 0 shows beside the shown 1 of its object; 2 stays hidden in the closed group.
+    // (The GF channel tree holds one source under each channel here: no neighbour to show beside.)
+    for (const SHB6TreeCase& c : {s_asHB6TreeCases[0], s_asHB6TreeCases[1]})
+    {
+        const std::string str = c.pszEditor;
+        std::vector<CRemoteParamTarget>& vecHeld = vecAddPane(c.nPaneType);
+        vecHeld = {m_pcOffering->cOffered(0, 0), m_pcOffering->cOffered(0, 2)};
+        panel().vUpdateControls();
+        const STreeView t = c.pfnTree(panel());
+        const auto nFind = [&](int32_t lMethod) { return t.fnFind(m_pcOffering->cOffered(0, lMethod)); };
+        const int32_t nOne = nFind(1);
+        ASSERT_GT(nOne, 1) << str;
+        for (int32_t n = 0; n < t.fnCount(); ++n)
+            t.fnShow(n, t.fnDepth(n) < t.fnDepth(nOne) || n == nOne);
+        const uint32_t ulRowsBefore = t.pcList->ulGetRowCount();
+
+        c.pfnHeld(panel())->m_nSelectedRow = 0;
+        (panel().*c.pfnRemove)();
+        ASSERT_EQ(vecHeld.size(), 1u) << str;
+        ASSERT_GE(nFind(0), 0) << str;
+        EXPECT_TRUE(t.fnShown(nFind(0))) << str;
+        EXPECT_TRUE(t.fnShown(nFind(1))) << str;
+
+        c.pfnHeld(panel())->m_nSelectedRow = 0;
+        (panel().*c.pfnRemove)();
+        ASSERT_TRUE(vecHeld.empty()) << str;
+        ASSERT_GE(nFind(2), 0) << str;
+        EXPECT_FALSE(t.fnShown(nFind(2))) << str;
+        EXPECT_FALSE(t.fnShown(nFind(3))) << str;
+        EXPECT_EQ(t.pcList->ulGetRowCount(), ulRowsBefore + 1) << str; // 0 came back, nothing else
+    }
+}
+
 TEST_F(HB6PanelTest, AmplifierPanesGrowWithoutSizeTestAndEmptyRemovalsChangeNothing)
 {
     auto* pcGain = pcAddPane<CHB6KVXGainChangeItemData>(HB6_PANE_KVX_GAIN_CHANGE);
