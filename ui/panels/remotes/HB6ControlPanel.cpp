@@ -408,7 +408,7 @@ void CHB6ControlPanel::vBuildKVXGainEditor()
         m_pcKVXGainStepCombo->vAddItem(CXPString(s.pszText), s.lValue);
     // Four channel boxes a row, one per amplifier channel.
     m_pcKVXGainTargetList = pcAddControl(
-        new CKVXGainInfoListControl(this, cHB6Size(300, 100), cRef(HB6_PARAM_KVX_GAIN_TARGET_TEXT), 4, 0),
+        new CKVXGainInfoListControl(this, cHB6Size(300, 250), cRef(HB6_PARAM_KVX_GAIN_TARGET_TEXT), 4, 0),
         PAN);
     m_pcKVXGainTargetList->vSetSelectionColour(ulGetAccentColour());
     m_pcAddKVXGainTargetButton = pcButton(HB6_PARAM_ADD_KVX_GAIN_TARGET, "+", 20, 20, 10, PAN);
