@@ -234,7 +234,8 @@ CXPRect CLibraryView::cGetInfoRect() const
 
 int32_t CLibraryView::nGetTreeContentHeight()
 {
-    return static_cast<int32_t>(ulGetRowCount()) * nRowHeight() + nLibTrunc(5 * fScale());
+    return static_cast<int32_t>(ulGetRowCount()) * nRowHeight() +
+           nLibTrunc(static_cast<float>(std::max(0, m_nContentMargin)) * fScale());
 }
 
 bool CLibraryView::bTreeBarShown()

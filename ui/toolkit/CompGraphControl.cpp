@@ -65,6 +65,7 @@ void CCompGraphControl::vSetRect(const CXPRect& cRect)
         m_cGraphRect =
             CXPRect{std::min(l, w - rm), std::min(t, h - bm), std::max(l, w - rm), std::max(t, h - bm)};
     }
+    m_bChanged = true;
     CBaseControl::vSetRect(cRect);
 }
 
@@ -254,10 +255,11 @@ void CCompGraphControl::vDraw(IGraphicsContext& c, const CXPRect&)
     if (!bIsVisible())
         return;
     c.vSaveGState();
-    if (!(m_cRect == m_cCachedRect))
+    if (m_bChanged || !(m_cRect == m_cCachedRect))
     {
         vBuildBackground();
         m_cCachedRect = m_cRect;
+        m_bChanged = false;
         vCalculateCurve();
     }
     CGraphBackground::vDraw(c, m_cRect, m_pBackgroundImage.get(),

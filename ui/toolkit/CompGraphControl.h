@@ -53,8 +53,12 @@ public:
     // now; false for an object that has no curve.
     bool bTransfer(double dInput, double& dOutput) const;
     const std::vector<CGfxPoint>& vecGetCurvePoints() const { return m_pCurvePoints; }
-    // How often the background was rendered (one per control size).
+    // How often the background was rendered (one per control size, and one per raised changed flag).
     int32_t nGetBackgroundBuilds() const { return m_nBackgroundBuilds; }
+    // Raises the changed flag, as a new rectangle does: the next paint renders the background and the
+    // curve again.
+    void vSetChanged() { m_bChanged = true; }
+    bool bIsChanged() const { return m_bChanged; }
 
     // ---- Members, in order
     int32_t m_iRangeTop;
@@ -72,4 +76,5 @@ private:
     void vPaintBackground(IGraphicsContext& cContext, double s);
     ParamRef cObjectRef(int32_t lMethod) const;
     int32_t m_nBackgroundBuilds = 0;
+    bool m_bChanged = true;
 };

@@ -49,7 +49,8 @@ float CScrollableListControl::fScale() const
 
 uint32_t CScrollableListControl::ulGetContentHeight()
 {
-    return static_cast<uint32_t>(static_cast<float>(ulGetRowCount()) * fScale() * iScale(ROW_HEIGHT)) + 5;
+    return static_cast<uint32_t>(static_cast<float>(ulGetRowCount()) * fScale() * iScale(ROW_HEIGHT)) +
+           static_cast<uint32_t>(std::max(0, m_nContentMargin));
 }
 
 bool CScrollableListControl::bNeedsScrollBar()

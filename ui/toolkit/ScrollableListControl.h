@@ -94,6 +94,9 @@ public:
     uint8_t m_bDragging = 0;
     int32_t m_nDragStartScroll = 0;
     CXPPoint m_cDragStart;
+    // Room below the last row, counted in the content height: scrolled to the end, the last row stands
+    // this far above the list's bottom edge. A list over a long tree may take more.
+    int32_t m_nContentMargin = 5;
 
     static constexpr int32_t ROW_HEIGHT = 14;
     static constexpr int32_t BAR_WIDTH = 15;

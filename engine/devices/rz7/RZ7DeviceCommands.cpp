@@ -258,6 +258,10 @@ uint32_t CRZ7DeviceCommands::ulExecute(const CParamValue& cValue, CExecuteFlags 
             pcPanel->vSetMeasurementShown(!pcPanel->bIsMeasurementShown());
         vShowView(-1);
         return 0;
+    case CMD_MEASUREMENT_UPDATE:
+        if (pcPanel)
+            pcPanel->vUpdateSmaartControl();
+        return 0;
     default:
         // The display-only values do nothing; 1009 is passed on to the peers by the core.
         return 0;

@@ -59,6 +59,8 @@ public:
         CMD_FACTORY_RESET = 50,
         CMD_FIRMWARE_IMAGES = 52,
         CMD_MEASUREMENT = 53,
+        // The core's request after the measurement program's list changed or was lost.
+        CMD_MEASUREMENT_UPDATE = 1008,
     };
 
     explicit CRZ7DeviceCommands(CRZ7Device& cDevice);

@@ -30,4 +30,6 @@ public:
     // The measurement program's list over the channel views.
     virtual void vSetMeasurementShown(bool /*bShown*/) {}
     virtual bool bIsMeasurementShown() const { return false; }
+    // The measurement program's measurements changed: its list shows them again.
+    virtual void vUpdateSmaartControl() {}
 };

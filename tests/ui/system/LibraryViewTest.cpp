@@ -225,6 +225,17 @@ TEST_F(LibraryViewTest, OffsetsStayInsideTheirContent)
     EXPECT_EQ(v.m_nSelectedRow, 0);
 }
 
+TEST_F(LibraryViewTest, AWiderContentMarginLetsTheTreeScrollFurther)
+{
+    // The same 5 rows with 20 below the last (as the RZ7 panel sets it): 90 high, the end 52 down.
+    CLibraryView& v = *pcView({10, 10, 260, 150});
+    v.m_nContentMargin = 20;
+    EXPECT_EQ(v.nGetTreeContentHeight(), 90);
+    v.m_nListScroll = 500;
+    v.vClampScrollOffset(CLibraryView::SCROLL_TREE);
+    EXPECT_EQ(v.m_nListScroll, 90 - 38);
+}
+
 TEST_F(LibraryViewTest, Gallery)
 {
     m_pcPanel->m_bBackground = true;

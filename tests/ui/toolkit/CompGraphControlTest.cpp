@@ -164,6 +164,24 @@ TEST_F(CompGraphControlTest, BackgroundIsBuiltOncePerSize)
     EXPECT_NEAR(g->vecGetCurvePoints()[52].x, 156.5, 1e-4);
 }
 
+TEST_F(CompGraphControlTest, TheChangedFlagRendersTheBackgroundOnceMore)
+{
+    CCompGraphControl* g = pcGraph(cRef(7, 0, 5, 0));
+    vCompressor(-2000, 4, 0);
+    cRender(200, 200);
+    EXPECT_FALSE(g->bIsChanged());
+    // Raised by hand or by a rectangle set again, even the same one: one more render, then none.
+    g->vSetChanged();
+    cRender(200, 200);
+    cRender(200, 200);
+    EXPECT_EQ(g->nGetBackgroundBuilds(), 2);
+    g->vSetRect(g->m_cRect);
+    EXPECT_TRUE(g->bIsChanged());
+    cRender(200, 200);
+    EXPECT_EQ(g->nGetBackgroundBuilds(), 3);
+    EXPECT_FALSE(g->bIsChanged());
+}
+
 TEST_F(CompGraphControlTest, FramedStyleLeavesRoomForLabels)
 {
     CCompGraphControl* g = pcAdd(new CCompGraphControl(

@@ -74,7 +74,7 @@ public:
     {
         PinDialogWindowController cDialog(strLabel, bShowRecallBox, bShowAccessBox, bRecallDefault,
                                           bAccessDefault, &ulLockOptions, &cDevice);
-        CDialogRunner::vRunSheet(cDialog);
+        CDialogRunner::vRunSheet(cDialog, pcPinDialogParent(cDevice));
         return static_cast<int32_t>(cDialog.result());
     }
     bool bIsShiftKeyDown() override { return ::bIsShiftKeyDown(); }
@@ -151,6 +151,8 @@ protected:
     // The window a firmware load outside a batch update runs over (null: the key window); the
     // panel's window unless the family says otherwise.
     virtual QWidget* pcFirmwareWindowParent(CDevice& cDevice) { return pcDevicePanelWindow(cDevice); }
+    // The window the PIN dialog runs over (null: the key window, unless the family says otherwise).
+    virtual QWidget* pcPinDialogParent(CDevice&) { return nullptr; }
     // The progress sheet of a settings transfer, over the panel's window, until the device's
     // reports close it.
     void vRunTransferProgress(CDevice& cDevice) { m_cTransfers.vRunProgress(pcDevicePanelWindow(cDevice)); }

@@ -43,8 +43,19 @@ CRZ7ControlPanel::CRZ7ControlPanel(CRZ7Device* pDevice, CCore* pCore)
                           {VIEW_INPUTS, VIEW_OUTPUTS, VIEW_MIXER, VIEW_EQ, VIEW_DEQ, VIEW_MATRIX,
                            VIEW_NETWORK_IN, VIEW_NETWORK_OUT, VIEW_PRESETS, VIEW_SYSTEM, VIEW_MONITOR},
                           pDevice->bHasLetteredOutputs() ? VIEW_MIXER : VIEW_INPUTS),
-      m_pcDevice(pDevice), m_cImageShare(CRZ7PanelImages::cCache())
+      m_pcDevice(pDevice), m_vecInputsViewControls(*pvecGetViewControls(VIEW_INPUTS)),
+      m_vecOutputsViewControls(*pvecGetViewControls(VIEW_OUTPUTS)),
+      m_vecMixerViewControls(*pvecGetViewControls(VIEW_MIXER)),
+      m_vecEQViewControls(*pvecGetViewControls(VIEW_EQ)),
+      m_vecDEQViewControls(*pvecGetViewControls(VIEW_DEQ)),
+      m_vecMatrixViewControls(*pvecGetViewControls(VIEW_MATRIX)),
+      m_vecNetworkInViewControls(*pvecGetViewControls(VIEW_NETWORK_IN)),
+      m_vecNetworkOutViewControls(*pvecGetViewControls(VIEW_NETWORK_OUT)),
+      m_vecPresetsViewControls(*pvecGetViewControls(VIEW_PRESETS)),
+      m_vecSystemViewControls(*pvecGetViewControls(VIEW_SYSTEM)),
+      m_vecMonitorViewControls(*pvecGetViewControls(VIEW_MONITOR)), m_cImageShare(CRZ7PanelImages::cCache())
 {
+    ++s_ulPanelCount;
     m_cMinSize = CXPPoint{iScale(840), iScale(700)};
     m_cDesignSize = m_cMinSize;
     m_cViewSize = m_cMinSize;
@@ -67,7 +78,10 @@ CRZ7ControlPanel::~CRZ7ControlPanel()
 {
     // The controls go before the image share they show is given back.
     vDeleteControls();
+    --s_ulPanelCount;
 }
+
+uint32_t CRZ7ControlPanel::s_ulPanelCount = 0;
 
 int32_t CRZ7ControlPanel::nGetSharedImageCount()
 {
@@ -164,6 +178,8 @@ void CRZ7ControlPanel::vBuildHeader()
                                       CPanelControlKit::cRefOnDevice(lDev, 0, 44), m_pcDevice, 0),
                      0);
     m_pcLibraryView->vSetSelectionColour(m_pcCore ? m_pcCore->ulGetHighlightColour() : 0xFF009CBE);
+    // The library's tree ends 20 above its information box when scrolled to its end (5 by default).
+    m_pcLibraryView->m_nContentMargin = 20;
 }
 
 void CRZ7ControlPanel::vBuildChannelStrips()
@@ -289,8 +305,7 @@ void CRZ7ControlPanel::vBuildLogoAndName()
     // Device names hold at most 49 characters.
     m_pcDeviceNameText->m_nEditFormat = 49;
     // The measurement list is drawn over every other control of the EQ view.
-    if (std::vector<CBaseControl*>* pvec = pvecGetViewControls(VIEW_EQ))
-        pvec->push_back(m_pcSmaartControl);
+    m_vecEQViewControls.push_back(m_pcSmaartControl);
 }
 
 void CRZ7ControlPanel::vSetPresetList(CScrollableListControl* pcList)

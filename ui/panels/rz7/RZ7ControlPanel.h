@@ -135,6 +135,9 @@ public:
     bool bIsLibraryShown() const override { return m_bLibraryShown.load(); }
     void vSetMeasurementShown(bool bShown) override { m_bSmaartShown = bShown; }
     bool bIsMeasurementShown() const override { return m_bSmaartShown.load(); }
+    // The measurement list keeps its scroll inside its (new) content; while it is open over the EQ
+    // view its rectangle is redrawn.
+    void vUpdateSmaartControl() override;
 
     // ---- Tab order and lock state
     void vBuildTabOrder(int32_t nView) override;
@@ -160,13 +163,28 @@ public:
     // The number of RZ7 panels alive and whether their shared images are loaded (tests).
     static int32_t nGetSharedImageCount();
     static bool bSharedImagesLoaded();
+    // RZ7 panels alive now: the first one built loads the shared images, the last one deleted frees
+    // them (main thread only, like the panels).
+    static uint32_t s_ulPanelCount;
 
     // ---- Members, in order (after those of the panel base)
     CRZ7Device* m_pcDevice; // not owned
     std::atomic<uint32_t> m_ulSelectedChannel{0};
     std::atomic<bool> m_bLibraryShown{false};
     std::atomic<bool> m_bSmaartShown{false};
-    // The eleven view lists are the base's (m_vecViewControls, in the order of VIEW_ORDER).
+    // The eleven view lists. They are the base's lists (m_vecViewControls, which the view switch
+    // points the active list at), named here by view; none owns its controls.
+    std::vector<CBaseControl*>& m_vecInputsViewControls;
+    std::vector<CBaseControl*>& m_vecOutputsViewControls;
+    std::vector<CBaseControl*>& m_vecMixerViewControls;
+    std::vector<CBaseControl*>& m_vecEQViewControls;
+    std::vector<CBaseControl*>& m_vecDEQViewControls;
+    std::vector<CBaseControl*>& m_vecMatrixViewControls;
+    std::vector<CBaseControl*>& m_vecNetworkInViewControls;
+    std::vector<CBaseControl*>& m_vecNetworkOutViewControls;
+    std::vector<CBaseControl*>& m_vecPresetsViewControls;
+    std::vector<CBaseControl*>& m_vecSystemViewControls;
+    std::vector<CBaseControl*>& m_vecMonitorViewControls;
     CXPTextStyle m_cTextStyle;
 
     CImageControl* m_pcLogoImage = nullptr;
@@ -316,8 +334,6 @@ private:
     void vLayoutSectionViews(int32_t W, int32_t H);
     // Draws the frames and captions of the section views over the background.
     void vDrawSectionFrames(IGraphicsContext& cContext, const CXPRect& rDirty);
-    // Shows the section view's own controls after the view list was shown (view switch).
-    void vShowSectionView(int32_t nView);
 
     // ---- Layout of the header and strips (RZ7ControlPanelLayout.cpp)
     void vLayoutHeader(int32_t W, int32_t H);
@@ -338,12 +354,30 @@ private:
     void vSelectChannelOnMain(uint32_t ulChannel);
     // The rows of the lock table: what each restriction bit hides on which view.
     void vBuildLockRules();
-    // The show rules beyond a view's list: the header of every view, the EQ and DEQ views' controls
-    // by the selected channel, the System view's by the device's state.
+    // The eleven view sections of the view switch: with false each hides what it handles, with true
+    // it shows its list (all but EQ and DEQ, which show their controls one by one), the header, its
+    // own controls by the model, the selection and the device's state, then hides what the lock
+    // table bars and the inputs the model lacks.
+    void vShowInputsView(bool bShow);
+    void vShowOutputsView(bool bShow);
+    void vShowMixerView(bool bShow);
+    void vShowEQView(bool bShow);
+    void vShowDEQView(bool bShow);
+    void vShowMatrixView(bool bShow);
+    void vShowNetworkInView(bool bShow);
+    void vShowNetworkOutView(bool bShow);
+    void vShowPresetsView(bool bShow);
+    void vShowSystemView(bool bShow);
+    void vShowMonitorView(bool bShow);
+    // Every control of a view list shown or hidden.
+    static void vShowList(const std::vector<CBaseControl*>& vecList, bool bShow);
+    // The header every view shows.
     void vShowHeader(int32_t nView);
-    void vShowEQView();
-    void vShowDEQView();
-    void vShowSystemView();
+    // The Outputs and Mixer views' library button and list.
+    void vShowLibrary();
+    // The end of every shown section: the lock table's rows of the view, and the inputs the model
+    // lacks hidden on every view.
+    void vEndShow(int32_t nView);
 
     CSharedImageCache::CUser m_cImageShare;
 };

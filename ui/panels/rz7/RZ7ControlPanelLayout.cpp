@@ -339,9 +339,14 @@ void CRZ7ControlPanel::vUpdateCompressorGraphs()
     vCallOnMainThread(
         [this]()
         {
+            // The count is read again before each step; each graph draws itself anew at its next
+            // paint (nothing is drawn or asked for here).
             for (uint32_t i = 0; i < ulNumInputs(); ++i)
                 if (m_apcCompGraph[i])
+                {
                     m_apcCompGraph[i]->vCalculateCurve();
+                    m_apcCompGraph[i]->vSetChanged();
+                }
         });
 }
 

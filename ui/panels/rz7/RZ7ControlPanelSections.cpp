@@ -155,9 +155,8 @@ void CRZ7ControlPanel::vCreateEQSectionControls()
             k.pcImageButton(ParamRef{lDev, c, 3, 5, 17, 0}, sNarrowBypass, 0, 0, V2);
     }
     // The library list stands in views 1 and 37 after the strips and the EQ controls.
-    for (int32_t nView : {VIEW_OUTPUTS, VIEW_MIXER})
-        if (std::vector<CBaseControl*>* pvec = pvecGetViewControls(nView))
-            pvec->push_back(m_pcLibraryView);
+    m_vecOutputsViewControls.push_back(m_pcLibraryView);
+    m_vecMixerViewControls.push_back(m_pcLibraryView);
     CPanelControlKit::vOverlayEachOther(m_apcOutPEQGraph, ulOutputs);
 }
 
@@ -299,8 +298,3 @@ void CRZ7ControlPanel::vCreateSystemAndPresetControls()
     m_pcOpenLibraryButton = pcIcon(29, RZ7_IMG_OPEN_FILE);
     m_pcSaveLibraryButton = pcIcon(28, RZ7_IMG_SAVE);
 }
-
-// ---- The view switch's hook for the section views (nothing of their own to show yet)
-// -------------------------------------------------------------------------
-
-void CRZ7ControlPanel::vShowSectionView(int32_t) {}

@@ -165,34 +165,54 @@ void CRZ7ControlPanel::vLayoutForView(int32_t nView)
 
 void CRZ7ControlPanel::vShowViewGroup(int32_t nView, bool bShow)
 {
-    if (!bShow)
-    {
-        vShowViewList(nView, false);
-        return;
-    }
-    // The EQ and DEQ views show their controls one by one; the others their list first.
-    if (nView != VIEW_EQ && nView != VIEW_DEQ)
-        vShowViewList(nView, true);
-    vShowHeader(nView);
     switch (nView)
     {
-    case VIEW_EQ:
-        vShowEQView();
-        break;
-    case VIEW_DEQ:
-        vShowDEQView();
+    case VIEW_INPUTS:
+        vShowInputsView(bShow);
         break;
     case VIEW_OUTPUTS:
+        vShowOutputsView(bShow);
+        break;
     case VIEW_MIXER:
-        vRZ7Show(m_pcModuleLibraryButton, m_pcDevice->bIsQVLDevice() || m_pcDevice->bIsOKTDevice());
-        vRZ7Show(m_pcLibraryView, m_bLibraryShown.load());
+        vShowMixerView(bShow);
+        break;
+    case VIEW_EQ:
+        vShowEQView(bShow);
+        break;
+    case VIEW_DEQ:
+        vShowDEQView(bShow);
+        break;
+    case VIEW_MATRIX:
+        vShowMatrixView(bShow);
+        break;
+    case VIEW_NETWORK_IN:
+        vShowNetworkInView(bShow);
+        break;
+    case VIEW_NETWORK_OUT:
+        vShowNetworkOutView(bShow);
+        break;
+    case VIEW_PRESETS:
+        vShowPresetsView(bShow);
         break;
     case VIEW_SYSTEM:
-        vShowSystemView();
+        vShowSystemView(bShow);
+        break;
+    case VIEW_MONITOR:
+        vShowMonitorView(bShow);
         break;
     default:
         break;
     }
+}
+
+void CRZ7ControlPanel::vShowList(const std::vector<CBaseControl*>& vecList, bool bShow)
+{
+    for (CBaseControl* pc : vecList)
+        vRZ7Show(pc, bShow);
+}
+
+void CRZ7ControlPanel::vEndShow(int32_t nView)
+{
     vApplyLockRules(nView);
     // The inputs a 4-input model lacks stay hidden on every view.
     for (uint32_t i = ulNumInputs(); i < MAX_INPUTS; ++i)
@@ -209,7 +229,86 @@ void CRZ7ControlPanel::vShowViewGroup(int32_t nView, bool bShow)
               static_cast<CBaseControl*>(m_apcCompRatioText[i]),
               static_cast<CBaseControl*>(m_apcCompKneeText[i])})
             vRZ7Show(pc, false);
-    vShowSectionView(nView);
+}
+
+void CRZ7ControlPanel::vShowInputsView(bool bShow)
+{
+    vShowList(m_vecInputsViewControls, bShow);
+    if (!bShow)
+        return;
+    vShowHeader(VIEW_INPUTS);
+    vEndShow(VIEW_INPUTS);
+}
+
+void CRZ7ControlPanel::vShowOutputsView(bool bShow)
+{
+    vShowList(m_vecOutputsViewControls, bShow);
+    if (!bShow)
+        return;
+    vShowHeader(VIEW_OUTPUTS);
+    vShowLibrary();
+    vEndShow(VIEW_OUTPUTS);
+}
+
+void CRZ7ControlPanel::vShowMixerView(bool bShow)
+{
+    vShowList(m_vecMixerViewControls, bShow);
+    if (!bShow)
+        return;
+    vShowHeader(VIEW_MIXER);
+    vShowLibrary();
+    vEndShow(VIEW_MIXER);
+}
+
+void CRZ7ControlPanel::vShowMatrixView(bool bShow)
+{
+    vShowList(m_vecMatrixViewControls, bShow);
+    if (!bShow)
+        return;
+    vShowHeader(VIEW_MATRIX);
+    vEndShow(VIEW_MATRIX);
+}
+
+void CRZ7ControlPanel::vShowNetworkInView(bool bShow)
+{
+    vShowList(m_vecNetworkInViewControls, bShow);
+    if (!bShow)
+        return;
+    vShowHeader(VIEW_NETWORK_IN);
+    vEndShow(VIEW_NETWORK_IN);
+}
+
+void CRZ7ControlPanel::vShowNetworkOutView(bool bShow)
+{
+    vShowList(m_vecNetworkOutViewControls, bShow);
+    if (!bShow)
+        return;
+    vShowHeader(VIEW_NETWORK_OUT);
+    vEndShow(VIEW_NETWORK_OUT);
+}
+
+void CRZ7ControlPanel::vShowPresetsView(bool bShow)
+{
+    vShowList(m_vecPresetsViewControls, bShow);
+    if (!bShow)
+        return;
+    vShowHeader(VIEW_PRESETS);
+    vEndShow(VIEW_PRESETS);
+}
+
+void CRZ7ControlPanel::vShowMonitorView(bool bShow)
+{
+    vShowList(m_vecMonitorViewControls, bShow);
+    if (!bShow)
+        return;
+    vShowHeader(VIEW_MONITOR);
+    vEndShow(VIEW_MONITOR);
+}
+
+void CRZ7ControlPanel::vShowLibrary()
+{
+    vRZ7Show(m_pcModuleLibraryButton, m_pcDevice->bIsQVLDevice() || m_pcDevice->bIsOKTDevice());
+    vRZ7Show(m_pcLibraryView, m_bLibraryShown.load());
 }
 
 void CRZ7ControlPanel::vShowHeader(int32_t nView)
@@ -235,8 +334,15 @@ void CRZ7ControlPanel::vShowHeader(int32_t nView)
     vRZ7Show(m_pcPresetNameText, nView != VIEW_OUTPUTS);
 }
 
-void CRZ7ControlPanel::vShowEQView()
+void CRZ7ControlPanel::vShowEQView(bool bShow)
 {
+    // The EQ view shows its controls one by one, by the selected channel.
+    if (!bShow)
+    {
+        vShowList(m_vecEQViewControls, false);
+        return;
+    }
+    vShowHeader(VIEW_EQ);
     const uint32_t nIn = ulNumInputs();
     const bool bInputsBarred = bIsLockOptionInForce(RESTRICT_INPUT_EQ);
     const bool bOutputsBarred = bIsLockOptionInForce(RESTRICT_OUTPUT_EQ);
@@ -306,10 +412,17 @@ void CRZ7ControlPanel::vShowEQView()
     vRZ7Show(m_pcShowGlobalEQButton, true);
     vRZ7Show(m_pcSmaartButton, true);
     vRZ7Show(m_pcSmaartControl, m_bSmaartShown.load());
+    vEndShow(VIEW_EQ);
 }
 
-void CRZ7ControlPanel::vShowDEQView()
+void CRZ7ControlPanel::vShowDEQView(bool bShow)
 {
+    if (!bShow)
+    {
+        vShowList(m_vecDEQViewControls, false);
+        return;
+    }
+    vShowHeader(VIEW_DEQ);
     const uint32_t nIn = ulNumInputs();
     const bool bBarred = bIsLockOptionInForce(RESTRICT_INPUT_DEQ);
     uint32_t c = m_ulSelectedChannel.load();
@@ -339,14 +452,20 @@ void CRZ7ControlPanel::vShowDEQView()
               static_cast<CBaseControl*>(m_apcDEQCompGraph[b])})
             vRZ7Show(pc, bBands);
     vRZ7Show(m_pcDEQGraph, true);
+    vEndShow(VIEW_DEQ);
 }
 
-void CRZ7ControlPanel::vShowSystemView()
+void CRZ7ControlPanel::vShowSystemView(bool bShow)
 {
+    vShowList(m_vecSystemViewControls, bShow);
     CRZ7Device& d = *m_pcDevice;
-    const bool bOnline = d.bIsConnected();
+    // The lock button's caption follows the lock state whether the view is shown or hidden.
     if (m_pcLockButton)
         m_pcLockButton->m_strCaption = CXPString(d.bIsLocked() ? "Unlock Device" : "Lock Device");
+    if (!bShow)
+        return;
+    vShowHeader(VIEW_SYSTEM);
+    const bool bOnline = d.bIsConnected();
     vRZ7Show(m_pcUpgradeFirmwareButton, bOnline && d.bIsFirmwareUpdateAvailable());
     const uint32_t ulFirmware = d.ulGetFirmwareVersion();
     vRZ7Show(m_pcFactoryResetButton,
@@ -370,6 +489,7 @@ void CRZ7ControlPanel::vShowSystemView()
             m_pcCore->cGetParameter(ParamRef{d.m_ulDeviceId, -1, 0, RZ7_METHOD_DHCP, 0, 0}).ulValue == 0;
     vRZ7Show(m_pcPrefixText, bPrefix);
     vRZ7Show(m_pcDanteFailoverCheck, false);
+    vEndShow(VIEW_SYSTEM);
 }
 
 // ---------------------------------------------------------------- channel selection
@@ -414,7 +534,7 @@ void CRZ7ControlPanel::vSelectChannelOnMain(uint32_t c)
     // The EQ view has no list of its own: the chosen channel's controls are shown (and the last
     // one's hidden) by its show rules, which also move the selection off a side the lock bars.
     if (nGetCurrentView() == VIEW_EQ)
-        vShowViewGroup(VIEW_EQ, true);
+        vShowEQView(true);
     vBuildTabOrder(nGetCurrentView());
 }
 
@@ -457,6 +577,20 @@ void CRZ7ControlPanel::vSetSampleRate(uint32_t ulSampleRate)
                         pc->vSetAllow48dB(true);
             vResize(CXPRect{0, 0, m_cViewSize.x, m_cViewSize.y});
             PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uint64_t>(this), 0);
+        });
+}
+
+void CRZ7ControlPanel::vUpdateSmaartControl()
+{
+    vCallOnMainThread(
+        [this]
+        {
+            if (!m_pcSmaartControl)
+                return;
+            m_pcSmaartControl->vClampScroll();
+            if (m_bSmaartShown && nGetCurrentView() == VIEW_EQ)
+                PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT, reinterpret_cast<uint64_t>(this),
+                              reinterpret_cast<uint64_t>(new CXPRect(m_pcSmaartControl->m_cRect)));
         });
 }
 

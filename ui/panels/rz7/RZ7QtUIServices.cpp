@@ -33,3 +33,8 @@ void CRZ7QtUIServices::vShowContextMenu(CDevice& cBase, uint32_t ulChannel)
     const IRZ7Panel* pcPanel = cDevice.m_pControlPanel.get();
     CRZ7ChannelMenu::vShowContextMenu(cDevice, ulChannel, pcPanel ? pcPanel->nGetView() : 0);
 }
+
+QWidget* CRZ7QtUIServices::pcPinDialogParent(CDevice& cDevice)
+{
+    return pcDevicePanelWindow(cDevice);
+}

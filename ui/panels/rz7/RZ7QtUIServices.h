@@ -3,7 +3,8 @@
 // menu (RZ7ChannelMenu) and the locking options window the PIN dialog opens. The firmware-load
 // window and transfer progress sheet that the device's reply handler reports to from the comms
 // thread, the PIN dialog, the routing wizard and the Shift key are the shared Qt half's
-// (CFamilyQtUIServices).
+// (CFamilyQtUIServices); the RZ7 runs its firmware window over the key window and its PIN dialog
+// over the panel's window when a view shows the panel.
 
 #include "devices/common/DeviceUIServices.h"
 #include "ui/panels/common/FamilyQtUIServices.h"
@@ -21,4 +22,9 @@ public:
     IDevicePanel* pcCreateControlPanel(CDevice& cDevice, CCore* pCore) override;
     // The context menu of a channel, for the view the panel shows.
     void vShowContextMenu(CDevice& cDevice, uint32_t ulChannel) override;
+
+    // The PIN dialog's parent: the window of the view that shows the panel, else the key window. A
+    // firmware load outside a batch update runs over the key window (null).
+    QWidget* pcPinDialogParent(CDevice& cDevice) override;
+    QWidget* pcFirmwareWindowParent(CDevice&) override { return nullptr; }
 };

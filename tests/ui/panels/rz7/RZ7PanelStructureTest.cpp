@@ -151,6 +151,8 @@ TEST_F(RZ7StructureTest, HeaderControlsCarryTheirReferencesAndLists)
         EXPECT_EQ(strViews(*this, k.pc), k.strViews);
     }
     // The measurement list is drawn last in the EQ view: it stands there twice, at the end.
+    // The library's tree keeps 20 below its last row (the lists' default is 5).
+    EXPECT_EQ(p.m_pcLibraryView->m_nContentMargin, 20);
     const auto* pvecEQ = p.pvecGetViewControls(P::VIEW_EQ);
     EXPECT_EQ(pvecEQ->back(), p.m_pcSmaartControl);
     EXPECT_EQ(std::count(pvecEQ->begin(), pvecEQ->end(), p.m_pcSmaartControl), 2);
@@ -181,9 +183,11 @@ TEST_F(RZ7StructureTest, ThePanelsShareOneSetOfImages)
         cSecond.vBuildControlPanel();
         ASSERT_NE(cSecond.pcGetControlPanel(), nullptr);
         EXPECT_EQ(P::nGetSharedImageCount(), 2);
+        EXPECT_EQ(P::s_ulPanelCount, 2u);
         EXPECT_EQ(panel().m_apcFader[0]->m_pThumbImage,
                   static_cast<CRZ7ControlPanel*>(cSecond.pcGetControlPanel())->m_apcFader[0]->m_pThumbImage);
     }
     EXPECT_EQ(P::nGetSharedImageCount(), 1);
+    EXPECT_EQ(P::s_ulPanelCount, 1u);
     EXPECT_TRUE(P::bSharedImagesLoaded());
 }

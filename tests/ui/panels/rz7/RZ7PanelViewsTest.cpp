@@ -5,6 +5,8 @@
 
 #include "RZ7PanelTestSupport.h"
 
+#include "platform/PanelHostView.h"
+#include "ui/dialogs/DialogRunner.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -17,6 +19,10 @@
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/PEQControl.h"
 #include "ui/toolkit/TextControl.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -419,4 +425,110 @@ TEST_F(RZ7ViewsTest, ChoosingAChannelInTheEQViewShowsItsControlsAndHidesTheLastO
         for (uint32_t ch = 0; ch < 16; ++ch)
             EXPECT_EQ(p.m_apcChannelTitleText[ch]->bIsVisible(), ch == c) << "title " << ch;
     }
+}
+
+TEST_F(RZ7LetteredViewsTest, EachViewMakesItsOwnNamedListTheActiveOne)
+{
+    P& p = panel();
+    const struct
+    {
+        int32_t nView;
+        const std::vector<CBaseControl*>* pvecList;
+    } aCases[] = {{P::VIEW_INPUTS, &p.m_vecInputsViewControls},
+                  {P::VIEW_OUTPUTS, &p.m_vecOutputsViewControls},
+                  {P::VIEW_MIXER, &p.m_vecMixerViewControls},
+                  {P::VIEW_EQ, &p.m_vecEQViewControls},
+                  {P::VIEW_DEQ, &p.m_vecDEQViewControls},
+                  {P::VIEW_MATRIX, &p.m_vecMatrixViewControls},
+                  {P::VIEW_NETWORK_IN, &p.m_vecNetworkInViewControls},
+                  {P::VIEW_NETWORK_OUT, &p.m_vecNetworkOutViewControls},
+                  {P::VIEW_PRESETS, &p.m_vecPresetsViewControls},
+                  {P::VIEW_SYSTEM, &p.m_vecSystemViewControls},
+                  {P::VIEW_MONITOR, &p.m_vecMonitorViewControls}};
+    for (const auto& k : aCases)
+    {
+        SCOPED_TRACE(k.nView);
+        p.vSwitchView(k.nView);
+        EXPECT_EQ(p.m_pvecActiveControls, k.pvecList);
+        EXPECT_EQ(p.pvecGetViewControls(k.nView), k.pvecList);
+        EXPECT_FALSE(k.pvecList->empty());
+    }
+}
+
+TEST_F(RZ7ViewsTest, AMeasurementUpdateRedrawsTheOpenListOnTheEQViewOnly)
+{
+    P& p = panel();
+    const struct
+    {
+        const char* pszCase;
+        int32_t nView;
+        bool bOpen;
+        size_t nRedraws;
+    } aCases[] = {{"open on the EQ view", P::VIEW_EQ, true, 1},
+                  {"closed on the EQ view", P::VIEW_EQ, false, 0},
+                  {"open, Inputs view", P::VIEW_INPUTS, true, 0}};
+    for (const auto& k : aCases)
+    {
+        SCOPED_TRACE(k.pszCase);
+        p.vSetMeasurementShown(k.bOpen);
+        p.vSwitchView(k.nView);
+        // Scrolled past a content that is gone: the update pulls it back in.
+        p.m_pcSmaartControl->m_nScrollOffset = 5000;
+        m_cPlatform.vClearMessages();
+        vCommand(1008);
+        EXPECT_EQ(p.m_pcSmaartControl->m_nScrollOffset, 0);
+        const auto vecRedraws = m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_RECT);
+        ASSERT_EQ(vecRedraws.size(), k.nRedraws);
+        if (k.nRedraws)
+        {
+            EXPECT_FALSE(vecRedraws[0].bSent);
+            EXPECT_EQ(vecRedraws[0].ullData1, reinterpret_cast<uint64_t>(&p));
+            ASSERT_NE(vecRedraws[0].pcRect(), nullptr);
+            EXPECT_TRUE(*vecRedraws[0].pcRect() == p.m_pcSmaartControl->m_cRect);
+        }
+    }
+}
+
+TEST_F(RZ7ViewsTest, CompressorGraphsDrawAnewAfterAnUpdate)
+{
+    P& p = panel();
+    p.vSwitchView(P::VIEW_INPUTS);
+    QImage img(1200, 800, QImage::Format_ARGB32_Premultiplied);
+    const auto vPaint = [&]
+    {
+        QPainter painter(&img);
+        CQtGraphicsContext c(&painter);
+        p.vPaint(c, CXPRect{0, 0, 1200, 800});
+    };
+    vPaint();
+    std::vector<int32_t> vecBuilds;
+    for (CCompGraphControl* pc : p.m_apcCompGraph)
+    {
+        EXPECT_FALSE(pc->bIsChanged());
+        vecBuilds.push_back(pc->nGetBackgroundBuilds());
+    }
+    p.vUpdateCompressorGraphs();
+    for (CCompGraphControl* pc : p.m_apcCompGraph)
+        EXPECT_TRUE(pc->bIsChanged());
+    vPaint();
+    vPaint();
+    for (size_t i = 0; i < P::MAX_INPUTS; ++i)
+    {
+        EXPECT_FALSE(p.m_apcCompGraph[i]->bIsChanged()) << i;
+        EXPECT_EQ(p.m_apcCompGraph[i]->nGetBackgroundBuilds(), vecBuilds[i] + 1) << i;
+    }
+}
+
+TEST_F(RZ7ViewsTest, ThePinDialogRunsOverThePanelsWindowWhileAViewShowsIt)
+{
+    CRZ7QtUIServices& s = m_cServices.services();
+    EXPECT_EQ(s.pcPinDialogParent(*m_pcDevice), CDialogRunner::pcKeyWindow());
+    QWidget cWindow;
+    auto* pcView = new CPanelHostView(&cWindow);
+    pcView->vSetPanel(&panel());
+    EXPECT_EQ(s.pcPinDialogParent(*m_pcDevice), &cWindow);
+    // A firmware load outside a batch update stays over the key window.
+    EXPECT_EQ(s.pcFirmwareWindowParent(*m_pcDevice), nullptr);
+    pcView->vSetPanel(nullptr);
+    EXPECT_EQ(s.pcPinDialogParent(*m_pcDevice), CDialogRunner::pcKeyWindow());
 }
