@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -137,6 +138,23 @@ TEST_F(RZ7EmuLoopback, InformationRecordsAndSectionsOfAResetUnitAsTheTablesLayTh
     }
     EXPECT_EQ(Ask(Frame(-1, 0, 141, W(0))), Frame(-1, 0, 141, Z(4)));
     EXPECT_EQ(Ask(Frame(-1, 0, 154, W(0))).size(), 16u + 8u + 8u * 64u);
+}
+
+TEST_F(RZ7EmuLoopback, TheGPIOBytesWrittenAreReadBackAndReportedInTheInformation)
+{
+    vStart();
+    // GPIO 1 recalls preset 3 (mode 3, preset index 2 in bits 3-7), GPIO 2 mutes on the fire alarm.
+    const Bytes gpio = B({0x13, 0x01, 0x00, 0x04});
+    EXPECT_EQ(Ask(Frame(-1, 0, 142, gpio)), Frame(-1, 0, 142, kRZ7EmuAck));
+    EXPECT_EQ(Ask(Frame(-1, 0, 141, W(0))), Frame(-1, 0, 141, gpio));
+    Bytes info = RZ7EmuInfo(501);
+    std::copy(gpio.begin(), gpio.end(), info.begin() + 8 + 120);
+    vSendTo(m_pcEmu->cGetDiscoveryEndpoint(0), Frame(-1, 0, 104, W(0)));
+    EXPECT_EQ(Receive(), Frame(-1, 0, 104, info));
+    // Three bytes or five are not taken.
+    vExpectUnanswered(Frame(-1, 0, 142, B({1, 2, 3})));
+    vExpectUnanswered(Frame(-1, 0, 142, B({1, 2, 3, 4, 5})));
+    EXPECT_EQ(Ask(Frame(-1, 0, 141, W(0))), Frame(-1, 0, 141, gpio));
 }
 
 TEST_F(RZ7EmuLoopback, BlocksRecordsAndFramesWrittenAreTakenAndWhatItCannotTakeIsNeitherAnsweredNorTaken)

@@ -86,6 +86,16 @@ bool CRZ7FamilyHandler::bAnswerOwnFrame(CEmulatedDevice& d, CRZ7DeviceState& s, 
             reply(std::move(v));
         }
         return true;
+    case METHOD_GPIO_SET: // {the four GPIO bytes, GPIO 0 first}: into the information block
+        if (n != 4)
+        {
+            vRefuse(d, s, f, "the four GPIO bytes expected");
+            return true;
+        }
+        for (size_t i = 0; i < 4; ++i)
+            d.vSetInfoByte(INFO_GPIO + i, p[i]);
+        replies.push_back(CEmulatorFrame::cMakeAck(f));
+        return true;
     case METHOD_NETWORK_IN_NAMES:
     case METHOD_NETWORK_OUT_NAMES:
         if (bAsked(d, s, f))

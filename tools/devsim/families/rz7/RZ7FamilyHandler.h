@@ -6,7 +6,8 @@
 // (120), settings blocks written (126), the presets in use (118), preset store, recall, delete, rename
 // and recall options (114-117, 134), the channel reports (104 on a channel, object -1), the device
 // name (113), channel names and links (122, 127), the lock word and restriction flags (131, 133), the
-// GPIO configuration (141) and the network channel names (153, 154); its status report (111) carries
+// GPIO configuration (141 read, 142 written) and the network channel names (153, 154); its status
+// report (111) carries
 // the meters, the message error count and the fire-alarm mute. Parameter frames are written into the
 // current settings after an exact length and index check. What every preset unit does is
 // CPresetFamilyHandler's; discovery, keep-alive, identify, global mute, address reset and the firmware
@@ -38,6 +39,7 @@ public:
     static constexpr int32_t METHOD_PRESET_SECTION = 120;
     static constexpr int32_t METHOD_CURRENT_SECTION = 140;
     static constexpr int32_t METHOD_GPIO = 141;
+    static constexpr int32_t METHOD_GPIO_SET = 142;
     static constexpr int32_t METHOD_NETWORK_IN_NAMES = 153;
     static constexpr int32_t METHOD_NETWORK_OUT_NAMES = 154;
 
@@ -54,7 +56,7 @@ public:
 protected:
     CRZ7DeviceState cMakeState(const CEmulatedDevice& d) const override;
     std::vector<uint8_t> vecBuildChannelReport(const CRZ7DeviceState& s, int32_t lChannel) const override;
-    // The sections read, the GPIO configuration and the network channel names.
+    // The sections read, the GPIO configuration read and written and the network channel names.
     bool bAnswerOwnFrame(CEmulatedDevice& d, CRZ7DeviceState& s, const CEmulatorFrame& f,
                          std::vector<CEmulatorFrame>& replies) override;
     // A block written into a preset puts it in use; every block taken is counted.
