@@ -56,7 +56,7 @@ void BM_RZ7PanelFullRepaint(benchmark::State& state)
     state.SetLabel("view " + std::to_string(nView));
     p.vSwitchView(nView);
     const CTimes cFloor = cSolidFillFloor();
-    const CTimes cTotal = cRepaintEachIteration(state, p);
+    const CTimes cTotal = cRepaintEachIteration(state, p, "rz7_view" + std::to_string(nView));
     vReportFloorRatio(state, cTotal, cFloor);
     p.vSwitchView(CRZ7ControlPanel::VIEW_INPUTS);
 }

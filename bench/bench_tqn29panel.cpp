@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace
 {
 
@@ -54,7 +56,7 @@ void BM_TQN29PanelFullRepaint(benchmark::State& state)
     p.vResize(CXPRect{0, 0, PANEL_BENCH_W, PANEL_BENCH_H});
     p.vSetView(static_cast<int32_t>(state.range(0)));
     const CTimes cFloor = cSolidFillFloor();
-    const CTimes cTotal = cRepaintEachIteration(state, p);
+    const CTimes cTotal = cRepaintEachIteration(state, p, "tqn29_view" + std::to_string(state.range(0)));
     vReportFloorRatio(state, cTotal, cFloor);
     p.vSetView(0);
 }

@@ -2,6 +2,8 @@
 
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
+#include "graphics/GraphicsImage.h"
+#include "graphics/ImageProvider.h"
 #include "graphics/XPImage.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
@@ -102,32 +104,30 @@ void CKnobControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
         return;
     cContext.vSaveGState();
 
+    // The scale stays stroked in place: its ticks take the line ends the context holds.
     if (!(m_ulStyle & STYLE_NO_SCALE))
         vDrawScale(cContext);
 
     const int32_t nWidth = m_cRect.right - m_cRect.left;
     const int32_t nHeight = m_cRect.bottom - m_cRect.top;
-    const double cx = m_cRect.left + nWidth * 0.5;
-    const double cy = m_cRect.top + nHeight * 0.5;
-    const double dRadius = nWidth / 2 - 2;
-
-    cContext.vSetLineCap(ELineCap::Round);
-    cContext.vSetStrokeColour(CGfxColour{0.0, 0.0, 0.0, 1.0});
-    cContext.vSetLineWidth(m_iArcWidth);
-    cContext.vBeginPath();
-    cContext.vAddArc(cx, cy, dRadius, dContextAngle(m_iStartAngle), dContextAngle(m_iEndAngle), true);
-    cContext.vStrokePath();
+    SArcKey sKey;
+    sKey.nWidth = nWidth;
+    sKey.nHeight = nHeight;
+    sKey.dStartAngle = m_iStartAngle;
+    sKey.dEndAngle = m_iEndAngle;
+    sKey.dLineWidth = m_iArcWidth;
+    sKey.ulColour = 0xFF000000;
+    vDrawArc(cContext, m_sTrack, sKey);
 
     const bool bMuted = bIsMuted();
     const float fAngle =
         bMuted ? static_cast<float>(m_iEndAngle) : fGetAngleOf(fValueOf(cReadValue(m_cParamRef)));
     if (fAngle > static_cast<float>(m_iStartAngle))
     {
-        cContext.vSetStrokeColour(bMuted ? CGfxColour{1.0, 0.0, 0.0, 1.0} : m_cValueColour.cGetDeviceRGB());
-        cContext.vSetLineWidth(m_iArcWidth - 2);
-        cContext.vBeginPath();
-        cContext.vAddArc(cx, cy, dRadius, dContextAngle(m_iStartAngle), dContextAngle(fAngle), true);
-        cContext.vStrokePath();
+        sKey.dEndAngle = fAngle;
+        sKey.dLineWidth = m_iArcWidth - 2;
+        sKey.ulColour = bMuted ? 0xFFFF0000 : m_cValueColour.ulGetARGB();
+        vDrawArc(cContext, m_sValueArc, sKey);
     }
 
     if (m_pPointerImage)
@@ -139,6 +139,53 @@ void CKnobControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
         m_pPointerImage->vDraw(cContext, CXPRect{-w / 2, -h / 2, w / 2, h / 2});
     }
     cContext.vRestoreGState();
+}
+
+void CKnobControl::vDrawArc(IGraphicsContext& cContext, SArcPicture& sPicture, const SArcKey& sKey)
+{
+    // The picture reaches as far from the knob's centre as the stroke with its round ends, a pixel
+    // of antialiasing and a spare one.
+    const double dReach =
+        sKey.nWidth / 2.0 + std::abs(sKey.dLineWidth) / 2.0 + std::abs(sKey.nWidth - sKey.nHeight);
+    const int32_t nPad =
+        std::max(1, static_cast<int32_t>(std::ceil(dReach)) + 2 - std::min(sKey.nWidth, sKey.nHeight) / 2);
+    const int32_t w = sKey.nWidth + 2 * nPad, h = sKey.nHeight + 2 * nPad;
+    SArcPicture& t = sPicture;
+    if (!t.bPainted || !(t.sKey == sKey) || t.nPad != nPad)
+    {
+        t.sKey = sKey;
+        t.nPad = nPad;
+        t.bPainted = true;
+        t.pcImage.reset();
+        // Only where a point is a pixel: the picture then lands pixel for pixel, at a whole-pixel
+        // offset, and the arc looks exactly as when it is stroked in place over what lies under it.
+        IImageProvider* pcProvider = pcGetImageProvider();
+        if (pcProvider && pcProvider->fGetBackingScaleFactor() == 1.0f && sKey.nWidth > 0 && sKey.nHeight > 0)
+            if (std::unique_ptr<IGraphicsContext> pcBitmap = pcProvider->pcCreateBitmapContext(w, h))
+            {
+                pcBitmap->vTranslate(nPad - m_cRect.left, nPad - m_cRect.top);
+                vStrokeArc(*pcBitmap, sKey);
+                t.pcImage = pcBitmap->pcFinishImage();
+            }
+    }
+    if (t.pcImage)
+        cContext.vDrawImage(*t.pcImage, cGfxRect(CXPRect{m_cRect.left - nPad, m_cRect.top - nPad,
+                                                         m_cRect.left - nPad + w, m_cRect.top - nPad + h}));
+    else
+        vStrokeArc(cContext, sKey);
+}
+
+void CKnobControl::vStrokeArc(IGraphicsContext& cContext, const SArcKey& sKey) const
+{
+    const double cx = m_cRect.left + sKey.nWidth * 0.5;
+    const double cy = m_cRect.top + sKey.nHeight * 0.5;
+    const double dRadius = sKey.nWidth / 2 - 2;
+    cContext.vSetLineCap(ELineCap::Round);
+    cContext.vSetStrokeColour(CXPColour(sKey.ulColour).cGetDeviceRGB());
+    cContext.vSetLineWidth(sKey.dLineWidth);
+    cContext.vBeginPath();
+    cContext.vAddArc(cx, cy, dRadius, dContextAngle(sKey.dStartAngle), dContextAngle(sKey.dEndAngle), true);
+    cContext.vStrokePath();
 }
 
 void CKnobControl::vDrawScale(IGraphicsContext& cContext)

@@ -14,8 +14,10 @@
 #include "ui/toolkit/BaseControl.h"
 
 #include <cstdint>
+#include <memory>
 
 class CXPImage;
+class IGraphicsImage;
 
 class CKnobControl : public CBaseControl
 {
@@ -74,8 +76,37 @@ public:
     uint8_t m_bUndoRecorded = 0;
 
 private:
+    // What an arc is drawn from: a picture painted for one key serves every draw until the key
+    // changes (the knob's place is not in it: the picture moves with the knob).
+    struct SArcKey
+    {
+        int32_t nWidth = 0, nHeight = 0;
+        double dStartAngle = 0.0, dEndAngle = 0.0;
+        double dLineWidth = 0.0;
+        uint32_t ulColour = 0;
+        bool operator==(const SArcKey&) const = default;
+    };
+    // An arc painted once into a transparent picture reaching nPad pixels beyond the knob on every
+    // side; no picture where the platform makes none (the arc is then stroked in place).
+    struct SArcPicture
+    {
+        SArcKey sKey;
+        bool bPainted = false;
+        int32_t nPad = 0;
+        std::unique_ptr<IGraphicsImage> pcImage;
+    };
+
     // Objects whose method 1 is their mute.
     static bool bIsMuteObject(int32_t lObj);
     ParamRef cGetMuteRef() const;
+    // The arc of the knob's circle from one knob angle to another, with round ends, from its
+    // picture.
+    void vDrawArc(IGraphicsContext& cContext, SArcPicture& sPicture, const SArcKey& sKey);
+    void vStrokeArc(IGraphicsContext& cContext, const SArcKey& sKey) const;
     void vDrawScale(IGraphicsContext& cContext);
+
+    // The dark track and the value arc over it: stroking their curves was most of a small knob's
+    // draw, and a panel may show hundreds of knobs.
+    SArcPicture m_sTrack;
+    SArcPicture m_sValueArc;
 };

@@ -3,9 +3,17 @@
 
 #include "ControlTestSupport.h"
 
+#include "graphics/ImageProvider.h"
+#include "graphics/RecordedImage.h"
+#include "graphics/RecordingImageProvider.h"
+#include "platform/QtGraphicsContext.h"
 #include "ui/toolkit/KnobControl.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -27,6 +35,34 @@ protected:
     const ParamRef m_cGain = cRef(7, 4, 0, 0);      // a channel gain: object 0 has a mute
     const ParamRef m_cMute = cRef(7, 4, 0, 1);
 };
+
+// While it lives, the knobs' pictures of their unchanging parts are recording bitmaps, which keep
+// the calls painted into them.
+class CRecordingBitmaps
+{
+public:
+    CRecordingBitmaps() : m_pPrevious(pcSetImageProvider(&m_cProvider)) {}
+    ~CRecordingBitmaps() { pcSetImageProvider(m_pPrevious); }
+    CRecordingBitmaps(const CRecordingBitmaps&) = delete;
+    CRecordingBitmaps& operator=(const CRecordingBitmaps&) = delete;
+
+private:
+    CRecordingImageProvider m_cProvider;
+    IImageProvider* m_pPrevious;
+};
+
+// The strokes of a draw in their order, those painted into the pictures it drew included.
+std::vector<CDrawCall> vecStrokesOf(const std::vector<CDrawCall>& vecCalls)
+{
+    std::vector<CDrawCall> vec;
+    for (const CDrawCall& c : vecCalls)
+        if (c.eOp == EDrawOp::StrokePath)
+            vec.push_back(c);
+        else if (c.eOp == EDrawOp::Image && c.pcRecordedImage)
+            for (const CDrawCall& i : vecStrokesOf(c.pcRecordedImage->m_vecCalls))
+                vec.push_back(i);
+    return vec;
+}
 
 TEST_F(KnobTest, ADragOfOneHundredPixelsSpansTheRangeWhateverTheKnobsSize)
 {
@@ -178,11 +214,12 @@ TEST_F(KnobTest, MuteAwareKnobsFollowEveryMethodOfTheirObject)
 
 TEST_F(KnobTest, TheValueArcRunsFromTheStartAngleAndAMutedKnobShowsAFullRedArc)
 {
+    const CRecordingBitmaps cBitmaps;
     CKnobControl* k = pcKnob(m_cGain, CKnobControl::STYLE_NO_SCALE, -3000, 1500);
     vSetLevel(m_cGain, 0);
     CRecordingContext c;
     k->vDraw(c, k->m_cRect);
-    auto strokes = c.vecGetCalls(EDrawOp::StrokePath);
+    auto strokes = vecStrokesOf(c.vecGetCalls());
     ASSERT_EQ(strokes.size(), 2u);
     ASSERT_EQ(strokes[0].vecPath.size(), 1u);
     EXPECT_EQ(strokes[0].vecPath[0].eType, EPathElement::Arc);
@@ -201,7 +238,7 @@ TEST_F(KnobTest, TheValueArcRunsFromTheStartAngleAndAMutedKnobShowsAFullRedArc)
     vSetValue(m_cMute, PVT_ONOFF, 1);
     CRecordingContext m;
     k->vDraw(m, k->m_cRect);
-    strokes = m.vecGetCalls(EDrawOp::StrokePath);
+    strokes = vecStrokesOf(m.vecGetCalls());
     ASSERT_EQ(strokes.size(), 2u);
     EXPECT_NEAR(strokes[1].vecPath[0].vecArgs[4], dRad(150), 1e-6);
     EXPECT_EQ(strokes[1].cState.cStroke, (CGfxColour{1, 0, 0, 1}));
@@ -211,12 +248,13 @@ TEST_F(KnobTest, TheValueArcRunsFromTheStartAngleAndAMutedKnobShowsAFullRedArc)
     vSetLevel(m_cGain, -5000);
     CRecordingContext e;
     k->vDraw(e, k->m_cRect);
-    EXPECT_EQ(e.vecGetCalls(EDrawOp::StrokePath).size(), 1u);
+    EXPECT_EQ(vecStrokesOf(e.vecGetCalls()).size(), 1u);
     EXPECT_EQ(e.nGetSaveDepth(), 0u);
 }
 
 TEST_F(KnobTest, LabelsMarkTheEndsAndZero)
 {
+    const CRecordingBitmaps cBitmaps;
     const struct
     {
         int32_t min, max;
@@ -234,7 +272,7 @@ TEST_F(KnobTest, LabelsMarkTheEndsAndZero)
         EXPECT_EQ(r.vecGetTexts(), c.labels);
         // One stroke of the ticks (10 major, 6 minor per interval and one under the last mark), the
         // two arcs.
-        const auto strokes = r.vecGetCalls(EDrawOp::StrokePath);
+        const auto strokes = vecStrokesOf(r.vecGetCalls());
         ASSERT_EQ(strokes.size(), 3u);
         EXPECT_EQ(nSubpaths(strokes[0]), 10u + 9u * 6u + 1u);
         EXPECT_EQ(strokes[0].cState.dLineWidth, 1.0);
@@ -247,7 +285,89 @@ TEST_F(KnobTest, LabelsMarkTheEndsAndZero)
     CRecordingContext r;
     k->vDraw(r, k->m_cRect);
     EXPECT_TRUE(r.vecGetTexts().empty());
-    EXPECT_EQ(r.vecGetCalls(EDrawOp::StrokePath).size(), 1u);
+    EXPECT_EQ(vecStrokesOf(r.vecGetCalls()).size(), 1u);
+}
+
+// The track and the value arc are painted once into pictures and drawn from them: the knob must look
+// pixel for pixel as when they are stroked in place (a platform that makes no picture).
+TEST_F(KnobTest, AKnobDrawnFromItsPicturesLooksExactlyAsOneStrokedInPlace)
+{
+    struct Case
+    {
+        const char* name;
+        CXPRect r;
+        uint32_t style;
+        int32_t min, max, arc, level;
+        bool muted;
+    };
+    const Case cases[] = {
+        {"small matrix knob, no scale",
+         {33, 21, 49, 37},
+         CKnobControl::STYLE_NO_SCALE,
+         -4500,
+         0,
+         6,
+         -4500,
+         false},
+        {"small matrix knob, a value",
+         {33, 21, 49, 37},
+         CKnobControl::STYLE_NO_SCALE,
+         -4500,
+         0,
+         6,
+         -1200,
+         false},
+        {"scale and track", {100, 100, 134, 134}, 0, -4500, 0, 6, -2000, false},
+        {"scale, labels, default arc", {150, 60, 190, 100}, 6, -3000, 1500, 8, 700, false},
+        {"muted", {20, 200, 50, 230}, 0, -3000, 1500, 6, -900, true},
+        {"large volume knob", {150, 150, 350, 350}, 6, -3000, 1500, 6, -1500, false},
+        {"wider than high", {60, 300, 100, 330}, 0, -4500, 0, 6, -3000, false},
+    };
+    const auto cPaint = [](CKnobControl& k, const QColor& cUnder)
+    {
+        QImage cImage(400, 400, QImage::Format_ARGB32_Premultiplied);
+        cImage.fill(cUnder);
+        QPainter cPainter(&cImage);
+        CQtGraphicsContext cContext(&cPainter);
+        // Line ends left by what the panel drew before: the ticks take them.
+        cContext.vSetLineCap(ELineCap::Square);
+        k.vDraw(cContext, k.m_cRect);
+        cPainter.end();
+        return cImage;
+    };
+    for (const Case& c : cases)
+        for (const QColor& cUnder : {QColor(32, 32, 32), QColor(200, 120, 40)})
+        {
+            m_pcPanel->vDeleteControls();
+            CKnobControl* k = pcKnob(m_cGain, c.style, c.min, c.max, c.r);
+            vSetLevel(m_cGain, c.level);
+            vSetValue(m_cMute, PVT_ONOFF, c.muted ? 1 : 0);
+            // Painted first at the default arc width: a changed setting paints its pictures anew.
+            (void)cPaint(*k, cUnder);
+            k->m_iArcWidth = c.arc;
+            k->m_cValueColour = CXPColour(0xFF009CBE);
+            const QImage cFromPictures = cPaint(*k, cUnder);
+            CRecordingImageProvider cNoBitmaps;
+            cNoBitmaps.m_bFailBitmaps = true;
+            IImageProvider* pPrevious = pcSetImageProvider(&cNoBitmaps);
+            CKnobControl* d = pcKnob(m_cGain, c.style, c.min, c.max, c.r);
+            d->m_iArcWidth = c.arc;
+            d->m_cValueColour = CXPColour(0xFF009CBE);
+            const QImage cInPlace = cPaint(*d, cUnder);
+            // Moved by whole pixels, the pictures serve as they are.
+            for (CKnobControl* pc : {k, d})
+                pc->m_cRect = CXPRect{c.r.left + 7, c.r.top + 3, c.r.right + 7, c.r.bottom + 3};
+            const QImage cMovedInPlace = cPaint(*d, cUnder);
+            // A new value paints the value arc's picture anew.
+            vSetLevel(m_cGain, c.level + 600);
+            const QImage cTurnedInPlace = cPaint(*d, cUnder);
+            pcSetImageProvider(pPrevious);
+            vSetLevel(m_cGain, c.level);
+            EXPECT_TRUE(cFromPictures == cInPlace) << c.name;
+            EXPECT_TRUE(cPaint(*k, cUnder) == cMovedInPlace) << c.name << ", moved";
+            vSetLevel(m_cGain, c.level + 600);
+            EXPECT_TRUE(cPaint(*k, cUnder) == cTurnedInPlace) << c.name << ", turned";
+        }
 }
 
 } // namespace
