@@ -170,6 +170,10 @@ TEST_F(TQN29EmuLoopback, SectionsRecordsAndFramesWrittenAreTakenAndWhatItCannotT
             EXPECT_EQ(s.m_cCurrent.m_aInputGain[4].lGain, -300);
             EXPECT_EQ(s.m_cCurrent.m_aMatrix[2][3].lGain, 0);
             EXPECT_EQ(s.m_ulRefused, 7u);
+            // The status report counts them as message errors (its word at byte 128).
+            const std::vector<uint8_t> v = s.vecBuildStatus();
+            ASSERT_EQ(v.size(), 136u);
+            EXPECT_EQ(Bytes(v.begin() + 128, v.begin() + 132), W(7));
         });
 }
 

@@ -92,7 +92,7 @@ CTQN29Device::CTQN29Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, cons
     {
         char chName[24];
         std::snprintf(chName, sizeof chName, "Dante In %u", k + 1);
-        m_astrNetworkInputNames[k] = CXPString(chName);
+        m_strNetworkInputNames[k] = CXPString(chName);
     }
     const char* pszLogo = bIsOKTDevice()   ? "OKTLogoNoBackgroundSVG"
                           : bIsWENDevice() ? "WENLogoSVG"

@@ -383,8 +383,8 @@ public:
     CPresetImages<CTQN29ProcObjSet, TQN29_NUM_PRESETS> m_acPresetProcObjs;
     int32_t m_nSelectedPreset = 0;
     // The unit's last 76-byte production record; its word at byte 72 is the serial number.
-    std::array<uint8_t, 76> m_aucProductionInfo{};
-    std::array<CXPString, TQN29_NUM_NETWORK_INPUTS> m_astrNetworkInputNames;
+    std::array<uint8_t, 76> m_ucProductionInfo{};
+    std::array<CXPString, TQN29_NUM_NETWORK_INPUTS> m_strNetworkInputNames;
     std::array<uint8_t, TQN29_NUM_OUTPUTS> m_abEQBypassed{};
     std::array<uint32_t, TQN29_NUM_OUTPUTS> m_aulEQBypassBandMask{}; // bit per PEQ band bypassed by it
     bool m_bShowGlobalEQ = false;      // every EQ graph shows the other outputs' curves
@@ -395,10 +395,11 @@ public:
     std::wstring m_strFirmwarePath;
     CTQN29ProcObjSet m_cCurrentProcObjs;
     std::unique_ptr<CXPImage> m_pcLogo;
-    uint32_t m_ulStatusWord = 0;      // the status report's word at byte 128
+    // The status report's word at byte 128: the count of messages the unit could not take, which
+    // the information text shows.
+    uint32_t m_ulStatusWord = 0;
     uint32_t m_ulFireAlarmMute = 0;   // nonzero: the unit's fire-alarm mute is active
     bool m_bStaticIPSelected = false; // the network settings editor is open
-    uint32_t m_ulMessageErrorCount = 0;
 
     // The device's panel when it has one; the replies post to it, never call it.
     std::function<ITQN29Panel*()> m_fnPanel;

@@ -448,7 +448,7 @@ void CTQN29DeviceCommandSet::vSetContactInput(const CParamValue& cValue, bool bS
     const ParamRef& r = cValue.m_cParamRef;
     if (r.ulExData1 < 0 || r.ulExData1 >= static_cast<int32_t>(TQN29_GPIO_COUNT))
         return;
-    uint8_t& ucInput = d.m_sDeviceInfo.aucGPIOConfig[r.ulExData1];
+    uint8_t& ucInput = d.m_sDeviceInfo.ucGPIOConfig[r.ulExData1];
     const bool bFunction = r.ulMthd == CMD_GPIO_FUNCTION;
     if (bFunction)
     {
@@ -467,7 +467,7 @@ void CTQN29DeviceCommandSet::vSetContactInput(const CParamValue& cValue, bool bS
     }
     if (bSend)
     {
-        const uint8_t* a = d.m_sDeviceInfo.aucGPIOConfig;
+        const uint8_t* a = d.m_sDeviceInfo.ucGPIOConfig;
         vQueueWords(TQN29_METHOD_CONTACT_INPUTS, {static_cast<int32_t>(a[0] | a[1] << 8 | a[2] << 16 |
                                                                        static_cast<uint32_t>(a[3]) << 24)});
     }

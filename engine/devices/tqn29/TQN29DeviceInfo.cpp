@@ -45,7 +45,7 @@ void TQN29DeviceInfo::vToBytes(uint8_t* p) const
     p[85] = ucAESSetup;
     p[86] = ucReserved86;
     p[87] = ucActivePreset;
-    std::memcpy(p + 88, aucGPIOConfig, sizeof aucGPIOConfig);
+    std::memcpy(p + 88, ucGPIOConfig, sizeof ucGPIOConfig);
     p[92] = ucStaticIP;
     std::memcpy(p + 93, aucIPAddress, sizeof aucIPAddress);
     p[97] = ucPrefixLength;
@@ -68,7 +68,7 @@ void TQN29DeviceInfo::vFromBytes(const uint8_t* p)
     ucAESSetup = p[85];
     ucReserved86 = p[86];
     ucActivePreset = p[87];
-    std::memcpy(aucGPIOConfig, p + 88, sizeof aucGPIOConfig);
+    std::memcpy(ucGPIOConfig, p + 88, sizeof ucGPIOConfig);
     ucStaticIP = p[92];
     std::memcpy(aucIPAddress, p + 93, sizeof aucIPAddress);
     ucPrefixLength = p[97];

@@ -35,12 +35,12 @@ struct TQN29DeviceInfo
     uint8_t ucReserved86 = 0;   // 86, kept as received
     // 87: bits 0-6 the active preset's number 1-30 (0 = none), bit 7 changed since.
     uint8_t ucActivePreset = 0;
-    uint8_t aucGPIOConfig[TQN29_GPIO_COUNT] = {}; // 88: bits 0-2 function, bits 3-7 preset index
-    uint8_t ucStaticIP = 0;                       // 92: non-zero = static address
-    uint8_t aucIPAddress[4] = {};                 // 93, first octet first
-    uint8_t ucPrefixLength = 0;                   // 97
-    uint8_t aucReserved98[32] = {};               // 98, kept as received
-    uint8_t aucSpare130[2] = {};                  // 130, neither read nor archived
+    uint8_t ucGPIOConfig[TQN29_GPIO_COUNT] = {}; // 88: bits 0-2 function, bits 3-7 preset index
+    uint8_t ucStaticIP = 0;                      // 92: non-zero = static address
+    uint8_t aucIPAddress[4] = {};                // 93, first octet first
+    uint8_t ucPrefixLength = 0;                  // 97
+    uint8_t aucReserved98[32] = {};              // 98, kept as received
+    uint8_t aucSpare130[2] = {};                 // 130, neither read nor archived
 
     // The family's defaults: both rates 96000 Hz, byte 86 0x40, everything else 0.
     void vSetDefaults();

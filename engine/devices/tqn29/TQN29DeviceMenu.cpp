@@ -321,7 +321,7 @@ void CTQN29Device::vPasteFromCopyBuffer(uint32_t ulPosition)
     std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
     if (ulPosition == TQN29_PASTE_FINISH)
     {
-        vQueueWord(*this, TQN29_METHOD_GPIO_CONFIG, m_sDeviceInfo.aucGPIOConfig, TQN29_GPIO_COUNT);
+        vQueueWord(*this, TQN29_METHOD_GPIO_CONFIG, m_sDeviceInfo.ucGPIOConfig, TQN29_GPIO_COUNT);
         for (const auto& [lMethod, ulWord] :
              {std::pair{TQN29_METHOD_LOCK_CODE, m_sDeviceInfo.ulLockCode},
               std::pair{TQN29_METHOD_LOCK_OPTIONS, m_sDeviceInfo.ulLockOptions}})
@@ -357,7 +357,7 @@ void CTQN29Device::vReplaceByDevice(int32_t lDeviceId)
     CTQN29Device& N = *pcNew;
     {
         std::lock_guard<std::recursive_mutex> lock(N.m_cCommsMutex);
-        std::memcpy(N.m_sDeviceInfo.aucGPIOConfig, m_sDeviceInfo.aucGPIOConfig, TQN29_GPIO_COUNT);
+        std::memcpy(N.m_sDeviceInfo.ucGPIOConfig, m_sDeviceInfo.ucGPIOConfig, TQN29_GPIO_COUNT);
         N.m_sDeviceInfo.ulLockCode = m_sDeviceInfo.ulLockCode;
         N.m_sDeviceInfo.ulLockOptions = m_sDeviceInfo.ulLockOptions;
     }

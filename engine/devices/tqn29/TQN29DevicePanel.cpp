@@ -42,10 +42,10 @@ void CTQN29Device::vBuildControlPanel()
 CXPString CTQN29Device::strGetDeviceInfoText() const
 {
     // The serial number is the production record's word at byte 72.
-    std::string s = strSerialNumberLine(ulGet32(m_aucProductionInfo.data() + 72));
+    std::string s = strSerialNumberLine(ulGet32(m_ucProductionInfo.data() + 72));
     if (s.empty())
         s = "\n";
     s += strUnitInfoLines(m_sDeviceInfo.aucMAC, m_sDeviceInfo.ulSampleRate, m_sDeviceInfo.ulFirmwareVersion);
-    s += "Message Error Count : " + std::to_string(m_ulMessageErrorCount) + "\n";
+    s += "Message Error Count : " + std::to_string(m_ulStatusWord) + "\n";
     return CXPString(s);
 }

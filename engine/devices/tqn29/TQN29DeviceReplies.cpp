@@ -200,7 +200,7 @@ void CTQN29DeviceReplies::vHandleReply(int32_t lMethod, uint32_t ulLength, const
             vRefuse(lMethod, "too short", ulLength);
             return;
         }
-        std::memcpy(m_cDevice.m_aucProductionInfo.data(), p, TQN29_PRODUCTION_INFO_SIZE);
+        std::memcpy(m_cDevice.m_ucProductionInfo.data(), p, TQN29_PRODUCTION_INFO_SIZE);
         return;
     case TQN29_METHOD_SET_CAL_INFO:
         std::printf("SET_CAL_INFO retval = %d", ulLength >= 4 ? lGet32(p) : -1);
@@ -340,7 +340,7 @@ void CTQN29DeviceReplies::vHandleGPIO(uint32_t ulLength, const uint8_t* p)
     }
     for (uint32_t i = 0; i < TQN29_GPIO_COUNT; ++i)
     {
-        m_cDevice.m_sDeviceInfo.aucGPIOConfig[i] = p[i];
+        m_cDevice.m_sDeviceInfo.ucGPIOConfig[i] = p[i];
         CParamValue cValue(
             ParamRef{m_cDevice.m_ulDeviceId, -1, 0, TQN29_ITEM_GPIO_FUNCTION, static_cast<int32_t>(i), 0});
         cValue.ulValueType = PVT_INTEGER;
@@ -365,7 +365,7 @@ void CTQN29DeviceReplies::vHandleNetworkNames(uint32_t ulLength, const uint8_t* 
         return;
     }
     for (uint32_t k = 0; k < TQN29_NAMES_PER_PAGE; ++k)
-        m_cDevice.m_astrNetworkInputNames[static_cast<size_t>(lPage) * TQN29_NAMES_PER_PAGE + k] =
+        m_cDevice.m_strNetworkInputNames[static_cast<size_t>(lPage) * TQN29_NAMES_PER_PAGE + k] =
             CFixedTextField::strRead(p + 8 + k * TQN29_NETWORK_NAME_SIZE, TQN29_NETWORK_NAME_SIZE);
     if (nPanelView() == TQN29_VIEW_MATRIX)
         m_cDevice.vMessagePanel(UIMSG_RESET_ACTIVE_PAGE);

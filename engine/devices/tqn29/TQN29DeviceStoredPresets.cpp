@@ -49,9 +49,9 @@ CXPString strTQN29TargetLabel(CTQN29Device& d, uint32_t ulOutput, uint32_t ulInp
     const std::string strDevice = d.m_strName.sGetString();
     const auto fnName = [&d](uint32_t o) { return d.m_sCurrentMemoryInfo.strGetOutputName(o).sGetString(); };
     if (lObject == REMOTE_TARGET_NETWORK_CROSSPOINT && ulOutput < TQN29_NUM_OUTPUTS &&
-        ulInput < d.m_astrNetworkInputNames.size())
+        ulInput < d.m_strNetworkInputNames.size())
         return CXPString(strDevice + " - " + fnName(ulOutput) + " - Network In " +
-                         d.m_astrNetworkInputNames[ulInput].sGetString());
+                         d.m_strNetworkInputNames[ulInput].sGetString());
     const SInOutTargetDevice t = cTQN29TargetDevice(d);
     return CXPString(strInOutTargetLabel(strDevice, t, fnName, ulOutput, ulInput,
                                          lObject == REMOTE_TARGET_NETWORK_CROSSPOINT ? -1 : lObject, "",

@@ -182,7 +182,7 @@ const CParameterTable& CTQN29ParameterTable::cGet()
         const auto fnGPIO = [](CTQN29Device& d, const ParamRef& r, bool bPreset)
         {
             const auto i = static_cast<uint32_t>(r.ulExData1);
-            const uint8_t uc = i < TQN29_GPIO_COUNT ? d.m_sDeviceInfo.aucGPIOConfig[i] : 0;
+            const uint8_t uc = i < TQN29_GPIO_COUNT ? d.m_sDeviceInfo.ucGPIOConfig[i] : 0;
             return PV::cValue(r, PVT_INTEGER, bPreset ? uc >> 3 : uc & 0x07u);
         };
         t.vAdd(cTQN29DeviceRow("contact input function", CT::ONE(DEV_GPIO_FUNCTION), SHARED,

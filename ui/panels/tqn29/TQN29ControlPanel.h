@@ -85,6 +85,7 @@ public:
 
     // ---- Overridden operations of the panel base, in slot order
     void vPaint(IGraphicsContext& cContext, const CXPRect& rDirty) override;
+    void vReserved5() override {}
     void vResize(const CXPRect& cRect) override;
     void vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved, std::vector<CXPRect>& vecDirty,
                   int32_t nWheel) override;

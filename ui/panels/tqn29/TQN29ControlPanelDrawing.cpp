@@ -284,8 +284,10 @@ void CTQN29ControlPanel::vDrawOutputPage(IGraphicsContext& c, const CXPRect& D)
             const CXPRect e = CBaseControl::cNormalised(m_apcEQThumbnail[k]->m_cRect);
             vLabel(c, "EQ", CXPRect{e.left, e.top - t(10), e.right, e.top}, 8, TQN29_CENTRED);
         }
-        // The offset gain goes with the EQ on the first page and with the delay on the second.
-        if (m_apcOffsetGainText[k] && !bIsLockOptionInForce(bPage1 ? HIDE_OUTPUT_DELAY : HIDE_OUTPUT_EQ))
+        // The label goes with its control, which the restriction word hides with the EQ on both
+        // pages: tied to the delay on the second page, it named a hidden box there and left a shown
+        // one bare.
+        if (m_apcOffsetGainText[k] && m_apcOffsetGainText[k]->bIsVisible())
         {
             const CXPRect g = CBaseControl::cNormalised(m_apcOffsetGainText[k]->m_cRect);
             vLabel(c, "Offset Gain", CXPRect{g.left, g.top - t(12), g.right, g.top}, 8, TQN29_CENTRED);
@@ -394,7 +396,7 @@ void CTQN29ControlPanel::vDrawMatrix(IGraphicsContext& c, const CXPRect& D)
     for (uint32_t k = 0; k < o; ++k)
     {
         std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
-        vecNames.emplace_back(m_pcDevice->m_astrNetworkInputNames[k].sGetString(),
+        vecNames.emplace_back(m_pcDevice->m_strNetworkInputNames[k].sGetString(),
                               CXPRect{t(5), CBaseControl::cNormalised(m_apcCrosspointKnob[k][0]->m_cRect).top,
                                       M + X50 - t(5) - S,
                                       CBaseControl::cNormalised(m_apcCrosspointText[k][0]->m_cRect).bottom});

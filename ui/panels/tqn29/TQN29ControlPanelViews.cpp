@@ -299,7 +299,7 @@ void CTQN29ControlPanel::vShowSystemView(bool b)
         ulFirmware = m_pcDevice->ulGetFirmwareVersion();
         bStatic = m_pcDevice->m_bStaticIPSelected;
         for (uint32_t i = 0; i < GPIO_INPUTS && i < TQN29_GPIO_COUNT; ++i)
-            aucGPIO[i] = m_pcDevice->m_sDeviceInfo.aucGPIOConfig[i];
+            aucGPIO[i] = m_pcDevice->m_sDeviceInfo.ucGPIOConfig[i];
     }
     const bool bOnline = m_pcDevice->bIsConnected();
     m_pcLockButton->m_strCaption = CXPString(bLocked ? "Unlock Device" : "Lock Device");

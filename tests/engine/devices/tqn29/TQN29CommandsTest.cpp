@@ -305,16 +305,16 @@ TEST_F(TQN29Commands, RecallFromThePanelFollowsThePresetsFlagsAndMutesWithoutMar
 TEST_F(TQN29Commands, ContactInputsKeepTheirPresetOnlyForARecallFunction)
 {
     using CS = CTQN29DeviceCommandSet;
-    d().m_sDeviceInfo.aucGPIOConfig[2] = static_cast<uint8_t>(5 << 3 | 1);
+    d().m_sDeviceInfo.ucGPIOConfig[2] = static_cast<uint8_t>(5 << 3 | 1);
     vRun(CS::CMD_GPIO_FUNCTION, 3, 0, 2);
-    EXPECT_EQ(d().m_sDeviceInfo.aucGPIOConfig[2], 5 << 3 | 3);
+    EXPECT_EQ(d().m_sDeviceInfo.ucGPIOConfig[2], 5 << 3 | 3);
     vRun(CS::CMD_GPIO_FUNCTION, 2, 0, 2);
-    EXPECT_EQ(d().m_sDeviceInfo.aucGPIOConfig[2], 2);
+    EXPECT_EQ(d().m_sDeviceInfo.ucGPIOConfig[2], 2);
     vRun(CS::CMD_GPIO_PRESET, 9, 0, 2);
-    EXPECT_EQ(d().m_sDeviceInfo.aucGPIOConfig[2], 9 << 3 | 2);
+    EXPECT_EQ(d().m_sDeviceInfo.ucGPIOConfig[2], 9 << 3 | 2);
     vRun(CS::CMD_GPIO_PRESET, 30, 0, 2); // no such preset
     vRun(CS::CMD_GPIO_PRESET, 1, 0, 4);  // no such input
-    EXPECT_EQ(d().m_sDeviceInfo.aucGPIOConfig[2], 9 << 3 | 2);
+    EXPECT_EQ(d().m_sDeviceInfo.ucGPIOConfig[2], 9 << 3 | 2);
     const std::vector<CQueued> q = vecTakeQueued(d());
     ASSERT_FALSE(q.empty());
     EXPECT_EQ(q.back().lMethod, 142);

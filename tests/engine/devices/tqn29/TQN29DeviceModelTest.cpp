@@ -97,8 +97,8 @@ TEST(TQN29Model, NewDeviceHoldsTheFamilyDefaults)
     EXPECT_EQ(d->m_sDeviceInfo.ulSampleRate, 96000u);
     EXPECT_EQ(d->m_sDeviceInfo.ucReserved86, 64);
     EXPECT_TRUE(d->m_sEditDeviceInfo == d->m_sDeviceInfo);
-    EXPECT_EQ(d->m_astrNetworkInputNames[0].sGetString(), "Dante In 1");
-    EXPECT_EQ(d->m_astrNetworkInputNames[15].sGetString(), "Dante In 16");
+    EXPECT_EQ(d->m_strNetworkInputNames[0].sGetString(), "Dante In 1");
+    EXPECT_EQ(d->m_strNetworkInputNames[15].sGetString(), "Dante In 16");
     for (uint8_t b : d->m_abPresetUsed)
         EXPECT_EQ(b, 0);
 

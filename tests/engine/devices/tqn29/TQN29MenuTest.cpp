@@ -187,7 +187,7 @@ TEST_F(TQN29StoredPresets, TargetsAndTheirLabels)
     EXPECT_EQ(vMutes.size(), 272u);
 
     d().m_sCurrentMemoryInfo.vSetOutputName(2, CXPString("Stage L"));
-    d().m_astrNetworkInputNames[4] = CXPString("Mic 5");
+    d().m_strNetworkInputNames[4] = CXPString("Mic 5");
     EXPECT_EQ(d().strGetGainItemText(2, 4, 12).sGetString(), "Matrix - Stage L - Network In Mic 5");
     EXPECT_EQ(d().strGetGainItemText(2, 0, 0).sGetString(), "Matrix - Stage L");
     EXPECT_EQ(d().strGetGainItemText(2, 0, 3).sGetString(), "Matrix - Invalid Gain");
@@ -384,14 +384,14 @@ TEST_F(TQN29Menu, ReplacementHandsEverythingToTheNewDevice)
         const std::string strName(n.nLength, 'n');
         d().m_strName = CXPString(strName);
         d().m_sDeviceInfo.ulLockCode = 0x20000 | 1234;
-        d().m_sDeviceInfo.aucGPIOConfig[2] = 0x0B;
+        d().m_sDeviceInfo.ucGPIOConfig[2] = 0x0B;
         d().m_abPresetUsed[5] = 1;
         d().m_acPresetProcObjs[5].m_cDelay[1].m_ulDelay = 555;
         s().m_cOutputGain[2].m_lGain = -222;
         d().vReplaceByDevice(lId);
         EXPECT_EQ(pcNew->m_strName.sGetString(), n.bSuffix ? strName + "-2" : strName);
         EXPECT_EQ(pcNew->m_sDeviceInfo.ulLockCode, 0x20000u | 1234);
-        EXPECT_EQ(pcNew->m_sDeviceInfo.aucGPIOConfig[2], 0x0B);
+        EXPECT_EQ(pcNew->m_sDeviceInfo.ucGPIOConfig[2], 0x0B);
         EXPECT_EQ(pcNew->m_abPresetUsed[5], 1);
         EXPECT_EQ(pcNew->m_acPresetProcObjs[5].m_cDelay[1].m_ulDelay, 555u);
         EXPECT_EQ(pcNew->m_cCurrentProcObjs.m_cOutputGain[2].m_lGain, -222);

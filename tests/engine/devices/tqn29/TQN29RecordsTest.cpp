@@ -47,7 +47,7 @@ TQN29DeviceInfo sSampleTQN29Info()
     s.ucReserved86 = 0x40;
     s.ucActivePreset = 0x80 | 29;
     const uint8_t gpio[4] = {0x0B, 0x02, 0x00, 0xF3};
-    std::memcpy(s.aucGPIOConfig, gpio, 4);
+    std::memcpy(s.ucGPIOConfig, gpio, 4);
     s.ucStaticIP = 1;
     const uint8_t ip[4] = {10, 0, 5, 77};
     std::memcpy(s.aucIPAddress, ip, 4);

@@ -155,6 +155,9 @@ TEST_F(TQN29Replies, StatusAndFireAlarmWordsAreReadOnlyWhenTheyCame)
     vReply(111, status);
     EXPECT_EQ(d().m_ulStatusWord, 7u);
     EXPECT_EQ(d().m_ulFireAlarmMute, 0u);
+    // The status word is the unit's count of messages it could not take: the system page shows it.
+    const std::string strInfo = d().strGetDeviceInfoText().sGetString();
+    EXPECT_NE(strInfo.find("Message Error Count : 7\n"), std::string::npos) << strInfo;
     vU32(status, 1);
     vReply(111, status);
     EXPECT_EQ(d().m_ulFireAlarmMute, 1u);
@@ -358,10 +361,10 @@ TEST_F(TQN29Replies, SwitchBitsLockCodeAndContactInputsAreTaken)
     vReply(130, vecWords({2222})); // an acknowledgement is no word of switches
     EXPECT_EQ(d().m_sDeviceInfo.ucAESSetup, 0xA5);
     vReply(141, Bytes({1, 2, 0x1B, 0}));
-    EXPECT_EQ(Bytes(d().m_sDeviceInfo.aucGPIOConfig, d().m_sDeviceInfo.aucGPIOConfig + 4),
+    EXPECT_EQ(Bytes(d().m_sDeviceInfo.ucGPIOConfig, d().m_sDeviceInfo.ucGPIOConfig + 4),
               Bytes({1, 2, 0x1B, 0}));
     vReply(141, Bytes({7, 7, 7})); // short
-    EXPECT_EQ(d().m_sDeviceInfo.aucGPIOConfig[0], 1);
+    EXPECT_EQ(d().m_sDeviceInfo.ucGPIOConfig[0], 1);
 }
 
 TEST_F(TQN29Replies, NewCrossoverReadsTheRecordAndEveryOutputAgain)
@@ -388,12 +391,12 @@ TEST_F(TQN29Replies, NetworkNamesFillTheirPageOnly)
         return v;
     };
     vReply(153, fnPage(1, "B"));
-    EXPECT_EQ(d().m_astrNetworkInputNames[0].sGetString(), "Dante In 1");
-    EXPECT_EQ(d().m_astrNetworkInputNames[8].sGetString(), "B0");
-    EXPECT_EQ(d().m_astrNetworkInputNames[15].sGetString(), "B7");
+    EXPECT_EQ(d().m_strNetworkInputNames[0].sGetString(), "Dante In 1");
+    EXPECT_EQ(d().m_strNetworkInputNames[8].sGetString(), "B0");
+    EXPECT_EQ(d().m_strNetworkInputNames[15].sGetString(), "B7");
     vReply(153, fnPage(2, "C"));
     Bytes shortPage = fnPage(0, "D");
     shortPage.pop_back();
     vReply(153, shortPage);
-    EXPECT_EQ(d().m_astrNetworkInputNames[0].sGetString(), "Dante In 1");
+    EXPECT_EQ(d().m_strNetworkInputNames[0].sGetString(), "Dante In 1");
 }

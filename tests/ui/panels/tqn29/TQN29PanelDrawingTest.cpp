@@ -76,7 +76,7 @@ TEST_F(TQN29PanelDrawingTest, EachViewDrawsItsLabels)
         {P::VIEW_RESTRICTED, {{"Volume", 1}, {"View", 0}}},
     };
     // A short name: the input names' column is 38 wide.
-    m_pcDevice->m_astrNetworkInputNames[15] = CXPString("N16");
+    m_pcDevice->m_strNetworkInputNames[15] = CXPString("N16");
     for (const auto& c : aCases)
     {
         SCOPED_TRACE(c.nView);
@@ -100,9 +100,10 @@ TEST_F(TQN29PanelDrawingTest, TheRestrictionWordTakesItsLabelsAway)
         {"limiters page 0", 1u << 9, P::VIEW_OUTPUTS_1_8, "Limiter", 0},
         {"limiters page 1", 1u << 9, P::VIEW_OUTPUTS_9_16, "Attack", 0},
         {"limiters compact", 1u << 9, P::VIEW_ALL_OUTPUTS, "Threshold", 0},
+        // The offset gains hide with the EQ on both pages, and their labels with them.
         {"EQ: page 0 loses its offset gains", 1u << 3, P::VIEW_OUTPUTS_1_8, "Offset Gain", 0},
-        {"EQ: page 1 keeps its", 1u << 3, P::VIEW_OUTPUTS_9_16, "Offset Gain", 8},
-        {"delay: page 1 loses its offset gains", 1u << 7, P::VIEW_OUTPUTS_9_16, "Offset Gain", 0},
+        {"EQ: page 1 loses its offset gains too", 1u << 3, P::VIEW_OUTPUTS_9_16, "Offset Gain", 0},
+        {"delay: page 1 keeps its offset gains labelled", 1u << 7, P::VIEW_OUTPUTS_9_16, "Offset Gain", 8},
         {"delay: page 0 keeps its", 1u << 7, P::VIEW_OUTPUTS_1_8, "Offset Gain", 8},
         {"delay", 1u << 7, P::VIEW_OUTPUTS_1_8, "Delay", 0},
         {"EQ label on the EQ view", 1u << 3, P::VIEW_EQ, "Outputs", 0},
@@ -236,7 +237,7 @@ bool bOverlap(const STextBox& a, const STextBox& b)
 TEST_F(TQN29PanelDrawingTest, TheMatrixLabelsStandWholeAndApart)
 {
     // The unit's names: the defaults, and a longer one the user gave an input.
-    m_pcDevice->m_astrNetworkInputNames[3] = CXPString("Lectern Mic");
+    m_pcDevice->m_strNetworkInputNames[3] = CXPString("Lectern Mic");
     for (const auto& [w, h] : {std::pair{840, 700}, std::pair{1280, 800}})
     {
         SCOPED_TRACE(w);
@@ -295,7 +296,7 @@ TEST_F(TQN29PanelDrawingTest, TheMatrixLabelsStandWholeAndApart)
     };
     const std::vector<STextBox> vecBefore = vecInputBoxes();
     for (uint32_t k = 0; k < 16; ++k)
-        m_pcDevice->m_astrNetworkInputNames[k] = CXPString("In " + std::to_string(k + 1));
+        m_pcDevice->m_strNetworkInputNames[k] = CXPString("In " + std::to_string(k + 1));
     const std::vector<STextBox> vecAfter = vecInputBoxes();
     ASSERT_EQ(vecBefore.size(), 16u);
     ASSERT_EQ(vecAfter.size(), 16u);

@@ -172,7 +172,7 @@ TEST_F(TQN29PanelTest, ContactInputsOfferTheirFunctionsAndPresetsByFunction)
                   (std::vector<std::string>{"Disabled", "Preset Recall Contact Closed"}));
     // Preset combos show while the input's function (bits 0-2) is 3 or 4.
     const uint8_t aucFunctions[4] = {0, 3, 0x0C | 2, 0x28 | 4};
-    std::memcpy(m_pcDevice->m_sDeviceInfo.aucGPIOConfig, aucFunctions, 4);
+    std::memcpy(m_pcDevice->m_sDeviceInfo.ucGPIOConfig, aucFunctions, 4);
     vShow(P::VIEW_SYSTEM);
     EXPECT_FALSE(p.m_apcGPIOPresetCombo[0]->bIsVisible());
     EXPECT_TRUE(p.m_apcGPIOPresetCombo[1]->bIsVisible());

@@ -14,7 +14,7 @@ void CTQN29DeviceState::vInit(uint32_t ulMeterLevel)
     for (size_t k = 0; k < NETWORK_INPUTS; ++k)
         m_astrNetworkIn[k] = "Dante In " + std::to_string(k + 1);
     m_aulStatus.fill(ulMeterLevel);
-    m_aulStatus[STATUS_WORDS - 2] = 0;
+    m_aulStatus[STATUS_ERRORS] = 0;
     m_aulStatus[STATUS_FIRE_ALARM] = 0;
 }
 
@@ -58,7 +58,7 @@ std::vector<uint8_t> CTQN29DeviceState::vecBuildNetworkNames(int32_t lPage) cons
 std::vector<uint8_t> CTQN29DeviceState::vecBuildStatus() const
 {
     std::vector<uint8_t> v;
-    for (uint32_t w : m_aulStatus)
-        vAppendUInt32(v, w);
+    for (size_t i = 0; i < STATUS_WORDS; ++i)
+        vAppendUInt32(v, i == STATUS_ERRORS ? m_aulStatus[i] + m_ulRefused : m_aulStatus[i]);
     return v;
 }

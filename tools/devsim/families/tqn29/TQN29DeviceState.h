@@ -22,8 +22,10 @@ public:
     static constexpr size_t NETWORK_NAME = 64;
     static constexpr size_t NETWORK_INPUTS = 16;
     // Status report: outputs 4g+1 .. 4g+4 their limiter (words 8g .. 8g + 3) and level (8g + 4 ..
-    // 8g + 7), g = 0-3; then the status word (32) and the fire-alarm mute (33).
+    // 8g + 7), g = 0-3; then the status word (32: the message error count, which the frames not
+    // taken add to) and the fire-alarm mute (33).
     static constexpr size_t STATUS_WORDS = 34;
+    static constexpr size_t STATUS_ERRORS = 32;
     static constexpr size_t STATUS_FIRE_ALARM = 33;
 
     // A reset unit: every set at its defaults ("Current Settings", "Preset 1" ...), no preset in use,
