@@ -3,6 +3,7 @@
 #include "foundation/XPString.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
+#include "graphics/TextEngine.h"
 #include "graphics/XPImage.h"
 #include "core/Device.h"
 
@@ -25,9 +26,21 @@ int32_t lDrawDeviceTileLogo(IGraphicsContext& cContext, const CXPImage* pcLogo, 
     return rcLogo.right;
 }
 
-void vDrawDeviceTileNames(IGraphicsContext& cContext, const CXPRect& rcTile, int32_t lLogoRight,
-                          const CXPString& strName, CXPColour cNameColour, const CXPString& strModel,
-                          CXPColour cModelColour)
+double dDeviceTileTextAdvance(int32_t iSize, const CXPString& strText)
+{
+    // vDrawText draws its text one point larger than the size it is given.
+    double dWidth = 0.0;
+    for (const CTextLine& cLine : cGetTextEngine()
+                                      .cLayoutText(CFontSpec{"Oxygen", iSize + 1.0}, strText.m_strString,
+                                                   ITextEngine::UNLIMITED_WIDTH, ELineBreak::Characters)
+                                      .vecLines)
+        dWidth = std::max(dWidth, cLine.dWidth);
+    return dWidth;
+}
+
+int32_t vDrawDeviceTileNames(IGraphicsContext& cContext, const CXPRect& rcTile, int32_t lLogoRight,
+                             const CXPString& strName, CXPColour cNameColour, const CXPString& strModel,
+                             CXPColour cModelColour)
 {
     const int32_t T = rcTile.top, R = rcTile.right, H = rcTile.bottom - rcTile.top;
     const CXPRect rcName = CXPRect::cFromCorners(lLogoRight + iScale(5), T, R - iScale(5), T + H / 2);
@@ -50,6 +63,8 @@ void vDrawDeviceTileNames(IGraphicsContext& cContext, const CXPRect& rcTile, int
     }
     vDrawText(cContext, rcModel, CXPString("Oxygen"), 10, strModel, TEXT_ALIGN_LEFT | TEXT_ALIGN_TOP,
               cModelColour);
+    const double dAdvance = dDeviceTileTextAdvance(10, strModel);
+    return dAdvance > 0.0 ? static_cast<int32_t>(std::ceil(cModel.x + dAdvance)) : rcModel.left;
 }
 
 namespace
@@ -94,7 +109,8 @@ void vDrawDeviceTileMarks(IGraphicsContext& c, const CXPRect& rcTile, const SDev
         return;
     char ach[16];
     std::snprintf(ach, sizeof ach, "%04d", static_cast<int>(m.ulPIN & 0xFFFFu));
-    vDrawText(c, CXPRect::cFromCorners(L + (R - L) / 2, B - iScale(30), R - iScale(5), B - iScale(2)),
+    const int32_t lPINLeft = std::max(L + (R - L) / 2, m.lModelRight > 0 ? m.lModelRight + iScale(6) : 0);
+    vDrawText(c, CXPRect::cFromCorners(lPINLeft, B - iScale(30), R - iScale(5), B - iScale(2)),
               CXPString("Oxygen"), 10, CXPString(ach), TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM, m.cTextColour);
     if (m.pcLockIcon)
         m.pcLockIcon->vDraw(c, CXPRect::cFromCorners(rcLight.left - 1, T + iScale(10), rcLight.right + 1,

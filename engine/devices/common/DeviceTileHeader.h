@@ -19,11 +19,14 @@ class IGraphicsContext;
 int32_t lDrawDeviceTileLogo(IGraphicsContext& cContext, const CXPImage* pcLogo, const CXPRect& rcTile,
                             int32_t lRightInset, double dDivisor = 1.7, int32_t lLeft = 6, int32_t lTop = 10);
 
+// The advance of a one-line text in the band's font at iSize points, as vDrawText draws it.
+double dDeviceTileTextAdvance(int32_t iSize, const CXPString& strText);
 // The name (12 points, at the bottom of the band's upper half) and the model under it (10 points),
-// from 5 units right of lLogoRight to 5 units before the band's right.
-void vDrawDeviceTileNames(IGraphicsContext& cContext, const CXPRect& rcTile, int32_t lLogoRight,
-                          const CXPString& strName, CXPColour cNameColour, const CXPString& strModel,
-                          CXPColour cModelColour);
+// from 5 units right of lLogoRight to 5 units before the band's right. Returns where the model
+// line's ink ends on the right (its left edge when it has none).
+int32_t vDrawDeviceTileNames(IGraphicsContext& cContext, const CXPRect& rcTile, int32_t lLogoRight,
+                             const CXPString& strName, CXPColour cNameColour, const CXPString& strModel,
+                             CXPColour cModelColour);
 
 // The band's background: a vertical gradient edge - middle - edge (grey levels, opaque) clipped to
 // the band, and a 1-pixel light outline inset by half a pixel.
@@ -49,6 +52,9 @@ struct SDeviceTileMarks
     bool bWarning = false;
     bool bLocked = false;
     uint32_t ulPIN = 0;
+    // Where the model line ends (vDrawDeviceTileNames): the PIN, which starts at the band's middle,
+    // starts after it when a long model name reaches past the middle. 0: not known.
+    int32_t lModelRight = 0;
     CXPImage* pcWarningIcon = nullptr;
     CXPImage* pcLockIcon = nullptr;
     CXPColour cTextColour;

@@ -4,7 +4,10 @@
 
 #include "core/Core.h"
 #include "devices/tqn29/TQN29Device.h"
+#include "devices/common/DeviceTileHeader.h"
+#include "graphics/ImageProvider.h"
 #include "graphics/RecordingContext.h"
+#include "graphics/RecordingImageProvider.h"
 #include "support/RecordedFills.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +256,41 @@ TEST_F(TQN29Tile, TheHeaderNamesTheModelAndShowsThePIN)
         EXPECT_EQ(bPIN, k.pchPIN != nullptr);
         EXPECT_EQ(vecTexts.size(), k.pchPIN ? 3u : 2u);
     }
+}
+
+TEST_F(TQN29Tile, APINStartsAfterALongModelNameOnANarrowBand)
+{
+    // WEN's logo, 3:1, takes 80 of a 40-high band: the model line starts at 90 and "TQN29-WV" runs
+    // past the middle of a band as narrow as the side bar's, where a PIN starts.
+    CRecordingImageProvider cImages;
+    cImages.vAddNamed("WENLogoSVG", 120, 40);
+    IImageProvider* pPrevious = pcSetImageProvider(&cImages);
+    CTQN29Device& d = dev(507);
+    d.m_sDeviceInfo.ulLockCode = 4321;
+    CRecordingContext c;
+    d.vDrawDeviceTile(&c, {0, 0, 190, 40});
+    pcSetImageProvider(pPrevious);
+    const std::vector<CDrawCall> v = c.vecGetCalls(EDrawOp::Text);
+    const auto pcText = [&](const char* psz)
+    { return std::find_if(v.begin(), v.end(), [&](const CDrawCall& t) { return t.strText == psz; }); };
+    ASSERT_NE(pcText("TQN29-WV"), v.end());
+    ASSERT_NE(pcText("4321"), v.end());
+    const double dModelRight =
+        pcText("TQN29-WV")->cPoint.x + dDeviceTileTextAdvance(10, CXPString("TQN29-WV"));
+    ASSERT_GT(dModelRight, 95.0); // the case: past the middle
+    EXPECT_GT(pcText("4321")->cPoint.x, dModelRight);
+    // On a wide band the PIN keeps its place at the middle.
+    CRecordingContext w;
+    pcSetImageProvider(&cImages);
+    d.vDrawDeviceTile(&w, {0, 0, 400, 40});
+    pcSetImageProvider(pPrevious);
+    const std::vector<CDrawCall> vw = w.vecGetCalls(EDrawOp::Text);
+    const auto it =
+        std::find_if(vw.begin(), vw.end(), [](const CDrawCall& t) { return t.strText == "4321"; });
+    ASSERT_NE(it, vw.end());
+    // (the text's own small inset from its box)
+    EXPECT_GE(it->cPoint.x, 200.0);
+    EXPECT_LT(it->cPoint.x, 205.0);
 }
 
 TEST_F(TQN29Tile, FixedAnswersOfTheUnit)
