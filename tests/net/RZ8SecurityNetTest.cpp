@@ -1,7 +1,7 @@
 // PIN lock and log-in of an RZ8 unit end to end inside a private network namespace: the lock sends
 // the profiles (218) and the emulated unit counts as secured; the program reads the profiles back
-// from the unit (217) and checks a log-in against them, with wrong PINs counted by the lockout; the
-// full unlock leaves the unit unsecured.
+// from the unit (217) and the log-in window is given them to check the PIN against; the full unlock
+// leaves the unit unsecured.
 
 #include "devices/rz8/RZ8UIServices.h"
 #include "families/rz8/RZ8FamilyHandler.h"
@@ -38,11 +38,22 @@ public:
         m_dqPins.pop_front();
         return n;
     }
-    int32_t nRunLoginDialog(CRZ8Device&, const CSecuritySettings&) override { return 0; }
+    // The log-in window as the user answers it: the first profile chosen and the next PIN typed,
+    // judged against the profiles the window was given (the window's lockout is its own test's).
+    int32_t nRunLoginDialog(CRZ8Device&, const CSecuritySettings& cProfiles) override
+    {
+        ++m_nLogins;
+        if (m_dqPins.empty())
+            return -1;
+        const uint32_t ulTyped = uint32_t(m_dqPins.front());
+        m_dqPins.pop_front();
+        return ulTyped == cProfiles.m_sUserProfile[0].ulPIN ? 0 : -1;
+    }
     int32_t nRunLockDialog(CRZ8Device&) override { return m_lLockPIN; }
     std::deque<int32_t> m_dqPins;
     int32_t m_lLockPIN = -1;
     int m_nAsked = 0;
+    int m_nLogins = 0;
 };
 
 uint8_t ucRZ8UnitStatusFlags(CRZ8NetRig& rig)
@@ -127,17 +138,16 @@ TEST(RZ8SecurityEndToEnd, LockReachesTheUnitAndLogInIsCheckedAgainstWhatItReport
                 10s))
                 << "the profiles did not come back";
 
-            // Three wrong PINs lock PIN entry out; the fourth log-in asks nothing.
+            // A wrong PIN logs nobody in; the PIN the unit reported logs the first user in, and
+            // no PIN is asked after the log-in window.
             cUI.m_nAsked = 0;
-            cUI.m_dqPins = {1111, 2222, 3333, 2468};
-            for (int i = 0; i < 4; ++i)
-                vRZ8Command(*rig.m_pCore, *p, 95);
-            EXPECT_EQ(cUI.m_nAsked, 3);
+            cUI.m_dqPins = {1111, 2468};
+            vRZ8Command(*rig.m_pCore, *p, 95);
             EXPECT_EQ(nRZ8ActiveUser(*rig.m_pCore, *p), -1);
             EXPECT_TRUE(bRZ8Locked(*rig.m_pCore, *p));
-            // Once the lockout has passed the right PIN logs the first user in.
-            rig.m_pCore->m_cPINLockout.vRemoveDevice(*p);
             vRZ8Command(*rig.m_pCore, *p, 95);
+            EXPECT_EQ(cUI.m_nLogins, 2);
+            EXPECT_EQ(cUI.m_nAsked, 0);
             EXPECT_EQ(nRZ8ActiveUser(*rig.m_pCore, *p), 0);
             EXPECT_FALSE(bRZ8Locked(*rig.m_pCore, *p));
 

@@ -1645,8 +1645,9 @@ public:
     // The first profile becomes "admin" with the PIN, security on, 218 queued.
     void vLockWithPin(uint32_t ulPIN);
     void vSetActiveUser(int32_t lUser);
-    // The log-in window picks the user and the family's PIN dialog checks the PIN (wrong ones count
-    // towards the lockout); the lock asks a new PIN twice, or on a locked unit the first profile's.
+    // The log-in window picks the user and checks the PIN itself (wrong ones count towards the
+    // lockout); a cancelled one keeps whoever is logged in. The lock asks a new PIN twice, or on a
+    // locked unit the first profile's.
     void vRunLoginDialog();
     void vRunLockDialog();
     // Firmware version := the newest the core knows for the model's entry.

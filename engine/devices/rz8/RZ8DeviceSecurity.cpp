@@ -9,7 +9,6 @@
 
 #include "devices/common/AskingCommandLock.h"
 #include "core/Core.h"
-#include "devices/common/PINGate.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "devices/rz8/RZ8UIServices.h"
 #include "foundation/ByteOrder.h"
@@ -247,23 +246,13 @@ void CRZ8Device::vRunLoginDialog()
         const CAskingCommandLock::CWindowOpen cOpen;
         lUser = pcUI->nRunLoginDialog(*this, cProfiles);
     }
+    // A cancelled window keeps whoever is logged in.
     if (lUser < 0 || lUser >= int32_t(CSecuritySettings::PROFILES))
         return;
-    const uint32_t ulPIN = m_cSecuritySettings.m_sUserProfile[size_t(lUser)].ulPIN;
-    // A profile without a PIN is no user.
-    if (ulPIN == SecurityUserProfile::NO_PIN)
+    // A profile freed while the window was open is no user.
+    if (m_cSecuritySettings.m_sUserProfile[size_t(lUser)].ulPIN == SecurityUserProfile::NO_PIN)
         return;
-    CPINGate::Hooks cHooks;
-    cHooks.fnGetPIN = [ulPIN] { return ulPIN; };
-    CPINGate cGate(*this, cHooks, 0xFFFFFFFFu);
-    bool bRight = false;
-    {
-        // The gate takes the lock itself around what it reads.
-        const CAskingCommandLock::CWindowOpen cOpen;
-        bRight = cGate.bAskPIN("Enter PIN to log in");
-    }
-    if (bRight)
-        vSetActiveUser(lUser);
+    vSetActiveUser(lUser);
 }
 
 void CRZ8Device::vRunLockDialog()

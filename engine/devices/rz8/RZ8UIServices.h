@@ -73,8 +73,8 @@ public:
     virtual bool bRunModulePasswordDialog(CRZ8Device&, std::string& /*strPassword*/) { return false; }
 
     // ---- Files and transfers of the device's files
-    // The log-in window over the six profiles: the chosen user (0-5), or -1 when cancelled. The PIN
-    // is asked afterwards by the family's PIN dialog.
+    // The log-in window over the six profiles: the user (0-5) whose PIN it accepted, or -1 when
+    // cancelled. The window judges the PIN and keeps the core's lockout for the device itself.
     virtual int32_t nRunLoginDialog(CRZ8Device&, const CSecuritySettings& /*cProfiles*/) { return -1; }
     // The lock window: the six-digit PIN typed twice and accepted, or -1 when none was.
     virtual int32_t nRunLockDialog(CRZ8Device&) { return -1; }

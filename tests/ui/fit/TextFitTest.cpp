@@ -80,6 +80,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -338,6 +339,8 @@ TEST_F(TextFitTest, EveryWindowIsWideEnoughForItsTitleAndItsTexts)
 {
     CAppPreferences cPrefs;
     CSecuritySettings cSecurity;
+    std::memcpy(cSecurity.m_sUserProfile[0].chUsername.data(), "admin", 6);
+    cSecurity.m_sUserProfile[0].ulPIN = 135790;
     CLockTarget cLocks;
     uint32_t ulPanelFlags = 0;
     const std::vector<CDevice*> vecDevices{m_pcK37, m_pcRZ8};
@@ -368,8 +371,7 @@ TEST_F(TextFitTest, EveryWindowIsWideEnoughForItsTitleAndItsTexts)
         {"Lock Device", [&] { return std::make_unique<SecurityLockWindowController>(); }},
         {"New User", [&] { return std::make_unique<SecurityCreateUserWindowController>(); }},
         {"Security Settings", [&] { return std::make_unique<SecuritySettingsWindowController>(cSecurity); }},
-        {"Login",
-         [&] { return std::make_unique<SecurityUnlockWindowController>(std::vector<std::string>{"admin"}); }},
+        {"Login", [&] { return std::make_unique<SecurityUnlockWindowController>(&cSecurity, m_pcK37); }},
         {"Sync",
          [&]
          {

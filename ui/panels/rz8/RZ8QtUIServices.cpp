@@ -65,18 +65,12 @@ int32_t CRZ8QtUIServices::nShowPinDialog(CDevice&, const std::string& strLabel, 
     return static_cast<int32_t>(cDialog.result());
 }
 
-int32_t CRZ8QtUIServices::nRunLoginDialog(CRZ8Device&, const CSecuritySettings& cProfiles)
+int32_t CRZ8QtUIServices::nRunLoginDialog(CRZ8Device& cDevice, const CSecuritySettings& cProfiles)
 {
-    // Profiles without a PIN hold no user.
-    std::vector<std::string> vecUsers;
-    for (const SecurityUserProfile& s : cProfiles.m_sUserProfile)
-        vecUsers.push_back(
-            s.ulPIN == SecurityUserProfile::NO_PIN
-                ? std::string()
-                : std::string(s.chUsername.data(), strnlen(s.chUsername.data(), s.chUsername.size())));
-    SecurityUnlockWindowController cDialog(vecUsers);
-    CDialogRunner::vRunSheet(cDialog);
-    return cDialog.ulGetActiveUser();
+    SecurityUnlockWindowController cDialog(&cProfiles, &cDevice);
+    CDialogRunner::vRunSheet(cDialog, pcDevicePanelWindow(cDevice));
+    const uint32_t ulUser = cDialog.ulGetActiveUser();
+    return ulUser == SecurityUnlockWindowController::NO_USER ? -1 : int32_t(ulUser);
 }
 
 int32_t CRZ8QtUIServices::nRunLockDialog(CRZ8Device&)

@@ -1,6 +1,6 @@
 #pragma once
 // Contract suite every device family instantiates: the PIN in front of what a locked unit keeps
-// (the K37's control panel, the RZ8's log-in), through the family base's PIN gate. The right PIN
+// (a control panel, the unlock command), through the family base's PIN gate. The right PIN
 // passes; a wrong one is refused with "Wrong PIN number" and counted by the core's lockout; after
 // three wrong ones the entry is locked out, the next attempt asks nothing and says so, whatever PIN
 // it would have been given.

@@ -3,7 +3,6 @@
 // log-in with wrong PINs counted by the lockout, log-out, full unlock, the firmware version.
 
 #include "RZ8ReplyTestSupport.h"
-#include "engine/devices/families/PINGateContract.h"
 
 #include "devices/rz8/RZ8Family.h"
 #include "devices/rz8/RZ8UIServices.h"
@@ -284,23 +283,23 @@ TEST_F(RZ8NamesAndSecurity, LockingMakesTheFirstProfileAdminAndSendsTheProfilesO
     EXPECT_TRUE(vecTake().empty());
 }
 
-TEST_F(RZ8NamesAndSecurity, WrongLoginPINsAreCountedByTheLockout)
+TEST_F(RZ8NamesAndSecurity, LogInTakesTheUserTheWindowAcceptedAndAsksNoFurtherPIN)
 {
+    // The log-in window judges the PIN and keeps the lockout itself: the engine takes its answer.
     CRZ8Device& d = dev();
     d.vLockWithPin(1234);
     d.m_cSecuritySettings.m_sUserProfile[1].ulPIN = 4321;
     vecTake();
     m_cUI.m_lUser = 1;
-    m_cUI.m_dqPins = {1, 2, 3, 4321};
-    for (int i = 0; i < 4; ++i)
-        vRun(95);
-    EXPECT_EQ(d.m_nActiveSecurityUser, -1);
-    // Three wrong PINs, then PIN entry is locked out: the fourth log-in asks nothing.
-    EXPECT_EQ(m_cUI.m_vecLabels.size(), 3u);
-    const std::vector<std::string> vecTexts = vecAlertTexts();
-    ASSERT_GE(vecTexts.size(), 4u);
-    EXPECT_EQ(vecTexts.back(), "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.");
-    EXPECT_EQ(vecTexts[vecTexts.size() - 2], "Wrong PIN number");
+    vRun(95);
+    EXPECT_EQ(d.m_nActiveSecurityUser, 1);
+    EXPECT_TRUE(m_cUI.m_vecLabels.empty()) << "no PIN dialog after the log-in window";
+    // A profile that holds no user, or an answer outside the six, changes nothing.
+    m_cUI.m_lUser = 3;
+    vRun(95);
+    m_cUI.m_lUser = 6;
+    vRun(95);
+    EXPECT_EQ(d.m_nActiveSecurityUser, 1);
 }
 
 TEST_F(RZ8NamesAndSecurity, RightLoginPINLogsTheUserInAndLogOutEndsIt)
@@ -308,11 +307,9 @@ TEST_F(RZ8NamesAndSecurity, RightLoginPINLogsTheUserInAndLogOutEndsIt)
     CRZ8Device& d = dev();
     d.vLockWithPin(1234);
     m_cUI.m_lUser = 0;
-    m_cUI.m_dqPins = {1234};
     vRun(95);
     EXPECT_EQ(d.m_nActiveSecurityUser, 0);
     EXPECT_FALSE(d.bIsLocked());
-    EXPECT_EQ(m_cUI.m_vecLabels, std::vector<std::string>{"Enter PIN to log in"});
     // A log-in window cancelled keeps whoever is logged in.
     m_cUI.m_lUser = -1;
     vRun(95);
@@ -337,32 +334,3 @@ TEST_F(RZ8NamesAndSecurity, FirmwareUpdateRecordsTheNewestVersion)
     dev().vSetFirmwareUpdated();
     EXPECT_EQ(dev().ulGetFirmwareVersion(), 10300123u);
 }
-
-namespace
-{
-
-// The RZ8's PIN-gate contract: a user's log-in (command 95) to a unit whose second profile has the PIN.
-class CRZ8PINGateContract : public RZ8NamesAndSecurity
-{
-protected:
-    void vLockBehindPIN(uint32_t ulPIN)
-    {
-        dev().m_cSecuritySettings.m_sUserProfile[1].ulPIN = ulPIN;
-        dev().m_nActiveSecurityUser = -1;
-        m_cUI.m_lUser = 1;
-    }
-    void vQueuePINs(const std::vector<int32_t>& vecPINs)
-    {
-        m_cUI.m_dqPins.assign(vecPINs.begin(), vecPINs.end());
-    }
-    bool bPassGate()
-    {
-        vRun(95);
-        return dev().m_nActiveSecurityUser == 1;
-    }
-    size_t nPINDialogs() { return m_cUI.m_vecLabels.size(); }
-};
-
-} // namespace
-
-INSTANTIATE_TYPED_TEST_SUITE_P(RZ8, FamilyPINGate, CRZ8PINGateContract);

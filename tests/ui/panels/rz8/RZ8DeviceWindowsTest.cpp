@@ -1,11 +1,10 @@
 // The RZ8 device's own windows: the library's save panel (the platform's) writes the file the user
-// chose, and, through the family's interface services, the log-in window offers the users and hands the
-// chosen one's PIN check to the PIN dialog.
+// chose, and, through the family's interface services, the log-in window offers the users, checks the
+// chosen one's PIN and logs that user in.
 
 #include "RZ8PanelTestSupport.h"
 
 #include "ui/dialogs/DialogRunner.h"
-#include "ui/dialogs/PinDialogWindowController.h"
 #include "ui/dialogs/SecurityLockWindowController.h"
 #include "ui/dialogs/SecurityUnlockWindowController.h"
 
@@ -54,7 +53,7 @@ TEST_F(RZ8DeviceWindows, LibrarySavePanelWritesTheChosenFile)
 TEST_F(RZ8DeviceWindows, LogInOffersTheUsersAndChecksThePIN)
 {
     CRZ8Device& d = *m_pcDevice;
-    d.vLockWithPin(1357);
+    d.vLockWithPin(135790);
     std::memcpy(d.m_cSecuritySettings.m_sUserProfile[2].chUsername.data(), "engineer", 9);
     d.m_cSecuritySettings.m_sUserProfile[2].ulPIN = 246810; // user PINs have six digits
     int nDialogs = 0;
@@ -62,22 +61,26 @@ TEST_F(RZ8DeviceWindows, LogInOffersTheUsersAndChecksThePIN)
         [&](QDialog& cShown)
         {
             ++nDialogs;
-            if (auto* pcLogin = dynamic_cast<SecurityUnlockWindowController*>(&cShown))
-            {
-                EXPECT_EQ(pcLogin->userPopUp()->count(), 2);
-                pcLogin->userPopUp()->setCurrentIndex(1);
-                QTest::mouseClick(pcLogin->okButton(), Qt::LeftButton);
-            }
-            else if (auto* pcPin = dynamic_cast<PinDialogWindowController*>(&cShown))
-            {
-                // Typed, so that the field's formatter judges each key.
-                QTest::keyClicks(pcPin->pinTextField(), QStringLiteral("246810"));
-                EXPECT_EQ(pcPin->pinTextField()->text(), QStringLiteral("246810"));
-                QTest::mouseClick(pcPin->okButton(), Qt::LeftButton);
-            }
+            auto* pcLogin = dynamic_cast<SecurityUnlockWindowController*>(&cShown);
+            ASSERT_NE(pcLogin, nullptr) << "the log-in window asks the PIN itself";
+            EXPECT_EQ(pcLogin->userSelectCombo()->count(), 2);
+            pcLogin->userSelectCombo()->setCurrentIndex(1);
+            // Typed, so that the field's formatter judges each key.
+            QTest::keyClicks(pcLogin->PINTextField(), QStringLiteral("246810"));
+            QTest::mouseClick(pcLogin->okButton(), Qt::LeftButton);
         });
     vCommand(95);
-    EXPECT_EQ(nDialogs, 2);
+    EXPECT_EQ(nDialogs, 1);
+    EXPECT_EQ(d.m_nActiveSecurityUser, 2);
+
+    // Cancelled: whoever is logged in stays.
+    CDialogRunner::fnSetDialogDriver(
+        [&](QDialog& cShown)
+        {
+            if (auto* pcLogin = dynamic_cast<SecurityUnlockWindowController*>(&cShown))
+                QTest::mouseClick(pcLogin->cancelButton(), Qt::LeftButton);
+        });
+    vCommand(95, 0, 0, 2);
     EXPECT_EQ(d.m_nActiveSecurityUser, 2);
 }
 
