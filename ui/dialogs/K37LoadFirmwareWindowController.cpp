@@ -197,10 +197,19 @@ void K37LoadFirmwareWindowController::loadFirmwarePressed()
             CXPString("Don't touch ANYTHING while firmware is loading. Are you sure you want to continue?"),
             1))
         return;
-    if (!_device->bStartFirmwareUpgrade(_hostFilename))
-        return;
+    // Loading before the start: the device sends at once and may report, finish or refuse from the
+    // comms thread before bStartFirmwareUpgrade returns here; a report that found the window idle
+    // would be refused and the load's end lost.
     m_llLastReportMs = llFirmwareNowMs();
     _loading = true;
+    if (!_device->bStartFirmwareUpgrade(_hostFilename))
+    {
+        _loading = false;
+        return;
+    }
+    // Already over: the report that ended it closes the window.
+    if (!_loading)
+        return;
     m_pcWatchdog->start(std::clamp(s_nFirmwareWatchdogMs.load() / 4, 10, 1000));
     // While loading the window refuses to close (closeEvent, reject); changing its flags would
     // hide it and end its modal loop.

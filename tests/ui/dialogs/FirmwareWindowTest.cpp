@@ -41,6 +41,8 @@ public:
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override
     {
         m_vecStarts.push_back(strPath);
+        if (m_fnDuringStart)
+            m_fnDuringStart();
         return m_bAccept;
     }
 
@@ -48,6 +50,8 @@ public:
     bool m_bAccept = true;
     uint32_t m_ulVersion = 10203003; // 1.2.3.3
     std::vector<std::wstring> m_vecStarts;
+    // What the device reports from its comms thread before the start has returned.
+    std::function<void()> m_fnDuringStart;
 };
 
 class FirmwareWindowTest : public ::testing::Test
@@ -299,4 +303,43 @@ TEST_F(FirmwareWindowTest, ADeviceRefusingTheImageEndsTheLoadWithZeroAndSaysWhy)
     EXPECT_EQ(alerts[1].strTitle, "Error");
     EXPECT_EQ(alerts[1].strText, "Firmware load failed - the device reported error code 3");
     EXPECT_EQ(alerts[1].vecButtons, std::vector<std::string>{"OK"});
+}
+
+TEST_F(FirmwareWindowTest, AnEndReportedBeforeTheStartReturnsStillEndsTheWindow)
+{
+    // A small image on a quick link: the unit takes it whole, or refuses a block, while the start
+    // call still runs on the main thread. The window must end as the report says, not wait for
+    // reports that will never come.
+    struct Case
+    {
+        const char* pchName;
+        std::function<uint32_t(K37LoadFirmwareWindowController&)> fnReport;
+        uint32_t ulResult;
+        const char* pchMessage;
+    };
+    const Case aCases[] = {
+        {"finished", [](K37LoadFirmwareWindowController& w) { return w.updateProgressBar(10000); }, 1,
+         "Firmware load complete. Now reboot the device."},
+        {"refused", [](K37LoadFirmwareWindowController& w) { return w.loadFailed(7); }, 0,
+         "Firmware load failed - the device reported error code 7"},
+    };
+    const int nPrevious = K37LoadFirmwareWindowController::nSetWatchdogMs(200);
+    const std::wstring strPath = strImage(vecHeader({0x7B, 0x8A, 0xFF, 0x00}, {0x3E, 0xF5, 0xD9, 0x00}));
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pchName);
+        K37LoadFirmwareWindowController w(&m_cDevice, strPath, false);
+        uint32_t ulAnswer = 99;
+        m_cDevice.m_fnDuringStart = [&] { std::thread([&] { ulAnswer = c.fnReport(w); }).join(); };
+        const size_t nAlertsBefore = m_cPlatform.vecAlerts().size();
+        const uint32_t ulResult = ulRun(w, [&] { ASSERT_TRUE(bPumpUntil([&] { return !w.isVisible(); })); });
+        m_cDevice.m_fnDuringStart = nullptr;
+        EXPECT_EQ(ulAnswer, 1u) << "the report was taken";
+        EXPECT_EQ(ulResult, c.ulResult);
+        EXPECT_FALSE(w.bIsLoading());
+        const auto alerts = m_cPlatform.vecAlerts();
+        ASSERT_EQ(alerts.size(), nAlertsBefore + 2); // the confirmation, then the end
+        EXPECT_EQ(alerts.back().strText, c.pchMessage);
+    }
+    K37LoadFirmwareWindowController::nSetWatchdogMs(nPrevious);
 }
