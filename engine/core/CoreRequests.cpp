@@ -8,6 +8,7 @@
 // firmware panel).
 
 #include "core/Core.h"
+#include "core/CoreGlobalPreset.h"
 
 #include "core/SystemSnapshot.h"
 
@@ -55,7 +56,7 @@ constexpr int32_t GLOBAL_PRESET_COUNT = 30;
 
 } // namespace
 
-void CCore::vRunGlobalPresetDialog()
+void vRunGlobalPresetWindow(CCore& core)
 {
     const int32_t nPreset = nRunGlobalPresetDialog();
     // 0 is a cancelled window; a number outside the devices' preset slots stores nothing.
@@ -65,8 +66,13 @@ void CCore::vRunGlobalPresetDialog()
     std::snprintf(achText, sizeof(achText), "This will erase any presets at index %d", nPreset);
     if (nShowAlert("Warning", achText, {"Continue", "Cancel"}) != 0)
         return;
-    for (CDevice* pDevice : m_vecDevices)
+    for (CDevice* pDevice : core.m_vecDevices)
         pDevice->vStorePreset(static_cast<uint32_t>(nPreset - 1));
+}
+
+void CCore::vRunGlobalPresetDialog()
+{
+    vRunGlobalPresetWindow(*this);
 }
 
 bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>& vecRects, CBaseControlPanel*,

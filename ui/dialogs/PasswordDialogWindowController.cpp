@@ -37,6 +37,8 @@ void PasswordDialogWindowController::okPressed()
     const QString strText = m_pcPasswordField->text();
     if (strText.isEmpty())
     {
+        // A warning alert with the single button OK: "Warning" as the message text, the reason as
+        // the informative text. The window stays open for the password.
         nShowAlert("Warning", "Must enter password to open a locked file", {"OK"});
         return;
     }

@@ -2,9 +2,10 @@
 // The security settings window of a device with user profiles: it edits a working copy of the six
 // profiles. The user picks a profile, changes its name and PIN, ticks its device view and edit
 // permissions, creates and removes profiles (not the first, the administrator's), or asks to remove
-// all security. Every action edits the copy at once; the opener takes the copy (or the removal)
-// whichever button closed the window. Refusals are told through the shared message box and leave
-// the copy as it was. SecurityCreateUserWindowController asks the name and PIN of a new profile.
+// all security. Every action edits the copy at once; the opener takes the copy after OK, the removal
+// after Remove Security, and nothing after Cancel or closing. Refusals are told through the shared message
+// box and leave the copy as it was. SecurityCreateUserWindowController asks the name and PIN of a new
+// profile.
 
 #include "devices/common/SecuritySettings.h"
 #include "foundation/XPString.h"

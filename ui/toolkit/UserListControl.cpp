@@ -6,6 +6,8 @@
 #include "model/RemoteFile.h"
 #include "model/RemoteFileCommands.h"
 #include "model/RemoteFileUser.h"
+#include "platform/InPlaceTextField.h"
+#include "platform/UserPinValueFormatter.h"
 #include "ui/toolkit/BaseControlPanel.h"
 #include "ui/toolkit/RemoteEditorPanel.h"
 
@@ -222,7 +224,10 @@ void CUserListControl::vBeginCellEdit(bool bName)
     const std::string strText = bName ? sMakeValidUTF8(strGetUsername(ulRow)) : strGetPIN(ulRow);
     vReleaseEditDelegate(m_pEditDelegateHolder);
     vCreateEditDelegate();
-    CEditDelegate::pcOpenEditor(m_pcPanel, r, CXPString(strText), 0, bName ? 0 : 6, m_pEditDelegateHolder);
+    CInPlaceTextField* pcField =
+        CEditDelegate::pcOpenEditor(m_pcPanel, r, CXPString(strText), 0, 0, m_pEditDelegateHolder);
+    if (pcField && !bName)
+        pcField->setValidator(new UserPinValueFormatter(pcField));
 }
 
 void CUserListControl::vBeginEditUsername()

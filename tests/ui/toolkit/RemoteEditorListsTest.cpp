@@ -11,6 +11,7 @@
 #include "model/RemoteFileBasicPage.h"
 #include "model/RemoteFileUser.h"
 #include "model/RemotePresetRecallItemData.h"
+#include "platform/UserPinValueFormatter.h"
 #include "ui/toolkit/HB6PageListControl.h"
 #include "ui/toolkit/HB6TimedPresetListControl.h"
 #include "ui/toolkit/RemoteBasicPageListControl.h"
@@ -535,6 +536,7 @@ TEST_F(RemoteFileListTest, UserListShowsTheFilesUsersAndEditsTheEditedRow)
     vecMouse(MOUSE_DOUBLE_CLICK, 200, 8);
     ASSERT_NE(pcOpenField(), nullptr);
     EXPECT_EQ(pcOpenField()->strGetText(), "000000");
+    EXPECT_NE(dynamic_cast<const UserPinValueFormatter*>(pcOpenField()->validator()), nullptr);
     EXPECT_EQ(l->m_bEditingPIN, 1);
     // Then, without finishing, the name half: the PIN field's delegate goes, the flags show the name.
     const std::weak_ptr<CEditDelegate> pFirst = l->m_pEditDelegateHolder;

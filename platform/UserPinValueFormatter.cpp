@@ -1,0 +1,3 @@
+#include "platform/UserPinValueFormatter.h"
+
+UserPinValueFormatter::UserPinValueFormatter(QObject* parent) : CPinValueFormatter(6, parent) {}
