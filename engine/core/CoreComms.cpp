@@ -515,27 +515,22 @@ void CCoreComms::vStartSecondInterface(const boost::system::error_code& ec, uint
     if (!m_cCore.m_bCommsRunning)
         return;
 
+    // A slot is empty here: none was usable at going online, the opening of the one taken failed, or
+    // the address of the one in use went. Every role is chosen again, so that a choice settled by an
+    // adapter that is not in use (any more) is not taken as done.
     std::vector<CNetworkAdapterInfo> vecAdapters;
-    if (!m_acDevice[0].pcSocket)
-    {
-        // None was usable at going online (or the one taken could not be opened): every role is
-        // chosen again, so a choice settled by a failed opening is not taken as done.
-        m_cCore.m_bPrimaryAdapterFound = false;
-        m_cCore.m_bSecondaryAdapterFound = false;
-    }
+    m_cCore.m_bPrimaryAdapterFound = false;
+    m_cCore.m_bSecondaryAdapterFound = false;
     m_cCore.vSelectAdapters(vecAdapters);
-    if (!m_acDevice[0].pcSocket)
+    if (!m_acDevice[0].pcSocket && (vecAdapters.empty() || !bStartFirstInterface(vecAdapters[0].m_strIp)))
     {
-        if (vecAdapters.empty() || !bStartFirstInterface(vecAdapters[0].m_strIp))
-        {
-            vArmTimer(false, m_cCore.m_cCommsSettings.m_ulSecondInterfaceMs);
-            return;
-        }
-        if (vecAdapters.size() < 2 && m_cCore.m_bPrimaryAdapterFound && m_cCore.m_bSecondaryAdapterFound)
-        {
-            vReleaseTimer(false); // the choices leave no room for a second one
-            return;
-        }
+        vArmTimer(false, m_cCore.m_cCommsSettings.m_ulSecondInterfaceMs);
+        return;
+    }
+    if (vecAdapters.size() < 2 && m_cCore.m_bPrimaryAdapterFound && m_cCore.m_bSecondaryAdapterFound)
+    {
+        vReleaseTimer(false); // the choices leave no room for a second one
+        return;
     }
     const CNetworkAdapterInfo* pSecond = nullptr;
     if (vecAdapters.size() >= 2)
@@ -570,6 +565,43 @@ void CCoreComms::vStartSecondInterface(const boost::system::error_code& ec, uint
         vCloseAdapterSockets(1);
         vArmTimer(false, s.m_ulSecondInterfaceMs);
     }
+}
+
+// ---- Adapters whose address went --------------------------------------------------------------------------
+
+// An adapter in use whose address is no longer listed (its link went down, or it came back with another
+// address from the network's DHCP server) leaves its sockets bound to an address the computer no longer
+// has: broadcasts from them reach no unit and nothing reaches them, until the program went offline and
+// online again. Its sockets close and the adapter watch takes the adapters again at once, as for one
+// that appears after going online.
+void CCoreComms::vCheckAdapterAddresses()
+{
+    if (!m_acDevice[0].pcSocket && !m_acDevice[1].pcSocket)
+        return;
+    std::vector<CNetworkAdapterInfo> vecAll;
+    vGetNetworkAdapters(&m_cCore, vecAll);
+    std::array<bool, 2> abGone{};
+    for (uint32_t i = 0; i < 2; ++i)
+        abGone[i] =
+            m_acDevice[i].pcSocket && std::none_of(vecAll.begin(), vecAll.end(),
+                                                   [&](const CNetworkAdapterInfo& a)
+                                                   { return a.m_strIp == m_cCore.m_astrInterfaceIP[i]; });
+    if (!abGone[0] && !abGone[1])
+        return;
+    for (uint32_t i = 0; i < 2; ++i)
+        if (abGone[i])
+            std::printf("Network interface %s gone, its sockets closed\n",
+                        m_cCore.m_astrInterfaceIP[i].c_str());
+    // The first slot is the one the discovery answers and the listener go by: a second adapter kept
+    // on its own would be chosen as the first again and bound twice, so both are taken afresh.
+    if (abGone[0])
+        abGone[1] = m_acDevice[1].pcSocket != nullptr;
+    for (uint32_t i = 0; i < 2; ++i)
+        if (abGone[i])
+            vCloseAdapterSockets(i);
+    if (!m_pcSecondInterfaceTimer)
+        vCreateTimer(false);
+    vArmTimer(false, 0);
 }
 
 // ---- Device-port reads ------------------------------------------------------------------------------------

@@ -255,6 +255,7 @@ struct CCoreComms
     void vOpenAdapterSockets(uint32_t ulSlot, const std::string& strIp);
     bool bStartFirstInterface(const std::string& strIp);
     void vCloseAdapterSockets(uint32_t ulSlot);
+    void vCheckAdapterAddresses();
     void vStartRead(ECoreSocket eKind, uint32_t ulSlot);
     void vReadHandler(ECoreSocket eKind, uint32_t ulSlot, uint64_t ullGen,
                       const boost::system::error_code& ec, size_t nBytes);

@@ -218,6 +218,7 @@ void CCoreComms::vOnTimeout(const boost::system::error_code& ec, uint64_t ullGen
         return;
     if (!m_cCore.m_bOnline || !m_cCore.m_bCommsRunning)
         return;
+    vCheckAdapterAddresses();
     vSendDiscoveryNow();
     vArmTimer(true, m_cCore.m_cCommsSettings.m_ulDiscoveryPeriodMs);
 }

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <set>
 
+#include <arpa/inet.h>
 #include <net/if.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -133,6 +134,31 @@ bool bSetLinkUp(const char* pchInterface, bool bUp)
     {
         r.ifr_flags = static_cast<short>(bUp ? (r.ifr_flags | IFF_UP) : (r.ifr_flags & ~IFF_UP));
         bOk = ::ioctl(fd, SIOCSIFFLAGS, &r) == 0;
+    }
+    ::close(fd);
+    return bOk;
+}
+
+// Gives the interface's address another value (inside the test's namespace only), as a DHCP server
+// handing out a new lease does; the prefix stays the test network's.
+bool bChangeAddress(const char* pchInterface, const char* pchAddress)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return false;
+    ifreq r{};
+    std::strncpy(r.ifr_name, pchInterface, IFNAMSIZ - 1);
+    auto* pAddr = reinterpret_cast<sockaddr_in*>(&r.ifr_addr);
+    pAddr->sin_family = AF_INET;
+    bool bOk = ::inet_pton(AF_INET, pchAddress, &pAddr->sin_addr) == 1 && ::ioctl(fd, SIOCSIFADDR, &r) == 0;
+    if (bOk)
+    {
+        ifreq m{};
+        std::strncpy(m.ifr_name, pchInterface, IFNAMSIZ - 1);
+        auto* pMask = reinterpret_cast<sockaddr_in*>(&m.ifr_netmask);
+        pMask->sin_family = AF_INET;
+        pMask->sin_addr.s_addr = htonl(~((1u << (32 - CNetNamespace::PREFIX_LENGTH)) - 1));
+        bOk = ::ioctl(fd, SIOCSIFNETMASK, &m) == 0;
     }
     ::close(fd);
     return bOk;
@@ -289,4 +315,55 @@ TEST(CoreDiscoveryNet, UnitsAreFoundWhenTheProgramsLinkComesUpOnlyAfterGoingOnli
             c.core().vSetOnline(false);
         },
         CNetNamespace::SOptions{2, std::chrono::seconds(60)});
+}
+
+TEST(CoreDiscoveryNet, UnitsAreFoundAndServedAfterTheProgramsAddressChangedWhileOnline)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            vAssertPrivate();
+            constexpr uint32_t N = 3;
+            CDeviceEmulator emu(cDiscoveryConfig(N));
+            std::string err;
+            ASSERT_TRUE(emu.bStart(err)) << err;
+            // The third unit is switched on only after the address changed.
+            emu.vSetSilent(N - 1, true);
+            CNamespaceCore c;
+            c.core().m_cCommsSettings.m_ulFirstDiscoveryMs = 150;
+            c.core().m_cCommsSettings.m_ulDiscoveryPeriodMs = 150;
+            c.core().vSetOnline(true);
+            ASSERT_TRUE(c.core().m_bOnline);
+            ASSERT_TRUE(c.bPumpUntilDevices(N - 1, 10s));
+            const std::vector<CDevice*> vecFirst = c.core().m_vecDevices;
+            for (CDevice* p : vecFirst)
+                ASSERT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_CONNECTED, p, 1, 5s));
+
+            // The computer is given another address on the same network while online.
+            const char* pchNew = "10.77.0.2";
+            ASSERT_TRUE(bChangeAddress("vnt0", pchNew));
+            // The unit switched on now is found through the new address, and the units already in the
+            // system are served from it again.
+            emu.vSetSilent(N - 1, false);
+            ASSERT_TRUE(c.bPumpUntilDevices(N, 15s)) << c.core().m_vecDevices.size() << " of " << N;
+            for (CDevice* p : c.core().m_vecDevices)
+            {
+                const bool bOld = std::find(vecFirst.begin(), vecFirst.end(), p) != vecFirst.end();
+                EXPECT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_CONNECTED, p, bOld ? 2 : 1, 30s))
+                    << p->m_strIPAddress.sGetString();
+                EXPECT_EQ(p->m_strLocalIPAddress.sGetString(), pchNew) << p->m_strIPAddress.sGetString();
+                EXPECT_TRUE(p->bIsConnected()) << p->m_strIPAddress.sGetString();
+            }
+            {
+                std::lock_guard<std::recursive_mutex> lock(c.core().m_cMutex);
+                EXPECT_EQ(c.core().m_astrInterfaceIP[0], pchNew);
+            }
+            // The units go on answering the program at its new address.
+            auto bToNew = [&](const CSentDatagram& d) { return d.m_strToAddress == pchNew && !d.m_bRefused; };
+            const std::vector<CSentDatagram> vecSent = emu.vecGetSent();
+            const size_t nSent = size_t(std::count_if(vecSent.begin(), vecSent.end(), bToNew));
+            EXPECT_TRUE(emu.bWaitForSent(nSent + N, 10s, bToNew));
+            c.core().vSetOnline(false);
+        },
+        CNetNamespace::SOptions{4, std::chrono::seconds(90)});
 }

@@ -45,7 +45,7 @@ Bytes vecCommsWord(int32_t v)
 class CLoopbackSocket
 {
 public:
-    explicit CLoopbackSocket(const char* address, bool bReuse = true)
+    explicit CLoopbackSocket(const char* address, bool bReuse = true, uint16_t usBindPort = 0)
     {
         m_iSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
         const int on = 1;
@@ -53,6 +53,7 @@ public:
             ::setsockopt(m_iSocket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in a{};
         a.sin_family = AF_INET;
+        a.sin_port = htons(usBindPort);
         inet_pton(AF_INET, address, &a.sin_addr);
         m_bBound = ::bind(m_iSocket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
         socklen_t len = sizeof a;
@@ -397,6 +398,114 @@ TEST_F(CoreComms, TwoAdaptersThatAppearTogetherAfterGoingOnlineBothOpen)
         for (ECoreSocket e : {CORE_SOCKET_DEVICE, CORE_SOCKET_DISCOVERY, CORE_SOCKET_PEER})
             EXPECT_NE(usPort(e, slot), 0) << e << " " << slot;
     core().vSetOnline(false);
+}
+
+TEST_F(CoreComms, ASecondAdapterWhoseSocketsCouldNotOpenIsTriedAgain)
+{
+    // The device port is fixed, and another program holds it on the second adapter's address for a
+    // while (it does not share the port).
+    uint16_t usDevicePort = 0;
+    {
+        CLoopbackSocket probe("127.0.0.1", false);
+        usDevicePort = probe.usPort();
+    }
+    core().m_cCommsSettings.m_usDevicePort = usDevicePort;
+    auto pHolder = std::make_unique<CLoopbackSocket>("127.0.0.2", false, usDevicePort);
+    ASSERT_TRUE(pHolder->bBound());
+
+    core().m_cAppPrefs.m_cSecondaryInterface = cAutoAdapterRecord();
+    core().vSetOnline(true);
+    ASSERT_TRUE(core().m_bOnline);
+    vSetAdapters({cLoopbackAdapter("127.0.0.1", L"02:00:00:00:00:01"),
+                  cLoopbackAdapter("127.0.0.2", L"02:00:00:00:00:02")});
+    // Several periods of the watch: each opening fails, the first adapter keeps its sockets.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(usPort(CORE_SOCKET_DEVICE, 1), 0);
+    EXPECT_EQ(usPort(CORE_SOCKET_DEVICE, 0), usDevicePort);
+    ASSERT_TRUE(core().bIsSecondInterfaceWatchRunning());
+
+    pHolder.reset();
+    ASSERT_TRUE(bWaitUntil([&] { return usPort(CORE_SOCKET_DEVICE, 1) != 0; }));
+    EXPECT_EQ(usPort(CORE_SOCKET_DEVICE, 1), usDevicePort);
+    EXPECT_EQ(core().m_astrInterfaceIP[1], "127.0.0.2");
+    EXPECT_NE(usPort(CORE_SOCKET_PEER, 1), 0);
+    EXPECT_TRUE(bWaitUntil([&] { return !core().bIsSecondInterfaceWatchRunning(); }));
+    core().vSetOnline(false);
+}
+
+TEST_F(CoreComms, AnAdapterThatComesBackWithANewAddressGetsNewSockets)
+{
+    // Each row: the adapters in use, the list after one of them changed its address, and the
+    // addresses the program's slots hold afterwards. A first adapter's change takes both afresh.
+    struct SRow
+    {
+        const char* pchName;
+        std::vector<CNetworkAdapterInfo> vecBefore, vecAfter;
+        std::array<const char*, 2> apchAfter;
+    };
+    const CNetworkAdapterInfo a1 = cLoopbackAdapter("127.0.0.1", L"02:00:00:00:00:01");
+    const CNetworkAdapterInfo b2 = cLoopbackAdapter("127.0.0.2", L"02:00:00:00:00:02");
+    const std::vector<SRow> rows = {
+        {"only adapter", {a1}, {cLoopbackAdapter("127.0.0.3", L"02:00:00:00:00:01")}, {"127.0.0.3", ""}},
+        {"first of two",
+         {a1, b2},
+         {cLoopbackAdapter("127.0.0.3", L"02:00:00:00:00:01"), b2},
+         {"127.0.0.3", "127.0.0.2"}},
+        {"second of two",
+         {a1, b2},
+         {a1, cLoopbackAdapter("127.0.0.4", L"02:00:00:00:00:02")},
+         {"127.0.0.1", "127.0.0.4"}},
+    };
+    m_bAnswerDiscovery = false;
+    core().m_cCommsSettings.m_ulFirstDiscoveryMs = 50;
+    core().m_cCommsSettings.m_ulDiscoveryPeriodMs = 50;
+    for (const SRow& r : rows)
+    {
+        SCOPED_TRACE(r.pchName);
+        core().m_cAppPrefs.m_cSecondaryInterface =
+            r.vecBefore.size() > 1 ? cAutoAdapterRecord() : cNoAdapterRecord();
+        vSetAdapters(r.vecBefore);
+        core().vSetOnline(true);
+        ASSERT_TRUE(core().m_bOnline);
+        ASSERT_EQ(core().m_astrInterfaceIP[1].empty(), r.vecBefore.size() < 2);
+        const uint16_t usOldFirst = usPort(CORE_SOCKET_DEVICE, 0);
+
+        vSetAdapters(r.vecAfter);
+        ASSERT_TRUE(bWaitUntil(
+            [&]
+            {
+                return core().m_astrInterfaceIP[0] == r.apchAfter[0] &&
+                       core().m_astrInterfaceIP[1] == r.apchAfter[1] && usPort(CORE_SOCKET_DEVICE, 0) != 0 &&
+                       (r.apchAfter[1][0] == 0 || usPort(CORE_SOCKET_DEVICE, 1) != 0);
+            }))
+            << core().m_astrInterfaceIP[0] << " " << core().m_astrInterfaceIP[1];
+        const bool bFirstKept = std::string(r.apchAfter[0]) == r.vecBefore[0].m_strIp;
+        if (bFirstKept)
+        {
+            EXPECT_EQ(usPort(CORE_SOCKET_DEVICE, 0), usOldFirst);
+        }
+        for (uint32_t slot : {0u, 1u})
+            if (r.apchAfter[slot][0])
+            {
+                EXPECT_NE(usPort(CORE_SOCKET_PEER, slot), 0) << slot;
+            }
+        EXPECT_NE(usPort(CORE_SOCKET_DISCOVERY, 0), 0);
+
+        // Broadcasts leave from the new sockets.
+        const uint16_t usNew = usPort(CORE_SOCKET_DEVICE, bFirstKept ? 1 : 0);
+        EXPECT_TRUE(bWaitUntil(
+            [&]
+            {
+                for (const CPeerFrame& f : m_cDevice.vecFrames(104))
+                    if (f.usFromPort == usNew)
+                        return true;
+                return false;
+            }));
+        core().vSetOnline(false);
+        for (ECoreSocket e : {CORE_SOCKET_DEVICE, CORE_SOCKET_DISCOVERY, CORE_SOCKET_PEER})
+            for (uint32_t slot : {0u, 1u})
+                EXPECT_EQ(usPort(e, slot), 0) << e << " " << slot;
+    }
 }
 
 TEST_F(CoreComms, IdentifyAndResetToDHCPFramesAreWrittenAsSpecified)
