@@ -22,6 +22,8 @@
 #include "devices/common/DeviceUIServices.h"
 #include "devices/common/SecuritySettings.h"
 #include "devices/j9/J9Device.h"
+#include "devices/remotes/HB6Constants.h"
+#include "devices/remotes/HB6Device.h"
 #include "foundation/AppPreferences.h"
 #include "graphics/ArcGeometry.h"
 #include "graphics/DrawPrimitives.h"
@@ -470,6 +472,66 @@ TEST_F(TextFitTest, EveryPanelViewShowsItsTextsWhole)
         vWalkViews<CJ9ControlPanel>(pchName, *pcJ9, {0, 1, 2}, vecCut);
     }
 
+    std::ostringstream out;
+    for (const std::string& s : vecCut)
+        out << "\n  " << s;
+    EXPECT_TRUE(vecCut.empty()) << out.str();
+}
+
+// Texts of a paint that meet a picture drawn in it (a logo, an icon): boxes through the transforms
+// they were drawn with.
+std::vector<std::string> vecTextsOverPictures(CBaseControlPanel& p, int32_t w, int32_t h)
+{
+    CRecordingContext rec(w, h);
+    p.vPaint(rec, CXPRect{0, 0, w, h});
+    std::vector<CTextBox> vecPictures;
+    for (const CDrawCall& d : rec.vecGetCalls(EDrawOp::Image))
+    {
+        const CGfxTransform& x = d.cState.cTransform;
+        const CGfxPoint a = x.cApply({d.cRect.x, d.cRect.y});
+        const CGfxPoint b = x.cApply({d.cRect.x + d.cRect.width, d.cRect.y + d.cRect.height});
+        vecPictures.push_back(
+            {"picture", std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+    }
+    std::vector<std::string> v;
+    constexpr double SLACK = 1.0;
+    for (const CDrawCall& d : rec.vecGetCalls(EDrawOp::Text))
+    {
+        const CTextBox c = cTextBox(d);
+        for (const CTextBox& o : vecPictures)
+            if (std::min(c.r, o.r) - std::max(c.l, o.l) > SLACK &&
+                std::min(c.b, o.b) - std::max(c.t, o.t) > SLACK)
+                v.push_back("\"" + c.strText + "\" " + strBox(c) + " over a picture " + strBox(o));
+    }
+    return v;
+}
+
+TEST_F(TextFitTest, TheSideBarRowsOfTheTouchRemotesShowTheirTextsWhole)
+{
+    // Each model's row (its logo, the name and the model line beside it) online, with its light and
+    // its warning (the unit's clock not read yet), at the side bar's least width, at that width less
+    // the vertical scroll bar that many rows bring, and wider.
+    for (int32_t lModel : {405, 406, 407})
+    {
+        auto* pc = new CHB6Device(m_pcCore.get(), lModel, 20 + lModel, CXPString("Lobby Wall"));
+        m_pcCore->vAddDevice(pc, 0, false);
+        pc->m_bConnected = true;
+        pc->m_nClockOffset = HB6_CLOCK_UNREAD;
+    }
+    CSidebarView& bar = *m_pcCore->m_pSidebarView;
+    std::vector<std::string> vecCut;
+    for (int32_t w : {220, 205, 250})
+    {
+        constexpr int32_t h = 600;
+        bar.vResize(CXPRect{0, 0, w, h});
+        const std::string strSize = std::to_string(w) + "x" + std::to_string(h);
+        for (const std::string& s : vecCutPanelTexts(bar, w, h))
+            vecCut.push_back("side bar " + strSize + ": " + s);
+        if (w >= 220)
+            for (const std::string& s : vecTextsOverPictures(bar, w, h))
+                vecCut.push_back("side bar " + strSize + ": " + s);
+        vSaveToGallery("side bar touch remotes " + strSize, bar, w, h);
+    }
     std::ostringstream out;
     for (const std::string& s : vecCut)
         out << "\n  " << s;
