@@ -333,6 +333,11 @@ CUndoRedoObject* CBaseControlPanel::pcCreateUndoObject(const ParamRef&)
     return nullptr;
 }
 
+bool CBaseControlPanel::bIsViewSwitch(const ParamRef&)
+{
+    return false;
+}
+
 bool CBaseControlPanel::bGetDependentSelection(const ParamRef&, ParamRef&)
 {
     return false;

@@ -157,6 +157,21 @@ bool CFamilyControlPanel::bIsLockedOut(const CBaseControl* pcControl, int32_t nV
     return false;
 }
 
+// ---------------------------------------------------------------- view tabs
+
+void CFamilyControlPanel::vAddViewSwitches(std::initializer_list<const CBaseControl*> lstButtons)
+{
+    for (const CBaseControl* pc : lstButtons)
+        if (pc)
+            m_vecViewSwitches.push_back(pc);
+}
+
+bool CFamilyControlPanel::bIsViewSwitch(const ParamRef& cRef)
+{
+    return std::any_of(m_vecViewSwitches.begin(), m_vecViewSwitches.end(),
+                       [&](const CBaseControl* pc) { return bIsSameParamRef(pc->cGetParamRef(), cRef); });
+}
+
 // ---------------------------------------------------------------- threads
 
 void CFamilyControlPanel::vCallOnMainThread(std::function<void()> fn)

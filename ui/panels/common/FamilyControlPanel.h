@@ -90,6 +90,12 @@ public:
     bool bIsLockedOut(const CBaseControl* pcControl, int32_t nView) const;
     const std::vector<SLockRule>& vecGetLockRules() const { return m_vecLockRules; }
 
+    // ---- View tabs
+    // The buttons that only switch the panel's view: a click on one records no undo step (null
+    // controls add nothing).
+    void vAddViewSwitches(std::initializer_list<const CBaseControl*> lstButtons);
+    bool bIsViewSwitch(const ParamRef& cRef) override;
+
     // Lock option n (bit n of the device's restriction word) is in force; none in the base.
     virtual bool bIsLockOptionInForce(uint32_t ulOption) const;
 
@@ -153,4 +159,5 @@ protected:
 private:
     std::atomic<int32_t> m_nView;
     std::atomic<bool> m_bShown{false};
+    std::vector<const CBaseControl*> m_vecViewSwitches; // owned by the all-controls list
 };

@@ -185,6 +185,7 @@ void CJ9ControlPanel::vBuildHeader()
     m_pcMixerTab = k.pcCaptioned(0, "Mixer", 50, 20, 9, ALL);
     m_pcEQTab = k.pcCaptioned(1, "EQ", 50, 20, 9, ALL);
     m_pcDEQTab = k.pcCaptioned(2, "DEQ", 50, 20, 9, ALL);
+    vAddViewSwitches({m_pcMixerTab, m_pcEQTab, m_pcDEQTab});
     m_pcPresetNameText = k.pcDeviceText(18, 300, 15, 0x440004, ALL);
 }
 

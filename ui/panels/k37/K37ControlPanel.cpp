@@ -207,6 +207,8 @@ void CK37ControlPanel::vBuildHeader()
     m_pcPresetNameText = k.pcDeviceText(30, 300, 15, 0x440004, ALL_VIEWS);
     m_pcRoutingViewButton = k.pcCaptioned(8, "Routing", 50, 20, 9, ALL_VIEWS, 0, pcOnImage);
     m_pcLimitersViewButton = k.pcCaptioned(9, "Limiters", 50, 20, 9, ALL_VIEWS, 0, pcOnImage);
+    vAddViewSwitches({m_pcEQViewButton, m_pcDEQViewButton, m_pcPresetsViewButton, m_pcSystemViewButton,
+                      m_pcMonitorViewButton, m_pcRoutingViewButton, m_pcLimitersViewButton});
     m_pcRoutingWizardButton = k.pcCaptioned(21, "Routing Wizard", 100, 15, 8, 1u);
     m_pcBandCurvesButton = k.pcCaptioned(32, "Show Global EQ", 100, 15, 8, 2u, 0, pcOnImage);
 

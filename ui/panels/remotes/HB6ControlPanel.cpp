@@ -255,6 +255,7 @@ void CHB6ControlPanel::vBuildPaneListAndTabs()
     m_pcPanesTabButton = pcButton(HB6_PARAM_VIEW_PANES, "Panes", 80, 20, 8, ALL);
     m_pcTimedPresetsTabButton = pcButton(HB6_PARAM_VIEW_TIMED_PRESETS, "Timed Presets", 80, 20, 8, ALL);
     m_pcSettingsTabButton = pcButton(HB6_PARAM_VIEW_SETTINGS, "Settings", 80, 20, 8, ALL);
+    vAddViewSwitches({m_pcPanesTabButton, m_pcTimedPresetsTabButton, m_pcSettingsTabButton});
     if (m_pcDevice->bIsOKTDevice())
         for (CButtonControl* pc : {m_pcPanesTabButton, m_pcTimedPresetsTabButton, m_pcSettingsTabButton})
             pc->m_pOnImage = pcGetSharedImage(IMG_OKT_BUTTON_ON);

@@ -199,6 +199,9 @@ void CRZ6ControlPanel::vBuildHeader()
     m_pcCurrentPresetText = pcHeaderText(31, 100, 15, 0x440004);
     m_pcRoutingViewButton = pcButton(9, "Routing", 50, 20, 0, 9, ALL);
     m_pcLimitersViewButton = pcButton(10, "Limiters", 50, 20, 0, 9, ALL);
+    vAddViewSwitches({m_pcEQViewButton, m_pcDEQViewButton, m_pcGEQViewButton, m_pcPresetsViewButton,
+                      m_pcSystemViewButton, m_pcMonitorViewButton, m_pcRoutingViewButton,
+                      m_pcLimitersViewButton});
     m_pcRoutingWizardButton = pcButton(22, "Routing Wizard", 100, 15, 0, 8, ulViewMask({VIEW_MAIN}));
     m_pcLoadProgress =
         pcAddControl(new CLoadProgressControl(this, CPanelControlKit::cSize(100, 15),

@@ -163,6 +163,9 @@ void CRZ7ControlPanel::vBuildHeader()
     m_pcPresetNameText = k.pcDeviceText(31, 100, 15, 0x440004, ALL & ~ulViewMask({VIEW_OUTPUTS, VIEW_EQ}));
     m_pcInputsButton = pcTab(VIEW_INPUTS, "Inputs", 60);
     m_pcOutputsButton = pcTab(VIEW_OUTPUTS, "Outputs", 60);
+    vAddViewSwitches({m_pcMixerButton, m_pcEQButton, m_pcDEQButton, m_pcMatrixButton, m_pcNetworkInButton,
+                      m_pcNetworkOutButton, m_pcPresetsButton, m_pcSystemButton, m_pcMonitorButton,
+                      m_pcInputsButton, m_pcOutputsButton});
     m_pcRoutingWizardButton =
         k.pcCaptioned(22, "Routing Wizard", 100, 15, 8, ulViewMask({VIEW_INPUTS, VIEW_OUTPUTS, VIEW_MIXER}));
     m_pcShowGlobalEQButton = k.pcCaptioned(33, "Show Global EQ", 100, 15, 8, V2, 0, pcOn);

@@ -204,6 +204,8 @@ void CTQN29ControlPanel::vBuildHeader()
     m_pcCurrentPresetText = k.pcDeviceText(29, 100, 15, 0x440004, PAGES);
     m_pcOutputs1to8Tab = k.pcCaptioned(0, "Outputs 1-8", 74, 20, 9, PAGES);
     m_pcOutputs9to16Tab = k.pcCaptioned(1, "Outputs 9-16", 74, 20, 9, PAGES);
+    vAddViewSwitches(
+        {m_pcEQTab, m_pcMatrixTab, m_pcPresetsTab, m_pcSystemTab, m_pcOutputs1to8Tab, m_pcOutputs9to16Tab});
     m_pcLinkingButton = k.pcCaptioned(20, "Linking", 100, 15, 8, V01);
     m_pcShowGlobalEQButton = k.pcCaptioned(31, "Show Global EQ", 100, 15, 8, V2);
     m_pcSmaartButton = k.pcCaptioned(49, "SMAART", 100, 15, 8, V2);

@@ -155,6 +155,41 @@ TEST_F(K37PanelViewsTest, AnyOtherRoutingModeShowsRouteButtonsAndAViewAboveFiveC
     EXPECT_TRUE(p.m_pcGainFader[0]->bIsVisible());
 }
 
+TEST_F(K37PanelViewsTest, ViewTabClicksRecordNoUndoStepSoUndoStillTakesBackTheLastChange)
+{
+    CK37ControlPanel& p = panel();
+    // A change the user makes: one step.
+    CFaderControl* f = p.m_pcGainFader[2];
+    const CXPRect rThumb = f->cGetThumbRect();
+    const int32_t x = (rThumb.left + rThumb.right) / 2, y = (rThumb.top + rThumb.bottom) / 2;
+    vecMouse(MOUSE_MOVE, x, y);
+    vecMouse(MOUSE_LEFT_DOWN, x, y);
+    vecMouse(MOUSE_MOVE, x, y - 40);
+    vecMouse(MOUSE_LEFT_UP, x, y - 40);
+    ASSERT_GT(lGain(2), 0);
+    ASSERT_EQ(m_vecUndo.size(), 1u);
+
+    // Every tab, and back to the overview: the view changes, the undo list does not (its last
+    // step is still the gain's).
+    const std::vector<std::pair<CButtonControl*, int32_t>> tabs = {
+        {p.m_pcEQViewButton, 1},      {p.m_pcDEQViewButton, 2},     {p.m_pcPresetsViewButton, 3},
+        {p.m_pcSystemViewButton, 4},  {p.m_pcMonitorViewButton, 5}, {p.m_pcLimitersViewButton, 0},
+        {p.m_pcRoutingViewButton, 0},
+    };
+    for (const auto& [pc, nView] : tabs)
+    {
+        SCOPED_TRACE(pc->m_strCaption.sGetString());
+        vClick(pc);
+        EXPECT_EQ(p.nGetView(), nView);
+        EXPECT_EQ(m_vecUndo.size(), 1u);
+    }
+    ASSERT_EQ(m_vecUndo.back().vecValues.size(), 1u);
+    EXPECT_EQ(m_vecUndo.back().vecValues[0].m_cParamRef.ulChIdx, 2);
+    // A button that changes the unit still records its step (the overview is shown again).
+    vClick(p.m_pcMuteButton[3]);
+    EXPECT_EQ(m_vecUndo.size(), 2u);
+}
+
 TEST_F(K37PanelViewsTest, AGainDragReachesTheDeviceThroughTheCoreWithOneUndoStep)
 {
     CK37ControlPanel& p = panel();
