@@ -6,8 +6,23 @@
 #include "ui/toolkit/BaseControlPanel.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMainWindow>
+#include <QPoint>
 #include <QWidget>
+
+#include <map>
+#include <string>
+
+namespace
+{
+// Per kind of window: where the user left it, from its parent window's top-left corner.
+std::map<std::string, QPoint>& mapSheetOffsets()
+{
+    static std::map<std::string, QPoint> s_map;
+    return s_map;
+}
+} // namespace
 
 QWidget* pcDevicePanelWindow(CDevice& cDevice)
 {
@@ -23,4 +38,26 @@ QWidget* pcApplicationMainWindow()
         if (qobject_cast<QMainWindow*>(pcWindow) && pcWindow->isVisible())
             return pcWindow;
     return CDialogRunner::pcKeyWindow();
+}
+
+void vRunSheetWhereLeft(QDialog& cDialog, CDevice& cDevice)
+{
+    QWidget* pcParent = pcDevicePanelWindow(cDevice);
+    if (pcParent == &cDialog)
+        pcParent = nullptr;
+    const std::string strKind = cDialog.metaObject()->className();
+    if (pcParent)
+    {
+        if (cDialog.parentWidget() != pcParent)
+            cDialog.setParent(pcParent, cDialog.windowFlags() | Qt::Dialog);
+        cDialog.adjustSize();
+        const QPoint cOrigin = pcParent->frameGeometry().topLeft();
+        const auto it = mapSheetOffsets().find(strKind);
+        cDialog.move(it != mapSheetOffsets().end() ? cOrigin + it->second
+                                                   : pcParent->frameGeometry().center() -
+                                                         QPoint(cDialog.width() / 2, cDialog.height() / 2));
+    }
+    CDialogRunner::vRunSheet(cDialog, pcParent);
+    if (pcParent)
+        mapSheetOffsets()[strKind] = cDialog.pos() - pcParent->frameGeometry().topLeft();
 }

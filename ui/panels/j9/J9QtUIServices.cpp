@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "devices/j9/J9CopyRecord.h"
 #include "devices/j9/J9Device.h"
+#include "ui/panels/common/DevicePanelWindow.h"
 #include "ui/panels/j9/J9ControlPanel.h"
 #include "ui/panels/j9/J9LinkingWindowController.h"
 
@@ -53,6 +54,6 @@ void CJ9QtUIServices::vShowContextMenu(CDevice& cBase, uint32_t ulChannel)
 int32_t CJ9QtUIServices::nRunLinkingDialog(CDevice& cBase)
 {
     J9LinkingWindowController cWindow(&static_cast<CJ9Device&>(cBase));
-    CDialogRunner::vRunSheet(cWindow);
+    vRunSheetWhereLeft(cWindow, cBase);
     return static_cast<int32_t>(cWindow.result());
 }

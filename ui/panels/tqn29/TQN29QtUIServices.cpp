@@ -3,6 +3,7 @@
 #include "devices/tqn29/TQN29Device.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/PinDialogWindowController.h"
+#include "ui/panels/common/DevicePanelWindow.h"
 #include "ui/panels/tqn29/TQN29ChannelMenu.h"
 #include "ui/panels/tqn29/TQN29ControlPanel.h"
 #include "ui/panels/tqn29/TQN29LinkingWindowController.h"
@@ -44,7 +45,7 @@ IDevicePanel* CTQN29QtUIServices::pcCreateControlPanel(CDevice& cBase, CCore* pC
 int32_t CTQN29QtUIServices::nRunLinkingDialog(CDevice& cBase)
 {
     TQN29LinkingWindowController cWindow(&static_cast<CTQN29Device&>(cBase));
-    CDialogRunner::vRunSheet(cWindow);
+    vRunSheetWhereLeft(cWindow, cBase);
     return static_cast<int32_t>(cWindow.result());
 }
 

@@ -3,14 +3,20 @@
 
 #include "J9PanelTestSupport.h"
 
+#include "platform/PanelHostView.h"
+#include "ui/dialogs/DialogRunner.h"
 #include "ui/panels/j9/J9LinkingWindowController.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
+#include <QWidget>
 
 #include <array>
 #include <mutex>
+#include <vector>
 
 using namespace j9panel;
 
@@ -193,4 +199,51 @@ TEST_F(J9LinkingWindowTest, EveryOutletIsFoundByItsNameWithItsTagAndPlace)
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("labelInputC")), w.labelInputC);
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("labelInputD")), w.labelInputD);
     w.cancelPressed();
+}
+
+TEST_F(J9LinkingWindowTest, OpenedAgainTheWindowStandsWhereTheUserLeftIt)
+{
+    // The panel in a window of its own, as a floating panel window holds it.
+    QWidget cPanelWindow;
+    cPanelWindow.setGeometry(200, 150, 900, 700);
+    auto* pcView = new CPanelHostView(&cPanelWindow);
+    pcView->resize(900, 700);
+    pcView->vSetPanel(&panel());
+    cPanelWindow.show();
+    // Another window is the active one when the window opens again (the user clicked elsewhere).
+    QWidget cOther;
+    cOther.setGeometry(1000, 600, 300, 200);
+
+    const QPoint cCentre = cPanelWindow.frameGeometry().center();
+    std::vector<QRect> vecShown;
+    const CDialogRunner::DialogDriver fnPrevious = CDialogRunner::fnSetDialogDriver(
+        [&](QDialog& d)
+        {
+            vecShown.push_back(d.frameGeometry());
+            EXPECT_EQ(d.parentWidget(), &cPanelWindow);
+            if (vecShown.size() == 1)
+                d.move(d.pos() + QPoint(140, -90)); // dragged away by the user
+            d.reject();
+        });
+    m_cServices.services().nRunLinkingDialog(*m_pcDevice);
+    cOther.show();
+    cOther.activateWindow();
+    QCoreApplication::processEvents();
+    m_cServices.services().nRunLinkingDialog(*m_pcDevice);
+    // The panel window moved meanwhile: the window keeps its place beside it.
+    const QPoint cFrameBefore = cPanelWindow.frameGeometry().topLeft();
+    cPanelWindow.move(cPanelWindow.pos() + QPoint(60, 20));
+    QCoreApplication::processEvents();
+    const QPoint cMoved = cPanelWindow.frameGeometry().topLeft() - cFrameBefore;
+    EXPECT_FALSE(cMoved.isNull());
+    m_cServices.services().nRunLinkingDialog(*m_pcDevice);
+    CDialogRunner::fnSetDialogDriver(fnPrevious);
+
+    ASSERT_EQ(vecShown.size(), 3u);
+    // First opening: centred over the panel's window.
+    EXPECT_LE((vecShown[0].center() - cCentre).manhattanLength(), 6)
+        << vecShown[0].center().x() << "," << vecShown[0].center().y();
+    EXPECT_EQ(vecShown[1].topLeft(), vecShown[0].topLeft() + QPoint(140, -90));
+    EXPECT_EQ(vecShown[1].size(), vecShown[0].size());
+    EXPECT_EQ(vecShown[2].topLeft(), vecShown[1].topLeft() + cMoved);
 }
