@@ -1,5 +1,5 @@
-// libs: vantor_panel_k37 vantor_panel_rz8 vantor_panel_rz6 vantor_panel_j9 vantor_ui_system vantor_ui_toolkit
-// vantor_k37 vantor_rz8 vantor_rz6 vantor_model vantor_platform The paints a user waits for, on Qt's
+// libs: vantor_panel_k37 vantor_panel_rz8 vantor_panel_rz6 vantor_panel_rz7 vantor_panel_j9 vantor_ui_system
+// vantor_ui_toolkit vantor_k37 vantor_rz8 vantor_rz6 vantor_rz7 vantor_model vantor_platform The paints a user waits for, on Qt's
 // offscreen platform at 1280 x 800, each in a fresh control panel (a new unit and its panel for every
 // iteration, so no picture, layout or text the panel keeps is left from an earlier one), shown by a hosting
 // view as in a panel window:
@@ -10,13 +10,17 @@
 //   relayout) and its first paint;
 // - warm: the same view painted again whole, with nothing changed (the repeat a redraw of the
 //   whole window costs).
-// The RZ6 runs on its model 301, the J9 on a four-output unit (type 223); the RZ8 on a GF73, its mixer views
+// The RZ6 runs on its model 301, the RZ7 on its 8-input unit (type 501), the J9 on a four-output unit (type
+// 223); the RZ8 on a GF73, its mixer views
 // (143, 144) on a GF35: the only models that show them. Wall time of the measured step only (the unit and
 // panel are made outside it). Each run also reports its floor, measured in the same run: one solid fill of
 // the whole view and that image drawn onto the view's (floor_ms), and the ratio (x_floor); cpu_ms is the main
 // thread's CPU time of the step (wall time above it is waiting: for Qt's raster threads, for a processor),
 // and main_waits the times the main thread gave its processor up during the step (the raster engine's
 // hand-overs to its thread pool, each a wait for other threads).
+//
+// With VANTOR_BENCH_IMAGES naming a folder, the view's composed picture after each step is written there
+// (e.g. K37_view_0_switch.png): the pixels of two builds can be compared view by view.
 #include "BenchClock.h"
 #include "OffscreenApp.h"
 #include "core/Core.h"
@@ -25,6 +29,8 @@
 #include "devices/rz8/RZ8Constants.h"
 #include "devices/j9/J9Device.h"
 #include "devices/rz6/RZ6Device.h"
+#include "devices/rz7/RZ7Constants.h"
+#include "devices/rz7/RZ7Device.h"
 #include "devices/rz8/RZ8Device.h"
 #include "model/ModelObjectFactory.h"
 #include "platform/PanelHostView.h"
@@ -35,6 +41,8 @@
 #include "ui/panels/j9/J9QtUIServices.h"
 #include "ui/panels/rz6/RZ6ControlPanel.h"
 #include "ui/panels/rz6/RZ6QtUIServices.h"
+#include "ui/panels/rz7/RZ7ControlPanel.h"
+#include "ui/panels/rz7/RZ7QtUIServices.h"
 #include "ui/panels/rz8/RZ8ControlPanel.h"
 #include "ui/panels/rz8/RZ8QtUIServices.h"
 #include "ui/system/SystemSidePanels.h"
@@ -45,6 +53,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -74,6 +83,7 @@ struct CPaintsEnv
         pcSetRZ8UIServices(&m_cRZ8);
         pcSetK37UIServices(&m_cK37);
         pcSetDeviceUIServices(RZ6_DEVICE_FAMILY, &m_cRZ6);
+        pcSetDeviceUIServices(RZ7_DEVICE_FAMILY, &m_cRZ7);
         pcSetDeviceUIServices(DEVICE_FAMILY_J9, &m_cJ9);
     }
     std::unique_ptr<CQtGraphics> m_pcGraphics;
@@ -82,6 +92,7 @@ struct CPaintsEnv
     CRZ8QtUIServices m_cRZ8;
     CK37QtUIServices m_cK37;
     CRZ6QtUIServices m_cRZ6;
+    CRZ7QtUIServices m_cRZ7;
     CJ9QtUIServices m_cJ9;
 };
 
@@ -92,6 +103,7 @@ enum EPaintFamily : int64_t
     PAINT_RZ8,
     PAINT_RZ6,
     PAINT_J9,
+    PAINT_RZ7,
 };
 
 CPaintsEnv& cPaintsEnv()
@@ -112,6 +124,13 @@ struct CFreshPanel
             m_pcCore->vAddDevice(pc, 0, false);
             pc->vBuildControlPanel();
             m_pcPanel = static_cast<CJ9ControlPanel*>(pc->pcGetControlPanel());
+        }
+        else if (eFamily == PAINT_RZ7)
+        {
+            auto* pc = new CRZ7Device(m_pcCore.get(), 501, 1, CXPString("Bench"));
+            m_pcCore->vAddDevice(pc, 0, false);
+            pc->vBuildControlPanel();
+            m_pcPanel = static_cast<CRZ7ControlPanel*>(pc->pcGetControlPanel());
         }
         else if (eFamily == PAINT_RZ6)
         {
@@ -188,6 +207,14 @@ double dPaintsFloor()
     return c.dWallSince() / N;
 }
 
+// The view's composed picture written to $VANTOR_BENCH_IMAGES/strName.png, when that names a folder.
+void vSaveComposedIfAsked(const CPanelHostView& cView, const std::string& strName)
+{
+    const char* pchFolder = std::getenv("VANTOR_BENCH_IMAGES");
+    if (pchFolder && *pchFolder)
+        cView.cComposedPicture().save(QString::fromStdString(std::string(pchFolder) + "/" + strName + ".png"));
+}
+
 void BM_PanelPaint(benchmark::State& state)
 {
     cPaintsEnv();
@@ -196,7 +223,7 @@ void BM_PanelPaint(benchmark::State& state)
     const auto eStep = static_cast<EPaintStep>(state.range(1));
     const int32_t nView = static_cast<int32_t>(state.range(2));
     static const char* const s_apchSteps[] = {"open", "switch", "resize", "warm"};
-    static const char* const s_apchFamilies[] = {"K37", "RZ8", "RZ6", "J9"};
+    static const char* const s_apchFamilies[] = {"K37", "RZ8", "RZ6", "J9", "RZ7"};
     state.SetLabel(std::string(s_apchFamilies[eFamily]) + " view " + std::to_string(nView) + " " +
                    s_apchSteps[eStep]);
     const double dFloor = dPaintsFloor();
@@ -278,6 +305,8 @@ void BM_PanelPaint(benchmark::State& state)
             break;
         }
         }
+        vSaveComposedIfAsked(*f.m_pcView, std::string(s_apchFamilies[eFamily]) + "_view_" +
+                                              std::to_string(nView) + "_" + s_apchSteps[eStep]);
         state.SetIterationTime(dStep);
         dTotal += dStep;
         dCpuTotal += dCpu;
@@ -305,6 +334,8 @@ void vPaintArgs(benchmark::internal::Benchmark* b)
             b->Args({PAINT_RZ6, eStep, nView});
         for (int64_t nView = 0; nView <= 2; ++nView)
             b->Args({PAINT_J9, eStep, nView});
+        for (int64_t nView : {0, 1, 37, 2, 3, 4, 5, 39, 6, 7, 8})
+            b->Args({PAINT_RZ7, eStep, nView});
     }
 }
 BENCHMARK(BM_PanelPaint)->Apply(vPaintArgs)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
