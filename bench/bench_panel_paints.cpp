@@ -1,8 +1,9 @@
 // libs: vantor_panel_k37 vantor_panel_rz8 vantor_panel_rz6 vantor_panel_rz7 vantor_panel_j9 vantor_ui_system
-// vantor_ui_toolkit vantor_k37 vantor_rz8 vantor_rz6 vantor_rz7 vantor_model vantor_platform The paints a user waits for, on Qt's
-// offscreen platform at 1280 x 800, each in a fresh control panel (a new unit and its panel for every
-// iteration, so no picture, layout or text the panel keeps is left from an earlier one), shown by a hosting
-// view as in a panel window:
+// vantor_ui_toolkit vantor_k37 vantor_rz8 vantor_rz6 vantor_rz7 vantor_model vantor_platform
+// The paints a user waits for, on Qt's offscreen platform at 1280 x 800, each in a fresh control panel (a
+// new unit and its panel for every iteration, so no picture, layout or text the panel keeps, nor the
+// shapes' pixels the paints of an earlier panel kept, is left from an earlier one), shown by a hosting view
+// as in a panel window:
 // - open: the first paint of the newly opened panel (its picture, its meter layers, the view's
 //   composed image);
 // - switch: the panel painted on its first view, then the switch to the view and its first paint;
@@ -34,6 +35,7 @@
 #include "devices/rz8/RZ8Device.h"
 #include "model/ModelObjectFactory.h"
 #include "platform/PanelHostView.h"
+#include "platform/PathPictureCache.h"
 #include "platform/QtGraphics.h"
 #include "ui/panels/k37/K37ControlPanel.h"
 #include "ui/panels/k37/K37QtUIServices.h"
@@ -117,6 +119,7 @@ struct CFreshPanel
 {
     CFreshPanel(int64_t eFamily, int32_t lModel)
     {
+        CPathPictureCache::cInstance().vClear();
         m_pcCore = std::make_unique<CCore>();
         if (eFamily == PAINT_J9)
         {
@@ -212,7 +215,8 @@ void vSaveComposedIfAsked(const CPanelHostView& cView, const std::string& strNam
 {
     const char* pchFolder = std::getenv("VANTOR_BENCH_IMAGES");
     if (pchFolder && *pchFolder)
-        cView.cComposedPicture().save(QString::fromStdString(std::string(pchFolder) + "/" + strName + ".png"));
+        cView.cComposedPicture().save(
+            QString::fromStdString(std::string(pchFolder) + "/" + strName + ".png"));
 }
 
 void BM_PanelPaint(benchmark::State& state)

@@ -1,6 +1,7 @@
 #include "platform/QtGraphicsContext.h"
 
 #include "graphics/ArcGeometry.h"
+#include "platform/PathPictureCache.h"
 #include "platform/QtImage.h"
 #include "platform/QtTextEngine.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -401,6 +403,11 @@ void CQtGraphicsContext::vFillPath(EFillRule eRule)
             return;
         }
     }
+    if (bPaintFromPicture(nullptr, eRule, [eRule](CQtGraphicsContext& c) { c.vFillPath(eRule); }))
+    {
+        m_cPath = QPainterPath();
+        return;
+    }
     QPainterPath cPath;
     if (bUserPath(cPath, eRule))
         vPaintInBands(m_cPath.controlPointRect(),
@@ -536,6 +543,11 @@ void CQtGraphicsContext::vStrokePath()
     if (bUserPath(cPath, EFillRule::NonZero))
     {
         const QPen cPen = cStrokePen();
+        if (bPaintFromPicture(&cPen, EFillRule::NonZero, [](CQtGraphicsContext& c) { c.vStrokePath(); }))
+        {
+            m_cPath = QPainterPath();
+            return;
+        }
         // A band of a tall path (a scale's ticks, a fader's track) strokes only the subpaths whose
         // stroke may reach its rows: a subpath's outline is its own, so the band's rows get the
         // same edges, and the stroker and the rasteriser do not go over the whole path each band.
@@ -763,6 +775,119 @@ bool CQtGraphicsContext::bFillRoundedRectInParts(const CGfxRect& r, double dRadi
         cUser.setFillRule(Qt::WindingFill);
         m_pcPainter->fillPath(cUser, cBrush);
     }
+    return true;
+}
+
+bool CQtGraphicsContext::bPaintFromPicture(const QPen* pcPen, EFillRule eRule,
+                                           const std::function<void(CQtGraphicsContext&)>& fnPaint)
+{
+    CPathPictureCache& cCache = CPathPictureCache::cInstance();
+    if (!m_pcPainter || m_bPaintsPicture || !cCache.bIsEnabled() || m_cState.bPathClip || m_cPath.isEmpty())
+        return false;
+    // A premultiplied image at one pixel per unit, painted source-over at full opacity: what the
+    // copy of the kept pixels stands in for.
+    QPaintDevice* pcDevice = m_pcPainter->device();
+    if (!pcDevice || pcDevice->devType() != QInternal::Image ||
+        static_cast<const QImage*>(pcDevice)->format() != QImage::Format_ARGB32_Premultiplied ||
+        !m_pcPainter->deviceTransform().isIdentity() || m_pcPainter->opacity() != 1.0 ||
+        m_pcPainter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QImage& cDevice = *static_cast<const QImage*>(pcDevice);
+    const QTransform cWorld = m_pcPainter->worldTransform();
+    if (cWorld.type() > QTransform::TxScale)
+        return false;
+    const QColor cColour = pcPen ? pcPen->color() : m_cState.cFill;
+    if (pcPen && pcPen->brush().style() != Qt::SolidPattern)
+        return false;
+
+    // The picture's pixels: the path's bounds and what the pen spreads beyond them, on the device.
+    double dMargin = 2.0;
+    if (pcPen)
+    {
+        const double dScale = std::max(std::abs(cWorld.m11()), std::abs(cWorld.m22()));
+        double dWidth = pcPen->isCosmetic() ? pcPen->widthF() : pcPen->widthF() * dScale;
+        dWidth = std::max(dWidth, 1.0);
+        dMargin = std::ceil(dWidth * std::max<double>(pcPen->miterLimit(), 1.5)) + 3.0;
+    }
+    const QRectF rBounds = m_cPath.controlPointRect();
+    constexpr double LIMIT = 1e6;
+    if (!(std::abs(rBounds.left()) < LIMIT && std::abs(rBounds.top()) < LIMIT &&
+          std::abs(rBounds.right()) < LIMIT && std::abs(rBounds.bottom()) < LIMIT && dMargin < LIMIT))
+        return false;
+    const int nLeft = static_cast<int>(std::floor(rBounds.left() - dMargin));
+    const int nTop = static_cast<int>(std::floor(rBounds.top() - dMargin));
+    const QRect rPicture(nLeft, nTop, static_cast<int>(std::ceil(rBounds.right() + dMargin)) - nLeft,
+                         static_cast<int>(std::ceil(rBounds.bottom() + dMargin)) - nTop);
+    if (int64_t{rPicture.width()} * rPicture.height() > CPathPictureCache::MAX_PICTURE_PIXELS ||
+        !cDevice.rect().contains(rPicture))
+        return false;
+
+    // The shape: all that decides the pixels but the ground, the points relative to the picture's
+    // corner (a whole pixel, so the difference is exact).
+    std::vector<double> vec;
+    const QRgba64 cRgba = cColour.rgba64();
+    vec = {pcPen ? 1.0 : 0.0,
+           static_cast<double>(eRule),
+           m_pcPainter->testRenderHint(QPainter::Antialiasing) ? 1.0 : 0.0,
+           double(cRgba.red()),
+           double(cRgba.green()),
+           double(cRgba.blue()),
+           double(cRgba.alpha()),
+           cWorld.m11(),
+           cWorld.m12(),
+           cWorld.m21(),
+           cWorld.m22(),
+           double(rPicture.width()),
+           double(rPicture.height())};
+    if (pcPen)
+    {
+        vec.insert(vec.end(), {pcPen->widthF(), double(pcPen->capStyle()), double(pcPen->joinStyle()),
+                               pcPen->miterLimit(), pcPen->isCosmetic() ? 1.0 : 0.0, pcPen->dashOffset(),
+                               double(pcPen->dashPattern().size())});
+        for (const qreal d : pcPen->dashPattern())
+            vec.push_back(d);
+    }
+    vec.reserve(vec.size() + 3 * static_cast<size_t>(m_cPath.elementCount()));
+    for (int i = 0; i < m_cPath.elementCount(); ++i)
+    {
+        const QPainterPath::Element e = m_cPath.elementAt(i);
+        vec.insert(vec.end(), {double(e.type), e.x - nLeft, e.y - nTop});
+    }
+    uint64_t ullShape = 0x9E3779B97F4A7C15ULL * (vec.size() + 1);
+    for (const double d : vec)
+    {
+        uint64_t ullBits = 0;
+        std::memcpy(&ullBits, &d, sizeof ullBits);
+        ullShape = (ullShape ^ ullBits) * 0xFF51AFD7ED558CCDULL;
+        ullShape ^= ullShape >> 33;
+    }
+
+    if (const QImage* pcResult = cCache.pcFind(ullShape, vec, cDevice, rPicture))
+    {
+        // The pixels copied as they are, within the painter's clip.
+        m_pcPainter->setWorldTransform(QTransform());
+        m_pcPainter->setCompositionMode(QPainter::CompositionMode_Source);
+        m_pcPainter->drawImage(rPicture.topLeft(), *pcResult);
+        m_pcPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_pcPainter->setWorldTransform(cWorld);
+        return true;
+    }
+    if (!cCache.bSeen(ullShape))
+        return false;
+    // Painted before: painted straight once more, and what it left kept with its ground, unless the
+    // clip cut into it.
+    QImage cGround = cDevice.copy(rPicture);
+    bool bWhole = !m_pcPainter->hasClipping();
+    if (!bWhole)
+    {
+        const QRectF rClip = cWorld.mapRect(m_pcPainter->clipBoundingRect()).adjusted(1.0, 1.0, -1.0, -1.0);
+        bWhole = rClip.contains(QRectF(rPicture));
+    }
+    m_bPaintsPicture = true;
+    fnPaint(*this);
+    m_bPaintsPicture = false;
+    if (bWhole && !cGround.isNull())
+        cCache.vKeep(ullShape, vec, std::move(cGround), cDevice.copy(rPicture));
     return true;
 }
 

@@ -109,8 +109,18 @@ private:
     void vPaintInBands(const QRectF& rBase, const std::function<void(qreal, qreal)>& fnPaint);
     // The visible area (clip or device) in user space, as a polygon.
     QPolygonF cVisibleArea() const;
+    // Paints the current path (a stroke with pcPen, else a fill by eRule) by copying the pixels it
+    // left before on the same ground (CPathPictureCache), or, painted before, by painting it straight
+    // with fnPaint (which paints the context's own path, as the caller would) and keeping what it
+    // left. False when the caller is to paint it straight: the first time, too large, off the
+    // device, or under what a copy cannot stand for (a clip path, a rotation, opacity, another
+    // composition mode, a device other than a premultiplied image at one pixel per unit).
+    bool bPaintFromPicture(const QPen* pcPen, EFillRule eRule,
+                           const std::function<void(CQtGraphicsContext&)>& fnPaint);
 
     CState m_cState;
     std::vector<CState> m_vecSaved;
     QPainterPath m_cPath; // in base coordinates
+    // The path is being painted straight for the cache.
+    bool m_bPaintsPicture = false;
 };
