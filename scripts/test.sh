@@ -31,10 +31,9 @@ cd "$(dirname "$0")/.."
 
 ALL_PHASES=(format build unit gui net tsan fuzz)
 # What a run without arguments (and CI) does: every phase, within 40 minutes on 2 cores from a cold
-# cache (README, Build time: 39 minutes measured at f944f1f, about 32 estimated since the levers of
-# 14 Dec: coverage only where fuzzed, moc only where Qt objects are, lld, ccache depend mode, the
-# ThreadSanitizer build to the threaded test files; precompiled headers in CI, a third less compile
-# time in build/test).
+# cache (README, Build time: 46 minutes measured at 39e7e7f under a load of 9-21, 27 of them the
+# build phase; precompiled headers in CI, coverage only where fuzzed, moc only where Qt objects are,
+# lld, ccache depend mode, the ThreadSanitizer build to the threaded test files).
 DEFAULT_PHASES=("${ALL_PHASES[@]}")
 if [ $# -gt 0 ]; then PHASES=("$@"); else PHASES=("${DEFAULT_PHASES[@]}"); fi
 for p in "${PHASES[@]}"; do
