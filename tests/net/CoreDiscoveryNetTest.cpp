@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <set>
+#include <string>
 
 #include <arpa/inet.h>
 #include <net/if.h>
@@ -173,6 +175,20 @@ bool bProgramAdapterListed(CCore& core)
                        { return a.m_strIp == CNetNamespace::ENGINE_ADDRESS; });
 }
 
+// A unit's address, port and the local adapter's address, as its link has them: each discovery reply
+// sets them again on the comms thread, under the device's comms lock.
+struct SDiscoveredAt
+{
+    std::string strUnit;
+    std::string strLocal;
+    int32_t lPort = 0;
+};
+SDiscoveredAt sDiscoveredAt(CDevice* p)
+{
+    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+    return {p->m_strIPAddress.sGetString(), p->m_strLocalIPAddress.sGetString(), p->m_ulPort};
+}
+
 void vAssertPrivate()
 {
     std::string why;
@@ -215,13 +231,13 @@ TEST(CoreDiscoveryNet, TheBroadcastFindsEveryEmulatedDeviceAndTheirLinksConnect)
             for (CDevice* p : c.core().m_vecDevices)
             {
                 EXPECT_EQ(p->m_ulModelId, 201);
-                EXPECT_EQ(p->m_strLocalIPAddress.sGetString(), CNetNamespace::ENGINE_ADDRESS);
-                EXPECT_EQ(p->m_ulPort, 7077);
-                addresses.insert(p->m_strIPAddress.sGetString());
+                const SDiscoveredAt at = sDiscoveredAt(p);
+                EXPECT_EQ(at.strLocal, CNetNamespace::ENGINE_ADDRESS);
+                EXPECT_EQ(at.lPort, 7077);
+                addresses.insert(at.strUnit);
                 EXPECT_TRUE(std::equal(kDiscoveryMacBase.begin(), kDiscoveryMacBase.begin() + 5, p->m_ucMAC));
                 macs.insert(p->m_ucMAC[5]);
-                EXPECT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_CONNECTED, p, 1, 5s))
-                    << p->m_strIPAddress.sGetString();
+                EXPECT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_CONNECTED, p, 1, 5s)) << at.strUnit;
             }
             EXPECT_EQ(addresses.size(), size_t(N));
             EXPECT_EQ(macs.size(), size_t(N));
@@ -256,7 +272,7 @@ TEST(CoreDiscoveryNet, ADeviceThatFallsSilentGoesOfflineAndReturnsWhenItAnswersD
             CDevice* pSilent = nullptr;
             CDevice* pOther = nullptr;
             for (CDevice* p : c.core().m_vecDevices)
-                (p->m_strIPAddress.sGetString() == CNetNamespace::strDeviceAddress(0) ? pSilent : pOther) = p;
+                (sDiscoveredAt(p).strUnit == CNetNamespace::strDeviceAddress(0) ? pSilent : pOther) = p;
             ASSERT_TRUE(pSilent && pOther);
             ASSERT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_CONNECTED, pSilent, 1, 5s));
             ASSERT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_CONNECTED, pOther, 1, 5s));
@@ -308,9 +324,9 @@ TEST(CoreDiscoveryNet, UnitsAreFoundWhenTheProgramsLinkComesUpOnlyAfterGoingOnli
             EXPECT_EQ(c.core().m_astrInterfaceIP[0], CNetNamespace::ENGINE_ADDRESS);
             for (CDevice* p : c.core().m_vecDevices)
             {
-                EXPECT_EQ(p->m_strLocalIPAddress.sGetString(), CNetNamespace::ENGINE_ADDRESS);
-                EXPECT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_CONNECTED, p, 1, 5s))
-                    << p->m_strIPAddress.sGetString();
+                const SDiscoveredAt at = sDiscoveredAt(p);
+                EXPECT_EQ(at.strLocal, CNetNamespace::ENGINE_ADDRESS);
+                EXPECT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_CONNECTED, p, 1, 5s)) << at.strUnit;
             }
             c.core().vSetOnline(false);
         },
@@ -350,9 +366,10 @@ TEST(CoreDiscoveryNet, UnitsAreFoundAndServedAfterTheProgramsAddressChangedWhile
             {
                 const bool bOld = std::find(vecFirst.begin(), vecFirst.end(), p) != vecFirst.end();
                 EXPECT_TRUE(c.bWaitForMessageFor(UIMSG_DEVICE_CONNECTED, p, bOld ? 2 : 1, 30s))
-                    << p->m_strIPAddress.sGetString();
-                EXPECT_EQ(p->m_strLocalIPAddress.sGetString(), pchNew) << p->m_strIPAddress.sGetString();
-                EXPECT_TRUE(p->bIsConnected()) << p->m_strIPAddress.sGetString();
+                    << sDiscoveredAt(p).strUnit;
+                const SDiscoveredAt at = sDiscoveredAt(p);
+                EXPECT_EQ(at.strLocal, pchNew) << at.strUnit;
+                EXPECT_TRUE(p->bIsConnected()) << at.strUnit;
             }
             {
                 std::lock_guard<std::recursive_mutex> lock(c.core().m_cMutex);
