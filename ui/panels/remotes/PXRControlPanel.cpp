@@ -114,8 +114,9 @@ void CPXRControlPanel::vBuildControls()
     {
         auto* pc =
             pcAddControl(new CTextControl(this, cSize(w, h), cRef(lMthd), lMin, lMax, nullptr, ulStyle), V);
+        // The style keeps hundredths of a point; the sizes here are whole points.
         if (iTextSize)
-            pc->m_cTextStyle.m_iSize = iTextSize;
+            pc->m_cTextStyle.m_iSize = CXPTextStyle::iSizeFromPoints(static_cast<float>(iTextSize));
         return pc;
     };
     const auto pcCheck = [&](int32_t lMthd, const char* pszCaption, int32_t w, int32_t h, uint32_t ulStyle)
@@ -212,7 +213,7 @@ void CPXRControlPanel::vBuildControls()
     // 51-55: the network settings.
     m_pcAdvancedButton = pcCaptioned(PXR_PARAM_NETWORK_EDITOR, "Advanced", 50, 15, 8);
     m_pcDHCPCheck = pcCheck(PXR_PARAM_DHCP, "", 10, 10, 0x40001);
-    m_pcDHCPCheck->m_cTextStyle.m_iSize = 10;
+    m_pcDHCPCheck->m_cTextStyle.m_iSize = CXPTextStyle::iSizeFromPoints(10.0f);
     m_pcIPAddressText = pcText(PXR_PARAM_IP_ADDRESS, 100, 15, 0x440000, 0, 0);
     m_pcSubnetBitsText = pcText(PXR_PARAM_PREFIX_LENGTH, 50, 15, 0x440000, 0, 24);
     m_pcApplyIPButton = pcCaptioned(PXR_PARAM_APPLY_NETWORK, "Apply", 80, 15, 8, 2);

@@ -95,6 +95,33 @@ TEST_F(PXRPanelDrawingTest, GlobalMuteFrameLiesUnderTheControls)
     EXPECT_EQ(nWideStrokes(), 1);
 }
 
+TEST_F(PXRPanelDrawingTest, HeaderShowsTheNameAndTheStateAtTheirPointSizes)
+{
+    // The header's two texts are read from the device and drawn at 14 and 18 points (times the
+    // panel's zoom); a size taken for hundredths of a point drew them at no size at all, an empty
+    // header.
+    m_pcDevice->m_strName = CXPString("Lobby Remote");
+    for (const bool bOnline : {false, true})
+    {
+        m_pcDevice->m_bConnected = bOnline;
+        CRecordingContext c;
+        panel().vPaint(c, CXPRect{0, 0, 840, 681});
+        double dNameSize = 0.0, dStateSize = 0.0;
+        for (const CDrawCall& d : c.vecGetCalls(EDrawOp::Text))
+        {
+            if (d.strText == "Lobby Remote")
+                dNameSize = d.cFont.dSize;
+            if (d.strText == (bOnline ? "Online" : "Offline"))
+                dStateSize = d.cFont.dSize;
+        }
+        // Both follow the panel's zoom, and text is set one point above its size (the drawing
+        // primitives' rule for every text).
+        const float fScale = panel().fGetScale();
+        EXPECT_EQ(dNameSize, static_cast<int32_t>(14.0f * fScale) + 1) << "online " << bOnline;
+        EXPECT_EQ(dStateSize, static_cast<int32_t>(18.0f * fScale) + 1) << "online " << bOnline;
+    }
+}
+
 TEST_F(PXRPanelDrawingTest, DeviceInformationIsTwoLinesFifteenApart)
 {
     m_pcDevice->m_cSettings.m_ulFirmwareVersion = 10100108;
