@@ -91,6 +91,15 @@ void CCore::vSetOnline(bool bOnline)
     }
     else
     {
+        // The comms thread starts a known device's link again when the unit answers a broadcast
+        // while the core is online, and it looks at the flag under the core's lock. Cleared only at
+        // the end, a reply handled while the devices below go offline started a link that then
+        // outlived the core's sockets: the unit stayed connected, its panel showing it online and
+        // its meters live, while the program said it was offline.
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+            m_bOnline = false;
+        }
         // 1.
         for (CDevice* pDevice : m_vecDevices)
             pDevice->vGoOffline();

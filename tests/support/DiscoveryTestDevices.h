@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -67,6 +68,13 @@ public:
         if (s_bRealLink)
             CDSPDevice::vGoOnline(io, ulMode);
     }
+    // Stops the link, then lets a test act while the core is still on its way offline.
+    void vGoOffline() override
+    {
+        CDSPDevice::vGoOffline();
+        if (s_fnGoingOffline)
+            s_fnGoingOffline(*this);
+    }
     // No settings traffic: the link only keeps itself alive.
     void vSyncSettings(uint32_t) override {}
     bool bIsLocked() override { return m_bLocked; }
@@ -91,6 +99,7 @@ public:
 
     static inline std::atomic<int> s_nLive{0};
     static inline std::atomic<bool> s_bRealLink{false};
+    static inline std::function<void(CDiscoveryTestDevice&)> s_fnGoingOffline;
     static inline std::atomic<bool> s_bLockedByDefault{false};
     static inline std::atomic<bool> s_bTargetsResolvedByDefault{true};
 

@@ -22,6 +22,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 using namespace std::chrono_literals;
@@ -589,4 +591,104 @@ TEST_F(CoreComms, LogStringGoesToTheLogFile)
     core().vLogString("vSendDiscoveryMessage() error - test");
     EXPECT_NE(core().m_cLogFile.m_strText.sGetString().find("vSendDiscoveryMessage() error - test"),
               std::string::npos);
+}
+
+TEST_F(CoreComms, APreferencesFileSavedByAnEarlierRunStillFindsTheUnits)
+{
+    // "AppPrefs.dat" as a run saves it: archive header 2, record version 12, autosave off, last file
+    // not loaded, updates checked, the window position (version 1, flags 0, show 3, two unset points
+    // and a rectangle), the go-online default 2 and the other settings, last-run version "0101", no
+    // folders, both adapters "Auto" ("Auto select adapter", MAC "Unavailable", type 0), the peer
+    // identifier (version 1 and 16 bytes) and the fader size 100.
+    const auto word = [](Bytes& b, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(uint8_t(v >> (8 * i)));
+    };
+    const auto text = [&word](Bytes& b, const std::string& s)
+    {
+        word(b, uint32_t(s.size()));
+        b.insert(b.end(), s.begin(), s.end());
+    };
+    Bytes file;
+    for (uint32_t v : {2u, 12u, 0u, 0u, 1u, 1u, 0u, 3u, 1u, 0xFFFFFFFFu, 0xFFFFFFFFu, 1u, 0xFFFFFFFFu,
+                       0xFFFFFFFFu, 1u, 0xFFFFFFFFu, 500u, 0xFFFFFFFFu, 500u})
+        word(file, v);
+    file.push_back(0); // bandwidth display
+    word(file, 2);     // go online: ask
+    word(file, 0);     // delay units
+    for (uint8_t b : {1, 0, 1, 0, 0})
+        file.push_back(b);
+    text(file, "0101");
+    text(file, "");
+    text(file, "");
+    for (int n = 0; n < 2; ++n)
+    {
+        text(file, "Auto");
+        text(file, "Auto select adapter");
+        text(file, "Unavailable");
+        word(file, 0);
+    }
+    word(file, 1);
+    for (uint8_t b :
+         {0x1e, 0x0b, 0xf1, 0x72, 0x7b, 0x54, 0x46, 0xb5, 0xaf, 0x63, 0x71, 0x34, 0xfb, 0xb9, 0xf1, 0xab})
+        file.push_back(b);
+    word(file, 100);
+    ASSERT_EQ(file.size(), 230u);
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vantor-prefs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path path = dir / "AppPrefs.dat";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
+    ASSERT_TRUE(core().bLoadAppPreferences(path.wstring()));
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(core().m_cAppPrefs.m_cPrimaryInterface, cAutoAdapterRecord());
+    EXPECT_EQ(core().m_cAppPrefs.m_cSecondaryInterface, cAutoAdapterRecord());
+
+    core().vSetOnline(true);
+    ASSERT_TRUE(core().m_bOnline);
+    EXPECT_EQ(core().m_astrInterfaceIP[0], "127.0.0.1");
+    EXPECT_TRUE(m_cPlatform.vecAlertTexts().empty()) << "no adapter reported missing";
+    ASSERT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_ADD_DEVICE, 3s));
+    core().vAddPendingDevices();
+    ASSERT_EQ(core().m_vecDevices.size(), 1u);
+    EXPECT_TRUE(bIsSameMAC(core().m_vecDevices[0]->m_ucMAC, kCommsMacA));
+    core().vSetOnline(false);
+}
+
+TEST_F(CoreComms, AReplyArrivingWhileTheCoreGoesOfflineStartsNoLinkAgain)
+{
+    core().vSetOnline(true);
+    ASSERT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_ADD_DEVICE, 3s));
+    core().vAddPendingDevices();
+    ASSERT_EQ(core().m_vecDevices.size(), 1u);
+    auto* p = dynamic_cast<CDiscoveryTestDevice*>(core().m_vecDevices[0]);
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->vecOnlineModes().size(), 1u);
+
+    // The unit's answer to a broadcast reaches the core after its device went offline and before the
+    // sockets close: the comms thread handles it then, and must not start the device again (its link
+    // would talk to the unit while the program says offline, and its panel would show it online).
+    CLoopbackSocket unit("127.0.0.1");
+    const uint16_t usDevicePort = usPort(CORE_SOCKET_DEVICE);
+    int nGoingOffline = 0;
+    bool bStartedAgain = false;
+    CDiscoveryTestDevice::s_fnGoingOffline = [&](CDiscoveryTestDevice& d)
+    {
+        ++nGoingOffline;
+        const size_t nStarts = d.vecOnlineModes().size();
+        unit.vSend("127.0.0.1", usDevicePort,
+                   vecDiscoveryFrame(-1, 0, 104, vecDeviceInfoPayload(201, kCommsMacA)));
+        bStartedAgain = bWaitUntil([&] { return d.vecOnlineModes().size() > nStarts; }, 1s);
+    };
+    core().vSetOnline(false);
+    CDiscoveryTestDevice::s_fnGoingOffline = nullptr;
+    EXPECT_EQ(nGoingOffline, 1);
+    EXPECT_FALSE(bStartedAgain);
+    EXPECT_FALSE(core().m_bOnline);
+    EXPECT_EQ(p->vecOnlineModes().size(), 1u);
 }

@@ -3,7 +3,10 @@
 
 #include "ShellTestSupport.h"
 
+#include "core/CoreMethods.h"
 #include "core/Device.h"
+#include "core/ExecuteFlags.h"
+#include "core/ParamValue.h"
 #include "devices/k37/K37Device.h"
 #include "devices/k37/K37Family.h"
 #include "model/FilterObj.h"
@@ -268,4 +271,45 @@ TEST_F(K37ShellTest, AFaderDragRepaintsItsGainBoxWhileItMoves)
     EXPECT_NE(cShown(t->m_cRect), cBefore) << "the box still shows the old value at " << lGain;
     vMouse(QEvent::MouseButtonRelease, cStart + QPoint(0, 40));
     vPump();
+}
+
+TEST_F(K37ShellTest, GoingOfflineRedrawsAnOpenPanelAsOfflineAndItStaysUsable)
+{
+    CK37ControlPanel* pPanel = pcOpenPanel();
+    ASSERT_NE(pPanel, nullptr);
+    ASSERT_NE(pPanel->m_pcOnlineStatusText, nullptr);
+
+    // Online (no network here: the starter only says the sockets opened), the unit answering.
+    m_pcCore->m_cAppPrefs.m_ulGoOnlineDefault = 0;
+    m_pcCore->vSetCommsStarter([](CCore& c) { c.m_bCommsRunning = true; });
+    m_pcDelegate->menuGoOnline()->trigger();
+    ASSERT_TRUE(m_pcCore->m_bOnline);
+    m_pcK37->m_bConnected = true;
+    PostUIMessage(m_pcCore, UIMSG_DEVICE_CONNECTED, ullWord(m_pcK37), 0);
+    vPump();
+    m_pcView->cTakePaintLog();
+    EXPECT_EQ(pPanel->m_pcOnlineStatusText->strGetDisplayText().sGetString(), "Online");
+
+    // The power button (core request 1 with 0): the link stops, the panel says so at once.
+    CParamValue cOff(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_ONLINE, 0, 0});
+    cOff.ulValueType = PVT_ONOFF;
+    cOff.ulValue = 0;
+    m_pcCore->ulExecuteCommand(cOff, nullptr, nullptr, EXECUTE_USER_CHANGE);
+    vPump();
+    EXPECT_FALSE(m_pcCore->m_bOnline);
+    EXPECT_FALSE(m_pcK37->bIsConnected());
+    ASSERT_EQ(m_pcCore->m_vecDevices, std::vector<CDevice*>{m_pcK37}) << "offline keeps the system's devices";
+    ASSERT_EQ(m_pcDelegate->vecControlPanels().size(), 1);
+    EXPECT_EQ(m_pcWindow->getPanel(), pPanel);
+    EXPECT_EQ(pPanel->m_pcOnlineStatusText->strGetDisplayText().sGetString(), "Offline");
+    EXPECT_FALSE(m_pcView->cTakePaintLog().vecFull.empty()) << "the whole panel is drawn again";
+
+    // The user goes on with the panel: a click on its status text and a wheel of moves over it.
+    vClick(pPanel->m_pcOnlineStatusText);
+    for (int x = 0; x < m_pcView->width(); x += 40)
+        vMouse(QEvent::MouseMove, QPoint(x, m_pcView->height() / 2));
+    vPump();
+    EXPECT_EQ(m_nQuits, 0);
+
+    m_pcCore->m_bCommsRunning = false;
 }
