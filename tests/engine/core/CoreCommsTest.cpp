@@ -692,3 +692,59 @@ TEST_F(CoreComms, AReplyArrivingWhileTheCoreGoesOfflineStartsNoLinkAgain)
     EXPECT_FALSE(core().m_bOnline);
     EXPECT_EQ(p->vecOnlineModes().size(), 1u);
 }
+
+TEST_F(CoreComms, StoredAdaptersFromAnotherNetworkStillFindTheUnitOnWhatIsThere)
+{
+    // The adapters the preferences name, as a run in another network stored them; the computer now
+    // has one adapter, "Ethernet" at 127.0.0.1 with MAC 02:00:00:00:00:01.
+    const auto named = [](const wchar_t* pchName, const wchar_t* pchMac, const char* pchIp)
+    {
+        CNetworkAdapterInfo c = cLoopbackAdapter(pchIp, pchMac);
+        c.m_strName = pchName;
+        return c;
+    };
+    const struct
+    {
+        const char* name;
+        CNetworkAdapterInfo primary, secondary;
+        bool bWarned;
+    } cases[] = {
+        {"the same adapter, its address then another", named(L"Ethernet", L"02:00:00:00:00:01", "10.9.0.1"),
+         cNoAdapterRecord(), false},
+        {"a primary adapter not there, the secondary Auto", named(L"eth7", L"02:00:00:00:00:07", "10.9.0.1"),
+         cAutoAdapterRecord(), true},
+        {"the primary Auto, a secondary adapter not there", cAutoAdapterRecord(),
+         named(L"eth7", L"02:00:00:00:00:07", "10.9.0.1"), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_cPlatform.vClearMessages();
+        const size_t nAlertsBefore = m_cPlatform.vecAlertTexts().size();
+        core().m_cAppPrefs.m_cPrimaryInterface = c.primary;
+        core().m_cAppPrefs.m_cSecondaryInterface = c.secondary;
+        core().vSetOnline(true);
+        ASSERT_TRUE(core().m_bOnline);
+        EXPECT_EQ(core().m_astrInterfaceIP[0], "127.0.0.1");
+        std::vector<std::string> alerts = m_cPlatform.vecAlertTexts();
+        alerts.erase(alerts.begin(), alerts.begin() + std::ptrdiff_t(nAlertsBefore));
+        EXPECT_EQ(alerts.size(), c.bWarned ? 1u : 0u);
+        if (c.bWarned && !alerts.empty())
+            EXPECT_EQ(alerts[0], "One or more of the selected network interfaces could not be found. Network "
+                                 "settings can be changed under Application Preferences.");
+        EXPECT_TRUE(bWaitUntil(
+            [&]
+            {
+                core().vAddPendingDevices();
+                return !core().m_vecDevices.empty();
+            }))
+            << "the unit is found on the adapter that is there";
+        core().vSetOnline(false);
+        while (!core().m_vecDevices.empty())
+        {
+            CDevice* pFound = core().m_vecDevices.back();
+            core().vDeleteDevice(pFound->m_ulDeviceId, false);
+            delete pFound;
+        }
+    }
+}
