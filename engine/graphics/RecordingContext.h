@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IGraphicsImage;
@@ -145,6 +146,8 @@ public:
 
     // What was recorded.
     const std::vector<CDrawCall>& vecGetCalls() const { return m_vecCalls; }
+    // The calls handed over (the context is left with none), for a caller that keeps them.
+    std::vector<CDrawCall> vecTakeCalls() { return std::exchange(m_vecCalls, {}); }
     // The calls of one kind, in order.
     std::vector<CDrawCall> vecGetCalls(EDrawOp eOp) const;
     // Text of all Text calls, in order.

@@ -83,7 +83,7 @@ void CPanelBackgroundCache::vPaint(IGraphicsContext& c, const CXPRect& rPanel, c
     if (!(fScale == m_fSeenScale && rPanel == m_rSeenPanel &&
           bSameCalls(cRecording.vecGetCalls(), m_vecSeenCalls)))
     {
-        m_vecSeenCalls = cRecording.vecGetCalls();
+        m_vecSeenCalls = cRecording.vecTakeCalls();
         m_rSeenPanel = rPanel;
         m_fSeenScale = fScale;
         fnPaint(c, rDirty);
@@ -110,7 +110,7 @@ void CPanelBackgroundCache::vPaint(IGraphicsContext& c, const CXPRect& rPanel, c
         return;
     }
     ++m_nRenders;
-    m_vecCalls = cRecording.vecGetCalls();
+    m_vecCalls = cRecording.vecTakeCalls();
     m_rPanel = rPanel;
     m_fScale = fScale;
     c.vDrawImage(*m_pcImage, cGfxRect(rPanel));
