@@ -95,7 +95,7 @@ CDevice* pcCreateJ9Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const
 
 CJ9Device::CJ9Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
                      const uint8_t* ucMAC)
-    : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC)
+    : CParameterTableDevice(cParameterTable(), pCore, lModel, lDeviceId, strName, ucMAC)
 {
     CFirmwareBlockTransfer::Settings cFirmware;
     cFirmware.pszFamily = "J9";

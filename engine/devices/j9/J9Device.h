@@ -17,10 +17,9 @@
 //
 // Threads: the comms thread runs the reply handlers; the main thread the commands and panels.
 
-#include "core/DSPDevice.h"
 #include "core/DeviceTypeTable.h"
 #include "devices/common/AskingWindows.h"
-#include "devices/common/ParameterRouter.h"
+#include "devices/common/ParameterTableDevice.h"
 #include "devices/common/PresetImages.h"
 #include "devices/common/SectionTransfer.h"
 #include "devices/common/SettingsSync.h"
@@ -40,7 +39,7 @@ class CXPImage;
 
 // The platform's windows it opens give up the lock of an asking command while they are open
 // (CAskingWindows).
-class CJ9Device : public CDSPDevice, protected CAskingWindows
+class CJ9Device : public CParameterTableDevice, protected CAskingWindows
 {
 public:
     // The settings image, the current record and the 50 preset records at their defaults.
@@ -97,16 +96,12 @@ public:
     // False, with nothing sent and no transfer running, when the image cannot be read.
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
     bool bFirmwareHeaderBitReversed() override { return true; }
-    // Parameter access (J9DeviceParams.cpp) and commands (J9DeviceCommands.cpp).
+    // Parameter access (J9DeviceParams.cpp) and commands (J9DeviceCommands.cpp). The value, locked,
+    // shared, linkable and asks-the-user queries are the rows' (CParameterTableDevice).
     uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
-    bool bAsksUser(const ParamRef& cRef) const override;
-    CParamValue cGetParameter(const ParamRef& cRef) override;
     bool bIsParameterEnabled(const ParamRef& cRef) override;
     bool bIsParameterHidden(const ParamRef& cRef) override;
-    bool bIsParameterLocked(const ParamRef& cRef) override;
-    bool bIsParameterSharedWithPeers(const CParamValue& cValue) override;
     void vApplyPeerParameter(const CParamValue& cValue) override;
-    bool bIsLinkableParam(const ParamRef& cRef) override;
     // Queues the device information, the current record and every channel's read.
     void vRequestAllSettings() override;
     // Bit 7 of the active-preset byte: false clears it; true sets it while a preset is active, no
@@ -312,8 +307,6 @@ private:
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
     std::unique_ptr<CSettingsSync> m_pcSettingsSync;
     std::unique_ptr<CSectionTransfer> m_pcSections;
-    // This device's router over the family's address space (cParameterTable).
-    CParameterRouter m_cParams{cParameterTable(), *this};
 
     void vInitPresetRecord(J9DeviceMemoryInfo& sRecord, size_t nSlot) const;
     // A system file's device part named a preset outside 1-25: told by bValidateLoadedSettings.

@@ -299,11 +299,6 @@ const CParameterTable& CJ9Device::cParameterTable()
 
 // ---- The core's queries -----------------------------------------------------------------------------
 
-CParamValue CJ9Device::cGetParameter(const ParamRef& cRef)
-{
-    return m_cParams.cGetParameter(cRef);
-}
-
 bool CJ9Device::bIsParameterEnabled(const ParamRef& cRef)
 {
     if (cRef.ulChIdx == -1)
@@ -314,30 +309,8 @@ bool CJ9Device::bIsParameterEnabled(const ParamRef& cRef)
 
 bool CJ9Device::bIsParameterHidden(const ParamRef& cRef)
 {
-    if (cRef.ulChIdx == -1 || (cRef.ulObj >= 7 && cRef.ulObj <= 10))
-        return false;
-    CProcObj* pcObject = m_cParams.pcGetObject(cRef);
-    return pcObject && pcObject->bIsParameterHidden(cRef);
-}
-
-bool CJ9Device::bIsParameterLocked(const ParamRef& cRef)
-{
-    return m_cParams.bIsLocked(cRef);
-}
-
-bool CJ9Device::bIsParameterSharedWithPeers(const CParamValue& cValue)
-{
-    return m_cParams.bIsSharedWithPeers(cValue.m_cParamRef);
-}
-
-bool CJ9Device::bIsLinkableParam(const ParamRef& cRef)
-{
-    return m_cParams.bIsLinkable(cRef);
-}
-
-bool CJ9Device::bAsksUser(const ParamRef& cRef) const
-{
-    return m_cParams.bAsksUser(cRef);
+    // Objects 7-10 never hide; the others as their object says.
+    return !(cRef.ulObj >= 7 && cRef.ulObj <= 10) && CParameterTableDevice::bIsParameterHidden(cRef);
 }
 
 void CJ9Device::vApplyPeerParameter(const CParamValue& cValue)

@@ -90,7 +90,7 @@ bool bIsK37SnapshotImageValid(CDevice& cDevice, const CDeviceSettingsBlob& cBlob
 
 CK37Device::CK37Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName,
                        const uint8_t* ucMAC)
-    : CDSPDevice(pCore, ulModelId, ulDeviceId, strName, ucMAC),
+    : CParameterTableDevice(cParameterTable(), pCore, ulModelId, ulDeviceId, strName, ucMAC),
       m_ulModelChannels(ulGetModelInputs(ulModelId) + ulGetModelOutputs(ulModelId))
 {
     // Snapshots holding K37 images are checked whenever a K37 device exists to take them.

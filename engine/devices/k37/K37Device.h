@@ -24,9 +24,8 @@
 // Values that the device reports reach the settings image only through the core's command
 // interface (with sending off), so that links, groups, peers and panels follow.
 
-#include "core/DSPDevice.h"
 #include "devices/common/AskingWindows.h"
-#include "devices/common/ParameterRouter.h"
+#include "devices/common/ParameterTableDevice.h"
 #include "devices/common/PresetImages.h"
 #include "devices/common/RefusedChangeNotice.h"
 #include "devices/common/RoutingWizardDevice.h"
@@ -53,7 +52,7 @@ extern CCore* g_pCore; // the program's core (core/Core.h)
 
 // The platform's windows it opens give up the lock of an asking command while they are open
 // (CAskingWindows).
-class CK37Device : public CDSPDevice, public IRoutingWizardDevice, protected CAskingWindows
+class CK37Device : public CParameterTableDevice, public IRoutingWizardDevice, protected CAskingWindows
 {
 public:
     // Builds the settings records at their defaults and, when the interface is installed, the
@@ -100,20 +99,14 @@ public:
     // bIsChannelClipping: device tile and meters.
     // Command handler (K37DeviceParams.cpp): device commands (channel -1, K37DeviceCommands.cpp) and
     // channel changes through the parameter table, repeated on the linked channels of the same side.
-    // Always 0.
+    // Always 0. The device commands that ask first (the rows' ASKS_USER: firmware, store, delete,
+    // sample rate, routing wizard, preset and library files, reset, lock and PEQ reset) run outside
+    // the core's lock. The value, asks-the-user, locked, hidden, shared and linkable queries are the
+    // rows' (CParameterTableDevice); no K37 parameter is copied through link groups.
     uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
-    // The device commands that ask first: firmware, store, delete, sample rate, routing wizard,
-    // preset and library files, reset, lock and PEQ reset.
-    bool bAsksUser(const ParamRef& cRef) const override;
     // Parameter access (K37DeviceParams.cpp).
-    CParamValue cGetParameter(const ParamRef& cRef) override;
     bool bIsParameterEnabled(const ParamRef& cRef) override;
-    bool bIsParameterHidden(const ParamRef& cRef) override;
-    bool bIsParameterLocked(const ParamRef& cRef) override;
-    bool bIsParameterSharedWithPeers(const CParamValue& cValue) override;
     void vApplyPeerParameter(const CParamValue& cValue) override;
-    // No K37 parameter is copied through link groups.
-    bool bIsLinkableParam(const ParamRef& cRef) override;
     // Queues the device information, the current memory record and every channel's read-back.
     void vRequestAllSettings() override;
     // vGoOffline: device tile and meters.
@@ -375,8 +368,6 @@ private:
     // Core service of the wall remotes.
     void vHandRemoteGainsToCore(const uint8_t* pchTable, uint32_t ulLength);
 
-    // This device's router over the family's address space (cParameterTable).
-    CParameterRouter m_cParams{cParameterTable(), *this};
     // The gains table last handed to the wall remotes (REMOTE_GAINS_SIZE bytes), kept so that a
     // level step writes its own row only; empty until first built.
     std::vector<uint8_t> m_vecRemoteGains;

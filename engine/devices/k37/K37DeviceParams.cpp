@@ -624,14 +624,7 @@ bool CK37Device::bIsLockOptionSet(uint32_t ulMask) const
     return CRestrictionWord(m_sDeviceInfo.m_ulLockCode, m_sDeviceInfo.m_ulLockOptions).bAny(ulMask);
 }
 
-// ---- Values -------------------------------------------------------------------------------------
-
-CParamValue CK37Device::cGetParameter(const ParamRef& cRef)
-{
-    return m_cParams.cGetParameter(cRef);
-}
-
-// ---- Enabled, hidden, locked --------------------------------------------------------------------
+// ---- Enabled ------------------------------------------------------------------------------------
 
 bool CK37Device::bIsParameterEnabled(const ParamRef& cRef)
 {
@@ -711,30 +704,7 @@ bool CK37Device::bIsParameterEnabled(const ParamRef& cRef)
     return pcObject->bIsParameterEnabled(cRef);
 }
 
-bool CK37Device::bIsParameterHidden(const ParamRef& cRef)
-{
-    if (cRef.ulChIdx == -1)
-        return false;
-    CProcObj* pcObject = pcResolveObject(cRef);
-    return pcObject && pcObject->bIsParameterHidden(cRef);
-}
-
-bool CK37Device::bIsParameterLocked(const ParamRef& cRef)
-{
-    return m_cParams.bIsLocked(cRef);
-}
-
 // ---- Peers --------------------------------------------------------------------------------------
-
-bool CK37Device::bIsParameterSharedWithPeers(const CParamValue& cValue)
-{
-    return m_cParams.bIsSharedWithPeers(cValue.m_cParamRef);
-}
-
-bool CK37Device::bIsLinkableParam(const ParamRef& cRef)
-{
-    return m_cParams.bIsLinkable(cRef);
-}
 
 void CK37Device::vApplyPeerParameter(const CParamValue& cValue)
 {
@@ -838,11 +808,6 @@ uint32_t CK37Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags c
     else
         m_cParams.bExecute(cValue, cFlags); // the parameter table's rows (above)
     return 0;
-}
-
-bool CK37Device::bAsksUser(const ParamRef& cRef) const
-{
-    return m_cParams.bAsksUser(cRef);
 }
 
 void CK37Device::vAddCommsMessage(CCommsMessage* pMessage)

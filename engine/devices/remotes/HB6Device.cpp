@@ -52,7 +52,7 @@ CDevice* pcCreateHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, cons
 
 CHB6Device::CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
                        const uint8_t* ucMAC)
-    : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC), m_cParams(CHB6ParameterTable::cGet(), *this)
+    : CParameterTableDevice(CHB6ParameterTable::cGet(), pCore, lModel, lDeviceId, strName, ucMAC)
 {
     m_pcFirmwareTransfer = pcMakeWallRemoteFirmwareTransfer(*this, "HB6");
 
@@ -467,22 +467,4 @@ bool CHB6Device::bAllPaneDevicesAvailable()
             return false;
     }
     return true;
-}
-
-// ---- Parameters -------------------------------------------------------------------------------------
-
-uint32_t CHB6Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
-{
-    m_cParams.bExecute(cValue, cFlags);
-    return 0;
-}
-
-CParamValue CHB6Device::cGetParameter(const ParamRef& cRef)
-{
-    return m_cParams.cGetParameter(cRef);
-}
-
-bool CHB6Device::bAsksUser(const ParamRef& cRef) const
-{
-    return m_cParams.bAsksUser(cRef);
 }

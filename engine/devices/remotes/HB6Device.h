@@ -11,10 +11,9 @@
 //
 // Threads: the comms thread runs the reply handler; the main thread the commands and panels.
 
-#include "core/DSPDevice.h"
 #include "core/DeviceTypeTable.h"
 #include "devices/common/AskingWindows.h"
-#include "devices/common/ParameterRouter.h"
+#include "devices/common/ParameterTableDevice.h"
 #include "devices/remotes/HB6Constants.h"
 #include "devices/remotes/HB6DeviceSettings.h"
 #include "devices/remotes/HB6ItemData.h"
@@ -34,7 +33,7 @@ class CPINGate;
 class CRemoteFileUser;
 class CSettingsSync;
 
-class CHB6Device : public CDSPDevice, protected CAskingWindows
+class CHB6Device : public CParameterTableDevice, protected CAskingWindows
 {
 public:
     CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
@@ -88,12 +87,9 @@ public:
     bool bAllPaneDevicesAvailable();
     // A processor's gain table for the remote's panel, passed on unchanged (136, no reply awaited).
     void vSendControlPanelGains(uint32_t ulLength, const uint8_t* pchTable) override;
-    // Device-level parameters (channel -1) through the family's rows (HB6ParameterTable.h); any
-    // other reference is no parameter of the remote.
-    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
-    CParamValue cGetParameter(const ParamRef& cRef) override;
-    // The lock command asks PINs: run by the core without its lock.
-    bool bAsksUser(const ParamRef& cRef) const override;
+    // Device-level parameters (channel -1) are the family's rows (HB6ParameterTable.h), changed,
+    // read and asked through the base (CParameterTableDevice); any other reference is no parameter
+    // of the remote. The lock command asks PINs (ASKS_USER rows): run by the core without its lock.
     bool bIsParameterEnabled(const ParamRef& cRef) override;
     // A shared change goes to peer copies of the program (the rows say which); another reference
     // is told on standard output.
@@ -278,7 +274,6 @@ private:
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
     std::unique_ptr<CSettingsSync> m_pcSettingsSync;
     std::unique_ptr<CHB6Uploads> m_pcUploads;
-    CParameterRouter m_cParams;
     std::unique_ptr<CPINGate> m_pcPINGate;
     std::unique_ptr<IHB6Panel> m_pcControlPanel;
     std::unique_ptr<CXPImage> m_pcLogoImage; // the model's tile logo

@@ -44,7 +44,7 @@ CDevice* pcCreatePXRDevice(CCore* pCore, int32_t lModel, int32_t lDeviceId, cons
 
 CPXRDevice::CPXRDevice(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
                        const uint8_t* ucMAC)
-    : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC), m_cParams(CPXRParameterTable::cGet(), *this)
+    : CParameterTableDevice(CPXRParameterTable::cGet(), pCore, lModel, lDeviceId, strName, ucMAC)
 {
     m_pcFirmwareTransfer = pcMakeWallRemoteFirmwareTransfer(*this, "HB5");
     m_pcPINGate = pcMakeWallRemotePINGate(

@@ -12,10 +12,9 @@
 //
 // Threads: the comms thread runs the reply handler; the main thread the commands and panels.
 
-#include "core/DSPDevice.h"
 #include "core/DeviceTypeTable.h"
 #include "devices/common/AskingWindows.h"
-#include "devices/common/ParameterRouter.h"
+#include "devices/common/ParameterTableDevice.h"
 #include "devices/remotes/PXRDeviceSettings.h"
 #include "devices/remotes/PXRItemData.h"
 
@@ -31,7 +30,7 @@ class CSettingsSync;
 class CXPImage;
 class IWallRemotePanel;
 
-class CPXRDevice : public CDSPDevice, protected CAskingWindows
+class CPXRDevice : public CParameterTableDevice, protected CAskingWindows
 {
 public:
     static constexpr int32_t MODEL = 401;
@@ -84,12 +83,10 @@ public:
 
     // A processor's gain table for the remote's panel, passed on unchanged (136, no reply awaited).
     void vSendControlPanelGains(uint32_t ulLength, const uint8_t* pchTable) override;
-    // Device-level parameters (channel -1) through the family's rows (PXRParameterTable.h); any
-    // other reference is no parameter of the remote.
-    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
-    CParamValue cGetParameter(const ParamRef& cRef) override;
-    // The lock, the firmware and the bitmap commands open windows: run by the core without its lock.
-    bool bAsksUser(const ParamRef& cRef) const override;
+    // Device-level parameters (channel -1) are the family's rows (PXRParameterTable.h), changed,
+    // read and asked through the base (CParameterTableDevice); any other reference is no parameter
+    // of the remote. The lock, the firmware and the bitmap commands open windows (ASKS_USER rows):
+    // run by the core without its lock.
     bool bIsParameterEnabled(const ParamRef& cRef) override;
     // A shared change goes to peer copies of the program (PXRParameterTable says which); another
     // reference is told on standard output.
@@ -230,7 +227,6 @@ private:
     std::unique_ptr<CSettingsSync> m_pcSettingsSync;
     std::unique_ptr<CPINGate> m_pcPINGate;
     std::unique_ptr<IWallRemotePanel> m_pcControlPanel;
-    CParameterRouter m_cParams;
     // A fetch: the model's slot of each page the remote holds (the remote may hold them with holes
     // between; the model keeps them packed), or -1.
     std::array<int32_t, PXR_PAGE_SLOTS> m_alFetchSlot{};

@@ -258,22 +258,6 @@ bool CPXRDevice::bLoadBitmapFile()
 
 // ---- Parameters -------------------------------------------------------------------------------------
 
-uint32_t CPXRDevice::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
-{
-    m_cParams.bExecute(cValue, cFlags);
-    return 0;
-}
-
-CParamValue CPXRDevice::cGetParameter(const ParamRef& cRef)
-{
-    return m_cParams.cGetParameter(cRef);
-}
-
-bool CPXRDevice::bAsksUser(const ParamRef& cRef) const
-{
-    return m_cParams.bAsksUser(cRef);
-}
-
 bool CPXRDevice::bIsParameterEnabled(const ParamRef& cRef)
 {
     if (cRef.ulChIdx != -1)

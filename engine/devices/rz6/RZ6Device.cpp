@@ -68,9 +68,8 @@ CDevice* pcCreateRZ6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, cons
 
 CRZ6Device::CRZ6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
                        const uint8_t* ucMAC)
-    : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC),
-      m_acPresetProcObjs([this](CRZ6ProcObjSet& cSet) { vInitSettingsSet(cSet); }),
-      m_cParams(CRZ6ParameterTable::cGet(), *this)
+    : CParameterTableDevice(CRZ6ParameterTable::cGet(), pCore, lModel, lDeviceId, strName, ucMAC),
+      m_acPresetProcObjs([this](CRZ6ProcObjSet& cSet) { vInitSettingsSet(cSet); })
 {
     m_cInfo.ulSampleRate = RZ6_SAMPLE_RATE;
     m_cInfo.ucReserved = 64;

@@ -18,10 +18,9 @@
 // Threads: the comms thread runs the reply handlers under the device's comms mutex; the main
 // thread the commands and panels. Records change under that mutex.
 
-#include "core/DSPDevice.h"
 #include "devices/common/AskingWindows.h"
 #include "devices/common/ChannelFunctions.h"
-#include "devices/common/ParameterRouter.h"
+#include "devices/common/ParameterTableDevice.h"
 #include "devices/common/PresetImages.h"
 #include "devices/common/RestrictionWord.h"
 #include "devices/common/RoutingWizardDevice.h"
@@ -48,7 +47,7 @@ class CRZ6DeviceReplies;
 class CRZ6DeviceSync;
 class CXPImage;
 
-class CRZ6Device : public CDSPDevice, public IRoutingWizardDevice, protected CAskingWindows
+class CRZ6Device : public CParameterTableDevice, public IRoutingWizardDevice, protected CAskingWindows
 {
 public:
     // Builds the settings records at the family's defaults. ucMAC: 6 bytes or null (offline).
@@ -219,16 +218,13 @@ public:
     // Channel references change the current settings through the family's rows (on the linked
     // channels of the side, refused under the restriction word when sent); channel -1 runs a device
     // command (ulExecuteDeviceCommand). Always 0.
+    // The value, hidden, locked, shared, linkable and asks-the-user queries are the rows'
+    // (CParameterTableDevice): only the lock bytes of a locked preset hide or lock (the restriction
+    // word does not); the device commands that open a window are ASKS_USER rows.
     uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
-    CParamValue cGetParameter(const ParamRef& cRef) override;
     // A row's edit bit in force disables it; then its object decides.
     bool bIsParameterEnabled(const ParamRef& cRef) override;
-    // Only the lock bytes of a locked preset hide or lock (the restriction word does not).
-    bool bIsParameterHidden(const ParamRef& cRef) override;
-    bool bIsParameterLocked(const ParamRef& cRef) override;
-    bool bIsParameterSharedWithPeers(const CParamValue& cValue) override;
     void vApplyPeerParameter(const CParamValue& cValue) override;
-    bool bIsLinkableParam(const ParamRef& cRef) override;
     // Device information, the current memory record and every channel's record, counted as a load.
     void vRequestAllSettings() override;
     // 1 for channel references; device commands by their method (10: links do not repeat it).
@@ -303,8 +299,6 @@ public:
     void vRecallPreset(uint32_t ulPreset) override;
     void vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
     CRZ6DevicePresets& cGetPresets() { return *m_pcPresets; }
-    // The device commands that open a window (RZ6DeviceCommandSet).
-    bool bAsksUser(const ParamRef& cRef) const override;
     CRZ6DeviceCommandSet& cGetCommands() { return *m_pcCommands; }
     CRZ6DeviceSync& cGetSync() { return *m_pcSync; }
     CRZ6DeviceReplies& cGetReplies() { return *m_pcReplies; }
@@ -481,7 +475,6 @@ public:
 
 private:
     void vMakeTransferParts();
-    CParameterRouter m_cParams;
 };
 
 // The core's creator of the family's devices: null for a code that is not an RZ6 code of the

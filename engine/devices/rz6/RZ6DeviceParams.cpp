@@ -86,11 +86,6 @@ CGEQObj* CRZ6Device::pcGetInputGEQ(uint32_t ulInput)
 
 // ---- Values ---------------------------------------------------------------------------------------------
 
-CParamValue CRZ6Device::cGetParameter(const ParamRef& cRef)
-{
-    return m_cParams.cGetParameter(cRef);
-}
-
 bool CRZ6Device::bIsParameterEnabled(const ParamRef& cRef)
 {
     const CRestrictionWord cWord = cRestrictions();
@@ -126,34 +121,6 @@ bool CRZ6Device::bIsParameterEnabled(const ParamRef& cRef)
         return pcRow->fnApply != nullptr;
     CProcObj* pcObject = m_cParams.pcGetObject(cRef);
     return pcObject && pcObject->bIsParameterEnabled(cRef);
-}
-
-bool CRZ6Device::bIsParameterHidden(const ParamRef& cRef)
-{
-    if (cRef.ulChIdx == -1)
-        return false;
-    CProcObj* pcObject = m_cParams.pcGetObject(cRef);
-    return pcObject && pcObject->bIsParameterHidden(cRef);
-}
-
-bool CRZ6Device::bIsParameterLocked(const ParamRef& cRef)
-{
-    return m_cParams.bIsLocked(cRef);
-}
-
-bool CRZ6Device::bIsParameterSharedWithPeers(const CParamValue& cValue)
-{
-    return m_cParams.bIsSharedWithPeers(cValue.m_cParamRef);
-}
-
-bool CRZ6Device::bIsLinkableParam(const ParamRef& cRef)
-{
-    return m_cParams.bIsLinkable(cRef);
-}
-
-bool CRZ6Device::bAsksUser(const ParamRef& cRef) const
-{
-    return m_cParams.bAsksUser(cRef);
 }
 
 void CRZ6Device::vApplyPeerParameter(const CParamValue& cValue)

@@ -102,9 +102,8 @@ CDevice* pcCreateRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, cons
 
 CRZ7Device::CRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
                        const uint8_t* ucMAC)
-    : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC),
-      m_acPresetProcObjs([this](CRZ7ProcObjSet& cSet) { vInitSettingsSet(cSet); }),
-      m_cParams(CRZ7ParameterTable::cGet(), *this)
+    : CParameterTableDevice(CRZ7ParameterTable::cGet(), pCore, lModel, lDeviceId, strName, ucMAC),
+      m_acPresetProcObjs([this](CRZ7ProcObjSet& cSet) { vInitSettingsSet(cSet); })
 {
     // RZ7DeviceInfo starts at the family's defaults (both rates 96000, network output i from
     // source 1 channel i); the editing copy likewise.

@@ -35,9 +35,8 @@
 // Threads: the comms thread runs the reply handlers under the device's comms mutex; the main
 // thread the commands and panels. Records change under that mutex.
 
-#include "core/DSPDevice.h"
 #include "devices/common/ChannelFunctions.h"
-#include "devices/common/ParameterRouter.h"
+#include "devices/common/ParameterTableDevice.h"
 #include "devices/common/PresetImages.h"
 #include "devices/common/ReportedValueBatch.h"
 #include "devices/common/RestrictionWord.h"
@@ -66,7 +65,7 @@ class IRZ7Panel;
 class CRZ7DeviceSync;
 class CXPImage;
 
-class CRZ7Device : public CDSPDevice, public IRoutingWizardDevice
+class CRZ7Device : public CParameterTableDevice, public IRoutingWizardDevice
 {
 public:
     // Builds the settings records at the family's defaults. ucMAC: 6 bytes or null (offline).
@@ -174,8 +173,7 @@ public:
     CPINGate& cGetPINGate() { return *m_pcPINGate; }
 
     // ---- Device commands (RZ7DeviceCommands) -------------------------------------------------------------
-    // Commands that open a window first (questions, the PIN dialog, refusals).
-    bool bAsksUser(const ParamRef& cRef) const override;
+    // Commands that open a window first (questions, the PIN dialog, refusals) are ASKS_USER rows.
     // 1 for channel references; for device commands 2, or 10 where a device link refuses them.
     uint32_t ulGetParamType(const ParamRef& cRef) override;
     CRZ7DeviceCommands& cGetCommands() { return *m_pcCommands; }
@@ -185,14 +183,12 @@ public:
     // channels of the side, refused under the restriction word when sent); the device commands of
     // channel -1 are the base's. Always 0.
     uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
-    CParamValue cGetParameter(const ParamRef& cRef) override;
     // The restriction word's edit bits disable; model 508 has no network matrix or outputs; the
     // network editor's fields follow its state; then the object decides.
     bool bIsParameterEnabled(const ParamRef& cRef) override;
-    // Only the objects' own lock bytes hide or lock (the restriction word does not).
-    bool bIsParameterHidden(const ParamRef& cRef) override;
+    // Only the objects' own lock bytes hide or lock (the restriction word does not); the device's
+    // own references are never locked. Hidden and shared are the rows' (CParameterTableDevice).
     bool bIsParameterLocked(const ParamRef& cRef) override;
-    bool bIsParameterSharedWithPeers(const CParamValue& cValue) override;
     // A peer program's change: applied here without sending, or the settings read again.
     void vApplyPeerParameter(const CParamValue& cValue) override;
     // Bit 7 of the active-preset byte: cleared, or set while a preset is active and no reported
@@ -461,9 +457,6 @@ public:
 
     // Set while values the unit reported are applied: they do not mark the active preset modified.
     std::atomic<bool> m_bApplyingDeviceValues{false};
-    // The family's rows over this device.
-    CParameterRouter m_cParams;
-
     // The device's parts, made in the constructor.
     std::unique_ptr<CRZ7DeviceSync> m_pcSync;
     std::unique_ptr<CRZ7DeviceReplies> m_pcReplies;

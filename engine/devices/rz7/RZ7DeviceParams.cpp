@@ -128,11 +128,6 @@ CParamValue CRZ7Device::cGetPanelValue(const ParamRef& r) const
 
 // ---- Values ---------------------------------------------------------------------------------------------
 
-CParamValue CRZ7Device::cGetParameter(const ParamRef& cRef)
-{
-    return m_cParams.cGetParameter(cRef);
-}
-
 bool CRZ7Device::bIsParameterEnabled(const ParamRef& cRef)
 {
     const CRestrictionWord cWord = cRestrictions();
@@ -178,22 +173,9 @@ bool CRZ7Device::bIsParameterEnabled(const ParamRef& cRef)
     return pcObject && pcObject->bIsParameterEnabled(cRef);
 }
 
-bool CRZ7Device::bIsParameterHidden(const ParamRef& cRef)
-{
-    if (cRef.ulChIdx == -1)
-        return false;
-    CProcObj* pcObject = m_cParams.pcGetObject(cRef);
-    return pcObject && pcObject->bIsParameterHidden(cRef);
-}
-
 bool CRZ7Device::bIsParameterLocked(const ParamRef& cRef)
 {
-    return cRef.ulChIdx != -1 && m_cParams.bIsLocked(cRef);
-}
-
-bool CRZ7Device::bIsParameterSharedWithPeers(const CParamValue& cValue)
-{
-    return m_cParams.bIsSharedWithPeers(cValue.m_cParamRef);
+    return cRef.ulChIdx != -1 && CParameterTableDevice::bIsParameterLocked(cRef);
 }
 
 void CRZ7Device::vApplyPeerParameter(const CParamValue& cValue)
@@ -299,11 +281,6 @@ uint32_t CRZ7Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags c
         return m_pcCommands->ulExecute(cValue, cFlags);
     m_cParams.bExecute(cValue, cFlags);
     return 0;
-}
-
-bool CRZ7Device::bAsksUser(const ParamRef& cRef) const
-{
-    return m_cParams.bAsksUser(cRef);
 }
 
 uint32_t CRZ7Device::ulGetParamType(const ParamRef& cRef)

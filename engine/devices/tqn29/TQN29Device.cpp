@@ -73,9 +73,8 @@ CDevice* pcCreateTQN29Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, co
 
 CTQN29Device::CTQN29Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
                            const uint8_t* ucMAC)
-    : CDSPDevice(pCore, lModel, lDeviceId, strName, ucMAC),
-      m_acPresetProcObjs([this](CTQN29ProcObjSet& cSet) { vInitSettingsSet(cSet); }),
-      m_cParams(CTQN29ParameterTable::cGet(), *this)
+    : CParameterTableDevice(CTQN29ParameterTable::cGet(), pCore, lModel, lDeviceId, strName, ucMAC),
+      m_acPresetProcObjs([this](CTQN29ProcObjSet& cSet) { vInitSettingsSet(cSet); })
 {
     // The information records start at the family's defaults (TQN29DeviceInfo).
     m_sCurrentMemoryInfo.vSetDefaults(CXPString("Current Settings"));

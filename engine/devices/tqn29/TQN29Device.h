@@ -21,8 +21,7 @@
 // Threads: construction, the device record and the checks run on the main thread; the comms thread
 // runs the reply handlers. The records change under the device's comms mutex.
 
-#include "core/DSPDevice.h"
-#include "devices/common/ParameterRouter.h"
+#include "devices/common/ParameterTableDevice.h"
 #include "devices/common/PresetImages.h"
 #include "devices/tqn29/TQN29Constants.h"
 #include "devices/tqn29/TQN29DeviceInfo.h"
@@ -47,7 +46,7 @@ class CTQN29DeviceSync;
 class CXPImage;
 class ITQN29Panel;
 
-class CTQN29Device : public CDSPDevice
+class CTQN29Device : public CParameterTableDevice
 {
 public:
     // Builds the settings images at the family's defaults. ucMAC: 6 bytes or null (offline).
@@ -167,16 +166,14 @@ public:
     // ---- Parameters (TQN29DeviceParams.cpp) ----------------------------------------------------------
     // The core's query and command interface over the family's table. Channel changes go to the
     // current settings and the linked outputs, refused under the restriction word of a restricted
-    // lock when they are to be sent, and mark the active preset modified (not a mute).
-    CParamValue cGetParameter(const ParamRef& cRef) override;
+    // lock when they are to be sent, and mark the active preset modified (not a mute). The value,
+    // hidden, shared, linkable and asks-the-user queries are the rows' (CParameterTableDevice); the
+    // device's own references are never locked.
     bool bIsParameterEnabled(const ParamRef& cRef) override;
-    bool bIsParameterHidden(const ParamRef& cRef) override;
     bool bIsParameterLocked(const ParamRef& cRef) override;
-    bool bIsParameterSharedWithPeers(const CParamValue& cValue) override;
     uint32_t ulGetParamType(const ParamRef& cRef) override;
     // Device references (channel -1) are the panel's commands (TQN29DeviceCommandSet).
     uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
-    bool bAsksUser(const ParamRef& cRef) const override { return m_cParams.bAsksUser(cRef); }
     CTQN29DeviceCommandSet& cGetCommands() { return *m_pcCommands; }
     CPINGate& cGetPINGate() { return *m_pcPINGate; }
     void vClearDialogOpenFlag() override { m_bDialogOpen = false; }
@@ -420,7 +417,6 @@ public:
     std::unique_ptr<CTQN29DeviceCommandSet> m_pcCommands;
     std::unique_ptr<CRemoteFileTransfer> m_pcRemoteFiles; // the unit's wall-remote file in and out
     bool m_bShiftAtPanelOpen = false;
-    CParameterRouter m_cParams;
     // The control panel (m_fnPanel answers it); the reply handlers read it under the comms mutex.
     std::unique_ptr<ITQN29Panel> m_pControlPanel;
     CParameterRouter& cGetParams() { return m_cParams; }

@@ -42,11 +42,6 @@ CFilterObj* CTQN29Device::pcGetChannelObject(uint32_t ulOutput, uint32_t ulIndex
     return nullptr;
 }
 
-CParamValue CTQN29Device::cGetParameter(const ParamRef& cRef)
-{
-    return m_cParams.cGetParameter(cRef);
-}
-
 bool CTQN29Device::bIsParameterEnabled(const ParamRef& cRef)
 {
     const CRestrictionWord cRestrictions(m_sDeviceInfo.ulLockCode, m_sDeviceInfo.ulLockOptions);
@@ -69,22 +64,9 @@ bool CTQN29Device::bIsParameterEnabled(const ParamRef& cRef)
     return pcObject && pcObject->bIsParameterEnabled(cRef);
 }
 
-bool CTQN29Device::bIsParameterHidden(const ParamRef& cRef)
-{
-    if (cRef.ulChIdx == -1)
-        return false;
-    CProcObj* pcObject = m_cParams.pcGetObject(cRef);
-    return pcObject && pcObject->bIsParameterHidden(cRef);
-}
-
 bool CTQN29Device::bIsParameterLocked(const ParamRef& cRef)
 {
-    return cRef.ulChIdx != -1 && m_cParams.bIsLocked(cRef);
-}
-
-bool CTQN29Device::bIsParameterSharedWithPeers(const CParamValue& cValue)
-{
-    return m_cParams.bIsSharedWithPeers(cValue.m_cParamRef);
+    return cRef.ulChIdx != -1 && CParameterTableDevice::bIsParameterLocked(cRef);
 }
 
 uint32_t CTQN29Device::ulGetParamType(const ParamRef& cRef)

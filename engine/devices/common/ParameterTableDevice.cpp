@@ -1,0 +1,18 @@
+#include "devices/common/ParameterTableDevice.h"
+
+#include "model/ProcObj.h"
+
+CParameterTableDevice::CParameterTableDevice(const CParameterTable& cTable, CCore* pCore, int32_t lModelId,
+                                             int32_t lDeviceId, const CXPString& strName,
+                                             const uint8_t* ucMAC)
+    : CDSPDevice(pCore, lModelId, lDeviceId, strName, ucMAC), m_cParams(cTable, *this)
+{
+}
+
+bool CParameterTableDevice::bIsParameterHidden(const ParamRef& cRef)
+{
+    if (cRef.ulChIdx == -1)
+        return false;
+    CProcObj* pcObject = m_cParams.pcGetObject(cRef);
+    return pcObject && pcObject->bIsParameterHidden(cRef);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A device whose parameters are its family's table's rows (ParameterTable.h): it holds the router
+// over the table and answers from it, in this one place, what the core's command and query
+// interface asks of a parameter: its value, whether it asks the user, whether link groups copy it,
+// whether its object's lock holds it, whether peers share it and whether its object hides it. A
+// family overrides only where it has a rule of its own around the rows (device commands answered
+// before the rows, a query refused for the device's own references).
+
+#include "core/DSPDevice.h"
+#include "devices/common/ParameterRouter.h"
+
+class CParameterTableDevice : public CDSPDevice
+{
+public:
+    // Every reference is a row's change; a family with device commands of its own answers those
+    // first. Always 0.
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override
+    {
+        m_cParams.bExecute(cValue, cFlags);
+        return 0;
+    }
+    CParamValue cGetParameter(const ParamRef& cRef) override { return m_cParams.cGetParameter(cRef); }
+    bool bAsksUser(const ParamRef& cRef) const override { return m_cParams.bAsksUser(cRef); }
+    bool bIsLinkableParam(const ParamRef& cRef) override { return m_cParams.bIsLinkable(cRef); }
+    bool bIsParameterLocked(const ParamRef& cRef) override { return m_cParams.bIsLocked(cRef); }
+    bool bIsParameterSharedWithPeers(const CParamValue& cValue) override
+    {
+        return m_cParams.bIsSharedWithPeers(cValue.m_cParamRef);
+    }
+    // A channel's parameter is hidden when its object says so; the device's own never are.
+    bool bIsParameterHidden(const ParamRef& cRef) override;
+
+protected:
+    // cTable: the family's table, shared by every device of the family (it outlives them).
+    CParameterTableDevice(const CParameterTable& cTable, CCore* pCore, int32_t lModelId, int32_t lDeviceId,
+                          const CXPString& strName, const uint8_t* ucMAC);
+
+    // This device's router over the family's address space.
+    CParameterRouter m_cParams;
+};
