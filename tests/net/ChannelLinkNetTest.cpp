@@ -4,27 +4,19 @@
 // the unit outside the link keeps its value. A unit in the link refuses to be locked; the one
 // outside it does not.
 
-#include "DeviceEmulator.h"
 #include "families/k37/K37DeviceState.h"
 #include "families/k37/K37FamilyHandler.h"
-#include "NetworkGuard.h"
 
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
-#include "core/NetworkAdapters.h"
 #include "devices/k37/K37Device.h"
 #include "engine/devices/k37/K37TestSupport.h"
 #include "model/LinkInfo.h"
-#include "model/ModelObjectFactory.h"
-#include "support/HeadlessPlatformServices.h"
-#include "support/LoopbackRig.h"
-#include "support/NetNamespace.h"
-#include "net/NamespaceCore.h"
-#include "support/ScopedDeviceFamily.h"
+#include "support/FamilyNetRig.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -41,78 +33,45 @@ TEST(ChannelLinkNet, AChangeOnOneLinkedUnitReachesTheOtherLinkedUnitOnly)
     VANTOR_RUN_IN_NET_NAMESPACE(
         []
         {
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << why;
-            CHeadlessPlatformServices platform;
             k37test::CFakeK37UIServices ui;
-            CScopedDeviceFamily family{DEVICE_FAMILY_K37, &pcCreateK37Device};
-            CModelObjectFactory objects;
-            ICoreObjectFactory* pcPrevious = pcSetCoreObjectFactory(&objects);
+            SFamilyNetUnits units;
+            units.lModel = 201;
+            units.ulCount = 3;
+            units.aucMacBase = kLinkMacBase;
+            units.ulSeed = 91;
+            units.pcHandler = std::make_shared<CK37FamilyHandler>();
+            units.bModelObjects = true;
+            CFamilyNetRig rig(DEVICE_FAMILY_K37, &pcCreateK37Device, units);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            CCore* pCore = rig.m_pCore.get();
 
-            CEmulatorConfig c;
-            c.m_lModel = 201;
-            c.m_ulCount = 3;
-            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(3);
-            c.m_aucMacBase = kLinkMacBase;
-            c.m_bAllowNamespace = true;
-            c.m_ulSeed = 91;
-            c.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>();
-            CDeviceEmulator emulator(c);
-            std::string strError;
-            ASSERT_TRUE(emulator.bStart(strError)) << strError;
-
-            auto pCore = std::make_unique<CCore>();
-            vUseQuickDiscovery(*pCore);
-            pCore->vSetOnline(true);
-            ASSERT_TRUE(pCore->m_bOnline);
-
-            // All three units online with their settings read.
-            std::vector<CK37Device*> vecDevices;
+            // All three units online with their settings read; each device at its unit's index.
+            const std::vector<CK37Device*> vecDevices = rig.vecWaitForDevices<CK37Device>(10s);
+            ASSERT_EQ(vecDevices.size(), 3u) << "not every unit was found";
             const bool bRead = bWaitUntil(
                 [&]
                 {
                     pCore->vAddPendingDevices();
-                    vecDevices.clear();
-                    for (CDevice* d : pCore->m_vecDevices)
-                        if (auto* p = dynamic_cast<CK37Device*>(d))
-                        {
-                            std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                            if (p->bIsConnected() && !p->m_bBulkLoad && p->nGetQueueLength() == 0 &&
-                                !p->bHasMessageInFlight())
-                                vecDevices.push_back(p);
-                        }
-                    return vecDevices.size() == 3;
+                    return std::all_of(vecDevices.begin(), vecDevices.end(),
+                                       [](CK37Device* p) { return CFamilyNetRig::bIsIdle(*p); });
                 },
                 10s);
-            ASSERT_TRUE(bRead) << "only " << vecDevices.size() << " units were read";
+            ASSERT_TRUE(bRead) << "not every unit was read";
 
-            // The unit of each device, by MAC.
-            auto nUnitOf = [&](CDevice* p)
-            {
-                for (uint32_t u = 0; u < 3; ++u)
-                {
-                    bool bSame = false;
-                    emulator.vInspectDevice(u, [&](const CEmulatedDevice& d)
-                                            { bSame = std::memcmp(d.m_aucMAC.data(), p->m_ucMAC, 6) == 0; });
-                    if (bSame)
-                        return u;
-                }
-                return 99u;
-            };
-            auto llUnitGain = [&](CDevice* p)
+            auto llUnitGain = [&](uint32_t ulUnit)
             {
                 int64_t ll = 0;
-                emulator.vInspectDevice(
-                    nUnitOf(p), [&](const CEmulatedDevice& d)
+                rig.m_pEmulator->vInspectDevice(
+                    ulUnit, [&](const CEmulatedDevice& d)
                     { CK37FamilyHandler::pcGetState(d)->m_cCurrent.bGetValue(1, 0, 0, 0, 0, ll); });
                 return ll;
             };
-            CK37Device* pA = vecDevices[0];
-            CK37Device* pB = vecDevices[1];
-            CK37Device* pOutside = vecDevices[2];
-            const int64_t llOutsideBefore = llUnitGain(pOutside);
+            const uint32_t A = 0, B = 1, OUTSIDE = 2;
+            CK37Device* pA = vecDevices[A];
+            CK37Device* pB = vecDevices[B];
+            CK37Device* pOutside = vecDevices[OUTSIDE];
+            const int64_t llOutsideBefore = llUnitGain(OUTSIDE);
 
             // A device link of A and B that copies every channel parameter.
             auto* pLink = new CLinkInfo(LINK_KIND_DEVICE);
@@ -125,19 +84,14 @@ TEST(ChannelLinkNet, AChangeOnOneLinkedUnitReachesTheOtherLinkedUnitOnly)
             v.ulValueType = PVT_LEVEL;
             v.lValue = -1234;
             pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
-            EXPECT_TRUE(bWaitUntil([&] { return llUnitGain(pA) == -1234 && llUnitGain(pB) == -1234; }, 5s))
-                << "unit A holds " << llUnitGain(pA) << ", unit B " << llUnitGain(pB);
+            EXPECT_TRUE(bWaitUntil([&] { return llUnitGain(A) == -1234 && llUnitGain(B) == -1234; }, 5s))
+                << "unit A holds " << llUnitGain(A) << ", unit B " << llUnitGain(B);
             std::this_thread::sleep_for(200ms);
-            EXPECT_EQ(llUnitGain(pOutside), llOutsideBefore) << "the unit outside the link changed";
+            EXPECT_EQ(llUnitGain(OUTSIDE), llOutsideBefore) << "the unit outside the link changed";
             EXPECT_EQ(pB->cGetParameter(ParamRef{pB->m_ulDeviceId, 1, 0, 0, 0, 0}).lValue, -1234);
 
             // Locking: refused only for a device in the link.
             EXPECT_TRUE(bIsDeviceInLink(*pCore, pB));
             EXPECT_FALSE(bIsDeviceInLink(*pCore, pOutside));
-
-            pCore->vSetOnline(false);
-            pCore.reset();
-            emulator.vStop();
-            pcSetCoreObjectFactory(pcPrevious);
         });
 }

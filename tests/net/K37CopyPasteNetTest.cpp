@@ -3,26 +3,17 @@
 // device A and pasted on another channel of device B; afterwards unit B's target channel holds
 // exactly what unit A's source channel holds, and B's other channels are untouched.
 
-#include "DeviceEmulator.h"
 #include "families/k37/K37DeviceState.h"
 #include "families/k37/K37FamilyHandler.h"
-#include "NetworkGuard.h"
 
 #include "core/Core.h"
-#include "core/NetworkAdapters.h"
 #include "devices/k37/K37CopyRecord.h"
 #include "devices/k37/K37Device.h"
 #include "engine/devices/k37/K37TestSupport.h"
-#include "model/ModelObjectFactory.h"
-#include "support/HeadlessPlatformServices.h"
-#include "support/LoopbackRig.h"
-#include "support/NetNamespace.h"
-#include "net/NamespaceCore.h"
-#include "support/ScopedDeviceFamily.h"
+#include "support/FamilyNetRig.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <sstream>
 
 using namespace std::chrono_literals;
@@ -79,69 +70,36 @@ TEST(K37CopyPasteNet, APastedChannelEndsEqualToTheCopiedOneOnTheOtherUnit)
     VANTOR_RUN_IN_NET_NAMESPACE(
         []
         {
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << why;
-            CHeadlessPlatformServices platform;
             k37test::CFakeK37UIServices ui;
-            CScopedDeviceFamily family{DEVICE_FAMILY_K37, &pcCreateK37Device};
-            CModelObjectFactory objects;
-            ICoreObjectFactory* pcPrevious = pcSetCoreObjectFactory(&objects);
+            SFamilyNetUnits units;
+            units.lModel = 201;
+            units.ulCount = 2;
+            units.aucMacBase = kCopyPasteMacBase;
+            units.ulSeed = 37;
+            units.pcHandler = std::make_shared<CK37FamilyHandler>();
+            units.bModelObjects = true;
+            CFamilyNetRig rig(DEVICE_FAMILY_K37, &pcCreateK37Device, units);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            CCore* pCore = rig.m_pCore.get();
 
-            CEmulatorConfig c;
-            c.m_lModel = 201;
-            c.m_ulCount = 2;
-            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(2);
-            c.m_aucMacBase = kCopyPasteMacBase;
-            c.m_bAllowNamespace = true;
-            c.m_ulSeed = 37;
-            c.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>();
-            CDeviceEmulator emulator(c);
-            std::string strError;
-            ASSERT_TRUE(emulator.bStart(strError)) << strError;
-
-            auto pCore = std::make_unique<CCore>();
-            vUseQuickDiscovery(*pCore);
-            pCore->vSetOnline(true);
-            ASSERT_TRUE(pCore->m_bOnline);
-
-            // Both units online, read, and with nothing left to send.
-            std::vector<CK37Device*> vecDevices;
+            // Both units online, read, and with nothing left to send; each device at its unit's index.
+            const std::vector<CK37Device*> vecDevices = rig.vecWaitForDevices<CK37Device>(10s);
+            ASSERT_EQ(vecDevices.size(), 2u) << "not every unit was found";
             auto bAllIdle = [&]
             {
                 pCore->vAddPendingDevices();
-                vecDevices.clear();
-                for (CDevice* d : pCore->m_vecDevices)
-                    if (auto* p = dynamic_cast<CK37Device*>(d))
-                    {
-                        std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                        if (p->bIsConnected() && !p->m_bBulkLoad && p->nGetQueueLength() == 0 &&
-                            !p->bHasMessageInFlight())
-                            vecDevices.push_back(p);
-                    }
-                return vecDevices.size() == 2;
+                return CFamilyNetRig::bIsIdle(*vecDevices[0]) && CFamilyNetRig::bIsIdle(*vecDevices[1]);
             };
-            ASSERT_TRUE(bWaitUntil(bAllIdle, 10s)) << "only " << vecDevices.size() << " units were read";
+            ASSERT_TRUE(bWaitUntil(bAllIdle, 10s)) << "not every unit was read";
             CK37Device* pA = vecDevices[0];
             CK37Device* pB = vecDevices[1];
+            auto nUnitOf = [&](CDevice* p) { return p == pA ? 0u : 1u; };
 
-            auto nUnitOf = [&](CDevice* p)
-            {
-                for (uint32_t u = 0; u < 2; ++u)
-                {
-                    bool bSame = false;
-                    emulator.vInspectDevice(u, [&](const CEmulatedDevice& d)
-                                            { bSame = std::memcmp(d.m_aucMAC.data(), p->m_ucMAC, 6) == 0; });
-                    if (bSame)
-                        return u;
-                }
-                return 99u;
-            };
             auto cUnitChannel = [&](CDevice* p, int32_t lChannel)
             {
                 SCopiedChannel c;
-                emulator.vInspectDevice(
+                rig.m_pEmulator->vInspectDevice(
                     nUnitOf(p), [&](const CEmulatedDevice& d)
                     { c = cChannelOf(CK37FamilyHandler::pcGetState(d)->m_cCurrent, lChannel); });
                 return c;
@@ -205,10 +163,5 @@ TEST(K37CopyPasteNet, APastedChannelEndsEqualToTheCopiedOneOnTheOtherUnit)
                 EXPECT_EQ(cUnitChannel(pB, static_cast<int32_t>(k.ulTarget) + 1), cNeighbourBefore);
                 ASSERT_TRUE(bWaitUntil(bAllIdle, 5s));
             }
-
-            pCore->vSetOnline(false);
-            pCore.reset();
-            emulator.vStop();
-            pcSetCoreObjectFactory(pcPrevious);
         });
 }

@@ -4,23 +4,11 @@
 // through the program (its bands made to match first), and its unit then holds them byte for byte
 // as the first unit does, while each unit holds the link's record in its first link slot.
 
-#include "DeviceEmulator.h"
-#include "NetworkGuard.h"
-#include "families/rz8/RZ8DeviceState.h"
-#include "families/rz8/RZ8EmulatedImage.h"
-#include "families/rz8/RZ8FamilyHandler.h"
+#include "net/RZ8NetRig.h"
 
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
-#include "core/CoreObjectFactory.h"
-#include "devices/rz8/RZ8Device.h"
 #include "model/LinkGroup.h"
-#include "model/ModelObjectFactory.h"
-#include "net/NamespaceCore.h"
-#include "support/HeadlessPlatformServices.h"
-#include "support/LoopbackRig.h"
-#include "support/NetNamespace.h"
-#include "support/ScopedDeviceFamily.h"
 
 #include <gtest/gtest.h>
 
@@ -37,21 +25,6 @@ namespace
 {
 
 using RZ8LinkCopyBytes = std::vector<uint8_t>;
-
-// The unit's state, copied under the emulator's lock.
-CRZ8DeviceState cLinkCopyUnit(CDeviceEmulator& emu, uint32_t ulIndex)
-{
-    CRZ8DeviceState s;
-    emu.vInspectDevice(ulIndex,
-                       [&](const CEmulatedDevice& e)
-                       {
-                           s = *CRZ8FamilyHandler::pcGetState(e);
-                           for (auto& pcImage : s.m_apcImages)
-                               if (pcImage)
-                                   pcImage = std::make_shared<CRZ8EmulatedImage>(*pcImage);
-                       });
-    return s;
-}
 
 RZ8LinkCopyBytes vecLinkCopyRange(const RZ8LinkCopyBytes& v, size_t nBegin, size_t nEnd)
 {
@@ -83,50 +56,20 @@ TEST(RZ8LinkCopyNet, AnInputJoiningALinkTakesTheOtherUnitsValuesOnItsOwnUnit)
     VANTOR_RUN_IN_NET_NAMESPACE(
         []
         {
-            std::string why;
-            ASSERT_TRUE(CNetNamespace::bIsInPrivateNamespace(why) &&
-                        CNetworkGuard::bIsInPrivateNetworkNamespace(why))
-                << why;
-            CHeadlessPlatformServices cPlatform;
-            CScopedDeviceFamily cFamily(DEVICE_FAMILY_RZ8, &pcCreateRZ8Device);
-            CModelObjectFactory cObjects;
-            ICoreObjectFactory* pcPreviousObjects = pcSetCoreObjectFactory(&cObjects);
-            CEmulatorConfig c;
-            c.m_lModel = RZ8_MODEL_GF73;
-            c.m_ulCount = 2;
-            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(2);
-            c.m_aucMacBase = {0x00, 0x1D, 0xC1, 0x6C, 0x00, 0x01};
-            c.m_bAllowNamespace = true;
-            c.m_ulSeed = 142;
-            c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
-            CDeviceEmulator emu(c);
-            std::string strError;
-            ASSERT_TRUE(emu.bStart(strError)) << strError;
+            SRZ8NetUnit cUnit;
+            cUnit.aucMac = {0x00, 0x1D, 0xC1, 0x6C, 0x00, 0x01};
+            cUnit.ulSeed = 142;
+            cUnit.bModelObjects = true;
+            cUnit.ulCount = 2;
+            CRZ8NetRig rig(0, cUnit);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
             {
-                CCore core;
-                vUseQuickDiscovery(core);
-                core.vSetOnline(true);
-                ASSERT_TRUE(core.m_bOnline);
-                struct SOffline
-                {
-                    CCore& c;
-                    ~SOffline() { c.vSetOnline(false); }
-                } cOffline{core};
-                std::vector<CRZ8Device*> vecUnits;
-                ASSERT_TRUE(bWaitUntil(
-                    [&]
-                    {
-                        core.vAddPendingDevices();
-                        vecUnits.clear();
-                        for (CDevice* p : core.m_vecDevices)
-                            if (auto* d = dynamic_cast<CRZ8Device*>(p); d && d->bIsConnected())
-                                vecUnits.push_back(d);
-                        return vecUnits.size() == 2;
-                    },
-                    15s));
-                // Unit order by MAC: the emulator numbers its units from the base MAC.
-                if (vecUnits[0]->m_ucMAC[5] > vecUnits[1]->m_ucMAC[5])
-                    std::swap(vecUnits[0], vecUnits[1]);
+                CCore& core = *rig.m_pCore;
+                // In the units' order: the emulator numbers its units from the base MAC.
+                const std::vector<CRZ8Device*> vecUnits =
+                    rig.CFamilyNetRig::vecWaitForDevices<CRZ8Device>(15s);
+                ASSERT_EQ(vecUnits.size(), 2u);
                 CRZ8Device& A = *vecUnits[0];
                 CRZ8Device& B = *vecUnits[1];
                 const auto settled = [&]
@@ -166,8 +109,8 @@ TEST(RZ8LinkCopyNet, AnInputJoiningALinkTakesTheOtherUnitsValuesOnItsOwnUnit)
                     EXPECT_EQ(B.m_cCurrentSettings.m_acInputs[0].m_cDelay.m_ulDelay, 2500u);
                     EXPECT_EQ(B.m_acLinkGroups[0].cGuid, L->cGetGuid());
                 }
-                const CRZ8DeviceState sA = cLinkCopyUnit(emu, 0);
-                const CRZ8DeviceState sB = cLinkCopyUnit(emu, 1);
+                const CRZ8DeviceState sA = rig.cUnitState(0);
+                const CRZ8DeviceState sB = rig.cUnitState(1);
                 EXPECT_EQ(sA.m_ulRefused, 0u) << sA.m_strLastRefusal;
                 EXPECT_EQ(sB.m_ulRefused, 0u) << sB.m_strLastRefusal;
                 using Img = CRZ8EmulatedImage;
@@ -201,7 +144,5 @@ TEST(RZ8LinkCopyNet, AnInputJoiningALinkTakesTheOtherUnitsValuesOnItsOwnUnit)
                               RZ8LinkCopyBytes(L->cGetGuid().m_UUID.begin(), L->cGetGuid().m_UUID.end()));
                 }
             }
-            emu.vStop();
-            pcSetCoreObjectFactory(pcPreviousObjects);
         });
 }
