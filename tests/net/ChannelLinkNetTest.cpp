@@ -34,30 +34,17 @@ TEST(ChannelLinkNet, AChangeOnOneLinkedUnitReachesTheOtherLinkedUnitOnly)
         []
         {
             k37test::CFakeK37UIServices ui;
-            SFamilyNetUnits units;
-            units.lModel = 201;
-            units.ulCount = 3;
-            units.aucMacBase = kLinkMacBase;
-            units.ulSeed = 91;
-            units.pcHandler = std::make_shared<CK37FamilyHandler>();
-            units.bModelObjects = true;
-            CFamilyNetRig rig(DEVICE_FAMILY_K37, &pcCreateK37Device, units);
-            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
-            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
-            CCore* pCore = rig.m_pCore.get();
-
+            CFamilyNetRig rig(DEVICE_FAMILY_K37, &pcCreateK37Device,
+                              {.lModel = 201,
+                               .ulCount = 3,
+                               .aucMacBase = kLinkMacBase,
+                               .ulSeed = 91,
+                               .pcHandler = std::make_shared<CK37FamilyHandler>(),
+                               .bModelObjects = true});
             // All three units online with their settings read; each device at its unit's index.
-            const std::vector<CK37Device*> vecDevices = rig.vecWaitForDevices<CK37Device>(10s);
-            ASSERT_EQ(vecDevices.size(), 3u) << "not every unit was found";
-            const bool bRead = bWaitUntil(
-                [&]
-                {
-                    pCore->vAddPendingDevices();
-                    return std::all_of(vecDevices.begin(), vecDevices.end(),
-                                       [](CK37Device* p) { return CFamilyNetRig::bIsIdle(*p); });
-                },
-                10s);
-            ASSERT_TRUE(bRead) << "not every unit was read";
+            const std::vector<CK37Device*> vecDevices = rig.vecStartAndRead<CK37Device>(10s);
+            ASSERT_EQ(vecDevices.size(), 3u) << rig.m_strError;
+            CCore* pCore = rig.m_pCore.get();
 
             auto llUnitGain = [&](uint32_t ulUnit)
             {

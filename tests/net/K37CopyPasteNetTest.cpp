@@ -71,27 +71,22 @@ TEST(K37CopyPasteNet, APastedChannelEndsEqualToTheCopiedOneOnTheOtherUnit)
         []
         {
             k37test::CFakeK37UIServices ui;
-            SFamilyNetUnits units;
-            units.lModel = 201;
-            units.ulCount = 2;
-            units.aucMacBase = kCopyPasteMacBase;
-            units.ulSeed = 37;
-            units.pcHandler = std::make_shared<CK37FamilyHandler>();
-            units.bModelObjects = true;
-            CFamilyNetRig rig(DEVICE_FAMILY_K37, &pcCreateK37Device, units);
-            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
-            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
-            CCore* pCore = rig.m_pCore.get();
-
+            CFamilyNetRig rig(DEVICE_FAMILY_K37, &pcCreateK37Device,
+                              {.lModel = 201,
+                               .ulCount = 2,
+                               .aucMacBase = kCopyPasteMacBase,
+                               .ulSeed = 37,
+                               .pcHandler = std::make_shared<CK37FamilyHandler>(),
+                               .bModelObjects = true});
             // Both units online, read, and with nothing left to send; each device at its unit's index.
-            const std::vector<CK37Device*> vecDevices = rig.vecWaitForDevices<CK37Device>(10s);
-            ASSERT_EQ(vecDevices.size(), 2u) << "not every unit was found";
+            const std::vector<CK37Device*> vecDevices = rig.vecStartAndRead<CK37Device>(10s);
+            ASSERT_EQ(vecDevices.size(), 2u) << rig.m_strError;
+            CCore* pCore = rig.m_pCore.get();
             auto bAllIdle = [&]
             {
                 pCore->vAddPendingDevices();
                 return CFamilyNetRig::bIsIdle(*vecDevices[0]) && CFamilyNetRig::bIsIdle(*vecDevices[1]);
             };
-            ASSERT_TRUE(bWaitUntil(bAllIdle, 10s)) << "not every unit was read";
             CK37Device* pA = vecDevices[0];
             CK37Device* pB = vecDevices[1];
             auto nUnitOf = [&](CDevice* p) { return p == pA ? 0u : 1u; };

@@ -196,6 +196,32 @@ public:
         return bAll ? v : std::vector<TDevice*>();
     }
 
+    // Starts the units, takes the program online and waits for every unit's device (in the units'
+    // order) and, each in the same time again, for all of them read with nothing left to send
+    // (bIsIdle); empty, with m_strError, when any step fails.
+    template <class TDevice> std::vector<TDevice*> vecStartAndRead(std::chrono::milliseconds timeout)
+    {
+        if (!bStartOnline())
+            return {};
+        std::vector<TDevice*> v = vecWaitForDevices<TDevice>(timeout);
+        if (v.empty())
+        {
+            m_strError = "not every unit was found";
+            return {};
+        }
+        const auto bAllRead = [&]
+        {
+            m_pCore->vAddPendingDevices();
+            return std::all_of(v.begin(), v.end(), [](TDevice* p) { return bIsIdle(*p); });
+        };
+        if (!bWaitUntil(bAllRead, timeout))
+        {
+            m_strError = "not every unit was read";
+            return {};
+        }
+        return v;
+    }
+
     // The user pairs the one unit waiting on the match list with cOffline (a system file's device), as
     // the matching sheet does: the offline device takes the unit's MAC, addresses and ports, the
     // listed object goes, and the device goes online in lMode (1 sends its settings). False when no
