@@ -5,6 +5,7 @@
 // put their controls in columns below one graph rectangle. Every length passes through iScale.
 
 #include "devices/j9/J9Device.h"
+#include "graphics/DrawPrimitives.h"
 #include "graphics/XPImage.h"
 #include "ui/panels/common/ControlPlacement.h"
 #include "ui/panels/j9/J9PresetControl.h"

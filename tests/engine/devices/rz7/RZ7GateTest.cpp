@@ -5,6 +5,7 @@
 #include "engine/devices/families/PINGateContract.h"
 
 #include "core/Core.h"
+#include "core/DeviceTypeTable.h"
 #include "devices/rz7/RZ7Device.h"
 #include "support/HeadlessPlatformServices.h"
 

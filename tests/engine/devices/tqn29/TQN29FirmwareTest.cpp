@@ -8,6 +8,7 @@
 
 #include "core/CommsMessage.h"
 #include "core/Core.h"
+#include "core/DeviceTypeTable.h"
 #include "core/DeviceLink.h"
 #include "devices/tqn29/TQN29Device.h"
 #include "support/DeviceTestBytes.h"
