@@ -262,7 +262,11 @@ void CFamilyControlPanel::vPaintControls(
     if (m_pcCore)
     {
         CBaseControl* pcLast = bCaptureLast ? m_pcCaptureControl : nullptr;
-        for (CBaseControl* pc : m_vecControls)
+        // The active list's order, which the mouse also follows: a list that opens over other controls
+        // (a library, a measurement list) stands after them in its view's list to be drawn on top.
+        const std::vector<CBaseControl*>& vecActive =
+            m_pvecActiveControls ? *m_pvecActiveControls : m_vecControls;
+        for (CBaseControl* pc : vecActive)
             if (pc && pc != pcLast && pc->bIsVisible() && CBaseControl::bRectsMeet(pc->cGetRect(), rDirty))
                 pc->vDraw(cContext, rDirty);
         if (pcLast && pcLast->bIsVisible() && CBaseControl::bRectsMeet(pcLast->cGetRect(), rDirty))

@@ -534,6 +534,31 @@ TEST_F(PanelBaseTest,
     p.m_pcCaptureControl = nullptr;
 }
 
+TEST_F(PanelBaseTest, APaintFollowsTheCurrentViewsListSoThatWhatItAppendsLastIsDrawnOnTop)
+{
+    CHeadlessPlatformServices cPlatform;
+    CCore cCore;
+    CFakeFamilyPanel p(&cCore);
+    std::vector<const CBaseControl*> vecDrawn;
+    // A pop-up list made first but put at the end of view 44's list, over a strip control made after
+    // it; a control of view 0 only.
+    CStubControl* pcPopUp = p.pcNew(0);
+    CStubControl* pcStrip = p.pcNew(p.ulViewMask({44}));
+    CStubControl* pcOther = p.pcNew(p.ulViewMask({0}));
+    p.pvecGetViewControls(44)->push_back(pcPopUp);
+    for (CStubControl* pc : {pcPopUp, pcStrip, pcOther})
+        pc->m_pvecDrawn = &vecDrawn;
+    p.vSwitchView(44);
+    // Shown by hand as a family shows its lists over others; view 0's control stays out of view 44.
+    pcPopUp->vSetVisible(true);
+    pcOther->vSetVisible(true);
+    QImage cImage(20, 20, QImage::Format_ARGB32_Premultiplied);
+    QPainter cPainter(&cImage);
+    CQtGraphicsContext cContext(&cPainter);
+    p.vPaintControls(cContext, CXPRect{0, 0, 20, 20}, nullptr, false);
+    EXPECT_EQ(vecDrawn, (std::vector<const CBaseControl*>{pcStrip, pcPopUp}));
+}
+
 TEST_F(PanelBaseTest, AControlMadeOutOfTurnTakesItsPlaceAfterAnotherInTheCreationOrderAndTheView)
 {
     CFakeFamilyPanel p;

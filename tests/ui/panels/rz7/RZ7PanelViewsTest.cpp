@@ -533,3 +533,35 @@ TEST_F(RZ7ViewsTest, ThePinDialogRunsOverThePanelsWindowWhileAViewShowsIt)
     pcView->vSetPanel(nullptr);
     EXPECT_EQ(s.pcPinDialogParent(*m_pcDevice), CDialogRunner::pcKeyWindow());
 }
+
+TEST_F(RZ7ViewsTest, TheOpenLibraryListIsDrawnOverTheOutputStrips)
+{
+    P& p = panel();
+    vResize(840, 700);
+    p.vSetLibraryShown(true);
+    p.vSwitchView(P::VIEW_OUTPUTS);
+    ASSERT_TRUE(p.m_pcLibraryView->bIsVisible());
+    const CXPRect& L = p.m_pcLibraryView->m_cRect;
+    QImage img(840, 700, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&img);
+        CQtGraphicsContext c(&painter);
+        p.vPaint(c, CXPRect{0, 0, 840, 700});
+    }
+    // Strip controls under the list's empty tree (below its first row, above its information box):
+    // the list's black shows there, not the controls.
+    const std::pair<const CBaseControl*, const char*> aUnder[] = {
+        {p.m_apcLimiterAutoButton[7], "auto"},
+        {p.m_apcLimiterThresholdText[7], "threshold"},
+        {p.m_apcClipReleaseText[7], "clip release"}};
+    for (const auto& [pc, pszName] : aUnder)
+    {
+        const CXPRect& r = pc->m_cRect;
+        const int32_t x = (std::max(r.left, L.left) + std::min(r.right, L.right)) / 2;
+        const int32_t y = (r.top + r.bottom) / 2;
+        ASSERT_TRUE(x > L.left + 4 && x < L.right - 20 && y > L.top + 20 && y < L.bottom - 110)
+            << pszName << " " << x << "," << y;
+        const QColor cPixel = img.pixelColor(x, y);
+        EXPECT_LT(cPixel.red() + cPixel.green() + cPixel.blue(), 30) << pszName << " at " << x << "," << y;
+    }
+}
