@@ -333,7 +333,7 @@ CUndoRedoObject* CBaseControlPanel::pcCreateUndoObject(const ParamRef&)
     return nullptr;
 }
 
-bool CBaseControlPanel::bIsViewSwitch(const ParamRef&)
+bool CBaseControlPanel::bRecordsNoUndoStep(const ParamRef&)
 {
     return false;
 }

@@ -99,11 +99,11 @@ public:
     virtual bool bIsOwnUndoCommand(const ParamRef& cRef);
     // That panel's undo step for the reference, handed to the caller; null when it has none.
     virtual CUndoRedoObject* pcCreateUndoObject(const ParamRef& cRef);
-    // A command that only switches what the panel shows (a view tab): switching a view changes
-    // nothing of the system, so a button records no undo step for it (an Undo would only show the
-    // same view again, and a tab clicked after an Undo would throw the Redo away). None in the base;
-    // a panel whose view switches are undo steps of its own answers bIsOwnUndoCommand instead.
-    virtual bool bIsViewSwitch(const ParamRef& cRef);
+    // A command that changes nothing of the system (a view tab, a button that opens a window or
+    // flashes the unit's light): a button records no undo step for it (an Undo of that step would
+    // do nothing, and a click after an Undo would throw the Redo away). None in the base; a panel
+    // whose view switches are undo steps of its own answers bIsOwnUndoCommand instead.
+    virtual bool bRecordsNoUndoStep(const ParamRef& cRef);
     // A selection that another value depends on (a source type and the source index within that
     // type): true with the dependent's reference, which the selection's undo step records too. The
     // base has none.

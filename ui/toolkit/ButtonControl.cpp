@@ -219,7 +219,7 @@ void CButtonControl::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t, st
 void CButtonControl::vOnClick(std::vector<CXPRect>& vecDirty, bool bSecond)
 {
     const ParamRef cRef = bSecond ? m_cParamRef2 : m_cParamRef;
-    const bool bUndo = !(m_ulStyle & STYLE_NO_UNDO) && !(m_pcPanel && m_pcPanel->bIsViewSwitch(cRef));
+    const bool bUndo = !(m_ulStyle & STYLE_NO_UNDO) && !(m_pcPanel && m_pcPanel->bRecordsNoUndoStep(cRef));
 
     // Panel commands that their panel records with an undo step of its own.
     bool bPanelCommand = false;

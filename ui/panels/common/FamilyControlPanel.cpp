@@ -157,18 +157,23 @@ bool CFamilyControlPanel::bIsLockedOut(const CBaseControl* pcControl, int32_t nV
     return false;
 }
 
-// ---------------------------------------------------------------- view tabs
+// ---------------------------------------------------------------- buttons without undo steps
 
 void CFamilyControlPanel::vAddViewSwitches(std::initializer_list<const CBaseControl*> lstButtons)
 {
     for (const CBaseControl* pc : lstButtons)
         if (pc)
-            m_vecViewSwitches.push_back(pc);
+            m_vecNoUndoButtons.push_back(pc);
 }
 
-bool CFamilyControlPanel::bIsViewSwitch(const ParamRef& cRef)
+void CFamilyControlPanel::vAddCommandButtons(std::initializer_list<const CBaseControl*> lstButtons)
 {
-    return std::any_of(m_vecViewSwitches.begin(), m_vecViewSwitches.end(),
+    vAddViewSwitches(lstButtons);
+}
+
+bool CFamilyControlPanel::bRecordsNoUndoStep(const ParamRef& cRef)
+{
+    return std::any_of(m_vecNoUndoButtons.begin(), m_vecNoUndoButtons.end(),
                        [&](const CBaseControl* pc) { return bIsSameParamRef(pc->cGetParamRef(), cRef); });
 }
 

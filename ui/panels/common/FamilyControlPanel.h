@@ -90,11 +90,15 @@ public:
     bool bIsLockedOut(const CBaseControl* pcControl, int32_t nView) const;
     const std::vector<SLockRule>& vecGetLockRules() const { return m_vecLockRules; }
 
-    // ---- View tabs
-    // The buttons that only switch the panel's view: a click on one records no undo step (null
-    // controls add nothing).
+    // ---- Buttons without undo steps
+    // The buttons that only switch what the panel shows (a view tab, a page, a display toggle):
+    // a click on one records no undo step (null controls add nothing).
     void vAddViewSwitches(std::initializer_list<const CBaseControl*> lstButtons);
-    bool bIsViewSwitch(const ParamRef& cRef) override;
+    // The buttons whose command changes nothing of the system by itself: it opens a window or a
+    // dialog (whose own changes record their own steps) or flashes the unit's light. A click on
+    // one records no undo step either (null controls add nothing).
+    void vAddCommandButtons(std::initializer_list<const CBaseControl*> lstButtons);
+    bool bRecordsNoUndoStep(const ParamRef& cRef) override;
 
     // Lock option n (bit n of the device's restriction word) is in force; none in the base.
     virtual bool bIsLockOptionInForce(uint32_t ulOption) const;
@@ -159,5 +163,5 @@ protected:
 private:
     std::atomic<int32_t> m_nView;
     std::atomic<bool> m_bShown{false};
-    std::vector<const CBaseControl*> m_vecViewSwitches; // owned by the all-controls list
+    std::vector<const CBaseControl*> m_vecNoUndoButtons; // owned by the all-controls list
 };

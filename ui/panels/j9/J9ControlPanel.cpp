@@ -186,6 +186,7 @@ void CJ9ControlPanel::vBuildHeader()
     m_pcEQTab = k.pcCaptioned(1, "EQ", 50, 20, 9, ALL);
     m_pcDEQTab = k.pcCaptioned(2, "DEQ", 50, 20, 9, ALL);
     vAddViewSwitches({m_pcMixerTab, m_pcEQTab, m_pcDEQTab});
+    vAddCommandButtons({m_pcIDButton, m_pcLinkingButton});
     m_pcPresetNameText = k.pcDeviceText(18, 300, 15, 0x440004, ALL);
 }
 
@@ -410,6 +411,8 @@ void CJ9ControlPanel::vBuildPresetsAndFiles()
     m_pcOpenPresetFileButton = k.pcIcon(21, pcJ9Image(J9_IMG_OPEN_FILE), V0);
     m_pcOpenLibraryButton = k.pcIcon(17, pcJ9Image(J9_IMG_OPEN_FILE), V0);
     m_pcSaveLibraryButton = k.pcIcon(16, pcJ9Image(J9_IMG_SAVE), V0);
+    vAddCommandButtons({m_pcUpgradeFirmwareButton, m_pcRenamePresetButton, m_pcSavePresetFileButton,
+                        m_pcOpenPresetFileButton, m_pcOpenLibraryButton, m_pcSaveLibraryButton});
 }
 
 // ---------------------------------------------------------------- colours and title

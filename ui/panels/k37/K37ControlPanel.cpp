@@ -211,6 +211,8 @@ void CK37ControlPanel::vBuildHeader()
                       m_pcMonitorViewButton, m_pcRoutingViewButton, m_pcLimitersViewButton});
     m_pcRoutingWizardButton = k.pcCaptioned(21, "Routing Wizard", 100, 15, 8, 1u);
     m_pcBandCurvesButton = k.pcCaptioned(32, "Show Global EQ", 100, 15, 8, 2u, 0, pcOnImage);
+    vAddViewSwitches({m_pcBandCurvesButton});
+    vAddCommandButtons({m_pcIdentifyButton, m_pcRoutingWizardButton});
 
     // Graph and phase colours by brand.
     CK37Device& d = *m_pcDevice;
@@ -459,6 +461,8 @@ void CK37ControlPanel::vBuildPresetsAndSystem()
     m_pcResetSettingsButton = pcCaptioned(25, "Reset Current Settings to Default", 200, 30, 8u);
     m_pcLoadLibraryButton = pcIcon(28, IMG_OPEN_FILE);
     m_pcSaveLibraryButton = pcIcon(27, IMG_SAVE);
+    vAddCommandButtons({m_pcUpgradeFirmwareButton, m_pcRenamePresetButton, m_pcSavePresetFileButton,
+                        m_pcLoadPresetFileButton, m_pcLoadLibraryButton, m_pcSaveLibraryButton});
     for (int32_t k = static_cast<int32_t>(NUM_SOURCE_COMBOS) - 1; k >= 0; --k)
     {
         auto* pc =

@@ -209,6 +209,8 @@ void CTQN29ControlPanel::vBuildHeader()
     m_pcLinkingButton = k.pcCaptioned(20, "Linking", 100, 15, 8, V01);
     m_pcShowGlobalEQButton = k.pcCaptioned(31, "Show Global EQ", 100, 15, 8, V2);
     m_pcSmaartButton = k.pcCaptioned(49, "SMAART", 100, 15, 8, V2);
+    vAddViewSwitches({m_pcShowGlobalEQButton, m_pcSmaartButton});
+    vAddCommandButtons({m_pcLinkingButton});
     // Not in a view list yet: it joins view 2 after the EQ controls.
     m_pcSmaartControl =
         pcAddControl(new CSmaartInterfaceControl(this, CPanelControlKit::cSize(200, 250),
@@ -487,6 +489,8 @@ void CTQN29ControlPanel::vBuildSystemPage()
         m_apcGPIOPresetCombo[i] = pcPreset;
     }
     m_pcAdvancedButton = k.pcCaptioned(41, "Advanced", 50, 15, 8, V5);
+    vAddViewSwitches({m_pcAdvancedButton});
+    vAddCommandButtons({m_pcUpgradeFirmwareButton});
     m_pcDHCPCheckBox = pcAddControl(new CCheckBoxControl(this, CXPString(""), k.cDeviceRef(0, 43),
                                                          CPanelControlKit::cSize(10, 10), 0x40001),
                                     V5);
@@ -519,6 +523,8 @@ void CTQN29ControlPanel::vBuildPresetsPage()
     m_pcResetSettingsButton = k.pcCaptioned(24, "Reset Current Settings to Default", 200, 30, 8, V4);
     m_pcOpenLibraryFileButton = k.pcIcon(27, pcTQN29Image(TQN29_IMG_OPEN_FILE), V4);
     m_pcSaveLibraryFileButton = k.pcIcon(26, pcTQN29Image(TQN29_IMG_SAVE), V4);
+    vAddCommandButtons({m_pcSavePresetFileButton, m_pcOpenPresetFileButton, m_pcOpenLibraryFileButton,
+                        m_pcSaveLibraryFileButton});
 }
 
 void CTQN29ControlPanel::vBuildLockRules()

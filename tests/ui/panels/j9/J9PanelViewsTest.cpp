@@ -267,3 +267,44 @@ TEST(J9PanelNoChannels, AModelWithoutChannelsBuildsNoStripsAndDividesByNothing)
     }
     QCoreApplication::processEvents();
 }
+
+TEST_F(J9PanelTest, ButtonsThatChangeNothingOfTheUnitRecordNoUndoStep)
+{
+    CJ9ControlPanel& p = panel();
+    std::vector<std::vector<CParamValue>> vecSteps;
+    const auto fnPreviousRecorder = CBaseControl::fnSetUndoRecorder(
+        [&](CBaseControlPanel*, std::vector<CParamValue>&& v) { vecSteps.push_back(std::move(v)); });
+    int32_t nDialogs = 0;
+    const auto fnPrevious = CDialogRunner::fnSetDialogDriver(
+        [&](QDialog& d)
+        {
+            ++nDialogs;
+            d.reject();
+        });
+    // A change the user makes: one step.
+    vClick(p.m_pcMuteButton[0]);
+    ASSERT_EQ(vecSteps.size(), 1u);
+
+    // The light flashes, the linking window opens (and is cancelled), the views switch: the undo
+    // list keeps the mute's step alone, so Undo still takes it back and a Redo would survive.
+    const struct
+    {
+        CButtonControl* pcButton;
+        int32_t nDialogsAfter;
+    } aCases[] = {
+        {p.m_pcIDButton, 0}, {p.m_pcLinkingButton, 1}, {p.m_pcEQTab, 1},
+        {p.m_pcDEQTab, 1},   {p.m_pcMixerTab, 1},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pcButton->m_strCaption.sGetString());
+        vClick(c.pcButton);
+        EXPECT_EQ(nDialogs, c.nDialogsAfter);
+        EXPECT_EQ(vecSteps.size(), 1u);
+    }
+    // A button that changes the unit still records its step.
+    vClick(p.m_pcMuteButton[1]);
+    EXPECT_EQ(vecSteps.size(), 2u);
+    CDialogRunner::fnSetDialogDriver(fnPrevious);
+    CBaseControl::fnSetUndoRecorder(fnPreviousRecorder);
+}

@@ -190,6 +190,49 @@ TEST_F(K37PanelViewsTest, ViewTabClicksRecordNoUndoStepSoUndoStillTakesBackTheLa
     EXPECT_EQ(m_vecUndo.size(), 2u);
 }
 
+TEST_F(K37PanelViewsTest, ButtonsThatOnlyOpenAWindowOrFlashTheLightRecordNoUndoStep)
+{
+    CK37ControlPanel& p = panel();
+    // A change the user makes: one step.
+    vClick(p.m_pcMuteButton[1]);
+    ASSERT_EQ(m_vecUndo.size(), 1u);
+
+    // Each button, on the view that shows it (reached through its tab): the light, the routing
+    // wizard, the global EQ curves (shown and hidden again), the preset rename editor, the file
+    // windows leave the undo list as it was, the mute's step on top.
+    const struct
+    {
+        CButtonControl* pcTab;
+        CButtonControl* pcButton;
+    } aCases[] = {
+        {p.m_pcRoutingViewButton, p.m_pcIdentifyButton},
+        {p.m_pcRoutingViewButton, p.m_pcRoutingWizardButton},
+        {p.m_pcEQViewButton, p.m_pcBandCurvesButton},
+        {p.m_pcEQViewButton, p.m_pcBandCurvesButton},
+        {p.m_pcPresetsViewButton, p.m_pcRenamePresetButton},
+        {p.m_pcPresetsViewButton, p.m_pcSavePresetFileButton},
+        {p.m_pcPresetsViewButton, p.m_pcLoadPresetFileButton},
+        {p.m_pcPresetsViewButton, p.m_pcSaveLibraryButton},
+        {p.m_pcPresetsViewButton, p.m_pcLoadLibraryButton},
+
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pcButton->m_strCaption.sGetString());
+        vClick(c.pcTab);
+        ASSERT_TRUE(c.pcButton->bIsVisible());
+        vClick(c.pcButton);
+        EXPECT_EQ(m_vecUndo.size(), 1u);
+    }
+    ASSERT_EQ(m_vecUndo.back().vecValues.size(), 1u);
+    EXPECT_TRUE(
+        bIsSameParamRef(m_vecUndo.back().vecValues[0].m_cParamRef, p.m_pcMuteButton[1]->cGetParamRef()));
+    // A button that changes the unit still records its step.
+    vClick(p.m_pcRoutingViewButton);
+    vClick(p.m_pcMuteButton[2]);
+    EXPECT_EQ(m_vecUndo.size(), 2u);
+}
+
 TEST_F(K37PanelViewsTest, AGainDragReachesTheDeviceThroughTheCoreWithOneUndoStep)
 {
     CK37ControlPanel& p = panel();
