@@ -211,7 +211,6 @@ void CK37ControlPanel::vBuildHeader()
                       m_pcMonitorViewButton, m_pcRoutingViewButton, m_pcLimitersViewButton});
     m_pcRoutingWizardButton = k.pcCaptioned(21, "Routing Wizard", 100, 15, 8, 1u);
     m_pcBandCurvesButton = k.pcCaptioned(32, "Show Global EQ", 100, 15, 8, 2u, 0, pcOnImage);
-    vAddViewSwitches({m_pcBandCurvesButton});
     vAddCommandButtons({m_pcIdentifyButton, m_pcRoutingWizardButton});
 
     // Graph and phase colours by brand.

@@ -285,8 +285,7 @@ void CHB6ControlPanel::vBuildSettingsSecond()
     m_pcBezelColourButton = pcButton(HB6_PARAM_BEZEL_COLOUR, "", 30, 20, 10, SET);
     m_pcDSTEnableCheck = pcCheck(HB6_PARAM_DST_ENABLE, "Enable Daylight Savings", 195, 15, 0x40001, SET);
     m_pcAdvancedIPButton = pcButton(HB6_PARAM_ADVANCED_IP, "Advanced", 50, 15, 10, SET);
-    vAddViewSwitches({m_pcAdvancedIPButton});
-    vAddCommandButtons({m_pcUpgradeFirmwareButton});
+    vAddCommandButtons({m_pcAdvancedIPButton, m_pcUpgradeFirmwareButton});
     m_pcDHCPCheck = pcCheck(HB6_PARAM_DHCP, "", 10, 10, 0x40001, SET);
     m_pcIPAddressText = pcText(HB6_PARAM_IP_ADDRESS, 100, 15, 0x440000, 0, 0, SET);
     m_pcSubnetPrefixText = pcText(HB6_PARAM_SUBNET_PREFIX, 50, 15, 0x440000, 0, 24, SET);

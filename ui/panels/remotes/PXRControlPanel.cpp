@@ -212,8 +212,7 @@ void CPXRControlPanel::vBuildControls()
     m_pcGFSourceChannelCombo = pcCombo(PXR_PARAM_GF_SOURCE_CHANNEL, 8);
     // 51-55: the network settings.
     m_pcAdvancedButton = pcCaptioned(PXR_PARAM_NETWORK_EDITOR, "Advanced", 50, 15, 8);
-    vAddViewSwitches({m_pcAdvancedButton});
-    vAddCommandButtons({m_pcUpgradeFirmwareButton});
+    vAddCommandButtons({m_pcAdvancedButton, m_pcUpgradeFirmwareButton});
     m_pcDHCPCheck = pcCheck(PXR_PARAM_DHCP, "", 10, 10, 0x40001);
     m_pcDHCPCheck->m_cTextStyle.m_iSize = CXPTextStyle::iSizeFromPoints(10.0f);
     m_pcIPAddressText = pcText(PXR_PARAM_IP_ADDRESS, 100, 15, 0x440000, 0, 0);

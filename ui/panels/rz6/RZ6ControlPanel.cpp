@@ -225,7 +225,6 @@ void CRZ6ControlPanel::vBuildHeader()
                                                  CPanelControlKit::cRefOnDevice(lDev, 0, 49), 0),
                      0, false);
     m_pcFIRConfigButton = pcButton(37, "FIR Config", 60, 20, 0, 8, V1);
-    vAddViewSwitches({m_pcShowGlobalEQButton, m_pcSmaartButton});
     vAddCommandButtons({m_pcRoutingWizardButton, m_pcFIRConfigButton});
     m_pcModuleLibraryButton = pcButton(39, "Module Library", 100, 15, 0x2, 8, ulViewMask({VIEW_MAIN}));
     // Joins view 0 after the channel strips.
@@ -481,9 +480,8 @@ void CRZ6ControlPanel::vBuildSystemAndPresets()
     m_pcResetSettingsButton = pcCaptioned(26, "Reset Current Settings to Default", 200, 30, 0, V4);
     m_pcOpenLibraryFileButton = pcIcon(29, RZ6_IMG_OPEN_FILE);
     m_pcSaveLibraryFileButton = pcIcon(28, RZ6_IMG_SAVE);
-    vAddViewSwitches({m_pcAdvancedButton});
-    vAddCommandButtons({m_pcUpgradeFirmwareButton, m_pcSavePresetFileButton, m_pcOpenPresetFileButton,
-                        m_pcOpenLibraryFileButton, m_pcSaveLibraryFileButton});
+    vAddCommandButtons({m_pcAdvancedButton, m_pcUpgradeFirmwareButton, m_pcSavePresetFileButton,
+                        m_pcOpenPresetFileButton, m_pcOpenLibraryFileButton, m_pcSaveLibraryFileButton});
 
     for (int32_t k = static_cast<int32_t>(NUM_IO_MODES) - 1; k >= 0; --k)
     {

@@ -169,7 +169,6 @@ void CRZ7ControlPanel::vBuildHeader()
     m_pcRoutingWizardButton =
         k.pcCaptioned(22, "Routing Wizard", 100, 15, 8, ulViewMask({VIEW_INPUTS, VIEW_OUTPUTS, VIEW_MIXER}));
     m_pcShowGlobalEQButton = k.pcCaptioned(33, "Show Global EQ", 100, 15, 8, V2, 0, pcOn);
-    vAddViewSwitches({m_pcShowGlobalEQButton, m_pcSmaartButton});
     vAddCommandButtons({m_pcRoutingWizardButton});
     m_pcSmaartControl =
         pcAddControl(new CSmaartInterfaceControl(this, CPanelControlKit::cSize(200, 250),

@@ -297,7 +297,6 @@ void CRZ7ControlPanel::vCreateSystemAndPresetControls()
     m_pcResetSettingsButton = pcCaptioned(26, "Reset Current Settings to Default", 200, 30, 0, V6);
     m_pcOpenLibraryButton = pcIcon(29, RZ7_IMG_OPEN_FILE);
     m_pcSaveLibraryButton = pcIcon(28, RZ7_IMG_SAVE);
-    vAddViewSwitches({m_pcAdvancedButton});
-    vAddCommandButtons({m_pcUpgradeFirmwareButton, m_pcSavePresetButton, m_pcOpenPresetButton,
-                        m_pcOpenLibraryButton, m_pcSaveLibraryButton});
+    vAddCommandButtons({m_pcAdvancedButton, m_pcUpgradeFirmwareButton, m_pcSavePresetButton,
+                        m_pcOpenPresetButton, m_pcOpenLibraryButton, m_pcSaveLibraryButton});
 }

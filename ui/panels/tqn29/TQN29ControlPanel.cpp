@@ -209,7 +209,6 @@ void CTQN29ControlPanel::vBuildHeader()
     m_pcLinkingButton = k.pcCaptioned(20, "Linking", 100, 15, 8, V01);
     m_pcShowGlobalEQButton = k.pcCaptioned(31, "Show Global EQ", 100, 15, 8, V2);
     m_pcSmaartButton = k.pcCaptioned(49, "SMAART", 100, 15, 8, V2);
-    vAddViewSwitches({m_pcShowGlobalEQButton, m_pcSmaartButton});
     vAddCommandButtons({m_pcLinkingButton});
     // Not in a view list yet: it joins view 2 after the EQ controls.
     m_pcSmaartControl =
@@ -489,8 +488,7 @@ void CTQN29ControlPanel::vBuildSystemPage()
         m_apcGPIOPresetCombo[i] = pcPreset;
     }
     m_pcAdvancedButton = k.pcCaptioned(41, "Advanced", 50, 15, 8, V5);
-    vAddViewSwitches({m_pcAdvancedButton});
-    vAddCommandButtons({m_pcUpgradeFirmwareButton});
+    vAddCommandButtons({m_pcAdvancedButton, m_pcUpgradeFirmwareButton});
     m_pcDHCPCheckBox = pcAddControl(new CCheckBoxControl(this, CXPString(""), k.cDeviceRef(0, 43),
                                                          CPanelControlKit::cSize(10, 10), 0x40001),
                                     V5);

@@ -198,8 +198,8 @@ TEST_F(K37PanelViewsTest, ButtonsThatOnlyOpenAWindowOrFlashTheLightRecordNoUndoS
     ASSERT_EQ(m_vecUndo.size(), 1u);
 
     // Each button, on the view that shows it (reached through its tab): the light, the routing
-    // wizard, the global EQ curves (shown and hidden again), the preset rename editor, the file
-    // windows leave the undo list as it was, the mute's step on top.
+    // wizard, the preset rename editor, the file windows leave the undo list as it was, the mute's
+    // step on top. (The "Show Global EQ" toggle keeps its step: undone, it hides the curves again.)
     const struct
     {
         CButtonControl* pcTab;
@@ -207,8 +207,6 @@ TEST_F(K37PanelViewsTest, ButtonsThatOnlyOpenAWindowOrFlashTheLightRecordNoUndoS
     } aCases[] = {
         {p.m_pcRoutingViewButton, p.m_pcIdentifyButton},
         {p.m_pcRoutingViewButton, p.m_pcRoutingWizardButton},
-        {p.m_pcEQViewButton, p.m_pcBandCurvesButton},
-        {p.m_pcEQViewButton, p.m_pcBandCurvesButton},
         {p.m_pcPresetsViewButton, p.m_pcRenamePresetButton},
         {p.m_pcPresetsViewButton, p.m_pcSavePresetFileButton},
         {p.m_pcPresetsViewButton, p.m_pcLoadPresetFileButton},
