@@ -48,6 +48,30 @@ inline ::testing::AssertionResult bInPrivateNetwork()
     return ::testing::AssertionFailure() << "not in a private namespace: " << why;
 }
 
+// ulCount units of the model at the first device addresses of the namespace, MACs from the base up,
+// answered by the family's handler.
+inline CEmulatorConfig cNamespaceUnits(int32_t lModel, uint32_t ulCount,
+                                       const std::array<uint8_t, 6>& aucMacBase, uint32_t ulSeed,
+                                       std::shared_ptr<CFamilyHandler> pcHandler)
+{
+    CEmulatorConfig c;
+    c.m_lModel = lModel;
+    c.m_ulCount = ulCount;
+    c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(ulCount);
+    c.m_aucMacBase = aucMacBase;
+    c.m_bAllowNamespace = true;
+    c.m_ulSeed = ulSeed;
+    c.m_pcFamilyHandler = std::move(pcHandler);
+    return c;
+}
+
+// Stops an emulator when the test body ends, whichever assertion ends it.
+struct SEmulatorStop
+{
+    CDeviceEmulator& e;
+    ~SEmulatorStop() { e.vStop(); }
+};
+
 class CAppNetRig
 {
 public:
@@ -90,15 +114,8 @@ public:
     bool bStartEmulator(uint32_t ulCount, const std::array<uint8_t, 6>& aucMacBase, uint32_t ulSeed,
                         std::string& strError, const std::function<void(CDeviceEmulator&)>& fnPrepare = {})
     {
-        CEmulatorConfig c;
-        c.m_lModel = 201;
-        c.m_ulCount = ulCount;
-        c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(ulCount);
-        c.m_aucMacBase = aucMacBase;
-        c.m_bAllowNamespace = true;
-        c.m_ulSeed = ulSeed;
-        c.m_pcFamilyHandler = std::make_shared<CK37FamilyHandler>();
-        m_pcEmulator = std::make_unique<CDeviceEmulator>(c);
+        m_pcEmulator = std::make_unique<CDeviceEmulator>(
+            cNamespaceUnits(201, ulCount, aucMacBase, ulSeed, std::make_shared<CK37FamilyHandler>()));
         if (fnPrepare)
             fnPrepare(*m_pcEmulator);
         return m_pcEmulator->bStart(strError);

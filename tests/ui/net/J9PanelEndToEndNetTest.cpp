@@ -59,15 +59,9 @@ TEST(J9PanelEndToEnd, ThePanelNamesTheUnitsPresetsAndItsMetersFollowTheReports)
             CAppNetRig rig(false);
             SJ9PanelFamilies cFamilies;
 
-            CEmulatorConfig c;
-            c.m_lModel = 223;
-            c.m_ulCount = 1;
-            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-            c.m_aucMacBase = kJ9PanelMacBase;
-            c.m_bAllowNamespace = true;
-            c.m_ulSeed = 91;
+            CEmulatorConfig c =
+                cNamespaceUnits(223, 1, kJ9PanelMacBase, 91, std::make_shared<CJ9FamilyHandler>());
             c.m_dStatusHz = 20;
-            c.m_pcFamilyHandler = std::make_shared<CJ9FamilyHandler>();
             CDeviceEmulator emu(c);
             emu.vModifyDevice(0,
                               [](CEmulatedDevice& d)
@@ -80,11 +74,7 @@ TEST(J9PanelEndToEnd, ThePanelNamesTheUnitsPresetsAndItsMetersFollowTheReports)
                               });
             std::string strError;
             ASSERT_TRUE(emu.bStart(strError)) << strError;
-            struct SStop
-            {
-                CDeviceEmulator& e;
-                ~SStop() { e.vStop(); }
-            } cStop{emu};
+            SEmulatorStop cStop{emu};
             ASSERT_TRUE(rig.bStartApplication()) << "no adapter with " << CNetNamespace::ENGINE_ADDRESS;
             rig.core().vSetOnline(true);
             ASSERT_TRUE(rig.core().m_bOnline);

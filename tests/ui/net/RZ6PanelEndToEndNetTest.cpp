@@ -69,14 +69,8 @@ TEST(RZ6PanelEndToEnd, ThePanelOpensOnTheUnitsGainAndAFaderDragReachesTheUnit)
             CAppNetRig rig(false);
             SRZ6PanelFamilies cFamilies;
 
-            CEmulatorConfig c;
-            c.m_lModel = 301;
-            c.m_ulCount = 1;
-            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-            c.m_aucMacBase = kRZ6PanelMacBase;
-            c.m_bAllowNamespace = true;
-            c.m_ulSeed = 63;
-            c.m_pcFamilyHandler = std::make_shared<CRZ6FamilyHandler>();
+            CEmulatorConfig c =
+                cNamespaceUnits(301, 1, kRZ6PanelMacBase, 63, std::make_shared<CRZ6FamilyHandler>());
             CDeviceEmulator emu(c);
             emu.vModifyDevice(0,
                               [](CEmulatedDevice& d)
@@ -87,11 +81,7 @@ TEST(RZ6PanelEndToEnd, ThePanelOpensOnTheUnitsGainAndAFaderDragReachesTheUnit)
                               });
             std::string strError;
             ASSERT_TRUE(emu.bStart(strError)) << strError;
-            struct SStop
-            {
-                CDeviceEmulator& e;
-                ~SStop() { e.vStop(); }
-            } cStop{emu};
+            SEmulatorStop cStop{emu};
             ASSERT_TRUE(rig.bStartApplication()) << "no adapter with " << CNetNamespace::ENGINE_ADDRESS;
             rig.core().vSetOnline(true);
             ASSERT_TRUE(rig.core().m_bOnline);

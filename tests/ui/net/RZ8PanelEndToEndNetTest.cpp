@@ -76,14 +76,8 @@ TEST(RZ8PanelEndToEnd, ThePanelOpensOnTheUnitsValuesAndFollowsTheUnitWhenItIsRea
             CAppNetRig rig(false);
             SRZ8PanelFamilies cFamilies;
 
-            CEmulatorConfig c;
-            c.m_lModel = RZ8_MODEL_GF73;
-            c.m_ulCount = 1;
-            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-            c.m_aucMacBase = kRZ8PanelMacBase;
-            c.m_bAllowNamespace = true;
-            c.m_ulSeed = 57;
-            c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
+            CEmulatorConfig c = cNamespaceUnits(RZ8_MODEL_GF73, 1, kRZ8PanelMacBase, 57,
+                                                std::make_shared<CRZ8FamilyHandler>());
             CDeviceEmulator emu(c);
             emu.vModifyDevice(0,
                               [](CEmulatedDevice& d)
@@ -97,11 +91,7 @@ TEST(RZ8PanelEndToEnd, ThePanelOpensOnTheUnitsValuesAndFollowsTheUnitWhenItIsRea
                               });
             std::string strError;
             ASSERT_TRUE(emu.bStart(strError)) << strError;
-            struct SStop
-            {
-                CDeviceEmulator& e;
-                ~SStop() { e.vStop(); }
-            } cStop{emu};
+            SEmulatorStop cStop{emu};
             ASSERT_TRUE(rig.bStartApplication()) << "no adapter with " << CNetNamespace::ENGINE_ADDRESS;
             rig.core().vSetOnline(true);
             ASSERT_TRUE(rig.core().m_bOnline);

@@ -77,22 +77,12 @@ TEST(RZ8SecurityWindowsEndToEnd, LockWindowLocksTheUnitAndTheLogInWindowKeepsThe
             CAppNetRig rig(false);
             SRZ8SecurityFamilies cFamilies;
 
-            CEmulatorConfig c;
-            c.m_lModel = RZ8_MODEL_GF73;
-            c.m_ulCount = 1;
-            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-            c.m_aucMacBase = kRZ8SecurityWindowsMac;
-            c.m_bAllowNamespace = true;
-            c.m_ulSeed = 71;
-            c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
+            CEmulatorConfig c = cNamespaceUnits(RZ8_MODEL_GF73, 1, kRZ8SecurityWindowsMac, 71,
+                                                std::make_shared<CRZ8FamilyHandler>());
             CDeviceEmulator emu(c);
             std::string strError;
             ASSERT_TRUE(emu.bStart(strError)) << strError;
-            struct SStop
-            {
-                CDeviceEmulator& e;
-                ~SStop() { e.vStop(); }
-            } cStop{emu};
+            SEmulatorStop cStop{emu};
             ASSERT_TRUE(rig.bStartApplication()) << "no adapter with " << CNetNamespace::ENGINE_ADDRESS;
             std::time_t tNow = std::time(nullptr);
             rig.core().m_cPINLockout.vSetClock([&tNow] { return tNow; });

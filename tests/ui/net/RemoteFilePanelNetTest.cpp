@@ -68,22 +68,13 @@ TEST(RemoteFilePanelEndToEnd, AFileEditedInThePanelIsStoredIntoTheUnit)
             CAppNetRig rig(true);
             SRemoteFileRZ8Families cFamilies;
 
-            CEmulatorConfig c;
-            c.m_lModel = RZ8_MODEL_OEM_A; // holds a remote file whatever its firmware
-            c.m_ulCount = 1;
-            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(1);
-            c.m_aucMacBase = kRemoteFilePanelMacBase;
-            c.m_bAllowNamespace = true;
-            c.m_ulSeed = 31;
-            c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
+            // The OEM model holds a remote file whatever its firmware.
+            CEmulatorConfig c = cNamespaceUnits(RZ8_MODEL_OEM_A, 1, kRemoteFilePanelMacBase, 31,
+                                                std::make_shared<CRZ8FamilyHandler>());
             CDeviceEmulator emu(c);
             std::string strError;
             ASSERT_TRUE(emu.bStart(strError)) << strError;
-            struct SStop
-            {
-                CDeviceEmulator& e;
-                ~SStop() { e.vStop(); }
-            } cStop{emu};
+            SEmulatorStop cStop{emu};
             ASSERT_TRUE(rig.bStartApplication()) << "no adapter with " << CNetNamespace::ENGINE_ADDRESS;
             rig.core().vSetOnline(true);
             ASSERT_TRUE(rig.core().m_bOnline);

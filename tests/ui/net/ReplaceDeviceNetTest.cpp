@@ -77,14 +77,8 @@ TEST(ReplaceDeviceEndToEnd, TheChosenUnitTakesTheReplacedUnitsSettingsAndName)
             CAppNetRig rig(false);
             SReplaceFamilies cFamilies;
 
-            CEmulatorConfig c;
-            c.m_lModel = RZ8_MODEL_GF73;
-            c.m_ulCount = 2;
-            c.m_vecAddresses = CNetNamespace::vecDeviceAddresses(2);
-            c.m_aucMacBase = kReplaceMacBase;
-            c.m_bAllowNamespace = true;
-            c.m_ulSeed = 73;
-            c.m_pcFamilyHandler = std::make_shared<CRZ8FamilyHandler>();
+            CEmulatorConfig c = cNamespaceUnits(RZ8_MODEL_GF73, 2, kReplaceMacBase, 73,
+                                                std::make_shared<CRZ8FamilyHandler>());
             CDeviceEmulator emu(c);
             emu.vModifyDevice(0,
                               [](CEmulatedDevice& d)
@@ -104,11 +98,7 @@ TEST(ReplaceDeviceEndToEnd, TheChosenUnitTakesTheReplacedUnitsSettingsAndName)
                               });
             std::string strError;
             ASSERT_TRUE(emu.bStart(strError)) << strError;
-            struct SStop
-            {
-                CDeviceEmulator& e;
-                ~SStop() { e.vStop(); }
-            } cStop{emu};
+            SEmulatorStop cStop{emu};
             ASSERT_TRUE(rig.bStartApplication()) << "no adapter with " << CNetNamespace::ENGINE_ADDRESS;
             rig.core().vSetOnline(true);
 
@@ -155,12 +145,23 @@ TEST(ReplaceDeviceEndToEnd, TheChosenUnitTakesTheReplacedUnitsSettingsAndName)
             EXPECT_EQ(vecRows, QStringList{QStringLiteral("Spare")});
 
             // The spare unit holds the replaced unit's settings and its name.
+            // The program names the unit anew at once, but an information reply the unit sent before
+            // it took the name may still bring the old one back until the next one comes: wait for both.
             const std::string strName = strReplacementName(CXPString("Stage Left")).sGetString();
+            const auto strProgramName = [&]
+            {
+                std::lock_guard<std::recursive_mutex> lock(rig.core().m_cMutex);
+                std::lock_guard<std::recursive_mutex> lockComms(apUnit[1]->m_cCommsMutex);
+                return apUnit[1]->m_strName.sGetString();
+            };
             EXPECT_TRUE(bPumpUntil(
-                [&] { return lUnitInputGain(emu, 1) == -1250 && strUnitName(emu, 1) == strName; }, 20s))
+                [&] {
+                    return lUnitInputGain(emu, 1) == -1250 && strUnitName(emu, 1) == strName &&
+                           strProgramName() == strName;
+                },
+                20s))
                 << "unit 2 holds gain " << lUnitInputGain(emu, 1) << " and name \"" << strUnitName(emu, 1)
-                << "\"";
-            EXPECT_EQ(apUnit[1]->m_strName.sGetString(), strName);
+                << "\"; the program names it \"" << strProgramName() << "\"";
             EXPECT_EQ(lUnitInputGain(emu, 0), -1250) << "the replaced unit keeps what it held";
         });
 }
