@@ -21,10 +21,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string>
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -473,14 +475,21 @@ TEST_F(CoreComms, AnAdapterThatComesBackWithANewAddressGetsNewSockets)
         const uint16_t usOldFirst = usPort(CORE_SOCKET_DEVICE, 0);
 
         vSetAdapters(r.vecAfter);
+        // The comms thread rewrites the slots' addresses under the core's lock.
+        const auto astrSlots = [&]
+        {
+            std::lock_guard<std::recursive_mutex> lock(core().m_cMutex);
+            return std::array<std::string, 2>{core().m_astrInterfaceIP[0], core().m_astrInterfaceIP[1]};
+        };
         ASSERT_TRUE(bWaitUntil(
             [&]
             {
-                return core().m_astrInterfaceIP[0] == r.apchAfter[0] &&
-                       core().m_astrInterfaceIP[1] == r.apchAfter[1] && usPort(CORE_SOCKET_DEVICE, 0) != 0 &&
+                const std::array<std::string, 2> astr = astrSlots();
+                return astr[0] == r.apchAfter[0] && astr[1] == r.apchAfter[1] &&
+                       usPort(CORE_SOCKET_DEVICE, 0) != 0 &&
                        (r.apchAfter[1][0] == 0 || usPort(CORE_SOCKET_DEVICE, 1) != 0);
             }))
-            << core().m_astrInterfaceIP[0] << " " << core().m_astrInterfaceIP[1];
+            << astrSlots()[0] << " " << astrSlots()[1];
         const bool bFirstKept = std::string(r.apchAfter[0]) == r.vecBefore[0].m_strIp;
         if (bFirstKept)
         {
