@@ -739,8 +739,10 @@ TEST_F(CoreComms, StoredAdaptersFromAnotherNetworkStillFindTheUnitOnWhatIsThere)
         alerts.erase(alerts.begin(), alerts.begin() + std::ptrdiff_t(nAlertsBefore));
         EXPECT_EQ(alerts.size(), c.bWarned ? 1u : 0u);
         if (c.bWarned && !alerts.empty())
+        {
             EXPECT_EQ(alerts[0], "One or more of the selected network interfaces could not be found. Network "
                                  "settings can be changed under Application Preferences.");
+        }
         EXPECT_TRUE(bWaitUntil(
             [&]
             {
