@@ -99,7 +99,9 @@ function(vantor_precompile_headers)
       math(EXPR n "${n} + 1")
       set(donor vantor_pch_${n})
       set(source ${CMAKE_BINARY_DIR}/${donor}.cpp)
-      file(WRITE ${source} "// Builds the precompiled header its group of targets reuses.\n")
+      # Written only when its text changes: a new time stamp on every configure rebuilt the donor's
+      # object in each phase of scripts/test.sh.
+      file(CONFIGURE OUTPUT ${source} CONTENT "// Builds the precompiled header its group of targets reuses.\n")
       add_library(${donor} OBJECT ${source})
       set_property(TARGET ${donor} PROPERTY COMPILE_OPTIONS ${options})
       set(headers ${VANTOR_PCH_STD_HEADERS})
