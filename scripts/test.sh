@@ -20,7 +20,8 @@
 #   net     the network tests in build/test, in private network namespaces (needs root)
 #   tsan    the engine without Qt, the emulator, their network tests and the unit test files whose
 #           tests start or cross threads (tests/CMakeLists.txt), with ThreadSanitizer (build/tsan);
-#           this is also the proof that the engine builds without Qt
+#           this is also the proof that the engine builds without Qt. After other phases, its build
+#           runs from the start of the run beside them at the lowest priority (nice 19)
 #   fuzz    the libFuzzer targets (built in build/test with the sanitizer tests), each run briefly
 #           on its corpus
 #
@@ -108,12 +109,47 @@ phase_gui() {
 }
 phase_net() { run_label net; }
 # Clang as well: it compiles the ThreadSanitizer build in about two thirds of GCC's CPU time (README).
-phase_tsan() {
+build_tsan() {
   cmake -S . -B build/tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVANTOR_TSAN=ON -DVANTOR_BUILD_BENCH=OFF "$PCH" >/dev/null &&
-    cmake --build build/tsan -j "$JOBS" &&
-    # Without address randomisation: ThreadSanitizer's fixed memory layout fails on kernels that
-    # randomise mappings more widely than it expects.
-    setarch "$(uname -m)" -R "${CTEST[@]}" --test-dir build/tsan -L '^unit$' --timeout 900 &&
+    cmake --build build/tsan -j "$JOBS"
+}
+# When the tsan phase follows others, its build runs from the start of the run beside them, at the
+# lowest priority: it takes only the processor time they leave (the configure steps, the links at the
+# ends of the target chains, the tests that wait on timers and on the network), and the tsan phase
+# waits for it and prints its output. The phases before it keep their speed and their timing.
+TSAN_BG_PID=
+TSAN_BG_LOG=build/tsan-background.log
+start_tsan_background() {
+  mkdir -p build
+  (
+    start=$SECONDS
+    renice -n 19 -p "$BASHPID" >/dev/null
+    build_tsan
+    status=$?
+    echo "tsan build (beside the phases before it): $((SECONDS - start)) s of wall time, status $status"
+    exit $status
+  ) >"$TSAN_BG_LOG" 2>&1 &
+  TSAN_BG_PID=$!
+}
+# The background build and everything under it, should the run end before the tsan phase.
+stop_tree() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do stop_tree "$child"; done
+  kill "$1" 2>/dev/null
+}
+phase_tsan() {
+  if [ -n "$TSAN_BG_PID" ]; then
+    wait "$TSAN_BG_PID"
+    local built=$?
+    TSAN_BG_PID=
+    cat "$TSAN_BG_LOG"
+    [ "$built" -eq 0 ] || return 1
+  else
+    build_tsan || return 1
+  fi
+  # Without address randomisation: ThreadSanitizer's fixed memory layout fails on kernels that
+  # randomise mappings more widely than it expects.
+  setarch "$(uname -m)" -R "${CTEST[@]}" --test-dir build/tsan -L '^unit$' --timeout 900 &&
     setarch "$(uname -m)" -R "${CTEST[@]}" -j "$((TSAN_NET_JOBS + $(alone_entries build/tsan)))" \
       --test-dir build/tsan -L '^net$' --timeout 900
 }
@@ -125,7 +161,8 @@ phase_fuzz() {
 # CPU seconds (user + system) of every finished child so far: unlike the wall time it does not
 # depend on what else the machine is doing. Read in this shell: a subshell's children start at zero.
 TIMES_FILE=$(mktemp)
-trap 'rm -f "$TIMES_FILE"' EXIT
+trap 'rm -f "$TIMES_FILE"; [ -z "$TSAN_BG_PID" ] || stop_tree "$TSAN_BG_PID"' EXIT
+trap 'exit 130' INT TERM
 cpu_now() {
   times >"$TIMES_FILE"
   CPU_NOW=$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, a, /[ms]/); n += a[1] * 60 + a[2] } }
@@ -138,6 +175,7 @@ status=0
 total_start=$SECONDS
 cpu_now
 total_cpu=$CPU_NOW
+[ "${PHASES[0]}" = tsan ] || case " ${PHASES[*]} " in *" tsan "*) start_tsan_background ;; esac
 for p in "${PHASES[@]}"; do
   echo "== $p"
   start=$SECONDS
