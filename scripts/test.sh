@@ -75,9 +75,13 @@ alone_entries() { ctest --test-dir "$1" -N -L '^net$' | grep -cE '/alone[0-9]+$'
 
 # One clang configuration serves the sanitizer tests and the fuzz targets: the program is compiled
 # once for both, and clang compiles the tests' files in about half GCC's time (README, Build time).
+# Once a run: each configure is a single-threaded stretch of about 10 s (ninja still re-runs it when a
+# CMake file or a globbed folder changes).
+TEST_CONFIGURED=
 configure_test() {
+  [ -z "$TEST_CONFIGURED" ] || return 0
   cmake -S . -B build/test -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVANTOR_SANITIZE=ON \
-    -DVANTOR_BUILD_FUZZ=ON -DVANTOR_BUILD_BENCH=ON "$PCH" >/dev/null
+    -DVANTOR_BUILD_FUZZ=ON -DVANTOR_BUILD_BENCH=ON "$PCH" >/dev/null && TEST_CONFIGURED=1
 }
 
 phase_format() {
