@@ -284,12 +284,12 @@ void CHB6ControlPanel::vBuildSettingsSecond()
         pcCheck(HB6_PARAM_BEZEL_FOLLOWS_PANE, "Bezel Colour Follows Pane", 195, 15, 0x40001, SET);
     m_pcBezelColourButton = pcButton(HB6_PARAM_BEZEL_COLOUR, "", 30, 20, 10, SET);
     m_pcDSTEnableCheck = pcCheck(HB6_PARAM_DST_ENABLE, "Enable Daylight Savings", 195, 15, 0x40001, SET);
-    m_pcAdvancedIPButton = pcButton(HB6_PARAM_ADVANCED_IP, "Advanced", 50, 15, 10, SET);
+    m_pcAdvancedIPButton = pcButton(HB6_PARAM_ADVANCED_IP, "Advanced", 50, 15, 8, SET);
     vAddCommandButtons({m_pcAdvancedIPButton, m_pcUpgradeFirmwareButton});
     m_pcDHCPCheck = pcCheck(HB6_PARAM_DHCP, "", 10, 10, 0x40001, SET);
     m_pcIPAddressText = pcText(HB6_PARAM_IP_ADDRESS, 100, 15, 0x440000, 0, 0, SET);
     m_pcSubnetPrefixText = pcText(HB6_PARAM_SUBNET_PREFIX, 50, 15, 0x440000, 0, 24, SET);
-    m_pcApplyIPButton = pcButton(HB6_PARAM_APPLY_IP_SETTINGS, "Apply", 80, 15, 10, SET, 2);
+    m_pcApplyIPButton = pcButton(HB6_PARAM_APPLY_IP_SETTINGS, "Apply", 80, 15, 8, SET, 2);
     m_pcDSTRegionCombo = pcCombo(HB6_PARAM_DST_REGION, 150, 15, SET);
     for (const SHB6Region& s : s_asHB6Regions)
         m_pcDSTRegionCombo->vAddItem(CXPString(s.pszText), s.lValue);

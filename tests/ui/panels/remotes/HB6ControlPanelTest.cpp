@@ -18,6 +18,7 @@
 #include "model/Rack.h"
 #include "model/RemoteFileUser.h"
 #include "graphics/XPImage.h"
+#include "support/PanelCaptionFit.h"
 #include "support/PanelControlOverlaps.h"
 #include "support/QtServicesPanelFixture.h"
 #include "support/TestFamilyDevice.h"
@@ -323,6 +324,10 @@ TEST_F(HB6PanelTest, NetworkFieldsFollowTheEditorAndDHCP)
     m_pcDevice->m_cEditSettings.m_ucStaticIP = 1;
     panel().vUpdateControls();
     EXPECT_TRUE(panel().m_pcSubnetPrefixText->bIsVisible());
+    // The two 50-unit network buttons caption at the panel's text size, 8, as the button remote's
+    // twins do: at 10 "Advanced" filled its frame from edge to edge.
+    for (CButtonControl* pc : {panel().m_pcAdvancedIPButton, panel().m_pcApplyIPButton})
+        EXPECT_EQ(pc->m_iFontSize, 8) << pc->m_strCaption.m_strString;
 }
 
 // ---------------------------------------------------------------- editing
@@ -806,6 +811,8 @@ TEST_F(HB6PanelTest, EveryViewFitsThePanelAtTwoSizes)
                 const std::vector<CBaseControl*>* pvec = panel().pvecGetViewControls(nView);
                 ASSERT_NE(pvec, nullptr);
                 EXPECT_EQ(panelcheck::strOverlapsAndStrays(*pvec, cSize.x, cSize.y), "")
+                    << "view " << nView << " row " << r << " at " << cSize.x << "x" << cSize.y;
+                EXPECT_EQ(panelcheck::strCrampedCaptions(*pvec), "")
                     << "view " << nView << " row " << r << " at " << cSize.x << "x" << cSize.y;
                 if (r == 0 || nView == CHB6ControlPanel::VIEW_PANES)
                 {

@@ -6,6 +6,7 @@
 #include "PXRPanelTestSupport.h"
 
 #include "support/FamilyPanelFixture.h"
+#include "support/PanelCaptionFit.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -162,6 +163,7 @@ TEST_F(PXRPanelTest, EveryControlLiesInsideThePanelAtEachSize)
                 << pc->cGetParamRef().ulMthd << " at " << w << " x " << h << ": {" << r.left << ", " << r.top
                 << ", " << r.right << ", " << r.bottom << "}";
         }
+        EXPECT_EQ(panelcheck::strCrampedCaptions(panel().m_vecControls), "") << w << " x " << h;
     }
 }
 
