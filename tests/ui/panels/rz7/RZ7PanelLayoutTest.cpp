@@ -4,6 +4,7 @@
 // tab row with the tabs a lock or a model leaves out, and a model without channels.
 
 #include "RZ7PanelTestSupport.h"
+#include "support/PanelCaptionFit.h"
 
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -285,4 +286,15 @@ TEST_F(RZ7PanelTest, AModelWithoutChannelsHasAPanelThatNeverDividesByItsCounts)
             }
         }
     }
+}
+
+// Every view, on an 8-input and a lettered 4-input unit: each visible button holds its caption.
+TEST_F(RZ7PanelTest, EveryViewsButtonsHoldTheirCaptions)
+{
+    EXPECT_EQ(panelcheck::strEveryViewCaptions(panel()), "");
+}
+
+TEST_F(RZ7LetteredPanelTest, EveryViewsButtonsHoldTheirCaptions)
+{
+    EXPECT_EQ(panelcheck::strEveryViewCaptions(panel()), "");
 }

@@ -5,6 +5,7 @@
 // without outputs, and every view of every model keeping its visible controls inside the panel.
 
 #include "TQN29PanelTestSupport.h"
+#include "support/PanelCaptionFit.h"
 #include "support/PanelControlOverlaps.h"
 
 #include "ui/panels/tqn29/TQN29PresetControl.h"
@@ -259,4 +260,10 @@ TEST_F(TQN29WENLayoutTest, TheWENLogoHidesTheModuleLibrary)
     EXPECT_TRUE(bRectIs(p.m_pcLogo->m_cRect, 6, 6, 106, 46));
     EXPECT_FALSE(p.m_pcModuleLibraryButton->bIsVisible());
     EXPECT_EQ(p.m_pcEQTab->m_cColour.ulGetARGB(), 0xFF6B816Bu);
+}
+
+// Every view: each visible button holds its caption inside its frame.
+TEST_F(TQN29PanelTest, EveryViewsButtonsHoldTheirCaptions)
+{
+    EXPECT_EQ(panelcheck::strEveryViewCaptions(panel()), "");
 }
