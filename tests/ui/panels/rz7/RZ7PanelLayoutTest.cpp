@@ -276,7 +276,9 @@ TEST_F(RZ7PanelTest, AModelWithoutChannelsHasAPanelThatNeverDividesByItsCounts)
                 // No strip to open a channel's menu from.
                 if (nView == P::VIEW_INPUTS || nView == P::VIEW_OUTPUTS || nView == P::VIEW_MIXER ||
                     nView == P::VIEW_MONITOR)
+                {
                     EXPECT_EQ(nMenus, nBefore) << "view " << nView;
+                }
                 pcPanel->vOnMouse(MOUSE_LEFT_DOWN, CXPPoint{100, 600}, 0, vecDirty, 0);
                 pcPanel->vOnMouse(MOUSE_LEFT_UP, CXPPoint{100, 600}, 0, vecDirty, 0);
                 QImage cImage(r.right, r.bottom, QImage::Format_ARGB32_Premultiplied);
