@@ -10,6 +10,15 @@
 
 class CEmuByteReader;
 
+// What became of a parameter frame given to a settings image: taken, not one the image keeps a value
+// of (meters, channel functions: the generic device keeps and acknowledges it), or refused.
+enum class EEmuApply
+{
+    eApplied,
+    eNotOurs,
+    eRefused,
+};
+
 struct SEmuGain
 {
     int32_t lGain = 0; // dB x100

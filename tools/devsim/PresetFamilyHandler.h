@@ -11,22 +11,26 @@
 // record, the presets in use and the information block are spoiled here too; the family spoils its
 // own layouts (eSpoilOwnLayout).
 //
-// The family gives its state (TState: m_cCurrent, m_acPresets, m_cPresets, pcGetImage(0-presets),
-// m_ulParameterFrames, m_ulRefused, m_strLastRefusal, bRecallPreset(preset), vecBuildStatus(); and
-// m_cRemoteFile, a CEmulatedRemoteFile, where the unit keeps a wall-remote file), its
-// settings image (TImage: CHANNELS, BLOCKS, RECORD_SIZE and the record's REC_ fields, EApply and
-// eApplyParameterFrame, ulGetBlockSize, the record word accessors and vSetName), the fields of its
-// information block (SInfoFields), and answers the hooks below. Its tables and rules stay in its own
-// folder.
+// The family gives its state (TState: m_cPresets, pcGetImage(0 current, 1- presets), m_ulParameterFrames,
+// m_ulRefused, m_strLastRefusal, bRecallPreset(preset), vecBuildStatus(); m_cRemoteFile, a
+// CEmulatedRemoteFile, where the unit keeps a wall-remote file; m_ulReadBacksSent where it counts the
+// channel reports; pucGetRecord(settings) where the memory records stand beside the images rather
+// than in them, m_vecRecord), its settings image (TImage: eApplyParameterFrame, ulGetBlockSize;
+// CHANNELS and the record's REC_ fields where the defaults of SPresetRules come from the image), the
+// fields of its information block (SInfoFields), the record's fields and the rules where its units
+// differ from the others (SPresetRules), and answers the hooks below. Its tables stay in its own folder.
 
+#include "EmuObjectForms.h"
 #include "EmulatedDevice.h"
 #include "EmulatorFrame.h"
 #include "StatefulFamilyHandler.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 template <class TState, class TImage> class CPresetFamilyHandler : public CStatefulFamilyHandler<TState>
@@ -52,7 +56,7 @@ public:
     static constexpr int32_t METHOD_LOCK = 131;
     static constexpr int32_t METHOD_RESTRICTIONS = 133;
     static constexpr int32_t METHOD_RECALL_OPTIONS = 134;
-    static constexpr int32_t CHANNELS = TImage::CHANNELS;
+    static constexpr size_t CHANNEL_NAME_SIZE = 12;
 
     // Offsets in the information block (after the model word and the spare word of the 104 reply).
     struct SInfoFields
@@ -60,12 +64,75 @@ public:
         size_t ulFirmware = 0;     // the firmware version word
         size_t ulLockWord = 0;     // the lock word (131)
         size_t ulRestrictions = 0; // the restriction flags (133)
-        size_t ulActivePreset = 0; // bits 0-6 preset 1-100 (0 none), bit 7 modified
+        size_t ulActivePreset = 0; // the active preset (SPresetRules), bit 7 modified
     };
 
+    // How the presets in use (118), the start of a settings send (124), a memory record (119) and a
+    // channel report are asked: with the one word 0; with one word of any value; or with whatever the
+    // unit reads (nothing, or the record's index).
+    enum class EAsk
+    {
+        eWordZero,
+        eOneWord,
+        eAnything,
+    };
+    // How a name sent to the unit is kept: the bytes as they came (a preset's own name with its last
+    // byte zero), or as text: up to its first zero, at most the field less one, the rest zero.
+    enum class ENames
+    {
+        eAsSent,
+        eAsText,
+    };
+
+    // The memory record's fields and what the units of one family do their own way.
+    struct SPresetRules
+    {
+        static constexpr size_t NO_FIELD = SIZE_MAX;
+
+        size_t ulRecordSize = 0;
+        size_t ulNameSize = 0;     // the name at the record's start
+        size_t ulChannelNames = 0; // the channel names, CHANNEL_NAME_SIZE bytes each
+        size_t ulChannelNameCount = 0;
+        size_t ulLinks = 0; // a link byte a channel
+        size_t ulLinkCount = 0;
+        size_t ulRoutingMode = NO_FIELD; // NO_FIELD: neither the record nor the store carries one
+        size_t ulRecallFlags = 0;        // the recall flags word
+        size_t ulMemVersion = 0;         // the record's version byte
+        // The active preset byte shows preset n (from 0) as n + ucFirstPreset, and none as ucNoPreset.
+        uint8_t ucFirstPreset = 1;
+        uint8_t ucNoPreset = 0;
+        EAsk eAsk = EAsk::eWordZero;
+        ENames eStoredNames = ENames::eAsSent;  // the names a store carries
+        ENames eNewName = ENames::eAsSent;      // the name of a rename
+        bool bAcknowledgesUnusedRecall = false; // else a recall of an unused preset is refused
+        bool bDeleteRenames = true;             // a deleted preset is "Preset n" again, without recall flags
+        bool bUnusedKeepsRecallFlags = false;   // a store into an unused slot keeps the slot's flags
+        bool bLockAnsweredWithWord = false;     // 131 is answered with the word now held, not an ack
+        bool bFirmwareRefusalOnce = true;       // a refused firmware block is refused once only
+        // Shared methods the unit does not hold: the generic device keeps and acknowledges them.
+        std::vector<int32_t> vecNotHeld;
+    };
+
+    // The record's fields where the image holds the record (TImage::REC_ and CHANNELS).
+    static SPresetRules cImageRules()
+    {
+        SPresetRules r;
+        r.ulRecordSize = TImage::RECORD_SIZE;
+        r.ulNameSize = TImage::REC_NAME_SIZE;
+        r.ulChannelNames = TImage::REC_CHANNEL_NAMES;
+        r.ulChannelNameCount = size_t(TImage::CHANNELS);
+        r.ulLinks = TImage::REC_LINKS;
+        r.ulLinkCount = TImage::REC_LINKS_SIZE;
+        r.ulRoutingMode = TImage::REC_ROUTING_MODE;
+        r.ulRecallFlags = TImage::REC_RECALL_FLAGS;
+        r.ulMemVersion = TImage::REC_MEM_VERSION;
+        return r;
+    }
+
     // lRefuseFirmwareBlock: every unit refuses that block of its first firmware transfer (-1 none).
-    CPresetFamilyHandler(const SInfoFields& sInfo, int32_t lRefuseFirmwareBlock)
-        : m_sInfo(sInfo), m_lRefuseFirmwareBlock(lRefuseFirmwareBlock)
+    CPresetFamilyHandler(const SInfoFields& sInfo, int32_t lRefuseFirmwareBlock,
+                         SPresetRules sRules = cImageRules())
+        : m_sInfo(sInfo), m_sRules(std::move(sRules)), m_lRefuseFirmwareBlock(lRefuseFirmwareBlock)
     {
     }
 
@@ -73,7 +140,7 @@ public:
     {
         CFamilyHandler::vInitDevice(d);
         d.m_cFirmwareRefusal.m_lBlock = m_lRefuseFirmwareBlock;
-        d.m_cFirmwareRefusal.m_bOnce = true;
+        d.m_cFirmwareRefusal.m_bOnce = m_sRules.bFirmwareRefusalOnce;
         d.m_aFamilyState = cMakeState(d);
     }
 
@@ -95,21 +162,55 @@ public:
                " refused";
     }
 
+    // The current settings stored as preset lPreset (from 0), as a store (114) asks it: pSent holds
+    // what follows its preset and length words (name, channel names, links[, routing mode]). A used
+    // slot keeps its recall flags. False, nothing changed, for a slot the unit does not have.
+    static bool bStoreCurrent(TState& s, const SPresetRules& R, int32_t lPreset, const uint8_t* pSent)
+    {
+        if (!s.m_cPresets.bIsSlot(lPreset))
+            return false;
+        const size_t NAME = R.ulNameSize;
+        const uint32_t ulFlags = s.m_cPresets.bIsUsed(lPreset) || R.bUnusedKeepsRecallFlags
+                                     ? ulRecordWord(pucRecord(s, lPreset + 1), R.ulRecallFlags)
+                                     : 0;
+        *s.pcGetImage(lPreset + 1) = *s.pcGetImage(0);
+        uint8_t* pDst = pucRecord(s, lPreset + 1);
+        std::memmove(pDst, pucRecord(s, 0), R.ulRecordSize);
+        vPutRecordWord(pDst, R.ulRecallFlags, ulFlags);
+        vTakeName(pDst, pSent, NAME, R.eStoredNames);
+        pDst[NAME - 1] = 0;
+        for (size_t c = 0; c < R.ulChannelNameCount; ++c)
+            vTakeName(pDst + R.ulChannelNames + CHANNEL_NAME_SIZE * c, pSent + NAME + CHANNEL_NAME_SIZE * c,
+                      CHANNEL_NAME_SIZE, R.eStoredNames);
+        const size_t ulLinks = NAME + CHANNEL_NAME_SIZE * R.ulChannelNameCount;
+        std::copy_n(pSent + ulLinks, R.ulLinkCount, pDst + R.ulLinks);
+        if (R.ulRoutingMode != SPresetRules::NO_FIELD)
+            pDst[R.ulRoutingMode] = pSent[ulLinks + R.ulLinkCount];
+        s.m_cPresets.vSetUsed(lPreset, true);
+        return true;
+    }
+
 protected:
     // A reset unit's state for this device.
     virtual TState cMakeState(const CEmulatedDevice& d) const = 0;
-    // The report of channel 0 to CHANNELS - 1.
+    // The report of a channel the unit has.
     virtual std::vector<uint8_t> vecBuildChannelReport(const TState& s, int32_t lChannel) const = 0;
     // A device frame (channel -1) of the family's own; false for a method it does not hold.
     virtual bool bAnswerOwnFrame(CEmulatedDevice& d, TState& s, const CEmulatorFrame& f,
                                  std::vector<CEmulatorFrame>& replies) = 0;
+    // A frame on a channel of the family's own, asked before the parameter frames; false for none.
+    virtual bool bAnswerOwnChannelFrame(CEmulatedDevice&, TState&, const CEmulatorFrame&,
+                                        std::vector<CEmulatorFrame>&)
+    {
+        return false;
+    }
     // Whether a parameter frame the current settings took leaves the active preset modified.
     virtual bool bMarksPresetModified(const CEmulatorFrame&) const { return true; }
-    // Takes a settings block of exactly its size into settings lSettings (0 current, 1-100 a preset);
+    // Takes a settings block of exactly its size into settings lSettings (0 current, 1- a preset);
     // false, nothing changed, when the unit refuses it.
     virtual bool bTakeBlock(TState& s, TImage& img, int32_t lSettings, int32_t lBlock, const uint8_t* p,
                             size_t ulSize) = 0;
-    // After the current settings were stored into preset lPreset (0-99).
+    // After the current settings were stored into preset lPreset (from 0).
     virtual void vStored(TState&, int32_t) {}
     // Spoils a reply of the family's own layouts; by default the family has none.
     virtual ELayoutSpoil eSpoilOwnLayout(EKind eKind, CEmulatorFrame&) const
@@ -119,7 +220,13 @@ protected:
                                                                               : ELayoutSpoil::eNotMine;
     }
 
-    int32_t lGetChannelCount(const CEmulatedDevice&) const override { return CHANNELS; }
+    int32_t lGetChannelCount(const CEmulatedDevice& d) const override
+    {
+        if constexpr (requires { TImage::CHANNELS; })
+            return TImage::CHANNELS;
+        else
+            return CFamilyHandler::lGetChannelCount(d);
+    }
 
     static int32_t lWordAt(const std::vector<uint8_t>& p, size_t ulOffset)
     {
@@ -143,21 +250,85 @@ protected:
             d.vSetInfoByte(ulOffset + i, uint8_t(ulValue >> (8 * i)));
     }
 
+    // The memory record of settings lSettings (0 current, 1- presets); null for none.
+    static uint8_t* pucRecord(TState& s, int32_t lSettings)
+    {
+        if constexpr (requires { s.pucGetRecord(lSettings); })
+            return s.pucGetRecord(lSettings);
+        else
+        {
+            TImage* img = s.pcGetImage(lSettings);
+            return img ? img->m_vecRecord.data() : nullptr;
+        }
+    }
+
     const SInfoFields m_sInfo;
+    const SPresetRules m_sRules;
 
 private:
+    // The active preset byte for preset lPreset (from 0), and whether a byte names one.
+    uint8_t ucActiveByte(int32_t lPreset) const { return uint8_t(lPreset + m_sRules.ucFirstPreset); }
+    bool bNamesPreset(uint8_t ucActive) const
+    {
+        return m_sRules.ucNoPreset == 0 ? (ucActive & 0x7F) != 0 : ucActive != m_sRules.ucNoPreset;
+    }
+    bool bHolds(int32_t lMethod) const
+    {
+        return std::find(m_sRules.vecNotHeld.begin(), m_sRules.vecNotHeld.end(), lMethod) ==
+               m_sRules.vecNotHeld.end();
+    }
+    // The request of 118 and 124 as the family's unit checks it.
+    bool bAskedAsHeld(CEmulatedDevice& d, TState& s, const CEmulatorFrame& f) const
+    {
+        switch (m_sRules.eAsk)
+        {
+        case EAsk::eWordZero:
+            return bAsked(d, s, f);
+        case EAsk::eOneWord:
+            if (f.m_vecPayload.size() == 4)
+                return true;
+            Base::vRefuse(d, s, f, "a request of one word expected");
+            return false;
+        case EAsk::eAnything:
+            break;
+        }
+        return true;
+    }
+    static uint32_t ulRecordWord(const uint8_t* pRecord, size_t ulOffset)
+    {
+        uint32_t ul = 0;
+        for (size_t i = 0; i < 4; ++i)
+            ul |= uint32_t(pRecord[ulOffset + i]) << (8 * i);
+        return ul;
+    }
+    static void vPutRecordWord(uint8_t* pRecord, size_t ulOffset, uint32_t ulValue)
+    {
+        for (size_t i = 0; i < 4; ++i)
+            pRecord[ulOffset + i] = uint8_t(ulValue >> (8 * i));
+    }
+    // A name field of ulSize bytes taken from what the program sent.
+    static void vTakeName(uint8_t* pField, const uint8_t* pSent, size_t ulSize, ENames eNames)
+    {
+        if (eNames == ENames::eAsSent)
+        {
+            std::copy_n(pSent, ulSize, pField);
+            return;
+        }
+        std::fill_n(pField, ulSize, uint8_t{0});
+        std::copy_n(pSent, std::min(strnlen(reinterpret_cast<const char*>(pSent), ulSize), ulSize - 1),
+                    pField);
+    }
+
     void vAnswerFrame(CEmulatedDevice& d, TState& s, const CEmulatorFrame& f,
                       std::vector<CEmulatorFrame>& replies) override
     {
-        if (f.m_lChannel >= CHANNELS)
+        if (f.m_lChannel >= this->lGetChannelCount(d))
         {
             Base::vRefuse(d, s, f, "no channel " + std::to_string(f.m_lChannel));
             return;
         }
         if (f.m_lChannel == -1)
         {
-            if (f.m_lMethod == METHOD_REBOOT)
-                return; // it expects no reply
             // A unit that keeps a wall-remote file (its state holds one).
             if constexpr (requires { s.m_cRemoteFile; })
             {
@@ -169,38 +340,46 @@ private:
                     return;
                 }
             }
-            if (bAnswerOwnFrame(d, s, f, replies) || bAnswerSettingsFrame(d, s, f, replies) ||
-                bAnswerPresetFrame(d, s, f, replies))
+            if (bAnswerOwnFrame(d, s, f, replies))
+                return;
+            if (f.m_lMethod == METHOD_REBOOT)
+                return; // it expects no reply
+            if (bHolds(f.m_lMethod) &&
+                (bAnswerSettingsFrame(d, s, f, replies) || bAnswerPresetFrame(d, s, f, replies)))
                 return;
             CFamilyHandler::vHandleFrame(d, f, replies);
             return;
         }
         if (f.m_lChannel >= 0 && f.m_lObject == -1 && f.m_lMethod == EMU_DEVICE_INFO)
         {
-            // The report of a channel, asked with the one word 0.
-            if (f.m_vecPayload.size() != 4)
+            // The report of a channel.
+            if (m_sRules.eAsk == EAsk::eWordZero && f.m_vecPayload.size() != 4)
             {
                 Base::vRefuse(d, s, f, "a channel report request of 4 bytes expected");
                 return;
             }
+            if constexpr (requires { s.m_ulReadBacksSent; })
+                ++s.m_ulReadBacksSent;
             replies.emplace_back(f.m_lChannel, -1, EMU_DEVICE_INFO, vecBuildChannelReport(s, f.m_lChannel));
             return;
         }
+        if (f.m_lChannel >= 0 && bAnswerOwnChannelFrame(d, s, f, replies))
+            return;
         std::string strWhy;
-        switch (s.m_cCurrent.eApplyParameterFrame(f, strWhy))
+        switch (s.pcGetImage(0)->eApplyParameterFrame(f, strWhy))
         {
-        case TImage::EApply::eRefused:
+        case EEmuApply::eRefused:
             Base::vRefuse(d, s, f, strWhy);
             return;
-        case TImage::EApply::eApplied:
+        case EEmuApply::eApplied:
         {
             ++s.m_ulParameterFrames;
             const uint8_t ucActive = d.ucGetInfoByte(m_sInfo.ulActivePreset);
-            if (bMarksPresetModified(f) && (ucActive & 0x7F) != 0)
+            if (bMarksPresetModified(f) && bNamesPreset(ucActive))
                 d.vSetInfoByte(m_sInfo.ulActivePreset, uint8_t(ucActive | 0x80));
             break;
         }
-        case TImage::EApply::eNotOurs:
+        case EEmuApply::eNotOurs:
             break;
         }
         CFamilyHandler::vHandleFrame(d, f, replies);
@@ -214,53 +393,50 @@ private:
         const size_t n = p.size();
         const int32_t w0 = lWordAt(p, 0);
         const int32_t w1 = lWordAt(p, 4);
-        const std::string strRecord = std::to_string(TImage::RECORD_SIZE);
+        const size_t ulRecord = m_sRules.ulRecordSize;
+        const std::string strRecord = std::to_string(ulRecord);
         switch (f.m_lMethod)
         {
-        case METHOD_MEMORY_RECORD: // {settings 0-100}: {settings, record size, the record}
+        case METHOD_MEMORY_RECORD: // {settings}: {settings, record size, the record}
         {
-            const TImage* img = n == 4 ? s.pcGetImage(w0) : nullptr;
-            if (!img)
+            const bool bAsk = m_sRules.eAsk == EAsk::eAnything ? n >= 4 : n == 4;
+            const uint8_t* pRecord = bAsk ? pucRecord(s, w0) : nullptr;
+            if (!pRecord)
             {
-                Base::vRefuse(d, s, f, "a record request {settings 0-100} expected");
+                Base::vRefuse(d, s, f, "a record request {settings} expected");
                 return true;
             }
             std::vector<uint8_t> v;
             vAppendInt32(v, w0);
-            vAppendInt32(v, int32_t(TImage::RECORD_SIZE));
-            v.insert(v.end(), img->m_vecRecord.begin(), img->m_vecRecord.end());
+            vAppendInt32(v, int32_t(ulRecord));
+            v.insert(v.end(), pRecord, pRecord + ulRecord);
             replies.emplace_back(-1, f.m_lObject, f.m_lMethod, std::move(v));
             return true;
         }
-        case METHOD_SEND_MEMORY_RECORD: // {settings 0-100, record size, the record}; a preset is in use
+        case METHOD_SEND_MEMORY_RECORD: // {settings, record size, the record}; a preset is in use
         {
-            TImage* img = n == 8 + TImage::RECORD_SIZE && w1 == int32_t(TImage::RECORD_SIZE)
-                              ? s.pcGetImage(w0)
-                              : nullptr;
-            if (!img)
+            uint8_t* pRecord = n == 8 + ulRecord && w1 == int32_t(ulRecord) ? pucRecord(s, w0) : nullptr;
+            if (!pRecord)
             {
                 Base::vRefuse(d, s, f,
-                              "a record {settings 0-100, " + strRecord + ", " + strRecord +
-                                  " bytes} expected");
+                              "a record {settings, " + strRecord + ", " + strRecord + " bytes} expected");
                 return true;
             }
-            std::copy(p.begin() + 8, p.end(), img->m_vecRecord.begin());
+            std::copy(p.begin() + 8, p.end(), pRecord);
             if (w0 > 0)
                 s.m_cPresets.vSetUsed(w0 - 1, true);
             replies.push_back(CEmulatorFrame::cMakeAck(f));
             return true;
         }
-        case METHOD_SEND_BLOCK: // {settings 0-100, block, n, n bytes}: n is the block's size
+        case METHOD_SEND_BLOCK: // {settings, block, n, n bytes}: n is the block's size
         {
             const int32_t lLength = lWordAt(p, 8);
             TImage* img = s.pcGetImage(w0);
-            const size_t ulBlock = TImage::ulGetBlockSize(w1);
-            if (n < 12 || !img || ulBlock == 0 || lLength != int32_t(ulBlock) || n != 12 + ulBlock ||
+            const size_t ulBlock = img ? img->ulGetBlockSize(w1) : 0;
+            if (n < 12 || ulBlock == 0 || lLength != int32_t(ulBlock) || n != 12 + ulBlock ||
                 !bTakeBlock(s, *img, w0, w1, p.data() + 12, ulBlock))
             {
-                Base::vRefuse(d, s, f,
-                              "a block {settings 0-100, block 0-" + std::to_string(TImage::BLOCKS - 1) +
-                                  ", its size, the block} expected");
+                Base::vRefuse(d, s, f, "a block {settings, block, its size, the block} expected");
                 return true;
             }
             replies.push_back(CEmulatorFrame::cMakeAck(f));
@@ -275,13 +451,16 @@ private:
     bool bAnswerPresetFrame(CEmulatedDevice& d, TState& s, const CEmulatorFrame& f,
                             std::vector<CEmulatorFrame>& replies)
     {
-        constexpr size_t NAME = TImage::REC_NAME_SIZE;
-        constexpr size_t CHANNEL_NAMES = 12 * size_t(CHANNELS);
-        constexpr size_t STORE_SIZE = 8 + NAME + CHANNEL_NAMES + TImage::REC_LINKS_SIZE + 1;
+        const SPresetRules& R = m_sRules;
+        const size_t NAME = R.ulNameSize;
+        const size_t CHANNEL_NAMES = CHANNEL_NAME_SIZE * R.ulChannelNameCount;
+        const size_t ROUTING = R.ulRoutingMode == SPresetRules::NO_FIELD ? 0 : 1;
+        const size_t STORE_SIZE = 8 + NAME + CHANNEL_NAMES + R.ulLinkCount + ROUTING;
         const std::vector<uint8_t>& p = f.m_vecPayload;
         const size_t n = p.size();
         const int32_t w0 = lWordAt(p, 0);
         const int32_t w1 = lWordAt(p, 4);
+        const std::string strWho = "device " + std::to_string(d.m_ulIndex + 1);
         auto ack = [&] { replies.push_back(CEmulatorFrame::cMakeAck(f)); };
         auto refused = [&](const std::string& strWhy)
         {
@@ -293,7 +472,7 @@ private:
             if (n == ulSize && s.m_cPresets.bIsSlot(w0))
                 return true;
             Base::vRefuse(d, s, f,
-                          std::string(pszWhat) + " {preset 0-99, ...} of " + std::to_string(ulSize) +
+                          std::string(pszWhat) + " {preset, ...} of " + std::to_string(ulSize) +
                               " bytes expected");
             return false;
         };
@@ -308,80 +487,89 @@ private:
             return true;
         case METHOD_STORE_PRESET:
         {
-            // {preset, length, slot name, channel names, links, routing mode}: the current settings
-            // become the preset with these names; a used slot keeps its recall flags, a new one has none.
+            // {preset, length, slot name, channel names, links[, routing mode]}: the current settings
+            // become the preset with these names; a used slot keeps its recall flags.
             if (!bPreset(STORE_SIZE, "a preset store"))
                 return true;
             if (w1 != int32_t(STORE_SIZE - 8))
                 return refused("a store's length word of " + std::to_string(STORE_SIZE - 8) + " expected");
-            TImage& dst = s.m_acPresets[size_t(w0)];
-            const uint32_t ulFlags = s.m_cPresets.bIsUsed(w0) ? dst.ulGetRecallFlags() : 0;
-            dst = s.m_cCurrent;
-            dst.vSetRecordWord(TImage::REC_RECALL_FLAGS, ulFlags);
-            auto at = [&](size_t ulOffset) { return dst.m_vecRecord.begin() + std::ptrdiff_t(ulOffset); };
-            std::copy_n(p.begin() + 8, NAME, at(0));
-            dst.m_vecRecord[NAME - 1] = 0;
-            std::copy_n(p.begin() + std::ptrdiff_t(8 + NAME), CHANNEL_NAMES, at(TImage::REC_CHANNEL_NAMES));
-            std::copy_n(p.begin() + std::ptrdiff_t(8 + NAME + CHANNEL_NAMES), TImage::REC_LINKS_SIZE,
-                        at(TImage::REC_LINKS));
-            dst.m_vecRecord[TImage::REC_ROUTING_MODE] = p[STORE_SIZE - 1];
-            s.m_cPresets.vSetUsed(w0, true);
+            bStoreCurrent(s, R, w0, p.data() + 8);
             vStored(s, w0);
-            d.vSetInfoByte(m_sInfo.ulActivePreset, uint8_t(w0 + 1));
+            d.vSetInfoByte(m_sInfo.ulActivePreset, ucActiveByte(w0));
+            d.vLog(strWho + ": stored preset " + std::to_string(w0 + 1));
             ack();
             return true;
         }
         case METHOD_RECALL_PRESET:
-            if (n != 4 || !s.bRecallPreset(w0))
-                return refused("no preset in use " + std::to_string(w0));
-            d.vSetInfoByte(m_sInfo.ulActivePreset, uint8_t(w0 + 1));
-            d.vLog("device " + std::to_string(d.m_ulIndex + 1) + ": preset " + std::to_string(w0 + 1) +
-                   " recalled");
+            if (n != 4 || !s.m_cPresets.bIsSlot(w0))
+                return refused("a recall {preset} expected");
+            if (!s.bRecallPreset(w0))
+            {
+                if (!R.bAcknowledgesUnusedRecall)
+                    return refused("no preset in use " + std::to_string(w0));
+                d.vLog(strWho + ": preset " + std::to_string(w0 + 1) + " is empty; nothing recalled");
+                ack();
+                return true;
+            }
+            d.vSetInfoByte(m_sInfo.ulActivePreset, ucActiveByte(w0));
+            d.vLog(strWho + ": preset " + std::to_string(w0 + 1) + " recalled");
             ack();
             return true;
         case METHOD_DELETE_PRESET:
             if (!bPreset(4, "a preset delete"))
                 return true;
             s.m_cPresets.vSetUsed(w0, false);
-            s.m_acPresets[size_t(w0)].vSetName("Preset " + std::to_string(w0 + 1));
-            s.m_acPresets[size_t(w0)].vSetRecordWord(TImage::REC_RECALL_FLAGS, 0);
-            if (ucActive == w0 + 1)
-                d.vSetInfoByte(m_sInfo.ulActivePreset, 0);
+            if (R.bDeleteRenames)
+            {
+                const std::string strName = "Preset " + std::to_string(w0 + 1);
+                uint8_t* pRecord = pucRecord(s, w0 + 1);
+                vTakeName(pRecord, reinterpret_cast<const uint8_t*>(strName.c_str()), NAME, ENames::eAsText);
+                vPutRecordWord(pRecord, R.ulRecallFlags, 0);
+            }
+            if (ucActive == ucActiveByte(w0))
+                d.vSetInfoByte(m_sInfo.ulActivePreset, R.ucNoPreset);
+            d.vLog(strWho + ": deleted preset " + std::to_string(w0 + 1));
             ack();
             return true;
-        case METHOD_RENAME_PRESET: // {preset, 64, 64 bytes}
+        case METHOD_RENAME_PRESET: // {preset, name size, name}
+        {
             if (!bPreset(8 + NAME, "a preset name"))
                 return true;
             if (w1 != int32_t(NAME))
                 return refused("a name's length word of " + std::to_string(NAME) + " expected");
-            std::copy_n(p.begin() + 8, NAME, s.m_acPresets[size_t(w0)].m_vecRecord.begin());
-            s.m_acPresets[size_t(w0)].m_vecRecord[NAME - 1] = 0;
+            uint8_t* pRecord = pucRecord(s, w0 + 1);
+            vTakeName(pRecord, p.data() + 8, NAME, R.eNewName);
+            pRecord[NAME - 1] = 0;
             ack();
             return true;
+        }
         case METHOD_RECALL_OPTIONS: // {preset, recall flags}
             if (!bPreset(8, "recall options"))
                 return true;
-            s.m_acPresets[size_t(w0)].vSetRecordWord(TImage::REC_RECALL_FLAGS, uint32_t(w1));
+            vPutRecordWord(pucRecord(s, w0 + 1), R.ulRecallFlags, uint32_t(w1));
             ack();
             return true;
         case METHOD_PRESETS_IN_USE:
-            if (bAsked(d, s, f))
+            if (bAskedAsHeld(d, s, f))
                 replies.emplace_back(-1, f.m_lObject, f.m_lMethod, s.m_cPresets.vecBuildUsedReply());
             return true;
-        case METHOD_CHANNEL_NAMES: // {names + 1, 12 bytes a channel, routing mode}
-            if (n != 4 + CHANNEL_NAMES + 1 || w0 != int32_t(CHANNEL_NAMES + 1))
-                return refused("channel names {" + std::to_string(CHANNEL_NAMES + 1) + ", " +
-                               std::to_string(CHANNEL_NAMES) + " bytes, routing mode} expected");
-            std::copy_n(p.begin() + 4, CHANNEL_NAMES,
-                        s.m_cCurrent.m_vecRecord.begin() + std::ptrdiff_t(TImage::REC_CHANNEL_NAMES));
-            s.m_cCurrent.m_vecRecord[TImage::REC_ROUTING_MODE] = p[4 + CHANNEL_NAMES];
+        case METHOD_CHANNEL_NAMES: // {names[ + 1], 12 bytes a channel[, routing mode]}
+        {
+            if (n != 4 + CHANNEL_NAMES + ROUTING || w0 != int32_t(CHANNEL_NAMES + ROUTING))
+                return refused("channel names {" + std::to_string(CHANNEL_NAMES + ROUTING) + ", " +
+                               std::to_string(CHANNEL_NAMES) + " bytes" +
+                               (ROUTING ? ", routing mode}" : "}") + " expected");
+            uint8_t* pRecord = pucRecord(s, 0);
+            std::copy_n(p.begin() + 4, CHANNEL_NAMES, pRecord + R.ulChannelNames);
+            if (ROUTING)
+                pRecord[R.ulRoutingMode] = p[4 + CHANNEL_NAMES];
             ack();
             return true;
+        }
         case METHOD_LINKS: // one byte a channel
-            if (n != size_t(CHANNELS))
-                return refused(std::to_string(CHANNELS) + " link bytes expected");
-            std::copy_n(p.begin(), CHANNELS,
-                        s.m_cCurrent.m_vecRecord.begin() + std::ptrdiff_t(TImage::REC_LINKS));
+            if (n != R.ulLinkCount)
+                return refused(std::to_string(R.ulLinkCount) + " link bytes expected");
+            std::copy_n(p.begin(), R.ulLinkCount, pucRecord(s, 0) + R.ulLinks);
             ack();
             return true;
         case METHOD_LOCK:
@@ -390,10 +578,13 @@ private:
                 return refused("one word expected");
             vSetInfoWord(d, f.m_lMethod == METHOD_LOCK ? m_sInfo.ulLockWord : m_sInfo.ulRestrictions,
                          uint32_t(w0));
-            ack();
+            if (f.m_lMethod == METHOD_LOCK && R.bLockAnsweredWithWord)
+                replies.push_back(CEmulatorFrame::cMakeReply(f, w0));
+            else
+                ack();
             return true;
         case METHOD_SEND_START:
-            if (bAsked(d, s, f))
+            if (bAskedAsHeld(d, s, f))
                 ack();
             return true;
         default:
@@ -401,24 +592,28 @@ private:
         }
     }
 
-    CReplyFaults::ELayoutSpoil eSpoilReplyLayout(EKind eKind, CEmulatorFrame& f) const final
+protected:
+    // The shared layouts (the memory record, the presets in use, the information block), then the
+    // family's own (eSpoilOwnLayout). A family whose replies follow other rules answers it itself.
+    CReplyFaults::ELayoutSpoil eSpoilReplyLayout(EKind eKind, CEmulatorFrame& f) const override
     {
         std::vector<uint8_t>& p = f.m_vecPayload;
         const bool bDevice = f.m_lChannel == -1;
         const int32_t m = f.m_lMethod;
+        const size_t ulRecord = m_sRules.ulRecordSize;
         switch (eKind)
         {
         case EKind::eWrongSize:
             if (bDevice && m == METHOD_MEMORY_RECORD && p.size() >= 8)
-                vPutUInt32At(p, 4, uint32_t(2 * TImage::RECORD_SIZE));
+                vPutUInt32At(p, 4, uint32_t(2 * ulRecord));
             else if (bDevice && m == METHOD_PRESETS_IN_USE && p.size() >= 4)
                 vPutUInt32At(p, 0, 200); // more flags than the payload holds, and than the unit has
             else
                 return eSpoilOwnLayout(eKind, f);
             return ELayoutSpoil::eChanged;
         case EKind::eWrongVersion:
-            if (bDevice && m == METHOD_MEMORY_RECORD && p.size() >= 8 + TImage::RECORD_SIZE)
-                p[8 + TImage::REC_MEM_VERSION] = 0xFF;
+            if (bDevice && m == METHOD_MEMORY_RECORD && p.size() >= 8 + ulRecord)
+                p[8 + m_sRules.ulMemVersion] = 0xFF;
             else if (bDevice && m == EMU_DEVICE_INFO && p.size() >= 8 + m_sInfo.ulFirmware + 4)
                 vPutUInt32At(p, 8 + m_sInfo.ulFirmware, 0xFFFFFFFFu);
             else
@@ -439,5 +634,6 @@ private:
         }
     }
 
+private:
     int32_t m_lRefuseFirmwareBlock = -1;
 };

@@ -122,24 +122,6 @@ bool CJ9DeviceState::bRecallPreset(int32_t lPresetIndex)
     return true;
 }
 
-void CJ9DeviceState::vStorePreset(int32_t lPresetIndex, const uint8_t* pchNamesAndLinks)
-{
-    if (!m_cPresets.bIsSlot(lPresetIndex) || pchNamesAndLinks == nullptr)
-        return;
-    Record& r = m_aRecords[lPresetIndex + 1];
-    const uint32_t flags = ulGetWord(r, RECORD_RECALL_FLAGS);
-    r = m_aRecords[0];
-    // The name and channel names lie together in the record; the link bytes follow its sample rate.
-    std::copy(pchNamesAndLinks, pchNamesAndLinks + RECORD_NAME_SIZE + RECORD_CHANNEL_NAMES_SIZE,
-              r.begin() + RECORD_NAME);
-    std::copy(pchNamesAndLinks + RECORD_NAME_SIZE + RECORD_CHANNEL_NAMES_SIZE,
-              pchNamesAndLinks + RECORD_NAME_SIZE + RECORD_CHANNEL_NAMES_SIZE + 8, r.begin() + RECORD_LINKS);
-    r[RECORD_NAME + RECORD_NAME_SIZE - 1] = 0;
-    vSetWord(r, RECORD_RECALL_FLAGS, flags);
-    m_acImages[lPresetIndex + 1] = m_acImages[0];
-    m_cPresets.vSetUsed(lPresetIndex, true);
-}
-
 std::vector<uint8_t> CJ9DeviceState::vecBuildStatus() const
 {
     const CJ9EmulatedImage& cur = m_acImages[0];

@@ -45,6 +45,14 @@ public:
     const CJ9EmulatedImage* pcImage(int32_t lSettingsIndex) const;
     Record* pcRecord(int32_t lSettingsIndex);
     const Record* pcRecord(int32_t lSettingsIndex) const;
+    // The same by the names the preset base asks (CPresetFamilyHandler): the records stand beside
+    // the images.
+    CJ9EmulatedImage* pcGetImage(int32_t lSettingsIndex) { return pcImage(lSettingsIndex); }
+    uint8_t* pucGetRecord(int32_t lSettingsIndex)
+    {
+        Record* r = pcRecord(lSettingsIndex);
+        return r ? r->data() : nullptr;
+    }
 
     static std::string strGetName(const Record& r);
     static void vSetName(Record& r, const std::string& strName); // 43 characters at most
@@ -55,9 +63,6 @@ public:
     // Recall of preset n (0-based) into the current settings by its recall flags; false (nothing
     // changed) for an unused slot.
     bool bRecallPreset(int32_t lPresetIndex);
-    // The current settings stored as preset n with the name, channel names and link bytes the
-    // program sent (148 bytes); the slot's recall flags are kept.
-    void vStorePreset(int32_t lPresetIndex, const uint8_t* pchNamesAndLinks);
 
     // The status report (method 111): per input level, compressor and two dynamic-EQ words, per
     // output index two dynamic-EQ words, four limiter words, four output levels.

@@ -237,6 +237,13 @@ bool CJ9EmulatedImage::bApplyParameterFrame(const CEmulatorFrame& f, std::string
     return CEmuParameterFrame::bApply(*this, f, strWhy);
 }
 
+CJ9EmulatedImage::EApply CJ9EmulatedImage::eApplyParameterFrame(const CEmulatorFrame& f, std::string& strWhy)
+{
+    if (f.m_lChannel >= 0 && f.m_lObject >= 7)
+        return EApply::eNotOurs;
+    return bApplyParameterFrame(f, strWhy) ? EApply::eApplied : EApply::eRefused;
+}
+
 SEmuGain* CJ9EmulatedImage::pcGetGain(int32_t lChannel)
 {
     return (lChannel >= 0 && lChannel < lGetChannels()) ? &m_acGain[lChannel] : nullptr;

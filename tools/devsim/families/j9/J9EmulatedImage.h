@@ -39,6 +39,8 @@ public:
     // Section 0 holds the inputs the model has, section 1 always four outputs with the model's
     // matrix inputs; 0 for another section.
     size_t ulGetSectionSize(int32_t lSection) const;
+    // The same by the name the preset base asks (CPresetFamilyHandler).
+    size_t ulGetBlockSize(int32_t lSection) const { return ulGetSectionSize(lSection); }
     std::vector<uint8_t> vecPackSection(int32_t lSection) const;
     // Only a block of exactly the section's size is taken; false (and nothing changed) otherwise.
     bool bUnpackSection(int32_t lSection, const uint8_t* p, size_t ulSize);
@@ -50,6 +52,9 @@ public:
     // A parameter frame of the program on a channel the model has (CEmuParameterFrame). False with
     // the reason, and nothing changed, otherwise.
     bool bApplyParameterFrame(const CEmulatorFrame& f, std::string& strWhy);
+    // The same for the preset base: objects 7 and up of a channel (meters) are not the image's.
+    using EApply = EEmuApply;
+    EApply eApplyParameterFrame(const CEmulatorFrame& f, std::string& strWhy);
 
     bool bIsInput(int32_t lChannel) const { return lChannel >= 0 && lChannel < m_lInputs; }
     bool bIsOutput(int32_t lChannel) const { return lChannel >= m_lInputs && lChannel < lGetChannels(); }

@@ -1,6 +1,7 @@
 #include "families/k37/K37DeviceState.h"
 
 #include "EmulatorFrame.h"
+#include "families/k37/K37FamilyHandler.h"
 #include "families/k37/K37ModelInfo.h"
 
 void CK37DeviceState::vInit(int32_t lModel, uint32_t ulSerial, uint32_t ulMeterLevel)
@@ -79,33 +80,15 @@ bool CK37DeviceState::bRecallPreset(int32_t lPresetIndex)
 
 bool CK37DeviceState::bStorePreset(int32_t lPresetIndex, const CK37MemoryRecord& cFromProgram)
 {
-    if (!m_cPresets.bIsSlot(lPresetIndex))
-        return false;
-    CK37MemoryRecord& rec = m_acPresetRecords[lPresetIndex];
-    const uint32_t flags = rec.ulGetRecallFlags();
-    m_acPresets[lPresetIndex] = m_cCurrent;
-    rec = m_cCurrentRecord;
-    rec.vSetRecallFlags(flags);
-    rec.vSetName(cFromProgram.strGetName());
-    for (uint32_t c = 0; c < CK37ModelInfo::CHANNELS; ++c)
-    {
-        rec.vSetChannelName(c, cFromProgram.strGetChannelName(c));
-        rec.vSetLinks(c, cFromProgram.ucGetLinks(c));
-    }
-    rec.vSetRoutingMode(cFromProgram.ucGetRoutingMode());
-    m_cPresets.vSetUsed(lPresetIndex, true);
-    return true;
-}
-
-bool CK37DeviceState::bDeletePreset(int32_t lPresetIndex)
-{
-    if (!m_cPresets.bIsSlot(lPresetIndex))
-        return false;
-    m_cPresets.vSetUsed(lPresetIndex, false);
-    CK37MemoryRecord& rec = m_acPresetRecords[lPresetIndex];
-    rec.vSetName("Preset " + std::to_string(lPresetIndex + 1));
-    rec.vSetRecallFlags(0);
-    return true;
+    // What a store (114) carries after its preset and length words, as the record lays it out.
+    using R = CK37MemoryRecord;
+    const auto& b = cFromProgram.m_aucBytes;
+    std::vector<uint8_t> v(b.begin() + R::NAME_OFFSET, b.begin() + R::NAME_OFFSET + R::NAME_SIZE);
+    v.insert(v.end(), b.begin() + R::CHANNEL_NAMES_OFFSET,
+             b.begin() + R::CHANNEL_NAMES_OFFSET + R::CHANNEL_NAME_SIZE * CK37ModelInfo::CHANNELS);
+    v.insert(v.end(), b.begin() + R::LINKS_OFFSET, b.begin() + R::LINKS_OFFSET + CK37ModelInfo::CHANNELS);
+    v.push_back(cFromProgram.ucGetRoutingMode());
+    return CK37FamilyHandler::bStoreCurrent(*this, CK37FamilyHandler::cRules(), lPresetIndex, v.data());
 }
 
 std::vector<uint8_t> CK37DeviceState::vecBuildStatus() const

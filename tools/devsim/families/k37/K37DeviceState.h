@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CK37DeviceState
 {
@@ -33,16 +34,24 @@ public:
     const CK37EmulatedImage* pcImage(int32_t lSettingsIndex) const;
     CK37MemoryRecord* pcRecord(int32_t lSettingsIndex);
     const CK37MemoryRecord* pcRecord(int32_t lSettingsIndex) const;
+    // The same by the names the preset base asks (CPresetFamilyHandler): the records stand beside
+    // the images.
+    CK37EmulatedImage* pcGetImage(int32_t lSettingsIndex) { return pcImage(lSettingsIndex); }
+    uint8_t* pucGetRecord(int32_t lSettingsIndex)
+    {
+        CK37MemoryRecord* r = pcRecord(lSettingsIndex);
+        return r ? r->m_aucBytes.data() : nullptr;
+    }
     bool bIsPresetUsed(int32_t lPresetIndex) const; // 0-based
 
     // Recall of preset n (0-based) into the current settings, as the unit does it: inputs, matrix and
     // outputs by the preset's recall options, the memory record, and the outputs muted when option 0
     // is on. False (nothing changed) for an unused or impossible slot.
     bool bRecallPreset(int32_t lPresetIndex);
-    // Stores the current settings as preset n: the image, the current record with the given name, the
-    // channel names, links and routing mode given, and the preset's own recall flags kept.
+    // Stores the current settings as preset n, as a store from the program does: the image, the
+    // current record with the name, channel names, links and routing mode of cFromProgram, and the
+    // preset's own recall flags kept.
     bool bStorePreset(int32_t lPresetIndex, const CK37MemoryRecord& cFromProgram);
-    bool bDeletePreset(int32_t lPresetIndex);
 
     // The status report (method 111): 57 words, 228 bytes.
     std::vector<uint8_t> vecBuildStatus() const;

@@ -45,6 +45,8 @@ public:
     // Data bytes of a section (0: inputs; 1, 2: outputs 1-4 and 5-8 with their matrix; 3: output
     // gains, limiters and delays); 0 for another number.
     static size_t ulGetSectionSize(int32_t lSection);
+    // The same by the name the preset base asks (CPresetFamilyHandler).
+    static size_t ulGetBlockSize(int32_t lSection) { return ulGetSectionSize(lSection); }
     std::vector<uint8_t> vecPackSection(int32_t lSection) const;
     // Only a block of exactly the section's size is taken; false (and nothing changed) otherwise.
     bool bUnpackSection(int32_t lSection, const uint8_t* p, size_t ulSize);
@@ -57,6 +59,11 @@ public:
     // A parameter frame of the program (channel 0-11): its payload must be the object's message layout
     // exactly. False with the reason, and nothing changed, otherwise.
     bool bApplyParameterFrame(const CEmulatorFrame& f, std::string& strWhy);
+    using EApply = EEmuApply;
+    EApply eApplyParameterFrame(const CEmulatorFrame& f, std::string& strWhy)
+    {
+        return bApplyParameterFrame(f, strWhy) ? EApply::eApplied : EApply::eRefused;
+    }
 
     // A value in the program's terms: object and method numbers of the program's processing objects
     // (0 gain, 1 matrix with the input in ulExData2, 2 delay, 3 filter band in ulExData1, 4 limiter,

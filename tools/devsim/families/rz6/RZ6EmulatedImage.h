@@ -12,6 +12,8 @@
 // high-pass; outputs 0-15 parametric, 16 the high-pass, 17 the low-pass. Thresholds are kept as the
 // unit keeps them, relative to its reference level.
 
+#include "EmuObjectForms.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -97,12 +99,7 @@ public:
 
     // A parameter frame of the program on channel 0-11: its payload must be the object's message
     // layout exactly. eNotOurs for an object the unit keeps no value of (meters, requests of all values).
-    enum class EApply
-    {
-        eApplied,
-        eNotOurs,
-        eRefused,
-    };
+    using EApply = EEmuApply;
     EApply eApplyParameterFrame(const CEmulatorFrame& f, std::string& strWhy);
 
     // The parts a preset recall copies (recall flags bits 1, 2 and 3 keep them).

@@ -59,12 +59,7 @@ public:
 
     // A parameter frame of the program on channel 0-15. eNotOurs for what the unit keeps no value of
     // (meters, channel functions).
-    enum class EApply
-    {
-        eApplied,
-        eNotOurs,
-        eRefused,
-    };
+    using EApply = EEmuApply;
     EApply eApplyParameterFrame(const CEmulatorFrame& f, std::string& strWhy);
 
     // The parts a preset recall copies, and the mute a recall may leave on the outputs.

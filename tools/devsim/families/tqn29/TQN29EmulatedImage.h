@@ -65,12 +65,7 @@ public:
     Bytes vecBuildReport(int32_t lOutput) const;
 
     // A parameter frame of the program on output (or, for object 14, network input) 0-15.
-    enum class EApply
-    {
-        eApplied,
-        eNotOurs,
-        eRefused,
-    };
+    using EApply = EEmuApply;
     EApply eApplyParameterFrame(const CEmulatorFrame& f, std::string& strWhy);
 
     std::string strGetName() const;
