@@ -3,8 +3,10 @@
 // inputs-1 are the inputs, with their parametric bands and then the high-pass; the next ones the
 // outputs, with their parametric bands, the high-pass and the low-pass; two dynamic-EQ bands each.
 // TImage holds m_acInputPEQ, m_acInputHighPass, m_acInputDynEQ, m_acOutputPEQ, m_acOutputHighPass,
-// m_acOutputLowPass and m_acOutputDynEQ by input or output index (a const image gives const objects).
+// m_acOutputLowPass and m_acOutputDynEQ by input or output index (a const image gives const objects);
+// the gains and delays by channel (m_acGain, m_acDelay) and the compressors by input (m_acCompressor).
 
+#include <cstddef>
 #include <cstdint>
 #include <tuple>
 #include <type_traits>
@@ -46,5 +48,27 @@ public:
         if (lChannel < lInputs)
             return &img.m_acInputDynEQ[lChannel][lBand];
         return &img.m_acOutputDynEQ[lChannel - lInputs][lBand];
+    }
+
+    // What a preset recall copies of inputs 0 .. lInputs-1: gain, delay, compressor, parametric
+    // bands, high-pass and dynamic EQ.
+    template <class TImage> static void vCopyInputs(TImage& dst, const TImage& src, int32_t lInputs)
+    {
+        for (int32_t i = 0; i < lInputs; ++i)
+        {
+            dst.m_acGain[i] = src.m_acGain[i];
+            dst.m_acDelay[i] = src.m_acDelay[i];
+            dst.m_acCompressor[i] = src.m_acCompressor[i];
+            dst.m_acInputPEQ[i] = src.m_acInputPEQ[i];
+            dst.m_acInputHighPass[i] = src.m_acInputHighPass[i];
+            dst.m_acInputDynEQ[i] = src.m_acInputDynEQ[i];
+        }
+    }
+
+    // The outputs muted, as a recall that asks for it leaves them.
+    template <class TImage> static void vMuteOutputs(TImage& img, int32_t lInputs, int32_t lOutputs)
+    {
+        for (int32_t o = 0; o < lOutputs; ++o)
+            img.m_acGain[size_t(lInputs + o)].ucFlags |= 1;
     }
 };

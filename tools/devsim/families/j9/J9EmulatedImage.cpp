@@ -293,15 +293,7 @@ SEmuDynEQ* CJ9EmulatedImage::pcGetDynEQ(int32_t lChannel, int32_t lBand)
 
 void CJ9EmulatedImage::vCopyInputsFrom(const CJ9EmulatedImage& src)
 {
-    for (int32_t i = 0; i < m_lInputs; ++i)
-    {
-        m_acGain[i] = src.m_acGain[i];
-        m_acDelay[i] = src.m_acDelay[i];
-        m_acCompressor[i] = src.m_acCompressor[i];
-        m_acInputPEQ[i] = src.m_acInputPEQ[i];
-        m_acInputHighPass[i] = src.m_acInputHighPass[i];
-        m_acInputDynEQ[i] = src.m_acInputDynEQ[i];
-    }
+    CEmuChannelObjects::vCopyInputs(*this, src, m_lInputs);
 }
 
 void CJ9EmulatedImage::vCopyMatrixFrom(const CJ9EmulatedImage& src)
@@ -326,6 +318,5 @@ void CJ9EmulatedImage::vCopyOutputsFrom(const CJ9EmulatedImage& src)
 
 void CJ9EmulatedImage::vMuteOutputs()
 {
-    for (int32_t o = 0; o < m_lOutputs; ++o)
-        m_acGain[static_cast<size_t>(m_lInputs + o)].ucFlags |= 1;
+    CEmuChannelObjects::vMuteOutputs(*this, m_lInputs, m_lOutputs);
 }

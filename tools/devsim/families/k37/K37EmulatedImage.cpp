@@ -622,15 +622,7 @@ int32_t CK37EmulatedImage::lGetCompressorThreshold(int32_t lChannel) const
 
 void CK37EmulatedImage::vCopyInputsFrom(const CK37EmulatedImage& src)
 {
-    for (int32_t i = 0; i < INPUTS; ++i)
-    {
-        m_acGain[i] = src.m_acGain[i];
-        m_acDelay[i] = src.m_acDelay[i];
-        m_acCompressor[i] = src.m_acCompressor[i];
-        m_acInputPEQ[i] = src.m_acInputPEQ[i];
-        m_acInputHighPass[i] = src.m_acInputHighPass[i];
-        m_acInputDynEQ[i] = src.m_acInputDynEQ[i];
-    }
+    CEmuChannelObjects::vCopyInputs(*this, src, INPUTS);
 }
 
 void CK37EmulatedImage::vCopyMatrixFrom(const CK37EmulatedImage& src)
@@ -654,6 +646,5 @@ void CK37EmulatedImage::vCopyOutputsFrom(const CK37EmulatedImage& src)
 
 void CK37EmulatedImage::vMuteOutputs()
 {
-    for (int32_t o = 0; o < OUTPUTS; ++o)
-        m_acGain[INPUTS + o].ucFlags |= 1;
+    CEmuChannelObjects::vMuteOutputs(*this, INPUTS, OUTPUTS);
 }

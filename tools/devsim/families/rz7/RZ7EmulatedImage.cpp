@@ -1,6 +1,7 @@
 #include "families/rz7/RZ7EmulatedImage.h"
 
 #include "EmuByteReader.h"
+#include "EmuChannelObjects.h"
 #include "EmuParameterFrame.h"
 #include "EmulatorFrame.h"
 
@@ -314,15 +315,7 @@ CRZ7EmulatedImage::EApply CRZ7EmulatedImage::eApplyParameterFrame(const CEmulato
 
 void CRZ7EmulatedImage::vCopyInputsFrom(const CRZ7EmulatedImage& src)
 {
-    for (int32_t i = 0; i < INPUTS; ++i)
-    {
-        m_acGain[i] = src.m_acGain[i];
-        m_acDelay[i] = src.m_acDelay[i];
-        m_acCompressor[i] = src.m_acCompressor[i];
-        m_acInputPEQ[i] = src.m_acInputPEQ[i];
-        m_acInputHighPass[i] = src.m_acInputHighPass[i];
-        m_acInputDynEQ[i] = src.m_acInputDynEQ[i];
-    }
+    CEmuChannelObjects::vCopyInputs(*this, src, INPUTS);
 }
 
 void CRZ7EmulatedImage::vCopyMatricesFrom(const CRZ7EmulatedImage& src)
@@ -347,8 +340,7 @@ void CRZ7EmulatedImage::vCopyOutputsFrom(const CRZ7EmulatedImage& src)
 
 void CRZ7EmulatedImage::vMuteOutputs()
 {
-    for (int32_t o = 0; o < OUTPUTS; ++o)
-        m_acGain[INPUTS + o].ucFlags |= 1;
+    CEmuChannelObjects::vMuteOutputs(*this, INPUTS, OUTPUTS);
 }
 
 SEmuGain* CRZ7EmulatedImage::pcGetGain(int32_t lChannel)
