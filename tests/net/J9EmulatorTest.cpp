@@ -237,3 +237,48 @@ TEST_F(J9EmuLoopback, MetersCarryTheInputsThenTheOutputs)
     {
     }
 }
+
+// Where the unit's presets follow rules of their own: an unused preset's recall is acknowledged and
+// changes nothing; a store keeps the names as they came (the preset name's last byte zero), a rename
+// keeps the name as text; a deleted preset keeps its name; eight channel names whatever the model;
+// the recall options, lock word and restriction flags are not the unit's.
+TEST_F(J9EmuLoopback, PresetNamesAndRequestsFollowTheUnitsOwnRules)
+{
+    vStart(223); // two inputs, four outputs
+    EXPECT_EQ(Ask(Frame(-1, 0, 115, W(4))), Frame(-1, 0, 115, kJ9EmuAck));
+    EXPECT_EQ(ucActive(), 0xFF);
+    vExpectUnanswered(Frame(-1, 0, 115, W(25)));
+
+    Bytes name = Text("Evening", 44);
+    name[20] = 'x'; // after the terminator
+    name[43] = 'y';
+    Bytes names = Text("Vox", 12) + Text("Keys", 12);
+    for (int i = 0; i < 6; ++i)
+        names = names + Bytes(12, uint8_t('a' + i)); // twelve letters, no terminator
+    const Bytes links = B({3, 3, 4, 8, 1, 2, 4, 8});
+    Bytes kept = name;
+    kept[43] = 0;
+    const Bytes rest = W(96000) + Z(4) + links + Z(12);
+    EXPECT_EQ(Ask(Frame(-1, 0, 114, W(4) + W(148) + name + names + links)), Frame(-1, 0, 114, kJ9EmuAck));
+    EXPECT_EQ(ucActive(), 4);
+    EXPECT_EQ(Ask(Frame(-1, 0, 119, W(5))), Frame(-1, 0, 119, W(5) + W(168) + kept + names + rest));
+
+    Bytes renamed = Text("Late", 44);
+    renamed[10] = 'z';
+    EXPECT_EQ(Ask(Frame(-1, 0, 117, W(4) + W(44) + renamed)), Frame(-1, 0, 117, kJ9EmuAck));
+    // Recall options are kept and acknowledged by the generic device; the record does not change.
+    EXPECT_EQ(Ask(Frame(-1, 0, 134, W(4) + W(0x0B))), Frame(-1, 0, 134, kJ9EmuAck));
+    EXPECT_EQ(Ask(Frame(-1, 0, 131, W(5))), Frame(-1, 0, 131, kJ9EmuAck));
+    EXPECT_EQ(Ask(Frame(-1, 0, 116, W(4))), Frame(-1, 0, 116, kJ9EmuAck));
+    EXPECT_EQ(ucActive(), 0xFF);
+    EXPECT_EQ(Ask(Frame(-1, 0, 118, W(0))), Frame(-1, 0, 118, W(25) + Z(25)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 119, W(5))),
+              Frame(-1, 0, 119, W(5) + W(168) + Text("Late", 44) + names + rest));
+
+    // The current channel names: eight of them, no routing byte.
+    EXPECT_EQ(Ask(Frame(-1, 0, 122, W(96) + names)), Frame(-1, 0, 122, kJ9EmuAck));
+    vExpectUnanswered(Frame(-1, 0, 122, W(97) + names + B({1})));
+    const Bytes cur = Ask(Frame(-1, 0, 119, W(0)));
+    ASSERT_EQ(cur.size(), 16u + 8 + 168);
+    EXPECT_EQ(Bytes(cur.begin() + 24 + 44, cur.begin() + 24 + 140), names);
+}
