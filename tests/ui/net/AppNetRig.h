@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -175,6 +176,29 @@ public:
         return bFound;
     }
     CCore& core() { return *m_pcDelegate->pcGetCore(); }
+
+    // Pumps until a connected unit of the type is in the system, no bulk load runs on it and bRead
+    // (asked with its comms lock held) says what the test waits for has been read: the unit, or null
+    // at the timeout.
+    template <class TDevice>
+    TDevice* pcWaitForUnit(const std::function<bool(TDevice&)>& bRead, std::chrono::milliseconds timeout)
+    {
+        TDevice* pUnit = nullptr;
+        const bool bDone = bPumpUntil(
+            [&]
+            {
+                for (CDevice* d : core().m_vecDevices)
+                    if (auto* p = dynamic_cast<TDevice*>(d); p && p->bIsConnected())
+                    {
+                        pUnit = p;
+                        std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                        return !p->m_bBulkLoad && bRead(*p);
+                    }
+                return false;
+            },
+            timeout);
+        return bDone ? pUnit : nullptr;
+    }
 
     // The connected K37 units whose settings have been read completely. The system monitor keeps
     // asking for meters, so the queue is seldom empty, and a finished read leaves no count behind:

@@ -79,21 +79,9 @@ TEST(J9PanelEndToEnd, ThePanelNamesTheUnitsPresetsAndItsMetersFollowTheReports)
             rig.core().vSetOnline(true);
             ASSERT_TRUE(rig.core().m_bOnline);
 
-            CJ9Device* pDevice = nullptr;
-            ASSERT_TRUE(bPumpUntil(
-                [&]
-                {
-                    for (CDevice* d : rig.core().m_vecDevices)
-                        if (auto* p = dynamic_cast<CJ9Device*>(d); p && p->bIsConnected())
-                        {
-                            pDevice = p;
-                            std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                            return !p->m_bBulkLoad && p->nGetQueueLength() == 0 && p->bIsPresetUsed(2);
-                        }
-                    return false;
-                },
-                20s))
-                << "no J9 unit came online and was read";
+            CJ9Device* pDevice = rig.pcWaitForUnit<CJ9Device>(
+                [&](CJ9Device& p) { return p.nGetQueueLength() == 0 && p.bIsPresetUsed(2); }, 20s);
+            ASSERT_NE(pDevice, nullptr) << "no J9 unit came online and was read";
 
             pDevice->vOpenControlPanel();
             ASSERT_EQ(rig.m_pcDelegate->vecControlPanels().size(), 1);

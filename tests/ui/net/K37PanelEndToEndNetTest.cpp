@@ -57,21 +57,12 @@ bool bStartUnit(CAppNetRig& rig, std::string& strError)
 // Pumps until the unit is in the system (handed over by interface message) and read completely.
 CK37Device* pcWaitForReadDevice(CAppNetRig& rig)
 {
-    CK37Device* p = nullptr;
-    const bool bRead = bPumpUntil(
-        [&]
-        {
-            for (CDevice* d : rig.core().m_vecDevices)
-                if (d->bIsConnected() && (p = dynamic_cast<CK37Device*>(d)) != nullptr)
-                {
-                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                    return !p->m_bBulkLoad && p->m_ulLoadExpected > 0 &&
-                           p->m_ulLoadReceived == p->m_ulLoadExpected && CAppNetRig::bIsIdle(*p);
-                }
-            return false;
+    return rig.pcWaitForUnit<CK37Device>(
+        [](CK37Device& p) {
+            return p.m_ulLoadExpected > 0 && p.m_ulLoadReceived == p.m_ulLoadExpected &&
+                   CAppNetRig::bIsIdle(p);
         },
         15s);
-    return bRead ? p : nullptr;
 }
 
 // The control as the window shows it now.

@@ -87,27 +87,17 @@ TEST(RZ6PanelEndToEnd, ThePanelOpensOnTheUnitsGainAndAFaderDragReachesTheUnit)
             ASSERT_TRUE(rig.core().m_bOnline);
 
             // The unit in the system, its settings read.
-            CRZ6Device* pDevice = nullptr;
+            const auto gainOf = [](CRZ6Device& p) {
+                return p.cGetParameter(ParamRef{p.m_ulDeviceId, RZ6_PANEL_IN_B, 0, 0, 0, 0}).lValue;
+            };
+            CRZ6Device* pDevice = rig.pcWaitForUnit<CRZ6Device>(
+                [&](CRZ6Device& p) { return p.nGetQueueLength() == 0 && gainOf(p) == -1250; }, 20s);
             const auto gain = [&]
             {
                 std::lock_guard<std::recursive_mutex> lock(pDevice->m_cCommsMutex);
-                return pDevice->cGetParameter(ParamRef{pDevice->m_ulDeviceId, RZ6_PANEL_IN_B, 0, 0, 0, 0})
-                    .lValue;
+                return gainOf(*pDevice);
             };
-            ASSERT_TRUE(bPumpUntil(
-                [&]
-                {
-                    for (CDevice* d : rig.core().m_vecDevices)
-                        if (auto* p = dynamic_cast<CRZ6Device*>(d); p && p->bIsConnected())
-                        {
-                            pDevice = p;
-                            std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                            return !p->m_bBulkLoad && p->nGetQueueLength() == 0 && gain() == -1250;
-                        }
-                    return false;
-                },
-                20s))
-                << "no RZ6 unit came online and was read";
+            ASSERT_NE(pDevice, nullptr) << "no RZ6 unit came online and was read";
 
             // Opened as the side bar's double click opens it: the panel in its floating window.
             pDevice->vOpenControlPanel();

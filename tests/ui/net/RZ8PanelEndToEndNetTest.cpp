@@ -97,22 +97,18 @@ TEST(RZ8PanelEndToEnd, ThePanelOpensOnTheUnitsValuesAndFollowsTheUnitWhenItIsRea
             ASSERT_TRUE(rig.core().m_bOnline);
 
             // The unit in the system, its settings read.
-            CRZ8Device* pDevice = nullptr;
+            const auto bHolds = [](CRZ8Device& p, int32_t lGain) {
+                return p.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain == lGain &&
+                       p.m_abPresetUsed[2] == 1;
+            };
+            CRZ8Device* pDevice =
+                rig.pcWaitForUnit<CRZ8Device>([&](CRZ8Device& p) { return bHolds(p, -1250); }, 20s);
+            ASSERT_NE(pDevice, nullptr) << "no RZ8 unit came online and was read";
             const auto read = [&](int32_t lGain)
             {
-                for (CDevice* d : rig.core().m_vecDevices)
-                    if (auto* p = dynamic_cast<CRZ8Device*>(d); p && p->bIsConnected())
-                    {
-                        pDevice = p;
-                        std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                        return !p->m_bBulkLoad &&
-                               p->m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain == lGain &&
-                               p->m_abPresetUsed[2] == 1;
-                    }
-                return false;
+                std::lock_guard<std::recursive_mutex> lock(pDevice->m_cCommsMutex);
+                return pDevice->bIsConnected() && !pDevice->m_bBulkLoad && bHolds(*pDevice, lGain);
             };
-            ASSERT_TRUE(bPumpUntil([&] { return read(-1250); }, 20s))
-                << "no RZ8 unit came online and was read";
 
             // Opened as the side bar's double click opens it: the panel in its floating window.
             pDevice->vOpenControlPanel();

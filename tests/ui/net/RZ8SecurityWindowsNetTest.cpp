@@ -88,21 +88,8 @@ TEST(RZ8SecurityWindowsEndToEnd, LockWindowLocksTheUnitAndTheLogInWindowKeepsThe
             rig.core().m_cPINLockout.vSetClock([&tNow] { return tNow; });
             rig.core().vSetOnline(true);
 
-            CRZ8Device* pDevice = nullptr;
-            ASSERT_TRUE(bPumpUntil(
-                [&]
-                {
-                    for (CDevice* d : rig.core().m_vecDevices)
-                        if (auto* p = dynamic_cast<CRZ8Device*>(d); p && p->bIsConnected())
-                        {
-                            pDevice = p;
-                            std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                            return !p->m_bBulkLoad;
-                        }
-                    return false;
-                },
-                20s))
-                << "no RZ8 unit came online and was read";
+            CRZ8Device* pDevice = rig.pcWaitForUnit<CRZ8Device>([](CRZ8Device&) { return true; }, 20s);
+            ASSERT_NE(pDevice, nullptr) << "no RZ8 unit came online and was read";
 
             // Lock: the six digits typed twice in the lock window.
             const CDialogRunner::DialogDriver fnPrevious = CDialogRunner::fnSetDialogDriver(

@@ -79,21 +79,8 @@ TEST(RemoteFilePanelEndToEnd, AFileEditedInThePanelIsStoredIntoTheUnit)
             rig.core().vSetOnline(true);
             ASSERT_TRUE(rig.core().m_bOnline);
 
-            CRZ8Device* pDevice = nullptr;
-            ASSERT_TRUE(bPumpUntil(
-                [&]
-                {
-                    for (CDevice* d : rig.core().m_vecDevices)
-                        if (auto* p = dynamic_cast<CRZ8Device*>(d); p && p->bIsConnected())
-                        {
-                            pDevice = p;
-                            std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                            return !p->m_bBulkLoad;
-                        }
-                    return false;
-                },
-                20s))
-                << "no RZ8 unit came online and was read";
+            CRZ8Device* pDevice = rig.pcWaitForUnit<CRZ8Device>([](CRZ8Device&) { return true; }, 20s);
+            ASSERT_NE(pDevice, nullptr) << "no RZ8 unit came online and was read";
 
             // Shown as the toolbar's button shows it.
             CParamValue cShow(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_SHOW_REMOTE_FILE_PANEL, 0, 0});
