@@ -83,6 +83,16 @@ void CCommsMessage::vSetMessage(int32_t lChannel, int32_t lObject, int32_t ulMet
     m_ulSize = ulSize;
 }
 
+std::unique_ptr<CCommsMessage> CCommsMessage::pcMake(int32_t lChannel, int32_t lObject, int32_t lMethod,
+                                                     uint32_t ulLength, const void* pPayload,
+                                                     bool bExpectingReply, int32_t lTimeout)
+{
+    auto pcMsg = std::make_unique<CCommsMessage>();
+    pcMsg->vSetMessage(lChannel, lObject, lMethod, ulLength, pPayload, bExpectingReply);
+    pcMsg->m_ulTimeout = lTimeout;
+    return pcMsg;
+}
+
 bool bIsRepeatMessage(const CCommsMessage& queued, const CCommsMessage& newer)
 {
     if (queued.m_bNoRepeatCheck)

@@ -46,6 +46,10 @@ public:
 
     void vSetMessage(int32_t lChannel, int32_t lObject, int32_t ulMethod, uint32_t ulLength,
                      const void* pPayload, bool bExpectingReply);
+    // A new record holding that frame (vSetMessage), awaiting its reply for lTimeout.
+    static std::unique_ptr<CCommsMessage> pcMake(int32_t lChannel, int32_t lObject, int32_t lMethod,
+                                                 uint32_t ulLength, const void* pPayload,
+                                                 bool bExpectingReply, int32_t lTimeout);
 
     const uint8_t* pchGetPayload() const
     {

@@ -356,31 +356,6 @@ void CCore::vResetSystem(bool bPost)
 
 // ---- Lookups and small operations -----------------------------------------------------------------
 
-CDevice* CCore::pcGetDevice(int32_t lId) const
-{
-    const auto it = m_mapDeviceIndex.find(lId);
-    if (it != m_mapDeviceIndex.end() && it->second < m_vecDevices.size() &&
-        m_vecDevices[it->second]->m_ulDeviceId == lId)
-        return m_vecDevices[it->second];
-    for (CDevice* pDevice : m_vecDevices)
-        if (pDevice->m_ulDeviceId == lId)
-            return pDevice;
-    return nullptr;
-}
-
-void CCore::vIndexDevices()
-{
-    m_mapDeviceIndex.clear();
-    uint32_t ulWallRemotes = 0;
-    for (uint32_t i = 0; i < m_vecDevices.size(); ++i)
-    {
-        m_mapDeviceIndex.emplace(m_vecDevices[i]->m_ulDeviceId, i); // the first of an id stays
-        if (bIsWallRemoteModel(m_vecDevices[i]->m_ulModelId))
-            ++ulWallRemotes;
-    }
-    m_ulWallRemotes.store(ulWallRemotes, std::memory_order_relaxed);
-}
-
 CDevice* CCore::pcGetDeviceFromMAC(const uint8_t* ucMAC) const
 {
     if (!ucMAC)

@@ -1,6 +1,8 @@
 // The command interface: every change of a value goes through CCore::ulExecuteCommand, which routes
 // it as the query does, applies it, copies it through link groups and channel links, redraws what
-// shows it and forwards shared changes to peer copies of the program.
+// shows it and forwards shared changes to peer copies of the program. The device a reference names
+// is found here too (the index by id, which the query and every handler use as well), and the change
+// being sent is marked here for the link to keep (CUserChangeScope).
 //
 // Runs on the main thread for user changes and undo, and on the comms thread when device and peer
 // handlers apply reported values (bSend false). A change to a device runs under the core's lock, which
@@ -20,6 +22,7 @@
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
 #include "core/PeerMessageBuilder.h"
+#include "core/SpareBlockAllocator.h"
 #include "core/UserChangeScope.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/SharedHelpers.h"
@@ -84,7 +87,63 @@ bool bIsSystemGroupCommandObject(int32_t lObj)
     return lObj == PARAMREF_SYSTEM_GROUP || lObj == 0 || lObj == 2 || lObj == 3 || lObj == 100;
 }
 
+// The innermost change being sent on this thread (CUserChangeScope).
+thread_local CUserChangeScope* t_pInnermostChange = nullptr;
+
 } // namespace
+
+// ---- Routing a reference to its device -------------------------------------------------------------
+
+CDevice* CCore::pcGetDevice(int32_t lId) const
+{
+    const auto it = m_mapDeviceIndex.find(lId);
+    if (it != m_mapDeviceIndex.end() && it->second < m_vecDevices.size() &&
+        m_vecDevices[it->second]->m_ulDeviceId == lId)
+        return m_vecDevices[it->second];
+    for (CDevice* pDevice : m_vecDevices)
+        if (pDevice->m_ulDeviceId == lId)
+            return pDevice;
+    return nullptr;
+}
+
+void CCore::vIndexDevices()
+{
+    m_mapDeviceIndex.clear();
+    uint32_t ulWallRemotes = 0;
+    for (uint32_t i = 0; i < m_vecDevices.size(); ++i)
+    {
+        m_mapDeviceIndex.emplace(m_vecDevices[i]->m_ulDeviceId, i); // the first of an id stays
+        if (bIsWallRemoteModel(m_vecDevices[i]->m_ulModelId))
+            ++ulWallRemotes;
+    }
+    m_ulWallRemotes.store(ulWallRemotes, std::memory_order_relaxed);
+}
+
+// ---- The change a lost link keeps -----------------------------------------------------------------
+
+CUserChangeScope::CUserChangeScope(const CParamValue& cValue)
+    : m_cValue(cValue), m_pPrevious(t_pInnermostChange)
+{
+    t_pInnermostChange = this;
+}
+
+CUserChangeScope::~CUserChangeScope()
+{
+    t_pInnermostChange = m_pPrevious;
+}
+
+std::shared_ptr<const CParamValue> CUserChangeScope::pcCurrent()
+{
+    CUserChangeScope* p = t_pInnermostChange;
+    if (!p)
+        return nullptr;
+    if (!p->m_pcShared)
+        p->m_pcShared =
+            std::allocate_shared<const CParamValue>(CSpareBlockAllocator<CParamValue>(), p->m_cValue);
+    return p->m_pcShared;
+}
+
+// ---- Executing a change ---------------------------------------------------------------------------
 
 uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
                                  CBaseControlPanel* pPanel, CExecuteFlags cFlags)

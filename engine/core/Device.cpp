@@ -571,6 +571,16 @@ void CDevice::vQueueCommsMessage(CCommsMessage* pMessage, EQueuePosition ePositi
     m_pcLink->vQueue(pMessage, bBehindHead, bCrossPointRule);
 }
 
+void CDevice::vQueueChangeMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags)
+{
+    const CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    if (!pcMessage || !cFlags.bSend || !pcCore || !pcCore->m_bOnline)
+        return;
+    if (cFlags.bNoRepeatCheck)
+        pcMessage->m_bNoRepeatCheck = true;
+    vQueueCommsMessage(pcMessage.release(), eQueueAtEndUnlessBulk, true);
+}
+
 void CDevice::vGoOnline(boost::asio::io_context& cIOContext, uint32_t ulMode)
 {
     if (m_bConnected)

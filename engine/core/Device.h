@@ -254,6 +254,12 @@ public:
     // 109. Takes ownership of the message and queues it; every concrete class overrides it with
     // its family form (see vQueueCommsMessage).
     virtual void vAddCommsMessage(CCommsMessage* pMessage);
+    // The message of a change made through the command interface: queued only while the program is
+    // online and the change is to be sent (offline changes live in the model only and reach the unit
+    // when it next goes online), marked exempt from the repeat check where the flags say so, at the
+    // end of the queue (behind the head during a bulk load, with the cross-point rule). A null message
+    // is nothing to queue. The one rule of every family's channel changes.
+    void vQueueChangeMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags);
     // 110-116.
     virtual void vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel);
     virtual int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch);

@@ -2,7 +2,7 @@
 // Marks the messages a thread queues while a change the user made is executed, so that the link can
 // keep that change when the unit never acknowledged it and send it again when the unit is back.
 // CCore::ulExecuteCommand opens one around every change it sends; scopes nest (a linked channel's copy
-// is a change of its own).
+// is a change of its own). Written with the command interface (CoreExecute.cpp), whose step it is.
 
 #include "core/ParamValue.h"
 

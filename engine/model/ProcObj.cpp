@@ -2,8 +2,6 @@
 
 #include "model/ProcObjHost.h"
 
-CProcObj::~CProcObj() = default;
-
 bool CProcObj::bIsParameterEnabled(const ParamRef&) const
 {
     return true;
@@ -25,24 +23,6 @@ std::unique_ptr<CCommsMessage> CProcObj::pcCreateGetRequest(const ParamRef& cRef
     auto pcMsg = std::make_unique<CCommsMessage>();
     pcMsg->vSetMessage(cRef.ulChIdx, cRef.ulObj, PROCOBJ_GET_ALL_METHOD, sizeof(achZero), achZero, false);
     return pcMsg;
-}
-
-std::unique_ptr<CCommsMessage> CProcObj::pcBuildMessage(const ParamRef& cRef, int32_t lMethod,
-                                                        const uint8_t* pPayload, uint32_t ulLength,
-                                                        int32_t lTimeout)
-{
-    auto pcMsg = std::make_unique<CCommsMessage>();
-    pcMsg->vSetMessage(cRef.ulChIdx, cRef.ulObj, lMethod, ulLength, pPayload, true);
-    pcMsg->m_ulTimeout = lTimeout;
-    return pcMsg;
-}
-
-CParamValue CProcObj::cMakeAnswer(const ParamRef& cRef, int32_t lMethod, int32_t lKind)
-{
-    CParamValue cValue(cRef);
-    cValue.m_cParamRef.ulMthd = lMethod;
-    cValue.ulValueType = lKind;
-    return cValue;
 }
 
 ParamRef CProcObj::cMovedRef(const ParamRef& cRequest, int32_t lMethod, bool bCarryExtra)

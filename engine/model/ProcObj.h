@@ -27,7 +27,7 @@ public:
     CProcObj() = default;
     CProcObj(const CProcObj&) = default;
     CProcObj& operator=(const CProcObj&) = default;
-    virtual ~CProcObj();
+    virtual ~CProcObj() = default;
 
     // Applies the value to the method named by its ulMthd and, when bMakeMsg is true, returns the
     // message carrying the object's whole current state (the caller queues it). Method -1 changes
@@ -53,11 +53,22 @@ public:
 
 protected:
     // A change message: channel and object of the request, reply expected.
+    // The message record makes itself (CCommsMessage::pcMake).
     static std::unique_ptr<CCommsMessage> pcBuildMessage(const ParamRef& cRef, int32_t lMethod,
                                                          const uint8_t* pPayload, uint32_t ulLength,
-                                                         int32_t lTimeout = PROCOBJ_DEFAULT_TIMEOUT);
+                                                         int32_t lTimeout = PROCOBJ_DEFAULT_TIMEOUT)
+    {
+        return CCommsMessage::pcMake(cRef.ulChIdx, cRef.ulObj, lMethod, ulLength, pPayload, true, lTimeout);
+    }
     // An answer for cRef with ulMthd replaced by lMethod and the given kind, values zero.
-    static CParamValue cMakeAnswer(const ParamRef& cRef, int32_t lMethod, int32_t lKind);
+    // Every query answers through it: kept inline, as the value's own constructor is.
+    static CParamValue cMakeAnswer(const ParamRef& cRef, int32_t lMethod, int32_t lKind)
+    {
+        CParamValue cValue(cRef);
+        cValue.m_cParamRef.ulMthd = lMethod;
+        cValue.ulValueType = lKind;
+        return cValue;
+    }
     // Reference of a moved value: the request's device, channel and object; the band words only
     // when bCarryExtra.
     static ParamRef cMovedRef(const ParamRef& cRequest, int32_t lMethod, bool bCarryExtra);

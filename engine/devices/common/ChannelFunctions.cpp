@@ -19,18 +19,6 @@ CCore* pcChannelFnCore(const CDevice& d)
 }
 } // namespace
 
-bool CChannelFunctions::bIsLinked(uint32_t a, uint32_t b, uint32_t ulInputs, uint32_t ulChannels,
-                                  const uint8_t* pucLinks)
-{
-    if (a >= ulChannels || b >= ulChannels)
-        return false;
-    const bool bInput = a < ulInputs;
-    if (bInput != (b < ulInputs))
-        return false;
-    const uint32_t ulBit = bInput ? b : b - ulInputs;
-    return ulBit < 8 && ((pucLinks[a] >> ulBit) & 1u) != 0;
-}
-
 void CChannelFunctions::vToggleBypassAll(CDevice& cDevice, uint32_t ulChannel, uint32_t ulFirst,
                                          uint32_t ulEnd, uint32_t ulBands, uint8_t* pucState,
                                          uint32_t* pulMask, const Hooks& cHooks, CExecuteFlags cFlags)
@@ -92,18 +80,6 @@ void CChannelFunctions::vResetPEQ(uint32_t ulChannel, uint32_t ulFirst, uint32_t
             if (CFilterObj* pcBand = cHooks.fnBand(j, b); pcBand && pcBand->m_ucLockByte == 0)
                 pcBand->vSetDefaultsAtFrequency(pulFrequencies[b]);
     }
-}
-
-std::unique_ptr<CCommsMessage> CChannelFunctions::pcReadyToQueue(const CDevice& cDevice,
-                                                                 std::unique_ptr<CCommsMessage> pcMessage,
-                                                                 CExecuteFlags cFlags)
-{
-    const CCore* pcCore = pcChannelFnCore(cDevice);
-    if (!pcMessage || !cFlags.bSend || !pcCore || !pcCore->m_bOnline)
-        return nullptr;
-    if (cFlags.bNoRepeatCheck)
-        pcMessage->m_bNoRepeatCheck = true;
-    return pcMessage;
 }
 
 void CChannelFunctions::vUpdatePanels(CDevice& cDevice, const CParamValue& cValue)

@@ -24,15 +24,25 @@ public:
         std::function<bool(uint32_t a, uint32_t b)> fnIsLinked;
         // PEQ band b of a channel of the current settings, or null.
         std::function<CFilterObj*(uint32_t ulChannel, uint32_t ulBand)> fnBand;
-        // Queues a change's message by the family's rule (pcReadyToQueue first).
+        // Queues a change's message (CDevice::vQueueChangeMessage).
         std::function<void(std::unique_ptr<CCommsMessage>, CExecuteFlags)> fnQueue;
     };
 
     // Channel b is linked with channel a: both inputs (below ulInputs) and bit b of a's link byte set,
     // or both outputs and bit b - ulInputs set; a channel is linked with itself by its own bit. False
-    // outside [0, ulChannels).
-    static bool bIsLinked(uint32_t a, uint32_t b, uint32_t ulInputs, uint32_t ulChannels,
-                          const uint8_t* pucLinks);
+    // outside [0, ulChannels). Asked for every channel of a side on each linked change: a bit test the
+    // caller's loop keeps inline.
+    static constexpr bool bIsLinked(uint32_t a, uint32_t b, uint32_t ulInputs, uint32_t ulChannels,
+                                    const uint8_t* pucLinks)
+    {
+        if (a >= ulChannels || b >= ulChannels)
+            return false;
+        const bool bInput = a < ulInputs;
+        if (bInput != (b < ulInputs))
+            return false;
+        const uint32_t ulBit = bInput ? b : b - ulInputs;
+        return ulBit < 8 && ((pucLinks[a] >> ulBit) & 1u) != 0;
+    }
 
     // Bypass-all of the PEQ bands of ulChannel switched (pucState[ulChannel] says whether it is on),
     // on every channel of [ulFirst, ulEnd) linked with it: switching on bypasses each active band and
@@ -47,11 +57,6 @@ public:
     static void vResetPEQ(uint32_t ulChannel, uint32_t ulFirst, uint32_t ulEnd, uint32_t ulBands,
                           const uint32_t* pulFrequencies, const Hooks& cHooks);
 
-    // A change's message ready for the unit's queue (with the no-repeat flag when asked), or null: it
-    // goes only when it is to be sent and the core is online. Offline changes live in the model and
-    // reach the unit when it next goes online.
-    static std::unique_ptr<CCommsMessage>
-    pcReadyToQueue(const CDevice& cDevice, std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags);
     // The panels showing the value follow it.
     static void vUpdatePanels(CDevice& cDevice, const CParamValue& cValue);
 };

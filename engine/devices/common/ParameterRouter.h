@@ -12,7 +12,8 @@
 // answers nothing.
 //
 // The router holds no state of its own beyond the device and the table: it runs on whatever thread
-// calls the device, under the locks that caller holds.
+// calls the device, under the locks that caller holds. It is written with the table
+// (ParameterTable.cpp): a change finds its row and runs its road in one place.
 
 #include "devices/common/ParameterTable.h"
 

@@ -1,4 +1,12 @@
+// The table and its router, one thing: the rows a family writes, their search, and the command router
+// that answers the core from them.
+
 #include "devices/common/ParameterTable.h"
+
+#include "core/CommsMessage.h"
+#include "devices/common/LinkedChannelFanOut.h"
+#include "devices/common/ParameterRouter.h"
+#include "model/ProcObj.h"
 
 #include <cstdio>
 
@@ -73,4 +81,223 @@ std::vector<std::string> CParameterTable::vecShadowedRows() const
             vecNames.emplace_back(b.pszName ? b.pszName : "");
     }
     return vecNames;
+}
+
+// ---- The router ----------------------------------------------------------------------------------
+
+int32_t CParameterRouter::lGetKind(const ParamRef& cRef) const
+{
+    const auto& fnKind = m_cTable.cHooks().fnChannelKind;
+    return fnKind ? fnKind(m_cDevice, cRef.ulChIdx) : CParameterTable::KIND_NONE;
+}
+
+const CParameterTable::Row* CParameterRouter::pcFind(const ParamRef& cRef) const
+{
+    return m_cTable.pcFind(lGetKind(cRef), cRef);
+}
+
+CProcObj* CParameterRouter::pcGetObject(const ParamRef& cRef) const
+{
+    const CParameterTable::Row* pcRow = pcFind(cRef);
+    return pcRow && pcRow->fnObject ? pcRow->fnObject(m_cDevice, cRef) : nullptr;
+}
+
+CParamValue CParameterRouter::cGetParameter(const ParamRef& cRef) const
+{
+    const CParameterTable::Row* pcRow = pcFind(cRef);
+    if (!pcRow)
+        return CParamValue();
+    CProcObj* pcObject = nullptr;
+    if (pcRow->fnObject)
+    {
+        // A row of objects whose object is not there (a limiter on an input) holds nothing.
+        pcObject = pcRow->fnObject(m_cDevice, cRef);
+        if (!pcObject)
+            return CParamValue();
+    }
+    if (pcRow->fnGet)
+        return pcRow->fnGet(m_cDevice, cRef);
+    return pcObject ? pcObject->cGetParameter(cRef) : CParamValue();
+}
+
+bool CParameterRouter::bAsksUser(const ParamRef& cRef) const
+{
+    const CParameterTable::Row* pcRow = pcFind(cRef);
+    return pcRow && pcRow->bHas(CParameterTable::ASKS_USER);
+}
+
+bool CParameterRouter::bIsLinkable(const ParamRef& cRef) const
+{
+    const CParameterTable::Row* pcRow = pcFind(cRef);
+    return pcRow && pcRow->bHas(CParameterTable::LINKABLE);
+}
+
+bool CParameterRouter::bIsLocked(const ParamRef& cRef) const
+{
+    const CParameterTable::Row* pcRow = pcFind(cRef);
+    if (!pcRow || !pcRow->bHas(CParameterTable::LOCKABLE) || !pcRow->fnObject)
+        return false;
+    const CProcObj* pcObject = pcRow->fnObject(m_cDevice, cRef);
+    return pcObject && pcObject->bIsParameterLocked(cRef);
+}
+
+bool CParameterRouter::bIsSharedWithPeers(const ParamRef& cRef) const
+{
+    const CParameterTable::Row* pcRow = pcFind(cRef);
+    if (!pcRow)
+        return false;
+    if (pcRow->bHas(CParameterTable::UNLISTED) && m_cTable.cHooks().fnUnlisted)
+        m_cTable.cHooks().fnUnlisted(cRef);
+    return pcRow->bHas(CParameterTable::SHARED_WITH_PEERS);
+}
+
+bool CParameterRouter::bIsRefusedByLock(const ParamRef& cRef, bool bSend) const
+{
+    const CParameterTable::Row* pcRow = pcFind(cRef);
+    return pcRow && bIsRefusedByLock(*pcRow, bSend);
+}
+
+bool CParameterRouter::bIsRefusedByLock(const CParameterTable::Row& cRow, bool bSend) const
+{
+    // What the unit or a peer reports is applied whatever the lock says.
+    const auto& fnOptions = m_cTable.cHooks().fnLockOptionsInForce;
+    if (!bSend || cRow.ulLockOptions == 0 || !fnOptions)
+        return false;
+    return (fnOptions(m_cDevice) & cRow.ulLockOptions) != 0;
+}
+
+bool CParameterRouter::bIsOutOfRange(const CParameterTable::Row& cRow, const CParamValue& cValue,
+                                     const ParamRef& cRef) const
+{
+    // Whoever makes it (a control, a link, a peer program on the network), a value that would take
+    // its object out of range is not applied: a system holding it could be saved but never opened
+    // again. An object already out of range takes any change, so that it can be mended.
+    if (!cRow.fnInRange || !cRow.fnObject)
+        return false;
+    const CProcObj* pcObject = cRow.fnObject(m_cDevice, cRef);
+    if (!pcObject || !pcObject->bIsValid())
+        return false;
+    CParamValue cTrial = cValue;
+    cTrial.m_cParamRef = cRef;
+    if (cRow.fnInRange(m_cDevice, cTrial))
+        return false;
+    if (m_cTable.cHooks().fnOutOfRange)
+        m_cTable.cHooks().fnOutOfRange(m_cDevice, cTrial);
+    return true;
+}
+
+bool CParameterRouter::bIsRefused(const CParameterTable::Row& cRow, const CParamValue& cValue,
+                                  const ParamRef& cRef, bool bSend) const
+{
+    const bool bLocked = bIsRefusedByLock(cRow, bSend);
+    if (!bLocked && !bIsOutOfRange(cRow, cValue, cRef))
+        return false;
+    // A linked channel the lock leaves alone is not the change the user made; the named one is.
+    if (bSend && cRef.ulChIdx == cValue.m_cParamRef.ulChIdx && m_cTable.cHooks().fnRefused)
+        m_cTable.cHooks().fnRefused(m_cDevice, cValue,
+                                    bLocked ? "the parameter is locked" : "the value is out of range");
+    return true;
+}
+
+bool CParameterRouter::bApplyToObjects(const CParameterTable::Row& cRow, const CParamValue& cValue,
+                                       CExecuteFlags cFlags, std::unique_ptr<CCommsMessage>& pcMessage)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    const CParameterTable::Hooks& cHooks = m_cTable.cHooks();
+    bool bAlone = false;
+    if (cRow.bHas(CParameterTable::LINKED_CHANNELS) && cHooks.fnLinkedChannels && r.ulChIdx >= 0)
+    {
+        const std::vector<uint32_t> vecChannels =
+            cHooks.fnLinkedChannels(m_cDevice, static_cast<uint32_t>(r.ulChIdx));
+        // A channel linked with none takes the change straight from its row, as the fan-out would.
+        bAlone = vecChannels.size() == 1 && vecChannels[0] == static_cast<uint32_t>(r.ulChIdx);
+        if (!bAlone)
+            return bFanOut(cValue, cFlags, vecChannels, pcMessage);
+    }
+
+    CProcObj* pcObject = cRow.fnObject(m_cDevice, r);
+    if (!pcObject || bIsRefused(cRow, cValue, r, cFlags.bSend))
+        return false;
+    // The fan-out has no rule before applying and sends the object's own message: a lone channel
+    // of a linked row neither.
+    if (!bAlone && cRow.fnBeforeApply && !cRow.fnBeforeApply(m_cDevice, cValue, cFlags))
+        return false;
+    if (cRow.fnBuildMessage && !bAlone)
+    {
+        pcObject->pcSetParameter(cValue, false);
+        if (cFlags.bSend)
+            pcMessage = cRow.fnBuildMessage(m_cDevice, cValue, *pcObject);
+    }
+    else
+    {
+        pcMessage = pcObject->pcSetParameter(cValue, cFlags.bSend);
+    }
+    return true;
+}
+
+bool CParameterRouter::bFanOut(const CParamValue& cValue, CExecuteFlags cFlags,
+                               const std::vector<uint32_t>& vecChannels,
+                               std::unique_ptr<CCommsMessage>& pcMessage)
+{
+    const CParameterTable::Hooks& cHooks = m_cTable.cHooks();
+    // Each linked channel answers from its own row (a channel of another kind from another, or
+    // none).
+    CLinkedChannelFanOut::Hooks cFanOut;
+    cFanOut.fnResolve = [this](const ParamRef& cRef) { return pcGetObject(cRef); };
+    cFanOut.fnIsRefused = [this, &cValue, cFlags](const ParamRef& cRef, uint32_t)
+    {
+        const CParameterTable::Row* pcRowK = pcFind(cRef);
+        // A change of nothing (a band the channel lacks) is no change: nothing to refuse or tell.
+        if (!pcRowK || !pcRowK->fnObject || !pcRowK->fnObject(m_cDevice, cRef))
+            return true;
+        return bIsRefused(*pcRowK, cValue, cRef, cFlags.bSend);
+    };
+    if (cHooks.fnUpdatePanels)
+        cFanOut.fnUpdatePanels = [this, &cHooks](const CParamValue& v)
+        { cHooks.fnUpdatePanels(m_cDevice, v); };
+    return CLinkedChannelFanOut::bApply(cValue, cFlags.bSend, vecChannels, cFanOut, pcMessage);
+}
+
+bool CParameterRouter::bExecute(const CParamValue& cValue, CExecuteFlags cFlags)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    const CParameterTable::Row* pcRow = pcFind(r);
+    if (!pcRow)
+        return false;
+    const CParameterTable::Hooks& cHooks = m_cTable.cHooks();
+
+    if (pcRow->bHas(CParameterTable::NOT_SENT))
+    {
+        if (CProcObj* pcObject = pcRow->fnObject ? pcRow->fnObject(m_cDevice, r) : nullptr)
+            pcObject->pcSetParameter(cValue, false);
+        return true;
+    }
+
+    std::unique_ptr<CCommsMessage> pcMessage;
+    if (pcRow->fnApply)
+    {
+        if (bIsRefusedByLock(*pcRow, cFlags.bSend))
+        {
+            if (cHooks.fnRefused)
+                cHooks.fnRefused(m_cDevice, cValue, "the parameter is locked");
+            return true;
+        }
+        if (!pcRow->fnApply(m_cDevice, cValue, cFlags))
+            return true;
+    }
+    else if (!pcRow->fnObject || !bApplyToObjects(*pcRow, cValue, cFlags, pcMessage))
+    {
+        return true;
+    }
+
+    if (pcRow->fnAfterApply)
+        pcRow->fnAfterApply(m_cDevice, cValue, cFlags);
+    // The change goes to the unit first; what only this program keeps about it follows.
+    if (pcMessage && cHooks.fnQueue)
+        cHooks.fnQueue(m_cDevice, std::move(pcMessage), cFlags);
+    if (pcRow->fnAfterQueue)
+        pcRow->fnAfterQueue(m_cDevice, cValue, cFlags);
+    if (pcRow->bHas(CParameterTable::MARKS_PRESET) && cHooks.fnMarkPresetModified)
+        cHooks.fnMarkPresetModified(m_cDevice);
+    return true;
 }

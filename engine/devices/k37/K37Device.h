@@ -13,7 +13,7 @@
 //   K37DeviceRecall.cpp    preset recall mirror, channel names, firmware versions
 //   K37DeviceParams.cpp    parameter access (the parameter table, cGetParameter and the
 //                          enable/hide/lock/peer slots) and the road of a change: the entry
-//                          (ulExecuteCommand), queueing, the preset mark, the wall remotes' gains
+//                          (ulExecuteCommand), the preset mark, the wall remotes' gains
 //   K37DeviceCommands.cpp  device commands (channel -1), asking commands, locking
 //   K37DevicePresets.cpp   presets, sample rate, reset, recall options, names and links, linked-EQ reset
 //   K37DeviceRouting.cpp   the routing wizard's changes: matrix, links, crossover, channel names

@@ -309,7 +309,7 @@ const CParameterTable& CK37Device::cParameterTable()
         };
         h.fnUpdatePanels = [](CDevice& d, const CParamValue& v) { k37Of(d).vUpdatePanels(v); };
         h.fnQueue = [](CDevice& d, std::unique_ptr<CCommsMessage> p, CExecuteFlags f)
-        { k37Of(d).vQueueChannelMessage(std::move(p), f.bSend, f.bNoRepeatCheck); };
+        { d.vQueueChangeMessage(std::move(p), f); };
         // The device's own applying (read-backs, a recall's mutes) leaves the mark alone.
         h.fnMarkPresetModified = [](CDevice& d)
         {
@@ -796,8 +796,9 @@ uint32_t CK37Device::ulGetParamType(const ParamRef& cRef)
 
 // ---- The road of a change ------------------------------------------------------------------------
 // What a change does on its way from the core to the unit, kept with the rows that reach it: the
-// entry the core calls, the queueing of its message, the mark of the active preset and the gains
-// table handed to the wall remotes (the gain rows' rule after queueing).
+// entry the core calls, the mark of the active preset and the gains table handed to the wall remotes
+// (the gain rows' rule after queueing). Its message is queued by the devices' one rule
+// (CDevice::vQueueChangeMessage).
 
 uint32_t CK37Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
 {
@@ -818,15 +819,8 @@ void CK37Device::vAddCommsMessage(CCommsMessage* pMessage)
 void CK37Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend,
                                       bool bNoRepeatCheck)
 {
-    if (!pcMessage)
-        return;
-    // Offline changes live in the model only and reach the device when it next goes online.
-    const CCore* pcCore = pcGetCore();
-    if (!bSend || !pcCore || !pcCore->m_bOnline)
-        return;
-    if (bNoRepeatCheck)
-        pcMessage->m_bNoRepeatCheck = true;
-    vAddCommsMessage(pcMessage.release());
+    vQueueChangeMessage(std::move(pcMessage),
+                        CExecuteFlags{.bSend = bSend, .bNoRepeatCheck = bNoRepeatCheck});
 }
 
 void CK37Device::vSetPresetModified(bool bModified)

@@ -10,8 +10,11 @@
 //   RZ6ProcObjSet          the processing objects, FIR taps and FIR names of one settings set
 //   RZ6DeviceMemoryInfo    the 256-byte record beside each set
 //   RZ6DeviceInfo, RZ6NetworkSettings  what the unit reports about itself
-//   RZ6ParameterTable      the address space as rows of the family base's parameter table
-//   RZ6DeviceParams.cpp    parameter access and channel writes through the rows' router
+//   RZ6ParameterTable      the address space as rows of the family base's parameter table, and the
+//                          road of a change kept with them: the entry (ulExecuteCommand), the rows'
+//                          lookups (restriction word, channel links), the preset mark, the wall
+//                          remotes' gains
+//   RZ6DeviceParams.cpp    parameter access and the channel functions' writes
 //   RZ6DeviceCommands.cpp  device-level commands (channel -1)
 //   RZ6ChannelFrameDecoder, RZ6DeviceChannel.cpp  channel frames decoded, tried whole, applied
 //
@@ -196,9 +199,6 @@ public:
     // This device's lock, settings, used presets and name (with "-2" where it fits) onto the RZ6 with
     // that id, which is sent everything; its MAC takes this device's place in the system.
     void vReplaceByDevice(int32_t lDeviceId) override;
-    // False clears the modified mark of the active preset; true sets it on an active preset unless
-    // settings are being applied, and the panels showing the preset follow.
-    void vSetPresetModified(bool bModified) override;
 
     // ---- Wall-remote targets, information text and model options (RZ6DeviceRemoteTargets.cpp) ---------
     void vGetPresetList(std::vector<CRemotePresetTarget>& vecList) override;
@@ -214,14 +214,26 @@ public:
     bool bHasInputModeSelect() const;
     bool bHasOutputModeSelect() const;
 
-    // ---- Parameter access and channel writes (RZ6DeviceParams.cpp) -------------------------------------
+    // ---- The road of a change, kept with the rows (RZ6ParameterTable.cpp) ------------------------------
     // Channel references change the current settings through the family's rows (on the linked
     // channels of the side, refused under the restriction word when sent); channel -1 runs a device
     // command (ulExecuteDeviceCommand). Always 0.
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
+    // The restriction word of the device's lock (in force only locked with the restricted panel).
+    CRestrictionWord cRestrictions() const;
+    // Both inputs and b's bit in a's link byte, or both outputs and likewise; a channel with itself
+    // by its own bit. False outside channels 0-11.
+    bool bAreChannelsLinked(uint32_t a, uint32_t b) const;
+    // False clears the modified mark of the active preset; true sets it on an active preset unless
+    // settings are being applied, and the panels showing the preset follow.
+    void vSetPresetModified(bool bModified) override;
+    // The gains table of the channels and the matrix to the core's wall-remote notifier.
+    void vSendGainsToWallRemotes();
+
+    // ---- Parameter access and channel writes (RZ6DeviceParams.cpp) -------------------------------------
     // The value, hidden, locked, shared, linkable and asks-the-user queries are the rows'
     // (CParameterTableDevice): only the lock bytes of a locked preset hide or lock (the restriction
     // word does not); the device commands that open a window are ASKS_USER rows.
-    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
     // A row's edit bit in force disables it; then its object decides.
     bool bIsParameterEnabled(const ParamRef& cRef) override;
     void vApplyPeerParameter(const CParamValue& cValue) override;
@@ -242,11 +254,6 @@ public:
     // A value the unit reported, through the core (links and peers follow; never sent).
     void vExecuteReported(const CParamValue& cValue, CExecuteFlags cFlags);
 
-    // The restriction word of the device's lock (in force only locked with the restricted panel).
-    CRestrictionWord cRestrictions() const;
-    // Both inputs and b's bit in a's link byte, or both outputs and likewise; a channel with itself
-    // by its own bit. False outside channels 0-11.
-    bool bAreChannelsLinked(uint32_t a, uint32_t b) const;
     // Option 0-3 set when its bit of the preset's recall flags is clear, 4 when bit 4 is set; false
     // for a preset above 99 or unused.
     bool bGetRecallOption(uint32_t ulPreset, uint32_t ulOption) const;
@@ -257,14 +264,10 @@ public:
     CGEQObj* pcGetInputGEQ(uint32_t ulInput);
     // The panels showing the value follow it.
     void vUpdatePanels(const CParamValue& cValue);
-    // Queued only when sent and the core is online (with the no-repeat flag when asked).
-    void vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags);
     // Channel names with the routing mode (122) and the link bytes (127) of the current record.
     void vSendChannelNamesAndLinks();
     // A hand-made matrix change leaves a wizard's routing mode (above 1) for free routing.
     void vLeaveCrossoverRouting(CExecuteFlags cFlags);
-    // The gains table of the channels and the matrix to the core's wall-remote notifier.
-    void vSendGainsToWallRemotes();
     // An automatic limiter of the output and its linked outputs takes the high-pass frequency (0 when
     // bypassed); sent only for the output itself.
     void vFollowHighPassWithLimiter(uint32_t ulChannel, bool bSend);

@@ -54,7 +54,6 @@ constexpr int32_t RZ6_MENU_ACTIVE_PRESET = 31;
 constexpr int32_t RZ6_MENU_LOCK_WORD = 131;
 constexpr int32_t RZ6_MENU_RESTRICTIONS = 133;
 constexpr uint32_t RZ6_PASTE_FINISH = 101;
-constexpr uint8_t RZ6_PRESET_MODIFIED = 0x80;
 constexpr char RZ6_PASTE_TO_LINK_OBJECT[] =
     "This paste operation will not paste to channels and devices in link objects";
 constexpr char RZ6_PASTE_NO_FIR[] = "FIR coefficients not copied from source channel";
@@ -388,25 +387,6 @@ void CRZ6Device::vReplaceByDevice(int32_t lDeviceId)
     if (CBaseControlPanel* pcPanel = R.pcGetControlPanel())
         vPostOrSendPanelMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uint64_t>(pcPanel));
     pcCore->vClearUndoRedo();
-}
-
-void CRZ6Device::vSetPresetModified(bool bModified)
-{
-    uint8_t& ucActive = m_cInfo.ucActivePreset;
-    if (!bModified)
-    {
-        ucActive &= uint8_t(~RZ6_PRESET_MODIFIED);
-        return;
-    }
-    if (m_bApplyingSettings || (ucActive & 0x7F) == 0 || (ucActive & RZ6_PRESET_MODIFIED))
-        return;
-    ucActive |= RZ6_PRESET_MODIFIED;
-    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
-    if (!pcCore || !pcGetControlPanel())
-        return;
-    std::vector<CXPRect> vecRects;
-    pcCore->vUpdatePanelsForParameter(
-        cGetParameter(ParamRef{m_ulDeviceId, -1, 0, RZ6_MENU_ACTIVE_PRESET, 0, 0}), vecRects, nullptr);
 }
 
 void CRZ6Device::vPasteFromK37Channel(const K37CopyRecord& cFrom, bool bInput,

@@ -29,10 +29,6 @@ constexpr int32_t RZ6_SET_CHANNEL_NAMES = 122;
 constexpr int32_t RZ6_SET_CHANNEL_LINKS = 127;
 constexpr int32_t RZ6_GET_MEMORY_INFO = 119;
 constexpr int32_t RZ6_NAMES_TIMEOUT = 50;
-// The gains a wall remote keeps of a unit: model, MAC (6 bytes and 2 of padding), count, 12 channel
-// gains and 32 matrix gains, output-major.
-constexpr uint32_t RZ6_REMOTE_GAINS_VALUES = 44;
-constexpr uint32_t RZ6_REMOTE_GAINS_SIZE = 4 * (4 + RZ6_REMOTE_GAINS_VALUES);
 
 void vQueueRZ6Message(CRZ6Device& d, int32_t lChannel, int32_t lObject, int32_t lMethod, const void* pPayload,
                       uint32_t ulLength, int32_t lTimeout)
@@ -52,16 +48,6 @@ void vQueueRZ6Request(CRZ6Device& d, int32_t lChannel, int32_t lObject, int32_t 
 } // namespace
 
 // ---- Lookups --------------------------------------------------------------------------------------------
-
-CRestrictionWord CRZ6Device::cRestrictions() const
-{
-    return CRestrictionWord(m_cInfo.ulLockCode, m_cInfo.ulRestrictionFlags);
-}
-
-bool CRZ6Device::bAreChannelsLinked(uint32_t a, uint32_t b) const
-{
-    return CChannelFunctions::bIsLinked(a, b, RZ6_NUM_INPUTS, RZ6_NUM_CHANNELS, m_cCurrentMemoryInfo.ucLinks);
-}
 
 bool CRZ6Device::bGetRecallOption(uint32_t ulPreset, uint32_t ulOption) const
 {
@@ -223,25 +209,9 @@ uint32_t CRZ6Device::ulGetParamType(const ParamRef& cRef)
 
 // ---- Channel writes -------------------------------------------------------------------------------------
 
-uint32_t CRZ6Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
-{
-    if (cValue.m_cParamRef.ulChIdx == -1)
-        return ulExecuteDeviceCommand(cValue, cFlags);
-    m_cParams.bExecute(cValue, cFlags);
-    return 0;
-}
-
 void CRZ6Device::vUpdatePanels(const CParamValue& cValue)
 {
     CChannelFunctions::vUpdatePanels(*this, cValue);
-}
-
-void CRZ6Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags)
-{
-    // The family's queue rule, at the end of the queue (behind the head during a bulk load).
-    if (std::unique_ptr<CCommsMessage> pcReady =
-            CChannelFunctions::pcReadyToQueue(*this, std::move(pcMessage), cFlags))
-        vQueueCommsMessage(pcReady.release(), eQueueAtEndUnlessBulk, true);
 }
 
 void CRZ6Device::vSendChannelNamesAndLinks()
@@ -263,30 +233,6 @@ void CRZ6Device::vLeaveCrossoverRouting(CExecuteFlags)
         return;
     m_cCurrentMemoryInfo.ucRoutingMode = 1;
     vSendChannelNamesAndLinks();
-}
-
-void CRZ6Device::vSendGainsToWallRemotes()
-{
-    // Nothing is built while no wall remote is there to take the table.
-    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
-    if (!pcCore || !pcCore->bHasWallRemotes())
-        return;
-    uint8_t chTable[RZ6_REMOTE_GAINS_SIZE] = {};
-    vPut32(chTable, static_cast<uint32_t>(m_ulModelId));
-    std::memcpy(chTable + 4, m_ucMAC, sizeof m_ucMAC);
-    vPut32(chTable + 12, RZ6_REMOTE_GAINS_VALUES);
-    uint8_t* p = chTable + 16;
-    for (uint32_t c = 0; c < RZ6_NUM_CHANNELS; ++c, p += 4)
-        vPut32(p, static_cast<uint32_t>(cGetParameter(ParamRef{m_ulDeviceId, static_cast<int32_t>(c),
-                                                               RT::OBJ_GAIN, CGainObj::GAIN, 0, 0})
-                                            .lValue));
-    for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
-        for (uint32_t k = 0; k < RZ6_NUM_INPUTS; ++k, p += 4)
-            vPut32(p, static_cast<uint32_t>(
-                          cGetParameter(ParamRef{m_ulDeviceId, static_cast<int32_t>(RZ6_NUM_INPUTS + o),
-                                                 RT::OBJ_MATRIX, CGainObj::GAIN, 0, static_cast<int32_t>(k)})
-                              .lValue));
-    pcCore->vNotifyWallRemotes(sizeof chTable, chTable);
 }
 
 void CRZ6Device::vFollowHighPassWithLimiter(uint32_t ulChannel, bool bSend)
@@ -339,7 +285,7 @@ CChannelFunctions::Hooks CRZ6Device::cChannelFunctionHooks()
     h.fnIsLinked = [this](uint32_t a, uint32_t b) { return bAreChannelsLinked(a, b); };
     h.fnBand = [this](uint32_t c, uint32_t b) { return m_cCurrentProcObjs.pcGetPEQ(c, b); };
     h.fnQueue = [this](std::unique_ptr<CCommsMessage> p, CExecuteFlags f)
-    { vQueueChannelMessage(std::move(p), f); };
+    { vQueueChangeMessage(std::move(p), f); };
     return h;
 }
 
@@ -360,7 +306,7 @@ void CRZ6Device::vFlattenGEQ(uint32_t ulChannel, CExecuteFlags cFlags)
         {
             CExecuteFlags cOwn = cFlags;
             cOwn.bNoRepeatCheck = true;
-            vQueueChannelMessage(std::move(pcMessage), cOwn);
+            vQueueChangeMessage(std::move(pcMessage), cOwn);
         }
         vUpdatePanels(cFlat);
     }

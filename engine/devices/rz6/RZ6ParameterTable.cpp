@@ -2,14 +2,18 @@
 
 #include "core/Core.h"
 
+#include "devices/common/ChannelFunctions.h"
 #include "devices/common/DeviceRowValues.h"
 #include "devices/common/InOutObjectRows.h"
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/ParamValues.h"
 #include "devices/common/RestrictionWord.h"
 #include "devices/rz6/RZ6Device.h"
+#include "foundation/ByteOrder.h"
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -187,7 +191,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         // Refused and out-of-range changes are dropped without a word to the user.
         h.fnUpdatePanels = [](CDevice& d, const CParamValue& v) { rz6Of(d).vUpdatePanels(v); };
         h.fnQueue = [](CDevice& d, std::unique_ptr<CCommsMessage> p, CExecuteFlags f)
-        { rz6Of(d).vQueueChannelMessage(std::move(p), f); };
+        { d.vQueueChangeMessage(std::move(p), f); };
         h.fnMarkPresetModified = [](CDevice& d)
         {
             if (!rz6Of(d).m_bApplyingSettings)
@@ -445,4 +449,81 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         return t;
     }();
     return s_cTable;
+}
+
+// ---- The road of a change ------------------------------------------------------------------------
+// What a change does on its way from the core to the unit, kept with the rows that reach it: the
+// entry the core calls, the lookups the rows' hooks ask (the restriction word, the channel links),
+// the mark of the active preset and the gains table handed to the wall remotes (the gain rows' rule
+// after queueing). Its message is queued by the devices' one rule (CDevice::vQueueChangeMessage).
+
+namespace
+{
+// The gains a wall remote keeps of a unit: model, MAC (6 bytes and 2 of padding), count, 12 channel
+// gains and 32 matrix gains, output-major.
+constexpr uint32_t RZ6_REMOTE_GAINS_VALUES = 44;
+constexpr uint32_t RZ6_REMOTE_GAINS_SIZE = 4 * (4 + RZ6_REMOTE_GAINS_VALUES);
+// The active preset's mark: its settings differ from the stored preset.
+constexpr uint8_t RZ6_PRESET_MODIFIED = 0x80;
+} // namespace
+
+uint32_t CRZ6Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
+{
+    if (cValue.m_cParamRef.ulChIdx == -1)
+        return ulExecuteDeviceCommand(cValue, cFlags);
+    m_cParams.bExecute(cValue, cFlags);
+    return 0;
+}
+
+CRestrictionWord CRZ6Device::cRestrictions() const
+{
+    return CRestrictionWord(m_cInfo.ulLockCode, m_cInfo.ulRestrictionFlags);
+}
+
+bool CRZ6Device::bAreChannelsLinked(uint32_t a, uint32_t b) const
+{
+    return CChannelFunctions::bIsLinked(a, b, RZ6_NUM_INPUTS, RZ6_NUM_CHANNELS, m_cCurrentMemoryInfo.ucLinks);
+}
+
+void CRZ6Device::vSetPresetModified(bool bModified)
+{
+    uint8_t& ucActive = m_cInfo.ucActivePreset;
+    if (!bModified)
+    {
+        ucActive &= uint8_t(~RZ6_PRESET_MODIFIED);
+        return;
+    }
+    if (m_bApplyingSettings || (ucActive & 0x7F) == 0 || (ucActive & RZ6_PRESET_MODIFIED))
+        return;
+    ucActive |= RZ6_PRESET_MODIFIED;
+    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    if (!pcCore || !pcGetControlPanel())
+        return;
+    std::vector<CXPRect> vecRects;
+    pcCore->vUpdatePanelsForParameter(
+        cGetParameter(ParamRef{m_ulDeviceId, -1, 0, RT::DEV_ACTIVE_PRESET_NAME, 0, 0}), vecRects, nullptr);
+}
+
+void CRZ6Device::vSendGainsToWallRemotes()
+{
+    // Nothing is built while no wall remote is there to take the table.
+    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    if (!pcCore || !pcCore->bHasWallRemotes())
+        return;
+    uint8_t chTable[RZ6_REMOTE_GAINS_SIZE] = {};
+    vPut32(chTable, static_cast<uint32_t>(m_ulModelId));
+    std::memcpy(chTable + 4, m_ucMAC, sizeof m_ucMAC);
+    vPut32(chTable + 12, RZ6_REMOTE_GAINS_VALUES);
+    uint8_t* p = chTable + 16;
+    for (uint32_t c = 0; c < RZ6_NUM_CHANNELS; ++c, p += 4)
+        vPut32(p, static_cast<uint32_t>(cGetParameter(ParamRef{m_ulDeviceId, static_cast<int32_t>(c),
+                                                               RT::OBJ_GAIN, CGainObj::GAIN, 0, 0})
+                                            .lValue));
+    for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
+        for (uint32_t k = 0; k < RZ6_NUM_INPUTS; ++k, p += 4)
+            vPut32(p, static_cast<uint32_t>(
+                          cGetParameter(ParamRef{m_ulDeviceId, static_cast<int32_t>(RZ6_NUM_INPUTS + o),
+                                                 RT::OBJ_MATRIX, CGainObj::GAIN, 0, static_cast<int32_t>(k)})
+                              .lValue));
+    pcCore->vNotifyWallRemotes(sizeof chTable, chTable);
 }

@@ -214,8 +214,6 @@ public:
     int32_t nGetMaxGain(uint32_t ulChannel) const;
     // The panel's own values of the device rows (views, selection); empty without a panel.
     CParamValue cGetPanelValue(const ParamRef& cRef) const;
-    // A change's message queued by the family's rule, only when it is sent and the core is online.
-    void vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags);
     // The gains of the channels and both matrices to the core's wall-remote notifier (592 bytes).
     void vNotifyWallRemotes();
     // The bands of the channel and its linked channels with no lock back to their defaults at the

@@ -288,13 +288,6 @@ uint32_t CRZ7Device::ulGetParamType(const ParamRef& cRef)
     return CRZ7DeviceCommands::ulGetParamType(cRef);
 }
 
-void CRZ7Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags)
-{
-    if (std::unique_ptr<CCommsMessage> pcReady =
-            CChannelFunctions::pcReadyToQueue(*this, std::move(pcMessage), cFlags))
-        vQueueCommsMessage(pcReady.release(), eQueueAtEndUnlessBulk, true);
-}
-
 void CRZ7Device::vSendChannelNamesAndLinks()
 {
     uint8_t chNames[4 + sizeof m_cCurrentMemInfo.acChannelNames + 1] = {};
@@ -383,7 +376,7 @@ CChannelFunctions::Hooks CRZ7Device::cChannelFunctionHooks()
     h.fnIsLinked = [this](uint32_t a, uint32_t b) { return bIsChannelLinked(a, b); };
     h.fnBand = [this](uint32_t c, uint32_t b) { return m_cCurrentProcObjs.pcGetPEQ(c, b); };
     h.fnQueue = [this](std::unique_ptr<CCommsMessage> p, CExecuteFlags f)
-    { vQueueChannelMessage(std::move(p), f); };
+    { vQueueChangeMessage(std::move(p), f); };
     return h;
 }
 

@@ -159,7 +159,7 @@ const CParameterTable& CRZ7ParameterTable::cGet()
         // Refused changes are dropped without a word to the user.
         h.fnUpdatePanels = &CChannelFunctions::vUpdatePanels;
         h.fnQueue = [](CDevice& d, std::unique_ptr<CCommsMessage> p, CExecuteFlags f)
-        { rz7Of(d).vQueueChannelMessage(std::move(p), f); };
+        { d.vQueueChangeMessage(std::move(p), f); };
         h.fnMarkPresetModified = [](CDevice& d) { rz7Of(d).vSetPresetModified(true); };
         h.fnUnlisted = &familyparams::vPrintUnhandled;
         CT t(std::move(h));

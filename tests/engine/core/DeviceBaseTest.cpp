@@ -3,6 +3,7 @@
 
 #include "TestDevice.h"
 
+#include "core/Core.h"
 #include "foundation/XPArchive.h"
 #include "model/RemoteParamTarget.h"
 #include "graphics/GraphicsContext.h"
@@ -280,6 +281,58 @@ TEST(DeviceBaseTest, DuringABulkLoadAChangeGoesBehindTheHeadButARequest120GoesTo
     empty.m_bBulkLoad = true;
     empty.vQueue(4, 0, 1, {});
     EXPECT_EQ(empty.nGetQueueLength(), 1u);
+}
+
+TEST(DeviceBaseTest, AChangesMessageIsQueuedOnlyWhileOnlineAndSentAtTheEndOrBehindTheHeadInABulkLoad)
+{
+    CHeadlessPlatformServices platform;
+    CCore core;
+    struct Case
+    {
+        const char* pszName;
+        bool bOnline;
+        CExecuteFlags cFlags;
+        bool bBulkLoad;
+        std::vector<int32_t> vecMethods; // the queue afterwards: methods 1 and 2 were there before
+        bool bNoRepeat;                  // the new message's flag
+    };
+    const Case acCases[] = {
+        {"offline: the model only", false, EXECUTE_USER_CHANGE, false, {1, 2}, false},
+        {"a reported value is not sent back", true, EXECUTE_DEVICE_REPORT, false, {1, 2}, false},
+        {"a change sent, at the end", true, EXECUTE_USER_CHANGE, false, {1, 2, 7}, false},
+        {"exempt from the repeat check",
+         true,
+         CExecuteFlags{.bSend = true, .bNoRepeatCheck = true},
+         false,
+         {1, 2, 7},
+         true},
+        {"behind the head during a bulk load", true, EXECUTE_USER_CHANGE, true, {1, 7, 2}, false},
+    };
+    for (const Case& c : acCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        CTestDevice d(201, 1, nullptr, &core);
+        d.m_ePosition = CTestDevice::eQueueAtEnd;
+        d.vQueue(-1, 0, 1, {});
+        d.vQueue(-1, 0, 2, {});
+        core.m_bOnline = c.bOnline;
+        d.m_bBulkLoad = c.bBulkLoad;
+        auto pcMessage = std::make_unique<CCommsMessage>();
+        pcMessage->vSetMessage(3, 0, 7, 4, "\x01\x02\x03\x04", true);
+        d.vQueueChangeMessage(std::move(pcMessage), c.cFlags);
+        EXPECT_EQ(d.vecQueuedMethods(), c.vecMethods);
+        std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
+        for (const CCommsMessage* m : d.m_pcLink->m_vecQueue)
+            if (m->m_ulMethod == 7)
+            {
+                EXPECT_EQ(m->m_bNoRepeatCheck, c.bNoRepeat);
+            }
+    }
+    // Nothing to queue.
+    CTestDevice d(201, 1, nullptr, &core);
+    core.m_bOnline = true;
+    d.vQueueChangeMessage(nullptr, EXECUTE_USER_CHANGE);
+    EXPECT_EQ(d.nGetQueueLength(), 0u);
 }
 
 TEST(DeviceBaseTest, TheCrossPointRuleDropsTheSameCrossPointWhateverItsNoRepeatFlag)
