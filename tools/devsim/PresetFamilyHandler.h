@@ -250,6 +250,34 @@ protected:
             d.vSetInfoByte(ulOffset + i, uint8_t(ulValue >> (8 * i)));
     }
 
+    // A section of a preset read where the unit answers {preset (from 0), section, length, the
+    // section's objects packed}: {preset, section} asked, with nothing after it unless the unit reads
+    // only what it needs (EAsk::eAnything); a slot or section the unit does not have is refused.
+    bool bAnswerSectionRead(CEmulatedDevice& d, TState& s, const CEmulatorFrame& f,
+                            std::vector<CEmulatorFrame>& replies) const
+    {
+        const std::vector<uint8_t>& p = f.m_vecPayload;
+        const int32_t lPreset = lWordAt(p, 0);
+        const int32_t lSection = lWordAt(p, 4);
+        const bool bAsk = m_sRules.eAsk == EAsk::eAnything ? p.size() >= 8 : p.size() == 8;
+        const TImage* img = bAsk && s.m_cPresets.bIsSlot(lPreset) ? s.pcGetImage(lPreset + 1) : nullptr;
+        if (!img || img->ulGetBlockSize(lSection) == 0)
+        {
+            Base::vRefuse(d, s, f, "a section {preset, section} the unit has expected");
+            return true;
+        }
+        const std::vector<uint8_t> vecData = img->vecPackSection(lSection);
+        std::vector<uint8_t> v;
+        vAppendInt32(v, lPreset);
+        vAppendInt32(v, lSection);
+        vAppendInt32(v, int32_t(vecData.size()));
+        v.insert(v.end(), vecData.begin(), vecData.end());
+        if constexpr (requires { s.m_ulSectionsSent; })
+            ++s.m_ulSectionsSent;
+        replies.emplace_back(-1, 0, f.m_lMethod, std::move(v));
+        return true;
+    }
+
     // The memory record of settings lSettings (0 current, 1- presets); null for none.
     static uint8_t* pucRecord(TState& s, int32_t lSettings)
     {

@@ -26,14 +26,6 @@ std::string strJ9Who(const CEmulatedDevice& d)
 {
     return "device " + std::to_string(d.m_ulIndex + 1);
 }
-
-Bytes vecJ9Words(std::initializer_list<int32_t> l)
-{
-    Bytes v;
-    for (int32_t x : l)
-        vAppendInt32(v, x);
-    return v;
-}
 } // namespace
 
 int32_t CJ9FamilyHandler::lGetInputs(int32_t lModel)
@@ -150,23 +142,7 @@ bool CJ9FamilyHandler::bAnswerOwnFrame(CEmulatedDevice& d, CJ9DeviceState& s, co
         d.vLog(strJ9Who(d) + ": rebooting");
         return true;
     case J9_READ_SECTION:
-    {
-        int32_t n = 0, section = 0;
-        if (!check.bSize(8) || !r.bInt32(n) || !r.bInt32(section) || !check.bSlot(s.m_cPresets, n))
-            return true;
-        const CJ9EmulatedImage& img = *s.pcImage(n + 1);
-        if (img.ulGetSectionSize(section) == 0)
-        {
-            refuse("no section " + std::to_string(section));
-            return true;
-        }
-        const Bytes data = img.vecPackSection(section);
-        Bytes v = vecJ9Words({n, section, static_cast<int32_t>(data.size())});
-        v.insert(v.end(), data.begin(), data.end());
-        ++s.m_ulSectionsSent;
-        replies.emplace_back(-1, 0, J9_READ_SECTION, std::move(v));
-        return true;
-    }
+        return bAnswerSectionRead(d, s, f, replies);
     case J9_SAMPLE_RATE:
     {
         int32_t rate = 0;

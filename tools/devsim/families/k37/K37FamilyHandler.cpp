@@ -201,23 +201,7 @@ bool CK37FamilyHandler::bAnswerOwnFrame(CEmulatedDevice& d, CK37DeviceState& s, 
         d.vLog(who + ": rebooting");
         return true;
     case K37_READ_SECTION:
-    {
-        // The preset index here is 0-based; the answer carries the section head and the packed objects.
-        int32_t n = 0, section = 0;
-        if (!check.bAtLeast(8) || !r.bInt32(n) || !r.bInt32(section) || !check.bSlot(s.m_cPresets, n))
-            return true;
-        if (CK37EmulatedImage::ulGetSectionSize(section) == 0)
-        {
-            refuse("no section " + std::to_string(section));
-            return true;
-        }
-        const Bytes data = s.m_acPresets[n].vecPackSection(section);
-        Bytes v = vecWords({n, section, static_cast<int32_t>(data.size())});
-        v.insert(v.end(), data.begin(), data.end());
-        ++s.m_ulSectionsSent;
-        replies.emplace_back(-1, 0, K37_READ_SECTION, std::move(v));
-        return true;
-    }
+        return bAnswerSectionRead(d, s, f, replies);
     case K37_SAMPLE_RATE:
     {
         int32_t rate = 0;
