@@ -6,6 +6,7 @@
 #include "platform/QtTextEngine.h"
 
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTextLayout>
@@ -410,9 +411,28 @@ void CQtGraphicsContext::vFillPath(EFillRule eRule)
     }
     QPainterPath cPath;
     if (bUserPath(cPath, eRule))
-        vPaintInBands(m_cPath.controlPointRect(),
-                      [&](qreal, qreal) { m_pcPainter->fillPath(cPath, QBrush(m_cState.cFill)); });
+    {
+        if (bPaintsOnThisThread(m_cState.cFill))
+            m_pcPainter->fillPath(cPath, QBrush(m_cState.cFill));
+        else
+            vPaintInBands(m_cPath.controlPointRect(),
+                          [&](qreal, qreal) { m_pcPainter->fillPath(cPath, QBrush(m_cState.cFill)); });
+    }
     m_cPath = QPainterPath();
+}
+
+bool CQtGraphicsContext::bPaintsOnThisThread(const QColor& c) const
+{
+    if (!m_pcPainter || !c.rgba64().isOpaque() || m_pcPainter->opacity() != 1.0 ||
+        m_pcPainter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QPaintEngine* pcEngine = m_pcPainter->paintEngine();
+    const QPaintDevice* pcDevice = pcEngine ? pcEngine->paintDevice() : nullptr;
+    if (!pcEngine || pcEngine->type() != QPaintEngine::Raster || !pcDevice ||
+        pcDevice->devType() != QInternal::Image)
+        return false;
+    const QImage::Format eFormat = static_cast<const QImage*>(pcDevice)->format();
+    return eFormat == QImage::Format_ARGB32_Premultiplied || eFormat == QImage::Format_RGB32;
 }
 
 void CQtGraphicsContext::vPaintInBands(const QRectF& rBase, const std::function<void(qreal, qreal)>& fnPaint)
@@ -545,6 +565,12 @@ void CQtGraphicsContext::vStrokePath()
         const QPen cPen = cStrokePen();
         if (bPaintFromPicture(&cPen, EFillRule::NonZero, [](CQtGraphicsContext& c) { c.vStrokePath(); }))
         {
+            m_cPath = QPainterPath();
+            return;
+        }
+        if (bPaintsOnThisThread(cPen.color()) && cPen.brush().style() == Qt::SolidPattern)
+        {
+            m_pcPainter->strokePath(cPath, cPen);
             m_cPath = QPainterPath();
             return;
         }

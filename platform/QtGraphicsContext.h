@@ -107,6 +107,11 @@ private:
     // band's rows are filled at once. The same pixels either way, as whole rows are clipped.
     // fnPaint gets the band's rows in base coordinates (from, to; the whole line when not cut).
     void vPaintInBands(const QRectF& rBase, const std::function<void(qreal, qreal)>& fnPaint);
+    // Whether the raster engine paints the solid colour c on this thread however many rows it
+    // covers: it hands only blends to its thread pool, and an opaque colour painted source-over at
+    // full opacity onto a 32-bit image is written, not blended. Such a paint needs no bands, which
+    // would rasterise a tall path once per band.
+    bool bPaintsOnThisThread(const QColor& c) const;
     // The visible area (clip or device) in user space, as a polygon.
     QPolygonF cVisibleArea() const;
     // Paints the current path (a stroke with pcPen, else a fill by eRule) by copying the pixels it
