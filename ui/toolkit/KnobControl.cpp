@@ -141,6 +141,27 @@ void CKnobControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
     cContext.vRestoreGState();
 }
 
+// The arc pictures the knobs share, by key and margin: the knobs of a panel are of a few sizes and
+// settings, so most of them draw the same track, and many the same value arc. Main thread only, as
+// painting is.
+struct CKnobControl::SSharedArc
+{
+    SArcKey sKey;
+    int32_t nPad = 0;
+    std::shared_ptr<IGraphicsImage> pcImage;
+};
+
+std::vector<CKnobControl::SSharedArc>& CKnobControl::rSharedArcs()
+{
+    static std::vector<SSharedArc> s_vec;
+    return s_vec;
+}
+
+void CKnobControl::vForgetSharedArcs()
+{
+    rSharedArcs().clear();
+}
+
 void CKnobControl::vDrawArc(IGraphicsContext& cContext, SArcPicture& sPicture, const SArcKey& sKey)
 {
     // The picture reaches as far from the knob's centre as the stroke with its round ends, a pixel
@@ -159,14 +180,35 @@ void CKnobControl::vDrawArc(IGraphicsContext& cContext, SArcPicture& sPicture, c
         t.pcImage.reset();
         // Only where a point is a pixel: the picture then lands pixel for pixel, at a whole-pixel
         // offset, and the arc looks exactly as when it is stroked in place over what lies under it.
+        // The picture does not depend on the knob's place, so one painted for another knob serves.
         IImageProvider* pcProvider = pcGetImageProvider();
         if (pcProvider && pcProvider->fGetBackingScaleFactor() == 1.0f && sKey.nWidth > 0 && sKey.nHeight > 0)
-            if (std::unique_ptr<IGraphicsContext> pcBitmap = pcProvider->pcCreateBitmapContext(w, h))
+        {
+            // The pictures are the provider's own kind: another provider starts the list again.
+            static IImageProvider* s_pcSharedBy = nullptr;
+            std::vector<SSharedArc>& vecShared = rSharedArcs();
+            if (s_pcSharedBy != pcProvider)
+                vecShared.clear();
+            s_pcSharedBy = pcProvider;
+            const auto it =
+                std::find_if(vecShared.begin(), vecShared.end(),
+                             [&](const SSharedArc& a) { return a.nPad == nPad && a.sKey == sKey; });
+            if (it != vecShared.end())
+                t.pcImage = it->pcImage;
+            else if (std::unique_ptr<IGraphicsContext> pcBitmap = pcProvider->pcCreateBitmapContext(w, h))
             {
                 pcBitmap->vTranslate(nPad - m_cRect.left, nPad - m_cRect.top);
                 vStrokeArc(*pcBitmap, sKey);
                 t.pcImage = pcBitmap->pcFinishImage();
+                if (t.pcImage)
+                {
+                    // Values keep changing: the list starts again rather than growing without end.
+                    if (vecShared.size() >= MAX_SHARED_ARCS)
+                        vecShared.clear();
+                    vecShared.push_back(SSharedArc{sKey, nPad, t.pcImage});
+                }
             }
+        }
     }
     if (t.pcImage)
         cContext.vDrawImage(*t.pcImage, cGfxRect(CXPRect{m_cRect.left - nPad, m_cRect.top - nPad,

@@ -13,8 +13,10 @@
 #include "graphics/XPColour.h"
 #include "ui/toolkit/BaseControl.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CXPImage;
 class IGraphicsImage;
@@ -50,6 +52,8 @@ public:
     bool bIsParamRef(const CParamValue& cValue) override;
 
     // ---- Added operations
+    // Forgets the arc pictures the knobs share (each knob keeps the ones it draws from).
+    static void vForgetSharedArcs();
     // The angle of the current value; the end angle for a muted knob.
     float fGetValueAngle();
 
@@ -93,8 +97,13 @@ private:
         SArcKey sKey;
         bool bPainted = false;
         int32_t nPad = 0;
-        std::unique_ptr<IGraphicsImage> pcImage;
+        std::shared_ptr<IGraphicsImage> pcImage;
     };
+
+    // The arc pictures the knobs share (see vDrawArc), at most MAX_SHARED_ARCS of them.
+    struct SSharedArc;
+    static std::vector<SSharedArc>& rSharedArcs();
+    static constexpr size_t MAX_SHARED_ARCS = 256;
 
     // Objects whose method 1 is their mute.
     static bool bIsMuteObject(int32_t lObj);

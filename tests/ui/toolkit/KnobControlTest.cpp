@@ -23,6 +23,12 @@ constexpr double PI_APPROX = 3.1415926535;
 class KnobTest : public ControlTest
 {
 protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        // No arc picture painted by an earlier test's knobs.
+        CKnobControl::vForgetSharedArcs();
+    }
     CKnobControl* pcKnob(const ParamRef& ref, uint32_t style = 0, int32_t min = -4500, int32_t max = 0,
                          const CXPRect& r = {100, 100, 140, 140})
     {
@@ -365,6 +371,11 @@ TEST_F(KnobTest, AKnobDrawnFromItsPicturesLooksExactlyAsOneStrokedInPlace)
             vSetLevel(m_cGain, c.level);
             EXPECT_TRUE(cFromPictures == cInPlace) << c.name;
             EXPECT_TRUE(cPaint(*k, cUnder) == cMovedInPlace) << c.name << ", moved";
+            // A knob of the same kind elsewhere draws from the pictures the first one painted.
+            CKnobControl* e = pcKnob(m_cGain, c.style, c.min, c.max, d->m_cRect);
+            e->m_iArcWidth = c.arc;
+            e->m_cValueColour = CXPColour(0xFF009CBE);
+            EXPECT_TRUE(cPaint(*e, cUnder) == cMovedInPlace) << c.name << ", another knob";
             vSetLevel(m_cGain, c.level + 600);
             EXPECT_TRUE(cPaint(*k, cUnder) == cTurnedInPlace) << c.name << ", turned";
         }
