@@ -2,8 +2,8 @@
 // vantor_ui_toolkit vantor_k37 vantor_rz8 vantor_rz6 vantor_rz7 vantor_model vantor_platform
 // The paints a user waits for, on Qt's offscreen platform at 1280 x 800, each in a fresh control panel (a
 // new unit and its panel for every iteration, so no picture, layout or text the panel keeps, nor the
-// shapes' pixels the paints of an earlier panel kept, is left from an earlier one), shown by a hosting view
-// as in a panel window:
+// shapes' pixels, the knobs' arcs or the graphs' backgrounds the paints of an earlier panel kept, is left
+// from an earlier one), shown by a hosting view as in a panel window:
 // - open: the first paint of the newly opened panel (its picture, its meter layers, the view's
 //   composed image);
 // - switch: the panel painted on its first view, then the switch to the view and its first paint;
@@ -48,6 +48,8 @@
 #include "ui/panels/rz8/RZ8ControlPanel.h"
 #include "ui/panels/rz8/RZ8QtUIServices.h"
 #include "ui/system/SystemSidePanels.h"
+#include "ui/toolkit/GraphBackground.h"
+#include "ui/toolkit/KnobControl.h"
 
 #include <benchmark/benchmark.h>
 
@@ -120,6 +122,8 @@ struct CFreshPanel
     CFreshPanel(int64_t eFamily, int32_t lModel)
     {
         CPathPictureCache::cInstance().vClear();
+        CKnobControl::vForgetSharedArcs();
+        CGraphBackground::vForgetShared();
         m_pcCore = std::make_unique<CCore>();
         if (eFamily == PAINT_J9)
         {

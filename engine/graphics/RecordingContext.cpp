@@ -307,3 +307,33 @@ std::vector<std::string> CRecordingContext::vecGetTexts() const
             vecResult.push_back(cCall.strText);
     return vecResult;
 }
+
+namespace
+{
+bool bSameState(const CRecordedState& a, const CRecordedState& b)
+{
+    return a.cFill == b.cFill && a.cStroke == b.cStroke && a.dLineWidth == b.dLineWidth &&
+           a.eLineCap == b.eLineCap && a.eLineJoin == b.eLineJoin && a.vecDash == b.vecDash &&
+           a.dDashPhase == b.dDashPhase && a.dAlpha == b.dAlpha && a.eComposite == b.eComposite &&
+           a.bAntialias == b.bAntialias && a.cTransform == b.cTransform && a.vecClipBounds == b.vecClipBounds;
+}
+
+bool bSameCall(const CDrawCall& a, const CDrawCall& b)
+{
+    return a.eOp == b.eOp && bSameState(a.cState, b.cState) && a.vecPath == b.vecPath && a.eRule == b.eRule &&
+           a.vecStops == b.vecStops && a.cStart == b.cStart && a.cEnd == b.cEnd &&
+           a.dStartRadius == b.dStartRadius && a.dEndRadius == b.dEndRadius && a.ulOptions == b.ulOptions &&
+           a.cFont == b.cFont && a.strText == b.strText && a.cPoint == b.cPoint && a.cRect == b.cRect &&
+           a.pcImage == b.pcImage && a.strImageName == b.strImageName;
+}
+} // namespace
+
+bool bSameDrawCalls(const std::vector<CDrawCall>& a, const std::vector<CDrawCall>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t n = 0; n < a.size(); ++n)
+        if (!bSameCall(a[n], b[n]))
+            return false;
+    return true;
+}

@@ -173,3 +173,7 @@ private:
     std::vector<CDrawCall> m_vecCalls;
     int32_t m_nUnbalancedRestores = 0;
 };
+
+// Whether two recordings draw the same: every call and the state it was made in alike. An image is
+// known by its address (the pictures drawn from shared images, icons and logos, never change).
+bool bSameDrawCalls(const std::vector<CDrawCall>& a, const std::vector<CDrawCall>& b);

@@ -67,7 +67,7 @@ public:
     CXPColour m_cBackgroundColour;
     CXPColour m_cCurveColour;
     CXPRect m_cCachedRect{};
-    std::unique_ptr<IGraphicsImage> m_pBackgroundImage;
+    std::shared_ptr<IGraphicsImage> m_pBackgroundImage;
     std::unique_ptr<IGraphicsContext> m_pBitmapContext;
     std::vector<CGfxPoint> m_pCurvePoints;
 

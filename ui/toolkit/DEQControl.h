@@ -89,7 +89,7 @@ public:
     CXPColour m_cSelectionColour{0x80FFFFFF};
     CXPRect m_cCachedRect{};
     uint8_t m_bUndoRecorded = 0;
-    std::unique_ptr<IGraphicsImage> m_pBackgroundImage;
+    std::shared_ptr<IGraphicsImage> m_pBackgroundImage;
     std::unique_ptr<IGraphicsContext> m_pBitmapContext;
     std::vector<CGfxPoint> m_pSumPoints;
 

@@ -69,7 +69,7 @@ public:
     CXPColour m_cBackgroundColour{255, 75, 90, 75};
     CXPColour m_cCurveColour{255, 175, 255, 205};
     CXPRect m_cBackgroundRect{};
-    std::unique_ptr<IGraphicsImage> m_pBackgroundImage;
+    std::shared_ptr<IGraphicsImage> m_pBackgroundImage;
     std::unique_ptr<IGraphicsContext> m_pBitmapContext;
     std::vector<CGfxPoint> m_vecSumPoints;
 

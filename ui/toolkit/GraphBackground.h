@@ -21,9 +21,13 @@ public:
     using PaintFn = std::function<void(IGraphicsContext& cContext, double s)>;
 
     // Drops the old surface and image and paints a new one of the control's size times the backing
-    // scale. Both stay empty for an empty control or when no surface can be made.
+    // scale. Both stay empty for an empty control or when no surface can be made. A graph of the
+    // same size whose background draws the same (recorded first, which costs little) shares the
+    // image another one painted: the surface then stays empty.
     static void vBuild(const CXPRect& rControl, std::unique_ptr<IGraphicsContext>& pBitmapContext,
-                       std::unique_ptr<IGraphicsImage>& pBackgroundImage, const PaintFn& fnPaint);
+                       std::shared_ptr<IGraphicsImage>& pBackgroundImage, const PaintFn& fnPaint);
+    // Forgets the images the graphs share (each graph keeps the one it draws).
+    static void vForgetShared();
     // Draws the image over the control rectangle; without one (no off-screen surface: no platform)
     // paints the same drawing straight into the context at scale 1.
     static void vDraw(IGraphicsContext& cContext, const CXPRect& rControl,

@@ -62,7 +62,7 @@ public:
     CXPColour m_cBackgroundColour{0xFF4B5A4B};
     CXPColour m_cCurveColour{0xFFAFFFCD};
     CXPRect m_cCachedRect{};
-    std::unique_ptr<IGraphicsImage> m_pBackgroundImage;
+    std::shared_ptr<IGraphicsImage> m_pBackgroundImage;
     std::unique_ptr<IGraphicsContext> m_pBitmapContext;
     std::vector<CGfxPoint> m_vCurvePoints;
 

@@ -7,40 +7,8 @@
 
 #include <cmath>
 
-namespace
-{
-bool bSameState(const CRecordedState& a, const CRecordedState& b)
-{
-    return a.cFill == b.cFill && a.cStroke == b.cStroke && a.dLineWidth == b.dLineWidth &&
-           a.eLineCap == b.eLineCap && a.eLineJoin == b.eLineJoin && a.vecDash == b.vecDash &&
-           a.dDashPhase == b.dDashPhase && a.dAlpha == b.dAlpha && a.eComposite == b.eComposite &&
-           a.bAntialias == b.bAntialias && a.cTransform == b.cTransform && a.vecClipBounds == b.vecClipBounds;
-}
-
-// An image is known by its address: the ones a background draws (icons, logos) are shared and
-// never change their pixels.
-bool bSameCall(const CDrawCall& a, const CDrawCall& b)
-{
-    return a.eOp == b.eOp && bSameState(a.cState, b.cState) && a.vecPath == b.vecPath && a.eRule == b.eRule &&
-           a.vecStops == b.vecStops && a.cStart == b.cStart && a.cEnd == b.cEnd &&
-           a.dStartRadius == b.dStartRadius && a.dEndRadius == b.dEndRadius && a.ulOptions == b.ulOptions &&
-           a.cFont == b.cFont && a.strText == b.strText && a.cPoint == b.cPoint && a.cRect == b.cRect &&
-           a.pcImage == b.pcImage && a.strImageName == b.strImageName;
-}
-} // namespace
-
 CPanelBackgroundCache::CPanelBackgroundCache() = default;
 CPanelBackgroundCache::~CPanelBackgroundCache() = default;
-
-bool CPanelBackgroundCache::bSameCalls(const std::vector<CDrawCall>& a, const std::vector<CDrawCall>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t n = 0; n < a.size(); ++n)
-        if (!bSameCall(a[n], b[n]))
-            return false;
-    return true;
-}
 
 void CPanelBackgroundCache::vClear()
 {
@@ -61,7 +29,7 @@ void CPanelBackgroundCache::vPaint(IGraphicsContext& c, const CXPRect& rPanel, c
     fnPaint(cRecording, rPanel);
     const float fScale = fGetBackingScaleFactor();
     if (m_pcImage && fScale == m_fScale && rPanel == m_rPanel &&
-        bSameCalls(cRecording.vecGetCalls(), m_vecCalls))
+        bSameDrawCalls(cRecording.vecGetCalls(), m_vecCalls))
     {
         c.vDrawImage(*m_pcImage, cGfxRect(rPanel));
         return;
@@ -81,7 +49,7 @@ void CPanelBackgroundCache::vPaint(IGraphicsContext& c, const CXPRect& rPanel, c
     // resized or opened shows without a panel-sized picture made, cleared, painted and copied first.
     // The picture is made when the same background is painted whole again.
     if (!(fScale == m_fSeenScale && rPanel == m_rSeenPanel &&
-          bSameCalls(cRecording.vecGetCalls(), m_vecSeenCalls)))
+          bSameDrawCalls(cRecording.vecGetCalls(), m_vecSeenCalls)))
     {
         m_vecSeenCalls = cRecording.vecTakeCalls();
         m_rSeenPanel = rPanel;

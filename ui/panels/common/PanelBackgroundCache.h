@@ -42,8 +42,6 @@ public:
     size_t nGetRenders() const { return m_nRenders; }
 
 private:
-    static bool bSameCalls(const std::vector<CDrawCall>& a, const std::vector<CDrawCall>& b);
-
     std::vector<CDrawCall> m_vecCalls; // what the kept image was painted from
     // What the last whole paint without an image drew, straight.
     std::vector<CDrawCall> m_vecSeenCalls;
