@@ -4,7 +4,8 @@
 // outputs, with their parametric bands, the high-pass and the low-pass; two dynamic-EQ bands each.
 // TImage holds m_acInputPEQ, m_acInputHighPass, m_acInputDynEQ, m_acOutputPEQ, m_acOutputHighPass,
 // m_acOutputLowPass and m_acOutputDynEQ by input or output index (a const image gives const objects);
-// the gains and delays by channel (m_acGain, m_acDelay) and the compressors by input (m_acCompressor).
+// the gains and delays by channel (m_acGain, m_acDelay), the compressors by input (m_acCompressor)
+// and the limiters by output (m_acLimiter).
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,23 @@ public:
             dst.m_acInputPEQ[i] = src.m_acInputPEQ[i];
             dst.m_acInputHighPass[i] = src.m_acInputHighPass[i];
             dst.m_acInputDynEQ[i] = src.m_acInputDynEQ[i];
+        }
+    }
+
+    // What a preset recall copies of outputs 0 .. lOutputs-1 that every family's unit holds: gain and
+    // delay (channel lInputs + output), limiter, parametric bands, high-pass and low-pass.
+    template <class TImage>
+    static void vCopyOutputs(TImage& dst, const TImage& src, int32_t lInputs, int32_t lOutputs)
+    {
+        for (int32_t o = 0; o < lOutputs; ++o)
+        {
+            const size_t c = size_t(lInputs + o);
+            dst.m_acGain[c] = src.m_acGain[c];
+            dst.m_acDelay[c] = src.m_acDelay[c];
+            dst.m_acLimiter[size_t(o)] = src.m_acLimiter[size_t(o)];
+            dst.m_acOutputPEQ[size_t(o)] = src.m_acOutputPEQ[size_t(o)];
+            dst.m_acOutputHighPass[size_t(o)] = src.m_acOutputHighPass[size_t(o)];
+            dst.m_acOutputLowPass[size_t(o)] = src.m_acOutputLowPass[size_t(o)];
         }
     }
 

@@ -304,16 +304,7 @@ void CJ9EmulatedImage::vCopyMatrixFrom(const CJ9EmulatedImage& src)
 
 void CJ9EmulatedImage::vCopyOutputsFrom(const CJ9EmulatedImage& src)
 {
-    for (int32_t o = 0; o < ROOM; ++o)
-    {
-        const size_t c = static_cast<size_t>(m_lInputs + o);
-        m_acGain[c] = src.m_acGain[c];
-        m_acDelay[c] = src.m_acDelay[c];
-        m_acLimiter[o] = src.m_acLimiter[o];
-        m_acOutputPEQ[o] = src.m_acOutputPEQ[o];
-        m_acOutputHighPass[o] = src.m_acOutputHighPass[o];
-        m_acOutputLowPass[o] = src.m_acOutputLowPass[o];
-    }
+    CEmuChannelObjects::vCopyOutputs(*this, src, m_lInputs, ROOM);
 }
 
 void CJ9EmulatedImage::vMuteOutputs()

@@ -632,16 +632,8 @@ void CK37EmulatedImage::vCopyMatrixFrom(const CK37EmulatedImage& src)
 
 void CK37EmulatedImage::vCopyOutputsFrom(const CK37EmulatedImage& src)
 {
-    for (int32_t o = 0; o < OUTPUTS; ++o)
-    {
-        m_acGain[INPUTS + o] = src.m_acGain[INPUTS + o];
-        m_acDelay[INPUTS + o] = src.m_acDelay[INPUTS + o];
-        m_acLimiter[o] = src.m_acLimiter[o];
-        m_acOutputPEQ[o] = src.m_acOutputPEQ[o];
-        m_acOutputHighPass[o] = src.m_acOutputHighPass[o];
-        m_acOutputLowPass[o] = src.m_acOutputLowPass[o];
-        m_acOutputDynEQ[o] = src.m_acOutputDynEQ[o];
-    }
+    CEmuChannelObjects::vCopyOutputs(*this, src, INPUTS, OUTPUTS);
+    m_acOutputDynEQ = src.m_acOutputDynEQ;
 }
 
 void CK37EmulatedImage::vMuteOutputs()

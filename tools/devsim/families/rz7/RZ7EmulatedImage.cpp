@@ -326,16 +326,8 @@ void CRZ7EmulatedImage::vCopyMatricesFrom(const CRZ7EmulatedImage& src)
 
 void CRZ7EmulatedImage::vCopyOutputsFrom(const CRZ7EmulatedImage& src)
 {
-    for (int32_t o = 0; o < OUTPUTS; ++o)
-    {
-        m_acGain[INPUTS + o] = src.m_acGain[INPUTS + o];
-        m_acDelay[INPUTS + o] = src.m_acDelay[INPUTS + o];
-        m_acOutputEQGain[o] = src.m_acOutputEQGain[o];
-        m_acLimiter[o] = src.m_acLimiter[o];
-        m_acOutputPEQ[o] = src.m_acOutputPEQ[o];
-        m_acOutputHighPass[o] = src.m_acOutputHighPass[o];
-        m_acOutputLowPass[o] = src.m_acOutputLowPass[o];
-    }
+    CEmuChannelObjects::vCopyOutputs(*this, src, INPUTS, OUTPUTS);
+    m_acOutputEQGain = src.m_acOutputEQGain;
 }
 
 void CRZ7EmulatedImage::vMuteOutputs()
