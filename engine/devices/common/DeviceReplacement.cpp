@@ -37,6 +37,13 @@ int32_t nChooseReplacementDevice(CDevice& cDevice)
     return CDeviceDialogs::nRunReplaceDeviceDialog(cDevice, vecCandidates);
 }
 
+void vRunDeviceReplacement(CDevice& cDevice, const std::function<void(int32_t)>& fnReplace)
+{
+    const CAskingCommandLock cAsking(cDevice.m_pCore ? cDevice.m_pCore : g_pCore, &cDevice);
+    if (const int32_t lChosen = nChooseReplacementDevice(cDevice); lChosen != -1)
+        fnReplace(lChosen);
+}
+
 CXPString strReplacementName(const CXPString& strName)
 {
     const std::string str = strName.sGetString();

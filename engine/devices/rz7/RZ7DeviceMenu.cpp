@@ -348,8 +348,7 @@ void CRZ7Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
         return;
     }
     case RZ7_MENU_REPLACE:
-        if (const int32_t lChosen = nChooseReplacementDevice(*this); lChosen != -1)
-            vReplaceByDevice(lChosen);
+        vRunDeviceReplacement(*this, [this](int32_t lChosen) { vReplaceByDevice(lChosen); });
         return;
     default:
         return;

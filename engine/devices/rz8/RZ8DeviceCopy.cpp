@@ -454,9 +454,7 @@ void CRZ8Device::vPasteDevice()
 
 void CRZ8Device::vRunReplaceDevice()
 {
-    const int32_t lChosen = nChooseReplacementDevice(*this);
-    if (lChosen != -1)
-        vReplaceByDevice(lChosen);
+    vRunDeviceReplacement(*this, [this](int32_t lChosen) { vReplaceByDevice(lChosen); });
 }
 
 void CRZ8Device::vExportModule(uint32_t ulSlot)

@@ -305,8 +305,7 @@ void CTQN29Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulOutput)
         return;
     }
     case TQN29_MENU_REPLACE:
-        if (const int32_t lId = nChooseReplacementDevice(*this); lId != -1)
-            vReplaceByDevice(lId);
+        vRunDeviceReplacement(*this, [this](int32_t lId) { vReplaceByDevice(lId); });
         return;
     default:
         return;

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
 template <class TContract> class FamilyGateEndToEnd : public ::testing::Test
@@ -76,7 +77,12 @@ TYPED_TEST_P(FamilyGateEndToEnd, TheUnitsPINGatesItsPanelAndItsRestrictionsKeepC
                 TestFixture::vLock(*pcRig, 4321, 0);
                 CDevice* p = CFamilyEndToEnd::pcOnline<CDevice>(*pcRig, 0);
                 ASSERT_NE(p, nullptr);
-                EXPECT_TRUE(p->bIsLocked());
+                // As the program's window does: the unit's information replies rewrite the lock word
+                // under the core's lock.
+                {
+                    std::lock_guard<std::recursive_mutex> cLock(pcRig->m_pCore->m_cMutex);
+                    EXPECT_TRUE(p->bIsLocked());
+                }
                 cUI.m_dqPins.assign({1111, 4321});
                 EXPECT_FALSE(p->bPassPanelPIN());
                 EXPECT_TRUE(p->bPassPanelPIN());
