@@ -189,9 +189,9 @@ public:
     void vSetPresetModified(bool bModified) override;
     // Filter ulIndex of an output: 0-15 its PEQ bands, 16 its high-pass, 17 its low-pass; null else.
     CFilterObj* pcGetChannelObject(uint32_t ulOutput, uint32_t ulIndex);
-    // The controls showing a value follow it; a change's message queued while online and sent.
+    // The controls showing a value follow it (a change's message is queued by the devices' one rule,
+    // CDevice::vQueueChangeMessage).
     void vUpdatePanels(const CParamValue& cValue);
-    void vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags);
     // The outputs' reports (on the family base's decoder): tried whole, applied through the core, not sent
     // back; an output's whole settings block answers its request and leaves the active preset unmarked.
     std::shared_ptr<const CChannelFrameDecoder> pcMakeChannelFrameDecoder() override;

@@ -54,7 +54,7 @@ CChannelFunctions::Hooks cTQN29ChannelHooks(CTQN29Device& d)
     h.fnIsLinked = [&d](uint32_t a, uint32_t b) { return a == b || d.bIsOutputLinked(a, b); };
     h.fnBand = [&d](uint32_t o, uint32_t b) { return d.m_cCurrentProcObjs.pcGetPEQ(o, b); };
     h.fnQueue = [&d](std::unique_ptr<CCommsMessage> p, CExecuteFlags f)
-    { d.vQueueChannelMessage(std::move(p), f); };
+    { d.vQueueChangeMessage(std::move(p), f); };
     return h;
 }
 } // namespace
@@ -85,7 +85,7 @@ void CTQN29Device::vApplyVolume(const CParamValue& cValue, CExecuteFlags cFlags)
         if (static_cast<int32_t>(o) != lAddressed)
             vUpdatePanels(v);
     }
-    vQueueChannelMessage(std::move(pcMessage), cFlags);
+    vQueueChangeMessage(std::move(pcMessage), cFlags);
     if (!m_bSuppressPresetModified)
         vSetPresetModified(true);
     if (cFlags.bSend)

@@ -198,16 +198,6 @@ void CTQN29Device::vUpdatePanels(const CParamValue& cValue)
     }
 }
 
-void CTQN29Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, CExecuteFlags cFlags)
-{
-    // Offline changes live in the model only and reach the unit when it next goes online.
-    const CCore* pcCore = m_pCore ? m_pCore : g_pCore;
-    if (!pcMessage || !cFlags.bSend || !pcCore || !pcCore->m_bOnline)
-        return;
-    pcMessage->m_bNoRepeatCheck = cFlags.bNoRepeatCheck;
-    vAddCommsMessage(pcMessage.release());
-}
-
 // ---- Channel reports ------------------------------------------------------------------------------------
 
 namespace

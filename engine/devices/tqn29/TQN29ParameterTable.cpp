@@ -154,7 +154,7 @@ const CParameterTable& CTQN29ParameterTable::cGet()
         // Refused and out-of-range changes are dropped without a word to the user.
         h.fnUpdatePanels = [](CDevice& d, const CParamValue& v) { tqOf(d).vUpdatePanels(v); };
         h.fnQueue = [](CDevice& d, std::unique_ptr<CCommsMessage> p, CExecuteFlags f)
-        { tqOf(d).vQueueChannelMessage(std::move(p), f); };
+        { d.vQueueChangeMessage(std::move(p), f); };
         h.fnMarkPresetModified = [](CDevice& d)
         {
             if (!tqOf(d).m_bSuppressPresetModified)
